@@ -1,0 +1,12 @@
+#pragma once
+
+// MFC's core without windows: strings, CObject and run-time classes, exceptions, files and
+// archives, collections, geometry and time.
+
+#include <windows.h>
+
+#include "afxstr.h"
+#include "afxobject.h"
+#include "afxgeom.h"
+#include "afxtime.h"
+#include "afxcoll.h"

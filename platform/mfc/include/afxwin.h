@@ -1,0 +1,4 @@
+#pragma once
+
+#include "afx.h"
+#include "afxwinapp.h"

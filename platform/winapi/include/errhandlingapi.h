@@ -1,0 +1,7 @@
+#pragma once
+
+#include "winerror.h"
+
+/// The calling thread's last error code, as the Windows functions of the layer set it.
+DWORD GetLastError();
+void SetLastError(DWORD dwErrCode);

@@ -1,0 +1,24 @@
+#pragma once
+
+// Everything of the Windows API that the layer offers, as <windows.h> gathers it.
+
+#include "minwindef.h"
+#include "winerror.h"
+#include "errhandlingapi.h"
+#include "wincrt.h"
+#include "stringapiset.h"
+#include "guiddef.h"
+#include "unknwn.h"
+#include "objbase.h"
+#include "oleauto.h"
+#include "winreg.h"
+#include "winprofile.h"
+#include "fileapi.h"
+#include "shlwapi.h"
+#include "shlobj.h"
+#include "libloaderapi.h"
+#include "synchapi.h"
+#include "processthreadsapi.h"
+#include "sysinfoapi.h"
+#include "winnls.h"
+#include "mmsystem.h"
