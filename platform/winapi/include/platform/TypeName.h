@@ -1,0 +1,11 @@
+#pragma once
+
+#include <typeinfo>
+
+namespace platform {
+
+/// The plain class name as MSVC's typeid().name() spells it without "class "/"struct ":
+/// "CNode", "ns::CFoo", "CListT<int,CString>". The pointer stays valid for the process's life.
+const char* TypeName(const std::type_info& type);
+
+} // namespace platform
