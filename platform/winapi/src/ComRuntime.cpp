@@ -1,0 +1,259 @@
+#include <objbase.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ComClass
+{
+    CLSID clsid;
+    std::string progId;
+    platform::ComClassFactory factory;
+};
+
+struct ClassTable
+{
+    std::mutex mutex;
+    std::vector<ComClass> classes;
+};
+
+ClassTable& Classes()
+{
+    static ClassTable table;
+    return table;
+}
+
+struct ApartmentState
+{
+    int count = 0;
+    DWORD model = 0;
+};
+
+thread_local ApartmentState t_apartment;
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameProgId(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AsciiLower(x) == AsciiLower(y);
+           });
+}
+
+std::string ToUtf8(LPCOLESTR text)
+{
+    std::string out;
+    for (size_t i = 0; text[i]; ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Only ProgIDs travel this way, and they are registered by our own code as UTF-8.
+std::u16string ToUtf16(const std::string& text)
+{
+    std::u16string out;
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        char32_t c = 0xFFFD;
+        int extra = 0;
+        if (b < 0x80) {
+            c = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            c = b & 0x1F;
+            extra = 1;
+        } else if ((b & 0xF0) == 0xE0) {
+            c = b & 0x0F;
+            extra = 2;
+        } else if ((b & 0xF8) == 0xF0) {
+            c = b & 0x07;
+            extra = 3;
+        }
+        ++i;
+        for (int k = 0; k < extra; ++k, ++i) {
+            if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+                c = 0xFFFD;
+                break;
+            }
+            c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+platform::ComClassFactory FindFactory(REFCLSID clsid)
+{
+    auto& table = Classes();
+    std::lock_guard lock(table.mutex);
+    for (const auto& entry : table.classes)
+        if (entry.clsid == clsid)
+            return entry.factory;
+    return nullptr;
+}
+
+} // namespace
+
+namespace platform {
+
+void RegisterComClass(REFCLSID clsid, const char* progId, ComClassFactory factory)
+{
+    auto& table = Classes();
+    std::lock_guard lock(table.mutex);
+    ComClass entry{clsid, progId ? progId : "", factory};
+    for (auto& existing : table.classes) {
+        if (existing.clsid == clsid) {
+            existing = std::move(entry);
+            return;
+        }
+    }
+    table.classes.push_back(std::move(entry));
+}
+
+bool UnregisterComClass(REFCLSID clsid)
+{
+    auto& table = Classes();
+    std::lock_guard lock(table.mutex);
+    const auto it = std::find_if(table.classes.begin(), table.classes.end(),
+                                 [&](const ComClass& entry) { return entry.clsid == clsid; });
+    if (it == table.classes.end())
+        return false;
+    table.classes.erase(it);
+    return true;
+}
+
+} // namespace platform
+
+HRESULT CoInitializeEx(LPVOID, DWORD dwCoInit)
+{
+    const DWORD model = dwCoInit & COINIT_APARTMENTTHREADED;
+    if (t_apartment.count > 0) {
+        if (t_apartment.model != model)
+            return RPC_E_CHANGED_MODE;
+        ++t_apartment.count;
+        return S_FALSE;
+    }
+    t_apartment.model = model;
+    t_apartment.count = 1;
+    return S_OK;
+}
+
+HRESULT CoInitialize(LPVOID pvReserved)
+{
+    return CoInitializeEx(pvReserved, COINIT_APARTMENTTHREADED);
+}
+
+void CoUninitialize()
+{
+    if (t_apartment.count > 0)
+        --t_apartment.count;
+}
+
+HRESULT OleInitialize(LPVOID pvReserved)
+{
+    return CoInitializeEx(pvReserved, COINIT_APARTMENTTHREADED);
+}
+
+void OleUninitialize()
+{
+    CoUninitialize();
+}
+
+HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD, REFIID riid, LPVOID* ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    if (pUnkOuter)
+        return CLASS_E_NOAGGREGATION;
+    const auto factory = FindFactory(rclsid);
+    if (!factory)
+        return REGDB_E_CLASSNOTREG;
+    const HRESULT hr = factory(riid, ppv);
+    if (FAILED(hr))
+        *ppv = nullptr;
+    return hr;
+}
+
+HRESULT CoGetClassObject(REFCLSID rclsid, DWORD, LPVOID, REFIID, LPVOID* ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    // Registered classes come with a creation function, not a class object.
+    return FindFactory(rclsid) ? E_NOINTERFACE : REGDB_E_CLASSNOTREG;
+}
+
+HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid)
+{
+    if (!lpszProgID || !lpclsid)
+        return E_INVALIDARG;
+    const std::string progId = ToUtf8(lpszProgID);
+    auto& table = Classes();
+    std::lock_guard lock(table.mutex);
+    for (const auto& entry : table.classes) {
+        if (!entry.progId.empty() && SameProgId(entry.progId, progId)) {
+            *lpclsid = entry.clsid;
+            return S_OK;
+        }
+    }
+    *lpclsid = GUID_NULL;
+    return REGDB_E_CLASSNOTREG;
+}
+
+HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* lplpszProgID)
+{
+    if (!lplpszProgID)
+        return E_INVALIDARG;
+    *lplpszProgID = nullptr;
+    std::u16string progId;
+    {
+        auto& table = Classes();
+        std::lock_guard lock(table.mutex);
+        const auto it = std::find_if(table.classes.begin(), table.classes.end(),
+                                     [&](const ComClass& entry) { return entry.clsid == clsid; });
+        if (it == table.classes.end() || it->progId.empty())
+            return REGDB_E_CLASSNOTREG;
+        progId = ToUtf16(it->progId);
+    }
+    auto* text = static_cast<LPOLESTR>(CoTaskMemAlloc((progId.size() + 1) * sizeof(OLECHAR)));
+    if (!text)
+        return E_OUTOFMEMORY;
+    std::memcpy(text, progId.c_str(), (progId.size() + 1) * sizeof(OLECHAR));
+    *lplpszProgID = text;
+    return S_OK;
+}
