@@ -41,6 +41,12 @@ std::string FindNoCase(const std::string& folder, const std::string& name)
     return found;
 }
 
+std::string& InstallOverride()
+{
+    static std::string folder;
+    return folder;
+}
+
 std::string HomeFolder()
 {
     const char* home = getenv("HOME");
@@ -106,8 +112,15 @@ std::string ConfigFolder()
     return base + "/Nodara";
 }
 
+void SetInstallFolderForTests(const std::string& folder)
+{
+    InstallOverride() = folder;
+}
+
 std::string InstallFolder()
 {
+    if (!InstallOverride().empty())
+        return InstallOverride();
     char buffer[4096];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0)

@@ -21,4 +21,7 @@ std::string ConfigFolder();
 /// trailing "/".
 std::string InstallFolder();
 
+/// Makes InstallFolder answer folder ("" goes back to the running program's).
+void SetInstallFolderForTests(const std::string& folder);
+
 } // namespace platform
