@@ -21,6 +21,10 @@ std::string ConfigFolder();
 /// trailing "/".
 std::string InstallFolder();
 
+/// The file the profile functions use for fileName: a name without a folder lies in
+/// ConfigFolder(), as Windows keeps such files in its own folder.
+std::string ProfilePath(const char* fileName);
+
 /// Makes InstallFolder answer folder ("" goes back to the running program's).
 void SetInstallFolderForTests(const std::string& folder);
 
