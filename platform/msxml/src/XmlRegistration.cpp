@@ -1,0 +1,53 @@
+// Makes the document class known to CoCreateInstance under its class ids and ProgIDs.
+#include "XmlNode.h"
+#include "XmlTree.h"
+
+#include <libxml/parser.h>
+#include <libxslt/xslt.h>
+
+namespace {
+
+HRESULT CreateDocumentInstance(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    platform::xml::XmlNode* document = platform::xml::XmlNode::NewDocument();
+    if (!document)
+        return E_OUTOFMEMORY;
+    const HRESULT hr = document->QueryInterface(riid, ppv);
+    document->Release();
+    return hr;
+}
+
+struct Registration
+{
+    Registration()
+    {
+        xmlInitParser();
+        xsltInit();
+        platform::xml::SilenceLibxml();
+        platform::RegisterComClass(CLSID_DOMDocument40, "Msxml2.DOMDocument.4.0",
+                                   CreateDocumentInstance);
+        platform::RegisterComClass(CLSID_FreeThreadedDOMDocument40,
+                                   "Msxml2.FreeThreadedDOMDocument.4.0", CreateDocumentInstance);
+        // ProgIDs compare without regard to case, so this also answers "MSXML2.DOMDocument".
+        platform::RegisterComClass(CLSID_DOMDocument, "Msxml2.DOMDocument", CreateDocumentInstance);
+        platform::RegisterComClass(CLSID_XMLDOMDocument, "Microsoft.XMLDOM",
+                                   CreateDocumentInstance);
+    }
+};
+
+const Registration registration;
+
+} // namespace
+
+namespace platform {
+
+IXMLDOMDocument2* CreateXmlDocument()
+{
+    xml::XmlNode* document = xml::XmlNode::NewDocument();
+    return document ? static_cast<IXMLDOMDocument2*>(document) : nullptr;
+}
+
+} // namespace platform
