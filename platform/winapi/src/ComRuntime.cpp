@@ -1,4 +1,5 @@
 #include <objbase.h>
+#include <oleauto.h>
 
 #include <algorithm>
 #include <cstring>
@@ -34,6 +35,22 @@ struct ApartmentState
 };
 
 thread_local ApartmentState t_apartment;
+
+// Holds one reference; released when the thread ends.
+struct ErrorSlot
+{
+    ErrorSlot() = default;
+    ErrorSlot(const ErrorSlot&) = delete;
+    ErrorSlot& operator=(const ErrorSlot&) = delete;
+    ~ErrorSlot()
+    {
+        if (info)
+            info->Release();
+    }
+    IErrorInfo* info = nullptr;
+};
+
+thread_local ErrorSlot t_errorInfo;
 
 char AsciiLower(char c)
 {
@@ -256,4 +273,24 @@ HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* lplpszProgID)
     std::memcpy(text, progId.c_str(), (progId.size() + 1) * sizeof(OLECHAR));
     *lplpszProgID = text;
     return S_OK;
+}
+
+HRESULT SetErrorInfo(ULONG, IErrorInfo* perrinfo)
+{
+    if (perrinfo)
+        perrinfo->AddRef();
+    IErrorInfo* old = t_errorInfo.info;
+    t_errorInfo.info = perrinfo;
+    if (old)
+        old->Release();
+    return S_OK;
+}
+
+HRESULT GetErrorInfo(ULONG, IErrorInfo** pperrinfo)
+{
+    if (!pperrinfo)
+        return E_INVALIDARG;
+    *pperrinfo = t_errorInfo.info;
+    t_errorInfo.info = nullptr;
+    return *pperrinfo ? S_OK : S_FALSE;
 }
