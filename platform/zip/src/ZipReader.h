@@ -1,0 +1,57 @@
+#pragma once
+
+#include "MemoryStream.h"
+
+#include <unzip.h>
+#include <zipkit.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::zipkit {
+
+/// An archive opened for reading from a file or from a copy of bytes in memory.
+class ZipReader
+{
+public:
+    /// Null when the archive cannot be read or is damaged.
+    static std::unique_ptr<ZipReader> FromFile(const std::string& path, const char* password);
+    static std::unique_ptr<ZipReader> FromMemory(const void* data, unsigned int size,
+                                                 const char* password);
+    ~ZipReader();
+
+    int Count() const { return static_cast<int>(m_items.size()); }
+    ZRESULT Get(int index, ZIPENTRY* entry) const;
+    ZRESULT Find(const std::string& name, bool ignoreCase, int* index, ZIPENTRY* entry) const;
+    ZRESULT ExtractToFile(int index, const std::string& path);
+    ZRESULT ExtractToMemory(int index, void* buffer, unsigned int size);
+    void SetBaseDir(const std::string& folder) { m_baseDir = folder; }
+
+private:
+    struct Item
+    {
+        std::string name;
+        unz64_file_pos position;
+        ZPOS64_T compressed;
+        ZPOS64_T uncompressed;
+        uLong dosDate;
+        uLong external;
+        uLong versionMadeBy;
+        bool encrypted;
+    };
+
+    ZipReader() = default;
+
+    bool List();
+    ZRESULT OpenItem(int index);
+    void CloseItem();
+
+    unzFile m_unzip = nullptr;
+    std::unique_ptr<MemoryStream> m_memory;
+    std::vector<Item> m_items;
+    std::string m_baseDir;
+    int m_openIndex = -1; // the item a read into memory left unfinished
+};
+
+} // namespace platform::zipkit
