@@ -8,10 +8,6 @@
 
 #include <ctime>
 
-#ifndef AFXAPI
-#define AFXAPI
-#endif
-
 typedef std::int64_t __time64_t;
 
 class CTimeSpan

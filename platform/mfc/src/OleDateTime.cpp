@@ -83,11 +83,13 @@ bool SplitDate(DATE date, Parts& parts)
         return false;
     std::int64_t day = static_cast<std::int64_t>(std::trunc(date));
     std::int64_t seconds = std::llround(std::fabs(date - std::trunc(date)) * kSecondsPerDay);
+    // Rounding works on the number line, as OLE's does: a negative date that rounds up to
+    // midnight lands on the more negative day.
     if (seconds >= kSecondsPerDay) {
-        ++day;
+        day += date < 0 ? -1 : 1;
         seconds -= kSecondsPerDay;
     }
-    if (day > MAX_DATE)
+    if (day > MAX_DATE || day < MIN_DATE)
         return false;
     CivilFromDays(day - kUnixEpochDay, parts.year, parts.month, parts.day);
     parts.hour = static_cast<int>(seconds / 3600);

@@ -244,13 +244,29 @@ TEST(COleDateTime, CalendarQueriesAndRounding)
     EXPECT_EQ(COleDateTime(1900, 12, 31, 0, 0, 0).GetDayOfYear(), 365);
     EXPECT_EQ(COleDateTime(2024, 1, 1, 0, 0, 0).GetDayOfYear(), 1);
 
-    // Within half a second of midnight rounds into the next day, whatever the sign.
-    const COleDateTime almost(1.0 - 1e-7);
-    EXPECT_EQ(almost.GetDay(), 31);
-    EXPECT_EQ(almost.GetHour(), 0);
-    const COleDateTime almostBefore(-1.0 - (1.0 - 1e-7));
-    EXPECT_EQ(almostBefore.GetDay(), 30);
-    EXPECT_EQ(almostBefore.GetHour(), 0);
+    // Rounding to the second works on the number line, so near a whole negative number it
+    // lands on that day.
+    const struct
+    {
+        DATE date;
+        int day, hour, second;
+    } rounding[] = {
+        {1.0 - 1e-7, 31, 0, 0},
+        {-2.0 + 1e-7, 28, 0, 0},
+        {-1e-7, 30, 0, 0},
+        {-0.25, 30, 6, 0},
+        {-1.0 + 1e-7, 29, 0, 0},
+        {-1.0 - 0.4 / 86400, 29, 0, 0},
+        {-1.0 - 0.6 / 86400, 29, 0, 1},
+        {0.6 / 86400, 30, 0, 1},
+    };
+    for (const auto& r : rounding) {
+        SCOPED_TRACE(r.date);
+        const COleDateTime date(r.date);
+        EXPECT_EQ(date.GetDay(), r.day);
+        EXPECT_EQ(date.GetHour(), r.hour);
+        EXPECT_EQ(date.GetSecond(), r.second);
+    }
 
     SYSTEMTIME st;
     ASSERT_TRUE(COleDateTime(2024, 7, 4, 1, 2, 3).GetAsSystemTime(st));
