@@ -8,21 +8,12 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
-
-#ifndef ASSERT
-#define ASSERT(f) assert(f)
-#endif
-
-#ifndef AFXAPI
-#define AFXAPI
-#endif
 
 struct __POSITION
 {
@@ -42,6 +33,39 @@ template <class TYPE> void AFXAPI CopyElements(TYPE* pDest, const TYPE* pSrc, IN
 {
     for (INT_PTR i = 0; i < nCount; ++i)
         pDest[i] = pSrc[i];
+}
+
+/// Trivially copyable elements go byte for byte, as MFC writes them; others through the
+/// archive's operators. Loading throws CArchiveException::endOfFile when the data runs out.
+template <class TYPE> void AFXAPI SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCount)
+{
+    if constexpr (std::is_trivially_copyable_v<TYPE>) {
+        constexpr INT_PTR kMaxChunk = 0x7FFFFFFF / sizeof(TYPE);
+        while (nCount > 0) {
+            const INT_PTR nChunk = nCount < kMaxChunk ? nCount : kMaxChunk;
+            const UINT nBytes = static_cast<UINT>(nChunk * sizeof(TYPE));
+            if (ar.IsStoring())
+                ar.Write(pElements, nBytes);
+            else if (ar.Read(pElements, nBytes) != nBytes)
+                AfxThrowArchiveException(CArchiveException::endOfFile);
+            pElements += nChunk;
+            nCount -= nChunk;
+        }
+    } else if constexpr (requires(CArchive & a, TYPE & v) {
+                             a << v;
+                             a >> v;
+                         }) {
+        for (INT_PTR i = 0; i < nCount; ++i) {
+            if (ar.IsStoring())
+                ar << pElements[i];
+            else
+                ar >> pElements[i];
+        }
+    } else {
+        // Copying the bytes of such an element would break it; it needs a specialisation.
+        if (nCount > 0)
+            AfxThrowArchiveException(CArchiveException::genericException);
+    }
 }
 
 namespace platform {
@@ -123,13 +147,16 @@ template <> inline UINT AFXAPI HashKey<CStringW>(CStringW key)
 }
 
 /// A growable array of TYPE; elements move when it grows, so pointers into it do not last.
-template <class TYPE, class ARG_TYPE = const TYPE&> class CArray
+template <class TYPE, class ARG_TYPE = const TYPE&> class CArray : public CObject
 {
 public:
     CArray() = default;
     CArray(const CArray&) = delete;
     CArray& operator=(const CArray&) = delete;
-    virtual ~CArray() { FreeAll(); }
+    ~CArray() override { FreeAll(); }
+
+    /// Loading grows the array as elements arrive, so a damaged count cannot exhaust memory.
+    void Serialize(CArchive& ar) override;
 
     INT_PTR GetSize() const { return m_nSize; }
     INT_PTR GetCount() const { return m_nSize; }
@@ -347,14 +374,36 @@ void CArray<TYPE, ARG_TYPE>::RemoveAt(INT_PTR nIndex, INT_PTR nCount)
     m_nSize -= nCount;
 }
 
+template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::Serialize(CArchive& ar)
+{
+    CObject::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<DWORD_PTR>(m_nSize));
+        SerializeElements<TYPE>(ar, m_pData, m_nSize);
+        return;
+    }
+    const DWORD_PTR nCount = ar.ReadCount();
+    SetSize(0);
+    constexpr DWORD_PTR kChunk = 4096;
+    for (DWORD_PTR nDone = 0; nDone < nCount;) {
+        const DWORD_PTR nChunk = nCount - nDone < kChunk ? nCount - nDone : kChunk;
+        SetSize(static_cast<INT_PTR>(nDone + nChunk));
+        SerializeElements<TYPE>(ar, m_pData + nDone, static_cast<INT_PTR>(nChunk));
+        nDone += nChunk;
+    }
+}
+
 /// A doubly linked list of TYPE; a POSITION stays valid until its own element is removed.
-template <class TYPE, class ARG_TYPE = const TYPE&> class CList
+template <class TYPE, class ARG_TYPE = const TYPE&> class CList : public CObject
 {
 public:
     explicit CList(INT_PTR nBlockSize = 10) { (void)nBlockSize; }
     CList(const CList&) = delete;
     CList& operator=(const CList&) = delete;
-    virtual ~CList() { RemoveAll(); }
+    ~CList() override { RemoveAll(); }
+
+    /// Loading appends to the list.
+    void Serialize(CArchive& ar) override;
 
     INT_PTR GetCount() const { return m_nCount; }
     INT_PTR GetSize() const { return m_nCount; }
@@ -590,9 +639,25 @@ POSITION CList<TYPE, ARG_TYPE>::FindIndex(INT_PTR nIndex) const
     return ToPosition(pNode);
 }
 
+template <class TYPE, class ARG_TYPE> void CList<TYPE, ARG_TYPE>::Serialize(CArchive& ar)
+{
+    CObject::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<DWORD_PTR>(m_nCount));
+        for (CNode* pNode = m_pNodeHead; pNode; pNode = pNode->pNext)
+            SerializeElements<TYPE>(ar, &pNode->data, 1);
+        return;
+    }
+    for (DWORD_PTR nCount = ar.ReadCount(); nCount > 0; --nCount) {
+        TYPE newData{};
+        SerializeElements<TYPE>(ar, &newData, 1);
+        AddTail(newData);
+    }
+}
+
 /// A hash map; its bucket count stays as InitHashTable set it (17 by default), so iteration
 /// order depends only on the keys and the order they were added.
-template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE> class CMap
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE> class CMap : public CObject
 {
 public:
     class CPair
@@ -611,7 +676,10 @@ public:
     explicit CMap(INT_PTR nBlockSize = 10) { (void)nBlockSize; }
     CMap(const CMap&) = delete;
     CMap& operator=(const CMap&) = delete;
-    virtual ~CMap() { RemoveAll(); }
+    ~CMap() override { RemoveAll(); }
+
+    /// Loading adds to the map.
+    void Serialize(CArchive& ar) override;
 
     INT_PTR GetCount() const { return m_nCount; }
     INT_PTR GetSize() const { return m_nCount; }
@@ -860,6 +928,31 @@ void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::InitHashTable(UINT hashSize, BOOL bAl
         }
     }
     delete[] pOldTable;
+}
+
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
+void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::Serialize(CArchive& ar)
+{
+    CObject::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<DWORD_PTR>(m_nCount));
+        for (CAssoc* pAssoc = FirstFrom(0); pAssoc; pAssoc = NextOf(pAssoc)) {
+            KEY key = pAssoc->key;
+            SerializeElements<KEY>(ar, &key, 1);
+            SerializeElements<VALUE>(ar, &pAssoc->value, 1);
+        }
+        return;
+    }
+    for (DWORD_PTR nCount = ar.ReadCount(); nCount > 0; --nCount) {
+        KEY newKey{};
+        VALUE newValue{};
+        SerializeElements<KEY>(ar, &newKey, 1);
+        SerializeElements<VALUE>(ar, &newValue, 1);
+        if constexpr (std::is_convertible_v<KEY&, ARG_KEY>)
+            (*this)[newKey] = newValue;
+        else
+            AfxThrowArchiveException(CArchiveException::genericException);
+    }
 }
 
 /// BASE_CLASS is CObArray or CPtrArray; TYPE is the pointer type its elements hold.

@@ -1,11 +1,34 @@
+#include <afxcoll.h>
 #include <afxtempl.h>
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+class CCollectedItem : public CObject
+{
+    DECLARE_SERIAL(CCollectedItem)
+public:
+    CCollectedItem() = default;
+    explicit CCollectedItem(int n)
+        : m_n(n)
+    {}
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+            ar << m_n;
+        else
+            ar >> m_n;
+    }
+
+    int m_n = 0;
+};
+
+IMPLEMENT_SERIAL(CCollectedItem, CObject, 1)
 
 namespace {
 
@@ -310,6 +333,212 @@ TEST(CMap, StringKeysHashByContent)
     EXPECT_TRUE(map.Lookup(probe.c_str(), value));
     EXPECT_EQ(value, 1);
     EXPECT_FALSE(map.Lookup("Alpha", value));
+}
+
+// Stores source into a memory file and loads it back into target.
+template <class COLLECTION> void RoundTrip(COLLECTION& source, COLLECTION& target)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        source.Serialize(ar);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    target.Serialize(ar);
+}
+
+std::vector<BYTE> Stored(CObject& collection)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        collection.Serialize(ar);
+        ar.Close();
+    }
+    const ULONGLONG length = file.GetLength();
+    std::vector<BYTE> bytes(static_cast<size_t>(length));
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+// Loads bytes into collection; the archive's exception cause, or -1 when none was thrown.
+int LoadCause(CObject& collection, std::vector<BYTE> bytes)
+{
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    try {
+        CArchive ar(&file, CArchive::load);
+        collection.Serialize(ar);
+    } catch (CArchiveException* e) {
+        const int cause = e->m_cause;
+        e->Delete();
+        return cause;
+    }
+    return -1;
+}
+
+TEST(CollectionArchive, StringArrayRoundTrip)
+{
+    CStringArray source;
+    source.Add("");
+    source.Add("Grüße");
+    source.Add(CString('x', 300));
+    CStringArray target;
+    target.Add("stale");
+    RoundTrip(source, target);
+    ASSERT_EQ(target.GetSize(), 3);
+    for (INT_PTR i = 0; i < source.GetSize(); ++i)
+        EXPECT_EQ(target[i], source[i]);
+}
+
+TEST(CollectionArchive, MapsRoundTrip)
+{
+    CMapStringToString source;
+    for (int i = 0; i < 40; ++i) {
+        CString key;
+        key.Format("key%d", i);
+        source[key] = CString('v', i);
+    }
+    CMapStringToString target;
+    RoundTrip(source, target);
+    EXPECT_EQ(target.GetCount(), 40);
+    CString value;
+    ASSERT_TRUE(target.Lookup("key39", value));
+    EXPECT_EQ(value, CString('v', 39));
+
+    CMap<int, int, CString, const CString&> numbers;
+    numbers[7] = "seven";
+    numbers[-1] = "minus one";
+    CMap<int, int, CString, const CString&> numbersBack;
+    RoundTrip(numbers, numbersBack);
+    EXPECT_EQ(numbersBack.GetCount(), 2);
+    ASSERT_TRUE(numbersBack.Lookup(-1, value));
+    EXPECT_EQ(value, "minus one");
+}
+
+TEST(CollectionArchive, NumberArraysUseMfcLayout)
+{
+    CDWordArray dwords;
+    dwords.Add(1);
+    dwords.Add(0x01020304);
+    EXPECT_EQ(Stored(dwords), (std::vector<BYTE>{2, 0, 1, 0, 0, 0, 4, 3, 2, 1}));
+
+    CWordArray words;
+    words.Add(0xABCD);
+    EXPECT_EQ(Stored(words), (std::vector<BYTE>{1, 0, 0xCD, 0xAB}));
+
+    CByteArray bytes;
+    bytes.SetSize(0x10000);
+    bytes[0xFFFF] = 9;
+    const std::vector<BYTE> stored = Stored(bytes);
+    ASSERT_EQ(stored.size(), 6u + 0x10000);
+    EXPECT_EQ((std::vector<BYTE>(stored.begin(), stored.begin() + 6)),
+              (std::vector<BYTE>{0xFF, 0xFF, 0, 0, 1, 0}));
+    CByteArray back;
+    EXPECT_EQ(LoadCause(back, stored), -1);
+    EXPECT_EQ(back.GetSize(), 0x10000);
+    EXPECT_EQ(back[0xFFFF], 9);
+
+    CList<CPoint, CPoint> points;
+    points.AddTail(CPoint(1, -2));
+    points.AddTail(CPoint(3, 4));
+    CList<CPoint, CPoint> pointsBack;
+    RoundTrip(points, pointsBack);
+    ASSERT_EQ(pointsBack.GetCount(), 2);
+    EXPECT_EQ(pointsBack.GetHead(), CPoint(1, -2));
+    EXPECT_EQ(pointsBack.GetTail(), CPoint(3, 4));
+}
+
+TEST(CollectionArchive, ObjectCollectionsStoreObjects)
+{
+    CTypedPtrArray<CObArray, CCollectedItem*> items;
+    CCollectedItem first(1);
+    CCollectedItem second(2);
+    items.Add(&first);
+    items.Add(&second);
+    items.Add(&first); // a second reference to the same object
+    items.Add(nullptr);
+    CTypedPtrArray<CObArray, CCollectedItem*> itemsBack;
+    RoundTrip(items, itemsBack);
+    ASSERT_EQ(itemsBack.GetSize(), 4);
+    std::unique_ptr<CCollectedItem> pFirst(itemsBack[0]);
+    std::unique_ptr<CCollectedItem> pSecond(itemsBack[1]);
+    ASSERT_TRUE(pFirst && pSecond);
+    EXPECT_EQ(pFirst->m_n, 1);
+    EXPECT_EQ(pSecond->m_n, 2);
+    EXPECT_EQ(itemsBack[2], pFirst.get());
+    EXPECT_EQ(itemsBack[3], nullptr);
+
+    CTypedPtrMap<CMapStringToOb, CString, CCollectedItem*> named;
+    named.SetAt("one", &first);
+    CTypedPtrMap<CMapStringToOb, CString, CCollectedItem*> namedBack;
+    RoundTrip(named, namedBack);
+    CCollectedItem* pLoaded = nullptr;
+    ASSERT_TRUE(namedBack.Lookup("one", pLoaded));
+    std::unique_ptr<CCollectedItem> owner(pLoaded);
+    EXPECT_EQ(pLoaded->m_n, 1);
+}
+
+TEST(CollectionArchive, DamagedCountsEndInAnArchiveError)
+{
+    const std::vector<BYTE> hugeCount = {0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 1, 2, 3};
+    const std::vector<BYTE> truncatedCount = {0xFF, 0xFF, 0x01};
+    CDWordArray dwords;
+    EXPECT_EQ(LoadCause(dwords, hugeCount), CArchiveException::endOfFile);
+    CStringArray strings;
+    EXPECT_EQ(LoadCause(strings, hugeCount), CArchiveException::endOfFile);
+    CStringList list;
+    EXPECT_EQ(LoadCause(list, hugeCount), CArchiveException::endOfFile);
+    CMapStringToString map;
+    EXPECT_EQ(LoadCause(map, hugeCount), CArchiveException::endOfFile);
+    EXPECT_EQ(LoadCause(map, truncatedCount), CArchiveException::endOfFile);
+}
+
+TEST(FixedCollections, RunTimeClassesAndSerializability)
+{
+    CStringArray strings;
+    CPtrArray pointers;
+    CMapStringToString map;
+    CMapPtrToPtr pointerMap;
+    EXPECT_TRUE(strings.IsSerializable());
+    EXPECT_TRUE(map.IsSerializable());
+    EXPECT_FALSE(pointers.IsSerializable());
+    EXPECT_FALSE(pointerMap.IsSerializable());
+    EXPECT_TRUE(strings.IsKindOf(RUNTIME_CLASS(CStringArray)));
+    EXPECT_TRUE(strings.IsKindOf(RUNTIME_CLASS(CObject)));
+    EXPECT_FALSE(strings.IsKindOf(RUNTIME_CLASS(CObArray)));
+    EXPECT_STREQ(RUNTIME_CLASS(CMapStringToOb)->m_lpszClassName, "CMapStringToOb");
+    std::unique_ptr<CObject> created(RUNTIME_CLASS(CStringList)->CreateObject());
+    EXPECT_TRUE(created && created->IsKindOf(RUNTIME_CLASS(CStringList)));
+}
+
+TEST(FixedCollections, StringCollectionsTakePlainText)
+{
+    CStringList list;
+    list.AddTail("b");
+    list.AddHead(CString("a"));
+    EXPECT_NE(list.Find("b"), nullptr);
+    EXPECT_EQ(list.Find("c"), nullptr);
+
+    CMapStringToPtr map;
+    int target = 0;
+    map["x"] = &target;
+    void* p = nullptr;
+    EXPECT_TRUE(map.Lookup("x", p));
+    EXPECT_EQ(p, &target);
+    EXPECT_FALSE(map.Lookup("X", p));
+
+    CMap<CString, const CString&, int, int> byString;
+    byString[CString("k")] = 3;
+    EXPECT_EQ(byString[CString("k")], 3);
+
+    CTypedPtrList<CPtrList, int*> typed;
+    typed.AddTail(&target);
+    POSITION pos = typed.GetHeadPosition();
+    EXPECT_EQ(typed.GetNext(pos), &target);
+    EXPECT_EQ(pos, nullptr);
 }
 
 } // namespace
