@@ -1,3 +1,4 @@
+#include <afxdisp.h>
 #include <atlbase.h>
 
 #include <gtest/gtest.h>
@@ -306,6 +307,98 @@ TEST(CComVariant, HoldsACopyOfAnArray)
     value = 0;
     ASSERT_EQ(SafeArrayGetElement(v.parray, &index, &value), S_OK);
     EXPECT_EQ(value, 9);
+}
+
+TEST(COleVariant, ConstructsAndAssignsAsMfcDoes)
+{
+    COleVariant text("caf\xC3\xA9");
+    ASSERT_EQ(text.vt, VT_BSTR);
+    EXPECT_EQ(Text(text.bstrVal), u"caf\u00e9");
+    COleVariant bytes("abc", VT_BSTRT); // the 8-bit bytes as they are
+    EXPECT_EQ(bytes.vt, VT_BSTR);
+    EXPECT_EQ(SysStringByteLen(bytes.bstrVal), 3u);
+    COleVariant null(static_cast<LPCTSTR>(nullptr));
+    EXPECT_EQ(null.vt, VT_BSTR);
+    EXPECT_EQ(null.bstrVal, nullptr);
+
+    COleVariant flag(short(1), VT_BOOL);
+    EXPECT_EQ(flag.boolVal, VARIANT_TRUE);
+    flag = LONG(0); // a boolean stays boolean
+    EXPECT_EQ(flag.vt, VT_BOOL);
+    EXPECT_EQ(flag.boolVal, VARIANT_FALSE);
+    COleVariant error(LONG(E_FAIL), VT_ERROR);
+    EXPECT_EQ(error.scode, E_FAIL);
+
+    COleVariant number(LONG(5));
+    number = CString("now text");
+    EXPECT_EQ(number.vt, VT_BSTR);
+    number = 2.5;
+    EXPECT_EQ(number.vt, VT_R8);
+
+    COleDateTime when(2000, 1, 2, 18, 0, 0);
+    COleVariant date(when);
+    EXPECT_EQ(date.vt, VT_DATE);
+    EXPECT_DOUBLE_EQ(date.date, 36527.75);
+
+    LPCVARIANT asPointer = number;
+    EXPECT_EQ(asPointer, static_cast<VARIANT*>(&number));
+}
+
+TEST(COleVariant, ComparesTypeAndValue)
+{
+    EXPECT_TRUE(COleVariant("a") == COleVariant("a"));
+    EXPECT_TRUE(COleVariant("a") != COleVariant("A"));
+    EXPECT_TRUE(COleVariant(LONG(1)) != COleVariant(short(1)));
+    EXPECT_TRUE(COleVariant(2.5) == COleVariant(2.5));
+
+    SAFEARRAY* psa = SafeArrayCreateVector(VT_BSTR, 0, 2);
+    LONG index = 1;
+    SafeArrayPutElement(psa, &index, CComBSTR(u"x").m_str);
+    VARIANT holder;
+    holder.vt = VT_ARRAY | VT_BSTR;
+    holder.parray = psa;
+    COleVariant a(holder);
+    COleVariant b(a);
+    EXPECT_TRUE(a == b); // a deep copy with equal elements
+    SafeArrayPutElement(b.parray, &index, CComBSTR(u"y").m_str);
+    EXPECT_FALSE(a == b);
+    VariantClear(&holder);
+}
+
+TEST(COleVariant, ChangeTypeThrowsOleExceptions)
+{
+    COleVariant v("42");
+    v.ChangeType(VT_I4);
+    EXPECT_EQ(v.vt, VT_I4);
+    EXPECT_EQ(v.lVal, 42);
+
+    COleVariant word("abc");
+    try {
+        word.ChangeType(VT_I4);
+        FAIL() << "no exception";
+    } catch (COleException* e) {
+        EXPECT_EQ(e->m_sc, DISP_E_TYPEMISMATCH);
+        e->Delete();
+    }
+    EXPECT_EQ(word.vt, VT_BSTR);
+
+    COleVariant target;
+    target.ChangeType(VT_BSTR, &v);
+    EXPECT_EQ(Text(target.bstrVal), u"42");
+}
+
+TEST(COleVariant, AttachAndDetach)
+{
+    VARIANT raw;
+    raw.vt = VT_BSTR;
+    raw.bstrVal = SysAllocString(u"moved");
+    COleVariant v(LONG(1));
+    v.Attach(raw);
+    EXPECT_EQ(raw.vt, VT_EMPTY);
+    VARIANT out = v.Detach();
+    EXPECT_EQ(v.vt, VT_EMPTY);
+    EXPECT_EQ(Text(out.bstrVal), u"moved");
+    VariantClear(&out);
 }
 
 } // namespace
