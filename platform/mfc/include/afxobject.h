@@ -3,6 +3,7 @@
 // CObject and run-time classes, the exception family, CFile and its kinds, CArchive.
 
 #include "afxstr.h"
+#include "afxtime.h"
 
 #include <windows.h>
 
@@ -458,6 +459,17 @@ void AFXAPI AfxThrowLastCleanup();
 
 // Files
 
+struct CFileStatus
+{
+    CTime m_ctime; // creation
+    CTime m_mtime; // last write
+    CTime m_atime; // last access
+    ULONGLONG m_size;
+    BYTE m_attribute; // CFile::Attribute flags
+    BYTE m_padding;
+    TCHAR m_szFullName[MAX_PATH];
+};
+
 class CFile : public CObject
 {
     DECLARE_DYNAMIC(CFile)
@@ -524,6 +536,11 @@ public:
     virtual void Abort();
     /// A second CFile the caller owns; CNotSupportedException where handles cannot be shared.
     virtual CFile* Duplicate() const;
+
+    /// FALSE when the file is not open or its full path does not fit m_szFullName.
+    BOOL GetStatus(CFileStatus& rStatus) const;
+    /// FALSE when the file does not exist or its full path does not fit m_szFullName.
+    static BOOL PASCAL GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus);
 
     virtual CString GetFileName() const;
     virtual CString GetFileTitle() const;

@@ -21,6 +21,22 @@ LPCSTR FileNamePart(LPCSTR lpszPath)
     return lpszName;
 }
 
+CTime TimeOf(const FILETIME& ft)
+{
+    return CTime::IsValidFILETIME(ft) && (ft.dwLowDateTime | ft.dwHighDateTime) != 0 ? CTime(ft)
+                                                                                     : CTime();
+}
+
+// A cut path would name another file, so a path that does not fit fails the call instead.
+BOOL CopyFullName(LPCSTR lpszPath, CFileStatus& rStatus)
+{
+    size_t nLength = std::strlen(lpszPath);
+    if (nLength >= sizeof(rStatus.m_szFullName))
+        return FALSE;
+    std::memcpy(rStatus.m_szFullName, lpszPath, nLength + 1);
+    return TRUE;
+}
+
 } // namespace
 
 IMPLEMENT_DYNAMIC(CFile, CObject)
@@ -240,6 +256,44 @@ void CFile::Abort()
 CFile* CFile::Duplicate() const
 {
     AfxThrowNotSupportedException();
+}
+
+BOOL CFile::GetStatus(CFileStatus& rStatus) const
+{
+    rStatus = CFileStatus();
+    BY_HANDLE_FILE_INFORMATION info;
+    if (m_hFile == hFileNull || !::GetFileInformationByHandle(m_hFile, &info))
+        return FALSE;
+    if (!CopyFullName(m_strFileName, rStatus))
+        return FALSE;
+    rStatus.m_ctime = TimeOf(info.ftCreationTime);
+    rStatus.m_atime = TimeOf(info.ftLastAccessTime);
+    rStatus.m_mtime = TimeOf(info.ftLastWriteTime);
+    rStatus.m_size = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    rStatus.m_attribute = static_cast<BYTE>(info.dwFileAttributes & ~FILE_ATTRIBUTE_NORMAL);
+    return TRUE;
+}
+
+BOOL PASCAL CFile::GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus)
+{
+    rStatus = CFileStatus();
+    if (lpszFileName == NULL)
+        return FALSE;
+    char szFullPath[4096];
+    DWORD nFull = ::GetFullPathNameA(lpszFileName, sizeof(szFullPath), szFullPath, NULL);
+    if (nFull == 0 || nFull >= sizeof(szFullPath) || !CopyFullName(szFullPath, rStatus))
+        return FALSE;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExA(lpszFileName, GetFileExInfoStandard, &data)) {
+        rStatus.m_szFullName[0] = '\0';
+        return FALSE;
+    }
+    rStatus.m_ctime = TimeOf(data.ftCreationTime);
+    rStatus.m_atime = TimeOf(data.ftLastAccessTime);
+    rStatus.m_mtime = TimeOf(data.ftLastWriteTime);
+    rStatus.m_size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    rStatus.m_attribute = static_cast<BYTE>(data.dwFileAttributes & ~FILE_ATTRIBUTE_NORMAL);
+    return TRUE;
 }
 
 CString CFile::GetFileName() const

@@ -148,6 +148,42 @@ TEST_F(FileTest, NamesComeFromThePath)
                  std::filesystem::weakly_canonical(PathOf("plan.v2.ndp")).c_str());
 }
 
+TEST_F(FileTest, StatusGivesSizeTimesAndAttributes)
+{
+    WriteFile("status.ndp", "12345");
+    std::string path = PathOf("status.ndp");
+    CTime before = CTime::GetCurrentTime() - CTimeSpan(0, 0, 1, 0);
+
+    CFileStatus byName;
+    ASSERT_TRUE(CFile::GetStatus(path.c_str(), byName));
+    EXPECT_EQ(byName.m_size, 5u);
+    EXPECT_EQ(byName.m_attribute & CFile::directory, 0);
+    EXPECT_GE(byName.m_mtime.GetTime(), before.GetTime());
+    EXPECT_STREQ(byName.m_szFullName, std::filesystem::weakly_canonical(path).c_str());
+
+    CFile file(path.c_str(), CFile::modeRead);
+    CFileStatus byHandle;
+    ASSERT_TRUE(file.GetStatus(byHandle));
+    EXPECT_EQ(byHandle.m_size, 5u);
+    EXPECT_EQ(byHandle.m_mtime.GetTime(), byName.m_mtime.GetTime());
+    EXPECT_STREQ(byHandle.m_szFullName, byName.m_szFullName);
+
+    CFileStatus folder;
+    ASSERT_TRUE(CFile::GetStatus(m_dir.c_str(), folder));
+    EXPECT_NE(folder.m_attribute & CFile::directory, 0);
+
+    CFileStatus missing;
+    EXPECT_FALSE(CFile::GetStatus(PathOf("missing.ndp").c_str(), missing));
+    // Exists, but its full path is longer than m_szFullName holds.
+    std::string deep =
+        PathOf(std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(100, 'c'));
+    std::filesystem::create_directories(deep);
+    std::ofstream(deep + "/x.ndp") << "x";
+    EXPECT_FALSE(CFile::GetStatus((deep + "/x.ndp").c_str(), missing));
+    CFile closed;
+    EXPECT_FALSE(closed.GetStatus(missing));
+}
+
 TEST_F(FileTest, ExclusiveShareModeKeepsOthersOut)
 {
     WriteFile("locked.ndp", "x");
