@@ -4,6 +4,7 @@
 // between them read 8-bit text that is not valid UTF-8 as Windows-1252. Format and its kin are
 // type-safe: each argument reaches the layer's printf with its type.
 
+#include <tchar.h>
 #include <windows.h>
 
 #include <platform/Format.h>
