@@ -2,3 +2,4 @@
 
 #include "afx.h"
 #include "afxwinapp.h"
+#include "afxthread.h"
