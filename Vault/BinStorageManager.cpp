@@ -1,0 +1,258 @@
+#include "BinStorageManager.h"
+
+#include "BinStorage.h"
+#include "POM.h"
+#include "internal/GuidLess.h"
+#include "internal/TextConvert.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr DWORD MIN_GROWTH_STEP = 1024;
+
+} // namespace
+
+CBinStorageManager::CBinStorageManager(CPOM* pPOM)
+    : CStorageManager(pPOM)
+{}
+
+CBinStorageManager::~CBinStorageManager()
+{
+    CleanUp();
+}
+
+bool CBinStorageManager::Read(void* pDestination, DWORD nLength)
+{
+    if (!m_pInput || !pDestination || nLength > m_nInputLength - m_nInputPos)
+        return false;
+    std::memcpy(pDestination, m_pInput + m_nInputPos, nLength);
+    m_nInputPos += nLength;
+    return true;
+}
+
+bool CBinStorageManager::Write(const void* pSource, DWORD nLength)
+{
+    if (nLength == 0)
+        return true;
+    if (!pSource)
+        return false;
+    const DWORD nStep = std::max(nLength, MIN_GROWTH_STEP);
+    if (!m_pOutput) {
+        m_pOutput = static_cast<BYTE*>(std::malloc(nStep));
+        if (!m_pOutput)
+            return false;
+        m_nOutputCapacity = nStep;
+        m_nOutputUsed = 0;
+    } else if (static_cast<unsigned long long>(m_nOutputUsed) + nLength >= m_nOutputCapacity) {
+        const unsigned long long nNew = static_cast<unsigned long long>(m_nOutputCapacity) + nStep;
+        if (nNew > 0x7FFFFFFF)
+            return false;
+        auto* pNew = static_cast<BYTE*>(std::realloc(m_pOutput, static_cast<size_t>(nNew)));
+        if (!pNew)
+            return false;
+        m_pOutput = pNew;
+        m_nOutputCapacity = static_cast<DWORD>(nNew);
+    }
+    std::memcpy(m_pOutput + m_nOutputUsed, pSource, nLength);
+    m_nOutputUsed += nLength;
+    return true;
+}
+
+bool CBinStorageManager::ReadASCII(CString& text)
+{
+    BYTE bytes[4];
+    if (!Read(bytes, sizeof(bytes)))
+        return false;
+    const DWORD nLength = static_cast<DWORD>(bytes[0]) | static_cast<DWORD>(bytes[1]) << 8
+                          | static_cast<DWORD>(bytes[2]) << 16 | static_cast<DWORD>(bytes[3]) << 24;
+    if (nLength > Remaining() || nLength > 0x7FFFFFFF)
+        return false;
+    text = vault::internal::AnsiFromStored(reinterpret_cast<const char*>(m_pInput + m_nInputPos),
+                                           static_cast<int>(nLength));
+    m_nInputPos += nLength;
+    return true;
+}
+
+bool CBinStorageManager::WriteASCII(const char* pszText)
+{
+    if (!pszText)
+        return false;
+    const size_t nLength = std::strlen(pszText);
+    if (nLength > 0x7FFFFFFF)
+        return false;
+    const auto n = static_cast<DWORD>(nLength);
+    const BYTE bytes[4] = {static_cast<BYTE>(n), static_cast<BYTE>(n >> 8),
+                           static_cast<BYTE>(n >> 16), static_cast<BYTE>(n >> 24)};
+    return Write(bytes, sizeof(bytes)) && Write(pszText, n);
+}
+
+CStorage* CBinStorageManager::CreateStorage(CPersistentObject* pObject)
+{
+    if (!pObject)
+        return nullptr;
+    const GUID& id = pObject->GetObjectId();
+    if (CStorage* pHeld = GetStorage(id))
+        return pHeld;
+    auto* pStorage = new CBinStorage(this, pObject->GetType().GetString(), id);
+    AddStorage(pStorage, id);
+    return pStorage;
+}
+
+CStorage* CBinStorageManager::GetStorage(const GUID& id)
+{
+    auto it = m_storages.find(id);
+    return it == m_storages.end() ? nullptr : it->second;
+}
+
+bool CBinStorageManager::Save(void*& pData, LONG& nLength)
+{
+    pData = nullptr;
+    nLength = 0;
+    if (m_storages.empty())
+        return true;
+
+    const auto nCount = static_cast<DWORD>(m_storages.size());
+    const BYTE count[4] = {static_cast<BYTE>(nCount), static_cast<BYTE>(nCount >> 8),
+                           static_cast<BYTE>(nCount >> 16), static_cast<BYTE>(nCount >> 24)};
+    bool bResult = Write(count, sizeof(count));
+    for (auto it = m_storages.begin(); bResult && it != m_storages.end(); ++it)
+        bResult = static_cast<CBinStorage*>(it->second)->Write(*this);
+    if (!bResult) {
+        CleanUp();
+        return false;
+    }
+    pData = m_pOutput;
+    nLength = static_cast<LONG>(m_nOutputUsed);
+    m_pOutput = nullptr;
+    m_nOutputUsed = 0;
+    m_nOutputCapacity = 0;
+    return true;
+}
+
+bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
+{
+    m_bRemapIds = bRemapIds;
+    m_remapTable.clear();
+    if (!pData || nLength <= 0)
+        return false;
+
+    m_pInput = static_cast<const BYTE*>(pData);
+    m_nInputPos = 0;
+    m_nInputLength = static_cast<DWORD>(nLength);
+    const bool bParsed = ParseInputAndCreateObjects();
+    m_pInput = nullptr;
+    m_nInputPos = 0;
+    m_nInputLength = 0;
+    if (!bParsed)
+        return false;
+
+    // Every object exists before any loads, so references among them resolve.
+    bool bResult = true;
+    for (const auto& [id, pStorage] : m_storages) {
+        CPersistentObject* pObject = m_pPOM ? m_pPOM->GetObjectA(id) : nullptr;
+        if (!pObject)
+            continue;
+        try {
+            if (!pObject->Load(pStorage))
+                bResult = false;
+        } catch (...) {
+            bResult = false;
+        }
+    }
+    return bResult;
+}
+
+void CBinStorageManager::HoldStorage(CBinStorage* pStorage, const GUID& id)
+{
+    // A stream naming one id twice keeps the later record; the earlier storage goes.
+    auto it = m_storages.find(id);
+    if (it != m_storages.end() && it->second != pStorage) {
+        delete it->second;
+        it->second = pStorage;
+        return;
+    }
+    AddStorage(pStorage, id);
+}
+
+bool CBinStorageManager::ParseInputAndCreateObjects()
+{
+    BYTE count[4];
+    if (!Read(count, sizeof(count))) {
+        CleanUp();
+        return false;
+    }
+    const DWORD nCount = static_cast<DWORD>(count[0]) | static_cast<DWORD>(count[1]) << 8
+                         | static_cast<DWORD>(count[2]) << 16 | static_cast<DWORD>(count[3]) << 24;
+    if (nCount > MAX_OBJECT_COUNT) {
+        CleanUp();
+        return false;
+    }
+
+    for (DWORD i = 0; i < nCount; ++i) {
+        auto pStorage = std::make_unique<CBinStorage>(this);
+        if (!pStorage->Read(*this)) {
+            pStorage.reset();
+            CleanUp();
+            return false;
+        }
+        const GUID storedId = pStorage->GetObjectId();
+        GUID id = storedId;
+        if (m_bRemapIds) {
+            CPersistentObject* pPresent = m_pPOM ? m_pPOM->GetObjectA(storedId) : nullptr;
+            id = pPresent ? pPresent->CreateObjectId() : ID_NULL_OBJECT;
+        }
+        CPersistentObject* pObject =
+            m_pPOM ? m_pPOM->CreateObject(pStorage->GetType().GetString(), id) : nullptr;
+        if (pObject) {
+            if (m_bRemapIds)
+                m_remapTable[storedId] = pObject->GetObjectId();
+            HoldStorage(pStorage.release(), pObject->GetObjectId());
+        } else if (!m_bDeleteStorageIfNotCreated) {
+            HoldStorage(pStorage.release(), id);
+        }
+    }
+    return true;
+}
+
+bool CBinStorageManager::Restore()
+{
+    if (!m_pPOM)
+        return true;
+    for (const auto& [id, pStorage] : m_storages) {
+        if (!m_pPOM->GetObjectA(id))
+            m_pPOM->CreateObject(static_cast<CBinStorage*>(pStorage)->GetType().GetString(), id);
+    }
+    for (const auto& [id, pStorage] : m_storages) {
+        if (CPersistentObject* pObject = m_pPOM->GetObjectA(id))
+            pObject->Load(pStorage);
+    }
+    return true;
+}
+
+bool CBinStorageManager::GetObjectsByType(const char* pszType, CPersistentObjectList& list)
+{
+    const CString wanted = pszType ? pszType : "";
+    for (const auto& entry : m_storages) {
+        auto* pStorage = static_cast<CBinStorage*>(entry.second);
+        if (std::strcmp(pStorage->GetType().GetString(), wanted.GetString()) == 0)
+            list.push_back(GetObjectById(GetRemappedId(pStorage->GetObjectId())));
+    }
+    return true;
+}
+
+bool CBinStorageManager::CleanUp()
+{
+    const bool bResult = CStorageManager::CleanUp();
+    m_pInput = nullptr;
+    m_nInputPos = 0;
+    m_nInputLength = 0;
+    std::free(m_pOutput);
+    m_pOutput = nullptr;
+    m_nOutputUsed = 0;
+    m_nOutputCapacity = 0;
+    return bResult;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "StorageManager.h"
+
+#include <afx.h>
+
+class CBinStorage;
+
+/// Writes the storages of a set of objects as the binary object stream and reads such a
+/// stream back, creating the objects through the table before any of them loads.
+class CBinStorageManager : public CStorageManager
+{
+public:
+    /// The most object records a stream may announce.
+    static constexpr DWORD MAX_OBJECT_COUNT = 0x00FFFFFF;
+
+    explicit CBinStorageManager(CPOM* pPOM);
+    ~CBinStorageManager() override;
+
+    using CStorageManager::Load;
+    using CStorageManager::Save;
+
+    /// False for no data, a stream that does not parse (objects made for the records before
+    /// the damage stay in the table, unloaded) or an object whose Load failed (all are loaded).
+    bool Load(const void* pData, LONG nLength, bool bRemapIds) override;
+    /// Nothing at all (true, null) without storages.
+    bool Save(void*& pData, LONG& nLength) override;
+    /// Brings back, under their ids, the held objects the table no longer has, then loads all.
+    bool Restore() override;
+    CStorage* CreateStorage(CPersistentObject* pObject) override;
+    CStorage* GetStorage(const GUID& id) override;
+    bool GetObjectsByType(const char* pszType, CPersistentObjectList& list) override;
+    bool CleanUp() override;
+
+    /// Copies the next bytes; false, without advancing, when fewer remain.
+    bool Read(void* pDestination, DWORD nLength);
+    /// False when memory cannot be had.
+    bool Write(const void* pSource, DWORD nLength);
+    /// False at the end of the input; bytes that are not UTF-8 are taken as Windows-1252.
+    bool ReadASCII(CString& text);
+    bool WriteASCII(const char* pszText);
+    /// Bytes of input not yet read.
+    DWORD Remaining() const { return m_pInput ? m_nInputLength - m_nInputPos : 0; }
+
+protected:
+    virtual bool ParseInputAndCreateObjects();
+
+private:
+    void HoldStorage(CBinStorage* pStorage, const GUID& id);
+
+    const BYTE* m_pInput = nullptr; // not owned
+    DWORD m_nInputPos = 0;
+    DWORD m_nInputLength = 0;
+    BYTE* m_pOutput = nullptr; // from the C heap
+    DWORD m_nOutputUsed = 0;
+    DWORD m_nOutputCapacity = 0;
+};

@@ -1,0 +1,3 @@
+#include "Creator.h"
+
+CCreator::~CCreator() = default;

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Creator.h"
+#include "PersistentObject.h"
+
+#include <platform/TypeName.h>
+
+#include <map>
+#include <new>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+
+/// A creator that is a registry of type names, looked up without regard to letter case.
+class CFactory : public CCreator
+{
+public:
+    /// Makes one class.
+    class CFactoryEntry
+    {
+    public:
+        virtual ~CFactoryEntry() = default;
+        /// A new object that the caller owns, or null when memory cannot be had.
+        virtual CCreatableObject* Create() = 0;
+    };
+
+    template <class T> class CFactoryEntryT : public CFactoryEntry
+    {
+    public:
+        CCreatableObject* Create() override
+        {
+            T* pObject = new (std::nothrow) T;
+            if (!pObject)
+                return nullptr;
+            // Through CPersistentObject, which may be a virtual base of T.
+            if constexpr (std::is_base_of_v<CPersistentObject, T>)
+                return static_cast<CPersistentObject*>(pObject);
+            else
+                return pObject;
+        }
+    };
+
+    /// Keyed by the registered name in lower case; the factory owns the entries.
+    using CRegistry = std::map<std::string, CFactoryEntry*>;
+
+    CFactory();
+    ~CFactory() override;
+    CFactory(const CFactory&) = delete;
+    CFactory& operator=(const CFactory&) = delete;
+
+    /// Takes ownership of `pEntry`. The first registration under a name wins whatever the
+    /// letter case of a later one; an entry that is not stored is deleted at once and the
+    /// result is false.
+    virtual bool RegisterObject(const char* pszType, CFactoryEntry* pEntry);
+    /// False when nothing is registered under the name.
+    virtual bool UnRegisterObject(const char* pszType);
+    CCreatableObject* CreateObject(const char* pszType) override;
+
+    const CRegistry& GetFactoryEntryList() const { return m_registry; }
+
+    /// Registers T under `pszType`, or under T's bare class name when that is null or empty.
+    template <class T> bool RegisterFactoryClass(const char* pszType = nullptr)
+    {
+        if (!pszType || !*pszType)
+            pszType = platform::TypeName(typeid(T));
+        return RegisterObject(pszType, new CFactoryEntryT<T>);
+    }
+
+private:
+    CRegistry m_registry;
+};

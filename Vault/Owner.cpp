@@ -1,0 +1,6 @@
+#include "Owner.h"
+
+void COwner::Destroy()
+{
+    DeleteAllChildren();
+}

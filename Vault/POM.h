@@ -1,0 +1,78 @@
+#pragma once
+
+#include "PersistentObject.h"
+#include "internal/GuidLess.h"
+
+#include <platform/TypeName.h>
+
+#include <list>
+#include <map>
+#include <mutex>
+#include <typeinfo>
+
+class CCreator;
+
+/// A list the object tables and storage managers append to; it does not own the objects.
+using CPersistentObjectList = std::list<CPersistentObject*>;
+
+/// The table of the live persistent objects of one document, by GUID. It makes objects through
+/// its creator, and objects report creation, change and deletion to it.
+class CPOM
+{
+public:
+    /// `pCreator` is not owned and must outlive the table's use of CreateObject.
+    explicit CPOM(CCreator* pCreator = nullptr);
+    virtual ~CPOM(); // deletes every object still in the table
+    CPOM(const CPOM&) = delete;
+    CPOM& operator=(const CPOM&) = delete;
+
+    /// The object under `id` when there is one, whatever its type; else a new object of the
+    /// type (null or empty: "CPersistentObject") with `id`, or a fresh id for ID_NULL_OBJECT.
+    /// Null for an unknown type or a made object that is no CPersistentObject.
+    virtual CPersistentObject* CreateObject(const char* pszType, const GUID& id);
+    /// Destroys the object (it leaves the table on destruction); false for null.
+    virtual bool DeleteObject(CPersistentObject* pObject);
+    /// Told of the first change to an object since its dirty flag was cleared; the result
+    /// becomes the flag.
+    virtual bool DirtyObject(CPersistentObject* pObject);
+    /// Appends the objects whose type equals `pszType` exactly, in table order; the list's size.
+    virtual int GetObjectsByType(const char* pszType, CPersistentObjectList& list);
+    /// Appends every object in table order; the list's size afterwards.
+    virtual int GetAllObjects(CPersistentObjectList& list);
+
+    void SetCreator(CCreator* pCreator) { m_pCreator = pCreator; }
+    CCreator* GetCreator() const { return m_pCreator; }
+    /// Null when no object is registered under `id`.
+    CPersistentObject* GetObjectA(const GUID& id);
+    int Size() const { return static_cast<int>(m_table.size()); }
+    /// Deletes every object, smallest id first; 0, or -1 when a deletion threw (the remaining
+    /// entries are then dropped without deleting their objects).
+    int Clear();
+
+    /// A fresh GUID from the system's generator.
+    static GUID CreateObjectId();
+
+    /// CreateObject converted to T: null when the id names an object of another class. An
+    /// empty type becomes T's bare class name.
+    template <class T>
+    T* CreateTypedObject(const char* pszType = nullptr, const GUID& id = ID_NULL_OBJECT)
+    {
+        if (!pszType || !*pszType)
+            pszType = platform::TypeName(typeid(T));
+        return dynamic_cast<T*>(CreateObject(pszType, id));
+    }
+
+protected:
+    friend class CPersistentObject;
+
+    /// False, with the table unchanged, when the id is already registered.
+    virtual bool AddObject(CPersistentObject* pObject);
+    /// Removes the entry under the object's id only when it holds this same object, so an
+    /// object that never got in cannot evict the one that did.
+    virtual bool RemoveObject(CPersistentObject* pObject);
+
+private:
+    std::map<GUID, CPersistentObject*, vault::internal::GuidLess> m_table;
+    std::recursive_mutex m_lock; // guards add, remove, look-up and Clear
+    CCreator* m_pCreator;
+};

@@ -1,0 +1,99 @@
+#include "StorageManager.h"
+
+#include "DataBlock.h"
+#include "Storage.h"
+
+CStorageManager::CStorageManager(CPOM* pPOM)
+    : m_pPOM(pPOM)
+{}
+
+CStorageManager::~CStorageManager() = default;
+
+bool CStorageManager::Load(CDataBlock& block, bool bRemapIds)
+{
+    return Load(block.GetData(), block.GetSize(), bRemapIds);
+}
+
+bool CStorageManager::Save(CDataBlock& block)
+{
+    void* pData = nullptr;
+    LONG nLength = 0;
+    const bool bResult = Save(pData, nLength);
+    block.Attach(pData, pData ? nLength : 0);
+    return bResult;
+}
+
+CPersistentObject* CStorageManager::GetObjectById(const GUID& id)
+{
+    return m_pPOM ? m_pPOM->GetObjectA(id) : nullptr;
+}
+
+bool CStorageManager::RemoveStorageObject(const GUID& id)
+{
+    auto it = m_storages.find(id);
+    if (it == m_storages.end())
+        return false;
+    CStorage* pStorage = it->second;
+    m_storages.erase(it);
+    delete pStorage;
+    return true;
+}
+
+bool CStorageManager::GetContainedObjects(std::list<GUID>& ids)
+{
+    for (const auto& entry : m_storages)
+        ids.push_back(entry.first);
+    return true;
+}
+
+CPersistentObject* CStorageManager::GetContainedObject(const GUID& id)
+{
+    return m_storages.count(id) ? GetObjectById(id) : nullptr;
+}
+
+bool CStorageManager::CleanUp()
+{
+    bool bResult = true;
+    CStorageMap storages;
+    storages.swap(m_storages);
+    for (auto& entry : storages) {
+        try {
+            delete entry.second;
+        } catch (...) {
+            bResult = false;
+        }
+    }
+    return bResult;
+}
+
+bool CStorageManager::RemapIds()
+{
+    return m_bRemapIds;
+}
+
+GUID CStorageManager::GetRemappedId(const GUID& id)
+{
+    if (m_remapTable.empty())
+        return id;
+    auto it = m_remapTable.find(id);
+    return it == m_remapTable.end() ? ID_NULL_OBJECT : it->second;
+}
+
+void CStorageManager::AddStorage(CStorage* pStorage, const GUID& id)
+{
+    m_storages[id] = pStorage;
+}
+
+GUID CStorageManager::GetObjectIdFromStorage(CStorage* pStorage)
+{
+    for (const auto& entry : m_storages) {
+        if (entry.second == pStorage)
+            return entry.first;
+    }
+    return ID_NULL_OBJECT;
+}
+
+CPersistentObject* CStorageManager::GetObjectFromStorage(CStorage* pStorage)
+{
+    return GetObjectById(GetObjectIdFromStorage(pStorage));
+}

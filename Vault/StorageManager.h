@@ -1,0 +1,70 @@
+#pragma once
+
+#include "POM.h"
+#include "internal/GuidLess.h"
+
+#include <guiddef.h>
+
+#include <list>
+#include <map>
+
+class CDataBlock;
+class CPersistentObject;
+class CStorage;
+
+/// A storage back end: holds one storage per object of a set, turns them into one byte stream
+/// and back, and resolves object references with optional id remapping.
+class CStorageManager
+{
+public:
+    /// `pPOM` is not owned.
+    explicit CStorageManager(CPOM* pPOM);
+    /// Frees the maps only; a derived manager's destructor runs CleanUp.
+    virtual ~CStorageManager();
+    CStorageManager(const CStorageManager&) = delete;
+    CStorageManager& operator=(const CStorageManager&) = delete;
+
+    virtual bool Load(CDataBlock& block, bool bRemapIds);
+    /// The caller keeps ownership of `pData`.
+    virtual bool Load(const void* pData, LONG nLength, bool bRemapIds) = 0;
+    /// The produced bytes go to `block`.
+    virtual bool Save(CDataBlock& block);
+    /// `pData` receives a buffer from malloc that the caller frees; null with no output.
+    virtual bool Save(void*& pData, LONG& nLength) = 0;
+    virtual bool Restore() = 0;
+    /// The storage for the object (made on first request); owned by the manager.
+    virtual CStorage* CreateStorage(CPersistentObject* pObject) = 0;
+    virtual CStorage* GetStorage(const GUID& id) = 0;
+    virtual CPersistentObject* GetObjectById(const GUID& id);
+    /// Deletes the storage held under `id`; false when there is none.
+    virtual bool RemoveStorageObject(const GUID& id);
+    virtual bool GetObjectsByType(const char* pszType, CPersistentObjectList& list) = 0;
+    /// Appends the id of every held storage, in id order.
+    virtual bool GetContainedObjects(std::list<GUID>& ids);
+    virtual CPersistentObject* GetContainedObject(const GUID& id);
+    /// Deletes every held storage; false when a destruction threw.
+    virtual bool CleanUp();
+    virtual bool RemapIds();
+    /// `id` itself while nothing was remapped; else the id the object got, or ID_NULL_OBJECT
+    /// for an id that was not in the stream.
+    virtual GUID GetRemappedId(const GUID& id);
+    /// Holds `pStorage` (taking ownership) under `id`, replacing without deleting any held
+    /// there.
+    virtual void AddStorage(CStorage* pStorage, const GUID& id);
+    virtual GUID GetObjectIdFromStorage(CStorage* pStorage);
+    virtual CPersistentObject* GetObjectFromStorage(CStorage* pStorage);
+
+    CPOM* GetPOM() const { return m_pPOM; }
+    /// Whether a storage whose object cannot be created is dropped (the default) or kept.
+    void DeleteStorageIfNotCreated(bool bDelete) { m_bDeleteStorageIfNotCreated = bDelete; }
+
+protected:
+    using CStorageMap = std::map<GUID, CStorage*, vault::internal::GuidLess>;
+    using CRemapTable = std::map<GUID, GUID, vault::internal::GuidLess>;
+
+    CPOM* m_pPOM;
+    CStorageMap m_storages; // owned
+    bool m_bRemapIds = false;
+    CRemapTable m_remapTable; // id read from the stream -> id the object got
+    bool m_bDeleteStorageIfNotCreated = true;
+};

@@ -1,0 +1,393 @@
+#include "TestObjects.h"
+
+#include <Vault/BinStorage.h>
+#include <Vault/BinStorageManager.h>
+#include <Vault/DataBlock.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using vaulttest::CLeaf;
+using vaulttest::CTestFactory;
+using vaulttest::CTreeNode;
+using Bytes = std::vector<BYTE>;
+
+/// An object whose storage holds exactly what a test puts in.
+class CBare : public CPersistentObject
+{
+public:
+    bool Save(CStorage*, bool) override { return true; }
+    bool Load(CStorage*) override { return m_bLoadResult; }
+    bool m_bLoadResult = true;
+};
+
+const GUID kId = {0x04030201, 0x0605, 0x0807, {9, 10, 11, 12, 13, 14, 15, 16}};
+const BYTE kIdBytes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+void Append(Bytes& bytes, const void* p, size_t n)
+{
+    bytes.insert(bytes.end(), static_cast<const BYTE*>(p), static_cast<const BYTE*>(p) + n);
+}
+
+void AppendU32(Bytes& bytes, DWORD n)
+{
+    const BYTE b[4] = {BYTE(n), BYTE(n >> 8), BYTE(n >> 16), BYTE(n >> 24)};
+    Append(bytes, b, 4);
+}
+
+Bytes Take(CBinStorageManager& manager)
+{
+    void* pData = nullptr;
+    LONG nLength = 0;
+    EXPECT_TRUE(manager.Save(pData, nLength));
+    Bytes bytes;
+    if (pData)
+        bytes.assign(static_cast<BYTE*>(pData), static_cast<BYTE*>(pData) + nLength);
+    std::free(pData);
+    return bytes;
+}
+
+class BinStorageTest : public ::testing::Test
+{
+protected:
+    BinStorageTest() { m_factory.RegisterFactoryClass<CBare>("CNode"); }
+
+    /// A stream of one CNode with the given property records.
+    CBinStorage* Storage(CBinStorageManager& manager)
+    {
+        CPersistentObject* pObject = m_pom.CreateObject("CNode", kId);
+        return static_cast<CBinStorage*>(manager.CreateStorage(pObject));
+    }
+
+    CTestFactory m_factory;
+    CPOM m_pom{&m_factory};
+};
+
+TEST_F(BinStorageTest, AnObjectWithoutPropertiesIs29BytesAfterTheCount)
+{
+    CBinStorageManager manager(&m_pom);
+    Storage(manager);
+    Bytes expected;
+    AppendU32(expected, 1);
+    AppendU32(expected, 5);
+    Append(expected, "CNode", 5);
+    Append(expected, kIdBytes, 16);
+    AppendU32(expected, 0);
+    const Bytes bytes = Take(manager);
+    EXPECT_EQ(bytes.size(), 33u);
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST_F(BinStorageTest, PropertyRecordsHaveTheirByteLayout)
+{
+    struct Case
+    {
+        const char* pszWhat;
+        void (*save)(CStorage&);
+        Bytes record; // name "A", tag, value
+    };
+    const Case cases[] = {
+        {"text ab",
+         [](CStorage& s) { s.Save("A", "ab"); },
+         {1, 0, 0, 0, 'A', 3, 0, 3, 0, 0, 0, 'a', 0, 'b', 0, 0, 0}},
+        {"wide text",
+         [](CStorage& s) { s.Save("A", u"\u00e9"); },
+         {1, 0, 0, 0, 'A', 6, 0, 2, 0, 0, 0, 0xE9, 0, 0, 0}},
+        {"ansi text is UTF-16",
+         [](CStorage& s) { s.Save("A", "\xc3\xa9"); },
+         {1, 0, 0, 0, 'A', 3, 0, 2, 0, 0, 0, 0xE9, 0, 0, 0}},
+        {"long",
+         [](CStorage& s) { s.Save("A", static_cast<LONG>(-2)); },
+         {1, 0, 0, 0, 'A', 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}},
+        {"word",
+         [](CStorage& s) { s.Save("A", static_cast<WORD>(0x8001)); },
+         {1, 0, 0, 0, 'A', 0, 0, 0x01, 0x80, 0, 0}},
+        {"double",
+         [](CStorage& s) { s.Save("A", 1.0); },
+         {1, 0, 0, 0, 'A', 1, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
+        {"bool", [](CStorage& s) { s.Save("A", true); }, {1, 0, 0, 0, 'A', 2, 0, 1}},
+        {"binary",
+         [](CStorage& s) { s.SaveBinary("A", "\x7f\x80", 2); },
+         {1, 0, 0, 0, 'A', 5, 0, 2, 0, 0, 0, 0x7F, 0x80}},
+        {"float",
+         [](CStorage& s) { s.Save("A", 1.0f); },
+         {1, 0, 0, 0, 'A', 7, 0, 0, 0, 0x80, 0x3F}},
+        {"int64",
+         [](CStorage& s) { s.Save("A", 0x0102030405060708LL); },
+         {1, 0, 0, 0, 'A', 8, 0, 8, 7, 6, 5, 4, 3, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        CBinStorageManager manager(&m_pom);
+        c.save(*Storage(manager));
+        const Bytes bytes = Take(manager);
+        ASSERT_EQ(bytes.size(), 33u + c.record.size());
+        EXPECT_EQ(bytes[29], 1); // property count
+        EXPECT_EQ(Bytes(bytes.begin() + 33, bytes.end()), c.record);
+    }
+}
+
+TEST_F(BinStorageTest, NamesAreOrderedByBytesAndASecondSaveReplaces)
+{
+    CBinStorageManager manager(&m_pom);
+    CBinStorage* pStorage = Storage(manager);
+    pStorage->Save("width", static_cast<LONG>(1));
+    pStorage->Save("Width", static_cast<LONG>(2));
+    pStorage->Save("width", static_cast<LONG>(3));
+    const Bytes bytes = Take(manager);
+    ASSERT_EQ(bytes.size(), 33u + 2 * 15);
+    EXPECT_EQ(bytes[29], 2);
+    EXPECT_EQ(bytes[37], 'W');
+    EXPECT_EQ(bytes[44], 2);
+    EXPECT_EQ(bytes[52], 'w');
+    EXPECT_EQ(bytes[59], 3);
+}
+
+TEST_F(BinStorageTest, NoStoragesMakeNoStreamAtAll)
+{
+    CBinStorageManager manager(&m_pom);
+    void* pData = reinterpret_cast<void*>(1);
+    LONG nLength = 7;
+    EXPECT_TRUE(manager.Save(pData, nLength));
+    EXPECT_EQ(pData, nullptr);
+    EXPECT_EQ(nLength, 0);
+    EXPECT_FALSE(manager.Load(nullptr, 0, false));
+}
+
+TEST_F(BinStorageTest, ObjectCountIsLimited)
+{
+    Bytes tooMany;
+    AppendU32(tooMany, 0x01000000);
+    Bytes most;
+    AppendU32(most, 0x00FFFFFF);
+    CBinStorageManager manager(&m_pom);
+    EXPECT_FALSE(manager.Load(tooMany.data(), LONG(tooMany.size()), false));
+    EXPECT_FALSE(manager.Load(most.data(), LONG(most.size()), false)); // records missing
+    Bytes none;
+    AppendU32(none, 0);
+    EXPECT_TRUE(manager.Load(none.data(), LONG(none.size()), false));
+}
+
+/// A leaf with every kind of value, and the stream of it.
+class BinStreamTest : public BinStorageTest
+{
+protected:
+    void SetUp() override
+    {
+        CBinStorageManager manager(&m_pom);
+        CBinStorage* pStorage = Storage(manager);
+        pStorage->Save("Long", static_cast<LONG>(7));
+        pStorage->Save("Text", "t\xc3\xa9xt");
+        pStorage->Save("Wide", u"w");
+        pStorage->Save("Double", 2.5);
+        pStorage->Save("Float", 0.5f);
+        pStorage->Save("Flag", true);
+        pStorage->Save("Int64", -9LL);
+        pStorage->SaveBinary("Bin", "xyz", 3);
+        m_stream = Take(manager);
+        m_pom.Clear();
+    }
+
+    Bytes m_stream;
+};
+
+TEST_F(BinStreamTest, EveryPrefixOfAStreamFailsCleanly)
+{
+    for (size_t n = 1; n < m_stream.size(); ++n) {
+        SCOPED_TRACE(n);
+        CPOM pom(&m_factory);
+        CBinStorageManager manager(&pom);
+        EXPECT_FALSE(manager.Load(m_stream.data(), LONG(n), false));
+    }
+    CBinStorageManager manager(&m_pom);
+    EXPECT_TRUE(manager.Load(m_stream.data(), LONG(m_stream.size()), false));
+    auto* pStorage = static_cast<CBinStorage*>(manager.GetStorage(kId));
+    ASSERT_NE(pStorage, nullptr);
+    CString text;
+    EXPECT_TRUE(pStorage->Load("Text", text));
+    EXPECT_STREQ(text.GetString(), "t\xc3\xa9xt");
+    float f = 0;
+    EXPECT_TRUE(pStorage->Load("Float", f));
+    EXPECT_EQ(f, 0.5f);
+    long long ll = 0;
+    EXPECT_TRUE(pStorage->Load("Int64", ll));
+    EXPECT_EQ(ll, -9);
+}
+
+TEST_F(BinStreamTest, InvalidTagsFailTheLoad)
+{
+    // The first record is "Bin" (tag 5) at offset 33 + 4 + 3.
+    const size_t nTag = 33 + 4 + 3;
+    ASSERT_EQ(m_stream[nTag], 5);
+    for (BYTE tag : {BYTE(4), BYTE(9), BYTE(0xFF)}) {
+        SCOPED_TRACE(int(tag));
+        Bytes damaged = m_stream;
+        damaged[nTag] = tag;
+        CPOM pom(&m_factory);
+        CBinStorageManager manager(&pom);
+        EXPECT_FALSE(manager.Load(damaged.data(), LONG(damaged.size()), false));
+        EXPECT_EQ(manager.GetStorage(kId), nullptr);
+    }
+}
+
+TEST_F(BinStreamTest, HugeLengthsFailWithoutAllocating)
+{
+    // The length of the first property's name, then the text count of "Text".
+    Bytes damaged = m_stream;
+    damaged[33] = damaged[34] = damaged[35] = damaged[36] = 0xFF;
+    CPOM pom(&m_factory);
+    CBinStorageManager manager(&pom);
+    EXPECT_FALSE(manager.Load(damaged.data(), LONG(damaged.size()), false));
+}
+
+TEST_F(BinStorageTest, UnknownTypesAreSkippedOrKept)
+{
+    Bytes stream;
+    AppendU32(stream, 2);
+    AppendU32(stream, 8);
+    Append(stream, "CUnknown", 8);
+    Append(stream, kIdBytes, 16);
+    AppendU32(stream, 0);
+    const GUID leafId = CPOM::CreateObjectId();
+    AppendU32(stream, 5);
+    Append(stream, "CLeaf", 5);
+    Append(stream, &leafId, 16);
+    AppendU32(stream, 0);
+
+    CBinStorageManager skipping(&m_pom);
+    EXPECT_TRUE(skipping.Load(stream.data(), LONG(stream.size()), false));
+    EXPECT_EQ(skipping.GetStorage(kId), nullptr);
+    EXPECT_NE(m_pom.GetObjectA(leafId), nullptr);
+
+    CBinStorageManager keeping(&m_pom);
+    keeping.DeleteStorageIfNotCreated(false);
+    EXPECT_TRUE(keeping.Load(stream.data(), LONG(stream.size()), false));
+    EXPECT_NE(keeping.GetStorage(kId), nullptr);
+    EXPECT_EQ(m_pom.Size(), 1);
+}
+
+TEST_F(BinStorageTest, AFailingObjectLoadIsReportedAfterAllLoad)
+{
+    Bytes stream;
+    AppendU32(stream, 2);
+    for (int i = 0; i < 2; ++i) {
+        GUID id = kId;
+        id.Data4[7] = BYTE(i);
+        AppendU32(stream, 5);
+        Append(stream, "CNode", 5);
+        Append(stream, &id, 16);
+        AppendU32(stream, 0);
+        static_cast<CBare*>(m_pom.CreateObject("CNode", id))->m_bLoadResult = i != 0;
+    }
+    CBinStorageManager manager(&m_pom);
+    EXPECT_FALSE(manager.Load(stream.data(), LONG(stream.size()), false));
+    EXPECT_EQ(m_pom.Size(), 2);
+}
+
+/// A small tree saved deeply from its root.
+class TreeStreamTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pRoot = m_source.CreateTypedObject<CTreeNode>("CTreeNode");
+        m_pRoot->SetName("root");
+        auto* pBranch = m_source.CreateTypedObject<CTreeNode>("CTreeNode");
+        pBranch->SetName("branch");
+        m_pRoot->Add(pBranch);
+        for (LONG i = 1; i <= 3; ++i) {
+            auto* pLeaf = m_source.CreateTypedObject<CLeaf>("CLeaf");
+            pLeaf->m_nValue = i;
+            pBranch->Add(pLeaf);
+        }
+        CBinStorageManager manager(&m_source);
+        m_pRoot->Save(manager.CreateStorage(m_pRoot), true);
+        m_stream = Take(manager);
+    }
+
+    static void ExpectSameShape(CTreeNode* pRoot)
+    {
+        ASSERT_NE(pRoot, nullptr);
+        EXPECT_STREQ(pRoot->m_strName.GetString(), "root");
+        EXPECT_EQ(pRoot->GetOwner(), nullptr);
+        ASSERT_EQ(pRoot->m_children.size(), 1u);
+        auto* pBranch = dynamic_cast<CTreeNode*>(pRoot->m_children.front());
+        ASSERT_NE(pBranch, nullptr);
+        EXPECT_EQ(pBranch->GetOwner(), pRoot);
+        LONG nExpected = 1;
+        ASSERT_EQ(pBranch->m_children.size(), 3u);
+        for (CPersistentObject* pObject : pBranch->m_children) {
+            auto* pLeaf = dynamic_cast<CLeaf*>(pObject);
+            ASSERT_NE(pLeaf, nullptr);
+            EXPECT_EQ(pLeaf->m_nValue, nExpected++);
+            EXPECT_EQ(pLeaf->GetOwner(), pBranch);
+        }
+    }
+
+    CTestFactory m_factory;
+    CPOM m_source{&m_factory};
+    CTreeNode* m_pRoot = nullptr;
+    Bytes m_stream;
+};
+
+TEST_F(TreeStreamTest, ReloadsWithTheSameIds)
+{
+    CPOM target(&m_factory);
+    CBinStorageManager manager(&target);
+    ASSERT_TRUE(manager.Load(m_stream.data(), LONG(m_stream.size()), false));
+    EXPECT_EQ(target.Size(), 5);
+    auto* pRoot = dynamic_cast<CTreeNode*>(target.GetObjectA(m_pRoot->GetObjectId()));
+    ExpectSameShape(pRoot);
+    EXPECT_EQ(manager.GetRemappedId(m_pRoot->GetObjectId()), m_pRoot->GetObjectId());
+}
+
+TEST_F(TreeStreamTest, ReloadsUnderNewIdsWithReferencesToTheCopies)
+{
+    CBinStorageManager manager(&m_source);
+    ASSERT_TRUE(manager.Load(m_stream.data(), LONG(m_stream.size()), true));
+    EXPECT_EQ(m_source.Size(), 10);
+    const GUID copyId = manager.GetRemappedId(m_pRoot->GetObjectId());
+    EXPECT_NE(copyId, m_pRoot->GetObjectId());
+    EXPECT_EQ(manager.GetRemappedId(CPOM::CreateObjectId()), ID_NULL_OBJECT);
+    ExpectSameShape(dynamic_cast<CTreeNode*>(m_source.GetObjectA(copyId)));
+    ExpectSameShape(m_pRoot); // the original is untouched
+
+    CPersistentObjectList leaves;
+    manager.GetObjectsByType("CLeaf", leaves);
+    ASSERT_EQ(leaves.size(), 3u);
+    for (CPersistentObject* pLeaf : leaves) {
+        ASSERT_NE(pLeaf, nullptr);
+        EXPECT_EQ(pLeaf->GetPOM(), &m_source);
+    }
+}
+
+TEST_F(TreeStreamTest, LoadingTwiceWithoutRemappingReusesTheObjects)
+{
+    CPOM target(&m_factory);
+    for (int i = 0; i < 2; ++i) {
+        CBinStorageManager manager(&target);
+        ASSERT_TRUE(manager.Load(m_stream.data(), LONG(m_stream.size()), false));
+    }
+    EXPECT_EQ(target.Size(), 5);
+}
+
+TEST_F(TreeStreamTest, CloneCopiesDeeplyIntoAnotherTable)
+{
+    CPOM target(&m_factory);
+    CPersistentObject* pCopy = m_pRoot->CloneObject(&target);
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_NE(pCopy->GetObjectId(), m_pRoot->GetObjectId());
+    EXPECT_EQ(target.Size(), 5);
+    ExpectSameShape(dynamic_cast<CTreeNode*>(pCopy));
+    EXPECT_EQ(vaulttest::SaveAll(m_source).size(), vaulttest::SaveAll(target).size());
+
+    CLeaf loose;
+    EXPECT_EQ(loose.CloneObject(nullptr), nullptr);
+}
+
+} // namespace

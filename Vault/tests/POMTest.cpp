@@ -1,0 +1,117 @@
+#include "TestObjects.h"
+
+#include <Vault/POM.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using vaulttest::CLeaf;
+using vaulttest::CTestFactory;
+using vaulttest::CTreeNode;
+
+class POMTest : public ::testing::Test
+{
+protected:
+    CTestFactory m_factory;
+    CPOM m_pom{&m_factory};
+};
+
+TEST_F(POMTest, AnExistingIdReturnsThatObjectWhateverTheType)
+{
+    CPersistentObject* pLeaf = m_pom.CreateObject("CLeaf", ID_NULL_OBJECT);
+    const GUID id = pLeaf->GetObjectId();
+    EXPECT_EQ(m_pom.CreateObject("CTreeNode", id), pLeaf);
+    EXPECT_EQ(m_pom.Size(), 1);
+    EXPECT_EQ(m_pom.CreateTypedObject<CTreeNode>("CTreeNode", id), nullptr);
+    EXPECT_EQ(m_pom.CreateTypedObject<CLeaf>("CLeaf", id), pLeaf);
+}
+
+TEST_F(POMTest, NullIdAlwaysMakesANewObject)
+{
+    CPersistentObject* pFirst = m_pom.CreateObject("CLeaf", ID_NULL_OBJECT);
+    CPersistentObject* pSecond = m_pom.CreateObject("CLeaf", ID_NULL_OBJECT);
+    EXPECT_NE(pFirst, pSecond);
+    EXPECT_NE(pFirst->GetObjectId(), pSecond->GetObjectId());
+    EXPECT_EQ(m_pom.Size(), 2);
+}
+
+TEST_F(POMTest, UnknownTypesAndMissingCreatorMakeNothing)
+{
+    EXPECT_EQ(m_pom.CreateObject("CUnknown", ID_NULL_OBJECT), nullptr);
+    CPOM bare;
+    EXPECT_EQ(bare.CreateObject("CLeaf", ID_NULL_OBJECT), nullptr);
+    EXPECT_EQ(m_pom.Size(), 0);
+}
+
+TEST_F(POMTest, TypedCreationUsesTheBareClassName)
+{
+    CFactory factory;
+    factory.RegisterFactoryClass<CLeaf>();
+    CPOM pom(&factory);
+    CLeaf* pLeaf = pom.CreateTypedObject<CLeaf>();
+    ASSERT_NE(pLeaf, nullptr);
+    EXPECT_STREQ(pLeaf->GetType().GetString(), "vaulttest::CLeaf");
+}
+
+TEST_F(POMTest, ListingsFollowTypeSpellingExactlyAndAppend)
+{
+    m_pom.CreateObject("CLeaf", ID_NULL_OBJECT);
+    m_pom.CreateObject("cleaf", ID_NULL_OBJECT); // made, but stored under this spelling
+    m_pom.CreateObject("CTreeNode", ID_NULL_OBJECT);
+
+    CPersistentObjectList list;
+    EXPECT_EQ(m_pom.GetObjectsByType("CLeaf", list), 1);
+    list.push_back(nullptr);
+    EXPECT_EQ(m_pom.GetAllObjects(list), 5);
+}
+
+TEST_F(POMTest, WalksFollowTheByteOrderOfTheIds)
+{
+    // Data1 is little-endian: 0x00000100 lies as 00 01 00 00 and sorts before 0x00000001.
+    const GUID high = {0x00000001, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+    const GUID low = {0x00000100, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+    m_pom.CreateObject("CLeaf", high);
+    m_pom.CreateObject("CLeaf", low);
+    CPersistentObjectList list;
+    m_pom.GetAllObjects(list);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.front()->GetObjectId(), low);
+}
+
+TEST_F(POMTest, AnObjectThatFailedToRegisterCannotEvictTheLiveOne)
+{
+    CPersistentObject* pLive = m_pom.CreateObject("CLeaf", ID_NULL_OBJECT);
+    const GUID id = pLive->GetObjectId();
+    {
+        CLeaf intruder;
+        intruder.Initialize(&m_pom, "CLeaf", id); // the id is taken: stays out
+        EXPECT_EQ(intruder.GetObjectId(), id);
+        EXPECT_EQ(m_pom.GetObjectA(id), pLive);
+    } // its destructor leaves the table
+    EXPECT_EQ(m_pom.GetObjectA(id), pLive);
+    EXPECT_EQ(m_pom.Size(), 1);
+}
+
+TEST_F(POMTest, ClearDeletesOwnersAndTheirChildren)
+{
+    auto* pRoot = m_pom.CreateTypedObject<CTreeNode>("CTreeNode");
+    for (int i = 0; i < 3; ++i) {
+        auto* pBranch = m_pom.CreateTypedObject<CTreeNode>("CTreeNode");
+        pRoot->Add(pBranch);
+        for (int j = 0; j < 3; ++j)
+            pBranch->Add(m_pom.CreateObject("CLeaf", ID_NULL_OBJECT));
+    }
+    EXPECT_EQ(m_pom.Size(), 13);
+    EXPECT_EQ(m_pom.Clear(), 0);
+    EXPECT_EQ(m_pom.Size(), 0);
+}
+
+TEST_F(POMTest, DeleteObjectRefusesNull)
+{
+    EXPECT_FALSE(m_pom.DeleteObject(nullptr));
+}
+
+} // namespace

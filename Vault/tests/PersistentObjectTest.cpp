@@ -1,0 +1,145 @@
+#include "TestObjects.h"
+
+#include <Vault/POM.h>
+#include <Vault/PersistentObject.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vaulttest::CLeaf;
+using vaulttest::CTestFactory;
+using vaulttest::CTreeNode;
+
+/// Counts what the objects report.
+class CCountingPOM : public CPOM
+{
+public:
+    using CPOM::CPOM;
+    bool DirtyObject(CPersistentObject* pObject) override
+    {
+        ++m_nDirty;
+        return CPOM::DirtyObject(pObject);
+    }
+    int m_nDirty = 0;
+};
+
+class PersistentObjectTest : public ::testing::Test
+{
+protected:
+    CTestFactory m_factory;
+    CCountingPOM m_pom{&m_factory};
+};
+
+TEST_F(PersistentObjectTest, InitializeGivesAFreshIdOrKeepsTheGivenOne)
+{
+    CPersistentObject* pFresh = m_pom.CreateObject("CLeaf", ID_NULL_OBJECT);
+    ASSERT_NE(pFresh, nullptr);
+    EXPECT_NE(pFresh->GetObjectId(), ID_NULL_OBJECT);
+    EXPECT_EQ(m_pom.GetObjectA(pFresh->GetObjectId()), pFresh);
+
+    const GUID id = CPOM::CreateObjectId();
+    CPersistentObject* pGiven = m_pom.CreateObject("CLeaf", id);
+    ASSERT_NE(pGiven, nullptr);
+    EXPECT_EQ(pGiven->GetObjectId(), id);
+    EXPECT_EQ(pGiven->GetPOM(), &m_pom);
+}
+
+TEST_F(PersistentObjectTest, TypeIsTheClassNameUnlessGiven)
+{
+    CPersistentObject* pUnnamed = m_pom.CreateObject(nullptr, ID_NULL_OBJECT);
+    EXPECT_EQ(pUnnamed, nullptr); // no class registered as "CPersistentObject"
+
+    CLeaf leaf;
+    leaf.Initialize(&m_pom, nullptr, ID_NULL_OBJECT);
+    EXPECT_STREQ(leaf.GetType().GetString(), "vaulttest::CLeaf");
+
+    CPersistentObject* pNamed = m_pom.CreateObject("cleaf", ID_NULL_OBJECT);
+    ASSERT_NE(pNamed, nullptr);
+    EXPECT_STREQ(pNamed->GetType().GetString(), "cleaf");
+}
+
+TEST_F(PersistentObjectTest, OnlyTheFirstChangeReachesTheTable)
+{
+    auto* pLeaf = m_pom.CreateTypedObject<CLeaf>("CLeaf");
+    pLeaf->SetValue(1);
+    pLeaf->SetValue(2);
+    EXPECT_EQ(m_pom.m_nDirty, 1);
+    EXPECT_TRUE(pLeaf->IsDirty());
+    pLeaf->ClearDirty();
+    pLeaf->SetValue(3);
+    EXPECT_EQ(m_pom.m_nDirty, 2);
+
+    CLeaf loose; // in no table: nothing to tell
+    loose.SetDirty();
+    EXPECT_FALSE(loose.IsDirty());
+}
+
+TEST_F(PersistentObjectTest, SetPOMMovesTheObjectAndKeepsItsIdForNull)
+{
+    CPOM other(&m_factory);
+    CPersistentObject* pLeaf = m_pom.CreateObject("CLeaf", ID_NULL_OBJECT);
+    const GUID id = pLeaf->GetObjectId();
+    pLeaf->SetPOM(&other, ID_NULL_OBJECT);
+    EXPECT_EQ(pLeaf->GetObjectId(), id);
+    EXPECT_EQ(m_pom.GetObjectA(id), nullptr);
+    EXPECT_EQ(other.GetObjectA(id), pLeaf);
+
+    const GUID newId = CPOM::CreateObjectId();
+    pLeaf->SetPOM(&m_pom, newId);
+    EXPECT_EQ(other.Size(), 0);
+    EXPECT_EQ(m_pom.GetObjectA(newId), pLeaf);
+}
+
+TEST_F(PersistentObjectTest, SetOwnerWithTheSameOwnerChangesNothing)
+{
+    auto* pOwner = m_pom.CreateTypedObject<CTreeNode>("CTreeNode");
+    auto* pLeaf = m_pom.CreateTypedObject<CLeaf>("CLeaf");
+    pOwner->Add(pLeaf);
+    pOwner->ClearDirty();
+    pLeaf->ClearDirty();
+    const int nBefore = m_pom.m_nDirty;
+
+    pLeaf->SetOwner(pOwner);
+    EXPECT_EQ(m_pom.m_nDirty, nBefore);
+    EXPECT_FALSE(pLeaf->IsDirty());
+}
+
+TEST_F(PersistentObjectTest, MovingAChildLeavesTheOldOwner)
+{
+    auto* pFirst = m_pom.CreateTypedObject<CTreeNode>("CTreeNode");
+    auto* pSecond = m_pom.CreateTypedObject<CTreeNode>("CTreeNode");
+    auto* pLeaf = m_pom.CreateTypedObject<CLeaf>("CLeaf");
+    pFirst->Add(pLeaf);
+    pSecond->Add(pLeaf);
+    EXPECT_TRUE(pFirst->m_children.empty());
+    EXPECT_EQ(pLeaf->GetOwner(), pSecond);
+
+    pLeaf->ClearOwner();
+    EXPECT_EQ(pLeaf->GetOwner(), nullptr);
+    EXPECT_EQ(pSecond->m_children.size(), 1u); // ClearOwner does not ask the owner
+    pSecond->m_children.clear();               // the caller's part
+}
+
+TEST_F(PersistentObjectTest, DeletingAnOwnerDeletesItsChildrenAndAChildLeavesItsOwner)
+{
+    auto* pRoot = m_pom.CreateTypedObject<CTreeNode>("CTreeNode");
+    auto* pBranch = m_pom.CreateTypedObject<CTreeNode>("CTreeNode");
+    auto* pLeaf = m_pom.CreateTypedObject<CLeaf>("CLeaf");
+    auto* pOther = m_pom.CreateTypedObject<CLeaf>("CLeaf");
+    pRoot->Add(pBranch);
+    pBranch->Add(pLeaf);
+    pRoot->Add(pOther);
+
+    pOther->Delete();
+    EXPECT_EQ(pRoot->m_children.size(), 1u);
+    EXPECT_EQ(m_pom.Size(), 3);
+
+    pRoot->Delete();
+    EXPECT_EQ(m_pom.Size(), 0);
+
+    CLeaf* pLoose = new CLeaf; // in no table: Delete destroys it directly
+    pLoose->Delete();
+}
+
+} // namespace
