@@ -116,6 +116,40 @@ bool IsNamespaceDeclaration(const std::string& name)
     return name == "xmlns" || name.rfind("xmlns:", 0) == 0;
 }
 
+// Gives the declarations of a copy the standing their originals have: a declaration we made
+// ourselves stays one that is written only where needed.
+void CopyImplicit(const std::unordered_set<xmlNsPtr>& from, std::unordered_set<xmlNsPtr>& to,
+                  xmlNodePtr original, xmlNodePtr copy)
+{
+    xmlNodePtr o = original;
+    xmlNodePtr c = copy;
+    while (o && c) {
+        if (o->type == XML_ELEMENT_NODE && c->type == XML_ELEMENT_NODE) {
+            xmlNsPtr cn = c->nsDef;
+            for (xmlNsPtr on = o->nsDef; on && cn; on = on->next, cn = cn->next) {
+                if (from.count(on))
+                    to.insert(cn);
+            }
+        }
+        const bool descend = o->children && c->children
+                             && (o->type == XML_ELEMENT_NODE || o->type == XML_DOCUMENT_NODE
+                                 || o->type == XML_DOCUMENT_FRAG_NODE);
+        if (descend) {
+            o = o->children;
+            c = c->children;
+            continue;
+        }
+        while (o != original && !o->next && c) {
+            o = o->parent;
+            c = c->parent;
+        }
+        if (o == original || !c)
+            return;
+        o = o->next;
+        c = c->next;
+    }
+}
+
 } // namespace
 
 XmlNode::XmlNode(XmlNode* document, xmlNodePtr node)
@@ -593,6 +627,9 @@ HRESULT XmlNode::cloneNode(VARIANT_BOOL deep, IXMLDOMNode** cloneRoot)
         }
         ClearPrivate(reinterpret_cast<xmlNodePtr>(tree));
         copy->ReplaceTree(tree);
+        CopyImplicit(Data().implicitNamespaces, copy->Data().implicitNamespaces,
+                     reinterpret_cast<xmlNodePtr>(Data().current),
+                     reinterpret_cast<xmlNodePtr>(tree));
         DocumentData& data = copy->Data();
         data.async = Data().async;
         data.validateOnParse = Data().validateOnParse;
@@ -606,6 +643,7 @@ HRESULT XmlNode::cloneNode(VARIANT_BOOL deep, IXMLDOMNode** cloneRoot)
     if (!copy)
         return E_OUTOFMEMORY;
     ClearPrivate(copy);
+    CopyImplicit(Data().implicitNamespaces, Data().implicitNamespaces, m_node, copy);
     if (copy->type == XML_ELEMENT_NODE) {
         // Declarations the copy gained from the original's ancestors were not written there.
         for (xmlNsPtr ns = copy->nsDef; ns; ns = ns->next) {

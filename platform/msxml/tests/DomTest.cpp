@@ -697,4 +697,82 @@ TEST_F(DomTest, CreatedThroughComByProgId)
     }
 }
 
+TEST_F(DomTest, CopiesAndTransformsKeepNamespacesDeclaredOnce)
+{
+    const std::string map = "http://example.org/map";
+    Ref<IXMLDOMNode> root;
+    m_doc->createNode(Long(NODE_ELEMENT), Bstr("m:Map"), Bstr(map), &root);
+    m_doc->appendChild(root.get(), nullptr);
+    Ref<IXMLDOMNode> child;
+    m_doc->createNode(Long(NODE_ELEMENT), Bstr("m:Topic"), Bstr(map), &child);
+    root->appendChild(child.get(), nullptr);
+    const std::string expected = "<m:Map xmlns:m=\"" + map + "\"><m:Topic/></m:Map>\r\n";
+    ASSERT_EQ(DocXml(), expected);
+
+    Ref<IXMLDOMNode> clone;
+    ASSERT_EQ(m_doc->cloneNode(VARIANT_TRUE, &clone), S_OK);
+    EXPECT_EQ(XmlOf(clone.get()), expected);
+
+    Ref<IXMLDOMDocument2> sheet(platform::CreateXmlDocument());
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    sheet->loadXML(
+        Bstr("<xsl:stylesheet version=\"1.0\" "
+             "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+             "<xsl:output omit-xml-declaration=\"yes\"/>"
+             "<xsl:template match=\"/ | node()\"><xsl:copy>"
+             "<xsl:apply-templates select=\"@*\"/><xsl:apply-templates select=\"node()\"/>"
+             "</xsl:copy></xsl:template></xsl:stylesheet>"),
+        &ok);
+    BSTR output = nullptr;
+    ASSERT_EQ(m_doc->transformNode(sheet.get(), &output), S_OK);
+    EXPECT_EQ(Take(output), expected);
+
+    Ref<IXMLDOMDocument2> target(platform::CreateXmlDocument());
+    VARIANT object;
+    VariantInit(&object);
+    object.vt = VT_UNKNOWN;
+    object.punkVal = target.get();
+    ASSERT_EQ(m_doc->transformNodeToObject(sheet.get(), object), S_OK);
+    EXPECT_EQ(XmlOf(target.get()), expected);
+}
+
+TEST_F(DomTest, FragmentsAndLiveChildLists)
+{
+    ASSERT_TRUE(Load("<r><a/></r>"));
+    Ref<IXMLDOMElement> root;
+    m_doc->get_documentElement(&root);
+    Ref<IXMLDOMNodeList> children;
+    root->get_childNodes(&children);
+
+    Ref<IXMLDOMDocumentFragment> fragment;
+    m_doc->createDocumentFragment(&fragment);
+    Ref<IXMLDOMComment> comment;
+    m_doc->createComment(Bstr("c"), &comment);
+    Ref<IXMLDOMCDATASection> cdata;
+    m_doc->createCDATASection(Bstr("x<y"), &cdata);
+    Ref<IXMLDOMProcessingInstruction> pi;
+    m_doc->createProcessingInstruction(Bstr("app"), Bstr("go"), &pi);
+    fragment->appendChild(comment.get(), nullptr);
+    fragment->appendChild(cdata.get(), nullptr);
+    fragment->appendChild(pi.get(), nullptr);
+    ASSERT_EQ(root->appendChild(fragment.get(), nullptr), S_OK);
+    VARIANT_BOOL has = VARIANT_TRUE;
+    EXPECT_EQ(fragment->hasChildNodes(&has), S_FALSE);
+
+    // The list held from before sees the new children.
+    EXPECT_EQ(Names(children.get()),
+              (std::vector<std::string>{"a", "#comment", "#cdata-section", "app"}));
+    EXPECT_EQ(XmlOf(root.get()), "<r><a/><!--c--><![CDATA[x<y]]><?app go?></r>");
+    Ref<IXMLDOMNode> first;
+    children->nextNode(&first);
+    root->removeChild(first.get(), nullptr);
+    long length = 0;
+    children->get_length(&length);
+    EXPECT_EQ(length, 3);
+    Ref<IXMLDOMNode> second;
+    children->reset();
+    children->nextNode(&second);
+    EXPECT_EQ(NameOf(second.get()), "#comment");
+}
+
 } // namespace
