@@ -15,30 +15,6 @@
 #define ATLASSERT(expr) assert(expr)
 #endif
 
-namespace platform {
-
-/// The IID of interface T, for the helpers that ATL writes with __uuidof(T). Interfaces declare
-/// theirs with PLATFORM_DECLARE_IID(T, IID_T) after their definition.
-template <class T> struct InterfaceId;
-
-template <class T> const IID& IidOf()
-{
-    return InterfaceId<T>::Get();
-}
-
-} // namespace platform
-
-#define PLATFORM_DECLARE_IID(Interface, iid)                                                       \
-    template <> struct platform::InterfaceId<Interface>                                            \
-    {                                                                                              \
-        static const IID& Get() { return iid; }                                                    \
-    }
-
-PLATFORM_DECLARE_IID(IUnknown, IID_IUnknown);
-PLATFORM_DECLARE_IID(IDispatch, IID_IDispatch);
-PLATFORM_DECLARE_IID(IClassFactory, IID_IClassFactory);
-PLATFORM_DECLARE_IID(IEnumVARIANT, IID_IEnumVARIANT);
-
 /// Holds one reference to p: taken on assignment, dropped on release or destruction.
 template <class T> class CComPtr
 {

@@ -424,6 +424,11 @@ struct IErrorInfo : public IUnknown
     virtual HRESULT STDMETHODCALLTYPE GetHelpContext(DWORD* pdwHelpContext) = 0;
 };
 
+PLATFORM_DECLARE_IID(IDispatch, IID_IDispatch);
+PLATFORM_DECLARE_IID(ITypeInfo, IID_ITypeInfo);
+PLATFORM_DECLARE_IID(IEnumVARIANT, IID_IEnumVARIANT);
+PLATFORM_DECLARE_IID(IErrorInfo, IID_IErrorInfo);
+
 /// The calling thread's error object: SetErrorInfo keeps a reference to perrinfo (null clears
 /// it); GetErrorInfo hands that reference to the caller and clears the slot, S_FALSE when empty.
 HRESULT SetErrorInfo(ULONG dwReserved, IErrorInfo* perrinfo);

@@ -44,3 +44,25 @@ struct IClassFactory : public IUnknown
     virtual HRESULT STDMETHODCALLTYPE LockServer(BOOL fLock) = 0;
 };
 typedef IClassFactory* LPCLASSFACTORY;
+
+namespace platform {
+
+/// The IID of interface T, for the helpers that ATL writes with __uuidof(T). Interfaces declare
+/// theirs with PLATFORM_DECLARE_IID(T, IID_T) after their definition, at global scope.
+template <class T> struct InterfaceId;
+
+template <class T> const IID& IidOf()
+{
+    return InterfaceId<T>::Get();
+}
+
+} // namespace platform
+
+#define PLATFORM_DECLARE_IID(Interface, iid)                                                       \
+    template <> struct platform::InterfaceId<Interface>                                            \
+    {                                                                                              \
+        static const IID& Get() { return iid; }                                                    \
+    }
+
+PLATFORM_DECLARE_IID(IUnknown, IID_IUnknown);
+PLATFORM_DECLARE_IID(IClassFactory, IID_IClassFactory);
