@@ -1,3 +1,89 @@
 #pragma once
 
-#include <windows.h>
+// CWinApp's profile side: settings in the registry under
+// HKEY_CURRENT_USER\Software\<registry key>\<profile name>\<section> once SetRegistryKey was
+// called, else in the INI file m_pszProfileName ("<program>.INI" in the settings folder).
+// The window side (message loop, document templates) comes with the windows.
+
+#include "afxobject.h"
+#include "afxstr.h"
+
+// FIXME: derive from CWinThread once the thread classes exist; CWinApp is one in MFC.
+class CWinApp : public CObject
+{
+    DECLARE_DYNAMIC(CWinApp)
+public:
+    /// lpszAppName null: the program's name. The last application object constructed in the
+    /// program itself (not in a library) is the one AfxGetApp returns.
+    explicit CWinApp(LPCTSTR lpszAppName = nullptr);
+    ~CWinApp() override;
+
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    virtual BOOL InitApplication();
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+    virtual int Run();
+
+    /// Moves the profile into the registry; the profile name becomes the application name.
+    void SetRegistryKey(LPCTSTR lpszRegistryKey);
+
+    // The A names are what MFC's members are called once Windows' header macros have renamed
+    // them; a derived class overriding those is called through the plain names as well.
+    virtual UINT GetProfileIntA(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
+    virtual CString GetProfileStringA(LPCTSTR lpszSection, LPCTSTR lpszEntry,
+                                      LPCTSTR lpszDefault = nullptr);
+    /// A null lpszValue deletes the value; a null lpszEntry deletes the section.
+    virtual BOOL WriteProfileStringA(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
+    UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault)
+    {
+        return GetProfileIntA(lpszSection, lpszEntry, nDefault);
+    }
+    CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr)
+    {
+        return GetProfileStringA(lpszSection, lpszEntry, lpszDefault);
+    }
+    BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue)
+    {
+        return WriteProfileStringA(lpszSection, lpszEntry, lpszValue);
+    }
+    virtual BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
+    /// On TRUE, *ppData is allocated with new BYTE[] and the caller deletes it with delete[].
+    virtual BOOL GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE* ppData,
+                                  UINT* pBytes);
+    virtual BOOL WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE pData,
+                                    UINT nBytes);
+
+    /// The application's key, created when missing; the caller closes it. Null without a
+    /// registry key or on failure.
+    HKEY GetAppRegistryKey();
+    /// The section's key below the application's, created when missing; the caller closes it.
+    HKEY GetSectionKey(LPCTSTR lpszSection);
+    /// Deletes strKeyName below hParentKey with everything in it.
+    LONG DelRegTree(HKEY hParentKey, const CString& strKeyName);
+
+    // Owned by the application and allocated with malloc (MFC's rule: replace them with
+    // free() and _tcsdup()).
+    LPCTSTR m_pszAppName = nullptr;
+    LPCTSTR m_pszExeName = nullptr;      // the program's file name without its extension
+    LPCTSTR m_pszHelpFilePath = nullptr; // the program's path with ".hlp"
+    LPCTSTR m_pszRegistryKey = nullptr;
+    LPCTSTR m_pszProfileName = nullptr;
+    HINSTANCE m_hInstance = nullptr; // the module that holds the application object
+
+protected:
+    int m_nExitCode = 0;
+
+private:
+    bool UsesRegistry() const { return m_pszRegistryKey != nullptr; }
+};
+
+/// The program's application object, or null before one is constructed.
+CWinApp* AFXAPI AfxGetApp();
+/// The application's name, or null without an application.
+LPCTSTR AFXAPI AfxGetAppName();
+HINSTANCE AFXAPI AfxGetInstanceHandle();
+/// The module that resources are loaded from: the application's until set otherwise.
+HINSTANCE AFXAPI AfxGetResourceHandle();
+void AFXAPI AfxSetResourceHandle(HINSTANCE hInstResource);
