@@ -450,13 +450,9 @@ HRESULT XmlNode::putref_documentElement(IXMLDOMElement* DOMElement)
         return E_INVALIDARG;
     if (!old)
         return InsertNode(element, nullptr, nullptr);
-    IXMLDOMNode* replaced = nullptr;
-    const HRESULT hr = replaceChild(element->AsNode(), Wrap(this, old)->AsNode(), &replaced);
-    XmlNode* oldWrapper = static_cast<XmlNode*>(old->_private);
-    if (oldWrapper)
-        oldWrapper->Release(); // the reference Wrap took above
-    if (replaced)
-        replaced->Release();
+    XmlNode* oldRoot = Wrap(this, old);
+    const HRESULT hr = replaceChild(element->AsNode(), oldRoot->AsNode(), nullptr);
+    oldRoot->Release();
     return hr;
 }
 

@@ -401,7 +401,7 @@ HRESULT XmlNode::get_childNodes(IXMLDOMNodeList** childList)
     if (!childList)
         return E_INVALIDARG;
     // An attribute's value is no child in the list, and an entity reference's entity is not.
-    if (m_node->type == XML_ENTITY_REF_NODE)
+    if (!ExposesChildren())
         *childList = XmlNodeList::Fixed(Document(), {});
     else
         *childList = XmlNodeList::Children(this);
@@ -415,7 +415,7 @@ HRESULT XmlNode::get_firstChild(IXMLDOMNode** firstChild)
 
 HRESULT XmlNode::get_lastChild(IXMLDOMNode** lastChild)
 {
-    return ReturnNode(m_node->type == XML_ENTITY_REF_NODE ? nullptr : m_node->last, lastChild);
+    return ReturnNode(ExposesChildren() ? m_node->last : nullptr, lastChild);
 }
 
 HRESULT XmlNode::get_previousSibling(IXMLDOMNode** previousSibling)
@@ -551,11 +551,15 @@ HRESULT XmlNode::replaceChild(IXMLDOMNode* newChild, IXMLDOMNode* oldChild,
     xmlNodePtr oldNode = old->m_node;
     // The document's root element may be replaced by another element.
     if (IsDocument() && oldNode->type == XML_ELEMENT_NODE) {
+        // The root goes first, or the new one would be a second root; it comes back on failure.
+        xmlNodePtr next = oldNode->next;
         xmlUnlinkNode(oldNode);
         AdoptOrphan(oldNode);
-        const HRESULT hr = InsertNode(replacement, nullptr, nullptr);
-        if (FAILED(hr))
+        const HRESULT hr = InsertNode(replacement, next, nullptr);
+        if (FAILED(hr)) {
+            LinkChild(m_node, oldNode, next);
             return hr;
+        }
     } else {
         const HRESULT hr = InsertNode(replacement, oldNode, nullptr);
         if (FAILED(hr))
@@ -573,6 +577,9 @@ HRESULT XmlNode::removeChild(IXMLDOMNode* childNode, IXMLDOMNode** oldChild)
 {
     if (oldChild)
         *oldChild = nullptr;
+    if (m_node->type != XML_ELEMENT_NODE && m_node->type != XML_DOCUMENT_NODE
+        && m_node->type != XML_DOCUMENT_FRAG_NODE)
+        return E_FAIL;
     XmlNode* child = FromInterface(childNode);
     if (!child || child->m_node->parent != m_node || child->m_node->type == XML_ATTRIBUTE_NODE)
         return E_INVALIDARG;
@@ -593,7 +600,7 @@ HRESULT XmlNode::hasChildNodes(VARIANT_BOOL* hasChild)
 {
     if (!hasChild)
         return E_INVALIDARG;
-    const bool has = m_node->children && m_node->type != XML_ENTITY_REF_NODE;
+    const bool has = m_node->children && ExposesChildren();
     *hasChild = has ? VARIANT_TRUE : VARIANT_FALSE;
     return has ? S_OK : S_FALSE;
 }

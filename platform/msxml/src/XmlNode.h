@@ -235,6 +235,11 @@ private:
     ~XmlNode();
 
     bool IsDocument() const { return m_data != nullptr; }
+    // An entity reference's child is the entity and a DTD's are declarations: not DOM children.
+    bool ExposesChildren() const
+    {
+        return m_node->type != XML_ENTITY_REF_NODE && m_node->type != XML_DTD_NODE;
+    }
     /// A new detached node of this document, kept among the orphans.
     xmlNodePtr Adopt(xmlNodePtr node);
     HRESULT CreateAndReturn(xmlNodePtr node, REFIID riid, void** out);

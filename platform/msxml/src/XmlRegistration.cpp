@@ -3,6 +3,7 @@
 #include "XmlTree.h"
 
 #include <libxml/parser.h>
+#include <libxslt/security.h>
 #include <libxslt/xslt.h>
 
 namespace {
@@ -27,6 +28,14 @@ struct Registration
         xmlInitParser();
         xsltInit();
         platform::xml::SilenceLibxml();
+        // A style sheet reads its input and writes text; files and the network are off limits.
+        if (xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs()) {
+            xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
+            xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+            xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
+            xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+            xsltSetDefaultSecurityPrefs(prefs);
+        }
         platform::RegisterComClass(CLSID_DOMDocument40, "Msxml2.DOMDocument.4.0",
                                    CreateDocumentInstance);
         platform::RegisterComClass(CLSID_FreeThreadedDOMDocument40,

@@ -600,6 +600,14 @@ TEST_F(DomTest, TreeEditsAndTheirRefusals)
     EXPECT_EQ(XmlOf(root.get()), "<r><c>xy</c><a/><x y=\"1\"><z/></x></r>");
     EXPECT_EQ(XmlOf(other.get()), "<x y=\"1\"><z/></x>\r\n");
 
+    // A failed replacement of the root keeps the root.
+    Ref<IXMLDOMText> notARoot;
+    m_doc->createTextNode(Bstr("t"), &notARoot);
+    EXPECT_TRUE(FAILED(m_doc->replaceChild(notARoot.get(), root.get(), nullptr)));
+    Ref<IXMLDOMElement> stillRoot;
+    m_doc->get_documentElement(&stillRoot);
+    EXPECT_EQ(stillRoot.get(), root.get());
+
     Ref<IXMLDOMNode> clone;
     ASSERT_EQ(root->cloneNode(VARIANT_TRUE, &clone), S_OK);
     EXPECT_EQ(XmlOf(clone.get()), XmlOf(root.get()));
@@ -773,6 +781,26 @@ TEST_F(DomTest, FragmentsAndLiveChildLists)
     children->reset();
     children->nextNode(&second);
     EXPECT_EQ(NameOf(second.get()), "#comment");
+}
+
+TEST_F(DomTest, StyleSheetsCannotWriteFiles)
+{
+    ASSERT_TRUE(Load("<r/>"));
+    const std::string written = Path("written.txt");
+    Ref<IXMLDOMDocument2> sheet(platform::CreateXmlDocument());
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    sheet->loadXML(Bstr("<xsl:stylesheet version=\"1.1\" "
+                        "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                        "<xsl:template match=\"/\"><xsl:document href=\""
+                        + written
+                        + "\" method=\"text\">x</xsl:document><done/></xsl:template>"
+                          "</xsl:stylesheet>"),
+                   &ok);
+    ASSERT_EQ(ok, VARIANT_TRUE);
+    BSTR output = nullptr;
+    m_doc->transformNode(sheet.get(), &output);
+    SysFreeString(output);
+    EXPECT_FALSE(std::filesystem::exists(written));
 }
 
 } // namespace
