@@ -69,6 +69,15 @@ char* SignedToText(long long value, char* buffer, int radix, int bits)
     return ToText(u, false, buffer, radix);
 }
 
+// The Microsoft run-time answers 0 and EINVAL for a null string rather than crash.
+int NullNumber(char** endptr)
+{
+    if (endptr)
+        *endptr = nullptr;
+    errno = EINVAL;
+    return 0;
+}
+
 locale_t CLocale()
 {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
@@ -163,11 +172,15 @@ INT64 _atoi64(const char* str)
 
 INT64 _strtoi64(const char* str, char** endptr, int base)
 {
+    if (!str)
+        return NullNumber(endptr);
     return std::strtoll(str, endptr, base);
 }
 
 UINT64 _strtoui64(const char* str, char** endptr, int base)
 {
+    if (!str)
+        return NullNumber(endptr);
     return std::strtoull(str, endptr, base);
 }
 
@@ -377,6 +390,8 @@ char* _tcstok(char* strToken, const char* strDelimit)
 
 long _tcstol(const char* str, char** endptr, int base)
 {
+    if (!str)
+        return NullNumber(endptr);
     const long long v = std::strtoll(str, endptr, base);
     if (v > INT32_MAX) {
         errno = ERANGE;
@@ -391,6 +406,8 @@ long _tcstol(const char* str, char** endptr, int base)
 
 unsigned long _tcstoul(const char* str, char** endptr, int base)
 {
+    if (!str)
+        return NullNumber(endptr);
     const char* p = str;
     while (std::isspace(static_cast<unsigned char>(*p)))
         ++p;
@@ -411,6 +428,8 @@ unsigned long _tcstoul(const char* str, char** endptr, int base)
 
 double _tcstod(const char* str, char** endptr)
 {
+    if (!str)
+        return NullNumber(endptr);
     if (const locale_t c = CLocale())
         return strtod_l(str, endptr, c);
     return std::strtod(str, endptr);

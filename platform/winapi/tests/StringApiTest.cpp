@@ -359,6 +359,8 @@ TEST(RunTimeExtras, NumberConversions)
     EXPECT_EQ(_tcstoul("-1", nullptr, 10), 4294967295UL);
     EXPECT_EQ(_tcstoul("4294967296", nullptr, 10), 4294967295UL);
     EXPECT_DOUBLE_EQ(_tcstod("2.5e1", nullptr), 25.0);
+    EXPECT_EQ(_ttoi(nullptr), 0);
+    EXPECT_EQ(errno, EINVAL);
 }
 
 TEST(RunTimeExtras, DecimalPointIgnoresTheLocale)
