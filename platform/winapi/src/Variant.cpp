@@ -96,7 +96,7 @@ bool RealDigits(double r, Int128& m, int& scale)
             m = m * 10 + (*p - '0');
     if (text[0] == '-')
         m = -m;
-    scale = 14 - std::atoi(e + 1);
+    scale = m == 0 ? 0 : 14 - std::atoi(e + 1);
     while (scale > 0 && m % 10 == 0 && m != 0) {
         m /= 10;
         --scale;
@@ -118,8 +118,12 @@ bool ToScaled(const Number& n, int scale, Int128& out)
     if (from > scale) {
         m = ShiftRound(m, from - scale);
     } else if (from < scale) {
-        if (scale - from > 38)
-            return m == 0 ? (out = 0, true) : false;
+        if (scale - from > 38) {
+            if (m != 0)
+                return false;
+            out = 0;
+            return true;
+        }
         const Int128 factor = Pow10(scale - from);
         if ((m < 0 ? -m : m) > (limit / factor))
             return false;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -350,6 +351,17 @@ TEST(Variant, ChangeTypeInPlaceAndThroughTypesRoundTrips)
     EXPECT_EQ(decimal.decVal.Lo64, 12345u);
     ASSERT_EQ(VariantChangeType(&decimal, &decimal, 0, VT_BSTR), S_OK);
     EXPECT_EQ(decimal.Text(), u"-12.345");
+
+    // A real becomes the decimal of its own fifteen digits, not of its binary expansion.
+    for (const auto& [real, scale, digits] :
+         {std::tuple{0.1, 1, 1ull}, std::tuple{0.0, 0, 0ull}, std::tuple{-2.5e3, 0, 2500ull}}) {
+        Var r = Var::R8(real);
+        ASSERT_EQ(VariantChangeType(&r, &r, 0, VT_DECIMAL), S_OK);
+        EXPECT_EQ(r.decVal.scale, scale) << real;
+        EXPECT_EQ(r.decVal.Lo64, digits) << real;
+    }
+    Var huge = Var::R8(1e30);
+    EXPECT_EQ(VariantChangeType(&huge, &huge, 0, VT_DECIMAL), DISP_E_OVERFLOW);
 
     Var date;
     date.vt = VT_DATE;
