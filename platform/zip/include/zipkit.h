@@ -50,7 +50,8 @@ typedef struct
     long unc_size;
 } ZIPENTRY;
 
-// Writing. Encryption is not offered: a password other than null or "" gives no handle.
+// Writing. A password (null or "" for none) encrypts every file item with the traditional
+// ZIP encryption.
 /// Null on failure (the file cannot be created).
 HZIP CreateZipZ(const TCHAR* path, const char* password);
 /// Writes into buf, which must hold the whole archive (ZR_MEMSIZE from CloseZipZ otherwise);
@@ -81,8 +82,8 @@ ZRESULT ZipGetMemory(HZIP hz, void** buf, unsigned long* len);
 ZRESULT CloseZipZ(HZIP hz);
 
 // Reading.
-/// Null when the file cannot be read or is no ZIP archive. Encrypted items give ZR_PASSWORD
-/// when extracted, whatever the password.
+/// Null when the file cannot be read or is no ZIP archive. Encrypted items need the password:
+/// ZR_PASSWORD without it or (almost always) with a wrong one.
 HZIP OpenZipU(const TCHAR* path, const char* password);
 /// The kit keeps a copy of the len bytes at buf.
 HZIP OpenZipU(void* buf, unsigned int len, const char* password);

@@ -1,10 +1,12 @@
 #include "ZipReader.h"
 
+#include "ZipCrypto.h"
 #include "ZipText.h"
 
 #include <fcntl.h>
 #include <fileapi.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <sys/stat.h>
 
@@ -40,6 +42,20 @@ FILETIME FileTimeOf(uLong dosDate)
     return result;
 }
 
+bool WriteFully(int fd, const unsigned char* data, std::size_t size)
+{
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, data + written, size - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 bool SameName(const std::string& a, const std::string& b, bool ignoreCase)
 {
     if (a.size() != b.size())
@@ -65,6 +81,7 @@ std::unique_ptr<ZipReader> ZipReader::FromFile(const std::string& path, const ch
 {
     std::unique_ptr<ZipReader> reader(new ZipReader);
     reader->m_unzip = unzOpen64(path.c_str());
+    reader->m_password = password ? password : "";
     if (!reader->m_unzip || !reader->List())
         return nullptr;
     return reader;
@@ -82,6 +99,7 @@ std::unique_ptr<ZipReader> ZipReader::FromMemory(const void* data, unsigned int 
     zlib_filefunc64_def functions;
     reader->m_memory->Fill(functions);
     reader->m_unzip = unzOpen2_64("memory", &functions);
+    reader->m_password = password ? password : "";
     if (!reader->m_unzip || !reader->List())
         return nullptr;
     return reader;
@@ -179,12 +197,10 @@ ZRESULT ZipReader::OpenItem(int index)
 {
     CloseItem();
     const Item& item = m_items[static_cast<std::size_t>(index)];
-    // The minizip we build on has no decryption.
-    if (item.encrypted)
-        return ZR_PASSWORD;
     if (unzGoToFilePos64(m_unzip, &item.position) != UNZ_OK)
         return ZR_CORRUPT;
-    if (unzOpenCurrentFile(m_unzip) != UNZ_OK)
+    // Encrypted items are read raw and decrypted by Decode: our minizip has no decryption.
+    if (unzOpenCurrentFile2(m_unzip, nullptr, nullptr, item.encrypted ? 1 : 0) != UNZ_OK)
         return ZR_CORRUPT;
     m_openIndex = index;
     return ZR_OK;
@@ -197,10 +213,98 @@ void ZipReader::CloseItem()
     m_openIndex = -1;
 }
 
+ZRESULT ZipReader::Decode(int index, std::vector<unsigned char>& out)
+{
+    const Item& item = m_items[static_cast<std::size_t>(index)];
+    if (m_password.empty())
+        return ZR_PASSWORD;
+    ZRESULT result = OpenItem(index);
+    if (result != ZR_OK)
+        return result;
+    std::vector<unsigned char> raw;
+    std::vector<unsigned char> chunk(1 << 16);
+    for (;;) {
+        const int read =
+            unzReadCurrentFile(m_unzip, chunk.data(), static_cast<unsigned>(chunk.size()));
+        if (read < 0) {
+            CloseItem();
+            return ZR_READ;
+        }
+        if (read == 0)
+            break;
+        raw.insert(raw.end(), chunk.data(), chunk.data() + read);
+    }
+    CloseItem();
+    if (raw.size() < 12)
+        return ZR_CORRUPT;
+    ZipCrypto(m_password).Decrypt(raw.data(), raw.size());
+    unz_file_info64 info;
+    unzGoToFilePos64(m_unzip, &item.position);
+    if (unzGetCurrentFileInfo64(m_unzip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return ZR_CORRUPT;
+    // The last byte of the header repeats the top of the checksum, or of the time when the
+    // sizes follow the data.
+    const auto check =
+        static_cast<unsigned char>((info.flag & 8) ? (info.dosDate >> 8) : (info.crc >> 24));
+    if (raw[11] != check)
+        return ZR_PASSWORD;
+    out.clear();
+    if (info.compression_method == 0) {
+        out.assign(raw.begin() + 12, raw.end());
+    } else if (info.compression_method == Z_DEFLATED) {
+        z_stream stream{};
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+            return ZR_NOALLOC;
+        stream.next_in = raw.data() + 12;
+        stream.avail_in = static_cast<uInt>(raw.size() - 12);
+        int status = Z_OK;
+        while (status == Z_OK) {
+            stream.next_out = chunk.data();
+            stream.avail_out = static_cast<uInt>(chunk.size());
+            status = inflate(&stream, Z_NO_FLUSH);
+            out.insert(out.end(), chunk.data(), chunk.data() + (chunk.size() - stream.avail_out));
+            // The stated size bounds the output, so a crafted item cannot fill the memory.
+            if (out.size() > info.uncompressed_size)
+                status = Z_DATA_ERROR;
+        }
+        inflateEnd(&stream);
+        if (status != Z_STREAM_END)
+            return ZR_FLATE;
+    } else {
+        return ZR_CORRUPT;
+    }
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (std::size_t done = 0; done < out.size();) {
+        const auto part = static_cast<uInt>(std::min<std::size_t>(out.size() - done, 1u << 30));
+        crc = crc32(crc, out.data() + done, part);
+        done += part;
+    }
+    return crc == info.crc && out.size() == info.uncompressed_size ? ZR_OK : ZR_CORRUPT;
+}
+
 ZRESULT ZipReader::ExtractToMemory(int index, void* buffer, unsigned int size)
 {
     if (index < 0 || index >= Count() || (!buffer && size != 0))
         return ZR_ARGS;
+    if (m_items[static_cast<std::size_t>(index)].encrypted) {
+        if (m_decodedIndex != index) {
+            m_decodedIndex = -1;
+            const ZRESULT decoded = Decode(index, m_decoded);
+            if (decoded != ZR_OK)
+                return decoded;
+            m_decodedIndex = index;
+            m_decodedOffset = 0;
+        }
+        const std::size_t count = std::min<std::size_t>(size, m_decoded.size() - m_decodedOffset);
+        if (count)
+            std::memcpy(buffer, m_decoded.data() + m_decodedOffset, count);
+        m_decodedOffset += count;
+        if (m_decodedOffset < m_decoded.size())
+            return ZR_MORE;
+        m_decodedIndex = -1;
+        m_decoded.clear();
+        return ZR_OK;
+    }
     if (m_openIndex != index) {
         const ZRESULT opened = OpenItem(index);
         if (opened != ZR_OK)
@@ -257,6 +361,19 @@ ZRESULT ZipReader::ExtractToFile(int index, const std::string& givenPath)
     const mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
+    if (item.encrypted) {
+        std::vector<unsigned char> plain;
+        ZRESULT result = Decode(index, plain);
+        if (result == ZR_OK && !WriteFully(fd, plain.data(), plain.size()))
+            result = ZR_WRITE;
+        if (::close(fd) != 0 && result == ZR_OK)
+            result = ZR_WRITE;
+        if (result == ZR_OK && std::rename(temporary.c_str(), path.c_str()) != 0)
+            result = ZR_WRITE;
+        if (result != ZR_OK)
+            std::remove(temporary.c_str());
+        return result;
+    }
     ZRESULT result = OpenItem(index);
     std::vector<unsigned char> chunk(1 << 16);
     while (result == ZR_OK) {
@@ -268,17 +385,8 @@ ZRESULT ZipReader::ExtractToFile(int index, const std::string& givenPath)
         }
         if (read == 0)
             break;
-        std::size_t written = 0;
-        while (written < static_cast<std::size_t>(read)) {
-            const ssize_t n = ::write(fd, chunk.data() + written, read - written);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                result = ZR_WRITE;
-                break;
-            }
-            written += static_cast<std::size_t>(n);
-        }
+        if (!WriteFully(fd, chunk.data(), static_cast<std::size_t>(read)))
+            result = ZR_WRITE;
     }
     if (result == ZR_OK) {
         m_openIndex = -1;

@@ -45,12 +45,18 @@ private:
 
     bool List();
     ZRESULT OpenItem(int index);
+    /// The whole plain content of an encrypted item.
+    ZRESULT Decode(int index, std::vector<unsigned char>& out);
     void CloseItem();
 
     unzFile m_unzip = nullptr;
     std::unique_ptr<MemoryStream> m_memory;
     std::vector<Item> m_items;
+    std::string m_password;
     std::string m_baseDir;
+    std::vector<unsigned char> m_decoded; // an encrypted item being read into memory in parts
+    int m_decodedIndex = -1;
+    std::size_t m_decodedOffset = 0;
     int m_openIndex = -1; // the item a read into memory left unfinished
 };
 

@@ -1,5 +1,6 @@
 #include "ZipWriter.h"
 
+#include "ZipCrypto.h"
 #include "ZipText.h"
 
 #include <fileapi.h>
@@ -11,28 +12,24 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <vector>
 
 namespace platform::zipkit {
 
 std::unique_ptr<ZipWriter> ZipWriter::ToFile(const std::string& path, const char* password)
 {
-    if (password && *password)
-        return nullptr; // see ToMemory
     std::unique_ptr<ZipWriter> writer(new ZipWriter);
     writer->m_zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     if (!writer->m_zip)
         return nullptr;
+    writer->m_password = password ? password : "";
     return writer;
 }
 
 std::unique_ptr<ZipWriter> ZipWriter::ToMemory(void* buffer, unsigned int size,
                                                const char* password)
 {
-    // The minizip we build on cannot encrypt and would store the items in the clear: refused
-    // rather than handing out an archive the caller believes protected.
-    if (password && *password)
-        return nullptr;
     std::unique_ptr<ZipWriter> writer(new ZipWriter);
     writer->m_memory = std::make_unique<MemoryStream>();
     zlib_filefunc64_def functions;
@@ -42,6 +39,7 @@ std::unique_ptr<ZipWriter> ZipWriter::ToMemory(void* buffer, unsigned int size,
         return nullptr;
     writer->m_buffer = buffer;
     writer->m_bufferSize = size;
+    writer->m_password = password ? password : "";
     return writer;
 }
 
@@ -76,6 +74,8 @@ ZRESULT ZipWriter::Add(const std::string& givenName, const unsigned char* data, 
     bool ascii = true;
     for (const char c : name)
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (!folder && !m_password.empty())
+        return AddEncrypted(name, info, data, size, ascii);
     int result = zipOpenNewFileInZip4_64(
         m_zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, folder ? 0 : Z_DEFLATED,
         folder ? 0 : Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
@@ -90,6 +90,70 @@ ZRESULT ZipWriter::Add(const std::string& givenName, const unsigned char* data, 
         done += chunk;
     }
     if (zipCloseFileInZip(m_zip) != ZIP_OK || result != ZIP_OK) {
+        m_failed = true;
+        return ZR_WRITE;
+    }
+    return ZR_OK;
+}
+
+ZRESULT ZipWriter::AddEncrypted(const std::string& name, const zip_fileinfo& info,
+                                const unsigned char* data, std::size_t size, bool ascii)
+{
+    // The minizip we build on has no encryption of its own: the item is deflated and
+    // encrypted here and handed over raw.
+    std::vector<unsigned char> stored(12);
+    std::random_device random;
+    for (std::size_t i = 0; i < 11; ++i)
+        stored[i] = static_cast<unsigned char>(random());
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (std::size_t done = 0; done < size;) {
+        const auto chunk = static_cast<uInt>(std::min<std::size_t>(size - done, 1u << 30));
+        crc = crc32(crc, data + done, chunk);
+        done += chunk;
+    }
+    stored[11] = static_cast<unsigned char>(crc >> 24); // lets a reader check the password
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL,
+                     Z_DEFAULT_STRATEGY)
+        != Z_OK)
+        return ZR_NOALLOC;
+    std::vector<unsigned char> chunk(1 << 16);
+    std::size_t offset = 0;
+    int status = Z_OK;
+    try {
+        do {
+            const std::size_t input = std::min<std::size_t>(size - offset, 1u << 30);
+            stream.next_in = const_cast<Bytef*>(data ? data + offset : nullptr);
+            stream.avail_in = static_cast<uInt>(input);
+            offset += input;
+            const int flush = offset == size ? Z_FINISH : Z_NO_FLUSH;
+            do {
+                stream.next_out = chunk.data();
+                stream.avail_out = static_cast<uInt>(chunk.size());
+                status = deflate(&stream, flush);
+                stored.insert(stored.end(), chunk.data(),
+                              chunk.data() + (chunk.size() - stream.avail_out));
+            } while (stream.avail_out == 0);
+        } while (offset < size);
+    } catch (const std::bad_alloc&) {
+        deflateEnd(&stream);
+        return ZR_NOALLOC;
+    }
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END)
+        return ZR_FLATE;
+    ZipCrypto(m_password).Encrypt(stored.data(), stored.size());
+    int result = zipOpenNewFileInZip4_64(m_zip, name.c_str(), &info, nullptr, 0, nullptr, 0,
+                                         nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS,
+                                         DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                                         (ascii ? 0 : 0x800) | 1, size >= 0xFFFFFFFFu ? 1 : 0);
+    for (std::size_t done = 0; result == ZIP_OK && done < stored.size();) {
+        const auto part =
+            static_cast<unsigned>(std::min<std::size_t>(stored.size() - done, 1u << 20));
+        result = zipWriteInFileInZip(m_zip, stored.data() + done, part);
+        done += part;
+    }
+    if (result != ZIP_OK || zipCloseFileInZipRaw64(m_zip, size, crc) != ZIP_OK) {
         m_failed = true;
         return ZR_WRITE;
     }

@@ -2,6 +2,7 @@
 
 #include "MemoryStream.h"
 
+#include <zip.h>
 #include <zipkit.h>
 
 #include <ctime>
@@ -14,7 +15,7 @@ namespace platform::zipkit {
 class ZipWriter
 {
 public:
-    /// Null when the file cannot be created, or a password is given (no encryption here).
+    /// Null when the file cannot be created.
     static std::unique_ptr<ZipWriter> ToFile(const std::string& path, const char* password);
     /// buffer (may be null) receives the archive when it is closed.
     static std::unique_ptr<ZipWriter> ToMemory(void* buffer, unsigned int size,
@@ -32,12 +33,15 @@ private:
 
     ZRESULT Add(const std::string& name, const unsigned char* data, std::size_t size,
                 std::time_t modified, DWORD attributes, bool folder);
+    ZRESULT AddEncrypted(const std::string& name, const zip_fileinfo& info,
+                         const unsigned char* data, std::size_t size, bool ascii);
     ZRESULT End();
 
     void* m_zip = nullptr;
     std::unique_ptr<MemoryStream> m_memory;
     void* m_buffer = nullptr;
     unsigned int m_bufferSize = 0;
+    std::string m_password; // empty: items are stored in the clear
     bool m_ended = false;
     bool m_failed = false;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -262,14 +263,55 @@ TEST_F(ZipKitTest, DamagedArchivesAreRefusedCleanly)
     EXPECT_EQ(CloseZip(writer), ZR_OK);
 }
 
-TEST_F(ZipKitTest, NoArchiveIsWrittenInTheClearForAPassword)
+TEST_F(ZipKitTest, PasswordsEncryptAndDecrypt)
 {
-    EXPECT_EQ(CreateZipZ(nullptr, 0, "secret"), nullptr);
-    EXPECT_EQ(CreateZipZ((m_dir / "p.zip").c_str(), "secret"), nullptr);
-    EXPECT_FALSE(fs::exists(m_dir / "p.zip"));
-    HZIP empty = CreateZipZ(nullptr, 0, "");
-    EXPECT_NE(empty, nullptr);
-    CloseZipZ(empty);
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "secret " + std::to_string(i % 7);
+    HZIP zip = CreateZipZ(nullptr, 0, "pass word");
+    ASSERT_EQ(ZipAdd(zip, "t.txt", text.data(), static_cast<unsigned>(text.size())), ZR_OK);
+    ASSERT_EQ(ZipAdd(zip, "empty.txt", "", 0), ZR_OK);
+    void* data = nullptr;
+    unsigned long size = 0;
+    ZipGetMemory(zip, &data, &size);
+    std::vector<unsigned char> bytes(static_cast<unsigned char*>(data),
+                                     static_cast<unsigned char*>(data) + size);
+    CloseZipZ(zip);
+    EXPECT_EQ(std::search(bytes.begin(), bytes.end(), text.begin(), text.begin() + 20),
+              bytes.end()); // nothing in the clear
+
+    HZIP right = OpenZipU(bytes.data(), static_cast<unsigned>(bytes.size()), "pass word");
+    std::string plain(text.size(), '\0');
+    EXPECT_EQ(UnzipItem(right, 0, plain.data(), 1000), ZR_MORE);
+    EXPECT_EQ(UnzipItem(right, 0, plain.data() + 1000, static_cast<unsigned>(text.size() - 1000)),
+              ZR_OK);
+    EXPECT_EQ(plain, text);
+    char none[1];
+    EXPECT_EQ(UnzipItem(right, 1, none, 0), ZR_OK);
+    SetUnzipBaseDir(right, m_dir.c_str());
+    EXPECT_EQ(UnzipItem(right, 0, "t.txt"), ZR_OK);
+    EXPECT_EQ(ReadAll(m_dir / "t.txt"), text);
+    CloseZipU(right);
+
+    for (const char* wrong : {"", "pass-word"}) {
+        SCOPED_TRACE(wrong);
+        HZIP archive = OpenZipU(bytes.data(), static_cast<unsigned>(bytes.size()), wrong);
+        EXPECT_NE(UnzipItem(archive, 0, plain.data(), static_cast<unsigned>(plain.size())), ZR_OK);
+        EXPECT_NE(UnzipItem(archive, 0, "wrong.txt"), ZR_OK);
+        CloseZipU(archive);
+    }
+    EXPECT_FALSE(fs::exists("wrong.txt"));
+
+    // An archive encrypted by another tool.
+    HZIP foreign = OpenZipU(NODARA_ZIP_TEST_DATA "/secret.zip", "secret");
+    ASSERT_NE(foreign, nullptr);
+    ZIPENTRY entry;
+    int index = -1;
+    ASSERT_EQ(FindZipItem(foreign, "note.txt", false, &index, &entry), ZR_OK);
+    std::string note(static_cast<std::size_t>(entry.unc_size), '\0');
+    EXPECT_EQ(UnzipItem(foreign, index, note.data(), static_cast<unsigned>(note.size())), ZR_OK);
+    EXPECT_EQ(note, "hidden text from another tool\n");
+    CloseZipU(foreign);
 }
 
 TEST(FormatZipMessage, CutsToTheBufferAndReportsTheWholeLength)
