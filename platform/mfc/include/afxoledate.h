@@ -26,11 +26,6 @@ typedef double DATE;
 #endif
 
 #define AFX_OLE_DATETIME_ERROR (-1)
-#define AFX_OLE_DATETIME_HALFSECOND (1.0 / (2.0 * (60.0 * 60.0 * 24.0)))
-
-/// 1 Jan 100 and 31 Dec 9999, the range a COleDateTime can hold.
-#define MIN_DATE (-657434L)
-#define MAX_DATE 2958465L
 
 /// Years 100 to 9999, milliseconds ignored; FALSE for a field out of range.
 INT WINAPI SystemTimeToVariantTime(LPSYSTEMTIME lpSystemTime, DATE* pvtime);

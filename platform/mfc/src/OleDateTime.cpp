@@ -17,6 +17,10 @@ constexpr std::uint64_t kFileTimeEpoch = 116444736000000000ULL;
 
 constexpr const char* kInvalidText = "Invalid DateTime";
 
+// 1 Jan 100 and 31 Dec 9999, the range a COleDateTime can hold.
+constexpr double kMinDate = -657434;
+constexpr double kMaxDate = 2958465;
+
 // Days since 1 Jan 1970 in the proleptic Gregorian calendar.
 std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
 {
@@ -74,7 +78,7 @@ bool MakeDate(int y, int m, int d, int h, int mi, int s, DATE& date)
 
 bool InRange(DATE date)
 {
-    return std::isfinite(date) && date > MIN_DATE - 1.0 && date < MAX_DATE + 1.0;
+    return std::isfinite(date) && date > kMinDate - 1.0 && date < kMaxDate + 1.0;
 }
 
 bool SplitDate(DATE date, Parts& parts)
@@ -89,7 +93,7 @@ bool SplitDate(DATE date, Parts& parts)
         day += date < 0 ? -1 : 1;
         seconds -= kSecondsPerDay;
     }
-    if (day > MAX_DATE || day < MIN_DATE)
+    if (day > kMaxDate || day < kMinDate)
         return false;
     CivilFromDays(day - kUnixEpochDay, parts.year, parts.month, parts.day);
     parts.hour = static_cast<int>(seconds / 3600);

@@ -541,4 +541,46 @@ TEST(FixedCollections, StringCollectionsTakePlainText)
     EXPECT_EQ(pos, nullptr);
 }
 
+TEST(FixedCollections, CommonInstantiationsWork)
+{
+    CArray<CString, LPCTSTR> names;
+    names.Add("b");
+    names.InsertAt(0, "a");
+    EXPECT_EQ(names[0], "a");
+
+    CArray<CRect, CRect&> rects;
+    CRect rect(1, 2, 3, 4);
+    rects.Add(rect);
+    EXPECT_EQ(rects[0], rect);
+
+    CList<CString, LPCTSTR> list;
+    list.AddTail("x");
+    EXPECT_NE(list.Find("x"), nullptr);
+
+    CMap<CString, LPCTSTR, int, int> counts;
+    counts["a"] += 2;
+    EXPECT_EQ(counts["a"], 2);
+
+    // A window map as the subclassing code keeps it: handles to objects.
+    CTypedPtrMap<CMapPtrToPtr, HWND, CString*> windows;
+    CString owner = "owner";
+    const HWND hWnd = reinterpret_cast<HWND>(0x1234);
+    windows[hWnd] = &owner;
+    CString* pFound = nullptr;
+    EXPECT_TRUE(windows.Lookup(hWnd, pFound));
+    EXPECT_EQ(pFound, &owner);
+    POSITION pos = windows.GetStartPosition();
+    HWND key = nullptr;
+    windows.GetNextAssoc(pos, key, pFound);
+    EXPECT_EQ(key, hWnd);
+    EXPECT_EQ(pos, nullptr);
+    EXPECT_TRUE(windows.RemoveKey(hWnd));
+
+    CMapStringToString attributes(10);
+    attributes.SetAt("href", "\"a.html\"");
+    CString value;
+    EXPECT_TRUE(attributes.Lookup("href", value));
+    EXPECT_EQ(value, "\"a.html\"");
+}
+
 } // namespace
