@@ -80,6 +80,8 @@ template <typename T> FormatArg MakeFormatArgOf(const T& value)
         } else if constexpr (std::is_same_v<P, char16_t>) {
             a.kind = FormatArg::Kind::WStr;
             a.w = value;
+        } else if constexpr (std::is_same_v<P, wchar_t> || std::is_same_v<P, char32_t>) {
+            static_assert(kUnformattable<T>, "wide text is WCHAR (char16_t): write u\"...\"");
         } else if constexpr (std::is_function_v<P>) {
             a.kind = FormatArg::Kind::Ptr;
             a.p = reinterpret_cast<const void*>(value);
