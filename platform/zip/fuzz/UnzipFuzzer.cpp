@@ -1,4 +1,4 @@
-// Opens arbitrary bytes as an archive and extracts every item to memory.
+// Opens arbitrary bytes as an archive and extracts every item to memory, encrypted ones too.
 #include <zipkit.h>
 
 #include <vector>
@@ -6,7 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
     std::vector<unsigned char> bytes(data, data + size);
-    HZIP archive = OpenZipU(bytes.data(), static_cast<unsigned int>(bytes.size()), "");
+    HZIP archive = OpenZipU(bytes.data(), static_cast<unsigned int>(bytes.size()), "secret");
     if (!archive)
         return 0;
     ZIPENTRY entry;
