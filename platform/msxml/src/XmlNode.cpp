@@ -692,7 +692,18 @@ HRESULT XmlNode::get_nodeTypeString(BSTR* nodeType)
 
 HRESULT XmlNode::get_text(BSTR* text)
 {
-    return ReturnText(TextOf(m_node), text);
+    std::string value = TextOf(m_node);
+    const xmlElementType type = m_node->type;
+    const bool container =
+        type == XML_ELEMENT_NODE || type == XML_DOCUMENT_NODE || type == XML_DOCUMENT_FRAG_NODE;
+    // Without preserved white space the text of a container comes without the white space
+    // around it, as indented files need.
+    if (container && !Data().preserveWhiteSpace && xmlNodeGetSpacePreserve(m_node) != 1) {
+        const auto first = value.find_first_not_of(" \t\r\n");
+        const auto last = value.find_last_not_of(" \t\r\n");
+        value = first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
+    }
+    return ReturnText(value, text);
 }
 
 void XmlNode::SetChildrenText(const std::string& text)

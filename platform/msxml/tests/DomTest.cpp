@@ -248,9 +248,29 @@ TEST_F(DomTest, WhiteSpaceOnlyTextIsDroppedUnlessPreserved)
     ASSERT_TRUE(Load(xml));
     EXPECT_EQ(DocXml(), "<a><b> x </b><c/></a>\r\n");
 
+    Ref<IXMLDOMElement> root;
+    m_doc->get_documentElement(&root);
+    BSTR text = nullptr;
+    root->get_text(&text);
+    EXPECT_EQ(Take(text), "x"); // trimmed around, as without preserved white space
+    Ref<IXMLDOMNode> b;
+    root->get_firstChild(&b);
+    Ref<IXMLDOMNode> inner;
+    b->get_firstChild(&inner);
+    inner->get_text(&text);
+    EXPECT_EQ(Take(text), " x "); // a text node itself keeps it
+
     m_doc->put_preserveWhiteSpace(VARIANT_TRUE);
     ASSERT_TRUE(Load(xml));
     EXPECT_EQ(DocXml(), xml + "\r\n");
+    Ref<IXMLDOMElement> preserved;
+    m_doc->get_documentElement(&preserved);
+    preserved->get_text(&text);
+    EXPECT_EQ(Take(text), "\n   x \n    \n");
+
+    m_doc->put_preserveWhiteSpace(VARIANT_FALSE);
+    ASSERT_TRUE(Load("<a xml:space=\"preserve\"> <b/> </a>"));
+    EXPECT_EQ(DocXml(), "<a xml:space=\"preserve\"> <b/> </a>\r\n");
 }
 
 TEST_F(DomTest, Base64TypedValueRoundTripsEveryByte)
