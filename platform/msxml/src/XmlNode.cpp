@@ -477,8 +477,9 @@ HRESULT XmlNode::InsertNode(XmlNode* childWrapper, xmlNodePtr before, IXMLDOMNod
         return S_OK;
     }
     if (child->doc != m_node->doc && !(IsDocument() && child->doc == Data().current)) {
-        // A node of another tree comes in as a copy.
-        xmlNodePtr copy = xmlDocCopyNode(child, Data().current, 1);
+        // A node of another tree comes in as a copy, made in the parent's tree (whose string
+        // dictionary its names must come from).
+        xmlNodePtr copy = xmlDocCopyNode(child, m_node->doc, 1);
         if (!copy)
             return E_OUTOFMEMORY;
         ClearPrivate(copy);

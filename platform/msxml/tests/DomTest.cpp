@@ -548,11 +548,19 @@ TEST_F(DomTest, NodesKeepTheirDocumentAlive)
     ASSERT_EQ(root->get_ownerDocument(&owner), S_OK);
     EXPECT_EQ(XmlOf(owner.get()), "<r><c/></r>\r\n");
 
-    // A node held across a reload stays usable, detached from the new tree.
+    // A node held across a reload stays usable, detached from the new tree, and nodes move
+    // between the two trees as copies.
     VARIANT_BOOL ok;
-    owner->loadXML(Bstr("<other/>"), &ok);
+    owner->loadXML(Bstr("<other><n/></other>"), &ok);
     EXPECT_EQ(XmlOf(root.get()), "<r><c/></r>");
-    EXPECT_EQ(XmlOf(owner.get()), "<other/>\r\n");
+    Ref<IXMLDOMElement> fresh;
+    owner->createElement(Bstr("fresh"), &fresh);
+    EXPECT_EQ(root->appendChild(fresh.get(), nullptr), S_OK);
+    Ref<IXMLDOMElement> other;
+    owner->get_documentElement(&other);
+    EXPECT_EQ(other->appendChild(child.get(), nullptr), S_OK);
+    EXPECT_EQ(XmlOf(root.get()), "<r><c/><fresh/></r>");
+    EXPECT_EQ(XmlOf(owner.get()), "<other><n/><c/></other>\r\n");
 
     // The same node gives the same object.
     Ref<IXMLDOMNode> again;
