@@ -113,6 +113,7 @@ LPSTR CharUpperA(LPSTR lpsz);
 LPWSTR CharUpperW(LPWSTR lpsz);
 LPSTR CharLowerA(LPSTR lpsz);
 LPWSTR CharLowerW(LPWSTR lpsz);
+/// A count ending inside a UTF-8 character leaves that character as it is.
 DWORD CharUpperBuffA(LPSTR lpsz, DWORD cchLength);
 DWORD CharUpperBuffW(LPWSTR lpsz, DWORD cchLength);
 DWORD CharLowerBuffA(LPSTR lpsz, DWORD cchLength);

@@ -100,6 +100,28 @@ char16_t Widen1252(CHAR ch)
     return w[0];
 }
 
+// The bytes of a counted 8-bit buffer to case: a count that ends inside a UTF-8 character
+// (upper-casing the first character of a text, say) leaves that partial character alone instead
+// of reading its bytes as Windows-1252.
+DWORD CasedLength(LPCSTR text, DWORD count)
+{
+    const std::string_view view(text, count);
+    if (platform::IsValidUtf8(view))
+        return count;
+    DWORD tail = 0;
+    while (tail < 3 && tail < count
+           && (static_cast<unsigned char>(text[count - 1 - tail]) & 0xC0) == 0x80)
+        ++tail;
+    if (tail == count)
+        return count;
+    const auto lead = static_cast<unsigned char>(text[count - 1 - tail]);
+    const DWORD needs = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : 0;
+    const DWORD complete = count - 1 - tail;
+    if (needs <= tail || !platform::IsValidUtf8(view.substr(0, complete)))
+        return count;
+    return complete;
+}
+
 // Word order of lstrcmp: case-insensitive first, then a lower-case letter before upper case.
 template <typename View, typename Fold, typename Exact>
 int WordCompare(View a, View b, Fold fold, Exact exact)
@@ -378,7 +400,7 @@ DWORD CharUpperBuffA(LPSTR lpsz, DWORD cchLength)
 {
     if (!lpsz)
         return 0;
-    platform::MakeUpperAnsi(lpsz, cchLength);
+    platform::MakeUpperAnsi(lpsz, CasedLength(lpsz, cchLength));
     return cchLength;
 }
 
@@ -394,7 +416,7 @@ DWORD CharLowerBuffA(LPSTR lpsz, DWORD cchLength)
 {
     if (!lpsz)
         return 0;
-    platform::MakeLowerAnsi(lpsz, cchLength);
+    platform::MakeLowerAnsi(lpsz, CasedLength(lpsz, cchLength));
     return cchLength;
 }
 

@@ -209,6 +209,15 @@ TEST(CharFunctions, CaseConversionKeepsUtf8Intact)
     EXPECT_STREQ(text, "stra\xC3\x9F"
                        "E \xC3\x89T\xC3\x89 \xD0\x94");
 
+    // Upper-casing the first character of UTF-8 text by a count of one byte changes nothing
+    // rather than break the character.
+    for (const char* text : {"\xE2\x82\xAC", "\xC3\xA9", "\xE9\x9B\xBB"}) {
+        std::string copy = text;
+        CharUpperBuff(copy.data(), 1);
+        CharLowerBuff(copy.data(), 1);
+        EXPECT_EQ(copy, text);
+    }
+
     char cp1252[] = "caf\xE9";
     CharUpper(cp1252);
     EXPECT_STREQ(cp1252, "CAF\xC9");
