@@ -117,6 +117,9 @@ public:
     /// cannot be shown.
     CString Format(LPCTSTR pszFormat) const;
     CString FormatGmt(LPCTSTR pszFormat) const;
+    /// The format is string resource nFormatID; empty when there is none.
+    CString Format(UINT nFormatID) const;
+    CString FormatGmt(UINT nFormatID) const;
 
     CTimeSpan operator-(CTime time) const noexcept { return m_time - time.m_time; }
     CTime operator-(CTimeSpan span) const noexcept { return m_time - span.GetTimeSpan(); }

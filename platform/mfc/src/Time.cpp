@@ -271,3 +271,15 @@ CString CTime::FormatGmt(LPCTSTR pszFormat) const
         return CString();
     return platform::FormatTm(pszFormat, tm);
 }
+
+CString CTime::Format(UINT nFormatID) const
+{
+    CString format;
+    return format.LoadString(nFormatID) ? Format(format.GetString()) : CString();
+}
+
+CString CTime::FormatGmt(UINT nFormatID) const
+{
+    CString format;
+    return format.LoadString(nFormatID) ? FormatGmt(format.GetString()) : CString();
+}

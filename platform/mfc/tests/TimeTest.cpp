@@ -148,6 +148,7 @@ TEST_F(CTimeTest, FormatUsesStrftimeCodesAndTheHashFlag)
         EXPECT_EQ(Str(t.Format(format)), expected);
     }
     EXPECT_EQ(Str(t.FormatGmt("%H:%M")), "09:06");
+    EXPECT_EQ(Str(t.Format(59999u)), ""); // no such string resource
 }
 
 TEST(CTimeSpan, PartsAndFormat)
