@@ -51,7 +51,8 @@ HANDLE CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset, 
 HANDLE OpenEventA(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCSTR lpName);
 BOOL SetEvent(HANDLE hEvent);
 BOOL ResetEvent(HANDLE hEvent);
-/// Releases the threads waiting now (one for an auto-reset event) and leaves it reset.
+/// Releases the threads waiting now (one for an auto-reset event) and leaves it reset. A wait
+/// for all of several objects is not released by a pulse.
 BOOL PulseEvent(HANDLE hEvent);
 
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCSTR lpName);

@@ -147,7 +147,7 @@ extern "C" {
 DWORD GetTickCount();
 ULONGLONG GetTickCount64();
 BOOL QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount);
-/// Counts per second of QueryPerformanceCounter (nanoseconds: 1e9).
+/// Counts per second of QueryPerformanceCounter: 10 000 000 (100 ns ticks).
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency);
 
 void GetLocalTime(LPSYSTEMTIME lpSystemTime);

@@ -19,6 +19,10 @@
 
 namespace {
 
+// Ticks of 100 ns, as Windows counts them: callers that scale a count to microseconds
+// (count * 1000000 / frequency) stay within 64 bits for weeks of uptime.
+constexpr LONGLONG kCounterFrequency = 10000000;
+
 // 100-nanosecond intervals between 1601-01-01 and 1970-01-01.
 constexpr ULONGLONG kEpochDifference = 116444736000000000ULL;
 
@@ -239,7 +243,8 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount)
         return FALSE;
     }
     const timespec ts = Now(CLOCK_MONOTONIC);
-    lpPerformanceCount->QuadPart = static_cast<LONGLONG>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+    lpPerformanceCount->QuadPart =
+        static_cast<LONGLONG>(ts.tv_sec) * kCounterFrequency + ts.tv_nsec / 100;
     return TRUE;
 }
 
@@ -249,7 +254,7 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    lpFrequency->QuadPart = 1000000000LL;
+    lpFrequency->QuadPart = kCounterFrequency;
     return TRUE;
 }
 

@@ -220,7 +220,10 @@ TEST(Clock, TimesAgreeWithEachOther)
     LARGE_INTEGER frequency{}, counter{};
     EXPECT_TRUE(QueryPerformanceFrequency(&frequency));
     EXPECT_TRUE(QueryPerformanceCounter(&counter));
-    EXPECT_GT(frequency.QuadPart, 0);
+    ASSERT_GT(frequency.QuadPart, 0);
+    // Both clocks count from the same start, in their own units.
+    EXPECT_NEAR(static_cast<double>(counter.QuadPart / (frequency.QuadPart / 1000)),
+                static_cast<double>(GetTickCount64()), 1000.0);
     EXPECT_FALSE(SetLocalTime(&local));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRIVILEGE_NOT_HELD));
     EXPECT_EQ(timeGetTime(), static_cast<DWORD>(timeGetTime()));
