@@ -108,7 +108,8 @@ inline int lstrcmpi(LPCWSTR lpString1, LPCWSTR lpString2)
 }
 
 /// A pointer whose high bits are zero is a single character: the converted character comes
-/// back in the low word. Otherwise the string is converted in place and returned.
+/// back in the low word (a byte above 0x7F, part of a UTF-8 character, unchanged). Otherwise the
+/// string is converted in place and returned.
 LPSTR CharUpperA(LPSTR lpsz);
 LPWSTR CharUpperW(LPWSTR lpsz);
 LPSTR CharLowerA(LPSTR lpsz);
@@ -124,7 +125,8 @@ LPWSTR CharNextW(LPCWSTR lpsz);
 /// Never steps before lpszStart.
 LPSTR CharPrevA(LPCSTR lpszStart, LPCSTR lpszCurrent);
 LPWSTR CharPrevW(LPCWSTR lpszStart, LPCWSTR lpszCurrent);
-/// A single 8-bit character above 0x7F is taken as Windows-1252.
+/// A single 8-bit character above 0x7F is a byte of a UTF-8 character: it counts as a letter,
+/// neither upper nor lower case.
 BOOL IsCharAlphaA(CHAR ch);
 BOOL IsCharAlphaW(WCHAR ch);
 BOOL IsCharAlphaNumericA(CHAR ch);

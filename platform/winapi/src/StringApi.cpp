@@ -94,10 +94,10 @@ BOOL IsAlpha16(char32_t c)
            || (c >= 0xFF41 && c <= 0xFF5A);
 }
 
-char16_t Widen1252(CHAR ch)
+// A single byte above 0x7F is part of a UTF-8 character: never cased on its own.
+bool IsAscii(CHAR ch)
 {
-    const std::u16string w = platform::Utf16FromCp1252(std::string_view(&ch, 1));
-    return w[0];
+    return static_cast<unsigned char>(ch) < 0x80;
 }
 
 // The bytes of a counted 8-bit buffer to case: a count that ends inside a UTF-8 character
@@ -357,7 +357,8 @@ LPSTR CharUpperA(LPSTR lpsz)
     const auto value = reinterpret_cast<std::uintptr_t>(lpsz);
     if (value >> 16 == 0) {
         char c = static_cast<char>(value & 0xFF);
-        platform::MakeUpperAnsi(&c, 1);
+        if (IsAscii(c))
+            platform::MakeUpperAnsi(&c, 1);
         return reinterpret_cast<LPSTR>(static_cast<std::uintptr_t>(static_cast<unsigned char>(c)));
     }
     platform::MakeUpperAnsi(lpsz, std::strlen(lpsz));
@@ -379,7 +380,8 @@ LPSTR CharLowerA(LPSTR lpsz)
     const auto value = reinterpret_cast<std::uintptr_t>(lpsz);
     if (value >> 16 == 0) {
         char c = static_cast<char>(value & 0xFF);
-        platform::MakeLowerAnsi(&c, 1);
+        if (IsAscii(c))
+            platform::MakeLowerAnsi(&c, 1);
         return reinterpret_cast<LPSTR>(static_cast<std::uintptr_t>(static_cast<unsigned char>(c)));
     }
     platform::MakeLowerAnsi(lpsz, std::strlen(lpsz));
@@ -481,7 +483,9 @@ LPWSTR CharPrevW(LPCWSTR lpszStart, LPCWSTR lpszCurrent)
 
 BOOL IsCharAlphaA(CHAR ch)
 {
-    return IsAlpha16(Widen1252(ch));
+    // Letters beyond ASCII are UTF-8 sequences: their bytes count as letters so that scanning
+    // byte by byte keeps a word whole.
+    return !IsAscii(ch) || IsAlpha16(static_cast<unsigned char>(ch));
 }
 
 BOOL IsCharAlphaW(WCHAR ch)
@@ -501,8 +505,7 @@ BOOL IsCharAlphaNumericW(WCHAR ch)
 
 BOOL IsCharUpperA(CHAR ch)
 {
-    const char16_t c = Widen1252(ch);
-    return platform::ToLowerChar(c) != c ? TRUE : FALSE;
+    return ch >= 'A' && ch <= 'Z';
 }
 
 BOOL IsCharUpperW(WCHAR ch)
@@ -512,8 +515,7 @@ BOOL IsCharUpperW(WCHAR ch)
 
 BOOL IsCharLowerA(CHAR ch)
 {
-    const char16_t c = Widen1252(ch);
-    return platform::ToUpperChar(c) != c || c == 0xDF ? TRUE : FALSE;
+    return ch >= 'a' && ch <= 'z';
 }
 
 BOOL IsCharLowerW(WCHAR ch)

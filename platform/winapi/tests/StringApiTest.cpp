@@ -255,13 +255,21 @@ TEST(CharFunctions, NextAndPrevStepOverWholeCharacters)
 TEST(CharFunctions, Classification)
 {
     EXPECT_TRUE(IsCharAlpha('a'));
-    EXPECT_TRUE(IsCharAlpha('\xE9')); // é in Windows-1252
     EXPECT_FALSE(IsCharAlpha('1'));
-    EXPECT_FALSE(IsCharAlpha('\xD7')); // ×
+    EXPECT_FALSE(IsCharAlpha('-'));
     EXPECT_TRUE(IsCharAlphaNumeric('7'));
-    EXPECT_TRUE(IsCharUpper('\xC9'));
+    EXPECT_TRUE(IsCharUpper('E'));
     EXPECT_FALSE(IsCharUpper('e'));
-    EXPECT_TRUE(IsCharLower('\xDF'));
+    EXPECT_TRUE(IsCharLower('e'));
+    // Bytes of "é": scanning a word byte by byte keeps it whole.
+    for (const char byte : std::string(kEAcuteUtf8)) {
+        EXPECT_TRUE(IsCharAlpha(byte));
+        EXPECT_FALSE(IsCharUpper(byte));
+        EXPECT_FALSE(IsCharLower(byte));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(
+                      CharUpperA(reinterpret_cast<LPSTR>(std::uintptr_t(static_cast<BYTE>(byte))))),
+                  std::uintptr_t(static_cast<BYTE>(byte)));
+    }
     EXPECT_TRUE(IsCharAlphaW(0x0434));
     EXPECT_TRUE(IsCharUpperW(0x0414));
     EXPECT_FALSE(IsCharAlphaW(u'!'));
