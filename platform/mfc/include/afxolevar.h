@@ -4,6 +4,7 @@
 #include "afxoledate.h"
 #include "afxstr.h"
 
+#include <ole2.h>
 #include <windows.h>
 
 // An 8-bit string stored in a BSTR as it is, as MFC's ANSI builds keep it.

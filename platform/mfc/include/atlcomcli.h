@@ -4,6 +4,7 @@
 
 #include "afxstr.h"
 
+#include <ole2.h>
 #include <windows.h>
 
 #include <cassert>

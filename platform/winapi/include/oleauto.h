@@ -433,3 +433,20 @@ PLATFORM_DECLARE_IID(IErrorInfo, IID_IErrorInfo);
 /// it); GetErrorInfo hands that reference to the caller and clears the slot, S_FALSE when empty.
 HRESULT SetErrorInfo(ULONG dwReserved, IErrorInfo* perrinfo);
 HRESULT GetErrorInfo(ULONG dwReserved, IErrorInfo** pperrinfo);
+
+#ifndef MK_E_UNAVAILABLE
+#define MK_E_UNAVAILABLE (static_cast<HRESULT>(0x800401E3))
+#endif
+#define ACTIVEOBJECT_STRONG 0x0
+#define ACTIVEOBJECT_WEAK 0x1
+
+// The running objects of this process, by class: how a client finds an application object
+// that is already running instead of starting another.
+
+/// Enters punk as the running object of rclsid (a strong entry holds a reference to it) and
+/// gives the cookie for RevokeActiveObject.
+HRESULT RegisterActiveObject(IUnknown* punk, REFCLSID rclsid, DWORD dwFlags, DWORD* pdwRegister);
+/// E_INVALIDARG for a cookie that is not registered.
+HRESULT RevokeActiveObject(DWORD dwRegister, void* pvReserved);
+/// MK_E_UNAVAILABLE when no object of the class is running; otherwise an AddRef'd IUnknown.
+HRESULT GetActiveObject(REFCLSID rclsid, void* pvReserved, IUnknown** ppunk);

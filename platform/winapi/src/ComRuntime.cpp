@@ -1,4 +1,5 @@
 #include <objbase.h>
+#include <ole2.h>
 #include <oleauto.h>
 
 #include <algorithm>
@@ -35,6 +36,27 @@ struct ApartmentState
 };
 
 thread_local ApartmentState t_apartment;
+
+struct ActiveObject
+{
+    DWORD cookie;
+    CLSID clsid;
+    IUnknown* object;
+    bool strong; // holds a reference
+};
+
+struct ActiveTable
+{
+    std::mutex mutex;
+    std::vector<ActiveObject> objects;
+    DWORD nextCookie = 1;
+};
+
+ActiveTable& ActiveObjects()
+{
+    static ActiveTable table;
+    return table;
+}
 
 // Holds one reference; released when the thread ends.
 struct ErrorSlot
@@ -293,4 +315,67 @@ HRESULT GetErrorInfo(ULONG, IErrorInfo** pperrinfo)
     *pperrinfo = t_errorInfo.info;
     t_errorInfo.info = nullptr;
     return *pperrinfo ? S_OK : S_FALSE;
+}
+
+HRESULT RegisterActiveObject(IUnknown* punk, REFCLSID rclsid, DWORD dwFlags, DWORD* pdwRegister)
+{
+    if (!punk || !pdwRegister)
+        return E_INVALIDARG;
+    const bool strong = !(dwFlags & ACTIVEOBJECT_WEAK);
+    if (strong)
+        punk->AddRef();
+    auto& table = ActiveObjects();
+    std::lock_guard lock(table.mutex);
+    const DWORD cookie = table.nextCookie++;
+    table.objects.push_back({cookie, rclsid, punk, strong});
+    *pdwRegister = cookie;
+    return S_OK;
+}
+
+HRESULT RevokeActiveObject(DWORD dwRegister, void*)
+{
+    ActiveObject entry{};
+    {
+        auto& table = ActiveObjects();
+        std::lock_guard lock(table.mutex);
+        const auto it = std::find_if(table.objects.begin(), table.objects.end(),
+                                     [&](const ActiveObject& o) { return o.cookie == dwRegister; });
+        if (it == table.objects.end())
+            return E_INVALIDARG;
+        entry = *it;
+        table.objects.erase(it);
+    }
+    // Released outside the lock: the object's destructor may register or revoke in turn.
+    if (entry.strong)
+        entry.object->Release();
+    return S_OK;
+}
+
+HRESULT GetActiveObject(REFCLSID rclsid, void*, IUnknown** ppunk)
+{
+    if (!ppunk)
+        return E_INVALIDARG;
+    *ppunk = nullptr;
+    IUnknown* found = nullptr;
+    {
+        auto& table = ActiveObjects();
+        std::lock_guard lock(table.mutex);
+        for (auto it = table.objects.rbegin(); it != table.objects.rend(); ++it) {
+            if (it->clsid == rclsid) {
+                found = it->object;
+                found->AddRef(); // keeps it alive until the query below
+                break;
+            }
+        }
+    }
+    if (!found)
+        return MK_E_UNAVAILABLE;
+    const HRESULT hr = found->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppunk));
+    found->Release();
+    return hr;
+}
+
+HRESULT OleRun(LPUNKNOWN pUnknown)
+{
+    return pUnknown ? S_OK : E_INVALIDARG;
 }

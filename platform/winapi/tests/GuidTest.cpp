@@ -1,4 +1,5 @@
 #include <objbase.h>
+#include <ole2.h>
 #include <oleauto.h>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,9 @@ public:
     static inline int s_alive = 0;
 
     Counter() { ++s_alive; }
+    Counter(const Counter&) = delete;
+    Counter& operator=(const Counter&) = delete;
+    ~Counter() { --s_alive; }
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
     {
         if (riid != IID_IUnknown) {
@@ -142,10 +146,8 @@ public:
     ULONG STDMETHODCALLTYPE Release() override
     {
         const ULONG refs = --m_refs;
-        if (refs == 0) {
-            --s_alive;
+        if (refs == 0)
             delete this;
-        }
         return refs;
     }
 
@@ -210,6 +212,31 @@ TEST(ComRuntime, MapsProgIdsToClasses)
     CoTaskMemFree(progId);
     EXPECT_EQ(ProgIDFromCLSID(kSample, &progId), REGDB_E_CLASSNOTREG);
     platform::UnregisterComClass(CLSID_Counter);
+}
+
+TEST(ComRuntime, FindsRunningObjectsByClass)
+{
+    IUnknown* found = reinterpret_cast<IUnknown*>(1);
+    EXPECT_EQ(GetActiveObject(CLSID_Counter, nullptr, &found), MK_E_UNAVAILABLE);
+    EXPECT_EQ(found, nullptr);
+
+    IUnknown* running = nullptr;
+    ASSERT_EQ(CreateCounter(IID_IUnknown, reinterpret_cast<void**>(&running)), S_OK);
+    DWORD cookie = 0;
+    ASSERT_EQ(RegisterActiveObject(running, CLSID_Counter, ACTIVEOBJECT_STRONG, &cookie), S_OK);
+    running->Release(); // the table's strong reference keeps it alive
+    EXPECT_EQ(Counter::s_alive, 1);
+
+    ASSERT_EQ(GetActiveObject(CLSID_Counter, nullptr, &found), S_OK);
+    EXPECT_EQ(found, running);
+    EXPECT_EQ(OleRun(found), S_OK);
+    found->Release();
+
+    EXPECT_EQ(RevokeActiveObject(cookie, nullptr), S_OK);
+    EXPECT_EQ(Counter::s_alive, 0);
+    EXPECT_EQ(RevokeActiveObject(cookie, nullptr), E_INVALIDARG);
+    EXPECT_EQ(GetActiveObject(CLSID_Counter, nullptr, &found), MK_E_UNAVAILABLE);
+    EXPECT_EQ(OleRun(nullptr), E_INVALIDARG);
 }
 
 } // namespace
