@@ -1105,13 +1105,27 @@ int CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount
         std::erase_if(a, IsSymbol);
         std::erase_if(b, IsSymbol);
     }
-    int result = CompareBy(a, b, PrimaryWeight);
-    if (result == CSTR_EQUAL && !(dwCmpFlags & NORM_IGNORENONSPACE))
-        result = CompareBy(a, b, ToLower);
-    // Lower case before upper case when the letters are otherwise equal.
-    if (result == CSTR_EQUAL && !(dwCmpFlags & NORM_IGNORECASE))
-        result = CompareBy(a, b, [](char32_t c) { return ToLower(c) == c ? 0 : 1; });
-    return result;
+    auto compare = [dwCmpFlags](const std::u32string& x, const std::u32string& y) {
+        int result = CompareBy(x, y, PrimaryWeight);
+        if (result == CSTR_EQUAL && !(dwCmpFlags & NORM_IGNORENONSPACE))
+            result = CompareBy(x, y, ToLower);
+        // Lower case before upper case when the letters are otherwise equal.
+        if (result == CSTR_EQUAL && !(dwCmpFlags & NORM_IGNORECASE))
+            result = CompareBy(x, y, [](char32_t c) { return ToLower(c) == c ? 0 : 1; });
+        return result;
+    };
+    // Word sort: hyphens and apostrophes count only when everything else is equal.
+    if (!(dwCmpFlags & SORT_STRINGSORT)) {
+        auto isWordMark = [](char32_t c) { return c == '-' || c == '\''; };
+        std::u32string wordA = a;
+        std::u32string wordB = b;
+        std::erase_if(wordA, isWordMark);
+        std::erase_if(wordB, isWordMark);
+        const int result = compare(wordA, wordB);
+        if (result != CSTR_EQUAL)
+            return result;
+    }
+    return compare(a, b);
 }
 
 int LCMapStringA(LCID Locale, DWORD dwMapFlags, LPCSTR lpSrcStr, int cchSrc, LPSTR lpDestStr,

@@ -408,6 +408,8 @@ TEST(CompareString, OrderAndFlags)
         {0, "1", "a", CSTR_LESS_THAN},
         {0, "10", "9", CSTR_LESS_THAN},
         {NORM_IGNORESYMBOLS, "a-b", "ab", CSTR_EQUAL},
+        {0, "a-z", "ab", CSTR_GREATER_THAN}, // word sort passes over the hyphen
+        {SORT_STRINGSORT, "a-z", "ab", CSTR_LESS_THAN},
         {0, "", "", CSTR_EQUAL},
     };
     for (const Case& c : cases) {
