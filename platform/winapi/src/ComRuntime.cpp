@@ -23,10 +23,11 @@ struct ClassTable
     std::vector<ComClass> classes;
 };
 
+// Never destroyed: objects made by static destructors of other libraries may still ask for it.
 ClassTable& Classes()
 {
-    static ClassTable table;
-    return table;
+    static auto* table = new ClassTable;
+    return *table;
 }
 
 struct ApartmentState
@@ -54,8 +55,8 @@ struct ActiveTable
 
 ActiveTable& ActiveObjects()
 {
-    static ActiveTable table;
-    return table;
+    static auto* table = new ActiveTable;
+    return *table;
 }
 
 // Holds one reference; released when the thread ends.
