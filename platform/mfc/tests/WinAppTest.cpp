@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -29,16 +30,23 @@ class WinAppTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        if (const char* old = getenv("XDG_CONFIG_HOME"))
+            m_oldConfig = old;
         setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
         platform::ResetRegistryForTests();
     }
     void TearDown() override
     {
+        if (m_oldConfig)
+            setenv("XDG_CONFIG_HOME", m_oldConfig->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
         platform::ResetRegistryForTests();
         std::filesystem::remove_all(m_dir);
     }
 
     std::string m_dir = MakeTempFolder();
+    std::optional<std::string> m_oldConfig;
 };
 
 TEST_F(WinAppTest, NamesComeFromTheProgram)

@@ -231,6 +231,12 @@ inline LPSTR StrRChr(LPCSTR pszStart, LPCSTR pszEnd, WORD wMatch)
 {
     return StrRChrA(pszStart, pszEnd, wMatch);
 }
+/// A copy made with LocalAlloc; the caller frees it with LocalFree. Null when out of memory.
+LPSTR StrDupA(LPCSTR pszSrch);
+inline LPSTR StrDup(LPCSTR pszSrch)
+{
+    return StrDupA(pszSrch);
+}
 int StrToIntA(LPCSTR pszSrc);
 inline int StrToInt(LPCSTR pszSrc)
 {

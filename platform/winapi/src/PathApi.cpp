@@ -1,6 +1,7 @@
 #include "internal/FileUtil.h"
 
 #include <shlwapi.h>
+#include <sysinfoapi.h>
 
 #include <platform/Paths.h>
 #include <sys/stat.h>
@@ -653,6 +654,16 @@ LPSTR StrRChrA(LPCSTR pszStart, LPCSTR pszEnd, WORD wMatch)
         if (static_cast<unsigned char>(*p) == wMatch)
             return const_cast<LPSTR>(p);
     return nullptr;
+}
+
+LPSTR StrDupA(LPCSTR pszSrch)
+{
+    const char* text = pszSrch ? pszSrch : "";
+    const size_t size = std::strlen(text) + 1;
+    auto* copy = static_cast<LPSTR>(LocalAlloc(LMEM_FIXED, size));
+    if (copy)
+        std::memcpy(copy, text, size);
+    return copy;
 }
 
 int StrToIntA(LPCSTR pszSrc)

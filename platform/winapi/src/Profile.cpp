@@ -297,8 +297,10 @@ template <class Change> BOOL Modify(LPCSTR fileName, Change change)
     IniFile ini = Load(path);
     if (!change(ini))
         return TRUE; // nothing to change: the file stays as it is
+    // The settings folder is made on first use, as Windows' own folder always exists; any
+    // other folder must exist already.
     const auto slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0
+    if (slash != std::string::npos && path.substr(0, slash) == platform::ConfigFolder()
         && !platform::internal::MakeFolders(path.substr(0, slash))) {
         SetLastError(platform::internal::ErrnoToError(errno));
         return FALSE;

@@ -1,3 +1,5 @@
+#include "ScopedEnv.h"
+
 #include <unistd.h>
 #include <windows.h>
 
@@ -380,13 +382,14 @@ TEST_F(FileApiTest, TempFileNamesAreUniqueAndCreated)
 
 TEST_F(FileApiTest, TextResultsFollowWindowsSizeRules)
 {
-    setenv("TMPDIR", m_dir.c_str(), 1);
     char buffer[MAX_PATH];
-    const DWORD length = GetTempPath(MAX_PATH, buffer);
-    EXPECT_EQ(std::string(buffer), m_dir + "/");
-    EXPECT_EQ(length, m_dir.size() + 1);
-    EXPECT_EQ(GetTempPath(2, buffer), m_dir.size() + 2); // too small: the size with the NUL
-    unsetenv("TMPDIR");
+    {
+        const ScopedEnv tmp("TMPDIR", m_dir.c_str());
+        const DWORD length = GetTempPath(MAX_PATH, buffer);
+        EXPECT_EQ(std::string(buffer), m_dir + "/");
+        EXPECT_EQ(length, m_dir.size() + 1);
+        EXPECT_EQ(GetTempPath(2, buffer), m_dir.size() + 2); // too small: the size with the NUL
+    }
 
     LPSTR part = nullptr;
     ASSERT_GT(GetFullPathName("/a/b/../c/./d.txt", MAX_PATH, buffer, &part), 0u);

@@ -1,3 +1,5 @@
+#include "ScopedEnv.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -195,6 +197,10 @@ TEST(PathApi, ShellStrings)
     EXPECT_EQ(StrChr(text, '/'), text + 1);
     EXPECT_EQ(StrRChr(text, nullptr, '/'), text + 3);
     EXPECT_EQ(StrRChr(text, text + 3, '/'), text + 1);
+    LPSTR copy = StrDup("Plan");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy, "Plan");
+    LocalFree(copy);
     EXPECT_EQ(StrToInt("-42abc"), -42);
     EXPECT_EQ(StrToInt("x"), 0);
     const std::pair<LONGLONG, const char*> sizes[] = {
@@ -261,8 +267,8 @@ TEST_F(PathFilesTest, ExistenceAndUniqueNames)
 
 TEST_F(PathFilesTest, SpecialFoldersFollowXdg)
 {
-    setenv("XDG_DATA_HOME", (m_dir + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (m_dir + "/config").c_str(), 1);
+    const ScopedEnv data("XDG_DATA_HOME", (m_dir + "/data").c_str());
+    const ScopedEnv config("XDG_CONFIG_HOME", (m_dir + "/config").c_str());
     std::filesystem::create_directories(m_dir + "/config");
     std::ofstream(m_dir + "/config/user-dirs.dirs")
         << "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"" << m_dir << "/Docs\"\n";
@@ -274,8 +280,6 @@ TEST_F(PathFilesTest, SpecialFoldersFollowXdg)
     EXPECT_TRUE(SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, TRUE));
     EXPECT_EQ(std::string(path), m_dir + "/Docs");
     EXPECT_EQ(SHGetFolderPath(nullptr, 0x7F, nullptr, 0, path), E_INVALIDARG);
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(PathFilesTest, CreateDirectoryAndFileOperations)

@@ -1,3 +1,5 @@
+#include "ScopedEnv.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -25,11 +27,7 @@ std::string ReadText(const std::string& path)
 class ProfileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
-        std::filesystem::create_directories(m_dir + "/Nodara");
-    }
+    void SetUp() override { std::filesystem::create_directories(m_dir + "/Nodara"); }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     std::string Settings(const std::string& name) const { return m_dir + "/Nodara/" + name; }
@@ -39,6 +37,7 @@ protected:
     }
 
     std::string m_dir = MakeTempFolder();
+    ScopedEnv m_config{"XDG_CONFIG_HOME", m_dir.c_str()};
 };
 
 const char kSample[] = "; leading comment\n"
@@ -155,6 +154,8 @@ TEST_F(ProfileTest, CreatesFilesWhereWindowsKeepsThem)
     ASSERT_TRUE(WritePrivateProfileString("S", "k", "v", full.c_str()));
     EXPECT_EQ(GetPrivateProfileInt("S", "missing", 3, full.c_str()), 3u);
     EXPECT_EQ(ReadText(full), "[S]\nk=v\n");
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", (m_dir + "/none/own.ini").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "/none"));
 }
 
 TEST_F(ProfileTest, ForeignEncodingsAndLineEnds)

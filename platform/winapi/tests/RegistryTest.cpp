@@ -1,3 +1,5 @@
+#include "ScopedEnv.h"
+
 #include <unistd.h>
 #include <windows.h>
 
@@ -33,7 +35,6 @@ class RegistryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setenv("XDG_CONFIG_HOME", (m_dir + "/config").c_str(), 1);
         platform::SetInstallFolderForTests(m_dir + "/install");
         platform::ResetRegistryForTests();
     }
@@ -65,6 +66,7 @@ protected:
     }
 
     std::string m_dir = MakeTempFolder();
+    ScopedEnv m_config{"XDG_CONFIG_HOME", (m_dir + "/config").c_str()};
 };
 
 TEST_F(RegistryTest, CreateSetQueryAndSizes)
