@@ -1,0 +1,334 @@
+#include "Repository.h"
+
+#include "BlowFish.h"
+#include "MD5.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const char kMagic[] = "TVRepository1.0";
+constexpr std::size_t kMagicLength = 15;
+constexpr std::size_t kCompressedAt = 19;
+constexpr std::size_t kEncipheredAt = 20;
+constexpr std::size_t kUnpackedDigestAt = 21;
+constexpr std::size_t kStoredDigestAt = 37;
+constexpr std::size_t kUnpackedLengthAt = 53;
+// Deflate never expands more than this; a header that claims more is damaged, and the claim
+// must not drive an allocation.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+
+void Digest(const BYTE* pData, std::size_t nLength, BYTE digest[16])
+{
+    CMD5 md5;
+    if (nLength)
+        md5.Update(pData, nLength);
+    md5.Final(digest);
+}
+
+std::uint32_t ReadU32(const BYTE* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
+           | std::uint32_t(p[3]) << 24;
+}
+
+void WriteU32(BYTE* p, std::uint32_t n)
+{
+    p[0] = BYTE(n);
+    p[1] = BYTE(n >> 8);
+    p[2] = BYTE(n >> 16);
+    p[3] = BYTE(n >> 24);
+}
+
+// Whole blocks only: a tail shorter than a block stays plain.
+void Cipher(const CString& password, BYTE* pData, std::size_t nLength, bool bEncrypt)
+{
+    const std::size_t nBlocks = nLength & ~std::size_t(7);
+    if (nBlocks == 0)
+        return;
+    CBlowFish cipher(reinterpret_cast<const unsigned char*>(password.GetString()),
+                     static_cast<std::size_t>(password.GetLength()), SBlock(0, 0));
+    if (bEncrypt)
+        cipher.Encrypt(pData, nBlocks, CBlowFish::ECB);
+    else
+        cipher.Decrypt(pData, nBlocks, CBlowFish::ECB);
+}
+
+// One finishing call at level 9; false when the output does not fit or deflate does not end.
+bool Compress(const std::vector<BYTE>& in, std::vector<BYTE>& out)
+{
+    // In 64 bits: the bound of a payload over 4 MiB overflows 32-bit arithmetic.
+    const std::uint64_t nBound = std::max<std::uint64_t>(
+        std::uint64_t(in.size()) * 1001 / 1000 + 12, compressBound(static_cast<uLong>(in.size())));
+    if (nBound > std::uint64_t(0x7FFFFFFF))
+        return false;
+    try {
+        out.resize(static_cast<std::size_t>(nBound));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    z_stream stream = {};
+    if (deflateInit(&stream, 9) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(in.data());
+    stream.avail_in = static_cast<uInt>(in.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int nResult = deflate(&stream, Z_FINISH);
+    const std::size_t nProduced = stream.total_out;
+    deflateEnd(&stream);
+    if (nResult != Z_STREAM_END)
+        return false;
+    out.resize(nProduced);
+    return true;
+}
+
+// Exactly `nLength` bytes must come out of the stream, and the stream must end there.
+bool Inflate(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size_t nLength)
+{
+    z_stream stream = {};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(pIn);
+    stream.avail_in = static_cast<uInt>(nInLength);
+    // zlib wants a valid pointer even for no output.
+    BYTE dummy = 0;
+    stream.next_out = nLength ? pOut : &dummy;
+    stream.avail_out = static_cast<uInt>(nLength);
+    const int nResult = inflate(&stream, Z_FINISH);
+    const std::size_t nProduced = stream.total_out;
+    inflateEnd(&stream);
+    return nResult == Z_STREAM_END && nProduced == nLength;
+}
+
+} // namespace
+
+CRepository::CRepository() = default;
+
+CRepository::~CRepository()
+{
+    DeleteSections();
+}
+
+void CRepository::DeleteSections()
+{
+    for (auto& [name, pBlock] : m_sections)
+        delete pBlock;
+    m_sections.clear();
+}
+
+void CRepository::SetPassword(const char* pszPassword)
+{
+    m_strPassword = pszPassword ? pszPassword : "";
+}
+
+void CRepository::SetCompression(int nCompression)
+{
+    m_nCompression = nCompression;
+}
+
+int CRepository::IsEncrypted()
+{
+    return m_strPassword.IsEmpty() ? 0 : 1;
+}
+
+int CRepository::IsCompressed()
+{
+    return m_nCompression;
+}
+
+int CRepository::SaveSection(CDataBlock& data, const char* pszName)
+{
+    const CString name = pszName ? pszName : "";
+    if (m_sections.count(name)) {
+        data.Clear();
+        return 1;
+    }
+    auto pBlock = std::make_unique<CDataBlock>();
+    pBlock->Attach(data);
+    m_sections.emplace(name, pBlock.release());
+    return 1;
+}
+
+int CRepository::SaveToDataBlock(CDataBlock& out)
+{
+    if (!MakeContainer(out))
+        return 0;
+    DeleteSections();
+    return 1;
+}
+
+int CRepository::SaveToFile(const char* pszPath)
+{
+    CDataBlock block;
+    if (!MakeContainer(block) || !block.Save(pszPath))
+        return 0;
+    DeleteSections();
+    return 1;
+}
+
+bool CRepository::MakeContainer(CDataBlock& out) const
+{
+    // The sections stay until the container is made, so a failed save loses nothing.
+    std::vector<BYTE> payload;
+    try {
+        for (const auto& [name, pBlock] : m_sections) {
+            const std::size_t nNameLength = static_cast<std::size_t>(name.GetLength());
+            // A longer name would not survive its 16-bit length.
+            if (nNameLength > 0xFFFF)
+                return false;
+            const BYTE nameLength[2] = {BYTE(nNameLength), BYTE(nNameLength >> 8)};
+            payload.insert(payload.end(), nameLength, nameLength + 2);
+            payload.insert(payload.end(), name.GetString(), name.GetString() + nNameLength);
+            BYTE dataLength[4];
+            WriteU32(dataLength, static_cast<std::uint32_t>(pBlock->GetSize()));
+            payload.insert(payload.end(), dataLength, dataLength + 4);
+            if (pBlock->GetSize() > 0)
+                payload.insert(payload.end(), pBlock->GetData(),
+                               pBlock->GetData() + pBlock->GetSize());
+            if (payload.size() > std::size_t(0x7FFFFFFF - HEADER_SIZE))
+                return false;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+
+    BYTE unpackedDigest[16];
+    Digest(payload.data(), payload.size(), unpackedDigest);
+
+    std::vector<BYTE> compressed;
+    const bool bCompress = (m_nCompression & 0xFF) != 0;
+    if (bCompress && !Compress(payload, compressed))
+        return false;
+    const std::vector<BYTE>& stored = bCompress ? compressed : payload;
+    if (stored.size() > std::size_t(0x7FFFFFFF - HEADER_SIZE))
+        return false;
+
+    CDataBlock result;
+    if (!result.Initialize(static_cast<LONG>(stored.size()) + HEADER_SIZE))
+        return false;
+    BYTE* pHeader = result.GetData();
+    WriteU32(pHeader, 0);
+    std::memcpy(pHeader + 4, kMagic, kMagicLength);
+    pHeader[kCompressedAt] = BYTE(m_nCompression & 0xFF);
+    pHeader[kEncipheredAt] = !m_strPassword.IsEmpty() ? 1 : 0;
+    std::memcpy(pHeader + kUnpackedDigestAt, unpackedDigest, 16);
+    Digest(stored.data(), stored.size(), pHeader + kStoredDigestAt);
+    WriteU32(pHeader + kUnpackedLengthAt, static_cast<std::uint32_t>(payload.size()));
+    if (!stored.empty())
+        std::memcpy(pHeader + HEADER_SIZE, stored.data(), stored.size());
+    if (!m_strPassword.IsEmpty())
+        Cipher(m_strPassword, pHeader + HEADER_SIZE, stored.size(), true);
+
+    out.Attach(result);
+    return true;
+}
+
+CRepository::Status CRepository::Load(CDataBlock& block)
+{
+    return Load(block.GetData(), block.GetSize());
+}
+
+CRepository::Status CRepository::Load(const char* pszPath)
+{
+    CDataBlock block;
+    if (!block.Load(pszPath))
+        return UNREADABLE;
+    return Load(block);
+}
+
+CRepository::Status CRepository::Load(const void* pData, LONG nLength)
+{
+    const BYTE* pHeader = static_cast<const BYTE*>(pData);
+    if (!pHeader || nLength < HEADER_SIZE || ReadU32(pHeader) != 0
+        || std::memcmp(pHeader + 4, kMagic, kMagicLength) != 0)
+        return NOT_A_CONTAINER;
+
+    m_nCompression = pHeader[kCompressedAt];
+    const bool bEnciphered = pHeader[kEncipheredAt] != 0;
+    if (bEnciphered && !IsEncrypted())
+        return WRONG_PASSWORD;
+
+    const std::size_t nStoredLength = static_cast<std::size_t>(nLength - HEADER_SIZE);
+    std::vector<BYTE> deciphered;
+    const BYTE* pStored = pHeader + HEADER_SIZE;
+    if (bEnciphered) {
+        try {
+            deciphered.assign(pStored, pStored + nStoredLength);
+        } catch (const std::bad_alloc&) {
+            return DAMAGED;
+        }
+        Cipher(m_strPassword, deciphered.data(), deciphered.size(), false);
+        pStored = deciphered.data();
+    }
+
+    BYTE digest[16];
+    Digest(pStored, nStoredLength, digest);
+    if (std::memcmp(digest, pHeader + kStoredDigestAt, 16) != 0)
+        return bEnciphered ? WRONG_PASSWORD : DAMAGED;
+
+    // From here on the old content goes, whatever the outcome: sections are read only from a
+    // content whose digests matched.
+    m_content.Clear();
+    const std::uint32_t nUnpackedLength = ReadU32(pHeader + kUnpackedLengthAt);
+    if (nUnpackedLength > std::uint32_t(0x7FFFFFFF))
+        return DAMAGED;
+    if (m_nCompression) {
+        if (nUnpackedLength > std::uint64_t(nStoredLength) * kMaxInflateRatio + 64)
+            return DAMAGED;
+    } else if (nStoredLength != nUnpackedLength) {
+        return DAMAGED;
+    }
+
+    CDataBlock content;
+    if (nUnpackedLength > 0 && !content.Initialize(static_cast<LONG>(nUnpackedLength)))
+        return DAMAGED;
+    if (m_nCompression) {
+        if (!Inflate(pStored, nStoredLength, content.GetData(), nUnpackedLength))
+            return DAMAGED;
+    } else if (nUnpackedLength > 0) {
+        std::memcpy(content.GetData(), pStored, nUnpackedLength);
+    }
+
+    Digest(content.GetData(), nUnpackedLength, digest);
+    if (std::memcmp(digest, pHeader + kUnpackedDigestAt, 16) != 0)
+        return DAMAGED;
+    m_content.Attach(content);
+    return LOADED;
+}
+
+int CRepository::LoadSection(CDataBlock& out, const char* pszName)
+{
+    if (!pszName)
+        pszName = "";
+    const std::size_t nWanted = std::strlen(pszName);
+    const BYTE* p = m_content.GetData();
+    const std::size_t nSize = p ? static_cast<std::size_t>(m_content.GetSize()) : 0;
+    std::size_t nPos = 0;
+    while (nSize - nPos >= 2) {
+        const std::size_t nNameLength = std::size_t(p[nPos]) | std::size_t(p[nPos + 1]) << 8;
+        nPos += 2;
+        if (nSize - nPos < nNameLength + 4)
+            break;
+        const BYTE* pName = p + nPos;
+        nPos += nNameLength;
+        const std::size_t nDataLength = ReadU32(p + nPos);
+        nPos += 4;
+        if (nSize - nPos < nDataLength)
+            break;
+        if (nNameLength == nWanted && std::memcmp(pName, pszName, nWanted) == 0) {
+            out.Clear();
+            if (nDataLength > 0 && !out.Add(p + nPos, static_cast<LONG>(nDataLength)))
+                return 0;
+            return 1;
+        }
+        nPos += nDataLength;
+    }
+    return 0;
+}
