@@ -128,9 +128,13 @@ public:
         SetDateTime(nYear, nMonth, nDay, nHour, nMin, nSec);
     }
     COleDateTime(WORD wDosDate, WORD wDosTime) noexcept;
+    COleDateTime(const VARIANT& varSrc) noexcept { *this = varSrc; }
 
     /// Out of range gives invalid.
     COleDateTime& operator=(DATE dtSrc) noexcept;
+    /// Other types than VT_DATE are converted as VariantChangeType does; invalid when they
+    /// cannot be.
+    COleDateTime& operator=(const VARIANT& varSrc) noexcept;
     /// The local time of the moment.
     COleDateTime& operator=(std::time_t timeSrc) noexcept;
     COleDateTime& operator=(const SYSTEMTIME& systimeSrc) noexcept;

@@ -533,6 +533,22 @@ COleDateTime& COleDateTime::operator=(DATE dtSrc) noexcept
     return *this;
 }
 
+COleDateTime& COleDateTime::operator=(const VARIANT& varSrc) noexcept
+{
+    if (varSrc.vt == VT_DATE)
+        return *this = varSrc.date;
+    VARIANT converted;
+    VariantInit(&converted);
+    if (SUCCEEDED(VariantChangeType(&converted, &varSrc, 0, VT_DATE))) {
+        *this = converted.date;
+    } else {
+        m_dt = 0;
+        m_status = invalid;
+    }
+    VariantClear(&converted);
+    return *this;
+}
+
 COleDateTime& COleDateTime::operator=(std::time_t timeSrc) noexcept
 {
     struct tm tm;

@@ -318,6 +318,27 @@ TEST(COleDateTime, NullAndInvalidPropagate)
     EXPECT_EQ(Str(invalidDate.Format("%Y")), "Invalid DateTime");
 }
 
+TEST(COleDateTime, FromVariants)
+{
+    VARIANT var;
+    VariantInit(&var);
+    var.vt = VT_DATE;
+    var.date = -1.25;
+    EXPECT_EQ(COleDateTime(var), COleDateTime(1899, 12, 29, 6, 0, 0));
+
+    var.vt = VT_BSTR;
+    var.bstrVal = SysAllocString(u"3/14/1995");
+    EXPECT_EQ(COleDateTime(var), COleDateTime(1995, 3, 14, 0, 0, 0));
+    VariantClear(&var);
+
+    var.vt = VT_BSTR;
+    var.bstrVal = SysAllocString(u"no date");
+    COleDateTime date(2000, 1, 1, 0, 0, 0);
+    date = var;
+    EXPECT_EQ(date.GetStatus(), COleDateTime::invalid);
+    VariantClear(&var);
+}
+
 TEST(COleDateTimeSpan, PartsRoundToTheSecond)
 {
     const COleDateTimeSpan span(1, 12, 30, 45);
