@@ -1,0 +1,461 @@
+#include <Vault/BlowFish.h>
+#include <Vault/DataBlock.h>
+#include <Vault/MD5.h>
+#include <Vault/Repository.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+Bytes FromHex(const std::string& hex)
+{
+    Bytes bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<BYTE>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+Bytes ToBytes(const CDataBlock& block)
+{
+    return block.GetData() ? Bytes(block.GetData(), block.GetData() + block.GetSize()) : Bytes();
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+Bytes Text(const char* psz)
+{
+    return Bytes(psz, psz + std::strlen(psz));
+}
+
+Bytes Random(std::size_t nSize, unsigned seed = 7)
+{
+    std::mt19937 engine(seed);
+    Bytes bytes(nSize);
+    for (BYTE& b : bytes)
+        b = static_cast<BYTE>(engine());
+    return bytes;
+}
+
+void AddSection(CRepository& repository, const char* pszName, const Bytes& data)
+{
+    CDataBlock block;
+    if (!data.empty())
+        block.Add(data.data(), static_cast<LONG>(data.size()));
+    ASSERT_EQ(repository.SaveSection(block, pszName), 1);
+    EXPECT_EQ(block.GetData(), nullptr); // the repository took the buffer
+}
+
+/// The container of one section, made by a repository with the given settings.
+Bytes Save(const char* pszPassword, int nCompression, const char* pszName, const Bytes& data)
+{
+    CRepository repository;
+    repository.SetPassword(pszPassword);
+    repository.SetCompression(nCompression);
+    AddSection(repository, pszName, data);
+    CDataBlock out;
+    EXPECT_EQ(repository.SaveToDataBlock(out), 1);
+    return ToBytes(out);
+}
+
+CRepository::Status Load(CRepository& repository, const Bytes& file)
+{
+    return repository.Load(file.data(), static_cast<LONG>(file.size()));
+}
+
+const Bytes kHead = Concat({FromHex("00000000"), Text("TVRepository1.0")});
+const Bytes kEmptyDigest = FromHex("d41d8cd98f00b204e9800998ecf8427e");
+// The section "A" holding "xyz".
+const Bytes kPayloadA = FromHex("0100410300000078797a");
+const Bytes kPayloadADigest = FromHex("f9e1817f83f7dce11e71819e110a04a1");
+
+TEST(RepositoryFormat, AnEmptyContainerIsTheHeaderAlone)
+{
+    CRepository repository;
+    CDataBlock out;
+    ASSERT_EQ(repository.SaveToDataBlock(out), 1);
+    EXPECT_EQ(ToBytes(out),
+              Concat({kHead, {0, 0}, kEmptyDigest, kEmptyDigest, FromHex("00000000")}));
+
+    CRepository reader;
+    EXPECT_EQ(reader.Load(out), CRepository::LOADED);
+    CDataBlock section;
+    EXPECT_EQ(reader.LoadSection(section, ""), 0);
+    EXPECT_EQ(reader.LoadSection(section, "NodaraData"), 0);
+}
+
+TEST(RepositoryFormat, StoredSectionLayout)
+{
+    EXPECT_EQ(
+        Save(nullptr, 0, "A", Text("xyz")),
+        Concat({kHead, {0, 0}, kPayloadADigest, kPayloadADigest, FromHex("0a000000"), kPayloadA}));
+}
+
+TEST(RepositoryFormat, CompressedSectionLayout)
+{
+    // zlib at level 9 with its header and Adler-32 trailer.
+    const Bytes deflated = FromHex("78da63647064666060a8a8ac0200050501b1");
+    EXPECT_EQ(Save(nullptr, 1, "A", Text("xyz")),
+              Concat({kHead,
+                      {1, 0},
+                      kPayloadADigest,
+                      FromHex("9c588cc6c880e386253793e5fc987452"),
+                      FromHex("0a000000"),
+                      deflated}));
+}
+
+TEST(RepositoryFormat, EnciphersWholeBlocksAndLeavesTheTailPlain)
+{
+    // 2 + 1 + 4 + 6 = 13 bytes of payload: one block enciphered, five bytes plain.
+    const Bytes data = Text("abcdef");
+    const Bytes file = Save("secret", 0, "S", data);
+    ASSERT_EQ(file.size(), 57u + 13u);
+    EXPECT_EQ(file[20], 1);
+    const Bytes payload = Concat({FromHex("0100"), Text("S"), FromHex("06000000"), data});
+
+    Bytes block(payload.begin(), payload.begin() + 8);
+    CBlowFish cipher(reinterpret_cast<const unsigned char*>("secret"), 6);
+    cipher.Encrypt(block.data(), 8, CBlowFish::ECB);
+    EXPECT_EQ(Bytes(file.begin() + 57, file.begin() + 65), block);
+    EXPECT_EQ(Bytes(file.begin() + 65, file.end()), Bytes(payload.begin() + 8, payload.end()));
+}
+
+TEST(RepositoryFormat, APayloadShorterThanABlockStaysPlainThoughFlagged)
+{
+    CRepository repository;
+    repository.SetPassword("pw");
+    CDataBlock out;
+    ASSERT_EQ(repository.SaveToDataBlock(out), 1);
+    const Bytes file = ToBytes(out);
+    ASSERT_EQ(file.size(), 57u);
+    EXPECT_EQ(file[20], 1);
+
+    CRepository reader;
+    EXPECT_EQ(Load(reader, file), CRepository::WRONG_PASSWORD);
+    reader.SetPassword("pw");
+    EXPECT_EQ(Load(reader, file), CRepository::LOADED);
+}
+
+TEST(RepositoryFormat, SectionsAreStoredInByteOrderOfTheirNames)
+{
+    CRepository repository;
+    AddSection(repository, "b", Text("2"));
+    AddSection(repository, "A", Text("1"));
+    CDataBlock out;
+    ASSERT_EQ(repository.SaveToDataBlock(out), 1);
+    const Bytes file = ToBytes(out);
+    EXPECT_EQ(Bytes(file.begin() + 57, file.end()),
+              Concat({FromHex("0100"), Text("A"), FromHex("01000000"), Text("1"), FromHex("0100"),
+                      Text("b"), FromHex("01000000"), Text("2")}));
+}
+
+TEST(RepositorySections, TheFirstDataUnderANameStays)
+{
+    CRepository repository;
+    AddSection(repository, "N", Text("first"));
+    AddSection(repository, "N", Text("second"));
+    CDataBlock out;
+    ASSERT_EQ(repository.SaveToDataBlock(out), 1);
+
+    CRepository reader;
+    ASSERT_EQ(reader.Load(out), CRepository::LOADED);
+    CDataBlock section;
+    ASSERT_EQ(reader.LoadSection(section, "N"), 1);
+    EXPECT_EQ(ToBytes(section), Text("first"));
+}
+
+TEST(RepositorySections, NamesMatchWithLetterCaseAndLength)
+{
+    CRepository repository;
+    AddSection(repository, "NodaraData", Text("map"));
+    AddSection(repository, "Nodara", Text("short"));
+    CDataBlock out;
+    ASSERT_EQ(repository.SaveToDataBlock(out), 1);
+
+    CRepository reader;
+    ASSERT_EQ(reader.Load(out), CRepository::LOADED);
+    CDataBlock section;
+    EXPECT_EQ(reader.LoadSection(section, "nodaradata"), 0);
+    EXPECT_EQ(reader.LoadSection(section, "NodaraDat"), 0);
+    ASSERT_EQ(reader.LoadSection(section, "NodaraData"), 1);
+    EXPECT_EQ(ToBytes(section), Text("map"));
+    ASSERT_EQ(reader.LoadSection(section, "Nodara"), 1);
+    EXPECT_EQ(ToBytes(section), Text("short"));
+}
+
+TEST(RepositorySections, ASaveConsumesTheWaitingSections)
+{
+    CRepository repository;
+    AddSection(repository, "A", Text("xyz"));
+    CDataBlock first;
+    CDataBlock second;
+    ASSERT_EQ(repository.SaveToDataBlock(first), 1);
+    ASSERT_EQ(repository.SaveToDataBlock(second), 1);
+    EXPECT_EQ(first.GetSize(), 57 + 10);
+    EXPECT_EQ(second.GetSize(), 57);
+}
+
+TEST(RepositorySections, LoadTakesTheCompressionOfTheFile)
+{
+    CRepository repository;
+    EXPECT_EQ(repository.IsCompressed(), 0);
+    ASSERT_EQ(Load(repository, Save(nullptr, 1, "A", Text("xyz"))), CRepository::LOADED);
+    EXPECT_EQ(repository.IsCompressed(), 1);
+    ASSERT_EQ(Load(repository, Save(nullptr, 0, "A", Text("xyz"))), CRepository::LOADED);
+    EXPECT_EQ(repository.IsCompressed(), 0);
+}
+
+TEST(RepositorySections, EncryptedReflectsThePassword)
+{
+    CRepository repository;
+    EXPECT_EQ(repository.IsEncrypted(), 0);
+    repository.SetPassword("x");
+    EXPECT_EQ(repository.IsEncrypted(), 1);
+    repository.SetPassword(nullptr);
+    EXPECT_EQ(repository.IsEncrypted(), 0);
+    repository.SetPassword("");
+    EXPECT_EQ(repository.IsEncrypted(), 0);
+}
+
+struct RoundTripCase
+{
+    bool bCompressed;
+    const char* pszPassword;
+    std::size_t nSize;
+};
+
+class RepositoryRoundTrip : public ::testing::TestWithParam<RoundTripCase>
+{
+};
+
+TEST_P(RepositoryRoundTrip, GivesBackTheSections)
+{
+    const RoundTripCase& c = GetParam();
+    const Bytes data = Random(c.nSize);
+    const Bytes file = Save(c.pszPassword, c.bCompressed ? 1 : 0, "NodaraData", data);
+    EXPECT_EQ(file[19], c.bCompressed ? 1 : 0);
+    EXPECT_EQ(file[20], c.pszPassword ? 1 : 0);
+
+    CRepository reader;
+    reader.SetPassword(c.pszPassword);
+    ASSERT_EQ(Load(reader, file), CRepository::LOADED);
+    CDataBlock section;
+    ASSERT_EQ(reader.LoadSection(section, "NodaraData"), 1);
+    EXPECT_EQ(ToBytes(section), data);
+}
+
+std::string RoundTripName(const ::testing::TestParamInfo<RoundTripCase>& info)
+{
+    return std::string(info.param.bCompressed ? "Compressed" : "Stored")
+           + (info.param.pszPassword ? "Enciphered" : "Plain") + std::to_string(info.param.nSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, RepositoryRoundTrip,
+    ::testing::Values(RoundTripCase{false, nullptr, 0}, RoundTripCase{false, nullptr, 1},
+                      RoundTripCase{false, nullptr, 100}, RoundTripCase{false, nullptr, 1 << 20},
+                      RoundTripCase{true, nullptr, 0}, RoundTripCase{true, nullptr, 1},
+                      RoundTripCase{true, nullptr, 100}, RoundTripCase{true, nullptr, 1 << 20},
+                      RoundTripCase{false, "pw", 0}, RoundTripCase{false, "pw", 1},
+                      RoundTripCase{false, "pw", 100}, RoundTripCase{false, "pw", 1 << 20},
+                      RoundTripCase{true, "pw", 0}, RoundTripCase{true, "pw", 1},
+                      RoundTripCase{true, "pw", 100}, RoundTripCase{true, "pw", 1 << 20}),
+    RoundTripName);
+
+TEST(RepositoryRoundTripLarge, IncompressibleDataBeyondThe32BitBoundCompresses)
+{
+    // 5 MiB × 1001 passes 2^32: a bound computed in 32 bits would be a few bytes and the
+    // deflate could not finish.
+    const Bytes data = Random(5 << 20, 3);
+    const Bytes file = Save(nullptr, 1, "Big", data);
+    CRepository reader;
+    ASSERT_EQ(Load(reader, file), CRepository::LOADED);
+    CDataBlock section;
+    ASSERT_EQ(reader.LoadSection(section, "Big"), 1);
+    EXPECT_EQ(ToBytes(section), data);
+}
+
+class RepositoryStatus : public ::testing::Test
+{
+protected:
+    static Bytes Damaged(Bytes file, std::size_t nAt)
+    {
+        file.at(nAt) ^= 0x01;
+        return file;
+    }
+
+    const Bytes m_plain = Save(nullptr, 0, "NodaraData", Random(300));
+    const Bytes m_compressed = Save(nullptr, 1, "NodaraData", Bytes(300, 'a'));
+    const Bytes m_enciphered = Save("right", 1, "NodaraData", Random(300));
+};
+
+TEST_F(RepositoryStatus, TellsEachCaseApart)
+{
+    Bytes stream(40, 0);
+    stream[0] = 1; // a bare binary object stream starts with its object count
+    const struct
+    {
+        const char* pszWhat;
+        Bytes file;
+        const char* pszPassword;
+        CRepository::Status expected;
+    } cases[] = {
+        {"plain", m_plain, nullptr, CRepository::LOADED},
+        {"56 bytes", Bytes(m_plain.begin(), m_plain.begin() + 56), nullptr,
+         CRepository::NOT_A_CONTAINER},
+        {"nothing", Bytes(), nullptr, CRepository::NOT_A_CONTAINER},
+        {"first word", Damaged(m_plain, 0), nullptr, CRepository::NOT_A_CONTAINER},
+        {"magic", Damaged(m_plain, 10), nullptr, CRepository::NOT_A_CONTAINER},
+        {"binary stream", stream, nullptr, CRepository::NOT_A_CONTAINER},
+        {"no password", m_enciphered, nullptr, CRepository::WRONG_PASSWORD},
+        {"other password", m_enciphered, "wrong", CRepository::WRONG_PASSWORD},
+        {"right password", m_enciphered, "right", CRepository::LOADED},
+        {"password not needed", m_plain, "right", CRepository::LOADED},
+        {"unpacked digest", Damaged(m_plain, 21), nullptr, CRepository::DAMAGED},
+        {"stored digest", Damaged(m_plain, 40), nullptr, CRepository::DAMAGED},
+        {"payload, plain", Damaged(m_plain, 100), nullptr, CRepository::DAMAGED},
+        {"payload, enciphered", Damaged(m_enciphered, 70), "right", CRepository::WRONG_PASSWORD},
+        {"unpacked length", Damaged(m_plain, 53), nullptr, CRepository::DAMAGED},
+        {"unpacked length, compressed", Damaged(m_compressed, 53), nullptr, CRepository::DAMAGED},
+        {"huge unpacked length",
+         [&] {
+             Bytes file = m_compressed;
+             file[56] = 0x7F;
+             return file;
+         }(),
+         nullptr, CRepository::DAMAGED},
+        {"truncated", Bytes(m_plain.begin(), m_plain.end() - 1), nullptr, CRepository::DAMAGED},
+        {"trailing byte", Concat({m_plain, {0}}), nullptr, CRepository::DAMAGED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        CRepository reader;
+        reader.SetPassword(c.pszPassword);
+        EXPECT_EQ(Load(reader, c.file), c.expected);
+    }
+}
+
+TEST_F(RepositoryStatus, DamageInsideTheCompressedDataIsCaughtByTheUnpackedDigest)
+{
+    // Damage the deflate stream and repair the stored digest, so that only the second check
+    // can see it. A few bits of a deflate stream are padding: flipping them changes nothing.
+    int nDamaged = 0;
+    for (std::size_t nAt = 57; nAt < m_compressed.size(); ++nAt) {
+        Bytes file = m_compressed;
+        file[nAt] ^= 0x40;
+        CMD5 md5;
+        md5.Update(file.data() + 57, file.size() - 57);
+        md5.Final(file.data() + 37);
+        SCOPED_TRACE(nAt);
+        CRepository reader;
+        const CRepository::Status status = Load(reader, file);
+        if (status == CRepository::LOADED) {
+            CDataBlock section;
+            ASSERT_EQ(reader.LoadSection(section, "NodaraData"), 1);
+            EXPECT_EQ(ToBytes(section), Bytes(300, 'a'));
+        } else {
+            EXPECT_EQ(status, CRepository::DAMAGED);
+            ++nDamaged;
+        }
+    }
+    EXPECT_GT(nDamaged, 0);
+}
+
+TEST_F(RepositoryStatus, AFailedLoadBeforeThePayloadDigestKeepsTheLastContent)
+{
+    CRepository reader;
+    ASSERT_EQ(Load(reader, m_plain), CRepository::LOADED);
+    EXPECT_EQ(Load(reader, Damaged(m_plain, 100)), CRepository::DAMAGED);
+    CDataBlock section;
+    EXPECT_EQ(reader.LoadSection(section, "NodaraData"), 1);
+
+    // Past that digest the old content is gone: nothing unverified is ever read.
+    EXPECT_EQ(Load(reader, Damaged(m_plain, 21)), CRepository::DAMAGED);
+    EXPECT_EQ(reader.LoadSection(section, "NodaraData"), 0);
+}
+
+TEST_F(RepositoryStatus, ASectionReachingPastTheContentIsNotRead)
+{
+    // A payload whose digests match but whose section claims more bytes than there are.
+    const Bytes payload = Concat({FromHex("0100"), Text("A"), FromHex("ff000000"), Text("xy")});
+    CMD5 md5;
+    Bytes digest(16);
+    md5.Update(payload.data(), payload.size());
+    md5.Final(digest.data());
+    const Bytes file = Concat({kHead, {0, 0}, digest, digest, FromHex("09000000"), payload});
+    CRepository reader;
+    ASSERT_EQ(Load(reader, file), CRepository::LOADED);
+    CDataBlock section;
+    EXPECT_EQ(reader.LoadSection(section, "A"), 0);
+}
+
+class RepositoryFileTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string Path(const char* pszName) const { return (m_dir / pszName).string(); }
+
+    std::filesystem::path m_dir = [] {
+        auto dir = std::filesystem::path(::testing::TempDir())
+                   / ("repository-" + std::to_string(std::random_device()()));
+        std::filesystem::create_directories(dir);
+        return dir;
+    }();
+};
+
+TEST_F(RepositoryFileTest, SavesAndLoadsAFile)
+{
+    CRepository repository;
+    repository.SetPassword("pw");
+    repository.SetCompression(1);
+    AddSection(repository, "NodaraData", Text("the map"));
+    const std::string path = Path("map.ndp");
+    ASSERT_EQ(repository.SaveToFile(path.c_str()), 1);
+
+    CRepository reader;
+    reader.SetPassword("pw");
+    ASSERT_EQ(reader.Load(path.c_str()), CRepository::LOADED);
+    CDataBlock section;
+    ASSERT_EQ(reader.LoadSection(section, "NodaraData"), 1);
+    EXPECT_EQ(ToBytes(section), Text("the map"));
+}
+
+TEST_F(RepositoryFileTest, AMissingOrEmptyFileIsUnreadable)
+{
+    CRepository reader;
+    EXPECT_EQ(reader.Load(Path("missing.ndp").c_str()), CRepository::UNREADABLE);
+    std::ofstream(Path("empty.ndp")).close();
+    EXPECT_EQ(reader.Load(Path("empty.ndp").c_str()), CRepository::UNREADABLE);
+}
+
+TEST_F(RepositoryFileTest, AFailedWriteKeepsTheSectionsForTheNextSave)
+{
+    CRepository repository;
+    AddSection(repository, "NodaraData", Text("the map"));
+    EXPECT_EQ(repository.SaveToFile(Path("no-such-folder/map.ndp").c_str()), 0);
+    ASSERT_EQ(repository.SaveToFile(Path("map.ndp").c_str()), 1);
+
+    CRepository reader;
+    ASSERT_EQ(reader.Load(Path("map.ndp").c_str()), CRepository::LOADED);
+    CDataBlock section;
+    ASSERT_EQ(reader.LoadSection(section, "NodaraData"), 1);
+    EXPECT_EQ(ToBytes(section), Text("the map"));
+}
+
+} // namespace
