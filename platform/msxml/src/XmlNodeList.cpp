@@ -94,10 +94,15 @@ HRESULT XmlNodeList::get_length(long* listLength)
         *listLength = static_cast<long>(m_nodes.size());
         return S_OK;
     }
-    long count = 0;
-    for (xmlNodePtr node = m_parent->children; node; node = node->next)
-        ++count;
-    *listLength = count;
+    const unsigned long version = m_document->Data().version;
+    if (m_cachedLength < 0 || m_lengthVersion != version) {
+        long count = 0;
+        for (xmlNodePtr node = m_parent->children; node; node = node->next)
+            ++count;
+        m_cachedLength = count;
+        m_lengthVersion = version;
+    }
+    *listLength = m_cachedLength;
     return S_OK;
 }
 

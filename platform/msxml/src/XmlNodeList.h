@@ -40,6 +40,8 @@ private:
     unsigned long m_cachedVersion = 0;
     long m_cachedIndex = -1;
     xmlNodePtr m_cachedNode = nullptr;
+    unsigned long m_lengthVersion = 0;
+    long m_cachedLength = -1;
 };
 
 } // namespace platform::xml
