@@ -927,9 +927,14 @@ int CompareNumbers(const Number& a, const Number& b)
     if (!a.isReal && !b.isReal) {
         // Both exact: bring them to the larger scale unless that would overflow.
         const int scale = a.scale > b.scale ? a.scale : b.scale;
-        if (scale <= 20) {
-            const Int128 x = a.mantissa * Pow10(scale - a.scale);
-            const Int128 y = b.mantissa * Pow10(scale - b.scale);
+        const Int128 factorA = Pow10(scale - a.scale);
+        const Int128 factorB = Pow10(scale - b.scale);
+        constexpr Int128 largest = ~(static_cast<Int128>(1) << 127);
+        auto fits = [&](Int128 m, Int128 factor) { return (m < 0 ? -m : m) <= largest / factor; };
+        if (scale - a.scale <= 38 && scale - b.scale <= 38 && fits(a.mantissa, factorA)
+            && fits(b.mantissa, factorB)) {
+            const Int128 x = a.mantissa * factorA;
+            const Int128 y = b.mantissa * factorB;
             return x < y ? VARCMP_LT : (x > y ? VARCMP_GT : VARCMP_EQ);
         }
     }

@@ -408,7 +408,21 @@ TEST(Variant, VarCmpOrdersAcrossTypes)
     Var bigger;
     bigger.vt = VT_UI8;
     bigger.ullVal = 9007199254740994ULL;
+    Var wide; // 79228162514264337593543950335, the largest decimal
+    wide.vt = VT_DECIMAL;
+    wide.decVal.scale = 0;
+    wide.decVal.sign = 0;
+    wide.decVal.Hi32 = 0xFFFFFFFF;
+    wide.decVal.Lo64 = ~0ULL;
+    Var fine; // 0.0000000000000000000000000001
+    fine.vt = VT_DECIMAL;
+    fine.decVal.scale = 28;
+    fine.decVal.sign = 0;
+    fine.decVal.Hi32 = 0;
+    fine.decVal.Lo64 = 1;
     const CmpCase cases[] = {
+        {wide, fine, 0, VARCMP_GT},
+        {fine, Var::I4(0), 0, VARCMP_GT},
         {Var::I4(1), Var::I4(2), 0, VARCMP_LT},
         {Var::I4(2), Var::R8(2.0), 0, VARCMP_EQ},
         {Var::R8(1.5), cy, 0, VARCMP_EQ},
