@@ -23,6 +23,7 @@
 //   ; comment
 //   [Software\Maker\Product]        a key: its full path from the root, "%XX" for '%' and
 //                                   control characters in names
+//   []                              the hive's root, for values set on it
 //   [-Software\Old]                 (overlay files only) the key and all below are deleted
 //   "Name"=sz:"text"                REG_SZ ("\\", "\"", "\n", "\r", "\t", "\xHH" escapes);
 //                                   expand: for REG_EXPAND_SZ
@@ -593,8 +594,9 @@ void WriteDifferences(const Key* base, const Key* merged, const std::string& pat
             if (!const_cast<Key*>(merged)->FindValue(v.name))
                 lines += (v.name.empty() ? std::string("@") : Quote(v.name)) + "=-\n";
     }
-    // A key new in merged is written even when empty, so that it exists after a reload.
-    if (!path.empty() && (!lines.empty() || !base))
+    // A key new in merged is written even when empty, so that it exists after a reload; the
+    // root's own values go under "[]".
+    if (!lines.empty() || (!base && !path.empty()))
         out += KeyLine(path) + lines;
     if (base) {
         for (const auto& k : base->subkeys)

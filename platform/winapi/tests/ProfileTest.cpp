@@ -178,6 +178,31 @@ TEST_F(ProfileTest, ForeignEncodingsAndLineEnds)
                                                                 8));
 }
 
+TEST_F(ProfileTest, AnyBytesReadWithoutHarm)
+{
+    std::string noise;
+    unsigned seed = 777;
+    for (int i = 0; i < 4096; ++i) {
+        seed = seed * 1103515245 + 12345;
+        noise += static_cast<char>(seed >> 16);
+    }
+    const std::string inputs[] = {noise, "\xFF\xFE[",  "\xFF\xFE\x00\xD8",          "[",
+                                  "=",   "[a\n=\n]=x", "\xEF\xBB\xBF[\xC3]\nk=\xFF"};
+    for (const auto& input : inputs) {
+        Put("noise.ini", input);
+        char buffer[8192];
+        const DWORD n = GetPrivateProfileSectionNames(buffer, sizeof buffer, "noise.ini");
+        EXPECT_LT(n, sizeof buffer);
+        for (const char* section = buffer; *section; section += std::strlen(section) + 1) {
+            char keys[8192];
+            GetPrivateProfileString(section, nullptr, "", keys, sizeof keys, "noise.ini");
+            GetPrivateProfileSection(section, keys, sizeof keys, "noise.ini");
+        }
+        EXPECT_TRUE(WritePrivateProfileString("Added", "k", "v", "noise.ini"));
+        EXPECT_EQ(GetPrivateProfileInt("Added", "k", 5, "noise.ini"), 0u);
+    }
+}
+
 TEST_F(ProfileTest, StructsCarryAChecksum)
 {
     const unsigned char data[] = {0x01, 0x02, 0xFF};

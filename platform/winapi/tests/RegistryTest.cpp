@@ -263,6 +263,18 @@ TEST_F(RegistryTest, ValuesSurviveReopeningExactly)
     }
     RegCloseKey(key);
     EXPECT_NE(ReadText(UserFile()).find("\"quirky\"=sz:\"quote \\\" back"), std::string::npos);
+
+    // Values set on the hive's root survive as well.
+    const DWORD seven = 7;
+    ASSERT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "AtRoot", 0, REG_DWORD,
+                            reinterpret_cast<const BYTE*>(&seven), 4),
+              ERROR_SUCCESS);
+    platform::ResetRegistryForTests();
+    DWORD got = 0, size = 4;
+    EXPECT_EQ(RegQueryValueEx(HKEY_CURRENT_USER, "AtRoot", nullptr, nullptr,
+                              reinterpret_cast<BYTE*>(&got), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(got, 7u);
 }
 
 TEST_F(RegistryTest, MachineHiveReadsTheInstallAndWritesTheOverlay)
@@ -365,6 +377,55 @@ TEST_F(RegistryTest, ADamagedFileLoadsWhatItCanAndIsKept)
     SetString(key, "d", "new");
     RegCloseKey(key);
     EXPECT_EQ(ReadText(UserFile() + ".damaged"), damaged);
+}
+
+TEST_F(RegistryTest, AnyBytesLoadWithoutHarm)
+{
+    std::filesystem::create_directories(m_dir + "/config/Nodara/registry");
+    std::string noise;
+    unsigned seed = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        seed = seed * 1103515245 + 12345;
+        noise += static_cast<char>(seed >> 16);
+    }
+    const std::string inputs[] = {
+        noise,
+        "[",
+        "[]\n\"a\"=hex(ffffffffff):00\n\"b\"=multi:\"x\",\n\"c\"=sz:\"\\x4\"\n",
+        "[a\\\\b]\n@=dword:123456789\n\"q\"=qword:\n[-]\n[%%]\n\"v\"=hex:0,1\n",
+        std::string("[k]\n\"\0\"=sz:\"\0\"\n", 17),
+    };
+    for (const auto& input : inputs) {
+        std::ofstream(UserFile(), std::ios::binary) << input;
+        platform::ResetRegistryForTests();
+        // Walking the whole hive must work whatever the file held.
+        std::vector<HKEY> pending = {HKEY_CURRENT_USER};
+        int keys = 0;
+        while (!pending.empty() && keys < 10000) {
+            HKEY key = pending.back();
+            pending.pop_back();
+            ++keys;
+            char name[512];
+            for (DWORD i = 0;; ++i) {
+                DWORD chars = sizeof name;
+                if (RegEnumValue(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr)
+                    != ERROR_SUCCESS)
+                    break;
+            }
+            for (DWORD i = 0;; ++i) {
+                DWORD chars = sizeof name;
+                if (RegEnumKeyEx(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr)
+                    != ERROR_SUCCESS)
+                    break;
+                HKEY sub;
+                if (RegOpenKeyEx(key, name, 0, KEY_READ, &sub) == ERROR_SUCCESS)
+                    pending.push_back(sub);
+            }
+            if (key != HKEY_CURRENT_USER)
+                RegCloseKey(key);
+        }
+        EXPECT_GE(keys, 1);
+    }
 }
 
 TEST_F(RegistryTest, VolatileKeysAreNotWritten)
