@@ -146,6 +146,14 @@ void DropWhiteSpace(xmlDocPtr doc)
     }
 }
 
+void RefuseEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*,
+                             xmlChar*)
+{
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    parser->wellFormed = 0; // so the read gives no document
+    xmlStopParser(parser);
+}
+
 // Transformations see the document without our declaration node, as the parser would give it.
 void DropDeclaration(xmlDocPtr doc)
 {
@@ -306,7 +314,7 @@ xmlDocPtr XmlNode::ParseText(const std::string& bytes, bool fromFile, ParseError
         return fail(kParseErrorBase + XML_ERR_NO_MEMORY, "Document is too large");
     const auto declaration = DeclarationOf(bytes);
     const char* encoding = nullptr;
-    int options = XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOWARNING;
+    int options = XML_PARSE_NONET | XML_PARSE_NOWARNING;
     if (!fromFile) {
         encoding = "UTF-8";
         options |= XML_PARSE_IGNORE_ENC; // the text is already decoded
@@ -322,11 +330,33 @@ xmlDocPtr XmlNode::ParseText(const std::string& bytes, bool fromFile, ParseError
             encoding = "UTF-16BE";
     }
     SilenceLibxml();
-    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    // The parser's limits (text of 10 MB, nesting of 256) are too tight for maps with large
+    // pictures, but lifting them also lifts its guard against entities that expand without
+    // end. So a document past the limits is read again with them lifted and with no entity
+    // declarations allowed, which stored maps never have.
+    auto read = [&](bool huge) -> std::pair<xmlDocPtr, xmlParserCtxtPtr> {
+        xmlParserCtxtPtr context = xmlNewParserCtxt();
+        if (!context)
+            return {nullptr, nullptr};
+        if (huge && context->sax)
+            context->sax->entityDecl = RefuseEntityDeclaration;
+        xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()),
+                                          nullptr, encoding, options | (huge ? XML_PARSE_HUGE : 0));
+        return {doc, context};
+    };
+    auto [doc, context] = read(false);
     if (!context)
         return fail(kParseErrorBase + XML_ERR_NO_MEMORY, "Out of memory");
-    xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()),
-                                      nullptr, encoding, options);
+    if (!doc) {
+        auto [hugeDoc, hugeContext] = read(true);
+        if (hugeDoc) {
+            xmlFreeParserCtxt(context);
+            doc = hugeDoc;
+            context = hugeContext;
+        } else if (hugeContext) {
+            xmlFreeParserCtxt(hugeContext);
+        }
+    }
     if (!doc) {
         const xmlError* last = xmlCtxtGetLastError(context);
         const int code = last && last->code ? last->code : XML_ERR_INTERNAL_ERROR;

@@ -831,4 +831,38 @@ TEST_F(DomTest, StyleSheetsCannotWriteFiles)
     EXPECT_FALSE(std::filesystem::exists(written));
 }
 
+TEST_F(DomTest, LargeDocumentsLoadButEntityBombsDoNot)
+{
+    // A picture stored as Base64 easily passes the parser's default limits.
+    const std::string big(12 * 1024 * 1024, 'A');
+    ASSERT_TRUE(Load("<r Data=\"" + big + "\"><t>" + big + "</t></r>"));
+    Ref<IXMLDOMElement> root;
+    m_doc->get_documentElement(&root);
+    VARIANT value;
+    ASSERT_EQ(root->getAttribute(Bstr("Data"), &value), S_OK);
+    EXPECT_EQ(SysStringLen(value.bstrVal), big.size());
+    VariantClear(&value);
+
+    std::string deep;
+    for (int i = 0; i < 1000; ++i)
+        deep += "<n>";
+    for (int i = 0; i < 1000; ++i)
+        deep += "</n>";
+    EXPECT_TRUE(Load(deep));
+
+    std::string bomb = "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">";
+    std::string previous = "a";
+    for (int level = 0; level < 10; ++level) {
+        const std::string name = "e" + std::to_string(level);
+        bomb += "<!ENTITY " + name + " \"";
+        for (int k = 0; k < 10; ++k)
+            bomb += "&" + previous + ";";
+        bomb += "\">";
+        previous = name;
+    }
+    EXPECT_FALSE(Load(bomb + "]><r v=\"&" + previous + ";\">&" + previous + ";</r>"));
+    // Past the default limits, a document may declare no entities at all.
+    EXPECT_FALSE(Load("<!DOCTYPE r [<!ENTITY a \"x\">]><r>" + big + "</r>"));
+}
+
 } // namespace
