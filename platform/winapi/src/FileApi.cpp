@@ -13,6 +13,7 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -1124,7 +1125,14 @@ BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
         }
     }
     int rc;
-    if (dwFlags & MOVEFILE_REPLACE_EXISTING || sameFile)
+    if (sameFile) {
+        // Another spelling of the same name: the new spelling is what the caller asked for.
+        const std::string written = platform::ToSlashes(lpNewFileName);
+        const auto slash = to.rfind('/');
+        const std::string target =
+            (slash == std::string::npos ? "" : to.substr(0, slash + 1)) + NameOf(written);
+        rc = rename(from.c_str(), target.c_str());
+    } else if (dwFlags & MOVEFILE_REPLACE_EXISTING)
         rc = rename(from.c_str(), to.c_str());
     else
         rc = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
@@ -1361,7 +1369,12 @@ DWORD GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, L
         SetLastError(ERROR_INVALID_NAME);
         return 0;
     }
-    const std::string full = Absolute(platform::ToSlashes(lpFileName));
+    const std::string written = platform::ToSlashes(lpFileName);
+    // A path with a drive letter is already absolute, only elsewhere.
+    const bool drive = written.size() >= 2 && std::isalpha(static_cast<unsigned char>(written[0]))
+                       && written[1] == ':';
+    const std::string full =
+        drive ? written.substr(0, 2) + Absolute("/" + written.substr(2)) : Absolute(written);
     const DWORD result = CopyOut(full, nBufferLength, lpBuffer);
     if (lpFilePart && lpBuffer && nBufferLength > full.size()) {
         const auto slash = full.rfind('/');

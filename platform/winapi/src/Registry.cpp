@@ -265,7 +265,8 @@ std::string EscapeKeyName(const std::string& name)
     std::string out;
     for (const char ch : name) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == '%' || c == 0x7F) {
+        // A leading "-" would read as a deletion.
+        if (c < 0x20 || c == '%' || c == 0x7F || (c == '-' && out.empty())) {
             char hex[4];
             std::snprintf(hex, sizeof hex, "%%%02X", c);
             out += hex;

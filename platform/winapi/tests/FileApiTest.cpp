@@ -333,6 +333,11 @@ TEST_F(FileApiTest, CopyMoveAndReplace)
     EXPECT_FALSE(MoveFile(Path("c").c_str(), Path("d").c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 
+    WriteText(Path("case.ndp"), "c");
+    ASSERT_TRUE(MoveFile(Path("case.ndp").c_str(), Path("Case.NDP").c_str()));
+    EXPECT_EQ(std::filesystem::path(platform::ResolvePath(Path("case.ndp").c_str())).filename(),
+              "Case.NDP");
+
     WriteText(Path("plan.ndp"), "old");
     WriteText(Path("plan.new"), "new");
     ASSERT_TRUE(ReplaceFile(Path("plan.ndp").c_str(), Path("plan.new").c_str(),
@@ -398,6 +403,8 @@ TEST_F(FileApiTest, TextResultsFollowWindowsSizeRules)
     ASSERT_GT(GetFullPathName("\\x\\y\\", MAX_PATH, buffer, &part), 0u);
     EXPECT_STREQ(buffer, "/x/y/");
     EXPECT_EQ(part, nullptr);
+    ASSERT_GT(GetFullPathName("C:\\maps\\..\\a.ndp", MAX_PATH, buffer, &part), 0u);
+    EXPECT_STREQ(buffer, "C:/a.ndp");
 }
 
 TEST_F(FileApiTest, ResolvePathFindsStoredNamesIgnoringCase)

@@ -239,6 +239,9 @@ TEST_F(RegistryTest, ValuesSurviveReopeningExactly)
     };
     HKEY key;
     ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\Round [trip] 100%", &key), ERROR_SUCCESS);
+    HKEY dash;
+    ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "-dash", &dash), ERROR_SUCCESS);
+    RegCloseKey(dash);
     for (const auto& c : cases)
         ASSERT_EQ(RegSetValueEx(key, c.name, 0, c.type,
                                 reinterpret_cast<const BYTE*>(c.data.data()),
@@ -247,6 +250,8 @@ TEST_F(RegistryTest, ValuesSurviveReopeningExactly)
     RegCloseKey(key);
 
     platform::ResetRegistryForTests(); // as a new process would see it
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "-dash", 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Round [trip] 100%", 0, KEY_READ, &key),
               ERROR_SUCCESS);
     for (const auto& c : cases) {
