@@ -308,6 +308,12 @@ struct IXMLDOMDocumentFragment : public IXMLDOMNode
 
 namespace platform {
 
+/// Makes the document class known to CoCreateInstance under its class ids and ProgIDs; runs
+/// once, whoever calls. Called from this header, so that a module creating documents only by
+/// ProgID still references this library and the linker keeps it.
+int RegisterXmlClasses();
+inline const int g_xmlClassesRegistered = RegisterXmlClasses();
+
 /// A new, empty document (the class of "Msxml2.DOMDocument.4.0") holding one reference for the
 /// caller; null only when memory runs out.
 IXMLDOMDocument2* CreateXmlDocument();

@@ -21,40 +21,45 @@ HRESULT CreateDocumentInstance(REFIID riid, void** ppv)
     return hr;
 }
 
-struct Registration
+int Register()
 {
-    Registration()
-    {
-        xmlInitParser();
-        xsltInit();
-        platform::xml::SilenceLibxml();
-        // A style sheet reads its input and writes text; files and the network are off limits.
-        if (xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs()) {
-            xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
-            xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
-            xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
-            xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
-            xsltSetDefaultSecurityPrefs(prefs);
-        }
-        platform::RegisterComClass(CLSID_DOMDocument40, "Msxml2.DOMDocument.4.0",
-                                   CreateDocumentInstance);
-        platform::RegisterComClass(CLSID_FreeThreadedDOMDocument40,
-                                   "Msxml2.FreeThreadedDOMDocument.4.0", CreateDocumentInstance);
-        // ProgIDs compare without regard to case, so this also answers "MSXML2.DOMDocument".
-        platform::RegisterComClass(CLSID_DOMDocument, "Msxml2.DOMDocument", CreateDocumentInstance);
-        platform::RegisterComClass(CLSID_XMLDOMDocument, "Microsoft.XMLDOM",
-                                   CreateDocumentInstance);
+    xmlInitParser();
+    xsltInit();
+    platform::xml::SilenceLibxml();
+    // A style sheet reads its input and writes text; files and the network are off limits.
+    if (xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs()) {
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+        xsltSetDefaultSecurityPrefs(prefs);
     }
-};
-
-const Registration registration;
+    platform::RegisterComClass(CLSID_DOMDocument40, "Msxml2.DOMDocument.4.0",
+                               CreateDocumentInstance);
+    platform::RegisterComClass(CLSID_FreeThreadedDOMDocument40,
+                               "Msxml2.FreeThreadedDOMDocument.4.0", CreateDocumentInstance);
+    // ProgIDs compare without regard to case, so this also answers "MSXML2.DOMDocument".
+    platform::RegisterComClass(CLSID_DOMDocument, "Msxml2.DOMDocument", CreateDocumentInstance);
+    platform::RegisterComClass(CLSID_XMLDOMDocument, "Microsoft.XMLDOM", CreateDocumentInstance);
+    return 0;
+}
 
 } // namespace
 
 namespace platform {
 
+int RegisterXmlClasses()
+{
+    static const int registered = Register();
+    return registered;
+}
+
+// Also when the library is loaded by name rather than through its header.
+const int g_registeredOnLoad = RegisterXmlClasses();
+
 IXMLDOMDocument2* CreateXmlDocument()
 {
+    RegisterXmlClasses();
     xml::XmlNode* document = xml::XmlNode::NewDocument();
     return document ? static_cast<IXMLDOMDocument2*>(document) : nullptr;
 }
