@@ -527,6 +527,19 @@ TEST_F(DomTest, SaveWritesTheDeclaredEncodingAtomically)
                             std::filesystem::directory_iterator()),
               1); // no temporary copy left behind
 
+    // UTF-16 goes out with its byte-order mark and comes back equal.
+    ASSERT_TRUE(Load(
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><r a=\"\xE2\x82\xAC\">\xF0\x9F\x98\x80</r>"));
+    const std::string before = DocXml();
+    ASSERT_EQ(m_doc->save(Text(file)), S_OK);
+    std::ifstream wide(path, std::ios::binary);
+    const std::string utf16((std::istreambuf_iterator<char>(wide)),
+                            std::istreambuf_iterator<char>());
+    EXPECT_EQ(utf16.substr(0, 4), std::string("\xFF\xFE<\0", 4));
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    ASSERT_EQ(m_doc->load(Text(file), &ok), S_OK);
+    EXPECT_EQ(DocXml(), before);
+
     Bstr unwritable("/nonexistent-folder/x.xml");
     EXPECT_TRUE(FAILED(m_doc->save(Text(unwritable))));
 }
