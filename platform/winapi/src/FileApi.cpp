@@ -81,29 +81,34 @@ bool RangeTaken(int fd, off_t offset, off_t length, short type)
     return fl.l_type != F_UNLCK;
 }
 
-// Serialises share checks on one file between all processes. A handle opened write-only or
-// read-only cannot take every kind of byte lock, so flock stands in for those.
+// Serialises share checks on one file between all processes. A handle whose descriptor cannot
+// take a write lock (a file we may only read) holds the gate byte shared, which keeps writers'
+// checks out, and an flock, which keeps other such readers out.
 class ShareGate
 {
 public:
     explicit ShareGate(int fd)
         : m_fd(fd)
     {
-        m_byteLock = LockByte(fd, kSerialise, F_WRLCK, true);
-        if (!m_byteLock)
-            m_flock = flock(fd, LOCK_EX) == 0;
+        m_exclusive = LockByte(fd, kSerialise, F_WRLCK, true);
+        if (!m_exclusive) {
+            m_shared = LockByte(fd, kSerialise, F_RDLCK, true);
+            while (!(m_flock = flock(fd, LOCK_EX) == 0) && errno == EINTR) {
+            }
+        }
     }
     ~ShareGate()
     {
-        if (m_byteLock)
+        if (m_exclusive || m_shared)
             LockByte(m_fd, kSerialise, F_UNLCK);
-        else if (m_flock)
+        if (m_flock)
             flock(m_fd, LOCK_UN);
     }
 
 private:
     int m_fd;
-    bool m_byteLock = false;
+    bool m_exclusive = false;
+    bool m_shared = false;
     bool m_flock = false;
 };
 
