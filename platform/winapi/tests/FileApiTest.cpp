@@ -367,6 +367,43 @@ TEST_F(FileApiTest, FoldersAndTheirErrors)
     EXPECT_TRUE(RemoveDirectory(Path("x").c_str()));
 }
 
+TEST_F(FileApiTest, VolumesAndLongNames)
+{
+    ULARGE_INTEGER available, total, free;
+    ASSERT_TRUE(GetDiskFreeSpaceEx(m_dir.c_str(), &available, &total, &free));
+    EXPECT_GT(total.QuadPart, 0u);
+    EXPECT_LE(available.QuadPart, total.QuadPart);
+    EXPECT_EQ(GetDriveType("/"), static_cast<UINT>(DRIVE_FIXED));
+    EXPECT_EQ(GetDriveType(Path("none").c_str()), static_cast<UINT>(DRIVE_NO_ROOT_DIR));
+    EXPECT_EQ(GetLogicalDrives(), 1u);
+
+    WriteText(Path("Long Name.ndp"), "");
+    char buffer[MAX_PATH];
+    const std::string stored = m_dir + "\\Long Name.ndp";
+    EXPECT_EQ(GetLongPathName(stored.c_str(), buffer, MAX_PATH), stored.size());
+    EXPECT_EQ(std::string(buffer), Path("Long Name.ndp"));
+    EXPECT_EQ(GetShortPathName(Path("gone").c_str(), buffer, MAX_PATH), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(FileApiTest, CancelledCopyLeavesNothing)
+{
+    WriteText(Path("big"), std::string(300000, 'x'));
+    int chunks = 0;
+    auto progress = [](LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD,
+                       HANDLE, HANDLE, LPVOID data) -> DWORD {
+        return ++*static_cast<int*>(data) == 2 ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
+    };
+    EXPECT_FALSE(
+        CopyFileEx(Path("big").c_str(), Path("copy").c_str(), progress, &chunks, nullptr, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_REQUEST_ABORTED));
+    EXPECT_EQ(chunks, 2);
+    EXPECT_FALSE(std::filesystem::exists(Path("copy")));
+    ASSERT_TRUE(CopyFileEx(Path("big").c_str(), Path("copy").c_str(), nullptr, nullptr, nullptr,
+                           COPY_FILE_FAIL_IF_EXISTS));
+    EXPECT_EQ(std::filesystem::file_size(Path("copy")), 300000u);
+}
+
 TEST_F(FileApiTest, TempFileNamesAreUniqueAndCreated)
 {
     std::set<std::string> names;
