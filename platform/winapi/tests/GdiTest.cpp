@@ -1,0 +1,434 @@
+#include <windows.h>
+#include <wingdi.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// A memory DC over a top-down 32-bit DIB section whose pixels the test reads directly.
+class GdiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = kSize;
+        info.bmiHeader.biHeight = -kSize;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        m_dc = CreateCompatibleDC(nullptr);
+        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits),
+                                    nullptr, 0);
+        m_old = SelectObject(m_dc, m_bitmap);
+        Clear(RGB(255, 255, 255));
+    }
+    void TearDown() override
+    {
+        SelectObject(m_dc, m_old);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc);
+    }
+
+    void Clear(COLORREF color)
+    {
+        for (int i = 0; i < kSize * kSize; ++i)
+            m_bits[i] = (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+    }
+    COLORREF At(int x, int y) const
+    {
+        const DWORD p = m_bits[y * kSize + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    // The bounding box of pixels that differ from background, right and bottom exclusive.
+    RECT Ink(COLORREF background) const
+    {
+        RECT r{kSize, kSize, 0, 0};
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                if (At(x, y) != background) {
+                    r.left = std::min<LONG>(r.left, x);
+                    r.top = std::min<LONG>(r.top, y);
+                    r.right = std::max<LONG>(r.right, x + 1);
+                    r.bottom = std::max<LONG>(r.bottom, y + 1);
+                }
+            }
+        }
+        return r;
+    }
+
+    static constexpr int kSize = 64;
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+    DWORD* m_bits = nullptr;
+};
+
+TEST_F(GdiTest, RectangleLeavesItsRightAndBottomEdgesOut)
+{
+    HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+    HGDIOBJ oldBrush = SelectObject(m_dc, brush);
+    ASSERT_TRUE(Rectangle(m_dc, 10, 10, 20, 15));
+    const RECT ink = Ink(RGB(255, 255, 255));
+    EXPECT_EQ(ink.left, 10);
+    EXPECT_EQ(ink.top, 10);
+    EXPECT_EQ(ink.right, 20);
+    EXPECT_EQ(ink.bottom, 15);
+    EXPECT_EQ(At(10, 10), RGB(0, 0, 0));
+    EXPECT_EQ(At(19, 14), RGB(0, 0, 0));
+    EXPECT_EQ(At(12, 12), RGB(255, 0, 0));
+    SelectObject(m_dc, oldBrush);
+    DeleteObject(brush);
+}
+
+TEST_F(GdiTest, RectangleWithoutPenFillsOnePixelLess)
+{
+    SelectObject(m_dc, GetStockObject(NULL_PEN));
+    SelectObject(m_dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(m_dc, 10, 10, 20, 15);
+    const RECT ink = Ink(RGB(255, 255, 255));
+    EXPECT_EQ(ink.right, 19);
+    EXPECT_EQ(ink.bottom, 14);
+}
+
+TEST_F(GdiTest, LineToLeavesTheLastPixelOut)
+{
+    MoveToEx(m_dc, 5, 5, nullptr);
+    LineTo(m_dc, 15, 5);
+    EXPECT_EQ(At(5, 5), RGB(0, 0, 0));
+    EXPECT_EQ(At(14, 5), RGB(0, 0, 0));
+    EXPECT_EQ(At(15, 5), RGB(255, 255, 255));
+    POINT pos{};
+    GetCurrentPositionEx(m_dc, &pos);
+    EXPECT_EQ(pos.x, 15);
+}
+
+TEST_F(GdiTest, XorPenTwiceRestoresThePixels)
+{
+    Clear(RGB(12, 200, 77));
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0xF0, 0x0F, 0x55));
+    SelectObject(m_dc, pen);
+    SelectObject(m_dc, GetStockObject(NULL_BRUSH));
+    SetROP2(m_dc, R2_XORPEN);
+    Rectangle(m_dc, 3, 3, 40, 30);
+    EXPECT_EQ(At(3, 3), RGB(12 ^ 0xF0, 200 ^ 0x0F, 77 ^ 0x55));
+    EXPECT_EQ(At(10, 10), RGB(12, 200, 77));
+    Rectangle(m_dc, 3, 3, 40, 30);
+    EXPECT_EQ(Ink(RGB(12, 200, 77)).right, 0) << "XOR twice must leave no trace";
+    SetROP2(m_dc, R2_NOT);
+    MoveToEx(m_dc, 0, 1, nullptr);
+    LineTo(m_dc, 10, 1);
+    EXPECT_EQ(At(4, 1), RGB(255 - 12, 255 - 200, 255 - 77));
+    SelectObject(m_dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+}
+
+TEST_F(GdiTest, PatBltAndBitBltFollowTheRasterOperationTable)
+{
+    // Destination, source and pattern bits combine as the operation's truth table says.
+    const COLORREF d = RGB(0xCC, 0xCC, 0xCC), s = RGB(0xAA, 0xAA, 0xAA), p = RGB(0xF0, 0xF0, 0xF0);
+    HDC src = CreateCompatibleDC(m_dc);
+    HBITMAP srcBitmap = CreateCompatibleBitmap(m_dc, 4, 4);
+    SelectObject(src, srcBitmap);
+    HBRUSH srcBrush = CreateSolidBrush(s);
+    RECT all{0, 0, 4, 4};
+    HGDIOBJ old = SelectObject(src, srcBrush);
+    PatBlt(src, 0, 0, 4, 4, PATCOPY);
+    SelectObject(src, old);
+    HBRUSH pattern = CreateSolidBrush(p);
+    SelectObject(m_dc, pattern);
+    const struct
+    {
+        DWORD rop;
+        BYTE expected;
+    } cases[] = {
+        {SRCCOPY, 0xAA},    {SRCPAINT, 0xEE},   {SRCAND, 0x88},      {SRCINVERT, 0x66},
+        {SRCERASE, 0x22},   {NOTSRCCOPY, 0x55}, {NOTSRCERASE, 0x11}, {MERGECOPY, 0xA0},
+        {MERGEPAINT, 0xDD}, {PATCOPY, 0xF0},    {PATPAINT, 0xFD},    {PATINVERT, 0x3C},
+        {DSTINVERT, 0x33},  {BLACKNESS, 0x00},  {WHITENESS, 0xFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rop);
+        Clear(d);
+        ASSERT_TRUE(BitBlt(m_dc, 1, 1, 2, 2, src, 0, 0, c.rop));
+        EXPECT_EQ(At(1, 1), RGB(c.expected, c.expected, c.expected));
+        EXPECT_EQ(At(2, 2), RGB(c.expected, c.expected, c.expected));
+        EXPECT_EQ(At(3, 3), d);
+    }
+    (void)all;
+    SelectObject(m_dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(pattern);
+    DeleteObject(srcBrush);
+    DeleteDC(src);
+    DeleteObject(srcBitmap);
+}
+
+TEST_F(GdiTest, MonochromeSourceTakesTextAndBackgroundColours)
+{
+    HDC src = CreateCompatibleDC(m_dc);
+    HBITMAP mono = CreateBitmap(2, 1, 1, 1, nullptr);
+    SelectObject(src, mono);
+    SetPixel(src, 1, 0, RGB(255, 255, 255));
+    SetTextColor(m_dc, RGB(10, 20, 30));
+    SetBkColor(m_dc, RGB(200, 100, 50));
+    BitBlt(m_dc, 0, 0, 2, 1, src, 0, 0, SRCCOPY);
+    EXPECT_EQ(At(0, 0), RGB(10, 20, 30));
+    EXPECT_EQ(At(1, 0), RGB(200, 100, 50));
+    DeleteDC(src);
+    DeleteObject(mono);
+}
+
+TEST_F(GdiTest, HatchBrushRepeatsEveryEightPixels)
+{
+    HBRUSH brush = CreateHatchBrush(HS_CROSS, RGB(0, 0, 255));
+    SetBkMode(m_dc, TRANSPARENT);
+    RECT r{0, 0, 16, 16};
+    HGDIOBJ old = SelectObject(m_dc, brush);
+    PatBlt(m_dc, 0, 0, 16, 16, PATCOPY);
+    SelectObject(m_dc, old);
+    int lines = 0;
+    for (int y = 0; y < 16; ++y) {
+        EXPECT_EQ(At(0, y) == RGB(0, 0, 255), At(8, y) == RGB(0, 0, 255));
+        bool full = true;
+        for (int x = 0; x < 16; ++x)
+            full = full && At(x, y) == RGB(0, 0, 255);
+        lines += full;
+    }
+    EXPECT_EQ(lines, 2);
+    (void)r;
+    DeleteObject(brush);
+}
+
+TEST_F(GdiTest, MappingModesScaleAndFlip)
+{
+    SetMapMode(m_dc, MM_ANISOTROPIC);
+    SetWindowExtEx(m_dc, 100, 100, nullptr);
+    SetViewportExtEx(m_dc, 50, -50, nullptr);
+    SetViewportOrgEx(m_dc, 0, 50, nullptr);
+    POINT p{40, 20};
+    LPtoDP(m_dc, &p, 1);
+    EXPECT_EQ(p.x, 20);
+    EXPECT_EQ(p.y, 40);
+    DPtoLP(m_dc, &p, 1);
+    EXPECT_EQ(p.x, 40);
+    EXPECT_EQ(p.y, 20);
+    SelectObject(m_dc, GetStockObject(NULL_PEN));
+    SelectObject(m_dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(m_dc, 0, 0, 21, 21);
+    const RECT ink = Ink(RGB(255, 255, 255));
+    EXPECT_EQ(ink.left, 0);
+    EXPECT_EQ(ink.bottom, 49); // without a pen the fill stops one pixel short
+    EXPECT_EQ(ink.top, 40);
+
+    SetMapMode(m_dc, MM_ISOTROPIC);
+    SetWindowExtEx(m_dc, 100, 100, nullptr);
+    SetViewportExtEx(m_dc, 50, 200, nullptr);
+    SIZE ext{};
+    GetViewportExtEx(m_dc, &ext);
+    EXPECT_EQ(ext.cx, 50);
+    EXPECT_EQ(ext.cy, 50);
+
+    SetMapMode(m_dc, MM_LOMETRIC);
+    SetViewportOrgEx(m_dc, 0, 0, nullptr);
+    POINT mm{254, -254}; // one inch right and down
+    LPtoDP(m_dc, &mm, 1);
+    EXPECT_EQ(mm.x, 96);
+    EXPECT_EQ(mm.y, 96);
+}
+
+TEST_F(GdiTest, SaveDCAndRestoreDCWithNegativeIndexes)
+{
+    SetTextColor(m_dc, RGB(1, 2, 3));
+    const int first = SaveDC(m_dc);
+    SetTextColor(m_dc, RGB(4, 5, 6));
+    SaveDC(m_dc);
+    SetTextColor(m_dc, RGB(7, 8, 9));
+    EXPECT_TRUE(RestoreDC(m_dc, -1));
+    EXPECT_EQ(GetTextColor(m_dc), RGB(4, 5, 6));
+    EXPECT_TRUE(RestoreDC(m_dc, first));
+    EXPECT_EQ(GetTextColor(m_dc), RGB(1, 2, 3));
+    EXPECT_FALSE(RestoreDC(m_dc, 1)) << "that level was consumed";
+    EXPECT_FALSE(RestoreDC(m_dc, -1));
+}
+
+TEST_F(GdiTest, ClippingRegionsLimitDrawing)
+{
+    HRGN a = CreateRectRgn(0, 0, 10, 10);
+    HRGN b = CreateRectRgn(5, 5, 20, 20);
+    HRGN both = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(CombineRgn(both, a, b, RGN_AND), SIMPLEREGION);
+    EXPECT_EQ(CombineRgn(both, a, b, RGN_OR), COMPLEXREGION);
+    EXPECT_TRUE(PtInRegion(both, 15, 15));
+    EXPECT_FALSE(PtInRegion(both, 15, 2));
+    EXPECT_EQ(CombineRgn(both, a, a, RGN_DIFF), NULLREGION);
+    SelectClipRgn(m_dc, b);
+    RECT box{};
+    EXPECT_EQ(GetClipBox(m_dc, &box), SIMPLEREGION);
+    EXPECT_EQ(box.left, 5);
+    EXPECT_EQ(box.right, 20);
+    ExcludeClipRect(m_dc, 10, 10, 12, 12);
+    RECT all{0, 0, kSize, kSize};
+    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    FillRgn(m_dc, CreateRectRgnIndirect(&all), black);
+    EXPECT_EQ(At(4, 4), RGB(255, 255, 255));
+    EXPECT_EQ(At(5, 5), RGB(0, 0, 0));
+    EXPECT_EQ(At(10, 10), RGB(255, 255, 255));
+    EXPECT_EQ(At(19, 19), RGB(0, 0, 0));
+    EXPECT_EQ(At(20, 20), RGB(255, 255, 255));
+    SelectClipRgn(m_dc, nullptr);
+    DeleteObject(a);
+    DeleteObject(b);
+    DeleteObject(both);
+}
+
+TEST_F(GdiTest, AlphaBlendMixesPremultipliedPixels)
+{
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 1, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    DWORD* bits = nullptr;
+    HBITMAP source = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS,
+                                      reinterpret_cast<void**>(&bits), nullptr, 0);
+    *bits = 0x80400000; // alpha 128, red 64 premultiplied
+    HDC src = CreateCompatibleDC(m_dc);
+    SelectObject(src, source);
+    Clear(RGB(0, 0, 200));
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(AlphaBlend(m_dc, 0, 0, 1, 1, src, 0, 0, 1, 1, blend));
+    EXPECT_EQ(At(0, 0), RGB(64, 0, 100));
+    blend = {AC_SRC_OVER, 0, 51, 0};
+    Clear(RGB(0, 0, 0));
+    ASSERT_TRUE(AlphaBlend(m_dc, 0, 0, 1, 1, src, 0, 0, 1, 1, blend));
+    EXPECT_EQ(At(0, 0), RGB(13, 0, 0));
+    EXPECT_FALSE(AlphaBlend(m_dc, 0, 0, 1, 1, src, 0, 0, 2, 2, blend)) << "outside the source";
+    DeleteDC(src);
+    DeleteObject(source);
+}
+
+TEST_F(GdiTest, GradientFillHitsItsEndColours)
+{
+    TRIVERTEX v[2] = {{0, 0, 0xFF00, 0, 0, 0}, {10, 4, 0, 0, 0xFF00, 0}};
+    GRADIENT_RECT r{0, 1};
+    ASSERT_TRUE(GradientFill(m_dc, v, 2, &r, 1, GRADIENT_FILL_RECT_H));
+    EXPECT_EQ(At(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(At(9, 3), RGB(25, 0, 229));
+    EXPECT_EQ(At(10, 0), RGB(255, 255, 255));
+    EXPECT_EQ(At(0, 4), RGB(255, 255, 255));
+    GRADIENT_RECT bad{0, 7};
+    EXPECT_FALSE(GradientFill(m_dc, v, 2, &bad, 1, GRADIENT_FILL_RECT_H));
+}
+
+TEST_F(GdiTest, DibSectionPixelsStayCoherentWithDrawing)
+{
+    // A bottom-up 8-bit DIB with a palette: drawing lands in the bits, bits written show in blits.
+    struct
+    {
+        BITMAPINFOHEADER h;
+        RGBQUAD colors[256];
+    } info{};
+    info.h = {sizeof(BITMAPINFOHEADER), 4, 2, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+    info.colors[1] = {0, 0, 255, 0}; // red
+    info.colors[2] = {255, 0, 0, 0}; // blue
+    BYTE* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                   reinterpret_cast<void**>(&bits), nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, dib);
+    SetPixel(dc, 0, 0, RGB(250, 0, 0)); // top row is the last in memory
+    EXPECT_EQ(bits[4], 1);
+    bits[1] = 2;
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 0, 255));
+    DIBSECTION ds{};
+    ASSERT_EQ(GetObject(dib, sizeof(ds), &ds), static_cast<int>(sizeof(ds)));
+    EXPECT_EQ(ds.dsBm.bmBits, bits);
+    EXPECT_EQ(ds.dsBm.bmWidthBytes, 4);
+    EXPECT_EQ(ds.dsBmih.biBitCount, 8);
+    EXPECT_FALSE(DeleteObject(dib)) << "selected bitmaps are not deleted";
+    DeleteDC(dc);
+    EXPECT_TRUE(DeleteObject(dib));
+}
+
+TEST(GdiObjects, BadHandlesAndArgumentsFailQuietly)
+{
+    EXPECT_EQ(SelectObject(nullptr, GetStockObject(BLACK_PEN)), nullptr);
+    EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(0x1234)));
+    EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(0x1234)), 0u);
+    EXPECT_EQ(CreateDIBSection(nullptr, nullptr, DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), -5, 5, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(CombineRgn(nullptr, nullptr, nullptr, RGN_OR), ERROR);
+    EXPECT_TRUE(DeleteObject(GetStockObject(WHITE_BRUSH))) << "stock objects ignore deletion";
+    EXPECT_EQ(GetObjectType(GetStockObject(WHITE_BRUSH)), static_cast<DWORD>(OBJ_BRUSH));
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(GetObjectType(dc), static_cast<DWORD>(OBJ_MEMDC));
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+    EXPECT_FALSE(Polyline(dc, nullptr, 5));
+    EXPECT_FALSE(TextOut(dc, 0, 0, nullptr, 3));
+    DeleteDC(dc);
+}
+
+TEST(GdiText, MetricsOfLiberationSans)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    SelectObject(dc, font);
+    char face[LF_FACESIZE] = {};
+    GetTextFace(dc, LF_FACESIZE, face);
+    EXPECT_STREQ(face, "Liberation Sans");
+    TEXTMETRIC tm{};
+    ASSERT_TRUE(GetTextMetrics(dc, &tm));
+    EXPECT_EQ(tm.tmAscent, 11);
+    EXPECT_EQ(tm.tmDescent, 3);
+    EXPECT_EQ(tm.tmHeight, 14);
+    EXPECT_EQ(tm.tmInternalLeading, 2);
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentPoint32(dc, "Hello", 5, &size));
+    int widths['o' - 'H' + 1] = {};
+    GetCharWidth32(dc, 'H', 'o', widths);
+    EXPECT_EQ(size.cx, widths[0] + widths['e' - 'H'] + 2 * widths['l' - 'H'] + widths['o' - 'H']);
+    EXPECT_EQ(size.cy, 14);
+    int fit = 0;
+    int dx[5] = {};
+    GetTextExtentExPoint(dc, "Hello", 5, widths[0] + widths['e' - 'H'], &fit, dx, &size);
+    EXPECT_EQ(fit, 2);
+    EXPECT_EQ(dx[4], size.cx);
+    // A positive height is the cell height.
+    HFONT cell = CreateFont(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    SelectObject(dc, cell);
+    GetTextMetrics(dc, &tm);
+    EXPECT_NEAR(tm.tmHeight, 20, 1);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+    DeleteObject(cell);
+    DeleteDC(dc);
+}
+
+TEST_F(GdiTest, TextOutDrawsWithinItsExtent)
+{
+    HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    SelectObject(m_dc, font);
+    SetBkMode(m_dc, TRANSPARENT);
+    SIZE size{};
+    GetTextExtentPoint32(m_dc, "Hi", 2, &size);
+    ASSERT_TRUE(TextOut(m_dc, 5, 5, "Hi", 2));
+    const RECT ink = Ink(RGB(255, 255, 255));
+    EXPECT_GE(ink.left, 5);
+    EXPECT_LE(ink.right, 5 + size.cx);
+    EXPECT_GE(ink.top, 5);
+    EXPECT_LE(ink.bottom, 5 + size.cy);
+    Clear(RGB(255, 255, 255));
+    SetBkMode(m_dc, OPAQUE);
+    SetBkColor(m_dc, RGB(0, 255, 0));
+    TextOut(m_dc, 5, 5, "Hi", 2);
+    EXPECT_EQ(At(5, 5), RGB(0, 255, 0));
+    EXPECT_EQ(At(5 + size.cx - 1, 5 + size.cy - 1), RGB(0, 255, 0));
+    EXPECT_EQ(At(5 + size.cx, 5), RGB(255, 255, 255));
+    SelectObject(m_dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+} // namespace
