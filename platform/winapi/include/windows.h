@@ -22,3 +22,5 @@
 #include "sysinfoapi.h"
 #include "winnls.h"
 #include "mmsystem.h"
+#include "wingdi.h"
+#include "winuser.h"

@@ -1,0 +1,8 @@
+#pragma once
+
+// Windows, messages, painting, dialogs and controls, as <winuser.h> gathers them.
+
+#include "winuser_controls.h"
+#include "winuser_dialog.h"
+#include "winuser_draw.h"
+#include "winuser_window.h"
