@@ -1,0 +1,112 @@
+#include "ResourceRegistry.h"
+
+#include <errhandlingapi.h>
+#include <winerror.h>
+#include <winuser_dialog.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The string's UTF-16 text inside its block; false when the block or the string is missing.
+bool FindString(HINSTANCE instance, UINT id, const WCHAR*& text, int& length)
+{
+    const platform::resource::Entry* block =
+        platform::resource::Find(instance, RT_STRING, MAKEINTRESOURCEA((id >> 4) + 1), true, 0);
+    if (!block)
+        return false;
+    const BYTE* p = block->data;
+    const BYTE* end = p + block->size;
+    for (UINT slot = 0;; ++slot) {
+        if (end - p < 2)
+            return false; // a damaged block ends early
+        const int count = p[0] | p[1] << 8;
+        p += 2;
+        if (end - p < 2 * count)
+            return false;
+        if (slot == (id & 15)) {
+            text = reinterpret_cast<const WCHAR*>(p);
+            length = count;
+            return count > 0;
+        }
+        p += 2 * count;
+    }
+}
+
+void AppendUtf8(std::string& out, const WCHAR* text, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00
+            && text[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+} // namespace
+
+int LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax)
+{
+    if (!lpBuffer || cchBufferMax < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const WCHAR* text = nullptr;
+    int length = 0;
+    const bool found = FindString(hInstance, uID, text, length);
+    if (cchBufferMax == 0) {
+        std::memcpy(lpBuffer, &text, sizeof(text)); // the caller passed a pointer's address
+        return found ? length : 0;
+    }
+    if (!found) {
+        lpBuffer[0] = 0;
+        return 0;
+    }
+    const int n = length < cchBufferMax - 1 ? length : cchBufferMax - 1;
+    std::memcpy(lpBuffer, text, sizeof(WCHAR) * static_cast<size_t>(n));
+    lpBuffer[n] = 0;
+    return n;
+}
+
+int LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax)
+{
+    if (!lpBuffer || cchBufferMax <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const WCHAR* text = nullptr;
+    int length = 0;
+    if (!FindString(hInstance, uID, text, length)) {
+        lpBuffer[0] = '\0';
+        return 0;
+    }
+    std::string utf8;
+    AppendUtf8(utf8, text, length);
+    size_t n = utf8.size();
+    if (n > static_cast<size_t>(cchBufferMax - 1)) {
+        n = static_cast<size_t>(cchBufferMax - 1);
+        while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
+            --n; // never half a character
+    }
+    std::memcpy(lpBuffer, utf8.data(), n);
+    lpBuffer[n] = '\0';
+    return static_cast<int>(n);
+}
