@@ -1,7 +1,7 @@
 #include "UndoManager.h"
 
 #include "BinStorageManager.h"
-#include "DataBlock.h"
+#include "FileHandler.h"
 #include "UndoState.h"
 
 #include <memory>
@@ -176,10 +176,9 @@ void CUndoManager::GetRedoDescription(CStringArray& descriptions)
 
 void CUndoManager::DebugDump(CString prefix)
 {
-    auto dump = [](CUndoState* pState, const CString& path) {
-        CDataBlock block;
-        if (pState->GetSnapshot()->Save(block) && block.GetData())
-            block.Save(path);
+    CFileHandler handler;
+    auto dump = [&handler](CUndoState* pState, const CString& path) {
+        (void)handler.SaveFile(path, pState->GetSnapshot());
     };
     CString path;
     if (m_pPending) {

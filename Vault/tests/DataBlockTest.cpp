@@ -1,4 +1,5 @@
 #include <Vault/DataBlock.h>
+#include <Vault/internal/FileSystem.h>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -126,6 +127,37 @@ TEST_F(DataBlockTest, AFailedSaveKeepsThePreviousFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir),
                             std::filesystem::directory_iterator()),
               1); // no temporary copy left behind
+}
+
+TEST_F(DataBlockTest, FileSystemHelpersTellFilesFromFolders)
+{
+    std::ofstream(Path("five.txt"), std::ios::binary) << "12345";
+    std::ofstream(Path("empty.txt")).close();
+    const std::string longPath(MAX_PATH, 'a');
+    struct Case
+    {
+        std::string path;
+        int nFile;
+        int nFolder;
+        DWORD nSize;
+    };
+    const Case cases[] = {
+        {Path("five.txt"), 1, 0, 5},
+        {Path("empty.txt"), 1, 0, 0},
+        {Path("missing"), 0, 0, 0},
+        {m_dir, 0, 1, 0},
+        {"", 0, 0, 0},
+        {"\\", 0, 0, 0},
+        {"/" + longPath, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(vault::internal::FileExists(c.path.c_str()), c.nFile);
+        EXPECT_EQ(vault::internal::DirectoryExists(c.path.c_str()), c.nFolder);
+        EXPECT_EQ(vault::internal::GetFileSizeOfPath(c.path.c_str()), c.nSize);
+    }
+    EXPECT_EQ(vault::internal::FileExists(nullptr), 0);
+    EXPECT_EQ(vault::internal::DirectoryExists("/"), 1);
 }
 
 } // namespace

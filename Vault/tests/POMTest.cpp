@@ -109,6 +109,33 @@ TEST_F(POMTest, ClearDeletesOwnersAndTheirChildren)
     EXPECT_EQ(m_pom.Size(), 0);
 }
 
+/// An object whose deletion fails part-way.
+class CThrowing : public CPersistentObject
+{
+public:
+    bool Save(CStorage*, bool) override { return true; }
+    bool Load(CStorage*) override { return true; }
+
+protected:
+    void Destroy() override { throw 1; }
+};
+
+TEST(POM, ClearReportsAThrowingDeletionAndDropsTheRest)
+{
+    CTestFactory factory;
+    CPOM pom(&factory);
+    const GUID first = {1, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+    const GUID second = {2, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+    auto* pThrowing = new CThrowing;
+    pThrowing->Initialize(&pom, "CThrowing", first);
+    CPersistentObject* pLeaf = pom.CreateObject("CLeaf", second);
+    EXPECT_EQ(pom.Clear(), -1);
+    EXPECT_EQ(pom.Size(), 0);
+    // The leaf after the failure was dropped, not deleted.
+    pThrowing->DoDelete();
+    pLeaf->DoDelete();
+}
+
 TEST_F(POMTest, DeleteObjectRefusesNull)
 {
     EXPECT_FALSE(m_pom.DeleteObject(nullptr));

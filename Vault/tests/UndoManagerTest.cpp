@@ -1,10 +1,13 @@
 #include "TestObjects.h"
 
+#include <Vault/DataBlock.h>
 #include <Vault/UndoManager.h>
 #include <Vault/UndoState.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -254,6 +257,31 @@ TEST_F(UndoManagerTest, EnableUndoFalseClearsTheStacksDisableUndoKeepsThem)
     m_undo.EnableUndo(false);
     EXPECT_EQ(m_undo.GetUndoCount(), 0);
     EXPECT_EQ(m_undo.GetRedoCount(), 0);
+}
+
+TEST_F(UndoManagerTest, DebugDumpWritesEachStateAsABinaryStream)
+{
+    std::string pattern = ::testing::TempDir() + "vault-undo-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const CString prefix = (pattern + "/").c_str();
+
+    auto* pLeaf = m_undo.CreateTypedObject<CLeaf>("CLeaf");
+    m_undo.SaveState("A");
+    Step(pLeaf, 1, "B");
+    m_undo.Undo(1);
+    pLeaf->SetValue(5);
+    m_undo.DebugDump(prefix);
+
+    for (const char* pszName : {"AS_.xml", "Undo1_A_.xml", "Redo1_B_.xml"}) {
+        SCOPED_TRACE(pszName);
+        CDataBlock block;
+        ASSERT_EQ(block.Load(prefix + pszName), 1);
+        CPOM pom(&m_factory);
+        CBinStorageManager manager(&pom);
+        EXPECT_TRUE(manager.Load(block, false));
+        EXPECT_NE(pom.GetObjectA(pLeaf->GetObjectId()), nullptr);
+    }
+    std::filesystem::remove_all(pattern);
 }
 
 } // namespace
