@@ -158,20 +158,31 @@ bool CUndoManager::Clear()
     return true;
 }
 
+// A list that cannot be filled keeps what it holds; the menus show what there is.
 void CUndoManager::GetUndoDescription(CStringArray& descriptions)
 {
     descriptions.RemoveAll();
-    if (m_pPending)
-        descriptions.Add(m_pPending->GetDescription());
-    for (CUndoState* pState : m_undo)
-        descriptions.Add(pState->GetDescription());
+    try {
+        if (m_pPending)
+            descriptions.Add(m_pPending->GetDescription());
+        for (CUndoState* pState : m_undo)
+            descriptions.Add(pState->GetDescription());
+    } catch (CException* pException) {
+        pException->Delete();
+    } catch (...) {
+    }
 }
 
 void CUndoManager::GetRedoDescription(CStringArray& descriptions)
 {
     descriptions.RemoveAll();
-    for (CUndoState* pState : m_redo)
-        descriptions.Add(pState->GetDescription());
+    try {
+        for (CUndoState* pState : m_redo)
+            descriptions.Add(pState->GetDescription());
+    } catch (CException* pException) {
+        pException->Delete();
+    } catch (...) {
+    }
 }
 
 void CUndoManager::DebugDump(CString prefix)
