@@ -16,6 +16,8 @@ function(nodara_add_test name)
     add_executable(${name} ${ARGN})
     target_compile_options(${name} PRIVATE ${NODARA_WARNINGS})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
+    # GoogleTest's header dominates a test file's compile time.
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     include(GoogleTest)
     gtest_discover_tests(${name}

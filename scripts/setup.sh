@@ -24,6 +24,8 @@ install_missing_packages()
 
 configure_and_build()
 {
+    # Precompiled headers only hit the cache when ccache may ignore their time stamps.
+    export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     if [ ! -f "$BUILD/build.ninja" ]; then
