@@ -107,6 +107,23 @@ struct Palette : GdiObject
     std::vector<PALETTEENTRY> m_entries;
 };
 
+/// An icon or cursor: colour and mask images of the same size. Not a GDI object for
+/// DeleteObject: DestroyIcon frees it.
+struct Icon : GdiObject
+{
+    Icon()
+        : GdiObject(0)
+    {}
+    QImage m_color; // ARGB32 premultiplied when m_alpha, otherwise RGB32 XORed onto the screen
+    QImage m_mask;  // RGB32 black and white: white keeps the screen
+    bool m_alpha = false;
+    bool m_icon = true;
+    POINT m_hotspot{0, 0};
+};
+
+/// For the resource loader: an icon from an image with alpha (the mask follows the alpha).
+HICON CreateIconFromImage(const QImage& image, bool icon, POINT hotspot);
+
 struct DcState
 {
     Pen* m_pen = nullptr;
