@@ -919,7 +919,8 @@ void ResourceCompiler::Dialog(const ResourceId& name, bool extended)
             WriteId(w, title);
         else
             w.Word(0);
-        w.Word(static_cast<uint32_t>(extra.size()));
+        // The old form counts the size word itself, the extended one only the bytes after it.
+        w.Word(static_cast<uint32_t>(extra.size() + (extended || extra.empty() ? 0 : 2)));
         w.Bytes(extra);
         ++count;
         if (count > 0xFFFF)

@@ -61,6 +61,24 @@ END
     EXPECT_EQ(all[0].data, expected.Data());
 }
 
+// Creation data follows a control; the old form counts the size word itself, the extended one
+// only the bytes after it.
+TEST_F(ResourceCompilerTest, ControlCreationData)
+{
+    for (const bool extended : {false, true}) {
+        SCOPED_TRACE(extended);
+        const auto all = m_folder.Compile(std::string("1 ") + (extended ? "DIALOGEX" : "DIALOG")
+                                          + " 0,0,9,9\nBEGIN\n"
+                                            "CONTROL \"\", 1, \"X\", 0, 0, 0, 1, 1\n"
+                                            "BEGIN 7, 8 END\nEND\n");
+        ASSERT_EQ(all.size(), 1u);
+        const std::vector<uint8_t>& d = all[0].data;
+        ASSERT_GE(d.size(), 6u);
+        const std::vector<uint8_t> tail(d.end() - 6, d.end());
+        EXPECT_EQ(tail, Bytes().W(extended ? 4 : 6).W(7).W(8).Data());
+    }
+}
+
 // Each control statement adds the styles Windows' compiler adds.
 TEST_F(ResourceCompilerTest, ControlStatementsCarryTheirDefaultStyles)
 {
