@@ -6,6 +6,8 @@
 #include <Vault/XMLStorageManager.h>
 #include <Vault/XMLStorageManager2.h>
 
+#include <comdef.h>
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -203,6 +205,20 @@ TEST_F(FileHandlerTest, FailsWithoutAStreamOrAFolder)
     EXPECT_EQ(handler.SaveFile(Path("missing/map.ndp").c_str(), &manager), -1);
     EXPECT_EQ(handler.SaveFile(nullptr, &manager), -1);
     EXPECT_EQ(handler.SaveFile(Path("map.ndp").c_str(), nullptr), -1);
+}
+
+TEST_F(FileHandlerTest, AStyleSheetTheProcessorRejectsFailsTheSave)
+{
+    CXMLBeautifier manager(&m_pom);
+    manager.CreateStorage(m_pom.CreateObject("CNode", SmallId(1)));
+    manager.AddRemoveElement("1 not a pattern");
+    void* pData = nullptr;
+    LONG nLength = 0;
+    EXPECT_THROW(manager.Save(pData, nLength), _com_error);
+    const std::string path = Write("map.xml", "previous");
+    CFileHandler handler;
+    EXPECT_EQ(handler.SaveFile(path.c_str(), &manager), -1);
+    EXPECT_EQ(Read(path), "previous");
 }
 
 TEST_F(FileHandlerTest, AFailedWriteKeepsThePreviousFile)
