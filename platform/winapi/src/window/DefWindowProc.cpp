@@ -1,0 +1,377 @@
+// The default window procedure.
+
+#include "HostWidget.h"
+#include "WindowState.h"
+
+#include <QWindow>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::internal {
+
+namespace {
+
+// Flags of the final WINDOWPOS (see SetWindowPos).
+constexpr UINT kNoClientSize = 0x0800;
+constexpr UINT kNoClientMove = 0x1000;
+
+void DeflateNonClient(const Wnd& w, RECT* r)
+{
+    int f = FrameWidth(w.m_style, w.m_exStyle);
+    r->left += f;
+    r->top += f;
+    r->right -= f;
+    r->bottom -= f;
+    if (HasCaption(w.m_style))
+        r->top +=
+            GetSystemMetrics((w.m_exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+    if ((w.m_style & WS_VSCROLL) && r->right - r->left >= GetSystemMetrics(SM_CXVSCROLL))
+        r->right -= GetSystemMetrics(SM_CXVSCROLL);
+    if ((w.m_style & WS_HSCROLL) && r->bottom - r->top >= GetSystemMetrics(SM_CYHSCROLL))
+        r->bottom -= GetSystemMetrics(SM_CYHSCROLL);
+    r->right = std::max(r->right, r->left);
+    r->bottom = std::max(r->bottom, r->top);
+}
+
+LRESULT CtlColor(UINT msg, HDC hdc)
+{
+    int back = COLOR_3DFACE;
+    if (msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX)
+        back = COLOR_WINDOW;
+    else if (msg == WM_CTLCOLORSCROLLBAR)
+        back = COLOR_SCROLLBAR;
+    if (hdc) {
+        SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(hdc, GetSysColor(back));
+    }
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(back));
+}
+
+HWND Root(HWND hwnd)
+{
+    return GetAncestor(hwnd, GA_ROOT);
+}
+
+void StartSystemMove(Wnd& w, LRESULT hit)
+{
+    if (w.IsChild() || !w.m_host || !w.m_host->windowHandle())
+        return;
+    QWindow* window = w.m_host->windowHandle();
+    Qt::Edges edges;
+    switch (hit) {
+    case HTCAPTION:
+        window->startSystemMove();
+        return;
+    case HTLEFT:
+        edges = Qt::LeftEdge;
+        break;
+    case HTRIGHT:
+        edges = Qt::RightEdge;
+        break;
+    case HTTOP:
+        edges = Qt::TopEdge;
+        break;
+    case HTBOTTOM:
+        edges = Qt::BottomEdge;
+        break;
+    case HTTOPLEFT:
+        edges = Qt::TopEdge | Qt::LeftEdge;
+        break;
+    case HTTOPRIGHT:
+        edges = Qt::TopEdge | Qt::RightEdge;
+        break;
+    case HTBOTTOMLEFT:
+        edges = Qt::BottomEdge | Qt::LeftEdge;
+        break;
+    case HTBOTTOMRIGHT:
+        edges = Qt::BottomEdge | Qt::RightEdge;
+        break;
+    default:
+        return;
+    }
+    window->startSystemResize(edges);
+}
+
+} // namespace
+
+} // namespace platform::internal
+
+using namespace platform::internal;
+
+LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    Wnd* w = GetWnd(hWnd);
+    if (!w)
+        return 0;
+    switch (Msg) {
+    case WM_NCCREATE: {
+        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
+            w->m_text = cs->lpszName;
+        for (int bar = 0; bar < 2; ++bar)
+            w->m_bars[bar] = ScrollBar{};
+        if (w->m_host && w->m_host->isWindow())
+            w->m_host->setWindowTitle(QString::fromStdString(w->m_text));
+        return TRUE;
+    }
+    case WM_NCCALCSIZE: {
+        if (!lParam)
+            return 0;
+        RECT* r = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
+                         : reinterpret_cast<RECT*>(lParam);
+        DeflateNonClient(*w, r);
+        return 0;
+    }
+    case WM_NCHITTEST:
+        return NcHitTest(*w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCPAINT:
+        NcPaint(*w);
+        return 0;
+    case WM_NCACTIVATE:
+        if (HasCaption(w->m_style))
+            NcPaint(*w);
+        return TRUE;
+    case WM_SETTEXT:
+        w->m_text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+        if (w->m_host && w->m_host->isWindow())
+            w->m_host->setWindowTitle(QString::fromStdString(w->m_text));
+        if (HasCaption(w->m_style))
+            NcPaint(*w);
+        return TRUE;
+    case WM_GETTEXT: {
+        auto* buffer = reinterpret_cast<LPSTR>(lParam);
+        if (!buffer || wParam == 0)
+            return 0;
+        size_t n = std::min(w->m_text.size(), static_cast<size_t>(wParam) - 1);
+        // Never cut a UTF-8 character in two.
+        while (n > 0 && n < w->m_text.size()
+               && (static_cast<unsigned char>(w->m_text[n]) & 0xC0) == 0x80)
+            --n;
+        std::memcpy(buffer, w->m_text.data(), n);
+        buffer[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->m_text.size());
+    case WM_CLOSE:
+        DestroyWindow(hWnd);
+        return 0;
+    case WM_ERASEBKGND: {
+        HBRUSH brush = w->m_class ? w->m_class->m_hbrBackground : nullptr;
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        if (!brush || !dc)
+            return 0;
+        RECT r;
+        GetClientRect(hWnd, &r);
+        FillRect(dc, &r, brush);
+        return 1;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hWnd, &ps);
+        EndPaint(hWnd, &ps);
+        return 0;
+    }
+    case WM_PRINT: {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        if ((lParam & PRF_CHECKVISIBLE) && !IsWindowVisible(hWnd))
+            return 0;
+        if (lParam & PRF_ERASEBKGND)
+            SendMessageA(hWnd, WM_ERASEBKGND, wParam, 0);
+        if (lParam & PRF_CLIENT)
+            SendMessageA(hWnd, WM_PRINTCLIENT, wParam, lParam);
+        if ((lParam & PRF_CHILDREN) && IsWindow(hWnd)) {
+            std::vector<HWND> kids;
+            for (auto it = w->m_children.rbegin(); it != w->m_children.rend(); ++it)
+                kids.push_back((*it)->m_hwnd);
+            for (HWND k : kids) {
+                Wnd* c = GetWnd(k);
+                if (!c || !(c->m_style & WS_VISIBLE))
+                    continue;
+                int saved = SaveDC(dc);
+                POINT org;
+                GetViewportOrgEx(dc, &org);
+                SetViewportOrgEx(dc, org.x + c->m_rect.left + c->m_client.left,
+                                 org.y + c->m_rect.top + c->m_client.top, nullptr);
+                SendMessageA(k, WM_PRINT, wParam, (lParam & ~PRF_NONCLIENT) | PRF_CHECKVISIBLE);
+                RestoreDC(dc, saved);
+            }
+        }
+        return 0;
+    }
+    case WM_SETCURSOR:
+        if (w->IsChild() && w->m_parent) {
+            if (SendMessageA(w->m_parent->m_hwnd, WM_SETCURSOR, wParam, lParam))
+                return TRUE;
+            if (!IsWindow(hWnd))
+                return FALSE;
+        }
+        CursorForWindow(*w, static_cast<short>(LOWORD(lParam)), HIWORD(lParam));
+        return FALSE;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+    case WM_HELP:
+        if (w->IsChild() && w->m_parent)
+            return SendMessageA(w->m_parent->m_hwnd, Msg, wParam, lParam);
+        return 0;
+    case WM_CONTEXTMENU:
+        if (w->IsChild() && w->m_parent)
+            SendMessageA(w->m_parent->m_hwnd, WM_CONTEXTMENU, wParam, lParam);
+        return 0;
+    case WM_RBUTTONUP: {
+        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(hWnd, &pt);
+        SendMessageA(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(pt.x, pt.y));
+        return 0;
+    }
+    case WM_NCRBUTTONUP:
+        if (wParam == HTCAPTION || wParam == HTSYSMENU || wParam == HTBORDER || wParam == HTVSCROLL
+            || wParam == HTHSCROLL)
+            SendMessageA(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), lParam);
+        return 0;
+    case WM_KEYUP:
+        if (wParam == VK_APPS)
+            SendMessageA(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd),
+                         static_cast<LPARAM>(-1));
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN)) {
+            PostMessageA(Root(hWnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
+            SendMessageA(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd),
+                         static_cast<LPARAM>(-1));
+        }
+        return 0;
+    case WM_SYSKEYUP:
+        if ((wParam == VK_MENU || wParam == VK_F10) && GetKeyState(VK_SHIFT) >= 0)
+            SendMessageA(Root(hWnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
+    case WM_SYSCHAR:
+        if (wParam != VK_RETURN && wParam != VK_ESCAPE && wParam != VK_TAB && wParam != ' ')
+            SendMessageA(Root(hWnd), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+        return 0;
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+            SendMessageA(hWnd, WM_CLOSE, 0, 0);
+            break;
+        case SC_MINIMIZE:
+            ShowWindow(hWnd, SW_MINIMIZE);
+            break;
+        case SC_MAXIMIZE:
+            ShowWindow(hWnd, SW_SHOWMAXIMIZED);
+            break;
+        case SC_RESTORE:
+            ShowWindow(hWnd, SW_RESTORE);
+            break;
+        case SC_MOVE:
+            StartSystemMove(*w, HTCAPTION);
+            break;
+        }
+        return 0;
+    case WM_NCLBUTTONDOWN:
+        switch (wParam) {
+        case HTVSCROLL:
+        case HTHSCROLL:
+            TrackScrollBar(*w, wParam == HTVSCROLL ? SB_VERT : SB_HORZ,
+                           POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            break;
+        case HTCLOSE:
+            SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+            break;
+        case HTMINBUTTON:
+            if (w->m_style & WS_MINIMIZEBOX)
+                SendMessageA(hWnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
+            break;
+        case HTMAXBUTTON:
+            if (w->m_style & WS_MAXIMIZEBOX)
+                SendMessageA(hWnd, WM_SYSCOMMAND, IsZoomed(hWnd) ? SC_RESTORE : SC_MAXIMIZE,
+                             lParam);
+            break;
+        default:
+            if (!w->IsChild() && GetActiveWindow() != hWnd)
+                SetActiveWindow(hWnd);
+            if (IsWindow(hWnd) && !(w->m_style & WS_MAXIMIZE))
+                StartSystemMove(*w, static_cast<LRESULT>(wParam));
+            break;
+        }
+        return 0;
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTCAPTION && (w->m_style & WS_MAXIMIZEBOX))
+            SendMessageA(hWnd, WM_SYSCOMMAND, IsZoomed(hWnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+        return 0;
+    case WM_MOUSEACTIVATE:
+        if (w->IsChild() && w->m_parent) {
+            if (LRESULT r = SendMessageA(w->m_parent->m_hwnd, WM_MOUSEACTIVATE, wParam, lParam))
+                return r;
+        }
+        return MA_ACTIVATE;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam))
+            SetFocus(hWnd);
+        return 0;
+    case WM_WINDOWPOSCHANGING: {
+        auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (wp && !(wp->flags & SWP_NOSIZE)
+            && ((w->m_style & WS_THICKFRAME) || !(w->m_style & (WS_POPUP | WS_CHILD)))
+            && !(w->m_style & (WS_MINIMIZE | WS_MAXIMIZE))) {
+            MINMAXINFO mmi{};
+            mmi.ptMaxSize = {GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
+            mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+            mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+            SendMessageA(hWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+            wp->cx = std::clamp<int>(wp->cx, std::min(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x),
+                                     mmi.ptMaxTrackSize.x);
+            wp->cy = std::clamp<int>(wp->cy, std::min(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y),
+                                     mmi.ptMaxTrackSize.y);
+        }
+        return 0;
+    }
+    case WM_WINDOWPOSCHANGED: {
+        auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (!wp)
+            return 0;
+        if (!(wp->flags & kNoClientMove))
+            SendMessageA(
+                hWnd, WM_MOVE, 0,
+                MAKELPARAM(w->m_rect.left + w->m_client.left, w->m_rect.top + w->m_client.top));
+        if (!(wp->flags & kNoClientSize) && IsWindow(hWnd)) {
+            WPARAM type = (w->m_style & WS_MINIMIZE)   ? SIZE_MINIMIZED
+                          : (w->m_style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                                       : SIZE_RESTORED;
+            SendMessageA(hWnd, WM_SIZE, type,
+                         MAKELPARAM(w->m_client.right - w->m_client.left,
+                                    w->m_client.bottom - w->m_client.top));
+        }
+        return 0;
+    }
+    case WM_CANCELMODE:
+        if (GetCapture() == hWnd)
+            ReleaseCapture();
+        return 0;
+    case WM_SETREDRAW:
+        w->m_redraw = wParam != 0;
+        return 0;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return CtlColor(Msg, reinterpret_cast<HDC>(wParam));
+    case WM_NCDESTROY:
+        w->m_props.clear();
+        return 0;
+    case WM_QUERYENDSESSION:
+    case WM_QUERYOPEN:
+        return TRUE;
+    case WM_NOTIFYFORMAT:
+        return 1; // NFR_ANSI
+    case WM_SHOWWINDOW:
+    case WM_GETMINMAXINFO:
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,721 @@
+#include "HostWidget.h"
+
+#include "../gdi/Gdi.h"
+#include "WindowState.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QThread>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <platform/WidgetWindow.h>
+#include <platform/WindowTest.h>
+
+#include <atomic>
+
+namespace platform::internal {
+
+namespace {
+
+// Window coordinates are device pixels at 96 dpi, so Qt must not scale.
+const bool g_noScaling = [] {
+    if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING"))
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    return true;
+}();
+
+thread_local bool t_forwarding = false;
+
+class Waker : public QObject
+{
+public:
+    Waker()
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [] {});
+    }
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User) {
+            m_posted = false;
+            ProcessIncomingSends(CurrentQueue());
+            return true;
+        }
+        return QObject::event(e);
+    }
+    QTimer m_timer;
+    std::atomic<bool> m_posted{false};
+};
+
+Waker* g_waker = nullptr;
+std::vector<QPointer<QWidget>> g_deadHosts;
+
+HWND HwndOfWidget(QObject* obj)
+{
+    auto* widget = qobject_cast<QWidget*>(obj);
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* host = dynamic_cast<HostWidget*>(w))
+            return host->m_hwnd;
+    return nullptr;
+}
+
+int ButtonIndex(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::RightButton:
+        return 1;
+    case Qt::MiddleButton:
+        return 2;
+    case Qt::XButton1:
+        return 3;
+    case Qt::XButton2:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int MkButtons(Qt::MouseButtons b)
+{
+    int mk = 0;
+    if (b & Qt::LeftButton)
+        mk |= MK_LBUTTON;
+    if (b & Qt::RightButton)
+        mk |= MK_RBUTTON;
+    if (b & Qt::MiddleButton)
+        mk |= MK_MBUTTON;
+    if (b & Qt::XButton1)
+        mk |= MK_XBUTTON1;
+    if (b & Qt::XButton2)
+        mk |= MK_XBUTTON2;
+    return mk;
+}
+
+// Turns Qt input of hosts and control widgets into raw input records of the GUI thread's queue.
+class InputFilter : public QObject
+{
+public:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (t_forwarding)
+            return false;
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            break;
+        case QEvent::MouseButtonDblClick:
+            return true; // double clicks follow Windows' rule, from the presses
+        case QEvent::Leave:
+            if (auto* host = dynamic_cast<HostWidget*>(obj); host && host->isWindow())
+                LeaveTopLevel(host->m_hwnd);
+            return false;
+        default:
+            return false;
+        }
+        HWND hwnd = HwndOfWidget(obj);
+        auto w = FindWnd(hwnd);
+        if (!w || w->m_destroyed || !w->m_host)
+            return true;
+        auto* widget = qobject_cast<QWidget*>(obj);
+        const bool backed = w->m_class && w->m_class->m_widgetBacked && w->m_widget
+                            && !dynamic_cast<HostWidget*>(obj);
+        InputRecord r;
+        r.m_hostHwnd = hwnd;
+        r.m_time = Now();
+        if (backed)
+            r.m_held = std::make_shared<HeldEvent>(e, obj);
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+            auto* ke = static_cast<QKeyEvent*>(e);
+            r.m_kind = e->type() == QEvent::KeyPress ? InputKind::KeyDown : InputKind::KeyUp;
+            r.m_vk = VkFromQtKey(ke->key(), static_cast<int>(ke->modifiers()),
+                                 static_cast<int>(ke->nativeScanCode()), &r.m_scan, &r.m_extended);
+            r.m_repeat = ke->isAutoRepeat();
+            if (r.m_kind == InputKind::KeyDown) {
+                const QString text = ke->text();
+                bool keep = !text.isEmpty();
+                if (keep && text.size() == 1) {
+                    ushort c = text.at(0).unicode();
+                    keep = c >= 0x20 ? c != 0x7F
+                                     : (c == '\b' || c == '\t' || c == '\r' || c == 0x1B
+                                        || (ke->modifiers() & Qt::ControlModifier));
+                }
+                if (r.m_vk == VK_DELETE)
+                    keep = false;
+                if (keep)
+                    r.m_text = text.toStdString();
+            }
+            if (!r.m_vk)
+                return true;
+            PostInput(std::move(r));
+            return true;
+        }
+        QPointF local;
+        if (e->type() == QEvent::Wheel) {
+            auto* we = static_cast<QWheelEvent*>(e);
+            local = we->position();
+            QPoint delta = we->angleDelta();
+            r.m_kind = InputKind::Wheel;
+            r.m_horizontal = delta.y() == 0 && delta.x() != 0;
+            r.m_wheel = r.m_horizontal ? delta.x() : delta.y();
+            r.m_buttons = MkButtons(we->buttons());
+        } else {
+            auto* me = static_cast<QMouseEvent*>(e);
+            local = me->position();
+            r.m_kind = e->type() == QEvent::MouseMove          ? InputKind::MouseMove
+                       : e->type() == QEvent::MouseButtonPress ? InputKind::ButtonDown
+                                                               : InputKind::ButtonUp;
+            r.m_button = ButtonIndex(me->button());
+            r.m_buttons = MkButtons(me->buttons());
+        }
+        QPoint inHost = local.toPoint();
+        if (widget && widget != w->m_host.data())
+            inHost = widget->mapTo(w->m_host.data(), inHost);
+        POINT origin = WindowOrigin(*w);
+        r.m_screen = {origin.x + inHost.x(), origin.y + inHost.y()};
+        SetCursorPos(r.m_screen.x, r.m_screen.y);
+        PostInput(std::move(r));
+        return true;
+    }
+
+    static void LeaveTopLevel(HWND top)
+    {
+        for (const auto& w : AllWnds())
+            if ((w->m_trackFlags & TME_LEAVE) && (w->m_hwnd == top || ::IsChild(top, w->m_hwnd))) {
+                w->m_trackFlags = 0;
+                PostMessageA(w->m_hwnd, WM_MOUSELEAVE, 0, 0);
+            }
+    }
+};
+
+InputFilter* Filter()
+{
+    static InputFilter* filter = new InputFilter;
+    return filter;
+}
+
+void InstallFilter(QWidget* widget)
+{
+    widget->installEventFilter(Filter());
+    widget->setMouseTracking(true);
+    for (QObject* child : widget->children())
+        if (auto* cw = qobject_cast<QWidget*>(child))
+            InstallFilter(cw);
+}
+
+// Widgets a control adds later (a combo box's list) get the filter as they appear.
+class ChildWatcher : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::ChildAdded)
+            if (auto* cw = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()))
+                if (!dynamic_cast<HostWidget*>(cw)) {
+                    InstallFilter(cw);
+                    cw->installEventFilter(this);
+                }
+        return false;
+    }
+};
+
+ChildWatcher* Watcher()
+{
+    static ChildWatcher* watcher = new ChildWatcher;
+    return watcher;
+}
+
+QRect ClientRectInHost(const Wnd& w)
+{
+    return QRect(w.m_client.left, w.m_client.top, w.m_client.right - w.m_client.left,
+                 w.m_client.bottom - w.m_client.top);
+}
+
+} // namespace
+
+bool DesktopStacks()
+{
+    // The offscreen platform of the tests has no stacking of its own and says so on every call.
+    return QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+HeldEvent::HeldEvent(QEvent* event, QObject* receiver)
+    : m_event(event->clone())
+    , m_receiver(receiver)
+{}
+
+HeldEvent::~HeldEvent() = default;
+
+HostWidget::HostWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+    , m_hwnd(hwnd)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFocusPolicy(Qt::NoFocus);
+    InstallFilter(this);
+}
+
+void HostWidget::paintEvent(QPaintEvent*)
+{
+    auto w = FindWnd(m_hwnd);
+    if (!w || w->m_destroyed)
+        return;
+    QPainter p(this);
+    p.drawImage(0, 0, w->m_image);
+    RECT caret;
+    if (CaretShown(m_hwnd, &caret)) {
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.fillRect(QRect(w->m_client.left + caret.left, w->m_client.top + caret.top,
+                         caret.right - caret.left, caret.bottom - caret.top),
+                   Qt::white);
+    }
+}
+
+void HostWidget::closeEvent(QCloseEvent* event)
+{
+    // The desktop's close button asks the window, as Windows' caption button does.
+    event->ignore();
+    if (IsWindow(m_hwnd))
+        PostMessageA(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void HostWidget::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (m_settingGeometry || !isWindow())
+        return;
+    Wnd* w = GetWnd(m_hwnd);
+    if (w && (pos().x() != w->m_rect.left || pos().y() != w->m_rect.top))
+        SetWindowPos(m_hwnd, nullptr, pos().x(), pos().y(), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void HostWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_settingGeometry || !isWindow())
+        return;
+    Wnd* w = GetWnd(m_hwnd);
+    if (w && (width() != w->Width() || height() != w->Height()))
+        SetWindowPos(m_hwnd, nullptr, 0, 0, width(), height(),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HostWidget* HostOf(HWND hwnd)
+{
+    auto w = FindWnd(hwnd);
+    if (!w || w->m_destroyed)
+        return nullptr;
+    return static_cast<HostWidget*>(w->m_host.data());
+}
+
+bool IsGuiThread()
+{
+    auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void EnsureApplication()
+{
+    (void)g_noScaling;
+    if (!QCoreApplication::instance())
+        EnsureGuiApplication();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (IsGuiThread() && !g_waker) {
+        g_waker = new Waker;
+        CurrentQueue().m_gui = true;
+    }
+}
+
+void WakeGuiThread()
+{
+    if (g_waker && !g_waker->m_posted.exchange(true))
+        QCoreApplication::postEvent(g_waker, new QEvent(QEvent::User));
+}
+
+void ProcessQtEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void WaitForQtEvents(DWORD timeoutMs)
+{
+    if (timeoutMs == 0) {
+        ProcessQtEvents();
+        return;
+    }
+    if (timeoutMs != INFINITE && g_waker)
+        g_waker->m_timer.start(static_cast<int>(std::min<DWORD>(timeoutMs, 0x7FFFFFFF)));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    if (g_waker)
+        g_waker->m_timer.stop();
+}
+
+void CreateHost(Wnd& w)
+{
+    if (!IsGuiThread())
+        return;
+    HostWidget* host;
+    if (w.IsChild() && w.m_parent && w.m_parent->m_host) {
+        host = new HostWidget(w.m_hwnd, w.m_parent->m_host.data(), Qt::Widget);
+    } else {
+        Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+        if (w.m_exStyle & WS_EX_TOPMOST)
+            flags |= Qt::WindowStaysOnTopHint;
+        if (w.m_exStyle & WS_EX_TOOLWINDOW)
+            flags |= Qt::Tool;
+        host = new HostWidget(w.m_hwnd, nullptr, flags);
+        host->setWindowTitle(QString::fromStdString(w.m_text));
+        if (auto owner = FindWnd(w.m_owner); owner && owner->m_host) {
+            host->winId();
+            owner->m_host->winId();
+            if (host->windowHandle() && owner->m_host->windowHandle())
+                host->windowHandle()->setTransientParent(owner->m_host->windowHandle());
+        }
+    }
+    w.m_host = host;
+    SyncHostGeometry(w);
+    host->setVisible(false);
+}
+
+void DestroyHost(Wnd& w)
+{
+    if (!w.m_host)
+        return;
+    auto* host = static_cast<HostWidget*>(w.m_host.data());
+    host->hide();
+    host->m_hwnd = nullptr;
+    // Deleted later: a widget of it may be on the stack, handling the event that destroys it.
+    g_deadHosts.push_back(host);
+    w.m_host = nullptr;
+}
+
+void FlushDeletedHosts()
+{
+    if (g_deadHosts.empty())
+        return;
+    auto dead = std::move(g_deadHosts);
+    g_deadHosts.clear();
+    for (auto& h : dead)
+        delete h.data();
+}
+
+void SyncHostGeometry(Wnd& w)
+{
+    auto* host = static_cast<HostWidget*>(w.m_host.data());
+    if (!host)
+        return;
+    QRect r(w.m_rect.left, w.m_rect.top, w.Width(), w.Height());
+    if (w.IsChild() && w.m_parent)
+        r.translate(w.m_parent->m_client.left, w.m_parent->m_client.top);
+    host->m_settingGeometry = true;
+    if (host->geometry() != r)
+        host->setGeometry(r);
+    host->m_settingGeometry = false;
+    if (w.m_widget)
+        w.m_widget->setGeometry(ClientRectInHost(w));
+    for (Wnd* c : w.m_children)
+        SyncHostGeometry(*c);
+}
+
+void SyncHostVisibility(Wnd& w)
+{
+    auto* host = static_cast<HostWidget*>(w.m_host.data());
+    if (!host)
+        return;
+    const bool visible =
+        (w.m_style & WS_VISIBLE) != 0 && !(w.m_parent == nullptr && !w.m_host->isWindow());
+    if (host->isVisibleTo(host->parentWidget()) == visible
+        && !(visible && host->isWindow() && !host->isVisible()))
+        return;
+    host->setVisible(visible);
+    if (visible && host->isWindow() && DesktopStacks())
+        host->raise();
+}
+
+void SyncHostZOrder(Wnd& parent)
+{
+    for (auto it = parent.m_children.rbegin(); it != parent.m_children.rend(); ++it)
+        if ((*it)->m_host)
+            (*it)->m_host->raise();
+}
+
+void SyncHostEnabled(Wnd& w)
+{
+    if (w.m_widget)
+        w.m_widget->setEnabled(!(w.m_style & WS_DISABLED));
+}
+
+void FocusHost(Wnd* w)
+{
+    if (!w || !w->m_host)
+        return;
+    if (w->m_widget)
+        w->m_widget->setFocus(Qt::OtherFocusReason);
+    else
+        w->m_host->setFocus(Qt::OtherFocusReason);
+}
+
+void RepaintHost(Wnd& w)
+{
+    if (w.m_host)
+        w.m_host->update();
+}
+
+} // namespace platform::internal
+
+using namespace platform::internal;
+
+namespace platform {
+
+BOOL SetWidgetBackedClass(LPCSTR lpClassName, HINSTANCE hInstance)
+{
+    auto c = FindClass(lpClassName, hInstance);
+    if (!c)
+        return FALSE;
+    c->m_widgetBacked = true;
+    return TRUE;
+}
+
+QWidget* GetHostWidget(HWND hWnd)
+{
+    return HostOf(hWnd);
+}
+
+BOOL SetWindowWidget(HWND hWnd, QWidget* pWidget)
+{
+    Wnd* w = GetWnd(hWnd);
+    if (!w || !w->m_host || !pWidget)
+        return FALSE;
+    if (pWidget->parentWidget() != w->m_host.data())
+        pWidget->setParent(w->m_host.data());
+    w->m_widget = pWidget;
+    InstallFilter(pWidget);
+    pWidget->installEventFilter(Watcher());
+    pWidget->setGeometry(ClientRectInHost(*w));
+    pWidget->setEnabled(!(w->m_style & WS_DISABLED));
+    pWidget->show();
+    return TRUE;
+}
+
+QWidget* GetWindowWidget(HWND hWnd)
+{
+    Wnd* w = GetWnd(hWnd);
+    return w ? w->m_widget.data() : nullptr;
+}
+
+BOOL ForwardInputToWidget(HWND hWnd, UINT msg, WPARAM, LPARAM)
+{
+    Dispatch* d = CurrentDispatch(hWnd, msg);
+    if (!d || !d->m_held || !d->m_held->m_receiver)
+        return FALSE;
+    if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && d->m_keyHasText)
+        return FALSE; // the key goes with its WM_CHAR
+    auto held = std::move(d->m_held);
+    const bool previous = t_forwarding;
+    t_forwarding = true;
+    QCoreApplication::sendEvent(held->m_receiver.data(), held->m_event.get());
+    t_forwarding = previous;
+    return TRUE;
+}
+
+bool IsForwardingInput()
+{
+    return t_forwarding;
+}
+
+HWND WindowFromWidget(const QWidget* pWidget)
+{
+    return HwndOfWidget(const_cast<QWidget*>(pWidget));
+}
+
+BOOL SaveWindowImage(HWND hWnd, const char* path)
+{
+    HostWidget* host = HostOf(hWnd);
+    if (!host || !path)
+        return FALSE;
+    QCoreApplication::sendPostedEvents();
+    return host->grab().save(QString::fromUtf8(path), "PNG");
+}
+
+COLORREF GetBackBufferPixel(HWND hWnd, int x, int y)
+{
+    Wnd* w = GetWnd(hWnd);
+    if (!w)
+        return CLR_INVALID;
+    const int ix = w->m_client.left + x;
+    const int iy = w->m_client.top + y;
+    if (x < 0 || y < 0 || ix >= w->m_client.right || iy >= w->m_client.bottom
+        || !w->m_image.valid(ix, iy))
+        return CLR_INVALID;
+    QRgb px = w->m_image.pixel(ix, iy);
+    return RGB(qRed(px), qGreen(px), qBlue(px));
+}
+
+namespace {
+
+TestButton g_buttonsDown[3] = {TestButton::None, TestButton::None, TestButton::None};
+
+Qt::MouseButton QtButton(TestButton b)
+{
+    switch (b) {
+    case TestButton::Left:
+        return Qt::LeftButton;
+    case TestButton::Right:
+        return Qt::RightButton;
+    case TestButton::Middle:
+        return Qt::MiddleButton;
+    default:
+        return Qt::NoButton;
+    }
+}
+
+Qt::MouseButtons g_testButtons;
+
+Qt::KeyboardModifiers TestModifiers()
+{
+    Qt::KeyboardModifiers m;
+    if (KeyStateOf(VK_SHIFT) < 0)
+        m |= Qt::ShiftModifier;
+    if (KeyStateOf(VK_CONTROL) < 0)
+        m |= Qt::ControlModifier;
+    if (KeyStateOf(VK_MENU) < 0)
+        m |= Qt::AltModifier;
+    return m;
+}
+
+} // namespace
+
+BOOL SendTestMouse(HWND hWnd, TestMouse kind, TestButton button, int x, int y, int wheelDelta)
+{
+    (void)g_buttonsDown;
+    Wnd* w = GetWnd(hWnd);
+    if (!w || !w->m_host)
+        return FALSE;
+    POINT origin = WindowOrigin(*w);
+    POINT screen{origin.x + x, origin.y + y};
+    // The Qt event goes where a person's pointer would put it: the deepest window there.
+    Wnd* top = w;
+    while (top->IsChild() && top->m_parent)
+        top = top->m_parent;
+    Wnd* target = HitWindow(top, screen, false);
+    if (!target)
+        target = w;
+    QWidget* receiver = target->m_host.data();
+    POINT tOrigin = WindowOrigin(*target);
+    QPoint local(screen.x - tOrigin.x, screen.y - tOrigin.y);
+    if (target->m_widget && target->m_class && target->m_class->m_widgetBacked) {
+        QPoint inWidget = target->m_widget->mapFrom(receiver, local);
+        QWidget* child = target->m_widget->childAt(inWidget);
+        receiver = child ? child : target->m_widget.data();
+        local = receiver->mapFrom(target->m_host.data(), local);
+    }
+    if (!receiver)
+        return FALSE;
+    const QPointF global(screen.x, screen.y);
+    const Qt::MouseButton qb = QtButton(button);
+    switch (kind) {
+    case TestMouse::Move: {
+        QMouseEvent e(QEvent::MouseMove, local, global, Qt::NoButton, g_testButtons,
+                      TestModifiers());
+        QCoreApplication::sendEvent(receiver, &e);
+        break;
+    }
+    case TestMouse::Press: {
+        g_testButtons |= qb;
+        QMouseEvent e(QEvent::MouseButtonPress, local, global, qb, g_testButtons, TestModifiers());
+        QCoreApplication::sendEvent(receiver, &e);
+        break;
+    }
+    case TestMouse::Release: {
+        g_testButtons &= ~Qt::MouseButtons(qb);
+        QMouseEvent e(QEvent::MouseButtonRelease, local, global, qb, g_testButtons,
+                      TestModifiers());
+        QCoreApplication::sendEvent(receiver, &e);
+        break;
+    }
+    case TestMouse::Wheel: {
+        QWheelEvent e(local, global, QPoint(), QPoint(0, wheelDelta), g_testButtons,
+                      TestModifiers(), Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(receiver, &e);
+        break;
+    }
+    }
+    return TRUE;
+}
+
+BOOL SendTestClick(HWND hWnd, TestButton button, int x, int y)
+{
+    return SendTestMouse(hWnd, TestMouse::Move, TestButton::None, x, y)
+           && SendTestMouse(hWnd, TestMouse::Press, button, x, y)
+           && SendTestMouse(hWnd, TestMouse::Release, button, x, y);
+}
+
+BOOL SendTestKey(HWND hWnd, int vk, bool press, const char* text, bool autoRepeat)
+{
+    HWND focus = GetFocus();
+    Wnd* w = GetWnd(focus ? focus : hWnd);
+    if (!w || !w->m_host)
+        return FALSE;
+    QObject* receiver = w->m_host.data();
+    if (w->m_widget && w->m_class && w->m_class->m_widgetBacked) {
+        QWidget* inner = w->m_widget->focusWidget();
+        receiver = inner && (inner == w->m_widget || w->m_widget->isAncestorOf(inner))
+                       ? inner
+                       : w->m_widget.data();
+    }
+    int scan = static_cast<int>(MapVirtualKeyA(static_cast<UINT>(vk), MAPVK_VK_TO_VSC));
+    QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, QtKeyFromVk(vk), TestModifiers(),
+                static_cast<quint32>(scan), static_cast<quint32>(vk), 0,
+                text ? QString::fromUtf8(text) : QString(), autoRepeat);
+    QCoreApplication::sendEvent(receiver, &e);
+    return TRUE;
+}
+
+BOOL SendTestKeyStroke(HWND hWnd, int vk)
+{
+    const std::string text = TextOfVk(vk, KeyStateOf(VK_SHIFT) < 0);
+    const bool ctrl = KeyStateOf(VK_CONTROL) < 0;
+    std::string qtText = text;
+    if (ctrl && vk >= 'A' && vk <= 'Z')
+        qtText = std::string(1, static_cast<char>(vk - 'A' + 1));
+    return SendTestKey(hWnd, vk, true, qtText.c_str())
+           && SendTestKey(hWnd, vk, false, qtText.c_str());
+}
+
+BOOL SendTestText(HWND hWnd, const char* text)
+{
+    if (!text)
+        return FALSE;
+    const QString s = QString::fromUtf8(text);
+    for (QChar c : s) {
+        SHORT scan = c.unicode() < 0x80 ? VkKeyScanA(static_cast<CHAR>(c.unicode())) : -1;
+        int vk = scan == -1 ? VK_PACKET : (scan & 0xFF);
+        const bool shift = scan != -1 && (scan & 0x100);
+        const bool wasShift = KeyStateOf(VK_SHIFT) < 0;
+        if (shift && !wasShift)
+            SetTestKeyState(VK_SHIFT, true);
+        const std::string one = QString(c).toStdString();
+        BOOL ok =
+            SendTestKey(hWnd, vk, true, one.c_str()) && SendTestKey(hWnd, vk, false, one.c_str());
+        if (shift && !wasShift)
+            SetTestKeyState(VK_SHIFT, false);
+        if (!ok)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace platform
