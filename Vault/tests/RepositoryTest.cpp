@@ -210,6 +210,26 @@ TEST(RepositorySections, ASaveConsumesTheWaitingSections)
     EXPECT_EQ(second.GetSize(), 57);
 }
 
+TEST(RepositorySections, ANameLongerThanItsLengthFieldFailsTheSave)
+{
+    // 65536 bytes would be stored as a length of 0 and the rest taken for data.
+    CRepository repository;
+    AddSection(repository, std::string(65536, 'n').c_str(), Text("data"));
+    CDataBlock out;
+    out.Add("old", 3);
+    EXPECT_EQ(repository.SaveToDataBlock(out), 0);
+    EXPECT_EQ(ToBytes(out), Text("old"));
+
+    CRepository fits;
+    AddSection(fits, std::string(65535, 'n').c_str(), Text("data"));
+    ASSERT_EQ(fits.SaveToDataBlock(out), 1);
+    CRepository reader;
+    ASSERT_EQ(reader.Load(out), CRepository::LOADED);
+    CDataBlock section;
+    ASSERT_EQ(reader.LoadSection(section, std::string(65535, 'n').c_str()), 1);
+    EXPECT_EQ(ToBytes(section), Text("data"));
+}
+
 TEST(RepositorySections, LoadTakesTheCompressionOfTheFile)
 {
     CRepository repository;
