@@ -3,3 +3,4 @@
 #include "afx.h"
 #include "afxwinapp.h"
 #include "afxthread.h"
+#include "afxgdi.h"

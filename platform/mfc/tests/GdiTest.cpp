@@ -1,0 +1,182 @@
+#include <afxwin.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A CDC over a 32-bit DIB section the test reads directly.
+class CdcTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dc.CreateCompatibleDC(nullptr));
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kSize, -kSize, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        m_bitmap.Attach(CreateDIBSection(m_dc, &info, DIB_RGB_COLORS,
+                                         reinterpret_cast<void**>(&m_bits), nullptr, 0));
+        m_pOld = m_dc.SelectObject(&m_bitmap);
+        m_dc.PatBlt(0, 0, kSize, kSize, WHITENESS);
+    }
+    void TearDown() override
+    {
+        m_dc.SelectObject(m_pOld);
+        CGdiObject::DeleteTempMap();
+        CDC::DeleteTempMap();
+    }
+    COLORREF At(int x, int y) const
+    {
+        const DWORD p = m_bits[y * kSize + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+
+    static constexpr int kSize = 32;
+    CDC m_dc;
+    CBitmap m_bitmap;
+    CBitmap* m_pOld = nullptr;
+    DWORD* m_bits = nullptr;
+};
+
+TEST_F(CdcTest, SelectObjectReturnsThePreviousObject)
+{
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    CPen* pOld = m_dc.SelectObject(&red);
+    ASSERT_NE(pOld, nullptr);
+    EXPECT_EQ(pOld->GetSafeHandle(), GetStockObject(BLACK_PEN));
+    EXPECT_EQ(m_dc.SelectObject(pOld), &red) << "an attached object is found again";
+    CGdiObject* pStock = m_dc.SelectStockObject(NULL_BRUSH);
+    ASSERT_NE(pStock, nullptr);
+    EXPECT_EQ(pStock->GetSafeHandle(), GetStockObject(WHITE_BRUSH));
+    EXPECT_NE(dynamic_cast<CBrush*>(pStock), nullptr) << "temporary wrappers have the right class";
+    EXPECT_EQ(m_dc.GetCurrentBitmap(), &m_bitmap);
+}
+
+TEST_F(CdcTest, FromHandleKeepsTemporaryWrappersUntilIdle)
+{
+    HBRUSH hBrush = CreateSolidBrush(RGB(1, 2, 3));
+    CBrush* pFirst = CBrush::FromHandle(hBrush);
+    EXPECT_EQ(CBrush::FromHandle(hBrush), pFirst);
+    EXPECT_EQ(CDC::FromHandle(m_dc.m_hDC), &m_dc);
+    CGdiObject::DeleteTempMap();
+    EXPECT_EQ(GetObjectType(hBrush), static_cast<DWORD>(OBJ_BRUSH)) << "the handle survives";
+    DeleteObject(hBrush);
+    EXPECT_EQ(CGdiObject::FromHandle(nullptr), nullptr);
+    // MFC code asks null objects for their handles.
+    CGdiObject* volatile pNull = nullptr;
+    EXPECT_EQ(pNull->GetSafeHandle(), nullptr);
+    CDC* volatile pNullDC = nullptr;
+    EXPECT_EQ(pNullDC->GetSafeHdc(), nullptr);
+}
+
+TEST_F(CdcTest, ObjectsDeleteTheirHandles)
+{
+    HGDIOBJ handle = nullptr;
+    {
+        CBrush brush(RGB(9, 9, 9));
+        handle = brush.GetSafeHandle();
+        EXPECT_EQ(GetObjectType(handle), static_cast<DWORD>(OBJ_BRUSH));
+    }
+    EXPECT_EQ(GetObjectType(handle), 0u);
+    CBrush kept(RGB(9, 9, 9));
+    HGDIOBJ detached = kept.Detach();
+    EXPECT_EQ(kept.GetSafeHandle(), nullptr);
+    EXPECT_TRUE(DeleteObject(detached));
+    EXPECT_FALSE(kept.DeleteObject());
+}
+
+TEST_F(CdcTest, FillSolidRectAndDraw3dRect)
+{
+    m_dc.FillSolidRect(CRect(2, 2, 6, 6), RGB(10, 20, 30));
+    EXPECT_EQ(At(2, 2), RGB(10, 20, 30));
+    EXPECT_EQ(At(5, 5), RGB(10, 20, 30));
+    EXPECT_EQ(At(6, 6), RGB(255, 255, 255));
+    m_dc.Draw3dRect(CRect(10, 10, 20, 20), RGB(255, 0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(At(10, 10), RGB(255, 0, 0));
+    EXPECT_EQ(At(18, 10), RGB(255, 0, 0));
+    EXPECT_EQ(At(19, 10), RGB(0, 0, 255));
+    EXPECT_EQ(At(10, 19), RGB(0, 0, 255));
+    EXPECT_EQ(At(19, 19), RGB(0, 0, 255));
+    EXPECT_EQ(At(15, 15), RGB(255, 255, 255));
+}
+
+TEST_F(CdcTest, MappingModeConversionsOfSizesIgnoreOrigins)
+{
+    m_dc.SetMapMode(MM_LOENGLISH);
+    m_dc.SetViewportOrg(5, 5);
+    CSize size(100, -100); // one inch each way
+    m_dc.LPtoDP(&size);
+    EXPECT_EQ(size, CSize(96, 96));
+    m_dc.DPtoLP(&size);
+    EXPECT_EQ(size, CSize(100, -100));
+    CRect rect(0, 0, 100, -100);
+    m_dc.LPtoDP(rect);
+    EXPECT_EQ(rect, CRect(5, 5, 101, 101));
+    CSize himetric(96, 48);
+    m_dc.DPtoHIMETRIC(&himetric);
+    EXPECT_EQ(himetric, CSize(2540, 1270));
+}
+
+TEST_F(CdcTest, TextMeasuresAsDrawn)
+{
+    CFont font;
+    ASSERT_TRUE(font.CreatePointFont(90, "Arial"));
+    LOGFONT lf{};
+    font.GetLogFont(&lf);
+    EXPECT_EQ(lf.lfHeight, -12) << "9 points at 96 dots per inch";
+    CFont* pOld = m_dc.SelectObject(&font);
+    const CString text("Node text");
+    const CSize extent = m_dc.GetTextExtent(text);
+    CRect rect(0, 0, 300, 0);
+    const int height = m_dc.DrawText(text, rect, DT_SINGLELINE | DT_CALCRECT);
+    EXPECT_EQ(rect.Width(), extent.cx);
+    EXPECT_EQ(height, extent.cy);
+    CString face;
+    m_dc.GetTextFace(face);
+    EXPECT_EQ(face, CString("Liberation Sans"));
+    CString ellipsis("A long text that cannot fit");
+    CRect narrow(0, 0, 30, 20);
+    m_dc.DrawTextEx(ellipsis, narrow, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING, nullptr);
+    EXPECT_EQ(ellipsis, CString("A long text that cannot fit")) << "a CString is never modified";
+    m_dc.SelectObject(pOld);
+}
+
+TEST(CRgnTest, CombinesAndTests)
+{
+    CRgn a, b, both;
+    ASSERT_TRUE(a.CreateRectRgn(0, 0, 10, 10));
+    ASSERT_TRUE(b.CreateEllipticRgn(5, 5, 15, 15));
+    ASSERT_TRUE(both.CreateRectRgn(0, 0, 0, 0));
+    EXPECT_EQ(both.CombineRgn(&a, &b, RGN_OR), COMPLEXREGION);
+    EXPECT_TRUE(both.PtInRegion(CPoint(2, 2)));
+    EXPECT_FALSE(both.PtInRegion(14, 2));
+    CRect box;
+    both.GetRgnBox(box);
+    EXPECT_EQ(box, CRect(0, 0, 15, 15));
+    CRgn copy;
+    copy.CreateRectRgn(0, 0, 0, 0);
+    copy.CopyRgn(&both);
+    EXPECT_TRUE(copy.EqualRgn(&both));
+    EXPECT_EQ(copy.OffsetRgn(CPoint(1, 1)), COMPLEXREGION);
+    EXPECT_FALSE(copy.EqualRgn(&both));
+    EXPECT_EQ(both.CombineRgn(&a, nullptr, RGN_AND), ERROR);
+}
+
+TEST(CBitmapTest, DimensionsAndBits)
+{
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateBitmap(4, 2, 1, 32, nullptr));
+    BITMAP bm{};
+    bitmap.GetBitmap(&bm);
+    EXPECT_EQ(bm.bmWidth, 4);
+    EXPECT_EQ(bm.bmHeight, 2);
+    bitmap.SetBitmapDimension(100, 50);
+    EXPECT_EQ(bitmap.GetBitmapDimension(), CSize(100, 50));
+    const DWORD pixels[8] = {0x112233, 0, 0, 0, 0, 0, 0, 0x445566};
+    EXPECT_EQ(bitmap.SetBitmapBits(sizeof(pixels), pixels), sizeof(pixels));
+    DWORD back[8] = {};
+    EXPECT_EQ(bitmap.GetBitmapBits(sizeof(back), back), sizeof(back));
+    EXPECT_EQ(back[0], 0x112233u);
+    EXPECT_EQ(back[7], 0x445566u);
+}
+
+} // namespace
