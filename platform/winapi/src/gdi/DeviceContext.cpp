@@ -199,14 +199,15 @@ void PaintOn(DC& dc, const std::function<void(QPainter&)>& draw, bool useRop2)
         bitmap->Push();
 }
 
-HDC CreateImageDC(QImage* image, QPoint origin, const QRegion& clip, HWND hwnd)
+HDC CreateImageDC(QImage* image, QPoint origin, const QRegion* clip, HWND hwnd)
 {
     auto* dc = new DC;
     InitState(dc->m_s);
     dc->m_target = image;
     dc->m_origin = origin;
-    dc->m_visible = clip;
-    dc->m_hasVisible = !clip.isEmpty();
+    dc->m_hasVisible = clip != nullptr;
+    if (clip)
+        dc->m_visible = *clip;
     dc->m_hwnd = hwnd;
     return static_cast<HDC>(Register(dc));
 }

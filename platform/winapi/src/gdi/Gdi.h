@@ -174,7 +174,7 @@ struct DC : GdiObject
     std::vector<DcState> m_saved;
     QImage* m_target = nullptr; // a window's back buffer, not owned
     QPoint m_origin;            // where the DC's (0,0) lies on m_target
-    QRegion m_visible;          // on m_target in DC coordinates; empty means all of it
+    QRegion m_visible;          // on m_target in DC coordinates, when m_hasVisible
     bool m_hasVisible = false;
     HWND m_hwnd = nullptr;
     bool m_memory = false;
@@ -182,9 +182,9 @@ struct DC : GdiObject
 };
 
 /// A DC over an image the caller keeps alive until DeleteDC: a window's back buffer, with the
-/// DC's (0,0) at origin and drawing limited to clip (DC coordinates; an empty clip limits
-/// nothing). The DC answers WindowFromDC with hwnd.
-HDC CreateImageDC(QImage* image, QPoint origin, const QRegion& clip, HWND hwnd);
+/// DC's (0,0) at origin and drawing limited to *clip (DC coordinates; nullptr limits nothing,
+/// an empty region allows nothing). The DC answers WindowFromDC with hwnd.
+HDC CreateImageDC(QImage* image, QPoint origin, const QRegion* clip, HWND hwnd);
 
 /// The region behind a handle, for the window manager's update regions; NULL if not a region.
 QRegion* RegionOf(HRGN hrgn);
