@@ -315,6 +315,26 @@ TEST_F(WindowInputTest, FocusMovesWithKillFocusBeforeSetFocus)
     EXPECT_EQ(GetFocus(), m_top);
 }
 
+TEST_F(WindowInputTest, TypedTextBecomesUtf8Characters)
+{
+    SetFocus(m_a);
+    Log().clear();
+    platform::SendTestText(m_top, "A\xC3\xA9");
+    platform::PumpMessages();
+    std::vector<WPARAM> chars;
+    std::vector<WPARAM> keys;
+    for (const Record& r : Log()) {
+        if (r.hwnd == m_a && r.msg == WM_CHAR)
+            chars.push_back(r.wParam);
+        if (r.hwnd == m_a && r.msg == WM_KEYDOWN)
+            keys.push_back(r.wParam);
+    }
+    // A character outside the layout's keys comes as VK_PACKET, its UTF-8 bytes as characters.
+    EXPECT_EQ(chars, (std::vector<WPARAM>{'A', 0xC3, 0xA9}));
+    EXPECT_EQ(keys, (std::vector<WPARAM>{'A', VK_PACKET}));
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0); // the shift for 'A' was let go again
+}
+
 TEST_F(WindowInputTest, KeysGoToTheFocusWindow)
 {
     SetFocus(m_b);

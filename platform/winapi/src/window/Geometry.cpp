@@ -658,7 +658,8 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
         const int cw = w->m_client.right - w->m_client.left,
                   ch = w->m_client.bottom - w->m_client.top;
         if (uFlags & SWP_SHOWWINDOW) {
-            InvalidateInternal(*w, QRegion(0, 0, cw, ch), true, true, false);
+            // Children shown before their parent appear with it.
+            InvalidateInternal(*w, QRegion(0, 0, cw, ch), true, true, true);
         } else if (clientSized || (uFlags & SWP_FRAMECHANGED)) {
             const int ow = oldClient.right - oldClient.left, oh = oldClient.bottom - oldClient.top;
             QRegion fresh(0, 0, cw, ch);

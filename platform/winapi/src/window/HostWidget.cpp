@@ -154,6 +154,8 @@ public:
                 if (keep)
                     r.m_text = text.toStdString();
             }
+            if (!r.m_vk && !ke->text().isEmpty())
+                r.m_vk = VK_PACKET; // a character without a key of the US layout
             if (!r.m_vk)
                 return true;
             PostInput(std::move(r));

@@ -1,0 +1,100 @@
+// System metrics, colours and parameters, monitors, and waiting for messages with objects.
+
+#include "WindowTestSupport.h"
+
+#include <thread>
+
+using namespace wintest;
+
+namespace {
+
+class WindowSystemTest : public WindowTest
+{
+};
+
+TEST_F(WindowSystemTest, MetricsAreTheClassicSet)
+{
+    const std::pair<int, int> cases[] = {
+        {SM_CXVSCROLL, 17}, {SM_CYHSCROLL, 17},        {SM_CYCAPTION, 19},  {SM_CXBORDER, 1},
+        {SM_CXEDGE, 2},     {SM_CXFRAME, 4},           {SM_CXDLGFRAME, 3},  {SM_CXICON, 32},
+        {SM_CXSMICON, 16},  {SM_CXCURSOR, 32},         {SM_CXDOUBLECLK, 4}, {SM_CXDRAG, 4},
+        {SM_CYMENU, 19},    {SM_MOUSEWHEELPRESENT, 1},
+    };
+    for (const auto& [index, value] : cases) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(GetSystemMetrics(index), value);
+    }
+    EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
+    EXPECT_GE(GetSystemMetrics(SM_CMONITORS), 1);
+    EXPECT_GE(GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(GetSystemMetrics(-1), 0);
+}
+
+TEST_F(WindowSystemTest, ColoursCanBeChangedAndTellTheWindows)
+{
+    HWND h = Top(0, 0, 10, 10, WS_POPUP);
+    const INT index = COLOR_INFOBK;
+    const COLORREF old = GetSysColor(index);
+    const COLORREF pink = RGB(255, 192, 203);
+    Log().clear();
+    ASSERT_TRUE(SetSysColors(1, &index, &pink));
+    EXPECT_EQ(GetSysColor(COLOR_INFOBK), pink);
+    EXPECT_TRUE(Find(h, WM_SYSCOLORCHANGE));
+    SetSysColors(1, &index, &old);
+    EXPECT_EQ(GetSysColor(99), 0u);
+    EXPECT_EQ(GetSysColorBrush(99), nullptr);
+}
+
+TEST_F(WindowSystemTest, ParametersFillTheirStructures)
+{
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_GT(work.right, work.left);
+    MONITORINFO mi{sizeof(mi)};
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi));
+    EXPECT_TRUE(mi.dwFlags & MONITORINFOF_PRIMARY);
+    EXPECT_EQ(mi.rcWork.right, work.right);
+    EXPECT_EQ(MonitorFromPoint(POINT{-100000, -100000}, MONITOR_DEFAULTTONULL), nullptr);
+    EXPECT_NE(MonitorFromPoint(POINT{-100000, -100000}, MONITOR_DEFAULTTONEAREST), nullptr);
+
+    NONCLIENTMETRICSA ncm{};
+    ncm.cbSize = sizeof(ncm);
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0));
+    EXPECT_EQ(ncm.iScrollWidth, 17);
+    EXPECT_STREQ(ncm.lfMessageFont.lfFaceName, "Tahoma");
+    EXPECT_EQ(ncm.lfMessageFont.lfHeight, -11);
+    EXPECT_EQ(ncm.lfCaptionFont.lfWeight, FW_BOLD);
+    ncm.cbSize = 12;
+    EXPECT_FALSE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, 12, &ncm, 0));
+
+    UINT lines = 0;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
+    EXPECT_EQ(lines, 3u);
+    BOOL flat = TRUE;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETFLATMENU, 0, &flat, 0));
+    EXPECT_FALSE(flat);
+    HIGHCONTRASTA hc{sizeof(hc), 0xFF, nullptr};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof(hc), &hc, 0));
+    EXPECT_EQ(hc.dwFlags, 0u);
+    EXPECT_FALSE(SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, nullptr, 0));
+    EXPECT_FALSE(SystemParametersInfoA(0xFFFF, 0, &lines, 0));
+}
+
+TEST_F(WindowSystemTest, MsgWaitReturnsForObjectsMessagesOrTimeout)
+{
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 0, QS_ALLINPUT),
+              static_cast<DWORD>(WAIT_TIMEOUT));
+    PostThreadMessageA(GetCurrentThreadId(), WM_APP, 0, 0);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 0, QS_ALLINPUT), WAIT_OBJECT_0 + 1);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 0, QS_KEY),
+              static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_TRUE(GetQueueStatus(QS_POSTMESSAGE) & (QS_POSTMESSAGE << 16));
+    platform::PumpMessages();
+    std::thread setter([&] { SetEvent(event); });
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 20000, QS_ALLINPUT), WAIT_OBJECT_0);
+    setter.join();
+    CloseHandle(event);
+}
+
+} // namespace
