@@ -83,7 +83,7 @@ TEST(FindResource, LanguagesAndFailures)
     EXPECT_EQ(FindResourceEx(nullptr, RT_RCDATA, MAKEINTRESOURCE(IDR_DATA), 0x040C), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_LANG_NOT_FOUND));
 
-    EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(IDR_DATA), RT_BITMAP), nullptr);
+    EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(IDR_DATA), RT_HTML), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));
     EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(999), RT_RCDATA), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));

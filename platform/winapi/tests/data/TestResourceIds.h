@@ -12,3 +12,6 @@
 #define IDC_THIRD 1004
 #define IDC_CHECK 1005
 #define IDC_LABEL 1006
+#define IDB_TINY 400
+#define IDI_TWO 401
+#define IDD_BROKEN 301

@@ -1,0 +1,154 @@
+#include "data/TestResourceIds.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string DataFile(const char* name)
+{
+    return (std::filesystem::path(__FILE__).parent_path() / "data" / name).string();
+}
+
+// The size of an icon's colour bitmap and the colour and alpha of one of its pixels.
+struct IconLook
+{
+    int width = 0, height = 0;
+    COLORREF colour = 0;
+    int alpha = -1;
+};
+
+IconLook LookAt(HICON icon, int x, int y)
+{
+    IconLook look;
+    ICONINFO info = {};
+    if (!GetIconInfo(icon, &info))
+        return look;
+    DIBSECTION dib = {};
+    BITMAP bm = {};
+    if (GetObject(info.hbmColor, sizeof(bm), &bm)) {
+        look.width = bm.bmWidth;
+        look.height = bm.bmHeight;
+    }
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = look.width;
+    bmi.bmiHeader.biHeight = -look.height;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    std::vector<BYTE> pixels(static_cast<size_t>(look.width * look.height * 4));
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (look.width
+        && GetDIBits(dc, info.hbmColor, 0, static_cast<UINT>(look.height), pixels.data(), &bmi,
+                     DIB_RGB_COLORS)) {
+        const BYTE* p = &pixels[static_cast<size_t>((y * look.width + x) * 4)];
+        look.colour = RGB(p[2], p[1], p[0]);
+        look.alpha = p[3];
+    }
+    DeleteDC(dc);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    (void)dib;
+    return look;
+}
+
+TEST(LoadBitmap, ModuleBitmapIsADibSectionOfItsPixels)
+{
+    HBITMAP bitmap = LoadBitmap(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDB_TINY));
+    ASSERT_NE(bitmap, nullptr);
+    DIBSECTION dib = {};
+    ASSERT_EQ(GetObject(bitmap, sizeof(dib), &dib), static_cast<int>(sizeof(dib)));
+    EXPECT_EQ(dib.dsBm.bmWidth, 2);
+    EXPECT_EQ(dib.dsBm.bmHeight, 2);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_EQ(GetPixel(dc, 0, 1), RGB(255, 0, 0)); // the bottom row comes first in the file
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 255, 0));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+}
+
+TEST(LoadBitmap, FilesSystemBitmapsAndFailures)
+{
+    HBITMAP fromFile = static_cast<HBITMAP>(
+        LoadImage(nullptr, DataFile("Tiny.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    ASSERT_NE(fromFile, nullptr);
+    BITMAP bm = {};
+    GetObject(fromFile, sizeof(bm), &bm);
+    EXPECT_EQ(bm.bmWidth, 2);
+    DeleteObject(fromFile);
+
+    HBITMAP check = LoadBitmap(nullptr, MAKEINTRESOURCE(OBM_CHECK));
+    EXPECT_NE(check, nullptr);
+    DeleteObject(check);
+    EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(1)), nullptr);
+    EXPECT_EQ(LoadBitmap(GetModuleHandle(nullptr), MAKEINTRESOURCE(999)), nullptr);
+    EXPECT_EQ(LoadImage(nullptr, DataFile("Two.ico").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE),
+              nullptr);
+}
+
+TEST(LoadIcon, PicksTheImageThatFitsTheSize)
+{
+    HICON big = LoadIcon(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDI_TWO));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(LoadIcon(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDI_TWO)), big); // shared
+    const IconLook look = LookAt(big, 5, 5);
+    EXPECT_EQ(look.width, GetSystemMetrics(SM_CXICON));
+    EXPECT_EQ(look.colour, RGB(0, 0, 255));
+    EXPECT_EQ(LookAt(big, 0, 0).alpha, 0); // the transparent corner
+
+    HICON small = static_cast<HICON>(
+        LoadImage(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDI_TWO), IMAGE_ICON, 16, 16, 0));
+    ASSERT_NE(small, nullptr);
+    const IconLook smallLook = LookAt(small, 5, 5);
+    EXPECT_EQ(smallLook.width, 16);
+    EXPECT_EQ(smallLook.colour, RGB(255, 0, 0));
+    DestroyIcon(small);
+
+    HICON fromFile = static_cast<HICON>(
+        LoadImage(nullptr, DataFile("Two.ico").c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_EQ(LookAt(fromFile, 1, 1).colour, RGB(255, 0, 0));
+    DestroyIcon(fromFile);
+}
+
+TEST(LoadIcon, SystemIconsAndDirectories)
+{
+    for (LPCSTR id : {IDI_APPLICATION, IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK}) {
+        HICON icon = LoadIcon(nullptr, id);
+        EXPECT_NE(icon, nullptr);
+        EXPECT_EQ(LoadIcon(nullptr, id), icon);
+    }
+    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(5)), nullptr);
+
+    HRSRC group = FindResource(nullptr, MAKEINTRESOURCE(IDI_TWO), RT_GROUP_ICON);
+    ASSERT_NE(group, nullptr);
+    auto* directory = static_cast<PBYTE>(LockResource(LoadResource(nullptr, group)));
+    const int small = LookupIconIdFromDirectoryEx(directory, TRUE, 16, 16, 0);
+    const int big = LookupIconIdFromDirectoryEx(directory, TRUE, 32, 32, 0);
+    EXPECT_NE(small, big);
+    EXPECT_EQ(LookupIconIdFromDirectoryEx(directory, TRUE, 20, 20, 0), small);
+    EXPECT_EQ(LookupIconIdFromDirectoryEx(directory, TRUE, 48, 48, 0), big);
+
+    HRSRC image = FindResource(nullptr, MAKEINTRESOURCE(small), RT_ICON);
+    ASSERT_NE(image, nullptr);
+    HICON icon = CreateIconFromResourceEx(
+        static_cast<PBYTE>(LockResource(LoadResource(nullptr, image))),
+        SizeofResource(nullptr, image), TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LookAt(icon, 0, 0).width, 16);
+    DestroyIcon(icon);
+
+    BYTE damaged[40] = {40, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
+    EXPECT_EQ(CreateIconFromResourceEx(damaged, sizeof(damaged), TRUE, 0x00030000, 0, 0, 0),
+              nullptr);
+}
+
+} // namespace
