@@ -1,14 +1,13 @@
 #pragma once
 
-// Worker threads. The user-interface side (message loop, main window) comes with the windows.
+// Threads: workers running a function, and user-interface threads running a message loop.
 
 #include "afx.h"
-
-class CWnd;
+#include "afxwnd.h"
 
 typedef UINT(AFX_CDECL* AFX_THREADPROC)(LPVOID);
 
-class CWinThread : public CObject
+class CWinThread : public CCmdTarget
 {
     DECLARE_DYNAMIC(CWinThread)
 
@@ -28,8 +27,26 @@ public:
     DWORD ResumeThread();
 
     virtual BOOL InitInstance();
+    /// The exit code: the WM_QUIT code once the loop has ended.
     virtual int ExitInstance();
+    /// The message loop: idle processing while the queue is empty, then PumpMessage, until
+    /// WM_QUIT; returns ExitInstance().
     virtual int Run();
+    /// Offers pMsg to thread-message handlers, then the windows from its target up to the main
+    /// window, then the main window. TRUE when one took it (it is not dispatched).
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+    /// Message filter of modal loops (dialog boxes, menus): TRUE when pre-translation took it.
+    virtual BOOL ProcessMessageFilter(int code, LPMSG lpMsg);
+    /// Idle work, called with 0, 1, 2 … while the queue stays empty; TRUE asks for more calls.
+    virtual BOOL OnIdle(LONG lCount);
+    /// FALSE for messages that must not restart idle processing (a mouse move to the same
+    /// place, WM_PAINT).
+    virtual BOOL IsIdleMessage(MSG* pMsg);
+    /// Takes one message and dispatches it unless pre-translated; FALSE on WM_QUIT.
+    virtual BOOL PumpMessage();
+    virtual CWnd* GetMainWnd();
+    /// Runs the thread-message map entry for pMsg (a message without a window).
+    BOOL DispatchThreadMessageEx(MSG* pMsg);
     /// Deletes this object if m_bAutoDelete is set; called when the thread ends.
     virtual void Delete();
 
@@ -40,6 +57,9 @@ public:
     CWnd* m_pActiveWnd;
     AFX_THREADPROC m_pfnThreadProc;
     LPVOID m_pThreadParams;
+    MSG m_msgCur{};
+
+    DECLARE_MESSAGE_MAP()
 };
 
 /// A worker thread running pfnThreadProc(pParam). The returned object deletes itself when the
@@ -49,12 +69,15 @@ CWinThread* AFXAPI AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam,
                                   int nPriority = THREAD_PRIORITY_NORMAL, UINT nStackSize = 0,
                                   DWORD dwCreateFlags = 0,
                                   LPSECURITY_ATTRIBUTES lpSecurityAttrs = NULL);
-/// The user-interface thread form; it comes with the message loop and is not defined yet.
+/// A user-interface thread: a new pThreadClass object (a CWinThread with DECLARE_DYNCREATE)
+/// runs InitInstance, then its message loop, then ExitInstance. Null when the class cannot be
+/// created or the thread cannot start.
 CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass,
                                   int nPriority = THREAD_PRIORITY_NORMAL, UINT nStackSize = 0,
                                   DWORD dwCreateFlags = 0,
                                   LPSECURITY_ATTRIBUTES lpSecurityAttrs = NULL);
 /// Ends the calling thread with nExitCode, deleting its CWinThread when bDelete is set.
 [[noreturn]] void AFXAPI AfxEndThread(UINT nExitCode, BOOL bDelete = TRUE);
-/// The calling thread's CWinThread, or null for a thread not started through one.
+/// The calling thread's CWinThread; the application object for a thread not started through
+/// one (null without an application).
 CWinThread* AFXAPI AfxGetThread();

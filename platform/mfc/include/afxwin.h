@@ -4,3 +4,4 @@
 #include "afxwinapp.h"
 #include "afxthread.h"
 #include "afxgdi.h"
+#include "afxwnd.h"

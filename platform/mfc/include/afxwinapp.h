@@ -3,13 +3,50 @@
 // CWinApp's profile side: settings in the registry under
 // HKEY_CURRENT_USER\Software\<registry key>\<profile name>\<section> once SetRegistryKey was
 // called, else in the INI file m_pszProfileName ("<program>.INI" in the settings folder).
-// The window side (message loop, document templates) comes with the windows.
+// The window side: the message loop of CWinThread, the command line, cursors and icons.
+// Document templates come with the documents.
 
 #include "afxobject.h"
 #include "afxstr.h"
+#include "afxthread.h"
 
-// FIXME: derive from CWinThread once the thread classes exist; CWinApp is one in MFC.
-class CWinApp : public CObject
+/// The program's command line as the shell passes it: switches and a file name.
+class CCommandLineInfo : public CObject
+{
+public:
+    CCommandLineInfo() = default;
+    ~CCommandLineInfo() override = default;
+
+    /// One argument; bFlag when it started with '-' or '/' (which is stripped), bLast for the
+    /// last one.
+    virtual void ParseParam(const TCHAR* pszParam, BOOL bFlag, BOOL bLast);
+
+    enum {
+        FileNew,
+        FileOpen,
+        FilePrint,
+        FilePrintTo,
+        FileDDE,
+        AppRegister,
+        AppUnregister,
+        FileNothing = -1
+    } m_nShellCommand = FileNew;
+
+    BOOL m_bShowSplash = TRUE;
+    BOOL m_bRunEmbedded = FALSE;
+    BOOL m_bRunAutomated = FALSE;
+    CString m_strFileName;
+    CString m_strPrinterName;
+    CString m_strDriverName;
+    CString m_strPortName;
+
+protected:
+    void ParseParamFlag(const char* pszParam);
+    void ParseParamNotFlag(const TCHAR* pszParam);
+    void ParseLast(BOOL bLast);
+};
+
+class CWinApp : public CWinThread
 {
     DECLARE_DYNAMIC(CWinApp)
 public:
@@ -22,9 +59,22 @@ public:
     CWinApp& operator=(const CWinApp&) = delete;
 
     virtual BOOL InitApplication();
-    virtual BOOL InitInstance();
-    virtual int ExitInstance();
-    virtual int Run();
+    BOOL InitInstance() override;
+    /// The WM_QUIT code once the message loop has ended, else m_nExitCode.
+    int ExitInstance() override;
+    int Run() override;
+    BOOL OnIdle(LONG lCount) override;
+
+    /// Feeds each argument of the command line (after the program's name) to rCmdInfo.
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+
+    HCURSOR LoadCursor(LPCTSTR lpszResourceName) const;
+    HCURSOR LoadCursor(UINT nIDResource) const;
+    HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName) const;
+    HCURSOR LoadOEMCursor(UINT nIDCursor) const;
+    HICON LoadIcon(LPCTSTR lpszResourceName) const;
+    HICON LoadIcon(UINT nIDResource) const;
+    HICON LoadStandardIcon(LPCTSTR lpszIconName) const;
 
     /// Moves the profile into the registry; the profile name becomes the application name.
     void SetRegistryKey(LPCTSTR lpszRegistryKey);
@@ -71,6 +121,8 @@ public:
     LPCTSTR m_pszRegistryKey = nullptr;
     LPCTSTR m_pszProfileName = nullptr;
     HINSTANCE m_hInstance = nullptr; // the module that holds the application object
+    LPTSTR m_lpCmdLine = nullptr;    // the arguments after the program's name
+    int m_nCmdShow = SW_SHOWNORMAL;
 
 protected:
     int m_nExitCode = 0;
@@ -87,3 +139,16 @@ HINSTANCE AFXAPI AfxGetInstanceHandle();
 /// The module that resources are loaded from: the application's until set otherwise.
 HINSTANCE AFXAPI AfxGetResourceHandle();
 void AFXAPI AfxSetResourceHandle(HINSTANCE hInstResource);
+
+/// Gives the application its command line (the arguments after the program's name) and show
+/// state; FALSE without an application object.
+BOOL AFXAPI AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine,
+                       int nCmdShow);
+
+namespace platform {
+
+/// The program's entry: AfxWinInit with argv, then InitApplication, InitInstance and Run (or
+/// ExitInstance when initialisation fails). The exit code; -1 without an application object.
+int RunApplication(int argc, char** argv);
+
+} // namespace platform

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-IMPLEMENT_DYNAMIC(CWinApp, CObject)
+IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 namespace {
 
@@ -143,6 +143,7 @@ CWinApp::~CWinApp()
     Release(m_pszHelpFilePath);
     Release(m_pszRegistryKey);
     Release(m_pszProfileName);
+    free(m_lpCmdLine);
 }
 
 BOOL CWinApp::InitApplication()
@@ -153,17 +154,6 @@ BOOL CWinApp::InitApplication()
 BOOL CWinApp::InitInstance()
 {
     return TRUE;
-}
-
-int CWinApp::ExitInstance()
-{
-    return m_nExitCode;
-}
-
-int CWinApp::Run()
-{
-    // FIXME: the message loop comes with the windows; until then running is leaving.
-    return ExitInstance();
 }
 
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey)

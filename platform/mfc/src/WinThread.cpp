@@ -1,9 +1,10 @@
 #include <afxthread.h>
+#include <afxwinapp.h>
 #include <cxxabi.h>
 
 #include <cstdio>
 
-IMPLEMENT_DYNAMIC(CWinThread, CObject)
+IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 
 namespace {
 
@@ -92,16 +93,6 @@ BOOL CWinThread::InitInstance()
     return FALSE;
 }
 
-int CWinThread::ExitInstance()
-{
-    return 0;
-}
-
-int CWinThread::Run()
-{
-    return ExitInstance();
-}
-
 void CWinThread::Delete()
 {
     if (m_bAutoDelete)
@@ -125,6 +116,24 @@ CWinThread* AFXAPI AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, i
     return pThread;
 }
 
+CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UINT nStackSize,
+                                  DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs)
+{
+    if (!pThreadClass || !pThreadClass->IsDerivedFrom(RUNTIME_CLASS(CWinThread)))
+        return nullptr;
+    auto* pThread = static_cast<CWinThread*>(pThreadClass->CreateObject());
+    if (!pThread)
+        return nullptr;
+    if (!pThread->CreateThread(dwCreateFlags | CREATE_SUSPENDED, nStackSize, lpSecurityAttrs)) {
+        delete pThread;
+        return nullptr;
+    }
+    pThread->SetThreadPriority(nPriority);
+    if (!(dwCreateFlags & CREATE_SUSPENDED))
+        pThread->ResumeThread();
+    return pThread;
+}
+
 void AFXAPI AfxEndThread(UINT nExitCode, BOOL bDelete)
 {
     CWinThread* pThread = t_pThread;
@@ -136,5 +145,5 @@ void AFXAPI AfxEndThread(UINT nExitCode, BOOL bDelete)
 
 CWinThread* AFXAPI AfxGetThread()
 {
-    return t_pThread;
+    return t_pThread ? t_pThread : AfxGetApp();
 }

@@ -1,0 +1,184 @@
+#include "afxwnd.h"
+
+#include <windows.h>
+
+IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
+
+namespace {
+
+const AFX_MSGMAP* PASCAL NoBaseMap()
+{
+    return nullptr;
+}
+
+// Control notification codes are WORDs in WM_COMMAND, so CN_UPDATE_COMMAND_UI (-1) matches its
+// low word.
+bool CodeMatches(UINT entryCode, UINT code)
+{
+    return LOWORD(entryCode) == LOWORD(code);
+}
+
+template <typename Fn> Fn As(AFX_PMSG pfn)
+{
+    return AfxMemberCast<Fn>(pfn);
+}
+
+BOOL DispatchCmd(CCmdTarget* pTarget, const AFX_MSGMAP_ENTRY* e, UINT nID, UINT nCode, void* pExtra)
+{
+    const AFX_PMSG pfn = e->pfn;
+    switch (e->nSig) {
+    case AfxSigCmd_v:
+        (pTarget->*As<void (CCmdTarget::*)()>(pfn))();
+        return TRUE;
+    case AfxSigCmd_bv:
+        return (pTarget->*As<BOOL (CCmdTarget::*)()>(pfn))();
+    case AfxSigCmd_b:
+    case AfxSigCmd_EX:
+        return (pTarget->*As<BOOL (CCmdTarget::*)(UINT)>(pfn))(nID);
+    case AfxSigCmd_RANGE:
+        (pTarget->*As<void (CCmdTarget::*)(UINT)>(pfn))(nID);
+        return TRUE;
+    case AfxSigCmdUI: {
+        auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
+        if (!pCmdUI)
+            return FALSE;
+        pCmdUI->m_bContinueRouting = FALSE;
+        (pTarget->*As<void (CCmdTarget::*)(CCmdUI*)>(pfn))(pCmdUI);
+        return !pCmdUI->m_bContinueRouting;
+    }
+    case AfxSigNotify_v:
+    case AfxSigNotify_b:
+    case AfxSigNotify_RANGE:
+    case AfxSigNotify_EX: {
+        auto* pNotify = static_cast<AFX_NOTIFY*>(pExtra);
+        if (!pNotify)
+            return FALSE;
+        LRESULT unused = 0;
+        LRESULT* pResult = pNotify->pResult ? pNotify->pResult : &unused;
+        if (e->nSig == AfxSigNotify_v) {
+            (pTarget->*As<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(pfn))(pNotify->pNMHDR, pResult);
+            return TRUE;
+        }
+        if (e->nSig == AfxSigNotify_b)
+            return (pTarget->*As<BOOL (CCmdTarget::*)(NMHDR*, LRESULT*)>(pfn))(pNotify->pNMHDR,
+                                                                               pResult);
+        if (e->nSig == AfxSigNotify_RANGE) {
+            (pTarget->*As<void (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(pfn))(nID, pNotify->pNMHDR,
+                                                                              pResult);
+            return TRUE;
+        }
+        return (pTarget->*As<BOOL (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(pfn))(
+            nID, pNotify->pNMHDR, pResult);
+    }
+    default:
+        (void)nCode;
+        return FALSE;
+    }
+}
+
+} // namespace
+
+const AFX_MSGMAP* PASCAL CCmdTarget::GetThisMessageMap()
+{
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, AfxSig_end, nullptr}};
+    static const AFX_MSGMAP map = {&NoBaseMap, &entries[0]};
+    return &map;
+}
+
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const
+{
+    return GetThisMessageMap();
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    // The high word names the message a command came as: WM_COMMAND unless WM_NOTIFY or a
+    // reflected one. CN_UPDATE_COMMAND_UI (-1) is a whole code of its own.
+    UINT nMsg = 0;
+    UINT code = static_cast<UINT>(nCode);
+    if (code != CN_UPDATE_COMMAND_UI) {
+        nMsg = HIWORD(code);
+        code = LOWORD(code);
+    }
+    if (nMsg == 0)
+        nMsg = WM_COMMAND;
+
+    for (const AFX_MSGMAP* pMap = GetMessageMap(); pMap;
+         pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = pMap->lpEntries; e && e->nSig != AfxSig_end; ++e) {
+            if (e->nMessage != nMsg || !CodeMatches(e->nCode, code) || nID < e->nID
+                || nID > e->nLastID)
+                continue;
+            if (pHandlerInfo) {
+                pHandlerInfo->pTarget = this;
+                pHandlerInfo->pmf = e->pfn;
+                return TRUE;
+            }
+            return DispatchCmd(this, e, nID, code, pExtra);
+        }
+    }
+    return FALSE;
+}
+
+void CCmdTarget::BeginWaitCursor()
+{
+    ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+}
+
+void CCmdTarget::EndWaitCursor()
+{
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+}
+
+void CCmdTarget::RestoreWaitCursor()
+{
+    BeginWaitCursor();
+}
+
+void CCmdUI::Enable(BOOL bOn)
+{
+    if (m_pOther) {
+        // Moving the focus on first keeps it away from a window that can no longer take it.
+        if (!bOn && ::GetFocus() == m_pOther->m_hWnd) {
+            if (HWND hParent = ::GetParent(m_pOther->m_hWnd))
+                ::SendMessage(hParent, WM_NEXTDLGCTL, 0, FALSE);
+        }
+        m_pOther->EnableWindow(bOn);
+    }
+    m_bEnableChanged = TRUE;
+}
+
+void CCmdUI::SetCheck(int nCheck)
+{
+    if (!m_pOther)
+        return;
+    constexpr UINT kDlgcButton = 0x2000;
+    constexpr UINT kBmSetCheck = 0x00F1;
+    if (m_pOther->SendMessage(WM_GETDLGCODE) & kDlgcButton)
+        m_pOther->SendMessage(kBmSetCheck, static_cast<WPARAM>(nCheck));
+}
+
+void CCmdUI::SetRadio(BOOL bOn)
+{
+    SetCheck(bOn ? 1 : 0);
+}
+
+void CCmdUI::SetText(LPCTSTR lpszText)
+{
+    if (m_pOther && lpszText)
+        m_pOther->SetWindowText(lpszText);
+}
+
+BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
+{
+    if (!pTarget || m_nID == 0 || LOWORD(m_nID) == 0xFFFF)
+        return TRUE; // separators and unnamed items are left alone
+    m_bEnableChanged = FALSE;
+    const BOOL bResult = pTarget->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this, nullptr);
+    if (bDisableIfNoHndler && !m_bEnableChanged) {
+        AFX_CMDHANDLERINFO info{nullptr, nullptr};
+        if (!pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info))
+            Enable(FALSE);
+    }
+    return bResult;
+}
