@@ -1,0 +1,1203 @@
+#include "Objects.h"
+
+#include <winuser_window.h>
+
+#include <QPainter>
+
+#include <winapi/src/gdi/Gdi.h>
+
+#include <cmath>
+#include <new>
+
+Q_LOGGING_CATEGORY(lcGdiplus, "nodara.platform.gdiplus")
+
+namespace Gdiplus {
+
+namespace {
+
+bool g_started = false;
+
+QPainterPath PolygonPath(const std::vector<QPointF>& points, bool close, FillMode fill)
+{
+    QPainterPath path;
+    path.setFillRule(fill == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+    if (points.empty())
+        return path;
+    path.moveTo(points[0]);
+    for (size_t i = 1; i < points.size(); ++i)
+        path.lineTo(points[i]);
+    if (close)
+        path.closeSubpath();
+    return path;
+}
+
+QPainterPath BezierPath(const std::vector<QPointF>& points, bool close = false)
+{
+    QPainterPath path;
+    if (points.empty())
+        return path;
+    path.moveTo(points[0]);
+    for (size_t i = 1; i + 2 < points.size(); i += 3)
+        path.cubicTo(points[i], points[i + 1], points[i + 2]);
+    if (close)
+        path.closeSubpath();
+    return path;
+}
+
+GpStatus DrawPathWith(GpGraphics* graphics, GpPen* pen, const QPainterPath& path)
+{
+    if (!graphics || !pen)
+        return InvalidParameter;
+    return graphics->Paint([&](QPainter& p) { StrokePath(p, *graphics, *pen, path); });
+}
+
+GpStatus FillPathWith(GpGraphics* graphics, GpBrush* brush, const QPainterPath& path)
+{
+    if (!graphics || !brush)
+        return InvalidParameter;
+    return graphics->Paint([&](QPainter& p) { FillWithBrush(p, *brush, path); });
+}
+
+QPainterPath EllipsePath(qreal x, qreal y, qreal w, qreal h)
+{
+    QPainterPath path;
+    path.addEllipse(QRectF(x, y, w, h));
+    return path;
+}
+
+QPainterPath RectPath(const RectF* rects, INT count)
+{
+    QPainterPath path;
+    for (INT i = 0; i < count; ++i)
+        path.addRect(QRectF(rects[i].X, rects[i].Y, rects[i].Width, rects[i].Height));
+    return path;
+}
+
+std::vector<RectF> ToRectF(const Rect* rects, INT count)
+{
+    std::vector<RectF> result;
+    for (INT i = 0; i < count; ++i)
+        result.emplace_back(rects[i].X, rects[i].Y, rects[i].Width, rects[i].Height);
+    return result;
+}
+
+void SetupPainter(QPainter& p, const GpGraphics& g)
+{
+    const SmoothingMode s = g.m_s.m_smoothing;
+    const bool aa = s == SmoothingModeAntiAlias || s == SmoothingModeAntiAlias8x8
+                    || s == SmoothingModeHighQuality;
+    p.setRenderHint(QPainter::Antialiasing, aa);
+    const TextRenderingHint t = g.m_s.m_textHint;
+    p.setRenderHint(QPainter::TextAntialiasing,
+                    t != TextRenderingHintSingleBitPerPixel
+                        && t != TextRenderingHintSingleBitPerPixelGridFit);
+    p.setRenderHint(QPainter::SmoothPixmapTransform,
+                    g.m_s.m_interpolation != InterpolationModeNearestNeighbor);
+    p.setCompositionMode(g.m_s.m_compositing == CompositingModeSourceCopy
+                             ? QPainter::CompositionMode_Source
+                             : QPainter::CompositionMode_SourceOver);
+    if (g.m_s.m_clip)
+        p.setClipPath(*g.m_s.m_clip, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    p.setTransform(g.DeviceTransform(), true);
+}
+
+QPainterPath ClipInWorld(const GpGraphics& g)
+{
+    QPainterPath device;
+    if (g.m_s.m_clip)
+        device = *g.m_s.m_clip;
+    else
+        device.addRect(QRectF(-4194304, -4194304, 8388608, 8388608));
+    bool invertible = false;
+    const QTransform inverse = g.DeviceTransform().inverted(&invertible);
+    return invertible ? inverse.map(device) : QPainterPath();
+}
+
+} // namespace
+
+GpStatus CheckStartup()
+{
+    return Ok;
+}
+
+qreal UnitToPixels(Unit unit, qreal dpi)
+{
+    switch (unit) {
+    case UnitPoint:
+        return dpi / 72.0;
+    case UnitInch:
+        return dpi;
+    case UnitDocument:
+        return dpi / 300.0;
+    case UnitMillimeter:
+        return dpi / 25.4;
+    default:
+        return 1.0;
+    }
+}
+
+QString FromWide(const WCHAR* text, INT length)
+{
+    if (!text)
+        return {};
+    if (length < 0) {
+        length = 0;
+        while (text[length])
+            ++length;
+    }
+    return QString::fromUtf16(text, length);
+}
+
+std::vector<QPointF> ToQPoints(const PointF* points, INT count)
+{
+    std::vector<QPointF> result;
+    for (INT i = 0; i < count; ++i)
+        result.emplace_back(points[i].X, points[i].Y);
+    return result;
+}
+
+std::vector<QPointF> ToQPoints(const Point* points, INT count)
+{
+    std::vector<QPointF> result;
+    for (INT i = 0; i < count; ++i)
+        result.emplace_back(points[i].X, points[i].Y);
+    return result;
+}
+
+std::vector<QPointF> CurveToBeziers(const std::vector<QPointF>& pts, REAL tension, bool closed)
+{
+    // Cardinal spline: the tangent at a point is tension/3 of the chord between its neighbours.
+    std::vector<QPointF> result;
+    const size_t n = pts.size();
+    if (n < 2)
+        return result;
+    const qreal t = tension / 3.0;
+    auto at = [&](long i) -> QPointF {
+        if (closed)
+            return pts[static_cast<size_t>((i % static_cast<long>(n) + n) % n)];
+        return pts[static_cast<size_t>(std::clamp<long>(i, 0, static_cast<long>(n) - 1))];
+    };
+    result.push_back(pts[0]);
+    const size_t segments = closed ? n : n - 1;
+    for (size_t i = 0; i < segments; ++i) {
+        const QPointF p0 = at(static_cast<long>(i) - 1), p1 = at(static_cast<long>(i));
+        const QPointF p2 = at(static_cast<long>(i) + 1), p3 = at(static_cast<long>(i) + 2);
+        result.push_back(p1 + (p2 - p0) * t);
+        result.push_back(p2 - (p3 - p1) * t);
+        result.push_back(p2);
+    }
+    return result;
+}
+
+QPainterPath ArcPath(qreal x, qreal y, qreal w, qreal h, qreal start, qreal sweep, bool pie)
+{
+    // GDI+ angles run clockwise on screen (y down); Qt's run counter-clockwise.
+    QPainterPath path;
+    const QRectF rect(x, y, w, h);
+    if (pie) {
+        path.moveTo(rect.center());
+        path.arcTo(rect, -start, -sweep);
+        path.closeSubpath();
+    } else {
+        path.arcMoveTo(rect, -start);
+        path.arcTo(rect, -start, -sweep);
+    }
+    return path;
+}
+
+GpGraphics::~GpGraphics() = default;
+
+QTransform GpGraphics::PageTransform() const
+{
+    const qreal scale = UnitToPixels(m_s.m_pageUnit) * m_s.m_pageScale;
+    return QTransform::fromScale(scale, scale);
+}
+
+QTransform GpGraphics::DeviceTransform() const
+{
+    QTransform t = m_s.m_world * PageTransform();
+    if (HalfPixelShift())
+        t *= QTransform::fromTranslate(0.5, 0.5);
+    return t;
+}
+
+bool GpGraphics::HalfPixelShift() const
+{
+    // GDI+ centres pixels on integer coordinates unless told to offset them by half a pixel;
+    // Qt's pixels span integer to integer. Without anti-aliasing both fill the same pixels.
+    const SmoothingMode s = m_s.m_smoothing;
+    const bool antialias = s == SmoothingModeAntiAlias || s == SmoothingModeAntiAlias8x8
+                           || s == SmoothingModeHighQuality;
+    return antialias && m_s.m_pixelOffset != PixelOffsetModeHalf
+           && m_s.m_pixelOffset != PixelOffsetModeHighQuality;
+}
+
+QRectF GpGraphics::DeviceBounds() const
+{
+    if (m_image)
+        return QRectF(0, 0, m_image->width(), m_image->height());
+    if (m_metafile)
+        return m_metafile->m_frame;
+    if (m_hdc) {
+        auto* dc = platform::internal::Handle<platform::internal::DC>(m_hdc);
+        if (dc) {
+            const QRegion clip = platform::internal::EffectiveClip(*dc);
+            const QPoint org(dc->m_s.m_viewportOrg.x - dc->m_s.m_windowOrg.x,
+                             dc->m_s.m_viewportOrg.y - dc->m_s.m_windowOrg.y);
+            return QRectF(clip.boundingRect().translated(-org));
+        }
+    }
+    return {};
+}
+
+GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw)
+{
+    if (m_image) {
+        if (m_bitmap && m_bitmap->m_locked)
+            return ObjectBusy;
+        QPainter p(m_image);
+        SetupPainter(p, *this);
+        draw(p);
+        return Ok;
+    }
+    if (m_metafile) {
+        if (!m_metafile->m_recording)
+            return WrongState;
+        QPainter& p = *m_metafile->Recorder();
+        p.save();
+        if (!m_metafile->m_frame.isEmpty())
+            p.setClipRect(m_metafile->m_frame);
+        SetupPainter(p, *this);
+        draw(p);
+        p.restore();
+        return Ok;
+    }
+    if (m_hdc) {
+        auto* dc = platform::internal::Handle<platform::internal::DC>(m_hdc);
+        if (!dc)
+            return InvalidParameter;
+        const POINT vp = dc->m_s.m_viewportOrg, wo = dc->m_s.m_windowOrg;
+        platform::internal::PaintOn(
+            *dc,
+            [&](QPainter& p) {
+                // The DC's origins move GDI+ drawing as they move GDI's; its scaling does not.
+                p.translate(vp.x - wo.x, vp.y - wo.y);
+                SetupPainter(p, *this);
+                draw(p);
+            },
+            false);
+        return Ok;
+    }
+    return GenericError;
+}
+
+namespace DllExports {
+
+Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
+                             GdiplusStartupOutput* output)
+{
+    if (!token || !input)
+        return InvalidParameter;
+    if (input->GdiplusVersion < 1 || input->GdiplusVersion > 2)
+        return UnsupportedGdiplusVersion;
+    platform::internal::EnsureGuiApplication(); // fonts and painting need Qt's GUI side
+    g_started = true;
+    *token = 1;
+    if (output) {
+        output->NotificationHook = nullptr;
+        output->NotificationUnhook = nullptr;
+    }
+    return Ok;
+}
+
+void WINAPI GdiplusShutdown(ULONG_PTR)
+{
+    g_started = false;
+}
+
+void* WINAPI GdipAlloc(size_t size)
+{
+    return ::operator new(size, std::nothrow);
+}
+
+void WINAPI GdipFree(void* ptr)
+{
+    ::operator delete(ptr);
+}
+
+GpStatus WINAPI GdipCreateFromHDC(HDC hdc, GpGraphics** graphics)
+{
+    if (!graphics)
+        return InvalidParameter;
+    *graphics = nullptr;
+    if (!platform::internal::Handle<platform::internal::DC>(hdc))
+        return OutOfMemory; // what GDI+ answers for a handle that is not a DC
+    auto* g = new GpGraphics;
+    g->m_hdc = hdc;
+    *graphics = g;
+    return Ok;
+}
+
+GpStatus WINAPI GdipCreateFromHDC2(HDC hdc, HANDLE, GpGraphics** graphics)
+{
+    return GdipCreateFromHDC(hdc, graphics);
+}
+
+GpStatus WINAPI GdipCreateFromHWND(HWND hwnd, GpGraphics** graphics)
+{
+    if (!graphics)
+        return InvalidParameter;
+    *graphics = nullptr;
+    HDC hdc = GetDC(hwnd);
+    if (!hdc)
+        return OutOfMemory;
+    auto* g = new GpGraphics;
+    g->m_hdc = hdc;
+    g->m_hwnd = hwnd;
+    *graphics = g;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics)
+{
+    if (!image || !graphics)
+        return InvalidParameter;
+    *graphics = nullptr;
+    auto* g = new GpGraphics;
+    if (auto* bitmap = dynamic_cast<GpBitmap*>(image)) {
+        if (IsIndexedPixelFormat(bitmap->m_format) || bitmap->m_image.isNull()
+            || bitmap->m_image.format() == QImage::Format_Indexed8
+            || bitmap->m_image.format() == QImage::Format_Mono) {
+            delete g;
+            return OutOfMemory; // GDI+ cannot draw on indexed pixels either
+        }
+        g->m_image = &bitmap->m_image;
+        g->m_bitmap = bitmap;
+    } else if (auto* metafile = dynamic_cast<GpMetafile*>(image)) {
+        if (!metafile->m_recording) {
+            delete g;
+            return OutOfMemory;
+        }
+        g->m_metafile = metafile;
+    }
+    *graphics = g;
+    return Ok;
+}
+
+GpStatus WINAPI GdipDeleteGraphics(GpGraphics* graphics)
+{
+    if (!graphics)
+        return InvalidParameter;
+    if (graphics->m_hwnd)
+        ReleaseDC(graphics->m_hwnd, graphics->m_hdc);
+    if (graphics->m_metafile)
+        graphics->m_metafile->FinishRecording();
+    delete graphics;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetDC(GpGraphics* graphics, HDC* hdc)
+{
+    if (!graphics || !hdc)
+        return InvalidParameter;
+    if (graphics->m_dcOut)
+        return ObjectBusy;
+    if (graphics->m_hdc) {
+        *hdc = graphics->m_hdc;
+    } else if (graphics->m_image) {
+        *hdc = platform::internal::CreateImageDC(graphics->m_image, QPoint(0, 0), nullptr, nullptr);
+    } else {
+        return NotImplemented;
+    }
+    graphics->m_dcOut = true;
+    return Ok;
+}
+
+GpStatus WINAPI GdipReleaseDC(GpGraphics* graphics, HDC hdc)
+{
+    if (!graphics || !graphics->m_dcOut)
+        return InvalidParameter;
+    if (!graphics->m_hdc)
+        DeleteDC(hdc);
+    else if (hdc != graphics->m_hdc)
+        return InvalidParameter;
+    graphics->m_dcOut = false;
+    return Ok;
+}
+
+GpStatus WINAPI GdipFlush(GpGraphics* graphics, INT)
+{
+    return graphics ? Ok : InvalidParameter;
+}
+
+#define GDIP_SETTING(Name, Type, member)                                                           \
+    GpStatus WINAPI GdipSet##Name(GpGraphics* graphics, Type value)                                \
+    {                                                                                              \
+        if (!graphics)                                                                             \
+            return InvalidParameter;                                                               \
+        graphics->m_s.member = value;                                                              \
+        return Ok;                                                                                 \
+    }                                                                                              \
+    GpStatus WINAPI GdipGet##Name(GpGraphics* graphics, Type* value)                               \
+    {                                                                                              \
+        if (!graphics || !value)                                                                   \
+            return InvalidParameter;                                                               \
+        *value = graphics->m_s.member;                                                             \
+        return Ok;                                                                                 \
+    }
+
+GDIP_SETTING(TextRenderingHint, TextRenderingHint, m_textHint)
+GDIP_SETTING(CompositingMode, CompositingMode, m_compositing)
+GDIP_SETTING(CompositingQuality, CompositingQuality, m_compositingQuality)
+GDIP_SETTING(PixelOffsetMode, PixelOffsetMode, m_pixelOffset)
+
+GpStatus WINAPI GdipSetSmoothingMode(GpGraphics* graphics, SmoothingMode mode)
+{
+    if (!graphics || mode < SmoothingModeDefault || mode > SmoothingModeAntiAlias8x8)
+        return InvalidParameter;
+    // Default and high speed draw without anti-aliasing; high quality with.
+    graphics->m_s.m_smoothing = mode;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetSmoothingMode(GpGraphics* graphics, SmoothingMode* mode)
+{
+    if (!graphics || !mode)
+        return InvalidParameter;
+    *mode = graphics->m_s.m_smoothing;
+    return Ok;
+}
+
+GpStatus WINAPI GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode)
+{
+    if (!graphics || mode < InterpolationModeDefault || mode > InterpolationModeHighQualityBicubic)
+        return InvalidParameter;
+    if (mode == InterpolationModeDefault || mode == InterpolationModeLowQuality)
+        mode = InterpolationModeBilinear;
+    else if (mode == InterpolationModeHighQuality)
+        mode = InterpolationModeHighQualityBicubic;
+    graphics->m_s.m_interpolation = mode;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetInterpolationMode(GpGraphics* graphics, InterpolationMode* mode)
+{
+    if (!graphics || !mode)
+        return InvalidParameter;
+    *mode = graphics->m_s.m_interpolation;
+    return Ok;
+}
+
+GpStatus WINAPI GdipSetPageUnit(GpGraphics* graphics, GpUnit unit)
+{
+    if (!graphics || unit <= UnitWorld || unit > UnitMillimeter)
+        return InvalidParameter;
+    graphics->m_s.m_pageUnit = unit;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetPageUnit(GpGraphics* graphics, GpUnit* unit)
+{
+    if (!graphics || !unit)
+        return InvalidParameter;
+    *unit = graphics->m_s.m_pageUnit;
+    return Ok;
+}
+
+GpStatus WINAPI GdipSetPageScale(GpGraphics* graphics, REAL scale)
+{
+    if (!graphics || !(scale > 0) || scale > 1000000000)
+        return InvalidParameter;
+    graphics->m_s.m_pageScale = scale;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetPageScale(GpGraphics* graphics, REAL* scale)
+{
+    if (!graphics || !scale)
+        return InvalidParameter;
+    *scale = graphics->m_s.m_pageScale;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetDpiX(GpGraphics* graphics, REAL* dpi)
+{
+    if (!graphics || !dpi)
+        return InvalidParameter;
+    *dpi = graphics->m_bitmap ? graphics->m_bitmap->m_dpiX : 96.0f;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetDpiY(GpGraphics* graphics, REAL* dpi)
+{
+    if (!graphics || !dpi)
+        return InvalidParameter;
+    *dpi = graphics->m_bitmap ? graphics->m_bitmap->m_dpiY : 96.0f;
+    return Ok;
+}
+
+GpStatus WINAPI GdipSetWorldTransform(GpGraphics* graphics, GpMatrix* matrix)
+{
+    if (!graphics || !matrix)
+        return InvalidParameter;
+    graphics->m_s.m_world = matrix->m_m;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetWorldTransform(GpGraphics* graphics, GpMatrix* matrix)
+{
+    if (!graphics || !matrix)
+        return InvalidParameter;
+    matrix->m_m = graphics->m_s.m_world;
+    return Ok;
+}
+
+GpStatus WINAPI GdipResetWorldTransform(GpGraphics* graphics)
+{
+    if (!graphics)
+        return InvalidParameter;
+    graphics->m_s.m_world.reset();
+    return Ok;
+}
+
+// Qt multiplies row vectors: "prepend" (the new operation first) is new * old.
+static void Combine(QTransform& target, const QTransform& m, MatrixOrder order)
+{
+    target = order == MatrixOrderAppend ? target * m : m * target;
+}
+
+GpStatus WINAPI GdipMultiplyWorldTransform(GpGraphics* graphics, const GpMatrix* matrix,
+                                           MatrixOrder order)
+{
+    if (!graphics || !matrix)
+        return InvalidParameter;
+    Combine(graphics->m_s.m_world, matrix->m_m, order);
+    return Ok;
+}
+
+GpStatus WINAPI GdipTranslateWorldTransform(GpGraphics* graphics, REAL dx, REAL dy,
+                                            MatrixOrder order)
+{
+    if (!graphics)
+        return InvalidParameter;
+    Combine(graphics->m_s.m_world, QTransform::fromTranslate(dx, dy), order);
+    return Ok;
+}
+
+GpStatus WINAPI GdipScaleWorldTransform(GpGraphics* graphics, REAL sx, REAL sy, MatrixOrder order)
+{
+    if (!graphics)
+        return InvalidParameter;
+    Combine(graphics->m_s.m_world, QTransform::fromScale(sx, sy), order);
+    return Ok;
+}
+
+GpStatus WINAPI GdipRotateWorldTransform(GpGraphics* graphics, REAL angle, MatrixOrder order)
+{
+    if (!graphics)
+        return InvalidParameter;
+    QTransform r;
+    r.rotate(angle);
+    Combine(graphics->m_s.m_world, r, order);
+    return Ok;
+}
+
+namespace {
+
+GpStatus SetClip(GpGraphics* graphics, const QPainterPath& world, bool infinite, CombineMode mode)
+{
+    if (!graphics)
+        return InvalidParameter;
+    GpRegion current;
+    if (graphics->m_s.m_clip)
+        current.m_path = *graphics->m_s.m_clip;
+    else
+        current.SetInfinite();
+    const QPainterPath device = graphics->DeviceTransform().map(world);
+    current.Combine(device, infinite, mode);
+    if (current.m_infinite)
+        graphics->m_s.m_clip.reset();
+    else
+        graphics->m_s.m_clip = current.m_path;
+    return Ok;
+}
+
+} // namespace
+
+GpStatus WINAPI GdipSetClipGraphics(GpGraphics* graphics, GpGraphics* src, CombineMode mode)
+{
+    if (!graphics || !src)
+        return InvalidParameter;
+    if (!src->m_s.m_clip)
+        return SetClip(graphics, QPainterPath(), true, mode);
+    bool ok = false;
+    const QTransform inv = graphics->DeviceTransform().inverted(&ok);
+    return SetClip(graphics, inv.map(*src->m_s.m_clip), false, mode);
+}
+
+GpStatus WINAPI GdipSetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height,
+                                CombineMode mode)
+{
+    QPainterPath path;
+    path.addRect(QRectF(x, y, width, height).normalized());
+    return SetClip(graphics, path, false, mode);
+}
+
+GpStatus WINAPI GdipSetClipRectI(GpGraphics* graphics, INT x, INT y, INT width, INT height,
+                                 CombineMode mode)
+{
+    return GdipSetClipRect(graphics, x, y, width, height, mode);
+}
+
+GpStatus WINAPI GdipSetClipPath(GpGraphics* graphics, GpPath* path, CombineMode mode)
+{
+    if (!path)
+        return InvalidParameter;
+    return SetClip(graphics, path->ToQPath(), false, mode);
+}
+
+GpStatus WINAPI GdipSetClipRegion(GpGraphics* graphics, GpRegion* region, CombineMode mode)
+{
+    if (!region)
+        return InvalidParameter;
+    return SetClip(graphics, region->m_path, region->m_infinite, mode);
+}
+
+GpStatus WINAPI GdipSetClipHrgn(GpGraphics* graphics, HRGN hRgn, CombineMode mode)
+{
+    QRegion* region = platform::internal::RegionOf(hRgn);
+    if (!graphics || !region)
+        return InvalidParameter;
+    // A GDI region is in device pixels.
+    QPainterPath device;
+    device.addRegion(*region);
+    bool ok = false;
+    const QTransform inv = graphics->DeviceTransform().inverted(&ok);
+    QTransform unshifted = inv;
+    if (graphics->HalfPixelShift())
+        unshifted = QTransform::fromTranslate(0.5, 0.5) * inv;
+    return SetClip(graphics, unshifted.map(device), false, mode);
+}
+
+GpStatus WINAPI GdipResetClip(GpGraphics* graphics)
+{
+    if (!graphics)
+        return InvalidParameter;
+    graphics->m_s.m_clip.reset();
+    return Ok;
+}
+
+GpStatus WINAPI GdipTranslateClip(GpGraphics* graphics, REAL dx, REAL dy)
+{
+    if (!graphics)
+        return InvalidParameter;
+    if (graphics->m_s.m_clip) {
+        const QTransform t = graphics->DeviceTransform();
+        const QPointF d = t.map(QPointF(dx, dy)) - t.map(QPointF(0, 0));
+        graphics->m_s.m_clip->translate(d);
+    }
+    return Ok;
+}
+
+GpStatus WINAPI GdipTranslateClipI(GpGraphics* graphics, INT dx, INT dy)
+{
+    return GdipTranslateClip(graphics, dx, dy);
+}
+
+GpStatus WINAPI GdipGetClip(GpGraphics* graphics, GpRegion* region)
+{
+    if (!graphics || !region)
+        return InvalidParameter;
+    if (!graphics->m_s.m_clip) {
+        region->SetInfinite();
+        return Ok;
+    }
+    region->m_infinite = false;
+    region->m_path = ClipInWorld(*graphics);
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetClipBounds(GpGraphics* graphics, RectF* rect)
+{
+    if (!graphics || !rect)
+        return InvalidParameter;
+    const QRectF r = ClipInWorld(*graphics).boundingRect();
+    *rect = RectF(r.x(), r.y(), r.width(), r.height());
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetClipBoundsI(GpGraphics* graphics, Rect* rect)
+{
+    RectF r;
+    const GpStatus status = GdipGetClipBounds(graphics, &r);
+    if (status == Ok && rect)
+        *rect = Rect(static_cast<INT>(std::floor(r.X)), static_cast<INT>(std::floor(r.Y)),
+                     static_cast<INT>(std::ceil(r.Width)), static_cast<INT>(std::ceil(r.Height)));
+    return status;
+}
+
+GpStatus WINAPI GdipIsClipEmpty(GpGraphics* graphics, BOOL* result)
+{
+    if (!graphics || !result)
+        return InvalidParameter;
+    *result = graphics->m_s.m_clip && graphics->m_s.m_clip->boundingRect().isEmpty();
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetVisibleClipBounds(GpGraphics* graphics, RectF* rect)
+{
+    if (!graphics || !rect)
+        return InvalidParameter;
+    QPainterPath device;
+    QRectF bounds = graphics->DeviceBounds();
+    device.addRect(bounds);
+    if (graphics->m_s.m_clip)
+        device = device.intersected(*graphics->m_s.m_clip);
+    bool ok = false;
+    const QTransform inv = graphics->DeviceTransform().inverted(&ok);
+    QTransform unshifted = inv;
+    if (graphics->HalfPixelShift())
+        unshifted = QTransform::fromTranslate(0.5, 0.5) * inv;
+    const QRectF r = (graphics->m_s.m_clip ? inv : unshifted).map(device).boundingRect();
+    *rect = RectF(r.x(), r.y(), r.width(), r.height());
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetVisibleClipBoundsI(GpGraphics* graphics, Rect* rect)
+{
+    RectF r;
+    const GpStatus status = GdipGetVisibleClipBounds(graphics, &r);
+    if (status == Ok && rect)
+        *rect =
+            Rect(static_cast<INT>(std::lround(r.X)), static_cast<INT>(std::lround(r.Y)),
+                 static_cast<INT>(std::lround(r.Width)), static_cast<INT>(std::lround(r.Height)));
+    return status;
+}
+
+GpStatus WINAPI GdipIsVisiblePoint(GpGraphics* graphics, REAL x, REAL y, BOOL* result)
+{
+    if (!graphics || !result)
+        return InvalidParameter;
+    const QPointF p = graphics->DeviceTransform().map(QPointF(x, y));
+    *result = graphics->DeviceBounds().contains(p)
+              && (!graphics->m_s.m_clip || graphics->m_s.m_clip->contains(p));
+    return Ok;
+}
+
+GpStatus WINAPI GdipIsVisibleRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height,
+                                  BOOL* result)
+{
+    if (!graphics || !result)
+        return InvalidParameter;
+    const QRectF r = graphics->DeviceTransform().mapRect(QRectF(x, y, width, height));
+    *result = graphics->DeviceBounds().intersects(r)
+              && (!graphics->m_s.m_clip || graphics->m_s.m_clip->intersects(r));
+    return Ok;
+}
+
+GpStatus WINAPI GdipSaveGraphics(GpGraphics* graphics, GraphicsState* state)
+{
+    if (!graphics || !state)
+        return InvalidParameter;
+    *state = graphics->m_nextState++;
+    graphics->m_saved.emplace_back(*state, graphics->m_s);
+    return Ok;
+}
+
+GpStatus WINAPI GdipRestoreGraphics(GpGraphics* graphics, GraphicsState state)
+{
+    if (!graphics)
+        return InvalidParameter;
+    auto& saved = graphics->m_saved;
+    for (size_t i = saved.size(); i-- > 0;) {
+        if (saved[i].first == state) {
+            graphics->m_s = saved[i].second;
+            saved.resize(i); // states saved after it are gone too
+            return Ok;
+        }
+    }
+    return Ok; // an unknown state is ignored, as GDI+ does
+}
+
+GpStatus WINAPI GdipTransformPoints(GpGraphics* graphics, INT destSpace, INT srcSpace,
+                                    PointF* points, INT count)
+{
+    // Spaces: 0 world, 1 page, 2 device.
+    if (!graphics || !points || count <= 0 || destSpace < 0 || destSpace > 2 || srcSpace < 0
+        || srcSpace > 2)
+        return InvalidParameter;
+    const QTransform world = graphics->m_s.m_world, page = graphics->PageTransform();
+    auto toDevice = [&](int space) {
+        return space == 0 ? world * page : space == 1 ? page : QTransform();
+    };
+    bool ok = false;
+    const QTransform t = toDevice(srcSpace) * toDevice(destSpace).inverted(&ok);
+    if (!ok)
+        return InvalidParameter;
+    for (INT i = 0; i < count; ++i) {
+        const QPointF p = t.map(QPointF(points[i].X, points[i].Y));
+        points[i] = PointF(p.x(), p.y());
+    }
+    return Ok;
+}
+
+GpStatus WINAPI GdipGraphicsClear(GpGraphics* graphics, ARGB color)
+{
+    if (!graphics)
+        return InvalidParameter;
+    return graphics->Paint([&](QPainter& p) {
+        p.resetTransform();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRectF(-1e6, -1e6, 2e6, 2e6), ToQColor(color));
+    });
+}
+
+GpStatus WINAPI GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2)
+{
+    QPainterPath path(QPointF(x1, y1));
+    path.lineTo(x2, y2);
+    return DrawPathWith(graphics, pen, path);
+}
+
+GpStatus WINAPI GdipDrawLineI(GpGraphics* graphics, GpPen* pen, INT x1, INT y1, INT x2, INT y2)
+{
+    return GdipDrawLine(graphics, pen, x1, y1, x2, y2);
+}
+
+GpStatus WINAPI GdipDrawLines(GpGraphics* graphics, GpPen* pen, const PointF* points, INT count)
+{
+    if (!points || count < 2)
+        return InvalidParameter;
+    return DrawPathWith(graphics, pen,
+                        PolygonPath(ToQPoints(points, count), false, FillModeAlternate));
+}
+
+GpStatus WINAPI GdipDrawLinesI(GpGraphics* graphics, GpPen* pen, const Point* points, INT count)
+{
+    if (!points || count < 2)
+        return InvalidParameter;
+    return DrawPathWith(graphics, pen,
+                        PolygonPath(ToQPoints(points, count), false, FillModeAlternate));
+}
+
+GpStatus WINAPI GdipDrawArc(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width,
+                            REAL height, REAL startAngle, REAL sweepAngle)
+{
+    if (width <= 0 || height <= 0)
+        return InvalidParameter;
+    return DrawPathWith(graphics, pen, ArcPath(x, y, width, height, startAngle, sweepAngle, false));
+}
+
+GpStatus WINAPI GdipDrawArcI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width, INT height,
+                             REAL startAngle, REAL sweepAngle)
+{
+    return GdipDrawArc(graphics, pen, x, y, width, height, startAngle, sweepAngle);
+}
+
+GpStatus WINAPI GdipDrawBezier(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2,
+                               REAL x3, REAL y3, REAL x4, REAL y4)
+{
+    return DrawPathWith(graphics, pen, BezierPath({{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}}));
+}
+
+GpStatus WINAPI GdipDrawBezierI(GpGraphics* graphics, GpPen* pen, INT x1, INT y1, INT x2, INT y2,
+                                INT x3, INT y3, INT x4, INT y4)
+{
+    return GdipDrawBezier(graphics, pen, x1, y1, x2, y2, x3, y3, x4, y4);
+}
+
+GpStatus WINAPI GdipDrawBeziers(GpGraphics* graphics, GpPen* pen, const PointF* points, INT count)
+{
+    if (!points || count < 4 || (count - 1) % 3 != 0)
+        return InvalidParameter;
+    return DrawPathWith(graphics, pen, BezierPath(ToQPoints(points, count)));
+}
+
+GpStatus WINAPI GdipDrawBeziersI(GpGraphics* graphics, GpPen* pen, const Point* points, INT count)
+{
+    if (!points || count < 4 || (count - 1) % 3 != 0)
+        return InvalidParameter;
+    return DrawPathWith(graphics, pen, BezierPath(ToQPoints(points, count)));
+}
+
+GpStatus WINAPI GdipDrawRectangle(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width,
+                                  REAL height)
+{
+    RectF rect(x, y, width, height);
+    return GdipDrawRectangles(graphics, pen, &rect, 1);
+}
+
+GpStatus WINAPI GdipDrawRectangleI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width,
+                                   INT height)
+{
+    return GdipDrawRectangle(graphics, pen, x, y, width, height);
+}
+
+GpStatus WINAPI GdipDrawRectangles(GpGraphics* graphics, GpPen* pen, const RectF* rects, INT count)
+{
+    if (!rects || count <= 0)
+        return InvalidParameter;
+    return DrawPathWith(graphics, pen, RectPath(rects, count));
+}
+
+GpStatus WINAPI GdipDrawRectanglesI(GpGraphics* graphics, GpPen* pen, const Rect* rects, INT count)
+{
+    if (!rects || count <= 0)
+        return InvalidParameter;
+    const auto r = ToRectF(rects, count);
+    return GdipDrawRectangles(graphics, pen, r.data(), count);
+}
+
+GpStatus WINAPI GdipDrawEllipse(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width,
+                                REAL height)
+{
+    return DrawPathWith(graphics, pen, EllipsePath(x, y, width, height));
+}
+
+GpStatus WINAPI GdipDrawEllipseI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width,
+                                 INT height)
+{
+    return GdipDrawEllipse(graphics, pen, x, y, width, height);
+}
+
+GpStatus WINAPI GdipDrawPie(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width,
+                            REAL height, REAL startAngle, REAL sweepAngle)
+{
+    if (width <= 0 || height <= 0)
+        return InvalidParameter;
+    return DrawPathWith(graphics, pen, ArcPath(x, y, width, height, startAngle, sweepAngle, true));
+}
+
+GpStatus WINAPI GdipDrawPieI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width, INT height,
+                             REAL startAngle, REAL sweepAngle)
+{
+    return GdipDrawPie(graphics, pen, x, y, width, height, startAngle, sweepAngle);
+}
+
+GpStatus WINAPI GdipDrawPolygon(GpGraphics* graphics, GpPen* pen, const PointF* points, INT count)
+{
+    if (!points || count < 2)
+        return InvalidParameter;
+    return DrawPathWith(graphics, pen,
+                        PolygonPath(ToQPoints(points, count), true, FillModeAlternate));
+}
+
+GpStatus WINAPI GdipDrawPolygonI(GpGraphics* graphics, GpPen* pen, const Point* points, INT count)
+{
+    if (!points || count < 2)
+        return InvalidParameter;
+    return DrawPathWith(graphics, pen,
+                        PolygonPath(ToQPoints(points, count), true, FillModeAlternate));
+}
+
+GpStatus WINAPI GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path)
+{
+    if (!path)
+        return InvalidParameter;
+    return DrawPathWith(graphics, pen, path->ToQPath());
+}
+
+GpStatus WINAPI GdipDrawCurve2(GpGraphics* graphics, GpPen* pen, const PointF* points, INT count,
+                               REAL tension)
+{
+    if (!points || count < 2)
+        return InvalidParameter;
+    return DrawPathWith(graphics, pen,
+                        BezierPath(CurveToBeziers(ToQPoints(points, count), tension, false)));
+}
+
+GpStatus WINAPI GdipDrawCurve2I(GpGraphics* graphics, GpPen* pen, const Point* points, INT count,
+                                REAL tension)
+{
+    if (!points || count < 2)
+        return InvalidParameter;
+    return DrawPathWith(graphics, pen,
+                        BezierPath(CurveToBeziers(ToQPoints(points, count), tension, false)));
+}
+
+GpStatus WINAPI GdipDrawCurve(GpGraphics* graphics, GpPen* pen, const PointF* points, INT count)
+{
+    return GdipDrawCurve2(graphics, pen, points, count, 0.5f);
+}
+
+GpStatus WINAPI GdipDrawCurveI(GpGraphics* graphics, GpPen* pen, const Point* points, INT count)
+{
+    return GdipDrawCurve2I(graphics, pen, points, count, 0.5f);
+}
+
+GpStatus WINAPI GdipDrawClosedCurve2(GpGraphics* graphics, GpPen* pen, const PointF* points,
+                                     INT count, REAL tension)
+{
+    if (!points || count < 3)
+        return InvalidParameter;
+    return DrawPathWith(graphics, pen,
+                        BezierPath(CurveToBeziers(ToQPoints(points, count), tension, true), true));
+}
+
+GpStatus WINAPI GdipDrawClosedCurve2I(GpGraphics* graphics, GpPen* pen, const Point* points,
+                                      INT count, REAL tension)
+{
+    if (!points || count < 3)
+        return InvalidParameter;
+    return DrawPathWith(graphics, pen,
+                        BezierPath(CurveToBeziers(ToQPoints(points, count), tension, true), true));
+}
+
+GpStatus WINAPI GdipDrawClosedCurve(GpGraphics* graphics, GpPen* pen, const PointF* points,
+                                    INT count)
+{
+    return GdipDrawClosedCurve2(graphics, pen, points, count, 0.5f);
+}
+
+GpStatus WINAPI GdipDrawClosedCurveI(GpGraphics* graphics, GpPen* pen, const Point* points,
+                                     INT count)
+{
+    return GdipDrawClosedCurve2I(graphics, pen, points, count, 0.5f);
+}
+
+GpStatus WINAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
+                                  REAL height)
+{
+    RectF rect(x, y, width, height);
+    return GdipFillRectangles(graphics, brush, &rect, 1);
+}
+
+GpStatus WINAPI GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width,
+                                   INT height)
+{
+    return GdipFillRectangle(graphics, brush, x, y, width, height);
+}
+
+GpStatus WINAPI GdipFillRectangles(GpGraphics* graphics, GpBrush* brush, const RectF* rects,
+                                   INT count)
+{
+    if (!rects || count <= 0)
+        return InvalidParameter;
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill); // overlapping rectangles fill once
+    for (INT i = 0; i < count; ++i)
+        path.addRect(QRectF(rects[i].X, rects[i].Y, rects[i].Width, rects[i].Height));
+    return FillPathWith(graphics, brush, path);
+}
+
+GpStatus WINAPI GdipFillRectanglesI(GpGraphics* graphics, GpBrush* brush, const Rect* rects,
+                                    INT count)
+{
+    if (!rects || count <= 0)
+        return InvalidParameter;
+    const auto r = ToRectF(rects, count);
+    return GdipFillRectangles(graphics, brush, r.data(), count);
+}
+
+GpStatus WINAPI GdipFillEllipse(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
+                                REAL height)
+{
+    return FillPathWith(graphics, brush, EllipsePath(x, y, width, height));
+}
+
+GpStatus WINAPI GdipFillEllipseI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width,
+                                 INT height)
+{
+    return GdipFillEllipse(graphics, brush, x, y, width, height);
+}
+
+GpStatus WINAPI GdipFillPie(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
+                            REAL height, REAL startAngle, REAL sweepAngle)
+{
+    if (width <= 0 || height <= 0)
+        return InvalidParameter;
+    return FillPathWith(graphics, brush,
+                        ArcPath(x, y, width, height, startAngle, sweepAngle, true));
+}
+
+GpStatus WINAPI GdipFillPieI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width,
+                             INT height, REAL startAngle, REAL sweepAngle)
+{
+    return GdipFillPie(graphics, brush, x, y, width, height, startAngle, sweepAngle);
+}
+
+GpStatus WINAPI GdipFillPolygon(GpGraphics* graphics, GpBrush* brush, const PointF* points,
+                                INT count, GpFillMode fillMode)
+{
+    if (!points || count < 3)
+        return count >= 0 && points ? Ok : InvalidParameter;
+    return FillPathWith(graphics, brush, PolygonPath(ToQPoints(points, count), true, fillMode));
+}
+
+GpStatus WINAPI GdipFillPolygonI(GpGraphics* graphics, GpBrush* brush, const Point* points,
+                                 INT count, GpFillMode fillMode)
+{
+    if (!points || count < 3)
+        return count >= 0 && points ? Ok : InvalidParameter;
+    return FillPathWith(graphics, brush, PolygonPath(ToQPoints(points, count), true, fillMode));
+}
+
+GpStatus WINAPI GdipFillPolygon2(GpGraphics* graphics, GpBrush* brush, const PointF* points,
+                                 INT count)
+{
+    return GdipFillPolygon(graphics, brush, points, count, FillModeAlternate);
+}
+
+GpStatus WINAPI GdipFillPolygon2I(GpGraphics* graphics, GpBrush* brush, const Point* points,
+                                  INT count)
+{
+    return GdipFillPolygonI(graphics, brush, points, count, FillModeAlternate);
+}
+
+GpStatus WINAPI GdipFillClosedCurve2(GpGraphics* graphics, GpBrush* brush, const PointF* points,
+                                     INT count, REAL tension, GpFillMode fillMode)
+{
+    if (!points || count < 3)
+        return InvalidParameter;
+    QPainterPath path = BezierPath(CurveToBeziers(ToQPoints(points, count), tension, true), true);
+    path.setFillRule(fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+    return FillPathWith(graphics, brush, path);
+}
+
+GpStatus WINAPI GdipFillClosedCurve2I(GpGraphics* graphics, GpBrush* brush, const Point* points,
+                                      INT count, REAL tension, GpFillMode fillMode)
+{
+    if (!points || count < 3)
+        return InvalidParameter;
+    const auto pts = ToQPoints(points, count);
+    std::vector<PointF> f;
+    for (const QPointF& p : pts)
+        f.emplace_back(p.x(), p.y());
+    return GdipFillClosedCurve2(graphics, brush, f.data(), count, tension, fillMode);
+}
+
+GpStatus WINAPI GdipFillClosedCurve(GpGraphics* graphics, GpBrush* brush, const PointF* points,
+                                    INT count)
+{
+    return GdipFillClosedCurve2(graphics, brush, points, count, 0.5f, FillModeAlternate);
+}
+
+GpStatus WINAPI GdipFillClosedCurveI(GpGraphics* graphics, GpBrush* brush, const Point* points,
+                                     INT count)
+{
+    return GdipFillClosedCurve2I(graphics, brush, points, count, 0.5f, FillModeAlternate);
+}
+
+GpStatus WINAPI GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path)
+{
+    if (!path)
+        return InvalidParameter;
+    return FillPathWith(graphics, brush, path->ToQPath());
+}
+
+GpStatus WINAPI GdipFillRegion(GpGraphics* graphics, GpBrush* brush, GpRegion* region)
+{
+    if (!region)
+        return InvalidParameter;
+    if (region->m_infinite && graphics) {
+        // An infinite region fills what is visible; a huge path would lose precision.
+        RectF bounds;
+        GdipGetVisibleClipBounds(graphics, &bounds);
+        return GdipFillRectangle(graphics, brush, bounds.X - 1, bounds.Y - 1, bounds.Width + 2,
+                                 bounds.Height + 2);
+    }
+    return FillPathWith(graphics, brush, region->m_path);
+}
+
+} // namespace DllExports
+} // namespace Gdiplus

@@ -1,0 +1,1875 @@
+#include "GifWriter.h"
+#include "Objects.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <winapi/src/gdi/Gdi.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace Gdiplus {
+
+namespace {
+
+struct Codec
+{
+    CLSID m_clsid;
+    const GUID* m_format;
+    const char* m_qtFormat;
+    const char16_t* m_name;
+    const char16_t* m_description;
+    const char16_t* m_extensions;
+    const char16_t* m_mime;
+    bool m_encoder;
+};
+
+// Encoder identifiers as GDI+ publishes them; our modules find them by MIME type.
+const Codec kCodecs[] = {
+    {{0x557cf400, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}},
+     &ImageFormatBMP,
+     "bmp",
+     u"Built-in BMP Codec",
+     u"BMP",
+     u"*.BMP;*.DIB;*.RLE",
+     u"image/bmp",
+     true},
+    {{0x557cf401, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}},
+     &ImageFormatJPEG,
+     "jpeg",
+     u"Built-in JPEG Codec",
+     u"JPEG",
+     u"*.JPG;*.JPEG;*.JPE;*.JFIF",
+     u"image/jpeg",
+     true},
+    {{0x557cf402, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}},
+     &ImageFormatGIF,
+     "gif",
+     u"Built-in GIF Codec",
+     u"GIF",
+     u"*.GIF",
+     u"image/gif",
+     true},
+    {{0x557cf405, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}},
+     &ImageFormatTIFF,
+     "tiff",
+     u"Built-in TIFF Codec",
+     u"TIFF",
+     u"*.TIF;*.TIFF",
+     u"image/tiff",
+     true},
+    {{0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}},
+     &ImageFormatPNG,
+     "png",
+     u"Built-in PNG Codec",
+     u"PNG",
+     u"*.PNG",
+     u"image/png",
+     true},
+    {{0x557cf407, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}},
+     &ImageFormatIcon,
+     "ico",
+     u"Built-in ICO Codec",
+     u"ICO",
+     u"*.ICO",
+     u"image/x-icon",
+     false},
+};
+
+// A codec is offered when Qt can do its work here (TIFF needs an extra plugin); GIF is
+// written by our own encoder.
+bool Available(const Codec& codec, bool encoder)
+{
+    if (encoder && !codec.m_encoder)
+        return false;
+    if (encoder && std::strcmp(codec.m_qtFormat, "gif") == 0)
+        return true;
+    const auto formats =
+        encoder ? QImageWriter::supportedImageFormats() : QImageReader::supportedImageFormats();
+    return formats.contains(QByteArray(codec.m_qtFormat));
+}
+
+size_t Length16(const char16_t* s)
+{
+    size_t n = 0;
+    while (s[n])
+        ++n;
+    return n;
+}
+
+GpStatus CodecsSize(bool encoder, UINT* count, UINT* size)
+{
+    if (!count || !size)
+        return InvalidParameter;
+    UINT n = 0;
+    size_t bytes = 0;
+    for (const Codec& c : kCodecs) {
+        if (!Available(c, encoder))
+            continue;
+        ++n;
+        bytes += sizeof(ImageCodecInfo);
+        for (const char16_t* s : {c.m_name, c.m_description, c.m_extensions, c.m_mime})
+            bytes += (Length16(s) + 1) * sizeof(WCHAR);
+    }
+    *count = n;
+    *size = static_cast<UINT>(bytes);
+    return Ok;
+}
+
+GpStatus FillCodecs(bool encoder, UINT count, UINT size, ImageCodecInfo* infos)
+{
+    UINT n = 0, needed = 0;
+    CodecsSize(encoder, &n, &needed);
+    if (!infos || count != n || size < needed)
+        return InvalidParameter;
+    // The strings follow the array in the caller's buffer.
+    auto* text =
+        reinterpret_cast<WCHAR*>(reinterpret_cast<BYTE*>(infos) + n * sizeof(ImageCodecInfo));
+    auto put = [&text](const char16_t* s) {
+        const WCHAR* start = text;
+        const size_t len = Length16(s);
+        std::memcpy(text, s, (len + 1) * sizeof(WCHAR));
+        text += len + 1;
+        return start;
+    };
+    UINT i = 0;
+    for (const Codec& c : kCodecs) {
+        if (!Available(c, encoder))
+            continue;
+        ImageCodecInfo& info = infos[i++];
+        std::memset(&info, 0, sizeof info);
+        info.Clsid = c.m_clsid;
+        info.FormatID = *c.m_format;
+        info.CodecName = put(c.m_name);
+        info.DllName = nullptr;
+        info.FormatDescription = put(c.m_description);
+        info.FilenameExtension = put(c.m_extensions);
+        info.MimeType = put(c.m_mime);
+        info.Flags = ImageCodecFlagsBuiltin | ImageCodecFlagsSupportBitmap
+                     | (encoder ? ImageCodecFlagsEncoder : ImageCodecFlagsDecoder);
+        info.Version = 1;
+    }
+    return Ok;
+}
+
+QImage::Format StorageFormat(PixelFormat format)
+{
+    switch (format) {
+    case PixelFormat32bppARGB:
+        return QImage::Format_ARGB32;
+    case PixelFormat32bppPARGB:
+        return QImage::Format_ARGB32_Premultiplied;
+    case PixelFormat32bppRGB:
+        return QImage::Format_RGB32;
+    case PixelFormat24bppRGB:
+        return QImage::Format_BGR888;
+    case PixelFormat16bppRGB565:
+        return QImage::Format_RGB16;
+    case PixelFormat16bppRGB555:
+        return QImage::Format_RGB555;
+    case PixelFormat16bppGrayScale:
+        return QImage::Format_Grayscale16;
+    case PixelFormat1bppIndexed:
+    case PixelFormat4bppIndexed:
+    case PixelFormat8bppIndexed:
+        return QImage::Format_Indexed8;
+    default:
+        return QImage::Format_ARGB32;
+    }
+}
+
+bool KnownFormat(PixelFormat format)
+{
+    switch (format) {
+    case PixelFormat1bppIndexed:
+    case PixelFormat4bppIndexed:
+    case PixelFormat8bppIndexed:
+    case PixelFormat16bppGrayScale:
+    case PixelFormat16bppRGB555:
+    case PixelFormat16bppRGB565:
+    case PixelFormat16bppARGB1555:
+    case PixelFormat24bppRGB:
+    case PixelFormat32bppRGB:
+    case PixelFormat32bppARGB:
+    case PixelFormat32bppPARGB:
+    case PixelFormat48bppRGB:
+    case PixelFormat64bppARGB:
+    case PixelFormat64bppPARGB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// GDI+'s palettes for new indexed bitmaps: black and white, the 16 VGA colours, and a colour
+// cube with greys.
+QList<QRgb> DefaultPalette(PixelFormat format)
+{
+    QList<QRgb> palette;
+    if (format == PixelFormat1bppIndexed)
+        return {0xFF000000, 0xFFFFFFFF};
+    const QRgb vga[16] = {0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080,
+                          0xFF008080, 0xFF808080, 0xFFC0C0C0, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
+                          0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
+    palette.append(QList<QRgb>(std::begin(vga), std::end(vga)));
+    if (format == PixelFormat4bppIndexed)
+        return palette;
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b)
+                palette.append(qRgb(r * 51, g * 51, b * 51));
+    while (palette.size() < 256)
+        palette.append(0); // transparent entries fill the table, as GDI+'s do
+    return palette;
+}
+
+QImage ToStorage(const QImage& image, PixelFormat format, const QList<QRgb>& palette = {})
+{
+    const QImage::Format target = StorageFormat(format);
+    if (target != QImage::Format_Indexed8)
+        return image.format() == target ? image : image.convertToFormat(target);
+    QList<QRgb> table = palette;
+    if (table.isEmpty())
+        table =
+            image.format() == QImage::Format_Indexed8 ? image.colorTable() : DefaultPalette(format);
+    if (image.format() == QImage::Format_Indexed8 && image.colorTable() == table)
+        return image;
+    return image.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither);
+}
+
+void CopyMeta(GpBitmap& to, const GpBitmap& from)
+{
+    to.m_raw = from.m_raw;
+    to.m_dpiX = from.m_dpiX;
+    to.m_dpiY = from.m_dpiY;
+}
+
+GpBitmap* NewBitmap(const QImage& image, PixelFormat format)
+{
+    auto* bitmap = new GpBitmap;
+    bitmap->m_format = format;
+    bitmap->m_image = ToStorage(image, format);
+    if (bitmap->m_image.isNull()) {
+        delete bitmap;
+        return nullptr;
+    }
+    return bitmap;
+}
+
+const GUID* RawFormatOf(const QByteArray& qtFormat)
+{
+    for (const Codec& c : kCodecs)
+        if (qtFormat == c.m_qtFormat)
+            return c.m_format;
+    if (qtFormat == "jpg")
+        return &ImageFormatJPEG;
+    if (qtFormat == "cur")
+        return &ImageFormatIcon;
+    return &ImageFormatMemoryBMP;
+}
+
+bool IsMetafileData(const QByteArray& data)
+{
+    return data.startsWith("QPIC");
+}
+
+bool IsWindowsMetafile(const QByteArray& data)
+{
+    if (data.size() >= 44) {
+        DWORD type = 0, signature = 0;
+        std::memcpy(&type, data.constData(), 4);
+        std::memcpy(&signature, data.constData() + 40, 4);
+        if (type == 1 && signature == 0x464D4520)
+            return true;
+    }
+    if (data.size() >= 4) {
+        DWORD key = 0;
+        std::memcpy(&key, data.constData(), 4);
+        if (key == 0x9AC6CDD7)
+            return true;
+    }
+    return false;
+}
+
+GpStatus LoadMetafile(const QByteArray& data, GpMetafile** result)
+{
+    *result = nullptr;
+    if (IsWindowsMetafile(data)) {
+        // Metafiles recorded on Windows are records of GDI calls we do not play back.
+        qCWarning(lcGdiplus) << "Windows metafiles are not supported";
+        return UnknownImageFormat;
+    }
+    if (!IsMetafileData(data))
+        return UnknownImageFormat;
+    auto* metafile = new GpMetafile;
+    metafile->m_picture.setData(data.constData(), static_cast<uint>(data.size()));
+    if (metafile->m_picture.isNull()) {
+        delete metafile;
+        return UnknownImageFormat;
+    }
+    metafile->m_frame = QRectF(metafile->m_picture.boundingRect());
+    metafile->m_recorded = true;
+    metafile->m_raw = ImageFormatEMF;
+    *result = metafile;
+    return Ok;
+}
+
+GpStatus LoadImage(const QByteArray& data, GpImage** result)
+{
+    *result = nullptr;
+    if (IsMetafileData(data) || IsWindowsMetafile(data)) {
+        GpMetafile* metafile = nullptr;
+        const GpStatus status = LoadMetafile(data, &metafile);
+        *result = metafile;
+        return status;
+    }
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead())
+        return UnknownImageFormat;
+    const QByteArray format = reader.format();
+    std::vector<QImage> frames;
+    std::vector<int> delays;
+    const int loops = reader.loopCount();
+    for (int i = 0; i < 100000; ++i) {
+        QImage frame;
+        if (!reader.read(&frame))
+            break;
+        frames.push_back(frame);
+        const int delay = reader.nextImageDelay();
+        delays.push_back(delay > 0 ? (delay + 5) / 10 : 0);
+        if (!reader.supportsAnimation() || !reader.canRead())
+            break;
+    }
+    if (frames.empty())
+        return UnknownImageFormat;
+    const QImage& first = frames.front();
+    PixelFormat pixelFormat;
+    if (format == "gif" || first.format() == QImage::Format_Indexed8
+        || first.format() == QImage::Format_Mono || first.format() == QImage::Format_MonoLSB) {
+        const qsizetype colours = first.colorCount();
+        pixelFormat = format == "gif"                ? PixelFormat8bppIndexed
+                      : colours <= 2 && colours > 0  ? PixelFormat1bppIndexed
+                      : colours <= 16 && colours > 0 ? PixelFormat4bppIndexed
+                                                     : PixelFormat8bppIndexed;
+    } else if (first.hasAlphaChannel()) {
+        pixelFormat = PixelFormat32bppARGB;
+    } else {
+        pixelFormat = PixelFormat24bppRGB;
+    }
+    auto* bitmap = new GpBitmap;
+    bitmap->m_format = pixelFormat;
+    for (const QImage& frame : frames) {
+        QImage stored = ToStorage(frame.format() == QImage::Format_Indexed8
+                                          || frame.format() == QImage::Format_Mono
+                                          || frame.format() == QImage::Format_MonoLSB
+                                      ? frame.convertToFormat(QImage::Format_Indexed8)
+                                      : frame,
+                                  pixelFormat);
+        if (stored.isNull()) {
+            delete bitmap;
+            return OutOfMemory;
+        }
+        bitmap->m_frames.push_back(stored);
+    }
+    bitmap->m_delays = delays;
+    bitmap->m_loopCount = loops < 0 ? 0 : loops;
+    bitmap->m_image = bitmap->m_frames.front();
+    if (bitmap->m_frames.size() == 1)
+        bitmap->m_frames.clear();
+    bitmap->m_raw = *RawFormatOf(format);
+    if (first.dotsPerMeterX() > 0) {
+        bitmap->m_dpiX = static_cast<REAL>(first.dotsPerMeterX() * 0.0254);
+        bitmap->m_dpiY = static_cast<REAL>(first.dotsPerMeterY() * 0.0254);
+    }
+    *result = bitmap;
+    return Ok;
+}
+
+QByteArray ReadStream(IStream* stream, bool* ok)
+{
+    QByteArray data;
+    *ok = false;
+    if (!stream)
+        return data;
+    char chunk[65536];
+    for (;;) {
+        ULONG got = 0;
+        const HRESULT hr = stream->Read(chunk, sizeof chunk, &got);
+        if (FAILED(hr))
+            return data;
+        data.append(chunk, static_cast<qsizetype>(got));
+        if (got < sizeof chunk)
+            break;
+    }
+    *ok = true;
+    return data;
+}
+
+QByteArray ReadFileBytes(const WCHAR* filename, GpStatus* status)
+{
+    *status = Ok;
+    const std::string name = FromWide(filename).toStdString();
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+        *status = std::ifstream(name).good() ? AccessDenied : FileNotFound;
+        return {};
+    }
+    return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+GpStatus WriteStream(IStream* stream, const QByteArray& data)
+{
+    ULONG written = 0;
+    const HRESULT hr = stream->Write(data.constData(), static_cast<ULONG>(data.size()), &written);
+    return SUCCEEDED(hr) && written == static_cast<ULONG>(data.size()) ? Ok : Win32Error;
+}
+
+GpStatus Encode(GpImage* image, const CLSID* clsid, const EncoderParameters* params,
+                QByteArray* out)
+{
+    if (!image || !clsid)
+        return InvalidParameter;
+    const Codec* codec = nullptr;
+    for (const Codec& c : kCodecs)
+        if (c.m_clsid == *clsid && Available(c, true))
+            codec = &c;
+    if (!codec)
+        return FileNotFound; // GDI+'s answer for an encoder it does not have
+    auto* bitmap = dynamic_cast<GpBitmap*>(image);
+    if (bitmap && bitmap->m_locked)
+        return ObjectBusy;
+    int quality = -1;
+    if (params) {
+        for (UINT i = 0; i < params->Count; ++i) {
+            const EncoderParameter& p = params->Parameter[i];
+            if (p.Guid == EncoderQuality && p.NumberOfValues >= 1 && p.Value
+                && p.Type == EncoderParameterValueTypeLong)
+                quality =
+                    static_cast<int>(std::min<ULONG>(*static_cast<const ULONG*>(p.Value), 100));
+        }
+    }
+    if (std::strcmp(codec->m_qtFormat, "gif") == 0) {
+        std::vector<QImage> frames;
+        if (bitmap && !bitmap->m_frames.empty())
+            for (const QImage& f : bitmap->m_frames)
+                frames.push_back(f.convertToFormat(QImage::Format_ARGB32));
+        else
+            frames.push_back(BitmapForDrawing(*image).convertToFormat(QImage::Format_ARGB32));
+        const std::vector<int> delays = bitmap ? bitmap->m_delays : std::vector<int>();
+        *out = platform::gdiplus::EncodeGif(frames, delays, bitmap ? bitmap->m_loopCount : 0);
+        return out->isEmpty() ? Win32Error : Ok;
+    }
+    QImage pixels = bitmap ? bitmap->m_image : BitmapForDrawing(*image);
+    if (bitmap && bitmap->m_format == PixelFormat32bppPARGB)
+        pixels = pixels.convertToFormat(QImage::Format_ARGB32);
+    if (std::strcmp(codec->m_qtFormat, "jpeg") == 0 || std::strcmp(codec->m_qtFormat, "bmp") == 0) {
+        if (pixels.hasAlphaChannel() && std::strcmp(codec->m_qtFormat, "jpeg") == 0)
+            pixels = pixels.convertToFormat(QImage::Format_RGB32);
+    }
+    if (pixels.format() == QImage::Format_BGR888)
+        pixels = pixels.convertToFormat(QImage::Format_RGB888);
+    pixels.setDotsPerMeterX(static_cast<int>(std::lround(image->m_dpiX / 0.0254)));
+    pixels.setDotsPerMeterY(static_cast<int>(std::lround(image->m_dpiY / 0.0254)));
+    QBuffer buffer(out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, codec->m_qtFormat);
+    if (quality >= 0)
+        writer.setQuality(quality);
+    return writer.write(pixels) ? Ok : Win32Error;
+}
+
+void WriteRow(BYTE* row, const QImage& converted, int y, PixelFormat format, int width)
+{
+    const int bpp = static_cast<int>(GetPixelFormatSize(format));
+    if (bpp >= 8) {
+        std::memcpy(row, converted.constScanLine(y), static_cast<size_t>(width * bpp / 8));
+        return;
+    }
+    const uchar* src = converted.constScanLine(y);
+    std::memset(row, 0, static_cast<size_t>((width * bpp + 7) / 8));
+    for (int x = 0; x < width; ++x) {
+        if (bpp == 1)
+            row[x / 8] |= static_cast<BYTE>((src[x] & 1) << (7 - x % 8));
+        else
+            row[x / 2] |= static_cast<BYTE>((src[x] & 0xF) << (x % 2 ? 0 : 4));
+    }
+}
+
+void ReadRow(const BYTE* row, QImage& target, int y, PixelFormat format, int width)
+{
+    const int bpp = static_cast<int>(GetPixelFormatSize(format));
+    if (bpp >= 8) {
+        std::memcpy(target.scanLine(y), row, static_cast<size_t>(width * bpp / 8));
+        return;
+    }
+    uchar* dst = target.scanLine(y);
+    for (int x = 0; x < width; ++x)
+        dst[x] = bpp == 1 ? (row[x / 8] >> (7 - x % 8)) & 1 : (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF;
+}
+
+QImage Rotated(const QImage& image, RotateFlipType type)
+{
+    const int turns = type & 3;
+    QImage result = image;
+    if (turns)
+        result = result.transformed(QTransform().rotate(90.0 * turns));
+    if (type & 4)
+        result = result.mirrored(true, false);
+    return result;
+}
+
+} // namespace
+
+GpMetafile::GpMetafile(const GpMetafile& other)
+    : GpImage(other)
+    , m_picture(other.m_picture)
+    , m_frame(other.m_frame)
+    , m_recorded(other.m_recorded)
+{}
+
+GpMetafile::~GpMetafile()
+{
+    if (m_recorder) {
+        m_recorder->end();
+        delete m_recorder;
+    }
+    if (m_stream)
+        m_stream->Release();
+}
+
+QPainter* GpMetafile::Recorder()
+{
+    // One painter for the whole recording: opening another would start the picture afresh.
+    if (!m_recorder)
+        m_recorder = new QPainter(&m_picture);
+    return m_recorder;
+}
+
+void GpMetafile::FinishRecording()
+{
+    if (!m_recording)
+        return;
+    if (m_recorder) {
+        m_recorder->end();
+        delete m_recorder;
+        m_recorder = nullptr;
+    }
+    m_recording = false;
+    m_recorded = true;
+    if (m_frame.isEmpty())
+        m_frame = QRectF(m_picture.boundingRect());
+    const QByteArray data(m_picture.data(), static_cast<qsizetype>(m_picture.size()));
+    if (!m_fileName.empty()) {
+        std::ofstream out(m_fileName, std::ios::binary | std::ios::trunc);
+        out.write(data.constData(), data.size());
+        if (!out)
+            qCWarning(lcGdiplus) << "cannot write metafile" << QString::fromStdString(m_fileName);
+    }
+    if (m_stream) {
+        ULONG written = 0;
+        m_stream->Write(data.constData(), static_cast<ULONG>(data.size()), &written);
+        m_stream->Release();
+        m_stream = nullptr;
+    }
+}
+
+GpImage* GpBitmap::Clone() const
+{
+    auto* copy = new GpBitmap(*this);
+    copy->m_image = m_image.copy(); // never the caller's pixels of a wrapped Scan0
+    copy->m_locked = false;
+    copy->m_lockBuffer.clear();
+    return copy;
+}
+
+QImage GpBitmap::Argb() const
+{
+    return m_image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage BitmapForDrawing(const GpImage& image)
+{
+    if (const auto* bitmap = dynamic_cast<const GpBitmap*>(&image))
+        return bitmap->m_image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const auto* metafile = dynamic_cast<const GpMetafile*>(&image);
+    if (!metafile)
+        return {};
+    const QSize size = metafile->m_frame.size().toSize();
+    if (size.isEmpty())
+        return {};
+    QImage pixels(size, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(0);
+    QPainter p(&pixels);
+    p.translate(-metafile->m_frame.topLeft());
+    p.drawPicture(0, 0, metafile->m_picture);
+    return pixels;
+}
+
+QImage GpImageAttributes::Apply(const QImage& source) const
+{
+    QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    const bool any = m_hasMatrix || m_hasKeys || m_hasGamma || !m_remap.empty();
+    if (!any)
+        return image;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            QRgb c = line[x];
+            if (m_hasKeys) {
+                auto inside = [&](int shift) {
+                    const int v = (c >> shift) & 0xFF;
+                    return v >= static_cast<int>((m_keyLow >> shift) & 0xFF)
+                           && v <= static_cast<int>((m_keyHigh >> shift) & 0xFF);
+                };
+                if (inside(16) && inside(8) && inside(0)) {
+                    line[x] = 0;
+                    continue;
+                }
+            }
+            for (const ColorMap& map : m_remap) {
+                if (c == map.oldColor.GetValue()) {
+                    c = map.newColor.GetValue();
+                    break;
+                }
+            }
+            if (m_hasMatrix) {
+                const bool gray = qRed(c) == qGreen(c) && qGreen(c) == qBlue(c);
+                if (!(gray && m_matrixFlags == ColorMatrixFlagsSkipGrays)) {
+                    const ColorMatrix& m =
+                        gray && m_matrixFlags == ColorMatrixFlagsAltGray ? m_grayMatrix : m_matrix;
+                    const qreal v[5] = {qRed(c) / 255.0, qGreen(c) / 255.0, qBlue(c) / 255.0,
+                                        qAlpha(c) / 255.0, 1.0};
+                    int out[4];
+                    for (int j = 0; j < 4; ++j) {
+                        qreal sum = 0;
+                        for (int i = 0; i < 5; ++i)
+                            sum += v[i] * m.m[i][j];
+                        out[j] = std::clamp(static_cast<int>(std::lround(sum * 255)), 0, 255);
+                    }
+                    c = qRgba(out[0], out[1], out[2], out[3]);
+                }
+            }
+            if (m_hasGamma && m_gamma > 0) {
+                auto g = [this](int v) {
+                    return static_cast<int>(std::lround(std::pow(v / 255.0, m_gamma) * 255));
+                };
+                c = qRgba(g(qRed(c)), g(qGreen(c)), g(qBlue(c)), qAlpha(c));
+            }
+            line[x] = c;
+        }
+    }
+    return image;
+}
+
+void DrawImageOn(QPainter& painter, const GpImage& image, const QPointF dest[3], QRectF source,
+                 const GpImageAttributes* attributes, InterpolationMode mode)
+{
+    if (source.width() == 0 || source.height() == 0)
+        return;
+    // The source rectangle maps onto the parallelogram.
+    const QPointF u = (dest[1] - dest[0]) / source.width();
+    const QPointF v = (dest[2] - dest[0]) / source.height();
+    const QTransform map(u.x(), u.y(), v.x(), v.y(),
+                         dest[0].x() - u.x() * source.x() - v.x() * source.y(),
+                         dest[0].y() - u.y() * source.x() - v.y() * source.y());
+    painter.save();
+    painter.setTransform(map, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                          mode != InterpolationModeNearestNeighbor);
+    if (const auto* bitmap = dynamic_cast<const GpBitmap*>(&image)) {
+        QImage pixels = attributes
+                            ? attributes->Apply(bitmap->m_image)
+                            : bitmap->m_image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        painter.drawImage(source, pixels, source);
+    } else if (const auto* metafile = dynamic_cast<const GpMetafile*>(&image)) {
+        painter.setClipRect(source, Qt::IntersectClip);
+        painter.drawPicture(0, 0, metafile->m_picture);
+    }
+    painter.restore();
+}
+
+namespace {
+
+GpStatus DrawImageWith(GpGraphics* graphics, GpImage* image, std::vector<QPointF> dest,
+                       QRectF source, Unit srcUnit, const GpImageAttributes* attributes)
+{
+    if (!graphics || !image || dest.size() < 3)
+        return InvalidParameter;
+    if (srcUnit != UnitPixel && srcUnit != UnitWorld) {
+        const qreal k = UnitToPixels(srcUnit, image->m_dpiX);
+        source = QRectF(source.x() * k, source.y() * k, source.width() * k, source.height() * k);
+    }
+    if (auto* bitmap = dynamic_cast<GpBitmap*>(image); bitmap && bitmap->m_locked)
+        return ObjectBusy;
+    const bool halfShift = graphics->HalfPixelShift();
+    return graphics->Paint([&](QPainter& p) {
+        if (halfShift) // pictures land on whole pixels, unlike lines
+            p.setTransform(p.transform() * QTransform::fromTranslate(-0.5, -0.5));
+        DrawImageOn(p, *image, dest.data(), source, attributes, graphics->m_s.m_interpolation);
+    });
+}
+
+// An image's natural size in world units: its pixels at its resolution, in the page's units.
+QSizeF NaturalSize(const GpGraphics* graphics, const GpImage* image)
+{
+    const QSizeF pixels = image->Size();
+    if (dynamic_cast<const GpMetafile*>(image))
+        return pixels;
+    const qreal page = UnitToPixels(graphics->m_s.m_pageUnit) * graphics->m_s.m_pageScale;
+    const qreal sx = image->m_dpiX > 0 ? 96.0 / image->m_dpiX : 1;
+    const qreal sy = image->m_dpiY > 0 ? 96.0 / image->m_dpiY : 1;
+    return QSizeF(pixels.width() * sx / page, pixels.height() * sy / page);
+}
+
+QRectF Bounds(const GpImage* image)
+{
+    if (const auto* metafile = dynamic_cast<const GpMetafile*>(image))
+        return metafile->m_frame;
+    return QRectF(QPointF(0, 0), image->Size());
+}
+
+} // namespace
+
+namespace DllExports {
+
+GpStatus WINAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstx, REAL dsty,
+                                      REAL dstwidth, REAL dstheight, REAL srcx, REAL srcy,
+                                      REAL srcwidth, REAL srcheight, GpUnit srcUnit,
+                                      const GpImageAttributes* imageAttributes, DrawImageAbort,
+                                      VOID*)
+{
+    return DrawImageWith(
+        graphics, image,
+        {QPointF(dstx, dsty), QPointF(dstx + dstwidth, dsty), QPointF(dstx, dsty + dstheight)},
+        QRectF(srcx, srcy, srcwidth, srcheight), srcUnit, imageAttributes);
+}
+
+GpStatus WINAPI GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dstx, INT dsty,
+                                       INT dstwidth, INT dstheight, INT srcx, INT srcy,
+                                       INT srcwidth, INT srcheight, GpUnit srcUnit,
+                                       const GpImageAttributes* imageAttributes,
+                                       DrawImageAbort callback, VOID* callbackData)
+{
+    return GdipDrawImageRectRect(graphics, image, dstx, dsty, dstwidth, dstheight, srcx, srcy,
+                                 srcwidth, srcheight, srcUnit, imageAttributes, callback,
+                                 callbackData);
+}
+
+GpStatus WINAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
+                                  REAL height)
+{
+    if (!image)
+        return InvalidParameter;
+    const QRectF src = Bounds(image);
+    return DrawImageWith(graphics, image,
+                         {QPointF(x, y), QPointF(x + width, y), QPointF(x, y + height)}, src,
+                         UnitPixel, nullptr);
+}
+
+GpStatus WINAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width,
+                                   INT height)
+{
+    return GdipDrawImageRect(graphics, image, x, y, width, height);
+}
+
+GpStatus WINAPI GdipDrawImage(GpGraphics* graphics, GpImage* image, REAL x, REAL y)
+{
+    if (!graphics || !image)
+        return InvalidParameter;
+    const QSizeF size = NaturalSize(graphics, image);
+    return GdipDrawImageRect(graphics, image, x, y, size.width(), size.height());
+}
+
+GpStatus WINAPI GdipDrawImageI(GpGraphics* graphics, GpImage* image, INT x, INT y)
+{
+    return GdipDrawImage(graphics, image, x, y);
+}
+
+GpStatus WINAPI GdipDrawImagePointsRect(GpGraphics* graphics, GpImage* image, const PointF* points,
+                                        INT count, REAL srcx, REAL srcy, REAL srcwidth,
+                                        REAL srcheight, GpUnit srcUnit,
+                                        const GpImageAttributes* imageAttributes, DrawImageAbort,
+                                        VOID*)
+{
+    if (!points || count != 3)
+        return count == 4 ? NotImplemented : InvalidParameter;
+    return DrawImageWith(graphics, image, ToQPoints(points, count),
+                         QRectF(srcx, srcy, srcwidth, srcheight), srcUnit, imageAttributes);
+}
+
+GpStatus WINAPI GdipDrawImagePointsRectI(GpGraphics* graphics, GpImage* image, const Point* points,
+                                         INT count, INT srcx, INT srcy, INT srcwidth, INT srcheight,
+                                         GpUnit srcUnit, const GpImageAttributes* imageAttributes,
+                                         DrawImageAbort callback, VOID* callbackData)
+{
+    if (!points || count != 3)
+        return count == 4 ? NotImplemented : InvalidParameter;
+    PointF f[3];
+    for (int i = 0; i < 3; ++i)
+        f[i] = PointF(points[i].X, points[i].Y);
+    return GdipDrawImagePointsRect(graphics, image, f, 3, srcx, srcy, srcwidth, srcheight, srcUnit,
+                                   imageAttributes, callback, callbackData);
+}
+
+GpStatus WINAPI GdipDrawImagePoints(GpGraphics* graphics, GpImage* image, const PointF* points,
+                                    INT count)
+{
+    if (!image)
+        return InvalidParameter;
+    const QRectF src = Bounds(image);
+    return GdipDrawImagePointsRect(graphics, image, points, count, src.x(), src.y(), src.width(),
+                                   src.height(), UnitPixel, nullptr, nullptr, nullptr);
+}
+
+GpStatus WINAPI GdipDrawImagePointsI(GpGraphics* graphics, GpImage* image, const Point* points,
+                                     INT count)
+{
+    if (!points || count != 3)
+        return count == 4 ? NotImplemented : InvalidParameter;
+    PointF f[3];
+    for (int i = 0; i < 3; ++i)
+        f[i] = PointF(points[i].X, points[i].Y);
+    return GdipDrawImagePoints(graphics, image, f, 3);
+}
+
+GpStatus WINAPI GdipDrawImagePointRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y,
+                                       REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight,
+                                       GpUnit srcUnit)
+{
+    return GdipDrawImageRectRect(graphics, image, x, y, srcwidth, srcheight, srcx, srcy, srcwidth,
+                                 srcheight, srcUnit, nullptr, nullptr, nullptr);
+}
+
+GpStatus WINAPI GdipDrawImagePointRectI(GpGraphics* graphics, GpImage* image, INT x, INT y,
+                                        INT srcx, INT srcy, INT srcwidth, INT srcheight,
+                                        GpUnit srcUnit)
+{
+    return GdipDrawImagePointRect(graphics, image, x, y, srcx, srcy, srcwidth, srcheight, srcUnit);
+}
+
+// Loading.
+
+GpStatus WINAPI GdipLoadImageFromStream(IStream* stream, GpImage** image)
+{
+    if (!stream || !image)
+        return InvalidParameter;
+    bool ok = false;
+    const QByteArray data = ReadStream(stream, &ok);
+    if (!ok)
+        return Win32Error;
+    return LoadImage(data, image);
+}
+
+GpStatus WINAPI GdipLoadImageFromStreamICM(IStream* stream, GpImage** image)
+{
+    return GdipLoadImageFromStream(stream, image);
+}
+
+GpStatus WINAPI GdipLoadImageFromFile(const WCHAR* filename, GpImage** image)
+{
+    if (!filename || !image)
+        return InvalidParameter;
+    *image = nullptr;
+    GpStatus status = Ok;
+    const QByteArray data = ReadFileBytes(filename, &status);
+    if (status != Ok)
+        return OutOfMemory == status ? status : status;
+    return LoadImage(data, image);
+}
+
+GpStatus WINAPI GdipLoadImageFromFileICM(const WCHAR* filename, GpImage** image)
+{
+    return GdipLoadImageFromFile(filename, image);
+}
+
+GpStatus WINAPI GdipCreateBitmapFromFile(const WCHAR* filename, GpBitmap** bitmap)
+{
+    if (!bitmap)
+        return InvalidParameter;
+    GpImage* image = nullptr;
+    const GpStatus status = GdipLoadImageFromFile(filename, &image);
+    *bitmap = dynamic_cast<GpBitmap*>(image);
+    if (status == Ok && !*bitmap) {
+        delete image; // a metafile is no bitmap
+        return UnknownImageFormat;
+    }
+    return status;
+}
+
+GpStatus WINAPI GdipCreateBitmapFromFileICM(const WCHAR* filename, GpBitmap** bitmap)
+{
+    return GdipCreateBitmapFromFile(filename, bitmap);
+}
+
+GpStatus WINAPI GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap)
+{
+    if (!bitmap)
+        return InvalidParameter;
+    GpImage* image = nullptr;
+    const GpStatus status = GdipLoadImageFromStream(stream, &image);
+    *bitmap = dynamic_cast<GpBitmap*>(image);
+    if (status == Ok && !*bitmap) {
+        delete image;
+        return UnknownImageFormat;
+    }
+    return status;
+}
+
+GpStatus WINAPI GdipCreateBitmapFromStreamICM(IStream* stream, GpBitmap** bitmap)
+{
+    return GdipCreateBitmapFromStream(stream, bitmap);
+}
+
+GpStatus WINAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format,
+                                          BYTE* scan0, GpBitmap** bitmap)
+{
+    if (!bitmap)
+        return InvalidParameter;
+    *bitmap = nullptr;
+    if (width <= 0 || height <= 0 || !KnownFormat(format))
+        return InvalidParameter;
+    const int bpp = static_cast<int>(GetPixelFormatSize(format));
+    if (scan0
+        && (stride == 0 || stride % 4 != 0
+            || std::abs(static_cast<long long>(stride)) * 8 < static_cast<long long>(width) * bpp))
+        return InvalidParameter;
+    auto* b = new GpBitmap;
+    b->m_format = format;
+    const QImage::Format storage = StorageFormat(format);
+    const bool direct = scan0 && stride > 0 && bpp == QImage::toPixelFormat(storage).bitsPerPixel()
+                        && format != PixelFormat16bppARGB1555;
+    if (direct) {
+        // The caller's memory is the bitmap, as GDI+ keeps it: drawing shows up there.
+        b->m_image = QImage(scan0, width, height, stride, storage);
+    } else {
+        b->m_image = QImage(width, height, storage);
+        if (b->m_image.isNull()) {
+            delete b;
+            return OutOfMemory;
+        }
+        b->m_image.fill(0);
+    }
+    if (storage == QImage::Format_Indexed8)
+        b->m_image.setColorTable(DefaultPalette(format));
+    if (scan0 && !direct) {
+        // Bottom-up buffers and packed formats are copied in.
+        const QImage::Format read =
+            storage == QImage::Format_ARGB32 && format != PixelFormat32bppARGB
+                ? QImage::Format_ARGB32
+                : storage;
+        (void)read;
+        for (int y = 0; y < height; ++y)
+            if (bpp <= 8 || bpp == QImage::toPixelFormat(storage).bitsPerPixel())
+                ReadRow(scan0 + static_cast<long long>(y) * stride, b->m_image, y, format, width);
+    }
+    if (b->m_image.isNull()) {
+        delete b;
+        return OutOfMemory;
+    }
+    *bitmap = b;
+    return Ok;
+}
+
+GpStatus WINAPI GdipCreateBitmapFromGraphics(INT width, INT height, GpGraphics* target,
+                                             GpBitmap** bitmap)
+{
+    if (!target)
+        return InvalidParameter;
+    const GpStatus status =
+        GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppPARGB, nullptr, bitmap);
+    if (status == Ok && target->m_bitmap) {
+        (*bitmap)->m_dpiX = target->m_bitmap->m_dpiX;
+        (*bitmap)->m_dpiY = target->m_bitmap->m_dpiY;
+    }
+    return status;
+}
+
+GpStatus WINAPI GdipCreateBitmapFromHBITMAP(HBITMAP hbm, HPALETTE, GpBitmap** bitmap)
+{
+    if (!bitmap)
+        return InvalidParameter;
+    auto* source = platform::internal::Handle<platform::internal::Bitmap>(hbm);
+    if (!source || source->m_image.isNull())
+        return InvalidParameter;
+    source->Pull();
+    const PixelFormat format = source->m_bpp == 24 ? PixelFormat24bppRGB : PixelFormat32bppRGB;
+    *bitmap = NewBitmap(source->m_image.convertToFormat(QImage::Format_RGB32), format);
+    return *bitmap ? Ok : OutOfMemory;
+}
+
+GpStatus WINAPI GdipCreateBitmapFromHICON(HICON hicon, GpBitmap** bitmap)
+{
+    if (!bitmap)
+        return InvalidParameter;
+    auto* icon =
+        platform::internal::Handle<platform::internal::Icon>(reinterpret_cast<HGDIOBJ>(hicon));
+    if (!icon || icon->m_color.isNull())
+        return InvalidParameter;
+    QImage argb;
+    if (icon->m_alpha) {
+        argb = icon->m_color.convertToFormat(QImage::Format_ARGB32);
+    } else {
+        // White in the mask shows the screen: those pixels become transparent.
+        argb = icon->m_color.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < argb.height(); ++y)
+            for (int x = 0; x < argb.width(); ++x)
+                if (y < icon->m_mask.height() && x < icon->m_mask.width()
+                    && (icon->m_mask.pixel(x, y) & 0xFFFFFF) != 0)
+                    argb.setPixel(x, y, 0);
+    }
+    *bitmap = NewBitmap(argb, PixelFormat32bppARGB);
+    return *bitmap ? Ok : OutOfMemory;
+}
+
+GpStatus WINAPI GdipCreateBitmapFromGdiDib(const BITMAPINFO* gdiBitmapInfo, VOID* gdiBitmapData,
+                                           GpBitmap** bitmap)
+{
+    if (!gdiBitmapInfo || !gdiBitmapData || !bitmap)
+        return InvalidParameter;
+    std::unique_ptr<platform::internal::Bitmap> dib(
+        platform::internal::NewDib(gdiBitmapInfo, DIB_RGB_COLORS, gdiBitmapData, false));
+    if (!dib)
+        return InvalidParameter;
+    const WORD bits = gdiBitmapInfo->bmiHeader.biBitCount;
+    const PixelFormat format = bits == 32 ? PixelFormat32bppRGB : PixelFormat24bppRGB;
+    *bitmap = NewBitmap(dib->m_image.convertToFormat(QImage::Format_RGB32), format);
+    return *bitmap ? Ok : OutOfMemory;
+}
+
+GpStatus WINAPI GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* hbmReturn, ARGB background)
+{
+    if (!bitmap || !hbmReturn)
+        return InvalidParameter;
+    const int w = bitmap->m_image.width(), h = bitmap->m_image.height();
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP hbm = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!hbm || !bits)
+        return OutOfMemory;
+    // The picture over the background, premultiplied as GDI's alpha blending takes it.
+    QImage composed(w, h, QImage::Format_ARGB32_Premultiplied);
+    composed.fill(QColor::fromRgba(background));
+    {
+        QPainter p(&composed);
+        p.drawImage(0, 0, bitmap->m_image);
+    }
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<BYTE*>(bits) + static_cast<size_t>(y) * w * 4,
+                    composed.constScanLine(y), static_cast<size_t>(w) * 4);
+    if (auto* gdi = platform::internal::Handle<platform::internal::Bitmap>(hbm))
+        gdi->Pull();
+    *hbmReturn = hbm;
+    return Ok;
+}
+
+GpStatus WINAPI GdipCreateHICONFromBitmap(GpBitmap* bitmap, HICON* hbmReturn)
+{
+    if (!bitmap || !hbmReturn)
+        return InvalidParameter;
+    *hbmReturn = platform::internal::CreateIconFromImage(bitmap->Argb(), true, POINT{0, 0});
+    return *hbmReturn ? Ok : OutOfMemory;
+}
+
+GpStatus WINAPI GdipCloneBitmapArea(REAL x, REAL y, REAL width, REAL height, PixelFormat format,
+                                    GpBitmap* srcBitmap, GpBitmap** dstBitmap)
+{
+    if (!srcBitmap || !dstBitmap)
+        return InvalidParameter;
+    const QRect area(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)),
+                     static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
+    if (area.isEmpty() || !srcBitmap->m_image.rect().contains(area))
+        return InvalidParameter;
+    if (format == PixelFormatDontCare)
+        format = srcBitmap->m_format;
+    if (!KnownFormat(format))
+        return InvalidParameter;
+    const QImage part = srcBitmap->m_image.copy(area);
+    auto* b = new GpBitmap;
+    CopyMeta(*b, *srcBitmap);
+    b->m_format = format;
+    b->m_image = ToStorage(part, format,
+                           IsIndexedPixelFormat(format) && IsIndexedPixelFormat(srcBitmap->m_format)
+                               ? srcBitmap->m_image.colorTable()
+                               : QList<QRgb>());
+    if (b->m_image.isNull()) {
+        delete b;
+        return OutOfMemory;
+    }
+    *dstBitmap = b;
+    return Ok;
+}
+
+GpStatus WINAPI GdipCloneBitmapAreaI(INT x, INT y, INT width, INT height, PixelFormat format,
+                                     GpBitmap* srcBitmap, GpBitmap** dstBitmap)
+{
+    return GdipCloneBitmapArea(x, y, width, height, format, srcBitmap, dstBitmap);
+}
+
+GpStatus WINAPI GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* color)
+{
+    if (!bitmap || !color)
+        return InvalidParameter;
+    if (bitmap->m_locked)
+        return WrongState;
+    if (!bitmap->m_image.valid(x, y))
+        return InvalidParameter;
+    *color = bitmap->m_image.pixel(x, y);
+    return Ok;
+}
+
+GpStatus WINAPI GdipBitmapSetPixel(GpBitmap* bitmap, INT x, INT y, ARGB color)
+{
+    if (!bitmap)
+        return InvalidParameter;
+    if (bitmap->m_locked)
+        return WrongState;
+    if (!bitmap->m_image.valid(x, y) || IsIndexedPixelFormat(bitmap->m_format))
+        return InvalidParameter;
+    bitmap->m_image.setPixelColor(x, y, QColor::fromRgba(color));
+    return Ok;
+}
+
+GpStatus WINAPI GdipBitmapSetResolution(GpBitmap* bitmap, REAL xdpi, REAL ydpi)
+{
+    if (!bitmap || !(xdpi > 0) || !(ydpi > 0))
+        return InvalidParameter;
+    bitmap->m_dpiX = xdpi;
+    bitmap->m_dpiY = ydpi;
+    return Ok;
+}
+
+GpStatus WINAPI GdipBitmapLockBits(GpBitmap* bitmap, const Rect* rect, UINT flags,
+                                   PixelFormat format, BitmapData* data)
+{
+    if (!bitmap || !data || !KnownFormat(format))
+        return InvalidParameter;
+    const QRect whole = bitmap->m_image.rect();
+    const QRect area = rect ? QRect(rect->X, rect->Y, rect->Width, rect->Height) : whole;
+    if (area.isEmpty() || !whole.contains(area)
+        || !(flags & (ImageLockModeRead | ImageLockModeWrite)))
+        return InvalidParameter;
+    if (bitmap->m_locked)
+        return WrongState;
+    const QImage::Format layout = StorageFormat(format);
+    const int bpp = static_cast<int>(GetPixelFormatSize(format));
+    if (bpp > 32 || format == PixelFormat16bppARGB1555)
+        return NotImplemented;
+    if (IsIndexedPixelFormat(format) && !IsIndexedPixelFormat(bitmap->m_format)
+        && (flags & ImageLockModeWrite))
+        return InvalidParameter;
+    const INT stride = ((area.width() * bpp + 31) / 32) * 4;
+    BYTE* scan0;
+    INT useStride;
+    if (flags & ImageLockModeUserInputBuf) {
+        if (!data->Scan0 || std::abs(data->Stride) < stride)
+            return InvalidParameter;
+        scan0 = static_cast<BYTE*>(data->Scan0);
+        useStride = data->Stride;
+    } else {
+        bitmap->m_lockBuffer.assign(static_cast<size_t>(stride) * area.height(), 0);
+        scan0 = bitmap->m_lockBuffer.data();
+        useStride = stride;
+    }
+    if (flags & ImageLockModeRead) {
+        QImage converted =
+            ToStorage(bitmap->m_image.copy(area), format,
+                      IsIndexedPixelFormat(format) && IsIndexedPixelFormat(bitmap->m_format)
+                          ? bitmap->m_image.colorTable()
+                          : QList<QRgb>());
+        if (converted.format() != layout)
+            converted = converted.convertToFormat(layout);
+        for (int y = 0; y < area.height(); ++y)
+            WriteRow(scan0 + static_cast<long long>(y) * useStride, converted, y, format,
+                     area.width());
+    }
+    data->Width = static_cast<UINT>(area.width());
+    data->Height = static_cast<UINT>(area.height());
+    data->Stride = useStride;
+    data->PixelFormat = format;
+    data->Scan0 = scan0;
+    data->Reserved = 0;
+    bitmap->m_locked = true;
+    bitmap->m_lockRect = Rect(area.x(), area.y(), area.width(), area.height());
+    bitmap->m_lockFlags = flags;
+    bitmap->m_lockFormat = format;
+    return Ok;
+}
+
+GpStatus WINAPI GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* data)
+{
+    if (!bitmap || !data)
+        return InvalidParameter;
+    if (!bitmap->m_locked)
+        return WrongState;
+    bitmap->m_locked = false;
+    if (bitmap->m_lockFlags & ImageLockModeWrite) {
+        const Rect& r = bitmap->m_lockRect;
+        const PixelFormat format = bitmap->m_lockFormat;
+        QImage written(r.Width, r.Height, StorageFormat(format));
+        if (written.isNull())
+            return OutOfMemory;
+        if (written.format() == QImage::Format_Indexed8)
+            written.setColorTable(IsIndexedPixelFormat(bitmap->m_format)
+                                      ? bitmap->m_image.colorTable()
+                                      : DefaultPalette(format));
+        const auto* scan0 = static_cast<const BYTE*>(data->Scan0);
+        for (int y = 0; y < r.Height; ++y)
+            ReadRow(scan0 + static_cast<long long>(y) * data->Stride, written, y, format, r.Width);
+        const QImage stored = ToStorage(
+            written, bitmap->m_format,
+            IsIndexedPixelFormat(bitmap->m_format) ? bitmap->m_image.colorTable() : QList<QRgb>());
+        // Pixels replace pixels: no blending of what was written.
+        const int bytes = stored.bytesPerLine() < bitmap->m_image.bytesPerLine()
+                              ? static_cast<int>(stored.bytesPerLine())
+                              : static_cast<int>(bitmap->m_image.bytesPerLine());
+        const int pixelBytes = bitmap->m_image.depth() / 8;
+        for (int y = 0; y < r.Height; ++y)
+            std::memcpy(bitmap->m_image.scanLine(r.Y + y) + r.X * pixelBytes,
+                        stored.constScanLine(y),
+                        static_cast<size_t>(std::min(bytes, r.Width * pixelBytes)));
+    }
+    bitmap->m_lockBuffer.clear();
+    bitmap->m_lockBuffer.shrink_to_fit();
+    return Ok;
+}
+
+GpStatus WINAPI GdipCreateCachedBitmap(GpBitmap* bitmap, GpGraphics* graphics,
+                                       GpCachedBitmap** cachedBitmap)
+{
+    if (!bitmap || !graphics || !cachedBitmap)
+        return InvalidParameter;
+    auto* cached = new GpCachedBitmap;
+    cached->m_image = BitmapForDrawing(*bitmap);
+    *cachedBitmap = cached;
+    return Ok;
+}
+
+GpStatus WINAPI GdipDeleteCachedBitmap(GpCachedBitmap* cachedBitmap)
+{
+    if (!cachedBitmap)
+        return InvalidParameter;
+    delete cachedBitmap;
+    return Ok;
+}
+
+GpStatus WINAPI GdipDrawCachedBitmap(GpGraphics* graphics, GpCachedBitmap* cachedBitmap, INT x,
+                                     INT y)
+{
+    if (!graphics || !cachedBitmap)
+        return InvalidParameter;
+    // A cached bitmap follows only the translation of the world transform.
+    const QTransform device = graphics->DeviceTransform();
+    return graphics->Paint([&](QPainter& p) {
+        const QPointF at = device.map(QPointF(x, y))
+                           - (graphics->HalfPixelShift() ? QPointF(0.5, 0.5) : QPointF(0, 0));
+        p.setTransform(p.transform() * device.inverted());
+        p.drawImage(QPointF(std::round(at.x()), std::round(at.y())), cachedBitmap->m_image);
+    });
+}
+
+// Image properties.
+
+GpStatus WINAPI GdipCloneImage(GpImage* image, GpImage** cloneImage)
+{
+    if (!image || !cloneImage)
+        return InvalidParameter;
+    *cloneImage = image->Clone();
+    return Ok;
+}
+
+GpStatus WINAPI GdipDisposeImage(GpImage* image)
+{
+    if (!image)
+        return InvalidParameter;
+    delete image;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetImageType(GpImage* image, ImageType* type)
+{
+    if (!image || !type)
+        return InvalidParameter;
+    *type = image->m_type;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetImageWidth(GpImage* image, UINT* width)
+{
+    if (!image || !width)
+        return InvalidParameter;
+    *width = static_cast<UINT>(std::lround(image->Size().width()));
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetImageHeight(GpImage* image, UINT* height)
+{
+    if (!image || !height)
+        return InvalidParameter;
+    *height = static_cast<UINT>(std::lround(image->Size().height()));
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetImageDimension(GpImage* image, REAL* width, REAL* height)
+{
+    if (!image || !width || !height)
+        return InvalidParameter;
+    *width = static_cast<REAL>(image->Size().width());
+    *height = static_cast<REAL>(image->Size().height());
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetImageBounds(GpImage* image, RectF* srcRect, GpUnit* srcUnit)
+{
+    if (!image || !srcRect || !srcUnit)
+        return InvalidParameter;
+    const QRectF r = Bounds(image);
+    *srcRect = RectF(r.x(), r.y(), r.width(), r.height());
+    *srcUnit = UnitPixel;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetImagePixelFormat(GpImage* image, PixelFormat* format)
+{
+    if (!image || !format)
+        return InvalidParameter;
+    const auto* bitmap = dynamic_cast<GpBitmap*>(image);
+    *format = bitmap ? bitmap->m_format : PixelFormat32bppRGB;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetImageRawFormat(GpImage* image, GUID* format)
+{
+    if (!image || !format)
+        return InvalidParameter;
+    *format = image->m_raw;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetImageFlags(GpImage* image, UINT* flags)
+{
+    if (!image || !flags)
+        return InvalidParameter;
+    UINT f = ImageFlagsColorSpaceRGB;
+    if (const auto* bitmap = dynamic_cast<GpBitmap*>(image)) {
+        if (IsAlphaPixelFormat(bitmap->m_format)
+            || (IsIndexedPixelFormat(bitmap->m_format) && bitmap->m_image.hasAlphaChannel()))
+            f |= ImageFlagsHasAlpha;
+        if (bitmap->m_raw != ImageFormatMemoryBMP)
+            f |= ImageFlagsHasRealPixelSize | ImageFlagsHasRealDPI | ImageFlagsReadOnly;
+    }
+    *flags = f;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetImageHorizontalResolution(GpImage* image, REAL* resolution)
+{
+    if (!image || !resolution)
+        return InvalidParameter;
+    *resolution = image->m_dpiX;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetImageVerticalResolution(GpImage* image, REAL* resolution)
+{
+    if (!image || !resolution)
+        return InvalidParameter;
+    *resolution = image->m_dpiY;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetImagePaletteSize(GpImage* image, INT* size)
+{
+    auto* bitmap = dynamic_cast<GpBitmap*>(image);
+    if (!bitmap || !size)
+        return InvalidParameter;
+    const qsizetype count = bitmap->m_image.colorTable().size();
+    *size = static_cast<INT>(sizeof(ColorPalette) + sizeof(ARGB) * (count > 0 ? count - 1 : 0));
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetImagePalette(GpImage* image, ColorPalette* palette, INT size)
+{
+    auto* bitmap = dynamic_cast<GpBitmap*>(image);
+    INT needed = 0;
+    if (!bitmap || !palette || GdipGetImagePaletteSize(image, &needed) != Ok || size < needed)
+        return InvalidParameter;
+    const QList<QRgb> table = bitmap->m_image.colorTable();
+    palette->Flags = 0;
+    palette->Count = static_cast<UINT>(table.size());
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        palette->Entries[i] = table[i];
+        if (qAlpha(table[i]) != 255)
+            palette->Flags |= PaletteFlagsHasAlpha;
+    }
+    return Ok;
+}
+
+GpStatus WINAPI GdipSetImagePalette(GpImage* image, const ColorPalette* palette)
+{
+    auto* bitmap = dynamic_cast<GpBitmap*>(image);
+    if (!bitmap || !palette || palette->Count == 0 || palette->Count > 256)
+        return InvalidParameter;
+    if (bitmap->m_image.format() != QImage::Format_Indexed8)
+        return Ok; // a palette means nothing to direct colours
+    QList<QRgb> table(palette->Entries, palette->Entries + palette->Count);
+    while (table.size() < bitmap->m_image.colorCount())
+        table.append(0xFF000000);
+    bitmap->m_image.setColorTable(table);
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetImageThumbnail(GpImage* image, UINT thumbWidth, UINT thumbHeight,
+                                      GpImage** thumbImage, GetThumbnailImageAbort, VOID*)
+{
+    if (!image || !thumbImage)
+        return InvalidParameter;
+    if (thumbWidth == 0 && thumbHeight == 0)
+        thumbWidth = thumbHeight = 120;
+    const QImage pixels = BitmapForDrawing(*image);
+    if (pixels.isNull())
+        return OutOfMemory;
+    const QImage scaled = pixels.scaled(static_cast<int>(thumbWidth), static_cast<int>(thumbHeight),
+                                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    GpBitmap* thumb = NewBitmap(scaled, PixelFormat32bppPARGB);
+    if (!thumb)
+        return OutOfMemory;
+    *thumbImage = thumb;
+    return Ok;
+}
+
+GpStatus WINAPI GdipImageRotateFlip(GpImage* image, RotateFlipType rfType)
+{
+    auto* bitmap = dynamic_cast<GpBitmap*>(image);
+    if (!image)
+        return InvalidParameter;
+    if (!bitmap)
+        return NotImplemented;
+    if (bitmap->m_locked)
+        return WrongState;
+    const QList<QRgb> table = bitmap->m_image.colorTable();
+    bitmap->m_image = ToStorage(Rotated(bitmap->m_image, rfType), bitmap->m_format, table);
+    if (!bitmap->m_frames.empty())
+        bitmap->m_frames[bitmap->m_activeFrame] = bitmap->m_image;
+    return Ok;
+}
+
+GpStatus WINAPI GdipImageGetFrameDimensionsCount(GpImage* image, UINT* count)
+{
+    if (!image || !count)
+        return InvalidParameter;
+    *count = 1;
+    return Ok;
+}
+
+static GUID FrameDimensionOf(const GpImage* image)
+{
+    return image->m_raw == ImageFormatGIF ? FrameDimensionTime : FrameDimensionPage;
+}
+
+GpStatus WINAPI GdipImageGetFrameDimensionsList(GpImage* image, GUID* dimensionIDs, UINT count)
+{
+    if (!image || !dimensionIDs || count < 1)
+        return InvalidParameter;
+    dimensionIDs[0] = FrameDimensionOf(image);
+    return Ok;
+}
+
+GpStatus WINAPI GdipImageGetFrameCount(GpImage* image, const GUID* dimensionID, UINT* count)
+{
+    if (!image || !dimensionID || !count)
+        return InvalidParameter;
+    if (*dimensionID != FrameDimensionOf(image))
+        return InvalidParameter;
+    const auto* bitmap = dynamic_cast<GpBitmap*>(image);
+    *count = bitmap && !bitmap->m_frames.empty() ? static_cast<UINT>(bitmap->m_frames.size()) : 1;
+    return Ok;
+}
+
+GpStatus WINAPI GdipImageSelectActiveFrame(GpImage* image, const GUID* dimensionID, UINT frameIndex)
+{
+    if (!image || !dimensionID)
+        return InvalidParameter;
+    UINT count = 0;
+    const GpStatus status = GdipImageGetFrameCount(image, dimensionID, &count);
+    if (status != Ok)
+        return status;
+    if (frameIndex >= count)
+        return InvalidParameter;
+    auto* bitmap = dynamic_cast<GpBitmap*>(image);
+    if (bitmap && !bitmap->m_frames.empty()) {
+        if (bitmap->m_locked)
+            return WrongState;
+        bitmap->m_frames[bitmap->m_activeFrame] = bitmap->m_image; // keeps drawing done on it
+        bitmap->m_activeFrame = frameIndex;
+        bitmap->m_image = bitmap->m_frames[frameIndex];
+    }
+    return Ok;
+}
+
+namespace {
+
+struct Property
+{
+    PROPID m_id;
+    WORD m_type;
+    QByteArray m_value;
+};
+
+std::vector<Property> PropertiesOf(const GpImage* image)
+{
+    std::vector<Property> result;
+    const auto* bitmap = dynamic_cast<const GpBitmap*>(image);
+    if (!bitmap || image->m_raw != ImageFormatGIF)
+        return result;
+    QByteArray delays;
+    const size_t frames = std::max<size_t>(1, bitmap->m_frames.size());
+    for (size_t i = 0; i < frames; ++i) {
+        const LONG d = i < bitmap->m_delays.size() ? bitmap->m_delays[i] : 0;
+        delays.append(reinterpret_cast<const char*>(&d), sizeof d);
+    }
+    result.push_back({PropertyTagFrameDelay, PropertyTagTypeLong, delays});
+    if (frames > 1) {
+        const WORD loops = static_cast<WORD>(bitmap->m_loopCount);
+        result.push_back({PropertyTagLoopCount, PropertyTagTypeShort,
+                          QByteArray(reinterpret_cast<const char*>(&loops), sizeof loops)});
+    }
+    return result;
+}
+
+} // namespace
+
+GpStatus WINAPI GdipGetPropertyCount(GpImage* image, UINT* numOfProperty)
+{
+    if (!image || !numOfProperty)
+        return InvalidParameter;
+    *numOfProperty = static_cast<UINT>(PropertiesOf(image).size());
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetPropertyIdList(GpImage* image, UINT numOfProperty, PROPID* list)
+{
+    if (!image || !list)
+        return InvalidParameter;
+    const auto properties = PropertiesOf(image);
+    if (numOfProperty != properties.size())
+        return InvalidParameter;
+    for (size_t i = 0; i < properties.size(); ++i)
+        list[i] = properties[i].m_id;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetPropertyItemSize(GpImage* image, PROPID propId, UINT* size)
+{
+    if (!image || !size)
+        return InvalidParameter;
+    for (const Property& p : PropertiesOf(image)) {
+        if (p.m_id == propId) {
+            *size = static_cast<UINT>(sizeof(PropertyItem) + p.m_value.size());
+            return Ok;
+        }
+    }
+    return PropertyNotFound;
+}
+
+GpStatus WINAPI GdipGetPropertyItem(GpImage* image, PROPID propId, UINT propSize,
+                                    PropertyItem* buffer)
+{
+    if (!image || !buffer)
+        return InvalidParameter;
+    for (const Property& p : PropertiesOf(image)) {
+        if (p.m_id != propId)
+            continue;
+        if (propSize != sizeof(PropertyItem) + p.m_value.size())
+            return InvalidParameter;
+        // The value follows the item in the caller's buffer.
+        buffer->id = p.m_id;
+        buffer->type = p.m_type;
+        buffer->length = static_cast<ULONG>(p.m_value.size());
+        buffer->value = reinterpret_cast<BYTE*>(buffer) + sizeof(PropertyItem);
+        std::memcpy(buffer->value, p.m_value.constData(), static_cast<size_t>(p.m_value.size()));
+        return Ok;
+    }
+    return PropertyNotFound;
+}
+
+// Codecs.
+
+GpStatus WINAPI GdipGetImageEncodersSize(UINT* numEncoders, UINT* size)
+{
+    return CodecsSize(true, numEncoders, size);
+}
+
+GpStatus WINAPI GdipGetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encoders)
+{
+    return FillCodecs(true, numEncoders, size, encoders);
+}
+
+GpStatus WINAPI GdipGetImageDecodersSize(UINT* numDecoders, UINT* size)
+{
+    return CodecsSize(false, numDecoders, size);
+}
+
+GpStatus WINAPI GdipGetImageDecoders(UINT numDecoders, UINT size, ImageCodecInfo* decoders)
+{
+    return FillCodecs(false, numDecoders, size, decoders);
+}
+
+GpStatus WINAPI GdipSaveImageToFile(GpImage* image, const WCHAR* filename,
+                                    const CLSID* clsidEncoder,
+                                    const EncoderParameters* encoderParams)
+{
+    if (!image || !filename || !clsidEncoder)
+        return InvalidParameter;
+    QByteArray bytes;
+    const GpStatus status = Encode(image, clsidEncoder, encoderParams, &bytes);
+    if (status != Ok)
+        return status;
+    std::ofstream out(FromWide(filename).toStdString(), std::ios::binary | std::ios::trunc);
+    if (!out)
+        return Win32Error;
+    out.write(bytes.constData(), bytes.size());
+    return out.good() ? Ok : Win32Error;
+}
+
+GpStatus WINAPI GdipSaveImageToStream(GpImage* image, IStream* stream, const CLSID* clsidEncoder,
+                                      const EncoderParameters* encoderParams)
+{
+    if (!image || !stream || !clsidEncoder)
+        return InvalidParameter;
+    QByteArray bytes;
+    const GpStatus status = Encode(image, clsidEncoder, encoderParams, &bytes);
+    return status == Ok ? WriteStream(stream, bytes) : status;
+}
+
+// Image attributes.
+
+GpStatus WINAPI GdipCreateImageAttributes(GpImageAttributes** imageattr)
+{
+    if (!imageattr)
+        return InvalidParameter;
+    *imageattr = new GpImageAttributes;
+    return Ok;
+}
+
+GpStatus WINAPI GdipCloneImageAttributes(const GpImageAttributes* imageattr,
+                                         GpImageAttributes** cloneImageattr)
+{
+    if (!imageattr || !cloneImageattr)
+        return InvalidParameter;
+    *cloneImageattr = new GpImageAttributes(*imageattr);
+    return Ok;
+}
+
+GpStatus WINAPI GdipDisposeImageAttributes(GpImageAttributes* imageattr)
+{
+    if (!imageattr)
+        return InvalidParameter;
+    delete imageattr;
+    return Ok;
+}
+
+GpStatus WINAPI GdipResetImageAttributes(GpImageAttributes* imageattr, ColorAdjustType)
+{
+    if (!imageattr)
+        return InvalidParameter;
+    *imageattr = GpImageAttributes();
+    return Ok;
+}
+
+// Only the settings for bitmaps (and the default ones, which bitmaps use) reach pictures.
+static bool ForBitmaps(ColorAdjustType type)
+{
+    return type == ColorAdjustTypeDefault || type == ColorAdjustTypeBitmap;
+}
+
+GpStatus WINAPI GdipSetImageAttributesColorMatrix(GpImageAttributes* imageattr,
+                                                  ColorAdjustType type, BOOL enableFlag,
+                                                  const ColorMatrix* colorMatrix,
+                                                  const ColorMatrix* grayMatrix,
+                                                  ColorMatrixFlags flags)
+{
+    if (!imageattr || type < ColorAdjustTypeDefault || type >= ColorAdjustTypeCount)
+        return InvalidParameter;
+    if (!ForBitmaps(type))
+        return Ok;
+    if (!enableFlag) {
+        imageattr->m_hasMatrix = false;
+        return Ok;
+    }
+    if (!colorMatrix || (flags == ColorMatrixFlagsAltGray && !grayMatrix)
+        || flags > ColorMatrixFlagsAltGray)
+        return InvalidParameter;
+    imageattr->m_hasMatrix = true;
+    imageattr->m_matrix = *colorMatrix;
+    if (grayMatrix)
+        imageattr->m_grayMatrix = *grayMatrix;
+    imageattr->m_matrixFlags = flags;
+    return Ok;
+}
+
+GpStatus WINAPI GdipSetImageAttributesColorKeys(GpImageAttributes* imageattr, ColorAdjustType type,
+                                                BOOL enableFlag, ARGB colorLow, ARGB colorHigh)
+{
+    if (!imageattr)
+        return InvalidParameter;
+    if (!ForBitmaps(type))
+        return Ok;
+    imageattr->m_hasKeys = enableFlag != FALSE;
+    imageattr->m_keyLow = colorLow;
+    imageattr->m_keyHigh = colorHigh;
+    return Ok;
+}
+
+GpStatus WINAPI GdipSetImageAttributesGamma(GpImageAttributes* imageattr, ColorAdjustType type,
+                                            BOOL enableFlag, REAL gamma)
+{
+    if (!imageattr || (enableFlag && !(gamma > 0)))
+        return InvalidParameter;
+    if (!ForBitmaps(type))
+        return Ok;
+    imageattr->m_hasGamma = enableFlag != FALSE;
+    imageattr->m_gamma = gamma;
+    return Ok;
+}
+
+GpStatus WINAPI GdipSetImageAttributesWrapMode(GpImageAttributes* imageAttr, WrapMode wrap, ARGB,
+                                               BOOL)
+{
+    if (!imageAttr)
+        return InvalidParameter;
+    imageAttr->m_wrap = wrap;
+    return Ok;
+}
+
+GpStatus WINAPI GdipSetImageAttributesRemapTable(GpImageAttributes* imageattr, ColorAdjustType type,
+                                                 BOOL enableFlag, UINT mapSize, const ColorMap* map)
+{
+    if (!imageattr || (enableFlag && (!map || mapSize == 0)))
+        return InvalidParameter;
+    if (!ForBitmaps(type))
+        return Ok;
+    if (enableFlag)
+        imageattr->m_remap.assign(map, map + mapSize);
+    else
+        imageattr->m_remap.clear();
+    return Ok;
+}
+
+// Metafiles.
+
+GpStatus WINAPI GdipCreateMetafileFromFile(const WCHAR* file, GpMetafile** metafile)
+{
+    if (!file || !metafile)
+        return InvalidParameter;
+    *metafile = nullptr;
+    GpStatus status = Ok;
+    const QByteArray data = ReadFileBytes(file, &status);
+    return status == Ok ? LoadMetafile(data, metafile) : status;
+}
+
+GpStatus WINAPI GdipCreateMetafileFromStream(IStream* stream, GpMetafile** metafile)
+{
+    if (!stream || !metafile)
+        return InvalidParameter;
+    *metafile = nullptr;
+    bool ok = false;
+    const QByteArray data = ReadStream(stream, &ok);
+    return ok ? LoadMetafile(data, metafile) : Win32Error;
+}
+
+GpStatus WINAPI GdipCreateMetafileFromEmf(HENHMETAFILE hEmf, BOOL, GpMetafile** metafile)
+{
+    if (!hEmf || !metafile)
+        return InvalidParameter;
+    return NotImplemented; // GDI's enhanced metafiles are not recorded by the layer
+}
+
+GpStatus WINAPI GdipCreateMetafileFromWmf(HMETAFILE hWmf, BOOL, const void*, GpMetafile** metafile)
+{
+    if (!hWmf || !metafile)
+        return InvalidParameter;
+    return NotImplemented;
+}
+
+static qreal FrameUnitPixels(MetafileFrameUnit unit)
+{
+    if (unit == MetafileFrameUnitGdi)
+        return 96.0 / 2540.0; // hundredths of a millimetre
+    return UnitToPixels(static_cast<Unit>(unit));
+}
+
+GpStatus WINAPI GdipRecordMetafile(HDC referenceHdc, EmfType type, const RectF* frameRect,
+                                   MetafileFrameUnit frameUnit, const WCHAR*, GpMetafile** metafile)
+{
+    if (!metafile || type < EmfTypeEmfOnly || type > EmfTypeEmfPlusDual
+        || frameUnit < MetafileFrameUnitPixel || frameUnit > MetafileFrameUnitGdi)
+        return InvalidParameter;
+    (void)referenceHdc;
+    auto* m = new GpMetafile;
+    m->m_recording = true;
+    m->m_raw = ImageFormatEMF;
+    if (frameRect && frameRect->Width > 0 && frameRect->Height > 0) {
+        const qreal k = FrameUnitPixels(frameUnit);
+        m->m_frame =
+            QRectF(frameRect->X * k, frameRect->Y * k, frameRect->Width * k, frameRect->Height * k);
+    }
+    *metafile = m;
+    return Ok;
+}
+
+GpStatus WINAPI GdipRecordMetafileI(HDC referenceHdc, EmfType type, const Rect* frameRect,
+                                    MetafileFrameUnit frameUnit, const WCHAR* description,
+                                    GpMetafile** metafile)
+{
+    RectF r;
+    if (frameRect)
+        r = RectF(frameRect->X, frameRect->Y, frameRect->Width, frameRect->Height);
+    return GdipRecordMetafile(referenceHdc, type, frameRect ? &r : nullptr, frameUnit, description,
+                              metafile);
+}
+
+GpStatus WINAPI GdipRecordMetafileFileName(const WCHAR* fileName, HDC referenceHdc, EmfType type,
+                                           const RectF* frameRect, MetafileFrameUnit frameUnit,
+                                           const WCHAR* description, GpMetafile** metafile)
+{
+    if (!fileName)
+        return InvalidParameter;
+    const GpStatus status =
+        GdipRecordMetafile(referenceHdc, type, frameRect, frameUnit, description, metafile);
+    if (status == Ok)
+        (*metafile)->m_fileName = FromWide(fileName).toStdString();
+    return status;
+}
+
+GpStatus WINAPI GdipRecordMetafileStream(IStream* stream, HDC referenceHdc, EmfType type,
+                                         const RectF* frameRect, MetafileFrameUnit frameUnit,
+                                         const WCHAR* description, GpMetafile** metafile)
+{
+    if (!stream)
+        return InvalidParameter;
+    const GpStatus status =
+        GdipRecordMetafile(referenceHdc, type, frameRect, frameUnit, description, metafile);
+    if (status == Ok) {
+        stream->AddRef();
+        (*metafile)->m_stream = stream;
+    }
+    return status;
+}
+
+} // namespace DllExports
+} // namespace Gdiplus

@@ -1,0 +1,434 @@
+#pragma once
+
+// The objects behind the flat API's pointers.
+
+#include <gdiplusflat.h>
+
+#include <QColor>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPicture>
+#include <QTransform>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+Q_DECLARE_LOGGING_CATEGORY(lcGdiplus)
+
+namespace Gdiplus {
+
+class GpMatrix
+{
+public:
+    QTransform m_m;
+};
+
+enum PathPointType : BYTE {
+    PathPointTypeStart = 0,
+    PathPointTypeLine = 1,
+    PathPointTypeBezier = 3,
+    PathPointTypePathTypeMask = 0x07,
+    PathPointTypeDashMode = 0x10,
+    PathPointTypePathMarker = 0x20,
+    PathPointTypeCloseSubpath = 0x80,
+};
+
+class GpPath
+{
+public:
+    QPainterPath ToQPath() const;
+    void AddQPath(const QPainterPath& path, bool connect = false);
+    void AddPoint(QPointF point, BYTE type);
+    void AddLines(const QPointF* points, int count);
+    void AddBeziers(const QPointF* points, int count); // count = 1 + 3n
+    /// Starts a new figure at the next point unless connect and a figure is open.
+    void BeginFigure(bool connect);
+
+    std::vector<PointF> m_points;
+    std::vector<BYTE> m_types;
+    FillMode m_fill = FillModeAlternate;
+    bool m_newFigure = true;
+};
+
+class GpPathIterator
+{
+public:
+    const GpPath* m_path = nullptr;
+    std::vector<std::pair<int, int>> m_subpaths; // first and last index
+    size_t m_next = 0;
+};
+
+// A region is an area in world units; an infinite one stays marked so its bounds answer as
+// GDI+'s do.
+class GpRegion
+{
+public:
+    void SetInfinite();
+    void Combine(const QPainterPath& other, bool otherInfinite, CombineMode mode);
+
+    QPainterPath m_path;
+    bool m_infinite = false;
+};
+
+class GpImage;
+class GpImageAttributes;
+
+class GpBrush
+{
+public:
+    explicit GpBrush(BrushType type)
+        : m_type(type)
+    {}
+    virtual ~GpBrush() = default;
+    virtual GpBrush* Clone() const = 0;
+    /// The brush to fill with; device is painter's logical-to-device transform and area the
+    /// device bounds of what is filled (path gradients are rasterised there).
+    virtual QBrush ToQBrush(const QTransform& device, const QRectF& area) const = 0;
+
+    BrushType m_type;
+};
+
+class GpSolidFill : public GpBrush
+{
+public:
+    GpSolidFill()
+        : GpBrush(BrushTypeSolidColor)
+    {}
+    GpBrush* Clone() const override { return new GpSolidFill(*this); }
+    QBrush ToQBrush(const QTransform&, const QRectF&) const override;
+    ARGB m_color = 0;
+};
+
+class GpHatch : public GpBrush
+{
+public:
+    GpHatch()
+        : GpBrush(BrushTypeHatchFill)
+    {}
+    GpBrush* Clone() const override { return new GpHatch(*this); }
+    QBrush ToQBrush(const QTransform& device, const QRectF&) const override;
+    HatchStyle m_style = HatchStyleHorizontal;
+    ARGB m_fore = 0;
+    ARGB m_back = 0;
+};
+
+class GpTexture : public GpBrush
+{
+public:
+    GpTexture()
+        : GpBrush(BrushTypeTextureFill)
+    {}
+    ~GpTexture() override;
+    GpTexture(const GpTexture& other);
+    GpBrush* Clone() const override { return new GpTexture(*this); }
+    QBrush ToQBrush(const QTransform& device, const QRectF&) const override;
+    GpImage* m_image = nullptr; // owned copy
+    QImage m_tile;              // the area in use, flipped copies added for the wrap mode
+    WrapMode m_wrap = WrapModeTile;
+    QTransform m_transform;
+    void MakeTile(const QRectF& area);
+    QRectF m_area;
+};
+
+class GpLineGradient : public GpBrush
+{
+public:
+    GpLineGradient()
+        : GpBrush(BrushTypeLinearGradient)
+    {}
+    GpBrush* Clone() const override { return new GpLineGradient(*this); }
+    QBrush ToQBrush(const QTransform& device, const QRectF&) const override;
+    QPointF m_start;
+    QPointF m_end;
+    ARGB m_colors[2] = {0, 0};
+    RectF m_rect;
+    std::vector<REAL> m_blend{1.0f}; // factors, empty unless set
+    std::vector<REAL> m_blendPositions{0.0f};
+    std::vector<ARGB> m_presetColors;
+    std::vector<REAL> m_presetPositions;
+    WrapMode m_wrap = WrapModeTile;
+    BOOL m_gamma = FALSE;
+    QTransform m_transform;
+};
+
+class GpPathGradient : public GpBrush
+{
+public:
+    GpPathGradient()
+        : GpBrush(BrushTypePathGradient)
+    {}
+    GpBrush* Clone() const override { return new GpPathGradient(*this); }
+    QBrush ToQBrush(const QTransform& device, const QRectF& area) const override;
+    /// The colour at a point in brush space; transparent outside the boundary.
+    QRgb ColorAt(QPointF p) const;
+    std::vector<QPointF> m_boundary; // a closed polygon
+    ARGB m_center = 0xFF000000;
+    QPointF m_centerPoint;
+    std::vector<ARGB> m_surround{0xFFFFFFFF};
+    std::vector<REAL> m_blend;
+    std::vector<REAL> m_blendPositions;
+    std::vector<ARGB> m_presetColors;
+    std::vector<REAL> m_presetPositions;
+    REAL m_focusX = 0;
+    REAL m_focusY = 0;
+    WrapMode m_wrap = WrapModeClamp;
+    INT m_pointCount = 0;
+    QTransform m_transform;
+};
+
+class GpCustomLineCap
+{
+public:
+    virtual ~GpCustomLineCap() = default;
+    virtual GpCustomLineCap* Clone() const { return new GpCustomLineCap(*this); }
+    /// The cap's outline at the end of a line that arrives at tip going along direction,
+    /// for a pen of the width; filled when filled is set.
+    virtual QPainterPath Shape(QPointF tip, QPointF direction, qreal width, bool* filled) const;
+};
+
+class GpAdjustableArrowCap : public GpCustomLineCap
+{
+public:
+    GpCustomLineCap* Clone() const override { return new GpAdjustableArrowCap(*this); }
+    QPainterPath Shape(QPointF tip, QPointF direction, qreal width, bool* filled) const override;
+    REAL m_height = 0;
+    REAL m_width = 0;
+    BOOL m_filled = TRUE;
+};
+
+class GpPen
+{
+public:
+    GpPen() = default;
+    GpPen(const GpPen& other);
+    GpPen& operator=(const GpPen&) = delete;
+    ~GpPen();
+    /// The stroke in world units: worldScale is the page scale for pens whose width has a unit.
+    QPen ToQPen(const QTransform& device, const QRectF& area, qreal unitScale) const;
+
+    ARGB m_color = 0xFF000000;
+    GpBrush* m_brush = nullptr; // owned; null for a plain colour
+    REAL m_width = 1;
+    Unit m_unit = UnitWorld;
+    DashStyle m_dash = DashStyleSolid;
+    std::vector<REAL> m_dashArray;
+    REAL m_dashOffset = 0;
+    DashCap m_dashCap = DashCapFlat;
+    LineCap m_startCap = LineCapFlat;
+    LineCap m_endCap = LineCapFlat;
+    GpCustomLineCap* m_customStart = nullptr; // owned
+    GpCustomLineCap* m_customEnd = nullptr;   // owned
+    LineJoin m_join = LineJoinMiter;
+    REAL m_miter = 10;
+    PenAlignment m_alignment = PenAlignmentCenter;
+    QTransform m_transform;
+};
+
+class GpFontFamily
+{
+public:
+    QString m_name;  // the installed family
+    QString m_asked; // the name asked for, for GetFamilyName
+};
+
+class GpFontCollection
+{
+public:
+    std::vector<std::unique_ptr<GpFontFamily>> m_families;
+};
+
+class GpFont
+{
+public:
+    /// The font with its size in pixels for a page whose units are unitScale pixels.
+    QFont ToQFont(qreal* emPixels) const;
+    qreal EmPixels() const; // the em size in pixels at 96 dpi
+
+    GpFontFamily m_family;
+    REAL m_size = 12;
+    INT m_style = FontStyleRegular;
+    Unit m_unit = UnitPoint;
+    LOGFONTA m_logfont{}; // kept from a LOGFONT so GetLogFont answers what was given
+    bool m_fromLogfont = false;
+};
+
+class GpStringFormat
+{
+public:
+    INT m_flags = 0;
+    LANGID m_language = 0;
+    StringAlignment m_align = StringAlignmentNear;
+    StringAlignment m_lineAlign = StringAlignmentNear;
+    StringTrimming m_trimming = StringTrimmingCharacter;
+    HotkeyPrefix m_hotkey = HotkeyPrefixNone;
+    REAL m_firstTab = 0;
+    std::vector<REAL> m_tabs;
+    std::vector<CharacterRange> m_ranges;
+    bool m_typographic = false; // no padding at the ends of lines
+};
+
+class GpImage
+{
+public:
+    explicit GpImage(ImageType type)
+        : m_type(type)
+    {}
+    virtual ~GpImage() = default;
+    virtual GpImage* Clone() const = 0;
+    virtual QSizeF Size() const = 0;
+
+    ImageType m_type;
+    GUID m_raw = ImageFormatMemoryBMP;
+    REAL m_dpiX = 96;
+    REAL m_dpiY = 96;
+};
+
+class GpBitmap : public GpImage
+{
+public:
+    GpBitmap()
+        : GpImage(ImageTypeBitmap)
+    {}
+    GpImage* Clone() const override;
+    QSizeF Size() const override { return m_image.size(); }
+    /// The pixels as straight ARGB32 for drawing from.
+    QImage Argb() const;
+
+    QImage m_image; // in the layout of m_format where Qt has one (see StorageFormat)
+    PixelFormat m_format = PixelFormat32bppARGB;
+    std::vector<QImage> m_frames; // all frames of a multi-frame file; m_image is the active one
+    std::vector<int> m_delays;    // per frame, in hundredths of a second
+    int m_loopCount = 0;
+    UINT m_activeFrame = 0;
+    bool m_locked = false;
+    Rect m_lockRect;
+    UINT m_lockFlags = 0;
+    PixelFormat m_lockFormat = 0;
+    std::vector<BYTE> m_lockBuffer;
+};
+
+class GpMetafile : public GpImage
+{
+public:
+    GpMetafile()
+        : GpImage(ImageTypeMetafile)
+    {}
+    GpMetafile(const GpMetafile& other);
+    GpMetafile& operator=(const GpMetafile&) = delete;
+    ~GpMetafile() override;
+    GpImage* Clone() const override { return new GpMetafile(*this); }
+    QSizeF Size() const override { return m_frame.size(); }
+    /// The painter that records, opened by the first drawing of the recording graphics.
+    QPainter* Recorder();
+    /// Ends the recording when its graphics is deleted, and writes the file or stream it was
+    /// recorded for.
+    void FinishRecording();
+
+    QPicture m_picture;
+    QRectF m_frame; // in pixels
+    bool m_recording = false;
+    bool m_recorded = false;
+    std::string m_fileName;
+    IStream* m_stream = nullptr; // referenced while recording
+
+private:
+    QPainter* m_recorder = nullptr; // owned
+};
+
+class GpCachedBitmap
+{
+public:
+    QImage m_image;
+};
+
+class GpImageAttributes
+{
+public:
+    /// The image as drawn: colour matrix, gamma, colour keys and remap table applied.
+    QImage Apply(const QImage& argb) const;
+
+    bool m_hasMatrix = false;
+    ColorMatrix m_matrix{};
+    ColorMatrix m_grayMatrix{};
+    ColorMatrixFlags m_matrixFlags = ColorMatrixFlagsDefault;
+    bool m_hasKeys = false;
+    ARGB m_keyLow = 0;
+    ARGB m_keyHigh = 0;
+    bool m_hasGamma = false;
+    REAL m_gamma = 1;
+    std::vector<ColorMap> m_remap;
+    WrapMode m_wrap = WrapModeClamp;
+};
+
+struct GraphicsSettings
+{
+    QTransform m_world;
+    Unit m_pageUnit = UnitDisplay;
+    REAL m_pageScale = 1;
+    std::optional<QPainterPath> m_clip; // device pixels; none: no clip
+    SmoothingMode m_smoothing = SmoothingModeNone;
+    TextRenderingHint m_textHint = TextRenderingHintSystemDefault;
+    InterpolationMode m_interpolation = InterpolationModeBilinear;
+    CompositingMode m_compositing = CompositingModeSourceOver;
+    CompositingQuality m_compositingQuality = CompositingQualityDefault;
+    PixelOffsetMode m_pixelOffset = PixelOffsetModeDefault;
+};
+
+class GpGraphics
+{
+public:
+    ~GpGraphics();
+    /// Runs draw with a painter in world coordinates with the state applied. Returns Ok, or the
+    /// status of a graphics that has nothing to draw on.
+    GpStatus Paint(const std::function<void(QPainter&)>& draw);
+    QTransform PageTransform() const;
+    QTransform DeviceTransform() const; // world, page and pixel offset
+    bool HalfPixelShift() const;
+    QRectF DeviceBounds() const; // the surface in device pixels
+
+    GraphicsSettings m_s;
+    std::vector<std::pair<GraphicsState, GraphicsSettings>> m_saved;
+    GraphicsState m_nextState = 1;
+    QImage* m_image = nullptr; // a bitmap's pixels, not owned
+    GpBitmap* m_bitmap = nullptr;
+    GpMetafile* m_metafile = nullptr;
+    HDC m_hdc = nullptr;
+    HWND m_hwnd = nullptr; // a DC of ours from GetDC, released at the end
+    bool m_dcOut = false;  // GetDC handed the DC out
+};
+
+// Shared helpers.
+qreal UnitToPixels(Unit unit, qreal dpi = 96);
+QRgb ArgbToQRgb(ARGB argb);
+inline QColor ToQColor(ARGB argb)
+{
+    return QColor::fromRgba(argb);
+}
+QString FromWide(const WCHAR* text, INT length = -1);
+/// Stops of a two-colour gradient with a blend, or of a preset.
+QGradientStops MakeStops(ARGB c1, ARGB c2, const std::vector<REAL>& blend,
+                         const std::vector<REAL>& positions, const std::vector<ARGB>& presetColors,
+                         const std::vector<REAL>& presetPositions);
+QBrush HatchBrush(HatchStyle style, ARGB fore, ARGB back);
+/// Strokes and caps of a pen along a path in world units; the anchor caps are extra fills.
+void StrokePath(QPainter& painter, const GpGraphics& graphics, const GpPen& pen,
+                const QPainterPath& path);
+void FillWithBrush(QPainter& painter, const GpBrush& brush, const QPainterPath& path);
+QPainterPath WidenPath(const QPainterPath& path, const GpPen& pen);
+QImage BitmapForDrawing(const GpImage& image);
+/// Drawing of an image into a destination parallelogram (three points: top-left, top-right,
+/// bottom-left), from a source rectangle in pixels.
+void DrawImageOn(QPainter& painter, const GpImage& image, const QPointF dest[3], QRectF source,
+                 const GpImageAttributes* attributes, InterpolationMode mode);
+std::vector<QPointF> ToQPoints(const PointF* points, INT count);
+std::vector<QPointF> ToQPoints(const Point* points, INT count);
+/// Cardinal spline through the points as Bezier segments (1 + 3(n-1) points, closed adds one).
+std::vector<QPointF> CurveToBeziers(const std::vector<QPointF>& points, REAL tension, bool closed);
+QPainterPath ArcPath(qreal x, qreal y, qreal w, qreal h, qreal start, qreal sweep, bool pie);
+GpStatus CheckStartup();
+
+} // namespace Gdiplus

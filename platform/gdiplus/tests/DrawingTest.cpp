@@ -1,0 +1,316 @@
+#include "GdiplusTest.h"
+
+#include <windows.h>
+
+namespace {
+
+using namespace Gdiplus;
+using gdiplus_test::Near;
+using gdiplus_test::PixelAt;
+
+class DrawingTest : public gdiplus_test::GdiplusTest
+{
+protected:
+    void SetUp() override
+    {
+        GdiplusTest::SetUp();
+        m_bitmap = std::make_unique<Bitmap>(100, 100, PixelFormat32bppARGB);
+        m_graphics = std::make_unique<Graphics>(m_bitmap.get());
+        m_graphics->Clear(Color::White);
+    }
+    void TearDown() override
+    {
+        m_graphics.reset();
+        m_bitmap.reset();
+        GdiplusTest::TearDown();
+    }
+    ARGB At(int x, int y) { return PixelAt(*m_bitmap, x, y); }
+
+    std::unique_ptr<Bitmap> m_bitmap;
+    std::unique_ptr<Graphics> m_graphics;
+};
+
+TEST_F(DrawingTest, FilledRectangleCoversExactlyItsPixels)
+{
+    SolidBrush red(Color(255, 255, 0, 0));
+    ASSERT_EQ(Ok, m_graphics->FillRectangle(&red, 10, 10, 20, 30));
+    EXPECT_EQ(0xFFFF0000u, At(10, 10));
+    EXPECT_EQ(0xFFFF0000u, At(29, 39));
+    EXPECT_EQ(0xFFFFFFFFu, At(30, 20));
+    EXPECT_EQ(0xFFFFFFFFu, At(20, 40));
+    EXPECT_EQ(0xFFFFFFFFu, At(9, 20));
+}
+
+TEST_F(DrawingTest, OnePixelLineLandsOnItsRowWithAndWithoutSmoothing)
+{
+    Pen black(Color::Black, 1);
+    m_graphics->DrawLine(&black, 10, 20, 90, 20);
+    EXPECT_EQ(0xFF000000u, At(50, 20));
+    EXPECT_EQ(0xFFFFFFFFu, At(50, 19));
+    EXPECT_EQ(0xFFFFFFFFu, At(50, 21));
+    m_graphics->SetSmoothingMode(SmoothingModeAntiAlias);
+    m_graphics->DrawLine(&black, 10, 60, 90, 60);
+    EXPECT_TRUE(Near(At(50, 60), 0xFF000000, 8));
+}
+
+TEST_F(DrawingTest, SemiTransparentFillBlendsWithWhatIsBelow)
+{
+    SolidBrush half(Color(128, 0, 0, 255));
+    m_graphics->FillEllipse(&half, 0, 0, 100, 100);
+    EXPECT_TRUE(Near(At(50, 50), 0xFF7F7FFF, 2));
+    EXPECT_EQ(0xFFFFFFFFu, At(1, 1)); // outside the ellipse
+    m_graphics->SetCompositingMode(CompositingModeSourceCopy);
+    m_graphics->FillRectangle(&half, 0, 0, 10, 10);
+    EXPECT_TRUE(Near(At(5, 5), 0x800000FF, 1));
+}
+
+TEST_F(DrawingTest, LinearGradientEndpointsAndMiddle)
+{
+    LinearGradientBrush brush(Point(0, 0), Point(100, 0), Color(255, 255, 0, 0),
+                              Color(255, 0, 0, 255));
+    m_graphics->FillRectangle(&brush, 0, 0, 100, 100);
+    EXPECT_TRUE(Near(At(0, 50), 0xFFFF0000, 4));
+    EXPECT_TRUE(Near(At(99, 50), 0xFF0000FF, 4));
+    EXPECT_TRUE(Near(At(50, 50), 0xFF800080, 4));
+    EXPECT_EQ(At(50, 0), At(50, 99)) << "colour is constant across the gradient";
+}
+
+TEST_F(DrawingTest, LinearGradientBlendAndPresetColours)
+{
+    LinearGradientBrush brush(Rect(0, 0, 100, 10), Color::Black, Color::White,
+                              LinearGradientModeHorizontal);
+    const REAL factors[3] = {0, 1, 0};
+    const REAL positions[3] = {0, 0.5f, 1};
+    brush.SetBlend(factors, positions, 3);
+    m_graphics->FillRectangle(&brush, 0, 0, 100, 10);
+    EXPECT_TRUE(Near(At(50, 5), 0xFFFFFFFF, 6));
+    EXPECT_TRUE(Near(At(99, 5), 0xFF000000, 8));
+
+    const Color colours[3] = {Color(255, 255, 0, 0), Color(255, 0, 255, 0), Color(255, 0, 0, 255)};
+    brush.SetInterpolationColors(colours, positions, 3);
+    m_graphics->FillRectangle(&brush, 0, 20, 100, 10);
+    EXPECT_TRUE(Near(At(50, 25), 0xFF00FF00, 8));
+    EXPECT_EQ(3, brush.GetInterpolationColorCount());
+}
+
+TEST_F(DrawingTest, PathGradientCentreAndEdge)
+{
+    GraphicsPath path;
+    path.AddEllipse(0, 0, 100, 100);
+    PathGradientBrush brush(&path);
+    brush.SetCenterColor(Color(255, 255, 0, 0));
+    Color surround(255, 0, 0, 255);
+    INT count = 1;
+    ASSERT_EQ(Ok, brush.SetSurroundColors(&surround, &count));
+    m_graphics->FillPath(&brush, &path);
+    EXPECT_TRUE(Near(At(50, 50), 0xFFFF0000, 12));
+    const ARGB edge = At(50, 2);
+    EXPECT_LT(gdiplus_test::Red(edge), 40);
+    EXPECT_GT(gdiplus_test::Blue(edge), 215);
+    const ARGB halfway = At(75, 50);
+    EXPECT_NEAR(128, gdiplus_test::Red(halfway), 20);
+    EXPECT_EQ(0xFFFFFFFFu, At(2, 2)) << "outside the path nothing is drawn";
+}
+
+TEST_F(DrawingTest, HatchBrushAlternatesItsColours)
+{
+    HatchBrush brush(HatchStyleHorizontal, Color::Black, Color::White);
+    m_graphics->FillRectangle(&brush, 0, 0, 16, 16);
+    int black = 0;
+    for (int y = 0; y < 16; ++y)
+        black += At(4, y) == 0xFF000000u;
+    EXPECT_EQ(2, black); // one row in eight
+    EXPECT_EQ(HatchStyleHorizontal, brush.GetHatchStyle());
+    HatchBrush bad(static_cast<HatchStyle>(99), Color::Black);
+    EXPECT_EQ(InvalidParameter, bad.GetLastStatus());
+}
+
+TEST_F(DrawingTest, TextureBrushTilesTheImage)
+{
+    Bitmap tile(2, 2, PixelFormat32bppARGB);
+    tile.SetPixel(0, 0, Color::Red);
+    tile.SetPixel(1, 0, Color::Blue);
+    tile.SetPixel(0, 1, Color::Blue);
+    tile.SetPixel(1, 1, Color::Red);
+    TextureBrush brush(&tile);
+    m_graphics->FillRectangle(&brush, 0, 0, 10, 10);
+    EXPECT_EQ(0xFFFF0000u, At(4, 4));
+    EXPECT_EQ(0xFF0000FFu, At(5, 4));
+    EXPECT_EQ(0xFF0000FFu, At(4, 5));
+}
+
+TEST_F(DrawingTest, ImageAtHalfOpacityThroughAColourMatrix)
+{
+    Bitmap picture(10, 10, PixelFormat32bppARGB);
+    {
+        Graphics g(&picture);
+        g.Clear(Color(255, 255, 0, 0));
+    }
+    ColorMatrix matrix = {
+        {{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 0.5f, 0}, {0, 0, 0, 0, 1}}};
+    ImageAttributes attributes;
+    ASSERT_EQ(Ok, attributes.SetColorMatrix(&matrix));
+    ASSERT_EQ(Ok, m_graphics->DrawImage(&picture, Rect(20, 20, 10, 10), 0, 0, 10, 10, UnitPixel,
+                                        &attributes));
+    EXPECT_TRUE(Near(At(25, 25), 0xFFFF7F7F, 2));
+    m_graphics->DrawImage(&picture, 40, 40);
+    EXPECT_EQ(0xFFFF0000u, At(40, 40));
+    EXPECT_EQ(0xFFFF0000u, At(49, 49));
+    EXPECT_EQ(0xFFFFFFFFu, At(50, 50)) << "unscaled pictures land on whole pixels";
+}
+
+TEST_F(DrawingTest, ColourKeyRemapAndScaledDrawing)
+{
+    Bitmap picture(4, 4, PixelFormat32bppARGB);
+    {
+        Graphics g(&picture);
+        g.Clear(Color(255, 0, 255, 0));
+    }
+    picture.SetPixel(0, 0, Color(255, 10, 20, 30));
+    ImageAttributes keys;
+    keys.SetColorKey(Color(0, 0, 250, 0), Color(255, 5, 255, 5));
+    m_graphics->DrawImage(&picture, Rect(0, 0, 40, 40), 0, 0, 4, 4, UnitPixel, &keys);
+    EXPECT_EQ(0xFFFFFFFFu, At(30, 30)) << "green is keyed out";
+    EXPECT_TRUE(Near(At(3, 3), 0xFF0A141E, 2)) << "one source pixel covers ten";
+
+    ColorMap map{Color(255, 0, 255, 0), Color(255, 0, 0, 0)};
+    ImageAttributes remap;
+    remap.SetRemapTable(1, &map);
+    m_graphics->DrawImage(&picture, Rect(50, 50, 4, 4), 0, 0, 4, 4, UnitPixel, &remap);
+    EXPECT_EQ(0xFF000000u, At(52, 52));
+}
+
+TEST_F(DrawingTest, TransformsAndClipping)
+{
+    SolidBrush blue(Color::Blue);
+    m_graphics->TranslateTransform(50, 50);
+    m_graphics->ScaleTransform(2, 2);
+    m_graphics->FillRectangle(&blue, 0, 0, 5, 5);
+    EXPECT_EQ(0xFF0000FFu, At(59, 59));
+    EXPECT_EQ(0xFFFFFFFFu, At(60, 60));
+    m_graphics->ResetTransform();
+
+    m_graphics->SetClip(Rect(0, 0, 20, 20));
+    m_graphics->SetClip(Rect(5, 5, 5, 5), CombineModeExclude);
+    SolidBrush red(Color::Red);
+    m_graphics->FillRectangle(&red, 0, 0, 100, 50);
+    EXPECT_EQ(0xFFFF0000u, At(2, 2));
+    EXPECT_EQ(0xFFFFFFFFu, At(7, 7));
+    EXPECT_EQ(0xFFFFFFFFu, At(30, 10));
+    Rect bounds;
+    m_graphics->GetClipBounds(&bounds);
+    EXPECT_EQ(20, bounds.Width);
+
+    const GraphicsState state = m_graphics->Save();
+    m_graphics->ResetClip();
+    m_graphics->TranslateTransform(10, 0);
+    m_graphics->Restore(state);
+    m_graphics->GetClipBounds(&bounds);
+    EXPECT_EQ(20, bounds.Width);
+    Matrix world;
+    m_graphics->GetTransform(&world);
+    EXPECT_TRUE(world.IsIdentity());
+}
+
+TEST_F(DrawingTest, PageUnitsScaleTheDrawing)
+{
+    m_graphics->SetPageUnit(UnitInch);
+    SolidBrush black(Color::Black);
+    m_graphics->FillRectangle(&black, 0.0f, 0.0f, 0.5f, 0.5f); // 48 pixels at 96 dpi
+    EXPECT_EQ(0xFF000000u, At(47, 47));
+    EXPECT_EQ(0xFFFFFFFFu, At(48, 48));
+    EXPECT_EQ(InvalidParameter, m_graphics->SetPageUnit(UnitWorld));
+    EXPECT_FLOAT_EQ(96, m_graphics->GetDpiX());
+}
+
+TEST_F(DrawingTest, DashedPenLeavesGapsAndArrowCapIsFilled)
+{
+    Pen dashed(Color::Black, 2);
+    dashed.SetDashStyle(DashStyleDash); // dash 3 widths, gap 1 width
+    m_graphics->DrawLine(&dashed, 0, 10, 80, 10);
+    int ink = 0;
+    for (int x = 0; x < 80; ++x)
+        ink += gdiplus_test::Red(At(x, 10)) < 128;
+    EXPECT_NEAR(60, ink, 4);
+
+    Pen arrow(Color::Black, 2);
+    AdjustableArrowCap cap(4, 4, TRUE);
+    arrow.SetCustomEndCap(&cap);
+    m_graphics->DrawLine(&arrow, 10, 50, 60, 50);
+    EXPECT_EQ(0xFF000000u, At(54, 52)) << "the arrow head is wider than the line";
+    EXPECT_EQ(0xFFFFFFFFu, At(30, 53));
+}
+
+TEST_F(DrawingTest, CurvesPassThroughTheirPoints)
+{
+    Pen pen(Color::Black, 3);
+    const Point pts[3] = {Point(10, 80), Point(50, 20), Point(90, 80)};
+    m_graphics->DrawCurve(&pen, pts, 3);
+    EXPECT_EQ(0xFF000000u, At(50, 20));
+    EXPECT_EQ(0xFFFFFFFFu, At(50, 80));
+    const Point bez[4] = {Point(0, 90), Point(0, 99), Point(99, 99), Point(99, 90)};
+    m_graphics->DrawBeziers(&pen, bez, 4);
+    EXPECT_EQ(InvalidParameter, m_graphics->DrawBeziers(&pen, bez, 3));
+}
+
+TEST_F(DrawingTest, MetafileRecordsAndPlaysBackScaled)
+{
+    Metafile metafile(static_cast<HDC>(nullptr), RectF(0, 0, 10, 10), MetafileFrameUnitPixel);
+    {
+        Graphics recorder(&metafile);
+        SolidBrush green(Color(255, 0, 128, 0));
+        recorder.FillRectangle(&green, 0, 0, 5, 10); // the left half
+    }
+    EXPECT_EQ(10u, metafile.GetWidth());
+    EXPECT_EQ(ImageTypeMetafile, metafile.GetType());
+    m_graphics->DrawImage(&metafile, 0, 0, 40, 40);
+    EXPECT_EQ(0xFF008000u, At(5, 20));
+    EXPECT_EQ(0xFF008000u, At(18, 20));
+    EXPECT_EQ(0xFFFFFFFFu, At(22, 20));
+    EXPECT_EQ(0xFFFFFFFFu, At(45, 20));
+}
+
+TEST_F(DrawingTest, GraphicsOverAGdiMemoryDcDrawsWhereGdiDrew)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 50, 50);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, 50, 50};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RECT gdiRect{0, 0, 10, 10};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &gdiRect, red);
+    {
+        Graphics g(dc);
+        ASSERT_EQ(Ok, g.GetLastStatus());
+        SolidBrush blue(Color::Blue);
+        g.FillRectangle(&blue, 20, 20, 10, 10);
+    }
+    EXPECT_EQ(RGB(255, 0, 0), GetPixel(dc, 5, 5));
+    EXPECT_EQ(RGB(0, 0, 255), GetPixel(dc, 25, 25));
+    EXPECT_EQ(RGB(255, 255, 255), GetPixel(dc, 35, 35));
+
+    // And a picture made by GDI+ comes back to GDI as a bitmap.
+    Bitmap picture(4, 4, PixelFormat32bppARGB);
+    picture.SetPixel(1, 1, Color(255, 0, 255, 0));
+    HBITMAP hbm = nullptr;
+    ASSERT_EQ(Ok, picture.GetHBITMAP(Color::White, &hbm));
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ oldSource = SelectObject(source, hbm);
+    EXPECT_EQ(RGB(0, 255, 0), GetPixel(source, 1, 1));
+    EXPECT_EQ(RGB(255, 255, 255), GetPixel(source, 0, 0));
+    Bitmap back(hbm, nullptr);
+    EXPECT_EQ(0xFF00FF00u, PixelAt(back, 1, 1));
+    SelectObject(source, oldSource);
+    DeleteDC(source);
+    DeleteObject(hbm);
+
+    SelectObject(dc, old);
+    DeleteObject(red);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
+} // namespace

@@ -1,0 +1,380 @@
+#include "GdiplusTest.h"
+#include "GifWriter.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+using namespace Gdiplus;
+using gdiplus_test::Near;
+using gdiplus_test::PixelAt;
+
+class ImageTest : public gdiplus_test::GdiplusTest
+{
+protected:
+    void SetUp() override
+    {
+        GdiplusTest::SetUp();
+        m_dir = std::filesystem::temp_directory_path()
+                / ("gdiplus-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
+                   + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(m_dir);
+        GdiplusTest::TearDown();
+    }
+    std::u16string File(const char* name) const
+    {
+        return gdiplus_test::Wide((m_dir / name).string());
+    }
+
+    static bool EncoderFor(const char16_t* mime, CLSID* clsid)
+    {
+        UINT count = 0, size = 0;
+        if (GetImageEncodersSize(&count, &size) != Ok || size == 0)
+            return false;
+        std::vector<BYTE> buffer(size);
+        auto* codecs = reinterpret_cast<ImageCodecInfo*>(buffer.data());
+        GetImageEncoders(count, size, codecs);
+        for (UINT i = 0; i < count; ++i)
+            if (std::u16string(codecs[i].MimeType) == mime) {
+                *clsid = codecs[i].Clsid;
+                return true;
+            }
+        return false;
+    }
+    static Status GetImageEncodersSize(UINT* count, UINT* size)
+    {
+        return DllExports::GdipGetImageEncodersSize(count, size);
+    }
+    static Status GetImageEncoders(UINT count, UINT size, ImageCodecInfo* codecs)
+    {
+        return DllExports::GdipGetImageEncoders(count, size, codecs);
+    }
+
+    std::filesystem::path m_dir;
+};
+
+// Four quadrants of distinct colours.
+void Paint(Bitmap& bitmap)
+{
+    const ARGB colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+    const INT w = static_cast<INT>(bitmap.GetWidth()), h = static_cast<INT>(bitmap.GetHeight());
+    Graphics g(&bitmap);
+    for (int q = 0; q < 4; ++q) {
+        SolidBrush brush{Color(colours[q])};
+        g.FillRectangle(&brush, (q % 2) * w / 2, (q / 2) * h / 2, w / 2, h / 2);
+    }
+}
+
+TEST_F(ImageTest, LockBitsRoundTripIn32BitArgb)
+{
+    Bitmap bitmap(8, 4, PixelFormat32bppARGB);
+    bitmap.SetPixel(1, 2, Color(0x80, 0x10, 0x20, 0x30));
+    BitmapData data{};
+    Rect area(0, 0, 8, 4);
+    ASSERT_EQ(Ok, bitmap.LockBits(&area, ImageLockModeRead | ImageLockModeWrite,
+                                  PixelFormat32bppARGB, &data));
+    EXPECT_EQ(32, data.Stride);
+    auto* row = static_cast<BYTE*>(data.Scan0) + 2 * data.Stride;
+    EXPECT_EQ(0x30, row[4]); // blue, green, red, alpha
+    EXPECT_EQ(0x10, row[6]);
+    EXPECT_EQ(0x80, row[7]);
+    EXPECT_EQ(WrongState, bitmap.LockBits(&area, ImageLockModeRead, PixelFormat32bppARGB, &data));
+    auto* first = static_cast<BYTE*>(data.Scan0);
+    first[0] = 0x11;
+    first[1] = 0x22;
+    first[2] = 0x33;
+    first[3] = 0x44;
+    ASSERT_EQ(Ok, bitmap.UnlockBits(&data));
+    EXPECT_EQ(0x44332211u, PixelAt(bitmap, 0, 0)) << "written pixels replace, not blend";
+    EXPECT_EQ(0x80102030u, PixelAt(bitmap, 1, 2));
+    EXPECT_EQ(WrongState, bitmap.UnlockBits(&data));
+}
+
+TEST_F(ImageTest, LockBitsIn24BitRgbWithPaddedRowsAndAPartOfTheBitmap)
+{
+    Bitmap bitmap(5, 3, PixelFormat24bppRGB);
+    EXPECT_EQ(PixelFormat24bppRGB, bitmap.GetPixelFormat());
+    BitmapData data{};
+    Rect area(1, 1, 3, 2);
+    ASSERT_EQ(Ok, bitmap.LockBits(&area, ImageLockModeWrite, PixelFormat24bppRGB, &data));
+    EXPECT_EQ(12, data.Stride); // 9 bytes rounded up to 4
+    for (UINT y = 0; y < data.Height; ++y) {
+        auto* row = static_cast<BYTE*>(data.Scan0) + y * data.Stride;
+        for (UINT x = 0; x < data.Width; ++x) {
+            row[x * 3] = 0xFF; // blue
+            row[x * 3 + 1] = static_cast<BYTE>(x * 10);
+            row[x * 3 + 2] = static_cast<BYTE>(y * 10);
+        }
+    }
+    ASSERT_EQ(Ok, bitmap.UnlockBits(&data));
+    EXPECT_EQ(0xFF0000FFu, PixelAt(bitmap, 1, 1));
+    EXPECT_EQ(0xFF0A14FFu, PixelAt(bitmap, 3, 2));
+    EXPECT_EQ(0xFF000000u, PixelAt(bitmap, 0, 0));
+    EXPECT_EQ(InvalidParameter,
+              bitmap.LockBits(new Rect(3, 2, 5, 5), ImageLockModeRead, PixelFormat24bppRGB, &data));
+}
+
+TEST_F(ImageTest, LockBitsReadsIndexedAndCallerBuffers)
+{
+    Bitmap bitmap(4, 1, PixelFormat32bppARGB);
+    bitmap.SetPixel(0, 0, Color(255, 255, 255, 255));
+    BitmapData data{};
+    std::vector<BYTE> mine(16 * 2);
+    data.Scan0 = mine.data() + 16; // bottom-up: the caller walks backwards
+    data.Stride = -16;
+    Rect area(0, 0, 4, 1);
+    ASSERT_EQ(Ok, bitmap.LockBits(&area, ImageLockModeRead | ImageLockModeUserInputBuf,
+                                  PixelFormat32bppARGB, &data));
+    EXPECT_EQ(0xFF, mine[16 + 3]);
+    bitmap.UnlockBits(&data);
+
+    Bitmap indexed(16, 1, PixelFormat1bppIndexed);
+    ASSERT_EQ(Ok, indexed.LockBits(nullptr, ImageLockModeWrite, PixelFormat1bppIndexed, &data));
+    static_cast<BYTE*>(data.Scan0)[0] = 0x80; // the first pixel is the second palette entry
+    indexed.UnlockBits(&data);
+    EXPECT_EQ(0xFFFFFFFFu, PixelAt(indexed, 0, 0));
+    EXPECT_EQ(0xFF000000u, PixelAt(indexed, 1, 0));
+    EXPECT_EQ(InvalidParameter, indexed.SetPixel(0, 0, Color::Red));
+    Graphics onIndexed(&indexed);
+    EXPECT_NE(Ok, onIndexed.GetLastStatus());
+}
+
+TEST_F(ImageTest, Scan0MemoryIsThePictureItself)
+{
+    std::vector<BYTE> pixels(4 * 4 * 4, 0);
+    Bitmap bitmap(4, 4, 16, PixelFormat32bppARGB, pixels.data());
+    {
+        Graphics g(&bitmap);
+        g.Clear(Color(255, 1, 2, 3));
+    }
+    EXPECT_EQ(3, pixels[0]);
+    EXPECT_EQ(255, pixels[3]);
+    Bitmap bad(4, 4, 3, PixelFormat32bppARGB, pixels.data());
+    EXPECT_EQ(InvalidParameter, bad.GetLastStatus());
+}
+
+struct FormatCase
+{
+    const char* m_name;
+    const char16_t* m_mime;
+    const char* m_file;
+    GUID m_raw;
+    int m_tolerance;
+};
+
+class SaveReloadTest : public ImageTest, public ::testing::WithParamInterface<FormatCase>
+{
+};
+
+TEST_P(SaveReloadTest, PixelsSurviveTheFile)
+{
+    CLSID clsid;
+    ASSERT_TRUE(EncoderFor(GetParam().m_mime, &clsid)) << "no encoder for this type";
+    Bitmap bitmap(32, 32, PixelFormat24bppRGB);
+    Paint(bitmap);
+    const std::u16string file = File(GetParam().m_file);
+    ULONG quality = 95;
+    EncoderParameters params{};
+    params.Count = 1;
+    params.Parameter[0].Guid = EncoderQuality;
+    params.Parameter[0].NumberOfValues = 1;
+    params.Parameter[0].Type = EncoderParameterValueTypeLong;
+    params.Parameter[0].Value = &quality;
+    ASSERT_EQ(Ok, bitmap.Save(file.c_str(), &clsid, &params));
+    Bitmap reloaded(file.c_str());
+    ASSERT_EQ(Ok, reloaded.GetLastStatus());
+    EXPECT_EQ(32u, reloaded.GetWidth());
+    GUID raw;
+    reloaded.GetRawFormat(&raw);
+    EXPECT_TRUE(raw == GetParam().m_raw);
+    EXPECT_TRUE(Near(PixelAt(reloaded, 4, 4), 0xFFFF0000, GetParam().m_tolerance));
+    EXPECT_TRUE(Near(PixelAt(reloaded, 28, 28), 0xFFFFFF00, GetParam().m_tolerance));
+    EXPECT_TRUE(Near(PixelAt(reloaded, 4, 28), 0xFF0000FF, GetParam().m_tolerance));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SaveReloadTest,
+    ::testing::Values(FormatCase{"Png", u"image/png", "a.png", ImageFormatPNG, 0},
+                      FormatCase{"Bmp", u"image/bmp", "a.bmp", ImageFormatBMP, 0},
+                      FormatCase{"Jpeg", u"image/jpeg", "a.jpg", ImageFormatJPEG, 12},
+                      FormatCase{"Gif", u"image/gif", "a.gif", ImageFormatGIF, 0}),
+    [](const auto& info) { return std::string(info.param.m_name); });
+
+TEST_F(ImageTest, JpegQualityChangesTheFileSize)
+{
+    CLSID jpeg;
+    ASSERT_TRUE(EncoderFor(u"image/jpeg", &jpeg));
+    Bitmap bitmap(64, 64, PixelFormat24bppRGB);
+    {
+        Graphics g(&bitmap);
+        LinearGradientBrush brush(Point(0, 0), Point(64, 64), Color::Red, Color::Blue);
+        g.FillRectangle(&brush, 0, 0, 64, 64);
+        Pen pen(Color::White, 1);
+        for (int i = 0; i < 64; i += 3)
+            g.DrawLine(&pen, i, 0, 0, i);
+    }
+    auto sizeAt = [&](ULONG quality) {
+        EncoderParameters params{};
+        params.Count = 1;
+        params.Parameter[0] = {EncoderQuality, 1, EncoderParameterValueTypeLong, &quality};
+        IStream* stream = SHCreateMemStream(nullptr, 0);
+        EXPECT_EQ(Ok, bitmap.Save(stream, &jpeg, &params));
+        STATSTG stat{};
+        stream->Stat(&stat, STATFLAG_NONAME);
+        stream->Release();
+        return stat.cbSize.QuadPart;
+    };
+    EXPECT_LT(sizeAt(10), sizeAt(95));
+}
+
+TEST_F(ImageTest, StreamsCarryPictures)
+{
+    CLSID png;
+    ASSERT_TRUE(EncoderFor(u"image/png", &png));
+    Bitmap bitmap(6, 6, PixelFormat32bppARGB);
+    bitmap.SetPixel(2, 3, Color(0x40, 0xFF, 0, 0));
+    IStream* stream = nullptr;
+    ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &stream));
+    ASSERT_EQ(Ok, bitmap.Save(stream, &png));
+    LARGE_INTEGER zero{};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    Bitmap* back = Bitmap::FromStream(stream);
+    ASSERT_EQ(Ok, back->GetLastStatus());
+    EXPECT_EQ(PixelFormat32bppARGB, back->GetPixelFormat());
+    EXPECT_EQ(0x40FF0000u, PixelAt(*back, 2, 3));
+    delete back;
+    HGLOBAL block = nullptr;
+    EXPECT_EQ(S_OK, GetHGlobalFromStream(stream, &block));
+    EXPECT_GT(GlobalSize(block), 8u);
+    stream->Release();
+}
+
+TEST_F(ImageTest, AnimatedGifFramesAndDelays)
+{
+    std::vector<QImage> frames;
+    for (QRgb c : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu}) {
+        QImage frame(8, 8, QImage::Format_ARGB32);
+        frame.fill(c);
+        frames.push_back(frame);
+    }
+    const QByteArray gif = platform::gdiplus::EncodeGif(frames, {10, 20, 30}, 0);
+    IStream* stream = SHCreateMemStream(reinterpret_cast<const BYTE*>(gif.constData()),
+                                        static_cast<UINT>(gif.size()));
+    Image image(stream);
+    stream->Release();
+    ASSERT_EQ(Ok, image.GetLastStatus());
+    ASSERT_EQ(1u, image.GetFrameDimensionsCount());
+    GUID dimension;
+    image.GetFrameDimensionsList(&dimension, 1);
+    EXPECT_TRUE(dimension == FrameDimensionTime);
+    EXPECT_EQ(3u, image.GetFrameCount(&FrameDimensionTime));
+    EXPECT_EQ(PixelFormat8bppIndexed, image.GetPixelFormat());
+
+    const UINT size = image.GetPropertyItemSize(PropertyTagFrameDelay);
+    ASSERT_EQ(sizeof(PropertyItem) + 12, size);
+    std::vector<BYTE> buffer(size);
+    auto* item = reinterpret_cast<PropertyItem*>(buffer.data());
+    ASSERT_EQ(Ok, image.GetPropertyItem(PropertyTagFrameDelay, size, item));
+    const auto* delays = static_cast<const LONG*>(item->value);
+    EXPECT_EQ(10, delays[0]);
+    EXPECT_EQ(20, delays[1]);
+    EXPECT_EQ(30, delays[2]);
+
+    ASSERT_EQ(Ok, image.SelectActiveFrame(&FrameDimensionTime, 2));
+    Bitmap canvas(8, 8, PixelFormat32bppARGB);
+    {
+        Graphics g(&canvas);
+        g.DrawImage(&image, 0, 0);
+    }
+    EXPECT_EQ(0xFF0000FFu, PixelAt(canvas, 4, 4));
+    EXPECT_EQ(InvalidParameter, image.SelectActiveFrame(&FrameDimensionTime, 3));
+    EXPECT_EQ(InvalidParameter, image.SelectActiveFrame(&FrameDimensionPage, 0));
+    EXPECT_EQ(PropertyNotFound, image.GetPropertyItem(0x1234, size, item));
+}
+
+TEST_F(ImageTest, DamagedAndMissingFilesGiveAStatus)
+{
+    Image missing(File("none.png").c_str());
+    EXPECT_EQ(FileNotFound, missing.GetLastStatus());
+    EXPECT_EQ(0u, missing.GetWidth());
+
+    const std::string path = (m_dir / "broken.png").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A,
+                                        '\n', 0,   0,   0,   13,   'I',  'H'};
+        out.write(reinterpret_cast<const char*>(header), sizeof header);
+    }
+    Bitmap broken(File("broken.png").c_str());
+    EXPECT_NE(Ok, broken.GetLastStatus());
+
+    // A metafile recorded on Windows is not played: unknown, not a crash.
+    std::vector<BYTE> emf(88, 0);
+    emf[0] = 1;
+    std::memcpy(emf.data() + 40, " EMF", 4);
+    IStream* stream = SHCreateMemStream(emf.data(), static_cast<UINT>(emf.size()));
+    Metafile metafile(stream);
+    EXPECT_EQ(UnknownImageFormat, metafile.GetLastStatus());
+    stream->Release();
+}
+
+TEST_F(ImageTest, CloneAreaRotateAndThumbnail)
+{
+    Bitmap bitmap(20, 10, PixelFormat32bppARGB);
+    Paint(bitmap);
+    Bitmap* part = bitmap.Clone(Rect(10, 0, 10, 5), PixelFormat24bppRGB);
+    ASSERT_NE(nullptr, part);
+    EXPECT_EQ(PixelFormat24bppRGB, part->GetPixelFormat());
+    EXPECT_EQ(0xFF00FF00u, PixelAt(*part, 0, 0));
+    EXPECT_EQ(nullptr, bitmap.Clone(Rect(15, 0, 10, 5), PixelFormat24bppRGB));
+    delete part;
+
+    ASSERT_EQ(Ok, bitmap.RotateFlip(Rotate90FlipNone));
+    EXPECT_EQ(10u, bitmap.GetWidth());
+    EXPECT_EQ(20u, bitmap.GetHeight());
+    EXPECT_EQ(0xFFFF0000u, PixelAt(bitmap, 9, 0)) << "the top-left corner turns to the top right";
+
+    Image* thumb = bitmap.GetThumbnailImage(5, 10);
+    ASSERT_NE(nullptr, thumb);
+    EXPECT_EQ(5u, thumb->GetWidth());
+    delete thumb;
+}
+
+TEST_F(ImageTest, IconsConvertBothWays)
+{
+    Bitmap bitmap(16, 16, PixelFormat32bppARGB);
+    bitmap.SetPixel(3, 3, Color(255, 0, 0, 255));
+    HICON icon = nullptr;
+    ASSERT_EQ(Ok, bitmap.GetHICON(&icon));
+    ASSERT_NE(nullptr, icon);
+    Bitmap back(icon);
+    ASSERT_EQ(Ok, back.GetLastStatus());
+    EXPECT_EQ(0xFF0000FFu, PixelAt(back, 3, 3));
+    EXPECT_EQ(0, gdiplus_test::Alpha(PixelAt(back, 0, 0)));
+    DestroyIcon(icon);
+}
+
+TEST_F(ImageTest, EncodersAreListedWithTheirStrings)
+{
+    UINT count = 0, size = 0;
+    ASSERT_EQ(Ok, GetImageEncodersSize(&count, &size));
+    EXPECT_GE(count, 4u);
+    std::vector<BYTE> buffer(size);
+    EXPECT_EQ(InvalidParameter,
+              GetImageEncoders(count, size - 1, reinterpret_cast<ImageCodecInfo*>(buffer.data())));
+    CLSID png;
+    ASSERT_TRUE(EncoderFor(u"image/png", &png));
+    EXPECT_EQ(0x557cf406u, png.Data1);
+}
+
+} // namespace

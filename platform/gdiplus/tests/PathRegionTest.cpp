@@ -1,0 +1,223 @@
+#include "GdiplusTest.h"
+
+#include <vector>
+
+namespace {
+
+using namespace Gdiplus;
+
+class PathTest : public gdiplus_test::GdiplusTest
+{
+};
+
+TEST_F(PathTest, LinesJoinIntoOneFigureAndRectanglesStandAlone)
+{
+    GraphicsPath path;
+    path.AddLine(0, 0, 10, 0);
+    path.AddLine(10, 0, 10, 10); // continues the open figure without repeating (10,0)
+    path.AddRectangle(RectF(20, 20, 5, 5));
+    ASSERT_EQ(7, path.GetPointCount());
+    BYTE types[7];
+    path.GetPathTypes(types, 7);
+    const BYTE expected[7] = {0, 1, 1, 0, 1, 1, 0x81};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(expected[i], types[i]) << i;
+    GraphicsPathIterator it(&path);
+    EXPECT_EQ(2, it.GetSubpathCount());
+    INT start = 0, end = 0;
+    BOOL closed = TRUE;
+    EXPECT_EQ(3, it.NextSubpath(&start, &end, &closed));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(4, it.NextSubpath(&start, &end, &closed));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(3, start);
+}
+
+TEST_F(PathTest, EllipseIsFourBeziersAndFlattensToLinesOnItsCurve)
+{
+    GraphicsPath path;
+    path.AddEllipse(0, 0, 100, 50);
+    EXPECT_EQ(13, path.GetPointCount());
+    ASSERT_EQ(Ok, path.Flatten());
+    const INT n = path.GetPointCount();
+    ASSERT_GT(n, 13);
+    std::vector<PointF> pts(static_cast<size_t>(n));
+    std::vector<BYTE> types(static_cast<size_t>(n));
+    path.GetPathPoints(pts.data(), n);
+    path.GetPathTypes(types.data(), n);
+    for (INT i = 1; i < n; ++i)
+        EXPECT_EQ(1, types[i] & 7) << "all lines after flattening";
+    EXPECT_TRUE(types[n - 1] & 0x80) << "the ellipse stays closed";
+    for (const PointF& p : pts) {
+        const double dx = (p.X - 50) / 50, dy = (p.Y - 25) / 25;
+        EXPECT_NEAR(1.0, dx * dx + dy * dy, 0.02);
+    }
+}
+
+TEST_F(PathTest, BoundsVisibilityAndOutline)
+{
+    GraphicsPath path;
+    path.AddEllipse(10, 10, 80, 40);
+    RectF bounds;
+    path.GetBounds(&bounds);
+    EXPECT_NEAR(10, bounds.X, 0.01);
+    EXPECT_NEAR(80, bounds.Width, 0.01);
+    EXPECT_NEAR(40, bounds.Height, 0.01);
+    Pen pen(Color::Black, 4);
+    RectF widened;
+    path.GetBounds(&widened, nullptr, &pen);
+    EXPECT_NEAR(8, widened.X, 0.01);
+    EXPECT_TRUE(path.IsVisible(50, 30));
+    EXPECT_FALSE(path.IsVisible(12, 12)); // corner of the bounds, outside the ellipse
+    EXPECT_TRUE(path.IsOutlineVisible(PointF(10, 30), &pen));
+    EXPECT_FALSE(path.IsOutlineVisible(PointF(50, 30), &pen));
+    Matrix shift(1, 0, 0, 1, 100, 0);
+    path.GetBounds(&bounds, &shift);
+    EXPECT_NEAR(110, bounds.X, 0.01);
+}
+
+TEST_F(PathTest, WidenMakesTheStrokeAFillableOutline)
+{
+    GraphicsPath path;
+    path.AddLine(10, 50, 90, 50);
+    Pen pen(Color::Black, 10);
+    ASSERT_EQ(Ok, path.Widen(&pen));
+    RectF bounds;
+    path.GetBounds(&bounds);
+    EXPECT_NEAR(45, bounds.Y, 0.5);
+    EXPECT_NEAR(10, bounds.Height, 0.5);
+    EXPECT_TRUE(path.IsVisible(50, 52));
+    EXPECT_FALSE(path.IsVisible(50, 58));
+    GraphicsPath empty;
+    EXPECT_NE(Ok, empty.Widen(&pen));
+}
+
+TEST_F(PathTest, ReverseRunsEachFigureBackwards)
+{
+    GraphicsPath path;
+    const PointF pts[3] = {PointF(0, 0), PointF(5, 0), PointF(5, 5)};
+    path.AddLines(pts, 3);
+    path.Reverse();
+    PointF out[3];
+    BYTE types[3];
+    path.GetPathPoints(out, 3);
+    path.GetPathTypes(types, 3);
+    EXPECT_FLOAT_EQ(5, out[0].X);
+    EXPECT_FLOAT_EQ(5, out[0].Y);
+    EXPECT_FLOAT_EQ(0, out[2].X);
+    EXPECT_EQ(0, types[0]);
+    EXPECT_EQ(1, types[2]);
+}
+
+TEST_F(PathTest, StringOutlinesCoverTheText)
+{
+    GraphicsPath path;
+    FontFamily family(u"Arial");
+    ASSERT_TRUE(family.IsAvailable());
+    path.AddString(u"H", -1, &family, FontStyleRegular, 40, PointF(0, 0),
+                   StringFormat::GenericTypographic());
+    RectF bounds;
+    path.GetBounds(&bounds);
+    EXPECT_GT(bounds.Width, 15);
+    EXPECT_GT(bounds.Height, 20);
+    EXPECT_LT(bounds.GetBottom(), 45);
+}
+
+class RegionTest : public gdiplus_test::GdiplusTest
+{
+};
+
+struct CombineCase
+{
+    const char* m_name;
+    CombineMode m_mode;
+    bool m_inA;    // (5,5): only in A
+    bool m_inBoth; // (15,15)
+    bool m_inB;    // (25,25): only in B
+};
+
+class RegionCombineTest : public RegionTest, public ::testing::WithParamInterface<CombineCase>
+{
+};
+
+TEST_P(RegionCombineTest, PointsOfEachPart)
+{
+    Region a(Rect(0, 0, 20, 20));
+    const Region b(Rect(10, 10, 20, 20));
+    switch (GetParam().m_mode) {
+    case CombineModeIntersect:
+        a.Intersect(&b);
+        break;
+    case CombineModeUnion:
+        a.Union(&b);
+        break;
+    case CombineModeXor:
+        a.Xor(&b);
+        break;
+    case CombineModeExclude:
+        a.Exclude(&b);
+        break;
+    case CombineModeComplement:
+        a.Complement(&b);
+        break;
+    default:
+        break;
+    }
+    EXPECT_EQ(GetParam().m_inA, a.IsVisible(5, 5) != FALSE);
+    EXPECT_EQ(GetParam().m_inBoth, a.IsVisible(15, 15) != FALSE);
+    EXPECT_EQ(GetParam().m_inB, a.IsVisible(25, 25) != FALSE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, RegionCombineTest,
+    ::testing::Values(CombineCase{"Intersect", CombineModeIntersect, false, true, false},
+                      CombineCase{"Union", CombineModeUnion, true, true, true},
+                      CombineCase{"Xor", CombineModeXor, true, false, true},
+                      CombineCase{"Exclude", CombineModeExclude, true, false, false},
+                      CombineCase{"Complement", CombineModeComplement, false, false, true}),
+    [](const auto& info) { return std::string(info.param.m_name); });
+
+TEST_F(RegionTest, InfiniteAndEmptyRegions)
+{
+    Region infinite;
+    EXPECT_TRUE(infinite.IsInfinite(nullptr));
+    RectF bounds;
+    infinite.GetBounds(&bounds, nullptr);
+    EXPECT_FLOAT_EQ(-4194304, bounds.X);
+    EXPECT_EQ(nullptr, infinite.GetHRGN(nullptr));
+    infinite.Intersect(Rect(1, 2, 3, 4));
+    EXPECT_FALSE(infinite.IsInfinite(nullptr));
+    Rect r;
+    infinite.GetBounds(&r, nullptr);
+    EXPECT_EQ(1, r.X);
+    EXPECT_EQ(4, r.Height);
+    infinite.Exclude(Rect(0, 0, 10, 10));
+    EXPECT_TRUE(infinite.IsEmpty(nullptr));
+}
+
+TEST_F(RegionTest, GdiHandleHasTheSameArea)
+{
+    Region region(Rect(10, 10, 30, 20));
+    region.Union(Rect(60, 10, 10, 10));
+    HRGN hrgn = region.GetHRGN(nullptr);
+    ASSERT_NE(nullptr, hrgn);
+    EXPECT_TRUE(PtInRegion(hrgn, 15, 15));
+    EXPECT_TRUE(PtInRegion(hrgn, 65, 15));
+    EXPECT_FALSE(PtInRegion(hrgn, 50, 15));
+    Region back(hrgn);
+    EXPECT_TRUE(back.Equals(&region, nullptr));
+    DeleteObject(hrgn);
+}
+
+TEST_F(RegionTest, TranslatedAndCloned)
+{
+    Region region(RectF(0, 0, 10, 10));
+    Region* copy = region.Clone();
+    region.Translate(100, 0);
+    EXPECT_TRUE(region.IsVisible(105, 5));
+    EXPECT_FALSE(region.IsVisible(5, 5));
+    EXPECT_TRUE(copy->IsVisible(5, 5));
+    delete copy;
+}
+
+} // namespace

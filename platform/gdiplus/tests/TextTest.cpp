@@ -1,0 +1,188 @@
+#include "GdiplusTest.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace Gdiplus;
+
+class TextTest : public gdiplus_test::GdiplusTest
+{
+protected:
+    void SetUp() override
+    {
+        GdiplusTest::SetUp();
+        m_bitmap = std::make_unique<Bitmap>(300, 100, PixelFormat32bppARGB);
+        m_graphics = std::make_unique<Graphics>(m_bitmap.get());
+        m_graphics->Clear(Color::White);
+        m_graphics->SetTextRenderingHint(TextRenderingHintAntiAlias);
+    }
+    void TearDown() override
+    {
+        m_graphics.reset();
+        m_bitmap.reset();
+        GdiplusTest::TearDown();
+    }
+    // The bounds of pixels darker than the background.
+    Rect Ink(const Rect& area)
+    {
+        int left = 10000, top = 10000, right = -1, bottom = -1;
+        for (int y = area.Y; y < area.GetBottom(); ++y)
+            for (int x = area.X; x < area.GetRight(); ++x)
+                if (gdiplus_test::Red(gdiplus_test::PixelAt(*m_bitmap, x, y)) < 160) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return right < 0 ? Rect() : Rect(left, top, right - left + 1, bottom - top + 1);
+    }
+
+    std::unique_ptr<Bitmap> m_bitmap;
+    std::unique_ptr<Graphics> m_graphics;
+};
+
+TEST_F(TextTest, WindowsFaceNamesMapToTheMetricCompatibleFonts)
+{
+    FontFamily arial(u"Arial");
+    ASSERT_EQ(Ok, arial.GetLastStatus());
+    WCHAR name[32];
+    arial.GetFamilyName(name);
+    EXPECT_EQ(std::u16string(u"Arial"), std::u16string(name)) << "the asked name is kept";
+    EXPECT_EQ(2048, arial.GetEmHeight(FontStyleRegular));
+    EXPECT_NEAR(1854, arial.GetCellAscent(FontStyleRegular), 2);
+    EXPECT_NEAR(434, arial.GetCellDescent(FontStyleRegular), 2);
+    FontFamily missing(u"No Such Family Anywhere");
+    EXPECT_EQ(FontFamilyNotFound, missing.GetLastStatus());
+    EXPECT_FALSE(missing.IsAvailable());
+    InstalledFontCollection installed;
+    EXPECT_GT(installed.GetFamilyCount(), 0);
+}
+
+TEST_F(TextTest, MeasuredWidthMatchesTheInk)
+{
+    Font font(u"Arial", 12, FontStyleRegular, UnitPixel);
+    const StringFormat* format = StringFormat::GenericTypographic();
+    const WCHAR* text = u"Mind maps grow";
+    RectF box;
+    ASSERT_EQ(Ok, m_graphics->MeasureString(text, -1, &font, PointF(10, 10), format, &box));
+    SolidBrush black(Color::Black);
+    m_graphics->DrawString(text, -1, &font, PointF(10, 10), format, &black);
+    const Rect ink = Ink(Rect(0, 0, 300, 100));
+    ASSERT_GT(ink.Width, 0);
+    EXPECT_NEAR(box.Width, ink.Width, 2.0);
+    EXPECT_NEAR(10, ink.X, 2.0);
+    EXPECT_GE(box.Height, ink.Height);
+    EXPECT_NEAR(12 * 2355.0 / 2048, box.Height, 1.0) << "one line of the family's spacing";
+}
+
+TEST_F(TextTest, DefaultFormatPadsASixthOfAnEmEachSide)
+{
+    Font font(u"Arial", 12, FontStyleRegular, UnitPixel);
+    RectF plain, padded;
+    m_graphics->MeasureString(u"abc", -1, &font, PointF(0, 0), StringFormat::GenericTypographic(),
+                              &plain);
+    m_graphics->MeasureString(u"abc", -1, &font, PointF(0, 0), &padded);
+    EXPECT_NEAR(plain.Width + 4, padded.Width, 0.01);
+}
+
+TEST_F(TextTest, CentredTextSitsInTheMiddleOfItsRectangle)
+{
+    Font font(u"Arial", 16, FontStyleBold, UnitPixel);
+    StringFormat format;
+    format.SetAlignment(StringAlignmentCenter);
+    format.SetLineAlignment(StringAlignmentCenter);
+    SolidBrush black(Color::Black);
+    const RectF rect(100, 0, 200, 100);
+    ASSERT_EQ(Ok, m_graphics->DrawString(u"Centre", -1, &font, rect, &format, &black));
+    const Rect ink = Ink(Rect(0, 0, 300, 100));
+    const double centreX = ink.X + ink.Width / 2.0, centreY = ink.Y + ink.Height / 2.0;
+    EXPECT_NEAR(200, centreX, 2.5);
+    EXPECT_NEAR(50, centreY, 4.0);
+}
+
+TEST_F(TextTest, EllipsisTrimmingShortensTheText)
+{
+    Font font(u"Arial", 12, FontStyleRegular, UnitPixel);
+    StringFormat format(StringFormatFlagsNoWrap);
+    format.SetTrimming(StringTrimmingEllipsisCharacter);
+    const WCHAR* text = u"A rather long node title that cannot fit";
+    RectF full, trimmed;
+    m_graphics->MeasureString(text, -1, &font, PointF(0, 0), &format, &full);
+    INT fitted = 0, lines = 0;
+    m_graphics->MeasureString(text, -1, &font, RectF(0, 0, 100, 20), &format, &trimmed, &fitted,
+                              &lines);
+    EXPECT_GT(full.Width, 150);
+    EXPECT_LE(trimmed.Width, 100.5);
+    EXPECT_EQ(1, lines);
+
+    SolidBrush black(Color::Black);
+    m_graphics->DrawString(text, -1, &font, RectF(0, 0, 100, 20), &format, &black);
+    const Rect ink = Ink(Rect(0, 0, 300, 40));
+    EXPECT_LT(ink.GetRight(), 101) << "trimmed text stays inside its rectangle";
+    EXPECT_GT(ink.Width, 60);
+}
+
+TEST_F(TextTest, WrappingBreaksBetweenWordsAndLineLimitKeepsWholeLines)
+{
+    Font font(u"Arial", 12, FontStyleRegular, UnitPixel);
+    RectF box;
+    INT lines = 0, fitted = 0;
+    const WCHAR* text = u"one two three four five six seven";
+    m_graphics->MeasureString(text, -1, &font, RectF(0, 0, 60, 1000), nullptr, &box, &fitted,
+                              &lines);
+    EXPECT_GE(lines, 3);
+    EXPECT_LE(box.Width, 60.01);
+    EXPECT_EQ(33, fitted);
+    StringFormat limited(StringFormatFlagsLineLimit);
+    limited.SetTrimming(StringTrimmingNone);
+    m_graphics->MeasureString(text, -1, &font, RectF(0, 0, 60, 30), &limited, &box, &fitted,
+                              &lines);
+    EXPECT_EQ(2, lines);
+    EXPECT_LT(fitted, 33);
+    m_graphics->MeasureString(u"a\r\nb\nc", -1, &font, RectF(0, 0, 0, 0), nullptr, &box, &fitted,
+                              &lines);
+    EXPECT_EQ(3, lines) << "CR LF, LF and CR each end a line";
+}
+
+TEST_F(TextTest, CharacterRangesGiveTheBoxesOfTheirCharacters)
+{
+    Font font(u"Courier New", 20, FontStyleRegular, UnitPixel);
+    StringFormat format;
+    const CharacterRange ranges[2] = {CharacterRange(0, 2), CharacterRange(4, 2)};
+    ASSERT_EQ(Ok, format.SetMeasurableCharacterRanges(2, ranges));
+    Region regions[2];
+    ASSERT_EQ(Ok, m_graphics->MeasureCharacterRanges(u"abcdef", -1, &font, RectF(0, 0, 300, 50),
+                                                     &format, 2, regions));
+    RectF first, second;
+    regions[0].GetBounds(&first, m_graphics.get());
+    regions[1].GetBounds(&second, m_graphics.get());
+    EXPECT_NEAR(first.Width, second.Width, 0.5) << "a monospaced face";
+    EXPECT_NEAR(second.X - first.X, 2 * first.Width, 0.5);
+}
+
+TEST_F(TextTest, FontFromLogfontKeepsGdisHeightRule)
+{
+    LOGFONTA lf{};
+    std::strcpy(lf.lfFaceName, "Arial");
+    lf.lfHeight = -16;
+    lf.lfWeight = FW_BOLD;
+    Font em(static_cast<HDC>(nullptr), &lf);
+    EXPECT_FLOAT_EQ(16, em.GetSize());
+    EXPECT_EQ(FontStyleBold, em.GetStyle() & FontStyleBold);
+    lf.lfHeight = 16; // the cell: ascent plus descent
+    Font cell(static_cast<HDC>(nullptr), &lf);
+    EXPECT_NEAR(16 * 2048.0 / (1854 + 434), cell.GetSize(), 0.1);
+    LOGFONTA back{};
+    ASSERT_EQ(Ok, em.GetLogFontA(m_graphics.get(), &back));
+    EXPECT_EQ(-16, back.lfHeight);
+    EXPECT_STREQ("Arial", back.lfFaceName);
+    EXPECT_EQ(FW_BOLD, back.lfWeight);
+
+    Font points(u"Arial", 9, FontStyleRegular, UnitPoint);
+    EXPECT_NEAR(12 * 2355.0 / 2048, points.GetHeight(96.0f), 0.01);
+}
+
+} // namespace
