@@ -4,7 +4,20 @@
 #include "FileHandler.h"
 #include "UndoState.h"
 
+#include <windows.h>
+
 #include <memory>
+
+namespace
+{
+
+// The menus still show what the list holds; the user learns that it may be short.
+void ReportDescriptionFailure(const char* pszText)
+{
+    ::MessageBox(nullptr, pszText, "Warning!", MB_OK);
+}
+
+} // namespace
 
 CUndoManager::CUndoManager(CCreator* pCreator)
     : CPOM(pCreator)
@@ -158,7 +171,6 @@ bool CUndoManager::Clear()
     return true;
 }
 
-// A list that cannot be filled keeps what it holds; the menus show what there is.
 void CUndoManager::GetUndoDescription(CStringArray& descriptions)
 {
     descriptions.RemoveAll();
@@ -169,7 +181,9 @@ void CUndoManager::GetUndoDescription(CStringArray& descriptions)
             descriptions.Add(pState->GetDescription());
     } catch (CException* pException) {
         pException->Delete();
+        ReportDescriptionFailure("CUndoManager::GetUndoDescription failed!");
     } catch (...) {
+        ReportDescriptionFailure("CUndoManager::GetUndoDescription failed!");
     }
 }
 
@@ -181,7 +195,9 @@ void CUndoManager::GetRedoDescription(CStringArray& descriptions)
             descriptions.Add(pState->GetDescription());
     } catch (CException* pException) {
         pException->Delete();
+        ReportDescriptionFailure("CUndoManager::GetRedoDescription failed!");
     } catch (...) {
+        ReportDescriptionFailure("CUndoManager::GetRedoDescription failed!");
     }
 }
 
