@@ -1,0 +1,188 @@
+#include "ControlTest.h"
+
+using namespace controltest;
+using platform::SendTestClick;
+using platform::SendTestKeyStroke;
+using platform::TestButton;
+
+namespace {
+
+class ComboBoxTest : public ControlTest
+{
+protected:
+    HWND MakeCombo(DWORD style, std::initializer_list<const char*> items = {"red", "green", "blue"})
+    {
+        HWND c = Create("COMBOBOX", nullptr, style | WS_VSCROLL, 10, 10, 150, 120, 50);
+        EXPECT_NE(c, nullptr);
+        for (const char* s : items)
+            SendMessageA(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        Pump();
+        Clear();
+        return c;
+    }
+    static COMBOBOXINFO Info(HWND c)
+    {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        EXPECT_TRUE(GetComboBoxInfo(c, &info));
+        return info;
+    }
+    static POINT ItemMiddle(HWND list, int i)
+    {
+        RECT rc{};
+        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&rc));
+        return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    }
+};
+
+TEST_F(ComboBoxTest, PickingFromTheDroppedListNotifiesInOrder)
+{
+    HWND c = MakeCombo(CBS_DROPDOWNLIST);
+    RECT wr{};
+    GetWindowRect(c, &wr);
+    EXPECT_LT(wr.bottom - wr.top, 120); // the field only; the rest was for the list
+    SendTestClick(c, TestButton::Left, 20, 5);
+    Pump();
+    EXPECT_EQ(Codes(50), (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN}));
+    EXPECT_TRUE(SendMessageA(c, CB_GETDROPPEDSTATE, 0, 0));
+    const COMBOBOXINFO info = Info(c);
+    EXPECT_EQ(info.hwndItem, c);
+    ASSERT_TRUE(IsWindowVisible(info.hwndList));
+    Clear();
+
+    const POINT p = ItemMiddle(info.hwndList, 1);
+    platform::AdvanceTestClock(1000);
+    SendTestClick(info.hwndList, TestButton::Left, p.x, p.y);
+    Pump();
+    EXPECT_EQ(Codes(50), (std::vector<int>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+    EXPECT_FALSE(SendMessageA(c, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_FALSE(IsWindowVisible(info.hwndList));
+    EXPECT_EQ(SendMessageA(c, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(Text(c), "green");
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(ComboBoxTest, EscapeCancelsTheDroppedList)
+{
+    HWND c = MakeCombo(CBS_DROPDOWNLIST);
+    SendMessageA(c, CB_SETCURSEL, 2, 0);
+    SetFocus(c);
+    Pump();
+    Clear();
+    SendTestKeyStroke(c, VK_F4);
+    Pump();
+    EXPECT_TRUE(SendMessageA(c, CB_GETDROPPEDSTATE, 0, 0));
+    SendTestKeyStroke(c, VK_UP); // moves the highlight in the list
+    Pump();
+    SendTestKeyStroke(c, VK_ESCAPE);
+    Pump();
+    const std::vector<int> codes = Codes(50);
+    ASSERT_GE(codes.size(), 3u);
+    EXPECT_EQ(codes.front(), CBN_DROPDOWN);
+    EXPECT_EQ(codes[codes.size() - 2], CBN_SELENDCANCEL);
+    EXPECT_EQ(codes.back(), CBN_CLOSEUP);
+    EXPECT_FALSE(SendMessageA(c, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(SendMessageA(c, CB_GETCURSEL, 0, 0), 2);
+}
+
+TEST_F(ComboBoxTest, ArrowKeysOnAClosedListSelect)
+{
+    HWND c = MakeCombo(CBS_DROPDOWNLIST);
+    SetFocus(c);
+    Pump();
+    Clear();
+    SendTestKeyStroke(c, VK_DOWN);
+    SendTestKeyStroke(c, VK_DOWN);
+    Pump();
+    EXPECT_EQ(SendMessageA(c, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(Codes(50), (std::vector<int>{CBN_SELCHANGE, CBN_SELCHANGE}));
+    SendMessageA(c, CB_SETCURSEL, 0, 0); // by code: no notification
+    EXPECT_EQ(CountOf(50, CBN_SELCHANGE), 2);
+    EXPECT_EQ(Text(c), "red");
+}
+
+TEST_F(ComboBoxTest, TypingIntoADropDownNotifiesEditChanges)
+{
+    HWND c = MakeCombo(CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    const COMBOBOXINFO info = Info(c);
+    ASSERT_NE(info.hwndItem, c);
+    SetFocus(c);
+    Pump();
+    EXPECT_EQ(GetFocus(), info.hwndItem);
+    EXPECT_EQ(Codes(50), std::vector<int>{CBN_SETFOCUS});
+    Clear();
+    platform::SendTestText(info.hwndItem, "ye");
+    Pump();
+    EXPECT_EQ(Text(c), "ye");
+    EXPECT_EQ(Codes(50),
+              (std::vector<int>{CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_EDITUPDATE, CBN_EDITCHANGE}));
+    Clear();
+    SendMessageA(c, CB_SETCURSEL, 2, 0);
+    EXPECT_EQ(Text(c), "blue");
+    EXPECT_TRUE(m_commands.empty());
+    EXPECT_EQ(SendMessageA(c, CB_LIMITTEXT, 2, 0), TRUE);
+    SetFocus(m_parent);
+    Pump();
+    EXPECT_EQ(Codes(50), std::vector<int>{CBN_KILLFOCUS});
+}
+
+TEST_F(ComboBoxTest, ASimpleComboPicksOnClick)
+{
+    HWND c = MakeCombo(CBS_SIMPLE);
+    const COMBOBOXINFO info = Info(c);
+    ASSERT_TRUE(IsWindowVisible(info.hwndList));
+    const POINT p = ItemMiddle(info.hwndList, 2);
+    SendTestClick(info.hwndList, TestButton::Left, p.x, p.y);
+    Pump();
+    EXPECT_EQ(SendMessageA(c, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(Text(c), "blue");
+    const std::vector<int> codes = Codes(50);
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes[codes.size() - 2], CBN_SELENDOK);
+    EXPECT_EQ(codes.back(), CBN_SELCHANGE);
+    SendTestClick(info.hwndList, TestButton::Left, p.x, p.y);
+    Pump();
+    EXPECT_EQ(CountOf(50, CBN_DBLCLK), 1);
+}
+
+TEST_F(ComboBoxTest, MessagesOfTheList)
+{
+    HWND c = MakeCombo(CBS_DROPDOWNLIST | CBS_SORT, {"pear", "Apple", "fig"});
+    EXPECT_EQ(SendMessageA(c, CB_GETCOUNT, 0, 0), 3);
+    char buffer[16] = {};
+    EXPECT_EQ(SendMessageA(c, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(buffer)), 5);
+    EXPECT_STREQ(buffer, "Apple");
+    EXPECT_EQ(SendMessageA(c, CB_GETLBTEXTLEN, 5, 0), CB_ERR);
+    EXPECT_EQ(SendMessageA(c, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>("FIG")),
+              1);
+    EXPECT_EQ(
+        SendMessageA(c, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("pe")),
+        2);
+    EXPECT_EQ(Text(c), "pear");
+    EXPECT_EQ(SendMessageA(c, CB_SETITEMDATA, 1, 42), CB_OKAY);
+    EXPECT_EQ(SendMessageA(c, CB_GETITEMDATA, 1, 0), 42);
+    EXPECT_EQ(SendMessageA(c, CB_LIMITTEXT, 5, 0), CB_ERR); // no edit to limit
+    EXPECT_EQ(SendMessageA(c, CB_GETEDITSEL, 0, 0), CB_ERR);
+    EXPECT_EQ(SendMessageA(c, CB_SETCURSEL, 7, 0), CB_ERR);
+    EXPECT_EQ(SendMessageA(c, CB_GETCURSEL, 0, 0), CB_ERR);
+    SendMessageA(c, CB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(SendMessageA(c, CB_GETCOUNT, 0, 0), 0);
+    RECT dropped{};
+    SendMessageA(c, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    EXPECT_EQ(dropped.bottom - dropped.top, 120);
+    EXPECT_TRUE(m_commands.empty());
+}
+
+TEST_F(ComboBoxTest, ComboBoxInfoRefusesAWrongSize)
+{
+    HWND c = MakeCombo(CBS_DROPDOWN);
+    COMBOBOXINFO info{};
+    info.cbSize = 3;
+    EXPECT_FALSE(GetComboBoxInfo(c, &info));
+    info.cbSize = sizeof info;
+    EXPECT_FALSE(GetComboBoxInfo(m_parent, &info));
+    EXPECT_FALSE(GetComboBoxInfo(c, nullptr));
+}
+
+} // namespace

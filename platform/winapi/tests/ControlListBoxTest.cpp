@@ -1,0 +1,326 @@
+#include "ControlTest.h"
+
+using namespace controltest;
+using platform::GetBackBufferPixel;
+using platform::SendTestClick;
+using platform::SendTestKeyStroke;
+using platform::TestButton;
+
+namespace {
+
+class ListBoxTest : public ControlTest
+{
+protected:
+    HWND MakeList(DWORD style, std::initializer_list<const char*> items = {})
+    {
+        HWND l = Create("LISTBOX", nullptr, style, 10, 10, 150, 120, 40);
+        EXPECT_NE(l, nullptr);
+        for (const char* s : items)
+            SendMessageA(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        Pump();
+        Clear();
+        return l;
+    }
+    static std::string ItemText(HWND l, int i)
+    {
+        const auto len = SendMessageA(l, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+        if (len < 0)
+            return "<err>";
+        std::string s(static_cast<size_t>(len) + 1, '\0');
+        SendMessageA(l, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s.data()));
+        s.resize(static_cast<size_t>(len));
+        return s;
+    }
+    /// The middle of item i, in the list's coordinates.
+    static POINT Middle(HWND l, int i)
+    {
+        RECT rc{};
+        SendMessageA(l, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&rc));
+        return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    }
+};
+
+TEST_F(ListBoxTest, SortedInsertionIgnoresCase)
+{
+    HWND l = MakeList(LBS_STANDARD);
+    EXPECT_EQ(SendMessageA(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("banana")), 0);
+    EXPECT_EQ(SendMessageA(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Apple")), 0);
+    EXPECT_EQ(SendMessageA(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("cherry")), 2);
+    EXPECT_EQ(SendMessageA(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("apple")), 1);
+    EXPECT_EQ(ItemText(l, 0), "Apple");
+    EXPECT_EQ(ItemText(l, 1), "apple");
+    EXPECT_EQ(ItemText(l, 2), "banana");
+    EXPECT_EQ(ItemText(l, 3), "cherry");
+    // Insertion at an index is never sorted.
+    EXPECT_EQ(SendMessageA(l, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("zed")), 0);
+    EXPECT_EQ(
+        SendMessageA(l, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("end")),
+        5);
+    EXPECT_EQ(SendMessageA(l, LB_INSERTSTRING, 9, reinterpret_cast<LPARAM>("x")), LB_ERR);
+}
+
+TEST_F(ListBoxTest, MessagesAnswerErrorsForBadIndexes)
+{
+    HWND l = MakeList(LBS_NOTIFY, {"one", "two", "three"});
+    EXPECT_EQ(SendMessageA(l, LB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessageA(l, LB_GETTEXTLEN, 3, 0), LB_ERR);
+    EXPECT_EQ(SendMessageA(l, LB_GETITEMDATA, 7, 0), LB_ERR);
+    EXPECT_EQ(SendMessageA(l, LB_SETITEMDATA, 1, 77), LB_OKAY);
+    EXPECT_EQ(SendMessageA(l, LB_GETITEMDATA, 1, 0), 77);
+    EXPECT_EQ(SendMessageA(l, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(SendMessageA(l, LB_SETCURSEL, 2, 0), 2);
+    EXPECT_EQ(SendMessageA(l, LB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(SendMessageA(l, LB_SETCURSEL, static_cast<WPARAM>(-1), 0), LB_ERR);
+    EXPECT_EQ(SendMessageA(l, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(SendMessageA(l, LB_GETSELCOUNT, 0, 0), LB_ERR); // single selection
+    EXPECT_EQ(SendMessageA(l, LB_SETSEL, TRUE, 0), LB_ERR);
+    EXPECT_EQ(SendMessageA(l, LB_DELETESTRING, 0, 0), 2);
+    EXPECT_EQ(SendMessageA(l, LB_DELETESTRING, 5, 0), LB_ERR);
+    EXPECT_TRUE(m_commands.empty()); // nothing done by code notifies
+}
+
+TEST_F(ListBoxTest, FindingStrings)
+{
+    HWND l = MakeList(0, {"alpha", "beta", "Alpine", "al"});
+    struct Case
+    {
+        UINT msg;
+        int after;
+        const char* text;
+        LRESULT found;
+    };
+    const Case cases[] = {
+        {LB_FINDSTRING, -1, "al", 0},
+        {LB_FINDSTRING, 0, "AL", 2},
+        {LB_FINDSTRING, 3, "al", 0}, // wraps
+        {LB_FINDSTRING, -1, "gamma", LB_ERR},
+        {LB_FINDSTRINGEXACT, -1, "AL", 3},
+        {LB_FINDSTRINGEXACT, -1, "alp", LB_ERR},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            SendMessageA(l, c.msg, static_cast<WPARAM>(c.after), reinterpret_cast<LPARAM>(c.text)),
+            c.found)
+            << c.text << " after " << c.after;
+    EXPECT_EQ(
+        SendMessageA(l, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("be")),
+        1);
+    EXPECT_EQ(SendMessageA(l, LB_GETCURSEL, 0, 0), 1);
+}
+
+TEST_F(ListBoxTest, AClickSelectsAndNotifies)
+{
+    HWND l = MakeList(LBS_NOTIFY, {"one", "two", "three"});
+    const POINT p = Middle(l, 1);
+    SendTestClick(l, TestButton::Left, p.x, p.y);
+    Pump();
+    EXPECT_EQ(SendMessageA(l, LB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(CountOf(40, LBN_SELCHANGE), 1);
+    EXPECT_EQ(CountOf(40, LBN_SETFOCUS), 1);
+    // The same item again changes nothing.
+    platform::AdvanceTestClock(1000);
+    SendTestClick(l, TestButton::Left, p.x, p.y);
+    Pump();
+    EXPECT_EQ(CountOf(40, LBN_SELCHANGE), 1);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(ListBoxTest, WithoutLbsNotifyNoSelectionNotices)
+{
+    HWND l = MakeList(0, {"one", "two"});
+    const POINT p = Middle(l, 1);
+    SendTestClick(l, TestButton::Left, p.x, p.y);
+    Pump();
+    EXPECT_EQ(SendMessageA(l, LB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(CountOf(40, LBN_SELCHANGE), 0);
+    EXPECT_EQ(CountOf(40, LBN_SETFOCUS), 1); // focus notices come always
+}
+
+TEST_F(ListBoxTest, KeysMoveTheSelection)
+{
+    HWND l = MakeList(LBS_NOTIFY, {"one", "two", "three", "four"});
+    SetFocus(l);
+    Pump();
+    Clear();
+    SendTestKeyStroke(l, VK_DOWN); // nothing selected: the first item
+    Pump();
+    EXPECT_EQ(SendMessageA(l, LB_GETCURSEL, 0, 0), 0);
+    SendTestKeyStroke(l, VK_DOWN);
+    SendTestKeyStroke(l, VK_END);
+    Pump();
+    EXPECT_EQ(SendMessageA(l, LB_GETCURSEL, 0, 0), 3);
+    SendTestKeyStroke(l, VK_END); // already there
+    Pump();
+    EXPECT_EQ(CountOf(40, LBN_SELCHANGE), 3);
+    SendMessageA(l, LB_SETCURSEL, 0, 0);
+    EXPECT_EQ(CountOf(40, LBN_SELCHANGE), 3);
+    platform::SendTestText(l, "t"); // the next item starting with t
+    Pump();
+    EXPECT_EQ(SendMessageA(l, LB_GETCURSEL, 0, 0), 1);
+}
+
+TEST_F(ListBoxTest, DoubleClickNotifies)
+{
+    HWND l = MakeList(LBS_NOTIFY, {"one", "two"});
+    const POINT p = Middle(l, 0);
+    SendTestClick(l, TestButton::Left, p.x, p.y);
+    SendTestClick(l, TestButton::Left, p.x, p.y);
+    Pump();
+    EXPECT_EQ(CountOf(40, LBN_DBLCLK), 1);
+}
+
+TEST_F(ListBoxTest, ExtendedSelectionWithShiftAndControl)
+{
+    HWND l = MakeList(LBS_NOTIFY | LBS_EXTENDEDSEL, {"a", "b", "c", "d", "e"});
+    // The modifiers are read as the input is turned into messages.
+    POINT p = Middle(l, 1);
+    SendTestClick(l, TestButton::Left, p.x, p.y);
+    Pump();
+    platform::SetTestKeyState(VK_SHIFT, true);
+    p = Middle(l, 3);
+    SendTestClick(l, TestButton::Left, p.x, p.y);
+    Pump();
+    platform::SetTestKeyState(VK_SHIFT, false);
+    platform::SetTestKeyState(VK_CONTROL, true);
+    p = Middle(l, 2);
+    SendTestClick(l, TestButton::Left, p.x, p.y);
+    Pump();
+    platform::SetTestKeyState(VK_CONTROL, false);
+    EXPECT_EQ(SendMessageA(l, LB_GETSELCOUNT, 0, 0), 2);
+    int items[5] = {};
+    ASSERT_EQ(SendMessageA(l, LB_GETSELITEMS, 5, reinterpret_cast<LPARAM>(items)), 2);
+    EXPECT_EQ(items[0], 1);
+    EXPECT_EQ(items[1], 3);
+    EXPECT_EQ(SendMessageA(l, LB_GETCARETINDEX, 0, 0), 2);
+    EXPECT_EQ(CountOf(40, LBN_SELCHANGE), 3);
+    EXPECT_EQ(SendMessageA(l, LB_SETCURSEL, 0, 0), LB_ERR);
+}
+
+TEST_F(ListBoxTest, MultipleSelectionByCode)
+{
+    HWND l = MakeList(LBS_MULTIPLESEL, {"a", "b", "c", "d"});
+    SendMessageA(l, LB_SELITEMRANGE, TRUE, MAKELPARAM(1, 2));
+    EXPECT_EQ(SendMessageA(l, LB_GETSELCOUNT, 0, 0), 2);
+    SendMessageA(l, LB_SETSEL, TRUE, -1);
+    EXPECT_EQ(SendMessageA(l, LB_GETSELCOUNT, 0, 0), 4);
+    SendMessageA(l, LB_SELITEMRANGEEX, 2, 1); // reversed: deselects
+    EXPECT_EQ(SendMessageA(l, LB_GETSELCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageA(l, LB_GETSEL, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(l, LB_GETSEL, 1, 0), 0);
+    EXPECT_EQ(SendMessageA(l, LB_GETSEL, 9, 0), LB_ERR);
+    const POINT p = Middle(l, 1);
+    SendTestClick(l, TestButton::Left, p.x, p.y); // a click toggles
+    Pump();
+    EXPECT_EQ(SendMessageA(l, LB_GETSEL, 1, 0), 1);
+}
+
+TEST_F(ListBoxTest, GeometryOfItems)
+{
+    HWND l = MakeList(LBS_NOINTEGRALHEIGHT,
+                      {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"});
+    const auto h = static_cast<int>(SendMessageA(l, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(h, 0);
+    RECT rc{};
+    ASSERT_EQ(SendMessageA(l, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&rc)), LB_OKAY);
+    EXPECT_EQ(rc.top, 2 * h);
+    EXPECT_EQ(rc.bottom, 3 * h);
+    EXPECT_EQ(SendMessageA(l, LB_SETTOPINDEX, 3, 0), LB_OKAY);
+    EXPECT_EQ(SendMessageA(l, LB_GETTOPINDEX, 0, 0), 3);
+    SendMessageA(l, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&rc));
+    EXPECT_EQ(rc.top, 0);
+    const auto hit = static_cast<DWORD>(SendMessageA(l, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, h + 1)));
+    EXPECT_EQ(LOWORD(hit), 4);
+    EXPECT_EQ(HIWORD(hit), 0);
+    EXPECT_EQ(SendMessageA(l, LB_SETITEMHEIGHT, 0, 300), LB_ERR);
+    EXPECT_EQ(SendMessageA(l, LB_SETITEMHEIGHT, 0, 20), LB_OKAY);
+    EXPECT_EQ(SendMessageA(l, LB_GETITEMHEIGHT, 0, 0), 20);
+}
+
+TEST_F(ListBoxTest, OwnerDrawnItemsPaintIntoTheBackBuffer)
+{
+    m_measureHeight = 20;
+    HWND l =
+        Create("LISTBOX", nullptr, LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT, 10, 10, 100, 100, 41);
+    ASSERT_FALSE(m_measured.empty());
+    EXPECT_EQ(m_measured.back().CtlType, static_cast<UINT>(ODT_LISTBOX));
+    EXPECT_EQ(SendMessageA(l, LB_GETITEMHEIGHT, 0, 0), 20);
+    // Without LBS_HASSTRINGS the "string" is the item data: here a colour.
+    SendMessageA(l, LB_ADDSTRING, 0, RGB(255, 0, 0));
+    SendMessageA(l, LB_ADDSTRING, 0, RGB(0, 0, 255));
+    SendMessageA(l, LB_SETCURSEL, 1, 0);
+    UpdateWindow(l);
+    Pump();
+    EXPECT_EQ(GetBackBufferPixel(l, 50, 10), RGB(255, 0, 0));
+    EXPECT_EQ(GetBackBufferPixel(l, 50, 30), RGB(255, 255, 255)); // selected
+    bool sawSelected = false;
+    for (const DRAWITEMSTRUCT& d : m_drawItems) {
+        EXPECT_EQ(d.CtlID, 41u);
+        EXPECT_EQ(d.hwndItem, l);
+        if (d.itemID == 1)
+            sawSelected = (d.itemState & ODS_SELECTED) != 0;
+    }
+    EXPECT_TRUE(sawSelected);
+    ULONG_PTR data = 0;
+    EXPECT_EQ(SendMessageA(l, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(&data)),
+              static_cast<LRESULT>(sizeof data));
+    EXPECT_EQ(data, static_cast<ULONG_PTR>(RGB(255, 0, 0)));
+
+    SendMessageA(l, LB_DELETESTRING, 0, 0);
+    ASSERT_EQ(m_deleted.size(), 1u);
+    EXPECT_EQ(m_deleted[0].itemData, static_cast<ULONG_PTR>(RGB(255, 0, 0)));
+    SendMessageA(l, LB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(m_deleted.size(), 2u);
+}
+
+TEST_F(ListBoxTest, VariableHeightsAreMeasuredOnInsertion)
+{
+    m_measureByData = true;
+    HWND l = Create("LISTBOX", nullptr, LBS_OWNERDRAWVARIABLE | LBS_NOINTEGRALHEIGHT, 10, 10, 100,
+                    100, 42);
+    m_measured.clear();
+    SendMessageA(l, LB_ADDSTRING, 0, 10);
+    SendMessageA(l, LB_ADDSTRING, 0, 25);
+    ASSERT_EQ(m_measured.size(), 2u);
+    EXPECT_EQ(m_measured[1].itemID, 1u);
+    EXPECT_EQ(SendMessageA(l, LB_GETITEMHEIGHT, 1, 0), 25);
+    RECT rc{};
+    SendMessageA(l, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rc));
+    EXPECT_EQ(rc.top, 10);
+    EXPECT_EQ(rc.bottom, 35);
+}
+
+TEST_F(ListBoxTest, SortedOwnerDrawWithoutStringsAsksTheParentToCompare)
+{
+    HWND l = Create("LISTBOX", nullptr, LBS_OWNERDRAWFIXED | LBS_SORT, 10, 10, 100, 100, 43);
+    SendMessageA(l, LB_ADDSTRING, 0, 30);
+    SendMessageA(l, LB_ADDSTRING, 0, 10);
+    SendMessageA(l, LB_ADDSTRING, 0, 20);
+    EXPECT_GT(m_compares, 0);
+    EXPECT_EQ(SendMessageA(l, LB_GETITEMDATA, 0, 0), 10);
+    EXPECT_EQ(SendMessageA(l, LB_GETITEMDATA, 1, 0), 20);
+    EXPECT_EQ(SendMessageA(l, LB_GETITEMDATA, 2, 0), 30);
+    EXPECT_EQ(SendMessageA(l, LB_FINDSTRING, static_cast<WPARAM>(-1), 20), 1);
+}
+
+LRESULT CALLBACK KeyToItemParent(HWND h, UINT msg, WPARAM w, LPARAM l)
+{
+    if (msg == WM_VKEYTOITEM && LOWORD(w) == VK_DOWN)
+        return -2; // handled: the list does nothing
+    return ControlTest::ParentProc(h, msg, w, l);
+}
+
+TEST_F(ListBoxTest, WantKeyboardInputAsksTheParentFirst)
+{
+    HWND l = MakeList(LBS_NOTIFY | LBS_WANTKEYBOARDINPUT, {"a", "b", "c"});
+    SetWindowLongPtrA(m_parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(KeyToItemParent));
+    SendMessageA(l, LB_SETCURSEL, 0, 0);
+    SetFocus(l);
+    SendTestKeyStroke(l, VK_DOWN);
+    Pump();
+    EXPECT_EQ(SendMessageA(l, LB_GETCURSEL, 0, 0), 0);
+    SendTestKeyStroke(l, VK_END);
+    Pump();
+    EXPECT_EQ(SendMessageA(l, LB_GETCURSEL, 0, 0), 2);
+}
+
+} // namespace
