@@ -1,0 +1,49 @@
+#include <NdBase/TimeSpanTask.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TimeSpan, PartsOfPositiveAndNegativeSpans)
+{
+    struct Case
+    {
+        double seconds;
+        int days, hours, minutes, secs;
+        double totalHours, totalMinutes;
+    };
+    const Case cases[] = {
+        {93784, 1, 2, 3, 4, 26, 1563},
+        {90000.7, 1, 1, 0, 0, 25, 1500},
+        {-1, -1, 23, 59, 59, -1, -1},
+        {0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        CTimeSpanTask span(c.seconds);
+        EXPECT_EQ(span.GetDays(), c.days);
+        EXPECT_EQ(span.GetTotalDays(), c.days);
+        EXPECT_EQ(span.GetHours(), c.hours);
+        EXPECT_EQ(span.GetMinutes(), c.minutes);
+        EXPECT_EQ(span.GetSeconds(), c.secs);
+        EXPECT_EQ(span.GetTotalHours(), c.totalHours);
+        EXPECT_EQ(span.GetTotalMinutes(), c.totalMinutes);
+    }
+}
+
+TEST(TimeSpan, ConstructionAndArithmetic)
+{
+    CTimeSpanTask span(1, 2, 3, 4);
+    EXPECT_EQ(span.GetSpan(), 93784);
+    span.SetSpan(0, 1, 0, 0);
+    EXPECT_EQ(span.GetTotalSeconds(), 3600);
+    CTimeSpanTask sum = span + CTimeSpanTask(60.0);
+    EXPECT_EQ(static_cast<double>(sum), 3660);
+    EXPECT_EQ((sum - span).GetSpan(), 60);
+    sum -= CTimeSpanTask(3660.0);
+    EXPECT_EQ(sum.GetSpan(), 0);
+    sum += span;
+    EXPECT_EQ(sum.GetSpan(), 3600);
+}
+
+} // namespace
