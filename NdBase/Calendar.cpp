@@ -1,0 +1,527 @@
+#include "Calendar.h"
+
+#include "PmEngine.h"
+#include "internal/DayTime.h"
+
+#include <Vault/POM.h>
+#include <Vault/Storage.h>
+
+#include <algorithm>
+#include <cmath>
+
+using ndbase::internal::DayNumber;
+using ndbase::internal::Midnight;
+using ndbase::internal::TimeOfDay;
+
+namespace {
+
+constexpr double kDay = 86400;
+constexpr double kWeek = 604800;
+// Base calendars that lead back to themselves (a damaged file) end the look-up here.
+constexpr int kMaxBaseDepth = 64;
+
+int s_nGetDayDepth = 0;
+
+class CDepthGuard
+{
+public:
+    CDepthGuard() { ++s_nGetDayDepth; }
+    ~CDepthGuard() { --s_nGetDayDepth; }
+};
+
+// FIXME: the whole-day estimate needs the project's working minutes per day, which come with
+// the project settings; until then every span is walked day by day (same result, slower).
+int WorkingMinutesPerDay(CProjectBase*)
+{
+    return 0;
+}
+
+} // namespace
+
+bool CCalendar::CreateCalendar(CString name, CCalendar* pBase)
+{
+    CPersistentObject::SetDirty();
+    DeleteDays();
+    SetName(name);
+    if (pBase) {
+        SetBaseCalendar(pBase);
+        return true;
+    }
+    CPOM* pPOM = GetPOM();
+    for (int type = DT_MONDAY; type <= DT_SUNDAY; ++type) {
+        CWeekDay* pDay = pPOM ? pPOM->CreateTypedObject<CWeekDay>() : nullptr;
+        if (!pDay)
+            return false;
+        pDay->SetOwner(this);
+        pDay->SetDayType(static_cast<DayType>(type));
+        InitializeWeekDay(pDay);
+        m_WeekDays.push_back(pDay);
+    }
+    return true;
+}
+
+void CCalendar::InitializeWeekDay(CWeekDay* pDay)
+{
+    if (!pDay || pDay->GetDayType() < DT_MONDAY || pDay->GetDayType() > DT_FRIDAY)
+        return;
+    pDay->AddWorkingTime(8, 0, 12, 0);
+    pDay->AddWorkingTime(13, 0, 17, 0);
+}
+
+CProjectBase* CCalendar::GetProject()
+{
+    // FIXME: the project is the map document's time type; calendars find it once the
+    // document class exists.
+    return nullptr;
+}
+
+void CCalendar::Init(CCalendar* pOther)
+{
+    SetPmDirty();
+    DeleteDays();
+    if (!pOther || pOther == this)
+        return;
+    for (auto& [key, pDay] : pOther->m_ExceptionDays) {
+        auto* pClone = pDay ? dynamic_cast<CWeekDay*>(pDay->CloneObject(GetPOM())) : nullptr;
+        if (!pClone)
+            continue;
+        pClone->SetOwner(this);
+        if (!m_ExceptionDays.emplace(key, pClone).second)
+            pClone->Delete();
+    }
+    for (CWeekDay* pDay : pOther->m_WeekDays) {
+        auto* pClone = pDay ? dynamic_cast<CWeekDay*>(pDay->CloneObject(GetPOM())) : nullptr;
+        if (!pClone)
+            continue;
+        pClone->SetOwner(this);
+        m_WeekDays.push_back(pClone);
+    }
+}
+
+void CCalendar::SetName(CString name)
+{
+    if (name == m_strName)
+        return;
+    CPersistentObject::SetDirty();
+    m_strName = name;
+}
+
+void CCalendar::SetPmDirty()
+{
+    if (auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM()))
+        pEngine->SetNeedUpdate();
+    m_WorkWeekTotal = 0;
+    CPersistentObject::SetDirty();
+}
+
+void CCalendar::SetBaseCalendar(CCalendar* pBase)
+{
+    if (pBase == m_pBaseCalendar)
+        return;
+    SetPmDirty();
+    // Listening to the base is what clears the pointer when the base goes away.
+    if (m_pBaseCalendar)
+        m_pBaseCalendar->RemoveListener(this);
+    m_pBaseCalendar = pBase;
+    if (m_pBaseCalendar)
+        m_pBaseCalendar->AddListener(this);
+}
+
+WorkingTimeType CCalendar::GetWorkingTimeType(CTimeTask date)
+{
+    return m_ExceptionDays.count(date.GetTotalDays()) ? WTT_EXCEPTION_DAY : WTT_WORK_WEEK;
+}
+
+CWeekDay* CCalendar::GetDay(CTimeTask date)
+{
+    auto it = m_ExceptionDays.find(date.GetTotalDays());
+    if (it != m_ExceptionDays.end())
+        return it->second;
+    if (m_pBaseCalendar) {
+        if (s_nGetDayDepth >= kMaxBaseDepth)
+            return nullptr;
+        CDepthGuard guard;
+        return m_pBaseCalendar->GetDay(date);
+    }
+    return GetDefaultDay(static_cast<DayType>(date.GetWeekday()));
+}
+
+CWeekDay* CCalendar::GetDefaultDay(DayType type)
+{
+    const size_t index = type < DT_MONDAY || type > DT_SUNDAY ? 0 : static_cast<size_t>(type);
+    return index < m_WeekDays.size() ? m_WeekDays[index] : nullptr;
+}
+
+bool CCalendar::AddDay(CWeekDay* pDay)
+{
+    if (!pDay)
+        return false;
+    const double key = pDay->GetMapKey();
+    if (key == 0 || m_ExceptionDays.count(key))
+        return false;
+    SetPmDirty();
+    pDay->SetOwner(this);
+    pDay->SetDayType(DT_EXCEPTION);
+    m_ExceptionDays.emplace(key, pDay);
+    return true;
+}
+
+bool CCalendar::IsWorkingDay(CTimeTask date)
+{
+    CWeekDay* pDay = GetDay(date);
+    return pDay && pDay->IsWorkingDay();
+}
+
+bool CCalendar::RemoveChild(CChild* pChild)
+{
+    auto day = std::find(m_WeekDays.begin(), m_WeekDays.end(), pChild);
+    if (day != m_WeekDays.end()) {
+        SetPmDirty();
+        m_WeekDays.erase(day);
+        return true;
+    }
+    for (auto it = m_ExceptionDays.begin(); it != m_ExceptionDays.end(); ++it) {
+        if (static_cast<CChild*>(it->second) == pChild) {
+            SetPmDirty();
+            m_ExceptionDays.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CCalendar::DeleteDays()
+{
+    m_WeekDays.DeleteAll();
+    CExceptionDayMap days;
+    days.swap(m_ExceptionDays); // deletions may reach back into the map
+    for (auto& [key, pDay] : days) {
+        if (!pDay)
+            continue;
+        pDay->ClearOwner();
+        pDay->Delete();
+    }
+}
+
+void CCalendar::DeleteAllChildren()
+{
+    CPersistentObject::SetDirty();
+    DeleteDays();
+}
+
+int CCalendar::RemoveProvider(IListenerProvider* pProvider)
+{
+    if (!pProvider || pProvider != static_cast<IListenerProvider*>(m_pBaseCalendar))
+        return 0;
+    m_pBaseCalendar->CPersistentObject::SetDirty();
+    CPersistentObject::SetDirty();
+    m_pBaseCalendar = nullptr;
+    return 1;
+}
+
+void CCalendar::Destroy()
+{
+    // The base must not later tell a deleted calendar that it goes away.
+    if (m_pBaseCalendar)
+        m_pBaseCalendar->RemoveListener(this);
+    COwner::Destroy();
+    CListenerProviderT<CChild>::Destroy();
+}
+
+bool CCalendar::Save(CStorage* pStorage, bool bDeep)
+{
+    pStorage->Save("Name", m_strName.GetString());
+    pStorage->SaveObjectRef("BaseCalendar", m_pBaseCalendar, false);
+    m_WeekDays.Save(pStorage, "WeekDays", bDeep);
+    m_ExceptionDays.Save(pStorage, "ExceptionDays", bDeep);
+    return CListenerProviderT<CChild>::Save(pStorage, bDeep);
+}
+
+bool CCalendar::Load(CStorage* pStorage)
+{
+    CString name;
+    if (pStorage->Load("Name", name))
+        m_strName = name;
+    m_pBaseCalendar = dynamic_cast<CCalendar*>(pStorage->LoadObjectRef("BaseCalendar"));
+    if (m_pBaseCalendar == this)
+        m_pBaseCalendar = nullptr;
+    if (m_pBaseCalendar)
+        m_pBaseCalendar->AddListener(this);
+    m_WeekDays.Load(pStorage, "WeekDays");
+    m_ExceptionDays.Load(pStorage, "ExceptionDays");
+    m_WorkWeekTotal = 0;
+    return CListenerProviderT<CChild>::Load(pStorage);
+}
+
+void CCalendar::UpdateWorkWeek()
+{
+    double total = 0;
+    for (int type = DT_MONDAY; type <= DT_SUNDAY; ++type) {
+        if (CWeekDay* pDay = GetWorkWeekDay(type, 0))
+            total += pDay->GetDuration();
+    }
+    m_WorkWeekTotal = total;
+}
+
+// A calendar made on a base calendar has no week days of its own and works the base's week.
+CWeekDay* CCalendar::GetWorkWeekDay(int type, int depth)
+{
+    if (!m_WeekDays.empty() || !m_pBaseCalendar)
+        return static_cast<size_t>(type) < m_WeekDays.size() ? m_WeekDays[type] : nullptr;
+    if (depth >= kMaxBaseDepth)
+        return nullptr;
+    return m_pBaseCalendar->GetWorkWeekDay(type, depth + 1);
+}
+
+bool CCalendar::HasWorkWeek()
+{
+    // Summed on every call (seven cached day totals), so that a changed week day counts at
+    // once even though it does not reach the calendar.
+    UpdateWorkWeek();
+    return m_WorkWeekTotal != 0;
+}
+
+CTimeTask CCalendar::Position(CTimeTask date, InitType init)
+{
+    if (init != IT_END_OF_WORK && init != IT_START_OF_WORK)
+        return date;
+    CWeekDay* pDay = GetDay(date);
+    if (!pDay)
+        return date;
+    const CTimeTask work =
+        init == IT_END_OF_WORK ? pDay->GetEndWorkingTime() : pDay->GetStartWorkingTime();
+    return CTimeTask(Midnight(date) + work.GetTime());
+}
+
+CTimeTask CCalendar::GetNextWorkingDay(CTimeTask date, bool bBackwards, InitType init)
+{
+    if (!HasWorkWeek() || !std::isfinite(date.GetTime()))
+        return date;
+    CTimeTask day = date;
+    for (;;) {
+        day += bBackwards ? -kDay : kDay;
+        if (day.GetTime() < CTimeTask::kMinimum) {
+            day.SetTime(CTimeTask::kMinimum);
+            if (bBackwards)
+                return day;
+        }
+        if (day.GetTime() > CTimeTask::kMaximum) {
+            day.SetTime(CTimeTask::kMaximum);
+            if (!bBackwards)
+                return day;
+        }
+        if (IsWorkingDay(day))
+            return Position(day, init);
+    }
+}
+
+CTimeTask CCalendar::FindNearestWorkingDay(CTimeTask date, bool bBackwards, InitType init)
+{
+    if (!HasWorkWeek() || !std::isfinite(date.GetTime()))
+        return date;
+    CTimeTask day = date;
+    while (!IsWorkingDay(day)) {
+        day += bBackwards ? -kDay : kDay;
+        if (day.GetTime() < CTimeTask::kMinimum || day.GetTime() > CTimeTask::kMaximum)
+            return date;
+    }
+    if (DayNumber(day) == DayNumber(date)) {
+        CWeekDay* pDay = GetDay(day);
+        const double timeOfDay = TimeOfDay(date);
+        const double startOfWork = pDay->GetStartWorkingTime().GetTime();
+        const double endOfWork = pDay->GetEndWorkingTime().GetTime();
+        if (bBackwards && init == IT_START_OF_WORK && timeOfDay >= endOfWork)
+            return GetNextWorkingDay(date, false, IT_START_OF_WORK);
+        if (bBackwards && init == IT_END_OF_WORK && timeOfDay <= startOfWork)
+            return GetNextWorkingDay(date, true, IT_END_OF_WORK);
+        if (!bBackwards && init == IT_START_OF_WORK && timeOfDay >= endOfWork)
+            return GetNextWorkingDay(date, false, IT_START_OF_WORK);
+    }
+    return Position(day, init);
+}
+
+CTimeTask CCalendar::GetFinishDate(double start, CTimeSpanTask span, bool bElapsed)
+{
+    CTimeTask time(start);
+    if (!HasWorkWeek() || span == 0)
+        return time;
+    if (bElapsed)
+        return time + span;
+    if (span < 0)
+        return Walk(time, -span, true, false);
+    return Walk(time, span, false, false);
+}
+
+CTimeTask CCalendar::GetStartDate(double finish, CTimeSpanTask span, bool bElapsed)
+{
+    CTimeTask time(finish);
+    if (!HasWorkWeek() || span == 0)
+        return time;
+    if (bElapsed)
+        return time - span;
+    if (span < 0)
+        return Walk(time, -span, false, true);
+    return Walk(time, span, true, true);
+}
+
+CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bStartDate)
+{
+    if (!std::isfinite(time.GetTime()) || !std::isfinite(span))
+        return time;
+    const InitType next = bBackwards ? IT_END_OF_WORK : IT_START_OF_WORK;
+
+    // The first day: a date that is not where work begins (forwards) or ends (backwards)
+    // uses up its own day first.
+    if (CWeekDay* pDay = GetDay(time)) {
+        const double timeOfDay = time.GetTime() - Midnight(time);
+        if (!bBackwards && timeOfDay != pDay->GetStartWorkingTime().GetTime()) {
+            span = pDay->AddDuration(time, span);
+            if (span > 0)
+                time = GetNextWorkingDay(time, false, next);
+        } else if (bBackwards && timeOfDay != pDay->GetEndWorkingTime().GetTime()) {
+            span = pDay->SubtractDuration(time, span);
+            if (span > 0)
+                time = GetNextWorkingDay(time, true, next);
+        }
+    }
+
+    // Whole days, estimated from the working minutes per day with one day kept in hand.
+    double days = 0;
+    const int perDay = WorkingMinutesPerDay(GetProject());
+    if (perDay != 0)
+        days = std::floor(std::floor(span / 60) / perDay) - 1;
+    if (days > 0) {
+        const CTimeTask before = time;
+        const double daysBefore = days;
+        const double weeks = GetDuration(time, days, bBackwards);
+        if (span > weeks) {
+            span -= weeks;
+        } else {
+            time = before;
+            days = daysBefore;
+        }
+        while (days > 0) {
+            if (CWeekDay* pDay = GetDay(time)) {
+                if (pDay->IsWorkingDay())
+                    days -= 1;
+                const double dayWork = pDay->GetDuration();
+                if (span < dayWork)
+                    break;
+                span -= dayWork;
+            }
+            time += bBackwards ? -kDay : kDay;
+            if (!bBackwards && time.GetTime() > CTimeTask::kMaximum)
+                return CTimeTask(CTimeTask::kMaximum);
+            if (bBackwards && time.GetTime() < CTimeTask::kMinimum)
+                return CTimeTask(CTimeTask::kMinimum);
+        }
+    }
+
+    // The rest, period by period; less than a minute is dropped.
+    while (std::floor(span / 60) > 0) {
+        CWeekDay* pDay = GetDay(time);
+        if (!pDay)
+            break;
+        span = bBackwards ? pDay->SubtractDuration(time, span) : pDay->AddDuration(time, span);
+        const bool bMore = bStartDate ? std::floor(span / 60) > 0 : span > 0;
+        if (bMore) {
+            // At the end of the range the next working day is the limit itself, which may lie
+            // behind the time reached: the walk stops there instead of reusing the last day.
+            const CTimeTask following = GetNextWorkingDay(time, bBackwards, next);
+            if (bBackwards ? following.GetTime() >= time.GetTime()
+                           : following.GetTime() <= time.GetTime())
+                break;
+            time = following;
+        }
+    }
+    return time;
+}
+
+double CCalendar::GetDuration(CTimeTask& time, double& days, bool bBackwards)
+{
+    if (!HasWorkWeek() || !(days >= 7))
+        return 0;
+    // The exception days of a base calendar are not in this calendar's map, so a calendar
+    // that works its base's week walks its days one by one.
+    if (m_WeekDays.empty() && m_pBaseCalendar)
+        return 0;
+    const double weeks = std::floor(days / 7);
+    const double length = weeks * kWeek;
+    const double from = bBackwards ? time.GetTime() - length : time.GetTime();
+    const double to = Midnight(from + length);
+    double result = weeks * m_WorkWeekTotal;
+    for (auto& [key, pDay] : m_ExceptionDays) {
+        if (!pDay)
+            continue;
+        const double date = pDay->GetTime();
+        if (date < from)
+            continue;
+        if (date >= to)
+            break;
+        if (CWeekDay* pUsual = GetDefaultDay(static_cast<DayType>(pDay->GetWeekday())))
+            result -= pUsual->GetDuration();
+        result += pDay->GetDuration();
+    }
+    days -= 7 * weeks;
+    time += bBackwards ? -length : length;
+    return result;
+}
+
+CTimeSpanTask CCalendar::GetWorkingTime(CTimeTask start, CTimeSpanTask span)
+{
+    if (!HasWorkWeek() || !(span > 0) || !std::isfinite(start.GetTime()))
+        return CTimeSpanTask();
+    CTimeSpanTask total;
+    CTimeTask end = start + span;
+    if (end.GetTime() > CTimeTask::kMaximum) {
+        end.SetTime(CTimeTask::kMaximum);
+        span = end.GetTime() - start.GetTime();
+    }
+    bool bFirst = true;
+    for (;;) {
+        if (CWeekDay* pDay = GetDay(start)) {
+            if (bFirst || span < kDay)
+                total += pDay->GetWorkingTime(start, span);
+            else
+                total += pDay->GetDuration();
+        }
+        const double previous = start.GetTime();
+        start = GetNextWorkingDay(start, false, IT_START_OF_WORK);
+        if (start.GetTime() <= CTimeTask::kMinimum || start.GetTime() >= CTimeTask::kMaximum)
+            return total;
+        span -= std::fabs(start.GetTime() - previous);
+        if (bFirst) {
+            double days = span.GetDays() - 1;
+            const double daysBefore = days;
+            total += GetDuration(start, days, false);
+            span -= (daysBefore - days) * kDay;
+        }
+        bFirst = false;
+        if (start.GetTime() > end.GetTime() || span <= 0)
+            return total;
+    }
+}
+
+bool CCalendar::HasWorkingTime(CTimeTask start, CTimeSpanTask span)
+{
+    if (!HasWorkWeek() || !std::isfinite(start.GetTime()))
+        return false;
+    const double end = start.GetTime() + span;
+    for (;;) {
+        CWeekDay* pDay = GetDay(start);
+        if (pDay && pDay->IsWorkingDay() && pDay->GetWorkingTime(start, span) != 0)
+            return true;
+        const double previous = start.GetTime();
+        start = GetNextWorkingDay(start, false, IT_START_OF_WORK);
+        // At the end of the range the walk may fall back to the limit; it ends there too.
+        if (start.GetTime() > end || start.GetTime() <= previous)
+            return false;
+    }
+}
+
+CTimeSpanTask CCalendar::GetTimeSpan(CTimeTask from, CTimeTask to)
+{
+    if (from.GetTime() >= to.GetTime())
+        return CTimeSpanTask();
+    return GetWorkingTime(from, to.GetTime() - from.GetTime());
+}

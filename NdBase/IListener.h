@@ -1,0 +1,14 @@
+#pragma once
+
+class IListenerProvider;
+
+/// An observer of listener providers.
+class IListener
+{
+public:
+    virtual ~IListener() = default;
+    /// 1 when the listener forgot the provider, else 0.
+    virtual int RemoveProvider(IListenerProvider* pProvider) = 0;
+    /// Code 0 means the provider goes away: the listener forgets it and leaves its list.
+    virtual void Notify(IListenerProvider* pProvider, unsigned code);
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+class IListener;
+
+/// A subject that listeners can leave.
+class IListenerProvider
+{
+public:
+    virtual ~IListenerProvider() = default;
+    /// 1 when the listener was registered and is now removed, else 0.
+    virtual int RemoveListener(IListener* pListener) = 0;
+};

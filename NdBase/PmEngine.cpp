@@ -1,0 +1,7 @@
+#include "PmEngine.h"
+
+CPmEngine::CPmEngine(CNdBaseDocument* pDocument)
+    : m_pDocument(pDocument)
+{}
+
+CPmEngine::~CPmEngine() = default;

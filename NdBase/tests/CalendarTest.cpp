@@ -1,0 +1,439 @@
+#include <NdBase/Calendar.h>
+#include <NdBase/PmEngine.h>
+#include <NdBase/WeekDay.h>
+#include <NdBase/WorkingTime.h>
+#include <Vault/BinStorageManager.h>
+#include <Vault/Factory.h>
+#include <Vault/POM.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr double kHour = 3600;
+
+class PlanningTable : public CPOM, public CPmEngine
+{
+public:
+    explicit PlanningTable(CCreator* pCreator)
+        : CPOM(pCreator)
+    {}
+    bool NeedsUpdate() const { return m_bNeedUpdate; }
+    void Planned() { m_bNeedUpdate = false; }
+};
+
+// Opens the week shortcut to the tests.
+class TestCalendar : public CCalendar
+{
+public:
+    using CCalendar::GetDuration;
+};
+
+// December 2026: Monday the 7th to Sunday the 13th, Monday the 14th ...
+CTimeTask Dec(int day, double hours = 0)
+{
+    return CTimeTask(CTimeTask(2026, 12, day, 0, 0, 0).GetTime() + hours * kHour);
+}
+
+class CalendarTest : public ::testing::Test
+{
+protected:
+    CalendarTest()
+    {
+        m_factory.RegisterFactoryClass<CWeekDay>();
+        m_factory.RegisterFactoryClass<CWorkingTime>();
+        m_factory.RegisterFactoryClass<CCalendar>();
+        m_factory.RegisterFactoryClass<TestCalendar>();
+    }
+
+    CCalendar* NewCalendar(const char* name = "Standard", CCalendar* pBase = nullptr)
+    {
+        auto* pCalendar = m_table.CreateTypedObject<CCalendar>();
+        EXPECT_TRUE(pCalendar->CreateCalendar(name, pBase));
+        return pCalendar;
+    }
+
+    CWeekDay* ExceptionDay(int day, std::initializer_list<std::pair<int, int>> hours = {})
+    {
+        auto* pDay = m_table.CreateTypedObject<CWeekDay>();
+        pDay->SetTime(Dec(day).GetTime());
+        for (const auto& [from, to] : hours)
+            pDay->AddWorkingTime(from, 0, to, 0);
+        return pDay;
+    }
+
+    CFactory m_factory;
+    PlanningTable m_table{&m_factory};
+};
+
+void ExpectAt(const CTimeTask& actual, const CTimeTask& expected)
+{
+    EXPECT_EQ(actual.GetTime(), expected.GetTime())
+        << CTimeTask(actual).Format("%d.%m.%Y %HH:%MM %P").GetString();
+}
+
+TEST_F(CalendarTest, StandardCalendarWorksOnWeekdays)
+{
+    CCalendar* pCalendar = NewCalendar();
+    EXPECT_STREQ(pCalendar->GetName(), "Standard");
+    EXPECT_TRUE(pCalendar->IsBaseCalendar());
+    EXPECT_TRUE(pCalendar->IsWorkingDay(Dec(9, 10)));
+    EXPECT_FALSE(pCalendar->IsWorkingDay(Dec(12, 10)));
+    ASSERT_NE(pCalendar->GetDay(Dec(12)), nullptr);
+    EXPECT_EQ(pCalendar->GetDay(Dec(12))->GetDayType(), DT_SATURDAY);
+    EXPECT_EQ(pCalendar->GetDefaultDay(static_cast<DayType>(9)),
+              pCalendar->GetDefaultDay(DT_MONDAY));
+    for (int type = DT_MONDAY; type <= DT_SUNDAY; ++type) {
+        const double hours = type <= DT_FRIDAY ? 8 : 0;
+        EXPECT_EQ(pCalendar->GetDefaultDay(static_cast<DayType>(type))->GetDuration() / kHour,
+                  hours);
+    }
+    auto* pEmpty = m_table.CreateTypedObject<CCalendar>();
+    EXPECT_EQ(pEmpty->GetDefaultDay(DT_THURSDAY), nullptr);
+    EXPECT_EQ(pEmpty->GetDay(Dec(10)), nullptr);
+}
+
+TEST_F(CalendarTest, ExceptionDaysReplaceTheirDateOnly)
+{
+    CCalendar* pCalendar = NewCalendar();
+    m_table.Planned();
+    EXPECT_TRUE(pCalendar->AddDay(ExceptionDay(9)));
+    EXPECT_TRUE(m_table.NeedsUpdate());
+    EXPECT_FALSE(pCalendar->IsWorkingDay(Dec(9, 10)));
+    EXPECT_EQ(pCalendar->GetWorkingTimeType(Dec(9, 10)), WTT_EXCEPTION_DAY);
+    EXPECT_EQ(pCalendar->GetDay(Dec(9))->GetDayType(), DT_EXCEPTION);
+    EXPECT_TRUE(pCalendar->IsWorkingDay(Dec(16, 10)));
+    EXPECT_EQ(pCalendar->GetWorkingTimeType(Dec(16)), WTT_WORK_WEEK);
+
+    CWeekDay* pSecond = ExceptionDay(9, {{9, 10}});
+    EXPECT_FALSE(pCalendar->AddDay(pSecond));
+    EXPECT_EQ(pSecond->GetOwner(), nullptr);
+    EXPECT_FALSE(pCalendar->AddDay(m_table.CreateTypedObject<CWeekDay>())); // undated
+    EXPECT_FALSE(pCalendar->AddDay(nullptr));
+    EXPECT_EQ(pCalendar->GetExceptionsDays().size(), 1u);
+
+    pCalendar->GetDay(Dec(9))->Delete();
+    EXPECT_TRUE(pCalendar->GetExceptionsDays().empty());
+    EXPECT_TRUE(pCalendar->IsWorkingDay(Dec(9, 10)));
+}
+
+TEST_F(CalendarTest, ABaseCalendarAnswersForDatesWithoutOwnExceptions)
+{
+    CCalendar* pBase = NewCalendar();
+    pBase->AddDay(ExceptionDay(10)); // Thursday off in the base
+    CCalendar* pNight = NewCalendar("Night", pBase);
+    EXPECT_FALSE(pNight->IsBaseCalendar());
+    EXPECT_STREQ(pNight->GetName(), "Night");
+    EXPECT_EQ(pNight->GetDefaultDay(DT_MONDAY), nullptr);
+    EXPECT_EQ(pNight->GetDay(Dec(8)), pBase->GetDay(Dec(8)));
+    EXPECT_FALSE(pNight->IsWorkingDay(Dec(10)));
+    pNight->AddDay(ExceptionDay(12, {{20, 23}}));
+    EXPECT_TRUE(pNight->IsWorkingDay(Dec(12)));
+    EXPECT_FALSE(pBase->IsWorkingDay(Dec(12)));
+
+    // The derived calendar plans on its base's week.
+    ExpectAt(pNight->GetFinishDate(Dec(9, 8).GetTime(), 16 * kHour, false), Dec(11, 17));
+    ExpectAt(pNight->GetFinishDate(Dec(11, 8).GetTime(), 10 * kHour, false), Dec(12, 22));
+    EXPECT_EQ(pNight->GetWorkingTime(Dec(7, 8), 3 * 7 * 24 * kHour) / kHour, 112 + 3);
+    ExpectAt(pNight->GetNextWorkingDay(Dec(9, 10), false, IT_START_OF_WORK), Dec(11, 8));
+}
+
+TEST_F(CalendarTest, ACalendarForgetsABaseThatGoesAway)
+{
+    CCalendar* pBase = NewCalendar();
+    CCalendar* pDerived = NewCalendar("Derived", pBase);
+    EXPECT_EQ(pBase->IsListener(pDerived), 1);
+    pDerived->ClearDirty();
+    pBase->Delete();
+    EXPECT_TRUE(pDerived->IsBaseCalendar());
+    EXPECT_TRUE(pDerived->IsDirty());
+    EXPECT_EQ(pDerived->GetDay(Dec(8)), nullptr);
+}
+
+TEST_F(CalendarTest, ADeletedListenerLeavesItsBase)
+{
+    CCalendar* pBase = NewCalendar();
+    CCalendar* pDerived = NewCalendar("Derived", pBase);
+    pDerived->Delete();
+    EXPECT_EQ(pBase->IsListener(pDerived), 0);
+    pBase->Delete(); // tells no deleted calendar
+}
+
+TEST_F(CalendarTest, BaseCalendarsThatLeadBackDoNotHang)
+{
+    CCalendar* a = NewCalendar("A");
+    CCalendar* b = NewCalendar("B", a);
+    a->CreateCalendar("A", b);
+    EXPECT_EQ(a->GetDay(Dec(8)), nullptr);
+    EXPECT_FALSE(a->IsWorkingDay(Dec(8)));
+    ExpectAt(a->GetFinishDate(Dec(8, 8).GetTime(), 8 * kHour, false), Dec(8, 8));
+}
+
+TEST_F(CalendarTest, InitCopiesTheDaysButNotTheName)
+{
+    CCalendar* pSource = NewCalendar("Source");
+    pSource->AddDay(ExceptionDay(9, {{10, 11}}));
+    CCalendar* pCopy = NewCalendar("Copy");
+    pCopy->Init(pSource);
+    EXPECT_STREQ(pCopy->GetName(), "Copy");
+    ASSERT_EQ(pCopy->GetExceptionsDays().size(), 1u);
+    CWeekDay* pCopied = pCopy->GetDay(Dec(9));
+    EXPECT_NE(pCopied, pSource->GetDay(Dec(9)));
+    EXPECT_EQ(pCopied->GetOwner(), static_cast<COwner*>(pCopy));
+    EXPECT_EQ(pCopied->GetDuration() / kHour, 1);
+    EXPECT_EQ(pCopy->GetDay(Dec(8))->GetDuration() / kHour, 8);
+    EXPECT_NE(pCopy->GetDefaultDay(DT_MONDAY), pSource->GetDefaultDay(DT_MONDAY));
+}
+
+TEST_F(CalendarTest, SavedCalendarsKeepNameDaysAndBase)
+{
+    CCalendar* pBase = NewCalendar("Base");
+    CCalendar* pCalendar = NewCalendar("Shifts", pBase);
+    pCalendar->AddDay(ExceptionDay(9, {{10, 12}}));
+    pCalendar->AddDay(ExceptionDay(24));
+
+    void* pData = nullptr;
+    LONG nLength = 0;
+    {
+        CBinStorageManager source(&m_table);
+        pBase->Save(source.CreateStorage(pBase), true);
+        pCalendar->Save(source.CreateStorage(pCalendar), true);
+        ASSERT_TRUE(source.Save(pData, nLength));
+    }
+    PlanningTable other(&m_factory);
+    CBinStorageManager target(&other);
+    ASSERT_TRUE(target.Load(pData, nLength, false));
+    std::free(pData);
+
+    auto* pLoadedBase = dynamic_cast<CCalendar*>(other.GetObjectA(pBase->GetObjectId()));
+    auto* pLoaded = dynamic_cast<CCalendar*>(other.GetObjectA(pCalendar->GetObjectId()));
+    ASSERT_NE(pLoadedBase, nullptr);
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_STREQ(pLoaded->GetName(), "Shifts");
+    EXPECT_STREQ(pLoadedBase->GetName(), "Base");
+    EXPECT_FALSE(pLoaded->IsBaseCalendar());
+    EXPECT_EQ(pLoaded->GetExceptionsDays().size(), 2u);
+    EXPECT_EQ(pLoaded->GetDay(Dec(9))->GetDuration() / kHour, 2);
+    EXPECT_FALSE(pLoaded->IsWorkingDay(Dec(24)));
+    EXPECT_EQ(pLoaded->GetDay(Dec(8)), pLoadedBase->GetDay(Dec(8)));
+    EXPECT_EQ(pLoadedBase->GetDay(Dec(8))->GetDuration() / kHour, 8);
+    EXPECT_EQ(pLoadedBase->IsListener(pLoaded), 1);
+    ExpectAt(pLoaded->GetFinishDate(Dec(8, 8).GetTime(), 12 * kHour, false), Dec(10, 10));
+}
+
+struct DateCase
+{
+    const char* what;
+    CTimeTask (*run)(CCalendar&);
+    CTimeTask expected;
+};
+
+TEST_F(CalendarTest, DateArithmeticOfTheStandardWeek)
+{
+    CCalendar* pCalendar = NewCalendar();
+    const double h = kHour;
+    const DateCase cases[] = {
+        {"finish Mon 8:00 + 8h",
+         [](CCalendar& c) { return c.GetFinishDate(Dec(7, 8).GetTime(), 8 * kHour, false); },
+         Dec(7, 17)},
+        {"finish Fri 16:00 + 2h",
+         [](CCalendar& c) { return c.GetFinishDate(Dec(11, 16).GetTime(), 2 * kHour, false); },
+         Dec(14, 9)},
+        {"finish Mon 8:00 + 40h",
+         [](CCalendar& c) { return c.GetFinishDate(Dec(7, 8).GetTime(), 40 * kHour, false); },
+         Dec(11, 17)},
+        {"finish Mon 8:00 + 80h",
+         [](CCalendar& c) { return c.GetFinishDate(Dec(7, 8).GetTime(), 80 * kHour, false); },
+         Dec(18, 17)},
+        {"start Fri 17:00 - 40h",
+         [](CCalendar& c) { return c.GetStartDate(Dec(11, 17).GetTime(), 40 * kHour, false); },
+         Dec(7, 8)},
+        {"finish Mon 8:00 - 8h",
+         [](CCalendar& c) { return c.GetFinishDate(Dec(14, 8).GetTime(), -8 * kHour, false); },
+         Dec(11, 8)},
+        {"start Mon 8:00 + -8h",
+         [](CCalendar& c) { return c.GetStartDate(Dec(11, 8).GetTime(), -8 * kHour, false); },
+         Dec(11, 17)},
+        {"finish elapsed Fri 16:00 + 2h",
+         [](CCalendar& c) { return c.GetFinishDate(Dec(11, 16).GetTime(), 2 * kHour, true); },
+         Dec(11, 18)},
+        {"start elapsed Fri 16:00 - 2h",
+         [](CCalendar& c) { return c.GetStartDate(Dec(11, 16).GetTime(), 2 * kHour, true); },
+         Dec(11, 14)},
+        {"finish Mon 8:00 + 8h30s",
+         [](CCalendar& c) { return c.GetFinishDate(Dec(7, 8).GetTime(), 8 * kHour + 30, false); },
+         Dec(8, 8)},
+        {"start Fri 17:00 - 8h30s",
+         [](CCalendar& c) { return c.GetStartDate(Dec(11, 17).GetTime(), 8 * kHour + 30, false); },
+         Dec(11, 8)},
+        {"finish Sat 10:00 + 1h",
+         [](CCalendar& c) { return c.GetFinishDate(Dec(12, 10).GetTime(), 1 * kHour, false); },
+         Dec(14, 9)},
+        {"finish + 0",
+         [](CCalendar& c) { return c.GetFinishDate(Dec(12, 10).GetTime(), 0.0, false); },
+         Dec(12, 10)},
+        {"next Fri 10:00 forward keep",
+         [](CCalendar& c) { return c.GetNextWorkingDay(Dec(11, 10), false, IT_KEEP_TIME); },
+         Dec(14, 10)},
+        {"next Fri 10:00 forward start",
+         [](CCalendar& c) { return c.GetNextWorkingDay(Dec(11, 10), false, IT_START_OF_WORK); },
+         Dec(14, 8)},
+        {"next Mon 10:00 backward end",
+         [](CCalendar& c) { return c.GetNextWorkingDay(Dec(14, 10), true, IT_END_OF_WORK); },
+         Dec(11, 17)},
+        {"nearest Sat 10:00 forward start",
+         [](CCalendar& c) { return c.FindNearestWorkingDay(Dec(12, 10), false, IT_START_OF_WORK); },
+         Dec(14, 8)},
+        {"nearest Sat 10:00 backward end",
+         [](CCalendar& c) { return c.FindNearestWorkingDay(Dec(12, 10), true, IT_END_OF_WORK); },
+         Dec(11, 17)},
+        {"nearest Wed 18:00 forward start",
+         [](CCalendar& c) { return c.FindNearestWorkingDay(Dec(9, 18), false, IT_START_OF_WORK); },
+         Dec(10, 8)},
+        {"nearest Wed 10:00 forward start",
+         [](CCalendar& c) { return c.FindNearestWorkingDay(Dec(9, 10), false, IT_START_OF_WORK); },
+         Dec(9, 8)},
+        {"nearest Wed 7:00 backward end",
+         [](CCalendar& c) { return c.FindNearestWorkingDay(Dec(9, 7), true, IT_END_OF_WORK); },
+         Dec(8, 17)},
+        {"nearest Wed 18:00 backward start",
+         [](CCalendar& c) { return c.FindNearestWorkingDay(Dec(9, 18), true, IT_START_OF_WORK); },
+         Dec(10, 8)},
+        {"nearest Wed 10:00 forward keep",
+         [](CCalendar& c) { return c.FindNearestWorkingDay(Dec(9, 10), false, IT_KEEP_TIME); },
+         Dec(9, 10)},
+    };
+    (void)h;
+    for (const DateCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectAt(c.run(*pCalendar), c.expected);
+    }
+}
+
+TEST_F(CalendarTest, WorkingTimeBetweenDates)
+{
+    CCalendar* pCalendar = NewCalendar();
+    const std::tuple<CTimeTask, double, double> cases[] = {
+        {Dec(7, 7), 34, 16},     {Dec(7, 12), 1, 0},
+        {Dec(7, 8), 7 * 24, 40}, {Dec(7, 8), 3 * 7 * 24, 120},
+        {Dec(12, 0), 48, 0},     {Dec(11, 16), 64, 1},
+        {Dec(11, 16), 72, 8},    {Dec(7, 0), 16 * 24 + 10, 2 * 40 + 8 + 8 + 2},
+    };
+    for (const auto& [start, span, work] : cases) {
+        SCOPED_TRACE(testing::Message() << start.GetTime() << " + " << span << "h");
+        EXPECT_EQ(pCalendar->GetWorkingTime(start, span * kHour) / kHour, work);
+    }
+    EXPECT_EQ(pCalendar->GetTimeSpan(Dec(7, 12), Dec(7, 13)).GetSpan(), 0);
+    EXPECT_EQ(pCalendar->GetTimeSpan(Dec(8, 12), Dec(7, 13)).GetSpan(), 0);
+    EXPECT_EQ(pCalendar->GetTimeSpan(Dec(7, 8), Dec(9, 17)) / kHour, 24);
+    EXPECT_EQ(pCalendar->GetWorkingTime(Dec(7, 8), -5.0).GetSpan(), 0);
+
+    EXPECT_FALSE(pCalendar->HasWorkingTime(Dec(12, 10), 2 * kHour));
+    EXPECT_TRUE(pCalendar->HasWorkingTime(Dec(7, 11.5), 1 * kHour));
+    EXPECT_FALSE(pCalendar->HasWorkingTime(Dec(7, 12), 1 * kHour));
+    EXPECT_TRUE(pCalendar->HasWorkingTime(Dec(12, 10), 47 * kHour)); // reaches Monday 9:00
+}
+
+TEST_F(CalendarTest, ExceptionDaysShiftFinishDatesAndWeekTotals)
+{
+    CCalendar* pCalendar = NewCalendar();
+    pCalendar->AddDay(ExceptionDay(9));             // Wednesday off
+    pCalendar->AddDay(ExceptionDay(19, {{9, 13}})); // Saturday morning on
+    ExpectAt(pCalendar->GetFinishDate(Dec(8, 8).GetTime(), 16 * kHour, false), Dec(10, 17));
+    ExpectAt(pCalendar->GetStartDate(Dec(10, 17).GetTime(), 16 * kHour, false), Dec(8, 8));
+    EXPECT_EQ(pCalendar->GetWorkingTime(Dec(7, 8), 3 * 7 * 24 * kHour) / kHour, 120 - 8 + 4);
+    EXPECT_EQ(pCalendar->GetWorkingTime(Dec(7, 0), 3 * 7 * 24 * kHour) / kHour, 120 - 8 + 4);
+}
+
+TEST_F(CalendarTest, TheWeekShortcutCorrectsForExceptionDays)
+{
+    auto* pCalendar = m_table.CreateTypedObject<TestCalendar>();
+    ASSERT_TRUE(pCalendar->CreateCalendar("Standard", nullptr));
+    pCalendar->AddDay(ExceptionDay(9));
+    pCalendar->AddDay(ExceptionDay(19, {{9, 13}}));
+    pCalendar->AddDay(ExceptionDay(28)); // outside the two weeks
+
+    CTimeTask time = Dec(7, 10);
+    double days = 16;
+    EXPECT_EQ(pCalendar->GetDuration(time, days, false) / kHour, 80 - 8 + 4);
+    EXPECT_EQ(days, 2);
+    ExpectAt(time, Dec(21, 10));
+
+    days = 16;
+    EXPECT_EQ(pCalendar->GetDuration(time, days, true) / kHour, 80 - 8 + 4);
+    ExpectAt(time, Dec(7, 10));
+
+    days = 6.5;
+    EXPECT_EQ(pCalendar->GetDuration(time, days, false), 0);
+    EXPECT_EQ(days, 6.5);
+    ExpectAt(time, Dec(7, 10));
+}
+
+TEST_F(CalendarTest, WalksStopAtTheEndsOfTheProjectRange)
+{
+    CCalendar* pCalendar = NewCalendar();
+    const CTimeTask last(2049, 12, 31, 0, 0, 0);
+    const CTimeTask first(1984, 1, 1, 0, 0, 0);
+    ExpectAt(pCalendar->GetNextWorkingDay(last, false, IT_START_OF_WORK), last);
+    ExpectAt(pCalendar->GetNextWorkingDay(first, true, IT_END_OF_WORK), first);
+    // The last day (a Friday) is worked once: a huge span neither loops nor runs on.
+    const double far = 1e12 * kHour;
+    ExpectAt(pCalendar->GetFinishDate(CTimeTask(2049, 12, 1, 8, 0, 0).GetTime(), far, false),
+             CTimeTask(2049, 12, 31, 17, 0, 0));
+    ExpectAt(pCalendar->GetStartDate(CTimeTask(1984, 1, 20, 8, 0, 0).GetTime(), far, false), first);
+    EXPECT_TRUE(pCalendar->HasWorkingTime(CTimeTask(2049, 12, 31, 10, 0, 0), 10 * kHour));
+    EXPECT_FALSE(pCalendar->HasWorkingTime(CTimeTask(2049, 12, 31, 18, 0, 0), 10 * kHour));
+    EXPECT_EQ(pCalendar->GetWorkingTime(CTimeTask(2049, 12, 30, 8, 0, 0), far) / kHour, 8);
+    const CTimeTask outside(1900, 1, 6, 0, 0, 0); // a Saturday
+    ExpectAt(pCalendar->FindNearestWorkingDay(outside, true, IT_START_OF_WORK), outside);
+}
+
+TEST_F(CalendarTest, ACalendarWithoutWorkReturnsItsInput)
+{
+    auto* pCalendar = m_table.CreateTypedObject<CCalendar>();
+    ASSERT_TRUE(pCalendar->CreateCalendar("Idle", nullptr));
+    for (int type = DT_MONDAY; type <= DT_SUNDAY; ++type)
+        pCalendar->GetDefaultDay(static_cast<DayType>(type))->DeleteAllChildren();
+    pCalendar->AddDay(ExceptionDay(9, {{8, 17}})); // exception days do not count
+
+    ExpectAt(pCalendar->GetFinishDate(Dec(9, 8).GetTime(), 8 * kHour, false), Dec(9, 8));
+    ExpectAt(pCalendar->GetStartDate(Dec(9, 8).GetTime(), 8 * kHour, false), Dec(9, 8));
+    ExpectAt(pCalendar->GetNextWorkingDay(Dec(9, 8), false, IT_START_OF_WORK), Dec(9, 8));
+    ExpectAt(pCalendar->FindNearestWorkingDay(Dec(10, 8), false, IT_START_OF_WORK), Dec(10, 8));
+    EXPECT_EQ(pCalendar->GetWorkingTime(Dec(9, 0), 24 * kHour).GetSpan(), 0);
+    EXPECT_FALSE(pCalendar->HasWorkingTime(Dec(9, 0), 24 * kHour));
+}
+
+TEST_F(CalendarTest, ChangesMarkThePlan)
+{
+    CCalendar* pCalendar = NewCalendar();
+    CCalendar* pOther = NewCalendar("Other");
+    m_table.Planned();
+    pCalendar->SetBaseCalendar(pOther);
+    EXPECT_TRUE(m_table.NeedsUpdate());
+    m_table.Planned();
+    pCalendar->SetBaseCalendar(pOther);
+    pCalendar->SetName("Renamed");
+    EXPECT_FALSE(m_table.NeedsUpdate());
+    EXPECT_STREQ(pCalendar->GetName(), "Renamed");
+
+    // A changed week day counts at once, in the plan and in the week total.
+    pCalendar->SetBaseCalendar(nullptr);
+    EXPECT_EQ(pCalendar->GetWorkingTime(Dec(7, 0), 7 * 24 * kHour) / kHour, 40);
+    m_table.Planned();
+    pCalendar->GetDefaultDay(DT_SATURDAY)->AddWorkingTime(9, 0, 12, 0);
+    EXPECT_TRUE(m_table.NeedsUpdate());
+    EXPECT_EQ(pCalendar->GetWorkingTime(Dec(7, 0), 14 * 24 * kHour) / kHour, 86);
+}
+
+TEST_F(CalendarTest, CreateCalendarFailsWithoutATable)
+{
+    CCalendar loose;
+    EXPECT_FALSE(loose.CreateCalendar("Loose", nullptr));
+    EXPECT_EQ(loose.GetDefaultDay(DT_MONDAY), nullptr);
+    ExpectAt(loose.GetFinishDate(Dec(7, 8).GetTime(), kHour, false), Dec(7, 8));
+}
+
+} // namespace
