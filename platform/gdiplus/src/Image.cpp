@@ -881,9 +881,7 @@ GpStatus WINAPI GdipLoadImageFromFile(const WCHAR* filename, GpImage** image)
     *image = nullptr;
     GpStatus status = Ok;
     const QByteArray data = ReadFileBytes(filename, &status);
-    if (status != Ok)
-        return OutOfMemory == status ? status : status;
-    return LoadImage(data, image);
+    return status == Ok ? LoadImage(data, image) : status;
 }
 
 GpStatus WINAPI GdipLoadImageFromFileICM(const WCHAR* filename, GpImage** image)

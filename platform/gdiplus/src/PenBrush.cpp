@@ -518,11 +518,14 @@ void StrokePath(QPainter& painter, const GpGraphics& graphics, const GpPen& pen,
         QPainterPath shape = custom
                                  ? custom->Shape(end->m_point, end->m_direction, width, &filled)
                                  : AnchorShape(cap, end->m_point, end->m_direction, width, &filled);
-        if (custom || cap == LineCapArrowAnchor) {
-            // The line stops where the arrow starts, so a wide line cannot show past its sides.
-            const qreal inset =
-                custom ? static_cast<const GpAdjustableArrowCap*>(custom) ? width : 0 : width;
-            const QPointF moved = end->m_point - end->m_direction * std::min<qreal>(inset, width);
+        const int neighbour = end->m_element + (start ? 1 : -1);
+        const QPointF along =
+            QPointF(path.elementAt(end->m_element)) - QPointF(path.elementAt(neighbour));
+        if (filled && (custom || cap == LineCapArrowAnchor)
+            && std::hypot(along.x(), along.y()) > 2 * width) {
+            // A filled arrow covers the last pen width of the line, whose square end would
+            // otherwise show beside the narrow tip.
+            const QPointF moved = end->m_point - end->m_direction * width;
             line.setElementPositionAt(end->m_element, moved.x(), moved.y());
         }
         caps.push_back({shape, filled});

@@ -74,6 +74,11 @@ const char* const kLookedUp[] = {
     "GdipBitmapUnlockBits",
 };
 
+template <class T> T Resolve(HMODULE module, const char* name)
+{
+    return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
 TEST(FlatApiTest, EveryLookedUpFunctionResolvesInTheLoadedLibrary)
 {
     HMODULE module = LoadGdiplus();
@@ -93,11 +98,11 @@ TEST(FlatApiTest, StartupThroughTheLoadedLibraryAndAMatrixCall)
     using Create2 = GpStatus(WINAPI*)(REAL, REAL, REAL, REAL, REAL, REAL, GpMatrix**);
     using Points = GpStatus(WINAPI*)(GpMatrix*, PointF*, INT);
     using Delete = GpStatus(WINAPI*)(GpMatrix*);
-    auto startup = reinterpret_cast<Startup>(GetProcAddress(module, "GdiplusStartup"));
-    auto shutdown = reinterpret_cast<Shutdown>(GetProcAddress(module, "GdiplusShutdown"));
-    auto create = reinterpret_cast<Create2>(GetProcAddress(module, "GdipCreateMatrix2"));
-    auto transform = reinterpret_cast<Points>(GetProcAddress(module, "GdipTransformMatrixPoints"));
-    auto remove = reinterpret_cast<Delete>(GetProcAddress(module, "GdipDeleteMatrix"));
+    auto startup = Resolve<Startup>(module, "GdiplusStartup");
+    auto shutdown = Resolve<Shutdown>(module, "GdiplusShutdown");
+    auto create = Resolve<Create2>(module, "GdipCreateMatrix2");
+    auto transform = Resolve<Points>(module, "GdipTransformMatrixPoints");
+    auto remove = Resolve<Delete>(module, "GdipDeleteMatrix");
     ULONG_PTR token = 0;
     GdiplusStartupInput input;
     ASSERT_EQ(Ok, startup(&token, &input, nullptr));
