@@ -1,0 +1,57 @@
+#pragma once
+
+// The shell's file information and icons, taken from the desktop's MIME types and icon theme.
+
+#include <minwindef.h>
+
+#define SHGFI_LARGEICON 0x000000000
+#define SHGFI_SMALLICON 0x000000001
+#define SHGFI_OPENICON 0x000000002
+#define SHGFI_SHELLICONSIZE 0x000000004
+#define SHGFI_PIDL 0x000000008
+#define SHGFI_USEFILEATTRIBUTES 0x000000010
+#define SHGFI_ICON 0x000000100
+#define SHGFI_DISPLAYNAME 0x000000200
+#define SHGFI_TYPENAME 0x000000400
+#define SHGFI_ATTRIBUTES 0x000000800
+
+#define SFGAO_FOLDER 0x20000000L
+#define SFGAO_FILESYSTEM 0x40000000L
+
+typedef struct _SHFILEINFOA
+{
+    HICON hIcon; // the caller destroys it with DestroyIcon
+    int iIcon;
+    DWORD dwAttributes;
+    CHAR szDisplayName[MAX_PATH];
+    CHAR szTypeName[80];
+} SHFILEINFOA, SHFILEINFO;
+
+/// Nonzero on success. Without SHGFI_USEFILEATTRIBUTES the file must exist; with it only the
+/// name and dwFileAttributes (FILE_ATTRIBUTE_DIRECTORY) count. An icon the theme lacks is a
+/// generic document or folder.
+DWORD_PTR WINAPI SHGetFileInfoA(LPCSTR pszPath, DWORD dwFileAttributes, SHFILEINFOA* psfi,
+                                UINT cbFileInfo, UINT uFlags);
+inline DWORD_PTR SHGetFileInfo(LPCSTR pszPath, DWORD dwFileAttributes, SHFILEINFO* psfi,
+                               UINT cbFileInfo, UINT uFlags)
+{
+    return SHGetFileInfoA(pszPath, dwFileAttributes, psfi, cbFileInfo, uFlags);
+}
+
+/// The icon at nIconIndex of an icon or picture file; with nIconIndex (UINT)-1 the number of
+/// icons in it. NULL when there is none.
+HICON WINAPI ExtractIconA(HINSTANCE hInst, LPCSTR pszExeFileName, UINT nIconIndex);
+inline HICON ExtractIcon(HINSTANCE hInst, LPCSTR pszExeFileName, UINT nIconIndex)
+{
+    return ExtractIconA(hInst, pszExeFileName, nIconIndex);
+}
+
+/// Large (32 pixels) and small (16 pixels) icons from nIconIndex on; returns how many were
+/// extracted, or with nIconIndex -1 and no arrays the number of icons in the file.
+UINT WINAPI ExtractIconExA(LPCSTR lpszFile, int nIconIndex, HICON* phiconLarge, HICON* phiconSmall,
+                           UINT nIcons);
+inline UINT ExtractIconEx(LPCSTR lpszFile, int nIconIndex, HICON* phiconLarge, HICON* phiconSmall,
+                          UINT nIcons)
+{
+    return ExtractIconExA(lpszFile, nIconIndex, phiconLarge, phiconSmall, nIcons);
+}
