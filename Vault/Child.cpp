@@ -1,6 +1,7 @@
 #include "Child.h"
 
 #include "Owner.h"
+#include "POM.h"
 #include "Storage.h"
 
 void CChild::ClearOwner()
@@ -10,6 +11,7 @@ void CChild::ClearOwner()
     m_pOwner->SetDirty();
     SetDirty();
     m_pOwner = nullptr;
+    m_ownerId = ID_NULL_OBJECT;
 }
 
 void CChild::SetOwner(COwner* pOwner)
@@ -20,15 +22,22 @@ void CChild::SetOwner(COwner* pOwner)
     if (m_pOwner)
         m_pOwner->RemoveChild(this);
     m_pOwner = pOwner;
+    auto* pOwnerObject = dynamic_cast<CPersistentObject*>(pOwner);
+    m_ownerId = pOwnerObject ? pOwnerObject->GetObjectId() : ID_NULL_OBJECT;
 }
 
 void CChild::Destroy()
 {
     if (!m_pOwner)
         return;
-    SetDirty();
-    m_pOwner->RemoveChild(this);
+    SetDirty(); // the undo snapshot keeps the owner
+    COwner* pOwner = m_pOwner;
     m_pOwner = nullptr;
+    if (CPOM* pPOM = GetPOM()) {
+        if (dynamic_cast<COwner*>(pPOM->GetObjectA(m_ownerId)) != pOwner)
+            return; // the owner is gone already
+    }
+    pOwner->RemoveChild(this);
 }
 
 bool CChild::Save(CStorage* pStorage, bool)
@@ -40,6 +49,8 @@ bool CChild::Save(CStorage* pStorage, bool)
 
 bool CChild::Load(CStorage* pStorage)
 {
-    m_pOwner = dynamic_cast<COwner*>(pStorage->LoadObjectRef("Owner"));
+    CPersistentObject* pOwnerObject = pStorage->LoadObjectRef("Owner");
+    m_pOwner = dynamic_cast<COwner*>(pOwnerObject);
+    m_ownerId = m_pOwner ? pOwnerObject->GetObjectId() : ID_NULL_OBJECT;
     return true;
 }

@@ -26,4 +26,7 @@ protected:
 
 private:
     COwner* m_pOwner = nullptr;
+    // A damaged file can name an owner that does not list this child, so the owner may be
+    // deleted first; its id lets Destroy find out without touching the old pointer.
+    GUID m_ownerId = ID_NULL_OBJECT;
 };

@@ -142,4 +142,36 @@ TEST_F(PersistentObjectTest, DeletingAnOwnerDeletesItsChildrenAndAChildLeavesIts
     pLoose->Delete();
 }
 
+/// An owner that notes being asked to remove a child after it was deleted.
+class CWatchedOwner : public CTreeNode
+{
+public:
+    ~CWatchedOwner() override { s_pDeleted = this; }
+    bool RemoveChild(CChild* pChild) override
+    {
+        if (this == s_pDeleted)
+            s_bAskedWhenGone = true;
+        return CTreeNode::RemoveChild(pChild);
+    }
+    static inline const void* s_pDeleted = nullptr;
+    static inline bool s_bAskedWhenGone = false;
+};
+
+TEST_F(PersistentObjectTest, AChildIsNotRemovedFromAnOwnerDeletedBeforeIt)
+{
+    // What a damaged file makes: the child names an owner whose list does not hold it, and the
+    // table deletes the owner (smaller id) first.
+    m_factory.RegisterFactoryClass<CWatchedOwner>("CWatchedOwner");
+    GUID ownerId = {1, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+    GUID childId = {2, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+    auto* pOwner = m_pom.CreateTypedObject<CWatchedOwner>("CWatchedOwner", ownerId);
+    auto* pChild = m_pom.CreateTypedObject<CLeaf>("CLeaf", childId);
+    ASSERT_TRUE(pOwner && pChild);
+    pChild->SetOwner(pOwner);
+
+    EXPECT_EQ(m_pom.Clear(), 0);
+    EXPECT_EQ(m_pom.Size(), 0);
+    EXPECT_FALSE(CWatchedOwner::s_bAskedWhenGone);
+}
+
 } // namespace
