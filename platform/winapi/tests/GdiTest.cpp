@@ -350,6 +350,55 @@ TEST_F(GdiTest, DibSectionPixelsStayCoherentWithDrawing)
     EXPECT_TRUE(DeleteObject(dib));
 }
 
+TEST_F(GdiTest, StretchingMirroringAndColourKeys)
+{
+    HDC src = CreateCompatibleDC(m_dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(m_dc, 2, 1);
+    SelectObject(src, bitmap);
+    SetPixel(src, 0, 0, RGB(255, 0, 0));
+    SetPixel(src, 1, 0, RGB(0, 0, 255));
+    // A negative width mirrors; stretching repeats pixels.
+    StretchBlt(m_dc, 0, 0, 4, 1, src, 0, 0, 2, 1, SRCCOPY);
+    EXPECT_EQ(At(1, 0), RGB(255, 0, 0));
+    EXPECT_EQ(At(2, 0), RGB(0, 0, 255));
+    StretchBlt(m_dc, 4, 1, -4, 1, src, 0, 0, 2, 1, SRCCOPY); // covers x 0 to 3
+    EXPECT_EQ(At(0, 1), RGB(0, 0, 255));
+    EXPECT_EQ(At(3, 1), RGB(255, 0, 0));
+    // The colour key leaves the destination.
+    Clear(RGB(0, 255, 0));
+    ASSERT_TRUE(TransparentBlt(m_dc, 0, 0, 2, 1, src, 0, 0, 2, 1, RGB(0, 0, 255)));
+    EXPECT_EQ(At(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(At(1, 0), RGB(0, 255, 0));
+    // A mask picks the foreground operation where its bits are 1.
+    HBITMAP mask = CreateBitmap(2, 1, 1, 1, nullptr);
+    HDC maskDc = CreateCompatibleDC(m_dc);
+    HGDIOBJ old = SelectObject(maskDc, mask);
+    SetPixel(maskDc, 1, 0, RGB(255, 255, 255));
+    SelectObject(maskDc, old);
+    Clear(RGB(0, 255, 0));
+    ASSERT_TRUE(MaskBlt(m_dc, 0, 0, 2, 1, src, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, BLACKNESS)));
+    EXPECT_EQ(At(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(At(1, 0), RGB(0, 0, 255));
+    DeleteDC(maskDc);
+    DeleteObject(mask);
+    DeleteDC(src);
+    DeleteObject(bitmap);
+}
+
+TEST_F(GdiTest, HugeRectanglesAreClippedNotAllocated)
+{
+    HDC src = CreateCompatibleDC(m_dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(m_dc, 2, 2);
+    SelectObject(src, bitmap);
+    SelectObject(m_dc, GetStockObject(BLACK_BRUSH));
+    EXPECT_TRUE(PatBlt(m_dc, -1000000000, -1000000000, 2000000000, 2000000000, PATCOPY));
+    EXPECT_EQ(At(kSize - 1, kSize - 1), RGB(0, 0, 0));
+    EXPECT_TRUE(StretchBlt(m_dc, 0, 0, 2000000000, 2000000000, src, 0, 0, 2, 2, SRCINVERT));
+    EXPECT_EQ(CreateBitmap(32767, 32767, 1, 32, nullptr), nullptr);
+    DeleteDC(src);
+    DeleteObject(bitmap);
+}
+
 TEST(GdiObjects, BadHandlesAndArgumentsFailQuietly)
 {
     EXPECT_EQ(SelectObject(nullptr, GetStockObject(BLACK_PEN)), nullptr);

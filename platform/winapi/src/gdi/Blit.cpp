@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform::internal {
 QBrush MakeQBrush(DC& dc, Brush* brush);
@@ -42,11 +44,58 @@ inline DWORD ApplyRop3(BYTE code, DWORD p, DWORD s, DWORD d)
     return result;
 }
 
-struct Source
+// The source of a transfer, read per destination pixel: a part of an image, stretched and
+// mirrored onto the destination rectangle without building more than can be seen.
+class Source
 {
-    QImage m_image; // already the size of the destination rectangle, in its orientation
+public:
+    Source(QImage image, QRect from, QSize to, bool mirrorX, bool mirrorY, bool smooth)
+        : m_image(std::move(image))
+        , m_from(from)
+        , m_to(to)
+        , m_mirrorX(mirrorX)
+        , m_mirrorY(mirrorY)
+    {
+        const long long area = static_cast<long long>(to.width()) * to.height();
+        if (smooth && from.size() != to && area <= kSmoothLimit && !m_image.isNull()) {
+            QImage part = m_image.copy(from).convertToFormat(QImage::Format_RGB32);
+            m_scaled = part.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .mirrored(mirrorX, mirrorY);
+        }
+    }
+
+    /// The source pixel over destination pixel (x, y) of the rectangle; black outside the image.
+    QRgb At(int x, int y) const
+    {
+        if (!m_scaled.isNull())
+            return m_scaled.pixel(x, y);
+        if (m_mirrorX)
+            x = m_to.width() - 1 - x;
+        if (m_mirrorY)
+            y = m_to.height() - 1 - y;
+        const int sx =
+            m_from.left()
+            + static_cast<int>(static_cast<long long>(x) * m_from.width() / m_to.width());
+        const int sy =
+            m_from.top()
+            + static_cast<int>(static_cast<long long>(y) * m_from.height() / m_to.height());
+        if (sx < 0 || sy < 0 || sx >= m_image.width() || sy >= m_image.height())
+            return 0xFF000000u;
+        return reinterpret_cast<const QRgb*>(m_image.constScanLine(sy))[sx];
+    }
+
     bool m_mono = false;
     COLORREF m_bkColor = 0xFFFFFF;
+
+private:
+    static constexpr long long kSmoothLimit = 4096LL * 4096;
+
+    QImage m_image;
+    QRect m_from;
+    QSize m_to;
+    bool m_mirrorX;
+    bool m_mirrorY;
+    QImage m_scaled;
 };
 
 QRect Normalised(QPoint a, QPoint b)
@@ -55,23 +104,13 @@ QRect Normalised(QPoint a, QPoint b)
                  QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
 }
 
-// The part of image under rect (which may stick out: outside pixels are black), scaled to size
-// and mirrored as the signs of the extents ask.
-QImage Take(const QImage& image, QRect rect, QSize size, bool mirrorX, bool mirrorY, bool smooth)
-{
-    QImage part = image.copy(rect).convertToFormat(QImage::Format_RGB32);
-    if (part.size() != size)
-        part = part.scaled(size, Qt::IgnoreAspectRatio,
-                           smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
-    if (mirrorX || mirrorY)
-        part = part.mirrored(mirrorX, mirrorY);
-    return part;
-}
+// Whether the foreground operation applies at a pixel of the destination rectangle.
+using MaskFn = std::function<bool(int x, int y)>;
 
 // The core of every block transfer: dst (device rectangle) combined with an optional source and
-// the DC's brush under the clipping region. mask, when given, picks the foreground (bit set) or
+// the DC's brush under the clipping region. mask, when given, picks the foreground or
 // background operation per pixel.
-BOOL Transfer(DC& dst, QRect rect, const Source* source, DWORD rop, const QImage* mask = nullptr)
+BOOL Transfer(DC& dst, QRect rect, const Source* source, DWORD rop, const MaskFn& mask = {})
 {
     if (dst.m_info)
         return TRUE;
@@ -86,13 +125,15 @@ BOOL Transfer(DC& dst, QRect rect, const Source* source, DWORD rop, const QImage
         bitmap->Pull();
     const BYTE fore = static_cast<BYTE>(rop >> 16);
     const BYTE back = mask ? static_cast<BYTE>(rop >> 24) : fore;
+    // The brush, laid over what can be seen only.
+    const QRect area = clip.boundingRect();
     QImage pattern;
     if (UsesPattern(rop & 0xFFFFFF) || (mask && UsesPattern((rop >> 8) & 0xFF0000))) {
-        pattern = QImage(rect.size(), QImage::Format_RGB32);
+        pattern = QImage(area.size(), QImage::Format_RGB32);
         pattern.fill(Qt::black);
         QPainter p(&pattern);
         p.setBrushOrigin(
-            QPointF(dst.m_s.m_brushOrg.x - rect.left(), dst.m_s.m_brushOrg.y - rect.top()));
+            QPointF(dst.m_s.m_brushOrg.x - area.left(), dst.m_s.m_brushOrg.y - area.top()));
         p.fillRect(pattern.rect(), MakeQBrush(dst, dst.m_s.m_brush));
     }
     // A monochrome source is coloured with the destination's text (0) and background (1) colours;
@@ -111,17 +152,18 @@ BOOL Transfer(DC& dst, QRect rect, const Source* source, DWORD rop, const QImage
                 const int sx = x + dst.m_origin.x();
                 if (sx < 0 || sx >= surface->width())
                     continue;
-                const QPoint local(x - rect.left(), y - rect.top());
                 DWORD s = 0;
                 if (source) {
-                    s = source->m_image.pixel(local) & 0xFFFFFF;
+                    s = source->At(x - rect.left(), y - rect.top()) & 0xFFFFFF;
                     if (source->m_mono && !dstMono)
                         s = s == 0xFFFFFF ? monoBack : monoFore;
                     else if (!source->m_mono && dstMono)
                         s = s == srcKey ? 0xFFFFFF : 0;
                 }
-                const DWORD p = pattern.isNull() ? 0 : pattern.pixel(local) & 0xFFFFFF;
-                const BYTE code = mask && !(mask->pixel(local) & 0xFFFFFF) ? back : fore;
+                const DWORD p = pattern.isNull()
+                                    ? 0
+                                    : pattern.pixel(x - area.left(), y - area.top()) & 0xFFFFFF;
+                const BYTE code = mask && !mask(x - rect.left(), y - rect.top()) ? back : fore;
                 line[sx] = (line[sx] & 0xFF000000u) | (ApplyRop3(code, p, s, line[sx]) & 0xFFFFFF);
             }
         }
@@ -141,15 +183,14 @@ std::optional<Source> SourceFrom(DC& src, int x, int y, int w, int h, QSize size
         src.m_s.m_bitmap->Pull();
     const QRect rect =
         Normalised(ToDevice(src, x, y), ToDevice(src, x + w, y + h)).translated(src.m_origin);
-    Source source;
-    source.m_image = Take(*image, rect, size, mirrorX, mirrorY, smooth);
+    Source source(*image, rect, size, mirrorX, mirrorY, smooth);
     source.m_mono = src.m_memory && src.m_s.m_bitmap && src.m_s.m_bitmap->m_bpp == 1;
     source.m_bkColor = src.m_s.m_bkColor;
     return source;
 }
 
 BOOL Stretch(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
-             int ySrc, int wSrc, int hSrc, DWORD rop, const QImage* mask = nullptr)
+             int ySrc, int wSrc, int hSrc, DWORD rop, const MaskFn& mask = {})
 {
     DC* dst = Dc(hdcDest);
     if (!dst)
@@ -190,10 +231,9 @@ BOOL DibTransfer(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc, 
     const QRect rect = Normalised(a, b);
     if (rect.isEmpty())
         return TRUE;
-    Source source;
     const QRect srcRect = Normalised(QPoint(xSrc, ySrc), QPoint(xSrc + wSrc, ySrc + hSrc));
-    source.m_image = Take(dib->m_image, srcRect, rect.size(), (b.x() < a.x()) != (wSrc < 0),
-                          (b.y() < a.y()) != (hSrc < 0), dst->m_s.m_stretchMode == HALFTONE);
+    const Source source(dib->m_image, srcRect, rect.size(), (b.x() < a.x()) != (wSrc < 0),
+                        (b.y() < a.y()) != (hSrc < 0), dst->m_s.m_stretchMode == HALFTONE);
     return Transfer(*dst, rect, &source, rop);
 }
 
@@ -226,9 +266,14 @@ BOOL WINAPI MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HD
     if (!mask || mask->m_bpp != 1)
         return FALSE;
     mask->Pull();
-    const QImage part = mask->m_image.copy(xMask, yMask, std::abs(width), std::abs(height));
+    const QImage& bits = mask->m_image;
+    auto foreground = [&bits, xMask, yMask](int x, int y) {
+        const int mx = xMask + x, my = yMask + y;
+        return mx >= 0 && my >= 0 && mx < bits.width() && my < bits.height()
+               && (bits.pixel(mx, my) & 0xFFFFFF) != 0;
+    };
     return Stretch(hdcDest, xDest, yDest, width, height, hdcSrc, xSrc, ySrc, width, height, rop,
-                   &part);
+                   foreground);
 }
 
 BOOL WINAPI AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest,
@@ -256,9 +301,7 @@ BOOL WINAPI AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest,
     if (rect.isEmpty() || srcRect.isEmpty())
         return TRUE;
     // The alpha bytes come as stored: a 32-bit DIB's own, premultiplied as GDI expects.
-    QImage part = srcImage->copy(srcRect);
-    if (part.size() != rect.size())
-        part = part.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const Source part(*srcImage, srcRect, rect.size(), false, false, false);
     Bitmap* bitmap = dst->m_memory ? dst->m_s.m_bitmap : nullptr;
     if (bitmap)
         bitmap->Pull();
@@ -271,12 +314,11 @@ BOOL WINAPI AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest,
             if (sy < 0 || sy >= surface->height())
                 continue;
             auto* line = reinterpret_cast<QRgb*>(surface->scanLine(sy));
-            const auto* from = reinterpret_cast<const QRgb*>(part.constScanLine(y - rect.top()));
             for (int x = r.left(); x <= r.right(); ++x) {
                 const int sx = x + dst->m_origin.x();
                 if (sx < 0 || sx >= surface->width())
                     continue;
-                const QRgb s = from[x - rect.left()];
+                const QRgb s = part.At(x - rect.left(), y - rect.top());
                 const QRgb d = line[sx];
                 const int alpha = perPixel ? (qAlpha(s) * constant + 127) / 255 : constant;
                 auto channel = [&](int sc, int dc) {
@@ -315,15 +357,11 @@ BOOL WINAPI TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wD
         SourceFrom(*src, xoriginSrc, yoriginSrc, wSrc, hSrc, rect.size(), false, false, false);
     if (!source)
         return FALSE;
-    // The transparent pixels become a mask: where it is 0 the destination stays.
-    QImage mask(rect.size(), QImage::Format_RGB32);
+    // Where the source has the transparent colour the destination stays.
     const QRgb key = ToQColor(crTransparent).rgb() & 0xFFFFFF;
-    for (int y = 0; y < mask.height(); ++y) {
-        for (int x = 0; x < mask.width(); ++x)
-            mask.setPixel(
-                x, y, (source->m_image.pixel(x, y) & 0xFFFFFF) == key ? 0xFF000000u : 0xFFFFFFFFu);
-    }
-    return Transfer(*dst, rect, &*source, MAKEROP4(SRCCOPY, 0x00AA0029UL), &mask);
+    const Source& from = *source;
+    auto opaque = [&from, key](int x, int y) { return (from.At(x, y) & 0xFFFFFF) != key; };
+    return Transfer(*dst, rect, &from, MAKEROP4(SRCCOPY, 0x00AA0029UL), opaque);
 }
 
 BOOL WINAPI GradientFill(HDC hdc, PTRIVERTEX pVertex, ULONG nVertex, PVOID pMesh, ULONG nMesh,
@@ -471,6 +509,9 @@ int WINAPI GetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, 
 {
     auto* bitmap = Handle<Bitmap>(hbm);
     if (!bitmap || !lpbmi || lpbmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER))
+        return 0;
+    const WORD bpp = lpbmi->bmiHeader.biBitCount;
+    if (bpp != 0 && bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         return 0;
     bitmap->Pull();
     BITMAPINFOHEADER& h = lpbmi->bmiHeader;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <unordered_set>
 
 Q_LOGGING_CATEGORY(lcGdi, "nodara.platform.winapi")
@@ -14,6 +15,9 @@ Q_LOGGING_CATEGORY(lcGdi, "nodara.platform.winapi")
 namespace platform::internal {
 
 namespace {
+
+// 256 megapixels: a gigabyte at 32 bits, more than any window or picture of ours needs.
+constexpr long long kMaxPixels = 1LL << 28;
 
 std::mutex& ObjectsMutex()
 {
@@ -258,7 +262,7 @@ Bitmap* NewDib(const BITMAPINFO* pbmi, UINT usage, const void* init, bool sectio
         return nullptr;
     const long long width = h.biWidth;
     const long long height = h.biHeight < 0 ? -static_cast<long long>(h.biHeight) : h.biHeight;
-    if (width > 32767 || height > 32767)
+    if (width > 32767 || height > 32767 || width * height > kMaxPixels)
         return nullptr;
     auto bitmap = std::make_unique<Bitmap>();
     bitmap->m_dib = section;
@@ -296,7 +300,9 @@ Bitmap* NewDib(const BITMAPINFO* pbmi, UINT usage, const void* init, bool sectio
         bitmap->m_masks[2] = 0x0000FF;
     }
     const size_t size = static_cast<size_t>(bitmap->m_stride) * height;
-    bitmap->m_bits = new uchar[size]();
+    bitmap->m_bits = new (std::nothrow) uchar[size]();
+    if (!bitmap->m_bits)
+        return nullptr;
     if (init)
         std::memcpy(bitmap->m_bits, init, size);
     const bool plain32 = bpp == 32 && bitmap->m_masks[0] == 0xFF0000 && bitmap->m_masks[1] == 0xFF00
@@ -436,7 +442,7 @@ DWORD WINAPI GetObjectType(HGDIOBJ h)
 BOOL WINAPI DeleteObject(HGDIOBJ ho)
 {
     GdiObject* object = Lookup(ho);
-    if (!object || dynamic_cast<DC*>(object))
+    if (!object || dynamic_cast<DC*>(object) || dynamic_cast<Icon*>(object))
         return FALSE;
     if (object->m_stock)
         return TRUE;
@@ -678,17 +684,20 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
                             const void* lpBits)
 {
     if (nWidth < 0 || nHeight < 0 || nWidth > 32767 || nHeight > 32767 || nPlanes != 1
-        || nBitCount > 32)
+        || nBitCount > 32 || static_cast<long long>(nWidth) * nHeight > kMaxPixels)
         return nullptr;
     if (nWidth == 0 || nHeight == 0) {
         nWidth = nHeight = 1;
         nBitCount = 1;
     }
     const int bpp = nBitCount <= 1 ? 1 : 32;
+    QImage image(nWidth, nHeight, QImage::Format_RGB32);
+    if (image.isNull())
+        return nullptr; // out of memory
+    image.fill(0xFF000000u);
     auto* bitmap = new Bitmap;
     bitmap->m_bpp = bpp;
-    bitmap->m_image = QImage(nWidth, nHeight, QImage::Format_RGB32);
-    bitmap->m_image.fill(0xFF000000u);
+    bitmap->m_image = std::move(image);
     Register(bitmap);
     if (lpBits)
         SetBitmapBits(static_cast<HBITMAP>(static_cast<HGDIOBJ>(bitmap)),

@@ -115,9 +115,13 @@ struct FontInfo
     int m_em = 0;
     int m_externalLeading = 0;
     std::unordered_map<char32_t, int> m_advances;
+    std::mutex m_mutex; // threads may measure with the same font
 
     int Advance(char32_t c)
     {
+        if (c < 0x20)
+            return 0; // control characters take no room
+        std::lock_guard lock(m_mutex);
         auto it = m_advances.find(c);
         if (it != m_advances.end())
             return it->second;
