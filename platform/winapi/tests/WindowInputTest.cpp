@@ -424,6 +424,20 @@ TEST_F(WindowInputTest, ClickActivatesAnInactiveTopLevelWindow)
     EXPECT_EQ(Messages(m_a, {WM_LBUTTONDOWN}).size(), 1u);
 }
 
+TEST_F(WindowInputTest, DragDetectWatchesTheMouseUntilItMovesFarEnough)
+{
+    platform::SendTestMouse(m_top, TestMouse::Press, TestButton::Left, 30, 25);
+    platform::PumpMessages();
+    // Input queued before the call is what the person does next.
+    platform::SendTestMouse(m_top, TestMouse::Move, TestButton::None, 32, 26);
+    platform::SendTestMouse(m_top, TestMouse::Move, TestButton::None, 40, 25);
+    EXPECT_TRUE(DragDetect(m_a, POINT{20, 15}));
+    EXPECT_EQ(GetCapture(), nullptr);
+    platform::SendTestMouse(m_top, TestMouse::Move, TestButton::None, 41, 26);
+    platform::SendTestMouse(m_top, TestMouse::Release, TestButton::Left, 41, 26);
+    EXPECT_FALSE(DragDetect(m_a, POINT{30, 15}));
+}
+
 TEST_F(WindowInputTest, CaretFunctionsKeepTheirState)
 {
     EXPECT_FALSE(ShowCaret(m_a));

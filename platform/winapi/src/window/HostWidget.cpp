@@ -406,6 +406,8 @@ void DestroyHost(Wnd& w)
 
 void FlushDeletedHosts()
 {
+    // Outside any dispatch, as Qt's own loop would between events.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (g_deadHosts.empty())
         return;
     auto dead = std::move(g_deadHosts);

@@ -215,8 +215,7 @@ void SetKeyByte(int vk, bool down)
 {
     if (vk <= 0 || vk > 255)
         return;
-    if (down && !(g_keys[vk] & 0x80)
-        && (vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL || true))
+    if (down && !(g_keys[vk] & 0x80))
         g_keys[vk] ^= 0x01; // every key toggles on its press, as Windows keeps it
     g_keys[vk] = static_cast<BYTE>(down ? (g_keys[vk] | 0x80) : (g_keys[vk] & ~0x80));
 }
@@ -569,9 +568,8 @@ bool ConvertInput(InputRecord& r)
         m.message = r.m_horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL;
         m.wParam = MAKEWPARAM(mk, static_cast<WORD>(static_cast<short>(r.m_wheel)));
         m.lParam = MAKELPARAM(pt.x, pt.y);
-        r.m_held.reset();
-        if (Wnd* tw = GetWnd(to); tw && tw->m_hwnd == r.m_hostHwnd)
-            ; // the widget of the focus window may scroll itself
+        if (to != r.m_hostHwnd)
+            r.m_held.reset(); // the widget under the pointer is not the one that gets it
         return true;
     }
 

@@ -8,9 +8,13 @@
 #include "../gdi/Gdi.h"
 #include "WindowState.h"
 
+#include <unistd.h>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+
+#include <sys/syscall.h>
 
 #include <array>
 #include <cstring>
@@ -59,8 +63,11 @@ int g_doubleClickHeight = 4;
 
 QScreen* Primary()
 {
-    if (!QCoreApplication::instance())
+    // The application is made on the process's main thread only, never by a worker's question.
+    if (!QCoreApplication::instance() && static_cast<pid_t>(syscall(SYS_gettid)) == getpid())
         EnsureApplication();
+    if (!IsGuiThread())
+        return nullptr;
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
                ? QGuiApplication::primaryScreen()
                : nullptr;

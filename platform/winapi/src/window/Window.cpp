@@ -298,10 +298,13 @@ Wnd* DesktopWnd()
         static std::shared_ptr<Wnd> keep = w;
         return w.get();
     }();
-    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    desktop->m_threadId = GetCurrentThreadId();
-    desktop->m_rect = screen;
-    desktop->m_client = screen;
+    // Only the GUI thread asks Qt for the screen; others see the last size.
+    if (IsGuiThread()) {
+        RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        desktop->m_threadId = GetCurrentThreadId();
+        desktop->m_rect = screen;
+        desktop->m_client = screen;
+    }
     return desktop;
 }
 
