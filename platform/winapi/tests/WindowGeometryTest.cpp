@@ -249,6 +249,10 @@ TEST_F(WindowGeometryTest, DeferredPositionsApplyTogether)
     HDWP bad = BeginDeferWindowPos(1);
     EXPECT_EQ(DeferWindowPos(bad, reinterpret_cast<HWND>(0x12345), nullptr, 0, 0, 1, 1, 0),
               nullptr);
+    EXPECT_FALSE(EndDeferWindowPos(bad)); // freed with the wrong entry
+    EXPECT_FALSE(EndDeferWindowPos(dwp)); // already ended
+    int garbage = 0;
+    EXPECT_EQ(DeferWindowPos(&garbage, a, nullptr, 0, 0, 1, 1, 0), nullptr);
 }
 
 class WindowScrollBarTest : public WindowTest

@@ -3,6 +3,8 @@
 
 #include "WindowTestSupport.h"
 
+#include <platform/WidgetWindow.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -486,6 +488,22 @@ TEST_F(WindowMessageTest, WordsPropertiesAndStyles)
         },
         reinterpret_cast<LPARAM>(&count));
     EXPECT_EQ(count, 2);
+    // A name that looks like an atom's number is still a name.
+    EXPECT_TRUE(SetPropA(h, "#42", reinterpret_cast<HANDLE>(3)));
+    EXPECT_EQ(GetPropA(h, MAKEINTRESOURCEA(42)), reinterpret_cast<HANDLE>(2));
+    std::vector<std::string> names;
+    EnumPropsExA(
+        h,
+        [](HWND, LPSTR name, HANDLE, ULONG_PTR p) -> BOOL {
+            auto* out = reinterpret_cast<std::vector<std::string>*>(p);
+            out->push_back(IS_INTRESOURCE(name)
+                               ? "atom " + std::to_string(reinterpret_cast<uintptr_t>(name))
+                               : std::string(name));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&names));
+    EXPECT_EQ(names, (std::vector<std::string>{"Nd.One", "atom 42", "#42"}));
+    RemovePropA(h, "#42");
     EXPECT_EQ(RemovePropA(h, "Nd.One"), reinterpret_cast<HANDLE>(1));
     EXPECT_EQ(GetPropA(h, "Nd.One"), nullptr);
 
@@ -567,6 +585,25 @@ TEST_F(WindowMessageTest, TreeNavigationFollowsZOrder)
     EXPECT_EQ(GetParent(owned), top);
     DestroyWindow(top);
     EXPECT_FALSE(IsWindow(owned)); // owned windows go with their owner
+}
+
+TEST_F(WindowMessageTest, SetParentMovesAWindowWithItsChildren)
+{
+    HWND p1 = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+    HWND p2 = Top(200, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+    HWND c = Child(p1, 1, 10, 10, 20, 20);
+    HWND g = Child(c, 2, 1, 1, 5, 5);
+    EXPECT_EQ(SetParent(c, p2), p1);
+    EXPECT_EQ(GetParent(c), p2);
+    EXPECT_TRUE(IsChild(p2, g));
+    EXPECT_FALSE(IsChild(p1, g));
+    POINT pt{0, 0};
+    ClientToScreen(g, &pt);
+    EXPECT_EQ(pt.x, 211);
+    EXPECT_TRUE(IsWindowVisible(g));
+    EXPECT_NE(platform::GetHostWidget(g), nullptr);
+    EXPECT_EQ(SetParent(c, g), nullptr); // never under its own child
+    EXPECT_EQ(GetParent(c), p2);
 }
 
 TEST_F(WindowMessageTest, EnableWindowSendsEnableAndReportsThePreviousState)

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <set>
 
 namespace platform::internal {
 
@@ -176,17 +177,6 @@ bool BarNeeded(const ScrollBar& sb)
 QRect ToQRect(const RECT& r)
 {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
-void SendSizeMessages(Wnd& w)
-{
-    HWND h = w.m_hwnd;
-    WPARAM type = (w.m_style & WS_MINIMIZE)   ? SIZE_MINIMIZED
-                  : (w.m_style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
-                                              : SIZE_RESTORED;
-    SendMessageA(
-        h, WM_SIZE, type,
-        MAKELPARAM(w.m_client.right - w.m_client.left, w.m_client.bottom - w.m_client.top));
 }
 
 void ActivateOther(HWND leaving)
@@ -728,6 +718,25 @@ struct DeferList
     std::vector<WINDOWPOS> m_items;
 };
 
+// The lists handed out: a stale or made-up HDWP is refused, not followed.
+std::set<DeferList*>& DeferLists()
+{
+    static std::set<DeferList*> lists;
+    return lists;
+}
+
+DeferList* DeferListOf(HDWP h)
+{
+    auto* list = static_cast<DeferList*>(h);
+    return DeferLists().count(list) ? list : nullptr;
+}
+
+void FreeDeferList(DeferList* list)
+{
+    DeferLists().erase(list);
+    delete list;
+}
+
 } // namespace
 
 HDWP BeginDeferWindowPos(int nNumWindows)
@@ -737,18 +746,21 @@ HDWP BeginDeferWindowPos(int nNumWindows)
         return nullptr;
     }
     auto* list = new DeferList;
-    list->m_items.reserve(static_cast<size_t>(nNumWindows));
+    list->m_items.reserve(static_cast<size_t>(std::min(nNumWindows, 1024)));
+    DeferLists().insert(list);
     return list;
 }
 
 HDWP DeferWindowPos(HDWP hWinPosInfo, HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
                     UINT uFlags)
 {
-    auto* list = static_cast<DeferList*>(hWinPosInfo);
-    if (!list)
+    DeferList* list = DeferListOf(hWinPosInfo);
+    if (!list) {
+        SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
+    }
     if (!IsWindow(hWnd)) {
-        delete list; // Windows frees the whole set when one entry is wrong
+        FreeDeferList(list); // Windows frees the whole set when one entry is wrong
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
@@ -763,11 +775,14 @@ HDWP DeferWindowPos(HDWP hWinPosInfo, HWND hWnd, HWND hWndInsertAfter, int x, in
 
 BOOL EndDeferWindowPos(HDWP hWinPosInfo)
 {
-    auto* list = static_cast<DeferList*>(hWinPosInfo);
-    if (!list)
+    DeferList* list = DeferListOf(hWinPosInfo);
+    if (!list) {
+        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
-    std::unique_ptr<DeferList> owner(list);
-    for (const auto& item : list->m_items)
+    }
+    const std::vector<WINDOWPOS> items = std::move(list->m_items);
+    FreeDeferList(list);
+    for (const auto& item : items)
         if (IsWindow(item.hwnd))
             SetWindowPos(item.hwnd, item.hwndInsertAfter, item.x, item.y, item.cx, item.cy,
                          item.flags);

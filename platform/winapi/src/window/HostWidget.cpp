@@ -439,14 +439,25 @@ void SyncHostVisibility(Wnd& w)
     auto* host = static_cast<HostWidget*>(w.m_host.data());
     if (!host)
         return;
-    const bool visible =
-        (w.m_style & WS_VISIBLE) != 0 && !(w.m_parent == nullptr && !w.m_host->isWindow());
-    if (host->isVisibleTo(host->parentWidget()) == visible
-        && !(visible && host->isWindow() && !host->isVisible()))
+    // Qt's hidden flag is WS_VISIBLE: a child shows when its ancestors do, as on Windows.
+    const bool visible = (w.m_style & WS_VISIBLE) != 0;
+    if (host->isHidden() != visible)
         return;
     host->setVisible(visible);
     if (visible && host->isWindow() && DesktopStacks())
         host->raise();
+}
+
+void ReparentHost(Wnd& w)
+{
+    auto* host = static_cast<HostWidget*>(w.m_host.data());
+    if (!host)
+        return;
+    QWidget* parent = w.m_parent ? w.m_parent->m_host.data() : nullptr;
+    host->setParent(parent, parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint);
+    SyncHostGeometry(w);
+    host->setVisible(false);
+    SyncHostVisibility(w);
 }
 
 void SyncHostZOrder(Wnd& parent)

@@ -195,11 +195,22 @@ void SendNcDestroy(Wnd& w)
     RemoveWnd(w.m_hwnd);
 }
 
+// An atom's key cannot be mistaken for a name: names never hold a control character first.
+constexpr char kAtomMark = '\x01';
+
 std::string PropKey(LPCSTR s)
 {
     if (IS_INTRESOURCE(s))
-        return "#" + std::to_string(reinterpret_cast<uintptr_t>(s));
+        return std::string(1, kAtomMark) + std::to_string(reinterpret_cast<uintptr_t>(s));
     return s;
+}
+
+const char* PropName(const std::string& key)
+{
+    if (key.size() > 1 && key[0] == kAtomMark)
+        return reinterpret_cast<const char*>(
+            static_cast<uintptr_t>(std::strtoul(key.c_str() + 1, nullptr, 10)));
+    return key.c_str();
 }
 
 Wnd* DesktopWnd();
@@ -965,8 +976,7 @@ int EnumPropsExA(HWND hWnd, PROPENUMPROCEXA lpEnumFunc, LPARAM lParam)
     auto props = w->m_props; // the callback may remove them
     int last = -1;
     for (auto& p : props) {
-        LPSTR name = p.first[0] == '#' ? reinterpret_cast<LPSTR>(std::stoul(p.first.substr(1)))
-                                       : p.first.data();
+        LPSTR name = const_cast<LPSTR>(PropName(p.first));
         last = lpEnumFunc(hWnd, name, p.second, static_cast<ULONG_PTR>(lParam));
         if (!last)
             break;
@@ -982,8 +992,7 @@ int EnumPropsA(HWND hWnd, PROPENUMPROCA lpEnumFunc)
     auto props = w->m_props;
     int last = -1;
     for (auto& p : props) {
-        LPCSTR name = p.first[0] == '#' ? reinterpret_cast<LPCSTR>(std::stoul(p.first.substr(1)))
-                                        : p.first.c_str();
+        LPCSTR name = PropName(p.first);
         last = lpEnumFunc(hWnd, name, p.second);
         if (!last)
             break;
@@ -1054,17 +1063,7 @@ HWND SetParent(HWND hWndChild, HWND hWndNewParent)
         else
             TheTable().m_topLevels.insert(TheTable().m_topLevels.begin(), w);
     }
-    DestroyHost(*w);
-    std::vector<Wnd*> stack{w};
-    CreateHost(*w);
-    // The children's hosts live inside the old host: make them again under the new one.
-    std::function<void(Wnd&)> rehost = [&](Wnd& x) {
-        for (Wnd* c : x.m_children) {
-            CreateHost(*c);
-            rehost(*c);
-        }
-    };
-    rehost(*w);
+    ReparentHost(*w);
     if (parent)
         SyncHostZOrder(*parent);
     if (visible)

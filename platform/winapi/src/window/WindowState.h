@@ -294,6 +294,8 @@ int QtKeyFromVk(int vk);
 // Host widgets
 void CreateHost(Wnd& w);
 void DestroyHost(Wnd& w);
+/// Moves the host under the window's new parent's host (a top-level window without one).
+void ReparentHost(Wnd& w);
 void SyncHostGeometry(Wnd& w);
 void SyncHostVisibility(Wnd& w);
 void SyncHostZOrder(Wnd& parent);
