@@ -17,8 +17,8 @@ public:
     CCommandLineInfo() = default;
     ~CCommandLineInfo() override = default;
 
-    /// One argument; bFlag when it started with '-' or '/' (which is stripped), bLast for the
-    /// last one.
+    /// One argument; bFlag when it was a switch (its '-' or '/' stripped: '/' only before a
+    /// word without further slashes, so absolute paths stay file names), bLast for the last one.
     virtual void ParseParam(const TCHAR* pszParam, BOOL bFlag, BOOL bLast);
 
     enum {

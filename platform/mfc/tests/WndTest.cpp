@@ -4,6 +4,7 @@
 #include <platform/WindowTest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -461,6 +462,45 @@ TEST_F(WndTest, NotificationsWithoutAnObjectGoToTheParentsMap)
     parent.SendMessage(WM_COMMAND, MAKEWPARAM(7, BN_CLICKED), reinterpret_cast<LPARAM>(hChild));
     EXPECT_EQ(parent.m_nParentClicks, 1);
     parent.DestroyWindow();
+}
+
+// Handlers that fail by throwing, as MFC code does.
+class CThrowingWnd : public CWnd
+{
+public:
+    bool m_bFailCreate = false;
+    int m_nPostNcDestroy = 0;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct)
+    {
+        if (m_bFailCreate)
+            AfxThrowUserException();
+        return CWnd::OnCreate(lpCreateStruct);
+    }
+    afx_msg LRESULT OnProbe(WPARAM, LPARAM) { throw std::runtime_error("handler failed"); }
+    void PostNcDestroy() override { ++m_nPostNcDestroy; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CThrowingWnd, CWnd)
+ON_WM_CREATE()
+ON_MESSAGE(WM_PROBE, OnProbe)
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, ExceptionsStopAtTheWindowProcedure)
+{
+    CThrowingWnd failing;
+    failing.m_bFailCreate = true;
+    EXPECT_FALSE(CreatePopup(failing));
+    EXPECT_EQ(failing.m_hWnd, nullptr);
+    EXPECT_EQ(failing.m_nPostNcDestroy, 1);
+
+    CThrowingWnd wnd;
+    ASSERT_TRUE(CreatePopup(wnd));
+    EXPECT_EQ(wnd.SendMessage(WM_PROBE, 1, 2), 0);
+    EXPECT_TRUE(IsWindow(wnd.m_hWnd)); // still usable afterwards
+    wnd.DestroyWindow();
 }
 
 TEST_F(WndTest, WrappersReachTheWindow)
