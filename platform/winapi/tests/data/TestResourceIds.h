@@ -15,3 +15,4 @@
 #define IDB_TINY 400
 #define IDI_TWO 401
 #define IDD_BROKEN 301
+#define IDD_DAMAGED 302
