@@ -5,3 +5,4 @@
 #include "afxthread.h"
 #include "afxgdi.h"
 #include "afxwnd.h"
+#include "afxctrls.h"
