@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 #include <unordered_map>
 
 // LoadBitmap reads the resource module when the resource loader is part of the program.
@@ -78,8 +79,12 @@ CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject)
     if (auto it = maps.m_permanent.find(hObject); it != maps.m_permanent.end())
         return it->second;
     auto& slot = maps.m_temporary[hObject];
-    if (!slot) {
-        slot.reset(NewWrapper(hObject));
+    // A handle freed and made again may now be another kind of object.
+    std::unique_ptr<CGdiObject> fresh(NewWrapper(hObject));
+    if (!slot || typeid(*slot) != typeid(*fresh)) {
+        if (slot)
+            slot->m_hObject = nullptr;
+        slot = std::move(fresh);
         slot->m_hObject = hObject;
     }
     return slot.get();

@@ -1,6 +1,7 @@
 #include <afxwin.h>
 
 #include <gtest/gtest.h>
+#include <platform/WindowTest.h>
 
 namespace {
 
@@ -59,7 +60,12 @@ TEST_F(CdcTest, FromHandleKeepsTemporaryWrappersUntilIdle)
     EXPECT_EQ(CDC::FromHandle(m_dc.m_hDC), &m_dc);
     CGdiObject::DeleteTempMap();
     EXPECT_EQ(GetObjectType(hBrush), static_cast<DWORD>(OBJ_BRUSH)) << "the handle survives";
+    CBrush::FromHandle(hBrush);
     DeleteObject(hBrush);
+    // The address may come back as another kind of object before the map is emptied.
+    HPEN hPen = CreatePen(PS_SOLID, 1, 0);
+    EXPECT_NE(CPen::FromHandle(hPen), nullptr);
+    DeleteObject(hPen);
     EXPECT_EQ(CGdiObject::FromHandle(nullptr), nullptr);
     // MFC code asks null objects for their handles.
     CGdiObject* volatile pNull = nullptr;
@@ -177,6 +183,61 @@ TEST(CBitmapTest, DimensionsAndBits)
     EXPECT_EQ(bitmap.GetBitmapBits(sizeof(back), back), sizeof(back));
     EXPECT_EQ(back[0], 0x112233u);
     EXPECT_EQ(back[7], 0x445566u);
+}
+
+// A window that paints its client area through CPaintDC, as views do.
+class CPaintingWnd : public CWnd
+{
+public:
+    int m_nPaints = 0;
+    CWnd* m_pDcWindow = nullptr;
+
+protected:
+    afx_msg void OnPaint()
+    {
+        CPaintDC dc(this);
+        ++m_nPaints;
+        m_pDcWindow = dc.GetWindow();
+        CRect client;
+        GetClientRect(client);
+        dc.FillSolidRect(client, RGB(0, 128, 255));
+        dc.FillSolidRect(0, 0, 5, 5, RGB(255, 0, 0));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPaintingWnd, CWnd)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+TEST(WindowDcTest, PaintClientAndWindowDCs)
+{
+    CPaintingWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "Paint", WS_POPUP | WS_VISIBLE, 0, 0, 60,
+                             40, nullptr, nullptr));
+    wnd.UpdateWindow();
+    platform::PumpMessages();
+    EXPECT_GE(wnd.m_nPaints, 1);
+    EXPECT_EQ(wnd.m_pDcWindow, &wnd);
+    EXPECT_EQ(platform::GetBackBufferPixel(wnd.m_hWnd, 1, 1), RGB(255, 0, 0));
+    EXPECT_EQ(platform::GetBackBufferPixel(wnd.m_hWnd, 30, 30), RGB(0, 128, 255));
+    {
+        CClientDC dc(&wnd);
+        ASSERT_NE(dc.GetSafeHdc(), nullptr);
+        dc.SetPixel(30, 30, RGB(1, 2, 3));
+        EXPECT_EQ(dc.GetPixel(30, 30), RGB(1, 2, 3));
+    }
+    EXPECT_EQ(platform::GetBackBufferPixel(wnd.m_hWnd, 30, 30), RGB(1, 2, 3));
+    {
+        CWindowDC dc(&wnd);
+        EXPECT_NE(dc.GetSafeHdc(), nullptr);
+    }
+    CClientDC none(nullptr);
+    EXPECT_NE(none.GetSafeHdc(), nullptr) << "the screen, as GetDC(NULL) gives it";
+    wnd.DestroyWindow();
+    platform::PumpMessages();
+    CWnd::DeleteTempMap();
+    CDC::DeleteTempMap();
 }
 
 } // namespace
