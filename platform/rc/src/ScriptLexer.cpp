@@ -675,6 +675,7 @@ std::vector<Token> ScriptLexer::Tokenize(const std::string& text, const std::str
 void ScriptLexer::Expand(const std::vector<Token>& in, std::vector<Token>& out,
                          const std::set<std::string>& hidden) const
 {
+    const size_t start = out.size();
     for (size_t i = 0; i < in.size(); ++i) {
         const Token& t = in[i];
         const auto found =
@@ -737,6 +738,9 @@ void ScriptLexer::Expand(const std::vector<Token>& in, std::vector<Token>& out,
         std::set<std::string> inner = hidden;
         inner.insert(t.text);
         Expand(replaced, out, inner);
+        // Macros that double at each level would otherwise fill the memory.
+        if (out.size() - start > 100000)
+            throw RcError(t.file, t.line, "macro expansion too large");
     }
 }
 

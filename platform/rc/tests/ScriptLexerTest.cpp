@@ -102,6 +102,16 @@ TEST_F(ScriptLexerTest, TokensKeepTheirLine)
     EXPECT_EQ(tokens[2].line, 5);
 }
 
+TEST_F(ScriptLexerTest, ExplodingMacrosAreAnError)
+{
+    std::string script;
+    for (int i = 0; i < 30; ++i)
+        script += "#define M" + std::to_string(i + 1) + " M" + std::to_string(i) + " M"
+                  + std::to_string(i) + "\n";
+    script += "M30\n";
+    EXPECT_THROW(Tokens(script), platform::rc::RcError);
+}
+
 TEST_F(ScriptLexerTest, IncludeCycleIsAnError)
 {
     m_folder.Write("a.h", "#include \"b.h\"\n");
