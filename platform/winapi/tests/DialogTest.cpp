@@ -284,6 +284,36 @@ TEST_F(DialogTest, MessagesOfOtherWindowsAreNotTheDialogs)
     DestroyWindow(other);
 }
 
+INT_PTR CALLBACK AnswersThroughMsgResult(HWND hDlg, UINT msg, WPARAM, LPARAM)
+{
+    if (msg == WM_APP) {
+        SetWindowLongPtr(hDlg, DWLP_MSGRESULT, 1234);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(DialogTest, HandledMessagesAnswerWithTheMessageResult)
+{
+    SetWindowLongPtr(m_dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(AnswersThroughMsgResult));
+    EXPECT_EQ(SendMessage(m_dialog, WM_APP, 0, 0), 1234);
+    EXPECT_EQ(SendMessage(m_dialog, WM_APP + 1, 0, 0), 0); // not handled: DefWindowProc's answer
+    SetWindowLongPtr(m_dialog, DWLP_USER, 77);
+    EXPECT_EQ(GetWindowLongPtr(m_dialog, DWLP_USER), 77);
+    EXPECT_NE(GetDialogBaseUnits(), 0);
+}
+
+TEST_F(DialogTest, TabEntersAndLeavesAControlParentPage)
+{
+    HWND page = CreateDialogParam(nullptr, MAKEINTRESOURCE(IDD_PAGE), m_dialog, RecordingProc, 0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(GetWindowLong(page, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+    HWND pageEdit = GetDlgItem(page, IDC_PAGE_EDIT);
+    EXPECT_EQ(GetNextDlgTabItem(m_dialog, Item(IDCANCEL), FALSE), pageEdit);
+    EXPECT_EQ(GetNextDlgTabItem(m_dialog, pageEdit, FALSE), Item(IDC_NAME));
+    EXPECT_EQ(GetNextDlgTabItem(m_dialog, Item(IDC_NAME), TRUE), pageEdit);
+}
+
 TEST_F(DialogTest, CloseAsksForCancel)
 {
     SendMessage(m_dialog, WM_CLOSE, 0, 0);

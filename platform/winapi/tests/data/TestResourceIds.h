@@ -16,3 +16,5 @@
 #define IDI_TWO 401
 #define IDD_BROKEN 301
 #define IDD_DAMAGED 302
+#define IDD_PAGE 303
+#define IDC_PAGE_EDIT 1010
