@@ -124,6 +124,33 @@ TEST_F(ImageTest, LockBitsIn24BitRgbWithPaddedRowsAndAPartOfTheBitmap)
               bitmap.LockBits(new Rect(3, 2, 5, 5), ImageLockModeRead, PixelFormat24bppRGB, &data));
 }
 
+TEST_F(ImageTest, RgbPixelsWrittenWithoutAlphaAreOpaque)
+{
+    // Colour bytes copied into 32-bit RGB leave the fourth byte as it was: zero.
+    Bitmap bitmap(2, 2, PixelFormat32bppRGB);
+    BitmapData data{};
+    Rect area(0, 0, 2, 2);
+    ASSERT_EQ(Ok, bitmap.LockBits(&area, ImageLockModeWrite, PixelFormat32bppRGB, &data));
+    for (UINT y = 0; y < 2; ++y) {
+        auto* row = static_cast<BYTE*>(data.Scan0) + y * data.Stride;
+        for (UINT x = 0; x < 2; ++x) {
+            row[x * 4] = 0x30;
+            row[x * 4 + 1] = 0x20;
+            row[x * 4 + 2] = 0x10;
+            row[x * 4 + 3] = 0;
+        }
+    }
+    ASSERT_EQ(Ok, bitmap.UnlockBits(&data));
+    EXPECT_EQ(0xFF102030u, PixelAt(bitmap, 1, 1));
+    Bitmap canvas(2, 2, PixelFormat32bppARGB);
+    {
+        Graphics g(&canvas);
+        g.Clear(Color::White);
+        g.DrawImage(&bitmap, 0, 0);
+    }
+    EXPECT_EQ(0xFF102030u, PixelAt(canvas, 0, 0));
+}
+
 TEST_F(ImageTest, LockBitsReadsIndexedAndCallerBuffers)
 {
     Bitmap bitmap(4, 1, PixelFormat32bppARGB);
