@@ -127,6 +127,9 @@ public:
         if (!w || w->m_destroyed || !w->m_host)
             return true;
         auto* widget = qobject_cast<QWidget*>(obj);
+        // A control's own popup (a drop-down list) is a window of Qt's: it gets its input itself.
+        if (widget && widget->window() != w->m_host->window())
+            return false;
         const bool backed = w->m_class && w->m_class->m_widgetBacked && w->m_widget
                             && !dynamic_cast<HostWidget*>(obj);
         InputRecord r;
