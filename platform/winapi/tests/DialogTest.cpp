@@ -314,6 +314,24 @@ TEST_F(DialogTest, TabEntersAndLeavesAControlParentPage)
     EXPECT_EQ(GetNextDlgTabItem(m_dialog, Item(IDC_NAME), TRUE), pageEdit);
 }
 
+TEST_F(DialogTest, ShownDialogPaintsItsFaceAndTakesClicks)
+{
+    ShowWindow(m_dialog, SW_SHOW);
+    UpdateWindow(m_dialog);
+    platform::PumpMessages();
+    EXPECT_EQ(platform::GetBackBufferPixel(m_dialog, 2, 2), GetSysColor(COLOR_3DFACE));
+
+    RECT frame, box;
+    GetWindowRect(m_dialog, &frame);
+    GetWindowRect(Item(IDC_CHECK), &box);
+    ASSERT_TRUE(platform::SendTestClick(m_dialog, platform::TestButton::Left,
+                                        box.left - frame.left + 3,
+                                        (box.top + box.bottom) / 2 - frame.top));
+    platform::PumpMessages();
+    EXPECT_EQ(IsDlgButtonChecked(m_dialog, IDC_CHECK), static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(m_recorder.commands, (std::vector<int>{IDC_CHECK}));
+}
+
 TEST_F(DialogTest, CloseAsksForCancel)
 {
     SendMessage(m_dialog, WM_CLOSE, 0, 0);
