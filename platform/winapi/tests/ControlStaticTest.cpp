@@ -1,4 +1,5 @@
 #include "ControlTest.h"
+#include "data/TestResourceIds.h"
 
 using namespace controltest;
 using platform::GetBackBufferPixel;
@@ -106,6 +107,29 @@ TEST_F(StaticTest, FontAndTextMessages)
     EXPECT_EQ(SendMessageA(s, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
     DestroyWindow(s);
     DeleteObject(font);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StaticTest, ATemplateNamesTheBitmapInTheText)
+{
+    HWND s =
+        CreateWindowExA(0, "STATIC", MAKEINTRESOURCEA(IDB_TINY), SS_BITMAP | WS_CHILD | WS_VISIBLE,
+                        10, 10, 20, 20, m_parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(SendMessageA(s, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    UpdateWindow(s);
+    Pump();
+    EXPECT_EQ(GetBackBufferPixel(s, 0, 0), RGB(0, 255, 0));
+    EXPECT_EQ(GetBackBufferPixel(s, 0, 1), RGB(255, 0, 0));
+    EXPECT_EQ(GetBackBufferPixel(s, 1, 1), RGB(0, 0, 255));
+    // A name that is no resource leaves the control empty.
+    HWND none = CreateWindowExA(0, "STATIC", "NoSuchBitmap", SS_BITMAP | WS_CHILD, 0, 0, 20, 20,
+                                m_parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(SendMessageA(none, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
 }
 
 } // namespace

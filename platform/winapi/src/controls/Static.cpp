@@ -186,6 +186,17 @@ LRESULT CALLBACK StaticProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         delete s;
         SetWindowLongPtrA(hWnd, 0, 0);
         break;
+    case WM_CREATE: {
+        // A template gives an image control its picture by resource name in the text.
+        const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        const DWORD type = static_cast<DWORD>(cs->style) & SS_TYPEMASK;
+        if (s && cs->lpszName && (IS_INTRESOURCE(cs->lpszName) || *cs->lpszName)
+            && (type == SS_ICON || type == SS_BITMAP))
+            s->m_image =
+                LoadImageA(cs->hInstance, cs->lpszName, type == SS_ICON ? IMAGE_ICON : IMAGE_BITMAP,
+                           0, 0, type == SS_ICON ? LR_DEFAULTSIZE : 0);
+        return 0;
+    }
     case WM_PAINT: {
         PAINTSTRUCT ps{};
         HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hWnd, &ps);
