@@ -78,7 +78,7 @@ const Codec kCodecs[] = {
      u"ICO",
      u"*.ICO",
      u"image/x-icon",
-     false},
+     true},
 };
 
 // A codec is offered when Qt can do its work here (TIFF needs an extra plugin); GIF is

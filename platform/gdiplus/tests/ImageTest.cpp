@@ -234,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FormatCase{"Png", u"image/png", "a.png", ImageFormatPNG, 0},
                       FormatCase{"Bmp", u"image/bmp", "a.bmp", ImageFormatBMP, 0},
                       FormatCase{"Jpeg", u"image/jpeg", "a.jpg", ImageFormatJPEG, 12},
-                      FormatCase{"Gif", u"image/gif", "a.gif", ImageFormatGIF, 0}),
+                      FormatCase{"Gif", u"image/gif", "a.gif", ImageFormatGIF, 0},
+                      FormatCase{"Icon", u"image/x-icon", "a.ico", ImageFormatIcon, 0}),
     [](const auto& info) { return std::string(info.param.m_name); });
 
 TEST_F(ImageTest, JpegQualityChangesTheFileSize)
