@@ -171,6 +171,21 @@ TEST_F(WindowInputTest, InputOverADisabledChildGoesToItsParent)
     EXPECT_EQ(Messages(m_top, {WM_LBUTTONDOWN}).size(), 1u);
 }
 
+TEST_F(WindowInputTest, ADisabledOwnerTakesNoClicksAndBringsItsModalWindowForward)
+{
+    HWND modal = CreateWindowExA(0, RecordClass(), "", WS_POPUP | WS_VISIBLE, 500, 50, 100, 100,
+                                 m_top, nullptr, nullptr, nullptr);
+    m_windows.push_back(modal);
+    EnableWindow(m_top, FALSE);
+    SetActiveWindow(m_top); // as if the person had switched away and back
+    Log().clear();
+    platform::SendTestClick(m_top, TestButton::Left, 30, 25);
+    platform::PumpMessages();
+    EXPECT_TRUE(Mouse(m_a).empty());
+    EXPECT_TRUE(Mouse(m_top).empty());
+    EXPECT_EQ(GetActiveWindow(), modal);
+}
+
 TEST_F(WindowInputTest, KeysCarryVirtualKeysScanCodesAndStateBits)
 {
     SetFocus(m_a);

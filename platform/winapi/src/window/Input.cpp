@@ -538,8 +538,15 @@ bool ConvertInput(InputRecord& r)
         }
         if (!top)
             top = TopLevelAt(pt);
-        if (!top || (top->m_style & WS_DISABLED))
+        if (!top)
             return false;
+        if (top->m_style & WS_DISABLED) {
+            // A click on a window behind a modal one brings the modal one forward.
+            if (r.m_kind == InputKind::ButtonDown)
+                if (HWND popup = GetWindow(top->m_hwnd, GW_ENABLEDPOPUP))
+                    SetActiveWindow(popup);
+            return false;
+        }
         target = HitWindow(top, pt, true);
         if (!target)
             return false;
