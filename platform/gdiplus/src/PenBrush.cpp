@@ -530,7 +530,20 @@ void StrokePath(QPainter& painter, const GpGraphics& graphics, const GpPen& pen,
         }
         caps.push_back({shape, filled});
     }
-    painter.strokePath(line, qpen);
+    const int last = path.elementCount() - 1;
+    if (pen.m_alignment == PenAlignmentInset && last > 1
+        && QPointF(path.elementAt(0)) == QPointF(path.elementAt(last))) {
+        // An inset pen keeps inside the closed figure: twice as wide, cut at the outline.
+        QPen inner = qpen;
+        if (!inner.isCosmetic())
+            inner.setWidthF(inner.widthF() * 2);
+        painter.save();
+        painter.setClipPath(path, Qt::IntersectClip);
+        painter.strokePath(line, inner);
+        painter.restore();
+    } else {
+        painter.strokePath(line, qpen);
+    }
     for (const Cap& cap : caps) {
         if (cap.m_filled) {
             painter.fillPath(cap.m_shape, qpen.brush());

@@ -241,6 +241,20 @@ TEST_F(DrawingTest, DashedPenLeavesGapsAndArrowCapIsFilled)
     EXPECT_EQ(0xFFFFFFFFu, At(30, 53));
 }
 
+TEST_F(DrawingTest, InsetPenStaysInsideTheRectangle)
+{
+    Pen centred(Color::Black, 4);
+    m_graphics->DrawRectangle(&centred, 10, 10, 30, 30);
+    EXPECT_EQ(0xFF000000u, At(9, 20)) << "a centred pen straddles the edge";
+    Pen inset(Color::Black, 4);
+    inset.SetAlignment(PenAlignmentInset);
+    m_graphics->DrawRectangle(&inset, 50, 10, 30, 30);
+    EXPECT_EQ(0xFFFFFFFFu, At(49, 20));
+    EXPECT_EQ(0xFF000000u, At(50, 20));
+    EXPECT_EQ(0xFF000000u, At(53, 20));
+    EXPECT_EQ(0xFFFFFFFFu, At(55, 20));
+}
+
 TEST_F(DrawingTest, CurvesPassThroughTheirPoints)
 {
     Pen pen(Color::Black, 3);
