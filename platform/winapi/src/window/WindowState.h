@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QRegion>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -154,9 +155,9 @@ struct SentMessage
     WPARAM m_wParam = 0;
     LPARAM m_lParam = 0;
     LRESULT m_result = 0;
-    bool m_done = false;
+    std::atomic<bool> m_done{false};
     bool m_notify = false; // nobody waits
-    bool m_abandoned = false;
+    std::atomic<bool> m_abandoned{false};
     DWORD m_senderThread = 0;
 };
 
