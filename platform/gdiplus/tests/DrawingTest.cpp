@@ -284,6 +284,20 @@ TEST_F(DrawingTest, MetafileRecordsAndPlaysBackScaled)
     EXPECT_EQ(0xFFFFFFFFu, At(45, 20));
 }
 
+TEST_F(DrawingTest, GdiDrawsOnABitmapThroughTheGraphicsDc)
+{
+    HDC dc = m_graphics->GetHDC();
+    ASSERT_NE(nullptr, dc);
+    EXPECT_EQ(nullptr, m_graphics->GetHDC()) << "one DC at a time";
+    RECT r{10, 10, 20, 20};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &r, red);
+    DeleteObject(red);
+    m_graphics->ReleaseHDC(dc);
+    EXPECT_EQ(0xFFFF0000u, At(15, 15));
+    EXPECT_EQ(0xFFFFFFFFu, At(25, 15));
+}
+
 TEST_F(DrawingTest, GraphicsOverAGdiMemoryDcDrawsWhereGdiDrew)
 {
     HDC screen = GetDC(nullptr);
