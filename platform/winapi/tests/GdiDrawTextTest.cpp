@@ -3,6 +3,7 @@
 #include <winuser_draw.h>
 
 #include <gtest/gtest.h>
+#include <platform/WindowTest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -265,6 +266,70 @@ TEST_F(DrawTextTest, TabbedTextUsesTheStops)
     EXPECT_EQ(HIWORD(extent), m_lineHeight);
     const INT every = 40;
     EXPECT_EQ(LOWORD(GetTabbedTextExtent(m_dc, "a\t\tb", 4, 1, &every)), 80 + Extent("b"));
+}
+
+// A window whose WM_PAINT draws word-wrapped text, opaque, in the rectangle DT_CALCRECT gave.
+struct WrappedText
+{
+    const char* m_text = "Mind maps wrap their node texts exactly as they were measured";
+    RECT m_calc{4, 6, 4 + 110, 6};
+    int m_height = 0;
+};
+WrappedText g_wrapped;
+
+LRESULT CALLBACK WrappedTextProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps{};
+        HDC dc = BeginPaint(hWnd, &ps);
+        HFONT font =
+            CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+        HGDIOBJ old = SelectObject(dc, font);
+        RECT whole{0, 0, 200, 120};
+        FillRect(dc, &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        g_wrapped.m_height =
+            DrawText(dc, g_wrapped.m_text, -1, &g_wrapped.m_calc, DT_WORDBREAK | DT_CALCRECT);
+        SetBkMode(dc, OPAQUE);
+        SetBkColor(dc, RGB(0, 0, 128));
+        RECT draw = g_wrapped.m_calc;
+        DrawText(dc, g_wrapped.m_text, -1, &draw, DT_WORDBREAK | DT_NOCLIP); // overflow would show
+        SelectObject(dc, old);
+        DeleteObject(font);
+        EndPaint(hWnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hWnd, message, wParam, lParam);
+}
+
+TEST(DrawTextInAWindow, WrapsAsDtCalcRectPredicts)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &WrappedTextProc;
+    wc.lpszClassName = "NodaraGdiWrappedText";
+    RegisterClassA(&wc);
+    HWND hWnd = CreateWindowExA(0, "NodaraGdiWrappedText", "", WS_POPUP | WS_VISIBLE, 0, 0, 200,
+                                120, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hWnd, nullptr);
+    UpdateWindow(hWnd);
+    platform::PumpMessages();
+    const RECT r = g_wrapped.m_calc;
+    ASSERT_GT(g_wrapped.m_height, 0);
+    EXPECT_LE(r.right - r.left, 110);
+    EXPECT_EQ(r.bottom - r.top, g_wrapped.m_height);
+    // Every line's background starts at the left edge; the widest reaches the right edge; the
+    // last line ends at the bottom edge.
+    bool reachesRight = false;
+    for (int y = r.top; y < r.bottom; ++y) {
+        EXPECT_NE(platform::GetBackBufferPixel(hWnd, r.left, y), RGB(255, 255, 255)) << y;
+        EXPECT_EQ(platform::GetBackBufferPixel(hWnd, r.right, y), RGB(255, 255, 255)) << y;
+        reachesRight = reachesRight
+                       || platform::GetBackBufferPixel(hWnd, r.right - 1, y) != RGB(255, 255, 255);
+    }
+    EXPECT_TRUE(reachesRight);
+    EXPECT_EQ(platform::GetBackBufferPixel(hWnd, r.left, r.bottom), RGB(255, 255, 255));
+    EXPECT_EQ(platform::GetBackBufferPixel(hWnd, r.left, r.top - 1), RGB(255, 255, 255));
+    DestroyWindow(hWnd);
+    platform::PumpMessages();
 }
 
 class UserDrawTest : public DrawTextTest
