@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -397,6 +399,75 @@ TEST_F(GdiTest, HugeRectanglesAreClippedNotAllocated)
     EXPECT_EQ(CreateBitmap(32767, 32767, 1, 32, nullptr), nullptr);
     DeleteDC(src);
     DeleteObject(bitmap);
+}
+
+TEST_F(GdiTest, WorldTransformsNeedTheAdvancedMode)
+{
+    XFORM scale{2, 0, 0, 2, 10, 0};
+    EXPECT_FALSE(SetWorldTransform(m_dc, &scale));
+    SetGraphicsMode(m_dc, GM_ADVANCED);
+    ASSERT_TRUE(SetWorldTransform(m_dc, &scale));
+    POINT p{3, 4};
+    LPtoDP(m_dc, &p, 1);
+    EXPECT_EQ(p.x, 16);
+    EXPECT_EQ(p.y, 8);
+    EXPECT_EQ(SetGraphicsMode(m_dc, GM_COMPATIBLE), 0) << "only with the identity transform";
+    ModifyWorldTransform(m_dc, nullptr, MWT_IDENTITY);
+    EXPECT_EQ(SetGraphicsMode(m_dc, GM_COMPATIBLE), GM_ADVANCED);
+}
+
+TEST_F(GdiTest, TextAlignmentAndTheCurrentPosition)
+{
+    HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    SelectObject(m_dc, font);
+    SIZE size{};
+    GetTextExtentPoint32(m_dc, "ab", 2, &size);
+    SetBkColor(m_dc, RGB(0, 0, 0));
+    SetTextAlign(m_dc, TA_RIGHT | TA_BOTTOM);
+    TextOut(m_dc, 40, 30, "ab", 2);
+    RECT ink = Ink(RGB(255, 255, 255));
+    EXPECT_EQ(ink.right, 40);
+    EXPECT_EQ(ink.left, 40 - size.cx);
+    EXPECT_EQ(ink.bottom, 30);
+    SetTextAlign(m_dc, TA_LEFT | TA_TOP | TA_UPDATECP);
+    MoveToEx(m_dc, 2, 2, nullptr);
+    TextOut(m_dc, 0, 0, "ab", 2);
+    TextOut(m_dc, 0, 0, "ab", 2);
+    POINT pos{};
+    GetCurrentPositionEx(m_dc, &pos);
+    EXPECT_EQ(pos.x, 2 + 2 * size.cx);
+    SetTextAlign(m_dc, TA_LEFT | TA_TOP);
+    SelectObject(m_dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+int CALLBACK CountFamilies(const LOGFONTA* lf, const TEXTMETRICA*, DWORD type, LPARAM lParam)
+{
+    auto* names = reinterpret_cast<std::vector<std::string>*>(lParam);
+    names->push_back(lf->lfFaceName);
+    EXPECT_EQ(type, static_cast<DWORD>(TRUETYPE_FONTTYPE));
+    return names->size() < 3; // stop after three
+}
+
+TEST(GdiText, EnumeratesInstalledAndMappedFamilies)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    std::vector<std::string> names;
+    LOGFONT lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::strcpy(lf.lfFaceName, "Arial");
+    EnumFontFamiliesEx(dc, &lf, &CountFamilies, reinterpret_cast<LPARAM>(&names), 0);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0], "Arial") << "a mapped Windows face answers as itself";
+    names.clear();
+    lf.lfFaceName[0] = '\0';
+    EXPECT_EQ(EnumFontFamiliesEx(dc, &lf, &CountFamilies, reinterpret_cast<LPARAM>(&names), 0), 0);
+    EXPECT_EQ(names.size(), 3u) << "the callback's 0 stops the enumeration";
+    names.clear();
+    std::strcpy(lf.lfFaceName, "No Such Family Anywhere");
+    EnumFontFamiliesEx(dc, &lf, &CountFamilies, reinterpret_cast<LPARAM>(&names), 0);
+    EXPECT_TRUE(names.empty());
+    DeleteDC(dc);
 }
 
 TEST(GdiObjects, BadHandlesAndArgumentsFailQuietly)
