@@ -5,4 +5,5 @@
 #include "afxthread.h"
 #include "afxgdi.h"
 #include "afxwnd.h"
+#include "afxdlg.h"
 #include "afxctrls.h"
