@@ -1,0 +1,10 @@
+#pragma once
+
+#include <afxstr.h>
+
+/// Removes the characters a file name cannot hold and turns line breaks and tabs into blanks.
+void MakeFileNameValid(CString& name);
+/// The identifier form: letters, digits and '_' kept, common accented Latin letters spelt out
+/// ("Ä" as "AE"), every other character replaced by one '_'. Reads UTF-8; bytes that are no
+/// valid UTF-8 are taken as Windows-1252.
+CString ReplaceInvalidCharacters(CString text);
