@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -467,6 +468,48 @@ TEST(GdiText, EnumeratesInstalledAndMappedFamilies)
     std::strcpy(lf.lfFaceName, "No Such Family Anywhere");
     EnumFontFamiliesEx(dc, &lf, &CountFamilies, reinterpret_cast<LPARAM>(&names), 0);
     EXPECT_TRUE(names.empty());
+    DeleteDC(dc);
+}
+
+TEST(GdiText, GlyphCoverageBitmapsAndOutlineMetrics)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = CreateFont(-24, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    SelectObject(dc, font);
+    const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    GLYPHMETRICS gm{};
+    const DWORD size = GetGlyphOutline(dc, 'H', GGO_GRAY8_BITMAP, &gm, 0, nullptr, &identity);
+    ASSERT_NE(size, GDI_ERROR);
+    const UINT rowBytes = (gm.gmBlackBoxX + 3) / 4 * 4;
+    EXPECT_EQ(size, rowBytes * gm.gmBlackBoxY);
+    int width = 0;
+    GetCharWidth32(dc, 'H', 'H', &width);
+    EXPECT_EQ(gm.gmCellIncX, width);
+    EXPECT_LT(gm.gmBlackBoxX, static_cast<UINT>(width));
+    EXPECT_NEAR(gm.gmptGlyphOrigin.y, 17, 1) << "the cap height of 24-pixel Liberation Sans";
+    EXPECT_EQ(gm.gmBlackBoxY, static_cast<UINT>(gm.gmptGlyphOrigin.y)) << "H sits on the baseline";
+    std::vector<BYTE> bits(size);
+    ASSERT_EQ(GetGlyphOutline(dc, 'H', GGO_GRAY8_BITMAP, &gm, size, bits.data(), &identity), size);
+    EXPECT_EQ(*std::max_element(bits.begin(), bits.end()), 64) << "65 levels, full in the stems";
+    EXPECT_EQ(GetGlyphOutline(dc, 'H', GGO_GRAY8_BITMAP, &gm, size - 1, bits.data(), &identity),
+              GDI_ERROR);
+    EXPECT_EQ(GetGlyphOutline(dc, ' ', GGO_GRAY8_BITMAP, &gm, 0, nullptr, &identity), 0u);
+    EXPECT_GT(gm.gmCellIncX, 0);
+    EXPECT_EQ(GetGlyphOutline(dc, 'H', GGO_NATIVE, &gm, 0, nullptr, &identity), GDI_ERROR);
+
+    const UINT needed = GetOutlineTextMetrics(dc, 0, nullptr);
+    ASSERT_GT(needed, sizeof(OUTLINETEXTMETRIC));
+    std::vector<char> buffer(needed);
+    auto* otm = reinterpret_cast<OUTLINETEXTMETRIC*>(buffer.data());
+    ASSERT_EQ(GetOutlineTextMetrics(dc, needed, otm), needed);
+    EXPECT_EQ(otm->otmEMSquare, 2048u);
+    EXPECT_EQ(otm->otmTextMetrics.tmHeight,
+              otm->otmTextMetrics.tmAscent + otm->otmTextMetrics.tmDescent);
+    EXPECT_GE(otm->otmsUnderscoreSize, 1);
+    EXPECT_STREQ(buffer.data() + reinterpret_cast<UINT_PTR>(otm->otmpFamilyName),
+                 "Liberation Sans");
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
     DeleteDC(dc);
 }
 

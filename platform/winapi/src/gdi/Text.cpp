@@ -640,3 +640,173 @@ int WINAPI EnumFontFamiliesA(HDC hdc, LPCSTR lpLogfont, FONTENUMPROCA lpProc, LP
         std::strncpy(lf.lfFaceName, lpLogfont, LF_FACESIZE - 1);
     return EnumFontFamiliesExA(hdc, &lf, lpProc, lParam, 0);
 }
+
+namespace {
+
+bool IsIdentity(const MAT2* m)
+{
+    if (!m)
+        return true;
+    auto value = [](FIXED f) { return f.value + f.fract / 65536.0; };
+    return value(m->eM11) == 1.0 && value(m->eM12) == 0.0 && value(m->eM21) == 0.0
+           && value(m->eM22) == 1.0;
+}
+
+} // namespace
+
+DWORD WINAPI GetGlyphOutlineA(HDC hdc, UINT uChar, UINT fuFormat, LPGLYPHMETRICS lpgm,
+                              DWORD cjBuffer, LPVOID pvBuffer, const MAT2* lpmat2)
+{
+    DC* dc = Dc(hdc);
+    const UINT format = fuFormat & ~static_cast<UINT>(GGO_GLYPH_INDEX | GGO_UNHINTED);
+    if (!dc || !lpgm || !IsIdentity(lpmat2)
+        || (format != GGO_METRICS && format != GGO_BITMAP && format != GGO_GRAY2_BITMAP
+            && format != GGO_GRAY4_BITMAP && format != GGO_GRAY8_BITMAP))
+        return GDI_ERROR;
+    FontInfo& info = InfoFor(*dc);
+    if (!info.m_raw.isValid())
+        return GDI_ERROR;
+    quint32 glyph = uChar;
+    int advance = 0;
+    if (!(fuFormat & GGO_GLYPH_INDEX)) {
+        const char32_t c = uChar;
+        const QList<quint32> glyphs = info.m_raw.glyphIndexesForString(QString::fromUcs4(&c, 1));
+        if (glyphs.size() != 1)
+            return GDI_ERROR;
+        glyph = glyphs[0];
+        advance = info.Advance(c);
+    } else {
+        const QList<QPointF> advances = info.m_raw.advancesForGlyphIndexes({glyph});
+        advance = advances.isEmpty() ? 0 : static_cast<int>(std::lround(advances[0].x()));
+    }
+    // Render the glyph at a known pen position and take the box of its ink.
+    const QRectF bounds = info.m_raw.boundingRect(glyph);
+    const int margin = 4;
+    const QPoint pen(margin - static_cast<int>(std::floor(bounds.left())),
+                     margin - static_cast<int>(std::floor(bounds.top())));
+    QImage canvas(static_cast<int>(std::ceil(bounds.width())) + 2 * margin + 1,
+                  static_cast<int>(std::ceil(bounds.height())) + 2 * margin + 1,
+                  QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(0);
+    {
+        QPainter p(&canvas);
+        QGlyphRun run;
+        run.setRawFont(info.m_raw);
+        run.setGlyphIndexes({glyph});
+        run.setPositions({QPointF(0, 0)});
+        p.setPen(Qt::white);
+        p.drawGlyphRun(pen, run);
+    }
+    int left = canvas.width(), top = canvas.height(), right = -1, bottom = -1;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            if (qAlpha(canvas.pixel(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    const bool ink = right >= 0;
+    if (!ink) {
+        // A glyph without ink has a one-pixel box at the pen, as GDI reports it.
+        left = right = pen.x();
+        top = bottom = pen.y() - 1;
+    }
+    lpgm->gmBlackBoxX = static_cast<UINT>(right - left + 1);
+    lpgm->gmBlackBoxY = static_cast<UINT>(bottom - top + 1);
+    lpgm->gmptGlyphOrigin = {left - pen.x(), pen.y() - top};
+    lpgm->gmCellIncX = static_cast<short>(advance);
+    lpgm->gmCellIncY = 0;
+    if (format == GGO_METRICS)
+        return 0;
+    if (!ink)
+        return 0;
+    const int width = static_cast<int>(lpgm->gmBlackBoxX);
+    const int height = static_cast<int>(lpgm->gmBlackBoxY);
+    const int rowBytes = format == GGO_BITMAP ? ((width + 31) / 32) * 4 : ((width + 3) / 4) * 4;
+    const DWORD size = static_cast<DWORD>(rowBytes * height);
+    if (!pvBuffer || cjBuffer == 0)
+        return size;
+    if (cjBuffer < size)
+        return GDI_ERROR;
+    const int levels = format == GGO_GRAY2_BITMAP ? 4 : format == GGO_GRAY4_BITMAP ? 16 : 64;
+    auto* out = static_cast<BYTE*>(pvBuffer);
+    std::memset(out, 0, size);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int alpha = qAlpha(canvas.pixel(left + x, top + y));
+            if (format == GGO_BITMAP) {
+                if (alpha >= 128)
+                    out[y * rowBytes + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+            } else {
+                out[y * rowBytes + x] = static_cast<BYTE>((alpha * levels + 127) / 255);
+            }
+        }
+    }
+    return size;
+}
+
+UINT WINAPI GetOutlineTextMetricsA(HDC hdc, UINT cjCopy, LPOUTLINETEXTMETRICA potm)
+{
+    DC* dc = Dc(hdc);
+    if (!dc)
+        return 0;
+    FontInfo& info = InfoFor(*dc);
+    if (!info.m_raw.isValid())
+        return 0;
+    const QByteArray family = info.m_raw.familyName().toUtf8();
+    const QByteArray style = info.m_raw.styleName().toUtf8();
+    const QByteArray full = family + (style.isEmpty() ? QByteArray() : " " + style);
+    const UINT base = sizeof(OUTLINETEXTMETRICA);
+    const UINT size = base + static_cast<UINT>(family.size() + 1) * 2
+                      + static_cast<UINT>(style.size() + 1) + static_cast<UINT>(full.size() + 1);
+    if (!potm)
+        return size;
+    std::vector<char> buffer(size, 0);
+    OUTLINETEXTMETRICA otm{};
+    otm.otmSize = size;
+    GetTextMetricsA(hdc, &otm.otmTextMetrics);
+    const QRawFont& raw = info.m_raw;
+    otm.otmfsSelection =
+        (raw.style() != QFont::StyleNormal ? 1 : 0) | (raw.weight() >= 700 ? 32 : 0);
+    otm.otmsCharSlopeRise = 1;
+    otm.otmEMSquare = static_cast<UINT>(raw.unitsPerEm());
+    otm.otmAscent = static_cast<int>(std::lround(raw.ascent()));
+    otm.otmDescent = -static_cast<int>(std::lround(raw.descent()));
+    otm.otmLineGap = static_cast<UINT>(std::max(0L, std::lround(raw.leading())));
+    otm.otmsCapEmHeight = static_cast<UINT>(std::lround(raw.capHeight()));
+    otm.otmsXHeight = static_cast<UINT>(std::lround(raw.xHeight()));
+    otm.otmrcFontBox = {0, otm.otmAscent, static_cast<LONG>(std::lround(raw.maxCharWidth())),
+                        otm.otmDescent};
+    otm.otmMacAscent = otm.otmAscent;
+    otm.otmMacDescent = otm.otmDescent;
+    otm.otmMacLineGap = otm.otmLineGap;
+    otm.otmusMinimumPPEM = 9;
+    const LONG em = info.m_em;
+    otm.otmptSubscriptSize = {em * 2 / 3, em * 2 / 3};
+    otm.otmptSubscriptOffset = {0, em / 7};
+    otm.otmptSuperscriptSize = {em * 2 / 3, em * 2 / 3};
+    otm.otmptSuperscriptOffset = {0, em * 2 / 5};
+    otm.otmsUnderscoreSize = std::max(1, static_cast<int>(std::lround(raw.lineThickness())));
+    otm.otmsUnderscorePosition = -static_cast<int>(std::lround(raw.underlinePosition()));
+    otm.otmsStrikeoutSize = static_cast<UINT>(otm.otmsUnderscoreSize);
+    otm.otmsStrikeoutPosition = static_cast<int>(std::lround(raw.xHeight() / 2));
+    // Names follow the structure; their pointers hold offsets from its start, as GDI's do.
+    UINT at = base;
+    auto put = [&](const QByteArray& text) {
+        std::memcpy(buffer.data() + at, text.constData(), static_cast<size_t>(text.size()));
+        const UINT offset = at;
+        at += static_cast<UINT>(text.size()) + 1;
+        return reinterpret_cast<PSTR>(static_cast<UINT_PTR>(offset));
+    };
+    otm.otmpFamilyName = put(family);
+    otm.otmpFaceName = put(family);
+    otm.otmpStyleName = put(style);
+    otm.otmpFullName = put(full);
+    std::memcpy(buffer.data(), &otm, sizeof(otm));
+    const UINT n = std::min(cjCopy, size);
+    std::memcpy(potm, buffer.data(), n);
+    return n;
+}
