@@ -62,6 +62,23 @@ TEST_F(ComboBoxTest, PickingFromTheDroppedListNotifiesInOrder)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(ComboBoxTest, TheParentMayDestroyTheComboWhileItNotifies)
+{
+    HWND c = MakeCombo(CBS_DROPDOWNLIST);
+    SendTestClick(c, TestButton::Left, 20, 5);
+    Pump();
+    const COMBOBOXINFO info = Info(c);
+    m_destroyOn = CBN_SELENDOK;
+    const POINT p = ItemMiddle(info.hwndList, 0);
+    platform::AdvanceTestClock(1000);
+    SendTestClick(info.hwndList, TestButton::Left, p.x, p.y);
+    Pump();
+    EXPECT_FALSE(IsWindow(c));
+    EXPECT_FALSE(IsWindow(info.hwndList));
+    EXPECT_EQ(CountOf(50, CBN_SELENDOK), 1);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(ComboBoxTest, EscapeCancelsTheDroppedList)
 {
     HWND c = MakeCombo(CBS_DROPDOWNLIST);

@@ -43,6 +43,17 @@ TEST_F(EditTest, TypingChangesTheTextAndNotifiesEachChange)
     EXPECT_EQ(Sel(e), std::make_pair(DWORD{2}, DWORD{2}));
 }
 
+TEST_F(EditTest, TheParentMayDestroyTheEditWhileItNotifies)
+{
+    HWND e = MakeEdit();
+    m_destroyOn = EN_UPDATE;
+    SendTestText(e, "ab");
+    Pump();
+    EXPECT_FALSE(IsWindow(e));
+    EXPECT_EQ(CountOf(20, EN_UPDATE), 1);
+    EXPECT_EQ(CountOf(20, EN_CHANGE), 0);
+}
+
 TEST_F(EditTest, KeysWithoutTextReachTheWidget)
 {
     HWND e = MakeEdit(ES_AUTOHSCROLL, "abcd");
@@ -143,9 +154,9 @@ TEST_F(EditTest, SetSelFollowsWindowsRules)
         DWORD b;
     };
     const Case cases[] = {
-        {0, -1, 0, 5}, {1, 3, 1, 3}, {3, 1, 1, 3}, {2, 100, 2, 5},
-        {-1, 0, 5, 5}, // deselects; the caret stays at the end it had
-        {3, 1, 1, 3},  {-1, 0, 1, 1},
+        {0, -1, 0, 5},  {1, 3, 1, 3},  {3, 1, 1, 3},
+        {2, 100, 2, 5}, {-1, 0, 5, 5}, // deselects; the caret stays at the end it had
+        {3, 1, 1, 3},   {-1, 0, 1, 1},
     };
     for (const Case& c : cases) {
         SendMessageA(e, EM_SETSEL, static_cast<WPARAM>(c.start), c.end);

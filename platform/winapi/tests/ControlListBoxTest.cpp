@@ -125,6 +125,17 @@ TEST_F(ListBoxTest, AClickSelectsAndNotifies)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(ListBoxTest, TheParentMayDestroyTheListWhileItNotifies)
+{
+    HWND l = MakeList(LBS_NOTIFY, {"one", "two"});
+    m_destroyOn = LBN_SELCHANGE;
+    SetFocus(l);
+    SendTestKeyStroke(l, VK_DOWN);
+    Pump();
+    EXPECT_FALSE(IsWindow(l));
+    EXPECT_EQ(CountOf(40, LBN_SELCHANGE), 1);
+}
+
 TEST_F(ListBoxTest, WithoutLbsNotifyNoSelectionNotices)
 {
     HWND l = MakeList(0, {"one", "two"});

@@ -79,6 +79,8 @@ LRESULT CALLBACK ControlTest::ParentProc(HWND hWnd, UINT msg, WPARAM wParam, LPA
     switch (msg) {
     case WM_COMMAND:
         t->m_commands.push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
+        if (HIWORD(wParam) == t->m_destroyOn && lParam)
+            DestroyWindow(reinterpret_cast<HWND>(lParam));
         return 0;
     case WM_HSCROLL:
     case WM_VSCROLL:

@@ -67,6 +67,8 @@ protected:
     bool m_measureByData = false; // item height = itemData (variable lists without strings)
     /// Owner-drawn items are filled with their item data as a colour; selected ones in white.
     bool m_fillOwnerDraw = true;
+    /// The parent destroys the control that sends this notification code (-1: none).
+    int m_destroyOn = -1;
 
     static ControlTest* s_current;
 };

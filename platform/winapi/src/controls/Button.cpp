@@ -6,7 +6,7 @@
 namespace platform::internal {
 namespace {
 
-struct ButtonState
+struct ButtonState : ControlState
 {
     HFONT m_font = nullptr;
     HANDLE m_image = nullptr;
@@ -332,6 +332,7 @@ bool InsideClient(HWND hWnd, LPARAM lParam)
 LRESULT CALLBACK ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* s = StateOf<ButtonState>(hWnd);
+    StateGuard<ButtonState> guard(s);
     if (!s && msg != WM_NCCREATE)
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     switch (msg) {
@@ -339,8 +340,7 @@ LRESULT CALLBACK ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(new ButtonState));
         break;
     case WM_NCDESTROY:
-        delete s;
-        SetWindowLongPtrA(hWnd, 0, 0);
+        ReleaseState(hWnd, s);
         break;
     case WM_PAINT: {
         PAINTSTRUCT ps{};

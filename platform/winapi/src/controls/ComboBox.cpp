@@ -13,7 +13,7 @@ namespace {
 constexpr int kEditId = 1001;
 constexpr int kListId = 1000;
 
-struct ComboState
+struct ComboState : ControlState
 {
     HWND m_edit = nullptr;
     HWND m_list = nullptr;
@@ -230,6 +230,8 @@ LRESULT CALLBACK ComboEditProc(HWND hEdit, UINT msg, WPARAM wParam, LPARAM lPara
     auto* s = combo ? StateOf<ComboState>(combo) : nullptr;
     if (!s || !s->m_editProc)
         return DefWindowProcA(hEdit, msg, wParam, lParam);
+    StateGuard<ComboState> guard(s);
+    const WNDPROC editProc = s->m_editProc;
     switch (msg) {
     case WM_KEYDOWN:
         if (OnKey(combo, *s, wParam))
@@ -240,7 +242,7 @@ LRESULT CALLBACK ComboEditProc(HWND hEdit, UINT msg, WPARAM wParam, LPARAM lPara
             return 0;
         break;
     case WM_GETDLGCODE: {
-        LRESULT code = CallWindowProcA(s->m_editProc, hEdit, msg, wParam, lParam);
+        LRESULT code = CallWindowProcA(editProc, hEdit, msg, wParam, lParam);
         if (s->m_dropped)
             code |= DLGC_WANTALLKEYS;
         return code;
@@ -248,7 +250,7 @@ LRESULT CALLBACK ComboEditProc(HWND hEdit, UINT msg, WPARAM wParam, LPARAM lPara
     default:
         break;
     }
-    return CallWindowProcA(s->m_editProc, hEdit, msg, wParam, lParam);
+    return CallWindowProcA(editProc, hEdit, msg, wParam, lParam);
 }
 
 int MeasureFieldHeight(HFONT font)
@@ -412,13 +414,13 @@ LRESULT ForwardToList(ComboState& s, UINT lbMsg, WPARAM wParam, LPARAM lParam)
 LRESULT CALLBACK ComboProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* s = StateOf<ComboState>(hWnd);
+    StateGuard<ComboState> guard(s);
     if (msg == WM_NCCREATE) {
         SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(new ComboState));
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
     if (msg == WM_NCDESTROY) {
-        delete s;
-        SetWindowLongPtrA(hWnd, 0, 0);
+        ReleaseState(hWnd, s);
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
     if (!s)

@@ -53,6 +53,44 @@ template <class T> T* StateOf(HWND hWnd)
     return reinterpret_cast<T*>(GetWindowLongPtrA(hWnd, 0));
 }
 
+/// Base of the controls' states: a parent may destroy a control from inside one of its
+/// notifications, so the state outlives WM_NCDESTROY until the outermost call of the control's
+/// procedure has returned.
+struct ControlState
+{
+    int m_calls = 0;
+    bool m_destroyed = false;
+};
+
+template <class T> class StateGuard
+{
+public:
+    explicit StateGuard(T* state)
+        : m_state(state)
+    {
+        if (m_state)
+            ++m_state->m_calls;
+    }
+    ~StateGuard()
+    {
+        if (m_state && --m_state->m_calls == 0 && m_state->m_destroyed)
+            delete m_state;
+    }
+    StateGuard(const StateGuard&) = delete;
+    StateGuard& operator=(const StateGuard&) = delete;
+
+private:
+    T* m_state;
+};
+
+/// WM_NCDESTROY: detaches the state from the window; the guard deletes it.
+template <class T> void ReleaseState(HWND hWnd, T* state)
+{
+    SetWindowLongPtrA(hWnd, 0, 0);
+    if (state)
+        state->m_destroyed = true;
+}
+
 // Rectangle arithmetic of the controls (right and bottom edges outside).
 inline void Inflate(RECT* rc, int dx, int dy)
 {

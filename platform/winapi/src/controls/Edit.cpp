@@ -39,7 +39,7 @@ public:
     using QPlainTextEdit::setViewportMargins;
 };
 
-struct EditState
+struct EditState : ControlState
 {
     LineEdit* m_line = nullptr;
     TextEdit* m_multi = nullptr;
@@ -293,6 +293,7 @@ void OnWidgetTextChanged(HWND hWnd)
     auto* s = StateOf<EditState>(hWnd);
     if (!s)
         return;
+    StateGuard<EditState> guard(s);
     const QString text = WidgetText(*s);
     if (text == s->m_shadow)
         return;
@@ -656,13 +657,13 @@ void Create(HWND hWnd, EditState& s, const CREATESTRUCTA& cs)
 LRESULT CALLBACK EditProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* s = StateOf<EditState>(hWnd);
+    StateGuard<EditState> guard(s);
     if (msg == WM_NCCREATE) {
         SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(new EditState));
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
     if (msg == WM_NCDESTROY) {
-        delete s;
-        SetWindowLongPtrA(hWnd, 0, 0);
+        ReleaseState(hWnd, s);
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
     if (!s)

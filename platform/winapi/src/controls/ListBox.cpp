@@ -17,7 +17,7 @@ struct Item
     UINT m_height = 0; // LBS_OWNERDRAWVARIABLE
 };
 
-struct ListState
+struct ListState : ControlState
 {
     std::vector<Item> m_items;
     int m_curSel = -1; // single selection
@@ -689,6 +689,7 @@ UINT FontHeight(HFONT font)
 LRESULT CALLBACK ListBoxProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* s = StateOf<ListState>(hWnd);
+    StateGuard<ListState> guard(s);
     if (msg == WM_NCCREATE) {
         auto* st = new ListState;
         SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(st));
@@ -698,8 +699,7 @@ LRESULT CALLBACK ListBoxProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
     if (msg == WM_NCDESTROY) {
-        delete s;
-        SetWindowLongPtrA(hWnd, 0, 0);
+        ReleaseState(hWnd, s);
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
     if (!s)

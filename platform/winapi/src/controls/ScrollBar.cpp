@@ -9,7 +9,7 @@ namespace {
 
 enum class Part { None, ArrowUp, PageUp, Thumb, PageDown, ArrowDown };
 
-struct ScrollState
+struct ScrollState : ControlState
 {
     int m_min = 0;
     int m_max = 100;
@@ -201,6 +201,7 @@ LRESULT SetInfo(HWND hWnd, ScrollState& s, const SCROLLINFO* si, BOOL redraw)
 LRESULT CALLBACK ScrollBarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* s = StateOf<ScrollState>(hWnd);
+    StateGuard<ScrollState> guard(s);
     if (msg == WM_NCCREATE) {
         auto* st = new ScrollState;
         // Windows' initial range is 0..100 for a bar of the control class as well.
@@ -208,8 +209,7 @@ LRESULT CALLBACK ScrollBarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
     if (msg == WM_NCDESTROY) {
-        delete s;
-        SetWindowLongPtrA(hWnd, 0, 0);
+        ReleaseState(hWnd, s);
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
     if (!s)

@@ -5,7 +5,7 @@
 namespace platform::internal {
 namespace {
 
-struct StaticState
+struct StaticState : ControlState
 {
     HFONT m_font = nullptr;
     HANDLE m_image = nullptr; // HICON for SS_ICON, HBITMAP for SS_BITMAP
@@ -178,13 +178,13 @@ HANDLE SetImage(HWND hWnd, StaticState& s, HANDLE image)
 LRESULT CALLBACK StaticProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* s = StateOf<StaticState>(hWnd);
+    StateGuard<StaticState> guard(s);
     switch (msg) {
     case WM_NCCREATE:
         SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(new StaticState));
         break;
     case WM_NCDESTROY:
-        delete s;
-        SetWindowLongPtrA(hWnd, 0, 0);
+        ReleaseState(hWnd, s);
         break;
     case WM_CREATE: {
         // A template gives an image control its picture by resource name in the text.
