@@ -99,6 +99,8 @@ private:
 
 constexpr WORD kButtonAtom = 0x0080;
 constexpr WORD kEditAtom = 0x0081;
+constexpr WORD kListBoxAtom = 0x0083;
+constexpr WORD kComboBoxAtom = 0x0085;
 
 LPCDLGTEMPLATE CountTemplate()
 {
@@ -174,6 +176,62 @@ protected:
 BEGIN_MESSAGE_MAP(CCountDialog, CDialog)
 ON_MESSAGE(WM_FIX_INPUT, OnFixInput)
 END_MESSAGE_MAP()
+
+constexpr int IDC_CHECK = 1101;
+constexpr int IDC_RADIO_FIRST = 1102; // three radio buttons
+constexpr int IDC_LIST = 1105;
+constexpr int IDC_PICK = 1106;  // a drop-down list
+constexpr int IDC_TYPED = 1107; // a drop-down with an edit part
+
+LPCDLGTEMPLATE ControlsTemplate()
+{
+    static CTemplateBuilder* builder = [] {
+        auto* b = new CTemplateBuilder(WS_POPUP | WS_CAPTION, 200, 120, u"Controls");
+        b->Control(kButtonAtom, WS_TABSTOP | BS_AUTOCHECKBOX, 7, 7, 60, 10, IDC_CHECK, u"Check");
+        b->Control(kButtonAtom, WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, 7, 20, 60, 10,
+                   IDC_RADIO_FIRST, u"One");
+        b->Control(kButtonAtom, BS_AUTORADIOBUTTON, 7, 32, 60, 10, IDC_RADIO_FIRST + 1, u"Two");
+        b->Control(kButtonAtom, BS_AUTORADIOBUTTON, 7, 44, 60, 10, IDC_RADIO_FIRST + 2, u"Three");
+        b->Control(kListBoxAtom, WS_GROUP | WS_TABSTOP | WS_BORDER | LBS_NOTIFY, 80, 7, 60, 40,
+                   IDC_LIST, u"");
+        b->Control(kComboBoxAtom, WS_TABSTOP | CBS_DROPDOWNLIST, 80, 55, 60, 60, IDC_PICK, u"");
+        b->Control(kComboBoxAtom, WS_TABSTOP | CBS_DROPDOWN, 80, 75, 60, 60, IDC_TYPED, u"");
+        return b;
+    }();
+    return builder->Data();
+}
+
+class CControlsDialog : public CDialog
+{
+public:
+    int m_nCheck = 1;
+    int m_nRadio = 2;
+    int m_nList = 1;
+    CString m_strPick = "Beta";
+    CString m_strTyped = "free text";
+    CWnd m_check;
+
+    BOOL OnInitDialog() override
+    {
+        for (const char* item : {"Alpha", "Beta", "Gamma"}) {
+            SendDlgItemMessage(IDC_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+            SendDlgItemMessage(IDC_PICK, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+            SendDlgItemMessage(IDC_TYPED, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        }
+        return CDialog::OnInitDialog();
+    }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Control(pDX, IDC_CHECK, m_check);
+        DDX_Check(pDX, IDC_CHECK, m_nCheck);
+        DDX_Radio(pDX, IDC_RADIO_FIRST, m_nRadio);
+        DDX_LBIndex(pDX, IDC_LIST, m_nList);
+        DDX_CBString(pDX, IDC_PICK, m_strPick);
+        DDX_CBString(pDX, IDC_TYPED, m_strTyped);
+    }
+};
 
 class DialogTest : public ::testing::Test
 {
@@ -297,6 +355,44 @@ TEST_F(DialogTest, ModelessDialogLivesUntilDestroyed)
     EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDC_COUNT)); // the faulty field has the focus
     EXPECT_TRUE(dlg.DestroyWindow());
     EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+TEST_F(DialogTest, ExchangeWithButtonsListsAndComboBoxes)
+{
+    CControlsDialog dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(ControlsTemplate(), &m_parent));
+    // Shown as the members say.
+    EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_CHECK), 1u);
+    EXPECT_EQ(dlg.GetCheckedRadioButton(IDC_RADIO_FIRST, IDC_RADIO_FIRST + 2), IDC_RADIO_FIRST + 2);
+    EXPECT_EQ(dlg.SendDlgItemMessage(IDC_LIST, LB_GETCURSEL), 1);
+    EXPECT_EQ(dlg.SendDlgItemMessage(IDC_PICK, CB_GETCURSEL), 1);
+    CString text;
+    dlg.GetDlgItemText(IDC_TYPED, text);
+    EXPECT_EQ(text, "free text"); // not in the list: it goes to the edit part
+    // DDX_Control attached the member to the control.
+    EXPECT_EQ(dlg.m_check.m_hWnd, dlg.GetDlgItem(IDC_CHECK)->m_hWnd);
+    EXPECT_EQ(CWnd::FromHandlePermanent(dlg.m_check.m_hWnd), &dlg.m_check);
+
+    // Changed by the user, read back into the members.
+    dlg.CheckDlgButton(IDC_CHECK, 0);
+    dlg.CheckRadioButton(IDC_RADIO_FIRST, IDC_RADIO_FIRST + 2, IDC_RADIO_FIRST);
+    dlg.SendDlgItemMessage(IDC_LIST, LB_SETCURSEL, 2);
+    dlg.SendDlgItemMessage(IDC_PICK, CB_SETCURSEL, 0);
+    dlg.SetDlgItemText(IDC_TYPED, "typed");
+    EXPECT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(dlg.m_nCheck, 0);
+    EXPECT_EQ(dlg.m_nRadio, 0);
+    EXPECT_EQ(dlg.m_nList, 2);
+    EXPECT_EQ(dlg.m_strPick, "Alpha");
+    EXPECT_EQ(dlg.m_strTyped, "typed");
+
+    // No radio button checked reads as -1.
+    dlg.CheckRadioButton(IDC_RADIO_FIRST, IDC_RADIO_FIRST + 2, 0);
+    dlg.CheckDlgButton(IDC_RADIO_FIRST, 0);
+    EXPECT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(dlg.m_nRadio, -1);
+    dlg.DestroyWindow();
+    EXPECT_EQ(dlg.m_check.m_hWnd, nullptr);
 }
 
 TEST_F(DialogTest, MissingTemplateFailsWithoutAWindow)
