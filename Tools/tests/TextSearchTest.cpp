@@ -42,8 +42,9 @@ TEST(TextSearchTest, FullSearch)
         int length = -1;
         EXPECT_EQ(FindTextA(position, length, c.text, c.search, c.matchCase, c.wholeWord), c.found);
         EXPECT_EQ(position, c.position);
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(length, static_cast<int>(strlen(c.search)));
+        }
     }
 }
 
