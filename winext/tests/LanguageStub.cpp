@@ -1,4 +1,4 @@
-// Resources only: the test needs a library that loads, nothing in it.
+// A language library needs no code; the marker lets the test tell which library was loaded.
 extern "C" int winextTestLanguageMarker()
 {
     return 1;
