@@ -60,6 +60,9 @@ void RegisterDialogClass()
     });
 }
 
+// "#32770" is a system class: windows of it may be made before any dialog is.
+[[maybe_unused]] const bool g_dialogClassRegistered = (RegisterDialogClass(), true);
+
 // The font a template asks for, at its point size on a 96 dpi screen.
 HFONT CreateTemplateFont(const DialogTemplate& t)
 {
