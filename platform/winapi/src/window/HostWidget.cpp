@@ -17,6 +17,8 @@
 #include <platform/WidgetWindow.h>
 #include <platform/WindowTest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 
 namespace platform::internal {
@@ -334,7 +336,9 @@ bool IsGuiThread()
 void EnsureApplication()
 {
     (void)g_noScaling;
-    if (!QCoreApplication::instance())
+    // The application belongs to the process's first thread: made on a worker, it would make
+    // that worker the only thread allowed to have windows.
+    if (!QCoreApplication::instance() && ::gettid() == ::getpid())
         EnsureGuiApplication();
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
