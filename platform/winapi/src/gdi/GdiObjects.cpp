@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <clocale>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -123,6 +124,9 @@ void EnsureGuiApplication()
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(argc, argv);
+    // Qt takes the user's locale for everything; numbers that module code prints or parses with
+    // the C library go into files and must keep their '.'.
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 QColor ToQColor(COLORREF color)
