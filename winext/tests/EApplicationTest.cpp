@@ -3,6 +3,8 @@
 
 #include <winreg.h>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -64,7 +66,8 @@ protected:
         RegCloseKey(key);
     }
 
-    std::string m_dir = testing::TempDir() + "winextEApplicationTest";
+    // One folder per process: ctest runs the cases side by side.
+    std::string m_dir = testing::TempDir() + "winextEApplicationTest-" + std::to_string(::getpid());
 };
 
 TEST_F(EApplicationTest, ProfileTextFallsBackToTheMachine)

@@ -2,6 +2,8 @@
 
 #include <winreg.h>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,7 +38,8 @@ protected:
         RegCloseKey(key);
     }
 
-    std::string m_dir = testing::TempDir() + "winextRegistryTest";
+    // One folder per process: ctest runs the cases side by side.
+    std::string m_dir = testing::TempDir() + "winextRegistryTest-" + std::to_string(::getpid());
 };
 
 TEST_F(RegistryTest, OpensAPathLevelByLevel)
