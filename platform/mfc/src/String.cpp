@@ -1,5 +1,9 @@
 #include <afxstr.h>
 
+#include <afxwnd.h>
+#include <platform/Text.h>
+#include <windows.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -176,10 +180,16 @@ namespace platform {
 // FIXME: string tables arrive with the resource modules; until then no resource exists.
 bool LoadStringResource(HINSTANCE hInstance, UINT nID, std::string& text)
 {
-    (void)hInstance;
-    (void)nID;
     text.clear();
-    return false;
+    // Strings live in blocks of 16; the language library comes first in the handle chain.
+    if (!hInstance)
+        hInstance = AfxFindResourceHandle(MAKEINTRESOURCE((nID >> 4) + 1), RT_STRING);
+    const WCHAR* pText = nullptr;
+    const int nLength = LoadStringW(hInstance, nID, reinterpret_cast<LPWSTR>(&pText), 0);
+    if (nLength <= 0 || !pText)
+        return false;
+    text = platform::Utf8FromUtf16(std::u16string_view(pText, static_cast<size_t>(nLength)));
+    return true;
 }
 
 LPWSTR ConversionScope::ToWide(LPCSTR psz)

@@ -444,6 +444,21 @@ TEST(CStringSystem, BstrAndEnvironment)
     EXPECT_TRUE(v.IsEmpty());
 }
 
+TEST(CStringResources, LoadsFromTheProgramsStringTable)
+{
+    // data/StringResources.rc, compiled into this test program.
+    const std::pair<UINT, const char*> cases[] = {{101, "Plain text"}, {102, "Grüße"}};
+    for (const auto& [nID, pszText] : cases) {
+        SCOPED_TRACE(nID);
+        CString s;
+        EXPECT_TRUE(s.LoadString(nID));
+        EXPECT_EQ(s, pszText);
+        CStringW w;
+        EXPECT_TRUE(w.LoadString(nID));
+        EXPECT_EQ(CString(w), pszText);
+    }
+}
+
 TEST(CStringResources, MissingStringLeavesTheStringEmpty)
 {
     CString s = "old";
