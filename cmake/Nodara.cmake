@@ -11,6 +11,11 @@ function(nodara_add_library name)
     endif()
 endfunction()
 
+# A module of ours compiles the layer's large MFC headers once, not in every file.
+function(nodara_precompile_layer name)
+    target_precompile_headers(${name} PRIVATE <afx.h>)
+endfunction()
+
 # One GoogleTest executable per module, registered with CTest test by test.
 function(nodara_add_test name)
     add_executable(${name} ${ARGN})
