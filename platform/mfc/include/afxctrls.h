@@ -385,7 +385,8 @@ public:
     virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     virtual int CompareItem(LPCOMPAREITEMSTRUCT lpCompareItemStruct);
     virtual void DeleteItem(LPDELETEITEMSTRUCT lpDeleteItemStruct);
-    /// WM_VKEYTOITEM and WM_CHARTOITEM of LBS_WANTKEYBOARDINPUT: -1 for the default action.
+    /// WM_VKEYTOITEM and WM_CHARTOITEM of LBS_WANTKEYBOARDINPUT, with the caret's index: the
+    /// item to act on, -1 for the default action, -2 when the key needs nothing more.
     virtual int VKeyToItem(UINT nKey, UINT nIndex);
     virtual int CharToItem(UINT nKey, UINT nIndex);
 

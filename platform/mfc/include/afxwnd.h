@@ -12,6 +12,7 @@ class CWnd;
 class CDC;
 class CMenu;
 class CScrollBar;
+class CListBox;
 class CDataExchange;
 class CWinThread;
 class CFont;
@@ -59,6 +60,7 @@ inline bool IsNullObject(const void* p)
 #define CN_OLECOMMAND (static_cast<UINT>(-200))
 
 // Ids of MFC's own prompts in the string table
+#define AFX_IDP_NO_ERROR_AVAILABLE 0xF10F
 #define AFX_IDP_PARSE_INT 0xF110
 #define AFX_IDP_PARSE_REAL 0xF111
 #define AFX_IDP_PARSE_INT_RANGE 0xF112
@@ -123,6 +125,9 @@ enum AfxSig : int {
     AfxSig_vMEASURE,  // void (int, LPMEASUREITEMSTRUCT)
     AfxSig_vDRAW,     // void (LPDRAWITEMSTRUCT): reflected WM_DRAWITEM
     AfxSig_vMEAS,     // void (LPMEASUREITEMSTRUCT): reflected WM_MEASUREITEM
+    AfxSig_iCOMPARE,  // int (int, LPCOMPAREITEMSTRUCT)
+    AfxSig_vDELETE,   // void (int, LPDELETEITEMSTRUCT)
+    AfxSig_iwLw,      // int (UINT, CListBox*, UINT): WM_VKEYTOITEM, WM_CHARTOITEM
     AfxSig_vwwh,      // void (UINT, UINT, HMENU)
     AfxSig_vwl,       // void (UINT, LPARAM)
     AfxSig_bWCDS,     // BOOL (CWnd*, COPYDATASTRUCT*)
@@ -620,6 +625,13 @@ public:
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    /// The owner-draw control's own answer when it gives one, else the default 0.
+    afx_msg int OnCompareItem(int nIDCtl, LPCOMPAREITEMSTRUCT lpCompareItemStruct);
+    afx_msg void OnDeleteItem(int nIDCtl, LPDELETEITEMSTRUCT lpDeleteItemStruct);
+    /// The list box's own answer when it gives one: an index, -1 for the default action, -2
+    /// when the key needs nothing more.
+    afx_msg int OnVKeyToItem(UINT nKey, CListBox* pListBox, UINT nIndex);
+    afx_msg int OnCharToItem(UINT nChar, CListBox* pListBox, UINT nIndex);
     afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
     afx_msg UINT OnGetDlgCode();
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);

@@ -54,6 +54,15 @@ ON_WM_HSCROLL()
 ON_WM_VSCROLL()
 ON_WM_DRAWITEM()
 ON_WM_MEASUREITEM()
+// The owner-draw and keyboard questions of list and combo boxes go back to the control too.
+AFX_MSG_ENTRY_(WM_COMPAREITEM, 0, 0, 0, AfxSig_iCOMPARE, int (CWnd::*)(int, LPCOMPAREITEMSTRUCT),
+               &CWnd::OnCompareItem)
+AFX_MSG_ENTRY_(WM_DELETEITEM, 0, 0, 0, AfxSig_vDELETE, void (CWnd::*)(int, LPDELETEITEMSTRUCT),
+               &CWnd::OnDeleteItem)
+AFX_MSG_ENTRY_(WM_VKEYTOITEM, 0, 0, 0, AfxSig_iwLw, int (CWnd::*)(UINT, CListBox*, UINT),
+               &CWnd::OnVKeyToItem)
+AFX_MSG_ENTRY_(WM_CHARTOITEM, 0, 0, 0, AfxSig_iwLw, int (CWnd::*)(UINT, CListBox*, UINT),
+               &CWnd::OnCharToItem)
 END_MESSAGE_MAP()
 
 BOOL CWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
@@ -249,6 +258,21 @@ BOOL CWnd::DispatchWindowMessage(const AFX_MSGMAP_ENTRY* e, UINT message, WPARAM
         (this->*As<void (CWnd::*)(LPMEASUREITEMSTRUCT)>(pfn))(
             reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
         lResult = TRUE;
+        break;
+    case AfxSig_iCOMPARE:
+        lResult = (this->*As<int (CWnd::*)(int, LPCOMPAREITEMSTRUCT)>(pfn))(
+            static_cast<int>(wParam), reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
+        break;
+    case AfxSig_vDELETE:
+        (this->*As<void (CWnd::*)(int, LPDELETEITEMSTRUCT)>(pfn))(
+            static_cast<int>(wParam), reinterpret_cast<LPDELETEITEMSTRUCT>(lParam));
+        lResult = TRUE;
+        break;
+    case AfxSig_iwLw:
+        lResult = (this->*As<int (CWnd::*)(UINT, CListBox*, UINT)>(pfn))(
+            LOWORD(wParam),
+            reinterpret_cast<CListBox*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam))),
+            HIWORD(wParam));
         break;
     case AfxSig_vwwh:
         (this->*As<void (CWnd::*)(UINT, UINT, HMENU)>(pfn))(LOWORD(wParam), HIWORD(wParam),
@@ -471,6 +495,40 @@ void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
             return;
     }
     Default();
+}
+
+int CWnd::OnCompareItem(int, LPCOMPAREITEMSTRUCT lpCompareItemStruct)
+{
+    LRESULT lResult = 0;
+    if (lpCompareItemStruct && ReflectLastMsg(lpCompareItemStruct->hwndItem, &lResult))
+        return static_cast<int>(lResult);
+    return static_cast<int>(Default());
+}
+
+void CWnd::OnDeleteItem(int, LPDELETEITEMSTRUCT lpDeleteItemStruct)
+{
+    if (lpDeleteItemStruct && ReflectLastMsg(lpDeleteItemStruct->hwndItem))
+        return;
+    Default();
+}
+
+int CWnd::OnVKeyToItem(UINT, CListBox* pListBox, UINT)
+{
+    // The list box arrives as a CWnd when no object of ours wraps it.
+    auto* pList = reinterpret_cast<CWnd*>(pListBox);
+    LRESULT lResult = -1;
+    if (pList && ReflectLastMsg(pList->m_hWnd, &lResult))
+        return static_cast<int>(lResult);
+    return static_cast<int>(Default());
+}
+
+int CWnd::OnCharToItem(UINT, CListBox* pListBox, UINT)
+{
+    auto* pList = reinterpret_cast<CWnd*>(pListBox);
+    LRESULT lResult = -1;
+    if (pList && ReflectLastMsg(pList->m_hWnd, &lResult))
+        return static_cast<int>(lResult);
+    return static_cast<int>(Default());
 }
 
 void CWnd::OnDestroy()

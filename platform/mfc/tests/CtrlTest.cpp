@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <platform/WindowTest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,6 +32,27 @@ public:
         return lpCIS->itemData1 < lpCIS->itemData2 ? -1 : lpCIS->itemData1 > lpCIS->itemData2;
     }
     void DeleteItem(LPDELETEITEMSTRUCT lpDIS) override { m_deleted.push_back(lpDIS->itemData); }
+};
+
+// Answers the keyboard questions of a list box that wants its keys.
+class CKeyedList : public CListBox
+{
+public:
+    int m_vkeyAnswer = -1;
+    int m_charAnswer = -1;
+    std::vector<std::pair<UINT, UINT>> m_vkeys; // key, caret
+    std::vector<std::pair<UINT, UINT>> m_chars;
+
+    int VKeyToItem(UINT nKey, UINT nIndex) override
+    {
+        m_vkeys.emplace_back(nKey, nIndex);
+        return m_vkeyAnswer;
+    }
+    int CharToItem(UINT nKey, UINT nIndex) override
+    {
+        m_chars.emplace_back(nKey, nIndex);
+        return m_charAnswer;
+    }
 };
 
 class COwnerButton : public CButton
@@ -168,19 +190,60 @@ TEST_F(CtrlTest, OwnerDrawListBoxVirtualsThroughReflection)
     EXPECT_EQ(platform::GetBackBufferPixel(list.m_hWnd, 20, 25), RGB(0, 0, 255));
 }
 
-// Needs CWnd to reflect WM_COMPAREITEM and WM_DELETEITEM to the control, as it does
-// WM_DRAWITEM and WM_MEASUREITEM.
-TEST_F(CtrlTest, DISABLED_SortedOwnerDrawListBoxComparesAndDeletesThroughReflection)
+TEST_F(CtrlTest, SortedOwnerDrawListBoxComparesAndDeletesThroughReflection)
 {
     CDrawnList list;
     ASSERT_TRUE(list.Create(LBS_OWNERDRAWFIXED | LBS_SORT | WS_VISIBLE, CRect(10, 10, 110, 110),
                             &m_parent, 9));
-    list.AddString(reinterpret_cast<LPCTSTR>(static_cast<UINT_PTR>(30)));
-    list.AddString(reinterpret_cast<LPCTSTR>(static_cast<UINT_PTR>(10)));
+    for (const UINT_PTR data : {30, 10, 20})
+        list.AddString(reinterpret_cast<LPCTSTR>(data));
     EXPECT_EQ(list.GetItemData(0), 10u);
+    EXPECT_EQ(list.GetItemData(1), 20u);
+    EXPECT_EQ(list.GetItemData(2), 30u);
     list.DeleteString(0);
     ASSERT_EQ(list.m_deleted.size(), 1u);
     EXPECT_EQ(list.m_deleted[0], 10u);
+}
+
+TEST_F(CtrlTest, ListBoxKeysReachVKeyToItemThroughReflection)
+{
+    // What the list box does with the virtual's answer to VK_DOWN, from the first item.
+    const std::pair<int, int> cases[] = {{-2, 0}, {-1, 1}, {2, 3}};
+    for (const auto& [answer, expectedSel] : cases) {
+        SCOPED_TRACE(answer);
+        CKeyedList list;
+        ASSERT_TRUE(list.Create(LBS_OWNERDRAWFIXED | LBS_WANTKEYBOARDINPUT | WS_VISIBLE,
+                                CRect(10, 10, 110, 110), &m_parent, 12));
+        for (const UINT_PTR data : {1, 2, 3, 4})
+            list.AddString(reinterpret_cast<LPCTSTR>(data));
+        list.SetCurSel(0);
+        list.m_vkeyAnswer = answer;
+        list.SetFocus();
+        platform::SendTestKeyStroke(list.m_hWnd, VK_DOWN);
+        platform::PumpMessages();
+        EXPECT_EQ(list.m_vkeys, (std::vector<std::pair<UINT, UINT>>{{VK_DOWN, 0}}));
+        EXPECT_EQ(list.GetCurSel(), expectedSel);
+    }
+}
+
+TEST_F(CtrlTest, ListBoxCharactersReachCharToItemThroughReflection)
+{
+    const std::pair<int, int> cases[] = {{2, 2}, {-1, 0}};
+    for (const auto& [answer, expectedSel] : cases) {
+        SCOPED_TRACE(answer);
+        CKeyedList list;
+        ASSERT_TRUE(list.Create(LBS_OWNERDRAWFIXED | LBS_WANTKEYBOARDINPUT | WS_VISIBLE,
+                                CRect(10, 10, 110, 110), &m_parent, 12));
+        for (const UINT_PTR data : {1, 2, 3, 4})
+            list.AddString(reinterpret_cast<LPCTSTR>(data));
+        list.SetCurSel(0);
+        list.m_charAnswer = answer;
+        list.SetFocus();
+        platform::SendTestText(list.m_hWnd, "x");
+        platform::PumpMessages();
+        EXPECT_EQ(list.m_chars, (std::vector<std::pair<UINT, UINT>>{{'x', 0}}));
+        EXPECT_EQ(list.GetCurSel(), expectedSel);
+    }
 }
 
 TEST_F(CtrlTest, ComboBoxWrappers)
