@@ -1,4 +1,5 @@
 #include "afxobject.h"
+#include "afxwnd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,13 +34,6 @@ std::string WithFileName(const char* pattern, const CString& strFileName)
     if (at != std::string::npos)
         text.replace(at, 2, name);
     return text;
-}
-
-// FIXME: a message box once the layer has windows; until then the user reads it on stderr.
-int ShowErrorMessage(LPCSTR lpszText, UINT nType)
-{
-    std::fprintf(stderr, "%s\n", lpszText);
-    return IDOK;
 }
 
 constexpr LONG kErrorBadFormat = 11;
@@ -203,9 +197,17 @@ BOOL CException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpC
 int CException::ReportError(UINT nType, UINT nMessageID)
 {
     char szMessage[1024];
-    if (!GetErrorMessage(szMessage, sizeof(szMessage)))
-        std::snprintf(szMessage, sizeof(szMessage), "No error message is available.");
-    return ShowErrorMessage(szMessage, nType);
+    if (GetErrorMessage(szMessage, sizeof(szMessage)))
+        return AfxMessageBox(szMessage, nType);
+    if (nMessageID == 0)
+        nMessageID = AFX_IDP_NO_ERROR_AVAILABLE;
+    if (AfxLoadString(nMessageID, szMessage, sizeof(szMessage)) == 0) {
+        // A program's string table need not carry the framework's own text.
+        const char* fallback =
+            nMessageID == AFX_IDP_NO_ERROR_AVAILABLE ? "No error message is available." : "";
+        std::snprintf(szMessage, sizeof(szMessage), "%s", fallback);
+    }
+    return AfxMessageBox(szMessage, nType, nMessageID);
 }
 
 // The exception family

@@ -1,9 +1,12 @@
 #include <afx.h>
+#include <afxwnd.h>
 
 #include <gtest/gtest.h>
+#include <platform/DialogTest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 // Three levels of run-time classes, as documents and views use them.
 class CAnimal : public CObject
@@ -334,10 +337,68 @@ TEST(Exceptions, OleProcessGivesTheStatus)
     EXPECT_EQ(COleException::Process(&user), E_UNEXPECTED);
 }
 
+// Stands in for the user: records the message boxes shown and answers each with m_answer.
+class CBoxRecorder
+{
+public:
+    struct Box
+    {
+        std::string m_text;
+        UINT m_type;
+    };
+
+    CBoxRecorder()
+    {
+        platform::SetMessageBoxHook([this](HWND, const char* text, const char*, UINT type) {
+            m_boxes.push_back({text, type});
+            return m_answer;
+        });
+    }
+    ~CBoxRecorder() { platform::SetMessageBoxHook(nullptr); }
+
+    int m_answer = IDOK;
+    std::vector<Box> m_boxes;
+};
+
 TEST(Exceptions, ReportErrorAnswersOk)
 {
+    CBoxRecorder user;
     CFileException error(CFileException::accessDenied, ERROR_ACCESS_DENIED, "plan.ndp");
     EXPECT_EQ(error.ReportError(), IDOK);
+    ASSERT_EQ(user.m_boxes.size(), 1u);
+    EXPECT_EQ(user.m_boxes[0].m_text, "Access to plan.ndp was denied.");
+    EXPECT_EQ(user.m_boxes[0].m_type & MB_TYPEMASK, static_cast<UINT>(MB_OK));
+}
+
+TEST(Exceptions, ReportErrorShowsTheBestTextAndGivesTheUsersAnswer)
+{
+    CFileException fileError(CFileException::accessDenied, ERROR_ACCESS_DENIED, "plan.ndp");
+    CUserException silent;           // has no text of its own
+    constexpr UINT kPlainText = 101; // in the test program's string table
+    struct Case
+    {
+        CException* pError;
+        UINT nType;
+        UINT nMessageID;
+        int answer;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&fileError, MB_RETRYCANCEL, 0, IDRETRY, "Access to plan.ndp was denied."},
+        {&fileError, MB_OK, kPlainText, IDOK, "Access to plan.ndp was denied."},
+        {&silent, MB_OK, 0, IDOK, "No error message is available."},
+        {&silent, MB_YESNO, kPlainText, IDNO, "Plain text"},
+        {&silent, MB_OK, AFX_IDP_NO_ERROR_AVAILABLE, IDOK, "No error message is available."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CBoxRecorder user;
+        user.m_answer = c.answer;
+        EXPECT_EQ(c.pError->ReportError(c.nType, c.nMessageID), c.answer);
+        ASSERT_EQ(user.m_boxes.size(), 1u);
+        EXPECT_EQ(user.m_boxes[0].m_text, c.text);
+        EXPECT_EQ(user.m_boxes[0].m_type & MB_TYPEMASK, c.nType);
+    }
 }
 
 } // namespace
