@@ -6,6 +6,7 @@
 #include <winprofile.h>
 
 #include <platform/Paths.h>
+#include <platform/Text.h>
 #include <sys/file.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using platform::AppendUtf8;
 
 enum class Encoding { Utf8, Utf8Bom, Utf16Le };
 
@@ -48,24 +51,6 @@ std::string Trim(const std::string& s)
     return s.substr(first, last - first + 1);
 }
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 std::string FromUtf16Le(const std::string& bytes)
 {

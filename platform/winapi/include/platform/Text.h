@@ -25,6 +25,9 @@ std::u16string Utf16FromUtf8(std::string_view text);
 /// Unpaired surrogates become U+FFFD.
 std::string Utf8FromUtf16(std::u16string_view text);
 
+/// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t c);
+
 std::u16string Utf16FromCp1252(std::string_view text);
 
 /// Simple case mapping (Latin, Greek, Cyrillic); characters it does not know stay as they are.

@@ -1,5 +1,6 @@
 #include "ResourceRegistry.h"
 
+#include <platform/Text.h>
 #include <errhandlingapi.h>
 #include <winerror.h>
 #include <winuser_dialog.h>
@@ -36,29 +37,7 @@ bool FindString(HINSTANCE instance, UINT id, const WCHAR*& text, int& length)
 
 void AppendUtf8(std::string& out, const WCHAR* text, int length)
 {
-    for (int i = 0; i < length; ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00
-            && text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (c >= 0xD800 && c < 0xE000)
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    out += platform::Utf8FromUtf16(std::u16string_view(text, static_cast<size_t>(length)));
 }
 
 } // namespace
