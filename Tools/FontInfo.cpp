@@ -1,0 +1,216 @@
+#include "FontInfo.h"
+
+#include <gdiplus.h>
+#include <wingdi.h>
+#include <winuser_rect.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+// Pixels per point at 96 dpi, and inches per point, as floats: sizes in maps depend on them.
+constexpr float kPointsToPixels = 1.3333334f;
+constexpr float kPerPoint = 0.013888889f;
+constexpr int kFaceLength = 49;
+
+// atoi as the C run time reads it, saturating where a 32-bit long would.
+int ReadInt(const CString& text)
+{
+    const char* p = text.GetString();
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    long long value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            break;
+    }
+    if (negative)
+        return value > static_cast<long long>(INT_MAX) ? INT_MIN : static_cast<int>(-value);
+    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+// Takes the text before the first tab off text; empty, with text unchanged, without a tab.
+CString TakeField(CString& text)
+{
+    const int tab = text.Find('\t');
+    if (tab < 0)
+        return CString();
+    CString field = text.Left(tab);
+    text = text.Mid(tab + 1);
+    return field;
+}
+
+int Negated(int value)
+{
+    return value == INT_MIN ? INT_MAX : -value;
+}
+
+// A device context without a resolution (a null or stale handle) is taken as the screen's.
+int PixelsPerInch(HDC dc)
+{
+    const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
+    return dpi > 0 ? dpi : 96;
+}
+
+} // namespace
+
+CFontInfo::CFontInfo() = default;
+
+CFontInfo::CFontInfo(CString text)
+{
+    SetFontInfo(text);
+}
+
+CFontInfo::CFontInfo(CString face, int size, int style)
+{
+    SetFontInfo(face, size, style);
+}
+
+CFontInfo::CFontInfo(CFontInfo* other)
+{
+    SetFontInfo(other);
+}
+
+CFontInfo::CFontInfo(const CFontInfo& other)
+{
+    SetFontInfo(const_cast<CFontInfo*>(&other));
+}
+
+CFontInfo& CFontInfo::operator=(const CFontInfo& other)
+{
+    SetFontInfo(const_cast<CFontInfo*>(&other));
+    return *this;
+}
+
+CFontInfo::~CFontInfo() = default;
+
+bool CFontInfo::SetFontInfo(CString text)
+{
+    if (text.IsEmpty()) {
+        m_pFont.reset();
+        return false;
+    }
+    SetFaceName(TakeField(text));
+    m_size = ReadInt(TakeField(text));
+    m_style = ReadInt(text);
+    Rebuild(static_cast<float>(m_size) * kPointsToPixels);
+    return true;
+}
+
+bool CFontInfo::SetFontInfo(CString face, int size, int style)
+{
+    SetFaceName(face);
+    m_size = size;
+    m_style = style;
+    Rebuild(static_cast<float>(m_size) * kPointsToPixels);
+    return true;
+}
+
+bool CFontInfo::SetFontInfo(CFontInfo* other)
+{
+    if (!other)
+        return false;
+    // Read everything first: other may be this description.
+    const CString face = other->GetFontName();
+    const int size = other->m_size;
+    const int style = other->m_style;
+    return SetFontInfo(face, size, style);
+}
+
+void CFontInfo::SetFont(HDC dc, LOGFONTA* logFont)
+{
+    if (!logFont)
+        return;
+    const int dpi = PixelsPerInch(dc);
+    m_style = GetStyle(logFont);
+    // The face buffer of a LOGFONT need not end in a zero.
+    SetFaceName(
+        CString(logFont->lfFaceName, static_cast<int>(strnlen(logFont->lfFaceName, LF_FACESIZE))));
+    m_size = Negated(MulDiv(logFont->lfHeight, 72, dpi));
+    Rebuild(static_cast<float>(dpi) * static_cast<float>(m_size) * kPerPoint);
+}
+
+Gdiplus::Font* CFontInfo::GetFont() const
+{
+    return m_pFont.get();
+}
+
+int CFontInfo::GetFontHeight() const
+{
+    return m_size;
+}
+
+int CFontInfo::GetFontStyle() const
+{
+    return m_style;
+}
+
+CString CFontInfo::GetFontName() const
+{
+    CString name;
+    name.Format("%ls", static_cast<const WCHAR*>(m_faceName));
+    return name;
+}
+
+CString CFontInfo::ConvertDataToString() const
+{
+    CString text;
+    text.Format("%ls\t%d\t%d", static_cast<const WCHAR*>(m_faceName), m_size, m_style);
+    return text;
+}
+
+int CFontInfo::GetStyle(LOGFONTA* logFont)
+{
+    if (!logFont)
+        return 0;
+    int style = logFont->lfStrikeOut ? Gdiplus::FontStyleStrikeout : 0;
+    if (logFont->lfItalic)
+        style += Gdiplus::FontStyleItalic;
+    if (logFont->lfUnderline)
+        style += Gdiplus::FontStyleUnderline;
+    if (logFont->lfWeight > FW_NORMAL)
+        style += Gdiplus::FontStyleBold;
+    return style;
+}
+
+LOGFONTA CFontInfo::GetLogFont(HDC dc) const
+{
+    LOGFONTA logFont{};
+    logFont.lfHeight = 13;
+    std::strcpy(logFont.lfFaceName, "Verdana");
+    if (!m_pFont)
+        return logFont;
+    const Gdiplus::Graphics graphics(dc);
+    m_pFont->GetLogFontA(&graphics, &logFont);
+    logFont.lfHeight = Negated(MulDiv(m_size, PixelsPerInch(dc), 72));
+    return logFont;
+}
+
+bool CFontInfo::IsEqual(CFontInfo* other) const
+{
+    return other && m_size == other->m_size && m_style == other->m_style
+           && GetFontName() == other->GetFontName();
+}
+
+void CFontInfo::SetFaceName(const CString& face)
+{
+    const CStringW wide(face);
+    int length = std::min(wide.GetLength(), kFaceLength);
+    // Never keep half of a surrogate pair.
+    if (length == kFaceLength && length < wide.GetLength() && (wide[length - 1] & 0xFC00) == 0xD800)
+        --length;
+    std::memcpy(m_faceName, wide.GetString(), static_cast<size_t>(length) * sizeof(WCHAR));
+    m_faceName[length] = 0;
+}
+
+void CFontInfo::Rebuild(float emSize)
+{
+    m_pFont.reset();
+    m_pFont = std::make_unique<Gdiplus::Font>(m_faceName, emSize, m_style, Gdiplus::UnitPixel);
+}
