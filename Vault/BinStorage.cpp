@@ -242,6 +242,16 @@ template <class P> P* Typed(CBinStorage::CProperty* pProperty, WORD nTag)
     return pProperty && pProperty->GetTag() == nTag ? static_cast<P*>(pProperty) : nullptr;
 }
 
+// A value loads only from a property stored with the same type.
+template <class P, class T> bool LoadValue(CBinStorage::CProperty* pProperty, WORD nTag, T& value)
+{
+    auto* pTyped = Typed<P>(pProperty, nTag);
+    if (!pTyped)
+        return false;
+    value = pTyped->m_value;
+    return true;
+}
+
 std::u16string WideOf(const WCHAR* pszText)
 {
     return pszText ? std::u16string(pszText) : std::u16string();
@@ -418,47 +428,27 @@ bool CBinStorage::Load(const char* pszName, CString& value)
 
 bool CBinStorage::Load(const char* pszName, long long& value)
 {
-    auto* pProperty = Typed<CPropertyInt64>(Find(pszName), TAG_INT64);
-    if (!pProperty)
-        return false;
-    value = pProperty->m_value;
-    return true;
+    return LoadValue<CPropertyInt64>(Find(pszName), TAG_INT64, value);
 }
 
 bool CBinStorage::Load(const char* pszName, bool& value)
 {
-    auto* pProperty = Typed<CPropertyBool>(Find(pszName), TAG_BOOL);
-    if (!pProperty)
-        return false;
-    value = pProperty->m_value;
-    return true;
+    return LoadValue<CPropertyBool>(Find(pszName), TAG_BOOL, value);
 }
 
 bool CBinStorage::Load(const char* pszName, double& value)
 {
-    auto* pProperty = Typed<CPropertyDouble>(Find(pszName), TAG_DOUBLE);
-    if (!pProperty)
-        return false;
-    value = pProperty->m_value;
-    return true;
+    return LoadValue<CPropertyDouble>(Find(pszName), TAG_DOUBLE, value);
 }
 
 bool CBinStorage::Load(const char* pszName, float& value)
 {
-    auto* pProperty = Typed<CPropertyFloat>(Find(pszName), TAG_FLOAT);
-    if (!pProperty)
-        return false;
-    value = pProperty->m_value;
-    return true;
+    return LoadValue<CPropertyFloat>(Find(pszName), TAG_FLOAT, value);
 }
 
 bool CBinStorage::Load(const char* pszName, LONG& value)
 {
-    auto* pProperty = Typed<CPropertyLong>(Find(pszName), TAG_LONG);
-    if (!pProperty)
-        return false;
-    value = pProperty->m_value;
-    return true;
+    return LoadValue<CPropertyLong>(Find(pszName), TAG_LONG, value);
 }
 
 int CBinStorage::LoadBinarySize(const char* pszName)
