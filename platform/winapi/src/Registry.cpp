@@ -772,6 +772,20 @@ Key* Resolve(int hive, const std::vector<std::string>& path)
     return Walk(h.merged.get(), path, false);
 }
 
+// The live key behind a handle, once the handle has the access a call needs (0: none).
+LSTATUS OpenKey(HKEY hKey, REGSAM needed, Key*& key)
+{
+    int hive;
+    std::vector<std::string> path;
+    REGSAM access;
+    if (!Lookup(hKey, hive, path, access))
+        return ERROR_INVALID_HANDLE;
+    if (needed && !(access & needed))
+        return ERROR_ACCESS_DENIED;
+    key = Resolve(hive, path);
+    return key ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
 LSTATUS CopyName(const std::string& name, LPSTR buffer, LPDWORD chars)
 {
     if (!chars)
@@ -930,16 +944,9 @@ LSTATUS RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType,
                          LPDWORD lpcbData)
 {
     std::lock_guard lock(TheRegistry().mutex);
-    int hive;
-    std::vector<std::string> path;
-    REGSAM access;
-    if (!Lookup(hKey, hive, path, access))
-        return ERROR_INVALID_HANDLE;
-    if (!(access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    Key* key = Resolve(hive, path);
-    if (!key)
-        return ERROR_KEY_DELETED;
+    Key* key = nullptr;
+    if (const LSTATUS status = OpenKey(hKey, KEY_QUERY_VALUE, key); status != ERROR_SUCCESS)
+        return status;
     const Value* v = key->FindValue(lpValueName ? lpValueName : "");
     if (!v)
         return ERROR_FILE_NOT_FOUND;
@@ -1022,16 +1029,9 @@ LSTATUS RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName,
                       LPSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime)
 {
     std::lock_guard lock(TheRegistry().mutex);
-    int hive;
-    std::vector<std::string> path;
-    REGSAM access;
-    if (!Lookup(hKey, hive, path, access))
-        return ERROR_INVALID_HANDLE;
-    if (!(access & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
-    Key* key = Resolve(hive, path);
-    if (!key)
-        return ERROR_KEY_DELETED;
+    Key* key = nullptr;
+    if (const LSTATUS status = OpenKey(hKey, KEY_ENUMERATE_SUB_KEYS, key); status != ERROR_SUCCESS)
+        return status;
     if (dwIndex >= key->subkeys.size())
         return ERROR_NO_MORE_ITEMS;
     const LSTATUS status = CopyName(key->subkeys[dwIndex]->name, lpName, lpcchName);
@@ -1055,16 +1055,9 @@ LSTATUS RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcch
                       LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
     std::lock_guard lock(TheRegistry().mutex);
-    int hive;
-    std::vector<std::string> path;
-    REGSAM access;
-    if (!Lookup(hKey, hive, path, access))
-        return ERROR_INVALID_HANDLE;
-    if (!(access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    Key* key = Resolve(hive, path);
-    if (!key)
-        return ERROR_KEY_DELETED;
+    Key* key = nullptr;
+    if (const LSTATUS status = OpenKey(hKey, KEY_QUERY_VALUE, key); status != ERROR_SUCCESS)
+        return status;
     if (dwIndex >= key->values.size())
         return ERROR_NO_MORE_ITEMS;
     const Value& v = key->values[dwIndex];
@@ -1080,14 +1073,9 @@ LSTATUS RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD, 
                          LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime)
 {
     std::lock_guard lock(TheRegistry().mutex);
-    int hive;
-    std::vector<std::string> path;
-    REGSAM access;
-    if (!Lookup(hKey, hive, path, access))
-        return ERROR_INVALID_HANDLE;
-    Key* key = Resolve(hive, path);
-    if (!key)
-        return ERROR_KEY_DELETED;
+    Key* key = nullptr;
+    if (const LSTATUS status = OpenKey(hKey, 0, key); status != ERROR_SUCCESS)
+        return status;
     if (lpClass && lpcchClass && *lpcchClass)
         lpClass[0] = 0;
     if (lpcchClass)
