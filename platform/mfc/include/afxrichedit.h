@@ -1,0 +1,3 @@
+#pragma once
+// CRichEditCtrl over the system rich-edit control.
+#include "afxwin.h"
