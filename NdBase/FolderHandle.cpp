@@ -1,0 +1,66 @@
+#include "FolderHandle.h"
+
+#include "internal/FilePaths.h"
+
+#include <Vault/Storage.h>
+
+#include <algorithm>
+
+using ndbase::internal::FolderExistsAt;
+using ndbase::internal::JoinPath;
+
+CFolderHandle::CFolderHandle() = default;
+
+CFolderHandle::~CFolderHandle() = default;
+
+bool CFolderHandle::SetFolderPath(CString path)
+{
+    m_strPath = path;
+    return true;
+}
+
+CString CFolderHandle::GetFolderPath()
+{
+    return m_strPath;
+}
+
+CString CFolderHandle::GetFolderName()
+{
+    return GetFolderName(m_strPath);
+}
+
+CString CFolderHandle::GetFolderName(CString path)
+{
+    // Maps saved elsewhere mix both separators, so the last of either ends the folder above.
+    const int last = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    if (last < 0)
+        return CString();
+    return path.Mid(last + 1);
+}
+
+bool CFolderHandle::UpdatePath(CString baseFolder)
+{
+    if (FolderExistsAt(m_strPath))
+        return true;
+    const CString name = GetFolderName(m_strPath);
+    if (name.IsEmpty() || baseFolder.IsEmpty())
+        return true;
+    const CString candidate = JoinPath(baseFolder, name);
+    if (FolderExistsAt(candidate)) {
+        SetDirty();
+        m_strPath = candidate;
+    }
+    return true;
+}
+
+bool CFolderHandle::Save(CStorage* pStorage, bool bDeep)
+{
+    const bool bOk = pStorage->Save("Path", m_strPath);
+    return CChild::Save(pStorage, false) && bOk;
+}
+
+bool CFolderHandle::Load(CStorage* pStorage)
+{
+    pStorage->Load("Path", m_strPath);
+    return CChild::Load(pStorage);
+}
