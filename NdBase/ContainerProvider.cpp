@@ -1,30 +1,68 @@
 #include "ContainerProvider.h"
 
-void CContainerProvider::MakeContainersDirty() {}
+#include "Container.h"
 
-CContainer* CContainerProvider::GetContainer(CString)
+#include <Vault/POM.h>
+#include <Vault/Storage.h>
+
+#include <algorithm>
+
+void CContainerProvider::MakeContainersDirty()
 {
-    return nullptr;
+    for (CContainer* pContainer : m_containers)
+        pContainer->SetContainerDirty(true);
 }
 
-bool CContainerProvider::HasContainer(CString)
+CContainer* CContainerProvider::GetContainer(CString name)
 {
-    return false;
+    for (CContainer* pContainer : m_containers) {
+        if (pContainer->GetType() == name)
+            return pContainer;
+    }
+    CPOM* pPOM = GetPOM();
+    if (!pPOM || name.IsEmpty())
+        return nullptr;
+    auto* pContainer = pPOM->CreateTypedObject<CContainer>(name.GetString(), ID_NULL_OBJECT);
+    if (!pContainer)
+        return nullptr;
+    SetDirty();
+    pContainer->SetOwner(this);
+    m_containers.push_back(pContainer);
+    return pContainer;
 }
 
-void CContainerProvider::DeleteAllChildren() {}
-
-bool CContainerProvider::RemoveChild(CChild*)
+bool CContainerProvider::HasContainer(CString name)
 {
-    return false;
+    return std::any_of(m_containers.begin(), m_containers.end(),
+                       [&name](CContainer* pContainer) { return pContainer->GetType() == name; });
 }
 
-bool CContainerProvider::Save(CStorage*, bool)
+void CContainerProvider::DeleteAllChildren()
 {
+    m_containers.DeleteAll();
+}
+
+bool CContainerProvider::RemoveChild(CChild* pChild)
+{
+    auto it = std::find_if(m_containers.begin(), m_containers.end(),
+                           [pChild](CContainer* p) { return static_cast<CChild*>(p) == pChild; });
+    if (it == m_containers.end())
+        return false;
+    SetDirty();
+    m_containers.erase(it);
     return true;
 }
 
-bool CContainerProvider::Load(CStorage*)
+bool CContainerProvider::Save(CStorage* pStorage, bool bDeep)
 {
+    m_containers.Save(pStorage, "ContainerList", bDeep);
     return true;
+}
+
+bool CContainerProvider::Load(CStorage* pStorage)
+{
+    // Older maps kept the list under the export name.
+    if (pStorage->HasProperty("ExportContainerList"))
+        return m_containers.Load(pStorage, "ExportContainerList");
+    return m_containers.Load(pStorage, "ContainerList");
 }
