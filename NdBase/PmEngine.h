@@ -1,20 +1,119 @@
 #pragma once
 
+#include "TimeSpanTask.h"
+#include "TimeTask.h"
+
+#include <Vault/internal/GuidLess.h>
+
+#include <afx.h>
+#include <guiddef.h>
+
+#include <list>
+#include <map>
+#include <vector>
+
+class CBaseNode;
 class CNdBaseDocument;
+class CPOM;
+class CProjectBase;
+class CTaskRelation;
+class CTaskTimeInfo;
+
+namespace ndbase::internal {
+class CExecutionGraph;
+class CLinkGraph;
+} // namespace ndbase::internal
+
+using CTaskList = std::list<CTaskTimeInfo*>;
+
+/// What ValidateTaskRelation answers; the document turns a code into its message.
+enum TaskRelationError : unsigned long {
+    TRE_VALID = 0,
+    TRE_UNKNOWN = 20002,
+    TRE_SELF_LINK = 20003,
+    TRE_DUPLICATE_LINK = 20004,
+    TRE_CIRCULAR_LINK = 20005,
+    TRE_SUMMARY_TO_SUBTASK = 20006,
+    TRE_BEFORE_PROJECT_START = 20007, // asked for by a task moved before the project start
+};
 
 /// The planning engine of a map document. Objects that change the schedule find it by casting
-/// their object table and mark the plan out of date.
+/// their object table and mark the plan out of date; UpdateTaskDependencies plans again.
 class CPmEngine
 {
 public:
     explicit CPmEngine(CNdBaseDocument* pDocument = nullptr);
     virtual ~CPmEngine();
 
-    void SetNeedUpdate() { m_bNeedUpdate = true; }
+    virtual void PlanFromStart();
+    virtual void PlanFromEnd();
+    virtual void UpdateTaskFromProjectStart(CTaskTimeInfo* pTask);
+    virtual void UpdateTaskFromProjectFinish(CTaskTimeInfo* pTask);
+    /// Late dates and slack, last task of the execution order first.
+    virtual void CalculateCriticalPathFromStart(CTaskList& order);
+    /// Early dates and slack, first task of the execution order first.
+    virtual void CalculateCriticalPathFromFinish(CTaskList& order);
+    virtual void CalculateEarlyTimes(CTaskTimeInfo* pTask);
+    virtual void CalculateLateTimes(CTaskTimeInfo* pTask);
+    /// Numbers the node and its sub nodes in pre-order; an id numbered already keeps its index.
+    virtual void UpdateMap(CBaseNode* pNode, unsigned& counter);
+    /// Edges from every descendant of the node (not the node itself) to `target`.
+    virtual void CreateDummyLinks(CBaseNode* pNode, int target,
+                                  ndbase::internal::CLinkGraph& graph);
+    virtual void CreateDummyLinks(CBaseNode* pNode, int target,
+                                  ndbase::internal::CExecutionGraph& graph);
+    /// Called for a finish-to-finish or start-to-finish link into a summary task; the link
+    /// must afterwards be deleted or carry a type the summary accepts. Deletes it here.
+    virtual void ResolveInvalidPredecessorLinkToSummary(CTaskRelation* pLink);
+    virtual bool IsValidLink(CTaskTimeInfo* pPredecessor, CTaskTimeInfo* pSuccessor);
+    /// A TaskRelationError code; never changes a link.
+    virtual unsigned long ValidateTaskRelation(CTaskTimeInfo* pPredecessor,
+                                               CTaskTimeInfo* pSuccessor);
+    /// Plans in the project's direction when the plan is out of date; nothing without a project.
+    virtual void UpdateTaskDependencies();
+    /// Deletes the first link, in table order, that closes a cycle.
+    virtual void ResolveGraph();
+    virtual void ReCalculateSummeryTask(CTaskTimeInfo* pTask);
+    /// Empty here: the messages belong to the program's document.
+    virtual CString GetErrorDescription(unsigned long code);
+    virtual void UpdateOIdToIndexMap(CBaseNode* pNode);
+    virtual void SetNeedUpdate();
+
+    /// An id not numbered yet gets the next free index.
+    unsigned GetNodeIndex(const GUID& id);
+    /// ID_NULL_OBJECT for an index nobody has.
+    GUID GetObjectIdFromIndex(unsigned index) const;
+    /// Null without a document or when its time type is no project.
+    CProjectBase* GetProject();
     CNdBaseDocument* GetNdBaseDocument() const { return m_pDocument; }
     void SetNdBaseDocument(CNdBaseDocument* pDocument) { m_pDocument = pDocument; }
+    /// Every task once, predecessors before successors and parents before sub tasks; cycles
+    /// and links that cannot be scheduled are deleted on the way.
+    void CreateExecutionOrderList(CTaskList& order);
+    void UpdateSummaryTasks(CTaskList& summaries);
+    /// Moves an as-soon-as-possible task earlier within its slack, with what hangs on it.
+    void MoveTaskLeft(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bWithSubTasks);
+    /// Moves an as-late-as-possible task later within its slack, with what hangs on it.
+    void MoveTaskRight(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bWithSubTasks);
+    /// Keeps the constraint types a summary task may carry in the planning direction.
+    void NormalizeSummaryConstraint(CTaskTimeInfo* pTask);
 
 protected:
+    CTimeTask m_PlanStart;
+    CTimeTask m_PlanFinish;
     CNdBaseDocument* m_pDocument; // not owned
+    std::map<GUID, unsigned, vault::internal::GuidLess> m_OIdToIndexMap;
     bool m_bNeedUpdate = true;
+    bool m_bRefreshSummaryDurations = false;
+
+private:
+    CPOM* GetTable() const;
+    CTimeTask LinkStartLimit(CBaseNode* pNode, CTimeTask limit);
+    CTimeTask LinkFinishLimit(CBaseNode* pNode, CTimeTask limit);
+    CTimeTask LateLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit);
+    CTimeTask EarlyLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit);
+    void ExtendAncestorFinish(CTaskTimeInfo* pTask);
+    void ScheduleStartAnchored(CTaskTimeInfo* pTask, CTimeTask start);
+
+    std::vector<GUID> m_IndexToOId; // the numbering read backwards
 };

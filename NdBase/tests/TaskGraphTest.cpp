@@ -1,0 +1,86 @@
+#include <NdBase/internal/TaskGraph.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using ndbase::internal::CExecutionGraph;
+using ndbase::internal::CLinkGraph;
+
+std::vector<unsigned> ExecutionOrder(const CExecutionGraph& graph)
+{
+    std::vector<unsigned> finished;
+    EXPECT_TRUE(graph.FinishOrder(finished));
+    return {finished.rbegin(), finished.rend()};
+}
+
+TEST(TaskGraph, ExecutionOrderPutsEveryVertexBeforeTheOnesItLeadsTo)
+{
+    // 0 is the document node; 1 and 3 its sub nodes, 2 a sub node of 1; a link 3 -> 1.
+    CExecutionGraph graph(4);
+    graph.AddEdge(0, 1);
+    graph.AddEdge(1, 2);
+    graph.AddEdge(0, 3);
+    graph.AddEdge(3, 1);
+    EXPECT_EQ(ExecutionOrder(graph), (std::vector<unsigned>{0, 3, 1, 2}));
+}
+
+TEST(TaskGraph, UnrelatedVerticesKeepTheOrderTheSearchFinishesThem)
+{
+    // The search starts from the lowest index and follows edges in the order added, so among
+    // unrelated vertices the higher index comes first in the execution order.
+    CExecutionGraph graph(3);
+    EXPECT_EQ(ExecutionOrder(graph), (std::vector<unsigned>{2, 1, 0}));
+    CExecutionGraph chain(3);
+    chain.AddEdge(0, 2);
+    chain.AddEdge(0, 1);
+    EXPECT_EQ(ExecutionOrder(chain), (std::vector<unsigned>{0, 1, 2}));
+}
+
+TEST(TaskGraph, EdgesBeyondTheVerticesGrowTheGraph)
+{
+    CExecutionGraph graph(2);
+    graph.AddEdge(1, 5);
+    EXPECT_EQ(graph.VertexCount(), 6U);
+}
+
+TEST(TaskGraph, ACycleHasNoExecutionOrder)
+{
+    CExecutionGraph graph(3);
+    graph.AddEdge(0, 1);
+    graph.AddEdge(1, 2);
+    graph.AddEdge(2, 0);
+    std::vector<unsigned> finished;
+    EXPECT_FALSE(graph.FinishOrder(finished));
+}
+
+TEST(TaskGraph, ExecutionGraphKeepsParallelEdgesLinkGraphDoesNot)
+{
+    CExecutionGraph order(2);
+    EXPECT_TRUE(order.AddEdge(0, 1));
+    EXPECT_TRUE(order.AddEdge(0, 1));
+    EXPECT_EQ(order.EdgeCount(), 2U);
+
+    CLinkGraph links(2);
+    EXPECT_TRUE(links.AddEdge(0, 1));
+    EXPECT_FALSE(links.AddEdge(0, 1));
+    EXPECT_EQ(links.EdgeCount(), 1U);
+}
+
+TEST(TaskGraph, BackEdgesAreFoundAnywhereInTheGraph)
+{
+    CLinkGraph graph(5);
+    graph.AddEdge(0, 1);
+    graph.AddEdge(3, 4);
+    EXPECT_FALSE(graph.HasCycle());
+    graph.AddEdge(4, 3);
+    EXPECT_TRUE(graph.HasCycle());
+
+    CLinkGraph selfLoop(1);
+    selfLoop.AddEdge(0, 0);
+    EXPECT_TRUE(selfLoop.HasCycle());
+}
+
+} // namespace
