@@ -1,0 +1,38 @@
+#pragma once
+
+#include "DrawInfo.h"
+
+#include <afx.h>
+
+#include <list>
+#include <map>
+
+class CDisplayableObject;
+
+/// The draw list: objects by drawing layer, drawn layer by layer in ascending order.
+class CDrawObjectHolder
+{
+public:
+    using LayerMap = std::map<int, std::list<CDisplayableObject*>>;
+
+    CDrawObjectHolder() = default;
+    CDrawObjectHolder(const CDrawObjectHolder& other) = default;
+    CDrawObjectHolder& operator=(const CDrawObjectHolder& other) = default;
+    virtual ~CDrawObjectHolder() = default;
+
+    void AddToDrawList(CDisplayableObject* pObject, int nLayer);
+    /// Every object draws itself alone; the flags are cleared afterwards.
+    void Draw(DrawInfo& info);
+    /// Refills the lists from the root and what it holds.
+    void UpdateList(CDisplayableObject* pRoot, bool bRecursive);
+    void RemoveAll() { m_layers.clear(); }
+
+    /// Bit 0x20 also draws the branch of the draw node.
+    void SetFlags(DWORD nFlags) { m_nFlags = nFlags; }
+    DWORD GetFlags() const { return m_nFlags; }
+    const LayerMap& GetLayers() const { return m_layers; }
+
+private:
+    DWORD m_nFlags = 0;
+    LayerMap m_layers;
+};

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "GraphicEngine.h"
+
+#include <afxwin.h>
+#include <gdiplus.h>
+
+#include <memory>
+
+class CDrawObjectHolder;
+
+/// The GDI+ graphic engine: zoom, scroll position, client size, the clipping region and the
+/// coordinate conversions between document, paper and screen.
+class CDrawingEngine : public CGraphicEngine
+{
+public:
+    CDrawingEngine();
+    ~CDrawingEngine() override;
+    CDrawingEngine(const CDrawingEngine&) = delete;
+    CDrawingEngine& operator=(const CDrawingEngine&) = delete;
+
+    void AddToClippingRegion(CDisplayableObject* pObject) override;
+    /// The shared memory graphics with the page scale set to the zoom; null before the program
+    /// made it.
+    Gdiplus::Graphics* GetMemoryGraphics() override;
+    /// The shared graphics that regions are measured with.
+    Gdiplus::Graphics* GetStdGraphics() override;
+    void SetClippingRegion(Gdiplus::Rect* pRect, Gdiplus::CombineMode mode) override;
+    void SetClippingRegion(Gdiplus::Region* pRegion, Gdiplus::CombineMode mode) override;
+    void ResetClippingRegion() override;
+    virtual void CleanUpEngine();
+    /// Per cent.
+    virtual int GetZoomFactor();
+    /// The document's width and height in document units; the map document answers it.
+    virtual Gdiplus::Size GetDocSize();
+
+    void SetZoomFactor(int nZoom) { m_nZoomFactor = nZoom > 0 ? nZoom : 100; }
+    void TopGraphicsHasChanged(bool bChanged) { m_bTopGraphicsChanged = bChanged; }
+    bool HasTopGraphicsChanged() const { return m_bTopGraphicsChanged; }
+    void SetScrollPosition(Gdiplus::Point position) { m_scrollPosition = position; }
+    Gdiplus::Point GetScrollPosition() const { return m_scrollPosition; }
+    void SetClientRect(Gdiplus::Rect rect) { m_clientRect = rect; }
+    Gdiplus::Rect GetClientRect() const { return m_clientRect; }
+    Gdiplus::Region* GetClippingRegion() { return &m_clippingRegion; }
+    /// True while the clipping region is infinite and further unions are ignored.
+    bool IsFullRepaint() const { return m_bFullRepaint; }
+    /// Starts collecting a new area after a paint.
+    void ClearClippingRegion();
+    void SetSmoothingMode(Gdiplus::SmoothingMode mode) { m_smoothingMode = mode; }
+    Gdiplus::SmoothingMode GetSmoothingMode() const { return m_smoothingMode; }
+    void SetShowShadows(bool bShow) { m_bShowShadows = bShow; }
+    bool GetShowShadows() const { return m_bShowShadows; }
+    CDrawObjectHolder* GetDrawObjectHolder() const { return m_pDrawObjectHolder.get(); }
+
+    Gdiplus::Point ScreenToVDoc(Gdiplus::Point point);
+    Gdiplus::Point VDocToScreen(Gdiplus::Point point);
+    Gdiplus::Point PaperToVDoc(Gdiplus::Point point);
+    Gdiplus::Point VDocToPaper(Gdiplus::Point point);
+    Gdiplus::Point ScreenToPaper(Gdiplus::Point point);
+    Gdiplus::Point PaperToScreen(Gdiplus::Point point);
+    Gdiplus::Rect ScreenToVDoc(Gdiplus::Rect rect);
+    Gdiplus::Rect VDocToScreen(Gdiplus::Rect rect);
+    Gdiplus::Rect PaperToVDoc(Gdiplus::Rect rect);
+    Gdiplus::Rect VDocToPaper(Gdiplus::Rect rect);
+    Gdiplus::Rect ScreenToPaper(Gdiplus::Rect rect);
+    Gdiplus::Rect PaperToScreen(Gdiplus::Rect rect);
+    CRect ScreenToVDoc(const CRect& rect);
+    CRect VDocToScreen(const CRect& rect);
+    CRect PaperToVDoc(const CRect& rect);
+    CRect VDocToPaper(const CRect& rect);
+    CRect ScreenToPaper(const CRect& rect);
+    CRect PaperToScreen(const CRect& rect);
+
+    // Process-wide buffers that the program makes before the first paint and frees at exit;
+    // the engine never makes or frees them.
+    static Gdiplus::Graphics* m_pStdGraphics;
+    static Gdiplus::Bitmap* m_pMemBitmap;
+    static Gdiplus::Graphics* m_pMemGraphics;
+    static Gdiplus::Bitmap* m_pMemBitmapTop;
+    static Gdiplus::Graphics* m_pMemGraphicsTop;
+
+protected:
+    Gdiplus::Region m_clippingRegion; // infinite while m_bFullRepaint
+    bool m_bFullRepaint = true;
+    int m_nZoomFactor = 100;
+    bool m_bTopGraphicsChanged = true;
+    Gdiplus::Point m_scrollPosition;
+    Gdiplus::SmoothingMode m_smoothingMode = Gdiplus::SmoothingModeDefault;
+    bool m_bShowShadows = false;
+    std::unique_ptr<CDrawObjectHolder> m_pDrawObjectHolder;
+    Gdiplus::Rect m_clientRect;
+
+private:
+    /// Where the zoomed document is smaller than the client area it is centred: the offset on
+    /// each axis, else 0.
+    Gdiplus::Point CentringOffset();
+};
