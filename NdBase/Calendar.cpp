@@ -1,6 +1,7 @@
 #include "Calendar.h"
 
 #include "PmEngine.h"
+#include "ProjectBase.h"
 #include "internal/DayTime.h"
 
 #include <Vault/POM.h>
@@ -29,11 +30,10 @@ public:
     ~CDepthGuard() { --s_nGetDayDepth; }
 };
 
-// FIXME: the whole-day estimate needs the project's working minutes per day, which come with
-// the project settings; until then every span is walked day by day (same result, slower).
-int WorkingMinutesPerDay(CProjectBase*)
+// Without a project every span is walked day by day: the same result, only slower.
+int WorkingMinutesPerDay(CProjectBase* pProject)
 {
-    return 0;
+    return pProject ? pProject->GetWorkingTimePerDay() : 0;
 }
 
 } // namespace

@@ -1,0 +1,7 @@
+#include "MaterialResource.h"
+
+CMaterialResource::CMaterialResource()
+    : CResourceBase(RT_MATERIAL)
+{}
+
+CMaterialResource::~CMaterialResource() = default;
