@@ -16,7 +16,6 @@ namespace {
 
 constexpr double kDefaultStart = 8 * 3600.0;
 constexpr double kDefaultFinish = 17 * 3600.0;
-constexpr int kEstimatedDays = 39;
 
 double Today()
 {
@@ -40,7 +39,7 @@ CProjectBase::CProjectBase()
     , m_DefaultFinishTime(kDefaultFinish)
     , m_ProjectStartDate(Today() + kDefaultStart)
     , m_ProjectFinishDate(Today() + kDefaultFinish)
-    , m_DefaultDurationFormat(static_cast<DurationFormat>(kEstimatedDays))
+    , m_DefaultDurationFormat(static_cast<DurationFormat>(DF_ESTIMATED | DF_DAYS))
 {}
 
 CProjectBase::~CProjectBase() = default;

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "Calendar.h"
+#include "TaskTypes.h"
 #include "TimeTask.h"
 #include "WeekDay.h"
-
-/// How the durations of tasks are given and shown; the task links define the values.
-enum DurationFormat : int;
 
 /// The kind of calendar a new project starts with; the base class makes the standard one
 /// whatever it is asked for.
