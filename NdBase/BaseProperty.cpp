@@ -30,6 +30,12 @@ CComVariant CBaseProperty::GetProperty()
 
 bool CBaseProperty::GetProperty(unsigned long& value)
 {
+    // The binary storage keeps every 32-bit integer as a signed one, so a colour stored as
+    // VT_UI4 comes back as a negative VT_I4: both widths take the same 32 bits.
+    if (m_value.vt == VT_I4 || m_value.vt == VT_INT) {
+        value = static_cast<ULONG>(m_value.lVal);
+        return true;
+    }
     CComVariant result;
     if (!Convert(m_value, VT_UI4, result))
         return false;
@@ -57,6 +63,10 @@ bool CBaseProperty::GetProperty(float& value)
 
 bool CBaseProperty::GetProperty(long& value)
 {
+    if (m_value.vt == VT_UI4 || m_value.vt == VT_UINT) {
+        value = static_cast<LONG>(m_value.ulVal);
+        return true;
+    }
     CComVariant result;
     if (!Convert(m_value, VT_I4, result))
         return false;
