@@ -1,0 +1,16 @@
+#pragma once
+
+#include <winext/EApplication.h>
+
+/// The model library's module object: it shares the program's profile and serves its texts
+/// from the library's language module.
+class CNdBaseApp : public EApplication
+{
+public:
+    CNdBaseApp();
+
+    BOOL InitInstance() override;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
