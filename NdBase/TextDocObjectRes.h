@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ObjectRes.h"
+
+/// A text document attached to a node.
+class CTextDocObjectRes : public CObjectRes
+{
+public:
+    CTextDocObjectRes();
+    ~CTextDocObjectRes() override;
+
+    void Execute() override;
+    bool GetProperties(CString& properties) override;
+    /// The file's name with extension.
+    CString GetEvaluatedName() override;
+    Gdiplus::Bitmap* GetPreview(Gdiplus::Size size) override;
+};

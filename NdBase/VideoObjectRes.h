@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ObjectRes.h"
+
+/// A video attached to a node.
+class CVideoObjectRes : public CObjectRes
+{
+public:
+    CVideoObjectRes();
+    ~CVideoObjectRes() override;
+
+    void Execute() override;
+    bool GetProperties(CString& properties) override;
+    /// The file's name with extension.
+    CString GetEvaluatedName() override;
+    Gdiplus::Bitmap* GetPreview(Gdiplus::Size size) override;
+};
