@@ -1,6 +1,7 @@
 #include "ContainerProvider.h"
 
 #include "Container.h"
+#include "internal/StoredOwner.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -62,7 +63,12 @@ bool CContainerProvider::Save(CStorage* pStorage, bool bDeep)
 bool CContainerProvider::Load(CStorage* pStorage)
 {
     // Older maps kept the list under the export name.
-    if (pStorage->HasProperty("ExportContainerList"))
-        return m_containers.Load(pStorage, "ExportContainerList");
-    return m_containers.Load(pStorage, "ContainerList");
+    const char* pszName =
+        pStorage->HasProperty("ExportContainerList") ? "ExportContainerList" : "ContainerList";
+    const bool bResult = m_containers.Load(pStorage, pszName);
+    auto* pSelf = static_cast<CPersistentObject*>(this);
+    m_containers.remove_if([pStorage, pSelf](CContainer* pContainer) {
+        return ndbase::internal::IsStoredWithOtherOwner(pStorage, pContainer, pSelf);
+    });
+    return bResult;
 }

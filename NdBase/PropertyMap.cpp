@@ -1,5 +1,7 @@
 #include "PropertyMap.h"
 
+#include "internal/StoredOwner.h"
+
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
 
@@ -150,6 +152,13 @@ bool CPropertyMap::Save(CStorage* pStorage, bool bDeep)
 bool CPropertyMap::Load(CStorage* pStorage)
 {
     m_properties.Load(pStorage, "Properties");
+    auto* pSelf = static_cast<CPersistentObject*>(static_cast<COwner*>(this));
+    for (auto it = m_properties.begin(); it != m_properties.end();) {
+        if (ndbase::internal::IsStoredWithOtherOwner(pStorage, it->second, pSelf))
+            it = m_properties.erase(it);
+        else
+            ++it;
+    }
     return CNamedProperty::Load(pStorage);
 }
 

@@ -1,5 +1,7 @@
 #include "StyleGroup.h"
 
+#include "internal/StoredOwner.h"
+
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
 
@@ -121,5 +123,9 @@ bool CStyleGroup::Save(CStorage* pStorage, bool bDeep)
 bool CStyleGroup::Load(CStorage* pStorage)
 {
     m_styles.Load(pStorage, "LevelStyles");
+    auto* pSelf = static_cast<CPersistentObject*>(static_cast<COwner*>(this));
+    std::erase_if(m_styles, [pStorage, pSelf](CPropertyMap* pLevel) {
+        return ndbase::internal::IsStoredWithOtherOwner(pStorage, pLevel, pSelf);
+    });
     return CPropertyMap::Load(pStorage);
 }

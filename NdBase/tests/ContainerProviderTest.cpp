@@ -105,8 +105,8 @@ TEST_F(ContainerProviderTest, SavesAndLoadsItsContainers)
 TEST_F(ContainerProviderTest, OlderListNameWinsWhenBothAreStored)
 {
     auto* pProvider = Make<CContainerProvider>();
-    auto* pHtml = m_table.CreateTypedObject<CContainer>("HtmlExport");
-    auto* pWord = m_table.CreateTypedObject<CContainer>("WordExport");
+    CContainer* pHtml = pProvider->GetContainer("HtmlExport");
+    CContainer* pWord = pProvider->GetContainer("WordExport");
     CBinStorageManager manager(&m_table);
     CStorage* pStorage = manager.CreateStorage(pProvider);
     CVaultList<CContainer*> older{pWord};
@@ -123,6 +123,41 @@ TEST_F(ContainerProviderTest, OlderListNameWinsWhenBothAreStored)
     ASSERT_TRUE(pProvider->Load(pOnlyNew));
     ASSERT_EQ(pProvider->GetContainerList().size(), 1u);
     EXPECT_EQ(pProvider->GetContainerList().front(), pHtml);
+}
+
+TEST_F(ContainerProviderTest, DoesNotHoldAnotherObjectsContainerFromADamagedMap)
+{
+    auto* pFirst = Make<CContainerProvider>();
+    auto* pSecond = Make<CContainerProvider>();
+    CContainer* pHtml = pSecond->GetContainer("HtmlExport");
+    pFirst->GetContainerList().push_back(pHtml); // as a damaged file would list it
+    pFirst->GetContainer("WordExport");
+
+    void* pData = nullptr;
+    LONG nLength = 0;
+    {
+        CBinStorageManager source(&m_table);
+        pFirst->Save(source.CreateStorage(pFirst), true);
+        pSecond->Save(source.CreateStorage(pSecond), true);
+        ASSERT_TRUE(source.Save(pData, nLength));
+    }
+    pFirst->GetContainerList().pop_front();
+    CBinStorageManager target(&m_other);
+    EXPECT_TRUE(target.Load(pData, nLength, false));
+    std::free(pData);
+    auto* pFirstCopy = dynamic_cast<CContainerProvider*>(m_other.GetObjectA(pFirst->GetObjectId()));
+    auto* pSecondCopy =
+        dynamic_cast<CContainerProvider*>(m_other.GetObjectA(pSecond->GetObjectId()));
+    ASSERT_NE(pFirstCopy, nullptr);
+    ASSERT_NE(pSecondCopy, nullptr);
+    ASSERT_EQ(pFirstCopy->GetContainerList().size(), 1u);
+    EXPECT_STREQ(pFirstCopy->GetContainerList().front()->GetType().GetString(), "WordExport");
+    EXPECT_TRUE(pSecondCopy->HasContainer("HtmlExport"));
+
+    pSecondCopy->Delete();
+    pFirstCopy->MakeContainersDirty();
+    pFirstCopy->Delete();
+    EXPECT_EQ(m_other.Size(), 0);
 }
 
 } // namespace
