@@ -39,6 +39,10 @@ typedef struct tagINITCOMMONCONTROLSEX
 void WINAPI InitCommonControls();
 BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
 
+#define ODT_HEADER 100
+#define ODT_TAB 101
+#define ODT_LISTVIEW 102
+
 #define CCM_FIRST 0x2000
 #define CCM_SETBKCOLOR (CCM_FIRST + 1)
 #define CCM_SETCOLORSCHEME (CCM_FIRST + 2)
@@ -427,6 +431,18 @@ typedef struct tagNMHEADERA
 typedef NMHEADERA NMHEADER;
 typedef LPNMHEADERA LPNMHEADER;
 typedef NMHEADERA HD_NOTIFY;
+
+typedef struct tagNMHDDISPINFOA
+{
+    NMHDR hdr;
+    int iItem;
+    UINT mask;
+    LPSTR pszText;
+    int cchTextMax;
+    int iImage;
+    LPARAM lParam;
+} NMHDDISPINFOA, *LPNMHDDISPINFOA;
+typedef NMHDDISPINFOA NMHDDISPINFO;
 
 // Tree view
 

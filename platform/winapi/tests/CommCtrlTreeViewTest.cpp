@@ -1,0 +1,534 @@
+#include "CommCtrlTest.h"
+
+namespace {
+
+using commctrltest::CommCtrlTest;
+using commctrltest::Note;
+using platform::SendTestClick;
+using platform::SendTestMouse;
+using platform::TestButton;
+using platform::TestMouse;
+
+constexpr int kId = 50;
+
+class TreeViewTest : public CommCtrlTest
+{
+protected:
+    HWND MakeTree(DWORD style = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT)
+    {
+        m_tree = Create(WC_TREEVIEW, style, 10, 10, 200, 150, kId);
+        return m_tree;
+    }
+    HTREEITEM Add(const char* text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST,
+                  LPARAM data = 0)
+    {
+        TVINSERTSTRUCT tis{};
+        tis.hParent = parent;
+        tis.hInsertAfter = after;
+        tis.item.mask = TVIF_TEXT | TVIF_PARAM;
+        tis.item.pszText = const_cast<LPSTR>(text);
+        tis.item.lParam = data;
+        return TreeView_InsertItem(m_tree, &tis);
+    }
+    std::string TextOf(HTREEITEM item)
+    {
+        char buffer[64] = "";
+        TVITEM tv{};
+        tv.mask = TVIF_TEXT | TVIF_HANDLE;
+        tv.hItem = item;
+        tv.pszText = buffer;
+        tv.cchTextMax = sizeof buffer;
+        return TreeView_GetItem(m_tree, &tv) ? buffer : "(none)";
+    }
+    RECT LabelRect(HTREEITEM item)
+    {
+        RECT rc{};
+        EXPECT_TRUE(TreeView_GetItemRect(m_tree, item, &rc, TRUE));
+        return rc;
+    }
+    void ClickLabel(HTREEITEM item)
+    {
+        const RECT rc = LabelRect(item);
+        SendTestClick(m_tree, TestButton::Left, rc.left + 3, (rc.top + rc.bottom) / 2);
+        Pump();
+        platform::AdvanceTestClock(2000); // the next click is not a double click
+    }
+    void Key(int vk)
+    {
+        platform::SendTestKeyStroke(m_tree, vk);
+        Pump();
+    }
+    UINT State(HTREEITEM item, UINT mask)
+    {
+        return static_cast<UINT>(
+            SendMessage(m_tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), mask));
+    }
+
+    HWND m_tree = nullptr;
+};
+
+TEST_F(TreeViewTest, InsertionPlacesItemsAndEveryNavigationCodeFindsThem)
+{
+    MakeTree();
+    HTREEITEM b = Add("b");
+    HTREEITEM c = Add("c");
+    HTREEITEM a = Add("a", TVI_ROOT, TVI_FIRST);
+    HTREEITEM bz = Add("z", b, TVI_SORT);
+    HTREEITEM bm = Add("M", b, TVI_SORT);
+    HTREEITEM bn = Add("n", b, bm);
+    ASSERT_TRUE(a && b && c && bz && bm && bn);
+    EXPECT_EQ(TreeView_GetCount(m_tree), 6u);
+
+    const struct
+    {
+        HTREEITEM from;
+        UINT code;
+        HTREEITEM expected;
+    } cases[] = {
+        {nullptr, TVGN_ROOT, a},
+        {a, TVGN_NEXT, b},
+        {c, TVGN_NEXT, nullptr},
+        {b, TVGN_PREVIOUS, a},
+        {a, TVGN_PREVIOUS, nullptr},
+        {b, TVGN_CHILD, bm},
+        {nullptr, TVGN_CHILD, a},
+        {bm, TVGN_NEXT, bn},
+        {bn, TVGN_NEXT, bz},
+        {bz, TVGN_PARENT, b},
+        {b, TVGN_PARENT, nullptr},
+        {nullptr, TVGN_FIRSTVISIBLE, a},
+        {a, TVGN_NEXTVISIBLE, b},
+        {b, TVGN_NEXTVISIBLE, c},
+        {c, TVGN_PREVIOUSVISIBLE, b},
+        {nullptr, TVGN_LASTVISIBLE, c},
+        {nullptr, TVGN_CARET, nullptr},
+        {nullptr, TVGN_DROPHILITE, nullptr},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << k.code);
+        EXPECT_EQ(TreeView_GetNextItem(m_tree, k.from, k.code), k.expected);
+    }
+    // Children become visible with their parent.
+    ASSERT_TRUE(TreeView_Expand(m_tree, b, TVE_EXPAND));
+    EXPECT_EQ(TreeView_GetNextItem(m_tree, b, TVGN_NEXTVISIBLE), bm);
+    EXPECT_EQ(TreeView_GetNextItem(m_tree, nullptr, TVGN_LASTVISIBLE), c);
+    EXPECT_EQ(TreeView_GetNextItem(m_tree, bz, TVGN_NEXTVISIBLE), c);
+
+    EXPECT_EQ(TextOf(bn), "n");
+    EXPECT_EQ(TextOf(reinterpret_cast<HTREEITEM>(&m_tree)), "(none)");
+    EXPECT_EQ(TreeView_GetNextItem(m_tree, reinterpret_cast<HTREEITEM>(&m_tree), TVGN_NEXT),
+              nullptr);
+    TVINSERTSTRUCT bad{};
+    bad.hParent = reinterpret_cast<HTREEITEM>(&m_tree);
+    EXPECT_EQ(TreeView_InsertItem(m_tree, &bad), nullptr);
+    EXPECT_EQ(TreeView_InsertItem(m_tree, nullptr), nullptr);
+}
+
+TEST_F(TreeViewTest, ClickTellsTheParentBeforeTheSelectionMoves)
+{
+    MakeTree();
+    HTREEITEM a = Add("alpha", TVI_ROOT, TVI_LAST, 11);
+    HTREEITEM b = Add("beta", TVI_ROOT, TVI_LAST, 22);
+    ClickLabel(a);
+    m_notes.clear();
+    ClickLabel(b);
+    EXPECT_EQ(Codes(), (std::vector<UINT>{NM_CLICK, TVN_SELCHANGINGA, TVN_SELCHANGEDA}));
+    const auto changed = Find(TVN_SELCHANGEDA)->As<NMTREEVIEWA>();
+    EXPECT_EQ(changed.action, static_cast<UINT>(TVC_BYMOUSE));
+    EXPECT_EQ(changed.itemOld.hItem, a);
+    EXPECT_EQ(changed.itemNew.hItem, b);
+    EXPECT_EQ(changed.itemNew.lParam, 22);
+    EXPECT_EQ(Find(NM_CLICK)->id, static_cast<UINT_PTR>(kId));
+    EXPECT_EQ(TreeView_GetSelection(m_tree), b);
+    EXPECT_EQ(State(b, TVIS_SELECTED), static_cast<UINT>(TVIS_SELECTED));
+    EXPECT_EQ(State(a, TVIS_SELECTED), 0u);
+
+    // A parent that refuses the change keeps the selection where it was.
+    m_answer = [](NMHDR* hdr) -> LRESULT { return hdr->code == TVN_SELCHANGINGA; };
+    m_notes.clear();
+    ClickLabel(a);
+    EXPECT_EQ(Codes(), (std::vector<UINT>{NM_CLICK, TVN_SELCHANGINGA}));
+    EXPECT_EQ(TreeView_GetSelection(m_tree), b);
+    // And one that takes the click itself stops it.
+    m_answer = [](NMHDR* hdr) -> LRESULT { return hdr->code == NM_CLICK; };
+    m_notes.clear();
+    ClickLabel(a);
+    EXPECT_EQ(Codes(), (std::vector<UINT>{NM_CLICK}));
+}
+
+TEST_F(TreeViewTest, ExpandButtonOpensAndTheParentCanRefuse)
+{
+    MakeTree();
+    HTREEITEM a = Add("a");
+    Add("a1", a);
+    HTREEITEM b = Add("b");
+    RECT label = LabelRect(a);
+    const int buttonX = label.left - 19 / 2 - 3; // in the indent slot left of the label
+    TVHITTESTINFO ht{};
+    ht.pt = {buttonX, (label.top + label.bottom) / 2};
+    ASSERT_EQ(TreeView_HitTest(m_tree, &ht), a);
+    ASSERT_EQ(ht.flags, static_cast<UINT>(TVHT_ONITEMBUTTON));
+
+    SendTestClick(m_tree, TestButton::Left, ht.pt.x, ht.pt.y);
+    Pump();
+    platform::AdvanceTestClock(2000);
+    EXPECT_EQ(Codes({NM_CUSTOMDRAW, NM_SETFOCUS}),
+              (std::vector<UINT>{TVN_ITEMEXPANDINGA, TVN_ITEMEXPANDEDA}));
+    EXPECT_EQ(Find(TVN_ITEMEXPANDINGA)->As<NMTREEVIEWA>().action, static_cast<UINT>(TVE_EXPAND));
+    EXPECT_EQ(Find(TVN_ITEMEXPANDINGA)->As<NMTREEVIEWA>().itemNew.hItem, a);
+    EXPECT_TRUE(State(a, TVIS_EXPANDED));
+    EXPECT_EQ(TreeView_GetSelection(m_tree), nullptr); // a button does not select
+
+    // b has no children: its slot is indent, and nothing happens there.
+    RECT lb = LabelRect(b);
+    ht.pt = {buttonX, (lb.top + lb.bottom) / 2};
+    TreeView_HitTest(m_tree, &ht);
+    EXPECT_EQ(ht.flags, static_cast<UINT>(TVHT_ONITEMINDENT));
+
+    m_answer = [](NMHDR* hdr) -> LRESULT { return hdr->code == TVN_ITEMEXPANDINGA; };
+    m_notes.clear();
+    SendTestClick(m_tree, TestButton::Left, buttonX, (label.top + label.bottom) / 2);
+    Pump();
+    EXPECT_EQ(Codes({NM_CUSTOMDRAW}), (std::vector<UINT>{TVN_ITEMEXPANDINGA}));
+    EXPECT_TRUE(State(a, TVIS_EXPANDED));
+}
+
+TEST_F(TreeViewTest, CodeExpandingAgainHearsNothingUntilTheItemIsReset)
+{
+    MakeTree();
+    HTREEITEM a = Add("a", TVI_ROOT, TVI_LAST, 1);
+    HTREEITEM a1 = Add("a1", a, TVI_LAST, 2);
+    Add("a1x", a1, TVI_LAST, 3);
+    ASSERT_TRUE(TreeView_Expand(m_tree, a, TVE_EXPAND));
+    EXPECT_EQ(CountOf(TVN_ITEMEXPANDINGA), 1);
+    EXPECT_EQ(State(a, TVIS_EXPANDED | TVIS_EXPANDEDONCE),
+              static_cast<UINT>(TVIS_EXPANDED | TVIS_EXPANDEDONCE));
+    TreeView_Expand(m_tree, a, TVE_COLLAPSE);
+    TreeView_Expand(m_tree, a, TVE_EXPAND);
+    EXPECT_EQ(CountOf(TVN_ITEMEXPANDINGA), 1);
+    EXPECT_TRUE(State(a, TVIS_EXPANDED));
+
+    // A reset collapse deletes the children, deepest first, and forgets the expansion.
+    m_notes.clear();
+    ASSERT_TRUE(TreeView_Expand(m_tree, a, TVE_COLLAPSE | TVE_COLLAPSERESET));
+    std::vector<LPARAM> deleted;
+    for (const auto& n : m_notes)
+        if (n.code == TVN_DELETEITEMA)
+            deleted.push_back(n.As<NMTREEVIEWA>().itemOld.lParam);
+    EXPECT_EQ(deleted, (std::vector<LPARAM>{3, 2}));
+    EXPECT_EQ(TreeView_GetChild(m_tree, a), nullptr);
+    EXPECT_EQ(State(a, TVIS_EXPANDED | TVIS_EXPANDEDONCE), 0u);
+    EXPECT_FALSE(TreeView_Expand(m_tree, a, TVE_EXPAND)); // nothing left to show
+}
+
+TEST_F(TreeViewTest, KeyboardMovesTheCaretAndOpensAndClosesItems)
+{
+    MakeTree();
+    HTREEITEM a = Add("apple");
+    HTREEITEM a1 = Add("apricot", a);
+    HTREEITEM b = Add("banana");
+    HTREEITEM c = Add("cherry");
+    SetFocus(m_tree);
+    Pump();
+    TreeView_SelectItem(m_tree, a);
+    m_notes.clear();
+
+    Key(VK_DOWN);
+    EXPECT_EQ(TreeView_GetSelection(m_tree), b);
+    EXPECT_EQ(Find(TVN_SELCHANGEDA)->As<NMTREEVIEWA>().action, static_cast<UINT>(TVC_BYKEYBOARD));
+    EXPECT_EQ(Find(TVN_KEYDOWN)->As<NMTVKEYDOWN>().wVKey, VK_DOWN);
+    Key(VK_END);
+    EXPECT_EQ(TreeView_GetSelection(m_tree), c);
+    Key(VK_HOME);
+    EXPECT_EQ(TreeView_GetSelection(m_tree), a);
+    Key(VK_RIGHT); // opens
+    EXPECT_TRUE(State(a, TVIS_EXPANDED));
+    EXPECT_EQ(TreeView_GetSelection(m_tree), a);
+    Key(VK_RIGHT); // to the first child
+    EXPECT_EQ(TreeView_GetSelection(m_tree), a1);
+    Key(VK_LEFT); // to the parent
+    EXPECT_EQ(TreeView_GetSelection(m_tree), a);
+    Key(VK_LEFT); // closes
+    EXPECT_FALSE(State(a, TVIS_EXPANDED));
+    platform::SendTestText(m_tree, "c");
+    Pump();
+    EXPECT_EQ(TreeView_GetSelection(m_tree), c);
+
+    m_notes.clear();
+    Key(VK_RETURN);
+    EXPECT_EQ(CountOf(NM_RETURN), 1);
+}
+
+TEST_F(TreeViewTest, CollapsingAnAncestorMovesTheCaretAndDeletingItSelectsANeighbour)
+{
+    MakeTree();
+    HTREEITEM a = Add("a");
+    HTREEITEM a1 = Add("a1", a);
+    HTREEITEM b = Add("b", TVI_ROOT, TVI_LAST, 7);
+    TreeView_SelectItem(m_tree, a1);
+    EXPECT_TRUE(State(a, TVIS_EXPANDED)); // the caret is always shown
+    TreeView_Expand(m_tree, a, TVE_COLLAPSE);
+    EXPECT_EQ(TreeView_GetSelection(m_tree), a);
+
+    m_notes.clear();
+    ASSERT_TRUE(TreeView_DeleteItem(m_tree, a));
+    EXPECT_EQ(TreeView_GetSelection(m_tree), b);
+    EXPECT_EQ(CountOf(TVN_DELETEITEMA), 2);
+    EXPECT_EQ(TreeView_GetCount(m_tree), 1u);
+    EXPECT_FALSE(TreeView_DeleteItem(m_tree, a)); // already gone
+
+    ASSERT_TRUE(TreeView_DeleteAllItems(m_tree));
+    EXPECT_EQ(TreeView_GetCount(m_tree), 0u);
+    EXPECT_EQ(TreeView_GetSelection(m_tree), nullptr);
+}
+
+TEST_F(TreeViewTest, CallbackItemsAskTheParent)
+{
+    MakeTree();
+    m_answer = [](NMHDR* hdr) -> LRESULT {
+        if (hdr->code != TVN_GETDISPINFOA)
+            return 0;
+        auto* di = reinterpret_cast<NMTVDISPINFOA*>(hdr);
+        if (di->item.mask & TVIF_TEXT)
+            lstrcpynA(di->item.pszText, "from parent", di->item.cchTextMax);
+        if (di->item.mask & TVIF_CHILDREN)
+            di->item.cChildren = 1;
+        return 0;
+    };
+    TVINSERTSTRUCT tis{};
+    tis.hParent = TVI_ROOT;
+    tis.hInsertAfter = TVI_LAST;
+    tis.item.mask = TVIF_TEXT | TVIF_CHILDREN | TVIF_PARAM;
+    tis.item.pszText = LPSTR_TEXTCALLBACK;
+    tis.item.cChildren = I_CHILDRENCALLBACK;
+    tis.item.lParam = 99;
+    HTREEITEM item = TreeView_InsertItem(m_tree, &tis);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(TextOf(item), "from parent");
+    const Note* asked = Find(TVN_GETDISPINFOA);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->As<NMTVDISPINFOA>().item.lParam, 99);
+    EXPECT_EQ(asked->As<NMTVDISPINFOA>().item.hItem, item);
+
+    // Told it has children, the item may be expanded: the parent fills it then.
+    m_answer = [this, item, old = m_answer](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == TVN_ITEMEXPANDINGA && !TreeView_GetChild(m_tree, item))
+            Add("child", item);
+        return old(hdr);
+    };
+    EXPECT_TRUE(TreeView_Expand(m_tree, item, TVE_EXPAND));
+    EXPECT_NE(TreeView_GetChild(m_tree, item), nullptr);
+}
+
+TEST_F(TreeViewTest, LabelEditingCommitsTypedTextAndEscapeCancels)
+{
+    MakeTree(TVS_HASBUTTONS | TVS_EDITLABELS);
+    HTREEITEM a = Add("old");
+    m_answer = [](NMHDR* hdr) -> LRESULT { return hdr->code == TVN_ENDLABELEDITA; };
+    HWND edit = TreeView_GetNextItem(m_tree, nullptr, TVGN_ROOT) == a ? reinterpret_cast<HWND>(
+                    SendMessage(m_tree, TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(a)))
+                                                                      : nullptr;
+    ASSERT_NE(edit, nullptr);
+    Pump();
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(m_tree, TVM_GETEDITCONTROL, 0, 0)), edit);
+    EXPECT_EQ(GetFocus(), edit);
+    ASSERT_NE(Find(TVN_BEGINLABELEDITA), nullptr);
+    EXPECT_EQ(Find(TVN_BEGINLABELEDITA)->text, "old");
+    platform::SendTestText(edit, "new");
+    Pump();
+    platform::SendTestKeyStroke(edit, VK_RETURN);
+    Pump();
+    ASSERT_NE(Find(TVN_ENDLABELEDITA), nullptr);
+    EXPECT_EQ(Find(TVN_ENDLABELEDITA)->text, "new");
+    EXPECT_FALSE(IsWindow(edit));
+    EXPECT_EQ(TextOf(a), "new");
+    EXPECT_EQ(GetFocus(), m_tree);
+
+    m_notes.clear();
+    edit =
+        reinterpret_cast<HWND>(SendMessage(m_tree, TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(a)));
+    ASSERT_NE(edit, nullptr);
+    Pump();
+    platform::SendTestText(edit, "dropped");
+    platform::SendTestKeyStroke(edit, VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(Find(TVN_ENDLABELEDITA)->text, "(null)");
+    EXPECT_EQ(TextOf(a), "new");
+
+    // Losing the focus ends the edit and keeps the text, as the parent allows.
+    m_notes.clear();
+    edit =
+        reinterpret_cast<HWND>(SendMessage(m_tree, TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(a)));
+    ASSERT_NE(edit, nullptr);
+    Pump();
+    platform::SendTestText(edit, "kept");
+    Pump();
+    SetFocus(m_parent);
+    Pump();
+    Pump();
+    EXPECT_EQ(TextOf(a), "kept");
+
+    // A parent that refuses to start gets no editor.
+    m_answer = [](NMHDR* hdr) -> LRESULT { return hdr->code == TVN_BEGINLABELEDITA; };
+    EXPECT_EQ(SendMessage(m_tree, TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(a)), 0);
+}
+
+TEST_F(TreeViewTest, PressAndMoveBeginsADragWithoutSelecting)
+{
+    MakeTree();
+    HTREEITEM a = Add("first", TVI_ROOT, TVI_LAST, 5);
+    Add("second");
+    const RECT rc = LabelRect(a);
+    const int y = (rc.top + rc.bottom) / 2;
+    SendTestMouse(m_tree, TestMouse::Press, TestButton::Left, rc.left + 3, y);
+    SendTestMouse(m_tree, TestMouse::Move, TestButton::None, rc.left + 4, y); // within the slop
+    Pump();
+    EXPECT_EQ(Find(TVN_BEGINDRAGA), nullptr);
+    SendTestMouse(m_tree, TestMouse::Move, TestButton::None, rc.left + 30, y + 20);
+    Pump();
+    const Note* drag = Find(TVN_BEGINDRAGA);
+    ASSERT_NE(drag, nullptr);
+    const auto nm = drag->As<NMTREEVIEWA>();
+    EXPECT_EQ(nm.itemNew.hItem, a);
+    EXPECT_EQ(nm.itemNew.lParam, 5);
+    EXPECT_EQ(nm.ptDrag.x, rc.left + 3);
+    SendTestMouse(m_tree, TestMouse::Release, TestButton::Left, rc.left + 30, y + 20);
+    Pump();
+    EXPECT_EQ(TreeView_GetSelection(m_tree), nullptr);
+    EXPECT_EQ(CountOf(NM_CLICK), 0);
+
+    auto list = reinterpret_cast<HIMAGELIST>(
+        SendMessage(m_tree, TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(a)));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(list), 1);
+    ImageList_Destroy(list);
+}
+
+TEST_F(TreeViewTest, CustomDrawColoursOneItemAndHearsEveryStage)
+{
+    MakeTree(0);
+    Add("plain");
+    HTREEITEM marked = Add("marked", TVI_ROOT, TVI_LAST, 42);
+    m_answer = [](NMHDR* hdr) -> LRESULT {
+        if (hdr->code != NM_CUSTOMDRAW)
+            return 0;
+        auto* cd = reinterpret_cast<NMTVCUSTOMDRAW*>(hdr);
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT)
+            return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+        if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && cd->nmcd.lItemlParam == 42) {
+            cd->clrTextBk = RGB(0, 200, 0);
+            return CDRF_NOTIFYPOSTPAINT;
+        }
+        return CDRF_DODEFAULT;
+    };
+    InvalidateRect(m_tree, nullptr, TRUE);
+    UpdateWindow(m_tree);
+    Pump();
+    std::vector<DWORD> stages;
+    for (const auto& n : m_notes)
+        if (n.code == NM_CUSTOMDRAW)
+            stages.push_back(n.As<NMCUSTOMDRAW>().dwDrawStage);
+    ASSERT_GE(stages.size(), 5u);
+    EXPECT_EQ(std::vector<DWORD>(stages.end() - 5, stages.end()),
+              (std::vector<DWORD>{CDDS_PREPAINT, CDDS_ITEMPREPAINT, CDDS_ITEMPREPAINT,
+                                  CDDS_ITEMPOSTPAINT, CDDS_POSTPAINT}));
+    const RECT rc = LabelRect(marked);
+    EXPECT_EQ(platform::GetBackBufferPixel(m_tree, rc.right - 2, rc.top + 1), RGB(0, 200, 0));
+    const RECT other = LabelRect(TreeView_GetRoot(m_tree));
+    EXPECT_EQ(platform::GetBackBufferPixel(m_tree, other.right - 2, other.top + 1),
+              GetSysColor(COLOR_WINDOW));
+}
+
+TEST_F(TreeViewTest, HitTestNamesEveryPartOfARow)
+{
+    MakeTree();
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+    TreeView_SetImageList(m_tree, images, TVSIL_NORMAL);
+    HTREEITEM a = Add("item");
+    Add("child", a);
+    const RECT label = LabelRect(a);
+    const int y = (label.top + label.bottom) / 2;
+    const int indent = static_cast<int>(SendMessage(m_tree, TVM_GETINDENT, 0, 0));
+    const struct
+    {
+        POINT pt;
+        UINT flags;
+        bool onItem;
+    } cases[] = {
+        {{label.left + 2, y}, TVHT_ONITEMLABEL, true},
+        {{label.left - 8, y}, TVHT_ONITEMICON, true},
+        {{label.left - 16 - 3 - indent / 2, y}, TVHT_ONITEMBUTTON, true},
+        {{label.right + 5, y}, TVHT_ONITEMRIGHT, true},
+        {{5, 140}, TVHT_NOWHERE, false},
+        {{5, -3}, TVHT_ABOVE, false},
+        {{5, 400}, TVHT_BELOW, false},
+        {{-3, y}, TVHT_TOLEFT, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.pt.x << "," << k.pt.y);
+        TVHITTESTINFO ht{};
+        ht.pt = k.pt;
+        EXPECT_EQ(TreeView_HitTest(m_tree, &ht), k.onItem ? a : nullptr);
+        EXPECT_EQ(ht.flags, k.flags);
+    }
+    TreeView_SetImageList(m_tree, nullptr, TVSIL_NORMAL);
+    ImageList_Destroy(images);
+}
+
+TEST_F(TreeViewTest, CheckBoxesToggleWithSpaceAndClicks)
+{
+    MakeTree(TVS_CHECKBOXES);
+    HTREEITEM a = Add("option");
+    EXPECT_EQ(State(a, TVIS_STATEIMAGEMASK), static_cast<UINT>(INDEXTOSTATEIMAGEMASK(1)));
+    SetFocus(m_tree);
+    TreeView_SelectItem(m_tree, a);
+    Key(VK_SPACE);
+    EXPECT_EQ(State(a, TVIS_STATEIMAGEMASK), static_cast<UINT>(INDEXTOSTATEIMAGEMASK(2)));
+    const RECT label = LabelRect(a);
+    TVHITTESTINFO ht{};
+    ht.pt = {label.left - 16 + 8, (label.top + label.bottom) / 2};
+    ASSERT_EQ(TreeView_HitTest(m_tree, &ht), a);
+    ASSERT_EQ(ht.flags, static_cast<UINT>(TVHT_ONITEMSTATEICON));
+    SendTestClick(m_tree, TestButton::Left, ht.pt.x, ht.pt.y);
+    Pump();
+    EXPECT_EQ(State(a, TVIS_STATEIMAGEMASK), static_cast<UINT>(INDEXTOSTATEIMAGEMASK(1)));
+}
+
+int CALLBACK ByDataDescending(LPARAM a, LPARAM b, LPARAM)
+{
+    return static_cast<int>(b - a);
+}
+
+TEST_F(TreeViewTest, SortingAndAppearanceSettings)
+{
+    MakeTree();
+    Add("b", TVI_ROOT, TVI_LAST, 1);
+    Add("C", TVI_ROOT, TVI_LAST, 3);
+    Add("a", TVI_ROOT, TVI_LAST, 2);
+    ASSERT_TRUE(SendMessage(m_tree, TVM_SORTCHILDREN, FALSE, reinterpret_cast<LPARAM>(TVI_ROOT)));
+    HTREEITEM first = TreeView_GetRoot(m_tree);
+    EXPECT_EQ(TextOf(first), "a");
+    EXPECT_EQ(TextOf(TreeView_GetNextSibling(m_tree, first)), "b");
+    TVSORTCB cb{TVI_ROOT, ByDataDescending, 0};
+    ASSERT_TRUE(SendMessage(m_tree, TVM_SORTCHILDRENCB, FALSE, reinterpret_cast<LPARAM>(&cb)));
+    EXPECT_EQ(TextOf(TreeView_GetRoot(m_tree)), "C");
+
+    const LRESULT height = SendMessage(m_tree, TVM_SETITEMHEIGHT, 25, 0);
+    EXPECT_GT(height, 0);
+    EXPECT_EQ(SendMessage(m_tree, TVM_GETITEMHEIGHT, 0, 0), 24); // rounded down to even
+    RECT row{};
+    TreeView_GetItemRect(m_tree, TreeView_GetNextSibling(m_tree, TreeView_GetRoot(m_tree)), &row,
+                         FALSE);
+    EXPECT_EQ(row.top, 24);
+    EXPECT_EQ(row.bottom, 48);
+    SendMessage(m_tree, TVM_SETINDENT, 30, 0);
+    EXPECT_EQ(SendMessage(m_tree, TVM_GETINDENT, 0, 0), 30);
+
+    EXPECT_EQ(SendMessage(m_tree, TVM_SETBKCOLOR, 0, RGB(10, 20, 30)), -1);
+    EXPECT_EQ(SendMessage(m_tree, TVM_GETBKCOLOR, 0, 0), RGB(10, 20, 30));
+    UpdateWindow(m_tree);
+    Pump();
+    EXPECT_EQ(platform::GetBackBufferPixel(m_tree, 195, 140), RGB(10, 20, 30));
+}
+
+} // namespace
