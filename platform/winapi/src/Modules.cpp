@@ -34,6 +34,8 @@ const KnownLibrary kKnownLibraries[] = {
     {"ole32", Target::Layer, nullptr},          {"oleaut32", Target::Layer, nullptr},
     {"comctl32", Target::Layer, nullptr},       {"winmm", Target::Layer, nullptr},
     {"odbc32", Target::System, "libodbc.so.2"}, {"gdiplus", Target::ProgramFolder, "libgdiplus.so"},
+    // The rich-edit control; found beside the layer's own libraries.
+    {"riched20", Target::System, "librichtext.so"},
 };
 
 bool EqualNoCase(const std::string& a, const char* b)

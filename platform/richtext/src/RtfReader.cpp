@@ -1,0 +1,936 @@
+#include "RtfReader.h"
+
+#include "RichFormat.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <platform/Text.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr int kMaxDepth = 1000;
+constexpr int kMaxKeyword = 32;
+constexpr int kDefaultHalfPoints = 24; // RTF's default size, 12 points
+
+enum class Dest { Text, Skip, FontTable, ColorTable, Pict, Object, Pn };
+
+struct CharState
+{
+    int font = -1;
+    int halfPoints = kDefaultHalfPoints;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    int color = 0;
+    int back = 0;
+    int vert = 0; // 1 superscript, 2 subscript
+
+    bool operator==(const CharState&) const = default;
+};
+
+struct ParaState
+{
+    int align = PFA_LEFT;
+    int li = 0;
+    int ri = 0;
+    int fi = 0;
+    int sb = 0;
+    int sa = 0;
+    int sl = 0;
+    bool slMult = false;
+    bool bullet = false;
+    QList<int> tabs;
+};
+
+struct Group
+{
+    CharState chr;
+    ParaState para;
+    Dest dest = Dest::Text;
+    int uc = 1;
+    bool pictOwner = false;
+};
+
+struct FontEntry
+{
+    QString name;
+    int charset = 0;
+};
+
+struct Pict
+{
+    enum class Kind { None, Png, Jpeg, Dib, Unsupported };
+    Kind kind = Kind::None;
+    QByteArray data;
+    int nibble = -1;
+    int picw = 0;
+    int pich = 0;
+    int goalw = 0;
+    int goalh = 0;
+    int scalex = 100;
+    int scaley = 100;
+};
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool IsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+int CodePageOfCharset(int charset, int ansiCodePage)
+{
+    switch (charset) {
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    default:
+        return ansiCodePage;
+    }
+}
+
+QString Decode(const QByteArray& bytes, int codePage)
+{
+    if (codePage == 65001)
+        return QString::fromUtf8(bytes);
+    if (codePage != 1252 && codePage > 0) {
+        QByteArray name;
+        switch (codePage) {
+        case 932:
+            name = "Shift_JIS";
+            break;
+        case 936:
+            name = "GBK";
+            break;
+        case 949:
+            name = "EUC-KR";
+            break;
+        case 950:
+            name = "Big5";
+            break;
+        default:
+            name = "windows-" + QByteArray::number(codePage);
+            break;
+        }
+        QStringDecoder decoder(name.constData());
+        if (decoder.isValid())
+            return decoder.decode(bytes);
+    }
+    // Unknown code pages read as Windows-1252, as the layer reads other 8-bit text.
+    return QString::fromStdU16String(
+        Utf16FromCp1252(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
+}
+
+/// A packed DIB (header, colours, bits) as a BMP file Qt can read.
+QImage DibToImage(const QByteArray& dib)
+{
+    if (dib.size() < 16)
+        return {};
+    auto u32 = [&](int at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(dib[at]))
+               | static_cast<uint32_t>(static_cast<unsigned char>(dib[at + 1])) << 8
+               | static_cast<uint32_t>(static_cast<unsigned char>(dib[at + 2])) << 16
+               | static_cast<uint32_t>(static_cast<unsigned char>(dib[at + 3])) << 24;
+    };
+    const uint32_t headerSize = u32(0);
+    if (headerSize < 12 || headerSize > static_cast<uint32_t>(dib.size()))
+        return {};
+    uint32_t colors = 0;
+    uint32_t masks = 0;
+    if (headerSize >= 40 && dib.size() >= 40) {
+        const auto bitCount = static_cast<uint32_t>(static_cast<unsigned char>(dib[14]))
+                              | static_cast<uint32_t>(static_cast<unsigned char>(dib[15])) << 8;
+        const uint32_t compression = u32(16);
+        colors = u32(32);
+        if (colors == 0 && bitCount <= 8)
+            colors = 1u << bitCount;
+        if (colors > 256)
+            return {};
+        if (compression == 3 && headerSize == 40)
+            masks = 12;
+    }
+    const uint64_t offset = 14 + uint64_t{headerSize} + masks + uint64_t{colors} * 4;
+    const uint64_t size = 14 + static_cast<uint64_t>(dib.size());
+    if (offset > size || size > 0x7FFFFFFF)
+        return {};
+    QByteArray file("BM");
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    put32(static_cast<uint32_t>(size));
+    put32(0);
+    put32(static_cast<uint32_t>(offset));
+    file.append(dib);
+    return QImage::fromData(file, "BMP");
+}
+
+QString NewPictureName()
+{
+    static std::atomic<unsigned> counter{0};
+    return QStringLiteral("nodara-pict:%1").arg(++counter);
+}
+
+class Parser
+{
+public:
+    Parser(const QByteArray& in, QTextDocument& doc, const RtfReader::Options& options)
+        : m_in(in)
+        , m_doc(doc)
+        , m_options(options)
+        , m_cursor(&doc)
+    {}
+
+    bool Run(QString& error);
+
+private:
+    Group& Top() { return m_stack.back(); }
+    bool Fail(QString& error, const char* why)
+    {
+        error = QString::fromLatin1(why);
+        return false;
+    }
+
+    void Keyword(std::string_view word, bool hasParam, int param);
+    bool Destination(std::string_view word);
+    void Char(char c);
+    void Byte(unsigned char b);
+    void AppendText(const QString& text);
+    void FlushBytes();
+    void FlushText();
+    void StartContent();
+    void EndParagraph();
+    void ApplyBlock();
+    void FinishPict();
+    void CommitFont();
+    void SetBulletOnOwner();
+    QTextCharFormat Format(const CharState& s) const;
+    int CodePage() const;
+
+    const QByteArray& m_in;
+    QTextDocument& m_doc;
+    RtfReader::Options m_options;
+    QTextCursor m_cursor;
+    std::vector<Group> m_stack;
+    bool m_star = false;
+    int m_skip = 0; // fallback characters of the last \uN still to drop
+
+    int m_ansiCodePage = 1252;
+    int m_defaultFont = 0;
+    std::map<int, FontEntry> m_fonts;
+    int m_fontNumber = 0;
+    int m_fontCharset = 0;
+    QByteArray m_fontName;
+    std::vector<QColor> m_colors; // an invalid colour: the automatic one
+    int m_red = 0;
+    int m_green = 0;
+    int m_blue = 0;
+    bool m_hasComponent = false;
+    Pict m_pict;
+
+    QByteArray m_bytes; // code-page bytes not yet decoded
+    int m_bytesCodePage = 1252;
+    QString m_text; // decoded text not yet in the document, in m_textState's format
+    CharState m_textState;
+    bool m_pendingPar = false;
+    bool m_blockHasContent = false;
+};
+
+bool Parser::Run(QString& error)
+{
+    const qsizetype n = m_in.size();
+    qsizetype pos = 0;
+    while (pos < n
+           && (m_in[pos] == ' ' || m_in[pos] == '\r' || m_in[pos] == '\n' || m_in[pos] == '\t'))
+        ++pos;
+    if (!m_in.mid(pos, 5).startsWith("{\\rtf"))
+        return Fail(error, "not RTF");
+    bool closed = false;
+    while (pos < n && !closed) {
+        const char c = m_in[pos++];
+        switch (c) {
+        case '{':
+            FlushBytes();
+            m_skip = 0;
+            if (static_cast<int>(m_stack.size()) >= kMaxDepth)
+                return Fail(error, "groups nested too deeply");
+            m_stack.push_back(m_stack.empty() ? Group{} : Top());
+            Top().pictOwner = false;
+            m_star = false;
+            break;
+        case '}': {
+            FlushBytes();
+            m_skip = 0;
+            m_star = false;
+            if (m_stack.empty())
+                return Fail(error, "unbalanced groups");
+            const Group popped = m_stack.back();
+            if (popped.dest == Dest::FontTable && !m_fontName.isEmpty())
+                CommitFont();
+            // The document group stays: its state ends the last paragraph.
+            if (m_stack.size() == 1) {
+                closed = true;
+                break;
+            }
+            m_stack.pop_back();
+            if (popped.pictOwner)
+                FinishPict();
+            break;
+        }
+        case '\\': {
+            if (pos >= n)
+                break;
+            if (m_stack.empty())
+                return Fail(error, "text outside the document group");
+            const char d = m_in[pos];
+            if (IsLetter(d)) {
+                char word[kMaxKeyword + 1];
+                int length = 0;
+                while (pos < n && IsLetter(m_in[pos])) {
+                    if (length < kMaxKeyword)
+                        word[length++] = m_in[pos];
+                    ++pos;
+                }
+                bool negative = false;
+                if (pos < n && m_in[pos] == '-' && pos + 1 < n && m_in[pos + 1] >= '0'
+                    && m_in[pos + 1] <= '9') {
+                    negative = true;
+                    ++pos;
+                }
+                bool hasParam = false;
+                int64_t value = 0;
+                while (pos < n && m_in[pos] >= '0' && m_in[pos] <= '9') {
+                    hasParam = true;
+                    // Huge numbers saturate instead of overflowing.
+                    value = std::min<int64_t>(value * 10 + (m_in[pos] - '0'), INT32_MAX);
+                    ++pos;
+                }
+                if (pos < n && m_in[pos] == ' ')
+                    ++pos;
+                const int param = static_cast<int>(negative ? -value : value);
+                const std::string_view keyword(word, static_cast<size_t>(length));
+                if (keyword == "bin") {
+                    FlushBytes();
+                    const qsizetype count = std::clamp<qsizetype>(param, 0, n - pos);
+                    if (Top().dest == Dest::Pict)
+                        m_pict.data.append(m_in.mid(pos, count));
+                    pos += count;
+                    break;
+                }
+                if (m_skip > 0) {
+                    --m_skip;
+                    break;
+                }
+                Keyword(keyword, hasParam, param);
+                break;
+            }
+            ++pos;
+            if (d == '\'') {
+                const int hi = pos < n ? HexValue(m_in[pos]) : -1;
+                const int lo = pos + 1 < n ? HexValue(m_in[pos + 1]) : -1;
+                if (hi < 0 || lo < 0)
+                    break;
+                pos += 2;
+                if (m_skip > 0) {
+                    --m_skip;
+                    break;
+                }
+                Byte(static_cast<unsigned char>(hi * 16 + lo));
+                break;
+            }
+            if (m_skip > 0) {
+                --m_skip;
+                break;
+            }
+            switch (d) {
+            case '*':
+                m_star = true;
+                break;
+            case '\\':
+            case '{':
+            case '}':
+                Char(d);
+                break;
+            case '~':
+                AppendText(QString(QChar(0x00A0)));
+                break;
+            case '_':
+                AppendText(QString(QChar(0x2011)));
+                break;
+            case '\r':
+            case '\n':
+                Keyword("par", false, 0);
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+        case '\r':
+        case '\n':
+            break;
+        default:
+            if (m_stack.empty())
+                return Fail(error, "text outside the document group");
+            if (m_skip > 0) {
+                --m_skip;
+                break;
+            }
+            Char(c);
+            break;
+        }
+    }
+    if (!closed)
+        return Fail(error, "unbalanced groups");
+    FlushText();
+    if (m_pendingPar) {
+        if (!m_options.mergeFinalParagraph) {
+            StartContent();
+            ApplyBlock();
+        }
+    } else {
+        ApplyBlock();
+    }
+    return true;
+}
+
+int Parser::CodePage() const
+{
+    const auto it = m_fonts.find(m_stack.empty()               ? m_defaultFont
+                                 : m_stack.back().chr.font < 0 ? m_defaultFont
+                                                               : m_stack.back().chr.font);
+    return CodePageOfCharset(it == m_fonts.end() ? 0 : it->second.charset, m_ansiCodePage);
+}
+
+void Parser::Char(char c)
+{
+    switch (Top().dest) {
+    case Dest::Text:
+        Byte(static_cast<unsigned char>(c));
+        break;
+    case Dest::FontTable:
+        if (c == ';')
+            CommitFont();
+        else
+            m_fontName.append(c);
+        break;
+    case Dest::ColorTable:
+        if (c == ';') {
+            m_colors.push_back(m_hasComponent ? QColor(m_red, m_green, m_blue) : QColor());
+            m_red = m_green = m_blue = 0;
+            m_hasComponent = false;
+        }
+        break;
+    case Dest::Pict: {
+        const int v = HexValue(c);
+        if (v < 0)
+            break;
+        if (m_pict.nibble < 0) {
+            m_pict.nibble = v;
+        } else {
+            m_pict.data.append(static_cast<char>(m_pict.nibble * 16 + v));
+            m_pict.nibble = -1;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Parser::Byte(unsigned char b)
+{
+    if (Top().dest == Dest::FontTable) {
+        m_fontName.append(static_cast<char>(b));
+        return;
+    }
+    if (Top().dest != Dest::Text)
+        return;
+    const int cp = CodePage();
+    if (!m_bytes.isEmpty() && cp != m_bytesCodePage)
+        FlushBytes();
+    m_bytesCodePage = cp;
+    m_bytes.append(static_cast<char>(b));
+}
+
+void Parser::FlushBytes()
+{
+    if (m_bytes.isEmpty())
+        return;
+    const QByteArray bytes = m_bytes;
+    m_bytes.clear();
+    AppendText(Decode(bytes, m_bytesCodePage));
+}
+
+void Parser::AppendText(const QString& text)
+{
+    if (Top().dest != Dest::Text || text.isEmpty())
+        return;
+    if (!m_bytes.isEmpty())
+        FlushBytes();
+    if (!m_text.isEmpty() && !(m_textState == Top().chr))
+        FlushText();
+    if (m_text.isEmpty())
+        m_textState = Top().chr;
+    m_text += text;
+}
+
+void Parser::StartContent()
+{
+    if (m_pendingPar) {
+        m_cursor.insertBlock();
+        m_pendingPar = false;
+    }
+}
+
+void Parser::FlushText()
+{
+    FlushBytes();
+    if (m_text.isEmpty())
+        return;
+    StartContent();
+    m_cursor.insertText(m_text, Format(m_textState));
+    m_text.clear();
+    m_blockHasContent = true;
+}
+
+QTextCharFormat Parser::Format(const CharState& s) const
+{
+    QTextCharFormat f;
+    const auto it = m_fonts.find(s.font < 0 ? m_defaultFont : s.font);
+    if (it != m_fonts.end() && !it->second.name.isEmpty()) {
+        f.setFontFamilies(QStringList{it->second.name});
+        f.setProperty(richtext::kCharSet, it->second.charset);
+    }
+    f.setFontPointSize(s.halfPoints / 2.0);
+    f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(s.italic);
+    f.setFontUnderline(s.underline);
+    f.setFontStrikeOut(s.strike);
+    if (s.color > 0 && s.color < static_cast<int>(m_colors.size()) && m_colors[s.color].isValid())
+        f.setForeground(m_colors[s.color]);
+    if (s.back > 0 && s.back < static_cast<int>(m_colors.size()) && m_colors[s.back].isValid())
+        f.setBackground(m_colors[s.back]);
+    if (s.vert == 1)
+        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (s.vert == 2)
+        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    return f;
+}
+
+void Parser::ApplyBlock()
+{
+    const ParaState& p = Top().para;
+    QTextBlockFormat bf;
+    switch (p.align) {
+    case PFA_RIGHT:
+        bf.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        break;
+    case PFA_CENTER:
+        bf.setAlignment(Qt::AlignHCenter);
+        break;
+    case PFA_JUSTIFY:
+        bf.setAlignment(Qt::AlignJustify);
+        break;
+    default:
+        bf.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        break;
+    }
+    bf.setLeftMargin(richtext::TwipsToPixels(p.li));
+    bf.setTextIndent(richtext::TwipsToPixels(p.fi));
+    bf.setRightMargin(richtext::TwipsToPixels(p.ri));
+    bf.setTopMargin(richtext::TwipsToPixels(p.sb));
+    bf.setBottomMargin(richtext::TwipsToPixels(p.sa));
+    if (p.sl != 0) {
+        if (p.slMult)
+            bf.setLineHeight(p.sl * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+        else if (p.sl < 0)
+            bf.setLineHeight(richtext::TwipsToPixels(-p.sl), QTextBlockFormat::FixedHeight);
+        else
+            bf.setLineHeight(richtext::TwipsToPixels(p.sl), QTextBlockFormat::MinimumHeight);
+    }
+    QList<QTextOption::Tab> tabs;
+    for (int tab : p.tabs)
+        tabs.append(QTextOption::Tab(richtext::TwipsToPixels(tab), QTextOption::LeftTab));
+    bf.setTabPositions(tabs);
+    bf.setProperty(richtext::kBullet, p.bullet);
+    m_cursor.setBlockFormat(bf);
+    richtext::SyncBullet(m_cursor.block());
+}
+
+void Parser::EndParagraph()
+{
+    FlushText();
+    StartContent();
+    ApplyBlock();
+    m_pendingPar = true;
+    m_blockHasContent = false;
+}
+
+void Parser::CommitFont()
+{
+    QByteArray name = m_fontName.trimmed();
+    m_fontName.clear();
+    if (name.endsWith(';'))
+        name.chop(1);
+    FontEntry& entry = m_fonts[m_fontNumber];
+    entry.charset = m_fontCharset;
+    entry.name = Decode(name, CodePageOfCharset(m_fontCharset, m_ansiCodePage)).trimmed();
+}
+
+void Parser::SetBulletOnOwner()
+{
+    for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it)
+        if (it->dest != Dest::Pn) {
+            it->para.bullet = true;
+            return;
+        }
+}
+
+void Parser::FinishPict()
+{
+    Pict pict = std::move(m_pict);
+    m_pict = Pict{};
+    if (m_stack.empty() || Top().dest != Dest::Text)
+        return;
+    QImage image;
+    switch (pict.kind) {
+    case Pict::Kind::Png:
+        image = QImage::fromData(pict.data, "PNG");
+        break;
+    case Pict::Kind::Jpeg:
+        image = QImage::fromData(pict.data, "JPG");
+        break;
+    case Pict::Kind::Dib:
+        image = DibToImage(pict.data);
+        break;
+    default:
+        break;
+    }
+    if (image.isNull())
+        return;
+    FlushText();
+    StartContent();
+    double width = pict.goalw > 0 ? richtext::TwipsToPixels(pict.goalw) : image.width();
+    double height = pict.goalh > 0 ? richtext::TwipsToPixels(pict.goalh) : image.height();
+    width *= std::clamp(pict.scalex, 1, 10000) / 100.0;
+    height *= std::clamp(pict.scaley, 1, 10000) / 100.0;
+    const QString name = NewPictureName();
+    m_doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(width);
+    f.setHeight(height);
+    m_cursor.insertImage(f);
+    m_blockHasContent = true;
+}
+
+bool Parser::Destination(std::string_view word)
+{
+    static constexpr std::string_view kSkipped[] = {"stylesheet",
+                                                    "info",
+                                                    "header",
+                                                    "headerl",
+                                                    "headerr",
+                                                    "headerf",
+                                                    "footer",
+                                                    "footerl",
+                                                    "footerr",
+                                                    "footerf",
+                                                    "footnote",
+                                                    "pntext",
+                                                    "nonshppict",
+                                                    "listtable",
+                                                    "listoverridetable",
+                                                    "revtbl",
+                                                    "filetbl",
+                                                    "xe",
+                                                    "tc",
+                                                    "author",
+                                                    "operator",
+                                                    "title",
+                                                    "subject",
+                                                    "keywords",
+                                                    "comment",
+                                                    "doccomm",
+                                                    "fldinst",
+                                                    "themedata",
+                                                    "datastore",
+                                                    "listtext",
+                                                    "latentstyles",
+                                                    "colorschememapping",
+                                                    "rsidtbl",
+                                                    "generator",
+                                                    "objdata",
+                                                    "pntxta",
+                                                    "pntxtb",
+                                                    "private",
+                                                    "xmlnstbl",
+                                                    "pgdsctbl",
+                                                    "mmathPr",
+                                                    "bkmkstart",
+                                                    "bkmkend",
+                                                    "fonttbl",
+                                                    "colortbl",
+                                                    "pict",
+                                                    "object",
+                                                    "pn",
+                                                    "shppict",
+                                                    "result",
+                                                    "field",
+                                                    "fldrslt"};
+    if (std::find(std::begin(kSkipped), std::end(kSkipped), word) == std::end(kSkipped))
+        return false;
+    Group& g = Top();
+    if (g.dest == Dest::Skip || (g.dest == Dest::Object && word != "result"))
+        return true;
+    if (word == "fonttbl") {
+        g.dest = Dest::FontTable;
+    } else if (word == "colortbl") {
+        g.dest = Dest::ColorTable;
+        m_colors.clear();
+    } else if (word == "pict") {
+        if (g.dest != Dest::Text) {
+            g.dest = Dest::Skip;
+            return true;
+        }
+        FlushText();
+        g.dest = Dest::Pict;
+        g.pictOwner = true;
+        m_pict = Pict{};
+    } else if (word == "object") {
+        g.dest = g.dest == Dest::Text ? Dest::Object : Dest::Skip;
+    } else if (word == "result") {
+        if (g.dest == Dest::Object)
+            g.dest = Dest::Text;
+    } else if (word == "pn") {
+        g.dest = g.dest == Dest::Text ? Dest::Pn : Dest::Skip;
+    } else if (word == "shppict" || word == "field" || word == "fldrslt") {
+        // Their text and pictures are the document's.
+    } else {
+        FlushText();
+        g.dest = Dest::Skip;
+    }
+    return true;
+}
+
+void Parser::Keyword(std::string_view word, bool hasParam, int param)
+{
+    // Bytes before a control word are text in the format before it.
+    FlushBytes();
+    const bool star = m_star;
+    m_star = false;
+    if (Destination(word))
+        return;
+    Group& g = Top();
+    if (star) {
+        // An optional destination this reader does not know.
+        FlushText();
+        g.dest = Dest::Skip;
+        return;
+    }
+    const bool on = !hasParam || param != 0;
+    switch (g.dest) {
+    case Dest::Skip:
+    case Dest::Object:
+        return;
+    case Dest::FontTable:
+        if (word == "f") {
+            if (!m_fontName.isEmpty())
+                CommitFont();
+            m_fontNumber = param;
+            m_fontCharset = 0;
+        } else if (word == "fcharset") {
+            m_fontCharset = param;
+        }
+        return;
+    case Dest::ColorTable:
+        if (word == "red" || word == "green" || word == "blue") {
+            const int v = std::clamp(param, 0, 255);
+            (word == "red" ? m_red : word == "green" ? m_green : m_blue) = v;
+            m_hasComponent = true;
+        }
+        return;
+    case Dest::Pict:
+        if (word == "pngblip")
+            m_pict.kind = Pict::Kind::Png;
+        else if (word == "jpegblip")
+            m_pict.kind = Pict::Kind::Jpeg;
+        else if (word == "dibitmap")
+            m_pict.kind = Pict::Kind::Dib;
+        else if (word == "wbitmap" || word == "emfblip" || word == "wmetafile" || word == "macpict"
+                 || word == "pmmetafile")
+            m_pict.kind = Pict::Kind::Unsupported;
+        else if (word == "picw")
+            m_pict.picw = param;
+        else if (word == "pich")
+            m_pict.pich = param;
+        else if (word == "picwgoal")
+            m_pict.goalw = std::clamp(param, 0, 1 << 20);
+        else if (word == "pichgoal")
+            m_pict.goalh = std::clamp(param, 0, 1 << 20);
+        else if (word == "picscalex")
+            m_pict.scalex = param;
+        else if (word == "picscaley")
+            m_pict.scaley = param;
+        return;
+    case Dest::Pn:
+        if (word == "pnlvlblt")
+            SetBulletOnOwner();
+        return;
+    case Dest::Text:
+        break;
+    }
+
+    CharState& c = g.chr;
+    ParaState& p = g.para;
+    auto text = [&](char16_t ch) { AppendText(QString(QChar(ch))); };
+    if (word == "par" || word == "sect" || word == "page") {
+        EndParagraph();
+    } else if (word == "line") {
+        text(0x2028);
+    } else if (word == "tab") {
+        text(u'\t');
+    } else if (word == "emdash") {
+        text(0x2014);
+    } else if (word == "endash") {
+        text(0x2013);
+    } else if (word == "bullet") {
+        text(0x2022);
+    } else if (word == "lquote") {
+        text(0x2018);
+    } else if (word == "rquote") {
+        text(0x2019);
+    } else if (word == "ldblquote") {
+        text(0x201C);
+    } else if (word == "rdblquote") {
+        text(0x201D);
+    } else if (word == "u") {
+        text(static_cast<char16_t>(param < 0 ? param + 65536 : param));
+        m_skip = g.uc;
+    } else if (word == "uc") {
+        g.uc = std::clamp(param, 0, 10);
+    } else if (word == "plain") {
+        c = CharState{};
+    } else if (word == "b") {
+        c.bold = on;
+    } else if (word == "i") {
+        c.italic = on;
+    } else if (word == "strike") {
+        c.strike = on;
+    } else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw" || word == "uldash"
+               || word == "ulth") {
+        c.underline = on;
+    } else if (word == "ulnone") {
+        c.underline = false;
+    } else if (word == "fs") {
+        if (param > 0)
+            c.halfPoints = std::min(param, yHeightCharPtsMost * 2);
+    } else if (word == "f") {
+        c.font = param;
+    } else if (word == "cf") {
+        c.color = param;
+    } else if (word == "highlight" || word == "cb") {
+        c.back = param;
+    } else if (word == "super") {
+        c.vert = on ? 1 : 0;
+    } else if (word == "sub") {
+        c.vert = on ? 2 : 0;
+    } else if (word == "nosupersub") {
+        c.vert = 0;
+    } else if (word == "pard") {
+        p = ParaState{};
+    } else if (word == "ql") {
+        p.align = PFA_LEFT;
+    } else if (word == "qr") {
+        p.align = PFA_RIGHT;
+    } else if (word == "qc") {
+        p.align = PFA_CENTER;
+    } else if (word == "qj") {
+        p.align = PFA_JUSTIFY;
+    } else if (word == "li") {
+        p.li = std::clamp(param, -(1 << 20), 1 << 20);
+    } else if (word == "ri") {
+        p.ri = std::clamp(param, -(1 << 20), 1 << 20);
+    } else if (word == "fi") {
+        p.fi = std::clamp(param, -(1 << 20), 1 << 20);
+    } else if (word == "sb") {
+        p.sb = std::clamp(param, 0, 1 << 20);
+    } else if (word == "sa") {
+        p.sa = std::clamp(param, 0, 1 << 20);
+    } else if (word == "sl") {
+        p.sl = std::clamp(param, -(1 << 20), 1 << 20);
+    } else if (word == "slmult") {
+        p.slMult = on;
+    } else if (word == "tx") {
+        if (p.tabs.size() < MAX_TAB_STOPS)
+            p.tabs.append(std::clamp(param, 0, 1 << 20));
+    } else if (word == "deff") {
+        m_defaultFont = param;
+    } else if (word == "ansicpg") {
+        m_ansiCodePage = param;
+    } else if (word == "ansi") {
+        m_ansiCodePage = 1252;
+    }
+}
+
+} // namespace
+
+bool RtfReader::Read(const QByteArray& rtf, QTextDocument& doc, const Options& options)
+{
+    m_error.clear();
+    doc.clear();
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    Parser parser(rtf, doc, options);
+    const bool ok = parser.Run(m_error);
+    doc.setUndoRedoEnabled(undo);
+    return ok;
+}
+
+} // namespace platform

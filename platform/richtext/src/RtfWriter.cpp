@@ -1,0 +1,263 @@
+#include "RtfWriter.h"
+
+#include "RichFormat.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace platform {
+namespace {
+
+struct Run
+{
+    QTextCharFormat format; // effective
+    QString text;
+    bool image = false;
+};
+
+struct Paragraph
+{
+    QTextBlock block;
+    std::vector<Run> runs;
+    bool ended = false; // its paragraph mark is inside the range
+};
+
+QString FaceOf(const QTextCharFormat& f)
+{
+    const QStringList families = f.fontFamilies().toStringList();
+    return families.isEmpty() ? f.property(QTextFormat::FontFamily).toString() : families.first();
+}
+
+void AppendEscaped(QByteArray& out, const QString& text)
+{
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        switch (c) {
+        case u'\\':
+            out += "\\\\";
+            break;
+        case u'{':
+            out += "\\{";
+            break;
+        case u'}':
+            out += "\\}";
+            break;
+        case u'\t':
+            out += "\\tab ";
+            break;
+        case 0x2028:
+            out += "\\line ";
+            break;
+        case 0x00A0:
+            out += "\\~";
+            break;
+        case 0xFFFC:
+            break;
+        default:
+            if (c < 0x20)
+                break;
+            if (c < 0x80)
+                out += static_cast<char>(c);
+            else
+                out += "\\u" + QByteArray::number(static_cast<int>(static_cast<int16_t>(c))) + "?";
+            break;
+        }
+    }
+}
+
+void AppendImage(QByteArray& out, const QTextDocument& doc, const QTextImageFormat& f)
+{
+    const QVariant resource = doc.resource(QTextDocument::ImageResource, QUrl(f.name()));
+    QImage image = resource.value<QImage>();
+    if (image.isNull())
+        image = resource.value<QPixmap>().toImage();
+    if (image.isNull())
+        return;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return;
+    const double width = f.width() > 0 ? f.width() : image.width();
+    const double height = f.height() > 0 ? f.height() : image.height();
+    out += "{\\pict\\pngblip\\picw" + QByteArray::number(image.width()) + "\\pich"
+           + QByteArray::number(image.height()) + "\\picwgoal"
+           + QByteArray::number(richtext::PixelsToTwips(width)) + "\\pichgoal"
+           + QByteArray::number(richtext::PixelsToTwips(height)) + "\n";
+    const QByteArray hex = png.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 128) {
+        out += hex.mid(i, 128);
+        out += '\n';
+    }
+    out += "}";
+}
+
+} // namespace
+
+QByteArray RtfWriter::Write(const QTextDocument& doc, int from, int to)
+{
+    const int end = std::max(0, doc.characterCount() - 1);
+    from = std::clamp(from, 0, end);
+    to = to < 0 ? end : std::clamp(to, from, end);
+
+    std::vector<Paragraph> paragraphs;
+    for (QTextBlock block = doc.findBlock(from); block.isValid(); block = block.next()) {
+        if (block.position() > to || (block.position() == to && !paragraphs.empty()))
+            break;
+        Paragraph para;
+        para.block = block;
+        para.ended = block.position() + block.length() - 1 < to;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int a = std::max(from, fragment.position());
+            const int b = std::min(to, fragment.position() + fragment.length());
+            if (a >= b)
+                continue;
+            Run run;
+            run.format = richtext::EffectiveFormat(doc, fragment.charFormat());
+            run.image = fragment.charFormat().isImageFormat();
+            run.text = fragment.text().mid(a - fragment.position(), b - a);
+            para.runs.push_back(std::move(run));
+        }
+        paragraphs.push_back(std::move(para));
+    }
+
+    QStringList fonts{doc.defaultFont().family()};
+    QList<int> charsets{0};
+    QList<QRgb> colors;
+    for (const Paragraph& p : paragraphs)
+        for (const Run& r : p.runs) {
+            const QString face = FaceOf(r.format);
+            if (!face.isEmpty() && !fonts.contains(face)) {
+                fonts.append(face);
+                charsets.append(r.format.intProperty(richtext::kCharSet));
+            }
+            for (auto property : {QTextFormat::ForegroundBrush, QTextFormat::BackgroundBrush})
+                if (r.format.hasProperty(property)) {
+                    const QRgb rgb = r.format.brushProperty(property).color().rgb() | 0xFF000000u;
+                    if (!colors.contains(rgb))
+                        colors.append(rgb);
+                }
+        }
+
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
+    for (qsizetype i = 0; i < fonts.size(); ++i) {
+        out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" + QByteArray::number(charsets[i])
+               + " ";
+        AppendEscaped(out, fonts[i]);
+        out += ";}";
+    }
+    out += "}\n";
+    if (!colors.isEmpty()) {
+        out += "{\\colortbl ;";
+        for (QRgb c : colors)
+            out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c))
+                   + "\\blue" + QByteArray::number(qBlue(c)) + ";";
+        out += "}\n";
+    }
+    out += "\\viewkind4\\uc1\n";
+
+    QByteArray lastChar;
+    for (const Paragraph& p : paragraphs) {
+        PARAFORMAT2 pf{};
+        pf.cbSize = sizeof pf;
+        richtext::ToParaFormat(p.block, pf);
+        out += "\\pard";
+        if (pf.wAlignment == PFA_CENTER)
+            out += "\\qc";
+        else if (pf.wAlignment == PFA_RIGHT)
+            out += "\\qr";
+        else if (pf.wAlignment == PFA_JUSTIFY)
+            out += "\\qj";
+        // RTF's left indent is that of the lines after the first; its first-line indent is
+        // relative to it.
+        const LONG li = pf.dxStartIndent + pf.dxOffset;
+        if (li)
+            out += "\\li" + QByteArray::number(li);
+        if (pf.dxOffset)
+            out += "\\fi" + QByteArray::number(-pf.dxOffset);
+        if (pf.dxRightIndent)
+            out += "\\ri" + QByteArray::number(pf.dxRightIndent);
+        if (pf.dySpaceBefore)
+            out += "\\sb" + QByteArray::number(pf.dySpaceBefore);
+        if (pf.dySpaceAfter)
+            out += "\\sa" + QByteArray::number(pf.dySpaceAfter);
+        switch (pf.bLineSpacingRule) {
+        case 1:
+            out += "\\sl360\\slmult1";
+            break;
+        case 2:
+            out += "\\sl480\\slmult1";
+            break;
+        case 3:
+            out += "\\sl" + QByteArray::number(pf.dyLineSpacing) + "\\slmult0";
+            break;
+        case 4:
+            out += "\\sl-" + QByteArray::number(pf.dyLineSpacing) + "\\slmult0";
+            break;
+        case 5:
+            out += "\\sl" + QByteArray::number(pf.dyLineSpacing * 12) + "\\slmult1";
+            break;
+        default:
+            break;
+        }
+        for (int i = 0; i < pf.cTabCount; ++i)
+            out += "\\tx" + QByteArray::number(pf.rgxTabs[i]);
+        out += ' ';
+        if (pf.wNumbering == PFN_BULLET)
+            out += "{\\pntext\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\'B7}}";
+        for (const Run& r : p.runs) {
+            const QTextCharFormat& f = r.format;
+            QByteArray props =
+                "\\plain\\f" + QByteArray::number(std::max<qsizetype>(0, fonts.indexOf(FaceOf(f))))
+                + "\\fs" + QByteArray::number(static_cast<int>(std::lround(f.fontPointSize() * 2)));
+            if (f.fontWeight() >= QFont::DemiBold)
+                props += "\\b";
+            if (f.fontItalic())
+                props += "\\i";
+            if (f.fontUnderline())
+                props += "\\ul";
+            if (f.fontStrikeOut())
+                props += "\\strike";
+            if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+                props += "\\super";
+            else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+                props += "\\sub";
+            if (f.hasProperty(QTextFormat::ForegroundBrush))
+                props += "\\cf"
+                         + QByteArray::number(
+                             colors.indexOf(f.foreground().color().rgb() | 0xFF000000u) + 1);
+            if (f.hasProperty(QTextFormat::BackgroundBrush))
+                props += "\\highlight"
+                         + QByteArray::number(
+                             colors.indexOf(f.background().color().rgb() | 0xFF000000u) + 1);
+            if (props != lastChar) {
+                out += props + ' ';
+                lastChar = props;
+            }
+            if (r.image) {
+                const QTextImageFormat image = f.toImageFormat();
+                for (qsizetype i = 0; i < r.text.size(); ++i)
+                    AppendImage(out, doc, image);
+            } else {
+                AppendEscaped(out, r.text);
+            }
+        }
+        if (p.ended)
+            out += "\\par\n";
+    }
+    out += "}\n";
+    return out;
+}
+
+} // namespace platform
