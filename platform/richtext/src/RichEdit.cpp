@@ -94,8 +94,8 @@ struct RichEditState : platform::internal::ControlState
     bool m_modified = false;
     int m_silent = 0;           // > 0 while an operation runs: notifications wait for its end
     bool m_changed = false;     // the text changed during the operation
+    bool m_dirty = false;       // the content changed during the operation: text or formats?
     bool m_selChanged = false;  // so did the selection
-    bool m_resetting = false;   // the whole content is being replaced: not a modification
     CHARRANGE m_reported{0, 0}; // the selection last told to the parent
     QString m_shadow;           // the text as last seen, to tell text changes from format ones
     COLORREF m_back = 0;
@@ -246,12 +246,26 @@ void RequestResize(HWND hWnd, RichEditState& s, bool always)
     SendNotify(hWnd, rr.nmhdr, EN_REQUESTRESIZE);
 }
 
+/// Tells a change of the text from one of formats only.
+void CheckText(RichEditState& s)
+{
+    s.m_dirty = false;
+    QString text = RawText(s);
+    if (text == s.m_shadow)
+        return;
+    s.m_shadow = std::move(text);
+    s.m_modified = true;
+    s.m_changed = true;
+}
+
 /// Sends what the finished operation changed: the selection, then the text, then the size.
 void Flush(HWND hWnd, RichEditState& s)
 {
     platform::internal::StateGuard<RichEditState> guard(&s);
     if (s.m_silent > 0)
         return;
+    if (s.m_dirty)
+        CheckText(s);
     if (s.m_selChanged) {
         s.m_selChanged = false;
         CHARRANGE now{};
@@ -310,13 +324,8 @@ void OnContentsChange(HWND hWnd)
     auto* s = StateOf<RichEditState>(hWnd);
     if (!s || !s->m_doc)
         return;
-    const QString text = RawText(*s);
-    if (text == s->m_shadow)
-        return;
-    s->m_shadow = text;
-    if (!s->m_resetting)
-        s->m_modified = true;
-    s->m_changed = true;
+    // Within an operation the text is compared once, at its end.
+    s->m_dirty = true;
     Flush(hWnd, *s);
 }
 
@@ -861,7 +870,6 @@ LONG Insert(HWND hWnd, RichEditState& s, const QByteArray& data, bool rtf, bool 
     }
     Batch batch(hWnd, s);
     if (!selection) {
-        s.m_resetting = true;
         const QFont font = s.m_doc->defaultFont();
         s.m_doc->clear();
         s.m_doc->setDefaultFont(font);
@@ -872,7 +880,8 @@ LONG Insert(HWND hWnd, RichEditState& s, const QByteArray& data, bool rtf, bool 
         CutToLimit(hWnd, s, 0, TextLength(s));
         s.m_doc->clearUndoRedoStacks();
         SetSel(s, 0, 0);
-        s.m_resetting = false;
+        s.m_shadow = RawText(s);
+        s.m_dirty = false;
         s.m_modified = false;
         s.m_changed = true;
         return TextLength(s);

@@ -138,6 +138,20 @@ TEST_F(RichEditCtrlTest, TextReplacesOnlyTheSelection)
     EXPECT_EQ(std::string(range), "keep");
 }
 
+TEST_F(RichEditCtrlTest, TextOutsideAsciiIsCopiedWhole)
+{
+    // Three bytes of UTF-8 for one character: buffers are sized for that.
+    const std::string text = "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC \xC3\xA9";
+    m_edit.SetWindowText(text.c_str());
+    m_edit.SetSel(0, -1);
+    EXPECT_EQ(std::string(m_edit.GetSelText()), text);
+    CString range;
+    EXPECT_EQ(m_edit.GetTextRange(0, 3, range), 9);
+    EXPECT_EQ(std::string(range), text.substr(0, 9));
+    EXPECT_EQ(m_edit.GetTextRange(4, -1, range), 2);
+    EXPECT_EQ(std::string(range), "\xC3\xA9");
+}
+
 TEST_F(RichEditCtrlTest, TogglingAnEffectOfAMixedSelection)
 {
     m_edit.SetWindowText("bold normal");

@@ -274,6 +274,53 @@ TEST_F(RichEditTest, DamagedStreamsLeaveTheContentAsItWas)
     EXPECT_EQ(Text(), "keep");
 }
 
+DWORD CALLBACK TakesNothing(DWORD_PTR cookie, LPBYTE, LONG, LONG* pcb)
+{
+    ++*reinterpret_cast<int*>(cookie);
+    *pcb = 0;
+    return 0;
+}
+
+DWORD CALLBACK ClaimsTooMuch(DWORD_PTR cookie, LPBYTE buffer, LONG cb, LONG* pcb)
+{
+    auto* calls = reinterpret_cast<int*>(cookie);
+    if (++*calls > 1) {
+        *pcb = 0;
+        return 0;
+    }
+    std::memset(buffer, 'q', static_cast<size_t>(cb));
+    *pcb = cb * 4; // more than the buffer holds
+    return 0;
+}
+
+TEST_F(RichEditTest, MisbehavingStreamCallbacksEndTheStream)
+{
+    SetWindowTextA(m_edit, "text");
+    int calls = 0;
+    EDITSTREAM out{reinterpret_cast<DWORD_PTR>(&calls), 0, TakesNothing};
+    EXPECT_EQ(SendMessageA(m_edit, EM_STREAMOUT, SF_TEXT, reinterpret_cast<LPARAM>(&out)), 0);
+    EXPECT_EQ(calls, 1);
+
+    calls = 0;
+    EDITSTREAM in{reinterpret_cast<DWORD_PTR>(&calls), 0, ClaimsTooMuch};
+    SendMessageA(m_edit, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&in));
+    EXPECT_EQ(Text(), std::string(4096, 'q')); // only what the buffer held
+}
+
+TEST_F(RichEditTest, WindowTextMayBeRtf)
+{
+    SendMessageA(m_edit, EM_SETEVENTMASK, 0, ENM_CHANGE);
+    SetWindowTextA(m_edit, "{\\rtf1 {\\b big} text}");
+    EXPECT_EQ(Text(), "big text");
+    EXPECT_EQ(Count(EN_CHANGE), 1);
+    EXPECT_FALSE(SendMessageA(m_edit, EM_GETMODIFY, 0, 0));
+    EXPECT_FALSE(SendMessageA(m_edit, EM_CANUNDO, 0, 0));
+    Select(0, 3);
+    EXPECT_TRUE(CharFormat(SCF_SELECTION).dwEffects & CFE_BOLD);
+    SetWindowTextA(m_edit, "{\\rtf1 {\\b damaged"); // not RTF after all: kept as text
+    EXPECT_EQ(Text(), "{\\rtf1 {\\b damaged");
+}
+
 TEST_F(RichEditTest, TheTextLimitCutsTypingAndStreams)
 {
     EXPECT_EQ(SendMessageA(m_edit, EM_GETLIMITTEXT, 0, 0), 32767);
