@@ -1,0 +1,64 @@
+#pragma once
+
+#include <Vault/Storage.h>
+
+#include <afx.h>
+#include <gdiplus.h>
+
+/// A view's colour: an id of the map's colour list, resolved on demand and not owned, or a
+/// colour of the view's own. Stored under a key ending in "ID" or in "Value".
+struct ColorStruct
+{
+    ColorStruct() = default;
+    ColorStruct(const ColorStruct&) = delete;
+    ColorStruct& operator=(const ColorStruct&) = delete;
+    ~ColorStruct() { ReleaseOwned(); }
+
+    void ReleaseOwned()
+    {
+        if (!bUseID)
+            delete pColor;
+        pColor = nullptr;
+    }
+    /// Forgets any owned colour; the id is resolved by the next colour check.
+    void SetID(unsigned int id)
+    {
+        ReleaseOwned();
+        bUseID = true;
+        nColorID = id;
+    }
+    void SetValue(DWORD argb)
+    {
+        ReleaseOwned();
+        bUseID = false;
+        nColorID = 0;
+        pColor = new Gdiplus::Color(argb);
+    }
+    /// Keys `prefix`"ID" when by id (or without colour), else `prefix`"Value".
+    void Save(CStorage* pStorage, const char* pszPrefix) const
+    {
+        const CString prefix(pszPrefix);
+        if (bUseID || !pColor)
+            pStorage->Save(prefix + "ID", static_cast<LONG>(nColorID));
+        else
+            pStorage->Save(prefix + "Value", static_cast<LONG>(pColor->GetValue()));
+    }
+    /// A stored id makes the colour by id and unresolved; else an own colour of the stored
+    /// value, 0x00000001 when that is missing too.
+    void Load(CStorage* pStorage, const char* pszPrefix)
+    {
+        const CString prefix(pszPrefix);
+        LONG value = 0;
+        if (pStorage->Load(prefix + "ID", value)) {
+            SetID(static_cast<unsigned int>(value));
+            return;
+        }
+        value = 1;
+        pStorage->Load(prefix + "Value", value);
+        SetValue(static_cast<DWORD>(value));
+    }
+
+    bool bUseID = true;
+    unsigned int nColorID = 0;
+    Gdiplus::Color* pColor = nullptr; // owned unless bUseID
+};

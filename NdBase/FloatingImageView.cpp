@@ -1,0 +1,105 @@
+#include "FloatingImageView.h"
+
+#include "PropertyIds.h"
+#include "internal/ViewDocument.h"
+
+#include <Vault/Storage.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr UINT IDS_IMAGE_FILTER = 1001;
+
+CString ImageFilter()
+{
+    CString filter;
+    if (!filter.LoadString(IDS_IMAGE_FILTER) || filter.IsEmpty())
+        filter = "Image Files (*.jpg;*.bmp;*.png;*.wmf;*.emf;*.gif;*.jpeg)|*.jpg;*.bmp;*.png;"
+                 "*.wmf;*.emf;*.gif;*.jpeg|All Files (*.*)|*.*||";
+    return filter;
+}
+
+CString Number(int value)
+{
+    CString text;
+    text.Format("%d", value);
+    return text;
+}
+
+} // namespace
+
+CFloatingImageView::CFloatingImageView()
+{
+    SetDrawingLayer(2);
+}
+
+bool CFloatingImageView::GetProperties(CString& properties)
+{
+    properties += ConvertToBrowseTag(PROP_TAB_PICTURE, PROP_PICTURE_PATH, GetPath(), ImageFilter());
+    properties +=
+        ConvertToEditTag(PROP_TAB_PICTURE, PROP_PICTURE_WIDTH, Number(GetWidth()), 1, 1000, 1);
+    properties +=
+        ConvertToEditTag(PROP_TAB_PICTURE, PROP_PICTURE_HEIGHT, Number(GetHeight()), 1, 1000, 1);
+    properties +=
+        ConvertToCheckBoxTag(PROP_TAB_PICTURE, PROP_MAINTAIN_ASPECT_RATIO, MaintainAspectRatio());
+    if (!dynamic_cast<CDocumentNode*>(GetOwner())) {
+        properties +=
+            ConvertToColorTag(PROP_TAB_GENERAL, PROP_LINE_COLOR, m_lineColor, m_lineColor, true);
+        properties +=
+            ConvertToEditTag(PROP_TAB_GENERAL, PROP_LINE_WIDTH, Number(m_nLineWidth), 1, 3, 1);
+        properties +=
+            ConvertToCheckBoxTag(PROP_TAB_GENERAL, PROP_INCLUDE_IN_EXPORT, IncludeInExport());
+    }
+    properties += ConvertToEditTag(PROP_TAB_PICTURE, PROP_OPACITY, Number(m_nOpacity), 1, 100, 1);
+    properties += ConvertToEditTag(PROP_TAB_PICTURE, PROP_PICTURE_NAME, m_strName, 0, 255, 0);
+    return true;
+}
+
+bool CFloatingImageView::UpdateProperty(const CString& id, const CString& value)
+{
+    if (id == PROP_LINE_COLOR) {
+        const DWORD color = ndbase::internal::ColorFromText(value);
+        if (color != m_lineColor) {
+            SetDirty();
+            m_lineColor = color;
+            Update(4);
+            return true;
+        }
+    } else if (id == PROP_LINE_WIDTH) {
+        const int width = std::atoi(value.GetString());
+        if (width != m_nLineWidth) {
+            SetDirty();
+            m_nLineWidth = width;
+            Update(4);
+            return true;
+        }
+    }
+    return CImageView::UpdateProperty(id, value);
+}
+
+bool CFloatingImageView::Save(CStorage* pStorage, bool bDeep)
+{
+    pStorage->Save("StartPnt", POINT{m_startPoint.X, m_startPoint.Y});
+    pStorage->Save("EndPnt", POINT{m_endPoint.X, m_endPoint.Y});
+    pStorage->Save("LineColor", static_cast<LONG>(m_lineColor));
+    pStorage->Save("LineWidth", static_cast<LONG>(m_nLineWidth));
+    return CImageView::Save(pStorage, bDeep);
+}
+
+bool CFloatingImageView::Load(CStorage* pStorage)
+{
+    POINT point{0, 0};
+    if (!pStorage->Load("StartPnt", point))
+        point = POINT{0, 0};
+    m_startPoint = Gdiplus::Point(point.x, point.y);
+    if (!pStorage->Load("EndPnt", point))
+        point = POINT{0, 0};
+    m_endPoint = Gdiplus::Point(point.x, point.y);
+    LONG value = 0;
+    pStorage->Load("LineColor", value);
+    m_lineColor = static_cast<DWORD>(value);
+    if (pStorage->Load("LineWidth", value))
+        m_nLineWidth = value;
+    return CImageView::Load(pStorage);
+}

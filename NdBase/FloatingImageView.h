@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ImageView.h"
+
+/// A picture placed freely on the map and tied to its node by a connector line.
+class CFloatingImageView : public CImageView
+{
+public:
+    CFloatingImageView();
+    ~CFloatingImageView() override = default;
+
+    /// The picture's rows, then the connector's unless the picture belongs to the map root.
+    bool GetProperties(CString& properties) override;
+    bool UpdateProperty(const CString& id, const CString& value) override;
+    bool Save(CStorage* pStorage, bool bDeep) override;
+    bool Load(CStorage* pStorage) override;
+
+    DWORD GetLineColor() const { return m_lineColor; }
+    int GetLineWidth() const { return m_nLineWidth; }
+    Gdiplus::Point GetStartPoint() const { return m_startPoint; }
+    Gdiplus::Point GetEndPoint() const { return m_endPoint; }
+
+protected:
+    Gdiplus::Point m_startPoint; // the connector's end at the node
+    Gdiplus::Point m_endPoint;   // the connector's end at the picture
+    DWORD m_lineColor = 0xFFC0C0C0;
+    int m_nLineWidth = 1;
+};

@@ -1,0 +1,177 @@
+#include "InfoView.h"
+
+#include "BaseNode.h"
+#include "DisplayableObjectList.h"
+#include "DrawingEngine.h"
+#include "NodeView.h"
+#include "PropertyMap.h"
+
+#include <Vault/Storage.h>
+
+#include <algorithm>
+
+CInfoView::CInfoView()
+    : m_pStringFormat(std::make_unique<Gdiplus::StringFormat>())
+{
+    SetDrawingLayer(3);
+    m_pStringFormat->SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+    m_pStringFormat->SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    m_pStringFormat->SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
+    m_pStringFormat->SetAlignment(Gdiplus::StringAlignmentNear);
+}
+
+CInfoView::~CInfoView() = default;
+
+void CInfoView::SetFontColor(DWORD argb)
+{
+    if (argb == m_fontColor.GetValue())
+        return;
+    SetDirty();
+    m_fontColor.SetValue(argb);
+}
+
+void CInfoView::SetBorderColor(DWORD argb)
+{
+    if (argb == m_borderColor.GetValue())
+        return;
+    SetDirty();
+    m_borderColor.SetValue(argb);
+}
+
+void CInfoView::SetFillColor(DWORD argb)
+{
+    if (argb == m_fillColor.GetValue())
+        return;
+    SetDirty();
+    m_fillColor.SetValue(argb);
+}
+
+void CInfoView::SetBorderWidth(float fWidth)
+{
+    if (fWidth == m_fBorderWidth)
+        return;
+    SetDirty();
+    m_fBorderWidth = fWidth;
+}
+
+void CInfoView::SetFontInfo(CFontInfo* pFont)
+{
+    if (!pFont || m_font.IsEqual(pFont))
+        return;
+    SetDirty();
+    m_font.SetFontInfo(pFont);
+}
+
+void CInfoView::LimitWidthToNodeWidth(bool bLimit)
+{
+    if (bLimit == m_bLimitWidthToNodeWidth)
+        return;
+    SetDirty();
+    m_bLimitWidthToNodeWidth = bLimit;
+}
+
+void CInfoView::InitializeFromPropertyMap(CPropertyMap* pMap)
+{
+    if (!pMap)
+        return;
+    unsigned long color = 0;
+    if (pMap->GetProperty("FontColor", color))
+        SetFontColor(static_cast<DWORD>(color));
+    CString text;
+    if (pMap->GetProperty("Font", text)) {
+        CFontInfo font(text);
+        SetFontInfo(&font);
+    }
+    if (pMap->GetProperty("BorderColor", color))
+        SetBorderColor(static_cast<DWORD>(color));
+    if (pMap->GetProperty("FillColor", color))
+        SetFillColor(static_cast<DWORD>(color));
+    float width = 0;
+    if (pMap->GetProperty("BorderWidth", width))
+        SetBorderWidth(width);
+    color = 0;
+    pMap->GetProperty("DropShadowColor", color);
+    m_dropShadowColor.SetValue(static_cast<DWORD>(color));
+    int maxWidth = 200;
+    pMap->GetProperty("MinWidth", maxWidth);
+    m_nMaxWidth = maxWidth;
+    int limit = 0;
+    if (pMap->GetProperty("LimitWidthToNodeWidth", limit))
+        LimitWidthToNodeWidth(limit != 0);
+    if (IsDirty())
+        Update(2);
+}
+
+void CInfoView::UpdateState()
+{
+    auto* pNode = dynamic_cast<CBaseNode*>(GetOwner());
+    if (!pNode)
+        return;
+    // FIXME: the text comes from the time type's info group text once topic nodes exist; until
+    // then the box shows the text it was given.
+    int textWidth = 0;
+    int textHeight = 0;
+    auto* pEngine = dynamic_cast<CDrawingEngine*>(GetGraphicEngine());
+    Gdiplus::Graphics* pGraphics = pEngine ? pEngine->GetStdGraphics() : nullptr;
+    if (pGraphics && m_font.GetFont() && !m_strText.IsEmpty()) {
+        const CStringW text(m_strText);
+        Gdiplus::RectF box;
+        pGraphics->MeasureString(text.GetString(), text.GetLength(), m_font.GetFont(),
+                                 Gdiplus::PointF(0, 0), m_pStringFormat.get(), &box);
+        textWidth = static_cast<int>(box.Width);
+        textHeight = static_cast<int>(box.Height);
+    }
+    m_nBoxHeight = textHeight + 7;
+    const CGDIRect node = pNode->GetBoundingRect();
+    Gdiplus::Point position(static_cast<int>(node.left) + 2, static_cast<int>(node.bottom) + 2);
+    const int width =
+        m_bLimitWidthToNodeWidth ? node.GetWidth() - 4 : std::min(textWidth + 4, m_nMaxWidth);
+    SetBoundingRect(Gdiplus::Rect(position.X, position.Y, width, m_nBoxHeight));
+    SetVisible(true);
+}
+
+void CInfoView::HitTestEx(Gdiplus::Point point, CDisplayableObjectList& list, bool)
+{
+    const Gdiplus::Rect r = m_boundingRect.GetRect();
+    if (r.X <= point.X && point.X < r.X + r.Width && r.Y <= point.Y && point.Y < r.Y + r.Height)
+        list.AddObject(this);
+}
+
+void CInfoView::UpdateRegion()
+{
+    m_localRegion.MakeEmpty();
+    m_localRegion.Union(m_boundingRect.GetRect());
+}
+
+bool CInfoView::Save(CStorage* pStorage, bool bDeep)
+{
+    pStorage->Save("FontColor", static_cast<DWORD>(m_fontColor.GetValue()));
+    pStorage->Save("Font", m_font.ConvertDataToString());
+    pStorage->Save("BorderColor", static_cast<DWORD>(m_borderColor.GetValue()));
+    pStorage->Save("FillColor", static_cast<DWORD>(m_fillColor.GetValue()));
+    pStorage->Save("BorderWidth", m_fBorderWidth);
+    pStorage->Save("LimitWidthToNodeWidth", m_bLimitWidthToNodeWidth);
+    pStorage->Save("DropShadowColor", static_cast<DWORD>(m_dropShadowColor.GetValue()));
+    return CDisplayableObject::Save(pStorage, bDeep);
+}
+
+bool CInfoView::Load(CStorage* pStorage)
+{
+    DWORD color = 0;
+    if (pStorage->Load("FontColor", color))
+        m_fontColor.SetValue(color);
+    CString font;
+    if (pStorage->Load("Font", font))
+        m_font.SetFontInfo(font);
+    if (pStorage->Load("BorderColor", color))
+        m_borderColor.SetValue(color);
+    if (pStorage->Load("FillColor", color))
+        m_fillColor.SetValue(color);
+    pStorage->Load("BorderWidth", m_fBorderWidth);
+    pStorage->Load("LimitWidthToNodeWidth", m_bLimitWidthToNodeWidth);
+    if (pStorage->Load("DropShadowColor", color))
+        m_dropShadowColor.SetValue(color);
+    const bool bResult = CDisplayableObject::Load(pStorage);
+    SetDrawingLayer(3);
+    return bResult;
+}

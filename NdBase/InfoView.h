@@ -1,0 +1,59 @@
+#pragma once
+
+#include "DisplayableObject.h"
+
+#include <Tools/FontInfo.h>
+
+#include <memory>
+
+class CPropertyMap;
+
+/// The small box under a node that shows its task and time-line information.
+class CInfoView : public CDisplayableObject
+{
+public:
+    CInfoView();
+    ~CInfoView() override;
+
+    /// Takes the settings a style map holds; nothing for null.
+    virtual void InitializeFromPropertyMap(CPropertyMap* pMap);
+    virtual void SetFontColor(DWORD argb);
+    virtual DWORD GetFontColor() const { return m_fontColor.GetValue(); }
+    virtual void SetBorderColor(DWORD argb);
+    virtual DWORD GetBorderColor() const { return m_borderColor.GetValue(); }
+    virtual void SetFillColor(DWORD argb);
+    virtual DWORD GetFillColor() const { return m_fillColor.GetValue(); }
+    virtual void SetBorderWidth(float fWidth);
+    virtual float GetBorderWidth() const { return m_fBorderWidth; }
+    /// Owned by the view.
+    virtual CFontInfo* GetFontInfo() { return &m_font; }
+    virtual void SetFontInfo(CFontInfo* pFont);
+    virtual void LimitWidthToNodeWidth(bool bLimit);
+    /// Whether the width follows the node's.
+    virtual bool LimitWidthToNodeWidth() const { return m_bLimitWidthToNodeWidth; }
+    /// Places the box under its node and sizes it to the text.
+    virtual void UpdateState();
+
+    int HasToolTip() override { return 1; }
+    CString GetToolTip() override { return m_strText; }
+    void HitTestEx(Gdiplus::Point point, CDisplayableObjectList& list, bool bRecursive) override;
+    void UpdateRegion() override;
+    bool Save(CStorage* pStorage, bool bDeep) override;
+    bool Load(CStorage* pStorage) override;
+
+    CString GetText() const { return m_strText; }
+    void SetText(CString text) { m_strText = text; }
+
+protected:
+    Gdiplus::Color m_fontColor{0xFF000000};
+    CFontInfo m_font{"Arial", 8, 0};
+    Gdiplus::Color m_borderColor{0xFF9DA1FC};
+    Gdiplus::Color m_fillColor{0xFFFFFFFF};
+    int m_nBoxHeight = 20;
+    float m_fBorderWidth = 1.0f;
+    CString m_strText;
+    bool m_bLimitWidthToNodeWidth = false;
+    Gdiplus::Color m_dropShadowColor{0x00000000};
+    std::unique_ptr<Gdiplus::StringFormat> m_pStringFormat;
+    int m_nMaxWidth = 200; // from the style's "MinWidth"
+};

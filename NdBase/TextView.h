@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ColorStruct.h"
+#include "IText.h"
+#include "NodeView.h"
+
+#include <Tools/FontInfo.h>
+
+#include <memory>
+
+/// The text of a node, with its font and its text and background colours, kept as ids of the
+/// map's colour list or as colours of its own.
+class CTextView : public CNodeView, public IText
+{
+public:
+    CTextView();
+    ~CTextView() override;
+
+    using CNodeView::Create;
+    /// Copies the font and centres the view on the point; a background id of 0 makes the
+    /// background transparent. Always true.
+    virtual bool Create(CString text, Gdiplus::Point centre, CFontInfo* pFont,
+                        unsigned int nTextColorID, unsigned int nBGColorID);
+    virtual Gdiplus::Color GetSelectColor() const { return m_selectColor; }
+    virtual void SetSelectColor(Gdiplus::Color color);
+    virtual void SetFontInfo(CFontInfo* pFont);
+    /// Reads the alignment back from the string format.
+    virtual int GetStringAlignment();
+    /// A Gdiplus::StringAlignment: 0 near, 1 centre, 2 far.
+    virtual void SetStringAlignment(int nAlignment);
+    /// Switches word wrapping; the view then wraps at 200 units.
+    virtual void DoWordWrap(bool bWrap);
+    virtual bool IsWordWrap() const { return m_bWordWrap; }
+
+    CString GetText() override { return m_strText; }
+    /// An empty text is kept as one blank.
+    void SetText(CString text) override;
+    int ReplaceTextA(CString find, CString replace, int matchCase, int wholeWord) override;
+    int FindTextA(CString find, int matchCase, int wholeWord) override;
+
+    int HasToolTip() override { return 1; }
+    CString GetToolTip() override { return m_strText; }
+    /// Takes the text colour (259) and the background colour (179); false outside a map.
+    bool UpdateProperty(const CString& id, const CString& value) override;
+    void UpdateRegion() override;
+    bool Save(CStorage* pStorage, bool bDeep) override;
+    bool Load(CStorage* pStorage) override;
+
+    /// Owned by the view; null before Create or Load gave it a font.
+    CFontInfo* GetFontInfo() const { return m_pFont.get(); }
+    /// Resolved through the map's colour list when kept by id; null outside a map.
+    Gdiplus::Color* GetTextColor();
+    Gdiplus::Color* GetBGColor();
+    int GetMaxWidthBeforeWrap() const { return m_nMaxWidthBeforeWrap; }
+
+protected:
+    /// Resolves the colours kept by id; false without an owner.
+    bool CheckColors();
+    /// Sizes the view to its text where a graphic engine can measure it.
+    void UpdateTextRect();
+
+    ColorStruct m_bgColor;
+    ColorStruct m_textColor;
+    Gdiplus::Color m_selectColor{0xFF0E347F};
+    std::unique_ptr<CFontInfo> m_pFont;
+    CString m_strText;
+    std::unique_ptr<Gdiplus::StringFormat> m_pStringFormat;
+    bool m_bWordWrap = false;
+    bool m_bRefreshWrap = true; // the next update reads the map's wrap setting
+    int m_nMaxWidthBeforeWrap = 200;
+};

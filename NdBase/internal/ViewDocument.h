@@ -1,0 +1,48 @@
+#pragma once
+
+#include "BaseNode.h"
+#include "ColorStruct.h"
+#include "DocumentNode.h"
+
+#include <cstdlib>
+
+namespace ndbase::internal {
+
+/// The owner of a view when it is a node.
+inline CBaseNode* OwnerNode(CChild* pView)
+{
+    return pView ? dynamic_cast<CBaseNode*>(pView->GetOwner()) : nullptr;
+}
+
+/// The map root above a view's node; null outside a map.
+inline CDocumentNode* ViewDocumentNode(CChild* pView)
+{
+    CBaseNode* pNode = OwnerNode(pView);
+    return pNode ? dynamic_cast<CDocumentNode*>(pNode->GetTopLevelNode()) : nullptr;
+}
+
+/// Resolves a colour kept by id through the map's colour list; false outside a map.
+inline bool ResolveColor(CChild* pView, ColorStruct& color)
+{
+    CDocumentNode* pDocument = ViewDocumentNode(pView);
+    if (!pDocument)
+        return false;
+    if (!color.pColor) {
+        color.bUseID = true;
+        color.pColor = pDocument->GetColorFromStyleID(color.nColorID);
+    }
+    return true;
+}
+
+} // namespace ndbase::internal
+
+namespace ndbase::internal {
+
+/// A colour from the property list's text: unsigned decimal ARGB, also accepted as a signed
+/// 32-bit number; all 32 bits are kept.
+inline DWORD ColorFromText(const CString& text)
+{
+    return static_cast<DWORD>(std::strtoll(text.GetString(), nullptr, 10));
+}
+
+} // namespace ndbase::internal
