@@ -113,7 +113,12 @@ private:
     CTimeTask LateLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit);
     CTimeTask EarlyLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit);
     void ExtendAncestorFinish(CTaskTimeInfo* pTask);
+    /// Working days and the close of a day move the start; sets it.
     void ScheduleStartAnchored(CTaskTimeInfo* pTask, CTimeTask start);
+    /// Deletes or repairs a link that cannot be scheduled, else adds its edges.
+    void AddLinkEdges(CTaskRelation* pLink, ndbase::internal::CExecutionGraph& graph);
+    /// Gives a node whose time info is no task a new one from the document's time type.
+    void EnsureTask(CBaseNode* pNode);
 
     std::vector<GUID> m_IndexToOId; // the numbering read backwards
 };
