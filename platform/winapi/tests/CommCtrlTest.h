@@ -105,9 +105,17 @@ protected:
     static inline CommCtrlTest* s_current = nullptr;
 
 private:
-    static size_t SizeOf(UINT code)
+    static size_t SizeOf(UINT code, HWND from)
     {
+        char cls[32] = "";
+        GetClassNameA(from, cls, sizeof cls);
+        const bool list = lstrcmpiA(cls, WC_LISTVIEWA) == 0;
         switch (code) {
+        case NM_CLICK:
+        case NM_DBLCLK:
+        case NM_RCLICK:
+        case NM_RDBLCLK:
+            return list ? sizeof(NMITEMACTIVATE) : sizeof(NMHDR);
         case TVN_SELCHANGINGA:
         case TVN_SELCHANGEDA:
         case TVN_ITEMEXPANDINGA:
@@ -163,7 +171,7 @@ private:
             n.code = hdr->code;
             n.id = hdr->idFrom;
             n.from = hdr->hwndFrom;
-            const size_t size = SizeOf(hdr->code);
+            const size_t size = SizeOf(hdr->code, hdr->hwndFrom);
             n.bytes.assign(reinterpret_cast<unsigned char*>(hdr),
                            reinterpret_cast<unsigned char*>(hdr) + size);
             LPSTR text = nullptr;

@@ -990,10 +990,6 @@ void OnKey(HWND hWnd, TreeState& s, WPARAM vk)
         if (caret && (style & TVS_CHECKBOXES))
             ToggleCheck(hWnd, s, caret);
         break;
-    case VK_F2:
-        if (caret && (style & TVS_EDITLABELS))
-            EditLabel(hWnd, s, caret);
-        break;
     case VK_RETURN:
         NotifySimple(hWnd, s, NM_RETURN);
         break;
