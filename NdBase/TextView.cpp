@@ -8,6 +8,7 @@
 #include <Vault/Storage.h>
 
 #include <cmath>
+#include <cstdlib>
 
 CTextView::CTextView()
     : m_pStringFormat(std::make_unique<Gdiplus::StringFormat>())
@@ -129,11 +130,45 @@ Gdiplus::Color* CTextView::GetBGColor()
     return m_bgColor.pColor;
 }
 
+bool CTextView::GetProperties(CString& properties)
+{
+    if (!CheckColors())
+        return false;
+    const DWORD textColor = m_textColor.pColor ? m_textColor.pColor->GetValue() : 0xFF000000;
+    const DWORD bgColor = m_bgColor.pColor ? m_bgColor.pColor->GetValue() : 0;
+    properties += ConvertToEditTag(PROP_TAB_GENERAL, PROP_NAME, m_strText, 0, 255, 0);
+    properties += ConvertToColorTag(PROP_TAB_TEXT, PROP_TEXT_COLOR, textColor, textColor, true);
+    properties += ConvertToFontTag(PROP_TAB_TEXT, PROP_FONT, m_pFont.get(), m_pFont.get());
+    if (m_strText.Find('\n') >= 0 || m_bWordWrap) {
+        const CString choices[] = {PROP_ALIGN_LEFT, PROP_ALIGN_CENTER, PROP_ALIGN_RIGHT};
+        const int alignment = GetStringAlignment();
+        CString list;
+        list.Format("%s\t%s\t%s", choices[0].GetString(), choices[1].GetString(),
+                    choices[2].GetString());
+        properties +=
+            ConvertToComboBoxTag(PROP_TAB_TEXT, PROP_ALIGNMENT,
+                                 choices[alignment >= 0 && alignment <= 2 ? alignment : 1], list);
+    }
+    properties += ConvertToColorTag(PROP_TAB_TEXT, PROP_TEXT_BG_COLOR, bgColor, bgColor, true);
+    const CString face = m_pFont ? m_pFont->GetFontName() : CString();
+    const int size = m_pFont ? m_pFont->GetFontHeight() : 0;
+    const int style = m_pFont ? m_pFont->GetFontStyle() : 0;
+    properties += ConvertToFontFaceTag(PROP_TAB_HIDDEN, PROP_FONT_FACE, face, face);
+    properties += ConvertToFontSizeTag(PROP_TAB_HIDDEN, PROP_FONT_SIZE, size, size);
+    properties += ConvertToFontTypeTag(PROP_TAB_HIDDEN, PROP_FONT_STYLE, style, style);
+    return true;
+}
+
 bool CTextView::UpdateProperty(const CString& id, const CString& value)
 {
     if (!CheckColors())
         return false;
-    if (id == PROP_TEXT_COLOR || id == PROP_TEXT_BG_COLOR) {
+    const CString face = m_pFont ? m_pFont->GetFontName() : CString();
+    const int size = m_pFont ? m_pFont->GetFontHeight() : 0;
+    const int style = m_pFont ? m_pFont->GetFontStyle() : 0;
+    if (id == PROP_NAME) {
+        SetText(value);
+    } else if (id == PROP_TEXT_COLOR || id == PROP_TEXT_BG_COLOR) {
         ColorStruct& color = id == PROP_TEXT_COLOR ? m_textColor : m_bgColor;
         const DWORD argb = ndbase::internal::ColorFromText(value);
         if (!color.pColor || color.pColor->GetValue() != argb) {
@@ -141,6 +176,26 @@ bool CTextView::UpdateProperty(const CString& id, const CString& value)
             color.SetValue(argb);
             Update(2);
         }
+    } else if (id == PROP_FONT) {
+        CFontInfo font(value);
+        SetFontInfo(&font);
+    } else if (id == PROP_ALIGNMENT) {
+        if (value == PROP_ALIGN_LEFT)
+            SetStringAlignment(Gdiplus::StringAlignmentNear);
+        else if (value == PROP_ALIGN_CENTER)
+            SetStringAlignment(Gdiplus::StringAlignmentCenter);
+        else if (value == PROP_ALIGN_RIGHT)
+            SetStringAlignment(Gdiplus::StringAlignmentFar);
+    } else if (id == PROP_FONT_FACE) {
+        CFontInfo font(value, size, style);
+        SetFontInfo(&font);
+    } else if (id == PROP_FONT_SIZE) {
+        CFontInfo font(face, std::atoi(value.GetString()), style);
+        SetFontInfo(&font);
+    } else if (id == PROP_BOLD || id == PROP_ITALIC) {
+        const int bit = id == PROP_BOLD ? 1 : 2;
+        CFontInfo font(face, size, (style & ~bit) | (value == "1" ? bit : 0));
+        SetFontInfo(&font);
     }
     return true;
 }

@@ -40,7 +40,10 @@ public:
 
     int HasToolTip() override { return 1; }
     CString GetToolTip() override { return m_strText; }
-    /// Takes the text colour (259) and the background colour (179); false outside a map.
+    /// Name, colours, font and, for several lines or wrapped text, alignment; false outside a
+    /// map.
+    bool GetProperties(CString& properties) override;
+    /// False outside a map; true for every identifier once there.
     bool UpdateProperty(const CString& id, const CString& value) override;
     void UpdateRegion() override;
     bool Save(CStorage* pStorage, bool bDeep) override;
