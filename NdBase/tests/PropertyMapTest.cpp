@@ -311,4 +311,44 @@ TEST_F(PropertyMapTest, ContainerKeepsItsExportFlag)
     EXPECT_TRUE(pFresh->IsContainerDirty());
 }
 
+TEST_F(PropertyMapTest, DamagedMapsDoNotShareProperties)
+{
+    auto* pFirst = Make<CStyleGroup>();
+    auto* pSecond = Make<CStyleGroup>();
+    SetAt(pSecond, "Layout", "second", -1);
+    auto* pLevel = Make<CPropertyMap>();
+    pLevel->SetOwner(pSecond);
+    pSecond->GetStyles().push_back(pLevel);
+    // As a damaged file would list them: the first group names the second's children.
+    pFirst->GetProperties()["Layout"] =
+        dynamic_cast<CNamedProperty*>(pSecond->CPropertyMap::GetProperty("Layout"));
+    pFirst->GetStyles().push_back(pLevel);
+
+    void* pData = nullptr;
+    LONG nLength = 0;
+    {
+        CBinStorageManager source(&m_table);
+        pFirst->Save(source.CreateStorage(pFirst), true);
+        pSecond->Save(source.CreateStorage(pSecond), true);
+        ASSERT_TRUE(source.Save(pData, nLength));
+    }
+    pFirst->GetProperties().clear();
+    pFirst->GetStyles().clear();
+    CBinStorageManager target(&m_other);
+    EXPECT_TRUE(target.Load(pData, nLength, false));
+    std::free(pData);
+    auto* pFirstCopy = dynamic_cast<CStyleGroup*>(m_other.GetObjectA(pFirst->GetObjectId()));
+    auto* pSecondCopy = dynamic_cast<CStyleGroup*>(m_other.GetObjectA(pSecond->GetObjectId()));
+    ASSERT_NE(pFirstCopy, nullptr);
+    ASSERT_NE(pSecondCopy, nullptr);
+    EXPECT_TRUE(pFirstCopy->GetProperties().empty());
+    EXPECT_TRUE(pFirstCopy->GetStyles().empty());
+    EXPECT_EQ(pSecondCopy->GetStyles().size(), 1u);
+    EXPECT_STREQ(TextAt(pSecondCopy, "Layout", -1).GetString(), "second");
+
+    pSecondCopy->Delete();
+    pFirstCopy->Delete();
+    EXPECT_EQ(m_other.Size(), 0);
+}
+
 } // namespace
