@@ -1,0 +1,137 @@
+#include "GraphicEngine.h"
+
+#include "DisplayableObject.h"
+
+#include <set>
+
+namespace {
+
+// One pass at a time in the process: an object's update may report further objects, which
+// wait for the pass that is running.
+bool s_bUpdating = false;
+
+} // namespace
+
+CString UnsignedToText(unsigned int nValue)
+{
+    CString text;
+    text.Format("%u", nValue);
+    return text;
+}
+
+CGraphicEngine::~CGraphicEngine() = default;
+
+bool CGraphicEngine::SetDrawNode(CDisplayableObject* pNode)
+{
+    if (pNode == m_pDrawNode)
+        return false;
+    m_pDrawNode = pNode;
+    return true;
+}
+
+void CGraphicEngine::SetDocumentNode(CDisplayableObject* pNode)
+{
+    m_pDocumentNode = pNode;
+}
+
+bool CGraphicEngine::IsViewFiltered()
+{
+    return GetDrawNode() != m_pDocumentNode;
+}
+
+CDisplayableObject* CGraphicEngine::GetDrawNode() const
+{
+    return m_pDrawNode ? m_pDrawNode : m_pDocumentNode;
+}
+
+void CGraphicEngine::MakeDirty(CDisplayableObject* pObject, DirtyType type)
+{
+    if (!pObject)
+        return;
+    auto [it, bInserted] = m_dirtyObjects.emplace(pObject, type);
+    if (bInserted)
+        m_bDirtyListChanged = true;
+    else
+        it->second |= type;
+}
+
+bool CGraphicEngine::RemoveDirtyObject(CDisplayableObject* pObject)
+{
+    if (m_dirtyObjects.erase(pObject) == 0)
+        return false;
+    m_bDirtyListChanged = true;
+    return true;
+}
+
+void CGraphicEngine::UpdateDirtyObjects()
+{
+    if (m_dirtyObjects.empty() || s_bUpdating)
+        return;
+    s_bUpdating = true;
+    // Each step finds the next entry by key, so an object that reports or removes others (or
+    // deletes itself) meanwhile leaves no dangling iterator.
+    auto forEach = [this](auto&& action) {
+        for (auto it = m_dirtyObjects.begin(); it != m_dirtyObjects.end();) {
+            CDisplayableObject* pObject = it->first;
+            action(pObject, it->second);
+            it = m_dirtyObjects.upper_bound(pObject);
+        }
+    };
+    try {
+        if (m_bUpdateOnce) {
+            forEach([](CDisplayableObject* pObject, DirtyType) { pObject->Update(2); });
+            m_bUpdateOnce = false;
+        }
+        std::set<CDisplayableObject*> lateUpdated;
+        bool bRestart = true;
+        while (bRestart) {
+            bRestart = false;
+            m_bDirtyListChanged = false;
+            for (auto it = m_dirtyObjects.begin(); it != m_dirtyObjects.end(); ++it) {
+                if (!(it->second & 4) || !lateUpdated.insert(it->first).second)
+                    continue;
+                it->first->LateUpdate();
+                if (m_bDirtyListChanged) {
+                    bRestart = true; // objects done already are not asked twice
+                    break;
+                }
+            }
+        }
+        forEach([](CDisplayableObject* pObject, DirtyType) { pObject->UpdateRegion(); });
+        UpdateClip();
+        forEach([](CDisplayableObject* pObject, DirtyType) { pObject->SetDirtyFlag(false); });
+        m_dirtyObjects.clear();
+    } catch (...) {
+        m_dirtyObjects.clear();
+    }
+    s_bUpdating = false;
+}
+
+void CGraphicEngine::ShellExecuteA(CString, CString) {}
+
+DirtyObjectMap& CGraphicEngine::GetDirtyList()
+{
+    return m_dirtyObjects;
+}
+
+bool CGraphicEngine::DoUpdateOnce()
+{
+    return m_bUpdateOnce;
+}
+
+void CGraphicEngine::DoUpdateOnce(bool)
+{
+    m_bUpdateOnce = true;
+}
+
+void CGraphicEngine::UpdateClip()
+{
+    if (m_dirtyObjects.size() >= 31) {
+        ResetClippingRegion();
+        return;
+    }
+    for (const auto& entry : m_dirtyObjects) {
+        Gdiplus::Rect bounds = entry.first->GetBoundingRect().GetRect();
+        SetClippingRegion(&bounds, Gdiplus::CombineModeUnion);
+    }
+}

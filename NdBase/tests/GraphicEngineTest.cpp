@@ -1,0 +1,185 @@
+#include "MapCoreFixture.h"
+
+#include <NdBase/DrawObjectHolder.h>
+#include <NdBase/GraphicEngine.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using mapcore_test::CRecordingEngine;
+using mapcore_test::CTestShape;
+using mapcore_test::EventLog;
+using mapcore_test::MapCoreFixture;
+
+class GraphicEngineTest : public MapCoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        MapCoreFixture::SetUp();
+        m_engine.m_pLog = &m_log;
+    }
+    CTestShape* Logged(const char* pszName, Gdiplus::Rect bounds = Gdiplus::Rect(0, 0, 10, 10))
+    {
+        CTestShape* pShape = Shape(pszName, bounds);
+        pShape->m_pLog = &m_log;
+        return pShape;
+    }
+    std::vector<std::string> Events(const char* pszPrefix) const
+    {
+        std::vector<std::string> events;
+        std::copy_if(m_log.begin(), m_log.end(), std::back_inserter(events),
+                     [pszPrefix](const std::string& e) { return e.rfind(pszPrefix, 0) == 0; });
+        return events;
+    }
+
+    EventLog m_log;
+};
+
+TEST_F(GraphicEngineTest, MakeDirtyOrsTheBitsOfAnObject)
+{
+    CTestShape* pShape = Shape("A");
+    m_engine.GetDirtyList().clear();
+    m_engine.MakeDirty(pShape, 2);
+    m_engine.MakeDirty(pShape, 4);
+    m_engine.MakeDirty(pShape, 0x1110);
+    ASSERT_EQ(m_engine.GetDirtyList().size(), 1u);
+    EXPECT_EQ(m_engine.GetDirtyList()[pShape], 0x1116u);
+
+    EXPECT_TRUE(m_engine.RemoveDirtyObject(pShape));
+    EXPECT_FALSE(m_engine.RemoveDirtyObject(pShape));
+    EXPECT_TRUE(m_engine.GetDirtyList().empty());
+}
+
+TEST_F(GraphicEngineTest, AnUpdatePassRunsItsStepsInOrder)
+{
+    CTestShape* pA = Logged("A", Gdiplus::Rect(0, 0, 10, 10));
+    CTestShape* pB = Logged("B", Gdiplus::Rect(20, 0, 5, 5));
+    m_engine.GetDirtyList().clear();
+    m_engine.MakeDirty(pA, 2);
+    m_engine.MakeDirty(pB, 4);
+    m_engine.DoUpdateOnce(false); // the argument is not read
+    ASSERT_TRUE(m_engine.DoUpdateOnce());
+    m_log.clear();
+
+    m_engine.UpdateDirtyObjects();
+
+    // The engine's own order is by pointer; compare the steps, then each step's objects.
+    std::vector<std::string> steps;
+    for (const std::string& event : m_log)
+        steps.push_back(event.substr(0, event.find(' ')));
+    EXPECT_EQ(steps, (std::vector<std::string>{"update", "update", "late", "region", "region",
+                                               "clip", "clip"}));
+    auto updates = Events("update");
+    std::sort(updates.begin(), updates.end());
+    EXPECT_EQ(updates, (std::vector<std::string>{"update 2 A", "update 2 B"}));
+    EXPECT_EQ(Events("late"), (std::vector<std::string>{"late B"}));
+    auto clips = Events("clip");
+    std::sort(clips.begin(), clips.end());
+    EXPECT_EQ(clips, (std::vector<std::string>{"clip 0,0,10,10 union", "clip 20,0,5,5 union"}));
+
+    EXPECT_FALSE(m_engine.DoUpdateOnce());
+    EXPECT_TRUE(m_engine.GetDirtyList().empty());
+    EXPECT_FALSE(pA->GetDirtyFlag());
+    EXPECT_FALSE(pB->GetDirtyFlag());
+}
+
+TEST_F(GraphicEngineTest, WithoutTheUpdateOnceRequestObjectsAreNotUpdatedAgain)
+{
+    CTestShape* pA = Logged("A");
+    m_engine.GetDirtyList().clear();
+    m_engine.MakeDirty(pA, 2);
+    m_log.clear();
+    m_engine.UpdateDirtyObjects();
+    EXPECT_TRUE(Events("update").empty());
+    EXPECT_TRUE(Events("late").empty());
+    EXPECT_EQ(Events("region"), (std::vector<std::string>{"region A"}));
+}
+
+TEST_F(GraphicEngineTest, AnObjectReportedDuringTheLatePassIsLateUpdatedToo)
+{
+    CTestShape* pA = Logged("A");
+    CTestShape* pB = Logged("B");
+    pA->m_pOnLateUpdate = pB;
+    pB->m_pOnLateUpdate = pA; // already done in this pass: not asked twice
+    m_engine.GetDirtyList().clear();
+    m_engine.MakeDirty(pA, 4);
+    m_log.clear();
+    m_engine.UpdateDirtyObjects();
+    auto lates = Events("late");
+    std::sort(lates.begin(), lates.end());
+    EXPECT_EQ(lates, (std::vector<std::string>{"late A", "late B"}));
+    EXPECT_EQ(Events("region").size(), 2u);
+    EXPECT_TRUE(m_engine.GetDirtyList().empty());
+}
+
+TEST_F(GraphicEngineTest, ThirtyOneObjectsRepaintTheWholeViewAndThirtyTheirBounds)
+{
+    for (const int nCount : {30, 31}) {
+        SCOPED_TRACE(nCount);
+        m_engine.GetDirtyList().clear();
+        for (int i = 0; i < nCount; ++i)
+            m_engine.MakeDirty(Shape("S", Gdiplus::Rect(i, 0, 4, 4)), 2);
+        m_log.clear();
+        m_engine.m_nResets = 0;
+        m_engine.UpdateDirtyObjects();
+        EXPECT_EQ(Events("clip").size(), nCount == 30 ? 30u : 0u);
+        EXPECT_EQ(m_engine.m_nResets, nCount == 30 ? 0 : 1);
+    }
+}
+
+TEST_F(GraphicEngineTest, AnEmptyDirtyListIsNoPass)
+{
+    m_engine.DoUpdateOnce(true);
+    m_engine.UpdateDirtyObjects();
+    EXPECT_TRUE(m_engine.DoUpdateOnce()); // kept for the next pass that has objects
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(GraphicEngineTest, DeletedObjectsLeaveTheDirtyList)
+{
+    CTestShape* pA = Shape("A");
+    ASSERT_EQ(m_engine.GetDirtyList().count(pA), 1u);
+    pA->Delete();
+    EXPECT_EQ(m_engine.GetDirtyList().count(pA), 0u);
+}
+
+TEST_F(GraphicEngineTest, TheDrawNodeFallsBackToTheDocumentNode)
+{
+    CTestShape* pRoot = Shape("root");
+    CTestShape* pBranch = Shape("branch");
+    m_engine.SetDocumentNode(pRoot);
+    EXPECT_EQ(m_engine.GetDrawNode(), pRoot);
+    EXPECT_FALSE(m_engine.IsViewFiltered());
+    EXPECT_TRUE(m_engine.SetDrawNode(pBranch));
+    EXPECT_FALSE(m_engine.SetDrawNode(pBranch));
+    EXPECT_TRUE(m_engine.IsViewFiltered());
+}
+
+TEST(UnsignedToText, WritesBaseTen)
+{
+    EXPECT_STREQ(UnsignedToText(0).GetString(), "0");
+    EXPECT_STREQ(UnsignedToText(4294967295u).GetString(), "4294967295");
+}
+
+TEST(DrawingEngine, RectangleConversionsGoThroughTheCorners)
+{
+    CRecordingEngine engine;
+    engine.SetZoomFactor(200);
+    engine.SetClientRect(Gdiplus::Rect(0, 0, 100, 100));
+    // The document is empty, so it is centred: the offsets are half the client area.
+    const Gdiplus::Rect paper = engine.VDocToPaper(Gdiplus::Rect(10, 10, 5, 5));
+    EXPECT_EQ(paper.X, 70);
+    EXPECT_EQ(paper.Width, 10);
+    const Gdiplus::Rect back = engine.PaperToVDoc(paper);
+    EXPECT_EQ(back.X, 10);
+    EXPECT_EQ(back.Width, 5);
+    const Gdiplus::Point screen = engine.VDocToScreen(Gdiplus::Point(0, 0));
+    EXPECT_EQ(screen.X, 100);
+    EXPECT_EQ(engine.ScreenToVDoc(screen).X, 0);
+}
+
+} // namespace
