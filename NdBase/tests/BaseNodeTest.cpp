@@ -1,0 +1,429 @@
+#include "MapCoreFixture.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/DisplayableObjectList.h>
+#include <NdBase/DrawObjectHolder.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using mapcore_test::CTestShape;
+using mapcore_test::MapCoreFixture;
+
+std::vector<CBaseNode*> SubNodes(CBaseNode* pNode)
+{
+    return std::vector<CBaseNode*>(pNode->GetSubNodes().begin(), pNode->GetSubNodes().end());
+}
+
+class BaseNodeTest : public MapCoreFixture
+{
+protected:
+    BaseNodeTest() { m_factory.RegisterFactoryClass<CBaseNode>(); }
+
+    CBaseNode* Node(Gdiplus::Rect bounds = Gdiplus::Rect(0, 0, 10, 10))
+    {
+        CBaseNode* pNode = Make<CBaseNode>();
+        pNode->Create(bounds);
+        return pNode;
+    }
+    /// A node at `bounds` appended under `pParent`.
+    CBaseNode* Child(CBaseNode* pParent, Gdiplus::Rect bounds = Gdiplus::Rect(0, 0, 10, 10))
+    {
+        CBaseNode* pNode = Node(bounds);
+        pParent->InsertBack(pNode);
+        return pNode;
+    }
+    /// The regions of the tree as the engine's pass leaves them.
+    void UpdateRegions(CBaseNode* pNode)
+    {
+        Gdiplus::Region region(pNode->GetBoundingRect().GetRect());
+        pNode->SetLocalRegion(&region);
+        for (CBaseNode* pSubNode : pNode->GetSubNodes())
+            UpdateRegions(pSubNode);
+        pNode->SetDirtyFlag(false);
+        if (!pNode->GetParentNode())
+            pNode->UpdateRegion();
+    }
+};
+
+TEST_F(BaseNodeTest, InsertingANodeThatHasAParentMovesIt)
+{
+    CBaseNode* pRoot = Node();
+    CBaseNode* pA = Child(pRoot);
+    CBaseNode* pB = Child(pRoot);
+    CBaseNode* pMoved = Child(pA);
+    Commit();
+
+    pB->InsertFront(pMoved);
+
+    EXPECT_TRUE(SubNodes(pA).empty());
+    EXPECT_EQ(SubNodes(pB), std::vector<CBaseNode*>{pMoved});
+    EXPECT_EQ(pMoved->GetParentNode(), pB);
+    EXPECT_EQ(pMoved->GetOldLevel(), 2);
+    EXPECT_TRUE(pA->IsDirty());
+    EXPECT_TRUE(pB->IsDirty());
+    EXPECT_TRUE(pMoved->IsDirty());
+    EXPECT_EQ(m_engine.GetDirtyList().count(pB), 1u);
+    EXPECT_EQ(pMoved->GetLevel(), 2);
+}
+
+TEST_F(BaseNodeTest, UndoOfAMoveRestoresBothListsAndTheOwner)
+{
+    CBaseNode* pRoot = Node();
+    CBaseNode* pA = Child(pRoot);
+    CBaseNode* pB = Child(pRoot);
+    CBaseNode* pFirst = Child(pA);
+    CBaseNode* pMoved = Child(pA);
+    CBaseNode* pStay = Child(pB);
+    Commit("build");
+
+    pB->InsertFront(pMoved);
+    m_table.SaveState("move");
+    ASSERT_EQ(SubNodes(pB), (std::vector<CBaseNode*>{pMoved, pStay}));
+
+    EXPECT_STREQ(m_table.Undo(1).GetString(), "move");
+    EXPECT_EQ(SubNodes(pA), (std::vector<CBaseNode*>{pFirst, pMoved}));
+    EXPECT_EQ(SubNodes(pB), std::vector<CBaseNode*>{pStay});
+    EXPECT_EQ(pMoved->GetParentNode(), pA);
+
+    EXPECT_STREQ(m_table.Redo(1).GetString(), "move");
+    EXPECT_EQ(SubNodes(pA), std::vector<CBaseNode*>{pFirst});
+    EXPECT_EQ(SubNodes(pB), (std::vector<CBaseNode*>{pMoved, pStay}));
+    EXPECT_EQ(pMoved->GetParentNode(), pB);
+}
+
+TEST_F(BaseNodeTest, RemovingANodeThatIsNoChildChangesNothing)
+{
+    CBaseNode* pRoot = Node();
+    CBaseNode* pOther = Node();
+    Commit();
+    EXPECT_EQ(pRoot->RemoveNode(pOther), nullptr);
+    EXPECT_FALSE(pRoot->IsDirty());
+
+    CBaseNode* pChild = Child(pRoot);
+    Commit();
+    EXPECT_EQ(pRoot->RemoveNode(pChild), pChild);
+    EXPECT_EQ(pChild->GetOwner(), nullptr);
+    EXPECT_EQ(pChild->GetOldLevel(), 1);
+    EXPECT_TRUE(pRoot->GetSubNodes().empty());
+    EXPECT_NE(m_table.GetObjectA(pChild->GetObjectId()), nullptr); // detached, not deleted
+}
+
+TEST_F(BaseNodeTest, ANodeCannotBecomeItsOwnDescendant)
+{
+    CBaseNode* pRoot = Node();
+    CBaseNode* pChild = Child(pRoot);
+    pChild->InsertBack(pRoot);
+    pRoot->InsertBack(pRoot);
+    EXPECT_EQ(pRoot->GetParentNode(), nullptr);
+    EXPECT_EQ(SubNodes(pRoot), std::vector<CBaseNode*>{pChild});
+    EXPECT_TRUE(pChild->GetSubNodes().empty());
+}
+
+TEST_F(BaseNodeTest, TreeQuestions)
+{
+    CBaseNode* pRoot = Node();
+    CBaseNode* pMain = Child(pRoot);
+    CBaseNode* pSecond = Child(pRoot);
+    CBaseNode* pSub = Child(pMain);
+    CBaseNode* pLeaf = Child(pSub);
+
+    EXPECT_EQ(pLeaf->GetLevel(), 3);
+    EXPECT_EQ(pLeaf->GetTopLevelNode(), pRoot);
+    EXPECT_EQ(pLeaf->GetNode(1), pMain);
+    EXPECT_EQ(pLeaf->GetNode(3), pLeaf);
+    EXPECT_EQ(pMain->GetNode(2), nullptr);
+    EXPECT_TRUE(pLeaf->IsParent(pRoot));
+    EXPECT_FALSE(pLeaf->IsParent(pLeaf));
+    EXPECT_FALSE(pMain->IsParent(pSecond));
+    EXPECT_EQ(pRoot->GetNodeIndex(pSecond), 2);
+    EXPECT_EQ(pRoot->GetNodeIndex(pSub), -1);
+    EXPECT_EQ(pLeaf->GetNodeDepth(), 0);
+    EXPECT_EQ(pSub->GetNodeDepth(), 1);
+    EXPECT_EQ(pRoot->GetNodeDepth(), 3);
+    EXPECT_EQ(pLeaf->GetAdjacentVertex(), pSub->GetObjectId());
+    EXPECT_EQ(pRoot->GetAdjacentVertex(), ID_NULL_OBJECT);
+    EXPECT_EQ(pLeaf->GetVertex(), pLeaf->GetObjectId());
+}
+
+TEST_F(BaseNodeTest, NumberingStartsBelowTheGivenLevel)
+{
+    CBaseNode* pRoot = Node();
+    CBaseNode* pFirst = Child(pRoot);
+    CBaseNode* pSecond = Child(pRoot);
+    Child(pSecond);
+    CBaseNode* pSubSecond = Child(pSecond);
+    CBaseNode* pDeep = Child(pSubSecond);
+
+    EXPECT_STREQ(pRoot->GetNodeNumberingScheme(0).GetString(), "");
+    EXPECT_STREQ(pFirst->GetNodeNumberingScheme(0).GetString(), "1");
+    EXPECT_STREQ(pSubSecond->GetNodeNumberingScheme(0).GetString(), "2.2");
+    EXPECT_STREQ(pDeep->GetNodeNumberingScheme(0).GetString(), "2.2.1");
+    EXPECT_STREQ(pSecond->GetNodeNumberingScheme(1).GetString(), "");
+    EXPECT_STREQ(pDeep->GetNodeNumberingScheme(1).GetString(), "2.1");
+    CString text;
+    EXPECT_FALSE(pRoot->GetNumbering(nullptr, text, 0));
+    EXPECT_FALSE(pRoot->GetNumbering(pDeep, text, 0));
+}
+
+TEST_F(BaseNodeTest, ExpandToLevelCollapsesTheDeeperNodes)
+{
+    CBaseNode* pRoot = Node();
+    CBaseNode* pMain = Child(pRoot);
+    CBaseNode* pSub = Child(pMain);
+    CBaseNode* pLeaf = Child(pSub);
+    pLeaf->SetCollapsed(false);
+    pRoot->ExpandToLevel(1);
+    EXPECT_FALSE(pRoot->IsCollapsed());
+    EXPECT_FALSE(pMain->IsCollapsed());
+    EXPECT_TRUE(pSub->IsCollapsed());
+    EXPECT_TRUE(pLeaf->IsCollapsed());
+
+    pLeaf->EnsureVisible();
+    EXPECT_FALSE(pSub->IsCollapsed());
+    EXPECT_TRUE(pLeaf->IsCollapsed()); // its own sub nodes stay hidden
+}
+
+TEST_F(BaseNodeTest, VisibilityStopsAtACollapsedNodeOnlyWhenShowing)
+{
+    CBaseNode* pRoot = Node();
+    CBaseNode* pMain = Child(pRoot);
+    CBaseNode* pSub = Child(pMain);
+    pRoot->SetVisibleRecursive(false);
+    EXPECT_FALSE(pSub->IsVisible());
+    pMain->SetCollapsed(true);
+    pRoot->SetVisibleRecursive(true);
+    EXPECT_TRUE(pMain->IsVisible());
+    EXPECT_FALSE(pSub->IsVisible());
+}
+
+TEST_F(BaseNodeTest, GlobalRectsCoverTheExpandedSubtree)
+{
+    CBaseNode* pRoot = Node(Gdiplus::Rect(0, 0, 10, 10));
+    Child(pRoot, Gdiplus::Rect(50, -20, 10, 10));
+    CGDIRect rect;
+    pRoot->GetGlobalRect(rect, false);
+    EXPECT_EQ(rect, CGDIRect(-20, 10, 0, 60));
+
+    pRoot->SetCollapsed(true);
+    CGDIRect skipped;
+    pRoot->GetGlobalRect(skipped, true);
+    EXPECT_EQ(skipped, CGDIRect());
+}
+
+TEST_F(BaseNodeTest, TotalSizesWithoutAMapHaveNoGaps)
+{
+    CBaseNode* pRoot = Node(Gdiplus::Rect(0, 0, 10, 40));
+    Child(pRoot, Gdiplus::Rect(0, 0, 10, 20));
+    Child(pRoot, Gdiplus::Rect(0, 0, 10, 30));
+    EXPECT_EQ(pRoot->GetTotalHeight(), 50);
+    EXPECT_EQ(pRoot->GetTotalWidth(), 20);
+    pRoot->SetHeight(100);
+    EXPECT_EQ(pRoot->GetTotalHeight(), 100);
+    pRoot->SetCollapsed(true);
+    EXPECT_EQ(pRoot->GetTotalWidth(), 10);
+}
+
+TEST_F(BaseNodeTest, GeometrySettersReportTheNodesGeometry)
+{
+    CBaseNode* pNode = Node();
+    m_engine.GetDirtyList().clear();
+    EXPECT_FALSE(pNode->SetWidth(10));
+    EXPECT_TRUE(m_engine.GetDirtyList().empty());
+    EXPECT_TRUE(pNode->SetWidth(12));
+    EXPECT_EQ(m_engine.GetDirtyList()[pNode], 0x1112u);
+}
+
+TEST_F(BaseNodeTest, MovingANodeLeavesItsSubNodesWhereTheyAre)
+{
+    CBaseNode* pRoot = Node(Gdiplus::Rect(0, 0, 10, 10));
+    CBaseNode* pChild = Child(pRoot, Gdiplus::Rect(20, 0, 10, 10));
+    CTestShape* pFloating = Shape("floating", Gdiplus::Rect(0, 20, 4, 4));
+    EXPECT_TRUE(pRoot->AddExternalObject(pFloating));
+    pRoot->Move(Gdiplus::Point(5, 5), true);
+    EXPECT_EQ(pRoot->GetBoundingRect(), CGDIRect(5, 15, 5, 15));
+    EXPECT_EQ(pChild->GetBoundingRect(), CGDIRect(0, 10, 20, 30));
+    EXPECT_EQ(pFloating->GetBoundingRect(), CGDIRect(25, 29, 5, 9));
+}
+
+TEST_F(BaseNodeTest, PointHitsFollowTheNodeOrderAndSkipCollapsedSubtrees)
+{
+    CBaseNode* pRoot = Node(Gdiplus::Rect(0, 0, 10, 10));
+    CBaseNode* pChild = Child(pRoot, Gdiplus::Rect(20, 0, 10, 10));
+    CBaseNode* pGrandChild = Child(pChild, Gdiplus::Rect(40, 0, 10, 10));
+    UpdateRegions(pRoot);
+
+    EXPECT_EQ(pRoot->HitTest(Gdiplus::Point(5, 5), true), pRoot);
+    EXPECT_EQ(pRoot->HitTest(Gdiplus::Point(45, 5), true), pGrandChild);
+    EXPECT_EQ(pRoot->HitTest(Gdiplus::Point(45, 5), false), nullptr);
+    EXPECT_EQ(pRoot->HitTest(Gdiplus::Point(15, 5), true), nullptr);
+
+    CDisplayableObjectList hits;
+    pRoot->HitTestEx(Gdiplus::Point(25, 5), hits, true);
+    ASSERT_EQ(hits.GetList().count("CBaseNode"), 1u);
+    EXPECT_EQ(hits.GetList()["CBaseNode"].front(), pChild);
+
+    std::list<CDisplayableObject*> inRect;
+    pRoot->HitTest(Gdiplus::Rect(0, 0, 100, 10), inRect, true);
+    EXPECT_EQ(inRect.size(), 3u);
+
+    pChild->SetCollapsed(true);
+    UpdateRegions(pRoot);
+    EXPECT_EQ(pRoot->HitTest(Gdiplus::Point(45, 5), true), nullptr);
+    EXPECT_EQ(pRoot->HitTest(Gdiplus::Point(25, 5), true), pChild);
+    inRect.clear();
+    pRoot->HitTest(Gdiplus::Rect(0, 0, 100, 10), inRect, true);
+    EXPECT_EQ(inRect.size(), 2u);
+}
+
+TEST_F(BaseNodeTest, RegionsWaitForAPendingAncestor)
+{
+    CBaseNode* pRoot = Node(Gdiplus::Rect(0, 0, 10, 10));
+    CBaseNode* pChild = Child(pRoot, Gdiplus::Rect(20, 0, 10, 10));
+    UpdateRegions(pRoot);
+    ASSERT_TRUE(pRoot->GetGlobalRegion(false)->IsVisible(Gdiplus::Point(25, 5)));
+
+    Gdiplus::Region moved(Gdiplus::Rect(60, 0, 10, 10));
+    pChild->SetLocalRegion(&moved);
+    pRoot->SetDirtyFlag(true); // the root waits for the engine's pass
+    pChild->UpdateRegion();
+    EXPECT_FALSE(pRoot->GetGlobalRegion(false)->IsVisible(Gdiplus::Point(65, 5)));
+
+    pRoot->SetDirtyFlag(false);
+    pChild->UpdateRegion();
+    EXPECT_TRUE(pRoot->GetGlobalRegion(false)->IsVisible(Gdiplus::Point(65, 5)));
+    EXPECT_FALSE(pRoot->GetGlobalRegion(false)->IsVisible(Gdiplus::Point(25, 5)));
+}
+
+TEST_F(BaseNodeTest, TheClosestNodeWinsAndTiesKeepTheEarlierOne)
+{
+    CBaseNode* pRoot = Node(Gdiplus::Rect(0, 0, 10, 10));           // centre 5,5
+    CBaseNode* pLeft = Child(pRoot, Gdiplus::Rect(20, 0, 10, 10));  // centre 25,5
+    CBaseNode* pRight = Child(pRoot, Gdiplus::Rect(40, 0, 10, 10)); // centre 45,5
+    EXPECT_EQ(pRoot->FindClosestNodeFromPoint(Gdiplus::Point(44, 5)), pRight);
+    EXPECT_EQ(pRoot->FindClosestNodeFromPoint(Gdiplus::Point(35, 5)), pLeft);
+    EXPECT_EQ(pRoot->FindClosestNodeFromPoint(Gdiplus::Point(15, 5)), pRoot);
+    pRoot->SetCollapsed(true);
+    EXPECT_EQ(pRoot->FindClosestNodeFromPoint(Gdiplus::Point(44, 5)), pRoot);
+}
+
+TEST_F(BaseNodeTest, PriorityAndCompletionOutsideTheirRangesChangeNothing)
+{
+    CBaseNode* pNode = Node();
+    Commit();
+    pNode->SetPriority(1001);
+    pNode->SetPriority(-1);
+    pNode->SetPercentComplete(-1);
+    pNode->SetPercentComplete(101);
+    pNode->SetPriority(500);
+    EXPECT_FALSE(pNode->IsDirty());
+    EXPECT_EQ(pNode->GetPriority(), 500);
+    pNode->SetPriority(1000);
+    pNode->SetPercentComplete(100);
+    EXPECT_EQ(pNode->GetPriority(), 1000);
+    EXPECT_EQ(pNode->GetPercentComplete(), 100);
+    EXPECT_TRUE(pNode->IsDirty());
+}
+
+TEST_F(BaseNodeTest, TheIncludeInExportBoxIsOfferedBelowTheMainTopicsOnly)
+{
+    CBaseNode* pNode = Node();
+    CString properties = "before";
+    EXPECT_TRUE(pNode->GetProperties(properties));
+    EXPECT_STREQ(properties.GetString(), "before<CheckBox Tab=\"146\" Name=\"370\" Value=\"1\"/>");
+    EXPECT_TRUE(pNode->UpdateProperty("370", "0"));
+    EXPECT_FALSE(pNode->IncludeInExport());
+    EXPECT_TRUE(pNode->UpdateProperty("999", "1"));
+    EXPECT_FALSE(pNode->IncludeInExport());
+}
+
+TEST_F(BaseNodeTest, ACollapsedNodeDrawsAsOneNode)
+{
+    CBaseNode* pRoot = Node();
+    CBaseNode* pChild = Child(pRoot);
+    pRoot->SetDrawingLayer(3);
+    pChild->SetDrawingLayer(3);
+    CDrawObjectHolder holder;
+    holder.UpdateList(pRoot, true);
+    EXPECT_EQ(holder.GetLayers().at(3).size(), 2u);
+    pRoot->SetCollapsed(true);
+    holder.UpdateList(pRoot, true);
+    EXPECT_EQ(holder.GetLayers().at(3), std::list<CDisplayableObject*>{pRoot});
+
+    std::list<CDisplayableObject*> objects;
+    pRoot->GetDisplayableObjects(objects, false);
+    EXPECT_EQ(objects.size(), 1u);
+}
+
+TEST_F(BaseNodeTest, DeletingANodeDeletesItsSubtree)
+{
+    CBaseNode* pRoot = Node();
+    CBaseNode* pChild = Child(pRoot);
+    CBaseNode* pLeaf = Child(pChild);
+    CTestShape* pFloating = Shape("floating");
+    pChild->AddExternalObject(pFloating);
+    const GUID leafId = pLeaf->GetObjectId();
+    const GUID floatingId = pFloating->GetObjectId();
+
+    pChild->Delete();
+    EXPECT_TRUE(pRoot->GetSubNodes().empty());
+    EXPECT_EQ(m_table.GetObjectA(leafId), nullptr);
+    EXPECT_EQ(m_table.GetObjectA(floatingId), nullptr);
+    EXPECT_EQ(m_engine.GetDirtyList().count(pLeaf), 0u);
+}
+
+TEST_F(BaseNodeTest, ATreeComesBackFromTheBinaryStreamPropertyByProperty)
+{
+    CBaseNode* pRoot = Node(Gdiplus::Rect(1, 2, 30, 40));
+    CBaseNode* pMain = Child(pRoot, Gdiplus::Rect(50, 2, 20, 10));
+    CBaseNode* pSecond = Child(pRoot, Gdiplus::Rect(-50, 2, 20, 10));
+    CBaseNode* pLeaf = Child(pMain, Gdiplus::Rect(90, 2, 20, 10));
+    CTestShape* pFloating = Shape("floating", Gdiplus::Rect(0, 60, 8, 8));
+    pMain->AddExternalObject(pFloating);
+    pMain->SetCollapsed(true);
+    pMain->SetPriority(900);
+    pMain->SetPercentComplete(40);
+    pSecond->SetIncludeInExport(false);
+    pSecond->SetVisible(false);
+    pLeaf->SetDrawingLayer(2);
+    pRoot->RemoveNode(pSecond);
+    pRoot->InsertFront(pSecond); // old level 1
+
+    mapcore_test::CMapCoreFactory factory;
+    factory.RegisterFactoryClass<CBaseNode>();
+    CPOM target(&factory);
+    ASSERT_TRUE(RoundTrip(target));
+    auto copyOf = [&target](CPersistentObject* pObject) {
+        return dynamic_cast<CBaseNode*>(target.GetObjectA(pObject->GetObjectId()));
+    };
+    for (CBaseNode* pNode : {pRoot, pMain, pSecond, pLeaf}) {
+        CBaseNode* pCopy = copyOf(pNode);
+        ASSERT_NE(pCopy, nullptr);
+        SCOPED_TRACE(pNode->GetLevel());
+        EXPECT_EQ(pCopy->GetBoundingRect(), pNode->GetBoundingRect());
+        EXPECT_EQ(pCopy->IsVisible(), pNode->IsVisible());
+        EXPECT_EQ(pCopy->GetDrawingLayer(),
+                  pNode->GetDrawingLayer() ? pNode->GetDrawingLayer() : 3);
+        EXPECT_EQ(pCopy->IsCollapsed(), pNode->IsCollapsed());
+        EXPECT_EQ(pCopy->IncludeInExport(), pNode->IncludeInExport());
+        EXPECT_EQ(pCopy->GetOldLevel(), pNode->GetOldLevel());
+        EXPECT_EQ(pCopy->GetPriority(), pNode->GetPriority());
+        EXPECT_EQ(pCopy->GetPercentComplete(), pNode->GetPercentComplete());
+        EXPECT_EQ(pCopy->GetLevel(), pNode->GetLevel());
+        ASSERT_EQ(pCopy->GetSubNodes().size(), pNode->GetSubNodes().size());
+        auto original = pNode->GetSubNodes().begin();
+        for (CBaseNode* pSubCopy : pCopy->GetSubNodes())
+            EXPECT_EQ(pSubCopy->GetObjectId(), (*original++)->GetObjectId());
+    }
+    ASSERT_EQ(copyOf(pMain)->GetExternalObjectList().size(), 1u);
+    EXPECT_EQ(copyOf(pMain)->GetExternalObjectList().front()->GetObjectId(),
+              pFloating->GetObjectId());
+    EXPECT_EQ(copyOf(pMain)->GetExternalObjectList().front()->GetOwner(),
+              static_cast<COwner*>(copyOf(pMain)));
+    EXPECT_EQ(copyOf(pSecond)->GetOldLevel(), 1);
+}
+
+} // namespace
