@@ -43,7 +43,7 @@ bool CFloatingImageView::GetProperties(CString& properties)
         ConvertToEditTag(PROP_TAB_PICTURE, PROP_PICTURE_HEIGHT, Number(GetHeight()), 1, 1000, 1);
     properties +=
         ConvertToCheckBoxTag(PROP_TAB_PICTURE, PROP_MAINTAIN_ASPECT_RATIO, MaintainAspectRatio());
-    if (!dynamic_cast<CDocumentNode*>(GetOwner())) {
+    if (!ndbase::internal::IsOnMapRoot(this)) {
         properties +=
             ConvertToColorTag(PROP_TAB_GENERAL, PROP_LINE_COLOR, m_lineColor, m_lineColor, true);
         properties +=

@@ -22,7 +22,7 @@ void CNoteTextView::SetIncludeInExport(bool bInclude)
 
 bool CNoteTextView::IsOnMapRoot() const
 {
-    return dynamic_cast<CDocumentNode*>(GetOwner()) != nullptr;
+    return ndbase::internal::IsOnMapRoot(const_cast<CNoteTextView*>(this));
 }
 
 CString CNoteTextView::GetEvaluatedName()

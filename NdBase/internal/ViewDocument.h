@@ -18,7 +18,14 @@ inline CBaseNode* OwnerNode(CChild* pView)
 inline CDocumentNode* ViewDocumentNode(CChild* pView)
 {
     CBaseNode* pNode = OwnerNode(pView);
-    return pNode ? dynamic_cast<CDocumentNode*>(pNode->GetTopLevelNode()) : nullptr;
+    return pNode ? pNode->GetDocumentNode() : nullptr;
+}
+
+/// Whether the view belongs to the map root itself.
+inline bool IsOnMapRoot(CChild* pView)
+{
+    CBaseNode* pNode = OwnerNode(pView);
+    return pNode && static_cast<CBaseNode*>(pNode->GetDocumentNode()) == pNode;
 }
 
 /// Resolves a colour kept by id through the map's colour list; false outside a map.

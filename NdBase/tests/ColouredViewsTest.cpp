@@ -199,8 +199,10 @@ TEST_F(ColouredViewsTest, TextViewKeepsTextFontColoursAndAlignment)
 {
     auto* pText = Make<CTextView>();
     CFontInfo font("Verdana", 12, 1);
-    EXPECT_TRUE(pText->Create("", Gdiplus::Point(50, 40), &font, 6, 0));
-    EXPECT_STREQ(pText->GetText().GetString(), " "); // an empty text is one blank
+    EXPECT_TRUE(pText->Create("Topic", Gdiplus::Point(50, 40), &font, 6, 0));
+    EXPECT_STREQ(pText->GetText().GetString(), "Topic");
+    pText->SetText("");
+    EXPECT_STREQ(pText->GetText().GetString(), " "); // an empty text is kept as one blank
     ASSERT_NE(pText->GetFontInfo(), nullptr);
     EXPECT_TRUE(pText->GetFontInfo()->IsEqual(&font));
     EXPECT_EQ(pText->HasToolTip(), 1);
