@@ -12,20 +12,6 @@
 
 #include <memory>
 
-namespace {
-
-// FIXME: by type name while the selection frame and the map document cannot be named by
-// run-time type in this library (they are built from it); dynamic_cast once they can.
-CSelectRect* AsSelectRect(CPersistentObject* pObject)
-{
-    auto* pDisplayable = dynamic_cast<CDisplayableObject*>(pObject);
-    if (!pDisplayable || pDisplayable->GetType() != "CSelectRect")
-        return nullptr;
-    return static_cast<CSelectRect*>(pDisplayable);
-}
-
-} // namespace
-
 CDisplayableObject::CDisplayableObject()
 {
     m_localRegion.MakeEmpty();
@@ -360,7 +346,7 @@ bool CDisplayableObject::Load(CStorage* pStorage)
     LONG nLayer = m_nDrawingLayer;
     if (pStorage->Load("DrawingLayer", nLayer))
         m_nDrawingLayer = nLayer;
-    m_pSelectRect = AsSelectRect(pStorage->LoadObjectRef("SelectRect"));
+    m_pSelectRect = dynamic_cast<CSelectRect*>(pStorage->LoadObjectRef("SelectRect"));
     CContainerProvider::Load(pStorage);
     if (m_nDrawingLayer == 0)
         m_nDrawingLayer = 3;
@@ -417,7 +403,8 @@ void CDisplayableObject::SetSelectRect(CSelectRect* pSelectRect)
 
 CNdBaseDocument* CDisplayableObject::GetNdBaseDocument() const
 {
-    // Of the model's tables only the map document is a drawing engine.
+    // FIXME: dynamic_cast once the map document is built into the library; of the model's
+    // tables only the map document is a drawing engine.
     return static_cast<CNdBaseDocument*>(dynamic_cast<CDrawingEngine*>(GetPOM()));
 }
 

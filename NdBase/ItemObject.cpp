@@ -1,0 +1,67 @@
+#include "ItemObject.h"
+
+#include "BaseView.h"
+
+#include <Vault/Storage.h>
+
+void CItemObject::Initialize(CBaseView* pView, Arrange arrange, int nGap)
+{
+    if (pView == m_pObject && arrange == m_arrange && nGap == m_nGapToNextObject)
+        return;
+    SetDirty();
+    m_pObject = pView;
+    m_arrange = arrange;
+    m_nGapToNextObject = nGap;
+}
+
+void CItemObject::SetObject(CBaseView* pView)
+{
+    if (pView == m_pObject)
+        return;
+    SetDirty();
+    m_pObject = pView;
+}
+
+void CItemObject::Destroy()
+{
+    COwner::Destroy();
+    CChild::Destroy();
+}
+
+void CItemObject::DeleteAllChildren()
+{
+    if (CBaseView* pView = m_pObject) {
+        SetDirty();
+        m_pObject = nullptr;
+        pView->ClearOwner();
+        pView->Delete();
+    }
+}
+
+bool CItemObject::RemoveChild(CChild* pChild)
+{
+    if (!pChild || !m_pObject || pChild != static_cast<CChild*>(m_pObject))
+        return false;
+    SetDirty();
+    m_pObject = nullptr;
+    return true;
+}
+
+bool CItemObject::Save(CStorage* pStorage, bool bDeep)
+{
+    pStorage->Save("arrange", static_cast<LONG>(m_arrange));
+    pStorage->Save("GapToNextObject", static_cast<LONG>(m_nGapToNextObject));
+    pStorage->SaveObjectRef("ContainedObject", m_pObject, bDeep);
+    return CChild::Save(pStorage, bDeep);
+}
+
+bool CItemObject::Load(CStorage* pStorage)
+{
+    LONG nValue = 0;
+    if (pStorage->Load("arrange", nValue))
+        m_arrange = nValue;
+    m_pObject = dynamic_cast<CBaseView*>(pStorage->LoadObjectRef("ContainedObject"));
+    if (pStorage->Load("GapToNextObject", nValue))
+        m_nGapToNextObject = nValue;
+    return CChild::Load(pStorage);
+}
