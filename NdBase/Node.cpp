@@ -1,0 +1,690 @@
+#include "Node.h"
+
+#include "BoundaryView.h"
+#include "BranchView.h"
+#include "CollapsedView.h"
+#include "ColorStruct.h"
+#include "ContainerItem.h"
+#include "DisplayableObjectList.h"
+#include "DocumentNode.h"
+#include "DrawObjectHolder.h"
+#include "GraphicEngine.h"
+#include "ImageView.h"
+#include "InfoView.h"
+#include "Layout.h"
+#include "NdBaseDocument.h"
+#include "NodeView.h"
+#include "ObjectDot.h"
+#include "ObjectRes.h"
+#include "PropertyIds.h"
+#include "SelectRect.h"
+#include "TextNote.h"
+#include "TextView.h"
+
+#include <Vault/POM.h>
+#include <Vault/Storage.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Detaches and deletes an owned view and forgets it.
+template <class T> void Release(T*& pChild)
+{
+    if (T* p = pChild) {
+        pChild = nullptr;
+        p->ClearOwner();
+        p->Delete();
+    }
+}
+
+// FIXME: dynamic_cast once text notes are built into the library; by type name until then.
+CTextNote* AsTextNote(CPersistentObject* pObject)
+{
+    auto* pDisplayable = dynamic_cast<CDisplayableObject*>(pObject);
+    return pDisplayable && pDisplayable->GetType() == "CTextNote"
+               ? static_cast<CTextNote*>(pDisplayable)
+               : nullptr;
+}
+
+template <class T> bool Is(CChild* pChild, T* pHeld)
+{
+    return pHeld && pChild == static_cast<CChild*>(pHeld);
+}
+
+} // namespace
+
+CNode::CNode()
+{
+    m_nTopGap = m_nBottomGap = m_nLeftGap = m_nRightGap = 0;
+    m_location = 0;
+}
+
+void CNode::Create(CBaseNode* pParent, CNodeView* pBaseView, CBranchView* pBranchView)
+{
+    m_pBaseView = pBaseView;
+    m_pBranchView = pBranchView;
+    CChild::SetOwner(pParent);
+    if (m_pBaseView) {
+        m_boundingRect = m_pBaseView->GetBoundingRect();
+        m_pBaseView->GetBounds(m_nLeftGap, m_nTopGap, m_nRightGap, m_nBottomGap);
+    }
+    MakeInfoView();
+}
+
+void CNode::MakeInfoView()
+{
+    if (m_pInfoView || !GetPOM())
+        return;
+    m_pInfoView = GetPOM()->CreateTypedObject<CInfoView>("CInfoView");
+    if (m_pInfoView) {
+        m_pInfoView->SetOwner(this);
+        m_pInfoView->SetGraphicEngine(m_pGraphicEngine);
+    }
+}
+
+void CNode::SetBranchView(CBranchView* pView)
+{
+    if (pView == m_pBranchView)
+        return;
+    SetDirty();
+    if (m_pBranchView)
+        m_pBranchView->ClearOwner();
+    m_pBranchView = pView;
+    if (m_pBranchView)
+        m_pBranchView->SetOwner(this);
+}
+
+void CNode::SetBaseView(CNodeView* pView)
+{
+    if (pView == m_pBaseView)
+        return;
+    SetDirty();
+    if (m_pBaseView)
+        m_pBaseView->ClearOwner();
+    m_pBaseView = pView;
+    if (m_pBaseView)
+        m_pBaseView->SetOwner(this);
+}
+
+void CNode::SetBoundaryView(CBoundaryView* pView)
+{
+    if (pView == m_pBoundaryView)
+        return;
+    SetDirty();
+    if (m_pBoundaryView)
+        m_pBoundaryView->ClearOwner();
+    m_pBoundaryView = pView;
+    if (m_pBoundaryView)
+        m_pBoundaryView->SetOwner(this);
+}
+
+void CNode::SetColapsedView(CCollapsedView* pView)
+{
+    if (!pView && m_bCollapsed)
+        SetCollapsed(false);
+    if (pView == m_pCollapsedView)
+        return;
+    SetDirty();
+    Release(m_pCollapsedView);
+    m_pCollapsedView = pView;
+    if (m_pCollapsedView)
+        m_pCollapsedView->SetOwner(this);
+}
+
+void CNode::SetTextNote(CTextNote* pNote)
+{
+    if (pNote == m_pTextNote)
+        return;
+    SetDirty();
+    Release(m_pTextNote);
+    m_pTextNote = pNote;
+    if (m_pTextNote)
+        m_pTextNote->SetOwner(this);
+    Update(2);
+    MakeContainersDirty();
+}
+
+void CNode::SetBoundaryType(const CString& type)
+{
+    if (type == m_strBoundaryType)
+        return;
+    SetDirty();
+    m_strBoundaryType = type;
+}
+
+bool CNode::ShowInfoView()
+{
+    CNdBaseDocument* pDocument = GetNdBaseDocument();
+    return m_bShowInfoView && pDocument && pDocument->ShowInfoView();
+}
+
+void CNode::ShowInfoView(bool bShow)
+{
+    if (bShow == m_bShowInfoView)
+        return;
+    SetDirty();
+    m_bShowInfoView = bShow;
+    ParentNotify(nullptr);
+    if (m_pLayout)
+        m_pLayout->Changed(nullptr);
+}
+
+CString CNode::GetName()
+{
+    auto* pTextView = dynamic_cast<CTextView*>(GetObjectA("CTextView"));
+    if (!pTextView)
+        return CString();
+    CString text = pTextView->GetText();
+    CString blank = text;
+    blank.Remove(' ');
+    if (blank.IsEmpty()) {
+        if (auto* pImage = dynamic_cast<CImageView*>(GetObjectA("CImageView"))) {
+            CString path = pImage->GetPath();
+            path.Replace('\\', '/');
+            return path.Mid(path.ReverseFind('/') + 1);
+        }
+    }
+    return text;
+}
+
+CString CNode::GetEvaluatedName()
+{
+    CString name = GetName();
+    int nEnd = name.Find("\r\n");
+    if (nEnd >= 0)
+        name = name.Left(nEnd);
+    nEnd = name.Find('\n');
+    if (nEnd >= 0)
+        name = name.Left(nEnd);
+    return name;
+}
+
+bool CNode::ChangeBaseType(CString type)
+{
+    CDocumentNode* pRoot = GetDocumentNode();
+    if (!pRoot)
+        return false;
+    return pRoot->ChangeNodeShape(this, type);
+}
+
+void CNode::Update(DirtyType type)
+{
+    m_localRegion.MakeEmpty();
+    if (m_pBaseView) {
+        m_pBaseView->Update(2);
+        m_localRegion.Union(m_pBaseView->GetLocalRegion());
+    }
+    if (m_pBoundaryView)
+        m_pBoundaryView->Update(4);
+    if (m_pCollapsedView)
+        m_pCollapsedView->Update(4);
+    CContainerNode::Update(type);
+    if (m_pBaseView && m_pTextNote)
+        m_pTextNote->SetFixedPosition(m_pBaseView->GetCommentDotPos());
+    if (m_pBaseView && m_pObjectDot)
+        m_pObjectDot->SetFixedPosition(m_pBaseView->GetObjectDotPos());
+    if (m_pInfoView) {
+        m_pInfoView->UpdateState();
+        m_pInfoView->Update(2);
+    }
+}
+
+void CNode::UpdateBranchPoints()
+{
+    CBaseNode* pParent = GetParentNode();
+    if (!m_pBranchView || !pParent || !m_pBaseView)
+        return;
+    const Location startLocation = m_pLayout ? m_pLayout->GetStartConnectionPointLocation() : 0;
+    const Location endLocation = m_pLayout ? m_pLayout->GetEndConnectionPointLocation() : 0;
+    const Gdiplus::Point start =
+        startLocation != 0
+            ? pParent->GetConnectionPoint(startLocation)
+            : pParent->GetNearestConnectionPoint(m_pBaseView->GetBoundingRect().GetCenter());
+    const Gdiplus::Point end =
+        endLocation != 0
+            ? m_pBaseView->GetConnectionPoint(endLocation)
+            : m_pBaseView->GetNearestConnectionPoint(pParent->GetBoundingRect().GetCenter());
+    m_pBranchView->MoveTo(start, end);
+    m_pBranchView->Update(4);
+}
+
+void CNode::Move(Gdiplus::Point offset, bool bNotify)
+{
+    if (offset.X == 0 && offset.Y == 0)
+        return;
+    if (bNotify) {
+        if (CDocumentNode* pRoot = GetDocumentNode())
+            pRoot->OnNodeMoved(offset, this);
+    }
+    if (m_pBaseView)
+        m_pBaseView->Move(offset, true);
+    CContainerNode::Move(offset, bNotify);
+    UpdateBranchPoints();
+    if (m_pCollapsedView)
+        m_pCollapsedView->Update(4);
+    if (m_pBoundaryView)
+        m_pBoundaryView->Update(4);
+    if (m_pInfoView)
+        m_pInfoView->UpdateState();
+}
+
+void CNode::MoveRecursive(Gdiplus::Point offset, bool bNotify)
+{
+    if (offset.X == 0 && offset.Y == 0)
+        return;
+    Move(offset, bNotify);
+    for (CBaseNode* pSubNode : m_subNodes)
+        pSubNode->MoveRecursive(offset, false);
+}
+
+void CNode::ParentNotify(CBaseView* pView)
+{
+    if (m_pInfoView && !m_pInfoView->LimitWidthToNodeWidth())
+        m_pInfoView->UpdateState();
+    if (pView && pView == static_cast<CBaseView*>(m_pBaseView)) {
+        int nLeft = 0;
+        int nTop = 0;
+        int nRight = 0;
+        int nBottom = 0;
+        m_pBaseView->GetBounds(nLeft, nTop, nRight, nBottom);
+        if (nLeft != m_nLeftGap || nTop != m_nTopGap || nRight != m_nRightGap
+            || nBottom != m_nBottomGap) {
+            SetDirty();
+            m_nLeftGap = nLeft;
+            m_nTopGap = nTop;
+            m_nRightGap = nRight;
+            m_nBottomGap = nBottom;
+        }
+    }
+    CContainerNode::ParentNotify(pView);
+    UpdateBranchPoints();
+    if (m_pInfoView && m_pInfoView->LimitWidthToNodeWidth())
+        m_pInfoView->UpdateState();
+}
+
+void CNode::SetCollapsed(bool bCollapsed)
+{
+    if (bCollapsed == m_bCollapsed)
+        return;
+    SetDirty();
+    m_bCollapsed = bCollapsed;
+    if (bCollapsed) {
+        SetVisibleRecursive(false);
+        CBaseNode* pParent = GetParentNode();
+        if (!(pParent && pParent->IsCollapsed()))
+            SetVisible(true);
+    } else {
+        SetVisibleRecursive(true);
+    }
+    Update(2);
+    if (m_pLayout)
+        m_pLayout->Changed(nullptr);
+}
+
+void CNode::SetFixedPosition(Gdiplus::Point point)
+{
+    if (m_pBaseView)
+        m_pBaseView->SetFixedPosition(point);
+    if (m_pBranchView)
+        m_pBranchView->SetFixedPosition(point);
+    if (m_pBoundaryView)
+        m_pBoundaryView->SetFixedPosition(point);
+    if (m_pCollapsedView)
+        m_pCollapsedView->SetFixedPosition(point);
+    if (m_pInfoView && ShowInfoView())
+        m_pInfoView->SetFixedPosition(point);
+    CContainerNode::SetFixedPosition(point);
+}
+
+void CNode::UpdateSize(Gdiplus::Rect rect)
+{
+    CDisplayableObject::SetBoundingRect(rect);
+    if (m_pBaseView)
+        m_pBaseView->SetBoundingRect(rect);
+    if (m_pCollapsedView)
+        m_pCollapsedView->Update(4);
+}
+
+void CNode::CalculateGlobalRegion()
+{
+    CContainerNode::CalculateGlobalRegion();
+    if (m_pBoundaryView)
+        m_pBoundaryView->UpdatePath();
+    if (m_pCollapsedView) {
+        m_localRegion.Union(m_pCollapsedView->GetLocalRegion());
+        m_globalRegionNodes.Union(m_pCollapsedView->GetLocalRegion());
+    }
+}
+
+Gdiplus::Point CNode::GetNearestConnectionPoint(Gdiplus::Point point)
+{
+    return m_pBaseView ? m_pBaseView->GetNearestConnectionPoint(point) : Gdiplus::Point(0, 0);
+}
+
+Gdiplus::Point CNode::GetConnectionPoint(Location location)
+{
+    return m_pBaseView ? m_pBaseView->GetConnectionPoint(location) : m_boundingRect.GetCenter();
+}
+
+int CNode::GetMinNodeWidth()
+{
+    const int nBase = CContainerNode::GetMinNodeWidth();
+    if (m_pInfoView && ShowInfoView() && m_pInfoView->GetWidth() + 6 >= nBase)
+        return m_pInfoView->GetWidth() + 6;
+    return nBase;
+}
+
+CDisplayableObject* CNode::HitTest(Gdiplus::Point point, bool bRecursive)
+{
+    if (m_pCollapsedView) {
+        if (m_pCollapsedView->HitTest(point, bRecursive)) {
+            m_bCollapseMarkerHit = true;
+            if (!m_pCollapsedView->IsHoovered())
+                m_pCollapsedView->SetHoovered(true);
+        } else {
+            if (m_pCollapsedView->IsHoovered())
+                m_pCollapsedView->SetHoovered(false);
+            m_bCollapseMarkerHit = false;
+        }
+    }
+    return CContainerNode::HitTest(point, bRecursive);
+}
+
+void CNode::HitTestEx(Gdiplus::Point point, CDisplayableObjectList& list, bool bRecursive)
+{
+    if (m_pCollapsedView)
+        m_pCollapsedView->HitTestEx(point, list, bRecursive);
+    if (m_pTextNote)
+        m_pTextNote->HitTestEx(point, list, bRecursive);
+    if (m_pBranchView)
+        m_pBranchView->HitTestEx(point, list, bRecursive);
+    if (m_pInfoView && ShowInfoView())
+        m_pInfoView->HitTestEx(point, list, bRecursive);
+    CContainerNode::HitTestEx(point, list, bRecursive);
+}
+
+void CNode::GetDisplayableObjects(std::list<CDisplayableObject*>& objects, bool bRecursive)
+{
+    CContainerNode::GetDisplayableObjects(objects, bRecursive);
+    if (m_pTextNote)
+        m_pTextNote->GetDisplayableObjects(objects, bRecursive);
+}
+
+bool CNode::IsHoovered()
+{
+    return m_pBaseView && m_pBaseView->IsHoovered();
+}
+
+void CNode::SetHoovered(bool bHoovered)
+{
+    CContainerNode::SetHoovered(bHoovered);
+    if (m_pBaseView)
+        m_pBaseView->SetHoovered(bHoovered);
+    if (m_pBranchView)
+        m_pBranchView->SetHoovered(bHoovered);
+    if (!bHoovered && m_pCollapsedView && m_pCollapsedView->IsHoovered())
+        m_pCollapsedView->SetHoovered(false);
+}
+
+void CNode::SetSelected(bool bSelected)
+{
+    if (bSelected == m_bSelected)
+        return;
+    CContainerNode::SetSelected(bSelected);
+    if (m_pBaseView)
+        m_pBaseView->SetSelected(bSelected);
+}
+
+void CNode::GetGlobalRect(CGDIRect& rect, bool bSkipSelf)
+{
+    CContainerNode::GetGlobalRect(rect, bSkipSelf);
+    if (bSkipSelf || !m_pInfoView || !ShowInfoView())
+        return;
+    const CGDIRect info = m_pInfoView->GetBoundingRect();
+    if (info.GetWidth() <= 0 || info.GetHeight() <= 0)
+        return;
+    if (rect.GetWidth() == 0 && rect.GetHeight() == 0) {
+        rect = info;
+        return;
+    }
+    rect.top = std::min(rect.top, info.top);
+    rect.left = std::min(rect.left, info.left);
+    rect.bottom = std::max(rect.bottom, info.bottom);
+    rect.right = std::max(rect.right, info.right);
+}
+
+void CNode::GetFilteredBoundingRect(Gdiplus::Rect& total, unsigned long nFilter)
+{
+    CContainerNode::GetFilteredBoundingRect(total, nFilter);
+    if (!(nFilter & 0x1000) && !m_subNodes.empty())
+        AddBoundingRects(total, m_pCollapsedView);
+    if (!(nFilter & 0x2))
+        AddBoundingRects(total, m_pTextNote);
+    if (!(nFilter & 0x2000) && ShowInfoView())
+        AddBoundingRects(total, m_pInfoView);
+}
+
+void CNode::Draw(const DrawInfo& info)
+{
+    if (!info.bSelection) {
+        CContainerNode::Draw(info);
+        return;
+    }
+    if (m_pBoundaryView)
+        m_pBoundaryView->Draw(info);
+    if (!m_bCollapsed) {
+        for (CBaseNode* pSubNode : m_subNodes)
+            pSubNode->Draw(info);
+    }
+    if (m_pBranchView && m_pGraphicEngine
+        && (m_pGraphicEngine->GetDrawNode() != this || (info.nFlags & 0x20)))
+        m_pBranchView->Draw(info);
+    if (m_pCollapsedView)
+        m_pCollapsedView->Draw(info);
+    if (m_pBaseView)
+        m_pBaseView->Draw(info);
+    if (m_pTextNote)
+        m_pTextNote->Draw(info);
+    if (m_pObjectDot && !m_resourceObjects.empty())
+        m_pObjectDot->Draw(info);
+    if (m_pInfoView && ShowInfoView())
+        m_pInfoView->Draw(info);
+    CContainerNode::Draw(info);
+}
+
+void CNode::AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive)
+{
+    if (!pHolder)
+        return;
+    if (m_pBoundaryView)
+        m_pBoundaryView->AddToDrawList(pHolder, bRecursive);
+    if (!m_bCollapsed && bRecursive) {
+        for (CBaseNode* pSubNode : m_subNodes)
+            pSubNode->AddToDrawList(pHolder, true);
+    }
+    if (m_pBranchView && m_pGraphicEngine
+        && (m_pGraphicEngine->GetDrawNode() != this || (pHolder->GetFlags() & 0x20)))
+        m_pBranchView->AddToDrawList(pHolder, bRecursive);
+    if (m_pCollapsedView)
+        m_pCollapsedView->AddToDrawList(pHolder, bRecursive);
+    if (m_pBaseView)
+        m_pBaseView->AddToDrawList(pHolder, bRecursive);
+    if (m_pTextNote)
+        m_pTextNote->AddToDrawList(pHolder, bRecursive);
+    if (m_pObjectDot && !m_resourceObjects.empty())
+        m_pObjectDot->AddToDrawList(pHolder, bRecursive);
+    if (m_pInfoView && ShowInfoView())
+        m_pInfoView->AddToDrawList(pHolder, bRecursive);
+    CContainerNode::AddToDrawList(pHolder, bRecursive);
+}
+
+bool CNode::GetProperties(CString& properties)
+{
+    CContainerNode::GetProperties(properties);
+    if (m_pBaseView)
+        m_pBaseView->GetProperties(properties);
+    if (m_pBranchView)
+        m_pBranchView->GetProperties(properties);
+    if (m_pCollapsedView)
+        m_pCollapsedView->GetProperties(properties);
+    if (m_pInfoView)
+        m_pInfoView->GetProperties(properties);
+    if (GetLevel() > 1) {
+        properties +=
+            ConvertToCheckBoxTag(PROP_TAB_GENERAL, PROP_BOUNDARY, m_pBoundaryView != nullptr);
+        if (m_pBoundaryView)
+            m_pBoundaryView->GetProperties(properties);
+    }
+    if (CNdBaseDocument* pDocument = GetNdBaseDocument(); pDocument && pDocument->ShowInfoView())
+        properties +=
+            ConvertToCheckBoxTag(PROP_TAB_GENERAL, PROP_SHOW_TASK_INFO_NODE, m_bShowInfoView);
+    return true;
+}
+
+bool CNode::UpdateProperty(const CString& id, const CString& value)
+{
+    if (id == PROP_BRANCH_TYPE) {
+        const CString current = m_pBranchView ? m_pBranchView->GetType() : CString("None");
+        if (value == current)
+            return false;
+        SetDirty();
+        CBranchView* pOld = m_pBranchView;
+        m_pBranchView = nullptr;
+        if (value != "None" && GetPOM()) {
+            auto* pNew = dynamic_cast<CBranchView*>(GetPOM()->CreateObject(value, ID_NULL_OBJECT));
+            if (pNew) {
+                pNew->SetGraphicEngine(m_pGraphicEngine);
+                pNew->SetOwner(this);
+                m_pBranchView = pNew;
+                if (pOld) {
+                    pNew->Create(pOld->GetStartPoint(), pOld->GetEndPoint(), pOld->GetNode());
+                    ColorStruct* pColor = pOld->GetBranchColorStruct();
+                    if (pColor && pColor->bUseID)
+                        pNew->SetBranchColor(pColor->nColorID);
+                    else
+                        pNew->SetBranchColor(pOld->GetBranchColor());
+                } else if (CBaseNode* pParent = GetParentNode()) {
+                    const Gdiplus::Point start =
+                        pParent->GetNearestConnectionPoint(m_boundingRect.GetCenter());
+                    const Gdiplus::Point end =
+                        GetNearestConnectionPoint(pParent->GetBoundingRect().GetCenter());
+                    pNew->Create(start, end, this);
+                }
+                Update(2);
+            }
+        }
+        if (pOld) {
+            pOld->ClearOwner();
+            pOld->Delete();
+        }
+        return true;
+    }
+    if (id == PROP_BASE_TYPE)
+        return ChangeBaseType(value);
+    if (id == PROP_BOUNDARY) {
+        if (std::atoi(value.GetString()) != 0) {
+            if (CDocumentNode* pRoot = GetDocumentNode())
+                pRoot->InitializeBoundary(this, GetLevel(), true);
+            Update(2);
+        } else {
+            SetDirty();
+            Release(m_pBoundaryView);
+            m_strBoundaryType = "None";
+        }
+        return true;
+    }
+    if (id == PROP_PICTURE_PATH && !GetObjectA("CImageView") && GetPOM()) {
+        auto* pImage = GetPOM()->CreateTypedObject<CImageView>("CImageView");
+        if (pImage) {
+            pImage->SetGraphicEngine(m_pGraphicEngine);
+            pImage->Create(Gdiplus::Point(0, 0));
+            if (auto* pFrame = GetPOM()->CreateTypedObject<CSelectRect>("CSelectRect")) {
+                pFrame->SetGraphicEngine(m_pGraphicEngine);
+                pImage->SetSelectRect(pFrame);
+            }
+            AddObject(pImage, 2, 0x1202, 1);
+            if (CDocumentNode* pRoot = GetDocumentNode())
+                pRoot->EvaluateContainerContent(this, -1);
+        }
+    }
+    if (id == PROP_SHOW_TASK_INFO_NODE)
+        ShowInfoView(std::atoi(value.GetString()) != 0);
+    if (m_pBoundaryView)
+        m_pBoundaryView->UpdateProperty(id, value);
+    if (m_pBranchView)
+        m_pBranchView->UpdateProperty(id, value);
+    if (m_pBaseView)
+        m_pBaseView->UpdateProperty(id, value);
+    if (m_pCollapsedView)
+        m_pCollapsedView->UpdateProperty(id, value);
+    if (m_pInfoView)
+        m_pInfoView->UpdateProperty(id, value);
+    Update(2);
+    return CContainerNode::UpdateProperty(id, value);
+}
+
+void CNode::DeleteAllChildren()
+{
+    SetDirty();
+    Release(m_pBranchView);
+    Release(m_pBaseView);
+    Release(m_pBoundaryView);
+    Release(m_pCollapsedView);
+    Release(m_pTextNote);
+    Release(m_pInfoView);
+    CContainerNode::DeleteAllChildren();
+}
+
+bool CNode::RemoveChild(CChild* pChild)
+{
+    if (CContainerNode::RemoveChild(pChild))
+        return true;
+    if (Is(pChild, m_pTextNote)) {
+        SetDirty();
+        m_pTextNote = nullptr;
+        Update(2);
+        return true;
+    }
+    auto forget = [this, pChild](auto*& pView) {
+        if (!Is(pChild, pView))
+            return false;
+        SetDirty();
+        pView = nullptr;
+        return true;
+    };
+    return forget(m_pBranchView) || forget(m_pBaseView) || forget(m_pBoundaryView)
+           || forget(m_pCollapsedView) || forget(m_pInfoView);
+}
+
+bool CNode::Save(CStorage* pStorage, bool bDeep)
+{
+    pStorage->SaveObjectRef("BranchView", m_pBranchView, bDeep);
+    pStorage->SaveObjectRef("BaseView", m_pBaseView, bDeep);
+    pStorage->SaveObjectRef("BoundaryView", m_pBoundaryView, bDeep);
+    pStorage->SaveObjectRef("CollapsedView", m_pCollapsedView, bDeep);
+    pStorage->SaveObjectRef("CTextNote", m_pTextNote, bDeep);
+    pStorage->Save("BoundaryType", m_strBoundaryType);
+    pStorage->SaveObjectRef("InfoView", m_pInfoView, bDeep);
+    pStorage->Save("ShowInfoView", m_bShowInfoView);
+    return CContainerNode::Save(pStorage, bDeep);
+}
+
+bool CNode::Load(CStorage* pStorage)
+{
+    m_pBranchView = dynamic_cast<CBranchView*>(pStorage->LoadObjectRef("BranchView"));
+    m_pBaseView = dynamic_cast<CNodeView*>(pStorage->LoadObjectRef("BaseView"));
+    m_pBoundaryView = dynamic_cast<CBoundaryView*>(pStorage->LoadObjectRef("BoundaryView"));
+    m_pCollapsedView = dynamic_cast<CCollapsedView*>(pStorage->LoadObjectRef("CollapsedView"));
+    m_pTextNote = AsTextNote(pStorage->LoadObjectRef("CTextNote"));
+    pStorage->Load("BoundaryType", m_strBoundaryType);
+    m_pInfoView = dynamic_cast<CInfoView*>(pStorage->LoadObjectRef("InfoView"));
+    if (!m_pInfoView) {
+        // Maps saved before nodes carried information views get one now.
+        m_pInfoView = nullptr;
+        MakeInfoView();
+    }
+    pStorage->Load("ShowInfoView", m_bShowInfoView);
+    return CContainerNode::Load(pStorage);
+}
