@@ -1,8 +1,10 @@
 #include "BaseView.h"
 
 #include "BaseNode.h"
+#include "DocumentNode.h"
 #include "SelectRect.h"
 
+#include <Tools/FileString.h>
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
 
@@ -49,7 +51,7 @@ void CBaseView::Draw(const DrawInfo& info)
     CDisplayableObject::Draw(info);
     if (info.nLayer != 0 && info.nLayer != 3)
         return;
-    if (!m_pBGImage && FileExists(m_strBGImagePath))
+    if (!m_pBGImage && !m_strBGImagePath.IsEmpty() && CheckImageFilePaths())
         LoadImageA();
     if (!m_pBGImage || !info.pGraphics)
         return;
@@ -141,6 +143,31 @@ Gdiplus::Rect CBaseView::GetWorkArea()
                          static_cast<int>((r.bottom - r.top) - m_nTopGap - m_nBottomGap));
 }
 
+bool CBaseView::CheckImageFilePaths()
+{
+    auto* pNode = dynamic_cast<CBaseNode*>(GetOwner());
+    CDocumentNode* pDocument = pNode ? pNode->GetDocumentNode() : nullptr;
+    if (!pDocument)
+        return false;
+    const CString baseFolder = pDocument->GetTempFilePath();
+    if (FileExists(m_strBGImagePath)) {
+        m_strRelImagePath =
+            CFileString::GetRelativePath(CFileString::GetFilePath(m_strBGImagePath), baseFolder)
+            + CFileString::GetHoleFileName(m_strBGImagePath);
+        return true;
+    }
+    // Without a folder of its own the map cannot say where a relative path starts.
+    if (baseFolder.IsEmpty() || m_strRelImagePath.IsEmpty())
+        return false;
+    const CString moved =
+        CFileString::GetFixedPath(CFileString::GetFilePath(m_strRelImagePath), baseFolder)
+        + CFileString::GetHoleFileName(m_strRelImagePath);
+    if (!FileExists(moved))
+        return false;
+    m_strBGImagePath = moved;
+    return true;
+}
+
 void CBaseView::LoadImageA()
 {
     m_pBGImage.reset();
@@ -158,6 +185,7 @@ bool CBaseView::InsertBGImage(CString path)
     }
     SetDirty();
     m_strBGImagePath = path;
+    CheckImageFilePaths();
     LoadImageA();
     auto* pOwner = dynamic_cast<CDisplayableObject*>(GetOwner());
     if (m_pBGImage && pOwner && !pOwner->GetSelectRect() && GetPOM()) {

@@ -49,6 +49,9 @@ public:
 
 protected:
     void LoadImageA();
+    /// Makes the two picture paths agree with the file found through either, relative to the
+    /// map's folder; false outside a map or when the file is in neither place.
+    bool CheckImageFilePaths();
 
     std::list<Gdiplus::Point> m_connectionPoints;
     int m_nLeftGap = 0;

@@ -1,6 +1,8 @@
 #include "PropsFixture.h"
 
+#include <NdBase/BaseNode.h>
 #include <NdBase/CollapsedView.h>
+#include <NdBase/DrawingEngine.h>
 #include <NdBase/ImageView.h>
 #include <NdBase/InfoView.h>
 #include <NdBase/Layout.h>
@@ -184,6 +186,52 @@ TEST_F(ViewsTest, LayoutSwitchesAndStoresItsAutomaticLayout)
     CLayout* pCopy = RoundTrip(pLayout);
     ASSERT_NE(pCopy, nullptr);
     EXPECT_FALSE(pCopy->IsLayoutEnabled());
+}
+
+class TestEngine : public CDrawingEngine
+{
+public:
+    HWND GetMainWindowHandle() override { return nullptr; }
+};
+
+TEST_F(ViewsTest, LayoutQueuesItsNodeOnceUntilLaidOut)
+{
+    m_factory.RegisterFactoryClass<CBaseNode>();
+    TestEngine engine;
+    auto* pParent = Make<CBaseNode>();
+    auto* pChild = Make<CBaseNode>();
+    for (CBaseNode* pNode : {pParent, pChild}) {
+        pNode->SetGraphicEngine(&engine);
+        pNode->SetLayout(Make<CLayout>());
+    }
+    pParent->InsertBack(pChild);
+    CLayout* pLayout = pChild->GetLayout();
+    ASSERT_NE(pLayout, nullptr);
+    EXPECT_EQ(pLayout->GetNode(), pChild);
+    pParent->GetLayout()->UpdateLayout();
+    pLayout->UpdateLayout();
+    pLayout->ClearDirty();
+    engine.GetDirtyList().clear();
+
+    pLayout->Changed(nullptr);
+    ASSERT_EQ(engine.GetDirtyList().count(pChild), 1u);
+    EXPECT_EQ(engine.GetDirtyList()[pChild] & 0x1110u, 0x1110u);
+    EXPECT_EQ(engine.GetDirtyList().count(pParent), 1u); // the parent's layout was told
+
+    engine.GetDirtyList().clear();
+    pLayout->Changed(nullptr);
+    EXPECT_TRUE(engine.GetDirtyList().empty()); // still pending
+
+    pLayout->UpdateLayout();
+    pLayout->Changed(nullptr);
+    EXPECT_EQ(engine.GetDirtyList().count(pChild), 1u);
+
+    // Switching the layout back on queues its node.
+    pLayout->EnableLayout(false);
+    engine.GetDirtyList().clear();
+    pLayout->EnableLayout(true);
+    EXPECT_EQ(engine.GetDirtyList().count(pChild), 1u);
+    m_table.Clear(); // while the engine the nodes report to still exists
 }
 
 } // namespace
