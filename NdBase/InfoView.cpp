@@ -3,8 +3,11 @@
 #include "BaseNode.h"
 #include "DisplayableObjectList.h"
 #include "DrawingEngine.h"
+#include "NdBaseDocument.h"
+#include "Node.h"
 #include "NodeView.h"
 #include "PropertyMap.h"
+#include "TimeType.h"
 
 #include <Vault/Storage.h>
 
@@ -104,11 +107,19 @@ void CInfoView::InitializeFromPropertyMap(CPropertyMap* pMap)
 
 void CInfoView::UpdateState()
 {
-    auto* pNode = dynamic_cast<CBaseNode*>(GetOwner());
-    if (!pNode)
+    auto* pNode = dynamic_cast<CNode*>(GetOwner());
+    CNdBaseDocument* pDocument = GetNdBaseDocument();
+    if (!pNode || !pDocument)
         return;
-    // FIXME: the text comes from the time type's info group text once topic nodes exist; until
-    // then the box shows the text it was given.
+    if (!pNode->ShowInfoView()) {
+        SetVisible(false);
+        return;
+    }
+    const CString oldText = m_strText;
+    m_strText =
+        pDocument->GetTimeType() ? pDocument->GetTimeType()->GetInfoGroupText(pNode) : CString();
+    m_strText.Trim();
+
     int textWidth = 0;
     int textHeight = 0;
     auto* pEngine = dynamic_cast<CDrawingEngine*>(GetGraphicEngine());
@@ -124,10 +135,14 @@ void CInfoView::UpdateState()
     m_nBoxHeight = textHeight + 7;
     const CGDIRect node = pNode->GetBoundingRect();
     Gdiplus::Point position(static_cast<int>(node.left) + 2, static_cast<int>(node.bottom) + 2);
+    if (CNodeView* pView = pNode->GetBaseView())
+        position = pView->GetInfoViewPos();
     const int width =
         m_bLimitWidthToNodeWidth ? node.GetWidth() - 4 : std::min(textWidth + 4, m_nMaxWidth);
     SetBoundingRect(Gdiplus::Rect(position.X, position.Y, width, m_nBoxHeight));
     SetVisible(true);
+    if (m_strText != oldText)
+        pNode->ParentNotify(nullptr);
 }
 
 void CInfoView::HitTestEx(Gdiplus::Point point, CDisplayableObjectList& list, bool)
