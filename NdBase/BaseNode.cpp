@@ -289,9 +289,7 @@ void CBaseNode::InsertBack(CBaseNode* pNode)
 
 void CBaseNode::SetParent(CBaseNode* pParent)
 {
-    if (pParent && pParent == GetParentNode())
-        return;
-    if (!pParent && !GetOwner())
+    if (pParent == GetParentNode())
         return;
     SetDirty();
     if (pParent) {

@@ -12,6 +12,21 @@
 template <class T> class CListenerProviderT : public CListenerProvider, public T
 {
 public:
+    /// A new listener changes the stored list, so the provider is marked dirty first.
+    void AddListener(IListener* pListener) override
+    {
+        if (!IsListener(pListener))
+            this->SetDirty();
+        CListenerProvider::AddListener(pListener);
+    }
+
+    int RemoveListener(IListener* pListener) override
+    {
+        if (IsListener(pListener))
+            this->SetDirty();
+        return CListenerProvider::RemoveListener(pListener);
+    }
+
     bool Save(CStorage* pStorage, bool bDeep) override
     {
         CVaultList<CPersistentObject*> listeners;
@@ -30,7 +45,7 @@ public:
         // Listeners that registered while the stream was loading stay registered.
         for (CPersistentObject* pObject : listeners) {
             if (auto* pListener = dynamic_cast<IListener*>(pObject))
-                AddListener(pListener);
+                CListenerProvider::AddListener(pListener); // loading changes nothing
         }
         return T::Load(pStorage);
     }

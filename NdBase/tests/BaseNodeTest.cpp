@@ -3,6 +3,7 @@
 #include <NdBase/BaseNode.h>
 #include <NdBase/DisplayableObjectList.h>
 #include <NdBase/DrawObjectHolder.h>
+#include <NdBase/HumanResource.h>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,11 @@ std::vector<CBaseNode*> SubNodes(CBaseNode* pNode)
 class BaseNodeTest : public MapCoreFixture
 {
 protected:
-    BaseNodeTest() { m_factory.RegisterFactoryClass<CBaseNode>(); }
+    BaseNodeTest()
+    {
+        m_factory.RegisterFactoryClass<CBaseNode>();
+        m_factory.RegisterFactoryClass<CHumanResource>();
+    }
 
     CBaseNode* Node(Gdiplus::Rect bounds = Gdiplus::Rect(0, 0, 10, 10))
     {
@@ -424,6 +429,53 @@ TEST_F(BaseNodeTest, ATreeComesBackFromTheBinaryStreamPropertyByProperty)
     EXPECT_EQ(copyOf(pMain)->GetExternalObjectList().front()->GetOwner(),
               static_cast<COwner*>(copyOf(pMain)));
     EXPECT_EQ(copyOf(pSecond)->GetOldLevel(), 1);
+}
+
+TEST_F(BaseNodeTest, AssigningAResourceChangesBothSides)
+{
+    CBaseNode* pNode = Node();
+    auto* pAnna = m_table.CreateTypedObject<CHumanResource>();
+    pAnna->SetName("Anna");
+    Commit();
+    EXPECT_TRUE(pNode->AddResource(pAnna));
+    EXPECT_FALSE(pNode->AddResource(pAnna));
+    EXPECT_FALSE(pNode->AddResource(nullptr));
+    EXPECT_TRUE(pNode->IsDirty());
+    EXPECT_TRUE(pAnna->IsDirty()); // its stored listener list changed
+    EXPECT_EQ(pAnna->IsListener(pNode), 1);
+    EXPECT_STREQ(pNode->GetResourcesAsString().GetString(), "Anna");
+
+    Commit();
+    EXPECT_TRUE(pNode->RemoveResource(pAnna));
+    EXPECT_FALSE(pNode->RemoveResource(pAnna));
+    EXPECT_TRUE(pAnna->IsDirty());
+    EXPECT_EQ(pAnna->IsListener(pNode), 0);
+
+    pNode->AddResource(pAnna);
+    pAnna->Delete(); // tells its listeners it goes away
+    EXPECT_TRUE(pNode->GetResources().empty());
+    EXPECT_STREQ(pNode->GetResourcesAsString().GetString(), "");
+}
+
+TEST_F(BaseNodeTest, ANodeAndItsResourcesComeBackListeningToEachOther)
+{
+    CBaseNode* pNode = Node();
+    auto* pAnna = m_table.CreateTypedObject<CHumanResource>();
+    pAnna->SetName("Anna");
+    pNode->AddResource(pAnna);
+
+    mapcore_test::CMapCoreFactory factory;
+    factory.RegisterFactoryClass<CBaseNode>();
+    factory.RegisterFactoryClass<CHumanResource>();
+    CPOM target(&factory);
+    ASSERT_TRUE(RoundTrip(target));
+    auto* pCopy = dynamic_cast<CBaseNode*>(target.GetObjectA(pNode->GetObjectId()));
+    auto* pResource = dynamic_cast<CHumanResource*>(target.GetObjectA(pAnna->GetObjectId()));
+    ASSERT_NE(pCopy, nullptr);
+    ASSERT_NE(pResource, nullptr);
+    EXPECT_TRUE(pCopy->HasResource(pResource));
+    EXPECT_EQ(pResource->IsListener(pCopy), 1);
+    EXPECT_FALSE(pResource->IsDirty()); // loading is no change
 }
 
 } // namespace
