@@ -1187,7 +1187,10 @@ LRESULT GetItem(HWND hWnd, TreeState& s, TVITEMA* tv)
     if (tv->mask & TVIF_SELECTEDIMAGE)
         tv->iSelectedImage = ImageOf(hWnd, s, item, true);
     if (tv->mask & TVIF_CHILDREN) {
-        tv->cChildren = item->m_children;
+        // Items given no count report the children they have.
+        tv->cChildren = item->m_kids.empty() || item->m_children == I_CHILDRENCALLBACK
+                            ? item->m_children
+                            : std::max(1, item->m_children);
         if (item->m_children == I_CHILDRENCALLBACK && s.m_items.count(item)) {
             TVITEMA out{};
             FillDispInfo(hWnd, s, item, TVIF_CHILDREN, nullptr, 0, &out);
