@@ -3,7 +3,9 @@
 #include <NdBase/BaseNode.h>
 #include <NdBase/DisplayableObjectList.h>
 #include <NdBase/DrawObjectHolder.h>
+#include <NdBase/FloatingImageView.h>
 #include <NdBase/HumanResource.h>
+#include <NdBase/NoteTextView.h>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,8 @@ protected:
     {
         m_factory.RegisterFactoryClass<CBaseNode>();
         m_factory.RegisterFactoryClass<CHumanResource>();
+        m_factory.RegisterFactoryClass<CFloatingImageView>();
+        m_factory.RegisterFactoryClass<CNoteTextView>();
     }
 
     CBaseNode* Node(Gdiplus::Rect bounds = Gdiplus::Rect(0, 0, 10, 10))
@@ -429,6 +433,41 @@ TEST_F(BaseNodeTest, ATreeComesBackFromTheBinaryStreamPropertyByProperty)
     EXPECT_EQ(copyOf(pMain)->GetExternalObjectList().front()->GetOwner(),
               static_cast<COwner*>(copyOf(pMain)));
     EXPECT_EQ(copyOf(pSecond)->GetOldLevel(), 1);
+}
+
+TEST_F(BaseNodeTest, FilteredBoundsLeaveOutWhatTheFilterNames)
+{
+    CBaseNode* pNode = Node(Gdiplus::Rect(0, 0, 10, 10));
+    Child(pNode, Gdiplus::Rect(20, 0, 10, 10));
+    auto* pPicture = Make<CFloatingImageView>();
+    pPicture->CBaseView::Create(Gdiplus::Rect(0, 50, 10, 10));
+    pNode->AddExternalObject(pPicture);
+    auto* pNote = Make<CNoteTextView>();
+    pNote->CBaseView::Create(Gdiplus::Rect(-30, 0, 10, 10));
+    pNode->AddExternalObject(pNote);
+
+    const struct
+    {
+        unsigned long nFilter;
+        Gdiplus::Rect expected;
+    } cases[] = {
+        {0, {-30, 0, 60, 60}},
+        {0x10, {-30, 0, 60, 10}},
+        {0x18, {0, 0, 30, 10}},
+        {0x58, {0, 0, 10, 10}},
+    };
+    for (const auto& c : cases) {
+        Gdiplus::Rect total;
+        pNode->GetFilteredBoundingRect(total, c.nFilter);
+        EXPECT_TRUE(total.Equals(c.expected))
+            << std::hex << c.nFilter << std::dec << ": " << total.X << "," << total.Y << " "
+            << total.Width << "x" << total.Height;
+    }
+    pNode->SetCollapsed(true);
+    pNote->SetVisible(false);
+    Gdiplus::Rect total;
+    pNode->GetFilteredBoundingRect(total, 0x10);
+    EXPECT_TRUE(total.Equals(Gdiplus::Rect(0, 0, 10, 10)));
 }
 
 TEST_F(BaseNodeTest, AssigningAResourceChangesBothSides)
