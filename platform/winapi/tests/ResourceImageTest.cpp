@@ -12,7 +12,8 @@ namespace {
 
 std::string DataFile(const char* name)
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "data" / name).string();
+    // Not __FILE__: a compiler cache may hand the compiler a path relative to the build folder.
+    return (std::filesystem::path(NODARA_TEST_DATA_DIR) / name).string();
 }
 
 // The size of an icon's colour bitmap and the colour and alpha of one of its pixels.
