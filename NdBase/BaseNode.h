@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DisplayableObject.h"
+#include "IEdge.h"
 #include "IListener.h"
 
 #include <Vault/VaultList.h>
@@ -17,16 +18,6 @@ class CRelationLink;
 class CResourceBase;
 class CTimeInfo;
 
-/// The edge through which the project engine sees a node tree as a graph.
-class IEdge
-{
-public:
-    virtual ~IEdge() = default;
-    /// The parent node's id; ID_NULL_OBJECT when the owner is no node.
-    virtual GUID GetAdjacentVertex() = 0;
-    virtual GUID GetVertex() = 0;
-    virtual bool IsValidEdge() = 0;
-};
 
 /// A node of a map's topic tree: owns its sub nodes, attached and floating objects, its object
 /// dot, layout and time info; lists, without owning, the relation links that touch it and the
