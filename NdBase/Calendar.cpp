@@ -1,5 +1,6 @@
 #include "Calendar.h"
 
+#include "NdBaseDocument.h"
 #include "PmEngine.h"
 #include "ProjectBase.h"
 #include "internal/DayTime.h"
@@ -70,9 +71,10 @@ void CCalendar::InitializeWeekDay(CWeekDay* pDay)
 
 CProjectBase* CCalendar::GetProject()
 {
-    // FIXME: the project is the map document's time type; calendars find it once the
-    // document class exists.
-    return nullptr;
+    // A map document is its own planning engine, which knows the document.
+    auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM());
+    CNdBaseDocument* pDocument = pEngine ? pEngine->GetNdBaseDocument() : nullptr;
+    return pDocument ? pDocument->GetProject() : nullptr;
 }
 
 void CCalendar::Init(CCalendar* pOther)

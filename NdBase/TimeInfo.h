@@ -54,6 +54,8 @@ public:
     const CString& GetLabel() const { return m_strLabel; }
 
 protected:
+    friend class CTimeType; // brings dates within its range without the setters' side effects
+
     double m_dStartTime = 0;
     double m_dEndTime = 0;
     Gdiplus::Color m_IdentifyColor;

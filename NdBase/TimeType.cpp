@@ -1,7 +1,12 @@
 #include "TimeType.h"
 
+#include "BaseNode.h"
+#include "NdBaseDocument.h"
+#include "Node.h"
+#include "PmEngine.h"
 #include "TimeBase.h"
 #include "TimeData.h"
+#include "TimeInfo.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -13,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -29,6 +35,20 @@ CString ReadValue(const char* pszSection, const CString& key, const CString& pat
     char buffer[kValueSize] = {};
     GetPrivateProfileStringA(pszSection, key, "", buffer, kValueSize, path);
     return buffer;
+}
+
+// Deleting one object can take others with it, so the time infos are collected by id first.
+std::vector<GUID> TimeInfoIds(CPOM* pPOM)
+{
+    std::vector<GUID> ids;
+    CPersistentObjectList objects;
+    if (pPOM)
+        pPOM->GetAllObjects(objects);
+    for (CPersistentObject* pObject : objects) {
+        if (dynamic_cast<CTimeInfo*>(pObject))
+            ids.push_back(pObject->GetObjectId());
+    }
+    return ids;
 }
 
 CString ProfileValue(const char* pszEntry)
@@ -129,9 +149,16 @@ bool CTimeType::ParseTimeRes(CString text)
     return true;
 }
 
-CTimeInfo* CTimeType::CreateTimeInfo(CBaseNode*)
+CTimeInfo* CTimeType::CreateTimeInfo(CBaseNode* pNode)
 {
-    return nullptr;
+    CPOM* pPOM = GetPOM();
+    auto* pInfo = pPOM ? pPOM->CreateTypedObject<CTimeInfo>() : nullptr;
+    if (!pInfo)
+        return nullptr;
+    if (pNode)
+        pNode->SetTimeInfo(pInfo);
+    InitializeTimeInfo(pInfo);
+    return pInfo;
 }
 
 CTimeInfo* CTimeType::GetTimeInfo(CBaseNode*)
@@ -146,9 +173,46 @@ void CTimeType::ConvertTimeInfos(CTimeType*)
 
 void CTimeType::InitializeTimeType() {}
 
-void CTimeType::DeleteAllTimeInfoObjects() {}
+void CTimeType::DeleteAllTimeInfoObjects()
+{
+    CPOM* pPOM = GetPOM();
+    for (const GUID& id : TimeInfoIds(pPOM)) {
+        if (CPersistentObject* pInfo = pPOM->GetObjectA(id))
+            pInfo->Delete();
+    }
+}
 
-void CTimeType::VerifyAllTimeInfoObjects() {}
+void CTimeType::VerifyAllTimeInfoObjects()
+{
+    CPOM* pPOM = GetPOM();
+    const int nFormats = static_cast<int>(m_Formats.size());
+    const double max = GetMax();
+    for (const GUID& id : TimeInfoIds(pPOM)) {
+        auto* pInfo = dynamic_cast<CTimeInfo*>(pPOM->GetObjectA(id));
+        if (!pInfo)
+            continue;
+        // Written directly: the setters of task infos would plan again on every change.
+        if (pInfo->m_dStartTime > max) {
+            pInfo->SetDirty();
+            pInfo->m_nStartFormatResolution = -1;
+            pInfo->m_dStartTime = 0;
+            pInfo->m_nEndFormatResolution = -1;
+            pInfo->m_dEndTime = 0;
+        } else if (pInfo->GetEndTime() > max) {
+            pInfo->SetDirty();
+            pInfo->m_nEndFormatResolution = -1;
+            pInfo->m_dEndTime = 0;
+        }
+        if (pInfo->m_nStartFormatResolution >= nFormats) {
+            pInfo->SetDirty();
+            pInfo->m_nStartFormatResolution = nFormats - 1;
+        }
+        if (pInfo->m_nEndFormatResolution >= nFormats) {
+            pInfo->SetDirty();
+            pInfo->m_nEndFormatResolution = nFormats - 1;
+        }
+    }
+}
 
 double CTimeType::GetMin()
 {
@@ -175,9 +239,29 @@ double CTimeType::GetEndGap()
     return m_dEndGap;
 }
 
-CString CTimeType::GetTimeText(CTimeInfo*)
+CString CTimeType::GetTimeText(CTimeInfo* pInfo)
 {
-    return CString();
+    // Taken once for the whole process, from the first map that asks.
+    static bool s_bLabels = false;
+    static CString s_strStart;
+    static CString s_strEnd;
+    if (!s_bLabels) {
+        s_bLabels = true;
+        auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM());
+        if (CNdBaseDocument* pDocument = pEngine ? pEngine->GetNdBaseDocument() : nullptr) {
+            s_strStart = pDocument->LoadResourceString(515);
+            s_strEnd = pDocument->LoadResourceString(516);
+        } else {
+            s_strStart = "Start:";
+            s_strEnd = "End:";
+        }
+    }
+    if (!pInfo)
+        return CString();
+    CString text = s_strStart + GetTimeText(pInfo->GetStartTime(), CString());
+    if (pInfo->GetTimeSpan() != 0)
+        text += "\\" + s_strEnd + GetTimeText(pInfo->GetEndTime(), CString());
+    return text;
 }
 
 CString CTimeType::GetTimeText(double time, CString format)
@@ -201,9 +285,18 @@ CString CTimeType::GetFormattedTime(double time, int index)
     return m_pTimeValue->Format(m_Formats[index]);
 }
 
-CString CTimeType::GetInfoGroupText(CNode*)
+CString CTimeType::GetInfoGroupText(CNode* pNode)
 {
-    return CString();
+    CTimeInfo* pInfo = pNode ? pNode->GetTimeInfo() : nullptr;
+    if (!pInfo)
+        return CString();
+    const int startRes = pInfo->GetStartFormatResolution();
+    const int endRes = pInfo->GetEndFormatResolution();
+    const CString start = GetFormattedTime(pInfo->GetStartTime(), startRes);
+    const CString end = GetFormattedTime(pInfo->GetEndTime(), endRes);
+    if (end.IsEmpty())
+        return start;
+    return start + (startRes > 2 || endRes > 2 ? "\n" : " - ") + end;
 }
 
 void CTimeType::InitializeTicks(CTimeData* pData)

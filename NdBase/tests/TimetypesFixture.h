@@ -102,7 +102,13 @@ public:
     }
 
 protected:
-    void Destroy() override { CProjectBase::Destroy(); }
+    // Both owners let go: the calendar's days go with the project, and the document forgets
+    // its time type.
+    void Destroy() override
+    {
+        CProjectBase::Destroy();
+        CTestDateType::Destroy();
+    }
 };
 
 /// An object table that is a planning engine, so that plan changes can be seen.
