@@ -1,6 +1,7 @@
 #include "TimeInfo.h"
 
 #include "NdBaseDocument.h"
+#include "Node.h"
 #include "TimeType.h"
 
 #include <Vault/Storage.h>
@@ -117,7 +118,13 @@ bool CTimeInfo::SetEndFormatResolution(int index)
 
 void CTimeInfo::UpdateEx()
 {
-    // FIXME: the owning node is told, or the info redrawn, once nodes are built.
+    auto* pNode = dynamic_cast<CNode*>(GetOwner());
+    if (!pNode)
+        return;
+    if (pNode->ShowInfoView())
+        pNode->ParentNotify(nullptr);
+    else
+        Update(2);
 }
 
 void CTimeInfo::SetIdentifyColor(Gdiplus::Color color)
@@ -169,7 +176,8 @@ CString CTimeInfo::GetToolTip()
     if (!IsTimeLineMap(pDocument) || !pDocument->GetTimeType())
         return CString();
     CString tip;
-    // FIXME: the owning node's name comes first once nodes are built.
+    if (auto* pNode = dynamic_cast<CNode*>(GetOwner()))
+        tip = pNode->GetName() + "\n";
     tip += pDocument->LoadResourceString(515) + GetFormattedStartTime();
     if (GetTimeSpan() != 0)
         tip += "\\" + pDocument->LoadResourceString(516) + GetFormattedEndTime();

@@ -1,5 +1,6 @@
 #include "TimetypesFixture.h"
 
+#include <NdBase/Node.h>
 #include <NdBase/TimeInfo.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ protected:
     {
         m_factory.RegisterFactoryClass<CTimeInfo>();
         m_factory.RegisterFactoryClass<CTestDateType>();
+        m_factory.RegisterFactoryClass<CNode>();
     }
 
     // A time info with a start and, for an end resolution other than -1, an end.
@@ -102,6 +104,22 @@ TEST_F(TimeInfoTest, StartAndEndKeepTheirOrder)
     pSingle->SetStartTime(400, false);
     EXPECT_EQ(pSingle->GetEndTime(), 400);
     EXPECT_EQ(pSingle->GetTimeSpan(), 0);
+}
+
+TEST_F(TimeInfoTest, ANodeWithoutItsInfoViewRedrawsTheInfo)
+{
+    auto* pNode = m_table.CreateTypedObject<CNode>();
+    ASSERT_NE(pNode, nullptr);
+    CTimeInfo* pInfo = Dated(100, 1);
+    ASSERT_TRUE(pNode->SetTimeInfo(pInfo));
+    pInfo->Create(Gdiplus::Rect(10, 20, 30, 8));
+    pInfo->SetStartTime(300, false); // outside a map no node shows its info view
+    Gdiplus::Rect bounds;
+    pInfo->GetLocalRegion()->GetBounds(&bounds, nullptr);
+    EXPECT_EQ(bounds.X, 10);
+    EXPECT_EQ(bounds.Y, 20);
+    EXPECT_EQ(bounds.Width, 30);
+    EXPECT_EQ(bounds.Height, 8);
 }
 
 TEST_F(TimeInfoTest, UnchangedValuesChangeNothing)
