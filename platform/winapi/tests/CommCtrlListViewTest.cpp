@@ -429,7 +429,7 @@ TEST_F(ListViewTest, OwnerDataAsksForTextAndHintsTheRange)
 
 TEST_F(ListViewTest, IconViewPlacesItemsOnAGridAndMovesThem)
 {
-    m_list = Create(WC_LISTVIEW, LVS_ICON | LVS_AUTOARRANGE, 10, 10, 300, 200, kId);
+    m_list = Create(WC_LISTVIEW, LVS_ICON, 10, 10, 300, 200, kId);
     HIMAGELIST large = ImageList_Create(32, 32, ILC_COLOR32 | ILC_MASK, 1, 1);
     SendMessage(m_list, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(large));
     for (int i = 0; i < 5; ++i)
@@ -442,6 +442,8 @@ TEST_F(ListViewTest, IconViewPlacesItemsOnAGridAndMovesThem)
     const LONG spacing = LOWORD(SendMessage(m_list, LVM_GETITEMSPACING, 0, 0));
     EXPECT_EQ(p1.x - p0.x, spacing);
 
+    POINT slot4{};
+    SendMessage(m_list, LVM_GETITEMPOSITION, 4, reinterpret_cast<LPARAM>(&slot4));
     ASSERT_TRUE(SendMessage(m_list, LVM_SETITEMPOSITION, 4, MAKELPARAM(150, 120)));
     POINT p4{};
     SendMessage(m_list, LVM_GETITEMPOSITION, 4, reinterpret_cast<LPARAM>(&p4));
@@ -453,9 +455,30 @@ TEST_F(ListViewTest, IconViewPlacesItemsOnAGridAndMovesThem)
     EXPECT_EQ(SendMessage(m_list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)), 4);
     EXPECT_EQ(ht.flags, static_cast<UINT>(LVHT_ONITEMICON));
 
+    // Scrolling stops where the items end.
+    ASSERT_TRUE(SendMessage(m_list, LVM_SETITEMPOSITION, 4, MAKELPARAM(10, 500)));
+    SendMessage(m_list, WM_VSCROLL, SB_BOTTOM, 0);
+    POINT origin{};
+    ASSERT_TRUE(SendMessage(m_list, LVM_GETORIGIN, 0, reinterpret_cast<LPARAM>(&origin)));
+    const RECT bottom = Rect(4, LVIR_BOUNDS);
+    RECT client{};
+    GetClientRect(m_list, &client);
+    EXPECT_GT(origin.y, 0);
+    EXPECT_LE(bottom.bottom, client.bottom);
+    EXPECT_GT(bottom.bottom, client.bottom - 20);
+    SendMessage(m_list, WM_VSCROLL, SB_TOP, 0);
+
+    // A new item takes a free cell and leaves the moved one alone.
+    EXPECT_EQ(Insert(5, "new", 5), 5);
+    POINT p5{};
+    SendMessage(m_list, LVM_GETITEMPOSITION, 5, reinterpret_cast<LPARAM>(&p5));
+    SendMessage(m_list, LVM_GETITEMPOSITION, 4, reinterpret_cast<LPARAM>(&p4));
+    EXPECT_EQ(p4.y, 500);
+    EXPECT_EQ(p5.x, slot4.x); // the cell item 4 left
+    EXPECT_EQ(p5.y, slot4.y);
     ASSERT_TRUE(SendMessage(m_list, LVM_ARRANGE, LVA_DEFAULT, 0));
     SendMessage(m_list, LVM_GETITEMPOSITION, 4, reinterpret_cast<LPARAM>(&p4));
-    EXPECT_NE(p4.x, 150);
+    EXPECT_LT(p4.y, 500);
     DestroyWindow(m_list); // frees the image list it was given
     Pump();
 }
@@ -640,6 +663,51 @@ TEST_F(HeaderTest, PressAndReleaseOnAnItemClicksIt)
     SendTestClick(m_header, TestButton::Left, 120, 8);
     Pump();
     EXPECT_EQ(CountOf(HDN_DIVIDERDBLCLICKA), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListViewTest, HotTrackingFollowsTheMouse)
+{
+    MakeReport();
+    SendMessage(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_TRACKSELECT, LVS_EX_TRACKSELECT);
+    const POINT pt = LabelPoint(2);
+    SendTestMouse(m_list, TestMouse::Move, TestButton::None, pt.x, pt.y);
+    Pump();
+    EXPECT_EQ(SendMessage(m_list, LVM_GETHOTITEM, 0, 0), 2);
+    ASSERT_NE(Find(LVN_HOTTRACK), nullptr);
+    EXPECT_EQ(Find(LVN_HOTTRACK)->As<NMLISTVIEW>().iItem, 2);
+    // A parent that refuses keeps the hot item where it was.
+    m_answer = [](NMHDR* hdr) -> LRESULT { return hdr->code == LVN_HOTTRACK; };
+    const POINT other = LabelPoint(0);
+    SendTestMouse(m_list, TestMouse::Move, TestButton::None, other.x, other.y);
+    Pump();
+    EXPECT_EQ(SendMessage(m_list, LVM_GETHOTITEM, 0, 0), 2);
+}
+
+TEST_F(ListViewTest, ListViewRunsItemsDownColumns)
+{
+    m_list = Create(WC_LISTVIEW, LVS_LIST, 10, 10, 300, 100, kId);
+    for (int i = 0; i < 20; ++i)
+        Insert(i, "entry", i);
+    const RECT first = Rect(0, LVIR_BOUNDS);
+    const RECT second = Rect(1, LVIR_BOUNDS);
+    EXPECT_EQ(second.left, first.left);
+    EXPECT_EQ(second.top, first.bottom);
+    const int rows = 100 / (first.bottom - first.top);
+    const RECT next = Rect(rows, LVIR_BOUNDS);
+    EXPECT_EQ(next.top, first.top);
+    EXPECT_EQ(next.left, first.right);
+    LVHITTESTINFO ht{};
+    ht.pt = {next.left + 20, next.top + 2};
+    EXPECT_EQ(SendMessage(m_list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)), rows);
+    SetFocus(m_list);
+    ListView_SetItemState(m_list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    platform::SendTestKeyStroke(m_list, VK_RIGHT);
+    Pump();
+    EXPECT_EQ(Selected(), (std::vector<int>{rows}));
 }
 
 } // namespace

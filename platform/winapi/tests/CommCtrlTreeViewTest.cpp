@@ -532,3 +532,106 @@ TEST_F(TreeViewTest, SortingAndAppearanceSettings)
 }
 
 } // namespace
+
+namespace {
+
+using commctrltest::CommCtrlTest;
+
+class TreeViewParentTest : public CommCtrlTest
+{
+protected:
+    HTREEITEM Add(const char* text, HTREEITEM parent = TVI_ROOT, LPARAM data = 0)
+    {
+        TVINSERTSTRUCT tis{};
+        tis.hParent = parent;
+        tis.hInsertAfter = TVI_LAST;
+        tis.item.mask = TVIF_TEXT | TVIF_PARAM;
+        tis.item.pszText = const_cast<LPSTR>(text);
+        tis.item.lParam = data;
+        return TreeView_InsertItem(m_tree, &tis);
+    }
+    HWND m_tree = nullptr;
+};
+
+TEST_F(TreeViewParentTest, ParentMayDeleteChildrenWhileTheyCollapse)
+{
+    m_tree = Create(WC_TREEVIEW, TVS_HASBUTTONS | TVS_LINESATROOT, 10, 10, 200, 150, 51);
+    HTREEITEM a = Add("a");
+    HTREEITEM a1 = Add("a1", a);
+    Add("a2", a);
+    TreeView_SelectItem(m_tree, a1);
+    ASSERT_TRUE(SendMessage(m_tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(a), TVIS_EXPANDED));
+    // As a lazily filled tree does: collapsing empties the item and forgets it was expanded.
+    m_answer = [this, a](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == TVN_ITEMEXPANDINGA
+            && reinterpret_cast<NMTREEVIEWA*>(hdr)->action == TVE_COLLAPSE) {
+            while (HTREEITEM child = TreeView_GetChild(m_tree, a))
+                TreeView_DeleteItem(m_tree, child);
+            TVITEM tv{};
+            tv.mask = TVIF_STATE | TVIF_CHILDREN | TVIF_HANDLE;
+            tv.hItem = a;
+            tv.stateMask = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+            tv.cChildren = 1;
+            TreeView_SetItem(m_tree, &tv);
+        }
+        return 0;
+    };
+    SetFocus(m_tree);
+    platform::SendTestKeyStroke(m_tree, VK_LEFT); // to the parent
+    platform::SendTestKeyStroke(m_tree, VK_LEFT); // collapses it
+    Pump();
+    EXPECT_EQ(TreeView_GetChild(m_tree, a), nullptr);
+    EXPECT_EQ(TreeView_GetSelection(m_tree), a);
+    EXPECT_EQ(TreeView_GetCount(m_tree), 1u);
+    EXPECT_EQ(CountOf(TVN_DELETEITEMA), 2);
+    EXPECT_EQ(SendMessage(m_tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(a), TVIS_EXPANDED), 0);
+    // It still offers a button, and expanding asks the parent again.
+    m_answer = nullptr;
+    m_notes.clear();
+    platform::SendTestKeyStroke(m_tree, VK_RIGHT);
+    Pump();
+    EXPECT_EQ(CountOf(TVN_ITEMEXPANDINGA), 1);
+}
+
+TEST_F(TreeViewParentTest, ParentDeletingTheNewSelectionFromItsNotificationIsSurvived)
+{
+    m_tree = Create(WC_TREEVIEW, 0, 10, 10, 200, 150, 52);
+    HTREEITEM a = Add("a");
+    HTREEITEM b = Add("b");
+    m_answer = [this, b](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == TVN_SELCHANGINGA
+            && reinterpret_cast<NMTREEVIEWA*>(hdr)->itemNew.hItem == b)
+            TreeView_DeleteItem(m_tree, b);
+        return 0;
+    };
+    EXPECT_FALSE(TreeView_SelectItem(m_tree, b));
+    EXPECT_EQ(TreeView_GetSelection(m_tree), nullptr);
+    EXPECT_EQ(TreeView_GetCount(m_tree), 1u);
+    EXPECT_TRUE(TreeView_SelectItem(m_tree, a));
+}
+
+TEST_F(TreeViewParentTest, EnsureVisibleOpensAncestorsAndScrolls)
+{
+    m_tree = Create(WC_TREEVIEW, TVS_HASBUTTONS, 10, 10, 200, 100, 53);
+    HTREEITEM last = nullptr;
+    for (int i = 0; i < 30; ++i)
+        last = Add("row");
+    HTREEITEM deep = Add("deep", last);
+    ASSERT_TRUE(SendMessage(m_tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(deep)));
+    EXPECT_TRUE(
+        SendMessage(m_tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(last), TVIS_EXPANDED));
+    RECT rc{};
+    ASSERT_TRUE(TreeView_GetItemRect(m_tree, deep, &rc, FALSE));
+    RECT client{};
+    GetClientRect(m_tree, &client);
+    EXPECT_GE(rc.top, 0);
+    EXPECT_LE(rc.bottom, client.bottom);
+    EXPECT_NE(TreeView_GetNextItem(m_tree, nullptr, TVGN_FIRSTVISIBLE), TreeView_GetRoot(m_tree));
+    SendMessage(m_tree, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(TreeView_GetNextItem(m_tree, nullptr, TVGN_FIRSTVISIBLE), TreeView_GetRoot(m_tree));
+    const int visible = static_cast<int>(SendMessage(m_tree, TVM_GETVISIBLECOUNT, 0, 0));
+    EXPECT_GT(visible, 2);
+    EXPECT_LT(visible, 30);
+}
+
+} // namespace

@@ -828,8 +828,28 @@ int InsertItem(HWND hWnd, ListState& s, const LVITEMA* lv)
     for (int* p : {&s.m_focusItem, &s.m_mark, &s.m_hot})
         if (*p >= at)
             ++*p;
-    if (View(hWnd) == LVS_ICON || View(hWnd) == LVS_SMALLICON)
-        Arrange(hWnd, s);
+    if (View(hWnd) == LVS_ICON || View(hWnd) == LVS_SMALLICON) {
+        if (style & LVS_AUTOARRANGE) {
+            Arrange(hWnd, s);
+        } else {
+            // The new item takes the first free cell; the others stay where they were put.
+            const SIZE cell = CellSize(hWnd, s);
+            const int perRow =
+                std::max(1, static_cast<int>(Client(hWnd).right) / std::max<int>(1, cell.cx));
+            for (int k = 0;; ++k) {
+                const POINT slot = {(k % perRow) * cell.cx, (k / perRow) * cell.cy};
+                const bool taken =
+                    std::any_of(s.m_items.begin(), s.m_items.end(), [&](const LvItem& other) {
+                        return &other != &s.m_items[static_cast<size_t>(at)]
+                               && other.m_pos.x == slot.x && other.m_pos.y == slot.y;
+                    });
+                if (!taken) {
+                    s.m_items[static_cast<size_t>(at)].m_pos = slot;
+                    break;
+                }
+            }
+        }
+    }
     NotifyList(hWnd, s, LVN_INSERTITEM, at, 0, 0, 0, 0);
     if (state & (LVIS_SELECTED | LVIS_FOCUSED))
         ChangeState(hWnd, s, at, state, LVIS_SELECTED | LVIS_FOCUSED);
@@ -1512,8 +1532,19 @@ void Scroll(HWND hWnd, ListState& s, int dx, int dy)
     } else if (view == LVS_LIST) {
         s.m_top = std::max(0, s.m_top + dx / std::max(1, ListColumnWidth(hWnd, s)));
     } else {
-        s.m_origin.x = std::max(0, static_cast<int>(s.m_origin.x) + dx);
-        s.m_origin.y = std::max(0, static_cast<int>(s.m_origin.y) + dy);
+        // The view scrolls no further than its items reach.
+        int right = 0, bottom = 0;
+        for (int i = 0; i < Count(hWnd, s); ++i) {
+            RECT rc{};
+            ItemRect(hWnd, s, i, LVIR_BOUNDS, &rc);
+            right = std::max<int>(right, rc.right + s.m_origin.x);
+            bottom = std::max<int>(bottom, rc.bottom + s.m_origin.y);
+        }
+        const RECT client = Client(hWnd);
+        s.m_origin.x = std::clamp(static_cast<int>(s.m_origin.x) + dx, 0,
+                                  std::max(0, right - static_cast<int>(client.right)));
+        s.m_origin.y = std::clamp(static_cast<int>(s.m_origin.y) + dy, 0,
+                                  std::max(0, bottom - static_cast<int>(client.bottom)));
     }
     Relayout(hWnd, s);
 }
