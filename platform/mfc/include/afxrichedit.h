@@ -7,6 +7,7 @@
 #include "afxwin.h"
 
 #include <richedit.h>
+#include <richole.h>
 
 #include <vector>
 
@@ -229,6 +230,14 @@ public:
         return SetTargetDevice(dc.GetSafeHdc(), lLineWidth);
     }
     void RequestResize() { SendMessage(EM_REQUESTRESIZE); }
+
+    /// The control's OLE interface, AddRef'd: the caller releases it.
+    IRichEditOle* GetIRichEditOle() const
+    {
+        IRichEditOle* ole = nullptr;
+        SendMessage(EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&ole));
+        return ole;
+    }
 
     // Clipboard
     BOOL CanPaste(UINT nFormat = 0) const

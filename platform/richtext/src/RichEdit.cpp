@@ -11,6 +11,7 @@
 #include "RtfWriter.h"
 
 #include <richedit.h>
+#include <richole.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <winapi/src/gdi/Gdi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -83,8 +85,11 @@ protected:
     }
 };
 
+class RichEditOle;
+
 struct RichEditState : platform::internal::ControlState
 {
+    RichEditOle* m_ole = nullptr; // one reference, given up with the window
     RichTextEdit* m_edit = nullptr;
     QTextDocument* m_doc = nullptr;
     UrlHighlighter* m_urls = nullptr;
@@ -1151,6 +1156,232 @@ DWORD OptionsFromStyle(DWORD style)
               | ECO_SAVESEL | ECO_SELECTIONBAR | ECO_VERTICAL);
 }
 
+QImage ImageOfBitmap(HBITMAP hbm)
+{
+    auto* bitmap = platform::internal::Handle<platform::internal::Bitmap>(hbm);
+    if (!bitmap)
+        return {};
+    bitmap->Pull();
+    return bitmap->m_image.copy();
+}
+
+/// Inserts the bitmap that data gives as a picture at cp (REO_CP_SELECTION: over the
+/// selection); size in HIMETRIC, 0 for the bitmap's own.
+HRESULT InsertPicture(HWND hWnd, RichEditState& s, IDataObject* data, LONG cp, SIZEL size)
+{
+    if (!data)
+        return E_INVALIDARG;
+    FORMATETC format{CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, TYMED_GDI};
+    STGMEDIUM medium{};
+    const HRESULT hr = data->GetData(&format, &medium);
+    if (FAILED(hr))
+        return hr;
+    const QImage image = medium.tymed == TYMED_GDI ? ImageOfBitmap(medium.hBitmap) : QImage();
+    ReleaseStgMedium(&medium);
+    if (image.isNull())
+        return static_cast<HRESULT>(0x80040064); // DV_E_FORMATETC
+    Batch batch(hWnd, s);
+    QTextCursor c = s.m_edit->textCursor();
+    if (cp != REO_CP_SELECTION)
+        c.setPosition(std::clamp<LONG>(cp, 0, TextLength(s)));
+    const QString name = NewPictureName();
+    s.m_doc->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(size.cx > 0 ? size.cx * 96.0 / 2540.0 : image.width());
+    f.setHeight(size.cy > 0 ? size.cy * 96.0 / 2540.0 : image.height());
+    c.beginEditBlock();
+    c.insertImage(f);
+    c.endEditBlock();
+    s.m_edit->setTextCursor(c);
+    s.m_modified = true;
+    return S_OK;
+}
+
+/// The site the control gives its objects; it offers nothing beyond being there.
+class ClientSite final : public IOleClientSite
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IOleClientSite)) {
+            *ppv = static_cast<IOleClientSite*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG refs = --m_refs;
+        if (refs == 0)
+            delete this;
+        return refs;
+    }
+    HRESULT STDMETHODCALLTYPE SaveObject() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker** ppmk) override
+    {
+        if (ppmk)
+            *ppmk = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer** container) override
+    {
+        if (container)
+            *container = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT STDMETHODCALLTYPE ShowObject() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnShowWindow(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override { return E_NOTIMPL; }
+
+private:
+    ~ClientSite() = default;
+    std::atomic<ULONG> m_refs{1};
+};
+
+/// The control's IRichEditOle. It outlives the window when a caller still holds it; its calls
+/// then fail with E_FAIL.
+class RichEditOle final : public IRichEditOle
+{
+public:
+    explicit RichEditOle(HWND hWnd)
+        : m_hWnd(hWnd)
+    {}
+    void Detach() { m_hWnd = nullptr; }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IRichEditOle)) {
+            *ppv = static_cast<IRichEditOle*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG refs = --m_refs;
+        if (refs == 0)
+            delete this;
+        return refs;
+    }
+    HRESULT STDMETHODCALLTYPE GetClientSite(LPOLECLIENTSITE* site) override
+    {
+        if (!site)
+            return E_INVALIDARG;
+        *site = State() ? new ClientSite : nullptr;
+        return *site ? S_OK : E_FAIL;
+    }
+    LONG STDMETHODCALLTYPE GetObjectCount() override
+    {
+        RichEditState* s = State();
+        return s ? static_cast<LONG>(RawText(*s).count(QChar::ObjectReplacementCharacter)) : 0;
+    }
+    LONG STDMETHODCALLTYPE GetLinkCount() override { return 0; }
+    HRESULT STDMETHODCALLTYPE GetObject(LONG iob, REOBJECT* reo, DWORD) override
+    {
+        RichEditState* s = State();
+        if (!s)
+            return E_FAIL;
+        if (!reo)
+            return E_INVALIDARG;
+        const QString text = RawText(*s);
+        LONG cp = -1;
+        if (iob == REO_IOB_SELECTION || iob == REO_IOB_USE_CP) {
+            LONG b = 0;
+            if (iob == REO_IOB_SELECTION)
+                GetSel(*s, cp, b);
+            else
+                cp = reo->cp;
+            if (cp < 0 || cp >= text.size() || text[cp] != QChar::ObjectReplacementCharacter)
+                return E_INVALIDARG;
+        } else {
+            LONG seen = 0;
+            for (qsizetype i = 0; i < text.size() && cp < 0; ++i)
+                if (text[i] == QChar::ObjectReplacementCharacter && seen++ == iob)
+                    cp = static_cast<LONG>(i);
+            if (cp < 0)
+                return E_INVALIDARG;
+        }
+        QTextCursor c(s->m_doc);
+        c.setPosition(cp + 1);
+        const QTextImageFormat f = c.charFormat().toImageFormat();
+        reo->cp = cp;
+        reo->clsid = CLSID_StaticDib;
+        reo->poleobj = nullptr; // the control keeps the picture, not the object
+        reo->pstg = nullptr;
+        reo->polesite = nullptr;
+        reo->sizel.cx = static_cast<LONG>(f.width() * 2540.0 / 96.0);
+        reo->sizel.cy = static_cast<LONG>(f.height() * 2540.0 / 96.0);
+        reo->dvaspect = DVASPECT_CONTENT;
+        reo->dwFlags = REO_STATIC;
+        reo->dwUser = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE InsertObject(REOBJECT* reo) override
+    {
+        RichEditState* s = State();
+        if (!s)
+            return E_FAIL;
+        if (!reo || !reo->poleobj)
+            return E_INVALIDARG;
+        IDataObject* data = nullptr;
+        const HRESULT hr =
+            reo->poleobj->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&data));
+        if (FAILED(hr) || !data)
+            return E_INVALIDARG;
+        const HRESULT result = InsertPicture(m_hWnd, *s, data, reo->cp, reo->sizel);
+        data->Release();
+        return result;
+    }
+    HRESULT STDMETHODCALLTYPE ConvertObject(LONG, REFCLSID, LPCSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ActivateAs(REFCLSID, REFCLSID) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetHostNames(LPCSTR, LPCSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetLinkAvailable(LONG, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetDvaspect(LONG, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE HandsOffStorage(LONG) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SaveCompleted(LONG, LPSTORAGE) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE InPlaceDeactivate() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetClipboardData(CHARRANGE*, DWORD, LPDATAOBJECT* data) override
+    {
+        if (data)
+            *data = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ImportDataObject(LPDATAOBJECT data, CLIPFORMAT cf, HGLOBAL) override
+    {
+        RichEditState* s = State();
+        if (!s)
+            return E_FAIL;
+        if (cf != 0 && cf != CF_BITMAP)
+            return static_cast<HRESULT>(0x80040064); // DV_E_FORMATETC
+        return InsertPicture(m_hWnd, *s, data, REO_CP_SELECTION, SIZEL{0, 0});
+    }
+
+private:
+    ~RichEditOle() = default;
+    RichEditState* State() const
+    {
+        if (!m_hWnd)
+            return nullptr;
+        RichEditState* s = StateOf<RichEditState>(m_hWnd);
+        return s && s->m_doc ? s : nullptr;
+    }
+
+    std::atomic<ULONG> m_refs{1};
+    HWND m_hWnd;
+};
+
 void Create(HWND hWnd, RichEditState& s, const CREATESTRUCTA& cs)
 {
     const DWORD style = static_cast<DWORD>(cs.style);
@@ -1211,8 +1442,14 @@ LRESULT CALLBACK RichEditProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
     if (msg == WM_NCDESTROY) {
-        if (s)
+        if (s) {
             s->m_doc = nullptr;
+            if (s->m_ole) {
+                s->m_ole->Detach();
+                s->m_ole->Release();
+                s->m_ole = nullptr;
+            }
+        }
         platform::internal::ReleaseState(hWnd, s);
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
@@ -1709,10 +1946,16 @@ LRESULT CALLBACK RichEditProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         rc->right -= s->m_rightMargin;
         return 0;
     }
-    case EM_GETOLEINTERFACE:
-        if (auto* p = reinterpret_cast<void**>(lParam))
-            *p = nullptr;
-        return FALSE;
+    case EM_GETOLEINTERFACE: {
+        auto* p = reinterpret_cast<IRichEditOle**>(lParam);
+        if (!p)
+            return FALSE;
+        if (!s->m_ole)
+            s->m_ole = new RichEditOle(hWnd);
+        s->m_ole->AddRef();
+        *p = s->m_ole;
+        return TRUE;
+    }
     case EM_SETOLECALLBACK:
         return FALSE;
     default:

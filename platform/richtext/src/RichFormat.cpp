@@ -8,6 +8,7 @@
 #include <QTextList>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -405,6 +406,12 @@ DWORD ParaFormatDifference(const PARAFORMAT2& a, const PARAFORMAT2& b)
             diff |= PFM_LINESPACING;
     }
     return diff;
+}
+
+QString NewPictureName()
+{
+    static std::atomic<unsigned> counter{0};
+    return QStringLiteral("nodara-pict:%1").arg(++counter);
 }
 
 void SyncBullet(QTextBlock block)

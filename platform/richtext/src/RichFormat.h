@@ -7,6 +7,7 @@
 
 #include <richedit.h>
 
+#include <QString>
 #include <QTextFormat>
 
 class QTextBlock;
@@ -54,5 +55,8 @@ DWORD ParaFormatDifference(const PARAFORMAT2& a, const PARAFORMAT2& b);
 
 /// Makes the block's list membership follow its kBullet property.
 void SyncBullet(QTextBlock block);
+
+/// A resource name for a picture, unique in the process (pictures move between documents).
+QString NewPictureName();
 
 } // namespace platform::richtext

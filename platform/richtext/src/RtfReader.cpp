@@ -13,7 +13,6 @@
 #include <platform/Text.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string_view>
@@ -208,12 +207,6 @@ QImage DibToImage(const QByteArray& dib)
     put32(static_cast<uint32_t>(offset));
     file.append(dib);
     return QImage::fromData(file, "BMP");
-}
-
-QString NewPictureName()
-{
-    static std::atomic<unsigned> counter{0};
-    return QStringLiteral("nodara-pict:%1").arg(++counter);
 }
 
 class Parser
@@ -660,7 +653,7 @@ void Parser::FinishPict()
     double height = pict.goalh > 0 ? richtext::TwipsToPixels(pict.goalh) : image.height();
     width *= std::clamp(pict.scalex, 1, 10000) / 100.0;
     height *= std::clamp(pict.scaley, 1, 10000) / 100.0;
-    const QString name = NewPictureName();
+    const QString name = richtext::NewPictureName();
     m_doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat f;
     f.setName(name);

@@ -224,3 +224,163 @@ TEST_F(RichEditCtrlTest, WrappersReachTheirMessages)
 }
 
 } // namespace
+
+namespace {
+
+/// The least data object that carries a bitmap into the control: it hands out the bitmap it
+/// keeps and deletes it on its last release.
+class BitmapDataObject final : public IDataObject
+{
+public:
+    explicit BitmapDataObject(HBITMAP bitmap)
+        : m_bitmap(bitmap)
+    {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject)) {
+            *ppv = static_cast<IDataObject*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        if (--m_refs > 0)
+            return m_refs;
+        DeleteObject(m_bitmap);
+        delete this;
+        return 0;
+    }
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC*, STGMEDIUM* medium) override
+    {
+        medium->tymed = TYMED_GDI;
+        medium->hBitmap = m_bitmap;
+        medium->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+
+private:
+    ULONG m_refs = 1;
+    HBITMAP m_bitmap;
+};
+
+HBITMAP SolidBitmap(int width, int height, COLORREF color)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    HBRUSH brush = CreateSolidBrush(color);
+    RECT all{0, 0, width, height};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return bitmap;
+}
+
+TEST_F(RichEditCtrlTest, BitmapsGoInAsStaticPicturesThroughTheOleInterface)
+{
+    m_edit.SetWindowText("ab");
+    m_edit.SetSel(1, 1);
+    HBITMAP bitmap = SolidBitmap(12, 8, RGB(0, 160, 0));
+
+    // The sequence our utility library runs to embed a bitmap.
+    IRichEditOle* ole = m_edit.GetIRichEditOle();
+    ASSERT_NE(ole, nullptr);
+    auto* data = new BitmapDataObject(bitmap);
+    IOleClientSite* site = nullptr;
+    ASSERT_EQ(ole->GetClientSite(&site), S_OK);
+    ILockBytes* bytes = nullptr;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, &bytes), S_OK);
+    IStorage* storage = nullptr;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(
+                  bytes, STGM_SHARE_EXCLUSIVE | STGM_CREATE | STGM_READWRITE, 0, &storage),
+              S_OK);
+    FORMATETC format{CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, TYMED_GDI};
+    IOleObject* object = nullptr;
+    ASSERT_EQ(OleCreateStaticFromData(data, IID_IOleObject, OLERENDER_FORMAT, &format, site,
+                                      storage, reinterpret_cast<void**>(&object)),
+              S_OK);
+    EXPECT_EQ(OleSetContainedObject(object, TRUE), S_OK);
+    REOBJECT reo{};
+    reo.cbStruct = sizeof reo;
+    ASSERT_EQ(object->GetUserClassID(&reo.clsid), S_OK);
+    reo.cp = REO_CP_SELECTION;
+    reo.dvaspect = DVASPECT_CONTENT;
+    reo.poleobj = object;
+    reo.pstg = storage;
+    reo.polesite = site;
+    EXPECT_EQ(ole->InsertObject(&reo), S_OK);
+    object->Release();
+    site->Release();
+    bytes->Release();
+    storage->Release();
+    EXPECT_EQ(GetObjectType(bitmap), static_cast<DWORD>(OBJ_BITMAP)); // still the caller's
+    data->Release();
+    EXPECT_EQ(GetObjectType(bitmap), 0u); // the data object's last release deleted it
+
+    EXPECT_EQ(ole->GetObjectCount(), 1);
+    REOBJECT got{};
+    got.cbStruct = sizeof got;
+    ASSERT_EQ(ole->GetObject(0, &got, REO_GETOBJ_NO_INTERFACES), S_OK);
+    EXPECT_EQ(got.cp, 1);
+    ole->Release();
+
+    m_edit.SetSel(1, 2);
+    EXPECT_EQ(m_edit.GetSelectionType(), SEL_OBJECT);
+
+    // The picture is the control's: it streams out and prints.
+    const CString rtf = GetRTF();
+    EXPECT_NE(std::string(rtf).find("\\pngblip"), std::string::npos);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP page = CreateCompatibleBitmap(screen, 100, 40);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, page);
+    RECT all{0, 0, 100, 40};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FORMATRANGE fr{dc, dc, {0, 0, 1500, 600}, {0, 0, 1500, 600}, {0, -1}};
+    EXPECT_EQ(m_edit.FormatRange(&fr), 3);
+    int green = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+            green += GetPixel(dc, x, y) == RGB(0, 160, 0);
+    EXPECT_EQ(green, 12 * 8);
+    SelectObject(dc, old);
+    DeleteObject(page);
+    DeleteDC(dc);
+}
+
+TEST_F(RichEditCtrlTest, TheOleInterfaceOutlivesTheWindowSafely)
+{
+    IRichEditOle* ole = m_edit.GetIRichEditOle();
+    ASSERT_NE(ole, nullptr);
+    m_edit.DestroyWindow();
+    IOleClientSite* site = nullptr;
+    EXPECT_EQ(ole->GetClientSite(&site), E_FAIL);
+    EXPECT_EQ(ole->GetObjectCount(), 0);
+    REOBJECT reo{};
+    EXPECT_EQ(ole->InsertObject(&reo), E_FAIL);
+    ole->Release();
+}
+
+} // namespace
