@@ -68,6 +68,7 @@ struct ListState : ControlState
     SIZE m_spacing{0, 0};
     bool m_focus = false;
     bool m_redraw = true;
+    int m_listWidth = -1; // the list view's column width, measured once per change
     // Mouse tracking
     bool m_tracking = false;
     bool m_right = false;
@@ -109,6 +110,7 @@ RECT Client(HWND hWnd)
 }
 void Redraw(HWND hWnd, ListState& s)
 {
+    s.m_listWidth = -1;
     if (s.m_redraw)
         InvalidateRect(hWnd, nullptr, TRUE);
 }
@@ -227,10 +229,15 @@ SIZE CellSize(HWND hWnd, const ListState& s)
 
 int ListColumnWidth(HWND hWnd, ListState& s)
 {
+    // Every item's place depends on it: measuring the labels each time would make painting
+    // quadratic in the number of items.
+    if (s.m_listWidth >= 0)
+        return s.m_listWidth;
     int w = 0;
     for (int i = 0; i < Count(hWnd, s) && i < 2000; ++i)
         w = std::max(w, TextWidth(s.m_font, TextOf(hWnd, s, i, 0)));
-    return IconSize(s.m_small).cx + IconSize(s.m_stateList).cx + w + 12;
+    s.m_listWidth = IconSize(s.m_small).cx + IconSize(s.m_stateList).cx + w + 12;
+    return s.m_listWidth;
 }
 
 int RowsPerColumn(HWND hWnd, const ListState& s)
