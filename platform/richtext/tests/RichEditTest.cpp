@@ -170,6 +170,32 @@ TEST_F(RichEditTest, CharacterFormatsOfTheSelectionTheDefaultAndAll)
     EXPECT_STREQ(got.szFaceName, "Arial");
 }
 
+TEST_F(RichEditTest, TheWindowFontBecomesTheFormatOfAllText)
+{
+    SetWindowTextA(m_edit, "some text");
+    Select(0, 4);
+    SetCharFormat(SCF_SELECTION, CFM_ITALIC, CFE_ITALIC);
+    LOGFONTA lf{};
+    lf.lfHeight = -16; // 12 points at 96 dpi
+    lf.lfWeight = FW_BOLD;
+    std::strcpy(lf.lfFaceName, "Courier New");
+    HFONT font = CreateFontIndirectA(&lf);
+    SendMessageA(m_edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(m_edit, WM_GETFONT, 0, 0)), font);
+    Select(0, -1);
+    const CHARFORMAT2A cf = CharFormat(SCF_SELECTION);
+    EXPECT_STREQ(cf.szFaceName, "Courier New");
+    EXPECT_EQ(cf.yHeight, 240);
+    EXPECT_TRUE(cf.dwMask & CFM_BOLD);
+    EXPECT_TRUE(cf.dwEffects & CFE_BOLD);
+    EXPECT_TRUE(cf.dwMask & CFM_ITALIC); // an upright font makes all the text upright
+    EXPECT_FALSE(cf.dwEffects & CFE_ITALIC);
+    const CHARFORMAT2A def = CharFormat(SCF_DEFAULT);
+    EXPECT_STREQ(def.szFaceName, "Courier New");
+    DestroyWindow(m_edit);
+    DeleteObject(font);
+}
+
 TEST_F(RichEditTest, ParagraphFormatsOfTheSelectedParagraphs)
 {
     StreamIn("{\\rtf1 one\\par two\\par three}", SF_RTF);
