@@ -711,3 +711,31 @@ TEST_F(ListViewTest, ListViewRunsItemsDownColumns)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HeaderTest, DraggingAnItemMovesItWhenTheStyleAllows)
+{
+    SetWindowLongA(m_header, GWL_STYLE, GetWindowLongA(m_header, GWL_STYLE) | HDS_DRAGDROP);
+    SendTestMouse(m_header, TestMouse::Press, TestButton::Left, 20, 8);
+    SendTestMouse(m_header, TestMouse::Move, TestButton::None, 60, 8);
+    SendTestMouse(m_header, TestMouse::Release, TestButton::Left, 150, 8);
+    Pump();
+    EXPECT_EQ(Codes(), (std::vector<UINT>{HDN_BEGINDRAG, HDN_ENDDRAG}));
+    EXPECT_EQ(Find(HDN_ENDDRAG)->As<NMHEADERA>().iItem, 0);
+    int order[3] = {};
+    ASSERT_TRUE(SendMessage(m_header, HDM_GETORDERARRAY, 3, reinterpret_cast<LPARAM>(order)));
+    EXPECT_EQ(std::vector<int>(order, order + 3), (std::vector<int>{1, 2, 0}));
+
+    // A parent that refuses the drop keeps the order.
+    m_answer = [](NMHDR* hdr) -> LRESULT { return hdr->code == HDN_ENDDRAG; };
+    platform::AdvanceTestClock(2000);
+    SendTestMouse(m_header, TestMouse::Press, TestButton::Left, 20, 8);
+    SendTestMouse(m_header, TestMouse::Move, TestButton::None, 60, 8);
+    SendTestMouse(m_header, TestMouse::Release, TestButton::Left, 150, 8);
+    Pump();
+    SendMessage(m_header, HDM_GETORDERARRAY, 3, reinterpret_cast<LPARAM>(order));
+    EXPECT_EQ(std::vector<int>(order, order + 3), (std::vector<int>{1, 2, 0}));
+}
+
+} // namespace

@@ -34,6 +34,8 @@ struct HeaderState : ControlState
     int m_bitmapMargin = 6;
     int m_pressed = -1;
     bool m_pressedIn = false;
+    POINT m_pressPt{0, 0};
+    bool m_dragging = false; // HDS_DRAGDROP: the pressed item is being moved
     int m_hot = -1;
     // Divider tracking
     int m_track = -1;
@@ -418,12 +420,27 @@ void OnButtonDown(HWND hWnd, HeaderState& s, LPARAM lParam)
         SetCapture(hWnd);
         return;
     }
-    if (StyleOf(hWnd) & HDS_BUTTONS) {
+    if (StyleOf(hWnd) & (HDS_BUTTONS | HDS_DRAGDROP)) {
         s.m_pressed = index;
-        s.m_pressedIn = true;
+        s.m_pressedIn = (StyleOf(hWnd) & HDS_BUTTONS) != 0;
+        s.m_pressPt = pt;
+        s.m_dragging = false;
         SetCapture(hWnd);
         Redraw(hWnd, s);
     }
+}
+
+/// The display position a dragged item would take when dropped at x.
+int DropOrder(const HeaderState& s, int x)
+{
+    int left = 0;
+    for (size_t k = 0; k < s.m_order.size(); ++k) {
+        const int w = std::max(0, s.m_items[static_cast<size_t>(s.m_order[k])].m_cxy);
+        if (x < left + w)
+            return static_cast<int>(k);
+        left += w;
+    }
+    return std::max(0, static_cast<int>(s.m_order.size()) - 1);
 }
 
 void OnMouseMove(HWND hWnd, HeaderState& s, LPARAM lParam)
@@ -449,6 +466,19 @@ void OnMouseMove(HWND hWnd, HeaderState& s, LPARAM lParam)
             SetWidthByUser(hWnd, s, index, width);
         return;
     }
+    if (s.m_pressed >= 0 && !s.m_dragging && (StyleOf(hWnd) & HDS_DRAGDROP)
+        && (std::abs(pt.x - s.m_pressPt.x) > GetSystemMetrics(SM_CXDRAG)
+            || std::abs(pt.y - s.m_pressPt.y) > GetSystemMetrics(SM_CYDRAG))) {
+        // A parent that answers the start of a drag moves the item itself.
+        if (NotifyHeader(hWnd, s, HDN_BEGINDRAG, s.m_pressed, 0, nullptr) == 0) {
+            s.m_dragging = true;
+            s.m_pressedIn = false;
+            Redraw(hWnd, s);
+            return;
+        }
+    }
+    if (s.m_dragging)
+        return;
     if (s.m_pressed >= 0) {
         UINT flags = 0;
         const bool in = HitTest(hWnd, s, pt, &flags) == s.m_pressed && (flags & HHT_ONHEADER);
@@ -470,8 +500,25 @@ void OnMouseMove(HWND hWnd, HeaderState& s, LPARAM lParam)
     }
 }
 
-void OnButtonUp(HWND hWnd, HeaderState& s)
+void OnButtonUp(HWND hWnd, HeaderState& s, LPARAM lParam)
 {
+    if (s.m_dragging) {
+        const int index = s.m_pressed;
+        s.m_dragging = false;
+        s.m_pressed = -1;
+        s.m_pressedIn = false;
+        if (GetCapture() == hWnd)
+            ReleaseCapture();
+        if (!Valid(s, index))
+            return;
+        HDITEMA item{};
+        item.mask = HDI_ORDER;
+        item.iOrder = DropOrder(s, PointOf(lParam).x);
+        if (NotifyHeader(hWnd, s, HDN_ENDDRAG, index, 0, &item) == 0 && Valid(s, index))
+            MoveToOrder(s, index, item.iOrder);
+        Redraw(hWnd, s);
+        return;
+    }
     if (s.m_track >= 0) {
         const int index = s.m_track;
         const int width = s.m_trackWidth;
@@ -561,7 +608,7 @@ LRESULT CALLBACK HeaderProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         OnMouseMove(hWnd, *s, lParam);
         return 0;
     case WM_LBUTTONUP:
-        OnButtonUp(hWnd, *s);
+        OnButtonUp(hWnd, *s, lParam);
         return 0;
     case WM_RBUTTONUP: {
         NMHDR hdr{};
@@ -577,6 +624,7 @@ LRESULT CALLBACK HeaderProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lParam) != hWnd) {
             s->m_track = -1;
+            s->m_dragging = false;
             if (s->m_pressed >= 0) {
                 s->m_pressed = -1;
                 Redraw(hWnd, *s);

@@ -1624,6 +1624,9 @@ LRESULT OnHeaderNotify(HWND hWnd, ListState& s, WPARAM wParam, LPARAM lParam)
             Redraw(hWnd, s);
         }
         break;
+    case HDN_ENDDRAG:
+        Redraw(hWnd, s); // the header moves the column when this returns
+        break;
     case HDN_DIVIDERDBLCLICKA:
         if (nm->iItem >= 0 && static_cast<size_t>(nm->iItem) < s.m_columns.size()) {
             s.m_columns[static_cast<size_t>(nm->iItem)].m_cx = AutoWidth(hWnd, s, nm->iItem, false);
