@@ -281,3 +281,22 @@ TEST(CommonControls, InitialisationSucceeds)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ImageListSize, ChangingTheSizeEmptiesTheList)
+{
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32, 2, 2);
+    ASSERT_TRUE(ImageList_SetImageCount(list, 3));
+    EXPECT_EQ(ImageList_GetImageCount(list), 3);
+    ASSERT_TRUE(ImageList_SetIconSize(list, 24, 20));
+    EXPECT_EQ(ImageList_GetImageCount(list), 0);
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(list, &cx, &cy);
+    EXPECT_EQ(cx, 24);
+    EXPECT_EQ(cy, 20);
+    EXPECT_FALSE(ImageList_SetIconSize(list, 0, 5));
+    ImageList_Destroy(list);
+}
+
+} // namespace

@@ -635,3 +635,72 @@ TEST_F(TreeViewParentTest, EnsureVisibleOpensAncestorsAndScrolls)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TreeViewTest, RightButtonClicksOrBeginsARightDrag)
+{
+    MakeTree();
+    HTREEITEM a = Add("first", TVI_ROOT, TVI_LAST, 3);
+    const RECT rc = LabelRect(a);
+    const int y = (rc.top + rc.bottom) / 2;
+    SendTestClick(m_tree, TestButton::Right, rc.left + 3, y);
+    Pump();
+    platform::AdvanceTestClock(2000);
+    EXPECT_EQ(CountOf(NM_RCLICK), 1);
+    EXPECT_EQ(TreeView_GetSelection(m_tree), nullptr); // a right click does not select
+    EXPECT_EQ(TreeView_GetNextItem(m_tree, nullptr, TVGN_DROPHILITE), nullptr);
+
+    m_notes.clear();
+    SendTestMouse(m_tree, TestMouse::Press, TestButton::Right, rc.left + 3, y);
+    SendTestMouse(m_tree, TestMouse::Move, TestButton::None, rc.left + 40, y + 30);
+    SendTestMouse(m_tree, TestMouse::Release, TestButton::Right, rc.left + 40, y + 30);
+    Pump();
+    ASSERT_NE(Find(TVN_BEGINRDRAGA), nullptr);
+    EXPECT_EQ(Find(TVN_BEGINRDRAGA)->As<NMTREEVIEWA>().itemNew.lParam, 3);
+    EXPECT_EQ(CountOf(NM_RCLICK), 0);
+}
+
+TEST_F(TreeViewTest, TrackSelectHighlightsTheItemUnderTheMouse)
+{
+    MakeTree(TVS_TRACKSELECT);
+    HTREEITEM a = Add("hover me");
+    const RECT rc = LabelRect(a);
+    m_answer = [](NMHDR* hdr) -> LRESULT {
+        auto* cd = reinterpret_cast<NMTVCUSTOMDRAW*>(hdr);
+        if (hdr->code == NM_CUSTOMDRAW && cd->nmcd.dwDrawStage == CDDS_PREPAINT)
+            return CDRF_NOTIFYITEMDRAW;
+        return 0;
+    };
+    SendTestMouse(m_tree, TestMouse::Move, TestButton::None, rc.left + 3, rc.top + 2);
+    UpdateWindow(m_tree);
+    Pump();
+    bool hot = false;
+    for (const auto& n : m_notes)
+        if (n.code == NM_CUSTOMDRAW && n.As<NMCUSTOMDRAW>().dwDrawStage == CDDS_ITEMPREPAINT)
+            hot = (n.As<NMCUSTOMDRAW>().uItemState & CDIS_HOT) != 0;
+    EXPECT_TRUE(hot);
+}
+
+TEST_F(TreeViewTest, InsertMarkIsDrawnAtTheItemsEdge)
+{
+    MakeTree(0);
+    HTREEITEM a = Add("first");
+    Add("second");
+    SendMessage(m_tree, TVM_SETINSERTMARKCOLOR, 0, RGB(250, 0, 0));
+    ASSERT_TRUE(SendMessage(m_tree, TVM_SETINSERTMARK, TRUE, reinterpret_cast<LPARAM>(a)));
+    UpdateWindow(m_tree);
+    Pump();
+    RECT row{};
+    TreeView_GetItemRect(m_tree, a, &row, FALSE);
+    const RECT label = LabelRect(a);
+    EXPECT_EQ(platform::GetBackBufferPixel(m_tree, label.left + 30, row.bottom - 1),
+              RGB(250, 0, 0));
+    ASSERT_TRUE(SendMessage(m_tree, TVM_SETINSERTMARK, 0, 0));
+    UpdateWindow(m_tree);
+    Pump();
+    EXPECT_NE(platform::GetBackBufferPixel(m_tree, label.left + 30, row.bottom - 1),
+              RGB(250, 0, 0));
+}
+
+} // namespace
