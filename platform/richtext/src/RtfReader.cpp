@@ -38,6 +38,7 @@ struct CharState
     int color = 0;
     int back = 0;
     int vert = 0; // 1 superscript, 2 subscript
+    bool hidden = false;
 
     bool operator==(const CharState&) const = default;
 };
@@ -502,7 +503,7 @@ void Parser::FlushBytes()
 
 void Parser::AppendText(const QString& text)
 {
-    if (Top().dest != Dest::Text || text.isEmpty())
+    if (Top().dest != Dest::Text || text.isEmpty() || Top().chr.hidden)
         return;
     if (!m_bytes.isEmpty())
         FlushBytes();
@@ -823,8 +824,12 @@ void Parser::Keyword(std::string_view word, bool hasParam, int param)
     CharState& c = g.chr;
     ParaState& p = g.para;
     auto text = [&](char16_t ch) { AppendText(QString(QChar(ch))); };
-    if (word == "par" || word == "sect" || word == "page") {
+    if (word == "par" || word == "sect" || word == "page" || word == "row") {
         EndParagraph();
+    } else if (word == "cell" || word == "nestcell") {
+        text(u'\t'); // a table reads as its cells' text between tabs, a row to a paragraph
+    } else if (word == "v") {
+        c.hidden = on;
     } else if (word == "line") {
         text(0x2028);
     } else if (word == "tab") {

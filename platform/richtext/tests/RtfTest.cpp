@@ -123,6 +123,9 @@ TEST_F(RtfTest, ReadsUnicodeAndCodePageText)
         {"{\\rtf1 a\\~b\\tab c\\{\\}\\\\}", QString::fromUtf8("a\u00A0b\tc{}\\")},
         {"{\\rtf1 {\\*\\unknown skipped}{\\info{\\title t}}kept}", QStringLiteral("kept")},
         {"{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt shown}}}", QStringLiteral("shown")},
+        {"{\\rtf1 \\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row after}",
+         QStringLiteral("a\tb\t\rafter")},
+        {"{\\rtf1 seen{\\v hidden}\\v more\\v0  too}", QStringLiteral("seen too")},
     };
     for (const auto& [rtf, expected] : cases) {
         SCOPED_TRACE(rtf);
