@@ -1,11 +1,60 @@
 #include "PmEngine.h"
 
+#include "BaseNode.h"
+#include "NdBaseDocument.h"
+#include "Node.h"
+#include "ProjectBase.h"
+#include "TaskRelation.h"
+#include "TaskTimeInfo.h"
+#include "TimeType.h"
 #include "internal/TaskGraph.h"
 
 #include <Vault/POM.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 using ndbase::internal::CExecutionGraph;
 using ndbase::internal::CLinkGraph;
+
+namespace {
+
+constexpr double kDay = 86400;
+
+// The node a task plans: its owner when that is a sub node; the document node's
+// task has none.
+CNode* SubNodeOf(CTaskTimeInfo* pTask)
+{
+    return pTask ? dynamic_cast<CNode*>(pTask->GetOwner()) : nullptr;
+}
+
+CBaseNode* NodeOf(CTaskTimeInfo* pTask)
+{
+    return pTask ? dynamic_cast<CBaseNode*>(pTask->GetOwner()) : nullptr;
+}
+
+CNode* ParentSubNode(CBaseNode* pNode)
+{
+    return pNode ? dynamic_cast<CNode*>(pNode->GetOwner()) : nullptr;
+}
+
+CTaskTimeInfo* TaskOf(CBaseNode* pNode)
+{
+    return pNode ? dynamic_cast<CTaskTimeInfo*>(pNode->GetTimeInfo()) : nullptr;
+}
+
+GUID IdOf(CPersistentObject* pObject)
+{
+    return pObject ? pObject->GetObjectId() : ID_NULL_OBJECT;
+}
+
+bool IsLater(const CTimeTask& a, const CTimeTask& b)
+{
+    return a.GetTime() > b.GetTime();
+}
+
+} // namespace
 
 CPmEngine::CPmEngine(CNdBaseDocument* pDocument)
     : m_pDocument(pDocument)
@@ -13,45 +62,492 @@ CPmEngine::CPmEngine(CNdBaseDocument* pDocument)
 
 CPmEngine::~CPmEngine() = default;
 
-void CPmEngine::PlanFromStart() {}
+void CPmEngine::PlanFromStart()
+{
+    CProjectBase* pProject = GetProject();
+    if (!pProject)
+        return;
+    CTaskList order;
+    CreateExecutionOrderList(order);
+    m_PlanStart = pProject->GetProjectStartDate();
+    m_PlanFinish = m_PlanStart;
+    CTaskList toShift;
+    CTaskList summaries;
+    for (CTaskTimeInfo* pTask : order) {
+        UpdateTaskFromProjectStart(pTask);
+        pTask->SetEarlyStart(pTask->GetStartTime());
+        pTask->SetEarlyFinish(pTask->GetEndTime());
+        if (pTask->GetConstraintType() == CT_AS_LATE_AS_POSSIBLE)
+            toShift.push_back(pTask);
+        if (pTask->IsSummary()) {
+            // Sub summaries come later in execution order and so are rolled up first.
+            summaries.push_front(pTask);
+        } else {
+            if (pTask->GetStartTime() < m_PlanStart.GetTime())
+                m_PlanStart = pTask->GetStartTime();
+            if (pTask->GetEndTime() > m_PlanFinish.GetTime())
+                m_PlanFinish = pTask->GetEndTime();
+        }
+    }
+    UpdateSummaryTasks(summaries);
+    pProject->SetProjectFinishDate(m_PlanFinish);
+    CalculateCriticalPathFromStart(order);
+    for (CTaskTimeInfo* pTask : toShift)
+        MoveTaskRight(pTask, pTask->GetTotalSlack(), true);
+}
 
-void CPmEngine::PlanFromEnd() {}
+void CPmEngine::PlanFromEnd()
+{
+    CProjectBase* pProject = GetProject();
+    if (!pProject)
+        return;
+    CTaskList order;
+    CreateExecutionOrderList(order);
+    m_PlanStart = pProject->GetProjectFinishDate();
+    m_PlanFinish = m_PlanStart;
+    CTaskList toShift;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        CTaskTimeInfo* pTask = *it;
+        UpdateTaskFromProjectFinish(pTask);
+        pTask->SetLateStart(pTask->GetStartTime());
+        pTask->SetLateFinish(pTask->GetEndTime());
+        if (pTask->GetConstraintType() == CT_AS_SOON_AS_POSSIBLE)
+            toShift.push_back(pTask);
+        if (pTask->IsSummary()) {
+            ReCalculateSummeryTask(pTask);
+        } else {
+            if (pTask->GetStartTime() < m_PlanStart.GetTime())
+                m_PlanStart = pTask->GetStartTime();
+            if (pTask->GetEndTime() > m_PlanFinish.GetTime())
+                m_PlanFinish = pTask->GetEndTime();
+        }
+    }
+    pProject->SetProjectStartDate(m_PlanStart);
+    CalculateCriticalPathFromFinish(order);
+    for (CTaskTimeInfo* pTask : toShift)
+        MoveTaskLeft(pTask, pTask->GetTotalSlack(), true);
+}
 
-void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo*) {}
+void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo* pTask)
+{
+    CProjectBase* pProject = GetProject();
+    if (!pTask || !pProject)
+        return;
+    if (pTask->GetDurationFormat() == DF_NONE)
+        pTask->UpdateTask();
+    NormalizeSummaryConstraint(pTask);
+    const CTimeSpanTask duration = pTask->GetDuration();
+    const bool bElapsed = pTask->IsElapsed();
+    CNode* pNode = SubNodeOf(pTask);
+    CTimeTask start = pProject->GetProjectStartDate();
+    if (pNode) {
+        const ConstraintType type = pTask->GetConstraintType();
+        start = LinkStartLimit(pNode, CTimeTask());
+        if (start.GetTime() == 0 && type != CT_START_NO_EARLIER_THAN) {
+            CTaskTimeInfo* pParentTask = TaskOf(ParentSubNode(pNode));
+            start = pParentTask ? CTimeTask(pParentTask->GetStartTime())
+                                : pProject->GetProjectStartDate();
+        }
+        const CTimeTask date = pTask->GetConstraintDate();
+        bool bFinishAnchored = false;
+        switch (type) {
+        case CT_MUST_START_ON:
+            start = date;
+            break;
+        case CT_START_NO_EARLIER_THAN:
+            if (IsLater(date, start))
+                start = date;
+            break;
+        case CT_START_NO_LATER_THAN:
+            if (IsLater(start, date))
+                start = date;
+            break;
+        case CT_MUST_FINISH_ON:
+            bFinishAnchored = true;
+            break;
+        case CT_FINISH_NO_EARLIER_THAN:
+            bFinishAnchored =
+                IsLater(date, pProject->GetFinishDate(start.GetTime(), duration, bElapsed));
+            break;
+        case CT_FINISH_NO_LATER_THAN:
+            bFinishAnchored =
+                IsLater(pProject->GetFinishDate(start.GetTime(), duration, bElapsed), date);
+            break;
+        default:
+            break;
+        }
+        if (bFinishAnchored) {
+            const CTimeTask anchoredStart =
+                pProject->GetStartDate(date.GetTime(), duration, bElapsed);
+            if (date.GetTime() != pTask->GetEndTime())
+                pTask->SetEndTime(date.GetTime(), false);
+            pTask->SetStartTime(anchoredStart.GetTime(), false);
+            ExtendAncestorFinish(pTask);
+            return;
+        }
+    }
+    ScheduleStartAnchored(pTask, start);
+    pTask->SetEndTime(
+        pTask->IsSummary()
+            ? pTask->GetStartTime()
+            : pProject->GetFinishDate(pTask->GetStartTime(), duration, bElapsed).GetTime(),
+        false);
+    if (pNode)
+        ExtendAncestorFinish(pTask);
+}
 
-void CPmEngine::UpdateTaskFromProjectFinish(CTaskTimeInfo*) {}
+void CPmEngine::UpdateTaskFromProjectFinish(CTaskTimeInfo* pTask)
+{
+    CProjectBase* pProject = GetProject();
+    if (!pTask || !pProject)
+        return;
+    if (pTask->GetDurationFormat() == DF_NONE)
+        pTask->UpdateTask();
+    const CTimeSpanTask duration = pTask->GetDuration();
+    const bool bElapsed = pTask->IsElapsed();
+    CNode* pNode = SubNodeOf(pTask);
+    CTimeTask finish = pProject->GetProjectFinishDate();
+    if (pNode) {
+        finish = LinkFinishLimit(pNode, pProject->GetProjectFinishDate());
+        if (finish.GetTime() == 0)
+            finish = pProject->GetProjectFinishDate();
+        const CTimeTask date = pTask->GetConstraintDate();
+        bool bStartAnchored = false;
+        switch (pTask->GetConstraintType()) {
+        case CT_MUST_FINISH_ON:
+            finish = date;
+            break;
+        case CT_FINISH_NO_EARLIER_THAN:
+            if (IsLater(date, finish))
+                finish = date;
+            break;
+        case CT_FINISH_NO_LATER_THAN:
+            if (IsLater(finish, date))
+                finish = date;
+            break;
+        case CT_MUST_START_ON:
+            bStartAnchored = true;
+            break;
+        case CT_START_NO_EARLIER_THAN:
+            bStartAnchored =
+                IsLater(date, pProject->GetStartDate(finish.GetTime(), duration, bElapsed));
+            break;
+        case CT_START_NO_LATER_THAN:
+            bStartAnchored =
+                IsLater(pProject->GetStartDate(finish.GetTime(), duration, bElapsed), date);
+            break;
+        default:
+            break;
+        }
+        if (bStartAnchored) {
+            ScheduleStartAnchored(pTask, date);
+            pTask->SetEndTime(
+                pProject->GetFinishDate(pTask->GetStartTime(), duration, bElapsed).GetTime(),
+                false);
+            return;
+        }
+    }
+    const CTimeTask start = pProject->GetStartDate(finish.GetTime(), duration, bElapsed);
+    if (finish.GetTime() != pTask->GetEndTime())
+        pTask->SetEndTime(finish.GetTime(), false);
+    pTask->SetStartTime(start.GetTime(), false);
+}
 
-void CPmEngine::CalculateCriticalPathFromStart(CTaskList&) {}
+void CPmEngine::CalculateCriticalPathFromStart(CTaskList& order)
+{
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        CalculateLateTimes(*it);
+}
 
-void CPmEngine::CalculateCriticalPathFromFinish(CTaskList&) {}
+void CPmEngine::CalculateCriticalPathFromFinish(CTaskList& order)
+{
+    for (CTaskTimeInfo* pTask : order)
+        CalculateEarlyTimes(pTask);
+}
 
-void CPmEngine::CalculateEarlyTimes(CTaskTimeInfo*) {}
+void CPmEngine::CalculateEarlyTimes(CTaskTimeInfo* pTask)
+{
+    CProjectBase* pProject = GetProject();
+    if (!pTask || !pProject)
+        return;
+    const CTimeSpanTask duration = pTask->GetDuration();
+    const bool bElapsed = pTask->IsElapsed();
+    CTimeTask earlyStart = m_PlanStart;
+    CTimeTask earlyFinish;
+    switch (pTask->GetConstraintType()) {
+    case CT_MUST_START_ON:
+    case CT_MUST_FINISH_ON:
+        pTask->SetTotalSlack(0.0);
+        pTask->SetEarlyStart(pTask->GetStartTime());
+        pTask->SetEarlyFinish(pTask->GetEndTime());
+        return;
+    case CT_START_NO_LATER_THAN:
+        earlyStart = pTask->GetConstraintDate();
+        earlyFinish = pProject->GetFinishDate(earlyStart.GetTime(), duration, bElapsed);
+        break;
+    case CT_FINISH_NO_LATER_THAN:
+        earlyFinish = pTask->GetConstraintDate();
+        earlyStart = pProject->GetStartDate(earlyFinish.GetTime(), duration, bElapsed);
+        break;
+    default: {
+        CNode* pNode = SubNodeOf(pTask);
+        if (pTask->IsSummary() && pNode) {
+            CTimeTask latest;
+            for (CBaseNode* pSub : pNode->GetSubNodes()) {
+                CTaskTimeInfo* pSubTask = TaskOf(dynamic_cast<CNode*>(pSub));
+                if (pSubTask && IsLater(pSubTask->GetEarlyStart(), latest))
+                    latest = pSubTask->GetEarlyStart();
+            }
+            if (IsLater(latest, earlyStart))
+                earlyStart = latest;
+            if (pTask->GetStartTime() < earlyStart.GetTime())
+                earlyStart = pTask->GetStartTime();
+        }
+        earlyStart = EarlyLinkLimit(pTask, earlyStart);
+        earlyFinish = pProject->GetFinishDate(earlyStart.GetTime(), duration, bElapsed);
+        break;
+    }
+    }
+    pTask->SetEarlyStart(earlyStart);
+    pTask->SetEarlyFinish(earlyFinish);
+    const double lateFinish = pTask->GetLateFinish().GetTime();
+    const double slack = pProject->GetWorkingTime(earlyFinish, lateFinish - earlyFinish.GetTime());
+    pTask->SetTotalSlack(std::max(slack, 0.0));
+}
 
-void CPmEngine::CalculateLateTimes(CTaskTimeInfo*) {}
+void CPmEngine::CalculateLateTimes(CTaskTimeInfo* pTask)
+{
+    CProjectBase* pProject = GetProject();
+    if (!pTask || !pProject)
+        return;
+    const CTimeSpanTask duration = pTask->GetDuration();
+    const bool bElapsed = pTask->IsElapsed();
+    CTimeTask lateFinish = m_PlanFinish;
+    CTimeTask lateStart;
+    switch (pTask->GetConstraintType()) {
+    case CT_MUST_START_ON:
+    case CT_MUST_FINISH_ON:
+        pTask->SetTotalSlack(0.0);
+        pTask->SetLateStart(pTask->GetStartTime());
+        pTask->SetLateFinish(pTask->GetEndTime());
+        return;
+    case CT_START_NO_LATER_THAN:
+        lateStart = pTask->GetConstraintDate();
+        lateFinish = pProject->GetFinishDate(lateStart.GetTime(), duration, bElapsed);
+        break;
+    case CT_FINISH_NO_LATER_THAN:
+        lateFinish = pTask->GetConstraintDate();
+        lateStart = pProject->GetStartDate(lateFinish.GetTime(), duration, bElapsed);
+        break;
+    default: {
+        CNode* pNode = SubNodeOf(pTask);
+        if (pTask->IsSummary() && pNode) {
+            bool bAny = false;
+            CTimeTask earliest;
+            for (CBaseNode* pSub : pNode->GetSubNodes()) {
+                CTaskTimeInfo* pSubTask = TaskOf(dynamic_cast<CNode*>(pSub));
+                if (!pSubTask)
+                    continue;
+                if (!bAny || IsLater(earliest, pSubTask->GetLateFinish()))
+                    earliest = pSubTask->GetLateFinish();
+                bAny = true;
+            }
+            if (bAny && IsLater(lateFinish, earliest))
+                lateFinish = earliest;
+            if (pTask->GetEndTime() > lateFinish.GetTime())
+                lateFinish = pTask->GetEndTime();
+        }
+        lateFinish = LateLinkLimit(pTask, lateFinish);
+        lateStart = pProject->GetStartDate(lateFinish.GetTime(), duration, bElapsed);
+        break;
+    }
+    }
+    pTask->SetLateStart(lateStart);
+    pTask->SetLateFinish(lateFinish);
+    const CTimeTask earlyFinish = pTask->GetEarlyFinish();
+    const double slack =
+        pProject->GetWorkingTime(earlyFinish, lateFinish.GetTime() - earlyFinish.GetTime());
+    pTask->SetTotalSlack(std::max(slack, 0.0));
+}
 
-void CPmEngine::UpdateMap(CBaseNode*, unsigned&) {}
+void CPmEngine::UpdateMap(CBaseNode* pNode, unsigned& counter)
+{
+    if (!pNode)
+        return;
+    const GUID& id = pNode->GetObjectId();
+    if (m_OIdToIndexMap.emplace(id, counter).second) {
+        if (m_IndexToOId.size() <= counter)
+            m_IndexToOId.resize(counter + 1, ID_NULL_OBJECT);
+        m_IndexToOId[counter] = id;
+    }
+    ++counter;
+    for (CBaseNode* pSub : pNode->GetSubNodes())
+        UpdateMap(pSub, counter);
+}
 
-void CPmEngine::CreateDummyLinks(CBaseNode*, int, CLinkGraph&) {}
+void CPmEngine::CreateDummyLinks(CBaseNode* pNode, int target, CLinkGraph& graph)
+{
+    if (!pNode)
+        return;
+    for (CBaseNode* pSub : pNode->GetSubNodes()) {
+        graph.AddEdge(GetNodeIndex(IdOf(pSub)), static_cast<unsigned>(target));
+        CreateDummyLinks(pSub, target, graph);
+    }
+}
 
-void CPmEngine::CreateDummyLinks(CBaseNode*, int, CExecutionGraph&) {}
+void CPmEngine::CreateDummyLinks(CBaseNode* pNode, int target, CExecutionGraph& graph)
+{
+    if (!pNode)
+        return;
+    for (CBaseNode* pSub : pNode->GetSubNodes()) {
+        graph.AddEdge(GetNodeIndex(IdOf(pSub)), static_cast<unsigned>(target));
+        CreateDummyLinks(pSub, target, graph);
+    }
+}
 
-void CPmEngine::ResolveInvalidPredecessorLinkToSummary(CTaskRelation*) {}
+void CPmEngine::ResolveInvalidPredecessorLinkToSummary(CTaskRelation* pLink)
+{
+    if (pLink)
+        pLink->Delete();
+}
 
 bool CPmEngine::IsValidLink(CTaskTimeInfo* pPredecessor, CTaskTimeInfo* pSuccessor)
 {
     return ValidateTaskRelation(pPredecessor, pSuccessor) == TRE_VALID;
 }
 
-unsigned long CPmEngine::ValidateTaskRelation(CTaskTimeInfo*, CTaskTimeInfo*)
+unsigned long CPmEngine::ValidateTaskRelation(CTaskTimeInfo* pPredecessor,
+                                              CTaskTimeInfo* pSuccessor)
 {
-    return TRE_UNKNOWN;
+    CPOM* pTable = GetTable();
+    if (!pPredecessor || !pSuccessor || !pTable || !GetProject())
+        return TRE_UNKNOWN;
+    if (pPredecessor == pSuccessor)
+        return TRE_SELF_LINK;
+    CBaseNode* pFrom = NodeOf(pPredecessor);
+    CBaseNode* pTo = NodeOf(pSuccessor);
+    if (pFrom && pTo && (pTo->IsParent(pFrom) || pFrom->IsParent(pTo)))
+        return TRE_SUMMARY_TO_SUBTASK;
+
+    CPersistentObjectList objects;
+    pTable->GetAllObjects(objects);
+    CLinkGraph graph(objects.size());
+    for (CPersistentObject* pObject : objects) {
+        if (auto* pLink = dynamic_cast<CTaskRelation*>(pObject)) {
+            CTaskTimeInfo* pLinkFrom = pLink->GetPredecessorTask();
+            const unsigned to = GetNodeIndex(IdOf(NodeOf(pLink->GetSuccessorTask())));
+            if (SubNodeOf(pLinkFrom))
+                CreateDummyLinks(NodeOf(pLinkFrom), static_cast<int>(to), graph);
+            graph.AddEdge(GetNodeIndex(IdOf(NodeOf(pLinkFrom))), to);
+        } else if (auto* pNode = dynamic_cast<CBaseNode*>(pObject)) {
+            EnsureTask(pNode);
+            graph.AddEdge(GetNodeIndex(pNode->GetAdjacentVertex()),
+                          GetNodeIndex(pNode->GetVertex()));
+        }
+    }
+    const unsigned to = GetNodeIndex(IdOf(pTo));
+    if (SubNodeOf(pPredecessor))
+        CreateDummyLinks(pFrom, static_cast<int>(to), graph);
+    const size_t edges = graph.EdgeCount();
+    if (!graph.AddEdge(GetNodeIndex(IdOf(pFrom)), to) || graph.EdgeCount() <= edges)
+        return TRE_DUPLICATE_LINK;
+    return graph.HasCycle() ? TRE_CIRCULAR_LINK : TRE_VALID;
 }
 
-void CPmEngine::UpdateTaskDependencies() {}
+void CPmEngine::UpdateTaskDependencies()
+{
+    CProjectBase* pProject = GetProject();
+    if (!m_bNeedUpdate || !pProject)
+        return;
+    if (pProject->ScheduleFromStart())
+        PlanFromStart();
+    else
+        PlanFromEnd();
+    m_bNeedUpdate = false;
+    m_bRefreshSummaryDurations = false;
+}
 
-void CPmEngine::ResolveGraph() {}
+void CPmEngine::ResolveGraph()
+{
+    CPOM* pTable = GetTable();
+    if (!pTable)
+        return;
+    CPersistentObjectList objects;
+    pTable->GetAllObjects(objects);
+    std::vector<CNode*> nodes;
+    std::vector<CTaskRelation*> links;
+    for (CPersistentObject* pObject : objects) {
+        if (auto* pNode = dynamic_cast<CNode*>(pObject))
+            nodes.push_back(pNode);
+        else if (auto* pLink = dynamic_cast<CTaskRelation*>(pObject))
+            links.push_back(pLink);
+    }
+    CLinkGraph graph(nodes.size());
+    for (CNode* pNode : nodes)
+        graph.AddEdge(GetNodeIndex(pNode->GetAdjacentVertex()), GetNodeIndex(pNode->GetVertex()));
+    for (CTaskRelation* pLink : links) {
+        CTaskTimeInfo* pFrom = pLink->GetPredecessorTask();
+        const unsigned to = GetNodeIndex(IdOf(NodeOf(pLink->GetSuccessorTask())));
+        if (SubNodeOf(pFrom))
+            CreateDummyLinks(NodeOf(pFrom), static_cast<int>(to), graph);
+        graph.AddEdge(GetNodeIndex(IdOf(NodeOf(pFrom))), to);
+        if (graph.HasCycle()) {
+            pLink->Delete();
+            return;
+        }
+    }
+}
 
-void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo*) {}
+void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo* pTask)
+{
+    CProjectBase* pProject = GetProject();
+    CNode* pNode = SubNodeOf(pTask);
+    if (!pTask || !pNode || !pProject || !pTask->IsSummary())
+        return;
+    CTimeTask earliest;
+    CTimeTask latest;
+    double total = 0;
+    double done = 0;
+    bool bEstimated = false;
+    for (CBaseNode* pSub : pNode->GetSubNodes()) {
+        auto* pSubNode = dynamic_cast<CNode*>(pSub);
+        CTaskTimeInfo* pSubTask = TaskOf(pSubNode);
+        if (!pSubTask)
+            continue;
+        const double duration = pSubTask->GetDuration();
+        total += duration;
+        if (const int percent = pSubNode->GetPercentComplete())
+            done += duration * percent * 0.01;
+        if (!bEstimated)
+            bEstimated = pSubTask->IsEstimated();
+        if (earliest.GetTime() == 0 || pSubTask->GetStartTime() < earliest.GetTime())
+            earliest = pSubTask->GetStartTime();
+        if (pSubTask->GetEndTime() > latest.GetTime())
+            latest = pSubTask->GetEndTime();
+    }
+    const int percent =
+        total != 0 && done != 0 ? static_cast<int>(std::floor(done / total * 100 + 0.5)) : 0;
+    NormalizeSummaryConstraint(pTask);
+    if (pProject->ScheduleFromStart()) {
+        pTask->SetEarlyStart(earliest);
+        pTask->SetEarlyFinish(latest);
+    } else {
+        pTask->SetLateStart(earliest);
+        pTask->SetLateFinish(latest);
+    }
+    pNode->SetPercentComplete(percent);
+    pTask->SetStartTime(earliest.GetTime(), false);
+    pTask->SetEndTime(latest.GetTime(), false);
+    pTask->SetDurationFormat(DF_DAYS, false);
+    // Always: the dirty flag says nothing while the document records no undo, and
+    // a stale duration would be drawn and exported.
+    pTask->UpdateDuration(false);
+    pTask->SetEstimated(bEstimated);
+    if (IsLater(m_PlanStart, earliest))
+        m_PlanStart = earliest;
+    if (IsLater(latest, m_PlanFinish))
+        m_PlanFinish = latest;
+}
 
 CString CPmEngine::GetErrorDescription(unsigned long)
 {
@@ -90,10 +586,49 @@ GUID CPmEngine::GetObjectIdFromIndex(unsigned index) const
 
 CProjectBase* CPmEngine::GetProject()
 {
-    return nullptr;
+    return m_pDocument ? m_pDocument->GetProject() : nullptr;
 }
 
-void CPmEngine::CreateExecutionOrderList(CTaskList&) {}
+void CPmEngine::CreateExecutionOrderList(CTaskList& order)
+{
+    CPOM* pTable = GetTable();
+    if (!pTable || !GetProject())
+        return;
+    // Each failed attempt deletes one link of a cycle, so this ends.
+    for (;;) {
+        CPersistentObjectList objects;
+        pTable->GetAllObjects(objects);
+        std::vector<GUID> ids;
+        ids.reserve(objects.size());
+        for (CPersistentObject* pObject : objects) {
+            if (dynamic_cast<IEdge*>(pObject))
+                ids.push_back(pObject->GetObjectId());
+        }
+        CExecutionGraph graph(ids.size());
+        for (const GUID& id : ids) {
+            // Repairs below may delete objects that were listed.
+            CPersistentObject* pObject = pTable->GetObjectA(id);
+            if (auto* pLink = dynamic_cast<CTaskRelation*>(pObject))
+                AddLinkEdges(pLink, graph);
+            else if (auto* pNode = dynamic_cast<CBaseNode*>(pObject)) {
+                EnsureTask(pNode);
+                graph.AddEdge(GetNodeIndex(pNode->GetAdjacentVertex()),
+                              GetNodeIndex(pNode->GetVertex()));
+            }
+        }
+        std::vector<unsigned> finished;
+        if (!graph.FinishOrder(finished)) {
+            ResolveGraph();
+            continue;
+        }
+        for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
+            auto* pNode = dynamic_cast<CBaseNode*>(pTable->GetObjectA(GetObjectIdFromIndex(*it)));
+            if (CTaskTimeInfo* pTask = TaskOf(pNode))
+                order.push_back(pTask);
+        }
+        return;
+    }
+}
 
 void CPmEngine::UpdateSummaryTasks(CTaskList& summaries)
 {
@@ -101,13 +636,249 @@ void CPmEngine::UpdateSummaryTasks(CTaskList& summaries)
         ReCalculateSummeryTask(pTask);
 }
 
-void CPmEngine::MoveTaskLeft(CTaskTimeInfo*, CTimeSpanTask, bool) {}
+void CPmEngine::MoveTaskLeft(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bWithSubTasks)
+{
+    CProjectBase* pProject = GetProject();
+    if (!pTask || !pProject || amount.GetSpan() == 0 || pTask->GetTotalSlack().GetSpan() <= 0)
+        return;
+    const double slack = pTask->GetTotalSlack();
+    const double shift = std::min(amount.GetSpan(), slack);
+    const CTimeTask earlyStart = pProject->GetStartDate(pTask->GetStartTime(), shift, false);
+    pTask->SetEarlyStart(earlyStart);
+    pTask->SetStartTime(earlyStart.GetTime(), false);
+    const CTimeTask earlyFinish =
+        pProject->GetFinishDate(pTask->GetStartTime(), pTask->GetDuration(), pTask->IsElapsed());
+    pTask->SetEarlyFinish(earlyFinish);
+    pTask->SetEndTime(earlyFinish.GetTime(), false);
+    pTask->SetTotalSlack(slack - shift);
+    for (CTaskRelation* pLink : CTaskRelationList(pTask->GetPredecessors()))
+        MoveTaskLeft(pLink->GetPredecessorTask(), amount, true);
+    // The document node's task would drag the whole map along.
+    CNode* pNode = SubNodeOf(pTask);
+    if (!pNode)
+        return;
+    if (pTask->IsSummary()) {
+        if (bWithSubTasks) {
+            for (CBaseNode* pSub : pNode->GetSubNodes())
+                MoveTaskLeft(TaskOf(dynamic_cast<CNode*>(pSub)), shift, true);
+        }
+        ReCalculateSummeryTask(pTask);
+    }
+    if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(pNode))) {
+        if (pParent->GetTotalSlack().GetSpan() == 0)
+            ReCalculateSummeryTask(pParent);
+        else
+            MoveTaskLeft(pParent, shift, false);
+    }
+}
 
-void CPmEngine::MoveTaskRight(CTaskTimeInfo*, CTimeSpanTask, bool) {}
+void CPmEngine::MoveTaskRight(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bWithSubTasks)
+{
+    CProjectBase* pProject = GetProject();
+    if (!pTask || !pProject || amount.GetSpan() == 0 || pTask->GetTotalSlack().GetSpan() == 0)
+        return;
+    const double slack = pTask->GetTotalSlack();
+    const double shift = std::min(amount.GetSpan(), slack);
+    const CTimeTask lateFinish = pProject->GetFinishDate(pTask->GetEndTime(), shift, false);
+    pTask->SetLateFinish(lateFinish);
+    pTask->SetEndTime(lateFinish.GetTime(), false);
+    const CTimeTask lateStart =
+        pProject->GetStartDate(pTask->GetEndTime(), pTask->GetDuration(), pTask->IsElapsed());
+    pTask->SetLateStart(lateStart);
+    pTask->SetStartTime(lateStart.GetTime(), false);
+    pTask->SetTotalSlack(slack - shift);
+    for (CTaskRelation* pLink : CTaskRelationList(pTask->GetSuccessors()))
+        MoveTaskRight(pLink->GetSuccessorTask(), shift, true);
+    CNode* pNode = SubNodeOf(pTask);
+    if (!pNode)
+        return;
+    if (pTask->IsSummary() && bWithSubTasks) {
+        for (CBaseNode* pSub : pNode->GetSubNodes())
+            MoveTaskRight(TaskOf(dynamic_cast<CNode*>(pSub)), shift, true);
+        ReCalculateSummeryTask(pTask);
+    }
+    if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(pNode))) {
+        if (pParent->GetTotalSlack().GetSpan() == 0)
+            ReCalculateSummeryTask(pParent);
+        else
+            MoveTaskRight(pParent, shift, false);
+    }
+}
 
-void CPmEngine::NormalizeSummaryConstraint(CTaskTimeInfo*) {}
+void CPmEngine::NormalizeSummaryConstraint(CTaskTimeInfo* pTask)
+{
+    CProjectBase* pProject = GetProject();
+    if (!pTask || !pProject || !pTask->IsSummary())
+        return;
+    const ConstraintType type = pTask->GetConstraintType();
+    if (type == CT_START_NO_EARLIER_THAN || type == CT_FINISH_NO_LATER_THAN)
+        return;
+    if (pProject->ScheduleFromStart())
+        pTask->SetConstraintType(CT_AS_SOON_AS_POSSIBLE);
+    else
+        pTask->SetConstraintType(CT_AS_LATE_AS_POSSIBLE);
+}
 
 CPOM* CPmEngine::GetTable() const
 {
-    return nullptr;
+    return m_pDocument;
+}
+
+CTimeTask CPmEngine::LinkStartLimit(CBaseNode* pNode, CTimeTask limit)
+{
+    if (!pNode)
+        return limit;
+    limit = LinkStartLimit(ParentSubNode(pNode), limit);
+    if (CTaskTimeInfo* pTask = TaskOf(pNode)) {
+        for (CTaskRelation* pLink : pTask->GetPredecessors()) {
+            const CTimeTask allowed = pLink->GetValidStartTime(true);
+            if (IsLater(allowed, limit))
+                limit = allowed;
+        }
+    }
+    return limit;
+}
+
+CTimeTask CPmEngine::LinkFinishLimit(CBaseNode* pNode, CTimeTask limit)
+{
+    CProjectBase* pProject = GetProject();
+    if (!pNode || !pProject)
+        return limit;
+    limit = LinkFinishLimit(ParentSubNode(pNode), limit);
+    if (CTaskTimeInfo* pTask = TaskOf(pNode)) {
+        for (CTaskRelation* pLink : pTask->GetSuccessors()) {
+            const CTimeTask allowed =
+                pProject->GetFinishDate(pLink->GetValidStartTime(false).GetTime(),
+                                        pTask->GetDuration(), pTask->IsElapsed());
+            if (IsLater(limit, allowed))
+                limit = allowed;
+        }
+    }
+    return limit;
+}
+
+CTimeTask CPmEngine::LateLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
+{
+    CProjectBase* pProject = GetProject();
+    if (!pTask || !pProject)
+        return limit;
+    if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(NodeOf(pTask))))
+        limit = LateLinkLimit(pParent, limit);
+    const CTimeSpanTask duration = pTask->GetDuration();
+    const bool bElapsed = pTask->IsElapsed();
+    for (CTaskRelation* pLink : pTask->GetSuccessors()) {
+        CTaskTimeInfo* pSuccessor = pLink->GetSuccessorTask();
+        if (!pSuccessor)
+            return limit;
+        const CTimeSpanTask lag = pLink->GetLagTime();
+        const bool bLagElapsed = pLink->IsElapsed();
+        const LinkType type = pLink->GetLinkType();
+        const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH;
+        const double date = bFromFinish ? pSuccessor->GetLateFinish().GetTime()
+                                        : pSuccessor->GetLateStart().GetTime();
+        // A successor without a date of this pass yet ends the scan.
+        if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
+            return limit;
+        CTimeTask candidate = pProject->GetStartDate(date, lag, bLagElapsed);
+        if (type == LT_START_TO_FINISH || type == LT_START_TO_START)
+            candidate = pProject->GetFinishDate(candidate.GetTime(), duration, bElapsed);
+        if (IsLater(limit, candidate))
+            limit = candidate;
+    }
+    return limit;
+}
+
+CTimeTask CPmEngine::EarlyLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
+{
+    CProjectBase* pProject = GetProject();
+    if (!pTask || !pProject)
+        return limit;
+    if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(NodeOf(pTask))))
+        limit = EarlyLinkLimit(pParent, limit);
+    const CTimeSpanTask duration = pTask->GetDuration();
+    const bool bElapsed = pTask->IsElapsed();
+    for (CTaskRelation* pLink : pTask->GetPredecessors()) {
+        CTaskTimeInfo* pPredecessor = pLink->GetPredecessorTask();
+        if (!pPredecessor)
+            return limit;
+        const CTimeSpanTask lag = pLink->GetLagTime();
+        const bool bLagElapsed = pLink->IsElapsed();
+        const LinkType type = pLink->GetLinkType();
+        const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_FINISH_TO_START;
+        const double date = bFromFinish ? pPredecessor->GetEarlyFinish().GetTime()
+                                        : pPredecessor->GetEarlyStart().GetTime();
+        if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
+            return limit;
+        CTimeTask candidate = pProject->GetFinishDate(date, lag, bLagElapsed);
+        if (type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH)
+            candidate = pProject->GetStartDate(candidate.GetTime(), duration, bElapsed);
+        if (IsLater(candidate, limit))
+            limit = candidate;
+    }
+    return limit;
+}
+
+void CPmEngine::ExtendAncestorFinish(CTaskTimeInfo* pTask)
+{
+    CTaskTimeInfo* pBelow = pTask;
+    CNode* pParent = ParentSubNode(NodeOf(pTask));
+    while (CTaskTimeInfo* pParentTask = TaskOf(pParent)) {
+        if (pParentTask->GetEndTime() < pBelow->GetEndTime())
+            pParentTask->SetEndTime(pBelow->GetEndTime(), false);
+        pBelow = pParentTask;
+        pParent = ParentSubNode(pParent);
+    }
+}
+
+void CPmEngine::ScheduleStartAnchored(CTaskTimeInfo* pTask, CTimeTask start)
+{
+    CProjectBase* pProject = GetProject();
+    if (!pProject)
+        return;
+    // Work that would begin at the close of a day begins with the next working
+    // day.
+    if (!pTask->IsMilestone()) {
+        CWeekDay* pDay = pProject->GetDay(start);
+        const double timeOfDay = start.GetTime() - std::floor(start.GetTime() / kDay) * kDay;
+        if (pDay && timeOfDay == pDay->GetEndWorkingTime().GetTime())
+            start = pProject->GetNextWorkingDay(start, false, IT_START_OF_WORK);
+    }
+    if (!pTask->IsElapsed()) {
+        CWeekDay* pDay = pProject->GetDay(start);
+        if (pDay && !pDay->IsWorkingDay())
+            start = pProject->GetNextWorkingDay(start, false, IT_START_OF_WORK);
+    }
+    if (start.GetTime() != pTask->GetStartTime())
+        pTask->SetStartTime(start.GetTime(), false);
+}
+
+void CPmEngine::AddLinkEdges(CTaskRelation* pLink, CExecutionGraph& graph)
+{
+    CTaskTimeInfo* pSuccessor = pLink->GetSuccessorTask();
+    CTaskTimeInfo* pPredecessor = pLink->GetPredecessorTask();
+    CBaseNode* pTo = NodeOf(pSuccessor);
+    CBaseNode* pFrom = NodeOf(pPredecessor);
+    if (!pSuccessor || !pPredecessor || !pTo || !pFrom || pTo->IsParent(pFrom)) {
+        pLink->Delete();
+        return;
+    }
+    const LinkType type = pLink->GetLinkType();
+    if (pSuccessor->IsSummary() && (type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH)) {
+        const GUID id = pLink->GetObjectId();
+        ResolveInvalidPredecessorLinkToSummary(pLink);
+        if (!GetTable()->GetObjectA(id))
+            return;
+    }
+    const unsigned to = GetNodeIndex(IdOf(pTo));
+    if (SubNodeOf(pPredecessor))
+        CreateDummyLinks(pFrom, static_cast<int>(to), graph);
+    graph.AddEdge(GetNodeIndex(IdOf(pFrom)), to);
+}
+
+void CPmEngine::EnsureTask(CBaseNode* pNode)
+{
+    if (TaskOf(pNode))
+        return;
+    if (CTimeType* pTimeType = m_pDocument ? m_pDocument->GetTimeType() : nullptr)
+        pTimeType->CreateTimeInfo(pNode);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseNode.h"
 #include "DisplayableObject.h"
+#include "IEdge.h"
 #include "IListener.h"
 #include "TaskTypes.h"
 #include "TimeSpanTask.h"
