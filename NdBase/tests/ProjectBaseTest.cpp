@@ -23,6 +23,14 @@ public:
     bool Load(CStorage* pStorage) override { return CChild::Load(pStorage); }
 };
 
+// A calendar of a project, as calendars of a map document with a project are.
+class CProjectCalendar : public CCalendar
+{
+public:
+    CProjectBase* GetProject() override { return m_pProject; }
+    CProjectBase* m_pProject = nullptr;
+};
+
 class ProjectBaseTest : public ::testing::Test
 {
 protected:
@@ -34,6 +42,8 @@ protected:
         m_factory.RegisterFactoryClass<CTestProjectType>();
         m_factory.RegisterFactoryClass<CStoredTask>("CTaskTimeInfo");
         m_factory.RegisterFactoryClass<CStoredTask>("CStoredTask");
+        m_factory.RegisterFactoryClass<CCalendar>();
+        m_factory.RegisterFactoryClass<CProjectCalendar>("CProjectCalendar");
     }
 
     CProjectBase* NewProject()
@@ -220,6 +230,51 @@ TEST_F(ProjectBaseTest, ADamagedWeekStartDayIsNotTaken)
         [](CStorage* pStorage) { pStorage->Save("WeekStartDay", static_cast<LONG>(42)); });
     ASSERT_NE(pDamaged, nullptr);
     EXPECT_EQ(pDamaged->GetWeekStartDay(), DT_SUNDAY);
+}
+
+// With a project the calendar jumps whole days and weeks; without one it walks day by day.
+// Both must arrive at the same dates.
+TEST_F(ProjectBaseTest, TheWorkingDayOfTheProjectShortensTheWalkNotTheResult)
+{
+    CProjectBase* pProject = NewProject();
+    auto* pJumper =
+        dynamic_cast<CProjectCalendar*>(m_table.CreateObject("CProjectCalendar", ID_NULL_OBJECT));
+    ASSERT_NE(pJumper, nullptr);
+    pJumper->m_pProject = pProject;
+    auto* pWalker = m_table.CreateTypedObject<CCalendar>();
+    for (CCalendar* pCalendar : {static_cast<CCalendar*>(pJumper), pWalker}) {
+        ASSERT_TRUE(pCalendar->CreateCalendar("Standard", nullptr));
+        for (int day : {24, 25, 31}) {
+            auto* pHoliday = m_table.CreateTypedObject<CWeekDay>();
+            pHoliday->SetTime(CTimeTask(2026, 12, day, 0, 0, 0).GetTime());
+            ASSERT_TRUE(pCalendar->AddDay(pHoliday));
+        }
+    }
+    // A short Saturday shift in the middle.
+    auto* pShift = m_table.CreateTypedObject<CWeekDay>();
+    pShift->SetTime(CTimeTask(2027, 1, 9, 0, 0, 0).GetTime());
+    pShift->AddWorkingTime(9, 0, 11, 30);
+    auto* pShift2 = m_table.CreateTypedObject<CWeekDay>();
+    pShift2->SetTime(CTimeTask(2027, 1, 9, 0, 0, 0).GetTime());
+    pShift2->AddWorkingTime(9, 0, 11, 30);
+    ASSERT_TRUE(pJumper->AddDay(pShift));
+    ASSERT_TRUE(pWalker->AddDay(pShift2));
+
+    const CTimeTask starts[] = {CTimeTask(2026, 12, 7, 8, 0, 0), CTimeTask(2026, 12, 9, 10, 15, 0),
+                                CTimeTask(2026, 12, 12, 12, 0, 0)};
+    const CTimeTask finishes[] = {CTimeTask(2027, 3, 1, 17, 0, 0),
+                                  CTimeTask(2027, 2, 17, 14, 45, 0)};
+    for (double hours : {7.0, 8.0, 17.0, 40.0, 41.5, 160.0, 333.25, 1000.0}) {
+        SCOPED_TRACE(hours);
+        for (const CTimeTask& start : starts)
+            EXPECT_EQ(pJumper->GetFinishDate(start.GetTime(), hours * kHour, false).GetTime(),
+                      pWalker->GetFinishDate(start.GetTime(), hours * kHour, false).GetTime());
+        for (const CTimeTask& finish : finishes)
+            EXPECT_EQ(pJumper->GetStartDate(finish.GetTime(), hours * kHour, false).GetTime(),
+                      pWalker->GetStartDate(finish.GetTime(), hours * kHour, false).GetTime());
+    }
+    EXPECT_EQ(pJumper->GetFinishDate(starts[0].GetTime(), 40 * kHour, false).GetTime(),
+              CTimeTask(2026, 12, 11, 17, 0, 0).GetTime());
 }
 
 TEST_F(ProjectBaseTest, DeletingAllTasksLeavesOtherObjects)
