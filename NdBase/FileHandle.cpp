@@ -1,5 +1,6 @@
 #include "FileHandle.h"
 
+#include "DisplayableObject.h"
 #include "internal/FilePaths.h"
 
 #include <Tools/FileString.h>
@@ -137,7 +138,8 @@ bool CFileHandle::ReadFileIntoMemory()
 
 void CFileHandle::NotifyOwnerOfNewPath()
 {
-    // FIXME: the displayable owner is told once displayable objects exist in this library.
+    if (auto* pOwner = dynamic_cast<CDisplayableObject*>(GetOwner()))
+        pOwner->Update(2);
 }
 
 void CFileHandle::ReleaseFileData()

@@ -13,7 +13,7 @@ public:
 
     /// The handle's absolute path; empty without a handle.
     virtual CString GetLinkTarget();
-    /// Makes the handle on first use.
+    /// Makes the handle for the first path that is not empty.
     virtual void SetLinkTarget(CString path);
 
     /// The handle, owned by the link; null without a target.

@@ -26,7 +26,7 @@ public:
     void SetObjectLink(CObjectLink* pLink);
     /// The file's absolute path; empty without a file.
     CString GetPath();
-    /// Makes the file handle on first use.
+    /// Makes the file handle for the first path that is not empty.
     void SetPath(CString path);
     /// Null without a file; owned by this object.
     CFileHandle* GetFileHandle() const { return m_pFileHandle; }

@@ -15,7 +15,7 @@ public:
     void SetTargetOId(const GUID& id);
     /// The other map's absolute path; empty without one.
     CString GetPath();
-    /// Makes the file handle on first use.
+    /// Makes the file handle for the first path that is not empty.
     void SetPath(CString path);
     /// Null without a path; owned by the link.
     CFileHandle* GetFileHandle() const { return m_pFileHandle; }

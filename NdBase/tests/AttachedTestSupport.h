@@ -1,5 +1,25 @@
 #pragma once
 
+#include <NdBase/BranchRelationObjectRes.h>
+#include <NdBase/ButtonObjectRes.h>
+#include <NdBase/FileHandle.h>
+#include <NdBase/FileLink.h>
+#include <NdBase/FlashObjectRes.h>
+#include <NdBase/FolderHandle.h>
+#include <NdBase/GraphicEngine.h>
+#include <NdBase/ImageObjectRes.h>
+#include <NdBase/InternalTextObjectRes.h>
+#include <NdBase/MailLink.h>
+#include <NdBase/ObjectDot.h>
+#include <NdBase/RelationLink.h>
+#include <NdBase/RelationLinkBezier.h>
+#include <NdBase/RelationLinkExternal.h>
+#include <NdBase/SoundObjectRes.h>
+#include <NdBase/TextDocObjectRes.h>
+#include <NdBase/TextNote.h>
+#include <NdBase/TextObjectRes.h>
+#include <NdBase/UrlLink.h>
+#include <NdBase/VideoObjectRes.h>
 #include <Vault/BinStorageManager.h>
 #include <Vault/Factory.h>
 #include <Vault/POM.h>
@@ -62,6 +82,61 @@ inline std::string ReadFile(const std::string& path)
     }
     return content;
 }
+
+/// A factory that makes every attached object, link, handle and note.
+class AttachedFactory : public CFactory
+{
+public:
+    AttachedFactory()
+    {
+        RegisterFactoryClass<CFileHandle>();
+        RegisterFactoryClass<CFolderHandle>();
+        RegisterFactoryClass<CObjectLink>();
+        RegisterFactoryClass<CUrlLink>();
+        RegisterFactoryClass<CMailLink>();
+        RegisterFactoryClass<CFileLink>();
+        RegisterFactoryClass<CRelationLink>();
+        RegisterFactoryClass<CRelationLinkBezier>();
+        RegisterFactoryClass<CRelationLinkExternal>();
+        RegisterFactoryClass<CObjectRes>();
+        RegisterFactoryClass<CObjectDot>();
+        RegisterFactoryClass<CTextNote>();
+        RegisterFactoryClass<CImageObjectRes>();
+        RegisterFactoryClass<CFlashObjectRes>();
+        RegisterFactoryClass<CButtonObjectRes>();
+        RegisterFactoryClass<CSoundObjectRes>();
+        RegisterFactoryClass<CVideoObjectRes>();
+        RegisterFactoryClass<CTextObjectRes>();
+        RegisterFactoryClass<CTextDocObjectRes>();
+        RegisterFactoryClass<CBranchRelationObjectRes>();
+        RegisterFactoryClass<CInternalTextObjectRes>();
+    }
+};
+
+/// An object table that is also a graphic engine, as a map document is; it records what it is
+/// asked to open and the objects reported to it.
+class ShellDocument : public CPOM, public CGraphicEngine
+{
+public:
+    explicit ShellDocument(CCreator* pCreator)
+        : CPOM(pCreator)
+    {}
+    ~ShellDocument() override { Clear(); } // objects leave while the engine still exists
+
+    void ShellExecuteA(CString file, CString parameters) override
+    {
+        m_calls.emplace_back(file.GetString(), parameters.GetString());
+    }
+    void AddToClippingRegion(CDisplayableObject*) override {}
+    Gdiplus::Graphics* GetMemoryGraphics() override { return nullptr; }
+    HWND GetMainWindowHandle() override { return nullptr; }
+    Gdiplus::Graphics* GetStdGraphics() override { return nullptr; }
+    void SetClippingRegion(Gdiplus::Rect*, Gdiplus::CombineMode) override {}
+    void SetClippingRegion(Gdiplus::Region*, Gdiplus::CombineMode) override {}
+    void ResetClippingRegion() override {}
+
+    std::vector<std::pair<std::string, std::string>> m_calls;
+};
 
 /// The binary object stream of `pRoot` saved deeply.
 inline std::vector<BYTE> SaveStream(CPOM& pom, CPersistentObject* pRoot)
