@@ -298,6 +298,16 @@ TEST_F(ObjectResTest, ObjectsAreNamedForLists)
     EXPECT_EQ(pImage->GetHeight(), 0);
 }
 
+TEST_F(ObjectResTest, APreviewIsMadeOnceWhateverSizeIsAskedNext)
+{
+    auto* pText = Make<CTextObjectRes>();
+    pText->SetText("Plan");
+    Gdiplus::Bitmap* pPreview = pText->GetPreview(Gdiplus::Size(64, 64));
+    ASSERT_NE(pPreview, nullptr);
+    EXPECT_TRUE(pPreview->GetWidth() == 64 || pPreview->GetHeight() == 64);
+    EXPECT_EQ(pText->GetPreview(Gdiplus::Size(200, 10)), pPreview);
+}
+
 TEST_F(ObjectResTest, FilesOpenThroughTheDocument)
 {
     auto* pImage = Make<CImageObjectRes>();
@@ -315,6 +325,28 @@ TEST_F(ObjectResTest, FilesOpenThroughTheDocument)
                                         {"iexplore.exe", "/maps/intro.swf"},
                                         {"MailTo:ann@example.org", ""}};
     EXPECT_EQ(m_document.m_calls, expected);
+}
+
+TEST_F(ObjectResTest, AFileWrittenOutOfTheMapRepaintsItsObject)
+{
+    attachedtest::TempFolder dir;
+    const std::string file = dir.Folder() + "photo.png";
+    attachedtest::WriteFile(file, "not really a picture");
+    auto* pImage = Make<CImageObjectRes>();
+    pImage->SetPath(file.c_str());
+    pImage->GetFileHandle()->SetSaveFileInternal();
+
+    ShellDocument reloaded(&m_factory);
+    CImageObjectRes* pCopy = RoundTrip(m_document, pImage, reloaded);
+    ASSERT_NE(pCopy, nullptr);
+    pCopy->SetGraphicEngine(&reloaded);
+    reloaded.GetDirtyList().clear();
+    const std::string out = dir.Folder() + "out/";
+    std::filesystem::create_directories(out);
+    ASSERT_TRUE(pCopy->GetFileHandle()->SaveFileStream(out.c_str()));
+    EXPECT_STREQ(pCopy->GetPath().GetString(), (out + "photo.png").c_str());
+    ASSERT_EQ(reloaded.GetDirtyList().count(pCopy), 1u);
+    EXPECT_TRUE(reloaded.GetDirtyList()[pCopy] & 2);
 }
 
 TEST_F(ObjectResTest, DeletingAnObjectDeletesItsFileAndLink)

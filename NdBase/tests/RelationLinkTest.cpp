@@ -1,6 +1,7 @@
 #include "AttachedTestSupport.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/DrawInfo.h>
 #include <NdBase/PropertyIds.h>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,23 @@ TEST_F(RelationLinkTest, ARelationKnowsBothEndsAndTheTargetKnowsIt)
     pLink->Delete();
     auto& mainLinkers = m_pMain->GetLinkerObjects();
     EXPECT_EQ(std::count(mainLinkers.begin(), mainLinkers.end(), pLink), 0);
+}
+
+TEST_F(RelationLinkTest, DeletingTheStartNodeTakesTheRelationOffTheTarget)
+{
+    auto* pLink = Link<CRelationLink>();
+    m_pMain->RemoveNode(m_pStart);
+    m_pStart->Delete();
+    auto& linkers = m_pTarget->GetLinkerObjects();
+    EXPECT_EQ(std::count(linkers.begin(), linkers.end(), pLink), 0);
+}
+
+TEST_F(RelationLinkTest, ADeletedAttachedObjectLeavesItsNode)
+{
+    auto& resources = m_pStart->GetResourceList();
+    ASSERT_EQ(std::count(resources.begin(), resources.end(), m_pObject), 1);
+    m_pObject->Delete();
+    EXPECT_EQ(std::count(resources.begin(), resources.end(), m_pObject), 0);
 }
 
 TEST_F(RelationLinkTest, ANewRelationIsGreyOneUnitWideAndHoverLiftsIt)
@@ -158,6 +176,35 @@ TEST_F(RelationLinkTest, AStraightRelationRunsBetweenTheNodesOutlines)
     EXPECT_LT(pLink->GetStartPoint().X, pLink->GetEndPoint().X);
     EXPECT_TRUE(pLink->GetLocalRegion()->IsVisible(Gdiplus::Point(350, 100)));
     EXPECT_FALSE(pLink->GetLocalRegion()->IsVisible(Gdiplus::Point(350, 130)));
+}
+
+/// The colour at `point` after drawing the link alone on white.
+Gdiplus::ARGB ColourAt(CRelationLink* pLink, Gdiplus::Point point, DWORD nFlags = 0)
+{
+    Gdiplus::Bitmap bitmap(600, 200, Gdiplus::PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&bitmap);
+    Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
+    graphics.FillRectangle(&white, 0, 0, 600, 200);
+    DrawInfo info;
+    info.pGraphics = &graphics;
+    info.nFlags = nFlags;
+    pLink->Draw(info);
+    Gdiplus::Color color;
+    bitmap.GetPixel(point.X, point.Y, &color);
+    return color.GetValue();
+}
+
+TEST_F(RelationLinkTest, ARelationIsDrawnGreyAndBlueWhileHovered)
+{
+    auto* pLink = Link<CRelationLink>();
+    pLink->LateUpdate();
+    const Gdiplus::Point start = pLink->GetStartPoint();
+    EXPECT_EQ(ColourAt(pLink, start), 0xFF8F8F8Fu);
+    EXPECT_EQ(ColourAt(pLink, start, 4), 0xFFFFFFFFu);
+    pLink->SetHoovered(true);
+    EXPECT_EQ(ColourAt(pLink, start), 0xFF0000FFu);
+    // The arrow head fills the end point.
+    EXPECT_EQ(ColourAt(pLink, {pLink->GetEndPoint().X - 2, pLink->GetEndPoint().Y}), 0xFF0000FFu);
 }
 
 TEST_F(RelationLinkTest, AnExternalLinkKeepsTheOtherMapAndTopic)
