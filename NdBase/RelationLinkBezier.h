@@ -43,6 +43,7 @@ public:
 
     void AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive) override;
     CDisplayableObject* HitTest(Gdiplus::Point point, bool bRecursive) override;
+    using CRelationLink::HitTest;
     void LateUpdate() override;
     void Draw(const DrawInfo& info) override;
     bool Save(CStorage* pStorage, bool bDeep) override;

@@ -85,6 +85,18 @@ TEST_F(RelationLinkTest, DeletingTheStartNodeTakesTheRelationOffTheTarget)
     EXPECT_EQ(std::count(linkers.begin(), linkers.end(), pLink), 0);
 }
 
+TEST_F(RelationLinkTest, DeletingTheTargetTakesTheRelationAndItsObjectAway)
+{
+    auto* pLink = Link<CRelationLinkBezier>();
+    const GUID linkId = pLink->GetObjectId();
+    const GUID objectId = m_pObject->GetObjectId();
+    m_pMain->RemoveNode(m_pTarget);
+    m_pTarget->Delete();
+    EXPECT_EQ(m_document.GetObjectA(linkId), nullptr);
+    EXPECT_EQ(m_document.GetObjectA(objectId), nullptr);
+    EXPECT_TRUE(m_pStart->GetResourceList().empty());
+}
+
 TEST_F(RelationLinkTest, ADeletedAttachedObjectLeavesItsNode)
 {
     auto& resources = m_pStart->GetResourceList();
