@@ -4,6 +4,7 @@
 #include "PropertyIds.h"
 #include "internal/DocumentShell.h"
 #include "internal/LibraryStrings.h"
+#include "internal/OwnedChild.h"
 
 #include <Tools/FileString.h>
 #include <Vault/POM.h>
@@ -89,7 +90,7 @@ bool CFileLink::Save(CStorage* pStorage, bool bDeep)
 
 bool CFileLink::Load(CStorage* pStorage)
 {
-    m_pLinkHandle = dynamic_cast<CFileHandle*>(pStorage->LoadObjectRef("LinkHandle"));
+    m_pLinkHandle = ndbase::internal::LoadOwnedChild<CFileHandle>(pStorage, "LinkHandle", this);
     if (!m_pLinkHandle) {
         // Older maps kept only the path; it gets a handle of its own now.
         CString path;

@@ -2,6 +2,7 @@
 
 #include "FileHandle.h"
 #include "PropertyIds.h"
+#include "internal/OwnedChild.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -221,8 +222,8 @@ bool CInternalTextObjectRes::Load(CStorage* pStorage)
             LONG id = 0;
             if (!pStorage->Load(Key("FileHandlePictureId_%d", n), id))
                 return false;
-            auto* pHandle =
-                dynamic_cast<CFileHandle*>(pStorage->LoadObjectRef(Key("FileHandle_%d", n)));
+            auto* pHandle = ndbase::internal::LoadOwnedChild<CFileHandle>(
+                pStorage, Key("FileHandle_%d", n), this);
             if (!pHandle)
                 return false;
             CString hyperlink;

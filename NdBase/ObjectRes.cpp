@@ -7,6 +7,7 @@
 #include "ObjectLink.h"
 #include "PropertyIds.h"
 #include "UrlLink.h"
+#include "internal/OwnedChild.h"
 
 #include <Tools/FileString.h>
 #include <Tools/TextSearch.h>
@@ -244,8 +245,8 @@ bool CObjectRes::Save(CStorage* pStorage, bool bDeep)
 bool CObjectRes::Load(CStorage* pStorage)
 {
     pStorage->Load("Text", m_strText);
-    m_pFileHandle = dynamic_cast<CFileHandle*>(pStorage->LoadObjectRef("FileHandle"));
-    m_pObjectLink = dynamic_cast<CObjectLink*>(pStorage->LoadObjectRef("LinkObject"));
+    m_pFileHandle = ndbase::internal::LoadOwnedChild<CFileHandle>(pStorage, "FileHandle", this);
+    m_pObjectLink = ndbase::internal::LoadOwnedChild<CObjectLink>(pStorage, "LinkObject", this);
     pStorage->Load("IncludeInExport", m_bIncludeInExport);
     return CDisplayableObject::Load(pStorage);
 }

@@ -2,6 +2,7 @@
 
 #include "FileHandle.h"
 #include "GraphicEngine.h"
+#include "internal/OwnedChild.h"
 
 #include <Tools/FileString.h>
 #include <Vault/POM.h>
@@ -96,6 +97,6 @@ bool CRelationLinkExternal::Save(CStorage* pStorage, bool bDeep)
 bool CRelationLinkExternal::Load(CStorage* pStorage)
 {
     pStorage->Load("TargetOId", m_targetOId);
-    m_pFileHandle = dynamic_cast<CFileHandle*>(pStorage->LoadObjectRef("FileHandle"));
+    m_pFileHandle = ndbase::internal::LoadOwnedChild<CFileHandle>(pStorage, "FileHandle", this);
     return CObjectLink::Load(pStorage);
 }

@@ -349,6 +349,37 @@ TEST_F(ObjectResTest, AFileWrittenOutOfTheMapRepaintsItsObject)
     EXPECT_TRUE(reloaded.GetDirtyList()[pCopy] & 2);
 }
 
+TEST_F(ObjectResTest, ADamagedMapCannotGiveTwoObjectsOneChild)
+{
+    CObjectRes* pOwner = Furnished("CImageObjectRes");
+    ASSERT_NE(pOwner, nullptr);
+    auto* pIntruder = Make<CVideoObjectRes>();
+    CBinStorageManager manager(&m_document);
+    ASSERT_TRUE(pOwner->Save(manager.CreateStorage(pOwner), true));
+    CStorage* pStorage = manager.CreateStorage(pIntruder);
+    ASSERT_TRUE(pIntruder->Save(pStorage, false));
+    pStorage->SaveObjectRef("LinkObject", pOwner->GetObjectLink(), false);
+    pStorage->SaveObjectRef("FileHandle", pOwner->GetFileHandle(), false);
+    void* pData = nullptr;
+    LONG nLength = 0;
+    ASSERT_TRUE(manager.Save(pData, nLength));
+
+    CPOM reloaded(&m_factory);
+    CBinStorageManager loader(&reloaded);
+    EXPECT_TRUE(loader.Load(pData, nLength, false));
+    std::free(pData);
+    auto* pOwnerCopy = dynamic_cast<CObjectRes*>(reloaded.GetObjectA(pOwner->GetObjectId()));
+    auto* pIntruderCopy = dynamic_cast<CObjectRes*>(reloaded.GetObjectA(pIntruder->GetObjectId()));
+    ASSERT_NE(pOwnerCopy, nullptr);
+    ASSERT_NE(pIntruderCopy, nullptr);
+    EXPECT_NE(pOwnerCopy->GetObjectLink(), nullptr);
+    EXPECT_NE(pOwnerCopy->GetFileHandle(), nullptr);
+    EXPECT_EQ(pIntruderCopy->GetObjectLink(), nullptr);
+    EXPECT_EQ(pIntruderCopy->GetFileHandle(), nullptr);
+    pIntruderCopy->Delete();
+    EXPECT_NE(reloaded.GetObjectA(pOwnerCopy->GetObjectLink()->GetObjectId()), nullptr);
+}
+
 TEST_F(ObjectResTest, DeletingAnObjectDeletesItsFileAndLink)
 {
     CObjectRes* pObject = Furnished("CVideoObjectRes");
