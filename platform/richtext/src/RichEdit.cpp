@@ -1425,6 +1425,16 @@ void Create(HWND hWnd, RichEditState& s, const CREATESTRUCTA& cs)
     QObject::connect(edit, &QTextEdit::cursorPositionChanged, edit,
                      [hWnd] { OnSelectionChange(hWnd); });
     QObject::connect(edit, &QTextEdit::selectionChanged, edit, [hWnd] { OnSelectionChange(hWnd); });
+    // Scrolling a person does is told with ENM_SCROLL.
+    auto scrolled = [hWnd](int code) {
+        auto* st = StateOf<RichEditState>(hWnd);
+        if (st && (st->m_eventMask & ENM_SCROLL) && platform::IsForwardingInput())
+            platform::internal::NotifyParent(hWnd, code);
+    };
+    QObject::connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, edit,
+                     [scrolled](int) { scrolled(EN_VSCROLL); });
+    QObject::connect(edit->horizontalScrollBar(), &QScrollBar::valueChanged, edit,
+                     [scrolled](int) { scrolled(EN_HSCROLL); });
     QObject::connect(s.m_doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
                      edit, [hWnd](const QSizeF&) {
                          auto* st = StateOf<RichEditState>(hWnd);

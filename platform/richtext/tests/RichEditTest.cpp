@@ -640,6 +640,23 @@ TEST_F(RichEditTest, LinksNotifyTheParent)
     EXPECT_EQ(CountNotices(EN_LINK), 2); // plain text is no link
 }
 
+TEST_F(RichEditTest, ScrollingByTheWheelIsToldWithTheScrollMask)
+{
+    std::string lines;
+    for (int i = 0; i < 60; ++i)
+        lines += "line\r\n";
+    SetWindowTextA(m_edit, lines.c_str());
+    SendMessageA(m_edit, EM_SETEVENTMASK, 0, ENM_SCROLL);
+    SetFocus(m_edit);
+    Pump();
+    m_commands.clear();
+    platform::SendTestMouse(m_edit, platform::TestMouse::Wheel, platform::TestButton::None, 50, 50,
+                            -120);
+    Pump();
+    EXPECT_GE(Count(EN_VSCROLL), 1);
+    EXPECT_GT(SendMessageA(m_edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
 TEST_F(RichEditTest, OptionsReadOnlyAndBackground)
 {
     SetWindowTextA(m_edit, "fixed");
