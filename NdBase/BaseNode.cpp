@@ -94,11 +94,6 @@ CObjectDot* AsObjectDot(CPersistentObject* pObject)
     return AsDisplayableKind<CObjectDot>(pObject, "CObjectDot", "CObjectDot");
 }
 
-CTimeInfo* AsTimeInfo(CPersistentObject* pObject)
-{
-    return AsDisplayableKind<CTimeInfo>(pObject, nullptr, "TimeInfo");
-}
-
 CLayout* AsLayout(CPersistentObject* pObject)
 {
     auto* pProperties = dynamic_cast<CPropertyObject*>(pObject);
@@ -1268,7 +1263,7 @@ bool CBaseNode::Load(CStorage* pStorage)
     LONG nValue = 0;
     if (pStorage->Load("OldLevel", nValue))
         m_nOldLevel = nValue;
-    m_pTimeInfo = AsTimeInfo(pStorage->LoadObjectRef("TimeInfo"));
+    m_pTimeInfo = dynamic_cast<CTimeInfo*>(pStorage->LoadObjectRef("TimeInfo"));
     if (pStorage->Load("Priority", nValue))
         m_nPriority = nValue;
     if (pStorage->Load("PercentComplete", nValue))

@@ -6,6 +6,7 @@
 #include <NdBase/FloatingImageView.h>
 #include <NdBase/HumanResource.h>
 #include <NdBase/NoteTextView.h>
+#include <NdBase/TimeInfo.h>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ protected:
         m_factory.RegisterFactoryClass<CHumanResource>();
         m_factory.RegisterFactoryClass<CFloatingImageView>();
         m_factory.RegisterFactoryClass<CNoteTextView>();
+        m_factory.RegisterFactoryClass<CTimeInfo>();
     }
 
     CBaseNode* Node(Gdiplus::Rect bounds = Gdiplus::Rect(0, 0, 10, 10))
@@ -515,6 +517,33 @@ TEST_F(BaseNodeTest, ANodeAndItsResourcesComeBackListeningToEachOther)
     EXPECT_TRUE(pCopy->HasResource(pResource));
     EXPECT_EQ(pResource->IsListener(pCopy), 1);
     EXPECT_FALSE(pResource->IsDirty()); // loading is no change
+}
+
+TEST_F(BaseNodeTest, ANewTimeInfoReplacesAndDeletesTheOldOne)
+{
+    CBaseNode* pNode = Node();
+    auto* pFirst = Make<CTimeInfo>();
+    auto* pSecond = Make<CTimeInfo>();
+    EXPECT_TRUE(pNode->SetTimeInfo(pFirst));
+    EXPECT_FALSE(pNode->SetTimeInfo(pFirst));
+    EXPECT_EQ(pFirst->GetOwner(), static_cast<COwner*>(pNode));
+    const GUID firstId = pFirst->GetObjectId();
+    EXPECT_TRUE(pNode->SetTimeInfo(pSecond));
+    EXPECT_EQ(m_table.GetObjectA(firstId), nullptr);
+    EXPECT_EQ(pNode->GetTimeInfo(), pSecond);
+
+    mapcore_test::CMapCoreFactory factory;
+    factory.RegisterFactoryClass<CBaseNode>();
+    factory.RegisterFactoryClass<CTimeInfo>();
+    CPOM target(&factory);
+    ASSERT_TRUE(RoundTrip(target));
+    auto* pCopy = dynamic_cast<CBaseNode*>(target.GetObjectA(pNode->GetObjectId()));
+    ASSERT_NE(pCopy, nullptr);
+    ASSERT_NE(pCopy->GetTimeInfo(), nullptr);
+    EXPECT_EQ(pCopy->GetTimeInfo()->GetObjectId(), pSecond->GetObjectId());
+
+    pSecond->Delete(); // leaves its node through RemoveChild
+    EXPECT_EQ(pNode->GetTimeInfo(), nullptr);
 }
 
 } // namespace
