@@ -275,8 +275,11 @@ bool CRelationLink::Load(CStorage* pStorage)
                     m_pLinkTarget = dynamic_cast<CBaseNode*>(pPOM->GetObjectA(remapped));
             }
         }
-        m_bRegisterWithTarget = m_pLinkTarget != nullptr;
     }
+    // The target loads its own list of relations, maybe after this one, maybe without it
+    // from a damaged map; registering at the first late update keeps a deleted target from
+    // leaving this relation a dangling pointer.
+    m_bRegisterWithTarget = m_pLinkTarget != nullptr;
 
     POINT start = {0, 0};
     POINT end = {0, 0};

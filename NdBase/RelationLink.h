@@ -47,7 +47,7 @@ public:
 protected:
     void Destroy() override;
 
-    /// Registers with a target found by id at load; false when there is no target.
+    /// Registers with the target found at load; false when there is no target.
     bool RegisterWithTargetIfPending();
     /// The document node at the top of the start node's tree; null when there is none.
     CDocumentNode* GetStartDocumentNode();

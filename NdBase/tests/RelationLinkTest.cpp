@@ -177,6 +177,24 @@ TEST_F(RelationLinkTest, APastedRelationFindsItsTargetByIdAndRegistersLater)
     EXPECT_EQ(std::count(linkers.begin(), linkers.end(), pPasted), 1);
 }
 
+TEST_F(RelationLinkTest, ALoadedRelationMakesSureItsTargetListsIt)
+{
+    auto* pLink = Link<CRelationLink>();
+    const std::vector<BYTE> stream = SaveStream(m_document, m_pMain);
+    ShellDocument reloaded(&m_factory);
+    CBinStorageManager manager(&reloaded);
+    ASSERT_TRUE(manager.Load(stream.data(), static_cast<LONG>(stream.size()), false));
+    auto* pCopy = dynamic_cast<CRelationLink*>(reloaded.GetObjectA(pLink->GetObjectId()));
+    ASSERT_NE(pCopy, nullptr);
+    CBaseNode* pTarget = pCopy->GetLinkTarget();
+    ASSERT_NE(pTarget, nullptr);
+    // As from a map whose target lost its list of relations.
+    pTarget->RemoveLinkerObject(pCopy);
+    pCopy->LateUpdate();
+    auto& linkers = pTarget->GetLinkerObjects();
+    EXPECT_EQ(std::count(linkers.begin(), linkers.end(), pCopy), 1);
+}
+
 TEST_F(RelationLinkTest, AStraightRelationRunsBetweenTheNodesOutlines)
 {
     auto* pLink = Link<CRelationLink>();
