@@ -16,7 +16,6 @@
 #include "Node.h"
 #include "NodeView.h"
 #include "ObjectRes.h"
-#include "RelationLink.h"
 #include "StyleGroup.h"
 #include "TextView.h"
 #include "TimeInfo.h"
@@ -486,8 +485,8 @@ CDisplayableObject* CDocumentNode::OtherDrawNode() const
 void CDocumentNode::SetSelected(bool)
 {
     CBaseNode::SetSelected(false);
-    if (CTimeInfo* pTimeInfo = GetTimeInfo())
-        pTimeInfo->SetSelected(false);
+    if (m_pTimeInfo)
+        m_pTimeInfo->SetSelected(false);
 }
 
 void CDocumentNode::Draw(const DrawInfo& info)
@@ -550,9 +549,7 @@ CDisplayableObject* CDocumentNode::HitTest(Gdiplus::Point point, bool bRecursive
         if (CDisplayableObject* pHit = pObject->HitTest(point, bRecursive))
             return pHit;
     }
-    if (CTimeInfo* pTimeInfo = GetTimeInfo())
-        return pTimeInfo->HitTest(point, bRecursive);
-    return nullptr;
+    return m_pTimeInfo ? m_pTimeInfo->HitTest(point, bRecursive) : nullptr;
 }
 
 void CDocumentNode::GetDisplayableObjects(std::list<CDisplayableObject*>& objects, bool bRecursive)
@@ -703,7 +700,8 @@ bool CDocumentNode::Save(CStorage* pStorage, bool bDeep)
 
 bool CDocumentNode::Load(CStorage* pStorage)
 {
-    m_pColorList = dynamic_cast<CColorList*>(pStorage->LoadObjectRef("ColorList"));
+    if (pStorage->HasProperty("ColorList"))
+        m_pColorList = dynamic_cast<CColorList*>(pStorage->LoadObjectRef("ColorList"));
     DWORD bgColor = 0;
     if (pStorage->Load("DocBGColor", bgColor))
         m_pBGColor->SetValue(bgColor | 0xFF000000u);
@@ -724,7 +722,8 @@ bool CDocumentNode::Load(CStorage* pStorage)
     if (!pStorage->Load("RootStyle", m_strRootStyle))
         pStorage->Load("DocStyle", m_strRootStyle);
     pStorage->Load("DocumentStyle", m_strDocumentStyle);
-    m_pStyle = dynamic_cast<CStyleGroup*>(pStorage->LoadObjectRef("Style"));
+    if (pStorage->HasProperty("Style"))
+        m_pStyle = dynamic_cast<CStyleGroup*>(pStorage->LoadObjectRef("Style"));
     return CBaseNode::Load(pStorage);
 }
 
@@ -917,25 +916,10 @@ bool CDocumentNode::InitializeBoundary(CBaseNode* pBaseNode, int nLevel, bool bC
     return false;
 }
 
-CObjectRes* CDocumentNode::InsertBranchRelation(CBaseNode* pFrom, CBaseNode* pTo, CString type)
+CObjectRes* CDocumentNode::InsertBranchRelation(CBaseNode*, CBaseNode*, CString)
 {
-    CPOM* pPOM = GetPOM();
-    CPersistentObject* pObject = pPOM ? pPOM->CreateObject(type, ID_NULL_OBJECT) : nullptr;
-    auto* pRelation = dynamic_cast<CObjectRes*>(pObject);
-    if (!pRelation) {
-        // Nothing in the map would own it.
-        if (pObject)
-            pObject->Delete();
-        return nullptr;
-    }
-    if (pFrom && pTo) {
-        if (auto* pLink = pPOM->CreateTypedObject<CRelationLink>("CRelationLink")) {
-            pRelation->SetObjectLink(pLink);
-            pLink->SetLinkTarget(pTo);
-        }
-        pFrom->AddResourceObject(pRelation);
-    }
-    return pRelation;
+    // FIXME: makes the relation object once the attached objects are part of the library.
+    return nullptr;
 }
 
 // ---- re-applying the style

@@ -1,0 +1,87 @@
+#include "DocumentTestMap.h"
+
+#include <NdBase/BaseProperty.h>
+#include <NdBase/BoundaryView.h>
+#include <NdBase/BranchView.h>
+#include <NdBase/CollapsedView.h>
+#include <NdBase/ColorList.h>
+#include <NdBase/Container.h>
+#include <NdBase/ContainerItem.h>
+#include <NdBase/ContainerNode.h>
+#include <NdBase/HumanResource.h>
+#include <NdBase/ImageView.h>
+#include <NdBase/InfoView.h>
+#include <NdBase/ItemObject.h>
+#include <NdBase/Layout.h>
+#include <NdBase/MaterialResource.h>
+#include <NdBase/NamedProperty.h>
+#include <NdBase/Node.h>
+#include <NdBase/NodeView.h>
+#include <NdBase/NoteTextView.h>
+#include <NdBase/PropertyMap.h>
+#include <NdBase/SelectRect.h>
+#include <NdBase/StyleGroup.h>
+#include <NdBase/TextView.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace documenttest {
+
+namespace {
+
+/// Stands in for the program's icon view, which the document node makes by name.
+class CTestIconView : public CBaseView
+{
+};
+
+} // namespace
+
+void RegisterMapClasses(CFactory& factory)
+{
+    factory.RegisterFactoryClass<CTestDocumentNode>("CTestDocumentNode");
+    factory.RegisterFactoryClass<CColorList>("CColorList");
+    factory.RegisterFactoryClass<CBaseProperty>("CBaseProperty");
+    factory.RegisterFactoryClass<CNamedProperty>("CNamedProperty");
+    factory.RegisterFactoryClass<CPropertyMap>("CPropertyMap");
+    factory.RegisterFactoryClass<CStyleGroup>("CStyleGroup");
+    // Style files name the group without the class prefix.
+    factory.RegisterFactoryClass<CStyleGroup>("StyleGroup");
+    factory.RegisterFactoryClass<CContainer>("CContainer");
+    factory.RegisterFactoryClass<CHumanResource>("CHumanResource");
+    factory.RegisterFactoryClass<CMaterialResource>("CMaterialResource");
+    factory.RegisterFactoryClass<CNode>("CNode");
+    factory.RegisterFactoryClass<CContainerItem>("CContainerItem");
+    factory.RegisterFactoryClass<CItemObject>("CItemObject");
+    factory.RegisterFactoryClass<CLayout>("CLayout");
+    factory.RegisterFactoryClass<CSelectRect>("CSelectRect");
+    factory.RegisterFactoryClass<CInfoView>("CInfoView");
+    factory.RegisterFactoryClass<CTextView>("CTextView");
+    factory.RegisterFactoryClass<CNoteTextView>("CNoteTextView");
+    factory.RegisterFactoryClass<CImageView>("CImageView");
+    factory.RegisterFactoryClass<CTestIconView>("CIconView");
+    factory.RegisterFactoryClass<CBranchView>("CBranchView");
+    factory.RegisterFactoryClass<CCollapsedView>("CCollapsedView");
+    factory.RegisterFactoryClass<CBoundaryView>("CBoundaryLines");
+    // The program's shapes, played by the plain node view.
+    for (const char* pszShape :
+         {"SubNodeMM", "MapStyle1RootNodeMM", "MapStyle2RootNodeMM", "CSubNode"})
+        factory.RegisterFactoryClass<CNodeView>(pszShape);
+}
+
+CTempFolder::CTempFolder()
+{
+    std::string pattern = ::testing::TempDir() + "NdBaseDocument-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const char* pszPath = ::mkdtemp(buffer.data());
+    m_path = pszPath ? pszPath : pattern;
+}
+
+CTempFolder::~CTempFolder()
+{
+    std::error_code error;
+    std::filesystem::remove_all(m_path, error);
+}
+
+} // namespace documenttest
