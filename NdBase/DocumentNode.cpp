@@ -16,6 +16,7 @@
 #include "Node.h"
 #include "NodeView.h"
 #include "ObjectRes.h"
+#include "RelationLink.h"
 #include "StyleGroup.h"
 #include "TextView.h"
 #include "TimeInfo.h"
@@ -916,10 +917,25 @@ bool CDocumentNode::InitializeBoundary(CBaseNode* pBaseNode, int nLevel, bool bC
     return false;
 }
 
-CObjectRes* CDocumentNode::InsertBranchRelation(CBaseNode*, CBaseNode*, CString)
+CObjectRes* CDocumentNode::InsertBranchRelation(CBaseNode* pFrom, CBaseNode* pTo, CString type)
 {
-    // FIXME: makes the relation object once the attached objects are part of the library.
-    return nullptr;
+    CPOM* pPOM = GetPOM();
+    CPersistentObject* pObject = pPOM ? pPOM->CreateObject(type, ID_NULL_OBJECT) : nullptr;
+    auto* pRelation = dynamic_cast<CObjectRes*>(pObject);
+    if (!pRelation) {
+        // Nothing in the map would own it.
+        if (pObject)
+            pObject->Delete();
+        return nullptr;
+    }
+    if (pFrom && pTo) {
+        if (auto* pLink = pPOM->CreateTypedObject<CRelationLink>("CRelationLink")) {
+            pRelation->SetObjectLink(pLink);
+            pLink->SetLinkTarget(pTo);
+        }
+        pFrom->AddResourceObject(pRelation);
+    }
+    return pRelation;
 }
 
 // ---- re-applying the style

@@ -1,12 +1,14 @@
 #include "DocumentTestMap.h"
 
 #include <NdBase/BoundaryView.h>
+#include <NdBase/BranchRelationObjectRes.h>
 #include <NdBase/BranchView.h>
 #include <NdBase/CollapsedView.h>
 #include <NdBase/ColorList.h>
 #include <NdBase/Layout.h>
 #include <NdBase/Node.h>
 #include <NdBase/NodeView.h>
+#include <NdBase/RelationLink.h>
 #include <NdBase/StyleGroup.h>
 #include <NdBase/TextView.h>
 #include <Tools/FontInfo.h>
@@ -216,6 +218,24 @@ TEST_F(DocumentStyleTest, LayoutsAndMarkersComeFromTheStyle)
     CComVariant unknown("CNoSuchLayout");
     ASSERT_TRUE(pStyle->SetProperty(CString("Layout"), unknown, 3));
     EXPECT_FALSE(m_pRoot->InitializeLayout(pSub, 3));
+}
+
+TEST_F(DocumentStyleTest, ABranchRelationJoinsTwoNodes)
+{
+    CNode* pMain = NewNode(m_pRoot);
+    CNode* pFrom = NewNode(pMain);
+    CNode* pTo = NewNode(pMain);
+    CObjectRes* pRelation = m_pRoot->InsertBranchRelation(pFrom, pTo, "CBranchRelationObjectRes");
+    ASSERT_NE(pRelation, nullptr);
+    EXPECT_EQ(pRelation->GetOwner(), static_cast<COwner*>(pFrom));
+    ASSERT_EQ(pFrom->GetResourceList().size(), 1u);
+    auto* pLink = dynamic_cast<CRelationLink*>(pRelation->GetObjectLink());
+    ASSERT_NE(pLink, nullptr);
+    EXPECT_EQ(pLink->GetLinkTarget(), pTo);
+
+    const int nObjects = m_pDocument->Size();
+    EXPECT_EQ(m_pRoot->InsertBranchRelation(pFrom, pTo, "CNode"), nullptr);
+    EXPECT_EQ(m_pDocument->Size(), nObjects); // nothing left over
 }
 
 TEST_F(DocumentStyleTest, ANewRootStyleReshapesTheMainNodes)

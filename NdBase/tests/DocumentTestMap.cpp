@@ -2,12 +2,14 @@
 
 #include <NdBase/BaseProperty.h>
 #include <NdBase/BoundaryView.h>
+#include <NdBase/BranchRelationObjectRes.h>
 #include <NdBase/BranchView.h>
 #include <NdBase/CollapsedView.h>
 #include <NdBase/ColorList.h>
 #include <NdBase/Container.h>
 #include <NdBase/ContainerItem.h>
 #include <NdBase/ContainerNode.h>
+#include <NdBase/FileLink.h>
 #include <NdBase/HumanResource.h>
 #include <NdBase/ImageView.h>
 #include <NdBase/InfoView.h>
@@ -18,10 +20,14 @@
 #include <NdBase/Node.h>
 #include <NdBase/NodeView.h>
 #include <NdBase/NoteTextView.h>
+#include <NdBase/ObjectDot.h>
 #include <NdBase/PropertyMap.h>
+#include <NdBase/RelationLink.h>
 #include <NdBase/SelectRect.h>
 #include <NdBase/StyleGroup.h>
+#include <NdBase/TextNote.h>
 #include <NdBase/TextView.h>
+#include <NdBase/UrlLink.h>
 
 #include <cstdlib>
 #include <vector>
@@ -53,6 +59,7 @@ void RegisterMapClasses(CFactory& factory)
     factory.RegisterFactoryClass<CNode>("CNode");
     factory.RegisterFactoryClass<CContainerItem>("CContainerItem");
     factory.RegisterFactoryClass<CItemObject>("CItemObject");
+    factory.RegisterFactoryClass<CObjectDot>("CObjectDot");
     factory.RegisterFactoryClass<CLayout>("CLayout");
     factory.RegisterFactoryClass<CSelectRect>("CSelectRect");
     factory.RegisterFactoryClass<CInfoView>("CInfoView");
@@ -67,6 +74,11 @@ void RegisterMapClasses(CFactory& factory)
     for (const char* pszShape :
          {"SubNodeMM", "MapStyle1RootNodeMM", "MapStyle2RootNodeMM", "CSubNode"})
         factory.RegisterFactoryClass<CNodeView>(pszShape);
+    factory.RegisterFactoryClass<CTextNote>("CTextNote");
+    factory.RegisterFactoryClass<CRelationLink>("CRelationLink");
+    factory.RegisterFactoryClass<CBranchRelationObjectRes>("CBranchRelationObjectRes");
+    factory.RegisterFactoryClass<CFileLink>("CFileLink");
+    factory.RegisterFactoryClass<CUrlLink>("CUrlLink");
 }
 
 CTempFolder::CTempFolder()
