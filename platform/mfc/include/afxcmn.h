@@ -578,4 +578,85 @@ private:
     CHeaderCtrl m_header;                   // wraps the report view's header once asked for
 };
 
+class CTabCtrl : public CWnd
+{
+    DECLARE_DYNAMIC(CTabCtrl)
+public:
+    CTabCtrl() = default;
+
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    CImageList* GetImageList() const;
+    CImageList* SetImageList(CImageList* pImageList);
+    int GetItemCount() const { return static_cast<int>(SendMessage(TCM_GETITEMCOUNT)); }
+    BOOL GetItem(int nItem, TCITEM* pTabCtrlItem) const
+    {
+        return static_cast<BOOL>(SendMessage(TCM_GETITEMA, static_cast<WPARAM>(nItem),
+                                             reinterpret_cast<LPARAM>(pTabCtrlItem)));
+    }
+    BOOL SetItem(int nItem, TCITEM* pTabCtrlItem)
+    {
+        return static_cast<BOOL>(SendMessage(TCM_SETITEMA, static_cast<WPARAM>(nItem),
+                                             reinterpret_cast<LPARAM>(pTabCtrlItem)));
+    }
+    LONG InsertItem(int nItem, TCITEM* pTabCtrlItem)
+    {
+        return static_cast<LONG>(SendMessage(TCM_INSERTITEMA, static_cast<WPARAM>(nItem),
+                                             reinterpret_cast<LPARAM>(pTabCtrlItem)));
+    }
+    LONG InsertItem(int nItem, LPCTSTR lpszItem);
+    LONG InsertItem(int nItem, LPCTSTR lpszItem, int nImage);
+    LONG InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, int nImage, LPARAM lParam);
+    BOOL DeleteItem(int nItem)
+    {
+        return static_cast<BOOL>(SendMessage(TCM_DELETEITEM, static_cast<WPARAM>(nItem)));
+    }
+    BOOL DeleteAllItems() { return static_cast<BOOL>(SendMessage(TCM_DELETEALLITEMS)); }
+    BOOL GetItemRect(int nItem, LPRECT lpRect) const
+    {
+        return static_cast<BOOL>(SendMessage(TCM_GETITEMRECT, static_cast<WPARAM>(nItem),
+                                             reinterpret_cast<LPARAM>(lpRect)));
+    }
+    int GetCurSel() const { return static_cast<int>(SendMessage(TCM_GETCURSEL)); }
+    int SetCurSel(int nItem)
+    {
+        return static_cast<int>(SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(nItem)));
+    }
+    int GetCurFocus() const { return static_cast<int>(SendMessage(TCM_GETCURFOCUS)); }
+    void SetCurFocus(int nItem) { SendMessage(TCM_SETCURFOCUS, static_cast<WPARAM>(nItem)); }
+    int HitTest(TCHITTESTINFO* pHitTestInfo) const
+    {
+        return static_cast<int>(
+            SendMessage(TCM_HITTEST, 0, reinterpret_cast<LPARAM>(pHitTestInfo)));
+    }
+    void AdjustRect(BOOL bLarger, LPRECT lpRect)
+    {
+        SendMessage(TCM_ADJUSTRECT, static_cast<WPARAM>(bLarger), reinterpret_cast<LPARAM>(lpRect));
+    }
+    CSize SetItemSize(CSize size);
+    void SetPadding(CSize size) { SendMessage(TCM_SETPADDING, 0, MAKELPARAM(size.cx, size.cy)); }
+    int SetMinTabWidth(int cx)
+    {
+        return static_cast<int>(SendMessage(TCM_SETMINTABWIDTH, 0, static_cast<LPARAM>(cx)));
+    }
+    int GetRowCount() const { return static_cast<int>(SendMessage(TCM_GETROWCOUNT)); }
+    void DeselectAll(BOOL fExcludeFocus)
+    {
+        SendMessage(TCM_DESELECTALL, static_cast<WPARAM>(fExcludeFocus));
+    }
+    BOOL HighlightItem(int idItem, BOOL fHighlight = TRUE)
+    {
+        return static_cast<BOOL>(SendMessage(TCM_HIGHLIGHTITEM, static_cast<WPARAM>(idItem),
+                                             MAKELPARAM(fHighlight, 0)));
+    }
+
+    /// TCS_OWNERDRAWFIXED: reflected WM_DRAWITEM of each tab.
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+};
+
+// Room for more control classes: CToolTipCtrl and the smaller ones follow CTabCtrl.
+
 #include "afxrichedit.h"

@@ -171,7 +171,8 @@ HIMAGELIST MakeCheckBoxImages()
 namespace {
 // The classes exist before any window is made, as the system's do.
 [[maybe_unused]] const bool g_registered =
-    (RegisterTreeViewClass(), RegisterHeaderClass(), RegisterListViewClass(), true);
+    (RegisterTreeViewClass(), RegisterHeaderClass(), RegisterListViewClass(),
+     RegisterTabControlClass(), true);
 } // namespace
 
 } // namespace platform::internal

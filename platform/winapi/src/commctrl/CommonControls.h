@@ -12,6 +12,7 @@ namespace platform::internal {
 ATOM RegisterTreeViewClass();
 ATOM RegisterHeaderClass();
 ATOM RegisterListViewClass();
+ATOM RegisterTabControlClass();
 
 /// WM_NOTIFY to notifyWnd with hdr's hwndFrom, idFrom and code filled in from hWnd.
 LRESULT SendNotify(HWND hWnd, HWND notifyWnd, UINT code, NMHDR* hdr);

@@ -1,0 +1,242 @@
+#include "CommCtrlTest.h"
+
+#include <string>
+
+using commctrltest::CommCtrlTest;
+using platform::SendTestClick;
+using platform::TestButton;
+
+namespace {
+
+class TabControlTest : public CommCtrlTest
+{
+protected:
+    HWND MakeTabs(DWORD style, std::initializer_list<const char*> texts, int cx = 300, int cy = 200)
+    {
+        HWND tab = Create(WC_TABCONTROLA, style, 10, 10, cx, cy, 77);
+        int i = 0;
+        for (const char* text : texts) {
+            TCITEMA item{};
+            item.mask = TCIF_TEXT | TCIF_PARAM;
+            item.pszText = const_cast<LPSTR>(text);
+            item.lParam = 100 + i;
+            EXPECT_EQ(TabCtrl_InsertItem(tab, i, &item), i);
+            ++i;
+        }
+        Pump();
+        return tab;
+    }
+    static POINT Centre(HWND tab, int i)
+    {
+        RECT rc{};
+        EXPECT_TRUE(TabCtrl_GetItemRect(tab, i, &rc));
+        return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    }
+};
+
+TEST_F(TabControlTest, ClickingATabAsksTheParentThenSelectsIt)
+{
+    HWND tab = MakeTabs(0, {"General", "Layout", "Colours"});
+    EXPECT_EQ(TabCtrl_GetCurSel(tab), 0); // the first tab inserted is selected silently
+    EXPECT_TRUE(m_notes.empty());
+
+    const POINT pt = Centre(tab, 2);
+    SendTestClick(tab, TestButton::Left, pt.x, pt.y);
+    Pump();
+    EXPECT_EQ(Codes(), (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGE, NM_CLICK}));
+    EXPECT_EQ(m_notes[0].id, 77u);
+    EXPECT_EQ(m_notes[0].from, tab);
+    EXPECT_EQ(TabCtrl_GetCurSel(tab), 2);
+    EXPECT_EQ(SendMessageA(tab, TCM_GETCURFOCUS, 0, 0), 2);
+
+    // Clicking the selected tab changes nothing.
+    m_notes.clear();
+    SendTestClick(tab, TestButton::Left, pt.x, pt.y);
+    Pump();
+    EXPECT_EQ(Codes(), (std::vector<UINT>{NM_CLICK}));
+}
+
+TEST_F(TabControlTest, AParentCancelsTheChange)
+{
+    HWND tab = MakeTabs(0, {"One", "Two"});
+    m_answer = [](NMHDR* hdr) -> LRESULT { return hdr->code == TCN_SELCHANGING; };
+    const POINT pt = Centre(tab, 1);
+    SendTestClick(tab, TestButton::Left, pt.x, pt.y);
+    Pump();
+    EXPECT_EQ(Codes(), (std::vector<UINT>{TCN_SELCHANGING, NM_CLICK}));
+    EXPECT_EQ(TabCtrl_GetCurSel(tab), 0);
+}
+
+TEST_F(TabControlTest, RightClickAndKeyboard)
+{
+    HWND tab = MakeTabs(0, {"One", "Two", "Three"});
+    const POINT pt = Centre(tab, 1);
+    SendTestClick(tab, TestButton::Right, pt.x, pt.y);
+    Pump();
+    EXPECT_EQ(Codes(), (std::vector<UINT>{NM_RCLICK}));
+    EXPECT_EQ(TabCtrl_GetCurSel(tab), 0);
+
+    SetFocus(tab);
+    m_notes.clear();
+    WORD key = 0;
+    m_answer = [&key](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == TCN_KEYDOWN)
+            key = reinterpret_cast<NMTCKEYDOWN*>(hdr)->wVKey;
+        return 0;
+    };
+    platform::SendTestKeyStroke(tab, VK_RIGHT);
+    Pump();
+    EXPECT_EQ(Codes(), (std::vector<UINT>{TCN_KEYDOWN, TCN_SELCHANGING, TCN_SELCHANGE}));
+    EXPECT_EQ(key, VK_RIGHT);
+    EXPECT_EQ(TabCtrl_GetCurSel(tab), 1);
+    platform::SendTestKeyStroke(tab, VK_END);
+    Pump();
+    EXPECT_EQ(TabCtrl_GetCurSel(tab), 2);
+    m_notes.clear();
+    platform::SendTestKeyStroke(tab, VK_RIGHT); // already at the end
+    Pump();
+    EXPECT_EQ(Codes(), (std::vector<UINT>{TCN_KEYDOWN}));
+}
+
+TEST_F(TabControlTest, ItemsKeepTextParamsAndTheSelectionAcrossInsertAndDelete)
+{
+    HWND tab = MakeTabs(0, {"A", "B", "C"});
+    TabCtrl_SetCurSel(tab, 1);
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<LPSTR>("Front");
+    EXPECT_EQ(TabCtrl_InsertItem(tab, 0, &item), 0);
+    EXPECT_EQ(TabCtrl_GetCurSel(tab), 2); // still "B"
+    EXPECT_EQ(TabCtrl_InsertItem(tab, 99, &item), 4);
+    EXPECT_EQ(TabCtrl_InsertItem(tab, -1, &item), -1);
+
+    char buf[4] = "";
+    TCITEMA get{};
+    get.mask = TCIF_TEXT | TCIF_PARAM;
+    get.pszText = buf;
+    get.cchTextMax = sizeof buf;
+    ASSERT_TRUE(SendMessageA(tab, TCM_GETITEMA, 0, reinterpret_cast<LPARAM>(&get)));
+    EXPECT_STREQ(buf, "Fro"); // cut to the buffer
+    ASSERT_TRUE(SendMessageA(tab, TCM_GETITEMA, 2, reinterpret_cast<LPARAM>(&get)));
+    EXPECT_STREQ(buf, "B");
+    EXPECT_EQ(get.lParam, 101);
+    EXPECT_FALSE(SendMessageA(tab, TCM_GETITEMA, 5, reinterpret_cast<LPARAM>(&get)));
+    EXPECT_FALSE(SendMessageA(tab, TCM_GETITEMA, 0, 0));
+
+    item.pszText = const_cast<LPSTR>("Bee");
+    EXPECT_TRUE(SendMessageA(tab, TCM_SETITEMA, 2, reinterpret_cast<LPARAM>(&item)));
+    SendMessageA(tab, TCM_GETITEMA, 2, reinterpret_cast<LPARAM>(&get));
+    EXPECT_STREQ(buf, "Bee");
+
+    EXPECT_TRUE(SendMessageA(tab, TCM_DELETEITEM, 0, 0));
+    EXPECT_EQ(TabCtrl_GetCurSel(tab), 1);
+    EXPECT_TRUE(SendMessageA(tab, TCM_DELETEITEM, 1, 0));
+    EXPECT_EQ(TabCtrl_GetCurSel(tab), -1); // the selected tab went
+    EXPECT_FALSE(SendMessageA(tab, TCM_DELETEITEM, 7, 0));
+    EXPECT_EQ(TabCtrl_SetCurSel(tab, 9), -1);
+    EXPECT_EQ(TabCtrl_GetItemCount(tab), 3);
+    EXPECT_TRUE(m_notes.empty()); // none of this is the user's doing
+}
+
+TEST_F(TabControlTest, LayoutRowsSizesAndTheDisplayArea)
+{
+    HWND tab = MakeTabs(TCS_MULTILINE | TCS_FIXEDWIDTH,
+                        {"One", "Two", "Three", "Four", "Five", "Six"}, 200, 150);
+    SendMessageA(tab, TCM_SETITEMSIZE, 0, MAKELPARAM(60, 20));
+    RECT r0{}, r3{};
+    TabCtrl_GetItemRect(tab, 0, &r0);
+    TabCtrl_GetItemRect(tab, 3, &r3);
+    EXPECT_EQ(r0.right - r0.left, 60);
+    EXPECT_EQ(r0.bottom - r0.top, 20);
+    EXPECT_EQ(SendMessageA(tab, TCM_GETROWCOUNT, 0, 0), 2);
+    EXPECT_EQ(r3.left, r0.left); // the fourth tab starts the second row
+    EXPECT_EQ(r3.top, r0.bottom);
+
+    RECT display = {0, 0, 200, 150};
+    TabCtrl_AdjustRect(tab, FALSE, &display);
+    EXPECT_GE(display.top, r3.bottom);
+    EXPECT_GT(display.left, 0);
+    RECT back = display;
+    TabCtrl_AdjustRect(tab, TRUE, &back);
+    EXPECT_EQ(back.left, 0);
+    EXPECT_EQ(back.top, 0);
+    EXPECT_EQ(back.right, 200);
+    EXPECT_EQ(back.bottom, 150);
+
+    TCHITTESTINFO hit{};
+    hit.pt = Centre(tab, 4);
+    EXPECT_EQ(SendMessageA(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 4);
+    EXPECT_EQ(hit.flags, static_cast<UINT>(TCHT_ONITEMLABEL));
+    hit.pt = {100, 120};
+    EXPECT_EQ(SendMessageA(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), -1);
+    EXPECT_EQ(hit.flags, static_cast<UINT>(TCHT_NOWHERE));
+}
+
+TEST_F(TabControlTest, BottomTabsSitUnderTheDisplayArea)
+{
+    HWND tab = MakeTabs(TCS_BOTTOM, {"One", "Two"}, 200, 150);
+    RECT rc{};
+    TabCtrl_GetItemRect(tab, 0, &rc);
+    EXPECT_GT(rc.top, 100);
+    RECT display = {0, 0, 200, 150};
+    TabCtrl_AdjustRect(tab, FALSE, &display);
+    EXPECT_LE(display.bottom, rc.top);
+    EXPECT_LT(display.top, 10);
+    const POINT pt = Centre(tab, 1);
+    SendTestClick(tab, TestButton::Left, pt.x, pt.y);
+    Pump();
+    EXPECT_EQ(TabCtrl_GetCurSel(tab), 1);
+}
+
+TEST_F(TabControlTest, OwnerDrawnTabsAreDrawnByTheParent)
+{
+    HWND tab = MakeTabs(TCS_OWNERDRAWFIXED | TCS_FIXEDWIDTH, {"One", "Two"}, 200, 100);
+    m_drawItems.clear();
+    InvalidateRect(tab, nullptr, TRUE);
+    Pump();
+    ASSERT_EQ(m_drawItems.size(), 2u);
+    // Unselected tabs are drawn first, so the selected one stands above its neighbours.
+    EXPECT_EQ(m_drawItems[0].itemID, 1u);
+    EXPECT_EQ(m_drawItems[1].itemID, 0u);
+    EXPECT_EQ(m_drawItems[1].CtlType, static_cast<UINT>(ODT_TAB));
+    EXPECT_TRUE(m_drawItems[1].itemState & ODS_SELECTED);
+    EXPECT_EQ(m_drawItems[1].itemData, 100u);
+    const POINT pt = Centre(tab, 1);
+    EXPECT_EQ(platform::GetBackBufferPixel(tab, pt.x, pt.y), RGB(0, 0, 255));
+}
+
+TEST_F(TabControlTest, PaintsTabsTextAndTheDisplayFrame)
+{
+    HWND tab = MakeTabs(0, {"WWWW", "Two"}, 200, 100);
+    RECT rc{};
+    TabCtrl_GetItemRect(tab, 0, &rc);
+    bool dark = false;
+    for (int x = rc.left + 2; x < rc.right - 2; ++x)
+        for (int y = rc.top + 2; y < rc.bottom - 2; ++y)
+            dark = dark || platform::GetBackBufferPixel(tab, x, y) == GetSysColor(COLOR_BTNTEXT);
+    EXPECT_TRUE(dark);
+    EXPECT_EQ(platform::GetBackBufferPixel(tab, 100, 60), GetSysColor(COLOR_BTNFACE));
+    // The display frame's raised edge: light on the left, dark on the right.
+    RECT display = {0, 0, 200, 100};
+    TabCtrl_AdjustRect(tab, FALSE, &display);
+    EXPECT_NE(platform::GetBackBufferPixel(tab, 199, 60), GetSysColor(COLOR_BTNFACE));
+    EXPECT_NE(platform::GetBackBufferPixel(tab, 0, 60), GetSysColor(COLOR_BTNFACE));
+}
+
+TEST_F(TabControlTest, ButtonsShowTheSelectionSunken)
+{
+    HWND tab = MakeTabs(TCS_BUTTONS, {"One", "Two"}, 200, 100);
+    RECT r0{}, r1{};
+    TabCtrl_GetItemRect(tab, 0, &r0);
+    TabCtrl_GetItemRect(tab, 1, &r1);
+    EXPECT_GT(r1.left, r0.right); // buttons keep a gap
+    // Sunken: dark top-left; raised: light top-left.
+    EXPECT_NE(platform::GetBackBufferPixel(tab, r0.left, r0.top),
+              platform::GetBackBufferPixel(tab, r1.left, r1.top));
+    RECT display = {0, 0, 200, 100};
+    TabCtrl_AdjustRect(tab, FALSE, &display);
+    EXPECT_EQ(display.left, 0);
+    EXPECT_GE(display.top, r0.bottom);
+}
+
+} // namespace
