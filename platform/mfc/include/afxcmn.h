@@ -646,8 +646,8 @@ public:
     }
     BOOL HighlightItem(int idItem, BOOL fHighlight = TRUE)
     {
-        return static_cast<BOOL>(SendMessage(TCM_HIGHLIGHTITEM, static_cast<WPARAM>(idItem),
-                                             MAKELPARAM(fHighlight, 0)));
+        return static_cast<BOOL>(
+            SendMessage(TCM_HIGHLIGHTITEM, static_cast<WPARAM>(idItem), MAKELPARAM(fHighlight, 0)));
     }
 
     /// TCS_OWNERDRAWFIXED: reflected WM_DRAWITEM of each tab.

@@ -1362,8 +1362,8 @@ inline int TabCtrl_SetCurSel(HWND hwnd, int i)
 }
 inline BOOL TabCtrl_GetItemRect(HWND hwnd, int i, RECT* prc)
 {
-    return static_cast<BOOL>(SendMessageA(hwnd, TCM_GETITEMRECT, static_cast<WPARAM>(i),
-                                          reinterpret_cast<LPARAM>(prc)));
+    return static_cast<BOOL>(
+        SendMessageA(hwnd, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(prc)));
 }
 inline void TabCtrl_AdjustRect(HWND hwnd, BOOL bLarger, RECT* prc)
 {
