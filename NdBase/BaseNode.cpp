@@ -10,6 +10,7 @@
 #include "ObjectRes.h"
 #include "PropertyIds.h"
 #include "RelationLink.h"
+#include "RelationLinkBezier.h"
 #include "ResourceBase.h"
 #include "TimeInfo.h"
 #include "TimeType.h"
@@ -21,7 +22,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 
@@ -41,81 +41,30 @@ template <class TList, class T> bool Erase(TList& list, T* pItem)
     return true;
 }
 
-// The bounds of a branch relation drawn as a curve, with its control points on request.
+// The bounds of a branch relation drawn as a curve: hidden ones on request (0x20 with 0x200),
+// the control points of visible ones with 0x100.
 void AddBranchRelationBounds(Gdiplus::Rect& total, CObjectRes* pObject, unsigned long nFilter)
 {
     if (pObject->GetType() != "CBranchRelationObjectRes")
         return;
-    (void)total;
-    (void)nFilter; // FIXME: needs the branch relation's curved link
+    auto* pLink = dynamic_cast<CRelationLinkBezier*>(pObject->GetObjectLink());
+    if (!pLink)
+        return;
+    const bool bVisible = pLink->IsVisible();
+    if (bVisible || ((nFilter & 0x20) && (nFilter & 0x200)))
+        CBaseNode::AddBoundingRect(total, pLink->GetBoundingRect().GetRect());
+    if (bVisible && (nFilter & 0x100)) {
+        CBaseNode::AddBoundingRect(total, pLink->GetControlRect1());
+        CBaseNode::AddBoundingRect(total, pLink->GetControlRect2());
+    }
 }
 
-// FIXME: the classes below are built from this one, so while they are not yet in the library
-// their run-time types cannot be named here: objects are told apart by their type names (and
-// the map root by its edge answer). Back to dynamic_cast once they are in.
+// FIXME: dynamic_cast once the map root is built into the library; until then it is the node
+// that answers no edge.
 CDocumentNode* AsDocumentNode(CPersistentObject* pObject)
 {
     auto* pNode = dynamic_cast<CBaseNode*>(pObject);
     return pNode && !pNode->IsValidEdge() ? static_cast<CDocumentNode*>(pNode) : nullptr;
-}
-
-bool TypeEndsWith(CDisplayableObject* pObject, const char* pszSuffix)
-{
-    const CString type = pObject->GetType();
-    const int nLength = static_cast<int>(std::strlen(pszSuffix));
-    return type.GetLength() >= nLength && type.Right(nLength) == pszSuffix;
-}
-
-template <class T>
-T* AsDisplayableKind(CPersistentObject* pObject, const char* pszPrefix, const char* pszSuffix)
-{
-    auto* pDisplayable = dynamic_cast<CDisplayableObject*>(pObject);
-    if (!pDisplayable)
-        return nullptr;
-    if (pszPrefix && pDisplayable->GetType().Find(pszPrefix) != 0)
-        return nullptr;
-    if (pszSuffix && !TypeEndsWith(pDisplayable, pszSuffix))
-        return nullptr;
-    return static_cast<T*>(pDisplayable);
-}
-
-CObjectRes* AsObjectRes(CPersistentObject* pObject)
-{
-    return AsDisplayableKind<CObjectRes>(pObject, nullptr, "ObjectRes");
-}
-
-CRelationLink* AsRelationLink(CPersistentObject* pObject)
-{
-    return AsDisplayableKind<CRelationLink>(pObject, "CRelationLink", nullptr);
-}
-
-CObjectDot* AsObjectDot(CPersistentObject* pObject)
-{
-    return AsDisplayableKind<CObjectDot>(pObject, "CObjectDot", "CObjectDot");
-}
-
-CLayout* AsLayout(CPersistentObject* pObject)
-{
-    auto* pProperties = dynamic_cast<CPropertyObject*>(pObject);
-    if (!pProperties || dynamic_cast<CDisplayableObject*>(pObject))
-        return nullptr;
-    if (pObject->GetType().Find("Layout") < 0)
-        return nullptr;
-    return static_cast<CLayout*>(pProperties);
-}
-
-// Loads an object-id list whose elements are told apart by `accept`.
-template <class T>
-void LoadKind(CVaultList<T*>& list, CStorage* pStorage, const char* pszName,
-              T* (*accept)(CPersistentObject*))
-{
-    CVaultList<CPersistentObject*> stored;
-    stored.Load(pStorage, pszName);
-    list.clear();
-    for (CPersistentObject* pObject : stored) {
-        if (T* pElement = accept(pObject))
-            list.push_back(pElement);
-    }
 }
 
 // The listed element that is `pChild`, compared as children.
@@ -860,7 +809,7 @@ bool CBaseNode::AddResourceObject(CObjectRes* pObject)
     pObject->SetOwner(this);
     m_resourceObjects.push_back(pObject);
     if (!m_resourceObjects.empty() && !m_pObjectDot && GetPOM()) {
-        m_pObjectDot = AsObjectDot(GetPOM()->CreateObject("CObjectDot", ID_NULL_OBJECT));
+        m_pObjectDot = GetPOM()->CreateTypedObject<CObjectDot>("CObjectDot");
         if (m_pObjectDot) {
             m_pObjectDot->SetOwner(this);
             m_pObjectDot->Create(Gdiplus::Rect(0, 0, 5, 5));
@@ -1253,12 +1202,12 @@ bool CBaseNode::Save(CStorage* pStorage, bool bDeep)
 bool CBaseNode::Load(CStorage* pStorage)
 {
     m_subNodes.Load(pStorage, "SubnodesBin");
-    LoadKind(m_linkerObjects, pStorage, "LinkerObjectListBin", &AsRelationLink);
+    m_linkerObjects.Load(pStorage, "LinkerObjectListBin");
     m_externalObjects.Load(pStorage, "ExternalObjectsListBin");
-    LoadKind(m_resourceObjects, pStorage, "ResourceListBin", &AsObjectRes);
+    m_resourceObjects.Load(pStorage, "ResourceListBin");
     pStorage->Load("Collapsed", m_bCollapsed);
-    m_pLayout = AsLayout(pStorage->LoadObjectRef("layout"));
-    m_pObjectDot = AsObjectDot(pStorage->LoadObjectRef("CObjectDot"));
+    m_pLayout = dynamic_cast<CLayout*>(pStorage->LoadObjectRef("layout"));
+    m_pObjectDot = dynamic_cast<CObjectDot*>(pStorage->LoadObjectRef("CObjectDot"));
     pStorage->Load("IncludeInExport", m_bIncludeInExport);
     LONG nValue = 0;
     if (pStorage->Load("OldLevel", nValue))

@@ -39,15 +39,6 @@ template <class T> void Release(T*& pChild)
     }
 }
 
-// FIXME: dynamic_cast once text notes are built into the library; by type name until then.
-CTextNote* AsTextNote(CPersistentObject* pObject)
-{
-    auto* pDisplayable = dynamic_cast<CDisplayableObject*>(pObject);
-    return pDisplayable && pDisplayable->GetType() == "CTextNote"
-               ? static_cast<CTextNote*>(pDisplayable)
-               : nullptr;
-}
-
 template <class T> bool Is(CChild* pChild, T* pHeld)
 {
     return pHeld && pChild == static_cast<CChild*>(pHeld);
@@ -677,7 +668,7 @@ bool CNode::Load(CStorage* pStorage)
     m_pBaseView = dynamic_cast<CNodeView*>(pStorage->LoadObjectRef("BaseView"));
     m_pBoundaryView = dynamic_cast<CBoundaryView*>(pStorage->LoadObjectRef("BoundaryView"));
     m_pCollapsedView = dynamic_cast<CCollapsedView*>(pStorage->LoadObjectRef("CollapsedView"));
-    m_pTextNote = AsTextNote(pStorage->LoadObjectRef("CTextNote"));
+    m_pTextNote = dynamic_cast<CTextNote*>(pStorage->LoadObjectRef("CTextNote"));
     pStorage->Load("BoundaryType", m_strBoundaryType);
     m_pInfoView = dynamic_cast<CInfoView*>(pStorage->LoadObjectRef("InfoView"));
     if (!m_pInfoView) {

@@ -1,11 +1,14 @@
 #include "MapCoreFixture.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/BranchRelationObjectRes.h>
 #include <NdBase/DisplayableObjectList.h>
 #include <NdBase/DrawObjectHolder.h>
 #include <NdBase/FloatingImageView.h>
 #include <NdBase/HumanResource.h>
 #include <NdBase/NoteTextView.h>
+#include <NdBase/ObjectDot.h>
+#include <NdBase/RelationLinkBezier.h>
 #include <NdBase/TimeInfo.h>
 
 #include <gtest/gtest.h>
@@ -32,6 +35,9 @@ protected:
         m_factory.RegisterFactoryClass<CFloatingImageView>();
         m_factory.RegisterFactoryClass<CNoteTextView>();
         m_factory.RegisterFactoryClass<CTimeInfo>();
+        m_factory.RegisterFactoryClass<CBranchRelationObjectRes>();
+        m_factory.RegisterFactoryClass<CRelationLinkBezier>();
+        m_factory.RegisterFactoryClass<CObjectDot>();
     }
 
     CBaseNode* Node(Gdiplus::Rect bounds = Gdiplus::Rect(0, 0, 10, 10))
@@ -470,6 +476,34 @@ TEST_F(BaseNodeTest, FilteredBoundsLeaveOutWhatTheFilterNames)
     Gdiplus::Rect total;
     pNode->GetFilteredBoundingRect(total, 0x10);
     EXPECT_TRUE(total.Equals(Gdiplus::Rect(0, 0, 10, 10)));
+}
+
+TEST_F(BaseNodeTest, CurvedBranchRelationsCountUnlessFilteredOrHidden)
+{
+    CBaseNode* pNode = Node(Gdiplus::Rect(0, 0, 10, 10));
+    auto* pRelation = Make<CBranchRelationObjectRes>();
+    auto* pLink = Make<CRelationLinkBezier>();
+    pRelation->SetObjectLink(pLink);
+    ASSERT_TRUE(pNode->AddResourceObject(pRelation));
+    pLink->CDisplayableObject::SetBoundingRect(Gdiplus::Rect(100, 100, 20, 20));
+    ASSERT_EQ(pLink->GetBoundingRect(), CGDIRect(Gdiplus::Rect(100, 100, 20, 20)));
+
+    const Gdiplus::Rect withLink(0, 0, 120, 120);
+    const Gdiplus::Rect alone(0, 0, 10, 10);
+    Gdiplus::Rect total;
+    pNode->GetFilteredBoundingRect(total, 0x1);
+    EXPECT_TRUE(total.Equals(withLink));
+    total = Gdiplus::Rect();
+    pNode->GetFilteredBoundingRect(total, 0x1 | 0x4);
+    EXPECT_TRUE(total.Equals(alone));
+
+    pLink->SetVisible(false);
+    total = Gdiplus::Rect();
+    pNode->GetFilteredBoundingRect(total, 0x1);
+    EXPECT_TRUE(total.Equals(alone));
+    total = Gdiplus::Rect();
+    pNode->GetFilteredBoundingRect(total, 0x1 | 0x20 | 0x200);
+    EXPECT_TRUE(total.Equals(withLink));
 }
 
 TEST_F(BaseNodeTest, AssigningAResourceChangesBothSides)
