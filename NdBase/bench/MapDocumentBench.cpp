@@ -3,9 +3,13 @@
 
 #include <NdBase/BranchRelationObjectRes.h>
 #include <NdBase/ColorList.h>
+#include <NdBase/ContainerItem.h>
 #include <NdBase/DocumentNode.h>
+#include <NdBase/InfoView.h>
+#include <NdBase/ItemObject.h>
 #include <NdBase/NdBaseDocument.h>
 #include <NdBase/Node.h>
+#include <NdBase/ObjectDot.h>
 #include <NdBase/RelationLink.h>
 #include <NdBase/TextNote.h>
 #include <NdBase/TextView.h>
@@ -76,6 +80,10 @@ public:
         RegisterFactoryClass<CBenchDocumentNode>("CBenchDocumentNode");
         RegisterFactoryClass<CColorList>("CColorList");
         RegisterFactoryClass<CNode>("CNode");
+        RegisterFactoryClass<CContainerItem>("CContainerItem");
+        RegisterFactoryClass<CItemObject>("CItemObject");
+        RegisterFactoryClass<CInfoView>("CInfoView");
+        RegisterFactoryClass<CObjectDot>("CObjectDot");
         RegisterFactoryClass<CTextView>("CTextView");
         RegisterFactoryClass<CTextNote>("CTextNote");
         RegisterFactoryClass<CBranchRelationObjectRes>("CBranchRelationObjectRes");
@@ -97,12 +105,11 @@ void BuildMap(CBenchDocument& document)
         CBaseNode* pParent = i < kMainTopics ? static_cast<CBaseNode*>(pRoot)
                                              : topics[static_cast<size_t>(i / 5 - 4)];
         pParent->InsertBack(pNode);
-        if (auto* pText = document.CreateTypedObject<CTextView>("CTextView")) {
+        // Inserting gives the topic its text view; the map's own text replaces the default.
+        if (auto* pText = dynamic_cast<CTextView*>(pNode->GetObjectA("CTextView"))) {
             CString text;
             text.Format("Topic %d", i);
-            CFontInfo font(CString("Arial"), 10, 0);
-            pText->Create(text, Gdiplus::Point(0, 0), &font, 6, 0);
-            pNode->AddObject(pText, 2, 0x1202, 1);
+            pText->SetText(text);
         }
         if (i % 10 == 0) {
             if (auto* pNote = document.CreateTypedObject<CTextNote>("CTextNote")) {
