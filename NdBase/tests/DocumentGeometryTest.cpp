@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -172,6 +174,30 @@ TEST_F(DocumentGeometryTest, PagesCountIncludedSubtrees)
     EXPECT_EQ(m_pRoot->GetPageCount(pMain, false), 1);
     EXPECT_EQ(m_pRoot->GetPageCount(pMain, true), 2);
     EXPECT_EQ(m_pRoot->GetPageCount(nullptr, false), 2);
+}
+
+TEST_F(DocumentGeometryTest, AFilteredViewAnswersFromItsDrawNode)
+{
+    CNode* pMain = AddTopic(m_pRoot, 500, 500);
+    CNode* pOther = AddTopic(m_pRoot, 100, 100);
+    m_pDocument->SetDrawNode(pMain);
+    std::list<CDisplayableObject*> objects;
+    m_pRoot->GetDisplayableObjects(objects, true);
+    EXPECT_NE(std::find(objects.begin(), objects.end(), pMain), objects.end());
+    EXPECT_EQ(std::find(objects.begin(), objects.end(), pOther), objects.end());
+    EXPECT_EQ(std::find(objects.begin(), objects.end(), m_pRoot), objects.end());
+    Gdiplus::Rect total;
+    m_pRoot->GetFilteredBoundingRect(total, 0);
+    EXPECT_EQ(total.X, 480);
+    EXPECT_EQ(total.Width, 40);
+    Gdiplus::Rect whole;
+    m_pRoot->GetFilteredBoundingRect(whole, 0x20); // the whole map after all
+    EXPECT_EQ(whole.X, 80);
+
+    m_pDocument->SetDrawNode(m_pRoot);
+    objects.clear();
+    m_pRoot->GetDisplayableObjects(objects, true);
+    EXPECT_NE(std::find(objects.begin(), objects.end(), pOther), objects.end());
 }
 
 // ---- creating nodes
