@@ -59,14 +59,6 @@ void AddBranchRelationBounds(Gdiplus::Rect& total, CObjectRes* pObject, unsigned
     }
 }
 
-// FIXME: dynamic_cast once the map root is built into the library; until then it is the node
-// that answers no edge.
-CDocumentNode* AsDocumentNode(CPersistentObject* pObject)
-{
-    auto* pNode = dynamic_cast<CBaseNode*>(pObject);
-    return pNode && !pNode->IsValidEdge() ? static_cast<CDocumentNode*>(pNode) : nullptr;
-}
-
 // The listed element that is `pChild`, compared as children.
 template <class TList> auto FindChild(TList& list, CChild* pChild)
 {
@@ -111,7 +103,7 @@ CBaseNode* CBaseNode::GetRootNode()
     CBaseNode* pNode = this;
     for (;;) {
         COwner* pOwner = pNode->GetOwner();
-        if (!pOwner || AsDocumentNode(dynamic_cast<CBaseNode*>(pOwner)))
+        if (!pOwner || dynamic_cast<CDocumentNode*>(pOwner))
             return pNode;
         CBaseNode* pParent = dynamic_cast<CBaseNode*>(pOwner);
         if (!pParent)
@@ -130,7 +122,7 @@ CBaseNode* CBaseNode::GetTopLevelNode()
 
 CDocumentNode* CBaseNode::GetDocumentNode()
 {
-    return AsDocumentNode(GetTopLevelNode());
+    return dynamic_cast<CDocumentNode*>(GetTopLevelNode());
 }
 
 int CBaseNode::GetLevel()
@@ -656,7 +648,7 @@ CBaseNode* CBaseNode::FindClosestNodeFromPoint(Gdiplus::Point point)
 bool CBaseNode::IsObjectVisible()
 {
     if (m_pGraphicEngine) {
-        if (auto* pRoot = AsDocumentNode(m_pGraphicEngine->GetDocumentNode()))
+        if (auto* pRoot = dynamic_cast<CDocumentNode*>(m_pGraphicEngine->GetDocumentNode()))
             return pRoot->IsObjectVisible(this);
     }
     return IsVisible();
@@ -1080,7 +1072,7 @@ CString CBaseNode::GetNodeNumberingScheme(int nFromLevel)
 
 bool CBaseNode::GetProperties(CString& properties)
 {
-    if (!AsDocumentNode(dynamic_cast<CBaseNode*>(GetOwner())))
+    if (!dynamic_cast<CDocumentNode*>(GetOwner()))
         properties += ConvertToCheckBoxTag(PROP_TAB_GENERAL, PROP_INCLUDE_BRANCH_IN_EXPORT,
                                            m_bIncludeInExport);
     if (m_pLayout)

@@ -2,7 +2,6 @@
 
 #include "DisplayableObjectList.h"
 #include "DrawObjectHolder.h"
-#include "DrawingEngine.h"
 #include "GraphicEngine.h"
 #include "NdBaseDocument.h"
 #include "SelectRect.h"
@@ -403,9 +402,7 @@ void CDisplayableObject::SetSelectRect(CSelectRect* pSelectRect)
 
 CNdBaseDocument* CDisplayableObject::GetNdBaseDocument() const
 {
-    // FIXME: dynamic_cast once the map document is built into the library; of the model's
-    // tables only the map document is a drawing engine.
-    return static_cast<CNdBaseDocument*>(dynamic_cast<CDrawingEngine*>(GetPOM()));
+    return dynamic_cast<CNdBaseDocument*>(GetPOM());
 }
 
 void CDisplayableObject::CalculateBitmapSize(Gdiplus::Size source, Gdiplus::Size& box)
