@@ -86,3 +86,48 @@ TEST_F(CmnSmallTest, TabCtrlWrappersAndReflectedNotifications)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CmnSmallTest, ToolTipCtrlShowsToolsOfAWindowAndOfItsRectangles)
+{
+    CWnd button;
+    ASSERT_TRUE(button.CreateEx(0, "BUTTON", "b", WS_CHILD | WS_VISIBLE, 10, 10, 60, 30,
+                                m_parent.GetSafeHwnd(), nullptr));
+    CToolTipCtrl tips;
+    ASSERT_TRUE(tips.Create(&m_parent, TTS_ALWAYSTIP));
+    ASSERT_TRUE(tips.AddTool(&button, "The button"));
+    CRect area(100, 100, 200, 150);
+    ASSERT_TRUE(tips.AddTool(&m_parent, "The area", &area, 5));
+    EXPECT_EQ(tips.GetToolCount(), 2);
+    EXPECT_EQ(tips.SetMaxTipWidth(300), -1);
+    EXPECT_EQ(tips.GetMaxTipWidth(), 300);
+    tips.SetDelayTime(TTDT_INITIAL, 250);
+    EXPECT_EQ(tips.GetDelayTime(TTDT_INITIAL), 250);
+
+    TOOLINFO ti{};
+    ASSERT_TRUE(tips.GetToolInfo(ti, &button));
+    EXPECT_TRUE(ti.uFlags & TTF_IDISHWND);
+    EXPECT_TRUE(ti.uFlags & TTF_SUBCLASS);
+    tips.UpdateTipText("Renamed", &m_parent, 5);
+    CString text;
+    tips.GetText(text, &m_parent, 5);
+    EXPECT_EQ(std::string(text), "Renamed");
+
+    // Hovering the button, in the parent's window coordinates.
+    CRect wr, br;
+    m_parent.GetWindowRect(&wr);
+    button.GetWindowRect(&br);
+    platform::SendTestMouse(m_parent.GetSafeHwnd(), platform::TestMouse::Move,
+                            platform::TestButton::None, br.left - wr.left + 5, br.top - wr.top + 5);
+    platform::PumpMessages();
+    platform::AdvanceTestClock(250);
+    platform::PumpMessages();
+    EXPECT_TRUE(tips.IsWindowVisible());
+    tips.Pop();
+    EXPECT_FALSE(tips.IsWindowVisible());
+    tips.DelTool(&button);
+    EXPECT_EQ(tips.GetToolCount(), 1);
+}
+
+} // namespace

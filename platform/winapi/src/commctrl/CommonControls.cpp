@@ -172,7 +172,7 @@ namespace {
 // The classes exist before any window is made, as the system's do.
 [[maybe_unused]] const bool g_registered =
     (RegisterTreeViewClass(), RegisterHeaderClass(), RegisterListViewClass(),
-     RegisterTabControlClass(), true);
+     RegisterTabControlClass(), RegisterToolTipClass(), true);
 } // namespace
 
 } // namespace platform::internal

@@ -13,6 +13,7 @@ ATOM RegisterTreeViewClass();
 ATOM RegisterHeaderClass();
 ATOM RegisterListViewClass();
 ATOM RegisterTabControlClass();
+ATOM RegisterToolTipClass();
 
 /// WM_NOTIFY to notifyWnd with hdr's hwndFrom, idFrom and code filled in from hWnd.
 LRESULT SendNotify(HWND hWnd, HWND notifyWnd, UINT code, NMHDR* hdr);
