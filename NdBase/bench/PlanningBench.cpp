@@ -1,0 +1,176 @@
+#include <NdBase/BaseNode.h>
+#include <NdBase/NdBaseDocument.h>
+#include <NdBase/Node.h>
+#include <NdBase/ProjectBase.h>
+#include <NdBase/TaskRelation.h>
+#include <NdBase/TaskTimeInfo.h>
+#include <NdBase/TimeTask.h>
+#include <NdBase/TimeType.h>
+#include <NdBase/WeekDay.h>
+#include <NdBase/WorkingTime.h>
+#include <Vault/Factory.h>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+class CBenchProject : public CProjectBase, public CTimeType
+{
+public:
+    CBenchProject() { m_pTimeValue = new CTimeTask(); }
+    void InitializeTimeInfo(CTimeInfo*) override {}
+    CString GetTypeName() override { return "Task"; }
+    CString GetDescription() override { return "tasks"; }
+    CTimeInfo* CreateTimeInfo(CBaseNode* pNode) override
+    {
+        CPOM* pTable = CProjectBase::GetPOM();
+        auto* pTask = pTable ? pTable->CreateTypedObject<CTaskTimeInfo>() : nullptr;
+        if (pTask && pNode)
+            pNode->SetTimeInfo(pTask);
+        return pTask;
+    }
+    CTimeInfo* GetTimeInfo(CBaseNode* pNode) override { return CreateTimeInfo(pNode); }
+    bool Save(CStorage* pStorage, bool bDeep) override
+    {
+        return CProjectBase::Save(pStorage, bDeep);
+    }
+    bool Load(CStorage* pStorage) override { return CProjectBase::Load(pStorage); }
+
+protected:
+    void Destroy() override { CProjectBase::Destroy(); }
+};
+
+class CBenchRootNode : public CBaseNode
+{
+};
+
+class CBenchDocument : public CNdBaseDocument
+{
+public:
+    explicit CBenchDocument(CCreator* pCreator)
+        : CNdBaseDocument(pCreator)
+    {}
+    CString GetAppString(unsigned int) override { return CString(); }
+    int AppMessageBox(LPCTSTR, UINT, UINT) override { return IDOK; }
+    HWND GetMainWindowHandle() override { return nullptr; }
+};
+
+/// `tasks` tasks on the standard calendar, twenty to a summary, with two links into every task
+/// from the tasks just before it (a window that grows with the project, so that the plan's span,
+/// and with it the calendar's share of the work per task, stays about the same): mostly
+/// finish-to-start, some start-to-start, finish-to-finish and start-to-finish, a third of them with
+/// a working or elapsed lag.
+class CBenchPlan
+{
+public:
+    explicit CBenchPlan(int tasks)
+    {
+        m_factory.RegisterFactoryClass<CNode>();
+        m_factory.RegisterFactoryClass<CTaskTimeInfo>();
+        m_factory.RegisterFactoryClass<CTaskRelation>();
+        m_factory.RegisterFactoryClass<CTimeInfo>();
+        m_factory.RegisterFactoryClass<CWeekDay>();
+        m_factory.RegisterFactoryClass<CWorkingTime>();
+        m_factory.RegisterFactoryClass<CBenchProject>();
+        m_factory.RegisterFactoryClass<CBenchRootNode>();
+        m_pProject = m_document.CreateTypedObject<CBenchProject>();
+        m_document.SetTimeType(m_pProject);
+        m_pProject->InitializeProject();
+        m_pProject->SetProjectStartDate(CTimeTask(2026, 1, 5, 8, 0, 0));
+        m_pProject->SetProjectFinishDate(CTimeTask(2030, 12, 27, 17, 0, 0));
+        auto* pRoot = m_document.CreateTypedObject<CBenchRootNode>();
+        m_document.SetDocumentNode(pRoot);
+
+        std::mt19937 random(7);
+        std::vector<CTaskTimeInfo*> leaves;
+        CNode* pSummary = nullptr;
+        for (int i = 0; i < tasks; ++i) {
+            if (i % 20 == 0) {
+                pSummary = m_document.CreateTypedObject<CNode>();
+                pRoot->InsertBack(pSummary);
+            }
+            auto* pNode = m_document.CreateTypedObject<CNode>();
+            pSummary->InsertBack(pNode);
+            auto* pTask = dynamic_cast<CTaskTimeInfo*>(pNode->GetTimeInfo());
+            pTask->SetDurationFormat(DF_DAYS, false);
+            pTask->SetDuration(3600.0 * (4 + random() % 20), false);
+            leaves.push_back(pTask);
+        }
+        for (int i = 1; i < tasks; ++i) {
+            const int window = std::min(i, std::max(200, tasks / 50));
+            const int first = i - 1 - static_cast<int>(random() % window);
+            int second = i - 1 - static_cast<int>(random() % window);
+            if (second == first)
+                second = first == i - 1 ? i - window : i - 1;
+            for (int from : {first, second}) {
+                if (from == i || leaves[i]->GetTaskRelation(leaves[from]->GetObjectId()))
+                    continue;
+                AddLink(leaves[from], leaves[i], random());
+            }
+        }
+        PlanForward(); // the summaries get their tasks, as in a map that was planned before
+    }
+
+    void PlanForward()
+    {
+        m_pProject->SetScheduleFromStart(true);
+        m_document.SetNeedUpdate();
+        m_document.UpdateTaskDependencies();
+    }
+
+    void PlanBackward()
+    {
+        m_pProject->SetScheduleFromStart(false);
+        m_document.SetNeedUpdate();
+        m_document.UpdateTaskDependencies();
+    }
+
+    int Links() const { return m_nLinks; }
+
+private:
+    void AddLink(CTaskTimeInfo* pFrom, CTaskTimeInfo* pTo, unsigned choice)
+    {
+        auto* pLink = m_document.CreateTypedObject<CTaskRelation>();
+        pLink->SetOwner(pTo);
+        pTo->GetPredecessors().push_back(pLink);
+        pLink->SetPredecessorTask(pFrom);
+        const unsigned kind = choice % 20;
+        pLink->SetLinkType(kind < 12   ? LT_FINISH_TO_START
+                           : kind < 16 ? LT_START_TO_START
+                           : kind < 19 ? LT_FINISH_TO_FINISH
+                                       : LT_START_TO_FINISH);
+        if (choice % 3 == 0) {
+            pLink->SetDurationFormat((choice / 3) % 2 ? DF_HOURS : DF_ELAPSED_HOURS);
+            pLink->SetDuration(3600.0 * (1 + (choice / 7) % 4));
+        }
+        ++m_nLinks;
+    }
+
+    CFactory m_factory;
+    CBenchDocument m_document{&m_factory};
+    CBenchProject* m_pProject = nullptr;
+    int m_nLinks = 0;
+};
+
+void BM_PlanForwardAndBackward(benchmark::State& state)
+{
+    CBenchPlan plan(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        plan.PlanForward();
+        plan.PlanBackward();
+    }
+    state.counters["links"] = plan.Links();
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PlanForwardAndBackward)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+} // namespace

@@ -1,0 +1,429 @@
+#include "PlanningFixture.h"
+
+namespace {
+
+using namespace planning_test;
+
+struct Dates
+{
+    double start;
+    double end;
+};
+
+void ExpectDates(CTaskTimeInfo* pTask, Dates expected)
+{
+    EXPECT_EQ(CTimeTask(pTask->GetStartTime()).Format("%Y-%m-%d %H:%M"),
+              CTimeTask(expected.start).Format("%Y-%m-%d %H:%M"));
+    EXPECT_EQ(CTimeTask(pTask->GetEndTime()).Format("%Y-%m-%d %H:%M"),
+              CTimeTask(expected.end).Format("%Y-%m-%d %H:%M"));
+}
+
+Dates Day(int day)
+{
+    return {At(2026, 1, day, 8), At(2026, 1, day, 17)};
+}
+
+using PmEngineTest = PlanningTest;
+
+TEST_F(PmEngineTest, NodesAreNumberedInPreOrderFromTheDocumentNode)
+{
+    CNode* pA = AddNode();
+    CNode* pA1 = AddNode(pA);
+    CNode* pB = AddNode();
+    m_document.UpdateOIdToIndexMap(m_pRoot);
+    EXPECT_EQ(m_document.GetNodeIndex(m_pRoot->GetObjectId()), 0U);
+    EXPECT_EQ(m_document.GetNodeIndex(pA->GetObjectId()), 1U);
+    EXPECT_EQ(m_document.GetNodeIndex(pA1->GetObjectId()), 2U);
+    EXPECT_EQ(m_document.GetNodeIndex(pB->GetObjectId()), 3U);
+    EXPECT_TRUE(vault::internal::SameGuid(m_document.GetObjectIdFromIndex(2), pA1->GetObjectId()));
+    EXPECT_TRUE(vault::internal::IsNullGuid(m_document.GetObjectIdFromIndex(99)));
+    // An id the numbering never saw takes the next index.
+    EXPECT_EQ(m_document.GetNodeIndex(ID_NULL_OBJECT), 4U);
+}
+
+TEST_F(PmEngineTest, PlansOnlyWhenMarkedOutOfDate)
+{
+    CTaskTimeInfo* pA = AddTask();
+    Plan();
+    EXPECT_FALSE(m_document.NeedsUpdate());
+    ExpectDates(pA, Day(5));
+    m_pProject->SetProjectStartDate(At(2026, 1, 7, 8));
+    EXPECT_TRUE(m_document.NeedsUpdate());
+    m_document.UpdateTaskDependencies();
+    ExpectDates(pA, Day(7));
+    EXPECT_FALSE(m_document.NeedsUpdate());
+}
+
+TEST_F(PmEngineTest, WithoutAProjectNothingIsPlanned)
+{
+    CTestDocument document(&m_factory);
+    document.UpdateTaskDependencies();
+    EXPECT_TRUE(document.NeedsUpdate());
+}
+
+TEST_F(PmEngineTest, AChainIsCriticalAndAnUnlinkedTaskHasSlack)
+{
+    CTaskTimeInfo* pA = AddTask();
+    CTaskTimeInfo* pB = AddTask();
+    CTaskTimeInfo* pC = AddTask();
+    ASSERT_TRUE(Link(pA, pB));
+    Plan();
+    ExpectDates(pA, Day(5));
+    ExpectDates(pB, Day(6));
+    ExpectDates(pC, Day(5));
+    EXPECT_EQ(pA->GetTotalSlack().GetSpan(), 0);
+    EXPECT_EQ(pB->GetTotalSlack().GetSpan(), 0);
+    EXPECT_EQ(pC->GetTotalSlack().GetSpan(), kWorkDay);
+    EXPECT_EQ(pC->GetLateFinish().GetTime(), At(2026, 1, 6, 17));
+    EXPECT_EQ(pB->GetEarlyStart().GetTime(), At(2026, 1, 6, 8));
+    EXPECT_EQ(m_pProject->GetProjectFinishDate().GetTime(), At(2026, 1, 6, 17));
+}
+
+TEST_F(PmEngineTest, LinkTypesPlaceTheSuccessor)
+{
+    const struct
+    {
+        LinkType type;
+        Dates successor;
+    } cases[] = {
+        {LT_FINISH_TO_START, Day(6)},
+        {LT_START_TO_START, Day(5)},
+        {LT_FINISH_TO_FINISH, Day(5)},
+        {LT_START_TO_FINISH, Day(2)}, // finishes when the predecessor starts
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        CTaskTimeInfo* pA = AddTask();
+        CTaskTimeInfo* pB = AddTask();
+        ASSERT_TRUE(Link(pA, pB, c.type));
+        Plan();
+        ExpectDates(pA, Day(5));
+        ExpectDates(pB, c.successor);
+    }
+}
+
+TEST_F(PmEngineTest, AWorkingDayOfLagMovesTheSuccessorAndThePredecessorsLateFinish)
+{
+    CTaskTimeInfo* pA = AddTask();
+    CTaskTimeInfo* pB = AddTask();
+    CTaskRelation* pLink = Link(pA, pB);
+    pLink->SetDurationFormat(DF_DAYS);
+    pLink->SetDuration(kWorkDay);
+    Plan();
+    ExpectDates(pB, Day(7));
+    EXPECT_EQ(pA->GetTotalSlack().GetSpan(), 0);
+    EXPECT_EQ(pB->GetTotalSlack().GetSpan(), 0);
+}
+
+TEST_F(PmEngineTest, AnElapsedLagPlannedForwardDelaysTheSuccessor)
+{
+    CTaskTimeInfo* pA = AddTask();
+    CTaskTimeInfo* pB = AddTask();
+    CTaskRelation* pLink = Link(pA, pB);
+    pLink->SetDurationFormat(DF_ELAPSED_HOURS);
+    pLink->SetDuration(2 * kHour);
+    Plan();
+    ExpectDates(pA, Day(5));
+    EXPECT_EQ(pB->GetStartTime(), At(2026, 1, 5, 19));
+    EXPECT_EQ(pB->GetEndTime(), At(2026, 1, 6, 17));
+    EXPECT_EQ(pA->GetTotalSlack().GetSpan(), 0);
+}
+
+TEST_F(PmEngineTest, BackwardPlanningEndsAtTheProjectFinishAndMovesTheProjectStart)
+{
+    CTaskTimeInfo* pA = AddTask();
+    CTaskTimeInfo* pB = AddTask();
+    ASSERT_TRUE(Link(pA, pB));
+    PlanBackward();
+    ExpectDates(pB, Day(9));
+    ExpectDates(pA, Day(8));
+    EXPECT_EQ(m_pProject->GetProjectStartDate().GetTime(), At(2026, 1, 8, 8));
+    EXPECT_EQ(m_pProject->GetProjectFinishDate().GetTime(), At(2026, 1, 9, 17));
+    EXPECT_EQ(pA->GetTotalSlack().GetSpan(), 0);
+    EXPECT_EQ(pB->GetTotalSlack().GetSpan(), 0);
+}
+
+TEST_F(PmEngineTest, AStartAtTheCloseOfADayMovesToTheNextWorkingDay)
+{
+    // Friday's work ends at 17:00; the successor begins on Monday.
+    m_pProject->SetProjectStartDate(At(2026, 1, 9, 8));
+    CTaskTimeInfo* pA = AddTask();
+    CTaskTimeInfo* pB = AddTask();
+    ASSERT_TRUE(Link(pA, pB));
+    Plan();
+    ExpectDates(pA, Day(9));
+    ExpectDates(pB, Day(12));
+}
+
+TEST_F(PmEngineTest, ANestedTaskStartsWithItsSummaryAndTheSummarySpansItsSubTasks)
+{
+    CTaskTimeInfo* pBefore = AddTask();
+    CNode* pSummaryNode = AddNode();
+    CTaskTimeInfo* pSummary = TaskOf(pSummaryNode);
+    CTaskTimeInfo* pFirst = AddTask(pSummaryNode, 2);
+    CTaskTimeInfo* pSecond = AddTask(pSummaryNode, 2);
+    ASSERT_TRUE(Link(pBefore, pSummary));
+    ASSERT_TRUE(Link(pFirst, pSecond));
+    pFirst->SetDurationFormat(static_cast<DurationFormat>(DF_DAYS | DF_ESTIMATED), false);
+    pSummaryNode->GetSubNodes().front()->SetPercentComplete(50);
+    Plan();
+    ExpectDates(pFirst, {At(2026, 1, 6, 8), At(2026, 1, 7, 17)});
+    ExpectDates(pSecond, {At(2026, 1, 8, 8), At(2026, 1, 9, 17)});
+    ExpectDates(pSummary, {At(2026, 1, 6, 8), At(2026, 1, 9, 17)});
+    EXPECT_EQ(pSummary->GetDurationFormat() & ~DF_ESTIMATED, DF_DAYS);
+    EXPECT_TRUE(pSummary->IsEstimated());
+    EXPECT_EQ(pSummary->GetDuration().GetSpan(), 4 * kWorkDay);
+    EXPECT_EQ(pSummaryNode->GetPercentComplete(), 25);
+}
+
+TEST_F(PmEngineTest, PercentCompleteOfASummaryIsRoundedFromItsSubTasks)
+{
+    CNode* pSummaryNode = AddNode();
+    std::vector<CNode*> subs;
+    for (int i = 0; i < 3; ++i) {
+        AddTask(pSummaryNode);
+        subs.push_back(dynamic_cast<CNode*>(pSummaryNode->GetSubNodes().back()));
+    }
+    subs[0]->SetPercentComplete(100);
+    subs[1]->SetPercentComplete(100);
+    Plan();
+    EXPECT_EQ(pSummaryNode->GetPercentComplete(), 67);
+}
+
+TEST_F(PmEngineTest, SuccessorsOfASummaryFollowAllItsSubTasks)
+{
+    CNode* pSummaryNode = AddNode();
+    CTaskTimeInfo* pFirst = AddTask(pSummaryNode);
+    CTaskTimeInfo* pSecond = AddTask(pSummaryNode);
+    CTaskTimeInfo* pAfter = AddTask();
+    ASSERT_TRUE(Link(pFirst, pSecond));
+    ASSERT_TRUE(Link(TaskOf(pSummaryNode), pAfter));
+    Plan();
+    ExpectDates(pSecond, Day(6));
+    ExpectDates(pAfter, Day(7));
+}
+
+TEST_F(PmEngineTest, ASummaryKeepsOnlyTheConstraintsOfItsDirection)
+{
+    CNode* pSummaryNode = AddNode();
+    AddTask(pSummaryNode);
+    CTaskTimeInfo* pSummary = TaskOf(pSummaryNode);
+    pSummary->SetConstraintType(CT_MUST_START_ON);
+    Plan();
+    EXPECT_EQ(pSummary->GetConstraintType(), CT_AS_SOON_AS_POSSIBLE);
+    pSummary->SetConstraintType(CT_MUST_START_ON);
+    PlanBackward();
+    EXPECT_EQ(pSummary->GetConstraintType(), CT_AS_LATE_AS_POSSIBLE);
+    pSummary->SetConstraintType(CT_START_NO_EARLIER_THAN);
+    Plan();
+    EXPECT_EQ(pSummary->GetConstraintType(), CT_START_NO_EARLIER_THAN);
+}
+
+TEST_F(PmEngineTest, AsLateAsPossibleTasksMoveToTheEndOfTheirSlack)
+{
+    CTaskTimeInfo* pA = AddTask();
+    CTaskTimeInfo* pB = AddTask();
+    CTaskTimeInfo* pLate = AddTask();
+    ASSERT_TRUE(Link(pA, pB));
+    pLate->SetConstraintType(CT_AS_LATE_AS_POSSIBLE);
+    Plan();
+    ExpectDates(pLate, Day(6));
+    EXPECT_EQ(pLate->GetTotalSlack().GetSpan(), 0);
+}
+
+TEST_F(PmEngineTest, AsSoonAsPossibleTasksMoveToTheStartOfTheirSlackWhenPlannedBackward)
+{
+    CTaskTimeInfo* pA = AddTask();
+    CTaskTimeInfo* pB = AddTask();
+    CTaskTimeInfo* pSoon = AddTask();
+    ASSERT_TRUE(Link(pA, pB));
+    PlanBackward();
+    ExpectDates(pSoon, Day(8));
+    EXPECT_EQ(pSoon->GetTotalSlack().GetSpan(), 0);
+    ExpectDates(pA, Day(8));
+    ExpectDates(pB, Day(9));
+}
+
+TEST_F(PmEngineTest, MustStartOnHasNoSlackAndIgnoresItsLinks)
+{
+    CTaskTimeInfo* pA = AddTask();
+    CTaskTimeInfo* pB = AddTask();
+    CTaskTimeInfo* pC = AddTask(nullptr, 3);
+    ASSERT_TRUE(Link(pA, pB));
+    pB->SetConstraintType(CT_MUST_START_ON);
+    pB->SetConstraintDate(At(2026, 1, 5, 8), false);
+    Plan();
+    ExpectDates(pB, Day(5));
+    EXPECT_EQ(pB->GetTotalSlack().GetSpan(), 0);
+    EXPECT_EQ(pC->GetTotalSlack().GetSpan(), 0);
+}
+
+TEST_F(PmEngineTest, ACycleLosesItsLastLinkInTableOrder)
+{
+    CTaskTimeInfo* pA = AddTask();
+    CTaskTimeInfo* pB = AddTask();
+    CTaskTimeInfo* pC = AddTask();
+    const GUID ab = ForceLink(pA, pB, 1)->GetObjectId();
+    const GUID bc = ForceLink(pB, pC, 2)->GetObjectId();
+    const GUID ca = ForceLink(pC, pA, 3)->GetObjectId();
+    Plan();
+    EXPECT_TRUE(Exists(ab));
+    EXPECT_TRUE(Exists(bc));
+    EXPECT_FALSE(Exists(ca));
+    EXPECT_TRUE(pA->GetPredecessors().empty());
+    ExpectDates(pA, Day(5));
+    ExpectDates(pB, Day(6));
+    ExpectDates(pC, Day(7));
+}
+
+TEST_F(PmEngineTest, LinksBetweenASummaryAndItsSubTasksAreDeleted)
+{
+    CNode* pSummaryNode = AddNode();
+    CTaskTimeInfo* pSub = AddTask(pSummaryNode);
+    CTaskTimeInfo* pSummary = TaskOf(pSummaryNode);
+    const GUID up = ForceLink(pSub, pSummary, 1)->GetObjectId();
+    const GUID down = ForceLink(pSummary, pSub, 2)->GetObjectId();
+    Plan();
+    EXPECT_FALSE(Exists(up));
+    EXPECT_FALSE(Exists(down));
+    EXPECT_TRUE(pSub->GetPredecessors().empty());
+    EXPECT_TRUE(pSummary->GetPredecessors().empty());
+}
+
+TEST_F(PmEngineTest, AFinishLinkIntoASummaryIsDeleted)
+{
+    CTaskTimeInfo* pBefore = AddTask();
+    CNode* pSummaryNode = AddNode();
+    AddTask(pSummaryNode);
+    CTaskRelation* pLink = Link(pBefore, TaskOf(pSummaryNode), LT_FINISH_TO_FINISH);
+    ASSERT_TRUE(pLink);
+    const GUID id = pLink->GetObjectId();
+    Plan();
+    EXPECT_FALSE(Exists(id));
+    EXPECT_TRUE(pBefore->GetSuccessors().empty());
+}
+
+TEST_F(PmEngineTest, EveryNodeGetsATaskAtTheNextPlan)
+{
+    CNode* pNode = AddNode();
+    auto* pPlain = m_document.CreateTypedObject<CTimeInfo>();
+    ASSERT_TRUE(pNode->SetTimeInfo(pPlain));
+    Plan();
+    EXPECT_TRUE(TaskOf(pNode));
+}
+
+TEST_F(PmEngineTest, LinkValidationCodes)
+{
+    CTaskTimeInfo* pA = AddTask();
+    CTaskTimeInfo* pB = AddTask();
+    CTaskTimeInfo* pX = AddTask();
+    CTaskTimeInfo* pFree = AddTask();
+    CNode* pSummaryNode = AddNode();
+    CTaskTimeInfo* pSummary = TaskOf(pSummaryNode);
+    CNode* pSubNode = AddNode(pSummaryNode);
+    CTaskTimeInfo* pSub = TaskOf(pSubNode);
+    CTaskTimeInfo* pDeep = AddTask(pSubNode);
+    ASSERT_TRUE(Link(pA, pX));
+    ASSERT_TRUE(Link(pX, pB));
+    ASSERT_TRUE(Link(pSummary, pFree));
+    const struct
+    {
+        const char* name;
+        CTaskTimeInfo* pFrom;
+        CTaskTimeInfo* pTo;
+        unsigned long code;
+    } cases[] = {
+        {"allowed", pA, pFree, TRE_VALID},
+        {"missing", nullptr, pA, TRE_UNKNOWN},
+        {"itself", pA, pA, TRE_SELF_LINK},
+        {"summary to sub task", pSummary, pSub, TRE_SUMMARY_TO_SUBTASK},
+        {"sub task to summary", pSub, pSummary, TRE_SUMMARY_TO_SUBTASK},
+        {"two levels down", pSummary, pDeep, TRE_SUMMARY_TO_SUBTASK},
+        {"twice", pA, pX, TRE_DUPLICATE_LINK},
+        {"through the summary", pDeep, pFree, TRE_DUPLICATE_LINK},
+        {"back", pX, pA, TRE_CIRCULAR_LINK},
+        {"back along a chain", pB, pA, TRE_CIRCULAR_LINK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m_document.ValidateTaskRelation(c.pFrom, c.pTo), c.code);
+        EXPECT_EQ(m_document.IsValidLink(c.pFrom, c.pTo), c.code == TRE_VALID);
+    }
+    // A link the engine refuses is not made.
+    EXPECT_EQ(pA->AddPredecessorTask(pB, LT_FINISH_TO_START), nullptr);
+    EXPECT_TRUE(pA->GetPredecessors().empty());
+}
+
+TEST_F(PmEngineTest, ValidationWithoutAProjectIsAnUnknownError)
+{
+    CTaskTimeInfo* pA = AddTask();
+    CTaskTimeInfo* pB = AddTask();
+    CTestDocument document;
+    EXPECT_EQ(document.ValidateTaskRelation(pA, pB), TRE_UNKNOWN);
+    EXPECT_EQ(m_document.CPmEngine::GetErrorDescription(TRE_CIRCULAR_LINK), "");
+}
+
+struct ConstraintCase
+{
+    const char* name;
+    bool bForward;
+    ConstraintType type;
+    double date;
+    Dates expected;
+};
+
+class ConstraintTest : public PlanningTest, public ::testing::WithParamInterface<ConstraintCase>
+{
+};
+
+TEST_P(ConstraintTest, PlacesALoneTask)
+{
+    const ConstraintCase& c = GetParam();
+    CTaskTimeInfo* pTask = AddTask();
+    pTask->SetConstraintType(c.type);
+    pTask->SetConstraintDate(c.date, false);
+    if (c.bForward)
+        Plan();
+    else
+        PlanBackward();
+    ExpectDates(pTask, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Constraints, ConstraintTest,
+    ::testing::Values(
+        ConstraintCase{"fwd_none", true, CT_AS_SOON_AS_POSSIBLE, 0, Day(5)},
+        ConstraintCase{"fwd_must_start", true, CT_MUST_START_ON, At(2026, 1, 7, 8), Day(7)},
+        ConstraintCase{"fwd_start_no_earlier_before_project", true, CT_START_NO_EARLIER_THAN,
+                       At(2026, 1, 1, 8), Day(1)},
+        ConstraintCase{"fwd_start_no_earlier", true, CT_START_NO_EARLIER_THAN, At(2026, 1, 7, 8),
+                       Day(7)},
+        ConstraintCase{"fwd_start_no_later_met", true, CT_START_NO_LATER_THAN, At(2026, 1, 7, 8),
+                       Day(5)},
+        ConstraintCase{"fwd_start_no_later", true, CT_START_NO_LATER_THAN, At(2026, 1, 2, 8),
+                       Day(2)},
+        ConstraintCase{"fwd_must_finish", true, CT_MUST_FINISH_ON, At(2026, 1, 7, 17), Day(7)},
+        ConstraintCase{"fwd_finish_no_earlier", true, CT_FINISH_NO_EARLIER_THAN, At(2026, 1, 7, 17),
+                       Day(7)},
+        ConstraintCase{"fwd_finish_no_later_met", true, CT_FINISH_NO_LATER_THAN, At(2026, 1, 7, 17),
+                       Day(5)},
+        ConstraintCase{"fwd_finish_no_later", true, CT_FINISH_NO_LATER_THAN, At(2026, 1, 2, 17),
+                       Day(2)},
+        ConstraintCase{"bwd_none", false, CT_AS_SOON_AS_POSSIBLE, 0, Day(9)},
+        ConstraintCase{"bwd_must_finish", false, CT_MUST_FINISH_ON, At(2026, 1, 7, 17), Day(7)},
+        ConstraintCase{"bwd_finish_no_earlier_met", false, CT_FINISH_NO_EARLIER_THAN,
+                       At(2026, 1, 7, 17), Day(9)},
+        ConstraintCase{"bwd_finish_no_earlier", false, CT_FINISH_NO_EARLIER_THAN,
+                       At(2026, 1, 12, 17), Day(12)},
+        ConstraintCase{"bwd_finish_no_later", false, CT_FINISH_NO_LATER_THAN, At(2026, 1, 7, 17),
+                       Day(7)},
+        ConstraintCase{"bwd_must_start", false, CT_MUST_START_ON, At(2026, 1, 7, 8), Day(7)},
+        ConstraintCase{"bwd_start_no_earlier_met", false, CT_START_NO_EARLIER_THAN,
+                       At(2026, 1, 7, 8), Day(9)},
+        ConstraintCase{"bwd_start_no_earlier", false, CT_START_NO_EARLIER_THAN, At(2026, 1, 12, 8),
+                       Day(12)},
+        ConstraintCase{"bwd_start_no_later", false, CT_START_NO_LATER_THAN, At(2026, 1, 7, 8),
+                       Day(7)}),
+    [](const ::testing::TestParamInfo<ConstraintCase>& info) { return info.param.name; });
+
+} // namespace
