@@ -721,6 +721,210 @@ private:
     static void FillInToolInfo(TOOLINFO& ti, CWnd* pWnd, UINT_PTR nIDTool);
 };
 
+class CProgressCtrl : public CWnd
+{
+    DECLARE_DYNAMIC(CProgressCtrl)
+public:
+    CProgressCtrl() = default;
+
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    void SetRange(short nLower, short nUpper)
+    {
+        SendMessage(PBM_SETRANGE, 0, MAKELPARAM(nLower, nUpper));
+    }
+    void SetRange32(int nLower, int nUpper)
+    {
+        SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(nLower), static_cast<LPARAM>(nUpper));
+    }
+    void GetRange(int& nLower, int& nUpper) const
+    {
+        PBRANGE range{};
+        SendMessage(PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+        nLower = range.iLow;
+        nUpper = range.iHigh;
+    }
+    int GetPos() const { return static_cast<int>(SendMessage(PBM_GETPOS)); }
+    int SetPos(int nPos)
+    {
+        return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(nPos)));
+    }
+    int OffsetPos(int nPos)
+    {
+        return static_cast<int>(SendMessage(PBM_DELTAPOS, static_cast<WPARAM>(nPos)));
+    }
+    int SetStep(int nStep)
+    {
+        return static_cast<int>(SendMessage(PBM_SETSTEP, static_cast<WPARAM>(nStep)));
+    }
+    int GetStep() const { return static_cast<int>(SendMessage(PBM_GETSTEP)); }
+    int StepIt() { return static_cast<int>(SendMessage(PBM_STEPIT)); }
+    COLORREF SetBarColor(COLORREF clrBar)
+    {
+        return static_cast<COLORREF>(SendMessage(PBM_SETBARCOLOR, 0, clrBar));
+    }
+    COLORREF SetBkColor(COLORREF clrNew)
+    {
+        return static_cast<COLORREF>(SendMessage(PBM_SETBKCOLOR, 0, clrNew));
+    }
+    COLORREF GetBarColor() const { return static_cast<COLORREF>(SendMessage(PBM_GETBARCOLOR)); }
+    COLORREF GetBkColor() const { return static_cast<COLORREF>(SendMessage(PBM_GETBKCOLOR)); }
+    BOOL SetMarquee(BOOL fMarqueeMode, int nInterval)
+    {
+        return static_cast<BOOL>(SendMessage(PBM_SETMARQUEE, static_cast<WPARAM>(fMarqueeMode),
+                                             static_cast<LPARAM>(nInterval)));
+    }
+};
+
+class CSpinButtonCtrl : public CWnd
+{
+    DECLARE_DYNAMIC(CSpinButtonCtrl)
+public:
+    CSpinButtonCtrl() = default;
+
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    BOOL SetAccel(int nAccel, UDACCEL* pAccel)
+    {
+        return static_cast<BOOL>(SendMessage(UDM_SETACCEL, static_cast<WPARAM>(nAccel),
+                                             reinterpret_cast<LPARAM>(pAccel)));
+    }
+    UINT GetAccel(int nAccel, UDACCEL* pAccel) const
+    {
+        return static_cast<UINT>(SendMessage(UDM_GETACCEL, static_cast<WPARAM>(nAccel),
+                                             reinterpret_cast<LPARAM>(pAccel)));
+    }
+    int SetBase(int nBase)
+    {
+        return static_cast<int>(SendMessage(UDM_SETBASE, static_cast<WPARAM>(nBase)));
+    }
+    UINT GetBase() const { return static_cast<UINT>(SendMessage(UDM_GETBASE)); }
+    CWnd* SetBuddy(CWnd* pWndBuddy)
+    {
+        return CWnd::FromHandle(reinterpret_cast<HWND>(
+            SendMessage(UDM_SETBUDDY,
+                        reinterpret_cast<WPARAM>(pWndBuddy ? pWndBuddy->GetSafeHwnd() : nullptr))));
+    }
+    CWnd* GetBuddy() const
+    {
+        return CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_GETBUDDY)));
+    }
+    /// The position in the low word; a non-zero high word when the buddy's text is no number.
+    int GetPos() const { return static_cast<int>(SendMessage(UDM_GETPOS)); }
+    int SetPos(int nPos)
+    {
+        return static_cast<int>(SendMessage(UDM_SETPOS, 0, MAKELPARAM(nPos, 0)));
+    }
+    int GetPos32(LPBOOL lpbError = nullptr) const
+    {
+        return static_cast<int>(SendMessage(UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(lpbError)));
+    }
+    int SetPos32(int nPos) { return static_cast<int>(SendMessage(UDM_SETPOS32, 0, nPos)); }
+    void SetRange(short nLower, short nUpper)
+    {
+        SendMessage(UDM_SETRANGE, 0, MAKELPARAM(nUpper, nLower));
+    }
+    void SetRange32(int nLower, int nUpper)
+    {
+        SendMessage(UDM_SETRANGE32, static_cast<WPARAM>(nLower), static_cast<LPARAM>(nUpper));
+    }
+    DWORD GetRange() const { return static_cast<DWORD>(SendMessage(UDM_GETRANGE)); }
+    void GetRange(int& lower, int& upper) const
+    {
+        const DWORD r = GetRange();
+        lower = static_cast<short>(HIWORD(r));
+        upper = static_cast<short>(LOWORD(r));
+    }
+    void GetRange32(int& lower, int& upper) const
+    {
+        SendMessage(UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower),
+                    reinterpret_cast<LPARAM>(&upper));
+    }
+};
+
+class CSliderCtrl : public CWnd
+{
+    DECLARE_DYNAMIC(CSliderCtrl)
+public:
+    CSliderCtrl() = default;
+
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    int GetLineSize() const { return static_cast<int>(SendMessage(TBM_GETLINESIZE)); }
+    int SetLineSize(int nSize) { return static_cast<int>(SendMessage(TBM_SETLINESIZE, 0, nSize)); }
+    int GetPageSize() const { return static_cast<int>(SendMessage(TBM_GETPAGESIZE)); }
+    int SetPageSize(int nSize) { return static_cast<int>(SendMessage(TBM_SETPAGESIZE, 0, nSize)); }
+    int GetRangeMax() const { return static_cast<int>(SendMessage(TBM_GETRANGEMAX)); }
+    int GetRangeMin() const { return static_cast<int>(SendMessage(TBM_GETRANGEMIN)); }
+    void GetRange(int& nMin, int& nMax) const
+    {
+        nMin = GetRangeMin();
+        nMax = GetRangeMax();
+    }
+    void SetRangeMin(int nMin, BOOL bRedraw = FALSE)
+    {
+        SendMessage(TBM_SETRANGEMIN, bRedraw, nMin);
+    }
+    void SetRangeMax(int nMax, BOOL bRedraw = FALSE)
+    {
+        SendMessage(TBM_SETRANGEMAX, bRedraw, nMax);
+    }
+    void SetRange(int nMin, int nMax, BOOL bRedraw = FALSE)
+    {
+        SetRangeMin(nMin, FALSE);
+        SetRangeMax(nMax, bRedraw);
+    }
+    void GetSelection(int& nMin, int& nMax) const
+    {
+        nMin = static_cast<int>(SendMessage(TBM_GETSELSTART));
+        nMax = static_cast<int>(SendMessage(TBM_GETSELEND));
+    }
+    void SetSelection(int nMin, int nMax)
+    {
+        SendMessage(TBM_SETSELSTART, FALSE, nMin);
+        SendMessage(TBM_SETSELEND, TRUE, nMax);
+    }
+    void ClearSel(BOOL bRedraw = FALSE) { SendMessage(TBM_CLEARSEL, bRedraw); }
+    void GetChannelRect(LPRECT lprc) const
+    {
+        SendMessage(TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(lprc));
+    }
+    void GetThumbRect(LPRECT lprc) const
+    {
+        SendMessage(TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(lprc));
+    }
+    int GetThumbLength() const { return static_cast<int>(SendMessage(TBM_GETTHUMBLENGTH)); }
+    void SetThumbLength(int nLength)
+    {
+        SendMessage(TBM_SETTHUMBLENGTH, static_cast<WPARAM>(nLength));
+    }
+    int GetPos() const { return static_cast<int>(SendMessage(TBM_GETPOS)); }
+    void SetPos(int nPos) { SendMessage(TBM_SETPOS, TRUE, nPos); }
+    UINT GetNumTics() const { return static_cast<UINT>(SendMessage(TBM_GETNUMTICS)); }
+    DWORD* GetTicArray() const { return reinterpret_cast<DWORD*>(SendMessage(TBM_GETPTICS)); }
+    int GetTic(int nTic) const
+    {
+        return static_cast<int>(SendMessage(TBM_GETTIC, static_cast<WPARAM>(nTic)));
+    }
+    int GetTicPos(int nTic) const
+    {
+        return static_cast<int>(SendMessage(TBM_GETTICPOS, static_cast<WPARAM>(nTic)));
+    }
+    BOOL SetTic(int nTic) { return static_cast<BOOL>(SendMessage(TBM_SETTIC, 0, nTic)); }
+    void SetTicFreq(int nFreq) { SendMessage(TBM_SETTICFREQ, static_cast<WPARAM>(nFreq)); }
+    void ClearTics(BOOL bRedraw = FALSE) { SendMessage(TBM_CLEARTICS, bRedraw); }
+    CWnd* SetBuddy(CWnd* pWndBuddy, BOOL fLocation = TRUE)
+    {
+        return CWnd::FromHandle(reinterpret_cast<HWND>(
+            SendMessage(TBM_SETBUDDY, fLocation,
+                        reinterpret_cast<LPARAM>(pWndBuddy ? pWndBuddy->GetSafeHwnd() : nullptr))));
+    }
+    CWnd* GetBuddy(BOOL fLocation = TRUE) const
+    {
+        return CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(TBM_GETBUDDY, fLocation)));
+    }
+};
+
 // Room for more control classes: CToolTipCtrl and the smaller ones follow CTabCtrl.
 
 #include "afxrichedit.h"

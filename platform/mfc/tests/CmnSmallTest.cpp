@@ -131,3 +131,83 @@ TEST_F(CmnSmallTest, ToolTipCtrlShowsToolsOfAWindowAndOfItsRectangles)
 }
 
 } // namespace
+
+namespace {
+
+// A dialog-like parent that counts the spin's and the slider's notifications through its map.
+class CScrollParent : public CWnd
+{
+public:
+    std::vector<int> m_deltas;
+    std::vector<UINT> m_sliderCodes;
+
+protected:
+    void OnDeltaPos(NMHDR* pNMHDR, LRESULT* pResult)
+    {
+        m_deltas.push_back(reinterpret_cast<NMUPDOWN*>(pNMHDR)->iDelta);
+        *pResult = 0;
+    }
+    void OnHScroll(UINT nSBCode, UINT, CScrollBar*) { m_sliderCodes.push_back(nSBCode); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CScrollParent, CWnd)
+ON_NOTIFY(UDN_DELTAPOS, 21, OnDeltaPos)
+ON_WM_HSCROLL()
+END_MESSAGE_MAP()
+
+TEST_F(CmnSmallTest, ProgressSpinAndSliderWrappers)
+{
+    CScrollParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "scroll parent", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400,
+                                300, nullptr, nullptr));
+    CProgressCtrl progress;
+    ASSERT_TRUE(progress.Create(WS_VISIBLE, CRect(10, 10, 210, 30), &parent, 20));
+    progress.SetRange32(0, 1000);
+    int lo = 1, hi = 0;
+    progress.GetRange(lo, hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 1000);
+    EXPECT_EQ(progress.SetPos(400), 0);
+    EXPECT_EQ(progress.OffsetPos(100), 400);
+    EXPECT_EQ(progress.GetPos(), 500);
+
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_BORDER, CRect(10, 50, 90, 72), &parent, 22));
+    CSpinButtonCtrl spin;
+    ASSERT_TRUE(spin.Create(WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT, CRect(0, 0, 16, 22),
+                            &parent, 21));
+    spin.SetBuddy(&edit);
+    EXPECT_EQ(spin.GetBuddy()->GetSafeHwnd(), edit.GetSafeHwnd());
+    spin.SetRange(0, 10);
+    int low = 0, high = 0;
+    spin.GetRange(low, high);
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 10);
+    spin.SetPos(4);
+    CRect sr;
+    spin.GetClientRect(&sr);
+    platform::SendTestClick(spin.GetSafeHwnd(), platform::TestButton::Left, sr.Width() / 2, 2);
+    platform::PumpMessages();
+    EXPECT_EQ(parent.m_deltas, (std::vector<int>{1}));
+    EXPECT_EQ(spin.GetPos32(), 5);
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(std::string(text), "5");
+
+    CSliderCtrl slider;
+    ASSERT_TRUE(slider.Create(WS_VISIBLE | TBS_AUTOTICKS, CRect(10, 100, 227, 130), &parent, 23));
+    slider.SetRange(0, 20, TRUE);
+    slider.SetTicFreq(5);
+    EXPECT_EQ(slider.GetNumTics(), 5u);
+    slider.SetPos(10);
+    EXPECT_EQ(slider.GetPos(), 10);
+    slider.SetFocus();
+    platform::SendTestKeyStroke(slider.GetSafeHwnd(), VK_RIGHT);
+    platform::PumpMessages();
+    EXPECT_EQ(slider.GetPos(), 11);
+    EXPECT_EQ(parent.m_sliderCodes, (std::vector<UINT>{TB_LINEDOWN, TB_ENDTRACK}));
+    parent.DestroyWindow();
+}
+
+} // namespace

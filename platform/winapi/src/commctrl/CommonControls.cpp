@@ -172,7 +172,8 @@ namespace {
 // The classes exist before any window is made, as the system's do.
 [[maybe_unused]] const bool g_registered =
     (RegisterTreeViewClass(), RegisterHeaderClass(), RegisterListViewClass(),
-     RegisterTabControlClass(), RegisterToolTipClass(), true);
+     RegisterTabControlClass(), RegisterToolTipClass(), RegisterProgressClass(),
+     RegisterUpDownClass(), RegisterTrackbarClass(), true);
 } // namespace
 
 } // namespace platform::internal

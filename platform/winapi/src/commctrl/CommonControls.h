@@ -14,6 +14,9 @@ ATOM RegisterHeaderClass();
 ATOM RegisterListViewClass();
 ATOM RegisterTabControlClass();
 ATOM RegisterToolTipClass();
+ATOM RegisterProgressClass();
+ATOM RegisterUpDownClass();
+ATOM RegisterTrackbarClass();
 
 /// WM_NOTIFY to notifyWnd with hdr's hwndFrom, idFrom and code filled in from hWnd.
 LRESULT SendNotify(HWND hWnd, HWND notifyWnd, UINT code, NMHDR* hdr);
