@@ -1,5 +1,6 @@
 #pragma once
 // The common controls' MFC classes.
+#include "afxoledate.h"
 #include "afxtempl.h"
 #include "afxwin.h"
 
@@ -922,6 +923,41 @@ public:
     CWnd* GetBuddy(BOOL fLocation = TRUE) const
     {
         return CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(TBM_GETBUDDY, fLocation)));
+    }
+};
+
+class CDateTimeCtrl : public CWnd
+{
+    DECLARE_DYNAMIC(CDateTimeCtrl)
+public:
+    CDateTimeCtrl() = default;
+
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    /// GDT_VALID with the date, or GDT_NONE when DTS_SHOWNONE's box is clear.
+    DWORD GetTime(LPSYSTEMTIME pTimeDest) const
+    {
+        return static_cast<DWORD>(
+            SendMessage(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(pTimeDest)));
+    }
+    DWORD GetTime(CTime& timeDest) const;
+    /// A clear box gives a null date; FALSE only when the control fails.
+    BOOL GetTime(COleDateTime& timeDest) const;
+    /// A null pointer clears DTS_SHOWNONE's box.
+    BOOL SetTime(const SYSTEMTIME* pTimeNew = nullptr)
+    {
+        return static_cast<BOOL>(SendMessage(DTM_SETSYSTEMTIME, pTimeNew ? GDT_VALID : GDT_NONE,
+                                             reinterpret_cast<LPARAM>(pTimeNew)));
+    }
+    BOOL SetTime(const CTime* pTimeNew);
+    BOOL SetTime(const COleDateTime& timeNew);
+    BOOL SetRange(const COleDateTime* pMinRange, const COleDateTime* pMaxRange);
+    BOOL SetRange(const CTime* pMinRange, const CTime* pMaxRange);
+    DWORD GetRange(COleDateTime* pMinRange, COleDateTime* pMaxRange) const;
+    BOOL SetFormat(LPCTSTR pstrFormat)
+    {
+        return static_cast<BOOL>(
+            SendMessage(DTM_SETFORMATA, 0, reinterpret_cast<LPARAM>(pstrFormat)));
     }
 };
 

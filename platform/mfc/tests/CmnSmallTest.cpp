@@ -211,3 +211,36 @@ TEST_F(CmnSmallTest, ProgressSpinAndSliderWrappers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CmnSmallTest, DateTimeCtrlTakesOleDatesRangesAndNoDate)
+{
+    CDateTimeCtrl picker;
+    ASSERT_TRUE(picker.Create(WS_VISIBLE | DTS_SHOWNONE, CRect(10, 10, 210, 34), &m_parent, 31));
+    ASSERT_TRUE(picker.SetFormat("yyyy-MM-dd"));
+    const COleDateTime low(2024, 3, 1, 0, 0, 0), high(2024, 3, 31, 0, 0, 0);
+    ASSERT_TRUE(picker.SetRange(&low, &high));
+    ASSERT_TRUE(picker.SetTime(COleDateTime(2024, 4, 15, 0, 0, 0)));
+    COleDateTime got;
+    ASSERT_TRUE(picker.GetTime(got));
+    EXPECT_EQ(got.GetMonth(), 3); // held to the range
+    EXPECT_EQ(got.GetDay(), 31);
+    CString text;
+    picker.GetWindowText(text);
+    EXPECT_EQ(std::string(text), "2024-03-31");
+    COleDateTime from, to;
+    EXPECT_EQ(picker.GetRange(&from, &to), static_cast<DWORD>(GDTR_MIN | GDTR_MAX));
+    EXPECT_EQ(from.GetDay(), 1);
+
+    ASSERT_TRUE(picker.SetTime(static_cast<const SYSTEMTIME*>(nullptr)));
+    ASSERT_TRUE(picker.GetTime(got));
+    EXPECT_EQ(got.GetStatus(), COleDateTime::null);
+    SYSTEMTIME st{};
+    EXPECT_EQ(picker.GetTime(&st), static_cast<DWORD>(GDT_NONE));
+    COleDateTime bad;
+    bad.SetStatus(COleDateTime::invalid);
+    EXPECT_FALSE(picker.SetTime(bad));
+}
+
+} // namespace

@@ -173,7 +173,7 @@ namespace {
 [[maybe_unused]] const bool g_registered =
     (RegisterTreeViewClass(), RegisterHeaderClass(), RegisterListViewClass(),
      RegisterTabControlClass(), RegisterToolTipClass(), RegisterProgressClass(),
-     RegisterUpDownClass(), RegisterTrackbarClass(), true);
+     RegisterUpDownClass(), RegisterTrackbarClass(), RegisterDateTimePickerClass(), true);
 } // namespace
 
 } // namespace platform::internal

@@ -17,6 +17,7 @@ ATOM RegisterToolTipClass();
 ATOM RegisterProgressClass();
 ATOM RegisterUpDownClass();
 ATOM RegisterTrackbarClass();
+ATOM RegisterDateTimePickerClass();
 
 /// WM_NOTIFY to notifyWnd with hdr's hwndFrom, idFrom and code filled in from hWnd.
 LRESULT SendNotify(HWND hWnd, HWND notifyWnd, UINT code, NMHDR* hdr);
