@@ -178,3 +178,52 @@ TEST_F(TaskRelationTest, ChangesMarkThePlanOutOfDate)
 }
 
 } // namespace
+
+// The start a link allows its other task, by type and planning direction, on the standard week:
+// A runs Monday 08:00 to Tuesday 17:00, B Thursday 08:00 to 17:00, each with its working days.
+TEST_F(TaskRelationTest, ValidStartTimesByLinkType)
+{
+    const struct
+    {
+        const char* name;
+        int type;
+        bool bForward;
+        DurationFormat otherFormat;
+        double lag;
+        double expected;
+    } cases[] = {
+        {"FF forward: B ends with A", LT_FINISH_TO_FINISH, true, DF_DAYS, 0, At(2026, 1, 6, 8)},
+        {"FF forward, elapsed B", LT_FINISH_TO_FINISH, true, DF_ELAPSED_DAYS, 0,
+         At(2026, 1, 5, 17)},
+        {"FS forward: A's end", LT_FINISH_TO_START, true, DF_DAYS, 0, At(2026, 1, 6, 17)},
+        {"FS forward with a working day of lag", LT_FINISH_TO_START, true, DF_DAYS, kWorkDay,
+         At(2026, 1, 7, 17)},
+        {"SF forward: B ends at A's start", LT_START_TO_FINISH, true, DF_DAYS, 0,
+         At(2026, 1, 2, 8)},
+        {"SS forward: A's start", LT_START_TO_START, true, DF_DAYS, 0, At(2026, 1, 5, 8)},
+        {"FF backward: A ends with B", LT_FINISH_TO_FINISH, false, DF_DAYS, 0, At(2026, 1, 7, 8)},
+        {"FS backward: A ends at B's start", LT_FINISH_TO_START, false, DF_DAYS, 0,
+         At(2026, 1, 6, 8)},
+        {"FS backward with a working day of lag", LT_FINISH_TO_START, false, DF_DAYS, kWorkDay,
+         At(2026, 1, 5, 8)},
+        {"SF backward: B's end", LT_START_TO_FINISH, false, DF_DAYS, 0, At(2026, 1, 8, 17)},
+        {"SS backward: B's start", LT_START_TO_START, false, DF_DAYS, 0, At(2026, 1, 8, 8)},
+        {"unknown type", 7, true, DF_DAYS, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_pProject->SetScheduleFromStart(c.bForward);
+        CTaskTimeInfo* pA = AddTask(nullptr, 2, c.bForward ? DF_DAYS : c.otherFormat);
+        CTaskTimeInfo* pB = AddTask(nullptr, 1, c.bForward ? c.otherFormat : DF_DAYS);
+        pA->SetStartTime(At(2026, 1, 5, 8), false);
+        pA->SetEndTime(At(2026, 1, 6, 17), false);
+        pB->SetStartTime(At(2026, 1, 8, 8), false);
+        pB->SetEndTime(At(2026, 1, 8, 17), false);
+        CTaskRelation* pLink = Link(pA, pB);
+        ASSERT_TRUE(pLink);
+        pLink->SetLinkType(static_cast<LinkType>(c.type));
+        pLink->SetDurationFormat(DF_DAYS);
+        pLink->SetDuration(c.lag);
+        EXPECT_EQ(pLink->GetValidStartTime(c.bForward).GetTime(), c.expected);
+    }
+}

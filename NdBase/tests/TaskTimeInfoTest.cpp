@@ -218,4 +218,34 @@ TEST_F(TaskTimeInfoTest, SaveAndLoadKeepTheTaskAndItsLinks)
     EXPECT_EQ(pLoadedLink->GetSuccessorTask(), pLoaded);
 }
 
+// A record from an older or damaged map: what is missing keeps the new task's value.
+TEST_F(TaskTimeInfoTest, LoadingAShortRecordKeepsTheDefaults)
+{
+    CTaskTimeInfo* pTask = TaskOf(AddNode());
+    void* pData = nullptr;
+    LONG nLength = 0;
+    {
+        CBinStorageManager manager(&m_document);
+        CStorage* pStorage = manager.CreateStorage(pTask);
+        pStorage->Save("Duration", -5.0);
+        pStorage->Save("ConstraintType", static_cast<int>(CT_MUST_FINISH_ON));
+        ASSERT_TRUE(manager.Save(pData, nLength));
+    }
+    CTestDocument copy(&m_factory);
+    CBinStorageManager loader(&copy);
+    ASSERT_TRUE(loader.Load(pData, nLength, false));
+    std::free(pData);
+
+    auto* pLoaded = dynamic_cast<CTaskTimeInfo*>(copy.GetObjectA(pTask->GetObjectId()));
+    ASSERT_TRUE(pLoaded);
+    EXPECT_EQ(pLoaded->GetDuration().GetSpan(), 0);
+    EXPECT_EQ(pLoaded->GetConstraintType(), CT_MUST_FINISH_ON);
+    EXPECT_EQ(pLoaded->GetDurationFormat(), DF_NONE);
+    EXPECT_EQ(pLoaded->GetTaskColor1(), 0xFF0033FFU);
+    EXPECT_EQ(pLoaded->GetTaskColor2(), 0xFF0033FFU);
+    EXPECT_EQ(pLoaded->GetTotalSlack().GetSpan(), 0);
+    EXPECT_FALSE(pLoaded->GetMileStone());
+    EXPECT_TRUE(pLoaded->GetPredecessors().empty());
+}
+
 } // namespace
