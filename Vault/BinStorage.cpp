@@ -3,8 +3,10 @@
 #include "BinStorageManager.h"
 #include "internal/TextConvert.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,12 +175,20 @@ public:
     {
         if (!WriteLE(manager, static_cast<DWORD>(m_value.size() + 1)))
             return false;
-        std::vector<BYTE> bytes((m_value.size() + 1) * 2, 0);
-        for (size_t i = 0; i < m_value.size(); ++i) {
-            bytes[2 * i] = static_cast<BYTE>(m_value[i]);
-            bytes[2 * i + 1] = static_cast<BYTE>(m_value[i] >> 8);
+        // Through a stack buffer: a heap block per text was a large share of a save.
+        BYTE bytes[512];
+        size_t nFill = 0;
+        for (size_t i = 0; i <= m_value.size(); ++i) {
+            const char16_t unit = i < m_value.size() ? m_value[i] : u'\0';
+            bytes[nFill++] = static_cast<BYTE>(unit);
+            bytes[nFill++] = static_cast<BYTE>(unit >> 8);
+            if (nFill == sizeof(bytes) || i == m_value.size()) {
+                if (!manager.Write(bytes, static_cast<DWORD>(nFill)))
+                    return false;
+                nFill = 0;
+            }
         }
-        return manager.Write(bytes.data(), static_cast<DWORD>(bytes.size()));
+        return true;
     }
 
     std::u16string m_value;
@@ -278,17 +288,53 @@ CBinStorage::~CBinStorage()
 
 void CBinStorage::SaveProperty(const char* pszName, CProperty* pProperty)
 {
-    auto [it, bInserted] = m_properties.emplace(pszName ? pszName : "", pProperty);
-    if (!bInserted) {
-        delete it->second;
-        it->second = pProperty;
+    const std::string_view name = pszName ? pszName : "";
+    if (m_bSorted && !m_properties.empty()) {
+        const int nOrder = std::string_view(m_properties.back().first).compare(name);
+        if (nOrder == 0) {
+            delete m_properties.back().second;
+            m_properties.back().second = pProperty;
+            return;
+        }
+        if (nOrder > 0)
+            m_bSorted = false;
     }
+    // Most objects hold a few properties: one block for them, not a regrowth per doubling.
+    if (m_properties.empty())
+        m_properties.reserve(16);
+    m_properties.emplace_back(std::string(name), pProperty);
+}
+
+void CBinStorage::Normalize() const
+{
+    if (m_bSorted)
+        return;
+    // Stable, so that of equal names the last saved comes last and is the one kept.
+    std::stable_sort(m_properties.begin(), m_properties.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto out = m_properties.begin();
+    for (auto it = m_properties.begin(); it != m_properties.end(); ++it) {
+        auto next = std::next(it);
+        if (next != m_properties.end() && next->first == it->first) {
+            delete it->second;
+            continue;
+        }
+        if (out != it)
+            *out = std::move(*it);
+        ++out;
+    }
+    m_properties.erase(out, m_properties.end());
+    m_bSorted = true;
 }
 
 CBinStorage::CProperty* CBinStorage::Find(const char* pszName) const
 {
-    auto it = m_properties.find(pszName ? pszName : "");
-    return it == m_properties.end() ? nullptr : it->second;
+    Normalize();
+    const std::string_view name = pszName ? pszName : "";
+    auto it = std::lower_bound(
+        m_properties.begin(), m_properties.end(), name,
+        [](const auto& entry, std::string_view wanted) { return entry.first < wanted; });
+    return it == m_properties.end() || it->first != name ? nullptr : it->second;
 }
 
 bool CBinStorage::Save(const char* pszName, const VARIANT& value)
@@ -475,6 +521,7 @@ bool CBinStorage::HasProperty(const char* pszName)
 
 bool CBinStorage::Write(CBinStorageManager& manager)
 {
+    Normalize();
     if (!manager.WriteASCII(m_strType.GetString()) || !manager.Write(&m_id, sizeof(GUID))
         || !WriteLE(manager, static_cast<DWORD>(m_properties.size())))
         return false;

@@ -2,8 +2,10 @@
 
 #include "Storage.h"
 
-#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 class CBinStorageManager;
 
@@ -84,8 +86,13 @@ protected:
 
 private:
     CProperty* Find(const char* pszName) const;
+    /// Sorts the records by name and drops all but the last saved under each name.
+    void Normalize() const;
 
     CString m_strType;
     GUID m_id;
-    std::map<std::string, CProperty*> m_properties; // byte order of the names
+    // Owned records in byte order of the names once normalized; a vector instead of a tree
+    // spares one heap node per property, and saving appends until the records are next read.
+    mutable std::vector<std::pair<std::string, CProperty*>> m_properties;
+    mutable bool m_bSorted = true;
 };

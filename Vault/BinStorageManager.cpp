@@ -13,6 +13,7 @@
 namespace {
 
 constexpr DWORD MIN_GROWTH_STEP = 1024;
+constexpr unsigned long long MAX_OUTPUT = 0x7FFFFFFF;
 
 } // namespace
 
@@ -40,17 +41,21 @@ bool CBinStorageManager::Write(const void* pSource, DWORD nLength)
         return true;
     if (!pSource)
         return false;
-    const DWORD nStep = std::max(nLength, MIN_GROWTH_STEP);
     if (!m_pOutput) {
-        m_pOutput = static_cast<BYTE*>(std::malloc(nStep));
+        const DWORD nFirst = std::max(nLength, MIN_GROWTH_STEP);
+        m_pOutput = static_cast<BYTE*>(std::malloc(nFirst));
         if (!m_pOutput)
             return false;
-        m_nOutputCapacity = nStep;
+        m_nOutputCapacity = nFirst;
         m_nOutputUsed = 0;
     } else if (static_cast<unsigned long long>(m_nOutputUsed) + nLength >= m_nOutputCapacity) {
-        const unsigned long long nNew = static_cast<unsigned long long>(m_nOutputCapacity) + nStep;
-        if (nNew > 0x7FFFFFFF)
+        // Doubling: a fixed step made a stream of megabytes cost thousands of copies of itself.
+        const unsigned long long nNeeded =
+            static_cast<unsigned long long>(m_nOutputUsed) + nLength + 1;
+        if (nNeeded > MAX_OUTPUT)
             return false;
+        const unsigned long long nNew =
+            std::min(std::max(nNeeded, 2ULL * m_nOutputCapacity), MAX_OUTPUT);
         auto* pNew = static_cast<BYTE*>(std::realloc(m_pOutput, static_cast<size_t>(nNew)));
         if (!pNew)
             return false;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -60,33 +61,31 @@ void Cipher(const CString& password, BYTE* pData, std::size_t nLength, bool bEnc
         cipher.Decrypt(pData, nBlocks, CBlowFish::ECB);
 }
 
-// One finishing call at level 9; false when the output does not fit or deflate does not end.
-bool Compress(const std::vector<BYTE>& in, std::vector<BYTE>& out)
+// The most a level 9 deflate of `nLength` bytes can produce, or 0 when that exceeds a container.
+std::size_t CompressBound(std::size_t nLength)
 {
     // In 64 bits: the bound of a payload over 4 MiB overflows 32-bit arithmetic.
     const std::uint64_t nBound = std::max<std::uint64_t>(
-        std::uint64_t(in.size()) * 1001 / 1000 + 12, compressBound(static_cast<uLong>(in.size())));
-    if (nBound > std::uint64_t(0x7FFFFFFF))
-        return false;
-    try {
-        out.resize(static_cast<std::size_t>(nBound));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+        std::uint64_t(nLength) * 1001 / 1000 + 12, compressBound(static_cast<uLong>(nLength)));
+    return nBound > std::uint64_t(0x7FFFFFFF) ? 0 : static_cast<std::size_t>(nBound);
+}
+
+// One finishing call at level 9 into `pOut`, which holds CompressBound() bytes; false when
+// deflate does not end.
+bool Compress(const std::vector<BYTE>& in, BYTE* pOut, std::size_t nOutLength,
+              std::size_t& nProduced)
+{
     z_stream stream = {};
     if (deflateInit(&stream, 9) != Z_OK)
         return false;
     stream.next_in = const_cast<Bytef*>(in.data());
     stream.avail_in = static_cast<uInt>(in.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
+    stream.next_out = pOut;
+    stream.avail_out = static_cast<uInt>(nOutLength);
     const int nResult = deflate(&stream, Z_FINISH);
-    const std::size_t nProduced = stream.total_out;
+    nProduced = stream.total_out;
     deflateEnd(&stream);
-    if (nResult != Z_STREAM_END)
-        return false;
-    out.resize(nProduced);
-    return true;
+    return nResult == Z_STREAM_END;
 }
 
 // Exactly `nLength` bytes must come out of the stream, and the stream must end there.
@@ -176,13 +175,23 @@ int CRepository::SaveToFile(const char* pszPath)
 bool CRepository::MakeContainer(CDataBlock& out) const
 {
     // The sections stay until the container is made, so a failed save loses nothing.
+    std::size_t nPayload = 0;
+    for (const auto& [name, pBlock] : m_sections) {
+        const std::size_t nNameLength = static_cast<std::size_t>(name.GetLength());
+        // A longer name would not survive its 16-bit length.
+        if (nNameLength > 0xFFFF)
+            return false;
+        nPayload +=
+            2 + nNameLength + 4 + static_cast<std::size_t>(std::max<LONG>(pBlock->GetSize(), 0));
+        if (nPayload > std::size_t(0x7FFFFFFF - HEADER_SIZE))
+            return false;
+    }
+
     std::vector<BYTE> payload;
     try {
+        payload.reserve(nPayload);
         for (const auto& [name, pBlock] : m_sections) {
             const std::size_t nNameLength = static_cast<std::size_t>(name.GetLength());
-            // A longer name would not survive its 16-bit length.
-            if (nNameLength > 0xFFFF)
-                return false;
             const BYTE nameLength[2] = {BYTE(nNameLength), BYTE(nNameLength >> 8)};
             payload.insert(payload.end(), nameLength, nameLength + 2);
             payload.insert(payload.end(), name.GetString(), name.GetString() + nNameLength);
@@ -192,8 +201,6 @@ bool CRepository::MakeContainer(CDataBlock& out) const
             if (pBlock->GetSize() > 0)
                 payload.insert(payload.end(), pBlock->GetData(),
                                pBlock->GetData() + pBlock->GetSize());
-            if (payload.size() > std::size_t(0x7FFFFFFF - HEADER_SIZE))
-                return false;
         }
     } catch (const std::bad_alloc&) {
         return false;
@@ -202,31 +209,46 @@ bool CRepository::MakeContainer(CDataBlock& out) const
     BYTE unpackedDigest[16];
     Digest(payload.data(), payload.size(), unpackedDigest);
 
-    std::vector<BYTE> compressed;
+    // Deflate writes straight behind the header: no zeroed staging buffer and no second copy.
     const bool bCompress = (m_nCompression & 0xFF) != 0;
-    if (bCompress && !Compress(payload, compressed))
+    const std::size_t nRoom = bCompress ? CompressBound(payload.size()) : payload.size();
+    if (bCompress && nRoom == 0)
         return false;
-    const std::vector<BYTE>& stored = bCompress ? compressed : payload;
-    if (stored.size() > std::size_t(0x7FFFFFFF - HEADER_SIZE))
+    if (nRoom > std::size_t(0x7FFFFFFF - HEADER_SIZE))
         return false;
-
     CDataBlock result;
-    if (!result.Initialize(static_cast<LONG>(stored.size()) + HEADER_SIZE))
+    if (!result.Initialize(static_cast<LONG>(nRoom) + HEADER_SIZE))
         return false;
+    BYTE* pStored = result.GetData() + HEADER_SIZE;
+    std::size_t nStored = payload.size();
+    if (bCompress) {
+        if (!Compress(payload, pStored, nRoom, nStored))
+            return false;
+        if (nStored > std::size_t(0x7FFFFFFF - HEADER_SIZE))
+            return false;
+    } else if (!payload.empty()) {
+        std::memcpy(pStored, payload.data(), payload.size());
+    }
+
     BYTE* pHeader = result.GetData();
     WriteU32(pHeader, 0);
     std::memcpy(pHeader + 4, kMagic, kMagicLength);
     pHeader[kCompressedAt] = BYTE(m_nCompression & 0xFF);
     pHeader[kEncipheredAt] = !m_strPassword.IsEmpty() ? 1 : 0;
     std::memcpy(pHeader + kUnpackedDigestAt, unpackedDigest, 16);
-    Digest(stored.data(), stored.size(), pHeader + kStoredDigestAt);
+    Digest(pStored, nStored, pHeader + kStoredDigestAt);
     WriteU32(pHeader + kUnpackedLengthAt, static_cast<std::uint32_t>(payload.size()));
-    if (!stored.empty())
-        std::memcpy(pHeader + HEADER_SIZE, stored.data(), stored.size());
     if (!m_strPassword.IsEmpty())
-        Cipher(m_strPassword, pHeader + HEADER_SIZE, stored.size(), true);
+        Cipher(m_strPassword, pStored, nStored, true);
 
-    out.Attach(result);
+    const std::size_t nTotal = nStored + HEADER_SIZE;
+    void* pData = result.Detach();
+    if (nTotal < nRoom + HEADER_SIZE) {
+        // Deflate's spare room goes back; a refused shrink keeps the larger block.
+        if (void* pShrunk = std::realloc(pData, nTotal))
+            pData = pShrunk;
+    }
+    out.Attach(pData, static_cast<LONG>(nTotal));
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -146,6 +147,56 @@ TEST_F(BinStorageTest, NamesAreOrderedByBytesAndASecondSaveReplaces)
     EXPECT_EQ(bytes[44], 2);
     EXPECT_EQ(bytes[52], 'w');
     EXPECT_EQ(bytes[59], 3);
+}
+
+TEST_F(BinStorageTest, ReadsBetweenSavesSeeTheLatestValue)
+{
+    CBinStorageManager manager(&m_pom);
+    CBinStorage* pStorage = Storage(manager);
+    pStorage->Save("b", static_cast<LONG>(1));
+    pStorage->Save("a", static_cast<LONG>(2));
+    LONG nValue = 0;
+    EXPECT_TRUE(pStorage->Load("b", nValue));
+    EXPECT_EQ(nValue, 1);
+    pStorage->Save("b", static_cast<LONG>(3));
+    pStorage->Save("a", static_cast<LONG>(4));
+    pStorage->Save("c", static_cast<LONG>(5));
+    EXPECT_TRUE(pStorage->Load("b", nValue));
+    EXPECT_EQ(nValue, 3);
+    EXPECT_TRUE(pStorage->Load("a", nValue));
+    EXPECT_EQ(nValue, 4);
+    EXPECT_FALSE(pStorage->HasProperty("d"));
+    const Bytes bytes = Take(manager);
+    ASSERT_EQ(bytes.size(), 33u + 3 * 11);
+    EXPECT_EQ(bytes[29], 3);
+    EXPECT_EQ(bytes[37], 'a');
+    EXPECT_EQ(bytes[40], 4);
+    EXPECT_EQ(bytes[48], 'b');
+    EXPECT_EQ(bytes[51], 3);
+    EXPECT_EQ(bytes[59], 'c');
+    EXPECT_EQ(bytes[62], 5);
+}
+
+TEST_F(BinStorageTest, LongTextsKeepEveryUnitAndTheTerminator)
+{
+    for (const size_t nLength : {255u, 256u, 257u, 1000u}) {
+        SCOPED_TRACE(nLength);
+        std::u16string text(nLength, u'x');
+        for (size_t i = 0; i < nLength; ++i)
+            text[i] = static_cast<char16_t>(0x100 + i);
+        CBinStorageManager manager(&m_pom);
+        Storage(manager)->Save("A", text.c_str());
+        const Bytes bytes = Take(manager);
+        ASSERT_EQ(bytes.size(), 33u + 11 + 2 * (nLength + 1));
+        const size_t nCount = bytes[40] | bytes[41] << 8;
+        EXPECT_EQ(nCount, nLength + 1);
+        for (size_t i = 0; i < nLength; ++i) {
+            const size_t nUnit = bytes[44 + 2 * i] | bytes[45 + 2 * i] << 8;
+            ASSERT_EQ(nUnit, 0x100 + i);
+        }
+        EXPECT_EQ(bytes[44 + 2 * nLength], 0);
+        EXPECT_EQ(bytes[45 + 2 * nLength], 0);
+    }
 }
 
 TEST_F(BinStorageTest, NoStoragesMakeNoStreamAtAll)
