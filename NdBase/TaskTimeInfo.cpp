@@ -398,8 +398,9 @@ bool CTaskTimeInfo::Save(CStorage* pStorage, bool bDeep)
     pStorage->Save("TotalSlack", m_TotalSlack.GetSpan());
     m_Predecessors.Save(pStorage, "Predecessors", bDeep);
     m_Successors.Save(pStorage, "Successors", false);
-    pStorage->Save("TaskColor1", static_cast<long>(m_TaskColor1));
-    pStorage->Save("TaskColor2", static_cast<long>(m_TaskColor2));
+    // Colours are stored as 32-bit signed numbers, opaque ones below zero.
+    pStorage->Save("TaskColor1", static_cast<LONG>(m_TaskColor1));
+    pStorage->Save("TaskColor2", static_cast<LONG>(m_TaskColor2));
     pStorage->Save("bShowResources", m_bShowResources);
     pStorage->Save("bShowTasknames", m_bShowTaskName);
     return CTimeInfo::Save(pStorage, bDeep);
