@@ -1,0 +1,135 @@
+#include "afxdlgs.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsMultiple(const OPENFILENAME& ofn)
+{
+    // An explorer-style list puts the first name after the folder's NUL.
+    return ofn.lpstrFile && ofn.nFileOffset > 0 && ofn.lpstrFile[ofn.nFileOffset - 1] == '\0';
+}
+
+} // namespace
+
+IMPLEMENT_DYNAMIC(CCommonDialog, CDialog)
+IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
+
+CCommonDialog::CCommonDialog(CWnd* pParentWnd)
+{
+    m_pParentWnd = pParentWnd;
+}
+
+HWND CCommonDialog::GetOwnerHwnd() const
+{
+    if (m_pParentWnd)
+        return m_pParentWnd->GetSafeHwnd();
+    CWnd* pMainWnd = AfxGetMainWnd();
+    if (!pMainWnd || !::IsWindow(pMainWnd->m_hWnd))
+        return ::GetActiveWindow();
+    HWND hOwner = ::GetLastActivePopup(pMainWnd->m_hWnd);
+    return hOwner ? hOwner : pMainWnd->m_hWnd;
+}
+
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName,
+                         DWORD dwFlags, LPCTSTR lpszFilter, CWnd* pParentWnd, DWORD dwSize)
+    : CCommonDialog(pParentWnd)
+    , m_bOpenFileDialog(bOpenFileDialog)
+{
+    std::memset(&m_ofn, 0, sizeof(m_ofn));
+    std::memset(m_szFileTitle, 0, sizeof(m_szFileTitle));
+    std::memset(m_szFileName, 0, sizeof(m_szFileName));
+    m_ofn.lStructSize = dwSize ? dwSize : sizeof(m_ofn);
+    m_ofn.lpstrFile = m_szFileName;
+    m_ofn.nMaxFile = MAX_PATH;
+    m_ofn.lpstrFileTitle = m_szFileTitle;
+    m_ofn.nMaxFileTitle = sizeof(m_szFileTitle);
+    m_ofn.Flags = dwFlags | OFN_EXPLORER;
+    if (lpszDefExt) {
+        m_strDefExt = lpszDefExt;
+        m_ofn.lpstrDefExt = m_strDefExt;
+    }
+    if (lpszFileName) {
+        std::strncpy(m_szFileName, lpszFileName, MAX_PATH - 1);
+        m_szFileName[MAX_PATH - 1] = '\0';
+    }
+    if (lpszFilter && *lpszFilter) {
+        m_strFilter = lpszFilter;
+        if (m_strFilter.Right(1) != _T("|"))
+            m_strFilter += _T("|"); // the list's closing NUL
+        LPTSTR p = m_strFilter.GetBuffer();
+        for (int i = 0; i < m_strFilter.GetLength(); ++i)
+            if (p[i] == '|')
+                p[i] = '\0';
+        m_ofn.lpstrFilter = p;
+    }
+}
+
+INT_PTR CFileDialog::DoModal()
+{
+    m_ofn.hwndOwner = GetOwnerHwnd();
+    const BOOL ok = m_bOpenFileDialog ? ::GetOpenFileName(&m_ofn) : ::GetSaveFileName(&m_ofn);
+    return ok ? IDOK : IDCANCEL;
+}
+
+CString CFileDialog::GetPathName() const
+{
+    if (IsMultiple(m_ofn))
+        return GetFolderPath() + _T("/") + (m_ofn.lpstrFile + m_ofn.nFileOffset);
+    return m_ofn.lpstrFile;
+}
+
+CString CFileDialog::GetFileName() const
+{
+    const CString path = GetPathName();
+    return path.Mid(path.ReverseFind('/') + 1);
+}
+
+CString CFileDialog::GetFileExt() const
+{
+    const CString name = GetFileName();
+    const int dot = name.ReverseFind('.');
+    return dot < 0 ? CString() : name.Mid(dot + 1);
+}
+
+CString CFileDialog::GetFileTitle() const
+{
+    const CString name = GetFileName();
+    const int dot = name.ReverseFind('.');
+    return dot < 0 ? name : name.Left(dot);
+}
+
+CString CFileDialog::GetFolderPath() const
+{
+    if (IsMultiple(m_ofn))
+        return m_ofn.lpstrFile;
+    const CString path = m_ofn.lpstrFile;
+    const int slash = path.ReverseFind('/');
+    return slash <= 0 ? CString(slash == 0 ? _T("/") : _T("")) : path.Left(slash);
+}
+
+POSITION CFileDialog::GetStartPosition() const
+{
+    if (!m_ofn.lpstrFile || !*m_ofn.lpstrFile)
+        return nullptr;
+    // The position is the offset of the next name, plus one so it is never null.
+    const size_t first = IsMultiple(m_ofn) ? m_ofn.nFileOffset : 0;
+    return reinterpret_cast<POSITION>(first + 1);
+}
+
+CString CFileDialog::GetNextPathName(POSITION& pos) const
+{
+    if (!pos)
+        return CString();
+    const size_t offset = reinterpret_cast<size_t>(pos) - 1;
+    const LPCTSTR name = m_ofn.lpstrFile + offset;
+    const size_t length = std::strlen(name);
+    if (!IsMultiple(m_ofn)) {
+        pos = nullptr;
+        return name;
+    }
+    const size_t next = offset + length + 1;
+    pos = (next < m_ofn.nMaxFile && m_ofn.lpstrFile[next]) ? reinterpret_cast<POSITION>(next + 1)
+                                                           : nullptr;
+    return GetFolderPath() + _T("/") + name;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// Test-only calls of the common dialogs: answer them without a person.
+
+#include "../wingdi.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+enum class CommonDialog {
+    Open,
+    Save,
+    Color,
+    Font,
+    Folder,
+};
+
+/// What the dialog would show.
+struct CommonDialogRequest
+{
+    CommonDialog kind = CommonDialog::Open;
+    HWND owner = nullptr;
+    DWORD flags = 0;
+    std::string title;
+    std::string folder;   // the initial folder (the folder browser: the selection)
+    std::string fileName; // the initial name, without its folder
+    std::vector<std::pair<std::string, std::string>> filters; // description, patterns
+};
+
+/// The user's answer, filled beforehand with what the dialog would start from.
+struct CommonDialogAnswer
+{
+    std::vector<std::string> files; // full paths; names without a folder join the initial one
+    int filterIndex = 1;            // 1-based
+    COLORREF color = 0;             // the colour dialog's result, the font's colour
+    std::array<COLORREF, 16> customColors{};
+    LOGFONTA font{};
+    std::string folder;
+};
+
+/// Called instead of showing a dialog; true confirms with the answer, false cancels.
+using CommonDialogHook =
+    std::function<bool(const CommonDialogRequest& request, CommonDialogAnswer& answer)>;
+
+/// An empty hook lets the dialogs show again. The hook applies to every thread.
+void SetCommonDialogHook(CommonDialogHook hook);
+
+} // namespace platform

@@ -1,0 +1,85 @@
+#include "../gdi/Gdi.h"
+#include "CommDlgState.h"
+
+#include <windows.h>
+
+#include <QDialog>
+
+#include <platform/WidgetWindow.h>
+
+#include <mutex>
+
+namespace {
+
+thread_local DWORD t_error = 0;
+
+std::mutex& HookMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+platform::CommonDialogHook& Hook()
+{
+    static auto* hook = new platform::CommonDialogHook;
+    return *hook;
+}
+
+} // namespace
+
+namespace platform {
+
+void SetCommonDialogHook(CommonDialogHook hook)
+{
+    std::lock_guard<std::mutex> lock(HookMutex());
+    Hook() = std::move(hook);
+}
+
+} // namespace platform
+
+namespace platform::internal {
+
+void SetCommDlgError(DWORD error)
+{
+    t_error = error;
+}
+
+CommonDialogHook GetCommonDialogHook()
+{
+    std::lock_guard<std::mutex> lock(HookMutex());
+    return Hook();
+}
+
+QWidget* OwnerWidget(HWND owner)
+{
+    EnsureGuiApplication();
+    if (!owner || !IsWindow(owner))
+        return nullptr;
+    return GetHostWidget(owner);
+}
+
+bool RunCommonDialog(QDialog& dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool AskUser(const CommonDialogRequest& request, CommonDialogAnswer& answer,
+             const std::function<bool()>& showQt)
+{
+    const HWND owner = request.owner;
+    const bool disable = owner && IsWindow(owner) && IsWindowEnabled(owner);
+    if (disable)
+        EnableWindow(owner, FALSE);
+    const CommonDialogHook hook = GetCommonDialogHook();
+    const bool confirmed = hook ? hook(request, answer) : showQt();
+    if (disable && IsWindow(owner))
+        EnableWindow(owner, TRUE);
+    return confirmed;
+}
+
+} // namespace platform::internal
+
+DWORD CommDlgExtendedError()
+{
+    return t_error;
+}
