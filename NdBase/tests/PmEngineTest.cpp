@@ -153,6 +153,43 @@ TEST_F(PmEngineTest, AStartAtTheCloseOfADayMovesToTheNextWorkingDay)
     Plan();
     ExpectDates(pA, Day(9));
     ExpectDates(pB, Day(12));
+    // Only the weekend lies between Friday's finish and Monday's start: no slack.
+    EXPECT_EQ(pA->GetTotalSlack().GetSpan(), 0);
+    EXPECT_EQ(pB->GetTotalSlack().GetSpan(), 0);
+}
+
+// The latest finish each link type leaves its predecessor. C runs Monday to Wednesday and
+// sets the plan's finish; A starts on Monday.
+TEST_F(PmEngineTest, SlackOfLinkedTasksByLinkType)
+{
+    const struct
+    {
+        LinkType type;
+        double predecessorLateFinish;
+        double predecessorSlack;
+        double successorSlack;
+    } cases[] = {
+        {LT_FINISH_TO_START, At(2026, 1, 7, 8), kWorkDay, kWorkDay}, // B's latest start
+        {LT_START_TO_START, At(2026, 1, 7, 17), 2 * kWorkDay, 2 * kWorkDay},
+        {LT_FINISH_TO_FINISH, At(2026, 1, 7, 17), 2 * kWorkDay, 2 * kWorkDay},
+        // B ends on the Friday before; A may start as late as the plan allows it to finish.
+        {LT_START_TO_FINISH, At(2026, 1, 7, 17), 2 * kWorkDay, 3 * kWorkDay},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        CTaskTimeInfo* pA = AddTask();
+        CTaskTimeInfo* pB = AddTask();
+        CTaskTimeInfo* pC = AddTask(nullptr, 3);
+        ASSERT_TRUE(Link(pA, pB, c.type));
+        Plan();
+        EXPECT_EQ(CTimeTask(pA->GetLateFinish()).Format("%Y-%m-%d %H"),
+                  CTimeTask(c.predecessorLateFinish).Format("%Y-%m-%d %H"));
+        EXPECT_EQ(pA->GetTotalSlack().GetSpan(), c.predecessorSlack);
+        EXPECT_EQ(pB->GetTotalSlack().GetSpan(), c.successorSlack);
+        EXPECT_EQ(pC->GetTotalSlack().GetSpan(), 0);
+        for (CTaskTimeInfo* pTask : {pA, pB, pC})
+            pTask->GetOwner()->Delete();
+    }
 }
 
 TEST_F(PmEngineTest, ANestedTaskStartsWithItsSummaryAndTheSummarySpansItsSubTasks)
