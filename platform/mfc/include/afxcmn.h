@@ -961,6 +961,43 @@ public:
     }
 };
 
-// Room for more control classes: CToolTipCtrl and the smaller ones follow CTabCtrl.
+class CMonthCalCtrl : public CWnd
+{
+    DECLARE_DYNAMIC(CMonthCalCtrl)
+public:
+    CMonthCalCtrl() = default;
+
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    BOOL GetCurSel(LPSYSTEMTIME pDateTime) const
+    {
+        return static_cast<BOOL>(
+            SendMessage(MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(pDateTime)));
+    }
+    BOOL GetCurSel(COleDateTime& refDateTime) const;
+    BOOL GetCurSel(CTime& refDateTime) const;
+    BOOL SetCurSel(const SYSTEMTIME* pDateTime)
+    {
+        return static_cast<BOOL>(
+            SendMessage(MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(pDateTime)));
+    }
+    BOOL SetCurSel(const COleDateTime& refDateTime);
+    BOOL SetCurSel(const CTime& refDateTime);
+    BOOL GetToday(LPSYSTEMTIME pDateTime) const
+    {
+        return static_cast<BOOL>(SendMessage(MCM_GETTODAY, 0, reinterpret_cast<LPARAM>(pDateTime)));
+    }
+    void SetToday(const SYSTEMTIME* pDateTime)
+    {
+        SendMessage(MCM_SETTODAY, 0, reinterpret_cast<LPARAM>(pDateTime));
+    }
+    BOOL SetRange(const COleDateTime* pMinRange, const COleDateTime* pMaxRange);
+    DWORD GetRange(COleDateTime* pMinRange, COleDateTime* pMaxRange) const;
+    BOOL GetMinReqRect(RECT* pRect) const
+    {
+        return static_cast<BOOL>(
+            SendMessage(MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(pRect)));
+    }
+};
 
 #include "afxrichedit.h"

@@ -244,3 +244,26 @@ TEST_F(CmnSmallTest, DateTimeCtrlTakesOleDatesRangesAndNoDate)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CmnSmallTest, MonthCalCtrlSelectionAndRange)
+{
+    CMonthCalCtrl cal;
+    ASSERT_TRUE(cal.Create(WS_VISIBLE, CRect(10, 10, 20, 20), &m_parent, 41));
+    CRect need;
+    ASSERT_TRUE(cal.GetMinReqRect(&need));
+    EXPECT_GT(need.Width(), 100);
+    const COleDateTime low(2024, 5, 1, 0, 0, 0), high(2024, 5, 31, 0, 0, 0);
+    ASSERT_TRUE(cal.SetRange(&low, &high));
+    ASSERT_TRUE(cal.SetCurSel(COleDateTime(2024, 5, 20, 0, 0, 0)));
+    EXPECT_FALSE(cal.SetCurSel(COleDateTime(2024, 6, 2, 0, 0, 0)));
+    COleDateTime sel;
+    ASSERT_TRUE(cal.GetCurSel(sel));
+    EXPECT_EQ(sel.GetDay(), 20);
+    COleDateTime from, to;
+    EXPECT_EQ(cal.GetRange(&from, &to), static_cast<DWORD>(GDTR_MIN | GDTR_MAX));
+    EXPECT_EQ(to.GetDay(), 31);
+}
+
+} // namespace

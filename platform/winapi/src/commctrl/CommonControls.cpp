@@ -173,7 +173,8 @@ namespace {
 [[maybe_unused]] const bool g_registered =
     (RegisterTreeViewClass(), RegisterHeaderClass(), RegisterListViewClass(),
      RegisterTabControlClass(), RegisterToolTipClass(), RegisterProgressClass(),
-     RegisterUpDownClass(), RegisterTrackbarClass(), RegisterDateTimePickerClass(), true);
+     RegisterUpDownClass(), RegisterTrackbarClass(), RegisterDateTimePickerClass(),
+     RegisterMonthCalendarClass(), true);
 } // namespace
 
 } // namespace platform::internal

@@ -18,6 +18,7 @@ ATOM RegisterProgressClass();
 ATOM RegisterUpDownClass();
 ATOM RegisterTrackbarClass();
 ATOM RegisterDateTimePickerClass();
+ATOM RegisterMonthCalendarClass();
 
 /// WM_NOTIFY to notifyWnd with hdr's hwndFrom, idFrom and code filled in from hWnd.
 LRESULT SendNotify(HWND hWnd, HWND notifyWnd, UINT code, NMHDR* hdr);
