@@ -1,6 +1,7 @@
 #include "PlanningFixture.h"
 
 #include <NdBase/DrawInfo.h>
+#include <NdBase/HumanResource.h>
 
 namespace {
 
@@ -25,6 +26,18 @@ public:
     {
         m_info.nLayer = layer;
         pTask->DrawTask(m_info);
+    }
+
+    void Clip(Gdiplus::Rect rect) { m_graphics.SetClip(rect); }
+
+    /// Pixels right of `left` that something was drawn on.
+    int CountDrawnFrom(int left)
+    {
+        int count = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = left; x < 200; ++x)
+                count += Pixel(x, y) != 0xFFFFFFFF ? 1 : 0;
+        return count;
     }
 
     Gdiplus::ARGB Pixel(int x, int y)
@@ -119,6 +132,33 @@ TEST_F(TaskDrawingTest, AMissingDeadlinePictureDrawsNothing)
     Canvas canvas;
     canvas.Draw(pTask, 4);
     EXPECT_EQ(canvas.Pixel(105, 10), 0xFFFFFFFFU);
+}
+
+// Labels take a clip of their own, so a row whose label lies above the visible part must skip
+// them rather than draw over what is shown there.
+TEST_F(TaskDrawingTest, LabelsAboveTheVisibleClipAreNotDrawn)
+{
+    m_factory.RegisterFactoryClass<CHumanResource>();
+    m_document.CreateResource("Anna", RT_HUMAN);
+    CNode* pNode = AddNode();
+    pNode->SetResourcesFromString("Anna");
+    CTaskTimeInfo* pTask = TaskOf(pNode);
+    pTask->SetDuration(kWorkDay, false);
+    pTask->SetTaskColor1(kFill);
+    pTask->SetShowResources(true);
+    pTask->SetGanttRect(Gdiplus::Rect(10, 0, 61, 17));
+    const struct
+    {
+        int clipTop;
+        bool bLabel;
+    } cases[] = {{15, true}, {20, true}, {25, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clipTop);
+        Canvas canvas;
+        canvas.Clip(Gdiplus::Rect(0, c.clipTop, 200, 40 - c.clipTop));
+        canvas.Draw(pTask, 3);
+        EXPECT_EQ(canvas.CountDrawnFrom(80) > 0, c.bLabel);
+    }
 }
 
 } // namespace
