@@ -240,3 +240,33 @@ TEST_F(TabControlTest, ButtonsShowTheSelectionSunken)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TabControlTest, ImagesWidenTheTabAndAreHitAsIcons)
+{
+    HWND tab = MakeTabs(0, {"Text"}, 300, 100);
+    RECT plain{};
+    TabCtrl_GetItemRect(tab, 0, &plain);
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+    ASSERT_NE(images, nullptr);
+    ImageList_SetImageCount(images, 1);
+    EXPECT_EQ(SendMessageA(tab, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images)), 0);
+    TCITEMA item{};
+    item.mask = TCIF_IMAGE;
+    item.iImage = 0;
+    ASSERT_TRUE(SendMessageA(tab, TCM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    RECT withImage{};
+    TabCtrl_GetItemRect(tab, 0, &withImage);
+    EXPECT_GE(withImage.right - withImage.left, plain.right - plain.left + 16);
+    TCHITTESTINFO hit{};
+    hit.pt = {withImage.left + 8, (withImage.top + withImage.bottom) / 2};
+    EXPECT_EQ(SendMessageA(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0);
+    EXPECT_EQ(hit.flags, static_cast<UINT>(TCHT_ONITEMICON));
+    SendMessageA(tab, TCM_SETTOOLTIPS, reinterpret_cast<WPARAM>(m_parent), 0);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(tab, TCM_GETTOOLTIPS, 0, 0)), m_parent);
+    DestroyWindow(tab);
+    ImageList_Destroy(images);
+}
+
+} // namespace

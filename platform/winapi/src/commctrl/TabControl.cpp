@@ -31,7 +31,8 @@ struct TabState : ControlState
     HWND m_notify = nullptr;
     HFONT m_font = nullptr;
     HIMAGELIST m_images = nullptr;
-    SIZE m_itemSize{0, 0}; // TCM_SETITEMSIZE; 0 means measured
+    HWND m_toolTips = nullptr; // kept for the owner; the tab control adds no tools itself
+    SIZE m_itemSize{0, 0};     // TCM_SETITEMSIZE; 0 means measured
     SIZE m_padding{6, 3};
     int m_rows = 0;
     int m_rowHeight = 0;
@@ -162,32 +163,27 @@ RECT DrawnRect(HWND hWnd, const TabState& s, int i)
     return rc;
 }
 
+UINT PartAt(const TabState& s, int i, POINT pt)
+{
+    const SIZE icon = IconSize(s);
+    const TabItem& item = s.m_items[static_cast<size_t>(i)];
+    const bool onIcon =
+        item.m_image >= 0 && icon.cx > 0 && pt.x < item.m_rect.left + s.m_padding.cx + icon.cx;
+    return onIcon ? TCHT_ONITEMICON : TCHT_ONITEMLABEL;
+}
+
 int HitTest(HWND hWnd, const TabState& s, POINT pt, UINT* flags)
 {
+    int hit = -1;
     // The selected tab is drawn over its neighbours, so it is hit first.
-    if (Valid(s, s.m_cur)) {
-        RECT rc = DrawnRect(hWnd, s, s.m_cur);
-        if (Contains(rc, pt)) {
-            if (flags)
-                *flags = TCHT_ONITEM;
-            return s.m_cur;
-        }
-    }
-    for (int i = 0; i < static_cast<int>(s.m_items.size()); ++i) {
-        if (Contains(s.m_items[static_cast<size_t>(i)].m_rect, pt)) {
-            if (flags) {
-                const SIZE icon = IconSize(s);
-                const TabItem& item = s.m_items[static_cast<size_t>(i)];
-                const bool onIcon = item.m_image >= 0 && icon.cx > 0
-                                    && pt.x < item.m_rect.left + s.m_padding.cx + icon.cx;
-                *flags = onIcon ? TCHT_ONITEMICON : TCHT_ONITEMLABEL;
-            }
-            return i;
-        }
-    }
+    if (Valid(s, s.m_cur) && Contains(DrawnRect(hWnd, s, s.m_cur), pt))
+        hit = s.m_cur;
+    for (int i = 0; i < static_cast<int>(s.m_items.size()) && hit < 0; ++i)
+        if (Contains(s.m_items[static_cast<size_t>(i)].m_rect, pt))
+            hit = i;
     if (flags)
-        *flags = TCHT_NOWHERE;
-    return -1;
+        *flags = hit < 0 ? TCHT_NOWHERE : PartAt(s, hit, pt);
+    return hit;
 }
 
 void DrawContent(HWND hWnd, const TabState& s, HDC hdc, int i, RECT rc)
@@ -570,8 +566,9 @@ LRESULT CALLBACK TabProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case TCM_GETROWCOUNT:
         return st.m_rows;
     case TCM_GETTOOLTIPS:
-        return 0;
+        return reinterpret_cast<LRESULT>(st.m_toolTips);
     case TCM_SETTOOLTIPS:
+        st.m_toolTips = reinterpret_cast<HWND>(wParam);
         return 0;
     case TCM_DESELECTALL:
         for (TabItem& item : st.m_items)
