@@ -268,6 +268,22 @@ TEST_F(PmEngineTest, AsLateAsPossibleTasksMoveToTheEndOfTheirSlack)
     EXPECT_EQ(pLate->GetTotalSlack().GetSpan(), 0);
 }
 
+// The successor of a late task moves with it, as far as its own slack allows.
+TEST_F(PmEngineTest, ALateTaskTakesItsSuccessorsAlong)
+{
+    CTaskTimeInfo* pLate = AddTask();
+    CTaskTimeInfo* pAfter = AddTask();
+    CTaskTimeInfo* pLong = AddTask(nullptr, 3);
+    ASSERT_TRUE(Link(pLate, pAfter));
+    pLate->SetConstraintType(CT_AS_LATE_AS_POSSIBLE);
+    Plan();
+    ExpectDates(pLong, {At(2026, 1, 5, 8), At(2026, 1, 7, 17)});
+    ExpectDates(pLate, Day(6));
+    ExpectDates(pAfter, Day(7));
+    EXPECT_EQ(pLate->GetTotalSlack().GetSpan(), 0);
+    EXPECT_EQ(pAfter->GetTotalSlack().GetSpan(), 0);
+}
+
 TEST_F(PmEngineTest, AsSoonAsPossibleTasksMoveToTheStartOfTheirSlackWhenPlannedBackward)
 {
     CTaskTimeInfo* pA = AddTask();
