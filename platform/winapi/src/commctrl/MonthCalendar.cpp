@@ -118,6 +118,11 @@ Layout Measure(HWND hWnd, const CalendarState& s)
     Layout l;
     const int line = LineHeight(s.m_font);
     l.m_cellW = std::max(TextWidth(s.m_font, "88") + 10, 22);
+    for (int d = 0; d < kColumns; ++d) { // the day names head the columns and must fit
+        char name[32] = "";
+        GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SABBREVDAYNAME1 + d, name, sizeof name);
+        l.m_cellW = std::max(l.m_cellW, TextWidth(s.m_font, name) + 6);
+    }
     l.m_cellH = line + 4;
     l.m_titleH = line + 10;
     l.m_left = 4;
