@@ -53,3 +53,49 @@ protected:
     TCHAR m_szFileTitle[64];
     TCHAR m_szFileName[MAX_PATH];
 };
+
+class CColorDialog : public CCommonDialog
+{
+    DECLARE_DYNAMIC(CColorDialog)
+public:
+    explicit CColorDialog(COLORREF clrInit = 0, DWORD dwFlags = 0, CWnd* pParentWnd = nullptr);
+
+    /// IDOK or IDCANCEL (also on failure; CommDlgExtendedError tells why).
+    INT_PTR DoModal() override;
+
+    COLORREF GetColor() const { return m_cc.rgbResult; }
+    void SetCurrentColor(COLORREF clr) { m_cc.rgbResult = clr; }
+    /// The sixteen custom colours every colour dialog shares unless m_cc points elsewhere.
+    static COLORREF* PASCAL GetSavedCustomColors();
+
+    CHOOSECOLOR m_cc;
+};
+
+class CFontDialog : public CCommonDialog
+{
+    DECLARE_DYNAMIC(CFontDialog)
+public:
+    explicit CFontDialog(LPLOGFONT lplfInitial = nullptr,
+                         DWORD dwFlags = CF_EFFECTS | CF_SCREENFONTS, CDC* pdcPrinter = nullptr,
+                         CWnd* pParentWnd = nullptr);
+
+    /// IDOK or IDCANCEL (also on failure; CommDlgExtendedError tells why).
+    INT_PTR DoModal() override;
+
+    void GetCurrentFont(LPLOGFONT lplf) const { *lplf = m_lf; }
+    CString GetFaceName() const { return m_lf.lfFaceName; }
+    CString GetStyleName() const { return m_szStyleName; }
+    int GetSize() const { return m_cf.iPointSize; } // tenths of a point
+    COLORREF GetColor() const { return m_cf.rgbColors; }
+    int GetWeight() const { return m_lf.lfWeight; }
+    BOOL IsStrikeOut() const { return m_lf.lfStrikeOut ? TRUE : FALSE; }
+    BOOL IsUnderline() const { return m_lf.lfUnderline ? TRUE : FALSE; }
+    BOOL IsBold() const { return m_lf.lfWeight >= FW_SEMIBOLD ? TRUE : FALSE; }
+    BOOL IsItalic() const { return m_lf.lfItalic ? TRUE : FALSE; }
+
+    CHOOSEFONT m_cf;
+    LOGFONT m_lf;
+
+protected:
+    TCHAR m_szStyleName[64];
+};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,55 @@ TEST_F(DlgsTest, FileDialogIsKnownToTheRunTimeClassSystem)
     CFileDialog dialog(TRUE);
     EXPECT_TRUE(dialog.IsKindOf(RUNTIME_CLASS(CCommonDialog)));
     EXPECT_TRUE(dialog.IsKindOf(RUNTIME_CLASS(CDialog)));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DlgsTest, ColorDialogSharesTheSavedCustomColors)
+{
+    CColorDialog dialog(RGB(10, 20, 30));
+    EXPECT_EQ(dialog.m_cc.lpCustColors, CColorDialog::GetSavedCustomColors());
+    COLORREF start = 0;
+    platform::SetCommonDialogHook(
+        [&](const platform::CommonDialogRequest&, platform::CommonDialogAnswer& answer) {
+            start = answer.color;
+            answer.color = RGB(1, 2, 3);
+            answer.customColors[2] = RGB(4, 5, 6);
+            return true;
+        });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(start, RGB(10, 20, 30));
+    EXPECT_EQ(dialog.GetColor(), RGB(1, 2, 3));
+    EXPECT_EQ(CColorDialog::GetSavedCustomColors()[2], RGB(4, 5, 6));
+}
+
+TEST_F(DlgsTest, FontDialogStartsFromTheGivenFontAndAnswersItsAccessors)
+{
+    LOGFONT initial = {};
+    initial.lfHeight = -13;
+    std::strcpy(initial.lfFaceName, "Tahoma");
+    CFontDialog dialog(&initial);
+    platform::CommonDialogAnswer start;
+    platform::SetCommonDialogHook(
+        [&](const platform::CommonDialogRequest&, platform::CommonDialogAnswer& answer) {
+            start = answer;
+            answer.font.lfWeight = FW_BOLD;
+            answer.font.lfHeight = -16;
+            answer.color = RGB(0, 128, 0);
+            return true;
+        });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_STREQ(start.font.lfFaceName, "Tahoma");
+    EXPECT_EQ(dialog.GetFaceName(), _T("Tahoma"));
+    EXPECT_TRUE(dialog.IsBold());
+    EXPECT_FALSE(dialog.IsItalic());
+    EXPECT_EQ(dialog.GetSize(), 120);
+    EXPECT_EQ(dialog.GetColor(), RGB(0, 128, 0));
+    LOGFONT current;
+    dialog.GetCurrentFont(&current);
+    EXPECT_EQ(current.lfHeight, -16);
 }
 
 } // namespace
