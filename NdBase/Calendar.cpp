@@ -31,6 +31,17 @@ public:
     ~CDepthGuard() { --s_nGetDayDepth; }
 };
 
+// Within the task range the calendar is Gregorian and the weekday follows the day number
+// (1 January 1984, day 724272, was a Sunday); the date's fields would decompose the whole date
+// for each day a walk visits.
+int WeekdayOf(CTimeTask& date)
+{
+    const double time = date.GetTime();
+    if (time < CTimeTask::kMinimum || time >= CTimeTask::kMaximum + kDay)
+        return date.GetWeekday();
+    return static_cast<int>((static_cast<long long>(DayNumber(time)) + 3) % 7);
+}
+
 // Without a project every span is walked day by day: the same result, only slower.
 int WorkingMinutesPerDay(CProjectBase* pProject)
 {
@@ -145,7 +156,7 @@ CWeekDay* CCalendar::GetDay(CTimeTask date)
         CDepthGuard guard;
         return m_pBaseCalendar->GetDay(date);
     }
-    return GetDefaultDay(static_cast<DayType>(date.GetWeekday()));
+    return GetDefaultDay(static_cast<DayType>(WeekdayOf(date)));
 }
 
 CWeekDay* CCalendar::GetDefaultDay(DayType type)

@@ -598,22 +598,34 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
     for (;;) {
         CPersistentObjectList objects;
         pTable->GetAllObjects(objects);
+        std::vector<CPersistentObject*> listed;
         std::vector<GUID> ids;
+        listed.reserve(objects.size());
         ids.reserve(objects.size());
         for (CPersistentObject* pObject : objects) {
-            if (dynamic_cast<IEdge*>(pObject))
+            if (dynamic_cast<IEdge*>(pObject)) {
+                listed.push_back(pObject);
                 ids.push_back(pObject->GetObjectId());
+            }
         }
         CExecutionGraph graph(ids.size());
-        for (const GUID& id : ids) {
-            // Repairs below may delete objects that were listed.
-            CPersistentObject* pObject = pTable->GetObjectA(id);
-            if (auto* pLink = dynamic_cast<CTaskRelation*>(pObject))
-                AddLinkEdges(pLink, graph);
-            else if (auto* pNode = dynamic_cast<CBaseNode*>(pObject)) {
+        // Until a repair deletes something, the listed objects are the table's and each
+        // vertex's node is known without asking the table.
+        bool bIntact = true;
+        std::vector<CBaseNode*> nodeAt;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            CPersistentObject* pObject = bIntact ? listed[i] : pTable->GetObjectA(ids[i]);
+            if (auto* pLink = dynamic_cast<CTaskRelation*>(pObject)) {
+                if (!AddLinkEdges(pLink, graph))
+                    bIntact = false;
+            } else if (auto* pNode = dynamic_cast<CBaseNode*>(pObject)) {
                 EnsureTask(pNode);
                 graph.AddEdge(GetNodeIndex(pNode->GetAdjacentVertex()),
                               GetNodeIndex(pNode->GetVertex()));
+                const unsigned index = GetNodeIndex(pNode->GetVertex());
+                if (nodeAt.size() <= index)
+                    nodeAt.resize(index + 1, nullptr);
+                nodeAt[index] = pNode;
             }
         }
         std::vector<unsigned> finished;
@@ -622,7 +634,11 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
             continue;
         }
         for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
-            auto* pNode = dynamic_cast<CBaseNode*>(pTable->GetObjectA(GetObjectIdFromIndex(*it)));
+            CBaseNode* pNode = nullptr;
+            if (bIntact)
+                pNode = *it < nodeAt.size() ? nodeAt[*it] : nullptr;
+            else
+                pNode = dynamic_cast<CBaseNode*>(pTable->GetObjectA(GetObjectIdFromIndex(*it)));
             if (CTaskTimeInfo* pTask = TaskOf(pNode))
                 order.push_back(pTask);
         }
@@ -852,7 +868,7 @@ void CPmEngine::ScheduleStartAnchored(CTaskTimeInfo* pTask, CTimeTask start)
         pTask->SetStartTime(start.GetTime(), false);
 }
 
-void CPmEngine::AddLinkEdges(CTaskRelation* pLink, CExecutionGraph& graph)
+bool CPmEngine::AddLinkEdges(CTaskRelation* pLink, CExecutionGraph& graph)
 {
     CTaskTimeInfo* pSuccessor = pLink->GetSuccessorTask();
     CTaskTimeInfo* pPredecessor = pLink->GetPredecessorTask();
@@ -860,19 +876,23 @@ void CPmEngine::AddLinkEdges(CTaskRelation* pLink, CExecutionGraph& graph)
     CBaseNode* pFrom = NodeOf(pPredecessor);
     if (!pSuccessor || !pPredecessor || !pTo || !pFrom || pTo->IsParent(pFrom)) {
         pLink->Delete();
-        return;
+        return false;
     }
+    bool bIntact = true;
     const LinkType type = pLink->GetLinkType();
     if (pSuccessor->IsSummary() && (type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH)) {
+        // An override may ask the user and change the table in any way.
+        bIntact = false;
         const GUID id = pLink->GetObjectId();
         ResolveInvalidPredecessorLinkToSummary(pLink);
         if (!GetTable()->GetObjectA(id))
-            return;
+            return false;
     }
     const unsigned to = GetNodeIndex(IdOf(pTo));
     if (SubNodeOf(pPredecessor))
         CreateDummyLinks(pFrom, static_cast<int>(to), graph);
     graph.AddEdge(GetNodeIndex(IdOf(pFrom)), to);
+    return bIntact;
 }
 
 void CPmEngine::EnsureTask(CBaseNode* pNode)

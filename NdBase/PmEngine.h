@@ -2,14 +2,14 @@
 
 #include "TimeSpanTask.h"
 #include "TimeTask.h"
-
-#include <Vault/internal/GuidLess.h>
+#include "internal/GuidHash.h"
 
 #include <afx.h>
 #include <guiddef.h>
 
 #include <list>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 class CBaseNode;
@@ -102,7 +102,9 @@ protected:
     CTimeTask m_PlanStart;
     CTimeTask m_PlanFinish;
     CNdBaseDocument* m_pDocument; // not owned
-    std::map<GUID, unsigned, vault::internal::GuidLess> m_OIdToIndexMap;
+    // Hashed: planning asks it for every edge, and nothing walks it in order.
+    std::unordered_map<GUID, unsigned, ndbase::internal::GuidHash, ndbase::internal::GuidEqual>
+        m_OIdToIndexMap;
     bool m_bNeedUpdate = true;
     bool m_bRefreshSummaryDurations = false;
 
@@ -115,8 +117,9 @@ private:
     void ExtendAncestorFinish(CTaskTimeInfo* pTask);
     /// Working days and the close of a day move the start; sets it.
     void ScheduleStartAnchored(CTaskTimeInfo* pTask, CTimeTask start);
-    /// Deletes or repairs a link that cannot be scheduled, else adds its edges.
-    void AddLinkEdges(CTaskRelation* pLink, ndbase::internal::CExecutionGraph& graph);
+    /// Deletes or repairs a link that cannot be scheduled, else adds its edges. False when the
+    /// object table may have lost objects.
+    bool AddLinkEdges(CTaskRelation* pLink, ndbase::internal::CExecutionGraph& graph);
     /// Gives a node whose time info is no task a new one from the document's time type.
     void EnsureTask(CBaseNode* pNode);
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -93,6 +94,29 @@ TEST_F(CalendarTest, StandardCalendarWorksOnWeekdays)
     auto* pEmpty = m_table.CreateTypedObject<CCalendar>();
     EXPECT_EQ(pEmpty->GetDefaultDay(DT_THURSDAY), nullptr);
     EXPECT_EQ(pEmpty->GetDay(Dec(10)), nullptr);
+}
+
+// A day's weekday is taken from its day number inside the task range; it must be the one the
+// date's own fields give, on every day of the range and just beyond it, at any time of day, and
+// through a base calendar, with exception days still answering first.
+TEST_F(CalendarTest, DaysFollowTheWeekdayOfTheirDateAcrossTheTaskRange)
+{
+    CCalendar* pBase = NewCalendar();
+    CCalendar* pDerived = NewCalendar("Derived", pBase);
+    CWeekDay* pHoliday = ExceptionDay(9);
+    ASSERT_TRUE(pDerived->AddDay(pHoliday));
+    const double first = std::floor(CTimeTask::kMinimum / 86400) - 2;
+    const double last = std::floor(CTimeTask::kMaximum / 86400) + 2;
+    for (double day = first; day <= last; ++day) {
+        for (double timeOfDay : {0.0, 12 * kHour + 1, 86399.5}) {
+            const CTimeTask date(day * 86400 + timeOfDay);
+            CWeekDay* pUsual =
+                pBase->GetDefaultDay(static_cast<DayType>(CTimeTask(date).GetWeekday()));
+            ASSERT_EQ(pBase->GetDay(date), pUsual)
+                << CTimeTask(date).Format("%d.%m.%Y").GetString();
+            ASSERT_EQ(pDerived->GetDay(date), day == Dec(9).GetTotalDays() ? pHoliday : pUsual);
+        }
+    }
 }
 
 TEST_F(CalendarTest, ExceptionDaysReplaceTheirDateOnly)
