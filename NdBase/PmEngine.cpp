@@ -49,6 +49,12 @@ GUID IdOf(CPersistentObject* pObject)
     return pObject ? pObject->GetObjectId() : ID_NULL_OBJECT;
 }
 
+struct ListedEdge
+{
+    CTaskRelation* pLink;
+    CBaseNode* pNode;
+};
+
 bool IsLater(const CTimeTask& a, const CTimeTask& b)
 {
     return a.GetTime() > b.GetTime();
@@ -598,13 +604,17 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
     for (;;) {
         CPersistentObjectList objects;
         pTable->GetAllObjects(objects);
-        std::vector<CPersistentObject*> listed;
+        // Links and nodes are the edges; each object is cast once while the table is intact.
+        std::vector<ListedEdge> listed;
         std::vector<GUID> ids;
         listed.reserve(objects.size());
         ids.reserve(objects.size());
         for (CPersistentObject* pObject : objects) {
-            if (dynamic_cast<IEdge*>(pObject)) {
-                listed.push_back(pObject);
+            ListedEdge edge{dynamic_cast<CTaskRelation*>(pObject), nullptr};
+            if (!edge.pLink)
+                edge.pNode = dynamic_cast<CBaseNode*>(pObject);
+            if (edge.pLink || edge.pNode || dynamic_cast<IEdge*>(pObject)) {
+                listed.push_back(edge);
                 ids.push_back(pObject->GetObjectId());
             }
         }
@@ -614,11 +624,16 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
         bool bIntact = true;
         std::vector<CBaseNode*> nodeAt;
         for (size_t i = 0; i < ids.size(); ++i) {
-            CPersistentObject* pObject = bIntact ? listed[i] : pTable->GetObjectA(ids[i]);
-            if (auto* pLink = dynamic_cast<CTaskRelation*>(pObject)) {
+            ListedEdge edge = listed[i];
+            if (!bIntact) {
+                CPersistentObject* pObject = pTable->GetObjectA(ids[i]);
+                edge.pLink = dynamic_cast<CTaskRelation*>(pObject);
+                edge.pNode = dynamic_cast<CBaseNode*>(pObject);
+            }
+            if (CTaskRelation* pLink = edge.pLink) {
                 if (!AddLinkEdges(pLink, graph))
                     bIntact = false;
-            } else if (auto* pNode = dynamic_cast<CBaseNode*>(pObject)) {
+            } else if (CBaseNode* pNode = edge.pNode) {
                 EnsureTask(pNode);
                 graph.AddEdge(GetNodeIndex(pNode->GetAdjacentVertex()),
                               GetNodeIndex(pNode->GetVertex()));
