@@ -63,6 +63,9 @@ CNdBaseDocument::~CNdBaseDocument()
     EnableUndo(false);
     if (GetPOM() == this)
         SetPOM(nullptr, ID_NULL_OBJECT);
+    // The time type goes with the other objects, in no set order; what goes after it must not
+    // reach it through the document.
+    m_pTimeType = nullptr;
     CPOM::Clear();
     m_dirtyObjects.clear();
     m_pDrawNode = nullptr;
