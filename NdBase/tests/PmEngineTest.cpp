@@ -500,6 +500,81 @@ INSTANTIATE_TEST_SUITE_P(
                        Day(7)}),
     [](const ::testing::TestParamInfo<ConstraintCase>& info) { return info.param.name; });
 
+// Each constraint type in both planning directions. Forward, B follows A (Monday) and would
+// run on Tuesday; backward, A precedes B (Friday) and would run on Thursday.
+TEST_F(PmEngineTest, ConstraintTypesInBothDirections)
+{
+    const struct
+    {
+        const char* name;
+        bool bForward;
+        bool bLinked;
+        ConstraintType type;
+        double date;
+        Dates constrained;
+    } cases[] = {
+        {"forward as soon as possible", true, true, CT_AS_SOON_AS_POSSIBLE, 0, Day(6)},
+        {"forward must start on", true, true, CT_MUST_START_ON, At(2026, 1, 5, 8), Day(5)},
+        {"forward must finish on", true, true, CT_MUST_FINISH_ON, At(2026, 1, 7, 17), Day(7)},
+        {"forward start no earlier, later date", true, true, CT_START_NO_EARLIER_THAN,
+         At(2026, 1, 7, 8), Day(7)},
+        {"forward start no earlier, earlier date", true, true, CT_START_NO_EARLIER_THAN,
+         At(2026, 1, 5, 8), Day(6)},
+        {"forward start no earlier, before the project start", true, false,
+         CT_START_NO_EARLIER_THAN, At(2026, 1, 2, 8), Day(2)},
+        {"forward start no later, earlier date", true, true, CT_START_NO_LATER_THAN,
+         At(2026, 1, 5, 8), Day(5)},
+        {"forward start no later, later date", true, true, CT_START_NO_LATER_THAN,
+         At(2026, 1, 8, 8), Day(6)},
+        {"forward finish no earlier, later date", true, true, CT_FINISH_NO_EARLIER_THAN,
+         At(2026, 1, 8, 17), Day(8)},
+        {"forward finish no earlier, earlier date", true, true, CT_FINISH_NO_EARLIER_THAN,
+         At(2026, 1, 5, 17), Day(6)},
+        {"forward finish no later, cannot be met", true, true, CT_FINISH_NO_LATER_THAN,
+         At(2026, 1, 5, 17), Day(5)},
+        {"forward finish no later, met", true, true, CT_FINISH_NO_LATER_THAN, At(2026, 1, 8, 17),
+         Day(6)},
+        {"backward as soon as possible", false, true, CT_AS_SOON_AS_POSSIBLE, 0, Day(8)},
+        {"backward must start on", false, true, CT_MUST_START_ON, At(2026, 1, 5, 8), Day(5)},
+        {"backward must finish on", false, true, CT_MUST_FINISH_ON, At(2026, 1, 6, 17), Day(6)},
+        {"backward start no earlier, later date", false, true, CT_START_NO_EARLIER_THAN,
+         At(2026, 1, 9, 8), Day(9)},
+        {"backward start no earlier, earlier date", false, true, CT_START_NO_EARLIER_THAN,
+         At(2026, 1, 5, 8), Day(8)},
+        {"backward start no later, earlier date", false, true, CT_START_NO_LATER_THAN,
+         At(2026, 1, 6, 8), Day(6)},
+        {"backward start no later, later date", false, true, CT_START_NO_LATER_THAN,
+         At(2026, 1, 9, 8), Day(8)},
+        {"backward finish no earlier, later date", false, true, CT_FINISH_NO_EARLIER_THAN,
+         At(2026, 1, 9, 17), Day(9)},
+        {"backward finish no earlier, earlier date", false, true, CT_FINISH_NO_EARLIER_THAN,
+         At(2026, 1, 5, 17), Day(8)},
+        {"backward finish no later, earlier date", false, true, CT_FINISH_NO_LATER_THAN,
+         At(2026, 1, 6, 17), Day(6)},
+        {"backward finish no later, later date", false, true, CT_FINISH_NO_LATER_THAN,
+         At(2026, 1, 9, 17), Day(8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_pProject->SetScheduleFromStart(c.bForward);
+        m_pProject->SetProjectStartDate(At(2026, 1, 5, 8));
+        m_pProject->SetProjectFinishDate(At(2026, 1, 9, 17));
+        CTaskTimeInfo* pA = AddTask();
+        CTaskTimeInfo* pB = AddTask();
+        if (c.bLinked) {
+            ASSERT_TRUE(Link(pA, pB));
+        }
+        CTaskTimeInfo* pConstrained = c.bForward ? pB : pA;
+        pConstrained->SetConstraintType(c.type);
+        pConstrained->SetConstraintDate(c.date, false);
+        Plan();
+        ExpectDates(pConstrained, c.constrained);
+        // The next case plans on its own.
+        for (CTaskTimeInfo* pTask : {pA, pB})
+            pTask->GetOwner()->Delete();
+    }
+}
+
 // Closing a project map deletes the project among the other objects; whatever goes after it
 // must not reach the deleted project through the document.
 TEST_F(PmEngineTest, AClosingDocumentForgetsItsDeletedProject)
