@@ -177,7 +177,6 @@ TEST_F(TaskRelationTest, ChangesMarkThePlanOutOfDate)
     EXPECT_TRUE(m_document.NeedsUpdate());
 }
 
-
 // The start a link allows its other task, by type and planning direction, on the standard week:
 // A runs Monday 08:00 to Tuesday 17:00, B Thursday 08:00 to 17:00, each with its working days.
 TEST_F(TaskRelationTest, ValidStartTimesByLinkType)
