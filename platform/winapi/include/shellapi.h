@@ -55,3 +55,31 @@ inline UINT ExtractIconEx(LPCSTR lpszFile, int nIconIndex, HICON* phiconLarge, H
 {
     return ExtractIconExA(lpszFile, nIconIndex, phiconLarge, phiconSmall, nIcons);
 }
+
+// Files dropped or pasted: a CF_HDROP block is a DROPFILES header followed by the names, each
+// ending in a NUL, the list ending in one more.
+
+typedef struct _DROPFILES
+{
+    DWORD pFiles; // offset of the names from the start of the block
+    POINT pt;
+    BOOL fNC;
+    BOOL fWide; // names in UTF-16 rather than 8-bit
+} DROPFILES, *LPDROPFILES;
+
+/// With iFile 0xFFFFFFFF the number of files; with a null lpszFile the length of name iFile;
+/// otherwise copies it, truncated to cch - 1 characters, and returns the characters copied. 0 for
+/// a damaged block or a file that is not there.
+UINT WINAPI DragQueryFileA(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch);
+inline UINT DragQueryFile(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch)
+{
+    return DragQueryFileA(hDrop, iFile, lpszFile, cch);
+}
+/// Where the files were dropped, in the client coordinates of the window; TRUE when in its
+/// client area.
+BOOL WINAPI DragQueryPoint(HDROP hDrop, LPPOINT lppt);
+/// Frees the block.
+void WINAPI DragFinish(HDROP hDrop);
+/// Our windows take dropped files through drop targets (RegisterDragDrop): this only records the
+/// style.
+void WINAPI DragAcceptFiles(HWND hWnd, BOOL fAccept);

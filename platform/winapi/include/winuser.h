@@ -2,6 +2,7 @@
 
 // Windows, messages, painting, dialogs and controls, as <winuser.h> gathers them.
 
+#include "winuser_clipboard.h"
 #include "winuser_controls.h"
 #include "winuser_dialog.h"
 #include "winuser_draw.h"
