@@ -8,3 +8,32 @@
 
 /// The layer's objects are always running: S_OK for any object, E_INVALIDARG for none.
 HRESULT OleRun(LPUNKNOWN pUnknown);
+
+#ifndef MK_ALT
+#define MK_ALT 0x20
+#endif
+
+/// Runs the drag as a modal loop that follows the mouse (with capture) until the source drops
+/// or cancels: the IDropTarget registered for the window under the cursor (or its nearest
+/// registered ancestor) gets DragEnter, DragOver, DragLeave and Drop. Mouse and key input go to
+/// the drag, other messages are dispatched. *pdwEffect gets the effect of the drop. Returns
+/// DRAGDROP_S_DROP when a target took the drop, else DRAGDROP_S_CANCEL with DROPEFFECT_NONE.
+HRESULT WINAPI DoDragDrop(LPDATAOBJECT pDataObj, LPDROPSOURCE pDropSource, DWORD dwOKEffects,
+                          LPDWORD pdwEffect);
+/// The window's drop target, held (AddRef) until RevokeDragDrop or the window's destruction.
+HRESULT WINAPI RegisterDragDrop(HWND hwnd, LPDROPTARGET pDropTarget);
+HRESULT WINAPI RevokeDragDrop(HWND hwnd);
+
+/// Puts the data object's formats on the clipboard, each rendered by the object when asked; null
+/// empties it. The clipboard holds the object until it is replaced or flushed.
+HRESULT WINAPI OleSetClipboard(LPDATAOBJECT pDataObj);
+/// A data object over the clipboard's current content; the caller releases it.
+HRESULT WINAPI OleGetClipboard(LPDATAOBJECT* ppDataObj);
+/// Renders every format of the object put by OleSetClipboard and lets the object go.
+HRESULT WINAPI OleFlushClipboard();
+/// S_OK when pDataObj is the object on the clipboard, else S_FALSE.
+HRESULT WINAPI OleIsCurrentClipboard(LPDATAOBJECT pDataObj);
+
+/// An enumerator over a copy of the formats (one reference, the caller's).
+HRESULT WINAPI SHCreateStdEnumFmtEtc(UINT cfmt, const FORMATETC afmt[],
+                                     IEnumFORMATETC** ppenumFormatEtc);

@@ -78,3 +78,72 @@ HRESULT WINAPI OleCreateStaticFromData(IDataObject* pSrcDataObj, REFIID iid, DWO
                                        FORMATETC* pFormatEtc, IOleClientSite* pClientSite,
                                        IStorage* pStg, void** ppvObj);
 HRESULT WINAPI OleSetContainedObject(IUnknown* pUnknown, BOOL fContained);
+
+// Data transfer: enumerating a data object's formats, and the two sides of drag and drop.
+
+#define DATADIR_GET 1
+#define DATADIR_SET 2
+
+#define DROPEFFECT_NONE 0
+#define DROPEFFECT_COPY 1
+#define DROPEFFECT_MOVE 2
+#define DROPEFFECT_LINK 4
+#define DROPEFFECT_SCROLL 0x80000000
+
+#define DRAGDROP_S_DROP (static_cast<HRESULT>(0x00040100L))
+#define DRAGDROP_S_CANCEL (static_cast<HRESULT>(0x00040101L))
+#define DRAGDROP_S_USEDEFAULTCURSORS (static_cast<HRESULT>(0x00040102L))
+#define DRAGDROP_E_NOTREGISTERED (static_cast<HRESULT>(0x80040100L))
+#define DRAGDROP_E_ALREADYREGISTERED (static_cast<HRESULT>(0x80040101L))
+#define DRAGDROP_E_INVALIDHWND (static_cast<HRESULT>(0x80040102L))
+#define DV_E_FORMATETC (static_cast<HRESULT>(0x80040064L))
+#define DV_E_LINDEX (static_cast<HRESULT>(0x80040068L))
+#define DV_E_TYMED (static_cast<HRESULT>(0x80040069L))
+#define DV_E_DVASPECT (static_cast<HRESULT>(0x8004006BL))
+#define OLE_E_ADVISENOTSUPPORTED (static_cast<HRESULT>(0x80040003L))
+#define DATA_S_SAMEFORMATETC (static_cast<HRESULT>(0x00040130L))
+#define CLIPBRD_E_CANT_OPEN (static_cast<HRESULT>(0x800401D0L))
+#define CLIPBRD_E_CANT_SET (static_cast<HRESULT>(0x800401D2L))
+#define CLIPBRD_E_CANT_CLOSE (static_cast<HRESULT>(0x800401D4L))
+
+DEFINE_GUID(IID_IEnumFORMATETC, 0x00000103, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x46);
+DEFINE_GUID(IID_IDropSource, 0x00000121, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x46);
+DEFINE_GUID(IID_IDropTarget, 0x00000122, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x46);
+
+struct IEnumFORMATETC : IUnknown
+{
+    virtual HRESULT STDMETHODCALLTYPE Next(ULONG celt, FORMATETC* rgelt, ULONG* pceltFetched) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Skip(ULONG celt) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Reset() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Clone(IEnumFORMATETC** ppenum) = 0;
+};
+typedef IEnumFORMATETC* LPENUMFORMATETC;
+
+struct IDropSource : IUnknown
+{
+    /// S_OK to go on, DRAGDROP_S_DROP to drop, DRAGDROP_S_CANCEL to stop.
+    virtual HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL fEscapePressed,
+                                                        DWORD grfKeyState) = 0;
+    /// DRAGDROP_S_USEDEFAULTCURSORS lets the layer show its cursor for the effect.
+    virtual HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD dwEffect) = 0;
+};
+typedef IDropSource* LPDROPSOURCE;
+
+/// Points are in screen coordinates; grfKeyState holds MK_ flags, with MK_ALT for Alt.
+struct IDropTarget : IUnknown
+{
+    virtual HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* pDataObj, DWORD grfKeyState,
+                                                POINTL pt, DWORD* pdwEffect) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DragLeave() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt,
+                                           DWORD* pdwEffect) = 0;
+};
+typedef IDropTarget* LPDROPTARGET;
+
+PLATFORM_DECLARE_IID(IEnumFORMATETC, IID_IEnumFORMATETC);
+PLATFORM_DECLARE_IID(IDropSource, IID_IDropSource);
+PLATFORM_DECLARE_IID(IDropTarget, IID_IDropTarget);

@@ -1,0 +1,309 @@
+// OLE drag and drop between two of our windows, driven with the test mouse and keyboard.
+
+#include <ole2.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <platform/WindowTest.h>
+
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+template <class I> class Unknown : public I
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppv) override
+    {
+        *ppv = this;
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --m_refs; } // on the test's stack
+
+    ULONG m_refs = 1;
+};
+
+class TextData : public Unknown<IDataObject>
+{
+public:
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* fe, STGMEDIUM* m) override
+    {
+        if (fe->cfFormat != CF_TEXT || !(fe->tymed & TYMED_HGLOBAL))
+            return DV_E_FORMATETC;
+        m->tymed = TYMED_HGLOBAL;
+        m->hGlobal = GlobalAlloc(GMEM_MOVEABLE, 6);
+        std::memcpy(GlobalLock(m->hGlobal), "topic", 6);
+        GlobalUnlock(m->hGlobal);
+        m->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* fe) override
+    {
+        return fe->cfFormat == CF_TEXT ? S_OK : DV_E_FORMATETC;
+    }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC** e) override
+    {
+        FORMATETC fe{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        return SHCreateStdEnumFmtEtc(1, &fe, e);
+    }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+};
+
+// Drops when the left button is let go, cancels on Escape. Each time the loop asks, the next step
+// of the person's input is given, so the drag sees it as it happens.
+class Source : public Unknown<IDropSource>
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override
+    {
+        if (!m_script.empty()) {
+            auto step = std::move(m_script.front());
+            m_script.pop_front();
+            step();
+        }
+        if (escape)
+            return DRAGDROP_S_CANCEL;
+        return keys & MK_LBUTTON ? S_OK : DRAGDROP_S_DROP;
+    }
+    HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) override
+    {
+        m_feedback.push_back(effect);
+        return DRAGDROP_S_USEDEFAULTCURSORS;
+    }
+
+    std::vector<DWORD> m_feedback;
+    std::deque<std::function<void()>> m_script;
+};
+
+// Copies with Ctrl, moves otherwise; records each call.
+class Target : public Unknown<IDropTarget>
+{
+public:
+    explicit Target(std::string name, std::vector<std::string>& log)
+        : m_name(std::move(name))
+        , m_log(log)
+    {}
+
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD keys, POINTL pt, DWORD* e) override
+    {
+        return Answer("enter", keys, pt, e);
+    }
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD keys, POINTL pt, DWORD* e) override
+    {
+        return Answer("over", keys, pt, e);
+    }
+    HRESULT STDMETHODCALLTYPE DragLeave() override
+    {
+        m_log.push_back(m_name + " leave");
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL pt, DWORD* e) override
+    {
+        FORMATETC fe{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        STGMEDIUM m{};
+        if (data->GetData(&fe, &m) == S_OK) {
+            m_dropped = static_cast<const char*>(GlobalLock(m.hGlobal));
+            GlobalUnlock(m.hGlobal);
+            ReleaseStgMedium(&m);
+        }
+        return Answer("drop", keys, pt, e);
+    }
+
+    std::string m_dropped;
+
+private:
+    HRESULT Answer(const char* what, DWORD keys, POINTL pt, DWORD* e)
+    {
+        *e = keys & MK_CONTROL ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+        m_log.push_back(m_name + " " + what + " " + std::to_string(pt.x) + ","
+                        + std::to_string(pt.y) + (keys & MK_CONTROL ? " ctrl" : ""));
+        return S_OK;
+    }
+
+    std::string m_name;
+    std::vector<std::string>& m_log;
+};
+
+struct Drag
+{
+    TextData m_data;
+    Source m_source;
+    HRESULT m_result = E_FAIL;
+    DWORD m_effect = 0xFFFF;
+};
+
+Drag* g_drag = nullptr;
+
+LRESULT CALLBACK DragWindowProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_LBUTTONDOWN && g_drag && GetWindowLongPtrA(h, GWLP_USERDATA) == 1) {
+        g_drag->m_result = DoDragDrop(&g_drag->m_data, &g_drag->m_source,
+                                      DROPEFFECT_COPY | DROPEFFECT_MOVE, &g_drag->m_effect);
+        return 0;
+    }
+    return DefWindowProcA(h, m, w, l);
+}
+
+class DataXferDragDropTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static const char* cls = [] {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = DragWindowProc;
+            wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+            wc.lpszClassName = "NdDragWindow";
+            RegisterClassA(&wc);
+            return "NdDragWindow";
+        }();
+        m_a = CreateWindowExA(0, cls, "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                              nullptr, nullptr);
+        m_b = CreateWindowExA(0, cls, "", WS_POPUP | WS_VISIBLE, 300, 0, 200, 200, nullptr, nullptr,
+                              nullptr, nullptr);
+        SetWindowLongPtrA(m_a, GWLP_USERDATA, 1);
+        platform::PumpMessages();
+        ASSERT_EQ(RegisterDragDrop(m_a, &m_targetA), S_OK);
+        ASSERT_EQ(RegisterDragDrop(m_b, &m_targetB), S_OK);
+        g_drag = &m_drag;
+    }
+    void TearDown() override
+    {
+        g_drag = nullptr;
+        RevokeDragDrop(m_a);
+        RevokeDragDrop(m_b);
+        DestroyWindow(m_a);
+        DestroyWindow(m_b);
+        platform::ResetTestKeyState();
+        platform::PumpMessages();
+        EXPECT_EQ(m_targetA.m_refs, 1u);
+        EXPECT_EQ(m_targetB.m_refs, 1u);
+        EXPECT_EQ(m_drag.m_data.m_refs, 1u);
+    }
+
+    // Presses in A at (20, 20) and runs the steps inside the drag that the press starts.
+    void Run(std::deque<std::function<void()>> steps)
+    {
+        m_drag.m_source.m_script = std::move(steps);
+        platform::SendTestMouse(m_a, platform::TestMouse::Press, platform::TestButton::Left, 20,
+                                20);
+        platform::PumpMessages();
+    }
+    std::function<void()> MoveTo(HWND h, int x, int y)
+    {
+        return [=] {
+            platform::SendTestMouse(h, platform::TestMouse::Move, platform::TestButton::None, x, y);
+        };
+    }
+
+    std::vector<std::string> m_log;
+    Target m_targetA{"A", m_log};
+    Target m_targetB{"B", m_log};
+    Drag m_drag;
+    HWND m_a = nullptr;
+    HWND m_b = nullptr;
+};
+
+TEST_F(DataXferDragDropTest, DragFromOneWindowDropsOnTheOther)
+{
+    Run({MoveTo(m_a, 30, 30), MoveTo(m_b, 10, 10),
+         [this] {
+             platform::SetTestKeyState(VK_CONTROL, true);
+             MoveTo(m_b, 20, 15)();
+         },
+         [this] {
+             platform::SendTestMouse(m_b, platform::TestMouse::Release, platform::TestButton::Left,
+                                     20, 15);
+         }});
+    const std::vector<std::string> expected = {
+        "A enter 20,20",  "A over 30,30",       "A leave",
+        "B enter 310,10", "B over 320,15 ctrl", "B drop 320,15 ctrl"};
+    EXPECT_EQ(m_log, expected);
+    EXPECT_EQ(m_drag.m_result, DRAGDROP_S_DROP);
+    EXPECT_EQ(m_drag.m_effect, DWORD(DROPEFFECT_COPY));
+    EXPECT_EQ(m_targetB.m_dropped, "topic");
+    EXPECT_FALSE(m_drag.m_source.m_feedback.empty());
+    EXPECT_EQ(m_drag.m_source.m_feedback.back(), DWORD(DROPEFFECT_COPY));
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(DataXferDragDropTest, EscapeCancelsWithALeave)
+{
+    Run({MoveTo(m_b, 50, 50), [this] { platform::SendTestKey(m_b, VK_ESCAPE, true); },
+         [this] {
+             platform::SendTestMouse(m_b, platform::TestMouse::Release, platform::TestButton::Left,
+                                     50, 50);
+         }});
+    const std::vector<std::string> expected = {"A enter 20,20", "A leave", "B enter 350,50",
+                                               "B leave"};
+    EXPECT_EQ(m_log, expected);
+    EXPECT_EQ(m_drag.m_result, DRAGDROP_S_CANCEL);
+    EXPECT_EQ(m_drag.m_effect, DWORD(DROPEFFECT_NONE));
+    EXPECT_TRUE(m_targetB.m_dropped.empty());
+}
+
+TEST_F(DataXferDragDropTest, ReleaseOutsideEveryTargetDropsNothing)
+{
+    Run({MoveTo(m_b, 50, 50), MoveTo(m_b, 250, 50), [this] {
+             platform::SendTestMouse(m_b, platform::TestMouse::Release, platform::TestButton::Left,
+                                     250, 50);
+         }});
+    EXPECT_EQ(m_log.back(), "B leave");
+    EXPECT_EQ(m_drag.m_result, DRAGDROP_S_CANCEL);
+    EXPECT_EQ(m_drag.m_source.m_feedback.back(), DWORD(DROPEFFECT_NONE));
+}
+
+TEST_F(DataXferDragDropTest, RegistrationRules)
+{
+    EXPECT_EQ(RegisterDragDrop(m_a, &m_targetB), DRAGDROP_E_ALREADYREGISTERED);
+    EXPECT_EQ(RegisterDragDrop(nullptr, &m_targetB), DRAGDROP_E_INVALIDHWND);
+    EXPECT_EQ(RegisterDragDrop(m_a, nullptr), E_INVALIDARG);
+    EXPECT_EQ(RevokeDragDrop(m_a), S_OK);
+    EXPECT_EQ(RevokeDragDrop(m_a), DRAGDROP_E_NOTREGISTERED);
+    EXPECT_EQ(DoDragDrop(nullptr, &m_drag.m_source, DROPEFFECT_COPY, &m_drag.m_effect),
+              E_INVALIDARG);
+}
+
+TEST_F(DataXferDragDropTest, OleClipboardRendersTheObjectsFormats)
+{
+    ASSERT_EQ(OleSetClipboard(&m_drag.m_data), S_OK);
+    EXPECT_EQ(OleIsCurrentClipboard(&m_drag.m_data), S_OK);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    IDataObject* read = nullptr;
+    ASSERT_EQ(OleGetClipboard(&read), S_OK);
+    FORMATETC fe{CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM m{};
+    ASSERT_EQ(read->GetData(&fe, &m), S_OK);
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(GlobalLock(m.hGlobal))), u"topic");
+    GlobalUnlock(m.hGlobal);
+    ReleaseStgMedium(&m);
+    fe.cfFormat = CF_HDROP;
+    EXPECT_EQ(read->GetData(&fe, &m), DV_E_FORMATETC);
+    read->Release();
+
+    EXPECT_EQ(OleFlushClipboard(), S_OK);
+    EXPECT_EQ(OleIsCurrentClipboard(&m_drag.m_data), S_FALSE);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(GetClipboardData(CF_TEXT))), "topic");
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+} // namespace
