@@ -6,4 +6,5 @@
 #include "winuser_controls.h"
 #include "winuser_dialog.h"
 #include "winuser_draw.h"
+#include "winuser_menu.h"
 #include "winuser_window.h"

@@ -1,0 +1,6 @@
+#include "MenuState.h"
+
+BOOL EndMenu()
+{
+    return FALSE; // no menu loop runs yet
+}
