@@ -2,6 +2,7 @@
 
 #include "BaseView.h"
 
+#include <Vault/POM.h>
 #include <Vault/Storage.h>
 
 void CItemObject::Initialize(CBaseView* pView, Arrange arrange, int nGap)
@@ -9,7 +10,7 @@ void CItemObject::Initialize(CBaseView* pView, Arrange arrange, int nGap)
     if (pView == m_pObject && arrange == m_arrange && nGap == m_nGapToNextObject)
         return;
     SetDirty();
-    m_pObject = pView;
+    SetContained(pView);
     m_arrange = arrange;
     m_nGapToNextObject = nGap;
 }
@@ -19,7 +20,7 @@ void CItemObject::SetObject(CBaseView* pView)
     if (pView == m_pObject)
         return;
     SetDirty();
-    m_pObject = pView;
+    SetContained(pView);
 }
 
 void CItemObject::Destroy()
@@ -33,6 +34,10 @@ void CItemObject::DeleteAllChildren()
     if (CBaseView* pView = m_pObject) {
         SetDirty();
         m_pObject = nullptr;
+        // A damaged map may name a view that another object owns and has deleted already.
+        if (CPOM* pPOM = GetPOM();
+            pPOM && dynamic_cast<CBaseView*>(pPOM->GetObjectA(m_objectId)) != pView)
+            return;
         pView->ClearOwner();
         pView->Delete();
     }
@@ -45,6 +50,12 @@ bool CItemObject::RemoveChild(CChild* pChild)
     SetDirty();
     m_pObject = nullptr;
     return true;
+}
+
+void CItemObject::SetContained(CBaseView* pView)
+{
+    m_pObject = pView;
+    m_objectId = pView ? pView->GetObjectId() : ID_NULL_OBJECT;
 }
 
 bool CItemObject::Save(CStorage* pStorage, bool bDeep)
@@ -60,7 +71,7 @@ bool CItemObject::Load(CStorage* pStorage)
     LONG nValue = 0;
     if (pStorage->Load("arrange", nValue))
         m_arrange = nValue;
-    m_pObject = dynamic_cast<CBaseView*>(pStorage->LoadObjectRef("ContainedObject"));
+    SetContained(dynamic_cast<CBaseView*>(pStorage->LoadObjectRef("ContainedObject")));
     if (pStorage->Load("GapToNextObject", nValue))
         m_nGapToNextObject = nValue;
     return CChild::Load(pStorage);

@@ -33,7 +33,10 @@ public:
     bool Load(CStorage* pStorage) override;
 
 private:
+    void SetContained(CBaseView* pView);
+
     Arrange m_arrange = 0;
     CBaseView* m_pObject = nullptr;
+    GUID m_objectId = ID_NULL_OBJECT; // tells a live view from one a damaged map let go
     int m_nGapToNextObject = 1;
 };
