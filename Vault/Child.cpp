@@ -8,7 +8,10 @@ void CChild::ClearOwner()
 {
     if (!m_pOwner)
         return;
-    m_pOwner->SetDirty();
+    // A damaged file can name an owner that the table deleted before this child.
+    CPOM* pPOM = GetPOM();
+    if (!pPOM || dynamic_cast<COwner*>(pPOM->GetObjectA(m_ownerId)) == m_pOwner)
+        m_pOwner->SetDirty();
     SetDirty();
     m_pOwner = nullptr;
     m_ownerId = ID_NULL_OBJECT;

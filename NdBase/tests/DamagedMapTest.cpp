@@ -35,7 +35,8 @@ protected:
 // (under the sanitizers, a stale pointer followed on the way fails the test).
 TEST_F(DamagedMapTest, DamagedMapsLoadAndCloseWithoutFollowingStalePointers)
 {
-    for (const char* pszName : {"item-names-a-view-owned-elsewhere.bin"}) {
+    for (const char* pszName :
+         {"item-names-a-view-owned-elsewhere.bin", "view-owned-by-a-deleted-node.bin"}) {
         SCOPED_TRACE(pszName);
         const std::vector<BYTE> data = ReadData(pszName);
         ASSERT_FALSE(data.empty());
