@@ -1,6 +1,7 @@
 #pragma once
 
-// The shell's special folders on the XDG ones, folder creation and file operations.
+// The shell's special folders on the XDG ones, folder creation, file operations and the
+// folder browser.
 
 #include "minwindef.h"
 #include "winerror.h"
@@ -103,3 +104,84 @@ inline int SHFileOperation(LPSHFILEOPSTRUCTA lpFileOp)
 {
     return SHFileOperationA(lpFileOp);
 }
+
+// The folder browser. An item identifier list here holds one item: the folder's path.
+
+typedef struct _SHITEMID
+{
+    USHORT cb; // the item's size with this field
+    BYTE abID[1];
+} SHITEMID, *LPSHITEMID;
+typedef const SHITEMID* LPCSHITEMID;
+
+typedef struct _ITEMIDLIST
+{
+    SHITEMID mkid;
+} ITEMIDLIST, *LPITEMIDLIST;
+typedef const ITEMIDLIST* LPCITEMIDLIST;
+typedef ITEMIDLIST* PIDLIST_ABSOLUTE;
+typedef const ITEMIDLIST* PCIDLIST_ABSOLUTE;
+
+typedef int(CALLBACK* BFFCALLBACK)(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM lpData);
+
+#define BIF_RETURNONLYFSDIRS 0x00000001
+#define BIF_DONTGOBELOWDOMAIN 0x00000002
+#define BIF_STATUSTEXT 0x00000004
+#define BIF_RETURNFSANCESTORS 0x00000008
+#define BIF_EDITBOX 0x00000010
+#define BIF_VALIDATE 0x00000020
+#define BIF_NEWDIALOGSTYLE 0x00000040
+#define BIF_USENEWUI (BIF_NEWDIALOGSTYLE | BIF_EDITBOX)
+#define BIF_BROWSEINCLUDEURLS 0x00000080
+#define BIF_UAHINT 0x00000100
+#define BIF_NONEWFOLDERBUTTON 0x00000200
+#define BIF_NOTRANSLATETARGETS 0x00000400
+#define BIF_BROWSEFORCOMPUTER 0x00001000
+#define BIF_BROWSEFORPRINTER 0x00002000
+#define BIF_BROWSEINCLUDEFILES 0x00004000
+#define BIF_SHAREABLE 0x00008000
+
+// Messages to the callback.
+#define BFFM_INITIALIZED 1
+#define BFFM_SELCHANGED 2 // lParam: the selection's item identifier list
+#define BFFM_VALIDATEFAILEDA 3
+#define BFFM_VALIDATEFAILED BFFM_VALIDATEFAILEDA
+#define BFFM_IUNKNOWN 5
+
+// Messages from the callback to the browser's window.
+#define BFFM_SETSTATUSTEXTA (0x0400 + 100)
+#define BFFM_ENABLEOK (0x0400 + 101)
+#define BFFM_SETSELECTIONA (0x0400 + 102) // wParam TRUE: lParam is a path, else a list
+#define BFFM_SETOKTEXT (0x0400 + 105)
+#define BFFM_SETEXPANDED (0x0400 + 106)
+#define BFFM_SETSTATUSTEXT BFFM_SETSTATUSTEXTA
+#define BFFM_SETSELECTION BFFM_SETSELECTIONA
+
+typedef struct _browseinfoA
+{
+    HWND hwndOwner;
+    PCIDLIST_ABSOLUTE pidlRoot;
+    LPSTR pszDisplayName; // MAX_PATH characters: the chosen folder's name
+    LPCSTR lpszTitle;
+    UINT ulFlags;
+    BFFCALLBACK lpfn;
+    LPARAM lParam; // given to lpfn
+    int iImage;
+} BROWSEINFOA, *PBROWSEINFOA, *LPBROWSEINFOA;
+typedef BROWSEINFOA BROWSEINFO;
+typedef LPBROWSEINFOA LPBROWSEINFO;
+
+/// The chosen folder, CoTaskMemAlloc'd (free it with CoTaskMemFree or ILFree), or null when
+/// the user cancelled.
+PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA lpbi);
+inline PIDLIST_ABSOLUTE SHBrowseForFolder(LPBROWSEINFOA lpbi)
+{
+    return SHBrowseForFolderA(lpbi);
+}
+/// pszPath receives MAX_PATH characters at most; FALSE for a list that names no folder.
+BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE pidl, LPSTR pszPath);
+inline BOOL SHGetPathFromIDList(PCIDLIST_ABSOLUTE pidl, LPSTR pszPath)
+{
+    return SHGetPathFromIDListA(pidl, pszPath);
+}
+void ILFree(PIDLIST_ABSOLUTE pidl);
