@@ -1,6 +1,8 @@
 #include "afxoledate.h"
 #include "afxtime.h"
 
+#include <platform/CivilDate.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -21,41 +23,6 @@ constexpr const char* kInvalidText = "Invalid DateTime";
 constexpr double kMinDate = -657434;
 constexpr double kMaxDate = 2958465;
 
-// Days since 1 Jan 1970 in the proleptic Gregorian calendar.
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(std::int64_t z, int& y, int& m, int& d)
-{
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
-}
-
-bool IsLeapYear(int y)
-{
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int DaysInMonth(int y, int m)
-{
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
-}
-
 struct Parts
 {
     int year, month, day, hour, minute, second;
@@ -67,10 +34,10 @@ struct Parts
 // A DATE with its fraction taken forward from the day, whatever the day's sign.
 bool MakeDate(int y, int m, int d, int h, int mi, int s, DATE& date)
 {
-    if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m) || h < 0 || h > 23
+    if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || d > platform::DaysInMonth(y, m) || h < 0 || h > 23
         || mi < 0 || mi > 59 || s < 0 || s > 59)
         return false;
-    const double day = static_cast<double>(DaysFromCivil(y, m, d) + kUnixEpochDay);
+    const double day = static_cast<double>(platform::DaysFromCivil(y, m, d) + kUnixEpochDay);
     const double fraction = (h * 3600 + mi * 60 + s) / static_cast<double>(kSecondsPerDay);
     date = day >= 0 ? day + fraction : day - fraction;
     return true;
@@ -95,14 +62,14 @@ bool SplitDate(DATE date, Parts& parts)
     }
     if (day > kMaxDate || day < kMinDate)
         return false;
-    CivilFromDays(day - kUnixEpochDay, parts.year, parts.month, parts.day);
+    platform::CivilFromDays(day - kUnixEpochDay, parts.year, parts.month, parts.day);
     parts.hour = static_cast<int>(seconds / 3600);
     parts.minute = static_cast<int>(seconds / 60 % 60);
     parts.second = static_cast<int>(seconds % 60);
     // 30 Dec 1899 was a Saturday.
     parts.dayOfWeek = static_cast<int>(((day + 6) % 7 + 7) % 7) + 1;
-    parts.dayOfYear = static_cast<int>(DaysFromCivil(parts.year, parts.month, parts.day)
-                                       - DaysFromCivil(parts.year, 1, 1))
+    parts.dayOfYear = static_cast<int>(platform::DaysFromCivil(parts.year, parts.month, parts.day)
+                                       - platform::DaysFromCivil(parts.year, 1, 1))
                       + 1;
     parts.oleDay = day;
     return true;

@@ -3,6 +3,7 @@
 #include <sysinfoapi.h>
 #include <unistd.h>
 
+#include <platform/CivilDate.h>
 #include <platform/Paths.h>
 #include <sys/sysinfo.h>
 
@@ -45,20 +46,9 @@ void ToSystemTime(const tm& t, long nanoseconds, LPSYSTEMTIME st)
     st->wMilliseconds = static_cast<WORD>(nanoseconds / 1000000);
 }
 
-// Days since 1970-01-01 of a civil date, for any year of the Gregorian calendar.
-long long DaysFromCivil(long long y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
 long long ToSeconds(const SYSTEMTIME& st)
 {
-    return DaysFromCivil(st.wYear, st.wMonth, st.wDay) * 86400 + st.wHour * 3600 + st.wMinute * 60
+    return platform::DaysFromCivil(st.wYear, st.wMonth, st.wDay) * 86400 + st.wHour * 3600 + st.wMinute * 60
            + st.wSecond;
 }
 
@@ -70,17 +60,6 @@ void FromSeconds(long long seconds, WORD milliseconds, LPSYSTEMTIME st)
     ToSystemTime(parts, milliseconds * 1000000L, st);
 }
 
-bool IsLeap(int y)
-{
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int MonthDays(int y, int m)
-{
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
-}
-
 // A zone rule's transition ("the n-th weekday of a month", 5 = the last) as local seconds.
 long long TransitionSeconds(const SYSTEMTIME& rule, int year)
 {
@@ -88,10 +67,10 @@ long long TransitionSeconds(const SYSTEMTIME& rule, int year)
     first.wYear = static_cast<WORD>(year);
     first.wMonth = rule.wMonth;
     first.wDay = 1;
-    const long long firstDay = DaysFromCivil(year, rule.wMonth, 1);
+    const long long firstDay = platform::DaysFromCivil(year, rule.wMonth, 1);
     const int firstDow = static_cast<int>(((firstDay % 7) + 11) % 7); // 1970-01-01 was Thursday
     int day = 1 + (rule.wDayOfWeek - firstDow + 7) % 7 + (rule.wDay - 1) * 7;
-    while (day > MonthDays(year, rule.wMonth))
+    while (day > platform::DaysInMonth(year, rule.wMonth))
         day -= 7;
     first.wDay = static_cast<WORD>(day);
     first.wHour = rule.wHour;
@@ -123,7 +102,7 @@ SYSTEMTIME RuleAt(time_t lo, time_t hi)
     rule.wMonth = static_cast<WORD>(parts.tm_mon + 1);
     rule.wDayOfWeek = static_cast<WORD>(parts.tm_wday);
     rule.wDay =
-        static_cast<WORD>(parts.tm_mday + 7 > MonthDays(parts.tm_year + 1900, parts.tm_mon + 1)
+        static_cast<WORD>(parts.tm_mday + 7 > platform::DaysInMonth(parts.tm_year + 1900, parts.tm_mon + 1)
                               ? 5
                               : (parts.tm_mday - 1) / 7 + 1);
     rule.wHour = static_cast<WORD>(parts.tm_hour);
@@ -149,7 +128,7 @@ DWORD ZoneInformation(TIME_ZONE_INFORMATION& tzi)
     const int year = parts.tm_year + 1900;
 
     // Scan the year day by day for the offset's changes; the smaller offset is standard time.
-    const time_t start = static_cast<time_t>(DaysFromCivil(year, 1, 1) * 86400);
+    const time_t start = static_cast<time_t>(platform::DaysFromCivil(year, 1, 1) * 86400);
     long offsets[2] = {Offset(start), Offset(start)};
     time_t changes[2] = {0, 0};
     int found = 0;
@@ -315,7 +294,7 @@ BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* lpTimeZoneInfo
 {
     if (!lpUniversalTime || !lpLocalTime || lpUniversalTime->wMonth < 1
         || lpUniversalTime->wMonth > 12 || lpUniversalTime->wDay < 1
-        || lpUniversalTime->wDay > MonthDays(lpUniversalTime->wYear, lpUniversalTime->wMonth)
+        || lpUniversalTime->wDay > platform::DaysInMonth(lpUniversalTime->wYear, lpUniversalTime->wMonth)
         || lpUniversalTime->wHour > 23 || lpUniversalTime->wMinute > 59
         || lpUniversalTime->wSecond > 59 || lpUniversalTime->wMilliseconds > 999) {
         SetLastError(ERROR_INVALID_PARAMETER);

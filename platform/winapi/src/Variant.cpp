@@ -1,4 +1,5 @@
 #include <oleauto.h>
+#include <platform/CivilDate.h>
 
 #include <charconv>
 #include <cmath>
@@ -338,41 +339,8 @@ std::string RealText(double value, int significantDigits)
     return text;
 }
 
-// Days since 30 December 1899 to a civil date (proleptic Gregorian).
-void CivilFromDays(long long days, int& year, int& month, int& day)
-{
-    // Shift to days since 1 March of year 0.
-    long long z = days + 693899;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long long doe = z - era * 146097;
-    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long long mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-}
-
-long long DaysFromCivil(int year, int month, int day)
-{
-    year -= month <= 2 ? 1 : 0;
-    const long long era = (year >= 0 ? year : year - 399) / 400;
-    const long long yoe = year - era * 400;
-    const long long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 693899;
-}
-
-bool IsLeap(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int DaysInMonth(int year, int month)
-{
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeap(year) ? 29 : days[month - 1];
-}
+// Day 0 of an automation date, 30 December 1899, counted from 1970-01-01.
+constexpr long long kOleEpochDay = -25569;
 
 // The date part before the point; the fraction is the time whatever the sign, so -1.25 is
 // 29 December 1899 06:00.
@@ -389,7 +357,7 @@ std::string DateText(DATE date)
     std::string result;
     if (days != 0) {
         int year = 0, month = 0, day = 0;
-        CivilFromDays(days, year, month, day);
+        platform::CivilFromDays(days + kOleEpochDay, year, month, day);
         std::snprintf(text, sizeof text, "%d/%d/%d", month, day, year);
         result = text;
     }
@@ -441,10 +409,10 @@ bool ParseDate(const OLECHAR* text, UINT length, DATE& out)
             if (year < 100)
                 year += year < 30 ? 2000 : 1900;
         }
-        if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || year < 100
+        if (month < 1 || month > 12 || day < 1 || day > platform::DaysInMonth(year, month) || year < 100
             || year > 9999)
             return false;
-        days = static_cast<double>(DaysFromCivil(year, month, day));
+        days = static_cast<double>(platform::DaysFromCivil(year, month, day) - kOleEpochDay);
         haveDate = true;
         skipSpaces();
         if (i < s.size() && (s[i] == u'T' || s[i] == u't'))

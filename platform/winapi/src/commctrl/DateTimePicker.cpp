@@ -5,6 +5,8 @@
 #include "../controls/Controls.h"
 #include "CommonControls.h"
 
+#include <platform/CivilDate.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -44,41 +46,22 @@ DWORD StyleOf(HWND hWnd)
     return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
 }
 
-// Days from 1970-01-01 of a proleptic Gregorian date.
-long long DaysFromCivil(int y, int m, int d)
-{
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = static_cast<int>(y - era * 400);
-    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-int DaysInMonth(int year, int month)
-{
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0))
-        return 29;
-    return days[(month - 1) % 12];
-}
-
 bool ValidTime(const SYSTEMTIME& t)
 {
     return t.wYear >= 1601 && t.wYear <= 30827 && t.wMonth >= 1 && t.wMonth <= 12 && t.wDay >= 1
-           && t.wDay <= DaysInMonth(t.wYear, t.wMonth) && t.wHour < 24 && t.wMinute < 60
+           && t.wDay <= platform::DaysInMonth(t.wYear, t.wMonth) && t.wHour < 24 && t.wMinute < 60
            && t.wSecond < 60 && t.wMilliseconds < 1000;
 }
 
 void SetDayOfWeek(SYSTEMTIME* t)
 {
-    const long long days = DaysFromCivil(t->wYear, t->wMonth, t->wDay);
+    const long long days = platform::DaysFromCivil(t->wYear, t->wMonth, t->wDay);
     t->wDayOfWeek = static_cast<WORD>(((days % 7) + 11) % 7); // 1970-01-01 was a Thursday
 }
 
 long long Key(const SYSTEMTIME& t)
 {
-    return ((DaysFromCivil(t.wYear, t.wMonth, t.wDay) * 24 + t.wHour) * 60 + t.wMinute) * 60
+    return ((platform::DaysFromCivil(t.wYear, t.wMonth, t.wDay) * 24 + t.wHour) * 60 + t.wMinute) * 60
            + t.wSecond;
 }
 
@@ -282,15 +265,15 @@ SYSTEMTIME Stepped(const Segment& seg, SYSTEMTIME t, int delta)
     switch (seg.m_field) {
     case Field::Day:
     case Field::DayName:
-        t.wDay = static_cast<WORD>(wrap(t.wDay + delta, 1, DaysInMonth(t.wYear, t.wMonth)));
+        t.wDay = static_cast<WORD>(wrap(t.wDay + delta, 1, platform::DaysInMonth(t.wYear, t.wMonth)));
         break;
     case Field::Month:
         t.wMonth = static_cast<WORD>(wrap(t.wMonth + delta, 1, 12));
-        t.wDay = static_cast<WORD>(std::min<int>(t.wDay, DaysInMonth(t.wYear, t.wMonth)));
+        t.wDay = static_cast<WORD>(std::min<int>(t.wDay, platform::DaysInMonth(t.wYear, t.wMonth)));
         break;
     case Field::Year:
         t.wYear = static_cast<WORD>(std::clamp(t.wYear + delta, 1601, 9999));
-        t.wDay = static_cast<WORD>(std::min<int>(t.wDay, DaysInMonth(t.wYear, t.wMonth)));
+        t.wDay = static_cast<WORD>(std::min<int>(t.wDay, platform::DaysInMonth(t.wYear, t.wMonth)));
         break;
     case Field::Hour12:
     case Field::Hour24:
@@ -324,13 +307,13 @@ void TypeDigit(HWND hWnd, PickerState& s, int digit)
     const int v = s.m_typedValue;
     switch (seg.m_field) {
     case Field::Day:
-        if (v >= 1 && v <= DaysInMonth(t.wYear, t.wMonth))
+        if (v >= 1 && v <= platform::DaysInMonth(t.wYear, t.wMonth))
             t.wDay = static_cast<WORD>(v);
         break;
     case Field::Month:
         if (v >= 1 && v <= 12) {
             t.wMonth = static_cast<WORD>(v);
-            t.wDay = static_cast<WORD>(std::min<int>(t.wDay, DaysInMonth(t.wYear, t.wMonth)));
+            t.wDay = static_cast<WORD>(std::min<int>(t.wDay, platform::DaysInMonth(t.wYear, t.wMonth)));
         }
         break;
     case Field::Year:
@@ -358,7 +341,7 @@ void TypeDigit(HWND hWnd, PickerState& s, int digit)
     }
     if (s.m_typed >= maxDigits)
         s.m_typed = 0;
-    t.wDay = static_cast<WORD>(std::min<int>(t.wDay, DaysInMonth(t.wYear, t.wMonth)));
+    t.wDay = static_cast<WORD>(std::min<int>(t.wDay, platform::DaysInMonth(t.wYear, t.wMonth)));
     Change(hWnd, s, t);
 }
 

@@ -5,6 +5,8 @@
 #include "../controls/Controls.h"
 #include "CommonControls.h"
 
+#include <platform/CivilDate.h>
+
 #include <algorithm>
 #include <string>
 
@@ -32,16 +34,6 @@ DWORD StyleOf(HWND hWnd)
     return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
 }
 
-long long DaysFromCivil(int y, int m, int d)
-{
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = static_cast<int>(y - era * 400);
-    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
 SYSTEMTIME CivilFromDays(long long z)
 {
     z += 719468;
@@ -60,19 +52,13 @@ SYSTEMTIME CivilFromDays(long long z)
 
 long long DayNumber(const SYSTEMTIME& t)
 {
-    return DaysFromCivil(t.wYear, t.wMonth, t.wDay);
-}
-
-int DaysInMonth(int year, int month)
-{
-    return static_cast<int>(DaysFromCivil(month == 12 ? year + 1 : year, month % 12 + 1, 1)
-                            - DaysFromCivil(year, month, 1));
+    return platform::DaysFromCivil(t.wYear, t.wMonth, t.wDay);
 }
 
 bool ValidDate(const SYSTEMTIME& t)
 {
     return t.wYear >= 1601 && t.wYear <= 9999 && t.wMonth >= 1 && t.wMonth <= 12 && t.wDay >= 1
-           && t.wDay <= DaysInMonth(t.wYear, t.wMonth);
+           && t.wDay <= platform::DaysInMonth(t.wYear, t.wMonth);
 }
 
 bool InRange(const CalendarState& s, long long day)
@@ -93,7 +79,7 @@ int FirstDayOfWeek()
 /// The day shown in the grid's first cell.
 long long FirstCell(const CalendarState& s)
 {
-    const long long first = DaysFromCivil(s.m_year, s.m_month, 1);
+    const long long first = platform::DaysFromCivil(s.m_year, s.m_month, 1);
     const int dow = static_cast<int>(((first % 7) + 11) % 7);
     int lead = (dow - FirstDayOfWeek() + 7) % 7;
     if (lead == 0)
@@ -157,7 +143,7 @@ void Notify(HWND hWnd, CalendarState& s, UINT code)
 /// A user's choice of day: kept in the range, its month shown, and the parent told.
 void Choose(HWND hWnd, CalendarState& s, long long day, bool select)
 {
-    if (!InRange(s, day) || day < DaysFromCivil(1601, 1, 1) || day > DaysFromCivil(9999, 12, 31))
+    if (!InRange(s, day) || day < platform::DaysFromCivil(1601, 1, 1) || day > platform::DaysFromCivil(9999, 12, 31))
         return;
     const bool changed = day != DayNumber(s.m_sel);
     s.m_sel = CivilFromDays(day);
@@ -174,7 +160,7 @@ long long ShiftMonths(const SYSTEMTIME& t, int months)
     int m = t.wMonth - 1 + months;
     int y = t.wYear + (m >= 0 ? m / 12 : (m - 11) / 12);
     m = ((m % 12) + 12) % 12 + 1;
-    return DaysFromCivil(y, m, std::min<int>(t.wDay, DaysInMonth(y, m)));
+    return platform::DaysFromCivil(y, m, std::min<int>(t.wDay, platform::DaysInMonth(y, m)));
 }
 
 void Paint(HWND hWnd, const CalendarState& s, HDC hdc)
