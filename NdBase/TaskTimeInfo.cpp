@@ -33,18 +33,6 @@ std::u16string Wide(const CString& text)
     return std::u16string(wide.GetString(), wide.GetString() + wide.GetLength());
 }
 
-double TimeOfDay(double time)
-{
-    return time - std::floor(time / kDay) * kDay;
-}
-
-CString FormatNumber(unsigned value)
-{
-    CString text;
-    text.Format("%u", value);
-    return text;
-}
-
 } // namespace
 
 CTaskTimeInfo::CTaskTimeInfo()
