@@ -1,5 +1,6 @@
 #include "CommCtrlTest.h"
 
+#include <cstdio>
 #include <string>
 
 using commctrltest::CommCtrlTest;
@@ -267,6 +268,148 @@ TEST_F(TabControlTest, ImagesWidenTheTabAndAreHitAsIcons)
     EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(tab, TCM_GETTOOLTIPS, 0, 0)), m_parent);
     DestroyWindow(tab);
     ImageList_Destroy(images);
+}
+
+} // namespace
+
+namespace {
+
+class TabScrollTest : public TabControlTest
+{
+protected:
+    void SetUp() override
+    {
+        TabControlTest::SetUp();
+        m_tab = MakeTabs(
+            0,
+            {"First page", "Second page", "Third page", "Fourth page", "Fifth page", "Sixth page"},
+            200, 120);
+        m_arrows = FindWindowExA(m_tab, nullptr, UPDOWN_CLASSA, nullptr);
+    }
+    void ClickArrow(bool right)
+    {
+        RECT rc{};
+        GetClientRect(m_arrows, &rc);
+        SendTestClick(m_arrows, TestButton::Left, right ? rc.right - 3 : 3, rc.bottom / 2);
+        Pump();
+    }
+    RECT ItemRect(int i)
+    {
+        RECT rc{};
+        EXPECT_TRUE(TabCtrl_GetItemRect(m_tab, i, &rc));
+        return rc;
+    }
+    int HitAt(int x, int y)
+    {
+        TCHITTESTINFO info{};
+        info.pt = {x, y};
+        return static_cast<int>(
+            SendMessageA(m_tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
+    }
+
+    HWND m_tab = nullptr;
+    HWND m_arrows = nullptr;
+};
+
+TEST_F(TabScrollTest, ArrowsScrollTheRowAndHitTestsFollow)
+{
+    ASSERT_NE(m_arrows, nullptr);
+    RECT arrows{};
+    GetWindowRect(m_arrows, &arrows);
+    RECT tabWindow{};
+    GetWindowRect(m_tab, &tabWindow);
+    EXPECT_EQ(arrows.right, tabWindow.right); // at the right end of the row
+    const RECT first = ItemRect(0), second = ItemRect(1);
+    EXPECT_EQ(HitAt(first.left + 3, (first.top + first.bottom) / 2), 0);
+
+    ClickArrow(true);
+    EXPECT_EQ(ItemRect(1).left, first.left);
+    EXPECT_LE(ItemRect(0).right, first.left);
+    EXPECT_EQ(HitAt(first.left + 3, (first.top + first.bottom) / 2), 1);
+    EXPECT_EQ(HitAt(1, (first.top + first.bottom) / 2), -1); // the scrolled-off tab is not hit
+    EXPECT_EQ(TabCtrl_GetCurSel(m_tab), 0);                  // scrolling selects nothing
+
+    // The row stops once the last tab is in view, whatever the clicks.
+    for (int k = 0; k < 10; ++k)
+        ClickArrow(true);
+    const RECT last = ItemRect(5);
+    EXPECT_LE(last.right, arrows.left - tabWindow.left);
+    EXPECT_GT(ItemRect(4).left, 0);
+
+    for (int k = 0; k < 10; ++k)
+        ClickArrow(false);
+    EXPECT_EQ(ItemRect(0).left, first.left);
+    EXPECT_EQ(ItemRect(1).left, second.left);
+}
+
+TEST_F(TabScrollTest, SelectingByKeyboardBringsTheTabIntoViewAndWideningDropsTheArrows)
+{
+    SetFocus(m_tab);
+    platform::SendTestKeyStroke(m_tab, VK_END);
+    Pump();
+    EXPECT_EQ(TabCtrl_GetCurSel(m_tab), 5);
+    RECT arrows{};
+    GetWindowRect(m_arrows, &arrows);
+    POINT arrowsLeft = {arrows.left, arrows.top};
+    ScreenToClient(m_tab, &arrowsLeft);
+    EXPECT_LE(ItemRect(5).right, arrowsLeft.x);
+    EXPECT_GT(ItemRect(5).left, 0);
+
+    SetWindowPos(m_tab, nullptr, 0, 0, 1000, 120, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    EXPECT_EQ(FindWindowExA(m_tab, nullptr, UPDOWN_CLASSA, nullptr), nullptr);
+    EXPECT_EQ(ItemRect(0).left, 2);
+}
+
+TEST_F(TabControlTest, TooltipStyleAsksTheParentForEachTabsTip)
+{
+    HWND tab = MakeTabs(TCS_TOOLTIPS, {"One", "Two", "Three"});
+    auto tips = reinterpret_cast<HWND>(SendMessageA(tab, TCM_GETTOOLTIPS, 0, 0));
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0), 3);
+    m_answer = [tips](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == TTN_GETDISPINFOA && hdr->hwndFrom == tips) {
+            static char text[32];
+            std::snprintf(text, sizeof text, "Tip of tab %d", static_cast<int>(hdr->idFrom));
+            reinterpret_cast<NMTTDISPINFOA*>(hdr)->lpszText = text;
+        }
+        return 0;
+    };
+
+    const POINT pt = Centre(tab, 1);
+    platform::SendTestMouse(tab, platform::TestMouse::Move, TestButton::None, pt.x, pt.y);
+    Pump();
+    platform::AdvanceTestClock(
+        static_cast<DWORD>(SendMessageA(tips, TTM_GETDELAYTIME, TTDT_INITIAL, 0)));
+    Pump();
+    const commctrltest::Note* ask = Find(TTN_GETDISPINFOA);
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->id, 1u);
+    EXPECT_TRUE(IsWindowVisible(tips));
+    char shown[64] = "";
+    TTTOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    ASSERT_TRUE(SendMessageA(tips, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&ti)));
+    ti.lpszText = shown;
+    SendMessageA(tips, TTM_GETTEXTA, sizeof shown, reinterpret_cast<LPARAM>(&ti));
+    EXPECT_STREQ(shown, "Tip of tab 1");
+
+    // A deleted tab takes its tool with it; the others keep their rectangles.
+    SendMessageA(tab, TCM_DELETEITEM, 0, 0);
+    EXPECT_EQ(SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0), 2);
+    TTTOOLINFOA t1{};
+    t1.cbSize = sizeof t1;
+    t1.hwnd = tab;
+    t1.uId = 1;
+    ASSERT_TRUE(SendMessageA(tips, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&t1)));
+    RECT rc{};
+    TabCtrl_GetItemRect(tab, 1, &rc);
+    EXPECT_EQ(t1.rect.left, rc.left);
+    EXPECT_EQ(t1.rect.right, rc.right);
+    EXPECT_EQ(t1.rect.top, rc.top);
+
+    DestroyWindow(tab);
+    EXPECT_FALSE(IsWindow(tips));
 }
 
 } // namespace

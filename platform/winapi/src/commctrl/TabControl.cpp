@@ -5,6 +5,7 @@
 #include "CommonControls.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace platform::internal {
@@ -31,7 +32,11 @@ struct TabState : ControlState
     HWND m_notify = nullptr;
     HFONT m_font = nullptr;
     HIMAGELIST m_images = nullptr;
-    HWND m_toolTips = nullptr; // kept for the owner; the tab control adds no tools itself
+    HWND m_toolTips = nullptr;
+    bool m_ownTips = false;    // made for TCS_TOOLTIPS, so destroyed with the control
+    int m_toolCount = 0;       // tools of m_toolTips that stand for tabs (ids 0 .. count - 1)
+    HWND m_scroll = nullptr;   // the arrows of single-line tabs wider than the control
+    int m_first = 0;           // first tab shown while scrolled
     SIZE m_itemSize{0, 0};     // TCM_SETITEMSIZE; 0 means measured
     SIZE m_padding{6, 3};
     int m_rows = 0;
@@ -83,6 +88,74 @@ int TabWidth(HWND hWnd, const TabState& s, const TabItem& item)
     return std::max(w, s.m_minWidth >= 0 ? s.m_minWidth : kMinTabWidth);
 }
 
+void Layout(HWND hWnd, TabState& s);
+
+bool Shown(const TabState& s, int i)
+{
+    return i >= s.m_first;
+}
+
+/// Single-line tabs wider than the control get an up-down pair at the right end; the row then
+/// starts at the first shown tab and may scroll until the last tab is in view.
+void ScrollRow(HWND hWnd, TabState& s, const RECT& client, int rowWidth)
+{
+    const int arrows = 2 * s.m_rowHeight;
+    const bool overflow = !s.m_items.empty() && rowWidth > client.right - 2;
+    if (!overflow) {
+        s.m_first = 0;
+        if (s.m_scroll)
+            DestroyWindow(std::exchange(s.m_scroll, nullptr));
+        return;
+    }
+    const int room = client.right - arrows - 2;
+    const int last = static_cast<int>(s.m_items.size()) - 1;
+    const LONG rowEnd = s.m_items.back().m_rect.right;
+    int maxFirst = last;
+    while (maxFirst > 0
+           && rowEnd - s.m_items[static_cast<size_t>(maxFirst - 1)].m_rect.left <= room)
+        --maxFirst;
+    s.m_first = std::clamp(s.m_first, 0, maxFirst);
+    const LONG shift = s.m_items[static_cast<size_t>(s.m_first)].m_rect.left - 2;
+    for (TabItem& item : s.m_items) {
+        item.m_rect.left -= shift;
+        item.m_rect.right -= shift;
+    }
+    if (!s.m_scroll)
+        s.m_scroll = CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE | UDS_HORZ, 0, 0,
+                                     arrows, s.m_rowHeight, hWnd, nullptr, nullptr, nullptr);
+    if (s.m_scroll) {
+        SendMessageA(s.m_scroll, UDM_SETRANGE32, 0, maxFirst);
+        SendMessageA(s.m_scroll, UDM_SETPOS32, 0, s.m_first);
+    }
+}
+
+/// One tool per tab over its rectangle, its text asked of the parent (TTN_GETDISPINFO with the
+/// tab's index as idFrom).
+void SyncTools(HWND hWnd, TabState& s)
+{
+    if (!s.m_ownTips || !IsWindow(s.m_toolTips))
+        return;
+    const int count = static_cast<int>(s.m_items.size());
+    TTTOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = hWnd;
+    for (int i = 0; i < std::max(count, s.m_toolCount); ++i) {
+        ti.uId = static_cast<UINT_PTR>(i);
+        if (i >= count) {
+            SendMessageA(s.m_toolTips, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+            continue;
+        }
+        ti.rect = Shown(s, i) ? s.m_items[static_cast<size_t>(i)].m_rect : RECT{};
+        if (i < s.m_toolCount) {
+            SendMessageA(s.m_toolTips, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&ti));
+        } else {
+            ti.lpszText = LPSTR_TEXTCALLBACKA;
+            SendMessageA(s.m_toolTips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+        }
+    }
+    s.m_toolCount = count;
+}
+
 /// Places the tabs along the edge the style names; rows wrap only with TCS_MULTILINE (vertical
 /// tabs are always in columns, as they need it).
 void Layout(HWND hWnd, TabState& s)
@@ -110,6 +183,7 @@ void Layout(HWND hWnd, TabState& s)
         pos += w + gap;
     }
     s.m_rows = s.m_items.empty() ? 0 : row + 1;
+    ScrollRow(hWnd, s, client, multi || buttons ? 0 : start + pos - gap - start);
     const int rowStep = s.m_rowHeight + (buttons ? gap : 0);
     // Tab rows nearest the display area come last; buttons keep their order from the edge.
     for (TabItem& item : s.m_items) {
@@ -125,6 +199,13 @@ void Layout(HWND hWnd, TabState& s)
         item.m_rect = vertical ? RECT{across0, along0, across1, along1}
                                : RECT{along0, across0, along1, across1};
     }
+    if (s.m_scroll) {
+        const int h = s.m_rowHeight;
+        const int y = (style & TCS_BOTTOM) ? client.bottom - 2 - h : 2;
+        SetWindowPos(s.m_scroll, nullptr, client.right - 2 * h, y, 2 * h, h,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SyncTools(hWnd, s);
 }
 
 /// Height (or width, for vertical tabs) of the band the tab rows take.
@@ -176,9 +257,9 @@ int HitTest(HWND hWnd, const TabState& s, POINT pt, UINT* flags)
 {
     int hit = -1;
     // The selected tab is drawn over its neighbours, so it is hit first.
-    if (Valid(s, s.m_cur) && Contains(DrawnRect(hWnd, s, s.m_cur), pt))
+    if (Valid(s, s.m_cur) && Shown(s, s.m_cur) && Contains(DrawnRect(hWnd, s, s.m_cur), pt))
         hit = s.m_cur;
-    for (int i = 0; i < static_cast<int>(s.m_items.size()) && hit < 0; ++i)
+    for (int i = s.m_first; i < static_cast<int>(s.m_items.size()) && hit < 0; ++i)
         if (Contains(s.m_items[static_cast<size_t>(i)].m_rect, pt))
             hit = i;
     if (flags)
@@ -247,7 +328,7 @@ void Paint(HWND hWnd, TabState& s, HDC hdc)
     const int count = static_cast<int>(s.m_items.size());
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < count; ++i) {
-            if ((i == s.m_cur) != (pass == 1))
+            if ((i == s.m_cur) != (pass == 1) || !Shown(s, i))
                 continue;
             RECT rc = DrawnRect(hWnd, s, i);
             const bool selected =
@@ -273,6 +354,27 @@ void Paint(HWND hWnd, TabState& s, HDC hdc)
     SelectObject(hdc, oldFont);
 }
 
+/// Scrolls a scrolled row so that tab i is wholly left of the arrows (or as far as it goes).
+void EnsureVisible(HWND hWnd, TabState& s, int i)
+{
+    if (!s.m_scroll || !Valid(s, i))
+        return;
+    if (i < s.m_first) {
+        s.m_first = i;
+        Layout(hWnd, s);
+        return;
+    }
+    RECT client{};
+    GetClientRect(hWnd, &client);
+    const LONG room = client.right - 2 * s.m_rowHeight;
+    while (s.m_scroll && s.m_first < i && s.m_items[static_cast<size_t>(i)].m_rect.right > room) {
+        const int before = s.m_first++;
+        Layout(hWnd, s);
+        if (s.m_first == before)
+            break; // already at the end of the row
+    }
+}
+
 bool ChangeSelection(HWND hWnd, TabState& s, int index)
 {
     if (!Valid(s, index) || index == s.m_cur)
@@ -284,6 +386,7 @@ bool ChangeSelection(HWND hWnd, TabState& s, int index)
         return false;
     s.m_cur = index;
     s.m_focus = index;
+    EnsureVisible(hWnd, s, index);
     Redraw(hWnd, s);
     SendNotify(hWnd, s.m_notify, TCN_SELCHANGE, &hdr);
     return true;
@@ -369,7 +472,48 @@ LRESULT CALLBACK TabProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (!s)
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     TabState& st = *s;
+    if (st.m_ownTips && msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && IsWindow(st.m_toolTips)) {
+        MSG m{};
+        m.hwnd = hWnd;
+        m.message = msg;
+        m.wParam = wParam;
+        m.lParam = lParam;
+        SendMessageA(st.m_toolTips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+        if (st.m_destroyed)
+            return 0;
+    }
     switch (msg) {
+    case WM_CREATE:
+        if (StyleOf(hWnd) & TCS_TOOLTIPS) {
+            st.m_toolTips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP, 0, 0,
+                                            0, 0, hWnd, nullptr, nullptr, nullptr);
+            st.m_ownTips = st.m_toolTips != nullptr;
+            SyncTools(hWnd, st);
+        }
+        return 0;
+    case WM_DESTROY:
+        if (st.m_ownTips && IsWindow(st.m_toolTips))
+            DestroyWindow(st.m_toolTips);
+        st.m_toolTips = nullptr;
+        st.m_ownTips = false;
+        st.m_scroll = nullptr; // a child, destroyed with us
+        return 0;
+    case WM_HSCROLL:
+        if (st.m_scroll && reinterpret_cast<HWND>(lParam) == st.m_scroll
+            && LOWORD(wParam) == SB_THUMBPOSITION) {
+            st.m_first = static_cast<short>(HIWORD(wParam));
+            Layout(hWnd, st);
+            Redraw(hWnd, st);
+        }
+        return 0;
+    case WM_NOTIFY: {
+        // Our tooltip asks its tools' window, us, for the texts; the parent has them.
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        if (hdr && hdr->hwndFrom == st.m_toolTips && st.m_toolTips && st.m_notify
+            && IsWindow(st.m_notify))
+            return SendMessageA(st.m_notify, WM_NOTIFY, hdr->idFrom, lParam);
+        return 0;
+    }
     case WM_PAINT: {
         PAINTSTRUCT ps{};
         HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hWnd, &ps);
@@ -568,7 +712,10 @@ LRESULT CALLBACK TabProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case TCM_GETTOOLTIPS:
         return reinterpret_cast<LRESULT>(st.m_toolTips);
     case TCM_SETTOOLTIPS:
+        // The one set from outside keeps the tools its owner gave it.
         st.m_toolTips = reinterpret_cast<HWND>(wParam);
+        st.m_ownTips = false;
+        st.m_toolCount = 0;
         return 0;
     case TCM_DESELECTALL:
         for (TabItem& item : st.m_items)
