@@ -143,8 +143,8 @@ private:
 };
 
 /// The target side: a window registered with Register gets the drag's events, with points in
-/// its client coordinates. Windows other than views accept nothing unless a class overrides
-/// the handlers.
+/// its client coordinates. Windows other than views accept nothing and do not scroll unless a
+/// class overrides the handlers.
 class COleDropTarget : public CCmdTarget
 {
     DECLARE_DYNAMIC(COleDropTarget)
@@ -165,11 +165,19 @@ public:
     virtual DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault,
                                 DROPEFFECT dropList, CPoint point);
     virtual void OnDragLeave(CWnd* pWnd);
-    /// DROPEFFECT_SCROLL among the answer's bits takes the event as a scroll.
+    /// DROPEFFECT_SCROLL among the answer's bits takes the event as a scroll. By default a view
+    /// with scroll bars scrolls while the point stays within the scroll inset along its client
+    /// edges: a line (WM_VSCROLL, WM_HSCROLL) after the scroll delay, then one each interval.
     virtual DROPEFFECT OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point);
 
 protected:
     HWND m_hWnd = nullptr;
+    // Drag scrolling: the directions of the step under way (MAKEWORD of the horizontal and
+    // vertical scroll codes, 0xFF for none; 0xFFFF while not scrolling), when the last step or
+    // the wait began, and how long to wait for the next step.
+    WORD m_nTimerID = 0xFFFF;
+    DWORD m_dwLastTick = 0;
+    UINT m_nScrollDelay = 0;
 
 private:
     class XDropTarget;

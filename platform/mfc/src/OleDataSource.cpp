@@ -283,15 +283,19 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT lpRectStartDrag,
 {
     COleDropSource fallback;
     COleDropSource* source = pDropSource ? pDropSource : &fallback;
+    // An empty rectangle (none given: the cursor's point) grows by the least distance of a drag;
+    // an all-zero one begins the drag at once.
+    bool waitForStart = true;
     if (lpRectStartDrag) {
         source->m_rectStartDrag = *lpRectStartDrag;
+        waitForStart = !source->m_rectStartDrag.IsRectNull();
     } else {
         POINT pt;
         GetCursorPos(&pt);
-        const int dx = GetSystemMetrics(SM_CXDRAG);
-        const int dy = GetSystemMetrics(SM_CYDRAG);
-        source->m_rectStartDrag.SetRect(pt.x - dx, pt.y - dy, pt.x + dx + 1, pt.y + dy + 1);
+        source->m_rectStartDrag.SetRect(pt.x, pt.y, pt.x, pt.y);
     }
+    if (waitForStart && source->m_rectStartDrag.IsRectEmpty())
+        source->m_rectStartDrag.InflateRect(DD_DEFDRAGMINDIST, DD_DEFDRAGMINDIST);
     source->m_bDragStarted = FALSE;
     source->m_dwButtonDrop =
         GetKeyState(VK_RBUTTON) < 0 && GetKeyState(VK_LBUTTON) >= 0 ? MK_RBUTTON : MK_LBUTTON;
@@ -301,8 +305,9 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT lpRectStartDrag,
         hwnd = GetFocus();
     if (!hwnd)
         hwnd = GetActiveWindow();
-    if (!source->OnBeginDrag(CWnd::FromHandle(hwnd)))
+    if (waitForStart && !source->OnBeginDrag(CWnd::FromHandle(hwnd)))
         return DROPEFFECT_NONE;
+    source->m_bDragStarted = TRUE;
     DWORD effect = DROPEFFECT_NONE;
     InternalAddRef(); // the drag must not end the source's life
     const HRESULT hr = ::DoDragDrop(m_pDataObject, source->GetIDropSource(), dwEffects, &effect);

@@ -79,8 +79,8 @@ BOOL COleDropSource::OnBeginDrag(CWnd* pWnd)
     m_bDragStarted = FALSE;
     if (hwnd)
         SetCapture(hwnd);
-    const DWORD start = GetTickCount();
-    const DWORD delay = 200; // the system's drag delay in milliseconds
+    // Message times, not the clock: the delay is measured on the input that shows it.
+    const auto start = static_cast<DWORD>(GetMessageTime());
     BOOL begin = FALSE;
     for (;;) {
         MSG msg;
@@ -92,7 +92,7 @@ BOOL COleDropSource::OnBeginDrag(CWnd* pWnd)
             || (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE))
             break;
         if (msg.message == WM_MOUSEMOVE) {
-            if (!m_rectStartDrag.PtInRect(msg.pt) || GetTickCount() - start >= delay) {
+            if (!m_rectStartDrag.PtInRect(msg.pt) || msg.time - start >= DD_DEFDRAGDELAY) {
                 begin = TRUE;
                 break;
             }

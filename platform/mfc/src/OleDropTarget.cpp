@@ -1,8 +1,35 @@
 #include <afxole.h>
 
+#include <cstring>
+
 IMPLEMENT_DYNAMIC(COleDropTarget, CCmdTarget)
 
 namespace {
+
+constexpr WORD kNotScrolling = 0xFFFF;
+constexpr BYTE kNoScroll = 0xFF;
+
+// Views scroll during a drag; other windows scroll themselves if they wish. Found by name, so
+// that every class derived from CView counts without this file knowing the class.
+bool IsView(const CWnd* pWnd)
+{
+    if (!pWnd)
+        return false;
+    for (const CRuntimeClass* c = pWnd->GetRuntimeClass(); c; c = c->m_pBaseClass)
+        if (c->m_lpszClassName && std::strcmp(c->m_lpszClassName, "CView") == 0)
+            return true;
+    return false;
+}
+
+// The effect the keys ask for, as the system's drag answers without a target's opinion.
+DROPEFFECT EffectOfKeys(DWORD dwKeyState)
+{
+    if ((dwKeyState & MK_CONTROL) && (dwKeyState & MK_SHIFT))
+        return DROPEFFECT_LINK;
+    if (dwKeyState & MK_ALT)
+        return DROPEFFECT_LINK;
+    return (dwKeyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+}
 
 // An effect the source does not allow becomes one it does, as a move turns into a copy.
 DROPEFFECT Filter(DROPEFFECT effect, DROPEFFECT allowed)
@@ -47,6 +74,7 @@ public:
             return E_INVALIDARG;
         CWnd* pWnd = Window();
         m_pOwner->m_dataObject.Attach(pDataObj, FALSE);
+        m_pOwner->m_nTimerID = kNotScrolling;
         const CPoint point = Client(pt);
         try {
             DROPEFFECT effect = m_pOwner->OnDragScroll(pWnd, grfKeyState, point);
@@ -81,6 +109,7 @@ public:
         } catch (...) {
         }
         m_pOwner->m_dataObject.Release();
+        m_pOwner->m_nTimerID = kNotScrolling;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt,
@@ -111,6 +140,7 @@ public:
             effect = DROPEFFECT_NONE; // no exception leaves the drop
         }
         m_pOwner->m_dataObject.Release();
+        m_pOwner->m_nTimerID = kNotScrolling;
         *pdwEffect = effect;
         return S_OK;
     }
@@ -155,8 +185,8 @@ void COleDropTarget::Revoke()
     m_hWnd = nullptr;
 }
 
-// FIXME: views take drops through their own handlers once CView exists; until then the
-// framework's answer is the one for any other window.
+// A view's drops reach it through the view's own handlers, which it gets by overriding these;
+// any other window accepts nothing.
 DROPEFFECT COleDropTarget::OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint)
 {
     return DROPEFFECT_NONE;
@@ -179,7 +209,55 @@ DROPEFFECT COleDropTarget::OnDropEx(CWnd*, COleDataObject*, DROPEFFECT, DROPEFFE
 
 void COleDropTarget::OnDragLeave(CWnd*) {}
 
-DROPEFFECT COleDropTarget::OnDragScroll(CWnd*, DWORD, CPoint)
+DROPEFFECT COleDropTarget::OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point)
 {
-    return DROPEFFECT_NONE;
+    HWND hwnd = pWnd ? pWnd->GetSafeHwnd() : nullptr;
+    if (!hwnd || !IsView(pWnd)) {
+        m_nTimerID = kNotScrolling;
+        return DROPEFFECT_NONE;
+    }
+    // The same keys as the program's own dragging states, so both scroll alike.
+    const int inset =
+        static_cast<int>(GetProfileIntA("windows", "DragScrollInset", DD_DEFSCROLLINSET));
+    const UINT interval = GetProfileIntA("windows", "DragScrollInterval", DD_DEFSCROLLINTERVAL);
+    RECT client;
+    ::GetClientRect(hwnd, &client);
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+    BYTE horz = kNoScroll;
+    BYTE vert = kNoScroll;
+    const bool inside = point.x >= client.left && point.x < client.right && point.y >= client.top
+                        && point.y < client.bottom;
+    if (inside && (style & WS_HSCROLL)) {
+        if (point.x < client.left + inset)
+            horz = SB_LINEUP;
+        else if (point.x >= client.right - inset)
+            horz = SB_LINEDOWN;
+    }
+    if (inside && (style & WS_VSCROLL)) {
+        if (point.y < client.top + inset)
+            vert = SB_LINEUP;
+        else if (point.y >= client.bottom - inset)
+            vert = SB_LINEDOWN;
+    }
+    const WORD code = MAKEWORD(horz, vert);
+    if (horz == kNoScroll && vert == kNoScroll) {
+        m_nTimerID = kNotScrolling;
+        return DROPEFFECT_NONE;
+    }
+    // The time of the input the drag answers, so that the steps follow the messages' clock.
+    const auto now = static_cast<DWORD>(GetMessageTime());
+    if (code != m_nTimerID) { // a new direction waits before its first step
+        m_nTimerID = code;
+        m_dwLastTick = now;
+        m_nScrollDelay = DD_DEFSCROLLDELAY;
+    }
+    if (now - m_dwLastTick >= m_nScrollDelay) {
+        if (horz != kNoScroll)
+            ::SendMessageA(hwnd, WM_HSCROLL, MAKEWPARAM(horz, 0), 0);
+        if (vert != kNoScroll && IsWindow(hwnd))
+            ::SendMessageA(hwnd, WM_VSCROLL, MAKEWPARAM(vert, 0), 0);
+        m_dwLastTick = now;
+        m_nScrollDelay = interval;
+    }
+    return DROPEFFECT_SCROLL | EffectOfKeys(dwKeyState);
 }

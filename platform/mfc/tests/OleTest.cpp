@@ -179,12 +179,13 @@ struct DragRun
 };
 
 DragRun* g_run = nullptr;
+const CRect* g_startRect = nullptr; // null: the drag's default rectangle
 
 LRESULT CALLBACK DragProc(HWND h, UINT m, WPARAM w, LPARAM l)
 {
     if (m == WM_LBUTTONDOWN && g_run && GetWindowLongPtr(h, GWLP_USERDATA) == 1) {
-        g_run->m_result = g_run->m_pSource->DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, nullptr,
-                                                       &g_run->m_dropSource);
+        g_run->m_result = g_run->m_pSource->DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE,
+                                                       g_startRect, &g_run->m_dropSource);
         return 0;
     }
     return DefWindowProc(h, m, w, l);
@@ -299,6 +300,179 @@ TEST_F(OleDragTest, ReleaseInsideTheStartRectangleStartsNoDrag)
     platform::PumpMessages();
     EXPECT_EQ(m_run.m_result, DWORD(DROPEFFECT_NONE));
     EXPECT_TRUE(target.m_log.empty());
+}
+
+TEST_F(OleDragTest, StartRectangleHoldsTheDragBackUntilLeft)
+{
+    RecordingTarget target;
+    ASSERT_TRUE(target.Register(CWnd::FromHandle(m_b)));
+    platform::UseTestClock(1000); // the drag delay must not begin it while the mouse stays inside
+    const CRect start(10, 10, 60, 60); // screen coordinates: A lies at the origin
+    const auto release = [this](HWND h, int x, int y) {
+        return [=] {
+            platform::SendTestMouse(h, platform::TestMouse::Release, platform::TestButton::Left, x,
+                                    y);
+        };
+    };
+    // The first step is the wait before the drag; each later one, what the drag sees next.
+    const auto drag = [&](const CRect* pRect, std::deque<std::function<void()>> script) {
+        target.m_log.clear();
+        m_run.m_result = 0xFFFF;
+        m_run.m_dropSource.m_script = std::move(script);
+        g_startRect = pRect;
+        platform::SendTestMouse(m_a, platform::TestMouse::Press, platform::TestButton::Left, 20,
+                                20);
+        platform::PumpMessages();
+        g_startRect = nullptr;
+    };
+    const std::vector<std::string> dropped = {"enter 5,5", "over 5,5", "drop 5,5"};
+
+    // Two moves inside the rectangle wait; the third leaves it and the drag begins.
+    drag(&start, {[&] {
+                      Move(m_a, 50, 50)();
+                      Move(m_a, 58, 12)();
+                      Move(m_a, 70, 30)();
+                  },
+                  Move(m_b, 5, 5), release(m_b, 5, 5)});
+    EXPECT_EQ(target.m_log, dropped);
+    EXPECT_EQ(m_run.m_result, DWORD(DROPEFFECT_MOVE));
+
+    // Let go inside it: no drag at all.
+    drag(&start, {[&] {
+        Move(m_a, 30, 30)();
+        release(m_a, 30, 30)();
+    }});
+    EXPECT_EQ(m_run.m_result, DWORD(DROPEFFECT_NONE));
+    EXPECT_TRUE(target.m_log.empty());
+
+    // An all-zero rectangle begins at once, without the wait.
+    const CRect none(0, 0, 0, 0);
+    drag(&none, {Move(m_b, 5, 5), release(m_b, 5, 5)});
+    EXPECT_EQ(target.m_log, dropped);
+    EXPECT_EQ(m_run.m_result, DWORD(DROPEFFECT_MOVE));
+    platform::UseRealClock();
+}
+
+// A window whose run-time class derives from one named CView, as the program's views do.
+const CRuntimeClass kViewClass = {"CView", static_cast<int>(sizeof(CWnd)), 0xFFFF, nullptr,
+                                  RUNTIME_CLASS(CWnd)};
+const CRuntimeClass kMapViewClass = {"CNodaraTestView", static_cast<int>(sizeof(CWnd)), 0xFFFF,
+                                     nullptr, &kViewClass};
+
+class TestView : public CWnd
+{
+public:
+    CRuntimeClass* GetRuntimeClass() const override
+    {
+        return const_cast<CRuntimeClass*>(m_view ? &kMapViewClass : RUNTIME_CLASS(CWnd));
+    }
+    bool m_view = true;
+};
+
+std::vector<std::string>* g_scrolls = nullptr;
+
+LRESULT CALLBACK ScrollRecorder(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if ((m == WM_VSCROLL || m == WM_HSCROLL) && g_scrolls) {
+        g_scrolls->push_back(std::string(m == WM_VSCROLL ? "v" : "h")
+                             + (LOWORD(w) == SB_LINEUP ? "-" : "+"));
+        return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+}
+
+class OleDragScrollTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static const bool registered = [] {
+            WNDCLASS wc{};
+            wc.lpfnWndProc = ScrollRecorder;
+            wc.lpszClassName = "NodaraOleTestScroll";
+            return RegisterClass(&wc) != 0;
+        }();
+        ASSERT_TRUE(registered);
+        HWND hwnd = CreateWindowEx(0, "NodaraOleTestScroll", "", WS_POPUP | WS_VSCROLL, 0, 0, 200,
+                                   200, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(m_view.Attach(hwnd));
+        g_scrolls = &m_scrolls;
+        platform::UseTestClock(5000);
+        CRect client;
+        m_view.GetClientRect(&client);
+        m_bottom = client.bottom;
+        m_right = client.right;
+    }
+    void TearDown() override
+    {
+        platform::UseRealClock();
+        g_scrolls = nullptr;
+        HWND hwnd = m_view.Detach();
+        DestroyWindow(hwnd);
+    }
+
+    // The drag answers input that arrives ms later.
+    DROPEFFECT At(DWORD ms, CPoint point, DWORD keys = MK_LBUTTON)
+    {
+        platform::AdvanceTestClock(ms);
+        PostMessage(m_view.GetSafeHwnd(), WM_NULL, 0, 0);
+        platform::PumpMessages();
+        return m_target.OnDragScroll(&m_view, keys, point);
+    }
+
+    COleDropTarget m_target;
+    TestView m_view;
+    std::vector<std::string> m_scrolls;
+    int m_bottom = 0;
+    int m_right = 0;
+};
+
+TEST_F(OleDragScrollTest, ViewScrollsWhileTheCursorStaysInTheInset)
+{
+    const CPoint nearBottom(100, m_bottom - 3);
+    EXPECT_EQ(At(0, nearBottom), DWORD(DROPEFFECT_SCROLL | DROPEFFECT_MOVE));
+    EXPECT_TRUE(m_scrolls.empty()); // the delay comes first
+    EXPECT_EQ(At(DD_DEFSCROLLDELAY - 1, nearBottom), DWORD(DROPEFFECT_SCROLL | DROPEFFECT_MOVE));
+    EXPECT_TRUE(m_scrolls.empty());
+    EXPECT_EQ(At(1, nearBottom, MK_LBUTTON | MK_CONTROL),
+              DWORD(DROPEFFECT_SCROLL | DROPEFFECT_COPY));
+    EXPECT_EQ(m_scrolls, std::vector<std::string>{"v+"});
+    At(DD_DEFSCROLLINTERVAL / 2, nearBottom);
+    EXPECT_EQ(m_scrolls.size(), 1u);
+    At(DD_DEFSCROLLINTERVAL / 2, nearBottom);
+    EXPECT_EQ(m_scrolls, (std::vector<std::string>{"v+", "v+"}));
+
+    // Another edge starts its own wait; the middle stops scrolling.
+    EXPECT_EQ(At(DD_DEFSCROLLINTERVAL, CPoint(100, 2)), DWORD(DROPEFFECT_SCROLL | DROPEFFECT_MOVE));
+    EXPECT_EQ(m_scrolls.size(), 2u);
+    At(DD_DEFSCROLLDELAY, CPoint(100, 2));
+    EXPECT_EQ(m_scrolls.back(), "v-");
+    EXPECT_EQ(At(500, CPoint(100, 100)), DWORD(DROPEFFECT_NONE));
+    EXPECT_EQ(At(0, nearBottom), DWORD(DROPEFFECT_SCROLL | DROPEFFECT_MOVE));
+    EXPECT_EQ(m_scrolls.size(), 3u);
+}
+
+TEST_F(OleDragScrollTest, NoScrollWithoutAScrollBarOrOutsideViews)
+{
+    // The right edge: the window has no horizontal bar.
+    EXPECT_EQ(At(0, CPoint(m_right - 2, 100)), DWORD(DROPEFFECT_NONE));
+    EXPECT_EQ(At(500, CPoint(m_right - 2, 100)), DWORD(DROPEFFECT_NONE));
+    m_view.m_view = false;
+    EXPECT_EQ(At(0, CPoint(100, m_bottom - 3)), DWORD(DROPEFFECT_NONE));
+    EXPECT_EQ(At(500, CPoint(100, m_bottom - 3)), DWORD(DROPEFFECT_NONE));
+    EXPECT_TRUE(m_scrolls.empty());
+}
+
+TEST(OleDropTarget, PlainTargetAnswersNothingAndLeavesTheDropToOnDrop)
+{
+    COleDropTarget target;
+    COleDataObject data;
+    EXPECT_EQ(target.OnDragEnter(nullptr, &data, MK_LBUTTON, CPoint(1, 1)), DWORD(DROPEFFECT_NONE));
+    EXPECT_EQ(target.OnDragOver(nullptr, &data, MK_LBUTTON, CPoint(1, 1)), DWORD(DROPEFFECT_NONE));
+    EXPECT_EQ(target.OnDropEx(nullptr, &data, DROPEFFECT_COPY, DROPEFFECT_COPY, CPoint(1, 1)),
+              static_cast<DROPEFFECT>(-1));
+    EXPECT_FALSE(target.OnDrop(nullptr, &data, DROPEFFECT_COPY, CPoint(1, 1)));
+    EXPECT_EQ(target.OnDragScroll(nullptr, MK_LBUTTON, CPoint(1, 1)), DWORD(DROPEFFECT_NONE));
 }
 
 } // namespace

@@ -13,6 +13,15 @@ HRESULT OleRun(LPUNKNOWN pUnknown);
 #define MK_ALT 0x20
 #endif
 
+// The system's defaults for dragging: the band along a target's edges that scrolls it, in
+// pixels; the wait before its first step and between steps, in milliseconds; how far the mouse
+// moves, in pixels, and how long the button is held, in milliseconds, before a drag begins.
+#define DD_DEFSCROLLINSET 11
+#define DD_DEFSCROLLDELAY 50
+#define DD_DEFSCROLLINTERVAL 50
+#define DD_DEFDRAGDELAY 200
+#define DD_DEFDRAGMINDIST 2
+
 /// Runs the drag as a modal loop that follows the mouse (with capture) until the source drops
 /// or cancels: the IDropTarget registered for the window under the cursor (or its nearest
 /// registered ancestor) gets DragEnter, DragOver, DragLeave and Drop. Mouse and key input go to

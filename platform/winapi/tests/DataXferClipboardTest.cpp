@@ -26,6 +26,7 @@ struct Owner
 {
     std::vector<UINT> m_messages;
     std::function<void(UINT format)> m_render;
+    std::function<void()> m_renderAll;
 };
 
 LRESULT CALLBACK OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l)
@@ -33,10 +34,12 @@ LRESULT CALLBACK OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l)
     auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrA(h, GWLP_USERDATA));
     if (owner
         && (m == WM_RENDERFORMAT || m == WM_DESTROYCLIPBOARD || m == WM_CLIPBOARDUPDATE
-            || m == WM_RENDERALLFORMATS)) {
+            || m == WM_RENDERALLFORMATS || m == WM_DESTROY)) {
         owner->m_messages.push_back(m);
         if (m == WM_RENDERFORMAT && owner->m_render)
             owner->m_render(static_cast<UINT>(w));
+        if (m == WM_RENDERALLFORMATS && owner->m_renderAll)
+            owner->m_renderAll();
         return 0;
     }
     return DefWindowProcA(h, m, w, l);
@@ -244,6 +247,50 @@ TEST_F(DataXferClipboardTest, UnrenderedFormatGivesNoData)
     EXPECT_EQ(GetClipboardData(marker), nullptr);
     CloseClipboard();
     EXPECT_TRUE(IsClipboardFormatAvailable(marker));
+}
+
+// An owner going away renders what it promised first, as it is asked to, so the data outlives
+// it; what it does not render must not stay promised by nobody.
+TEST_F(DataXferClipboardTest, DestroyedOwnerRendersEverythingBeforeItGoes)
+{
+    const UINT late = RegisterClipboardFormat("Nodara Late");
+    const UINT marker = RegisterClipboardFormat("Nodara Marker");
+    m_owner[0].m_renderAll = [&] {
+        ASSERT_TRUE(OpenClipboard(m_wnd[0]));
+        EXPECT_EQ(GetClipboardOwner(), m_wnd[0]);
+        EXPECT_NE(SetClipboardData(late, Text("rendered late")), nullptr);
+        HGLOBAL unpromised = Text("never promised");
+        EXPECT_EQ(SetClipboardData(CF_OEMTEXT, unpromised), nullptr);
+        GlobalFree(unpromised);
+        EXPECT_TRUE(CloseClipboard());
+    };
+    Copy({{CF_TEXT, Text("now")}, {late, nullptr}, {marker, nullptr}});
+    AddClipboardFormatListener(m_wnd[1]);
+    const DWORD before = GetClipboardSequenceNumber();
+
+    ASSERT_TRUE(DestroyWindow(m_wnd[0]));
+    EXPECT_EQ(m_owner[0].m_messages, (std::vector<UINT>{WM_RENDERALLFORMATS, WM_DESTROY}));
+    EXPECT_EQ(GetClipboardOwner(), nullptr);
+    EXPECT_GT(GetClipboardSequenceNumber(), before);
+    EXPECT_FALSE(IsClipboardFormatAvailable(marker));
+    ASSERT_TRUE(OpenClipboard(m_wnd[1]));
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(GetClipboardData(late))), "rendered late");
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(GetClipboardData(CF_TEXT))), "now");
+    EXPECT_EQ(GetClipboardData(marker), nullptr);
+    CloseClipboard();
+    platform::PumpMessages();
+    EXPECT_EQ(m_owner[1].m_messages, std::vector<UINT>{WM_CLIPBOARDUPDATE});
+    RemoveClipboardFormatListener(m_wnd[1]);
+}
+
+TEST_F(DataXferClipboardTest, DestroyedOwnerWithNothingPromisedIsNotAsked)
+{
+    Copy({{CF_TEXT, Text("kept")}});
+    ASSERT_TRUE(DestroyWindow(m_wnd[0]));
+    EXPECT_EQ(m_owner[0].m_messages, std::vector<UINT>{WM_DESTROY});
+    ASSERT_TRUE(OpenClipboard(m_wnd[1]));
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(GetClipboardData(CF_TEXT))), "kept");
+    CloseClipboard();
 }
 
 TEST_F(DataXferClipboardTest, OwnershipRules)

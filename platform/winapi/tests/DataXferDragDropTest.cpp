@@ -1,14 +1,22 @@
-// OLE drag and drop between two of our windows, driven with the test mouse and keyboard.
+// OLE drag and drop between two of our windows, driven with the test mouse and keyboard, and the
+// desktop's form of a drag that leaves them.
 
 #include <ole2.h>
+#include <shellapi.h>
 #include <windows.h>
 
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+
 #include <gtest/gtest.h>
+#include <platform/DragOut.h>
 #include <platform/WindowTest.h>
 
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -304,6 +312,245 @@ TEST_F(DataXferDragDropTest, OleClipboardRendersTheObjectsFormats)
     EXPECT_STREQ(static_cast<const char*>(GlobalLock(GetClipboardData(CF_TEXT))), "topic");
     EmptyClipboard();
     CloseClipboard();
+}
+
+// A target that scrolls while the cursor rests on it: the drag must keep asking it as time
+// passes, without any input. It lets go after the third question.
+class ScrollTarget : public Unknown<IDropTarget>
+{
+public:
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* e) override
+    {
+        *e = DROPEFFECT_SCROLL | DROPEFFECT_MOVE;
+        platform::AdvanceTestClock(100);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* e) override
+    {
+        *e = DROPEFFECT_SCROLL | DROPEFFECT_MOVE;
+        if (++m_overs < 3)
+            platform::AdvanceTestClock(100);
+        else
+            platform::SendTestMouse(m_window, platform::TestMouse::Release,
+                                    platform::TestButton::Left, 10, 10);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject*, DWORD, POINTL, DWORD* e) override
+    {
+        *e = DROPEFFECT_MOVE;
+        return S_OK;
+    }
+
+    HWND m_window = nullptr;
+    int m_overs = 0;
+};
+
+TEST_F(DataXferDragDropTest, TargetThatScrollsIsAskedAgainWhileTheCursorRests)
+{
+    ScrollTarget scroller;
+    scroller.m_window = m_b;
+    RevokeDragDrop(m_b);
+    ASSERT_EQ(RegisterDragDrop(m_b, &scroller), S_OK);
+    platform::UseTestClock(1000);
+    Run({MoveTo(m_b, 10, 10)});
+    platform::UseRealClock();
+    EXPECT_EQ(scroller.m_overs, 3);
+    EXPECT_EQ(m_drag.m_result, DRAGDROP_S_DROP);
+    EXPECT_EQ(m_drag.m_effect, DWORD(DROPEFFECT_MOVE));
+    RevokeDragDrop(m_b);
+    EXPECT_EQ(scroller.m_refs, 1u);
+}
+
+// A data object with the given formats, each made anew by its function (null: it fails).
+class FormatsData : public Unknown<IDataObject>
+{
+public:
+    std::vector<std::pair<UINT, std::function<HANDLE()>>> m_formats;
+
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* fe, STGMEDIUM* m) override
+    {
+        for (const auto& [format, make] : m_formats) {
+            if (format != fe->cfFormat)
+                continue;
+            HANDLE h = make ? make() : nullptr;
+            if (!h)
+                return E_FAIL;
+            m->tymed = format == CF_BITMAP ? TYMED_GDI : TYMED_HGLOBAL;
+            if (format == CF_BITMAP)
+                m->hBitmap = static_cast<HBITMAP>(h);
+            else
+                m->hGlobal = static_cast<HGLOBAL>(h);
+            m->pUnkForRelease = nullptr;
+            return S_OK;
+        }
+        return DV_E_FORMATETC;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC** e) override
+    {
+        std::vector<FORMATETC> list;
+        for (const auto& f : m_formats)
+            list.push_back({static_cast<CLIPFORMAT>(f.first), nullptr, DVASPECT_CONTENT, -1,
+                            f.first == CF_BITMAP ? DWORD(TYMED_GDI) : DWORD(TYMED_HGLOBAL)});
+        return SHCreateStdEnumFmtEtc(static_cast<UINT>(list.size()), list.data(), e);
+    }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+};
+
+HGLOBAL Block(const void* data, size_t size)
+{
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(GlobalLock(h), data, size);
+    GlobalUnlock(h);
+    return h;
+}
+
+HGLOBAL Bytes(const std::string& s)
+{
+    return Block(s.c_str(), s.size() + 1);
+}
+
+HGLOBAL Files(const std::string& names) // NUL-separated, the list's end added here
+{
+    std::string block(sizeof(DROPFILES), '\0');
+    DROPFILES df{};
+    df.pFiles = sizeof(DROPFILES);
+    std::memcpy(block.data(), &df, sizeof df);
+    block += names;
+    block += std::string(2, '\0');
+    return Block(block.data(), block.size());
+}
+
+// A 2 x 1 DIB, bottom-up: blue, then red.
+HGLOBAL Dib()
+{
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = 2;
+    h.biHeight = 1;
+    h.biPlanes = 1;
+    h.biBitCount = 32;
+    const DWORD pixels[2] = {0x000000FF, 0x00FF0000};
+    std::string block(reinterpret_cast<const char*>(&h), sizeof h);
+    block.append(reinterpret_cast<const char*>(pixels), sizeof pixels);
+    return Block(block.data(), block.size());
+}
+
+TEST(DataXferDragOut, MimeDataCarriesEveryFormatTheDesktopKnows)
+{
+    const UINT html = RegisterClipboardFormat("HTML Format");
+    const UINT rtf = RegisterClipboardFormat("Rich Text Format");
+    const UINT topic = RegisterClipboardFormat("Nodara Topic");
+    const UINT broken = RegisterClipboardFormat("Nodara Broken");
+    FormatsData data;
+    data.m_formats = {
+        {CF_TEXT, [] { return Bytes("plain"); }},
+        {CF_UNICODETEXT, [] { return Block(u"wide \u00e9", sizeof u"wide \u00e9"); }},
+        {CF_HDROP, [] { return Files(std::string("/tmp/a.ndp\0/tmp/b c.png", 23)); }},
+        {CF_DIB, [] { return Dib(); }},
+        {html, [] { return Bytes("<b>bold</b>"); }},
+        {rtf, [] { return Bytes("{\\rtf1 x}"); }},
+        {topic, [] { return Block("<t/>\0\1", 6); }},
+        {broken, nullptr},
+        {CF_ENHMETAFILE, [] { return Bytes("never asked"); }},
+    };
+    std::unique_ptr<QMimeData> mime(platform::MimeDataFromDataObject(&data));
+    ASSERT_NE(mime, nullptr);
+    EXPECT_EQ(mime->text().toStdString(), "wide \u00e9");
+    ASSERT_EQ(mime->urls().size(), 2);
+    EXPECT_EQ(mime->urls()[0], QUrl::fromLocalFile("/tmp/a.ndp"));
+    EXPECT_EQ(mime->urls()[1], QUrl::fromLocalFile("/tmp/b c.png"));
+    const QImage image = qvariant_cast<QImage>(mime->imageData());
+    ASSERT_EQ(image.size(), QSize(2, 1));
+    EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(image.pixel(1, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(mime->data("text/html"), QByteArray("<b>bold</b>")); // no padding NUL
+    EXPECT_EQ(mime->data("text/rtf"), QByteArray("{\\rtf1 x}"));
+    // Our own formats keep every byte.
+    EXPECT_EQ(mime->data("application/x-nodara-Nodara Topic"), QByteArray("<t/>\0\1", 6));
+    EXPECT_FALSE(mime->hasFormat("application/x-nodara-Nodara Broken"));
+    EXPECT_EQ(platform::MimeDataFromDataObject(nullptr), nullptr);
+}
+
+TEST(DataXferDragOut, TextAndBitmapFallBackToTheirOtherFormats)
+{
+    FormatsData data;
+    HGLOBAL dib = Dib();
+    data.m_formats = {{CF_UNICODETEXT, nullptr},
+                      {CF_TEXT, [] { return Bytes("eight-bit"); }},
+                      {CF_BITMAP, [dib] {
+                           HBITMAP bitmap = nullptr;
+                           HDC dc = GetDC(nullptr);
+                           auto* info = static_cast<BITMAPINFO*>(GlobalLock(dib));
+                           bitmap = CreateDIBitmap(dc, &info->bmiHeader, CBM_INIT, info->bmiColors,
+                                                   info, DIB_RGB_COLORS);
+                           GlobalUnlock(dib);
+                           ReleaseDC(nullptr, dc);
+                           return static_cast<HANDLE>(bitmap);
+                       }}};
+    std::unique_ptr<QMimeData> mime(platform::MimeDataFromDataObject(&data));
+    GlobalFree(dib);
+    EXPECT_EQ(mime->text().toStdString(), "eight-bit");
+    const QImage image = qvariant_cast<QImage>(mime->imageData());
+    ASSERT_EQ(image.size(), QSize(2, 1));
+    EXPECT_EQ(image.pixel(1, 0) & 0xFFFFFF, 0xFF0000u);
+}
+
+// What the object cannot render must not stay on the clipboard, promised by an object let go.
+TEST(DataXferOleClipboard, FlushKeepsWhatRendersAndDropsTheRest)
+{
+    const UINT broken = RegisterClipboardFormat("Nodara Broken");
+    FormatsData data;
+    data.m_formats = {{CF_TEXT, [] { return Bytes("flushed"); }}, {broken, nullptr}};
+    ASSERT_EQ(OleSetClipboard(&data), S_OK);
+    EXPECT_TRUE(IsClipboardFormatAvailable(broken));
+    ASSERT_EQ(OleFlushClipboard(), S_OK);
+    EXPECT_EQ(data.m_refs, 1u);
+    EXPECT_EQ(GetClipboardOwner(), nullptr);
+    EXPECT_FALSE(IsClipboardFormatAvailable(broken));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(GetClipboardData(CF_TEXT))), "flushed");
+    EXPECT_EQ(GetClipboardData(broken), nullptr);
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+TEST(DataXferDragOut, EffectsMapToQtActionsAndBack)
+{
+    const std::pair<DWORD, Qt::DropActions> toQt[] = {
+        {DROPEFFECT_NONE, Qt::IgnoreAction},
+        {DROPEFFECT_COPY, Qt::CopyAction},
+        {DROPEFFECT_MOVE, Qt::MoveAction},
+        {DROPEFFECT_LINK, Qt::LinkAction},
+        {DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_SCROLL, Qt::CopyAction | Qt::MoveAction},
+        {DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK,
+         Qt::CopyAction | Qt::MoveAction | Qt::LinkAction}};
+    for (const auto& [effect, actions] : toQt) {
+        SCOPED_TRACE(effect);
+        EXPECT_EQ(platform::DropActionsFromEffect(effect), actions.toInt());
+    }
+    const std::pair<Qt::DropAction, DWORD> fromQt[] = {{Qt::CopyAction, DROPEFFECT_COPY},
+                                                       {Qt::MoveAction, DROPEFFECT_MOVE},
+                                                       {Qt::LinkAction, DROPEFFECT_LINK},
+                                                       {Qt::IgnoreAction, DROPEFFECT_NONE},
+                                                       {Qt::TargetMoveAction, DROPEFFECT_NONE}};
+    for (const auto& [action, effect] : fromQt) {
+        SCOPED_TRACE(int(action));
+        EXPECT_EQ(platform::DropEffectFromAction(action), effect);
+    }
+    EXPECT_FALSE(platform::CanDragOutOfProcess()); // tests run offscreen: drags stay ours
 }
 
 } // namespace

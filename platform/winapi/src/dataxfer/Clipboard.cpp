@@ -1,6 +1,7 @@
 // The clipboard: a table of formats kept by the layer and mirrored to Qt's clipboard, so that
 // the desktop sees what our windows copy and our windows read what other programs copy.
 
+#include "ClipboardOwner.h"
 #include "Formats.h"
 
 #include <QClipboard>
@@ -39,6 +40,7 @@ struct Clipboard
     DWORD m_sequence = 1;
     std::vector<HWND> m_listeners;
     UINT m_rendering = 0; // the format the owner is asked to render
+    bool m_renderingAll = false; // the owner renders everything before it goes
     QPointer<QMimeData> m_published;
     bool m_connected = false;
     bool m_foreignPending = false;
@@ -273,6 +275,39 @@ BOOL WINAPI CloseClipboard()
     return TRUE;
 }
 
+void platform::dataxfer::ReleaseClipboardOwner(HWND hwnd)
+{
+    Clipboard& c = Clip();
+    if (!hwnd || c.m_owner != hwnd || c.m_renderingAll)
+        return;
+    const auto pending = [&c] {
+        return std::any_of(c.m_entries.begin(), c.m_entries.end(),
+                           [](const Entry& e) { return !e.m_data; });
+    };
+    if (!pending()) {
+        c.m_owner = nullptr;
+        return;
+    }
+    c.m_renderingAll = true;
+    SendMessageA(hwnd, WM_RENDERALLFORMATS, 0, 0);
+    c.m_renderingAll = false;
+    if (c.m_owner != hwnd)
+        return; // it emptied the clipboard or another owner took it meanwhile
+    if (c.m_open && c.m_openWindow == hwnd) { // the window forgot to close it
+        c.m_open = false;
+        c.m_openWindow = nullptr;
+        c.m_changed = false;
+    }
+    // Nobody is left to render a promise.
+    c.m_entries.erase(std::remove_if(c.m_entries.begin(), c.m_entries.end(),
+                                     [](const Entry& e) { return !e.m_data; }),
+                      c.m_entries.end());
+    c.m_owner = nullptr;
+    ++c.m_sequence;
+    Publish();
+    NotifyListeners();
+}
+
 BOOL WINAPI EmptyClipboard()
 {
     Clipboard& c = Clip();
@@ -294,8 +329,12 @@ HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hMem)
     Clipboard& c = Clip();
     if (uFormat == 0)
         return nullptr;
-    // The owner answering WM_RENDERFORMAT puts the data without opening the clipboard.
-    const bool rendering = c.m_rendering == uFormat && hMem;
+    // The owner answering WM_RENDERFORMAT puts the data without opening the clipboard; answering
+    // WM_RENDERALLFORMATS it opens the clipboard but must not empty it.
+    const Entry* promised = Find(uFormat);
+    const bool rendering = hMem && promised && !promised->m_data
+                           && (c.m_rendering == uFormat
+                               || (c.m_renderingAll && (!c.m_open || c.m_openWindow == c.m_owner)));
     if (!rendering && (!c.m_open || !c.m_emptied))
         return nullptr;
     Entry* e = Find(uFormat);

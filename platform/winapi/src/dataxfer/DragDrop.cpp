@@ -1,8 +1,10 @@
-// OLE drag and drop: the drag loop over our windows' registered drop targets, and drops from
-// other programs, which arrive as Qt's drag events on our windows' widgets.
+// OLE drag and drop: the drag loop over our windows' registered drop targets, drags that leave
+// our windows for other programs, and drops from other programs, which arrive as Qt's drag events
+// on our windows' widgets.
 
 #include "Formats.h"
 
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <platform/DragOut.h>
 #include <platform/WidgetWindow.h>
 
 #include <map>
@@ -128,6 +131,8 @@ public:
 
     HRESULT Ask(bool escape, DWORD keys) { return m_source->QueryContinueDrag(escape, keys); }
     POINT Point() const { return m_pt; }
+    /// The target scrolls while the cursor stays put, so it is asked again as time passes.
+    bool Scrolling() const { return m_target && (m_effect & DROPEFFECT_SCROLL); }
 
 private:
     void Feedback()
@@ -164,6 +169,24 @@ HWND NewTracker()
     (void)registered;
     return CreateWindowExA(0, "PlatformDragTracker", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                            nullptr, nullptr);
+}
+
+// The rest of the drag goes to the desktop, which runs it to its end over other programs' windows
+// (and ours, through their Qt drop events); the effect the drop target chose, or none.
+DWORD DragOut(IDataObject* data, DWORD okEffects, HWND from)
+{
+    QObject* source = platform::GetHostWidget(from);
+    if (!source)
+        source = QCoreApplication::instance();
+    auto* drag = new QDrag(source);
+    drag->setMimeData(platform::MimeDataFromDataObject(data));
+    const Qt::DropAction preferred = (okEffects & DROPEFFECT_MOVE)   ? Qt::MoveAction
+                                     : (okEffects & DROPEFFECT_COPY) ? Qt::CopyAction
+                                                                     : Qt::LinkAction;
+    const Qt::DropAction action =
+        drag->exec(Qt::DropActions::fromInt(platform::DropActionsFromEffect(okEffects)), preferred);
+    drag->deleteLater();
+    return platform::DropEffectFromAction(action) & okEffects;
 }
 
 DWORD KeysOfMouse(WPARAM wParam)
@@ -345,8 +368,15 @@ HRESULT WINAPI DoDragDrop(LPDATAOBJECT pDataObj, LPDROPSOURCE pDropSource, DWORD
     pDropSource->AddRef();
     DragLoop loop(pDataObj, pDropSource, dwOKEffects);
     HWND tracker = NewTracker();
-    HWND oldCapture = SetCapture(tracker);
-    (void)oldCapture;
+    HWND from = GetCapture();
+    if (!from)
+        from = GetActiveWindow();
+    SetCapture(tracker);
+    const bool canDragOut = platform::CanDragOutOfProcess();
+    bool draggedOut = false;
+    DWORD effect = DROPEFFECT_NONE;
+    const UINT_PTR kScrollTimer = 1;
+    SetTimer(tracker, kScrollTimer, DD_DEFSCROLLINTERVAL, nullptr);
     POINT start;
     GetCursorPos(&start);
     HRESULT hr = loop.Ask(false, KeyState());
@@ -365,8 +395,22 @@ HRESULT WINAPI DoDragDrop(LPDATAOBJECT pDataObj, LPDROPSOURCE pDropSource, DWORD
         if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) {
             const DWORD keys = KeysOfMouse(msg.wParam);
             hr = loop.Ask(false, keys);
+            if (hr == S_OK && msg.message == WM_MOUSEMOVE && canDragOut
+                && !WindowFromPoint(msg.pt)) {
+                loop.Leave();
+                ReleaseCapture();
+                effect = DragOut(pDataObj, dwOKEffects, from);
+                draggedOut = true;
+                hr = effect != DROPEFFECT_NONE ? DRAGDROP_S_DROP : DRAGDROP_S_CANCEL;
+                break;
+            }
             if (hr == S_OK && msg.message == WM_MOUSEMOVE)
                 loop.Move(msg.pt, keys);
+            continue;
+        }
+        if (msg.message == WM_TIMER && msg.hwnd == tracker && msg.wParam == kScrollTimer) {
+            if (loop.Scrolling())
+                loop.Move(loop.Point(), KeyState());
             continue;
         }
         if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
@@ -380,11 +424,12 @@ HRESULT WINAPI DoDragDrop(LPDATAOBJECT pDataObj, LPDROPSOURCE pDropSource, DWORD
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    DWORD effect = DROPEFFECT_NONE;
-    if (hr == DRAGDROP_S_DROP)
-        effect = loop.Drop(KeyState());
-    else
-        loop.Leave();
+    if (!draggedOut) { // else the desktop ran the drop
+        if (hr == DRAGDROP_S_DROP)
+            effect = loop.Drop(KeyState());
+        else
+            loop.Leave();
+    }
     if (GetCapture() == tracker)
         ReleaseCapture();
     DestroyWindow(tracker);

@@ -1,6 +1,7 @@
 // The clipboard as data objects: an object put with OleSetClipboard renders its formats when a
 // window asks for them, and OleGetClipboard reads whatever is there.
 
+#include "ClipboardOwner.h"
 #include "Formats.h"
 
 #include <algorithm>
@@ -48,6 +49,15 @@ LRESULT CALLBACK ClipboardProc(HWND h, UINT m, WPARAM w, LPARAM l)
         if (HANDLE data = Render(s.m_object, static_cast<UINT>(w)))
             if (!SetClipboardData(static_cast<UINT>(w), data))
                 platform::dataxfer::FreeFormatData(static_cast<UINT>(w), data);
+        return 0;
+    case WM_RENDERALLFORMATS:
+        // Rendering goes through GetClipboardData, so WM_RENDERFORMAT answers each format.
+        if (OpenClipboard(h)) {
+            if (GetClipboardOwner() == h)
+                for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f))
+                    GetClipboardData(f);
+            CloseClipboard();
+        }
         return 0;
     case WM_DESTROYCLIPBOARD:
         if (IDataObject* object = std::exchange(s.m_object, nullptr))
@@ -131,14 +141,12 @@ HRESULT WINAPI OleFlushClipboard()
     OleClipboard& s = State();
     if (!s.m_object)
         return S_OK;
-    if (!OpenClipboard(s.m_window))
+    if (!OpenClipboard(s.m_window)) // the rendering below needs it free
         return CLIPBRD_E_CANT_OPEN;
-    // Rendering goes through GetClipboardData, so the owner window answers it as usual.
-    for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f))
-        GetClipboardData(f);
-    IDataObject* object = std::exchange(s.m_object, nullptr);
     CloseClipboard();
-    object->Release();
+    platform::dataxfer::ReleaseClipboardOwner(s.m_window);
+    if (IDataObject* object = std::exchange(s.m_object, nullptr))
+        object->Release();
     return S_OK;
 }
 

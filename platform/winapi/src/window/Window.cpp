@@ -1,5 +1,6 @@
 // Window classes and window objects: creation, destruction, the tree, words and properties.
 
+#include "../dataxfer/ClipboardOwner.h"
 #include "WindowState.h"
 
 #include <strings.h>
@@ -164,6 +165,7 @@ void SendDestroy(Wnd& w)
         capture && (capture == w.m_hwnd || ::IsChild(w.m_hwnd, capture)))
         ReleaseCapture();
     auto keep = FindWnd(w.m_hwnd);
+    platform::dataxfer::ReleaseClipboardOwner(w.m_hwnd);
     SendMessageA(w.m_hwnd, WM_DESTROY, 0, 0);
     std::vector<HWND> children;
     for (Wnd* c : w.m_children)
