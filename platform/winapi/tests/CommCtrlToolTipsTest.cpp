@@ -244,4 +244,77 @@ TEST_F(ToolTipsTest, ToolsAreFoundByWindowAndIdAndBadInfoFails)
     EXPECT_TRUE(IsWindow(child));
 }
 
+class BalloonTest : public ToolTipsTest
+{
+protected:
+    void SetUp() override
+    {
+        ToolTipsTest::SetUp();
+        m_balloon =
+            CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                            WS_POPUP | TTS_ALWAYSTIP | TTS_BALLOON, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, m_parent, nullptr, nullptr, nullptr);
+        ASSERT_NE(m_balloon, nullptr);
+        SendMessageA(m_balloon, TTM_SETTIPBKCOLOR, kBk, 0);
+    }
+    /// Shows a tracking balloon whose stem points at (x, y) on the screen.
+    RECT TrackAt(int x, int y)
+    {
+        TTTOOLINFOA ti = Info(TTF_TRACK | TTF_ABSOLUTE, 5, {}, "Drop a file here");
+        SendMessageA(m_balloon, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+        SendMessageA(m_balloon, TTM_TRACKPOSITION, 0, MAKELPARAM(x, y));
+        SendMessageA(m_balloon, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
+        Pump();
+        RECT rc{};
+        GetWindowRect(m_balloon, &rc);
+        return rc;
+    }
+    bool Filled(int x, int y) { return platform::GetBackBufferPixel(m_balloon, x, y) == kBk; }
+
+    static constexpr COLORREF kBk = RGB(0, 128, 0);
+    HWND m_balloon = nullptr;
+};
+
+TEST_F(BalloonTest, BelowItsPointTheStemPointsUpAtIt)
+{
+    const RECT rc = TrackAt(200, 150);
+    ASSERT_TRUE(IsWindowVisible(m_balloon));
+    EXPECT_EQ(rc.top, 150);
+    EXPECT_EQ(rc.left, 200 - 16);
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    EXPECT_TRUE(Filled(17, 6));     // inside the stem, near its tip
+    EXPECT_FALSE(Filled(12, 6));    // beside it
+    EXPECT_FALSE(Filled(w - 4, 6)); // the band over the body is not the balloon's
+    EXPECT_FALSE(Filled(0, 14));    // rounded corners
+    EXPECT_FALSE(Filled(w - 1, h - 1));
+    EXPECT_TRUE(Filled(w / 2, (14 + h) / 2)); // the body
+}
+
+TEST_F(BalloonTest, NearTheScreensBottomTheBalloonSitsAboveItsPoint)
+{
+    const int bottom = GetSystemMetrics(SM_CYSCREEN);
+    const RECT rc = TrackAt(300, bottom - 4);
+    const int h = rc.bottom - rc.top;
+    EXPECT_EQ(rc.bottom - 1, bottom - 4);
+    EXPECT_TRUE(Filled(17, h - 7));
+    EXPECT_FALSE(Filled(12, h - 7));
+    EXPECT_TRUE(Filled(30, 8));
+}
+
+TEST_F(BalloonTest, AHoverBalloonPointsAtThePointer)
+{
+    TTTOOLINFOA ti = Info(TTF_SUBCLASS, 1, {10, 10, 110, 60}, "Add a topic");
+    SendMessageA(m_balloon, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    const POINT in = ClientToWindow(40, 30);
+    Hover(in.x, in.y);
+    Wait(m_delay);
+    ASSERT_TRUE(IsWindowVisible(m_balloon));
+    POINT pointer = {40, 30};
+    ClientToScreen(m_parent, &pointer);
+    RECT rc{};
+    GetWindowRect(m_balloon, &rc);
+    EXPECT_EQ(rc.left, pointer.x - 16);
+    EXPECT_EQ(rc.top, pointer.y);
+}
+
 } // namespace

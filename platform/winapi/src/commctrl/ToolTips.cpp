@@ -3,6 +3,8 @@
 // program for tracking tools.
 
 #include "../controls/Controls.h"
+#include "../gdi/Gdi.h"
+#include "../window/HostWidget.h"
 #include "CommonControls.h"
 
 #include <algorithm>
@@ -17,6 +19,13 @@ constexpr UINT_PTR kPopTimer = 2;
 constexpr int kPadX = 4;
 constexpr int kPadY = 2;
 constexpr int kCursorDrop = 20; // the tip sits this far below the pointer
+// A balloon: a rounded body and a stem whose tip touches the point it explains.
+constexpr int kBalloonPadX = 8;
+constexpr int kBalloonPadY = 6;
+constexpr int kBalloonRound = 16; // diameter of the rounded corners
+constexpr int kStemHeight = 13;
+constexpr int kStemBase = 14;
+constexpr int kStemOffset = 16; // from the balloon's left edge to the stem's tip
 
 struct Tool
 {
@@ -46,6 +55,8 @@ struct ToolTipState : ControlState
     RECT m_margin{0, 0, 0, 0};
     COLORREF m_bk = CLR_DEFAULT, m_textColor = CLR_DEFAULT;
     std::string m_shownText;
+    int m_stemX = kStemOffset; // balloons: where the stem's tip is, in client coordinates
+    bool m_stemDown = false;   // the balloon sits above its point
 };
 
 // Windows subclassed for TTF_SUBCLASS tools: their own procedure and the tips that watch them.
@@ -179,6 +190,39 @@ UINT TextFormat(HWND hWnd, const ToolTipState& s)
     return fmt | (s.m_maxWidth >= 0 ? DT_WORDBREAK : DT_SINGLELINE);
 }
 
+bool IsBalloon(HWND hWnd)
+{
+    return (StyleOf(hWnd) & TTS_BALLOON) != 0;
+}
+
+/// Space around the text: the frame, the padding and the margin, and a balloon's stem.
+RECT TextInset(HWND hWnd, const ToolTipState& s)
+{
+    const bool balloon = IsBalloon(hWnd);
+    const int padX = balloon ? kBalloonPadX : kPadX, padY = balloon ? kBalloonPadY : kPadY;
+    RECT inset = {1 + padX + s.m_margin.left, 1 + padY + s.m_margin.top,
+                  1 + padX + s.m_margin.right, 1 + padY + s.m_margin.bottom};
+    if (balloon)
+        (s.m_stemDown ? inset.bottom : inset.top) += kStemHeight;
+    return inset;
+}
+
+/// The balloon's outline in client coordinates; the caller deletes it.
+HRGN BalloonRegion(const ToolTipState& s, SIZE size)
+{
+    const int bodyTop = s.m_stemDown ? 0 : kStemHeight;
+    const int bodyBottom = s.m_stemDown ? size.cy - kStemHeight : size.cy;
+    HRGN body = CreateRoundRectRgn(0, bodyTop, size.cx, bodyBottom, kBalloonRound, kBalloonRound);
+    // The stem reaches a little into the body so that no seam shows between them.
+    const int x = s.m_stemX;
+    const POINT up[] = {{x, 0}, {x, kStemHeight + 2}, {x + kStemBase, kStemHeight + 2}};
+    const POINT down[] = {{x, size.cy}, {x, bodyBottom - 2}, {x + kStemBase, bodyBottom - 2}};
+    HRGN stem = CreatePolygonRgn(s.m_stemDown ? down : up, 3, WINDING);
+    CombineRgn(body, body, stem, RGN_OR);
+    DeleteObject(stem);
+    return body;
+}
+
 SIZE TipSize(HWND hWnd, const ToolTipState& s, const std::string& text)
 {
     HDC hdc = GetDC(hWnd);
@@ -188,8 +232,41 @@ SIZE TipSize(HWND hWnd, const ToolTipState& s, const std::string& text)
               TextFormat(hWnd, s) | DT_CALCRECT);
     SelectObject(hdc, old);
     ReleaseDC(hWnd, hdc);
-    return {rc.right - rc.left + 2 * kPadX + s.m_margin.left + s.m_margin.right + 2,
-            rc.bottom - rc.top + 2 * kPadY + s.m_margin.top + s.m_margin.bottom + 2};
+    const RECT inset = TextInset(hWnd, s);
+    SIZE size = {rc.right - rc.left + inset.left + inset.right,
+                 rc.bottom - rc.top + inset.top + inset.bottom};
+    if (IsBalloon(hWnd))
+        size.cx = std::max<LONG>(size.cx, kStemOffset + kStemBase + kBalloonRound);
+    return size;
+}
+
+/// Top-left of a balloon whose stem points at target (screen), kept on the screen: below the
+/// point when there is room, else above it.
+POINT PlaceBalloon(ToolTipState& s, POINT target, SIZE size)
+{
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    s.m_stemDown = target.y + size.cy > sh && target.y - size.cy >= 0;
+    POINT pos = {target.x - kStemOffset, s.m_stemDown ? target.y - size.cy + 1 : target.y};
+    pos.x = std::clamp<int>(pos.x, 0, std::max<int>(0, sw - size.cx));
+    s.m_stemX =
+        std::clamp<int>(target.x - pos.x, kBalloonRound / 2,
+                        std::max<int>(kBalloonRound / 2, size.cx - kStemBase - kBalloonRound / 2));
+    return pos;
+}
+
+void ShapeBalloon(HWND hWnd, const ToolTipState& s, SIZE size)
+{
+    HostWidget* host = HostOf(hWnd);
+    if (!host)
+        return;
+    if (!IsBalloon(hWnd)) {
+        host->clearMask();
+        return;
+    }
+    HRGN shape = BalloonRegion(s, size);
+    if (const QRegion* region = RegionOf(shape))
+        host->setMask(*region);
+    DeleteObject(shape);
 }
 
 RECT ToolScreenRect(const Tool& tool)
@@ -232,12 +309,16 @@ void Show(HWND hWnd, ToolTipState& s, int index, POINT pos)
     }
     const Tool& tool = s.m_tools[static_cast<size_t>(index)];
     s.m_shownText = text;
+    const bool balloon = IsBalloon(hWnd);
+    s.m_stemDown = false; // the stem's side does not change the size
     const SIZE size = TipSize(hWnd, s, text);
     if ((tool.m_flags & TTF_CENTERTIP) && !(tool.m_flags & TTF_TRACK)) {
         const RECT rc = ToolScreenRect(tool);
-        pos = {(rc.left + rc.right - size.cx) / 2, rc.bottom};
+        pos = {(rc.left + rc.right - (balloon ? 0 : size.cx)) / 2, rc.bottom};
     }
-    if ((tool.m_flags & TTF_TRACK) && !(tool.m_flags & TTF_ABSOLUTE)) {
+    if (balloon)
+        pos = PlaceBalloon(s, pos, size);
+    else if ((tool.m_flags & TTF_TRACK) && !(tool.m_flags & TTF_ABSOLUTE)) {
         // Kept on the screen, as a tip that follows the pointer would be.
         const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
         pos.x = std::clamp<int>(pos.x, 0, std::max<int>(0, sw - size.cx));
@@ -250,6 +331,7 @@ void Show(HWND hWnd, ToolTipState& s, int index, POINT pos)
         SetWindowPos(hWnd, HWND_TOPMOST, pos.x, pos.y, size.cx, size.cy, SWP_NOACTIVATE);
     if (s.m_destroyed)
         return;
+    ShapeBalloon(hWnd, s, size);
     ShowWindow(hWnd, SW_SHOWNOACTIVATE);
     InvalidateRect(hWnd, nullptr, TRUE);
     if (!(copy.m_flags & TTF_TRACK))
@@ -399,16 +481,26 @@ void Paint(HWND hWnd, const ToolTipState& s, HDC hdc)
     RECT rc{};
     GetClientRect(hWnd, &rc);
     HBRUSH bk = CreateSolidBrush(ColorOr(s.m_bk, COLOR_INFOBK));
-    FillRect(hdc, &rc, bk);
-    DeleteObject(bk);
     HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_INFOTEXT));
-    FrameRect(hdc, &rc, frame);
+    if (IsBalloon(hWnd)) {
+        // Outside the outline the window's mask shows what lies below.
+        FillRect(hdc, &rc, GetSysColorBrush(COLOR_WINDOW));
+        HRGN shape = BalloonRegion(s, {rc.right, rc.bottom});
+        FillRgn(hdc, shape, bk);
+        FrameRgn(hdc, shape, frame, 1, 1);
+        DeleteObject(shape);
+    } else {
+        FillRect(hdc, &rc, bk);
+        FrameRect(hdc, &rc, frame);
+    }
+    DeleteObject(bk);
     DeleteObject(frame);
     HGDIOBJ old = SelectObject(hdc, FontOrDefault(s.m_font));
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, ColorOr(s.m_textColor, COLOR_INFOTEXT));
-    RECT tr = {rc.left + 1 + kPadX + s.m_margin.left, rc.top + 1 + kPadY + s.m_margin.top,
-               rc.right - 1 - kPadX - s.m_margin.right, rc.bottom - 1 - kPadY - s.m_margin.bottom};
+    const RECT inset = TextInset(hWnd, s);
+    RECT tr = {rc.left + inset.left, rc.top + inset.top, rc.right - inset.right,
+               rc.bottom - inset.bottom};
     DrawTextA(hdc, s.m_shownText.c_str(), static_cast<int>(s.m_shownText.size()), &tr,
               TextFormat(hWnd, s));
     SelectObject(hdc, old);
@@ -475,7 +567,11 @@ LRESULT OnToolMessage(HWND hWnd, ToolTipState& s, UINT msg, WPARAM wParam, LPARA
         if (i == s.m_shown) {
             RECT wr{};
             GetWindowRect(hWnd, &wr);
-            Show(hWnd, s, i, {wr.left, wr.top});
+            // A balloon keeps its stem on the same point.
+            const POINT at = IsBalloon(hWnd)
+                                 ? POINT{wr.left + s.m_stemX, s.m_stemDown ? wr.bottom - 1 : wr.top}
+                                 : POINT{wr.left, wr.top};
+            Show(hWnd, s, i, at);
         }
         return 0;
     }
@@ -570,7 +666,8 @@ LRESULT CALLBACK ToolTipProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (wParam == kShowTimer) {
             KillTimer(hWnd, kShowTimer);
             if (st.m_active && !st.m_tracking && !st.m_dismissed && st.m_hover >= 0)
-                Show(hWnd, st, st.m_hover, {st.m_pointer.x, st.m_pointer.y + kCursorDrop});
+                Show(hWnd, st, st.m_hover,
+                     {st.m_pointer.x, st.m_pointer.y + (IsBalloon(hWnd) ? 0 : kCursorDrop)});
         } else if (wParam == kPopTimer) {
             Hide(hWnd, st);
         }
