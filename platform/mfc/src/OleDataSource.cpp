@@ -65,7 +65,7 @@ BOOL CopyMedium(const STGMEDIUM& from, STGMEDIUM* to)
 
 } // namespace
 
-class COleDataSource::XDataObject : public IDataObject
+class COleDataSource::XDataObject final : public IDataObject
 {
 public:
     explicit XDataObject(COleDataSource* pOwner)

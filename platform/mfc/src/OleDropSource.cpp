@@ -2,7 +2,7 @@
 
 IMPLEMENT_DYNAMIC(COleDropSource, CCmdTarget)
 
-class COleDropSource::XDropSource : public IDropSource
+class COleDropSource::XDropSource final : public IDropSource
 {
 public:
     explicit XDropSource(COleDropSource* pOwner)

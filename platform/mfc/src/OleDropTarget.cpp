@@ -45,7 +45,7 @@ DROPEFFECT Filter(DROPEFFECT effect, DROPEFFECT allowed)
 
 } // namespace
 
-class COleDropTarget::XDropTarget : public IDropTarget
+class COleDropTarget::XDropTarget final : public IDropTarget
 {
 public:
     explicit XDropTarget(COleDropTarget* pOwner)

@@ -28,13 +28,13 @@
 #include <QTextLayout>
 #include <QUrl>
 
+#include <platform/ComObject.h>
 #include <platform/Text.h>
 #include <platform/WidgetWindow.h>
 #include <winapi/src/controls/Controls.h>
 #include <winapi/src/gdi/Gdi.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -1199,29 +1199,9 @@ HRESULT InsertPicture(HWND hWnd, RichEditState& s, IDataObject* data, LONG cp, S
 }
 
 /// The site the control gives its objects; it offers nothing beyond being there.
-class ClientSite final : public IOleClientSite
+class ClientSite final : public platform::ComObject<IOleClientSite>
 {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IOleClientSite)) {
-            *ppv = static_cast<IOleClientSite*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG refs = --m_refs;
-        if (refs == 0)
-            delete this;
-        return refs;
-    }
     HRESULT STDMETHODCALLTYPE SaveObject() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker** ppmk) override
     {
@@ -1241,12 +1221,11 @@ public:
 
 private:
     ~ClientSite() = default;
-    std::atomic<ULONG> m_refs{1};
 };
 
 /// The control's IRichEditOle. It outlives the window when a caller still holds it; its calls
 /// then fail with E_FAIL.
-class RichEditOle final : public IRichEditOle
+class RichEditOle final : public platform::ComObject<IRichEditOle>
 {
 public:
     explicit RichEditOle(HWND hWnd)
@@ -1254,26 +1233,6 @@ public:
     {}
     void Detach() { m_hWnd = nullptr; }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IRichEditOle)) {
-            *ppv = static_cast<IRichEditOle*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG refs = --m_refs;
-        if (refs == 0)
-            delete this;
-        return refs;
-    }
     HRESULT STDMETHODCALLTYPE GetClientSite(LPOLECLIENTSITE* site) override
     {
         if (!site)
@@ -1378,7 +1337,6 @@ private:
         return s && s->m_doc ? s : nullptr;
     }
 
-    std::atomic<ULONG> m_refs{1};
     HWND m_hWnd;
 };
 

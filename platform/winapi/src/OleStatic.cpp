@@ -6,8 +6,9 @@
 #include <oleidl.h>
 #include <windows.h>
 
+#include <platform/ComObject.h>
+
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -45,7 +46,7 @@ HBITMAP CopyBitmap(HBITMAP hbm)
     return copy;
 }
 
-class LockBytes final : public ILockBytes
+class LockBytes final : public platform::ComObject<ILockBytes>
 {
 public:
     LockBytes(HGLOBAL hGlobal, bool deleteOnRelease)
@@ -60,29 +61,6 @@ public:
         }
     }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ILockBytes)) {
-            *ppv = static_cast<ILockBytes*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG refs = --m_refs;
-        if (refs == 0) {
-            if (m_global && m_deleteOnRelease)
-                GlobalFree(m_global);
-            delete this;
-        }
-        return refs;
-    }
     HRESULT STDMETHODCALLTYPE ReadAt(ULARGE_INTEGER offset, void* pv, ULONG cb,
                                      ULONG* pcbRead) override
     {
@@ -135,15 +113,18 @@ public:
     }
 
 private:
-    ~LockBytes() = default;
+    ~LockBytes() override
+    {
+        if (m_global && m_deleteOnRelease)
+            GlobalFree(m_global);
+    }
 
-    std::atomic<ULONG> m_refs{1};
     HGLOBAL m_global;
     bool m_deleteOnRelease;
     std::vector<BYTE> m_bytes;
 };
 
-class Storage final : public IStorage
+class Storage final : public platform::ComObject<IStorage>
 {
 public:
     explicit Storage(ILockBytes* bytes)
@@ -152,26 +133,6 @@ public:
         m_bytes->AddRef();
     }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IStorage)) {
-            *ppv = static_cast<IStorage*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG refs = --m_refs;
-        if (refs == 0)
-            delete this;
-        return refs;
-    }
     HRESULT STDMETHODCALLTYPE CreateStream(const OLECHAR*, DWORD, DWORD, DWORD,
                                            IStream** ppstm) override
     {
@@ -254,43 +215,18 @@ public:
 private:
     ~Storage() { m_bytes->Release(); }
 
-    std::atomic<ULONG> m_refs{1};
     ILockBytes* m_bytes;
     CLSID m_class = CLSID_NULL;
     DWORD m_state = 0;
 };
 
 /// A picture that cannot be edited: it keeps its own copy of the bitmap it was made from.
-class StaticPicture final : public IOleObject, public IDataObject
+class StaticPicture final : public platform::ComObject<IOleObject, IDataObject>
 {
 public:
     explicit StaticPicture(HBITMAP bitmap)
         : m_bitmap(bitmap)
     {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IOleObject))
-            *ppv = static_cast<IOleObject*>(this);
-        else if (IsEqualIID(riid, IID_IDataObject))
-            *ppv = static_cast<IDataObject*>(this);
-        else {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG refs = --m_refs;
-        if (refs == 0)
-            delete this;
-        return refs;
-    }
 
     // IOleObject
     HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* site) override
@@ -443,7 +379,6 @@ private:
         DeleteObject(m_bitmap);
     }
 
-    std::atomic<ULONG> m_refs{1};
     HBITMAP m_bitmap;
     IOleClientSite* m_site = nullptr;
 };

@@ -4,8 +4,9 @@
 
 #include <QString>
 
+#include <platform/ComObject.h>
+
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -81,31 +82,9 @@ public:
     std::vector<BYTE> m_bytes;
 };
 
-class StreamBase : public IStream
+class StreamBase : public platform::ComObject<IStream>
 {
 public:
-    virtual ~StreamBase() = default;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream) {
-            *ppv = static_cast<IStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG refs = --m_refs;
-        if (refs == 0)
-            delete this;
-        return refs;
-    }
     HRESULT STDMETHODCALLTYPE CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
                                      ULARGE_INTEGER* pcbWritten) override
     {
@@ -158,9 +137,6 @@ protected:
         stat->type = STGTY_STREAM;
         stat->cbSize.QuadPart = size;
     }
-
-private:
-    std::atomic<ULONG> m_refs{1};
 };
 
 class MemoryStream : public StreamBase

@@ -3,14 +3,15 @@
 
 #include "Formats.h"
 
+#include <platform/ComObject.h>
+
 #include <algorithm>
-#include <atomic>
 
 namespace platform::dataxfer {
 
 namespace {
 
-class FormatEnum : public IEnumFORMATETC
+class FormatEnum final : public platform::ComObject<IEnumFORMATETC>
 {
 public:
     FormatEnum(std::vector<FORMATETC> formats, size_t pos)
@@ -18,26 +19,6 @@ public:
         , m_pos(pos)
     {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IEnumFORMATETC)) {
-            *ppv = static_cast<IEnumFORMATETC*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --m_refs;
-        if (!left)
-            delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE Next(ULONG celt, FORMATETC* rgelt, ULONG* pceltFetched) override
     {
         if (!rgelt || (celt != 1 && !pceltFetched))
@@ -74,10 +55,9 @@ public:
 private:
     std::vector<FORMATETC> m_formats;
     size_t m_pos;
-    std::atomic<ULONG> m_refs{1};
 };
 
-class FormatDataObject : public IDataObject
+class FormatDataObject final : public platform::ComObject<IDataObject>
 {
 public:
     FormatDataObject(std::vector<UINT> formats, std::function<HANDLE(UINT)> get)
@@ -85,26 +65,6 @@ public:
         , m_get(std::move(get))
     {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject)) {
-            *ppv = static_cast<IDataObject*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --m_refs;
-        if (!left)
-            delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) override
     {
         if (!pformatetcIn || !pmedium)
@@ -168,7 +128,6 @@ public:
 private:
     std::vector<UINT> m_formats;
     std::function<HANDLE(UINT)> m_get;
-    std::atomic<ULONG> m_refs{1};
 };
 
 } // namespace
