@@ -1660,6 +1660,11 @@ typedef struct _NM_UPDOWN
 #define GDTR_MIN 0x0001
 #define GDTR_MAX 0x0002
 
+inline HWND DateTime_GetMonthCal(HWND hdp)
+{
+    return reinterpret_cast<HWND>(SendMessageA(hdp, DTM_GETMONTHCAL, 0, 0));
+}
+
 #define DTN_DATETIMECHANGE (DTN_FIRST2 - 6)
 #define DTN_DROPDOWN (DTN_FIRST2 - 1)
 #define DTN_CLOSEUP (DTN_FIRST2)

@@ -154,4 +154,127 @@ TEST_F(DateTimePickerTest, UpDownArrowsStepTheChosenFieldAndItIsDrawnSelected)
     EXPECT_NE(platform::GetBackBufferPixel(dtp, 5, 12), GetSysColor(COLOR_HIGHLIGHT));
 }
 
+class DropDownTest : public DateTimePickerTest
+{
+protected:
+    void SetUp() override
+    {
+        DateTimePickerTest::SetUp();
+        m_dtp = MakePicker(DTS_SHOWNONE, "dd'.'MM'.'yyyy HH:mm"); // 31.01.2024 23:59
+        // The parent dresses the calendar while it drops down: today is 20 January.
+        m_answer = [this](NMHDR* hdr) -> LRESULT {
+            if (hdr->code == DTN_DATETIMECHANGE)
+                m_changes.push_back(*reinterpret_cast<NMDATETIMECHANGE*>(hdr));
+            if (hdr->code == DTN_DROPDOWN) {
+                m_calAtDrop = DateTime_GetMonthCal(m_dtp);
+                SYSTEMTIME today = Date(2024, 1, 20);
+                SendMessageA(m_calAtDrop, MCM_SETTODAY, 0, reinterpret_cast<LPARAM>(&today));
+            }
+            return 0;
+        };
+    }
+    HWND Calendar() { return DateTime_GetMonthCal(m_dtp); }
+    void ClickButton()
+    {
+        RECT rc{};
+        GetClientRect(m_dtp, &rc);
+        platform::SendTestClick(m_dtp, platform::TestButton::Left, rc.right - 4, rc.bottom / 2);
+        Pump();
+    }
+    SYSTEMTIME Chosen()
+    {
+        SYSTEMTIME t{};
+        EXPECT_EQ(SendMessageA(m_dtp, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)),
+                  GDT_VALID);
+        return t;
+    }
+
+    HWND m_dtp = nullptr;
+    HWND m_calAtDrop = nullptr;
+};
+
+TEST_F(DropDownTest, TheButtonDropsACalendarAndAClickedDayClosesIt)
+{
+    ClickButton();
+    HWND cal = Calendar();
+    ASSERT_NE(cal, nullptr);
+    EXPECT_EQ(m_calAtDrop, cal);
+    EXPECT_TRUE(IsWindowVisible(cal));
+    EXPECT_EQ(GetFocus(), m_dtp); // the picker keeps the keyboard
+    RECT pr{}, cr{};
+    GetWindowRect(m_dtp, &pr);
+    GetWindowRect(cal, &cr);
+    EXPECT_EQ(cr.top, pr.bottom);
+    EXPECT_EQ(cr.left, pr.left);
+    SYSTEMTIME shown{};
+    SendMessageA(cal, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&shown));
+    EXPECT_EQ(shown.wDay, 31);
+
+    // "Today" at the calendar's foot is a day like any other.
+    RECT client{};
+    GetClientRect(cal, &client);
+    POINT foot = {20, client.bottom - 5};
+    ClientToScreen(cal, &foot);
+    platform::SendTestClick(cal, platform::TestButton::Left, foot.x - cr.left, foot.y - cr.top);
+    Pump();
+    EXPECT_EQ(Codes(), (std::vector<UINT>{DTN_DROPDOWN, DTN_DATETIMECHANGE, DTN_CLOSEUP}));
+    ASSERT_EQ(m_changes.size(), 1u);
+    EXPECT_EQ(m_changes[0].st.wDay, 20);
+    EXPECT_EQ(m_changes[0].st.wHour, 23); // the time of day stays
+    EXPECT_EQ(Text(m_dtp), "20.01.2024 23:59");
+    EXPECT_EQ(Calendar(), nullptr);
+    EXPECT_FALSE(IsWindow(cal));
+}
+
+TEST_F(DropDownTest, KeysOpenMoveChooseAndEscapeCancels)
+{
+    Key(m_dtp, VK_F4);
+    ASSERT_NE(Calendar(), nullptr);
+    Key(m_dtp, VK_LEFT);
+    Key(m_dtp, VK_UP);              // a week back
+    EXPECT_TRUE(m_changes.empty()); // moving in the calendar is no choice yet
+    Key(m_dtp, VK_RETURN);
+    EXPECT_EQ(Calendar(), nullptr);
+    EXPECT_EQ(Chosen().wDay, 23);
+    EXPECT_EQ(Codes(), (std::vector<UINT>{DTN_DROPDOWN, DTN_DATETIMECHANGE, DTN_CLOSEUP}));
+
+    m_notes.clear();
+    platform::SetTestKeyState(VK_MENU, true);
+    Key(m_dtp, VK_DOWN);
+    platform::SetTestKeyState(VK_MENU, false);
+    ASSERT_NE(Calendar(), nullptr);
+    Key(m_dtp, VK_DOWN);
+    Key(m_dtp, VK_ESCAPE);
+    EXPECT_EQ(Calendar(), nullptr);
+    EXPECT_EQ(Chosen().wDay, 23);
+    EXPECT_EQ(Codes(), (std::vector<UINT>{DTN_DROPDOWN, DTN_CLOSEUP}));
+}
+
+TEST_F(DropDownTest, AClickElsewhereCancelsAndChoosingADayTicksTheNoneBox)
+{
+    ASSERT_TRUE(SendMessageA(m_dtp, DTM_SETSYSTEMTIME, GDT_NONE, 0));
+    ClickButton();
+    ASSERT_NE(Calendar(), nullptr);
+    platform::SendTestClick(m_parent, platform::TestButton::Left, 300, 250);
+    Pump();
+    EXPECT_EQ(Calendar(), nullptr);
+    EXPECT_EQ(Codes(), (std::vector<UINT>{DTN_DROPDOWN, DTN_CLOSEUP}));
+    SYSTEMTIME t{};
+    EXPECT_EQ(SendMessageA(m_dtp, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)), GDT_NONE);
+
+    m_notes.clear();
+    ClickButton();
+    Key(m_dtp, VK_RETURN); // the same day as before, but now a date
+    ASSERT_EQ(m_changes.size(), 1u);
+    EXPECT_EQ(m_changes[0].dwFlags, static_cast<DWORD>(GDT_VALID));
+    EXPECT_EQ(Chosen().wDay, 31);
+}
+
+TEST_F(DropDownTest, UpDownPickersHaveNoCalendar)
+{
+    HWND spin = MakePicker(DTS_UPDOWN, nullptr);
+    Key(spin, VK_F4);
+    EXPECT_EQ(DateTime_GetMonthCal(spin), nullptr);
+}
+
 } // namespace

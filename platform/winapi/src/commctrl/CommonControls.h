@@ -37,6 +37,10 @@ COLORREF ColorOr(COLORREF color, int sysIndex);
 HWND CreateLabelEditor(HWND owner, const RECT& rect, const std::string& text, HFONT font);
 constexpr UINT kEndLabelEdit = WM_USER + 0x3E1;
 
+/// To a control: send its notifications to the window in wParam from now on (a drop-down popup,
+/// whose creation names the top-level owner, speaks to the control that dropped it).
+constexpr UINT kSetNotifyWindow = WM_USER + 0x3E2;
+
 /// An image list holding one picture: text beside an image of list (when any), on the window
 /// colour; the caller destroys it.
 HIMAGELIST MakeDragImage(HIMAGELIST list, int image, const std::string& text, HFONT font,

@@ -1,6 +1,7 @@
 // "SysDateTimePick32": a date or time shown in fields of a format picture, edited with the
 // keyboard (arrows step a field, digits type it) or the up-down arrows, with an optional check
-// box for "no date" (DTS_SHOWNONE); every change reaches the parent as DTN_DATETIMECHANGE.
+// box for "no date" (DTS_SHOWNONE); every change reaches the parent as DTN_DATETIMECHANGE. Without
+// DTS_UPDOWN its button drops a month calendar down to choose the date from.
 
 #include "../controls/Controls.h"
 #include "CommonControls.h"
@@ -8,6 +9,7 @@
 #include <platform/CivilDate.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace platform::internal {
@@ -39,7 +41,13 @@ struct PickerState : ControlState
     int m_typedValue = 0;
     HWND m_notify = nullptr;
     HFONT m_font = nullptr;
+    HWND m_calendar = nullptr; // the dropped-down month calendar, while it is down
 };
+
+constexpr const char* kCalendarProcProp = "NodaraPickerCalendarProc";
+constexpr const char* kCalendarOwnerProp = "NodaraPickerCalendarOwner";
+/// Calendar → picker: close the drop-down, taking the calendar's day when wParam is TRUE.
+constexpr UINT kCloseUp = WM_USER + 0x3E3;
 
 DWORD StyleOf(HWND hWnd)
 {
@@ -421,8 +429,116 @@ void Paint(HWND hWnd, const PickerState& s, HDC hdc)
         DrawFrameControl(hdc, &up, DFC_SCROLL, DFCS_SCROLLUP);
         DrawFrameControl(hdc, &down, DFC_SCROLL, DFCS_SCROLLDOWN);
     } else {
-        DrawFrameControl(hdc, &button, DFC_SCROLL, DFCS_SCROLLDOWN);
+        DrawFrameControl(hdc, &button, DFC_SCROLL,
+                         DFCS_SCROLLDOWN | (s.m_calendar ? DFCS_PUSHED : 0));
     }
+}
+
+// The drop-down keeps the picker's focus, as a combo box's list does: keys reach the calendar
+// through the picker, and the calendar holds the capture so that a click elsewhere closes it.
+LRESULT CALLBACK CalendarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto previous = reinterpret_cast<WNDPROC>(GetPropA(hWnd, kCalendarProcProp));
+    auto picker = static_cast<HWND>(GetPropA(hWnd, kCalendarOwnerProp));
+    switch (msg) {
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
+        RECT rc{};
+        GetClientRect(hWnd, &rc);
+        if (!Contains(rc, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
+            PostMessageA(picker, kCloseUp, FALSE, 0);
+            return 0;
+        }
+        break;
+    }
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != hWnd)
+            PostMessageA(picker, kCloseUp, FALSE, 0);
+        return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        RemovePropA(hWnd, kCalendarProcProp);
+        RemovePropA(hWnd, kCalendarOwnerProp);
+        return CallWindowProcA(previous, hWnd, msg, wParam, lParam);
+    default:
+        break;
+    }
+    return CallWindowProcA(previous, hWnd, msg, wParam, lParam);
+}
+
+void DropDown(HWND hWnd, PickerState& s)
+{
+    if (s.m_calendar || (StyleOf(hWnd) & DTS_UPDOWN))
+        return;
+    HWND cal = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, MONTHCAL_CLASSA, "",
+                               WS_POPUP | WS_BORDER, 0, 0, 10, 10, hWnd, nullptr, nullptr, nullptr);
+    if (!cal)
+        return;
+    s.m_calendar = cal;
+    SendMessageA(cal, kSetNotifyWindow, reinterpret_cast<WPARAM>(hWnd), 0);
+    SendMessageA(cal, WM_SETFONT, reinterpret_cast<WPARAM>(s.m_font), FALSE);
+    SYSTEMTIME range[2] = {s.m_min, s.m_max};
+    SendMessageA(cal, MCM_SETRANGE, s.m_rangeFlags, reinterpret_cast<LPARAM>(range));
+    SendMessageA(cal, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&s.m_time));
+    RECT need{};
+    SendMessageA(cal, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&need));
+    AdjustWindowRectEx(&need, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+    const int w = need.right - need.left, h = need.bottom - need.top;
+    RECT wr{};
+    GetWindowRect(hWnd, &wr);
+    int x = (StyleOf(hWnd) & DTS_RIGHTALIGN) ? wr.right - w : wr.left;
+    int y = wr.bottom;
+    if (y + h > GetSystemMetrics(SM_CYSCREEN) && wr.top - h >= 0)
+        y = wr.top - h;
+    x = std::clamp(x, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - w));
+    SetWindowPos(cal, HWND_TOPMOST, x, y, w, h, SWP_NOACTIVATE);
+    SetPropA(cal, kCalendarOwnerProp, hWnd);
+    SetPropA(cal, kCalendarProcProp,
+             reinterpret_cast<HANDLE>(
+                 SetWindowLongPtrA(cal, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CalendarProc))));
+    // The parent may ask for the calendar (DTM_GETMONTHCAL) and dress it before it shows.
+    NMHDR hdr{};
+    SendNotify(hWnd, s.m_notify, DTN_DROPDOWN, &hdr);
+    if (s.m_destroyed || s.m_calendar != cal || !IsWindow(cal))
+        return;
+    ShowWindow(cal, SW_SHOWNOACTIVATE);
+    SetCapture(cal);
+    InvalidateRect(hWnd, nullptr, TRUE);
+}
+
+void CloseUp(HWND hWnd, PickerState& s, bool accept)
+{
+    HWND cal = std::exchange(s.m_calendar, nullptr);
+    if (!cal)
+        return;
+    SYSTEMTIME chosen{};
+    accept = accept && IsWindow(cal)
+             && SendMessageA(cal, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&chosen));
+    if (GetCapture() == cal)
+        ReleaseCapture();
+    if (IsWindow(cal))
+        DestroyWindow(cal);
+    InvalidateRect(hWnd, nullptr, TRUE);
+    if (s.m_destroyed)
+        return;
+    if (accept) {
+        SYSTEMTIME t = s.m_time;
+        t.wYear = chosen.wYear;
+        t.wMonth = chosen.wMonth;
+        t.wDay = chosen.wDay;
+        const bool wasNone = !s.m_checked;
+        s.m_checked = true;
+        if (wasNone && Key(Clamped(s, t)) == Key(s.m_time))
+            Notify(hWnd, s); // same day, but now a date instead of none
+        else
+            Change(hWnd, s, t);
+        if (s.m_destroyed)
+            return;
+    }
+    NMHDR hdr{};
+    SendNotify(hWnd, s.m_notify, DTN_CLOSEUP, &hdr);
 }
 
 void OnClick(HWND hWnd, PickerState& s, POINT pt)
@@ -435,7 +551,11 @@ void OnClick(HWND hWnd, PickerState& s, POINT pt)
         return;
     }
     if (pt.x >= rc.right - kButtonWidth) {
-        if ((style & DTS_UPDOWN) && s.m_checked && Valid(s, s.m_focus))
+        if (!(style & DTS_UPDOWN)) {
+            DropDown(hWnd, s);
+            return;
+        }
+        if (s.m_checked && Valid(s, s.m_focus))
             Change(hWnd, s,
                    Stepped(s.m_segments[static_cast<size_t>(s.m_focus)], s.m_time,
                            pt.y < (rc.top + rc.bottom) / 2 ? 1 : -1));
@@ -454,6 +574,20 @@ void OnClick(HWND hWnd, PickerState& s, POINT pt)
 
 void OnKeyDown(HWND hWnd, PickerState& s, WPARAM vk)
 {
+    const bool alt = GetKeyState(VK_MENU) < 0;
+    if (s.m_calendar) {
+        if (vk == VK_ESCAPE)
+            CloseUp(hWnd, s, false);
+        else if (vk == VK_RETURN || vk == VK_F4 || (alt && (vk == VK_UP || vk == VK_DOWN)))
+            CloseUp(hWnd, s, true);
+        else
+            SendMessageA(s.m_calendar, WM_KEYDOWN, vk, 0);
+        return;
+    }
+    if (vk == VK_F4 || (alt && vk == VK_DOWN)) {
+        DropDown(hWnd, s);
+        return;
+    }
     if (vk == VK_SPACE && (StyleOf(hWnd) & DTS_SHOWNONE)) {
         Toggle(hWnd, s);
         return;
@@ -527,9 +661,14 @@ LRESULT CALLBACK PickerProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(st.m_font);
     case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
+        // While the calendar is down, Enter and Escape are its, not the dialog's.
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (st.m_calendar ? DLGC_WANTALLKEYS : 0);
     case WM_KILLFOCUS:
+        CloseUp(hWnd, st, false);
+        if (st.m_destroyed)
+            return 0;
+        [[fallthrough]];
+    case WM_SETFOCUS:
     case WM_ENABLE:
         st.m_typed = 0;
         InvalidateRect(hWnd, nullptr, TRUE);
@@ -542,7 +681,31 @@ LRESULT CALLBACK PickerProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         OnKeyDown(hWnd, st, wParam);
         return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_DOWN || wParam == VK_UP) {
+            OnKeyDown(hWnd, st, wParam);
+            return 0;
+        }
+        break;
+    case WM_NOTIFY: {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        if (hdr && st.m_calendar && hdr->hwndFrom == st.m_calendar && hdr->code == MCN_SELECT)
+            CloseUp(hWnd, st, true);
+        return 0;
+    }
+    case kCloseUp:
+        CloseUp(hWnd, st, wParam != 0);
+        return 0;
+    case WM_DESTROY:
+        if (st.m_calendar) {
+            if (GetCapture() == st.m_calendar)
+                ReleaseCapture();
+            DestroyWindow(std::exchange(st.m_calendar, nullptr));
+        }
+        return 0;
     case WM_CHAR:
+        if (st.m_calendar)
+            return 0;
         if (wParam >= '0' && wParam <= '9' && st.m_checked)
             TypeDigit(hWnd, st, static_cast<int>(wParam - '0'));
         return 0;
@@ -602,7 +765,7 @@ LRESULT CALLBACK PickerProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         Reformat(hWnd, st);
         return TRUE;
     case DTM_GETMONTHCAL:
-        return 0;
+        return reinterpret_cast<LRESULT>(st.m_calendar);
     default:
         break;
     }

@@ -301,7 +301,8 @@ LRESULT CALLBACK CalendarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:
-        SetFocus(hWnd);
+        if (!(StyleOf(hWnd) & WS_POPUP)) // a drop-down leaves the focus with its picker
+            SetFocus(hWnd);
         if (!st.m_destroyed)
             OnClick(hWnd, st, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
@@ -331,6 +332,9 @@ LRESULT CALLBACK CalendarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case kSetNotifyWindow:
+        st.m_notify = reinterpret_cast<HWND>(wParam);
+        return 0;
     case MCM_GETCURSEL:
         if (!lParam)
             return FALSE;
