@@ -17,7 +17,13 @@ public:
 protected:
     /// The owner the dialog runs over: the parent given, else the main window's last popup.
     HWND GetOwnerHwnd() const;
+    /// The dialog's own procedure handles OK and Cancel: these only pass them on.
+    void OnOK() override;
+    void OnCancel() override;
 };
+
+/// The hook MFC's common dialogs install: WM_INITDIALOG reaches the object's OnInitDialog.
+UINT_PTR CALLBACK AfxCommDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 class CFileDialog : public CCommonDialog
 {
@@ -98,4 +104,39 @@ public:
 
 protected:
     TCHAR m_szStyleName[64];
+};
+
+/// Modeless: create it with new; it deletes itself when its window is destroyed.
+class CFindReplaceDialog : public CCommonDialog
+{
+    DECLARE_DYNAMIC(CFindReplaceDialog)
+public:
+    CFindReplaceDialog();
+    ~CFindReplaceDialog() override;
+
+    /// FALSE when the dialog could not be made (CommDlgExtendedError tells why).
+    virtual BOOL Create(BOOL bFindDialogOnly, LPCTSTR lpszFindWhat,
+                        LPCTSTR lpszReplaceWith = nullptr, DWORD dwFlags = FR_DOWN,
+                        CWnd* pParentWnd = nullptr);
+
+    /// The dialog behind a FINDMSGSTRING message's lParam; null when it is none of ours.
+    static CFindReplaceDialog* PASCAL GetNotifier(LPARAM lParam);
+
+    CString GetFindString() const { return m_fr.lpstrFindWhat; }
+    CString GetReplaceString() const { return m_fr.lpstrReplaceWith; }
+    BOOL SearchDown() const { return (m_fr.Flags & FR_DOWN) ? TRUE : FALSE; }
+    BOOL FindNext() const { return (m_fr.Flags & FR_FINDNEXT) ? TRUE : FALSE; }
+    BOOL MatchCase() const { return (m_fr.Flags & FR_MATCHCASE) ? TRUE : FALSE; }
+    BOOL MatchWholeWord() const { return (m_fr.Flags & FR_WHOLEWORD) ? TRUE : FALSE; }
+    BOOL ReplaceCurrent() const { return (m_fr.Flags & FR_REPLACE) ? TRUE : FALSE; }
+    BOOL ReplaceAll() const { return (m_fr.Flags & FR_REPLACEALL) ? TRUE : FALSE; }
+    BOOL IsTerminating() const { return (m_fr.Flags & FR_DIALOGTERM) ? TRUE : FALSE; }
+
+    FINDREPLACE m_fr;
+
+protected:
+    void PostNcDestroy() override;
+
+    TCHAR m_szFindWhat[128];
+    TCHAR m_szReplaceWith[128];
 };

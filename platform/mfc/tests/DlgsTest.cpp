@@ -1,7 +1,9 @@
 #include <afxdlgs.h>
+#include <dlgs.h>
 
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
+#include <platform/WindowTest.h>
 
 #include <cstring>
 #include <string>
@@ -134,6 +136,165 @@ TEST_F(DlgsTest, FontDialogStartsFromTheGivenFontAndAnswersItsAccessors)
     LOGFONT current;
     dialog.GetCurrentFont(&current);
     EXPECT_EQ(current.lfHeight, -16);
+}
+
+} // namespace
+
+namespace {
+
+const UINT g_nFindMsg = ::RegisterWindowMessage(FINDMSGSTRING);
+
+// What the owner learnt from one notice, read through the notifier as a program reads it.
+struct FindNotice
+{
+    CFindReplaceDialog* pNotifier;
+    bool findNext, replace, replaceAll, terminating, matchCase, wholeWord;
+    CString find, replaceWith;
+};
+
+class CFindOwner : public CWnd
+{
+public:
+    std::vector<FindNotice> m_notices;
+
+protected:
+    afx_msg LRESULT OnFindReplace(WPARAM, LPARAM lParam)
+    {
+        CFindReplaceDialog* pDlg = CFindReplaceDialog::GetNotifier(lParam);
+        FindNotice n{pDlg, false, false, false, false, false, false, CString(), CString()};
+        if (pDlg)
+            n = {pDlg,
+                 pDlg->FindNext() != FALSE,
+                 pDlg->ReplaceCurrent() != FALSE,
+                 pDlg->ReplaceAll() != FALSE,
+                 pDlg->IsTerminating() != FALSE,
+                 pDlg->MatchCase() != FALSE,
+                 pDlg->MatchWholeWord() != FALSE,
+                 pDlg->GetFindString(),
+                 pDlg->GetReplaceString()};
+        m_notices.push_back(n);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CFindOwner, CWnd)
+ON_REGISTERED_MESSAGE(g_nFindMsg, OnFindReplace)
+END_MESSAGE_MAP()
+
+// A dialog class as programs derive it: its own initialisation, commands seen first.
+class CRecordingFindDialog : public CFindReplaceDialog
+{
+public:
+    explicit CRecordingFindDialog(bool* pDeleted)
+        : m_pDeleted(pDeleted)
+    {}
+    ~CRecordingFindDialog() override { *m_pDeleted = true; }
+
+    int m_nInits = 0;
+    std::vector<UINT> m_commands;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        ++m_nInits;
+        CFindReplaceDialog::OnInitDialog();
+        GetDlgItem(edt2)->SetFocus();
+        return FALSE;
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (HIWORD(wParam) == BN_CLICKED)
+            m_commands.push_back(LOWORD(wParam));
+        return CFindReplaceDialog::OnCommand(wParam, lParam);
+    }
+
+private:
+    bool* m_pDeleted;
+};
+
+class FindReplaceDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_POPUP | WS_VISIBLE, 10,
+                                     10, 300, 200, nullptr, nullptr));
+    }
+    void TearDown() override
+    {
+        if (!m_bDeleted && m_pDlg && m_pDlg->GetSafeHwnd())
+            m_pDlg->DestroyWindow();
+        m_owner.DestroyWindow();
+        platform::PumpMessages();
+        CWnd::DeleteTempMap();
+    }
+
+    void Click(int id)
+    {
+        CRect frame, box;
+        m_pDlg->GetWindowRect(&frame);
+        m_pDlg->GetDlgItem(id)->GetWindowRect(&box);
+        ASSERT_TRUE(platform::SendTestClick(m_pDlg->GetSafeHwnd(), platform::TestButton::Left,
+                                            box.CenterPoint().x - frame.left,
+                                            box.CenterPoint().y - frame.top));
+        platform::PumpMessages();
+    }
+
+    CFindOwner m_owner;
+    bool m_bDeleted = false;
+    CRecordingFindDialog* m_pDlg = nullptr;
+};
+
+TEST_F(FindReplaceDialogTest, NoticesNameTheirDialogAndItDeletesItselfWhenClosed)
+{
+    m_pDlg = new CRecordingFindDialog(&m_bDeleted);
+    ASSERT_TRUE(
+        m_pDlg->Create(FALSE, _T("cat"), _T("dog"), FR_HIDEUPDOWN | FR_MATCHCASE, &m_owner));
+    EXPECT_EQ(CWnd::FromHandlePermanent(m_pDlg->GetSafeHwnd()), m_pDlg);
+    EXPECT_EQ(m_pDlg->m_nInits, 1);
+    EXPECT_EQ(::GetFocus(), m_pDlg->GetDlgItem(edt2)->GetSafeHwnd()); // its OnInitDialog's focus
+    EXPECT_EQ(m_pDlg->IsDlgButtonChecked(chx2), BST_CHECKED);
+
+    m_pDlg->SetDlgItemText(edt1, _T("mouse"));
+    Click(IDOK);
+    Click(psh1);
+    Click(psh2);
+    ASSERT_EQ(m_owner.m_notices.size(), 3u);
+    for (const FindNotice& n : m_owner.m_notices) {
+        EXPECT_EQ(n.pNotifier, m_pDlg);
+        EXPECT_TRUE(n.matchCase);
+        EXPECT_FALSE(n.wholeWord);
+        EXPECT_EQ(n.find, _T("mouse"));
+        EXPECT_EQ(n.replaceWith, _T("dog"));
+    }
+    EXPECT_TRUE(m_owner.m_notices[0].findNext);
+    EXPECT_TRUE(m_owner.m_notices[1].replace);
+    EXPECT_TRUE(m_owner.m_notices[2].replaceAll);
+    EXPECT_EQ(m_pDlg->m_commands, (std::vector<UINT>{IDOK, psh1, psh2}));
+
+    Click(IDCANCEL);
+    ASSERT_EQ(m_owner.m_notices.size(), 4u);
+    EXPECT_TRUE(m_owner.m_notices[3].terminating);
+    EXPECT_TRUE(m_bDeleted);
+}
+
+TEST_F(FindReplaceDialogTest, NotifierIsNullForAForeignStructure)
+{
+    FINDREPLACE other = {};
+    EXPECT_EQ(CFindReplaceDialog::GetNotifier(reinterpret_cast<LPARAM>(&other)), nullptr);
+    EXPECT_EQ(CFindReplaceDialog::GetNotifier(0), nullptr);
+}
+
+TEST_F(FindReplaceDialogTest, FailedCreateLeavesTheObjectToTheCaller)
+{
+    m_pDlg = new CRecordingFindDialog(&m_bDeleted);
+    m_pDlg->m_fr.lpTemplateName = _T("NoSuchTemplate");
+    EXPECT_FALSE(m_pDlg->Create(TRUE, _T("x"), nullptr, FR_ENABLETEMPLATE, &m_owner));
+    EXPECT_FALSE(m_bDeleted);
+    EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_FINDRESFAILURE));
+    delete m_pDlg;
+    EXPECT_TRUE(m_bDeleted);
 }
 
 } // namespace

@@ -1126,3 +1126,131 @@ UINT WINAPI GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries,
                               LPPALETTEENTRY pPalEntries);
 UINT WINAPI SetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries,
                               const PALETTEENTRY* pPalEntries);
+
+// Printers: a printer DC draws each page into an image at the printer's resolution and hands
+// it to the print system at EndPage; a job whose output is a file writes PDF.
+
+#define CCHDEVICENAME 32
+#define CCHFORMNAME 32
+
+#define DM_SPECVERSION 0x0401
+
+#define DM_ORIENTATION 0x00000001
+#define DM_PAPERSIZE 0x00000002
+#define DM_PAPERLENGTH 0x00000004
+#define DM_PAPERWIDTH 0x00000008
+#define DM_SCALE 0x00000010
+#define DM_COPIES 0x00000100
+#define DM_DEFAULTSOURCE 0x00000200
+#define DM_PRINTQUALITY 0x00000400
+#define DM_COLOR 0x00000800
+#define DM_DUPLEX 0x00001000
+#define DM_YRESOLUTION 0x00002000
+#define DM_COLLATE 0x00008000
+#define DM_FORMNAME 0x00010000
+
+#define DMORIENT_PORTRAIT 1
+#define DMORIENT_LANDSCAPE 2
+
+#define DMPAPER_LETTER 1
+#define DMPAPER_LEGAL 5
+#define DMPAPER_EXECUTIVE 7
+#define DMPAPER_A3 8
+#define DMPAPER_A4 9
+#define DMPAPER_A5 11
+#define DMPAPER_B5 13
+#define DMPAPER_USER 256
+
+#define DMCOLOR_MONOCHROME 1
+#define DMCOLOR_COLOR 2
+
+#define DMDUP_SIMPLEX 1
+#define DMDUP_VERTICAL 2
+#define DMDUP_HORIZONTAL 3
+
+#define DMCOLLATE_FALSE 0
+#define DMCOLLATE_TRUE 1
+
+#define DMRES_DRAFT (-1)
+#define DMRES_LOW (-2)
+#define DMRES_MEDIUM (-3)
+#define DMRES_HIGH (-4)
+
+typedef struct _devicemodeA
+{
+    BYTE dmDeviceName[CCHDEVICENAME];
+    WORD dmSpecVersion;
+    WORD dmDriverVersion;
+    WORD dmSize; // of the public part; dmDriverExtra bytes follow it
+    WORD dmDriverExtra;
+    DWORD dmFields; // DM_ bits of the members that hold a value
+    short dmOrientation;
+    short dmPaperSize;
+    short dmPaperLength; // tenths of a millimetre
+    short dmPaperWidth;
+    short dmScale;
+    short dmCopies;
+    short dmDefaultSource;
+    short dmPrintQuality; // dots per inch, or a DMRES_ value
+    short dmColor;
+    short dmDuplex;
+    short dmYResolution;
+    short dmTTOption;
+    short dmCollate;
+    BYTE dmFormName[CCHFORMNAME];
+    WORD dmLogPixels;
+    DWORD dmBitsPerPel;
+    DWORD dmPelsWidth;
+    DWORD dmPelsHeight;
+    DWORD dmDisplayFlags;
+    DWORD dmDisplayFrequency;
+    DWORD dmICMMethod;
+    DWORD dmICMIntent;
+    DWORD dmMediaType;
+    DWORD dmDitherType;
+    DWORD dmReserved1;
+    DWORD dmReserved2;
+    DWORD dmPanningWidth;
+    DWORD dmPanningHeight;
+} DEVMODEA, *PDEVMODEA, *LPDEVMODEA;
+typedef DEVMODEA DEVMODE;
+typedef PDEVMODEA PDEVMODE;
+typedef LPDEVMODEA LPDEVMODE;
+
+typedef BOOL(CALLBACK* ABORTPROC)(HDC, int);
+
+typedef struct _DOCINFOA
+{
+    int cbSize;
+    LPCSTR lpszDocName;
+    LPCSTR lpszOutput; // a file to print to (PDF); NULL prints on the printer
+    LPCSTR lpszDatatype;
+    DWORD fwType;
+} DOCINFOA, *LPDOCINFOA;
+typedef DOCINFOA DOCINFO;
+typedef LPDOCINFOA LPDOCINFO;
+
+#define SP_NOTREPORTED 0x4000
+#define SP_ERROR (-1)
+#define SP_APPABORT (-2)
+#define SP_USERABORT (-3)
+#define SP_OUTOFDISK (-4)
+#define SP_OUTOFMEMORY (-5)
+
+/// The job's identifier (> 0), or SP_ERROR when hdc is no printer DC, a job is already open
+/// or the output cannot be written.
+int WINAPI StartDocA(HDC hdc, const DOCINFOA* lpdi);
+inline int StartDoc(HDC hdc, const DOCINFOA* lpdi)
+{
+    return StartDocA(hdc, lpdi);
+}
+/// Clears the page to white; SP_ERROR outside a job or within a page.
+int WINAPI StartPage(HDC hdc);
+/// Hands the page to the job; SP_ERROR outside a page.
+int WINAPI EndPage(HDC hdc);
+/// Finishes the job (an open page ends first); SP_ERROR when the output could not be written.
+int WINAPI EndDoc(HDC hdc);
+/// Drops the job: nothing is printed, a file being written is removed.
+int WINAPI AbortDoc(HDC hdc);
+/// Kept and called before each page is handed over; a FALSE answer aborts the job.
+int WINAPI SetAbortProc(HDC hdc, ABORTPROC proc);
