@@ -3,16 +3,26 @@
 
 #include <ole2.h>
 #include <shellapi.h>
+#include <unistd.h>
 #include <windows.h>
 
+#include <QDrag>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
+#include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 #include <platform/DragOut.h>
+#include <platform/WidgetWindow.h>
 #include <platform/WindowTest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -551,6 +561,96 @@ TEST(DataXferDragOut, EffectsMapToQtActionsAndBack)
         EXPECT_EQ(platform::DropEffectFromAction(action), effect);
     }
     EXPECT_FALSE(platform::CanDragOutOfProcess()); // tests run offscreen: drags stay ours
+}
+
+// Another program's window on the desktop: a Qt window that none of our windows knows, which
+// takes text by copying it.
+class ForeignTarget : public QWindow
+{
+public:
+    std::string m_dropped;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDropEvent*>(e);
+            if (drag->mimeData()->hasText()) {
+                drag->setDropAction(Qt::CopyAction);
+                drag->accept();
+            }
+            return true;
+        }
+        if (e->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(e);
+            m_dropped = drop->mimeData()->text().toStdString();
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            return true;
+        }
+        return QWindow::event(e);
+    }
+};
+
+// The person's mouse as the desktop's drag sees it, once that drag runs: a move onto the other
+// program's window and the release there. Polled, so it cannot act before the drag exists.
+void DropOnceTheDesktopDrags(QObject* dragSource, QWindow* onto, QPoint global)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        if (!dragSource->findChild<QDrag*>())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        const QPointF local = global - onto->position();
+        QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QGuiApplication::sendEvent(onto, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QGuiApplication::sendEvent(onto, &release);
+    });
+    poll->start();
+}
+
+// Out of our windows and into another program's, through a real X server: run by itself under
+// xvfb-run with Qt's X11 platform.
+TEST_F(DataXferDragDropTest, DragLeavingOurWindowsDropsIntoAnotherProgramUnderX)
+{
+    if (!std::getenv("NODARA_XVFB_CHILD")) {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed: drags to other programs are not tested";
+        char self[4096];
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        ASSERT_GT(n, 0);
+        self[n] = '\0';
+        const std::string command =
+            std::string("NODARA_XVFB_CHILD=1 QT_QPA_PLATFORM=xcb timeout 120 xvfb-run -a '") + self
+            + "' --gtest_filter=DataXferDragDropTest."
+              "DragLeavingOurWindowsDropsIntoAnotherProgramUnderX >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return;
+    }
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "not on an X display";
+    ASSERT_TRUE(platform::CanDragOutOfProcess());
+    ForeignTarget foreign;
+    foreign.setGeometry(600, 0, 150, 150);
+    foreign.show();
+    for (int i = 0; i < 100000 && !foreign.isExposed(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    ASSERT_TRUE(foreign.isExposed());
+
+    // Out of A into the other program's window at (650, 50) on the desktop.
+    Run({[this, &foreign] {
+        DropOnceTheDesktopDrags(platform::GetHostWidget(m_a), &foreign, QPoint(650, 50));
+        MoveTo(m_a, 650, 50)();
+    }});
+    EXPECT_EQ(foreign.m_dropped, "topic");
+    EXPECT_EQ(m_drag.m_result, DRAGDROP_S_DROP);
+    EXPECT_EQ(m_drag.m_effect, DWORD(DROPEFFECT_COPY));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"A enter 20,20", "A leave"}));
 }
 
 } // namespace
