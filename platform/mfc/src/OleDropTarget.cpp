@@ -216,10 +216,12 @@ DROPEFFECT COleDropTarget::OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint poi
         m_nTimerID = kNotScrolling;
         return DROPEFFECT_NONE;
     }
-    // The same keys as the program's own dragging states, so both scroll alike.
-    const int inset =
+    // The same keys as the program's own dragging states, so both scroll alike; read once, as
+    // the drag asks many times a second.
+    static const int inset =
         static_cast<int>(GetProfileIntA("windows", "DragScrollInset", DD_DEFSCROLLINSET));
-    const UINT interval = GetProfileIntA("windows", "DragScrollInterval", DD_DEFSCROLLINTERVAL);
+    static const UINT interval =
+        GetProfileIntA("windows", "DragScrollInterval", DD_DEFSCROLLINTERVAL);
     RECT client;
     ::GetClientRect(hwnd, &client);
     const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));

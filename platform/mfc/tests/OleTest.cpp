@@ -106,6 +106,37 @@ TEST(OleDataSource, ClipboardCarriesCachedAndDelayedFormats)
     EXPECT_EQ(COleDataSource::GetClipboardOwner(), nullptr);
 }
 
+TEST(OleDataSource, FlushLeavesTheRenderedDataAndLetsTheSourceGo)
+{
+    const auto late = static_cast<CLIPFORMAT>(RegisterClipboardFormat("Nodara OleTest"));
+    const auto never = static_cast<CLIPFORMAT>(RegisterClipboardFormat("Nodara OleTest Never"));
+    bool deleted = false;
+    auto* source = new CountingSource(&deleted);
+    source->CacheGlobalData(CF_TEXT, Text("cached"));
+    source->DelayRenderData(late);
+    source->DelayRenderData(never);
+    source->SetClipboard();
+    COleDataSource::FlushClipboard();
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(COleDataSource::GetClipboardOwner(), nullptr);
+    EXPECT_FALSE(IsClipboardFormatAvailable(never));
+
+    COleDataObject data;
+    ASSERT_TRUE(data.AttachClipboard());
+    HGLOBAL text = data.GetGlobalData(CF_TEXT);
+    HGLOBAL rendered = data.GetGlobalData(late);
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(rendered, nullptr);
+    EXPECT_EQ(Read(text), "cached");
+    EXPECT_EQ(Read(rendered), "late");
+    GlobalFree(text);
+    GlobalFree(rendered);
+    data.Release();
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+}
+
 // Records the events with client points; copies, and takes the drop through OnDrop.
 class RecordingTarget : public COleDropTarget
 {

@@ -563,6 +563,27 @@ TEST(DataXferDragOut, EffectsMapToQtActionsAndBack)
     EXPECT_FALSE(platform::CanDragOutOfProcess()); // tests run offscreen: drags stay ours
 }
 
+// Another program's drag arrives as Qt's drag events on our window's widget.
+TEST_F(DataXferDragDropTest, DropFromAnotherProgramReachesTheRegisteredTarget)
+{
+    QWidget* host = platform::GetHostWidget(m_b);
+    ASSERT_NE(host, nullptr);
+    QMimeData mime;
+    mime.setText(QStringLiteral("from elsewhere"));
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(QPoint(10, 20), offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(host, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::MoveAction);
+    QDropEvent drop(QPointF(10, 20), offered, &mime, Qt::LeftButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(host, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    EXPECT_EQ(m_targetB.m_dropped, "from elsewhere");
+    const std::vector<std::string> expected = {"B enter 310,20", "B drop 310,20 ctrl"};
+    EXPECT_EQ(m_log, expected);
+}
+
 // Another program's window on the desktop: a Qt window that none of our windows knows, which
 // takes text by copying it.
 class ForeignTarget : public QWindow
