@@ -9,6 +9,9 @@
 #ifndef ERROR_INVALID_MENU_HANDLE
 #define ERROR_INVALID_MENU_HANDLE 1401L
 #endif
+#ifndef ERROR_POPUP_ALREADY_ACTIVE
+#define ERROR_POPUP_ALREADY_ACTIVE 1446L
+#endif
 #ifndef ERROR_MENU_ITEM_NOT_FOUND
 #define ERROR_MENU_ITEM_NOT_FOUND 1456L
 #endif
@@ -210,11 +213,18 @@ BOOL SetMenuItemBitmaps(HMENU hMenu, UINT uPosition, UINT uFlags, HBITMAP hBitma
 
 // Popup menus
 /// Runs the menu's modal loop. With TPM_RETURNCMD returns the chosen command (0 when none);
-/// otherwise posts WM_COMMAND to hWnd and returns TRUE when a command was chosen.
+/// otherwise returns TRUE once the loop ran and posts WM_COMMAND to hWnd for a chosen command
+/// (none with TPM_NONOTIFY). FALSE with ERROR_POPUP_ALREADY_ACTIVE while another loop runs on
+/// the thread, unless TPM_RECURSE.
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd,
                     const RECT* prcRect);
+/// lptpm->rcExclude (screen coordinates) is kept free: TPM_VERTICAL moves the popup above or
+/// below it, otherwise to its right or left.
 BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPARAMS lptpm);
+/// Ends the thread's innermost running menu loop as a cancel; FALSE when none runs.
 BOOL EndMenu();
+/// The screen rectangle of an item of a popup menu that is shown now; FALSE otherwise.
+BOOL GetMenuItemRect(HWND hWnd, HMENU hMenu, UINT uItem, LPRECT lprcItem);
 
 // Accelerators
 /// Turns a key message matching an entry of the table into WM_COMMAND (HIWORD 1) sent to

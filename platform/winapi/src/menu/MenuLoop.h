@@ -10,4 +10,14 @@ namespace platform::menu {
 /// WM_COMMAND (or WM_SYSCOMMAND for a system item) for the chosen item when the loop ends.
 void TrackMenuBar(HWND hwnd, int item, bool keyboard);
 
+/// Runs the loop of a popup menu shown at (x, y) as TrackPopupMenuEx does, outside exclude
+/// (screen coordinates, may be null). Returns what TrackPopupMenuEx returns.
+BOOL TrackPopup(HMENU hMenu, UINT flags, int x, int y, HWND owner, const RECT* exclude);
+
+/// Ends the thread's innermost running loop as a cancel; false when none runs.
+bool EndRunningLoop();
+
+/// The screen rectangle of an item of a popup that a running loop of this thread shows.
+bool OpenItemRect(HMENU hMenu, UINT item, RECT* rect);
+
 } // namespace platform::menu

@@ -1,15 +1,25 @@
 #include "MenuLoop.h"
 #include "MenuState.h"
 
+BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, const RECT*)
+{
+    return platform::menu::TrackPopup(hMenu, uFlags, x, y, hWnd, nullptr);
+}
+
+BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPARAMS lptpm)
+{
+    const RECT* exclude = lptpm && lptpm->cbSize >= sizeof(TPMPARAMS) ? &lptpm->rcExclude : nullptr;
+    return platform::menu::TrackPopup(hMenu, uFlags, x, y, hwnd, exclude);
+}
+
 BOOL EndMenu()
 {
-    return FALSE; // no menu loop runs yet
+    return platform::menu::EndRunningLoop() ? TRUE : FALSE;
 }
 
-namespace platform::menu {
-
-void TrackMenuBar(HWND, int, bool)
+BOOL GetMenuItemRect(HWND, HMENU hMenu, UINT uItem, LPRECT lprcItem)
 {
+    if (!lprcItem || !platform::menu::FromHandle(hMenu))
+        return FALSE;
+    return platform::menu::OpenItemRect(hMenu, uItem, lprcItem) ? TRUE : FALSE;
 }
-
-} // namespace platform::menu
