@@ -223,8 +223,6 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND 
 BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPARAMS lptpm);
 /// Ends the thread's innermost running menu loop as a cancel; FALSE when none runs.
 BOOL EndMenu();
-/// The screen rectangle of an item of a popup menu that is shown now; FALSE otherwise.
-BOOL GetMenuItemRect(HWND hWnd, HMENU hMenu, UINT uItem, LPRECT lprcItem);
 
 // Accelerators
 /// Turns a key message matching an entry of the table into WM_COMMAND (HIWORD 1) sent to

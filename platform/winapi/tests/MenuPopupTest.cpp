@@ -1,6 +1,7 @@
 // Popup menus: the modal loop driven with the keyboard and the mouse, its notifications, owner-
 // drawn items and where a popup is placed.
 
+#include "../src/menu/MenuLoop.h"
 #include "MenuTest.h"
 
 #include <string>
@@ -37,12 +38,18 @@ protected:
         return TrackPopupMenu(m_menu, flags, x, y, 0, m_owner, nullptr);
     }
 
+    /// The screen rectangle of an item of a shown popup.
+    static BOOL ItemRect(HMENU menu, UINT item, RECT* rc)
+    {
+        return platform::menu::OpenItemRect(menu, item, rc) ? TRUE : FALSE;
+    }
+
     /// Where an item of a shown popup is, in the coordinates of the popup's window.
     static POINT ItemCentre(HWND popup, HMENU menu, UINT item)
     {
         RECT window{}, rc{};
         GetWindowRect(popup, &window);
-        EXPECT_TRUE(GetMenuItemRect(nullptr, menu, item, &rc));
+        EXPECT_TRUE(ItemRect(menu, item, &rc));
         return {(rc.left + rc.right) / 2 - window.left, (rc.top + rc.bottom) / 2 - window.top};
     }
 
@@ -120,9 +127,8 @@ TEST_F(PopupTest, MouseHoverOpensTheSubmenuAfterTheDelayAndReleaseChooses)
         },
         [&](HWND popup) {
             // Still the first popup: the submenu waits for the delay.
-            EXPECT_FALSE(GetMenuItemRect(nullptr, m_sub, 0, nullptr));
             RECT rc;
-            EXPECT_FALSE(GetMenuItemRect(nullptr, m_sub, 0, &rc));
+            EXPECT_FALSE(ItemRect(m_sub, 0, &rc));
             UINT delay = 0;
             SystemParametersInfo(SPI_GETMENUSHOWDELAY, 0, &delay, 0);
             platform::AdvanceTestClock(delay);
@@ -295,7 +301,7 @@ TEST_F(PopupTest, OwnerDrawnItemsAreMeasuredOnceAndPaintedByTheOwner)
     Script({Keys({VK_DOWN}), Keys({VK_DOWN, VK_UP}), [&](HWND popup) {
                 RECT window;
                 GetWindowRect(popup, &window);
-                GetMenuItemRect(nullptr, m_menu, 0, &first);
+                ItemRect(m_menu, 0, &first);
                 const POINT a = ItemCentre(popup, m_menu, 0);
                 const POINT b = ItemCentre(popup, m_menu, 1);
                 selected = platform::GetBackBufferPixel(popup, a.x, a.y);
@@ -421,8 +427,8 @@ TEST_F(PopupTest, ItemsShowTheirStateInPixels)
     Script({[&](HWND popup) {
                 RECT window, copy, quit;
                 GetWindowRect(popup, &window);
-                GetMenuItemRect(nullptr, m_menu, 1, &copy);
-                GetMenuItemRect(nullptr, m_menu, 4, &quit);
+                ItemRect(m_menu, 1, &copy);
+                ItemRect(m_menu, 4, &quit);
                 // The darkest pixel of the check column of a checked and an unchecked item.
                 auto darkest = [&](const RECT& r) {
                     COLORREF dark = RGB(255, 255, 255);

@@ -22,7 +22,7 @@ constexpr int kBar = -1;                // the level of the menu bar
 constexpr int kNowhere = -2;            // a hit outside every menu
 
 // The bar's side, answered by the window's non-client code.
-HMENU BarMenu(HWND)
+HMENU BarOf(HWND)
 {
     return nullptr;
 }
@@ -939,7 +939,7 @@ const char* PopupClass()
 
 void TrackMenuBar(HWND hwnd, int item, bool keyboard)
 {
-    const HMENU bar = BarMenu(hwnd);
+    const HMENU bar = BarOf(hwnd);
     if (!IsWindow(hwnd) || !FromHandle(bar) || Loop::Innermost())
         return;
     Loop loop(hwnd, 0, true);

@@ -16,10 +16,3 @@ BOOL EndMenu()
 {
     return platform::menu::EndRunningLoop() ? TRUE : FALSE;
 }
-
-BOOL GetMenuItemRect(HWND, HMENU hMenu, UINT uItem, LPRECT lprcItem)
-{
-    if (!lprcItem || !platform::menu::FromHandle(hMenu))
-        return FALSE;
-    return platform::menu::OpenItemRect(hMenu, uItem, lprcItem) ? TRUE : FALSE;
-}
