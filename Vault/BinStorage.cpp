@@ -309,9 +309,25 @@ void CBinStorage::Normalize() const
 {
     if (m_bSorted)
         return;
-    // Stable, so that of equal names the last saved comes last and is the one kept.
-    std::stable_sort(m_properties.begin(), m_properties.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Stable, so that of equal names the last saved comes last and is the one kept. Objects
+    // hold a few properties, which an insertion sort orders in place, without the merge sort's
+    // buffer.
+    const auto nameLess = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (m_properties.size() <= 32) {
+        for (auto it = m_properties.begin(); it != m_properties.end(); ++it) {
+            if (it == m_properties.begin() || !nameLess(*it, *std::prev(it)))
+                continue;
+            auto entry = std::move(*it);
+            auto hole = it;
+            do {
+                *hole = std::move(*std::prev(hole));
+                --hole;
+            } while (hole != m_properties.begin() && nameLess(entry, *std::prev(hole)));
+            *hole = std::move(entry);
+        }
+    } else {
+        std::stable_sort(m_properties.begin(), m_properties.end(), nameLess);
+    }
     auto out = m_properties.begin();
     for (auto it = m_properties.begin(); it != m_properties.end(); ++it) {
         auto next = std::next(it);

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,34 @@ TEST_F(BinStorageTest, NamesAreOrderedByBytesAndASecondSaveReplaces)
     EXPECT_EQ(bytes[44], 2);
     EXPECT_EQ(bytes[52], 'w');
     EXPECT_EQ(bytes[59], 3);
+}
+
+// Few properties and many are ordered by different means; the stored bytes must not tell.
+TEST_F(BinStorageTest, ScrambledSavesStoreAsOrderedOnesWhateverTheirNumber)
+{
+    std::mt19937 random(11);
+    for (const int nCount : {2, 7, 32, 33, 90}) {
+        SCOPED_TRACE(nCount);
+        std::vector<std::string> names;
+        for (int i = 0; i < nCount; ++i)
+            names.push_back("p" + std::to_string(1000 + i));
+        CBinStorageManager ordered(&m_pom);
+        CBinStorage* pOrdered = Storage(ordered);
+        for (int i = 0; i < nCount; ++i)
+            pOrdered->Save(names[i].c_str(), static_cast<LONG>(i));
+
+        // Every name twice, each round in its own order: the second value is the one kept.
+        CBinStorageManager scrambled(&m_pom);
+        CBinStorage* pScrambled = Storage(scrambled);
+        std::vector<int> order(nCount);
+        for (const LONG nOffset : {-1000, 0}) {
+            std::iota(order.begin(), order.end(), 0);
+            std::shuffle(order.begin(), order.end(), random);
+            for (int i : order)
+                pScrambled->Save(names[i].c_str(), static_cast<LONG>(i + nOffset));
+        }
+        EXPECT_EQ(Take(scrambled), Take(ordered));
+    }
 }
 
 TEST_F(BinStorageTest, ReadsBetweenSavesSeeTheLatestValue)
