@@ -725,6 +725,17 @@ typedef NMTVKEYDOWN TV_KEYDOWN;
 #define TVN_ENDLABELEDIT TVN_ENDLABELEDITA
 #define TVN_GETINFOTIP TVN_GETINFOTIPA
 
+typedef struct tagNMTVGETINFOTIPA
+{
+    NMHDR hdr;
+    LPSTR pszText; // the parent writes the tip here, at most cchTextMax bytes with the NUL
+    int cchTextMax;
+    HTREEITEM hItem;
+    LPARAM lParam;
+} NMTVGETINFOTIPA, *LPNMTVGETINFOTIPA;
+typedef NMTVGETINFOTIPA NMTVGETINFOTIP;
+typedef LPNMTVGETINFOTIPA LPNMTVGETINFOTIP;
+
 inline HTREEITEM TreeView_InsertItem(HWND hwnd, const TVINSERTSTRUCTA* lpis)
 {
     return reinterpret_cast<HTREEITEM>(
@@ -1122,6 +1133,21 @@ typedef int(CALLBACK* PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 #define LVN_SETDISPINFO LVN_SETDISPINFOA
 #define LVN_ODFINDITEM LVN_ODFINDITEMA
 #define LVN_GETINFOTIP LVN_GETINFOTIPA
+
+#define LVGIT_UNFOLDED 0x0001 // the label is shown whole; pszText starts empty
+
+typedef struct tagNMLVGETINFOTIPA
+{
+    NMHDR hdr;
+    DWORD dwFlags;
+    LPSTR pszText; // a truncated label's full text on entry; the parent may replace or extend it
+    int cchTextMax;
+    int iItem;
+    int iSubItem;
+    LPARAM lParam;
+} NMLVGETINFOTIPA, *LPNMLVGETINFOTIPA;
+typedef NMLVGETINFOTIPA NMLVGETINFOTIP;
+typedef LPNMLVGETINFOTIPA LPNMLVGETINFOTIP;
 
 typedef struct tagNMLISTVIEW
 {

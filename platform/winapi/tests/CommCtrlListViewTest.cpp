@@ -1,5 +1,8 @@
 #include "CommCtrlTest.h"
 
+#include <string>
+#include <utility>
+
 namespace {
 
 using commctrltest::CommCtrlTest;
@@ -736,6 +739,58 @@ TEST_F(HeaderTest, DraggingAnItemMovesItWhenTheStyleAllows)
     Pump();
     SendMessage(m_header, HDM_GETORDERARRAY, 3, reinterpret_cast<LPARAM>(order));
     EXPECT_EQ(std::vector<int>(order, order + 3), (std::vector<int>{1, 2, 0}));
+}
+
+/// The text a tooltip shows now, or "(none)" when it shows nothing.
+std::string ShownTip(HWND tips)
+{
+    if (!IsWindowVisible(tips))
+        return "(none)";
+    char buf[256] = "";
+    TTTOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    if (!SendMessageA(tips, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&ti)))
+        return "(none)";
+    ti.lpszText = buf;
+    SendMessageA(tips, TTM_GETTEXTA, sizeof buf, reinterpret_cast<LPARAM>(&ti));
+    return buf;
+}
+
+TEST_F(ListViewTest, InfoTipsGiveTheParentACutOffLabelToExtend)
+{
+    MakeReport();
+    ListView_SetExtendedListViewStyle(m_list, LVS_EX_INFOTIP);
+    auto tips = reinterpret_cast<HWND>(SendMessageA(m_list, LVM_GETTOOLTIPS, 0, 0));
+    ASSERT_NE(tips, nullptr);
+    SetText(2, 0, "c-item with a name far too long for its column");
+    std::vector<std::pair<DWORD, std::string>> asked;
+    m_answer = [&asked](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == LVN_GETINFOTIPA) {
+            auto* it = reinterpret_cast<NMLVGETINFOTIPA*>(hdr);
+            asked.emplace_back(it->dwFlags, it->pszText);
+            std::string text = std::string(it->pszText) + "[" + std::to_string(it->iItem) + "/"
+                               + std::to_string(it->lParam) + "]";
+            lstrcpynA(it->pszText, text.c_str(), it->cchTextMax);
+        }
+        return 0;
+    };
+    auto hover = [this](int item) {
+        const POINT pt = LabelPoint(item);
+        SendTestMouse(m_list, TestMouse::Move, TestButton::None, pt.x, pt.y);
+        Pump();
+        platform::AdvanceTestClock(GetDoubleClickTime());
+        Pump();
+    };
+    hover(1);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0], (std::pair<DWORD, std::string>{LVGIT_UNFOLDED, ""}));
+    EXPECT_EQ(ShownTip(tips), "[1/101]");
+    asked.clear();
+    hover(2);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0].first, 0u);
+    EXPECT_EQ(asked[0].second, "c-item with a name far too long for its column");
+    EXPECT_EQ(ShownTip(tips), "c-item with a name far too long for its column[2/102]");
 }
 
 } // namespace

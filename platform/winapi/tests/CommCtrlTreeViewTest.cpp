@@ -1,5 +1,8 @@
 #include "CommCtrlTest.h"
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 using commctrltest::CommCtrlTest;
@@ -701,6 +704,83 @@ TEST_F(TreeViewTest, InsertMarkIsDrawnAtTheItemsEdge)
     Pump();
     EXPECT_NE(platform::GetBackBufferPixel(m_tree, label.left + 30, row.bottom - 1),
               RGB(250, 0, 0));
+}
+
+/// The text a tooltip shows now, or "(none)" when it shows nothing.
+std::string ShownTip(HWND tips)
+{
+    if (!IsWindowVisible(tips))
+        return "(none)";
+    char buf[256] = "";
+    TTTOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    if (!SendMessageA(tips, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&ti)))
+        return "(none)";
+    ti.lpszText = buf;
+    SendMessageA(tips, TTM_GETTEXTA, sizeof buf, reinterpret_cast<LPARAM>(&ti));
+    return buf;
+}
+
+class TreeTipTest : public TreeViewTest
+{
+protected:
+    void HoverLabel(HTREEITEM item)
+    {
+        const RECT rc = LabelRect(item);
+        SendTestMouse(m_tree, TestMouse::Move, TestButton::None, rc.left + 2,
+                      (rc.top + rc.bottom) / 2);
+        Pump();
+        platform::AdvanceTestClock(GetDoubleClickTime());
+        Pump();
+    }
+    HWND Tips() { return reinterpret_cast<HWND>(SendMessageA(m_tree, TVM_GETTOOLTIPS, 0, 0)); }
+};
+
+TEST_F(TreeTipTest, InfoTipsComeFromTheParentForTheItemUnderTheMouse)
+{
+    MakeTree(TVS_HASBUTTONS | TVS_INFOTIP);
+    const HTREEITEM alpha = Add("Alpha", TVI_ROOT, TVI_LAST, 7);
+    const HTREEITEM beta = Add("Beta", TVI_ROOT, TVI_LAST, 8);
+    ASSERT_NE(Tips(), nullptr);
+    HTREEITEM asked = nullptr;
+    m_answer = [&asked](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == TVN_GETINFOTIPA) {
+            auto* it = reinterpret_cast<NMTVGETINFOTIPA*>(hdr);
+            asked = it->hItem;
+            std::snprintf(it->pszText, static_cast<size_t>(it->cchTextMax), "Notes of %d",
+                          static_cast<int>(it->lParam));
+        }
+        return 0;
+    };
+    HoverLabel(beta);
+    EXPECT_EQ(ShownTip(Tips()), "Notes of 8");
+    const Note* ask = Find(TVN_GETINFOTIPA);
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->from, m_tree);
+    EXPECT_EQ(asked, beta);
+
+    HoverLabel(alpha);
+    EXPECT_EQ(ShownTip(Tips()), "Notes of 7");
+
+    // Below the last item there is nothing to explain.
+    SendTestMouse(m_tree, TestMouse::Move, TestButton::None, 20, 140);
+    Pump();
+    EXPECT_EQ(ShownTip(Tips()), "(none)");
+}
+
+TEST_F(TreeTipTest, WithoutInfoTipsOnlyACutOffLabelShowsWhole)
+{
+    m_tree = Create(WC_TREEVIEW, TVS_HASLINES, 10, 10, 90, 100, kId);
+    const HTREEITEM shortOne = Add("Go");
+    const HTREEITEM longOne = Add("A rather long topic name");
+    HoverLabel(shortOne);
+    EXPECT_EQ(ShownTip(Tips()), "(none)");
+    HoverLabel(longOne);
+    EXPECT_EQ(ShownTip(Tips()), "A rather long topic name");
+    EXPECT_EQ(Find(TVN_GETINFOTIPA), nullptr);
+
+    MakeTree(TVS_NOTOOLTIPS);
+    EXPECT_EQ(Tips(), nullptr);
 }
 
 } // namespace

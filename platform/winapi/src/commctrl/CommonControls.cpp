@@ -1,6 +1,7 @@
 #include "CommonControls.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::internal {
 namespace {
@@ -96,6 +97,75 @@ HWND CreateLabelEditor(HWND owner, const RECT& rect, const std::string& text, HF
                  SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LabelEditProc))));
     SendMessageA(edit, EM_SETSEL, 0, -1);
     return edit;
+}
+
+bool CreateItemTips(HWND owner, ItemTips& tips)
+{
+    tips.m_tips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP, 0, 0, 0, 0,
+                                  owner, nullptr, nullptr, nullptr);
+    tips.m_id = 0;
+    tips.m_key = 0;
+    return tips.m_tips != nullptr;
+}
+
+void DestroyItemTips(ItemTips& tips)
+{
+    if (tips.m_tips && IsWindow(tips.m_tips))
+        DestroyWindow(tips.m_tips);
+    tips = ItemTips{};
+}
+
+void TrackItemTip(HWND owner, ItemTips& tips, LONG_PTR key, const RECT& rect)
+{
+    const bool moved = rect.left != tips.m_rect.left || rect.top != tips.m_rect.top
+                       || rect.right != tips.m_rect.right || rect.bottom != tips.m_rect.bottom;
+    if (!tips.m_tips || (key == tips.m_key && (!key || !moved)))
+        return;
+    TTTOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = owner;
+    if (tips.m_id) {
+        ti.uId = tips.m_id;
+        SendMessageA(tips.m_tips, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+    tips.m_key = key;
+    tips.m_rect = rect;
+    tips.m_id = 0;
+    if (!key)
+        return;
+    tips.m_lastId = tips.m_lastId == 1 ? 2 : 1; // another id: the tooltip waits anew
+    tips.m_id = tips.m_lastId;
+    ti.uId = tips.m_id;
+    ti.rect = rect;
+    ti.lpszText = LPSTR_TEXTCALLBACKA;
+    SendMessageA(tips.m_tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void RelayToItemTips(HWND owner, const ItemTips& tips, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (!tips.m_tips || !IsWindow(tips.m_tips))
+        return;
+    MSG m{};
+    m.hwnd = owner;
+    m.message = msg;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    SendMessageA(tips.m_tips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+}
+
+NMTTDISPINFOA* ItemTipRequest(const ItemTips& tips, LPARAM lParam)
+{
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (!tips.m_tips || !hdr || hdr->hwndFrom != tips.m_tips || hdr->code != TTN_GETDISPINFOA
+        || hdr->idFrom != tips.m_id || !tips.m_id)
+        return nullptr;
+    return reinterpret_cast<NMTTDISPINFOA*>(hdr);
+}
+
+void AnswerItemTip(ItemTips& tips, NMTTDISPINFOA* request, std::string text)
+{
+    tips.m_text = std::move(text);
+    request->lpszText = tips.m_text.data();
 }
 
 HIMAGELIST MakeDragImage(HIMAGELIST list, int image, const std::string& text, HFONT font,

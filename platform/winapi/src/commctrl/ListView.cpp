@@ -54,6 +54,7 @@ struct ListState : ControlState
     HIMAGELIST m_stateList = nullptr;
     HIMAGELIST m_checkBoxes = nullptr; // made for LVS_EX_CHECKBOXES, owned
     DWORD m_exStyle = 0;
+    ItemTips m_itemTips; // made when LVS_EX_INFOTIP is first set
     UINT m_callbackMask = 0;
     COLORREF m_bk = CLR_DEFAULT;
     COLORREF m_text = CLR_DEFAULT;
@@ -1640,6 +1641,37 @@ LRESULT OnHeaderNotify(HWND hWnd, ListState& s, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+/// The parent's info tip for item i; a cut-off label comes to it whole, to keep or extend.
+std::string TipText(HWND hWnd, ListState& s, int i)
+{
+    const std::string label = TextOf(hWnd, s, i, 0);
+    RECT rc{};
+    ItemRect(hWnd, s, i, LVIR_LABEL, &rc);
+    const bool cut = TextWidth(s.m_font, label) + 4 > rc.right - rc.left;
+    char buf[1024] = "";
+    if (cut)
+        lstrcpynA(buf, label.c_str(), sizeof buf);
+    NMLVGETINFOTIPA it{};
+    it.dwFlags = cut ? 0 : LVGIT_UNFOLDED;
+    it.pszText = buf;
+    it.cchTextMax = sizeof buf;
+    it.iItem = i;
+    it.lParam = OwnerData(hWnd) ? 0 : s.m_items[static_cast<size_t>(i)].m_lParam;
+    SendNotify(hWnd, s.m_notify, LVN_GETINFOTIPA, &it.hdr);
+    buf[sizeof buf - 1] = '\0';
+    return buf;
+}
+
+void TrackTip(HWND hWnd, ListState& s, POINT pt)
+{
+    UINT flags = 0;
+    int sub = 0;
+    const int i = HitTest(hWnd, s, pt, &flags, &sub);
+    RECT rc{};
+    const bool on = i >= 0 && (flags & LVHT_ONITEM) && ItemRect(hWnd, s, i, LVIR_BOUNDS, &rc);
+    TrackItemTip(hWnd, s.m_itemTips, on ? i + 1 : 0, rc);
+}
+
 LRESULT CALLBACK ListViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* s = StateOf<ListState>(hWnd);
@@ -1657,6 +1689,14 @@ LRESULT CALLBACK ListViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (!s)
         return DefWindowProcA(hWnd, msg, wParam, lParam);
+    if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && s->m_itemTips.m_tips
+        && (s->m_exStyle & LVS_EX_INFOTIP)) {
+        if (msg == WM_MOUSEMOVE)
+            TrackTip(hWnd, *s, PointOf(lParam));
+        RelayToItemTips(hWnd, s->m_itemTips, msg, wParam, lParam);
+        if (s->m_destroyed)
+            return 0;
+    }
     switch (msg) {
     case WM_CREATE:
         s->m_header = CreateWindowExA(0, WC_HEADERA, "",
@@ -1675,6 +1715,7 @@ LRESULT CALLBACK ListViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
             s->m_edit = nullptr;
         }
         DeleteAll(hWnd, *s);
+        DestroyItemTips(s->m_itemTips);
         if (!(StyleOf(hWnd) & LVS_SHAREIMAGELISTS)) {
             for (HIMAGELIST list : {s->m_large, s->m_small})
                 if (list)
@@ -1796,6 +1837,13 @@ LRESULT CALLBACK ListViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         OnScrollBar(hWnd, *s, msg == WM_VSCROLL, wParam);
         return 0;
     case WM_NOTIFY:
+        if (NMTTDISPINFOA* di = ItemTipRequest(s->m_itemTips, lParam)) {
+            const int i = static_cast<int>(s->m_itemTips.m_key) - 1;
+            std::string text = Valid(hWnd, *s, i) ? TipText(hWnd, *s, i) : std::string();
+            if (!s->m_destroyed)
+                AnswerItemTip(s->m_itemTips, di, std::move(text));
+            return 0;
+        }
         return OnHeaderNotify(hWnd, *s, wParam, lParam);
     case kEndLabelEdit:
         EndEdit(hWnd, *s, wParam != 0);
@@ -2158,6 +2206,8 @@ LRESULT CALLBACK ListViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         const DWORD old = s->m_exStyle;
         const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
         s->m_exStyle = (s->m_exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
+        if ((s->m_exStyle & LVS_EX_INFOTIP) && !s->m_itemTips.m_tips)
+            CreateItemTips(hWnd, s->m_itemTips);
         if ((s->m_exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES)) {
             if (!s->m_checkBoxes)
                 s->m_checkBoxes = MakeCheckBoxImages();
@@ -2226,8 +2276,9 @@ LRESULT CALLBACK ListViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case LVM_GETHOVERTIME:
         return static_cast<LRESULT>(-1);
     case LVM_SETTOOLTIPS:
-    case LVM_GETTOOLTIPS:
         return 0;
+    case LVM_GETTOOLTIPS:
+        return reinterpret_cast<LRESULT>(s->m_itemTips.m_tips);
     case CCM_SETUNICODEFORMAT:
     case CCM_GETUNICODEFORMAT:
         return FALSE;

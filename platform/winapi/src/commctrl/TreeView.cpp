@@ -52,6 +52,7 @@ struct TreeState : ControlState
     COLORREF m_line = CLR_DEFAULT;
     COLORREF m_insertColor = 0;
     HWND m_tooltips = nullptr;
+    ItemTips m_itemTips; // unless TVS_NOTOOLTIPS; also m_tooltips until the program sets one
     DWORD m_exStyle = 0;
     bool m_focus = false;
     bool m_redraw = true;
@@ -1223,6 +1224,36 @@ LRESULT SetItem(HWND hWnd, TreeState& s, const TVITEMA* tv)
     return TRUE;
 }
 
+/// The info tip the parent gives (TVS_INFOTIP), else the whole label of a cut-off one.
+std::string TipText(HWND hWnd, TreeState& s, TreeItem* item)
+{
+    if (StyleOf(hWnd) & TVS_INFOTIP) {
+        char buf[1024] = "";
+        NMTVGETINFOTIPA it{};
+        it.pszText = buf;
+        it.cchTextMax = sizeof buf;
+        it.hItem = HandleOf(item);
+        it.lParam = item->m_lParam;
+        SendNotify(hWnd, s.m_notify, TVN_GETINFOTIPA, &it.hdr);
+        buf[sizeof buf - 1] = '\0';
+        if (buf[0] || s.m_destroyed || !ItemOf(s, HandleOf(item)))
+            return buf;
+    }
+    if (LayoutOf(hWnd, s, item).m_labelEnd > Client(hWnd).right)
+        return TextOf(hWnd, s, item);
+    return {};
+}
+
+void TrackTip(HWND hWnd, TreeState& s, POINT pt)
+{
+    UINT flags = 0;
+    TreeItem* item = HitTest(hWnd, s, pt, &flags);
+    RECT rc{};
+    if (!item || !(flags & TVHT_ONITEM) || !ItemRect(hWnd, s, item, true, &rc))
+        item = nullptr;
+    TrackItemTip(hWnd, s.m_itemTips, reinterpret_cast<LONG_PTR>(item), rc);
+}
+
 LRESULT CALLBACK TreeViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* s = StateOf<TreeState>(hWnd);
@@ -1240,8 +1271,17 @@ LRESULT CALLBACK TreeViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (!s)
         return DefWindowProcA(hWnd, msg, wParam, lParam);
+    if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && s->m_itemTips.m_tips) {
+        if (msg == WM_MOUSEMOVE)
+            TrackTip(hWnd, *s, PointOf(lParam));
+        RelayToItemTips(hWnd, s->m_itemTips, msg, wParam, lParam);
+        if (s->m_destroyed)
+            return 0;
+    }
     switch (msg) {
     case WM_CREATE:
+        if (!(StyleOf(hWnd) & TVS_NOTOOLTIPS) && CreateItemTips(hWnd, s->m_itemTips))
+            s->m_tooltips = s->m_itemTips.m_tips;
         if (StyleOf(hWnd) & TVS_CHECKBOXES) {
             s->m_checkBoxes = MakeCheckBoxImages();
             s->m_stateList = s->m_checkBoxes;
@@ -1255,6 +1295,9 @@ LRESULT CALLBACK TreeViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
             s->m_edit = nullptr;
         }
         DeleteChildren(hWnd, *s, &s->m_root);
+        if (s->m_tooltips == s->m_itemTips.m_tips)
+            s->m_tooltips = nullptr;
+        DestroyItemTips(s->m_itemTips);
         if (s->m_checkBoxes)
             ImageList_Destroy(s->m_checkBoxes);
         s->m_checkBoxes = nullptr;
@@ -1322,6 +1365,14 @@ LRESULT CALLBACK TreeViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_MOUSEMOVE:
         OnMouseMove(hWnd, *s, lParam);
+        return 0;
+    case WM_NOTIFY:
+        if (NMTTDISPINFOA* di = ItemTipRequest(s->m_itemTips, lParam)) {
+            TreeItem* item = ItemOf(*s, reinterpret_cast<HTREEITEM>(s->m_itemTips.m_key));
+            std::string text = item ? TipText(hWnd, *s, item) : std::string();
+            if (!s->m_destroyed)
+                AnswerItemTip(s->m_itemTips, di, std::move(text));
+        }
         return 0;
     case WM_MOUSELEAVE:
         if (s->m_hot) {
