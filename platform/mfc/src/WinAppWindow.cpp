@@ -2,6 +2,7 @@
 
 #include "afxwinapp.h"
 
+#include <afxcmn.h>
 #include <windows.h>
 
 #include <cstdlib>
@@ -141,8 +142,13 @@ BOOL CWinThread::OnIdle(LONG lCount)
             pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
         }
     }
-    if (lCount >= 0)
+    if (lCount >= 0) {
+        // Wrappers FromHandle made for this thread live only until it is idle.
         CWnd::DeleteTempMap();
+        CDC::DeleteTempMap();
+        CGdiObject::DeleteTempMap();
+        CImageList::DeleteTempMap();
+    }
     return lCount < 0;
 }
 

@@ -266,4 +266,29 @@ TEST_F(CmnSmallTest, MonthCalCtrlSelectionAndRange)
     EXPECT_EQ(to.GetDay(), 31);
 }
 
+// A temporary wrapper still in its map is found again as it was left; one made anew after the
+// map was emptied holds its handle.
+TEST(TempMaps, AreEmptiedWhenTheThreadGoesIdle)
+{
+    CWinApp app("TempMapTest");
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    HDC screen = ::GetDC(nullptr);
+    CImageList::FromHandle(images)->m_hImageList = nullptr;
+    CGdiObject::FromHandle(brush)->m_hObject = nullptr;
+    CDC::FromHandle(screen)->m_hDC = nullptr;
+
+    app.OnIdle(0);
+    EXPECT_EQ(CImageList::FromHandle(images)->m_hImageList, images);
+    EXPECT_EQ(CGdiObject::FromHandle(brush)->m_hObject, brush);
+    EXPECT_EQ(CDC::FromHandle(screen)->m_hDC, screen);
+
+    app.OnIdle(0); // the handles are left alone
+    EXPECT_EQ(ImageList_GetImageCount(images), 0);
+    EXPECT_EQ(GetObjectType(brush), static_cast<DWORD>(OBJ_BRUSH));
+    ImageList_Destroy(images);
+    DeleteObject(brush);
+    ::ReleaseDC(nullptr, screen);
+}
+
 } // namespace

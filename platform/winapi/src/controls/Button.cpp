@@ -37,12 +37,6 @@ bool IsRadioType(DWORD type)
 {
     return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
 }
-bool IsPushType(DWORD type)
-{
-    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_PUSHBOX
-           || type == BS_USERBUTTON || type == BS_OWNERDRAW;
-}
-
 std::string WindowText(HWND hWnd)
 {
     const int len = GetWindowTextLengthA(hWnd);
