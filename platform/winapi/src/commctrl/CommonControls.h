@@ -2,6 +2,8 @@
 
 // Shared pieces of the common controls drawn by the layer.
 
+#include "../controls/Controls.h"
+
 #include <commctrl.h>
 #include <windows.h>
 
@@ -59,6 +61,62 @@ void RelayToItemTips(HWND owner, const ItemTips& tips, UINT msg, WPARAM wParam, 
 /// The tooltip's request for the current tool's text, or null when lParam is another notice.
 NMTTDISPINFOA* ItemTipRequest(const ItemTips& tips, LPARAM lParam);
 void AnswerItemTip(ItemTips& tips, NMTTDISPINFOA* request, std::string text);
+
+/// What sets one common control apart within the window procedure they all share.
+template <class State> struct ControlClass
+{
+    /// Every message the shared part leaves, with the state alive.
+    LRESULT (*m_handle)(HWND, State&, UINT, WPARAM, LPARAM);
+    void (*m_paint)(HWND, State&, HDC);
+    /// At WM_NCCREATE, once the state exists (and its m_notify, if any, is the creating parent).
+    void (*m_create)(HWND, State&, const CREATESTRUCTA*) = nullptr;
+    /// At WM_NCDESTROY, before the state is let go.
+    void (*m_destroy)(HWND, State&) = nullptr;
+};
+
+/// The shared part: the state made at WM_NCCREATE and let go at WM_NCDESTROY, kept alive while a
+/// notification re-enters; WM_PAINT through BeginPaint, or into the DC that wParam brings;
+/// WM_GETFONT, and WM_SETFONT's font stored before the control sees the message.
+template <class State>
+LRESULT ControlProc(const ControlClass<State>& cls, HWND hWnd, UINT msg, WPARAM wParam,
+                    LPARAM lParam)
+{
+    State* s = StateOf<State>(hWnd);
+    StateGuard<State> guard(s);
+    if (msg == WM_NCCREATE) {
+        auto* st = new State;
+        const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        if constexpr (requires { st->m_notify; })
+            st->m_notify = cs ? cs->hwndParent : nullptr;
+        SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(st));
+        if (cls.m_create)
+            cls.m_create(hWnd, *st, cs);
+        return DefWindowProcA(hWnd, msg, wParam, lParam);
+    }
+    if (msg == WM_NCDESTROY) {
+        if (s && cls.m_destroy)
+            cls.m_destroy(hWnd, *s);
+        ReleaseState(hWnd, s);
+        return DefWindowProcA(hWnd, msg, wParam, lParam);
+    }
+    if (!s)
+        return DefWindowProcA(hWnd, msg, wParam, lParam);
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps{};
+        HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hWnd, &ps);
+        cls.m_paint(hWnd, *s, hdc);
+        if (!wParam)
+            EndPaint(hWnd, &ps);
+        return 0;
+    }
+    if constexpr (requires { s->m_font; }) {
+        if (msg == WM_GETFONT)
+            return reinterpret_cast<LRESULT>(s->m_font);
+        if (msg == WM_SETFONT)
+            s->m_font = reinterpret_cast<HFONT>(wParam);
+    }
+    return cls.m_handle(hWnd, *s, msg, wParam, lParam);
+}
 
 /// To a control: send its notifications to the window in wParam from now on (a drop-down popup,
 /// whose creation names the top-level owner, speaks to the control that dropped it).

@@ -616,26 +616,8 @@ void OnKeyDown(HWND hWnd, PickerState& s, WPARAM vk)
     }
 }
 
-LRESULT CALLBACK PickerProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Handle(HWND hWnd, PickerState& st, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* s = StateOf<PickerState>(hWnd);
-    StateGuard<PickerState> guard(s);
-    if (msg == WM_NCCREATE) {
-        auto* st = new PickerState;
-        const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        st->m_notify = cs ? cs->hwndParent : nullptr;
-        GetLocalTime(&st->m_time);
-        st->m_time.wMilliseconds = 0;
-        SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(st));
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    }
-    if (msg == WM_NCDESTROY) {
-        ReleaseState(hWnd, s);
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    }
-    if (!s)
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    PickerState& st = *s;
     switch (msg) {
     case WM_CREATE:
         Reformat(hWnd, st);
@@ -643,23 +625,12 @@ LRESULT CALLBACK PickerProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_STYLECHANGED:
         Reformat(hWnd, st);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hWnd, &ps);
-        Paint(hWnd, st, hdc);
-        if (!wParam)
-            EndPaint(hWnd, &ps);
-        return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_SETFONT:
-        st.m_font = reinterpret_cast<HFONT>(wParam);
         if (LOWORD(lParam))
             InvalidateRect(hWnd, nullptr, TRUE);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(st.m_font);
     case WM_GETDLGCODE:
         // While the calendar is down, Enter and Escape are its, not the dialog's.
         return DLGC_WANTARROWS | DLGC_WANTCHARS | (st.m_calendar ? DLGC_WANTALLKEYS : 0);
@@ -770,6 +741,19 @@ LRESULT CALLBACK PickerProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+void OnCreate(HWND, PickerState& st, const CREATESTRUCTA*)
+{
+    GetLocalTime(&st.m_time);
+    st.m_time.wMilliseconds = 0;
+}
+
+LRESULT CALLBACK PickerProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    static const ControlClass<PickerState> kClass{
+        Handle, [](HWND h, PickerState& st, HDC hdc) { Paint(h, st, hdc); }, OnCreate, nullptr};
+    return ControlProc(kClass, hWnd, msg, wParam, lParam);
 }
 
 } // namespace

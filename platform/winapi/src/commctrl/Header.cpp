@@ -547,32 +547,10 @@ void OnButtonUp(HWND hWnd, HeaderState& s, LPARAM lParam)
     }
 }
 
-LRESULT CALLBACK HeaderProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Handle(HWND hWnd, HeaderState& st, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* s = StateOf<HeaderState>(hWnd);
-    StateGuard<HeaderState> guard(s);
-    if (msg == WM_NCCREATE) {
-        auto* st = new HeaderState;
-        const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        st->m_notify = cs ? cs->hwndParent : nullptr;
-        SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(st));
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    }
-    if (msg == WM_NCDESTROY) {
-        ReleaseState(hWnd, s);
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    }
-    if (!s)
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
+    HeaderState* s = &st;
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hWnd, &ps);
-        Paint(hWnd, *s, hdc);
-        if (!wParam)
-            EndPaint(hWnd, &ps);
-        return 0;
-    }
     case WM_PRINTCLIENT:
         Paint(hWnd, *s, reinterpret_cast<HDC>(wParam));
         return 0;
@@ -584,12 +562,9 @@ LRESULT CALLBACK HeaderProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
             InvalidateRect(hWnd, nullptr, TRUE);
         return 0;
     case WM_SETFONT:
-        s->m_font = reinterpret_cast<HFONT>(wParam);
         if (LOWORD(lParam))
             Redraw(hWnd, *s);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->m_font);
     case WM_LBUTTONDOWN:
         OnButtonDown(hWnd, *s, lParam);
         return 0;
@@ -779,6 +754,13 @@ LRESULT CALLBACK HeaderProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK HeaderProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    static const ControlClass<HeaderState> kClass{
+        Handle, [](HWND h, HeaderState& st, HDC hdc) { Paint(h, st, hdc); }, nullptr, nullptr};
+    return ControlProc(kClass, hWnd, msg, wParam, lParam);
 }
 
 } // namespace

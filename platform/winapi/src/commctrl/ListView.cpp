@@ -1672,23 +1672,9 @@ void TrackTip(HWND hWnd, ListState& s, POINT pt)
     TrackItemTip(hWnd, s.m_itemTips, on ? i + 1 : 0, rc);
 }
 
-LRESULT CALLBACK ListViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Handle(HWND hWnd, ListState& st, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* s = StateOf<ListState>(hWnd);
-    StateGuard<ListState> guard(s);
-    if (msg == WM_NCCREATE) {
-        auto* st = new ListState;
-        const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        st->m_notify = cs ? cs->hwndParent : nullptr;
-        SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(st));
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    }
-    if (msg == WM_NCDESTROY) {
-        ReleaseState(hWnd, s);
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    }
-    if (!s)
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
+    ListState* s = &st;
     if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && s->m_itemTips.m_tips
         && (s->m_exStyle & LVS_EX_INFOTIP)) {
         if (msg == WM_MOUSEMOVE)
@@ -1727,14 +1713,6 @@ LRESULT CALLBACK ListViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
             ImageList_Destroy(s->m_checkBoxes);
         s->m_large = s->m_small = s->m_stateList = s->m_checkBoxes = nullptr;
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hWnd, &ps);
-        Paint(hWnd, *s, hdc);
-        if (!wParam)
-            EndPaint(hWnd, &ps);
-        return 0;
-    }
     case WM_PRINTCLIENT:
         Paint(hWnd, *s, reinterpret_cast<HDC>(wParam));
         return 0;
@@ -1761,14 +1739,11 @@ LRESULT CALLBACK ListViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
             Relayout(hWnd, *s);
         return 0;
     case WM_SETFONT:
-        s->m_font = reinterpret_cast<HFONT>(wParam);
         if (s->m_header)
             SendMessageA(s->m_header, WM_SETFONT, wParam, lParam);
         MeasureRows(hWnd, *s);
         Relayout(hWnd, *s);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->m_font);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS: {
@@ -2289,6 +2264,13 @@ LRESULT CALLBACK ListViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK ListViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    static const ControlClass<ListState> kClass{
+        Handle, [](HWND h, ListState& st, HDC hdc) { Paint(h, st, hdc); }, nullptr, nullptr};
+    return ControlProc(kClass, hWnd, msg, wParam, lParam);
 }
 
 } // namespace

@@ -426,49 +426,15 @@ void OnClick(HWND hWnd, CalendarState& s, POINT pt, bool shift)
         Choose(hWnd, s, hit.m_day, true);
 }
 
-LRESULT CALLBACK CalendarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Handle(HWND hWnd, CalendarState& st, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* s = StateOf<CalendarState>(hWnd);
-    StateGuard<CalendarState> guard(s);
-    if (msg == WM_NCCREATE) {
-        auto* st = new CalendarState;
-        const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        st->m_notify = cs ? cs->hwndParent : nullptr;
-        SYSTEMTIME now{};
-        GetLocalTime(&now);
-        st->m_today = CivilFromDays(DayNumber(now));
-        st->m_sel = st->m_selEnd = st->m_today;
-        st->m_anchor = st->m_focusDay = DayNumber(st->m_today);
-        st->m_year = st->m_today.wYear;
-        st->m_month = st->m_today.wMonth;
-        SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(st));
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    }
-    if (msg == WM_NCDESTROY) {
-        ReleaseState(hWnd, s);
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    }
-    if (!s)
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    CalendarState& st = *s;
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hWnd, &ps);
-        Paint(hWnd, st, hdc);
-        if (!wParam)
-            EndPaint(hWnd, &ps);
-        return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_SETFONT:
-        st.m_font = reinterpret_cast<HFONT>(wParam);
         if (LOWORD(lParam))
             InvalidateRect(hWnd, nullptr, TRUE);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(st.m_font);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:
@@ -639,6 +605,24 @@ LRESULT CALLBACK CalendarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+void OnCreate(HWND, CalendarState& st, const CREATESTRUCTA*)
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    st.m_today = CivilFromDays(DayNumber(now));
+    st.m_sel = st.m_selEnd = st.m_today;
+    st.m_anchor = st.m_focusDay = DayNumber(st.m_today);
+    st.m_year = st.m_today.wYear;
+    st.m_month = st.m_today.wMonth;
+}
+
+LRESULT CALLBACK CalendarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    static const ControlClass<CalendarState> kClass{
+        Handle, [](HWND h, CalendarState& st, HDC hdc) { Paint(h, st, hdc); }, OnCreate, nullptr};
+    return ControlProc(kClass, hWnd, msg, wParam, lParam);
 }
 
 } // namespace

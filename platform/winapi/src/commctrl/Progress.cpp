@@ -94,30 +94,9 @@ void Paint(HWND hWnd, const ProgressState& s, HDC hdc)
     DeleteObject(bar);
 }
 
-LRESULT CALLBACK ProgressProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Handle(HWND hWnd, ProgressState& st, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* s = StateOf<ProgressState>(hWnd);
-    StateGuard<ProgressState> guard(s);
-    if (msg == WM_NCCREATE) {
-        SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(new ProgressState));
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    }
-    if (msg == WM_NCDESTROY) {
-        ReleaseState(hWnd, s);
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    }
-    if (!s)
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    ProgressState& st = *s;
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hWnd, &ps);
-        Paint(hWnd, st, hdc);
-        if (!wParam)
-            EndPaint(hWnd, &ps);
-        return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_TIMER:
@@ -190,6 +169,13 @@ LRESULT CALLBACK ProgressProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK ProgressProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    static const ControlClass<ProgressState> kClass{
+        Handle, [](HWND h, ProgressState& st, HDC hdc) { Paint(h, st, hdc); }, nullptr, nullptr};
+    return ControlProc(kClass, hWnd, msg, wParam, lParam);
 }
 
 } // namespace

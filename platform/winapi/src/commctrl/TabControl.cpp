@@ -454,24 +454,8 @@ void OnKeyDown(HWND hWnd, TabState& s, WPARAM vk, LPARAM lParam)
     ChangeSelection(hWnd, s, to);
 }
 
-LRESULT CALLBACK TabProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Handle(HWND hWnd, TabState& st, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* s = StateOf<TabState>(hWnd);
-    StateGuard<TabState> guard(s);
-    if (msg == WM_NCCREATE) {
-        auto* st = new TabState;
-        const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        st->m_notify = cs ? cs->hwndParent : nullptr;
-        SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(st));
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    }
-    if (msg == WM_NCDESTROY) {
-        ReleaseState(hWnd, s);
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    }
-    if (!s)
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    TabState& st = *s;
     if (st.m_ownTips && msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && IsWindow(st.m_toolTips)) {
         MSG m{};
         m.hwnd = hWnd;
@@ -514,14 +498,6 @@ LRESULT CALLBACK TabProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return SendMessageA(st.m_notify, WM_NOTIFY, hdr->idFrom, lParam);
         return 0;
     }
-    case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hWnd, &ps);
-        Paint(hWnd, st, hdc);
-        if (!wParam)
-            EndPaint(hWnd, &ps);
-        return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
@@ -530,13 +506,10 @@ LRESULT CALLBACK TabProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         Redraw(hWnd, st);
         return 0;
     case WM_SETFONT:
-        st.m_font = reinterpret_cast<HFONT>(wParam);
         Layout(hWnd, st);
         if (LOWORD(lParam))
             Redraw(hWnd, st);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(st.m_font);
     case WM_SETREDRAW:
         st.m_redraw = wParam != 0;
         if (st.m_redraw)
@@ -736,6 +709,13 @@ LRESULT CALLBACK TabProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK TabProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    static const ControlClass<TabState> kClass{
+        Handle, [](HWND h, TabState& st, HDC hdc) { Paint(h, st, hdc); }, nullptr, nullptr};
+    return ControlProc(kClass, hWnd, msg, wParam, lParam);
 }
 
 } // namespace

@@ -613,44 +613,9 @@ LRESULT OnToolMessage(HWND hWnd, ToolTipState& s, UINT msg, WPARAM wParam, LPARA
     }
 }
 
-LRESULT CALLBACK ToolTipProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Handle(HWND hWnd, ToolTipState& st, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* s = StateOf<ToolTipState>(hWnd);
-    StateGuard<ToolTipState> guard(s);
-    if (msg == WM_NCCREATE) {
-        SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(new ToolTipState));
-        // A tip is always a borderless popup of its own.
-        SetWindowLongA(
-            hWnd, GWL_STYLE,
-            static_cast<LONG>(
-                (StyleOf(hWnd) & ~(WS_CHILD | WS_CAPTION | WS_BORDER | WS_THICKFRAME | WS_VISIBLE))
-                | WS_POPUP));
-        SetWindowLongA(hWnd, GWL_EXSTYLE,
-                       GetWindowLongA(hWnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    }
-    if (msg == WM_NCDESTROY) {
-        if (s) {
-            while (!s->m_tools.empty()) {
-                Unwatch(hWnd, *s, s->m_tools.back());
-                s->m_tools.pop_back();
-            }
-        }
-        ReleaseState(hWnd, s);
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    }
-    if (!s)
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    ToolTipState& st = *s;
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hWnd, &ps);
-        Paint(hWnd, st, hdc);
-        if (!wParam)
-            EndPaint(hWnd, &ps);
-        return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_NCHITTEST:
@@ -658,10 +623,7 @@ LRESULT CALLBACK ToolTipProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
     case WM_SETFONT:
-        st.m_font = reinterpret_cast<HFONT>(wParam);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(st.m_font);
     case WM_TIMER:
         if (wParam == kShowTimer) {
             KillTimer(hWnd, kShowTimer);
@@ -779,6 +741,33 @@ LRESULT CALLBACK ToolTipProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+void OnCreate(HWND hWnd, ToolTipState&, const CREATESTRUCTA*)
+{
+    // A tip is always a borderless popup of its own.
+    SetWindowLongA(
+        hWnd, GWL_STYLE,
+        static_cast<LONG>(
+            (StyleOf(hWnd) & ~(WS_CHILD | WS_CAPTION | WS_BORDER | WS_THICKFRAME | WS_VISIBLE))
+            | WS_POPUP));
+    SetWindowLongA(hWnd, GWL_EXSTYLE,
+                   GetWindowLongA(hWnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+}
+
+void OnDestroy(HWND hWnd, ToolTipState& s)
+{
+    while (!s.m_tools.empty()) {
+        Unwatch(hWnd, s, s.m_tools.back());
+        s.m_tools.pop_back();
+    }
+}
+
+LRESULT CALLBACK ToolTipProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    static const ControlClass<ToolTipState> kClass{
+        Handle, [](HWND h, ToolTipState& st, HDC hdc) { Paint(h, st, hdc); }, OnCreate, OnDestroy};
+    return ControlProc(kClass, hWnd, msg, wParam, lParam);
 }
 
 } // namespace

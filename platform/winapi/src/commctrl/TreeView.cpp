@@ -1254,23 +1254,9 @@ void TrackTip(HWND hWnd, TreeState& s, POINT pt)
     TrackItemTip(hWnd, s.m_itemTips, reinterpret_cast<LONG_PTR>(item), rc);
 }
 
-LRESULT CALLBACK TreeViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Handle(HWND hWnd, TreeState& st, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* s = StateOf<TreeState>(hWnd);
-    StateGuard<TreeState> guard(s);
-    if (msg == WM_NCCREATE) {
-        auto* st = new TreeState;
-        const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        st->m_notify = cs ? cs->hwndParent : nullptr;
-        SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(st));
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    }
-    if (msg == WM_NCDESTROY) {
-        ReleaseState(hWnd, s);
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    }
-    if (!s)
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
+    TreeState* s = &st;
     if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && s->m_itemTips.m_tips) {
         if (msg == WM_MOUSEMOVE)
             TrackTip(hWnd, *s, PointOf(lParam));
@@ -1302,14 +1288,6 @@ LRESULT CALLBACK TreeViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
             ImageList_Destroy(s->m_checkBoxes);
         s->m_checkBoxes = nullptr;
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hWnd, &ps);
-        Paint(hWnd, *s, hdc);
-        if (!wParam)
-            EndPaint(hWnd, &ps);
-        return 0;
-    }
     case WM_PRINTCLIENT:
         Paint(hWnd, *s, reinterpret_cast<HDC>(wParam));
         return 0;
@@ -1332,13 +1310,10 @@ LRESULT CALLBACK TreeViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_SETFONT:
-        s->m_font = reinterpret_cast<HFONT>(wParam);
         UpdateScrollBars(hWnd, *s);
         if (LOWORD(lParam))
             Redraw(hWnd, *s);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->m_font);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
@@ -1686,6 +1661,13 @@ LRESULT CALLBACK TreeViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK TreeViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    static const ControlClass<TreeState> kClass{
+        Handle, [](HWND h, TreeState& st, HDC hdc) { Paint(h, st, hdc); }, nullptr, nullptr};
+    return ControlProc(kClass, hWnd, msg, wParam, lParam);
 }
 
 } // namespace

@@ -258,39 +258,13 @@ void Paint(HWND hWnd, const UpDownState& s, HDC hdc)
     }
 }
 
-LRESULT CALLBACK UpDownProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Handle(HWND hWnd, UpDownState& st, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* s = StateOf<UpDownState>(hWnd);
-    StateGuard<UpDownState> guard(s);
-    if (msg == WM_NCCREATE) {
-        auto* st = new UpDownState;
-        const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        st->m_notify = cs ? cs->hwndParent : nullptr;
-        SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(st));
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    }
-    if (msg == WM_NCDESTROY) {
-        if (s)
-            ReleaseBuddy(hWnd, *s);
-        ReleaseState(hWnd, s);
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    }
-    if (!s)
-        return DefWindowProcA(hWnd, msg, wParam, lParam);
-    UpDownState& st = *s;
     switch (msg) {
     case WM_CREATE:
         if (StyleOf(hWnd) & UDS_AUTOBUDDY)
             SetBuddy(hWnd, st, GetWindow(hWnd, GW_HWNDPREV));
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hWnd, &ps);
-        Paint(hWnd, st, hdc);
-        if (!wParam)
-            EndPaint(hWnd, &ps);
-        return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_LBUTTONDOWN:
@@ -407,6 +381,13 @@ LRESULT CALLBACK UpDownProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK UpDownProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    static const ControlClass<UpDownState> kClass{
+        Handle, [](HWND h, UpDownState& st, HDC hdc) { Paint(h, st, hdc); }, nullptr, ReleaseBuddy};
+    return ControlProc(kClass, hWnd, msg, wParam, lParam);
 }
 
 } // namespace
