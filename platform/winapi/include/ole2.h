@@ -25,8 +25,11 @@ HRESULT OleRun(LPUNKNOWN pUnknown);
 /// Runs the drag as a modal loop that follows the mouse (with capture) until the source drops
 /// or cancels: the IDropTarget registered for the window under the cursor (or its nearest
 /// registered ancestor) gets DragEnter, DragOver, DragLeave and Drop. Mouse and key input go to
-/// the drag, other messages are dispatched. *pdwEffect gets the effect of the drop. Returns
-/// DRAGDROP_S_DROP when a target took the drop, else DRAGDROP_S_CANCEL with DROPEFFECT_NONE.
+/// the drag, other messages are dispatched. Where the desktop takes drags
+/// (platform::CanDragOutOfProcess), the pointer leaving all our windows hands the rest of the
+/// drag to the desktop, for other programs' windows; the source is not asked from then on.
+/// *pdwEffect gets the effect of the drop. Returns DRAGDROP_S_DROP when a target took the drop,
+/// else DRAGDROP_S_CANCEL with DROPEFFECT_NONE.
 HRESULT WINAPI DoDragDrop(LPDATAOBJECT pDataObj, LPDROPSOURCE pDropSource, DWORD dwOKEffects,
                           LPDWORD pdwEffect);
 /// The window's drop target, held (AddRef) until RevokeDragDrop or the window's destruction.

@@ -47,7 +47,9 @@ BOOL WINAPI CloseClipboard();
 BOOL WINAPI EmptyClipboard();
 /// The clipboard takes hMem over (a global block; an HBITMAP for CF_BITMAP) and returns it; a null
 /// hMem promises the format, which the owner renders on WM_RENDERFORMAT when it is first asked
-/// for. Null on failure (not open, not emptied by this opening), when hMem stays the caller's.
+/// for, or on WM_RENDERALLFORMATS (opening the clipboard without emptying it) before the owner
+/// window is destroyed; a promise it leaves unrendered then goes. Null on failure (not open, not
+/// emptied by this opening), when hMem stays the caller's.
 HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hMem);
 /// The clipboard's handle, valid until the clipboard is emptied: never free it. Text formats are
 /// made from one another, CF_DIB and CF_BITMAP likewise. Null when the format is not there or
