@@ -211,6 +211,20 @@ UINT GetMenuDefaultItem(HMENU hMenu, UINT fByPos, UINT gmdiFlags);
 BOOL SetMenuItemBitmaps(HMENU hMenu, UINT uPosition, UINT uFlags, HBITMAP hBitmapUnchecked,
                         HBITMAP hBitmapChecked);
 
+// Menu bars of top-level windows
+/// Null for a child window or one without a menu.
+HMENU GetMenu(HWND hWnd);
+/// Shows hMenu (null: none) as the window's bar and computes its frame again; the previous menu
+/// is not destroyed. FALSE for a child window.
+BOOL SetMenu(HWND hWnd, HMENU hMenu);
+/// Lays the bar out again after its items changed and redraws it.
+BOOL DrawMenuBar(HWND hWnd);
+/// The item of hWnd's bar under a screen point, or -1.
+int MenuItemFromPoint(HWND hWnd, HMENU hMenu, POINT ptScreen);
+/// The window's own copy of the system menu, made on first use; bRevert destroys the copy and
+/// returns null. Null for a window without WS_SYSMENU.
+HMENU GetSystemMenu(HWND hWnd, BOOL bRevert);
+
 // Popup menus
 /// Runs the menu's modal loop. With TPM_RETURNCMD returns the chosen command (0 when none);
 /// otherwise returns TRUE once the loop ran and posts WM_COMMAND to hWnd for a chosen command

@@ -1,5 +1,6 @@
 // The default window procedure.
 
+#include "../menu/MenuBar.h"
 #include "HostWidget.h"
 #include "WindowState.h"
 
@@ -18,6 +19,7 @@ constexpr UINT kNoClientMove = 0x1000;
 
 void DeflateNonClient(const Wnd& w, RECT* r)
 {
+    const RECT window = *r;
     int f = FrameWidth(w.m_style, w.m_exStyle);
     r->left += f;
     r->top += f;
@@ -26,6 +28,9 @@ void DeflateNonClient(const Wnd& w, RECT* r)
     if (HasCaption(w.m_style))
         r->top +=
             GetSystemMetrics((w.m_exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+    if (!w.IsChild())
+        r->top += platform::menu::LayoutMenuBar(w.m_hwnd, r->left - window.left,
+                                                r->top - window.top, r->right - r->left);
     if ((w.m_style & WS_VSCROLL) && r->right - r->left >= GetSystemMetrics(SM_CXVSCROLL))
         r->right -= GetSystemMetrics(SM_CXVSCROLL);
     if ((w.m_style & WS_HSCROLL) && r->bottom - r->top >= GetSystemMetrics(SM_CYHSCROLL))

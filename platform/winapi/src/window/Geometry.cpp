@@ -2,6 +2,7 @@
 // caption and scroll bars, and coordinate mapping.
 
 #include "../gdi/Gdi.h"
+#include "../menu/MenuBar.h"
 #include "WindowState.h"
 
 #include <QLinearGradient>
@@ -297,6 +298,8 @@ LRESULT NcHitTest(Wnd& w, POINT screen)
     const RECT& c = w.m_client;
     if (x >= c.left && x < c.right && y >= c.top && y < c.bottom)
         return HTCLIENT;
+    if (!w.IsChild() && platform::menu::MenuBarContains(w.m_hwnd, x, y))
+        return HTMENU;
     if (BarShown(w, SB_VERT) && BarRect(w, SB_VERT).contains(x, y))
         return HTVSCROLL;
     if (BarShown(w, SB_HORZ) && BarRect(w, SB_HORZ).contains(x, y))
@@ -440,6 +443,8 @@ void NcPaint(Wnd& w)
                    SysColor(COLOR_BTNFACE));
     p.end();
     RepaintHost(w);
+    if (!w.IsChild())
+        platform::menu::PaintMenuBar(w.m_hwnd); // may send WM_DRAWITEM: w is not used after
 }
 
 void TrackScrollBar(Wnd& w, int bar, POINT screen)

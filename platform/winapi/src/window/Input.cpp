@@ -32,6 +32,7 @@ namespace platform::internal {
 namespace {
 
 std::array<BYTE, 256> g_keys{}; // 0x80 down, 0x01 toggled
+bool g_altAlone = false; // Alt went down and nothing else was pressed since
 HWND g_focus = nullptr;
 HWND g_active = nullptr;
 HWND g_capture = nullptr;
@@ -318,6 +319,11 @@ void SetKeyDown(int vk, bool down)
 {
     SetKeyByte(vk, down);
     CombineSides();
+}
+
+bool AltPressedAlone()
+{
+    return g_altAlone;
 }
 
 SHORT KeyStateOf(int vk)
@@ -661,6 +667,10 @@ void CommitInput(const InputRecord& r)
     case InputKind::KeyUp: {
         const bool down = r.m_kind == InputKind::KeyDown;
         int vk = r.m_vk & 0xFF;
+        if (down && vk == VK_MENU)
+            g_altAlone = g_altAlone || !(g_keys[VK_MENU] & 0x80);
+        else if (down)
+            g_altAlone = false;
         if (int side = SideOf(vk, r.m_scan, r.m_extended))
             SetKeyByte(side, down);
         else
@@ -669,6 +679,8 @@ void CommitInput(const InputRecord& r)
         break;
     }
     default: {
+        if (r.m_kind == InputKind::ButtonDown)
+            g_altAlone = false;
         auto set = [](int vk, bool down) {
             g_keys[static_cast<size_t>(vk)] =
                 static_cast<BYTE>(down ? (g_keys[static_cast<size_t>(vk)] | 0x80)

@@ -1,6 +1,7 @@
 // Window classes and window objects: creation, destruction, the tree, words and properties.
 
 #include "../dataxfer/ClipboardOwner.h"
+#include "../menu/MenuBar.h"
 #include "WindowState.h"
 
 #include <strings.h>
@@ -187,6 +188,12 @@ void SendNcDestroy(Wnd& w)
     KillWindowTimers(w.m_hwnd);
     ForgetWindowInput(w);
     SendMessageA(w.m_hwnd, WM_NCDESTROY, 0, 0);
+    if (!w.IsChild()) {
+        // The menu shown as the bar goes with its window.
+        if (HMENU bar = platform::menu::BarMenu(w.m_hwnd))
+            DestroyMenu(bar);
+        platform::menu::ForgetMenuBar(w.m_hwnd);
+    }
     w.m_destroyed = true;
     {
         std::lock_guard lock(TableMutex());
@@ -598,6 +605,8 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
     w.m_style = dwStyle & ~WS_VISIBLE;
     w.m_exStyle = dwExStyle;
     w.m_hInstance = hInstance;
+    if (!hMenu && !(dwStyle & WS_CHILD) && cls->m_menuName)
+        hMenu = LoadMenuA(cls->m_hInstance, cls->m_menuName); // the class's menu
     w.m_id = reinterpret_cast<LONG_PTR>(hMenu);
     w.m_owner = owner;
     w.m_parent = parent;

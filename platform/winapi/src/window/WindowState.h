@@ -282,6 +282,9 @@ void ForgetWindowInput(Wnd& w);
 HWND FocusWindow();
 void SetKeyDown(int vk, bool down);
 SHORT KeyStateOf(int vk);
+/// Whether the last Alt press had no other key or mouse button pressed after it: its release
+/// then opens the menu bar.
+bool AltPressedAlone();
 int ModifiersToMk();
 int VkFromQtKey(int key, int modifiers, int nativeScan, int* pScan, bool* pExtended);
 std::string TextOfVk(int vk, bool shift);
