@@ -19,7 +19,7 @@ RECT ClientInScreen(HWND hwnd)
     return r;
 }
 
-BOOL GetMenuItemRect(HWND hwnd, HMENU, UINT item, RECT* rect)
+BOOL BarItemRect(HWND hwnd, HMENU, UINT item, RECT* rect)
 {
     const std::vector<RECT> rects = platform::menu::MenuBarItemRects(hwnd);
     if (item >= rects.size())
@@ -65,9 +65,9 @@ TEST_F(MenuBarTest, BarTakesItsRowFromTheClientAreaAndAnswersHitTests)
     EXPECT_EQ(after.bottom, before.bottom);
 
     RECT file, help;
-    ASSERT_TRUE(GetMenuItemRect(m_owner, menu, 0, &file));
-    ASSERT_TRUE(GetMenuItemRect(m_owner, menu, 1, &help));
-    EXPECT_FALSE(GetMenuItemRect(m_owner, menu, 2, &help));
+    ASSERT_TRUE(BarItemRect(m_owner, menu, 0, &file));
+    ASSERT_TRUE(BarItemRect(m_owner, menu, 1, &help));
+    EXPECT_FALSE(BarItemRect(m_owner, menu, 2, &help));
     EXPECT_EQ(file.left, before.left);
     EXPECT_EQ(file.top, before.top);
     EXPECT_EQ(file.bottom, after.top);
@@ -101,7 +101,7 @@ TEST_F(MenuBarTest, ItemsThatDoNotFitWrapIntoMoreRows)
         RECT window, client = ClientInScreen(m_owner);
         GetWindowRect(m_owner, &window);
         RECT first;
-        GetMenuItemRect(m_owner, menu, 0, &first);
+        BarItemRect(m_owner, menu, 0, &first);
         return client.top - first.top;
     };
     EXPECT_EQ(barHeight(), 2 * rowHeight); // the break starts a row of its own
@@ -109,11 +109,11 @@ TEST_F(MenuBarTest, ItemsThatDoNotFitWrapIntoMoreRows)
     SetWindowPos(m_owner, nullptr, 0, 0, 140, 300, SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_GE(barHeight(), 3 * rowHeight);
     RECT first, previous, item;
-    GetMenuItemRect(m_owner, menu, 0, &first);
+    BarItemRect(m_owner, menu, 0, &first);
     previous = first;
     for (UINT i = 1; i < 4; ++i) {
         SCOPED_TRACE(i);
-        GetMenuItemRect(m_owner, menu, i, &item);
+        BarItemRect(m_owner, menu, i, &item);
         EXPECT_EQ((item.top - first.top) % rowHeight, 0);
         if (item.top == previous.top)
             EXPECT_EQ(item.left, previous.right);
@@ -144,8 +144,8 @@ TEST_F(MenuBarTest, BarShowsItsTextGrayedItemsAndTheHotItem)
     ASSERT_TRUE(SetMenu(m_owner, menu));
     platform::PumpMessages();
     RECT normal, grayed;
-    GetMenuItemRect(m_owner, menu, 0, &normal);
-    GetMenuItemRect(m_owner, menu, 1, &grayed);
+    BarItemRect(m_owner, menu, 0, &normal);
+    BarItemRect(m_owner, menu, 1, &grayed);
     normal = ToWindow(m_owner, normal);
     grayed = ToWindow(m_owner, grayed);
     const COLORREF text = GetSysColor(COLOR_MENUTEXT);
@@ -191,7 +191,7 @@ TEST_F(MenuBarTest, OwnerDrawnBarItemsAreMeasuredAndDrawnByTheWindow)
     EXPECT_FALSE(Of(WM_MEASUREITEM).empty());
     EXPECT_FALSE(Of(WM_DRAWITEM).empty());
     RECT item;
-    ASSERT_TRUE(GetMenuItemRect(m_owner, menu, 0, &item));
+    ASSERT_TRUE(BarItemRect(m_owner, menu, 0, &item));
     EXPECT_EQ(item.right - item.left, 50);
     EXPECT_EQ(CountPixels(m_owner, ToWindow(m_owner, item), RGB(255, 0, 0)),
               50 * GetSystemMetrics(SM_CYMENU));
