@@ -202,6 +202,14 @@
 #define ON_WM_MENUSELECT()                                                                         \
     AFX_MSG_ENTRY_(WM_MENUSELECT, 0, 0, 0, AfxSig_vwwh, void (CWnd::*)(UINT, UINT, HMENU),         \
                    &ThisClass::OnMenuSelect)
+#define ON_WM_INITMENUPOPUP()                                                                      \
+    AFX_MSG_ENTRY_(WM_INITMENUPOPUP, 0, 0, 0, AfxSig_vMwb, void (CWnd::*)(CMenu*, UINT, BOOL),     \
+                   &ThisClass::OnInitMenuPopup)
+#define ON_WM_INITMENU()                                                                           \
+    AFX_MSG_ENTRY_(WM_INITMENU, 0, 0, 0, AfxSig_vM, void (CWnd::*)(CMenu*), &ThisClass::OnInitMenu)
+#define ON_WM_MENUCHAR()                                                                           \
+    AFX_MSG_ENTRY_(WM_MENUCHAR, 0, 0, 0, AfxSig_lwwM, LRESULT (CWnd::*)(UINT, UINT, CMenu*),       \
+                   &ThisClass::OnMenuChar)
 #define ON_WM_GETDLGCODE()                                                                         \
     AFX_MSG_ENTRY_(WM_GETDLGCODE, 0, 0, 0, AfxSig_uv, UINT (CWnd::*)(), &ThisClass::OnGetDlgCode)
 #define ON_WM_SYSCOMMAND()                                                                         \

@@ -5,5 +5,6 @@
 #include "afxthread.h"
 #include "afxgdi.h"
 #include "afxwnd.h"
+#include "afxmenu.h"
 #include "afxdlg.h"
 #include "afxctrls.h"

@@ -129,6 +129,9 @@ enum AfxSig : int {
     AfxSig_vDELETE,   // void (int, LPDELETEITEMSTRUCT)
     AfxSig_iwLw,      // int (UINT, CListBox*, UINT): WM_VKEYTOITEM, WM_CHARTOITEM
     AfxSig_vwwh,      // void (UINT, UINT, HMENU)
+    AfxSig_vMwb,      // void (CMenu*, UINT, BOOL): WM_INITMENUPOPUP
+    AfxSig_vM,        // void (CMenu*): WM_INITMENU
+    AfxSig_lwwM,      // LRESULT (UINT, UINT, CMenu*): WM_MENUCHAR
     AfxSig_vwl,       // void (UINT, LPARAM)
     AfxSig_bWCDS,     // BOOL (CWnd*, COPYDATASTRUCT*)
     AfxSig_vDROP,     // void (HDROP)
@@ -532,6 +535,16 @@ public:
     void HideCaret();
     static void PASCAL SetCaretPos(POINT point);
 
+    // Menus
+    /// A temporary object for the window's bar menu, or null.
+    CMenu* GetMenu() const;
+    BOOL SetMenu(CMenu* pMenu);
+    void DrawMenuBar();
+    /// A temporary object for the window's copy of the system menu; null after bRevert.
+    CMenu* GetSystemMenu(BOOL bRevert) const;
+    /// Whether WM_INITMENUPOPUP disables the commands that nothing handles; frames turn it on.
+    BOOL m_bAutoMenuEnable = FALSE;
+
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = 0 /* MB_OK */);
 
     /// Updates the controls of this dialog or bar through pTarget's CN_UPDATE_COMMAND_UI
@@ -633,6 +646,11 @@ public:
     afx_msg int OnVKeyToItem(UINT nKey, CListBox* pListBox, UINT nIndex);
     afx_msg int OnCharToItem(UINT nChar, CListBox* pListBox, UINT nIndex);
     afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+    /// Updates the popup's items through their CN_UPDATE_COMMAND_UI handlers, routed through
+    /// OnCmdMsg; with m_bAutoMenuEnable, commands without any handler are disabled.
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    afx_msg void OnInitMenu(CMenu* pMenu);
+    afx_msg LRESULT OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu);
     afx_msg UINT OnGetDlgCode();
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);

@@ -3,6 +3,8 @@
 #include "afxwinapp.h"
 
 #include <afxcmn.h>
+#include <afxmenu.h>
+
 #include <windows.h>
 
 #include <cstdlib>
@@ -148,6 +150,7 @@ BOOL CWinThread::OnIdle(LONG lCount)
         CDC::DeleteTempMap();
         CGdiObject::DeleteTempMap();
         CImageList::DeleteTempMap();
+        CMenu::DeleteTempMap();
     }
     return lCount < 0;
 }

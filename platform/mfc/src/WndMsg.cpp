@@ -1,8 +1,10 @@
 // CWnd's message handling: the message map, the default handlers and control notifications.
 
 #include "afxgdi.h"
+#include "afxmenu.h"
 #include "afxthread.h"
 #include "afxwnd.h"
+#include "internal/MenuAccess.h"
 #include "internal/WndAccess.h"
 
 #include <windows.h>
@@ -54,6 +56,7 @@ ON_WM_HSCROLL()
 ON_WM_VSCROLL()
 ON_WM_DRAWITEM()
 ON_WM_MEASUREITEM()
+ON_WM_INITMENUPOPUP()
 // The owner-draw and keyboard questions of list and combo boxes go back to the control too.
 AFX_MSG_ENTRY_(WM_COMPAREITEM, 0, 0, 0, AfxSig_iCOMPARE, int (CWnd::*)(int, LPCOMPAREITEMSTRUCT),
                &CWnd::OnCompareItem)
@@ -278,6 +281,18 @@ BOOL CWnd::DispatchWindowMessage(const AFX_MSGMAP_ENTRY* e, UINT message, WPARAM
         (this->*As<void (CWnd::*)(UINT, UINT, HMENU)>(pfn))(LOWORD(wParam), HIWORD(wParam),
                                                             reinterpret_cast<HMENU>(lParam));
         break;
+    case AfxSig_vMwb:
+        (this->*As<void (CWnd::*)(CMenu*, UINT, BOOL)>(pfn))(
+            CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(lParam), HIWORD(lParam));
+        break;
+    case AfxSig_vM:
+        (this->*As<void (CWnd::*)(CMenu*)>(pfn))(
+            CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)));
+        break;
+    case AfxSig_lwwM:
+        lResult = (this->*As<LRESULT (CWnd::*)(UINT, UINT, CMenu*)>(pfn))(
+            LOWORD(wParam), HIWORD(wParam), CMenu::FromHandle(reinterpret_cast<HMENU>(lParam)));
+        break;
     case AfxSig_vwl:
         (this->*As<void (CWnd::*)(UINT, LPARAM)>(pfn))(w, lParam);
         break;
@@ -479,6 +494,8 @@ void CWnd::OnVScroll(UINT, UINT, CScrollBar* pScrollBar)
 
 void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
+    if (platform::internal::DrawMenuItem(lpDrawItemStruct))
+        return;
     if (lpDrawItemStruct && lpDrawItemStruct->CtlType != ODT_MENU
         && ReflectLastMsg(lpDrawItemStruct->hwndItem))
         return;
@@ -487,6 +504,8 @@ void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct)
 
 void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
 {
+    if (platform::internal::MeasureMenuItem(m_hWnd, lpMeasureItemStruct))
+        return;
     const LPMEASUREITEMSTRUCT pHead = lpMeasureItemStruct;
     if (pHead && pHead->CtlType != ODT_MENU) {
         HWND hItem =

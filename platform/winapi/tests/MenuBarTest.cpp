@@ -2,9 +2,11 @@
 // mouse that open them.
 
 #include "../src/menu/MenuBar.h"
+
 #include "MenuTest.h"
 
 #include <string>
+#include <utility>
 
 namespace menutest {
 namespace {
@@ -49,8 +51,7 @@ RECT ToWindow(HWND hwnd, RECT r)
 {
     RECT window;
     GetWindowRect(hwnd, &window);
-    return {r.left - window.left, r.top - window.top, r.right - window.left,
-            r.bottom - window.top};
+    return {r.left - window.left, r.top - window.top, r.right - window.left, r.bottom - window.top};
 }
 
 TEST_F(MenuBarTest, BarTakesItsRowFromTheClientAreaAndAnswersHitTests)
@@ -79,8 +80,7 @@ TEST_F(MenuBarTest, BarTakesItsRowFromTheClientAreaAndAnswersHitTests)
     EXPECT_EQ(MenuItemFromPoint(m_owner, menu, Centre(help)), 1);
     EXPECT_EQ(MenuItemFromPoint(m_owner, menu, POINT{help.left - 1, help.top}), -1);
     const POINT inClient = Centre(after);
-    EXPECT_EQ(SendMessage(m_owner, WM_NCHITTEST, 0, MAKELPARAM(inClient.x, inClient.y)),
-              HTCLIENT);
+    EXPECT_EQ(SendMessage(m_owner, WM_NCHITTEST, 0, MAKELPARAM(inClient.x, inClient.y)), HTCLIENT);
 
     // Taking the bar away gives the row back and leaves the menu to its owner.
     ASSERT_TRUE(SetMenu(m_owner, nullptr));
@@ -234,6 +234,214 @@ TEST_F(MenuBarTest, SystemMenuHoldsTheWindowCommandsWithTheirStates)
     HWND child = CreateWindowExA(0, "MenuOwnerTest", "", WS_CHILD, 0, 0, 10, 10, m_owner, nullptr,
                                  nullptr, nullptr);
     EXPECT_EQ(GetSystemMenu(child, FALSE), nullptr);
+}
+
+/// Records the calls that would run the bar's menu loop, for as long as it lives.
+class TrackerRecorder
+{
+public:
+    struct Call
+    {
+        HWND hwnd;
+        int item;
+        bool keyboard;
+        bool operator==(const Call&) const = default;
+    };
+
+    TrackerRecorder()
+    {
+        s_calls.clear();
+        platform::menu::SetMenuBarTracker([](HWND hwnd, int item, bool keyboard) {
+            s_calls.push_back({hwnd, item, keyboard});
+        });
+    }
+    ~TrackerRecorder() { platform::menu::SetMenuBarTracker(nullptr); }
+    TrackerRecorder(const TrackerRecorder&) = delete;
+    TrackerRecorder& operator=(const TrackerRecorder&) = delete;
+
+    std::vector<Call> Take() { return std::exchange(s_calls, {}); }
+
+private:
+    static inline std::vector<Call> s_calls;
+};
+
+TEST_F(MenuBarTest, PressOnABarItemOpensThatItem)
+{
+    TrackerRecorder tracker;
+    HMENU menu = LoadMenu(nullptr, MAKEINTRESOURCE(900));
+    ASSERT_TRUE(SetMenu(m_owner, menu));
+    platform::PumpMessages();
+    RECT file, help;
+    ASSERT_TRUE(BarItemRect(m_owner, menu, 0, &file));
+    ASSERT_TRUE(BarItemRect(m_owner, menu, 1, &help));
+    const RECT gap{file.right + 2, file.top, help.left - 2, file.bottom};
+    struct Case
+    {
+        const char* name;
+        RECT where; // screen
+        std::vector<TrackerRecorder::Call> calls;
+    };
+    const Case cases[] = {
+        {"first item", file, {{m_owner, 0, false}}},
+        {"help item", help, {{m_owner, 1, false}}},
+        {"bar beside the items", gap, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const POINT at = Centre(ToWindow(m_owner, c.where));
+        platform::SendTestClick(m_owner, platform::TestButton::Left, at.x, at.y);
+        platform::PumpMessages();
+        EXPECT_EQ(tracker.Take(), c.calls);
+    }
+}
+
+TEST_F(MenuBarTest, AltF10AndMnemonicsOpenTheBarFromTheKeyboard)
+{
+    TrackerRecorder tracker;
+    HMENU menu = LoadMenu(nullptr, MAKEINTRESOURCE(900));
+    ASSERT_TRUE(SetMenu(m_owner, menu));
+    m_handler = [](UINT msg, WPARAM wParam, LPARAM, bool& handled) -> LRESULT {
+        if (msg != WM_MENUCHAR)
+            return 0;
+        handled = true; // 'z' names the second item; anything else is refused
+        return LOWORD(wParam) == 'z' ? MAKELRESULT(1, MNC_EXECUTE) : MAKELRESULT(0, MNC_IGNORE);
+    };
+    struct Key
+    {
+        int vk;
+        bool press;
+        const char* text;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Key> keys;
+        int item;        // the bar item opened; -2 for none
+        WPARAM menuChar; // the character WM_MENUCHAR asked about, or 0
+    };
+    const Case cases[] = {
+        {"Alt alone", {{VK_MENU, true, ""}, {VK_MENU, false, ""}}, -1, 0},
+        {"F10", {{VK_F10, true, ""}, {VK_F10, false, ""}}, -1, 0},
+        {"Alt+F",
+         {{VK_MENU, true, ""}, {'F', true, "f"}, {'F', false, "f"}, {VK_MENU, false, ""}},
+         0,
+         0},
+        {"Alt+H",
+         {{VK_MENU, true, ""}, {'H', true, "h"}, {'H', false, "h"}, {VK_MENU, false, ""}},
+         1,
+         0},
+        {"Alt after another key",
+         {{VK_MENU, true, ""}, {VK_SHIFT, true, ""}, {VK_SHIFT, false, ""}, {VK_MENU, false, ""}},
+         -2,
+         0},
+        {"Alt+Z answered by WM_MENUCHAR",
+         {{VK_MENU, true, ""}, {'Z', true, "z"}, {'Z', false, "z"}, {VK_MENU, false, ""}},
+         1,
+         'z'},
+        {"Alt+Q refused by WM_MENUCHAR",
+         {{VK_MENU, true, ""}, {'Q', true, "q"}, {'Q', false, "q"}, {VK_MENU, false, ""}},
+         -2,
+         'q'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        for (const Key& key : c.keys)
+            platform::SendTestKey(m_owner, key.vk, key.press, key.text);
+        platform::PumpMessages();
+        platform::ResetTestKeyState();
+        std::vector<TrackerRecorder::Call> expected;
+        if (c.item != -2)
+            expected.push_back({m_owner, c.item, true});
+        EXPECT_EQ(tracker.Take(), expected);
+        const std::vector<Message> asked = Of(WM_MENUCHAR);
+        if (c.menuChar) {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(LOWORD(asked[0].wParam), c.menuChar);
+            EXPECT_EQ(asked[0].lParam, reinterpret_cast<LPARAM>(menu));
+        } else {
+            EXPECT_TRUE(asked.empty());
+        }
+    }
+}
+
+TEST_F(MenuBarTest, AcceleratorsUpdateTheMenusAndSkipDisabledCommands)
+{
+    HMENU bar = CreateMenu();
+    HMENU fileMenu = CreatePopupMenu();
+    HMENU editMenu = CreatePopupMenu();
+    AppendMenu(fileMenu, MF_STRING, 501, "&New");
+    AppendMenu(editMenu, MF_STRING, 500, "&Copy");
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(fileMenu), "&File");
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(editMenu), "&Edit");
+    ASSERT_TRUE(SetMenu(m_owner, bar));
+    ACCEL entries[] = {{FVIRTKEY | FCONTROL, 'C', 500},
+                       {FVIRTKEY | FCONTROL, 'N', 501},
+                       {FVIRTKEY, VK_F2, 502},
+                       {FVIRTKEY | FCONTROL, 'M', SC_MAXIMIZE}};
+    HACCEL table = CreateAcceleratorTable(entries, 4);
+    ASSERT_NE(table, nullptr);
+    bool disableCopy = false;
+    m_handler = [&](UINT msg, WPARAM wParam, LPARAM, bool& handled) -> LRESULT {
+        if (msg == WM_INITMENUPOPUP && disableCopy)
+            EnableMenuItem(reinterpret_cast<HMENU>(wParam), 500, MF_GRAYED);
+        if (msg == WM_SYSCOMMAND)
+            handled = true; // recorded, not carried out
+        return 0;
+    };
+    struct Case
+    {
+        const char* name;
+        WPARAM key;
+        bool disable;
+        std::vector<UINT> sequence;
+        UINT sent; // the message that carries the command, 0 for none
+        WPARAM wParam;
+    };
+    const Case cases[] = {
+        {"command in a popup",
+         'C',
+         false,
+         {WM_INITMENU, WM_INITMENUPOPUP, WM_COMMAND},
+         WM_COMMAND,
+         MAKEWPARAM(500, 1)},
+        {"command the update disables", 'C', true, {WM_INITMENU, WM_INITMENUPOPUP}, 0, 0},
+        {"command in no menu", VK_F2, false, {WM_COMMAND}, WM_COMMAND, MAKEWPARAM(502, 1)},
+        {"system command",
+         'M',
+         false,
+         {WM_INITMENU, WM_INITMENUPOPUP, WM_SYSCOMMAND},
+         WM_SYSCOMMAND,
+         SC_MAXIMIZE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ResetTestKeyState();
+        if (c.key != VK_F2)
+            platform::SetTestKeyState(VK_CONTROL, true);
+        EnableMenuItem(bar, 500, MF_ENABLED);
+        disableCopy = c.disable;
+        m_messages.clear();
+        MSG msg{m_owner, WM_KEYDOWN, c.key, 0, 0, {}};
+        EXPECT_EQ(TranslateAccelerator(m_owner, table, &msg), 1); // the key is taken either way
+        EXPECT_EQ(Sequence(), c.sequence);
+        if (c.sent) {
+            const std::vector<Message> sent = Of(c.sent);
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].wParam, c.wParam);
+        }
+    }
+    // The popup that holds the command is named with its place on the bar.
+    m_messages.clear();
+    MSG copy{m_owner, WM_KEYDOWN, 'C', 0, 0, {}};
+    disableCopy = false;
+    platform::SetTestKeyState(VK_CONTROL, true);
+    TranslateAccelerator(m_owner, table, &copy);
+    const std::vector<Message> popup = Of(WM_INITMENUPOPUP);
+    ASSERT_EQ(popup.size(), 1u);
+    EXPECT_EQ(popup[0].wParam, reinterpret_cast<WPARAM>(editMenu));
+    EXPECT_EQ(popup[0].lParam, MAKELPARAM(1, FALSE));
+    DestroyAcceleratorTable(table);
 }
 
 } // namespace

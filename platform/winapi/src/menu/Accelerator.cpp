@@ -1,3 +1,5 @@
+#include "MenuState.h"
+
 #include <errhandlingapi.h>
 #include <winerror.h>
 #include <winuser_menu.h>
@@ -22,6 +24,55 @@ bool ModifiersMatch(const ACCEL& entry)
     if ((entry.fVirt & FVIRTKEY) && ((entry.fVirt & FSHIFT) != 0) != Down(VK_SHIFT))
         return false;
     return true;
+}
+
+/// The bar item whose popup holds the command, or -1.
+int BarItemHolding(HMENU bar, UINT cmd)
+{
+    const int count = GetMenuItemCount(bar);
+    for (int i = 0; i < count; ++i)
+        if (HMENU sub = GetSubMenu(bar, i); sub && platform::menu::FindItem(sub, cmd, MF_BYCOMMAND))
+            return i;
+    return -1;
+}
+
+/// Sends the command of an entry as choosing it from the window's menus would: the system menu's
+/// commands as WM_SYSCOMMAND, and nothing for an item that is disabled once the menus were
+/// brought up to date.
+void SendCommand(HWND hWnd, UINT cmd)
+{
+    HMENU system =
+        (GetWindowLongA(hWnd, GWL_STYLE) & WS_SYSMENU) ? GetSystemMenu(hWnd, FALSE) : nullptr;
+    HMENU bar = GetMenu(hWnd);
+    HMENU menu = nullptr;
+    if (system && platform::menu::FindItem(system, cmd, MF_BYCOMMAND))
+        menu = system;
+    else if (bar && platform::menu::FindItem(bar, cmd, MF_BYCOMMAND))
+        menu = bar;
+    if (menu) {
+        // The owner updates the menus it knows the command from before it is asked to run it.
+        if (!GetCapture()) {
+            SendMessageA(hWnd, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+            if (menu == system) {
+                SendMessageA(hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(system),
+                             MAKELPARAM(0, TRUE));
+            } else if (int item = BarItemHolding(bar, cmd); item >= 0) {
+                SendMessageA(hWnd, WM_INITMENUPOPUP,
+                             reinterpret_cast<WPARAM>(GetSubMenu(bar, item)),
+                             MAKELPARAM(item, FALSE));
+            }
+            if (!IsWindow(hWnd))
+                return;
+        }
+        const platform::menu::Item* item = platform::menu::FindItem(menu, cmd, MF_BYCOMMAND);
+        if (item && (item->state & (MF_GRAYED | MF_DISABLED)))
+            return;
+        if (menu == system) {
+            SendMessageA(hWnd, WM_SYSCOMMAND, cmd, 0);
+            return;
+        }
+    }
+    SendMessageA(hWnd, WM_COMMAND, MAKEWPARAM(cmd, 1), 0);
 }
 
 } // namespace
@@ -52,8 +103,8 @@ int TranslateAcceleratorA(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg)
             continue;
         if (!ModifiersMatch(entry))
             continue;
-        SendMessageA(hWnd, WM_COMMAND, MAKEWPARAM(entry.cmd, 1), 0);
-        return 1;
+        SendCommand(hWnd, entry.cmd);
+        return 1; // the key is taken even when its command is disabled
     }
     return 0;
 }

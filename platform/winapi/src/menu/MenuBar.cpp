@@ -1,6 +1,7 @@
 #include "MenuBar.h"
 
 #include "../window/WindowState.h"
+#include "MenuLoop.h"
 #include "MenuState.h"
 
 #include <errhandlingapi.h>
@@ -45,6 +46,7 @@ struct Bar
 // Windows live on the thread that made them, and so does what their bars remember.
 thread_local std::map<HWND, Bar> t_bars;
 thread_local std::map<HWND, HMENU> t_systemMenus;
+thread_local void (*t_tracker)(HWND, int, bool) = nullptr;
 
 platform::internal::Wnd* TopLevel(HWND hwnd)
 {
@@ -220,8 +222,8 @@ void DrawItemBitmap(HDC dc, HBITMAP bitmap, const RECT& r)
     const SIZE size = BitmapSize(bitmap);
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, bitmap);
-    BitBlt(dc, r.left + 1, r.top + (r.bottom - r.top - size.cy) / 2, size.cx, size.cy, source, 0,
-           0, SRCCOPY);
+    BitBlt(dc, r.left + 1, r.top + (r.bottom - r.top - size.cy) / 2, size.cx, size.cy, source, 0, 0,
+           SRCCOPY);
     SelectObject(source, old);
     DeleteDC(source);
 }
@@ -359,7 +361,8 @@ int MenuBarMnemonicItem(HWND hwnd, char32_t ch)
     const Menu* menu = FromHandle(BarMenu(hwnd));
     if (!menu || !ch)
         return -1;
-    const char32_t lower = ch < 0x80 ? static_cast<char32_t>(std::tolower(static_cast<int>(ch))) : ch;
+    const char32_t lower =
+        ch < 0x80 ? static_cast<char32_t>(std::tolower(static_cast<int>(ch))) : ch;
     for (size_t i = 0; i < menu->items.size(); ++i) {
         const Item& item = menu->items[i];
         if (!(item.type & (MFT_SEPARATOR | MFT_OWNERDRAW)) && Mnemonic(item.text) == lower)
@@ -381,6 +384,19 @@ void SetMenuBarHot(HWND hwnd, int hot, bool open)
     bar->open = open && hot >= 0;
     if (IsWindowVisible(hwnd))
         PaintMenuBar(hwnd);
+}
+
+void OpenMenuBar(HWND hwnd, int item, bool keyboard)
+{
+    if (t_tracker)
+        t_tracker(hwnd, item, keyboard);
+    else
+        TrackMenuBar(hwnd, item, keyboard);
+}
+
+void SetMenuBarTracker(void (*tracker)(HWND hwnd, int item, bool keyboard))
+{
+    t_tracker = tracker;
 }
 
 void ForgetMenuBar(HWND hwnd)

@@ -27,6 +27,10 @@ bool MenuBarContains(HWND hwnd, int x, int y);
 int MenuBarItemAt(HWND hwnd, POINT screen);
 /// The bar item whose mnemonic is ch (any case), or -1.
 int MenuBarMnemonicItem(HWND hwnd, char32_t ch);
+/// Runs the menu loop over the bar from item (-1: only select the bar), or the tracker a test set.
+void OpenMenuBar(HWND hwnd, int item, bool keyboard);
+/// Makes OpenMenuBar call tracker instead of the menu loop; null restores the loop.
+void SetMenuBarTracker(void (*tracker)(HWND hwnd, int item, bool keyboard));
 /// Drops what the bar remembers of a window being destroyed.
 void ForgetMenuBar(HWND hwnd);
 

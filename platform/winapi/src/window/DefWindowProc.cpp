@@ -98,6 +98,28 @@ void StartSystemMove(Wnd& w, LRESULT hit)
     window->startSystemResize(edges);
 }
 
+/// Alt or F10 (ch 0) selects the bar; Alt with a letter opens the bar item with that mnemonic,
+/// else the window's WM_MENUCHAR answer names one.
+void KeyMenu(HWND hwnd, char32_t ch)
+{
+    HMENU bar = platform::menu::BarMenu(hwnd);
+    if (!bar)
+        return;
+    if (!ch) {
+        platform::menu::OpenMenuBar(hwnd, -1, true);
+        return;
+    }
+    int item = platform::menu::MenuBarMnemonicItem(hwnd, ch);
+    if (item < 0) {
+        const LRESULT answer =
+            SendMessageA(hwnd, WM_MENUCHAR, MAKEWPARAM(ch, 0), reinterpret_cast<LPARAM>(bar));
+        if (HIWORD(answer) == MNC_EXECUTE || HIWORD(answer) == MNC_SELECT)
+            item = LOWORD(answer);
+    }
+    if (item >= 0 && item < GetMenuItemCount(bar) && IsWindow(hwnd))
+        platform::menu::OpenMenuBar(hwnd, item, true);
+}
+
 } // namespace
 
 } // namespace platform::internal
@@ -249,7 +271,9 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_SYSKEYUP:
-        if ((wParam == VK_MENU || wParam == VK_F10) && GetKeyState(VK_SHIFT) >= 0)
+        // Alt opens the bar only when released with nothing pressed since it went down.
+        if (((wParam == VK_MENU && AltPressedAlone()) || wParam == VK_F10)
+            && GetKeyState(VK_SHIFT) >= 0)
             SendMessageA(Root(hWnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
     case WM_SYSCHAR:
@@ -273,6 +297,15 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         case SC_MOVE:
             StartSystemMove(*w, HTCAPTION);
             break;
+        case SC_KEYMENU:
+            KeyMenu(hWnd, static_cast<char32_t>(lParam));
+            break;
+        case SC_MOUSEMENU:
+            if (int item = platform::menu::MenuBarItemAt(
+                    hWnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                item >= 0)
+                platform::menu::OpenMenuBar(hWnd, item, false);
+            break;
         }
         return 0;
     case WM_NCLBUTTONDOWN:
@@ -281,6 +314,12 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         case HTHSCROLL:
             TrackScrollBar(*w, wParam == HTVSCROLL ? SB_VERT : SB_HORZ,
                            POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            break;
+        case HTMENU:
+            if (!w->IsChild() && GetActiveWindow() != hWnd)
+                SetActiveWindow(hWnd);
+            if (IsWindow(hWnd))
+                SendMessageA(hWnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam);
             break;
         case HTCLOSE:
             SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
