@@ -1,6 +1,7 @@
 // Popup menus: the modal loop driven with the keyboard and the mouse, its notifications, owner-
 // drawn items and where a popup is placed.
 
+#include "../src/menu/MenuBar.h"
 #include "../src/menu/MenuLoop.h"
 #include "MenuTest.h"
 
@@ -455,6 +456,181 @@ TEST_F(PopupTest, ItemsShowTheirStateInPixels)
     EXPECT_EQ(checkColumn[0], GetSysColor(COLOR_MENUTEXT));
     EXPECT_EQ(checkColumn[1], GetSysColor(COLOR_MENU));
     EXPECT_EQ(selectedText, GetSysColor(COLOR_HIGHLIGHT)); // the selected item's background
+}
+
+class BarLoopTest : public PopupTest
+{
+protected:
+    void SetUp() override
+    {
+        PopupTest::SetUp();
+        m_edit = CreatePopupMenu();
+        AppendMenu(m_edit, MF_STRING, 20, "&Copy");
+        AppendMenu(m_edit, MF_STRING, 21, "&Paste");
+        m_bar = CreateMenu();
+        AppendMenu(m_bar, MF_POPUP, reinterpret_cast<UINT_PTR>(m_sub), "&File");
+        AppendMenu(m_bar, MF_POPUP, reinterpret_cast<UINT_PTR>(m_edit), "&Edit");
+        AppendMenu(m_bar, MF_STRING, 30, "&Help");
+        RemoveMenu(m_menu, 0, MF_BYPOSITION); // m_sub now belongs to the bar
+        ASSERT_TRUE(SetMenu(m_owner, m_bar));
+        platform::PumpMessages();
+        m_messages.clear();
+    }
+
+    void TearDown() override
+    {
+        SetMenu(m_owner, nullptr);
+        DestroyMenu(m_bar);
+        PopupTest::TearDown();
+    }
+
+    /// Where bar item `item` is, in the owner window's coordinates.
+    POINT BarItem(int item) const
+    {
+        const std::vector<RECT> rects = platform::menu::MenuBarItemRects(m_owner);
+        RECT window{};
+        GetWindowRect(m_owner, &window);
+        EXPECT_LT(static_cast<size_t>(item), rects.size());
+        const RECT& r = rects.at(static_cast<size_t>(item));
+        return {(r.left + r.right) / 2 - window.left, (r.top + r.bottom) / 2 - window.top};
+    }
+
+    /// The command the loop posted, 0 for none; (UINT)-1 for a WM_SYSCOMMAND.
+    std::vector<Message> Commands()
+    {
+        platform::PumpMessages();
+        std::vector<Message> out = Of(WM_COMMAND);
+        for (const Message& m : Of(WM_SYSCOMMAND))
+            out.push_back(m);
+        return out;
+    }
+
+    HMENU m_bar = nullptr;
+    HMENU m_edit = nullptr;
+};
+
+TEST_F(BarLoopTest, KeyboardMovesAlongTheBarAndChooses)
+{
+    struct Case
+    {
+        const char* name;
+        int item;
+        std::vector<int> keys;
+        UINT command; // 0: none
+    };
+    const Case cases[] = {
+        {"down opens the selected bar item", -1, {VK_DOWN, VK_RETURN}, 10},
+        {"bar mnemonic then popup mnemonic", -1, {'E', 'P'}, 21},
+        {"escape on the bar leaves", -1, {VK_ESCAPE}, 0},
+        {"alt pressed again leaves", -1, {VK_MENU}, 0},
+        {"escape closes the popup, the bar stays",
+         0,
+         {VK_ESCAPE, VK_RIGHT, VK_DOWN, VK_RETURN},
+         20},
+        {"right moves to the next popup", 0, {VK_RIGHT, VK_DOWN, VK_RETURN}, 21},
+        {"left wraps to an item without popup", 0, {VK_LEFT, VK_RETURN}, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        Script({Keys(c.keys), [](HWND) { ADD_FAILURE() << "the loop went on"; }});
+        platform::menu::TrackMenuBar(m_owner, c.item, true);
+        const std::vector<Message> commands = Commands();
+        if (c.command) {
+            ASSERT_EQ(commands.size(), 1u);
+            EXPECT_EQ(commands[0].msg, static_cast<UINT>(WM_COMMAND));
+            EXPECT_EQ(commands[0].wParam, c.command);
+        } else {
+            EXPECT_TRUE(commands.empty());
+        }
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_FALSE(GetMenuState(m_bar, 0, MF_BYPOSITION) & MF_HILITE);
+        EXPECT_FALSE(GetMenuState(m_bar, 1, MF_BYPOSITION) & MF_HILITE);
+    }
+}
+
+TEST_F(BarLoopTest, NotificationsOfTheBarComeInOrder)
+{
+    Script({Keys({VK_RIGHT, VK_RETURN})});
+    platform::menu::TrackMenuBar(m_owner, 0, true);
+    platform::PumpMessages();
+    const auto bar = reinterpret_cast<LPARAM>(m_bar);
+    const std::vector<Message> expected = {
+        {WM_ENTERMENULOOP, FALSE, 0},
+        {WM_INITMENU, reinterpret_cast<WPARAM>(m_bar), 0},
+        {WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP | MF_HILITE), bar},
+        {WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m_sub), MAKELPARAM(0, FALSE)},
+        {WM_MENUSELECT, MAKEWPARAM(10, MF_HILITE), reinterpret_cast<LPARAM>(m_sub)},
+        {WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(m_sub), 0},
+        {WM_MENUSELECT, MAKEWPARAM(1, MF_POPUP | MF_HILITE), bar},
+        {WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m_edit), MAKELPARAM(1, FALSE)},
+        {WM_MENUSELECT, MAKEWPARAM(20, MF_HILITE), reinterpret_cast<LPARAM>(m_edit)},
+        {WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(m_edit), 0},
+        {WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0},
+        {WM_EXITMENULOOP, FALSE, 0},
+        {WM_COMMAND, 20, 0},
+    };
+    ASSERT_EQ(m_messages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_messages[i].msg, expected[i].msg);
+        EXPECT_EQ(m_messages[i].wParam, expected[i].wParam);
+        EXPECT_EQ(m_messages[i].lParam, expected[i].lParam);
+    }
+}
+
+TEST_F(BarLoopTest, HoverOverAnotherBarItemSwitchesPopupsAndAClickChooses)
+{
+    Script({
+        [&](HWND) {
+            const POINT edit = BarItem(1);
+            platform::SendTestMouse(m_owner, platform::TestMouse::Move, platform::TestButton::None,
+                                    edit.x, edit.y);
+        },
+        [&](HWND popup) {
+            const POINT paste = ItemCentre(popup, m_edit, 1);
+            platform::SendTestClick(popup, platform::TestButton::Left, paste.x, paste.y);
+        },
+    });
+    platform::menu::TrackMenuBar(m_owner, 0, false);
+    const std::vector<Message> commands = Commands();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, 21u);
+    // Opened by the mouse: no item of the first popup was selected.
+    EXPECT_EQ(Of(WM_INITMENUPOPUP).size(), 2u);
+    EXPECT_EQ(Of(WM_MENUSELECT).front().wParam,
+              MAKEWPARAM(0, MF_POPUP | MF_HILITE | MF_MOUSESELECT));
+
+    // A click on the open bar item closes the menu.
+    m_messages.clear();
+    Script({[&](HWND) {
+                const POINT file = BarItem(0);
+                platform::SendTestClick(m_owner, platform::TestButton::Left, file.x, file.y);
+            },
+            [](HWND) { ADD_FAILURE() << "the loop went on"; }});
+    platform::menu::TrackMenuBar(m_owner, 0, false);
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(BarLoopTest, SystemMenuItemsSendSysCommand)
+{
+    HMENU system = GetSystemMenu(m_owner, FALSE);
+    ASSERT_NE(system, nullptr);
+    AppendMenu(m_bar, MF_POPUP, reinterpret_cast<UINT_PTR>(system), "&Window");
+    m_handler = [](UINT msg, WPARAM, LPARAM, bool& handled) -> LRESULT {
+        handled = msg == WM_SYSCOMMAND; // not carried out: the window stays
+        return 0;
+    };
+    Script({Keys({'W', 'C'})});
+    platform::menu::TrackMenuBar(m_owner, -1, true);
+    RemoveMenu(m_bar, 3, MF_BYPOSITION);
+    const std::vector<Message> commands = Commands();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].msg, static_cast<UINT>(WM_SYSCOMMAND));
+    EXPECT_EQ(commands[0].wParam, static_cast<WPARAM>(SC_CLOSE));
+    const std::vector<Message> inits = Of(WM_INITMENUPOPUP);
+    ASSERT_EQ(inits.size(), 1u);
+    EXPECT_EQ(inits[0].lParam, MAKELPARAM(3, TRUE));
 }
 
 } // namespace

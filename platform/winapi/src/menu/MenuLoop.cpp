@@ -1,5 +1,6 @@
 #include "MenuLoop.h"
 
+#include "MenuBar.h"
 #include "MenuDraw.h"
 #include "MenuState.h"
 
@@ -20,19 +21,6 @@ namespace {
 constexpr UINT_PTR kOpenTimer = 0x4D4F; // on a popup window: open or close a submenu on hover
 constexpr int kBar = -1;                // the level of the menu bar
 constexpr int kNowhere = -2;            // a hit outside every menu
-
-// The bar's side, answered by the window's non-client code.
-HMENU BarOf(HWND)
-{
-    return nullptr;
-}
-
-std::vector<RECT> BarRects(HWND)
-{
-    return {};
-}
-
-void ShowBarHot(HWND, int, bool) {}
 
 bool Inside(const RECT& r, POINT pt)
 {
@@ -130,6 +118,7 @@ struct Popup
     PopupLayout layout;
     int selected = -1;
     int parentItem = -1; // the item of the level above that opened it
+    bool system = false; // the window's system menu
 };
 
 class Loop
@@ -246,7 +235,7 @@ private:
         if (m_bar) {
             SetHilite(kBar, m_barHot, false);
             if (IsWindow(m_owner))
-                ShowBarHot(m_owner, -1, false);
+                SetMenuBarHot(m_owner, -1, false);
         }
         if (GetCapture() == m_owner)
             ReleaseCapture();
@@ -259,7 +248,7 @@ private:
         if (!m_chosen || !IsWindow(m_owner))
             return m_chosen;
         if (m_bar)
-            PostMessageA(m_owner, m_chosen >= 0xF000 ? WM_SYSCOMMAND : WM_COMMAND, m_chosen, 0);
+            PostMessageA(m_owner, m_chosenSystem ? WM_SYSCOMMAND : WM_COMMAND, m_chosen, 0);
         else if (!(m_flags & (TPM_RETURNCMD | TPM_NONOTIFY)))
             PostMessageA(m_owner, WM_COMMAND, MAKEWPARAM(m_chosen, 0), 0);
         return m_chosen;
@@ -339,6 +328,19 @@ private:
     /// The innermost level: the last popup, or the bar when none is open.
     int Current() const { return static_cast<int>(m_popups.size()) - 1; }
 
+    /// The owner's system menu gets MF_SYSMENU and fSystemMenu in the notifications.
+    bool IsSystemMenu(HMENU menu) const
+    {
+        const LONG style = GetWindowLongA(m_owner, GWL_STYLE);
+        return menu && (style & WS_SYSMENU) && !(style & WS_CHILD)
+               && menu == GetSystemMenu(m_owner, FALSE);
+    }
+
+    bool IsSystemAt(int level) const
+    {
+        return level >= 0 && level <= Current() && m_popups[static_cast<size_t>(level)].system;
+    }
+
     bool IsPopupWindow(HWND hwnd) const
     {
         for (const Popup& p : m_popups)
@@ -382,7 +384,7 @@ private:
         SetHilite(level, index, true);
         if (level == kBar) {
             m_barHot = index;
-            ShowBarHot(m_owner, index, Current() >= 0);
+            SetMenuBarHot(m_owner, index, Current() >= 0);
         } else {
             m_popups[static_cast<size_t>(level)].selected = index;
             RepaintItem(level, old);
@@ -401,15 +403,18 @@ private:
             flags |= MF_POPUP;
         if (mouse)
             flags |= MF_MOUSESELECT;
+        if (IsSystemAt(level))
+            flags |= MF_SYSMENU;
         const UINT what = item->subMenu ? static_cast<UINT>(index) : item->id;
         Send(WM_MENUSELECT, MAKEWPARAM(what, flags), reinterpret_cast<LPARAM>(MenuAt(level)));
     }
 
-    bool Show(HMENU menu, int parentItem, const std::function<POINT(SIZE)>& place)
+    bool Show(HMENU menu, int parentItem, bool system, const std::function<POINT(SIZE)>& place)
     {
         Popup popup;
         popup.menu = menu;
         popup.parentItem = parentItem;
+        popup.system = system;
         popup.layout = LayoutPopup(menu, m_owner);
         if (m_ended || !FromHandle(menu))
             return false;
@@ -431,12 +436,13 @@ private:
 
     bool OpenTop(HMENU menu, int x, int y, const RECT* exclude)
     {
-        Send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
+        const bool system = IsSystemMenu(menu);
+        Send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, system));
         if (m_ended)
             return false;
         const UINT flags = m_flags;
         const RECT excluded = exclude ? *exclude : RECT{};
-        return Show(menu, -1, [&](SIZE size) {
+        return Show(menu, -1, system, [&](SIZE size) {
             return PlaceTop(size, x, y, flags, exclude ? &excluded : nullptr);
         });
     }
@@ -451,25 +457,27 @@ private:
         if (!item || !item->subMenu || !IsEnabled(*item))
             return;
         const HMENU sub = item->subMenu;
-        Send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(index, FALSE));
+        const bool system = IsSystemAt(level) || IsSystemMenu(sub);
+        Send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(index, system));
         if (m_ended || SelectedAt(level) != index)
             return;
         bool shown = false;
         if (level == kBar) {
-            const std::vector<RECT> rects = BarRects(m_owner);
+            const std::vector<RECT> rects = MenuBarItemRects(m_owner);
             RECT anchor{};
             if (static_cast<size_t>(index) < rects.size())
                 anchor = rects[static_cast<size_t>(index)];
-            shown = Show(sub, index, [&](SIZE size) {
+            shown = Show(sub, index, system, [&](SIZE size) {
                 return PlaceTop(size, anchor.left, anchor.bottom, TPM_VERTICAL, &anchor);
             });
-            ShowBarHot(m_owner, m_barHot, shown);
+            SetMenuBarHot(m_owner, m_barHot, shown);
         } else {
             RECT parent{};
             GetWindowRect(m_popups[static_cast<size_t>(level)].hwnd, &parent);
             RECT itemRect{};
             ItemRect(MenuAt(level), static_cast<UINT>(index), &itemRect);
-            shown = Show(sub, index, [&](SIZE size) { return PlaceSub(size, parent, itemRect); });
+            shown = Show(sub, index, system,
+                         [&](SIZE size) { return PlaceSub(size, parent, itemRect); });
         }
         if (shown && selectFirst)
             Step(Current(), +1, -1);
@@ -488,7 +496,8 @@ private:
                     menu->items[static_cast<size_t>(popup.selected)].state &= ~MFS_HILITE;
             if (IsWindow(popup.hwnd))
                 DestroyWindow(popup.hwnd);
-            Send(WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(popup.menu), 0);
+            Send(WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(popup.menu),
+                 MAKELPARAM(0, popup.system ? MF_SYSMENU : 0));
         }
     }
 
@@ -503,9 +512,10 @@ private:
             }
     }
 
-    void Choose(UINT id)
+    void Choose(int level, UINT id)
     {
         m_chosen = id;
+        m_chosenSystem = IsSystemAt(level) || (m_bar && id >= 0xF000);
         m_ended = true;
     }
 
@@ -520,7 +530,7 @@ private:
         if (item->subMenu)
             Open(level, !mouse);
         else
-            Choose(item->id);
+            Choose(level, item->id);
     }
 
     /// Moves the selection at level by dir, skipping separators and wrapping; from `from`
@@ -570,7 +580,7 @@ private:
             if (level >= 1 || (level == 0 && m_bar)) {
                 CloseFrom(level);
                 if (level == 0)
-                    ShowBarHot(m_owner, m_barHot, false);
+                    SetMenuBarHot(m_owner, m_barHot, false);
             } else {
                 m_ended = true;
             }
@@ -681,7 +691,9 @@ private:
         }
         const HMENU menu = MenuAt(level);
         const LRESULT answer =
-            SendMessageA(m_owner, WM_MENUCHAR, MAKEWPARAM(typed, level == kBar ? 0 : MF_POPUP),
+            SendMessageA(m_owner, WM_MENUCHAR,
+                         MAKEWPARAM(typed, (level == kBar ? 0 : MF_POPUP)
+                                               | (IsSystemAt(level) ? MF_SYSMENU : 0)),
                          reinterpret_cast<LPARAM>(menu));
         if (m_ended || Current() != level || MenuAt(level) != menu)
             return;
@@ -728,7 +740,7 @@ private:
             return {level, -1};
         }
         if (m_bar) {
-            const std::vector<RECT> rects = BarRects(m_owner);
+            const std::vector<RECT> rects = MenuBarItemRects(m_owner);
             for (size_t i = 0; i < rects.size(); ++i)
                 if (Inside(rects[i], pt))
                     return {kBar, static_cast<int>(i)};
@@ -845,7 +857,7 @@ private:
             return;
         const Item* item = ItemAt(hit.level, hit.item);
         if (item && !item->subMenu && !IsSeparator(*item) && IsEnabled(*item))
-            Choose(item->id);
+            Choose(hit.level, item->id);
     }
 
     void StartOpenTimer(int level)
@@ -895,6 +907,7 @@ private:
     bool m_quit = false;
     int m_quitCode = 0;
     UINT m_chosen = 0;
+    bool m_chosenSystem = false;
     std::string m_charBytes;
 };
 
@@ -939,7 +952,7 @@ const char* PopupClass()
 
 void TrackMenuBar(HWND hwnd, int item, bool keyboard)
 {
-    const HMENU bar = BarOf(hwnd);
+    const HMENU bar = BarMenu(hwnd);
     if (!IsWindow(hwnd) || !FromHandle(bar) || Loop::Innermost())
         return;
     Loop loop(hwnd, 0, true);
