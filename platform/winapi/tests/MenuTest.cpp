@@ -255,6 +255,7 @@ TEST(MenuResourceTest, DamagedTemplatesAreRefused)
         {7, 0},                              // unknown version
         {0, 0, MF_END, 0xFFFF, 0xD800, 'x'}, // no end to the text before the zeros
         {1, 0xFFF0},                         // header past any item
+        {0, 0},                              // zeros only: items that never end the menu
     };
     std::vector<WORD> deep = {0, 0}; // popups nested deeper than any menu goes
     for (int i = 0; i < 100; ++i)
@@ -271,6 +272,12 @@ TEST(MenuResourceTest, DamagedTemplatesAreRefused)
         } else {
             EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
         }
+    }
+    // Runs of zeros are refused before they can lead the reader past the padding.
+    for (size_t runOfZeros : {2u, 3u}) {
+        std::vector<WORD> words = damaged[runOfZeros];
+        words.resize(words.size() + 0x10000, 0);
+        EXPECT_EQ(LoadMenuIndirect(words.data()), nullptr) << runOfZeros;
     }
     EXPECT_EQ(LoadMenuIndirect(damaged[0].data()), nullptr);
     EXPECT_EQ(LoadMenuIndirect(deep.data()), nullptr);

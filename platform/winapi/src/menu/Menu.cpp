@@ -202,10 +202,17 @@ public:
     }
     bool Align4() { return Skip((4 - m_at % 4) % 4); }
 
+    // Zeros read as items that never end a menu, so an unsized template that lost its end
+    // would otherwise be read on past its memory.
+    bool NextItem() { return ++m_items <= kMaxItems; }
+
 private:
+    static constexpr int kMaxItems = 2048;
+
     const BYTE* m_data;
     size_t m_size;
     size_t m_at = 0;
+    int m_items = 0;
 };
 
 constexpr int kMaxTemplateDepth = 32;
@@ -216,7 +223,7 @@ bool ReadMenuItems(TemplateReader& in, HMENU hMenu, int depth)
         return false;
     for (;;) {
         WORD flags = 0, id = 0;
-        if (!in.Word(flags))
+        if (!in.NextItem() || !in.Word(flags))
             return false;
         if (!(flags & MF_POPUP) && !in.Word(id))
             return false;
@@ -249,7 +256,7 @@ bool ReadMenuExItems(TemplateReader& in, HMENU hMenu, int depth)
         DWORD type = 0, state = 0, id = 0;
         WORD resInfo = 0;
         Item item;
-        if (!in.Align4() || !in.Dword(type) || !in.Dword(state) || !in.Dword(id)
+        if (!in.NextItem() || !in.Align4() || !in.Dword(type) || !in.Dword(state) || !in.Dword(id)
             || !in.Word(resInfo) || !in.Text(item.text))
             return false;
         item.type = type;
