@@ -240,7 +240,9 @@ BOOL EndMenu();
 
 // Accelerators
 /// Turns a key message matching an entry of the table into WM_COMMAND (HIWORD 1) sent to
-/// hWnd; TRUE when it did.
+/// hWnd, or WM_SYSCOMMAND for a command of its system menu. A command on hWnd's menus first
+/// gets WM_INITMENU and WM_INITMENUPOPUP for the popup holding it, and is not sent when its item
+/// is then disabled or grayed. TRUE when the key matched an entry: the key is taken.
 int TranslateAcceleratorA(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg);
 inline int TranslateAccelerator(HWND h, HACCEL a, LPMSG m)
 {
