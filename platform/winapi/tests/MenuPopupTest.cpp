@@ -410,14 +410,18 @@ TEST_F(PopupTest, PopupIsFlippedAtTheScreenEdgesAndKeptOffTheExcludedRectangle)
         EXPECT_GE(placed.top, 0);
         EXPECT_LE(placed.right, cx);
         EXPECT_LE(placed.bottom, cy);
-        if (c.left != any)
+        if (c.left != any) {
             EXPECT_EQ(placed.left, c.left);
-        if (c.top != any)
+        }
+        if (c.top != any) {
             EXPECT_EQ(placed.top, c.top);
-        if (c.right != any)
+        }
+        if (c.right != any) {
             EXPECT_EQ(placed.right, c.right);
-        if (c.bottom != any)
+        }
+        if (c.bottom != any) {
             EXPECT_EQ(placed.bottom, c.bottom);
+        }
     }
 }
 
@@ -529,6 +533,7 @@ TEST_F(BarLoopTest, KeyboardMovesAlongTheBarAndChooses)
          20},
         {"right moves to the next popup", 0, {VK_RIGHT, VK_DOWN, VK_RETURN}, 21},
         {"left wraps to an item without popup", 0, {VK_LEFT, VK_RETURN}, 30},
+        {"the mnemonic of an item without popup runs it at once", 2, {}, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

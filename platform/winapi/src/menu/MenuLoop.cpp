@@ -159,10 +159,13 @@ public:
         if (!m_ended && count > 0) {
             if (item < 0 || item >= count) {
                 Select(kBar, 0, false);
+            } else if (keyboard) {
+                // A mnemonic: a bar item without a popup runs its command at once.
+                Execute(kBar, item, false);
             } else {
-                Select(kBar, item, !keyboard);
+                Select(kBar, item, true);
                 if (const Item* it = ItemAt(kBar, item); it && it->subMenu)
-                    Open(kBar, keyboard);
+                    Open(kBar, false);
             }
             Run();
         }
