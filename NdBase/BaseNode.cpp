@@ -14,6 +14,7 @@
 #include "ResourceBase.h"
 #include "TimeInfo.h"
 #include "TimeType.h"
+#include "internal/StoredOwner.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -1197,14 +1198,23 @@ bool CBaseNode::Load(CStorage* pStorage)
     m_linkerObjects.Load(pStorage, "LinkerObjectListBin");
     m_externalObjects.Load(pStorage, "ExternalObjectsListBin");
     m_resourceObjects.Load(pStorage, "ResourceListBin");
+    auto* pSelf = static_cast<CPersistentObject*>(this);
+    using ndbase::internal::KeepOwnChildren;
+    using ndbase::internal::OwnChildOrNull;
+    KeepOwnChildren(pStorage, m_subNodes, pSelf);
+    KeepOwnChildren(pStorage, m_externalObjects, pSelf);
+    KeepOwnChildren(pStorage, m_resourceObjects, pSelf);
     pStorage->Load("Collapsed", m_bCollapsed);
-    m_pLayout = dynamic_cast<CLayout*>(pStorage->LoadObjectRef("layout"));
-    m_pObjectDot = dynamic_cast<CObjectDot*>(pStorage->LoadObjectRef("CObjectDot"));
+    m_pLayout =
+        OwnChildOrNull(pStorage, dynamic_cast<CLayout*>(pStorage->LoadObjectRef("layout")), pSelf);
+    m_pObjectDot = OwnChildOrNull(
+        pStorage, dynamic_cast<CObjectDot*>(pStorage->LoadObjectRef("CObjectDot")), pSelf);
     pStorage->Load("IncludeInExport", m_bIncludeInExport);
     LONG nValue = 0;
     if (pStorage->Load("OldLevel", nValue))
         m_nOldLevel = nValue;
-    m_pTimeInfo = dynamic_cast<CTimeInfo*>(pStorage->LoadObjectRef("TimeInfo"));
+    m_pTimeInfo = OwnChildOrNull(
+        pStorage, dynamic_cast<CTimeInfo*>(pStorage->LoadObjectRef("TimeInfo")), pSelf);
     if (pStorage->Load("Priority", nValue))
         m_nPriority = nValue;
     if (pStorage->Load("PercentComplete", nValue))

@@ -4,6 +4,7 @@
 #include "PmEngine.h"
 #include "ProjectBase.h"
 #include "internal/DayTime.h"
+#include "internal/StoredOwner.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -260,8 +261,13 @@ bool CCalendar::Load(CStorage* pStorage)
         m_pBaseCalendar = nullptr;
     if (m_pBaseCalendar)
         m_pBaseCalendar->AddListener(this);
+    auto* pSelf = static_cast<CPersistentObject*>(this);
     m_WeekDays.Load(pStorage, "WeekDays");
+    ndbase::internal::KeepOwnChildren(pStorage, m_WeekDays, pSelf);
     m_ExceptionDays.Load(pStorage, "ExceptionDays");
+    ndbase::internal::KeepOwnChildren(
+        pStorage, m_ExceptionDays, pSelf,
+        [](const auto& entry) -> CPersistentObject* { return entry.second; });
     m_WorkWeekTotal = 0;
     return CListenerProviderT<CChild>::Load(pStorage);
 }

@@ -2,6 +2,7 @@
 
 #include "BaseView.h"
 #include "DrawObjectHolder.h"
+#include "internal/StoredOwner.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -354,6 +355,7 @@ bool CContainerItem::Load(CStorage* pStorage)
     if (pStorage->Load("index", nValue))
         m_nIndex = nValue;
     m_objects.Load(pStorage, "ObjectListBin");
+    ndbase::internal::KeepOwnChildren(pStorage, m_objects, static_cast<CPersistentObject*>(this));
     if (pStorage->Load("MaxWidth", nValue))
         m_nMaxWidth = static_cast<unsigned int>(nValue);
     if (pStorage->Load("MaxHeight", nValue))

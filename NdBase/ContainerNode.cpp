@@ -6,6 +6,7 @@
 #include "DrawObjectHolder.h"
 #include "Layout.h"
 #include "ObjectRes.h"
+#include "internal/StoredOwner.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -468,6 +469,8 @@ bool CContainerNode::Save(CStorage* pStorage, bool bDeep)
 bool CContainerNode::Load(CStorage* pStorage)
 {
     m_containerItems.Load(pStorage, "ObjectListBin");
+    ndbase::internal::KeepOwnChildren(pStorage, m_containerItems,
+                                      static_cast<CPersistentObject*>(this));
     m_pSelectedItem = nullptr;
     long nGap = 0;
     if (pStorage->Load("LeftGap", nGap))

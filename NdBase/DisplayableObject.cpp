@@ -5,6 +5,7 @@
 #include "GraphicEngine.h"
 #include "NdBaseDocument.h"
 #include "SelectRect.h"
+#include "internal/StoredOwner.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -345,7 +346,9 @@ bool CDisplayableObject::Load(CStorage* pStorage)
     LONG nLayer = m_nDrawingLayer;
     if (pStorage->Load("DrawingLayer", nLayer))
         m_nDrawingLayer = nLayer;
-    m_pSelectRect = dynamic_cast<CSelectRect*>(pStorage->LoadObjectRef("SelectRect"));
+    m_pSelectRect = ndbase::internal::OwnChildOrNull(
+        pStorage, dynamic_cast<CSelectRect*>(pStorage->LoadObjectRef("SelectRect")),
+        static_cast<CPersistentObject*>(this));
     CContainerProvider::Load(pStorage);
     if (m_nDrawingLayer == 0)
         m_nDrawingLayer = 3;

@@ -20,6 +20,7 @@
 #include "StyleGroup.h"
 #include "TextView.h"
 #include "TimeInfo.h"
+#include "internal/StoredOwner.h"
 
 #include <Tools/FontInfo.h>
 #include <Tools/Line.h>
@@ -702,7 +703,9 @@ bool CDocumentNode::Save(CStorage* pStorage, bool bDeep)
 bool CDocumentNode::Load(CStorage* pStorage)
 {
     if (pStorage->HasProperty("ColorList"))
-        m_pColorList = dynamic_cast<CColorList*>(pStorage->LoadObjectRef("ColorList"));
+        m_pColorList = ndbase::internal::OwnChildOrNull(
+            pStorage, dynamic_cast<CColorList*>(pStorage->LoadObjectRef("ColorList")),
+            static_cast<CPersistentObject*>(this));
     DWORD bgColor = 0;
     if (pStorage->Load("DocBGColor", bgColor))
         m_pBGColor->SetValue(bgColor | 0xFF000000u);
@@ -724,7 +727,9 @@ bool CDocumentNode::Load(CStorage* pStorage)
         pStorage->Load("DocStyle", m_strRootStyle);
     pStorage->Load("DocumentStyle", m_strDocumentStyle);
     if (pStorage->HasProperty("Style"))
-        m_pStyle = dynamic_cast<CStyleGroup*>(pStorage->LoadObjectRef("Style"));
+        m_pStyle = ndbase::internal::OwnChildOrNull(
+            pStorage, dynamic_cast<CStyleGroup*>(pStorage->LoadObjectRef("Style")),
+            static_cast<CPersistentObject*>(this));
     return CBaseNode::Load(pStorage);
 }
 

@@ -1,6 +1,7 @@
 #include "ImageView.h"
 
 #include "FileHandle.h"
+#include "internal/StoredOwner.h"
 
 #include <Vault/Storage.h>
 
@@ -92,7 +93,9 @@ bool CImageView::Save(CStorage* pStorage, bool bDeep)
 
 bool CImageView::Load(CStorage* pStorage)
 {
-    m_pFileHandle = dynamic_cast<CFileHandle*>(pStorage->LoadObjectRef("FileHandle"));
+    m_pFileHandle = ndbase::internal::OwnChildOrNull(
+        pStorage, dynamic_cast<CFileHandle*>(pStorage->LoadObjectRef("FileHandle")),
+        static_cast<CPersistentObject*>(this));
     pStorage->Load("IncludeInExport", m_bIncludeInExport);
     pStorage->Load("MaintainAspectRatio", m_bMaintainAspectRatio);
     pStorage->Load("Name", m_strName);

@@ -6,6 +6,7 @@
 #include "MaterialResource.h"
 #include "ProjectBase.h"
 #include "TimeType.h"
+#include "internal/StoredOwner.h"
 
 #include <Vault/Storage.h>
 
@@ -285,8 +286,11 @@ bool CNdBaseDocument::Load(CStorage* pStorage)
 {
     m_pDrawNode = dynamic_cast<CBaseNode*>(pStorage->LoadObjectRef("DrawNode"));
     m_pDocumentNode = dynamic_cast<CDocumentNode*>(pStorage->LoadObjectRef("DocumentNode"));
+    auto* pSelf = static_cast<CPersistentObject*>(this);
     m_resources.Load(pStorage, "Resources");
-    m_pTimeType = dynamic_cast<CTimeType*>(pStorage->LoadObjectRef("TimeType"));
+    ndbase::internal::KeepOwnChildren(pStorage, m_resources, pSelf);
+    m_pTimeType = ndbase::internal::OwnChildOrNull(
+        pStorage, dynamic_cast<CTimeType*>(pStorage->LoadObjectRef("TimeType")), pSelf);
     pStorage->Load("ShowInfoView", m_bShowInfoView);
     pStorage->Load("ShowTaskNames", m_bGanttShowTaskNames);
     pStorage->Load("ShowResources", m_bGanttShowResources);

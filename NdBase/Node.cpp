@@ -20,6 +20,7 @@
 #include "SelectRect.h"
 #include "TextNote.h"
 #include "TextView.h"
+#include "internal/StoredOwner.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -664,13 +665,18 @@ bool CNode::Save(CStorage* pStorage, bool bDeep)
 
 bool CNode::Load(CStorage* pStorage)
 {
-    m_pBranchView = dynamic_cast<CBranchView*>(pStorage->LoadObjectRef("BranchView"));
-    m_pBaseView = dynamic_cast<CNodeView*>(pStorage->LoadObjectRef("BaseView"));
-    m_pBoundaryView = dynamic_cast<CBoundaryView*>(pStorage->LoadObjectRef("BoundaryView"));
-    m_pCollapsedView = dynamic_cast<CCollapsedView*>(pStorage->LoadObjectRef("CollapsedView"));
-    m_pTextNote = dynamic_cast<CTextNote*>(pStorage->LoadObjectRef("CTextNote"));
+    auto* pSelf = static_cast<CPersistentObject*>(this);
+    auto own = [pStorage, pSelf]<class T>(T*& pView, const char* pszName) {
+        pView = ndbase::internal::OwnChildOrNull(
+            pStorage, dynamic_cast<T*>(pStorage->LoadObjectRef(pszName)), pSelf);
+    };
+    own(m_pBranchView, "BranchView");
+    own(m_pBaseView, "BaseView");
+    own(m_pBoundaryView, "BoundaryView");
+    own(m_pCollapsedView, "CollapsedView");
+    own(m_pTextNote, "CTextNote");
     pStorage->Load("BoundaryType", m_strBoundaryType);
-    m_pInfoView = dynamic_cast<CInfoView*>(pStorage->LoadObjectRef("InfoView"));
+    own(m_pInfoView, "InfoView");
     if (!m_pInfoView) {
         // Maps saved before nodes carried information views get one now.
         m_pInfoView = nullptr;

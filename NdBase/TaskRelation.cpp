@@ -46,7 +46,7 @@ void CTaskRelation::LateUpdate()
 {
     CTaskTimeInfo* pSuccessor = GetSuccessorTask();
     if (!m_pPredecessor || !pSuccessor) {
-        CPersistentObject::Delete();
+        Delete(); // also leaves the engine's dirty list, which is being walked
         return;
     }
     GetPath(m_pPredecessor->GetGanttRect(), pSuccessor->GetGanttRect(), m_LinkType, &m_Path);
@@ -139,7 +139,7 @@ int CTaskRelation::RemoveProvider(IListenerProvider* pProvider)
     // Forgotten first, so that Destroy does not call back into the task whose successor
     // list is being walked.
     m_pPredecessor = nullptr;
-    CPersistentObject::Delete();
+    Delete();
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "PmEngine.h"
 #include "ProjectBase.h"
 #include "TaskRelation.h"
+#include "internal/StoredOwner.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <set>
 #include <string>
 
 namespace {
@@ -415,7 +417,18 @@ bool CTaskTimeInfo::Load(CStorage* pStorage)
     if (pStorage->Load("TotalSlack", value))
         m_TotalSlack = value;
     m_Predecessors.Load(pStorage, "Predecessors");
+    // Successors are only listed here; predecessors are owned.
+    ndbase::internal::KeepOwnChildren(pStorage, m_Predecessors,
+                                      static_cast<CPersistentObject*>(this));
     m_Successors.Load(pStorage, "Successors");
+    // Listed only: a link stays where its own record names this task as its predecessor,
+    // for only that task hears of its deletion.
+    std::set<CTaskRelation*> successors;
+    std::erase_if(m_Successors, [&](CTaskRelation* pLink) {
+        return !pLink || !successors.insert(pLink).second
+               || ndbase::internal::IsStoredWithOtherReference(
+                   pStorage, pLink, static_cast<CPersistentObject*>(this), "Predecessor");
+    });
     pStorage->Load("bShowResources", m_bShowResources);
     pStorage->Load("bShowTasknames", m_bShowTaskName);
     long color = 0;

@@ -3,6 +3,7 @@
 #include "PmEngine.h"
 #include "WorkingTime.h"
 #include "internal/DayTime.h"
+#include "internal/StoredOwner.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -223,5 +224,7 @@ bool CWeekDay::Load(CStorage* pStorage)
     if (pStorage->Load("DayType", type))
         m_DayType = static_cast<DayType>(type);
     m_WorkingTimes.Load(pStorage, "WorkingTimes");
+    ndbase::internal::KeepOwnChildren(pStorage, m_WorkingTimes,
+                                      static_cast<CPersistentObject*>(this));
     return CChild::Load(pStorage);
 }

@@ -5,7 +5,19 @@
 
 #include <list>
 #include <map>
+#include <set>
 #include <type_traits>
+
+namespace vault::internal {
+
+/// The map elements whose loading is under way on this thread.
+inline std::set<const CPersistentObject*>& MapElementsLoading()
+{
+    thread_local std::set<const CPersistentObject*> loading;
+    return loading;
+}
+
+} // namespace vault::internal
 
 /// An ordered map from a key to persistent objects, saved as the list of its values in key
 /// order. Elements tell their key through IVaultMapKey<K>. It does not own the objects.
@@ -61,20 +73,30 @@ private:
     }
 
     /// An element loads at once when its storage is at hand, so that its key is known; of two
-    /// elements with one key the first stays and the second is deleted.
+    /// elements with one key the first stays and the second is deleted. An element listed
+    /// twice stays, and one whose loading led back here is not loaded again (a damaged map
+    /// may list an element in itself, or two maps in each other).
     void Insert(CStorage* pStorage, L& list)
     {
         CStorageManager* pManager = pStorage->GetStorageManager();
+        std::set<const CPersistentObject*>& loading = vault::internal::MapElementsLoading();
         for (VPtr pElement : list) {
             CPersistentObject* pObject = static_cast<CPersistentObject*>(pElement);
-            if (pManager) {
-                if (CStorage* pOwn = pManager->GetStorage(pObject->GetObjectId()))
-                    pObject->Load(pOwn);
+            if (pManager && loading.insert(pObject).second) {
+                try {
+                    if (CStorage* pOwn = pManager->GetStorage(pObject->GetObjectId()))
+                        pObject->Load(pOwn);
+                } catch (...) {
+                    loading.erase(pObject);
+                    throw;
+                }
+                loading.erase(pObject);
             }
             auto* pKeyed = dynamic_cast<IVaultMapKey<K>*>(pObject);
             if (!pKeyed)
                 continue;
-            if (!this->emplace(pKeyed->GetMapKey(), pElement).second)
+            auto [it, bInserted] = this->emplace(pKeyed->GetMapKey(), pElement);
+            if (!bInserted && it->second != pElement)
                 pObject->Delete();
         }
     }
