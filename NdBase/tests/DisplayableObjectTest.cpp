@@ -106,8 +106,9 @@ TEST_F(DisplayableObjectTest, SettersChangeNothingForTheCurrentValueAndReportACh
 
         EXPECT_EQ(pShape->IsDirty(), c.bChanges);
         EXPECT_EQ(Reported(pShape), c.bChanges ? 2u : 0u);
-        if (nResult >= 0)
+        if (nResult >= 0) {
             EXPECT_EQ(nResult != 0, c.bChanges);
+        }
         EXPECT_EQ(Bounds(pShape) != before || pShape->IsVisible() != bVisible, c.bChanges);
         if (!c.bChanges)
             continue;
