@@ -24,9 +24,34 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
+
+/// Whether the stream's record of `pLink` names `pNode` as its target, by reference or by id,
+/// as the relation's own loading finds it; true when the stream holds no record of the link.
+bool IsStoredTargetOf(CStorage* pStorage, CRelationLink* pLink, CBaseNode* pNode)
+{
+    CStorageManager* pManager = pStorage->GetStorageManager();
+    CStorage* pOwn = pManager ? pManager->GetStorage(pLink->GetObjectId()) : nullptr;
+    if (!pOwn)
+        return true;
+    if (auto* pTarget = dynamic_cast<CBaseNode*>(pOwn->LoadObjectRef("LinkTarget")))
+        return pTarget == pNode;
+    GUID id = ID_NULL_OBJECT;
+    pOwn->Load("LinkTargetOID", id);
+    CPOM* pPOM = pLink->GetPOM();
+    if (!pPOM || id == ID_NULL_OBJECT)
+        return false;
+    auto* pTarget = dynamic_cast<CBaseNode*>(pPOM->GetObjectA(id));
+    if (!pTarget) {
+        const GUID remapped = pManager->GetRemappedId(id);
+        if (remapped != ID_NULL_OBJECT)
+            pTarget = dynamic_cast<CBaseNode*>(pPOM->GetObjectA(remapped));
+    }
+    return pTarget == pNode;
+}
 
 template <class TList, class T> bool Contains(const TList& list, T* pItem)
 {
@@ -1204,6 +1229,12 @@ bool CBaseNode::Load(CStorage* pStorage)
     KeepOwnChildren(pStorage, m_subNodes, pSelf);
     KeepOwnChildren(pStorage, m_externalObjects, pSelf);
     KeepOwnChildren(pStorage, m_resourceObjects, pSelf);
+    // Relations are listed here, not owned: only those that will leave this node when deleted
+    // stay, the ones whose records name it as target. Each registers with its target anyway.
+    std::set<CRelationLink*> linkers;
+    std::erase_if(m_linkerObjects, [&](CRelationLink* pLink) {
+        return !pLink || !linkers.insert(pLink).second || !IsStoredTargetOf(pStorage, pLink, this);
+    });
     pStorage->Load("Collapsed", m_bCollapsed);
     m_pLayout =
         OwnChildOrNull(pStorage, dynamic_cast<CLayout*>(pStorage->LoadObjectRef("layout")), pSelf);

@@ -3,6 +3,7 @@
 #include <NdBase/NamedProperty.h>
 #include <NdBase/Node.h>
 #include <NdBase/PropertyMap.h>
+#include <NdBase/RelationLink.h>
 #include <NdBase/TaskRelation.h>
 #include <Vault/BinStorageManager.h>
 #include <Vault/Factory.h>
@@ -190,6 +191,32 @@ TEST_F(DamagedOwnershipTest, AnObjectListingItselfIsNotItsOwnChild)
     auto* pCopy = InTarget<CPropertyMap>(pMap);
     ASSERT_NE(pCopy, nullptr);
     EXPECT_EQ(Held(pCopy, "Loop"), nullptr);
+}
+
+// A node lists the relations pointing at it without owning them; a relation leaves only its
+// own target when deleted, so a node keeps only those whose records name it as target.
+TEST_F(DamagedOwnershipTest, ANodeListsOnlyTheRelationsThatPointAtIt)
+{
+    auto* pNode = m_pSource->CreateTypedObject<CNode>("CNode");
+    auto* pTarget = m_pSource->CreateTypedObject<CNode>("CNode");
+    auto* pLink = m_pSource->CreateTypedObject<CRelationLink>("CRelationLink");
+    pLink->SetLinkTarget(pTarget);
+    pTarget->AddLinkerObject(pLink);
+    pNode->GetLinkerObjects().push_back(pLink); // as a damaged file would list it
+    CopyToTarget({pNode, pTarget, pLink});
+    pNode->GetLinkerObjects().clear();
+
+    auto* pNodeCopy = InTarget<CNode>(pNode);
+    auto* pTargetCopy = InTarget<CNode>(pTarget);
+    auto* pLinkCopy = InTarget<CRelationLink>(pLink);
+    ASSERT_NE(pNodeCopy, nullptr);
+    ASSERT_NE(pTargetCopy, nullptr);
+    ASSERT_NE(pLinkCopy, nullptr);
+    EXPECT_TRUE(pNodeCopy->GetLinkerObjects().empty());
+    ASSERT_EQ(pTargetCopy->GetLinkerObjects().size(), 1u);
+    EXPECT_EQ(pTargetCopy->GetLinkerObjects().front(), pLinkCopy);
+    pLinkCopy->Delete();
+    EXPECT_TRUE(pTargetCopy->GetLinkerObjects().empty());
 }
 
 // A task link that lost its tasks deletes itself while the engine walks its dirty list; it
