@@ -24,3 +24,7 @@
 #include "mmsystem.h"
 #include "wingdi.h"
 #include "winuser.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#include "commdlg.h"
+#endif

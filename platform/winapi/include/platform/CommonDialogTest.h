@@ -18,6 +18,9 @@ enum class CommonDialog {
     Color,
     Font,
     Folder,
+    Print, // with PD_PRINTSETUP in flags: the set-up form
+    PageSetup,
+    // Find and replace are modeless dialogs of the dialog manager: tests drive them directly.
 };
 
 /// What the dialog would show.
@@ -30,6 +33,9 @@ struct CommonDialogRequest
     std::string folder;   // the initial folder (the folder browser: the selection)
     std::string fileName; // the initial name, without its folder
     std::vector<std::pair<std::string, std::string>> filters; // description, patterns
+    std::vector<std::string> printers;                        // the printers offered
+    int minPage = 0;                                          // the print dialog's page limits
+    int maxPage = 0;
 };
 
 /// The user's answer, filled beforehand with what the dialog would start from.
@@ -41,6 +47,18 @@ struct CommonDialogAnswer
     std::array<COLORREF, 16> customColors{};
     LOGFONTA font{};
     std::string folder;
+
+    // The print dialog and page set-up: the printer and its settings.
+    std::string printer; // one of the request's printers
+    int copies = 1;
+    bool collate = false;
+    DWORD printRange = 0; // PD_ALLPAGES, PD_SELECTION or PD_PAGENUMS
+    int fromPage = 0;
+    int toPage = 0;
+    bool printToFile = false;
+    bool landscape = false;
+    SIZE paper{0, 0};         // portrait, hundredths of a millimetre
+    RECT margins{0, 0, 0, 0}; // left, top, right, bottom, hundredths of a millimetre
 };
 
 /// Called instead of showing a dialog; true confirms with the answer, false cancels.

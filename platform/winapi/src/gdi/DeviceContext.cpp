@@ -1,4 +1,5 @@
 #include "Gdi.h"
+#include "Printer.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -246,11 +247,13 @@ HDC WINAPI CreateCompatibleDC(HDC hdc)
     return static_cast<HDC>(Register(dc));
 }
 
-HDC WINAPI CreateDCA(LPCSTR pszDriver, LPCSTR pszDevice, LPCSTR, const void*)
+HDC WINAPI CreateDCA(LPCSTR pszDriver, LPCSTR pszDevice, LPCSTR, const void* pdm)
 {
     const char* name = pszDriver ? pszDriver : pszDevice;
-    if (!name || strcasecmp(name, "DISPLAY") != 0)
+    if (!name)
         return nullptr;
+    if (strcasecmp(name, "DISPLAY") != 0)
+        return pszDevice ? CreatePrinterDC(pszDevice, static_cast<const DEVMODEA*>(pdm)) : nullptr;
     // The whole screen has no pixels of ours: drawing on it goes nowhere, measuring works.
     auto* dc = new DC;
     InitState(dc->m_s);
@@ -326,6 +329,8 @@ int WINAPI GetDeviceCaps(HDC hdc, int index)
     DC* dc = GetDC_(hdc);
     if (!dc)
         return 0;
+    if (int value = 0; dc->m_printer && PrinterDeviceCaps(*dc->m_printer, index, value))
+        return value;
     QSize size = ScreenSize();
     if (dc->m_memory && dc->m_s.m_bitmap)
         size = dc->m_s.m_bitmap->m_image.size();

@@ -12,6 +12,7 @@
 #include <QTransform>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -124,6 +125,8 @@ struct Icon : GdiObject
 /// For the resource loader: an icon from an image with alpha (the mask follows the alpha).
 HICON CreateIconFromImage(const QImage& image, bool icon, POINT hotspot);
 
+struct PrinterDevice;
+
 struct DcState
 {
     Pen* m_pen = nullptr;
@@ -179,6 +182,7 @@ struct DC : GdiObject
     HWND m_hwnd = nullptr;
     bool m_memory = false;
     bool m_info = false; // an information context draws nothing
+    std::shared_ptr<PrinterDevice> m_printer; // a printer DC's page and job; m_target is its page
 };
 
 /// A DC over an image the caller keeps alive until DeleteDC: a window's back buffer, with the

@@ -1,0 +1,397 @@
+#include <commdlg.h>
+#include <stdlib.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <platform/CommonDialogTest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+namespace {
+
+constexpr const char* kPdfPrinter = "Print to PDF file";
+
+std::string DevNamesText(HGLOBAL block, WORD DEVNAMES::*offset)
+{
+    const auto* p = static_cast<const char*>(GlobalLock(block));
+    std::string text = p + reinterpret_cast<const DEVNAMES*>(p)->*offset;
+    GlobalUnlock(block);
+    return text;
+}
+
+DEVMODEA DevModeOf(HGLOBAL block)
+{
+    DEVMODEA dm{};
+    EXPECT_GE(GlobalSize(block), sizeof(DEVMODEA));
+    std::memcpy(&dm, GlobalLock(block), sizeof(DEVMODEA));
+    GlobalUnlock(block);
+    return dm;
+}
+
+HGLOBAL DevModeBlock(const DEVMODEA& dm)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(dm));
+    std::memcpy(GlobalLock(block), &dm, sizeof(dm));
+    GlobalUnlock(block);
+    return block;
+}
+
+DEVMODEA A4(short orientation = DMORIENT_PORTRAIT)
+{
+    DEVMODEA dm{};
+    dm.dmSize = sizeof(dm);
+    dm.dmFields = DM_PAPERSIZE | DM_ORIENTATION;
+    dm.dmPaperSize = DMPAPER_A4;
+    dm.dmOrientation = orientation;
+    return dm;
+}
+
+class CommDlgPrintTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pd.lStructSize = sizeof(m_pd);
+        m_pd.nMinPage = 1;
+        m_pd.nMaxPage = 9;
+        m_psd.lStructSize = sizeof(m_psd);
+    }
+    void TearDown() override
+    {
+        platform::SetCommonDialogHook({});
+        for (HGLOBAL block : {m_pd.hDevMode, m_pd.hDevNames, m_psd.hDevMode, m_psd.hDevNames})
+            if (block)
+                GlobalFree(block);
+        if (m_pd.hDC)
+            DeleteDC(m_pd.hDC);
+    }
+
+    // Answers with change applied to what the dialog would start from.
+    template <class Change> void Answer(Change change)
+    {
+        platform::SetCommonDialogHook([this, change](const platform::CommonDialogRequest& request,
+                                                     platform::CommonDialogAnswer& answer) {
+            m_request = request;
+            m_start = answer;
+            ++m_asked;
+            return change(answer);
+        });
+    }
+
+    PRINTDLGA m_pd = {};
+    PAGESETUPDLGA m_psd = {};
+    platform::CommonDialogRequest m_request;
+    platform::CommonDialogAnswer m_start;
+    int m_asked = 0;
+};
+
+TEST_F(CommDlgPrintTest, ReturnDefaultDescribesThePrinterWithoutAsking)
+{
+    Answer([](platform::CommonDialogAnswer&) { return false; });
+    m_pd.Flags = PD_RETURNDEFAULT;
+    ASSERT_TRUE(PrintDlg(&m_pd));
+    EXPECT_EQ(m_asked, 0);
+    ASSERT_NE(m_pd.hDevNames, nullptr);
+    ASSERT_NE(m_pd.hDevMode, nullptr);
+    EXPECT_TRUE(GlobalFlags(m_pd.hDevMode) != GMEM_INVALID_HANDLE);
+    const std::string device = DevNamesText(m_pd.hDevNames, &DEVNAMES::wDeviceOffset);
+    EXPECT_FALSE(device.empty());
+    EXPECT_EQ(DevNamesText(m_pd.hDevNames, &DEVNAMES::wDriverOffset), "winspool");
+    auto* names = static_cast<DEVNAMES*>(GlobalLock(m_pd.hDevNames));
+    EXPECT_EQ(names->wDefault, DN_DEFAULTPRN);
+    GlobalUnlock(m_pd.hDevNames);
+    const DEVMODEA dm = DevModeOf(m_pd.hDevMode);
+    EXPECT_EQ(reinterpret_cast<const char*>(dm.dmDeviceName), device.substr(0, 31));
+    EXPECT_EQ(dm.dmSize, sizeof(DEVMODEA));
+    EXPECT_EQ(dm.dmOrientation, DMORIENT_PORTRAIT);
+    EXPECT_TRUE(dm.dmFields & DM_PAPERSIZE);
+    EXPECT_GT(dm.dmPaperWidth, 0);
+
+    // Blocks already there are the caller's mistake with this flag.
+    EXPECT_FALSE(PrintDlg(&m_pd));
+    EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(PDERR_RETDEFFAILURE));
+}
+
+TEST_F(CommDlgPrintTest, AnswerComesBackInFlagsPagesCopiesAndDevMode)
+{
+    const struct
+    {
+        DWORD flags;
+        WORD nCopies;
+        short dmCopies;
+        short dmCollate;
+    } cases[] = {{0, 3, 1, DMCOLLATE_FALSE}, {PD_USEDEVMODECOPIESANDCOLLATE, 1, 3, DMCOLLATE_TRUE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        Answer([](platform::CommonDialogAnswer& answer) {
+            answer.printer = kPdfPrinter;
+            answer.printRange = PD_PAGENUMS;
+            answer.fromPage = 2;
+            answer.toPage = 3;
+            answer.copies = 3;
+            answer.collate = true;
+            answer.landscape = true;
+            return true;
+        });
+        m_pd.Flags = c.flags | PD_RETURNDC;
+        ASSERT_TRUE(PrintDlg(&m_pd));
+        EXPECT_EQ(m_request.kind, platform::CommonDialog::Print);
+        EXPECT_EQ(m_request.minPage, 1);
+        EXPECT_EQ(m_request.maxPage, 9);
+        EXPECT_NE(std::find(m_request.printers.begin(), m_request.printers.end(), m_start.printer),
+                  m_request.printers.end());
+        EXPECT_TRUE(m_pd.Flags & PD_PAGENUMS);
+        EXPECT_TRUE(m_pd.Flags & PD_PRINTTOFILE); // the PDF printer writes files
+        EXPECT_EQ(m_pd.nFromPage, 2);
+        EXPECT_EQ(m_pd.nToPage, 3);
+        EXPECT_EQ(m_pd.nCopies, c.nCopies);
+        const DEVMODEA dm = DevModeOf(m_pd.hDevMode);
+        EXPECT_EQ(dm.dmCopies, c.dmCopies);
+        EXPECT_EQ(dm.dmCollate, c.dmCollate);
+        EXPECT_EQ(dm.dmOrientation, DMORIENT_LANDSCAPE);
+        EXPECT_STREQ(reinterpret_cast<const char*>(dm.dmDeviceName), kPdfPrinter);
+        EXPECT_EQ(DevNamesText(m_pd.hDevNames, &DEVNAMES::wDeviceOffset), kPdfPrinter);
+        ASSERT_NE(m_pd.hDC, nullptr);
+        EXPECT_EQ(GetDeviceCaps(m_pd.hDC, TECHNOLOGY), DT_RASPRINTER);
+        EXPECT_GT(GetDeviceCaps(m_pd.hDC, HORZRES), GetDeviceCaps(m_pd.hDC, VERTRES));
+        DeleteDC(m_pd.hDC);
+        m_pd.hDC = nullptr;
+    }
+}
+
+TEST_F(CommDlgPrintTest, SettingsOfTheLastRunAreWhereTheNextStarts)
+{
+    m_pd.hDevMode = DevModeBlock(A4(DMORIENT_LANDSCAPE));
+    m_pd.nCopies = 2;
+    m_pd.Flags = PD_PAGENUMS | PD_NOSELECTION;
+    m_pd.nFromPage = 4;
+    m_pd.nToPage = 5;
+    Answer([](platform::CommonDialogAnswer&) { return true; });
+    ASSERT_TRUE(PrintDlg(&m_pd));
+    EXPECT_TRUE(m_start.landscape);
+    EXPECT_EQ(m_start.paper.cx, 21000);
+    EXPECT_EQ(m_start.paper.cy, 29700);
+    EXPECT_EQ(m_start.copies, 2);
+    EXPECT_EQ(m_start.printRange, static_cast<DWORD>(PD_PAGENUMS));
+    EXPECT_EQ(m_start.fromPage, 4);
+    EXPECT_EQ(m_start.toPage, 5);
+    EXPECT_EQ(m_request.flags & PD_NOSELECTION, static_cast<DWORD>(PD_NOSELECTION));
+    EXPECT_EQ(DevModeOf(m_pd.hDevMode).dmPaperSize, DMPAPER_A4);
+}
+
+TEST_F(CommDlgPrintTest, CancelAndRefusedAnswersLeaveTheCallersBlocks)
+{
+    m_pd.hDevMode = DevModeBlock(A4());
+    const HGLOBAL before = m_pd.hDevMode;
+    const struct
+    {
+        const char* name;
+        bool (*answer)(platform::CommonDialogAnswer&);
+    } cases[] = {
+        {"cancel", [](platform::CommonDialogAnswer&) { return false; }},
+        {"pages outside the limits",
+         [](platform::CommonDialogAnswer& a) {
+             a.printRange = PD_PAGENUMS;
+             a.fromPage = 8;
+             a.toPage = 12;
+             return true;
+         }},
+        {"pages backwards",
+         [](platform::CommonDialogAnswer& a) {
+             a.printRange = PD_PAGENUMS;
+             a.fromPage = 3;
+             a.toPage = 2;
+             return true;
+         }},
+        {"unknown printer",
+         [](platform::CommonDialogAnswer& a) {
+             a.printer = "No such printer";
+             return true;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Answer(c.answer);
+        EXPECT_FALSE(PrintDlg(&m_pd));
+        EXPECT_EQ(CommDlgExtendedError(), 0u);
+        EXPECT_EQ(m_pd.hDevMode, before);
+        EXPECT_EQ(m_pd.hDC, nullptr);
+    }
+    m_pd.lStructSize = 12;
+    EXPECT_FALSE(PrintDlg(&m_pd));
+    EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_STRUCTSIZE));
+}
+
+TEST_F(CommDlgPrintTest, PageSetupSpeaksTheCallersUnit)
+{
+    const struct
+    {
+        DWORD unit;
+        bool landscape;
+        POINT paper;
+        LONG margin;
+    } cases[] = {
+        {PSD_INHUNDREDTHSOFMILLIMETERS, false, {21000, 29700}, 2000},
+        {PSD_INHUNDREDTHSOFMILLIMETERS, true, {29700, 21000}, 2000},
+        {PSD_INTHOUSANDTHSOFINCHES, false, {8268, 11693}, 787},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit + c.landscape);
+        const bool landscape = c.landscape;
+        Answer([landscape](platform::CommonDialogAnswer& answer) {
+            answer.printer = kPdfPrinter;
+            answer.paper = {21000, 29700};
+            answer.landscape = landscape;
+            answer.margins = {2000, 2000, 2000, 2000};
+            return true;
+        });
+        m_psd.Flags = c.unit;
+        ASSERT_TRUE(PageSetupDlg(&m_psd));
+        EXPECT_EQ(m_request.kind, platform::CommonDialog::PageSetup);
+        EXPECT_EQ(m_psd.ptPaperSize.x, c.paper.x);
+        EXPECT_EQ(m_psd.ptPaperSize.y, c.paper.y);
+        EXPECT_EQ(m_psd.rtMargin.left, c.margin);
+        EXPECT_EQ(m_psd.rtMargin.bottom, c.margin);
+        EXPECT_EQ(m_psd.rtMinMargin.left, 0); // the PDF printer prints to the edge
+        const DEVMODEA dm = DevModeOf(m_psd.hDevMode);
+        EXPECT_EQ(dm.dmPaperSize, DMPAPER_A4);
+        EXPECT_EQ(dm.dmOrientation, c.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
+    }
+}
+
+TEST_F(CommDlgPrintTest, PageSetupStartsFromTheCallersMarginsAndKeepsTheMinimum)
+{
+    m_psd.Flags = PSD_INTHOUSANDTHSOFINCHES | PSD_MARGINS | PSD_MINMARGINS;
+    m_psd.rtMargin = {1000, 500, 1000, 500};
+    m_psd.rtMinMargin = {250, 250, 250, 250};
+    Answer([](platform::CommonDialogAnswer& answer) {
+        answer.printer = kPdfPrinter;
+        answer.margins.left = 0; // below the minimum
+        return true;
+    });
+    ASSERT_TRUE(PageSetupDlg(&m_psd));
+    EXPECT_EQ(m_start.margins.left, 2540);
+    EXPECT_EQ(m_start.margins.top, 1270);
+    EXPECT_EQ(m_psd.rtMargin.left, 250);
+    EXPECT_EQ(m_psd.rtMargin.top, 500);
+    EXPECT_EQ(m_psd.rtMinMargin.left, 250);
+}
+
+TEST_F(CommDlgPrintTest, PageSetupReturnDefaultNamesItsUnit)
+{
+    m_psd.Flags = PSD_RETURNDEFAULT;
+    Answer([](platform::CommonDialogAnswer&) { return false; });
+    ASSERT_TRUE(PageSetupDlg(&m_psd));
+    EXPECT_EQ(m_asked, 0);
+    EXPECT_TRUE(m_psd.Flags & (PSD_INTHOUSANDTHSOFINCHES | PSD_INHUNDREDTHSOFMILLIMETERS));
+    EXPECT_GT(m_psd.ptPaperSize.x, 0);
+    EXPECT_LT(m_psd.ptPaperSize.x, m_psd.ptPaperSize.y);
+    EXPECT_NE(m_psd.hDevNames, nullptr);
+}
+
+class PrinterDcTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "printer-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override
+    {
+        if (m_dc)
+            DeleteDC(m_dc);
+        std::filesystem::remove_all(m_dir);
+    }
+
+    static int CountPages(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        const std::string pdf((std::istreambuf_iterator<char>(in)), {});
+        const std::regex page("/Type\\s*/Page[^s]");
+        return static_cast<int>(
+            std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), {}));
+    }
+
+    std::string m_dir;
+    HDC m_dc = nullptr;
+};
+
+TEST_F(PrinterDcTest, TwoPagesBecomeATwoPagePdf)
+{
+    const DEVMODEA dm = A4();
+    m_dc = CreateDC("winspool", kPdfPrinter, nullptr, &dm);
+    ASSERT_NE(m_dc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(m_dc, LOGPIXELSX), 300);
+    EXPECT_EQ(GetDeviceCaps(m_dc, LOGPIXELSY), 300);
+    EXPECT_EQ(GetDeviceCaps(m_dc, HORZRES), 2480);
+    EXPECT_EQ(GetDeviceCaps(m_dc, VERTRES), 3508);
+    EXPECT_EQ(GetDeviceCaps(m_dc, HORZSIZE), 210);
+    EXPECT_EQ(GetDeviceCaps(m_dc, VERTSIZE), 297);
+    EXPECT_EQ(GetDeviceCaps(m_dc, PHYSICALWIDTH), 2480);
+    EXPECT_EQ(GetDeviceCaps(m_dc, PHYSICALOFFSETX), 0);
+
+    const std::string path = m_dir + "/map.pdf";
+    DOCINFOA doc = {sizeof(doc), "Map", path.c_str(), nullptr, 0};
+    ASSERT_GT(StartDoc(m_dc, &doc), 0);
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_GT(StartPage(m_dc), 0);
+        Rectangle(m_dc, 100, 100, 1200, 800);
+        TextOutA(m_dc, 150, 150, "Plan", 4);
+        ASSERT_GT(EndPage(m_dc), 0);
+    }
+    ASSERT_GT(EndDoc(m_dc), 0);
+    EXPECT_EQ(CountPages(path), 2);
+}
+
+TEST_F(PrinterDcTest, LandscapeTurnsThePage)
+{
+    const DEVMODEA dm = A4(DMORIENT_LANDSCAPE);
+    m_dc = CreateDC(nullptr, kPdfPrinter, nullptr, &dm);
+    ASSERT_NE(m_dc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(m_dc, HORZRES), 3508);
+    EXPECT_EQ(GetDeviceCaps(m_dc, VERTRES), 2480);
+}
+
+TEST_F(PrinterDcTest, JobCallsOutOfOrderOrWithoutAFileFail)
+{
+    EXPECT_EQ(CreateDC("winspool", "No such printer", nullptr, nullptr), nullptr);
+    m_dc = CreateDC("winspool", kPdfPrinter, nullptr, nullptr);
+    ASSERT_NE(m_dc, nullptr);
+    EXPECT_EQ(StartPage(m_dc), SP_ERROR);
+    EXPECT_EQ(EndDoc(m_dc), SP_ERROR);
+    DOCINFOA noFile = {sizeof(noFile), "Map", nullptr, nullptr, 0};
+    EXPECT_EQ(StartDoc(m_dc, &noFile), SP_ERROR);
+    const std::string missing = m_dir + "/no/such/folder/map.pdf";
+    DOCINFOA badFile = {sizeof(badFile), "Map", missing.c_str(), nullptr, 0};
+    EXPECT_EQ(StartDoc(m_dc, &badFile), SP_ERROR);
+
+    HDC screen = CreateCompatibleDC(nullptr);
+    const std::string path = m_dir + "/x.pdf";
+    DOCINFOA doc = {sizeof(doc), "Map", path.c_str(), nullptr, 0};
+    EXPECT_EQ(StartDoc(screen, &doc), SP_ERROR);
+    DeleteDC(screen);
+}
+
+TEST_F(PrinterDcTest, AbortDocLeavesNoFile)
+{
+    m_dc = CreateDC("winspool", kPdfPrinter, nullptr, nullptr);
+    ASSERT_NE(m_dc, nullptr);
+    const std::string path = m_dir + "/aborted.pdf";
+    DOCINFOA doc = {sizeof(doc), "Map", path.c_str(), nullptr, 0};
+    ASSERT_GT(StartDoc(m_dc, &doc), 0);
+    ASSERT_GT(StartPage(m_dc), 0);
+    ASSERT_GT(EndPage(m_dc), 0);
+    EXPECT_GT(AbortDoc(m_dc), 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(EndDoc(m_dc), SP_ERROR);
+}
+
+} // namespace
