@@ -50,9 +50,27 @@ public:
     POSITION GetStartPosition() const;
     CString GetNextPathName(POSITION& pos) const;
 
+    /// While the dialog runs (a template or hook makes it the layer's own): its controls.
+    void SetControlText(int nID, LPCTSTR lpsz);
+    void HideControl(int nID);
+    void SetDefExt(LPCSTR lpsz);
+
     OPENFILENAME m_ofn;
 
 protected:
+    // The dialog's notifications, while it runs with a template or hook.
+    virtual UINT OnShareViolation(LPCTSTR lpszPathName);
+    /// TRUE refuses the name and keeps the dialog open.
+    virtual BOOL OnFileNameOK();
+    virtual void OnInitDone();
+    virtual void OnFileNameChange();
+    virtual void OnFolderChange();
+    virtual void OnTypeChange();
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+    /// The running dialog (the parent of this object's window) answering a CDM_ message.
+    CString AskDialog(UINT message) const;
+
     BOOL m_bOpenFileDialog;
     CString m_strFilter; // with NULs in place of the '|'
     CString m_strDefExt;
@@ -139,4 +157,70 @@ protected:
 
     TCHAR m_szFindWhat[128];
     TCHAR m_szReplaceWith[128];
+};
+
+/// The print dialog; the DEVMODE and DEVNAMES blocks it returns in m_pd are the caller's.
+class CPrintDialog : public CCommonDialog
+{
+    DECLARE_DYNAMIC(CPrintDialog)
+public:
+    /// A set-up-only dialog chooses the printer; the full one also returns a printer DC.
+    explicit CPrintDialog(BOOL bPrintSetupOnly,
+                          DWORD dwFlags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS
+                                          | PD_HIDEPRINTTOFILE | PD_NOSELECTION,
+                          CWnd* pParentWnd = nullptr);
+
+    /// IDOK or IDCANCEL (also on failure; CommDlgExtendedError tells why).
+    INT_PTR DoModal() override;
+    /// The default printer's blocks in m_pd without a dialog (and its DC with PD_RETURNDC).
+    BOOL GetDefaults();
+
+    CString GetDeviceName() const;
+    CString GetDriverName() const;
+    CString GetPortName() const;
+    /// The DC PrintDlg returned (PD_RETURNDC); the caller deletes it.
+    HDC GetPrinterDC() const { return m_pd.hDC; }
+    /// A DC for the chosen printer, also kept in m_pd.hDC; the caller deletes it.
+    HDC CreatePrinterDC();
+    int GetCopies() const;
+    BOOL PrintCollate() const { return (m_pd.Flags & PD_COLLATE) ? TRUE : FALSE; }
+    BOOL PrintSelection() const { return (m_pd.Flags & PD_SELECTION) ? TRUE : FALSE; }
+    BOOL PrintRange() const { return (m_pd.Flags & PD_PAGENUMS) ? TRUE : FALSE; }
+    BOOL PrintAll() const { return !PrintRange() && !PrintSelection(); }
+    BOOL PrintToFile() const { return (m_pd.Flags & PD_PRINTTOFILE) ? TRUE : FALSE; }
+    int GetFromPage() const { return PrintRange() ? m_pd.nFromPage : -1; }
+    int GetToPage() const { return PrintRange() ? m_pd.nToPage : -1; }
+    /// The chosen settings, locked in place; null before a printer was chosen.
+    LPDEVMODE GetDevMode() const;
+
+    PRINTDLG& m_pd;
+
+protected:
+    PRINTDLG m_pdActual;
+};
+
+/// Page set-up; frees its DEVMODE and DEVNAMES blocks when destroyed.
+class CPageSetupDialog : public CCommonDialog
+{
+    DECLARE_DYNAMIC(CPageSetupDialog)
+public:
+    explicit CPageSetupDialog(DWORD dwFlags = PSD_MARGINS | PSD_INWININIINTLMEASURE,
+                              CWnd* pParentWnd = nullptr);
+    ~CPageSetupDialog() override;
+
+    /// IDOK or IDCANCEL (also on failure; CommDlgExtendedError tells why).
+    INT_PTR DoModal() override;
+
+    /// In the unit m_psd.Flags name after the dialog ran.
+    CSize GetPaperSize() const { return CSize(m_psd.ptPaperSize.x, m_psd.ptPaperSize.y); }
+    /// Either pointer may be null.
+    void GetMargins(LPRECT lpRectMargins, LPRECT lpRectMinMargins) const;
+    CString GetDeviceName() const;
+    CString GetDriverName() const;
+    CString GetPortName() const;
+    LPDEVMODE GetDevMode() const;
+    /// A DC for the chosen printer; the caller deletes it.
+    HDC CreatePrinterDC();
+
+    PAGESETUPDLG m_psd;
 };

@@ -1,6 +1,7 @@
 #include "afxdlgs.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -8,6 +9,22 @@ bool IsMultiple(const OPENFILENAME& ofn)
 {
     // An explorer-style list puts the first name after the folder's NUL.
     return ofn.lpstrFile && ofn.nFileOffset > 0 && ofn.lpstrFile[ofn.nFileOffset - 1] == '\0';
+}
+
+// The file dialog DoModal runs, for the hook to attach to its window.
+thread_local CFileDialog* t_pRunning = nullptr;
+
+// With a template, the layer's own file dialog runs, and this object becomes its template's
+// window, so the template's controls, OnInitDialog and the notifications reach it.
+UINT_PTR CALLBACK FileDialogHook(HWND hWnd, UINT message, WPARAM, LPARAM)
+{
+    if (message != WM_INITDIALOG)
+        return 0;
+    CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+    if (!pWnd && t_pRunning && !t_pRunning->m_hWnd && t_pRunning->SubclassWindow(hWnd))
+        pWnd = t_pRunning;
+    auto* pDlg = dynamic_cast<CDialog*>(pWnd);
+    return pDlg ? pDlg->OnInitDialog() : TRUE;
 }
 
 } // namespace
@@ -88,12 +105,114 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
 INT_PTR CFileDialog::DoModal()
 {
     m_ofn.hwndOwner = GetOwnerHwnd();
+    const bool templated = (m_ofn.Flags & (OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE)) != 0;
+    if (templated && !(m_ofn.Flags & OFN_ENABLEHOOK)) {
+        m_ofn.Flags |= OFN_ENABLEHOOK;
+        m_ofn.lpfnHook = &FileDialogHook;
+    }
+    // The template may live in another module of the resource chain than the current one.
+    if ((m_ofn.Flags & OFN_ENABLETEMPLATE) && !(m_ofn.Flags & OFN_ENABLETEMPLATEHANDLE)
+        && m_ofn.lpTemplateName
+        && !::FindResource(m_ofn.hInstance, m_ofn.lpTemplateName, RT_DIALOG))
+        m_ofn.hInstance = AfxFindResourceHandle(m_ofn.lpTemplateName, RT_DIALOG);
+    CFileDialog* pOuter = t_pRunning;
+    t_pRunning = this;
     const BOOL ok = m_bOpenFileDialog ? ::GetOpenFileName(&m_ofn) : ::GetSaveFileName(&m_ofn);
+    t_pRunning = pOuter;
+    if (m_hWnd)
+        Detach();
     return ok ? IDOK : IDCANCEL;
+}
+
+CString CFileDialog::AskDialog(UINT message) const
+{
+    HWND hDialog = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+    if (!hDialog)
+        return CString();
+    const auto size = ::SendMessage(hDialog, message, 0, 0);
+    if (size <= 0)
+        return CString();
+    std::string text(static_cast<size_t>(size), '\0');
+    ::SendMessage(hDialog, message, static_cast<WPARAM>(size),
+                  reinterpret_cast<LPARAM>(text.data()));
+    return CString(text.c_str());
+}
+
+void CFileDialog::SetControlText(int nID, LPCTSTR lpsz)
+{
+    if (HWND hDialog = m_hWnd ? ::GetParent(m_hWnd) : nullptr)
+        ::SendMessage(hDialog, CDM_SETCONTROLTEXT, static_cast<WPARAM>(nID),
+                      reinterpret_cast<LPARAM>(lpsz));
+}
+
+void CFileDialog::HideControl(int nID)
+{
+    if (HWND hDialog = m_hWnd ? ::GetParent(m_hWnd) : nullptr)
+        ::SendMessage(hDialog, CDM_HIDECONTROL, static_cast<WPARAM>(nID), 0);
+}
+
+void CFileDialog::SetDefExt(LPCSTR lpsz)
+{
+    if (HWND hDialog = m_hWnd ? ::GetParent(m_hWnd) : nullptr)
+        ::SendMessage(hDialog, CDM_SETDEFEXT, 0, reinterpret_cast<LPARAM>(lpsz));
+}
+
+UINT CFileDialog::OnShareViolation(LPCTSTR)
+{
+    return OFN_SHAREWARN;
+}
+
+BOOL CFileDialog::OnFileNameOK()
+{
+    return FALSE;
+}
+
+void CFileDialog::OnInitDone() {}
+
+void CFileDialog::OnFileNameChange() {}
+
+void CFileDialog::OnFolderChange() {}
+
+void CFileDialog::OnTypeChange() {}
+
+BOOL CFileDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    const auto* pNotify = reinterpret_cast<const OFNOTIFY*>(lParam);
+    if (!pNotify || pNotify->hdr.code > CDN_FIRST || pNotify->hdr.code < CDN_TYPECHANGE)
+        return CCommonDialog::OnNotify(wParam, lParam, pResult);
+    LRESULT result = 0;
+    switch (pNotify->hdr.code) {
+    case CDN_INITDONE:
+        OnInitDone();
+        break;
+    case CDN_SELCHANGE:
+        OnFileNameChange();
+        break;
+    case CDN_FOLDERCHANGE:
+        OnFolderChange();
+        break;
+    case CDN_TYPECHANGE:
+        OnTypeChange();
+        break;
+    case CDN_FILEOK:
+        result = OnFileNameOK();
+        break;
+    case CDN_SHAREVIOLATION:
+        result = OnShareViolation(pNotify->pszFile);
+        break;
+    default:
+        break;
+    }
+    if (pResult)
+        *pResult = result;
+    ::SetWindowLongPtr(m_hWnd, DWLP_MSGRESULT, result);
+    return TRUE;
 }
 
 CString CFileDialog::GetPathName() const
 {
+    if (m_hWnd)
+        return AskDialog(CDM_GETFILEPATH);
     if (IsMultiple(m_ofn))
         return GetFolderPath() + _T("/") + (m_ofn.lpstrFile + m_ofn.nFileOffset);
     return m_ofn.lpstrFile;
@@ -121,6 +240,8 @@ CString CFileDialog::GetFileTitle() const
 
 CString CFileDialog::GetFolderPath() const
 {
+    if (m_hWnd)
+        return AskDialog(CDM_GETFOLDERPATH);
     if (IsMultiple(m_ofn))
         return m_ofn.lpstrFile;
     const CString path = m_ofn.lpstrFile;

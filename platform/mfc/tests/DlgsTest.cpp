@@ -1,11 +1,14 @@
 #include <afxdlgs.h>
 #include <dlgs.h>
+#include <stdlib.h>
 
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
 #include <platform/WindowTest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -295,6 +298,243 @@ TEST_F(FindReplaceDialogTest, FailedCreateLeavesTheObjectToTheCaller)
     EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_FINDRESFAILURE));
     delete m_pDlg;
     EXPECT_TRUE(m_bDeleted);
+}
+
+} // namespace
+
+namespace {
+
+class PrintDialogTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { platform::SetCommonDialogHook({}); }
+
+    template <class Change> void Answer(Change change)
+    {
+        platform::SetCommonDialogHook([this, change](const platform::CommonDialogRequest& request,
+                                                     platform::CommonDialogAnswer& answer) {
+            m_request = request;
+            ++m_asked;
+            answer.printer = "Print to PDF file";
+            change(answer);
+            return true;
+        });
+    }
+
+    platform::CommonDialogRequest m_request;
+    int m_asked = 0;
+};
+
+TEST_F(PrintDialogTest, PrintSetupChoosesThePrinterAndItsSettings)
+{
+    CPrintDialog dialog(TRUE, 0x0014000C); // as the Print Setup command asks for it
+    Answer([](platform::CommonDialogAnswer& answer) {
+        answer.landscape = true;
+        answer.copies = 4;
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(m_request.flags & PD_PRINTSETUP);
+    EXPECT_FALSE(m_request.flags & PD_RETURNDC);
+    EXPECT_EQ(dialog.GetPrinterDC(), nullptr);
+    EXPECT_EQ(dialog.GetDeviceName(), _T("Print to PDF file"));
+    EXPECT_EQ(dialog.GetDriverName(), _T("winspool"));
+    EXPECT_FALSE(dialog.GetPortName().IsEmpty());
+    LPDEVMODE pDevMode = dialog.GetDevMode();
+    ASSERT_NE(pDevMode, nullptr);
+    EXPECT_EQ(pDevMode->dmOrientation, DMORIENT_LANDSCAPE);
+    ::GlobalUnlock(dialog.m_pd.hDevMode);
+    EXPECT_EQ(dialog.GetCopies(), 4); // kept in the DEVMODE with PD_USEDEVMODECOPIES
+    ::GlobalFree(dialog.m_pd.hDevMode);
+    ::GlobalFree(dialog.m_pd.hDevNames);
+}
+
+TEST_F(PrintDialogTest, PrintDialogReturnsItsRangeAndADc)
+{
+    CPrintDialog dialog(FALSE, PD_ALLPAGES);
+    dialog.m_pd.nMinPage = 1;
+    dialog.m_pd.nMaxPage = 6;
+    EXPECT_EQ(dialog.GetFromPage(), -1);
+    Answer([](platform::CommonDialogAnswer& answer) {
+        answer.printRange = PD_PAGENUMS;
+        answer.fromPage = 2;
+        answer.toPage = 5;
+        answer.copies = 2;
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(dialog.PrintRange());
+    EXPECT_FALSE(dialog.PrintAll());
+    EXPECT_FALSE(dialog.PrintSelection());
+    EXPECT_EQ(dialog.GetFromPage(), 2);
+    EXPECT_EQ(dialog.GetToPage(), 5);
+    EXPECT_EQ(dialog.GetCopies(), 2);
+    HDC hDC = dialog.GetPrinterDC();
+    ASSERT_NE(hDC, nullptr);
+    EXPECT_EQ(::GetDeviceCaps(hDC, TECHNOLOGY), DT_RASPRINTER);
+    ::DeleteDC(hDC);
+    ::GlobalFree(dialog.m_pd.hDevMode);
+    ::GlobalFree(dialog.m_pd.hDevNames);
+}
+
+TEST_F(PrintDialogTest, DefaultsNeedNoDialogAndMakeAPrinterDc)
+{
+    CPrintDialog dialog(TRUE);
+    Answer([](platform::CommonDialogAnswer&) {});
+    ASSERT_TRUE(dialog.GetDefaults());
+    EXPECT_EQ(m_asked, 0);
+    EXPECT_FALSE(dialog.GetDeviceName().IsEmpty());
+    EXPECT_FALSE(dialog.m_pd.Flags & PD_RETURNDEFAULT);
+    HDC hDC = dialog.CreatePrinterDC();
+    ASSERT_NE(hDC, nullptr);
+    EXPECT_EQ(dialog.m_pd.hDC, hDC);
+    EXPECT_GT(::GetDeviceCaps(hDC, HORZRES), 0);
+    ::DeleteDC(hDC);
+    ::GlobalFree(dialog.m_pd.hDevMode);
+    ::GlobalFree(dialog.m_pd.hDevNames);
+}
+
+TEST_F(PrintDialogTest, PageSetupGivesMarginsAndPaperInItsUnit)
+{
+    CPageSetupDialog dialog(PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS);
+    dialog.m_psd.rtMargin = {1500, 1500, 1500, 1500};
+    Answer([](platform::CommonDialogAnswer& answer) {
+        answer.paper = {21000, 29700};
+        answer.margins.left = 3000;
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetPaperSize(), CSize(21000, 29700));
+    CRect margins, minimum;
+    dialog.GetMargins(&margins, &minimum);
+    EXPECT_EQ(margins, CRect(3000, 1500, 1500, 1500));
+    EXPECT_EQ(minimum, CRect(0, 0, 0, 0));
+    dialog.GetMargins(nullptr, nullptr);
+    EXPECT_EQ(dialog.GetDeviceName(), _T("Print to PDF file"));
+    LPDEVMODE pDevMode = dialog.GetDevMode();
+    ASSERT_NE(pDevMode, nullptr);
+    EXPECT_EQ(pDevMode->dmPaperSize, DMPAPER_A4);
+    ::GlobalUnlock(dialog.m_psd.hDevMode);
+    HDC hDC = dialog.CreatePrinterDC();
+    ASSERT_NE(hDC, nullptr);
+    EXPECT_EQ(::GetDeviceCaps(hDC, HORZSIZE), 210);
+    ::DeleteDC(hDC);
+}
+
+} // namespace
+
+namespace {
+
+// A child template with a "Preview" check box 1203, as picture browsers add below the dialog.
+HGLOBAL PreviewTemplate()
+{
+    std::vector<BYTE> bytes;
+    const auto word = [&](DWORD v) {
+        bytes.push_back(static_cast<BYTE>(v));
+        bytes.push_back(static_cast<BYTE>(v >> 8));
+    };
+    const auto dword = [&](DWORD v) {
+        word(v & 0xFFFF);
+        word(v >> 16);
+    };
+    dword(WS_CHILD | WS_VISIBLE | DS_CONTROL);
+    dword(0);
+    word(1);
+    for (int v : {0, 0, 200, 20, 0, 0, 0})
+        word(static_cast<DWORD>(v));
+    while (bytes.size() % 4)
+        bytes.push_back(0);
+    dword(WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP);
+    dword(0);
+    for (int v : {5, 5, 60, 10, 1203, 0xFFFF, 0x80})
+        word(static_cast<DWORD>(v));
+    for (char c : std::string("Preview"))
+        word(static_cast<BYTE>(c));
+    word(0);
+    word(0);
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(::GlobalLock(block), bytes.data(), bytes.size());
+    ::GlobalUnlock(block);
+    return block;
+}
+
+class CPreviewFileDialog : public CFileDialog
+{
+public:
+    explicit CPreviewFileDialog(HGLOBAL hTemplate)
+        : CFileDialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                      _T("Pictures|*.png|All files|*.*||"))
+    {
+        m_ofn.Flags |= OFN_ENABLETEMPLATEHANDLE;
+        m_ofn.hInstance = static_cast<HINSTANCE>(hTemplate);
+    }
+
+    std::vector<std::string> m_events;
+    CString m_pathAtChange;
+    bool m_bPreviewBox = false;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        m_events.push_back("init");
+        m_bPreviewBox = GetDlgItem(1203) != nullptr;
+        return CFileDialog::OnInitDialog();
+    }
+    void OnInitDone() override { m_events.push_back("initdone"); }
+    void OnFolderChange() override { m_events.push_back("folder"); }
+    void OnFileNameChange() override
+    {
+        m_events.push_back("change");
+        m_pathAtChange = GetPathName();
+    }
+    BOOL OnFileNameOK() override
+    {
+        m_events.push_back("ok");
+        return GetFileExt() == _T("md"); // refuses notes
+    }
+};
+
+class FileDialogTemplateTest : public DlgsTest
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "dlgs-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        for (const char* name : {"a.png", "b.md"})
+            std::fclose(std::fopen((m_dir + "/" + name).c_str(), "w"));
+        m_hTemplate = PreviewTemplate();
+    }
+    void TearDown() override
+    {
+        ::GlobalFree(m_hTemplate);
+        std::filesystem::remove_all(m_dir);
+        DlgsTest::TearDown();
+    }
+
+    std::string m_dir;
+    HGLOBAL m_hTemplate = nullptr;
+};
+
+TEST_F(FileDialogTemplateTest, TemplateDialogReachesTheVirtualsAndGivesThePath)
+{
+    const struct
+    {
+        const char* file;
+        INT_PTR result;
+    } cases[] = {{"a.png", IDOK}, {"b.md", IDCANCEL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CPreviewFileDialog dialog(m_hTemplate);
+        Answer({m_dir + "/" + c.file});
+        EXPECT_EQ(dialog.DoModal(), c.result);
+        EXPECT_TRUE(dialog.m_bPreviewBox);
+        const std::vector<std::string> events = {"init", "initdone", "folder", "change", "ok"};
+        EXPECT_EQ(dialog.m_events, events);
+        EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
+        const CString expected = (std::filesystem::canonical(m_dir) / c.file).c_str();
+        EXPECT_EQ(dialog.m_pathAtChange, expected);
+        if (c.result == IDOK)
+            EXPECT_EQ(dialog.GetPathName(), expected);
+    }
 }
 
 } // namespace

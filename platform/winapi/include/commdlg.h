@@ -126,6 +126,11 @@ typedef LPOPENFILENAMEA LPOPENFILENAME;
 #define CDN_FILEOK (CDN_FIRST - 0x0005)
 #define CDN_TYPECHANGE (CDN_FIRST - 0x0006)
 
+// Answers to CDN_SHAREVIOLATION.
+#define OFN_SHAREFALLTHROUGH 2
+#define OFN_SHARENOWARN 1
+#define OFN_SHAREWARN 0
+
 typedef struct _OFNOTIFYA
 {
     NMHDR hdr; // hwndFrom: the file dialog; idFrom 0

@@ -1,9 +1,11 @@
 #include <commdlg.h>
+#include <dlgs.h>
 #include <unistd.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
+#include <platform/DialogTest.h>
 
 #include <cstring>
 #include <filesystem>
@@ -232,6 +234,177 @@ TEST(CommDlgFileTitle, GivesTheNameOrTheSizeNeeded)
     EXPECT_STREQ(title, "plan.ndp");
     EXPECT_EQ(GetFileTitle("C:\\maps\\plan.ndp", title, 4), 9);
     EXPECT_EQ(GetFileTitle("/maps/", title, sizeof(title)), -1);
+}
+
+// What a hook procedure saw of the layer's own dialog, and what it does there.
+struct HookLog
+{
+    std::vector<UINT> events; // WM_INITDIALOG, then the notification codes
+    LPARAM initParam = 0;
+    int refusals = 0; // CDN_FILEOK answers that keep the dialog open
+    std::vector<std::string> pathsAtFileOk;
+    std::string folderAtInit;
+    bool templateControl = false;
+    bool drive = false; // type a name and press OK from CDN_INITDONE, retry after a refusal
+};
+HookLog* g_log = nullptr;
+
+std::string Ask(HWND dialog, UINT message)
+{
+    char buffer[MAX_PATH] = {};
+    SendMessageA(dialog, message, sizeof(buffer), reinterpret_cast<LPARAM>(buffer));
+    return buffer;
+}
+
+void TypeAndPressOk(HWND dialog, const char* name)
+{
+    SendMessageA(dialog, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(name));
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+UINT_PTR CALLBACK RecordingHook(HWND hChild, UINT msg, WPARAM, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        g_log->events.push_back(WM_INITDIALOG);
+        g_log->initParam = lParam;
+        g_log->templateControl = GetDlgItem(hChild, 1203) != nullptr;
+        return TRUE;
+    }
+    if (msg != WM_NOTIFY)
+        return 0;
+    const auto* notify = reinterpret_cast<const OFNOTIFYA*>(lParam);
+    HWND dialog = GetParent(hChild);
+    g_log->events.push_back(notify->hdr.code);
+    if (notify->hdr.code == CDN_INITDONE) {
+        g_log->folderAtInit = Ask(dialog, CDM_GETFOLDERPATH);
+        if (g_log->drive)
+            TypeAndPressOk(dialog, "c.md");
+    } else if (notify->hdr.code == CDN_FILEOK) {
+        g_log->pathsAtFileOk.push_back(notify->lpOFN->lpstrFile);
+        EXPECT_EQ(Ask(dialog, CDM_GETFILEPATH), notify->lpOFN->lpstrFile);
+        if (g_log->refusals > 0) {
+            --g_log->refusals;
+            SetWindowLongPtrA(hChild, DWLP_MSGRESULT, 1);
+            if (g_log->drive)
+                TypeAndPressOk(dialog, "a.txt");
+            return TRUE;
+        }
+    }
+    return 0;
+}
+
+// A child template: a check box 1203 under the dialog's own controls.
+std::vector<BYTE> ChildTemplate()
+{
+    std::vector<BYTE> bytes;
+    const auto word = [&](DWORD v) {
+        bytes.push_back(static_cast<BYTE>(v));
+        bytes.push_back(static_cast<BYTE>(v >> 8));
+    };
+    const auto dword = [&](DWORD v) {
+        word(v & 0xFFFF);
+        word(v >> 16);
+    };
+    dword(WS_CHILD | WS_VISIBLE | DS_CONTROL | DS_3DLOOK);
+    dword(0);
+    word(1);
+    for (int v : {0, 0, 200, 20, 0, 0, 0}) // position, size, no menu, class, caption
+        word(static_cast<DWORD>(v));
+    while (bytes.size() % 4)
+        bytes.push_back(0);
+    dword(WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP);
+    dword(0);
+    for (int v : {5, 5, 60, 10, 1203, 0xFFFF, 0x80})
+        word(static_cast<DWORD>(v));
+    for (char c : std::string("Preview"))
+        word(static_cast<BYTE>(c));
+    word(0);
+    word(0);
+    return bytes;
+}
+
+class CommDlgFileHookTest : public CommDlgFileTest
+{
+protected:
+    void SetUp() override
+    {
+        CommDlgFileTest::SetUp();
+        g_log = &m_log;
+        m_ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_FILEMUSTEXIST;
+        m_ofn.lpfnHook = RecordingHook;
+    }
+    void TearDown() override
+    {
+        if (m_template)
+            GlobalFree(m_template);
+        g_log = nullptr;
+        CommDlgFileTest::TearDown();
+    }
+
+    void UseChildTemplate()
+    {
+        const std::vector<BYTE> bytes = ChildTemplate();
+        m_template = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+        std::memcpy(GlobalLock(m_template), bytes.data(), bytes.size());
+        GlobalUnlock(m_template);
+        m_ofn.Flags |= OFN_ENABLETEMPLATEHANDLE;
+        m_ofn.hInstance = static_cast<HINSTANCE>(m_template);
+    }
+
+    HookLog m_log;
+    HGLOBAL m_template = nullptr;
+};
+
+TEST_F(CommDlgFileHookTest, HookHearsTheDialogAndRefusesAName)
+{
+    m_log.drive = true;
+    m_log.refusals = 1;
+    ASSERT_TRUE(GetOpenFileName(&m_ofn));
+    const std::vector<UINT> expected = {WM_INITDIALOG, CDN_INITDONE, CDN_FOLDERCHANGE, CDN_FILEOK,
+                                        CDN_FILEOK};
+    EXPECT_EQ(m_log.events, expected);
+    EXPECT_EQ(m_log.initParam, reinterpret_cast<LPARAM>(&m_ofn));
+    EXPECT_EQ(std::filesystem::path(m_log.folderAtInit), std::filesystem::canonical(m_dir));
+    ASSERT_EQ(m_log.pathsAtFileOk.size(), 2u);
+    EXPECT_EQ(std::filesystem::path(m_log.pathsAtFileOk[0]).filename(), "c.md");
+    EXPECT_EQ(std::filesystem::path(m_buffer), std::filesystem::canonical(m_dir) / "a.txt");
+}
+
+TEST_F(CommDlgFileHookTest, TestAnswerRunsThroughTheTemplateAndTheHook)
+{
+    const struct
+    {
+        const char* name;
+        int refusals;
+        const char* file;
+        BOOL result;
+    } cases[] = {
+        {"accepted", 0, "b.txt", TRUE},
+        {"refused by the hook", 1, "b.txt", FALSE},
+        {"missing file", 0, "none.txt", FALSE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_log = HookLog();
+        m_log.refusals = c.refusals;
+        if (!m_template)
+            UseChildTemplate();
+        std::memset(m_buffer, 0, sizeof(m_buffer));
+        int boxes = 0;
+        platform::SetMessageBoxHook([&](HWND, const char*, const char*, UINT) {
+            ++boxes;
+            return IDOK;
+        });
+        Answer({c.file});
+        EXPECT_EQ(GetOpenFileName(&m_ofn), c.result);
+        platform::SetMessageBoxHook({});
+        EXPECT_TRUE(m_log.templateControl);
+        EXPECT_EQ(m_request.kind, platform::CommonDialog::Open);
+        EXPECT_EQ(boxes, std::string(c.file) == "none.txt" ? 1 : 0);
+        if (c.result)
+            EXPECT_EQ(std::filesystem::path(m_buffer).filename(), c.file);
+        EXPECT_EQ(m_log.pathsAtFileOk.size(), std::string(c.file) == "none.txt" ? 0u : 1u);
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "CommDlgState.h"
 
+#include <dlgs.h>
+#include <fnmatch.h>
 #include <strings.h>
 #include <windows.h>
 
@@ -165,6 +167,500 @@ bool Fill(LPOPENFILENAMEA ofn, std::vector<std::string> files, int filterIndex)
     return true;
 }
 
+// The layer's own file dialog, for callers that hook it or add a template of controls: the
+// hook is the dialog procedure of a child dialog (the template's, or an empty one) and hears
+// WM_INITDIALOG and the CDN_ notifications; the dialog answers the CDM_ messages.
+
+constexpr UINT kScript = WM_APP + 0x3F0; // a test hook's answer, applied once the dialog runs
+
+class FileWindowWriter
+{
+public:
+    void Word(DWORD v)
+    {
+        m_bytes.push_back(static_cast<BYTE>(v));
+        m_bytes.push_back(static_cast<BYTE>(v >> 8));
+    }
+    void Dword(DWORD v)
+    {
+        Word(v & 0xFFFF);
+        Word(v >> 16);
+    }
+    void Text(const std::string& utf8)
+    {
+        for (char16_t c : platform::Utf16FromUtf8(utf8))
+            Word(c);
+        Word(0);
+    }
+    void Header(DWORD style, int items, int cx, int cy, const std::string& caption)
+    {
+        Dword(style);
+        Dword(0);
+        Word(static_cast<DWORD>(items));
+        Word(0);
+        Word(0);
+        Word(static_cast<DWORD>(cx));
+        Word(static_cast<DWORD>(cy));
+        Word(0);
+        Word(0);
+        Text(caption);
+        Word(8);
+        Text("MS Shell Dlg");
+    }
+    void Item(DWORD style, int x, int y, int cx, int cy, int id, WORD classOrdinal,
+              const std::string& text)
+    {
+        while (m_bytes.size() % 4)
+            m_bytes.push_back(0);
+        Dword(style | WS_CHILD | WS_VISIBLE);
+        Dword(0);
+        Word(static_cast<DWORD>(x));
+        Word(static_cast<DWORD>(y));
+        Word(static_cast<DWORD>(cx));
+        Word(static_cast<DWORD>(cy));
+        Word(static_cast<DWORD>(id));
+        Word(0xFFFF);
+        Word(classOrdinal);
+        Text(text);
+        Word(0);
+    }
+    const std::vector<BYTE>& Bytes() const { return m_bytes; }
+
+private:
+    std::vector<BYTE> m_bytes;
+};
+
+std::vector<BYTE> StandardFileTemplate(bool save, const std::string& title)
+{
+    constexpr WORD button = 0x80, edit = 0x81, stat = 0x82, list = 0x83, combo = 0x85;
+    FileWindowWriter w;
+    w.Header(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 10, 280, 146, title);
+    w.Item(SS_LEFT, 7, 8, 40, 8, stc4, stat, "Look &in:");
+    w.Item(CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 50, 6, 223, 100, cmb2, combo, "");
+    w.Item(LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 24, 266, 80, lst1, list, "");
+    w.Item(SS_LEFT, 7, 110, 50, 8, stc3, stat, "File &name:");
+    w.Item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 60, 108, 150, 12, edt1, edit, "");
+    w.Item(SS_LEFT, 7, 128, 50, 8, stc2, stat, save ? "Save as &type:" : "Files of &type:");
+    w.Item(CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 126, 150, 100, cmb1, combo, "");
+    w.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 220, 107, 53, 14, IDOK, button, save ? "&Save" : "&Open");
+    w.Item(BS_PUSHBUTTON | WS_TABSTOP, 220, 125, 53, 14, IDCANCEL, button, "Cancel");
+    w.Item(BS_PUSHBUTTON | WS_TABSTOP, 220, 6, 0, 0, pshHelp, button, "&Help");
+    return w.Bytes();
+}
+
+std::vector<BYTE> EmptyChildTemplate()
+{
+    FileWindowWriter w;
+    w.Header(WS_CHILD | DS_CONTROL | DS_SETFONT, 0, 1, 1, "");
+    return w.Bytes();
+}
+
+struct FileWindow
+{
+    LPOPENFILENAMEA ofn = nullptr;
+    bool save = false;
+    std::string title;
+    std::string folder;
+    std::string fileName; // the initial name
+    std::string defExt;
+    Filters filters;
+    int filterIndex = 1;
+    HWND hDlg = nullptr;
+    HWND hChild = nullptr;
+    std::vector<std::string> entries; // the list's items: folders end with '/'
+    bool scripted = false;            // a test hook answered: apply its answer, then close
+    bool confirmed = false;
+    std::string answerFile;
+    int answerFilter = 0;
+    bool filled = false; // lpstrFile holds the accepted name
+};
+
+std::string DialogText(HWND hDlg, int id)
+{
+    HWND control = GetDlgItem(hDlg, id);
+    if (!control)
+        return {};
+    std::string text(static_cast<size_t>(GetWindowTextLengthA(control)) + 1, '\0');
+    GetWindowTextA(control, text.data(), static_cast<int>(text.size()));
+    text.resize(strlen(text.c_str()));
+    return text;
+}
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+bool Matches(const FileWindow& w, const std::string& name)
+{
+    if (w.filters.empty())
+        return true;
+    const std::string& patterns =
+        w.filters[static_cast<size_t>(std::clamp<int>(w.filterIndex, 1, w.filters.size()) - 1)]
+            .second;
+    size_t start = 0;
+    while (start <= patterns.size()) {
+        size_t end = patterns.find(';', start);
+        if (end == std::string::npos)
+            end = patterns.size();
+        std::string pattern = patterns.substr(start, end - start);
+        pattern.erase(0, pattern.find_first_not_of(' '));
+        // "*.*" matches every name, with or without an extension, as the Windows dialog does.
+        if (pattern == "*.*" || pattern == "*"
+            || (!pattern.empty() && fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string Resolve(const FileWindow& w, std::string text)
+{
+    text = Slashed(text);
+    if (text.empty() || text.front() == '/')
+        return text;
+    return w.folder == "/" ? "/" + text : w.folder + "/" + text;
+}
+
+LRESULT Notify(FileWindow& w, UINT code)
+{
+    if (!w.hChild || !IsWindow(w.hChild))
+        return 0;
+    OFNOTIFYA n{};
+    n.hdr.hwndFrom = w.hDlg;
+    n.hdr.idFrom = 0;
+    n.hdr.code = code;
+    n.lpOFN = w.ofn;
+    SetWindowLongPtrA(w.hChild, DWLP_MSGRESULT, 0);
+    return SendMessageA(w.hChild, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+}
+
+void FillList(FileWindow& w)
+{
+    HWND list = GetDlgItem(w.hDlg, lst1);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    w.entries.clear();
+    std::vector<std::string> folders, files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(w.folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || (name[0] == '.' && !(w.ofn->Flags & OFN_FORCESHOWHIDDEN)))
+            continue;
+        if (entry.is_directory(ec))
+            folders.push_back(name + "/");
+        else if (Matches(w, name))
+            files.push_back(name);
+    }
+    std::sort(folders.begin(), folders.end());
+    std::sort(files.begin(), files.end());
+    w.entries = folders;
+    w.entries.insert(w.entries.end(), files.begin(), files.end());
+    for (const std::string& entry : w.entries)
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+}
+
+bool Navigate(FileWindow& w, const std::string& path, bool notify)
+{
+    if (!IsFolder(path))
+        return false;
+    std::error_code ec;
+    std::string folder = std::filesystem::weakly_canonical(path, ec).string();
+    if (ec || folder.empty())
+        folder = path;
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    w.folder = folder;
+    HWND look = GetDlgItem(w.hDlg, cmb2);
+    SendMessageA(look, CB_RESETCONTENT, 0, 0);
+    for (std::string at = folder;;) {
+        SendMessageA(look, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(at.c_str()));
+        if (at == "/")
+            break;
+        at = FolderOf(at);
+        if (at.empty())
+            break;
+    }
+    SendMessageA(look, CB_SETCURSEL, 0, 0);
+    FillList(w);
+    if (notify)
+        Notify(w, CDN_FOLDERCHANGE);
+    return true;
+}
+
+std::string SelectedEntry(const FileWindow& w)
+{
+    const auto sel = SendDlgItemMessageA(w.hDlg, lst1, LB_GETCURSEL, 0, 0);
+    if (sel < 0 || static_cast<size_t>(sel) >= w.entries.size())
+        return {};
+    return w.entries[static_cast<size_t>(sel)];
+}
+
+std::string CurrentPath(const FileWindow& w)
+{
+    std::string text = DialogText(w.hDlg, edt1);
+    if (text.empty()) {
+        text = SelectedEntry(w);
+        if (!text.empty() && text.back() == '/')
+            text.pop_back();
+    }
+    return text.empty() ? std::string() : Resolve(w, text);
+}
+
+// The dialog's OK: a folder opens, a name is checked, filled in and offered to the hook.
+void Accept(FileWindow& w)
+{
+    std::string text = DialogText(w.hDlg, edt1);
+    if (text.empty()) {
+        const std::string entry = SelectedEntry(w);
+        if (!entry.empty() && entry.back() == '/')
+            Navigate(w, Resolve(w, entry), true);
+        return;
+    }
+    std::string path = Resolve(w, text);
+    if (IsFolder(path)) {
+        Navigate(w, path, true);
+        SetDlgItemTextA(w.hDlg, edt1, "");
+        return;
+    }
+    if (!w.defExt.empty() && NameOf(path).find('.') == std::string::npos
+        && (w.save || !Exists(path)))
+        path += "." + w.defExt;
+    const std::string name = NameOf(path);
+    if ((w.ofn->Flags & OFN_FILEMUSTEXIST) && !Exists(path)) {
+        const std::string message = name + "\nFile not found.\nCheck the file name and try again.";
+        MessageBoxA(w.hDlg, message.c_str(), w.title.c_str(), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if ((w.ofn->Flags & OFN_PATHMUSTEXIST) && !IsFolder(FolderOf(path))) {
+        const std::string message = name + "\nPath does not exist.\nCheck the path and try again.";
+        MessageBoxA(w.hDlg, message.c_str(), w.title.c_str(), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (w.save && (w.ofn->Flags & OFN_OVERWRITEPROMPT) && Exists(path)) {
+        const std::string message = name + " already exists.\nDo you want to replace it?";
+        if (MessageBoxA(w.hDlg, message.c_str(), w.title.c_str(), MB_YESNO | MB_ICONWARNING)
+            != IDYES)
+            return;
+    }
+    // The hook reads the name from the structure, so it is filled before it is asked.
+    if (!Fill(w.ofn, {path}, w.filterIndex)) {
+        EndDialog(w.hDlg, IDABORT);
+        return;
+    }
+    if (Notify(w, CDN_FILEOK))
+        return; // the hook refused the name: the dialog stays
+    w.filled = true;
+    EndDialog(w.hDlg, IDOK);
+}
+
+LRESULT CopyOut(const std::string& text, WPARAM size, LPARAM buffer)
+{
+    if (!buffer || size == 0 || text.size() + 1 > size)
+        return static_cast<LRESULT>(text.size() + 1);
+    std::memcpy(reinterpret_cast<char*>(buffer), text.c_str(), text.size() + 1);
+    return static_cast<LRESULT>(text.size() + 1);
+}
+
+bool Answer(HWND hDlg, LRESULT result)
+{
+    SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, result);
+    return true;
+}
+
+INT_PTR CALLBACK FileProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* w = reinterpret_cast<FileWindow*>(GetWindowLongPtrA(hDlg, DWLP_USER));
+    if (msg == WM_INITDIALOG) {
+        w = reinterpret_cast<FileWindow*>(lParam);
+        SetWindowLongPtrA(hDlg, DWLP_USER, lParam);
+        w->hDlg = hDlg;
+        HWND types = GetDlgItem(hDlg, cmb1);
+        for (const auto& [description, patterns] : w->filters)
+            SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(description.c_str()));
+        SendMessageA(types, CB_SETCURSEL, static_cast<WPARAM>(w->filterIndex - 1), 0);
+        SetDlgItemTextA(hDlg, edt1, w->fileName.c_str());
+        if (!(w->ofn->Flags & OFN_SHOWHELP))
+            ShowWindow(GetDlgItem(hDlg, pshHelp), SW_HIDE);
+        Navigate(*w, w->folder, false);
+
+        // The template's controls (or none, for a hook alone) go below the standard ones.
+        std::vector<BYTE> empty;
+        const void* data = nullptr;
+        HINSTANCE instance = w->ofn->hInstance;
+        if (w->ofn->Flags & OFN_ENABLETEMPLATEHANDLE) {
+            data = GlobalLock(reinterpret_cast<HGLOBAL>(w->ofn->hInstance));
+        } else if (w->ofn->Flags & OFN_ENABLETEMPLATE) {
+            HRSRC found = FindResourceA(instance, w->ofn->lpTemplateName, RT_DIALOG);
+            data = found ? LockResource(LoadResource(instance, found)) : nullptr;
+        }
+        if (!data) {
+            empty = EmptyChildTemplate();
+            data = empty.data();
+        }
+        const DLGPROC hook = (w->ofn->Flags & OFN_ENABLEHOOK)
+                                 ? reinterpret_cast<DLGPROC>(w->ofn->lpfnHook)
+                                 : nullptr;
+        w->hChild = CreateDialogIndirectParamA(instance, static_cast<LPCDLGTEMPLATEA>(data), hDlg,
+                                               hook, reinterpret_cast<LPARAM>(w->ofn));
+        if (w->ofn->Flags & OFN_ENABLETEMPLATEHANDLE)
+            GlobalUnlock(reinterpret_cast<HGLOBAL>(w->ofn->hInstance));
+        if (w->hChild) {
+            RECT client, child;
+            GetClientRect(hDlg, &client);
+            GetWindowRect(w->hChild, &child);
+            const int childWidth = child.right - child.left;
+            const int childHeight = child.bottom - child.top;
+            SetWindowPos(w->hChild, HWND_BOTTOM, 0, client.bottom, 0, 0,
+                         SWP_NOSIZE | SWP_NOACTIVATE);
+            RECT frame;
+            GetWindowRect(hDlg, &frame);
+            const int grow = std::max(0, childWidth - (client.right - client.left));
+            SetWindowPos(hDlg, nullptr, 0, 0, frame.right - frame.left + grow,
+                         frame.bottom - frame.top + childHeight,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            ShowWindow(w->hChild, SW_SHOW);
+        }
+        Notify(*w, CDN_INITDONE);
+        Notify(*w, CDN_FOLDERCHANGE);
+        if (!w->fileName.empty())
+            Notify(*w, CDN_SELCHANGE);
+        if (w->scripted)
+            PostMessageA(hDlg, kScript, 0, 0);
+        return TRUE;
+    }
+    if (!w)
+        return FALSE;
+
+    switch (msg) {
+    case kScript: {
+        if (w->confirmed) {
+            if (w->answerFilter != w->filterIndex && w->answerFilter >= 1
+                && w->answerFilter <= static_cast<int>(w->filters.size())) {
+                SendDlgItemMessageA(hDlg, cmb1, CB_SETCURSEL,
+                                    static_cast<WPARAM>(w->answerFilter - 1), 0);
+                SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(GetDlgItem(hDlg, cmb1)));
+            }
+            SetDlgItemTextA(hDlg, edt1, w->answerFile.c_str());
+            Notify(*w, CDN_SELCHANGE);
+            Accept(*w);
+        }
+        // An answer the dialog does not take ends it as a cancel: no person is there to retry.
+        if (IsWindow(hDlg) && !w->filled)
+            EndDialog(hDlg, IDCANCEL);
+        return TRUE;
+    }
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        const int code = HIWORD(wParam);
+        if (id == lst1 && code == LBN_SELCHANGE) {
+            const std::string entry = SelectedEntry(*w);
+            if (!entry.empty() && entry.back() != '/')
+                SetDlgItemTextA(hDlg, edt1, entry.c_str());
+            Notify(*w, CDN_SELCHANGE);
+            return TRUE;
+        }
+        if (id == lst1 && code == LBN_DBLCLK) {
+            const std::string entry = SelectedEntry(*w);
+            if (!entry.empty() && entry.back() == '/')
+                Navigate(*w, Resolve(*w, entry), true);
+            else if (!entry.empty())
+                Accept(*w);
+            return TRUE;
+        }
+        if (id == cmb1 && code == CBN_SELCHANGE) {
+            const auto sel = SendDlgItemMessageA(hDlg, cmb1, CB_GETCURSEL, 0, 0);
+            if (sel >= 0) {
+                w->filterIndex = static_cast<int>(sel) + 1;
+                w->ofn->nFilterIndex = static_cast<DWORD>(w->filterIndex);
+                FillList(*w);
+                Notify(*w, CDN_TYPECHANGE);
+            }
+            return TRUE;
+        }
+        if (id == cmb2 && code == CBN_SELCHANGE) {
+            const std::string folder = DialogText(hDlg, cmb2);
+            if (!folder.empty())
+                Navigate(*w, folder, true);
+            return TRUE;
+        }
+        if (id == IDOK && code == BN_CLICKED) {
+            Accept(*w);
+            return TRUE;
+        }
+        if (id == IDCANCEL && code == BN_CLICKED) {
+            EndDialog(hDlg, IDCANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case CDM_GETSPEC:
+        return Answer(hDlg, CopyOut(DialogText(hDlg, edt1), wParam, lParam));
+    case CDM_GETFILEPATH:
+        return Answer(hDlg, CopyOut(CurrentPath(*w), wParam, lParam));
+    case CDM_GETFOLDERPATH:
+        return Answer(hDlg, CopyOut(w->folder, wParam, lParam));
+    case CDM_SETCONTROLTEXT: {
+        const int id = static_cast<int>(wParam) == cmb13 ? edt1 : static_cast<int>(wParam);
+        SetDlgItemTextA(hDlg, id, lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
+        return Answer(hDlg, 0);
+    }
+    case CDM_HIDECONTROL: {
+        const int id = static_cast<int>(wParam) == cmb13 ? edt1 : static_cast<int>(wParam);
+        if (HWND control = GetDlgItem(hDlg, id))
+            ShowWindow(control, SW_HIDE);
+        return Answer(hDlg, 0);
+    }
+    case CDM_SETDEFEXT:
+        w->defExt = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+        return Answer(hDlg, 0);
+    default:
+        return FALSE;
+    }
+}
+
+BOOL RunFileWindow(LPOPENFILENAMEA ofn, bool save, const platform::CommonDialogRequest& request,
+                   platform::CommonDialogAnswer& answer)
+{
+    if ((ofn->Flags & OFN_ENABLEHOOK) && !ofn->lpfnHook) {
+        SetCommDlgError(CDERR_NOHOOK);
+        return FALSE;
+    }
+    if ((ofn->Flags & OFN_ENABLETEMPLATE) && !(ofn->Flags & OFN_ENABLETEMPLATEHANDLE)
+        && (!ofn->lpTemplateName
+            || !FindResourceA(ofn->hInstance, ofn->lpTemplateName, RT_DIALOG))) {
+        SetCommDlgError(CDERR_FINDRESFAILURE);
+        return FALSE;
+    }
+    FileWindow w;
+    w.ofn = ofn;
+    w.save = save;
+    w.title = request.title;
+    w.folder = request.folder;
+    w.fileName = request.fileName;
+    w.defExt = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
+    w.filters = request.filters;
+    w.filterIndex = answer.filterIndex;
+    if (const platform::CommonDialogHook hook = GetCommonDialogHook()) {
+        w.scripted = true;
+        w.confirmed = hook(request, answer) && !answer.files.empty();
+        if (w.confirmed) {
+            w.answerFile = answer.files.front();
+            w.answerFilter = answer.filterIndex;
+        }
+    }
+    const std::vector<BYTE> bytes = StandardFileTemplate(save, request.title);
+    const INT_PTR result =
+        DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()),
+                                ofn->hwndOwner, FileProc, reinterpret_cast<LPARAM>(&w));
+    if (result == -1) {
+        SetCommDlgError(CDERR_DIALOGFAILURE);
+        return FALSE;
+    }
+    return result == IDOK && w.filled ? TRUE : FALSE;
+}
+
 BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
 {
     SetCommDlgError(0);
@@ -204,6 +700,10 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
     answer.folder = request.folder;
     if (!request.fileName.empty())
         answer.files.push_back(request.folder + "/" + request.fileName);
+
+    if ((ofn->Flags & OFN_EXPLORER)
+        && (ofn->Flags & (OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE)))
+        return RunFileWindow(ofn, save, request, answer);
 
     const bool confirmed =
         AskUser(request, answer, [&] { return AskQt(save, request, ofn->lpstrDefExt, answer); });
