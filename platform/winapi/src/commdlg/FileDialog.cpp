@@ -1,4 +1,5 @@
 #include "CommDlgState.h"
+#include "TemplateWriter.h"
 
 #include <dlgs.h>
 #include <fnmatch.h>
@@ -173,67 +174,10 @@ bool Fill(LPOPENFILENAMEA ofn, std::vector<std::string> files, int filterIndex)
 
 constexpr UINT kScript = WM_APP + 0x3F0; // a test hook's answer, applied once the dialog runs
 
-class FileWindowWriter
-{
-public:
-    void Word(DWORD v)
-    {
-        m_bytes.push_back(static_cast<BYTE>(v));
-        m_bytes.push_back(static_cast<BYTE>(v >> 8));
-    }
-    void Dword(DWORD v)
-    {
-        Word(v & 0xFFFF);
-        Word(v >> 16);
-    }
-    void Text(const std::string& utf8)
-    {
-        for (char16_t c : platform::Utf16FromUtf8(utf8))
-            Word(c);
-        Word(0);
-    }
-    void Header(DWORD style, int items, int cx, int cy, const std::string& caption)
-    {
-        Dword(style);
-        Dword(0);
-        Word(static_cast<DWORD>(items));
-        Word(0);
-        Word(0);
-        Word(static_cast<DWORD>(cx));
-        Word(static_cast<DWORD>(cy));
-        Word(0);
-        Word(0);
-        Text(caption);
-        Word(8);
-        Text("MS Shell Dlg");
-    }
-    void Item(DWORD style, int x, int y, int cx, int cy, int id, WORD classOrdinal,
-              const std::string& text)
-    {
-        while (m_bytes.size() % 4)
-            m_bytes.push_back(0);
-        Dword(style | WS_CHILD | WS_VISIBLE);
-        Dword(0);
-        Word(static_cast<DWORD>(x));
-        Word(static_cast<DWORD>(y));
-        Word(static_cast<DWORD>(cx));
-        Word(static_cast<DWORD>(cy));
-        Word(static_cast<DWORD>(id));
-        Word(0xFFFF);
-        Word(classOrdinal);
-        Text(text);
-        Word(0);
-    }
-    const std::vector<BYTE>& Bytes() const { return m_bytes; }
-
-private:
-    std::vector<BYTE> m_bytes;
-};
-
 std::vector<BYTE> StandardFileTemplate(bool save, const std::string& title)
 {
     constexpr WORD button = 0x80, edit = 0x81, stat = 0x82, list = 0x83, combo = 0x85;
-    FileWindowWriter w;
+    TemplateWriter w;
     w.Header(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 10, 280, 146, title);
     w.Item(SS_LEFT, 7, 8, 40, 8, stc4, stat, "Look &in:");
     w.Item(CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 50, 6, 223, 100, cmb2, combo, "");
@@ -250,7 +194,7 @@ std::vector<BYTE> StandardFileTemplate(bool save, const std::string& title)
 
 std::vector<BYTE> EmptyChildTemplate()
 {
-    FileWindowWriter w;
+    TemplateWriter w;
     w.Header(WS_CHILD | DS_CONTROL | DS_SETFONT, 0, 1, 1, "");
     return w.Bytes();
 }
