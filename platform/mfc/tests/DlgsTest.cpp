@@ -532,8 +532,9 @@ TEST_F(FileDialogTemplateTest, TemplateDialogReachesTheVirtualsAndGivesThePath)
         EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
         const CString expected = (std::filesystem::canonical(m_dir) / c.file).c_str();
         EXPECT_EQ(dialog.m_pathAtChange, expected);
-        if (c.result == IDOK)
+        if (c.result == IDOK) {
             EXPECT_EQ(dialog.GetPathName(), expected);
+        }
     }
 }
 

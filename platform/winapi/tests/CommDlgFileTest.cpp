@@ -401,8 +401,9 @@ TEST_F(CommDlgFileHookTest, TestAnswerRunsThroughTheTemplateAndTheHook)
         EXPECT_TRUE(m_log.templateControl);
         EXPECT_EQ(m_request.kind, platform::CommonDialog::Open);
         EXPECT_EQ(boxes, std::string(c.file) == "none.txt" ? 1 : 0);
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(std::filesystem::path(m_buffer).filename(), c.file);
+        }
         EXPECT_EQ(m_log.pathsAtFileOk.size(), std::string(c.file) == "none.txt" ? 0u : 1u);
     }
 }

@@ -60,12 +60,6 @@ void CopyName(BYTE* target, size_t size, const std::string& name)
     std::memcpy(target, name.data(), std::min(name.size(), size - 1));
 }
 
-std::string Name(const BYTE* field, size_t size)
-{
-    const char* text = reinterpret_cast<const char*>(field);
-    return std::string(text, strnlen(text, size));
-}
-
 QPageSize PaperOf(const DEVMODEA& dm)
 {
     if (dm.dmFields & DM_PAPERSIZE)
