@@ -26,10 +26,12 @@ configure_and_build()
 {
     # Precompiled headers only hit the cache when ccache may ignore their time stamps.
     export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    # Paths under the project's root are hashed relative to it, so another clone hits the same cache.
+    export CCACHE_BASEDIR="$ROOT"
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     if [ ! -f "$BUILD/build.ninja" ]; then
         cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=${NODARA_BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}"
     fi
-    cmake --build "$BUILD" -- -j"$(nproc)"
+    cmake --build "$BUILD" -- -j"${NODARA_JOBS:-$(nproc)}"
 }
