@@ -28,6 +28,8 @@ configure_and_build()
     export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
     # Paths under the project's root are hashed relative to it, so another clone hits the same cache.
     export CCACHE_BASEDIR="$ROOT"
+    # Debug info would otherwise tie each object to its build folder's absolute path.
+    export CCACHE_NOHASHDIR=1
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     if [ ! -f "$BUILD/build.ninja" ]; then
