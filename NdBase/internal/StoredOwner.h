@@ -21,9 +21,10 @@ inline bool IsStoredWithOtherReference(CStorage* pStorage, CPersistentObject* pO
 }
 
 /// Whether the stream being loaded keeps `pObject` from being `pSelf`'s own child: it is
-/// `pSelf` itself, or its record names another owner, an owner the map lacks, or none. A
-/// damaged map may list such an object; holding it would leave a dangling pointer once its
-/// real owner or the table deletes it. False when the stream holds no record of the object
+/// `pSelf` itself, or its record names another owner, an owner the map lacks, or none, or it
+/// is on a loop of owners and so loads without one. A damaged map may list such an object;
+/// holding it would leave a dangling pointer once its real owner or the table deletes it, or
+/// two objects would delete each other. False when the stream holds no record of the object
 /// (an undo snapshot of the owner alone) or the object is no child.
 inline bool IsStoredWithOtherOwner(CStorage* pStorage, CPersistentObject* pObject,
                                    CPersistentObject* pSelf)
@@ -33,7 +34,8 @@ inline bool IsStoredWithOtherOwner(CStorage* pStorage, CPersistentObject* pObjec
     if (pObject == pSelf)
         return true;
     return dynamic_cast<CChild*>(pObject)
-           && IsStoredWithOtherReference(pStorage, pObject, pSelf, "Owner");
+           && (IsStoredWithOtherReference(pStorage, pObject, pSelf, "Owner")
+               || CChild::IsOnStoredOwnerLoop(pStorage, pObject));
 }
 
 /// Drops from a loaded collection of `pSelf`'s children the null entries, the ones a second

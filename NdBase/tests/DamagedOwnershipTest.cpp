@@ -57,7 +57,8 @@ protected:
             ASSERT_TRUE(source.Save(pData, nLength));
         }
         CBinStorageManager target(m_pTarget.get());
-        target.Load(pData, nLength, false);
+        // Damaged on purpose: what loads is what the tests look at.
+        (void)target.Load(pData, nLength, false);
         std::free(pData);
     }
 
@@ -169,7 +170,8 @@ TEST_F(DamagedOwnershipTest, APropertyListedTwiceInAMapStaysHeld)
         ASSERT_TRUE(source.Save(pData, nLength));
     }
     CBinStorageManager target(m_pTarget.get());
-    target.Load(pData, nLength, false);
+    // Damaged on purpose: what loads is what the tests look at.
+    (void)target.Load(pData, nLength, false);
     std::free(pData);
 
     auto* pMapCopy = InTarget<CPropertyMap>(pMap);
@@ -191,6 +193,67 @@ TEST_F(DamagedOwnershipTest, AnObjectListingItselfIsNotItsOwnChild)
     auto* pCopy = InTarget<CPropertyMap>(pMap);
     ASSERT_NE(pCopy, nullptr);
     EXPECT_EQ(Held(pCopy, "Loop"), nullptr);
+}
+
+// A damaged map can make a node its own owner, or two nodes each other's (as two records
+// sharing one id do). Each node on such a loop loads at the top, listed by none, so the walks
+// up the owners end, and closing the map deletes each node once.
+TEST_F(DamagedOwnershipTest, NodesOnALoopOfOwnersLoadAtTheTop)
+{
+    for (bool bMutual : {false, true}) {
+        SCOPED_TRACE(bMutual ? "each other's owner" : "its own owner");
+        auto* pNode = m_pSource->CreateTypedObject<CNode>("CNode");
+        auto* pOther = m_pSource->CreateTypedObject<CNode>("CNode");
+        auto* pChild = m_pSource->CreateTypedObject<CNode>("CNode");
+        pChild->SetParent(pOther);
+        pOther->GetSubNodes().push_back(pChild);
+        if (bMutual) {
+            pOther->SetParent(pNode);
+            pNode->GetSubNodes().push_back(pOther);
+        }
+        CPersistentObject* pLoopOwner = bMutual ? static_cast<CPersistentObject*>(pOther) : pNode;
+        void* pData = nullptr;
+        LONG nLength = 0;
+        {
+            CBinStorageManager source(m_pSource.get());
+            CNode* pListing = bMutual ? pOther : pNode;
+            pListing->GetSubNodes().push_back(pNode);
+            for (CPersistentObject* pObject :
+                 {static_cast<CPersistentObject*>(pNode), static_cast<CPersistentObject*>(pOther),
+                  static_cast<CPersistentObject*>(pChild)}) {
+                CStorage* pStorage = source.CreateStorage(pObject);
+                pObject->Save(pStorage, false);
+                if (pObject == pNode)
+                    pStorage->SaveObjectRef("Owner", pLoopOwner, false);
+            }
+            pListing->GetSubNodes().pop_back();
+            ASSERT_TRUE(source.Save(pData, nLength));
+        }
+        {
+            CBinStorageManager target(m_pTarget.get());
+            EXPECT_TRUE(target.Load(pData, nLength, false));
+        }
+        std::free(pData);
+
+        auto* pNodeCopy = InTarget<CNode>(pNode);
+        auto* pOtherCopy = InTarget<CNode>(pOther);
+        auto* pChildCopy = InTarget<CNode>(pChild);
+        ASSERT_TRUE(pNodeCopy && pOtherCopy && pChildCopy);
+        EXPECT_EQ(pNodeCopy->GetOwner(), nullptr);
+        EXPECT_TRUE(pNodeCopy->GetSubNodes().empty());
+        EXPECT_EQ(pOtherCopy->GetOwner(), nullptr);
+        EXPECT_TRUE(pOtherCopy->GetSubNodes().size() == 1
+                    && pOtherCopy->GetSubNodes().front() == pChildCopy);
+        for (CNode* pCopy : {pNodeCopy, pOtherCopy}) {
+            EXPECT_EQ(pCopy->GetTopLevelNode(), pCopy);
+            EXPECT_EQ(pCopy->GetRootNode(), pCopy);
+            EXPECT_EQ(pCopy->GetDocumentNode(), nullptr);
+            EXPECT_EQ(pCopy->GetLevel(), 0);
+        }
+        EXPECT_EQ(pChildCopy->GetTopLevelNode(), pOtherCopy);
+        EXPECT_EQ(pChildCopy->GetLevel(), 1);
+        Reset(); // deletes every node once
+    }
 }
 
 // A node lists the relations pointing at it without owning them; a relation leaves only its
@@ -244,7 +307,8 @@ TEST_F(DamagedOwnershipTest, DamagedMapsUpdateSaveAndClose)
         auto pDocument = std::make_unique<CTestMapDocument>(&m_factory);
         {
             CBinStorageManager manager(pDocument.get());
-            manager.Load(data.data(), static_cast<LONG>(data.size()), false);
+            // A damaged map loads partly, at best.
+            (void)manager.Load(data.data(), static_cast<LONG>(data.size()), false);
         }
         pDocument->DoUpdateOnce(true);
         pDocument->UpdateDirtyObjects();

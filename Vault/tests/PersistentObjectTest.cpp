@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 namespace {
 
 using vaulttest::CLeaf;
@@ -172,6 +175,93 @@ TEST_F(PersistentObjectTest, AChildIsNotRemovedFromAnOwnerDeletedBeforeIt)
     EXPECT_EQ(m_pom.Clear(), 0);
     EXPECT_EQ(m_pom.Size(), 0);
     EXPECT_FALSE(CWatchedOwner::s_bAskedWhenGone);
+}
+
+GUID NumberedId(std::size_t i)
+{
+    return {static_cast<DWORD>(i + 1), 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+}
+
+// Owner records as a damaged map holds them: `owners[i]` is the index of object i's owner, or
+// -1. Object i is a CTreeNode with the id NumberedId(i).
+std::vector<BYTE> OwnerRecords(const std::vector<int>& owners)
+{
+    CTestFactory factory;
+    CPOM source(&factory);
+    std::vector<CTreeNode*> nodes;
+    for (std::size_t i = 0; i < owners.size(); ++i) {
+        nodes.push_back(source.CreateTypedObject<CTreeNode>("CTreeNode", NumberedId(i)));
+    }
+    CBinStorageManager manager(&source);
+    for (std::size_t i = 0; i < owners.size(); ++i) {
+        CStorage* pStorage = manager.CreateStorage(nodes[i]);
+        nodes[i]->Save(pStorage, false);
+        if (owners[i] >= 0)
+            pStorage->SaveObjectRef("Owner", nodes[static_cast<std::size_t>(owners[i])], false);
+    }
+    void* pData = nullptr;
+    LONG nLength = 0;
+    std::vector<BYTE> bytes;
+    if (manager.Save(pData, nLength) && pData)
+        bytes.assign(static_cast<BYTE*>(pData), static_cast<BYTE*>(pData) + nLength);
+    std::free(pData);
+    return bytes;
+}
+
+// A loop of owners would make every walk up the owners endless: its members load without an
+// owner, and what hangs below the loop keeps its own.
+TEST_F(PersistentObjectTest, ObjectsOnALoopOfOwnersLoadWithoutOwner)
+{
+    struct Case
+    {
+        const char* pszName;
+        std::vector<int> owners;
+        std::vector<int> loaded; // the owner each object has after the load
+    };
+    const Case cases[] = {
+        {"its own owner", {0}, {-1}},
+        {"each other's owner", {1, 0}, {-1, -1}},
+        {"a loop of three with a child below", {1, 2, 0, 2}, {-1, -1, -1, 2}},
+        {"a chain below a self-owned object", {0, 0, 1}, {-1, 0, 1}},
+        {"a sound tree", {-1, 0, 1}, {-1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const std::vector<BYTE> bytes = OwnerRecords(c.owners);
+        ASSERT_FALSE(bytes.empty());
+        CPOM target(&m_factory);
+        {
+            CBinStorageManager manager(&target);
+            ASSERT_TRUE(manager.Load(bytes.data(), static_cast<LONG>(bytes.size()), false));
+        }
+        for (std::size_t i = 0; i < c.loaded.size(); ++i) {
+            auto* pNode = dynamic_cast<CTreeNode*>(target.GetObjectA(NumberedId(i)));
+            ASSERT_NE(pNode, nullptr);
+            CPersistentObject* pExpected =
+                c.loaded[i] < 0
+                    ? nullptr
+                    : target.GetObjectA(NumberedId(static_cast<std::size_t>(c.loaded[i])));
+            EXPECT_EQ(dynamic_cast<CPersistentObject*>(pNode->GetOwner()), pExpected)
+                << "object " << i;
+        }
+    }
+}
+
+TEST_F(PersistentObjectTest, SetOwnerRefusesAnOwnerBelowTheChild)
+{
+    auto* pRoot = m_pom.CreateTypedObject<CTreeNode>("CTreeNode");
+    auto* pBranch = m_pom.CreateTypedObject<CTreeNode>("CTreeNode");
+    auto* pTwig = m_pom.CreateTypedObject<CTreeNode>("CTreeNode");
+    pRoot->Add(pBranch);
+    pBranch->Add(pTwig);
+
+    pRoot->SetOwner(pTwig);
+    EXPECT_EQ(pRoot->GetOwner(), nullptr);
+    pBranch->SetOwner(pBranch);
+    EXPECT_EQ(pBranch->GetOwner(), pRoot);
+    pRoot->Add(pTwig); // moving up is fine
+    EXPECT_EQ(pTwig->GetOwner(), pRoot);
+    EXPECT_TRUE(pBranch->m_children.empty());
 }
 
 } // namespace
