@@ -5,6 +5,7 @@
 #include "GraphicEngine.h"
 #include "NdBaseDocument.h"
 #include "SelectRect.h"
+#include "internal/IntClamp.h"
 #include "internal/StoredOwner.h"
 
 #include <Vault/POM.h>
@@ -158,7 +159,8 @@ void CDisplayableObject::SetFixedPosition(Gdiplus::Point point)
 Gdiplus::Point CDisplayableObject::GetFixedPosition(Gdiplus::Point offset)
 {
     const Gdiplus::Point center = m_boundingRect.GetCenter();
-    return Gdiplus::Point(center.X + offset.X, center.Y + offset.Y);
+    return Gdiplus::Point(ndbase::internal::ClampToInt(static_cast<double>(center.X) + offset.X),
+                          ndbase::internal::ClampToInt(static_cast<double>(center.Y) + offset.Y));
 }
 
 void CDisplayableObject::Create(Gdiplus::Rect rect)
@@ -178,7 +180,9 @@ void CDisplayableObject::Move(Gdiplus::Point offset, bool)
         return;
     SetDirty();
     const Gdiplus::Point center = m_boundingRect.GetCenter();
-    SetCenterPoint(Gdiplus::Point(center.X + offset.X, center.Y + offset.Y));
+    SetCenterPoint(
+        Gdiplus::Point(ndbase::internal::ClampToInt(static_cast<double>(center.X) + offset.X),
+                       ndbase::internal::ClampToInt(static_cast<double>(center.Y) + offset.Y)));
 }
 
 void CDisplayableObject::SetLocalRegion(Gdiplus::Region* pRegion)
@@ -204,8 +208,8 @@ bool CDisplayableObject::SetWidthMaintainCenter(int nWidth)
         return false;
     SetDirty();
     const int nCenter = m_boundingRect.GetCenter().X;
-    m_boundingRect.left = static_cast<float>(nCenter - nWidth / 2);
-    m_boundingRect.right = static_cast<float>(nCenter + nWidth / 2);
+    m_boundingRect.left = static_cast<float>(static_cast<long long>(nCenter) - nWidth / 2);
+    m_boundingRect.right = static_cast<float>(static_cast<long long>(nCenter) + nWidth / 2);
     Update(2);
     return true;
 }
@@ -216,8 +220,8 @@ bool CDisplayableObject::SetHeightMaintainCenter(int nHeight)
         return false;
     SetDirty();
     const int nCenter = m_boundingRect.GetCenter().Y;
-    m_boundingRect.top = static_cast<float>(nCenter - nHeight / 2);
-    m_boundingRect.bottom = static_cast<float>(nCenter + nHeight / 2);
+    m_boundingRect.top = static_cast<float>(static_cast<long long>(nCenter) - nHeight / 2);
+    m_boundingRect.bottom = static_cast<float>(static_cast<long long>(nCenter) + nHeight / 2);
     Update(2);
     return true;
 }
@@ -321,10 +325,10 @@ bool CDisplayableObject::Save(CStorage* pStorage, bool bDeep)
 {
     pStorage->Save("Visible", m_bVisible);
     RECT bounds;
-    bounds.left = static_cast<LONG>(m_boundingRect.left);
-    bounds.top = static_cast<LONG>(m_boundingRect.top);
-    bounds.right = static_cast<LONG>(m_boundingRect.right);
-    bounds.bottom = static_cast<LONG>(m_boundingRect.bottom);
+    bounds.left = ndbase::internal::ClampToInt(m_boundingRect.left);
+    bounds.top = ndbase::internal::ClampToInt(m_boundingRect.top);
+    bounds.right = ndbase::internal::ClampToInt(m_boundingRect.right);
+    bounds.bottom = ndbase::internal::ClampToInt(m_boundingRect.bottom);
     pStorage->Save("BoundingRect", bounds);
     pStorage->Save("DrawingLayer", static_cast<LONG>(m_nDrawingLayer));
     if (m_pSelectRect)

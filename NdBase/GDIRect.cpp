@@ -1,5 +1,9 @@
 #include "GDIRect.h"
 
+#include "internal/IntClamp.h"
+
+using ndbase::internal::ClampToInt;
+
 CGDIRect::CGDIRect(float fTop, float fBottom, float fLeft, float fRight)
     : top(fTop)
     , bottom(fBottom)
@@ -14,41 +18,42 @@ CGDIRect::CGDIRect(const Gdiplus::Rect& rect)
 
 int CGDIRect::GetWidth() const
 {
-    return static_cast<int>(right - left);
+    return ClampToInt(right - left);
 }
 
 int CGDIRect::GetHeight() const
 {
-    return static_cast<int>(bottom - top);
+    return ClampToInt(bottom - top);
 }
 
 Gdiplus::Point CGDIRect::GetCenter() const
 {
-    return Gdiplus::Point(static_cast<int>(left + (right - left) * 0.5),
-                          static_cast<int>(top + (bottom - top) * 0.5));
+    return Gdiplus::Point(ClampToInt(left + (right - left) * 0.5),
+                          ClampToInt(top + (bottom - top) * 0.5));
 }
 
 void CGDIRect::SetCenter(const Gdiplus::Point& center)
 {
     const int nWidth = GetWidth();
     const int nHeight = GetHeight();
-    left = static_cast<float>(center.X - nWidth / 2);
+    // In 64 bits: a centre near the edge of the int range less half a huge width overflows.
+    left = static_cast<float>(static_cast<long long>(center.X) - nWidth / 2);
     right = left + static_cast<float>(nWidth);
-    top = static_cast<float>(center.Y - nHeight / 2);
+    top = static_cast<float>(static_cast<long long>(center.Y) - nHeight / 2);
     bottom = top + static_cast<float>(nHeight);
 }
 
 void CGDIRect::Set(const Gdiplus::Rect& rect)
 {
     top = static_cast<float>(rect.Y);
-    bottom = static_cast<float>(rect.Y + rect.Height);
+    bottom = static_cast<float>(static_cast<long long>(rect.Y) + rect.Height);
     left = static_cast<float>(rect.X);
-    right = static_cast<float>(rect.X + rect.Width);
+    right = static_cast<float>(static_cast<long long>(rect.X) + rect.Width);
 }
 
 Gdiplus::Rect CGDIRect::GetRect() const
 {
-    return Gdiplus::Rect(static_cast<int>(left), static_cast<int>(top), GetWidth(), GetHeight());
+    return Gdiplus::Rect(ClampToInt(left), ClampToInt(top), GetWidth(), GetHeight());
 }
 
 Gdiplus::RectF CGDIRect::GetRectF() const
@@ -58,29 +63,30 @@ Gdiplus::RectF CGDIRect::GetRectF() const
 
 Gdiplus::Point CGDIRect::GetTopLeft() const
 {
-    return Gdiplus::Point(static_cast<int>(left), static_cast<int>(top));
+    return Gdiplus::Point(ClampToInt(left), ClampToInt(top));
 }
 
 Gdiplus::Point CGDIRect::GetTopRight() const
 {
-    return Gdiplus::Point(static_cast<int>(right), static_cast<int>(top));
+    return Gdiplus::Point(ClampToInt(right), ClampToInt(top));
 }
 
 Gdiplus::Point CGDIRect::GetBottomRight() const
 {
-    return Gdiplus::Point(static_cast<int>(right), static_cast<int>(bottom));
+    return Gdiplus::Point(ClampToInt(right), ClampToInt(bottom));
 }
 
 Gdiplus::Point CGDIRect::GetBottomLeft() const
 {
-    return Gdiplus::Point(static_cast<int>(left), static_cast<int>(bottom));
+    return Gdiplus::Point(ClampToInt(left), ClampToInt(bottom));
 }
 
 bool CGDIRect::operator==(const Gdiplus::Rect& rect) const
 {
-    return top == static_cast<float>(rect.Y) && bottom == static_cast<float>(rect.Y + rect.Height)
+    return top == static_cast<float>(rect.Y)
+           && bottom == static_cast<float>(static_cast<long long>(rect.Y) + rect.Height)
            && left == static_cast<float>(rect.X)
-           && right == static_cast<float>(rect.X + rect.Width);
+           && right == static_cast<float>(static_cast<long long>(rect.X) + rect.Width);
 }
 
 bool CGDIRect::operator==(const CGDIRect& other) const

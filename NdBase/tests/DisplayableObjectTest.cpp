@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 namespace {
@@ -305,6 +306,27 @@ TEST_F(DisplayableObjectTest, SavedStateComesBackAndLayerZeroLoadsAsThree)
     EXPECT_EQ(
         dynamic_cast<CTestShape*>(target.GetObjectA(pLayered->GetObjectId()))->GetDrawingLayer(),
         2);
+}
+
+// Stored edges near the ends of the int range (a damaged map, or far moves): moving and saving
+// hold the numbers at those ends instead of overflowing.
+TEST_F(DisplayableObjectTest, HugeBoundsMoveAndSaveClamped)
+{
+    CTestShape* pShape = Shape("A", Gdiplus::Rect(INT_MAX - 10, INT_MIN, 10, 10));
+    pShape->Move(Gdiplus::Point(INT_MAX, INT_MIN), false);
+    const Gdiplus::Point center = pShape->GetFixedPosition(Gdiplus::Point(INT_MAX, INT_MIN));
+    EXPECT_EQ(center.X, INT_MAX);
+    EXPECT_EQ(center.Y, INT_MIN);
+    EXPECT_TRUE(pShape->SetWidthMaintainCenter(INT_MAX)); // the right edge passes INT_MAX
+    EXPECT_GT(pShape->GetBoundingRect().right, 3e9f);
+
+    mapcore_test::CMapCoreFactory factory;
+    CPOM target(&factory);
+    ASSERT_TRUE(RoundTrip(target));
+    auto* pCopy = dynamic_cast<CTestShape*>(target.GetObjectA(pShape->GetObjectId()));
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_EQ(pCopy->GetBoundingRect().right, static_cast<float>(INT_MAX));
+    EXPECT_EQ(pCopy->GetBoundingRect().top, static_cast<float>(INT_MIN));
 }
 
 } // namespace

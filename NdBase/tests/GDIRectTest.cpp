@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 struct SizeCase
@@ -72,6 +74,58 @@ TEST(GDIRect, MovingTheCentreKeepsTheIntegerSize)
         EXPECT_EQ(rect, c.expected)
             << rect.left << "," << rect.top << " to " << rect.right << "," << rect.bottom;
     }
+}
+
+// A damaged map can store edges near the ends of the int range; sizes, corners and centres of
+// such a rectangle stay at those ends instead of overflowing.
+TEST(GDIRect, HugeEdgesGiveClampedIntegers)
+{
+    constexpr float kEdge = 2147483648.0f; // 2^31, one past INT_MAX
+    const struct
+    {
+        CGDIRect rect; // top, bottom, left, right
+        Gdiplus::Rect expected;
+        Gdiplus::Point center;
+        Gdiplus::Point bottomRight;
+    } cases[] = {
+        {{-kEdge, kEdge, -kEdge, kEdge},
+         {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+         {0, 0},
+         {INT_MAX, INT_MAX}},
+        {{0, 3e30f, 0, 3e30f}, {0, 0, INT_MAX, INT_MAX}, {INT_MAX, INT_MAX}, {INT_MAX, INT_MAX}},
+        {{kEdge, -kEdge, kEdge, -kEdge},
+         {INT_MAX, INT_MAX, INT_MIN, INT_MIN},
+         {0, 0},
+         {INT_MIN, INT_MIN}},
+        // The float width is infinite.
+        {{-3e38f, 3e38f, -3e38f, 3e38f},
+         {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+         {INT_MAX, INT_MAX},
+         {INT_MAX, INT_MAX}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rect.left << " to " << c.rect.right);
+        const Gdiplus::Rect rect = c.rect.GetRect();
+        EXPECT_EQ(rect.X, c.expected.X);
+        EXPECT_EQ(rect.Y, c.expected.Y);
+        EXPECT_EQ(rect.Width, c.expected.Width);
+        EXPECT_EQ(rect.Height, c.expected.Height);
+        EXPECT_EQ(c.rect.GetCenter().X, c.center.X);
+        EXPECT_EQ(c.rect.GetCenter().Y, c.center.Y);
+        EXPECT_EQ(c.rect.GetBottomRight().X, c.bottomRight.X);
+        EXPECT_EQ(c.rect.GetBottomRight().Y, c.bottomRight.Y);
+    }
+}
+
+TEST(GDIRect, EdgesFromIntegersAtTheEndsOfTheRangeDoNotWrap)
+{
+    CGDIRect moved(0, 10, 0, 10);
+    moved.SetCenter(Gdiplus::Point(INT_MIN, INT_MIN));
+    EXPECT_EQ(moved.left, -2147483648.0f - 5.0f);
+    EXPECT_EQ(moved.top, -2147483648.0f - 5.0f);
+    const CGDIRect huge(Gdiplus::Rect(INT_MAX, INT_MAX, INT_MAX, INT_MAX));
+    EXPECT_EQ(huge.right, 2.0f * 2147483648.0f);
+    EXPECT_TRUE(huge == Gdiplus::Rect(INT_MAX, INT_MAX, INT_MAX, INT_MAX));
 }
 
 } // namespace
