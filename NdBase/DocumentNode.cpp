@@ -398,9 +398,10 @@ CStyleGroup* CDocumentNode::LoadStyleFile(const CString& folder, const CString& 
         return nullptr;
     CStorageManager* pManager = nullptr;
     CFileHandler handler;
-    handler.LoadFile(path, GetPOM(), pManager, true, true);
+    const int nStatus = handler.LoadFile(path, GetPOM(), pManager, true, true);
     std::unique_ptr<CStorageManager> manager(pManager);
-    if (!manager)
+    // A style file no reader could read whole is no style, whatever part of it was read.
+    if (!manager || nStatus != CFileHandler::LOADED)
         return nullptr;
     CPersistentObjectList groups;
     manager->GetObjectsByType("StyleGroup", groups);

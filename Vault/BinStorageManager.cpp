@@ -2,7 +2,9 @@
 
 #include "BinStorage.h"
 #include "POM.h"
+#include "internal/ErrorText.h"
 #include "internal/GuidLess.h"
+#include "internal/GuidText.h"
 #include "internal/TextConvert.h"
 
 #include <algorithm>
@@ -117,6 +119,7 @@ bool CBinStorageManager::Save(void*& pData, LONG& nLength)
 {
     pData = nullptr;
     nLength = 0;
+    m_strError.Empty();
     if (m_storages.empty())
         return true;
 
@@ -128,7 +131,7 @@ bool CBinStorageManager::Save(void*& pData, LONG& nLength)
         bResult = static_cast<CBinStorage*>(it->second)->Write(*this);
     if (!bResult) {
         CleanUp();
-        return false;
+        return Fail("the binary stream could not be written: out of memory, or more than 2 GiB");
     }
     pData = m_pOutput;
     nLength = static_cast<LONG>(m_nOutputUsed);
@@ -140,10 +143,11 @@ bool CBinStorageManager::Save(void*& pData, LONG& nLength)
 
 bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
 {
+    m_strError.Empty();
     m_bRemapIds = bRemapIds;
     m_remapTable.clear();
     if (!pData || nLength <= 0)
-        return false;
+        return Fail("the binary stream is empty");
 
     m_pInput = static_cast<const BYTE*>(pData);
     m_nInputPos = 0;
@@ -153,7 +157,7 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
     m_nInputPos = 0;
     m_nInputLength = 0;
     if (!bParsed)
-        return false;
+        return Fail("the binary stream is damaged: its object records cannot be read whole");
 
     // Every object exists before any loads, so references among them resolve.
     bool bResult = true;
@@ -161,11 +165,16 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
         CPersistentObject* pObject = m_pPOM ? m_pPOM->GetObjectA(id) : nullptr;
         if (!pObject)
             continue;
+        CString reason;
         try {
             if (!pObject->Load(pStorage))
-                bResult = false;
+                reason = "its data is incomplete";
         } catch (...) {
-            bResult = false;
+            reason = vault::internal::DescribeCurrentException();
+        }
+        if (!reason.IsEmpty()) {
+            bResult = Fail("object " + vault::internal::GuidToString(id) + " of type "
+                           + pObject->GetType() + " could not be loaded: " + reason);
         }
     }
     return bResult;

@@ -22,9 +22,9 @@ public:
 
     /// False for no data, a stream that does not parse (objects made for the records before
     /// the damage stay in the table, unloaded) or an object whose Load failed (all are loaded).
-    bool Load(const void* pData, LONG nLength, bool bRemapIds) override;
+    [[nodiscard]] bool Load(const void* pData, LONG nLength, bool bRemapIds) override;
     /// Nothing at all (true, null) without storages.
-    bool Save(void*& pData, LONG& nLength) override;
+    [[nodiscard]] bool Save(void*& pData, LONG& nLength) override;
     /// Brings back, under their ids, the held objects the table no longer has, then loads all.
     bool Restore() override;
     CStorage* CreateStorage(CPersistentObject* pObject) override;

@@ -28,10 +28,10 @@ public:
     /// of the appended part, or null without memory (the block then unchanged).
     virtual void* Add(const void* pData, LONG nSize);
     /// The whole file; 1, or 0 (block empty) for a missing, empty, unreadable or short file.
-    virtual int Load(const char* pszPath);
+    [[nodiscard]] virtual int Load(const char* pszPath);
     /// Writes beside the file and replaces it only when the whole block was written, so a
     /// failed save keeps the previous file; 1 or 0.
-    virtual int Save(const char* pszPath);
+    [[nodiscard]] virtual int Save(const char* pszPath);
 
     BYTE* GetData() const { return m_pData; }
     LONG GetSize() const { return m_nSize; }

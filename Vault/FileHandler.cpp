@@ -5,9 +5,11 @@
 #include "XMLStorageManager.h"
 #include "XMLStorageManager2.h"
 #include "internal/AtomicFile.h"
+#include "internal/ErrorText.h"
 
 #include <fileapi.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,20 +41,43 @@ struct FreeDeleter
     void operator()(void* p) const { std::free(p); }
 };
 
-// The whole file; false when it cannot be opened or delivers fewer bytes than its size.
-bool ReadWholeFile(const char* pszPath, std::vector<char>& content)
+// The whole file; false, with the reason, when it cannot be opened or delivers fewer bytes
+// than its size.
+bool ReadWholeFile(const char* pszPath, std::vector<char>& content, CString& strReason)
 {
-    std::FILE* pFile = pszPath ? std::fopen(pszPath, "rb") : nullptr;
-    if (!pFile)
+    std::FILE* pFile = std::fopen(pszPath, "rb");
+    if (!pFile) {
+        strReason = vault::internal::DescribeSystemError("cannot open the file", errno);
         return false;
+    }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(pFile, &std::fclose);
-    if (std::fseek(pFile, 0, SEEK_END) != 0)
+    if (std::fseek(pFile, 0, SEEK_END) != 0) {
+        strReason = vault::internal::DescribeSystemError("cannot read the file", errno);
         return false;
+    }
     const long nSize = std::ftell(pFile);
-    if (nSize < 0 || nSize > 0x7FFFFFFF || std::fseek(pFile, 0, SEEK_SET) != 0)
+    if (nSize > 0x7FFFFFFF) {
+        strReason = "the file is larger than 2 GiB";
         return false;
+    }
+    if (nSize < 0 || std::fseek(pFile, 0, SEEK_SET) != 0) {
+        strReason = vault::internal::DescribeSystemError("cannot read the file", errno);
+        return false;
+    }
     content.resize(static_cast<std::size_t>(nSize));
-    return std::fread(content.data(), 1, content.size(), pFile) == content.size();
+    if (std::fread(content.data(), 1, content.size(), pFile) != content.size()) {
+        strReason = std::ferror(pFile)
+                        ? vault::internal::DescribeSystemError("cannot read the file", errno)
+                        : CString("the file ended before its size was read");
+        return false;
+    }
+    return true;
+}
+
+// "what: reason", or just "what" when there is no reason to add.
+CString WithReason(const CString& strWhat, const CString& strReason)
+{
+    return strReason.IsEmpty() ? strWhat : strWhat + ": " + strReason;
 }
 
 } // namespace
@@ -67,30 +92,47 @@ CFileHandler::CFileHandler(FreeSpaceQuery query)
 
 CFileHandler::~CFileHandler() = default;
 
+int CFileHandler::Failed(int nStatus, const CString& strReason)
+{
+    m_strError = strReason;
+    return nStatus;
+}
+
 int CFileHandler::SaveFile(const char* pszPath, CStorageManager* pManager)
 {
+    m_strError.Empty();
     try {
         if (!pManager || !pszPath)
-            return SAVE_FAILED;
+            return Failed(SAVE_FAILED, "no file or no objects to save were given");
         void* pData = nullptr;
         LONG nLength = 0;
-        if (!pManager->Save(pData, nLength))
-            return SAVE_FAILED;
+        if (!pManager->Save(pData, nLength)) {
+            std::free(pData);
+            return Failed(SAVE_FAILED, WithReason("the objects could not be turned into a stream",
+                                                  pManager->GetErrorText()));
+        }
         std::unique_ptr<void, FreeDeleter> stream(pData);
 
         ULONGLONG nFree = 0;
         if (m_freeSpace(pszPath, nFree) && nFree < kKnownFreeLimit
-            && nFree < static_cast<ULONGLONG>(nLength) + kSpareBytes)
-            return DISK_FULL;
+            && nFree < static_cast<ULONGLONG>(nLength) + kSpareBytes) {
+            CString reason;
+            reason.Format("%s: the disk has %llu bytes free, %llu are needed", pszPath, nFree,
+                          static_cast<ULONGLONG>(nLength) + kSpareBytes);
+            return Failed(DISK_FULL, reason);
+        }
 
         vault::internal::CAtomicFile file(pszPath);
         if (!file.Open())
-            return SAVE_FAILED;
+            return Failed(SAVE_FAILED, vault::internal::DescribeSystemError(
+                                           CString(pszPath) + ": cannot create the file", errno));
         if (!file.Write(pData, static_cast<std::size_t>(nLength)) || !file.Commit())
-            return WRITE_FAILED;
+            return Failed(WRITE_FAILED, vault::internal::DescribeSystemError(
+                                            CString(pszPath) + ": writing failed", errno));
         return SAVED;
     } catch (...) {
-        return SAVE_FAILED;
+        return Failed(SAVE_FAILED,
+                      CString(pszPath) + ": " + vault::internal::DescribeCurrentException());
     }
 }
 
@@ -98,11 +140,15 @@ int CFileHandler::LoadFile(const char* pszPath, CPOM* pPOM, CStorageManager*& pM
                            bool bRemapIds, bool bDeleteStorageIfNotCreated)
 {
     pManager = nullptr;
+    m_strError.Empty();
+    if (!pszPath)
+        return Failed(LOAD_FAILED, "no file was given");
     std::unique_ptr<CStorageManager> pTrying;
     try {
         std::vector<char> content;
-        if (!ReadWholeFile(pszPath, content))
-            return LOAD_FAILED;
+        CString reason;
+        if (!ReadWholeFile(pszPath, content, reason))
+            return Failed(LOAD_FAILED, CString(pszPath) + ": " + reason);
         const LONG nLength = static_cast<LONG>(content.size());
 
         if (!content.empty() && std::memchr(content.data(), 0, content.size())) {
@@ -110,10 +156,13 @@ int CFileHandler::LoadFile(const char* pszPath, CPOM* pPOM, CStorageManager*& pM
             pTrying->DeleteStorageIfNotCreated(bDeleteStorageIfNotCreated);
             const bool bLoaded = pTrying->Load(content.data(), nLength, bRemapIds);
             pManager = pTrying.release();
-            return bLoaded ? LOADED : LOAD_FAILED;
+            return bLoaded ? LOADED
+                           : Failed(LOAD_FAILED, WithReason(pszPath, pManager->GetErrorText()));
         }
 
         // The document dialect first, the readable one next, the list dialect last.
+        static const char* const kDialects[] = {"document", "readable", "list"};
+        CString reasons;
         for (int nDialect = 0; nDialect < 3; ++nDialect) {
             if (nDialect == 0)
                 pTrying = std::make_unique<CXMLStorageManager>(pPOM);
@@ -126,11 +175,16 @@ int CFileHandler::LoadFile(const char* pszPath, CPOM* pPOM, CStorageManager*& pM
                 pManager = pTrying.release();
                 return LOADED;
             }
+            reasons += CString(nDialect ? "; " : "") + kDialects[nDialect]
+                       + " dialect: " + pTrying->GetErrorText();
         }
         pManager = pTrying.release();
-        return LOAD_FAILED;
+        return Failed(LOAD_FAILED,
+                      CString(pszPath) + ": no reader of maps can read it (" + reasons + ")");
     } catch (...) {
+        delete pManager;
         pManager = nullptr;
-        return LOAD_FAILED;
+        return Failed(LOAD_FAILED,
+                      CString(pszPath) + ": " + vault::internal::DescribeCurrentException());
     }
 }

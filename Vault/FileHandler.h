@@ -1,5 +1,6 @@
 #pragma once
 
+#include <afx.h>
 #include <windows.h>
 
 #include <functional>
@@ -34,12 +35,17 @@ public:
 
     /// Writes beside the target and replaces it only once the whole stream is written, so a
     /// failed save keeps the previous file.
-    int SaveFile(const char* pszPath, CStorageManager* pManager);
+    [[nodiscard]] int SaveFile(const char* pszPath, CStorageManager* pManager);
     /// `pManager` receives the manager that read the file (or, on failure, the binary or the
     /// last XML manager tried, or null); the caller deletes it.
-    int LoadFile(const char* pszPath, CPOM* pPOM, CStorageManager*& pManager, bool bRemapIds,
-                 bool bDeleteStorageIfNotCreated);
+    [[nodiscard]] int LoadFile(const char* pszPath, CPOM* pPOM, CStorageManager*& pManager,
+                               bool bRemapIds, bool bDeleteStorageIfNotCreated);
+    /// Why the last SaveFile or LoadFile failed, to show or log; empty after a success.
+    const CString& GetErrorText() const { return m_strError; }
 
 private:
+    int Failed(int nStatus, const CString& strReason);
+
     FreeSpaceQuery m_freeSpace;
+    CString m_strError;
 };

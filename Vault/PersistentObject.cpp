@@ -97,7 +97,8 @@ CPersistentObject* CPersistentObject::CloneObject(CPOM* pTarget)
     }
 
     CBinStorageManager target(pTarget);
-    target.Load(pData, nLength, true);
+    // An object that fails to load is still copied as far as it loaded, as in any load.
+    (void)target.Load(pData, nLength, true);
     std::free(pData);
     return pTarget->GetObjectA(target.GetRemappedId(m_id));
 }

@@ -35,17 +35,17 @@ public:
     /// 1 while a password is set (the setting, not the last file).
     virtual int IsEncrypted();
     virtual int IsCompressed();
-    virtual Status Load(CDataBlock& block);
+    [[nodiscard]] virtual Status Load(CDataBlock& block);
     /// The caller keeps the data; a failed load keeps the content of the last good one only
     /// until its payload digest matched.
-    virtual Status Load(const void* pData, LONG nLength);
-    virtual Status Load(const char* pszPath);
+    [[nodiscard]] virtual Status Load(const void* pData, LONG nLength);
+    [[nodiscard]] virtual Status Load(const char* pszPath);
     /// 1 with the section's bytes in `out`, 0 when the last load holds no section of the name.
     virtual int LoadSection(CDataBlock& out, const char* pszName);
     /// 1 when the file was written; a failed write keeps the previous file and the sections.
-    virtual int SaveToFile(const char* pszPath);
+    [[nodiscard]] virtual int SaveToFile(const char* pszPath);
     /// 1 with the container in `out`; 0 (sections kept, `out` untouched) when it cannot be made.
-    virtual int SaveToDataBlock(CDataBlock& out);
+    [[nodiscard]] virtual int SaveToDataBlock(CDataBlock& out);
     /// Takes over the block's buffer (the block is left empty) until the next successful
     /// save; a name already waiting keeps its first data and the new data is freed. Returns 1.
     virtual int SaveSection(CDataBlock& data, const char* pszName);

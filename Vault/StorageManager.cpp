@@ -23,6 +23,13 @@ bool CStorageManager::Save(CDataBlock& block)
     return bResult;
 }
 
+bool CStorageManager::Fail(const CString& strReason)
+{
+    if (m_strError.IsEmpty())
+        m_strError = strReason;
+    return false;
+}
+
 CPersistentObject* CStorageManager::GetObjectById(const GUID& id)
 {
     return m_pPOM ? m_pPOM->GetObjectA(id) : nullptr;

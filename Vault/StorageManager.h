@@ -3,6 +3,7 @@
 #include "POM.h"
 #include "internal/GuidLess.h"
 
+#include <afx.h>
 #include <guiddef.h>
 
 #include <list>
@@ -24,13 +25,13 @@ public:
     CStorageManager(const CStorageManager&) = delete;
     CStorageManager& operator=(const CStorageManager&) = delete;
 
-    virtual bool Load(CDataBlock& block, bool bRemapIds);
+    [[nodiscard]] virtual bool Load(CDataBlock& block, bool bRemapIds);
     /// The caller keeps ownership of `pData`.
-    virtual bool Load(const void* pData, LONG nLength, bool bRemapIds) = 0;
+    [[nodiscard]] virtual bool Load(const void* pData, LONG nLength, bool bRemapIds) = 0;
     /// The produced bytes go to `block`.
-    virtual bool Save(CDataBlock& block);
+    [[nodiscard]] virtual bool Save(CDataBlock& block);
     /// `pData` receives a buffer from malloc that the caller frees; null with no output.
-    virtual bool Save(void*& pData, LONG& nLength) = 0;
+    [[nodiscard]] virtual bool Save(void*& pData, LONG& nLength) = 0;
     virtual bool Restore() = 0;
     /// The storage for the object (made on first request); owned by the manager.
     virtual CStorage* CreateStorage(CPersistentObject* pObject) = 0;
@@ -55,10 +56,15 @@ public:
     virtual CPersistentObject* GetObjectFromStorage(CStorage* pStorage);
 
     CPOM* GetPOM() const { return m_pPOM; }
+    /// Why the last Load or Save failed, to show or log; empty after one that succeeded.
+    const CString& GetErrorText() const { return m_strError; }
     /// Whether a storage whose object cannot be created is dropped (the default) or kept.
     void DeleteStorageIfNotCreated(bool bDelete) { m_bDeleteStorageIfNotCreated = bDelete; }
 
 protected:
+    /// Keeps the first reason of a failing Load or Save and returns false.
+    bool Fail(const CString& strReason);
+
     using CStorageMap = std::map<GUID, CStorage*, vault::internal::GuidLess>;
     using CRemapTable = std::map<GUID, GUID, vault::internal::GuidLess>;
 
@@ -67,4 +73,5 @@ protected:
     bool m_bRemapIds = false;
     CRemapTable m_remapTable; // id read from the stream -> id the object got
     bool m_bDeleteStorageIfNotCreated = true;
+    CString m_strError; // emptied as each Load and Save begins
 };

@@ -2,6 +2,7 @@
 
 #include "PersistentObject.h"
 #include "XMLBeautifulStorage.h"
+#include "internal/ErrorText.h"
 #include "internal/GuidText.h"
 #include "internal/XmlDom.h"
 
@@ -178,10 +179,10 @@ bool CXMLBeautifier::LoadSectionFromFile()
     try {
         m_pRootChildren->reset();
         if (!ValidateObjectIds(m_pRootChildren))
-            return false;
+            return Fail("an element of the XML text has no attributes");
         m_pRootChildren->reset();
     } catch (const _com_error&) {
-        return false;
+        return Fail(vault::internal::DescribeCurrentException());
     }
     return CXMLStorageManager2::LoadSectionFromFile();
 }

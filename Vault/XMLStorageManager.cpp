@@ -2,6 +2,7 @@
 
 #include "PersistentObject.h"
 #include "XMLStorage.h"
+#include "internal/ErrorText.h"
 #include "internal/GuidLess.h"
 #include "internal/GuidText.h"
 #include "internal/TextConvert.h"
@@ -100,8 +101,9 @@ bool CXMLStorageManager::Save(void*& pData, LONG& nLength)
 {
     pData = nullptr;
     nLength = 0;
+    m_strError.Empty();
     if (!Initialize())
-        return false;
+        return Fail("no XML document can be made");
     try {
         CComBSTR xml;
         CheckHr(m_pDocument->get_xml(&xml));
@@ -109,24 +111,25 @@ bool CXMLStorageManager::Save(void*& pData, LONG& nLength)
         const std::size_t nSize = static_cast<std::size_t>(text.GetLength());
         void* pBuffer = std::malloc(nSize ? nSize : 1);
         if (!pBuffer)
-            return false;
+            return Fail("out of memory");
         std::memcpy(pBuffer, text.GetString(), nSize);
         pData = pBuffer;
         nLength = static_cast<LONG>(nSize);
         return true;
     } catch (const _com_error&) {
-        return false;
+        return Fail(vault::internal::DescribeCurrentException());
     }
 }
 
 bool CXMLStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
 {
+    m_strError.Empty();
     const char* pBytes = static_cast<const char*>(pData);
     // Both the first and the second byte are looked at: less is no XML of any dialect.
     if (!pBytes || nLength < 2 || pBytes[0] != '<')
-        return false;
+        return Fail("the data is no XML text: it does not begin with '<'");
     if (!Initialize() || !m_pDocument)
-        return false;
+        return Fail("no XML document can be made");
     m_pRootChildren.Release();
     m_bRemapIds = bRemapIds;
     m_remapTable.clear();
@@ -142,10 +145,10 @@ bool CXMLStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
             text.Attach(SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())));
         }
         if (!text)
-            return false;
+            return Fail("out of memory");
         VARIANT_BOOL bParsed = VARIANT_FALSE;
         if (FAILED(m_pDocument->loadXML(text, &bParsed)) || bParsed != VARIANT_TRUE)
-            return false;
+            return Fail("the XML text is not well-formed");
 
         m_pRoot.Release();
         CComPtr<IXMLDOMNode> pNode;
@@ -160,12 +163,12 @@ bool CXMLStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
             pNode = std::move(pNext);
         }
         if (!m_pRoot)
-            return false;
+            return Fail("the XML text has no " + m_strRootName + " element at its top");
         CheckHr(m_pRoot->get_childNodes(&m_pRootChildren));
     } catch (const _com_error&) {
-        return false;
+        return Fail(vault::internal::DescribeCurrentException());
     }
-    return LoadSectionFromFile();
+    return LoadSectionFromFile() || Fail("the XML text holds no objects that can be read");
 }
 
 GUID CXMLStorageManager::ChooseObjectId(const GUID& storedId)
@@ -231,7 +234,7 @@ bool CXMLStorageManager::LoadSectionFromFile()
         LoadObjects();
         return true;
     } catch (...) {
-        return false;
+        return Fail(vault::internal::DescribeCurrentException());
     }
 }
 

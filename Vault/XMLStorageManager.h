@@ -22,9 +22,9 @@ public:
     /// False for data that is not XML starting with '<' (8-bit, or UTF-16 little-endian
     /// without a byte-order mark), without the root element, or whose objects failed to load.
     /// The caller keeps the data.
-    bool Load(const void* pData, LONG nLength, bool bRemapIds) override;
+    [[nodiscard]] bool Load(const void* pData, LONG nLength, bool bRemapIds) override;
     /// The document's XML text, 8-bit, without a terminator; the caller frees it.
-    bool Save(void*& pData, LONG& nLength) override;
+    [[nodiscard]] bool Save(void*& pData, LONG& nLength) override;
     bool Restore() override;
     /// Null for a null object or when the DOM fails; owned by the manager.
     CStorage* CreateStorage(CPersistentObject* pObject) override;

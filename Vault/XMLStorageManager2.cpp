@@ -2,6 +2,7 @@
 
 #include "PersistentObject.h"
 #include "XMLStorage2.h"
+#include "internal/ErrorText.h"
 #include "internal/XmlDom.h"
 
 #include <comdef.h>
@@ -95,6 +96,6 @@ bool CXMLStorageManager2::LoadSectionFromFile()
         LoadObjects();
         return true;
     } catch (...) {
-        return false;
+        return Fail(vault::internal::DescribeCurrentException());
     }
 }

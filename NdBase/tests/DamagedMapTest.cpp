@@ -42,7 +42,8 @@ TEST_F(DamagedMapTest, DamagedMapsLoadAndCloseWithoutFollowingStalePointers)
         ASSERT_FALSE(data.empty());
         auto pDocument = std::make_unique<CTestMapDocument>(&m_factory);
         CBinStorageManager manager(pDocument.get());
-        manager.Load(data.data(), static_cast<LONG>(data.size()), false);
+        // A damaged map loads partly, at best.
+        (void)manager.Load(data.data(), static_cast<LONG>(data.size()), false);
         pDocument.reset();
     }
 }

@@ -63,7 +63,8 @@ void* SaveAll(CPOM& pom, LONG& nLength)
     for (CPersistentObject* pObject : objects)
         pObject->Save(manager.CreateStorage(pObject), false);
     void* pData = nullptr;
-    manager.Save(pData, nLength);
+    if (!manager.Save(pData, nLength))
+        nLength = 0;
     return pData;
 }
 

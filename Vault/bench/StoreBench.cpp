@@ -64,7 +64,8 @@ void SaveAll(CPOM& pom, CStorageManager& manager, CDataBlock& block)
     pom.GetAllObjects(objects);
     for (CPersistentObject* pObject : objects)
         pObject->Save(manager.CreateStorage(pObject), false);
-    manager.Save(block);
+    if (!manager.Save(block))
+        std::abort(); // nothing to measure
 }
 
 /// The container of the table's binary stream, as a map file holds it.
@@ -77,7 +78,8 @@ void MakeContainer(CPOM& pom, const char* pszPassword, CDataBlock& container)
     repository.SetCompression(1);
     repository.SetPassword(pszPassword);
     repository.SaveSection(stream, "NodaraData");
-    repository.SaveToDataBlock(container);
+    if (!repository.SaveToDataBlock(container))
+        std::abort(); // nothing to measure
 }
 
 void BM_SaveContainer(benchmark::State& state)

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     CPOM pom(&factory);
     for (bool bRemap : {false, true}) {
         CBinStorageManager manager(&pom);
-        manager.Load(pData, static_cast<LONG>(nSize), bRemap);
+        (void)manager.Load(pData, static_cast<LONG>(nSize), bRemap);
         CPersistentObjectList objects;
         manager.GetObjectsByType("CNode", objects);
         manager.Restore();

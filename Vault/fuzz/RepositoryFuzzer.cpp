@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         // What was read can be written again.
         repository.SaveSection(section, "NodaraData");
         CDataBlock out;
-        repository.SaveToDataBlock(out);
+        (void)repository.SaveToDataBlock(out);
     }
     return 0;
 }

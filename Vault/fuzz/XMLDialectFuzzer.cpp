@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         void* pText = nullptr;
         LONG nLength = 0;
         try {
-            pManager->Save(pText, nLength);
+            (void)pManager->Save(pText, nLength);
         } catch (...) {
         }
         std::free(pText);

@@ -59,6 +59,11 @@ private:
     bool m_bSucceeds;
 };
 
+std::string Why(const CFileHandler& handler)
+{
+    return handler.GetErrorText().GetString();
+}
+
 class FileHandlerTest : public ::testing::Test
 {
 protected:
@@ -191,6 +196,10 @@ TEST_F(FileHandlerTest, RefusesToSaveWhenTheDiskIsTooFull)
         });
         CFixedManager manager(c.nLength);
         EXPECT_EQ(handler.SaveFile(path.c_str(), &manager), c.nStatus);
+        if (c.nStatus == -2) {
+            EXPECT_EQ(Why(handler), path + ": the disk has 10000 bytes free, "
+                                        + std::to_string(c.nLength + 2048) + " are needed");
+        }
         EXPECT_EQ(Read(path).size(), c.nStatus == 0 ? std::size_t(c.nLength) : 8u);
     }
 }
@@ -201,10 +210,58 @@ TEST_F(FileHandlerTest, FailsWithoutAStreamOrAFolder)
     CFixedManager failing(10, false);
     EXPECT_EQ(handler.SaveFile(Path("map.ndp").c_str(), &failing), -1);
     EXPECT_FALSE(std::filesystem::exists(Path("map.ndp")));
+    EXPECT_EQ(Why(handler), "the objects could not be turned into a stream");
     CFixedManager manager(10);
     EXPECT_EQ(handler.SaveFile(Path("missing/map.ndp").c_str(), &manager), -1);
+    EXPECT_EQ(Why(handler),
+              Path("missing/map.ndp") + ": cannot create the file: No such file or directory");
     EXPECT_EQ(handler.SaveFile(nullptr, &manager), -1);
+    EXPECT_EQ(Why(handler), "no file or no objects to save were given");
     EXPECT_EQ(handler.SaveFile(Path("map.ndp").c_str(), nullptr), -1);
+    EXPECT_EQ(handler.SaveFile(Path("map.ndp").c_str(), &manager), 0);
+    EXPECT_EQ(Why(handler), "");
+}
+
+// What a failed load reports, for the program to show: the file, and why each reader that
+// tried gave up.
+TEST_F(FileHandlerTest, AFailedLoadSaysWhy)
+{
+    const struct
+    {
+        const char* pszFile;
+        std::string content;
+        std::string reason;
+    } cases[] = {
+        {"empty", "",
+         ": no reader of maps can read it (document dialect: the data is no XML text: it does "
+         "not begin with '<'; readable dialect: the data is no XML text: it does not begin "
+         "with '<'; list dialect: the data is no XML text: it does not begin with '<')"},
+        {"other XML", "<Other/>",
+         ": no reader of maps can read it (document dialect: the XML text has no Document "
+         "element at its top; readable dialect: the XML text has no TVDocument3 element at its "
+         "top; list dialect: the XML text has no TVDocument2 element at its top)"},
+        {"broken XML", "<Document><CNode></Document>",
+         ": no reader of maps can read it (document dialect: the XML text is not well-formed;"},
+        {"damaged binary", std::string("\x05\0\0\0\x04", 5),
+         ": the binary stream is damaged: its object records cannot be read whole"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszFile);
+        const std::string path = Write(c.pszFile, c.content);
+        CFileHandler handler;
+        CStorageManager* pManager = nullptr;
+        EXPECT_EQ(handler.LoadFile(path.c_str(), &m_pom, pManager, false, true), -1);
+        delete pManager;
+        const std::string reason = handler.GetErrorText().GetString();
+        EXPECT_EQ(reason.substr(0, path.size() + c.reason.size()), path + c.reason);
+    }
+
+    CFileHandler handler;
+    CStorageManager* pManager = nullptr;
+    EXPECT_EQ(handler.LoadFile(Path("missing").c_str(), &m_pom, pManager, false, true), -1);
+    EXPECT_EQ(Why(handler), Path("missing") + ": cannot open the file: No such file or directory");
+    EXPECT_EQ(handler.LoadFile(nullptr, &m_pom, pManager, false, true), -1);
+    EXPECT_EQ(Why(handler), "no file was given");
 }
 
 TEST_F(FileHandlerTest, AStyleSheetTheProcessorRejectsFailsTheSave)
@@ -214,11 +271,13 @@ TEST_F(FileHandlerTest, AStyleSheetTheProcessorRejectsFailsTheSave)
     manager.AddRemoveElement("1 not a pattern");
     void* pData = nullptr;
     LONG nLength = 0;
-    EXPECT_THROW(manager.Save(pData, nLength), _com_error);
+    EXPECT_THROW((void)manager.Save(pData, nLength), _com_error);
     const std::string path = Write("map.xml", "previous");
     CFileHandler handler;
     EXPECT_EQ(handler.SaveFile(path.c_str(), &manager), -1);
     EXPECT_EQ(Read(path), "previous");
+    const std::string reason = handler.GetErrorText().GetString();
+    EXPECT_EQ(reason.rfind(path + ": XML error: ", 0), 0u) << reason;
 }
 
 TEST_F(FileHandlerTest, AFailedWriteKeepsThePreviousFile)
@@ -237,6 +296,7 @@ TEST_F(FileHandlerTest, AFailedWriteKeepsThePreviousFile)
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, pOldHandler);
     EXPECT_EQ(nStatus, -3);
+    EXPECT_EQ(Why(handler), path + ": writing failed: File too large");
     EXPECT_EQ(Read(path), "previous");
     // Nothing but the file itself is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 1);
