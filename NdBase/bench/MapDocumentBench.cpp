@@ -7,6 +7,7 @@
 #include <NdBase/DocumentNode.h>
 #include <NdBase/InfoView.h>
 #include <NdBase/ItemObject.h>
+#include <NdBase/MapClasses.h>
 #include <NdBase/NdBaseDocument.h>
 #include <NdBase/Node.h>
 #include <NdBase/ObjectDot.h>
@@ -20,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -78,16 +80,7 @@ public:
     CBenchFactory()
     {
         RegisterFactoryClass<CBenchDocumentNode>("CBenchDocumentNode");
-        RegisterFactoryClass<CColorList>("CColorList");
-        RegisterFactoryClass<CNode>("CNode");
-        RegisterFactoryClass<CContainerItem>("CContainerItem");
-        RegisterFactoryClass<CItemObject>("CItemObject");
-        RegisterFactoryClass<CInfoView>("CInfoView");
-        RegisterFactoryClass<CObjectDot>("CObjectDot");
-        RegisterFactoryClass<CTextView>("CTextView");
-        RegisterFactoryClass<CTextNote>("CTextNote");
-        RegisterFactoryClass<CBranchRelationObjectRes>("CBranchRelationObjectRes");
-        RegisterFactoryClass<CRelationLink>("CRelationLink");
+        RegisterMapClasses(*this);
     }
 };
 
@@ -131,23 +124,27 @@ void SaveMap(CBenchDocument& document, CDataBlock& file)
     CBinStorageManager manager(&document);
     document.Save(manager.CreateStorage(&document), true);
     CDataBlock block;
-    manager.Save(block);
+    if (!manager.Save(block))
+        std::abort(); // nothing to measure
     CRepository repository;
     repository.SetPassword("bench");
     repository.SetCompression(1);
     repository.SaveSection(block, "NodaraData");
-    repository.SaveToDataBlock(file);
+    if (!repository.SaveToDataBlock(file))
+        std::abort();
 }
 
 void LoadMap(CBenchDocument& document, CDataBlock& file)
 {
     CRepository repository;
     repository.SetPassword("bench");
-    repository.Load(file);
+    if (repository.Load(file) != CRepository::LOADED)
+        std::abort(); // nothing to measure
     CDataBlock block;
     repository.LoadSection(block, "NodaraData");
     CBinStorageManager manager(&document);
-    manager.Load(block, false);
+    if (!manager.Load(block, false))
+        std::abort();
 }
 
 void BM_SaveMapOf10000Topics(benchmark::State& state)

@@ -90,7 +90,8 @@ public:
     HWND GetMainWindowHandle() override { return nullptr; }
 };
 
-/// Every model class a test map may hold, under its type name.
+/// The model's classes and the stand-ins of the program's own (document node, icon view,
+/// node shapes) that a test map may hold.
 void RegisterMapClasses(CFactory& factory);
 
 /// A folder of this process's own under the test temporary folder, removed by the destructor.

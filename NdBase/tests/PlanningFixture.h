@@ -4,6 +4,7 @@
 // root node, and helpers that add tasks and links.
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/MapClasses.h>
 #include <NdBase/NdBaseDocument.h>
 #include <NdBase/Node.h>
 #include <NdBase/PmEngine.h>
@@ -103,14 +104,9 @@ protected:
     PlanningTest()
         : m_document(&m_factory)
     {
-        m_factory.RegisterFactoryClass<CNode>();
-        m_factory.RegisterFactoryClass<CTaskTimeInfo>();
-        m_factory.RegisterFactoryClass<CTaskRelation>();
-        m_factory.RegisterFactoryClass<CTimeInfo>();
-        m_factory.RegisterFactoryClass<CWeekDay>();
-        m_factory.RegisterFactoryClass<CWorkingTime>();
         m_factory.RegisterFactoryClass<CTestProject>();
         m_factory.RegisterFactoryClass<CTestRootNode>();
+        RegisterMapClasses(m_factory);
         m_pProject = m_document.CreateTypedObject<CTestProject>();
         m_document.SetTimeType(m_pProject);
         m_pProject->InitializeProject();

@@ -30,11 +30,7 @@ const std::string kInfoAsked = " StartTime EndTime EndIsRelative StartFormatReso
                                " DrawingLayer SelectRect ExportContainerList ContainerList Owner";
 const std::string kCalendarAsked = " Name BaseCalendar WeekDays ExceptionDays Listeners Owner";
 
-class PlanningStoredKeysTest : public PlanningTest
-{
-protected:
-    PlanningStoredKeysTest() { m_factory.RegisterFactoryClass<CCalendar>(); }
-};
+using PlanningStoredKeysTest = PlanningTest;
 
 // Each planning class saves exactly these keys, in this order and of these kinds (lists and
 // references only when they hold something), and its load asks for these names in this order.

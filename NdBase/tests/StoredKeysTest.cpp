@@ -5,6 +5,7 @@
 #include <NdBase/FlashObjectRes.h>
 #include <NdBase/ImageView.h>
 #include <NdBase/InternalTextObjectRes.h>
+#include <NdBase/MapClasses.h>
 #include <NdBase/Node.h>
 #include <NdBase/ObjectRes.h>
 #include <NdBase/PropertyIds.h>
@@ -15,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -173,6 +177,13 @@ TEST_F(StoredKeysTest, EachClassSavesAndLoadsItsKeysInOrder)
         {"CImageView",
          " IncludeInExport:bool MaintainAspectRatio:bool PictureOpacity:int Name:string" + kView,
          " FileHandle IncludeInExport MaintainAspectRatio Name PictureOpacity" + kViewAsked},
+        {"CFloatingImageView",
+         " StartPnt:point EndPnt:point LineColor:int LineWidth:int IncludeInExport:bool"
+         " MaintainAspectRatio:bool PictureOpacity:int Name:string"
+             + kView,
+         " StartPnt EndPnt LineColor LineWidth FileHandle IncludeInExport MaintainAspectRatio Name"
+         " PictureOpacity"
+             + kViewAsked},
         {"CInfoView",
          " FontColor:dword Font:string BorderColor:dword FillColor:dword BorderWidth:float"
          " LimitWidthToNodeWidth:bool DropShadowColor:dword"
@@ -190,6 +201,24 @@ TEST_F(StoredKeysTest, EachClassSavesAndLoadsItsKeysInOrder)
         pObject->Load(&storage);
         EXPECT_EQ(Joined(storage.Asked()), test.asked);
     }
+
+    // Every class the model registers has its keys checked: here, or (the planning classes)
+    // in the planning engine's own table.
+    std::set<std::string> checked = {"ctimeinfo",      "ctasktimeinfo",
+                                     "ctaskrelation",  "cweekday",
+                                     "cworkingtime",   "ccalendar",
+                                     "chumanresource", "cmaterialresource",
+                                     "stylegroup"}; // CStyleGroup's name in style files
+    for (const Case& test : cases) {
+        std::string name = test.pszType;
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        checked.insert(name);
+    }
+    CFactory model;
+    RegisterMapClasses(model);
+    for (const auto& entry : model.GetFactoryEntryList())
+        EXPECT_EQ(checked.count(entry.first), 1u) << entry.first << " has no stored keys checked";
 
     CRecordingStorage documentStorage;
     m_document.Save(&documentStorage, false);
