@@ -27,6 +27,33 @@ bool ScanNumbers(const CString& text, int* pNumbers, int nCount)
     return std::sscanf(text, "%i %i", &pNumbers[0], &pNumbers[1]) == 2;
 }
 
+// Whether the elements inside `pList` name exactly the ids of `pIds`, in order, as loading
+// reads them back.
+bool WrittenMembersMatch(IXMLDOMNode* pList, const BYTE* pIds, int nLength)
+{
+    CComPtr<IXMLDOMNodeList> pMembers;
+    CheckHr(pList->get_childNodes(&pMembers));
+    long nCount = 0;
+    if (pMembers)
+        CheckHr(pMembers->get_length(&nCount));
+    if (nCount != nLength / static_cast<long>(sizeof(GUID))
+        || nLength % static_cast<int>(sizeof(GUID)) != 0)
+        return false;
+    for (long i = 0; i < nCount; ++i) {
+        CComPtr<IXMLDOMNode> pMember;
+        CheckHr(pMembers->get_item(i, &pMember));
+        CComPtr<IXMLDOMNamedNodeMap> pAttributes;
+        CString text;
+        GUID id = GUID_NULL;
+        if (!pMember || pMember->get_attributes(&pAttributes) != S_OK || !pAttributes
+            || !vault::internal::AttributeText(pAttributes, "OId", text)
+            || !vault::internal::GuidFromString(text, id)
+            || std::memcmp(&id, pIds + i * sizeof(GUID), sizeof(GUID)) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CXMLStorage2::CXMLStorage2(CStorageManager* pManager, IXMLDOMNode* pNode, CXMLStorage2* pParent)
@@ -145,10 +172,17 @@ bool CXMLStorage2::SaveVaultListBegin(const char* pszName)
     return true;
 }
 
-bool CXMLStorage2::SaveVaultListEnd(const char*, const void*, int)
+bool CXMLStorage2::SaveVaultListEnd(const char* pszName, const void* pData, int nLength)
 {
+    CComPtr<IXMLDOMNode> pList = m_pInsertion;
     m_pInsertion = m_pNode;
-    return true;
+    // A list saved without its members, or with members stored elsewhere already, would read
+    // back short from its elements alone; its ids then also go into the attribute of the
+    // document dialect, which loading reads first.
+    if (nLength <= 0 || !pData || pList == m_pNode
+        || WrittenMembersMatch(pList, static_cast<const BYTE*>(pData), nLength))
+        return true;
+    return CXMLStorage::SaveBinary(pszName, pData, nLength);
 }
 
 CComPtr<IXMLDOMNode> CXMLStorage2::FindList(const char* pszName)

@@ -27,7 +27,8 @@ public:
     /// The object's element inside this one; the held storage when the object has one.
     CStorage* CreateStorage(CPersistentObject* pObject) override;
     bool SaveVaultListBegin(const char* pszName) override;
-    /// The list is the member elements saved since SaveVaultListBegin; the bytes are unused.
+    /// The list is the member elements saved since SaveVaultListBegin; when they do not name
+    /// the list's ids, the ids are also written as the document dialect's attribute.
     bool SaveVaultListEnd(const char* pszName, const void* pData, int nLength) override;
     /// A Base64 attribute of the name, else 16 bytes per member of the matching "Vaultlist".
     int LoadBinarySize(const char* pszName) override;

@@ -144,6 +144,49 @@ TEST_F(XMLStorage2Test, AListIsReadFromAnAttributeFirst)
     EXPECT_EQ(m_pom.Size(), 3);
 }
 
+// The member elements alone would lose the references of a list saved without its members,
+// or of members stored elsewhere already: such a list keeps its ids in an attribute too.
+TEST_F(XMLStorage2Test, AListWhoseMembersAreNotInsideItKeepsItsIds)
+{
+    for (bool bDeep : {false, true}) {
+        SCOPED_TRACE(bDeep ? "members stored in another list" : "a list of ids only");
+        CPOM source(&m_factory);
+        CTreeNode* pRoot = MakeTree(source);
+        auto* pOther = source.CreateTypedObject<CTreeNode>("CTreeNode", SmallId(4));
+        pOther->m_children.push_back(pRoot->m_children.back()); // listed, not owned
+        const std::string text = [&] {
+            CXMLStorageManager2 manager(&source);
+            EXPECT_TRUE(pRoot->Save(manager.CreateStorage(pRoot), bDeep));
+            EXPECT_TRUE(pOther->Save(manager.CreateStorage(pOther), bDeep));
+            if (!bDeep) {
+                for (CPersistentObject* pLeaf : pRoot->m_children)
+                    pLeaf->Save(manager.CreateStorage(pLeaf), false);
+            }
+            return SavedText(manager);
+        }();
+        pOther->m_children.clear();
+        // A list whose elements name it fully needs no attribute: the root's, saved deeply.
+        std::size_t nAttributes = 0;
+        for (std::size_t n = text.find("SubnodesBin=\""); n != std::string::npos;
+             n = text.find("SubnodesBin=\"", n + 1))
+            ++nAttributes;
+        EXPECT_EQ(nAttributes, bDeep ? 1u : 2u) << text;
+
+        CPOM pom(&m_factory);
+        CXMLStorageManager2 reader(&pom);
+        ASSERT_TRUE(LoadText(reader, text));
+        auto* pRootCopy = dynamic_cast<CTreeNode*>(pom.GetObjectA(SmallId(1)));
+        auto* pOtherCopy = dynamic_cast<CTreeNode*>(pom.GetObjectA(SmallId(4)));
+        ASSERT_TRUE(pRootCopy && pOtherCopy);
+        ASSERT_EQ(pRootCopy->m_children.size(), 2u);
+        EXPECT_EQ(pRootCopy->m_children.front(), pom.GetObjectA(SmallId(2)));
+        EXPECT_EQ(pRootCopy->m_children.back(), pom.GetObjectA(SmallId(3)));
+        ASSERT_EQ(pOtherCopy->m_children.size(), 1u);
+        EXPECT_EQ(pOtherCopy->m_children.front(), pom.GetObjectA(SmallId(3)));
+        pOtherCopy->m_children.clear();
+    }
+}
+
 TEST_F(XMLStorage2Test, AListMemberWithoutIdMakesTheListUnreadable)
 {
     CXMLStorageManager2 reader(&m_pom);
