@@ -1,6 +1,7 @@
 #include "FloatingImageView.h"
 
 #include "PropertyIds.h"
+#include "internal/LibraryStrings.h"
 #include "internal/ViewDocument.h"
 
 #include <Vault/Storage.h>
@@ -8,17 +9,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr UINT IDS_IMAGE_FILTER = 1001;
-
-CString ImageFilter()
-{
-    CString filter;
-    if (!filter.LoadString(IDS_IMAGE_FILTER) || filter.IsEmpty())
-        filter = "Image Files (*.jpg;*.bmp;*.png;*.wmf;*.emf;*.gif;*.jpeg)|*.jpg;*.bmp;*.png;"
-                 "*.wmf;*.emf;*.gif;*.jpeg|All Files (*.*)|*.*||";
-    return filter;
-}
 
 CString Number(int value)
 {
@@ -36,7 +26,9 @@ CFloatingImageView::CFloatingImageView()
 
 bool CFloatingImageView::GetProperties(CString& properties)
 {
-    properties += ConvertToBrowseTag(PROP_TAB_PICTURE, PROP_PICTURE_PATH, GetPath(), ImageFilter());
+    properties +=
+        ConvertToBrowseTag(PROP_TAB_PICTURE, PROP_PICTURE_PATH, GetPath(),
+                           ndbase::internal::LibraryString(ndbase::internal::IDS_FILTER_IMAGE));
     properties +=
         ConvertToEditTag(PROP_TAB_PICTURE, PROP_PICTURE_WIDTH, Number(GetWidth()), 1, 1000, 1);
     properties +=

@@ -1,5 +1,7 @@
 #include "NdBaseApp.h"
 
+#include "internal/LibraryStrings.h"
+
 BEGIN_MESSAGE_MAP(CNdBaseApp, EApplication)
 END_MESSAGE_MAP()
 
@@ -19,3 +21,8 @@ namespace {
 CNdBaseApp theApp;
 
 } // namespace
+
+CNdBaseApp& ndbase::internal::LibraryApp()
+{
+    return theApp;
+}

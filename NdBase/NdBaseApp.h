@@ -11,6 +11,9 @@ public:
 
     BOOL InitInstance() override;
 
+    /// The language module serving the library's texts, or null.
+    HMODULE GetLanguageModule() const { return m_hLanguageModule; }
+
 protected:
     DECLARE_MESSAGE_MAP()
 };

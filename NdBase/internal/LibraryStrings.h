@@ -3,9 +3,12 @@
 #include <afxstr.h>
 #include <windows.h>
 
+class CNdBaseApp;
+
 namespace ndbase::internal {
 
-/// Ids of the map model's own string table: file-dialog filters and default labels.
+/// Ids of the map model's own string table (resources/NdBase.rc): file-dialog filters and
+/// default labels.
 enum LibraryStringId : UINT {
     IDS_FILTER_ALL = 1000,
     IDS_FILTER_IMAGE = 1001,
@@ -17,7 +20,11 @@ enum LibraryStringId : UINT {
     IDS_BUTTON = 1007,
 };
 
-/// The text of one of the ids above; empty for any other.
+/// The text of one of the ids above, from the library's language module when one is loaded,
+/// else from the library's own table; empty for any other id.
 CString LibraryString(UINT id);
+
+/// The library's module object.
+CNdBaseApp& LibraryApp();
 
 } // namespace ndbase::internal
