@@ -1,0 +1,24 @@
+#include "TargaLoader.h"
+
+#include <Pictor/Dib.h>
+#include <Pictor/PictorMemStream.h>
+
+#include <cstdlib>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    void* block = std::malloc(size ? size : 1);
+    std::memcpy(block, data, size);
+    auto* stream = new CPictorMemStream;
+    stream->Attach(block, static_cast<long>(size));
+    {
+        CTargaLoader loader;
+        if (loader.Open(stream)) {
+            CDib dib;
+            loader.ReadImage(&dib, nullptr);
+        }
+    }
+    stream->Release();
+    return 0;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <windows.h>
+
+/// Switches on the shell's completion in an edit window with the shell's SHACF_ flags, bound
+/// at run time; FALSE for a null window or when the shell lacks it or refuses.
+int SetupForAutoComplete(HWND hWndEdit, DWORD dwFlags);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <afxole.h>
+
+/// Renders delayed formats of an EOleDataSource on demand.
+class EOleDataSourceRender
+{
+public:
+    virtual ~EOleDataSourceRender() = default;
+    /// *phGlobal is null: set it to a new block. FALSE: not rendered.
+    virtual BOOL OnRenderGlobalData(LPFORMATETC lpFormatEtc, HGLOBAL* phGlobal) { return FALSE; }
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <afxole.h>
+#include <afxwin.h>
+
+/// Added as a base by whatever wants to steer a drag it starts.
+class EOleDropSourcePlug
+{
+public:
+    virtual ~EOleDropSourcePlug() = default;
+    virtual SCODE GiveFeedback(DROPEFFECT dropEffect) = 0;
+    virtual BOOL OnBeginDrag(CWnd* pWnd) = 0;
+    /// Told of each step; its answer is not used.
+    virtual SCODE QueryContinueDrag(BOOL bEscapePressed, DWORD dwKeyState) = 0;
+};

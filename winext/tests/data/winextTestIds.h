@@ -1,0 +1,6 @@
+#pragma once
+
+#define IDD_FIXED 201
+#define IDD_SIZABLE 202
+#define IDC_HELPBUTTON 1001
+#define IDS_XML_FILTER 301
