@@ -1,6 +1,7 @@
 #include "BoundaryView.h"
 
 #include "PropertyIds.h"
+#include "internal/RoundCorners.h"
 #include "internal/ViewDocument.h"
 
 #include <Vault/Storage.h>
@@ -62,40 +63,7 @@ void CBoundaryView::Create(Gdiplus::Color color)
 
 void CBoundaryView::RoundCorners(Gdiplus::GraphicsPath& path) const
 {
-    const int count = std::min(path.GetPointCount(), 20);
-    if (count < 2)
-        return;
-    std::vector<Gdiplus::PointF> points(static_cast<size_t>(path.GetPointCount()));
-    path.GetPathPoints(points.data(), static_cast<INT>(points.size()));
-    points.resize(static_cast<size_t>(count));
-    const float r = static_cast<float>(m_nRoundness);
-    std::vector<Gdiplus::PointF> a(points.size());
-    std::vector<Gdiplus::PointF> b(points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-        const Gdiplus::PointF& p = points[i];
-        const Gdiplus::PointF& q = points[(i + 1) % points.size()];
-        const float dx = q.X - p.X;
-        const float dy = q.Y - p.Y;
-        const float length = std::sqrt(dx * dx + dy * dy);
-        if (length <= 0) {
-            a[i] = b[i] = p;
-            continue;
-        }
-        const float ux = dx / length;
-        const float uy = dy / length;
-        if (length > 2 * r) {
-            a[i] = Gdiplus::PointF(p.X + r * ux, p.Y + r * uy);
-            b[i] = Gdiplus::PointF(q.X - r * ux, q.Y - r * uy);
-        } else {
-            a[i] = b[i] = Gdiplus::PointF(p.X + length / 2 * ux, p.Y + length / 2 * uy);
-        }
-    }
-    path.Reset();
-    for (size_t i = 0; i < points.size(); ++i) {
-        const Gdiplus::PointF& previous = b[(i + points.size() - 1) % points.size()];
-        path.AddBezier(previous, points[i], points[i], a[i]);
-        path.AddLine(a[i], b[i]);
-    }
+    ndbase::internal::RoundPolygonCorners(path, static_cast<float>(m_nRoundness));
 }
 
 bool CBoundaryView::UpdatePath()

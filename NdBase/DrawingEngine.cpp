@@ -1,6 +1,7 @@
 #include "DrawingEngine.h"
 
 #include "DisplayableObject.h"
+#include "DocumentNode.h"
 #include "DrawObjectHolder.h"
 
 Gdiplus::Graphics* CDrawingEngine::m_pStdGraphics = nullptr;
@@ -42,40 +43,37 @@ Gdiplus::Graphics* CDrawingEngine::GetStdGraphics()
 
 void CDrawingEngine::SetClippingRegion(Gdiplus::Rect* pRect, Gdiplus::CombineMode mode)
 {
-    if (!pRect)
+    if (!pRect || !m_pMemGraphics)
         return;
-    Gdiplus::Region region(*pRect);
-    SetClippingRegion(&region, mode);
+    if (m_bFullRepaint && mode != Gdiplus::CombineModeReplace)
+        return;
+    pRect->X += static_cast<INT>(m_bitmapOffset.X);
+    pRect->Y += static_cast<INT>(m_bitmapOffset.Y);
+    if (mode == Gdiplus::CombineModeReplace) {
+        m_clippingRegion.MakeEmpty();
+        m_bFullRepaint = false;
+    } else if (mode != Gdiplus::CombineModeUnion) {
+        return;
+    }
+    m_clippingRegion.Union(*pRect);
 }
 
 void CDrawingEngine::SetClippingRegion(Gdiplus::Region* pRegion, Gdiplus::CombineMode mode)
 {
     if (!pRegion || !m_pMemGraphics)
         return;
-    if (m_bFullRepaint && mode == Gdiplus::CombineModeUnion)
+    if (m_bFullRepaint && mode != Gdiplus::CombineModeReplace)
         return;
-    switch (mode) {
-    case Gdiplus::CombineModeReplace:
+    Gdiplus::Region copy(Gdiplus::Rect(0, 0, 0, 0));
+    copy.Union(pRegion);
+    copy.Translate(m_bitmapOffset.X, m_bitmapOffset.Y);
+    if (mode == Gdiplus::CombineModeReplace) {
         m_clippingRegion.MakeEmpty();
-        m_clippingRegion.Union(pRegion);
-        break;
-    case Gdiplus::CombineModeIntersect:
-        m_clippingRegion.Intersect(pRegion);
-        break;
-    case Gdiplus::CombineModeXor:
-        m_clippingRegion.Xor(pRegion);
-        break;
-    case Gdiplus::CombineModeExclude:
-        m_clippingRegion.Exclude(pRegion);
-        break;
-    case Gdiplus::CombineModeComplement:
-        m_clippingRegion.Complement(pRegion);
-        break;
-    default:
-        m_clippingRegion.Union(pRegion);
-        break;
+        m_bFullRepaint = false;
+    } else if (mode != Gdiplus::CombineModeUnion) {
+        return;
     }
-    m_bFullRepaint = m_clippingRegion.IsInfinite(nullptr) != FALSE;
+    m_clippingRegion.Union(&copy);
 }
 
 void CDrawingEngine::ResetClippingRegion()
@@ -91,6 +89,154 @@ void CDrawingEngine::ClearClippingRegion()
 }
 
 void CDrawingEngine::CleanUpEngine() {}
+
+void CDrawingEngine::Init(CDC*)
+{
+    CleanUpEngine();
+}
+
+void CDrawingEngine::SetZoomFactor(int nZoom)
+{
+    m_nZoomFactor = nZoom > 0 ? nZoom : 100;
+    const auto scale = static_cast<Gdiplus::REAL>(m_nZoomFactor * 0.01);
+    if (m_pMemGraphics)
+        m_pMemGraphics->SetPageScale(scale);
+    if (m_pMemGraphicsTop)
+        m_pMemGraphicsTop->SetPageScale(scale);
+}
+
+void CDrawingEngine::CreateMap(CView*)
+{
+    CDisplayableObject* pDrawNode = GetDrawNode();
+    if (!m_pMemGraphics || !pDrawNode)
+        return;
+    Gdiplus::Graphics& graphics = *m_pMemGraphics;
+    graphics.SetPageUnit(Gdiplus::UnitPixel);
+    graphics.SetPageScale(static_cast<Gdiplus::REAL>(GetZoomFactor() * 0.01f));
+    // The region holds document units already moved by the bitmap offset: it is set as the
+    // clip before the world translation, and what follows is in plain document units.
+    graphics.ResetTransform();
+    if (m_bFullRepaint) {
+        graphics.ResetClip();
+    } else {
+        Gdiplus::Rect bounds;
+        m_clippingRegion.GetBounds(&bounds, m_pStdGraphics ? m_pStdGraphics : m_pMemGraphics);
+        graphics.SetClip(bounds, Gdiplus::CombineModeReplace);
+    }
+    graphics.TranslateTransform(m_bitmapOffset.X, m_bitmapOffset.Y);
+    graphics.SetClip(m_clipRect, Gdiplus::CombineModeUnion);
+    const Gdiplus::RectF shown = GetShownVDocRect();
+    graphics.SetClip(
+        Gdiplus::RectF(shown.X - 20, shown.Y - 20, shown.Width + 40, shown.Height + 40),
+        Gdiplus::CombineModeIntersect);
+
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighSpeed);
+    auto* pDocumentNode = dynamic_cast<CDocumentNode*>(m_pDocumentNode);
+    Gdiplus::Color* pBackground = pDocumentNode ? pDocumentNode->GetBGColor() : nullptr;
+    graphics.Clear(pBackground ? *pBackground : Gdiplus::Color(0xFFFFFFFF));
+    graphics.SetSmoothingMode(m_smoothingMode);
+    m_bFullRepaint = false;
+
+    m_pDrawObjectHolder->UpdateList(m_pDocumentNode ? m_pDocumentNode : pDrawNode, true);
+    DrawInfo info;
+    info.pGraphics = m_pMemGraphics;
+    info.eSmoothingMode = m_smoothingMode;
+    info.nLayer = 0;
+    info.nRenderMode = 1;
+    info.bShadows = m_bShowShadows;
+    info.nFlags = 0;
+    info.bSelection = false;
+    m_pDrawObjectHolder->Draw(info);
+
+    graphics.SetClip(Gdiplus::Rect(0, 0, 0, 0), Gdiplus::CombineModeReplace);
+    m_clippingRegion.MakeEmpty();
+    graphics.ResetTransform();
+}
+
+void CDrawingEngine::DrawDoc(CDC* pDC, CRect* pRect)
+{
+    if (!m_pMemBitmap || !pRect)
+        return;
+    Gdiplus::Graphics device(pDC ? pDC->GetSafeHdc() : static_cast<HDC>(nullptr));
+    device.SetClip(Gdiplus::Rect(pRect->left, pRect->top, pRect->Width(), pRect->Height()));
+    if (m_bTopGraphicsChanged && m_pMemBitmapTop) {
+        Gdiplus::Bitmap composite(static_cast<INT>(m_pMemBitmap->GetWidth()),
+                                  static_cast<INT>(m_pMemBitmap->GetHeight()), m_pMemGraphicsTop);
+        {
+            Gdiplus::Graphics compose(&composite);
+            compose.SetPageUnit(Gdiplus::UnitPixel);
+            compose.DrawImage(m_pMemBitmap, 0, 0);
+            compose.DrawImage(m_pMemBitmapTop, 0, 0);
+        }
+        device.DrawImage(&composite, static_cast<INT>(pRect->left), static_cast<INT>(pRect->top));
+    } else {
+        device.DrawImage(m_pMemBitmap, static_cast<INT>(pRect->left), static_cast<INT>(pRect->top));
+    }
+    if (m_pMemGraphicsTop) {
+        m_pMemGraphicsTop->ResetClip();
+        m_pMemGraphicsTop->Clear(Gdiplus::Color(0x00FFFFFF));
+    }
+    m_bTopGraphicsChanged = false;
+}
+
+void CDrawingEngine::OffsetBitmap(int dx, int dy)
+{
+    if (!m_pMemGraphics || !m_pMemBitmap)
+        return;
+    // Drawing a bitmap onto itself would read pixels already overwritten: go through a copy.
+    std::unique_ptr<Gdiplus::Bitmap> copy(m_pMemBitmap->Clone(
+        0, 0, static_cast<INT>(m_pMemBitmap->GetWidth()),
+        static_cast<INT>(m_pMemBitmap->GetHeight()), Gdiplus::PixelFormat32bppARGB));
+    if (!copy)
+        return;
+    Gdiplus::GraphicsState state = m_pMemGraphics->Save();
+    m_pMemGraphics->ResetTransform();
+    m_pMemGraphics->ResetClip();
+    m_pMemGraphics->SetPageScale(1.0f);
+    m_pMemGraphics->SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+    m_pMemGraphics->DrawImage(copy.get(), dx, dy);
+    m_pMemGraphics->Restore(state);
+}
+
+Gdiplus::Graphics* CDrawingEngine::GetTopGraphics(int type)
+{
+    m_bTopGraphicsChanged = true;
+    if (!m_pMemGraphicsTop)
+        return nullptr;
+    Gdiplus::Graphics& graphics = *m_pMemGraphicsTop;
+    graphics.ResetClip();
+    switch (type) {
+    case eGraphicDocument:
+        graphics.SetPageScale(static_cast<Gdiplus::REAL>(GetZoomFactor() * 0.01f));
+        graphics.ResetTransform();
+        graphics.TranslateTransform(m_bitmapOffset.X, m_bitmapOffset.Y);
+        break;
+    case eGraphicDocumentUnscaled: {
+        const CRect onScreen = GetDocOnScreenRect();
+        const CRect doc = ScreenToVDoc(onScreen);
+        graphics.SetPageScale(1.0f);
+        graphics.ResetTransform();
+        graphics.TranslateTransform(static_cast<Gdiplus::REAL>(-doc.left),
+                                    static_cast<Gdiplus::REAL>(-doc.top));
+        break;
+    }
+    case eGraphicPaper: {
+        const CRect onScreen = GetDocOnScreenRect();
+        graphics.SetPageScale(1.0f);
+        graphics.ResetTransform();
+        graphics.TranslateTransform(static_cast<Gdiplus::REAL>(-onScreen.left),
+                                    static_cast<Gdiplus::REAL>(-onScreen.top));
+        break;
+    }
+    case eGraphicBitmap:
+        graphics.SetPageScale(1.0f);
+        graphics.ResetTransform();
+        break;
+    default:
+        break;
+    }
+    return &graphics;
+}
 
 int CDrawingEngine::GetZoomFactor()
 {
@@ -112,6 +258,91 @@ Gdiplus::Point CDrawingEngine::CentringOffset()
                           nHeight < m_clientRect.Height ? (m_clientRect.Height - nHeight) / 2 : 0);
 }
 
+bool CDrawingEngine::TotalDocWidthShown()
+{
+    return static_cast<long long>(GetZoomFactor()) * GetDocSize().Width / 100 < m_clientRect.Width;
+}
+
+bool CDrawingEngine::TotalDocHeightShown()
+{
+    return static_cast<long long>(GetZoomFactor()) * GetDocSize().Height / 100
+           < m_clientRect.Height;
+}
+
+CRect CDrawingEngine::GetDocOnScreenRect()
+{
+    const Gdiplus::Size doc = GetDocSize();
+    const long long nZoom = GetZoomFactor();
+    const int nWidth = static_cast<int>(nZoom * doc.Width / 100);
+    const int nHeight = static_cast<int>(nZoom * doc.Height / 100);
+    CRect rect(0, 0, m_clientRect.Width, m_clientRect.Height);
+    if (TotalDocWidthShown()) {
+        rect.left = (m_clientRect.Width - nWidth) / 2;
+        rect.right = rect.left + nWidth;
+    }
+    if (TotalDocHeightShown()) {
+        rect.top = (m_clientRect.Height - nHeight) / 2;
+        rect.bottom = rect.top + nHeight;
+    }
+    return rect;
+}
+
+Gdiplus::RectF CDrawingEngine::GetShownVDocRect()
+{
+    const Gdiplus::Size doc = GetDocSize();
+    const int nZoom = GetZoomFactor();
+    Gdiplus::RectF shown(static_cast<Gdiplus::REAL>(m_scrollPosition.X * 100.0f / nZoom),
+                         static_cast<Gdiplus::REAL>(m_scrollPosition.Y * 100.0f / nZoom),
+                         static_cast<Gdiplus::REAL>(m_clientRect.Width * 100 / nZoom),
+                         static_cast<Gdiplus::REAL>(m_clientRect.Height * 100 / nZoom));
+    if (TotalDocWidthShown()) {
+        shown.X = 0;
+        shown.Width = static_cast<Gdiplus::REAL>(doc.Width);
+    }
+    if (TotalDocHeightShown()) {
+        shown.Y = 0;
+        shown.Height = static_cast<Gdiplus::REAL>(doc.Height);
+    }
+    return shown;
+}
+
+Gdiplus::Point CDrawingEngine::GetScrollCenter()
+{
+    const Gdiplus::RectF shown = GetShownVDocRect();
+    const Gdiplus::Size doc = GetDocSize();
+    int cx = static_cast<int>(shown.X + shown.Width * 0.5f);
+    int cy = static_cast<int>(shown.Y + shown.Height * 0.5f);
+    if (cx > doc.Width / 2 - 10 && cx < doc.Width / 2 + 10)
+        cx = doc.Width / 2;
+    if (cy > doc.Height / 2 - 10 && cy < doc.Height / 2 + 10)
+        cy = doc.Height / 2;
+    return Gdiplus::Point(cx, cy);
+}
+
+bool CDrawingEngine::IsRectOnScreen(Gdiplus::Rect rect, Gdiplus::Point& newCenter)
+{
+    const Gdiplus::RectF s = GetShownVDocRect();
+    if (s.X <= rect.X && s.X + s.Width >= rect.X + rect.Width && s.Y <= rect.Y
+        && s.Y + s.Height >= rect.Y + rect.Height)
+        return true;
+    newCenter = GetScrollCenter();
+    if (rect.X + rect.Width > s.X + s.Width)
+        newCenter.X = static_cast<int>(rect.X + rect.Width - s.Width * 0.5f + 5);
+    if (rect.X < s.X)
+        newCenter.X = static_cast<int>(rect.X + s.Width * 0.5f - 5);
+    if (rect.Y + rect.Height > s.Y + s.Height)
+        newCenter.Y = static_cast<int>(rect.Y + rect.Height - s.Height * 0.5f + 5);
+    if (rect.Y < s.Y)
+        newCenter.Y = static_cast<int>(rect.Y + s.Height * 0.5f - 5);
+    return false;
+}
+
+bool CDrawingEngine::CanRectFitOnScreen(Gdiplus::Rect rect)
+{
+    const Gdiplus::RectF s = GetShownVDocRect();
+    return !(rect.Width > s.Width || rect.Height > s.Height);
+}
+
 Gdiplus::Point CDrawingEngine::VDocToPaper(Gdiplus::Point point)
 {
     const Gdiplus::Size doc = GetDocSize();
@@ -121,8 +352,8 @@ Gdiplus::Point CDrawingEngine::VDocToPaper(Gdiplus::Point point)
     const int nHeight = static_cast<int>(static_cast<long long>(doc.Height) * nZoom / 100);
     int x = static_cast<int>(static_cast<long long>(point.X) * nZoom / 100);
     int y = static_cast<int>(static_cast<long long>(point.Y) * nZoom / 100);
-    x += nWidth > m_clientRect.Width ? -m_scrollPosition.X : offset.X;
-    y += nHeight > m_clientRect.Height ? -m_scrollPosition.Y : offset.Y;
+    x += nWidth < m_clientRect.Width ? offset.X : -m_scrollPosition.X;
+    y += nHeight < m_clientRect.Height ? offset.Y : -m_scrollPosition.Y;
     return Gdiplus::Point(x, y);
 }
 
@@ -133,8 +364,8 @@ Gdiplus::Point CDrawingEngine::PaperToVDoc(Gdiplus::Point point)
     const Gdiplus::Point offset = CentringOffset();
     const int nWidth = static_cast<int>(static_cast<long long>(doc.Width) * nZoom / 100);
     const int nHeight = static_cast<int>(static_cast<long long>(doc.Height) * nZoom / 100);
-    long long x = point.X + (nWidth > m_clientRect.Width ? m_scrollPosition.X : -offset.X);
-    long long y = point.Y + (nHeight > m_clientRect.Height ? m_scrollPosition.Y : -offset.Y);
+    long long x = point.X + (nWidth < m_clientRect.Width ? -offset.X : m_scrollPosition.X);
+    long long y = point.Y + (nHeight < m_clientRect.Height ? -offset.Y : m_scrollPosition.Y);
     return Gdiplus::Point(static_cast<int>(x * 100 / nZoom), static_cast<int>(y * 100 / nZoom));
 }
 

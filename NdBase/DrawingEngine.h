@@ -8,6 +8,16 @@
 #include <memory>
 
 class CDrawObjectHolder;
+class CView;
+
+/// How GetTopGraphics sets up the overlay: 1 document units as the map is drawn, 2 document
+/// units unscaled, 3 paper pixels, 4 bitmap pixels.
+enum eGraphicType {
+    eGraphicDocument = 1,
+    eGraphicDocumentUnscaled = 2,
+    eGraphicPaper = 3,
+    eGraphicBitmap = 4
+};
 
 /// The GDI+ graphic engine: zoom, scroll position, client size, the clipping region and the
 /// coordinate conversions between document, paper and screen.
@@ -34,7 +44,15 @@ public:
     /// The document's width and height in document units; the map document answers it.
     virtual Gdiplus::Size GetDocSize();
 
-    void SetZoomFactor(int nZoom) { m_nZoomFactor = nZoom > 0 ? nZoom : 100; }
+    /// Called once when the view is first updated.
+    void Init(CDC* pDC);
+    /// Also sets the page scale of both memory graphics.
+    void SetZoomFactor(int nZoom);
+    void SetBitmapOffset(Gdiplus::PointF offset) { m_bitmapOffset = offset; }
+    Gdiplus::PointF GetBitmapOffset() const { return m_bitmapOffset; }
+    /// The paint handler's update rectangle in document units, united into the next clip.
+    void SetClip(Gdiplus::Rect rect) { m_clipRect = rect; }
+    Gdiplus::Rect GetClip() const { return m_clipRect; }
     void TopGraphicsHasChanged(bool bChanged) { m_bTopGraphicsChanged = bChanged; }
     bool HasTopGraphicsChanged() const { return m_bTopGraphicsChanged; }
     void SetScrollPosition(Gdiplus::Point position) { m_scrollPosition = position; }
@@ -51,6 +69,30 @@ public:
     void SetShowShadows(bool bShow) { m_bShowShadows = bShow; }
     bool GetShowShadows() const { return m_bShowShadows; }
     CDrawObjectHolder* GetDrawObjectHolder() const { return m_pDrawObjectHolder.get(); }
+
+    /// Draws the part of the map inside the clipping region into the shared map bitmap; the
+    /// view is not used.
+    virtual void CreateMap(CView* pView);
+    /// Paints the map bitmap, with the overlay when something was drawn on it, into the
+    /// rectangle of the device context, then clears the overlay.
+    void DrawDoc(CDC* pDC, CRect* pRect);
+    /// Moves the map bitmap's contents with a scroll instead of drawing them again.
+    void OffsetBitmap(int dx, int dy);
+    /// The overlay graphics set up for the coordinates of `type` (an eGraphicType).
+    Gdiplus::Graphics* GetTopGraphics(int type);
+
+    /// Where the document lies in the client area.
+    CRect GetDocOnScreenRect();
+    /// The part of the document shown, in document units.
+    Gdiplus::RectF GetShownVDocRect();
+    /// The centre of the shown part, snapped to the document's centre within 10 units.
+    Gdiplus::Point GetScrollCenter();
+    /// True when the rectangle is wholly shown; otherwise the centre that would show it.
+    bool IsRectOnScreen(Gdiplus::Rect rect, Gdiplus::Point& newCenter);
+    bool CanRectFitOnScreen(Gdiplus::Rect rect);
+    /// True where the zoomed document is narrower (lower) than the client area.
+    bool TotalDocWidthShown();
+    bool TotalDocHeightShown();
 
     Gdiplus::Point ScreenToVDoc(Gdiplus::Point point);
     Gdiplus::Point VDocToScreen(Gdiplus::Point point);
@@ -89,6 +131,8 @@ protected:
     bool m_bShowShadows = false;
     std::unique_ptr<CDrawObjectHolder> m_pDrawObjectHolder;
     Gdiplus::Rect m_clientRect;
+    Gdiplus::PointF m_bitmapOffset;
+    Gdiplus::Rect m_clipRect;
 
 private:
     /// Where the zoomed document is smaller than the client area it is centred: the offset on

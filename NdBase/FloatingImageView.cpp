@@ -1,5 +1,6 @@
 #include "FloatingImageView.h"
 
+#include "DrawingEngine.h"
 #include "PropertyIds.h"
 #include "internal/LibraryStrings.h"
 #include "internal/ViewDocument.h"
@@ -68,6 +69,61 @@ bool CFloatingImageView::UpdateProperty(const CString& id, const CString& value)
         }
     }
     return CImageView::UpdateProperty(id, value);
+}
+
+void CFloatingImageView::Update(DirtyType)
+{
+    CImageView::Update(4);
+    if (CBaseNode* pNode = ndbase::internal::OwnerNode(this))
+        pNode->Update(2);
+}
+
+void CFloatingImageView::LateUpdate()
+{
+    CImageView::LateUpdate();
+    Gdiplus::Rect rect = m_boundingRect.GetRect();
+    rect.Inflate(5, 5);
+    m_localRegion.MakeEmpty();
+    m_localRegion.Union(rect);
+    CBaseNode* pNode = ndbase::internal::OwnerNode(this);
+    CDocumentNode* pDocument = ndbase::internal::ViewDocumentNode(this);
+    if (!pNode || !pDocument || static_cast<CBaseNode*>(pDocument) == pNode)
+        return;
+    if (m_boundingRect.GetRect().IntersectsWith(pNode->GetBoundingRect().GetRect())) {
+        m_startPoint = m_endPoint = Gdiplus::Point(0, 0);
+        return;
+    }
+    pDocument->CalculateClosestConnectionPoints(pNode, this, m_startPoint, m_endPoint,
+                                                Gdiplus::Size(0, 0), false);
+    Gdiplus::GraphicsPath connector;
+    connector.AddLine(m_startPoint, m_endPoint);
+    Gdiplus::Pen pen(Gdiplus::Color(0xFF000000), 10.0f);
+    connector.Widen(&pen, nullptr, 0.25f);
+    m_localRegion.Union(&connector);
+}
+
+void CFloatingImageView::HitTest(Gdiplus::Rect rect, std::list<CDisplayableObject*>& objects, bool)
+{
+    Gdiplus::Region area(rect);
+    area.Intersect(&m_localRegion);
+    if (!area.IsEmpty(CDrawingEngine::m_pStdGraphics))
+        objects.push_back(this);
+}
+
+void CFloatingImageView::Draw(const DrawInfo& info)
+{
+    if ((info.nFlags & 0x10) || !info.pGraphics)
+        return;
+    CImageView::Draw(info);
+    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || !(info.nRenderMode & 1))
+        return;
+    if (!m_startPoint.X || !m_startPoint.Y || !m_endPoint.X || !m_endPoint.Y
+        || ndbase::internal::IsOnMapRoot(this))
+        return;
+    Gdiplus::Pen pen{Gdiplus::Color(m_lineColor), static_cast<Gdiplus::REAL>(m_nLineWidth)};
+    pen.SetStartCap(Gdiplus::LineCapRound);
+    pen.SetEndCap(Gdiplus::LineCapRound);
+    info.pGraphics->DrawLine(&pen, m_startPoint, m_endPoint);
 }
 
 bool CFloatingImageView::Save(CStorage* pStorage, bool bDeep)

@@ -12,6 +12,14 @@ public:
     /// The picture's rows, then the connector's unless the picture belongs to the map root.
     bool GetProperties(CString& properties) override;
     bool UpdateProperty(const CString& id, const CString& value) override;
+    /// Redraws the node too, whose connector ends at the picture.
+    void Update(DirtyType type) override;
+    /// The hit region, 5 units round the picture, and the connector, 10 units wide.
+    void LateUpdate() override;
+    void HitTest(Gdiplus::Rect rect, std::list<CDisplayableObject*>& objects,
+                 bool bRecursive) override;
+    using CImageView::HitTest;
+    void Draw(const DrawInfo& info) override;
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;
 

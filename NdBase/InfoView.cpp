@@ -190,3 +190,33 @@ bool CInfoView::Load(CStorage* pStorage)
     SetDrawingLayer(3);
     return bResult;
 }
+
+void CInfoView::Draw(const DrawInfo& info)
+{
+    Gdiplus::Graphics* g = info.pGraphics;
+    if (!g || !IsVisible() || m_strText.IsEmpty())
+        return;
+    Gdiplus::RectF box(m_boundingRect.left, m_boundingRect.top,
+                       m_boundingRect.right - m_boundingRect.left,
+                       m_boundingRect.bottom - m_boundingRect.top);
+    if (m_fBorderWidth > 1) {
+        // The border stays inside the view.
+        const Gdiplus::REAL inset = (m_fBorderWidth - 1) / 2;
+        box.Inflate(-inset, -inset);
+    }
+    Gdiplus::SolidBrush fill(m_fillColor);
+    g->FillRectangle(&fill, box);
+    Gdiplus::Pen border(m_borderColor, m_fBorderWidth);
+    g->DrawRectangle(&border, box);
+    const int x = static_cast<int>(box.X);
+    const int right = static_cast<int>(box.X + box.Width);
+    const int y = static_cast<int>(box.Y + box.Height) + 1;
+    Gdiplus::Pen shadow(m_dropShadowColor, 1.0f);
+    g->DrawLine(&shadow, x + 1, y, right - 1, y);
+    if (Gdiplus::Font* pFont = m_font.GetFont()) {
+        const CStringW wide(m_strText);
+        Gdiplus::SolidBrush text(m_fontColor);
+        g->DrawString(wide.GetString(), wide.GetLength(), pFont, box, m_pStringFormat.get(), &text);
+    }
+    CDisplayableObject::Draw(info);
+}

@@ -38,6 +38,8 @@ public:
     CString GetToolTip() override { return m_strText; }
     void HitTestEx(Gdiplus::Point point, CDisplayableObjectList& list, bool bRecursive) override;
     void UpdateRegion() override;
+    /// The box, its shadow line and the text, cut with an ellipsis when too wide.
+    void Draw(const DrawInfo& info) override;
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;
 

@@ -19,6 +19,16 @@ public:
     bool UpdateProperty(const CString& id, const CString& value) override;
     /// The text up to its first line break.
     CString GetEvaluatedName() override;
+    /// Redraws the node too, whose connector ends at the note.
+    void Update(DirtyType type) override;
+    /// The hit region and the connector to the node, unless the note lies over it.
+    void LateUpdate() override;
+    void HitTest(Gdiplus::Rect rect, std::list<CDisplayableObject*>& objects,
+                 bool bRecursive) override;
+    using CTextView::HitTest;
+    void Draw(const DrawInfo& info) override;
+    /// The note drawn alone into a bitmap of its size (plus a margin of 4).
+    Gdiplus::Bitmap* GetPreview(Gdiplus::Size size) override;
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;
 

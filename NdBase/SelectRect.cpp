@@ -158,6 +158,8 @@ void CSelectRect::Draw(const DrawInfo& info)
     Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
     Gdiplus::Pen black(Gdiplus::Color(0xFF000000), 1.0f);
     for (const Gdiplus::Rect& handle : handles) {
+        if (handle.Width <= 0 || handle.Height <= 0)
+            continue; // left out on a small frame
         pGraphics->FillRectangle(&white, handle);
         pGraphics->DrawRectangle(&black, handle);
     }

@@ -33,6 +33,7 @@ public:
     void SetMinWidth(int nWidth) { m_nMinWidth = nWidth; }
     void SetMaxWidth(int nWidth) { m_nMaxWidth = nWidth; }
     void SetMinHeight(int nHeight) { m_nMinHeight = nHeight; }
+    void SetMaxHeight(int nHeight) { m_nMaxHeight = nHeight; }
     int CheckWidth(int nWidth) const;
     int CheckHeight(int nHeight) const;
     void CheckSize(Gdiplus::Size& size) const;

@@ -1,5 +1,6 @@
 #include "TextView.h"
 
+#include "DocumentNode.h"
 #include "DrawingEngine.h"
 #include "PropertyIds.h"
 #include "internal/ViewDocument.h"
@@ -76,9 +77,7 @@ void CTextView::DoWordWrap(bool bWrap)
     m_nMaxWidthBeforeWrap = 200;
     SetWidth(200);
     m_bWordWrap = bWrap;
-    // Flags of the wrapping and the plain format: no clipping, trailing blanks measured, and
-    // for wrapping a line limit.
-    m_pStringFormat->SetFormatFlags(bWrap ? 0x6800 : 0x4800);
+    UpdateStringFormat(bWrap);
     UpdateTextRect();
     if (CBaseNode* pNode = ndbase::internal::OwnerNode(this))
         pNode->ParentNotify(this);
@@ -90,6 +89,7 @@ void CTextView::SetText(CString text)
         return;
     SetDirty();
     m_strText = text.IsEmpty() ? CString(" ") : text;
+    WordWrap(true);
     UpdateTextRect();
 }
 
@@ -206,27 +206,177 @@ void CTextView::UpdateRegion()
     m_localRegion.Union(m_boundingRect.GetRect());
 }
 
-void CTextView::UpdateTextRect()
+bool CTextView::WordWrap(bool bRefresh)
+{
+    if (bRefresh) {
+        CGraphicEngine* pEngine = GetGraphicEngine();
+        auto* pDocument =
+            pEngine ? dynamic_cast<CDocumentNode*>(pEngine->GetDocumentNode()) : nullptr;
+        if (pDocument && pDocument->WordWrapText() != m_bWordWrap) {
+            SetDirty();
+            m_bWordWrap = pDocument->WordWrapText();
+            UpdateTextRect();
+        }
+    }
+    return m_bWordWrap;
+}
+
+void CTextView::SetMaxWidthBeforeWrap(int nWidth)
+{
+    if (nWidth == m_nMaxWidthBeforeWrap)
+        return;
+    m_nMaxWidthBeforeWrap = nWidth;
+    UpdateTextRect();
+}
+
+void CTextView::UpdateStringFormat(bool bWrap)
+{
+    // No clipping and trailing blanks measured; wrapping adds the line limit.
+    m_pStringFormat->SetFormatFlags(bWrap ? 0x6800 : 0x4800);
+}
+
+Gdiplus::Size CTextView::GetTextBoundingSize(CString text, bool bUnwrapped)
 {
     auto* pEngine = dynamic_cast<CDrawingEngine*>(GetGraphicEngine());
     Gdiplus::Graphics* pGraphics = pEngine ? pEngine->GetStdGraphics() : nullptr;
     if (!pGraphics || !m_pFont || !m_pFont->GetFont())
-        return; // nothing to measure with: the view keeps its size
-    const CStringW text(m_strText);
+        return Gdiplus::Size(GetWidth(), GetHeight());
+    const CStringW wide(text);
     Gdiplus::RectF box;
-    if (m_bWordWrap) {
-        const Gdiplus::REAL width =
-            static_cast<Gdiplus::REAL>(std::max(GetWidth(), m_nMaxWidthBeforeWrap));
-        pGraphics->MeasureString(text.GetString(), text.GetLength(), m_pFont->GetFont(),
-                                 Gdiplus::RectF(0, 0, width, 100000), m_pStringFormat.get(), &box);
-    } else {
-        pGraphics->MeasureString(text.GetString(), text.GetLength(), m_pFont->GetFont(),
+    if (!m_bWordWrap || bUnwrapped) {
+        pGraphics->MeasureString(wide.GetString(), wide.GetLength(), m_pFont->GetFont(),
                                  Gdiplus::PointF(0, 0), m_pStringFormat.get(), &box);
+        return Gdiplus::Size(static_cast<INT>(std::ceil(box.Width)),
+                             static_cast<INT>(std::ceil(box.Height)));
     }
-    SetWidth(static_cast<unsigned int>(std::ceil(box.Width)) + 2);
-    SetHeight(static_cast<unsigned int>(std::ceil(box.Height)) + 2);
+    UpdateStringFormat(false);
+    pGraphics->MeasureString(wide.GetString(), wide.GetLength(), m_pFont->GetFont(),
+                             Gdiplus::PointF(0, 0), m_pStringFormat.get(), &box);
+    UpdateStringFormat(true);
+    const Gdiplus::REAL natural = box.Width + 4;
+    const Gdiplus::REAL maxWidth = static_cast<Gdiplus::REAL>(m_nMaxWidthBeforeWrap);
+    const Gdiplus::REAL layoutWidth = GetWidth() > m_nMaxWidthBeforeWrap
+                                          ? static_cast<Gdiplus::REAL>(GetWidth())
+                                          : std::min(natural, maxWidth);
+    pGraphics->MeasureString(wide.GetString(), wide.GetLength(), m_pFont->GetFont(),
+                             Gdiplus::RectF(0, 0, layoutWidth, 100000), m_pStringFormat.get(),
+                             &box);
+    return Gdiplus::Size(static_cast<INT>(std::ceil(box.Width)),
+                         static_cast<INT>(std::ceil(box.Height)));
+}
+
+void CTextView::UpdateTextRect()
+{
+    const Gdiplus::Size size = GetTextBoundingSize(m_strText, false);
+    SetWidth(static_cast<unsigned int>(std::max(0, size.Width + 2)));
+    SetHeight(static_cast<unsigned int>(std::max(0, size.Height + 2)));
     if (CBaseNode* pNode = ndbase::internal::OwnerNode(this))
         pNode->ParentNotify(this);
+}
+
+bool CTextView::SetTextWidth(int nWidth)
+{
+    auto* pEngine = dynamic_cast<CDrawingEngine*>(GetGraphicEngine());
+    Gdiplus::Graphics* pGraphics = pEngine ? pEngine->GetStdGraphics() : nullptr;
+    if (!m_bWordWrap || !pGraphics || !m_pFont || !m_pFont->GetFont())
+        return false;
+    const CStringW wide(m_strText);
+    Gdiplus::RectF box;
+    pGraphics->MeasureString(wide.GetString(), wide.GetLength(), m_pFont->GetFont(),
+                             Gdiplus::RectF(m_boundingRect.left, m_boundingRect.top,
+                                            static_cast<Gdiplus::REAL>(nWidth), 100000),
+                             m_pStringFormat.get(), &box);
+    const int width = static_cast<int>(box.Width + 4);
+    if (width == GetWidth())
+        return false;
+    SetWidth(static_cast<unsigned int>(std::max(0, width)));
+    SetHeight(static_cast<unsigned int>(std::max(0, static_cast<int>(box.Height + 4))));
+    m_nMaxWidthBeforeWrap = width;
+    if (CBaseNode* pNode = ndbase::internal::OwnerNode(this))
+        pNode->ParentNotify(this);
+    return true;
+}
+
+void CTextView::Update(DirtyType type)
+{
+    if (m_bRefreshWrap) {
+        m_bRefreshWrap = false;
+        WordWrap(true);
+    }
+    UpdateStringFormat(WordWrap(false));
+    m_localRegion.MakeEmpty();
+    m_localRegion.Union(m_boundingRect.GetRect());
+    CDisplayableObject::Update(type);
+}
+
+bool CTextView::SetBoundingRect(Gdiplus::Rect rect)
+{
+    if (!CDisplayableObject::SetBoundingRect(rect))
+        return false;
+    if (CBaseNode* pNode = ndbase::internal::OwnerNode(this))
+        pNode->ParentNotify(nullptr);
+    return true;
+}
+
+void CTextView::Draw(const DrawInfo& info)
+{
+    Gdiplus::Graphics* pGraphics = info.pGraphics;
+    if (!pGraphics)
+        return;
+    pGraphics->Flush();
+    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || !CheckColors()
+        || !(info.nRenderMode & 1))
+        return;
+    const Gdiplus::Rect rect = m_boundingRect.GetRect();
+    const bool bPrinting = (info.nRenderMode & 0x101) == 0x101;
+    // A colour whose id the map's list lacks is no colour: nothing is filled or written.
+    if (const Gdiplus::Color* pBG = m_bgColor.pColor; pBG && pBG->GetA() != 0) {
+        Gdiplus::SolidBrush brush(Gdiplus::Color(
+            bPrinting ? ndbase::internal::SolidOverWhite(pBG->GetValue()) : pBG->GetValue()));
+        pGraphics->FillRectangle(&brush, rect);
+    }
+    DWORD textColor = 0;
+    bool bHasText = false;
+    if (IsSelected() && info.nRenderMode == 1) {
+        pGraphics->SetSmoothingMode(Gdiplus::SmoothingModeHighSpeed);
+        Gdiplus::SolidBrush select(m_selectColor);
+        pGraphics->FillRectangle(&select, rect);
+        pGraphics->SetSmoothingMode(info.eSmoothingMode);
+        textColor = 0xFFFFFFFF;
+        bHasText = true;
+    } else if (m_textColor.pColor) {
+        textColor = m_textColor.pColor->GetValue();
+        if (bPrinting)
+            textColor |= 0xFF000000;
+        bHasText = true;
+    }
+    if (!bHasText || !m_pFont || !m_pFont->GetFont())
+        return;
+    const CStringW wide(m_strText);
+    Gdiplus::SolidBrush brush{Gdiplus::Color(textColor)};
+    if (m_bWordWrap) {
+        const Gdiplus::RectF box(m_boundingRect.left, m_boundingRect.top,
+                                 m_boundingRect.right - m_boundingRect.left,
+                                 m_boundingRect.bottom - m_boundingRect.top);
+        pGraphics->DrawString(wide.GetString(), wide.GetLength(), m_pFont->GetFont(), box,
+                              m_pStringFormat.get(), &brush);
+        return;
+    }
+    int x = rect.X;
+    switch (m_pStringFormat->GetAlignment()) {
+    case Gdiplus::StringAlignmentCenter:
+        x = rect.X + rect.Width / 2;
+        break;
+    case Gdiplus::StringAlignmentFar:
+        x = rect.X + rect.Width;
+        break;
+    default:
+        break;
+    }
+    const Gdiplus::PointF origin(static_cast<Gdiplus::REAL>(x),
+                                 static_cast<Gdiplus::REAL>(rect.Y + rect.Height / 2));
+    pGraphics->DrawString(wide.GetString(), wide.GetLength(), m_pFont->GetFont(), origin,
+                          m_pStringFormat.get(), &brush);
 }
 
 bool CTextView::Save(CStorage* pStorage, bool bDeep)
@@ -260,7 +410,8 @@ bool CTextView::Load(CStorage* pStorage)
         align = 0;
     m_pStringFormat->SetAlignment(static_cast<Gdiplus::StringAlignment>(align));
     pStorage->Load("DoWordWrap", m_bWordWrap);
-    m_pStringFormat->SetFormatFlags(m_bWordWrap ? 0x6800 : 0x4800);
+    UpdateStringFormat(m_bWordWrap);
+    m_bRefreshWrap = true;
     LONG maxWidth = 0;
     if (pStorage->Load("MaxWidthBeforeWrap", maxWidth))
         m_nMaxWidthBeforeWrap = maxWidth;

@@ -31,6 +31,17 @@ public:
     /// Switches word wrapping; the view then wraps at 200 units.
     virtual void DoWordWrap(bool bWrap);
     virtual bool IsWordWrap() const { return m_bWordWrap; }
+    /// The wrap flag; with `bRefresh` it first follows the map's wrap setting.
+    virtual bool WordWrap(bool bRefresh);
+    virtual void SetMaxWidthBeforeWrap(int nWidth);
+    /// Sizes the view to its text, 2 units wider and higher than measured.
+    virtual void UpdateTextRect();
+    virtual void UpdateStringFormat(bool bWrap);
+    /// The measured size of `text` as the view lays it out; the view's own size without a
+    /// graphic engine to measure with.
+    virtual Gdiplus::Size GetTextBoundingSize(CString text, bool bUnwrapped);
+    /// Gives a wrapped text a new width; false when not wrapping or nothing changed.
+    virtual bool SetTextWidth(int nWidth);
 
     CString GetText() override { return m_strText; }
     /// An empty text is kept as one blank.
@@ -46,6 +57,11 @@ public:
     /// False outside a map; true for every identifier once there.
     bool UpdateProperty(const CString& id, const CString& value) override;
     void UpdateRegion() override;
+    /// Follows the map's wrap setting once, then rebuilds the hit region.
+    void Update(DirtyType type) override;
+    /// Tells the node when the rectangle changed.
+    bool SetBoundingRect(Gdiplus::Rect rect) override;
+    void Draw(const DrawInfo& info) override;
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;
 
@@ -59,8 +75,6 @@ public:
 protected:
     /// Resolves the colours kept by id; false without an owner.
     bool CheckColors();
-    /// Sizes the view to its text where a graphic engine can measure it.
-    void UpdateTextRect();
 
     ColorStruct m_bgColor;
     ColorStruct m_textColor;

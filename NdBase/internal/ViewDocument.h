@@ -45,6 +45,15 @@ inline bool ResolveColor(CChild* pView, ColorStruct& color)
 
 namespace ndbase::internal {
 
+/// The opaque colour that `argb` shows over white paper.
+inline DWORD SolidOverWhite(DWORD argb)
+{
+    const DWORD alpha = argb >> 24;
+    auto blend = [alpha](DWORD channel) { return (channel * alpha + 255 * (255 - alpha)) / 255; };
+    return 0xFF000000 | (blend((argb >> 16) & 0xFF) << 16) | (blend((argb >> 8) & 0xFF) << 8)
+           | blend(argb & 0xFF);
+}
+
 /// A colour from the property list's text: unsigned decimal ARGB, also accepted as a signed
 /// 32-bit number; all 32 bits are kept.
 inline DWORD ColorFromText(const CString& text)

@@ -168,10 +168,11 @@ TEST_F(StoredKeysTest, EachClassSavesAndLoadsItsKeysInOrder)
              + kViewAsked},
         {"CNoteTextView",
          " LineWidth:int FrameWidth:int StartPnt:point EndPnt:point FrameColor:int LineColor:int"
-         " Text:string BGColorID:int TextColorID:int Align:int DoWordWrap:bool"
-         " MaxWidthBeforeWrap:int"
+         " IncludeInExport:bool Text:string BGColorID:int TextColorID:int Align:int"
+         " DoWordWrap:bool MaxWidthBeforeWrap:int"
              + kView,
-         " LineWidth FrameWidth StartPnt EndPnt FrameColor LineColor Text FontInfo BGColorID"
+         " LineWidth FrameWidth StartPnt EndPnt FrameColor LineColor IncludeInExport Text"
+         " FontInfo BGColorID"
          " BGColorValue TextColorID TextColorValue Align DoWordWrap MaxWidthBeforeWrap"
              + kViewAsked},
         {"CImageView",

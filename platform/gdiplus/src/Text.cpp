@@ -289,11 +289,13 @@ qreal PagePixels(const GpGraphics* graphics)
     return UnitToPixels(graphics->m_s.m_pageUnit) * graphics->m_s.m_pageScale;
 }
 
+// A font's em in world units. The page unit converts it; the page scale does not, so that text
+// is scaled with everything else drawn on a zoomed graphics.
 qreal EmWorld(const GpFont& font, const GpGraphics* graphics)
 {
     if (font.m_unit == UnitWorld)
         return font.m_size;
-    return font.EmPixels() / PagePixels(graphics);
+    return font.EmPixels() / (graphics ? UnitToPixels(graphics->m_s.m_pageUnit) : 1.0);
 }
 
 bool Antialiased(const GpGraphics* graphics)

@@ -78,6 +78,33 @@ TEST_F(TextTest, MeasuredWidthMatchesTheInk)
     EXPECT_NEAR(12 * 2355.0 / 2048, box.Height, 1.0) << "one line of the family's spacing";
 }
 
+TEST_F(TextTest, PageScaleScalesTextLikeEverythingElse)
+{
+    const WCHAR* text = u"Mind maps grow";
+    const StringFormat* format = StringFormat::GenericTypographic();
+    for (Unit unit : {UnitPixel, UnitPoint}) {
+        SCOPED_TRACE(unit);
+        Font font(u"Arial", 12, FontStyleRegular, unit);
+        m_graphics->SetPageScale(1.0f);
+        m_graphics->Clear(Color::White);
+        RectF full;
+        ASSERT_EQ(Ok, m_graphics->MeasureString(text, -1, &font, PointF(0, 0), format, &full));
+        SolidBrush black(Color::Black);
+        m_graphics->DrawString(text, -1, &font, PointF(10, 10), format, &black);
+        const Rect fullInk = Ink(Rect(0, 0, 300, 100));
+        m_graphics->SetPageScale(0.5f);
+        m_graphics->Clear(Color::White);
+        RectF half;
+        ASSERT_EQ(Ok, m_graphics->MeasureString(text, -1, &font, PointF(0, 0), format, &half));
+        m_graphics->DrawString(text, -1, &font, PointF(20, 20), format, &black);
+        const Rect halfInk = Ink(Rect(0, 0, 300, 100));
+        // Measured in world units the text keeps its size; on the device it halves.
+        EXPECT_NEAR(half.Width, full.Width, 1.0);
+        EXPECT_NEAR(halfInk.Width, fullInk.Width / 2.0, 2.0);
+    }
+    m_graphics->SetPageScale(1.0f);
+}
+
 TEST_F(TextTest, DefaultFormatPadsASixthOfAnEmEachSide)
 {
     Font font(u"Arial", 12, FontStyleRegular, UnitPixel);

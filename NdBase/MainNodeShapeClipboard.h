@@ -1,0 +1,14 @@
+#pragma once
+
+#include "MainNode.h"
+
+/// A main node drawn as a clipboard with a sheet of paper.
+class CMainNodeShapeClipboard : public CMainNode
+{
+public:
+    CMainNodeShapeClipboard() = default;
+    ~CMainNodeShapeClipboard() override = default;
+
+    void Draw(const DrawInfo& info) override;
+    void ResetGaps() override;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "MainNode.h"
+
+/// A main node drawn as a notebook bound on top.
+class CMainNodeShapeNoteBook2 : public CMainNode
+{
+public:
+    CMainNodeShapeNoteBook2() = default;
+    ~CMainNodeShapeNoteBook2() override = default;
+
+    void Draw(const DrawInfo& info) override;
+    void ResetGaps() override;
+};

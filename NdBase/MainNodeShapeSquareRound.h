@@ -1,0 +1,13 @@
+#pragma once
+
+#include "MainNode.h"
+
+/// A main node drawn as a rectangle with round corners.
+class CMainNodeShapeSquareRound : public CMainNode
+{
+public:
+    CMainNodeShapeSquareRound() = default;
+    ~CMainNodeShapeSquareRound() override = default;
+
+    void Draw(const DrawInfo& info) override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "MainNode.h"
+
+/// A main node drawn as an ellipse with a tail.
+class CMainNodeShapeThinkingBubble : public CMainNode
+{
+public:
+    CMainNodeShapeThinkingBubble() = default;
+    ~CMainNodeShapeThinkingBubble() override = default;
+
+    void Draw(const DrawInfo& info) override;
+};
