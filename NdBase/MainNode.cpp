@@ -73,7 +73,7 @@ bool CMainNode::CheckColors()
 bool CMainNode::CanDrawShape(const DrawInfo& info)
 {
     return info.pGraphics && (info.nLayer == 0 || info.nLayer == GetDrawingLayer())
-           && CheckColors();
+           && ndbase::internal::MayShow(info.pGraphics, m_boundingRect.GetRect()) && CheckColors();
 }
 
 void CMainNode::Draw(const DrawInfo& info)

@@ -91,6 +91,8 @@ void CTextView::SetText(CString text)
     m_strText = text.IsEmpty() ? CString(" ") : text;
     WordWrap(true);
     UpdateTextRect();
+    // A new text of the old size changes no bounds, yet it must be drawn again.
+    Update(2);
 }
 
 int CTextView::ReplaceTextA(CString find, CString replace, int matchCase, int wholeWord)
@@ -328,6 +330,8 @@ void CTextView::Draw(const DrawInfo& info)
         || !(info.nRenderMode & 1))
         return;
     const Gdiplus::Rect rect = m_boundingRect.GetRect();
+    if (!ndbase::internal::MayShow(pGraphics, rect))
+        return;
     const bool bPrinting = (info.nRenderMode & 0x101) == 0x101;
     // A colour whose id the map's list lacks is no colour: nothing is filled or written.
     if (const Gdiplus::Color* pBG = m_bgColor.pColor; pBG && pBG->GetA() != 0) {

@@ -1,6 +1,6 @@
-// A map of 2,000 topics, each a rounded box with its text, drawn whole into the off-screen map
-// bitmap at zoom 100, and the update pass that follows a change of one topic's text, which
-// redraws only that topic's area.
+// A map of 2,000 topics, each a rounded box with its text, in 25 main topics of 79 sub topics
+// each, drawn whole into the off-screen map bitmap at zoom 100; and the update pass that
+// follows a change of one topic's text, which redraws only that topic's area.
 
 #include <NdBase/ColorList.h>
 #include <NdBase/DocumentNode.h>
@@ -20,8 +20,8 @@
 namespace {
 
 constexpr int kTopics = 2000;
-constexpr int kColumns = 40;
-constexpr int kCellWidth = 75;
+constexpr int kColumns = 25;
+constexpr int kCellWidth = 120;
 constexpr int kCellHeight = 40;
 
 class CBenchDocumentNode : public CDocumentNode
@@ -122,6 +122,7 @@ struct BenchMap
         : buffers(kColumns * kCellWidth, (kTopics / kColumns) * kCellHeight)
         , document(&factory)
     {
+        document.EnableUndo(true); // as the program has it: changed objects stay marked
         auto* pRoot = document.CreateTypedObject<CBenchDocumentNode>("CBenchDocumentNode");
         document.SetDocumentNode(pRoot);
         pRoot->InitColors(document.CreateTypedObject<CColorList>("CColorList"));
@@ -133,7 +134,15 @@ struct BenchMap
                                      (i / kColumns) * kCellHeight + 4, kCellWidth - 8,
                                      kCellHeight - 8);
             auto* pNode = document.CreateTypedObject<CNode>("CNode");
-            pRoot->InsertBack(pNode);
+            // Column by column: the first topic of a column is a main topic, the rest its
+            // sub topics.
+            const int column = i % kColumns;
+            if (i < kColumns)
+                pRoot->InsertBack(pNode);
+            else
+                mains[static_cast<size_t>(column)]->InsertBack(pNode);
+            if (i < kColumns)
+                mains.push_back(pNode);
             pNode->CDisplayableObject::Create(rect);
             auto* pBody =
                 document.CreateTypedObject<CMainNodeShapeSquareRound>("CMainNodeShapeSquareRound");
@@ -165,6 +174,7 @@ struct BenchMap
     CBuffers buffers;
     CBenchDocument document;
     std::vector<CTextView*> texts;
+    std::vector<CNode*> mains;
 };
 
 void BM_DrawWholeMap(benchmark::State& state)

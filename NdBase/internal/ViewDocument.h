@@ -45,6 +45,18 @@ inline bool ResolveColor(CChild* pView, ColorStruct& color)
 
 namespace ndbase::internal {
 
+/// False when nothing of the rectangle, grown by `margin`, can reach the target through its
+/// clip: a view then skips the work of drawing what would be clipped away.
+inline bool MayShow(Gdiplus::Graphics* pGraphics, const Gdiplus::Rect& rect, int margin = 3)
+{
+    return pGraphics
+           && pGraphics->IsVisible(
+               Gdiplus::RectF(static_cast<Gdiplus::REAL>(rect.X - margin),
+                              static_cast<Gdiplus::REAL>(rect.Y - margin),
+                              static_cast<Gdiplus::REAL>(rect.Width + 2 * margin),
+                              static_cast<Gdiplus::REAL>(rect.Height + 2 * margin)));
+}
+
 /// The opaque colour that `argb` shows over white paper.
 inline DWORD SolidOverWhite(DWORD argb)
 {

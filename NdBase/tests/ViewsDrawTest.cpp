@@ -682,6 +682,22 @@ TEST_F(TextTest, TextsAreMeasuredAndWrittenInTheirColour)
     EXPECT_EQ(DocPixel(rect.X + 1, rect.Y + 1), 0xFF0E347Fu);
 }
 
+// A text of the same size as the old one moves no bounds, but it must be drawn again.
+TEST_F(TextTest, ANewTextOfTheSameSizeIsRedrawn)
+{
+    CNode* pNode = AddTopic(m_pRoot, nullptr, Gdiplus::Rect(0, 0, 10, 10));
+    auto* pText = Make<CTextView>("CTextView");
+    pNode->AddExternalObject(pText);
+    CFontInfo mono("DejaVu Sans Mono", 10, 0);
+    pText->Create("abcd", Gdiplus::Point(100, 100), &mono, kBlackID, 0);
+    const int width = pText->GetWidth();
+    m_pDocument->UpdateDirtyObjects();
+    ASSERT_TRUE(m_pDocument->GetDirtyList().empty());
+    pText->SetText("wxyz");
+    EXPECT_EQ(pText->GetWidth(), width);
+    EXPECT_EQ(m_pDocument->GetDirtyList().count(pText), 1u);
+}
+
 TEST_F(TextTest, WrappedTextsKeepTheirWidthOrTheirNaturalOne)
 {
     CNode* pNode = AddTopic(m_pRoot, nullptr, Gdiplus::Rect(0, 0, 10, 10));

@@ -192,10 +192,20 @@ void GpRegion::Combine(const QPainterPath& other, bool otherInfinite, CombineMod
         }
         return;
     case CombineModeUnion:
-        if (m_infinite || otherInfinite)
+        if (m_infinite || otherInfinite) {
             SetInfinite();
-        else
+        } else if (other.isEmpty()) {
+            return;
+        } else if (m_path.isEmpty()) {
+            m_path = other;
+        } else if (m_path.fillRule() == other.fillRule()
+                   && !m_path.controlPointRect().intersects(other.controlPointRect())) {
+            // Apart, the two areas are the same whether joined as outlines or merged; merging
+            // costs a boolean operation on every outline, and maps unite thousands of them.
+            m_path.addPath(other);
+        } else {
             m_path = m_path.united(other);
+        }
         return;
     case CombineModeXor:
         m_path = m_path.subtracted(otherPath).united(otherPath.subtracted(m_path));

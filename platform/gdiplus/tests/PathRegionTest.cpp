@@ -195,6 +195,31 @@ TEST_F(RegionTest, InfiniteAndEmptyRegions)
     EXPECT_TRUE(infinite.IsEmpty(nullptr));
 }
 
+TEST_F(RegionTest, UnionsOfApartAndOverlappingPartsKeepTheirArea)
+{
+    // A frame (a rectangle with a hole), a part apart from it, and one over both.
+    Region region(Rect(0, 0, 30, 30));
+    region.Exclude(Rect(10, 10, 10, 10));
+    region.Union(Rect(50, 0, 10, 10));
+    region.Union(Rect(100, 0, 10, 10));
+    struct Probe
+    {
+        int x, y;
+        bool inside;
+    };
+    const Probe before[] = {
+        {5, 5, true}, {15, 15, false}, {55, 5, true}, {40, 5, false}, {105, 5, true}};
+    for (const Probe& p : before)
+        EXPECT_EQ(p.inside, region.IsVisible(p.x, p.y) != FALSE) << p.x << "," << p.y;
+    region.Union(Rect(12, 12, 45, 4)); // into the hole and across to the second part
+    const Probe after[] = {{15, 14, true}, {15, 18, false}, {40, 14, true}, {55, 5, true}};
+    for (const Probe& p : after)
+        EXPECT_EQ(p.inside, region.IsVisible(p.x, p.y) != FALSE) << p.x << "," << p.y;
+    Rect bounds;
+    region.GetBounds(&bounds, nullptr);
+    EXPECT_EQ(bounds.Width, 110);
+}
+
 TEST_F(RegionTest, GdiHandleHasTheSameArea)
 {
     Region region(Rect(10, 10, 30, 20));
