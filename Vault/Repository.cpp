@@ -2,6 +2,7 @@
 
 #include "BlowFish.h"
 #include "MD5.h"
+#include "internal/ZlibStream.h"
 
 #include <zlib.h>
 
@@ -70,11 +71,18 @@ std::size_t CompressBound(std::size_t nLength)
     return nBound > std::uint64_t(0x7FFFFFFF) ? 0 : static_cast<std::size_t>(nBound);
 }
 
-// One finishing call at level 9 into `pOut`, which holds CompressBound() bytes; false when
-// deflate does not end.
+// The zlib stream of `in` into `pOut`, which holds CompressBound() bytes; false when it cannot
+// be made. Pieces are deflated in parallel; zlib's own level 9 stands in should they not fit.
 bool Compress(const std::vector<BYTE>& in, BYTE* pOut, std::size_t nOutLength,
               std::size_t& nProduced)
 {
+    std::vector<BYTE> joined;
+    if (vault::internal::CompressZlibStream(in.data(), in.size(), joined)
+        && joined.size() <= nOutLength) {
+        std::memcpy(pOut, joined.data(), joined.size());
+        nProduced = joined.size();
+        return true;
+    }
     z_stream stream = {};
     if (deflateInit(&stream, 9) != Z_OK)
         return false;

@@ -189,4 +189,44 @@ void BM_LoadMapOf10000Topics(benchmark::State& state)
 }
 BENCHMARK(BM_LoadMapOf10000Topics)->Unit(benchmark::kMillisecond);
 
+/// `nodes` topics under the document node: all on the first level (flat), or five to a parent
+/// in a tree as BuildMap makes it (nested).
+void BuildTree(CBenchDocument& document, int nodes, bool bNested)
+{
+    auto* pRoot = document.CreateTypedObject<CBenchDocumentNode>("CBenchDocumentNode");
+    document.SetDocumentNode(pRoot);
+    pRoot->InitColors(document.CreateTypedObject<CColorList>("CColorList"));
+    std::vector<CNode*> topics;
+    topics.reserve(static_cast<size_t>(nodes));
+    for (int i = 0; i < nodes; ++i) {
+        auto* pNode = document.CreateTypedObject<CNode>("CNode");
+        CBaseNode* pParent = !bNested || i < kMainTopics ? static_cast<CBaseNode*>(pRoot)
+                                                         : topics[static_cast<size_t>(i / 5 - 4)];
+        pParent->InsertBack(pNode);
+        topics.push_back(pNode);
+    }
+}
+
+// Closing a map: the document and every object of its table go.
+void BM_CloseDocument(benchmark::State& state)
+{
+    CBenchFactory factory;
+    double objects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto pDocument = std::make_unique<CBenchDocument>(&factory);
+        BuildTree(*pDocument, static_cast<int>(state.range(0)), state.range(1) != 0);
+        objects = pDocument->Size();
+        state.ResumeTiming();
+        pDocument.reset();
+    }
+    state.counters["objects"] = objects;
+}
+BENCHMARK(BM_CloseDocument)
+    ->ArgNames({"nodes", "nested"})
+    ->Args({10000, 0})
+    ->Args({50000, 0})
+    ->Args({50000, 1})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -67,7 +67,8 @@ public:
 class CBenchPlan
 {
 public:
-    explicit CBenchPlan(int tasks)
+    /// With `bLinkThroughModel` the links are left for AddLinksThroughModel.
+    explicit CBenchPlan(int tasks, bool bLinkThroughModel = false)
     {
         m_factory.RegisterFactoryClass<CNode>();
         m_factory.RegisterFactoryClass<CTaskTimeInfo>();
@@ -106,13 +107,49 @@ public:
             int second = i - 1 - static_cast<int>(random() % window);
             if (second == first)
                 second = first == i - 1 ? i - window : i - 1;
-            for (int from : {first, second}) {
-                if (from == i || leaves[i]->GetTaskRelation(leaves[from]->GetObjectId()))
-                    continue;
-                AddLink(leaves[from], leaves[i], random());
-            }
+            // The same random sequence as ever, so that figures stay comparable.
+            m_planned.push_back({first, i, static_cast<unsigned>(random())});
+            if (second != first)
+                m_planned.push_back({second, i, static_cast<unsigned>(random())});
+        }
+        m_leaves = std::move(leaves);
+        if (!bLinkThroughModel) {
+            for (const PlannedLink& link : m_planned)
+                AddLink(m_leaves[link.from], m_leaves[link.to], link.choice);
         }
         PlanForward(); // the summaries get their tasks, as in a map that was planned before
+    }
+
+    /// The links one by one as the user draws them: each validated by the engine.
+    void AddLinksThroughModel()
+    {
+        for (const PlannedLink& link : m_planned) {
+            if (m_leaves[link.to]->AddPredecessorTask(m_leaves[link.from], LT_FINISH_TO_START))
+                ++m_nLinks;
+        }
+    }
+
+    /// A link back against the `i`th link of the plan: a cycle of two.
+    CTaskRelation* ForceBackLink(size_t i) { return ForceLink(m_planned[i].to, m_planned[i].from); }
+
+    size_t PlannedLinks() const { return m_planned.size(); }
+
+    /// A finish-to-start link from the task `from` to the task `to`, made without asking the
+    /// engine, as a damaged or imported file brings it.
+    CTaskRelation* ForceLink(int from, int to)
+    {
+        auto* pLink = m_document.CreateTypedObject<CTaskRelation>();
+        pLink->SetOwner(m_leaves[to]);
+        m_leaves[to]->GetPredecessors().push_back(pLink);
+        pLink->SetPredecessorTask(m_leaves[from]);
+        return pLink;
+    }
+
+    int Objects() { return m_document.Size(); }
+
+    bool Exists(CPersistentObject* pObject, const GUID& id)
+    {
+        return m_document.GetObjectA(id) == pObject;
     }
 
     void PlanForward()
@@ -150,9 +187,18 @@ private:
         ++m_nLinks;
     }
 
+    struct PlannedLink
+    {
+        int from;
+        int to;
+        unsigned choice;
+    };
+
     CFactory m_factory;
     CBenchDocument m_document{&m_factory};
     CBenchProject* m_pProject = nullptr;
+    std::vector<CTaskTimeInfo*> m_leaves;
+    std::vector<PlannedLink> m_planned;
     int m_nLinks = 0;
 };
 
@@ -172,5 +218,82 @@ BENCHMARK(BM_PlanForwardAndBackward)
     ->Arg(50000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// Two links into every task, drawn one by one through the model's own call.
+void BM_AddLinksOneByOne(benchmark::State& state)
+{
+    int links = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto pPlan = std::make_unique<CBenchPlan>(static_cast<int>(state.range(0)), true);
+        state.ResumeTiming();
+        pPlan->AddLinksThroughModel();
+        state.PauseTiming();
+        links = pPlan->Links();
+        pPlan.reset();
+        state.ResumeTiming();
+    }
+    state.counters["links"] = links;
+}
+BENCHMARK(BM_AddLinksOneByOne)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A forward plan of a map that holds one cycle (range 1), a link made back against one of
+// the plan's, against the same plan without it (range 0). Planning deletes one link of the
+// pair; each round makes its cycle on another pair.
+void BM_PlanWithOneCycle(benchmark::State& state)
+{
+    const int tasks = static_cast<int>(state.range(0));
+    CBenchPlan plan(tasks);
+    const bool bCycle = state.range(1) != 0;
+    size_t next = plan.PlannedLinks() / 2;
+    int deleted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (bCycle)
+            plan.ForceBackLink(next++);
+        const int before = plan.Objects();
+        state.ResumeTiming();
+        plan.PlanForward();
+        state.PauseTiming();
+        deleted = before - plan.Objects();
+        state.ResumeTiming();
+    }
+    state.counters["deleted"] = deleted;
+}
+BENCHMARK(BM_PlanWithOneCycle)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+
+// A dense map with several cycles: 200 links back across the plan, made without asking the
+// engine. Counts the links the plan deletes to break them: back links and links of the plan.
+void BM_PlanWithManyCycles(benchmark::State& state)
+{
+    const int tasks = static_cast<int>(state.range(0));
+    CBenchPlan plan(tasks);
+    std::mt19937 random(11);
+    int deletedBack = 0;
+    int deletedReal = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::pair<CTaskRelation*, GUID>> back;
+        for (int i = 0; i < 200; ++i) {
+            const int from = tasks / 2 + static_cast<int>(random() % (tasks / 2));
+            const int to = static_cast<int>(random() % (tasks / 2));
+            CTaskRelation* pLink = plan.ForceLink(from, to);
+            back.emplace_back(pLink, pLink->GetObjectId());
+        }
+        const int before = plan.Objects();
+        state.ResumeTiming();
+        plan.PlanForward();
+        state.PauseTiming();
+        int nGone = 0;
+        for (const auto& [pLink, id] : back)
+            nGone += plan.Exists(pLink, id) ? 0 : 1;
+        deletedBack = nGone;
+        deletedReal = before - plan.Objects() - nGone;
+        state.ResumeTiming();
+    }
+    state.counters["back_deleted"] = deletedBack;
+    state.counters["real_deleted"] = deletedReal;
+}
+BENCHMARK(BM_PlanWithManyCycles)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
