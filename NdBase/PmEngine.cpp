@@ -7,15 +7,18 @@
 #include "TaskRelation.h"
 #include "TaskTimeInfo.h"
 #include "TimeType.h"
+#include "internal/LinkCycleFinder.h"
 #include "internal/TaskGraph.h"
 
 #include <Vault/POM.h>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 using ndbase::internal::CExecutionGraph;
+using ndbase::internal::CLinkCycleFinder;
 using ndbase::internal::CLinkGraph;
 
 namespace {
@@ -47,6 +50,17 @@ CTaskTimeInfo* TaskOf(CBaseNode* pNode)
 GUID IdOf(CPersistentObject* pObject)
 {
     return pObject ? pObject->GetObjectId() : ID_NULL_OBJECT;
+}
+
+// Calls `visit` for every descendant of the node in pre-order, as CreateDummyLinks adds them.
+template <class Visit> void ForEachDescendant(CBaseNode* pNode, Visit&& visit)
+{
+    if (!pNode)
+        return;
+    for (CBaseNode* pSub : pNode->GetSubNodes()) {
+        visit(pSub);
+        ForEachDescendant(pSub, visit);
+    }
 }
 
 struct ListedEdge
@@ -434,7 +448,65 @@ unsigned long CPmEngine::ValidateTaskRelation(CTaskTimeInfo* pPredecessor,
     CBaseNode* pTo = NodeOf(pSuccessor);
     if (pFrom && pTo && (pTo->IsParent(pFrom) || pFrom->IsParent(pTo)))
         return TRE_SUMMARY_TO_SUBTASK;
+    if (!pFrom || !pTo)
+        return ValidateInWholeGraph(pPredecessor, pSuccessor);
 
+    // The edge exists when a link into the successor comes from the predecessor's node or,
+    // through its dummy links, from a summary above it.
+    for (CTaskRelation* pLink : pSuccessor->GetPredecessors()) {
+        CTaskTimeInfo* pLinkFrom = pLink ? pLink->GetPredecessorTask() : nullptr;
+        CBaseNode* pLinkNode = NodeOf(pLinkFrom);
+        if (pLinkNode
+            && (pLinkNode == pFrom || (SubNodeOf(pLinkFrom) && pFrom->IsParent(pLinkNode))))
+            return TRE_DUPLICATE_LINK;
+    }
+
+    // The new edges all lead into the successor's node: they close a cycle when that node
+    // reaches the predecessor's node, or one of its descendants that get dummy links.
+    const bool bDummies = SubNodeOf(pPredecessor) != nullptr;
+    std::unordered_set<CBaseNode*> seen{pTo};
+    std::vector<CBaseNode*> pending{pTo};
+    bool bUnknownVertex = false;
+    auto follow = [&](CTaskTimeInfo* pTask) {
+        if (!pTask)
+            return;
+        for (CTaskRelation* pLink : pTask->GetSuccessors()) {
+            CBaseNode* pNext = pLink ? NodeOf(pLink->GetSuccessorTask()) : nullptr;
+            if (!pNext)
+                bUnknownVertex = true;
+            else if (seen.insert(pNext).second)
+                pending.push_back(pNext);
+        }
+    };
+    while (!pending.empty() && !bUnknownVertex) {
+        CBaseNode* pNode = pending.back();
+        pending.pop_back();
+        if (pNode == pFrom || (bDummies && pNode->IsParent(pFrom)))
+            return TRE_CIRCULAR_LINK;
+        for (CBaseNode* pSub : pNode->GetSubNodes()) {
+            if (pSub && seen.insert(pSub).second)
+                pending.push_back(pSub);
+        }
+        follow(TaskOf(pNode));
+        // Dummy links: every summary above the node passes its successors on to it.
+        for (CBaseNode* pAbove = pNode->GetParentNode(); pAbove; pAbove = pAbove->GetParentNode()) {
+            if (dynamic_cast<CNode*>(pAbove))
+                follow(TaskOf(pAbove));
+        }
+    }
+    // A link without a successor's node leads to the vertex of no object, above the
+    // document node: only the whole graph answers that.
+    if (bUnknownVertex)
+        return ValidateInWholeGraph(pPredecessor, pSuccessor);
+    return TRE_VALID;
+}
+
+unsigned long CPmEngine::ValidateInWholeGraph(CTaskTimeInfo* pPredecessor,
+                                              CTaskTimeInfo* pSuccessor)
+{
+    CPOM* pTable = GetTable();
+    CBaseNode* pFrom = NodeOf(pPredecessor);
+    CBaseNode* pTo = NodeOf(pSuccessor);
     CPersistentObjectList objects;
     pTable->GetAllObjects(objects);
     CLinkGraph graph(objects.size());
@@ -488,20 +560,24 @@ void CPmEngine::ResolveGraph()
         else if (auto* pLink = dynamic_cast<CTaskRelation*>(pObject))
             links.push_back(pLink);
     }
-    CLinkGraph graph(nodes.size());
+    CLinkCycleFinder graph;
     for (CNode* pNode : nodes)
-        graph.AddEdge(GetNodeIndex(pNode->GetAdjacentVertex()), GetNodeIndex(pNode->GetVertex()));
+        graph.AddFixedEdge(GetNodeIndex(pNode->GetAdjacentVertex()),
+                           GetNodeIndex(pNode->GetVertex()));
     for (CTaskRelation* pLink : links) {
+        graph.BeginLink();
         CTaskTimeInfo* pFrom = pLink->GetPredecessorTask();
         const unsigned to = GetNodeIndex(IdOf(NodeOf(pLink->GetSuccessorTask())));
-        if (SubNodeOf(pFrom))
-            CreateDummyLinks(NodeOf(pFrom), static_cast<int>(to), graph);
-        graph.AddEdge(GetNodeIndex(IdOf(NodeOf(pFrom))), to);
-        if (graph.HasCycle()) {
-            pLink->Delete();
-            return;
+        if (SubNodeOf(pFrom)) {
+            ForEachDescendant(NodeOf(pFrom), [&](CBaseNode* pSub) {
+                graph.AddLinkEdge(GetNodeIndex(IdOf(pSub)), to);
+            });
         }
+        graph.AddLinkEdge(GetNodeIndex(IdOf(NodeOf(pFrom))), to);
     }
+    const long first = graph.FirstClosingLink();
+    if (first >= 0)
+        links[static_cast<size_t>(first)]->Delete();
 }
 
 void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo* pTask)

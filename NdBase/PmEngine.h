@@ -66,12 +66,15 @@ public:
     /// must afterwards be deleted or carry a type the summary accepts. Deletes it here.
     virtual void ResolveInvalidPredecessorLinkToSummary(CTaskRelation* pLink);
     virtual bool IsValidLink(CTaskTimeInfo* pPredecessor, CTaskTimeInfo* pSuccessor);
-    /// A TaskRelationError code; never changes a link.
+    /// A TaskRelationError code; never changes a link. The search for a cycle starts at the
+    /// successor and goes only as far as it reaches, so a cycle the new link is not part of
+    /// (from a damaged file) is left to the next plan.
     virtual unsigned long ValidateTaskRelation(CTaskTimeInfo* pPredecessor,
                                                CTaskTimeInfo* pSuccessor);
     /// Plans in the project's direction when the plan is out of date; nothing without a project.
     virtual void UpdateTaskDependencies();
-    /// Deletes the first link, in table order, that closes a cycle.
+    /// Deletes the first link, in table order, that closes a cycle. Like validation, it takes
+    /// the dummy links of a summary predecessor from the tree, not from CreateDummyLinks.
     virtual void ResolveGraph();
     virtual void ReCalculateSummeryTask(CTaskTimeInfo* pTask);
     /// Empty here: the messages belong to the program's document.
@@ -99,6 +102,10 @@ public:
     void NormalizeSummaryConstraint(CTaskTimeInfo* pTask);
 
 protected:
+    /// ValidateTaskRelation on a graph of the whole table, for tasks outside the tree; it also
+    /// finds a cycle the new link is not part of.
+    unsigned long ValidateInWholeGraph(CTaskTimeInfo* pPredecessor, CTaskTimeInfo* pSuccessor);
+
     CTimeTask m_PlanStart;
     CTimeTask m_PlanFinish;
     CNdBaseDocument* m_pDocument; // not owned

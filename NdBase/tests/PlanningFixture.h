@@ -87,6 +87,7 @@ public:
     }
 
     bool NeedsUpdate() const { return m_bNeedUpdate; }
+    using CPmEngine::ValidateInWholeGraph;
 
     int m_nAnswer = IDOK;
     CString m_strQuestion;

@@ -1,5 +1,8 @@
 #include "PlanningFixture.h"
 
+#include <random>
+#include <vector>
+
 namespace {
 
 using namespace planning_test;
@@ -350,6 +353,28 @@ TEST_F(PmEngineTest, ACycleLosesItsLastLinkInTableOrder)
     ExpectDates(pC, Day(7));
 }
 
+TEST_F(PmEngineTest, EachCycleLosesItsLastLinkAlsoThroughASummary)
+{
+    // S -> T gives every sub task of S an edge to T, so T -> S2 closes a cycle with it.
+    CNode* pSummaryNode = AddNode();
+    AddTask(pSummaryNode);
+    CTaskTimeInfo* pS2 = AddTask(pSummaryNode);
+    CTaskTimeInfo* pSummary = TaskOf(pSummaryNode);
+    CTaskTimeInfo* pT = AddTask();
+    CTaskTimeInfo* pA = AddTask();
+    CTaskTimeInfo* pB = AddTask();
+    const GUID ba = ForceLink(pB, pA, 1)->GetObjectId();
+    const GUID tS2 = ForceLink(pT, pS2, 2)->GetObjectId();
+    const GUID sT = ForceLink(pSummary, pT, 3)->GetObjectId();
+    const GUID ab = ForceLink(pA, pB, 4)->GetObjectId();
+    Plan();
+    EXPECT_TRUE(Exists(ba));
+    EXPECT_TRUE(Exists(tS2));
+    EXPECT_FALSE(Exists(sT));
+    EXPECT_FALSE(Exists(ab));
+    EXPECT_FALSE(m_document.NeedsUpdate());
+}
+
 TEST_F(PmEngineTest, LinksBetweenASummaryAndItsSubTasksAreDeleted)
 {
     CNode* pSummaryNode = AddNode();
@@ -426,6 +451,45 @@ TEST_F(PmEngineTest, LinkValidationCodes)
     // A link the engine refuses is not made.
     EXPECT_EQ(pA->AddPredecessorTask(pB, LT_FINISH_TO_START), nullptr);
     EXPECT_TRUE(pA->GetPredecessors().empty());
+}
+
+// The search from the successor answers as a graph of the whole table does, for every pair of
+// tasks of maps with summaries at several levels and links made through the model.
+TEST_F(PmEngineTest, ValidationAgreesWithTheWholeGraph)
+{
+    for (unsigned seed = 0; seed < 6; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::vector<CTaskTimeInfo*> tasks;
+        std::vector<CNode*> summaries;
+        for (int i = 0; i < 24; ++i) {
+            CNode* pParent = !summaries.empty() && random() % 2
+                                 ? summaries[random() % summaries.size()]
+                                 : nullptr;
+            CTaskTimeInfo* pTask = AddTask(pParent);
+            tasks.push_back(pTask);
+            if (random() % 4 == 0)
+                summaries.push_back(dynamic_cast<CNode*>(pTask->GetOwner()));
+        }
+        for (int i = 0; i < 40; ++i)
+            Link(tasks[random() % tasks.size()], tasks[random() % tasks.size()]);
+        for (CTaskTimeInfo* pFrom : tasks) {
+            for (CTaskTimeInfo* pTo : tasks) {
+                // Self links and links within a summary are refused before any graph.
+                const unsigned long code = m_document.ValidateTaskRelation(pFrom, pTo);
+                if (code != TRE_SELF_LINK && code != TRE_SUMMARY_TO_SUBTASK)
+                    ASSERT_EQ(code, m_document.ValidateInWholeGraph(pFrom, pTo));
+            }
+        }
+        // Links made through the model hold no cycle: planning deletes none.
+        const int objects = m_document.Size();
+        Plan();
+        EXPECT_EQ(m_document.Size(), objects);
+        const std::vector<CBaseNode*> top(m_pRoot->GetSubNodes().begin(),
+                                          m_pRoot->GetSubNodes().end());
+        for (CBaseNode* pNode : top)
+            pNode->Delete();
+    }
 }
 
 TEST_F(PmEngineTest, ValidationWithoutAProjectIsAnUnknownError)

@@ -1,12 +1,15 @@
+#include <NdBase/internal/LinkCycleFinder.h>
 #include <NdBase/internal/TaskGraph.h>
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
 
 using ndbase::internal::CExecutionGraph;
+using ndbase::internal::CLinkCycleFinder;
 using ndbase::internal::CLinkGraph;
 
 std::vector<unsigned> ExecutionOrder(const CExecutionGraph& graph)
@@ -84,3 +87,41 @@ TEST(TaskGraph, BackEdgesAreFoundAnywhereInTheGraph)
 }
 
 } // namespace
+
+// The first link after whose edges the graph has a cycle, as a search after every link finds it.
+TEST(LinkCycleFinder, NamesTheLinkASearchAfterEveryLinkNames)
+{
+    for (unsigned seed = 0; seed < 300; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const unsigned vertices = 2 + random() % 30;
+        CLinkCycleFinder finder;
+        CLinkGraph graph(vertices);
+        // A tree of fixed edges, and now and then a damaged one.
+        for (unsigned v = 1; v < vertices; ++v) {
+            const unsigned parent = random() % v;
+            finder.AddFixedEdge(parent, v);
+            graph.AddEdge(parent, v);
+        }
+        if (random() % 10 == 0) {
+            finder.AddFixedEdge(vertices - 1, 0);
+            graph.AddEdge(vertices - 1, 0);
+        }
+        long expected = -1;
+        const unsigned links = random() % 40;
+        for (unsigned link = 0; link < links; ++link) {
+            finder.BeginLink();
+            // A link's edges all lead into its successor, a summary's from each sub node.
+            const unsigned to = random() % vertices;
+            const unsigned edges = 1 + (random() % 4 == 0 ? random() % 3 : 0);
+            for (unsigned e = 0; e < edges; ++e) {
+                const unsigned from = random() % vertices;
+                finder.AddLinkEdge(from, to);
+                graph.AddEdge(from, to);
+            }
+            if (expected < 0 && graph.HasCycle())
+                expected = link;
+        }
+        EXPECT_EQ(finder.FirstClosingLink(), expected);
+    }
+}
