@@ -231,6 +231,7 @@ void CBaseNode::InsertFront(CBaseNode* pNode)
         pOldParent->RemoveNode(pNode);
     SetDirty();
     m_subNodes.push_front(pNode);
+    m_bSubNodeIndexValid = false;
     pNode->SetParent(this);
     if (CLayout* pLayout = GetLayout())
         pLayout->NodeAdded(pNode, 0);
@@ -244,6 +245,7 @@ void CBaseNode::InsertBack(CBaseNode* pNode)
         pOldParent->RemoveNode(pNode);
     SetDirty();
     m_subNodes.push_back(pNode);
+    m_bSubNodeIndexValid = false;
     pNode->SetParent(this);
     if (CLayout* pLayout = GetLayout())
         pLayout->NodeAdded(pNode, 0);
@@ -282,6 +284,7 @@ CBaseNode* CBaseNode::RemoveNode(CBaseNode* pNode)
         m_pLayout->NodeRemoved(pNode);
     pNode->ClearOwner();
     Erase(m_subNodes, pNode);
+    m_bSubNodeIndexValid = false;
     Update(2);
     return pNode;
 }
@@ -1149,12 +1152,21 @@ bool CBaseNode::RemoveChild(CChild* pChild)
         m_pLayout = nullptr;
         return true;
     }
-    if (auto it = FindChild(m_subNodes, pChild); it != m_subNodes.end()) {
+    if (auto it = FindSubNode(pChild); it != m_subNodes.end()) {
         CBaseNode* pNode = *it;
         SetDirty();
         if (m_pLayout)
             m_pLayout->NodeRemoved(pNode);
-        m_subNodes.erase(it);
+        // The layout may have reshaped the list; the index says whether the place still holds.
+        if (m_bSubNodeIndexValid && m_nIndexedSubNodes == m_subNodes.size()) {
+            m_subNodeIndex.erase(pChild);
+            --m_nIndexedSubNodes;
+        } else {
+            it = FindChild(m_subNodes, pChild);
+            m_bSubNodeIndexValid = false;
+        }
+        if (it != m_subNodes.end())
+            m_subNodes.erase(it);
         Update(2);
         return true;
     }
@@ -1170,9 +1182,32 @@ bool CBaseNode::RemoveChild(CChild* pChild)
     return CDisplayableObject::RemoveChild(pChild);
 }
 
+CVaultList<CBaseNode*>::iterator CBaseNode::FindSubNode(CChild* pChild)
+{
+    constexpr std::size_t kIndexed = 32;
+    if (m_subNodes.size() < kIndexed)
+        return FindChild(m_subNodes, pChild);
+    if (!m_bSubNodeIndexValid || m_nIndexedSubNodes != m_subNodes.size()) {
+        m_subNodeIndex.clear();
+        bool bTwice = false;
+        for (auto it = m_subNodes.begin(); it != m_subNodes.end(); ++it)
+            bTwice |= !m_subNodeIndex.emplace(static_cast<CChild*>(*it), it).second;
+        // A child listed twice (a damaged file) would outlive its first entry in the index.
+        m_bSubNodeIndexValid = !bTwice;
+        m_nIndexedSubNodes = m_subNodes.size();
+        if (bTwice) {
+            m_subNodeIndex.clear();
+            return FindChild(m_subNodes, pChild);
+        }
+    }
+    auto found = m_subNodeIndex.find(pChild);
+    return found == m_subNodeIndex.end() ? m_subNodes.end() : found->second;
+}
+
 void CBaseNode::DeleteAllChildren()
 {
     SetDirty();
+    m_bSubNodeIndexValid = false;
     m_subNodes.DeleteAll();
     m_resourceObjects.DeleteAll();
     // Relation links are listed, not owned; deleting one makes it leave its other node too.
@@ -1219,6 +1254,7 @@ bool CBaseNode::Save(CStorage* pStorage, bool bDeep)
 
 bool CBaseNode::Load(CStorage* pStorage)
 {
+    m_bSubNodeIndexValid = false;
     m_subNodes.Load(pStorage, "SubnodesBin");
     m_linkerObjects.Load(pStorage, "LinkerObjectListBin");
     m_externalObjects.Load(pStorage, "ExternalObjectsListBin");

@@ -9,6 +9,9 @@
 #include <afx.h>
 #include <gdiplus.h>
 
+#include <cstddef>
+#include <unordered_map>
+
 class CBaseView;
 class CDocumentNode;
 class CLayout;
@@ -159,7 +162,12 @@ public:
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;
 
-    CVaultList<CBaseNode*>& GetSubNodes() { return m_subNodes; }
+    /// The caller may change the list: the node no longer trusts its index of it.
+    CVaultList<CBaseNode*>& GetSubNodes()
+    {
+        m_bSubNodeIndexValid = false;
+        return m_subNodes;
+    }
     CVaultList<CObjectRes*>& GetResourceList() { return m_resourceObjects; }
     CVaultList<CDisplayableObject*>& GetExternalObjectList() { return m_externalObjects; }
     CVaultList<CResourceBase*>& GetResources() { return m_resources; }
@@ -213,4 +221,13 @@ protected:
     int m_nPercentComplete = 0;
     CVaultList<CResourceBase*> m_resources;
     CTimeInfo* m_pTimeInfo = nullptr;
+
+private:
+    /// Where the child stands in m_subNodes, or the end. A long list is searched through an
+    /// index, so that removing every child (closing a map) does not cost the square of them.
+    CVaultList<CBaseNode*>::iterator FindSubNode(CChild* pChild);
+
+    std::unordered_map<const CChild*, CVaultList<CBaseNode*>::iterator> m_subNodeIndex;
+    std::size_t m_nIndexedSubNodes = 0; // the list's size the index was last true for
+    bool m_bSubNodeIndexValid = false;
 };

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 namespace {
@@ -127,6 +129,33 @@ TEST_F(BaseNodeTest, RemovingANodeThatIsNoChildChangesNothing)
     EXPECT_EQ(pChild->GetOldLevel(), 1);
     EXPECT_TRUE(pRoot->GetSubNodes().empty());
     EXPECT_NE(m_table.GetObjectA(pChild->GetObjectId()), nullptr); // detached, not deleted
+}
+
+// A long list of sub nodes is searched through an index; it must follow every change, also
+// the ones made through the list the node hands out.
+TEST_F(BaseNodeTest, DeletedSubNodesLeaveTheRestInOrder)
+{
+    CBaseNode* pParent = Node();
+    std::vector<CBaseNode*> kept;
+    for (int i = 0; i < 100; ++i)
+        kept.push_back(Child(pParent));
+    std::mt19937 random(5);
+    for (int round = 0; kept.size() > 1; ++round) {
+        const size_t at = random() % kept.size();
+        kept[at]->Delete();
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(at));
+        if (round % 10 == 3) {
+            // Reordered by hand, as a sort of the topics would.
+            pParent->GetSubNodes().reverse();
+            std::reverse(kept.begin(), kept.end());
+        }
+        if (round % 10 == 7) {
+            kept.push_back(Child(pParent));
+            pParent->InsertFront(kept.back());
+            std::rotate(kept.rbegin(), kept.rbegin() + 1, kept.rend());
+        }
+        ASSERT_EQ(SubNodes(pParent), kept) << round;
+    }
 }
 
 TEST_F(BaseNodeTest, ANodeCannotBecomeItsOwnDescendant)
