@@ -2,6 +2,7 @@
 
 #include "BlowFish.h"
 #include "MD5.h"
+#include "internal/ZlibStream.h"
 
 #include <zlib.h>
 
@@ -70,11 +71,21 @@ std::size_t CompressBound(std::size_t nLength)
     return nBound > std::uint64_t(0x7FFFFFFF) ? 0 : static_cast<std::size_t>(nBound);
 }
 
-// One finishing call at level 9 into `pOut`, which holds CompressBound() bytes; false when
-// deflate does not end.
+// The zlib stream of `in` into `pOut`, which holds CompressBound() bytes; false when it cannot
+// be made. A large stream is deflated in pieces at once; a small one, or pieces that do not
+// fit, in one call to zlib at level 9.
 bool Compress(const std::vector<BYTE>& in, BYTE* pOut, std::size_t nOutLength,
               std::size_t& nProduced)
 {
+    constexpr std::size_t kParallelFrom = 256 * 1024;
+    std::vector<BYTE> joined;
+    if (in.size() >= kParallelFrom
+        && vault::internal::CompressZlibStream(in.data(), in.size(), joined)
+        && joined.size() <= nOutLength) {
+        std::memcpy(pOut, joined.data(), joined.size());
+        nProduced = joined.size();
+        return true;
+    }
     z_stream stream = {};
     if (deflateInit(&stream, 9) != Z_OK)
         return false;

@@ -1,0 +1,174 @@
+#include "ZlibStream.h"
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
+
+namespace vault::internal {
+
+namespace {
+
+// Within a percent of what zlib's best level makes of a map's stream, in a fraction of its time.
+constexpr int kLevel = 9;
+
+struct Piece
+{
+    const unsigned char* pData = nullptr;
+    std::size_t nLength = 0;
+    bool bLast = false;
+    std::vector<unsigned char> deflated;
+    uLong adler = 1;
+    bool bDone = false;
+};
+
+// Where the last block of a raw deflate stream starts and where the stream ends, in bits from
+// its first byte; inflate stops at every block boundary and says how far it read.
+bool FindLastBlock(const unsigned char* pStream, std::size_t nStream, std::size_t nInflated,
+                   std::size_t& nLastHeader, std::size_t& nEnd)
+{
+    z_stream stream = {};
+    if (inflateInit2(&stream, -15) != Z_OK)
+        return false;
+    std::unique_ptr<unsigned char[]> pOut(new (std::nothrow) unsigned char[nInflated + 1]);
+    if (!pOut) {
+        inflateEnd(&stream);
+        return false;
+    }
+    stream.next_in = const_cast<Bytef*>(pStream);
+    stream.avail_in = static_cast<uInt>(nStream);
+    stream.next_out = pOut.get();
+    stream.avail_out = static_cast<uInt>(nInflated + 1);
+    auto bitsRead = [&] {
+        return (nStream - stream.avail_in) * 8 - static_cast<std::size_t>(stream.data_type & 7);
+    };
+    nLastHeader = 0;
+    bool bEndSeen = false;
+    int nResult = Z_OK;
+    while (nResult == Z_OK) {
+        nResult = inflate(&stream, Z_BLOCK);
+        // Bit 128: stopped at a block boundary; bit 64: the last block is done, and what is
+        // left of its byte is padding, which the next call skips.
+        if (nResult == Z_OK && (stream.data_type & 128) != 0) {
+            if ((stream.data_type & 64) == 0) {
+                nLastHeader = bitsRead();
+            } else if (!bEndSeen) {
+                nEnd = bitsRead();
+                bEndSeen = true;
+            }
+        }
+    }
+    const bool bEnded = nResult == Z_STREAM_END && stream.total_out == nInflated;
+    inflateEnd(&stream);
+    return bEnded && bEndSeen && nLastHeader < nEnd && nEnd <= nStream * 8;
+}
+
+void DeflatePiece(Piece& piece)
+{
+    libdeflate_compressor* pCompressor = libdeflate_alloc_compressor(kLevel);
+    if (!pCompressor)
+        return;
+    try {
+        piece.deflated.resize(libdeflate_deflate_compress_bound(pCompressor, piece.nLength) + 6);
+    } catch (const std::bad_alloc&) {
+        libdeflate_free_compressor(pCompressor);
+        return;
+    }
+    const std::size_t nDeflated = libdeflate_deflate_compress(
+        pCompressor, piece.pData, piece.nLength, piece.deflated.data(), piece.deflated.size());
+    libdeflate_free_compressor(pCompressor);
+    if (nDeflated == 0)
+        return;
+    piece.adler = adler32_z(1, piece.pData, piece.nLength);
+    if (piece.bLast) {
+        piece.deflated.resize(nDeflated);
+        piece.bDone = true;
+        return;
+    }
+    // The piece's final block becomes an ordinary one, and an empty stored block brings the
+    // next piece to a byte boundary, as a flush would.
+    std::size_t nLastHeader = 0;
+    std::size_t nEnd = 0;
+    if (!FindLastBlock(piece.deflated.data(), nDeflated, piece.nLength, nLastHeader, nEnd))
+        return;
+    unsigned char* p = piece.deflated.data();
+    p[nLastHeader / 8] &= static_cast<unsigned char>(~(1U << (nLastHeader % 8)));
+    std::size_t nBytes = (nEnd + 7) / 8;
+    if (nEnd % 8 != 0)
+        p[nBytes - 1] &= static_cast<unsigned char>((1U << (nEnd % 8)) - 1);
+    // Three zero bits of header: in the last byte's spare bits when they suffice.
+    if (nBytes * 8 - nEnd < 3)
+        p[nBytes++] = 0;
+    const unsigned char empty[4] = {0x00, 0x00, 0xFF, 0xFF};
+    std::copy(empty, empty + 4, p + nBytes);
+    piece.deflated.resize(nBytes + 4);
+    piece.bDone = true;
+}
+
+} // namespace
+
+bool CompressZlibStream(const unsigned char* pData, std::size_t nLength,
+                        std::vector<unsigned char>& out, unsigned nThreads, std::size_t nPiece)
+{
+    if (nThreads == 0)
+        nThreads = std::max(1U, std::thread::hardware_concurrency());
+    nPiece = std::max<std::size_t>(nPiece, 1);
+    // As many pieces as threads, none shorter than nPiece, but at least one.
+    const std::size_t nPieces =
+        std::max<std::size_t>(1, std::min<std::size_t>(nThreads, nLength / nPiece));
+    const std::size_t nEach = nLength / nPieces;
+    std::vector<Piece> pieces;
+    try {
+        pieces.resize(nPieces);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (std::size_t i = 0; i < nPieces; ++i) {
+        pieces[i].pData = pData + i * nEach;
+        pieces[i].nLength = i + 1 == nPieces ? nLength - i * nEach : nEach;
+        pieces[i].bLast = i + 1 == nPieces;
+    }
+    {
+        std::vector<std::thread> threads;
+        try {
+            for (std::size_t i = 1; i < nPieces; ++i)
+                threads.emplace_back(DeflatePiece, std::ref(pieces[i]));
+        } catch (const std::system_error&) {
+        }
+        DeflatePiece(pieces[0]);
+        for (std::thread& thread : threads)
+            thread.join();
+        // A piece whose thread could not start is done here.
+        for (std::size_t i = 1 + threads.size(); i < nPieces; ++i)
+            DeflatePiece(pieces[i]);
+    }
+    std::size_t nTotal = 2 + 4;
+    uLong adler = 1;
+    for (const Piece& piece : pieces) {
+        if (!piece.bDone)
+            return false;
+        nTotal += piece.deflated.size();
+        adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.nLength));
+    }
+    try {
+        out.reserve(out.size() + nTotal);
+        // Deflate with a 32 KiB window, best compression; the check makes the pair a
+        // multiple of 31.
+        out.push_back(0x78);
+        out.push_back(0xDA);
+        for (const Piece& piece : pieces)
+            out.insert(out.end(), piece.deflated.begin(), piece.deflated.end());
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<unsigned char>(adler >> shift));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace vault::internal

@@ -1,0 +1,103 @@
+#include <Vault/internal/ZlibStream.h>
+
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vault::internal::CompressZlibStream;
+
+std::vector<unsigned char> Inflated(const std::vector<unsigned char>& stream, std::size_t nLength)
+{
+    std::vector<unsigned char> out(nLength + 1);
+    uLongf nOut = static_cast<uLongf>(out.size());
+    EXPECT_EQ(uncompress(out.data(), &nOut, stream.data(), static_cast<uLong>(stream.size())),
+              Z_OK);
+    out.resize(nOut);
+    return out;
+}
+
+// Text like a map's stream: names, numbers and repeats at every distance.
+std::vector<unsigned char> MapLike(std::size_t nLength, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string text;
+    while (text.size() < nLength) {
+        text += "Topic " + std::to_string(random() % 5000) + "\x01\x02";
+        if (random() % 7 == 0)
+            text += std::string(random() % 300, static_cast<char>('a' + random() % 26));
+        if (random() % 3 == 0)
+            text += static_cast<char>(random());
+    }
+    text.resize(nLength);
+    return {text.begin(), text.end()};
+}
+
+std::vector<unsigned char> Noise(std::size_t nLength, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<unsigned char> data(nLength);
+    for (unsigned char& byte : data)
+        byte = static_cast<unsigned char>(random());
+    return data;
+}
+
+// Any inflate must read the joined pieces: each piece's last block is no longer the last, and
+// its end is brought to a byte boundary whatever bit it ended on.
+TEST(ZlibStream, PiecesJoinIntoOneStreamThatInflateReads)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<unsigned char> data;
+        unsigned threads;
+        std::size_t piece;
+    } cases[] = {
+        {"empty", {}, 4, 1},
+        {"one byte", {'x'}, 4, 1},
+        {"one piece", MapLike(5000, 1), 1, 1 << 20},
+        {"map text in 8 pieces", MapLike(400000, 2), 8, 1000},
+        {"many uneven pieces", MapLike(100003, 3), 7, 1},
+        {"noise", Noise(300000, 4), 5, 1000},
+        {"one byte repeated", std::vector<unsigned char>(200000, 'a'), 6, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> stream{0xEE}; // appended behind what is there
+        ASSERT_TRUE(CompressZlibStream(c.data.data(), c.data.size(), stream, c.threads, c.piece));
+        ASSERT_EQ(stream.front(), 0xEE);
+        stream.erase(stream.begin());
+        EXPECT_EQ(Inflated(stream, c.data.size()), c.data);
+    }
+}
+
+// Ending pieces on every bit position: many small pieces of varied data hit them all.
+TEST(ZlibStream, EveryEndingBitOfAPieceJoins)
+{
+    for (unsigned seed = 0; seed < 40; ++seed) {
+        SCOPED_TRACE(seed);
+        const std::vector<unsigned char> data = MapLike(2000 + seed * 37, seed);
+        std::vector<unsigned char> stream;
+        ASSERT_TRUE(CompressZlibStream(data.data(), data.size(), stream, 16, 64));
+        EXPECT_EQ(Inflated(stream, data.size()), data);
+    }
+}
+
+TEST(ZlibStream, StaysAsSmallAsZlibsBestLevel)
+{
+    const std::vector<unsigned char> data = MapLike(2000000, 9);
+    std::vector<unsigned char> stream;
+    ASSERT_TRUE(CompressZlibStream(data.data(), data.size(), stream, 8));
+    uLongf nBest = compressBound(static_cast<uLong>(data.size()));
+    std::vector<unsigned char> best(nBest);
+    ASSERT_EQ(compress2(best.data(), &nBest, data.data(), static_cast<uLong>(data.size()), 9),
+              Z_OK);
+    EXPECT_LE(static_cast<double>(stream.size()), nBest * 1.02);
+}
+
+} // namespace
