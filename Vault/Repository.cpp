@@ -72,12 +72,15 @@ std::size_t CompressBound(std::size_t nLength)
 }
 
 // The zlib stream of `in` into `pOut`, which holds CompressBound() bytes; false when it cannot
-// be made. Pieces are deflated in parallel; zlib's own level 9 stands in should they not fit.
+// be made. A large stream is deflated in pieces at once; a small one, or pieces that do not
+// fit, in one call to zlib at level 9.
 bool Compress(const std::vector<BYTE>& in, BYTE* pOut, std::size_t nOutLength,
               std::size_t& nProduced)
 {
+    constexpr std::size_t kParallelFrom = 256 * 1024;
     std::vector<BYTE> joined;
-    if (vault::internal::CompressZlibStream(in.data(), in.size(), joined)
+    if (in.size() >= kParallelFrom
+        && vault::internal::CompressZlibStream(in.data(), in.size(), joined)
         && joined.size() <= nOutLength) {
         std::memcpy(pOut, joined.data(), joined.size());
         nProduced = joined.size();

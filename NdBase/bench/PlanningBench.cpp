@@ -262,8 +262,9 @@ void BM_PlanWithOneCycle(benchmark::State& state)
 }
 BENCHMARK(BM_PlanWithOneCycle)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
-// A dense map with several cycles: 200 links back across the plan, made without asking the
-// engine. Counts the links the plan deletes to break them: back links and links of the plan.
+// A dense map with several cycles: links back across the plan (range 1 of them), made without
+// asking the engine. Counts the links the plan deletes to break them: back links and links of
+// the plan.
 void BM_PlanWithManyCycles(benchmark::State& state)
 {
     const int tasks = static_cast<int>(state.range(0));
@@ -274,7 +275,7 @@ void BM_PlanWithManyCycles(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::pair<CTaskRelation*, GUID>> back;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < state.range(1); ++i) {
             const int from = tasks / 2 + static_cast<int>(random() % (tasks / 2));
             const int to = static_cast<int>(random() % (tasks / 2));
             CTaskRelation* pLink = plan.ForceLink(from, to);
@@ -294,6 +295,10 @@ void BM_PlanWithManyCycles(benchmark::State& state)
     state.counters["back_deleted"] = deletedBack;
     state.counters["real_deleted"] = deletedReal;
 }
-BENCHMARK(BM_PlanWithManyCycles)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanWithManyCycles)
+    ->Args({2000, 5})
+    ->Args({2000, 20})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

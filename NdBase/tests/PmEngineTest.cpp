@@ -475,8 +475,10 @@ TEST_F(PmEngineTest, ValidationAgreesWithTheWholeGraph)
             Link(tasks[random() % tasks.size()], tasks[random() % tasks.size()]);
         for (CTaskTimeInfo* pFrom : tasks) {
             for (CTaskTimeInfo* pTo : tasks) {
-                ASSERT_EQ(m_document.ValidateTaskRelation(pFrom, pTo),
-                          m_document.ValidateInWholeGraph(pFrom, pTo));
+                // Self links and links within a summary are refused before any graph.
+                const unsigned long code = m_document.ValidateTaskRelation(pFrom, pTo);
+                if (code != TRE_SELF_LINK && code != TRE_SUMMARY_TO_SUBTASK)
+                    ASSERT_EQ(code, m_document.ValidateInWholeGraph(pFrom, pTo));
             }
         }
         // Links made through the model hold no cycle: planning deletes none.
