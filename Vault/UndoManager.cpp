@@ -3,6 +3,7 @@
 #include "BinStorageManager.h"
 #include "FileHandler.h"
 #include "UndoState.h"
+#include "internal/VaultStrings.h"
 
 #include <windows.h>
 
@@ -12,9 +13,10 @@ namespace
 {
 
 // The menus still show what the list holds; the user learns that it may be short.
-void ReportDescriptionFailure(const char* pszText)
+void ReportDescriptionFailure(UINT nTextId)
 {
-    ::MessageBox(nullptr, pszText, "Warning!", MB_OK);
+    using vault::internal::VaultString;
+    ::MessageBox(nullptr, VaultString(nTextId), VaultString(vault::internal::IDS_WARNING), MB_OK);
 }
 
 } // namespace
@@ -181,9 +183,9 @@ void CUndoManager::GetUndoDescription(CStringArray& descriptions)
             descriptions.Add(pState->GetDescription());
     } catch (CException* pException) {
         pException->Delete();
-        ReportDescriptionFailure("CUndoManager::GetUndoDescription failed!");
+        ReportDescriptionFailure(vault::internal::IDS_UNDO_DESCRIPTION_FAILED);
     } catch (...) {
-        ReportDescriptionFailure("CUndoManager::GetUndoDescription failed!");
+        ReportDescriptionFailure(vault::internal::IDS_UNDO_DESCRIPTION_FAILED);
     }
 }
 
@@ -195,9 +197,9 @@ void CUndoManager::GetRedoDescription(CStringArray& descriptions)
             descriptions.Add(pState->GetDescription());
     } catch (CException* pException) {
         pException->Delete();
-        ReportDescriptionFailure("CUndoManager::GetRedoDescription failed!");
+        ReportDescriptionFailure(vault::internal::IDS_REDO_DESCRIPTION_FAILED);
     } catch (...) {
-        ReportDescriptionFailure("CUndoManager::GetRedoDescription failed!");
+        ReportDescriptionFailure(vault::internal::IDS_REDO_DESCRIPTION_FAILED);
     }
 }
 
