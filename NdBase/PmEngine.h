@@ -1,8 +1,8 @@
 #pragma once
 
+#include "GuidHash.h"
 #include "TimeSpanTask.h"
 #include "TimeTask.h"
-#include "internal/GuidHash.h"
 
 #include <afx.h>
 #include <guiddef.h>
@@ -103,8 +103,7 @@ protected:
     CTimeTask m_PlanFinish;
     CNdBaseDocument* m_pDocument; // not owned
     // Hashed: planning asks it for every edge, and nothing walks it in order.
-    std::unordered_map<GUID, unsigned, ndbase::internal::GuidHash, ndbase::internal::GuidEqual>
-        m_OIdToIndexMap;
+    std::unordered_map<GUID, unsigned, ndbase::GuidHash, ndbase::GuidEqual> m_OIdToIndexMap;
     bool m_bNeedUpdate = true;
     bool m_bRefreshSummaryDurations = false;
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "GuidLess.h"
 #include "PersistentObject.h"
-#include "internal/GuidLess.h"
 
 #include <platform/TypeName.h>
 
@@ -72,7 +72,7 @@ protected:
     virtual bool RemoveObject(CPersistentObject* pObject);
 
 private:
-    std::map<GUID, CPersistentObject*, vault::internal::GuidLess> m_table;
+    std::map<GUID, CPersistentObject*, vault::GuidLess> m_table;
     std::recursive_mutex m_lock; // guards add, remove, look-up and Clear
     CCreator* m_pCreator;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "GuidLess.h"
 #include "POM.h"
-#include "internal/GuidLess.h"
 
 #include <guiddef.h>
 
@@ -59,8 +59,8 @@ public:
     void DeleteStorageIfNotCreated(bool bDelete) { m_bDeleteStorageIfNotCreated = bDelete; }
 
 protected:
-    using CStorageMap = std::map<GUID, CStorage*, vault::internal::GuidLess>;
-    using CRemapTable = std::map<GUID, GUID, vault::internal::GuidLess>;
+    using CStorageMap = std::map<GUID, CStorage*, vault::GuidLess>;
+    using CRemapTable = std::map<GUID, GUID, vault::GuidLess>;
 
     CPOM* m_pPOM;
     CStorageMap m_storages; // owned

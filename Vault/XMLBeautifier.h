@@ -1,7 +1,7 @@
 #pragma once
 
+#include "GuidLess.h"
 #include "XMLStorageManager2.h"
-#include "internal/GuidLess.h"
 
 #include <map>
 #include <set>
@@ -46,6 +46,6 @@ protected:
 private:
     std::vector<CString> m_removePatterns;
     std::map<CString, CString> m_ownerExceptions;
-    std::set<GUID, vault::internal::GuidLess> m_referencedIds;
+    std::set<GUID, vault::GuidLess> m_referencedIds;
     std::map<CString, GUID> m_staticIds;
 };
