@@ -11,6 +11,24 @@ function(nodara_add_library name)
     endif()
 endfunction()
 
+# Other modules reach a module's public headers, the .h files at the top of its folder, as
+# <Module/X.h> through one include root of links to them; its internal/ and tests/ folders and
+# the rest of the project stay out of reach. The module's own sources see its folder.
+set(NODARA_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include)
+function(nodara_public_headers target)
+    get_filename_component(module ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    set(folder ${NODARA_INCLUDE_ROOT}/${module})
+    file(REMOVE_RECURSE ${folder})
+    file(MAKE_DIRECTORY ${folder})
+    foreach(header IN LISTS headers)
+        get_filename_component(name ${header} NAME)
+        file(CREATE_LINK ${header} ${folder}/${name} SYMBOLIC)
+    endforeach()
+    target_include_directories(${target} PUBLIC ${NODARA_INCLUDE_ROOT})
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
 # A module of ours compiles the layer's large MFC headers once, not in every file.
 function(nodara_precompile_layer name)
     target_precompile_headers(${name} PRIVATE <afx.h>)

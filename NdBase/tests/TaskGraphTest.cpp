@@ -1,4 +1,4 @@
-#include <NdBase/internal/TaskGraph.h>
+#include "internal/TaskGraph.h"
 
 #include <gtest/gtest.h>
 
