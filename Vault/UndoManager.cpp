@@ -8,13 +8,18 @@
 
 #include <memory>
 
+// Message boxes belong to the windowing part of the layer, which the persistence library does
+// not link: the warning shows in a program with windows and is left out in one without.
+int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) __attribute__((weak));
+
 namespace
 {
 
 // The menus still show what the list holds; the user learns that it may be short.
 void ReportDescriptionFailure(const char* pszText)
 {
-    ::MessageBox(nullptr, pszText, "Warning!", MB_OK);
+    if (&MessageBoxA)
+        MessageBoxA(nullptr, pszText, "Warning!", MB_OK);
 }
 
 } // namespace
