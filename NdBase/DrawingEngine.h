@@ -4,6 +4,7 @@
 
 #include <afxwin.h>
 #include <gdiplus.h>
+#include <ndbase_export.h>
 
 #include <memory>
 
@@ -11,7 +12,7 @@ class CDrawObjectHolder;
 
 /// The GDI+ graphic engine: zoom, scroll position, client size, the clipping region and the
 /// coordinate conversions between document, paper and screen.
-class CDrawingEngine : public CGraphicEngine
+class NDBASE_EXPORT CDrawingEngine : public CGraphicEngine
 {
 public:
     CDrawingEngine();

@@ -6,6 +6,7 @@
 
 #include <afx.h>
 #include <guiddef.h>
+#include <ndbase_export.h>
 
 #include <list>
 #include <map>
@@ -39,7 +40,7 @@ enum TaskRelationError : unsigned long {
 
 /// The planning engine of a map document. Objects that change the schedule find it by casting
 /// their object table and mark the plan out of date; UpdateTaskDependencies plans again.
-class CPmEngine
+class NDBASE_EXPORT CPmEngine
 {
 public:
     explicit CPmEngine(CNdBaseDocument* pDocument = nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <vault_export.h>
 #include <windows.h>
 
 #include <functional>
@@ -9,7 +10,7 @@ class CStorageManager;
 
 /// Saves a storage manager's stream to a file after checking the free space, and loads a file
 /// of unknown kind with the storage manager that can read it.
-class CFileHandler
+class VAULT_EXPORT CFileHandler
 {
 public:
     enum SaveStatus {

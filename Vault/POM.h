@@ -3,6 +3,8 @@
 #include "GuidLess.h"
 #include "PersistentObject.h"
 
+#include <vault_export.h>
+
 #include <platform/TypeName.h>
 
 #include <list>
@@ -17,7 +19,7 @@ using CPersistentObjectList = std::list<CPersistentObject*>;
 
 /// The table of the live persistent objects of one document, by GUID. It makes objects through
 /// its creator, and objects report creation, change and deletion to it.
-class CPOM
+class VAULT_EXPORT CPOM
 {
 public:
     /// `pCreator` is not owned and must outlive the table's use of CreateObject.

@@ -4,6 +4,7 @@
 #include "POM.h"
 
 #include <guiddef.h>
+#include <vault_export.h>
 
 #include <list>
 #include <map>
@@ -14,7 +15,7 @@ class CStorage;
 
 /// A storage back end: holds one storage per object of a set, turns them into one byte stream
 /// and back, and resolves object references with optional id remapping.
-class CStorageManager
+class VAULT_EXPORT CStorageManager
 {
 public:
     /// `pPOM` is not owned.

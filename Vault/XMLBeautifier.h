@@ -3,6 +3,8 @@
 #include "GuidLess.h"
 #include "XMLStorageManager2.h"
 
+#include <vault_export.h>
+
 #include <map>
 #include <set>
 #include <vector>
@@ -10,7 +12,7 @@
 /// The readable dialect: the list dialect under the root "TVDocument3", leaving out the ids
 /// nobody refers to, owner references, empty attributes and whatever the remove patterns
 /// match. Elements read without "OId" get a static id by their name, else a fresh one.
-class CXMLBeautifier : public CXMLStorageManager2
+class VAULT_EXPORT CXMLBeautifier : public CXMLStorageManager2
 {
 public:
     explicit CXMLBeautifier(CPOM* pPOM);
