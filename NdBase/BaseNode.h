@@ -8,6 +8,7 @@
 
 #include <afx.h>
 #include <gdiplus.h>
+#include <ndbase_export.h>
 
 #include <cstddef>
 #include <unordered_map>
@@ -26,7 +27,7 @@ class CTimeInfo;
 /// dot, layout and time info; lists, without owning, the relation links that touch it and the
 /// project resources assigned to it. Two regions cover it and its visible subtree for hit
 /// tests and repaints. Levels: the map root is 0, main topics 1.
-class CBaseNode : public CDisplayableObject, public IEdge, public IListener
+class NDBASE_EXPORT CBaseNode : public CDisplayableObject, public IEdge, public IListener
 {
 public:
     CBaseNode();

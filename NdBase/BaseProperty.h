@@ -4,9 +4,10 @@
 
 #include <afxstr.h>
 #include <atlcomcli.h>
+#include <ndbase_export.h>
 
 /// One value of any automation type, owned by a property map.
-class CBaseProperty : public virtual CChild
+class NDBASE_EXPORT CBaseProperty : public virtual CChild
 {
 public:
     CBaseProperty() = default;

@@ -4,13 +4,14 @@
 
 #include <afxstr.h>
 #include <gdiplus.h>
+#include <ndbase_export.h>
 
 #include <list>
 #include <memory>
 
 /// Base of the views a node owns and draws: four gaps round the content, an optional
 /// background picture, and the points where branches attach.
-class CBaseView : public CDisplayableObject
+class NDBASE_EXPORT CBaseView : public CDisplayableObject
 {
 public:
     CBaseView();

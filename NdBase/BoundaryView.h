@@ -3,11 +3,13 @@
 #include "BaseView.h"
 #include "ColorStruct.h"
 
+#include <ndbase_export.h>
+
 #include <memory>
 
 /// The outline round a node and its sub nodes, as the map's style computes it, optionally with
 /// rounded corners, filled and stroked. Made by the type name "CBoundaryLines".
-class CBoundaryView : public CBaseView
+class NDBASE_EXPORT CBoundaryView : public CBaseView
 {
 public:
     CBoundaryView();

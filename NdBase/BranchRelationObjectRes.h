@@ -4,9 +4,11 @@
 
 #include <Tools/FontInfo.h>
 
+#include <ndbase_export.h>
+
 /// The attached object that carries a relation between two nodes; it never outlives its
 /// relation link.
-class CBranchRelationObjectRes : public CObjectRes
+class NDBASE_EXPORT CBranchRelationObjectRes : public CObjectRes
 {
 public:
     CBranchRelationObjectRes();

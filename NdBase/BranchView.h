@@ -3,11 +3,13 @@
 #include "BaseView.h"
 #include "ColorStruct.h"
 
+#include <ndbase_export.h>
+
 class CBaseNode;
 
 /// The branch of a node: the line to its parent from a start to an end point, and its colour.
 /// Drawn by the branch kinds of the map styles.
-class CBranchView : public CBaseView
+class NDBASE_EXPORT CBranchView : public CBaseView
 {
 public:
     CBranchView();

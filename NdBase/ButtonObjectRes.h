@@ -4,10 +4,12 @@
 
 #include <Tools/FontInfo.h>
 
+#include <ndbase_export.h>
+
 #include <memory>
 
 /// A button attached to a node; it runs its link.
-class CButtonObjectRes : public CObjectRes
+class NDBASE_EXPORT CButtonObjectRes : public CObjectRes
 {
 public:
     CButtonObjectRes();

@@ -11,6 +11,8 @@
 #include <Vault/VaultList.h>
 #include <Vault/VaultMap.h>
 
+#include <ndbase_export.h>
+
 #include <vector>
 
 class CProjectBase;
@@ -34,7 +36,7 @@ using CExceptionDayMap = CVaultMap<double, CWeekDay*>;
 /// A working-time calendar: a work week of seven days, dated exception days that replace it,
 /// and an optional base calendar (not owned) that answers for the other dates. Dates are
 /// calendar seconds; the date arithmetic stays within 1984-01-01 to 2049-12-31.
-class CCalendar : public CListenerProviderT<CChild>, public COwner, public IListener
+class NDBASE_EXPORT CCalendar : public CListenerProviderT<CChild>, public COwner, public IListener
 {
 public:
     CCalendar() = default;

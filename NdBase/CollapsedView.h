@@ -2,11 +2,13 @@
 
 #include "NodeView.h"
 
+#include <ndbase_export.h>
+
 class CPropertyMap;
 
 /// The plus or minus box beside a node with sub nodes: minus while it is expanded, plus while it
 /// is collapsed. Draws the process-wide marker pictures when there are any, else a box.
-class CCollapsedView : public CNodeView
+class NDBASE_EXPORT CCollapsedView : public CNodeView
 {
 public:
     CCollapsedView();

@@ -4,13 +4,14 @@
 
 #include <afxstr.h>
 #include <gdiplus.h>
+#include <ndbase_export.h>
 #include <windows.h>
 
 #include <map>
 
 /// The map-wide style colours under numeric ids, so that views keeping an id follow every change
 /// of its entry.
-class CColorList : public virtual CChild
+class NDBASE_EXPORT CColorList : public virtual CChild
 {
 public:
     struct ColorObject

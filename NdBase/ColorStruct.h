@@ -4,10 +4,11 @@
 
 #include <afx.h>
 #include <gdiplus.h>
+#include <ndbase_export.h>
 
 /// A view's colour: an id of the map's colour list, resolved on demand and not owned, or a
 /// colour of the view's own. Stored under a key ending in "ID" or in "Value".
-struct ColorStruct
+struct NDBASE_EXPORT ColorStruct
 {
     ColorStruct() = default;
     ColorStruct(const ColorStruct&) = delete;

@@ -2,9 +2,11 @@
 
 #include "PropertyMap.h"
 
+#include <ndbase_export.h>
+
 /// Settings an export module keeps with an object, with a flag that says whether the object
 /// changed since the last export.
-class CContainer : public virtual CPropertyMap
+class NDBASE_EXPORT CContainer : public virtual CPropertyMap
 {
 public:
     CContainer() = default;

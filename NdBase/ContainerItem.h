@@ -5,10 +5,12 @@
 
 #include <Vault/VaultList.h>
 
+#include <ndbase_export.h>
+
 class CBaseView;
 
 /// One row or column of a container node's content: its entries, placed within its bounds.
-class CContainerItem : public CDisplayableObject
+class NDBASE_EXPORT CContainerItem : public CDisplayableObject
 {
 public:
     CContainerItem() = default;

@@ -5,12 +5,14 @@
 
 #include <Vault/VaultList.h>
 
+#include <ndbase_export.h>
+
 class CBaseView;
 class CContainerItem;
 
 /// A node whose content views sit in container items, rows or columns; it sizes itself from
 /// them, asks the map root for its final rectangle and places the items.
-class CContainerNode : public CBaseNode
+class NDBASE_EXPORT CContainerNode : public CBaseNode
 {
 public:
     CContainerNode() = default;

@@ -4,11 +4,12 @@
 #include <Vault/VaultList.h>
 
 #include <afxstr.h>
+#include <ndbase_export.h>
 
 class CContainer;
 
 /// Named settings containers of one object, made on first request, saved and loaded with it.
-class CContainerProvider : public COwner
+class NDBASE_EXPORT CContainerProvider : public COwner
 {
 public:
     CContainerProvider() = default;

@@ -10,6 +10,7 @@
 
 #include <afx.h>
 #include <gdiplus.h>
+#include <ndbase_export.h>
 
 #include <list>
 
@@ -25,10 +26,10 @@ class CSelectRect;
 ///
 /// Every setter of stored state follows one rule: no change, nothing; else SetDirty (so the
 /// undo snapshot holds the old value), the change, then Update with its DirtyType.
-class CDisplayableObject : public CPropertyObject,
-                           public CContainerProvider,
-                           public CChild,
-                           public IToolTip
+class NDBASE_EXPORT CDisplayableObject : public CPropertyObject,
+                                         public CContainerProvider,
+                                         public CChild,
+                                         public IToolTip
 {
 public:
     CDisplayableObject();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <afx.h>
+#include <ndbase_export.h>
 
 #include <list>
 #include <map>
@@ -9,7 +10,7 @@
 class CDisplayableObject;
 
 /// Hit objects grouped by type name, each group in insertion order; the objects are not owned.
-class CDisplayableObjectList
+class NDBASE_EXPORT CDisplayableObjectList
 {
 public:
     using TypeMap = std::map<std::string, std::list<CDisplayableObject*>>;

@@ -5,6 +5,7 @@
 
 #include <afx.h>
 #include <gdiplus.h>
+#include <ndbase_export.h>
 
 class CBranchView;
 class CCollapsedView;
@@ -19,22 +20,22 @@ class CObjectRes;
 class CStyleGroup;
 
 /// The style names SetRootStyle accepts are "MapStyle1" to "MapStyle10".
-extern const char* const STYLE_MAPSTYLE1;
-extern const char* const STYLE_STYLE1;
-extern const char* const STYLE_STYLE2;
-extern const char* const STYLE_STYLE3;
-extern const char* const STYLE_STYLE4;
-extern const char* const STYLE_STYLE5;
+extern NDBASE_EXPORT const char* const STYLE_MAPSTYLE1;
+extern NDBASE_EXPORT const char* const STYLE_STYLE1;
+extern NDBASE_EXPORT const char* const STYLE_STYLE2;
+extern NDBASE_EXPORT const char* const STYLE_STYLE3;
+extern NDBASE_EXPORT const char* const STYLE_STYLE4;
+extern NDBASE_EXPORT const char* const STYLE_STYLE5;
 /// Parts of the node-view template names: root style + "RootNode" + suffix for main nodes,
 /// "SubNode" + suffix below them.
-extern const char* const STYLE_ROOTNODE;
-extern const char* const STYLE_SUBNODE;
+extern NDBASE_EXPORT const char* const STYLE_ROOTNODE;
+extern NDBASE_EXPORT const char* const STYLE_SUBNODE;
 
 /// The root of a map's node tree: its sub nodes are the main nodes and floating topics, and it
 /// holds what applies to the whole map (page colour, gaps, minimum node size, colour list,
 /// style group and style name). Each map style derives its own document node, which supplies
 /// the pure operations: class names of its views, positions of new nodes, boundary outlines.
-class CDocumentNode : public CBaseNode
+class NDBASE_EXPORT CDocumentNode : public CBaseNode
 {
 public:
     CDocumentNode();

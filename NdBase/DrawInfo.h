@@ -2,6 +2,7 @@
 
 #include <afx.h>
 #include <gdiplus.h>
+#include <ndbase_export.h>
 
 /// The bits an object reports to the graphic engine with Update; the engine ORs them per object
 /// until its next update pass. 2 appearance changed, 4 follows another object's geometry (the
@@ -12,7 +13,7 @@ using DirtyType = unsigned int;
 using Location = int;
 
 /// The draw request handed to every Draw.
-struct DrawInfo
+struct NDBASE_EXPORT DrawInfo
 {
     Gdiplus::Graphics* pGraphics = nullptr;
     /// A view that switches modes for a while restores this one.

@@ -3,6 +3,7 @@
 #include "DrawInfo.h"
 
 #include <afx.h>
+#include <ndbase_export.h>
 
 #include <list>
 #include <map>
@@ -10,7 +11,7 @@
 class CDisplayableObject;
 
 /// The draw list: objects by drawing layer, drawn layer by layer in ascending order.
-class CDrawObjectHolder
+class NDBASE_EXPORT CDrawObjectHolder
 {
 public:
     using LayerMap = std::map<int, std::list<CDisplayableObject*>>;

@@ -4,6 +4,7 @@
 
 #include <afxwin.h>
 #include <gdiplus.h>
+#include <ndbase_export.h>
 
 #include <memory>
 
@@ -21,7 +22,7 @@ enum eGraphicType {
 
 /// The GDI+ graphic engine: zoom, scroll position, client size, the clipping region and the
 /// coordinate conversions between document, paper and screen.
-class CDrawingEngine : public CGraphicEngine
+class NDBASE_EXPORT CDrawingEngine : public CGraphicEngine
 {
 public:
     CDrawingEngine();

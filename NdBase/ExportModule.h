@@ -2,9 +2,11 @@
 
 #include <Vault/Child.h>
 
+#include <ndbase_export.h>
+
 /// The settings of one exporter, kept with the map and owned by its document. Derived modules
 /// write their settings, then the CChild part.
-class CExportModule : public CChild
+class NDBASE_EXPORT CExportModule : public CChild
 {
 public:
     CExportModule();

@@ -3,13 +3,14 @@
 #include <Vault/Child.h>
 
 #include <afx.h>
+#include <ndbase_export.h>
 
 #include <memory>
 
 /// A file a map refers to: its absolute path, the same path relative to a base folder (so a map
 /// moved together with its files finds them again) and, optionally, the file's bytes carried
 /// inside the map.
-class CFileHandle : public CChild
+class NDBASE_EXPORT CFileHandle : public CChild
 {
 public:
     CFileHandle();

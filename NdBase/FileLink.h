@@ -2,10 +2,12 @@
 
 #include "ObjectLink.h"
 
+#include <ndbase_export.h>
+
 class CFileHandle;
 
 /// Opens a file or folder; the target is kept in a file handle so that it moves with the map.
-class CFileLink : public CObjectLink
+class NDBASE_EXPORT CFileLink : public CObjectLink
 {
 public:
     CFileLink();

@@ -2,8 +2,10 @@
 
 #include "ObjectRes.h"
 
+#include <ndbase_export.h>
+
 /// A Flash movie attached to a node; opened in the web browser.
-class CFlashObjectRes : public CObjectRes
+class NDBASE_EXPORT CFlashObjectRes : public CObjectRes
 {
 public:
     CFlashObjectRes();

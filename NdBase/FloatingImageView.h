@@ -2,8 +2,10 @@
 
 #include "ImageView.h"
 
+#include <ndbase_export.h>
+
 /// A picture placed freely on the map and tied to its node by a connector line.
-class CFloatingImageView : public CImageView
+class NDBASE_EXPORT CFloatingImageView : public CImageView
 {
 public:
     CFloatingImageView();

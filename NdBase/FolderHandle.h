@@ -3,9 +3,10 @@
 #include <Vault/Child.h>
 
 #include <afx.h>
+#include <ndbase_export.h>
 
 /// A folder a map refers to; found again beside a moved map by its name.
-class CFolderHandle : public CChild
+class NDBASE_EXPORT CFolderHandle : public CChild
 {
 public:
     CFolderHandle();

@@ -2,9 +2,10 @@
 
 #include <afx.h>
 #include <gdiplus.h>
+#include <ndbase_export.h>
 
 /// A rectangle of four floats. Integer width, height and centre truncate toward zero.
-class CGDIRect
+class NDBASE_EXPORT CGDIRect
 {
 public:
     CGDIRect() = default;

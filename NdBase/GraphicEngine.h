@@ -4,6 +4,7 @@
 
 #include <afx.h>
 #include <gdiplus.h>
+#include <ndbase_export.h>
 
 #include <map>
 
@@ -13,11 +14,11 @@ class CDisplayableObject;
 using DirtyObjectMap = std::map<CDisplayableObject*, DirtyType>;
 
 /// The value in base 10.
-CString UnsignedToText(unsigned int nValue);
+NDBASE_EXPORT CString UnsignedToText(unsigned int nValue);
 
 /// What displayable objects hold of their map document: the objects that changed since the last
 /// paint, brought up to date in one pass, and the area to repaint.
-class CGraphicEngine
+class NDBASE_EXPORT CGraphicEngine
 {
 public:
     CGraphicEngine() = default;

@@ -2,8 +2,10 @@
 
 #include "ResourceBase.h"
 
+#include <ndbase_export.h>
+
 /// A person working on tasks.
-class CHumanResource : public CResourceBase
+class NDBASE_EXPORT CHumanResource : public CResourceBase
 {
 public:
     CHumanResource();

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <guiddef.h>
+#include <ndbase_export.h>
 
 /// The edge through which the project engine sees a node tree as a graph.
-class IEdge
+class NDBASE_EXPORT IEdge
 {
 public:
     virtual ~IEdge() = default;

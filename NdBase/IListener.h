@@ -1,9 +1,11 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 class IListenerProvider;
 
 /// An observer of listener providers.
-class IListener
+class NDBASE_EXPORT IListener
 {
 public:
     virtual ~IListener() = default;

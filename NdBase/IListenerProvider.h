@@ -1,9 +1,11 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 class IListener;
 
 /// A subject that listeners can leave.
-class IListenerProvider
+class NDBASE_EXPORT IListenerProvider
 {
 public:
     virtual ~IListenerProvider() = default;

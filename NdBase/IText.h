@@ -1,9 +1,10 @@
 #pragma once
 
 #include <afxstr.h>
+#include <ndbase_export.h>
 
 /// The text of an object that takes part in find and replace and in spelling.
-class IText
+class NDBASE_EXPORT IText
 {
 public:
     virtual ~IText() = default;

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <afx.h>
+#include <ndbase_export.h>
 
 /// The tip an object shows under the mouse.
-class IToolTip
+class NDBASE_EXPORT IToolTip
 {
 public:
     virtual ~IToolTip() = default;

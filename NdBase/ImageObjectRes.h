@@ -2,8 +2,10 @@
 
 #include "ObjectRes.h"
 
+#include <ndbase_export.h>
+
 /// A picture attached to a node.
-class CImageObjectRes : public CObjectRes
+class NDBASE_EXPORT CImageObjectRes : public CObjectRes
 {
 public:
     CImageObjectRes();

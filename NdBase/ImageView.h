@@ -2,12 +2,14 @@
 
 #include "NodeView.h"
 
+#include <ndbase_export.h>
+
 #include <memory>
 
 class CFileHandle;
 
 /// A picture of a node, found through its file handle, which the view owns.
-class CImageView : public CNodeView
+class NDBASE_EXPORT CImageView : public CNodeView
 {
 public:
     CImageView();

@@ -4,12 +4,14 @@
 
 #include <Tools/FontInfo.h>
 
+#include <ndbase_export.h>
+
 #include <memory>
 
 class CPropertyMap;
 
 /// The small box under a node that shows its task and time-line information.
-class CInfoView : public CDisplayableObject
+class NDBASE_EXPORT CInfoView : public CDisplayableObject
 {
 public:
     CInfoView();

@@ -2,12 +2,14 @@
 
 #include "ObjectRes.h"
 
+#include <ndbase_export.h>
+
 #include <map>
 #include <memory>
 
 /// A formatted text kept inside the map, either as RTF text or as the rich-text control's own
 /// block (which wins when both exist), with the pictures embedded in it as file handles.
-class CInternalTextObjectRes : public CObjectRes
+class NDBASE_EXPORT CInternalTextObjectRes : public CObjectRes
 {
 public:
     CInternalTextObjectRes();

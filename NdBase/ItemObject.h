@@ -3,6 +3,8 @@
 #include <Vault/Child.h>
 #include <Vault/Owner.h>
 
+#include <ndbase_export.h>
+
 class CBaseView;
 
 /// How content is placed: as a container node's arrangement, 0x100 items side by side (rows),
@@ -14,7 +16,7 @@ using Arrange = int;
 
 /// One entry of a container item: a view with its alignment and the gap to the next entry.
 /// The view belongs to the container node; the entry deletes it when it is deleted itself.
-class CItemObject : public CChild, public COwner
+class NDBASE_EXPORT CItemObject : public CChild, public COwner
 {
 public:
     CItemObject() = default;

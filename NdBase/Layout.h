@@ -7,12 +7,13 @@
 #include <Vault/Child.h>
 
 #include <gdiplus.h>
+#include <ndbase_export.h>
 
 class CBaseNode;
 
 /// How a node places its sub nodes: owned by the node, made by class name. The base places
 /// nothing; the layouts of the map styles override the placing operations.
-class CLayout : public virtual CChild, public CPropertyObject
+class NDBASE_EXPORT CLayout : public virtual CChild, public CPropertyObject
 {
 public:
     CLayout() = default;

@@ -5,10 +5,12 @@
 
 #include <Vault/VaultList.h>
 
+#include <ndbase_export.h>
+
 #include <vector>
 
 /// A small observer subject: listeners in registration order, none owned.
-class CListenerProvider : public IListenerProvider
+class NDBASE_EXPORT CListenerProvider : public IListenerProvider
 {
 public:
     int RemoveListener(IListener* pListener) override;

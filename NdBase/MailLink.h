@@ -2,8 +2,10 @@
 
 #include "ObjectLink.h"
 
+#include <ndbase_export.h>
+
 /// Writes a mail to an address with the user's mail program.
-class CMailLink : public CObjectLink
+class NDBASE_EXPORT CMailLink : public CObjectLink
 {
 public:
     CMailLink();

@@ -2,8 +2,10 @@
 
 #include "ResourceBase.h"
 
+#include <ndbase_export.h>
+
 /// Material used by tasks.
-class CMaterialResource : public CResourceBase
+class NDBASE_EXPORT CMaterialResource : public CResourceBase
 {
 public:
     CMaterialResource();

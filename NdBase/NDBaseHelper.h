@@ -1,11 +1,13 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 #include <vector>
 
 class CBaseNode;
 class CNode;
 
-class CNDBaseHelper
+class NDBASE_EXPORT CNDBaseHelper
 {
 public:
     /// Appends the visible topics of the subtree depth first, pre-order: a collapsed node but

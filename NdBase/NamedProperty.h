@@ -4,8 +4,10 @@
 
 #include <Vault/IVaultMapKey.h>
 
+#include <ndbase_export.h>
+
 /// A value with a name, which is also its key in a property map.
-class CNamedProperty : public IVaultMapKey<CString>, public virtual CBaseProperty
+class NDBASE_EXPORT CNamedProperty : public IVaultMapKey<CString>, public virtual CBaseProperty
 {
 public:
     CNamedProperty() = default;

@@ -2,9 +2,11 @@
 
 #include <winext/EApplication.h>
 
+#include <ndbase_export.h>
+
 /// The model library's module object: it shares the program's profile and serves its texts
 /// from the library's language module.
-class CNdBaseApp : public EApplication
+class NDBASE_EXPORT CNdBaseApp : public EApplication
 {
 public:
     CNdBaseApp();

@@ -11,6 +11,7 @@
 
 #include <afx.h>
 #include <gdiplus.h>
+#include <ndbase_export.h>
 
 class CProjectBase;
 class CTimeType;
@@ -18,11 +19,11 @@ class CTimeType;
 /// The model side of an open map: at once the drawing engine of its views, the object table
 /// of all its persistent objects with undo, the project engine of its tasks and a property
 /// object with the map-wide rows. It holds the map's resources, time type and Gantt settings.
-class CNdBaseDocument : public CDrawingEngine,
-                        public virtual CContainerProvider,
-                        public CPropertyObject,
-                        public CUndoManager,
-                        public CPmEngine
+class NDBASE_EXPORT CNdBaseDocument : public CDrawingEngine,
+                                      public virtual CContainerProvider,
+                                      public CPropertyObject,
+                                      public CUndoManager,
+                                      public CPmEngine
 {
 public:
     /// `pCreator` makes the map's objects by type name; not owned.

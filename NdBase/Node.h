@@ -3,6 +3,7 @@
 #include "ContainerNode.h"
 
 #include <afx.h>
+#include <ndbase_export.h>
 
 class CBoundaryView;
 class CBranchView;
@@ -14,7 +15,7 @@ class CTextNote;
 /// A topic of a map: a container node that owns the views drawing it (shape, branch line,
 /// boundary, collapse marker, information view) and its text note. Its content views (text,
 /// picture) sit in its container items.
-class CNode : public CContainerNode
+class NDBASE_EXPORT CNode : public CContainerNode
 {
 public:
     CNode();

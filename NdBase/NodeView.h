@@ -2,12 +2,14 @@
 
 #include "BaseView.h"
 
+#include <ndbase_export.h>
+
 #include <list>
 
 class CBaseNode;
 
 /// The view of a node's body: places the markers round the node and is hit over its rectangle.
-class CNodeView : public CBaseView
+class NDBASE_EXPORT CNodeView : public CBaseView
 {
 public:
     /// One sub-view of a node as a view reports it when created.

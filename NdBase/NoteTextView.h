@@ -2,9 +2,11 @@
 
 #include "TextView.h"
 
+#include <ndbase_export.h>
+
 /// The text box of a note: placed freely on the map, tied to its node by a connector line and
 /// drawn with an optional frame.
-class CNoteTextView : public CTextView
+class NDBASE_EXPORT CNoteTextView : public CTextView
 {
 public:
     CNoteTextView();

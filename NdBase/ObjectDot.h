@@ -2,12 +2,14 @@
 
 #include "DisplayableObject.h"
 
+#include <ndbase_export.h>
+
 namespace Gdiplus {
 class Image;
 }
 
 /// The small marker on a node that has attached objects.
-class CObjectDot : public CDisplayableObject
+class NDBASE_EXPORT CObjectDot : public CDisplayableObject
 {
 public:
     CObjectDot();

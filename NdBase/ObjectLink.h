@@ -2,9 +2,11 @@
 
 #include "DisplayableObject.h"
 
+#include <ndbase_export.h>
+
 /// The action behind an attached object: what runs when the user opens it. The base does
 /// nothing.
-class CObjectLink : public CDisplayableObject
+class NDBASE_EXPORT CObjectLink : public CDisplayableObject
 {
 public:
     CObjectLink();

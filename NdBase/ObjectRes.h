@@ -3,13 +3,15 @@
 #include "DisplayableObject.h"
 #include "IText.h"
 
+#include <ndbase_export.h>
+
 class CFileHandle;
 class CObjectLink;
 
 /// An object attached to a node (picture, movie, sound, text, relation …): a label, at most one
 /// file and at most one link, both owned as children. Drawn by its node's views; only its link
 /// draws itself.
-class CObjectRes : public CDisplayableObject, public IText
+class NDBASE_EXPORT CObjectRes : public CDisplayableObject, public IText
 {
 public:
     CObjectRes();

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "GuidHash.h"
 #include "TimeSpanTask.h"
 #include "TimeTask.h"
-#include "internal/GuidHash.h"
 
 #include <afx.h>
 #include <guiddef.h>
+#include <ndbase_export.h>
 
 #include <list>
 #include <map>
@@ -39,7 +40,7 @@ enum TaskRelationError : unsigned long {
 
 /// The planning engine of a map document. Objects that change the schedule find it by casting
 /// their object table and mark the plan out of date; UpdateTaskDependencies plans again.
-class CPmEngine
+class NDBASE_EXPORT CPmEngine
 {
 public:
     explicit CPmEngine(CNdBaseDocument* pDocument = nullptr);
@@ -110,8 +111,7 @@ protected:
     CTimeTask m_PlanFinish;
     CNdBaseDocument* m_pDocument; // not owned
     // Hashed: planning asks it for every edge, and nothing walks it in order.
-    std::unordered_map<GUID, unsigned, ndbase::internal::GuidHash, ndbase::internal::GuidEqual>
-        m_OIdToIndexMap;
+    std::unordered_map<GUID, unsigned, ndbase::GuidHash, ndbase::GuidEqual> m_OIdToIndexMap;
     bool m_bNeedUpdate = true;
     bool m_bRefreshSummaryDurations = false;
 

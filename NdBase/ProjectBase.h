@@ -5,6 +5,8 @@
 #include "TimeTask.h"
 #include "WeekDay.h"
 
+#include <ndbase_export.h>
+
 /// The kind of calendar a new project starts with; the base class makes the standard one
 /// whatever it is asked for.
 enum CalendarType : int {
@@ -13,7 +15,7 @@ enum CalendarType : int {
 
 /// The settings of one project plan, which is at the same time the project's working-time
 /// calendar. Times of day are values on 1 January of year 1 (08:00 is 28800).
-class CProjectBase : public CCalendar
+class NDBASE_EXPORT CProjectBase : public CCalendar
 {
 public:
     CProjectBase();

@@ -5,8 +5,10 @@
 #include <Vault/Owner.h>
 #include <Vault/VaultMap.h>
 
+#include <ndbase_export.h>
+
 /// A named property that owns further named properties, keyed by their exact names.
-class CPropertyMap : public virtual CNamedProperty, public virtual COwner
+class NDBASE_EXPORT CPropertyMap : public virtual CNamedProperty, public virtual COwner
 {
 public:
     using PropertyMap = CVaultMap<CString, CNamedProperty*>;

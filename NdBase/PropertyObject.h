@@ -1,6 +1,7 @@
 #pragma once
 
 #include <afxstr.h>
+#include <ndbase_export.h>
 #include <windows.h>
 
 class CFontInfo;
@@ -8,7 +9,7 @@ class CFontInfo;
 /// What the property list of the main program sees of a model object: a text of descriptors
 /// (self-closing XML elements, one per editable property) and edits handed back as pairs of
 /// property identifier and value text.
-class CPropertyObject
+class NDBASE_EXPORT CPropertyObject
 {
 public:
     CPropertyObject() = default;

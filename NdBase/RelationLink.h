@@ -2,13 +2,15 @@
 
 #include "ObjectLink.h"
 
+#include <ndbase_export.h>
+
 class CBaseNode;
 class CDocumentNode;
 
 /// A straight arrow from one node to another, independent of the tree. The start node is the
 /// node that holds the relation's attached object; the target keeps the relation among its
 /// linker objects.
-class CRelationLink : public CObjectLink
+class NDBASE_EXPORT CRelationLink : public CObjectLink
 {
 public:
     CRelationLink();

@@ -2,13 +2,15 @@
 
 #include "RelationLink.h"
 
+#include <ndbase_export.h>
+
 #include <vector>
 
 /// The relation the map draws between two topics: a cubic curve from the start node to the
 /// target whose two control points the user can drag. The start-point field holds the target's
 /// position and the end-point field the start node's; control point 1 is kept relative to the
 /// first, control point 2 relative to the second.
-class CRelationLinkBezier : public CRelationLink
+class NDBASE_EXPORT CRelationLinkBezier : public CRelationLink
 {
 public:
     CRelationLinkBezier();

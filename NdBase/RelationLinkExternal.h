@@ -2,10 +2,12 @@
 
 #include "ObjectLink.h"
 
+#include <ndbase_export.h>
+
 class CFileHandle;
 
 /// A link to a topic in another map file: opens that map at the topic. Draws nothing.
-class CRelationLinkExternal : public CObjectLink
+class NDBASE_EXPORT CRelationLinkExternal : public CObjectLink
 {
 public:
     CRelationLinkExternal();

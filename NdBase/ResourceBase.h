@@ -4,6 +4,8 @@
 
 #include <Vault/Child.h>
 
+#include <ndbase_export.h>
+
 /// What a resource is: material, or a person whose work is planned. -1 only in a bare base.
 enum ResourceType : int {
     RT_NONE = -1,
@@ -13,7 +15,7 @@ enum ResourceType : int {
 
 /// A named person or material of a project. The nodes that use it listen to it and are told
 /// (code 0) when it goes away.
-class CResourceBase : public CListenerProviderT<CChild>
+class NDBASE_EXPORT CResourceBase : public CListenerProviderT<CChild>
 {
 public:
     CResourceBase() = default;

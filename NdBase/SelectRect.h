@@ -2,9 +2,11 @@
 
 #include "DisplayableObject.h"
 
+#include <ndbase_export.h>
+
 /// The resize frame of a displayable object: a rectangle with eight handles round its owner,
 /// drawn while the owner is selected. A rectangle set on the frame reaches the owner.
-class CSelectRect : public CDisplayableObject
+class NDBASE_EXPORT CSelectRect : public CDisplayableObject
 {
 public:
     CSelectRect();

@@ -2,8 +2,10 @@
 
 #include "ObjectRes.h"
 
+#include <ndbase_export.h>
+
 /// A sound attached to a node. It lists no link properties, even with a link.
-class CSoundObjectRes : public CObjectRes
+class NDBASE_EXPORT CSoundObjectRes : public CObjectRes
 {
 public:
     CSoundObjectRes();

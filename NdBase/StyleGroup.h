@@ -4,11 +4,13 @@
 
 #include <Vault/VaultList.h>
 
+#include <ndbase_export.h>
+
 #include <vector>
 
 /// A map style: settings of the whole style in the group's own map, and one property map per
 /// node level (index 0 the first level).
-class CStyleGroup : public CPropertyMap
+class NDBASE_EXPORT CStyleGroup : public CPropertyMap
 {
 public:
     using StyleList = CVaultList<CPropertyMap*, std::vector<CPropertyMap*>>;

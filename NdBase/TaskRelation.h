@@ -8,6 +8,7 @@
 #include "TimeTask.h"
 
 #include <gdiplus.h>
+#include <ndbase_export.h>
 
 #include <vector>
 
@@ -15,7 +16,7 @@ class CTaskTimeInfo;
 
 /// A link from a predecessor task to its successor, which owns it. It tells the engine which
 /// dates it allows and draws itself in the Gantt chart as a connector with an arrow head.
-class CTaskRelation : public CDisplayableObject, public IListener, public IEdge
+class NDBASE_EXPORT CTaskRelation : public CDisplayableObject, public IListener, public IEdge
 {
 public:
     CTaskRelation() = default;

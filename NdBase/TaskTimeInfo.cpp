@@ -513,7 +513,7 @@ CTaskRelation* CTaskTimeInfo::GetTaskRelation(const GUID& predecessorId)
 {
     for (CTaskRelation* pLink : m_Predecessors) {
         CTaskTimeInfo* pPredecessor = pLink->GetPredecessorTask();
-        if (pPredecessor && vault::internal::SameGuid(pPredecessor->GetObjectId(), predecessorId))
+        if (pPredecessor && IsEqualGUID(pPredecessor->GetObjectId(), predecessorId))
             return pLink;
     }
     return nullptr;

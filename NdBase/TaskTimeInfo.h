@@ -11,6 +11,7 @@
 #include <Vault/VaultList.h>
 
 #include <gdiplus.h>
+#include <ndbase_export.h>
 
 #include <memory>
 #include <vector>
@@ -24,7 +25,7 @@ using CTaskRelationList = CVaultList<CTaskRelation*, std::vector<CTaskRelation*>
 /// a deadline, the dates and slack the planning engine computes, and the links to its
 /// predecessors (owned) and successors. A user edit of start, end or duration keeps the three
 /// consistent through the project calendar and marks the plan out of date.
-class CTaskTimeInfo : public CTimeInfo, public IListenerProvider, public IListener
+class NDBASE_EXPORT CTaskTimeInfo : public CTimeInfo, public IListenerProvider, public IListener
 {
 public:
     CTaskTimeInfo();

@@ -2,8 +2,10 @@
 
 #include "ObjectRes.h"
 
+#include <ndbase_export.h>
+
 /// A text document attached to a node.
-class CTextDocObjectRes : public CObjectRes
+class NDBASE_EXPORT CTextDocObjectRes : public CObjectRes
 {
 public:
     CTextDocObjectRes();

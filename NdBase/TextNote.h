@@ -3,13 +3,15 @@
 #include "DisplayableObject.h"
 #include "IText.h"
 
+#include <ndbase_export.h>
+
 namespace Gdiplus {
 class Image;
 }
 
 /// The comment of a topic: a plain text shown in a popup beside it, marked on the map by a
 /// note symbol.
-class CTextNote : public CDisplayableObject, public IText
+class NDBASE_EXPORT CTextNote : public CDisplayableObject, public IText
 {
 public:
     CTextNote();

@@ -4,10 +4,12 @@
 
 #include <Tools/FontInfo.h>
 
+#include <ndbase_export.h>
+
 #include <memory>
 
 /// A hyperlink text attached to a node; it runs its link.
-class CTextObjectRes : public CObjectRes
+class NDBASE_EXPORT CTextObjectRes : public CObjectRes
 {
 public:
     CTextObjectRes();

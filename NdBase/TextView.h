@@ -6,11 +6,13 @@
 
 #include <Tools/FontInfo.h>
 
+#include <ndbase_export.h>
+
 #include <memory>
 
 /// The text of a node, with its font and its text and background colours, kept as ids of the
 /// map's colour list or as colours of its own.
-class CTextView : public CNodeView, public IText
+class NDBASE_EXPORT CTextView : public CNodeView, public IText
 {
 public:
     CTextView();

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <afx.h>
+#include <ndbase_export.h>
 
 /// Broken-down calendar fields of a time value; the year is never 0 (negative for BC).
-struct MYSYSTEMTIME
+struct NDBASE_EXPORT MYSYSTEMTIME
 {
     double year = 1;
     int month = 1;
@@ -16,7 +17,7 @@ struct MYSYSTEMTIME
 
 /// A time value: one double read through a scale that knows how to step, floor and format it.
 /// Units and format tokens are "%U" for the plain number here; scales add their own.
-class CTimeBase
+class NDBASE_EXPORT CTimeBase
 {
 public:
     CTimeBase() = default;

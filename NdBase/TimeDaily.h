@@ -2,9 +2,11 @@
 
 #include "TimeBase.h"
 
+#include <ndbase_export.h>
+
 /// Elapsed seconds from the start of day 0; negative values count back from day -1 with a
 /// positive time of day.
-class CTimeDaily : public CTimeBase
+class NDBASE_EXPORT CTimeDaily : public CTimeBase
 {
 public:
     CTimeDaily() = default;

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <gdiplus.h>
+#include <ndbase_export.h>
 
 /// Maps a time range onto a horizontal strip of pixels and keeps the ticks chosen for it.
 /// Times are values of the document's scale; widths are pixels.
-class CTimeData
+class NDBASE_EXPORT CTimeData
 {
 public:
     CTimeData();

@@ -2,8 +2,10 @@
 
 #include "TimeBase.h"
 
+#include <ndbase_export.h>
+
 /// A plain number shown with the locale's thousands grouping.
-class CTimeGeological : public CTimeBase
+class NDBASE_EXPORT CTimeGeological : public CTimeBase
 {
 public:
     CTimeGeological() = default;

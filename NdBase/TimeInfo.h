@@ -5,11 +5,12 @@
 #include <Vault/PersistentObject.h>
 
 #include <gdiplus.h>
+#include <ndbase_export.h>
 
 /// The dates of a node: a start, an optional end, and for each its format resolution (an index
 /// into the document time type's formats, -1 = no date). Times are values of the document's
 /// time scale. An end exists only while a start does, and the start never lies after it.
-class CTimeInfo : public CDisplayableObject
+class NDBASE_EXPORT CTimeInfo : public CDisplayableObject
 {
 public:
     CTimeInfo();

@@ -2,11 +2,13 @@
 
 #include "TimeBase.h"
 
+#include <ndbase_export.h>
+
 /// Kinds of base time a limited scale may stand for; this library does not interpret them.
 enum eTimeType : int {};
 
 /// A plain number kept within minimum and maximum whenever it is set.
-class CTimeLimited : public CTimeBase
+class NDBASE_EXPORT CTimeLimited : public CTimeBase
 {
 public:
     CTimeLimited() = default;

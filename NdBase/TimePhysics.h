@@ -2,8 +2,10 @@
 
 #include "TimeBase.h"
 
+#include <ndbase_export.h>
+
 /// A plain number shown with a unit text.
-class CTimePhysics : public CTimeBase
+class NDBASE_EXPORT CTimePhysics : public CTimeBase
 {
 public:
     CTimePhysics() = default;

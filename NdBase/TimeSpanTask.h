@@ -1,8 +1,10 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 /// A length in seconds (may be negative): a task's duration, a lag, a slack, a working period.
 /// Negative spans round the day part down and keep the other parts positive.
-class CTimeSpanTask
+class NDBASE_EXPORT CTimeSpanTask
 {
 public:
     CTimeSpanTask() = default;

@@ -2,11 +2,13 @@
 
 #include "TimeBase.h"
 
+#include <ndbase_export.h>
+
 #include <map>
 
 /// The calendar scale: seconds since 1 January of year 1, 00:00:00; negative values are BC
 /// (there is no year 0). The day count is a stored format: a date always gives the same number.
-class CTimeStd : public CTimeBase
+class NDBASE_EXPORT CTimeStd : public CTimeBase
 {
 public:
     CTimeStd();

@@ -4,10 +4,11 @@
 #include "TimeStd.h"
 
 #include <afxoledate.h>
+#include <ndbase_export.h>
 
 /// A calendar value of the planning model, offered with the project range (1984-01-01 to
 /// 2049-12-31) as its limits; the limits are not enforced on the value.
-class CTimeTask : public CTimeStd
+class NDBASE_EXPORT CTimeTask : public CTimeStd
 {
 public:
     CTimeTask();

@@ -3,6 +3,7 @@
 #include <Vault/Child.h>
 
 #include <afx.h>
+#include <ndbase_export.h>
 
 #include <map>
 #include <vector>
@@ -17,7 +18,7 @@ class CTimeInfo;
 /// which dates are shown (a format resolution indexes them) and the tick resolutions of the
 /// time line, read from the time-format file. Concrete types set the value object, limits and
 /// built-in formats in their constructor and then call Init.
-class CTimeType : public CChild
+class NDBASE_EXPORT CTimeType : public CChild
 {
 public:
     /// One step of the time line: count units of the scale, labelled with formats[format].

@@ -2,8 +2,10 @@
 
 #include "TimeBase.h"
 
+#include <ndbase_export.h>
+
 /// Elapsed seconds from the start of week 0, read as weeks, weekday (0 = Monday) and time.
-class CTimeWeekly : public CTimeBase
+class NDBASE_EXPORT CTimeWeekly : public CTimeBase
 {
 public:
     CTimeWeekly() = default;

@@ -2,8 +2,10 @@
 
 #include "ObjectLink.h"
 
+#include <ndbase_export.h>
+
 /// Opens a web address with the user's browser.
-class CUrlLink : public CObjectLink
+class NDBASE_EXPORT CUrlLink : public CObjectLink
 {
 public:
     CUrlLink();

@@ -2,8 +2,10 @@
 
 #include "ObjectRes.h"
 
+#include <ndbase_export.h>
+
 /// A video attached to a node.
-class CVideoObjectRes : public CObjectRes
+class NDBASE_EXPORT CVideoObjectRes : public CObjectRes
 {
 public:
     CVideoObjectRes();

@@ -8,6 +8,8 @@
 #include <Vault/Owner.h>
 #include <Vault/VaultList.h>
 
+#include <ndbase_export.h>
+
 #include <vector>
 
 class CWorkingTime;
@@ -27,11 +29,14 @@ enum DayType : int {
 using CWorkingTimeList = CVaultList<CWorkingTime*, std::vector<CWorkingTime*>>;
 
 /// True when the lists differ in length or in any period.
-bool operator!=(CWorkingTimeList& a, CWorkingTimeList& b);
+NDBASE_EXPORT bool operator!=(CWorkingTimeList& a, CWorkingTimeList& b);
 
 /// A day of a working-time calendar: one of the work week (date 0) or a dated exception day.
 /// Its time value is the midnight of its date. It owns up to five periods sorted by start.
-class CWeekDay : public CChild, public COwner, public CTimeTask, public IVaultMapKey<double>
+class NDBASE_EXPORT CWeekDay : public CChild,
+                               public COwner,
+                               public CTimeTask,
+                               public IVaultMapKey<double>
 {
 public:
     CWeekDay() = default;

@@ -5,8 +5,10 @@
 
 #include <Vault/Child.h>
 
+#include <ndbase_export.h>
+
 /// One working period of a day: start and end as times of day (seconds from midnight).
-class CWorkingTime : public CChild
+class NDBASE_EXPORT CWorkingTime : public CChild
 {
 public:
     CWorkingTime() = default;

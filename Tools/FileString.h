@@ -1,11 +1,12 @@
 #pragma once
 
 #include <afxstr.h>
+#include <tools_export.h>
 
 /// Path helpers. Paths are read with '/' or '\' between folders and written with '/'; folder
 /// names compare ignoring case but keep their own spelling, because the file system here
 /// tells cases apart.
-class CFileString
+class TOOLS_EXPORT CFileString
 {
 public:
     /// The path itself when the system has no other form of it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <afxstr.h>
+#include <tools_export.h>
 #include <windows.h>
 
 #include <memory>
@@ -13,7 +14,7 @@ class Font;
 /// (1 bold, 2 italic, 4 underline, 8 strikeout), with a GDI+ font built from them. Its text form
 /// is the face, a tab, the size, a tab and the style ("Arial\t10\t1"), as font properties store
 /// it. Each description owns a GDI+ font of its own, also after copying.
-class CFontInfo
+class TOOLS_EXPORT CFontInfo
 {
 public:
     /// Empty face, size and style -1, no GDI+ font.

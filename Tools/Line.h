@@ -1,9 +1,10 @@
 #pragma once
 
 #include <gdiplustypes.h>
+#include <tools_export.h>
 
 /// The straight line A*x + B*y + C = 0 in integer coordinates.
-class CLine
+class TOOLS_EXPORT CLine
 {
 public:
     CLine(Gdiplus::Point p1, Gdiplus::Point p2);

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <gdiplustypes.h>
+#include <tools_export.h>
 
 /// A 2-D vector for arrow heads and offsets of connection lines.
-class CVector
+class TOOLS_EXPORT CVector
 {
 public:
     CVector(float x, float y);

@@ -2,6 +2,8 @@
 
 #include "Storage.h"
 
+#include <vault_export.h>
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,7 +12,7 @@
 class CBinStorageManager;
 
 /// The typed property records of one object in the binary object stream.
-class CBinStorage : public CStorage
+class VAULT_EXPORT CBinStorage : public CStorage
 {
 public:
     /// The value kinds of the stream; 4 is unused.

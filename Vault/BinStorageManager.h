@@ -3,12 +3,13 @@
 #include "StorageManager.h"
 
 #include <afx.h>
+#include <vault_export.h>
 
 class CBinStorage;
 
 /// Writes the storages of a set of objects as the binary object stream and reads such a
 /// stream back, creating the objects through the table before any of them loads.
-class CBinStorageManager : public CStorageManager
+class VAULT_EXPORT CBinStorageManager : public CStorageManager
 {
 public:
     /// The most object records a stream may announce.

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <vault_export.h>
+
 #include <cstddef>
 #include <cstdint>
 
 /// One 64-bit cipher block: the left word holds bytes 0 to 3, big-endian.
-struct SBlock
+struct VAULT_EXPORT SBlock
 {
     SBlock(std::uint32_t l = 0, std::uint32_t r = 0)
         : m_uil(l)
@@ -18,7 +20,7 @@ struct SBlock
 /// The Blowfish block cipher (16 rounds, keys of 1 to 56 bytes) in ECB, CBC and CFB modes.
 /// Errors are thrown as std::runtime_error with the texts "Incorrect key length" and
 /// "Incorrect buffer length".
-class CBlowFish
+class VAULT_EXPORT CBlowFish
 {
 public:
     enum { ECB = 0, CBC = 1, CFB = 2 };

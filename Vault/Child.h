@@ -2,11 +2,13 @@
 
 #include "PersistentObject.h"
 
+#include <vault_export.h>
+
 class COwner;
 class CStorageManager;
 
 /// A persistent object with one owner, stored as the object reference "Owner".
-class CChild : public virtual CPersistentObject
+class VAULT_EXPORT CChild : public virtual CPersistentObject
 {
 public:
     /// Forgets the owner without asking it to RemoveChild; marks both dirty.

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <afx.h>
+#include <vault_export.h>
 
 class CPOM;
 
 /// Root of every object the factory can make by type name.
-class CCreatableObject
+class VAULT_EXPORT CCreatableObject
 {
 public:
     CCreatableObject();

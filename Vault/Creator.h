@@ -1,9 +1,11 @@
 #pragma once
 
+#include <vault_export.h>
+
 class CCreatableObject;
 
 /// Makes objects by type name for an object table.
-class CCreator
+class VAULT_EXPORT CCreator
 {
 public:
     virtual ~CCreator();

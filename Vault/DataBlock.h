@@ -1,9 +1,10 @@
 #pragma once
 
+#include <vault_export.h>
 #include <windows.h>
 
 /// A growable block of bytes from the C heap, owned by the block.
-class CDataBlock
+class VAULT_EXPORT CDataBlock
 {
 public:
     CDataBlock();

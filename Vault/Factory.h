@@ -3,6 +3,8 @@
 #include "Creator.h"
 #include "PersistentObject.h"
 
+#include <vault_export.h>
+
 #include <platform/TypeName.h>
 
 #include <map>
@@ -12,7 +14,7 @@
 #include <typeinfo>
 
 /// A creator that is a registry of type names, looked up without regard to letter case.
-class CFactory : public CCreator
+class VAULT_EXPORT CFactory : public CCreator
 {
 public:
     /// Makes one class.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <afx.h>
+#include <vault_export.h>
 #include <windows.h>
 
 #include <functional>
@@ -10,7 +11,7 @@ class CStorageManager;
 
 /// Saves a storage manager's stream to a file after checking the free space, and loads a file
 /// of unknown kind with the storage manager that can read it.
-class CFileHandler
+class VAULT_EXPORT CFileHandler
 {
 public:
     enum SaveStatus {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <vault_export.h>
+
 #include <cstddef>
 #include <cstdint>
 
 /// The MD5 message digest. Digests are used as 16 raw bytes.
-class CMD5
+class VAULT_EXPORT CMD5
 {
 public:
     CMD5() { Init(); }
@@ -25,6 +27,6 @@ private:
 
 /// The digest of a NUL-terminated text as 32 lower-case hexadecimal digits, in a buffer from
 /// the C heap that the caller frees.
-char* MD5String(const char* string);
+VAULT_EXPORT char* MD5String(const char* string);
 /// The same for a file's content; null when the file cannot be opened.
-char* MD5File(const char* filename);
+VAULT_EXPORT char* MD5File(const char* filename);

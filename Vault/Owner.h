@@ -2,10 +2,12 @@
 
 #include "PersistentObject.h"
 
+#include <vault_export.h>
+
 class CChild;
 
 /// A persistent object that owns children; destroying it deletes them.
-class COwner : public virtual CPersistentObject
+class VAULT_EXPORT COwner : public virtual CPersistentObject
 {
 public:
     virtual void DeleteAllChildren() = 0;

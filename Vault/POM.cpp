@@ -1,6 +1,7 @@
 #include "POM.h"
 
 #include "Creator.h"
+#include "internal/GuidLess.h"
 
 #include <objbase.h>
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "GuidLess.h"
 #include "PersistentObject.h"
-#include "internal/GuidLess.h"
+
+#include <vault_export.h>
 
 #include <platform/TypeName.h>
 
@@ -17,7 +19,7 @@ using CPersistentObjectList = std::list<CPersistentObject*>;
 
 /// The table of the live persistent objects of one document, by GUID. It makes objects through
 /// its creator, and objects report creation, change and deletion to it.
-class CPOM
+class VAULT_EXPORT CPOM
 {
 public:
     /// `pCreator` is not owned and must outlive the table's use of CreateObject.
@@ -72,7 +74,7 @@ protected:
     virtual bool RemoveObject(CPersistentObject* pObject);
 
 private:
-    std::map<GUID, CPersistentObject*, vault::internal::GuidLess> m_table;
+    std::map<GUID, CPersistentObject*, vault::GuidLess> m_table;
     std::recursive_mutex m_lock; // guards add, remove, look-up and Clear
     CCreator* m_pCreator;
 };

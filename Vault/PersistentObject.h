@@ -3,16 +3,17 @@
 #include "CreatableObject.h"
 
 #include <guiddef.h>
+#include <vault_export.h>
 
 class CPOM;
 class CStorage;
 
 /// No object: all 16 bytes zero.
-extern const GUID ID_NULL_OBJECT;
+extern VAULT_EXPORT const GUID ID_NULL_OBJECT;
 
 /// Base of every stored object: a GUID identity in an object table, a dirty flag, and Save and
 /// Load against a storage.
-class CPersistentObject : public CCreatableObject
+class VAULT_EXPORT CPersistentObject : public CCreatableObject
 {
 public:
     CPersistentObject();

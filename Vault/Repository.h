@@ -3,13 +3,14 @@
 #include "DataBlock.h"
 
 #include <afx.h>
+#include <vault_export.h>
 
 #include <cstring>
 #include <map>
 
 /// The sectioned file container of maps: named byte sections behind a 57-byte header with two
 /// MD5 digests, optionally compressed with zlib and enciphered with the document password.
-class CRepository
+class VAULT_EXPORT CRepository
 {
 public:
     /// What the loads report.

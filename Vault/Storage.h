@@ -3,6 +3,7 @@
 #include <afx.h>
 #include <guiddef.h>
 #include <oleauto.h>
+#include <vault_export.h>
 
 class CPersistentObject;
 class CStorageManager;
@@ -17,7 +18,7 @@ class CStorageManager;
 /// 32-bit integer (as the same code does on Windows) and a larger one as the 64-bit integer,
 /// and their loads accept both. Derived storages override the virtual operations and bring
 /// the rest in with `using CStorage::Save; using CStorage::Load;`.
-class CStorage
+class VAULT_EXPORT CStorage
 {
 public:
     /// `pManager` is not owned.

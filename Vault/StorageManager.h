@@ -1,10 +1,11 @@
 #pragma once
 
+#include "GuidLess.h"
 #include "POM.h"
-#include "internal/GuidLess.h"
 
 #include <afx.h>
 #include <guiddef.h>
+#include <vault_export.h>
 
 #include <list>
 #include <map>
@@ -15,7 +16,7 @@ class CStorage;
 
 /// A storage back end: holds one storage per object of a set, turns them into one byte stream
 /// and back, and resolves object references with optional id remapping.
-class CStorageManager
+class VAULT_EXPORT CStorageManager
 {
 public:
     /// `pPOM` is not owned.
@@ -65,8 +66,8 @@ protected:
     /// Keeps the first reason of a failing Load or Save and returns false.
     bool Fail(const CString& strReason);
 
-    using CStorageMap = std::map<GUID, CStorage*, vault::internal::GuidLess>;
-    using CRemapTable = std::map<GUID, GUID, vault::internal::GuidLess>;
+    using CStorageMap = std::map<GUID, CStorage*, vault::GuidLess>;
+    using CRemapTable = std::map<GUID, GUID, vault::GuidLess>;
 
     CPOM* m_pPOM;
     CStorageMap m_storages; // owned

@@ -9,6 +9,10 @@
 
 #include <memory>
 
+// Message boxes belong to the windowing part of the layer, which the persistence library does
+// not link: the warning shows in a program with windows and is left out in one without.
+int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) __attribute__((weak));
+
 namespace
 {
 
@@ -16,7 +20,8 @@ namespace
 void ReportDescriptionFailure(UINT nTextId)
 {
     using vault::internal::VaultString;
-    ::MessageBox(nullptr, VaultString(nTextId), VaultString(vault::internal::IDS_WARNING), MB_OK);
+    if (&MessageBoxA)
+        MessageBoxA(nullptr, VaultString(nTextId), VaultString(vault::internal::IDS_WARNING), MB_OK);
 }
 
 } // namespace

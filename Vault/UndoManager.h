@@ -3,6 +3,7 @@
 #include "POM.h"
 
 #include <afx.h>
+#include <vault_export.h>
 
 #include <deque>
 
@@ -10,7 +11,7 @@ class CUndoState;
 
 /// An object table that records what happens to its objects in states that can be undone and
 /// redone. Recording is off until EnableUndo(true).
-class CUndoManager : public CPOM
+class VAULT_EXPORT CUndoManager : public CPOM
 {
 public:
     explicit CUndoManager(CCreator* pCreator = nullptr);

@@ -2,6 +2,7 @@
 
 #include <afx.h>
 #include <guiddef.h>
+#include <vault_export.h>
 
 #include <list>
 #include <memory>
@@ -12,7 +13,7 @@ class CPOM;
 
 /// The changes recorded since one commit: ids of created, deleted and changed objects, and a
 /// snapshot of each touched object as it was before its first change.
-class CUndoState
+class VAULT_EXPORT CUndoState
 {
 public:
     /// `pPOM` is not owned.

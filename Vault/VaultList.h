@@ -4,9 +4,9 @@
 #include "PersistentObject.h"
 #include "Storage.h"
 #include "StorageManager.h"
-#include "internal/GuidText.h"
 
 #include <afx.h>
+#include <objbase.h>
 
 #include <cstring>
 #include <list>
@@ -73,7 +73,7 @@ public:
             if (!pElement)
                 continue;
             const GUID& id = AsPersistent(pElement)->GetObjectId();
-            text += vault::internal::GuidToString(id);
+            text += IdToText(id);
             text += ";";
             if (bDeep)
                 SaveDeep(pStorage, id);
@@ -96,7 +96,7 @@ public:
             if (p > pszStart) {
                 CString item(pszStart, static_cast<int>(p - pszStart));
                 GUID id;
-                if (vault::internal::GuidFromString(item.GetString(), id))
+                if (IdFromText(item.GetString(), id))
                     Resolve(pStorage, id);
             }
             pszStart = p + 1;
@@ -122,6 +122,32 @@ private:
     static CPersistentObject* AsPersistent(TPtr pElement)
     {
         return static_cast<CPersistentObject*>(pElement);
+    }
+
+    /// The registry form: braces and upper-case hexadecimal digits, ASCII.
+    static CString IdToText(const GUID& id)
+    {
+        OLECHAR wide[40] = {};
+        const int nWritten = StringFromGUID2(id, wide, 40);
+        char text[40] = {};
+        for (int i = 0; i + 1 < nWritten && i < 39; ++i)
+            text[i] = static_cast<char>(wide[i]);
+        return CString(text);
+    }
+
+    static bool IdFromText(const char* pszText, GUID& id)
+    {
+        const size_t nLength = std::strlen(pszText);
+        if (nLength >= 64)
+            return false;
+        OLECHAR wide[64] = {};
+        for (size_t i = 0; i < nLength; ++i)
+            wide[i] = static_cast<unsigned char>(pszText[i]);
+        GUID parsed;
+        if (FAILED(IIDFromString(wide, &parsed)))
+            return false;
+        id = parsed;
+        return true;
     }
 
     static void SaveDeep(CStorage* pStorage, const GUID& id)

@@ -3,6 +3,8 @@
 #include "IVaultMapKey.h"
 #include "VaultList.h"
 
+#include <vault_export.h>
+
 #include <list>
 #include <map>
 #include <set>
@@ -11,7 +13,7 @@
 namespace vault::internal {
 
 /// The map elements whose loading is under way on this thread.
-inline std::set<const CPersistentObject*>& MapElementsLoading()
+VAULT_EXPORT inline std::set<const CPersistentObject*>& MapElementsLoading()
 {
     thread_local std::set<const CPersistentObject*> loading;
     return loading;
@@ -23,7 +25,7 @@ inline std::set<const CPersistentObject*>& MapElementsLoading()
 /// order. Elements tell their key through IVaultMapKey<K>. It does not own the objects.
 template <class K, class VPtr, class M = std::map<K, VPtr>,
           class L = CVaultList<VPtr, std::list<VPtr>>>
-class CVaultMap : public M
+class VAULT_EXPORT CVaultMap : public M
 {
     static_assert(std::is_pointer_v<VPtr>, "CVaultMap holds pointers");
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "GuidLess.h"
 #include "XMLStorageManager2.h"
-#include "internal/GuidLess.h"
+
+#include <vault_export.h>
 
 #include <map>
 #include <set>
@@ -10,7 +12,7 @@
 /// The readable dialect: the list dialect under the root "TVDocument3", leaving out the ids
 /// nobody refers to, owner references, empty attributes and whatever the remove patterns
 /// match. Elements read without "OId" get a static id by their name, else a fresh one.
-class CXMLBeautifier : public CXMLStorageManager2
+class VAULT_EXPORT CXMLBeautifier : public CXMLStorageManager2
 {
 public:
     explicit CXMLBeautifier(CPOM* pPOM);
@@ -46,6 +48,6 @@ protected:
 private:
     std::vector<CString> m_removePatterns;
     std::map<CString, CString> m_ownerExceptions;
-    std::set<GUID, vault::internal::GuidLess> m_referencedIds;
+    std::set<GUID, vault::GuidLess> m_referencedIds;
     std::map<CString, GUID> m_staticIds;
 };

@@ -2,11 +2,13 @@
 
 #include "XMLStorage2.h"
 
+#include <vault_export.h>
+
 class CXMLBeautifier;
 
 /// A storage of the readable dialect: "Owner" references are left to the nesting, and every
 /// other referenced object keeps its "OId" in the saved text.
-class CXMLBeautifulStorage : public CXMLStorage2
+class VAULT_EXPORT CXMLBeautifulStorage : public CXMLStorage2
 {
 public:
     CXMLBeautifulStorage(CStorageManager* pManager, IXMLDOMNode* pNode, CXMLStorage2* pParent);

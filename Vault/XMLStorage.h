@@ -4,6 +4,7 @@
 
 #include <atlbase.h>
 #include <msxml2.h>
+#include <vault_export.h>
 
 #include <vector>
 
@@ -11,7 +12,7 @@
 ///
 /// DOM failures: the typed saves and loads report them as false; SaveBinary, the binary loads,
 /// HasProperty throw them as _com_error. Text that does not decode as Base64 loads as no data.
-class CXMLStorage : public CStorage
+class VAULT_EXPORT CXMLStorage : public CStorage
 {
 public:
     /// `pManager` is not owned; the storage holds a reference to `pNode`.

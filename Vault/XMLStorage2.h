@@ -2,12 +2,14 @@
 
 #include "XMLStorage.h"
 
+#include <vault_export.h>
+
 class CXMLStorageManager2;
 
 /// A storage of the list dialect: objects saved from it go into its element (or into the
 /// "Vaultlist" element of the list being written), and rectangles, points and sizes are
 /// readable numbers. The binary and list operations throw DOM failures as _com_error.
-class CXMLStorage2 : public CXMLStorage
+class VAULT_EXPORT CXMLStorage2 : public CXMLStorage
 {
 public:
     /// `pParent` is the storage of the enclosing element, null under the root; not owned.

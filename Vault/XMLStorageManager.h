@@ -5,11 +5,12 @@
 #include <afx.h>
 #include <atlbase.h>
 #include <msxml2.h>
+#include <vault_export.h>
 
 /// The document dialect of the XML object store: a root element (by default "Document") with
 /// one flat element per object, named by its type, its id in "OId" and every property an
 /// attribute. The list and readable dialects derive from it.
-class CXMLStorageManager : public CStorageManager
+class VAULT_EXPORT CXMLStorageManager : public CStorageManager
 {
 public:
     /// `pPOM` is not owned.

@@ -2,11 +2,13 @@
 
 #include "XMLStorageManager.h"
 
+#include <vault_export.h>
+
 class CXMLStorage2;
 
 /// The list dialect: root "TVDocument2", objects saved deeply nested inside the element of the
 /// object that saves them, lists as "Vaultlist" elements holding their members.
-class CXMLStorageManager2 : public CXMLStorageManager
+class VAULT_EXPORT CXMLStorageManager2 : public CXMLStorageManager
 {
 public:
     explicit CXMLStorageManager2(CPOM* pPOM);

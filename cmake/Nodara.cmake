@@ -2,13 +2,53 @@
 
 set(NODARA_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
+include(GenerateExportHeader)
+
 # A shared library of ours: no undefined symbols, so a missing link dependency fails here.
+#
+# Symbols are hidden unless marked: a library exports only its API. Each library has one export
+# macro, <NAME>_EXPORT from the generated <name>_export.h (VAULT_EXPORT from <vault_export.h>):
+# put it on every class, function and extern variable a public header declares for other modules
+# (`class VAULT_EXPORT CStorage`, `VAULT_EXPORT char* MD5String(...)`, `extern VAULT_EXPORT
+# const GUID ID_NULL_OBJECT`). Nested classes and members follow their class; templates need it
+# only where a .cpp instantiates them explicitly, and namespace-scope inline functions only
+# where they hold state that must be one per program. Internal headers stay unmarked. The C-style
+# headers of the Windows API may wrap their declarations in `#pragma GCC visibility push(default)`
+# instead. A library with nothing to export (one loaded by name) needs no macro.
+#
+# The Windows and MFC layers do not mark their headers yet, and so still export everything.
+set(NODARA_UNMARKED_LIBRARIES winbase winapi mfcbase mfc)
 function(nodara_add_library name)
     add_library(${name} SHARED ${ARGN})
     target_compile_options(${name} PRIVATE ${NODARA_WARNINGS})
+    if(NOT name IN_LIST NODARA_UNMARKED_LIBRARIES)
+        set_target_properties(${name} PROPERTIES
+            C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    endif()
+    string(TOLOWER ${name} lower)
+    generate_export_header(${name} EXPORT_FILE_NAME ${CMAKE_BINARY_DIR}/exports/${lower}_export.h)
+    target_include_directories(${name} PUBLIC ${CMAKE_BINARY_DIR}/exports)
     if(NOT NODARA_FUZZ)
         target_link_options(${name} PRIVATE -Wl,--no-undefined)
     endif()
+endfunction()
+
+# Other modules reach a module's public headers, the .h files at the top of its folder, as
+# <Module/X.h> through one include root of links to them; its internal/ and tests/ folders and
+# the rest of the project stay out of reach. The module's own sources see its folder.
+set(NODARA_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include)
+function(nodara_public_headers target)
+    get_filename_component(module ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    set(folder ${NODARA_INCLUDE_ROOT}/${module})
+    file(REMOVE_RECURSE ${folder})
+    file(MAKE_DIRECTORY ${folder})
+    foreach(header IN LISTS headers)
+        get_filename_component(name ${header} NAME)
+        file(CREATE_LINK ${header} ${folder}/${name} SYMBOLIC)
+    endforeach()
+    target_include_directories(${target} PUBLIC ${NODARA_INCLUDE_ROOT})
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
 # A module of ours compiles the layer's large MFC headers once, not in every file.

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <afxwin.h>
+#include <winext_export.h>
 
 /// The application object of the program and of every library that carries one: a profile
 /// read from the user's registry with the machine's as fallback, a language library that
 /// serves the module's resources, event sounds, and a switch for message pre-translation.
-class EApplication : public CWinApp
+class WINEXT_EXPORT EApplication : public CWinApp
 {
     DECLARE_DYNCREATE(EApplication)
 public:

@@ -1,7 +1,5 @@
 #include "FilePaths.h"
 
-#include <Vault/internal/FileSystem.h>
-
 #include <fileapi.h>
 
 #include <platform/Paths.h>
@@ -25,14 +23,16 @@ bool FileExistsAt(const CString& path)
 {
     if (path.IsEmpty())
         return false;
-    return vault::internal::FileExists(platform::ResolvePath(path.GetString()).c_str()) == 1;
+    const DWORD attributes = GetFileAttributesA(path.GetString());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool FolderExistsAt(const CString& path)
 {
     if (path.IsEmpty())
         return false;
-    return vault::internal::DirectoryExists(platform::ResolvePath(path.GetString()).c_str()) == 1;
+    const DWORD attributes = GetFileAttributesA(path.GetString());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 CString ExistingSpelling(const CString& path)

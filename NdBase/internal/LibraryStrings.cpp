@@ -2,7 +2,7 @@
 
 #include "NdBaseApp.h"
 
-#include <winext/ModuleString.h>
+#include <Vault/ModuleString.h>
 
 namespace ndbase::internal {
 

@@ -59,8 +59,8 @@ TEST_F(PmEngineTest, NodesAreNumberedInPreOrderFromTheDocumentNode)
     EXPECT_EQ(m_document.GetNodeIndex(pA->GetObjectId()), 1U);
     EXPECT_EQ(m_document.GetNodeIndex(pA1->GetObjectId()), 2U);
     EXPECT_EQ(m_document.GetNodeIndex(pB->GetObjectId()), 3U);
-    EXPECT_TRUE(vault::internal::SameGuid(m_document.GetObjectIdFromIndex(2), pA1->GetObjectId()));
-    EXPECT_TRUE(vault::internal::IsNullGuid(m_document.GetObjectIdFromIndex(99)));
+    EXPECT_TRUE(IsEqualGUID(m_document.GetObjectIdFromIndex(2), pA1->GetObjectId()));
+    EXPECT_TRUE(IsEqualGUID(m_document.GetObjectIdFromIndex(99), GUID_NULL));
     // An id the numbering never saw takes the next index.
     EXPECT_EQ(m_document.GetNodeIndex(ID_NULL_OBJECT), 4U);
 }

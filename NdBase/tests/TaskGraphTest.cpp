@@ -1,5 +1,5 @@
-#include <NdBase/internal/LinkCycleFinder.h>
-#include <NdBase/internal/TaskGraph.h>
+#include "internal/LinkCycleFinder.h"
+#include "internal/TaskGraph.h"
 
 #include <gtest/gtest.h>
 

@@ -74,8 +74,8 @@ TEST_F(TaskRelationTest, ANewLinkIsFinishToStartWithoutLag)
     EXPECT_EQ(pLink->AddLagTime(At(2026, 1, 5, 10)).GetTime(), At(2026, 1, 5, 10));
     EXPECT_EQ(pLink->GetPredecessorTask(), pA);
     EXPECT_EQ(pLink->GetSuccessorTask(), pB);
-    EXPECT_TRUE(vault::internal::SameGuid(pLink->GetVertex(), pA->GetObjectId()));
-    EXPECT_TRUE(vault::internal::SameGuid(pLink->GetAdjacentVertex(), pB->GetObjectId()));
+    EXPECT_TRUE(IsEqualGUID(pLink->GetVertex(), pA->GetObjectId()));
+    EXPECT_TRUE(IsEqualGUID(pLink->GetAdjacentVertex(), pB->GetObjectId()));
     EXPECT_EQ(pA->GetSuccessors().size(), 1U);
 }
 

@@ -213,8 +213,7 @@ TEST_F(TaskTimeInfoTest, SaveAndLoadKeepTheTaskAndItsLinks)
     EXPECT_EQ(pLoadedLink->GetDuration().GetSpan(), 3600);
     EXPECT_EQ(pLoadedLink->GetDurationFormat(), DF_ELAPSED_HOURS);
     ASSERT_TRUE(pLoadedLink->GetPredecessorTask());
-    EXPECT_TRUE(vault::internal::SameGuid(pLoadedLink->GetPredecessorTask()->GetObjectId(),
-                                          pA->GetObjectId()));
+    EXPECT_TRUE(IsEqualGUID(pLoadedLink->GetPredecessorTask()->GetObjectId(), pA->GetObjectId()));
     EXPECT_EQ(pLoadedLink->GetSuccessorTask(), pLoaded);
 }
 

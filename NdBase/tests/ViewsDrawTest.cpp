@@ -21,7 +21,7 @@
 #include <NdBase/MainNodeShapeThinkingBubble.h>
 #include <NdBase/NoteTextView.h>
 #include <NdBase/SelectRect.h>
-#include <NdBase/internal/RoundCorners.h>
+#include "internal/RoundCorners.h"
 #include <Vault/BinStorageManager.h>
 #include <Vault/POM.h>
 #include <Vault/UndoManager.h>

@@ -1,7 +1,8 @@
 #include "VaultStrings.h"
 
-#include <winext/ModuleString.h>
-#include <winext/Registry.h>
+#include "../ModuleString.h"
+
+#include <winreg.h>
 
 #include <libloaderapi.h>
 
@@ -17,14 +18,26 @@ constexpr const char* kOptions = "Software/Tarnvale/Nodara 2.0 BE/Options";
 constexpr int kLanguageSize = 260;
 constexpr DWORD kModulePathSize = 4096;
 
+// The profile's "Language" under one root; empty when it has none.
+CString RootLanguage(HKEY hRoot)
+{
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExA(hRoot, kOptions, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return CString();
+    char language[kLanguageSize] = {};
+    DWORD size = kLanguageSize - 1; // room for a zero the stored value may lack
+    DWORD type = REG_NONE;
+    const LSTATUS status = RegQueryValueExA(hKey, "Language", nullptr, &type,
+                                            reinterpret_cast<BYTE*>(language), &size);
+    RegCloseKey(hKey);
+    return status == ERROR_SUCCESS && type == REG_SZ ? CString(language) : CString();
+}
+
 // The user's language, or the machine's when the user has none.
 CString ProfileLanguage()
 {
-    char language[kLanguageSize] = {};
-    if (GetRegistryString(HKEY_CURRENT_USER, kOptions, "Language", "", language, kLanguageSize)
-        == 0)
-        GetRegistryString(HKEY_LOCAL_MACHINE, kOptions, "Language", "", language, kLanguageSize);
-    return CString(language);
+    const CString language = RootLanguage(HKEY_CURRENT_USER);
+    return language.IsEmpty() ? RootLanguage(HKEY_LOCAL_MACHINE) : language;
 }
 
 HMODULE LibraryModule()

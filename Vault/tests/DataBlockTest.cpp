@@ -1,5 +1,6 @@
+#include "internal/FileSystem.h"
+
 #include <Vault/DataBlock.h>
-#include <Vault/internal/FileSystem.h>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-#include <Vault/internal/VaultStrings.h>
+#include "internal/VaultStrings.h"
 
 #include <unistd.h>
 #include <winreg.h>

@@ -1,4 +1,4 @@
-#include <Vault/internal/ZlibStream.h>
+#include "internal/ZlibStream.h"
 
 #include <zlib.h>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gdiplus_export.h>
+
 // The GDI+ classes: thin owners of the flat API's objects. Each keeps the status of its last
 // failing call for GetLastStatus, which answers it once and then Ok.
 
@@ -14,7 +16,7 @@ class Bitmap;
 class GraphicsPath;
 class FontCollection;
 
-class GdiplusBase
+class GDIPLUS_EXPORT GdiplusBase
 {
 public:
     GdiplusBase() = default;
@@ -49,7 +51,7 @@ inline void GdiplusShutdown(ULONG_PTR token)
     DllExports::GdiplusShutdown(token);
 }
 
-class Matrix : public GdiplusBase
+class GDIPLUS_EXPORT Matrix : public GdiplusBase
 {
 public:
     Matrix() { m_lastResult = DllExports::GdipCreateMatrix(&m_matrix); }
@@ -178,7 +180,7 @@ protected:
     friend class LinearGradientBrush;
 };
 
-class GraphicsPath : public GdiplusBase
+class GDIPLUS_EXPORT GraphicsPath : public GdiplusBase
 {
 public:
     explicit GraphicsPath(FillMode fillMode = FillModeAlternate)
@@ -456,7 +458,7 @@ protected:
     friend class GraphicsPathIterator;
 };
 
-class GraphicsPathIterator : public GdiplusBase
+class GDIPLUS_EXPORT GraphicsPathIterator : public GdiplusBase
 {
 public:
     explicit GraphicsPathIterator(const GraphicsPath* path)
@@ -483,7 +485,7 @@ private:
     GpPathIterator* m_iterator = nullptr;
 };
 
-class Region : public GdiplusBase
+class GDIPLUS_EXPORT Region : public GdiplusBase
 {
 public:
     Region() { m_lastResult = DllExports::GdipCreateRegion(&m_region); }
@@ -594,7 +596,7 @@ protected:
     friend class Graphics;
 };
 
-class Brush : public GdiplusBase
+class GDIPLUS_EXPORT Brush : public GdiplusBase
 {
 public:
     virtual ~Brush() { DllExports::GdipDeleteBrush(m_brush); }
@@ -623,7 +625,7 @@ protected:
     friend class Pen;
 };
 
-class SolidBrush : public Brush
+class GDIPLUS_EXPORT SolidBrush : public Brush
 {
 public:
     explicit SolidBrush(const Color& color)
@@ -649,7 +651,7 @@ private:
     GpSolidFill* Native() const { return reinterpret_cast<GpSolidFill*>(m_brush); }
 };
 
-class HatchBrush : public Brush
+class GDIPLUS_EXPORT HatchBrush : public Brush
 {
 public:
     HatchBrush(HatchStyle style, const Color& fore, const Color& back = Color())
@@ -686,7 +688,7 @@ private:
     GpHatch* Native() const { return reinterpret_cast<GpHatch*>(m_brush); }
 };
 
-class Image : public GdiplusBase
+class GDIPLUS_EXPORT Image : public GdiplusBase
 {
 public:
     explicit Image(const WCHAR* filename, BOOL useEmbeddedColorManagement = FALSE)
@@ -861,7 +863,7 @@ protected:
     friend class TextureBrush;
 };
 
-class Bitmap : public Image
+class GDIPLUS_EXPORT Bitmap : public Image
 {
 public:
     explicit Bitmap(const WCHAR* filename, BOOL useIcm = FALSE)
@@ -995,7 +997,7 @@ protected:
     friend class CachedBitmap;
 };
 
-class CachedBitmap : public GdiplusBase
+class GDIPLUS_EXPORT CachedBitmap : public GdiplusBase
 {
 public:
     CachedBitmap(Bitmap* bitmap, Graphics* graphics);
@@ -1006,7 +1008,7 @@ private:
     friend class Graphics;
 };
 
-class Metafile : public Image
+class GDIPLUS_EXPORT Metafile : public Image
 {
 public:
     explicit Metafile(const WCHAR* filename)
@@ -1074,7 +1076,7 @@ public:
     }
 };
 
-class TextureBrush : public Brush
+class GDIPLUS_EXPORT TextureBrush : public Brush
 {
 public:
     TextureBrush(Image* image, WrapMode wrap = WrapModeTile)
@@ -1134,7 +1136,7 @@ private:
     GpTexture* Native() const { return reinterpret_cast<GpTexture*>(m_brush); }
 };
 
-class LinearGradientBrush : public Brush
+class GDIPLUS_EXPORT LinearGradientBrush : public Brush
 {
 public:
     LinearGradientBrush(const PointF& p1, const PointF& p2, const Color& c1, const Color& c2)
@@ -1280,7 +1282,7 @@ private:
     GpLineGradient* Native() const { return reinterpret_cast<GpLineGradient*>(m_brush); }
 };
 
-class PathGradientBrush : public Brush
+class GDIPLUS_EXPORT PathGradientBrush : public Brush
 {
 public:
     PathGradientBrush(const PointF* points, INT count, WrapMode wrap = WrapModeClamp)
@@ -1388,7 +1390,7 @@ private:
     GpPathGradient* Native() const { return reinterpret_cast<GpPathGradient*>(m_brush); }
 };
 
-class CustomLineCap : public GdiplusBase
+class GDIPLUS_EXPORT CustomLineCap : public GdiplusBase
 {
 public:
     virtual ~CustomLineCap() { DllExports::GdipDeleteCustomLineCap(m_cap); }
@@ -1399,7 +1401,7 @@ protected:
     friend class Pen;
 };
 
-class AdjustableArrowCap : public CustomLineCap
+class GDIPLUS_EXPORT AdjustableArrowCap : public CustomLineCap
 {
 public:
     AdjustableArrowCap(REAL height, REAL width, BOOL isFilled = TRUE)
@@ -1410,7 +1412,7 @@ public:
     }
 };
 
-class Pen : public GdiplusBase
+class GDIPLUS_EXPORT Pen : public GdiplusBase
 {
 public:
     Pen(const Color& color, REAL width = 1.0f)
@@ -1562,7 +1564,7 @@ private:
     friend class GraphicsPath;
 };
 
-class FontFamily : public GdiplusBase
+class GDIPLUS_EXPORT FontFamily : public GdiplusBase
 {
 public:
     FontFamily() = default;
@@ -1646,7 +1648,7 @@ protected:
     friend class FontCollection;
 };
 
-class FontCollection : public GdiplusBase
+class GDIPLUS_EXPORT FontCollection : public GdiplusBase
 {
 public:
     virtual ~FontCollection() = default;
@@ -1677,7 +1679,7 @@ protected:
     GpFontCollection* m_collection = nullptr;
 };
 
-class InstalledFontCollection : public FontCollection
+class GDIPLUS_EXPORT InstalledFontCollection : public FontCollection
 {
 public:
     InstalledFontCollection()
@@ -1686,7 +1688,7 @@ public:
     }
 };
 
-class Font : public GdiplusBase
+class GDIPLUS_EXPORT Font : public GdiplusBase
 {
 public:
     Font(const FontFamily* family, REAL emSize, INT style = FontStyleRegular, Unit unit = UnitPoint)
@@ -1770,7 +1772,7 @@ private:
     friend class Graphics;
 };
 
-class StringFormat : public GdiplusBase
+class GDIPLUS_EXPORT StringFormat : public GdiplusBase
 {
 public:
     explicit StringFormat(INT flags = 0, LANGID language = 0)
@@ -1885,7 +1887,7 @@ private:
     friend class GraphicsPath;
 };
 
-class ImageAttributes : public GdiplusBase
+class GDIPLUS_EXPORT ImageAttributes : public GdiplusBase
 {
 public:
     ImageAttributes() { m_lastResult = DllExports::GdipCreateImageAttributes(&m_attributes); }
@@ -1968,7 +1970,7 @@ private:
     friend class Graphics;
 };
 
-class Graphics : public GdiplusBase
+class GDIPLUS_EXPORT Graphics : public GdiplusBase
 {
 public:
     explicit Graphics(HDC hdc) { m_lastResult = DllExports::GdipCreateFromHDC(hdc, &m_graphics); }

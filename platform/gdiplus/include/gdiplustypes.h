@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gdiplus_export.h>
+
 // GDI+ values: status codes, enumerations, geometry, colours and the structures of images.
 
 #include <guiddef.h>
@@ -412,7 +414,7 @@ inline BOOL IsAlphaPixelFormat(PixelFormat format)
 
 enum PaletteFlags { PaletteFlagsHasAlpha = 1, PaletteFlagsGrayScale = 2, PaletteFlagsHalftone = 4 };
 
-struct ColorPalette
+struct GDIPLUS_EXPORT ColorPalette
 {
     UINT Flags;
     UINT Count;
@@ -421,7 +423,7 @@ struct ColorPalette
 
 class SizeF;
 
-class Size
+class GDIPLUS_EXPORT Size
 {
 public:
     Size()
@@ -440,7 +442,7 @@ public:
     INT Height;
 };
 
-class SizeF
+class GDIPLUS_EXPORT SizeF
 {
 public:
     SizeF()
@@ -459,7 +461,7 @@ public:
     REAL Height;
 };
 
-class Point
+class GDIPLUS_EXPORT Point
 {
 public:
     Point()
@@ -481,7 +483,7 @@ public:
     INT Y;
 };
 
-class PointF
+class GDIPLUS_EXPORT PointF
 {
 public:
     PointF()
@@ -595,19 +597,19 @@ public:
     T Height;
 };
 
-class Rect : public RectBase<INT, Point, Size, Rect>
+class GDIPLUS_EXPORT Rect : public RectBase<INT, Point, Size, Rect>
 {
 public:
     using RectBase::RectBase;
 };
 
-class RectF : public RectBase<REAL, PointF, SizeF, RectF>
+class GDIPLUS_EXPORT RectF : public RectBase<REAL, PointF, SizeF, RectF>
 {
 public:
     using RectBase::RectBase;
 };
 
-class Color
+class GDIPLUS_EXPORT Color
 {
 public:
     enum : ARGB {
@@ -802,7 +804,7 @@ protected:
     ARGB Argb;
 };
 
-struct CharacterRange
+struct GDIPLUS_EXPORT CharacterRange
 {
     CharacterRange()
         : First(0)
@@ -816,18 +818,18 @@ struct CharacterRange
     INT Length;
 };
 
-struct ColorMatrix
+struct GDIPLUS_EXPORT ColorMatrix
 {
     REAL m[5][5];
 };
 
-struct ColorMap
+struct GDIPLUS_EXPORT ColorMap
 {
     Color oldColor;
     Color newColor;
 };
 
-class BitmapData
+class GDIPLUS_EXPORT BitmapData
 {
 public:
     UINT Width;
@@ -838,7 +840,7 @@ public:
     UINT_PTR Reserved;
 };
 
-struct PropertyItem
+struct GDIPLUS_EXPORT PropertyItem
 {
     PROPID id;
     ULONG length; // bytes of value
@@ -852,7 +854,7 @@ inline constexpr WORD PropertyTagTypeByte = 1;
 inline constexpr WORD PropertyTagTypeShort = 3;
 inline constexpr WORD PropertyTagTypeLong = 4;
 
-struct EncoderParameter
+struct GDIPLUS_EXPORT EncoderParameter
 {
     GUID Guid;
     ULONG NumberOfValues;
@@ -860,13 +862,13 @@ struct EncoderParameter
     VOID* Value;
 };
 
-struct EncoderParameters
+struct GDIPLUS_EXPORT EncoderParameters
 {
     UINT Count;
     EncoderParameter Parameter[1]; // Count parameters follow
 };
 
-class ImageCodecInfo
+class GDIPLUS_EXPORT ImageCodecInfo
 {
 public:
     CLSID Clsid;
@@ -928,7 +930,7 @@ DEFINE_GUID(EncoderCompression, 0xe09d739d, 0xccd4, 0x44ee, 0x8e, 0xba, 0x3f, 0x
 DEFINE_GUID(EncoderColorDepth, 0x66087055, 0xad66, 0x4c7c, 0x9a, 0x18, 0x38, 0xa2, 0x31, 0x0b, 0x83,
             0x37);
 
-struct GdiplusStartupInput
+struct GDIPLUS_EXPORT GdiplusStartupInput
 {
     GdiplusStartupInput(DebugEventProc debugEventCallback = nullptr,
                         BOOL suppressBackgroundThread = FALSE, BOOL suppressExternalCodecs = FALSE)
@@ -946,7 +948,7 @@ struct GdiplusStartupInput
 typedef Status(WINAPI* NotificationHookProc)(ULONG_PTR* token);
 typedef void(WINAPI* NotificationUnhookProc)(ULONG_PTR token);
 
-struct GdiplusStartupOutput
+struct GDIPLUS_EXPORT GdiplusStartupOutput
 {
     NotificationHookProc NotificationHook;
     NotificationUnhookProc NotificationUnhook;

@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-#include <winapi/src/gdi/Gdi.h>
+#include <winapi/internal/Gdi.h>
 
 #include <cmath>
 #include <new>

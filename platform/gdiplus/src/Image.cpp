@@ -6,7 +6,7 @@
 #include <QImageWriter>
 #include <QPainter>
 
-#include <winapi/src/gdi/Gdi.h>
+#include <winapi/internal/Gdi.h>
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "Objects.h"
 
-#include <winapi/src/gdi/Gdi.h>
+#include <winapi/internal/Gdi.h>
 
 #include <cmath>
 

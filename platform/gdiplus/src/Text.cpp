@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 
-#include <winapi/src/gdi/Gdi.h>
+#include <winapi/internal/Gdi.h>
 
 #include <cmath>
 #include <cstddef>

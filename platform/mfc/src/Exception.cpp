@@ -1,5 +1,5 @@
 #include "afxobject.h"
-#include "afxwnd.h"
+#include "internal/AppServices.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -196,18 +196,21 @@ BOOL CException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpC
 
 int CException::ReportError(UINT nType, UINT nMessageID)
 {
+    int (*const pfnMessageBox)(LPCTSTR, UINT, UINT) = &AfxMessageBox;
+    if (!pfnMessageBox)
+        return 0; // a program without windows has no box to show
     char szMessage[1024];
     if (GetErrorMessage(szMessage, sizeof(szMessage)))
-        return AfxMessageBox(szMessage, nType);
+        return pfnMessageBox(szMessage, nType, 0);
     if (nMessageID == 0)
         nMessageID = AFX_IDP_NO_ERROR_AVAILABLE;
-    if (AfxLoadString(nMessageID, szMessage, sizeof(szMessage)) == 0) {
+    if (!AfxLoadString || AfxLoadString(nMessageID, szMessage, sizeof(szMessage)) == 0) {
         // A program's string table need not carry the framework's own text.
         const char* fallback =
             nMessageID == AFX_IDP_NO_ERROR_AVAILABLE ? "No error message is available." : "";
         std::snprintf(szMessage, sizeof(szMessage), "%s", fallback);
     }
-    return AfxMessageBox(szMessage, nType, nMessageID);
+    return pfnMessageBox(szMessage, nType, nMessageID);
 }
 
 // The exception family

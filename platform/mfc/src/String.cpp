@@ -1,8 +1,9 @@
-#include <afxstr.h>
+#include "internal/AppServices.h"
 
-#include <afxwnd.h>
-#include <platform/Text.h>
+#include <afxstr.h>
 #include <windows.h>
+
+#include <platform/Text.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -182,8 +183,11 @@ bool LoadStringResource(HINSTANCE hInstance, UINT nID, std::string& text)
 {
     text.clear();
     // Strings live in blocks of 16; the language library comes first in the handle chain.
-    if (!hInstance)
-        hInstance = AfxFindResourceHandle(MAKEINTRESOURCE((nID >> 4) + 1), RT_STRING);
+    if (!hInstance) {
+        hInstance = AfxFindResourceHandle
+                        ? AfxFindResourceHandle(MAKEINTRESOURCE((nID >> 4) + 1), RT_STRING)
+                        : GetModuleHandleA(nullptr);
+    }
     const WCHAR* pText = nullptr;
     const int nLength = LoadStringW(hInstance, nID, reinterpret_cast<LPWSTR>(&pText), 0);
     if (nLength <= 0 || !pText)

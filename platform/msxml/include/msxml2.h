@@ -1,5 +1,7 @@
 #pragma once
 
+#include <msxml_export.h>
+
 // The XML DOM of the 4.0 generation as COM interfaces: raw interfaces with HRESULT methods and
 // get_/put_ properties. Strings are BSTRs (UTF-16); every returned interface is AddRef'd and
 // belongs to the caller. A node keeps its document alive while it is held.
@@ -79,7 +81,7 @@ struct IXMLDOMImplementation;
 struct IXMLDOMEntityReference;
 struct IXMLDOMSchemaCollection;
 
-struct IXMLDOMNode : public IDispatch
+struct MSXML_EXPORT IXMLDOMNode : public IDispatch
 {
     virtual HRESULT STDMETHODCALLTYPE get_nodeName(BSTR* name) = 0;
     /// VT_NULL for elements, documents and fragments.
@@ -137,7 +139,7 @@ struct IXMLDOMNode : public IDispatch
                                                             VARIANT outputObject) = 0;
 };
 
-struct IXMLDOMNodeList : public IDispatch
+struct MSXML_EXPORT IXMLDOMNodeList : public IDispatch
 {
     /// S_FALSE and null past the end.
     virtual HRESULT STDMETHODCALLTYPE get_item(long index, IXMLDOMNode** listItem) = 0;
@@ -147,7 +149,7 @@ struct IXMLDOMNodeList : public IDispatch
     virtual HRESULT STDMETHODCALLTYPE get__newEnum(IUnknown** ppUnk) = 0;
 };
 
-struct IXMLDOMNamedNodeMap : public IDispatch
+struct MSXML_EXPORT IXMLDOMNamedNodeMap : public IDispatch
 {
     /// S_FALSE and null when there is no such attribute.
     virtual HRESULT STDMETHODCALLTYPE getNamedItem(BSTR name, IXMLDOMNode** namedItem) = 0;
@@ -166,7 +168,7 @@ struct IXMLDOMNamedNodeMap : public IDispatch
     virtual HRESULT STDMETHODCALLTYPE get__newEnum(IUnknown** ppUnk) = 0;
 };
 
-struct IXMLDOMParseError : public IDispatch
+struct MSXML_EXPORT IXMLDOMParseError : public IDispatch
 {
     /// 0 after a successful load.
     virtual HRESULT STDMETHODCALLTYPE get_errorCode(long* errorCode) = 0;
@@ -181,7 +183,7 @@ struct IXMLDOMParseError : public IDispatch
     virtual HRESULT STDMETHODCALLTYPE get_filepos(long* filePosition) = 0;
 };
 
-struct IXMLDOMDocument : public IXMLDOMNode
+struct MSXML_EXPORT IXMLDOMDocument : public IXMLDOMNode
 {
     virtual HRESULT STDMETHODCALLTYPE get_doctype(IXMLDOMDocumentType** documentType) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_implementation(IXMLDOMImplementation** impl) = 0;
@@ -232,7 +234,7 @@ struct IXMLDOMDocument : public IXMLDOMNode
     virtual HRESULT STDMETHODCALLTYPE put_ontransformnode(VARIANT ontransformnodeSink) = 0;
 };
 
-struct IXMLDOMDocument2 : public IXMLDOMDocument
+struct MSXML_EXPORT IXMLDOMDocument2 : public IXMLDOMDocument
 {
     virtual HRESULT STDMETHODCALLTYPE
     get_namespaces(IXMLDOMSchemaCollection** namespaceCollection) = 0;
@@ -244,7 +246,7 @@ struct IXMLDOMDocument2 : public IXMLDOMDocument
     virtual HRESULT STDMETHODCALLTYPE getProperty(BSTR name, VARIANT* value) = 0;
 };
 
-struct IXMLDOMElement : public IXMLDOMNode
+struct MSXML_EXPORT IXMLDOMElement : public IXMLDOMNode
 {
     virtual HRESULT STDMETHODCALLTYPE get_tagName(BSTR* tagName) = 0;
     /// VT_NULL and S_FALSE when there is no such attribute.
@@ -262,14 +264,14 @@ struct IXMLDOMElement : public IXMLDOMNode
     virtual HRESULT STDMETHODCALLTYPE normalize() = 0;
 };
 
-struct IXMLDOMAttribute : public IXMLDOMNode
+struct MSXML_EXPORT IXMLDOMAttribute : public IXMLDOMNode
 {
     virtual HRESULT STDMETHODCALLTYPE get_name(BSTR* attributeName) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_value(VARIANT* attributeValue) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_value(VARIANT attributeValue) = 0;
 };
 
-struct IXMLDOMCharacterData : public IXMLDOMNode
+struct MSXML_EXPORT IXMLDOMCharacterData : public IXMLDOMNode
 {
     virtual HRESULT STDMETHODCALLTYPE get_data(BSTR* data) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_data(BSTR data) = 0;
@@ -282,27 +284,27 @@ struct IXMLDOMCharacterData : public IXMLDOMNode
     virtual HRESULT STDMETHODCALLTYPE replaceData(long offset, long count, BSTR data) = 0;
 };
 
-struct IXMLDOMText : public IXMLDOMCharacterData
+struct MSXML_EXPORT IXMLDOMText : public IXMLDOMCharacterData
 {
     virtual HRESULT STDMETHODCALLTYPE splitText(long offset, IXMLDOMText** rightHandTextNode) = 0;
 };
 
-struct IXMLDOMCDATASection : public IXMLDOMText
+struct MSXML_EXPORT IXMLDOMCDATASection : public IXMLDOMText
 {
 };
 
-struct IXMLDOMComment : public IXMLDOMCharacterData
+struct MSXML_EXPORT IXMLDOMComment : public IXMLDOMCharacterData
 {
 };
 
-struct IXMLDOMProcessingInstruction : public IXMLDOMNode
+struct MSXML_EXPORT IXMLDOMProcessingInstruction : public IXMLDOMNode
 {
     virtual HRESULT STDMETHODCALLTYPE get_target(BSTR* name) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_data(BSTR* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_data(BSTR value) = 0;
 };
 
-struct IXMLDOMDocumentFragment : public IXMLDOMNode
+struct MSXML_EXPORT IXMLDOMDocumentFragment : public IXMLDOMNode
 {
 };
 
@@ -311,11 +313,11 @@ namespace platform {
 /// Makes the document class known to CoCreateInstance under its class ids and ProgIDs; runs
 /// once, whoever calls. Called from this header, so that a module creating documents only by
 /// ProgID still references this library and the linker keeps it.
-int RegisterXmlClasses();
+MSXML_EXPORT int RegisterXmlClasses();
 inline const int g_xmlClassesRegistered = RegisterXmlClasses();
 
 /// A new, empty document (the class of "Msxml2.DOMDocument.4.0") holding one reference for the
 /// caller; null only when memory runs out.
-IXMLDOMDocument2* CreateXmlDocument();
+MSXML_EXPORT IXMLDOMDocument2* CreateXmlDocument();
 
 } // namespace platform

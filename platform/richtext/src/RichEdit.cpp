@@ -31,8 +31,8 @@
 #include <platform/ComObject.h>
 #include <platform/Text.h>
 #include <platform/WidgetWindow.h>
-#include <winapi/src/controls/Controls.h>
-#include <winapi/src/gdi/Gdi.h>
+#include <winapi/internal/Controls.h>
+#include <winapi/internal/Gdi.h>
 
 #include <algorithm>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
-#include <winapi/src/gdi/Gdi.h>
+#include <winapi/internal/Gdi.h>
 
 #include <string>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <zip_export.h>
+
 // The zip kit's functions: writing and reading ZIP archives in files or in memory. Names in an
 // archive use "/" between folders; names given with "\" are stored with "/".
 
@@ -53,10 +55,10 @@ typedef struct
 // Writing. A password (null or "" for none) encrypts every file item with the traditional
 // ZIP encryption.
 /// Null on failure (the file cannot be created).
-HZIP CreateZipZ(const TCHAR* path, const char* password);
+ZIP_EXPORT HZIP CreateZipZ(const TCHAR* path, const char* password);
 /// Writes into buf, which must hold the whole archive (ZR_MEMSIZE from CloseZipZ otherwise);
 /// with buf null the archive grows in memory of the kit's own, see ZipGetMemory.
-HZIP CreateZipZ(void* buf, unsigned int len, const char* password);
+ZIP_EXPORT HZIP CreateZipZ(void* buf, unsigned int len, const char* password);
 inline HZIP CreateZip(const TCHAR* path, const char* password)
 {
     return CreateZipZ(path, password);
@@ -66,27 +68,27 @@ inline HZIP CreateZip(void* buf, unsigned int len, const char* password)
     return CreateZipZ(buf, len, password);
 }
 /// Adds the file at path under the name.
-ZRESULT ZipAdd(HZIP hz, const TCHAR* name, const TCHAR* path);
+ZIP_EXPORT ZRESULT ZipAdd(HZIP hz, const TCHAR* name, const TCHAR* path);
 /// Adds len bytes from src under the name.
-ZRESULT ZipAdd(HZIP hz, const TCHAR* name, const void* src, unsigned int len);
+ZIP_EXPORT ZRESULT ZipAdd(HZIP hz, const TCHAR* name, const void* src, unsigned int len);
 /// Adds a folder entry ("name/").
-ZRESULT ZipAddFolder(HZIP hz, const TCHAR* name);
+ZIP_EXPORT ZRESULT ZipAddFolder(HZIP hz, const TCHAR* name);
 inline ZRESULT ZipAdd(HZIP hz, const TCHAR* name)
 {
     return ZipAddFolder(hz, name);
 }
 /// Finishes the archive and hands out its bytes, owned by the handle until CloseZipZ; nothing
 /// can be added afterwards (ZR_ENDED).
-ZRESULT ZipGetMemory(HZIP hz, void** buf, unsigned long* len);
+ZIP_EXPORT ZRESULT ZipGetMemory(HZIP hz, void** buf, unsigned long* len);
 /// Finishes the archive (if ZipGetMemory did not) and frees the handle.
-ZRESULT CloseZipZ(HZIP hz);
+ZIP_EXPORT ZRESULT CloseZipZ(HZIP hz);
 
 // Reading.
 /// Null when the file cannot be read or is no ZIP archive. Encrypted items need the password:
 /// ZR_PASSWORD without it or (almost always) with a wrong one.
-HZIP OpenZipU(const TCHAR* path, const char* password);
+ZIP_EXPORT HZIP OpenZipU(const TCHAR* path, const char* password);
 /// The kit keeps a copy of the len bytes at buf.
-HZIP OpenZipU(void* buf, unsigned int len, const char* password);
+ZIP_EXPORT HZIP OpenZipU(void* buf, unsigned int len, const char* password);
 inline HZIP OpenZip(const TCHAR* path, const char* password)
 {
     return OpenZipU(path, password);
@@ -96,20 +98,21 @@ inline HZIP OpenZip(void* buf, unsigned int len, const char* password)
     return OpenZipU(buf, len, password);
 }
 /// Index -1 gives, in ze->index, the number of items.
-ZRESULT GetZipItem(HZIP hz, int index, ZIPENTRY* ze);
+ZIP_EXPORT ZRESULT GetZipItem(HZIP hz, int index, ZIPENTRY* ze);
 /// *index is -1 and ZR_NOTFOUND when no item has the name.
-ZRESULT FindZipItem(HZIP hz, const TCHAR* name, bool ignoreCase, int* index, ZIPENTRY* ze);
+ZIP_EXPORT ZRESULT FindZipItem(HZIP hz, const TCHAR* name, bool ignoreCase, int* index,
+                               ZIPENTRY* ze);
 /// Writes the item to path (relative paths below the folder of SetUnzipBaseDir, else the
 /// current one), making its folders. Items whose names climb out of a folder (".."), are
 /// absolute or carry a drive letter are refused with ZR_ARGS, as are such relative targets.
-ZRESULT UnzipItem(HZIP hz, int index, const TCHAR* path);
+ZIP_EXPORT ZRESULT UnzipItem(HZIP hz, int index, const TCHAR* path);
 /// Fills buf; ZR_MORE when the item continues, the next call for the same index goes on.
-ZRESULT UnzipItem(HZIP hz, int index, void* buf, unsigned int len);
-ZRESULT SetUnzipBaseDir(HZIP hz, const TCHAR* dir);
-ZRESULT CloseZipU(HZIP hz);
+ZIP_EXPORT ZRESULT UnzipItem(HZIP hz, int index, void* buf, unsigned int len);
+ZIP_EXPORT ZRESULT SetUnzipBaseDir(HZIP hz, const TCHAR* dir);
+ZIP_EXPORT ZRESULT CloseZipU(HZIP hz);
 
 /// Closes a handle of either kind.
-ZRESULT CloseZip(HZIP hz);
+ZIP_EXPORT ZRESULT CloseZip(HZIP hz);
 /// The message for a code, cut to fit len characters with the terminating zero; returns the
 /// length of the whole message.
-unsigned int FormatZipMessage(ZRESULT code, TCHAR* buf, unsigned int len);
+ZIP_EXPORT unsigned int FormatZipMessage(ZRESULT code, TCHAR* buf, unsigned int len);

@@ -1,3 +1,4 @@
+#include "../TestSeams.h"
 #include "../gdi/Gdi.h"
 #include "CommDlgState.h"
 
@@ -27,17 +28,13 @@ platform::CommonDialogHook& Hook()
 
 } // namespace
 
-namespace platform {
+namespace platform::internal {
 
 void SetCommonDialogHook(CommonDialogHook hook)
 {
     std::lock_guard<std::mutex> lock(HookMutex());
     Hook() = std::move(hook);
 }
-
-} // namespace platform
-
-namespace platform::internal {
 
 void SetCommDlgError(DWORD error)
 {

@@ -1,8 +1,8 @@
+#include "../TestSeams.h"
 #include "DialogState.h"
 
 #include <windows.h>
 
-#include <platform/DialogTest.h>
 #include <platform/Text.h>
 
 #include <algorithm>
@@ -13,15 +13,17 @@
 
 namespace {
 
+using MessageBoxHook = std::function<int(HWND, const char*, const char*, UINT)>;
+
 std::mutex& HookMutex()
 {
     static auto* mutex = new std::mutex;
     return *mutex;
 }
 
-platform::MessageBoxHook& Hook()
+MessageBoxHook& Hook()
 {
-    static auto* hook = new platform::MessageBoxHook;
+    static auto* hook = new MessageBoxHook;
     return *hook;
 }
 
@@ -268,7 +270,7 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type)
 
 } // namespace
 
-namespace platform {
+namespace platform::internal {
 
 void SetMessageBoxHook(MessageBoxHook hook)
 {
@@ -276,7 +278,7 @@ void SetMessageBoxHook(MessageBoxHook hook)
     Hook() = std::move(hook);
 }
 
-} // namespace platform
+} // namespace platform::internal
 
 int MessageBoxIndirectA(const MSGBOXPARAMSA* lpmbp)
 {
@@ -287,7 +289,7 @@ int MessageBoxIndirectA(const MSGBOXPARAMSA* lpmbp)
     const char* caption = lpmbp->lpszCaption ? lpmbp->lpszCaption : "Error";
     const char* text = lpmbp->lpszText ? lpmbp->lpszText : "";
     const UINT type = lpmbp->dwStyle;
-    platform::MessageBoxHook hook;
+    MessageBoxHook hook;
     {
         std::lock_guard<std::mutex> lock(HookMutex());
         hook = Hook();

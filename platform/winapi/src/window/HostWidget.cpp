@@ -3,6 +3,8 @@
 #include "../gdi/Gdi.h"
 #include "WindowState.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -15,9 +17,6 @@
 #include <QWindow>
 
 #include <platform/WidgetWindow.h>
-#include <platform/WindowTest.h>
-
-#include <unistd.h>
 
 #include <atomic>
 
@@ -561,183 +560,6 @@ bool IsForwardingInput()
 HWND WindowFromWidget(const QWidget* pWidget)
 {
     return HwndOfWidget(const_cast<QWidget*>(pWidget));
-}
-
-BOOL SaveWindowImage(HWND hWnd, const char* path)
-{
-    HostWidget* host = HostOf(hWnd);
-    if (!host || !path)
-        return FALSE;
-    QCoreApplication::sendPostedEvents();
-    return host->grab().save(QString::fromUtf8(path), "PNG");
-}
-
-COLORREF GetBackBufferPixel(HWND hWnd, int x, int y)
-{
-    Wnd* w = GetWnd(hWnd);
-    if (!w)
-        return CLR_INVALID;
-    const int ix = w->m_client.left + x;
-    const int iy = w->m_client.top + y;
-    if (x < 0 || y < 0 || ix >= w->m_client.right || iy >= w->m_client.bottom
-        || !w->m_image.valid(ix, iy))
-        return CLR_INVALID;
-    QRgb px = w->m_image.pixel(ix, iy);
-    return RGB(qRed(px), qGreen(px), qBlue(px));
-}
-
-namespace {
-
-TestButton g_buttonsDown[3] = {TestButton::None, TestButton::None, TestButton::None};
-
-Qt::MouseButton QtButton(TestButton b)
-{
-    switch (b) {
-    case TestButton::Left:
-        return Qt::LeftButton;
-    case TestButton::Right:
-        return Qt::RightButton;
-    case TestButton::Middle:
-        return Qt::MiddleButton;
-    default:
-        return Qt::NoButton;
-    }
-}
-
-Qt::MouseButtons g_testButtons;
-
-Qt::KeyboardModifiers TestModifiers()
-{
-    Qt::KeyboardModifiers m;
-    if (KeyStateOf(VK_SHIFT) < 0)
-        m |= Qt::ShiftModifier;
-    if (KeyStateOf(VK_CONTROL) < 0)
-        m |= Qt::ControlModifier;
-    if (KeyStateOf(VK_MENU) < 0)
-        m |= Qt::AltModifier;
-    return m;
-}
-
-} // namespace
-
-BOOL SendTestMouse(HWND hWnd, TestMouse kind, TestButton button, int x, int y, int wheelDelta)
-{
-    (void)g_buttonsDown;
-    Wnd* w = GetWnd(hWnd);
-    if (!w || !w->m_host)
-        return FALSE;
-    POINT origin = WindowOrigin(*w);
-    POINT screen{origin.x + x, origin.y + y};
-    // The Qt event goes where a person's pointer would put it: the deepest window there.
-    Wnd* top = w;
-    while (top->IsChild() && top->m_parent)
-        top = top->m_parent;
-    Wnd* target = HitWindow(top, screen, false);
-    if (!target)
-        target = w;
-    QWidget* receiver = target->m_host.data();
-    POINT tOrigin = WindowOrigin(*target);
-    QPoint local(screen.x - tOrigin.x, screen.y - tOrigin.y);
-    if (target->m_widget && target->m_class && target->m_class->m_widgetBacked) {
-        QPoint inWidget = target->m_widget->mapFrom(receiver, local);
-        QWidget* child = target->m_widget->childAt(inWidget);
-        receiver = child ? child : target->m_widget.data();
-        local = receiver->mapFrom(target->m_host.data(), local);
-    }
-    if (!receiver)
-        return FALSE;
-    const QPointF global(screen.x, screen.y);
-    const Qt::MouseButton qb = QtButton(button);
-    switch (kind) {
-    case TestMouse::Move: {
-        QMouseEvent e(QEvent::MouseMove, local, global, Qt::NoButton, g_testButtons,
-                      TestModifiers());
-        QCoreApplication::sendEvent(receiver, &e);
-        break;
-    }
-    case TestMouse::Press: {
-        g_testButtons |= qb;
-        QMouseEvent e(QEvent::MouseButtonPress, local, global, qb, g_testButtons, TestModifiers());
-        QCoreApplication::sendEvent(receiver, &e);
-        break;
-    }
-    case TestMouse::Release: {
-        g_testButtons &= ~Qt::MouseButtons(qb);
-        QMouseEvent e(QEvent::MouseButtonRelease, local, global, qb, g_testButtons,
-                      TestModifiers());
-        QCoreApplication::sendEvent(receiver, &e);
-        break;
-    }
-    case TestMouse::Wheel: {
-        QWheelEvent e(local, global, QPoint(), QPoint(0, wheelDelta), g_testButtons,
-                      TestModifiers(), Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(receiver, &e);
-        break;
-    }
-    }
-    return TRUE;
-}
-
-BOOL SendTestClick(HWND hWnd, TestButton button, int x, int y)
-{
-    return SendTestMouse(hWnd, TestMouse::Move, TestButton::None, x, y)
-           && SendTestMouse(hWnd, TestMouse::Press, button, x, y)
-           && SendTestMouse(hWnd, TestMouse::Release, button, x, y);
-}
-
-BOOL SendTestKey(HWND hWnd, int vk, bool press, const char* text, bool autoRepeat)
-{
-    HWND focus = GetFocus();
-    Wnd* w = GetWnd(focus ? focus : hWnd);
-    if (!w || !w->m_host)
-        return FALSE;
-    QObject* receiver = w->m_host.data();
-    if (w->m_widget && w->m_class && w->m_class->m_widgetBacked) {
-        QWidget* inner = w->m_widget->focusWidget();
-        receiver = inner && (inner == w->m_widget || w->m_widget->isAncestorOf(inner))
-                       ? inner
-                       : w->m_widget.data();
-    }
-    int scan = static_cast<int>(MapVirtualKeyA(static_cast<UINT>(vk), MAPVK_VK_TO_VSC));
-    QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, QtKeyFromVk(vk), TestModifiers(),
-                static_cast<quint32>(scan), static_cast<quint32>(vk), 0,
-                text ? QString::fromUtf8(text) : QString(), autoRepeat);
-    QCoreApplication::sendEvent(receiver, &e);
-    return TRUE;
-}
-
-BOOL SendTestKeyStroke(HWND hWnd, int vk)
-{
-    const std::string text = TextOfVk(vk, KeyStateOf(VK_SHIFT) < 0);
-    const bool ctrl = KeyStateOf(VK_CONTROL) < 0;
-    std::string qtText = text;
-    if (ctrl && vk >= 'A' && vk <= 'Z')
-        qtText = std::string(1, static_cast<char>(vk - 'A' + 1));
-    return SendTestKey(hWnd, vk, true, qtText.c_str())
-           && SendTestKey(hWnd, vk, false, qtText.c_str());
-}
-
-BOOL SendTestText(HWND hWnd, const char* text)
-{
-    if (!text)
-        return FALSE;
-    const QString s = QString::fromUtf8(text);
-    for (QChar c : s) {
-        SHORT scan = c.unicode() < 0x80 ? VkKeyScanA(static_cast<CHAR>(c.unicode())) : -1;
-        int vk = scan == -1 ? VK_PACKET : (scan & 0xFF);
-        const bool shift = scan != -1 && (scan & 0x100);
-        const bool wasShift = KeyStateOf(VK_SHIFT) < 0;
-        if (shift && !wasShift)
-            SetTestKeyState(VK_SHIFT, true);
-        const std::string one = QString(c).toStdString();
-        BOOL ok =
-            SendTestKey(hWnd, vk, true, one.c_str()) && SendTestKey(hWnd, vk, false, one.c_str());
-        if (shift && !wasShift)
-            SetTestKeyState(VK_SHIFT, false);
-        if (!ok)
-            return FALSE;
-    }
-    return TRUE;
 }
 
 } // namespace platform

@@ -9,8 +9,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <platform/WindowTest.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -1377,26 +1375,3 @@ UINT GetCaretBlinkTime()
 {
     return g_blinkTime;
 }
-
-namespace platform {
-
-void SetTestKeyState(int vk, bool down, bool toggled)
-{
-    if (vk <= 0 || vk > 255)
-        return;
-    g_keys[static_cast<size_t>(vk)] = static_cast<BYTE>((down ? 0x80 : 0) | (toggled ? 0x01 : 0));
-    if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) {
-        const int left = vk == VK_SHIFT ? VK_LSHIFT : vk == VK_CONTROL ? VK_LCONTROL : VK_LMENU;
-        g_keys[static_cast<size_t>(left)] = static_cast<BYTE>(down ? 0x80 : 0);
-        g_keys[static_cast<size_t>(left + 1)] = 0;
-    } else {
-        CombineSides();
-    }
-}
-
-void ResetTestKeyState()
-{
-    g_keys.fill(0);
-}
-
-} // namespace platform

@@ -1,5 +1,6 @@
 // Message queues, sending and posting, the message loop's retrieval, timers and hooks.
 
+#include "../TestSeams.h"
 #include "WindowState.h"
 
 #include <strings.h>
@@ -7,8 +8,6 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QWidget>
-
-#include <platform/WindowTest.h>
 
 #include <algorithm>
 #include <atomic>
@@ -984,29 +983,15 @@ LRESULT CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam)
                    lParam, nullptr);
 }
 
-namespace platform {
+namespace platform::internal {
 
-int PumpMessages()
-{
-    int count = 0;
-    MSG msg;
-    while (count < 100000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ++count;
-        if (msg.message == WM_QUIT)
-            break;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return count;
-}
-
-void UseTestClock(DWORD startMs)
+void UseManualClock(DWORD startMs)
 {
     g_testNow = startMs;
     g_testClock = true;
 }
 
-void AdvanceTestClock(DWORD ms)
+void AdvanceManualClock(DWORD ms)
 {
     g_testNow += ms;
 }
@@ -1016,4 +1001,4 @@ void UseRealClock()
     g_testClock = false;
 }
 
-} // namespace platform
+} // namespace platform::internal

@@ -3,7 +3,7 @@
 // Test-only calls of the window layer: drive the message loop, the clock and the input devices
 // as a person and time would, and look at what a window shows.
 
-#include "../minwindef.h"
+#include <minwindef.h>
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 // Test-only calls of the common dialogs: answer them without a person.
 
-#include "../wingdi.h"
+#include <wingdi.h>
 
 #include <array>
 #include <functional>

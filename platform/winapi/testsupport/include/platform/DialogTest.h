@@ -2,7 +2,7 @@
 
 // Test-only calls of the dialog manager: answer message boxes without a person.
 
-#include "../minwindef.h"
+#include <minwindef.h>
 
 #include <functional>
 

@@ -1,0 +1,12 @@
+#pragma once
+
+// The application's resource chain and message boxes belong to the windowing part of the
+// library. The part without windows calls them through weak references: they resolve when the
+// program links the windowing part as well, and are null in a program without windows, which
+// then uses its own module's resources and shows no box.
+
+#include "../../include/afxwnd.h"
+
+HINSTANCE AFXAPI AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType) __attribute__((weak));
+int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) __attribute__((weak));
+int AFXAPI AfxLoadString(UINT nIDS, LPTSTR lpszBuf, UINT nMaxBuf) __attribute__((weak));
