@@ -59,7 +59,7 @@ endfunction()
 # One GoogleTest executable per module, registered with CTest test by test.
 function(nodara_add_test name)
     add_executable(${name} ${ARGN})
-    target_compile_options(${name} PRIVATE ${NODARA_WARNINGS})
+    target_compile_options(${name} PRIVATE ${NODARA_WARNINGS} ${NODARA_TEST_COMPILE_OPTIONS})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
     # GoogleTest's header dominates a test file's compile time.
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
@@ -73,7 +73,7 @@ endfunction()
 
 # A Google Benchmark program in build/bench.
 function(nodara_add_benchmark name)
-    if(NOT benchmark_FOUND)
+    if(NOT benchmark_FOUND OR NODARA_SANITIZE)
         return()
     endif()
     add_executable(${name} ${ARGN})

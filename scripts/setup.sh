@@ -1,5 +1,5 @@
-# Shared by scripts/run and scripts/test: installs what is missing, configures and builds.
-# Sourced, not run: sets ROOT and BUILD.
+# Shared by scripts/run, scripts/test and scripts/fuzz: installs what is missing, configures and
+# builds. Sourced, not run: sets ROOT and BUILD.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=${NODARA_BUILD_DIR:-$ROOT/build}
@@ -22,6 +22,29 @@ install_missing_packages()
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
+# The tests of decimal-point handling need a locale whose decimal point is a comma.
+install_decimal_comma_locale()
+{
+    locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8' && return 0
+    echo "Generating the de_DE.UTF-8 locale"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen \
+        || echo 'de_DE.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    "${sudo[@]}" locale-gen >/dev/null
+}
+
+# Every sanitizer report fails the program that made it; leaks are reported at exit, except
+# what the suppression list names (Qt's and the system libraries' own).
+export_sanitizer_options()
+{
+    export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    export LSAN_OPTIONS=suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0
+}
+
+# Extra arguments go to the first configuration of $BUILD.
 configure_and_build()
 {
     # Precompiled headers only hit the cache when ccache may ignore their time stamps.
@@ -33,7 +56,8 @@ configure_and_build()
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     if [ ! -f "$BUILD/build.ninja" ]; then
-        cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=${NODARA_BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}"
+        cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=${NODARA_BUILD_TYPE:-RelWithDebInfo} \
+            "${launcher[@]}" "$@"
     fi
     cmake --build "$BUILD" -- -j"${NODARA_JOBS:-$(nproc)}"
 }

@@ -1,9 +1,9 @@
 #include <winext/EApplication.h>
 #include <winext/Registry.h>
 
-#include <winreg.h>
-
+#include <mmsystem.h>
 #include <unistd.h>
+#include <winreg.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,28 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
+
+struct PlayedSound
+{
+    std::string file;
+    DWORD flags;
+    bool operator==(const PlayedSound&) const = default;
+};
+
+void PrintTo(const PlayedSound& sound, std::ostream* os)
+{
+    *os << sound.file << " with flags " << std::hex << sound.flags;
+}
+
+std::vector<PlayedSound> g_played;
+
+// Stands in for the layer's PlaySoundA, so that the tests see what the application asks to play.
+extern "C" BOOL PlaySoundA(LPCSTR pszSound, HMODULE, DWORD fdwSound)
+{
+    g_played.push_back({pszSound ? pszSound : "(null)", fdwSound});
+    return TRUE;
+}
 
 namespace {
 
@@ -243,13 +265,53 @@ TEST_F(EApplicationTest, AcceleratorSwitchOffTranslatesNothing)
     EXPECT_FALSE(app.PreTranslateMessage(&msg));
 }
 
-TEST_F(EApplicationTest, SoundOfAMissingSchemePlaysNothing)
+TEST_F(EApplicationTest, SoundsComeFromTheUsersSchemeOfTheProfile)
 {
-    TestApplication app;
-    app.PlaySoundA("Open", 0); // no scheme keys: returns without a sound
-    SetString(HKEY_CURRENT_USER, "AppEvents/Schemes/Apps/TestApp/Open/.current", "", "/no.wav");
-    app.PlaySoundA("Open", 0);
-    app.PlaySoundA(nullptr, 0);
+    constexpr DWORD kPlayed = SND_FILENAME | SND_NOSTOP | SND_ASYNC;
+    const char* kScheme = "AppEvents/Schemes/Apps/TestApp/Open/.current";
+    struct Case
+    {
+        const char* name;
+        const char* schemeKey; // null: no scheme at all
+        const char* profile;   // null: the application's own name
+        const char* event;
+        DWORD flags;
+        std::vector<PlayedSound> expected;
+    };
+    const Case cases[] = {
+        {"no scheme", nullptr, nullptr, "Open", 0, {}},
+        {"the event's file", kScheme, nullptr, "Open", 0, {{"/no.wav", kPlayed}}},
+        {"the caller's flags join",
+         kScheme,
+         nullptr,
+         "Open",
+         SND_NODEFAULT,
+         {{"/no.wav", kPlayed | SND_NODEFAULT}}},
+        {"another event", kScheme, nullptr, "Close", 0, {}},
+        {"no event", kScheme, nullptr, nullptr, 0, {}},
+        {"the profile entry names the scheme",
+         "AppEvents/Schemes/Apps/Other/Open/.current",
+         "Other",
+         "Open",
+         0,
+         {{"/no.wav", kPlayed}}},
+        {"not the application's name then", kScheme, "Other", "Open", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The previous case's keys went to the user's file: an empty registry starts each case.
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        platform::ResetRegistryForTests();
+        if (c.schemeKey)
+            SetString(HKEY_CURRENT_USER, c.schemeKey, "", "/no.wav");
+        TestApplication app;
+        if (c.profile)
+            app.SetAppRegEntry(c.profile);
+        g_played.clear();
+        app.PlaySoundA(c.event, c.flags);
+        EXPECT_EQ(g_played, c.expected);
+    }
 }
 
 TEST_F(EApplicationTest, IsCreatableByClassName)

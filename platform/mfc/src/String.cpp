@@ -178,7 +178,6 @@ Text<CharT> FormatMessageText(const CharT* pszFormat, const platform::FormatArg*
 
 namespace platform {
 
-// FIXME: string tables arrive with the resource modules; until then no resource exists.
 bool LoadStringResource(HINSTANCE hInstance, UINT nID, std::string& text)
 {
     text.clear();

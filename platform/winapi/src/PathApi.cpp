@@ -397,21 +397,6 @@ BOOL PathCompactPathExA(LPSTR pszOut, LPCSTR pszSrc, UINT cchMax, DWORD)
     return TRUE;
 }
 
-BOOL PathCompactPathA(HDC, LPSTR pszPath, UINT dx)
-{
-    if (!pszPath)
-        return FALSE;
-    // FIXME: measure with the font selected into the device context once GDI is in the
-    // layer; until then an average character of 7 pixels (8-point sans at 96 dpi) stands in.
-    const UINT chars = dx / 7;
-    if (std::strlen(pszPath) <= chars)
-        return TRUE;
-    char buffer[MAX_PATH];
-    PathCompactPathExA(buffer, pszPath, std::max<UINT>(chars + 1, 1), 0);
-    std::strcpy(pszPath, buffer);
-    return TRUE;
-}
-
 BOOL PathQuoteSpacesA(LPSTR lpsz)
 {
     if (!lpsz || !std::strchr(lpsz, ' '))

@@ -88,7 +88,9 @@ struct Finisher
     }
 };
 
-void* RunThread(void* argument)
+// ExitThread unwinds with a forced unwind, which has no exception object: its handler binds a
+// reference to null by design, which the null check would call undefined.
+__attribute__((no_sanitize("null"))) void* RunThread(void* argument)
 {
     std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(argument));
     const std::shared_ptr<ThreadState> state = start->state;

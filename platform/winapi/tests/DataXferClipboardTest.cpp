@@ -1,6 +1,8 @@
 // The clipboard between two of our windows, its ownership and delayed rendering, the dropped-file
 // lists, and the desktop's clipboard as another program sees it.
 
+#include "XvfbChild.h"
+
 #include <shellapi.h>
 #include <unistd.h>
 #include <windows.h>
@@ -430,23 +432,15 @@ TEST_F(DataXferClipboardTest, QtClipboardRoundTrip)
 // The same through a real X server: run by itself under xvfb-run with Qt's X11 platform.
 TEST_F(DataXferClipboardTest, DesktopClipboardRoundTripUnderX)
 {
-    if (std::getenv("NODARA_XVFB_CHILD")) {
+    if (xvfb::IsChild()) {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "not on an X display";
         CheckDesktopRoundTrip(m_wnd[0]);
         return;
     }
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    if (!xvfb::Available())
         GTEST_SKIP() << "xvfb-run is not installed: the X clipboard is not tested";
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(n, 0);
-    self[n] = '\0';
-    const std::string command =
-        std::string("NODARA_XVFB_CHILD=1 QT_QPA_PLATFORM=xcb xvfb-run -a '") + self
-        + "' --gtest_filter=DataXferClipboardTest.DesktopClipboardRoundTripUnderX"
-          " >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    xvfb::RunCurrentTestInChild();
 }
 
 } // namespace

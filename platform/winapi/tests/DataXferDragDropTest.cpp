@@ -1,6 +1,8 @@
 // OLE drag and drop between two of our windows, driven with the test mouse and keyboard, and the
 // desktop's form of a drag that leaves them.
 
+#include "XvfbChild.h"
+
 #include <ole2.h>
 #include <shellapi.h>
 #include <unistd.h>
@@ -639,18 +641,10 @@ void DropOnceTheDesktopDrags(QObject* dragSource, QWindow* onto, QPoint global)
 // xvfb-run with Qt's X11 platform.
 TEST_F(DataXferDragDropTest, DragLeavingOurWindowsDropsIntoAnotherProgramUnderX)
 {
-    if (!std::getenv("NODARA_XVFB_CHILD")) {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    if (!xvfb::IsChild()) {
+        if (!xvfb::Available())
             GTEST_SKIP() << "xvfb-run is not installed: drags to other programs are not tested";
-        char self[4096];
-        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-        ASSERT_GT(n, 0);
-        self[n] = '\0';
-        const std::string command =
-            std::string("NODARA_XVFB_CHILD=1 QT_QPA_PLATFORM=xcb timeout 120 xvfb-run -a '") + self
-            + "' --gtest_filter=DataXferDragDropTest."
-              "DragLeavingOurWindowsDropsIntoAnotherProgramUnderX >/dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        xvfb::RunCurrentTestInChild();
         return;
     }
     if (QGuiApplication::platformName() != QLatin1String("xcb"))

@@ -1,3 +1,4 @@
+#include <shlwapi.h>
 #include <windows.h>
 #include <wingdi.h>
 #include <winuser_draw.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -330,6 +332,60 @@ TEST(DrawTextInAWindow, WrapsAsDtCalcRectPredicts)
     EXPECT_EQ(platform::GetBackBufferPixel(hWnd, r.left, r.top - 1), RGB(255, 255, 255));
     DestroyWindow(hWnd);
     platform::PumpMessages();
+}
+
+TEST_F(DrawTextTest, CompactPathFitsTheWidthInTheSelectedFont)
+{
+    const std::string deep = "/home/user/" + std::string(300, 'd') + "/plan.ndp";
+    struct Case
+    {
+        std::string path;
+        int width;
+        bool keepsTheName;
+    };
+    const Case cases[] = {
+        {"/maps/plan.ndp", Extent("/maps/plan.ndp"), true}, // fits exactly: unchanged
+        {"/home/user/maps/project/plan.ndp", Extent("/home/.../plan.ndp"), true},
+        {"/home/user/maps/a-very-long-name.ndp", Extent("a-very-long..."), false},
+        // Longer than a path buffer, and most of it fits.
+        {deep, Extent(deep.c_str()) - 1, true},
+        {deep, Extent(deep.c_str()) + 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.substr(0, 40) + " in " + std::to_string(c.width));
+        std::vector<char> buffer(c.path.begin(), c.path.end());
+        buffer.push_back('\0');
+        ASSERT_TRUE(PathCompactPath(m_dc, buffer.data(), c.width));
+        const std::string result = buffer.data();
+        EXPECT_LE(Extent(result.c_str()), c.width);
+        if (Extent(c.path.c_str()) <= c.width) {
+            EXPECT_EQ(result, c.path);
+            continue;
+        }
+        EXPECT_NE(result.find("..."), std::string::npos);
+        if (c.keepsTheName)
+            EXPECT_TRUE(result.ends_with("/plan.ndp")) << result;
+        // The longest that fits: one more character of the path would not.
+        char longer[MAX_PATH * 2];
+        PathCompactPathEx(longer, c.path.c_str(), static_cast<UINT>(result.size() + 2), 0);
+        EXPECT_GT(Extent(longer), c.width) << longer;
+    }
+
+    // A larger font in the same width keeps less of the path.
+    const char* path = "/home/user/maps/project/plan.ndp";
+    char small[MAX_PATH];
+    std::strcpy(small, path);
+    PathCompactPath(m_dc, small, 150);
+    HFONT large =
+        CreateFont(-24, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    SelectObject(m_dc, large);
+    char big[MAX_PATH];
+    std::strcpy(big, path);
+    PathCompactPath(m_dc, big, 150);
+    EXPECT_LE(Extent(big), 150);
+    SelectObject(m_dc, m_font);
+    DeleteObject(large);
+    EXPECT_LT(std::strlen(big), std::strlen(small));
 }
 
 class UserDrawTest : public DrawTextTest

@@ -386,6 +386,7 @@ TEST_F(RegistryTest, ADamagedFileLoadsWhatItCanAndIsKept)
 
 TEST_F(RegistryTest, AnyBytesLoadWithoutHarm)
 {
+    using namespace std::string_literals;
     std::filesystem::create_directories(m_dir + "/config/Nodara/registry");
     std::string noise;
     unsigned seed = 12345;
@@ -398,7 +399,7 @@ TEST_F(RegistryTest, AnyBytesLoadWithoutHarm)
         "[",
         "[]\n\"a\"=hex(ffffffffff):00\n\"b\"=multi:\"x\",\n\"c\"=sz:\"\\x4\"\n",
         "[a\\\\b]\n@=dword:123456789\n\"q\"=qword:\n[-]\n[%%]\n\"v\"=hex:0,1\n",
-        std::string("[k]\n\"\0\"=sz:\"\0\"\n", 17),
+        "[k]\n\"\0\"=sz:\"\0\"\n"s, // the literal counts its zeros
     };
     for (const auto& input : inputs) {
         std::ofstream(UserFile(), std::ios::binary) << input;

@@ -226,7 +226,13 @@ TEST(Clock, TimesAgreeWithEachOther)
                 static_cast<double>(GetTickCount64()), 1000.0);
     EXPECT_FALSE(SetLocalTime(&local));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRIVILEGE_NOT_HELD));
-    EXPECT_EQ(timeGetTime(), static_cast<DWORD>(timeGetTime()));
+    // The multimedia clock is the tick count's low 32 bits: read between two tick counts, it
+    // lies between them (modulo its wrap), whenever the millisecond turns.
+    const ULONGLONG tickBefore = GetTickCount64();
+    const DWORD multimedia = timeGetTime();
+    const ULONGLONG tickAfter = GetTickCount64();
+    EXPECT_LE(static_cast<DWORD>(multimedia - static_cast<DWORD>(tickBefore)),
+              static_cast<DWORD>(tickAfter - tickBefore));
     EXPECT_EQ(timeBeginPeriod(1), static_cast<MMRESULT>(TIMERR_NOERROR));
     EXPECT_EQ(timeEndPeriod(1), static_cast<MMRESULT>(TIMERR_NOERROR));
     TIMECAPS caps{};

@@ -1,0 +1,20 @@
+# The sanitized build scripts/test runs: every library, tool and test with AddressSanitizer and
+# UndefinedBehaviorSanitizer, halting on the first report. NDEBUG stays defined, so the code
+# under test is the code that ships. Line tables only, -O1 for the libraries and -O0 for the
+# tests (whose large bodies cost twice as much to optimise as to build) keep a clean build fast;
+# benchmarks are not built.
+option(NODARA_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+if(NODARA_SANITIZE)
+    if(NODARA_FUZZ)
+        message(FATAL_ERROR "NODARA_SANITIZE and NODARA_FUZZ are separate builds")
+    endif()
+    set(NODARA_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
+                              -fno-omit-frame-pointer)
+    add_compile_options(${NODARA_SANITIZE_FLAGS})
+    add_link_options(-fsanitize=address,undefined)
+    foreach(lang C CXX)
+        set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+    endforeach()
+    set(NODARA_TEST_COMPILE_OPTIONS -O0)
+endif()
