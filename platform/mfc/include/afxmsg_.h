@@ -246,6 +246,9 @@
 #define ON_WM_CHILDACTIVATE()                                                                      \
     AFX_MSG_ENTRY_(WM_CHILDACTIVATE, 0, 0, 0, AfxSig_vv, void (CWnd::*)(),                         \
                    &ThisClass::OnChildActivate)
+#define ON_WM_MDIACTIVATE()                                                                        \
+    AFX_MSG_ENTRY_(WM_MDIACTIVATE, 0, 0, 0, AfxSig_vbWW, void (CWnd::*)(BOOL, CWnd*, CWnd*),       \
+                   &ThisClass::OnMDIActivate)
 #define ON_WM_WININICHANGE() ON_WM_SETTINGCHANGE()
 
 // Reflected messages, handled by the control that sent them

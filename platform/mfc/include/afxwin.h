@@ -8,3 +8,8 @@
 #include "afxmenu.h"
 #include "afxdlg.h"
 #include "afxctrls.h"
+
+#include "afxres.h"
+
+#include "afxdocview.h"
+#include "afxframe.h"

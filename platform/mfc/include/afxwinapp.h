@@ -10,6 +10,13 @@
 #include "afxstr.h"
 #include "afxthread.h"
 
+class CDocManager;
+class CDocTemplate;
+class CDocument;
+class CRecentFileList;
+
+enum AppHelpType { afxWinHelp = 0, afxHTMLHelp = 1 };
+
 /// The program's command line as the shell passes it: switches and a file name.
 class CCommandLineInfo : public CObject
 {
@@ -67,6 +74,40 @@ public:
 
     /// Feeds each argument of the command line (after the program's name) to rCmdInfo.
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    /// Carries out the parsed command: a new document, open a file, print it, register the
+    /// file types. FALSE when it failed and the program should end.
+    BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+
+    // Documents: the application owns the document manager and through it the templates.
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    POSITION GetFirstDocTemplatePosition() const;
+    CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+    /// Opens (or activates, when it is open) the file; null on failure.
+    virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+    virtual BOOL SaveAllModified();
+    void CloseAllDocuments(BOOL bEndSession);
+    int GetOpenDocumentCount();
+    /// Reads the recent-file list (nMaxMRU entries) from the profile's "Recent File List".
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    void SaveStdProfileSettings();
+    virtual void AddToRecentFileList(LPCTSTR lpszPathName);
+    void EnableShellOpen();
+    /// Registers each template's file type with the desktop (a MIME type by extension and the
+    /// program's desktop entry, under $XDG_DATA_HOME).
+    void RegisterShellFileTypes(BOOL bCompat = FALSE);
+    void UnregisterShellFileTypes();
+    void EnableHtmlHelp() { m_eHelpType = afxHTMLHelp; }
+    /// Opens m_pszHelpFilePath with the desktop's viewer; the context is not passed on.
+    virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = 0x0001 /* HELP_CONTEXT */);
+    virtual void HtmlHelp(DWORD_PTR dwData, UINT nCmd = 0x000F /* HH_HELP_CONTEXT */);
+
+    afx_msg void OnFileNew();
+    afx_msg void OnFileOpen();
+    afx_msg void OnFilePrintSetup();
+    afx_msg void OnAppExit();
+    afx_msg BOOL OnOpenRecentFile(UINT nID);
+    afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+    afx_msg void OnHelp();
 
     HCURSOR LoadCursor(LPCTSTR lpszResourceName) const;
     HCURSOR LoadCursor(UINT nIDResource) const;
@@ -123,9 +164,18 @@ public:
     HINSTANCE m_hInstance = nullptr; // the module that holds the application object
     LPTSTR m_lpCmdLine = nullptr;    // the arguments after the program's name
     int m_nCmdShow = SW_SHOWNORMAL;
+    CDocManager* m_pDocManager = nullptr;         // owned
+    CRecentFileList* m_pRecentFileList = nullptr; // owned
+    CCommandLineInfo* m_pCmdInfo = nullptr;
+    AppHelpType m_eHelpType = afxWinHelp;
+    CString m_strPrinterName; // the printer File Print Setup chose; empty for the default
+    HGLOBAL m_hDevMode = nullptr;
+    HGLOBAL m_hDevNames = nullptr;
 
 protected:
     int m_nExitCode = 0;
+
+    DECLARE_MESSAGE_MAP()
 
 private:
     bool UsesRegistry() const { return m_pszRegistryKey != nullptr; }

@@ -15,6 +15,7 @@ class CScrollBar;
 class CListBox;
 class CDataExchange;
 class CWinThread;
+class CFrameWnd;
 class CFont;
 class CRgn;
 class CBitmap;
@@ -143,6 +144,7 @@ enum AfxSig : int {
     AfxSig_viSTYLE,   // void (int, LPSTYLESTRUCT)
     AfxSig_lwl,       // LRESULT (WPARAM, LPARAM): ON_MESSAGE
     AfxSig_vWPLP,     // void (WPARAM, LPARAM): ON_THREAD_MESSAGE
+    AfxSig_vbWW,      // void (BOOL, CWnd*, CWnd*): WM_MDIACTIVATE
 };
 
 typedef void (AFX_MSG_CALL CCmdTarget::*AFX_PMSG)();
@@ -237,6 +239,15 @@ protected:                                                                      
     }
 
 #include "afxmsg_.h"
+
+/// lParam of WM_SIZEPARENT: each bar takes its part of rect and moves itself.
+struct AFX_SIZEPARENTPARAMS
+{
+    HDWP hDWP;
+    RECT rect;
+    SIZE sizeTotal;
+    BOOL bStretch;
+};
 
 /// Thread-local state of the window layer: the message being handled and window creation.
 struct _AFX_THREAD_STATE
@@ -563,6 +574,16 @@ public:
     virtual void EndModalLoop(int nResult);
     virtual int RunModalLoop(DWORD dwFlags = 0);
     virtual BOOL IsFrameWnd() const { return FALSE; }
+    /// The nearest frame among the window's parents, or null.
+    CFrameWnd* GetParentFrame() const;
+    /// The outermost frame among the window and its parents, or null.
+    CFrameWnd* GetTopLevelFrame() const;
+    /// Lays out the children with ids nIDFirst..nIDLast (control bars) through WM_SIZEPARENT
+    /// and gives the rest to nIDLeftOver; with reposQuery, only computes the rest into
+    /// lpRectParam.
+    void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = 0,
+                        LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr,
+                        BOOL bStretch = TRUE);
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     /// Sends the thread's current message to hWndChild's object as a child notification.

@@ -1,5 +1,6 @@
 // Resources through the module chain, MFC's own prompts and message boxes.
 
+#include "afxres.h"
 #include "afxwinapp.h"
 #include "afxwnd.h"
 
@@ -30,6 +31,48 @@ const char* BuiltInPrompt(UINT nID)
         return "Please enter an integer between 0 and 255.";
     case AFX_IDP_PARSE_UINT:
         return "Please enter a positive integer.";
+    case ID_INDICATOR_EXT:
+        return "EXT";
+    case ID_INDICATOR_CAPS:
+        return "CAP";
+    case ID_INDICATOR_NUM:
+        return "NUM";
+    case ID_INDICATOR_SCRL:
+        return "SCRL";
+    case ID_INDICATOR_OVR:
+        return "OVR";
+    case ID_INDICATOR_REC:
+        return "REC";
+    case AFX_IDS_UNTITLED:
+        return "Untitled";
+    case AFX_IDS_ALLFILTER:
+        return "All Files (*.*)";
+    case AFX_IDS_IDLEMESSAGE:
+        return "Ready";
+    case AFX_IDP_INVALID_FILENAME:
+        return "Invalid filename.";
+    case AFX_IDP_FAILED_TO_OPEN_DOC:
+        return "Failed to open document.";
+    case AFX_IDP_FAILED_TO_SAVE_DOC:
+        return "Failed to save document.";
+    case AFX_IDP_ASK_TO_SAVE:
+        return "Save changes to %1?";
+    case AFX_IDP_FAILED_TO_CREATE_DOC:
+        return "Failed to create empty document.";
+    case AFX_IDP_FAILED_TO_START_PRINT:
+        return "Could not start print job.";
+    case AFX_IDP_FAILED_TO_LAUNCH_HELP:
+        return "Failed to launch help.";
+    case AFX_IDP_FILE_NOT_FOUND:
+        return "%1 was not found.";
+    case AFX_IDP_FILE_ACCESS_DENIED:
+        return "%1 could not be accessed.";
+    case AFX_IDP_FILE_GENERIC:
+        return "An unexpected file error occurred while accessing %1.";
+    case AFX_IDP_ARCH_ENDOFFILE:
+        return "Unexpected file format.";
+    case AFX_IDP_ARCH_BADCLASS:
+        return "Unexpected file format.";
     default:
         return nullptr;
     }

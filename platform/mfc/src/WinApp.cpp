@@ -1,5 +1,6 @@
 #include "afxwinapp.h"
 
+#include <afxdocview.h>
 #include <dlfcn.h>
 #include <windows.h>
 
@@ -127,6 +128,10 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
 
 CWinApp::~CWinApp()
 {
+    delete m_pDocManager;
+    m_pDocManager = nullptr;
+    delete m_pRecentFileList;
+    m_pRecentFileList = nullptr;
     Applications& apps = Apps();
     {
         std::lock_guard lock(apps.mutex);

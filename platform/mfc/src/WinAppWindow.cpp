@@ -207,6 +207,7 @@ int CWinThread::Run()
 
 int CWinApp::ExitInstance()
 {
+    SaveStdProfileSettings();
     return m_msgCur.message == WM_QUIT ? static_cast<int>(m_msgCur.wParam) : m_nExitCode;
 }
 

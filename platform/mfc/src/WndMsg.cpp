@@ -208,6 +208,14 @@ BOOL CWnd::DispatchWindowMessage(const AFX_MSGMAP_ENTRY* e, UINT message, WPARAM
         (this->*As<void (CWnd::*)(UINT, CWnd*, BOOL)>(pfn))(
             LOWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), HIWORD(wParam));
         break;
+    case AfxSig_vbWW: {
+        // An MDI child hears of its own activation when it is the window activated.
+        HWND hActivated = reinterpret_cast<HWND>(lParam);
+        (this->*As<void (CWnd::*)(BOOL, CWnd*, CWnd*)>(pfn))(
+            hActivated == m_hWnd, CWnd::FromHandle(hActivated),
+            CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
+        break;
+    }
     case AfxSig_vMINMAX:
         (this->*As<void (CWnd::*)(MINMAXINFO*)>(pfn))(reinterpret_cast<MINMAXINFO*>(lParam));
         break;

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr UINT ID_FILE_SAVE_AS = 0xE103;
 constexpr UINT ID_ZOOM_FIRST = 0x8100;
 constexpr UINT ID_ZOOM_LAST = 0x8104;
 constexpr UINT ID_ONLY_COMMAND = 0x8200;

@@ -83,3 +83,23 @@ void WINAPI DragFinish(HDROP hDrop);
 /// Our windows take dropped files through drop targets (RegisterDragDrop): this only records the
 /// style.
 void WINAPI DragAcceptFiles(HWND hWnd, BOOL fAccept);
+
+// Opening documents and addresses with the desktop's programs.
+
+#define SE_ERR_FNF 2
+#define SE_ERR_PNF 3
+#define SE_ERR_ACCESSDENIED 5
+#define SE_ERR_OOM 8
+#define SE_ERR_NOASSOC 31
+
+/// Opens lpFile (a file, folder or address) with the desktop's default program through
+/// xdg-open, or runs it with lpParameters when it is an executable file. Returns a value
+/// greater than 32 when started, else an SE_ERR_ code. The verb is not used beyond "open",
+/// "edit", "explore" and "print" being accepted like the default.
+HINSTANCE WINAPI ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters,
+                               LPCSTR lpDirectory, INT nShowCmd);
+inline HINSTANCE ShellExecute(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters,
+                              LPCSTR lpDirectory, INT nShowCmd)
+{
+    return ShellExecuteA(hwnd, lpOperation, lpFile, lpParameters, lpDirectory, nShowCmd);
+}

@@ -153,6 +153,25 @@ FileObject* File(HANDLE h)
     return file;
 }
 
+} // namespace
+
+HANDLE platform::internal::MakeFileHandle(int fd, bool canRead, bool canWrite)
+{
+    auto* file = new FileObject;
+    file->fd = fd;
+    file->canRead = canRead;
+    file->canWrite = canWrite;
+    return platform::MakeHandle(file);
+}
+
+int platform::internal::FileDescriptorOf(HANDLE h)
+{
+    FileObject* file = File(h);
+    return file ? file->fd : -1;
+}
+
+namespace {
+
 FILETIME ToFileTime(const timespec& ts)
 {
     const long long ticks =

@@ -1,3 +1,4 @@
+#include "internal/NamedObjectFile.h"
 #include "internal/SyncState.h"
 
 #include <errhandlingapi.h>
@@ -111,6 +112,17 @@ DWORD WaitForStates(const std::vector<std::shared_ptr<SyncState>>& states, bool 
         }
         if (ms == 0)
             return WAIT_TIMEOUT;
+        bool poll = false;
+        for (const auto& state : states)
+            poll = poll || state->NeedsPolling();
+        if (poll) {
+            // Another process's release wakes nobody here: look again shortly.
+            const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
+            if (ms == INFINITE || next < deadline) {
+                Globals().changed.wait_until(lock, next);
+                continue;
+            }
+        }
         if (ms == INFINITE)
             Globals().changed.wait(lock);
         else if (Globals().changed.wait_until(lock, deadline) == std::cv_status::timeout
@@ -184,7 +196,26 @@ public:
         Mutexes().erase(this);
     }
 
-    bool IsSignaled(DWORD threadId) const override { return m_owner == 0 || m_owner == threadId; }
+    bool IsSignaled(DWORD threadId) const override
+    {
+        if (m_owner != 0)
+            return m_owner == threadId;
+        // A mutex other processes share is free only while none of them owns it; the lock
+        // taken here stays with this process until the mutex is released.
+        if (m_pFile && !m_bFileLocked)
+            m_bFileLocked = m_pFile->TryLockOwner();
+        return !m_pFile || m_bFileLocked;
+    }
+    bool NeedsPolling() const override { return m_pFile != nullptr; }
+    void Unowned()
+    {
+        m_owner = 0;
+        m_count = 0;
+        if (m_pFile && m_bFileLocked) {
+            m_pFile->UnlockOwner();
+            m_bFileLocked = false;
+        }
+    }
     bool Acquire(DWORD threadId) override
     {
         t_ownedMutexes.Touch();
@@ -202,6 +233,8 @@ public:
     DWORD m_owner = 0;
     unsigned m_count = 0;
     bool m_abandoned = false;
+    std::unique_ptr<platform::internal::NamedObjectFile> m_pFile; // named: shared with others
+    mutable bool m_bFileLocked = false;
 };
 
 OwnedMutexes::~OwnedMutexes()
@@ -211,8 +244,7 @@ OwnedMutexes::~OwnedMutexes()
     bool any = false;
     for (MutexState* mutex : Mutexes()) {
         if (mutex->m_owner == self) {
-            mutex->m_owner = 0;
-            mutex->m_count = 0;
+            mutex->Unowned();
             mutex->m_abandoned = true;
             any = true;
         }
@@ -433,19 +465,40 @@ BOOL PulseEvent(HANDLE hEvent)
 
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCSTR lpName)
 {
-    return CreateNamed<MutexState>(lpName, [&] {
+    bool existedElsewhere = false;
+    HANDLE handle = CreateNamed<MutexState>(lpName, [&] {
         auto mutex = std::make_shared<MutexState>();
+        if (lpName && *lpName) {
+            mutex->m_pFile = std::make_unique<platform::internal::NamedObjectFile>("mutex", lpName);
+            existedElsewhere = mutex->m_pFile->ExistedElsewhere();
+            if (!mutex->m_pFile->Valid())
+                mutex->m_pFile.reset(); // no runtime folder: the name holds within the process
+        }
         if (bInitialOwner) {
             std::lock_guard lock(SyncMutex());
-            mutex->Acquire(CurrentThreadId());
+            // Another process's owner keeps it: the creator only opens it, as on Windows.
+            if (mutex->IsSignaled(CurrentThreadId()))
+                mutex->Acquire(CurrentThreadId());
         }
         return mutex;
     });
+    if (handle && existedElsewhere)
+        SetLastError(ERROR_ALREADY_EXISTS);
+    return handle;
 }
 
-HANDLE OpenMutexA(DWORD, BOOL, LPCSTR lpName)
+HANDLE OpenMutexA(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCSTR lpName)
 {
-    return OpenNamed<MutexState>(lpName);
+    HANDLE handle = OpenNamed<MutexState>(lpName);
+    if (handle || GetLastError() != ERROR_FILE_NOT_FOUND
+        || !platform::internal::NamedObjectFile::PresentElsewhere("mutex", lpName))
+        return handle;
+    handle = CreateMutexA(nullptr, FALSE, lpName);
+    (void)dwDesiredAccess;
+    (void)bInheritHandle;
+    if (handle)
+        SetLastError(ERROR_SUCCESS);
+    return handle;
 }
 
 BOOL ReleaseMutex(HANDLE hMutex)
@@ -459,7 +512,7 @@ BOOL ReleaseMutex(HANDLE hMutex)
         return FALSE;
     }
     if (--mutex->m_count == 0) {
-        mutex->m_owner = 0;
+        mutex->Unowned();
         SyncChanged();
     }
     return TRUE;

@@ -32,4 +32,9 @@ bool EqualNoCase(const std::string& a, const std::string& b);
 std::string ToUtf8From1252IfNeeded(const std::string& text);
 bool IsValidUtf8(const std::string& text);
 
+/// A file handle that owns fd (a pipe's end, say); null when no handle can be made.
+HANDLE MakeFileHandle(int fd, bool canRead, bool canWrite);
+/// The descriptor behind a file handle, or -1 (ERROR_INVALID_HANDLE).
+int FileDescriptorOf(HANDLE h);
+
 } // namespace platform::internal

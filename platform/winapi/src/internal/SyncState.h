@@ -23,6 +23,8 @@ public:
     /// Takes the signal for threadId (resets an auto-reset event, counts a semaphore down,
     /// gives a mutex its owner); true when that was a mutex whose owner ended.
     virtual bool Acquire(DWORD threadId);
+    /// True for objects that other processes change too: their waits look again now and then.
+    virtual bool NeedsPolling() const { return false; }
 
     std::vector<Waiter*> m_waiters; // the waits under way on this object
 };

@@ -1,0 +1,146 @@
+// ShellExecute: documents and addresses open with the desktop's default program (xdg-open);
+// executables start directly. Children are reaped in the background so none is left a zombie.
+
+#include "platform/Paths.h"
+#include "platform/ShellExecuteTest.h"
+#include "shellapi.h"
+#include "windows.h"
+
+#include <spawn.h>
+#include <unistd.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::mutex& HookMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+platform::ShellExecuteHook& Hook()
+{
+    static auto* hook = new platform::ShellExecuteHook;
+    return *hook;
+}
+
+HINSTANCE Result(INT_PTR code)
+{
+    return reinterpret_cast<HINSTANCE>(code);
+}
+
+// Splits parameters as a shell would: blanks separate, double quotes group.
+std::vector<std::string> SplitParameters(const char* text)
+{
+    std::vector<std::string> args;
+    if (!text)
+        return args;
+    std::string current;
+    bool quoted = false;
+    bool any = false;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if ((*p == ' ' || *p == '\t') && !quoted) {
+            if (any)
+                args.push_back(current);
+            current.clear();
+            any = false;
+        } else {
+            current += *p;
+            any = true;
+        }
+    }
+    if (any)
+        args.push_back(current);
+    return args;
+}
+
+bool IsAddress(const std::string& file)
+{
+    const auto colon = file.find("://");
+    return (colon != std::string::npos && colon > 0) || file.rfind("mailto:", 0) == 0;
+}
+
+} // namespace
+
+namespace platform {
+
+void SetShellExecuteHook(ShellExecuteHook hook)
+{
+    std::lock_guard lock(HookMutex());
+    Hook() = std::move(hook);
+}
+
+} // namespace platform
+
+HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters,
+                               LPCSTR lpDirectory, INT nShowCmd)
+{
+    if (!lpFile || !*lpFile)
+        return Result(SE_ERR_FNF);
+    {
+        std::lock_guard lock(HookMutex());
+        if (Hook()) {
+            platform::ShellExecuteRequest request{lpOperation ? lpOperation : "", lpFile,
+                                                  lpParameters ? lpParameters : "",
+                                                  lpDirectory ? lpDirectory : "", nShowCmd};
+            return Result(Hook()(request) ? 42 : SE_ERR_NOASSOC);
+        }
+    }
+    std::string file = lpFile;
+    if (!IsAddress(file)) {
+        file = platform::ResolvePath(lpFile);
+        if (!file.empty() && file[0] != '/' && lpDirectory && *lpDirectory)
+            file = platform::ResolvePath((std::string(lpDirectory) + "/" + file).c_str());
+        struct stat st
+        {
+        };
+        if (::stat(file.c_str(), &st) != 0)
+            return Result(errno == ENOENT ? SE_ERR_FNF : SE_ERR_ACCESSDENIED);
+    }
+    std::vector<std::string> args;
+    struct stat st
+    {
+    };
+    const bool executable = !IsAddress(file) && ::stat(file.c_str(), &st) == 0
+                            && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0;
+    if (executable) {
+        args.push_back(file);
+        for (std::string& arg : SplitParameters(lpParameters))
+            args.push_back(std::move(arg));
+    } else {
+        args = {"xdg-open", file};
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (lpDirectory && *lpDirectory)
+        posix_spawn_file_actions_addchdir_np(&actions, platform::ResolvePath(lpDirectory).c_str());
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return Result(rc == ENOENT ? SE_ERR_NOASSOC : SE_ERR_OOM);
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return Result(42);
+}
