@@ -1,8 +1,8 @@
 // ShellExecute: documents and addresses open with the desktop's default program (xdg-open);
 // executables start directly. Children are reaped in the background so none is left a zombie.
 
+#include "TestSeams.h"
 #include "platform/Paths.h"
-#include "platform/ShellExecuteTest.h"
 #include "shellapi.h"
 #include "windows.h"
 
@@ -75,7 +75,7 @@ bool IsAddress(const std::string& file)
 
 } // namespace
 
-namespace platform {
+namespace platform::internal {
 
 void SetShellExecuteHook(ShellExecuteHook hook)
 {
@@ -83,7 +83,7 @@ void SetShellExecuteHook(ShellExecuteHook hook)
     Hook() = std::move(hook);
 }
 
-} // namespace platform
+} // namespace platform::internal
 
 HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters,
                                LPCSTR lpDirectory, INT nShowCmd)

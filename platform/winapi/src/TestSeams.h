@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <platform/CommonDialogTest.h>
+#include <platform/ShellExecuteTest.h>
 
 #include <functional>
 
@@ -23,6 +24,8 @@ void UseRealClock();
 void SetMessageBoxHook(std::function<int(HWND, const char*, const char*, UINT)> hook);
 /// Answers the common dialogs instead of showing them; an empty function shows them again.
 void SetCommonDialogHook(CommonDialogHook hook);
+/// Records ShellExecute's requests instead of starting programs; an empty function starts them.
+void SetShellExecuteHook(ShellExecuteHook hook);
 
 } // namespace platform::internal
 

@@ -2,7 +2,7 @@
 
 // Test-only: divert ShellExecute to a recording hook instead of starting programs.
 
-#include "../minwindef.h"
+#include <minwindef.h>
 
 #include <functional>
 #include <string>
