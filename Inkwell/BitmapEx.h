@@ -1,5 +1,7 @@
 #pragma once
 
+#include <inkwell_export.h>
+
 #include <gdiplusflat.h>
 
 class CDib;
@@ -7,7 +9,7 @@ class CDib;
 namespace Inkwell {
 
 /// A GDI+ bitmap through the run-time library; empty (no handle) without GDI+.
-class BitmapEx
+class INKWELL_EXPORT BitmapEx
 {
 public:
     /// An empty bitmap of the size and pixel format.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <inkwell_export.h>
+
 #include <windows.h>
 
 // Types and declarations only: Inkwell never links to GDI+, it finds the functions by name.
@@ -64,7 +66,7 @@ namespace Inkwell {
 
 /// The GDI+ library loaded at run time and its functions, each null when the library lacks
 /// it. A function that is missing answers GenericError (1).
-class GdiPlusDll
+class INKWELL_EXPORT GdiPlusDll
 {
 public:
     GdiPlusDll();

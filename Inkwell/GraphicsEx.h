@@ -1,5 +1,7 @@
 #pragma once
 
+#include <inkwell_export.h>
+
 #include <gdiplusflat.h>
 #include <windows.h>
 
@@ -14,7 +16,7 @@ class SolidBrushEx;
 /// Draws with GDI+ when it is there. On a device context without GDI+, lines, polygons and
 /// curves fall back to plain GDI (no anti-aliasing, transparency or transforms); everything
 /// else answers GenericError.
-class GraphicsEx
+class INKWELL_EXPORT GraphicsEx
 {
 public:
     /// With GDI+, clipped to the context's clipping rectangle when that is a single one.

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <inkwell_export.h>
+
 #include <gdiplusflat.h>
 
 namespace Inkwell {
 
 /// A GDI+ matrix through the run-time library. Each operation answers the GDI+ status, or
 /// GenericError without GDI+; a failure is remembered until GetLastStatus reads it.
-class MatrixEx
+class INKWELL_EXPORT MatrixEx
 {
 public:
     /// The identity.

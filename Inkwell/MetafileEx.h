@@ -1,12 +1,14 @@
 #pragma once
 
+#include <inkwell_export.h>
+
 #include <gdiplusflat.h>
 
 namespace Inkwell {
 
 /// A GDI+ metafile through the run-time library; no handle without GDI+ or when it can't be
 /// read.
-class MetafileEx
+class INKWELL_EXPORT MetafileEx
 {
 public:
     explicit MetafileEx(const WCHAR* file);

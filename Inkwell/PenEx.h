@@ -1,5 +1,7 @@
 #pragma once
 
+#include <inkwell_export.h>
+
 #include <gdiplusflat.h>
 #include <windows.h>
 
@@ -7,7 +9,7 @@ namespace Inkwell {
 
 /// A pen: a GDI+ pen with round caps, or without GDI+ a solid GDI pen of the colour whose
 /// width is the width cut to whole pixels.
-class PenEx
+class INKWELL_EXPORT PenEx
 {
 public:
     PenEx(Gdiplus::ARGB colour, Gdiplus::REAL width, Gdiplus::Unit unit = Gdiplus::UnitWorld);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <inkwell_export.h>
+
 #include <gdiplusflat.h>
 #include <windows.h>
 
 namespace Inkwell {
 
 /// A solid brush: GDI+ when present, else a solid GDI brush of the colour.
-class SolidBrushEx
+class INKWELL_EXPORT SolidBrushEx
 {
 public:
     explicit SolidBrushEx(Gdiplus::ARGB colour);

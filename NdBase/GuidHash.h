@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 #include <guiddef.h>
 
 #include <cstdint>
@@ -9,7 +11,7 @@
 namespace ndbase {
 
 /// Hashes a GUID by its 16 bytes, for tables that are looked up far more than walked.
-struct GuidHash
+struct NDBASE_EXPORT GuidHash
 {
     std::size_t operator()(const GUID& id) const
     {
@@ -20,7 +22,7 @@ struct GuidHash
 };
 
 /// Equality of two GUIDs by their bytes.
-struct GuidEqual
+struct NDBASE_EXPORT GuidEqual
 {
     bool operator()(const GUID& a, const GUID& b) const
     {

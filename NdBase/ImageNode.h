@@ -1,12 +1,14 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 #include "ColorStruct.h"
 #include "NodeView.h"
 
 /// The body of an image node: a plain box with a margin of one unit, filled with a colour of
 /// the map's colour list or its own and framed while selected. The picture is drawn by the
 /// node's image view.
-class CImageNode : public CNodeView
+class NDBASE_EXPORT CImageNode : public CNodeView
 {
 public:
     CImageNode();

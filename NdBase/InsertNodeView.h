@@ -1,10 +1,12 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 #include "NodeView.h"
 
 /// The marker of the insert notification: a blue disc where a node would be placed, with
 /// connection points at its bottom and top for the branch lines.
-class CInsertNodeView : public CNodeView
+class NDBASE_EXPORT CInsertNodeView : public CNodeView
 {
 public:
     CInsertNodeView();

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 #include "ColorStruct.h"
 #include "NodeView.h"
 
 /// The body of a main node, base of the main-node shapes: the background colour from the map's
 /// colour list or its own, the line colour, the folder tab's size, and the painting helpers the
 /// shapes share.
-class CMainNode : public CNodeView
+class NDBASE_EXPORT CMainNode : public CNodeView
 {
 public:
     CMainNode();

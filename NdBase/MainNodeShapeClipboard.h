@@ -1,9 +1,11 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 #include "MainNode.h"
 
 /// A main node drawn as a clipboard with a sheet of paper.
-class CMainNodeShapeClipboard : public CMainNode
+class NDBASE_EXPORT CMainNodeShapeClipboard : public CMainNode
 {
 public:
     CMainNodeShapeClipboard() = default;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 #include "MainNodeShapeClipboard.h"
 
 /// The clipboard with room for a picture: narrower margins round its content.
-class CMainNodeShapeClipboardImage : public CMainNodeShapeClipboard
+class NDBASE_EXPORT CMainNodeShapeClipboardImage : public CMainNodeShapeClipboard
 {
 public:
     CMainNodeShapeClipboardImage();

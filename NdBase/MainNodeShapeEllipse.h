@@ -1,9 +1,11 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 #include "MainNode.h"
 
 /// A main node drawn as an ellipse.
-class CMainNodeShapeEllipse : public CMainNode
+class NDBASE_EXPORT CMainNodeShapeEllipse : public CMainNode
 {
 public:
     CMainNodeShapeEllipse() = default;

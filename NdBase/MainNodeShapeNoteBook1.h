@@ -1,9 +1,11 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 #include "MainNode.h"
 
 /// A main node drawn as a notebook bound on the left.
-class CMainNodeShapeNoteBook1 : public CMainNode
+class NDBASE_EXPORT CMainNodeShapeNoteBook1 : public CMainNode
 {
 public:
     CMainNodeShapeNoteBook1() = default;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 #include "MainNode.h"
 
 /// A main node drawn as a notebook bound on top.
-class CMainNodeShapeNoteBook2 : public CMainNode
+class NDBASE_EXPORT CMainNodeShapeNoteBook2 : public CMainNode
 {
 public:
     CMainNodeShapeNoteBook2() = default;

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 #include "MainNode.h"
 
 #include <memory>
 
 /// A main node drawn as a rectangle with optional rounded corners, filled with a gradient from
 /// the background to a second colour.
-class CMainNodeShapeSquare : public CMainNode
+class NDBASE_EXPORT CMainNodeShapeSquare : public CMainNode
 {
 public:
     CMainNodeShapeSquare();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 #include "MainNode.h"
 
 /// A main node drawn as a rectangle with cut corners.
-class CMainNodeShapeSquareCut : public CMainNode
+class NDBASE_EXPORT CMainNodeShapeSquareCut : public CMainNode
 {
 public:
     CMainNodeShapeSquareCut() = default;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 #include "MainNode.h"
 
 /// A main node drawn as a rectangle with round corners.
-class CMainNodeShapeSquareRound : public CMainNode
+class NDBASE_EXPORT CMainNodeShapeSquareRound : public CMainNode
 {
 public:
     CMainNodeShapeSquareRound() = default;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 #include "MainNode.h"
 
 /// A main node drawn as a folder with a tab.
-class CMainNodeShapeStandard : public CMainNode
+class NDBASE_EXPORT CMainNodeShapeStandard : public CMainNode
 {
 public:
     CMainNodeShapeStandard() = default;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 #include "MainNode.h"
 
 /// A main node drawn as an ellipse with a tail.
-class CMainNodeShapeThinkingBubble : public CMainNode
+class NDBASE_EXPORT CMainNodeShapeThinkingBubble : public CMainNode
 {
 public:
     CMainNodeShapeThinkingBubble() = default;

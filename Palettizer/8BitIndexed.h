@@ -1,12 +1,14 @@
 #pragma once
 
+#include <palettizer_export.h>
+
 #include <gdiplus.h>
 #include <windows.h>
 
 /// Turns a bitmap of any depth into an 8-bit indexed one with at most 255 opaque colours and
 /// a last, fully transparent entry that every transparent pixel takes. Conversions run one at
 /// a time, on the main thread.
-class C8BitIndexed
+class PALETTIZER_EXPORT C8BitIndexed
 {
 public:
     /// Deletes a bitmap already in *result and stores the new one there (the caller owns it).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pictor_export.h>
+
 #include <windows.h>
 
 #include <cstdlib>
@@ -8,7 +10,7 @@
 /// A device-independent bitmap: a header and rows of pixels padded to four bytes, bottom-up
 /// unless created top-down. Header-only, so the graphics libraries that read one need not link
 /// to each other.
-class CDib
+class PICTOR_EXPORT CDib
 {
 public:
     CDib() = default;

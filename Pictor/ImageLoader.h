@@ -1,12 +1,14 @@
 #pragma once
 
+#include <pictor_export.h>
+
 #include <windows.h>
 
 class CDib;
 class CPictorStream;
 
 /// A module's reader of one picture.
-class CImageLoader
+class PICTOR_EXPORT CImageLoader
 {
 public:
     CImageLoader() = default;

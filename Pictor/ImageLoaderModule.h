@@ -1,12 +1,14 @@
 #pragma once
 
+#include <pictor_export.h>
+
 #include <windows.h>
 
 class CImageLoader;
 
 /// What an image-loader module offers the registry: a loader per extension and the list of
 /// formats it reads.
-class CImageLoaderModule
+class PICTOR_EXPORT CImageLoaderModule
 {
 public:
     virtual ~CImageLoaderModule() = default;

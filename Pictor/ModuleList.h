@@ -1,9 +1,11 @@
 #pragma once
 
+#include <pictor_export.h>
+
 #include "JList.h"
 #include "PictorModule.h"
 
 /// The registry's modules, in the order they were found.
-class CModuleList : public JList<CPictorModule>
+class PICTOR_EXPORT CModuleList : public JList<CPictorModule>
 {
 };

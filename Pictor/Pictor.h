@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pictor_export.h>
+
 #include "ModuleList.h"
 
 #include <windows.h>
@@ -10,7 +12,7 @@ class CPictorStream;
 
 /// The registry of image-loader modules: ".pc2" libraries beside this one, each entered
 /// through its exported PictorEntry, loaded on first need and kept until Shutdown.
-class CPictor
+class PICTOR_EXPORT CPictor
 {
 public:
     CPictor(const CPictor&) = delete;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <pictor_export.h>
+
 #include "PictorStream.h"
 
 #include <windows.h>
 
 /// A stream over a file, from a base position on.
-class CPictorFileStream : public CPictorStream
+class PICTOR_EXPORT CPictorFileStream : public CPictorStream
 {
 public:
     CPictorFileStream() = default;

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <pictor_export.h>
+
 #include "PictorStream.h"
 
 #include <windows.h>
 
 /// A stream over a block from the C run-time allocator, which it owns once attached and
 /// frees with free().
-class CPictorMemStream : public CPictorStream
+class PICTOR_EXPORT CPictorMemStream : public CPictorStream
 {
 public:
     CPictorMemStream() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pictor_export.h>
+
 #include "JList.h"
 
 #include <windows.h>
@@ -9,7 +11,7 @@ class CImageLoaderModule;
 
 /// A loaded module in the registry's list: it owns the module object and, when it came from a
 /// library, holds the library until it is destroyed.
-class CPictorModule : public JListElement<CPictorModule>
+class PICTOR_EXPORT CPictorModule : public JListElement<CPictorModule>
 {
 public:
     CPictorModule(HMODULE library, CImageLoaderModule* module);

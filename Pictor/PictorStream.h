@@ -1,10 +1,12 @@
 #pragma once
 
+#include <pictor_export.h>
+
 #include "RefCountObject.h"
 
 /// A byte source a loader reads a picture from; released after use, deleted at its last
 /// release.
-class CPictorStream : public CRefCountObject
+class PICTOR_EXPORT CPictorStream : public CRefCountObject
 {
 public:
     /// The bytes read (0 at the end), or -1 when the stream can't be read.

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <pictor_export.h>
+
 #include <atomic>
 
 /// A reference-counted object: the count starts at 1 and the last Release deletes it.
-class CRefCountObject
+class PICTOR_EXPORT CRefCountObject
 {
 public:
     CRefCountObject() = default;

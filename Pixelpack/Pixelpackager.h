@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pixelpack_export.h>
+
 #include <afxwin.h>
 
 #include <map>
@@ -10,7 +12,7 @@ class BitmapEx;
 /// text, so a bitmap and an icon of one id share an entry), pictures the program stores under
 /// names of its own, and GDI bitmaps made from cached pictures. It owns everything it holds;
 /// entries are never removed. Main thread only.
-class CPixelpackager
+class PIXELPACK_EXPORT CPixelpackager
 {
 public:
     CPixelpackager() = default;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <tools_export.h>
+
 #include <afxwin.h>
 #include <gdiplus.h>
 
 /// A GDI+ bitmap with the constructors and pixel operations the controls need. Pixels are
 /// 32-bit ARGB values.
-class BitmapEx : public Gdiplus::Bitmap
+class TOOLS_EXPORT BitmapEx : public Gdiplus::Bitmap
 {
 public:
     explicit BitmapEx(const WCHAR* path);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <tools_export.h>
+
 #include <gdiplus.h>
 #include <windows.h>
 
 /// GDI+ colours (ARGB, alpha in the top byte) for owner-drawn controls and views.
-class CColor
+class TOOLS_EXPORT CColor
 {
 public:
     CColor() = delete;

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <tools_export.h>
+
 #include <afxstr.h>
 #include <windows.h>
 
 /// The font description of one HTML font element: face, colour, size and a CSS style
 /// attribute. Reading is forgiving in the element's own peculiar way: an attribute is the
 /// first occurrence of its name, and one that lies inside the style attribute is not read.
-class CHtmlFont
+class TOOLS_EXPORT CHtmlFont
 {
 public:
     enum eHeightType { eNone = 0, ePoints = 1, ePixels = 2 };

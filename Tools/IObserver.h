@@ -1,8 +1,10 @@
 #pragma once
 
+#include <tools_export.h>
+
 /// Implemented by whatever a CObserverSubject notifies; what a code means is the subject's
 /// business.
-class IObserver
+class TOOLS_EXPORT IObserver
 {
 public:
     virtual ~IObserver() = default;

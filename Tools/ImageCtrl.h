@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tools_export.h>
+
 #include <afxwin.h>
 #include <gdiplus.h>
 
@@ -7,7 +9,7 @@
 
 /// A child window showing one picture inside a black outline on white: scaled with or without
 /// its aspect ratio, or at its natural size (zoomed when the border is on).
-class CImageCtrl : public CWnd
+class TOOLS_EXPORT CImageCtrl : public CWnd
 {
     DECLARE_DYNAMIC(CImageCtrl)
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <tools_export.h>
+
 #include <windows.h>
 
 /// Follows the mouse entering and leaving a window, for controls that draw a hover state.
-class CMouseMgr
+class TOOLS_EXPORT CMouseMgr
 {
 public:
     enum { eRepaint = 1, eRecalcFrame = 2 };

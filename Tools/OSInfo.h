@@ -1,10 +1,12 @@
 #pragma once
 
+#include <tools_export.h>
+
 #include <afxstr.h>
 #include <windows.h>
 
 /// The system's version, read once, and its place among the systems the program tells apart.
-class COSInfo
+class TOOLS_EXPORT COSInfo
 {
 public:
     enum _EOSType {

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <tools_export.h>
+
 #include <vector>
 
 class IObserver;
 
 /// Keeps an ordered list of observers it does not own and calls each with a code. Observers
 /// remove themselves before they are destroyed; the subject never tells or deletes them.
-class CObserverSubject
+class TOOLS_EXPORT CObserverSubject
 {
 public:
     CObserverSubject() = default;

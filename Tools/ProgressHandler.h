@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tools_export.h>
+
 #include <afxstr.h>
 #include <windows.h>
 
@@ -9,7 +11,7 @@
 /// Base of long operations that report progress and can be cancelled. The operation's thread
 /// advances the tics; a display on the main thread reads them and sets the abort flag. Each
 /// datum has a lock of its own and no call holds two.
-class CProgressHandler
+class TOOLS_EXPORT CProgressHandler
 {
 public:
     /// Thrown by Tic to abandon a cancelled operation.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tools_export.h>
+
 #include <afxcmn.h>
 #include <afxwin.h>
 #include <gdiplus.h>
@@ -12,7 +14,7 @@ class CFontInfo;
 /// An owner-drawn strip of slanted tabs along the top, each with an optional small bitmap and a
 /// text, each showing its page window below the tabs while selected. A spin control at the
 /// right shifts the row when the tabs are wider than the control.
-class CTabCtrlEx : public CWnd
+class TOOLS_EXPORT CTabCtrlEx : public CWnd
 {
 public:
     CTabCtrlEx();

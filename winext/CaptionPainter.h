@@ -1,12 +1,14 @@
 #pragma once
 
+#include <winext_export.h>
+
 #include "SubclassWnd.h"
 
 #include <afxgdi.h>
 
 /// What a frame's caption-paint message receives by address: draw the caption of that size
 /// into the memory context.
-struct PAINTCAP
+struct WINEXT_EXPORT PAINTCAP
 {
     int m_szCaption_cx;
     int m_szCaption_cy;
@@ -17,7 +19,7 @@ struct PAINTCAP
 /// Paints a frame's title bar from an off-screen bitmap per activation state, so it never
 /// flickers: the system paints the rest of the frame, the frame (through its paint message) or
 /// the system's look paints the caption.
-class CCaptionPainter : public CSubclassWnd
+class WINEXT_EXPORT CCaptionPainter : public CSubclassWnd
 {
     DECLARE_DYNAMIC(CCaptionPainter)
 

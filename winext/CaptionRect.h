@@ -1,9 +1,11 @@
 #pragma once
 
+#include <winext_export.h>
+
 #include <afxwin.h>
 
 /// A window's caption in window coordinates: inside the frame's border, one caption high.
-class CCaptionRect : public CRect
+class WINEXT_EXPORT CCaptionRect : public CRect
 {
 public:
     explicit CCaptionRect(const CWnd& window);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <winext_export.h>
+
 #include "EOleDropTarget.h"
 
 #include <afxctrls.h>
@@ -7,7 +9,7 @@
 /// An owner-drawn button showing an icon that accepts drops (as a move) without reading them;
 /// derived classes override the drop handlers. It registers itself when its control is
 /// attached.
-class CDropTargetIcon : public CButton, public EOleDropTargetPlug
+class WINEXT_EXPORT CDropTargetIcon : public CButton, public EOleDropTargetPlug
 {
 public:
     CDropTargetIcon() = default;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <winext_export.h>
+
 #include <afxdlgs.h>
 
 /// The colour dialog where a double click confirms the colour.
-class EColorDialog : public CColorDialog
+class WINEXT_EXPORT EColorDialog : public CColorDialog
 {
     DECLARE_DYNAMIC(EColorDialog)
 

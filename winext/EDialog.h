@@ -1,5 +1,7 @@
 #pragma once
 
+#include <winext_export.h>
+
 #include "NewIconButton.h"
 
 #include <afxdlg.h>
@@ -9,7 +11,7 @@
 /// A dialog that comes back where the user left it (its entry in the profile section
 /// "Dialog Positions"), with an optional help button, background bitmap, control text colour
 /// and a tab-page mode in which Ctrl+Tab reaches the parent.
-class EDialog : public CDialog
+class WINEXT_EXPORT EDialog : public CDialog
 {
     DECLARE_DYNAMIC(EDialog)
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <winext_export.h>
+
 #include <afxdlgs.h>
 
 #include <vector>
@@ -7,7 +9,7 @@
 /// The open and save dialog with its filter from a string resource ("ext\n" before the filter
 /// names the default extension) and, with a custom template holding list 1000, the ten folders
 /// used last, kept in the profile as "History1" … "History10", most recent first.
-class EFileDialog : public CFileDialog
+class WINEXT_EXPORT EFileDialog : public CFileDialog
 {
     DECLARE_DYNAMIC(EFileDialog)
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <winext_export.h>
+
 #include "EOleDataSourceRender.h"
 
 #include <afxstr.h>
 
 /// A data source whose delayed formats a render object draws up.
-class EOleDataSource : public COleDataSource
+class WINEXT_EXPORT EOleDataSource : public COleDataSource
 {
 public:
     EOleDataSource() = default;

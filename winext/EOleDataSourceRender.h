@@ -1,9 +1,11 @@
 #pragma once
 
+#include <winext_export.h>
+
 #include <afxole.h>
 
 /// Renders delayed formats of an EOleDataSource on demand.
-class EOleDataSourceRender
+class WINEXT_EXPORT EOleDataSourceRender
 {
 public:
     virtual ~EOleDataSourceRender() = default;

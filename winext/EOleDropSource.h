@@ -1,9 +1,11 @@
 #pragma once
 
+#include <winext_export.h>
+
 #include "EOleDropSourcePlug.h"
 
 /// A drop source that asks a plug for the cursor and whether a drag begins.
-class EOleDropSource : public COleDropSource
+class WINEXT_EXPORT EOleDropSource : public COleDropSource
 {
 public:
     EOleDropSource() = default;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <winext_export.h>
+
 #include <afxole.h>
 #include <afxwin.h>
 
 /// Added as a base by whatever wants to steer a drag it starts.
-class EOleDropSourcePlug
+class WINEXT_EXPORT EOleDropSourcePlug
 {
 public:
     virtual ~EOleDropSourcePlug() = default;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <winext_export.h>
+
 #include "EOleDropTargetPlug.h"
 
 /// A drop target that hands the drag events to a plug, by default the registered window itself
 /// when its class is a plug; without one it behaves as the framework's.
-class EOleDropTarget : public COleDropTarget
+class WINEXT_EXPORT EOleDropTarget : public COleDropTarget
 {
 public:
     EOleDropTarget() = default;

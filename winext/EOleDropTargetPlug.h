@@ -1,10 +1,12 @@
 #pragma once
 
+#include <winext_export.h>
+
 #include <afxole.h>
 #include <afxwin.h>
 
 /// Added as a base by a window class that wants the drag events of its own window.
-class EOleDropTargetPlug
+class WINEXT_EXPORT EOleDropTargetPlug
 {
 public:
     virtual ~EOleDropTargetPlug() = default;

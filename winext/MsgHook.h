@@ -1,5 +1,7 @@
 #pragma once
 
+#include <winext_export.h>
+
 #include <afxwin.h>
 #include <atlwin.h>
 
@@ -7,7 +9,7 @@ class CMsgHookManager;
 
 /// Offered a window message, a hook turns it into one call per kind of input; a handler that
 /// answers nonzero takes the message (result 1). Every handler declines by default.
-class CMsgHook : public CMessageMap
+class WINEXT_EXPORT CMsgHook : public CMessageMap
 {
 public:
     CMsgHook() = default;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <winext_export.h>
+
 #include "MsgHook.h"
 
 #include <list>
 
 /// A hook that offers messages to a list of hooks in the order they were added, and owns them.
-class CMsgHookManager : public CMsgHook
+class WINEXT_EXPORT CMsgHookManager : public CMsgHook
 {
 public:
     CMsgHookManager() = default;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <winext_export.h>
+
 #include <afxctrls.h>
 #include <afxwin.h>
 
 /// A push button with an icon drawn at its left, centre or right, over the normal face unless
 /// the face is turned off. It repaints on every change of state, focus, enabling and showing.
-class CNewIconButton : public CButton
+class WINEXT_EXPORT CNewIconButton : public CButton
 {
     DECLARE_DYNAMIC(CNewIconButton)
 

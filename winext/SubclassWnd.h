@@ -1,5 +1,7 @@
 #pragma once
 
+#include <winext_export.h>
+
 #include <afxcoll.h>
 #include <afxwin.h>
 
@@ -7,7 +9,7 @@
 /// the one attached last sees a message first and passes it on, the last of the chain to the
 /// procedure the window had before. Detach before destruction; destroying the window detaches
 /// the whole chain.
-class CSubclassWnd : public CObject
+class WINEXT_EXPORT CSubclassWnd : public CObject
 {
     DECLARE_DYNAMIC(CSubclassWnd)
 
@@ -35,7 +37,7 @@ private:
 };
 
 /// The process-wide table from a window to the first watcher of its chain.
-class CSubclassWndMap : public CMapPtrToPtr
+class WINEXT_EXPORT CSubclassWndMap : public CMapPtrToPtr
 {
 public:
     CSubclassWndMap();
