@@ -32,6 +32,50 @@ class GpImageAttributes;
 class GpCustomLineCap;
 class GpAdjustableArrowCap;
 
+/// What a metafile says of itself: its kind, resolution and bounds (pixels of its device), and
+/// the Windows header it starts with.
+class MetafileHeader
+{
+public:
+    MetafileType Type;
+    UINT Size;
+    UINT Version;
+    UINT EmfPlusFlags;
+    REAL DpiX;
+    REAL DpiY;
+    INT X;
+    INT Y;
+    INT Width;
+    INT Height;
+    union {
+        METAHEADER WmfHeader;
+        ENHMETAHEADER EmfHeader;
+    };
+    INT EmfPlusHeaderSize;
+    INT LogicalDpiX;
+    INT LogicalDpiY;
+
+    MetafileType GetType() const { return Type; }
+    UINT GetMetafileSize() const { return Size; }
+    UINT GetVersion() const { return Version; }
+    REAL GetDpiX() const { return DpiX; }
+    REAL GetDpiY() const { return DpiY; }
+    void GetBounds(Rect* rect) const
+    {
+        rect->X = X;
+        rect->Y = Y;
+        rect->Width = Width;
+        rect->Height = Height;
+    }
+    BOOL IsWmf() const { return Type == MetafileTypeWmf || Type == MetafileTypeWmfPlaceable; }
+    BOOL IsWmfPlaceable() const { return Type == MetafileTypeWmfPlaceable; }
+    BOOL IsEmf() const { return Type == MetafileTypeEmf; }
+    BOOL IsEmfOrEmfPlus() const { return Type >= MetafileTypeEmf; }
+    BOOL IsEmfPlus() const { return Type >= MetafileTypeEmfPlusOnly; }
+    const METAHEADER* GetWmfHeader() const { return IsWmf() ? &WmfHeader : nullptr; }
+    const ENHMETAHEADER* GetEmfHeader() const { return IsEmfOrEmfPlus() ? &EmfHeader : nullptr; }
+};
+
 namespace DllExports {
 extern "C" {
 
@@ -686,6 +730,17 @@ GpStatus WINAPI GdipRecordMetafileFileName(const WCHAR* fileName, HDC referenceH
 GpStatus WINAPI GdipRecordMetafileStream(IStream* stream, HDC referenceHdc, EmfType type,
                                          const RectF* frameRect, MetafileFrameUnit frameUnit,
                                          const WCHAR* description, GpMetafile** metafile);
+GpStatus WINAPI GdipGetMetafileHeaderFromMetafile(GpMetafile* metafile, MetafileHeader* header);
+/// Gives each record of a Windows metafile to callback; InvalidParameter for a metafile of
+/// another kind, Aborted when the callback stopped.
+GpStatus WINAPI GdipEnumerateMetafileDestRect(GpGraphics* graphics, const GpMetafile* metafile,
+                                              const RectF* destRect, EnumerateMetafileProc callback,
+                                              void* callbackData,
+                                              const GpImageAttributes* imageAttributes);
+GpStatus WINAPI GdipEnumerateMetafileDestRectI(GpGraphics* graphics, const GpMetafile* metafile,
+                                               const Rect* destRect, EnumerateMetafileProc callback,
+                                               void* callbackData,
+                                               const GpImageAttributes* imageAttributes);
 
 } // extern "C"
 } // namespace DllExports
