@@ -1023,6 +1023,11 @@ public:
         m_lastResult = DllExports::GdipCreateMetafileFromStream(stream, &metafile);
         SetNativeImage(reinterpret_cast<GpImage*>(metafile));
     }
+    Status GetMetafileHeader(MetafileHeader* header) const
+    {
+        return SetStatus(DllExports::GdipGetMetafileHeaderFromMetafile(
+            reinterpret_cast<GpMetafile*>(m_image), header));
+    }
     Metafile(HENHMETAFILE hEmf, BOOL deleteEmf = FALSE)
     {
         GpMetafile* metafile = nullptr;
@@ -2519,6 +2524,12 @@ public:
     }
 
     // Pictures.
+    Status EnumerateMetafile(const Metafile* metafile, const RectF& destRect,
+                             EnumerateMetafileProc callback, void* callbackData = nullptr,
+                             const ImageAttributes* imageAttributes = nullptr);
+    Status EnumerateMetafile(const Metafile* metafile, const Rect& destRect,
+                             EnumerateMetafileProc callback, void* callbackData = nullptr,
+                             const ImageAttributes* imageAttributes = nullptr);
     Status DrawImage(Image* image, REAL x, REAL y)
     {
         return SetStatus(DllExports::GdipDrawImage(m_graphics, NativeImage(image), x, y));
@@ -2858,6 +2869,26 @@ inline Status Font::GetLogFontW(const Graphics* graphics, LOGFONTW* logfont) con
 {
     return SetStatus(
         DllExports::GdipGetLogFontW(m_font, graphics ? graphics->m_graphics : nullptr, logfont));
+}
+
+inline Status Graphics::EnumerateMetafile(const Metafile* metafile, const RectF& destRect,
+                                          EnumerateMetafileProc callback, void* callbackData,
+                                          const ImageAttributes* imageAttributes)
+{
+    return SetStatus(DllExports::GdipEnumerateMetafileDestRect(
+        m_graphics,
+        metafile ? reinterpret_cast<const GpMetafile*>(metafile->nativeImage()) : nullptr,
+        &destRect, callback, callbackData, NativeAttributes(imageAttributes)));
+}
+
+inline Status Graphics::EnumerateMetafile(const Metafile* metafile, const Rect& destRect,
+                                          EnumerateMetafileProc callback, void* callbackData,
+                                          const ImageAttributes* imageAttributes)
+{
+    return SetStatus(DllExports::GdipEnumerateMetafileDestRectI(
+        m_graphics,
+        metafile ? reinterpret_cast<const GpMetafile*>(metafile->nativeImage()) : nullptr,
+        &destRect, callback, callbackData, NativeAttributes(imageAttributes)));
 }
 
 } // namespace Gdiplus

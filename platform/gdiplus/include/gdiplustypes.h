@@ -349,6 +349,26 @@ enum MetafileFrameUnit {
     MetafileFrameUnitGdi = 7,
 };
 
+enum MetafileType {
+    MetafileTypeInvalid = 0,
+    MetafileTypeWmf = 1,
+    MetafileTypeWmfPlaceable = 2,
+    MetafileTypeEmf = 3,
+    MetafileTypeEmfPlusOnly = 4,
+    MetafileTypeEmfPlusDual = 5,
+};
+
+/// Records of enhanced metafiles keep their EMR_ numbers; those of Windows metafiles come as
+/// their function number with 0x10000 added.
+typedef INT EmfPlusRecordType;
+#define GDIP_WMF_RECORD_TO_EMFPLUS(n) ((EmfPlusRecordType)((n) | 0x10000))
+#define GDIP_EMFPLUS_RECORD_TO_WMF(n) ((n)&0xFFFF)
+
+/// Called with each record's type and its parameters (the bytes after the record's own size
+/// and type); FALSE stops the enumeration.
+typedef BOOL(CALLBACK* EnumerateMetafileProc)(EmfPlusRecordType recordType, UINT flags,
+                                              UINT dataSize, const BYTE* data, void* callbackData);
+
 enum EncoderParameterValueType {
     EncoderParameterValueTypeByte = 1,
     EncoderParameterValueTypeASCII = 2,

@@ -8,10 +8,12 @@
 
 #include <winapi/internal/Gdi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace Gdiplus {
 
@@ -278,6 +280,8 @@ bool IsMetafileData(const QByteArray& data)
     return data.startsWith("QPIC");
 }
 
+constexpr DWORD kPlaceableKey = 0x9AC6CDD7;
+
 bool IsWindowsMetafile(const QByteArray& data)
 {
     if (data.size() >= 44) {
@@ -290,20 +294,91 @@ bool IsWindowsMetafile(const QByteArray& data)
     if (data.size() >= 4) {
         DWORD key = 0;
         std::memcpy(&key, data.constData(), 4);
-        if (key == 0x9AC6CDD7)
+        if (key == kPlaceableKey)
+            return true;
+    }
+    // A WMF without the placeable header: its type (memory or disk) and header size.
+    if (data.size() >= 18) {
+        const auto* b = reinterpret_cast<const uchar*>(data.constData());
+        const int type = b[0] | b[1] << 8;
+        if ((type == 1 || type == 2) && b[2] == 9 && b[3] == 0 && (b[5] == 1 || b[5] == 3))
             return true;
     }
     return false;
 }
 
+int16_t Short(const uchar* b)
+{
+    return static_cast<int16_t>(b[0] | b[1] << 8);
+}
+
+int CALLBACK FindWindowRect(HDC, HANDLETABLE*, METARECORD* record, int, LPARAM param)
+{
+    auto* bounds = reinterpret_cast<QRect*>(param);
+    if (record->rdSize < 5)
+        return TRUE;
+    const auto* p = reinterpret_cast<const uchar*>(record->rdParm);
+    if (record->rdFunction == META_SETWINDOWORG)
+        bounds->moveTopLeft(QPoint(Short(p + 2), Short(p)));
+    else if (record->rdFunction == META_SETWINDOWEXT)
+        bounds->setSize(QSize(Short(p + 2), Short(p)));
+    return TRUE;
+}
+
+/// An EMF or WMF (with or without its placeable header), checked by GDI as it is taken.
+GpStatus LoadWindowsMetafile(const QByteArray& data, GpMetafile** result)
+{
+    const auto* b = reinterpret_cast<const BYTE*>(data.constData());
+    const auto size = static_cast<size_t>(data.size());
+    auto metafile = std::make_unique<GpMetafile>();
+    metafile->m_recorded = true;
+    DWORD key = 0;
+    std::memcpy(&key, b, 4);
+    if (key == 1) {
+        metafile->m_emf = SetEnhMetaFileBits(static_cast<UINT>(size), b);
+        ENHMETAHEADER header{};
+        if (!metafile->m_emf || !GetEnhMetaFileHeader(metafile->m_emf, sizeof header, &header))
+            return UnknownImageFormat;
+        // The frame is in hundredths of a millimetre; the layer's pixels are 96 to the inch.
+        const RECT& f = header.rclFrame;
+        metafile->m_frame = QRectF(0, 0, std::max(1.0, (f.right - f.left) * 96.0 / 2540.0),
+                                   std::max(1.0, (f.bottom - f.top) * 96.0 / 2540.0));
+        metafile->m_raw = ImageFormatEMF;
+    } else {
+        const bool placeable = key == kPlaceableKey;
+        constexpr size_t kPlaceableSize = 22;
+        if (placeable && size < kPlaceableSize)
+            return UnknownImageFormat;
+        const size_t skip = placeable ? kPlaceableSize : 0;
+        metafile->m_wmf = SetMetaFileBitsEx(static_cast<UINT>(size - skip), b + skip);
+        if (!metafile->m_wmf)
+            return UnknownImageFormat;
+        int inch = 96;
+        if (placeable) {
+            metafile->m_wmfBounds = QRect(QPoint(Short(b + 6), Short(b + 8)),
+                                          QPoint(Short(b + 10) - 1, Short(b + 12) - 1))
+                                        .normalized();
+            inch = (b[14] | b[15] << 8) ? (b[14] | b[15] << 8) : 1440;
+        } else {
+            EnumMetaFile(nullptr, metafile->m_wmf, FindWindowRect,
+                         reinterpret_cast<LPARAM>(&metafile->m_wmfBounds));
+            metafile->m_wmfBounds = metafile->m_wmfBounds.normalized();
+        }
+        if (metafile->m_wmfBounds.isEmpty())
+            return UnknownImageFormat;
+        metafile->m_frame = QRectF(0, 0, std::max(1.0, metafile->m_wmfBounds.width() * 96.0 / inch),
+                                   std::max(1.0, metafile->m_wmfBounds.height() * 96.0 / inch));
+        metafile->m_raw = ImageFormatWMF;
+    }
+    *result = metafile.release();
+    return Ok;
+}
+
 GpStatus LoadMetafile(const QByteArray& data, GpMetafile** result)
 {
     *result = nullptr;
-    if (IsWindowsMetafile(data)) {
-        // Metafiles recorded on Windows are records of GDI calls we do not play back.
-        qCWarning(lcGdiplus) << "Windows metafiles are not supported";
-        return UnknownImageFormat;
-    }
+    if (IsWindowsMetafile(data))
+        return LoadWindowsMetafile(data, result);
     if (!IsMetafileData(data))
         return UnknownImageFormat;
     auto* metafile = new GpMetafile;
@@ -533,11 +608,82 @@ GpMetafile::GpMetafile(const GpMetafile& other)
     : GpImage(other)
     , m_picture(other.m_picture)
     , m_frame(other.m_frame)
+    , m_emf(other.m_emf ? CopyEnhMetaFileA(other.m_emf, nullptr) : nullptr)
+    , m_wmfBounds(other.m_wmfBounds)
     , m_recorded(other.m_recorded)
-{}
+{
+    if (other.m_wmf) {
+        std::vector<BYTE> bits(GetMetaFileBitsEx(other.m_wmf, 0, nullptr));
+        GetMetaFileBitsEx(other.m_wmf, static_cast<UINT>(bits.size()), bits.data());
+        m_wmf = SetMetaFileBitsEx(static_cast<UINT>(bits.size()), bits.data());
+    }
+}
+
+QImage GpMetafile::Render(QSize size) const
+{
+    size = size.boundedTo(QSize(4096, 4096)).expandedTo(QSize(1, 1));
+    const int w = size.width(), h = size.height();
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+    bmi.bmiHeader.biWidth = w;
+    bmi.bmiHeader.biHeight = -h;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    auto play = [&](DWORD fill) {
+        QImage out(w, h, QImage::Format_RGB32);
+        HDC dc = CreateCompatibleDC(nullptr);
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!bitmap) {
+            DeleteDC(dc);
+            return QImage();
+        }
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        PatBlt(dc, 0, 0, w, h, fill);
+        if (m_emf) {
+            const RECT whole{0, 0, w, h};
+            PlayEnhMetaFile(dc, m_emf, &whole);
+        } else {
+            SetMapMode(dc, MM_ANISOTROPIC);
+            SetWindowOrgEx(dc, m_wmfBounds.left(), m_wmfBounds.top(), nullptr);
+            SetWindowExtEx(dc, std::max(1, m_wmfBounds.width()), std::max(1, m_wmfBounds.height()),
+                           nullptr);
+            SetViewportExtEx(dc, w, h, nullptr);
+            PlayMetaFile(dc, m_wmf);
+        }
+        GetDIBits(dc, bitmap, 0, static_cast<UINT>(h), out.bits(), &bmi, DIB_RGB_COLORS);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        return out;
+    };
+    // GDI draws opaque pixels: played over black and over white, what differs is transparency.
+    const QImage black = play(BLACKNESS);
+    const QImage white = play(WHITENESS);
+    if (black.isNull() || white.isNull())
+        return {};
+    QImage out(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        const auto* b = reinterpret_cast<const QRgb*>(black.constScanLine(y));
+        const auto* wh = reinterpret_cast<const QRgb*>(white.constScanLine(y));
+        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int d = std::max({qRed(wh[x]) - qRed(b[x]), qGreen(wh[x]) - qGreen(b[x]),
+                                    qBlue(wh[x]) - qBlue(b[x]), 0});
+            const int a = 255 - std::min(d, 255);
+            auto un = [a](int c) { return a ? std::min(255, c * 255 / a) : 0; };
+            o[x] = qRgba(un(qRed(b[x])), un(qGreen(b[x])), un(qBlue(b[x])), a);
+        }
+    }
+    return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
 
 GpMetafile::~GpMetafile()
 {
+    if (m_emf)
+        DeleteEnhMetaFile(m_emf);
+    if (m_wmf)
+        DeleteMetaFile(m_wmf);
     if (m_recorder) {
         m_recorder->end();
         delete m_recorder;
@@ -603,6 +749,8 @@ QImage BitmapForDrawing(const GpImage& image)
     const auto* metafile = dynamic_cast<const GpMetafile*>(&image);
     if (!metafile)
         return {};
+    if (metafile->IsWindows())
+        return metafile->Render(metafile->m_frame.size().toSize());
     const QSize size = metafile->m_frame.size().toSize();
     if (size.isEmpty())
         return {};
@@ -692,7 +840,19 @@ void DrawImageOn(QPainter& painter, const GpImage& image, const QPointF dest[3],
         painter.drawImage(source, pixels, source);
     } else if (const auto* metafile = dynamic_cast<const GpMetafile*>(&image)) {
         painter.setClipRect(source, Qt::IntersectClip);
-        painter.drawPicture(0, 0, metafile->m_picture);
+        if (metafile->IsWindows()) {
+            // Played at the size it lands on the device, so it stays sharp.
+            const QRectF frame(QPointF(0, 0), metafile->m_frame.size());
+            const QSizeF device = painter.transform().mapRect(frame).size();
+            QImage pixels = metafile->Render(QSize(static_cast<int>(std::ceil(device.width())),
+                                                   static_cast<int>(std::ceil(device.height()))));
+            if (attributes)
+                pixels =
+                    attributes->Apply(pixels).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            painter.drawImage(frame, pixels);
+        } else {
+            painter.drawPicture(0, 0, metafile->m_picture);
+        }
     }
     painter.restore();
 }
@@ -1043,8 +1203,20 @@ GpStatus WINAPI GdipCreateBitmapFromGdiDib(const BITMAPINFO* gdiBitmapInfo, VOID
     return *bitmap ? Ok : OutOfMemory;
 }
 
+namespace {
+
+/// The bitmap a caller's pointer names, or null when the image behind it is of another kind
+/// (a metafile through a Bitmap wrapper): what may be asked of an image depends on its kind.
+GpBitmap* OnlyBitmap(GpBitmap* bitmap)
+{
+    return bitmap ? dynamic_cast<GpBitmap*>(reinterpret_cast<GpImage*>(bitmap)) : nullptr;
+}
+
+} // namespace
+
 GpStatus WINAPI GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* hbmReturn, ARGB background)
 {
+    bitmap = OnlyBitmap(bitmap);
     if (!bitmap || !hbmReturn)
         return InvalidParameter;
     const int w = bitmap->m_image.width(), h = bitmap->m_image.height();
@@ -1077,6 +1249,7 @@ GpStatus WINAPI GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* hbmReturn
 
 GpStatus WINAPI GdipCreateHICONFromBitmap(GpBitmap* bitmap, HICON* hbmReturn)
 {
+    bitmap = OnlyBitmap(bitmap);
     if (!bitmap || !hbmReturn)
         return InvalidParameter;
     *hbmReturn = platform::internal::CreateIconFromImage(bitmap->Argb(), true, POINT{0, 0});
@@ -1086,6 +1259,7 @@ GpStatus WINAPI GdipCreateHICONFromBitmap(GpBitmap* bitmap, HICON* hbmReturn)
 GpStatus WINAPI GdipCloneBitmapArea(REAL x, REAL y, REAL width, REAL height, PixelFormat format,
                                     GpBitmap* srcBitmap, GpBitmap** dstBitmap)
 {
+    srcBitmap = OnlyBitmap(srcBitmap);
     if (!srcBitmap || !dstBitmap)
         return InvalidParameter;
     const QRect area(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)),
@@ -1120,6 +1294,7 @@ GpStatus WINAPI GdipCloneBitmapAreaI(INT x, INT y, INT width, INT height, PixelF
 
 GpStatus WINAPI GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* color)
 {
+    bitmap = OnlyBitmap(bitmap);
     if (!bitmap || !color)
         return InvalidParameter;
     if (bitmap->m_locked)
@@ -1132,6 +1307,7 @@ GpStatus WINAPI GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* color)
 
 GpStatus WINAPI GdipBitmapSetPixel(GpBitmap* bitmap, INT x, INT y, ARGB color)
 {
+    bitmap = OnlyBitmap(bitmap);
     if (!bitmap)
         return InvalidParameter;
     if (bitmap->m_locked)
@@ -1144,6 +1320,7 @@ GpStatus WINAPI GdipBitmapSetPixel(GpBitmap* bitmap, INT x, INT y, ARGB color)
 
 GpStatus WINAPI GdipBitmapSetResolution(GpBitmap* bitmap, REAL xdpi, REAL ydpi)
 {
+    bitmap = OnlyBitmap(bitmap);
     if (!bitmap || !(xdpi > 0) || !(ydpi > 0))
         return InvalidParameter;
     bitmap->m_dpiX = xdpi;
@@ -1154,6 +1331,7 @@ GpStatus WINAPI GdipBitmapSetResolution(GpBitmap* bitmap, REAL xdpi, REAL ydpi)
 GpStatus WINAPI GdipBitmapLockBits(GpBitmap* bitmap, const Rect* rect, UINT flags,
                                    PixelFormat format, BitmapData* data)
 {
+    bitmap = OnlyBitmap(bitmap);
     if (!bitmap || !data || !KnownFormat(format))
         return InvalidParameter;
     const QRect whole = bitmap->m_image.rect();
@@ -1210,6 +1388,7 @@ GpStatus WINAPI GdipBitmapLockBits(GpBitmap* bitmap, const Rect* rect, UINT flag
 
 GpStatus WINAPI GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* data)
 {
+    bitmap = OnlyBitmap(bitmap);
     if (!bitmap || !data)
         return InvalidParameter;
     if (!bitmap->m_locked)
@@ -1249,6 +1428,7 @@ GpStatus WINAPI GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* data)
 GpStatus WINAPI GdipCreateCachedBitmap(GpBitmap* bitmap, GpGraphics* graphics,
                                        GpCachedBitmap** cachedBitmap)
 {
+    bitmap = OnlyBitmap(bitmap);
     if (!bitmap || !graphics || !cachedBitmap)
         return InvalidParameter;
     auto* cached = new GpCachedBitmap;
@@ -1790,18 +1970,37 @@ GpStatus WINAPI GdipCreateMetafileFromStream(IStream* stream, GpMetafile** metaf
     return ok ? LoadMetafile(data, metafile) : Win32Error;
 }
 
-GpStatus WINAPI GdipCreateMetafileFromEmf(HENHMETAFILE hEmf, BOOL, GpMetafile** metafile)
+GpStatus WINAPI GdipCreateMetafileFromEmf(HENHMETAFILE hEmf, BOOL deleteEmf, GpMetafile** metafile)
 {
     if (!hEmf || !metafile)
         return InvalidParameter;
-    return NotImplemented; // GDI's enhanced metafiles are not recorded by the layer
+    *metafile = nullptr;
+    QByteArray bits(static_cast<qsizetype>(GetEnhMetaFileBits(hEmf, 0, nullptr)), '\0');
+    if (bits.isEmpty())
+        return InvalidParameter;
+    GetEnhMetaFileBits(hEmf, static_cast<UINT>(bits.size()), reinterpret_cast<BYTE*>(bits.data()));
+    const GpStatus status = LoadWindowsMetafile(bits, metafile);
+    if (status == Ok && deleteEmf)
+        DeleteEnhMetaFile(hEmf);
+    return status;
 }
 
-GpStatus WINAPI GdipCreateMetafileFromWmf(HMETAFILE hWmf, BOOL, const void*, GpMetafile** metafile)
+GpStatus WINAPI GdipCreateMetafileFromWmf(HMETAFILE hWmf, BOOL deleteWmf, const void* wmfHeader,
+                                          GpMetafile** metafile)
 {
-    if (!hWmf || !metafile)
+    if (!hWmf || !metafile || !wmfHeader)
         return InvalidParameter;
-    return NotImplemented;
+    *metafile = nullptr;
+    QByteArray bits(static_cast<qsizetype>(GetMetaFileBitsEx(hWmf, 0, nullptr)), '\0');
+    if (bits.isEmpty())
+        return InvalidParameter;
+    GetMetaFileBitsEx(hWmf, static_cast<UINT>(bits.size()), bits.data());
+    // The placeable header the caller gives tells the picture's bounds and resolution.
+    const QByteArray whole = QByteArray(static_cast<const char*>(wmfHeader), 22) + bits;
+    const GpStatus status = LoadWindowsMetafile(whole, metafile);
+    if (status == Ok && deleteWmf)
+        DeleteMetaFile(hWmf);
+    return status;
 }
 
 static qreal FrameUnitPixels(MetafileFrameUnit unit)
@@ -1867,6 +2066,112 @@ GpStatus WINAPI GdipRecordMetafileStream(IStream* stream, HDC referenceHdc, EmfT
         (*metafile)->m_stream = stream;
     }
     return status;
+}
+
+GpStatus WINAPI GdipGetMetafileHeaderFromMetafile(GpMetafile* metafile, MetafileHeader* header)
+{
+    if (!metafile || !header)
+        return InvalidParameter;
+    *header = MetafileHeader{};
+    header->DpiX = header->DpiY = 96;
+    header->LogicalDpiX = header->LogicalDpiY = 96;
+    header->Width = static_cast<INT>(std::lround(metafile->m_frame.width()));
+    header->Height = static_cast<INT>(std::lround(metafile->m_frame.height()));
+    if (metafile->m_emf) {
+        header->Type = MetafileTypeEmf;
+        GetEnhMetaFileHeader(metafile->m_emf, sizeof header->EmfHeader, &header->EmfHeader);
+        header->Size = header->EmfHeader.nBytes;
+        header->Version = header->EmfHeader.nVersion;
+        const ENHMETAHEADER& h = header->EmfHeader;
+        if (h.szlMillimeters.cx > 0 && h.szlMillimeters.cy > 0) {
+            header->DpiX = static_cast<REAL>(h.szlDevice.cx * 25.4 / h.szlMillimeters.cx);
+            header->DpiY = static_cast<REAL>(h.szlDevice.cy * 25.4 / h.szlMillimeters.cy);
+        }
+        header->X = h.rclBounds.left;
+        header->Y = h.rclBounds.top;
+    } else if (metafile->m_wmf) {
+        const bool placeable = metafile->m_wmfBounds.topLeft() != QPoint(0, 0)
+                               || metafile->m_frame.width() != metafile->m_wmfBounds.width();
+        header->Type = placeable ? MetafileTypeWmfPlaceable : MetafileTypeWmf;
+        GetMetaFileBitsEx(metafile->m_wmf, sizeof header->WmfHeader, &header->WmfHeader);
+        header->Size = header->WmfHeader.mtSize * 2;
+        header->Version = header->WmfHeader.mtVersion;
+        header->X = metafile->m_wmfBounds.left();
+        header->Y = metafile->m_wmfBounds.top();
+        header->Width = metafile->m_wmfBounds.width();
+        header->Height = metafile->m_wmfBounds.height();
+        if (metafile->m_frame.width() > 0)
+            header->DpiX = header->DpiY =
+                static_cast<REAL>(96.0 * metafile->m_wmfBounds.width() / metafile->m_frame.width());
+    } else {
+        // Our own recorded pictures stand in for EMF+ ones.
+        header->Type = MetafileTypeEmfPlusOnly;
+        header->X = static_cast<INT>(metafile->m_frame.x());
+        header->Y = static_cast<INT>(metafile->m_frame.y());
+    }
+    return Ok;
+}
+
+namespace {
+
+struct Enumeration
+{
+    EnumerateMetafileProc callback;
+    void* data;
+    bool stopped = false;
+};
+
+int CALLBACK EnumEmfRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM param)
+{
+    auto* e = reinterpret_cast<Enumeration*>(param);
+    const UINT size = record->nSize - 8;
+    if (!e->callback(static_cast<EmfPlusRecordType>(record->iType), 0, size,
+                     size ? reinterpret_cast<const BYTE*>(record->dParm) : nullptr, e->data)) {
+        e->stopped = true;
+        return 0;
+    }
+    return 1;
+}
+
+int CALLBACK EnumWmfRecord(HDC, HANDLETABLE*, METARECORD* record, int, LPARAM param)
+{
+    auto* e = reinterpret_cast<Enumeration*>(param);
+    const UINT size = record->rdSize * 2 - 6;
+    if (!e->callback(GDIP_WMF_RECORD_TO_EMFPLUS(record->rdFunction), 0, size,
+                     size ? reinterpret_cast<const BYTE*>(record->rdParm) : nullptr, e->data)) {
+        e->stopped = true;
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+GpStatus WINAPI GdipEnumerateMetafileDestRect(GpGraphics* graphics, const GpMetafile* metafile,
+                                              const RectF* destRect, EnumerateMetafileProc callback,
+                                              void* callbackData, const GpImageAttributes*)
+{
+    if (!graphics || !metafile || !destRect || !callback || !metafile->IsWindows())
+        return InvalidParameter;
+    Enumeration e{callback, callbackData};
+    if (metafile->m_emf)
+        EnumEnhMetaFile(nullptr, metafile->m_emf, EnumEmfRecord, &e, nullptr);
+    else
+        EnumMetaFile(nullptr, metafile->m_wmf, EnumWmfRecord, reinterpret_cast<LPARAM>(&e));
+    return e.stopped ? Aborted : Ok;
+}
+
+GpStatus WINAPI GdipEnumerateMetafileDestRectI(GpGraphics* graphics, const GpMetafile* metafile,
+                                               const Rect* destRect, EnumerateMetafileProc callback,
+                                               void* callbackData,
+                                               const GpImageAttributes* imageAttributes)
+{
+    if (!destRect)
+        return InvalidParameter;
+    const RectF r(static_cast<REAL>(destRect->X), static_cast<REAL>(destRect->Y),
+                  static_cast<REAL>(destRect->Width), static_cast<REAL>(destRect->Height));
+    return GdipEnumerateMetafileDestRect(graphics, metafile, &r, callback, callbackData,
+                                         imageAttributes);
 }
 
 } // namespace DllExports

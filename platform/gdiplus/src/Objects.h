@@ -328,8 +328,17 @@ public:
     /// recorded for.
     void FinishRecording();
 
+    /// A Windows metafile drawn at size pixels (the whole frame), transparent where it does not
+    /// paint; played through GDI.
+    QImage Render(QSize size) const;
+    bool IsWindows() const { return m_emf || m_wmf; }
+
     QPicture m_picture;
     QRectF m_frame; // in pixels
+    // A Windows metafile, owned: an enhanced one, or a WMF with the logical rectangle it covers.
+    HENHMETAFILE m_emf = nullptr;
+    HMETAFILE m_wmf = nullptr;
+    QRect m_wmfBounds;
     bool m_recording = false;
     bool m_recorded = false;
     std::string m_fileName;

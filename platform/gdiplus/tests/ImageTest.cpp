@@ -346,7 +346,7 @@ TEST_F(ImageTest, DamagedAndMissingFilesGiveAStatus)
     Bitmap broken(File("broken.png").c_str());
     EXPECT_NE(Ok, broken.GetLastStatus());
 
-    // A metafile recorded on Windows is not played: unknown, not a crash.
+    // A damaged metafile (its header's size is 0) is refused, not read.
     std::vector<BYTE> emf(88, 0);
     emf[0] = 1;
     std::memcpy(emf.data() + 40, " EMF", 4);

@@ -1,6 +1,7 @@
 #include "ResourceCompiler.h"
 
 #include "ByteWriter.h"
+#include "PathLookup.h"
 #include "RcError.h"
 
 #include <strings.h>
@@ -452,15 +453,11 @@ ResourceId ResourceCompiler::NameOrOrdinal()
 
 std::vector<uint8_t> ResourceCompiler::ReadFile(const Token& nameToken)
 {
-    std::string name = nameToken.text;
-    std::replace(name.begin(), name.end(), '\\', '/');
     std::vector<std::string> dirs{fs::path(m_scriptPath).parent_path().string()};
     dirs.insert(dirs.end(), m_searchDirs.begin(), m_searchDirs.end());
     for (const std::string& dir : dirs) {
-        const fs::path path =
-            fs::path(name).is_absolute() || dir.empty() ? fs::path(name) : fs::path(dir) / name;
-        std::error_code ec;
-        if (!fs::is_regular_file(path, ec))
+        const fs::path path = FindFile(dir, nameToken.text);
+        if (path.empty())
             continue;
         std::ifstream in(path, std::ios::binary);
         if (!in)
@@ -813,9 +810,14 @@ void ResourceCompiler::Dialog(const ResourceId& name, bool extended)
             SkipComma();
             cy1 = Expression();
         };
-        auto readTail = [&](uint32_t base) {
+        // typeMask: the bits of the control's type, whose default yields to a type the script
+        // gives.
+        auto readTail = [&](uint32_t base, uint32_t typeMask = 0) {
             if (Accept(",")) {
-                ctlStyle = StyleExpression().Apply(base);
+                const Style style = StyleExpression();
+                if (style.set & typeMask)
+                    base &= ~typeMask;
+                ctlStyle = style.Apply(base);
                 if (Accept(",")) {
                     ctlExStyle = StyleExpression().Apply(0);
                     if (Accept(","))
@@ -891,7 +893,8 @@ void ResourceCompiler::Dialog(const ResourceId& name, bool extended)
             id = Expression();
             SkipComma();
             readRect();
-            readTail(WS_CHILD | WS_VISIBLE | kind->style);
+            // A combo box's type (simple, drop-down, drop-down list) is one value, not flags.
+            readTail(WS_CHILD | WS_VISIBLE | kind->style, kw == "COMBOBOX" ? 0x3 : 0);
         }
         std::vector<uint8_t> extra;
         if (Peek().IsWord("BEGIN") || Peek().Is("{"))

@@ -1,6 +1,7 @@
 #include "ScriptLexer.h"
 
 #include "BuiltinSymbols.h"
+#include "PathLookup.h"
 #include "RcError.h"
 
 #include <strings.h>
@@ -127,6 +128,37 @@ void AppendUtf8(std::string& out, uint32_t cp)
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+// `bytes` starts with its byte order mark.
+std::string Utf16ToUtf8(const std::string& bytes, const std::string& path)
+{
+    if (bytes.size() % 2)
+        throw RcError(path, 1, "UTF-16 script of odd length");
+    const bool big = static_cast<unsigned char>(bytes[0]) == 0xFE;
+    auto unit = [&](size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<uint32_t>(big ? (a << 8) | b : (b << 8) | a);
+    };
+    std::string out;
+    for (size_t i = 2; i < bytes.size(); i += 2) {
+        uint32_t cp = unit(i);
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00
+            && unit(i + 2) < 0xE000) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+            continue;
+        }
+        if (cp >= 0xD800 && cp < 0xE000)
+            cp = 0xFFFD; // a lone surrogate
+        AppendUtf8(out, cp);
+    }
+    return out;
 }
 
 // Evaluates #if expressions over tokens whose macros are already expanded.
@@ -312,15 +344,10 @@ std::string ScriptLexer::Resolve(const std::string& name, bool angled,
     if (!angled && !fromFile.empty())
         dirs.push_back(fs::path(fromFile).parent_path().string());
     dirs.insert(dirs.end(), m_includeDirs.begin(), m_includeDirs.end());
-    std::string slashed = name;
-    for (char& c : slashed)
-        if (c == '\\')
-            c = '/';
     for (const std::string& dir : dirs) {
-        const fs::path candidate = dir.empty() ? fs::path(slashed) : fs::path(dir) / slashed;
-        std::error_code ec;
-        if (fs::is_regular_file(candidate, ec))
-            return candidate.lexically_normal().string();
+        const fs::path found = FindFile(dir, name);
+        if (!found.empty())
+            return found.lexically_normal().string();
     }
     return {};
 }
@@ -337,9 +364,11 @@ void ScriptLexer::ProcessFile(const std::string& path, const std::string& fromFi
     buffer << in.rdbuf();
     m_dependencies.insert(path);
     std::string text = buffer.str();
-    // A UTF-8 byte order mark; UTF-16 scripts are not ours.
+    // Scripts saved by Windows editors carry a byte order mark: UTF-8, or UTF-16 of either order.
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         text.erase(0, 3);
+    else if (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0)
+        text = Utf16ToUtf8(text, path);
     text = StripComments(text);
 
     const bool headerOnly = IsHeader(path);
@@ -672,6 +701,27 @@ std::vector<Token> ScriptLexer::Tokenize(const std::string& text, const std::str
     return tokens;
 }
 
+std::string ScriptLexer::Spell(const std::vector<Token>& tokens)
+{
+    std::string out;
+    for (const Token& t : tokens) {
+        if (!out.empty())
+            out += ' ';
+        if (t.kind != Token::Kind::String) {
+            out += t.text;
+            continue;
+        }
+        out += t.wide ? "L\"" : "\"";
+        for (const char c : t.text) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    return out;
+}
+
 void ScriptLexer::Expand(const std::vector<Token>& in, std::vector<Token>& out,
                          const std::set<std::string>& hidden) const
 {
@@ -716,11 +766,24 @@ void ScriptLexer::Expand(const std::vector<Token>& in, std::vector<Token>& out,
                 throw RcError(t.file, t.line,
                               "macro " + t.text + " takes " + std::to_string(macro.params.size())
                                   + " arguments");
-            for (const Token& b : macro.body) {
+            auto paramIndex = [&](const Token& b) {
                 size_t p = 0;
                 while (p < macro.params.size()
                        && !(b.kind == Token::Kind::Identifier && b.text == macro.params[p]))
                     ++p;
+                return p;
+            };
+            for (size_t k = 0; k < macro.body.size(); ++k) {
+                const Token& b = macro.body[k];
+                if (b.Is("#") && k + 1 < macro.body.size()
+                    && paramIndex(macro.body[k + 1]) < macro.params.size()) {
+                    Token s = b;
+                    s.kind = Token::Kind::String;
+                    s.text = Spell(args[paramIndex(macro.body[++k])]);
+                    replaced.push_back(std::move(s));
+                    continue;
+                }
+                const size_t p = paramIndex(b);
                 if (p < macro.params.size()) {
                     std::vector<Token> expandedArg;
                     Expand(args[p], expandedArg, hidden);

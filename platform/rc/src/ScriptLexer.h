@@ -45,6 +45,7 @@ private:
     std::vector<Token> Tokenize(const std::string& text, const std::string& file, int line) const;
     void Expand(const std::vector<Token>& in, std::vector<Token>& out,
                 const std::set<std::string>& hidden) const;
+    static std::string Spell(const std::vector<Token>& tokens); // the text `#x` makes of them
     long long Evaluate(const std::vector<Token>& tokens, const std::string& file, int line) const;
     std::string Resolve(const std::string& name, bool angled, const std::string& fromFile) const;
     bool Active() const { return m_conditions.empty() || m_conditions.back().active; }

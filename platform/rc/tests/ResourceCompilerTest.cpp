@@ -442,4 +442,36 @@ TEST_F(ResourceCompilerTest, ErrorsNameFileAndLine)
     }
 }
 
+// The type a script gives a combo box replaces the default type rather than adding to it.
+TEST_F(ResourceCompilerTest, ComboBoxTypeFromTheScriptReplacesTheDefault)
+{
+    const std::pair<const char*, uint32_t> cases[] = {
+        {"", 0x50010001},
+        {", CBS_DROPDOWN | WS_VSCROLL", 0x50210002},
+        {", CBS_DROPDOWNLIST | CBS_SORT", 0x50010103},
+        {", WS_VSCROLL", 0x50210001},
+    };
+    for (const auto& [tail, style] : cases) {
+        SCOPED_TRACE(tail);
+        const auto all = m_folder.Compile(
+            std::string("1 DIALOGEX 0,0,9,9\nBEGIN\nCOMBOBOX 5,1,2,3,4") + tail + "\nEND\n");
+        ASSERT_EQ(all.size(), 1u);
+        const std::vector<uint8_t>& d = all[0].data;
+        // The only control's style follows the DIALOGEX header (font-less, 26 bytes + 3 ids).
+        ASSERT_GE(d.size(), 44u);
+        const uint32_t got = d[40] | d[41] << 8 | d[42] << 16 | static_cast<uint32_t>(d[43]) << 24;
+        EXPECT_EQ(got, style);
+    }
+}
+
+TEST_F(ResourceCompilerTest, FilesAreFoundWithoutRegardToCase)
+{
+    m_folder.Write("res/app.bin", "xyz");
+    const auto all = m_folder.Compile("1 RCDATA \"RES\\\\APP.BIN\"\n");
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].data, (std::vector<uint8_t>{'x', 'y', 'z'}));
+    EXPECT_EQ(m_folder.Error("1 RCDATA \"res\\\\other.bin\"\n"),
+              "test.rc:1: cannot open file 'res\\other.bin'");
+}
+
 } // namespace

@@ -127,4 +127,48 @@ TEST_F(ScriptLexerTest, IncludeCycleIsAnError)
     }
 }
 
+TEST_F(ScriptLexerTest, StringizingMakesAStringOfTheUnexpandedArgument)
+{
+    EXPECT_EQ(Tokens("#define STRINGIFY(X) #X\n#define VERSION 3\n"
+                     "STRINGIFY(VERSION) STRINGIFY(a + \"b\\\"c\") STRINGIFY()\n"),
+              "\"VERSION\" \"a + \"b\\\"c\"\" \"\"");
+}
+
+// Windows editors save scripts with a byte order mark; its text must come through intact.
+TEST_F(ScriptLexerTest, ReadsScriptsWithAByteOrderMark)
+{
+    const std::u16string script = u"#define N 7\nN \"Gr\u00FC\u00DFe \U0001F600\"\n";
+    std::string little = "\xFF\xFE", big = "\xFE\xFF";
+    for (char16_t c : script) {
+        little += static_cast<char>(c & 0xFF);
+        little += static_cast<char>(c >> 8);
+        big += static_cast<char>(c >> 8);
+        big += static_cast<char>(c & 0xFF);
+    }
+    const std::string expected = "7 \"Gr\xC3\xBC\xC3\x9F"
+                                 "e \xF0\x9F\x98\x80\"";
+    const std::pair<const char*, std::string> cases[] = {
+        {"UTF-16LE", little},
+        {"UTF-16BE", big},
+        {"UTF-8", "\xEF\xBB\xBF#define N 7\nN \"Gr\xC3\xBC\xC3\x9F"
+                  "e \xF0\x9F\x98\x80\"\n"}};
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Tokens(bytes), expected);
+    }
+}
+
+TEST_F(ScriptLexerTest, IncludesAreFoundWithoutRegardToCase)
+{
+    m_folder.Write("Res/Ids.H", "#define IDD_MAIN 100\n");
+    EXPECT_EQ(Tokens("#include \"RES\\ids.h\"\nIDD_MAIN\n"), "100");
+}
+
+TEST_F(ScriptLexerTest, PredefinesWin32AndTheFrameworksIds)
+{
+    EXPECT_EQ(Tokens("#ifdef _WIN32\nwin32\n#endif\nAFX_IDS_SCCLOSE AFX_IDS_MDICHILD "
+                     "AFX_IDS_PREVIEW_CLOSE ID_FILE_SEND_MAIL SUBLANG_GERMAN_SWISS\n"),
+              "win32 61190 61215 61445 57612 2");
+}
+
 } // namespace

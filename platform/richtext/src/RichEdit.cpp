@@ -95,6 +95,7 @@ struct RichEditState : platform::internal::ControlState
     UrlHighlighter* m_urls = nullptr;
     HFONT m_font = nullptr;
     DWORD m_eventMask = 0;
+    DWORD m_bars = 0; // WS_VSCROLL and WS_HSCROLL as created: the bars shown when needed
     LONG m_limit = kDefaultLimit;
     bool m_modified = false;
     int m_silent = 0;           // > 0 while an operation runs: notifications wait for its end
@@ -371,6 +372,61 @@ void ApplyColors(RichEditState& s)
     }
     s.m_edit->setPalette(pal);
     s.m_edit->viewport()->setAutoFillBackground(true);
+}
+
+/// Mirrors the widget's hidden scroll bars on the window's own, which are the ones shown.
+void SyncScrollBars(HWND hWnd, RichEditState& s)
+{
+    const bool keep = (StyleOf(hWnd) & ES_DISABLENOSCROLL) != 0;
+    auto sync = [&](QScrollBar* bar, int nBar, DWORD need) {
+        if (!(s.m_bars & need))
+            return;
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | (keep ? SIF_DISABLENOSCROLL : 0);
+        si.nMin = bar->minimum();
+        si.nMax = bar->maximum() + bar->pageStep() - 1;
+        si.nPage = static_cast<UINT>(bar->pageStep());
+        si.nPos = bar->value();
+        SetScrollInfo(hWnd, nBar, &si, TRUE);
+    };
+    sync(s.m_edit->verticalScrollBar(), SB_VERT, WS_VSCROLL);
+    sync(s.m_edit->horizontalScrollBar(), SB_HORZ, WS_HSCROLL);
+}
+
+/// WM_VSCROLL and WM_HSCROLL: moves the view as the bar's part asks.
+void Scroll(HWND hWnd, RichEditState& s, bool vertical, WPARAM wParam)
+{
+    QScrollBar* bar = vertical ? s.m_edit->verticalScrollBar() : s.m_edit->horizontalScrollBar();
+    const QFontMetrics metrics(s.m_doc->defaultFont());
+    const int line = vertical ? metrics.lineSpacing() : metrics.averageCharWidth();
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP:
+        bar->setValue(bar->value() - line);
+        break;
+    case SB_LINEDOWN:
+        bar->setValue(bar->value() + line);
+        break;
+    case SB_PAGEUP:
+        bar->setValue(bar->value() - bar->pageStep());
+        break;
+    case SB_PAGEDOWN:
+        bar->setValue(bar->value() + bar->pageStep());
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        bar->setValue(static_cast<short>(HIWORD(wParam)));
+        break;
+    case SB_TOP:
+        bar->setValue(bar->minimum());
+        break;
+    case SB_BOTTOM:
+        bar->setValue(bar->maximum());
+        break;
+    default:
+        return;
+    }
+    SyncScrollBars(hWnd, s);
 }
 
 void ApplyWrap(HWND hWnd, RichEditState& s)
@@ -941,11 +997,12 @@ LRESULT StreamOut(RichEditState& s, WPARAM format, EDITSTREAM* es)
         return 0;
     LONG from = 0;
     LONG to = TextLength(s);
-    if (format & SFF_SELECTION)
+    const bool selection = (format & SFF_SELECTION) != 0;
+    if (selection)
         GetSel(s, from, to);
     const WPARAM kind = format & 0x0F;
     const QByteArray out = (kind == SF_RTF || kind == SF_RTFNOOBJS)
-                               ? RtfWriter::Write(*s.m_doc, from, to)
+                               ? RtfWriter::Write(*s.m_doc, from, selection ? to : -1)
                                : PlainText(s, from, to, (format & SF_UNICODE) != 0);
     es->dwError = 0;
     qsizetype done = 0;
@@ -1346,10 +1403,10 @@ void Create(HWND hWnd, RichEditState& s, const CREATESTRUCTA& cs)
     auto* edit = new RichTextEdit(platform::GetHostWidget(hWnd));
     edit->setFrameShape(QFrame::NoFrame);
     edit->setContextMenuPolicy(Qt::NoContextMenu);
-    edit->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
-                                                          : Qt::ScrollBarAlwaysOff);
-    edit->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded
-                                                            : Qt::ScrollBarAlwaysOff);
+    // The window's own scroll bars show the widget's, so the messages drive them.
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    s.m_bars = style & (WS_VSCROLL | WS_HSCROLL);
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit->setTabChangesFocus(false);
     edit->setAcceptRichText(true);
@@ -1393,6 +1450,16 @@ void Create(HWND hWnd, RichEditState& s, const CREATESTRUCTA& cs)
                      [scrolled](int) { scrolled(EN_VSCROLL); });
     QObject::connect(edit->horizontalScrollBar(), &QScrollBar::valueChanged, edit,
                      [scrolled](int) { scrolled(EN_HSCROLL); });
+    for (QScrollBar* bar : {edit->verticalScrollBar(), edit->horizontalScrollBar()}) {
+        auto sync = [hWnd] {
+            auto* st = StateOf<RichEditState>(hWnd);
+            if (st && st->m_edit)
+                SyncScrollBars(hWnd, *st);
+        };
+        QObject::connect(bar, &QScrollBar::valueChanged, edit, sync);
+        QObject::connect(bar, &QScrollBar::rangeChanged, edit, sync);
+    }
+    SyncScrollBars(hWnd, s);
     QObject::connect(s.m_doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
                      edit, [hWnd](const QSizeF&) {
                          auto* st = StateOf<RichEditState>(hWnd);
@@ -1467,6 +1534,10 @@ LRESULT CALLBACK RichEditProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (platform::ForwardInputToWidget(hWnd, msg, wParam, lParam))
             return 0;
         break;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        Scroll(hWnd, *s, msg == WM_VSCROLL, wParam);
+        return 0;
     case WM_GETDLGCODE: {
         LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
         if (StyleOf(hWnd) & ES_MULTILINE) {

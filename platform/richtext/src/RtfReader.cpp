@@ -69,7 +69,8 @@ struct Group
 struct FontEntry
 {
     QString name;
-    int charset = 0;
+    int charset = -1; // none given
+    int codePage = 0; // \cpg, 0 when none given
 };
 
 struct Pict
@@ -102,13 +103,45 @@ bool IsLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-int CodePageOfCharset(int charset, int ansiCodePage)
+/// The code page of a font's text: its own \cpg, else its charset's; a font without either, or
+/// with the default charset, follows the document's \ansicpg.
+int CodePageOfFont(int charset, int cpg, int ansiCodePage)
 {
+    if (cpg > 0)
+        return cpg;
     switch (charset) {
+    case 0:
+        return 1252; // ANSI_CHARSET is Windows-1252 whatever the document's code page
+    case 77:
+        return 10000;
+    case 78:
+        return 10001;
+    case 79:
+        return 10003;
+    case 80:
+        return 10008;
+    case 81:
+        return 10002;
+    case 83:
+        return 10005;
+    case 84:
+        return 10004;
+    case 85:
+        return 10006;
+    case 86:
+        return 10081;
+    case 87:
+        return 10021;
+    case 88:
+        return 10029;
+    case 89:
+        return 10007;
     case 128:
         return 932;
     case 129:
         return 949;
+    case 130:
+        return 1361;
     case 134:
         return 936;
     case 136:
@@ -117,6 +150,8 @@ int CodePageOfCharset(int charset, int ansiCodePage)
         return 1253;
     case 162:
         return 1254;
+    case 163:
+        return 1258;
     case 177:
         return 1255;
     case 178:
@@ -129,6 +164,8 @@ int CodePageOfCharset(int charset, int ansiCodePage)
         return 874;
     case 238:
         return 1250;
+    case 255:
+        return 437;
     default:
         return ansiCodePage;
     }
@@ -142,7 +179,35 @@ QString Decode(const QByteArray& bytes, int codePage)
         QByteArray name;
         switch (codePage) {
         case 932:
+        case 10001:
             name = "Shift_JIS";
+            break;
+        case 10000:
+            name = "macintosh";
+            break;
+        case 10002:
+            name = "Big5";
+            break;
+        case 10003:
+            name = "EUC-KR";
+            break;
+        case 10006:
+            name = "x-mac-greek";
+            break;
+        case 10007:
+            name = "x-mac-cyrillic";
+            break;
+        case 10008:
+            name = "GB2312";
+            break;
+        case 10029:
+            name = "x-mac-centraleurroman";
+            break;
+        case 10081:
+            name = "x-mac-turkish";
+            break;
+        case 437:
+            name = "IBM437";
             break;
         case 936:
             name = "GBK";
@@ -258,7 +323,9 @@ private:
     int m_defaultFont = 0;
     std::map<int, FontEntry> m_fonts;
     int m_fontNumber = 0;
-    int m_fontCharset = 0;
+    int m_fontCharset = -1;
+    int m_fontCodePage = 0;
+    QString m_fontNameText; // the name's characters decoded so far
     QByteArray m_fontName;
     std::vector<QColor> m_colors; // an invalid colour: the automatic one
     int m_red = 0;
@@ -304,7 +371,8 @@ bool Parser::Run(QString& error)
             if (m_stack.empty())
                 return Fail(error, "unbalanced groups");
             const Group popped = m_stack.back();
-            if (popped.dest == Dest::FontTable && !m_fontName.isEmpty())
+            if (popped.dest == Dest::FontTable
+                && !(m_fontName.isEmpty() && m_fontNameText.isEmpty()))
                 CommitFont();
             // The document group stays: its state ends the last paragraph.
             if (m_stack.size() == 1) {
@@ -438,7 +506,9 @@ int Parser::CodePage() const
     const auto it = m_fonts.find(m_stack.empty()               ? m_defaultFont
                                  : m_stack.back().chr.font < 0 ? m_defaultFont
                                                                : m_stack.back().chr.font);
-    return CodePageOfCharset(it == m_fonts.end() ? 0 : it->second.charset, m_ansiCodePage);
+    return it == m_fonts.end()
+               ? m_ansiCodePage
+               : CodePageOfFont(it->second.charset, it->second.codePage, m_ansiCodePage);
 }
 
 void Parser::Char(char c)
@@ -539,7 +609,7 @@ QTextCharFormat Parser::Format(const CharState& s) const
     const auto it = m_fonts.find(s.font < 0 ? m_defaultFont : s.font);
     if (it != m_fonts.end() && !it->second.name.isEmpty()) {
         f.setFontFamilies(QStringList{it->second.name});
-        f.setProperty(richtext::kCharSet, it->second.charset);
+        f.setProperty(richtext::kCharSet, std::max(0, it->second.charset));
     }
     f.setFontPointSize(s.halfPoints / 2.0);
     f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
@@ -608,13 +678,17 @@ void Parser::EndParagraph()
 
 void Parser::CommitFont()
 {
-    QByteArray name = m_fontName.trimmed();
+    QByteArray name = m_fontName;
     m_fontName.clear();
     if (name.endsWith(';'))
         name.chop(1);
     FontEntry& entry = m_fonts[m_fontNumber];
     entry.charset = m_fontCharset;
-    entry.name = Decode(name, CodePageOfCharset(m_fontCharset, m_ansiCodePage)).trimmed();
+    entry.codePage = m_fontCodePage;
+    entry.name = (m_fontNameText
+                  + Decode(name, CodePageOfFont(m_fontCharset, m_fontCodePage, m_ansiCodePage)))
+                     .trimmed();
+    m_fontNameText.clear();
 }
 
 void Parser::SetBulletOnOwner()
@@ -775,12 +849,24 @@ void Parser::Keyword(std::string_view word, bool hasParam, int param)
         return;
     case Dest::FontTable:
         if (word == "f") {
-            if (!m_fontName.isEmpty())
+            if (!m_fontName.isEmpty() || !m_fontNameText.isEmpty())
                 CommitFont();
             m_fontNumber = param;
-            m_fontCharset = 0;
+            m_fontCharset = -1;
+            m_fontCodePage = 0;
         } else if (word == "fcharset") {
             m_fontCharset = param;
+        } else if (word == "cpg") {
+            m_fontCodePage = param;
+        } else if (word == "u") {
+            // Names outside the font's code page; the bytes before keep their own decoding.
+            m_fontNameText +=
+                Decode(m_fontName, CodePageOfFont(m_fontCharset, m_fontCodePage, m_ansiCodePage));
+            m_fontName.clear();
+            m_fontNameText += QChar(static_cast<char16_t>(param < 0 ? param + 65536 : param));
+            m_skip = g.uc;
+        } else if (word == "uc") {
+            g.uc = std::clamp(param, 0, 10);
         }
         return;
     case Dest::ColorTable:

@@ -107,12 +107,16 @@ void AppendImage(QByteArray& out, const QTextDocument& doc, const QTextImageForm
 QByteArray RtfWriter::Write(const QTextDocument& doc, int from, int to)
 {
     const int end = std::max(0, doc.characterCount() - 1);
+    // The whole rest of the document: its final paragraph mark is written too, since a reader
+    // that streams in a whole document takes the last \par as that mark.
+    const bool toDocumentEnd = to < 0;
     from = std::clamp(from, 0, end);
     to = to < 0 ? end : std::clamp(to, from, end);
 
     std::vector<Paragraph> paragraphs;
     for (QTextBlock block = doc.findBlock(from); block.isValid(); block = block.next()) {
-        if (block.position() > to || (block.position() == to && !paragraphs.empty()))
+        if (block.position() > to
+            || (block.position() == to && !paragraphs.empty() && !toDocumentEnd))
             break;
         Paragraph para;
         para.block = block;
@@ -253,7 +257,7 @@ QByteArray RtfWriter::Write(const QTextDocument& doc, int from, int to)
                 AppendEscaped(out, r.text);
             }
         }
-        if (p.ended)
+        if (p.ended || (toDocumentEnd && &p == &paragraphs.back()))
             out += "\\par\n";
     }
     out += "}\n";

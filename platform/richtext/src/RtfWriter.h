@@ -10,8 +10,8 @@ namespace platform {
 class RtfWriter
 {
 public:
-    /// The characters [from, to) (to < 0: to the end); a paragraph mark inside the range ends
-    /// its paragraph with \par.
+    /// The characters [from, to) (to < 0: to the end, the final paragraph mark included); a
+    /// paragraph mark inside the range ends its paragraph with \par.
     [[nodiscard]] static QByteArray Write(const QTextDocument& doc, int from, int to);
 };
 

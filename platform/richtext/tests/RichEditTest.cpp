@@ -33,6 +33,40 @@ TEST_F(RichEditTest, TheLibraryRegistersTheClassAndLoadsByItsWindowsName)
     EXPECT_STREQ(name, "RichEdit20A");
 }
 
+// The window's own scroll bar is the only one: hidden while everything fits, driven by
+// WM_VSCROLL once the text is longer than the view.
+TEST_F(RichEditTest, OneScrollBarDrivenByTheMessages)
+{
+    HWND e = Make(ES_MULTILINE | WS_VSCROLL, 200, 80);
+    ASSERT_NE(e, nullptr);
+    SetWindowTextA(e, "one line");
+    platform::PumpMessages();
+    EXPECT_FALSE(GetWindowLongA(e, GWL_STYLE) & WS_VSCROLL);
+    RECT window, client;
+    GetWindowRect(e, &window);
+    GetClientRect(e, &client);
+    EXPECT_EQ(client.right, window.right - window.left);
+
+    std::string lines;
+    for (int i = 0; i < 40; ++i)
+        lines += "line " + std::to_string(i) + "\r\n";
+    SetWindowTextA(e, lines.c_str());
+    platform::PumpMessages();
+    EXPECT_TRUE(GetWindowLongA(e, GWL_STYLE) & WS_VSCROLL);
+    GetClientRect(e, &client);
+    EXPECT_EQ(client.right, window.right - window.left - GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(SendMessageA(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    SendMessageA(e, WM_VSCROLL, SB_PAGEDOWN, 0);
+    platform::PumpMessages();
+    const LRESULT first = SendMessageA(e, EM_GETFIRSTVISIBLELINE, 0, 0);
+    EXPECT_GT(first, 2);
+    EXPECT_GT(GetScrollPos(e, SB_VERT), 0);
+    SendMessageA(e, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(SendMessageA(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    EXPECT_EQ(GetScrollPos(e, SB_VERT), 0);
+    DestroyWindow(e);
+}
+
 TEST_F(RichEditTest, TypingNotifiesWhatTheEventMaskAsksFor)
 {
     SetFocus(m_edit);

@@ -135,6 +135,54 @@ TEST_F(RtfTest, ReadsUnicodeAndCodePageText)
     }
 }
 
+// A font's charset, not the document's \ansicpg, decides its text's code page; \cpg beats both.
+TEST_F(RtfTest, FontCharsetsDecideTheCodePage)
+{
+    const std::pair<const char*, QString> cases[] = {
+        {"{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 M\\'fcnchen, "
+         "Les Mis\\'e9rables}",
+         QString::fromUtf8("München, Les Misérables")},
+        {"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \\'cc\\'e8\\'f0}",
+         QString::fromUtf8("Мир")},
+        {"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0 \\'cc\\'e8\\'f0}",
+         QString::fromUtf8("Мир")},
+        {"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0\\cpg1251 Arial;}}\\f0 \\'cc}",
+         QString::fromUtf8("М")},
+        {"{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset77 Helvetica;}}\\f0 \\'8a \\'d2}",
+         QString::fromUtf8("ä “")},
+    };
+    for (const auto& [rtf, expected] : cases) {
+        SCOPED_TRACE(rtf);
+        QTextDocument doc;
+        ASSERT_TRUE(Read(rtf, doc));
+        EXPECT_EQ(Text(doc), expected);
+    }
+}
+
+// What the writer writes reads back the same, however many times: trailing empty paragraphs and
+// font names outside ASCII included.
+TEST_F(RtfTest, RoundTripsKeepEmptyParagraphsAndFontNames)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(Read("{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset128 "
+                     "\\u-27039?\\u26126?;}}\\f0 a\\par\\f1 b\\par\\par\\par}",
+                     doc));
+    const QString text = Text(doc);
+    ASSERT_EQ(text, QStringLiteral("a\rb\r\r"));
+    QByteArray rtf = RtfWriter::Write(doc, 0, -1);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QTextDocument next;
+        ASSERT_TRUE(Read(rtf.toStdString(), next)) << rtf.toStdString();
+        EXPECT_EQ(Text(next), text) << rtf.toStdString();
+        QTextCursor c(&next);
+        c.setPosition(3);
+        EXPECT_EQ(c.charFormat().fontFamilies().toStringList().value(0),
+                  QString::fromUtf8("\u9661\u660E"));
+        rtf = RtfWriter::Write(next, 0, -1);
+    }
+}
+
 TEST_F(RtfTest, FinalParagraphMarkIsMergedOnlyWhenAsked)
 {
     QTextDocument whole;

@@ -1254,3 +1254,5 @@ int WINAPI EndDoc(HDC hdc);
 int WINAPI AbortDoc(HDC hdc);
 /// Kept and called before each page is handed over; a FALSE answer aborts the job.
 int WINAPI SetAbortProc(HDC hdc, ABORTPROC proc);
+
+#include "wingdi_metafile.h"

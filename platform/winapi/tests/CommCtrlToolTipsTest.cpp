@@ -287,7 +287,7 @@ TEST_F(BalloonTest, BelowItsPointTheStemPointsUpAtIt)
     EXPECT_FALSE(Filled(w - 4, 6)); // the band over the body is not the balloon's
     EXPECT_FALSE(Filled(0, 14));    // rounded corners
     EXPECT_FALSE(Filled(w - 1, h - 1));
-    EXPECT_TRUE(Filled(w / 2, (14 + h) / 2)); // the body
+    EXPECT_TRUE(Filled(w / 2, h - 6)); // the body, below its text
 }
 
 TEST_F(BalloonTest, NearTheScreensBottomTheBalloonSitsAboveItsPoint)

@@ -79,6 +79,28 @@ TEST_F(ComboBoxTest, TheParentMayDestroyTheComboWhileItNotifies)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// Alt is held, so the arrows come as system keys: they open and close the list as F4 does,
+// whether the focus is in the combo box or in its edit.
+TEST_F(ComboBoxTest, AltArrowsOpenAndCloseTheList)
+{
+    for (const DWORD kind : {DWORD(CBS_DROPDOWNLIST), DWORD(CBS_DROPDOWN)}) {
+        SCOPED_TRACE(kind);
+        HWND c = MakeCombo(kind);
+        SetFocus(c);
+        Pump();
+        platform::SetTestKeyState(VK_MENU, true);
+        SendTestKeyStroke(c, VK_DOWN);
+        Pump();
+        EXPECT_TRUE(SendMessageA(c, CB_GETDROPPEDSTATE, 0, 0));
+        SendTestKeyStroke(c, VK_UP);
+        Pump();
+        EXPECT_FALSE(SendMessageA(c, CB_GETDROPPEDSTATE, 0, 0));
+        platform::ResetTestKeyState();
+        DestroyWindow(c);
+        Pump();
+    }
+}
+
 TEST_F(ComboBoxTest, EscapeCancelsTheDroppedList)
 {
     HWND c = MakeCombo(CBS_DROPDOWNLIST);

@@ -43,6 +43,38 @@ TEST_F(EditTest, TypingChangesTheTextAndNotifiesEachChange)
     EXPECT_EQ(Sel(e), std::make_pair(DWORD{2}, DWORD{2}));
 }
 
+TEST_F(EditTest, DoubleClickSelectsTheWord)
+{
+    for (const DWORD style : {DWORD(ES_AUTOHSCROLL), DWORD(ES_MULTILINE)}) {
+        SCOPED_TRACE(style);
+        HWND e = MakeEdit(style, "one two three");
+        HDC hdc = GetDC(e);
+        HFONT font = reinterpret_cast<HFONT>(SendMessageA(e, WM_GETFONT, 0, 0));
+        HGDIOBJ old = SelectObject(hdc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+        SIZE start{}, end{};
+        GetTextExtentPoint32A(hdc, "one ", 4, &start);
+        GetTextExtentPoint32A(hdc, "one two", 7, &end);
+        SelectObject(hdc, old);
+        ReleaseDC(e, hdc);
+        RECT frame;
+        GetWindowRect(e, &frame);
+        POINT origin{0, 0};
+        ClientToScreen(e, &origin);
+        // The middle of "two", whatever margin the widget keeps.
+        const int x = origin.x - frame.left + 2 + (start.cx + end.cx) / 2;
+        const int y = origin.y - frame.top + 8;
+        platform::UseTestClock(1000);
+        platform::SendTestClick(e, platform::TestButton::Left, x, y);
+        platform::AdvanceTestClock(50);
+        platform::SendTestClick(e, platform::TestButton::Left, x, y);
+        Pump();
+        platform::UseRealClock();
+        EXPECT_EQ(Sel(e), std::make_pair(DWORD(4), DWORD(7)));
+        DestroyWindow(e);
+        Pump();
+    }
+}
+
 TEST_F(EditTest, TheParentMayDestroyTheEditWhileItNotifies)
 {
     HWND e = MakeEdit();
@@ -340,8 +372,10 @@ TEST_F(EditTest, MarginsAndPositions)
     const auto p1 = static_cast<DWORD>(SendMessageA(e, EM_POSFROMCHAR, 1, 0));
     EXPECT_GT(static_cast<short>(LOWORD(p1)), static_cast<short>(LOWORD(p0)));
     EXPECT_EQ(SendMessageA(e, EM_POSFROMCHAR, 3, 0), -1);
-    const auto hit = static_cast<DWORD>(
-        SendMessageA(e, EM_CHARFROMPOS, 0, MAKELPARAM(LOWORD(p1) + 1, HIWORD(p1) + 2)));
+    // The middle of the second character, wherever fractional advances round its edges.
+    const auto p2 = static_cast<DWORD>(SendMessageA(e, EM_POSFROMCHAR, 2, 0));
+    const auto hit = static_cast<DWORD>(SendMessageA(
+        e, EM_CHARFROMPOS, 0, MAKELPARAM((LOWORD(p1) + LOWORD(p2)) / 2, HIWORD(p1) + 2)));
     EXPECT_EQ(LOWORD(hit), 1);
 }
 

@@ -110,14 +110,13 @@ TEST_F(DialogTest, ControlsSitWhereTheirDialogUnitsSay)
 {
     int baseX = 0, baseY = 0;
     FontBaseUnits(baseX, baseY);
-    // DejaVu Sans, which stands in for "MS Shell Dlg", is a pixel wider and higher than the
-    // Windows font: 8 points give base units of 7 by 14.
-    EXPECT_EQ(baseX, 7);
-    EXPECT_EQ(baseY, 14);
+    // The font that stands in for "MS Shell Dlg" has the Windows font's base units at 8 points.
+    EXPECT_EQ(baseX, 6);
+    EXPECT_EQ(baseY, 13);
     RECT rc = {50, 7, 150, 21}; // the edit's rectangle in dialog units
     ASSERT_TRUE(MapDialogRect(m_dialog, &rc));
     EXPECT_EQ(rc.left, MulDivForTest(50, baseX, 4));
-    EXPECT_EQ(rc.left, 88);
+    EXPECT_EQ(rc.left, 75);
     EXPECT_EQ(rc.top, MulDivForTest(7, baseY, 8));
     EXPECT_EQ(rc.bottom, MulDivForTest(21, baseY, 8));
 

@@ -28,6 +28,11 @@ namespace platform {
 /// when hInstance is null) as widget-backed. FALSE when no such class exists.
 BOOL SetWidgetBackedClass(LPCSTR lpClassName, HINSTANCE hInstance);
 
+/// Makes hWnd see-through where it does not paint, as a group box is: its back buffer starts
+/// transparent, the parent and the siblings beneath it show through, and Qt's mouse input passes
+/// to them. FALSE when hWnd is no window.
+BOOL SetWindowTransparentBackground(HWND hWnd);
+
 /// The QWidget hosting hWnd, owned by the layer (null for a handle that is not a window). Its
 /// origin is the window's top-left corner, not the client area's.
 QWidget* GetHostWidget(HWND hWnd);

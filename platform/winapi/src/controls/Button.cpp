@@ -2,6 +2,7 @@
 // subclass sees every one first.
 
 #include "Controls.h"
+#include "platform/WidgetWindow.h"
 
 namespace platform::internal {
 namespace {
@@ -189,9 +190,7 @@ void DrawLabel(HWND hWnd, HDC hdc, const ButtonState& s, RECT rc, UINT format)
         rc.top += std::max(0, (rc.bottom - rc.top - h) / 2);
     }
     const int oldMode = SetBkMode(hdc, TRANSPARENT);
-    if (!IsWindowEnabled(hWnd))
-        SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
-    DrawTextA(hdc, text.c_str(), static_cast<int>(text.size()), &rc, format);
+    DrawControlText(hdc, text, &rc, format, IsWindowEnabled(hWnd));
     SetBkMode(hdc, oldMode);
 }
 
@@ -332,6 +331,9 @@ LRESULT CALLBACK ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_NCCREATE:
         SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(new ButtonState));
+        // A group box only frames its controls: the dialog and they show through it.
+        if ((reinterpret_cast<CREATESTRUCTA*>(lParam)->style & BS_TYPEMASK) == BS_GROUPBOX)
+            platform::SetWindowTransparentBackground(hWnd);
         break;
     case WM_NCDESTROY:
         ReleaseState(hWnd, s);

@@ -224,6 +224,13 @@ bool OnKey(HWND hWnd, ComboState& s, WPARAM vk)
     return false;
 }
 
+/// Alt+Down and Alt+Up arrive as system keys, since Alt is held: they open and close the list.
+bool OnSysKey(HWND hWnd, ComboState& s, WPARAM vk, LPARAM lParam)
+{
+    const bool alt = (lParam & (1 << 29)) != 0;
+    return alt && (vk == VK_DOWN || vk == VK_UP) && OnKey(hWnd, s, VK_F4);
+}
+
 LRESULT CALLBACK ComboEditProc(HWND hEdit, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     HWND combo = GetParent(hEdit);
@@ -235,6 +242,10 @@ LRESULT CALLBACK ComboEditProc(HWND hEdit, UINT msg, WPARAM wParam, LPARAM lPara
     switch (msg) {
     case WM_KEYDOWN:
         if (OnKey(combo, *s, wParam))
+            return 0;
+        break;
+    case WM_SYSKEYDOWN:
+        if (OnSysKey(combo, *s, wParam, lParam))
             return 0;
         break;
     case WM_CHAR:
@@ -295,10 +306,9 @@ void PaintField(HWND hWnd, HDC hdc, ComboState& s)
         FillRect(hdc, &rc, brush);
     RECT frame = rc;
     DrawEdge(hdc, &frame, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-    RECT button = ButtonRect(hWnd);
-    button.top = frame.top;
-    button.bottom = frame.bottom;
-    button.right = frame.right;
+    // The button is a scroll bar's width inside the field's edge.
+    RECT button = frame;
+    button.left = std::max(frame.left, frame.right - GetSystemMetrics(SM_CXVSCROLL));
     UINT state = DFCS_SCROLLCOMBOBOX;
     if (s.m_dropped)
         state |= DFCS_PUSHED;
@@ -417,6 +427,9 @@ LRESULT CALLBACK ComboProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     StateGuard<ComboState> guard(s);
     if (msg == WM_NCCREATE) {
         SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(new ComboState));
+        // The scroll bars a script gives a combo box are its list's; the closed field has none.
+        const LONG style = GetWindowLongA(hWnd, GWL_STYLE);
+        SetWindowLongA(hWnd, GWL_STYLE, style & ~(WS_VSCROLL | WS_HSCROLL));
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
     if (msg == WM_NCDESTROY) {
@@ -562,6 +575,10 @@ LRESULT CALLBACK ComboProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_KEYDOWN:
         if (OnKey(hWnd, *s, wParam))
+            return 0;
+        break;
+    case WM_SYSKEYDOWN:
+        if (OnSysKey(hWnd, *s, wParam, lParam))
             return 0;
         break;
     case WM_CHAR:

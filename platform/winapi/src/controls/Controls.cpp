@@ -51,6 +51,21 @@ HBRUSH ControlColor(HWND hWnd, HDC hdc, UINT ctlColorMsg)
     return GetSysColorBrush(window ? COLOR_WINDOW : COLOR_BTNFACE);
 }
 
+int DrawControlText(HDC hdc, const std::string& text, RECT* rc, UINT format, bool enabled)
+{
+    const int length = static_cast<int>(text.size());
+    if (enabled || (format & DT_CALCRECT))
+        return DrawTextA(hdc, text.c_str(), length, rc, format);
+    const COLORREF old = SetTextColor(hdc, GetSysColor(COLOR_BTNHIGHLIGHT));
+    RECT shifted = *rc;
+    Offset(&shifted, 1, 1);
+    DrawTextA(hdc, text.c_str(), length, &shifted, format);
+    SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
+    const int height = DrawTextA(hdc, text.c_str(), length, rc, format);
+    SetTextColor(hdc, old);
+    return height;
+}
+
 HFONT FontOrDefault(HFONT hFont)
 {
     if (hFont && GetObjectType(hFont) == OBJ_FONT)

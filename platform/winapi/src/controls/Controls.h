@@ -33,6 +33,10 @@ void NotifyParent(HWND hWnd, int code);
 /// system's defaults for that kind of control are set on hdc and their brush returned.
 HBRUSH ControlColor(HWND hWnd, HDC hdc, UINT ctlColorMsg);
 
+/// DrawTextA of a control's label; a disabled control's text is embossed: grey, over a
+/// highlight-coloured copy one pixel down and right. The text colour of hdc is left as it was.
+int DrawControlText(HDC hdc, const std::string& text, RECT* rc, UINT format, bool enabled);
+
 /// The font set with WM_SETFONT, or the GUI font when none was.
 HFONT FontOrDefault(HFONT hFont);
 QFont QFontOf(HFONT hFont);

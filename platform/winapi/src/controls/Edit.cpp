@@ -263,6 +263,15 @@ void ApplyColors(HWND hWnd, EditState& s)
         pal.setColor(group, QPalette::Window, qBack);
     }
     pal.setColor(QPalette::Disabled, QPalette::Base, qBack);
+    // One selection colour for every control: the system's highlight.
+    const COLORREF hi = GetSysColor(COLOR_HIGHLIGHT);
+    const COLORREF hiText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Highlight,
+                     QColor(GetRValue(hi), GetGValue(hi), GetBValue(hi)));
+        pal.setColor(group, QPalette::HighlightedText,
+                     QColor(GetRValue(hiText), GetGValue(hiText), GetBValue(hiText)));
+    }
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }
@@ -583,6 +592,35 @@ void ApplyPassword(HWND hWnd, EditState& s)
     }
 }
 
+/// Selects the run of blanks or non-blanks around the caret, as a double click does.
+void SelectWordAtCursor(EditState& s)
+{
+    const QString text = WidgetText(s);
+    const int caret = s.m_line ? s.m_line->cursorPosition() : s.m_multi->textCursor().position();
+    if (text.isEmpty())
+        return;
+    const int at =
+        std::clamp(caret == text.size() ? caret - 1 : caret, 0, static_cast<int>(text.size()) - 1);
+    if (text[at] == u'\n')
+        return;
+    const bool blank = text[at].isSpace();
+    auto same = [&](int i) { return text[i] != u'\n' && text[i].isSpace() == blank; };
+    int start = at;
+    int end = at + 1;
+    while (start > 0 && same(start - 1))
+        --start;
+    while (end < text.size() && same(end))
+        ++end;
+    if (s.m_line) {
+        s.m_line->setSelection(start, end - start);
+    } else {
+        QTextCursor c = s.m_multi->textCursor();
+        c.setPosition(start);
+        c.setPosition(end, QTextCursor::KeepAnchor);
+        s.m_multi->setTextCursor(c);
+    }
+}
+
 void Create(HWND hWnd, EditState& s, const CREATESTRUCTA& cs)
 {
     const DWORD style = static_cast<DWORD>(cs.style);
@@ -680,12 +718,16 @@ LRESULT CALLBACK EditProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CHAR:
         OnChar(hWnd, *s, wParam);
         return 0;
+    case WM_LBUTTONDBLCLK:
+        // The widget sees the second press as a plain one: the word is ours to select.
+        ForwardInputToWidget(hWnd, msg, wParam, lParam);
+        SelectWordAtCursor(*s);
+        return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
         if (msg == WM_LBUTTONDOWN && GetFocus() != hWnd)

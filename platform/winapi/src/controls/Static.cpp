@@ -160,9 +160,13 @@ void Paint(HWND hWnd, HDC hdc, StaticState& s)
     }
     HGDIOBJ oldFont = SelectObject(hdc, FontOrDefault(s.m_font));
     const int oldMode = SetBkMode(hdc, type == SS_SIMPLE ? OPAQUE : TRANSPARENT);
-    if (!IsWindowEnabled(hWnd))
+    if (type == SS_SIMPLE && !IsWindowEnabled(hWnd)) {
+        // An opaque copy would cover the embossing.
         SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
-    DrawTextA(hdc, text.c_str(), static_cast<int>(text.size()), &rc, format);
+        DrawTextA(hdc, text.c_str(), static_cast<int>(text.size()), &rc, format);
+    } else {
+        DrawControlText(hdc, text, &rc, format, IsWindowEnabled(hWnd));
+    }
     SetBkMode(hdc, oldMode);
     SelectObject(hdc, oldFont);
 }

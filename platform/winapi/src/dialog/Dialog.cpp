@@ -178,8 +178,16 @@ HWND CreateFromTemplate(HINSTANCE hInstance, const void* data, size_t size, HWND
         const std::string title =
             item.title.isOrdinal ? "#" + std::to_string(item.title.ordinal) : item.title.text;
         const RECT r = ToPixels(info, item.x, item.y, item.cx, item.cy);
-        HWND hCtl = CreateWindowExA(item.exStyle | WS_EX_NOPARENTNOTIFY, itemClass.c_str(),
-                                    title.c_str(), item.style | WS_CHILD, r.left, r.top,
+        DWORD style = item.style | WS_CHILD;
+        DWORD exStyle = item.exStyle | WS_EX_NOPARENTNOTIFY;
+        // Dialogs give bordered edit and list boxes the sunken three-dimensional edge.
+        if ((style & WS_BORDER)
+            && (lstrcmpiA(itemClass.c_str(), "Edit") == 0
+                || lstrcmpiA(itemClass.c_str(), "ListBox") == 0)) {
+            style &= ~WS_BORDER;
+            exStyle |= WS_EX_CLIENTEDGE;
+        }
+        HWND hCtl = CreateWindowExA(exStyle, itemClass.c_str(), title.c_str(), style, r.left, r.top,
                                     r.right - r.left, r.bottom - r.top, hDlg,
                                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)),
                                     hInstance, const_cast<BYTE*>(item.creationData));

@@ -117,7 +117,8 @@ QTransform PageTransform(const DcState& s)
     const double sy =
         s.m_windowExt.cy ? static_cast<double>(s.m_viewportExt.cy) / s.m_windowExt.cy : 1.0;
     return QTransform(sx, 0, 0, sy, s.m_viewportOrg.x - s.m_windowOrg.x * sx,
-                      s.m_viewportOrg.y - s.m_windowOrg.y * sy);
+                      s.m_viewportOrg.y - s.m_windowOrg.y * sy)
+           * s.m_outer;
 }
 
 QTransform LogicalToDevice(const DcState& s)

@@ -154,6 +154,7 @@ struct DcState
     SIZE m_windowExt{1, 1};
     SIZE m_viewportExt{1, 1};
     QTransform m_world;
+    QTransform m_outer; // after the page transform: where a playing metafile's device space lies
     std::optional<QRegion> m_clip; // device coordinates; none means the whole surface
     POINT m_pos{0, 0};
     POINT m_brushOrg{0, 0};

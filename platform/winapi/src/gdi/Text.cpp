@@ -23,7 +23,9 @@ struct FaceMapping
     const char* m_family;
 };
 
-// Metric-compatible free fonts for the faces our resources and modules name.
+// Metric-compatible free fonts for the faces our resources and modules name. The dialog fonts
+// take Liberation Sans: at 8 points its dialog base units are 6x13 as theirs are, and labels
+// sized for them fit.
 const FaceMapping kFaces[] = {
     {"arial", "Liberation Sans"},
     {"helvetica", "Liberation Sans"},
@@ -31,10 +33,10 @@ const FaceMapping kFaces[] = {
     {"times", "Liberation Serif"},
     {"courier new", "Liberation Mono"},
     {"courier", "Liberation Mono"},
-    {"ms shell dlg", "DejaVu Sans"},
-    {"ms shell dlg 2", "DejaVu Sans"},
-    {"ms sans serif", "DejaVu Sans"},
-    {"microsoft sans serif", "DejaVu Sans"},
+    {"ms shell dlg", "Liberation Sans"},
+    {"ms shell dlg 2", "Liberation Sans"},
+    {"ms sans serif", "Liberation Sans"},
+    {"microsoft sans serif", "Liberation Sans"},
     {"tahoma", "DejaVu Sans"},
     {"verdana", "DejaVu Sans"},
     {"system", "DejaVu Sans"},

@@ -279,30 +279,29 @@ void Glyph(HDC hdc, const RECT& r, const std::function<void(QPainter&, QRectF)>&
 void Arrow(HDC hdc, const RECT& r, int direction, COLORREF color)
 {
     Glyph(hdc, r, [&](QPainter& p, QRectF box) {
-        const double size = std::max(2.0, std::floor(std::min(box.width(), box.height()) / 4));
-        const QPointF c(std::floor(box.center().x()), std::floor(box.center().y()));
-        QPolygonF tri;
-        switch (direction) {
-        case 0: // up
-            tri << QPointF(c.x() - size, c.y() + size / 2)
-                << QPointF(c.x() + size, c.y() + size / 2) << QPointF(c.x(), c.y() - size / 2);
-            break;
-        case 1: // down
-            tri << QPointF(c.x() - size, c.y() - size / 2)
-                << QPointF(c.x() + size, c.y() - size / 2) << QPointF(c.x(), c.y() + size / 2);
-            break;
-        case 2: // left
-            tri << QPointF(c.x() + size / 2, c.y() - size)
-                << QPointF(c.x() + size / 2, c.y() + size) << QPointF(c.x() - size / 2, c.y());
-            break;
-        default: // right
-            tri << QPointF(c.x() - size / 2, c.y() - size)
-                << QPointF(c.x() - size / 2, c.y() + size) << QPointF(c.x() + size / 2, c.y());
-            break;
+        // The classic solid arrow: lines of 2n-1, 2n-3 … 1 pixels, so the 13 pixels inside a
+        // 17-pixel button's edges get the usual 7-pixel arrow.
+        const int n = std::max(2, (static_cast<int>(std::min(box.width(), box.height())) + 3) / 4);
+        const int cx = static_cast<int>(std::floor(box.left() + (box.width() - 1) / 2));
+        const int cy = static_cast<int>(std::floor(box.top() + (box.height() - 1) / 2));
+        const QColor c = ToQColor(color);
+        for (int i = 0; i < n; ++i) {
+            const int half = n - 1 - i; // line i's half length
+            switch (direction) {
+            case 0: // up: the point first
+                p.fillRect(QRect(cx - i, cy - n / 2 + i, 2 * i + 1, 1), c);
+                break;
+            case 1: // down
+                p.fillRect(QRect(cx - half, cy - n / 2 + i, 2 * half + 1, 1), c);
+                break;
+            case 2: // left
+                p.fillRect(QRect(cx - n / 2 + i, cy - i, 1, 2 * i + 1), c);
+                break;
+            default: // right
+                p.fillRect(QRect(cx - n / 2 + i, cy - half, 1, 2 * half + 1), c);
+                break;
+            }
         }
-        p.setPen(Qt::NoPen);
-        p.setBrush(ToQColor(color));
-        p.drawPolygon(tri);
     });
 }
 

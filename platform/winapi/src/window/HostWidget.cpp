@@ -278,7 +278,17 @@ void HostWidget::paintEvent(QPaintEvent*)
     if (!w || w->m_destroyed)
         return;
     QPainter p(this);
-    p.drawImage(0, 0, w->m_image);
+    if (w->m_transparent) {
+        QImage shown = w->m_image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < shown.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+            for (int x = 0; x < shown.width(); ++x)
+                line[x] = (line[x] | 0xFF000000u) == kTransparentKey ? 0 : line[x] | 0xFF000000u;
+        }
+        p.drawImage(0, 0, shown);
+    } else {
+        p.drawImage(0, 0, w->m_image);
+    }
     RECT caret;
     if (CaretShown(m_hwnd, &caret)) {
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -507,6 +517,22 @@ BOOL SetWidgetBackedClass(LPCSTR lpClassName, HINSTANCE hInstance)
     if (!c)
         return FALSE;
     c->m_widgetBacked = true;
+    return TRUE;
+}
+
+BOOL SetWindowTransparentBackground(HWND hWnd)
+{
+    Wnd* w = GetWnd(hWnd);
+    if (!w)
+        return FALSE;
+    w->m_transparent = true;
+    w->m_image.fill(kTransparentKey);
+    if (QWidget* host = w->m_host.data()) {
+        // Qt then paints the parent and the siblings beneath before this host.
+        host->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        host->setAttribute(Qt::WA_TransparentForMouseEvents);
+        host->update();
+    }
     return TRUE;
 }
 

@@ -561,7 +561,19 @@ bool ConvertInput(InputRecord& r)
                 return false;
             if (hit != HTTRANSPARENT || !target->IsChild() || !target->m_parent)
                 break;
-            target = target->m_parent;
+            // The point passes to the siblings beneath (a control inside a group box), else
+            // to the parent.
+            Wnd* parent = target->m_parent;
+            Wnd* below = nullptr;
+            const auto& siblings = parent->m_children;
+            for (auto it = std::find(siblings.begin(), siblings.end(), target);
+                 it != siblings.end() && !below; ++it)
+                if (*it != target && !((*it)->m_exStyle & WS_EX_TRANSPARENT)) {
+                    below = HitWindow(*it, pt, true);
+                    if (below && ((*it)->m_style & WS_DISABLED))
+                        below = parent;
+                }
+            target = below ? below : parent;
         }
     }
     if (!target)

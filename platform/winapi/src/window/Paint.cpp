@@ -94,7 +94,7 @@ void ResizeBackBuffer(Wnd& w)
                  QImage::Format_ARGB32_Premultiplied);
     image.setDotsPerMeterX(3780); // 96 dpi
     image.setDotsPerMeterY(3780);
-    image.fill(QColor(255, 255, 255));
+    image.fill(w.m_transparent ? kTransparentKey : qRgb(255, 255, 255));
     if (!w.m_image.isNull()) {
         QPainter p(&image);
         p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -307,6 +307,13 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
     w->m_erase = false;
     w->m_internalPaint = false;
     w->m_painting = true;
+    if (w->m_transparent && !update.isEmpty()) {
+        // What lay there before must not stay over the windows that show through.
+        QPainter clear(&w->m_image);
+        clear.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : update.translated(w->m_client.left, w->m_client.top))
+            clear.fillRect(r, QColor::fromRgb(kTransparentKey));
+    }
     HDC dc = MakeDC(*w, QPoint(w->m_client.left, w->m_client.top), update);
     *lpPaint = PAINTSTRUCT{};
     lpPaint->hdc = dc;

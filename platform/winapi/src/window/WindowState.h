@@ -57,6 +57,10 @@ struct ScrollBar
     bool m_tracking = false;
 };
 
+/// The colour a see-through window's back buffer holds where it has not painted. GDI's raster
+/// operations keep the destination's alpha, so transparency is this key rather than alpha.
+constexpr QRgb kTransparentKey = 0xFF010203;
+
 struct Wnd
 {
     HWND m_hwnd = nullptr;
@@ -86,6 +90,7 @@ struct Wnd
     bool m_frame = false;     // the non-client area wants WM_NCPAINT
     bool m_internalPaint = false;
     bool m_painting = false;
+    bool m_transparent = false; // unpainted pixels (kTransparentKey) show what lies beneath
     QRegion m_update; // client coordinates
     QImage m_image;   // the back buffer, window-sized
     ScrollBar m_bars[2];

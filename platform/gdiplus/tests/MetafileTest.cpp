@@ -1,0 +1,202 @@
+// Windows metafiles through GDI+: loaded from streams, drawn by playing them through GDI, with
+// their header, their records enumerated, and recoloured by image attributes.
+
+#include "GdiplusTest.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using namespace Gdiplus;
+using gdiplus_test::Near;
+using gdiplus_test::PixelAt;
+
+void Put32(std::vector<BYTE>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<BYTE>(v >> (8 * i)));
+}
+void Put16(std::vector<BYTE>& out, uint16_t v)
+{
+    out.push_back(static_cast<BYTE>(v));
+    out.push_back(static_cast<BYTE>(v >> 8));
+}
+
+/// A 40x20-pixel EMF (96 dpi) whose left half is filled red.
+std::vector<BYTE> RedHalfEmf()
+{
+    std::vector<BYTE> body;
+    const std::vector<std::vector<uint32_t>> records = {
+        {EMR_CREATEBRUSHINDIRECT, 24, 1, BS_SOLID, RGB(255, 0, 0), 0},
+        {EMR_SELECTOBJECT, 12, 1},
+        {EMR_SELECTOBJECT, 12, ENHMETA_STOCK_OBJECT | NULL_PEN},
+        {EMR_RECTANGLE, 24, 0, 0, 19, 19},
+        {EMR_EOF, 20, 0, 0, 20},
+    };
+    for (const auto& r : records)
+        for (uint32_t v : r)
+            Put32(body, v);
+    std::vector<BYTE> out;
+    for (uint32_t v :
+         {uint32_t(EMR_HEADER), 88u, 0u, 0u, 39u, 19u, 0u, 0u, 1058u, 529u,
+          uint32_t(ENHMETA_SIGNATURE), 0x10000u, static_cast<uint32_t>(88 + body.size()), 7u})
+        Put32(out, v);
+    Put16(out, 2);
+    Put16(out, 0);
+    for (uint32_t v : {0u, 0u, 0u, 3840u, 2880u, 1016u, 762u})
+        Put32(out, v);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+/// A placeable WMF of 1440 units to the inch covering 0..720 x 0..360 (48x24 pixels), its right
+/// half filled blue.
+std::vector<BYTE> BlueHalfWmf()
+{
+    std::vector<BYTE> records;
+    auto record = [&](uint16_t function, std::vector<uint16_t> params) {
+        Put32(records, static_cast<uint32_t>(3 + params.size()));
+        Put16(records, function);
+        for (uint16_t p : params)
+            Put16(records, p);
+    };
+    record(META_SETWINDOWORG, {0, 0});
+    record(META_SETWINDOWEXT, {360, 720});
+    record(META_CREATEBRUSHINDIRECT, {BS_SOLID, 0x0000, 0x00FF, 0});
+    record(META_SELECTOBJECT, {0});
+    record(META_CREATEPENINDIRECT, {PS_NULL, 0, 0, 0, 0});
+    record(META_SELECTOBJECT, {1});
+    record(META_RECTANGLE, {361, 721, 0, 360}); // bottom, right, top, left
+    record(META_EOF, {});
+    std::vector<BYTE> out;
+    Put32(out, 0x9AC6CDD7);
+    Put16(out, 0);
+    for (uint16_t v : {0, 0, 720, 360, 1440})
+        Put16(out, v);
+    Put32(out, 0);
+    Put16(out, 0); // checksum, not checked
+    for (uint16_t v : {1, 9, 0x300})
+        Put16(out, v);
+    Put32(out, static_cast<uint32_t>(9 + records.size() / 2));
+    Put16(out, 2);
+    Put32(out, 8);
+    Put16(out, 0);
+    out.insert(out.end(), records.begin(), records.end());
+    return out;
+}
+
+class MetafileTest : public gdiplus_test::GdiplusTest
+{
+protected:
+    static Metafile* Load(const std::vector<BYTE>& bytes)
+    {
+        IStream* stream = SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size()));
+        auto* metafile = new Metafile(stream);
+        stream->Release();
+        return metafile;
+    }
+};
+
+TEST_F(MetafileTest, EmfAndPlaceableWmfLoadAndDrawScaled)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<BYTE> bytes;
+        UINT width, height;
+        MetafileType type;
+        int paintedX; // a column the picture paints, in the 2x drawing
+        ARGB colour;
+    };
+    const Case cases[] = {
+        {"emf", RedHalfEmf(), 40, 20, MetafileTypeEmf, 10, 0xFFFF0000},
+        {"wmf", BlueHalfWmf(), 48, 24, MetafileTypeWmfPlaceable, 80, 0xFF0000FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Metafile* metafile = Load(c.bytes);
+        ASSERT_EQ(Ok, metafile->GetLastStatus());
+        EXPECT_EQ(ImageTypeMetafile, metafile->GetType());
+        EXPECT_EQ(c.width, metafile->GetWidth());
+        EXPECT_EQ(c.height, metafile->GetHeight());
+        MetafileHeader header{};
+        ASSERT_EQ(Ok, metafile->GetMetafileHeader(&header));
+        EXPECT_EQ(c.type, header.GetType());
+
+        Bitmap canvas(2 * c.width, 2 * c.height, PixelFormat32bppARGB);
+        {
+            Graphics g(&canvas);
+            g.Clear(Color(0, 0, 0, 0));
+            g.DrawImage(metafile, RectF(0, 0, 2.0f * c.width, 2.0f * c.height));
+        }
+        // Painted where the picture paints, transparent where it does not.
+        EXPECT_TRUE(Near(PixelAt(canvas, c.paintedX, c.height), c.colour, 8));
+        const int other = c.paintedX < static_cast<int>(c.width) ? 2 * c.width - 10 : 10;
+        EXPECT_EQ(0, PixelAt(canvas, other, c.height) >> 24);
+        delete metafile;
+    }
+}
+
+TEST_F(MetafileTest, ImageAttributesRecolourTheDrawing)
+{
+    Metafile* metafile = Load(RedHalfEmf());
+    ImageAttributes attributes;
+    const ColorMap map{Color(255, 255, 0, 0), Color(255, 0, 128, 0)};
+    attributes.SetRemapTable(1, &map);
+    Bitmap canvas(40, 20, PixelFormat32bppARGB);
+    {
+        Graphics g(&canvas);
+        g.DrawImage(metafile, Rect(0, 0, 40, 20), 0, 0, 40, 20, UnitPixel, &attributes);
+    }
+    EXPECT_TRUE(Near(PixelAt(canvas, 5, 10), 0xFF008000, 8));
+    delete metafile;
+}
+
+BOOL CALLBACK Collect(EmfPlusRecordType type, UINT, UINT size, const BYTE*, void* data)
+{
+    auto* seen = static_cast<std::vector<std::pair<int, UINT>>*>(data);
+    seen->emplace_back(type, size);
+    return seen->size() < 3 || type != GDIP_WMF_RECORD_TO_EMFPLUS(META_SELECTOBJECT);
+}
+
+TEST_F(MetafileTest, EnumerationGivesTheRecordsAndMayStop)
+{
+    Bitmap canvas(10, 10, PixelFormat32bppARGB);
+    Graphics g(&canvas);
+    Metafile* emf = Load(RedHalfEmf());
+    std::vector<std::pair<int, UINT>> seen;
+    EXPECT_EQ(Ok, g.EnumerateMetafile(emf, RectF(0, 0, 10, 10), Collect, &seen));
+    EXPECT_EQ(seen, (std::vector<std::pair<int, UINT>>{{EMR_HEADER, 80},
+                                                       {EMR_CREATEBRUSHINDIRECT, 16},
+                                                       {EMR_SELECTOBJECT, 4},
+                                                       {EMR_SELECTOBJECT, 4},
+                                                       {EMR_RECTANGLE, 16},
+                                                       {EMR_EOF, 12}}));
+    seen.clear();
+    Metafile* wmf = Load(BlueHalfWmf());
+    EXPECT_EQ(Aborted, g.EnumerateMetafile(wmf, RectF(0, 0, 10, 10), Collect, &seen));
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[1], std::make_pair(GDIP_WMF_RECORD_TO_EMFPLUS(META_SETWINDOWEXT), 4u));
+    delete emf;
+    delete wmf;
+}
+
+// What may be asked of an image depends on its kind: a metafile is no bitmap.
+TEST_F(MetafileTest, BitmapCallsRefuseAMetafile)
+{
+    Metafile* metafile = Load(RedHalfEmf());
+    auto* asBitmap = reinterpret_cast<GpBitmap*>(metafile->nativeImage());
+    ARGB colour = 0;
+    EXPECT_EQ(InvalidParameter, DllExports::GdipBitmapGetPixel(asBitmap, 0, 0, &colour));
+    HBITMAP hbm = nullptr;
+    EXPECT_EQ(InvalidParameter, DllExports::GdipCreateHBITMAPFromBitmap(asBitmap, &hbm, 0));
+    BitmapData data{};
+    EXPECT_EQ(InvalidParameter, DllExports::GdipBitmapLockBits(asBitmap, nullptr, ImageLockModeRead,
+                                                               PixelFormat32bppARGB, &data));
+    delete metafile;
+}
+
+} // namespace
