@@ -2,6 +2,7 @@
 // activation, capture, cursors, the caret and mouse tracking.
 
 #include "../gdi/Gdi.h"
+#include "../internal/RemoteWindows.h"
 #include "WindowState.h"
 
 #include <QCursor>
@@ -885,6 +886,8 @@ HWND GetActiveWindow()
 
 BOOL SetForegroundWindow(HWND hWnd)
 {
+    if (IsRemoteWindow(hWnd))
+        return SetRemoteForegroundWindow(hWnd);
     if (!IsWindow(hWnd))
         return FALSE;
     SetActiveWindow(hWnd);

@@ -1,6 +1,7 @@
 // Message queues, sending and posting, the message loop's retrieval, timers and hooks.
 
 #include "../TestSeams.h"
+#include "../internal/RemoteWindows.h"
 #include "WindowState.h"
 
 #include <strings.h>
@@ -503,6 +504,11 @@ LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
                 SendMessageA(h, Msg, wParam, lParam);
         return 0;
     }
+    if (IsRemoteWindow(hWnd)) {
+        LRESULT r = 0;
+        SendRemoteMessage(hWnd, Msg, wParam, lParam, INFINITE, &r);
+        return r;
+    }
     Wnd* w = GetWnd(hWnd);
     if (!w)
         return 0;
@@ -518,10 +524,17 @@ LRESULT SendMessageTimeoutA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, U
                             UINT uTimeout, PDWORD_PTR lpdwResult)
 {
     (void)fuFlags;
+    LRESULT r = 0;
+    if (IsRemoteWindow(hWnd)) {
+        if (!SendRemoteMessage(hWnd, Msg, wParam, lParam, uTimeout, &r))
+            return 0;
+        if (lpdwResult)
+            *lpdwResult = static_cast<DWORD_PTR>(r);
+        return 1;
+    }
     Wnd* w = GetWnd(hWnd);
     if (!w)
         return 0;
-    LRESULT r = 0;
     if (w->m_threadId != GetCurrentThreadId()) {
         if (!SendOtherThread(*w, Msg, wParam, lParam, false, uTimeout, &r))
             return 0;

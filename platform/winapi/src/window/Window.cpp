@@ -1,6 +1,7 @@
 // Window classes and window objects: creation, destruction, the tree, words and properties.
 
 #include "../dataxfer/ClipboardOwner.h"
+#include "../internal/RemoteWindows.h"
 #include "../menu/MenuBar.h"
 #include "WindowState.h"
 
@@ -550,6 +551,7 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
         SetLastError(ERROR_NOT_SUPPORTED);
         return nullptr;
     }
+    EnsureWindowListener();
     auto cls = FindClass(lpClassName, hInstance);
     if (!cls) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -763,6 +765,8 @@ BOOL IsWindow(HWND hWnd)
     if (!hWnd)
         return FALSE;
     if (hWnd == GetDesktopWindow())
+        return TRUE;
+    if (IsRemoteWindow(hWnd))
         return TRUE;
     auto w = FindWnd(hWnd);
     return w && !w->m_destroyed;
@@ -1282,7 +1286,9 @@ HWND FindWindowExA(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpszClass, LPCST
 
 HWND FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName)
 {
-    return FindWindowExA(nullptr, nullptr, lpClassName, lpWindowName);
+    if (HWND local = FindWindowExA(nullptr, nullptr, lpClassName, lpWindowName))
+        return local;
+    return FindRemoteWindow(lpClassName, lpWindowName);
 }
 
 DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId)
