@@ -48,7 +48,7 @@ void CGraphicEngine::MakeDirty(CDisplayableObject* pObject, DirtyType type)
 {
     if (!pObject)
         return;
-    auto [it, bInserted] = m_dirtyObjects.emplace(pObject, type);
+    auto [it, bInserted] = m_dirtyObjects.try_emplace(pObject, type);
     if (bInserted)
         m_bDirtyListChanged = true;
     else

@@ -13,7 +13,11 @@
 #include <Vault/POM.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
@@ -67,6 +71,38 @@ struct ListedEdge
 {
     CTaskRelation* pLink;
     CBaseNode* pNode;
+};
+
+// dynamic_cast from the table's objects, remembered per dynamic type: a table holds many
+// objects of few types, and the full cast searches the class hierarchy every time.
+template <class T> class CTypeCast
+{
+public:
+    T* operator()(CPersistentObject* pObject)
+    {
+        if (!pObject)
+            return nullptr;
+        char* pTop = static_cast<char*>(dynamic_cast<void*>(pObject));
+        const std::type_info* pType = &typeid(*pObject);
+        const std::ptrdiff_t from = reinterpret_cast<char*>(pObject) - pTop;
+        for (const Entry& entry : m_entries) {
+            if (entry.pType == pType && entry.from == from)
+                return entry.to == kNone ? nullptr : reinterpret_cast<T*>(pTop + entry.to);
+        }
+        T* pCast = dynamic_cast<T*>(pObject);
+        m_entries.push_back({pType, from, pCast ? reinterpret_cast<char*>(pCast) - pTop : kNone});
+        return pCast;
+    }
+
+private:
+    static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+    struct Entry
+    {
+        const std::type_info* pType;
+        std::ptrdiff_t from;
+        std::ptrdiff_t to;
+    };
+    std::vector<Entry> m_entries;
 };
 
 bool IsLater(const CTimeTask& a, const CTimeTask& b)
@@ -685,11 +721,14 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
         std::vector<GUID> ids;
         listed.reserve(objects.size());
         ids.reserve(objects.size());
+        CTypeCast<CTaskRelation> toLink;
+        CTypeCast<CBaseNode> toNode;
+        CTypeCast<IEdge> toEdge;
         for (CPersistentObject* pObject : objects) {
-            ListedEdge edge{dynamic_cast<CTaskRelation*>(pObject), nullptr};
+            ListedEdge edge{toLink(pObject), nullptr};
             if (!edge.pLink)
-                edge.pNode = dynamic_cast<CBaseNode*>(pObject);
-            if (edge.pLink || edge.pNode || dynamic_cast<IEdge*>(pObject)) {
+                edge.pNode = toNode(pObject);
+            if (edge.pLink || edge.pNode || toEdge(pObject)) {
                 listed.push_back(edge);
                 ids.push_back(pObject->GetObjectId());
             }

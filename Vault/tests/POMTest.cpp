@@ -1,10 +1,15 @@
 #include "TestObjects.h"
 
 #include <Vault/POM.h>
+#include <Vault/GuidLess.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -79,6 +84,49 @@ TEST_F(POMTest, WalksFollowTheByteOrderOfTheIds)
     m_pom.GetAllObjects(list);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list.front()->GetObjectId(), low);
+}
+
+// The table's order is the unsigned byte order of the ids; the ordering must agree with memcmp
+// at every byte, including bytes with the top bit set and ties in the first half.
+TEST(GuidLess, AgreesWithTheByteOrder)
+{
+    auto bytes = [](const GUID& id) { return reinterpret_cast<const unsigned char*>(&id); };
+    auto memcmpLess = [&](const GUID& a, const GUID& b) {
+        return std::memcmp(bytes(a), bytes(b), sizeof(GUID)) < 0;
+    };
+    const vault::GuidLess less;
+    std::vector<std::pair<GUID, GUID>> pairs;
+    for (size_t at = 0; at < sizeof(GUID); ++at) {
+        for (auto [x, y] : {std::pair{0x01, 0x02}, {0x7f, 0x80}, {0x00, 0xff}, {0x80, 0x80}}) {
+            GUID a{}, b{};
+            std::memset(&a, 0x5a, sizeof a);
+            std::memset(&b, 0x5a, sizeof b);
+            reinterpret_cast<unsigned char*>(&a)[at] = static_cast<unsigned char>(x);
+            reinterpret_cast<unsigned char*>(&b)[at] = static_cast<unsigned char>(y);
+            // A later byte that points the other way must not decide.
+            if (at + 1 < sizeof(GUID)) {
+                reinterpret_cast<unsigned char*>(&a)[at + 1] = 0xff;
+                reinterpret_cast<unsigned char*>(&b)[at + 1] = 0x00;
+            }
+            pairs.emplace_back(a, b);
+        }
+    }
+    std::mt19937 random(7);
+    for (int i = 0; i < 2000; ++i) {
+        GUID a{}, b{};
+        for (size_t at = 0; at < sizeof(GUID); ++at) {
+            // Few values, so that long equal prefixes are common.
+            reinterpret_cast<unsigned char*>(&a)[at] =
+                static_cast<unsigned char>(random() % 3 * 0x7f);
+            reinterpret_cast<unsigned char*>(&b)[at] =
+                static_cast<unsigned char>(random() % 3 * 0x7f);
+        }
+        pairs.emplace_back(a, b);
+    }
+    for (const auto& [a, b] : pairs) {
+        EXPECT_EQ(less(a, b), memcmpLess(a, b));
+        EXPECT_EQ(less(b, a), memcmpLess(b, a));
+    }
 }
 
 TEST_F(POMTest, AnObjectThatFailedToRegisterCannotEvictTheLiveOne)
