@@ -118,6 +118,6 @@ private:
 
 /// The process-wide library, loaded on the first call; null, then and ever after, when GDI+
 /// is not there. Never destroyed during the run. Call it first on the main thread.
-GdiPlusDll* GetGdiPlusDll();
+INKWELL_EXPORT GdiPlusDll* GetGdiPlusDll();
 
 } // namespace Inkwell

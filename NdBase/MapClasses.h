@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 class CFactory;
 
 /// Registers every class of the map model that a map file names, under its stored name: the
@@ -7,4 +9,4 @@ class CFactory;
 /// infos, tasks, links, calendars and resources. The program's own classes (its document
 /// node, icon view, node shapes and time types) are registered by the program; whatever it
 /// registers first under a name is kept.
-void RegisterMapClasses(CFactory& factory);
+NDBASE_EXPORT void RegisterMapClasses(CFactory& factory);

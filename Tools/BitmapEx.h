@@ -48,4 +48,4 @@ private:
 
 /// Makes a layered window translucent or colour-keyed where the system offers layered
 /// windows; 0, with nothing changed, where it does not.
-int SetTransparent(HWND window, COLORREF colourKey, BYTE alpha, DWORD flags);
+TOOLS_EXPORT int SetTransparent(HWND window, COLORREF colourKey, BYTE alpha, DWORD flags);
