@@ -52,4 +52,4 @@ public:
 };
 
 /// The procedure installed on a watched window.
-LRESULT CALLBACK SubclassWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+WINEXT_EXPORT LRESULT CALLBACK SubclassWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
