@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -164,8 +165,18 @@ pid_t SpawnChild(const std::string& role)
     return pid;
 }
 
+// Other test processes running beside this pair have windows too and would be asked at every
+// lookup, each within its own time-out: the pair meets in a runtime folder of its own.
+void UseOwnRuntimeFolder()
+{
+    const std::string folder = ::testing::TempDir() + "handover-" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+}
+
 TEST(InstanceHandOver, ASecondInstanceHandsItsFileToTheFirstWindow)
 {
+    UseOwnRuntimeFolder();
     const std::string title = "Nodara hand-over " + std::to_string(getpid());
     HWND target = CreateReceiver(title);
     ASSERT_NE(target, nullptr);
@@ -203,6 +214,7 @@ TEST(InstanceHandOver, ASecondInstanceHandsItsFileToTheFirstWindow)
 
 TEST(InstanceHandOver, AHungPeerTimesOutAndADeadOneLeavesNothingBehind)
 {
+    UseOwnRuntimeFolder();
     const std::string title = "Nodara peer " + std::to_string(getpid());
     EXPECT_EQ(FindWindowA(kClass, title.c_str()), nullptr);
     const pid_t child = SpawnChild("serve:" + title);
