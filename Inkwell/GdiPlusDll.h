@@ -1,7 +1,6 @@
 #pragma once
 
 #include <inkwell_export.h>
-
 #include <windows.h>
 
 // Types and declarations only: Inkwell never links to GDI+, it finds the functions by name.

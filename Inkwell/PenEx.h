@@ -1,8 +1,7 @@
 #pragma once
 
-#include <inkwell_export.h>
-
 #include <gdiplusflat.h>
+#include <inkwell_export.h>
 #include <windows.h>
 
 namespace Inkwell {

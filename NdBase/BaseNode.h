@@ -22,7 +22,6 @@ class CRelationLink;
 class CResourceBase;
 class CTimeInfo;
 
-
 /// A node of a map's topic tree: owns its sub nodes, attached and floating objects, its object
 /// dot, layout and time info; lists, without owning, the relation links that touch it and the
 /// project resources assigned to it. Two regions cover it and its visible subtree for hit

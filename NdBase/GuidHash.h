@@ -1,8 +1,7 @@
 #pragma once
 
-#include <ndbase_export.h>
-
 #include <guiddef.h>
+#include <ndbase_export.h>
 
 #include <cstdint>
 #include <cstring>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <ndbase_export.h>
-
 #include "ColorStruct.h"
 #include "NodeView.h"
+
+#include <ndbase_export.h>
 
 /// The body of an image node: a plain box with a margin of one unit, filled with a colour of
 /// the map's colour list or its own and framed while selected. The picture is drawn by the

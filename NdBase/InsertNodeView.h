@@ -1,8 +1,8 @@
 #pragma once
 
-#include <ndbase_export.h>
-
 #include "NodeView.h"
+
+#include <ndbase_export.h>
 
 /// The marker of the insert notification: a blue disc where a node would be placed, with
 /// connection points at its bottom and top for the branch lines.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <ndbase_export.h>
-
 #include "ColorStruct.h"
 #include "NodeView.h"
+
+#include <ndbase_export.h>
 
 /// The body of a main node, base of the main-node shapes: the background colour from the map's
 /// colour list or its own, the line colour, the folder tab's size, and the painting helpers the

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <ndbase_export.h>
-
 #include "MainNode.h"
+
+#include <ndbase_export.h>
 
 /// A main node drawn as a clipboard with a sheet of paper.
 class NDBASE_EXPORT CMainNodeShapeClipboard : public CMainNode

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <ndbase_export.h>
-
 #include "MainNodeShapeClipboard.h"
+
+#include <ndbase_export.h>
 
 /// The clipboard with room for a picture: narrower margins round its content.
 class NDBASE_EXPORT CMainNodeShapeClipboardImage : public CMainNodeShapeClipboard

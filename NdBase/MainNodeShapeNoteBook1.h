@@ -1,8 +1,8 @@
 #pragma once
 
-#include <ndbase_export.h>
-
 #include "MainNode.h"
+
+#include <ndbase_export.h>
 
 /// A main node drawn as a notebook bound on the left.
 class NDBASE_EXPORT CMainNodeShapeNoteBook1 : public CMainNode

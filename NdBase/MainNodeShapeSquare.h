@@ -1,8 +1,8 @@
 #pragma once
 
-#include <ndbase_export.h>
-
 #include "MainNode.h"
+
+#include <ndbase_export.h>
 
 #include <memory>
 

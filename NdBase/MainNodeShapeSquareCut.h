@@ -1,8 +1,8 @@
 #pragma once
 
-#include <ndbase_export.h>
-
 #include "MainNode.h"
+
+#include <ndbase_export.h>
 
 /// A main node drawn as a rectangle with cut corners.
 class NDBASE_EXPORT CMainNodeShapeSquareCut : public CMainNode

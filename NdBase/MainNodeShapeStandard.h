@@ -1,8 +1,8 @@
 #pragma once
 
-#include <ndbase_export.h>
-
 #include "MainNode.h"
+
+#include <ndbase_export.h>
 
 /// A main node drawn as a folder with a tab.
 class NDBASE_EXPORT CMainNodeShapeStandard : public CMainNode

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <ndbase_export.h>
-
 #include "MainNode.h"
+
+#include <ndbase_export.h>
 
 /// A main node drawn as an ellipse with a tail.
 class NDBASE_EXPORT CMainNodeShapeThinkingBubble : public CMainNode

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <palettizer_export.h>
-
 #include <gdiplus.h>
+#include <palettizer_export.h>
 #include <windows.h>
 
 /// Turns a bitmap of any depth into an 8-bit indexed one with at most 255 opaque colours and

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <pictor_export.h>
-
 #include <windows.h>
 
 class CDib;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <pictor_export.h>
-
 #include "ModuleList.h"
 
+#include <pictor_export.h>
 #include <windows.h>
 
 class CImageLoader;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <pictor_export.h>
-
 #include "PictorStream.h"
 
+#include <pictor_export.h>
 #include <windows.h>
 
 /// A stream over a file, from a base position on.

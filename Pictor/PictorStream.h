@@ -1,8 +1,8 @@
 #pragma once
 
-#include <pictor_export.h>
-
 #include "RefCountObject.h"
+
+#include <pictor_export.h>
 
 /// A byte source a loader reads a picture from; released after use, deleted at its last
 /// release.

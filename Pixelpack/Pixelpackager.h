@@ -1,8 +1,7 @@
 #pragma once
 
-#include <pixelpack_export.h>
-
 #include <afxwin.h>
+#include <pixelpack_export.h>
 
 #include <map>
 

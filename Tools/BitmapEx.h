@@ -1,9 +1,8 @@
 #pragma once
 
-#include <tools_export.h>
-
 #include <afxwin.h>
 #include <gdiplus.h>
+#include <tools_export.h>
 
 /// A GDI+ bitmap with the constructors and pixel operations the controls need. Pixels are
 /// 32-bit ARGB values.

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <tools_export.h>
-
 #include <gdiplus.h>
+#include <tools_export.h>
 #include <windows.h>
 
 /// GDI+ colours (ARGB, alpha in the top byte) for owner-drawn controls and views.

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <tools_export.h>
-
 #include <afxstr.h>
+#include <tools_export.h>
 #include <windows.h>
 
 /// The font description of one HTML font element: face, colour, size and a CSS style

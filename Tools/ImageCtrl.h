@@ -1,9 +1,8 @@
 #pragma once
 
-#include <tools_export.h>
-
 #include <afxwin.h>
 #include <gdiplus.h>
+#include <tools_export.h>
 
 #include <memory>
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <tools_export.h>
-
 #include <windows.h>
 
 /// Follows the mouse entering and leaving a window, for controls that draw a hover state.

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <tools_export.h>
-
 #include <afxstr.h>
+#include <tools_export.h>
 #include <windows.h>
 
 /// The system's version, read once, and its place among the systems the program tells apart.

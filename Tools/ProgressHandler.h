@@ -1,8 +1,7 @@
 #pragma once
 
-#include <tools_export.h>
-
 #include <afxstr.h>
+#include <tools_export.h>
 #include <windows.h>
 
 #include <atomic>

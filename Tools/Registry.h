@@ -15,14 +15,15 @@ TOOLS_EXPORT HKEY GetRegistryKey(HKEY key, const char* path, REGSAM access);
 TOOLS_EXPORT HKEY CreateRegistryKey(HKEY key, const char* path, REGSAM access);
 /// Copies the value into buffer, or the default text cut to fit when a level or the value is
 /// missing or the value does not fit with its terminating zero. Returns the length in buffer.
-TOOLS_EXPORT int GetRegistryString(HKEY key, const char* path, const char* valueName, const char* defaultText,
-                      char* buffer, int bufferSize);
+TOOLS_EXPORT int GetRegistryString(HKEY key, const char* path, const char* valueName,
+                                   const char* defaultText, char* buffer, int bufferSize);
 /// Writes a string value, creating the levels that are missing; the text's length, or 0 when
 /// a level or the write fails.
 TOOLS_EXPORT int SetRegistryString(HKEY key, const char* path, const char* valueName, char* text);
 /// The value's first four bytes whatever its type; the default when a level or the value is
 /// missing.
-TOOLS_EXPORT DWORD GetRegistryInt(HKEY key, const char* path, const char* valueName, DWORD defaultValue);
+TOOLS_EXPORT DWORD GetRegistryInt(HKEY key, const char* path, const char* valueName,
+                                  DWORD defaultValue);
 /// Writes a DWORD value below existing keys only; 1, or 0 when a level or the write fails.
 TOOLS_EXPORT int SetRegistryInt(HKEY key, const char* path, const char* valueName, DWORD value);
 

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <tools_export.h>
-
 #include <afxcmn.h>
 #include <afxwin.h>
 #include <gdiplus.h>
+#include <tools_export.h>
 
 #include <memory>
 #include <vector>

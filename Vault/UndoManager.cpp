@@ -13,15 +13,15 @@
 // not link: the warning shows in a program with windows and is left out in one without.
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) __attribute__((weak));
 
-namespace
-{
+namespace {
 
 // The menus still show what the list holds; the user learns that it may be short.
 void ReportDescriptionFailure(UINT nTextId)
 {
     using vault::internal::VaultString;
     if (&MessageBoxA)
-        MessageBoxA(nullptr, VaultString(nTextId), VaultString(vault::internal::IDS_WARNING), MB_OK);
+        MessageBoxA(nullptr, VaultString(nTextId), VaultString(vault::internal::IDS_WARNING),
+                    MB_OK);
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <winext_export.h>
-
 #include "SubclassWnd.h"
 
 #include <afxgdi.h>
+#include <winext_export.h>
 
 /// What a frame's caption-paint message receives by address: draw the caption of that size
 /// into the memory context.

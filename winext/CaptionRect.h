@@ -1,8 +1,7 @@
 #pragma once
 
-#include <winext_export.h>
-
 #include <afxwin.h>
+#include <winext_export.h>
 
 /// A window's caption in window coordinates: inside the frame's border, one caption high.
 class WINEXT_EXPORT CCaptionRect : public CRect

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <winext_export.h>
-
 #include "EOleDropTarget.h"
 
 #include <afxctrls.h>
+#include <winext_export.h>
 
 /// An owner-drawn button showing an icon that accepts drops (as a move) without reading them;
 /// derived classes override the drop handlers. It registers itself when its control is

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <winext_export.h>
-
 #include <afxdlgs.h>
+#include <winext_export.h>
 
 /// The colour dialog where a double click confirms the colour.
 class WINEXT_EXPORT EColorDialog : public CColorDialog

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <winext_export.h>
-
 #include "NewIconButton.h"
 
 #include <afxdlg.h>
+#include <winext_export.h>
 
 #include <memory>
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <winext_export.h>
-
 #include <afxdlgs.h>
+#include <winext_export.h>
 
 #include <vector>
 

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <winext_export.h>
-
 #include "EOleDataSourceRender.h"
 
 #include <afxstr.h>
+#include <winext_export.h>
 
 /// A data source whose delayed formats a render object draws up.
 class WINEXT_EXPORT EOleDataSource : public COleDataSource

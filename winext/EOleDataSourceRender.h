@@ -1,8 +1,7 @@
 #pragma once
 
-#include <winext_export.h>
-
 #include <afxole.h>
+#include <winext_export.h>
 
 /// Renders delayed formats of an EOleDataSource on demand.
 class WINEXT_EXPORT EOleDataSourceRender

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <winext_export.h>
-
 #include "EOleDropSourcePlug.h"
+
+#include <winext_export.h>
 
 /// A drop source that asks a plug for the cursor and whether a drag begins.
 class WINEXT_EXPORT EOleDropSource : public COleDropSource

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <winext_export.h>
-
 #include <afxole.h>
 #include <afxwin.h>
+#include <winext_export.h>
 
 /// Added as a base by whatever wants to steer a drag it starts.
 class WINEXT_EXPORT EOleDropSourcePlug

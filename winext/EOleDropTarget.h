@@ -1,8 +1,8 @@
 #pragma once
 
-#include <winext_export.h>
-
 #include "EOleDropTargetPlug.h"
+
+#include <winext_export.h>
 
 /// A drop target that hands the drag events to a plug, by default the registered window itself
 /// when its class is a plug; without one it behaves as the framework's.

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <winext_export.h>
-
 #include <afxole.h>
 #include <afxwin.h>
+#include <winext_export.h>
 
 /// Added as a base by a window class that wants the drag events of its own window.
 class WINEXT_EXPORT EOleDropTargetPlug

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <winext_export.h>
-
 #include <afxwin.h>
 #include <atlwin.h>
+#include <winext_export.h>
 
 class CMsgHookManager;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <winext_export.h>
-
 #include "MsgHook.h"
+
+#include <winext_export.h>
 
 #include <list>
 

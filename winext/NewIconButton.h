@@ -1,9 +1,8 @@
 #pragma once
 
-#include <winext_export.h>
-
 #include <afxctrls.h>
 #include <afxwin.h>
+#include <winext_export.h>
 
 /// A push button with an icon drawn at its left, centre or right, over the normal face unless
 /// the face is turned off. It repaints on every change of state, focus, enabling and showing.

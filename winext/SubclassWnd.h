@@ -1,9 +1,8 @@
 #pragma once
 
-#include <winext_export.h>
-
 #include <afxcoll.h>
 #include <afxwin.h>
+#include <winext_export.h>
 
 /// Watches the messages of a window that has a procedure of its own, in a chain of watchers:
 /// the one attached last sees a message first and passes it on, the last of the chain to the

@@ -1,5 +1,6 @@
-#include "internal/LinkCycleFinder.h"
 #include "internal/TaskGraph.h"
+
+#include "internal/LinkCycleFinder.h"
 
 #include <gtest/gtest.h>
 

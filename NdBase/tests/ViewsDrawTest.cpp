@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "internal/RoundCorners.h"
 
 #include <NdBase/BoundaryView.h>
 #include <NdBase/CollapsedView.h>
@@ -21,7 +22,6 @@
 #include <NdBase/MainNodeShapeThinkingBubble.h>
 #include <NdBase/NoteTextView.h>
 #include <NdBase/SelectRect.h>
-#include "internal/RoundCorners.h"
 #include <Vault/BinStorageManager.h>
 #include <Vault/POM.h>
 #include <Vault/UndoManager.h>

@@ -2,9 +2,8 @@
 
 #include "../ModuleString.h"
 
-#include <winreg.h>
-
 #include <libloaderapi.h>
+#include <winreg.h>
 
 #include <cstring>
 #include <mutex>

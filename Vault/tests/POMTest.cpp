@@ -1,7 +1,7 @@
 #include "TestObjects.h"
 
-#include <Vault/POM.h>
 #include <Vault/GuidLess.h>
+#include <Vault/POM.h>
 
 #include <gtest/gtest.h>
 

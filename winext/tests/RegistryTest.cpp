@@ -1,8 +1,7 @@
 #include <winext/Registry.h>
 
-#include <winreg.h>
-
 #include <unistd.h>
+#include <winreg.h>
 
 #include <gtest/gtest.h>
 

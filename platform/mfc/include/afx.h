@@ -2,7 +2,7 @@
 
 // MFC's core without windows: strings, CObject and run-time classes, exceptions, files and
 // archives, collections, geometry and time.
-
+// clang-format off
 #include <windows.h>
 
 #include "afxstr.h"
@@ -10,3 +10,4 @@
 #include "afxgeom.h"
 #include "afxtime.h"
 #include "afxcoll.h"
+// clang-format on

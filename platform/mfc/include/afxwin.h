@@ -1,5 +1,5 @@
 #pragma once
-
+// clang-format off
 #include "afx.h"
 #include "afxwinapp.h"
 #include "afxthread.h"
@@ -13,3 +13,4 @@
 
 #include "afxdocview.h"
 #include "afxframe.h"
+// clang-format on

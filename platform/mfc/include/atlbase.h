@@ -1,5 +1,6 @@
 #pragma once
-
+// clang-format off
 #include <windows.h>
 
 #include "atlcomcli.h"
+// clang-format on

@@ -1,5 +1,6 @@
 #pragma once
-
+// clang-format off
 #include <windows.h>
 
 #include "afxstr.h"
+// clang-format on

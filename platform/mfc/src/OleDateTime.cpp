@@ -34,8 +34,8 @@ struct Parts
 // A DATE with its fraction taken forward from the day, whatever the day's sign.
 bool MakeDate(int y, int m, int d, int h, int mi, int s, DATE& date)
 {
-    if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || d > platform::DaysInMonth(y, m) || h < 0 || h > 23
-        || mi < 0 || mi > 59 || s < 0 || s > 59)
+    if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || d > platform::DaysInMonth(y, m) || h < 0
+        || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
         return false;
     const double day = static_cast<double>(platform::DaysFromCivil(y, m, d) + kUnixEpochDay);
     const double fraction = (h * 3600 + mi * 60 + s) / static_cast<double>(kSecondsPerDay);

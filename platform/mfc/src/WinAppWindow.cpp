@@ -4,7 +4,6 @@
 
 #include <afxcmn.h>
 #include <afxmenu.h>
-
 #include <windows.h>
 
 #include <cstdlib>

@@ -11,7 +11,6 @@ namespace {
 
 using platform::AppendUtf8;
 
-
 // Decodes one sequence at text[i]; returns 0 with i unchanged for a malformed one.
 char32_t NextUtf8(std::string_view text, std::size_t& i)
 {

@@ -223,7 +223,8 @@ typedef INT_PTR(WINAPI* PROC)();
 #define GetGValue(rgb) (LOBYTE((static_cast<WORD>(rgb)) >> 8))
 #define GetBValue(rgb) (LOBYTE((rgb) >> 16))
 #define PALETTERGB(r, g, b) (0x02000000 | RGB(r, g, b))
-#define PALETTEINDEX(i) (static_cast<COLORREF>(0x01000000 | static_cast<DWORD>(static_cast<WORD>(i))))
+#define PALETTEINDEX(i)                                                                            \
+    (static_cast<COLORREF>(0x01000000 | static_cast<DWORD>(static_cast<WORD>(i))))
 #define CLR_INVALID 0xFFFFFFFF
 #define CLR_NONE 0xFFFFFFFFL
 #define CLR_DEFAULT 0xFF000000L

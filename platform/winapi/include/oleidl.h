@@ -125,8 +125,7 @@ typedef IEnumFORMATETC* LPENUMFORMATETC;
 struct IDropSource : IUnknown
 {
     /// S_OK to go on, DRAGDROP_S_DROP to drop, DRAGDROP_S_CANCEL to stop.
-    virtual HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL fEscapePressed,
-                                                        DWORD grfKeyState) = 0;
+    virtual HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL fEscapePressed, DWORD grfKeyState) = 0;
     /// DRAGDROP_S_USEDEFAULTCURSORS lets the layer show its cursor for the effect.
     virtual HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD dwEffect) = 0;
 };
@@ -135,8 +134,8 @@ typedef IDropSource* LPDROPSOURCE;
 /// Points are in screen coordinates; grfKeyState holds MK_ flags, with MK_ALT for Alt.
 struct IDropTarget : IUnknown
 {
-    virtual HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* pDataObj, DWORD grfKeyState,
-                                                POINTL pt, DWORD* pdwEffect) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt,
+                                                DWORD* pdwEffect) = 0;
     virtual HRESULT STDMETHODCALLTYPE DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) = 0;
     virtual HRESULT STDMETHODCALLTYPE DragLeave() = 0;
     virtual HRESULT STDMETHODCALLTYPE Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt,

@@ -1,7 +1,7 @@
 #pragma once
 
-// Everything of the Windows API that the layer offers, as <windows.h> gathers it.
-
+// All of the Windows API the layer offers, as <windows.h> gathers it, in the order it builds up.
+// clang-format off
 #include "minwindef.h"
 #include "winerror.h"
 #include "errhandlingapi.h"
@@ -24,7 +24,7 @@
 #include "mmsystem.h"
 #include "wingdi.h"
 #include "winuser.h"
-
+// clang-format on
 #ifndef WIN32_LEAN_AND_MEAN
 #include "commdlg.h"
 #endif

@@ -1,7 +1,8 @@
 #include <objbase.h>
-#include <platform/Text.h>
 #include <ole2.h>
 #include <oleauto.h>
+
+#include <platform/Text.h>
 
 #include <algorithm>
 #include <cstring>

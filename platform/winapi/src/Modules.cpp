@@ -28,12 +28,18 @@ struct KnownLibrary
 
 // Windows system libraries that our modules load by name.
 const KnownLibrary kKnownLibraries[] = {
-    {"kernel32", Target::Layer, nullptr},       {"user32", Target::Layer, nullptr},
-    {"gdi32", Target::Layer, nullptr},          {"advapi32", Target::Layer, nullptr},
-    {"shell32", Target::Layer, nullptr},        {"shlwapi", Target::Layer, nullptr},
-    {"ole32", Target::Layer, nullptr},          {"oleaut32", Target::Layer, nullptr},
-    {"comctl32", Target::Layer, nullptr},       {"winmm", Target::Layer, nullptr},
-    {"odbc32", Target::System, "libodbc.so.2"}, {"gdiplus", Target::ProgramFolder, "libgdiplus.so"},
+    {"kernel32", Target::Layer, nullptr},
+    {"user32", Target::Layer, nullptr},
+    {"gdi32", Target::Layer, nullptr},
+    {"advapi32", Target::Layer, nullptr},
+    {"shell32", Target::Layer, nullptr},
+    {"shlwapi", Target::Layer, nullptr},
+    {"ole32", Target::Layer, nullptr},
+    {"oleaut32", Target::Layer, nullptr},
+    {"comctl32", Target::Layer, nullptr},
+    {"winmm", Target::Layer, nullptr},
+    {"odbc32", Target::System, "libodbc.so.2"},
+    {"gdiplus", Target::ProgramFolder, "libgdiplus.so"},
     // The rich-edit control; found beside the layer's own libraries.
     {"riched20", Target::System, "librichtext.so"},
 };

@@ -51,7 +51,6 @@ std::string Trim(const std::string& s)
     return s.substr(first, last - first + 1);
 }
 
-
 std::string FromUtf16Le(const std::string& bytes)
 {
     std::string out;

@@ -48,8 +48,8 @@ void ToSystemTime(const tm& t, long nanoseconds, LPSYSTEMTIME st)
 
 long long ToSeconds(const SYSTEMTIME& st)
 {
-    return platform::DaysFromCivil(st.wYear, st.wMonth, st.wDay) * 86400 + st.wHour * 3600 + st.wMinute * 60
-           + st.wSecond;
+    return platform::DaysFromCivil(st.wYear, st.wMonth, st.wDay) * 86400 + st.wHour * 3600
+           + st.wMinute * 60 + st.wSecond;
 }
 
 void FromSeconds(long long seconds, WORD milliseconds, LPSYSTEMTIME st)
@@ -101,10 +101,10 @@ SYSTEMTIME RuleAt(time_t lo, time_t hi)
     SYSTEMTIME rule{};
     rule.wMonth = static_cast<WORD>(parts.tm_mon + 1);
     rule.wDayOfWeek = static_cast<WORD>(parts.tm_wday);
-    rule.wDay =
-        static_cast<WORD>(parts.tm_mday + 7 > platform::DaysInMonth(parts.tm_year + 1900, parts.tm_mon + 1)
-                              ? 5
-                              : (parts.tm_mday - 1) / 7 + 1);
+    rule.wDay = static_cast<WORD>(
+        parts.tm_mday + 7 > platform::DaysInMonth(parts.tm_year + 1900, parts.tm_mon + 1)
+            ? 5
+            : (parts.tm_mday - 1) / 7 + 1);
     rule.wHour = static_cast<WORD>(parts.tm_hour);
     rule.wMinute = static_cast<WORD>(parts.tm_min);
     return rule;
@@ -294,7 +294,8 @@ BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* lpTimeZoneInfo
 {
     if (!lpUniversalTime || !lpLocalTime || lpUniversalTime->wMonth < 1
         || lpUniversalTime->wMonth > 12 || lpUniversalTime->wDay < 1
-        || lpUniversalTime->wDay > platform::DaysInMonth(lpUniversalTime->wYear, lpUniversalTime->wMonth)
+        || lpUniversalTime->wDay
+               > platform::DaysInMonth(lpUniversalTime->wYear, lpUniversalTime->wMonth)
         || lpUniversalTime->wHour > 23 || lpUniversalTime->wMinute > 59
         || lpUniversalTime->wSecond > 59 || lpUniversalTime->wMilliseconds > 999) {
         SetLastError(ERROR_INVALID_PARAMETER);

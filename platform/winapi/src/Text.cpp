@@ -56,7 +56,6 @@ char32_t DecodeUtf8(const unsigned char*& p, const unsigned char* end)
     return c;
 }
 
-
 void AppendUtf16(std::u16string& out, char32_t c)
 {
     if (c < 0x10000) {

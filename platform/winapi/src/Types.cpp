@@ -1,7 +1,6 @@
 #include <errhandlingapi.h>
 
-namespace
-{
+namespace {
 thread_local DWORD t_lastError = ERROR_SUCCESS;
 }
 

@@ -1,4 +1,5 @@
 #include <oleauto.h>
+
 #include <platform/CivilDate.h>
 
 #include <charconv>
@@ -409,8 +410,8 @@ bool ParseDate(const OLECHAR* text, UINT length, DATE& out)
             if (year < 100)
                 year += year < 30 ? 2000 : 1900;
         }
-        if (month < 1 || month > 12 || day < 1 || day > platform::DaysInMonth(year, month) || year < 100
-            || year > 9999)
+        if (month < 1 || month > 12 || day < 1 || day > platform::DaysInMonth(year, month)
+            || year < 100 || year > 9999)
             return false;
         days = static_cast<double>(platform::DaysFromCivil(year, month, day) - kOleEpochDay);
         haveDate = true;

@@ -4,8 +4,7 @@
 
 #include <thread>
 
-namespace
-{
+namespace {
 
 TEST(Types, HaveWindowsSizes)
 {

@@ -69,7 +69,8 @@ void SetDayOfWeek(SYSTEMTIME* t)
 
 long long Key(const SYSTEMTIME& t)
 {
-    return ((platform::DaysFromCivil(t.wYear, t.wMonth, t.wDay) * 24 + t.wHour) * 60 + t.wMinute) * 60
+    return ((platform::DaysFromCivil(t.wYear, t.wMonth, t.wDay) * 24 + t.wHour) * 60 + t.wMinute)
+               * 60
            + t.wSecond;
 }
 
@@ -273,7 +274,8 @@ SYSTEMTIME Stepped(const Segment& seg, SYSTEMTIME t, int delta)
     switch (seg.m_field) {
     case Field::Day:
     case Field::DayName:
-        t.wDay = static_cast<WORD>(wrap(t.wDay + delta, 1, platform::DaysInMonth(t.wYear, t.wMonth)));
+        t.wDay =
+            static_cast<WORD>(wrap(t.wDay + delta, 1, platform::DaysInMonth(t.wYear, t.wMonth)));
         break;
     case Field::Month:
         t.wMonth = static_cast<WORD>(wrap(t.wMonth + delta, 1, 12));
@@ -321,7 +323,8 @@ void TypeDigit(HWND hWnd, PickerState& s, int digit)
     case Field::Month:
         if (v >= 1 && v <= 12) {
             t.wMonth = static_cast<WORD>(v);
-            t.wDay = static_cast<WORD>(std::min<int>(t.wDay, platform::DaysInMonth(t.wYear, t.wMonth)));
+            t.wDay =
+                static_cast<WORD>(std::min<int>(t.wDay, platform::DaysInMonth(t.wYear, t.wMonth)));
         }
         break;
     case Field::Year:

@@ -33,11 +33,11 @@ struct TabState : ControlState
     HFONT m_font = nullptr;
     HIMAGELIST m_images = nullptr;
     HWND m_toolTips = nullptr;
-    bool m_ownTips = false;    // made for TCS_TOOLTIPS, so destroyed with the control
-    int m_toolCount = 0;       // tools of m_toolTips that stand for tabs (ids 0 .. count - 1)
-    HWND m_scroll = nullptr;   // the arrows of single-line tabs wider than the control
-    int m_first = 0;           // first tab shown while scrolled
-    SIZE m_itemSize{0, 0};     // TCM_SETITEMSIZE; 0 means measured
+    bool m_ownTips = false;  // made for TCS_TOOLTIPS, so destroyed with the control
+    int m_toolCount = 0;     // tools of m_toolTips that stand for tabs (ids 0 .. count - 1)
+    HWND m_scroll = nullptr; // the arrows of single-line tabs wider than the control
+    int m_first = 0;         // first tab shown while scrolled
+    SIZE m_itemSize{0, 0};   // TCM_SETITEMSIZE; 0 means measured
     SIZE m_padding{6, 3};
     int m_rows = 0;
     int m_rowHeight = 0;

@@ -39,7 +39,7 @@ struct Clipboard
     std::vector<Entry> m_entries;
     DWORD m_sequence = 1;
     std::vector<HWND> m_listeners;
-    UINT m_rendering = 0; // the format the owner is asked to render
+    UINT m_rendering = 0;        // the format the owner is asked to render
     bool m_renderingAll = false; // the owner renders everything before it goes
     QPointer<QMimeData> m_published;
     bool m_connected = false;

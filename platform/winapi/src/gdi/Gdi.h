@@ -182,7 +182,7 @@ struct DC : GdiObject
     bool m_hasVisible = false;
     HWND m_hwnd = nullptr;
     bool m_memory = false;
-    bool m_info = false; // an information context draws nothing
+    bool m_info = false;                      // an information context draws nothing
     std::shared_ptr<PrinterDevice> m_printer; // a printer DC's page and job; m_target is its page
 };
 

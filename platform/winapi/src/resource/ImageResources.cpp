@@ -1,6 +1,5 @@
-#include "ResourceRegistry.h"
-
 #include "../gdi/Gdi.h"
+#include "ResourceRegistry.h"
 
 #include <windows.h>
 

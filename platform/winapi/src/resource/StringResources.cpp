@@ -1,9 +1,10 @@
 #include "ResourceRegistry.h"
 
-#include <platform/Text.h>
 #include <errhandlingapi.h>
 #include <winerror.h>
 #include <winuser_dialog.h>
+
+#include <platform/Text.h>
 
 #include <cstring>
 #include <string>

@@ -31,7 +31,7 @@ namespace platform::internal {
 namespace {
 
 std::array<BYTE, 256> g_keys{}; // 0x80 down, 0x01 toggled
-bool g_altAlone = false; // Alt went down and nothing else was pressed since
+bool g_altAlone = false;        // Alt went down and nothing else was pressed since
 HWND g_focus = nullptr;
 HWND g_active = nullptr;
 HWND g_capture = nullptr;
