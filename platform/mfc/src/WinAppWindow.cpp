@@ -6,6 +6,8 @@
 #include <afxmenu.h>
 #include <windows.h>
 
+#include <platform/CommandLine.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,34 +19,6 @@ std::vector<std::string>& CommandArguments()
 {
     static std::vector<std::string>* args = new std::vector<std::string>; // read during exit
     return *args;
-}
-
-// Splits a command line as the shell quotes it: blanks separate, double quotes group.
-std::vector<std::string> SplitCommandLine(const char* line)
-{
-    std::vector<std::string> args;
-    if (!line)
-        return args;
-    std::string current;
-    bool inQuotes = false;
-    bool any = false;
-    for (const char* p = line; *p; ++p) {
-        if (*p == '"') {
-            inQuotes = !inQuotes;
-            any = true;
-        } else if ((*p == ' ' || *p == '\t') && !inQuotes) {
-            if (any)
-                args.push_back(current);
-            current.clear();
-            any = false;
-        } else {
-            current += *p;
-            any = true;
-        }
-    }
-    if (any)
-        args.push_back(current);
-    return args;
 }
 
 std::string JoinCommandLine(const std::vector<std::string>& args)
@@ -307,7 +281,7 @@ BOOL AFXAPI AfxWinInit(HINSTANCE hInstance, HINSTANCE, LPTSTR lpCmdLine, int nCm
         return FALSE;
     if (hInstance)
         pApp->m_hInstance = hInstance;
-    CommandArguments() = SplitCommandLine(lpCmdLine);
+    CommandArguments() = platform::SplitCommandLine(lpCmdLine);
     free(pApp->m_lpCmdLine);
     pApp->m_lpCmdLine = strdup(lpCmdLine ? lpCmdLine : "");
     pApp->m_nCmdShow = nCmdShow;

@@ -2,6 +2,7 @@
 // exit codes, and pipes as file handles.
 
 #include "internal/FileUtil.h"
+#include "platform/CommandLine.h"
 #include "platform/KernelObject.h"
 #include "platform/Paths.h"
 #include "processenv.h"
@@ -100,32 +101,6 @@ struct ProcessObject : platform::KernelObject
     std::shared_ptr<ProcessState> state;
 };
 
-// Splits a command line as the shell quotes it: blanks separate, double quotes group.
-std::vector<std::string> SplitCommandLine(const char* line)
-{
-    std::vector<std::string> args;
-    std::string current;
-    bool quoted = false;
-    bool any = false;
-    for (const char* p = line ? line : ""; *p; ++p) {
-        if (*p == '"') {
-            quoted = !quoted;
-            any = true;
-        } else if ((*p == ' ' || *p == '\t') && !quoted) {
-            if (any)
-                args.push_back(current);
-            current.clear();
-            any = false;
-        } else {
-            current += *p;
-            any = true;
-        }
-    }
-    if (any)
-        args.push_back(current);
-    return args;
-}
-
 int DescriptorOr(HANDLE h, int fallback)
 {
     if (!h || h == INVALID_HANDLE_VALUE)
@@ -143,7 +118,7 @@ BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_AT
                     LPCSTR lpCurrentDirectory, LPSTARTUPINFOA lpStartupInfo,
                     LPPROCESS_INFORMATION lpProcessInformation)
 {
-    std::vector<std::string> args = SplitCommandLine(lpCommandLine);
+    std::vector<std::string> args = platform::SplitCommandLine(lpCommandLine);
     std::string program;
     if (lpApplicationName && *lpApplicationName) {
         program = platform::ResolvePath(lpApplicationName);
@@ -268,3 +243,32 @@ BOOL CreatePipe(PHANDLE hReadPipe, PHANDLE hWritePipe, LPSECURITY_ATTRIBUTES, DW
     return TRUE;
 }
 }
+
+namespace platform {
+
+std::vector<std::string> SplitCommandLine(const char* line)
+{
+    std::vector<std::string> args;
+    std::string current;
+    bool quoted = false;
+    bool any = false;
+    for (const char* p = line ? line : ""; *p; ++p) {
+        if (*p == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if ((*p == ' ' || *p == '\t') && !quoted) {
+            if (any)
+                args.push_back(current);
+            current.clear();
+            any = false;
+        } else {
+            current += *p;
+            any = true;
+        }
+    }
+    if (any)
+        args.push_back(current);
+    return args;
+}
+
+} // namespace platform

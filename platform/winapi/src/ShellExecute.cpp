@@ -2,6 +2,7 @@
 // executables start directly. Children are reaped in the background so none is left a zombie.
 
 #include "TestSeams.h"
+#include "platform/CommandLine.h"
 #include "platform/Paths.h"
 #include "shellapi.h"
 #include "windows.h"
@@ -37,34 +38,6 @@ platform::ShellExecuteHook& Hook()
 HINSTANCE Result(INT_PTR code)
 {
     return reinterpret_cast<HINSTANCE>(code);
-}
-
-// Splits parameters as a shell would: blanks separate, double quotes group.
-std::vector<std::string> SplitParameters(const char* text)
-{
-    std::vector<std::string> args;
-    if (!text)
-        return args;
-    std::string current;
-    bool quoted = false;
-    bool any = false;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '"') {
-            quoted = !quoted;
-            any = true;
-        } else if ((*p == ' ' || *p == '\t') && !quoted) {
-            if (any)
-                args.push_back(current);
-            current.clear();
-            any = false;
-        } else {
-            current += *p;
-            any = true;
-        }
-    }
-    if (any)
-        args.push_back(current);
-    return args;
 }
 
 bool IsAddress(const std::string& file)
@@ -118,7 +91,7 @@ HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR l
                             && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0;
     if (executable) {
         args.push_back(file);
-        for (std::string& arg : SplitParameters(lpParameters))
+        for (std::string& arg : platform::SplitCommandLine(lpParameters))
             args.push_back(std::move(arg));
     } else {
         args = {"xdg-open", file};
