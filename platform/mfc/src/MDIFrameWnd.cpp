@@ -79,7 +79,8 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const
 void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate)
 {
     ::SendMessage(m_hWndMDIClient, WM_MDIACTIVATE,
-                  reinterpret_cast<WPARAM>(pWndActivate->GetSafeHwnd()), 0);
+                  reinterpret_cast<WPARAM>(pWndActivate ? pWndActivate->GetSafeHwnd() : nullptr),
+                  0);
 }
 
 void CMDIFrameWnd::MDINext()
@@ -94,13 +95,14 @@ void CMDIFrameWnd::MDIPrev()
 
 void CMDIFrameWnd::MDIMaximize(CWnd* pWnd)
 {
-    ::SendMessage(m_hWndMDIClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(pWnd->GetSafeHwnd()),
-                  0);
+    ::SendMessage(m_hWndMDIClient, WM_MDIMAXIMIZE,
+                  reinterpret_cast<WPARAM>(pWnd ? pWnd->GetSafeHwnd() : nullptr), 0);
 }
 
 void CMDIFrameWnd::MDIRestore(CWnd* pWnd)
 {
-    ::SendMessage(m_hWndMDIClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(pWnd->GetSafeHwnd()), 0);
+    ::SendMessage(m_hWndMDIClient, WM_MDIRESTORE,
+                  reinterpret_cast<WPARAM>(pWnd ? pWnd->GetSafeHwnd() : nullptr), 0);
 }
 
 void CMDIFrameWnd::MDICascade()
