@@ -2,6 +2,7 @@
 
 #include <NdBase/HumanResource.h>
 #include <NdBase/IListener.h>
+#include <NdBase/ListenerProvider.h>
 #include <NdBase/MaterialResource.h>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,22 @@ public:
     bool Load(CStorage* pStorage) override { return CChild::Load(pStorage); }
 
     std::vector<IListenerProvider*> m_Removed;
+
+protected:
+    // Like the program's users, it leaves its providers' lists before it goes, so that a
+    // provider outliving it never tells a freed listener.
+    void Destroy() override
+    {
+        if (CPOM* pPOM = GetPOM()) {
+            CPersistentObjectList objects;
+            pPOM->GetAllObjects(objects);
+            for (CPersistentObject* pObject : objects) {
+                if (auto* pProvider = dynamic_cast<CListenerProvider*>(pObject))
+                    pProvider->RemoveListener(this);
+            }
+        }
+        CChild::Destroy();
+    }
 };
 
 class ResourceTest : public ::testing::Test

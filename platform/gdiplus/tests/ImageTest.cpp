@@ -120,8 +120,9 @@ TEST_F(ImageTest, LockBitsIn24BitRgbWithPaddedRowsAndAPartOfTheBitmap)
     EXPECT_EQ(0xFF0000FFu, PixelAt(bitmap, 1, 1));
     EXPECT_EQ(0xFF0A14FFu, PixelAt(bitmap, 3, 2));
     EXPECT_EQ(0xFF000000u, PixelAt(bitmap, 0, 0));
+    Rect outside(3, 2, 5, 5);
     EXPECT_EQ(InvalidParameter,
-              bitmap.LockBits(new Rect(3, 2, 5, 5), ImageLockModeRead, PixelFormat24bppRGB, &data));
+              bitmap.LockBits(&outside, ImageLockModeRead, PixelFormat24bppRGB, &data));
 }
 
 TEST_F(ImageTest, RgbPixelsWrittenWithoutAlphaAreOpaque)

@@ -15,7 +15,8 @@ CImageList* CTabCtrl::GetImageList() const
 CImageList* CTabCtrl::SetImageList(CImageList* pImageList)
 {
     return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
-        SendMessage(TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(pImageList->GetSafeHandle()))));
+        SendMessage(TCM_SETIMAGELIST, 0,
+                    reinterpret_cast<LPARAM>(pImageList ? pImageList->GetSafeHandle() : nullptr))));
 }
 
 LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem)

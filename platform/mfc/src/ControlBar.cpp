@@ -46,7 +46,8 @@ BOOL CControlBar::CreateBar(LPCTSTR lpszClassName, DWORD dwStyle, CWnd* pParentW
     // The CBRS_ bits are the bar's, not the window's.
     const DWORD wndStyle = (dwStyle & ~CBRS_ALL) | WS_CHILD;
     m_pDockSite = dynamic_cast<CFrameWnd*>(pParentWnd);
-    if (!CWnd::CreateEx(0, lpszClassName, nullptr, wndStyle, 0, 0, 0, 0, pParentWnd->GetSafeHwnd(),
+    if (!CWnd::CreateEx(0, lpszClassName, nullptr, wndStyle, 0, 0, 0, 0,
+                        pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr,
                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID))))
         return FALSE;
     if (m_pDockSite)
@@ -219,7 +220,8 @@ BOOL CDialogBar::Create(CWnd* pParentWnd, LPCTSTR lpszTemplateName, UINT nStyle,
 {
     HINSTANCE hInst = AfxFindResourceHandle(lpszTemplateName, RT_DIALOG);
     HWND hWnd =
-        ::CreateDialogParam(hInst, lpszTemplateName, pParentWnd->GetSafeHwnd(), DialogBarProc, 0);
+        ::CreateDialogParam(hInst, lpszTemplateName,
+                            pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, DialogBarProc, 0);
     if (!hWnd)
         return FALSE;
     CRect rc;
@@ -230,8 +232,8 @@ BOOL CDialogBar::Create(CWnd* pParentWnd, LPCTSTR lpszTemplateName, UINT nStyle,
                       & ~(WS_POPUP | WS_CAPTION | WS_BORDER | WS_THICKFRAME | WS_SYSMENU))
                          | WS_CHILD | (nStyle & WS_VISIBLE));
     // Its place among the frame's children decides its place among the bars.
-    if (::GetParent(hWnd) != pParentWnd->GetSafeHwnd())
-        ::SetParent(hWnd, pParentWnd->GetSafeHwnd());
+    if (::GetParent(hWnd) != (pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr))
+        ::SetParent(hWnd, pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr);
     ::SetWindowLongPtrA(hWnd, GWLP_ID, static_cast<LONG_PTR>(nID));
     if (!SubclassWindow(hWnd)) {
         ::DestroyWindow(hWnd);

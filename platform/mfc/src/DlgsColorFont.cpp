@@ -48,7 +48,7 @@ CFontDialog::CFontDialog(LPLOGFONT lplfInitial, DWORD dwFlags, CDC* pdcPrinter, 
         m_cf.Flags |= CF_INITTOLOGFONTSTRUCT;
     }
     if (pdcPrinter) {
-        m_cf.hDC = pdcPrinter->GetSafeHdc();
+        m_cf.hDC = pdcPrinter ? pdcPrinter->GetSafeHdc() : nullptr;
         m_cf.Flags |= CF_PRINTERFONTS;
     }
 }

@@ -203,7 +203,7 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
         x = y = cx = cy = CW_USEDEFAULT;
     }
     if (!CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, cx, cy,
-                  pParentWnd->GetSafeHwnd(), hMenu, pContext)) {
+                  pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, hMenu, pContext)) {
         if (hMenu)
             ::DestroyMenu(hMenu);
         return FALSE;
@@ -823,5 +823,5 @@ BOOL CMiniFrameWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWin
         (dwStyle & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)) : nullptr;
     return CWnd::CreateEx(dwExStyle | WS_EX_TOOLWINDOW, lpClassName, lpWindowName, dwStyle,
                           rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                          pParentWnd->GetSafeHwnd(), hMenu);
+                          pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, hMenu);
 }

@@ -79,7 +79,8 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const
 void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate)
 {
     ::SendMessage(m_hWndMDIClient, WM_MDIACTIVATE,
-                  reinterpret_cast<WPARAM>(pWndActivate->GetSafeHwnd()), 0);
+                  reinterpret_cast<WPARAM>(pWndActivate ? pWndActivate->GetSafeHwnd() : nullptr),
+                  0);
 }
 
 void CMDIFrameWnd::MDINext()
@@ -94,13 +95,14 @@ void CMDIFrameWnd::MDIPrev()
 
 void CMDIFrameWnd::MDIMaximize(CWnd* pWnd)
 {
-    ::SendMessage(m_hWndMDIClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(pWnd->GetSafeHwnd()),
-                  0);
+    ::SendMessage(m_hWndMDIClient, WM_MDIMAXIMIZE,
+                  reinterpret_cast<WPARAM>(pWnd ? pWnd->GetSafeHwnd() : nullptr), 0);
 }
 
 void CMDIFrameWnd::MDIRestore(CWnd* pWnd)
 {
-    ::SendMessage(m_hWndMDIClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(pWnd->GetSafeHwnd()), 0);
+    ::SendMessage(m_hWndMDIClient, WM_MDIRESTORE,
+                  reinterpret_cast<WPARAM>(pWnd ? pWnd->GetSafeHwnd() : nullptr), 0);
 }
 
 void CMDIFrameWnd::MDICascade()
@@ -264,10 +266,15 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
     cs.lpszClass = lpszClassName;
     cs.lpszName = lpszWindowName;
     cs.hwndParent = pParentWnd->m_hWndMDIClient;
-    cs.x = rect.left;
-    cs.y = rect.top;
-    cs.cx = rect.right - rect.left;
-    cs.cy = rect.bottom - rect.top;
+    // The default rectangle holds CW_USEDEFAULT, whose extent would overflow.
+    if (rect.left == CW_USEDEFAULT) {
+        cs.x = cs.y = cs.cx = cs.cy = CW_USEDEFAULT;
+    } else {
+        cs.x = rect.left;
+        cs.y = rect.top;
+        cs.cx = rect.right - rect.left;
+        cs.cy = rect.bottom - rect.top;
+    }
     cs.hInstance = AfxGetInstanceHandle();
     if (!PreCreateWindow(cs))
         return FALSE;

@@ -517,15 +517,16 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* 
     // The dialog manager makes the window and its controls; the view then takes it over and
     // joins its document as OnCreate would have.
     HINSTANCE hInst = AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG);
-    HWND hWnd = ::CreateDialogParam(hInst, m_lpszTemplateName, pParentWnd->GetSafeHwnd(),
-                                    FormDialogProc, 0);
+    HWND hWnd =
+        ::CreateDialogParam(hInst, m_lpszTemplateName,
+                            pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, FormDialogProc, 0);
     if (!hWnd)
         return FALSE;
     ::SetWindowLongA(hWnd, GWL_STYLE,
                      (::GetWindowLongA(hWnd, GWL_STYLE) & ~(WS_POPUP | WS_CAPTION)) | WS_CHILD
                          | (dwStyle & (WS_VISIBLE | WS_BORDER)));
-    if (::GetParent(hWnd) != pParentWnd->GetSafeHwnd())
-        ::SetParent(hWnd, pParentWnd->GetSafeHwnd());
+    if (::GetParent(hWnd) != (pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr))
+        ::SetParent(hWnd, pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr);
     ::SetWindowLongPtrA(hWnd, GWLP_ID, static_cast<LONG_PTR>(nID));
     CRect rcTemplate;
     ::GetWindowRect(hWnd, &rcTemplate);

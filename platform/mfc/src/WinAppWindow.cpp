@@ -79,7 +79,7 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
     if (!pMsg->hwnd && DispatchThreadMessageEx(pMsg))
         return TRUE;
     CWnd* pMainWnd = GetMainWnd();
-    if (CWnd::WalkPreTranslateTree(pMainWnd->GetSafeHwnd(), pMsg))
+    if (CWnd::WalkPreTranslateTree(pMainWnd ? pMainWnd->GetSafeHwnd() : nullptr, pMsg))
         return TRUE;
     // A message for another top-level window (a modeless dialog, a floating bar) still gets
     // the main window's accelerators.
@@ -101,7 +101,7 @@ BOOL CWinThread::ProcessMessageFilter(int code, LPMSG lpMsg)
         // Inside a modal loop only the windows up to the dialog's top level pre-translate.
         CWnd* pTop = CWnd::FromHandle(lpMsg->hwnd);
         pTop = pTop ? pTop->GetTopLevelParent() : nullptr;
-        return CWnd::WalkPreTranslateTree(pTop->GetSafeHwnd(), lpMsg);
+        return CWnd::WalkPreTranslateTree(pTop ? pTop->GetSafeHwnd() : nullptr, lpMsg);
     }
     default:
         return FALSE;

@@ -10,7 +10,9 @@ namespace {
 
 thread_local CWinThread* t_pThread = nullptr;
 
-DWORD WINAPI ThreadEntry(LPVOID pParam)
+// AfxEndThread unwinds with a forced unwind, which has no exception object: its handler binds a
+// reference to null by design, which the null check would call undefined.
+__attribute__((no_sanitize("null"))) DWORD WINAPI ThreadEntry(LPVOID pParam)
 {
     auto* pThread = static_cast<CWinThread*>(pParam);
     t_pThread = pThread;

@@ -13,7 +13,7 @@ CWnd* CDC::GetWindow() const
 }
 
 CPaintDC::CPaintDC(CWnd* pWnd)
-    : m_hWnd(pWnd->GetSafeHwnd())
+    : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr)
 {
     // A failed BeginPaint leaves a CDC without a handle, whose drawing calls fail quietly.
     Attach(::BeginPaint(m_hWnd, &m_ps));
@@ -28,7 +28,7 @@ CPaintDC::~CPaintDC()
 }
 
 CClientDC::CClientDC(CWnd* pWnd)
-    : m_hWnd(pWnd->GetSafeHwnd())
+    : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr)
 {
     Attach(::GetDC(m_hWnd));
 }
@@ -40,7 +40,7 @@ CClientDC::~CClientDC()
 }
 
 CWindowDC::CWindowDC(CWnd* pWnd)
-    : m_hWnd(pWnd->GetSafeHwnd())
+    : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr)
 {
     Attach(::GetWindowDC(m_hWnd));
 }
