@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Child.h"
+#include "GuidText.h"
 #include "PersistentObject.h"
 #include "Storage.h"
 #include "StorageManager.h"
@@ -73,7 +74,7 @@ public:
             if (!pElement)
                 continue;
             const GUID& id = AsPersistent(pElement)->GetObjectId();
-            text += IdToText(id);
+            text += vault::GuidToString(id);
             text += ";";
             if (bDeep)
                 SaveDeep(pStorage, id);
@@ -96,7 +97,7 @@ public:
             if (p > pszStart) {
                 CString item(pszStart, static_cast<int>(p - pszStart));
                 GUID id;
-                if (IdFromText(item.GetString(), id))
+                if (vault::GuidFromString(item.GetString(), id))
                     Resolve(pStorage, id);
             }
             pszStart = p + 1;
@@ -122,32 +123,6 @@ private:
     static CPersistentObject* AsPersistent(TPtr pElement)
     {
         return static_cast<CPersistentObject*>(pElement);
-    }
-
-    /// The registry form: braces and upper-case hexadecimal digits, ASCII.
-    static CString IdToText(const GUID& id)
-    {
-        OLECHAR wide[40] = {};
-        const int nWritten = StringFromGUID2(id, wide, 40);
-        char text[40] = {};
-        for (int i = 0; i + 1 < nWritten && i < 39; ++i)
-            text[i] = static_cast<char>(wide[i]);
-        return CString(text);
-    }
-
-    static bool IdFromText(const char* pszText, GUID& id)
-    {
-        const size_t nLength = std::strlen(pszText);
-        if (nLength >= 64)
-            return false;
-        OLECHAR wide[64] = {};
-        for (size_t i = 0; i < nLength; ++i)
-            wide[i] = static_cast<unsigned char>(pszText[i]);
-        GUID parsed;
-        if (FAILED(IIDFromString(wide, &parsed)))
-            return false;
-        id = parsed;
-        return true;
     }
 
     static void SaveDeep(CStorage* pStorage, const GUID& id)

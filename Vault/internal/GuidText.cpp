@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace vault::internal {
+namespace vault {
 
 CString GuidToString(const GUID& id)
 {
@@ -34,4 +34,4 @@ bool GuidFromString(const char* pszText, GUID& id)
     return true;
 }
 
-} // namespace vault::internal
+} // namespace vault
