@@ -1,0 +1,3 @@
+# The map document, its persistence and the registration of every stored type.
+list(APPEND NODARA_SOURCES
+)

@@ -1,0 +1,3 @@
+# Tests of the app room.
+list(APPEND NODARA_TEST_SOURCES
+)

@@ -1,0 +1,3 @@
+# Tests of the document room.
+list(APPEND NODARA_TEST_SOURCES
+)
