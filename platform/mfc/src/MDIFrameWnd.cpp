@@ -5,6 +5,9 @@
 #include "afxwin.h"
 
 #include <windows.h>
+#include <winuser_mdimenu.h>
+
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
@@ -30,11 +33,20 @@ END_MESSAGE_MAP()
 
 HMENU CMDIFrameWnd::GetWindowMenuPopup(HMENU hMenuBar)
 {
-    // The window menu is the one before the last (Help) by convention.
+    // The window menu is the popup before the last (Help) by convention; a maximised child's
+    // system menu and buttons in the bar are no menus of the frame's own.
     if (!hMenuBar)
         return nullptr;
-    const int count = ::GetMenuItemCount(hMenuBar);
-    return count >= 2 ? ::GetSubMenu(hMenuBar, count - 2) : nullptr;
+    std::vector<HMENU> popups;
+    for (int i = 0, count = ::GetMenuItemCount(hMenuBar); i < count; ++i) {
+        MENUITEMINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_BITMAP | MIIM_SUBMENU;
+        if (::GetMenuItemInfo(hMenuBar, static_cast<UINT>(i), TRUE, &info) && info.hSubMenu
+            && info.hbmpItem != HBMMENU_SYSTEM)
+            popups.push_back(info.hSubMenu);
+    }
+    return popups.size() >= 2 ? popups[popups.size() - 2] : nullptr;
 }
 
 BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu)

@@ -6,6 +6,7 @@
 
 #include <errhandlingapi.h>
 #include <winerror.h>
+#include <winuser_mdimenu.h>
 
 #include <algorithm>
 #include <cctype>
@@ -215,10 +216,55 @@ void DrawItemText(HDC dc, const Item& item, RECT r, bool hot)
     DrawTextA(dc, label.c_str(), static_cast<int>(label.size()), &r, format);
 }
 
-void DrawItemBitmap(HDC dc, HBITMAP bitmap, const RECT& r)
+void DrawSystemBitmap(HDC dc, const Item& item, const RECT& r)
 {
-    if (IsSystemBitmap(bitmap))
+    const SIZE size = BitmapSize(item.bitmap);
+    RECT box{r.left + 1, r.top + (r.bottom - r.top - size.cy) / 2, 0, 0};
+    box.right = box.left + size.cx;
+    box.bottom = box.top + size.cy;
+    const UINT disabled = (item.state & MFS_GRAYED) ? DFCS_INACTIVE : 0;
+    if (item.bitmap == HBMMENU_SYSTEM) {
+        HWND owner = reinterpret_cast<HWND>(item.data);
+        HICON icon = nullptr;
+        if (IsWindow(owner)) {
+            icon = reinterpret_cast<HICON>(GetClassLongPtrA(owner, GCLP_HICONSM));
+            if (!icon)
+                icon = reinterpret_cast<HICON>(GetClassLongPtrA(owner, GCLP_HICON));
+        }
+        const int side = std::min<int>(16, std::min(size.cx, size.cy));
+        const int x = box.left + (size.cx - side) / 2, y = box.top + (size.cy - side) / 2;
+        if (icon && DrawIconEx(dc, x, y, icon, side, side, 0, nullptr, DI_NORMAL))
+            return;
+        // A window without an icon shows a small document window.
+        RECT page{x + 1, y + 1, x + side - 1, y + side - 1};
+        FillRect(dc, &page, GetSysColorBrush(COLOR_WINDOW));
+        FrameRect(dc, &page, GetSysColorBrush(COLOR_WINDOWFRAME));
+        RECT caption{page.left, page.top, page.right, page.top + 4};
+        FillRect(dc, &caption, GetSysColorBrush(COLOR_ACTIVECAPTION));
         return;
+    }
+    UINT glyph = 0;
+    if (item.bitmap == HBMMENU_MBAR_RESTORE)
+        glyph = DFCS_CAPTIONRESTORE;
+    else if (item.bitmap == HBMMENU_MBAR_MINIMIZE || item.bitmap == HBMMENU_MBAR_MINIMIZE_D)
+        glyph = DFCS_CAPTIONMIN;
+    else if (item.bitmap == HBMMENU_MBAR_CLOSE || item.bitmap == HBMMENU_MBAR_CLOSE_D)
+        glyph = DFCS_CAPTIONCLOSE;
+    else
+        return;
+    if (item.bitmap == HBMMENU_MBAR_MINIMIZE_D || item.bitmap == HBMMENU_MBAR_CLOSE_D)
+        glyph |= DFCS_INACTIVE;
+    box = {box.left + 1, box.top + 2, box.right - 1, box.bottom - 2};
+    DrawFrameControl(dc, &box, DFC_CAPTION, glyph | disabled);
+}
+
+void DrawItemBitmap(HDC dc, const Item& item, const RECT& r)
+{
+    const HBITMAP bitmap = item.bitmap;
+    if (IsSystemBitmap(bitmap)) {
+        DrawSystemBitmap(dc, item, r);
+        return;
+    }
     const SIZE size = BitmapSize(bitmap);
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, bitmap);
@@ -317,7 +363,7 @@ void PaintMenuBar(HWND hwnd)
         if (hot)
             FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
         if (HBITMAP bitmap = item.bitmap; bitmap && (item.type & MFT_BITMAP || item.text.empty()))
-            DrawItemBitmap(dc, bitmap, r);
+            DrawItemBitmap(dc, item, r);
         else
             DrawItemText(dc, item, r, hot);
     }

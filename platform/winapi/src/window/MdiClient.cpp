@@ -1,11 +1,14 @@
 // "MDICLIENT": holds an MDI frame's document windows, keeps which one is active and maximised,
 // and lays them out; DefFrameProc and DefMDIChildProc are the frame's and children's defaults.
 
+#include "../commdlg/TemplateWriter.h"
 #include "windows.h"
 #include "winuser_mdi.h"
+#include "winuser_mdimenu.h"
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,7 +22,14 @@ struct ClientState
     HMENU hWindowMenu = nullptr;
     UINT idFirstChild = 0;
     int nCascade = 0;
+    std::vector<HWND> order;    // creation order, which the window menu lists
+    HMENU hListedIn = nullptr;  // the window menu that holds the list now
+    HMENU hButtonsIn = nullptr; // the frame menu that holds the maximised child's buttons
+    HWND hButtonsOf = nullptr;
 };
+
+constexpr size_t kListedMax = 9; // past these the window menu offers "More Windows..."
+constexpr int kSelectList = 100;
 
 // Windows are used on the thread that made them, and every MDI client lives on the GUI thread.
 std::map<HWND, ClientState>& Clients()
@@ -49,6 +59,202 @@ void FillClient(HWND hClient, HWND hChild)
     RECT rc{};
     ::GetClientRect(hClient, &rc);
     ::SetWindowPos(hChild, nullptr, 0, 0, rc.right, rc.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+/// The children the window menu names, in creation order; past nine the active one takes the
+/// ninth place so it can always be seen checked.
+std::vector<HWND> ListedChildren(HWND hClient, const ClientState& state)
+{
+    std::vector<HWND> listed;
+    for (HWND h : state.order) {
+        if (::IsWindow(h) && ::GetParent(h) == hClient && ::IsWindowVisible(h))
+            listed.push_back(h);
+    }
+    for (HWND h : Children(hClient, true)) {
+        if (std::find(listed.begin(), listed.end(), h) == listed.end())
+            listed.push_back(h);
+    }
+    auto active = std::find(listed.begin(), listed.end(), state.hActive);
+    if (active != listed.end() && active - listed.begin() >= static_cast<long>(kListedMax))
+        std::rotate(listed.begin() + (kListedMax - 1), active, active + 1);
+    return listed;
+}
+
+std::string TitleOf(HWND hWnd)
+{
+    std::string title(static_cast<size_t>(::GetWindowTextLengthA(hWnd)) + 1, '\0');
+    title.resize(static_cast<size_t>(::GetWindowTextA(hWnd, title.data(), (int)title.size())));
+    return title;
+}
+
+bool IsListItem(const ClientState& state, UINT id)
+{
+    return state.idFirstChild && id >= state.idFirstChild && id <= state.idFirstChild + kListedMax;
+}
+
+void RemoveList(ClientState& state)
+{
+    HMENU hMenu = state.hListedIn;
+    state.hListedIn = nullptr;
+    if (!hMenu || !::IsMenu(hMenu))
+        return;
+    for (int i = ::GetMenuItemCount(hMenu) - 1; i >= 0; --i) {
+        if (IsListItem(state, ::GetMenuItemID(hMenu, i)))
+            ::RemoveMenu(hMenu, static_cast<UINT>(i), MF_BYPOSITION);
+    }
+    // The separator that led the list goes with it.
+    const int last = ::GetMenuItemCount(hMenu) - 1;
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE;
+    if (last >= 0 && ::GetMenuItemInfoA(hMenu, static_cast<UINT>(last), TRUE, &info)
+        && (info.fType & MFT_SEPARATOR))
+        ::RemoveMenu(hMenu, static_cast<UINT>(last), MF_BYPOSITION);
+}
+
+void UpdateWindowMenu(HWND hClient, ClientState& state)
+{
+    RemoveList(state);
+    HMENU hMenu = state.hWindowMenu;
+    if (!hMenu || !::IsMenu(hMenu) || !state.idFirstChild)
+        return;
+    const std::vector<HWND> listed = ListedChildren(hClient, state);
+    if (listed.empty())
+        return;
+    state.hListedIn = hMenu;
+    ::AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
+    for (size_t i = 0; i < listed.size() && i < kListedMax; ++i) {
+        const std::string text = "&" + std::to_string(i + 1) + " " + TitleOf(listed[i]);
+        const UINT check = listed[i] == state.hActive ? MF_CHECKED : MF_UNCHECKED;
+        ::AppendMenuA(hMenu, MF_STRING | check, state.idFirstChild + i, text.c_str());
+    }
+    if (listed.size() > kListedMax)
+        ::AppendMenuA(hMenu, MF_STRING, state.idFirstChild + kListedMax, "&More Windows...");
+}
+
+/// The maximised child's icon leads the frame's menu bar and its minimise, restore and close
+/// buttons end it, as long as the child stays maximised and active.
+void UpdateFrameButtons(HWND hClient, ClientState& state)
+{
+    HWND hFrame = ::GetParent(hClient);
+    HMENU hBar = hFrame ? ::GetMenu(hFrame) : nullptr;
+    HWND hWant = state.bMaximized && ::IsWindow(state.hActive) && hBar ? state.hActive : nullptr;
+    if (state.hButtonsIn == hBar && state.hButtonsOf == hWant)
+        return;
+    if (HMENU hOld = state.hButtonsIn; hOld && ::IsMenu(hOld)) {
+        for (int i = ::GetMenuItemCount(hOld) - 1; i >= 0; --i) {
+            MENUITEMINFOA info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_BITMAP | MIIM_DATA;
+            if (!::GetMenuItemInfoA(hOld, static_cast<UINT>(i), TRUE, &info))
+                continue;
+            const HBITMAP b = info.hbmpItem;
+            if ((b == HBMMENU_SYSTEM
+                 && info.dwItemData == reinterpret_cast<ULONG_PTR>(state.hButtonsOf))
+                || b == HBMMENU_MBAR_MINIMIZE || b == HBMMENU_MBAR_RESTORE
+                || b == HBMMENU_MBAR_CLOSE || b == HBMMENU_MBAR_MINIMIZE_D
+                || b == HBMMENU_MBAR_CLOSE_D)
+                ::RemoveMenu(hOld, static_cast<UINT>(i), MF_BYPOSITION); // keeps the child's menu
+        }
+    }
+    state.hButtonsIn = nullptr;
+    state.hButtonsOf = nullptr;
+    if (hWant) {
+        HMENU hSystem = ::GetSystemMenu(hWant, FALSE);
+        if (hSystem
+            && ::InsertMenuA(hBar, 0, MF_BYPOSITION | MF_POPUP | MF_BITMAP,
+                             reinterpret_cast<UINT_PTR>(hSystem),
+                             reinterpret_cast<LPCSTR>(HBMMENU_SYSTEM))) {
+            MENUITEMINFOA info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_DATA;
+            info.dwItemData = reinterpret_cast<ULONG_PTR>(hWant);
+            ::SetMenuItemInfoA(hBar, 0, TRUE, &info);
+        }
+        const LONG style = ::GetWindowLongA(hWant, GWL_STYLE);
+        ::AppendMenuA(hBar,
+                      MF_BITMAP | MF_RIGHTJUSTIFY | ((style & WS_MINIMIZEBOX) ? 0 : MF_GRAYED),
+                      SC_MINIMIZE, reinterpret_cast<LPCSTR>(HBMMENU_MBAR_MINIMIZE));
+        ::AppendMenuA(hBar, MF_BITMAP, SC_RESTORE, reinterpret_cast<LPCSTR>(HBMMENU_MBAR_RESTORE));
+        ::AppendMenuA(hBar, MF_BITMAP, SC_CLOSE, reinterpret_cast<LPCSTR>(HBMMENU_MBAR_CLOSE));
+        state.hButtonsIn = hBar;
+        state.hButtonsOf = hWant;
+    }
+    if (hFrame)
+        ::DrawMenuBar(hFrame);
+}
+
+void UpdateMenus(HWND hClient, ClientState& state)
+{
+    UpdateWindowMenu(hClient, state);
+    UpdateFrameButtons(hClient, state);
+}
+
+struct SelectWindow
+{
+    std::vector<HWND> children;
+    HWND hActive = nullptr;
+    HWND hChosen = nullptr;
+};
+
+INT_PTR CALLBACK SelectWindowProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    auto* select = reinterpret_cast<SelectWindow*>(::GetWindowLongPtrA(hDlg, DWLP_USER));
+    switch (uMsg) {
+    case WM_INITDIALOG: {
+        ::SetWindowLongPtrA(hDlg, DWLP_USER, lParam);
+        select = reinterpret_cast<SelectWindow*>(lParam);
+        HWND hList = ::GetDlgItem(hDlg, kSelectList);
+        for (size_t i = 0; i < select->children.size(); ++i) {
+            ::SendMessageA(hList, LB_ADDSTRING, 0,
+                           reinterpret_cast<LPARAM>(TitleOf(select->children[i]).c_str()));
+            if (select->children[i] == select->hActive)
+                ::SendMessageA(hList, LB_SETCURSEL, i, 0);
+        }
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK
+            || (LOWORD(wParam) == kSelectList && HIWORD(wParam) == LBN_DBLCLK)) {
+            const LRESULT index = ::SendDlgItemMessageA(hDlg, kSelectList, LB_GETCURSEL, 0, 0);
+            if (select && index >= 0 && static_cast<size_t>(index) < select->children.size())
+                select->hChosen = select->children[static_cast<size_t>(index)];
+            ::EndDialog(hDlg, IDOK);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            ::EndDialog(hDlg, IDCANCEL);
+            return TRUE;
+        }
+        break;
+    default:
+        break;
+    }
+    return FALSE;
+}
+
+/// "More Windows...": every child in a list; the one chosen becomes active.
+void ChooseFromAll(HWND hFrame, HWND hClient, ClientState& state)
+{
+    SelectWindow select;
+    select.children = ListedChildren(hClient, state);
+    std::sort(select.children.begin(), select.children.end(), [](HWND a, HWND b) {
+        return ::lstrcmpiA(TitleOf(a).c_str(), TitleOf(b).c_str()) < 0;
+    });
+    select.hActive = state.hActive;
+    platform::internal::TemplateWriter w;
+    w.Header(DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 3, 186, 118,
+             "Select Window");
+    w.Item(LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 7, 172, 86, kSelectList, 0x0083,
+           "");
+    w.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 75, 97, 50, 14, IDOK, 0x0080, "OK");
+    w.Item(BS_PUSHBUTTON | WS_TABSTOP, 129, 97, 50, 14, IDCANCEL, 0x0080, "Cancel");
+    if (::DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(w.Bytes().data()),
+                                  hFrame, SelectWindowProc, reinterpret_cast<LPARAM>(&select))
+            == IDOK
+        && ::IsWindow(select.hChosen)) {
+        ::SendMessageA(hClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(select.hChosen), 0);
+    }
 }
 
 void Activate(HWND hClient, ClientState& state, HWND hChild)
@@ -145,7 +351,7 @@ void Tile(HWND hClient, bool bVertical)
     }
 }
 
-LRESULT CALLBACK MdiClientProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+LRESULT ClientMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     switch (uMsg) {
     case WM_CREATE: {
@@ -185,6 +391,7 @@ LRESULT CALLBACK MdiClientProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPara
         if (!hChild)
             return 0;
         if ((state = StateOf(hWnd))) {
+            state->order.push_back(hChild);
             if (bMaximize)
                 Maximize(hWnd, *state, hChild, true);
             else
@@ -202,6 +409,8 @@ LRESULT CALLBACK MdiClientProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPara
         }
         if (::IsWindow(hChild))
             ::DestroyWindow(hChild);
+        if (ClientState* state = StateOf(hWnd))
+            std::erase(state->order, hChild);
         return 0;
     }
     case WM_MDIACTIVATE:
@@ -259,8 +468,6 @@ LRESULT CALLBACK MdiClientProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPara
         return reinterpret_cast<LRESULT>(hOld);
     }
     case WM_MDIREFRESHMENU:
-        if (HWND hFrame = ::GetParent(hWnd))
-            ::DrawMenuBar(hFrame);
         return reinterpret_cast<LRESULT>(::GetMenu(::GetParent(hWnd)));
     case WM_SIZE:
         if (ClientState* state = StateOf(hWnd);
@@ -281,6 +488,31 @@ LRESULT CALLBACK MdiClientProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPara
         break;
     }
     return ::DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT CALLBACK MdiClientProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = ClientMessage(hWnd, uMsg, wParam, lParam);
+    switch (uMsg) {
+    case WM_MDICREATE:
+    case WM_MDIDESTROY:
+    case WM_MDIACTIVATE:
+    case WM_MDINEXT:
+    case WM_MDIMAXIMIZE:
+    case WM_MDIRESTORE:
+    case WM_MDICASCADE:
+    case WM_MDITILE:
+    case WM_MDISETMENU:
+    case WM_MDIREFRESHMENU:
+        if (ClientState* state = StateOf(hWnd))
+            UpdateMenus(hWnd, *state);
+        if (HWND hFrame = ::GetParent(hWnd); uMsg == WM_MDIREFRESHMENU && hFrame)
+            ::DrawMenuBar(hFrame);
+        break;
+    default:
+        break;
+    }
+    return result;
 }
 
 [[maybe_unused]] const bool g_registered = [] {
@@ -319,15 +551,23 @@ LRESULT DefFrameProcA(HWND hWnd, HWND hWndMDIClient, UINT uMsg, WPARAM wParam, L
         return 0;
     case WM_COMMAND:
         if (ClientState* state = hWndMDIClient ? StateOf(hWndMDIClient) : nullptr;
-            state && state->idFirstChild && LOWORD(wParam) >= state->idFirstChild) {
-            // The window menu's items name the children in their order.
-            std::vector<HWND> children = Children(hWndMDIClient, false);
+            state && IsListItem(*state, LOWORD(wParam))) {
             const size_t index = LOWORD(wParam) - state->idFirstChild;
-            if (index < children.size()) {
-                ::SendMessageA(hWndMDIClient, WM_MDIACTIVATE,
-                               reinterpret_cast<WPARAM>(children[index]), 0);
+            if (index == kListedMax) {
+                ChooseFromAll(hWnd, hWndMDIClient, *state);
                 return 0;
             }
+            const std::vector<HWND> listed = ListedChildren(hWndMDIClient, *state);
+            if (index < listed.size()) {
+                ::SendMessageA(hWndMDIClient, WM_MDIACTIVATE,
+                               reinterpret_cast<WPARAM>(listed[index]), 0);
+                return 0;
+            }
+        } else if (state && LOWORD(wParam) >= 0xF000 && ::IsWindow(state->hActive)
+                   && state->bMaximized) {
+            // The maximised child's buttons and system menu in the frame's bar act on the child.
+            ::SendMessageA(state->hActive, WM_SYSCOMMAND, LOWORD(wParam), 0);
+            return 0;
         }
         break;
     default:
@@ -370,6 +610,13 @@ LRESULT DefMDIChildProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         if (hClient) {
             ::SendMessageA(hClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(hWnd), 0);
             return 0;
+        }
+        break;
+    case WM_SETTEXT:
+        if (hClient) {
+            const LRESULT result = ::DefWindowProcA(hWnd, uMsg, wParam, lParam);
+            ::SendMessageA(hClient, WM_MDIREFRESHMENU, 0, 0);
+            return result;
         }
         break;
     case WM_SETFOCUS:
