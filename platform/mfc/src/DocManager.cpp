@@ -6,12 +6,101 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <platform/Text.h>
+
 #include <climits>
 #include <cstring>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CDocManager, CObject)
 
 namespace {
+
+constexpr int kNewTypeList = 0x3000;
+
+// The "New" dialog's template in memory: a list of the document types with OK and Cancel.
+std::vector<WORD> NewTypeTemplate()
+{
+    std::vector<WORD> t;
+    auto dword = [&t](DWORD v) {
+        t.push_back(static_cast<WORD>(v & 0xFFFF));
+        t.push_back(static_cast<WORD>(v >> 16));
+    };
+    auto text = [&t](const char* utf8) {
+        for (char16_t c : platform::Utf16FromUtf8(utf8))
+            t.push_back(c);
+        t.push_back(0);
+    };
+    auto item = [&](DWORD style, short x, short y, short cx, short cy, WORD id, WORD cls,
+                    const char* caption) {
+        if (t.size() % 2)
+            t.push_back(0); // items start on a DWORD boundary
+        dword(style | WS_CHILD | WS_VISIBLE);
+        dword(0);
+        for (short v : {x, y, cx, cy})
+            t.push_back(static_cast<WORD>(v));
+        t.push_back(id);
+        t.push_back(0xFFFF);
+        t.push_back(cls);
+        text(caption);
+        t.push_back(0);
+    };
+    dword(DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    dword(0);
+    for (WORD v : {WORD(4), WORD(0), WORD(0), WORD(186), WORD(74), WORD(0), WORD(0)})
+        t.push_back(v); // items, x, y, cx, cy, no menu, the dialog class
+    text("New");
+    t.push_back(8);
+    text("MS Shell Dlg");
+    item(SS_LEFT, 7, 5, 124, 8, static_cast<WORD>(-1), 0x0082, "&New");
+    item(LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 15, 124, 52, kNewTypeList, 0x0083,
+         "");
+    item(BS_DEFPUSHBUTTON | WS_TABSTOP, 137, 15, 42, 14, IDOK, 0x0080, "OK");
+    item(BS_PUSHBUTTON | WS_TABSTOP, 137, 33, 42, 14, IDCANCEL, 0x0080, "Cancel");
+    return t;
+}
+
+struct NewTypeChoice
+{
+    std::vector<CDocTemplate*> templates; // those with a name for File New, in list order
+    CDocTemplate* pChosen = nullptr;
+};
+
+INT_PTR CALLBACK NewTypeProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    auto* choice = reinterpret_cast<NewTypeChoice*>(::GetWindowLongPtr(hDlg, DWLP_USER));
+    switch (uMsg) {
+    case WM_INITDIALOG: {
+        ::SetWindowLongPtr(hDlg, DWLP_USER, lParam);
+        choice = reinterpret_cast<NewTypeChoice*>(lParam);
+        for (CDocTemplate* pTemplate : choice->templates) {
+            CString name;
+            pTemplate->GetDocString(name, CDocTemplate::fileNewName);
+            ::SendDlgItemMessage(hDlg, kNewTypeList, LB_ADDSTRING, 0,
+                                 reinterpret_cast<LPARAM>(name.GetString()));
+        }
+        ::SendDlgItemMessage(hDlg, kNewTypeList, LB_SETCURSEL, 0, 0);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK
+            || (LOWORD(wParam) == kNewTypeList && HIWORD(wParam) == LBN_DBLCLK)) {
+            const LRESULT index = ::SendDlgItemMessage(hDlg, kNewTypeList, LB_GETCURSEL, 0, 0);
+            if (choice && index >= 0 && static_cast<size_t>(index) < choice->templates.size())
+                choice->pChosen = choice->templates[static_cast<size_t>(index)];
+            ::EndDialog(hDlg, IDOK);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            ::EndDialog(hDlg, IDCANCEL);
+            return TRUE;
+        }
+        break;
+    default:
+        break;
+    }
+    return FALSE;
+}
 
 CString LoadText(UINT nID)
 {
@@ -175,11 +264,31 @@ BOOL CDocManager::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFla
 
 void CDocManager::OnFileNew()
 {
-    // With several templates the first one makes new documents.
     POSITION pos = GetFirstDocTemplatePosition();
     if (!pos)
         return;
-    GetNextDocTemplate(pos)->OpenDocumentFile(nullptr);
+    CDocTemplate* pTemplate = GetNextDocTemplate(pos);
+    if (pos) {
+        // Several kinds of document: the user picks one among those with a name for File New.
+        NewTypeChoice choice;
+        for (pos = GetFirstDocTemplatePosition(); pos;) {
+            CDocTemplate* pEach = GetNextDocTemplate(pos);
+            CString name;
+            if (pEach->GetDocString(name, CDocTemplate::fileNewName) && !name.IsEmpty())
+                choice.templates.push_back(pEach);
+        }
+        const std::vector<WORD> dialog = NewTypeTemplate();
+        CWnd* pMain = AfxGetMainWnd();
+        if (::DialogBoxIndirectParam(nullptr, reinterpret_cast<LPCDLGTEMPLATE>(dialog.data()),
+                                     pMain ? pMain->GetSafeHwnd() : nullptr, NewTypeProc,
+                                     reinterpret_cast<LPARAM>(&choice))
+            != IDOK)
+            return;
+        pTemplate = choice.pChosen;
+        if (!pTemplate)
+            return; // nothing to choose from, or nothing chosen
+    }
+    pTemplate->OpenDocumentFile(nullptr);
 }
 
 void CDocManager::OnFileOpen()

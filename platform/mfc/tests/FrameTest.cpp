@@ -172,6 +172,85 @@ TEST_F(FrameTest, CommandsReachTheViewThenDocumentChildFrameApplicationAndMainFr
                                                            "doc", "child", "app", "main", "app"}));
 }
 
+// The "New" dialog's list, caught as it is made; the test picks a type by its name.
+struct NewTypePick
+{
+    static inline HWND hList = nullptr;
+    static inline std::string pick;
+    static inline std::vector<std::string> seen;
+    static inline WNDPROC listProc = nullptr;
+
+    static LRESULT CALLBACK ListProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        if (msg != WM_APP)
+            return ::CallWindowProc(listProc, hWnd, msg, wParam, lParam);
+        const int count = static_cast<int>(::SendMessage(hWnd, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            char text[64] = "";
+            ::SendMessage(hWnd, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+            seen.emplace_back(text);
+        }
+        ::SendMessage(hWnd, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>(pick.c_str()));
+        ::PostMessage(::GetParent(hWnd), WM_COMMAND, pick.empty() ? IDCANCEL : IDOK, 0);
+        return 0;
+    }
+
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        char cls[32] = "";
+        if (code == HCBT_CREATEWND
+            && ::GetClassName(reinterpret_cast<HWND>(wParam), cls, sizeof cls)
+            && lstrcmpi(cls, "LISTBOX") == 0) {
+            hList = reinterpret_cast<HWND>(wParam);
+            listProc = reinterpret_cast<WNDPROC>(
+                ::SetWindowLongPtr(hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ListProc)));
+            ::PostMessage(hList, WM_APP, 0, 0); // once the dialog runs
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+};
+
+TEST_F(FrameTest, WithSeveralTemplatesFileNewAsksWhichKindOfDocument)
+{
+    auto* pSketches =
+        new CMultiDocTemplate(IDR_NOTETYPE, RUNTIME_CLASS(CNoteDoc),
+                              RUNTIME_CLASS(notes::CNoteChildFrame), RUNTIME_CLASS(CNoteView));
+    pSketches->m_strDocStrings = "\nSketch\nSketch\nSketches (*.sketch)\n.sketch";
+    m_app->AddDocTemplate(pSketches);
+    // One without a name for File New is not offered.
+    auto* pHidden =
+        new CMultiDocTemplate(IDR_NOTETYPE, RUNTIME_CLASS(CNoteDoc),
+                              RUNTIME_CLASS(notes::CNoteChildFrame), RUNTIME_CLASS(CNoteView));
+    pHidden->m_strDocStrings = "\nHidden\n\nHidden (*.hid)\n.hid";
+    m_app->AddDocTemplate(pHidden);
+
+    const struct
+    {
+        const char* pick; // empty: cancel
+        CDocTemplate* pExpected;
+    } cases[] = {{"Sketch", pSketches}, {"Note", m_app->m_pTemplate}, {"", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pick);
+        NewTypePick::pick = c.pick;
+        NewTypePick::seen.clear();
+        NewTypePick::hList = nullptr;
+        HHOOK hook =
+            ::SetWindowsHookEx(WH_CBT, &NewTypePick::Hook, nullptr, ::GetCurrentThreadId());
+        CDocument* pBefore = ActiveNote();
+        Command(ID_FILE_NEW);
+        ::UnhookWindowsHookEx(hook);
+        ASSERT_NE(NewTypePick::hList, nullptr);
+        EXPECT_EQ(NewTypePick::seen, (std::vector<std::string>{"Note", "Sketch"}));
+        if (!c.pExpected) {
+            EXPECT_EQ(ActiveNote(), pBefore);
+            continue;
+        }
+        ASSERT_NE(ActiveNote(), pBefore);
+        EXPECT_EQ(ActiveNote()->GetDocTemplate(), c.pExpected);
+    }
+}
+
 TEST_F(FrameTest, WithoutADocumentTheMainFrameComesBeforeTheApplication)
 {
     Command(ID_NOTE_ROUTE);
