@@ -3,6 +3,7 @@
 #include "internal/RemoteWindows.h"
 
 #include "internal/NamedObjectFile.h"
+#include "window/WindowState.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -29,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform::internal {
@@ -98,12 +101,31 @@ int RemainingMs(Clock::time_point deadline)
     return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
+// Set while this thread waits for a peer's window procedure: that peer may be sending to this
+// thread's windows at the same moment, and must be served, or both wait for their time-out.
+thread_local bool t_serveSends = false;
+
+// poll() on one socket; a sender keeps running what other threads send to its windows.
+int PollOne(pollfd& pfd, std::optional<Clock::time_point> deadline)
+{
+    if (!t_serveSends)
+        return poll(&pfd, 1, deadline ? RemainingMs(*deadline) : -1);
+    constexpr int kSliceMs = 5;
+    for (;;) {
+        ProcessIncomingSends(CurrentQueue());
+        const int left = deadline ? RemainingMs(*deadline) : kSliceMs;
+        const int r = poll(&pfd, 1, std::min(left, kSliceMs));
+        if (r != 0 || (deadline && left <= kSliceMs))
+            return r;
+    }
+}
+
 bool WriteAll(int fd, const void* data, size_t size, Clock::time_point deadline)
 {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         pollfd pfd{fd, POLLOUT, 0};
-        int r = poll(&pfd, 1, RemainingMs(deadline));
+        int r = PollOne(pfd, deadline);
         if (r < 0 && errno == EINTR)
             continue;
         if (r == 0)
@@ -126,7 +148,7 @@ bool ReadAll(int fd, void* data, size_t size, std::optional<Clock::time_point> d
     char* p = static_cast<char*>(data);
     while (size > 0) {
         pollfd pfd{fd, POLLIN, 0};
-        int r = poll(&pfd, 1, deadline ? RemainingMs(*deadline) : -1);
+        int r = PollOne(pfd, deadline);
         if (r < 0 && errno == EINTR)
             continue;
         if (r == 0)
@@ -436,7 +458,9 @@ bool SendRemoteMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD 
     Put<uint64_t>(request, cds->dwData);
     Put<uint32_t>(request, cds->cbData);
     request.append(static_cast<const char*>(cds->lpData), cds->cbData);
+    const bool wasServing = std::exchange(t_serveSends, true);
     auto reply = Ask(peer->m_pid, request, 9, timeoutMs == INFINITE ? kSendTimeoutMs : timeoutMs);
+    t_serveSends = wasServing;
     if (!reply) {
         if (GetLastError() != ERROR_TIMEOUT)
             Forget(hWnd);

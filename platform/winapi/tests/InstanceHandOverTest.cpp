@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,8 @@ constexpr const char* kRoleVariable = "NODARA_HANDOVER_CHILD";
 constexpr const char* kClass = "NodaraHandOverTest";
 constexpr ULONG_PTR kOpenFile = 0x4F50454E;
 constexpr ULONG_PTR kHang = 0x48414E47;
+constexpr ULONG_PTR kPing = 0x50494E47;   // answered by sending back to the peer meanwhile
+constexpr ULONG_PTR kResult = 0x52534C54; // the other instance's outcome, as text
 
 struct Received
 {
@@ -42,6 +45,9 @@ Received& Got()
     return received;
 }
 
+HWND g_peer = nullptr;     // the other instance's window, for kPing
+std::string g_peerOutcome; // what kResult brought
+
 // The answer proves the procedure saw all of it: the number of separators in the data.
 LRESULT Answer(const std::string& data)
 {
@@ -55,6 +61,16 @@ LRESULT CALLBACK ReceiverProc(HWND h, UINT m, WPARAM w, LPARAM l)
         if (cds->dwData == kHang) {
             std::this_thread::sleep_for(std::chrono::seconds(3));
             return 0;
+        }
+        if (cds->dwData == kResult) {
+            g_peerOutcome.assign(static_cast<const char*>(cds->lpData), cds->cbData);
+            return 0;
+        }
+        if (cds->dwData == kPing) {
+            // The sender still waits for this answer while its window gets a message of ours.
+            std::string pong = "pong/back";
+            COPYDATASTRUCT back{kOpenFile, static_cast<DWORD>(pong.size()), pong.data()};
+            return SendMessageA(g_peer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&back)) + 1;
         }
         Received& r = Got();
         r.dwData = cds->dwData;
@@ -127,6 +143,50 @@ int SendTheFile(const std::string& title)
     return 0;
 }
 
+std::chrono::milliseconds ElapsedSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+}
+
+long long EpochMs(std::chrono::system_clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+
+// Both instances send to each other at one agreed moment, which the first writes to a file once
+// it has found this one's window; this one then reports how its own send went and serves until
+// it is killed.
+int CrossSend(const std::string& role)
+{
+    // role: "<own title>|<peer title>|<file of the moment>"
+    const size_t bar1 = role.find('|'), bar2 = role.rfind('|');
+    const std::string own = role.substr(0, bar1);
+    const std::string peer = role.substr(bar1 + 1, bar2 - bar1 - 1);
+    const std::string momentFile = role.substr(bar2 + 1);
+    if (!CreateReceiver(own) || !(g_peer = FindWithin(peer, 20000)))
+        return 2;
+    std::string ready = "ready";
+    COPYDATASTRUCT hello{kResult, static_cast<DWORD>(ready.size()), ready.data()};
+    SendMessageA(g_peer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&hello));
+    long long moment = 0;
+    for (int i = 0; i < 10000 && !moment; ++i) {
+        Pump(2);
+        std::ifstream in(momentFile);
+        in >> moment;
+    }
+    std::this_thread::sleep_until(
+        std::chrono::system_clock::time_point(std::chrono::milliseconds(moment)));
+    std::string text = "from/child";
+    COPYDATASTRUCT cds{kOpenFile, static_cast<DWORD>(text.size()), text.data()};
+    const auto sent = Clock::now();
+    const LRESULT answer = SendMessageA(g_peer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+    std::string outcome = std::to_string(answer) + " " + std::to_string(ElapsedSince(sent).count());
+    COPYDATASTRUCT report{kResult, static_cast<DWORD>(outcome.size()), outcome.data()};
+    SendMessageA(g_peer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&report));
+    Pump(20000);
+    return 0;
+}
+
 // An instance that keeps a window up until it is killed.
 int ServeAWindow(const std::string& title)
 {
@@ -143,6 +203,8 @@ TEST(HandOverChild, Run)
         GTEST_SKIP() << "runs only as the other instance of InstanceHandOverTest";
     const std::string value = role;
     const std::string title = value.substr(value.find(':') + 1);
+    if (value.rfind("cross:", 0) == 0)
+        std::_Exit(CrossSend(title));
     std::_Exit(value.rfind("send:", 0) == 0 ? SendTheFile(title) : ServeAWindow(title));
 }
 
@@ -251,6 +313,65 @@ TEST(InstanceHandOver, AHungPeerTimesOutAndADeadOneLeavesNothingBehind)
     EXPECT_FALSE(IsWindow(h));
     EXPECT_EQ(FindWindowA(kClass, title.c_str()), nullptr);
     EXPECT_FALSE(SetForegroundWindow(h));
+}
+
+TEST(InstanceHandOver, TwoInstancesSendingToEachOtherAtOnceBothGetThrough)
+{
+    UseOwnRuntimeFolder();
+    const std::string own = "Nodara cross " + std::to_string(getpid());
+    const std::string peer = own + " peer";
+    const std::string momentFile =
+        ::testing::TempDir() + "cross-moment-" + std::to_string(getpid());
+    std::filesystem::remove(momentFile);
+    HWND target = CreateReceiver(own);
+    ASSERT_NE(target, nullptr);
+    Got() = Received{};
+    g_peerOutcome.clear();
+    const pid_t child = SpawnChild("cross:" + peer + "|" + own + "|" + momentFile);
+    ASSERT_GT(child, 0);
+    // One looks the other up at a time, while the other serves lookups.
+    auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (g_peerOutcome != "ready" && Clock::now() < deadline)
+        Pump(10);
+    ASSERT_EQ(g_peerOutcome, "ready");
+    g_peerOutcome.clear();
+    HWND h = FindWindowA(kClass, peer.c_str());
+    ASSERT_NE(h, nullptr);
+    const auto moment = std::chrono::system_clock::now() + std::chrono::milliseconds(300);
+    {
+        std::ofstream out(momentFile + ".part");
+        out << EpochMs(moment) << '\n';
+    }
+    std::filesystem::rename(momentFile + ".part", momentFile);
+    std::this_thread::sleep_until(moment);
+
+    // Each waits for the other's procedure while the other waits for its: each must serve.
+    std::string text = "from/parent/x";
+    COPYDATASTRUCT cds{kOpenFile, static_cast<DWORD>(text.size()), text.data()};
+    const auto sent = Clock::now();
+    EXPECT_EQ(SendMessageA(h, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)), Answer(text));
+    EXPECT_LT(ElapsedSince(sent), std::chrono::seconds(5));
+    deadline = Clock::now() + std::chrono::seconds(15);
+    while (g_peerOutcome.empty() && Clock::now() < deadline)
+        Pump(10);
+    EXPECT_EQ(Got().data, "from/child");
+    ASSERT_FALSE(g_peerOutcome.empty()) << "the other instance never reported";
+    EXPECT_EQ(std::stoi(g_peerOutcome), Answer("from/child")) << g_peerOutcome;
+    EXPECT_LT(std::stoi(g_peerOutcome.substr(g_peerOutcome.find(' '))), 5000) << g_peerOutcome;
+
+    // A procedure that sends back to its sender before it answers.
+    COPYDATASTRUCT ping{kPing, 0, nullptr};
+    const auto pinged = Clock::now();
+    EXPECT_EQ(SendMessageA(h, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&ping)),
+              Answer("pong/back") + 1);
+    EXPECT_LT(ElapsedSince(pinged), std::chrono::seconds(5));
+    EXPECT_EQ(Got().data, "pong/back");
+
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::filesystem::remove(momentFile);
+    DestroyWindow(target);
 }
 
 } // namespace
