@@ -1,14 +1,18 @@
 #include "internal/FileUtil.h"
 
+#include <fcntl.h>
 #include <fileapi.h>
 #include <shlobj.h>
+#include <unistd.h>
 
 #include <platform/Paths.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -154,6 +158,97 @@ DWORD ErrorOf(const std::error_code& ec)
     return ec ? platform::internal::ErrnoToError(ec.value()) : ERROR_SUCCESS;
 }
 
+// A path as the trash's info files store it: bytes outside a URL's unreserved set escaped.
+std::string EscapeTrashPath(const std::string& path)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || std::strchr("/-_.~!$&'()*+,;=:@", c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+/// Moves an item to the desktop's trash in the user's data folder, with the info file that lets
+/// the file manager put it back. Nothing is deleted when the trash cannot take it.
+DWORD MoveToTrash(const std::string& source)
+{
+    namespace fs = std::filesystem;
+    const fs::path trash = fs::path(XdgBase("XDG_DATA_HOME", "/.local/share")) / "Trash";
+    std::error_code ec;
+    if (!fs::exists(trash, ec) && fs::create_directories(trash, ec))
+        fs::permissions(trash, fs::perms::owner_all, fs::perm_options::replace, ec);
+    ec.clear();
+    fs::create_directories(trash / "files", ec);
+    if (!ec)
+        fs::create_directories(trash / "info", ec);
+    if (ec)
+        return ErrorOf(ec);
+    const fs::path absolute = fs::absolute(source, ec).lexically_normal();
+    std::string name = absolute.filename().string();
+    if (name.empty())
+        name = absolute.parent_path().filename().string();
+    const std::string stem = fs::path(name).stem().string();
+    const std::string ext = fs::path(name).extension().string();
+
+    char date[32] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+    const std::string info = "[Trash Info]\nPath=" + EscapeTrashPath(absolute.string())
+                             + "\nDeletionDate=" + date + "\n";
+
+    // The info file, made exclusively, claims the name; the item follows under it.
+    for (int n = 1; n < 10000; ++n) {
+        const std::string candidate =
+            n == 1 ? name : (stem.empty() ? name : stem) + "." + std::to_string(n) + ext;
+        const fs::path infoPath = trash / "info" / (candidate + ".trashinfo");
+        const int fd = open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return platform::internal::ErrnoToError(errno);
+        }
+        const bool written = write(fd, info.data(), info.size()) == (ssize_t)info.size();
+        const bool closed = close(fd) == 0;
+        const fs::path target = trash / "files" / candidate;
+        if (!written || !closed || fs::exists(fs::symlink_status(target, ec))) {
+            fs::remove(infoPath, ec);
+            if (!written || !closed)
+                return ERROR_WRITE_FAULT;
+            continue;
+        }
+        ec.clear();
+        fs::rename(absolute, target, ec);
+        if (ec && ec.value() == EXDEV) {
+            // Another file system: a copy in the home trash, then the original goes.
+            ec.clear();
+            fs::copy(absolute, target,
+                     fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+            if (!ec) {
+                fs::remove_all(absolute, ec); // the copy in the trash stays whole either way
+                return ErrorOf(ec);
+            }
+            std::error_code ignored;
+            fs::remove_all(target, ignored);
+        }
+        if (ec) {
+            std::error_code ignored;
+            fs::remove(infoPath, ignored);
+            return ErrorOf(ec);
+        }
+        return ERROR_SUCCESS;
+    }
+    return ERROR_FILE_EXISTS;
+}
+
 } // namespace
 
 HRESULT SHGetFolderPathA(HWND, int csidl, HANDLE, DWORD, LPSTR pszPath)
@@ -223,6 +318,11 @@ int SHFileOperationA(LPSHFILEOPSTRUCTA op)
             return ERROR_FILE_NOT_FOUND;
         if ((op->fFlags & FOF_FILESONLY) && fs::is_directory(source, ec) && op->wFunc == FO_DELETE)
             continue;
+        if (op->wFunc == FO_DELETE && (op->fFlags & FOF_ALLOWUNDO)) {
+            if (const DWORD error = MoveToTrash(source))
+                return static_cast<int>(error);
+            continue;
+        }
         if (op->wFunc == FO_DELETE) {
             fs::remove_all(source, ec);
             if (ec)

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
 #include <string>
 
 namespace {
@@ -317,6 +319,73 @@ TEST_F(PathFilesTest, CreateDirectoryAndFileOperations)
     ASSERT_EQ(SHFileOperation(&op), 0);
     EXPECT_TRUE(std::filesystem::is_empty(m_dir));
     EXPECT_EQ(SHFileOperation(&op), static_cast<int>(ERROR_FILE_NOT_FOUND));
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(PathFilesTest, DeletingWithUndoMovesToTheDesktopsTrashWithItsInfo)
+{
+    const std::string data = m_dir + "/data";
+    ScopedEnv dataHome("XDG_DATA_HOME", data.c_str());
+    const std::string trash = data + "/Trash";
+    std::filesystem::create_directories(m_dir + "/Pläne/Old maps");
+    std::ofstream(m_dir + "/Pläne/Old maps/one.ndp") << "first";
+    std::ofstream(m_dir + "/Pläne/plan 1.ndp") << "plan";
+
+    const std::string both =
+        m_dir + "/Pläne/plan 1.ndp" + '\0' + m_dir + "/Pläne/Old maps" + '\0' + '\0';
+    SHFILEOPSTRUCT op{};
+    op.wFunc = FO_DELETE;
+    op.pFrom = both.c_str();
+    op.fFlags = FOF_NO_UI | FOF_ALLOWUNDO;
+    ASSERT_EQ(SHFileOperation(&op), 0);
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "/Pläne/plan 1.ndp"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "/Pläne/Old maps"));
+    EXPECT_EQ(ReadText(trash + "/files/plan 1.ndp"), "plan");
+    EXPECT_EQ(ReadText(trash + "/files/Old maps/one.ndp"), "first");
+    const std::regex info("\\[Trash Info\\]\nPath=(.*)\nDeletionDate="
+                          "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n");
+    std::smatch match;
+    const std::string planInfo = ReadText(trash + "/info/plan 1.ndp.trashinfo");
+    ASSERT_TRUE(std::regex_match(planInfo, match, info)) << planInfo;
+    EXPECT_EQ(match[1].str(), m_dir + "/Pl%C3%A4ne/plan%201.ndp");
+    EXPECT_TRUE(std::filesystem::exists(trash + "/info/Old maps.trashinfo"));
+
+    // The same name again takes a name of its own, and the first stays.
+    std::ofstream(m_dir + "/Pläne/plan 1.ndp") << "second";
+    const std::string again = m_dir + "/Pläne/plan 1.ndp" + '\0' + '\0';
+    op.pFrom = again.c_str();
+    ASSERT_EQ(SHFileOperation(&op), 0);
+    EXPECT_EQ(ReadText(trash + "/files/plan 1.ndp"), "plan");
+    EXPECT_EQ(ReadText(trash + "/files/plan 1.2.ndp"), "second");
+    EXPECT_TRUE(std::filesystem::exists(trash + "/info/plan 1.2.ndp.trashinfo"));
+
+    // Without undo nothing goes to the trash.
+    std::ofstream(m_dir + "/Pläne/gone.ndp") << "x";
+    const std::string gone = m_dir + "/Pläne/gone.ndp" + '\0' + '\0';
+    op.pFrom = gone.c_str();
+    op.fFlags = FOF_NO_UI;
+    ASSERT_EQ(SHFileOperation(&op), 0);
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "/Pläne/gone.ndp"));
+    EXPECT_FALSE(std::filesystem::exists(trash + "/files/gone.ndp"));
+}
+
+TEST_F(PathFilesTest, ATrashThatCannotBeMadeKeepsTheFile)
+{
+    std::ofstream(m_dir + "/blocker") << "a file where the data folder should be";
+    ScopedEnv dataHome("XDG_DATA_HOME", (m_dir + "/blocker").c_str());
+    std::ofstream(m_dir + "/keep.ndp") << "keep";
+    const std::string from = m_dir + "/keep.ndp" + '\0' + '\0';
+    SHFILEOPSTRUCT op{};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NO_UI | FOF_ALLOWUNDO;
+    EXPECT_NE(SHFileOperation(&op), 0);
+    EXPECT_EQ(ReadText(m_dir + "/keep.ndp"), "keep");
 }
 
 } // namespace
