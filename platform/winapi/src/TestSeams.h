@@ -8,6 +8,7 @@
 
 #include <platform/CommonDialogTest.h>
 #include <platform/ShellExecuteTest.h>
+#include <platform/SoundTest.h>
 
 #include <functional>
 
@@ -26,6 +27,8 @@ void SetMessageBoxHook(std::function<int(HWND, const char*, const char*, UINT)> 
 void SetCommonDialogHook(CommonDialogHook hook);
 /// Records ShellExecute's requests instead of starting programs; an empty function starts them.
 void SetShellExecuteHook(ShellExecuteHook hook);
+/// Records the sounds PlaySound and MessageBeep start instead of playing them.
+void SetSoundHook(SoundHook hook);
 
 } // namespace platform::internal
 

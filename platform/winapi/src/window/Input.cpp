@@ -1209,11 +1209,6 @@ BOOL SwapMouseButton(BOOL)
     return FALSE;
 }
 
-BOOL MessageBeep(UINT)
-{
-    return TRUE;
-}
-
 BOOL DragDetect(HWND hwnd, POINT pt)
 {
     if (!IsWindow(hwnd))
