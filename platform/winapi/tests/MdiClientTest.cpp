@@ -119,15 +119,20 @@ TEST_F(MdiClientTest, AMaximisedChildFillsTheClientAndPassesItOnWhenAnotherIsAct
     BOOL bMaximized = FALSE;
     EXPECT_EQ(Active(&bMaximized), b);
     EXPECT_TRUE(bMaximized);
+    // Its client area covers the MDI client; caption and borders lie outside.
     RECT client;
     RECT child;
     GetClientRect(m_client, &client);
-    GetWindowRect(b, &child);
-    MapWindowPoints(nullptr, m_client, reinterpret_cast<POINT*>(&child), 2);
+    GetClientRect(b, &child);
+    MapWindowPoints(b, m_client, reinterpret_cast<POINT*>(&child), 2);
     EXPECT_EQ(child.left, 0);
     EXPECT_EQ(child.top, 0);
     EXPECT_EQ(child.right, client.right);
     EXPECT_EQ(child.bottom, client.bottom);
+    RECT window;
+    GetWindowRect(b, &window);
+    MapWindowPoints(nullptr, m_client, reinterpret_cast<POINT*>(&window), 2);
+    EXPECT_LT(window.top, -GetSystemMetrics(SM_CYCAPTION) + 1);
 
     SendMessageA(m_client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a), 0);
     EXPECT_TRUE(GetWindowLongA(a, GWL_STYLE) & WS_MAXIMIZE);

@@ -54,11 +54,16 @@ std::vector<HWND> Children(HWND hClient, bool bVisibleOnly)
     return children;
 }
 
+// A maximised child's client area fills the MDI client; its caption and borders lie outside,
+// since the frame's menu bar carries its icon and buttons.
 void FillClient(HWND hClient, HWND hChild)
 {
     RECT rc{};
     ::GetClientRect(hClient, &rc);
-    ::SetWindowPos(hChild, nullptr, 0, 0, rc.right, rc.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::AdjustWindowRectEx(&rc, static_cast<DWORD>(::GetWindowLongA(hChild, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(::GetWindowLongA(hChild, GWL_EXSTYLE)));
+    ::SetWindowPos(hChild, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 /// The children the window menu names, in creation order; past nine the active one takes the
