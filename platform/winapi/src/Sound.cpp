@@ -144,6 +144,8 @@ Wave Beep()
     return wave;
 }
 
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 // The few ALSA calls a playback needs, looked up at run time.
 struct Alsa
 {
@@ -155,6 +157,7 @@ struct Alsa
     int (*drain)(void* pcm) = nullptr;
     int (*drop)(void* pcm) = nullptr;
     int (*close)(void* pcm) = nullptr;
+    int (*freeConfig)() = nullptr; // optional: drops the configuration ALSA caches
 
     static const Alsa* Get()
     {
@@ -179,6 +182,13 @@ struct Alsa
                 delete a;
                 return static_cast<Alsa*>(nullptr);
             }
+            a->freeConfig =
+                reinterpret_cast<int (*)()>(dlsym(lib, "snd_config_update_free_global"));
+            // A machine without a sound card is no error worth a line on standard error.
+            using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+            if (auto setHandler = reinterpret_cast<int (*)(ErrorHandler)>(
+                    dlsym(lib, "snd_lib_error_set_handler")))
+                setHandler(&QuietAlsa);
             return a;
         }();
         return alsa;
@@ -189,10 +199,15 @@ struct Alsa
 /// sound device.
 bool PlayOnDevice(const Wave& wave, bool loop, const std::atomic<bool>& stop)
 {
+    // One sound at a time on the device; its configuration cache is freed between them.
+    static std::mutex device;
+    std::lock_guard lock(device);
     const Alsa* alsa = Alsa::Get();
     void* pcm = nullptr;
     if (!alsa || alsa->open(&pcm, "default", 0 /* playback */, 0) < 0) {
         qCDebug(lcSound) << "no sound device for" << wave.source.c_str();
+        if (alsa && alsa->freeConfig)
+            alsa->freeConfig();
         return false;
     }
     constexpr int kU8 = 1, kS16Le = 2, kInterleaved = 3;
@@ -200,6 +215,8 @@ bool PlayOnDevice(const Wave& wave, bool loop, const std::atomic<bool>& stop)
                         1, 100000)
         < 0) {
         alsa->close(pcm);
+        if (alsa->freeConfig)
+            alsa->freeConfig();
         return false;
     }
     const size_t frame = static_cast<size_t>(wave.channels) * (wave.bits / 8);
@@ -220,6 +237,8 @@ bool PlayOnDevice(const Wave& wave, bool loop, const std::atomic<bool>& stop)
     else
         alsa->drain(pcm);
     alsa->close(pcm);
+    if (alsa->freeConfig)
+        alsa->freeConfig();
     return true;
 }
 
