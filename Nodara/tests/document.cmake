@@ -1,3 +1,13 @@
 # Tests of the document room.
 list(APPEND NODARA_TEST_SOURCES
+    document/ExportRecordsTest.cpp
+    document/HelperProcess.cpp
+    document/LockFileTest.cpp
+    document/MapPersistenceTest.cpp
+    document/MapSettingsTest.cpp
+    document/MindMapCreatorTest.cpp
+    document/RecoveryCopyTest.cpp
+    document/RootNodeTemplatesTest.cpp
+    document/SelectSetTest.cpp
+    document/TestMap.cpp
 )
