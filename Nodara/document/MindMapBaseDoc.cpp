@@ -279,15 +279,17 @@ bool CMindMapBaseDoc::RemoveChild(CChild* pChild)
 BOOL CMindMapBaseDoc::OnNewDocument()
 {
     try {
-        CString path = GetDocumentApp().GetNewDocumentTemplate();
-        path.MakeLower();
+        // Compared in lower case; opened as named, since file names here keep their case.
+        const CString path = GetDocumentApp().GetNewDocumentTemplate();
+        CString lower = path;
+        lower.MakeLower();
         CString templates = GetDocumentApp().GetProfileString("Options", "TemplatePath", "");
         templates.MakeLower();
         if (!templates.IsEmpty()) {
-            CString newMaps = templates + "newmaps\\";
-            CString newMapsSlash = templates + "newmaps/";
-            m_bStockTemplate = FolderOf(path) == templates || path.Find(newMaps) >= 0
-                               || path.Find(newMapsSlash) >= 0;
+            const CString newMaps = templates + "newmaps\\";
+            const CString newMapsSlash = templates + "newmaps/";
+            m_bStockTemplate = FolderOf(lower) == templates || lower.Find(newMaps) >= 0
+                               || lower.Find(newMapsSlash) >= 0;
         }
         if (path.IsEmpty())
             return FALSE;
