@@ -1,5 +1,6 @@
 # The map document, its persistence and the registration of every stored type.
 list(APPEND NODARA_SOURCES
+    app/DialogIntroScreen.cpp
     document/AutoSaveFile.cpp
     document/ExportObjectStruct.cpp
     document/HtmlExportRow.cpp

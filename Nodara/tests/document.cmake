@@ -1,5 +1,6 @@
 # Tests of the document room.
 list(APPEND NODARA_TEST_SOURCES
+    app/IntroScreenTest.cpp
     document/ExportRecordsTest.cpp
     document/HelperProcess.cpp
     document/LockFileTest.cpp
