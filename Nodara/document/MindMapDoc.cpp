@@ -3,13 +3,18 @@
 #include "document/IDocumentApp.h"
 #include "res/DocumentRes.h"
 
+#include <NdBase/BaseNode.h>
 #include <NdBase/DisplayableObject.h>
+#include <NdBase/DocumentNode.h>
 #include <NdBase/FolderHandle.h>
+#include <NdBase/Node.h>
 #include <Vault/Storage.h>
 
 #include <afxwin.h>
 
 #include <cstring>
+#include <set>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CMindMapDoc, CDocument)
 
@@ -71,6 +76,125 @@ void CMindMapDoc::SaveState(const char* pszDescription)
     NotifyObservers(0);
     CMindMapBaseDoc::SaveState(pszDescription);
     NotifyObservers(NOTICE_MODIFIED);
+}
+
+CString CMindMapDoc::Undo(LONG nCount)
+{
+    NotifyObservers(2);
+    const CString description = CMindMapBaseDoc::Undo(nCount);
+    NotifyObservers(3);
+    return description;
+}
+
+CString CMindMapDoc::Redo(LONG nCount)
+{
+    NotifyObservers(4);
+    const CString description = CMindMapBaseDoc::Redo(nCount);
+    NotifyObservers(5);
+    return description;
+}
+
+bool CMindMapDoc::SetDrawNode(CDisplayableObject* pNode)
+{
+    if (pNode == GetDrawNode())
+        return false;
+    SetDirty();
+    NotifyObservers(6);
+    // An observer may have drawn the node meanwhile.
+    if (pNode == GetDrawNode())
+        return false;
+    CMindMapBaseDoc::SetDrawNode(pNode);
+    NotifyObservers(7);
+    return true;
+}
+
+void CMindMapDoc::SetDocumentNode(CDisplayableObject* pNode)
+{
+    CDisplayableObject* pOld = GetDocumentNode();
+    if (pNode == pOld)
+        return;
+    SetDirty();
+    NotifyObservers(8);
+    if (auto* pOldNode = dynamic_cast<CDocumentNode*>(pOld))
+        m_lstDocumentNodes.push_back(pOldNode);
+    m_lstDocumentNodes.remove(dynamic_cast<CDocumentNode*>(pNode));
+    CMindMapBaseDoc::SetDocumentNode(pNode);
+    if (pNode) {
+        if (auto* pChild = dynamic_cast<CChild*>(pNode))
+            pChild->SetOwner(this);
+        pNode->SetGraphicEngine(this);
+    }
+    NotifyObservers(9);
+    SetDrawNode(pNode);
+}
+
+void CMindMapDoc::SetTimeType(CTimeType* pTimeType)
+{
+    NotifyObservers(14);
+    CMindMapBaseDoc::SetTimeType(pTimeType);
+    NotifyObservers(15);
+}
+
+bool CMindMapDoc::DeleteObject(CPersistentObject* pObject)
+{
+    auto* pDisplayable = dynamic_cast<CDisplayableObject*>(pObject);
+    if (pDisplayable) {
+        if (GetCount() > 0) {
+            HoldBackNotices(true);
+            Deselect(pDisplayable, true);
+            HoldBackNotices(false);
+        }
+        // The engine must not keep a deleted object to update.
+        RemoveDirtyObject(pDisplayable);
+        if (pDisplayable == m_pHoverObject)
+            m_pHoverObject = nullptr;
+    }
+    return CMindMapBaseDoc::DeleteObject(pObject);
+}
+
+void CMindMapDoc::DeleteContents()
+{
+    // Emptying the map is no step to undo; opening a map switches recording on again.
+    EnableUndo(false);
+    m_pHoverObject = nullptr;
+    DeleteAllChildren();
+}
+
+void CMindMapDoc::ReduceSelection(bool bDropChildObjects)
+{
+    HoldBackNotices(true);
+    if (GetDocumentNode() && IsSelected(GetDocumentNode()))
+        Deselect(GetDocumentNode(), true);
+    std::set<CBaseNode*> nodes;
+    std::vector<CDisplayableObject*> attached;
+    for (int i = 1; i <= GetCount(); ++i) {
+        CDisplayableObject* pObject = GetAt(i);
+        if (auto* pNode = dynamic_cast<CNode*>(pObject)) {
+            nodes.insert(pNode);
+        } else if (bDropChildObjects) {
+            auto* pChild = dynamic_cast<CChild*>(pObject);
+            auto* pOwner = pChild ? dynamic_cast<CBaseNode*>(pChild->GetOwner()) : nullptr;
+            if (pOwner && IsSelected(pOwner))
+                attached.push_back(pObject);
+        }
+    }
+    for (CDisplayableObject* pObject : attached)
+        Deselect(pObject, true);
+    if (nodes.size() > 1) {
+        for (CBaseNode* pNode : nodes) {
+            for (COwner* pOwner = pNode->GetOwner(); pOwner;) {
+                auto* pParent = dynamic_cast<CBaseNode*>(pOwner);
+                if (!pParent)
+                    break;
+                if (nodes.count(pParent)) {
+                    Deselect(pNode, true);
+                    break;
+                }
+                pOwner = pParent->GetOwner();
+            }
+        }
+    }
+    HoldBackNotices(false);
 }
 
 CWnd* CMindMapDoc::GetFirstEnabledView()

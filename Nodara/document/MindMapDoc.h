@@ -45,6 +45,21 @@ public:
     void SetEndTimeDefinitions(const bool flags[4]);
     CVaultList<CFolderHandle*>& GetAdditionalFolders() { return m_additionalFolders; }
 
+    /// The outermost selected nodes stay selected; with `bDropChildObjects` the objects of
+    /// selected nodes are deselected as well.
+    void ReduceSelection(bool bDropChildObjects);
+
+    // The undo, drawn-node, document-node and time-type changes tell the observers before
+    // and after.
+    CString Undo(LONG nCount) override;
+    CString Redo(LONG nCount) override;
+    bool SetDrawNode(CDisplayableObject* pNode) override;
+    void SetDocumentNode(CDisplayableObject* pNode) override;
+    void SetTimeType(CTimeType* pTimeType) override;
+    /// Leaves the selection and the hover first.
+    bool DeleteObject(CPersistentObject* pObject) override;
+    void DeleteContents() override;
+
     /// A change or a save clears the recovery-copy mark, so the next change gets a fresh copy.
     void SetModifiedFlag(BOOL bModified = TRUE) override;
     void NotifyObservers(unsigned int code) override;

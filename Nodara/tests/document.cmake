@@ -4,6 +4,7 @@ list(APPEND NODARA_TEST_SOURCES
     document/ExportRecordsTest.cpp
     document/HelperProcess.cpp
     document/LockFileTest.cpp
+    document/MapDocumentTest.cpp
     document/MapPersistenceTest.cpp
     document/MapSettingsTest.cpp
     document/MindMapCreatorTest.cpp
