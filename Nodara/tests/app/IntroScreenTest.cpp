@@ -1,8 +1,10 @@
 #include "app/DialogIntroScreen.h"
+#include "res/DocumentRes.h"
 
 #include <afxdocview.h>
 
 #include <gtest/gtest.h>
+#include <platform/WindowTest.h>
 
 namespace {
 
@@ -58,6 +60,33 @@ TEST_F(IntroScreenTest, AClickChoosesAnAreaOrARecentMap)
     EXPECT_EQ(m_screen.GetSelectedRecentFile(), "/maps/b.ndp");
     EXPECT_EQ(m_screen.Choose(CPoint(100, 80)), CDialogIntroScreen::AREA_NEW);
     EXPECT_TRUE(m_screen.GetSelectedRecentFile().IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(IntroScreenTest, TheHoveredAreaAndTheRecentNamesArePainted)
+{
+    const HINSTANCE hPrevious = AfxGetResourceHandle();
+    AfxSetResourceHandle(::GetModuleHandleA(nullptr));
+    ASSERT_TRUE(m_screen.Create(IDD_INTRO_SCREEN, nullptr));
+    m_screen.ShowWindow(SW_SHOWNOACTIVATE);
+    m_screen.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(100, 80));
+    m_screen.UpdateWindow();
+    const HWND hWnd = m_screen.GetSafeHwnd();
+    CWnd* pBox = m_screen.GetDlgItem(IDC_INTRO_DONT_SHOW);
+    ASSERT_NE(pBox, nullptr);
+    CRect box;
+    pBox->GetWindowRect(&box);
+    m_screen.ScreenToClient(&box);
+    EXPECT_EQ(box, CRect(255, 290, 268, 303));
+    EXPECT_TRUE(pBox->IsWindowVisible());
+    EXPECT_EQ(platform::GetBackBufferPixel(hWnd, 60, 62), RGB(230, 238, 250));  // "new" hovered
+    EXPECT_EQ(platform::GetBackBufferPixel(hWnd, 40, 130), RGB(255, 255, 255)); // "open" not
+    platform::SaveWindowImage(hWnd, (::testing::TempDir() + "introscreen.png").c_str());
+    m_screen.DestroyWindow();
+    AfxSetResourceHandle(hPrevious);
 }
 
 } // namespace
