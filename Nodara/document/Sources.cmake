@@ -1,6 +1,9 @@
 # The map document, its persistence and the registration of every stored type.
 list(APPEND NODARA_SOURCES
     app/DialogIntroScreen.cpp
+    app/NewDocumentDlg.cpp
+    app/NewMapTabDlg.cpp
+    app/TemplateTabDialog1.cpp
     document/AutoSaveFile.cpp
     document/ExportObjectStruct.cpp
     document/HtmlExportRow.cpp

@@ -1,6 +1,7 @@
 # Tests of the document room.
 list(APPEND NODARA_TEST_SOURCES
     app/IntroScreenTest.cpp
+    app/NewDocumentDlgTest.cpp
     document/ExportRecordsTest.cpp
     document/HelperProcess.cpp
     document/LockFileTest.cpp

@@ -84,6 +84,9 @@ TEST_F(IntroScreenTest, TheHoveredAreaAndTheRecentNamesArePainted)
     EXPECT_TRUE(pBox->IsWindowVisible());
     EXPECT_EQ(platform::GetBackBufferPixel(hWnd, 60, 62), RGB(230, 238, 250));  // "new" hovered
     EXPECT_EQ(platform::GetBackBufferPixel(hWnd, 40, 130), RGB(255, 255, 255)); // "open" not
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessage(&msg);
     platform::SaveWindowImage(hWnd, (::testing::TempDir() + "introscreen.png").c_str());
     m_screen.DestroyWindow();
     AfxSetResourceHandle(hPrevious);
