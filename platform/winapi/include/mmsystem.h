@@ -43,10 +43,14 @@ MMRESULT timeGetDevCaps(LPTIMECAPS ptc, UINT cbtc);
 #define SND_RESOURCE 0x00040004L
 
 extern "C" {
-/// FALSE, playing nothing, until sounds come with the media layer.
+/// Plays a wave file, a wave resource, a wave in memory or an event sound of the user's scheme;
+/// FALSE when there is nothing to play or no sound device.
 BOOL PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound);
 }
 inline BOOL PlaySound(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound)
 {
     return PlaySoundA(pszSound, hmod, fdwSound);
 }
+
+// Multimedia timers come with the sounds.
+#include "timeapi.h"

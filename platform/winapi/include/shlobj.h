@@ -98,7 +98,8 @@ typedef LPSHFILEOPSTRUCTA LPSHFILEOPSTRUCT;
 
 /// Deletes, copies, moves or renames files and folders (with their content) without asking:
 /// existing targets are replaced. Returns 0 or the error of the first item that failed; the
-/// items before it are done. Deletion is final (FOF_ALLOWUNDO has no recycle bin to use).
+/// items before it are done. Deletion is final, except with FOF_ALLOWUNDO, which moves the items
+/// to the desktop's trash.
 int SHFileOperationA(LPSHFILEOPSTRUCTA lpFileOp);
 inline int SHFileOperation(LPSHFILEOPSTRUCTA lpFileOp)
 {
