@@ -65,7 +65,10 @@ function(nodara_add_test name)
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     include(GoogleTest)
+    # A suite named "…ChildProcess" is the entry point of the other process a two-process test
+    # starts from its own program: that test runs it, CTest does not.
     gtest_discover_tests(${name}
+        TEST_FILTER "-*ChildProcess.*"
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;NODARA_BIN_DIR=${NODARA_BIN_DIR}"
         DISCOVERY_TIMEOUT 60)

@@ -16,12 +16,13 @@ protected:
         info.bmiHeader = {sizeof(BITMAPINFOHEADER), kSize, -kSize, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         m_bitmap.Attach(CreateDIBSection(m_dc, &info, DIB_RGB_COLORS,
                                          reinterpret_cast<void**>(&m_bits), nullptr, 0));
-        m_pOld = m_dc.SelectObject(&m_bitmap);
+        // The handle, not the wrapper: a test may empty the map of temporary wrappers.
+        m_hOld = static_cast<HBITMAP>(m_dc.SelectObject(&m_bitmap)->GetSafeHandle());
         m_dc.PatBlt(0, 0, kSize, kSize, WHITENESS);
     }
     void TearDown() override
     {
-        m_dc.SelectObject(m_pOld);
+        m_dc.SelectObject(CBitmap::FromHandle(m_hOld));
         CGdiObject::DeleteTempMap();
         CDC::DeleteTempMap();
     }
@@ -34,7 +35,7 @@ protected:
     static constexpr int kSize = 32;
     CDC m_dc;
     CBitmap m_bitmap;
-    CBitmap* m_pOld = nullptr;
+    HBITMAP m_hOld = nullptr;
     DWORD* m_bits = nullptr;
 };
 
@@ -67,11 +68,11 @@ TEST_F(CdcTest, FromHandleKeepsTemporaryWrappersUntilIdle)
     EXPECT_NE(CPen::FromHandle(hPen), nullptr);
     DeleteObject(hPen);
     EXPECT_EQ(CGdiObject::FromHandle(nullptr), nullptr);
-    // MFC code asks null objects for their handles.
-    CGdiObject* volatile pNull = nullptr;
-    EXPECT_EQ(pNull->GetSafeHandle(), nullptr);
-    CDC* volatile pNullDC = nullptr;
-    EXPECT_EQ(pNullDC->GetSafeHdc(), nullptr);
+    // Objects that hold no handle answer null.
+    CBrush noBrush;
+    EXPECT_EQ(noBrush.GetSafeHandle(), nullptr);
+    CDC noDC;
+    EXPECT_EQ(noDC.GetSafeHdc(), nullptr);
 }
 
 TEST_F(CdcTest, ObjectsDeleteTheirHandles)

@@ -114,8 +114,8 @@ TEST(MenuObjectTest, AttachedMenusArePermanentAndOthersTemporary)
     EXPECT_FALSE(::IsMenu(hMenu)); // the owning object destroyed it with its submenu
     EXPECT_EQ(CMenu::FromHandlePermanent(hMenu), nullptr);
     EXPECT_EQ(CMenu::FromHandle(nullptr), nullptr);
-    CMenu* pNull = nullptr;
-    EXPECT_EQ(pNull->GetSafeHmenu(), nullptr);
+    CMenu noMenu;
+    EXPECT_EQ(noMenu.GetSafeHmenu(), nullptr);
 }
 
 TEST(MenuObjectTest, ItemWrappersChangeTheMenu)

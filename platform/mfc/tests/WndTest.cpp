@@ -307,10 +307,18 @@ TEST_F(WndTest, TemporaryOfADestroyedWindowIsReplaced)
     EXPECT_FALSE(IsWindow(hPlain));
 }
 
-TEST_F(WndTest, GetSafeHwndOfANullObject)
+TEST_F(WndTest, GetSafeHwndOfAnObjectWithoutAWindow)
 {
-    CWnd* pNone = nullptr;
-    EXPECT_EQ(pNone->GetSafeHwnd(), nullptr);
+    CWnd none;
+    EXPECT_EQ(none.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(static_cast<HWND>(none), nullptr);
+    HWND hPlain = CreatePlain();
+    CWnd attached;
+    ASSERT_TRUE(attached.Attach(hPlain));
+    EXPECT_EQ(attached.GetSafeHwnd(), hPlain);
+    EXPECT_EQ(attached.Detach(), hPlain);
+    EXPECT_EQ(attached.GetSafeHwnd(), nullptr);
+    DestroyWindow(hPlain);
 }
 
 TEST_F(WndTest, SubclassedWindowSeesMapFirstAndItsOwnProcedureForTheRest)

@@ -42,6 +42,8 @@
 namespace platform::richtext {
 namespace {
 
+using platform::internal::DispatchToHandlers;
+using platform::internal::MessageHandler;
 using platform::internal::StateOf;
 
 constexpr LONG kDefaultLimit = 32767;
@@ -1468,6 +1470,582 @@ void Create(HWND hWnd, RichEditState& s, const CREATESTRUCTA& cs)
                      });
 }
 
+/// The keyboard, the mouse, scrolling and focus.
+std::optional<LRESULT> OnInputMessage(HWND hWnd, RichEditState& s, UINT msg, WPARAM wParam,
+                                      LPARAM lParam)
+{
+    switch (msg) {
+    case WM_CHAR:
+        OnChar(hWnd, s, wParam);
+        return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP: {
+        Batch batch(hWnd, s);
+        platform::ForwardInputToWidget(hWnd, msg, wParam, lParam);
+        return 0;
+    }
+    case WM_SETCURSOR:
+        if (reinterpret_cast<HWND>(wParam) == hWnd && LOWORD(lParam) == HTCLIENT) {
+            if (NotifyLink(hWnd, s, msg, wParam, lParam))
+                return TRUE;
+            SetCursor(LoadCursorA(nullptr, IDC_IBEAM));
+            return TRUE;
+        }
+        break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN: {
+        if (NotifyLink(hWnd, s, msg, wParam, lParam))
+            return 0;
+        if (msg == WM_LBUTTONDOWN && GetFocus() != hWnd)
+            SetFocus(hWnd);
+        Batch batch(hWnd, s);
+        platform::ForwardInputToWidget(hWnd, msg, wParam, lParam);
+        return 0;
+    }
+    case WM_MOUSEWHEEL:
+        if (platform::ForwardInputToWidget(hWnd, msg, wParam, lParam))
+            return 0;
+        break;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        Scroll(hWnd, s, msg == WM_VSCROLL, wParam);
+        return 0;
+    case WM_GETDLGCODE: {
+        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        if (StyleOf(hWnd) & ES_MULTILINE) {
+            code |= DLGC_WANTALLKEYS;
+            const MSG* m = reinterpret_cast<const MSG*>(lParam);
+            if (m && m->message == WM_KEYDOWN
+                && (m->wParam == VK_ESCAPE || m->wParam == VK_TAB
+                    || (m->wParam == VK_RETURN && !(StyleOf(hWnd) & ES_WANTRETURN))))
+                code &= ~DLGC_WANTALLKEYS;
+        }
+        return code;
+    }
+    case WM_SETFOCUS:
+        platform::internal::NotifyParent(hWnd, EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        platform::internal::NotifyParent(hWnd, EN_KILLFOCUS);
+        return 0;
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// Painting, size, the font and the whole text.
+std::optional<LRESULT> OnWindowMessage(HWND hWnd, RichEditState& s, UINT msg, WPARAM wParam,
+                                       LPARAM lParam)
+{
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps{};
+        BeginPaint(hWnd, &ps);
+        EndPaint(hWnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        ApplyWrap(hWnd, s);
+        RequestResize(hWnd, s, false);
+        return 0;
+    case WM_SETFONT:
+        SetFont(hWnd, s, reinterpret_cast<HFONT>(wParam));
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s.m_font);
+    case WM_SETTEXT: {
+        const std::string text = platform::internal::TextFromLParam(lParam);
+        const bool rtf = text.rfind("{\\rtf", 0) == 0;
+        if (Insert(hWnd, s, QByteArray::fromStdString(text), rtf, false, false) < 0)
+            Insert(hWnd, s, QByteArray::fromStdString(text), false, false, false);
+        return TRUE;
+    }
+    case WM_GETTEXT: {
+        QString text = RawText(s);
+        text.replace(u'\r', QStringLiteral("\r\n"));
+        return platform::internal::CopyTextOut(text.toStdString(), wParam, lParam);
+    }
+    case WM_GETTEXTLENGTH: {
+        QString text = RawText(s);
+        text.replace(u'\r', QStringLiteral("\r\n"));
+        return text.toUtf8().size();
+    }
+    case EM_GETTEXTLENGTHEX: {
+        const auto* g = reinterpret_cast<const GETTEXTLENGTHEX*>(wParam);
+        const DWORD flags = g ? g->flags : GTL_DEFAULT;
+        QString text = RawText(s);
+        if (flags & GTL_USECRLF)
+            text.replace(u'\r', QStringLiteral("\r\n"));
+        if ((flags & GTL_NUMBYTES) && !(g && g->codepage == 1200))
+            return text.toUtf8().size();
+        return text.size();
+    }
+    case EM_GETTEXTEX: {
+        const auto* g = reinterpret_cast<const GETTEXTEX*>(wParam);
+        if (!g || !lParam || g->cb == 0)
+            return 0;
+        LONG a = 0;
+        LONG b = TextLength(s);
+        if (g->flags & GT_SELECTION)
+            GetSel(s, a, b);
+        QString text = RangeText(s, a, b);
+        if (g->flags & GT_USECRLF)
+            text.replace(u'\r', QStringLiteral("\r\n"));
+        return CopyText(text, reinterpret_cast<char*>(lParam), g->cb);
+    }
+    case EM_SETTEXTEX: {
+        const auto* st = reinterpret_cast<const SETTEXTEX*>(wParam);
+        const std::string text = platform::internal::TextFromLParam(lParam);
+        const bool selection = st && (st->flags & ST_SELECTION);
+        const bool rtf = text.rfind("{\\rtf", 0) == 0;
+        const LONG n = Insert(hWnd, s, QByteArray::fromStdString(text), rtf, false, selection);
+        if (n < 0)
+            Insert(hWnd, s, QByteArray::fromStdString(text), false, false, selection);
+        if (!(st && (st->flags & ST_KEEPUNDO)))
+            s.m_doc->clearUndoRedoStacks();
+        return 1;
+    }
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// The clipboard, undo and redo, and the modified flag.
+std::optional<LRESULT> OnEditingMessage(HWND hWnd, RichEditState& s, UINT msg, WPARAM wParam,
+                                        LPARAM lParam)
+{
+    switch (msg) {
+    case WM_CUT:
+        if (!s.m_edit->isReadOnly()) {
+            Batch batch(hWnd, s);
+            s.m_edit->cut();
+        }
+        return 0;
+    case WM_COPY:
+        s.m_edit->copy();
+        return 0;
+    case WM_PASTE:
+    case EM_PASTESPECIAL:
+        if (!s.m_edit->isReadOnly()) {
+            Batch batch(hWnd, s);
+            const QMimeData* mime = QApplication::clipboard()->mimeData();
+            if (msg == EM_PASTESPECIAL && wParam == 1 /* CF_TEXT */) {
+                if (mime && mime->hasText())
+                    ReplaceSel(hWnd, s, mime->text(), true);
+            } else {
+                s.m_edit->paste();
+            }
+        }
+        return 0;
+    case WM_CLEAR:
+        if (!s.m_edit->isReadOnly()) {
+            Batch batch(hWnd, s);
+            QTextCursor c = s.m_edit->textCursor();
+            c.removeSelectedText();
+            s.m_edit->setTextCursor(c);
+        }
+        return 0;
+    case EM_CANPASTE: {
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        return (mime && (mime->hasText() || mime->hasHtml() || mime->hasImage())) ? TRUE : FALSE;
+    }
+    case WM_UNDO:
+    case EM_UNDO:
+        if (!s.m_doc->isUndoAvailable())
+            return FALSE;
+        {
+            Batch batch(hWnd, s);
+            s.m_doc->undo();
+        }
+        return TRUE;
+    case EM_REDO:
+        if (!s.m_doc->isRedoAvailable())
+            return FALSE;
+        {
+            Batch batch(hWnd, s);
+            s.m_doc->redo();
+        }
+        return TRUE;
+    case EM_CANUNDO:
+        return s.m_doc->isUndoAvailable() ? TRUE : FALSE;
+    case EM_CANREDO:
+        return s.m_doc->isRedoAvailable() ? TRUE : FALSE;
+    case EM_EMPTYUNDOBUFFER:
+        s.m_doc->clearUndoRedoStacks();
+        return 0;
+    case EM_SETUNDOLIMIT:
+        s.m_doc->setUndoRedoEnabled(wParam > 0);
+        return static_cast<LRESULT>(wParam);
+    case EM_STOPGROUPTYPING:
+        return 0;
+    case EM_GETMODIFY:
+        return s.m_modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+        s.m_modified = wParam != 0;
+        return 0;
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// The selection, replacing it, text ranges and finding text.
+std::optional<LRESULT> OnSelectionMessage(HWND hWnd, RichEditState& s, UINT msg, WPARAM wParam,
+                                          LPARAM lParam)
+{
+    switch (msg) {
+    case EM_GETSEL: {
+        LONG a = 0;
+        LONG b = 0;
+        GetSel(s, a, b);
+        if (auto* p = reinterpret_cast<DWORD*>(wParam))
+            *p = static_cast<DWORD>(a);
+        if (auto* p = reinterpret_cast<DWORD*>(lParam))
+            *p = static_cast<DWORD>(b);
+        return (a > 0xFFFF || b > 0xFFFF) ? -1 : static_cast<LRESULT>(MAKELONG(a, b));
+    }
+    case EM_SETSEL: {
+        Batch batch(hWnd, s);
+        SetSelRequest(s, static_cast<LONG>(wParam), static_cast<LONG>(lParam));
+        return 0;
+    }
+    case EM_EXGETSEL: {
+        if (auto* cr = reinterpret_cast<CHARRANGE*>(lParam))
+            GetSel(s, cr->cpMin, cr->cpMax);
+        return 0;
+    }
+    case EM_EXSETSEL: {
+        const auto* cr = reinterpret_cast<const CHARRANGE*>(lParam);
+        if (!cr)
+            return 0;
+        Batch batch(hWnd, s);
+        SetSelRequest(s, cr->cpMin, cr->cpMax);
+        LONG a = 0;
+        LONG b = 0;
+        GetSel(s, a, b);
+        return b;
+    }
+    case EM_GETSELTEXT: {
+        LONG a = 0;
+        LONG b = 0;
+        GetSel(s, a, b);
+        return CopyText(RangeText(s, a, b), reinterpret_cast<char*>(lParam), 0);
+    }
+    case EM_SELECTIONTYPE:
+        return SelectionType(s);
+    case EM_REPLACESEL:
+        ReplaceSel(hWnd, s, FromBytes(platform::internal::TextFromLParam(lParam)), wParam != 0);
+        return 0;
+    case EM_HIDESELECTION:
+        s.m_hideSelection = wParam != 0;
+        ApplyColors(s);
+        return 0;
+    case EM_GETTEXTRANGE: {
+        auto* tr = reinterpret_cast<TEXTRANGEA*>(lParam);
+        if (!tr || !tr->lpstrText)
+            return 0;
+        const LONG len = TextLength(s);
+        const LONG a = std::clamp<LONG>(tr->chrg.cpMin, 0, len);
+        const LONG b = tr->chrg.cpMax < 0 ? len : std::clamp<LONG>(tr->chrg.cpMax, a, len);
+        return CopyText(RangeText(s, a, b), tr->lpstrText, 0);
+    }
+    case EM_FINDTEXT:
+    case EM_FINDTEXTEX: {
+        auto* ft = reinterpret_cast<FINDTEXTEXA*>(lParam);
+        if (!ft)
+            return -1;
+        CHARRANGE found{-1, -1};
+        const LONG at = FindText(s, wParam, ft->chrg, ft->lpstrText, &found);
+        if (msg == EM_FINDTEXTEX)
+            ft->chrgText = found;
+        return at;
+    }
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// Character and paragraph formats, streaming, printing, events and options.
+std::optional<LRESULT> OnFormatMessage(HWND hWnd, RichEditState& s, UINT msg, WPARAM wParam,
+                                       LPARAM lParam)
+{
+    switch (msg) {
+    case EM_GETCHARFORMAT: {
+        auto* cf = reinterpret_cast<CHARFORMAT2A*>(lParam);
+        if (!cf || cf->cbSize < sizeof(CHARFORMATA))
+            return 0;
+        CHARFORMAT2A out{};
+        out.cbSize =
+            cf->cbSize >= sizeof(CHARFORMAT2A) ? sizeof(CHARFORMAT2A) : sizeof(CHARFORMATA);
+        if (wParam & SCF_SELECTION)
+            GetSelectionCharFormat(s, out);
+        else
+            ToCharFormat(DefaultFormat(*s.m_doc), out);
+        const UINT size = cf->cbSize;
+        std::memcpy(cf, &out, out.cbSize);
+        cf->cbSize = size;
+        return static_cast<LRESULT>(cf->dwMask);
+    }
+    case EM_SETCHARFORMAT:
+        return SetCharFormat(hWnd, s, wParam, reinterpret_cast<const CHARFORMAT2A*>(lParam));
+    case EM_GETPARAFORMAT: {
+        auto* pf = reinterpret_cast<PARAFORMAT*>(lParam);
+        if (!pf || pf->cbSize < sizeof(PARAFORMAT))
+            return 0;
+        PARAFORMAT2 out{};
+        out.cbSize = pf->cbSize >= sizeof(PARAFORMAT2) ? sizeof(PARAFORMAT2) : sizeof(PARAFORMAT);
+        GetParaFormat(s, out);
+        const UINT size = pf->cbSize;
+        std::memcpy(pf, &out, out.cbSize);
+        pf->cbSize = size;
+        return static_cast<LRESULT>(pf->dwMask);
+    }
+    case EM_SETPARAFORMAT:
+        return SetParaFormat(hWnd, s, reinterpret_cast<const PARAFORMAT*>(lParam));
+    case EM_STREAMIN:
+        return StreamIn(hWnd, s, wParam, reinterpret_cast<EDITSTREAM*>(lParam));
+    case EM_STREAMOUT:
+        return StreamOut(s, wParam, reinterpret_cast<EDITSTREAM*>(lParam));
+    case EM_FORMATRANGE:
+        return FormatRange(s, wParam != 0, reinterpret_cast<const FORMATRANGE*>(lParam));
+    case EM_DISPLAYBAND:
+        return FALSE;
+    case EM_SETEVENTMASK: {
+        const DWORD old = s.m_eventMask;
+        s.m_eventMask = static_cast<DWORD>(lParam);
+        GetSel(s, s.m_reported.cpMin, s.m_reported.cpMax);
+        s.m_lastHeight = -1;
+        return old;
+    }
+    case EM_GETEVENTMASK:
+        return s.m_eventMask;
+    case EM_REQUESTRESIZE:
+        RequestResize(hWnd, s, true);
+        return 0;
+    case EM_SETBKGNDCOLOR: {
+        const COLORREF old = s.m_systemBack ? GetSysColor(COLOR_WINDOW) : s.m_back;
+        s.m_systemBack = wParam != 0;
+        s.m_back = static_cast<COLORREF>(lParam);
+        ApplyColors(s);
+        return old;
+    }
+    case EM_SETOPTIONS: {
+        DWORD options = s.m_options;
+        const DWORD value = static_cast<DWORD>(lParam);
+        switch (wParam) {
+        case ECOOP_SET:
+            options = value;
+            break;
+        case ECOOP_OR:
+            options |= value;
+            break;
+        case ECOOP_AND:
+            options &= value;
+            break;
+        case ECOOP_XOR:
+            options ^= value;
+            break;
+        default:
+            break;
+        }
+        SetOptions(hWnd, s, options);
+        return s.m_options;
+    }
+    case EM_GETOPTIONS:
+        return s.m_options;
+    case EM_SETREADONLY:
+        SetOptions(hWnd, s,
+                   wParam ? (s.m_options | ECO_READONLY)
+                          : (s.m_options & ~static_cast<DWORD>(ECO_READONLY)));
+        return TRUE;
+    case EM_SETTARGETDEVICE:
+        if (lParam == 1) {
+            s.m_wrap = 1;
+        } else if (lParam == 0) {
+            s.m_wrap = 0;
+        } else {
+            s.m_wrap = 2;
+            s.m_wrapWidth = static_cast<int>(TwipsToPixels(static_cast<LONG>(lParam)));
+        }
+        ApplyWrap(hWnd, s);
+        return TRUE;
+    case EM_AUTOURLDETECT:
+        if (wParam && !s.m_urls) {
+            s.m_urls = new UrlHighlighter(s.m_doc);
+        } else if (!wParam && s.m_urls) {
+            delete s.m_urls;
+            s.m_urls = nullptr;
+        }
+        return 0;
+    case EM_GETAUTOURLDETECT:
+        return s.m_urls ? TRUE : FALSE;
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// The limit, lines, positions and scrolling, margins and the formatting rectangle.
+std::optional<LRESULT> OnLineMessage(HWND hWnd, RichEditState& s, UINT msg, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    switch (msg) {
+    case EM_LIMITTEXT:
+    case EM_EXLIMITTEXT: {
+        const auto limit = static_cast<LONG>(msg == EM_LIMITTEXT ? wParam : lParam);
+        s.m_limit = limit <= 0 ? kZeroLimit : limit;
+        return 0;
+    }
+    case EM_GETLIMITTEXT:
+        return s.m_limit;
+    case EM_GETLINECOUNT:
+        return static_cast<LRESULT>(Lines(s).size());
+    case EM_LINEINDEX: {
+        const std::vector<Line> lines = Lines(s);
+        auto line = static_cast<LONG>(wParam);
+        if (line == -1) {
+            LONG a = 0;
+            LONG b = 0;
+            GetSel(s, a, b);
+            line = LineOfChar(lines, a);
+        }
+        if (line < 0 || line >= static_cast<LONG>(lines.size()))
+            return -1;
+        return lines[static_cast<size_t>(line)].start;
+    }
+    case EM_LINELENGTH: {
+        const std::vector<Line> lines = Lines(s);
+        auto cp = static_cast<LONG>(wParam);
+        if (cp < 0) {
+            LONG b = 0;
+            GetSel(s, cp, b);
+        }
+        return lines[static_cast<size_t>(LineOfChar(lines, cp))].length;
+    }
+    case EM_LINEFROMCHAR:
+    case EM_EXLINEFROMCHAR: {
+        auto cp = static_cast<LONG>(msg == EM_LINEFROMCHAR ? wParam : lParam);
+        if (cp < 0) {
+            LONG b = 0;
+            GetSel(s, cp, b);
+        }
+        return LineOfChar(Lines(s), cp);
+    }
+    case EM_GETLINE: {
+        auto* buffer = reinterpret_cast<char*>(lParam);
+        if (!buffer)
+            return 0;
+        WORD size = 0;
+        std::memcpy(&size, buffer, sizeof size);
+        const std::vector<Line> lines = Lines(s);
+        const auto line = static_cast<LONG>(wParam);
+        if (line < 0 || line >= static_cast<LONG>(lines.size()) || size == 0)
+            return 0;
+        const Line& l = lines[static_cast<size_t>(line)];
+        // A line that ends its paragraph is given with its '\r', as the control gives it.
+        const bool ended = l.start + l.length < TextLength(s);
+        const QByteArray bytes =
+            RangeText(s, l.start, l.start + l.length + (ended ? 1 : 0)).toUtf8();
+        size_t n = std::min<size_t>(static_cast<size_t>(bytes.size()), size);
+        while (n > 0 && n < static_cast<size_t>(bytes.size())
+               && (static_cast<unsigned char>(bytes[static_cast<qsizetype>(n)]) & 0xC0) == 0x80)
+            --n;
+        std::memcpy(buffer, bytes.constData(), n);
+        if (n < size)
+            buffer[n] = '\0';
+        return static_cast<LRESULT>(n);
+    }
+    case EM_POSFROMCHAR: {
+        // The rich-edit form takes a POINTL to fill; a small first argument is the edit form.
+        if (wParam < 0x10000 && lParam == 0) {
+            const QPoint p = PosFromChar(s, static_cast<LONG>(wParam));
+            return MAKELONG(static_cast<WORD>(p.x()), static_cast<WORD>(p.y()));
+        }
+        auto* pt = reinterpret_cast<POINTL*>(wParam);
+        if (!pt)
+            return 0;
+        const QPoint p = PosFromChar(s, static_cast<LONG>(lParam));
+        pt->x = p.x();
+        pt->y = p.y();
+        return 0;
+    }
+    case EM_CHARFROMPOS: {
+        const auto* pt = reinterpret_cast<const POINTL*>(lParam);
+        if (!pt)
+            return 0;
+        return CharFromPos(s, QPoint(pt->x, pt->y));
+    }
+    case EM_GETFIRSTVISIBLELINE: {
+        const LONG cp = CharFromPos(s, s.m_edit->viewport()->pos());
+        return LineOfChar(Lines(s), cp);
+    }
+    case EM_SCROLLCARET:
+        s.m_edit->ensureCursorVisible();
+        return 0;
+    case EM_LINESCROLL: {
+        QScrollBar* v = s.m_edit->verticalScrollBar();
+        const int lineHeight = QFontMetrics(s.m_doc->defaultFont()).lineSpacing();
+        v->setValue(v->value() + static_cast<int>(lParam) * lineHeight);
+        return TRUE;
+    }
+    case EM_SETMARGINS: {
+        if (wParam & EC_LEFTMARGIN)
+            s.m_leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? 0 : LOWORD(lParam);
+        if (wParam & EC_RIGHTMARGIN)
+            s.m_rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? 0 : HIWORD(lParam);
+        ApplyMargins(hWnd, s);
+        return 0;
+    }
+    case EM_GETMARGINS:
+        return MAKELONG(static_cast<WORD>(s.m_leftMargin), static_cast<WORD>(s.m_rightMargin));
+    case EM_GETRECT: {
+        auto* rc = reinterpret_cast<RECT*>(lParam);
+        if (!rc)
+            return 0;
+        GetClientRect(hWnd, rc);
+        rc->left += s.m_leftMargin;
+        rc->right -= s.m_rightMargin;
+        return 0;
+    }
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// The embedded-object interface and its callback.
+std::optional<LRESULT> OnOleMessage(HWND hWnd, RichEditState& s, UINT msg, WPARAM wParam,
+                                    LPARAM lParam)
+{
+    switch (msg) {
+    case EM_GETOLEINTERFACE: {
+        auto* p = reinterpret_cast<IRichEditOle**>(lParam);
+        if (!p)
+            return FALSE;
+        if (!s.m_ole)
+            s.m_ole = new RichEditOle(hWnd);
+        s.m_ole->AddRef();
+        *p = s.m_ole;
+        return TRUE;
+    }
+    case EM_SETOLECALLBACK:
+        return FALSE;
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
 LRESULT CALLBACK RichEditProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* s = StateOf<RichEditState>(hWnd);
@@ -1497,510 +2075,10 @@ LRESULT CALLBACK RichEditProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (!s->m_edit || !s->m_doc)
         return DefWindowProcA(hWnd, msg, wParam, lParam);
 
-    switch (msg) {
-    case WM_CHAR:
-        OnChar(hWnd, *s, wParam);
-        return 0;
-    case WM_KEYDOWN:
-    case WM_KEYUP: {
-        Batch batch(hWnd, *s);
-        platform::ForwardInputToWidget(hWnd, msg, wParam, lParam);
-        return 0;
-    }
-    case WM_SETCURSOR:
-        if (reinterpret_cast<HWND>(wParam) == hWnd && LOWORD(lParam) == HTCLIENT) {
-            if (NotifyLink(hWnd, *s, msg, wParam, lParam))
-                return TRUE;
-            SetCursor(LoadCursorA(nullptr, IDC_IBEAM));
-            return TRUE;
-        }
-        break;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONDOWN: {
-        if (NotifyLink(hWnd, *s, msg, wParam, lParam))
-            return 0;
-        if (msg == WM_LBUTTONDOWN && GetFocus() != hWnd)
-            SetFocus(hWnd);
-        Batch batch(hWnd, *s);
-        platform::ForwardInputToWidget(hWnd, msg, wParam, lParam);
-        return 0;
-    }
-    case WM_MOUSEWHEEL:
-        if (platform::ForwardInputToWidget(hWnd, msg, wParam, lParam))
-            return 0;
-        break;
-    case WM_VSCROLL:
-    case WM_HSCROLL:
-        Scroll(hWnd, *s, msg == WM_VSCROLL, wParam);
-        return 0;
-    case WM_GETDLGCODE: {
-        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        if (StyleOf(hWnd) & ES_MULTILINE) {
-            code |= DLGC_WANTALLKEYS;
-            const MSG* m = reinterpret_cast<const MSG*>(lParam);
-            if (m && m->message == WM_KEYDOWN
-                && (m->wParam == VK_ESCAPE || m->wParam == VK_TAB
-                    || (m->wParam == VK_RETURN && !(StyleOf(hWnd) & ES_WANTRETURN))))
-                code &= ~DLGC_WANTALLKEYS;
-        }
-        return code;
-    }
-    case WM_SETFOCUS:
-        platform::internal::NotifyParent(hWnd, EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        platform::internal::NotifyParent(hWnd, EN_KILLFOCUS);
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        BeginPaint(hWnd, &ps);
-        EndPaint(hWnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SIZE:
-        ApplyWrap(hWnd, *s);
-        RequestResize(hWnd, *s, false);
-        return 0;
-    case WM_SETFONT:
-        SetFont(hWnd, *s, reinterpret_cast<HFONT>(wParam));
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->m_font);
-    case WM_SETTEXT: {
-        const std::string text = platform::internal::TextFromLParam(lParam);
-        const bool rtf = text.rfind("{\\rtf", 0) == 0;
-        if (Insert(hWnd, *s, QByteArray::fromStdString(text), rtf, false, false) < 0)
-            Insert(hWnd, *s, QByteArray::fromStdString(text), false, false, false);
-        return TRUE;
-    }
-    case WM_GETTEXT: {
-        QString text = RawText(*s);
-        text.replace(u'\r', QStringLiteral("\r\n"));
-        return platform::internal::CopyTextOut(text.toStdString(), wParam, lParam);
-    }
-    case WM_GETTEXTLENGTH: {
-        QString text = RawText(*s);
-        text.replace(u'\r', QStringLiteral("\r\n"));
-        return text.toUtf8().size();
-    }
-    case EM_GETTEXTLENGTHEX: {
-        const auto* g = reinterpret_cast<const GETTEXTLENGTHEX*>(wParam);
-        const DWORD flags = g ? g->flags : GTL_DEFAULT;
-        QString text = RawText(*s);
-        if (flags & GTL_USECRLF)
-            text.replace(u'\r', QStringLiteral("\r\n"));
-        if ((flags & GTL_NUMBYTES) && !(g && g->codepage == 1200))
-            return text.toUtf8().size();
-        return text.size();
-    }
-    case EM_GETTEXTEX: {
-        const auto* g = reinterpret_cast<const GETTEXTEX*>(wParam);
-        if (!g || !lParam || g->cb == 0)
-            return 0;
-        LONG a = 0;
-        LONG b = TextLength(*s);
-        if (g->flags & GT_SELECTION)
-            GetSel(*s, a, b);
-        QString text = RangeText(*s, a, b);
-        if (g->flags & GT_USECRLF)
-            text.replace(u'\r', QStringLiteral("\r\n"));
-        return CopyText(text, reinterpret_cast<char*>(lParam), g->cb);
-    }
-    case EM_SETTEXTEX: {
-        const auto* st = reinterpret_cast<const SETTEXTEX*>(wParam);
-        const std::string text = platform::internal::TextFromLParam(lParam);
-        const bool selection = st && (st->flags & ST_SELECTION);
-        const bool rtf = text.rfind("{\\rtf", 0) == 0;
-        const LONG n = Insert(hWnd, *s, QByteArray::fromStdString(text), rtf, false, selection);
-        if (n < 0)
-            Insert(hWnd, *s, QByteArray::fromStdString(text), false, false, selection);
-        if (!(st && (st->flags & ST_KEEPUNDO)))
-            s->m_doc->clearUndoRedoStacks();
-        return 1;
-    }
-    case WM_CUT:
-        if (!s->m_edit->isReadOnly()) {
-            Batch batch(hWnd, *s);
-            s->m_edit->cut();
-        }
-        return 0;
-    case WM_COPY:
-        s->m_edit->copy();
-        return 0;
-    case WM_PASTE:
-    case EM_PASTESPECIAL:
-        if (!s->m_edit->isReadOnly()) {
-            Batch batch(hWnd, *s);
-            const QMimeData* mime = QApplication::clipboard()->mimeData();
-            if (msg == EM_PASTESPECIAL && wParam == 1 /* CF_TEXT */) {
-                if (mime && mime->hasText())
-                    ReplaceSel(hWnd, *s, mime->text(), true);
-            } else {
-                s->m_edit->paste();
-            }
-        }
-        return 0;
-    case WM_CLEAR:
-        if (!s->m_edit->isReadOnly()) {
-            Batch batch(hWnd, *s);
-            QTextCursor c = s->m_edit->textCursor();
-            c.removeSelectedText();
-            s->m_edit->setTextCursor(c);
-        }
-        return 0;
-    case EM_CANPASTE: {
-        const QMimeData* mime = QApplication::clipboard()->mimeData();
-        return (mime && (mime->hasText() || mime->hasHtml() || mime->hasImage())) ? TRUE : FALSE;
-    }
-    case WM_UNDO:
-    case EM_UNDO:
-        if (!s->m_doc->isUndoAvailable())
-            return FALSE;
-        {
-            Batch batch(hWnd, *s);
-            s->m_doc->undo();
-        }
-        return TRUE;
-    case EM_REDO:
-        if (!s->m_doc->isRedoAvailable())
-            return FALSE;
-        {
-            Batch batch(hWnd, *s);
-            s->m_doc->redo();
-        }
-        return TRUE;
-    case EM_CANUNDO:
-        return s->m_doc->isUndoAvailable() ? TRUE : FALSE;
-    case EM_CANREDO:
-        return s->m_doc->isRedoAvailable() ? TRUE : FALSE;
-    case EM_EMPTYUNDOBUFFER:
-        s->m_doc->clearUndoRedoStacks();
-        return 0;
-    case EM_SETUNDOLIMIT:
-        s->m_doc->setUndoRedoEnabled(wParam > 0);
-        return static_cast<LRESULT>(wParam);
-    case EM_STOPGROUPTYPING:
-        return 0;
-    case EM_GETMODIFY:
-        return s->m_modified ? TRUE : FALSE;
-    case EM_SETMODIFY:
-        s->m_modified = wParam != 0;
-        return 0;
-    case EM_GETSEL: {
-        LONG a = 0;
-        LONG b = 0;
-        GetSel(*s, a, b);
-        if (auto* p = reinterpret_cast<DWORD*>(wParam))
-            *p = static_cast<DWORD>(a);
-        if (auto* p = reinterpret_cast<DWORD*>(lParam))
-            *p = static_cast<DWORD>(b);
-        return (a > 0xFFFF || b > 0xFFFF) ? -1 : static_cast<LRESULT>(MAKELONG(a, b));
-    }
-    case EM_SETSEL: {
-        Batch batch(hWnd, *s);
-        SetSelRequest(*s, static_cast<LONG>(wParam), static_cast<LONG>(lParam));
-        return 0;
-    }
-    case EM_EXGETSEL: {
-        if (auto* cr = reinterpret_cast<CHARRANGE*>(lParam))
-            GetSel(*s, cr->cpMin, cr->cpMax);
-        return 0;
-    }
-    case EM_EXSETSEL: {
-        const auto* cr = reinterpret_cast<const CHARRANGE*>(lParam);
-        if (!cr)
-            return 0;
-        Batch batch(hWnd, *s);
-        SetSelRequest(*s, cr->cpMin, cr->cpMax);
-        LONG a = 0;
-        LONG b = 0;
-        GetSel(*s, a, b);
-        return b;
-    }
-    case EM_GETSELTEXT: {
-        LONG a = 0;
-        LONG b = 0;
-        GetSel(*s, a, b);
-        return CopyText(RangeText(*s, a, b), reinterpret_cast<char*>(lParam), 0);
-    }
-    case EM_SELECTIONTYPE:
-        return SelectionType(*s);
-    case EM_REPLACESEL:
-        ReplaceSel(hWnd, *s, FromBytes(platform::internal::TextFromLParam(lParam)), wParam != 0);
-        return 0;
-    case EM_HIDESELECTION:
-        s->m_hideSelection = wParam != 0;
-        ApplyColors(*s);
-        return 0;
-    case EM_GETTEXTRANGE: {
-        auto* tr = reinterpret_cast<TEXTRANGEA*>(lParam);
-        if (!tr || !tr->lpstrText)
-            return 0;
-        const LONG len = TextLength(*s);
-        const LONG a = std::clamp<LONG>(tr->chrg.cpMin, 0, len);
-        const LONG b = tr->chrg.cpMax < 0 ? len : std::clamp<LONG>(tr->chrg.cpMax, a, len);
-        return CopyText(RangeText(*s, a, b), tr->lpstrText, 0);
-    }
-    case EM_FINDTEXT:
-    case EM_FINDTEXTEX: {
-        auto* ft = reinterpret_cast<FINDTEXTEXA*>(lParam);
-        if (!ft)
-            return -1;
-        CHARRANGE found{-1, -1};
-        const LONG at = FindText(*s, wParam, ft->chrg, ft->lpstrText, &found);
-        if (msg == EM_FINDTEXTEX)
-            ft->chrgText = found;
-        return at;
-    }
-    case EM_GETCHARFORMAT: {
-        auto* cf = reinterpret_cast<CHARFORMAT2A*>(lParam);
-        if (!cf || cf->cbSize < sizeof(CHARFORMATA))
-            return 0;
-        CHARFORMAT2A out{};
-        out.cbSize =
-            cf->cbSize >= sizeof(CHARFORMAT2A) ? sizeof(CHARFORMAT2A) : sizeof(CHARFORMATA);
-        if (wParam & SCF_SELECTION)
-            GetSelectionCharFormat(*s, out);
-        else
-            ToCharFormat(DefaultFormat(*s->m_doc), out);
-        const UINT size = cf->cbSize;
-        std::memcpy(cf, &out, out.cbSize);
-        cf->cbSize = size;
-        return static_cast<LRESULT>(cf->dwMask);
-    }
-    case EM_SETCHARFORMAT:
-        return SetCharFormat(hWnd, *s, wParam, reinterpret_cast<const CHARFORMAT2A*>(lParam));
-    case EM_GETPARAFORMAT: {
-        auto* pf = reinterpret_cast<PARAFORMAT*>(lParam);
-        if (!pf || pf->cbSize < sizeof(PARAFORMAT))
-            return 0;
-        PARAFORMAT2 out{};
-        out.cbSize = pf->cbSize >= sizeof(PARAFORMAT2) ? sizeof(PARAFORMAT2) : sizeof(PARAFORMAT);
-        GetParaFormat(*s, out);
-        const UINT size = pf->cbSize;
-        std::memcpy(pf, &out, out.cbSize);
-        pf->cbSize = size;
-        return static_cast<LRESULT>(pf->dwMask);
-    }
-    case EM_SETPARAFORMAT:
-        return SetParaFormat(hWnd, *s, reinterpret_cast<const PARAFORMAT*>(lParam));
-    case EM_STREAMIN:
-        return StreamIn(hWnd, *s, wParam, reinterpret_cast<EDITSTREAM*>(lParam));
-    case EM_STREAMOUT:
-        return StreamOut(*s, wParam, reinterpret_cast<EDITSTREAM*>(lParam));
-    case EM_FORMATRANGE:
-        return FormatRange(*s, wParam != 0, reinterpret_cast<const FORMATRANGE*>(lParam));
-    case EM_DISPLAYBAND:
-        return FALSE;
-    case EM_SETEVENTMASK: {
-        const DWORD old = s->m_eventMask;
-        s->m_eventMask = static_cast<DWORD>(lParam);
-        GetSel(*s, s->m_reported.cpMin, s->m_reported.cpMax);
-        s->m_lastHeight = -1;
-        return old;
-    }
-    case EM_GETEVENTMASK:
-        return s->m_eventMask;
-    case EM_REQUESTRESIZE:
-        RequestResize(hWnd, *s, true);
-        return 0;
-    case EM_SETBKGNDCOLOR: {
-        const COLORREF old = s->m_systemBack ? GetSysColor(COLOR_WINDOW) : s->m_back;
-        s->m_systemBack = wParam != 0;
-        s->m_back = static_cast<COLORREF>(lParam);
-        ApplyColors(*s);
-        return old;
-    }
-    case EM_SETOPTIONS: {
-        DWORD options = s->m_options;
-        const DWORD value = static_cast<DWORD>(lParam);
-        switch (wParam) {
-        case ECOOP_SET:
-            options = value;
-            break;
-        case ECOOP_OR:
-            options |= value;
-            break;
-        case ECOOP_AND:
-            options &= value;
-            break;
-        case ECOOP_XOR:
-            options ^= value;
-            break;
-        default:
-            break;
-        }
-        SetOptions(hWnd, *s, options);
-        return s->m_options;
-    }
-    case EM_GETOPTIONS:
-        return s->m_options;
-    case EM_SETREADONLY:
-        SetOptions(hWnd, *s,
-                   wParam ? (s->m_options | ECO_READONLY)
-                          : (s->m_options & ~static_cast<DWORD>(ECO_READONLY)));
-        return TRUE;
-    case EM_SETTARGETDEVICE:
-        if (lParam == 1) {
-            s->m_wrap = 1;
-        } else if (lParam == 0) {
-            s->m_wrap = 0;
-        } else {
-            s->m_wrap = 2;
-            s->m_wrapWidth = static_cast<int>(TwipsToPixels(static_cast<LONG>(lParam)));
-        }
-        ApplyWrap(hWnd, *s);
-        return TRUE;
-    case EM_AUTOURLDETECT:
-        if (wParam && !s->m_urls) {
-            s->m_urls = new UrlHighlighter(s->m_doc);
-        } else if (!wParam && s->m_urls) {
-            delete s->m_urls;
-            s->m_urls = nullptr;
-        }
-        return 0;
-    case EM_GETAUTOURLDETECT:
-        return s->m_urls ? TRUE : FALSE;
-    case EM_LIMITTEXT:
-    case EM_EXLIMITTEXT: {
-        const auto limit = static_cast<LONG>(msg == EM_LIMITTEXT ? wParam : lParam);
-        s->m_limit = limit <= 0 ? kZeroLimit : limit;
-        return 0;
-    }
-    case EM_GETLIMITTEXT:
-        return s->m_limit;
-    case EM_GETLINECOUNT:
-        return static_cast<LRESULT>(Lines(*s).size());
-    case EM_LINEINDEX: {
-        const std::vector<Line> lines = Lines(*s);
-        auto line = static_cast<LONG>(wParam);
-        if (line == -1) {
-            LONG a = 0;
-            LONG b = 0;
-            GetSel(*s, a, b);
-            line = LineOfChar(lines, a);
-        }
-        if (line < 0 || line >= static_cast<LONG>(lines.size()))
-            return -1;
-        return lines[static_cast<size_t>(line)].start;
-    }
-    case EM_LINELENGTH: {
-        const std::vector<Line> lines = Lines(*s);
-        auto cp = static_cast<LONG>(wParam);
-        if (cp < 0) {
-            LONG b = 0;
-            GetSel(*s, cp, b);
-        }
-        return lines[static_cast<size_t>(LineOfChar(lines, cp))].length;
-    }
-    case EM_LINEFROMCHAR:
-    case EM_EXLINEFROMCHAR: {
-        auto cp = static_cast<LONG>(msg == EM_LINEFROMCHAR ? wParam : lParam);
-        if (cp < 0) {
-            LONG b = 0;
-            GetSel(*s, cp, b);
-        }
-        return LineOfChar(Lines(*s), cp);
-    }
-    case EM_GETLINE: {
-        auto* buffer = reinterpret_cast<char*>(lParam);
-        if (!buffer)
-            return 0;
-        WORD size = 0;
-        std::memcpy(&size, buffer, sizeof size);
-        const std::vector<Line> lines = Lines(*s);
-        const auto line = static_cast<LONG>(wParam);
-        if (line < 0 || line >= static_cast<LONG>(lines.size()) || size == 0)
-            return 0;
-        const Line& l = lines[static_cast<size_t>(line)];
-        // A line that ends its paragraph is given with its '\r', as the control gives it.
-        const bool ended = l.start + l.length < TextLength(*s);
-        const QByteArray bytes =
-            RangeText(*s, l.start, l.start + l.length + (ended ? 1 : 0)).toUtf8();
-        size_t n = std::min<size_t>(static_cast<size_t>(bytes.size()), size);
-        while (n > 0 && n < static_cast<size_t>(bytes.size())
-               && (static_cast<unsigned char>(bytes[static_cast<qsizetype>(n)]) & 0xC0) == 0x80)
-            --n;
-        std::memcpy(buffer, bytes.constData(), n);
-        if (n < size)
-            buffer[n] = '\0';
-        return static_cast<LRESULT>(n);
-    }
-    case EM_POSFROMCHAR: {
-        // The rich-edit form takes a POINTL to fill; a small first argument is the edit form.
-        if (wParam < 0x10000 && lParam == 0) {
-            const QPoint p = PosFromChar(*s, static_cast<LONG>(wParam));
-            return MAKELONG(static_cast<WORD>(p.x()), static_cast<WORD>(p.y()));
-        }
-        auto* pt = reinterpret_cast<POINTL*>(wParam);
-        if (!pt)
-            return 0;
-        const QPoint p = PosFromChar(*s, static_cast<LONG>(lParam));
-        pt->x = p.x();
-        pt->y = p.y();
-        return 0;
-    }
-    case EM_CHARFROMPOS: {
-        const auto* pt = reinterpret_cast<const POINTL*>(lParam);
-        if (!pt)
-            return 0;
-        return CharFromPos(*s, QPoint(pt->x, pt->y));
-    }
-    case EM_GETFIRSTVISIBLELINE: {
-        const LONG cp = CharFromPos(*s, s->m_edit->viewport()->pos());
-        return LineOfChar(Lines(*s), cp);
-    }
-    case EM_SCROLLCARET:
-        s->m_edit->ensureCursorVisible();
-        return 0;
-    case EM_LINESCROLL: {
-        QScrollBar* v = s->m_edit->verticalScrollBar();
-        const int lineHeight = QFontMetrics(s->m_doc->defaultFont()).lineSpacing();
-        v->setValue(v->value() + static_cast<int>(lParam) * lineHeight);
-        return TRUE;
-    }
-    case EM_SETMARGINS: {
-        if (wParam & EC_LEFTMARGIN)
-            s->m_leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? 0 : LOWORD(lParam);
-        if (wParam & EC_RIGHTMARGIN)
-            s->m_rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? 0 : HIWORD(lParam);
-        ApplyMargins(hWnd, *s);
-        return 0;
-    }
-    case EM_GETMARGINS:
-        return MAKELONG(static_cast<WORD>(s->m_leftMargin), static_cast<WORD>(s->m_rightMargin));
-    case EM_GETRECT: {
-        auto* rc = reinterpret_cast<RECT*>(lParam);
-        if (!rc)
-            return 0;
-        GetClientRect(hWnd, rc);
-        rc->left += s->m_leftMargin;
-        rc->right -= s->m_rightMargin;
-        return 0;
-    }
-    case EM_GETOLEINTERFACE: {
-        auto* p = reinterpret_cast<IRichEditOle**>(lParam);
-        if (!p)
-            return FALSE;
-        if (!s->m_ole)
-            s->m_ole = new RichEditOle(hWnd);
-        s->m_ole->AddRef();
-        *p = s->m_ole;
-        return TRUE;
-    }
-    case EM_SETOLECALLBACK:
-        return FALSE;
-    default:
-        break;
-    }
-    return DefWindowProcA(hWnd, msg, wParam, lParam);
+    static constexpr MessageHandler<RichEditState> kHandlers[] = {
+        OnInputMessage,  OnWindowMessage, OnEditingMessage, OnSelectionMessage,
+        OnFormatMessage, OnLineMessage,   OnOleMessage};
+    return DispatchToHandlers(kHandlers, hWnd, *s, msg, wParam, lParam);
 }
 
 ATOM RegisterRichEditClass()

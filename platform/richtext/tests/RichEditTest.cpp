@@ -4,6 +4,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 using namespace richedittest;
 using platform::SendTestKeyStroke;
@@ -35,6 +37,80 @@ TEST_F(RichEditTest, TheLibraryRegistersTheClassAndLoadsByItsWindowsName)
 
 // The window's own scroll bar is the only one: hidden while everything fits, driven by
 // WM_VSCROLL once the text is longer than the view.
+TEST_F(RichEditTest, EachStyleBitChangesWhatItNames)
+{
+    // Each probe runs on a fresh control made with the row's base styles, once without its style
+    // and once with it.
+    const auto yes = [](bool on) { return std::string(on ? "yes" : "no"); };
+    const auto lines = [](HWND e) { return SendMessageA(e, EM_GETLINECOUNT, 0, 0); };
+    const auto text = [](HWND e) {
+        char buffer[64] = "";
+        GetWindowTextA(e, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    const struct
+    {
+        const char* name;
+        DWORD base;
+        DWORD style;
+        std::function<std::string(HWND)> probe;
+        std::string without;
+        std::string with;
+    } cases[] = {
+        {"ES_MULTILINE", 0, ES_MULTILINE,
+         [&](HWND e) {
+             for (const char ch : {'a', '\r', 'b'})
+                 SendMessageA(e, WM_CHAR, static_cast<WPARAM>(ch), 1);
+             return std::to_string(lines(e));
+         },
+         "1", "2"},
+        {"ES_READONLY", 0, ES_READONLY,
+         [&](HWND e) {
+             for (const char ch : {'a', 'b', 'c'})
+                 SendMessageA(e, WM_CHAR, static_cast<WPARAM>(ch), 1);
+             return text(e);
+         },
+         "abc", ""},
+        {"ES_WANTRETURN", ES_MULTILINE, ES_WANTRETURN,
+         [&](HWND e) {
+             MSG enter{};
+             enter.hwnd = e;
+             enter.message = WM_KEYDOWN;
+             enter.wParam = VK_RETURN;
+             return yes(SendMessageA(e, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter))
+                        & DLGC_WANTALLKEYS);
+         },
+         "no", "yes"},
+        {"ES_AUTOHSCROLL", ES_MULTILINE, ES_AUTOHSCROLL,
+         [&](HWND e) {
+             std::string words;
+             for (int i = 0; i < 40; ++i)
+                 words += "word ";
+             SetWindowTextA(e, words.c_str());
+             platform::PumpMessages();
+             return yes(lines(e) > 1); // wrapped
+         },
+         "yes", "no"},
+        {"ES_DISABLENOSCROLL", ES_MULTILINE | WS_VSCROLL, ES_DISABLENOSCROLL,
+         [&](HWND e) {
+             SetWindowTextA(e, "one line");
+             platform::PumpMessages();
+             return yes(GetWindowLongA(e, GWL_STYLE) & WS_VSCROLL);
+         },
+         "no", "yes"},
+    };
+    for (const auto& c : cases) {
+        for (const bool on : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (on ? " on" : " off"));
+            HWND e = Make(c.base | (on ? c.style : 0), 200, 80);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(c.probe(e), on ? c.with : c.without);
+            DestroyWindow(e);
+            platform::PumpMessages();
+        }
+    }
+}
+
 TEST_F(RichEditTest, OneScrollBarDrivenByTheMessages)
 {
     HWND e = Make(ES_MULTILINE | WS_VSCROLL, 200, 80);

@@ -1,5 +1,7 @@
 #include "CommCtrlTest.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -139,6 +141,84 @@ TEST_F(ListViewTest, ReportViewKeepsItemsSubitemsAndItsHeader)
     EXPECT_STREQ(buffer, "Size");
     EXPECT_EQ(c.cx, 80);
     EXPECT_FALSE(SendMessage(m_list, LVM_GETCOLUMN, 5, reinterpret_cast<LPARAM>(&c)));
+}
+
+TEST_F(ListViewTest, EachStyleBitChangesWhatItNames)
+{
+    // Each probe runs on a fresh four-row report view, once without its style and once with it.
+    const auto yes = [](bool b) { return std::string(b ? "yes" : "no"); };
+    const struct
+    {
+        const char* name;
+        DWORD style;
+        std::function<std::string()> probe;
+        std::string without;
+        std::string with;
+    } cases[] = {
+        {"LVS_NOSORTHEADER", LVS_NOSORTHEADER,
+         [&] {
+             SendTestClick(ListView_GetHeader(m_list), TestButton::Left, 130, 5);
+             Pump();
+             return yes(Find(LVN_COLUMNCLICK) != nullptr);
+         },
+         "yes", "no"},
+        {"LVS_NOCOLUMNHEADER", LVS_NOCOLUMNHEADER,
+         [&] { return yes(Rect(0, LVIR_BOUNDS).top > 0); }, "yes", "no"},
+        {"LVS_SINGLESEL", LVS_SINGLESEL,
+         [&] {
+             ListView_SetItemState(m_list, 0, LVIS_SELECTED, LVIS_SELECTED);
+             ListView_SetItemState(m_list, 1, LVIS_SELECTED, LVIS_SELECTED);
+             return std::to_string(Selected().size());
+         },
+         "2", "1"},
+        {"LVS_SORTASCENDING", LVS_SORTASCENDING, [&] { return std::to_string(Insert(4, "0", 0)); },
+         "4", "0"},
+        {"LVS_SORTDESCENDING", LVS_SORTDESCENDING,
+         [&] { return std::to_string(Insert(4, "z", 0)); }, "4", "0"},
+        {"LVS_OWNERDATA", LVS_OWNERDATA,
+         [&] {
+             SendMessage(m_list, LVM_SETITEMCOUNT, 7, 0);
+             return std::to_string(ListView_GetItemCount(m_list));
+         },
+         "4", "7"},
+        {"LVS_EDITLABELS", LVS_EDITLABELS,
+         [&] {
+             Click(LabelPoint(1));
+             Click(LabelPoint(1)); // on the focused item's label: edit it after a pause
+             Pump();
+             return yes(SendMessage(m_list, LVM_GETEDITCONTROL, 0, 0) != 0);
+         },
+         "no", "yes"},
+        {"LVS_NOSCROLL", LVS_NOSCROLL,
+         [&] {
+             for (int i = 0; i < 40; ++i)
+                 Insert(4, "more", 0);
+             Pump();
+             return yes(GetWindowLongA(m_list, GWL_STYLE) & WS_VSCROLL);
+         },
+         "yes", "no"},
+        {"LVS_SHOWSELALWAYS", LVS_SHOWSELALWAYS,
+         [&] {
+             ListView_SetItemState(m_list, 0, LVIS_SELECTED, LVIS_SELECTED);
+             UpdateWindow(m_list);
+             const RECT label = Rect(0, LVIR_LABEL);
+             return yes(platform::GetBackBufferPixel(m_list, label.left + 1,
+                                                     (label.top + label.bottom) / 2)
+                        != GetSysColor(COLOR_WINDOW));
+         },
+         "no", "yes"},
+    };
+    for (const auto& c : cases) {
+        for (const bool on : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (on ? " on" : " off"));
+            MakeReport(LVS_REPORT | (on ? c.style : 0));
+            EXPECT_EQ(c.probe(), on ? c.with : c.without);
+            DestroyWindow(m_list);
+            Pump();
+            platform::AdvanceTestClock(2000);
+            m_notes.clear();
+        }
+    }
 }
 
 TEST_F(ListViewTest, ClicksSelectWithNotificationsAndModifiers)

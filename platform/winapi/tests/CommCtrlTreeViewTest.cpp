@@ -1,6 +1,7 @@
 #include "CommCtrlTest.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace {
@@ -125,6 +126,123 @@ TEST_F(TreeViewTest, InsertionPlacesItemsAndEveryNavigationCodeFindsThem)
     bad.hParent = reinterpret_cast<HTREEITEM>(&m_tree);
     EXPECT_EQ(TreeView_InsertItem(m_tree, &bad), nullptr);
     EXPECT_EQ(TreeView_InsertItem(m_tree, nullptr), nullptr);
+}
+
+TEST_F(TreeViewTest, EachStyleBitChangesWhatItNames)
+{
+    // Each probe runs on a fresh tree of "a" (with the child "a1", expanded) and "b", made once
+    // with the row's base styles only and once with its style added.
+    HTREEITEM a = nullptr, a1 = nullptr, b = nullptr;
+    const auto yes = [](bool on) { return std::string(on ? "yes" : "no"); };
+    const auto drawnBeside = [&](HTREEITEM item) {
+        // Anything but the background left of the label, over the item's row
+        UpdateWindow(m_tree);
+        const RECT rc = LabelRect(item);
+        for (int y = rc.top; y < rc.bottom; ++y)
+            for (int x = 0; x < rc.left - 1; ++x)
+                if (platform::GetBackBufferPixel(m_tree, x, y) != GetSysColor(COLOR_WINDOW))
+                    return true;
+        return false;
+    };
+    const struct
+    {
+        const char* name;
+        DWORD base;
+        DWORD style;
+        std::function<std::string()> probe;
+        std::string without;
+        std::string with;
+    } cases[] = {
+        {"TVS_HASLINES", 0, TVS_HASLINES, [&] { return yes(drawnBeside(a1)); }, "no", "yes"},
+        {"TVS_HASBUTTONS", TVS_HASLINES | TVS_LINESATROOT, TVS_HASBUTTONS,
+         [&] {
+             const RECT rc = LabelRect(a);
+             TVHITTESTINFO ht{};
+             ht.pt = {rc.left - static_cast<LONG>(SendMessage(m_tree, TVM_GETINDENT, 0, 0)) / 2,
+                      (rc.top + rc.bottom) / 2};
+             TreeView_HitTest(m_tree, &ht);
+             return yes(ht.flags & TVHT_ONITEMBUTTON);
+         },
+         "no", "yes"},
+        {"TVS_LINESATROOT", TVS_HASBUTTONS, TVS_LINESATROOT,
+         [&] {
+             return yes(LabelRect(a).left
+                        >= static_cast<LONG>(SendMessage(m_tree, TVM_GETINDENT, 0, 0)));
+         },
+         "no", "yes"},
+        {"TVS_CHECKBOXES", 0, TVS_CHECKBOXES, [&] { return yes(State(b, TVIS_STATEIMAGEMASK)); },
+         "no", "yes"},
+        {"TVS_EDITLABELS", 0, TVS_EDITLABELS,
+         [&] {
+             SetFocus(m_tree);
+             ClickLabel(b);
+             ClickLabel(b); // on the selected item: edit it after a pause
+             Pump();
+             return yes(SendMessage(m_tree, TVM_GETEDITCONTROL, 0, 0));
+         },
+         "no", "yes"},
+        {"TVS_SHOWSELALWAYS", 0, TVS_SHOWSELALWAYS,
+         [&] {
+             TreeView_SelectItem(m_tree, b);
+             UpdateWindow(m_tree);
+             const RECT rc = LabelRect(b);
+             return yes(platform::GetBackBufferPixel(m_tree, rc.left + 1, (rc.top + rc.bottom) / 2)
+                        != GetSysColor(COLOR_WINDOW));
+         },
+         "no", "yes"},
+        {"TVS_FULLROWSELECT", 0, TVS_FULLROWSELECT,
+         [&] {
+             const RECT rc = LabelRect(b);
+             SendTestClick(m_tree, TestButton::Left, 180, (rc.top + rc.bottom) / 2);
+             Pump();
+             return yes(TreeView_GetSelection(m_tree) == b);
+         },
+         "no", "yes"},
+        {"TVS_DISABLEDRAGDROP", 0, TVS_DISABLEDRAGDROP,
+         [&] {
+             const RECT rc = LabelRect(b);
+             const int y = (rc.top + rc.bottom) / 2;
+             SendTestMouse(m_tree, TestMouse::Press, TestButton::Left, rc.left + 3, y);
+             SendTestMouse(m_tree, TestMouse::Move, TestButton::None, rc.left + 30, y + 20);
+             SendTestMouse(m_tree, TestMouse::Release, TestButton::Left, rc.left + 30, y + 20);
+             Pump();
+             return yes(Find(TVN_BEGINDRAGA));
+         },
+         "yes", "no"},
+        {"TVS_NOTOOLTIPS", 0, TVS_NOTOOLTIPS,
+         [&] { return yes(SendMessage(m_tree, TVM_GETTOOLTIPS, 0, 0)); }, "yes", "no"},
+        {"TVS_NOSCROLL", 0, TVS_NOSCROLL,
+         [&] {
+             for (int i = 0; i < 40; ++i)
+                 Add("more");
+             Pump();
+             return yes(GetWindowLongA(m_tree, GWL_STYLE) & WS_VSCROLL);
+         },
+         "yes", "no"},
+        {"TVS_NONEVENHEIGHT", 0, TVS_NONEVENHEIGHT,
+         [&] {
+             SendMessage(m_tree, TVM_SETITEMHEIGHT, 17, 0);
+             return std::to_string(SendMessage(m_tree, TVM_GETITEMHEIGHT, 0, 0));
+         },
+         "16", "17"},
+    };
+    for (const auto& c : cases) {
+        for (const bool on : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (on ? " on" : " off"));
+            MakeTree(c.base | (on ? c.style : 0));
+            a = Add("a");
+            a1 = Add("a1", a);
+            b = Add("b");
+            TreeView_Expand(m_tree, a, TVE_EXPAND);
+            Pump();
+            m_notes.clear();
+            EXPECT_EQ(c.probe(), on ? c.with : c.without);
+            DestroyWindow(m_tree);
+            Pump();
+            platform::AdvanceTestClock(2000);
+            m_notes.clear();
+        }
+    }
 }
 
 TEST_F(TreeViewTest, ClickTellsTheParentBeforeTheSelectionMoves)

@@ -1,5 +1,8 @@
 #include "ControlTest.h"
 
+#include <functional>
+#include <string>
+
 using namespace controltest;
 using platform::SendTestClick;
 using platform::SendTestKeyStroke;
@@ -34,6 +37,69 @@ protected:
         return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
     }
 };
+
+TEST_F(ComboBoxTest, EachStyleBitChangesWhatItNames)
+{
+    // Each probe runs on a fresh combo of "b", "a" and "c" made once with the row's first styles
+    // and once with its second (the kind is a field, not a bit: each kind against the drop-down).
+    const auto yes = [](bool on) { return std::string(on ? "yes" : "no"); };
+    const auto typed = [](const char* text) {
+        return [text](HWND c) {
+            SetFocus(c);
+            platform::PumpMessages();
+            platform::SendTestText(Info(c).hwndItem, text);
+            platform::PumpMessages();
+            return Text(c);
+        };
+    };
+    const auto itemText = [](HWND c) {
+        char buffer[16] = "";
+        SendMessageA(c, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(buffer));
+        return std::string(buffer);
+    };
+    const struct
+    {
+        const char* name;
+        DWORD plain;
+        DWORD styled;
+        std::function<std::string(HWND)> probe;
+        std::string without;
+        std::string with;
+    } cases[] = {
+        {"CBS_SIMPLE", CBS_DROPDOWN, CBS_SIMPLE,
+         [&](HWND c) { return yes(IsWindowVisible(Info(c).hwndList)); }, "no", "yes"},
+        {"CBS_DROPDOWNLIST", CBS_DROPDOWN, CBS_DROPDOWNLIST,
+         [&](HWND c) { return yes(Info(c).hwndItem != c); }, "yes", "no"},
+        {"CBS_SORT", CBS_DROPDOWN, CBS_DROPDOWN | CBS_SORT, itemText, "b", "a"},
+        {"CBS_UPPERCASE", CBS_DROPDOWN, CBS_DROPDOWN | CBS_UPPERCASE, typed("aB"), "aB", "AB"},
+        {"CBS_LOWERCASE", CBS_DROPDOWN, CBS_DROPDOWN | CBS_LOWERCASE, typed("aB"), "aB", "ab"},
+        {"CBS_AUTOHSCROLL", CBS_DROPDOWN, CBS_DROPDOWN | CBS_AUTOHSCROLL,
+         [&](HWND c) { return yes(GetWindowLongA(Info(c).hwndItem, GWL_STYLE) & ES_AUTOHSCROLL); },
+         "no", "yes"},
+        {"CBS_OWNERDRAWFIXED", CBS_DROPDOWNLIST,
+         CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+         [&](HWND c) {
+             SendMessageA(c, CB_SETCURSEL, 0, 0);
+             InvalidateRect(c, nullptr, TRUE);
+             UpdateWindow(c);
+             return yes(!m_drawItems.empty());
+         },
+         "no", "yes"},
+        {"CBS_HASSTRINGS", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED,
+         CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+         [&](HWND c) { return yes(itemText(c) == "b"); }, "no", "yes"},
+    };
+    for (const auto& c : cases) {
+        for (const bool on : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (on ? " on" : " off"));
+            HWND combo = MakeCombo(on ? c.styled : c.plain, {"b", "a", "c"});
+            EXPECT_EQ(c.probe(combo), on ? c.with : c.without);
+            DestroyWindow(combo);
+            Pump();
+            Clear();
+        }
+    }
+}
 
 TEST_F(ComboBoxTest, PickingFromTheDroppedListNotifiesInOrder)
 {

@@ -1,5 +1,8 @@
 #include "ControlTest.h"
 
+#include <functional>
+#include <string>
+
 using namespace controltest;
 using platform::SendTestKeyStroke;
 using platform::SendTestText;
@@ -118,26 +121,89 @@ TEST_F(EditTest, ASubclassThatSwallowsCharactersKeepsThemOut)
     RemovePropA(e, "old");
 }
 
-TEST_F(EditTest, StylesFilterTypedCharacters)
+TEST_F(EditTest, EachStyleBitChangesWhatItNames)
 {
-    struct Case
+    // Each probe runs on a fresh, focused edit made with the row's base styles, once without its
+    // style and once with it.
+    const auto yes = [](bool on) { return std::string(on ? "yes" : "no"); };
+    const auto typed = [](const char* text) {
+        return [text](HWND e) {
+            SendTestText(e, text);
+            platform::PumpMessages();
+            return Text(e);
+        };
+    };
+    const auto leftOfFirstCharacter = [](HWND e) {
+        SetWindowTextA(e, "ab");
+        return static_cast<int>(static_cast<short>(LOWORD(SendMessageA(e, EM_POSFROMCHAR, 0, 0))));
+    };
+    const struct
     {
+        const char* name;
+        DWORD base;
         DWORD style;
-        const char* typed;
-        const char* result;
+        std::function<std::string(HWND)> probe;
+        std::string without;
+        std::string with;
+    } cases[] = {
+        {"ES_NUMBER", 0, ES_NUMBER, typed("1a2-3"), "1a2-3", "123"},
+        {"ES_UPPERCASE", 0, ES_UPPERCASE, typed("aBc"), "aBc", "ABC"},
+        {"ES_LOWERCASE", 0, ES_LOWERCASE, typed("aBc"), "aBc", "abc"},
+        {"ES_READONLY", 0, ES_READONLY, typed("abc"), "abc", ""},
+        {"ES_PASSWORD", 0, ES_PASSWORD,
+         [](HWND e) { return std::to_string(SendMessageA(e, EM_GETPASSWORDCHAR, 0, 0)); }, "0",
+         "42"},
+        {"ES_MULTILINE", 0, ES_MULTILINE,
+         [](HWND e) {
+             SetWindowTextA(e, "one\r\ntwo");
+             return std::to_string(SendMessageA(e, EM_GETLINECOUNT, 0, 0));
+         },
+         "1", "2"},
+        {"ES_WANTRETURN", ES_MULTILINE, ES_WANTRETURN,
+         [&](HWND e) {
+             MSG enter{};
+             enter.hwnd = e;
+             enter.message = WM_KEYDOWN;
+             enter.wParam = VK_RETURN;
+             return yes(SendMessageA(e, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter))
+                        & DLGC_WANTALLKEYS);
+         },
+         "no", "yes"},
+        {"ES_AUTOHSCROLL", ES_MULTILINE, ES_AUTOHSCROLL,
+         [&](HWND e) {
+             std::string words;
+             for (int i = 0; i < 40; ++i)
+                 words += "word ";
+             SetWindowTextA(e, words.c_str());
+             const auto top = [e](size_t i) {
+                 return HIWORD(SendMessageA(e, EM_POSFROMCHAR, static_cast<WPARAM>(i), 0));
+             };
+             return yes(top(words.size() - 1) > top(0)); // wrapped
+         },
+         "yes", "no"},
+        {"ES_NOHIDESEL", 0, ES_NOHIDESEL,
+         [&](HWND e) {
+             SetWindowTextA(e, "abc");
+             SendMessageA(e, EM_SETSEL, 0, -1);
+             SetFocus(GetParent(e));
+             platform::PumpMessages();
+             const auto [from, to] = Sel(e);
+             return yes(from != to);
+         },
+         "no", "yes"},
+        {"ES_CENTER", 0, ES_CENTER, [&](HWND e) { return yes(leftOfFirstCharacter(e) > 50); }, "no",
+         "yes"},
+        {"ES_RIGHT", 0, ES_RIGHT, [&](HWND e) { return yes(leftOfFirstCharacter(e) > 100); }, "no",
+         "yes"},
     };
-    const Case cases[] = {
-        {ES_NUMBER, "1a2-3", "123"},
-        {ES_UPPERCASE, "aBc", "ABC"},
-        {ES_LOWERCASE, "aBc", "abc"},
-        {ES_READONLY, "abc", ""},
-    };
-    for (const Case& c : cases) {
-        HWND e = MakeEdit(c.style);
-        SendTestText(e, c.typed);
-        Pump();
-        EXPECT_EQ(Text(e), c.result) << c.typed;
-        DestroyWindow(e);
+    for (const auto& c : cases) {
+        for (const bool on : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (on ? " on" : " off"));
+            HWND e = MakeEdit(c.base | (on ? c.style : 0));
+            EXPECT_EQ(c.probe(e), on ? c.with : c.without);
+            DestroyWindow(e);
+            Pump();
+        }
     }
 }
 

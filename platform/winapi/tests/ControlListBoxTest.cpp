@@ -1,5 +1,8 @@
 #include "ControlTest.h"
 
+#include <functional>
+#include <string>
+
 using namespace controltest;
 using platform::GetBackBufferPixel;
 using platform::SendTestClick;
@@ -39,6 +42,81 @@ protected:
         return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
     }
 };
+
+TEST_F(ListBoxTest, EachStyleBitChangesWhatItNames)
+{
+    // Each probe runs on a fresh list of "b", "a" and "c" made with the row's base styles, once
+    // without its style and once with it.
+    const auto yes = [](bool on) { return std::string(on ? "yes" : "no"); };
+    const auto click = [](HWND l, int i) {
+        const POINT p = Middle(l, i);
+        SendTestClick(l, TestButton::Left, p.x, p.y);
+        platform::PumpMessages();
+        platform::AdvanceTestClock(1000); // no double click
+    };
+    const struct
+    {
+        const char* name;
+        DWORD base;
+        DWORD style;
+        std::function<std::string(HWND)> probe;
+        std::string without;
+        std::string with;
+    } cases[] = {
+        {"LBS_SORT", 0, LBS_SORT, [](HWND l) { return ItemText(l, 0); }, "b", "a"},
+        {"LBS_NOTIFY", 0, LBS_NOTIFY,
+         [&](HWND l) {
+             click(l, 1);
+             return std::to_string(CountOf(40, LBN_SELCHANGE));
+         },
+         "0", "1"},
+        {"LBS_MULTIPLESEL", 0, LBS_MULTIPLESEL,
+         [&](HWND l) {
+             click(l, 0);
+             click(l, 2);
+             return std::to_string(SendMessageA(l, LB_GETSELCOUNT, 0, 0));
+         },
+         "-1", "2"},
+        {"LBS_EXTENDEDSEL", 0, LBS_EXTENDEDSEL,
+         [&](HWND l) {
+             click(l, 0);
+             platform::SetTestKeyState(VK_SHIFT, true);
+             click(l, 2);
+             platform::SetTestKeyState(VK_SHIFT, false);
+             return std::to_string(SendMessageA(l, LB_GETSELCOUNT, 0, 0));
+         },
+         "-1", "3"},
+        {"LBS_OWNERDRAWFIXED", 0, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+         [&](HWND l) {
+             InvalidateRect(l, nullptr, TRUE);
+             UpdateWindow(l);
+             return yes(!m_drawItems.empty());
+         },
+         "no", "yes"},
+        {"LBS_OWNERDRAWVARIABLE", 0, LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS,
+         [&](HWND l) {
+             SendMessageA(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("d"));
+             return std::to_string(m_measured.size()); // each item measured as it comes
+         },
+         "0", "1"},
+        {"LBS_HASSTRINGS", LBS_OWNERDRAWFIXED, LBS_HASSTRINGS,
+         [&](HWND l) { return yes(ItemText(l, 0) == "b"); }, "no", "yes"},
+        {"LBS_USETABSTOPS", 0, LBS_USETABSTOPS,
+         [](HWND l) { return std::to_string(SendMessageA(l, LB_SETTABSTOPS, 0, 0)); }, "0", "1"},
+        {"LBS_DISABLENOSCROLL", WS_VSCROLL, LBS_DISABLENOSCROLL,
+         [&](HWND l) { return yes(GetWindowLongA(l, GWL_STYLE) & WS_VSCROLL); }, "no", "yes"},
+    };
+    for (const auto& c : cases) {
+        for (const bool on : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (on ? " on" : " off"));
+            HWND l = MakeList(c.base | (on ? c.style : 0), {"b", "a", "c"});
+            EXPECT_EQ(c.probe(l), on ? c.with : c.without);
+            DestroyWindow(l);
+            Pump();
+            Clear();
+        }
+    }
+}
 
 TEST_F(ListBoxTest, SortedInsertionIgnoresCase)
 {

@@ -1,6 +1,6 @@
 // Windows of another instance: FindWindow, WM_COPYDATA and SetForegroundWindow across processes.
-// The test runs itself as the other instance (the HandOverChild test, which does nothing unless
-// the parent asks for it).
+// The test runs itself as the other instance (the HandOverChildProcess test, which does nothing
+// unless the parent asks for it).
 
 #include <signal.h>
 #include <spawn.h>
@@ -196,7 +196,7 @@ int ServeAWindow(const std::string& title)
     return 0;
 }
 
-TEST(HandOverChild, Run)
+TEST(HandOverChildProcess, Run)
 {
     const char* role = std::getenv(kRoleVariable);
     if (!role)
@@ -210,7 +210,7 @@ TEST(HandOverChild, Run)
 
 pid_t SpawnChild(const std::string& role)
 {
-    std::string filter = "--gtest_filter=HandOverChild.Run";
+    std::string filter = "--gtest_filter=HandOverChildProcess.Run";
     std::string self = "/proc/self/exe";
     char* argv[] = {self.data(), filter.data(), nullptr};
     std::string variable = kRoleVariable;

@@ -1,5 +1,5 @@
 // Named mutexes and mappings shared with another process: the test runs itself as the other
-// process (the CrossProcessChild test, which does nothing unless the parent asks for it).
+// process (the SharedObjectsChildProcess test, which does nothing unless the parent asks for it).
 
 #include <memoryapi.h>
 #include <signal.h>
@@ -46,7 +46,7 @@ int RunChild(const std::string& name)
     return 0;
 }
 
-TEST(CrossProcessChild, Run)
+TEST(SharedObjectsChildProcess, Run)
 {
     const char* name = std::getenv(kRoleVariable);
     if (!name)
@@ -56,7 +56,7 @@ TEST(CrossProcessChild, Run)
 
 pid_t SpawnChild(const std::string& name)
 {
-    std::string filter = "--gtest_filter=CrossProcessChild.Run";
+    std::string filter = "--gtest_filter=SharedObjectsChildProcess.Run";
     std::string self = "/proc/self/exe";
     char* argv[] = {self.data(), filter.data(), nullptr};
     std::string variable = kRoleVariable;

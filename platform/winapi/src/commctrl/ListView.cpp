@@ -1672,183 +1672,195 @@ void TrackTip(HWND hWnd, ListState& s, POINT pt)
     TrackItemTip(hWnd, s.m_itemTips, on ? i + 1 : 0, rc);
 }
 
-LRESULT Handle(HWND hWnd, ListState& st, UINT msg, WPARAM wParam, LPARAM lParam)
+/// Creation, destruction, size, style, font, redrawing and focus.
+std::optional<LRESULT> OnWindowMessage(HWND hWnd, ListState& s, UINT msg, WPARAM wParam,
+                                       LPARAM lParam)
 {
-    ListState* s = &st;
-    if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && s->m_itemTips.m_tips
-        && (s->m_exStyle & LVS_EX_INFOTIP)) {
-        if (msg == WM_MOUSEMOVE)
-            TrackTip(hWnd, *s, PointOf(lParam));
-        RelayToItemTips(hWnd, s->m_itemTips, msg, wParam, lParam);
-        if (s->m_destroyed)
-            return 0;
-    }
     switch (msg) {
     case WM_CREATE:
-        s->m_header = CreateWindowExA(0, WC_HEADERA, "",
-                                      WS_CHILD | HDS_HORZ | HDS_BUTTONS
-                                          | ((StyleOf(hWnd) & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS),
-                                      0, 0, 0, 0, hWnd,
-                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHeaderId)),
-                                      nullptr, nullptr);
-        MeasureRows(hWnd, *s);
-        Relayout(hWnd, *s);
+        s.m_header = CreateWindowExA(
+            0, WC_HEADERA, "",
+            WS_CHILD | HDS_HORZ | ((StyleOf(hWnd) & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS), 0, 0, 0,
+            0, hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHeaderId)), nullptr, nullptr);
+        MeasureRows(hWnd, s);
+        Relayout(hWnd, s);
         return 0;
     case WM_DESTROY:
-        if (s->m_edit) {
-            s->m_ending = true;
-            DestroyWindow(s->m_edit);
-            s->m_edit = nullptr;
+        if (s.m_edit) {
+            s.m_ending = true;
+            DestroyWindow(s.m_edit);
+            s.m_edit = nullptr;
         }
-        DeleteAll(hWnd, *s);
-        DestroyItemTips(s->m_itemTips);
+        DeleteAll(hWnd, s);
+        DestroyItemTips(s.m_itemTips);
         if (!(StyleOf(hWnd) & LVS_SHAREIMAGELISTS)) {
-            for (HIMAGELIST list : {s->m_large, s->m_small})
+            for (HIMAGELIST list : {s.m_large, s.m_small})
                 if (list)
                     ImageList_Destroy(list);
-            if (s->m_stateList && s->m_stateList != s->m_checkBoxes)
-                ImageList_Destroy(s->m_stateList);
+            if (s.m_stateList && s.m_stateList != s.m_checkBoxes)
+                ImageList_Destroy(s.m_stateList);
         }
-        if (s->m_checkBoxes)
-            ImageList_Destroy(s->m_checkBoxes);
-        s->m_large = s->m_small = s->m_stateList = s->m_checkBoxes = nullptr;
+        if (s.m_checkBoxes)
+            ImageList_Destroy(s.m_checkBoxes);
+        s.m_large = s.m_small = s.m_stateList = s.m_checkBoxes = nullptr;
         return 0;
     case WM_PRINTCLIENT:
-        Paint(hWnd, *s, reinterpret_cast<HDC>(wParam));
+        Paint(hWnd, s, reinterpret_cast<HDC>(wParam));
         return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
         if (StyleOf(hWnd) & LVS_AUTOARRANGE)
-            Arrange(hWnd, *s);
-        Relayout(hWnd, *s);
+            Arrange(hWnd, s);
+        Relayout(hWnd, s);
         break;
     case WM_STYLECHANGED:
         if (wParam == static_cast<WPARAM>(GWL_STYLE)) {
-            Arrange(hWnd, *s);
-            Relayout(hWnd, *s);
+            Arrange(hWnd, s);
+            Relayout(hWnd, s);
         }
         return 0;
     case WM_ENABLE:
     case WM_SYSCOLORCHANGE:
-        Redraw(hWnd, *s);
+        Redraw(hWnd, s);
         break;
     case WM_SETREDRAW:
-        s->m_redraw = wParam != 0;
-        if (s->m_redraw)
-            Relayout(hWnd, *s);
+        s.m_redraw = wParam != 0;
+        if (s.m_redraw)
+            Relayout(hWnd, s);
         return 0;
     case WM_SETFONT:
-        if (s->m_header)
-            SendMessageA(s->m_header, WM_SETFONT, wParam, lParam);
-        MeasureRows(hWnd, *s);
-        Relayout(hWnd, *s);
+        if (s.m_header)
+            SendMessageA(s.m_header, WM_SETFONT, wParam, lParam);
+        MeasureRows(hWnd, s);
+        Relayout(hWnd, s);
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS: {
-        s->m_focus = true;
-        Redraw(hWnd, *s);
+        s.m_focus = true;
+        Redraw(hWnd, s);
         NMHDR hdr{};
-        SendNotify(hWnd, s->m_notify, NM_SETFOCUS, &hdr);
+        SendNotify(hWnd, s.m_notify, NM_SETFOCUS, &hdr);
         return 0;
     }
     case WM_KILLFOCUS: {
-        s->m_focus = false;
-        Redraw(hWnd, *s);
+        s.m_focus = false;
+        Redraw(hWnd, s);
         NMHDR hdr{};
-        SendNotify(hWnd, s->m_notify, NM_KILLFOCUS, &hdr);
+        SendNotify(hWnd, s.m_notify, NM_KILLFOCUS, &hdr);
         return 0;
     }
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// The mouse, the keyboard, scrolling, and what the header and the label editor tell.
+std::optional<LRESULT> OnInputMessage(HWND hWnd, ListState& s, UINT msg, WPARAM wParam,
+                                      LPARAM lParam)
+{
+    switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-        OnButtonDown(hWnd, *s, lParam, msg == WM_RBUTTONDOWN);
+        OnButtonDown(hWnd, s, lParam, msg == WM_RBUTTONDOWN);
         return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-        OnButtonUp(hWnd, *s, msg == WM_RBUTTONUP);
+        OnButtonUp(hWnd, s, msg == WM_RBUTTONUP);
         return 0;
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
-        OnDoubleClick(hWnd, *s, lParam, msg == WM_RBUTTONDBLCLK);
+        OnDoubleClick(hWnd, s, lParam, msg == WM_RBUTTONDBLCLK);
         return 0;
     case WM_MOUSEMOVE:
-        OnMouseMove(hWnd, *s, lParam);
+        OnMouseMove(hWnd, s, lParam);
         return 0;
     case WM_MOUSELEAVE:
-        if (s->m_hot >= 0) {
-            s->m_hot = -1;
-            Redraw(hWnd, *s);
+        if (s.m_hot >= 0) {
+            s.m_hot = -1;
+            Redraw(hWnd, s);
         }
         return 0;
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lParam) != hWnd)
-            s->m_tracking = false;
+            s.m_tracking = false;
         return 0;
     case WM_TIMER:
         if (wParam == kEditTimer) {
             KillTimer(hWnd, kEditTimer);
-            if (GetFocus() == hWnd && Valid(hWnd, *s, s->m_focusItem))
-                EditLabel(hWnd, *s, s->m_focusItem);
+            if (GetFocus() == hWnd && Valid(hWnd, s, s.m_focusItem))
+                EditLabel(hWnd, s, s.m_focusItem);
             return 0;
         }
         break;
     case WM_KEYDOWN:
-        OnKey(hWnd, *s, wParam);
+        OnKey(hWnd, s, wParam);
         return 0;
     case WM_CHAR:
-        OnChar(hWnd, *s, wParam);
+        OnChar(hWnd, s, wParam);
         return 0;
     case WM_MOUSEWHEEL: {
         const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
         if (View(hWnd) == LVS_LIST)
-            Scroll(hWnd, *s, -notches * ListColumnWidth(hWnd, *s), 0);
+            Scroll(hWnd, s, -notches * ListColumnWidth(hWnd, s), 0);
         else
-            Scroll(hWnd, *s, 0, -notches * 3 * RowHeight(hWnd, *s));
+            Scroll(hWnd, s, 0, -notches * 3 * RowHeight(hWnd, s));
         return 0;
     }
     case WM_VSCROLL:
     case WM_HSCROLL:
-        OnScrollBar(hWnd, *s, msg == WM_VSCROLL, wParam);
+        OnScrollBar(hWnd, s, msg == WM_VSCROLL, wParam);
         return 0;
     case WM_NOTIFY:
-        if (NMTTDISPINFOA* di = ItemTipRequest(s->m_itemTips, lParam)) {
-            const int i = static_cast<int>(s->m_itemTips.m_key) - 1;
-            std::string text = Valid(hWnd, *s, i) ? TipText(hWnd, *s, i) : std::string();
-            if (!s->m_destroyed)
-                AnswerItemTip(s->m_itemTips, di, std::move(text));
+        if (NMTTDISPINFOA* di = ItemTipRequest(s.m_itemTips, lParam)) {
+            const int i = static_cast<int>(s.m_itemTips.m_key) - 1;
+            std::string text = Valid(hWnd, s, i) ? TipText(hWnd, s, i) : std::string();
+            if (!s.m_destroyed)
+                AnswerItemTip(s.m_itemTips, di, std::move(text));
             return 0;
         }
-        return OnHeaderNotify(hWnd, *s, wParam, lParam);
+        return OnHeaderNotify(hWnd, s, wParam, lParam);
     case kEndLabelEdit:
-        EndEdit(hWnd, *s, wParam != 0);
+        EndEdit(hWnd, s, wParam != 0);
         return 0;
     case WM_COMMAND:
         return 0; // the label editor's notifications stay here
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
 
+/// Items: adding, changing, reading, deleting and finding them, their rectangles and positions.
+std::optional<LRESULT> OnItemMessage(HWND hWnd, ListState& s, UINT msg, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    switch (msg) {
     case LVM_GETITEMCOUNT:
-        return Count(hWnd, *s);
+        return Count(hWnd, s);
     case LVM_SETITEMCOUNT:
         if (OwnerData(hWnd)) {
-            s->m_count = std::max(0, static_cast<int>(wParam));
-            if (s->m_odStates.size() > static_cast<size_t>(s->m_count))
-                s->m_odStates.resize(static_cast<size_t>(s->m_count));
-            for (int* p : {&s->m_focusItem, &s->m_mark, &s->m_hot})
-                if (*p >= s->m_count)
+            s.m_count = std::max(0, static_cast<int>(wParam));
+            if (s.m_odStates.size() > static_cast<size_t>(s.m_count))
+                s.m_odStates.resize(static_cast<size_t>(s.m_count));
+            for (int* p : {&s.m_focusItem, &s.m_mark, &s.m_hot})
+                if (*p >= s.m_count)
                     *p = -1;
             if (!(lParam & LVSICF_NOSCROLL))
-                s->m_top = std::min(s->m_top, std::max(0, s->m_count - 1));
-            Relayout(hWnd, *s);
+                s.m_top = std::min(s.m_top, std::max(0, s.m_count - 1));
+            Relayout(hWnd, s);
         } else {
-            s->m_items.reserve(static_cast<size_t>(wParam));
+            s.m_items.reserve(static_cast<size_t>(wParam));
         }
         return TRUE;
     case LVM_INSERTITEMA:
-        return InsertItem(hWnd, *s, reinterpret_cast<const LVITEMA*>(lParam));
+        return InsertItem(hWnd, s, reinterpret_cast<const LVITEMA*>(lParam));
     case LVM_SETITEMA:
-        return SetItem(hWnd, *s, reinterpret_cast<const LVITEMA*>(lParam)) ? TRUE : FALSE;
+        return SetItem(hWnd, s, reinterpret_cast<const LVITEMA*>(lParam)) ? TRUE : FALSE;
     case LVM_GETITEMA:
-        return GetItem(hWnd, *s, reinterpret_cast<LVITEMA*>(lParam)) ? TRUE : FALSE;
+        return GetItem(hWnd, s, reinterpret_cast<LVITEMA*>(lParam)) ? TRUE : FALSE;
     case LVM_SETITEMTEXTA: {
         auto* lv = reinterpret_cast<LVITEMA*>(lParam);
         if (!lv)
@@ -1856,14 +1868,14 @@ LRESULT Handle(HWND hWnd, ListState& st, UINT msg, WPARAM wParam, LPARAM lParam)
         LVITEMA copy = *lv;
         copy.mask = LVIF_TEXT;
         copy.iItem = static_cast<int>(wParam);
-        return SetItem(hWnd, *s, &copy) ? TRUE : FALSE;
+        return SetItem(hWnd, s, &copy) ? TRUE : FALSE;
     }
     case LVM_GETITEMTEXTA: {
         auto* lv = reinterpret_cast<LVITEMA*>(lParam);
         const int i = static_cast<int>(wParam);
-        if (!lv || !Valid(hWnd, *s, i) || !lv->pszText || lv->cchTextMax <= 0)
+        if (!lv || !Valid(hWnd, s, i) || !lv->pszText || lv->cchTextMax <= 0)
             return 0;
-        return CopyTextOut(TextOf(hWnd, *s, i, lv->iSubItem), static_cast<WPARAM>(lv->cchTextMax),
+        return CopyTextOut(TextOf(hWnd, s, i, lv->iSubItem), static_cast<WPARAM>(lv->cchTextMax),
                            reinterpret_cast<LPARAM>(lv->pszText));
     }
     case LVM_SETITEMSTATE: {
@@ -1872,64 +1884,64 @@ LRESULT Handle(HWND hWnd, ListState& st, UINT msg, WPARAM wParam, LPARAM lParam)
             return FALSE;
         const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
         if (i == -1) {
-            if (OwnerData(hWnd) && Count(hWnd, *s) > 0) {
-                for (int k = 0; k < Count(hWnd, *s); ++k)
-                    PutState(hWnd, *s, k,
-                             (ItemState(hWnd, *s, k) & ~lv->stateMask)
+            if (OwnerData(hWnd) && Count(hWnd, s) > 0) {
+                for (int k = 0; k < Count(hWnd, s); ++k)
+                    PutState(hWnd, s, k,
+                             (ItemState(hWnd, s, k) & ~lv->stateMask)
                                  | (lv->state & lv->stateMask));
-                NotifyList(hWnd, *s, LVN_ITEMCHANGED, -1, 0, lv->state, 0, LVIF_STATE);
-                Redraw(hWnd, *s);
+                NotifyList(hWnd, s, LVN_ITEMCHANGED, -1, 0, lv->state, 0, LVIF_STATE);
+                Redraw(hWnd, s);
             } else {
-                for (int k = 0; k < Count(hWnd, *s); ++k)
-                    ChangeState(hWnd, *s, k, lv->state, lv->stateMask);
+                for (int k = 0; k < Count(hWnd, s); ++k)
+                    ChangeState(hWnd, s, k, lv->state, lv->stateMask);
             }
             return TRUE;
         }
-        if (!Valid(hWnd, *s, i))
+        if (!Valid(hWnd, s, i))
             return FALSE;
         if ((lv->stateMask & LVIS_SELECTED) && (lv->state & LVIS_SELECTED)
             && (StyleOf(hWnd) & LVS_SINGLESEL))
-            SetAllStates(hWnd, *s, 0, LVIS_SELECTED, i);
-        ChangeState(hWnd, *s, i, lv->state, lv->stateMask);
+            SetAllStates(hWnd, s, 0, LVIS_SELECTED, i);
+        ChangeState(hWnd, s, i, lv->state, lv->stateMask);
         return TRUE;
     }
     case LVM_GETITEMSTATE: {
         const int i = static_cast<int>(wParam);
-        return Valid(hWnd, *s, i)
-                   ? static_cast<LRESULT>(ItemState(hWnd, *s, i) & static_cast<UINT>(lParam))
+        return Valid(hWnd, s, i)
+                   ? static_cast<LRESULT>(ItemState(hWnd, s, i) & static_cast<UINT>(lParam))
                    : 0;
     }
     case LVM_DELETEITEM: {
         const int i = static_cast<int>(wParam);
-        if (!Valid(hWnd, *s, i))
+        if (!Valid(hWnd, s, i))
             return FALSE;
-        DeleteOne(hWnd, *s, i, !OwnerData(hWnd));
-        Arrange(hWnd, *s);
-        Relayout(hWnd, *s);
+        DeleteOne(hWnd, s, i, !OwnerData(hWnd));
+        Arrange(hWnd, s);
+        Relayout(hWnd, s);
         return TRUE;
     }
     case LVM_DELETEALLITEMS:
-        DeleteAll(hWnd, *s);
-        Relayout(hWnd, *s);
+        DeleteAll(hWnd, s);
+        Relayout(hWnd, s);
         return TRUE;
     case LVM_GETNEXTITEM:
-        return NextItem(hWnd, *s, static_cast<int>(static_cast<INT_PTR>(wParam)), LOWORD(lParam));
+        return NextItem(hWnd, s, static_cast<int>(static_cast<INT_PTR>(wParam)), LOWORD(lParam));
     case LVM_FINDITEMA:
-        return FindItem(hWnd, *s, static_cast<int>(static_cast<INT_PTR>(wParam)),
+        return FindItem(hWnd, s, static_cast<int>(static_cast<INT_PTR>(wParam)),
                         reinterpret_cast<const LVFINDINFOA*>(lParam));
     case LVM_GETITEMRECT: {
         auto* rc = reinterpret_cast<RECT*>(lParam);
-        return rc && ItemRect(hWnd, *s, static_cast<int>(wParam), rc->left, rc) ? TRUE : FALSE;
+        return rc && ItemRect(hWnd, s, static_cast<int>(wParam), rc->left, rc) ? TRUE : FALSE;
     }
     case LVM_GETSUBITEMRECT: {
         auto* rc = reinterpret_cast<RECT*>(lParam);
-        return rc && SubItemRect(hWnd, *s, static_cast<int>(wParam), rc->top, rc->left, rc) ? TRUE
-                                                                                            : FALSE;
+        return rc && SubItemRect(hWnd, s, static_cast<int>(wParam), rc->top, rc->left, rc) ? TRUE
+                                                                                           : FALSE;
     }
     case LVM_SETITEMPOSITION:
     case LVM_SETITEMPOSITION32: {
         const int i = static_cast<int>(wParam);
-        if (!Valid(hWnd, *s, i) || OwnerData(hWnd))
+        if (!Valid(hWnd, s, i) || OwnerData(hWnd))
             return FALSE;
         POINT pt{};
         if (msg == LVM_SETITEMPOSITION32) {
@@ -1941,58 +1953,69 @@ LRESULT Handle(HWND hWnd, ListState& st, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         if (View(hWnd) != LVS_ICON && View(hWnd) != LVS_SMALLICON)
             return FALSE;
-        s->m_items[static_cast<size_t>(i)].m_pos = {pt.x + s->m_origin.x, pt.y + s->m_origin.y};
-        Relayout(hWnd, *s);
+        s.m_items[static_cast<size_t>(i)].m_pos = {pt.x + s.m_origin.x, pt.y + s.m_origin.y};
+        Relayout(hWnd, s);
         return TRUE;
     }
     case LVM_GETITEMPOSITION: {
         auto* pt = reinterpret_cast<POINT*>(lParam);
         RECT rc{};
-        if (!pt || !ItemRect(hWnd, *s, static_cast<int>(wParam), LVIR_BOUNDS, &rc))
+        if (!pt || !ItemRect(hWnd, s, static_cast<int>(wParam), LVIR_BOUNDS, &rc))
             return FALSE;
         *pt = {rc.left, rc.top};
         return TRUE;
     }
     case LVM_GETSTRINGWIDTHA:
-        return lParam ? TextWidth(FontOrDefault(s->m_font), reinterpret_cast<LPCSTR>(lParam)) : 0;
+        return lParam ? TextWidth(FontOrDefault(s.m_font), reinterpret_cast<LPCSTR>(lParam)) : 0;
     case LVM_HITTEST:
     case LVM_SUBITEMHITTEST: {
         auto* ht = reinterpret_cast<LVHITTESTINFO*>(lParam);
         if (!ht)
             return -1;
         int sub = 0;
-        ht->iItem = HitTest(hWnd, *s, ht->pt, &ht->flags, &sub, msg == LVM_SUBITEMHITTEST);
+        ht->iItem = HitTest(hWnd, s, ht->pt, &ht->flags, &sub, msg == LVM_SUBITEMHITTEST);
         if (msg == LVM_SUBITEMHITTEST)
             ht->iSubItem = ht->iItem >= 0 ? sub : 0;
         return ht->iItem;
     }
     case LVM_ENSUREVISIBLE:
-        if (!Valid(hWnd, *s, static_cast<int>(wParam)))
+        if (!Valid(hWnd, s, static_cast<int>(wParam)))
             return FALSE;
-        EnsureVisible(hWnd, *s, static_cast<int>(wParam));
+        EnsureVisible(hWnd, s, static_cast<int>(wParam));
         return TRUE;
     case LVM_SCROLL:
-        Scroll(hWnd, *s, static_cast<int>(wParam), static_cast<int>(lParam));
+        Scroll(hWnd, s, static_cast<int>(wParam), static_cast<int>(lParam));
         return TRUE;
     case LVM_REDRAWITEMS:
     case LVM_UPDATE:
-        Redraw(hWnd, *s);
+        Redraw(hWnd, s);
         return TRUE;
     case LVM_ARRANGE:
-        Arrange(hWnd, *s);
-        Relayout(hWnd, *s);
+        Arrange(hWnd, s);
+        Relayout(hWnd, s);
         return TRUE;
     case LVM_EDITLABELA:
         return reinterpret_cast<LRESULT>(
-            EditLabel(hWnd, *s, static_cast<int>(static_cast<INT_PTR>(wParam))));
+            EditLabel(hWnd, s, static_cast<int>(static_cast<INT_PTR>(wParam))));
     case LVM_GETEDITCONTROL:
-        return reinterpret_cast<LRESULT>(s->m_edit);
+        return reinterpret_cast<LRESULT>(s.m_edit);
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// The report view's columns and its header.
+std::optional<LRESULT> OnColumnMessage(HWND hWnd, ListState& s, UINT msg, WPARAM wParam,
+                                       LPARAM lParam)
+{
+    switch (msg) {
     case LVM_GETCOLUMNA: {
         auto* lc = reinterpret_cast<LVCOLUMNA*>(lParam);
         const auto c = static_cast<size_t>(wParam);
-        if (!lc || c >= s->m_columns.size())
+        if (!lc || c >= s.m_columns.size())
             return FALSE;
-        const LvColumn& col = s->m_columns[c];
+        const LvColumn& col = s.m_columns[c];
         if (lc->mask & LVCF_FMT)
             lc->fmt = col.m_fmt;
         if (lc->mask & LVCF_WIDTH)
@@ -2007,7 +2030,7 @@ LRESULT Handle(HWND hWnd, ListState& st, UINT msg, WPARAM wParam, LPARAM lParam)
         if (lc->mask & LVCF_ORDER) {
             HDITEMA hd{};
             hd.mask = HDI_ORDER;
-            SendMessageA(s->m_header, HDM_GETITEMA, wParam, reinterpret_cast<LPARAM>(&hd));
+            SendMessageA(s.m_header, HDM_GETITEMA, wParam, reinterpret_cast<LPARAM>(&hd));
             lc->iOrder = hd.iOrder;
         }
         return TRUE;
@@ -2015,9 +2038,9 @@ LRESULT Handle(HWND hWnd, ListState& st, UINT msg, WPARAM wParam, LPARAM lParam)
     case LVM_SETCOLUMNA: {
         auto* lc = reinterpret_cast<const LVCOLUMNA*>(lParam);
         const auto c = static_cast<size_t>(wParam);
-        if (!lc || c >= s->m_columns.size())
+        if (!lc || c >= s.m_columns.size())
             return FALSE;
-        LvColumn& col = s->m_columns[c];
+        LvColumn& col = s.m_columns[c];
         UINT mask = 0;
         if (lc->mask & LVCF_FMT) {
             col.m_fmt = c == 0 ? (lc->fmt & ~LVCFMT_JUSTIFYMASK) : lc->fmt;
@@ -2037,72 +2060,83 @@ LRESULT Handle(HWND hWnd, ListState& st, UINT msg, WPARAM wParam, LPARAM lParam)
             col.m_image = lc->iImage;
             mask |= HDI_IMAGE;
         }
-        SyncHeaderItem(*s, static_cast<int>(c), mask);
-        Relayout(hWnd, *s);
+        SyncHeaderItem(s, static_cast<int>(c), mask);
+        Relayout(hWnd, s);
         return TRUE;
     }
     case LVM_INSERTCOLUMNA:
-        return InsertColumn(hWnd, *s, static_cast<int>(wParam),
+        return InsertColumn(hWnd, s, static_cast<int>(wParam),
                             reinterpret_cast<const LVCOLUMNA*>(lParam));
     case LVM_DELETECOLUMN: {
         const auto c = static_cast<size_t>(wParam);
-        if (c >= s->m_columns.size())
+        if (c >= s.m_columns.size())
             return FALSE;
-        s->m_columns.erase(s->m_columns.begin() + static_cast<std::ptrdiff_t>(c));
-        for (LvItem& item : s->m_items)
+        s.m_columns.erase(s.m_columns.begin() + static_cast<std::ptrdiff_t>(c));
+        for (LvItem& item : s.m_items)
             if (c > 0 && item.m_texts.size() > c)
                 item.m_texts.erase(item.m_texts.begin() + static_cast<std::ptrdiff_t>(c));
-        if (s->m_header)
-            SendMessageA(s->m_header, HDM_DELETEITEM, wParam, 0);
-        Relayout(hWnd, *s);
+        if (s.m_header)
+            SendMessageA(s.m_header, HDM_DELETEITEM, wParam, 0);
+        Relayout(hWnd, s);
         return TRUE;
     }
     case LVM_GETCOLUMNWIDTH: {
         const auto c = static_cast<size_t>(wParam);
         if (View(hWnd) == LVS_LIST)
-            return ListColumnWidth(hWnd, *s);
-        return c < s->m_columns.size() ? s->m_columns[c].m_cx : 0;
+            return ListColumnWidth(hWnd, s);
+        return c < s.m_columns.size() ? s.m_columns[c].m_cx : 0;
     }
     case LVM_SETCOLUMNWIDTH: {
         const auto c = static_cast<size_t>(wParam);
-        if (c >= s->m_columns.size())
+        if (c >= s.m_columns.size())
             return FALSE;
         const int cx = static_cast<short>(LOWORD(lParam));
-        s->m_columns[c].m_cx =
-            cx == LVSCW_AUTOSIZE             ? AutoWidth(hWnd, *s, static_cast<int>(c), false)
-            : cx == LVSCW_AUTOSIZE_USEHEADER ? AutoWidth(hWnd, *s, static_cast<int>(c), true)
-                                             : std::max(0, cx);
-        SyncHeaderItem(*s, static_cast<int>(c), HDI_WIDTH);
-        Relayout(hWnd, *s);
+        s.m_columns[c].m_cx = cx == LVSCW_AUTOSIZE ? AutoWidth(hWnd, s, static_cast<int>(c), false)
+                              : cx == LVSCW_AUTOSIZE_USEHEADER
+                                  ? AutoWidth(hWnd, s, static_cast<int>(c), true)
+                                  : std::max(0, cx);
+        SyncHeaderItem(s, static_cast<int>(c), HDI_WIDTH);
+        Relayout(hWnd, s);
         return TRUE;
     }
     case LVM_GETHEADER:
-        return reinterpret_cast<LRESULT>(s->m_header);
+        return reinterpret_cast<LRESULT>(s.m_header);
     case LVM_SETCOLUMNORDERARRAY:
-        return s->m_header ? SendMessageA(s->m_header, HDM_SETORDERARRAY, wParam, lParam) : FALSE;
+        return s.m_header ? SendMessageA(s.m_header, HDM_SETORDERARRAY, wParam, lParam) : FALSE;
     case LVM_GETCOLUMNORDERARRAY:
-        return s->m_header ? SendMessageA(s->m_header, HDM_GETORDERARRAY, wParam, lParam) : FALSE;
+        return s.m_header ? SendMessageA(s.m_header, HDM_GETORDERARRAY, wParam, lParam) : FALSE;
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// The view as a whole: its rectangle, origin, page, selection mark, hot item and drag image.
+std::optional<LRESULT> OnViewMessage(HWND hWnd, ListState& s, UINT msg, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    switch (msg) {
     case LVM_CREATEDRAGIMAGE: {
         const int i = static_cast<int>(wParam);
-        if (!Valid(hWnd, *s, i))
+        if (!Valid(hWnd, s, i))
             return 0;
-        HIMAGELIST images = View(hWnd) == LVS_ICON ? s->m_large : s->m_small;
+        HIMAGELIST images = View(hWnd) == LVS_ICON ? s.m_large : s.m_small;
         RECT rc{};
-        ItemRect(hWnd, *s, i, LVIR_SELECTBOUNDS, &rc);
+        ItemRect(hWnd, s, i, LVIR_SELECTBOUNDS, &rc);
         if (auto* pt = reinterpret_cast<POINT*>(lParam))
             *pt = {rc.left, rc.top};
         return reinterpret_cast<LRESULT>(
-            MakeDragImage(images, images ? ImageOf(hWnd, *s, i) : -1, TextOf(hWnd, *s, i, 0),
-                          FontOrDefault(s->m_font), RowHeight(hWnd, *s)));
+            MakeDragImage(images, images ? ImageOf(hWnd, s, i) : -1, TextOf(hWnd, s, i, 0),
+                          FontOrDefault(s.m_font), RowHeight(hWnd, s)));
     }
     case LVM_GETVIEWRECT: {
         auto* rc = reinterpret_cast<RECT*>(lParam);
         if (!rc)
             return FALSE;
         *rc = {0, 0, 0, 0};
-        for (int i = 0; i < Count(hWnd, *s); ++i) {
+        for (int i = 0; i < Count(hWnd, s); ++i) {
             RECT b{};
-            ItemRect(hWnd, *s, i, LVIR_BOUNDS, &b);
+            ItemRect(hWnd, s, i, LVIR_BOUNDS, &b);
             if (i == 0) {
                 *rc = b;
                 continue;
@@ -2118,133 +2152,144 @@ LRESULT Handle(HWND hWnd, ListState& st, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* pt = reinterpret_cast<POINT*>(lParam);
         if (!pt || View(hWnd) == LVS_REPORT || View(hWnd) == LVS_LIST)
             return FALSE;
-        *pt = s->m_origin;
+        *pt = s.m_origin;
         return TRUE;
     }
     case LVM_GETTOPINDEX:
         if (View(hWnd) == LVS_REPORT)
-            return s->m_top;
+            return s.m_top;
         if (View(hWnd) == LVS_LIST)
-            return s->m_top * RowsPerColumn(hWnd, *s);
+            return s.m_top * RowsPerColumn(hWnd, s);
         return 0;
     case LVM_GETCOUNTPERPAGE:
         if (View(hWnd) == LVS_REPORT)
-            return PageRows(hWnd, *s);
+            return PageRows(hWnd, s);
         if (View(hWnd) == LVS_LIST)
-            return RowsPerColumn(hWnd, *s)
+            return RowsPerColumn(hWnd, s)
                    * std::max(1, static_cast<int>(Client(hWnd).right)
-                                     / std::max(1, ListColumnWidth(hWnd, *s)));
-        return Count(hWnd, *s);
+                                     / std::max(1, ListColumnWidth(hWnd, s)));
+        return Count(hWnd, s);
     case LVM_GETSELECTEDCOUNT: {
         int n = 0;
-        for (int i = 0; i < Count(hWnd, *s); ++i)
-            n += (ItemState(hWnd, *s, i) & LVIS_SELECTED) != 0;
+        for (int i = 0; i < Count(hWnd, s); ++i)
+            n += (ItemState(hWnd, s, i) & LVIS_SELECTED) != 0;
         return n;
     }
     case LVM_GETSELECTIONMARK:
-        return s->m_mark;
+        return s.m_mark;
     case LVM_SETSELECTIONMARK: {
-        const int old = s->m_mark;
-        s->m_mark = static_cast<int>(lParam);
+        const int old = s.m_mark;
+        s.m_mark = static_cast<int>(lParam);
         return old;
     }
     case LVM_SETHOTITEM: {
-        const int old = s->m_hot;
-        s->m_hot = static_cast<int>(static_cast<INT_PTR>(wParam));
-        Redraw(hWnd, *s);
+        const int old = s.m_hot;
+        s.m_hot = static_cast<int>(static_cast<INT_PTR>(wParam));
+        Redraw(hWnd, s);
         return old;
     }
     case LVM_GETHOTITEM:
-        return s->m_hot;
+        return s.m_hot;
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// Image lists, extended styles, sorting, colours, spacing and the version.
+std::optional<LRESULT> OnLookMessage(HWND hWnd, ListState& s, UINT msg, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    switch (msg) {
     case LVM_GETIMAGELIST:
-        return reinterpret_cast<LRESULT>(wParam == LVSIL_NORMAL  ? s->m_large
-                                         : wParam == LVSIL_SMALL ? s->m_small
-                                         : wParam == LVSIL_STATE ? s->m_stateList
+        return reinterpret_cast<LRESULT>(wParam == LVSIL_NORMAL  ? s.m_large
+                                         : wParam == LVSIL_SMALL ? s.m_small
+                                         : wParam == LVSIL_STATE ? s.m_stateList
                                                                  : nullptr);
     case LVM_SETIMAGELIST: {
-        HIMAGELIST* slot = wParam == LVSIL_NORMAL  ? &s->m_large
-                           : wParam == LVSIL_SMALL ? &s->m_small
-                           : wParam == LVSIL_STATE ? &s->m_stateList
+        HIMAGELIST* slot = wParam == LVSIL_NORMAL  ? &s.m_large
+                           : wParam == LVSIL_SMALL ? &s.m_small
+                           : wParam == LVSIL_STATE ? &s.m_stateList
                                                    : nullptr;
         if (!slot)
             return 0;
         HIMAGELIST old = *slot;
         *slot = reinterpret_cast<HIMAGELIST>(lParam);
-        if (wParam == LVSIL_SMALL && s->m_header)
-            SendMessageA(s->m_header, HDM_SETIMAGELIST, 0, lParam);
-        Arrange(hWnd, *s);
-        Relayout(hWnd, *s);
-        return reinterpret_cast<LRESULT>(old == s->m_checkBoxes && wParam == LVSIL_STATE ? nullptr
-                                                                                         : old);
+        if (wParam == LVSIL_SMALL && s.m_header)
+            SendMessageA(s.m_header, HDM_SETIMAGELIST, 0, lParam);
+        Arrange(hWnd, s);
+        Relayout(hWnd, s);
+        return reinterpret_cast<LRESULT>(old == s.m_checkBoxes && wParam == LVSIL_STATE ? nullptr
+                                                                                        : old);
     }
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-        const DWORD old = s->m_exStyle;
+        const DWORD old = s.m_exStyle;
         const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
-        s->m_exStyle = (s->m_exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
-        if ((s->m_exStyle & LVS_EX_INFOTIP) && !s->m_itemTips.m_tips)
-            CreateItemTips(hWnd, s->m_itemTips);
-        if ((s->m_exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES)) {
-            if (!s->m_checkBoxes)
-                s->m_checkBoxes = MakeCheckBoxImages();
-            s->m_stateList = s->m_checkBoxes;
-            for (LvItem& item : s->m_items)
+        s.m_exStyle = (s.m_exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
+        if ((s.m_exStyle & LVS_EX_INFOTIP) && !s.m_itemTips.m_tips)
+            CreateItemTips(hWnd, s.m_itemTips);
+        if ((s.m_exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES)) {
+            if (!s.m_checkBoxes)
+                s.m_checkBoxes = MakeCheckBoxImages();
+            s.m_stateList = s.m_checkBoxes;
+            for (LvItem& item : s.m_items)
                 if (!(item.m_state & LVIS_STATEIMAGEMASK))
                     item.m_state |= INDEXTOSTATEIMAGEMASK(1);
-        } else if (!(s->m_exStyle & LVS_EX_CHECKBOXES) && (old & LVS_EX_CHECKBOXES)) {
-            if (s->m_stateList == s->m_checkBoxes)
-                s->m_stateList = nullptr;
+        } else if (!(s.m_exStyle & LVS_EX_CHECKBOXES) && (old & LVS_EX_CHECKBOXES)) {
+            if (s.m_stateList == s.m_checkBoxes)
+                s.m_stateList = nullptr;
         }
-        if (s->m_header) {
-            const DWORD hs = static_cast<DWORD>(GetWindowLongA(s->m_header, GWL_STYLE));
-            SetWindowLongA(s->m_header, GWL_STYLE,
-                           static_cast<LONG>((s->m_exStyle & LVS_EX_HEADERDRAGDROP)
+        if (s.m_header) {
+            const DWORD hs = static_cast<DWORD>(GetWindowLongA(s.m_header, GWL_STYLE));
+            SetWindowLongA(s.m_header, GWL_STYLE,
+                           static_cast<LONG>((s.m_exStyle & LVS_EX_HEADERDRAGDROP)
                                                  ? hs | HDS_DRAGDROP
                                                  : hs & ~HDS_DRAGDROP));
         }
-        Relayout(hWnd, *s);
+        Relayout(hWnd, s);
         return old;
     }
     case LVM_GETEXTENDEDLISTVIEWSTYLE:
-        return s->m_exStyle;
+        return s.m_exStyle;
     case LVM_SORTITEMS:
     case LVM_SORTITEMSEX:
-        Sort(hWnd, *s, reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam),
+        Sort(hWnd, s, reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam),
              msg == LVM_SORTITEMSEX);
         return lParam ? TRUE : FALSE;
     case LVM_SETCALLBACKMASK:
-        s->m_callbackMask = static_cast<UINT>(wParam);
+        s.m_callbackMask = static_cast<UINT>(wParam);
         return TRUE;
     case LVM_GETCALLBACKMASK:
-        return s->m_callbackMask;
+        return s.m_callbackMask;
     case LVM_SETBKCOLOR:
-        s->m_bk = static_cast<COLORREF>(lParam);
-        Redraw(hWnd, *s);
+        s.m_bk = static_cast<COLORREF>(lParam);
+        Redraw(hWnd, s);
         return TRUE;
     case LVM_GETBKCOLOR:
-        return s->m_bk == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : s->m_bk;
+        return s.m_bk == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : s.m_bk;
     case LVM_SETTEXTCOLOR:
-        s->m_text = static_cast<COLORREF>(lParam);
-        Redraw(hWnd, *s);
+        s.m_text = static_cast<COLORREF>(lParam);
+        Redraw(hWnd, s);
         return TRUE;
     case LVM_GETTEXTCOLOR:
-        return s->m_text == CLR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : s->m_text;
+        return s.m_text == CLR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : s.m_text;
     case LVM_SETTEXTBKCOLOR:
-        s->m_textBk = static_cast<COLORREF>(lParam);
-        Redraw(hWnd, *s);
+        s.m_textBk = static_cast<COLORREF>(lParam);
+        Redraw(hWnd, s);
         return TRUE;
     case LVM_GETTEXTBKCOLOR:
-        return s->m_textBk == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : s->m_textBk;
+        return s.m_textBk == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : s.m_textBk;
     case LVM_GETITEMSPACING: {
-        const SIZE cell = CellSize(hWnd, *s);
+        const SIZE cell = CellSize(hWnd, s);
         return MAKELONG(cell.cx, cell.cy);
     }
     case LVM_SETICONSPACING: {
-        const SIZE old = CellSize(hWnd, *s);
+        const SIZE old = CellSize(hWnd, s);
         const int cx = static_cast<short>(LOWORD(lParam));
         const int cy = static_cast<short>(HIWORD(lParam));
-        s->m_spacing = cx <= 0 || cy <= 0 ? SIZE{0, 0} : SIZE{cx, cy};
-        Arrange(hWnd, *s);
-        Relayout(hWnd, *s);
+        s.m_spacing = cx <= 0 || cy <= 0 ? SIZE{0, 0} : SIZE{cx, cy};
+        Arrange(hWnd, s);
+        Relayout(hWnd, s);
         return MAKELONG(old.cx, old.cy);
     }
     case LVM_SETHOVERTIME:
@@ -2253,7 +2298,7 @@ LRESULT Handle(HWND hWnd, ListState& st, UINT msg, WPARAM wParam, LPARAM lParam)
     case LVM_SETTOOLTIPS:
         return 0;
     case LVM_GETTOOLTIPS:
-        return reinterpret_cast<LRESULT>(s->m_itemTips.m_tips);
+        return reinterpret_cast<LRESULT>(s.m_itemTips.m_tips);
     case CCM_SETUNICODEFORMAT:
     case CCM_GETUNICODEFORMAT:
         return FALSE;
@@ -2261,9 +2306,25 @@ LRESULT Handle(HWND hWnd, ListState& st, UINT msg, WPARAM wParam, LPARAM lParam)
     case CCM_GETVERSION:
         return 6;
     default:
-        break;
+        return std::nullopt;
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+LRESULT Handle(HWND hWnd, ListState& s, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && s.m_itemTips.m_tips
+        && (s.m_exStyle & LVS_EX_INFOTIP)) {
+        if (msg == WM_MOUSEMOVE)
+            TrackTip(hWnd, s, PointOf(lParam));
+        RelayToItemTips(hWnd, s.m_itemTips, msg, wParam, lParam);
+        if (s.m_destroyed)
+            return 0;
+    }
+    static constexpr MessageHandler<ListState> kHandlers[] = {OnWindowMessage, OnInputMessage,
+                                                              OnItemMessage,   OnColumnMessage,
+                                                              OnViewMessage,   OnLookMessage};
+    return DispatchToHandlers(kHandlers, hWnd, s, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK ListViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -1254,152 +1254,157 @@ void TrackTip(HWND hWnd, TreeState& s, POINT pt)
     TrackItemTip(hWnd, s.m_itemTips, reinterpret_cast<LONG_PTR>(item), rc);
 }
 
-LRESULT Handle(HWND hWnd, TreeState& st, UINT msg, WPARAM wParam, LPARAM lParam)
+/// Creation, destruction, size, style, font, redrawing and focus.
+std::optional<LRESULT> OnWindowMessage(HWND hWnd, TreeState& s, UINT msg, WPARAM wParam,
+                                       LPARAM lParam)
 {
-    TreeState* s = &st;
-    if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && s->m_itemTips.m_tips) {
-        if (msg == WM_MOUSEMOVE)
-            TrackTip(hWnd, *s, PointOf(lParam));
-        RelayToItemTips(hWnd, s->m_itemTips, msg, wParam, lParam);
-        if (s->m_destroyed)
-            return 0;
-    }
     switch (msg) {
     case WM_CREATE:
-        if (!(StyleOf(hWnd) & TVS_NOTOOLTIPS) && CreateItemTips(hWnd, s->m_itemTips))
-            s->m_tooltips = s->m_itemTips.m_tips;
+        if (!(StyleOf(hWnd) & TVS_NOTOOLTIPS) && CreateItemTips(hWnd, s.m_itemTips))
+            s.m_tooltips = s.m_itemTips.m_tips;
         if (StyleOf(hWnd) & TVS_CHECKBOXES) {
-            s->m_checkBoxes = MakeCheckBoxImages();
-            s->m_stateList = s->m_checkBoxes;
+            s.m_checkBoxes = MakeCheckBoxImages();
+            s.m_stateList = s.m_checkBoxes;
         }
-        UpdateScrollBars(hWnd, *s);
+        UpdateScrollBars(hWnd, s);
         return 0;
     case WM_DESTROY:
-        if (s->m_edit) {
-            s->m_ending = true;
-            DestroyWindow(s->m_edit);
-            s->m_edit = nullptr;
+        if (s.m_edit) {
+            s.m_ending = true;
+            DestroyWindow(s.m_edit);
+            s.m_edit = nullptr;
         }
-        DeleteChildren(hWnd, *s, &s->m_root);
-        if (s->m_tooltips == s->m_itemTips.m_tips)
-            s->m_tooltips = nullptr;
-        DestroyItemTips(s->m_itemTips);
-        if (s->m_checkBoxes)
-            ImageList_Destroy(s->m_checkBoxes);
-        s->m_checkBoxes = nullptr;
+        DeleteChildren(hWnd, s, &s.m_root);
+        if (s.m_tooltips == s.m_itemTips.m_tips)
+            s.m_tooltips = nullptr;
+        DestroyItemTips(s.m_itemTips);
+        if (s.m_checkBoxes)
+            ImageList_Destroy(s.m_checkBoxes);
+        s.m_checkBoxes = nullptr;
         return 0;
     case WM_PRINTCLIENT:
-        Paint(hWnd, *s, reinterpret_cast<HDC>(wParam));
+        Paint(hWnd, s, reinterpret_cast<HDC>(wParam));
         return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
-        UpdateScrollBars(hWnd, *s);
-        Redraw(hWnd, *s);
+        UpdateScrollBars(hWnd, s);
+        Redraw(hWnd, s);
         break;
     case WM_STYLECHANGED:
     case WM_ENABLE:
     case WM_SYSCOLORCHANGE:
-        Redraw(hWnd, *s);
+        Redraw(hWnd, s);
         break;
     case WM_SETREDRAW:
-        s->m_redraw = wParam != 0;
-        if (s->m_redraw) {
-            UpdateScrollBars(hWnd, *s);
+        s.m_redraw = wParam != 0;
+        if (s.m_redraw) {
+            UpdateScrollBars(hWnd, s);
             InvalidateRect(hWnd, nullptr, TRUE);
         }
         return 0;
     case WM_SETFONT:
-        UpdateScrollBars(hWnd, *s);
+        UpdateScrollBars(hWnd, s);
         if (LOWORD(lParam))
-            Redraw(hWnd, *s);
+            Redraw(hWnd, s);
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
-        s->m_focus = true;
-        Redraw(hWnd, *s);
-        NotifySimple(hWnd, *s, NM_SETFOCUS);
+        s.m_focus = true;
+        Redraw(hWnd, s);
+        NotifySimple(hWnd, s, NM_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
-        s->m_focus = false;
-        Redraw(hWnd, *s);
-        NotifySimple(hWnd, *s, NM_KILLFOCUS);
+        s.m_focus = false;
+        Redraw(hWnd, s);
+        NotifySimple(hWnd, s, NM_KILLFOCUS);
         return 0;
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// The mouse, the keyboard, scrolling, and what the tooltip and the label editor tell.
+std::optional<LRESULT> OnInputMessage(HWND hWnd, TreeState& s, UINT msg, WPARAM wParam,
+                                      LPARAM lParam)
+{
+    switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-        OnButtonDown(hWnd, *s, lParam, msg == WM_RBUTTONDOWN);
+        OnButtonDown(hWnd, s, lParam, msg == WM_RBUTTONDOWN);
         return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-        OnButtonUp(hWnd, *s, lParam, msg == WM_RBUTTONUP);
+        OnButtonUp(hWnd, s, lParam, msg == WM_RBUTTONUP);
         return 0;
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
-        OnDoubleClick(hWnd, *s, lParam, msg == WM_RBUTTONDBLCLK);
+        OnDoubleClick(hWnd, s, lParam, msg == WM_RBUTTONDBLCLK);
         return 0;
     case WM_MOUSEMOVE:
-        OnMouseMove(hWnd, *s, lParam);
+        OnMouseMove(hWnd, s, lParam);
         return 0;
     case WM_NOTIFY:
-        if (NMTTDISPINFOA* di = ItemTipRequest(s->m_itemTips, lParam)) {
-            TreeItem* item = ItemOf(*s, reinterpret_cast<HTREEITEM>(s->m_itemTips.m_key));
-            std::string text = item ? TipText(hWnd, *s, item) : std::string();
-            if (!s->m_destroyed)
-                AnswerItemTip(s->m_itemTips, di, std::move(text));
+        if (NMTTDISPINFOA* di = ItemTipRequest(s.m_itemTips, lParam)) {
+            TreeItem* item = ItemOf(s, reinterpret_cast<HTREEITEM>(s.m_itemTips.m_key));
+            std::string text = item ? TipText(hWnd, s, item) : std::string();
+            if (!s.m_destroyed)
+                AnswerItemTip(s.m_itemTips, di, std::move(text));
         }
         return 0;
     case WM_MOUSELEAVE:
-        if (s->m_hot) {
-            s->m_hot = nullptr;
-            Redraw(hWnd, *s);
+        if (s.m_hot) {
+            s.m_hot = nullptr;
+            Redraw(hWnd, s);
         }
         return 0;
     case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lParam) != hWnd && s->m_tracking)
-            EndTracking(hWnd, *s);
+        if (reinterpret_cast<HWND>(lParam) != hWnd && s.m_tracking)
+            EndTracking(hWnd, s);
         return 0;
     case WM_TIMER:
         if (wParam == kEditTimer) {
             KillTimer(hWnd, kEditTimer);
-            if (s->m_caret && GetFocus() == hWnd)
-                EditLabel(hWnd, *s, s->m_caret);
+            if (s.m_caret && GetFocus() == hWnd)
+                EditLabel(hWnd, s, s.m_caret);
             return 0;
         }
         break;
     case WM_KEYDOWN:
-        OnKey(hWnd, *s, wParam);
+        OnKey(hWnd, s, wParam);
         return 0;
     case WM_CHAR:
-        OnChar(hWnd, *s, wParam);
+        OnChar(hWnd, s, wParam);
         return 0;
     case WM_MOUSEWHEEL:
-        SetTop(hWnd, *s, s->m_top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
+        SetTop(hWnd, s, s.m_top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
         return 0;
     case WM_VSCROLL: {
-        const int page = PageRows(hWnd, *s);
+        const int page = PageRows(hWnd, s);
         switch (LOWORD(wParam)) {
         case SB_LINEUP:
-            SetTop(hWnd, *s, s->m_top - 1);
+            SetTop(hWnd, s, s.m_top - 1);
             break;
         case SB_LINEDOWN:
-            SetTop(hWnd, *s, s->m_top + 1);
+            SetTop(hWnd, s, s.m_top + 1);
             break;
         case SB_PAGEUP:
-            SetTop(hWnd, *s, s->m_top - page);
+            SetTop(hWnd, s, s.m_top - page);
             break;
         case SB_PAGEDOWN:
-            SetTop(hWnd, *s, s->m_top + page);
+            SetTop(hWnd, s, s.m_top + page);
             break;
         case SB_THUMBTRACK:
         case SB_THUMBPOSITION:
-            SetTop(hWnd, *s, static_cast<short>(HIWORD(wParam)));
+            SetTop(hWnd, s, static_cast<short>(HIWORD(wParam)));
             break;
         case SB_TOP:
-            SetTop(hWnd, *s, 0);
+            SetTop(hWnd, s, 0);
             break;
         case SB_BOTTOM:
-            SetTop(hWnd, *s, static_cast<int>(s->m_items.size()));
+            SetTop(hWnd, s, static_cast<int>(s.m_items.size()));
             break;
         default:
             break;
@@ -1407,109 +1412,120 @@ LRESULT Handle(HWND hWnd, TreeState& st, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_HSCROLL: {
-        const int step = LOWORD(wParam) == SB_LINELEFT    ? -s->m_indent
-                         : LOWORD(wParam) == SB_LINERIGHT ? s->m_indent
+        const int step = LOWORD(wParam) == SB_LINELEFT    ? -s.m_indent
+                         : LOWORD(wParam) == SB_LINERIGHT ? s.m_indent
                          : LOWORD(wParam) == SB_PAGELEFT  ? -Client(hWnd).right
                          : LOWORD(wParam) == SB_PAGERIGHT ? Client(hWnd).right
                                                           : 0;
-        s->m_xOffset = std::max(0, s->m_xOffset + step);
+        s.m_xOffset = std::max(0, s.m_xOffset + step);
         if (LOWORD(wParam) == SB_THUMBTRACK || LOWORD(wParam) == SB_THUMBPOSITION)
-            s->m_xOffset = static_cast<short>(HIWORD(wParam));
+            s.m_xOffset = static_cast<short>(HIWORD(wParam));
         if (LOWORD(wParam) == SB_LEFT)
-            s->m_xOffset = 0;
-        Redraw(hWnd, *s);
+            s.m_xOffset = 0;
+        Redraw(hWnd, s);
         return 0;
     }
     case kEndLabelEdit:
-        EndEdit(hWnd, *s, wParam != 0);
+        EndEdit(hWnd, s, wParam != 0);
         return 0;
     case WM_COMMAND:
         return 0; // the label editor's notifications stay here
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
 
+/// Items: adding, deleting, expanding, walking, reading, changing, selecting and editing them;
+/// the count, the indent and the image lists.
+std::optional<LRESULT> OnItemMessage(HWND hWnd, TreeState& s, UINT msg, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    switch (msg) {
     case TVM_INSERTITEMA:
         return reinterpret_cast<LRESULT>(
-            HandleOf(Insert(hWnd, *s, reinterpret_cast<const TVINSERTSTRUCTA*>(lParam))));
+            HandleOf(Insert(hWnd, s, reinterpret_cast<const TVINSERTSTRUCTA*>(lParam))));
     case TVM_DELETEITEM: {
         const auto h = reinterpret_cast<HTREEITEM>(lParam);
         if (IsRootHandle(h)) {
-            DeleteChildren(hWnd, *s, &s->m_root);
-            s->m_top = 0;
+            DeleteChildren(hWnd, s, &s.m_root);
+            s.m_top = 0;
         } else {
-            TreeItem* item = ItemOf(*s, h);
+            TreeItem* item = ItemOf(s, h);
             if (!item)
                 return FALSE;
-            DeleteItem(hWnd, *s, item, true);
+            DeleteItem(hWnd, s, item, true);
         }
-        UpdateScrollBars(hWnd, *s);
-        Redraw(hWnd, *s);
+        UpdateScrollBars(hWnd, s);
+        Redraw(hWnd, s);
         return TRUE;
     }
     case TVM_EXPAND: {
-        TreeItem* item = ItemOf(*s, reinterpret_cast<HTREEITEM>(lParam));
-        return item && Expand(hWnd, *s, item, static_cast<UINT>(wParam), false) ? TRUE : FALSE;
+        TreeItem* item = ItemOf(s, reinterpret_cast<HTREEITEM>(lParam));
+        return item && Expand(hWnd, s, item, static_cast<UINT>(wParam), false) ? TRUE : FALSE;
     }
     case TVM_GETITEMRECT: {
         auto* rc = reinterpret_cast<RECT*>(lParam);
         if (!rc)
             return FALSE;
-        TreeItem* item = ItemOf(*s, *reinterpret_cast<HTREEITEM*>(rc));
-        return item && ItemRect(hWnd, *s, item, wParam != 0, rc) ? TRUE : FALSE;
+        TreeItem* item = ItemOf(s, *reinterpret_cast<HTREEITEM*>(rc));
+        return item && ItemRect(hWnd, s, item, wParam != 0, rc) ? TRUE : FALSE;
     }
     case TVM_GETCOUNT:
-        return static_cast<LRESULT>(s->m_items.size());
+        return static_cast<LRESULT>(s.m_items.size());
     case TVM_GETINDENT:
-        return s->m_indent;
+        return s.m_indent;
     case TVM_SETINDENT:
-        s->m_indent = std::max(static_cast<int>(wParam), 5);
-        UpdateScrollBars(hWnd, *s);
-        Redraw(hWnd, *s);
+        s.m_indent = std::max(static_cast<int>(wParam), 5);
+        UpdateScrollBars(hWnd, s);
+        Redraw(hWnd, s);
         return 0;
     case TVM_GETIMAGELIST:
-        return reinterpret_cast<LRESULT>(wParam == TVSIL_STATE ? s->m_stateList : s->m_normal);
+        return reinterpret_cast<LRESULT>(wParam == TVSIL_STATE ? s.m_stateList : s.m_normal);
     case TVM_SETIMAGELIST: {
-        HIMAGELIST& slot = wParam == TVSIL_STATE ? s->m_stateList : s->m_normal;
+        HIMAGELIST& slot = wParam == TVSIL_STATE ? s.m_stateList : s.m_normal;
         if (wParam != TVSIL_STATE && wParam != TVSIL_NORMAL)
             return 0;
         HIMAGELIST old = slot;
         slot = reinterpret_cast<HIMAGELIST>(lParam);
         int cx = 0, cy = 0;
         if (wParam == TVSIL_NORMAL && slot && ImageList_GetIconSize(slot, &cx, &cy))
-            s->m_indent = std::max(s->m_indent, cx + 3);
-        UpdateScrollBars(hWnd, *s);
-        Redraw(hWnd, *s);
+            s.m_indent = std::max(s.m_indent, cx + 3);
+        UpdateScrollBars(hWnd, s);
+        Redraw(hWnd, s);
         return reinterpret_cast<LRESULT>(old);
     }
     case TVM_GETNEXTITEM: {
         const auto h = reinterpret_cast<HTREEITEM>(lParam);
-        TreeItem* item = IsRootHandle(h) ? nullptr : ItemOf(*s, h);
+        TreeItem* item = IsRootHandle(h) ? nullptr : ItemOf(s, h);
         if (!IsRootHandle(h) && !item)
             return 0;
         return reinterpret_cast<LRESULT>(
-            HandleOf(NextItem(hWnd, *s, item, static_cast<UINT>(wParam))));
+            HandleOf(NextItem(hWnd, s, item, static_cast<UINT>(wParam))));
     }
     case TVM_SELECTITEM: {
         const auto h = reinterpret_cast<HTREEITEM>(lParam);
-        TreeItem* item = ItemOf(*s, h);
+        TreeItem* item = ItemOf(s, h);
         if (h && !item)
             return FALSE;
         switch (wParam & 0xFF) {
         case TVGN_CARET:
-            return Select(hWnd, *s, item, TVC_UNKNOWN) ? TRUE : FALSE;
+            return Select(hWnd, s, item, TVC_UNKNOWN) ? TRUE : FALSE;
         case TVGN_DROPHILITE:
-            if (s->m_drop)
-                s->m_drop->m_state &= ~TVIS_DROPHILITED;
-            s->m_drop = item;
+            if (s.m_drop)
+                s.m_drop->m_state &= ~TVIS_DROPHILITED;
+            s.m_drop = item;
             if (item)
                 item->m_state |= TVIS_DROPHILITED;
-            Redraw(hWnd, *s);
+            Redraw(hWnd, s);
             return TRUE;
         case TVGN_FIRSTVISIBLE: {
             if (!item)
                 return FALSE;
-            EnsureRowVisible(hWnd, *s, item);
-            const int row = RowOf(VisibleItems(*s), item);
+            EnsureRowVisible(hWnd, s, item);
+            const int row = RowOf(VisibleItems(s), item);
             if (row >= 0)
-                SetTop(hWnd, *s, row);
+                SetTop(hWnd, s, row);
             return TRUE;
         }
         default:
@@ -1517,41 +1533,52 @@ LRESULT Handle(HWND hWnd, TreeState& st, UINT msg, WPARAM wParam, LPARAM lParam)
         }
     }
     case TVM_GETITEMA:
-        return GetItem(hWnd, *s, reinterpret_cast<TVITEMA*>(lParam));
+        return GetItem(hWnd, s, reinterpret_cast<TVITEMA*>(lParam));
     case TVM_SETITEMA:
-        return SetItem(hWnd, *s, reinterpret_cast<const TVITEMA*>(lParam));
+        return SetItem(hWnd, s, reinterpret_cast<const TVITEMA*>(lParam));
     case TVM_GETITEMSTATE: {
-        TreeItem* item = ItemOf(*s, reinterpret_cast<HTREEITEM>(wParam));
+        TreeItem* item = ItemOf(s, reinterpret_cast<HTREEITEM>(wParam));
         return item ? static_cast<LRESULT>(item->m_state & static_cast<UINT>(lParam)) : 0;
     }
     case TVM_EDITLABELA:
         return reinterpret_cast<LRESULT>(
-            EditLabel(hWnd, *s, ItemOf(*s, reinterpret_cast<HTREEITEM>(lParam))));
+            EditLabel(hWnd, s, ItemOf(s, reinterpret_cast<HTREEITEM>(lParam))));
     case TVM_GETEDITCONTROL:
-        return reinterpret_cast<LRESULT>(s->m_edit);
+        return reinterpret_cast<LRESULT>(s.m_edit);
     case TVM_ENDEDITLABELNOW:
-        if (!s->m_edit)
+        if (!s.m_edit)
             return FALSE;
-        EndEdit(hWnd, *s, wParam != 0);
+        EndEdit(hWnd, s, wParam != 0);
         return TRUE;
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// The view as a whole: hit testing, drag image, sorting, scrolling into view and the insert mark.
+std::optional<LRESULT> OnViewMessage(HWND hWnd, TreeState& s, UINT msg, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    switch (msg) {
     case TVM_GETVISIBLECOUNT:
-        return std::max(0, static_cast<int>(Client(hWnd).bottom) / std::max(1, ItemHeight(*s)));
+        return std::max(0, static_cast<int>(Client(hWnd).bottom) / std::max(1, ItemHeight(s)));
     case TVM_HITTEST: {
         auto* ht = reinterpret_cast<TVHITTESTINFO*>(lParam);
         if (!ht)
             return 0;
-        ht->hItem = HandleOf(HitTest(hWnd, *s, ht->pt, &ht->flags));
+        ht->hItem = HandleOf(HitTest(hWnd, s, ht->pt, &ht->flags));
         return reinterpret_cast<LRESULT>(ht->hItem);
     }
     case TVM_CREATEDRAGIMAGE: {
-        TreeItem* item = ItemOf(*s, reinterpret_cast<HTREEITEM>(lParam));
+        TreeItem* item = ItemOf(s, reinterpret_cast<HTREEITEM>(lParam));
         if (!item)
             return 0;
-        const int image = s->m_normal ? ImageOf(hWnd, *s, item, item == s->m_caret) : -1;
-        if (!s->m_items.count(item))
+        const int image = s.m_normal ? ImageOf(hWnd, s, item, item == s.m_caret) : -1;
+        if (!s.m_items.count(item))
             return 0;
-        return reinterpret_cast<LRESULT>(MakeDragImage(s->m_normal, image, TextOf(hWnd, *s, item),
-                                                       FontOrDefault(s->m_font), ItemHeight(*s)));
+        return reinterpret_cast<LRESULT>(MakeDragImage(s.m_normal, image, TextOf(hWnd, s, item),
+                                                       FontOrDefault(s.m_font), ItemHeight(s)));
     }
     case TVM_SORTCHILDREN:
     case TVM_SORTCHILDRENCB: {
@@ -1560,94 +1587,105 @@ LRESULT Handle(HWND hWnd, TreeState& st, UINT msg, WPARAM wParam, LPARAM lParam)
         if (msg == TVM_SORTCHILDRENCB && (!cb || !cb->lpfnCompare))
             return FALSE;
         const HTREEITEM h = cb ? cb->hParent : reinterpret_cast<HTREEITEM>(lParam);
-        TreeItem* parent = IsRootHandle(h) ? &s->m_root : ItemOf(*s, h);
+        TreeItem* parent = IsRootHandle(h) ? &s.m_root : ItemOf(s, h);
         if (!parent)
             return FALSE;
-        Sort(hWnd, *s, parent, wParam != 0, cb);
-        Redraw(hWnd, *s);
+        Sort(hWnd, s, parent, wParam != 0, cb);
+        Redraw(hWnd, s);
         return TRUE;
     }
     case TVM_ENSUREVISIBLE: {
-        TreeItem* item = ItemOf(*s, reinterpret_cast<HTREEITEM>(lParam));
+        TreeItem* item = ItemOf(s, reinterpret_cast<HTREEITEM>(lParam));
         if (!item)
             return FALSE;
         std::vector<TreeItem*> closed;
-        for (TreeItem* p = item->m_parent; p && p != &s->m_root; p = p->m_parent)
+        for (TreeItem* p = item->m_parent; p && p != &s.m_root; p = p->m_parent)
             if (!Expanded(p))
                 closed.push_back(p);
         for (auto it = closed.rbegin(); it != closed.rend(); ++it)
-            if (s->m_items.count(*it))
-                Expand(hWnd, *s, *it, TVE_EXPAND, false);
-        return s->m_items.count(item) && EnsureRowVisible(hWnd, *s, item) ? TRUE : FALSE;
+            if (s.m_items.count(*it))
+                Expand(hWnd, s, *it, TVE_EXPAND, false);
+        return s.m_items.count(item) && EnsureRowVisible(hWnd, s, item) ? TRUE : FALSE;
     }
     case TVM_SETINSERTMARK:
-        s->m_insertMark = lParam ? ItemOf(*s, reinterpret_cast<HTREEITEM>(lParam)) : nullptr;
-        s->m_insertAfter = wParam != 0;
-        Redraw(hWnd, *s);
-        return lParam == 0 || s->m_insertMark ? TRUE : FALSE;
+        s.m_insertMark = lParam ? ItemOf(s, reinterpret_cast<HTREEITEM>(lParam)) : nullptr;
+        s.m_insertAfter = wParam != 0;
+        Redraw(hWnd, s);
+        return lParam == 0 || s.m_insertMark ? TRUE : FALSE;
     case TVM_SETINSERTMARKCOLOR: {
-        const COLORREF old = s->m_insertColor;
-        s->m_insertColor = static_cast<COLORREF>(lParam);
+        const COLORREF old = s.m_insertColor;
+        s.m_insertColor = static_cast<COLORREF>(lParam);
         return old;
     }
     case TVM_GETINSERTMARKCOLOR:
-        return s->m_insertColor;
+        return s.m_insertColor;
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// Row height, colours, tooltips, extended styles and the version.
+std::optional<LRESULT> OnLookMessage(HWND hWnd, TreeState& s, UINT msg, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    switch (msg) {
     case TVM_SETITEMHEIGHT: {
-        const int old = ItemHeight(*s);
+        const int old = ItemHeight(s);
         int h = static_cast<short>(LOWORD(wParam));
         if (h == -1) {
-            s->m_customHeight = false;
+            s.m_customHeight = false;
         } else if (h > 0) {
             if (!(StyleOf(hWnd) & TVS_NONEVENHEIGHT))
                 h &= ~1;
-            s->m_itemHeight = std::max(h, 1);
-            s->m_customHeight = true;
+            s.m_itemHeight = std::max(h, 1);
+            s.m_customHeight = true;
         }
-        UpdateScrollBars(hWnd, *s);
-        Redraw(hWnd, *s);
+        UpdateScrollBars(hWnd, s);
+        Redraw(hWnd, s);
         return old;
     }
     case TVM_GETITEMHEIGHT:
-        return ItemHeight(*s);
+        return ItemHeight(s);
     case TVM_SETBKCOLOR: {
-        const COLORREF old = s->m_bk;
-        s->m_bk = static_cast<COLORREF>(lParam);
-        Redraw(hWnd, *s);
+        const COLORREF old = s.m_bk;
+        s.m_bk = static_cast<COLORREF>(lParam);
+        Redraw(hWnd, s);
         return static_cast<LRESULT>(static_cast<LONG>(old == CLR_NONE ? CLR_NONE : old));
     }
     case TVM_GETBKCOLOR:
-        return static_cast<LRESULT>(static_cast<LONG>(s->m_bk));
+        return static_cast<LRESULT>(static_cast<LONG>(s.m_bk));
     case TVM_SETTEXTCOLOR: {
-        const COLORREF old = s->m_text;
-        s->m_text = static_cast<COLORREF>(lParam);
-        Redraw(hWnd, *s);
+        const COLORREF old = s.m_text;
+        s.m_text = static_cast<COLORREF>(lParam);
+        Redraw(hWnd, s);
         return static_cast<LRESULT>(static_cast<LONG>(old));
     }
     case TVM_GETTEXTCOLOR:
-        return static_cast<LRESULT>(static_cast<LONG>(s->m_text));
+        return static_cast<LRESULT>(static_cast<LONG>(s.m_text));
     case TVM_SETLINECOLOR: {
-        const COLORREF old = s->m_line;
-        s->m_line = static_cast<COLORREF>(lParam);
-        Redraw(hWnd, *s);
+        const COLORREF old = s.m_line;
+        s.m_line = static_cast<COLORREF>(lParam);
+        Redraw(hWnd, s);
         return static_cast<LRESULT>(static_cast<LONG>(old));
     }
     case TVM_GETLINECOLOR:
-        return static_cast<LRESULT>(static_cast<LONG>(s->m_line));
+        return static_cast<LRESULT>(static_cast<LONG>(s.m_line));
     case TVM_SETTOOLTIPS: {
-        HWND old = s->m_tooltips;
-        s->m_tooltips = reinterpret_cast<HWND>(wParam);
+        HWND old = s.m_tooltips;
+        s.m_tooltips = reinterpret_cast<HWND>(wParam);
         return reinterpret_cast<LRESULT>(old);
     }
     case TVM_GETTOOLTIPS:
-        return reinterpret_cast<LRESULT>(s->m_tooltips);
+        return reinterpret_cast<LRESULT>(s.m_tooltips);
     case TVM_SETEXTENDEDSTYLE: {
-        const DWORD old = s->m_exStyle;
+        const DWORD old = s.m_exStyle;
         const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
-        s->m_exStyle = (s->m_exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
+        s.m_exStyle = (s.m_exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
         return old;
     }
     case TVM_GETEXTENDEDSTYLE:
-        return s->m_exStyle;
+        return s.m_exStyle;
     case TVM_SETSCROLLTIME:
     case TVM_GETSCROLLTIME:
         return 0;
@@ -1658,9 +1696,23 @@ LRESULT Handle(HWND hWnd, TreeState& st, UINT msg, WPARAM wParam, LPARAM lParam)
     case CCM_GETVERSION:
         return 6;
     default:
-        break;
+        return std::nullopt;
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+LRESULT Handle(HWND hWnd, TreeState& s, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && s.m_itemTips.m_tips) {
+        if (msg == WM_MOUSEMOVE)
+            TrackTip(hWnd, s, PointOf(lParam));
+        RelayToItemTips(hWnd, s.m_itemTips, msg, wParam, lParam);
+        if (s.m_destroyed)
+            return 0;
+    }
+    static constexpr MessageHandler<TreeState> kHandlers[] = {
+        OnWindowMessage, OnInputMessage, OnItemMessage, OnViewMessage, OnLookMessage};
+    return DispatchToHandlers(kHandlers, hWnd, s, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK TreeViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)

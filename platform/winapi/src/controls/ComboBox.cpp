@@ -421,6 +421,415 @@ LRESULT ForwardToList(ComboState& s, UINT lbMsg, WPARAM wParam, LPARAM lParam)
     return SendMessageA(s.m_list, lbMsg, wParam, lParam);
 }
 
+/// Destruction, painting, size, font, enabling, focus and the edit field's notices.
+std::optional<LRESULT> OnWindowMessage(HWND hWnd, ComboState& s, UINT msg, WPARAM wParam,
+                                       LPARAM lParam)
+{
+    switch (msg) {
+    case WM_DESTROY:
+        if (s.m_edit && s.m_editProc)
+            SetWindowLongPtrA(s.m_edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s.m_editProc));
+        s.m_editProc = nullptr;
+        if (IsWindow(s.m_list) && (GetWindowLongA(s.m_list, GWL_STYLE) & WS_POPUP))
+            DestroyWindow(s.m_list);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps{};
+        HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hWnd, &ps);
+        PaintField(hWnd, hdc, s);
+        if (!wParam)
+            EndPaint(hWnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        Layout(hWnd, s);
+        return 0;
+    case WM_SETFONT:
+        s.m_font = reinterpret_cast<HFONT>(wParam);
+        if (s.m_edit)
+            SendMessageA(s.m_edit, WM_SETFONT, wParam, lParam);
+        SendMessageA(s.m_list, WM_SETFONT, wParam, lParam);
+        s.m_itemHeight = MeasureFieldHeight(s.m_font);
+        s.m_fieldHeight = s.m_itemHeight + 8;
+        if (Kind(hWnd) != CBS_SIMPLE) {
+            RECT wr{};
+            GetWindowRect(hWnd, &wr);
+            SetWindowPos(hWnd, nullptr, 0, 0, wr.right - wr.left, s.m_fieldHeight,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        Layout(hWnd, s);
+        InvalidateRect(hWnd, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s.m_font);
+    case WM_ENABLE:
+        if (s.m_edit)
+            EnableWindow(s.m_edit, static_cast<BOOL>(wParam));
+        EnableWindow(s.m_list, static_cast<BOOL>(wParam));
+        if (!wParam)
+            Cancel(hWnd, s);
+        InvalidateRect(hWnd, nullptr, FALSE);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (s.m_dropped ? DLGC_WANTALLKEYS : 0);
+    case WM_SETFOCUS:
+        if (s.m_edit) {
+            SetFocus(s.m_edit);
+            return 0;
+        }
+        if (!s.m_focus) {
+            s.m_focus = true;
+            InvalidateRect(hWnd, nullptr, FALSE);
+            NotifyParent(hWnd, CBN_SETFOCUS);
+        }
+        return 0;
+    case WM_KILLFOCUS: {
+        HWND to = reinterpret_cast<HWND>(wParam);
+        if (to == s.m_edit || to == s.m_list)
+            return 0;
+        Cancel(hWnd, s);
+        if (s.m_focus) {
+            s.m_focus = false;
+            InvalidateRect(hWnd, nullptr, FALSE);
+            NotifyParent(hWnd, CBN_KILLFOCUS);
+        }
+        return 0;
+    }
+    case WM_COMMAND: {
+        // From our edit: its notifications become the combo box's.
+        if (reinterpret_cast<HWND>(lParam) != s.m_edit || !s.m_edit)
+            break;
+        switch (HIWORD(wParam)) {
+        case EN_CHANGE:
+            if (!s.m_quiet)
+                NotifyParent(hWnd, CBN_EDITCHANGE);
+            break;
+        case EN_UPDATE:
+            if (!s.m_quiet)
+                NotifyParent(hWnd, CBN_EDITUPDATE);
+            break;
+        case EN_SETFOCUS:
+            if (!s.m_focus) {
+                s.m_focus = true;
+                NotifyParent(hWnd, CBN_SETFOCUS);
+            }
+            SendMessageA(s.m_edit, EM_SETSEL, 0, -1);
+            break;
+        case EN_KILLFOCUS: {
+            HWND to = GetFocus();
+            if (to == hWnd || to == s.m_list)
+                break;
+            Cancel(hWnd, s);
+            if (s.m_focus) {
+                s.m_focus = false;
+                NotifyParent(hWnd, CBN_KILLFOCUS);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return 0;
+    }
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// The mouse and the keyboard on the closed field.
+std::optional<LRESULT> OnInputMessage(HWND hWnd, ComboState& s, UINT msg, WPARAM wParam,
+                                      LPARAM lParam)
+{
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        if (s.m_edit) {
+            if (GetFocus() != s.m_edit)
+                SetFocus(s.m_edit);
+        } else if (GetFocus() != hWnd) {
+            SetFocus(hWnd);
+        }
+        if (Kind(hWnd) == CBS_SIMPLE)
+            return 0;
+        const POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        const RECT button = ButtonRect(hWnd);
+        if (Kind(hWnd) == CBS_DROPDOWNLIST || Contains(button, pt)) {
+            if (s.m_dropped)
+                Cancel(hWnd, s);
+            else
+                ShowList(hWnd, s, true);
+        }
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (OnKey(hWnd, s, wParam))
+            return 0;
+        break;
+    case WM_SYSKEYDOWN:
+        if (OnSysKey(hWnd, s, wParam, lParam))
+            return 0;
+        break;
+    case WM_CHAR:
+        if (!s.m_edit && wParam >= 0x20) {
+            SendMessageA(s.m_list, WM_CHAR, wParam, lParam);
+            return 0;
+        }
+        if (s.m_edit)
+            return SendMessageA(s.m_edit, WM_CHAR, wParam, lParam);
+        return 0;
+    case WM_MOUSEWHEEL:
+        if (!s.m_dropped) {
+            Step(hWnd, s, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? VK_UP : VK_DOWN);
+            return 0;
+        }
+        return SendMessageA(s.m_list, msg, wParam, lParam);
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// The field's text and the clipboard.
+std::optional<LRESULT> OnTextMessage(HWND hWnd, ComboState& s, UINT msg, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    switch (msg) {
+    case WM_SETTEXT:
+        if (s.m_edit) {
+            ++s.m_quiet;
+            const LRESULT r = SendMessageA(s.m_edit, WM_SETTEXT, wParam, lParam);
+            --s.m_quiet;
+            return r;
+        }
+        {
+            const auto i = static_cast<int>(
+                SendMessageA(s.m_list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam));
+            if (i < 0)
+                return CB_ERR;
+            SendMessageA(s.m_list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+            InvalidateRect(hWnd, nullptr, FALSE);
+            return TRUE;
+        }
+    case WM_GETTEXT:
+        if (s.m_edit)
+            return SendMessageA(s.m_edit, WM_GETTEXT, wParam, lParam);
+        {
+            const int sel = CurSel(s);
+            return CopyTextOut(sel >= 0 ? ItemText(s, sel) : std::string(), wParam, lParam);
+        }
+    case WM_GETTEXTLENGTH:
+        if (s.m_edit)
+            return SendMessageA(s.m_edit, WM_GETTEXTLENGTH, 0, 0);
+        {
+            const int sel = CurSel(s);
+            return sel >= 0 ? static_cast<LRESULT>(ItemText(s, sel).size()) : 0;
+        }
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR:
+    case WM_UNDO:
+        return s.m_edit ? SendMessageA(s.m_edit, msg, wParam, lParam) : 0;
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// What the dropped list tells of the user's choice.
+std::optional<LRESULT> OnListNoticeMessage(HWND hWnd, ComboState& s, UINT msg, WPARAM wParam,
+                                           LPARAM lParam)
+{
+    switch (msg) {
+    case kComboListPick:
+        if (s.m_dropped || Kind(hWnd) == CBS_SIMPLE)
+            Pick(hWnd, s);
+        return 0;
+    case kComboListCancel:
+        Cancel(hWnd, s);
+        return 0;
+    case kComboListSelChange:
+        SyncField(hWnd, s);
+        if (Kind(hWnd) == CBS_SIMPLE)
+            NotifyParent(hWnd, CBN_SELENDOK);
+        NotifyParent(hWnd, CBN_SELCHANGE);
+        return 0;
+    case kComboListDblClk:
+        if (Kind(hWnd) == CBS_SIMPLE)
+            NotifyParent(hWnd, CBN_DBLCLK);
+        return 0;
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// Items, the current selection and finding a string, passed on to the list.
+std::optional<LRESULT> OnItemMessage(HWND hWnd, ComboState& s, UINT msg, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    switch (msg) {
+    case CB_ADDSTRING:
+        return ForwardToList(s, LB_ADDSTRING, wParam, lParam);
+    case CB_INSERTSTRING:
+        return ForwardToList(s, LB_INSERTSTRING, wParam, lParam);
+    case CB_DELETESTRING: {
+        const bool wasSel = CurSel(s) == static_cast<int>(wParam);
+        const LRESULT r = ForwardToList(s, LB_DELETESTRING, wParam, lParam);
+        if (wasSel)
+            InvalidateRect(hWnd, nullptr, FALSE);
+        return r;
+    }
+    case CB_RESETCONTENT:
+        ForwardToList(s, LB_RESETCONTENT, 0, 0);
+        if (s.m_edit) {
+            ++s.m_quiet;
+            SetWindowTextA(s.m_edit, "");
+            --s.m_quiet;
+        }
+        InvalidateRect(hWnd, nullptr, FALSE);
+        return CB_OKAY;
+    case CB_GETCOUNT:
+        return ForwardToList(s, LB_GETCOUNT, 0, 0);
+    case CB_GETLBTEXT:
+        return ForwardToList(s, LB_GETTEXT, wParam, lParam);
+    case CB_GETLBTEXTLEN:
+        return ForwardToList(s, LB_GETTEXTLEN, wParam, lParam);
+    case CB_SETITEMDATA:
+        return ForwardToList(s, LB_SETITEMDATA, wParam, lParam);
+    case CB_GETITEMDATA:
+        return ForwardToList(s, LB_GETITEMDATA, wParam, lParam);
+    case CB_FINDSTRING:
+        return ForwardToList(s, LB_FINDSTRING, wParam, lParam);
+    case CB_FINDSTRINGEXACT:
+        return ForwardToList(s, LB_FINDSTRINGEXACT, wParam, lParam);
+    case CB_SETCURSEL: {
+        const LRESULT r = ForwardToList(s, LB_SETCURSEL, wParam, lParam);
+        if (s.m_dropped)
+            s.m_selAtDrop = CurSel(s);
+        SyncField(hWnd, s);
+        return r;
+    }
+    case CB_GETCURSEL:
+        return CurSel(s);
+    case CB_SELECTSTRING: {
+        const auto i = static_cast<int>(ForwardToList(s, LB_FINDSTRING, wParam, lParam));
+        if (i < 0)
+            return CB_ERR;
+        ForwardToList(s, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        SyncField(hWnd, s);
+        return i;
+    }
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// The drop-down, the edit selection, item heights and the rest.
+std::optional<LRESULT> OnDropDownMessage(HWND hWnd, ComboState& s, UINT msg, WPARAM wParam,
+                                         LPARAM lParam)
+{
+    switch (msg) {
+    case CB_SHOWDROPDOWN:
+        if (wParam)
+            ShowList(hWnd, s, true);
+        else if (s.m_dropped)
+            ShowList(hWnd, s, false);
+        return TRUE;
+    case CB_GETDROPPEDSTATE:
+        return s.m_dropped ? TRUE : FALSE;
+    case CB_GETDROPPEDCONTROLRECT: {
+        auto* rc = reinterpret_cast<RECT*>(lParam);
+        if (!rc)
+            return CB_ERR;
+        GetWindowRect(hWnd, rc);
+        if (Kind(hWnd) != CBS_SIMPLE) {
+            rc->right =
+                rc->left + std::max(static_cast<int>(rc->right - rc->left), s.m_droppedWidth);
+            rc->bottom = rc->top + std::max(s.m_fullHeight, s.m_fieldHeight + s.m_itemHeight + 2);
+        }
+        return CB_OKAY;
+    }
+    case CB_SETDROPPEDWIDTH: {
+        RECT wr{};
+        GetWindowRect(hWnd, &wr);
+        s.m_droppedWidth = static_cast<int>(wParam);
+        return std::max(static_cast<int>(wr.right - wr.left), s.m_droppedWidth);
+    }
+    case CB_GETDROPPEDWIDTH: {
+        RECT wr{};
+        GetWindowRect(hWnd, &wr);
+        return std::max(static_cast<int>(wr.right - wr.left), s.m_droppedWidth);
+    }
+    case CB_LIMITTEXT:
+        if (!s.m_edit)
+            return CB_ERR;
+        SendMessageA(s.m_edit, EM_LIMITTEXT, wParam, 0);
+        return TRUE;
+    case CB_GETEDITSEL:
+        if (!s.m_edit)
+            return CB_ERR;
+        return SendMessageA(s.m_edit, EM_GETSEL, wParam, lParam);
+    case CB_SETEDITSEL:
+        if (!s.m_edit)
+            return CB_ERR;
+        SendMessageA(s.m_edit, EM_SETSEL, static_cast<WPARAM>(static_cast<short>(LOWORD(lParam))),
+                     static_cast<short>(HIWORD(lParam)));
+        return TRUE;
+    case CB_SETITEMHEIGHT:
+        if (static_cast<int>(static_cast<LONG>(wParam)) == -1) {
+            if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255)
+                return CB_ERR;
+            s.m_itemHeight = LOWORD(lParam);
+            s.m_fieldHeight = s.m_itemHeight + 8;
+            if (Kind(hWnd) != CBS_SIMPLE) {
+                RECT wr{};
+                GetWindowRect(hWnd, &wr);
+                SetWindowPos(hWnd, nullptr, 0, 0, wr.right - wr.left, s.m_fieldHeight,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            Layout(hWnd, s);
+            return CB_OKAY;
+        }
+        return ForwardToList(s, LB_SETITEMHEIGHT, wParam, lParam);
+    case CB_GETITEMHEIGHT:
+        if (static_cast<int>(static_cast<LONG>(wParam)) == -1)
+            return s.m_itemHeight;
+        return ForwardToList(s, LB_GETITEMHEIGHT, wParam, lParam);
+    case CB_SETEXTENDEDUI:
+        s.m_extendedUI = wParam != 0;
+        return CB_OKAY;
+    case CB_GETEXTENDEDUI:
+        return s.m_extendedUI ? TRUE : FALSE;
+    case CB_GETTOPINDEX:
+        return ForwardToList(s, LB_GETTOPINDEX, 0, 0);
+    case CB_SETTOPINDEX:
+        return ForwardToList(s, LB_SETTOPINDEX, wParam, 0) == LB_ERR ? CB_ERR : CB_OKAY;
+    case CB_SETHORIZONTALEXTENT:
+        ForwardToList(s, LB_SETHORIZONTALEXTENT, wParam, 0);
+        return 0;
+    case CB_GETHORIZONTALEXTENT:
+        return ForwardToList(s, LB_GETHORIZONTALEXTENT, 0, 0);
+    case CB_SETLOCALE:
+        return ForwardToList(s, LB_SETLOCALE, wParam, 0);
+    case CB_GETLOCALE:
+        return ForwardToList(s, LB_GETLOCALE, 0, 0);
+    case CB_INITSTORAGE:
+        return ForwardToList(s, LB_INITSTORAGE, wParam, lParam);
+    case CB_DIR:
+        return CB_ERR;
+    case CB_GETCOMBOBOXINFO:
+        return GetComboBoxInfo(hWnd, reinterpret_cast<PCOMBOBOXINFO>(lParam));
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
 LRESULT CALLBACK ComboProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* s = StateOf<ComboState>(hWnd);
@@ -445,358 +854,10 @@ LRESULT CALLBACK ComboProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (!s->m_list)
         return DefWindowProcA(hWnd, msg, wParam, lParam);
 
-    switch (msg) {
-    case WM_DESTROY:
-        if (s->m_edit && s->m_editProc)
-            SetWindowLongPtrA(s->m_edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s->m_editProc));
-        s->m_editProc = nullptr;
-        if (IsWindow(s->m_list) && (GetWindowLongA(s->m_list, GWL_STYLE) & WS_POPUP))
-            DestroyWindow(s->m_list);
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hWnd, &ps);
-        PaintField(hWnd, hdc, *s);
-        if (!wParam)
-            EndPaint(hWnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SIZE:
-        Layout(hWnd, *s);
-        return 0;
-    case WM_SETFONT:
-        s->m_font = reinterpret_cast<HFONT>(wParam);
-        if (s->m_edit)
-            SendMessageA(s->m_edit, WM_SETFONT, wParam, lParam);
-        SendMessageA(s->m_list, WM_SETFONT, wParam, lParam);
-        s->m_itemHeight = MeasureFieldHeight(s->m_font);
-        s->m_fieldHeight = s->m_itemHeight + 8;
-        if (Kind(hWnd) != CBS_SIMPLE) {
-            RECT wr{};
-            GetWindowRect(hWnd, &wr);
-            SetWindowPos(hWnd, nullptr, 0, 0, wr.right - wr.left, s->m_fieldHeight,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        Layout(hWnd, *s);
-        InvalidateRect(hWnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->m_font);
-    case WM_ENABLE:
-        if (s->m_edit)
-            EnableWindow(s->m_edit, static_cast<BOOL>(wParam));
-        EnableWindow(s->m_list, static_cast<BOOL>(wParam));
-        if (!wParam)
-            Cancel(hWnd, *s);
-        InvalidateRect(hWnd, nullptr, FALSE);
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->m_dropped ? DLGC_WANTALLKEYS : 0);
-    case WM_SETFOCUS:
-        if (s->m_edit) {
-            SetFocus(s->m_edit);
-            return 0;
-        }
-        if (!s->m_focus) {
-            s->m_focus = true;
-            InvalidateRect(hWnd, nullptr, FALSE);
-            NotifyParent(hWnd, CBN_SETFOCUS);
-        }
-        return 0;
-    case WM_KILLFOCUS: {
-        HWND to = reinterpret_cast<HWND>(wParam);
-        if (to == s->m_edit || to == s->m_list)
-            return 0;
-        Cancel(hWnd, *s);
-        if (s->m_focus) {
-            s->m_focus = false;
-            InvalidateRect(hWnd, nullptr, FALSE);
-            NotifyParent(hWnd, CBN_KILLFOCUS);
-        }
-        return 0;
-    }
-    case WM_COMMAND: {
-        // From our edit: its notifications become the combo box's.
-        if (reinterpret_cast<HWND>(lParam) != s->m_edit || !s->m_edit)
-            break;
-        switch (HIWORD(wParam)) {
-        case EN_CHANGE:
-            if (!s->m_quiet)
-                NotifyParent(hWnd, CBN_EDITCHANGE);
-            break;
-        case EN_UPDATE:
-            if (!s->m_quiet)
-                NotifyParent(hWnd, CBN_EDITUPDATE);
-            break;
-        case EN_SETFOCUS:
-            if (!s->m_focus) {
-                s->m_focus = true;
-                NotifyParent(hWnd, CBN_SETFOCUS);
-            }
-            SendMessageA(s->m_edit, EM_SETSEL, 0, -1);
-            break;
-        case EN_KILLFOCUS: {
-            HWND to = GetFocus();
-            if (to == hWnd || to == s->m_list)
-                break;
-            Cancel(hWnd, *s);
-            if (s->m_focus) {
-                s->m_focus = false;
-                NotifyParent(hWnd, CBN_KILLFOCUS);
-            }
-            break;
-        }
-        default:
-            break;
-        }
-        return 0;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        if (s->m_edit) {
-            if (GetFocus() != s->m_edit)
-                SetFocus(s->m_edit);
-        } else if (GetFocus() != hWnd) {
-            SetFocus(hWnd);
-        }
-        if (Kind(hWnd) == CBS_SIMPLE)
-            return 0;
-        const POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        const RECT button = ButtonRect(hWnd);
-        if (Kind(hWnd) == CBS_DROPDOWNLIST || Contains(button, pt)) {
-            if (s->m_dropped)
-                Cancel(hWnd, *s);
-            else
-                ShowList(hWnd, *s, true);
-        }
-        return 0;
-    }
-    case WM_KEYDOWN:
-        if (OnKey(hWnd, *s, wParam))
-            return 0;
-        break;
-    case WM_SYSKEYDOWN:
-        if (OnSysKey(hWnd, *s, wParam, lParam))
-            return 0;
-        break;
-    case WM_CHAR:
-        if (!s->m_edit && wParam >= 0x20) {
-            SendMessageA(s->m_list, WM_CHAR, wParam, lParam);
-            return 0;
-        }
-        if (s->m_edit)
-            return SendMessageA(s->m_edit, WM_CHAR, wParam, lParam);
-        return 0;
-    case WM_MOUSEWHEEL:
-        if (!s->m_dropped) {
-            Step(hWnd, *s, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? VK_UP : VK_DOWN);
-            return 0;
-        }
-        return SendMessageA(s->m_list, msg, wParam, lParam);
-
-    case WM_SETTEXT:
-        if (s->m_edit) {
-            ++s->m_quiet;
-            const LRESULT r = SendMessageA(s->m_edit, WM_SETTEXT, wParam, lParam);
-            --s->m_quiet;
-            return r;
-        }
-        {
-            const auto i = static_cast<int>(
-                SendMessageA(s->m_list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam));
-            if (i < 0)
-                return CB_ERR;
-            SendMessageA(s->m_list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
-            InvalidateRect(hWnd, nullptr, FALSE);
-            return TRUE;
-        }
-    case WM_GETTEXT:
-        if (s->m_edit)
-            return SendMessageA(s->m_edit, WM_GETTEXT, wParam, lParam);
-        {
-            const int sel = CurSel(*s);
-            return CopyTextOut(sel >= 0 ? ItemText(*s, sel) : std::string(), wParam, lParam);
-        }
-    case WM_GETTEXTLENGTH:
-        if (s->m_edit)
-            return SendMessageA(s->m_edit, WM_GETTEXTLENGTH, 0, 0);
-        {
-            const int sel = CurSel(*s);
-            return sel >= 0 ? static_cast<LRESULT>(ItemText(*s, sel).size()) : 0;
-        }
-    case WM_CUT:
-    case WM_COPY:
-    case WM_PASTE:
-    case WM_CLEAR:
-    case WM_UNDO:
-        return s->m_edit ? SendMessageA(s->m_edit, msg, wParam, lParam) : 0;
-
-    case kComboListPick:
-        if (s->m_dropped || Kind(hWnd) == CBS_SIMPLE)
-            Pick(hWnd, *s);
-        return 0;
-    case kComboListCancel:
-        Cancel(hWnd, *s);
-        return 0;
-    case kComboListSelChange:
-        SyncField(hWnd, *s);
-        if (Kind(hWnd) == CBS_SIMPLE)
-            NotifyParent(hWnd, CBN_SELENDOK);
-        NotifyParent(hWnd, CBN_SELCHANGE);
-        return 0;
-    case kComboListDblClk:
-        if (Kind(hWnd) == CBS_SIMPLE)
-            NotifyParent(hWnd, CBN_DBLCLK);
-        return 0;
-
-    case CB_ADDSTRING:
-        return ForwardToList(*s, LB_ADDSTRING, wParam, lParam);
-    case CB_INSERTSTRING:
-        return ForwardToList(*s, LB_INSERTSTRING, wParam, lParam);
-    case CB_DELETESTRING: {
-        const bool wasSel = CurSel(*s) == static_cast<int>(wParam);
-        const LRESULT r = ForwardToList(*s, LB_DELETESTRING, wParam, lParam);
-        if (wasSel)
-            InvalidateRect(hWnd, nullptr, FALSE);
-        return r;
-    }
-    case CB_RESETCONTENT:
-        ForwardToList(*s, LB_RESETCONTENT, 0, 0);
-        if (s->m_edit) {
-            ++s->m_quiet;
-            SetWindowTextA(s->m_edit, "");
-            --s->m_quiet;
-        }
-        InvalidateRect(hWnd, nullptr, FALSE);
-        return CB_OKAY;
-    case CB_GETCOUNT:
-        return ForwardToList(*s, LB_GETCOUNT, 0, 0);
-    case CB_GETLBTEXT:
-        return ForwardToList(*s, LB_GETTEXT, wParam, lParam);
-    case CB_GETLBTEXTLEN:
-        return ForwardToList(*s, LB_GETTEXTLEN, wParam, lParam);
-    case CB_SETITEMDATA:
-        return ForwardToList(*s, LB_SETITEMDATA, wParam, lParam);
-    case CB_GETITEMDATA:
-        return ForwardToList(*s, LB_GETITEMDATA, wParam, lParam);
-    case CB_FINDSTRING:
-        return ForwardToList(*s, LB_FINDSTRING, wParam, lParam);
-    case CB_FINDSTRINGEXACT:
-        return ForwardToList(*s, LB_FINDSTRINGEXACT, wParam, lParam);
-    case CB_SETCURSEL: {
-        const LRESULT r = ForwardToList(*s, LB_SETCURSEL, wParam, lParam);
-        if (s->m_dropped)
-            s->m_selAtDrop = CurSel(*s);
-        SyncField(hWnd, *s);
-        return r;
-    }
-    case CB_GETCURSEL:
-        return CurSel(*s);
-    case CB_SELECTSTRING: {
-        const auto i = static_cast<int>(ForwardToList(*s, LB_FINDSTRING, wParam, lParam));
-        if (i < 0)
-            return CB_ERR;
-        ForwardToList(*s, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
-        SyncField(hWnd, *s);
-        return i;
-    }
-    case CB_SHOWDROPDOWN:
-        if (wParam)
-            ShowList(hWnd, *s, true);
-        else if (s->m_dropped)
-            ShowList(hWnd, *s, false);
-        return TRUE;
-    case CB_GETDROPPEDSTATE:
-        return s->m_dropped ? TRUE : FALSE;
-    case CB_GETDROPPEDCONTROLRECT: {
-        auto* rc = reinterpret_cast<RECT*>(lParam);
-        if (!rc)
-            return CB_ERR;
-        GetWindowRect(hWnd, rc);
-        if (Kind(hWnd) != CBS_SIMPLE) {
-            rc->right =
-                rc->left + std::max(static_cast<int>(rc->right - rc->left), s->m_droppedWidth);
-            rc->bottom =
-                rc->top + std::max(s->m_fullHeight, s->m_fieldHeight + s->m_itemHeight + 2);
-        }
-        return CB_OKAY;
-    }
-    case CB_SETDROPPEDWIDTH: {
-        RECT wr{};
-        GetWindowRect(hWnd, &wr);
-        s->m_droppedWidth = static_cast<int>(wParam);
-        return std::max(static_cast<int>(wr.right - wr.left), s->m_droppedWidth);
-    }
-    case CB_GETDROPPEDWIDTH: {
-        RECT wr{};
-        GetWindowRect(hWnd, &wr);
-        return std::max(static_cast<int>(wr.right - wr.left), s->m_droppedWidth);
-    }
-    case CB_LIMITTEXT:
-        if (!s->m_edit)
-            return CB_ERR;
-        SendMessageA(s->m_edit, EM_LIMITTEXT, wParam, 0);
-        return TRUE;
-    case CB_GETEDITSEL:
-        if (!s->m_edit)
-            return CB_ERR;
-        return SendMessageA(s->m_edit, EM_GETSEL, wParam, lParam);
-    case CB_SETEDITSEL:
-        if (!s->m_edit)
-            return CB_ERR;
-        SendMessageA(s->m_edit, EM_SETSEL, static_cast<WPARAM>(static_cast<short>(LOWORD(lParam))),
-                     static_cast<short>(HIWORD(lParam)));
-        return TRUE;
-    case CB_SETITEMHEIGHT:
-        if (static_cast<int>(static_cast<LONG>(wParam)) == -1) {
-            if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255)
-                return CB_ERR;
-            s->m_itemHeight = LOWORD(lParam);
-            s->m_fieldHeight = s->m_itemHeight + 8;
-            if (Kind(hWnd) != CBS_SIMPLE) {
-                RECT wr{};
-                GetWindowRect(hWnd, &wr);
-                SetWindowPos(hWnd, nullptr, 0, 0, wr.right - wr.left, s->m_fieldHeight,
-                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            }
-            Layout(hWnd, *s);
-            return CB_OKAY;
-        }
-        return ForwardToList(*s, LB_SETITEMHEIGHT, wParam, lParam);
-    case CB_GETITEMHEIGHT:
-        if (static_cast<int>(static_cast<LONG>(wParam)) == -1)
-            return s->m_itemHeight;
-        return ForwardToList(*s, LB_GETITEMHEIGHT, wParam, lParam);
-    case CB_SETEXTENDEDUI:
-        s->m_extendedUI = wParam != 0;
-        return CB_OKAY;
-    case CB_GETEXTENDEDUI:
-        return s->m_extendedUI ? TRUE : FALSE;
-    case CB_GETTOPINDEX:
-        return ForwardToList(*s, LB_GETTOPINDEX, 0, 0);
-    case CB_SETTOPINDEX:
-        return ForwardToList(*s, LB_SETTOPINDEX, wParam, 0) == LB_ERR ? CB_ERR : CB_OKAY;
-    case CB_SETHORIZONTALEXTENT:
-        ForwardToList(*s, LB_SETHORIZONTALEXTENT, wParam, 0);
-        return 0;
-    case CB_GETHORIZONTALEXTENT:
-        return ForwardToList(*s, LB_GETHORIZONTALEXTENT, 0, 0);
-    case CB_SETLOCALE:
-        return ForwardToList(*s, LB_SETLOCALE, wParam, 0);
-    case CB_GETLOCALE:
-        return ForwardToList(*s, LB_GETLOCALE, 0, 0);
-    case CB_INITSTORAGE:
-        return ForwardToList(*s, LB_INITSTORAGE, wParam, lParam);
-    case CB_DIR:
-        return CB_ERR;
-    case CB_GETCOMBOBOXINFO:
-        return GetComboBoxInfo(hWnd, reinterpret_cast<PCOMBOBOXINFO>(lParam));
-    default:
-        break;
-    }
-    return DefWindowProcA(hWnd, msg, wParam, lParam);
+    static constexpr MessageHandler<ComboState> kHandlers[] = {OnWindowMessage, OnInputMessage,
+                                                               OnTextMessage,   OnListNoticeMessage,
+                                                               OnItemMessage,   OnDropDownMessage};
+    return DispatchToHandlers(kHandlers, hWnd, *s, msg, wParam, lParam);
 }
 
 } // namespace

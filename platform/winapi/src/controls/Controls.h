@@ -6,6 +6,7 @@
 
 #include <QLoggingCategory>
 
+#include <optional>
 #include <string>
 
 Q_DECLARE_LOGGING_CATEGORY(lcControls)
@@ -86,6 +87,22 @@ public:
 private:
     T* m_state;
 };
+
+/// A control's answer to one family of messages, or none (std::nullopt) for a message outside it.
+template <class State>
+using MessageHandler = std::optional<LRESULT> (*)(HWND, State&, UINT, WPARAM, LPARAM);
+
+/// The body of a control's window procedure: the first handler that knows the message answers
+/// it, and what none knows goes to DefWindowProc.
+template <class State, size_t N>
+LRESULT DispatchToHandlers(const MessageHandler<State> (&handlers)[N], HWND hWnd, State& s,
+                           UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    for (MessageHandler<State> handler : handlers)
+        if (std::optional<LRESULT> result = handler(hWnd, s, msg, wParam, lParam))
+            return *result;
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
 
 /// WM_NCDESTROY: detaches the state from the window; the guard deletes it.
 template <class T> void ReleaseState(HWND hWnd, T* state)

@@ -29,6 +29,24 @@ class LineEdit : public QLineEdit
 public:
     using QLineEdit::cursorRect;
     using QLineEdit::QLineEdit;
+
+    bool m_keepSelection = false; // ES_NOHIDESEL
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        // The widget drops its selection with the focus; ES_NOHIDESEL keeps it, as it is shown.
+        const int start = selectionStart();
+        const int length = static_cast<int>(selectedText().size());
+        const bool caretAtStart = cursorPosition() == start;
+        QLineEdit::focusOutEvent(event);
+        if (m_keepSelection && start >= 0 && length > 0 && !hasSelectedText()) {
+            if (caretAtStart)
+                setSelection(start + length, -length);
+            else
+                setSelection(start, length);
+        }
+    }
 };
 
 class TextEdit : public QPlainTextEdit
@@ -672,6 +690,7 @@ void Create(HWND hWnd, EditState& s, const CREATESTRUCTA& cs)
                            : (style & ES_CENTER) ? Qt::AlignHCenter | Qt::AlignVCenter
                                                  : Qt::AlignLeft | Qt::AlignVCenter);
         edit->setReadOnly((style & ES_READONLY) != 0);
+        edit->m_keepSelection = (style & ES_NOHIDESEL) != 0;
         s.m_line = edit;
         widget = edit;
         QObject::connect(edit, &QLineEdit::textChanged, edit,
@@ -690,6 +709,465 @@ void Create(HWND hWnd, EditState& s, const CREATESTRUCTA& cs)
     if (cs.lpszName)
         SetTextSilently(s, FromApiText(s, cs.lpszName));
     ApplyColors(hWnd, s);
+}
+
+/// The keyboard, the mouse and focus.
+std::optional<LRESULT> OnInputMessage(HWND hWnd, EditState& s, UINT msg, WPARAM wParam,
+                                      LPARAM lParam)
+{
+    switch (msg) {
+    // Input: characters are ours, the rest is the widget's.
+    case WM_CHAR:
+        OnChar(hWnd, s, wParam);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        // The widget sees the second press as a plain one: the word is ours to select.
+        ForwardInputToWidget(hWnd, msg, wParam, lParam);
+        SelectWordAtCursor(s);
+        return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        if (msg == WM_LBUTTONDOWN && GetFocus() != hWnd)
+            SetFocus(hWnd);
+        ForwardInputToWidget(hWnd, msg, wParam, lParam);
+        return 0;
+    case WM_MOUSEWHEEL:
+        if (s.m_multi && ForwardInputToWidget(hWnd, msg, wParam, lParam))
+            return 0;
+        break;
+    case WM_GETDLGCODE: {
+        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        if (s.m_multi) {
+            code |= DLGC_WANTALLKEYS;
+            const MSG* m = reinterpret_cast<const MSG*>(lParam);
+            if (m && m->message == WM_KEYDOWN) {
+                if (m->wParam == VK_ESCAPE
+                    || (m->wParam == VK_RETURN && !(StyleOf(hWnd) & ES_WANTRETURN))
+                    || m->wParam == VK_TAB)
+                    code &= ~DLGC_WANTALLKEYS;
+            }
+        }
+        return code;
+    }
+    case WM_SETFOCUS:
+        NotifyParent(hWnd, EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        if (!(StyleOf(hWnd) & ES_NOHIDESEL) && s.m_line)
+            s.m_line->deselect();
+        NotifyParent(hWnd, EN_KILLFOCUS);
+        return 0;
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// Painting, the cursor, the font, the text and the clipboard.
+std::optional<LRESULT> OnWindowMessage(HWND hWnd, EditState& s, UINT msg, WPARAM wParam,
+                                       LPARAM lParam)
+{
+    switch (msg) {
+    case WM_ENABLE:
+    case WM_PAINT:
+        if (msg == WM_PAINT) {
+            PAINTSTRUCT ps{};
+            BeginPaint(hWnd, &ps);
+            EndPaint(hWnd, &ps);
+        }
+        ApplyColors(hWnd, s);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SETCURSOR:
+        // The classes are registered before any cursor can be loaded; the text cursor is set here.
+        if (reinterpret_cast<HWND>(wParam) == hWnd && LOWORD(lParam) == HTCLIENT) {
+            SetCursor(LoadCursorA(nullptr, IDC_IBEAM));
+            return TRUE;
+        }
+        break;
+    case WM_SETFONT:
+        s.m_font = reinterpret_cast<HFONT>(wParam);
+        (s.m_line ? static_cast<QWidget*>(s.m_line) : s.m_multi)->setFont(QFontOf(s.m_font));
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s.m_font);
+    case WM_SETTEXT: {
+        // The limit is for typing; code may set any text. It empties the undo buffer and the
+        // modification flag, and tells the parent as a typed change would.
+        SetTextSilently(s, FromApiText(s, TextFromLParam(lParam)));
+        SetSelection(s, 0, 0);
+        ClearUndo(s);
+        s.m_modified = false;
+        NotifyParent(hWnd, EN_UPDATE);
+        NotifyParent(hWnd, EN_CHANGE);
+        return TRUE;
+    }
+    case WM_GETTEXT:
+        return CopyTextOut(ApiText(s), wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        return ApiLength(s);
+    case WM_CUT:
+        OnChar(hWnd, s, 0x18);
+        return 0;
+    case WM_COPY:
+        Copy(hWnd, s);
+        return 0;
+    case WM_PASTE:
+        Paste(hWnd, s);
+        return 0;
+    case WM_CLEAR:
+        Clear(hWnd, s);
+        return 0;
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// Undo, the modified flag, the selection and replacing it, the limit.
+std::optional<LRESULT> OnSelectionMessage(HWND hWnd, EditState& s, UINT msg, WPARAM wParam,
+                                          LPARAM lParam)
+{
+    switch (msg) {
+    case WM_UNDO:
+    case EM_UNDO:
+        if (!s.m_canUndo)
+            return FALSE;
+        Undo(hWnd, s);
+        return TRUE;
+    case EM_CANUNDO:
+        return s.m_canUndo ? TRUE : FALSE;
+    case EM_EMPTYUNDOBUFFER:
+        ClearUndo(s);
+        return 0;
+    case EM_GETMODIFY:
+        return s.m_modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+        s.m_modified = wParam != 0;
+        return 0;
+    case EM_GETSEL: {
+        const QString text = WidgetText(s);
+        int start = 0;
+        int end = 0;
+        GetSelection(s, start, end);
+        const DWORD a = static_cast<DWORD>(ToApi(s, text, start));
+        const DWORD b = static_cast<DWORD>(ToApi(s, text, end));
+        if (auto* p = reinterpret_cast<DWORD*>(wParam))
+            *p = a;
+        if (auto* p = reinterpret_cast<DWORD*>(lParam))
+            *p = b;
+        return (a > 0xFFFF || b > 0xFFFF) ? -1 : static_cast<LRESULT>(MAKELONG(a, b));
+    }
+    case EM_SETSEL: {
+        const QString text = WidgetText(s);
+        const int len = static_cast<int>(text.size());
+        const auto start = static_cast<int>(static_cast<LONG>(wParam));
+        const auto end = static_cast<int>(static_cast<LONG>(lParam));
+        if (start == -1) {
+            const int caret =
+                s.m_line ? s.m_line->cursorPosition() : s.m_multi->textCursor().position();
+            SetSelection(s, caret, caret);
+            return 0;
+        }
+        const int from = start < 0 ? len : FromApi(s, text, start);
+        const int to = end < 0 ? len : FromApi(s, text, end);
+        SetSelection(s, from, to);
+        return 0;
+    }
+    case EM_REPLACESEL: {
+        if (!wParam)
+            ClearUndo(s);
+        const QString before = WidgetText(s);
+        s.m_typing = false;
+        ++s.m_silent;
+        ReplaceSelection(hWnd, s, FromApiText(s, TextFromLParam(lParam)), true);
+        --s.m_silent;
+        const QString after = WidgetText(s);
+        s.m_shadow = after;
+        if (after != before) {
+            if (wParam) {
+                s.m_undoText = before;
+                s.m_canUndo = true;
+            }
+            s.m_modified = true;
+            NotifyParent(hWnd, EN_UPDATE);
+            NotifyParent(hWnd, EN_CHANGE);
+        }
+        return 0;
+    }
+    case EM_LIMITTEXT: {
+        UINT limit = static_cast<UINT>(wParam);
+        if (limit == 0)
+            limit = s.m_multi ? 0xFFFFFFFFu : 0x7FFFFFFEu;
+        s.m_limit = limit;
+        return 0;
+    }
+    case EM_GETLIMITTEXT:
+        return static_cast<LRESULT>(s.m_limit);
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// Lines, positions and scrolling.
+std::optional<LRESULT> OnLineMessage(HWND hWnd, EditState& s, UINT msg, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    switch (msg) {
+    case EM_GETLINECOUNT:
+        return LineCount(s);
+    case EM_LINEINDEX: {
+        auto line = static_cast<int>(static_cast<LONG>(wParam));
+        if (line == -1)
+            line = CaretLine(s);
+        if (line < 0 || line >= LineCount(s))
+            return -1;
+        return ToApi(s, WidgetText(s), LineStart16(s, line));
+    }
+    case EM_LINELENGTH: {
+        const QString text = WidgetText(s);
+        const auto index = static_cast<int>(static_cast<LONG>(wParam));
+        int line = 0;
+        if (index == -1) {
+            // The characters of the selection's lines that are not selected.
+            int a = 0;
+            int b = 0;
+            GetSelection(s, a, b);
+            const int la = LineOfPos(s, a);
+            const int lb = LineOfPos(s, b);
+            const int left = ToApi(s, text, a) - ToApi(s, text, LineStart16(s, la));
+            const int endB = LineStart16(s, lb) + LineLength16(s, lb);
+            const int right = ToApi(s, text, endB) - ToApi(s, text, b);
+            if (a == b)
+                return ToApi(s, text, endB) - ToApi(s, text, LineStart16(s, la));
+            return left + right;
+        }
+        line = LineOfPos(s, FromApi(s, text, index));
+        const int start = LineStart16(s, line);
+        return ToApi(s, text, start + LineLength16(s, line)) - ToApi(s, text, start);
+    }
+    case EM_LINEFROMCHAR: {
+        const auto index = static_cast<int>(static_cast<LONG>(wParam));
+        if (index == -1)
+            return CaretLine(s);
+        return LineOfPos(s, FromApi(s, WidgetText(s), index));
+    }
+    case EM_GETLINE: {
+        auto* buffer = reinterpret_cast<char*>(lParam);
+        if (!buffer)
+            return 0;
+        WORD size = 0;
+        std::memcpy(&size, buffer, sizeof size);
+        const auto line = static_cast<int>(static_cast<LONG>(wParam));
+        if (line < 0 || line >= LineCount(s))
+            return 0;
+        const QString text = WidgetText(s);
+        const int start = LineStart16(s, line);
+        const QByteArray bytes = text.mid(start, LineLength16(s, line)).toUtf8();
+        size_t n = std::min<size_t>(static_cast<size_t>(bytes.size()), size);
+        while (n > 0 && n < static_cast<size_t>(bytes.size())
+               && (static_cast<unsigned char>(bytes[static_cast<qsizetype>(n)]) & 0xC0) == 0x80)
+            --n;
+        std::memcpy(buffer, bytes.constData(), n);
+        if (n < size)
+            buffer[n] = '\0';
+        return static_cast<LRESULT>(n);
+    }
+    case EM_POSFROMCHAR: {
+        const QString text = WidgetText(s);
+        const int pos = FromApi(s, text, static_cast<int>(wParam));
+        if (static_cast<int>(wParam) >= ToApi(s, text, static_cast<int>(text.size())))
+            return -1;
+        QRect r;
+        if (s.m_multi) {
+            QTextCursor c(s.m_multi->document());
+            c.setPosition(pos);
+            r = s.m_multi->cursorRect(c);
+            r.translate(s.m_multi->viewport()->pos());
+        } else {
+            LineEdit* e = s.m_line;
+            const int oldPos = e->cursorPosition();
+            const int selStart = e->selectionStart();
+            const int selLen = static_cast<int>(e->selectedText().size());
+            const bool blocked = e->blockSignals(true);
+            e->setCursorPosition(pos);
+            r = e->cursorRect();
+            if (selStart >= 0)
+                e->setSelection(selStart, selLen);
+            else
+                e->setCursorPosition(oldPos);
+            e->blockSignals(blocked);
+            r.translate(1, 0); // the cursor is drawn a pixel left of the character
+        }
+        return MAKELONG(static_cast<WORD>(r.left()), static_cast<WORD>(r.top()));
+    }
+    case EM_CHARFROMPOS: {
+        const QPoint pt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        const QString text = WidgetText(s);
+        int pos = 0;
+        if (s.m_multi)
+            pos = s.m_multi->cursorForPosition(pt - s.m_multi->viewport()->pos()).position();
+        else
+            pos = s.m_line->cursorPositionAt(pt);
+        const int index = ToApi(s, text, pos);
+        return MAKELONG(static_cast<WORD>(index), static_cast<WORD>(LineOfPos(s, pos)));
+    }
+    case EM_SCROLLCARET:
+        if (s.m_multi)
+            s.m_multi->ensureCursorVisible();
+        return TRUE;
+    case EM_LINESCROLL:
+        Scroll(hWnd, s, static_cast<int>(static_cast<LONG>(wParam)), static_cast<int>(lParam));
+        return s.m_multi ? TRUE : FALSE;
+    case EM_SCROLL:
+        return ScrollBy(hWnd, s, static_cast<int>(wParam));
+    case WM_VSCROLL:
+        if (s.m_multi) {
+            const int code = LOWORD(wParam);
+            if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION)
+                s.m_multi->verticalScrollBar()->setValue(static_cast<short>(HIWORD(wParam)));
+            else if (code == SB_TOP)
+                s.m_multi->verticalScrollBar()->setValue(0);
+            else if (code == SB_BOTTOM)
+                s.m_multi->verticalScrollBar()->setValue(s.m_multi->verticalScrollBar()->maximum());
+            else
+                ScrollBy(hWnd, s, code);
+            NotifyParent(hWnd, EN_VSCROLL);
+        }
+        return 0;
+    case WM_HSCROLL:
+        if (s.m_multi) {
+            QScrollBar* h = s.m_multi->horizontalScrollBar();
+            const int cw = QFontMetrics(s.m_multi->font()).averageCharWidth();
+            switch (LOWORD(wParam)) {
+            case SB_LINELEFT:
+                h->setValue(h->value() - cw);
+                break;
+            case SB_LINERIGHT:
+                h->setValue(h->value() + cw);
+                break;
+            case SB_PAGELEFT:
+                h->setValue(h->value() - h->pageStep());
+                break;
+            case SB_PAGERIGHT:
+                h->setValue(h->value() + h->pageStep());
+                break;
+            case SB_THUMBTRACK:
+            case SB_THUMBPOSITION:
+                h->setValue(static_cast<short>(HIWORD(wParam)));
+                break;
+            default:
+                break;
+            }
+            SyncScrollBars(hWnd, s);
+            NotifyParent(hWnd, EN_HSCROLL);
+        }
+        return 0;
+    case EM_GETFIRSTVISIBLELINE:
+        if (s.m_multi)
+            return s.m_multi->firstVisibleBlock().blockNumber();
+        return s.m_line->cursorPositionAt(QPoint(s.m_leftMargin, 1));
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// Read-only, the password character, margins, the formatting rectangle and tab stops.
+std::optional<LRESULT> OnLookMessage(HWND hWnd, EditState& s, UINT msg, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    switch (msg) {
+    case EM_SETREADONLY: {
+        const LONG style = GetWindowLongA(hWnd, GWL_STYLE);
+        SetWindowLongA(hWnd, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~ES_READONLY));
+        if (s.m_line)
+            s.m_line->setReadOnly(wParam != 0);
+        else
+            s.m_multi->setReadOnly(wParam != 0);
+        ApplyColors(hWnd, s);
+        return TRUE;
+    }
+    case EM_SETPASSWORDCHAR: {
+        if (s.m_multi)
+            return 0;
+        s.m_passwordChar = static_cast<char>(wParam);
+        const LONG style = GetWindowLongA(hWnd, GWL_STYLE);
+        SetWindowLongA(hWnd, GWL_STYLE, wParam ? (style | ES_PASSWORD) : (style & ~ES_PASSWORD));
+        ApplyPassword(hWnd, s);
+        return 0;
+    }
+    case EM_GETPASSWORDCHAR:
+        return (StyleOf(hWnd) & ES_PASSWORD) ? static_cast<unsigned char>(s.m_passwordChar) : 0;
+    case EM_SETMARGINS: {
+        const int fontMargin = QFontMetrics(QFontOf(s.m_font)).averageCharWidth() / 3;
+        if (wParam & EC_LEFTMARGIN)
+            s.m_leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? fontMargin : LOWORD(lParam);
+        if (wParam & EC_RIGHTMARGIN)
+            s.m_rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? fontMargin : HIWORD(lParam);
+        ApplyMargins(s);
+        return 0;
+    }
+    case EM_GETMARGINS:
+        return MAKELONG(static_cast<WORD>(s.m_leftMargin), static_cast<WORD>(s.m_rightMargin));
+    case EM_GETRECT: {
+        auto* rc = reinterpret_cast<RECT*>(lParam);
+        if (!rc)
+            return 0;
+        if (s.m_hasFormatRect) {
+            *rc = s.m_formatRect;
+        } else {
+            GetClientRect(hWnd, rc);
+            rc->left += s.m_leftMargin;
+            rc->right -= s.m_rightMargin;
+        }
+        return 0;
+    }
+    case EM_SETRECT:
+    case EM_SETRECTNP: {
+        const auto* rc = reinterpret_cast<const RECT*>(lParam);
+        if (!rc) {
+            s.m_hasFormatRect = false;
+            ApplyMargins(s);
+            return 0;
+        }
+        RECT client{};
+        GetClientRect(hWnd, &client);
+        s.m_formatRect = *rc;
+        if (wParam) {
+            // Relative to the current rectangle.
+            RECT cur{};
+            SendMessageA(hWnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&cur));
+            Offset(&s.m_formatRect, cur.left, cur.top);
+        }
+        s.m_hasFormatRect = true;
+        QWidget* w = s.m_line ? static_cast<QWidget*>(s.m_line) : s.m_multi;
+        const int l = std::max(0, static_cast<int>(s.m_formatRect.left - client.left));
+        const int t = std::max(0, static_cast<int>(s.m_formatRect.top - client.top));
+        const int r = std::max(0, static_cast<int>(client.right - s.m_formatRect.right));
+        const int b = std::max(0, static_cast<int>(client.bottom - s.m_formatRect.bottom));
+        if (s.m_line)
+            s.m_line->setTextMargins(l, t, r, b);
+        else
+            s.m_multi->setViewportMargins(l, t, r, b);
+        w->update();
+        return 0;
+    }
+    case EM_SETTABSTOPS:
+        return s.m_multi ? TRUE : FALSE;
+    case EM_FMTLINES:
+        return wParam ? TRUE : FALSE;
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK EditProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -713,416 +1191,9 @@ LRESULT CALLBACK EditProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (!s->m_line && !s->m_multi)
         return DefWindowProcA(hWnd, msg, wParam, lParam);
 
-    switch (msg) {
-    // Input: characters are ours, the rest is the widget's.
-    case WM_CHAR:
-        OnChar(hWnd, *s, wParam);
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        // The widget sees the second press as a plain one: the word is ours to select.
-        ForwardInputToWidget(hWnd, msg, wParam, lParam);
-        SelectWordAtCursor(*s);
-        return 0;
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        if (msg == WM_LBUTTONDOWN && GetFocus() != hWnd)
-            SetFocus(hWnd);
-        ForwardInputToWidget(hWnd, msg, wParam, lParam);
-        return 0;
-    case WM_MOUSEWHEEL:
-        if (s->m_multi && ForwardInputToWidget(hWnd, msg, wParam, lParam))
-            return 0;
-        break;
-    case WM_GETDLGCODE: {
-        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        if (s->m_multi) {
-            code |= DLGC_WANTALLKEYS;
-            const MSG* m = reinterpret_cast<const MSG*>(lParam);
-            if (m && m->message == WM_KEYDOWN) {
-                if (m->wParam == VK_ESCAPE
-                    || (m->wParam == VK_RETURN && !(StyleOf(hWnd) & ES_WANTRETURN))
-                    || m->wParam == VK_TAB)
-                    code &= ~DLGC_WANTALLKEYS;
-            }
-        }
-        return code;
-    }
-    case WM_SETFOCUS:
-        NotifyParent(hWnd, EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        if (!(StyleOf(hWnd) & ES_NOHIDESEL) && s->m_line)
-            s->m_line->deselect();
-        NotifyParent(hWnd, EN_KILLFOCUS);
-        return 0;
-    case WM_ENABLE:
-    case WM_PAINT:
-        if (msg == WM_PAINT) {
-            PAINTSTRUCT ps{};
-            BeginPaint(hWnd, &ps);
-            EndPaint(hWnd, &ps);
-        }
-        ApplyColors(hWnd, *s);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETCURSOR:
-        // The classes are registered before any cursor can be loaded; the text cursor is set here.
-        if (reinterpret_cast<HWND>(wParam) == hWnd && LOWORD(lParam) == HTCLIENT) {
-            SetCursor(LoadCursorA(nullptr, IDC_IBEAM));
-            return TRUE;
-        }
-        break;
-    case WM_SETFONT:
-        s->m_font = reinterpret_cast<HFONT>(wParam);
-        (s->m_line ? static_cast<QWidget*>(s->m_line) : s->m_multi)->setFont(QFontOf(s->m_font));
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->m_font);
-    case WM_SETTEXT: {
-        // The limit is for typing; code may set any text. It empties the undo buffer and the
-        // modification flag, and tells the parent as a typed change would.
-        SetTextSilently(*s, FromApiText(*s, TextFromLParam(lParam)));
-        SetSelection(*s, 0, 0);
-        ClearUndo(*s);
-        s->m_modified = false;
-        NotifyParent(hWnd, EN_UPDATE);
-        NotifyParent(hWnd, EN_CHANGE);
-        return TRUE;
-    }
-    case WM_GETTEXT:
-        return CopyTextOut(ApiText(*s), wParam, lParam);
-    case WM_GETTEXTLENGTH:
-        return ApiLength(*s);
-    case WM_CUT:
-        OnChar(hWnd, *s, 0x18);
-        return 0;
-    case WM_COPY:
-        Copy(hWnd, *s);
-        return 0;
-    case WM_PASTE:
-        Paste(hWnd, *s);
-        return 0;
-    case WM_CLEAR:
-        Clear(hWnd, *s);
-        return 0;
-    case WM_UNDO:
-    case EM_UNDO:
-        if (!s->m_canUndo)
-            return FALSE;
-        Undo(hWnd, *s);
-        return TRUE;
-    case EM_CANUNDO:
-        return s->m_canUndo ? TRUE : FALSE;
-    case EM_EMPTYUNDOBUFFER:
-        ClearUndo(*s);
-        return 0;
-    case EM_GETMODIFY:
-        return s->m_modified ? TRUE : FALSE;
-    case EM_SETMODIFY:
-        s->m_modified = wParam != 0;
-        return 0;
-    case EM_GETSEL: {
-        const QString text = WidgetText(*s);
-        int start = 0;
-        int end = 0;
-        GetSelection(*s, start, end);
-        const DWORD a = static_cast<DWORD>(ToApi(*s, text, start));
-        const DWORD b = static_cast<DWORD>(ToApi(*s, text, end));
-        if (auto* p = reinterpret_cast<DWORD*>(wParam))
-            *p = a;
-        if (auto* p = reinterpret_cast<DWORD*>(lParam))
-            *p = b;
-        return (a > 0xFFFF || b > 0xFFFF) ? -1 : static_cast<LRESULT>(MAKELONG(a, b));
-    }
-    case EM_SETSEL: {
-        const QString text = WidgetText(*s);
-        const int len = static_cast<int>(text.size());
-        const auto start = static_cast<int>(static_cast<LONG>(wParam));
-        const auto end = static_cast<int>(static_cast<LONG>(lParam));
-        if (start == -1) {
-            const int caret =
-                s->m_line ? s->m_line->cursorPosition() : s->m_multi->textCursor().position();
-            SetSelection(*s, caret, caret);
-            return 0;
-        }
-        const int from = start < 0 ? len : FromApi(*s, text, start);
-        const int to = end < 0 ? len : FromApi(*s, text, end);
-        SetSelection(*s, from, to);
-        return 0;
-    }
-    case EM_REPLACESEL: {
-        if (!wParam)
-            ClearUndo(*s);
-        const QString before = WidgetText(*s);
-        s->m_typing = false;
-        ++s->m_silent;
-        ReplaceSelection(hWnd, *s, FromApiText(*s, TextFromLParam(lParam)), true);
-        --s->m_silent;
-        const QString after = WidgetText(*s);
-        s->m_shadow = after;
-        if (after != before) {
-            if (wParam) {
-                s->m_undoText = before;
-                s->m_canUndo = true;
-            }
-            s->m_modified = true;
-            NotifyParent(hWnd, EN_UPDATE);
-            NotifyParent(hWnd, EN_CHANGE);
-        }
-        return 0;
-    }
-    case EM_LIMITTEXT: {
-        UINT limit = static_cast<UINT>(wParam);
-        if (limit == 0)
-            limit = s->m_multi ? 0xFFFFFFFFu : 0x7FFFFFFEu;
-        s->m_limit = limit;
-        return 0;
-    }
-    case EM_GETLIMITTEXT:
-        return static_cast<LRESULT>(s->m_limit);
-    case EM_GETLINECOUNT:
-        return LineCount(*s);
-    case EM_LINEINDEX: {
-        auto line = static_cast<int>(static_cast<LONG>(wParam));
-        if (line == -1)
-            line = CaretLine(*s);
-        if (line < 0 || line >= LineCount(*s))
-            return -1;
-        return ToApi(*s, WidgetText(*s), LineStart16(*s, line));
-    }
-    case EM_LINELENGTH: {
-        const QString text = WidgetText(*s);
-        const auto index = static_cast<int>(static_cast<LONG>(wParam));
-        int line = 0;
-        if (index == -1) {
-            // The characters of the selection's lines that are not selected.
-            int a = 0;
-            int b = 0;
-            GetSelection(*s, a, b);
-            const int la = LineOfPos(*s, a);
-            const int lb = LineOfPos(*s, b);
-            const int left = ToApi(*s, text, a) - ToApi(*s, text, LineStart16(*s, la));
-            const int endB = LineStart16(*s, lb) + LineLength16(*s, lb);
-            const int right = ToApi(*s, text, endB) - ToApi(*s, text, b);
-            if (a == b)
-                return ToApi(*s, text, endB) - ToApi(*s, text, LineStart16(*s, la));
-            return left + right;
-        }
-        line = LineOfPos(*s, FromApi(*s, text, index));
-        const int start = LineStart16(*s, line);
-        return ToApi(*s, text, start + LineLength16(*s, line)) - ToApi(*s, text, start);
-    }
-    case EM_LINEFROMCHAR: {
-        const auto index = static_cast<int>(static_cast<LONG>(wParam));
-        if (index == -1)
-            return CaretLine(*s);
-        return LineOfPos(*s, FromApi(*s, WidgetText(*s), index));
-    }
-    case EM_GETLINE: {
-        auto* buffer = reinterpret_cast<char*>(lParam);
-        if (!buffer)
-            return 0;
-        WORD size = 0;
-        std::memcpy(&size, buffer, sizeof size);
-        const auto line = static_cast<int>(static_cast<LONG>(wParam));
-        if (line < 0 || line >= LineCount(*s))
-            return 0;
-        const QString text = WidgetText(*s);
-        const int start = LineStart16(*s, line);
-        const QByteArray bytes = text.mid(start, LineLength16(*s, line)).toUtf8();
-        size_t n = std::min<size_t>(static_cast<size_t>(bytes.size()), size);
-        while (n > 0 && n < static_cast<size_t>(bytes.size())
-               && (static_cast<unsigned char>(bytes[static_cast<qsizetype>(n)]) & 0xC0) == 0x80)
-            --n;
-        std::memcpy(buffer, bytes.constData(), n);
-        if (n < size)
-            buffer[n] = '\0';
-        return static_cast<LRESULT>(n);
-    }
-    case EM_POSFROMCHAR: {
-        const QString text = WidgetText(*s);
-        const int pos = FromApi(*s, text, static_cast<int>(wParam));
-        if (static_cast<int>(wParam) >= ToApi(*s, text, static_cast<int>(text.size())))
-            return -1;
-        QRect r;
-        if (s->m_multi) {
-            QTextCursor c(s->m_multi->document());
-            c.setPosition(pos);
-            r = s->m_multi->cursorRect(c);
-            r.translate(s->m_multi->viewport()->pos());
-        } else {
-            LineEdit* e = s->m_line;
-            const int oldPos = e->cursorPosition();
-            const int selStart = e->selectionStart();
-            const int selLen = static_cast<int>(e->selectedText().size());
-            const bool blocked = e->blockSignals(true);
-            e->setCursorPosition(pos);
-            r = e->cursorRect();
-            if (selStart >= 0)
-                e->setSelection(selStart, selLen);
-            else
-                e->setCursorPosition(oldPos);
-            e->blockSignals(blocked);
-            r.translate(1, 0); // the cursor is drawn a pixel left of the character
-        }
-        return MAKELONG(static_cast<WORD>(r.left()), static_cast<WORD>(r.top()));
-    }
-    case EM_CHARFROMPOS: {
-        const QPoint pt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        const QString text = WidgetText(*s);
-        int pos = 0;
-        if (s->m_multi)
-            pos = s->m_multi->cursorForPosition(pt - s->m_multi->viewport()->pos()).position();
-        else
-            pos = s->m_line->cursorPositionAt(pt);
-        const int index = ToApi(*s, text, pos);
-        return MAKELONG(static_cast<WORD>(index), static_cast<WORD>(LineOfPos(*s, pos)));
-    }
-    case EM_SCROLLCARET:
-        if (s->m_multi)
-            s->m_multi->ensureCursorVisible();
-        return TRUE;
-    case EM_LINESCROLL:
-        Scroll(hWnd, *s, static_cast<int>(static_cast<LONG>(wParam)), static_cast<int>(lParam));
-        return s->m_multi ? TRUE : FALSE;
-    case EM_SCROLL:
-        return ScrollBy(hWnd, *s, static_cast<int>(wParam));
-    case WM_VSCROLL:
-        if (s->m_multi) {
-            const int code = LOWORD(wParam);
-            if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION)
-                s->m_multi->verticalScrollBar()->setValue(static_cast<short>(HIWORD(wParam)));
-            else if (code == SB_TOP)
-                s->m_multi->verticalScrollBar()->setValue(0);
-            else if (code == SB_BOTTOM)
-                s->m_multi->verticalScrollBar()->setValue(
-                    s->m_multi->verticalScrollBar()->maximum());
-            else
-                ScrollBy(hWnd, *s, code);
-            NotifyParent(hWnd, EN_VSCROLL);
-        }
-        return 0;
-    case WM_HSCROLL:
-        if (s->m_multi) {
-            QScrollBar* h = s->m_multi->horizontalScrollBar();
-            const int cw = QFontMetrics(s->m_multi->font()).averageCharWidth();
-            switch (LOWORD(wParam)) {
-            case SB_LINELEFT:
-                h->setValue(h->value() - cw);
-                break;
-            case SB_LINERIGHT:
-                h->setValue(h->value() + cw);
-                break;
-            case SB_PAGELEFT:
-                h->setValue(h->value() - h->pageStep());
-                break;
-            case SB_PAGERIGHT:
-                h->setValue(h->value() + h->pageStep());
-                break;
-            case SB_THUMBTRACK:
-            case SB_THUMBPOSITION:
-                h->setValue(static_cast<short>(HIWORD(wParam)));
-                break;
-            default:
-                break;
-            }
-            SyncScrollBars(hWnd, *s);
-            NotifyParent(hWnd, EN_HSCROLL);
-        }
-        return 0;
-    case EM_GETFIRSTVISIBLELINE:
-        if (s->m_multi)
-            return s->m_multi->firstVisibleBlock().blockNumber();
-        return s->m_line->cursorPositionAt(QPoint(s->m_leftMargin, 1));
-    case EM_SETREADONLY: {
-        const LONG style = GetWindowLongA(hWnd, GWL_STYLE);
-        SetWindowLongA(hWnd, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~ES_READONLY));
-        if (s->m_line)
-            s->m_line->setReadOnly(wParam != 0);
-        else
-            s->m_multi->setReadOnly(wParam != 0);
-        ApplyColors(hWnd, *s);
-        return TRUE;
-    }
-    case EM_SETPASSWORDCHAR: {
-        if (s->m_multi)
-            return 0;
-        s->m_passwordChar = static_cast<char>(wParam);
-        const LONG style = GetWindowLongA(hWnd, GWL_STYLE);
-        SetWindowLongA(hWnd, GWL_STYLE, wParam ? (style | ES_PASSWORD) : (style & ~ES_PASSWORD));
-        ApplyPassword(hWnd, *s);
-        return 0;
-    }
-    case EM_GETPASSWORDCHAR:
-        return (StyleOf(hWnd) & ES_PASSWORD) ? static_cast<unsigned char>(s->m_passwordChar) : 0;
-    case EM_SETMARGINS: {
-        const int fontMargin = QFontMetrics(QFontOf(s->m_font)).averageCharWidth() / 3;
-        if (wParam & EC_LEFTMARGIN)
-            s->m_leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? fontMargin : LOWORD(lParam);
-        if (wParam & EC_RIGHTMARGIN)
-            s->m_rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? fontMargin : HIWORD(lParam);
-        ApplyMargins(*s);
-        return 0;
-    }
-    case EM_GETMARGINS:
-        return MAKELONG(static_cast<WORD>(s->m_leftMargin), static_cast<WORD>(s->m_rightMargin));
-    case EM_GETRECT: {
-        auto* rc = reinterpret_cast<RECT*>(lParam);
-        if (!rc)
-            return 0;
-        if (s->m_hasFormatRect) {
-            *rc = s->m_formatRect;
-        } else {
-            GetClientRect(hWnd, rc);
-            rc->left += s->m_leftMargin;
-            rc->right -= s->m_rightMargin;
-        }
-        return 0;
-    }
-    case EM_SETRECT:
-    case EM_SETRECTNP: {
-        const auto* rc = reinterpret_cast<const RECT*>(lParam);
-        if (!rc) {
-            s->m_hasFormatRect = false;
-            ApplyMargins(*s);
-            return 0;
-        }
-        RECT client{};
-        GetClientRect(hWnd, &client);
-        s->m_formatRect = *rc;
-        if (wParam) {
-            // Relative to the current rectangle.
-            RECT cur{};
-            SendMessageA(hWnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&cur));
-            Offset(&s->m_formatRect, cur.left, cur.top);
-        }
-        s->m_hasFormatRect = true;
-        QWidget* w = s->m_line ? static_cast<QWidget*>(s->m_line) : s->m_multi;
-        const int l = std::max(0, static_cast<int>(s->m_formatRect.left - client.left));
-        const int t = std::max(0, static_cast<int>(s->m_formatRect.top - client.top));
-        const int r = std::max(0, static_cast<int>(client.right - s->m_formatRect.right));
-        const int b = std::max(0, static_cast<int>(client.bottom - s->m_formatRect.bottom));
-        if (s->m_line)
-            s->m_line->setTextMargins(l, t, r, b);
-        else
-            s->m_multi->setViewportMargins(l, t, r, b);
-        w->update();
-        return 0;
-    }
-    case EM_SETTABSTOPS:
-        return s->m_multi ? TRUE : FALSE;
-    case EM_FMTLINES:
-        return wParam ? TRUE : FALSE;
-    default:
-        break;
-    }
-    return DefWindowProcA(hWnd, msg, wParam, lParam);
+    static constexpr MessageHandler<EditState> kHandlers[] = {
+        OnInputMessage, OnWindowMessage, OnSelectionMessage, OnLineMessage, OnLookMessage};
+    return DispatchToHandlers(kHandlers, hWnd, *s, msg, wParam, lParam);
 }
 
 } // namespace

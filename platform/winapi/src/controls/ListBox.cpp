@@ -686,6 +686,433 @@ UINT FontHeight(HFONT font)
     return static_cast<UINT>(std::max<LONG>(1, tm.tmHeight));
 }
 
+/// Creation, destruction, painting, size, font and focus.
+std::optional<LRESULT> OnWindowMessage(HWND hWnd, ListState& s, UINT msg, WPARAM wParam,
+                                       LPARAM lParam)
+{
+    const DWORD style = StyleOf(hWnd);
+    switch (msg) {
+    case WM_CREATE: {
+        s.m_itemHeight = FontHeight(s.m_font);
+        if (style & LBS_OWNERDRAWFIXED) {
+            HWND target = NotifyTarget(hWnd, s);
+            MEASUREITEMSTRUCT mis{};
+            mis.CtlType = s.m_combo ? ODT_COMBOBOX : ODT_LISTBOX;
+            mis.CtlID = static_cast<UINT>(GetDlgCtrlID(target));
+            mis.itemHeight = s.m_itemHeight;
+            if (HWND parent = GetParent(target))
+                SendMessageA(parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+            if (mis.itemHeight > 0)
+                s.m_itemHeight = std::min<UINT>(mis.itemHeight, 255);
+        }
+        UpdateScrollBar(hWnd, s);
+        return 0;
+    }
+    case WM_DESTROY:
+        Reset(hWnd, s);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps{};
+        HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hWnd, &ps);
+        Paint(hWnd, hdc, s);
+        if (!wParam)
+            EndPaint(hWnd, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        Paint(hWnd, reinterpret_cast<HDC>(wParam), s);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        UpdateScrollBar(hWnd, s);
+        break;
+    case WM_SETREDRAW:
+        s.m_redraw = wParam != 0;
+        if (s.m_redraw)
+            InvalidateRect(hWnd, nullptr, TRUE);
+        return 0;
+    case WM_SETFONT:
+        s.m_font = reinterpret_cast<HFONT>(wParam);
+        if (!OwnerDraw(style))
+            s.m_itemHeight = FontHeight(s.m_font);
+        UpdateScrollBar(hWnd, s);
+        if (LOWORD(lParam))
+            Redraw(hWnd, s);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s.m_font);
+    case WM_ENABLE:
+        Redraw(hWnd, s);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+        s.m_focus = true;
+        Redraw(hWnd, s);
+        Notify(hWnd, s, LBN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        s.m_focus = false;
+        EndTracking(hWnd, s, false);
+        Redraw(hWnd, s);
+        Notify(hWnd, s, LBN_KILLFOCUS);
+        return 0;
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// The mouse, the keyboard and scrolling.
+std::optional<LRESULT> OnInputMessage(HWND hWnd, ListState& s, UINT msg, WPARAM wParam,
+                                      LPARAM lParam)
+{
+    const DWORD style = StyleOf(hWnd);
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+        OnMouseDown(hWnd, s, lParam, wParam);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (s.m_tracking && !(style & LBS_MULTIPLESEL)) {
+            bool outside = false;
+            const int i = ItemAt(hWnd, s, static_cast<short>(LOWORD(lParam)),
+                                 static_cast<short>(HIWORD(lParam)), &outside);
+            if (i != s.m_caret || (!MultiSel(style) && i != s.m_curSel)) {
+                if (MoveTo(hWnd, s, i, (style & LBS_EXTENDEDSEL) != 0, false))
+                    s.m_changedWhileTracking = true;
+            }
+        } else if (s.m_combo && !s.m_tracking) {
+            // A dropped list follows the mouse.
+            bool outside = false;
+            const int i = ItemAt(hWnd, s, static_cast<short>(LOWORD(lParam)),
+                                 static_cast<short>(HIWORD(lParam)), &outside);
+            if (!outside)
+                SelectSingle(hWnd, s, i);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        EndTracking(hWnd, s, true);
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) == hWnd)
+            return 0;
+        if (s.m_tracking)
+            EndTracking(hWnd, s, false);
+        else if (s.m_combo && (style & WS_POPUP))
+            SendMessageA(s.m_combo, kComboListCancel, 0, 0);
+        return 0;
+    case WM_MOUSEACTIVATE:
+        if (s.m_combo)
+            return MA_NOACTIVATE; // the combo box keeps the focus while its list is down
+        break;
+    case WM_LBUTTONDBLCLK:
+        if (s.m_combo) {
+            OnMouseDown(hWnd, s, lParam, wParam);
+            SendMessageA(s.m_combo, kComboListDblClk, 0, 0);
+            return 0;
+        }
+        {
+            bool outside = false;
+            ItemAt(hWnd, s, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)),
+                   &outside);
+            if (!outside)
+                Notify(hWnd, s, LBN_DBLCLK);
+        }
+        return 0;
+    case WM_MOUSEWHEEL: {
+        const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+        SetTop(hWnd, s, s.m_top - delta / WHEEL_DELTA * 3);
+        return 0;
+    }
+    case WM_VSCROLL: {
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP:
+            SetTop(hWnd, s, s.m_top - 1);
+            break;
+        case SB_LINEDOWN:
+            SetTop(hWnd, s, s.m_top + 1);
+            break;
+        case SB_PAGEUP:
+            SetTop(hWnd, s, s.m_top - VisibleCount(hWnd, s));
+            break;
+        case SB_PAGEDOWN:
+            SetTop(hWnd, s, s.m_top + VisibleCount(hWnd, s));
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            SetTop(hWnd, s, static_cast<short>(HIWORD(wParam)));
+            break;
+        case SB_TOP:
+            SetTop(hWnd, s, 0);
+            break;
+        case SB_BOTTOM:
+            SetTop(hWnd, s, Count(s));
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
+    case WM_KEYDOWN:
+        OnKey(hWnd, s, wParam);
+        return 0;
+    case WM_CHAR:
+        OnChar(hWnd, s, wParam);
+        return 0;
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// Items: adding, deleting, reading and finding them, and their data.
+std::optional<LRESULT> OnItemMessage(HWND hWnd, ListState& s, UINT msg, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    const DWORD style = StyleOf(hWnd);
+    switch (msg) {
+    case LB_ADDSTRING:
+        return Insert(hWnd, s, -1, lParam, (style & LBS_SORT) != 0);
+    case LB_INSERTSTRING:
+        return Insert(hWnd, s, static_cast<int>(static_cast<LONG>(wParam)), lParam, false);
+    case LB_DELETESTRING:
+        return Delete(hWnd, s, static_cast<int>(wParam));
+    case LB_RESETCONTENT:
+        Reset(hWnd, s);
+        return 0;
+    case LB_GETCOUNT:
+        return Count(s);
+    case LB_GETTEXT: {
+        const int i = static_cast<int>(wParam);
+        if (!Valid(s, i))
+            return LB_ERR;
+        const Item& it = s.m_items[static_cast<size_t>(i)];
+        if (!HasStrings(style)) {
+            if (lParam)
+                std::memcpy(reinterpret_cast<void*>(lParam), &it.m_data, sizeof it.m_data);
+            return sizeof(ULONG_PTR);
+        }
+        if (auto* out = reinterpret_cast<char*>(lParam)) {
+            std::memcpy(out, it.m_text.c_str(), it.m_text.size() + 1);
+        }
+        return static_cast<LRESULT>(it.m_text.size());
+    }
+    case LB_GETTEXTLEN: {
+        const int i = static_cast<int>(wParam);
+        if (!Valid(s, i))
+            return LB_ERR;
+        return HasStrings(style)
+                   ? static_cast<LRESULT>(s.m_items[static_cast<size_t>(i)].m_text.size())
+                   : static_cast<LRESULT>(sizeof(ULONG_PTR));
+    }
+    case LB_SETITEMDATA: {
+        const auto i = static_cast<int>(static_cast<LONG>(wParam));
+        if (i == -1) {
+            for (Item& it : s.m_items)
+                it.m_data = static_cast<ULONG_PTR>(lParam);
+            return LB_OKAY;
+        }
+        if (!Valid(s, i))
+            return LB_ERR;
+        s.m_items[static_cast<size_t>(i)].m_data = static_cast<ULONG_PTR>(lParam);
+        return LB_OKAY;
+    }
+    case LB_GETITEMDATA: {
+        const int i = static_cast<int>(wParam);
+        if (!Valid(s, i))
+            return LB_ERR;
+        return static_cast<LRESULT>(s.m_items[static_cast<size_t>(i)].m_data);
+    }
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// The selection, and finding a string to select.
+std::optional<LRESULT> OnSelectionMessage(HWND hWnd, ListState& s, UINT msg, WPARAM wParam,
+                                          LPARAM lParam)
+{
+    const DWORD style = StyleOf(hWnd);
+    switch (msg) {
+    case LB_SETCURSEL: {
+        if (MultiSel(style))
+            return LB_ERR;
+        const auto i = static_cast<int>(static_cast<LONG>(wParam));
+        SelectSingle(hWnd, s, i);
+        if (Valid(s, i)) {
+            EnsureVisible(hWnd, s, i);
+            return i;
+        }
+        return LB_ERR;
+    }
+    case LB_GETCURSEL:
+        if (MultiSel(style))
+            return Count(s) ? s.m_caret : LB_ERR;
+        return s.m_curSel;
+    case LB_SETSEL: {
+        if (!MultiSel(style))
+            return LB_ERR;
+        const auto i = static_cast<int>(static_cast<LONG>(lParam));
+        if (i == -1) {
+            SelectRange(hWnd, s, 0, Count(s) - 1, wParam != 0);
+            return LB_OKAY;
+        }
+        if (!Valid(s, i))
+            return LB_ERR;
+        SelectRange(hWnd, s, i, i, wParam != 0);
+        if (wParam) {
+            s.m_caret = i;
+            s.m_anchor = i;
+        }
+        return LB_OKAY;
+    }
+    case LB_GETSEL: {
+        const int i = static_cast<int>(wParam);
+        if (!Valid(s, i))
+            return LB_ERR;
+        return s.m_items[static_cast<size_t>(i)].m_selected ? 1 : 0;
+    }
+    case LB_GETSELCOUNT:
+        if (!MultiSel(style))
+            return LB_ERR;
+        return std::count_if(s.m_items.begin(), s.m_items.end(),
+                             [](const Item& it) { return it.m_selected; });
+    case LB_GETSELITEMS: {
+        if (!MultiSel(style))
+            return LB_ERR;
+        auto* out = reinterpret_cast<int*>(lParam);
+        const int max = static_cast<int>(wParam);
+        int n = 0;
+        for (int i = 0; i < Count(s) && n < max && out; ++i)
+            if (s.m_items[static_cast<size_t>(i)].m_selected)
+                out[n++] = i;
+        return n;
+    }
+    case LB_SELITEMRANGE:
+        if (!MultiSel(style))
+            return LB_ERR;
+        SelectRange(hWnd, s, LOWORD(lParam), HIWORD(lParam), wParam != 0);
+        return LB_OKAY;
+    case LB_SELITEMRANGEEX: {
+        if (!MultiSel(style))
+            return LB_ERR;
+        const auto first = static_cast<int>(static_cast<LONG>(wParam));
+        const auto last = static_cast<int>(lParam);
+        // A reversed range deselects.
+        SelectRange(hWnd, s, first, last, first <= last);
+        return LB_OKAY;
+    }
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT:
+        return Find(hWnd, s, static_cast<int>(static_cast<LONG>(wParam)),
+                    HasStrings(style) ? TextFromLParam(lParam) : std::string(),
+                    msg == LB_FINDSTRINGEXACT, lParam);
+    case LB_SELECTSTRING: {
+        const int i =
+            Find(hWnd, s, static_cast<int>(static_cast<LONG>(wParam)),
+                 HasStrings(style) ? TextFromLParam(lParam) : std::string(), false, lParam);
+        if (i < 0)
+            return LB_ERR;
+        if (MultiSel(style))
+            return LB_ERR;
+        SelectSingle(hWnd, s, i);
+        EnsureVisible(hWnd, s, i);
+        return i;
+    }
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+/// The top index, item rectangles and heights, the caret and the anchor, extents and the rest.
+std::optional<LRESULT> OnViewMessage(HWND hWnd, ListState& s, UINT msg, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    const DWORD style = StyleOf(hWnd);
+    switch (msg) {
+    case LB_SETTOPINDEX: {
+        const int i = static_cast<int>(wParam);
+        if (!Valid(s, i) && !(i == 0 && Count(s) == 0))
+            return LB_ERR;
+        SetTop(hWnd, s, i);
+        return LB_OKAY;
+    }
+    case LB_GETTOPINDEX:
+        return s.m_top;
+    case LB_GETITEMRECT: {
+        auto* rc = reinterpret_cast<RECT*>(lParam);
+        if (!rc || !ItemRect(hWnd, s, static_cast<int>(wParam), rc))
+            return LB_ERR;
+        return LB_OKAY;
+    }
+    case LB_ITEMFROMPOINT: {
+        bool outside = false;
+        const int i = ItemAt(hWnd, s, static_cast<short>(LOWORD(lParam)),
+                             static_cast<short>(HIWORD(lParam)), &outside);
+        return MAKELONG(static_cast<WORD>(i), outside ? 1 : 0);
+    }
+    case LB_SETITEMHEIGHT:
+        return SetItemHeight(hWnd, s, static_cast<int>(wParam), LOWORD(lParam));
+    case LB_GETITEMHEIGHT: {
+        const int i = static_cast<int>(wParam);
+        if ((style & LBS_OWNERDRAWVARIABLE) && !Valid(s, i))
+            return LB_ERR;
+        return ItemHeight(s, i);
+    }
+    case LB_SETCARETINDEX: {
+        const int i = static_cast<int>(wParam);
+        if (!Valid(s, i))
+            return LB_ERR;
+        SetFocusItem(hWnd, s, i);
+        EnsureVisible(hWnd, s, i);
+        return LB_OKAY;
+    }
+    case LB_GETCARETINDEX:
+        return Count(s) ? s.m_caret : 0;
+    case LB_SETANCHORINDEX: {
+        const int i = static_cast<int>(wParam);
+        if (!Valid(s, i))
+            return LB_ERR;
+        s.m_anchor = i;
+        return LB_OKAY;
+    }
+    case LB_GETANCHORINDEX:
+        return s.m_anchor;
+    case LB_SETHORIZONTALEXTENT:
+        s.m_horzExtent = static_cast<int>(wParam);
+        return 0;
+    case LB_GETHORIZONTALEXTENT:
+        return s.m_horzExtent;
+    case LB_SETTABSTOPS:
+        return (style & LBS_USETABSTOPS) ? TRUE : FALSE;
+    case LB_SETCOLUMNWIDTH:
+        return 0;
+    case LB_INITSTORAGE:
+        s.m_items.reserve(s.m_items.size() + wParam);
+        return static_cast<LRESULT>(s.m_items.capacity());
+    case LB_SETCOUNT:
+        return LB_ERR; // only for LBS_NODATA, which is not offered
+    case LB_SETLOCALE: {
+        const LCID old = s.m_locale;
+        s.m_locale = static_cast<LCID>(wParam);
+        return old;
+    }
+    case LB_GETLOCALE:
+        return s.m_locale;
+    case LB_DIR:
+    case LB_ADDFILE:
+        return LB_ERR;
+    case LB_GETLISTBOXINFO:
+        return VisibleCount(hWnd, s);
+    default:
+        return std::nullopt;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
 LRESULT CALLBACK ListBoxProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* s = StateOf<ListState>(hWnd);
@@ -704,380 +1131,9 @@ LRESULT CALLBACK ListBoxProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (!s)
         return DefWindowProcA(hWnd, msg, wParam, lParam);
-    const DWORD style = StyleOf(hWnd);
-    switch (msg) {
-    case WM_CREATE: {
-        s->m_itemHeight = FontHeight(s->m_font);
-        if (style & LBS_OWNERDRAWFIXED) {
-            HWND target = NotifyTarget(hWnd, *s);
-            MEASUREITEMSTRUCT mis{};
-            mis.CtlType = s->m_combo ? ODT_COMBOBOX : ODT_LISTBOX;
-            mis.CtlID = static_cast<UINT>(GetDlgCtrlID(target));
-            mis.itemHeight = s->m_itemHeight;
-            if (HWND parent = GetParent(target))
-                SendMessageA(parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
-            if (mis.itemHeight > 0)
-                s->m_itemHeight = std::min<UINT>(mis.itemHeight, 255);
-        }
-        UpdateScrollBar(hWnd, *s);
-        return 0;
-    }
-    case WM_DESTROY:
-        Reset(hWnd, *s);
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hWnd, &ps);
-        Paint(hWnd, hdc, *s);
-        if (!wParam)
-            EndPaint(hWnd, &ps);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        Paint(hWnd, reinterpret_cast<HDC>(wParam), *s);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SIZE:
-        UpdateScrollBar(hWnd, *s);
-        break;
-    case WM_SETREDRAW:
-        s->m_redraw = wParam != 0;
-        if (s->m_redraw)
-            InvalidateRect(hWnd, nullptr, TRUE);
-        return 0;
-    case WM_SETFONT:
-        s->m_font = reinterpret_cast<HFONT>(wParam);
-        if (!OwnerDraw(style))
-            s->m_itemHeight = FontHeight(s->m_font);
-        UpdateScrollBar(hWnd, *s);
-        if (LOWORD(lParam))
-            Redraw(hWnd, *s);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(s->m_font);
-    case WM_ENABLE:
-        Redraw(hWnd, *s);
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-        s->m_focus = true;
-        Redraw(hWnd, *s);
-        Notify(hWnd, *s, LBN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        s->m_focus = false;
-        EndTracking(hWnd, *s, false);
-        Redraw(hWnd, *s);
-        Notify(hWnd, *s, LBN_KILLFOCUS);
-        return 0;
-    case WM_LBUTTONDOWN:
-        OnMouseDown(hWnd, *s, lParam, wParam);
-        return 0;
-    case WM_MOUSEMOVE:
-        if (s->m_tracking && !(style & LBS_MULTIPLESEL)) {
-            bool outside = false;
-            const int i = ItemAt(hWnd, *s, static_cast<short>(LOWORD(lParam)),
-                                 static_cast<short>(HIWORD(lParam)), &outside);
-            if (i != s->m_caret || (!MultiSel(style) && i != s->m_curSel)) {
-                if (MoveTo(hWnd, *s, i, (style & LBS_EXTENDEDSEL) != 0, false))
-                    s->m_changedWhileTracking = true;
-            }
-        } else if (s->m_combo && !s->m_tracking) {
-            // A dropped list follows the mouse.
-            bool outside = false;
-            const int i = ItemAt(hWnd, *s, static_cast<short>(LOWORD(lParam)),
-                                 static_cast<short>(HIWORD(lParam)), &outside);
-            if (!outside)
-                SelectSingle(hWnd, *s, i);
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        EndTracking(hWnd, *s, true);
-        return 0;
-    case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lParam) == hWnd)
-            return 0;
-        if (s->m_tracking)
-            EndTracking(hWnd, *s, false);
-        else if (s->m_combo && (style & WS_POPUP))
-            SendMessageA(s->m_combo, kComboListCancel, 0, 0);
-        return 0;
-    case WM_MOUSEACTIVATE:
-        if (s->m_combo)
-            return MA_NOACTIVATE; // the combo box keeps the focus while its list is down
-        break;
-    case WM_LBUTTONDBLCLK:
-        if (s->m_combo) {
-            OnMouseDown(hWnd, *s, lParam, wParam);
-            SendMessageA(s->m_combo, kComboListDblClk, 0, 0);
-            return 0;
-        }
-        {
-            bool outside = false;
-            ItemAt(hWnd, *s, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)),
-                   &outside);
-            if (!outside)
-                Notify(hWnd, *s, LBN_DBLCLK);
-        }
-        return 0;
-    case WM_MOUSEWHEEL: {
-        const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
-        SetTop(hWnd, *s, s->m_top - delta / WHEEL_DELTA * 3);
-        return 0;
-    }
-    case WM_VSCROLL: {
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP:
-            SetTop(hWnd, *s, s->m_top - 1);
-            break;
-        case SB_LINEDOWN:
-            SetTop(hWnd, *s, s->m_top + 1);
-            break;
-        case SB_PAGEUP:
-            SetTop(hWnd, *s, s->m_top - VisibleCount(hWnd, *s));
-            break;
-        case SB_PAGEDOWN:
-            SetTop(hWnd, *s, s->m_top + VisibleCount(hWnd, *s));
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            SetTop(hWnd, *s, static_cast<short>(HIWORD(wParam)));
-            break;
-        case SB_TOP:
-            SetTop(hWnd, *s, 0);
-            break;
-        case SB_BOTTOM:
-            SetTop(hWnd, *s, Count(*s));
-            break;
-        default:
-            break;
-        }
-        return 0;
-    }
-    case WM_KEYDOWN:
-        OnKey(hWnd, *s, wParam);
-        return 0;
-    case WM_CHAR:
-        OnChar(hWnd, *s, wParam);
-        return 0;
-
-    case LB_ADDSTRING:
-        return Insert(hWnd, *s, -1, lParam, (style & LBS_SORT) != 0);
-    case LB_INSERTSTRING:
-        return Insert(hWnd, *s, static_cast<int>(static_cast<LONG>(wParam)), lParam, false);
-    case LB_DELETESTRING:
-        return Delete(hWnd, *s, static_cast<int>(wParam));
-    case LB_RESETCONTENT:
-        Reset(hWnd, *s);
-        return 0;
-    case LB_GETCOUNT:
-        return Count(*s);
-    case LB_GETTEXT: {
-        const int i = static_cast<int>(wParam);
-        if (!Valid(*s, i))
-            return LB_ERR;
-        const Item& it = s->m_items[static_cast<size_t>(i)];
-        if (!HasStrings(style)) {
-            if (lParam)
-                std::memcpy(reinterpret_cast<void*>(lParam), &it.m_data, sizeof it.m_data);
-            return sizeof(ULONG_PTR);
-        }
-        if (auto* out = reinterpret_cast<char*>(lParam)) {
-            std::memcpy(out, it.m_text.c_str(), it.m_text.size() + 1);
-        }
-        return static_cast<LRESULT>(it.m_text.size());
-    }
-    case LB_GETTEXTLEN: {
-        const int i = static_cast<int>(wParam);
-        if (!Valid(*s, i))
-            return LB_ERR;
-        return HasStrings(style)
-                   ? static_cast<LRESULT>(s->m_items[static_cast<size_t>(i)].m_text.size())
-                   : static_cast<LRESULT>(sizeof(ULONG_PTR));
-    }
-    case LB_SETITEMDATA: {
-        const auto i = static_cast<int>(static_cast<LONG>(wParam));
-        if (i == -1) {
-            for (Item& it : s->m_items)
-                it.m_data = static_cast<ULONG_PTR>(lParam);
-            return LB_OKAY;
-        }
-        if (!Valid(*s, i))
-            return LB_ERR;
-        s->m_items[static_cast<size_t>(i)].m_data = static_cast<ULONG_PTR>(lParam);
-        return LB_OKAY;
-    }
-    case LB_GETITEMDATA: {
-        const int i = static_cast<int>(wParam);
-        if (!Valid(*s, i))
-            return LB_ERR;
-        return static_cast<LRESULT>(s->m_items[static_cast<size_t>(i)].m_data);
-    }
-    case LB_SETCURSEL: {
-        if (MultiSel(style))
-            return LB_ERR;
-        const auto i = static_cast<int>(static_cast<LONG>(wParam));
-        SelectSingle(hWnd, *s, i);
-        if (Valid(*s, i)) {
-            EnsureVisible(hWnd, *s, i);
-            return i;
-        }
-        return LB_ERR;
-    }
-    case LB_GETCURSEL:
-        if (MultiSel(style))
-            return Count(*s) ? s->m_caret : LB_ERR;
-        return s->m_curSel;
-    case LB_SETSEL: {
-        if (!MultiSel(style))
-            return LB_ERR;
-        const auto i = static_cast<int>(static_cast<LONG>(lParam));
-        if (i == -1) {
-            SelectRange(hWnd, *s, 0, Count(*s) - 1, wParam != 0);
-            return LB_OKAY;
-        }
-        if (!Valid(*s, i))
-            return LB_ERR;
-        SelectRange(hWnd, *s, i, i, wParam != 0);
-        if (wParam) {
-            s->m_caret = i;
-            s->m_anchor = i;
-        }
-        return LB_OKAY;
-    }
-    case LB_GETSEL: {
-        const int i = static_cast<int>(wParam);
-        if (!Valid(*s, i))
-            return LB_ERR;
-        return s->m_items[static_cast<size_t>(i)].m_selected ? 1 : 0;
-    }
-    case LB_GETSELCOUNT:
-        if (!MultiSel(style))
-            return LB_ERR;
-        return std::count_if(s->m_items.begin(), s->m_items.end(),
-                             [](const Item& it) { return it.m_selected; });
-    case LB_GETSELITEMS: {
-        if (!MultiSel(style))
-            return LB_ERR;
-        auto* out = reinterpret_cast<int*>(lParam);
-        const int max = static_cast<int>(wParam);
-        int n = 0;
-        for (int i = 0; i < Count(*s) && n < max && out; ++i)
-            if (s->m_items[static_cast<size_t>(i)].m_selected)
-                out[n++] = i;
-        return n;
-    }
-    case LB_SELITEMRANGE:
-        if (!MultiSel(style))
-            return LB_ERR;
-        SelectRange(hWnd, *s, LOWORD(lParam), HIWORD(lParam), wParam != 0);
-        return LB_OKAY;
-    case LB_SELITEMRANGEEX: {
-        if (!MultiSel(style))
-            return LB_ERR;
-        const auto first = static_cast<int>(static_cast<LONG>(wParam));
-        const auto last = static_cast<int>(lParam);
-        // A reversed range deselects.
-        SelectRange(hWnd, *s, first, last, first <= last);
-        return LB_OKAY;
-    }
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT:
-        return Find(hWnd, *s, static_cast<int>(static_cast<LONG>(wParam)),
-                    HasStrings(style) ? TextFromLParam(lParam) : std::string(),
-                    msg == LB_FINDSTRINGEXACT, lParam);
-    case LB_SELECTSTRING: {
-        const int i =
-            Find(hWnd, *s, static_cast<int>(static_cast<LONG>(wParam)),
-                 HasStrings(style) ? TextFromLParam(lParam) : std::string(), false, lParam);
-        if (i < 0)
-            return LB_ERR;
-        if (MultiSel(style))
-            return LB_ERR;
-        SelectSingle(hWnd, *s, i);
-        EnsureVisible(hWnd, *s, i);
-        return i;
-    }
-    case LB_SETTOPINDEX: {
-        const int i = static_cast<int>(wParam);
-        if (!Valid(*s, i) && !(i == 0 && Count(*s) == 0))
-            return LB_ERR;
-        SetTop(hWnd, *s, i);
-        return LB_OKAY;
-    }
-    case LB_GETTOPINDEX:
-        return s->m_top;
-    case LB_GETITEMRECT: {
-        auto* rc = reinterpret_cast<RECT*>(lParam);
-        if (!rc || !ItemRect(hWnd, *s, static_cast<int>(wParam), rc))
-            return LB_ERR;
-        return LB_OKAY;
-    }
-    case LB_ITEMFROMPOINT: {
-        bool outside = false;
-        const int i = ItemAt(hWnd, *s, static_cast<short>(LOWORD(lParam)),
-                             static_cast<short>(HIWORD(lParam)), &outside);
-        return MAKELONG(static_cast<WORD>(i), outside ? 1 : 0);
-    }
-    case LB_SETITEMHEIGHT:
-        return SetItemHeight(hWnd, *s, static_cast<int>(wParam), LOWORD(lParam));
-    case LB_GETITEMHEIGHT: {
-        const int i = static_cast<int>(wParam);
-        if ((style & LBS_OWNERDRAWVARIABLE) && !Valid(*s, i))
-            return LB_ERR;
-        return ItemHeight(*s, i);
-    }
-    case LB_SETCARETINDEX: {
-        const int i = static_cast<int>(wParam);
-        if (!Valid(*s, i))
-            return LB_ERR;
-        SetFocusItem(hWnd, *s, i);
-        EnsureVisible(hWnd, *s, i);
-        return LB_OKAY;
-    }
-    case LB_GETCARETINDEX:
-        return Count(*s) ? s->m_caret : 0;
-    case LB_SETANCHORINDEX: {
-        const int i = static_cast<int>(wParam);
-        if (!Valid(*s, i))
-            return LB_ERR;
-        s->m_anchor = i;
-        return LB_OKAY;
-    }
-    case LB_GETANCHORINDEX:
-        return s->m_anchor;
-    case LB_SETHORIZONTALEXTENT:
-        s->m_horzExtent = static_cast<int>(wParam);
-        return 0;
-    case LB_GETHORIZONTALEXTENT:
-        return s->m_horzExtent;
-    case LB_SETTABSTOPS:
-        return (style & LBS_USETABSTOPS) ? TRUE : FALSE;
-    case LB_SETCOLUMNWIDTH:
-        return 0;
-    case LB_INITSTORAGE:
-        s->m_items.reserve(s->m_items.size() + wParam);
-        return static_cast<LRESULT>(s->m_items.capacity());
-    case LB_SETCOUNT:
-        return LB_ERR; // only for LBS_NODATA, which is not offered
-    case LB_SETLOCALE: {
-        const LCID old = s->m_locale;
-        s->m_locale = static_cast<LCID>(wParam);
-        return old;
-    }
-    case LB_GETLOCALE:
-        return s->m_locale;
-    case LB_DIR:
-    case LB_ADDFILE:
-        return LB_ERR;
-    case LB_GETLISTBOXINFO:
-        return VisibleCount(hWnd, *s);
-    default:
-        break;
-    }
-    return DefWindowProcA(hWnd, msg, wParam, lParam);
+    static constexpr MessageHandler<ListState> kHandlers[] = {
+        OnWindowMessage, OnInputMessage, OnItemMessage, OnSelectionMessage, OnViewMessage};
+    return DispatchToHandlers(kHandlers, hWnd, *s, msg, wParam, lParam);
 }
 
 } // namespace
