@@ -1,0 +1,106 @@
+// A strip of button images and how it draws one of them.
+
+#include "BCGPToolBarImages.h"
+
+CBCGPToolBarImages::~CBCGPToolBarImages()
+{
+    Clear();
+}
+
+void CBCGPToolBarImages::Clear()
+{
+    if (m_hbmImageWell)
+        ::DeleteObject(m_hbmImageWell);
+    m_hbmImageWell = nullptr;
+}
+
+BOOL CBCGPToolBarImages::Load(UINT uiResID, HINSTANCE hinstRes)
+{
+    if (!hinstRes)
+        hinstRes = AfxFindResourceHandle(MAKEINTRESOURCE(uiResID), RT_BITMAP);
+    HBITMAP hbmp = ::LoadBitmap(hinstRes, MAKEINTRESOURCE(uiResID));
+    return hbmp && AddImage(hbmp);
+}
+
+int CBCGPToolBarImages::GetCount() const
+{
+    if (!m_hbmImageWell || m_sizeImage.cx <= 0)
+        return 0;
+    BITMAP bm{};
+    ::GetObject(m_hbmImageWell, sizeof bm, &bm);
+    return bm.bmWidth / m_sizeImage.cx;
+}
+
+BOOL CBCGPToolBarImages::AddImage(HBITMAP hbmp)
+{
+    if (!hbmp)
+        return FALSE;
+    if (!m_hbmImageWell) {
+        m_hbmImageWell = hbmp;
+        return TRUE;
+    }
+    // A wider well: the old images, then the new ones, each strip's own background made the
+    // first strip's so one colour stays transparent.
+    BITMAP bmOld{};
+    BITMAP bmNew{};
+    ::GetObject(m_hbmImageWell, sizeof bmOld, &bmOld);
+    ::GetObject(hbmp, sizeof bmNew, &bmNew);
+    const int cxOld =
+        (bmOld.bmWidth / std::max(1L, static_cast<long>(m_sizeImage.cx))) * m_sizeImage.cx;
+    const int cx = cxOld + bmNew.bmWidth;
+    const int cy = std::max(bmOld.bmHeight, bmNew.bmHeight);
+    CWindowDC screen(nullptr);
+    CDC dcDst;
+    CDC dcSrc;
+    dcDst.CreateCompatibleDC(&screen);
+    dcSrc.CreateCompatibleDC(&screen);
+    HBITMAP hbmWell = ::CreateCompatibleBitmap(screen.m_hDC, cx, cy);
+    HGDIOBJ oldDst = ::SelectObject(dcDst.m_hDC, hbmWell);
+    HGDIOBJ oldSrc = ::SelectObject(dcSrc.m_hDC, m_hbmImageWell);
+    const COLORREF key = dcSrc.GetPixel(0, 0);
+    dcDst.FillSolidRect(0, 0, cx, cy, key);
+    ::BitBlt(dcDst.m_hDC, 0, 0, cxOld, bmOld.bmHeight, dcSrc.m_hDC, 0, 0, SRCCOPY);
+    ::SelectObject(dcSrc.m_hDC, hbmp);
+    const COLORREF keyNew = dcSrc.GetPixel(0, 0);
+    ::TransparentBlt(dcDst.m_hDC, cxOld, 0, bmNew.bmWidth, bmNew.bmHeight, dcSrc.m_hDC, 0, 0,
+                     bmNew.bmWidth, bmNew.bmHeight, keyNew);
+    ::SelectObject(dcSrc.m_hDC, oldSrc);
+    ::SelectObject(dcDst.m_hDC, oldDst);
+    ::DeleteObject(m_hbmImageWell);
+    ::DeleteObject(hbmp);
+    m_hbmImageWell = hbmWell;
+    return TRUE;
+}
+
+BOOL CBCGPToolBarImages::Draw(CDC* pDC, int x, int y, int iImage, BOOL bDisabled) const
+{
+    if (!m_hbmImageWell || iImage < 0 || iImage >= GetCount())
+        return FALSE;
+    CDC memDC;
+    memDC.CreateCompatibleDC(pDC);
+    HGDIOBJ old = ::SelectObject(memDC.m_hDC, m_hbmImageWell);
+    const int srcX = iImage * m_sizeImage.cx;
+    const COLORREF key = memDC.GetPixel(0, 0);
+    if (!bDisabled) {
+        ::TransparentBlt(pDC->m_hDC, x, y, m_sizeImage.cx, m_sizeImage.cy, memDC.m_hDC, srcX, 0,
+                         m_sizeImage.cx, m_sizeImage.cy, key);
+    } else {
+        // The image's dark parts embossed in the shadow and highlight colours.
+        const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+        const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+        for (int py = 0; py < m_sizeImage.cy; ++py) {
+            for (int px = 0; px < m_sizeImage.cx; ++px) {
+                const COLORREF c = memDC.GetPixel(srcX + px, py);
+                if (c == key || c == CLR_INVALID)
+                    continue;
+                const int luminance = (GetRValue(c) * 3 + GetGValue(c) * 6 + GetBValue(c)) / 10;
+                if (luminance >= 192)
+                    continue;
+                pDC->SetPixel(x + px + 1, y + py + 1, light);
+                pDC->SetPixel(x + px, y + py, shadow);
+            }
+        }
+    }
+    ::SelectObject(memDC.m_hDC, old);
+    return TRUE;
+}

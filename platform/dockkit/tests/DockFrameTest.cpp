@@ -1,0 +1,617 @@
+// The note program on the docking kit: its frame comes up with a menu bar, toolbars, docking
+// panes and a status bar; documents open, change and save through the kit's menus and buttons;
+// commands and update handlers reach the same targets as on the framework's own bars; the
+// layout comes back from the profile.
+
+#include "DockNoteApp.h"
+
+#include <gtest/gtest.h>
+#include <platform/CommonDialogTest.h>
+#include <platform/DialogTest.h>
+#include <platform/WindowTest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using docknotes::CDockNoteApp;
+using docknotes::CDockNoteMainFrame;
+using notes::CNoteDoc;
+using notes::CNoteView;
+
+std::string MakeTempFolder()
+{
+    std::string pattern = ::testing::TempDir() + "nodara-dock-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        return ::testing::TempDir();
+    return pattern;
+}
+
+CRect RectIn(CWnd* pParent, CWnd* pChild)
+{
+    CRect rc;
+    pChild->GetWindowRect(&rc);
+    pParent->ScreenToClient(&rc);
+    return rc;
+}
+
+std::vector<UINT> g_chosen;
+
+class DockFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_dir + "/data").c_str(), 1);
+        platform::ResetRegistryForTests();
+        platform::SetMessageBoxHook([this](HWND, const char* text, const char*, UINT) {
+            m_boxes.emplace_back(text);
+            return IDCANCEL;
+        });
+        platform::SetCommonDialogHook(
+            [this](const platform::CommonDialogRequest&, platform::CommonDialogAnswer& answer) {
+                if (m_files.empty())
+                    return false;
+                answer.files = {m_files.front()};
+                m_files.erase(m_files.begin());
+                return true;
+            });
+        g_chosen.clear();
+        CBCGPPopupMenu::SetCommandRecorder([](UINT nID) { g_chosen.push_back(nID); });
+        notes::RouteLog().clear();
+        notes::RouteTakers().clear();
+        docknotes::Log() = {};
+        Start();
+    }
+
+    void TearDown() override
+    {
+        Stop();
+        CBCGPPopupMenu::SetCommandRecorder(nullptr);
+        platform::SetMessageBoxHook(nullptr);
+        platform::SetCommonDialogHook(nullptr);
+        platform::ResetTestKeyState();
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CONFIG_HOME");
+        platform::ResetRegistryForTests();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    void Start(BOOL bZoomCombo = FALSE)
+    {
+        m_app = std::make_unique<CDockNoteApp>();
+        m_app->m_bZoomCombo = bZoomCombo;
+        ASSERT_TRUE(m_app->InitInstance());
+        Main()->SetWindowPos(nullptr, 0, 0, 800, 560, SWP_NOZORDER);
+        platform::PumpMessages();
+    }
+
+    // Closing the frame saves the layout, as a user ending the program does.
+    void Stop()
+    {
+        if (!m_app)
+            return;
+        if (m_app->m_pMainWnd && m_app->m_pMainWnd->m_hWnd)
+            m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+        platform::PumpMessages();
+        if (m_app->m_pMainWnd && m_app->m_pMainWnd->m_hWnd)
+            m_app->m_pMainWnd->DestroyWindow();
+        platform::PumpMessages();
+        m_app->ExitInstance();
+        m_app.reset();
+    }
+
+    CDockNoteMainFrame* Main() const { return static_cast<CDockNoteMainFrame*>(m_app->m_pMainWnd); }
+
+    CNoteDoc* ActiveNote() const
+    {
+        CMDIChildWnd* pChild = Main()->MDIGetActive();
+        return pChild ? static_cast<CNoteDoc*>(pChild->GetActiveDocument()) : nullptr;
+    }
+
+    CNoteView* ActiveView() const
+    {
+        CMDIChildWnd* pChild = Main()->MDIGetActive();
+        return pChild ? static_cast<CNoteView*>(pChild->GetActiveView()) : nullptr;
+    }
+
+    // The labels of the menu bar's items.
+    std::vector<std::string> MenuBarItems() const
+    {
+        std::vector<std::string> items;
+        CBCGPMenuBar& bar = Main()->m_wndMenuBar;
+        for (int i = 0; i < bar.GetCount(); ++i)
+            items.emplace_back(bar.GetButton(i)->m_strText);
+        return items;
+    }
+
+    // Opens the menu bar's popup of that label by clicking it; the open popup.
+    CBCGPPopupMenu* OpenMenu(const char* label)
+    {
+        CBCGPMenuBar& bar = Main()->m_wndMenuBar;
+        for (int i = 0; i < bar.GetCount(); ++i) {
+            if (bar.GetButton(i)->m_strText != label)
+                continue;
+            const CPoint c = bar.GetButton(i)->Rect().CenterPoint();
+            platform::SendTestClick(bar.m_hWnd, platform::TestButton::Left, c.x, c.y);
+            platform::PumpMessages();
+            return CBCGPPopupMenu::GetActiveMenu();
+        }
+        return nullptr;
+    }
+
+    // The item of the open popup with the label (mnemonics and accelerators left out).
+    static int ItemOf(CBCGPPopupMenu* pMenu, const char* label)
+    {
+        CBCGPPopupMenuBar* pBar = pMenu->GetMenuBar();
+        for (int i = 0; i < pBar->GetCount(); ++i) {
+            CString text = pBar->GetButton(i)->m_strText;
+            text.Remove('&');
+            if (text == label)
+                return i;
+        }
+        return -1;
+    }
+
+    // Chooses the item by clicking it in the open popup.
+    void Choose(CBCGPPopupMenu* pMenu, const char* label)
+    {
+        const int i = ItemOf(pMenu, label);
+        ASSERT_GE(i, 0) << label;
+        CBCGPPopupMenuBar* pBar = pMenu->GetMenuBar();
+        const CPoint c = pBar->GetButton(i)->Rect().CenterPoint();
+        platform::SendTestClick(pBar->m_hWnd, platform::TestButton::Left, c.x, c.y);
+        platform::PumpMessages();
+    }
+
+    void ClickToolbarButton(CBCGPToolBar& bar, UINT nID)
+    {
+        const int i = bar.CommandToIndex(nID);
+        ASSERT_GE(i, 0);
+        const CPoint c = bar.GetButton(i)->Rect().CenterPoint();
+        platform::SendTestClick(bar.m_hWnd, platform::TestButton::Left, c.x, c.y);
+        platform::PumpMessages();
+    }
+
+    std::string m_dir = MakeTempFolder();
+    std::unique_ptr<CDockNoteApp> m_app;
+    std::vector<std::string> m_boxes;
+    std::vector<std::string> m_files;
+};
+
+TEST_F(DockFrameTest, TheFrameComesUpWithItsMenuBarToolbarsPanesAndStatusBar)
+{
+    // The window itself has no menu: the menu bar shows the frame's.
+    EXPECT_EQ(::GetMenu(Main()->m_hWnd), nullptr);
+    EXPECT_EQ(MenuBarItems(), (std::vector<std::string>{"&File", "&View", "&Help"}));
+    EXPECT_EQ(docknotes::Log().resetToolbars, (std::vector<UINT>{IDR_MAINFRAME, IDR_MAINFRAME}));
+
+    CRect client;
+    Main()->GetClientRect(&client);
+    const CRect menuBar = RectIn(Main(), &Main()->m_wndMenuBar);
+    const CRect toolBar = RectIn(Main(), &Main()->m_wndToolBar);
+    const CRect fixedBar = RectIn(Main(), &Main()->m_wndFixedBar);
+    const CRect statusBar = RectIn(Main(), &Main()->m_wndStatusBar);
+    const CRect notes = RectIn(Main(), &Main()->m_wndNotes);
+    const CRect outline = RectIn(Main(), &Main()->m_wndOutline);
+    const CRect search = RectIn(Main(), &Main()->m_wndSearch);
+    CRect mdiClient;
+    ::GetWindowRect(Main()->m_hWndMDIClient, &mdiClient);
+    Main()->ScreenToClient(&mdiClient);
+
+    // Menu bar across the top, then one row with both toolbars, the one docked left of the
+    // other first.
+    EXPECT_EQ(menuBar.TopLeft(), CPoint(0, 0));
+    EXPECT_EQ(menuBar.Width(), client.Width());
+    EXPECT_EQ(toolBar.top, menuBar.bottom);
+    EXPECT_EQ(fixedBar.top, menuBar.bottom);
+    EXPECT_EQ(toolBar.left, 0);
+    EXPECT_EQ(fixedBar.left, toolBar.right);
+    EXPECT_EQ(statusBar.bottom, client.bottom);
+    EXPECT_EQ(statusBar.Width(), client.Width());
+    // Notes above Outline in one column at the left, Search at the right, the documents between.
+    const int below = std::max(toolBar.bottom, fixedBar.bottom);
+    EXPECT_EQ(notes.TopLeft(), CPoint(0, below));
+    EXPECT_EQ(outline.top, notes.bottom);
+    EXPECT_EQ(outline.bottom, statusBar.top);
+    EXPECT_EQ(notes.Width(), 160);
+    EXPECT_EQ(search.right, client.right);
+    EXPECT_EQ(search.Width(), 140);
+    EXPECT_EQ(mdiClient.left, notes.right + CBCGPSlider::GetDefaultWidth());
+    EXPECT_EQ(mdiClient.right, search.left - CBCGPSlider::GetDefaultWidth());
+    EXPECT_EQ(mdiClient.top, below);
+    EXPECT_EQ(mdiClient.bottom, statusBar.top);
+    // A pane's caption is outside its client area.
+    CRect notesClient;
+    Main()->m_wndNotes.GetClientRect(&notesClient);
+    EXPECT_EQ(notesClient.Height(), notes.Height() - Main()->m_wndNotes.GetCaptionHeight());
+    EXPECT_GT(Main()->m_wndNotes.GetCaptionHeight(), 0);
+}
+
+TEST_F(DockFrameTest, ANoteOpensChangesAndSavesThroughTheKitsMenusAndButtons)
+{
+    CBCGPPopupMenu* pFile = OpenMenu("&File");
+    ASSERT_NE(pFile, nullptr);
+    Choose(pFile, "New");
+    EXPECT_EQ(CBCGPPopupMenu::GetActiveMenu(), nullptr);
+    CNoteDoc* pDoc = ActiveNote();
+    ASSERT_NE(pDoc, nullptr);
+    // The note's template menu is on the bar now, and the note has its tab.
+    EXPECT_EQ(MenuBarItems(), (std::vector<std::string>{"&File", "&Edit", "&Window", "&Help"}));
+    ASSERT_EQ(Main()->GetMDITabs().GetTabsNum(), 1);
+    CString label;
+    Main()->GetMDITabs().GetTabLabel(0, label);
+    EXPECT_STREQ(label, "Note1");
+
+    ClickToolbarButton(Main()->m_wndToolBar, ID_NOTE_APPEND);
+    Choose(OpenMenu("&Edit"), "Append");
+    ASSERT_EQ(pDoc->m_lines.GetSize(), 2);
+    EXPECT_TRUE(pDoc->IsModified());
+
+    const std::string path = m_dir + "/kit.note";
+    m_files = {path};
+    Choose(OpenMenu("&File"), "Save As...");
+    EXPECT_FALSE(pDoc->IsModified());
+    ASSERT_TRUE(std::filesystem::exists(path));
+    Choose(OpenMenu("&File"), "Close");
+    EXPECT_EQ(ActiveNote(), nullptr);
+    EXPECT_EQ(MenuBarItems(), (std::vector<std::string>{"&File", "&View", "&Help"}));
+    EXPECT_EQ(Main()->GetMDITabs().GetTabsNum(), 0);
+
+    m_files = {path};
+    Choose(OpenMenu("&File"), "Open...");
+    CNoteDoc* pOpened = ActiveNote();
+    ASSERT_NE(pOpened, nullptr);
+    ASSERT_EQ(pOpened->m_lines.GetSize(), 2);
+    EXPECT_STREQ(pOpened->m_lines[1], "Line 2");
+}
+
+TEST_F(DockFrameTest, KitCommandsReachTheViewThenDocumentChildFrameApplicationAndMainFrame)
+{
+    Choose(OpenMenu("&File"), "New");
+    ASSERT_NE(ActiveNote(), nullptr);
+    g_chosen.clear();
+    // Chosen from a kit popup, a command reaches the frame as a WM_COMMAND, as from the
+    // framework's menus: the active child's window sees it first, then the frame routes it.
+    const std::vector<std::string> full = {"view", "doc",   "child", "app",  "view",
+                                           "doc",  "child", "app",   "main", "app"};
+    for (const char* taker : {"view", "doc", "child", "app", "main"}) {
+        SCOPED_TRACE(taker);
+        notes::RouteLog().clear();
+        notes::RouteTakers() = {taker};
+        Choose(OpenMenu("&Edit"), "Route");
+        const auto end = std::find(full.begin(), full.end(), taker) + 1;
+        EXPECT_EQ(notes::RouteLog(), std::vector<std::string>(full.begin(), end));
+    }
+    EXPECT_EQ(g_chosen, std::vector<UINT>(5, ID_NOTE_ROUTE));
+}
+
+TEST_F(DockFrameTest, UpdateHandlersGreyAndCheckPopupItemsAndToolbarButtons)
+{
+    Choose(OpenMenu("&File"), "New");
+    CNoteDoc* pDoc = ActiveNote();
+    CNoteView* pView = ActiveView();
+    ASSERT_NE(pView, nullptr);
+    CBCGPToolBar& toolBar = Main()->m_wndToolBar;
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        pView->m_bBold = on;
+        pDoc->m_bReadOnly = on;
+        CBCGPPopupMenu* pEdit = OpenMenu("&Edit");
+        ASSERT_NE(pEdit, nullptr);
+        CBCGPPopupMenuBar* pItems = pEdit->GetMenuBar();
+        auto style = [&](const char* item) { return pItems->GetButtonStyle(ItemOf(pEdit, item)); };
+        EXPECT_EQ((style("Bold") & TBBS_CHECKED) != 0, on);
+        EXPECT_EQ((style("Append") & TBBS_DISABLED) != 0, on);
+        EXPECT_TRUE(style("Nowhere") & TBBS_DISABLED); // nothing handles it
+        EXPECT_FALSE(style("Route") & TBBS_DISABLED);
+        // A greyed item does nothing when clicked, and the menu stays open.
+        if (on) {
+            Choose(pEdit, "Append");
+            EXPECT_EQ(pDoc->m_lines.GetSize(), 0);
+            EXPECT_EQ(CBCGPPopupMenu::GetActiveMenu(), pEdit);
+        }
+        pEdit->CloseMenu();
+
+        m_app->OnIdle(0);
+        EXPECT_EQ(
+            (toolBar.GetButtonStyle(toolBar.CommandToIndex(ID_NOTE_BOLD)) & TBBS_CHECKED) != 0, on);
+        EXPECT_EQ((toolBar.GetButtonStyle(toolBar.CommandToIndex(ID_NOTE_APPEND)) & TBBS_DISABLED)
+                      != 0,
+                  on);
+    }
+    // A disabled button sends nothing when clicked.
+    pDoc->m_bReadOnly = TRUE;
+    m_app->OnIdle(0);
+    ClickToolbarButton(toolBar, ID_NOTE_APPEND);
+    EXPECT_EQ(pDoc->m_lines.GetSize(), 0);
+    pDoc->m_bReadOnly = FALSE;
+    Main()->SendMessage(WM_COMMAND, ID_NOTE_APPEND);
+    m_app->OnIdle(0);
+    EXPECT_STREQ(Main()->m_wndStatusBar.GetPaneText(1), "Lines: 1");
+}
+
+TEST_F(DockFrameTest, AnOpenMenuTakesTheKeyboardAndClosesOnAClickElsewhere)
+{
+    Choose(OpenMenu("&File"), "New");
+    CNoteDoc* pDoc = ActiveNote();
+    // Alt+E opens Edit; Down to the first item (Append) and Enter chooses it.
+    MSG msg{Main()->m_hWnd, WM_SYSKEYDOWN, 'E', 0, 0, {}};
+    EXPECT_TRUE(Main()->PreTranslateMessage(&msg));
+    CBCGPPopupMenu* pEdit = CBCGPPopupMenu::GetActiveMenu();
+    ASSERT_NE(pEdit, nullptr);
+    for (WPARAM key : {WPARAM(VK_DOWN), WPARAM(VK_RETURN)}) {
+        MSG keyMsg{Main()->m_hWnd, WM_KEYDOWN, key, 0, 0, {}};
+        EXPECT_TRUE(Main()->PreTranslateMessage(&keyMsg));
+    }
+    platform::PumpMessages();
+    EXPECT_EQ(CBCGPPopupMenu::GetActiveMenu(), nullptr);
+    EXPECT_EQ(pDoc->m_lines.GetSize(), 1);
+
+    ASSERT_NE(OpenMenu("&Edit"), nullptr);
+    MSG click{Main()->m_wndStatusBar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5), 0, {}};
+    Main()->PreTranslateMessage(&click);
+    platform::PumpMessages();
+    EXPECT_EQ(CBCGPPopupMenu::GetActiveMenu(), nullptr);
+    EXPECT_EQ(pDoc->m_lines.GetSize(), 1);
+}
+
+TEST_F(DockFrameTest, TheContextMenuManagerTracksAChoiceWithoutSendingIt)
+{
+    Choose(OpenMenu("&File"), "New");
+    CNoteDoc* pDoc = ActiveNote();
+    ASSERT_TRUE(g_pContextMenuManager->AddMenu("Note", IDR_NOTETYPE));
+    HMENU hEdit = ::GetSubMenu(g_pContextMenuManager->GetMenuById(IDR_NOTETYPE), 1);
+    // The keys wait in the queue for the menu's own loop.
+    Main()->PostMessage(WM_KEYDOWN, VK_DOWN, 0);
+    Main()->PostMessage(WM_KEYDOWN, VK_RETURN, 0);
+    const UINT chosen = g_pContextMenuManager->TrackPopupMenu(hEdit, 100, 100, Main());
+    EXPECT_EQ(chosen, static_cast<UINT>(ID_NOTE_APPEND));
+    EXPECT_EQ(pDoc->m_lines.GetSize(), 0);
+
+    // Shown as a plain popup, the choice is sent.
+    ASSERT_TRUE(g_pContextMenuManager->ShowPopupMenu(hEdit, 100, 100, Main()));
+    Choose(CBCGPPopupMenu::GetActiveMenu(), "Append");
+    EXPECT_EQ(pDoc->m_lines.GetSize(), 1);
+}
+
+TEST_F(DockFrameTest, AComboButtonsSelectionReachesTheFrameBeforeDispatch)
+{
+    Stop();
+    Start(TRUE);
+    CBCGPToolBar& toolBar = Main()->m_wndToolBar;
+    const int i = toolBar.CommandToIndex(docknotes::ID_NOTE_ZOOM);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(toolBar.CommandToIndex(ID_NOTE_BOLD), -1);
+    auto* pZoom = dynamic_cast<CBCGPToolbarComboBoxButton*>(toolBar.GetButton(i));
+    ASSERT_NE(pZoom, nullptr);
+    ASSERT_NE(pZoom->GetComboBox(), nullptr);
+    EXPECT_EQ(pZoom->GetComboBox()->GetCount(), 3);
+    // The combo window lies on the button.
+    const CRect combo = RectIn(&toolBar, pZoom->GetComboBox());
+    EXPECT_TRUE(pZoom->Rect().PtInRect(combo.TopLeft()));
+
+    pZoom->GetComboBox()->SetCurSel(2);
+    toolBar.SendMessage(WM_COMMAND, MAKEWPARAM(docknotes::ID_NOTE_ZOOM, CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(pZoom->GetComboBox()->m_hWnd));
+    // The notice waits in the queue for the frame, so the message loop's PreTranslateMessage
+    // sees it.
+    MSG msg{};
+    ASSERT_TRUE(::PeekMessage(&msg, Main()->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, MAKEWPARAM(docknotes::ID_NOTE_ZOOM, CBN_SELCHANGE));
+    EXPECT_TRUE(Main()->PreTranslateMessage(&msg));
+    EXPECT_EQ(docknotes::Log().comboNotices, (std::vector<std::string>{"200%"}));
+    EXPECT_STREQ(pZoom->GetText(), "200%");
+
+    pZoom->SetText("75%");
+    EXPECT_STREQ(pZoom->GetText(), "75%");
+    EXPECT_EQ(pZoom->GetCurSel(), -1);
+}
+
+TEST_F(DockFrameTest, ARightClickOnAToolbarAsksTheFrameForItsMenu)
+{
+    Main()->m_wndToolBar.SendMessage(
+        WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Main()->m_wndToolBar.m_hWnd), MAKELPARAM(120, 40));
+    ASSERT_EQ(docknotes::Log().toolbarMenus.size(), 1U);
+    EXPECT_EQ(docknotes::Log().toolbarMenus[0], CPoint(120, 40));
+}
+
+TEST_F(DockFrameTest, PanesShareATabGroupAndHideTheirTabs)
+{
+    auto& notes = Main()->m_wndNotes;
+    auto& outline = Main()->m_wndOutline;
+    CBCGPDockingControlBar* pGroup = outline.AttachToTabWnd(&notes, DM_SHOW);
+    ASSERT_NE(pGroup, nullptr);
+    auto* pTabs = dynamic_cast<CBCGPTabbedControlBar*>(pGroup);
+    ASSERT_NE(pTabs, nullptr);
+    EXPECT_EQ(pTabs->GetTabsNum(), 2);
+    EXPECT_EQ(notes.GetParentTabbedBar(), pTabs);
+    EXPECT_EQ(notes.GetCaptionHeight(), 0);
+    // The group stands where Notes stood, across the whole column.
+    const CRect group = RectIn(Main(), pGroup);
+    EXPECT_EQ(group.left, 0);
+    EXPECT_EQ(group.bottom, RectIn(Main(), &Main()->m_wndStatusBar).top);
+    // The active tab (Outline, attached last) fills the group above the tabs.
+    EXPECT_TRUE(outline.GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(notes.GetStyle() & WS_VISIBLE);
+
+    Main()->ShowControlBar(&outline, FALSE, FALSE, FALSE);
+    EXPECT_EQ(pTabs->GetTabsNum(), 1);
+    EXPECT_FALSE(outline.IsVisible());
+    EXPECT_TRUE(notes.IsVisible());
+    EXPECT_TRUE(notes.GetStyle() & WS_VISIBLE);
+    Main()->ShowControlBar(&notes, FALSE, FALSE, FALSE);
+    EXPECT_FALSE(pGroup->GetStyle() & WS_VISIBLE);
+    CRect mdiClient;
+    ::GetWindowRect(Main()->m_hWndMDIClient, &mdiClient);
+    Main()->ScreenToClient(&mdiClient);
+    EXPECT_EQ(mdiClient.left, 0);
+    Main()->ShowControlBar(&outline, TRUE, FALSE, TRUE);
+    EXPECT_TRUE(pGroup->GetStyle() & WS_VISIBLE);
+    EXPECT_EQ(pTabs->GetTabsNum(), 1);
+}
+
+TEST_F(DockFrameTest, AnAutoHiddenPaneSlidesOutFromItsTabAndHidesAsAsked)
+{
+    auto& search = Main()->m_wndSearch;
+    ASSERT_TRUE(search.SetAutoHideMode(TRUE, CBRS_ALIGN_RIGHT));
+    EXPECT_TRUE(search.IsAutoHideMode());
+    EXPECT_FALSE(search.GetStyle() & WS_VISIBLE);
+    EXPECT_TRUE(search.IsVisible()); // its tab is on the strip
+    CRect client;
+    Main()->GetClientRect(&client);
+    CRect mdiClient;
+    ::GetWindowRect(Main()->m_hWndMDIClient, &mdiClient);
+    Main()->ScreenToClient(&mdiClient);
+    EXPECT_EQ(mdiClient.right, client.right - 22);
+
+    // A click on its tab slides it out over the documents; a second one takes it back.
+    auto click = [&] {
+        Main()->SendMessage(
+            BCGM_CHANGE_ACTIVE_TAB, 0,
+            reinterpret_cast<LPARAM>(::GetDlgItem(Main()->m_hWnd, AFX_IDW_DOCKBAR_RIGHT + 0x40)));
+    };
+    click();
+    EXPECT_TRUE(search.IsSlidOut());
+    EXPECT_TRUE(search.GetStyle() & WS_VISIBLE);
+    EXPECT_EQ(RectIn(Main(), &search).right, client.right - 22);
+    click();
+    EXPECT_FALSE(search.IsSlidOut());
+
+    // Hidden while the switch is off, it keeps its tab; with the switch on the tab goes too.
+    CBCGPDockingControlBar::m_bHideInAutoHideMode = FALSE;
+    click();
+    search.ShowControlBar(FALSE, FALSE, FALSE);
+    EXPECT_FALSE(search.IsSlidOut());
+    EXPECT_TRUE(search.IsVisible());
+    CBCGPDockingControlBar::m_bHideInAutoHideMode = TRUE;
+    search.ShowControlBar(FALSE, FALSE, FALSE);
+    EXPECT_FALSE(search.IsVisible());
+    EXPECT_EQ(::GetDlgItem(Main()->m_hWnd, AFX_IDW_DOCKBAR_RIGHT + 0x40), nullptr);
+    CBCGPDockingControlBar::m_bHideInAutoHideMode = FALSE;
+
+    search.SetAutoHideMode(FALSE);
+    EXPECT_TRUE(search.GetStyle() & WS_VISIBLE);
+    EXPECT_EQ(RectIn(Main(), &search).right, client.right);
+}
+
+TEST_F(DockFrameTest, DraggingASliderResizesThePaneColumn)
+{
+    CBCGPSlider* pSlider = Main()->m_wndNotes.GetDefaultSlider();
+    ASSERT_NE(pSlider, nullptr);
+    EXPECT_EQ(Main()->m_wndOutline.GetDefaultSlider(), pSlider);
+    const CRect slider = RectIn(Main(), pSlider);
+    EXPECT_EQ(slider.left, 160);
+    platform::SendTestMouse(pSlider->m_hWnd, platform::TestMouse::Press, platform::TestButton::Left,
+                            1, 50);
+    platform::SendTestMouse(pSlider->m_hWnd, platform::TestMouse::Move, platform::TestButton::Left,
+                            41, 50);
+    platform::SendTestMouse(pSlider->m_hWnd, platform::TestMouse::Release,
+                            platform::TestButton::Left, 41, 50);
+    platform::PumpMessages();
+    EXPECT_EQ(RectIn(Main(), &Main()->m_wndNotes).Width(), 200);
+    EXPECT_EQ(RectIn(Main(), &Main()->m_wndOutline).Width(), 200);
+}
+
+TEST_F(DockFrameTest, TheLayoutComesBackFromTheProfileExceptForBarsThatKeepNothing)
+{
+    // Fixed moves to its own row, Standard floats, Notes goes, the Search pane widens.
+    Main()->DockControlBar(&Main()->m_wndFixedBar, AFX_IDW_DOCKBAR_BOTTOM);
+    Main()->m_wndToolBar.FloatControlBar(CRect(300, 300, 400, 340));
+    Main()->ShowControlBar(&Main()->m_wndNotes, FALSE, FALSE, FALSE);
+    Main()->m_wndSearch.GetDefaultSlider()->MoveSlider(30);
+    Main()->RecalcLayout();
+    ASSERT_TRUE(Main()->m_wndToolBar.IsFloating());
+    Stop();
+
+    Start();
+    EXPECT_TRUE(Main()->m_wndToolBar.IsFloating());
+    CRect floating;
+    Main()->m_wndToolBar.GetParentMiniFrame()->GetWindowRect(&floating);
+    EXPECT_EQ(floating.TopLeft(), CPoint(300, 300));
+    EXPECT_FALSE(Main()->m_wndNotes.IsVisible());
+    EXPECT_TRUE(Main()->m_wndOutline.IsVisible());
+    EXPECT_EQ(RectIn(Main(), &Main()->m_wndSearch).Width(), 170);
+    // The bar that keeps nothing is back in its built-in place at the top.
+    EXPECT_EQ(RectIn(Main(), &Main()->m_wndFixedBar).top,
+              RectIn(Main(), &Main()->m_wndMenuBar).bottom);
+
+    // Docked again and saved, it stays docked.
+    Main()->DockControlBar(&Main()->m_wndToolBar);
+    EXPECT_FALSE(Main()->m_wndToolBar.IsFloating());
+    Stop();
+    Start();
+    EXPECT_FALSE(Main()->m_wndToolBar.IsFloating());
+    EXPECT_TRUE(Main()->m_wndToolBar.IsVisible());
+}
+
+TEST_F(DockFrameTest, EachRegistryBaseKeepsItsOwnLayout)
+{
+    Main()->ShowControlBar(&Main()->m_wndSearch, FALSE, FALSE, FALSE);
+    m_app->SaveState(Main());
+    m_app->SetRegistryBase("DockWorkspace\\FullScreenState");
+    Main()->ShowControlBar(&Main()->m_wndSearch, TRUE, FALSE, FALSE);
+    m_app->SaveState(Main());
+    m_app->SetRegistryBase("DockWorkspace");
+    m_app->LoadState(Main());
+    EXPECT_FALSE(Main()->m_wndSearch.IsVisible());
+    m_app->SetRegistryBase("DockWorkspace\\FullScreenState");
+    m_app->LoadState(Main());
+    EXPECT_TRUE(Main()->m_wndSearch.IsVisible());
+    m_app->SetRegistryBase("DockWorkspace");
+}
+
+TEST_F(DockFrameTest, AcceleratorTextsNameTheKeys)
+{
+    const struct
+    {
+        ACCEL accel;
+        const char* text;
+    } cases[] = {
+        {{FVIRTKEY | FCONTROL, 'S', 1}, "Ctrl+S"},
+        {{FVIRTKEY, VK_F9, 1}, "F9"},
+        {{FVIRTKEY | FSHIFT | FCONTROL, VK_DELETE, 1}, "Ctrl+Shift+Del"},
+        {{FVIRTKEY | FALT, VK_RETURN, 1}, "Alt+Enter"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(CBCGPKeyboardManager::FormatKey(c.accel), c.text);
+}
+
+TEST_F(DockFrameTest, TheFrameAndItsMenuLookRight)
+{
+    Choose(OpenMenu("&File"), "New");
+    Main()->SendMessage(WM_COMMAND, ID_NOTE_APPEND);
+    Main()->SendMessage(WM_COMMAND, ID_NOTE_APPEND);
+    ActiveView()->m_bBold = TRUE;
+    m_app->OnIdle(0);
+    Main()->SetMessageText("Ready");
+    CBCGPPopupMenu* pEdit = OpenMenu("&Edit");
+    ASSERT_NE(pEdit, nullptr);
+    pEdit->GetMenuBar()->SetHighlighted(ItemOf(pEdit, "Bold"));
+    platform::PumpMessages();
+    const std::string png = ::testing::TempDir() + "nodara-dock-frame.png";
+    EXPECT_TRUE(platform::SaveWindowImage(Main()->m_hWnd, png.c_str()));
+    const std::string menuPng = ::testing::TempDir() + "nodara-dock-menu.png";
+    EXPECT_TRUE(platform::SaveWindowImage(pEdit->m_hWnd, menuPng.c_str()));
+
+    // The toolbar shows the office look's gradient: light at the top, darker at the bottom.
+    CBCGPToolBar& toolBar = Main()->m_wndToolBar;
+    CRect bar;
+    toolBar.GetClientRect(&bar);
+    const int x = toolBar.GetButton(0)->Rect().left + 1;
+    const COLORREF top = platform::GetBackBufferPixel(toolBar.m_hWnd, x, 0);
+    const COLORREF bottom = platform::GetBackBufferPixel(toolBar.m_hWnd, x, bar.bottom - 1);
+    EXPECT_GT(GetRValue(top), GetRValue(bottom));
+    // The checked Bold button is filled with the highlight colours.
+    CRect bold = toolBar.GetButton(toolBar.CommandToIndex(ID_NOTE_BOLD))->Rect();
+    const COLORREF checked =
+        platform::GetBackBufferPixel(toolBar.m_hWnd, bold.CenterPoint().x, bold.top + 2);
+    EXPECT_GT(GetRValue(checked), GetBValue(checked));
+}
+
+} // namespace
