@@ -64,7 +64,6 @@ const PanelItem kPanelItems[] = {
 
 } // namespace
 
-/// Adds the advanced layout's panel commands to the "&Panels" menu below "&View".
 void AddAdvancedPanelItems(HMENU hMenu)
 {
     if (!hMenu)
@@ -118,7 +117,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     DragAcceptFiles(FALSE);
 
     if (m_bAdvancedDocking) {
-        AddAdvancedPanelItems(m_hMenuDefault);
+        AddAdvancedPanelItems(::GetMenu(m_hWnd));
         CWinApp* pApp = AfxGetApp();
         POSITION pos = pApp->GetFirstDocTemplatePosition();
         while (pos) {
@@ -146,6 +145,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     ShowControlBar(&m_wndToolBars[kTimeline], FALSE, FALSE);
 
     ShowTimelinePanels(13);
+    if (CMindMapApp* pApp = GetMindMapApp(); pApp && !pApp->GetRegistryBase().IsEmpty())
+        LoadBarState(pApp->GetRegistryBase());
     return 0;
 }
 
@@ -180,6 +181,7 @@ void CMainFrame::OnClose()
         pApp->CloseAllDocuments(FALSE);
     if (pApp && pApp->GetOpenDocumentCount() > 0)
         return;
+    SaveBarState();
     CMDIFrameWnd::OnClose();
 }
 
@@ -233,7 +235,7 @@ int CMainFrame::GetZoomComboValue()
 void CMainFrame::SaveBarState()
 {
     CMindMapApp* pApp = GetMindMapApp();
-    if (pApp)
+    if (pApp && !pApp->GetRegistryBase().IsEmpty())
         CMDIFrameWnd::SaveBarState(pApp->GetRegistryBase());
 }
 

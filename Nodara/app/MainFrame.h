@@ -112,5 +112,8 @@ protected:
     CString m_strZoomText;
 };
 
+/// Adds the advanced layout's panel commands to the "&Panels" menu below "&View", once.
+void AddAdvancedPanelItems(HMENU hMenu);
+
 /// The program's main frame, set while one exists.
 extern CMainFrame* g_pMainFrame;

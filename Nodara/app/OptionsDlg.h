@@ -36,6 +36,8 @@ public:
     static int SpinUpdateDays(int days, int delta);
 
     BOOL OnInitDialog() override;
+    COptionsGeneralDlg* GetGeneralPage() const { return m_pGeneral; }
+    COptionsFontsDlg* GetFontsPage() const { return m_pFonts; }
 
     bool m_bShelfDisplayJPG = true;
     bool m_bUndoEnabled = true;
