@@ -9,6 +9,7 @@ list(APPEND NODARA_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/MindMapApp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NDDocManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NdDocTemplate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NdFileHandle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OptionsDlg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SplitterFrame.cpp
 )
