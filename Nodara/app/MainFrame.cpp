@@ -139,8 +139,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 
     EnableDocking(CBRS_ALIGN_ANY);
     // The top row reads Standard, Display, Formatting, Object, Filter.
-    for (int index : {kStandard, kDisplay, kFormatting, kObject, kFilter, kTimeline, kGantt})
+    for (int index : {kStandard, kDisplay, kFormatting, kObject, kFilter, kTimeline, kGantt}) {
         DockControlBar(&m_wndToolBars[index], AFX_IDW_DOCKBAR_TOP);
+        // Docked bars line up in window order: put each after the ones docked before it.
+        ::SetWindowPos(m_wndToolBars[index].m_hWnd, HWND_BOTTOM, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     ShowControlBar(&m_wndToolBars[kGantt], FALSE, FALSE);
     ShowControlBar(&m_wndToolBars[kTimeline], FALSE, FALSE);
 

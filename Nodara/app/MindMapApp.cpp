@@ -356,7 +356,7 @@ int CMindMapApp::ExitInstance()
 {
     if (m_bStartupCompleted)
         WriteProfileString(kOptions, "LastClose", "1");
-    if (COptionsDlg* pOptions = GetOptionsDialog()) {
+    if (COptionsDlg* pOptions = FindOptionsDialog()) {
         // Normally the main frame deletes it; a start that ended early still saves it.
         if (!g_pMainFrame || g_pMainFrame->GetOptions() != pOptions)
             delete pOptions;

@@ -37,6 +37,11 @@ COptionsDlg* GetOptionsDialog(CWnd* pParent)
     return s_pOptions;
 }
 
+COptionsDlg* FindOptionsDialog()
+{
+    return s_pOptions;
+}
+
 void ReleaseOptionsDialog(COptionsDlg* pOptions)
 {
     if (s_pOptions == pOptions)

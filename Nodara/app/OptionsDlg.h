@@ -76,6 +76,8 @@ protected:
 
 /// The one options object; made with pParent the first time.
 COptionsDlg* GetOptionsDialog(CWnd* pParent = nullptr);
+/// The options object when one exists, without making one.
+COptionsDlg* FindOptionsDialog();
 /// Forgets the options object without deleting it (its owner deletes it).
 void ReleaseOptionsDialog(COptionsDlg* pOptions);
 

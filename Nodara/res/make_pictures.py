@@ -148,7 +148,7 @@ def glyph(kind, colour=BLUE):
 STRIPS = {
     "standard": ["new", "open", "save", "cut", "copy", "paste", "print", "undo", "redo"],
     "display": ["zoomin", "zoomout", "combo", "fit", "node", "branch", "note", "overview"],
-    "object": ["picture", "sound", "film", "button", "document", "globe", "mail"],
+    "object": ["picture", "sound", "film", "button", "document", "globe", ("film", ORANGE)],
     "formatting": ["font", "combo", "bold", "italic", "underline", ("colour", RED)],
     "timeline": [("timeline", BLUE), ("timeline", GREEN), ("flag", ORANGE), ("flag", GREEN), "bars"],
     "filter": ["filter", ("filter", RED), ("flag", RED), ("flag", ORANGE), ("flag", YELLOW), ("flag", GREEN), ("flag", BLUE)],
