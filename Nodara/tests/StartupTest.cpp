@@ -249,6 +249,47 @@ TEST_F(StartupTest, LastCloseIsWrittenOnlyAfterACompletedStart)
     }
 }
 
+TEST_F(StartupTest, TheLogRecordsStartUpAndStopsWhenItCannotBeWritten)
+{
+    const struct
+    {
+        const char* name;
+        bool writable;
+    } cases[] = {{"writable folder", true}, {"missing folder", false}};
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        const fs::path folder = m_dir / (c.writable ? "logs" : "no/such/folder");
+        if (c.writable)
+            fs::create_directories(folder);
+        RecordingApp app(InstanceName() + "-log" + std::to_string(++index));
+        app.SetRegistryKey("Tarnvale");
+        app.SetAppRegEntry("Nodara 2.0 QX");
+        app.WriteProfileInt("Options", "MakeLog", 1);
+        app.WriteProfileString("Options", "LogFilePath", folder.c_str());
+        app.WriteProfileString("Options", "Language", "0");
+        std::string line;
+        AfxWinInit(nullptr, nullptr, line.data(), SW_SHOW);
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_STREQ(app.GetProfileString("Options", "Language", "").GetString(), "");
+        const fs::path log = folder / "Nodara 2.0 QX.log";
+        if (c.writable) {
+            EXPECT_TRUE(app.IsLogOn());
+            const std::string text = ReadText(log);
+            EXPECT_NE(text.find("Begin SetupUser\n"), std::string::npos);
+            EXPECT_NE(text.find("End InitInstance\n"), std::string::npos);
+            EXPECT_TRUE(m_messages.empty());
+        } else {
+            // One message, then the start goes on without a log.
+            EXPECT_FALSE(app.IsLogOn());
+            EXPECT_EQ(m_messages.size(), 1u);
+            EXPECT_EQ(m_messages.at(0), "Unable to write log file: " + log.string());
+        }
+        app.Finish();
+    }
+}
+
 TEST(StartupHelpers, BaseFolderDropsOnlyATrailingBuildFolder)
 {
     const struct
