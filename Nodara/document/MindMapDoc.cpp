@@ -1,7 +1,10 @@
 #include "document/MindMapDoc.h"
 
 #include "document/IDocumentApp.h"
+#include "outline/GantView.h"
+#include "outline/OutlineView.h"
 #include "res/DocumentRes.h"
+#include "states/MindMapView.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/DisplayableObject.h>
@@ -206,6 +209,36 @@ CWnd* CMindMapDoc::GetFirstEnabledView()
             return pView;
     }
     return nullptr;
+}
+
+namespace {
+
+CView* FirstViewOf(CDocument* pDoc, CRuntimeClass* pClass)
+{
+    POSITION position = pDoc->GetFirstViewPosition();
+    while (position) {
+        CView* pView = pDoc->GetNextView(position);
+        if (pView && pView->IsKindOf(pClass))
+            return pView;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CView* CMindMapDoc::GetMapView()
+{
+    return FirstViewOf(this, RUNTIME_CLASS(CMindMapView));
+}
+
+CView* CMindMapDoc::GetOutlineView()
+{
+    return FirstViewOf(this, RUNTIME_CLASS(COutlineView));
+}
+
+CView* CMindMapDoc::GetGanttView()
+{
+    return FirstViewOf(this, RUNTIME_CLASS(CGantView));
 }
 
 CString CMindMapDoc::GetDocumentFolder()

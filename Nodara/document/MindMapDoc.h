@@ -22,6 +22,10 @@ public:
 
     /// The first view whose window is enabled, or null.
     virtual CWnd* GetFirstEnabledView();
+    /// The document's first view of each kind, or null.
+    CView* GetMapView();
+    CView* GetOutlineView();
+    CView* GetGanttView();
     /// The path up to its last separator, without it; empty for a bare name.
     virtual CString GetDocumentFolder();
     /// Where `path` goes in an export: under the export folder (the map's folder when

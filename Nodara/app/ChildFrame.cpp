@@ -1,0 +1,50 @@
+#include "app/ChildFrame.h"
+
+#include "app/MainFrame.h"
+
+IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
+
+BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
+ON_WM_CREATE()
+ON_WM_WINDOWPOSCHANGED()
+ON_WM_MDIACTIVATE()
+END_MESSAGE_MAP()
+
+namespace {
+
+void PostToMainWindow(UINT message)
+{
+    CWnd* pMain = AfxGetMainWnd();
+    if (pMain && pMain->GetSafeHwnd())
+        pMain->PostMessage(message);
+}
+
+} // namespace
+
+BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!CMDIChildWnd::PreCreateWindow(cs))
+        return FALSE;
+    cs.style |= WS_VISIBLE | WS_MAXIMIZE;
+    return TRUE;
+}
+
+int CChildFrame::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (CMDIChildWnd::OnCreate(lpcs) == -1)
+        return -1;
+    PostToMainWindow(WM_NODARA_CHILD_ACTIVATED);
+    return 0;
+}
+
+void CChildFrame::OnWindowPosChanged(WINDOWPOS* pPos)
+{
+    CMDIChildWnd::OnWindowPosChanged(pPos);
+    PostToMainWindow(WM_NODARA_CHILD_MOVED);
+}
+
+void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)
+{
+    CMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+    PostToMainWindow(WM_NODARA_CHILD_ACTIVATED);
+}

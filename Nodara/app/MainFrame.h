@@ -1,0 +1,119 @@
+#pragma once
+
+// The program's one top-level window: menus, status bar, toolbars, docking panels, tabs for
+// the map windows. It follows the active map document, relays its notices, and opens files
+// dropped on it or handed over by another start.
+
+#include <Tools/IObserver.h>
+#include <Tools/ObserverSubject.h>
+#include <winext/EOleDropTarget.h>
+#include <winext/EOleDropTargetPlug.h>
+
+#include <afxext.h>
+#include <afxwin.h>
+
+#include <vector>
+
+class CMindMapDoc;
+class COptionsDlg;
+
+/// Messages between the frame and the windows around it.
+#define WM_NODARA_ZOOM (WM_APP + 406)
+#define WM_NODARA_CHILD_MOVED (WM_APP + 490)
+#define WM_NODARA_CHILD_ACTIVATED (WM_APP + 627)
+#define WM_NODARA_SELECTION (WM_APP + 410)
+#define WM_NODARA_SHOW_PANEL (WM_APP + 653)
+
+/// The main frame's window class: a later start finds the running instance's frame by it.
+#define NODARA_MAIN_FRAME_CLASS "NodaraMainFrame"
+
+class CMainFrame : public CMDIFrameWnd,
+                   public EOleDropTargetPlug,
+                   public CObserverSubject,
+                   public IObserver
+{
+    DECLARE_DYNAMIC(CMainFrame)
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    CMindMapDoc* GetActiveMindMapDoc();
+    CMindMapDoc* GetCurrentDocument() const { return m_pCurrentDoc; }
+    void SetActiveMapView(CView* pView) { m_pCurrentMapView = pView; }
+    CView* GetActiveMapView() const { return m_pCurrentMapView; }
+    BOOL HasActiveView();
+    CView* FindEnabledView(CRuntimeClass* pClass);
+    void SetZoomComboText(LPCTSTR text);
+    /// The zoom box's leading number: 0 counts as 1, anything above 400 or below 0 as 400.
+    int GetZoomComboValue();
+    static int ClampZoom(int value);
+    COptionsDlg* GetOptions() const { return m_pOptions; }
+    bool IsAdvancedDocking() const { return m_bAdvancedDocking; }
+    bool IsFullScreen() const { return m_bFullScreen; }
+    void SaveBarState();
+    void ShowTimelinePanels(UINT code);
+    BOOL IsDockedPanelVisible(CWnd* pPanel);
+    void ShowPanel(CWnd* pPanel, BOOL show);
+
+    // IObserver: notices of the current document.
+    void OnNotify(unsigned int code) override;
+
+    // EOleDropTargetPlug: map files dragged onto the frame.
+    DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState,
+                           CPoint point) override;
+    void OnDragLeave(CWnd* pWnd) override;
+    DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState,
+                          CPoint point) override;
+    BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect,
+                CPoint point) override;
+
+    /// Whether the program opens files of the path's extension.
+    static bool IsOpenableFile(const CString& path);
+    /// The dropped files the program opens, in the order of the drop.
+    static std::vector<CString> OpenableFiles(COleDataObject* pDataObject);
+    /// Opens a text handed over by WM_COPYDATA: a path and, after a tab, an object to select.
+    BOOL OpenHandOverText(const CString& text);
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+    CToolBar m_wndToolBars[7];
+    CStatusBar m_wndStatusBar;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnDestroy();
+    afx_msg void OnClose();
+    afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pData);
+    afx_msg void OnDropFiles(HDROP hDrop);
+    afx_msg LRESULT OnZoomRequest(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnChildMoved(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnChildActivated(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnFullScreen();
+    afx_msg void OnHelp();
+    afx_msg void OnHelpFinder();
+    afx_msg void OnToolsOptions();
+    afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* pInfo);
+    DECLARE_MESSAGE_MAP()
+
+    bool CreateToolBars();
+    void SwitchFullScreen();
+
+    EOleDropTarget m_dropTarget;
+    bool m_bAcceptDrop = false;
+    bool m_bFullScreen = false;
+    CRect m_rectSaved;
+    int m_nSavedShow = 0;
+    bool m_bAdvancedDocking = false;
+    CMindMapDoc* m_pCurrentDoc = nullptr;
+    CView* m_pCurrentMapView = nullptr;
+    COptionsDlg* m_pOptions = nullptr;
+    CString m_strZoomText;
+};
+
+/// Adds the advanced layout's panel commands to the "&Panels" menu below "&View", once.
+void AddAdvancedPanelItems(HMENU hMenu);
+
+/// The program's main frame, set while one exists.
+extern CMainFrame* g_pMainFrame;

@@ -1,0 +1,102 @@
+#pragma once
+
+// The program's one application object: start-up in its fixed order, the exit sequence, the
+// optional log, profile helpers and the file commands of the application.
+
+#include "app/InstanceChecker.h"
+
+#include <winext/EApplication.h>
+
+#include <afxwin.h>
+
+#include <vector>
+
+/// The profile entry below the maker's key, and the name the instance guard is known by.
+#define NODARA_REGISTRY_KEY "Tarnvale"
+#define NODARA_PROFILE_ENTRY "Nodara 2.0 QX"
+
+class CMindMapApp : public EApplication
+{
+public:
+    CMindMapApp();
+    ~CMindMapApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    /// Appends one formatted line to the log while the log is on.
+    void Log(LPCTSTR format, ...);
+    void LogEnvironment();
+    /// Resets the user's profile from the machine's when asked to, and copies the per-user
+    /// data the user does not have yet.
+    virtual void SetupUser();
+    /// Writes the install paths into the profile.
+    virtual void UpdateRegistry();
+    /// The document manager, the three templates and the main frame.
+    virtual BOOL CreateMainWindow();
+    virtual void DoUpdateCheck();
+    virtual void ShowSplashScreen();
+    virtual void OpenErrorDocuments();
+
+    CDocument* OpenDocumentFile(LPCTSTR lpszFileName) override;
+    /// Registers the map and template file types; only for an administrator.
+    void RegisterShellFileTypes();
+
+    void SetNewDocumentTemplate(LPCTSTR path) { m_strNewDocumentTemplate = path; }
+    CString GetNewDocumentTemplate() const { return m_strNewDocumentTemplate; }
+    void SetRecoveryRestored(bool restored) { m_bRecoveryRestored = restored; }
+
+    void WriteProfileColor(LPCTSTR section, LPCTSTR entry, COLORREF color);
+    COLORREF GetProfileColor(LPCTSTR section, LPCTSTR entry, COLORREF defaultColor);
+    /// Writes the text only when the profile (the machine's included) has none.
+    void SetProfileStringIfEmpty(LPCTSTR section, LPCTSTR entry, LPCTSTR text);
+    /// The program file's folder, ending in a separator.
+    CString GetExeFolder();
+    CString GetExeName();
+    /// Copies every file and folder of source that target lacks; never overwrites.
+    static void CopyMissingFiles(const CString& source, const CString& target);
+    /// The installation's base folder: the program's folder without a trailing build folder
+    /// ("debug" or "release" as its last folder), lower-cased.
+    static CString GetBaseFolder(const CString& exeFolder);
+    /// The text a start hands to the instance that opens its file: the file, and a tab and the
+    /// second argument when one follows it.
+    static CString BuildHandOverText(const CString& fileName, const std::vector<CString>& args);
+
+    void WinHelp(DWORD_PTR dwData, UINT nCmd = 0x0001) override;
+
+    /// The docking kit keeps its saved layouts below this profile key.
+    CString GetRegistryBase() const { return m_strRegistryBase; }
+    void SetRegistryBase(LPCTSTR base) { m_strRegistryBase = base; }
+
+    bool IsLogOn() const { return m_bLogOn != 0; }
+    CString GetLogPath() const { return m_strLogPath; }
+
+protected:
+    afx_msg void OnFileNew();
+    afx_msg void OnFileOpen();
+    afx_msg void OnFilePrintSetup();
+    afx_msg void OnAppAbout();
+    DECLARE_MESSAGE_MAP()
+
+    /// The arguments after the program's name.
+    virtual std::vector<CString> GetCommandArguments();
+    /// Runs File New from the default map template, when no intro dialog offers a choice.
+    virtual void NewMapFromDefaultTemplate();
+    /// The name the program's instances find each other by.
+    virtual CString GetInstanceName() { return NODARA_INSTANCE_NAME; }
+
+    HMODULE m_hKitLanguage = nullptr;
+    int m_bLogOn = 0;
+    CString m_strLogPath;
+    bool m_bRecoveryRestored = false;
+    CString m_strNewDocumentTemplate;
+    bool m_bStartupCompleted = false;
+    CString m_strRegistryBase;
+};
+
+/// The application object as the program's own class, or null.
+CMindMapApp* GetMindMapApp();
+CString IntToCString(int value);
+CString FormatDecimal(int value);
+long StringToLong(const CString& text);
+void SplitAtSemicolons(const CString& text, CStringArray& pieces);

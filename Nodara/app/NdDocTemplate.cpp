@@ -1,0 +1,79 @@
+#include "app/NdDocTemplate.h"
+
+#include "document/MindMapDoc.h"
+
+IMPLEMENT_DYNAMIC(CNdDocTemplate, CMultiDocTemplate)
+
+int GetDocumentViewKind(CDocument* pDoc)
+{
+    auto* pMap = dynamic_cast<CMindMapDoc*>(pDoc);
+    return pMap ? pMap->GetCurrentView() : 0;
+}
+
+CDocTemplate* GetTemplateOfKind(int kind)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp || kind < 0)
+        return nullptr;
+    POSITION pos = pApp->GetFirstDocTemplatePosition();
+    for (int i = 0; pos; ++i) {
+        CDocTemplate* pTemplate = pApp->GetNextDocTemplate(pos);
+        if (i == kind)
+            return pTemplate;
+    }
+    return nullptr;
+}
+
+CNdDocTemplate::CNdDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass,
+                               CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass, int nViewKind)
+    : CMultiDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass)
+    , m_nViewKind(nViewKind)
+{}
+
+CFrameWnd* CNdDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther)
+{
+    const int kind = GetDocumentViewKind(pDoc);
+    CDocTemplate* pTemplate = kind == m_nViewKind ? nullptr : GetTemplateOfKind(kind);
+    if (pTemplate && pTemplate != this)
+        return pTemplate->CreateNewFrame(pDoc, pOther);
+    return CMultiDocTemplate::CreateNewFrame(pDoc, pOther);
+}
+
+CDocument* CNdDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible)
+{
+    CDocument* pDocument = CreateNewDocument();
+    if (!pDocument || !pDocument->IsKindOf(RUNTIME_CLASS(CMindMapDoc))) {
+        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        delete pDocument;
+        return nullptr;
+    }
+    if (lpszPathName) {
+        const BOOL opened = pDocument->OnOpenDocument(lpszPathName);
+        if (!opened) {
+            delete pDocument;
+            return nullptr;
+        }
+        pDocument->SetPathName(lpszPathName, TRUE);
+    } else {
+        SetDefaultTitle(pDocument);
+        if (!bMakeVisible)
+            pDocument->m_bEmbedded = TRUE;
+        if (!pDocument->OnNewDocument()) {
+            delete pDocument;
+            return nullptr;
+        }
+        ++m_nUntitledCount;
+    }
+    const BOOL bAutoDelete = pDocument->m_bAutoDelete;
+    pDocument->m_bAutoDelete = FALSE;
+    CFrameWnd* pFrame = CreateNewFrame(pDocument, nullptr);
+    pDocument->m_bAutoDelete = bAutoDelete;
+    if (!pFrame) {
+        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        delete pDocument;
+        return nullptr;
+    }
+    InitialUpdateFrame(pFrame, pDocument, bMakeVisible);
+    pFrame->ShowWindow(SW_SHOWMAXIMIZED);
+    return pDocument;
+}

@@ -1,0 +1,129 @@
+#include "app/SplitterFrame.h"
+
+#include "outline/GanttOutlineView.h"
+
+IMPLEMENT_DYNAMIC(CSplitWnd, CSplitterWnd)
+
+void CSplitWnd::RecalcLayout()
+{
+    CSplitterWnd::RecalcLayout();
+    // The grid's width is stored with the map's project once the project model is here.
+}
+
+IMPLEMENT_DYNCREATE(CSplitterFrame, CMDIChildWnd)
+
+BEGIN_MESSAGE_MAP(CSplitterFrame, CMDIChildWnd)
+END_MESSAGE_MAP()
+
+BOOL CSplitterFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
+{
+    if (!m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE | WS_VSCROLL,
+                                    AFX_IDW_PANE_FIRST))
+        return FALSE;
+    if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CGanttOutlineView), CSize(300, 50), pContext))
+        return FALSE;
+    if (!pContext
+        || !m_wndSplitter.CreateView(0, 1, pContext->m_pNewViewClass, CSize(0, 0), pContext))
+        return FALSE;
+    SetActiveView(static_cast<CView*>(m_wndSplitter.GetPane(0, 0)));
+    return TRUE;
+}
+
+CWnd* CSplitterFrame::GetScrollPane()
+{
+    if (!m_wndSplitter.GetSafeHwnd() || m_wndSplitter.GetColumnCount() < 2)
+        return nullptr;
+    return m_wndSplitter.GetPane(0, 1);
+}
+
+bool CSplitterFrame::IsScrollBarVisible()
+{
+    CWnd* pPane = GetScrollPane();
+    return pPane && (pPane->GetStyle() & WS_VSCROLL) != 0;
+}
+
+void CSplitterFrame::SetScrollRange(int page, int max)
+{
+    CWnd* pPane = GetScrollPane();
+    if (!pPane)
+        return;
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_PAGE | SIF_RANGE;
+    info.nMin = 0;
+    info.nMax = max;
+    info.nPage = static_cast<UINT>(page);
+    pPane->SetScrollInfo(SB_VERT, &info, TRUE);
+}
+
+int CSplitterFrame::GetScrollPos()
+{
+    CWnd* pPane = GetScrollPane();
+    return pPane ? pPane->GetScrollPos(SB_VERT) : 0;
+}
+
+void CSplitterFrame::SetScrollPos(int pos)
+{
+    if (IsScrollBarVisible())
+        GetScrollPane()->SetScrollPos(SB_VERT, pos, TRUE);
+}
+
+int CSplitterFrame::GetScrollMax()
+{
+    if (!IsScrollBarVisible())
+        return 0;
+    int minPos = 0;
+    int maxPos = 0;
+    GetScrollPane()->GetScrollRange(SB_VERT, &minPos, &maxPos);
+    return maxPos;
+}
+
+void CSplitterFrame::ScrollPanesTo(int pos)
+{
+    if (!IsScrollBarVisible())
+        return;
+    const WPARAM wParam = MAKEWPARAM(SB_THUMBTRACK, pos);
+    GetScrollPane()->SendMessage(WM_VSCROLL, wParam);
+    if (CWnd* pLeft = m_wndSplitter.GetPane(0, 0))
+        pLeft->SendMessage(WM_VSCROLL, wParam);
+}
+
+bool CSplitterFrame::ShowScrollBar(bool show)
+{
+    CWnd* pPane = GetScrollPane();
+    if (!pPane)
+        return false;
+    if (!show)
+        SetScrollPos(0);
+    const bool visible = (pPane->GetStyle() & WS_VSCROLL) != 0;
+    if (visible == show)
+        return false;
+    pPane->ModifyStyle(show ? 0 : WS_VSCROLL, show ? WS_VSCROLL : 0);
+    m_wndSplitter.RecalcLayout();
+    return true;
+}
+
+int CSplitterFrame::ComputeScrollPos(int code, int thumb, int line, int page)
+{
+    if (!IsScrollBarVisible())
+        return 0;
+    const int current = GetScrollPos();
+    switch (code) {
+    case SB_LINEUP:
+        return current - line;
+    case SB_LINEDOWN:
+        return current + line;
+    case SB_PAGEUP:
+        return current - page;
+    case SB_PAGEDOWN:
+        return current + page;
+    case SB_THUMBTRACK:
+        return thumb;
+    case SB_TOP:
+        return 0;
+    case SB_BOTTOM:
+        return GetScrollMax();
+    default:
+        return current;
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// The frame of the Gantt view kind: the task grid on the left and the chart on the right,
+// sharing the vertical scroll bar of the right pane.
+
+#include <afxext.h>
+#include <afxwin.h>
+
+class CSplitWnd : public CSplitterWnd
+{
+    DECLARE_DYNAMIC(CSplitWnd)
+public:
+    void RecalcLayout() override;
+};
+
+class CSplitterFrame : public CMDIChildWnd
+{
+    DECLARE_DYNCREATE(CSplitterFrame)
+public:
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+
+    void SetScrollRange(int page, int max);
+    int GetScrollPos();
+    void SetScrollPos(int pos);
+    int GetScrollMax();
+    void ScrollPanesTo(int pos);
+    /// Shows or hides the shared bar; true when that changed anything.
+    bool ShowScrollBar(bool show);
+    /// The position a WM_VSCROLL code leads to; 0 without a visible bar.
+    int ComputeScrollPos(int code, int thumb, int line, int page);
+
+    CSplitWnd m_wndSplitter;
+
+protected:
+    /// The right pane, which carries the shared bar; null before the panes exist.
+    CWnd* GetScrollPane();
+    bool IsScrollBarVisible();
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+// The outline view of a map: a blank page until its drawing lands.
+
+#include <afxwin.h>
+
+class COutlineView : public CView
+{
+    DECLARE_DYNCREATE(COutlineView)
+public:
+    void OnDraw(CDC* pDC) override;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};

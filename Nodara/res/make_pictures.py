@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""Draws the program's toolbar strips, icons and splash picture as BMP and ICO files.
+
+Each picture is built from a few plain shapes on a magenta key (the toolbar's transparent
+colour), so the set stays consistent; run it again after changing a glyph."""
+import struct, math, os
+
+KEY = (255, 0, 255)
+INK = (40, 60, 90)
+BLUE = (50, 110, 200)
+GREEN = (60, 150, 80)
+ORANGE = (230, 140, 30)
+RED = (200, 60, 50)
+PAPER = (255, 255, 255)
+GREY = (150, 150, 150)
+YELLOW = (240, 200, 60)
+
+
+class Canvas:
+    def __init__(self, w, h, bg=KEY):
+        self.w, self.h = w, h
+        self.px = [[bg] * w for _ in range(h)]
+
+    def set(self, x, y, c):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y][x] = c
+
+    def rect(self, x0, y0, x1, y1, c, fill=None):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                edge = x in (x0, x1) or y in (y0, y1)
+                if edge:
+                    self.set(x, y, c)
+                elif fill is not None:
+                    self.set(x, y, fill)
+
+    def line(self, x0, y0, x1, y1, c):
+        n = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for i in range(n + 1):
+            self.set(round(x0 + (x1 - x0) * i / n), round(y0 + (y1 - y0) * i / n), c)
+
+    def circle(self, cx, cy, r, c, fill=None):
+        for y in range(self.h):
+            for x in range(self.w):
+                d = math.hypot(x - cx, y - cy)
+                if abs(d - r) < 0.6:
+                    self.set(x, y, c)
+                elif fill is not None and d < r:
+                    self.set(x, y, fill)
+
+    def blit(self, other, ox, oy):
+        for y in range(other.h):
+            for x in range(other.w):
+                if other.px[y][x] != KEY:
+                    self.set(ox + x, oy + y, other.px[y][x])
+
+
+def glyph(kind, colour=BLUE):
+    g = Canvas(16, 15)
+    if kind == "new":
+        g.rect(3, 1, 12, 13, INK, PAPER); g.line(9, 1, 12, 4, INK)
+    elif kind == "open":
+        g.rect(1, 4, 13, 12, INK, YELLOW); g.rect(1, 2, 6, 4, INK, YELLOW)
+    elif kind == "save":
+        g.rect(2, 1, 13, 13, INK, colour); g.rect(4, 2, 11, 6, INK, PAPER); g.rect(5, 9, 10, 13, INK, GREY)
+    elif kind == "cut":
+        g.circle(4, 11, 2, INK); g.circle(11, 11, 2, INK); g.line(5, 9, 10, 1, INK); g.line(10, 9, 5, 1, INK)
+    elif kind == "copy":
+        g.rect(1, 1, 8, 9, INK, PAPER); g.rect(6, 5, 13, 13, INK, PAPER)
+    elif kind == "paste":
+        g.rect(2, 2, 11, 13, INK, ORANGE); g.rect(6, 6, 13, 13, INK, PAPER); g.rect(5, 1, 8, 3, INK, GREY)
+    elif kind == "print":
+        g.rect(1, 6, 14, 11, INK, GREY); g.rect(4, 1, 11, 6, INK, PAPER); g.rect(4, 10, 11, 13, INK, PAPER)
+    elif kind == "undo":
+        g.line(3, 6, 11, 6, INK); g.line(11, 6, 12, 11, INK); g.line(3, 6, 6, 3, INK); g.line(3, 6, 6, 9, INK)
+    elif kind == "redo":
+        g.line(4, 6, 12, 6, INK); g.line(4, 6, 3, 11, INK); g.line(12, 6, 9, 3, INK); g.line(12, 6, 9, 9, INK)
+    elif kind in ("zoomin", "zoomout"):
+        g.circle(6, 6, 4, INK, PAPER); g.line(9, 9, 13, 13, INK); g.line(10, 9, 14, 13, INK)
+        g.line(4, 6, 8, 6, INK)
+        if kind == "zoomin":
+            g.line(6, 4, 6, 8, INK)
+    elif kind == "fit":
+        g.rect(1, 1, 14, 13, INK); g.rect(4, 4, 11, 10, colour, colour)
+    elif kind == "node":
+        g.rect(2, 4, 13, 10, INK, colour)
+    elif kind == "branch":
+        g.circle(7, 7, 3, INK, colour); g.line(1, 2, 5, 5, INK); g.line(10, 9, 14, 13, INK); g.line(1, 12, 5, 9, INK)
+    elif kind == "link":
+        g.rect(1, 3, 5, 7, INK, colour); g.rect(10, 7, 14, 11, INK, colour); g.line(5, 5, 10, 9, INK)
+    elif kind == "note":
+        g.rect(2, 1, 13, 13, INK, YELLOW)
+        for y in (4, 7, 10):
+            g.line(4, y, 11, y, INK)
+    elif kind == "overview":
+        g.rect(1, 1, 14, 13, INK, PAPER); g.rect(5, 4, 10, 9, colour)
+    elif kind == "picture":
+        g.rect(1, 2, 14, 12, INK, PAPER); g.line(2, 11, 6, 6, GREEN); g.line(6, 6, 9, 10, GREEN)
+        g.line(9, 10, 13, 5, GREEN); g.circle(11, 4, 1, ORANGE, ORANGE)
+    elif kind == "sound":
+        g.rect(2, 5, 5, 9, INK, colour); g.line(5, 5, 9, 1, INK); g.line(5, 9, 9, 13, INK); g.line(9, 1, 9, 13, INK)
+        g.line(11, 4, 12, 7, INK); g.line(12, 7, 11, 10, INK)
+    elif kind == "film":
+        g.rect(1, 2, 14, 12, INK, GREY); g.rect(4, 4, 11, 10, INK, colour)
+    elif kind == "button":
+        g.rect(1, 4, 14, 10, INK, GREY); g.line(2, 10, 14, 10, (90, 90, 90)); g.line(4, 7, 11, 7, PAPER)
+    elif kind == "document":
+        g.rect(3, 1, 12, 13, INK, PAPER); g.line(5, 4, 10, 4, colour); g.line(5, 7, 10, 7, colour); g.line(5, 10, 9, 10, colour)
+    elif kind == "globe":
+        g.circle(7, 7, 6, INK, PAPER); g.line(1, 7, 13, 7, colour); g.line(7, 1, 7, 13, colour)
+    elif kind == "mail":
+        g.rect(1, 3, 14, 11, INK, PAPER); g.line(1, 3, 7, 8, INK); g.line(14, 3, 8, 8, INK)
+    elif kind == "font":
+        g.line(3, 13, 7, 1, INK); g.line(7, 1, 11, 13, INK); g.line(5, 8, 9, 8, INK)
+    elif kind == "bold":
+        for x in (4, 5):
+            g.line(x, 1, x, 13, INK)
+        for (top, bottom, right) in ((1, 6, 10), (7, 13, 11)):
+            g.line(4, top, right - 1, top, INK); g.line(4, bottom, right - 1, bottom, INK)
+            g.line(right, top + 1, right, bottom - 1, INK); g.line(right - 1, top + 1, right - 1, bottom - 1, INK)
+    elif kind == "italic":
+        g.line(6, 13, 9, 1, INK); g.line(7, 13, 10, 1, INK); g.line(5, 13, 8, 13, INK); g.line(8, 1, 11, 1, INK)
+    elif kind == "underline":
+        g.line(4, 1, 4, 9, INK); g.line(11, 1, 11, 9, INK); g.line(4, 9, 11, 9, INK); g.line(3, 12, 12, 12, INK)
+    elif kind == "colour":
+        g.line(3, 10, 7, 1, INK); g.line(7, 1, 11, 10, INK); g.rect(1, 12, 14, 14, colour, colour)
+    elif kind == "combo":
+        g.rect(1, 3, 14, 11, INK, PAPER); g.line(10, 6, 12, 6, INK); g.set(11, 7, INK)
+    elif kind == "timeline":
+        g.line(1, 7, 14, 7, INK)
+        for x in (3, 7, 11):
+            g.rect(x - 1, 4, x + 1, 6, colour, colour)
+    elif kind == "bars":
+        g.rect(2, 2, 9, 4, INK, colour); g.rect(5, 6, 13, 8, INK, colour); g.rect(3, 10, 8, 12, INK, colour)
+    elif kind == "filter":
+        g.line(1, 2, 14, 2, INK); g.line(1, 2, 6, 8, INK); g.line(14, 2, 9, 8, INK)
+        g.line(6, 8, 6, 13, INK); g.line(9, 8, 9, 12, INK); g.line(6, 13, 9, 12, INK)
+    elif kind == "flag":
+        g.line(3, 1, 3, 13, INK); g.rect(4, 1, 12, 7, colour, colour)
+    elif kind == "calendar":
+        g.rect(1, 2, 14, 13, INK, PAPER); g.rect(1, 2, 14, 4, INK, colour)
+        for x in (4, 7, 10):
+            for y in (7, 10):
+                g.set(x, y, INK)
+    return g
+
+
+STRIPS = {
+    "standard": ["new", "open", "save", "cut", "copy", "paste", "print", "undo", "redo"],
+    "display": ["zoomin", "zoomout", "combo", "fit", "node", "branch", "note", "overview"],
+    "object": ["picture", "sound", "film", "button", "document", "globe", ("film", ORANGE)],
+    "formatting": ["font", "combo", "bold", "italic", "underline", ("colour", RED)],
+    "timeline": [("timeline", BLUE), ("timeline", GREEN), ("flag", ORANGE), ("flag", GREEN), "bars"],
+    "filter": ["filter", ("filter", RED), ("flag", RED), ("flag", ORANGE), ("flag", YELLOW), ("flag", GREEN), ("flag", BLUE)],
+    "gantt": [("bars", BLUE), ("bars", GREEN), ("link", BLUE), ("link", ORANGE), "calendar", ("flag", RED), ("timeline", ORANGE), ("bars", ORANGE)],
+    "viewas": [("node", BLUE), ("document", BLUE), ("bars", GREEN), ("node", GREEN), ("node", ORANGE), ("timeline", BLUE)],
+}
+
+
+def strip(names):
+    c = Canvas(16 * len(names), 15)
+    for i, n in enumerate(names):
+        kind, colour = n if isinstance(n, tuple) else (n, BLUE)
+        c.blit(glyph(kind, colour), 16 * i, 0)
+    return c
+
+
+def write_bmp(canvas, path):
+    row = (canvas.w * 3 + 3) & ~3
+    data = bytearray()
+    for y in range(canvas.h - 1, -1, -1):
+        line = bytearray()
+        for (r, g, b) in canvas.px[y]:
+            line += bytes((b, g, r))
+        line += b"\0" * (row - len(line))
+        data += line
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, canvas.w, canvas.h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + data)
+
+
+def write_ico(canvas, path):
+    # One 32-bit image: a BMP without file header, twice as high for the AND mask.
+    xor = bytearray()
+    for y in range(canvas.h - 1, -1, -1):
+        for (r, g, b) in canvas.px[y]:
+            a = 0 if (r, g, b) == KEY else 255
+            xor += bytes((b, g, r, a))
+    mask_row = ((canvas.w + 31) // 32) * 4
+    mask = bytearray(mask_row * canvas.h)
+    info = struct.pack("<IiiHHIIiiII", 40, canvas.w, canvas.h * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
+    image = info + xor + mask
+    header = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", canvas.w % 256, canvas.h % 256, 0, 0, 1, 32, len(image), 6 + 16)
+    with open(path, "wb") as f:
+        f.write(header + entry + image)
+
+
+def map_icon(size, colour):
+    """Three nodes around a centre: the program's mark, in the given colour."""
+    c = Canvas(size, size)
+    s = size / 32.0
+    centre = (16 * s, 16 * s)
+    for (x, y) in ((6, 7), (26, 8), (16, 27)):
+        c.line(round(centre[0]), round(centre[1]), round(x * s), round(y * s), INK)
+        c.line(round(centre[0]) + 1, round(centre[1]), round(x * s) + 1, round(y * s), INK)
+        c.circle(x * s, y * s, 4 * s, INK, ORANGE)
+    c.circle(centre[0], centre[1], 7 * s, INK, colour)
+    return c
+
+
+def doc_icon(size, colour, template):
+    c = Canvas(size, size)
+    s = size / 32.0
+    c.rect(round(5 * s), round(2 * s), round(26 * s), round(29 * s), INK, PAPER if not template else (235, 240, 250))
+    c.blit(map_icon(round(18 * s), colour), round(7 * s), round(8 * s))
+    return c
+
+
+def splash():
+    c = Canvas(445, 320, (245, 247, 250))
+    c.rect(0, 0, 444, 319, INK)
+    for x in range(1, 444):
+        for y in range(1, 70):
+            t = y / 70.0
+            c.set(x, y, (round(50 + 40 * t), round(110 + 40 * t), round(200 + 30 * t)))
+    for (y, col) in ((120, GREEN), (178, ORANGE), (236, RED), (294, BLUE)):
+        c.line(110, 178, 200, y, INK)
+        c.line(110, 179, 200, y + 1, INK)
+        c.rect(200, y - 9, 290, y + 9, INK, col)
+        for sub in (-1, 1):
+            c.line(290, y, 330, y + sub * 12, INK)
+            c.rect(330, y + sub * 12 - 4, 380, y + sub * 12 + 4, INK, PAPER)
+    c.blit(map_icon(96, BLUE), 40, 130)
+    return c
+
+
+def write_png(canvas, path):
+    import zlib
+    raw = bytearray()
+    for row in canvas.px:
+        raw.append(0)
+        for (r, g, b) in row:
+            raw += bytes((r, g, b, 0 if (r, g, b) == KEY else 255))
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", canvas.w, canvas.h, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = os.path.join(here, "pictures")
+    os.makedirs(out, exist_ok=True)
+    for name, glyphs in STRIPS.items():
+        write_bmp(strip(glyphs), os.path.join(out, name + ".bmp"))
+    write_ico(map_icon(32, BLUE), os.path.join(out, "nodara.ico"))
+    write_ico(doc_icon(32, BLUE, False), os.path.join(out, "map.ico"))
+    write_ico(doc_icon(32, GREEN, True), os.path.join(out, "template.ico"))
+    write_bmp(splash(), os.path.join(out, "splash.bmp"))
+    write_png(map_icon(32, BLUE), os.path.join(out, "nodara.png"))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,42 @@
+#include "AppTestSupport.h"
+
+#include <unistd.h>
+#include <windows.h>
+#include <winreg.h>
+
+#include <platform/DialogTest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+void ProfileTest::SetUp()
+{
+    static int counter = 0;
+    m_dir = std::filesystem::temp_directory_path()
+            / ("nodara-app-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::create_directories(m_dir / "config");
+    std::filesystem::create_directories(m_dir / "data");
+    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+    platform::ResetRegistryForTests();
+    platform::SetMessageBoxHook([this](HWND, const char* text, const char*, UINT) {
+        m_messages.emplace_back(text ? text : "");
+        return IDOK;
+    });
+}
+
+void ProfileTest::TearDown()
+{
+    platform::SetMessageBoxHook({});
+    platform::ResetRegistryForTests();
+    std::filesystem::remove_all(m_dir);
+}
+
+std::string ProfileTest::WriteFile(const std::string& relative, const std::string& text)
+{
+    const std::filesystem::path path = m_dir / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+    return path.string();
+}
