@@ -114,8 +114,9 @@ void CInspectorFontDlg::OnDefaultFont()
     if (!m_pDefaultFont || !m_pFaceCombo || !m_pSizeCombo || !m_pStyleCombo)
         return;
     const CString face = m_pDefaultFont->GetFontName();
-    m_pFaceCombo->SetWindowText(face);
+    // Selecting first: a face missing from the list clears the box, and its name is kept.
     m_pFaceCombo->SetCurSel(m_pFaceCombo->FindStringExact(-1, face));
+    m_pFaceCombo->SetWindowText(face);
     CString size;
     size.Format("%d", m_pDefaultFont->GetFontHeight());
     m_pSizeCombo->SetCurSel(m_pSizeCombo->FindStringExact(-1, size));

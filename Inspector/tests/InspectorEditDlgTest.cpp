@@ -4,6 +4,7 @@
 #include "resource.h"
 
 #include <gtest/gtest.h>
+#include <platform/WindowTest.h>
 
 namespace {
 
@@ -42,6 +43,9 @@ TEST_F(InspectorEditDlgTest, LiesOverTheCellAndStartsWithinTheRange)
     ModalScript script([&](HWND popup) {
         ::GetWindowRect(popup, &placed);
         shown = FieldText(popup);
+        ::UpdateWindow(popup);
+        platform::PumpMessages();
+        platform::SaveWindowImage(popup, "InspectorEditDlg.png");
         ::PostMessage(popup, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
