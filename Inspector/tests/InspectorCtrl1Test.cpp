@@ -7,11 +7,16 @@
 #include <comutil.h>
 #include <msxml2.h>
 #include <objbase.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <platform/CommonDialogTest.h>
 #include <platform/WindowTest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -300,6 +305,68 @@ TEST_F(InspectorCtrl1Test, ColourRowsKeepAndReportTheChosenColour)
     EXPECT_EQ(row->color, 0x82FF0000u);
     ASSERT_EQ(m_panel.requests.size(), 1u);
     EXPECT_EQ(m_panel.requests[0].value, "2197749760");
+}
+
+TEST_F(InspectorCtrl1Test, BrowseRowsEditTheTextOrOpenTheChooserBehindTheButton)
+{
+    const std::string dir = ::testing::TempDir() + "inspector-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir + "/pictures");
+    std::ofstream(dir + "/map.txt") << "x";
+    std::ofstream(dir + "/other.txt") << "x"; // the chosen file must exist
+    Create();
+    auto* folder = new DefBrowse;
+    folder->name = "Folder";
+    folder->path = (dir + "/pictures").c_str();
+    m_ctrl->InsetObjectItem(folder);
+    auto* file = new DefBrowse;
+    file->name = "File";
+    file->path = (dir + "/map.txt").c_str();
+    file->filter = "Text (*.txt)|*.txt||";
+    m_ctrl->InsetObjectItem(file);
+
+    std::vector<platform::CommonDialogRequest> asked;
+    platform::SetCommonDialogHook(
+        [&](const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer) {
+            asked.push_back(request);
+            if (request.kind == platform::CommonDialog::Folder)
+                answer.folder = dir;
+            else
+                answer.files = {dir + "/other.txt"};
+            return true;
+        });
+    const auto pointAt = [&](int row, int fromRight) {
+        CRect cell;
+        m_ctrl->GetSubItemRect(row, 1, LVIR_BOUNDS, cell);
+        CPoint point(cell.right - fromRight, cell.CenterPoint().y);
+        m_ctrl->ClientToScreen(&point);
+        ::SetCursorPos(point.x, point.y);
+    };
+    pointAt(0, 10); // on the "..." button
+    m_ctrl->ItemActivated(0);
+    pointAt(1, 10);
+    m_ctrl->ItemActivated(1);
+    platform::SetCommonDialogHook(nullptr);
+
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].kind, platform::CommonDialog::Folder);
+    EXPECT_EQ(asked[1].kind, platform::CommonDialog::Open);
+    EXPECT_EQ(asked[1].fileName, "map.txt");
+    ASSERT_EQ(m_panel.requests.size(), 2u);
+    EXPECT_EQ(m_panel.requests[0].value, CString((dir + "/").c_str())); // a folder ends in "/"
+    EXPECT_EQ(folder->path, CString((dir + "/").c_str()));
+    EXPECT_EQ(m_panel.requests[1].value, CString((dir + "/other.txt").c_str()));
+    EXPECT_EQ(file->path, CString((dir + "/map.txt").c_str())); // the owner changes the row
+
+    // Left of the button the path is edited as text and sent as it is.
+    pointAt(1, 60);
+    ModalScript script([](HWND popup) {
+        ::SetWindowText(::GetDlgItem(popup, IDC_INSPECTOR_EDIT), "/elsewhere/map.txt");
+        ::PostMessage(popup, WM_COMMAND, IDOK, 0);
+    });
+    m_ctrl->ItemActivated(1);
+    ASSERT_EQ(m_panel.requests.size(), 3u);
+    EXPECT_EQ(m_panel.requests[2], (Request{"File", "", "/elsewhere/map.txt", ""}));
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(InspectorCtrl1Test, TooltipsByKind)
