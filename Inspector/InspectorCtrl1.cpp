@@ -271,11 +271,13 @@ void CInspectorCtrl1::OnLButtonUp(UINT nFlags, CPoint point)
     m_bDividerHover = false;
     m_bDividerDrag = false;
     m_bButtonDown = false;
+    // The list ends its own click (and reports it) on this release; taking the capture away
+    // first would end its tracking without the click.
+    CListCtrl::OnLButtonUp(nFlags, point);
     if (GetCapture() == this)
         ReleaseCapture();
     if (!InDividerZone(point))
         RedrawDividerZone();
-    CListCtrl::OnLButtonUp(nFlags, point);
 }
 
 BOOL CInspectorCtrl1::OnSetCursor(CWnd*, UINT, UINT)

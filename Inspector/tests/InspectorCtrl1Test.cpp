@@ -369,6 +369,41 @@ TEST_F(InspectorCtrl1Test, BrowseRowsEditTheTextOrOpenTheChooserBehindTheButton)
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(InspectorCtrl1Test, ALabelOpensItsEditorOnADoubleClickAndAValueOnOne)
+{
+    Create();
+    m_ctrl->InsetObjectItem(MakeEdit("Name", "Topic"));
+    platform::PumpMessages();
+    CRect row;
+    m_ctrl->GetItemRect(0, &row, LVIR_BOUNDS);
+    const int y = row.CenterPoint().y;
+    int opened = 0;
+    const auto closeAndCount = [&](HWND popup) {
+        ++opened;
+        ::PostMessage(popup, WM_COMMAND, IDCANCEL, 0);
+    };
+    {
+        ModalScript script(closeAndCount);
+        platform::SendTestClick(m_ctrl->m_hWnd, platform::TestButton::Left, 40, y);
+        platform::PumpMessages();
+    }
+    EXPECT_EQ(opened, 0); // one click on the label only selects
+    {
+        ModalScript script(closeAndCount);
+        platform::SendTestClick(m_ctrl->m_hWnd, platform::TestButton::Left, 220, y);
+        platform::PumpMessages();
+    }
+    EXPECT_EQ(opened, 1); // one click on the value opens it
+    {
+        ModalScript script(closeAndCount);
+        platform::SendTestClick(m_ctrl->m_hWnd, platform::TestButton::Left, 40, y);
+        platform::SendTestClick(m_ctrl->m_hWnd, platform::TestButton::Left, 40, y);
+        platform::PumpMessages();
+    }
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(m_panel.requests.empty());
+}
+
 TEST_F(InspectorCtrl1Test, TooltipsByKind)
 {
     Create();
