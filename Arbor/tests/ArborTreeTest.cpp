@@ -192,6 +192,37 @@ TEST_F(ArborTreeTest, RowsAreDrawnAndSizedByTheirNode)
     EXPECT_EQ(m_tree->GetHorizontalExtent(), all.right + 20);
 }
 
+// A node that shows its own menu, as the catalogue's folders do.
+class MenuNode : public CArborNode
+{
+public:
+    int ContextMenu(CWnd*, CPoint point) override
+    {
+        asked = point;
+        return 1;
+    }
+    CPoint asked{-5, -5};
+};
+
+TEST_F(ArborTreeTest, AKeyboardMenuOpensAtTheEndOfTheSelectedName)
+{
+    auto* node = new MenuNode;
+    node->SetNodeName("Shelf");
+    m_tree->AddChild(node);
+    Sync();
+    EXPECT_EQ(m_tree->ContextMenu(m_tree, CPoint(-1, -1)), 0); // nothing selected
+    m_tree->SetCurSel(2);
+    Paint();
+    EXPECT_EQ(m_tree->ContextMenu(m_tree, CPoint(-1, -1)), 1);
+    CRect row;
+    m_tree->GetItemRect(2, &row);
+    CPoint corner = node->GetTextRect(&row).BottomRight();
+    m_tree->ClientToScreen(&corner);
+    EXPECT_EQ(node->asked, corner);
+    EXPECT_EQ(m_tree->ContextMenu(m_tree, CPoint(30, 40)), 1);
+    EXPECT_EQ(node->asked, CPoint(30, 40));
+}
+
 TEST_F(ArborTreeTest, RectanglesLeaveRoomForCollapserIconAndIndent)
 {
     m_a->Expand(true);
