@@ -1,0 +1,5 @@
+#include "InspectorBaseCtrl.h"
+
+CInspectorBaseCtrl::~CInspectorBaseCtrl() = default;
+
+void CInspectorBaseCtrl::ValueUpdate(const CString&, const CString&) {}

@@ -1,0 +1,44 @@
+#pragma once
+
+// Resources of the property grid library; a language module carries the same ids.
+#define IDD_INSPECTOR_COLOR 11004
+#define IDS_INSPECTOR_TRANSPARENT 11005
+#define IDS_INSPECTOR_NOCOLOR 11006
+#define IDS_INSPECTOR_BOLD 11007
+#define IDD_INSPECTOR_EDIT 11008
+#define IDS_INSPECTOR_ITALIC 11009
+#define IDD_INSPECTOR_COMBO 11011
+#define IDD_INSPECTOR_FONT 1543
+
+// Controls of the colour dialog: the chooser's own ids and the three the library adds.
+#define IDC_COLOR_LUMBAR 702
+#define IDC_COLOR_HUE 703
+#define IDC_COLOR_SAT 704
+#define IDC_COLOR_LUM 705
+#define IDC_COLOR_RED 706
+#define IDC_COLOR_GREEN 707
+#define IDC_COLOR_BLUE 708
+#define IDC_COLOR_SAMPLE 709
+#define IDC_COLOR_SPECTRUM 710
+#define IDC_COLOR_ADD 712
+#define IDC_COLOR_OPACITY 714
+#define IDC_COLOR_DEFINE 719
+#define IDC_COLOR_BASIC 720
+#define IDC_COLOR_CUSTOM 721
+#define IDC_COLOR_HELP 1038
+#define IDC_COLOR_NOCOLOR 11000
+#define IDC_COLOR_DEFAULT 11001
+
+// Controls of the font dialog.
+#define IDC_FONT_GROUP 1073
+#define IDC_FONT_FACE_LABEL 1088
+#define IDC_FONT_STYLE_LABEL 1089
+#define IDC_FONT_SIZE_LABEL 1090
+#define IDC_FONT_SAMPLE 1092
+#define IDC_FONT_FACE 1136
+#define IDC_FONT_STYLE 1137
+#define IDC_FONT_SIZE 1138
+#define IDC_FONT_DEFAULT 11002
+
+#define IDC_INSPECTOR_EDIT 11010
+#define IDC_INSPECTOR_COMBOLIST 9
