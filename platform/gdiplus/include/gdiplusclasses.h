@@ -1028,6 +1028,13 @@ public:
         return SetStatus(DllExports::GdipGetMetafileHeaderFromMetafile(
             reinterpret_cast<GpMetafile*>(m_image), header));
     }
+    /// From inside an enumeration's callback: draws the record given to it.
+    Status PlayRecord(EmfPlusRecordType recordType, UINT flags, UINT dataSize,
+                      const BYTE* data) const
+    {
+        return SetStatus(DllExports::GdipPlayMetafileRecord(
+            reinterpret_cast<const GpMetafile*>(m_image), recordType, flags, dataSize, data));
+    }
     Metafile(HENHMETAFILE hEmf, BOOL deleteEmf = FALSE)
     {
         GpMetafile* metafile = nullptr;

@@ -886,8 +886,14 @@ GDIPLUS_EXPORT GpStatus WINAPI GdipRecordMetafileStream(IStream* stream, HDC ref
                                                         GpMetafile** metafile);
 GDIPLUS_EXPORT GpStatus WINAPI GdipGetMetafileHeaderFromMetafile(GpMetafile* metafile,
                                                                  MetafileHeader* header);
-/// Gives each record of a Windows metafile to callback; InvalidParameter for a metafile of
-/// another kind, Aborted when the callback stopped.
+/// Plays one record of metafile on the graphics it is being enumerated onto: only from inside
+/// the callback of an enumeration of that metafile, WrongState otherwise.
+GDIPLUS_EXPORT GpStatus WINAPI GdipPlayMetafileRecord(const GpMetafile* metafile,
+                                                      EmfPlusRecordType recordType, UINT flags,
+                                                      UINT dataSize, const BYTE* data);
+/// Gives each record of a Windows metafile to callback, fitted to destRect on graphics so that
+/// the callback may play it; InvalidParameter for a metafile of another kind, Aborted when the
+/// callback stopped.
 GDIPLUS_EXPORT GpStatus WINAPI GdipEnumerateMetafileDestRect(
     GpGraphics* graphics, const GpMetafile* metafile, const RectF* destRect,
     EnumerateMetafileProc callback, void* callbackData, const GpImageAttributes* imageAttributes);

@@ -2114,16 +2114,26 @@ GpStatus WINAPI GdipGetMetafileHeaderFromMetafile(GpMetafile* metafile, Metafile
 
 namespace {
 
+/// An enumeration under way: what its callback's PlayRecord plays on.
 struct Enumeration
 {
     EnumerateMetafileProc callback;
     void* data;
+    const GpMetafile* metafile = nullptr;
+    HDC hdc = nullptr;
+    HANDLETABLE* table = nullptr;
+    int objects = 0;
     bool stopped = false;
 };
 
-int CALLBACK EnumEmfRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM param)
+thread_local Enumeration* t_enumeration = nullptr;
+
+int CALLBACK EnumEmfRecord(HDC, HANDLETABLE* table, const ENHMETARECORD* record, int objects,
+                           LPARAM param)
 {
     auto* e = reinterpret_cast<Enumeration*>(param);
+    e->table = table;
+    e->objects = objects;
     const UINT size = record->nSize - 8;
     if (!e->callback(static_cast<EmfPlusRecordType>(record->iType), 0, size,
                      size ? reinterpret_cast<const BYTE*>(record->dParm) : nullptr, e->data)) {
@@ -2133,9 +2143,11 @@ int CALLBACK EnumEmfRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, 
     return 1;
 }
 
-int CALLBACK EnumWmfRecord(HDC, HANDLETABLE*, METARECORD* record, int, LPARAM param)
+int CALLBACK EnumWmfRecord(HDC, HANDLETABLE* table, METARECORD* record, int objects, LPARAM param)
 {
     auto* e = reinterpret_cast<Enumeration*>(param);
+    e->table = table;
+    e->objects = objects;
     const UINT size = record->rdSize * 2 - 6;
     if (!e->callback(GDIP_WMF_RECORD_TO_EMFPLUS(record->rdFunction), 0, size,
                      size ? reinterpret_cast<const BYTE*>(record->rdParm) : nullptr, e->data)) {
@@ -2153,12 +2165,76 @@ GpStatus WINAPI GdipEnumerateMetafileDestRect(GpGraphics* graphics, const GpMeta
 {
     if (!graphics || !metafile || !destRect || !callback || !metafile->IsWindows())
         return InvalidParameter;
-    Enumeration e{callback, callbackData};
-    if (metafile->m_emf)
-        EnumEnhMetaFile(nullptr, metafile->m_emf, EnumEmfRecord, &e, nullptr);
-    else
-        EnumMetaFile(nullptr, metafile->m_wmf, EnumWmfRecord, reinterpret_cast<LPARAM>(&e));
+    Enumeration e{callback, callbackData, metafile};
+    // Without a DC (the graphics lent it out) the records are still given, only not played.
+    const bool lent = GdipGetDC(graphics, &e.hdc) == Ok;
+    if (!lent)
+        e.hdc = nullptr;
+    const RECT rect{static_cast<LONG>(std::lround(destRect->X)),
+                    static_cast<LONG>(std::lround(destRect->Y)),
+                    static_cast<LONG>(std::lround(destRect->X + destRect->Width)),
+                    static_cast<LONG>(std::lround(destRect->Y + destRect->Height))};
+    Enumeration* const outer = t_enumeration;
+    t_enumeration = &e;
+    if (metafile->m_emf) {
+        EnumEnhMetaFile(e.hdc, metafile->m_emf, EnumEmfRecord, &e, &rect);
+    } else {
+        const int saved = e.hdc ? SaveDC(e.hdc) : 0;
+        if (e.hdc) {
+            const QRect& b = metafile->m_wmfBounds;
+            SetMapMode(e.hdc, MM_ANISOTROPIC);
+            SetWindowOrgEx(e.hdc, b.left(), b.top(), nullptr);
+            SetWindowExtEx(e.hdc, std::max(1, b.width()), std::max(1, b.height()), nullptr);
+            SetViewportOrgEx(e.hdc, rect.left, rect.top, nullptr);
+            SetViewportExtEx(e.hdc, std::max<LONG>(1, rect.right - rect.left),
+                             std::max<LONG>(1, rect.bottom - rect.top), nullptr);
+        }
+        EnumMetaFile(e.hdc, metafile->m_wmf, EnumWmfRecord, reinterpret_cast<LPARAM>(&e));
+        if (saved)
+            RestoreDC(e.hdc, saved);
+    }
+    t_enumeration = outer;
+    if (lent)
+        GdipReleaseDC(graphics, e.hdc);
     return e.stopped ? Aborted : Ok;
+}
+
+GpStatus WINAPI GdipPlayMetafileRecord(const GpMetafile* metafile, EmfPlusRecordType recordType,
+                                       UINT, UINT dataSize, const BYTE* data)
+{
+    if (!metafile || (dataSize && !data) || dataSize > (1u << 30))
+        return InvalidParameter;
+    Enumeration* e = t_enumeration;
+    if (!e || e->metafile != metafile || !e->hdc)
+        return WrongState;
+    const auto type = static_cast<uint32_t>(recordType);
+    constexpr auto kWmfRecords = static_cast<uint32_t>(GDIP_WMF_RECORD_TO_EMFPLUS(0));
+    std::vector<BYTE> record;
+    auto put = [&record](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            record.push_back(static_cast<BYTE>(v >> (8 * i)));
+    };
+    if (metafile->m_emf) {
+        if (type >= kWmfRecords || (dataSize % 4))
+            return InvalidParameter;
+        put(type, 4);
+        put(8 + dataSize, 4);
+        record.insert(record.end(), data, data + dataSize);
+        return PlayEnhMetaFileRecord(e->hdc, e->table,
+                                     reinterpret_cast<const ENHMETARECORD*>(record.data()),
+                                     static_cast<UINT>(e->objects))
+                   ? Ok
+                   : GenericError;
+    }
+    if ((type & ~0xFFFFu) != kWmfRecords || (dataSize % 2))
+        return InvalidParameter;
+    put((6 + dataSize) / 2, 4);
+    put(type & 0xFFFF, 2);
+    record.insert(record.end(), data, data + dataSize);
+    return PlayMetaFileRecord(e->hdc, e->table, reinterpret_cast<METARECORD*>(record.data()),
+                              static_cast<UINT>(e->objects))
+               ? Ok
+               : GenericError;
 }
 
 GpStatus WINAPI GdipEnumerateMetafileDestRectI(GpGraphics* graphics, const GpMetafile* metafile,

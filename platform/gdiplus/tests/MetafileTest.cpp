@@ -200,3 +200,67 @@ TEST_F(MetafileTest, BitmapCallsRefuseAMetafile)
 }
 
 } // namespace
+
+namespace {
+
+struct Player
+{
+    Metafile* metafile;
+    int skip; // a record type not to play
+};
+
+BOOL CALLBACK PlayAllBut(EmfPlusRecordType type, UINT flags, UINT size, const BYTE* data,
+                         void* param)
+{
+    auto* player = static_cast<Player*>(param);
+    if (type != player->skip) {
+        EXPECT_EQ(Ok, player->metafile->PlayRecord(type, flags, size, data)) << type;
+    }
+    return TRUE;
+}
+
+TEST_F(MetafileTest, RecordsPlayFromTheEnumerationCallback)
+{
+    struct Case
+    {
+        bool wmf;
+        int skip;
+        int x, y;
+        ARGB expected;
+    };
+    const Case cases[] = {
+        {false, 0, 5, 10, 0xFFFF0000},
+        {false, EMR_RECTANGLE, 5, 10, 0xFFFFFFFF}, // not played: the canvas shows
+        {true, 0, 40, 12, 0xFF0000FF},
+        {true, GDIP_WMF_RECORD_TO_EMFPLUS(META_RECTANGLE), 40, 12, 0xFFFFFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skip);
+        Metafile* metafile = Load(c.wmf ? BlueHalfWmf() : RedHalfEmf());
+        Bitmap canvas(48, 24, PixelFormat32bppARGB);
+        {
+            Graphics g(&canvas);
+            g.Clear(Color(255, 255, 255, 255));
+            Player player{metafile, c.skip};
+            const RectF where(0, 0, c.wmf ? 48.0f : 40.0f, c.wmf ? 24.0f : 20.0f);
+            EXPECT_EQ(Ok, g.EnumerateMetafile(metafile, where, PlayAllBut, &player));
+        }
+        EXPECT_TRUE(Near(PixelAt(canvas, c.x, c.y), c.expected, 8));
+        delete metafile;
+    }
+}
+
+TEST_F(MetafileTest, PlayRecordOutsideAnEnumerationIsRefused)
+{
+    Metafile* metafile = Load(RedHalfEmf());
+    const uint32_t params[] = {0, 0, 19, 19};
+    EXPECT_EQ(WrongState,
+              metafile->PlayRecord(static_cast<EmfPlusRecordType>(EMR_RECTANGLE), 0, sizeof params,
+                                   reinterpret_cast<const BYTE*>(params)));
+    EXPECT_EQ(InvalidParameter,
+              DllExports::GdipPlayMetafileRecord(
+                  nullptr, static_cast<EmfPlusRecordType>(EMR_HEADER), 0, 0, nullptr));
+    delete metafile;
+}
+
+} // namespace

@@ -1000,4 +1000,59 @@ public:
     }
 };
 
+/// The extended combo box: items with images and indents. GetComboBoxCtrl and GetEditCtrl hand
+/// out wrappers this object owns, valid while it lives.
+class CComboBoxEx : public CComboBox
+{
+    DECLARE_DYNAMIC(CComboBoxEx)
+public:
+    CComboBoxEx() = default;
+    ~CComboBoxEx() override;
+
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) override;
+    virtual BOOL CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                          UINT nID);
+
+    /// The index of the new item, or -1.
+    int InsertItem(const COMBOBOXEXITEM* pCBItem)
+    {
+        return static_cast<int>(SendMessage(CBEM_INSERTITEM, 0, reinterpret_cast<LPARAM>(pCBItem)));
+    }
+    /// The number of items left, or CB_ERR.
+    int DeleteItem(int iIndex)
+    {
+        return static_cast<int>(SendMessage(CBEM_DELETEITEM, static_cast<WPARAM>(iIndex)));
+    }
+    BOOL GetItem(COMBOBOXEXITEM* pCBItem)
+    {
+        return static_cast<BOOL>(SendMessage(CBEM_GETITEM, 0, reinterpret_cast<LPARAM>(pCBItem)));
+    }
+    BOOL SetItem(const COMBOBOXEXITEM* pCBItem)
+    {
+        return static_cast<BOOL>(SendMessage(CBEM_SETITEM, 0, reinterpret_cast<LPARAM>(pCBItem)));
+    }
+    /// The previous list, a temporary wrapper; the control does not own either list.
+    CImageList* SetImageList(CImageList* pImageList);
+    CImageList* GetImageList() const;
+    CComboBox* GetComboBoxCtrl();
+    /// Null for a drop-down list, which has no edit.
+    CEdit* GetEditCtrl();
+    DWORD GetExtendedStyle() const
+    {
+        return static_cast<DWORD>(SendMessage(CBEM_GETEXTENDEDSTYLE));
+    }
+    DWORD SetExtendedStyle(DWORD dwExMask, DWORD dwExStyles)
+    {
+        return static_cast<DWORD>(SendMessage(CBEM_SETEXTENDEDSTYLE, dwExMask, dwExStyles));
+    }
+    BOOL HasEditChanged() { return static_cast<BOOL>(SendMessage(CBEM_HASEDITCHANGED)); }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    std::unique_ptr<CComboBox> m_pCombo;
+    std::unique_ptr<CEdit> m_pEdit;
+};
+
 #include "afxrichedit.h"

@@ -292,3 +292,69 @@ TEST(TempMaps, AreEmptiedWhenTheThreadGoesIdle)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CmnSmallTest, ComboBoxExWrappersReachTheControlAndItsParts)
+{
+    CComboBoxEx box;
+    ASSERT_TRUE(box.Create(WS_VISIBLE | CBS_DROPDOWN, CRect(10, 10, 170, 130), &m_parent, 6));
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32, 1, 1));
+    EXPECT_EQ(box.SetImageList(&images), nullptr);
+    EXPECT_EQ(box.GetImageList()->GetSafeHandle(), images.GetSafeHandle());
+
+    COMBOBOXEXITEM item{};
+    item.mask = CBEIF_TEXT | CBEIF_LPARAM;
+    item.iItem = -1;
+    item.pszText = const_cast<LPSTR>("first");
+    item.lParam = 5;
+    EXPECT_EQ(box.InsertItem(&item), 0);
+    item.pszText = const_cast<LPSTR>("second");
+    EXPECT_EQ(box.InsertItem(&item), 1);
+    EXPECT_EQ(box.GetCount(), 2); // the combo box's own calls still work
+    EXPECT_EQ(box.SetCurSel(1), 1);
+
+    char text[16] = "";
+    COMBOBOXEXITEM got{};
+    got.mask = CBEIF_TEXT | CBEIF_LPARAM;
+    got.iItem = 1;
+    got.pszText = text;
+    got.cchTextMax = sizeof text;
+    ASSERT_TRUE(box.GetItem(&got));
+    EXPECT_STREQ(text, "second");
+    EXPECT_EQ(got.lParam, 5);
+
+    CComboBox* combo = box.GetComboBoxCtrl();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetParent()->GetSafeHwnd(), box.GetSafeHwnd());
+    EXPECT_EQ(box.GetComboBoxCtrl(), combo);
+    CEdit* edit = box.GetEditCtrl();
+    ASSERT_NE(edit, nullptr);
+    CString shown;
+    edit->GetWindowText(shown);
+    EXPECT_EQ(shown, "second");
+
+    // The wrapped inner combo box must not take the drawing of its items from the control.
+    box.SetCurSel(0);
+    combo->ShowDropDown(TRUE);
+    platform::PumpMessages();
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(combo->GetComboBoxInfo(&info));
+    const int h = combo->GetItemHeight(0);
+    // Texts stand after the room kept for an image: 2 + 16 + 4 pixels in.
+    EXPECT_EQ(platform::GetBackBufferPixel(info.hwndList, 23, h / 2),
+              GetSysColor(COLOR_HIGHLIGHT)); // the selected item, drawn by the control
+    EXPECT_EQ(platform::GetBackBufferPixel(info.hwndList, 23, h + h / 2),
+              GetSysColor(COLOR_WINDOW));
+    combo->ShowDropDown(FALSE);
+
+    EXPECT_EQ(box.SetExtendedStyle(0, CBES_EX_CASESENSITIVE), 0u);
+    EXPECT_EQ(box.GetExtendedStyle(), DWORD{CBES_EX_CASESENSITIVE});
+    EXPECT_FALSE(box.HasEditChanged());
+    EXPECT_EQ(box.DeleteItem(0), 1);
+    box.DestroyWindow();
+}
+
+} // namespace

@@ -102,6 +102,13 @@ protected:
     /// Answers a notification (before it is recorded); unset answers 0.
     std::function<LRESULT(NMHDR*)> m_answer;
     std::vector<DRAWITEMSTRUCT> m_drawItems;
+    struct Command
+    {
+        int id;
+        int code;
+        HWND from;
+    };
+    std::vector<Command> m_commands; // WM_COMMAND notifications from the controls
     static inline CommCtrlTest* s_current = nullptr;
 
 private:
@@ -153,6 +160,12 @@ private:
             return sizeof(NMLISTVIEW);
         case LVN_ITEMACTIVATE:
             return sizeof(NMITEMACTIVATE);
+        case CBEN_GETDISPINFOA:
+        case CBEN_INSERTITEM:
+        case CBEN_DELETEITEM:
+            return sizeof(NMCOMBOBOXEXA);
+        case CBEN_ENDEDITA:
+            return sizeof(NMCBEENDEDITA);
         default:
             if (code <= HDN_FIRST && code > HDN_FIRST - 100)
                 return sizeof(NMHEADERA);
@@ -180,9 +193,16 @@ private:
                 text = reinterpret_cast<NMTVDISPINFOA*>(hdr)->item.pszText;
             if (hdr->code == LVN_ENDLABELEDITA || hdr->code == LVN_BEGINLABELEDITA)
                 text = reinterpret_cast<NMLVDISPINFOA*>(hdr)->item.pszText;
+            if (hdr->code == CBEN_ENDEDITA)
+                text = reinterpret_cast<NMCBEENDEDITA*>(hdr)->szText;
             n.text = text && text != LPSTR_TEXTCALLBACKA ? text : (text ? "" : "(null)");
             t->m_notes.push_back(std::move(n));
             return r;
+        }
+        if (t && msg == WM_COMMAND) {
+            t->m_commands.push_back(
+                {LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
+            return 0;
         }
         if (t && msg == WM_DRAWITEM) {
             const auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -303,6 +304,384 @@ TEST_F(GdiMetafileTest, PlaysAWindowsMetafileInTheDcsMapping)
     bad[19] = 0x7F;
     EXPECT_EQ(SetMetaFileBitsEx(static_cast<UINT>(bad.size()), bad.data()), nullptr);
     EXPECT_EQ(SetMetaFileBitsEx(10, bits.data()), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Records the public header leaves out.
+constexpr uint32_t kEmrPolyDraw = 56;
+constexpr uint32_t kEmrFillRgn = 71;
+constexpr uint32_t kEmrFrameRgn = 72;
+constexpr uint32_t kEmrInvertRgn = 73;
+constexpr uint32_t kEmrMaskBlt = 78;
+constexpr uint32_t kEmrPlgBlt = 79;
+constexpr uint32_t kEmrCreateMonoBrush = 93;
+constexpr uint32_t kEmrCreateDibPatternBrushPt = 94;
+
+/// A bit of everything GDI draws, in a mapping of its own: what the round trip must keep.
+void DrawScene(HDC dc)
+{
+    HPEN pen = CreatePen(PS_SOLID, 3, RGB(0, 0, 200));
+    HBRUSH brush = CreateSolidBrush(RGB(255, 200, 0));
+    HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(0, 150, 0));
+    HFONT font = CreateFontA(-14, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+
+    Rectangle(dc, 5, 5, 60, 40);
+    Ellipse(dc, 70, 5, 130, 45);
+    SelectObject(dc, hatch);
+    const POINT triangle[] = {{140, 45}, {165, 5}, {188, 45}};
+    Polygon(dc, triangle, 3);
+    MoveToEx(dc, 5, 55, nullptr);
+    LineTo(dc, 100, 70);
+    const POINT draw[] = {{110, 55}, {150, 55}, {150, 75}, {180, 60}, {188, 75}};
+    const BYTE kinds[] = {PT_MOVETO, PT_LINETO, PT_BEZIERTO, PT_BEZIERTO, PT_BEZIERTO};
+    PolyDraw(dc, draw, kinds, 5);
+
+    SetTextColor(dc, RGB(128, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, 8, 80, "Vectors, not pixels", 19);
+    RECT band{120, 80, 188, 95};
+    HBRUSH teal = CreateSolidBrush(RGB(0, 128, 128));
+    FillRect(dc, &band, teal);
+
+    HRGN rgn = CreateEllipticRgn(10, 100, 60, 140);
+    FillRgn(dc, rgn, teal);
+    FrameRgn(dc, rgn, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), 2, 2);
+    DeleteObject(rgn);
+    DeleteObject(teal);
+
+    // A bitmap blitted from a memory DC, and a DIB drawn straight from its bits.
+    HDC mem = CreateCompatibleDC(dc);
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 20, 20);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ oldBitmap = SelectObject(mem, bitmap);
+    PatBlt(mem, 0, 0, 20, 20, BLACKNESS);
+    RECT inner{5, 5, 15, 15};
+    FillRect(mem, &inner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    BitBlt(dc, 70, 110, 20, 20, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+    bmi.bmiHeader.biWidth = 2;
+    bmi.bmiHeader.biHeight = 2;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    const DWORD pixels[] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF}; // bottom row first
+    StretchDIBits(dc, 100, 110, 20, 20, 0, 0, 2, 2, pixels, &bmi, DIB_RGB_COLORS, SRCCOPY);
+
+    // A mapping of its own and a clip: the records carry both.
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 10, 10, nullptr);
+    SetViewportExtEx(dc, 20, 20, nullptr);
+    SetViewportOrgEx(dc, 130, 100, nullptr);
+    IntersectClipRect(dc, 0, 0, 30, 15); // device 130..190 x 100..130
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    SelectObject(dc, GetStockObject(GRAY_BRUSH));
+    Rectangle(dc, 0, 0, 40, 40);
+    SelectClipRgn(dc, nullptr);
+    SetMapMode(dc, MM_TEXT);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldFont);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    DeleteObject(hatch);
+    DeleteObject(font);
+}
+
+int CALLBACK CollectTypes(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM param)
+{
+    reinterpret_cast<std::vector<DWORD>*>(param)->push_back(record->iType);
+    return 1;
+}
+
+std::vector<DWORD> TypesOf(HENHMETAFILE emf)
+{
+    std::vector<DWORD> types;
+    EnumEnhMetaFile(nullptr, emf, CollectTypes, &types, nullptr);
+    return types;
+}
+
+bool Has(const std::vector<DWORD>& types, DWORD type)
+{
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+/// A metafile of 192 x 144 pixels (whole hundredths of a millimetre) drawn by draw.
+template <class Fn> HENHMETAFILE Record(HDC reference, Fn draw)
+{
+    const RECT frame{0, 0, 5080, 3810};
+    HDC rec = CreateEnhMetaFileA(reference, nullptr, &frame, nullptr);
+    if (!rec)
+        return nullptr;
+    draw(rec);
+    return CloseEnhMetaFile(rec);
+}
+
+TEST_F(GdiMetafileTest, RecordedCallsPlayBackAsTheSamePixels)
+{
+    DrawScene(m_dc);
+    HENHMETAFILE emf = Record(m_dc, DrawScene);
+    ASSERT_NE(emf, nullptr);
+
+    const std::vector<DWORD> types = TypesOf(emf);
+    for (DWORD type :
+         {DWORD{EMR_RECTANGLE}, DWORD{EMR_ELLIPSE}, DWORD{EMR_POLYGON}, DWORD{EMR_LINETO},
+          DWORD{kEmrPolyDraw}, DWORD{EMR_EXTTEXTOUTW}, DWORD{EMR_EXTCREATEFONTINDIRECTW},
+          DWORD{EMR_CREATEPEN}, DWORD{EMR_CREATEBRUSHINDIRECT}, DWORD{kEmrFillRgn},
+          DWORD{kEmrFrameRgn}, DWORD{EMR_STRETCHBLT}, DWORD{EMR_STRETCHDIBITS},
+          DWORD{EMR_SETMAPMODE}, DWORD{EMR_EXTSELECTCLIPRGN}})
+        EXPECT_TRUE(Has(types, type)) << "record " << type;
+
+    HDC screen = GetDC(nullptr);
+    HBITMAP played = CreateCompatibleBitmap(screen, 192, 144);
+    ReleaseDC(nullptr, screen);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, played);
+    PatBlt(dc, 0, 0, 192, 144, WHITENESS);
+    const RECT same{0, 0, 192, 144};
+    ASSERT_TRUE(PlayEnhMetaFile(dc, emf, &same));
+    int differ = 0;
+    for (int y = 0; y < 144; ++y)
+        for (int x = 0; x < 192; ++x)
+            differ += GetPixel(dc, x, y) != At(x, y);
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(GetPixel(dc, 30, 20), RGB(255, 200, 0));     // the rectangle's fill
+    EXPECT_EQ(GetPixel(dc, 150, 135), RGB(255, 255, 255)); // clipped away
+    EXPECT_EQ(GetPixel(dc, 150, 110), RGB(128, 128, 128));
+    SelectObject(dc, old);
+    DeleteObject(played);
+    DeleteDC(dc);
+    DeleteEnhMetaFile(emf);
+}
+
+TEST_F(GdiMetafileTest, RecordedShapesScaleAsVectors)
+{
+    HENHMETAFILE emf = Record(m_dc, [](HDC dc) {
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        SelectObject(dc, red);
+        Rectangle(dc, 10, 10, 31, 31);
+        SelectObject(dc, GetStockObject(WHITE_BRUSH));
+        DeleteObject(red);
+    });
+    ASSERT_NE(emf, nullptr);
+    // Twice the size: a bitmap would stretch its pixels, the record draws the larger square.
+    const RECT twice{0, 0, 384, 288};
+    HDC screen = GetDC(nullptr);
+    HBITMAP big = CreateCompatibleBitmap(screen, 384, 288);
+    ReleaseDC(nullptr, screen);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, big);
+    PatBlt(dc, 0, 0, 384, 288, WHITENESS);
+    ASSERT_TRUE(PlayEnhMetaFile(dc, emf, &twice));
+    EXPECT_EQ(GetPixel(dc, 21, 21), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 59, 59), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 63, 63), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc, 17, 17), RGB(255, 255, 255));
+    EXPECT_TRUE(Has(TypesOf(emf), EMR_RECTANGLE));
+    SelectObject(dc, old);
+    DeleteObject(big);
+    DeleteDC(dc);
+    DeleteEnhMetaFile(emf);
+}
+
+// Drawing no record describes (a flood fill) keeps the whole picture as one bitmap, so nothing
+// drawn is lost.
+TEST_F(GdiMetafileTest, DrawingWithoutARecordFallsBackToThePicture)
+{
+    HENHMETAFILE emf = Record(m_dc, [](HDC dc) {
+        HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+        SelectObject(dc, pen);
+        SelectObject(dc, GetStockObject(NULL_BRUSH));
+        Rectangle(dc, 10, 10, 40, 40);
+        HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+        SelectObject(dc, blue);
+        ExtFloodFill(dc, 20, 20, RGB(0, 0, 0), FLOODFILLBORDER);
+        SelectObject(dc, GetStockObject(WHITE_BRUSH));
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        DeleteObject(blue);
+        DeleteObject(pen);
+    });
+    ASSERT_NE(emf, nullptr);
+    EXPECT_EQ(TypesOf(emf), (std::vector<DWORD>{EMR_HEADER, EMR_STRETCHDIBITS, EMR_EOF}));
+    const RECT same{0, 0, 192, 144};
+    ASSERT_TRUE(PlayEnhMetaFile(m_dc, emf, &same));
+    EXPECT_EQ(At(20, 20), RGB(0, 0, 255));
+    EXPECT_EQ(At(10, 20), RGB(0, 0, 0));
+    DeleteEnhMetaFile(emf);
+}
+
+/// A 1-bit DIB of 8 x 8 pixels, rows bottom-up: a bit set is white.
+std::vector<uint32_t> MonoDib(uint8_t rowBits)
+{
+    std::vector<uint32_t> words = {40, 8, 8, 1u | (1u << 16), BI_RGB,  32, 0,
+                                   0,  2, 0, 0x000000,        0xFFFFFF};
+    for (int row = 0; row < 8; ++row)
+        words.push_back(rowBits);
+    return words;
+}
+
+TEST_F(GdiMetafileTest, PlaysRegionPatternMaskAndParallelogramRecords)
+{
+    // A region of one rectangle, 20..39 square, in RGNDATA.
+    const std::vector<uint32_t> region = {32, RDH_RECTANGLES, 1, 16, 20, 20, 40, 40, 20, 20, 40,
+                                          40};
+    std::vector<uint32_t> fill = {0, 0, 99, 99, 48, 1};
+    fill.insert(fill.end(), region.begin(), region.end());
+    std::vector<uint32_t> invert = {0, 0, 99, 99, 48};
+    invert.insert(invert.end(), region.begin(), region.end());
+
+    // A mono pattern brush: columns 0..3 white (background colour), 4..7 black (text colour).
+    std::vector<uint32_t> mono = {2, DIB_RGB_COLORS, 32, 48, 80, 32};
+    const std::vector<uint32_t> dib = MonoDib(0xF0);
+    mono.insert(mono.end(), dib.begin(), dib.end());
+
+    const std::vector<BYTE> bits = Emf({
+        {EMR_CREATEBRUSHINDIRECT, {1, BS_SOLID, RGB(0, 0, 255), 0}},
+        {kEmrFillRgn, fill},
+        {kEmrInvertRgn, invert}, // blue turns yellow
+        {kEmrCreateMonoBrush, mono},
+        {EMR_SETTEXTCOLOR, {RGB(255, 0, 0)}},
+        {EMR_SETBKCOLOR, {RGB(0, 255, 0)}},
+        {EMR_SELECTOBJECT, {2}},
+        {EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | NULL_PEN}},
+        {EMR_RECTANGLE, {60, 0, 77, 9}},
+    });
+    HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bits.size()), bits.data());
+    ASSERT_NE(emf, nullptr);
+    const RECT same{0, 0, 100, 100};
+    ASSERT_TRUE(PlayEnhMetaFile(m_dc, emf, &same));
+    EXPECT_EQ(At(30, 30), RGB(255, 255, 0));
+    EXPECT_EQ(At(45, 30), RGB(255, 255, 255));
+    // The pattern: a set bit takes the background colour, a clear one the text colour.
+    EXPECT_EQ(At(64, 4), RGB(0, 255, 0));
+    EXPECT_EQ(At(61, 4), RGB(255, 0, 0));
+    DeleteEnhMetaFile(emf);
+}
+
+TEST_F(GdiMetafileTest, PlaysMaskAndParallelogramBlits)
+{
+    // Source: a 2 x 2 32-bit DIB, all red; mask: the first column of an 8 x 8 1-bit DIB set.
+    const std::vector<uint32_t> source = {40, 2, 2, 1u | (32u << 16), BI_RGB,   16,       0,
+                                          0,  0, 0, 0xFF0000,         0xFF0000, 0xFF0000, 0xFF0000};
+    const std::vector<uint32_t> mask = MonoDib(0x80);
+    // EMR_MASKBLT: SRCCOPY where the mask is set, the destination kept elsewhere.
+    std::vector<uint32_t> maskBlt = {0,
+                                     0,
+                                     99,
+                                     99,
+                                     10,
+                                     10,
+                                     2,
+                                     2,
+                                     MAKEROP4(SRCCOPY, 0x00AA0029),
+                                     0,
+                                     0,
+                                     0x3F800000,
+                                     0,
+                                     0,
+                                     0x3F800000,
+                                     0,
+                                     0,
+                                     0,
+                                     DIB_RGB_COLORS,
+                                     128,
+                                     40,
+                                     168,
+                                     16,
+                                     0,
+                                     0,
+                                     DIB_RGB_COLORS,
+                                     184,
+                                     48,
+                                     232,
+                                     32};
+    maskBlt.insert(maskBlt.end(), source.begin(), source.end());
+    maskBlt.insert(maskBlt.end(), mask.begin(), mask.end());
+
+    // EMR_PLGBLT: the 2 x 2 red source onto the parallelogram (50,50) (70,50) (60,70).
+    std::vector<uint32_t> plg = {0,
+                                 0,
+                                 99,
+                                 99,
+                                 50,
+                                 50,
+                                 70,
+                                 50,
+                                 60,
+                                 70,
+                                 0,
+                                 0,
+                                 2,
+                                 2,
+                                 0x3F800000,
+                                 0,
+                                 0,
+                                 0x3F800000,
+                                 0,
+                                 0,
+                                 0,
+                                 DIB_RGB_COLORS,
+                                 140,
+                                 40,
+                                 180,
+                                 16,
+                                 0,
+                                 0,
+                                 DIB_RGB_COLORS,
+                                 0,
+                                 0,
+                                 0,
+                                 0};
+    plg.insert(plg.end(), source.begin(), source.end());
+
+    const std::vector<BYTE> bits = Emf({{kEmrMaskBlt, maskBlt}, {kEmrPlgBlt, plg}});
+    HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bits.size()), bits.data());
+    ASSERT_NE(emf, nullptr);
+    const RECT same{0, 0, 100, 100};
+    ASSERT_TRUE(PlayEnhMetaFile(m_dc, emf, &same));
+    EXPECT_EQ(At(10, 10), RGB(255, 0, 0));
+    EXPECT_EQ(At(11, 11), RGB(255, 255, 255)); // outside the mask
+    // The parallelogram leans right: its top row starts at 50, its bottom row at 60.
+    EXPECT_EQ(At(52, 51), RGB(255, 0, 0));
+    EXPECT_EQ(At(52, 68), RGB(255, 255, 255));
+    EXPECT_EQ(At(66, 68), RGB(255, 0, 0));
+    DeleteEnhMetaFile(emf);
+}
+
+TEST_F(GdiMetafileTest, DamagedNewRecordsAreRefusedNotReadPast)
+{
+    // Each record claims more than it holds: nothing is drawn, nothing read outside.
+    const std::vector<std::pair<uint32_t, std::vector<uint32_t>>> damaged[] = {
+        {{kEmrFillRgn, {0, 0, 99, 99, 4000, 1, 32, 1, 1, 16}}},
+        {{kEmrPolyDraw, {0, 0, 99, 99, 1000000, 5, 5}}},
+        {{kEmrMaskBlt, {0, 0, 99, 99, 1, 1}}},
+        {{kEmrPlgBlt, {0, 0, 99, 99, 50, 50, 70, 50, 60, 70, 0, 0, 2, 2}}},
+        {{kEmrCreateDibPatternBrushPt, {1, DIB_RGB_COLORS, 32, 5000, 80, 5000}},
+         {EMR_SELECTOBJECT, {1}},
+         {EMR_RECTANGLE, {0, 0, 50, 50}}},
+    };
+    for (const auto& records : damaged) {
+        const std::vector<BYTE> bits = Emf(records);
+        HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bits.size()), bits.data());
+        ASSERT_NE(emf, nullptr);
+        const RECT same{0, 0, 100, 100};
+        PlayEnhMetaFile(m_dc, emf, &same);
+        DeleteEnhMetaFile(emf);
+    }
+    EXPECT_EQ(At(25, 25), RGB(255, 255, 255));
 }
 
 } // namespace

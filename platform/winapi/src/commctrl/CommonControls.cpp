@@ -244,7 +244,7 @@ namespace {
     (RegisterTreeViewClass(), RegisterHeaderClass(), RegisterListViewClass(),
      RegisterTabControlClass(), RegisterToolTipClass(), RegisterProgressClass(),
      RegisterUpDownClass(), RegisterTrackbarClass(), RegisterDateTimePickerClass(),
-     RegisterMonthCalendarClass(), true);
+     RegisterMonthCalendarClass(), RegisterComboBoxExClass(), true);
 } // namespace
 
 } // namespace platform::internal

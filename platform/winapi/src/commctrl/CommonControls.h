@@ -21,6 +21,7 @@ ATOM RegisterUpDownClass();
 ATOM RegisterTrackbarClass();
 ATOM RegisterDateTimePickerClass();
 ATOM RegisterMonthCalendarClass();
+ATOM RegisterComboBoxExClass();
 
 /// WM_NOTIFY to notifyWnd with hdr's hwndFrom, idFrom and code filled in from hWnd.
 LRESULT SendNotify(HWND hWnd, HWND notifyWnd, UINT code, NMHDR* hdr);

@@ -1,3 +1,4 @@
+#include "EmfRecorder.h"
 #include "Gdi.h"
 
 #include <QPainter>
@@ -114,6 +115,7 @@ BOOL Transfer(DC& dst, QRect rect, const Source* source, DWORD rop, const MaskFn
 {
     if (dst.m_info)
         return TRUE;
+    NoteDrawing(dst);
     QImage* surface = dst.Surface();
     if (!surface)
         return FALSE;
@@ -216,6 +218,67 @@ BOOL Stretch(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc
     return Transfer(*dst, rect, &*source, rop, mask);
 }
 
+/// A blit into a metafile DC: the source's pixels go into the record as a 32-bit DIB.
+void RecordBlt(EmfRecorder* r, HDC hdcDest, int x, int y, int cx, int cy, HDC hdcSrc, int xSrc,
+               int ySrc, int cxSrc, int cySrc, DWORD rop)
+{
+    DC* dst = Dc(hdcDest);
+    if (!r || !dst)
+        return;
+    r->Sync(*dst);
+    if (!UsesSource(rop & 0xFFFFFF)) {
+        r->AddPatBlt(x, y, cx, cy, rop);
+        return;
+    }
+    DC* src = Dc(hdcSrc);
+    QImage* image = src ? src->Surface() : nullptr;
+    // A 1-bit source takes the colours of the destination's DC, and mirroring flips it: both
+    // stay in the picture the metafile falls back to.
+    if (!image || cxSrc <= 0 || cySrc <= 0
+        || (src->m_memory && src->m_s.m_bitmap && src->m_s.m_bitmap->m_bpp == 1)) {
+        r->Lose();
+        return;
+    }
+    if (src->m_memory && src->m_s.m_bitmap)
+        src->m_s.m_bitmap->Pull();
+    const QRect area =
+        Normalised(ToDevice(*src, xSrc, ySrc), ToDevice(*src, xSrc + cxSrc, ySrc + cySrc))
+            .translated(src->m_origin);
+    r->AddStretchBlt(x, y, cx, cy, image->copy(area), rop);
+}
+
+/// StretchDIBits into a metafile DC: the caller's DIB as it is.
+void RecordDib(EmfRecorder* r, HDC hdc, int xDest, int yDest, int cxDest, int cyDest, int xSrc,
+               int ySrc, int cxSrc, int cySrc, const void* bits, const BITMAPINFO* info, UINT usage,
+               DWORD rop)
+{
+    DC* dc = Dc(hdc);
+    if (!r || !dc)
+        return;
+    r->Sync(*dc);
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const uint64_t stride =
+        ((static_cast<uint64_t>(std::abs(h.biWidth)) * h.biBitCount + 31) / 32) * 4;
+    const bool plain = h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS;
+    const uint64_t bitsSize =
+        plain ? stride * static_cast<uint64_t>(std::abs(h.biHeight)) : h.biSizeImage;
+    uint64_t colours = h.biClrUsed ? h.biClrUsed : (h.biBitCount <= 8 ? 1u << h.biBitCount : 0);
+    if (h.biBitCount <= 8)
+        colours = std::min<uint64_t>(colours, 1u << h.biBitCount);
+    const uint64_t infoSize =
+        h.biSize + (h.biCompression == BI_BITFIELDS && h.biSize == 40 ? 12 : 0) + colours * 4;
+    // Palette indices mean the played DC's palette; the picture keeps what they showed here.
+    if (!bits || usage != DIB_RGB_COLORS || bitsSize == 0 || bitsSize > (1u << 30)
+        || infoSize > 4096) {
+        r->Lose();
+        return;
+    }
+    const auto* raw = reinterpret_cast<const BYTE*>(info);
+    r->AddDib(xDest, yDest, cxDest, cyDest, xSrc, ySrc, cxSrc, cySrc,
+              std::vector<BYTE>(raw, raw + infoSize), static_cast<const BYTE*>(bits),
+              static_cast<size_t>(bitsSize), usage, rop);
+}
+
 // Draws a DIB (header, colours and bits as the caller passes them) as a source.
 BOOL DibTransfer(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc,
                  int hSrc, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
@@ -241,12 +304,17 @@ BOOL DibTransfer(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc, 
 
 BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop)
 {
+    RecordScope scope(Dc(hdc));
+    RecordBlt(scope.Outer(), hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
     return Stretch(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
 }
 
 BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
                        int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop)
 {
+    RecordScope scope(Dc(hdcDest));
+    RecordBlt(scope.Outer(), hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc,
+              rop);
     return Stretch(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, rop);
 }
 
@@ -254,6 +322,8 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop)
 {
     if (UsesSource(rop & 0xFFFFFF))
         return FALSE;
+    RecordScope scope(Dc(hdc));
+    RecordBlt(scope.Outer(), hdc, x, y, w, h, nullptr, 0, 0, w, h, rop);
     return Stretch(hdc, x, y, w, h, nullptr, 0, 0, w, h, rop);
 }
 
@@ -370,6 +440,7 @@ BOOL WINAPI GradientFill(HDC hdc, PTRIVERTEX pVertex, ULONG nVertex, PVOID pMesh
     DC* dc = Dc(hdc);
     if (!dc || !pVertex || !pMesh || ulMode > GRADIENT_FILL_TRIANGLE)
         return FALSE;
+    NoteDrawing(*dc);
     QImage* surface = dc->Surface();
     if (!surface)
         return FALSE;
@@ -498,6 +569,9 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
     const int ySrcTop = lpbmi->bmiHeader.biHeight < 0
                             ? ySrc
                             : static_cast<int>(height - ySrc - static_cast<long long>(SrcHeight));
+    RecordScope scope(Dc(hdc));
+    RecordDib(scope.Outer(), hdc, xDest, yDest, DestWidth, DestHeight, xSrc, ySrc, SrcWidth,
+              SrcHeight, lpBits, lpbmi, iUsage, rop);
     if (!DibTransfer(hdc, xDest, yDest, DestWidth, DestHeight, xSrc, ySrcTop, SrcWidth, SrcHeight,
                      lpBits, lpbmi, iUsage, rop))
         return 0;

@@ -1,3 +1,4 @@
+#include "EmfRecorder.h"
 #include "Gdi.h"
 #include "Printer.h"
 
@@ -149,6 +150,7 @@ QRegion EffectiveClip(DC& dc)
 
 void PaintOn(DC& dc, const std::function<void(QPainter&)>& draw, bool useRop2)
 {
+    NoteDrawing(dc);
     if (dc.m_info)
         return;
     QImage* surface = dc.Surface();
@@ -269,6 +271,7 @@ HDC WINAPI CreateICA(LPCSTR pszDriver, LPCSTR pszDevice, LPCSTR pszPort, const v
 
 BOOL WINAPI DeleteDC(HDC hdc)
 {
+    StopRecorder(hdc); // a metafile DC deleted without being closed records nothing more
     DC* dc = GetDC_(hdc);
     if (!dc)
         return FALSE;

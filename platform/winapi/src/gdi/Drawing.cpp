@@ -1,3 +1,4 @@
+#include "EmfRecorder.h"
 #include "Gdi.h"
 
 #include <QPainter>
@@ -352,6 +353,11 @@ BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt)
     DC* dc = Dc(hdc);
     if (!dc || !apt || cpt < 2)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->AddPoints(EMR_POLYLINE, apt, static_cast<DWORD>(cpt));
+    }
     if (dc->m_s.m_pathOpen) {
         QPainterPath path = Polyline(*dc, apt, cpt);
         dc->m_s.m_path.addPath(path);
@@ -373,6 +379,11 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y)
     DC* dc = Dc(hdc);
     if (!dc)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->Add(EMR_LINETO, {static_cast<uint32_t>(x), static_cast<uint32_t>(y)});
+    }
     const POINT points[2] = {dc->m_s.m_pos, {x, y}};
     dc->m_s.m_pos = {x, y};
     if (dc->m_s.m_pathOpen) {
@@ -389,6 +400,11 @@ BOOL WINAPI PolylineTo(HDC hdc, const POINT* apt, DWORD cpt)
     DC* dc = Dc(hdc);
     if (!dc || !apt)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->AddPoints(EMR_POLYLINETO, apt, cpt);
+    }
     for (DWORD i = 0; i < cpt; ++i)
         LineTo(hdc, apt[i].x, apt[i].y);
     return TRUE;
@@ -396,8 +412,14 @@ BOOL WINAPI PolylineTo(HDC hdc, const POINT* apt, DWORD cpt)
 
 BOOL WINAPI PolyPolyline(HDC hdc, const POINT* apt, const DWORD* asz, DWORD csz)
 {
-    if (!Dc(hdc) || !apt || !asz)
+    DC* dc = Dc(hdc);
+    if (!dc || !apt || !asz)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->AddPolyPoints(EMR_POLYPOLYLINE, apt, asz, csz);
+    }
     for (DWORD i = 0; i < csz; ++i) {
         if (asz[i] >= 2)
             Polyline(hdc, apt, static_cast<int>(asz[i]));
@@ -411,6 +433,12 @@ BOOL WINAPI PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz)
     DC* dc = Dc(hdc);
     if (!dc || !apt || !asz || csz <= 0)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        const std::vector<DWORD> counts(asz, asz + csz);
+        r->AddPolyPoints(EMR_POLYPOLYGON, apt, counts.data(), static_cast<DWORD>(csz));
+    }
     QPainterPath path;
     path.setFillRule(dc->m_s.m_fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     const POINT* p = apt;
@@ -427,6 +455,12 @@ BOOL WINAPI PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz)
 
 BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt)
 {
+    DC* dc = Dc(hdc);
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer(); r && apt && cpt > 0) {
+        r->Sync(*dc);
+        r->AddPoints(EMR_POLYGON, apt, static_cast<DWORD>(cpt));
+    }
     return PolyPolygon(hdc, apt, &cpt, 1);
 }
 
@@ -435,6 +469,11 @@ BOOL WINAPI PolyBezier(HDC hdc, const POINT* apt, DWORD cpt)
     DC* dc = Dc(hdc);
     if (!dc || !apt || cpt < 4 || (cpt - 1) % 3)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->AddPoints(EMR_POLYBEZIER, apt, cpt);
+    }
     QPainterPath path(ToDevice(*dc, apt[0].x, apt[0].y));
     for (DWORD i = 1; i + 2 < cpt; i += 3)
         path.cubicTo(ToDevice(*dc, apt[i].x, apt[i].y), ToDevice(*dc, apt[i + 1].x, apt[i + 1].y),
@@ -448,6 +487,11 @@ BOOL WINAPI PolyBezierTo(HDC hdc, const POINT* apt, DWORD cpt)
     DC* dc = Dc(hdc);
     if (!dc || !apt || cpt < 3 || cpt % 3)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->AddPoints(EMR_POLYBEZIERTO, apt, cpt);
+    }
     std::vector<POINT> points{dc->m_s.m_pos};
     points.insert(points.end(), apt, apt + cpt);
     dc->m_s.m_pos = apt[cpt - 1];
@@ -459,6 +503,11 @@ BOOL WINAPI PolyDraw(HDC hdc, const POINT* apt, const BYTE* aj, int cpt)
     DC* dc = Dc(hdc);
     if (!dc || !apt || !aj || cpt < 0)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->AddPoints(EMR_POLYDRAW, apt, static_cast<DWORD>(cpt), std::vector<BYTE>(aj, aj + cpt));
+    }
     QPainterPath path(ToDevice(*dc, dc->m_s.m_pos.x, dc->m_s.m_pos.y));
     QPointF figureStart = path.currentPosition();
     for (int i = 0; i < cpt; ++i) {
@@ -494,6 +543,14 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom)
     DC* dc = Dc(hdc);
     if (!dc)
         return FALSE;
+    // Records keep boxes inclusive of their right and bottom edges.
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->Add(EMR_RECTANGLE,
+               {static_cast<uint32_t>(left), static_cast<uint32_t>(top),
+                static_cast<uint32_t>(right - 1), static_cast<uint32_t>(bottom - 1)});
+    }
     QPainterPath path;
     if (Axial(*dc)) {
         QRectF box = BoxOf(*dc, left, top, right, bottom);
@@ -524,6 +581,13 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
     DC* dc = Dc(hdc);
     if (!dc)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->Add(EMR_ROUNDRECT, {static_cast<uint32_t>(left), static_cast<uint32_t>(top),
+                               static_cast<uint32_t>(right - 1), static_cast<uint32_t>(bottom - 1),
+                               static_cast<uint32_t>(width), static_cast<uint32_t>(height)});
+    }
     QPainterPath path;
     if (Axial(*dc)) {
         const QRectF box = BoxOf(*dc, left, top, right, bottom);
@@ -544,6 +608,12 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom)
     DC* dc = Dc(hdc);
     if (!dc)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->Add(EMR_ELLIPSE, {static_cast<uint32_t>(left), static_cast<uint32_t>(top),
+                             static_cast<uint32_t>(right - 1), static_cast<uint32_t>(bottom - 1)});
+    }
     QPainterPath path;
     if (Axial(*dc)) {
         path.addEllipse(BoxOf(*dc, left, top, right, bottom));
@@ -561,6 +631,14 @@ BOOL WINAPI Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
     DC* dc = Dc(hdc);
     if (!dc)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->Add(EMR_ARC,
+               {static_cast<uint32_t>(x1), static_cast<uint32_t>(y1), static_cast<uint32_t>(x2 - 1),
+                static_cast<uint32_t>(y2 - 1), static_cast<uint32_t>(x3), static_cast<uint32_t>(y3),
+                static_cast<uint32_t>(x4), static_cast<uint32_t>(y4)});
+    }
     StrokeAndFill(*dc, ArcPath(*dc, x1, y1, x2, y2, x3, y3, x4, y4, 0), false, true);
     return TRUE;
 }
@@ -571,6 +649,14 @@ BOOL WINAPI ArcTo(HDC hdc, int left, int top, int right, int bottom, int xr1, in
     DC* dc = Dc(hdc);
     if (!dc)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->Add(EMR_ARCTO, {static_cast<uint32_t>(left), static_cast<uint32_t>(top),
+                           static_cast<uint32_t>(right - 1), static_cast<uint32_t>(bottom - 1),
+                           static_cast<uint32_t>(xr1), static_cast<uint32_t>(yr1),
+                           static_cast<uint32_t>(xr2), static_cast<uint32_t>(yr2)});
+    }
     QPainterPath arc = ArcPath(*dc, left, top, right, bottom, xr1, yr1, xr2, yr2, 0);
     QPainterPath path(ToDevice(*dc, dc->m_s.m_pos.x, dc->m_s.m_pos.y));
     path.lineTo(arc.pointAtPercent(0));
@@ -587,6 +673,15 @@ BOOL WINAPI AngleArc(HDC hdc, int x, int y, DWORD r, FLOAT StartAngle, FLOAT Swe
     DC* dc = Dc(hdc);
     if (!dc || r > 0x7FFFFFFF)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* rec = scope.Outer()) {
+        rec->Sync(*dc);
+        uint32_t start = 0, sweep = 0;
+        std::memcpy(&start, &StartAngle, 4);
+        std::memcpy(&sweep, &SweepAngle, 4);
+        rec->Add(EMR_ANGLEARC, {static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                static_cast<uint32_t>(r), start, sweep});
+    }
     const double radius = r;
     QPainterPath logical(QPointF(dc->m_s.m_pos.x, dc->m_s.m_pos.y));
     const QRectF box(x - radius, y - radius, 2 * radius, 2 * radius);
@@ -605,6 +700,14 @@ BOOL WINAPI Chord(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x
     DC* dc = Dc(hdc);
     if (!dc)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->Add(EMR_CHORD,
+               {static_cast<uint32_t>(x1), static_cast<uint32_t>(y1), static_cast<uint32_t>(x2 - 1),
+                static_cast<uint32_t>(y2 - 1), static_cast<uint32_t>(x3), static_cast<uint32_t>(y3),
+                static_cast<uint32_t>(x4), static_cast<uint32_t>(y4)});
+    }
     StrokeAndFill(*dc, ArcPath(*dc, x1, y1, x2, y2, x3, y3, x4, y4, 1), true, true);
     return TRUE;
 }
@@ -615,6 +718,14 @@ BOOL WINAPI Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int 
     DC* dc = Dc(hdc);
     if (!dc)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->Add(EMR_PIE, {static_cast<uint32_t>(left), static_cast<uint32_t>(top),
+                         static_cast<uint32_t>(right - 1), static_cast<uint32_t>(bottom - 1),
+                         static_cast<uint32_t>(xr1), static_cast<uint32_t>(yr1),
+                         static_cast<uint32_t>(xr2), static_cast<uint32_t>(yr2)});
+    }
     StrokeAndFill(*dc, ArcPath(*dc, left, top, right, bottom, xr1, yr1, xr2, yr2, 2), true, true);
     return TRUE;
 }
@@ -639,6 +750,12 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color)
     DC* dc = Dc(hdc);
     if (!dc)
         return CLR_INVALID;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->Add(EMR_SETPIXELV,
+               {static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(color)});
+    }
     QImage* surface = dc->Surface();
     const QPoint p = ToDevice(*dc, x, y);
     if (!surface || !EffectiveClip(*dc).contains(p))
@@ -664,6 +781,7 @@ BOOL WINAPI ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type)
     DC* dc = Dc(hdc);
     if (!dc || (type != FLOODFILLBORDER && type != FLOODFILLSURFACE))
         return FALSE;
+    NoteDrawing(*dc);
     QImage* surface = dc->Surface();
     const QRegion clip = EffectiveClip(*dc);
     const QPoint start = ToDevice(*dc, x, y);
@@ -768,6 +886,11 @@ BOOL WINAPI FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr)
     auto* brush = Handle<Brush>(hbr);
     if (!dc || !region || !brush)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->AddRegion(EMR_FILLRGN, *region, brush);
+    }
     return FillDeviceRegion(*dc, DeviceRegion(*dc, *region), brush);
 }
 
@@ -777,6 +900,11 @@ BOOL WINAPI PaintRgn(HDC hdc, HRGN hrgn)
     QRegion* region = RegionOf(hrgn);
     if (!dc || !region)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->AddRegion(EMR_PAINTRGN, *region, nullptr);
+    }
     return FillDeviceRegion(*dc, DeviceRegion(*dc, *region), dc->m_s.m_brush);
 }
 
@@ -787,6 +915,11 @@ BOOL WINAPI FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h)
     auto* brush = Handle<Brush>(hbr);
     if (!dc || !region || !brush || w < 0 || h < 0)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->AddRegion(EMR_FRAMERGN, *region, brush, w, h);
+    }
     const QRegion device = DeviceRegion(*dc, *region);
     const QRegion inner = device & device.translated(w, 0) & device.translated(-w, 0)
                           & device.translated(0, h) & device.translated(0, -h);
@@ -799,6 +932,11 @@ BOOL WINAPI InvertRgn(HDC hdc, HRGN hrgn)
     QRegion* region = RegionOf(hrgn);
     if (!dc || !region)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->AddRegion(EMR_INVERTRGN, *region, nullptr);
+    }
     const QRegion device = DeviceRegion(*dc, *region);
     const int rop2 = dc->m_s.m_rop2;
     dc->m_s.m_rop2 = R2_NOT;
@@ -816,6 +954,11 @@ BOOL WINAPI BeginPath(HDC hdc)
     DC* dc = Dc(hdc);
     if (!dc)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->Add(EMR_BEGINPATH, {});
+    }
     dc->m_s.m_path = QPainterPath();
     dc->m_s.m_path.setFillRule(dc->m_s.m_fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     dc->m_s.m_pathOpen = true;
@@ -828,6 +971,11 @@ BOOL WINAPI EndPath(HDC hdc)
     DC* dc = Dc(hdc);
     if (!dc || !dc->m_s.m_pathOpen)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->Add(EMR_ENDPATH, {});
+    }
     dc->m_s.m_pathOpen = false;
     dc->m_s.m_pathClosed = true;
     return TRUE;
@@ -838,6 +986,11 @@ BOOL WINAPI AbortPath(HDC hdc)
     DC* dc = Dc(hdc);
     if (!dc)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->Add(EMR_ABORTPATH, {});
+    }
     dc->m_s.m_path = QPainterPath();
     dc->m_s.m_pathOpen = dc->m_s.m_pathClosed = false;
     return TRUE;
@@ -848,6 +1001,11 @@ BOOL WINAPI CloseFigure(HDC hdc)
     DC* dc = Dc(hdc);
     if (!dc || !dc->m_s.m_pathOpen)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->Add(EMR_CLOSEFIGURE, {});
+    }
     dc->m_s.m_path.closeSubpath();
     return TRUE;
 }
@@ -891,16 +1049,34 @@ BOOL UsePath(HDC hdc, bool fill, bool stroke)
 
 BOOL WINAPI StrokePath(HDC hdc)
 {
+    DC* dc = Dc(hdc);
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->Add(EMR_STROKEPATH, {});
+    }
     return UsePath(hdc, false, true);
 }
 
 BOOL WINAPI FillPath(HDC hdc)
 {
+    DC* dc = Dc(hdc);
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->Add(EMR_FILLPATH, {});
+    }
     return UsePath(hdc, true, false);
 }
 
 BOOL WINAPI StrokeAndFillPath(HDC hdc)
 {
+    DC* dc = Dc(hdc);
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->Add(EMR_STROKEANDFILLPATH, {});
+    }
     return UsePath(hdc, true, true);
 }
 
@@ -934,6 +1110,11 @@ BOOL WINAPI FlattenPath(HDC hdc)
     DC* dc = Dc(hdc);
     if (!dc || !dc->m_s.m_pathClosed)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->Add(EMR_FLATTENPATH, {});
+    }
     QPainterPath flat;
     for (const QPolygonF& polygon : dc->m_s.m_path.toSubpathPolygons())
         flat.addPolygon(polygon);
@@ -946,6 +1127,11 @@ BOOL WINAPI WidenPath(HDC hdc)
     DC* dc = Dc(hdc);
     if (!dc || !dc->m_s.m_pathClosed)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        r->Add(EMR_WIDENPATH, {});
+    }
     QPainterPathStroker stroker(MakeQPen(*dc, dc->m_s.m_pen));
     dc->m_s.m_path = stroker.createStroke(dc->m_s.m_path);
     return TRUE;

@@ -1,3 +1,4 @@
+#include "EmfRecorder.h"
 #include "Gdi.h"
 
 #include <winuser_draw.h>
@@ -58,6 +59,7 @@ HBITMAP BitmapFromImage(const QImage& image, int bpp)
 // (already scaled) image pixel at that point.
 template <class Fn> void Combine(DC& dc, QRect rect, const QImage& image, Fn fn)
 {
+    NoteDrawing(dc);
     QImage* surface = dc.Surface();
     if (!surface || rect.isEmpty())
         return;

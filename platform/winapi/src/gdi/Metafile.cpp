@@ -2,10 +2,14 @@
 // played record by record through the layer's own GDI calls. Every record is read only within
 // its own size, so a damaged record is skipped or refused, never read past.
 
+#include "EmfRecorder.h"
 #include "Gdi.h"
 #include "platform/Text.h"
 
+#include <QPainter>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -397,6 +401,248 @@ void PolyPoly(HDC hdc, const Fields& f, bool small, bool polygon)
     }
 }
 
+/// The region of a record's RGNDATA at offset, cb bytes long; null when it does not fit.
+HRGN RegionRecord(const Fields& f, size_t offset, uint32_t cb)
+{
+    if (cb < 32 || !f.Has(offset, cb) || f.U(offset) != 32)
+        return nullptr;
+    const uint32_t count = f.U(offset + 8);
+    if (count > (cb - 32) / 16)
+        return nullptr;
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    for (uint32_t i = 0; i < count; ++i) {
+        const RECT r = RectAt(f, offset + 32 + i * 16);
+        HRGN part = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+        CombineRgn(rgn, rgn, part, RGN_OR);
+        DeleteObject(part);
+    }
+    return rgn;
+}
+
+bool RegionRecordPlay(HDC hdc, HANDLETABLE* table, UINT count, const Fields& f, uint32_t type)
+{
+    const bool withBrush = type == EMR_FILLRGN || type == EMR_FRAMERGN;
+    const size_t data = type == EMR_FRAMERGN ? 40 : withBrush ? 32 : 28;
+    if (!f.Has(0, data))
+        return false;
+    HRGN rgn = RegionRecord(f, data, f.U(24));
+    if (!rgn)
+        return true;
+    auto brush = static_cast<HBRUSH>(withBrush ? ObjectOf(table, count, f.U(28)) : nullptr);
+    switch (type) {
+    case EMR_FILLRGN:
+        if (brush)
+            FillRgn(hdc, rgn, brush);
+        break;
+    case EMR_FRAMERGN:
+        if (brush)
+            FrameRgn(hdc, rgn, brush, f.I(32), f.I(36));
+        break;
+    case EMR_PAINTRGN:
+        PaintRgn(hdc, rgn);
+        break;
+    default:
+        InvertRgn(hdc, rgn);
+        break;
+    }
+    DeleteObject(rgn);
+    return true;
+}
+
+/// A DIB of a record (header and colours at offBmi, bits at offBits) as a bitmap selected into a
+/// memory DC of its own.
+class RecordDib
+{
+public:
+    RecordDib(const Fields& f, size_t offsets, UINT usage)
+    {
+        const uint32_t offBmi = f.U(offsets), cbBmi = f.U(offsets + 4);
+        const uint32_t offBits = f.U(offsets + 8), cbBits = f.U(offsets + 12);
+        if (cbBmi == 0 || !f.Has(offBmi, cbBmi) || !f.Has(offBits, cbBits)
+            || !CheckDib(f.At(offBmi), cbBmi, usage, cbBits))
+            return;
+        const auto* bmi = reinterpret_cast<const BITMAPINFO*>(f.At(offBmi));
+        void* bits = nullptr;
+        m_bitmap = CreateDIBSection(nullptr, bmi, usage, &bits, nullptr, 0);
+        if (!m_bitmap || !bits)
+            return;
+        const int32_t height = bmi->bmiHeader.biHeight;
+        const uint64_t stride =
+            (static_cast<uint64_t>(bmi->bmiHeader.biWidth) * bmi->bmiHeader.biBitCount + 31) / 32
+            * 4;
+        std::memcpy(bits, f.At(offBits), stride * static_cast<uint64_t>(std::abs(height)));
+        m_dc = CreateCompatibleDC(nullptr);
+        m_old = SelectObject(m_dc, m_bitmap);
+    }
+    ~RecordDib()
+    {
+        if (m_dc) {
+            SelectObject(m_dc, m_old);
+            DeleteDC(m_dc);
+        }
+        if (m_bitmap)
+            DeleteObject(m_bitmap);
+    }
+    RecordDib(const RecordDib&) = delete;
+    RecordDib& operator=(const RecordDib&) = delete;
+
+    HDC Dc() const { return m_dc; }
+    HBITMAP Bitmap() const { return m_bitmap; }
+    bool Ok() const { return m_dc != nullptr; }
+
+private:
+    HBITMAP m_bitmap = nullptr;
+    HDC m_dc = nullptr;
+    HGDIOBJ m_old = nullptr;
+};
+
+/// A monochrome bitmap of a 1-bit DIB in a record, for a mask or a mono brush; null otherwise.
+HBITMAP MonoBitmap(const Fields& f, size_t offsets)
+{
+    const uint32_t offBmi = f.U(offsets), cbBmi = f.U(offsets + 4);
+    if (cbBmi < sizeof(BITMAPINFOHEADER) || !f.Has(offBmi, cbBmi) || U16(f.At(offBmi) + 14) != 1)
+        return nullptr;
+    RecordDib dib(f, offsets, DIB_RGB_COLORS);
+    if (!dib.Ok())
+        return nullptr;
+    BITMAP info{};
+    GetObjectA(dib.Bitmap(), sizeof info, &info);
+    HBITMAP mono = CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, mono);
+    BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, dib.Dc(), 0, 0, SRCCOPY);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return mono;
+}
+
+void MaskBltRecord(HDC hdc, const Fields& f)
+{
+    RecordDib source(f, 84, f.U(80));
+    HBITMAP mask = f.U(116) ? MonoBitmap(f, 112) : nullptr;
+    const DWORD rop = f.U(40);
+    if (source.Ok() || !((rop ^ (rop >> 2)) & 0x330000))
+        MaskBlt(hdc, f.I(24), f.I(28), f.I(32), f.I(36), source.Dc(), f.I(44), f.I(48), mask,
+                f.I(100), f.I(104), rop);
+    if (mask)
+        DeleteObject(mask);
+}
+
+/// EMR_PLGBLT: the source rectangle onto the parallelogram of three points (upper-left,
+/// upper-right, lower-left), where the mask (if any) is set.
+void PlgBltRecord(HDC hdc, const Fields& f)
+{
+    RecordDib source(f, 96, f.U(92));
+    DC* dc = Handle<DC>(hdc);
+    if (!source.Ok() || !dc)
+        return;
+    const int xSrc = f.I(48), ySrc = f.I(52), cxSrc = f.I(56), cySrc = f.I(60);
+    if (cxSrc <= 0 || cySrc <= 0)
+        return;
+    DC* src = Handle<DC>(source.Dc());
+    if (src && src->m_s.m_bitmap)
+        src->m_s.m_bitmap->Pull();
+    QImage* whole = src ? src->Surface() : nullptr;
+    if (!whole)
+        return;
+    QImage image = whole->copy(xSrc, ySrc, cxSrc, cySrc).convertToFormat(QImage::Format_ARGB32);
+    if (f.U(128)) {
+        HBITMAP mask = MonoBitmap(f, 124);
+        if (!mask)
+            return;
+        auto* bits = Handle<Bitmap>(mask);
+        bits->Pull();
+        const int xMask = f.I(112), yMask = f.I(116);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int mx = xMask + x, my = yMask + y;
+                const bool set = mx >= 0 && my >= 0 && mx < bits->m_image.width()
+                                 && my < bits->m_image.height()
+                                 && (bits->m_image.pixel(mx, my) & 0xFFFFFF) != 0;
+                if (!set)
+                    image.setPixel(x, y, 0);
+            }
+        DeleteObject(mask);
+    }
+    const QTransform toDevice = LogicalToDevice(dc->m_s);
+    const QPointF p0 = toDevice.map(QPointF(f.I(24), f.I(28)));
+    const QPointF p1 = toDevice.map(QPointF(f.I(32), f.I(36)));
+    const QPointF p2 = toDevice.map(QPointF(f.I(40), f.I(44)));
+    // Unit square of the source onto the parallelogram.
+    const QTransform place((p1.x() - p0.x()) / cxSrc, (p1.y() - p0.y()) / cxSrc,
+                           (p2.x() - p0.x()) / cySrc, (p2.y() - p0.y()) / cySrc, p0.x(), p0.y());
+    PaintOn(*dc, [&](QPainter& p) {
+        p.setTransform(place, true);
+        p.drawImage(QPointF(0, 0), image);
+    });
+}
+
+void PolyDrawRecord(HDC hdc, const Fields& f, bool small)
+{
+    std::vector<POINT> points;
+    const uint32_t n = f.U(24);
+    const uint64_t each = small ? 4 : 8;
+    if (!ReadPoints(f, 28, n, small, points) || !f.Has(28 + n * each, n))
+        return;
+    PolyDraw(hdc, points.data(), f.At(28 + n * each), static_cast<int>(n));
+}
+
+/// EMR_CREATEDIBPATTERNBRUSHPT and EMR_CREATEMONOBRUSH.
+void PatternBrushRecord(HDC hdc, HANDLETABLE* table, UINT count, const Fields& f, bool mono)
+{
+    const UINT usage = f.U(12);
+    if (mono) {
+        HBITMAP bitmap = MonoBitmap(f, 16);
+        if (!bitmap)
+            return;
+        StoreObject(hdc, table, count, f.U(8), CreatePatternBrush(bitmap));
+        DeleteObject(bitmap);
+        return;
+    }
+    const uint32_t offBmi = f.U(16), cbBmi = f.U(20), offBits = f.U(24), cbBits = f.U(28);
+    if (!f.Has(offBmi, cbBmi) || !f.Has(offBits, cbBits)
+        || !CheckDib(f.At(offBmi), cbBmi, usage, cbBits))
+        return;
+    // The brush takes a packed DIB: its header and colours, then its bits.
+    const uint64_t info = DibInfoSize(f.At(offBmi), usage);
+    std::vector<BYTE> packed(f.At(offBmi), f.At(offBmi) + info);
+    packed.insert(packed.end(), f.At(offBits), f.At(offBits) + cbBits);
+    StoreObject(hdc, table, count, f.U(8), CreateDIBPatternBrushPt(packed.data(), usage));
+}
+
+void PaletteRecord(HDC hdc, HANDLETABLE* table, UINT count, const Fields& f, uint32_t type)
+{
+    switch (type) {
+    case EMR_CREATEPALETTE: {
+        const uint32_t entries = U16(f.At(14));
+        if (entries == 0 || entries > 1024 || !f.Has(16, entries * 4ull))
+            return;
+        std::vector<BYTE> bytes(4 + entries * 4);
+        std::memcpy(bytes.data(), f.At(12), bytes.size());
+        StoreObject(hdc, table, count, f.U(8),
+                    CreatePalette(reinterpret_cast<const LOGPALETTE*>(bytes.data())));
+        return;
+    }
+    case EMR_SELECTPALETTE:
+        if (auto pal = static_cast<HPALETTE>(ObjectOf(table, count, f.U(8))))
+            SelectPalette(hdc, pal, FALSE);
+        return;
+    case EMR_SETPALETTEENTRIES: {
+        auto pal = static_cast<HPALETTE>(ObjectOf(table, count, f.U(8)));
+        const uint32_t entries = f.U(16);
+        if (!pal || entries > 1024 || !f.Has(20, entries * 4ull))
+            return;
+        std::vector<PALETTEENTRY> colours(entries);
+        std::memcpy(colours.data(), f.At(20), entries * 4ull);
+        SetPaletteEntries(pal, f.U(12), entries, colours.data());
+        return;
+    }
+    default:
+        RealizePalette(hdc);
+        return;
+    }
+}
+
 /// One EMF record on hdc; false when it is damaged (too short for its kind).
 bool PlayEmfRecord(HDC hdc, HANDLETABLE* table, UINT count, const BYTE* data, size_t size,
                    PlayContext* ctx)
@@ -713,8 +959,49 @@ bool PlayEmfRecord(HDC hdc, HANDLETABLE* table, UINT count, const BYTE* data, si
             return false;
         TextRecord(hdc, f, type == EMR_EXTTEXTOUTW);
         return true;
+    case EMR_FILLRGN:
+    case EMR_FRAMERGN:
+    case EMR_PAINTRGN:
+    case EMR_INVERTRGN:
+        return RegionRecordPlay(hdc, table, count, f, type);
+    case EMR_POLYDRAW:
+    case EMR_POLYDRAW16:
+        if (!need(28))
+            return false;
+        PolyDrawRecord(hdc, f, type == EMR_POLYDRAW16);
+        return true;
+    case EMR_MASKBLT:
+        if (!need(128))
+            return false;
+        MaskBltRecord(hdc, f);
+        return true;
+    case EMR_PLGBLT:
+        if (!need(140))
+            return false;
+        PlgBltRecord(hdc, f);
+        return true;
+    case EMR_CREATEDIBPATTERNBRUSHPT:
+    case EMR_CREATEMONOBRUSH:
+        if (!need(32))
+            return false;
+        PatternBrushRecord(hdc, table, count, f, type == EMR_CREATEMONOBRUSH);
+        return true;
+    case EMR_CREATEPALETTE:
+        if (!need(16))
+            return false;
+        PaletteRecord(hdc, table, count, f, type);
+        return true;
+    case EMR_SELECTPALETTE:
+    case EMR_SETPALETTEENTRIES:
+        if (!need(type == EMR_SELECTPALETTE ? 12 : 20))
+            return false;
+        PaletteRecord(hdc, table, count, f, type);
+        return true;
+    case EMR_REALIZEPALETTE:
+        PaletteRecord(hdc, table, count, f, type);
+        return true;
     default:
-        return true; // the header, comments, palettes, colour management: nothing to draw
+        return true; // the header, comments, colour management: nothing to draw
     }
 }
 
@@ -727,8 +1014,14 @@ QRectF FramePixels(const BYTE* header)
     if (devX > 0 && devY > 0 && mmX > 0 && mmY > 0 && frame.right > frame.left
         && frame.bottom > frame.top) {
         const double sx = devX / (mmX * 100), sy = devY / (mmY * 100);
-        return QRectF(frame.left * sx, frame.top * sy, (frame.right - frame.left) * sx,
-                      (frame.bottom - frame.top) * sy);
+        // A frame of whole pixels must come out whole: a scale a rounding error away from 1
+        // moves the edges of shapes that lie on half pixels.
+        auto snap = [](double v) {
+            const double whole = std::round(v);
+            return std::abs(v - whole) < 1e-6 ? whole : v;
+        };
+        const double left = snap(frame.left * sx), top = snap(frame.top * sy);
+        return QRectF(left, top, snap(frame.right * sx) - left, snap(frame.bottom * sy) - top);
     }
     // No usable frame: the bounds, which are in device pixels already.
     const RECT b{I32(header + 8), I32(header + 12), I32(header + 16), I32(header + 20)};
@@ -822,6 +1115,35 @@ std::map<HDC, Recording>& Recordings()
 constexpr SIZE kRefPixels{3840, 2880};
 constexpr SIZE kRefMillimetres{1016, 762};
 
+void PutRecordedHeader(std::vector<BYTE>& out, const Recording& r, uint32_t total, uint32_t records,
+                       uint32_t handles)
+{
+    for (uint32_t v : {uint32_t(EMR_HEADER), kEmfHeaderSize, 0u, 0u,
+                       static_cast<uint32_t>(r.m_width - 1), static_cast<uint32_t>(r.m_height - 1)})
+        Put32(out, v);
+    for (LONG v : {r.m_frame.left, r.m_frame.top, r.m_frame.right, r.m_frame.bottom})
+        Put32(out, static_cast<uint32_t>(v));
+    for (uint32_t v :
+         {uint32_t(ENHMETA_SIGNATURE), 0x10000u, total, records, handles, 0u, 0u, 0u,
+          static_cast<uint32_t>(kRefPixels.cx), static_cast<uint32_t>(kRefPixels.cy),
+          static_cast<uint32_t>(kRefMillimetres.cx), static_cast<uint32_t>(kRefMillimetres.cy)})
+        Put32(out, v);
+}
+
+/// The calls drawn into the metafile DC, record by record.
+std::vector<BYTE> BuildVectorEmf(const Recording& r, const EmfRecorder& recorder)
+{
+    const auto total = static_cast<uint32_t>(kEmfHeaderSize + recorder.Body().size() + 20);
+    std::vector<BYTE> out;
+    out.reserve(total);
+    PutRecordedHeader(out, r, total, recorder.Count() + 2, EmfRecorder::kHandles);
+    out.insert(out.end(), recorder.Body().begin(), recorder.Body().end());
+    for (uint32_t v : {uint32_t(EMR_EOF), 20u, 0u, 0u, 20u})
+        Put32(out, v);
+    return out;
+}
+
+/// What was drawn as one picture, for drawing no record describes.
 std::vector<BYTE> BuildRecordedEmf(const Recording& r, const std::vector<BYTE>& pixels)
 {
     const uint32_t stride = static_cast<uint32_t>(r.m_width) * 4;
@@ -830,17 +1152,7 @@ std::vector<BYTE> BuildRecordedEmf(const Recording& r, const std::vector<BYTE>& 
     const uint32_t total = kEmfHeaderSize + blitSize + 20;
     std::vector<BYTE> out;
     out.reserve(total);
-    // Header.
-    for (uint32_t v : {uint32_t(EMR_HEADER), kEmfHeaderSize, 0u, 0u,
-                       static_cast<uint32_t>(r.m_width - 1), static_cast<uint32_t>(r.m_height - 1)})
-        Put32(out, v);
-    for (LONG v : {r.m_frame.left, r.m_frame.top, r.m_frame.right, r.m_frame.bottom})
-        Put32(out, static_cast<uint32_t>(v));
-    for (uint32_t v :
-         {uint32_t(ENHMETA_SIGNATURE), 0x10000u, total, 3u, 1u, 0u, 0u, 0u,
-          static_cast<uint32_t>(kRefPixels.cx), static_cast<uint32_t>(kRefPixels.cy),
-          static_cast<uint32_t>(kRefMillimetres.cx), static_cast<uint32_t>(kRefMillimetres.cy)})
-        Put32(out, v);
+    PutRecordedHeader(out, r, total, 3, 1);
     // One EMR_STRETCHDIBITS of the picture, bottom-up 32 bits.
     for (uint32_t v : {uint32_t(EMR_STRETCHDIBITS),
                        blitSize,
@@ -1416,6 +1728,7 @@ HDC WINAPI CreateEnhMetaFileA(HDC hdc, LPCSTR lpFilename, const RECT* lprc, LPCS
     }
     r.m_old = SelectObject(dc, r.m_bitmap);
     PatBlt(dc, 0, 0, r.m_width, r.m_height, WHITENESS);
+    StartRecorder(dc, SIZE{r.m_width, r.m_height});
     if (lpFilename)
         r.m_file = lpFilename;
     std::lock_guard lock(RecordingMutex());
@@ -1434,6 +1747,7 @@ HENHMETAFILE WINAPI CloseEnhMetaFile(HDC hdc)
         r = it->second;
         Recordings().erase(it);
     }
+    const std::unique_ptr<EmfRecorder> recorder = StopRecorder(hdc);
     SelectObject(hdc, r.m_old);
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
@@ -1446,7 +1760,8 @@ HENHMETAFILE WINAPI CloseEnhMetaFile(HDC hdc)
               DIB_RGB_COLORS);
     DeleteObject(r.m_bitmap);
     DeleteDC(hdc);
-    const std::vector<BYTE> emf = BuildRecordedEmf(r, pixels);
+    const std::vector<BYTE> emf =
+        recorder && !recorder->Lossy() ? BuildVectorEmf(r, *recorder) : BuildRecordedEmf(r, pixels);
     if (!r.m_file.empty() && !WriteWholeFile(r.m_file.c_str(), emf)) {
         SetLastError(ERROR_CANNOT_MAKE);
         return nullptr;

@@ -1,3 +1,6 @@
+#include "platform/Text.h"
+
+#include "EmfRecorder.h"
 #include "Gdi.h"
 
 #include <QFontDatabase>
@@ -406,12 +409,55 @@ BOOL WINAPI GetCharABCWidthsA(HDC hdc, UINT wFirst, UINT wLast, LPABC lpABC)
     return TRUE;
 }
 
+namespace {
+
+/// The text as UTF-16 with each unit's advance: a character's advance is the sum of its bytes'.
+void RecordText(EmfRecorder& r, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT c,
+                const INT* lpDx)
+{
+    if (lpDx && (options & ETO_PDY)) {
+        r.Lose(); // vertical advances are not written
+        return;
+    }
+    const std::string_view bytes(text ? text : "", c);
+    std::u16string wide;
+    std::vector<INT> dx;
+    if (!platform::IsValidUtf8(bytes)) {
+        wide = platform::Utf16FromCp1252(bytes);
+        if (lpDx)
+            dx.assign(lpDx, lpDx + c);
+    } else {
+        for (size_t i = 0; i < bytes.size();) {
+            const auto lead = static_cast<unsigned char>(bytes[i]);
+            const size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            const std::u16string unit = platform::Utf16FromUtf8(bytes.substr(i, n));
+            wide += unit;
+            if (lpDx) {
+                INT advance = 0;
+                for (size_t k = i; k < i + n && k < bytes.size(); ++k)
+                    advance += lpDx[k];
+                dx.push_back(advance);
+                dx.insert(dx.end(), unit.size() - 1, 0);
+            }
+            i += n;
+        }
+    }
+    r.AddText(x, y, options, rect, wide, dx);
+}
+
+} // namespace
+
 BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString,
                         UINT c, const INT* lpDx)
 {
     DC* dc = Dc(hdc);
     if (!dc || (c > 0 && !lpString) || c > 0x7FFFFFF)
         return FALSE;
+    RecordScope scope(dc);
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*dc);
+        RecordText(*r, x, y, options, lprect, lpString, c, lpDx);
+    }
     DcState& s = dc->m_s;
     FontInfo& info = InfoFor(*dc);
     const Decoded d = Decode(lpString ? lpString : "", static_cast<int>(c));

@@ -1,3 +1,4 @@
+#include "EmfRecorder.h"
 #include "Gdi.h"
 
 #include <winuser_draw.h>
@@ -109,6 +110,12 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
     BrushArg brush(hbr);
     if (!Handle<Brush>(brush.m_brush))
         return 0;
+    RecordScope scope(Handle<DC>(hDC));
+    if (EmfRecorder* r = scope.Outer()) {
+        r->Sync(*Handle<DC>(hDC), Handle<Brush>(brush.m_brush));
+        r->AddPatBlt(lprc->left, lprc->top, lprc->right - lprc->left, lprc->bottom - lprc->top,
+                     PATCOPY);
+    }
     return PatWith(hDC, brush.m_brush, lprc->left, lprc->top, lprc->right - lprc->left,
                    lprc->bottom - lprc->top, PATCOPY);
 }
@@ -123,6 +130,14 @@ int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
     const RECT r = *lprc;
     if (r.right <= r.left || r.bottom <= r.top)
         return 1;
+    RecordScope scope(Handle<DC>(hDC));
+    if (EmfRecorder* rec = scope.Outer()) {
+        rec->Sync(*Handle<DC>(hDC), Handle<Brush>(brush.m_brush));
+        rec->AddPatBlt(r.left, r.top, r.right - r.left, 1, PATCOPY);
+        rec->AddPatBlt(r.left, r.bottom - 1, r.right - r.left, 1, PATCOPY);
+        rec->AddPatBlt(r.left, r.top, 1, r.bottom - r.top, PATCOPY);
+        rec->AddPatBlt(r.right - 1, r.top, 1, r.bottom - r.top, PATCOPY);
+    }
     PatWith(hDC, brush.m_brush, r.left, r.top, r.right - r.left, 1, PATCOPY);
     PatWith(hDC, brush.m_brush, r.left, r.bottom - 1, r.right - r.left, 1, PATCOPY);
     PatWith(hDC, brush.m_brush, r.left, r.top, 1, r.bottom - r.top, PATCOPY);
