@@ -113,7 +113,9 @@ void EDialog::OnDestroy()
 
 BOOL EDialog::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    // FIXME: the help file opens once the framework offers WinHelp; the click is passed on.
+    if (m_nHelpId && HIWORD(wParam) == 0 && LOWORD(wParam) == m_nHelpId)
+        if (CWinApp* app = AfxGetApp())
+            app->WinHelp(m_nHelpContext); // HELP_CONTEXT
     return CDialog::OnCommand(wParam, lParam);
 }
 

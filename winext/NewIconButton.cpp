@@ -1,20 +1,11 @@
 #include "NewIconButton.h"
 
+#include "WinextModule.h"
 #include "resource.h"
 
 #include <afxwinapp.h>
-#include <dlfcn.h>
 
 namespace {
-
-// winext's own module: stock icons live in its resources wherever the program keeps them.
-HINSTANCE OwnModule()
-{
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&OwnModule), &info) || !info.dli_fname)
-        return nullptr;
-    return GetModuleHandleA(info.dli_fname);
-}
 
 HICON LoadFromChain(UINT id)
 {
@@ -58,7 +49,7 @@ CNewIconButton::CNewIconButton(eIconType kind, int width, int height, ICONPOSTIO
                                IDI_WINEXT_FORMULA};
     if (kind < ICON_HELP || kind > ICON_FORMULA)
         return;
-    HICON icon = LoadIconA(OwnModule(), MAKEINTRESOURCEA(ids[kind]));
+    HICON icon = LoadIconA(winext::internal::WinextModule(), MAKEINTRESOURCEA(ids[kind]));
     SetIcon(icon, width, height, kind == ICON_HELP ? position : ICONPOS_CENTER);
 }
 

@@ -9,11 +9,13 @@
 #include <winreg.h>
 
 #include <gtest/gtest.h>
+#include <platform/ShellExecuteTest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -157,6 +159,34 @@ TEST_F(DialogBasesTest, TheFolderHistoryKeepsTenMostRecentFirst)
     EXPECT_LT(stale.GetHistory().size(), 10u);
     for (const CString& folder : stale.GetHistory())
         EXPECT_NE(folder, folders[10].c_str());
+}
+
+TEST_F(DialogBasesTest, TheHelpButtonOpensTheHelpFile)
+{
+    std::vector<std::string> opened;
+    platform::SetShellExecuteHook([&](const platform::ShellExecuteRequest& request) {
+        opened.push_back(request.file);
+        return true;
+    });
+    PlacedDialog withHelp(IDD_FIXED, "", IDC_HELPBUTTON);
+    ASSERT_TRUE(withHelp.Create());
+    CWnd* help = withHelp.GetDlgItem(IDC_HELPBUTTON);
+    withHelp.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(withHelp.GetDlgItem(IDOK)->GetSafeHwnd()));
+    EXPECT_TRUE(opened.empty());
+    withHelp.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_HELPBUTTON, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(help->GetSafeHwnd()));
+    EXPECT_EQ(opened, std::vector<std::string>{m_app->m_pszHelpFilePath});
+    withHelp.DestroyWindow();
+
+    // Without a help button the same id is an ordinary command.
+    opened.clear();
+    PlacedDialog without(IDD_FIXED, "");
+    ASSERT_TRUE(without.Create());
+    without.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_HELPBUTTON, BN_CLICKED), 0);
+    EXPECT_TRUE(opened.empty());
+    without.DestroyWindow();
+    platform::SetShellExecuteHook({});
 }
 
 TEST_F(DialogBasesTest, IconButtonsPlaceTheirIcon)

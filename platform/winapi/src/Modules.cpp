@@ -15,6 +15,7 @@ namespace {
 
 enum class Target {
     Layer,        // the layer itself: GetProcAddress finds its functions of those names
+    Windowing,    // the layer's windowing part, whose lookups also reach the system part
     System,       // a system library loaded by its soname
     ProgramFolder // one of our libraries in the program's folder
 };
@@ -29,15 +30,15 @@ struct KnownLibrary
 // Windows system libraries that our modules load by name.
 const KnownLibrary kKnownLibraries[] = {
     {"kernel32", Target::Layer, nullptr},
-    {"user32", Target::Layer, nullptr},
-    {"gdi32", Target::Layer, nullptr},
+    {"user32", Target::Windowing, nullptr},
+    {"gdi32", Target::Windowing, nullptr},
     {"advapi32", Target::Layer, nullptr},
-    {"shell32", Target::Layer, nullptr},
-    {"shlwapi", Target::Layer, nullptr},
+    {"shell32", Target::Windowing, nullptr},
+    {"shlwapi", Target::Windowing, nullptr},
     {"ole32", Target::Layer, nullptr},
     {"oleaut32", Target::Layer, nullptr},
-    {"comctl32", Target::Layer, nullptr},
-    {"winmm", Target::Layer, nullptr},
+    {"comctl32", Target::Windowing, nullptr},
+    {"winmm", Target::Windowing, nullptr},
     {"odbc32", Target::System, "libodbc.so.2"},
     {"gdiplus", Target::ProgramFolder, "libgdiplus.so"},
     // The rich-edit control; found beside the layer's own libraries.
@@ -143,6 +144,12 @@ Candidates Map(const std::string& name)
         case Target::Layer:
             result.files.push_back(LayerPath());
             break;
+        case Target::Windowing: {
+            // A program without windows has only the system part; its names are found there.
+            const std::string windowing = FolderOf(LayerPath()) + "/libwinapi.so";
+            result.files.push_back(IsFile(windowing) ? windowing : LayerPath());
+            break;
+        }
         case Target::System:
             result.searchName = known->file;
             break;

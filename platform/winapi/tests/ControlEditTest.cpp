@@ -1,5 +1,7 @@
 #include "ControlTest.h"
 
+#include <shlwapi_autocomplete.h>
+
 #include <functional>
 #include <string>
 
@@ -443,6 +445,21 @@ TEST_F(EditTest, MarginsAndPositions)
     const auto hit = static_cast<DWORD>(SendMessageA(
         e, EM_CHARFROMPOS, 0, MAKELPARAM((LOWORD(p1) + LOWORD(p2)) / 2, HIWORD(p1) + 2)));
     EXPECT_EQ(LOWORD(hit), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditTest, AutoCompletionIsOfferedToSingleLineEditsOnly)
+{
+    HWND e = MakeEdit(ES_AUTOHSCROLL, "/tm");
+    EXPECT_EQ(SHAutoComplete(e, SHACF_FILESYSTEM | SHACF_USETAB | SHACF_FILESYS_ONLY), S_OK);
+    EXPECT_EQ(SHAutoComplete(e, SHACF_FILESYS_DIRS), S_OK); // again: replaces the first
+    EXPECT_EQ(Text(e), "/tm");
+    EXPECT_EQ(SHAutoComplete(MakeEdit(ES_MULTILINE), 0), E_INVALIDARG);
+    EXPECT_EQ(SHAutoComplete(Create("BUTTON", "b", 0, 10, 40, 50, 20, 21), 0), E_INVALIDARG);
+    EXPECT_EQ(SHAutoComplete(nullptr, 0), E_INVALIDARG);
 }
 
 } // namespace

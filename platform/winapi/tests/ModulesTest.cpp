@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -108,6 +109,20 @@ TEST(Modules, SystemNamesReachTheLayer)
         EXPECT_TRUE(FreeLibrary(module));
     }
     EXPECT_NE(GetModuleHandle("kernel32.dll"), nullptr);
+
+    // The windowing part's functions are found under the windowing libraries' names.
+    const std::pair<const char*, const char*> windowing[] = {
+        {"USER32.DLL", "SetLayeredWindowAttributes"},
+        {"SHLWAPI.DLL", "SHAutoComplete"},
+        {"shlwapi.dll", "GetTickCount"}, // the system part, through the windowing one
+    };
+    for (const auto& [library, function] : windowing) {
+        SCOPED_TRACE(function);
+        HMODULE module = LoadLibrary(library);
+        ASSERT_NE(module, nullptr);
+        EXPECT_NE(GetProcAddress(module, function), nullptr);
+        EXPECT_TRUE(FreeLibrary(module));
+    }
 }
 
 TEST(Modules, OdbcMapsToTheSystemDriverManager)

@@ -3,6 +3,10 @@
 
 #include "WindowTestSupport.h"
 
+#include <winuser_layered.h>
+
+#include <platform/HostTest.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -190,6 +194,62 @@ TEST_F(WindowPaintTest, SaveWindowImageWritesAPng)
     in.close();
     std::remove(path.c_str());
     EXPECT_FALSE(platform::SaveWindowImage(reinterpret_cast<HWND>(0x4242), path.c_str()));
+}
+
+} // namespace
+
+namespace {
+
+class LayeredWindowTest : public WindowTest
+{
+};
+
+TEST_F(LayeredWindowTest, AttributesNeedTheLayeredStyleAndAreKept)
+{
+    HWND plain = Top(0, 0, 60, 40, WS_POPUP | WS_VISIBLE);
+    EXPECT_FALSE(SetLayeredWindowAttributes(plain, 0, 128, LWA_ALPHA));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(SetLayeredWindowAttributes(nullptr, 0, 128, LWA_ALPHA));
+
+    HWND layered = Top(0, 0, 60, 40, WS_POPUP | WS_VISIBLE, WS_EX_LAYERED);
+    EXPECT_FALSE(SetLayeredWindowAttributes(layered, 0, 128, 0x10)); // unknown flag
+    ASSERT_TRUE(SetLayeredWindowAttributes(layered, RGB(1, 2, 3), 128, LWA_ALPHA | LWA_COLORKEY));
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(layered, &key, &alpha, &flags));
+    EXPECT_EQ(key, RGB(1, 2, 3));
+    EXPECT_EQ(alpha, 128);
+    EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA | LWA_COLORKEY));
+    EXPECT_FALSE(GetLayeredWindowAttributes(plain, &key, &alpha, &flags));
+}
+
+// The window paints a red left half and a blue right half; the key and the opacity change only
+// what its host shows.
+TEST_F(LayeredWindowTest, TheKeyColourVanishesAndTheRestFades)
+{
+    HWND h = Top(0, 0, 60, 40, WS_POPUP | WS_VISIBLE, WS_EX_LAYERED);
+    platform::PumpMessages();
+    HDC dc = GetDC(h);
+    RECT left{0, 0, 30, 40}, right{30, 0, 60, 40};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(dc, &left, red);
+    FillRect(dc, &right, blue);
+    DeleteObject(red);
+    DeleteObject(blue);
+    ReleaseDC(h, dc);
+
+    EXPECT_EQ(platform::GetShownPixel(h, 10, 20), 0xFFFF0000u);
+    ASSERT_TRUE(SetLayeredWindowAttributes(h, RGB(0, 0, 255), 0, LWA_COLORKEY));
+    EXPECT_EQ(platform::GetShownPixel(h, 10, 20), 0xFFFF0000u);
+    EXPECT_EQ(platform::GetShownPixel(h, 45, 20) >> 24, 0u);
+
+    ASSERT_TRUE(SetLayeredWindowAttributes(h, 0, 128, LWA_ALPHA));
+    const DWORD faded = platform::GetShownPixel(h, 45, 20);
+    EXPECT_NEAR(static_cast<int>(faded >> 24), 128, 2);
+    EXPECT_EQ(platform::GetBackBufferPixel(h, 45, 20),
+              RGB(0, 0, 255)); // the window's own pixels stay
 }
 
 } // namespace

@@ -8,11 +8,13 @@
 #include <windows.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <platform/HostTest.h>
 #include <platform/WidgetWindow.h>
 #include <platform/WindowTest.h>
 
@@ -102,6 +104,18 @@ COLORREF GetBackBufferPixel(HWND hWnd, int x, int y)
         return CLR_INVALID;
     QRgb px = w->m_image.pixel(ix, iy);
     return RGB(qRed(px), qGreen(px), qBlue(px));
+}
+
+DWORD GetShownPixel(HWND hWnd, int x, int y)
+{
+    QWidget* host = GetHostWidget(hWnd);
+    if (!host)
+        return 0;
+    QCoreApplication::sendPostedEvents();
+    QImage shown(host->size(), QImage::Format_ARGB32);
+    shown.fill(Qt::transparent);
+    host->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+    return shown.valid(x, y) ? static_cast<DWORD>(shown.pixel(x, y)) : 0;
 }
 
 namespace {

@@ -6,3 +6,4 @@
 #define IDS_XML_FILTER 301
 #define IDD_DOCK_A 203
 #define IDD_DOCK_B 204
+#define IDB_FONT_GLYPHS 401

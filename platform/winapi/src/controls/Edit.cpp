@@ -10,8 +10,13 @@
 #include "Controls.h"
 #include "platform/WidgetWindow.h"
 
+#include <shlwapi_autocomplete.h>
+#include <strings.h>
+
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -1212,3 +1217,29 @@ ATOM RegisterEditClass()
 }
 
 } // namespace platform::internal
+
+HRESULT SHAutoComplete(HWND hwndEdit, DWORD dwFlags)
+{
+    using namespace platform::internal;
+    char className[16] = {};
+    if (!IsWindow(hwndEdit) || !GetClassNameA(hwndEdit, className, sizeof(className))
+        || strcasecmp(className, "Edit") != 0)
+        return E_INVALIDARG;
+    EditState* s = StateOf<EditState>(hwndEdit);
+    if (!s || !s->m_line)
+        return E_INVALIDARG;
+    // Only the file system answers here: there is no address history to offer.
+    auto* completer = new QCompleter(s->m_line);
+    auto* model = new QFileSystemModel(completer);
+    QDir::Filters filter = QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives;
+    if (!(dwFlags & SHACF_FILESYS_DIRS))
+        filter |= QDir::Files;
+    model->setFilter(filter);
+    model->setRootPath(QString());
+    completer->setModel(model);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    if (QCompleter* old = s->m_line->completer())
+        old->deleteLater();
+    s->m_line->setCompleter(completer);
+    return S_OK;
+}

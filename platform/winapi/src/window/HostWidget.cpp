@@ -1,9 +1,11 @@
 #include "HostWidget.h"
 
 #include "../gdi/Gdi.h"
+#include "Layered.h"
 #include "WindowState.h"
 
 #include <unistd.h>
+#include <winuser_layered.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -278,7 +280,26 @@ void HostWidget::paintEvent(QPaintEvent*)
     if (!w || w->m_destroyed)
         return;
     QPainter p(this);
-    if (w->m_transparent) {
+    LayeredAttributes layered;
+    if ((w->m_exStyle & WS_EX_LAYERED) && GetLayered(m_hwnd, &layered) && layered.flags) {
+        QImage shown = w->m_image.convertToFormat(QImage::Format_ARGB32);
+        if (layered.flags & LWA_COLORKEY) {
+            const QRgb key =
+                qRgb(GetRValue(layered.key), GetGValue(layered.key), GetBValue(layered.key));
+            for (int y = 0; y < shown.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+                for (int x = 0; x < shown.width(); ++x)
+                    if ((line[x] | 0xFF000000u) == key)
+                        line[x] = 0;
+            }
+        }
+        if (layered.flags & LWA_ALPHA)
+            p.setOpacity(layered.alpha / 255.0);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(rect(), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.drawImage(0, 0, shown);
+    } else if (w->m_transparent) {
         QImage shown = w->m_image.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < shown.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
