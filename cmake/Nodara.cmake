@@ -4,6 +4,8 @@ set(NODARA_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initi
 
 include(GenerateExportHeader)
 
+set(NODARA_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 # A shared library of ours: no undefined symbols, so a missing link dependency fails here.
 #
 # Symbols are hidden unless marked: a library exports only its API. Each library has one export
@@ -51,12 +53,18 @@ function(nodara_public_headers target)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
-# A module of ours compiles the layer's large MFC headers once, not in every file.
+# A module of ours, or its test program, compiles the layer's large headers once, not in every
+# file: <afx.h> unless another header is given (<windows.h> for what does not use MFC).
 function(nodara_precompile_layer name)
-    target_precompile_headers(${name} PRIVATE <afx.h>)
+    set(header <afx.h>)
+    if(ARGC GREATER 1)
+        set(header ${ARGV1})
+    endif()
+    target_precompile_headers(${name} PRIVATE ${header})
 endfunction()
 
-# One GoogleTest executable per module, registered with CTest test by test.
+# One GoogleTest executable per module, registered with CTest one test per test suite (see
+# GTestSuites.cmake); a failing suite's output names the failing tests.
 function(nodara_add_test name)
     add_executable(${name} ${ARGN})
     target_compile_options(${name} PRIVATE ${NODARA_WARNINGS} ${NODARA_TEST_COMPILE_OPTIONS})
@@ -64,14 +72,22 @@ function(nodara_add_test name)
     # GoogleTest's header dominates a test file's compile time.
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    include(GoogleTest)
-    # A suite named "…ChildProcess" is the entry point of the other process a two-process test
-    # starts from its own program: that test runs it, CTest does not.
-    gtest_discover_tests(${name}
-        TEST_FILTER "-*ChildProcess.*"
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;NODARA_BIN_DIR=${NODARA_BIN_DIR}"
-        DISCOVERY_TIMEOUT 60)
+    set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+    add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D OUT=${suites}
+                -D WORKDIR=${CMAKE_BINARY_DIR}/tests -D BIN_DIR=${NODARA_BIN_DIR}
+                -P ${NODARA_CMAKE_DIR}/GTestSuites.cmake
+        BYPRODUCTS ${suites}
+        VERBATIM)
+    # A program that failed to build shows as a failing test, not as a smaller suite.
+    set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+    file(WRITE ${include}
+        "if(EXISTS [==[${suites}]==])\n"
+        "    include([==[${suites}]==])\n"
+        "else()\n"
+        "    add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # A Google Benchmark program in build/bench.

@@ -1,0 +1,37 @@
+# Run at build time (cmake -P) after a test program links: lists its test suites and writes a
+# CTest file with one test per suite. A process per suite, not per test: starting a sanitized
+# program with Qt costs about a second, which over every test was most of the suite's time.
+#   EXE       the test program
+#   OUT       the CTest file to write
+#   WORKDIR   where the tests run
+#   BIN_DIR   the programs' folder, for NODARA_BIN_DIR
+set(ENV{QT_QPA_PLATFORM} offscreen)
+execute_process(COMMAND "${EXE}" --gtest_list_tests
+    WORKING_DIRECTORY "${WORKDIR}"
+    OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 60)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${EXE} --gtest_list_tests failed (${status}):\n${listing}${errors}")
+endif()
+# Suite lines start in the first column ("Suite." or "Prefix/Suite/0.  # TypeParam = …");
+# test lines are indented.
+string(REGEX MATCHALL "(^|\n)[^ \n][^\n]*" lines "${listing}")
+set(content "")
+foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(NOT line MATCHES "^([^ ]+)\\.( .*)?$")
+        continue()
+    endif()
+    set(suite "${CMAKE_MATCH_1}")
+    # A suite named "…ChildProcess" is the entry point of the other process a two-process test
+    # starts from its own program: that test runs it, CTest does not.
+    if(suite MATCHES "ChildProcess$")
+        continue()
+    endif()
+    string(APPEND content
+        "add_test([==[${suite}]==] [==[${EXE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+        "set_tests_properties([==[${suite}]==] PROPERTIES\n"
+        "    WORKING_DIRECTORY [==[${WORKDIR}]==]\n"
+        "    ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;NODARA_BIN_DIR=${BIN_DIR}]==]\n"
+        "    SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
+endforeach()
+file(WRITE "${OUT}" "${content}")
