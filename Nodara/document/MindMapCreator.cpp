@@ -6,6 +6,11 @@
 #include "document/LRRootNodeT.h"
 #include "document/TDRootNodeT.h"
 #include "document/TransferNode.h"
+#include "layouts/LayoutLeft.h"
+#include "layouts/LayoutLeftRight.h"
+#include "layouts/LayoutMindMap.h"
+#include "layouts/LayoutRight.h"
+#include "layouts/LayoutView.h"
 
 #include <NdBase/BoundaryView.h>
 #include <NdBase/BranchRelationObjectRes.h>
@@ -199,8 +204,13 @@ void CMindMapCreator::RegisterClasses(CFactory& factory)
     ::RegisterFactoryClass<CRelationLinkBezier>(factory);
     ::RegisterFactoryClass<CRelationLinkExternal>(factory);
 
-    // CLayoutMindMap, "CLayoutSquareMM", CLayoutTimeLine, CLayoutTD, CLayoutRight, CLayoutLeft,
-    // CLayoutLeftRight, CLayoutView, CLayoutRound, CLayoutEllipse
+    ::RegisterFactoryClass<CLayoutMindMap>(factory);
+    // "CLayoutSquareMM", CLayoutTimeLine, CLayoutTD
+    ::RegisterFactoryClass<CLayoutRight>(factory);
+    ::RegisterFactoryClass<CLayoutLeft>(factory);
+    ::RegisterFactoryClass<CLayoutLeftRight>(factory);
+    ::RegisterFactoryClass<CLayoutView>(factory);
+    // CLayoutRound, CLayoutEllipse
 
     // CHtmlExport, CHtmlExportPageContainer
     ::RegisterFactoryClass<CExportObjectStruct>(factory);

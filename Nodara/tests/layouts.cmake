@@ -1,0 +1,4 @@
+# Tests of the layouts room.
+list(APPEND NODARA_TEST_SOURCES
+    layouts/MindMapLayoutTest.cpp
+)
