@@ -48,9 +48,17 @@ public:
         for (CBaseNode* pSub : GetSubNodes())
             pSub->MoveRecursive(offset, bNotify);
     }
-    void GetFilteredBoundingRect(Gdiplus::Rect& total, unsigned long) override
+    /// Bit 0x40 leaves the sub nodes out.
+    void GetFilteredBoundingRect(Gdiplus::Rect& total, unsigned long nFilter) override
     {
         total = m_boundingRect.GetRect();
+        if (nFilter & 0x40)
+            return;
+        for (CBaseNode* pSub : GetSubNodes()) {
+            Gdiplus::Rect sub;
+            pSub->GetFilteredBoundingRect(sub, nFilter);
+            Gdiplus::Rect::Union(total, total, sub);
+        }
     }
 };
 
