@@ -1,0 +1,5 @@
+# The map view, its state manager and one file per interaction state.
+list(APPEND NODARA_SOURCES
+    states/State.cpp
+    states/StateManager.cpp
+)
