@@ -12,6 +12,7 @@
 #include "layouts/LayoutMindMap.h"
 #include "layouts/LayoutRight.h"
 #include "layouts/LayoutView.h"
+#include "layouts/MMCollapsedView.h"
 #include "layouts/MMDocumentNode.h"
 #include "layouts/MMVLineBranch.h"
 #include "layouts/MMVMainBranch2.h"
@@ -253,7 +254,8 @@ void CMindMapCreator::RegisterMMStyleClasses(CFactory& factory)
     RegisterShapeRoots<CPlainRootT>(factory, "MM");
     ::RegisterFactoryClass<CMMVMainBranch2>(factory);
     ::RegisterFactoryClass<CMMVLineBranch>(factory);
-    // CArrowBranchView, CArrowBranchView1, CMMCollapsedView
+    // CArrowBranchView, CArrowBranchView1
+    ::RegisterFactoryClass<CMMCollapsedView>(factory);
 }
 
 void CMindMapCreator::RegisterTDStyleClasses(CFactory& factory)

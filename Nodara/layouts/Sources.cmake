@@ -6,6 +6,7 @@ list(APPEND NODARA_SOURCES
     layouts/LayoutMindMap.cpp
     layouts/LayoutRight.cpp
     layouts/LayoutView.cpp
+    layouts/MMCollapsedView.cpp
     layouts/MMDocumentNode.cpp
     layouts/MMVLineBranch.cpp
     layouts/MMVMainBranch2.cpp

@@ -7,6 +7,7 @@
 #include "layouts/CurvedLineBranch.h"
 #include "layouts/LayoutLeftRight.h"
 #include "layouts/LayoutMindMap.h"
+#include "layouts/MMCollapsedView.h"
 #include "layouts/MMDocumentNode.h"
 #include "layouts/MMVLineBranch.h"
 #include "layouts/MMVMainBranch2.h"
@@ -41,6 +42,7 @@ protected:
         m_factory.RegisterFactoryClass<CMMVMainBranch2>("CMMVMainBranch2");
         m_factory.RegisterFactoryClass<CStraightLineBranch1>("CStraightLineBranch1");
         m_factory.RegisterFactoryClass<CCurvedLineBranch>("CCurvedLineBranch");
+        m_factory.RegisterFactoryClass<CMMCollapsedView>("CMMCollapsedView");
         m_table.EnableUndo(true); // so that changes mark objects dirty
         m_pRoot = m_table.CreateTypedObject<CMMDocumentNode>("CMMDocumentNode");
         // A main topic at (400, 300), 120 x 60: its centre is (460, 330).
@@ -61,7 +63,7 @@ protected:
         return m_table.CreateTypedObject<T>(pszType);
     }
 
-    static Gdiplus::Point Centre(CBaseNode* pNode)
+    static Gdiplus::Point Centre(CDisplayableObject* pNode)
     {
         return pNode->GetFixedPosition(Gdiplus::Point(0, 0));
     }
@@ -126,6 +128,30 @@ TEST_F(MindMapStyleTest, CrossingTheMainTopicMirrorsTheSubBranch)
     // Within its side nothing is mirrored.
     m_pRoot->OnNodeMoved(Gdiplus::Point(-10, 0), pBranch);
     EXPECT_EQ(Centre(pChild).X, 500);
+}
+
+TEST_F(MindMapStyleTest, CollapseMarkersSitOnTheOuterEdge)
+{
+    struct Case
+    {
+        Gdiplus::Rect rect;
+        Location side;
+        int nX;
+    };
+    const Case cases[] = {
+        {Gdiplus::Rect(600, 300, 100, 40), 2, 700},
+        {Gdiplus::Rect(200, 300, 100, 40), 1, 200},
+    };
+    for (const Case& c : cases) {
+        CBox* pNode = Box(m_pMain, c.rect, c.side);
+        Box(pNode, Gdiplus::Rect(c.rect.X + (c.side == 2 ? 200 : -200), 300, 50, 20), c.side);
+        auto* pMarker = Make<CMMCollapsedView>("CMMCollapsedView");
+        std::list<CNodeView::ViewInfo*> infos;
+        pMarker->Create(Gdiplus::Point(0, 0), infos, pNode);
+        pMarker->LateUpdate();
+        EXPECT_EQ(Centre(pMarker).X, c.nX);
+        EXPECT_EQ(Centre(pMarker).Y, 320);
+    }
 }
 
 TEST_F(MindMapStyleTest, BoundaryNarrowsToTheNodeWhereItMeetsTheParent)
