@@ -4,6 +4,7 @@
 #include "states/StateManager.h"
 
 #include "document/MindMapDoc.h"
+#include "states/MsgHookManagerT.h"
 #include "states/State.h"
 
 #include <afxwin.h>
@@ -42,9 +43,22 @@ private:
     Log& m_log;
 };
 
-/// A view window that is its own state manager.
-class CStateView : public CWnd, public CStateManager
+/// A view window that is its own state manager; its message map counts the presses that
+/// reach it.
+class CStateView : public CMsgHookManagerT<CWnd, CStateManager>
 {
+public:
+    int m_nWindowPresses = 0;
+
+protected:
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        if (CMsgHookManagerT::OnWndMsg(message, wParam, lParam, pResult))
+            return TRUE;
+        if (message == WM_LBUTTONDOWN)
+            ++m_nWindowPresses;
+        return FALSE;
+    }
 };
 
 class StateManagerTest : public ::testing::Test
@@ -59,11 +73,7 @@ protected:
             m_view.AddHook(m_states.back());
         }
     }
-    ~StateManagerTest() override
-    {
-        m_view.CleanUp();
-        m_view.DestroyWindow();
-    }
+    ~StateManagerTest() override { m_view.DestroyWindow(); }
 
     BOOL Click()
     {
@@ -102,6 +112,16 @@ TEST_F(StateManagerTest, NewestFirstAndTheActiveStateBeforeAllOnce)
         EXPECT_EQ(m_log, c.seen) << "active " << c.nActive << ", handler " << c.nHandler;
     }
     EXPECT_EQ(m_view.GetLastClickPoint(), CPoint(7, 9));
+}
+
+TEST_F(StateManagerTest, ThroughTheWindowAPressTakenByAStateNeverReachesTheMessageMap)
+{
+    m_view.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(3, 4));
+    EXPECT_EQ(m_view.m_nWindowPresses, 1);
+    EXPECT_EQ(m_log, (Log{"C", "B", "A"}));
+    m_states[0]->m_bHandles = true;
+    m_view.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(3, 4));
+    EXPECT_EQ(m_view.m_nWindowPresses, 1);
 }
 
 TEST_F(StateManagerTest, WithoutADocumentTheWindowGetsEverything)
