@@ -6,6 +6,8 @@
 #include "layouts/LayoutMindMap.h"
 #include "layouts/LayoutView.h"
 
+#include <Vault/BinStorageManager.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -85,6 +87,28 @@ TEST_F(MindMapLayoutTest, WithoutBalancingBranchesKeepTheirSidesInClockwiseOrder
     EXPECT_EQ(order, (std::vector<CBaseNode*>{pRight, pLeft, pSecondLeft}));
     // The left column runs upward in list order.
     EXPECT_GT(pLeft->GetBoundingRect().top, pSecondLeft->GetBoundingRect().top);
+}
+
+TEST_F(MindMapLayoutTest, AMapLoadedWithoutABranchCountKeepsItsSides)
+{
+    CBox* pLeft = Branch(40, 1);
+    CBox* pRight = Branch(40, 2);
+    CBox* pSecondLeft = Branch(40, 1);
+    CBinStorageManager manager(&m_table);
+    m_pLayout->Load(manager.CreateStorage(m_pLayout)); // holds no "BranchCount"
+    EXPECT_EQ(m_pLayout->GetBranchCount(), -1);
+    m_pLayout->SetOwner(m_pMain); // the empty storage named no owner
+    m_pLayout->UpdateLayout();
+    EXPECT_EQ(Sides(), "RLL");
+    EXPECT_EQ(m_pMain->GetSubNodes().front(), pRight);
+    EXPECT_EQ(m_pLayout->GetBranchCount(), 3);
+
+    // A new branch re-balances: the first two go right.
+    Branch(40, 1);
+    m_pLayout->UpdateLayout();
+    EXPECT_EQ(Sides(), "RRLL");
+    (void)pLeft;
+    (void)pSecondLeft;
 }
 
 TEST_F(MindMapLayoutTest, ASingleBranchConnectsBeyondTheMainTopicsEdge)
