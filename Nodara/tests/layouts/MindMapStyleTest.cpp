@@ -15,6 +15,7 @@
 #include "layouts/StraightLineBranch1.h"
 
 #include <NdBase/GDIRect.h>
+#include <NdBase/Node.h>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ protected:
     MindMapStyleTest()
     {
         m_factory.RegisterFactoryClass<CBox>("CBox");
+        m_factory.RegisterFactoryClass<CNode>("CNode");
         m_factory.RegisterFactoryClass<CMMDocumentNode>("CMMDocumentNode");
         m_factory.RegisterFactoryClass<CLayoutMindMap>("CLayoutMindMap");
         m_factory.RegisterFactoryClass<CLayoutLeftRight>("CLayoutLeftRight");
@@ -151,6 +153,38 @@ TEST_F(MindMapStyleTest, CollapseMarkersSitOnTheOuterEdge)
         pMarker->LateUpdate();
         EXPECT_EQ(Centre(pMarker).X, c.nX);
         EXPECT_EQ(Centre(pMarker).Y, 320);
+    }
+}
+
+TEST_F(MindMapStyleTest, ANarrowNodeKeepsItsEdgeTowardTheMainTopic)
+{
+    struct Case
+    {
+        Location side;
+        float left, right; // of the node
+        float contentLeft;
+    };
+    auto* pNode = Make<CNode>("CNode");
+    pNode->CBaseNode::Create(m_pMain, Gdiplus::Rect(200, 100, 100, 40)); // in the map
+    m_pMain->GetSubNodes().push_back(pNode);
+    pNode->SetGaps(5, 2, 6, 6);
+    const int nMin = pNode->GetMinNodeWidth();
+    ASSERT_GT(nMin, 15);
+    const int shift = nMin - 15;
+    const Case cases[] = {
+        {1, 300.0f - nMin, 300, 300.0f - nMin + 5 + shift}, // content pushed right
+        {2, 200, 200.0f + nMin, 205},
+    };
+    for (const Case& c : cases) {
+        pNode->SetLocation(c.side);
+        CGDIRect outer(100, 140, 200, 300);
+        CGDIRect inner;
+        m_pRoot->EvaluateContainerNode(pNode, 20, 4, outer, inner);
+        EXPECT_FLOAT_EQ(outer.left, c.left) << "side " << c.side;
+        EXPECT_FLOAT_EQ(outer.right, c.right) << "side " << c.side;
+        EXPECT_FLOAT_EQ(outer.bottom, 100 + 2 + 20 + 6) << "side " << c.side;
+        EXPECT_FLOAT_EQ(inner.left, c.contentLeft) << "side " << c.side;
+        EXPECT_FLOAT_EQ(inner.top, 102) << "side " << c.side;
     }
 }
 
