@@ -6,7 +6,9 @@
 
 #include <Vault/Storage.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -17,6 +19,28 @@ constexpr DirtyType NODE_GEOMETRY = 0x1110;
 CBaseNode* CLayout::GetNode() const
 {
     return dynamic_cast<CBaseNode*>(GetOwner());
+}
+
+int CLayout::GetNodesHeight(const std::list<CBaseNode*>& nodes)
+{
+    int nTotal = 0;
+    for (CBaseNode* pNode : nodes) {
+        CGDIRect rect;
+        pNode->GetGlobalRect(rect, false);
+        nTotal += static_cast<int>(rect.bottom) - static_cast<int>(rect.top);
+    }
+    return nTotal;
+}
+
+int CLayout::GetNodesWidth(const std::list<CBaseNode*>& nodes)
+{
+    int nTotal = 0;
+    for (CBaseNode* pNode : nodes) {
+        CGDIRect rect;
+        pNode->GetGlobalRect(rect, false);
+        nTotal += static_cast<int>(rect.right) - static_cast<int>(rect.left);
+    }
+    return nTotal;
 }
 
 void CLayout::EnableLayout(bool bEnable)
@@ -51,6 +75,11 @@ void CLayout::InsertNode(CBaseNode* pNode, Location)
     Changed(pNode);
 }
 
+void CLayout::RemoveNode(CBaseNode* pNode)
+{
+    Changed(pNode);
+}
+
 void CLayout::Changed(CBaseNode* pNode)
 {
     CBaseNode* pOwner = GetNode();
@@ -69,6 +98,84 @@ void CLayout::Initialize() {}
 void CLayout::UpdateLayout()
 {
     m_bLayoutPending = false;
+}
+
+void CLayout::AutoArrange()
+{
+    CBaseNode* pOwner = GetNode();
+    CBaseNode* pParent = pOwner ? pOwner->GetParentNode() : nullptr;
+    if (pParent && pParent->GetLayout())
+        pParent->GetLayout()->AutoArrange();
+}
+
+void CLayout::Insert(CBaseNode* pRef, CBaseNode* pNode, Location location)
+{
+    if (location & (4 | 0x100))
+        InsertBefore(pRef, pNode);
+    else
+        InsertAfter(pRef, pNode);
+}
+
+namespace {
+
+/// Appends `pNode` to the owner's sub nodes, then moves it beside `pRef` when that is one of
+/// them.
+void InsertBeside(CBaseNode* pOwner, CBaseNode* pRef, CBaseNode* pNode, bool bAfter)
+{
+    if (!pOwner || !pNode || pNode == pRef)
+        return;
+    pOwner->InsertBack(pNode);
+    auto& subNodes = pOwner->GetSubNodes();
+    auto itNode = std::find(subNodes.begin(), subNodes.end(), pNode);
+    auto itRef = std::find(subNodes.begin(), subNodes.end(), pRef);
+    if (itNode == subNodes.end() || itRef == subNodes.end())
+        return;
+    subNodes.splice(bAfter ? std::next(itRef) : itRef, subNodes, itNode);
+}
+
+} // namespace
+
+void CLayout::InsertAfter(CBaseNode* pRef, CBaseNode* pNode)
+{
+    InsertBeside(GetNode(), pRef, pNode, true);
+}
+
+void CLayout::InsertBefore(CBaseNode* pRef, CBaseNode* pNode)
+{
+    InsertBeside(GetNode(), pRef, pNode, false);
+}
+
+CBaseNode* CLayout::GetPreviousNode(CBaseNode* pNode, bool bWrap)
+{
+    CBaseNode* pOwner = GetNode();
+    if (!pOwner)
+        return nullptr;
+    const auto& subNodes = pOwner->GetSubNodes();
+    auto it = std::find(subNodes.begin(), subNodes.end(), pNode);
+    if (it == subNodes.end())
+        return nullptr;
+    if (it != subNodes.begin())
+        return *std::prev(it);
+    return bWrap && subNodes.size() > 1 ? subNodes.back() : nullptr;
+}
+
+CBaseNode* CLayout::GetNextNode(CBaseNode* pNode, bool bWrap)
+{
+    CBaseNode* pOwner = GetNode();
+    if (!pOwner)
+        return nullptr;
+    const auto& subNodes = pOwner->GetSubNodes();
+    auto it = std::find(subNodes.begin(), subNodes.end(), pNode);
+    if (it == subNodes.end())
+        return nullptr;
+    if (std::next(it) != subNodes.end())
+        return *std::next(it);
+    return bWrap && subNodes.size() > 1 ? subNodes.front() : nullptr;
+}
+
+bool CLayout::IsValidMove(CBaseNode* pTarget, CBaseNode* pNode, Location)
+{
+    return pTarget && pNode && pTarget != pNode && !pTarget->IsParent(pNode);
 }
 
 Gdiplus::Point CLayout::GetNextInsertionPoint(CBaseNode*)

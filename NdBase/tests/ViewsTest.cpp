@@ -9,6 +9,8 @@
 #include <NdBase/PropertyIds.h>
 #include <Vault/Storage.h>
 
+#include <vector>
+
 namespace {
 
 using props_test::PropsFixture;
@@ -39,6 +41,7 @@ protected:
         for (CFactory* pFactory : {&m_factory, &m_otherFactory}) {
             pFactory->RegisterFactoryClass<TestView>();
             pFactory->RegisterFactoryClass<CLayout>();
+            pFactory->RegisterFactoryClass<CBaseNode>();
             pFactory->RegisterFactoryClass<CNodeView>();
             pFactory->RegisterFactoryClass<CCollapsedView>();
             pFactory->RegisterFactoryClass<CInfoView>();
@@ -163,6 +166,43 @@ TEST_F(ViewsTest, CollapseMarkerIsAnElevenUnitBoxOnThePoint)
     const Gdiplus::Rect box = pMarker->GetBoundingRect().GetRect();
     EXPECT_TRUE(box.Equals(Gdiplus::Rect(95, 45, 11, 11)));
     EXPECT_EQ(pMarker->GetDrawingLayer(), 4);
+}
+
+TEST_F(ViewsTest, LayoutWalksAndInsertsAmongTheOwnersSubNodes)
+{
+    auto* pOwner = Make<CBaseNode>();
+    auto* pLayout = Make<CLayout>();
+    pOwner->SetLayout(pLayout);
+    std::vector<CBaseNode*> nodes;
+    for (int i = 0; i < 3; ++i) {
+        nodes.push_back(Make<CBaseNode>());
+        pOwner->InsertBack(nodes.back());
+    }
+    EXPECT_EQ(pLayout->GetNextNode(nodes[0], false), nodes[1]);
+    EXPECT_EQ(pLayout->GetNextNode(nodes[2], false), nullptr);
+    EXPECT_EQ(pLayout->GetNextNode(nodes[2], true), nodes[0]);
+    EXPECT_EQ(pLayout->GetPreviousNode(nodes[0], true), nodes[2]);
+    EXPECT_EQ(pLayout->GetPreviousNode(nodes[0], false), nullptr);
+
+    // Before the reference for above (4) or before (0x100), after it otherwise.
+    auto order = [&] {
+        return std::vector<CBaseNode*>(pOwner->GetSubNodes().begin(), pOwner->GetSubNodes().end());
+    };
+    auto* pMoved = Make<CBaseNode>();
+    pLayout->Insert(nodes[1], pMoved, 4);
+    EXPECT_EQ(order(), (std::vector<CBaseNode*>{nodes[0], pMoved, nodes[1], nodes[2]}));
+    pLayout->Insert(nodes[0], pMoved, 8);
+    EXPECT_EQ(order(), (std::vector<CBaseNode*>{nodes[0], pMoved, nodes[1], nodes[2]}));
+    pLayout->Insert(nodes[2], pMoved, 0x100);
+    EXPECT_EQ(order(), (std::vector<CBaseNode*>{nodes[0], nodes[1], pMoved, nodes[2]}));
+    EXPECT_EQ(pMoved->GetParentNode(), pOwner);
+
+    // A node cannot be dropped onto itself or into its own branch.
+    auto* pGrandChild = Make<CBaseNode>();
+    nodes[0]->InsertBack(pGrandChild);
+    EXPECT_FALSE(pLayout->IsValidMove(nodes[0], nodes[0], 4));
+    EXPECT_FALSE(pLayout->IsValidMove(pGrandChild, nodes[0], 4));
+    EXPECT_TRUE(pLayout->IsValidMove(nodes[1], nodes[0], 8));
 }
 
 TEST_F(ViewsTest, LayoutSwitchesAndStoresItsAutomaticLayout)

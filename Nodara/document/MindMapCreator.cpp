@@ -6,6 +6,20 @@
 #include "document/LRRootNodeT.h"
 #include "document/TDRootNodeT.h"
 #include "document/TransferNode.h"
+#include "layouts/CurvedLineBranch.h"
+#include "layouts/LayoutLeft.h"
+#include "layouts/LayoutLeftRight.h"
+#include "layouts/LayoutMindMap.h"
+#include "layouts/LayoutRight.h"
+#include "layouts/LayoutView.h"
+#include "layouts/MMCollapsedView.h"
+#include "layouts/MMDocumentNode.h"
+#include "layouts/MMVLineBranch.h"
+#include "layouts/MMVMainBranch2.h"
+#include "layouts/MMVSubImageNode.h"
+#include "layouts/MMVSubNode.h"
+#include "layouts/StraightLineBranch.h"
+#include "layouts/StraightLineBranch1.h"
 
 #include <NdBase/BoundaryView.h>
 #include <NdBase/BranchRelationObjectRes.h>
@@ -134,7 +148,8 @@ CCreatableObject* CMindMapCreator::CreateObject(const char* pszType)
 
 void CMindMapCreator::RegisterClasses(CFactory& factory)
 {
-    // CMMDocumentNode, CTDDocumentNode, CLRDocumentNode, CTimeLineDocumentNode
+    ::RegisterFactoryClass<CMMDocumentNode>(factory);
+    // CTDDocumentNode, CLRDocumentNode, CTimeLineDocumentNode
     ::RegisterFactoryClass<CColorList>(factory);
     ::RegisterFactoryClass<CInsertNodeView>(factory);
 
@@ -199,8 +214,14 @@ void CMindMapCreator::RegisterClasses(CFactory& factory)
     ::RegisterFactoryClass<CRelationLinkBezier>(factory);
     ::RegisterFactoryClass<CRelationLinkExternal>(factory);
 
-    // CLayoutMindMap, "CLayoutSquareMM", CLayoutTimeLine, CLayoutTD, CLayoutRight, CLayoutLeft,
-    // CLayoutLeftRight, CLayoutView, CLayoutRound, CLayoutEllipse
+    ::RegisterFactoryClass<CLayoutMindMap>(factory);
+    ::RegisterFactoryClass<CLayoutMindMap>(factory, "CLayoutSquareMM");
+    // CLayoutTimeLine, CLayoutTD
+    ::RegisterFactoryClass<CLayoutRight>(factory);
+    ::RegisterFactoryClass<CLayoutLeft>(factory);
+    ::RegisterFactoryClass<CLayoutLeftRight>(factory);
+    ::RegisterFactoryClass<CLayoutView>(factory);
+    // CLayoutRound, CLayoutEllipse
 
     // CHtmlExport, CHtmlExportPageContainer
     ::RegisterFactoryClass<CExportObjectStruct>(factory);
@@ -225,10 +246,16 @@ void CMindMapCreator::RegisterMMStyleClasses(CFactory& factory)
 {
     ::RegisterFactoryClass<CMainNodeShapeStandard>(factory, "CMMVMainNode1");
     ::RegisterFactoryClass<CImageRootNodeT<CMainNodeShapeStandard>>(factory, "CMMImageNode");
-    // CMMVSubNode, CMMVSubImageNode, "SubNodeMM", "SubNodeMM_Image", CSubNodeHandDrawn,
-    // CSubNodeImageHandDrawn
+    ::RegisterFactoryClass<CMMVSubNode>(factory);
+    ::RegisterFactoryClass<CMMVSubImageNode>(factory);
+    ::RegisterFactoryClass<CMMVSubNode>(factory, "SubNodeMM");
+    ::RegisterFactoryClass<CMMVSubImageNode>(factory, "SubNodeMM_Image");
+    // CSubNodeHandDrawn, CSubNodeImageHandDrawn
     RegisterShapeRoots<CPlainRootT>(factory, "MM");
-    // CMMVMainBranch2, CMMVLineBranch, CArrowBranchView, CArrowBranchView1, CMMCollapsedView
+    ::RegisterFactoryClass<CMMVMainBranch2>(factory);
+    ::RegisterFactoryClass<CMMVLineBranch>(factory);
+    // CArrowBranchView, CArrowBranchView1
+    ::RegisterFactoryClass<CMMCollapsedView>(factory);
 }
 
 void CMindMapCreator::RegisterTDStyleClasses(CFactory& factory)
@@ -236,8 +263,10 @@ void CMindMapCreator::RegisterTDStyleClasses(CFactory& factory)
     ::RegisterFactoryClass<CTDRootNodeT<CMainNodeShapeStandard>>(factory, "CTDMainNode");
     ::RegisterFactoryClass<CImageRootNodeT<CTDRootNodeT<CMainNodeShapeStandard>>>(factory,
                                                                                   "CTDImageNode");
-    // CTDSubNode, CTDSubImageNode, CTDCollapsedView, CTDMainBranch, CStraightLineBranch,
-    // CCurvedLineBranch, "SubNodeTD", "SubNodeTD_Image"
+    // CTDSubNode, CTDSubImageNode, CTDCollapsedView, CTDMainBranch
+    ::RegisterFactoryClass<CStraightLineBranch>(factory);
+    ::RegisterFactoryClass<CCurvedLineBranch>(factory);
+    // "SubNodeTD", "SubNodeTD_Image"
     RegisterShapeRoots<CTDRootNodeT>(factory, "TD");
 }
 
@@ -246,7 +275,8 @@ void CMindMapCreator::RegisterLRStyleClasses(CFactory& factory)
     ::RegisterFactoryClass<CLRRootNodeT<CMainNodeShapeStandard>>(factory, "CLRMainNode");
     ::RegisterFactoryClass<CImageRootNodeT<CLRRootNodeT<CMainNodeShapeStandard>>>(factory,
                                                                                   "CLRImageNode");
-    // CLRLineBranch, CStraightLineBranch1, CLRCollapsedView, CSquareRoundCollapsedView,
-    // "SubNodeLR", "SubNodeLR_Image"
+    // CLRLineBranch
+    ::RegisterFactoryClass<CStraightLineBranch1>(factory);
+    // CLRCollapsedView, CSquareRoundCollapsedView, "SubNodeLR", "SubNodeLR_Image"
     RegisterShapeRoots<CLRRootNodeT>(factory, "LR");
 }

@@ -37,10 +37,14 @@ bool IsSeparator(char c)
 
 } // namespace
 
-CMindMapDoc::CMindMapDoc() = default;
+CMindMapDoc::CMindMapDoc()
+    : m_hMutex(CreateMutex(nullptr, FALSE, nullptr))
+{}
 
 CMindMapDoc::~CMindMapDoc()
 {
+    if (m_hMutex)
+        CloseHandle(m_hMutex);
     m_pHoverObject = nullptr;
     m_additionalFolders.clear();
 }

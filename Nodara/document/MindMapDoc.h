@@ -37,6 +37,10 @@ public:
     }
     CString GetFileTypeText();
 
+    /// Guards the map while a view's states handle input and while dirty objects are brought
+    /// up to date; the owning thread may take it again.
+    HANDLE GetMutex() const { return m_hMutex; }
+
     CDisplayableObject* GetHoverObject() const { return m_pHoverObject; }
     void SetHoverObject(CDisplayableObject* pObject);
 
@@ -75,6 +79,7 @@ public:
     bool RemoveChild(CChild* pChild) override;
 
 private:
+    HANDLE m_hMutex = nullptr;
     bool m_bAutoSaved = false;
     CDisplayableObject* m_pHoverObject = nullptr;
     bool m_bAutoLayout = true;

@@ -4,6 +4,9 @@
 #include "document/LRRootNodeT.h"
 #include "document/TDRootNodeT.h"
 #include "document/TransferNode.h"
+#include "layouts/LayoutMindMap.h"
+#include "layouts/MMVSubImageNode.h"
+#include "layouts/MMVSubNode.h"
 
 #include <NdBase/Calendar.h>
 #include <NdBase/Container.h>
@@ -92,30 +95,26 @@ std::vector<std::string> StoredNames()
 std::set<std::string> WaitingNames()
 {
     std::set<std::string> waiting = {
-        "CMMDocumentNode", "CTDDocumentNode", "CLRDocumentNode", "CTimeLineDocumentNode",
+        "CTDDocumentNode", "CLRDocumentNode", "CTimeLineDocumentNode",
         // sub-node, branch and collapse views of the styles
-        "CMMVSubNode", "CMMVSubImageNode", "SubNodeMM", "SubNodeMM_Image", "CSubNodeHandDrawn",
-        "CSubNodeImageHandDrawn", "CMMVMainBranch2", "CMMVLineBranch", "CArrowBranchView",
-        "CArrowBranchView1", "CMMCollapsedView", "CRoundCollapsedView", "CShapeSimpleNodeView",
-        "CTDSubNode", "CTDSubImageNode", "CTDCollapsedView", "CTDMainBranch", "CStraightLineBranch",
-        "CCurvedLineBranch", "SubNodeTD", "SubNodeTD_Image", "CLRLineBranch",
-        "CStraightLineBranch1", "CLRCollapsedView", "CSquareRoundCollapsedView", "SubNodeLR",
-        "SubNodeLR_Image", "CTimelineSubNode", "CTimeLineBranch", "CTimeLineImageNode",
-        "CTimelineTitleNode", "CTimelineTitleImageNode", "CTLCollapsedView", "CCrossBranchView",
-        "CCrossCurvedBranchView", "CShapeSubSquare", "CCrossRoundBranchView",
-        "CShapeSubSquareRound",
+        "CSubNodeHandDrawn", "CSubNodeImageHandDrawn", "CArrowBranchView", "CArrowBranchView1",
+        "CRoundCollapsedView", "CShapeSimpleNodeView", "CTDSubNode", "CTDSubImageNode",
+        "CTDCollapsedView", "CTDMainBranch", "SubNodeTD", "SubNodeTD_Image", "CLRLineBranch",
+        "CLRCollapsedView", "CSquareRoundCollapsedView", "SubNodeLR", "SubNodeLR_Image",
+        "CTimelineSubNode", "CTimeLineBranch", "CTimeLineImageNode", "CTimelineTitleNode",
+        "CTimelineTitleImageNode", "CTLCollapsedView", "CCrossBranchView", "CCrossCurvedBranchView",
+        "CShapeSubSquare", "CCrossRoundBranchView", "CShapeSubSquareRound",
         // the hand-drawn main node in every style
         "MapStyle10RootNodeMM", "MapStyle10RootNodeMM_Image", "MapStyle10RootNodeTD",
         "MapStyle10RootNodeTD_Image", "MapStyle10RootNodeLR", "MapStyle10RootNodeLR_Image",
-        // icon view, lock record, layouts, exporters, time types
-        "CIconView", "CLogInfo", "CLayoutMindMap", "CLayoutSquareMM", "CLayoutTimeLine",
-        "CLayoutTD", "CLayoutRight", "CLayoutLeft", "CLayoutLeftRight", "CLayoutView",
-        "CLayoutRound", "CLayoutEllipse", "CHtmlExport", "CHtmlExportPageContainer", "CWordExport",
-        "CPowerPointExport", "CRtfExport", "CPx8Export", "CPx8DocExportContainer",
-        "CPx8PageExportContainer", "CPx8ObjectExportContainer", "COutlookExportContainer",
-        "CPPObjectExportContainer", "CTimeTypeDate", "CTimeTypeWeekly", "CTimeTypeDaily",
-        "CTimeTypeHistoric", "CTimeTypePrehistoric", "CTimeTypeGeological",
-        "CTimeTypeTaskManagement", "CTimeTypeProjectManagement"};
+        // icon view, lock record, the other layouts, exporters, time types
+        "CIconView", "CLogInfo", "CLayoutTimeLine", "CLayoutTD", "CLayoutRound", "CLayoutEllipse",
+        "CHtmlExport", "CHtmlExportPageContainer", "CWordExport", "CPowerPointExport", "CRtfExport",
+        "CPx8Export", "CPx8DocExportContainer", "CPx8PageExportContainer",
+        "CPx8ObjectExportContainer", "COutlookExportContainer", "CPPObjectExportContainer",
+        "CTimeTypeDate", "CTimeTypeWeekly", "CTimeTypeDaily", "CTimeTypeHistoric",
+        "CTimeTypePrehistoric", "CTimeTypeGeological", "CTimeTypeTaskManagement",
+        "CTimeTypeProjectManagement"};
     return waiting;
 }
 
@@ -187,6 +186,9 @@ TEST(MindMapCreatorTest, AliasesAndStyleNamesMakeTheirClasses)
         {"CNdTimeInfo", typeid(CTimeInfo)},
         {"CFileHandle", typeid(CFileHandle)},
         {"CTransferNode", typeid(CTransferNode)},
+        {"CLayoutSquareMM", typeid(CLayoutMindMap)},
+        {"SubNodeMM", typeid(CMMVSubNode)},
+        {"SubNodeMM_Image", typeid(CMMVSubImageNode)},
     };
     CMindMapCreator creator;
     for (const NameAndClass& entry : cases) {
