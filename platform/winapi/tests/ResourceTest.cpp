@@ -33,6 +33,16 @@ TEST(LoadString, ReadsTheProgramsOwnStrings)
                        "e, \"friend\"\n");
 }
 
+// Two scripts of one program each fill their own strings of the same block of sixteen ids.
+TEST(LoadString, StringsOfTwoScriptsShareABlock)
+{
+    char text[64];
+    EXPECT_EQ(LoadString(nullptr, IDS_OTHER_SCRIPT, text, sizeof(text)), 20);
+    EXPECT_STREQ(text, "From the menu script");
+    EXPECT_EQ(LoadString(nullptr, IDS_HELLO, text, sizeof(text)), 5);
+    EXPECT_STREQ(text, "Hello");
+}
+
 TEST(LoadString, MissingEmptyAndShortBuffers)
 {
     char text[8] = "xxxxxxx";

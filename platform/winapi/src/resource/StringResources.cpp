@@ -11,15 +11,11 @@
 
 namespace {
 
-// The string's UTF-16 text inside its block; false when the block or the string is missing.
-bool FindString(HINSTANCE instance, UINT id, const WCHAR*& text, int& length)
+// The string in slot `id & 15` of one block; false when the block is damaged or the slot empty.
+bool SlotOf(const platform::resource::Entry& block, UINT id, const WCHAR*& text, int& length)
 {
-    const platform::resource::Entry* block =
-        platform::resource::Find(instance, RT_STRING, MAKEINTRESOURCEA((id >> 4) + 1), true, 0);
-    if (!block)
-        return false;
-    const BYTE* p = block->data;
-    const BYTE* end = p + block->size;
+    const BYTE* p = block.data;
+    const BYTE* end = p + block.size;
     for (UINT slot = 0;; ++slot) {
         if (end - p < 2)
             return false; // a damaged block ends early
@@ -34,6 +30,30 @@ bool FindString(HINSTANCE instance, UINT id, const WCHAR*& text, int& length)
         }
         p += 2 * count;
     }
+}
+
+// The string's UTF-16 text; false when no block holds it. A module built from several
+// scripts has one block per script for the same sixteen ids, each with only its own strings
+// filled in: the first block that holds the string answers.
+bool FindString(HINSTANCE instance, UINT id, const WCHAR*& text, int& length)
+{
+    const LPCSTR blockName = MAKEINTRESOURCEA((id >> 4) + 1);
+    const platform::resource::Entry* first =
+        platform::resource::Find(instance, RT_STRING, blockName, true, 0);
+    if (!first)
+        return false;
+    if (SlotOf(*first, id, text, length))
+        return true;
+    const uint32_t blockId = (id >> 4) + 1;
+    bool found = false;
+    platform::resource::ForEach(instance, [&](const platform::resource::Entry& block) {
+        if (&block == first || block.type != 6 /* RT_STRING */ || block.nameName
+            || block.name != blockId)
+            return true;
+        found = SlotOf(block, id, text, length);
+        return !found;
+    });
+    return found;
 }
 
 void AppendUtf8(std::string& out, const WCHAR* text, int length)

@@ -3,6 +3,7 @@
 #define IDS_GREETING 101
 #define IDS_ONLY_PROGRAM 102
 #define IDS_EMPTY 103
+#define IDS_OTHER_SCRIPT 104
 #define IDR_ACCEL 200
 #define IDR_DATA 201
 #define IDD_PLAIN 300
