@@ -1,6 +1,4 @@
-# The map view, its state manager and one file per interaction state.
+# The map view and the state manager, one file per interaction state.
 list(APPEND NODARA_SOURCES
-    states/MindMapView.cpp
-    states/State.cpp
-    states/StateManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MindMapView.cpp
 )
