@@ -6,9 +6,17 @@
 #   WORKDIR   where the tests run
 #   BIN_DIR   the programs' folder, for NODARA_BIN_DIR
 set(ENV{QT_QPA_PLATFORM} offscreen)
-execute_process(COMMAND "${EXE}" --gtest_list_tests
-    WORKING_DIRECTORY "${WORKDIR}"
-    OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 60)
+# A program linked a moment ago can still be held open for writing by a process that another
+# build step forked meanwhile ("Text file busy"): try again after a pause.
+foreach(attempt RANGE 1 5)
+    execute_process(COMMAND "${EXE}" --gtest_list_tests
+        WORKING_DIRECTORY "${WORKDIR}"
+        OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 60)
+    if(status EQUAL 0 OR NOT status MATCHES "busy")
+        break()
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1)
+endforeach()
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "${EXE} --gtest_list_tests failed (${status}):\n${listing}${errors}")
 endif()
