@@ -1,21 +1,227 @@
 #include "document/MindMapDoc.h"
 
+#include "document/IDocumentApp.h"
 #include "outline/GantView.h"
 #include "outline/OutlineView.h"
+#include "res/DocumentRes.h"
 #include "states/MindMapView.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/DisplayableObject.h>
+#include <NdBase/DocumentNode.h>
+#include <NdBase/FolderHandle.h>
+#include <NdBase/Node.h>
+#include <Vault/Storage.h>
+
+#include <afxwin.h>
+
+#include <cstring>
+#include <set>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CMindMapDoc, CDocument)
 
-BEGIN_MESSAGE_MAP(CMindMapDoc, CDocument)
-END_MESSAGE_MAP()
+namespace {
+
+template <class T> void LoadIfThere(CStorage* pStorage, const char* pszName, T& value)
+{
+    T stored{};
+    if (pStorage->HasProperty(pszName) && pStorage->Load(pszName, stored))
+        value = stored;
+}
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+} // namespace
+
+CMindMapDoc::CMindMapDoc()
+    : m_hMutex(CreateMutex(nullptr, FALSE, nullptr))
+{}
+
+CMindMapDoc::~CMindMapDoc()
+{
+    if (m_hMutex)
+        CloseHandle(m_hMutex);
+    m_pHoverObject = nullptr;
+    m_additionalFolders.clear();
+}
+
+void CMindMapDoc::AutoSave()
+{
+    if (!IsModified() || m_bAutoSaved)
+        return;
+    auto* pFrame = dynamic_cast<CFrameWnd*>(GetDocumentApp().GetMainWnd());
+    if (pFrame)
+        pFrame->SetMessageText(GetAppString(IDS_DOC_AUTOSAVING));
+    if (m_autoSaveFile.Save(this))
+        m_bAutoSaved = true;
+    if (pFrame)
+        pFrame->SetMessageText("");
+}
+
+void CMindMapDoc::SetModifiedFlag(BOOL bModified)
+{
+    // A change, or a save, ends what the last copy holds.
+    m_bAutoSaved = false;
+    CMindMapBaseDoc::SetModifiedFlag(bModified);
+}
+
+void CMindMapDoc::NotifyObservers(unsigned int code)
+{
+    if (code == NOTICE_MODIFIED) {
+        SetModifiedFlag(TRUE);
+        RefreshTitle();
+    }
+    CMindMapBaseDoc::NotifyObservers(code);
+}
+
+void CMindMapDoc::SaveState(const char* pszDescription)
+{
+    NotifyObservers(0);
+    CMindMapBaseDoc::SaveState(pszDescription);
+    NotifyObservers(NOTICE_MODIFIED);
+}
+
+CString CMindMapDoc::Undo(LONG nCount)
+{
+    NotifyObservers(2);
+    const CString description = CMindMapBaseDoc::Undo(nCount);
+    NotifyObservers(3);
+    return description;
+}
+
+CString CMindMapDoc::Redo(LONG nCount)
+{
+    NotifyObservers(4);
+    const CString description = CMindMapBaseDoc::Redo(nCount);
+    NotifyObservers(5);
+    return description;
+}
+
+bool CMindMapDoc::SetDrawNode(CDisplayableObject* pNode)
+{
+    if (pNode == GetDrawNode())
+        return false;
+    SetDirty();
+    NotifyObservers(6);
+    // An observer may have drawn the node meanwhile.
+    if (pNode == GetDrawNode())
+        return false;
+    CMindMapBaseDoc::SetDrawNode(pNode);
+    NotifyObservers(7);
+    return true;
+}
+
+void CMindMapDoc::SetDocumentNode(CDisplayableObject* pNode)
+{
+    CDisplayableObject* pOld = GetDocumentNode();
+    if (pNode == pOld)
+        return;
+    SetDirty();
+    NotifyObservers(8);
+    if (auto* pOldNode = dynamic_cast<CDocumentNode*>(pOld))
+        m_lstDocumentNodes.push_back(pOldNode);
+    m_lstDocumentNodes.remove(dynamic_cast<CDocumentNode*>(pNode));
+    CMindMapBaseDoc::SetDocumentNode(pNode);
+    if (pNode) {
+        if (auto* pChild = dynamic_cast<CChild*>(pNode))
+            pChild->SetOwner(this);
+        pNode->SetGraphicEngine(this);
+    }
+    NotifyObservers(9);
+    SetDrawNode(pNode);
+}
+
+void CMindMapDoc::SetTimeType(CTimeType* pTimeType)
+{
+    NotifyObservers(14);
+    CMindMapBaseDoc::SetTimeType(pTimeType);
+    NotifyObservers(15);
+}
+
+bool CMindMapDoc::DeleteObject(CPersistentObject* pObject)
+{
+    auto* pDisplayable = dynamic_cast<CDisplayableObject*>(pObject);
+    if (pDisplayable) {
+        if (GetCount() > 0) {
+            HoldBackNotices(true);
+            Deselect(pDisplayable, true);
+            HoldBackNotices(false);
+        }
+        // The engine must not keep a deleted object to update.
+        RemoveDirtyObject(pDisplayable);
+        if (pDisplayable == m_pHoverObject)
+            m_pHoverObject = nullptr;
+    }
+    return CMindMapBaseDoc::DeleteObject(pObject);
+}
+
+void CMindMapDoc::DeleteContents()
+{
+    // Emptying the map is no step to undo; opening a map switches recording on again.
+    EnableUndo(false);
+    m_pHoverObject = nullptr;
+    DeleteAllChildren();
+}
+
+void CMindMapDoc::ReduceSelection(bool bDropChildObjects)
+{
+    HoldBackNotices(true);
+    if (GetDocumentNode() && IsSelected(GetDocumentNode()))
+        Deselect(GetDocumentNode(), true);
+    std::set<CBaseNode*> nodes;
+    std::vector<CDisplayableObject*> attached;
+    for (int i = 1; i <= GetCount(); ++i) {
+        CDisplayableObject* pObject = GetAt(i);
+        if (auto* pNode = dynamic_cast<CNode*>(pObject)) {
+            nodes.insert(pNode);
+        } else if (bDropChildObjects) {
+            auto* pChild = dynamic_cast<CChild*>(pObject);
+            auto* pOwner = pChild ? dynamic_cast<CBaseNode*>(pChild->GetOwner()) : nullptr;
+            if (pOwner && IsSelected(pOwner))
+                attached.push_back(pObject);
+        }
+    }
+    for (CDisplayableObject* pObject : attached)
+        Deselect(pObject, true);
+    if (nodes.size() > 1) {
+        for (CBaseNode* pNode : nodes) {
+            for (COwner* pOwner = pNode->GetOwner(); pOwner;) {
+                auto* pParent = dynamic_cast<CBaseNode*>(pOwner);
+                if (!pParent)
+                    break;
+                if (nodes.count(pParent)) {
+                    Deselect(pNode, true);
+                    break;
+                }
+                pOwner = pParent->GetOwner();
+            }
+        }
+    }
+    HoldBackNotices(false);
+}
+
+CWnd* CMindMapDoc::GetFirstEnabledView()
+{
+    POSITION position = GetFirstViewPosition();
+    while (position) {
+        CView* pView = GetNextView(position);
+        if (pView && pView->GetSafeHwnd() && pView->IsWindowEnabled())
+            return pView;
+    }
+    return nullptr;
+}
 
 namespace {
 
 CView* FirstViewOf(CDocument* pDoc, CRuntimeClass* pClass)
 {
-    POSITION pos = pDoc->GetFirstViewPosition();
-    while (pos) {
-        CView* pView = pDoc->GetNextView(pos);
+    POSITION position = pDoc->GetFirstViewPosition();
+    while (position) {
+        CView* pView = pDoc->GetNextView(position);
         if (pView && pView->IsKindOf(pClass))
             return pView;
     }
@@ -23,17 +229,6 @@ CView* FirstViewOf(CDocument* pDoc, CRuntimeClass* pClass)
 }
 
 } // namespace
-
-CWnd* CMindMapDoc::GetFirstEnabledView()
-{
-    POSITION pos = GetFirstViewPosition();
-    while (pos) {
-        CView* pView = GetNextView(pos);
-        if (pView && pView->GetSafeHwnd() && pView->IsWindowEnabled())
-            return pView;
-    }
-    return nullptr;
-}
 
 CView* CMindMapDoc::GetMapView()
 {
@@ -48,4 +243,135 @@ CView* CMindMapDoc::GetOutlineView()
 CView* CMindMapDoc::GetGanttView()
 {
     return FirstViewOf(this, RUNTIME_CLASS(CGantView));
+}
+
+CString CMindMapDoc::GetDocumentFolder()
+{
+    const CString path = GetPathName();
+    int nSeparator = path.ReverseFind('\\');
+    if (nSeparator < 0)
+        nSeparator = path.ReverseFind('/');
+    return nSeparator < 0 ? CString() : path.Left(nSeparator);
+}
+
+CString CMindMapDoc::GetAdditionalFolderPath(const CString& path, const CString& exportFolder)
+{
+    CString base = exportFolder.IsEmpty() ? GetDocumentFolder() : exportFolder;
+    base.TrimRight('\\');
+    base.TrimRight('/');
+    const char* pszSeparator = base.Find('/') < 0 && base.Find('\\') >= 0 ? "\\" : "/";
+    for (CFolderHandle* pFolder : m_additionalFolders) {
+        if (!pFolder)
+            continue;
+        const CString folder = pFolder->GetFolderPath();
+        const int nLength = folder.GetLength();
+        if (nLength == 0 || path.GetLength() < nLength
+            || path.Left(nLength).CompareNoCase(folder) != 0)
+            continue;
+        // "Pics" holds "Pics/a.png", not "Pics2/a.png".
+        if (!IsSeparator(folder[nLength - 1]) && path.GetLength() > nLength
+            && !IsSeparator(path[nLength]))
+            continue;
+        CString rest = path.Mid(nLength);
+        if (IsSeparator(folder[nLength - 1]))
+            rest = CString(folder[nLength - 1]) + rest;
+        return base + pszSeparator + pFolder->GetFolderName() + rest;
+    }
+    return path;
+}
+
+CString CMindMapDoc::GetFileTypeText()
+{
+    CString text;
+    text.Format(GetAppString(IDS_DOC_FILE_TYPE), "2.0");
+    return text;
+}
+
+void CMindMapDoc::SetHoverObject(CDisplayableObject* pObject)
+{
+    if (m_pHoverObject)
+        m_pHoverObject->SetHoovered(false);
+    m_pHoverObject = pObject;
+}
+
+void CMindMapDoc::GetEndTimeDefinitions(bool flags[4]) const
+{
+    std::memcpy(flags, m_endTime, sizeof m_endTime);
+}
+
+void CMindMapDoc::SetEndTimeDefinitions(const bool flags[4])
+{
+    if (std::memcmp(flags, m_endTime, sizeof m_endTime) == 0)
+        return;
+    SetDirty();
+    std::memcpy(m_endTime, flags, sizeof m_endTime);
+}
+
+bool CMindMapDoc::Save(CStorage* pStorage, bool bDeep)
+{
+    pStorage->Save("AutoLayout", m_bAutoLayout);
+    const Gdiplus::Point scroll = GetScrollPosition();
+    pStorage->Save("ScrollPositionX", static_cast<LONG>(scroll.X));
+    pStorage->Save("ScrollPositionY", static_cast<LONG>(scroll.Y));
+    pStorage->Save("Language", static_cast<LONG>(m_nLanguage));
+    pStorage->Save("EndTimeDaysTo", m_endTime[0]);
+    pStorage->Save("EndWeeksDaysTo", m_endTime[1]);
+    pStorage->Save("EndMonthsDaysTo", m_endTime[2]);
+    pStorage->Save("EndYearsDaysTo", m_endTime[3]);
+    m_additionalFolders.Save(pStorage, "AdditionalFolders", bDeep);
+    return CMindMapBaseDoc::Save(pStorage, bDeep);
+}
+
+bool CMindMapDoc::Load(CStorage* pStorage)
+{
+    if (m_bLoadingStyleTemplate)
+        return false;
+    LoadIfThere(pStorage, "AutoLayout", m_bAutoLayout);
+    Gdiplus::Point scroll = GetScrollPosition();
+    LONG nValue = 0;
+    if (pStorage->HasProperty("ScrollPositionX") && pStorage->Load("ScrollPositionX", nValue))
+        scroll.X = nValue;
+    if (pStorage->HasProperty("ScrollPositionY") && pStorage->Load("ScrollPositionY", nValue))
+        scroll.Y = nValue;
+    SetScrollPosition(scroll);
+    if (pStorage->HasProperty("NDDocVersion") && pStorage->Load("NDDocVersion", nValue))
+        m_nDocVersion = nValue;
+    // Written as "NDDocCompatible"; files of older builds spelt it "NDDocCompatiple".
+    if (pStorage->HasProperty("NDDocCompatible") && pStorage->Load("NDDocCompatible", nValue))
+        m_nDocCompatible = nValue;
+    else if (pStorage->HasProperty("NDDocCompatiple") && pStorage->Load("NDDocCompatiple", nValue))
+        m_nDocCompatible = nValue;
+    BYTE endTime[4] = {};
+    if (pStorage->LoadBinarySize("EndTimeDefinitions") == 4
+        && pStorage->LoadBinary("EndTimeDefinitions", endTime, 4)) {
+        for (int i = 0; i < 4; ++i)
+            m_endTime[i] = endTime[i] != 0;
+    } else {
+        LoadIfThere(pStorage, "EndTimeDaysTo", m_endTime[0]);
+        LoadIfThere(pStorage, "EndWeeksDaysTo", m_endTime[1]);
+        LoadIfThere(pStorage, "EndMonthsDaysTo", m_endTime[2]);
+        LoadIfThere(pStorage, "EndYearsDaysTo", m_endTime[3]);
+    }
+    if (pStorage->HasProperty("Language") && pStorage->Load("Language", nValue))
+        m_nLanguage = nValue;
+    m_additionalFolders.Load(pStorage, "AdditionalFolders");
+    return CMindMapBaseDoc::Load(pStorage);
+}
+
+void CMindMapDoc::DeleteAllChildren()
+{
+    m_additionalFolders.clear();
+    CMindMapBaseDoc::DeleteAllChildren();
+}
+
+bool CMindMapDoc::RemoveChild(CChild* pChild)
+{
+    for (auto it = m_additionalFolders.begin(); it != m_additionalFolders.end(); ++it) {
+        if (static_cast<CChild*>(*it) == pChild) {
+            SetDirty();
+            m_additionalFolders.erase(it);
+            return true;
+        }
+    }
+    return CMindMapBaseDoc::RemoveChild(pChild);
 }

@@ -1,23 +1,89 @@
 #pragma once
 
-// The map document, as far as the program's frames and templates need it yet.
+#include "document/MindMapBaseDoc.h"
 
-#include <afxwin.h>
+#include <Vault/VaultList.h>
 
-class CMindMapDoc : public CDocument
+class CDisplayableObject;
+class CFolderHandle;
+
+/// The one document class of the program, whichever view shows the map: the map's stored
+/// settings, its recovery copies and what the views need of it while it is edited.
+class CMindMapDoc : public CMindMapBaseDoc
 {
     DECLARE_DYNCREATE(CMindMapDoc)
 public:
-    CMindMapDoc() = default;
-    ~CMindMapDoc() override = default;
+    CMindMapDoc();
+    ~CMindMapDoc() override;
 
-    /// The view kind the map was last saved in: 0 map, 1 outline, 2 Gantt.
-    virtual int GetCurrentView() { return 0; }
+    /// Writes a recovery copy when the map has changes no copy holds yet.
+    void AutoSave();
+    bool IsAutoSaved() const { return m_bAutoSaved; }
+
+    /// The first view whose window is enabled, or null.
     virtual CWnd* GetFirstEnabledView();
+    /// The document's first view of each kind, or null.
     CView* GetMapView();
     CView* GetOutlineView();
     CView* GetGanttView();
+    /// The path up to its last separator, without it; empty for a bare name.
+    virtual CString GetDocumentFolder();
+    /// Where `path` goes in an export: under the export folder (the map's folder when
+    /// empty) + the name of the first additional folder that holds it; else unchanged.
+    virtual CString GetAdditionalFolderPath(const CString& path, const CString& exportFolder);
+    CString MapToDeliveryFolder(const CString& path, const CString& targetFolder)
+    {
+        return GetAdditionalFolderPath(path, targetFolder);
+    }
+    CString GetFileTypeText();
 
-protected:
-    DECLARE_MESSAGE_MAP()
+    /// Guards the map while a view's states handle input and while dirty objects are brought
+    /// up to date; the owning thread may take it again.
+    HANDLE GetMutex() const { return m_hMutex; }
+
+    CDisplayableObject* GetHoverObject() const { return m_pHoverObject; }
+    void SetHoverObject(CDisplayableObject* pObject);
+
+    bool IsAutoLayout() const { return m_bAutoLayout; }
+    void SetAutoLayout(bool bAutoLayout) { m_bAutoLayout = bAutoLayout; }
+    int GetLanguage() const { return m_nLanguage; }
+    void SetLanguage(int nLanguage) { m_nLanguage = nLanguage; }
+    /// Days, weeks, months and years.
+    void GetEndTimeDefinitions(bool flags[4]) const;
+    void SetEndTimeDefinitions(const bool flags[4]);
+    CVaultList<CFolderHandle*>& GetAdditionalFolders() { return m_additionalFolders; }
+
+    /// The outermost selected nodes stay selected; with `bDropChildObjects` the objects of
+    /// selected nodes are deselected as well.
+    void ReduceSelection(bool bDropChildObjects);
+
+    // The undo, drawn-node, document-node and time-type changes tell the observers before
+    // and after.
+    CString Undo(LONG nCount) override;
+    CString Redo(LONG nCount) override;
+    bool SetDrawNode(CDisplayableObject* pNode) override;
+    void SetDocumentNode(CDisplayableObject* pNode) override;
+    void SetTimeType(CTimeType* pTimeType) override;
+    /// Leaves the selection and the hover first.
+    bool DeleteObject(CPersistentObject* pObject) override;
+    void DeleteContents() override;
+
+    /// A change or a save clears the recovery-copy mark, so the next change gets a fresh copy.
+    void SetModifiedFlag(BOOL bModified = TRUE) override;
+    void NotifyObservers(unsigned int code) override;
+    void SaveState(const char* pszDescription) override;
+
+    bool Save(CStorage* pStorage, bool bDeep) override;
+    bool Load(CStorage* pStorage) override;
+    void DeleteAllChildren() override;
+    bool RemoveChild(CChild* pChild) override;
+
+private:
+    HANDLE m_hMutex = nullptr;
+    bool m_bAutoSaved = false;
+    CDisplayableObject* m_pHoverObject = nullptr;
+    bool m_bAutoLayout = true;
+    int m_nLanguage = -1;
+    CVaultList<CFolderHandle*> m_additionalFolders;
+    bool m_endTime[4] = {false, false, false, true};
 };

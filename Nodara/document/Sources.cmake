@@ -1,4 +1,21 @@
 # The map document, its persistence and the registration of every stored type.
 list(APPEND NODARA_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/MindMapDoc.cpp
+    app/DialogIntroScreen.cpp
+    app/NewDocumentDlg.cpp
+    app/NewMapTabDlg.cpp
+    app/TemplateTabDialog1.cpp
+    document/AutoSaveFile.cpp
+    document/ExportObjectStruct.cpp
+    document/HtmlExportRow.cpp
+    document/IDocumentApp.cpp
+    document/LockFile.cpp
+    document/LogInfo.cpp
+    document/MindMapBaseDoc.cpp
+    document/MindMapCreator.cpp
+    document/MindMapDoc.cpp
+    document/PasswordDialog.cpp
+    document/SelectSet.cpp
+    document/SetPasswordDlg.cpp
+    document/SummaryInfo.cpp
+    document/TransferNode.cpp
 )

@@ -1,4 +1,6 @@
-# The map view and the state manager, one file per interaction state.
+# The map view, its state manager and one file per interaction state.
 list(APPEND NODARA_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/MindMapView.cpp
+    states/MindMapView.cpp
+    states/State.cpp
+    states/StateManager.cpp
 )

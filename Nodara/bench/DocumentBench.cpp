@@ -1,0 +1,121 @@
+// Opening and saving a map file of 10,000 topics through the program's document.
+
+#include "document/MindMapCreator.h"
+#include "document/MindMapDoc.h"
+
+#include <NdBase/DocumentNode.h>
+#include <NdBase/NodeView.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+/// A mind-map-like document node; the style classes of the program are still to come.
+class CBenchDocumentNode : public CDocumentNode
+{
+public:
+    CString GetStyleFileSuffix() override { return "MM"; }
+    void GetBranchTemplates(CBaseNode*, CStringArray& templates) override { templates.RemoveAll(); }
+    void GetBranchTemplatesFromLevel(int, CStringArray& templates) override
+    {
+        templates.RemoveAll();
+    }
+    void GetBoundaryTemplates(CBaseNode*, CStringArray& templates) override
+    {
+        templates.RemoveAll();
+    }
+    void GetBoundaryPath(CBaseNode*, Gdiplus::GraphicsPath** ppPath) override
+    {
+        if (ppPath)
+            *ppPath = nullptr;
+    }
+    CString GetInsertNodeViewTemplate() override { return "CInsertNodeView"; }
+    CString GetDefaultBranchTemplate(CBaseNode*) override { return CString(); }
+    void OnNodeMoved(Gdiplus::Point, CBaseNode*) override {}
+    void GetNewNodePosition(Gdiplus::Point& position, CBaseNode* pParent, CBaseNode*) override
+    {
+        const Gdiplus::Point centre = pParent->GetFixedPosition(Gdiplus::Point(0, 0));
+        position = Gdiplus::Point(centre.X + 200,
+                                  centre.Y + 60 * static_cast<int>(pParent->GetSubNodes().size()));
+    }
+    bool ChangeTextToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce) override
+    {
+        return CDocumentNode::ChangeTextToDefault(pNode, nOldLevel, nNewLevel, bForce);
+    }
+};
+
+class CBenchIconView : public CBaseView
+{
+};
+
+std::unique_ptr<CMindMapDoc> NewDocument()
+{
+    auto pDocument = std::make_unique<CMindMapDoc>();
+    pDocument->m_bAutoDelete = FALSE;
+    CFactory& creator = *pDocument->GetCreator();
+    RegisterFactoryClass<CBenchDocumentNode>(creator, "CBenchDocumentNode");
+    RegisterFactoryClass<CBenchIconView>(creator, "CIconView");
+    for (const char* pszShape : {"SubNodeMM", "CSubNode"})
+        RegisterFactoryClass<CNodeView>(creator, pszShape);
+    return pDocument;
+}
+
+/// A saved map of 100 main topics with 99 sub topics each.
+const std::string& MapFile()
+{
+    static const std::string path = [] {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("NodaraBench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        const std::string file = (folder / "large.ndp").string();
+        std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+        auto* pRoot = pDocument->CreateTypedObject<CBenchDocumentNode>("CBenchDocumentNode");
+        pDocument->SetDocumentNode(pRoot);
+        for (int nMain = 0; nMain < 100; ++nMain) {
+            CBaseNode* pMain = pRoot->CreateNode(pRoot);
+            pRoot->InsertBack(pMain);
+            for (int nSub = 0; nSub < 99; ++nSub)
+                pMain->InsertBack(pRoot->CreateNode(pMain));
+        }
+        pDocument->OnSaveDocument(file.c_str());
+        std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(std::filesystem::path(MapFile()).parent_path(), error);
+        });
+        return file;
+    }();
+    return path;
+}
+
+void BM_OpenMap(benchmark::State& state)
+{
+    const std::string& path = MapFile();
+    for (auto _ : state) {
+        std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+        if (!pDocument->OnOpenDocument(path.c_str()))
+            state.SkipWithError("the map did not open");
+        state.PauseTiming();
+        pDocument.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenMap)->Unit(benchmark::kMillisecond);
+
+void BM_SaveMap(benchmark::State& state)
+{
+    const std::string& path = MapFile();
+    std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+    pDocument->OnOpenDocument(path.c_str());
+    const std::string copy = path + ".copy.ndp";
+    for (auto _ : state)
+        if (!pDocument->OnSaveDocument(copy.c_str()))
+            state.SkipWithError("the map was not saved");
+}
+BENCHMARK(BM_SaveMap)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "document/IDocumentApp.h"
+
+#include "document/PasswordDialog.h"
+
+#include <afxwin.h>
+
+namespace {
+
+/// Answers from the framework until the application installs itself.
+class CStandInApp : public IDocumentApp
+{
+public:
+    CString GetNewDocumentTemplate() override { return m_template; }
+    void SetNewDocumentTemplate(const CString& path) override { m_template = path; }
+    CString GetCurrentUserName() override
+    {
+        char name[256] = {};
+        DWORD nSize = sizeof name;
+        if (::GetUserNameA(name, &nSize))
+            return name;
+        return CString();
+    }
+    CString GetProfileString(const char* pszSection, const char* pszEntry,
+                             const char* pszDefault) override
+    {
+        CWinApp* pApp = AfxGetApp();
+        return pApp ? pApp->GetProfileString(pszSection, pszEntry, pszDefault)
+                    : CString(pszDefault);
+    }
+    int GetProfileInt(const char* pszSection, const char* pszEntry, int nDefault) override
+    {
+        CWinApp* pApp = AfxGetApp();
+        return pApp ? static_cast<int>(pApp->GetProfileInt(pszSection, pszEntry, nDefault))
+                    : nDefault;
+    }
+    void GetHeaderFooterDefaults(CString&, CString&, int&) override {}
+    CWnd* GetMainWnd() override { return AfxGetMainWnd(); }
+    bool AskPassword(const CString& documentName, CString& password) override
+    {
+        CPasswordDialog dialog(GetMainWnd());
+        dialog.m_strDocumentName = documentName;
+        if (dialog.DoModal() != IDOK)
+            return false;
+        password = dialog.m_strPassword;
+        return true;
+    }
+    void RunFileNew() override
+    {
+        if (CWinApp* pApp = AfxGetApp())
+            pApp->OnFileNew();
+    }
+
+private:
+    CString m_template;
+};
+
+IDocumentApp* g_pApp = nullptr;
+
+} // namespace
+
+IDocumentApp& GetDocumentApp()
+{
+    static CStandInApp standIn;
+    return g_pApp ? *g_pApp : standIn;
+}
+
+void SetDocumentApp(IDocumentApp* pApp)
+{
+    g_pApp = pApp;
+}
+
+CString LoadDocumentString(unsigned int nID)
+{
+    CString text;
+    if (!text.LoadString(nID))
+        text.LoadString(::GetModuleHandleA(nullptr), nID);
+    return text;
+}

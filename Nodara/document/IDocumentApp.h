@@ -1,0 +1,41 @@
+#pragma once
+
+#include <afxstr.h>
+
+class CWnd;
+
+/// What a map document asks of the application object. The application installs itself
+/// with SetDocumentApp at start-up; until then a stand-in answers from the framework's
+/// application profile and the logon name, with no new-map template and no password.
+class IDocumentApp
+{
+public:
+    virtual ~IDocumentApp() = default;
+
+    /// The file the next new map is opened from.
+    virtual CString GetNewDocumentTemplate() = 0;
+    virtual void SetNewDocumentTemplate(const CString& path) = 0;
+    /// The user's display name, else the logon name.
+    virtual CString GetCurrentUserName() = 0;
+    virtual CString GetProfileString(const char* pszSection, const char* pszEntry,
+                                     const char* pszDefault) = 0;
+    virtual int GetProfileInt(const char* pszSection, const char* pszEntry, int nDefault) = 0;
+    /// The options' print footer: font text, format and alignment; left alone when the
+    /// options have none.
+    virtual void GetHeaderFooterDefaults(CString& font, CString& format, int& nAlignment) = 0;
+    /// The main window, or null.
+    virtual CWnd* GetMainWnd() = 0;
+    /// Asks for the password of the map `documentName`; false when cancelled.
+    virtual bool AskPassword(const CString& documentName, CString& password) = 0;
+    /// The File New command: a new map from GetNewDocumentTemplate.
+    virtual void RunFileNew() = 0;
+};
+
+/// The installed application, or the stand-in.
+IDocumentApp& GetDocumentApp();
+/// Null puts the stand-in back. The caller keeps ownership.
+void SetDocumentApp(IDocumentApp* pApp);
+
+/// A text of the program's string table: the language module's when it has it, else the
+/// program's own.
+CString LoadDocumentString(unsigned int nID);

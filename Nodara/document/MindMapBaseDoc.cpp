@@ -1,0 +1,631 @@
+#include "document/MindMapBaseDoc.h"
+
+#include "document/IDocumentApp.h"
+#include "document/MindMapCreator.h"
+#include "document/SetPasswordDlg.h"
+#include "res/DocumentRes.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/ColorList.h>
+#include <NdBase/ContainerNode.h>
+#include <NdBase/DocumentNode.h>
+#include <NdBase/ExportModule.h>
+#include <NdBase/FileHandle.h>
+#include <NdBase/FolderHandle.h>
+#include <NdBase/TextView.h>
+#include <Tools/FileNames.h>
+#include <Vault/BinStorageManager.h>
+#include <Vault/DataBlock.h>
+#include <Vault/FileHandler.h>
+#include <Vault/Repository.h>
+#include <Vault/XMLStorageManager.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const GUID kDocumentId = {
+    0x9C78521A, 0x8794, 0x4019, {0xBC, 0x15, 0x60, 0x2A, 0x94, 0xFF, 0x26, 0xA8}};
+const char* const kSection = "NodaraData";
+const UINT ID_SET_PASSWORD = 32974;
+/// The map styles, in the order their spare root nodes are completed, with their templates.
+const char* const kStyles[][2] = {{"CMMDocumentNode", "Clean Mindmap"},
+                                  {"CTDDocumentNode", "Clean Topdown"},
+                                  {"CLRDocumentNode", "Clean LeftRight"},
+                                  {"CTimeLineDocumentNode", "Clean Timeline"}};
+
+CString FolderOf(const CString& path)
+{
+    const int nSeparator = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    return nSeparator < 0 ? CString() : path.Left(nSeparator + 1);
+}
+
+/// The folder without its trailing separator, for the file handles.
+CString DirectoryOf(const CString& path)
+{
+    CString folder = FolderOf(path);
+    if (!folder.IsEmpty())
+        folder.Truncate(folder.GetLength() - 1);
+    return folder;
+}
+
+CString StripStar(CString title)
+{
+    while (!title.IsEmpty() && title[title.GetLength() - 1] == '*')
+        title.Truncate(title.GetLength() - 1);
+    return title;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CMindMapBaseDoc, CDocument)
+ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+ON_COMMAND(ID_SET_PASSWORD, OnSetPassword)
+END_MESSAGE_MAP()
+
+CMindMapBaseDoc::CMindMapBaseDoc()
+{
+    SetSelectionOwner(this);
+    m_pCreator = new CMindMapCreator(this);
+    SetCreator(m_pCreator);
+    Initialize(this, "CMindMapDoc", ID_NULL_OBJECT);
+    EnableUndo(false);
+    SetQueueSize(20);
+}
+
+CMindMapBaseDoc::~CMindMapBaseDoc()
+{
+    HoldBackNotices(true);
+    CSelectSet::Clear(false);
+    EnableUndo(false);
+    if (GetPOM() == this)
+        SetPOM(nullptr, ID_NULL_OBJECT);
+    m_lstDocumentNodes.clear();
+    m_lstExportModules.clear();
+    // The objects go while the creator that made them still exists.
+    CPOM::Clear();
+    SetCreator(nullptr);
+    delete m_pCreator;
+}
+
+GUID CMindMapBaseDoc::CreateObjectId()
+{
+    return kDocumentId;
+}
+
+CString CMindMapBaseDoc::GetAppString(unsigned int nID)
+{
+    return LoadDocumentString(nID);
+}
+
+int CMindMapBaseDoc::AppMessageBox(LPCTSTR pszText, UINT nType, UINT nHelpContext)
+{
+    return AfxMessageBox(pszText, nType, nHelpContext);
+}
+
+HWND CMindMapBaseDoc::GetMainWindowHandle()
+{
+    CWnd* pMain = GetDocumentApp().GetMainWnd();
+    return pMain ? pMain->GetSafeHwnd() : nullptr;
+}
+
+// ---- reading and writing
+
+void CMindMapBaseDoc::Serialize(CArchive& ar)
+{
+    OnSerialize(ar);
+    if (ar.IsStoring()) {
+        auto pManager = std::make_unique<CBinStorageManager>(this);
+        CStorage* pStorage = pManager->CreateStorage(this);
+        CDataBlock block;
+        if (!pStorage || !Save(pStorage, true) || !pManager->Save(block))
+            AfxThrowArchiveException(CArchiveException::none);
+        CRepository repository;
+        repository.SetPassword(m_strPassword);
+        repository.SetCompression(1);
+        repository.SaveSection(block, kSection);
+        CDataBlock container;
+        if (!repository.SaveToDataBlock(container))
+            AfxThrowArchiveException(CArchiveException::none);
+        ar.Write(container.GetData(), static_cast<UINT>(container.GetSize()));
+        return;
+    }
+
+    CFile* pFile = ar.GetFile();
+    const ULONGLONG nLength = pFile ? pFile->GetLength() : 0;
+    if (nLength > 0x7FFFFFFF)
+        AfxThrowArchiveException(CArchiveException::badSchema);
+    std::vector<BYTE> bytes(static_cast<size_t>(nLength));
+    const UINT nRead = bytes.empty() ? 0 : ar.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    bytes.resize(nRead);
+
+    CRepository repository;
+    repository.SetPassword(m_strPassword);
+    CRepository::Status status = repository.Load(bytes.data(), static_cast<LONG>(bytes.size()));
+    if (status == CRepository::WRONG_PASSWORD) {
+        CString password;
+        const CString name = pFile ? pFile->GetFileName() : CString();
+        if (!GetDocumentApp().AskPassword(name, password))
+            return;
+        m_strPassword = password;
+        repository.SetPassword(m_strPassword);
+        status = repository.Load(bytes.data(), static_cast<LONG>(bytes.size()));
+        if (status == CRepository::WRONG_PASSWORD) {
+            AfxMessageBox(GetAppString(IDS_DOC_PASSWORD_WRONG), MB_OK);
+            return;
+        }
+    }
+    if (status == CRepository::LOADED) {
+        CDataBlock section;
+        if (!repository.LoadSection(section, kSection)) {
+            AfxMessageBox(GetAppString(IDS_DOC_NO_VALID_DATA), MB_OK);
+            return;
+        }
+        ParseObjects(section.GetData(), static_cast<LONG>(section.GetSize()));
+        return;
+    }
+    // Not a container, or a damaged one: the bytes may be a bare object stream.
+    ParseObjects(bytes.data(), static_cast<LONG>(bytes.size()));
+}
+
+void CMindMapBaseDoc::ParseObjects(const void* pData, LONG nLength)
+{
+    if (nLength <= 0)
+        return;
+    {
+        CXMLStorageManager xml(this);
+        xml.DeleteStorageIfNotCreated(true);
+        if (xml.Load(pData, nLength, m_bUntitledCopy))
+            return;
+    }
+    CBinStorageManager binary(this);
+    binary.DeleteStorageIfNotCreated(true);
+    if (binary.Load(pData, nLength, m_bUntitledCopy))
+        return;
+    AfxThrowArchiveException(CArchiveException::badSchema);
+}
+
+bool CMindMapBaseDoc::Save(CStorage* pStorage, bool bDeep)
+{
+    pStorage->Save("DocumentSize", m_sizeDocument);
+    m_nDocVersion = 2;
+    pStorage->Save("NDDocVersion", static_cast<LONG>(m_nDocVersion));
+    m_nDocCompatible = 1;
+    pStorage->Save("NDDocCompatible", static_cast<LONG>(m_nDocCompatible));
+    pStorage->Save("BuildNr", static_cast<LONG>(190));
+    pStorage->Save("ZoomFactor", static_cast<LONG>(GetZoomFactor()));
+    pStorage->Save("CurrentView", static_cast<LONG>(m_nCurrentView));
+    m_lstExportModules.Save(pStorage, "ExportModuleList", bDeep);
+    m_lstDocumentNodes.Save(pStorage, "DocumentsList", bDeep);
+    pStorage->Save("Nodara", "QX");
+    const bool bModel = CNdBaseDocument::Save(pStorage, bDeep);
+    CSummaryInfo::Save(pStorage, bDeep);
+    return bModel;
+}
+
+bool CMindMapBaseDoc::Load(CStorage* pStorage)
+{
+    if (m_bLoadingStyleTemplate)
+        return false;
+    SIZE size{};
+    if (pStorage->HasProperty("DocumentSize") && pStorage->Load("DocumentSize", size))
+        m_sizeDocument = size;
+    if (pStorage->HasProperty("FilesIntegrated"))
+        m_bFilesIntegrated = true;
+    LONG nValue = 0;
+    if (pStorage->HasProperty("ZoomFactor") && pStorage->Load("ZoomFactor", nValue))
+        SetZoomFactor(nValue < 5 ? 100 : static_cast<int>(nValue));
+    if (pStorage->HasProperty("CurrentView") && pStorage->Load("CurrentView", nValue))
+        m_nCurrentView = static_cast<int>(nValue);
+    m_lstExportModules.Load(pStorage, "ExportModuleList");
+    m_lstDocumentNodes.Load(pStorage, "DocumentsList");
+    CString edition;
+    if (pStorage->HasProperty("Nodara") && pStorage->Load("Nodara", edition))
+        m_strEdition = edition;
+    const bool bModel = CNdBaseDocument::Load(pStorage);
+    CSummaryInfo::Load(pStorage);
+    return bModel;
+}
+
+void CMindMapBaseDoc::DeleteAllChildren()
+{
+    const CVaultList<CDocumentNode*> spare = m_lstDocumentNodes;
+    m_lstDocumentNodes.clear();
+    for (CDocumentNode* pNode : spare) {
+        if (!pNode)
+            continue;
+        if (GetDocumentNode() == pNode)
+            CGraphicEngine::SetDocumentNode(nullptr);
+        pNode->SetOwner(nullptr);
+        pNode->Delete();
+    }
+    const CVaultList<CExportModule*> modules = m_lstExportModules;
+    m_lstExportModules.clear();
+    for (CExportModule* pModule : modules) {
+        if (!pModule)
+            continue;
+        pModule->SetOwner(nullptr);
+        pModule->Delete();
+    }
+    CNdBaseDocument::DeleteAllChildren();
+}
+
+bool CMindMapBaseDoc::RemoveChild(CChild* pChild)
+{
+    for (auto it = m_lstDocumentNodes.begin(); it != m_lstDocumentNodes.end(); ++it) {
+        if (static_cast<CChild*>(*it) == pChild) {
+            SetDirty();
+            if (GetDocumentNode() == *it)
+                CGraphicEngine::SetDocumentNode(nullptr);
+            m_lstDocumentNodes.erase(it);
+            return true;
+        }
+    }
+    for (auto it = m_lstExportModules.begin(); it != m_lstExportModules.end(); ++it) {
+        if (static_cast<CChild*>(*it) == pChild) {
+            SetDirty();
+            m_lstExportModules.erase(it);
+            return true;
+        }
+    }
+    return CNdBaseDocument::RemoveChild(pChild);
+}
+
+// ---- new, open, save, close
+
+BOOL CMindMapBaseDoc::OnNewDocument()
+{
+    try {
+        // Compared in lower case; opened as named, since file names here keep their case.
+        const CString path = GetDocumentApp().GetNewDocumentTemplate();
+        CString lower = path;
+        lower.MakeLower();
+        CString templates = GetDocumentApp().GetProfileString("Options", "TemplatePath", "");
+        templates.MakeLower();
+        if (!templates.IsEmpty()) {
+            const CString newMaps = templates + "newmaps\\";
+            const CString newMapsSlash = templates + "newmaps/";
+            m_bStockTemplate = FolderOf(lower) == templates || lower.Find(newMaps) >= 0
+                               || lower.Find(newMapsSlash) >= 0;
+        }
+        if (path.IsEmpty())
+            return FALSE;
+        m_bUntitledCopy = true;
+        m_bOpenedFromTemplate = true;
+        const BOOL bResult = OnOpenDocument(path);
+        ResetSummary();
+        return bResult;
+    } catch (...) {
+        SetModifiedFlag(FALSE);
+        return FALSE;
+    }
+}
+
+BOOL CMindMapBaseDoc::OnOpenDocument(LPCTSTR lpszPathName)
+{
+    m_bSkipPathName = false;
+    const CString path = lpszPathName ? lpszPathName : "";
+    if (!m_bUntitledCopy) {
+        const int nLock = m_lockFile.Lock(path);
+        if (nLock < 0)
+            return FALSE;
+        if (nLock == 1) {
+            m_bUntitledCopy = true;
+            m_bSkipPathName = true;
+        } else {
+            m_autoSaveFile.RestoreDocument(path);
+        }
+    }
+    if (!CDocument::OnOpenDocument(lpszPathName)) {
+        SetModifiedFlag(FALSE);
+        return FALSE;
+    }
+    if (!GetDocumentNode())
+        return FALSE;
+    ShowVersionNotes(path);
+    AfterLoad();
+    if (m_bStockTemplate)
+        InitStockTemplate();
+    if (m_bUntitledCopy)
+        PrepareUntitledCopy();
+    if (!m_bFilesIntegrated)
+        RelocateFileHandles(DirectoryOf(path));
+    UpdateDirtyObjects();
+    NotifyObservers(NOTICE_OPENED);
+    EnableUndo(GetDocumentApp().GetProfileInt("Options", "UndoEnabled", 1) != 0);
+    return TRUE;
+}
+
+void CMindMapBaseDoc::ShowVersionNotes(const CString& path)
+{
+    if (m_nDocVersion < 2 && m_nDocCompatible == 1) {
+        AfxMessageBox(GetAppString(IDS_DOC_OLDER_VERSION), MB_OK);
+    } else if (m_nDocVersion < 2) {
+        AfxMessageBox(GetAppString(IDS_DOC_OLDER_VERSION_COPY), MB_OK);
+        if (path.GetLength() > 4) {
+            CString copy;
+            copy.Format("%s_v%d%s", path.Left(path.GetLength() - 4).GetString(), m_nDocVersion,
+                        path.Right(4).GetString());
+            ::CopyFileA(path, copy, FALSE);
+        }
+    } else if (m_nDocVersion > 2) {
+        AfxMessageBox(GetAppString(IDS_DOC_NEWER_VERSION), MB_OK);
+    }
+}
+
+void CMindMapBaseDoc::AfterLoad()
+{
+    EnsureStyleDocumentNodes();
+}
+
+void CMindMapBaseDoc::PrepareUntitledCopy()
+{
+    // Export settings belong to the file they were made for.
+    CPersistentObjectList objects;
+    GetAllObjects(objects);
+    m_lstExportModules.clear();
+    for (CPersistentObject* pObject : objects)
+        if (dynamic_cast<CExportModule*>(pObject))
+            DeleteObject(pObject);
+    RefreshTitle();
+}
+
+CDocumentNode* CMindMapBaseDoc::GetStyleDocumentNode(const CString& className)
+{
+    for (CDocumentNode* pNode : m_lstDocumentNodes)
+        if (pNode && pNode->GetType() == className)
+            return pNode;
+    return CreateSpareNode(className);
+}
+
+CDocumentNode* CMindMapBaseDoc::CreateSpareNode(const CString& className)
+{
+    auto* pNode = dynamic_cast<CDocumentNode*>(CreateObject(className, ID_NULL_OBJECT));
+    if (!pNode)
+        return nullptr;
+    pNode->InitColors(CreateTypedObject<CColorList>("CColorList"));
+    AddSpareNode(pNode);
+    return pNode;
+}
+
+void CMindMapBaseDoc::AddSpareNode(CDocumentNode* pNode)
+{
+    SetDirty();
+    pNode->SetOwner(this);
+    m_lstDocumentNodes.push_back(pNode);
+}
+
+void CMindMapBaseDoc::EnsureStyleDocumentNodes()
+{
+    const CString used = GetDocumentNode() ? GetDocumentNode()->GetType() : CString();
+    for (const auto& style : kStyles) {
+        const CString className = style[0];
+        if (className == used)
+            continue;
+        bool bPresent = false;
+        for (CDocumentNode* pNode : m_lstDocumentNodes)
+            bPresent = bPresent || (pNode && pNode->GetType() == className);
+        if (!bPresent && !LoadStyleTemplateNode(className))
+            CreateSpareNode(className);
+    }
+}
+
+CDocumentNode* CMindMapBaseDoc::LoadStyleTemplateNode(const CString& className)
+{
+    const CString folder = GetDocumentApp().GetProfileString("Options", "TemplatePath", "");
+    if (folder.IsEmpty())
+        return nullptr;
+    CString file;
+    for (const auto& style : kStyles)
+        if (className == style[0])
+            file = style[1];
+    if (file.IsEmpty())
+        return nullptr;
+    m_bLoadingStyleTemplate = true;
+    CStorageManager* pManager = nullptr;
+    CFileHandler handler;
+    (void)handler.LoadFile(folder + file + ".ndt", this, pManager, true, true);
+    CDocumentNode* pResult = nullptr;
+    if (pManager) {
+        CPersistentObjectList objects;
+        pManager->GetObjectsByType(className, objects);
+        for (CPersistentObject* pObject : objects) {
+            pResult = dynamic_cast<CDocumentNode*>(pObject);
+            if (pResult)
+                break;
+        }
+        if (pResult)
+            AddSpareNode(pResult);
+        delete pManager;
+    }
+    m_bLoadingStyleTemplate = false;
+    return pResult;
+}
+
+CExportModule* CMindMapBaseDoc::GetExportModule(const CString& className, bool bCreate)
+{
+    for (CExportModule* pModule : m_lstExportModules) {
+        if (pModule && pModule->GetType() == className) {
+            if (!pModule->GetOwner())
+                pModule->SetOwner(this);
+            return pModule;
+        }
+    }
+    if (!bCreate)
+        return nullptr;
+    auto* pModule = dynamic_cast<CExportModule*>(CreateObject(className, ID_NULL_OBJECT));
+    if (!pModule)
+        return nullptr;
+    pModule->SetOwner(this);
+    SetDirty();
+    m_lstExportModules.push_back(pModule);
+    return pModule;
+}
+
+void CMindMapBaseDoc::RelocateFileHandles(const CString& folder)
+{
+    CPersistentObjectList objects;
+    GetAllObjects(objects);
+    for (CPersistentObject* pObject : objects) {
+        if (auto* pFile = dynamic_cast<CFileHandle*>(pObject))
+            pFile->UpdateRelativeFilePath(folder);
+        else if (auto* pFolder = dynamic_cast<CFolderHandle*>(pObject))
+            pFolder->UpdatePath(folder);
+    }
+}
+
+CString CMindMapBaseDoc::GetErrorDescription(unsigned long code)
+{
+    switch (code) {
+    case 20003:
+        return GetAppString(IDS_DOC_PLAN_SELF_LINK);
+    case 20004:
+        return GetAppString(IDS_DOC_PLAN_DOUBLE_LINK);
+    case 20005:
+        return GetAppString(IDS_DOC_PLAN_CIRCULAR_LINK);
+    case 20006:
+        return GetAppString(IDS_DOC_PLAN_SUMMARY_LINK);
+    case 20007:
+        return GetAppString(IDS_DOC_PLAN_BEFORE_START);
+    default:
+        return GetAppString(IDS_DOC_PLAN_UNKNOWN);
+    }
+}
+
+void CMindMapBaseDoc::OnSetPassword()
+{
+    CSetPasswordDlg dialog(GetDocumentApp().GetMainWnd());
+    dialog.m_strPassword = m_strPassword;
+    if (dialog.DoModal() != IDOK)
+        return;
+    SetModifiedFlag(TRUE);
+    NotifyObservers(NOTICE_MODIFIED);
+    m_strPassword = dialog.m_strPassword;
+}
+
+BOOL CMindMapBaseDoc::OnSaveDocument(LPCTSTR lpszPathName)
+{
+    const CString path = lpszPathName ? lpszPathName : "";
+    NotifyObservers(NOTICE_SAVING);
+    RelocateFileHandles(DirectoryOf(path));
+    if (m_bUntitledCopy && CSummaryInfo::GetTitle().IsEmpty())
+        CSummaryInfo::SetTitle(CDocument::GetTitle());
+    if (!CDocument::OnSaveDocument(lpszPathName))
+        return FALSE;
+    m_bUntitledCopy = false;
+    m_bOpenedFromTemplate = false;
+    m_lockFile.Lock(path);
+    return TRUE;
+}
+
+void CMindMapBaseDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
+{
+    if (m_bSkipPathName) {
+        m_bSkipPathName = false;
+        return;
+    }
+    CDocument::SetPathName(lpszPathName, bAddToMRU);
+}
+
+bool CMindMapBaseDoc::SaveCommand(bool bSaveAs)
+{
+    const BOOL bSaved = bSaveAs ? DoSave(nullptr, TRUE) : DoFileSave();
+    if (bSaved) {
+        if (bSaveAs)
+            m_lockFile.Lock(GetPathName());
+        // The copy stays until the map itself is safely written.
+        m_autoSaveFile.Close();
+    }
+    RefreshTitle();
+    return bSaved != FALSE;
+}
+
+void CMindMapBaseDoc::OnFileSave()
+{
+    SaveCommand(false);
+}
+
+void CMindMapBaseDoc::OnFileSaveAs()
+{
+    SaveCommand(true);
+}
+
+void CMindMapBaseDoc::OnCloseDocument()
+{
+    if (IsModified()) {
+        CString format = GetAppString(IDS_DOC_SAVE_CHANGES);
+        CString text;
+        text.Format(format, StripStar(CDocument::GetTitle()).GetString());
+        text.Remove('*');
+        switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDCANCEL:
+            return;
+        case IDYES:
+            // A save that was cancelled or failed keeps the map and its changes open.
+            if (!SaveCommand(false))
+                return;
+            break;
+        default:
+            break;
+        }
+    }
+    NotifyObservers(NOTICE_CLOSING);
+    m_autoSaveFile.Close();
+    CDocument::OnCloseDocument();
+}
+
+void CMindMapBaseDoc::UpdateFrameCounts()
+{
+    CWnd* pMain = GetDocumentApp().GetMainWnd();
+    auto* pFrame = dynamic_cast<CFrameWnd*>(pMain);
+    if (!pFrame)
+        return;
+    if (CFrameWnd* pActive = pFrame->GetActiveFrame())
+        pActive->OnUpdateFrameTitle(TRUE);
+}
+
+void CMindMapBaseDoc::OnChangedViewList()
+{
+    if (m_viewList.IsEmpty() && m_bAutoDelete)
+        OnCloseDocument();
+}
+
+void CMindMapBaseDoc::NotifyWindows(int nCode)
+{
+    if (GetCount() == 0)
+        if (CDisplayableObject* pRoot = GetDocumentNode())
+            ToggleSelect(pRoot, false);
+    CSelectSet::NotifyWindows(nCode);
+    if (HWND hMain = GetMainWindowHandle())
+        ::PostMessage(hMain, WM_SELECTION_NOTICE, static_cast<WPARAM>(nCode), 0);
+}
+
+// ---- title
+
+CString CMindMapBaseDoc::GetFirstMainNodeText()
+{
+    auto* pRoot = dynamic_cast<CBaseNode*>(GetDocumentNode());
+    if (!pRoot || pRoot->GetSubNodes().empty())
+        return CString();
+    auto* pMain = dynamic_cast<CContainerNode*>(pRoot->GetSubNodes().front());
+    auto* pText = pMain ? dynamic_cast<CTextView*>(pMain->GetObjectA("CTextView")) : nullptr;
+    return pText ? pText->GetText() : CString();
+}
+
+void CMindMapBaseDoc::RefreshTitle()
+{
+    CString title = StripStar(CDocument::GetTitle());
+    if (m_bUntitledCopy && m_bOpenedFromTemplate) {
+        CString name = GetFirstMainNodeText().Left(246);
+        MakeFileNameValid(name);
+        if (!name.IsEmpty())
+            title = name;
+    }
+    if (IsModified())
+        title += "*";
+    if (title != CDocument::GetTitle())
+        CDocument::SetTitle(title);
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "document/AutoSaveFile.h"
+#include "document/LockFile.h"
+#include "document/SelectSet.h"
+#include "document/SummaryInfo.h"
+
+#include <NdBase/NdBaseDocument.h>
+#include <Tools/ObserverSubject.h>
+#include <Vault/VaultList.h>
+
+#include <afxwin.h>
+
+class CDocumentNode;
+class CExportModule;
+class CMindMapCreator;
+
+/// The framework document of a map: at once the map's object table and drawing engine, its
+/// summary, and the document object stored in the map under a fixed id, so that reading a map
+/// fills the live document. Maps are written as a container with one section "NodaraData";
+/// plain XML and binary object streams are read as well.
+class CMindMapBaseDoc : public CDocument,
+                        public CNdBaseDocument,
+                        public CSummaryInfo,
+                        public CObserverSubject,
+                        public CSelectSet
+{
+public:
+    /// Codes the document sends its observers.
+    enum Notice {
+        NOTICE_MODIFIED = 1,
+        NOTICE_CLOSING = 10,
+        NOTICE_SAVING = 11,
+        NOTICE_OPENED = 12,
+        NOTICE_BEFORE_VIEW_SWITCH = 16,
+        NOTICE_AFTER_VIEW_SWITCH = 17,
+    };
+
+    CMindMapBaseDoc();
+    ~CMindMapBaseDoc() override;
+
+    void Serialize(CArchive& ar) override;
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
+    /// Asks to save a modified map first; a cancelled or failed save keeps it open.
+    void OnCloseDocument() override;
+    /// Ignored once after the map was opened as a copy.
+    void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
+    /// The question is asked by OnCloseDocument.
+    BOOL SaveModified() override { return TRUE; }
+    void UpdateFrameCounts() override;
+    void OnChangedViewList() override;
+
+    // The document's title is CDocument::GetTitle, the summary's CSummaryInfo::GetTitle.
+    using CDocument::SetTitle;
+    using CSummaryInfo::SetTitle;
+
+    /// The Save and Save As commands: true when the map was written.
+    bool SaveCommand(bool bSaveAs);
+
+    // Post-open steps, in the order they run.
+    virtual void AfterLoad();
+    virtual void InitStockTemplate() {}
+    virtual void PrepareUntitledCopy();
+    virtual void SetCurrentView(int nView) { m_nCurrentView = nView; }
+    virtual void SetDocumentSize(SIZE size) { m_sizeDocument = size; }
+    /// The spare root node of the style class, made bare when there is none.
+    virtual CDocumentNode* GetStyleDocumentNode(const CString& className);
+    virtual int GetCurrentView() { return m_nCurrentView; }
+
+    /// One spare root node per map style, from the style's clean template where there is one.
+    void EnsureStyleDocumentNodes();
+    /// The root node of the style's clean template, read into this map; null without one.
+    CDocumentNode* LoadStyleTemplateNode(const CString& className);
+    /// The map's export settings of that class, made when `bCreate` and there are none.
+    CExportModule* GetExportModule(const CString& className, bool bCreate);
+    /// Attached files and folders resolve their relative paths against `folder`.
+    void RelocateFileHandles(const CString& folder);
+    CString GetErrorDescription(unsigned long code) override;
+
+    GUID CreateObjectId() override;
+    bool Save(CStorage* pStorage, bool bDeep) override;
+    bool Load(CStorage* pStorage) override;
+    void DeleteAllChildren() override;
+    bool RemoveChild(CChild* pChild) override;
+
+    CString GetAppString(unsigned int nID) override;
+    int AppMessageBox(LPCTSTR pszText, UINT nType, UINT nHelpContext) override;
+    HWND GetMainWindowHandle() override;
+
+    /// Keeps the document node selected when nothing else is, and tells the main window too.
+    void NotifyWindows(int nCode) override;
+
+    /// The title with "*" exactly while the map is modified.
+    virtual void RefreshTitle();
+
+    const CString& GetPassword() const { return m_strPassword; }
+    void SetPassword(const CString& password) { m_strPassword = password; }
+    bool IsUntitledCopy() const { return m_bUntitledCopy; }
+    bool IsStockTemplate() const { return m_bStockTemplate; }
+    bool IsFilesIntegrated() const { return m_bFilesIntegrated; }
+    int GetDocVersion() const { return m_nDocVersion; }
+    int GetDocCompatible() const { return m_nDocCompatible; }
+    SIZE GetDocSize() const { return m_sizeDocument; }
+    CMindMapCreator* GetCreator() const { return m_pCreator; }
+    CAutoSaveFile& GetAutoSaveFile() { return m_autoSaveFile; }
+    CLockFile& GetLockFile() { return m_lockFile; }
+    CVaultList<CDocumentNode*>& GetDocumentNodes() { return m_lstDocumentNodes; }
+    CVaultList<CExportModule*>& GetExportModules() { return m_lstExportModules; }
+
+protected:
+    afx_msg void OnFileSave();
+    afx_msg void OnFileSaveAs();
+    afx_msg void OnSetPassword();
+    DECLARE_MESSAGE_MAP()
+
+    /// The map's name for a title: the first main topic's text, or empty.
+    CString GetFirstMainNodeText();
+    void ShowVersionNotes(const CString& path);
+    /// A bare root node of the style with a colour list of its own, kept as a spare one.
+    CDocumentNode* CreateSpareNode(const CString& className);
+    void AddSpareNode(CDocumentNode* pNode);
+    /// Parses the bytes as an XML object document, else as a binary object stream.
+    void ParseObjects(const void* pData, LONG nLength);
+
+    CMindMapCreator* m_pCreator = nullptr;
+    CVaultList<CDocumentNode*> m_lstDocumentNodes;
+    CVaultList<CExportModule*> m_lstExportModules;
+    bool m_bFilesIntegrated = false;
+    bool m_bUntitledCopy = false;
+    int m_nCurrentView = 0;
+    CAutoSaveFile m_autoSaveFile;
+    CLockFile m_lockFile;
+    int m_nDocVersion = 1;
+    int m_nDocCompatible = 0;
+    CString m_strEdition;
+    bool m_bLoadingStyleTemplate = false;
+    SIZE m_sizeDocument{2000, 2000};
+    bool m_bSkipPathName = false;
+    CString m_strPassword;
+    bool m_bStockTemplate = false;
+    /// Set by a map read from a template or a recovery copy.
+    bool m_bOpenedFromTemplate = false;
+};

@@ -1,0 +1,282 @@
+#include "document/MindMapCreator.h"
+
+#include "document/ExportObjectStruct.h"
+#include "document/HtmlExportRow.h"
+#include "document/ImageRootNodeT.h"
+#include "document/LRRootNodeT.h"
+#include "document/TDRootNodeT.h"
+#include "document/TransferNode.h"
+#include "layouts/CurvedLineBranch.h"
+#include "layouts/LayoutLeft.h"
+#include "layouts/LayoutLeftRight.h"
+#include "layouts/LayoutMindMap.h"
+#include "layouts/LayoutRight.h"
+#include "layouts/LayoutView.h"
+#include "layouts/MMCollapsedView.h"
+#include "layouts/MMDocumentNode.h"
+#include "layouts/MMVLineBranch.h"
+#include "layouts/MMVMainBranch2.h"
+#include "layouts/MMVSubImageNode.h"
+#include "layouts/MMVSubNode.h"
+#include "layouts/StraightLineBranch.h"
+#include "layouts/StraightLineBranch1.h"
+
+#include <NdBase/BoundaryView.h>
+#include <NdBase/BranchRelationObjectRes.h>
+#include <NdBase/ButtonObjectRes.h>
+#include <NdBase/Calendar.h>
+#include <NdBase/ColorList.h>
+#include <NdBase/Container.h>
+#include <NdBase/ContainerItem.h>
+#include <NdBase/DisplayableObject.h>
+#include <NdBase/FileHandle.h>
+#include <NdBase/FileLink.h>
+#include <NdBase/FlashObjectRes.h>
+#include <NdBase/FloatingImageView.h>
+#include <NdBase/FolderHandle.h>
+#include <NdBase/HumanResource.h>
+#include <NdBase/ImageNode.h>
+#include <NdBase/ImageObjectRes.h>
+#include <NdBase/ImageView.h>
+#include <NdBase/InfoView.h>
+#include <NdBase/InsertNodeView.h>
+#include <NdBase/InternalTextObjectRes.h>
+#include <NdBase/ItemObject.h>
+#include <NdBase/MailLink.h>
+#include <NdBase/MainNodeShapeClipboard.h>
+#include <NdBase/MainNodeShapeClipboardImage.h>
+#include <NdBase/MainNodeShapeEllipse.h>
+#include <NdBase/MainNodeShapeNoteBook1.h>
+#include <NdBase/MainNodeShapeNoteBook2.h>
+#include <NdBase/MainNodeShapeSquare.h>
+#include <NdBase/MainNodeShapeSquareCut.h>
+#include <NdBase/MainNodeShapeSquareRound.h>
+#include <NdBase/MainNodeShapeStandard.h>
+#include <NdBase/MainNodeShapeThinkingBubble.h>
+#include <NdBase/MaterialResource.h>
+#include <NdBase/NamedProperty.h>
+#include <NdBase/Node.h>
+#include <NdBase/NoteTextView.h>
+#include <NdBase/ObjectDot.h>
+#include <NdBase/ObjectLink.h>
+#include <NdBase/ProjectBase.h>
+#include <NdBase/PropertyMap.h>
+#include <NdBase/RelationLinkBezier.h>
+#include <NdBase/RelationLinkExternal.h>
+#include <NdBase/SelectRect.h>
+#include <NdBase/SoundObjectRes.h>
+#include <NdBase/StyleGroup.h>
+#include <NdBase/TaskRelation.h>
+#include <NdBase/TaskTimeInfo.h>
+#include <NdBase/TextDocObjectRes.h>
+#include <NdBase/TextNote.h>
+#include <NdBase/TextObjectRes.h>
+#include <NdBase/TextView.h>
+#include <NdBase/TimeInfo.h>
+#include <NdBase/UrlLink.h>
+#include <NdBase/VideoObjectRes.h>
+#include <NdBase/WeekDay.h>
+#include <NdBase/WorkingTime.h>
+
+#include <string>
+
+// Names whose classes are still to come are left out where they belong in the order; a
+// stored object of such a type is skipped when a map is read.
+
+namespace {
+
+/// The root names of one style: "MapStyle<n>RootNode<suffix>" and the same with "_Image".
+/// P is the plain root of shape n, I the picture root.
+template <class P, class I> void RegisterRoot(CFactory& factory, int nStyle, const char* pszSuffix)
+{
+    const std::string name =
+        std::string("MapStyle") + std::to_string(nStyle) + "RootNode" + pszSuffix;
+    ::RegisterFactoryClass<P>(factory, name.c_str());
+    ::RegisterFactoryClass<I>(factory, (name + "_Image").c_str());
+}
+
+/// Shapes 1 to 9 wrapped by a style's root template R (the plain shape itself for mind maps).
+template <template <class> class R>
+void RegisterShapeRoots(CFactory& factory, const char* pszSuffix)
+{
+    RegisterRoot<R<CMainNodeShapeStandard>, CImageRootNodeT<R<CMainNodeShapeStandard>>>(factory, 1,
+                                                                                        pszSuffix);
+    RegisterRoot<R<CMainNodeShapeSquare>, CImageRootNodeT<R<CMainNodeShapeSquare>>>(factory, 2,
+                                                                                    pszSuffix);
+    RegisterRoot<R<CMainNodeShapeEllipse>, CImageRootNodeT<R<CMainNodeShapeEllipse>>>(factory, 3,
+                                                                                      pszSuffix);
+    RegisterRoot<R<CMainNodeShapeSquareRound>, CImageRootNodeT<R<CMainNodeShapeSquareRound>>>(
+        factory, 4, pszSuffix);
+    RegisterRoot<R<CMainNodeShapeThinkingBubble>, CImageRootNodeT<R<CMainNodeShapeThinkingBubble>>>(
+        factory, 5, pszSuffix);
+    RegisterRoot<R<CMainNodeShapeSquareCut>, CImageRootNodeT<R<CMainNodeShapeSquareCut>>>(
+        factory, 6, pszSuffix);
+    RegisterRoot<R<CMainNodeShapeNoteBook1>, CImageRootNodeT<R<CMainNodeShapeNoteBook1>>>(
+        factory, 7, pszSuffix);
+    RegisterRoot<R<CMainNodeShapeNoteBook2>, CImageRootNodeT<R<CMainNodeShapeNoteBook2>>>(
+        factory, 8, pszSuffix);
+    // The clipboard's picture variant has a shape of its own.
+    RegisterRoot<R<CMainNodeShapeClipboard>, CImageRootNodeT<R<CMainNodeShapeClipboardImage>>>(
+        factory, 9, pszSuffix);
+    // Shape 10, the hand-drawn node, waits for its class; every style takes the mind-map one.
+}
+
+template <class S> using CPlainRootT = S;
+
+} // namespace
+
+CMindMapCreator::CMindMapCreator()
+    : CMindMapCreator(nullptr)
+{}
+
+CMindMapCreator::CMindMapCreator(CGraphicEngine* pEngine)
+    : m_pGraphicEngine(pEngine)
+{
+    RegisterClasses(*this);
+}
+
+CMindMapCreator::~CMindMapCreator() = default;
+
+CCreatableObject* CMindMapCreator::CreateObject(const char* pszType)
+{
+    CCreatableObject* pObject = CFactory::CreateObject(pszType);
+    if (m_pGraphicEngine)
+        if (auto* pDisplayable = dynamic_cast<CDisplayableObject*>(pObject))
+            pDisplayable->SetGraphicEngine(m_pGraphicEngine);
+    return pObject;
+}
+
+void CMindMapCreator::RegisterClasses(CFactory& factory)
+{
+    ::RegisterFactoryClass<CMMDocumentNode>(factory);
+    // CTDDocumentNode, CLRDocumentNode, CTimeLineDocumentNode
+    ::RegisterFactoryClass<CColorList>(factory);
+    ::RegisterFactoryClass<CInsertNodeView>(factory);
+
+    RegisterMMStyleClasses(factory);
+
+    ::RegisterFactoryClass<CPropertyMap>(factory);
+    ::RegisterFactoryClass<CStyleGroup>(factory);
+    ::RegisterFactoryClass<CNamedProperty>(factory);
+    // CRoundCollapsedView, CShapeSimpleNodeView
+    ::RegisterFactoryClass<CPropertyMap>(factory, "PropertyGroup");
+    ::RegisterFactoryClass<CStyleGroup>(factory, "StyleGroup");
+    ::RegisterFactoryClass<CNamedProperty>(factory, "Property");
+    ::RegisterFactoryClass<CContainer>(factory, "GanttOutlineContainer");
+
+    ::RegisterFactoryClass<CCalendar>(factory);
+    ::RegisterFactoryClass<CWeekDay>(factory);
+    ::RegisterFactoryClass<CWorkingTime>(factory);
+    ::RegisterFactoryClass<CTaskTimeInfo>(factory);
+    ::RegisterFactoryClass<CProjectBase>(factory);
+    ::RegisterFactoryClass<CTaskRelation>(factory);
+    ::RegisterFactoryClass<CHumanResource>(factory);
+    ::RegisterFactoryClass<CMaterialResource>(factory);
+    ::RegisterFactoryClass<CImageNode>(factory);
+
+    RegisterTDStyleClasses(factory);
+    RegisterLRStyleClasses(factory);
+
+    // CTimelineSubNode, CTimeLineBranch, CTimeLineImageNode, CTimelineTitleNode,
+    // CTimelineTitleImageNode, CTLCollapsedView
+    // "CTextView" and "CNoteTextView" are the model's views until their spelling wrappers come.
+    ::RegisterFactoryClass<CTextView>(factory, "CTextView");
+    ::RegisterFactoryClass<CNoteTextView>(factory, "CNoteTextView");
+    ::RegisterFactoryClass<CNode>(factory);
+    ::RegisterFactoryClass<CImageView>(factory);
+    // CIconView
+    ::RegisterFactoryClass<CTextNote>(factory, "CTextNote");
+    ::RegisterFactoryClass<CFloatingImageView>(factory);
+    ::RegisterFactoryClass<CContainerItem>(factory);
+    ::RegisterFactoryClass<CItemObject>(factory);
+    ::RegisterFactoryClass<CSelectRect>(factory);
+    // CLogInfo
+    ::RegisterFactoryClass<CFileHandle>(factory, "CFileHandle");
+    ::RegisterFactoryClass<CFolderHandle>(factory);
+
+    ::RegisterFactoryClass<CButtonObjectRes>(factory, "CButtonObjectRes");
+    ::RegisterFactoryClass<CImageObjectRes>(factory, "CImageObjectRes");
+    ::RegisterFactoryClass<CTextObjectRes>(factory, "CTextObjectRes");
+    ::RegisterFactoryClass<CSoundObjectRes>(factory, "CSoundObjectRes");
+    ::RegisterFactoryClass<CTextDocObjectRes>(factory, "CTextDocObjectRes");
+    ::RegisterFactoryClass<CVideoObjectRes>(factory, "CVideoObjectRes");
+    ::RegisterFactoryClass<CBranchRelationObjectRes>(factory, "CBranchRelationObjectRes");
+    ::RegisterFactoryClass<CFlashObjectRes>(factory, "CFlashObjectRes");
+    ::RegisterFactoryClass<CInternalTextObjectRes>(factory, "CInternalTextObjectRes");
+
+    ::RegisterFactoryClass<CObjectDot>(factory);
+    ::RegisterFactoryClass<CObjectLink>(factory);
+    ::RegisterFactoryClass<CFileLink>(factory);
+    ::RegisterFactoryClass<CUrlLink>(factory);
+    ::RegisterFactoryClass<CMailLink>(factory);
+    // A stored plain relation is read as a curved one.
+    ::RegisterFactoryClass<CRelationLinkBezier>(factory, "CRelationLink");
+    ::RegisterFactoryClass<CRelationLinkBezier>(factory);
+    ::RegisterFactoryClass<CRelationLinkExternal>(factory);
+
+    ::RegisterFactoryClass<CLayoutMindMap>(factory);
+    ::RegisterFactoryClass<CLayoutMindMap>(factory, "CLayoutSquareMM");
+    // CLayoutTimeLine, CLayoutTD
+    ::RegisterFactoryClass<CLayoutRight>(factory);
+    ::RegisterFactoryClass<CLayoutLeft>(factory);
+    ::RegisterFactoryClass<CLayoutLeftRight>(factory);
+    ::RegisterFactoryClass<CLayoutView>(factory);
+    // CLayoutRound, CLayoutEllipse
+
+    // CHtmlExport, CHtmlExportPageContainer
+    ::RegisterFactoryClass<CExportObjectStruct>(factory);
+    ::RegisterFactoryClass<CHtmlExportRow>(factory);
+    ::RegisterFactoryClass<CBoundaryView>(factory, "CBoundaryLines");
+    ::RegisterFactoryClass<CTransferNode>(factory);
+    // CWordExport, CPowerPointExport, CRtfExport, CPx8Export, CPx8DocExportContainer,
+    // CPx8PageExportContainer, CPx8ObjectExportContainer, COutlookExportContainer,
+    // CPPObjectExportContainer
+
+    ::RegisterFactoryClass<CTimeInfo>(factory);
+    ::RegisterFactoryClass<CTimeInfo>(factory, "CNdTimeInfo");
+
+    // CTimeTypeDate, CTimeTypeWeekly, CTimeTypeDaily, CTimeTypeHistoric, CTimeTypePrehistoric,
+    // CTimeTypeGeological, CTimeTypeTaskManagement, CTimeTypeProjectManagement
+    ::RegisterFactoryClass<CInfoView>(factory);
+    // CCrossBranchView, CCrossCurvedBranchView, CShapeSubSquare, CCrossRoundBranchView,
+    // CShapeSubSquareRound
+}
+
+void CMindMapCreator::RegisterMMStyleClasses(CFactory& factory)
+{
+    ::RegisterFactoryClass<CMainNodeShapeStandard>(factory, "CMMVMainNode1");
+    ::RegisterFactoryClass<CImageRootNodeT<CMainNodeShapeStandard>>(factory, "CMMImageNode");
+    ::RegisterFactoryClass<CMMVSubNode>(factory);
+    ::RegisterFactoryClass<CMMVSubImageNode>(factory);
+    ::RegisterFactoryClass<CMMVSubNode>(factory, "SubNodeMM");
+    ::RegisterFactoryClass<CMMVSubImageNode>(factory, "SubNodeMM_Image");
+    // CSubNodeHandDrawn, CSubNodeImageHandDrawn
+    RegisterShapeRoots<CPlainRootT>(factory, "MM");
+    ::RegisterFactoryClass<CMMVMainBranch2>(factory);
+    ::RegisterFactoryClass<CMMVLineBranch>(factory);
+    // CArrowBranchView, CArrowBranchView1
+    ::RegisterFactoryClass<CMMCollapsedView>(factory);
+}
+
+void CMindMapCreator::RegisterTDStyleClasses(CFactory& factory)
+{
+    ::RegisterFactoryClass<CTDRootNodeT<CMainNodeShapeStandard>>(factory, "CTDMainNode");
+    ::RegisterFactoryClass<CImageRootNodeT<CTDRootNodeT<CMainNodeShapeStandard>>>(factory,
+                                                                                  "CTDImageNode");
+    // CTDSubNode, CTDSubImageNode, CTDCollapsedView, CTDMainBranch
+    ::RegisterFactoryClass<CStraightLineBranch>(factory);
+    ::RegisterFactoryClass<CCurvedLineBranch>(factory);
+    // "SubNodeTD", "SubNodeTD_Image"
+    RegisterShapeRoots<CTDRootNodeT>(factory, "TD");
+}
+
+void CMindMapCreator::RegisterLRStyleClasses(CFactory& factory)
+{
+    ::RegisterFactoryClass<CLRRootNodeT<CMainNodeShapeStandard>>(factory, "CLRMainNode");
+    ::RegisterFactoryClass<CImageRootNodeT<CLRRootNodeT<CMainNodeShapeStandard>>>(factory,
+                                                                                  "CLRImageNode");
+    // CLRLineBranch
+    ::RegisterFactoryClass<CStraightLineBranch1>(factory);
+    // CLRCollapsedView, CSquareRoundCollapsedView, "SubNodeLR", "SubNodeLR_Image"
+    RegisterShapeRoots<CLRRootNodeT>(factory, "LR");
+}

@@ -1,0 +1,283 @@
+#include "layouts/LayoutLeftRight.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/DocumentNode.h>
+#include <NdBase/GDIRect.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+const Gdiplus::Point kOrigin(0, 0);
+
+CGDIRect BranchRect(CBaseNode* pNode)
+{
+    CGDIRect rect;
+    pNode->GetGlobalRect(rect, false);
+    return rect;
+}
+
+int Trunc(float value)
+{
+    return static_cast<int>(value);
+}
+
+unsigned int HalfWidth(CBaseNode* pNode)
+{
+    return static_cast<unsigned int>(pNode->GetWidth()) / 2;
+}
+
+unsigned int HalfHeight(CBaseNode* pNode)
+{
+    return static_cast<unsigned int>(pNode->GetHeight()) / 2;
+}
+
+} // namespace
+
+void CLayoutLeftRight::MoveTo(CBaseNode* pNode, Gdiplus::Point target)
+{
+    const Gdiplus::Point fixed = pNode->GetFixedPosition(kOrigin);
+    if (target.X != fixed.X || target.Y != fixed.Y)
+        pNode->MoveRecursive(Gdiplus::Point(target.X - fixed.X, target.Y - fixed.Y), true);
+}
+
+int CLayoutLeftRight::GetHorizontalGap()
+{
+    CBaseNode* pOwner = GetNode();
+    auto* pRoot = pOwner ? dynamic_cast<CDocumentNode*>(pOwner->GetTopLevelNode()) : nullptr;
+    return pRoot ? static_cast<int>(pRoot->GetHorizontalGap()) : 0;
+}
+
+int CLayoutLeftRight::GetVerticalGap()
+{
+    CBaseNode* pOwner = GetNode();
+    auto* pRoot = pOwner ? dynamic_cast<CDocumentNode*>(pOwner->GetTopLevelNode()) : nullptr;
+    return pRoot ? static_cast<int>(pRoot->GetVerticalGap()) : 0;
+}
+
+void CLayoutLeftRight::ArrangeSide(CBaseNode* pOwner, const std::list<CBaseNode*>& nodes,
+                                   Location side)
+{
+    if (!pOwner || nodes.empty() || (side & 3) == 0)
+        return;
+    const Location facing = side == 1 ? 2 : 1;
+    const int h = GetHorizontalGap();
+    const int v = GetVerticalGap();
+    const int n = static_cast<int>(nodes.size());
+    const int nColumn = GetNodesHeight(nodes) + (n - 1) * v;
+    Gdiplus::Point p = pOwner->GetConnectionPoint(side);
+    p.X += side == 2 ? h : -h;
+
+    int y = 0;
+    if (n == 1) {
+        y = p.Y - v;
+    } else {
+        CBaseNode* pFirst = nodes.front();
+        CBaseNode* pLast = nodes.back();
+        const CGDIRect first = BranchRect(pFirst);
+        const CGDIRect last = BranchRect(pLast);
+        const int dTop = pFirst->GetConnectionPoint(facing).Y - Trunc(first.top);
+        const int dBot = Trunc(last.bottom) - pLast->GetConnectionPoint(facing).Y;
+        const int c = (nColumn - dBot - dTop) / 2;
+        y = p.Y + Trunc(first.bottom) - c - pFirst->GetConnectionPoint(facing).Y;
+    }
+    int i = 0;
+    for (CBaseNode* pNode : nodes) {
+        const CGDIRect r = BranchRect(pNode);
+        const Gdiplus::Point f = pNode->GetFixedPosition(kOrigin);
+        if (i > 0)
+            y += Trunc(r.bottom - r.top) + v;
+        const int ref = n == 1 ? pNode->GetConnectionPoint(facing).Y : Trunc(r.bottom);
+        const int x = side == 2 ? p.X + static_cast<int>(HalfWidth(pNode))
+                                : p.X - static_cast<int>(HalfWidth(pNode));
+        MoveTo(pNode, Gdiplus::Point(x, f.Y - ref + y));
+        ++i;
+    }
+}
+
+void CLayoutLeftRight::InsertNode(CBaseNode* pNode, Location location)
+{
+    CBaseNode* pOwner = GetNode();
+    if (!pOwner || !pNode)
+        return;
+    const Gdiplus::Point p = GetNextInsertionPoint(pNode);
+    pOwner->InsertBack(pNode);
+    MoveTo(pNode, p);
+    CLayout::InsertNode(pNode, location);
+}
+
+void CLayoutLeftRight::RemoveNode(CBaseNode* pNode)
+{
+    CBaseNode* pOwner = GetNode();
+    if (!pOwner)
+        return;
+    pOwner->RemoveNode(pNode);
+    CLayout::RemoveNode(pNode);
+}
+
+void CLayoutLeftRight::UpdateLayout()
+{
+    if (!IsLayoutEnabled())
+        return;
+    ClearChanged();
+    CBaseNode* pOwner = GetNode();
+    if (!pOwner)
+        return;
+    const auto& children = pOwner->GetSubNodes();
+    ArrangeSide(pOwner, std::list<CBaseNode*>(children.begin(), children.end()),
+                pOwner->GetLocation() & 3);
+}
+
+Gdiplus::Point CLayoutLeftRight::GetNextInsertionPoint(CBaseNode* pNode)
+{
+    CBaseNode* pOwner = GetNode();
+    if (!pOwner || !pNode)
+        return Gdiplus::Point(0, 0);
+    Gdiplus::Region united;
+    united.MakeEmpty();
+    for (CBaseNode* pChild : pOwner->GetSubNodes()) {
+        if (Gdiplus::Region* pRegion = pChild->GetGlobalRegion(true))
+            united.Union(pRegion);
+    }
+    Gdiplus::Rect b;
+    united.GetBounds(&b, nullptr);
+    const int h = GetHorizontalGap();
+    const int v = GetVerticalGap();
+    const CGDIRect own = pOwner->GetBoundingRect();
+    const int nHalfWidth = static_cast<int>(HalfWidth(pNode));
+    const int nHalfTotal = static_cast<int>(static_cast<unsigned int>(pNode->GetTotalHeight()) / 2);
+    auto xFor = [&](Location side) {
+        return (side & 2) ? Trunc(own.right) + nHalfWidth + h : Trunc(own.left) - nHalfWidth - h;
+    };
+    const Gdiplus::Point f = pOwner->GetFixedPosition(kOrigin);
+    if (b.Width == 0 && b.Height == 0)
+        return Gdiplus::Point(xFor(pOwner->GetLocation()), f.Y - v);
+    if (IsLayoutEnabled()) {
+        Location side = pOwner->GetLocation();
+        if (side == 0)
+            side = pNode->GetLocation();
+        return Gdiplus::Point(xFor(side), b.Y + b.Height + nHalfTotal + v);
+    }
+    const int dUp = std::abs(f.Y - b.Y);
+    const int dDown = std::abs(b.Y + b.Height - f.Y);
+    const int y = dDown < dUp ? b.Y + b.Height + nHalfTotal + v : b.Y - nHalfTotal - v;
+    return Gdiplus::Point(xFor(pOwner->GetLocation()), y);
+}
+
+Gdiplus::Point CLayoutLeftRight::GetInsertionPoint(CBaseNode* pNode, CBaseNode* pTarget,
+                                                   Location location)
+{
+    if (location == 0)
+        return GetNextInsertionPoint(pNode);
+    CBaseNode* pParent = pTarget ? pTarget->GetParentNode() : nullptr;
+    if (!pNode || !pParent || pParent->GetLevel() < 1)
+        return Gdiplus::Point(0, 0);
+    const CGDIRect r = BranchRect(pTarget);
+    const Gdiplus::Point parentFixed = pParent->GetFixedPosition(kOrigin);
+    const int nHalfWidth = static_cast<int>(HalfWidth(pNode));
+    const int nHalfHeight = static_cast<int>(HalfHeight(pNode));
+    int x = pTarget->GetNearestConnectionPoint(parentFixed).X;
+    x += (pTarget->GetLocation() & 2) ? nHalfWidth : -nHalfWidth;
+    auto* pRoot = pTarget->GetDocumentNode();
+    const int v = pRoot ? static_cast<int>(pRoot->GetVerticalGap()) : 0;
+    CLayout* pParentLayout = pParent->GetLayout();
+    const Gdiplus::Point t = pTarget->GetFixedPosition(kOrigin);
+    if (location & 4) {
+        CBaseNode* pNext = pParentLayout ? pParentLayout->GetTopNode(pTarget, false) : nullptr;
+        if (pNext == pNode)
+            return Gdiplus::Point(0, 0);
+        if (pNext) {
+            const int ny = pNext->GetFixedPosition(kOrigin).Y;
+            return Gdiplus::Point(x, t.Y - (t.Y - ny) / 2);
+        }
+        return Gdiplus::Point(x, Trunc(r.top) - v / 2 - nHalfHeight);
+    }
+    CBaseNode* pNext = pParentLayout ? pParentLayout->GetBottomNode(pTarget, false) : nullptr;
+    if (pNext == pNode)
+        return Gdiplus::Point(0, 0);
+    if (pNext) {
+        const int ny = pNext->GetFixedPosition(kOrigin).Y;
+        return Gdiplus::Point(x, ny - (ny - t.Y) / 2);
+    }
+    return Gdiplus::Point(x, Trunc(r.bottom) + v / 2 + nHalfHeight);
+}
+
+bool CLayoutLeftRight::IsValidMove(CBaseNode* pTarget, CBaseNode* pNode, Location location)
+{
+    return CLayout::IsValidMove(pTarget, pNode, location & (4 | 8));
+}
+
+CBaseNode* CLayoutLeftRight::GetBottomNode(CBaseNode* pNode, bool bWrap)
+{
+    return GetNextNode(pNode, bWrap);
+}
+
+CBaseNode* CLayoutLeftRight::GetTopNode(CBaseNode* pNode, bool bWrap)
+{
+    return GetPreviousNode(pNode, bWrap);
+}
+
+namespace {
+
+bool HasOpenChildren(CBaseNode* pNode)
+{
+    return !pNode->GetSubNodes().empty() && !pNode->IsCollapsed();
+}
+
+} // namespace
+
+CBaseNode* CLayoutLeftRight::GetLeftNode(CBaseNode* pNode, bool)
+{
+    if (!pNode)
+        return nullptr;
+    if (pNode->GetLevel() == 1) {
+        for (CBaseNode* pChild : pNode->GetSubNodes()) {
+            if ((pChild->GetLocation() & 3) == 1)
+                return pChild;
+        }
+        return nullptr;
+    }
+    const Location side = pNode->GetLocation() & 3;
+    if (side == 2)
+        return pNode->GetParentNode();
+    if (side == 1 && HasOpenChildren(pNode))
+        return pNode->GetSubNodes().front();
+    return nullptr;
+}
+
+CBaseNode* CLayoutLeftRight::GetRightNode(CBaseNode* pNode, bool)
+{
+    if (!pNode)
+        return nullptr;
+    if (pNode->GetLevel() == 1) {
+        const auto& children = pNode->GetSubNodes();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (((*it)->GetLocation() & 3) == 2)
+                return *it;
+        }
+        return nullptr;
+    }
+    const Location side = pNode->GetLocation() & 3;
+    if (side == 1)
+        return pNode->GetParentNode();
+    if (side == 2 && HasOpenChildren(pNode))
+        return pNode->GetSubNodes().front();
+    return nullptr;
+}
+
+Location CLayoutLeftRight::GetOwnerDirection()
+{
+    CBaseNode* pOwner = GetNode();
+    if (!pOwner)
+        return 0;
+    switch (pOwner->GetLocation() & 3) {
+    case 1:
+        return 2;
+    case 2:
+        return 1;
+    default:
+        return 0;
+    }
+}

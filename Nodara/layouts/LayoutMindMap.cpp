@@ -1,0 +1,418 @@
+#include "layouts/LayoutMindMap.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/DocumentNode.h>
+#include <NdBase/GDIRect.h>
+#include <Vault/Storage.h>
+
+#include <afxwin.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+int CLayoutMindMap::s_exGap = 0;
+
+namespace {
+
+const Gdiplus::Point kOrigin(0, 0);
+
+CGDIRect BranchRect(CBaseNode* pNode)
+{
+    CGDIRect rect;
+    pNode->GetGlobalRect(rect, false);
+    return rect;
+}
+
+int Trunc(float value)
+{
+    return static_cast<int>(value);
+}
+
+int Half(int value)
+{
+    return static_cast<int>(static_cast<unsigned int>(value) / 2);
+}
+
+} // namespace
+
+CLayoutMindMap::CLayoutMindMap()
+{
+    if (s_exGap == 0)
+        s_exGap = static_cast<int>(
+            AfxGetApp() ? AfxGetApp()->GetProfileInt("options", "MindmapExGap", 30) : 30);
+}
+
+int CLayoutMindMap::GetHorizontalGap()
+{
+    CBaseNode* pOwner = GetNode();
+    if (!pOwner)
+        return 0;
+    return Half(pOwner->GetWidth()) + CLayoutLeftRight::GetHorizontalGap();
+}
+
+int CLayoutMindMap::GetVerticalGap()
+{
+    return CLayoutLeftRight::GetVerticalGap();
+}
+
+void CLayoutMindMap::DistributeBranches(bool bForce)
+{
+    m_leftBranches.clear();
+    m_rightBranches.clear();
+    CBaseNode* pOwner = GetNode();
+    if (!pOwner) {
+        m_branchCount = 0;
+        return;
+    }
+    auto& children = pOwner->GetSubNodes();
+    const int n = static_cast<int>(children.size());
+    if (m_branchCount == -1)
+        m_branchCount = n;
+    if (n == 0) {
+        m_branchCount = 0;
+        return;
+    }
+    if (bForce || n == m_branchCount || !m_autoAdjustBranches) {
+        for (CBaseNode* pChild : children)
+            ((pChild->GetLocation() & 2) ? m_rightBranches : m_leftBranches).push_back(pChild);
+    } else {
+        m_branchCount = n;
+        if (n <= 4) {
+            for (CBaseNode* pChild : children)
+                (m_rightBranches.size() < 2 ? m_rightBranches : m_leftBranches).push_back(pChild);
+        } else {
+            const int total =
+                GetNodesHeight(std::list<CBaseNode*>(children.begin(), children.end()));
+            const int half = total / 2 + 25;
+            int rest = total;
+            for (CBaseNode* pChild : children) {
+                const CGDIRect r = BranchRect(pChild);
+                const int h = Trunc(r.bottom) - Trunc(r.top);
+                const bool bLeft = rest <= half || rest - h < half / 2 || pChild == children.back();
+                (bLeft ? m_leftBranches : m_rightBranches).push_back(pChild);
+                rest -= h;
+            }
+        }
+    }
+    if (static_cast<int>(m_leftBranches.size() + m_rightBranches.size()) == n) {
+        children.assign(m_rightBranches.begin(), m_rightBranches.end());
+        children.insert(children.end(), m_leftBranches.begin(), m_leftBranches.end());
+    }
+}
+
+Gdiplus::Point CLayoutMindMap::GetColumnStart(const std::list<CBaseNode*>& nodes, int& nGap,
+                                              Location side)
+{
+    CBaseNode* pOwner = GetNode();
+    if (!pOwner)
+        return Gdiplus::Point(0, 0);
+    const bool bRight = (side & 3) == 2;
+    nGap = GetVerticalGap();
+    const int h = GetHorizontalGap();
+    const Location facing = bRight ? 1 : 2;
+    const int n = static_cast<int>(nodes.size());
+    const int sum = GetNodesHeight(nodes);
+    const int column = sum + (n - 1) * nGap;
+    Gdiplus::Point p = pOwner->GetConnectionPoint(side);
+    p.X += bRight ? h : -h;
+    const CGDIRect own = pOwner->GetBoundingRect();
+    const int ownTop = Trunc(own.top);
+    const int ownBottom = Trunc(own.bottom);
+    const int ownHeight = pOwner->GetHeight();
+    if (n == 0)
+        return Gdiplus::Point(p.X, bRight ? ownTop - s_exGap / 2 : ownBottom + s_exGap / 2);
+
+    CBaseNode* pTop = bRight ? nodes.front() : nodes.back();
+    CBaseNode* pBottom = bRight ? nodes.back() : nodes.front();
+    const int dTop = pTop->GetConnectionPoint(facing).Y - Trunc(BranchRect(pTop).top);
+    const int dBot = Trunc(BranchRect(pBottom).bottom) - pBottom->GetConnectionPoint(facing).Y;
+    auto aroundOwner = [&] {
+        return bRight ? ownTop - s_exGap / 2 - dTop : ownBottom + s_exGap / 2 + dBot;
+    };
+    if (n == 1) {
+        nGap = ownHeight + s_exGap;
+        return Gdiplus::Point(p.X, aroundOwner());
+    }
+    const int need = ownHeight + s_exGap + dTop + dBot;
+    if (need > column) {
+        nGap = (need - sum) / (n - 1);
+        return Gdiplus::Point(p.X, aroundOwner());
+    }
+    const int c = (column - dTop - dBot) / 2;
+    return Gdiplus::Point(p.X, bRight ? p.Y - dTop - c : p.Y + c + dBot);
+}
+
+void CLayoutMindMap::ArrangeRightBranches(CBaseNode* pOwner, const std::list<CBaseNode*>& nodes)
+{
+    if (!pOwner || nodes.empty())
+        return;
+    int gap = GetVerticalGap();
+    const Gdiplus::Point start = GetColumnStart(nodes, gap, 2);
+    int y = start.Y;
+    for (CBaseNode* pNode : nodes) {
+        const CGDIRect r = BranchRect(pNode);
+        const Gdiplus::Point f = pNode->GetFixedPosition(kOrigin);
+        MoveTo(pNode, Gdiplus::Point(start.X + Half(pNode->GetWidth()), f.Y - Trunc(r.top) + y));
+        y += Trunc(r.bottom) - Trunc(r.top) + gap;
+    }
+}
+
+void CLayoutMindMap::ArrangeLeftBranches(CBaseNode* pOwner, const std::list<CBaseNode*>& nodes)
+{
+    if (!pOwner || nodes.empty())
+        return;
+    int gap = GetVerticalGap();
+    const Gdiplus::Point start = GetColumnStart(nodes, gap, 1);
+    int y = start.Y;
+    for (CBaseNode* pNode : nodes) {
+        const CGDIRect r = BranchRect(pNode);
+        const Gdiplus::Point f = pNode->GetFixedPosition(kOrigin);
+        MoveTo(pNode, Gdiplus::Point(start.X - Half(pNode->GetWidth()), f.Y - Trunc(r.bottom) + y));
+        y -= Trunc(r.bottom) - Trunc(r.top) + gap;
+    }
+}
+
+void CLayoutMindMap::UpdateLayout()
+{
+    DistributeBranches(false);
+    if (!IsLayoutEnabled()) {
+        m_branchCount = 0;
+        return;
+    }
+    ClearChanged();
+    if (CBaseNode* pOwner = GetNode()) {
+        ArrangeRightBranches(pOwner,
+                             std::list<CBaseNode*>(m_rightBranches.begin(), m_rightBranches.end()));
+        ArrangeLeftBranches(pOwner,
+                            std::list<CBaseNode*>(m_leftBranches.begin(), m_leftBranches.end()));
+    }
+}
+
+Gdiplus::Point CLayoutMindMap::GetNextInsertionPoint(CBaseNode* pNode)
+{
+    if (!GetNode() || !pNode)
+        return Gdiplus::Point(0, 0);
+    DistributeBranches(true);
+    const std::list<CBaseNode*> left(m_leftBranches.begin(), m_leftBranches.end());
+    const std::list<CBaseNode*> right(m_rightBranches.begin(), m_rightBranches.end());
+    Gdiplus::Point point;
+    int gap = 0;
+    if (!left.empty() || right.size() > 1) {
+        const Gdiplus::Point start = GetColumnStart(left, gap, 1);
+        point =
+            Gdiplus::Point(start.X - Half(pNode->GetWidth()),
+                           start.Y - (GetNodesHeight(left) + static_cast<int>(left.size()) * gap));
+    } else {
+        const Gdiplus::Point start = GetColumnStart(right, gap, 2);
+        const int y = right.empty()
+                          ? start.Y - Half(pNode->GetHeight())
+                          : start.Y + static_cast<int>(right.size()) * gap + GetNodesHeight(right);
+        point = Gdiplus::Point(start.X + Half(pNode->GetWidth()), y);
+    }
+    if (point.X == 0 && point.Y == 0)
+        return CLayoutLeftRight::GetNextInsertionPoint(pNode);
+    return point;
+}
+
+void CLayoutMindMap::InsertNode(CBaseNode* pNode, Location location)
+{
+    CBaseNode* pOwner = GetNode();
+    if (!pOwner || !pNode)
+        return;
+    Gdiplus::Point point = GetNextInsertionPoint(pNode);
+    // The distribution above left the columns as the child list has them.
+    const std::list<CBaseNode*> left(m_leftBranches.begin(), m_leftBranches.end());
+    const std::list<CBaseNode*> right(m_rightBranches.begin(), m_rightBranches.end());
+    int gap = 0;
+    auto& children = pOwner->GetSubNodes();
+    auto placeAt = [&](CBaseNode* pBefore) {
+        pOwner->InsertBack(pNode);
+        auto& list = pOwner->GetSubNodes();
+        auto it = std::find(list.begin(), list.end(), pNode);
+        auto where = pBefore ? std::find(list.begin(), list.end(), pBefore) : list.end();
+        if (it != list.end())
+            list.splice(where, list, it);
+    };
+    switch (location) {
+    case 0:
+        pOwner->InsertBack(pNode);
+        break;
+    case 5:
+        point = GetColumnStart(left, gap, 5);
+        pOwner->InsertBack(pNode);
+        break;
+    case 6:
+        point = GetColumnStart(right, gap, 6);
+        pOwner->InsertFront(pNode);
+        break;
+    case 9:
+        point = GetColumnStart(left, gap, 9);
+        if (!left.empty())
+            placeAt(left.front());
+        else
+            pOwner->InsertBack(pNode);
+        break;
+    case 10:
+        point = GetColumnStart(right, gap, 10);
+        if (!right.empty()) {
+            auto it = std::find(children.begin(), children.end(), right.back());
+            placeAt(it != children.end() && std::next(it) != children.end() ? *std::next(it)
+                                                                            : nullptr);
+        } else if (!left.empty()) {
+            placeAt(left.front());
+        } else {
+            pOwner->InsertBack(pNode);
+        }
+        break;
+    default:
+        break;
+    }
+    MoveTo(pNode, point);
+    Changed(pNode);
+}
+
+void CLayoutMindMap::Insert(CBaseNode* pRef, CBaseNode* pNode, Location location)
+{
+    if (pRef && (pRef->GetLocation() & 1))
+        location = (location & 4) ? 8 : 4;
+    CLayout::Insert(pRef, pNode, location);
+}
+
+bool CLayoutMindMap::IsValidMove(CBaseNode* pTarget, CBaseNode* pNode, Location location)
+{
+    DistributeBranches(true);
+    const int r = static_cast<int>(m_rightBranches.size());
+    const int l = static_cast<int>(m_leftBranches.size());
+    const int n = r + l;
+    const bool bOwnChild = pNode && pNode->GetParentNode() == GetNode();
+    switch (location) {
+    case 5:
+        if (l == 0 || n < 3 || (n == 3 && bOwnChild))
+            return false;
+        return CLayout::IsValidMove(pTarget, pNode, 4);
+    case 6:
+        return true;
+    case 9:
+        if (n < 2 || (n == 2 && bOwnChild))
+            return false;
+        return CLayout::IsValidMove(pTarget, pNode, 8);
+    case 10:
+        if (r == 0 || n < 1 || (n == 1 && bOwnChild))
+            return false;
+        return CLayout::IsValidMove(pTarget, pNode, 8);
+    default:
+        return CLayout::IsValidMove(pTarget, pNode, location & (4 | 8));
+    }
+}
+
+namespace {
+
+bool OnSide(CBaseNode* pNode, Location side)
+{
+    return pNode && (pNode->GetLocation() & side);
+}
+
+CBaseNode* FirstOnSide(const CVaultList<CBaseNode*>& children, Location side)
+{
+    for (CBaseNode* pChild : children)
+        if (OnSide(pChild, side))
+            return pChild;
+    return nullptr;
+}
+
+CBaseNode* LastOnSide(const CVaultList<CBaseNode*>& children, Location side)
+{
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (OnSide(*it, side))
+            return *it;
+    return nullptr;
+}
+
+} // namespace
+
+CBaseNode* CLayoutMindMap::GetBottomNode(CBaseNode* pNode, bool bWrap)
+{
+    CBaseNode* pOwner = GetNode();
+    if (!pOwner || !pNode)
+        return nullptr;
+    const auto& children = pOwner->GetSubNodes();
+    if (children.empty())
+        return nullptr;
+    if (OnSide(pNode, 2)) {
+        CBaseNode* pNext = GetNextNode(pNode, false);
+        if (OnSide(pNext, 2))
+            return pNext;
+        return bWrap ? children.front() : nullptr;
+    }
+    CBaseNode* pPrevious = GetPreviousNode(pNode, false);
+    if (OnSide(pPrevious, 1))
+        return pPrevious;
+    return bWrap ? children.back() : nullptr;
+}
+
+CBaseNode* CLayoutMindMap::GetTopNode(CBaseNode* pNode, bool bWrap)
+{
+    CBaseNode* pOwner = GetNode();
+    if (!pOwner || !pNode)
+        return nullptr;
+    const auto& children = pOwner->GetSubNodes();
+    if (OnSide(pNode, 2)) {
+        CBaseNode* pPrevious = GetPreviousNode(pNode, false);
+        if (OnSide(pPrevious, 2))
+            return pPrevious;
+        return bWrap ? LastOnSide(children, 2) : nullptr;
+    }
+    CBaseNode* pNext = GetNextNode(pNode, false);
+    if (OnSide(pNext, 1))
+        return pNext;
+    return bWrap ? FirstOnSide(children, 1) : nullptr;
+}
+
+void CLayoutMindMap::EnableLayout(bool bEnable)
+{
+    CLayout::EnableLayout(bEnable);
+    if (IsDirty())
+        m_branchCount = 0;
+}
+
+void CLayoutMindMap::AutoArrange()
+{
+    m_branchCount = 0;
+    UpdateLayout();
+    CLayout::AutoArrange();
+}
+
+bool CLayoutMindMap::UpdateProperty(const CString& id, const CString& value)
+{
+    if (id == "AutoAdjustBranches(TEST)") {
+        const bool bAuto = std::atoi(value.GetString()) != 0;
+        if (bAuto != m_autoAdjustBranches) {
+            m_autoAdjustBranches = bAuto;
+            UpdateLayout();
+        }
+        return true;
+    }
+    if (id == "ExGap(TEST)") {
+        const int nGap = std::atoi(value.GetString());
+        if (nGap != s_exGap) {
+            s_exGap = nGap;
+            UpdateLayout();
+        }
+        return true;
+    }
+    return false;
+}
+
+bool CLayoutMindMap::Save(CStorage* pStorage, bool bDeep)
+{
+    pStorage->Save("BranchCount", static_cast<LONG>(m_branchCount));
+    return CLayout::Save(pStorage, bDeep);
+}
+
+bool CLayoutMindMap::Load(CStorage* pStorage)
+{
+    LONG count = 0;
+    m_branchCount = pStorage->Load("BranchCount", count) ? static_cast<int>(count) : -1;
+    return CLayout::Load(pStorage);
+}

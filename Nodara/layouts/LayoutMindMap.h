@@ -1,0 +1,56 @@
+#pragma once
+
+#include "layouts/LayoutLeftRight.h"
+
+#include <Vault/VaultList.h>
+
+/// The layout of a main topic: its main branches in two columns, the right one from top to
+/// bottom and the left one from bottom to top, so that the child list runs clockwise.
+class CLayoutMindMap : public CLayoutLeftRight
+{
+public:
+    CLayoutMindMap();
+    ~CLayoutMindMap() override = default;
+
+    virtual void ArrangeRightBranches(CBaseNode* pOwner, const std::list<CBaseNode*>& nodes);
+    virtual void ArrangeLeftBranches(CBaseNode* pOwner, const std::list<CBaseNode*>& nodes);
+
+    /// Where the column of `nodes` on `side` starts: on the right the top edge of its first
+    /// branch, on the left the bottom edge of its first (lowest) one. `nGap` may be widened so
+    /// that a short column straddles the main topic.
+    Gdiplus::Point GetColumnStart(const std::list<CBaseNode*>& nodes, int& nGap, Location side);
+    /// Sorts the main branches into the two columns; `bForce` keeps the stored sides.
+    void DistributeBranches(bool bForce);
+
+    void EnableLayout(bool bEnable) override;
+    void InsertNode(CBaseNode* pNode, Location location) override;
+    void UpdateLayout() override;
+    void AutoArrange() override;
+    Gdiplus::Point GetNextInsertionPoint(CBaseNode* pNode) override;
+    void Insert(CBaseNode* pRef, CBaseNode* pNode, Location location) override;
+    bool IsValidMove(CBaseNode* pTarget, CBaseNode* pNode, Location location) override;
+    CBaseNode* GetBottomNode(CBaseNode* pNode, bool bWrap) override;
+    CBaseNode* GetTopNode(CBaseNode* pNode, bool bWrap) override;
+    Location GetOwnerDirection() override { return 0; }
+    /// Half the main topic's width plus the map root's horizontal gap.
+    int GetHorizontalGap() override;
+    int GetVerticalGap() override;
+
+    /// Takes "AutoAdjustBranches(TEST)" and "ExGap(TEST)"; false for other names.
+    bool UpdateProperty(const CString& id, const CString& value) override;
+    bool Save(CStorage* pStorage, bool bDeep) override;
+    bool Load(CStorage* pStorage) override;
+
+    const CVaultList<CBaseNode*>& GetLeftBranches() const { return m_leftBranches; }
+    const CVaultList<CBaseNode*>& GetRightBranches() const { return m_rightBranches; }
+    int GetBranchCount() const { return m_branchCount; }
+    static int GetExGap() { return s_exGap; }
+
+private:
+    CVaultList<CBaseNode*> m_leftBranches;
+    CVaultList<CBaseNode*> m_rightBranches;
+    int m_branchCount = 0;
+    bool m_autoAdjustBranches = true;
+    /// The clearance kept above and below the main topic, shared by all of them.
+    static int s_exGap;
+};

@@ -1,0 +1,91 @@
+#include "layouts/MMVLineBranch.h"
+
+#include <Vault/Storage.h>
+
+#include <cstdlib>
+
+CMMVLineBranch::CMMVLineBranch()
+{
+    SetDrawingLayer(3);
+}
+
+bool CMMVLineBranch::GetProperties(CString& properties)
+{
+    if (!CBranchView::GetProperties(properties))
+        return false;
+    CString width;
+    width.Format("%d", m_nLineWidth);
+    properties += ConvertToEditTag("146", "122", width, 1, 5, 1);
+    return true;
+}
+
+CString CMMVLineBranch::GetProperty(const CString& id)
+{
+    if (id == "122") {
+        CString width;
+        width.Format("%d", m_nLineWidth);
+        return width;
+    }
+    return CBranchView::GetProperty(id);
+}
+
+bool CMMVLineBranch::UpdateProperty(const CString& id, const CString& value)
+{
+    if (id == "122") {
+        const int nWidth = std::atoi(value.GetString());
+        if (nWidth != m_nLineWidth) {
+            SetDirty();
+            m_nLineWidth = nWidth;
+            Update(4);
+        }
+    }
+    return CBranchView::UpdateProperty(id, value);
+}
+
+void CMMVLineBranch::Update(DirtyType)
+{
+    CDisplayableObject::Update(4);
+}
+
+void CMMVLineBranch::LateUpdate()
+{
+    m_localRegion.MakeEmpty();
+    Gdiplus::GraphicsPath path;
+    path.AddLine(m_startPoint, m_endPoint);
+    Gdiplus::Pen pen(Gdiplus::Color(0xFF000000), static_cast<Gdiplus::REAL>(m_nLineWidth + 2));
+    path.Widen(&pen, nullptr, 0.25f);
+    Gdiplus::Region region(&path);
+    m_localRegion.Union(&region);
+}
+
+void CMMVLineBranch::Draw(const DrawInfo& info)
+{
+    if (info.nLayer != 3 && info.nLayer != 0)
+        return;
+    if (!info.pGraphics || !CheckColors() || !GetBranchColor())
+        return;
+    const auto width = static_cast<Gdiplus::REAL>(m_nLineWidth);
+    if (info.bShadows) {
+        const int m = static_cast<int>(0.6f * width);
+        Gdiplus::Pen shadow(Gdiplus::Color(0x64000000), width);
+        info.pGraphics->DrawLine(&shadow, m_startPoint.X + m, m_startPoint.Y + m, m_endPoint.X + m,
+                                 m_endPoint.Y + m);
+    }
+    Gdiplus::Pen pen(*GetBranchColor(), width);
+    pen.SetEndCap(Gdiplus::LineCapTriangle);
+    info.pGraphics->DrawLine(&pen, m_startPoint.X, m_startPoint.Y, m_endPoint.X, m_endPoint.Y);
+}
+
+bool CMMVLineBranch::Save(CStorage* pStorage, bool bDeep)
+{
+    pStorage->Save("LineWidth", static_cast<LONG>(m_nLineWidth));
+    return CBranchView::Save(pStorage, bDeep);
+}
+
+bool CMMVLineBranch::Load(CStorage* pStorage)
+{
+    LONG width = 1;
+    pStorage->Load("LineWidth", width);
+    m_nLineWidth = static_cast<int>(width);
+    return CBranchView::Load(pStorage);
+}

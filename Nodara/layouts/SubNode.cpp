@@ -1,0 +1,150 @@
+#include "layouts/SubNode.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/DocumentNode.h>
+#include <Vault/Storage.h>
+
+#include <cstdlib>
+
+namespace {
+
+CString ColorText(const Gdiplus::Color* pColor)
+{
+    CString text;
+    if (pColor)
+        text.Format("%u", static_cast<unsigned>(pColor->GetValue()));
+    return text;
+}
+
+/// Sets an explicit colour when it differs; true when it changed.
+bool SetColor(ColorStruct& entry, const CString& value)
+{
+    const DWORD argb = static_cast<DWORD>(std::strtoul(value.GetString(), nullptr, 10));
+    if (entry.pColor && entry.pColor->GetValue() == argb)
+        return false;
+    entry.SetValue(argb);
+    return true;
+}
+
+} // namespace
+
+CSubNode::CSubNode()
+{
+    m_backgroundColor.nColorID = 5;
+    m_secondColor.bUseID = false;
+    m_thirdColor.nColorID = 6;
+    m_branchColor.nColorID = 2;
+    m_fifthColor.bUseID = false;
+    CSubNode::ResetGaps();
+    SetDrawingLayer(3);
+}
+
+void CSubNode::ResetGaps()
+{
+    m_nLeftGap = 5;
+    m_nTopGap = 2;
+    m_nRightGap = 5;
+    m_nBottomGap = 6;
+}
+
+void CSubNode::Create(Gdiplus::Point point, std::list<ViewInfo*>& list, CBaseNode* pNode)
+{
+    CNodeView::Create(point, list, pNode);
+    m_boundingRect.Set(Gdiplus::Rect(point.X, point.Y, 100, 40));
+}
+
+bool CSubNode::ResolveColors()
+{
+    auto* pNode = dynamic_cast<CBaseNode*>(GetOwner());
+    CDocumentNode* pRoot = pNode ? pNode->GetDocumentNode() : nullptr;
+    if (!pRoot)
+        return false;
+    if (!m_backgroundColor.pColor && m_backgroundColor.bUseID)
+        m_backgroundColor.pColor = pRoot->GetColorFromStyleID(m_backgroundColor.nColorID);
+    if (!m_branchColor.pColor && m_branchColor.bUseID)
+        m_branchColor.pColor = pRoot->GetColorFromStyleID(m_branchColor.nColorID);
+    return true;
+}
+
+bool CSubNode::GetProperties(CString& properties)
+{
+    if (!ResolveColors())
+        return false;
+    const DWORD background = m_backgroundColor.pColor ? m_backgroundColor.pColor->GetValue() : 0;
+    properties += ConvertToColorTag("146", "256", background, background, true);
+    return true;
+}
+
+CString CSubNode::GetProperty(const CString& id)
+{
+    if (!ResolveColors())
+        return CString();
+    if (id == "256" || id == "154")
+        return ColorText(m_backgroundColor.pColor);
+    if (id == "158")
+        return ColorText(m_branchColor.pColor);
+    return CPropertyObject::GetProperty(id);
+}
+
+bool CSubNode::UpdateProperty(const CString& id, const CString& value)
+{
+    if (!ResolveColors())
+        return false;
+    ColorStruct* pEntry = id == "256" ? &m_backgroundColor : id == "158" ? &m_branchColor : nullptr;
+    if (!pEntry)
+        return false; // not ours: let the caller offer it elsewhere
+    if (SetColor(*pEntry, value))
+        SetDirty();
+    return true;
+}
+
+void CSubNode::Update(DirtyType type)
+{
+    CNodeView::Update(type);
+    UpdateConnectionPoints();
+}
+
+void CSubNode::UpdateConnectionPoints()
+{
+    const Gdiplus::Point centre = m_boundingRect.GetCenter();
+    const int w = m_boundingRect.GetWidth();
+    const int h = m_boundingRect.GetHeight();
+    m_connectionPoints.clear();
+    m_connectionPoints.emplace_back(centre.X - w / 2, centre.Y + h / 2 - 3);
+    m_connectionPoints.emplace_back(centre.X + w / 2, centre.Y + h / 2 - 3);
+}
+
+void CSubNode::Draw(const DrawInfo& info)
+{
+    CBaseView::Draw(info);
+    if (!IsOnLayer(info) || !info.pGraphics || !ResolveColors())
+        return;
+    const Gdiplus::Rect r = m_boundingRect.GetRect();
+    if (m_backgroundColor.pColor) {
+        info.pGraphics->SetSmoothingMode(Gdiplus::SmoothingModeHighSpeed);
+        Gdiplus::SolidBrush brush(*m_backgroundColor.pColor);
+        info.pGraphics->FillRectangle(
+            &brush, static_cast<Gdiplus::REAL>(r.X), static_cast<Gdiplus::REAL>(r.Y),
+            static_cast<Gdiplus::REAL>(r.Width), static_cast<Gdiplus::REAL>(r.Height));
+        info.pGraphics->SetSmoothingMode(info.eSmoothingMode);
+    }
+    if (m_branchColor.pColor) {
+        const int y = r.Y + 2 * (r.Height / 2) - 3;
+        Gdiplus::Pen pen(*m_branchColor.pColor, 1.0f);
+        info.pGraphics->DrawLine(&pen, r.X, y, r.X + 2 * (r.Width / 2), y);
+    }
+}
+
+bool CSubNode::Save(CStorage* pStorage, bool bDeep)
+{
+    m_backgroundColor.Save(pStorage, "BGColor");
+    m_branchColor.Save(pStorage, "BranchColor");
+    return CNodeView::Save(pStorage, bDeep);
+}
+
+bool CSubNode::Load(CStorage* pStorage)
+{
+    m_backgroundColor.Load(pStorage, "BGColor");
+    m_branchColor.Load(pStorage, "BranchColor");
+    return CNodeView::Load(pStorage);
+}

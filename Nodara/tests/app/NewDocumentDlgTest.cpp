@@ -1,0 +1,107 @@
+#include "app/NewDocumentDlg.h"
+
+#include "app/NewMapTabDlg.h"
+#include "app/TemplateTabDialog1.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+TEST(NewDocumentDlgTest, AnUnknownStoredTabOpensTheTemplates)
+{
+    for (auto [stored, shown] :
+         {std::pair{0, 0}, std::pair{1, 1}, std::pair{7, 1}, std::pair{-1, 1}})
+        EXPECT_EQ(CNewDocumentDlg::TabForSetting(stored), shown) << stored;
+}
+
+TEST(NewDocumentDlgTest, EachKindOfNewMapOpensItsEmptyMap)
+{
+    EXPECT_EQ(CNewMapTabDlg::GetEmptyMapPath("/opt/nodara/", 0),
+              "/opt/nodara/NewMaps/Empty MindMap.ndt");
+    EXPECT_EQ(CNewMapTabDlg::GetEmptyMapPath("/opt/nodara", 5),
+              "/opt/nodara/NewMaps/Empty Gantt.ndt");
+    EXPECT_EQ(CNewMapTabDlg::GetEmptyMapPath("C:\\Nodara\\", 2),
+              "C:\\Nodara\\NewMaps\\Empty LeftRight.ndt");
+    EXPECT_TRUE(CNewMapTabDlg::GetEmptyMapPath("/opt/nodara/", 6).IsEmpty());
+    EXPECT_TRUE(CNewMapTabDlg::GetEmptyMapPath("", 0).IsEmpty());
+}
+
+TEST(NewDocumentDlgTest, OnlyTemplatesInsideTheFoldersAreOffered)
+{
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir())
+                                       / ("NodaraTemplates-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Business" / "Plans");
+    std::filesystem::create_directories(root / "School");
+    for (const char* pszFile : {"Loose.ndt", "Business/Meeting.ndt", "Business/Meeting.jpg",
+                                "Business/Plans/Quarter.ndt", "School/notes.txt"})
+        std::ofstream(root / pszFile) << "x";
+
+    std::vector<CTemplateTabDialog1::Folder> folders;
+    CTemplateTabDialog1::ScanFolders(root.string().c_str(), -1, folders);
+    ASSERT_EQ(folders.size(), 3u);
+    EXPECT_EQ(folders[0].name, "Business");
+    EXPECT_EQ(folders[0].nParent, -1);
+    ASSERT_EQ(folders[0].templates.size(), 1u);
+    EXPECT_NE(folders[0].templates[0].Find("Meeting.ndt"), -1);
+    EXPECT_EQ(folders[1].name, "Plans");
+    EXPECT_EQ(folders[1].nParent, 0);
+    EXPECT_EQ(folders[1].templates.size(), 1u);
+    EXPECT_EQ(folders[2].name, "School");
+    EXPECT_TRUE(folders[2].templates.empty());
+    for (const auto& folder : folders)
+        for (const CString& path : folder.templates)
+            EXPECT_EQ(path.Find("Loose"), -1);
+
+    std::error_code error;
+    std::filesystem::remove_all(root, error);
+}
+
+} // namespace
+
+#include "../document/TestMap.h"
+#include "res/DocumentRes.h"
+
+#include <platform/WindowTest.h>
+
+namespace {
+
+using NewDocumentDialogTest = doctest::DocumentTest;
+
+TEST_F(NewDocumentDialogTest, TheDialogShowsItsTwoPagesAndTheKindsOfNewMap)
+{
+    std::filesystem::create_directories(m_folder / "Templates" / "Business");
+    std::ofstream(m_folder / "Templates" / "Business" / "Meeting.ndt") << "x";
+    m_app.m_templatePath = (m_folder.string() + "/").c_str();
+    const HINSTANCE hPrevious = AfxGetResourceHandle();
+    AfxSetResourceHandle(::GetModuleHandleA(nullptr));
+    CNewDocumentDlg dialog;
+    ASSERT_TRUE(dialog.Create(IDD_NEW_DOCUMENT, nullptr));
+    dialog.ShowWindow(SW_SHOWNOACTIVATE);
+    dialog.UpdateWindow();
+    auto* pTabs = static_cast<CTabCtrl*>(dialog.GetDlgItem(IDC_NEWDOC_TABS));
+    ASSERT_NE(pTabs, nullptr);
+    EXPECT_EQ(pTabs->GetItemCount(), 2);
+    EXPECT_EQ(pTabs->GetCurSel(), 0);
+    const HWND hPage = ::GetWindow(dialog.GetSafeHwnd(), GW_CHILD);
+    CWnd* pList = nullptr;
+    for (HWND hChild = hPage; hChild && !pList; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+        if (HWND hList = ::GetDlgItem(hChild, IDC_NEWMAP_LIST))
+            pList = CWnd::FromHandle(hList);
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pList->SendMessage(LB_GETCOUNT), 6);
+    EXPECT_TRUE(pList->IsWindowVisible());
+    dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessage(&msg);
+    platform::SaveWindowImage(dialog.GetSafeHwnd(),
+                              (m_folder.parent_path() / "newdocument.png").c_str());
+    dialog.DestroyWindow();
+    AfxSetResourceHandle(hPrevious);
+}
+
+} // namespace

@@ -1,0 +1,356 @@
+#include "TestMap.h"
+
+#include <Tools/IObserver.h>
+#include <Vault/BinStorageManager.h>
+#include <Vault/DataBlock.h>
+#include <Vault/Repository.h>
+#include <Vault/XMLStorageManager.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace doctest {
+namespace {
+
+/// The document as a bare object stream, XML or binary, as older files and imports hold it.
+std::string Stream(CMindMapDoc& document, bool bXml)
+{
+    std::unique_ptr<CStorageManager> pManager;
+    if (bXml)
+        pManager = std::make_unique<CXMLStorageManager>(&document);
+    else
+        pManager = std::make_unique<CBinStorageManager>(&document);
+    EXPECT_TRUE(document.Save(pManager->CreateStorage(&document), true));
+    CDataBlock block;
+    EXPECT_TRUE(pManager->Save(block));
+    return std::string(reinterpret_cast<const char*>(block.GetData()), block.GetSize());
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t nAt = text.find(from);
+    EXPECT_NE(nAt, std::string::npos) << from;
+    if (nAt != std::string::npos)
+        text.replace(nAt, from.size(), to);
+    return text;
+}
+
+class CodeLog : public IObserver
+{
+public:
+    void OnNotify(unsigned int code) override { m_codes.push_back(code); }
+    bool Saw(unsigned int code) const
+    {
+        return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end();
+    }
+    std::vector<unsigned int> m_codes;
+};
+
+class MapPersistenceTest : public DocumentTest
+{
+protected:
+    /// A saved map of three main topics at `path`.
+    void SaveMap(const std::string& path, const char* pszPassword = "")
+    {
+        std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+        BuildMap(*pDocument);
+        pDocument->SetPassword(pszPassword);
+        pDocument->SetTitle("Plan");
+        ASSERT_TRUE(pDocument->OnSaveDocument(path.c_str()));
+    }
+};
+
+TEST_F(MapPersistenceTest, AMapIsWrittenAsAContainerAndReopensWithoutAQuestion)
+{
+    const std::string path = Path("plan.ndp");
+    SaveMap(path);
+    CRepository repository;
+    ASSERT_EQ(repository.Load(path.c_str()), CRepository::LOADED);
+    CDataBlock section;
+    EXPECT_EQ(repository.LoadSection(section, "NodaraData"), 1);
+
+    std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+    ASSERT_TRUE(pDocument->OnOpenDocument(path.c_str()));
+    EXPECT_EQ(MainTopics(*pDocument), 3);
+    EXPECT_EQ(MainText(*pDocument, 2), "Main 3");
+    EXPECT_TRUE(m_app.m_passwordDocuments.empty());
+    EXPECT_TRUE(m_boxes.m_texts.empty());
+    EXPECT_EQ(pDocument->GetDocVersion(), 2);
+    EXPECT_FALSE(pDocument->IsModified());
+}
+
+struct PasswordCase
+{
+    const char* pszName;
+    std::vector<std::string> answers;
+    bool bOpens;
+    std::vector<std::string> messages;
+};
+
+TEST_F(MapPersistenceTest, APasswordIsAskedOnceMoreAtMost)
+{
+    const std::string wrong = "The password you entered does not match the document password.";
+    const PasswordCase cases[] = {
+        {"right", {"secret"}, true, {}},
+        {"wrong", {"guess"}, false, {wrong}},
+        {"cancelled", {}, false, {}},
+    };
+    const std::string path = Path("secret.ndp");
+    SaveMap(path, "secret");
+    for (const PasswordCase& test : cases) {
+        SCOPED_TRACE(test.pszName);
+        m_app.m_passwords.assign(test.answers.begin(), test.answers.end());
+        m_app.m_passwordDocuments.clear();
+        m_boxes.m_texts.clear();
+        std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+        EXPECT_EQ(pDocument->OnOpenDocument(path.c_str()) != FALSE, test.bOpens);
+        EXPECT_EQ(m_boxes.m_texts, test.messages);
+        ASSERT_EQ(m_app.m_passwordDocuments.size(), 1u);
+        EXPECT_NE(m_app.m_passwordDocuments[0].find("secret.ndp"), std::string::npos);
+        EXPECT_EQ(MainTopics(*pDocument), test.bOpens ? 3 : -1);
+        if (test.bOpens)
+            EXPECT_EQ(pDocument->GetPassword(), "secret");
+    }
+    // The password stays with the map, so it is written with it again.
+    m_app.m_passwords = {"secret"};
+    std::unique_ptr<CMindMapDoc> pOpened = NewDocument();
+    ASSERT_TRUE(pOpened->OnOpenDocument(path.c_str()));
+    const std::string copy = Path("copy.ndp");
+    ASSERT_TRUE(pOpened->OnSaveDocument(copy.c_str()));
+    std::unique_ptr<CMindMapDoc> pCopy = NewDocument();
+    EXPECT_FALSE(pCopy->OnOpenDocument(copy.c_str()));
+}
+
+TEST_F(MapPersistenceTest, BareXmlAndBinaryObjectStreamsOpen)
+{
+    for (bool bXml : {true, false}) {
+        SCOPED_TRACE(bXml ? "XML" : "binary");
+        std::unique_ptr<CMindMapDoc> pOriginal = NewDocument();
+        BuildMap(*pOriginal, 2, 1);
+        const std::string path = Path(bXml ? "bare.xml" : "bare.bin");
+        WriteFile(path, Stream(*pOriginal, bXml));
+
+        std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+        ASSERT_TRUE(pDocument->OnOpenDocument(path.c_str()));
+        EXPECT_EQ(MainTopics(*pDocument), 2);
+        EXPECT_EQ(MainText(*pDocument, 1), "Main 2");
+        EXPECT_TRUE(m_boxes.m_texts.empty());
+    }
+}
+
+TEST_F(MapPersistenceTest, FilesWithoutAMapOpenNothingAndStayAsTheyWere)
+{
+    // A container of another program's data: said so once.
+    CRepository other;
+    CDataBlock data;
+    data.Add("x", 1);
+    other.SaveSection(data, "OtherData");
+    const std::string foreign = Path("foreign.ndp");
+    ASSERT_EQ(other.SaveToFile(foreign.c_str()), 1);
+    std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+    EXPECT_FALSE(pDocument->OnOpenDocument(foreign.c_str()));
+    EXPECT_EQ(m_boxes.m_texts,
+              std::vector<std::string>{"The file you are trying to load does not contain valid "
+                                       "data!"});
+
+    // An empty file: nothing to say.
+    m_boxes.m_texts.clear();
+    const std::string empty = Path("empty.ndp");
+    WriteFile(empty, "");
+    pDocument = NewDocument();
+    EXPECT_FALSE(pDocument->OnOpenDocument(empty.c_str()));
+    EXPECT_TRUE(m_boxes.m_texts.empty());
+    EXPECT_TRUE(ReadFile(empty).empty());
+
+    // A damaged container opens nothing and is left alone.
+    const std::string path = Path("damaged.ndp");
+    SaveMap(path);
+    std::string bytes = ReadFile(path);
+    bytes[bytes.size() / 2] ^= 0x5A;
+    WriteFile(path, bytes);
+    pDocument = NewDocument();
+    EXPECT_FALSE(pDocument->OnOpenDocument(path.c_str()));
+    EXPECT_EQ(MainTopics(*pDocument), -1);
+    EXPECT_EQ(ReadFile(path), bytes);
+}
+
+struct VersionCase
+{
+    const char* pszName;
+    std::string from, to;
+    std::vector<std::string> messages;
+    bool bCopy;
+};
+
+TEST_F(MapPersistenceTest, OlderAndNewerFilesAreNotedAndOldOnesCopied)
+{
+    const std::string older = "This document was created with an older version of Nodara.";
+    const std::string copied =
+        older
+        + " A copy will be created. Once saved with this version of Nodara, the document "
+          "will no longer be compatible with older versions.";
+    const std::string newer =
+        "This document was created with a newer version of Nodara and may not work correctly.";
+    const VersionCase cases[] = {
+        {"current", "", "", {}, false},
+        {"version 1",
+         "NDDocVersion=\"2\" NDDocCompatible=\"1\"",
+         "NDDocVersion=\"1\"",
+         {copied},
+         true},
+        {"version 1 marked compatible under the old key",
+         "NDDocVersion=\"2\" NDDocCompatible=\"1\"",
+         "NDDocVersion=\"1\" NDDocCompatiple=\"1\"",
+         {older},
+         false},
+        {"version 1 marked compatible", "NDDocVersion=\"2\"", "NDDocVersion=\"1\"", {older}, false},
+        {"version 3", "NDDocVersion=\"2\"", "NDDocVersion=\"3\"", {newer}, false},
+    };
+    std::unique_ptr<CMindMapDoc> pOriginal = NewDocument();
+    BuildMap(*pOriginal, 1, 0);
+    const std::string text = Stream(*pOriginal, true);
+    for (const VersionCase& test : cases) {
+        SCOPED_TRACE(test.pszName);
+        m_boxes.m_texts.clear();
+        const std::string path = Path("plan.ndp");
+        const std::string copy = Path("plan_v1.ndp");
+        std::filesystem::remove(copy);
+        WriteFile(path, test.from.empty() ? text : Replace(text, test.from, test.to));
+        std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+        EXPECT_TRUE(pDocument->OnOpenDocument(path.c_str()));
+        EXPECT_EQ(m_boxes.m_texts, test.messages);
+        EXPECT_EQ(Exists(copy), test.bCopy);
+        if (test.bCopy)
+            EXPECT_EQ(ReadFile(copy), ReadFile(path));
+    }
+}
+
+TEST_F(MapPersistenceTest, AZoomBelowFiveReadsAsAHundred)
+{
+    std::unique_ptr<CMindMapDoc> pOriginal = NewDocument();
+    BuildMap(*pOriginal, 1, 0);
+    const std::string text = Stream(*pOriginal, true);
+    const size_t nAt = text.find("ZoomFactor=\"");
+    ASSERT_NE(nAt, std::string::npos);
+    const size_t nEnd = text.find('"', nAt + 12);
+    for (auto [stored, read] : {std::pair{4, 100}, std::pair{5, 5}, std::pair{250, 250}}) {
+        std::string edited = text;
+        edited.replace(nAt, nEnd - nAt + 1, "ZoomFactor=\"" + std::to_string(stored) + "\"");
+        const std::string path = Path("zoom.ndp");
+        WriteFile(path, edited);
+        std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+        ASSERT_TRUE(pDocument->OnOpenDocument(path.c_str()));
+        EXPECT_EQ(pDocument->GetZoomFactor(), read) << stored;
+    }
+}
+
+TEST_F(MapPersistenceTest, ANewMapIsAnUntitledCopyOfItsTemplate)
+{
+    std::filesystem::create_directories(m_folder / "Templates" / "NewMaps");
+    m_app.m_templatePath = Path("Templates/").c_str();
+    const std::string stock = Path("Templates/NewMaps/Clean Mindmap.ndt");
+    const std::string own = Path("Mine.ndt");
+    std::unique_ptr<CMindMapDoc> pTemplate = NewDocument();
+    BuildMap(*pTemplate, 2, 0);
+    pTemplate->CSummaryInfo::SetTitle("Template title");
+    ASSERT_TRUE(pTemplate->OnSaveDocument(stock.c_str()));
+    ASSERT_TRUE(pTemplate->OnSaveDocument(own.c_str()));
+    const GUID templateRoot = pTemplate->GetDocumentNode()->GetObjectId();
+
+    for (auto [path, bStock] : {std::pair{stock, true}, std::pair{own, false}}) {
+        SCOPED_TRACE(path);
+        m_app.m_template = path.c_str();
+        std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+        ASSERT_TRUE(pDocument->OnNewDocument());
+        EXPECT_TRUE(pDocument->IsUntitledCopy());
+        EXPECT_EQ(pDocument->IsStockTemplate(), bStock);
+        EXPECT_EQ(MainTopics(*pDocument), 2);
+        EXPECT_FALSE(IsEqualGUID(pDocument->GetDocumentNode()->GetObjectId(), templateRoot));
+        EXPECT_TRUE(pDocument->CSummaryInfo::GetTitle().IsEmpty());
+        EXPECT_EQ(pDocument->GetPathName(), "");
+        // The lock and the recovery check are for files of one's own, not for templates.
+        EXPECT_FALSE(Exists(Path("Templates/NewMaps/~$Clean Mindmap.ndt")));
+        EXPECT_FALSE(pDocument->GetLockFile().IsHeld());
+    }
+    m_app.m_template.Empty();
+    std::unique_ptr<CMindMapDoc> pNone = NewDocument();
+    EXPECT_FALSE(pNone->OnNewDocument());
+}
+
+TEST_F(MapPersistenceTest, TheTitleCarriesAStarExactlyWhileTheMapIsModified)
+{
+    const std::string path = Path("plan.ndp");
+    SaveMap(path);
+    std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+    ASSERT_TRUE(pDocument->OnOpenDocument(path.c_str()));
+    pDocument->SetPathName(path.c_str(), FALSE);
+    EXPECT_EQ(pDocument->CDocument::GetTitle(), "plan.ndp");
+    pDocument->NotifyObservers(CMindMapBaseDoc::NOTICE_MODIFIED);
+    EXPECT_EQ(pDocument->CDocument::GetTitle(), "plan.ndp*");
+    pDocument->NotifyObservers(CMindMapBaseDoc::NOTICE_MODIFIED);
+    EXPECT_EQ(pDocument->CDocument::GetTitle(), "plan.ndp*");
+    ASSERT_TRUE(pDocument->SaveCommand(false));
+    EXPECT_EQ(pDocument->CDocument::GetTitle(), "plan.ndp");
+    pDocument->RefreshTitle();
+    EXPECT_EQ(pDocument->CDocument::GetTitle(), "plan.ndp");
+}
+
+TEST_F(MapPersistenceTest, ASaveStampsTheSummary)
+{
+    const std::string path = Path("plan.ndp");
+    std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+    BuildMap(*pDocument, 1, 0);
+    int64_t nTime = 0;
+    EXPECT_FALSE(pDocument->GetLastSaveTime(nTime));
+    for (auto [before, after] : {std::pair{"", "1"}, std::pair{"7", "8"}, std::pair{"x", "1"}}) {
+        pDocument->SetRevisionNumber(before);
+        ASSERT_TRUE(pDocument->OnSaveDocument(path.c_str()));
+        EXPECT_EQ(pDocument->GetRevisionNumber(), after);
+    }
+    EXPECT_TRUE(pDocument->GetLastSaveTime(nTime));
+    EXPECT_EQ(pDocument->GetLastAuthor(), "anna");
+    pDocument->SetPrintFooterFormatString("$(AUTHER) wrote it");
+    ASSERT_TRUE(pDocument->OnSaveDocument(path.c_str()));
+
+    std::unique_ptr<CMindMapDoc> pOpened = NewDocument();
+    ASSERT_TRUE(pOpened->OnOpenDocument(path.c_str()));
+    EXPECT_EQ(pOpened->GetRevisionNumber(), "2");
+    EXPECT_EQ(pOpened->GetPrintFooterFormatString(), "$(AUTHOR) wrote it");
+}
+
+TEST_F(MapPersistenceTest, ClosingAModifiedMapKeepsItUnlessItWasSavedOrDropped)
+{
+    struct CloseCase
+    {
+        const char* pszName;
+        int nAnswer;
+        bool bCloses;
+    };
+    // The map has no file yet, so "Yes" finds no name to save under and fails.
+    const CloseCase cases[] = {
+        {"cancel", IDCANCEL, false}, {"yes, save fails", IDYES, false}, {"no", IDNO, true}};
+    for (const CloseCase& test : cases) {
+        SCOPED_TRACE(test.pszName);
+        std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+        BuildMap(*pDocument, 1, 0);
+        pDocument->SetTitle("Plan");
+        pDocument->NotifyObservers(CMindMapBaseDoc::NOTICE_MODIFIED);
+        CodeLog log;
+        pDocument->AddObserver(&log);
+        m_boxes.m_texts.clear();
+        m_boxes.m_answers = {test.nAnswer};
+        pDocument->OnCloseDocument();
+        ASSERT_FALSE(m_boxes.m_texts.empty());
+        EXPECT_EQ(m_boxes.m_texts[0], "Save changes to 'Plan'?");
+        EXPECT_EQ(log.Saw(CMindMapBaseDoc::NOTICE_CLOSING), test.bCloses);
+        if (!test.bCloses)
+            EXPECT_TRUE(pDocument->IsModified());
+        pDocument->RemoveObserver(&log);
+    }
+}
+
+} // namespace
+} // namespace doctest

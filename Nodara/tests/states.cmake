@@ -1,0 +1,4 @@
+# Tests of the states room.
+list(APPEND NODARA_TEST_SOURCES
+    states/StateManagerTest.cpp
+)
