@@ -57,6 +57,13 @@ public:
     /// selected nodes are deselected as well.
     void ReduceSelection(bool bDropChildObjects);
 
+    /// Fits the paper round the map when the map left it, when asked, or when the paper has
+    /// grown far beyond it; true when the paper changed.
+    bool UpdateDocumentSize(bool bForce);
+    /// A paper 1000 units larger than the rectangle, with the map moved to its middle; the map
+    /// view keeps the same area in sight.
+    void FitPaperToRect(int x, int y, int w, int h);
+
     // The undo, drawn-node, document-node and time-type changes tell the observers before
     // and after.
     CString Undo(LONG nCount) override;
