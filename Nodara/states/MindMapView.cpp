@@ -2,6 +2,12 @@
 
 #include "app/MainFrame.h"
 #include "document/MindMapDoc.h"
+#include "states/StateBrainStormMode.h"
+#include "states/StateEditNodes.h"
+#include "states/StateEditPopup.h"
+#include "states/StateNormal.h"
+#include "states/StateSelectTarget.h"
+#include "states/StateUndoRedo.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/DocumentNode.h>
@@ -165,6 +171,12 @@ void CMindMapView::CreateStates()
     if (!pDocument || !pDocument->GetDocumentNode())
         return;
     // Newest first when asked: the later a state is added, the earlier it sees a message.
+    AddHook(new CStateNormal);
+    AddHook(new CStateUndoRedo);
+    AddHook(new CStateSelectTarget);
+    AddHook(new CStateEditPopup);
+    AddHook(new CStateEditNodes);
+    AddHook(new CStateBrainStormMode);
 }
 
 void CMindMapView::OnInitialUpdate()
