@@ -67,7 +67,8 @@ BOOL CEditPopup::BeginEdit(CWnd* pFrame, int x, int y, CMindMapDoc* pDocument, C
     SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(ReadTextLimit()));
 
     CFontInfo* pInfo = pView->GetFontInfo();
-    m_pFont = pInfo ? pInfo->GetFont() : nullptr;
+    Gdiplus::Font* pViewFont = pInfo ? pInfo->GetFont() : nullptr;
+    m_pFont.reset(pViewFont ? pViewFont->Clone() : nullptr);
     if (m_hFont) {
         ::DeleteObject(m_hFont);
         m_hFont = nullptr;
@@ -137,7 +138,7 @@ void CEditPopup::OnRequestResize(const RECT& requested)
     if (m_pMeasure && m_pFont) {
         const CStringW wide(text);
         Gdiplus::RectF measured;
-        m_pMeasure->MeasureString(wide.GetString(), wide.GetLength(), m_pFont,
+        m_pMeasure->MeasureString(wide.GetString(), wide.GetLength(), m_pFont.get(),
                                   Gdiplus::PointF(0, 0),
                                   Gdiplus::StringFormat::GenericTypographic(), &measured);
         nWidth = std::max(nWidth, static_cast<int>(measured.Width + 40 * m_dZoom));
@@ -167,6 +168,7 @@ void CEditPopup::EndEdit()
     }
     m_pMeasure.reset();
     m_pMeasureBitmap.reset();
+    m_pFont.reset();
     if (CWnd* pFrame = GetSafeHwnd() ? GetParent() : nullptr)
         pFrame->ShowWindow(SW_HIDE);
 }

@@ -51,7 +51,9 @@ private:
     UINT m_nNotifyMessage = 0;
     int m_nMinWidth = 10;
     int m_nMinHeight = 10;
-    Gdiplus::Font* m_pFont = nullptr;
+    /// A copy of the text's font: the fallback sizing runs exactly when the view (and so its
+    /// own font) is gone.
+    std::unique_ptr<Gdiplus::Font> m_pFont;
     /// Measures the text when the text view is gone; made when an edit begins.
     std::unique_ptr<Gdiplus::Bitmap> m_pMeasureBitmap;
     std::unique_ptr<Gdiplus::Graphics> m_pMeasure;

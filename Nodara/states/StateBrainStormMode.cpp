@@ -103,7 +103,7 @@ int CStateBrainStormMode::LButtonDown(UINT, CPoint& point)
             if (CLayout* pLayout = pOwner->GetLayout())
                 pLayout->NodeRemoved(pSelected);
             pDocument->CSelectSet::Clear(false);
-            pDocument->DeleteObject(pSelected); // an untouched idea is not kept
+            pSelected->Delete(); // an untouched idea is not kept
         }
     }
     pDocument->CSelectSet::Clear(false);

@@ -150,7 +150,7 @@ void CStateEditNodes::AddSubBranch()
         m_pInsertAfterNode = nullptr;
         return;
     }
-    if (pDocument->GetActiveState())
+    if (pDocument->HasPendingChanges())
         pDocument->NotifyWindows(1);
     if (pParent->IsCollapsed())
         pParent->SetCollapsed(false);
@@ -272,7 +272,7 @@ void CStateEditNodes::DeleteSelection()
                 pLayout->NodeRemoved(pNode);
         if (pDocument->IsViewFiltered() && pObject == pDocument->GetDrawNode())
             pDocument->SetDrawNode(pDocument->GetDocumentNode());
-        pDocument->DeleteObject(pObject);
+        pObject->Delete();
     }
     if (CMindMapView* pView = GetMapView())
         pView->GetObjectsUnderCursor().ClearAll();
@@ -323,7 +323,7 @@ void CStateEditNodes::DeleteBranchSection()
     }
     if (CMindMapView* pView = GetMapView())
         pView->GetObjectsUnderCursor().ClearAll();
-    pDocument->DeleteObject(pNode);
+    pNode->Delete();
     Select(pOwner, true);
     pDocument->UpdateDirtyObjects();
     pDocument->SaveState(pDocument->GetAppString(IDS_STATE_BRANCH_SECTION_DELETED));

@@ -57,7 +57,7 @@ void CStateEditPopup::StartEditing()
         pNode = dynamic_cast<CBaseNode*>(pText->GetOwner());
     if (pNode) {
         pNode->EnsureVisible(); // expands collapsed ancestors
-        if (pDocument->GetActiveState()) {
+        if (pDocument->HasPendingChanges()) {
             pDocument->UpdateDirtyObjects();
             pDocument->SaveState(pDocument->GetAppString(IDS_STATE_BRANCH_EXPANDED));
         }

@@ -89,10 +89,17 @@ void MapViewTest::OpenView()
 
 LRESULT MapViewTest::Send(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    MSG msg{m_pView->GetSafeHwnd(), message, wParam, lParam, 0, {0, 0}};
-    if (m_pView->PreTranslateMessage(&msg))
+    // Keys go where the focus is (the editor while it is open), as the keyboard would send them.
+    HWND hTarget = m_pView->GetSafeHwnd();
+    if (message >= WM_KEYFIRST && message <= WM_KEYLAST) {
+        HWND hFocus = ::GetFocus();
+        if (hFocus && (hFocus == hTarget || ::IsChild(hTarget, hFocus)))
+            hTarget = hFocus;
+    }
+    MSG msg{hTarget, message, wParam, lParam, 0, {0, 0}};
+    if (CWnd::WalkPreTranslateTree(m_parent.GetSafeHwnd(), &msg))
         return 0;
-    return m_pView->SendMessage(message, wParam, lParam);
+    return ::SendMessage(hTarget, message, wParam, lParam);
 }
 
 void MapViewTest::Key(UINT nKey)
@@ -106,6 +113,20 @@ void MapViewTest::Char(char ch)
 {
     Send(WM_CHAR, static_cast<unsigned char>(ch), 1);
     Pump();
+}
+
+void MapViewTest::Type(const std::string& text)
+{
+    for (char ch : text)
+        Send(WM_CHAR, static_cast<unsigned char>(ch), 1);
+    Pump();
+}
+
+void MapViewTest::KeyWith(UINT nModifier, UINT nKey)
+{
+    platform::SetTestKeyState(static_cast<int>(nModifier), true);
+    Key(nKey);
+    platform::SetTestKeyState(static_cast<int>(nModifier), false);
 }
 
 void MapViewTest::Command(UINT nID)
@@ -131,7 +152,21 @@ void MapViewTest::Click(CBaseNode* pNode, UINT nFlags)
 
 void MapViewTest::Pump()
 {
-    platform::PumpMessages();
+    // As the program's loop does: each message is offered for pre-translation first, where
+    // the states take the editor's reports.
+    for (int nRound = 0; nRound < 20; ++nRound) {
+        MSG msg;
+        int nMessages = 0;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ++nMessages;
+            if (!CWnd::WalkPreTranslateTree(m_parent.GetSafeHwnd(), &msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessage(&msg);
+            }
+        }
+        if (nMessages == 0 && platform::PumpMessages() == 0)
+            break;
+    }
 }
 
 DWORD MapViewTest::PixelAt(int x, int y)

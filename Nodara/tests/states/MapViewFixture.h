@@ -37,6 +37,9 @@ protected:
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     void Key(UINT nKey);
     void Char(char ch);
+    void Type(const std::string& text);
+    /// The key with Shift, Ctrl or Alt held.
+    void KeyWith(UINT nModifier, UINT nKey);
     void Command(UINT nID);
     void ClickAt(Gdiplus::Point mapPoint, UINT nFlags = MK_LBUTTON);
     void Click(CBaseNode* pNode, UINT nFlags = MK_LBUTTON);

@@ -1,0 +1,344 @@
+// Editing a map in its view with the mouse and the keyboard: selection, navigation, adding and
+// deleting topics, typing their texts in place, undo and redo, brainstorm mode; and a small map
+// typed, saved and opened again.
+
+#include "MapViewFixture.h"
+#include "states/StateBrainStormMode.h"
+#include "states/StateEditPopup.h"
+#include "states/StateNormal.h"
+
+#include <NdBase/TextView.h>
+
+#include <platform/WindowTest.h>
+
+#include <filesystem>
+
+namespace mapviewtest {
+namespace {
+
+class MapEditingTest : public MapViewTest
+{
+protected:
+    MapEditingTest()
+    {
+        BuildMap(4);
+        OpenView();
+    }
+
+    CStateEditPopup* EditState() const
+    {
+        return dynamic_cast<CStateEditPopup*>(m_pView->LookupHook("CStateEditPopup"));
+    }
+    bool Editing() const { return EditState()->IsEditing(); }
+    std::string EditorText() const
+    {
+        CString text;
+        EditState()->GetEditor().GetEditor().GetWindowText(text);
+        return text.GetString();
+    }
+    void Select(CBaseNode* pNode)
+    {
+        m_pDocument->CSelectSet::Clear(false);
+        m_pDocument->ToggleSelect(pNode, true);
+        Pump();
+    }
+    std::vector<std::string> Texts(CBaseNode* pNode) const
+    {
+        std::vector<std::string> texts;
+        for (CBaseNode* pSub : pNode->GetSubNodes())
+            texts.push_back(TextOf(pSub));
+        return texts;
+    }
+};
+
+TEST_F(MapEditingTest, ClicksSelect)
+{
+    CBaseNode* pFirst = Child(Main(), 0);
+    CBaseNode* pSecond = Child(Main(), 1);
+    Click(pFirst);
+    EXPECT_EQ(m_pDocument->GetCount(), 1);
+    EXPECT_EQ(Selected(), pFirst);
+
+    // Ctrl+click adds; Ctrl+click on a member of a group of two removes it.
+    platform::SetTestKeyState(VK_CONTROL, true);
+    Click(pSecond, MK_LBUTTON | MK_CONTROL);
+    EXPECT_EQ(m_pDocument->GetCount(), 2);
+    Click(pFirst, MK_LBUTTON | MK_CONTROL);
+    EXPECT_EQ(m_pDocument->GetCount(), 1);
+    EXPECT_EQ(Selected(), pSecond);
+    // The last selected object stays.
+    Click(pSecond, MK_LBUTTON | MK_CONTROL);
+    EXPECT_EQ(Selected(), pSecond);
+    platform::SetTestKeyState(VK_CONTROL, false);
+
+    // A click beside the map clears the selection (the map itself stays selected).
+    ClickAt(Gdiplus::Point(5, 5));
+    EXPECT_EQ(m_pDocument->GetCount(), 1);
+    EXPECT_EQ(Selected(), Root());
+}
+
+TEST_F(MapEditingTest, ASecondClickOnTheSelectedTopicStartsEditing)
+{
+    CBaseNode* pFirst = Child(Main(), 0);
+    Click(pFirst);
+    EXPECT_FALSE(Editing());
+    Click(pFirst);
+    Sleep(GetDoubleClickTime() + 50);
+    Pump();
+    EXPECT_TRUE(Editing());
+    EXPECT_EQ(EditorText(), "Branch 1");
+}
+
+TEST_F(MapEditingTest, ArrowKeysFollowTheLayout)
+{
+    Select(Main());
+    Key(VK_RIGHT);
+    CBaseNode* pRight = Selected();
+    ASSERT_NE(pRight, nullptr);
+    EXPECT_EQ(pRight->GetParentNode(), Main());
+    EXPECT_GT(pRight->GetFixedPosition(Gdiplus::Point(0, 0)).X,
+              Main()->GetFixedPosition(Gdiplus::Point(0, 0)).X);
+    Key(VK_LEFT);
+    EXPECT_EQ(Selected(), Main());
+
+    Select(Child(Main(), 0)); // right, top
+    Key(VK_DOWN);
+    EXPECT_EQ(Selected(), Child(Main(), 1));
+    Key(VK_UP);
+    EXPECT_EQ(Selected(), Child(Main(), 0));
+
+    // With Ctrl the arrows are not the selection's.
+    KeyWith(VK_CONTROL, VK_DOWN);
+    EXPECT_EQ(Selected(), Child(Main(), 0));
+}
+
+TEST_F(MapEditingTest, InsertAddsASubTopicAndTypingNamesIt)
+{
+    Select(Child(Main(), 0));
+    Key(VK_INSERT);
+    CBaseNode* pNew = Child(Child(Main(), 0), 0);
+    ASSERT_NE(pNew, nullptr);
+    EXPECT_EQ(Selected(), pNew);
+    ASSERT_TRUE(Editing()); // the new topic opens for typing
+    Type("Hello");
+    EXPECT_EQ(EditorText(), "Hello");
+    Key(VK_RETURN);
+    EXPECT_FALSE(Editing());
+    EXPECT_EQ(TextOf(pNew), "Hello");
+    EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Name changed Hello", "Add Idea"}));
+}
+
+TEST_F(MapEditingTest, EnterAddsASiblingAfterTheTopicAndOnTheMainTopicAChild)
+{
+    CBaseNode* pFirst = Child(Main(), 0);
+    Select(pFirst);
+    Key(VK_INSERT);
+    Key(VK_ESCAPE);
+    Select(pFirst);
+    Key(VK_INSERT); // a second child of the first branch
+    Key(VK_ESCAPE);
+    CBaseNode* pChild = Child(pFirst, 0);
+    Select(pChild);
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    ASSERT_EQ(pFirst->GetSubNodes().size(), 3u);
+    EXPECT_EQ(Child(pFirst, 0), pChild);
+    EXPECT_EQ(Selected(), Child(pFirst, 1)); // right after the topic, not at the end
+
+    Select(Main());
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(Main()->GetSubNodes().size(), 5u);
+    EXPECT_EQ(Selected()->GetParentNode(), Main());
+
+    // Enter on the document node does nothing.
+    Select(Root());
+    const std::size_t nMain = Root()->GetSubNodes().size();
+    Key(VK_RETURN);
+    EXPECT_EQ(Root()->GetSubNodes().size(), nMain);
+}
+
+TEST_F(MapEditingTest, ShiftEnterPutsATopicBetweenTheTopicAndItsParent)
+{
+    CBaseNode* pSecond = Child(Main(), 1);
+    Select(pSecond);
+    KeyWith(VK_SHIFT, VK_RETURN);
+    Key(VK_ESCAPE);
+    CBaseNode* pBetween = Child(Main(), 1);
+    ASSERT_NE(pBetween, pSecond);
+    EXPECT_EQ(Texts(pBetween), std::vector<std::string>{"Branch 2"});
+    EXPECT_EQ(pSecond->GetParentNode(), pBetween);
+
+    // On a main topic nothing happens and no undo step is recorded.
+    const auto names = UndoNames();
+    Select(Main());
+    KeyWith(VK_SHIFT, VK_RETURN);
+    EXPECT_EQ(UndoNames(), names);
+}
+
+TEST_F(MapEditingTest, DeleteSelectsTheParentAndUndoBringsTheTopicBack)
+{
+    CBaseNode* pSecond = Child(Main(), 1);
+    Select(pSecond);
+    Key(VK_DELETE);
+    EXPECT_EQ(Texts(Main()), (std::vector<std::string>{"Branch 1", "Branch 3", "Branch 4"}));
+    EXPECT_EQ(Selected(), Main());
+    ASSERT_FALSE(UndoNames().empty());
+    EXPECT_EQ(UndoNames().front(), "Delete");
+
+    KeyWith(VK_CONTROL, 'Z');
+    EXPECT_EQ(Texts(Main()),
+              (std::vector<std::string>{"Branch 1", "Branch 2", "Branch 3", "Branch 4"}));
+    KeyWith(VK_CONTROL, 'Y');
+    EXPECT_EQ(Main()->GetSubNodes().size(), 3u);
+
+    // Several at once: the main topic above them is selected.
+    m_pDocument->CSelectSet::Clear(false);
+    m_pDocument->ToggleSelect(Child(Main(), 0), false);
+    m_pDocument->ToggleSelect(Child(Main(), 1), true);
+    Key(VK_DELETE);
+    EXPECT_EQ(Texts(Main()), std::vector<std::string>{"Branch 4"});
+    EXPECT_EQ(Selected(), Main());
+}
+
+TEST_F(MapEditingTest, TypingOpensTheEditorAndEscapeKeepsTheOldText)
+{
+    CBaseNode* pFirst = Child(Main(), 0);
+    Select(pFirst);
+    const std::size_t nSteps = UndoNames().size();
+
+    // Ctrl+letter and Tab do not open the editor.
+    platform::SetTestKeyState(VK_CONTROL, true);
+    Char('x');
+    platform::SetTestKeyState(VK_CONTROL, false);
+    Char('\t');
+    EXPECT_FALSE(Editing());
+
+    Char('N'); // the first letter is not lost
+    ASSERT_TRUE(Editing());
+    Type("ew");
+    EXPECT_EQ(EditorText(), "New");
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(Editing());
+    EXPECT_EQ(TextOf(pFirst), "Branch 1");
+    EXPECT_EQ(UndoNames().size(), nSteps);
+
+    // F2 edits; an unchanged text records nothing; two lines keep a line feed alone.
+    Key(VK_F2);
+    ASSERT_TRUE(Editing());
+    Key(VK_RETURN);
+    EXPECT_EQ(UndoNames().size(), nSteps);
+    Key(VK_F2);
+    EditState()->SetEditorText("two\r\nlines");
+    Key(VK_RETURN);
+    EXPECT_EQ(TextOf(pFirst), "two\nlines");
+}
+
+TEST_F(MapEditingTest, TheEditorOpensOverTheTextInItsColours)
+{
+    CBaseNode* pFirst = Child(Main(), 0);
+    Select(pFirst);
+    Key(VK_F2);
+    ASSERT_TRUE(Editing());
+    CEditPopupView& frame = EditState()->GetEditor();
+    CRect rect;
+    frame.GetWindowRect(&rect);
+    m_pView->ScreenToClient(&rect);
+    auto* pText = dynamic_cast<CTextView*>(dynamic_cast<CNode*>(pFirst)->GetObjectA("CTextView"));
+    const Gdiplus::Rect bounds = pText->GetBoundingRect().GetRect();
+    const Gdiplus::Point at = m_pDocument->VDocToScreen(Gdiplus::Point(bounds.X, bounds.Y));
+    // The frame's bar sits 8 pixels left of the text at full size.
+    EXPECT_EQ(rect.left, at.X - 8);
+    EXPECT_EQ(rect.top, at.Y - 2);
+    // A transparent text on a transparent node shows the map's background.
+    EXPECT_EQ(frame.GetBackgroundColor(), 0xFFFFFFFFu);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "mapview-editor.png").string();
+    platform::SaveWindowImage(m_pView->GetSafeHwnd(), path.c_str());
+    Key(VK_ESCAPE);
+}
+
+TEST_F(MapEditingTest, TheEditorStillSizesItselfWhenTheTextViewIsGone)
+{
+    CBaseNode* pFirst = Child(Main(), 0);
+    Select(pFirst);
+    Key(VK_F2);
+    ASSERT_TRUE(Editing());
+    CEditPopup& editor = EditState()->GetEditor().GetEditor();
+    auto* pText = dynamic_cast<CTextView*>(dynamic_cast<CNode*>(pFirst)->GetObjectA("CTextView"));
+    dynamic_cast<CNode*>(pFirst)->RemoveObject(pText);
+    pText->Delete();
+    ASSERT_EQ(editor.GetTextView(), nullptr);
+    editor.SetWindowText("a much longer text than before");
+    editor.OnRequestResize(CRect(9, 2, 30, 22));
+    CRect rect;
+    editor.GetWindowRect(&rect);
+    EXPECT_GT(rect.Width(), 100);
+    Key(VK_ESCAPE);
+}
+
+TEST_F(MapEditingTest, BrainstormAddsIdeasAndDropsUntouchedOnes)
+{
+    CBaseNode* pFirst = Child(Main(), 0);
+    Select(pFirst);
+    Key(VK_F3); // on: a new idea under the selected topic, open for typing
+    auto* pMode = dynamic_cast<CStateBrainStormMode*>(m_pView->LookupHook("CStateBrainStormMode"));
+    ASSERT_TRUE(pMode->IsActive());
+    ASSERT_EQ(pFirst->GetSubNodes().size(), 1u);
+    ASSERT_TRUE(Editing());
+    Type("one");
+    Key(VK_RETURN); // stored, and the next idea under the same parent
+    ASSERT_EQ(pFirst->GetSubNodes().size(), 2u);
+    EXPECT_EQ(TextOf(Child(pFirst, 0)), "one");
+    EXPECT_TRUE(Editing());
+
+    // Escape in the editor reaches the view too and leaves the mode; the untouched idea is
+    // dropped and its parent selected.
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(pMode->IsActive());
+    EXPECT_EQ(Texts(pFirst), std::vector<std::string>{"one"});
+    EXPECT_EQ(Selected(), pFirst);
+}
+
+TEST_F(MapEditingTest, ATypedMapSavedAndOpenedAgainIsTheSame)
+{
+    Select(Main());
+    Key(VK_INSERT);
+    Type("Alpha");
+    Key(VK_RETURN);
+    Key(VK_RETURN); // a sibling of Alpha
+    Type("Beta");
+    Key(VK_RETURN);
+    Key(VK_INSERT); // a child of Beta
+    Type("Gamma");
+    Key(VK_RETURN);
+    const std::vector<std::string> expected = Texts(Main());
+    ASSERT_EQ(expected.size(), 6u);
+    EXPECT_EQ(expected[4], "Alpha");
+    EXPECT_EQ(expected[5], "Beta");
+
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "mapview-typed.ndm").string();
+    ASSERT_TRUE(m_pDocument->OnSaveDocument(path.c_str()));
+
+    CMindMapDoc reopened;
+    reopened.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(reopened.OnOpenDocument(path.c_str()));
+    auto* pRoot = dynamic_cast<CBaseNode*>(reopened.GetDocumentNode());
+    ASSERT_NE(pRoot, nullptr);
+    ASSERT_EQ(pRoot->GetSubNodes().size(), 1u);
+    CBaseNode* pMain = pRoot->GetSubNodes().front();
+    EXPECT_EQ(TextOf(pMain), "Centre");
+    EXPECT_EQ(Texts(pMain), expected);
+    EXPECT_EQ(Texts(Child(pMain, 5)), std::vector<std::string>{"Gamma"});
+    // The same places, so the same picture.
+    for (int i = 0; i < 6; ++i) {
+        const Gdiplus::Rect before = Child(Main(), i)->GetBoundingRect().GetRect();
+        const Gdiplus::Rect after = Child(pMain, i)->GetBoundingRect().GetRect();
+        EXPECT_TRUE(before.Equals(after)) << i;
+    }
+    std::filesystem::remove(path);
+}
+
+} // namespace
+} // namespace mapviewtest
