@@ -172,6 +172,13 @@ TEST_F(MapViewWindowTest, APictureOfTheMap)
     EXPECT_GT(nDark, 20);
     // Far from the map the paper is white.
     EXPECT_EQ(PixelAt(5, 5) & 0xFFFFFF, 0xFFFFFFu);
+
+    // Closer, where the branches leave the main topic.
+    m_pView->SendMessage(CMindMapView::WM_SET_ZOOM, 250, 0);
+    m_pView->CenterOnObject(Main());
+    Pump();
+    const std::string closer = OutputFolder() + "/mapview-250.png";
+    ASSERT_TRUE(platform::SaveWindowImage(m_pView->GetSafeHwnd(), closer.c_str())) << closer;
 }
 
 TEST_F(MapViewWindowTest, AChangeRepaintsOnlyItsRegion)
