@@ -3,10 +3,12 @@
 #include "app/MainFrame.h"
 #include "document/MindMapDoc.h"
 #include "states/StateBrainStormMode.h"
+#include "states/StateBranchRelation.h"
 #include "states/StateEditNodes.h"
 #include "states/StateEditPopup.h"
 #include "states/StateNormal.h"
 #include "states/StateSelectTarget.h"
+#include "states/StateTextSelector.h"
 #include "states/StateUndoRedo.h"
 
 #include <NdBase/BaseNode.h>
@@ -173,7 +175,9 @@ void CMindMapView::CreateStates()
     // Newest first when asked: the later a state is added, the earlier it sees a message.
     AddHook(new CStateNormal);
     AddHook(new CStateUndoRedo);
+    AddHook(new CStateBranchRelation);
     AddHook(new CStateSelectTarget);
+    AddHook(new CStateTextSelector);
     AddHook(new CStateEditPopup);
     AddHook(new CStateEditNodes);
     AddHook(new CStateBrainStormMode);

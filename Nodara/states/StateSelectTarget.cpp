@@ -8,7 +8,7 @@ void CStateSelectTarget::Activate(bool bActivate)
 {
     m_nFirstCommand = 0;
     m_nSecondCommand = 0;
-    CState::Activate(bActivate);
+    CStateTextSelector::Activate(bActivate);
     if (HWND hWnd = GetViewWindow()) {
         if (bActivate)
             ::SetCapture(hWnd);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "states/State.h"
+#include "states/StateTextSelector.h"
 
 /// A one-click state: another state sets the command to run and activates it; the next click
 /// selects the node under the mouse (if any) and sends the command to the view.
-class CStateSelectTarget : public CState
+class CStateSelectTarget : public CStateTextSelector
 {
 public:
     CStateSelectTarget() = default;

@@ -4,8 +4,10 @@
 
 #include "MapViewFixture.h"
 #include "states/StateBrainStormMode.h"
+#include "states/StateBranchRelation.h"
 #include "states/StateEditPopup.h"
 #include "states/StateNormal.h"
+#include "states/StateSelectTarget.h"
 
 #include <NdBase/TextView.h>
 
@@ -298,6 +300,72 @@ TEST_F(MapEditingTest, BrainstormAddsIdeasAndDropsUntouchedOnes)
     EXPECT_FALSE(pMode->IsActive());
     EXPECT_EQ(Texts(pFirst), std::vector<std::string>{"one"});
     EXPECT_EQ(Selected(), pFirst);
+}
+
+/// The command's state as a menu would show it.
+class CProbeCmdUI : public CCmdUI
+{
+public:
+    void Enable(BOOL bOn = TRUE) override { m_bEnabled = bOn != FALSE; }
+    void SetCheck(int nCheck = 1) override { m_nCheck = nCheck; }
+    bool m_bEnabled = false;
+    int m_nCheck = -1;
+};
+
+TEST_F(MapEditingTest, ABranchConnectionFromPressToRelease)
+{
+    auto* pState = dynamic_cast<CStateBranchRelation*>(m_pView->LookupHook("CStateBranchRelation"));
+    ASSERT_NE(pState, nullptr);
+    CProbeCmdUI ui;
+    ui.m_nID = CStateBranchRelation::ID_BRANCH_CONNECTION;
+    m_pView->OnCmdMsg(ui.m_nID, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_TRUE(ui.m_bEnabled);
+
+    Command(CStateBranchRelation::ID_BRANCH_CONNECTION);
+    ASSERT_TRUE(pState->IsActive());
+    CBaseNode* pSource = Child(Main(), 0);
+    CBaseNode* pTarget = Child(Main(), 2);
+    // Ctrl+click on empty map keeps the gesture.
+    platform::SetTestKeyState(VK_CONTROL, true);
+    ClickAt(Gdiplus::Point(5, 5), MK_LBUTTON | MK_CONTROL);
+    platform::SetTestKeyState(VK_CONTROL, false);
+    EXPECT_TRUE(pState->IsActive());
+
+    const Gdiplus::Point from =
+        m_pDocument->VDocToScreen(pSource->GetFixedPosition(Gdiplus::Point(0, 0)));
+    const Gdiplus::Point to =
+        m_pDocument->VDocToScreen(pTarget->GetFixedPosition(Gdiplus::Point(0, 0)));
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(from.X, from.Y));
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.X, from.Y));
+    EXPECT_EQ(pState->GetSource(), pSource);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.X, to.Y));
+    Send(WM_LBUTTONUP, 0, MAKELPARAM(to.X, to.Y));
+    Pump();
+    EXPECT_FALSE(pState->IsActive());
+    EXPECT_EQ(pSource->GetResourceList().size(), 1u);
+    ASSERT_FALSE(UndoNames().empty());
+    EXPECT_EQ(UndoNames().front(), "Branch connection added");
+}
+
+TEST_F(MapEditingTest, TargetSelectionSendsItsCommandWhereverTheClickLands)
+{
+    auto* pTarget = dynamic_cast<CStateSelectTarget*>(m_pView->LookupHook("CStateSelectTarget"));
+    ASSERT_NE(pTarget, nullptr);
+    // A new main topic where the user points: command 32839 hands over to target selection.
+    const std::size_t nMain = Root()->GetSubNodes().size();
+    Command(32839);
+    ASSERT_TRUE(pTarget->IsActive());
+    ClickAt(Gdiplus::Point(100, 100));
+    Key(VK_ESCAPE); // leave the new topic's editor
+    EXPECT_FALSE(pTarget->IsActive());
+    EXPECT_EQ(Root()->GetSubNodes().size(), nMain + 1);
+
+    // Without commands a click sends nothing.
+    pTarget->Activate(true);
+    const auto names = UndoNames();
+    ClickAt(Gdiplus::Point(100, 100));
+    EXPECT_FALSE(pTarget->IsActive());
+    EXPECT_EQ(UndoNames(), names);
 }
 
 TEST_F(MapEditingTest, ATypedMapSavedAndOpenedAgainIsTheSame)
