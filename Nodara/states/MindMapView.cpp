@@ -137,6 +137,13 @@ BOOL CMindMapView::PreCreateWindow(CREATESTRUCT& cs)
     return bResult;
 }
 
+BOOL CMindMapView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message == WM_PAINT)
+        return CScrollView::OnWndMsg(message, wParam, lParam, pResult);
+    return CMsgHookManagerT::OnWndMsg(message, wParam, lParam, pResult);
+}
+
 int CMindMapView::OnCreate(LPCREATESTRUCT lpcs)
 {
     return CScrollView::OnCreate(lpcs);

@@ -90,6 +90,9 @@ public:
     int DoSetFocus(CWnd* pOldWnd) override;
 
 protected:
+    /// A paint waits for the map only so long (states never take it), so it skips the states'
+    /// dispatch, which would wait for the map without limit.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();
     afx_msg void OnSize(UINT nType, int cx, int cy);

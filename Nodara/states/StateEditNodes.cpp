@@ -308,7 +308,7 @@ void CStateEditNodes::DeleteBranchSection()
     auto* pOwner = pNode ? dynamic_cast<CNode*>(pNode->GetParentNode()) : nullptr;
     if (!pNode || !pOwner)
         return; // a main topic is left alone
-    pDocument->CSelectSet::Clear(true);
+    pDocument->CSelectSet::Clear(false);
     CLayout* pLayout = pOwner->GetLayout();
     while (!pNode->GetSubNodes().empty()) {
         CBaseNode* pLast = pNode->GetSubNodes().back();
@@ -324,6 +324,7 @@ void CStateEditNodes::DeleteBranchSection()
     if (CMindMapView* pView = GetMapView())
         pView->GetObjectsUnderCursor().ClearAll();
     pNode->Delete();
+    pDocument->CSelectSet::Clear(false);
     Select(pOwner, true);
     pDocument->UpdateDirtyObjects();
     pDocument->SaveState(pDocument->GetAppString(IDS_STATE_BRANCH_SECTION_DELETED));

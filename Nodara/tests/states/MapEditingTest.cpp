@@ -302,6 +302,49 @@ TEST_F(MapEditingTest, BrainstormAddsIdeasAndDropsUntouchedOnes)
     EXPECT_EQ(Selected(), pFirst);
 }
 
+TEST_F(MapEditingTest, DeletingABranchSectionKeepsItsSubTopicsInOrder)
+{
+    CBaseNode* pSecond = Child(Main(), 1);
+    for (const char* pszText : {"a", "b", "c"})
+        AddNode(pSecond, pszText);
+    m_pDocument->UpdateDirtyObjects();
+    Select(pSecond);
+    Command(32887);
+    EXPECT_EQ(Texts(Main()),
+              (std::vector<std::string>{"Branch 1", "a", "b", "c", "Branch 3", "Branch 4"}));
+    EXPECT_EQ(Selected(), Main());
+    EXPECT_EQ(UndoNames().front(), "Current branch deleted");
+
+    // A main topic is left alone.
+    Select(Main());
+    Command(32887);
+    EXPECT_EQ(Root()->GetSubNodes().size(), 1u);
+}
+
+TEST_F(MapEditingTest, SeveralStepsUndoneAtOnce)
+{
+    for (int i = 0; i < 4; ++i) {
+        Select(Main());
+        Key(VK_INSERT);
+        Key(VK_ESCAPE);
+    }
+    ASSERT_EQ(Main()->GetSubNodes().size(), 8u);
+    m_pView->SendMessage(0x8000 + 404, 3); // three entries chosen in the frame's undo list
+    Pump();
+    EXPECT_EQ(Main()->GetSubNodes().size(), 5u);
+    m_pView->SendMessage(0x8000 + 403, 2);
+    Pump();
+    EXPECT_EQ(Main()->GetSubNodes().size(), 7u);
+
+    // While the editor is open, the undo key is the editor's.
+    Select(Main());
+    Key(VK_F2);
+    ASSERT_TRUE(Editing());
+    KeyWith(VK_CONTROL, 'Z');
+    EXPECT_EQ(Main()->GetSubNodes().size(), 7u);
+    Key(VK_ESCAPE);
+}
+
 /// The command's state as a menu would show it.
 class CProbeCmdUI : public CCmdUI
 {

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 namespace mapviewtest {
 namespace {
@@ -203,6 +205,27 @@ TEST_F(MapViewWindowTest, AChangeRepaintsOnlyItsRegion)
         m_pDocument->VDocToScreen(pBranch->GetFixedPosition(Gdiplus::Point(0, 0)));
     EXPECT_TRUE(update.PtInRect(CPoint(centre.X, centre.Y)));
     Pump();
+    EXPECT_FALSE(m_pView->GetUpdateRect(nullptr));
+}
+
+TEST_F(MapViewWindowTest, APaintThatCannotTakeTheMapWaitsForTheNextOne)
+{
+    Pump();
+    std::promise<void> locked;
+    std::promise<void> release;
+    std::thread holder([&] {
+        WaitForSingleObject(m_pDocument->GetMutex(), INFINITE);
+        locked.set_value();
+        release.get_future().wait();
+        ReleaseMutex(m_pDocument->GetMutex());
+    });
+    locked.get_future().wait();
+    m_pView->Invalidate();
+    m_pView->UpdateWindow(); // gives up after its wait
+    EXPECT_TRUE(m_pView->GetUpdateRect(nullptr));
+    release.set_value();
+    holder.join();
+    m_pView->UpdateWindow();
     EXPECT_FALSE(m_pView->GetUpdateRect(nullptr));
 }
 
