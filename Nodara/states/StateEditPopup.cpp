@@ -12,6 +12,9 @@
 #include <NdBase/Node.h>
 #include <NdBase/TextView.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 constexpr UINT kSubBranchCommand = 32820;
@@ -223,4 +226,148 @@ BOOL CStateEditPopup::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
         return TRUE;
     }
     return FALSE;
+}
+
+int CStateEditPopup::EdgeUnderCursor(CTextView** ppText) const
+{
+    CMindMapDoc* pDocument = GetMapDocument();
+    auto* pText = dynamic_cast<CTextView*>(ObjectUnderCursor({"CTextView", "CNoteTextView"}));
+    if (!pDocument || !pText || !pText->IsWordWrap())
+        return 0;
+    auto* pOwner = dynamic_cast<CDisplayableObject*>(pText->GetOwner());
+    if (!pDocument->IsSelected(pText) && !(pOwner && pDocument->IsSelected(pOwner)))
+        return 0;
+    const Gdiplus::Rect r = pText->GetBoundingRect().GetRect();
+    const Gdiplus::Point at = pDocument->ScreenToVDoc(Gdiplus::Point(m_cursor.x, m_cursor.y));
+    if (at.Y < r.Y || at.Y > r.Y + r.Height)
+        return 0;
+    if (ppText)
+        *ppText = pText;
+    if (at.X >= r.X && at.X <= r.X + 3)
+        return -1;
+    if (at.X >= r.X + r.Width - 3 && at.X <= r.X + r.Width)
+        return 1;
+    return 0;
+}
+
+bool CStateEditPopup::WantsActivation()
+{
+    if (IsActive())
+        return true;
+    if (IsOtherStateActive())
+        return false;
+    return EdgeUnderCursor(nullptr) != 0;
+}
+
+void CStateEditPopup::InvalidateMarker()
+{
+    CMindMapDoc* pDocument = GetMapDocument();
+    CMindMapView* pView = GetMapView();
+    if (!pDocument || !pView || m_marker.IsRectEmpty())
+        return;
+    const CRect rect = pDocument->VDocToScreen(m_marker);
+    CRect wide = rect;
+    wide.InflateRect(2, 2);
+    pView->InvalidateRect(&wide, FALSE);
+}
+
+void CStateEditPopup::Activate(bool bActivate)
+{
+    CState::Activate(bActivate);
+    if (bActivate)
+        return;
+    m_pWidthText = nullptr;
+    InvalidateMarker();
+    m_marker.SetRectEmpty();
+    m_nMarkerLow = m_nMarkerHigh = 0;
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+}
+
+int CStateEditPopup::DoSetCursor(UINT, UINT)
+{
+    if (!WantsActivation())
+        return 0;
+    ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
+    return 1;
+}
+
+int CStateEditPopup::LButtonDown(UINT, CPoint& point)
+{
+    m_cursor = point;
+    CTextView* pText = nullptr;
+    const int nEdge = IsOtherStateActive() ? 0 : EdgeUnderCursor(&pText);
+    if (nEdge == 0) {
+        if (IsActive())
+            Activate(false);
+        return 0;
+    }
+    m_pWidthText = pText;
+    Activate(true);
+    const Gdiplus::Rect r = pText->GetBoundingRect().GetRect();
+    const int nNeeded = pText->GetTextBoundingSize(pText->GetText(), true).Width;
+    if (nEdge < 0) {
+        m_marker.SetRect(r.X, r.Y, r.X + 3, r.Y + r.Height);
+        m_nMarkerLow = r.X + r.Width - std::max(r.Width, nNeeded);
+        m_nMarkerHigh = r.Width >= 51 ? r.X + r.Width - 50 : r.X;
+        m_bRightEdge = false;
+    } else {
+        m_marker.SetRect(r.X + r.Width - 3, r.Y, r.X + r.Width, r.Y + r.Height);
+        m_nMarkerLow = r.X + std::min(r.Width, 50);
+        m_nMarkerHigh = r.X + nNeeded;
+        m_bRightEdge = true;
+    }
+    return 0; // the press goes on to the other states
+}
+
+int CStateEditPopup::MouseMove(UINT nFlags, CPoint& point)
+{
+    m_cursor = point;
+    if (!IsActive()) {
+        if (WantsActivation())
+            ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
+        return 0;
+    }
+    if (!(nFlags & MK_LBUTTON)) {
+        Activate(false);
+        return 1;
+    }
+    CMindMapDoc* pDocument = GetMapDocument();
+    if (!pDocument)
+        return 1;
+    InvalidateMarker();
+    int x = pDocument->ScreenToVDoc(Gdiplus::Point(point.x, point.y)).X;
+    if (!m_bRightEdge)
+        x -= 3;
+    x = std::clamp(x, std::min(m_nMarkerLow, m_nMarkerHigh), std::max(m_nMarkerLow, m_nMarkerHigh));
+    m_marker.MoveToX(x);
+    InvalidateMarker();
+    return 1;
+}
+
+void CStateEditPopup::Draw(CDrawingEngine* pEngine)
+{
+    if (!pEngine || !m_pWidthText || !IsActive())
+        return;
+    Gdiplus::Graphics* pGraphics = pEngine->GetTopGraphics(eGraphicDocument);
+    if (!pGraphics)
+        return;
+    Gdiplus::SolidBrush red{Gdiplus::Color(0xFFFF0000)};
+    pGraphics->FillRectangle(&red, m_marker.left, m_marker.top, m_marker.Width(),
+                             m_marker.Height());
+}
+
+int CStateEditPopup::LButtonUp(UINT, CPoint&)
+{
+    if (!IsActive())
+        return 0;
+    CMindMapDoc* pDocument = GetMapDocument();
+    if (pDocument && m_pWidthText) {
+        const Gdiplus::Rect r = m_pWidthText->GetBoundingRect().GetRect();
+        const int nWidth =
+            m_bRightEdge ? m_marker.left - r.X + 3 : std::abs(m_marker.left - (r.X + r.Width));
+        if (nWidth > 10 && std::abs(nWidth - r.Width) > 2 && m_pWidthText->SetTextWidth(nWidth))
+            pDocument->SaveState(pDocument->GetAppString(IDS_STATE_WIDTH_CHANGED));
+    }
+    Activate(false);
+    return 1;
 }

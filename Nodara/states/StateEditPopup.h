@@ -28,6 +28,14 @@ public:
     int DoOnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Dragging the left or right edge of a selected, wrapped text changes its width.
+    bool WantsActivation() override;
+    void Activate(bool bActivate) override;
+    int MouseMove(UINT nFlags, CPoint& point) override;
+    int LButtonDown(UINT nFlags, CPoint& point) override;
+    int LButtonUp(UINT nFlags, CPoint& point) override;
+    int DoSetCursor(UINT nHitTest, UINT message) override;
+    void Draw(CDrawingEngine* pEngine) override;
 
     void StartEditing();
     void SetEditorText(const CString& text);
@@ -42,5 +50,15 @@ private:
     CTextView* SelectedText() const;
     void CloseEditor();
 
+    /// The text under the cursor whose edge the cursor is on: -1 left, 1 right, 0 none.
+    int EdgeUnderCursor(CTextView** ppText) const;
+    void InvalidateMarker();
+
     CEditPopupView m_editor;
+    CTextView* m_pWidthText = nullptr;
+    CRect m_marker{0, 0, 0, 0}; // map units
+    int m_nMarkerLow = 0;
+    int m_nMarkerHigh = 0;
+    bool m_bRightEdge = false;
+    CPoint m_cursor{0, 0};
 };

@@ -345,6 +345,54 @@ TEST_F(MapEditingTest, SeveralStepsUndoneAtOnce)
     Key(VK_ESCAPE);
 }
 
+TEST_F(MapEditingTest, DraggingTheEdgesOfAWrappedText)
+{
+    // A wrapped text 100 units wide, long enough to need more.
+    CBaseNode* pFirst = Child(Main(), 0);
+    auto* pText = dynamic_cast<CTextView*>(dynamic_cast<CNode*>(pFirst)->GetObjectA("CTextView"));
+    pText->SetText("a text long enough to wrap over several lines of its own");
+    pText->DoWordWrap(true);
+    pText->SetTextWidth(100);
+    m_pDocument->UpdateDirtyObjects();
+    Select(pFirst);
+
+    struct Case
+    {
+        const char* pszEdge;
+        int nGrab;     // map x of the press, from the text's left
+        int nDragTo;   // map x of the release, from the text's left
+        int nExpected; // the width given to the text
+    };
+    const Case cases[] = {
+        {"right inwards as far as it goes", 99, 0, 53}, // the marker stops 50 units in
+        {"left inwards as far as it goes", 1, 200, 50},
+    };
+    for (const Case& c : cases) {
+        pText->SetTextWidth(100);
+        m_pDocument->UpdateDirtyObjects();
+        Pump();
+        const Gdiplus::Rect r = pText->GetBoundingRect().GetRect();
+        ASSERT_EQ(r.Width, 100) << c.pszEdge;
+        const int y = r.Y + r.Height / 2;
+        const Gdiplus::Point press = m_pDocument->VDocToScreen(Gdiplus::Point(r.X + c.nGrab, y));
+        const Gdiplus::Point release =
+            m_pDocument->VDocToScreen(Gdiplus::Point(r.X + c.nDragTo, y));
+        Send(WM_MOUSEMOVE, 0, MAKELPARAM(press.X, press.Y));
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.X, press.Y));
+        ASSERT_TRUE(EditState()->IsActive()) << c.pszEdge;
+        Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(release.X, release.Y));
+        Send(WM_LBUTTONUP, 0, MAKELPARAM(release.X, release.Y));
+        Pump();
+        m_pDocument->UpdateDirtyObjects();
+        // The text re-wraps within the width given and measures its lines anew (up to 4 more).
+        const int nWidth = pText->GetBoundingRect().GetRect().Width;
+        EXPECT_LE(nWidth, c.nExpected + 4) << c.pszEdge;
+        EXPECT_GE(nWidth, c.nExpected - 10) << c.pszEdge;
+        EXPECT_EQ(UndoNames().front(), "Width changed") << c.pszEdge;
+        EXPECT_FALSE(EditState()->IsActive());
+    }
+}
+
 /// The command's state as a menu would show it.
 class CProbeCmdUI : public CCmdUI
 {
