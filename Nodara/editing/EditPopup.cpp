@@ -2,6 +2,7 @@
 
 #include "document/MindMapDoc.h"
 #include "editing/EditPopupView.h"
+#include "states/MindMapView.h"
 #include "states/StateManager.h"
 
 #include <NdBase/TextView.h>
@@ -16,6 +17,7 @@ ON_WM_LBUTTONDOWN()
 ON_WM_RBUTTONDOWN()
 ON_WM_TIMER()
 ON_WM_SHOWWINDOW()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 namespace {
@@ -325,4 +327,37 @@ void CEditPopup::OnShowWindow(BOOL bShow, UINT nStatus)
         if (::GetCapture() == GetSafeHwnd())
             ::ReleaseCapture();
     }
+}
+
+void CEditPopup::KeepCaretInView(bool bCaretOnly)
+{
+    CWnd* pFrame = GetParent();
+    auto* pView = pFrame ? dynamic_cast<CMindMapView*>(pFrame->GetParent()) : nullptr;
+    if (!pView)
+        return;
+    CRect mine;
+    GetWindowRect(&mine);
+    CRect view;
+    pView->GetWindowRect(&view);
+    CRect show = mine;
+    CRect overlap;
+    if (bCaretOnly || overlap.IntersectRect(&mine, &view)) {
+        CPoint caret;
+        if (!::GetCaretPos(&caret)) {
+            CRect client;
+            GetClientRect(&client);
+            caret = CPoint(client.right, client.top + client.Height() / 2);
+        }
+        ClientToScreen(&caret);
+        show.SetRect(caret.x - 10, caret.y - 10, caret.x + 10, caret.y + 10);
+    }
+    pView->ScreenToClient(&show);
+    pView->ScrollRectIntoView(show);
+}
+
+void CEditPopup::OnSize(UINT nType, int cx, int cy)
+{
+    CRichEditCtrl::OnSize(nType, cx, cy);
+    if (m_bEditing && !(cx == 10 && cy == 10))
+        KeepCaretInView(false);
 }

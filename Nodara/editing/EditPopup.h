@@ -42,10 +42,13 @@ protected:
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 
 private:
     void Report(WPARAM nCode, LPARAM lParam = 0);
+    /// Scrolls the map view so that the caret (or the whole editor) can be seen.
+    void KeepCaretInView(bool bCaretOnly);
 
     CWnd* m_pNotifyWnd = nullptr;
     UINT m_nNotifyMessage = 0;

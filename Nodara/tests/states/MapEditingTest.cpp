@@ -260,6 +260,24 @@ TEST_F(MapEditingTest, TheEditorOpensOverTheTextInItsColours)
     Key(VK_ESCAPE);
 }
 
+TEST_F(MapEditingTest, TypingPastTheRightEdgeScrollsTheMap)
+{
+    // The first branch close to the window's right edge.
+    CBaseNode* pFirst = Child(Main(), 0);
+    const Gdiplus::Point centre = pFirst->GetFixedPosition(Gdiplus::Point(0, 0));
+    m_pView->CenterOn(centre.X - 250, centre.Y);
+    Pump();
+    const CPoint before = m_pView->GetScrollPosition();
+    Select(pFirst);
+    Key(VK_F2);
+    ASSERT_TRUE(Editing());
+    Key(VK_END);
+    Type(" and a good deal more text that runs well past the right edge of the window");
+    Pump();
+    EXPECT_GT(m_pView->GetScrollPosition().x, before.x);
+    Key(VK_ESCAPE);
+}
+
 TEST_F(MapEditingTest, TheEditorStillSizesItselfWhenTheTextViewIsGone)
 {
     CBaseNode* pFirst = Child(Main(), 0);
