@@ -10,6 +10,7 @@
 #include <NdBase/DisplayableObject.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/FolderHandle.h>
+#include <NdBase/Layout.h>
 #include <NdBase/Node.h>
 #include <Vault/Storage.h>
 
@@ -83,6 +84,64 @@ void CMindMapDoc::NotifyObservers(unsigned int code)
         if (UpdateDocumentSize(false))
             UpdateDirtyObjects();
     }
+}
+
+void CMindMapDoc::MakeDirty(CDisplayableObject* pObject, DirtyType type)
+{
+    if (type != 0x1110) {
+        CMindMapBaseDoc::MakeDirty(pObject, type);
+        return;
+    }
+    if (m_bLayoutsRunning)
+        return;
+    if (auto* pNode = dynamic_cast<CBaseNode*>(pObject))
+        m_pendingLayouts[pNode->GetLevel()].insert(pNode->GetObjectId());
+}
+
+bool CMindMapDoc::RemoveDirtyObject(CDisplayableObject* pObject)
+{
+    if (auto* pNode = dynamic_cast<CBaseNode*>(pObject); pNode && !m_pendingLayouts.empty())
+        for (auto& level : m_pendingLayouts)
+            level.second.erase(pNode->GetObjectId());
+    return CMindMapBaseDoc::RemoveDirtyObject(pObject);
+}
+
+void CMindMapDoc::ProcessPendingLayouts()
+{
+    if (m_bLayoutsRunning || m_pendingLayouts.empty() || !GetDocumentNode())
+        return;
+    m_bLayoutsRunning = true;
+    // Deepest first: a parent is laid out once, after all its children moved.
+    while (!m_pendingLayouts.empty()) {
+        auto deepest = std::prev(m_pendingLayouts.end());
+        const std::set<GUID, GuidOrder> ids = std::move(deepest->second);
+        m_pendingLayouts.erase(deepest);
+        for (const GUID& id : ids) {
+            auto* pNode = dynamic_cast<CBaseNode*>(GetObjectA(id));
+            if (!pNode)
+                continue;
+            if (CLayout* pLayout = pNode->GetLayout())
+                pLayout->UpdateLayout();
+            if (CBaseNode* pParent = pNode->GetParentNode())
+                m_pendingLayouts[pParent->GetLevel()].insert(pParent->GetObjectId());
+        }
+    }
+    m_bLayoutsRunning = false;
+}
+
+void CMindMapDoc::UpdateDirtyObjects()
+{
+    const bool bLocked = m_hMutex && WaitForSingleObject(m_hMutex, INFINITE) == WAIT_OBJECT_0;
+    ProcessPendingLayouts();
+    CMindMapBaseDoc::UpdateDirtyObjects();
+    static bool s_bAgain = false;
+    if (!m_pendingLayouts.empty() && !s_bAgain) {
+        s_bAgain = true; // layouts asked for during the update run once more
+        UpdateDirtyObjects();
+        s_bAgain = false;
+    }
+    if (bLocked)
+        ReleaseMutex(m_hMutex);
 }
 
 bool CMindMapDoc::UpdateDocumentSize(bool bForce)

@@ -4,8 +4,21 @@
 
 #include <Vault/VaultList.h>
 
+#include <cstring>
+#include <map>
+#include <set>
+
 class CDisplayableObject;
 class CFolderHandle;
+
+/// Orders GUIDs by their bytes.
+struct GuidOrder
+{
+    bool operator()(const GUID& a, const GUID& b) const
+    {
+        return std::memcmp(&a, &b, sizeof a) < 0;
+    }
+};
 
 /// The one document class of the program, whichever view shows the map: the map's stored
 /// settings, its recovery copies and what the views need of it while it is edited.
@@ -80,13 +93,25 @@ public:
     void NotifyObservers(unsigned int code) override;
     void SaveState(const char* pszDescription) override;
 
+    /// Layout requests (0x1110) of nodes wait here until the next update of dirty objects.
+    void MakeDirty(CDisplayableObject* pObject, DirtyType type) override;
+    bool RemoveDirtyObject(CDisplayableObject* pObject) override;
+    /// Runs the pending layouts, deepest level first and each parent once after its
+    /// children, then the engine's own update.
+    void UpdateDirtyObjects() override;
+
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;
     void DeleteAllChildren() override;
     bool RemoveChild(CChild* pChild) override;
 
 private:
+    void ProcessPendingLayouts();
+
     HANDLE m_hMutex = nullptr;
+    /// GUIDs of the nodes whose layouts wait, by level.
+    std::map<int, std::set<GUID, GuidOrder>> m_pendingLayouts;
+    bool m_bLayoutsRunning = false;
     bool m_bAutoSaved = false;
     CDisplayableObject* m_pHoverObject = nullptr;
     bool m_bAutoLayout = true;

@@ -13,6 +13,7 @@
 
 #include <platform/WindowTest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace mapviewtest {
@@ -491,6 +492,24 @@ TEST_F(MapEditingTest, ATypedMapSavedAndOpenedAgainIsTheSame)
     Key(VK_RETURN);
     const std::vector<std::string> expected = Texts(Main());
     ASSERT_EQ(expected.size(), 6u);
+    m_pView->Invalidate();
+    Pump();
+    const char* pszDir = std::getenv("NODARA_RENDER_DIR");
+    const std::string picture =
+        (pszDir && *pszDir ? std::filesystem::path(pszDir) : std::filesystem::temp_directory_path())
+        / "mapview-typed.png";
+    EXPECT_TRUE(platform::SaveWindowImage(m_pView->GetSafeHwnd(), picture.c_str()));
+    // The layouts ran after each change: no two branches of the main topic overlap.
+    for (CBaseNode* pA : Main()->GetSubNodes())
+        for (CBaseNode* pB : Main()->GetSubNodes()) {
+            if (pA == pB)
+                continue;
+            Gdiplus::Rect a;
+            Gdiplus::Rect b;
+            pA->GetFilteredBoundingRect(a, 0);
+            pB->GetFilteredBoundingRect(b, 0);
+            EXPECT_FALSE(a.IntersectsWith(b)) << TextOf(pA) << " / " << TextOf(pB);
+        }
     EXPECT_EQ(expected[4], "Alpha");
     EXPECT_EQ(expected[5], "Beta");
 
