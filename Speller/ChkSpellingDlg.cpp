@@ -21,6 +21,8 @@ CString LoadText(UINT id)
     return text;
 }
 
+constexpr UINT kReselectWord = WM_APP + 1;
+
 class CWaitCursorScope
 {
 public:
@@ -105,7 +107,19 @@ BOOL CChkSpellingDlg::OnInitDialog()
     auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_LANGUAGE));
     CSCManager::GetInstance()->PopulateCombo(combo, LanguageIndex());
     RunChecker();
+    // Showing the dialog focuses the text box, which selects all of it: select the word again.
+    PostMessage(kReselectWord);
     return FALSE;
+}
+
+LRESULT CChkSpellingDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kReselectWord) {
+        const int length = static_cast<int>(strlen(m_szProblemWord));
+        SendDlgItemMessage(IDC_PROBLEM_TEXT, EM_SETSEL, m_nCursor, m_nCursor + length);
+        return 0;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
 }
 
 BOOL CChkSpellingDlg::DestroyWindow()

@@ -60,7 +60,11 @@ int SpellerEnvironment::ReadInt(const char* name, int fallback)
 }
 
 ModalScript::ModalScript(std::function<void(HWND)> script)
-    : m_script(std::move(script))
+    : ModalScript(std::vector<std::function<void(HWND)>>{std::move(script)})
+{}
+
+ModalScript::ModalScript(std::vector<std::function<void(HWND)>> scripts)
+    : m_scripts(std::move(scripts))
 {
     g_current = this;
     m_hook = SetWindowsHookEx(WH_CBT, OnCbt, nullptr, GetCurrentThreadId());
@@ -78,10 +82,13 @@ ModalScript::~ModalScript()
 
 LRESULT CALLBACK ModalScript::OnCbt(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HCBT_CREATEWND && g_current && !g_current->m_window) {
+    ModalScript* self = g_current;
+    if (code == HCBT_CREATEWND && self && !self->m_pending) {
         const auto* create = reinterpret_cast<CBT_CREATEWNDA*>(lParam);
-        if (create && create->lpcs && !(create->lpcs->style & WS_CHILD))
-            g_current->m_window = reinterpret_cast<HWND>(wParam);
+        if (create && create->lpcs && !(create->lpcs->style & WS_CHILD)) {
+            self->m_window = reinterpret_cast<HWND>(wParam);
+            self->m_pending = true;
+        }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -89,12 +96,20 @@ LRESULT CALLBACK ModalScript::OnCbt(int code, WPARAM wParam, LPARAM lParam)
 void CALLBACK ModalScript::OnTimer(HWND, UINT, UINT_PTR, DWORD)
 {
     ModalScript* self = g_current;
-    if (!self || self->m_ran || !self->m_window || !IsWindow(self->m_window))
+    if (!self || !self->m_window || !IsWindow(self->m_window) || !IsWindowVisible(self->m_window))
         return;
-    KillTimer(nullptr, self->m_timer);
-    self->m_timer = 0;
-    self->m_ran = true;
-    self->m_script(self->m_window);
+    if (!self->m_pending) {
+        // A window left open after the last script would hang the test: cancel it.
+        if (self->m_ran >= static_cast<int>(self->m_scripts.size()) && ++self->m_idleTicks > 300)
+            PostMessageA(self->m_window, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    self->m_pending = false;
+    self->m_idleTicks = 0;
+    if (self->m_ran >= static_cast<int>(self->m_scripts.size()))
+        return;
+    const int index = self->m_ran++;
+    self->m_scripts[static_cast<size_t>(index)](self->m_window);
 }
 
 void Click(HWND dialog, int id)

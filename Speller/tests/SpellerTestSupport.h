@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace speller::test {
 
@@ -27,23 +28,28 @@ private:
     std::string m_dir;
 };
 
-/// Runs script with the first top-level window created after construction, once it shows.
+/// Answers modal windows: each top-level window created after construction gets the next
+/// script, once its loop runs.
 class ModalScript
 {
 public:
     explicit ModalScript(std::function<void(HWND)> script);
+    explicit ModalScript(std::vector<std::function<void(HWND)>> scripts);
     ~ModalScript();
-    bool Ran() const { return m_ran; }
+    /// How many scripts ran.
+    int Ran() const { return m_ran; }
 
 private:
     static LRESULT CALLBACK OnCbt(int code, WPARAM wParam, LPARAM lParam);
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD);
 
-    std::function<void(HWND)> m_script;
+    std::vector<std::function<void(HWND)>> m_scripts;
     HHOOK m_hook = nullptr;
     UINT_PTR m_timer = 0;
     HWND m_window = nullptr;
-    bool m_ran = false;
+    bool m_pending = false;
+    int m_ran = 0;
+    int m_idleTicks = 0;
 };
 
 /// Clicks a dialog's button as a person would, through the dialog's command.
