@@ -11,6 +11,8 @@
 #include <ssce.h>
 #include <windows.h>
 
+#include <platform/WidgetWindow.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -859,6 +861,7 @@ void CSCManager::RegisterBgChk(CTvSe* pSpellEngine, HWND hWnd)
                                   reinterpret_cast<LONG_PTR>(&CSCManager::BgChkHookParentFunc))));
         }
     }
+    platform::SetWidgetOverlay(hWnd, TRUE); // the marks go over the text the control draws
     const LRESULT mask = SendMessageA(hWnd, EM_GETEVENTMASK, 0, 0);
     SendMessageA(hWnd, EM_SETEVENTMASK, 0, mask | 655361);
 }
@@ -873,6 +876,8 @@ void CSCManager::UnRegisterBgChk(CTvSe* pSpellEngine)
         if (IsWindow(hWnd) && pSpellEngine->GetOldCtrlWndProc())
             SetWindowLongPtrA(hWnd, GWLP_WNDPROC,
                               reinterpret_cast<LONG_PTR>(pSpellEngine->GetOldCtrlWndProc()));
+        if (IsWindow(hWnd))
+            platform::SetWidgetOverlay(hWnd, FALSE);
         pSpellEngine->SetOldCtrlWndProc(nullptr);
         pSpellEngine->SetBgChkCtrl(nullptr);
         m_InProgressBgCtrlmap.erase(hooked);

@@ -164,7 +164,26 @@ void CTvSe::Init()
     m_nAutoCorrections = 0;
     m_bInUndo = 0;
     if (!m_CustomBrush) {
-        HBITMAP bitmap = LoadBitmapA(OwnModule(), MAKEINTRESOURCEA(IDB_SPELL_UNDERLINE));
+        // A device bitmap of the resource's bits: as a monochrome pattern it takes the text and
+        // background colours, where the resource's own palette would keep black and white.
+        HBITMAP bitmap = nullptr;
+        if (HBITMAP resource = LoadBitmapA(OwnModule(), MAKEINTRESOURCEA(IDB_SPELL_UNDERLINE))) {
+            WORD rows[8] = {};
+            HDC screen = GetDC(nullptr);
+            BITMAPINFO info{};
+            info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+            info.bmiHeader.biWidth = 8;
+            info.bmiHeader.biHeight = -8;
+            info.bmiHeader.biPlanes = 1;
+            info.bmiHeader.biBitCount = 1;
+            DWORD bits[8] = {};
+            GetDIBits(screen, resource, 0, 8, bits, &info, DIB_RGB_COLORS);
+            ReleaseDC(nullptr, screen);
+            for (int y = 0; y < 8; ++y)
+                rows[y] = static_cast<WORD>(bits[y] & 0xFF);
+            bitmap = CreateBitmap(8, 8, 1, 1, rows);
+            DeleteObject(resource);
+        }
         if (bitmap) {
             m_CustomBrush = CreatePatternBrush(bitmap);
             DeleteObject(bitmap);
