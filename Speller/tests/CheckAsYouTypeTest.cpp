@@ -207,3 +207,53 @@ TEST_F(CheckAsYouTypeTest, UndoRightAfterACorrectionSelectsWhatWasSelected)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CheckAsYouTypeTest, RichEditControlsAreMarkedToo)
+{
+    ASSERT_NE(LoadLibraryA("riched20.dll"), nullptr);
+    HWND rich = CreateWindowExA(0, "RichEdit20A", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 10, 10,
+                                300, 60, m_parent.GetSafeHwnd(), nullptr, nullptr, nullptr);
+    ASSERT_NE(rich, nullptr);
+    m_edit.ShowWindow(SW_HIDE);
+    m_frontEnd.BackgroundCheckCtrl(rich);
+    SetWindowTextA(rich, "a quick brwn fox");
+    m_frontEnd.m_marks.clear();
+    InvalidateRect(rich, nullptr, TRUE);
+    platform::PumpMessages();
+    EXPECT_EQ(m_frontEnd.m_marks, (std::vector<std::pair<int, int>>{{8, 4}}));
+    platform::SaveWindowImage(m_parent.GetSafeHwnd(), "CheckAsYouTypeRich.png");
+    DestroyWindow(rich);
+    EXPECT_EQ(m_frontEnd.GetBgChkHWND(), nullptr);
+}
+
+TEST_F(CheckAsYouTypeTest, ASharedParentStaysHookedForTheFrontEndThatHookedIt)
+{
+    CEdit second;
+    ASSERT_TRUE(second.Create(WS_CHILD | WS_VISIBLE, CRect(10, 80, 310, 100), &m_parent, 101));
+    m_frontEnd.BackgroundCheckCtrl(m_edit.GetSafeHwnd());
+    {
+        CTvSe other(-1);
+        other.BackgroundCheckCtrl(second.GetSafeHwnd());
+        // the parent was hooked by the first front end; the second one leaves it alone
+    }
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(m_parent.GetSafeHwnd(), GWLP_WNDPROC)),
+              &CSCManager::BgChkHookParentFunc);
+    m_edit.SetWindowText("a brwn fox");
+    m_frontEnd.m_marks.clear();
+    platform::PumpMessages();
+    EXPECT_FALSE(m_frontEnd.m_marks.empty()); // the change notice still reached it
+}
+
+TEST(SCManagerLifetime, ADeletedManagerIsMadeAfresh)
+{
+    SpellerEnvironment env;
+    CSCManager* first = CSCManager::GetInstance();
+    first->SetDefaultLanguageIndex(5);
+    delete first;
+    EXPECT_EQ(CSCManager::m_pInstance, nullptr);
+    EXPECT_EQ(CSCManager::GetInstance()->GetDefaultLanguageIndex(), 1);
+}
+
+} // namespace
