@@ -22,12 +22,67 @@ int CtrlKind(HWND hWnd)
     return 0;
 }
 
+namespace {
+
+// Rich-edit positions count UTF-16 units of the text, which comes as UTF-8; everything above
+// works in bytes of the 8-bit text, as plain edits do. These raw helpers speak the control's own.
+CString RawRange(HWND hWnd, int start, int end)
+{
+    if (end < start)
+        return CString();
+    // up to four bytes a character
+    std::vector<char> buffer(static_cast<size_t>(end - start) * 4 + 1, '\0');
+    TEXTRANGEA range{};
+    range.chrg.cpMin = start;
+    range.chrg.cpMax = end;
+    range.lpstrText = buffer.data();
+    SendMessageA(hWnd, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+    return CString(buffer.data());
+}
+
+int RawLineIndex(HWND hWnd, int line)
+{
+    return static_cast<int>(SendMessageA(hWnd, EM_LINEINDEX, line, 0));
+}
+
+int RawLineLength(HWND hWnd, int line)
+{
+    return static_cast<int>(SendMessageA(hWnd, EM_LINELENGTH, RawLineIndex(hWnd, line), 0));
+}
+
+int RawTextEnd(HWND hWnd)
+{
+    const int last = std::max(0, LineCount(hWnd) - 1);
+    return RawLineIndex(hWnd, last) + RawLineLength(hWnd, last);
+}
+
+int ToBytes(HWND hWnd, int position)
+{
+    return IsRich(hWnd) && position > 0 ? RawRange(hWnd, 0, position).GetLength() : position;
+}
+
+int ToPosition(HWND hWnd, int bytes)
+{
+    if (!IsRich(hWnd) || bytes <= 0)
+        return bytes;
+    const CString text = RawRange(hWnd, 0, RawTextEnd(hWnd));
+    int units = 0;
+    for (int i = 0; i < text.GetLength() && i < bytes; ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if ((b & 0xC0) != 0x80)
+            units += b >= 0xF0 ? 2 : 1; // beyond the basic plane: a surrogate pair
+    }
+    return bytes > text.GetLength() ? units + (bytes - text.GetLength()) : units;
+}
+
+} // namespace
+
 int CharFromPos(HWND hWnd, CPoint point)
 {
     if (IsRich(hWnd)) {
         POINTL pt{point.x, point.y};
-        return static_cast<int>(
-            SendMessageA(hWnd, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&pt)));
+        return ToBytes(hWnd, static_cast<int>(SendMessageA(hWnd, EM_CHARFROMPOS, 0,
+                                                           reinterpret_cast<LPARAM>(&pt))));
     }
     const LRESULT answer = SendMessageA(hWnd, EM_CHARFROMPOS, 0, MAKELPARAM(point.x, point.y));
     return answer == -1 ? 0 : LOWORD(answer);
@@ -37,7 +92,7 @@ CPoint PosFromChar(HWND hWnd, int ch)
 {
     if (IsRich(hWnd)) {
         POINTL pt{0, 0};
-        SendMessageA(hWnd, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&pt), ch);
+        SendMessageA(hWnd, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&pt), ToPosition(hWnd, ch));
         return CPoint(pt.x, pt.y);
     }
     const LRESULT answer = SendMessageA(hWnd, EM_POSFROMCHAR, ch, 0);
@@ -64,8 +119,10 @@ CPoint PosFromChar(HWND hWnd, int ch)
 
 int LineFromChar(HWND hWnd, int ch)
 {
-    int line = IsRich(hWnd) ? static_cast<int>(SendMessageA(hWnd, EM_EXLINEFROMCHAR, 0, ch))
-                            : static_cast<int>(SendMessageA(hWnd, EM_LINEFROMCHAR, ch, 0));
+    int line =
+        IsRich(hWnd)
+            ? static_cast<int>(SendMessageA(hWnd, EM_EXLINEFROMCHAR, 0, ToPosition(hWnd, ch)))
+            : static_cast<int>(SendMessageA(hWnd, EM_LINEFROMCHAR, ch, 0));
     if (line > 0 && ch < LineIndex(hWnd, line))
         --line;
     return line;
@@ -73,12 +130,15 @@ int LineFromChar(HWND hWnd, int ch)
 
 int LineIndex(HWND hWnd, int line)
 {
-    return static_cast<int>(SendMessageA(hWnd, EM_LINEINDEX, line, 0));
+    return ToBytes(hWnd, RawLineIndex(hWnd, line));
 }
 
 int LineLength(HWND hWnd, int line)
 {
-    return static_cast<int>(SendMessageA(hWnd, EM_LINELENGTH, LineIndex(hWnd, line), 0));
+    if (!IsRich(hWnd))
+        return RawLineLength(hWnd, line);
+    const int start = RawLineIndex(hWnd, line);
+    return RawRange(hWnd, start, start + RawLineLength(hWnd, line)).GetLength();
 }
 
 int LineCount(HWND hWnd)
@@ -96,15 +156,8 @@ CString TextRange(HWND hWnd, int start, int end)
 {
     if (end < start)
         return CString();
-    if (IsRich(hWnd)) {
-        std::vector<char> buffer(static_cast<size_t>(end - start) * 1 + 1, '\0');
-        TEXTRANGEA range{};
-        range.chrg.cpMin = start;
-        range.chrg.cpMax = end;
-        range.lpstrText = buffer.data();
-        SendMessageA(hWnd, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
-        return CString(buffer.data());
-    }
+    if (IsRich(hWnd))
+        return RawRange(hWnd, ToPosition(hWnd, start), ToPosition(hWnd, end));
     const int length = GetWindowTextLengthA(hWnd);
     std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
     GetWindowTextA(hWnd, buffer.data(), length + 1);
@@ -118,14 +171,14 @@ void GetSel(HWND hWnd, int& start, int& end)
     DWORD a = 0;
     DWORD b = 0;
     SendMessageA(hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
-    start = static_cast<int>(a);
-    end = static_cast<int>(b);
+    start = ToBytes(hWnd, static_cast<int>(a));
+    end = ToBytes(hWnd, static_cast<int>(b));
 }
 
 void SetSel(HWND hWnd, int start, int end)
 {
     if (IsRich(hWnd)) {
-        CHARRANGE range{start, end};
+        CHARRANGE range{ToPosition(hWnd, start), end < 0 ? -1 : ToPosition(hWnd, end)};
         SendMessageA(hWnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
     } else {
         SendMessageA(hWnd, EM_SETSEL, start, end);

@@ -218,11 +218,20 @@ TEST_F(CheckAsYouTypeTest, RichEditControlsAreMarkedToo)
     ASSERT_NE(rich, nullptr);
     m_edit.ShowWindow(SW_HIDE);
     m_frontEnd.BackgroundCheckCtrl(rich);
-    SetWindowTextA(rich, "a quick brwn fox");
+    // Positions in the text are bytes, where the control counts characters.
+    SetWindowTextA(rich, "a caf\xc3\xa9 brwn fox");
     m_frontEnd.m_marks.clear();
     InvalidateRect(rich, nullptr, TRUE);
     platform::PumpMessages();
     EXPECT_EQ(m_frontEnd.m_marks, (std::vector<std::pair<int, int>>{{8, 4}}));
+    {
+        speller::test::ModalScript script(
+            [](HWND dialog) { speller::test::Click(dialog, 15006 /* Change */); });
+        EXPECT_EQ(m_frontEnd.CheckTextCtrl(&m_parent, nullptr, false, false), 1);
+    }
+    char text[64] = {};
+    GetWindowTextA(rich, text, sizeof(text));
+    EXPECT_STREQ(text, "a caf\xc3\xa9 brown fox");
     platform::SaveWindowImage(m_parent.GetSafeHwnd(), "CheckAsYouTypeRich.png");
     DestroyWindow(rich);
     EXPECT_EQ(m_frontEnd.GetBgChkHWND(), nullptr);
