@@ -128,3 +128,58 @@ TEST_F(ContextMenuTest, IgnoreAllAndAddToDictionaryTakeTheWordUnderTheMenu)
 }
 
 } // namespace
+
+namespace {
+
+// Ends the menu loop at its first idle moment and keeps what the menu held.
+class CMenuWatchingTvSe : public CTvSe
+{
+public:
+    LRESULT HookedCtrlMessageHandler(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ENTERIDLE && wParam == MSGF_MENU && m_items.empty()) {
+            HMENU menu = m_menu;
+            for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+                char text[128] = {};
+                GetMenuStringA(menu, i, text, sizeof(text), MF_BYPOSITION);
+                m_items.emplace_back(*text ? text : "-");
+            }
+            EndMenu();
+            return 0;
+        }
+        return CTvSe::HookedCtrlMessageHandler(hWnd, message, wParam, lParam);
+    }
+    void FillPopupMenu(HMENU hMenu, CPoint& point) override
+    {
+        CTvSe::FillPopupMenu(hMenu, point);
+        m_menu = hMenu;
+    }
+    HMENU m_menu = nullptr;
+    std::vector<std::string> m_items;
+};
+
+TEST(EditContextMenu, ARightClickOnAMisspeltWordOpensTheSpellingMenu)
+{
+    SpellerEnvironment env;
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP | WS_VISIBLE, 0, 0,
+                                320, 80, nullptr, nullptr));
+    CEdit edit;
+    ASSERT_TRUE(
+        edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(0, 0, 320, 80), &parent, 100));
+    CMenuWatchingTvSe frontEnd;
+    frontEnd.BackgroundCheckCtrl(edit.GetSafeHwnd());
+    edit.SetWindowText("the brwn fox");
+    platform::PumpMessages();
+    const LRESULT pos = edit.SendMessage(EM_POSFROMCHAR, 5);
+    platform::SendTestClick(edit.GetSafeHwnd(), platform::TestButton::Right,
+                            static_cast<short>(LOWORD(pos)) + 2,
+                            static_cast<short>(HIWORD(pos)) + 4);
+    platform::PumpMessages();
+    ASSERT_FALSE(frontEnd.m_items.empty());
+    EXPECT_EQ(frontEnd.m_items.front(), "&Corrections");
+    EXPECT_EQ(frontEnd.m_items.back(), "Select &All");
+    parent.DestroyWindow();
+}
+
+} // namespace
