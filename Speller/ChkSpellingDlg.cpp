@@ -95,6 +95,7 @@ void CChkSpellingDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SPELLING_HELP, m_btnHelp);
+    DDX_Control(pDX, IDC_LANGUAGE, m_cmbLanguage);
 }
 
 BOOL CChkSpellingDlg::OnInitDialog()
@@ -104,8 +105,7 @@ BOOL CChkSpellingDlg::OnInitDialog()
     m_pszBuffer.assign(static_cast<size_t>(m_nBufferSize), '\0');
     memcpy(m_pszBuffer.data(), m_strInput.GetString(), static_cast<size_t>(m_strInput.GetLength()));
     SetBoxText(m_strInput);
-    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_LANGUAGE));
-    CSCManager::GetInstance()->PopulateCombo(combo, LanguageIndex());
+    CSCManager::GetInstance()->PopulateCombo(&m_cmbLanguage, LanguageIndex());
     RunChecker();
     // Showing the dialog focuses the text box, which selects all of it: select the word again.
     PostMessage(kReselectWord);
@@ -442,11 +442,10 @@ void CChkSpellingDlg::OnOptions()
 
 void CChkSpellingDlg::OnLanguageChange()
 {
-    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_LANGUAGE));
-    const int selected = combo->GetCurSel();
+    const int selected = m_cmbLanguage.GetCurSel();
     if (selected < 0)
         return;
-    const int index = static_cast<int>(combo->GetItemData(selected));
+    const int index = static_cast<int>(m_cmbLanguage.GetItemData(selected));
     int current = LanguageIndex();
     if (current == -1)
         current = CSCManager::GetInstance()->GetDefaultLanguageIndex();

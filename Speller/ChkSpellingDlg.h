@@ -67,6 +67,7 @@ private:
     bool EnsureCapacity(int length);
 
     CNewIconButton m_btnHelp;
+    CComboBox m_cmbLanguage;
     CString m_strChangeAll;
     CString m_strChangeAllNew;
     bool m_bReturnIfChangeAll = true;

@@ -17,6 +17,7 @@ void CScOptionsDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_OPTIONS_HELP, m_btnHelp);
+    DDX_Control(pDX, IDC_DEFAULT_LANGUAGE, m_cmbLanguage);
 }
 
 BOOL CScOptionsDlg::OnInitDialog()
@@ -33,7 +34,7 @@ BOOL CScOptionsDlg::OnInitDialog()
     CheckDlgButton(IDC_AUTOCORRECT_SWITCH, manager.AutoCorrect());
     CheckDlgButton(IDC_TWO_INITIAL_CAPITALS, manager.AutoCorrectTwoInitialCapitals());
     CheckDlgButton(IDC_FIRST_LETTER, manager.AutoCorrectFirstLetterOfSentences());
-    manager.PopulateCombo(static_cast<CComboBox*>(GetDlgItem(IDC_DEFAULT_LANGUAGE)),
+    manager.PopulateCombo(&m_cmbLanguage,
                           m_pSpellEngine ? m_pSpellEngine->GetCurrentLanguageIndex() : -1);
     EnableCapitalRules();
     return TRUE;
@@ -54,11 +55,10 @@ void CScOptionsDlg::EnableCapitalRules()
 
 void CScOptionsDlg::ApplyLanguage()
 {
-    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_DEFAULT_LANGUAGE));
-    const int selected = combo->GetCurSel();
+    const int selected = m_cmbLanguage.GetCurSel();
     if (selected < 0)
         return;
-    const int index = static_cast<int>(combo->GetItemData(selected));
+    const int index = static_cast<int>(m_cmbLanguage.GetItemData(selected));
     if (m_pSpellEngine)
         m_pSpellEngine->SetCurrentLanguageIndex(index);
     else

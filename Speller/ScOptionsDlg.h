@@ -26,5 +26,6 @@ private:
     void EnableCapitalRules();
 
     CNewIconButton m_btnHelp;
+    CComboBox m_cmbLanguage;
     CTvSe* m_pSpellEngine = nullptr;
 };

@@ -15,20 +15,24 @@ int CSelectLanguageDlg::CurrentLanguage()
                           : CSCManager::GetInstance()->GetDefaultLanguageIndex();
 }
 
+void CSelectLanguageDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_CURRENT_LANGUAGE, m_cmbLanguage);
+}
+
 BOOL CSelectLanguageDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CSCManager::GetInstance()->PopulateCombo(
-        static_cast<CComboBox*>(GetDlgItem(IDC_CURRENT_LANGUAGE)), CurrentLanguage());
+    CSCManager::GetInstance()->PopulateCombo(&m_cmbLanguage, CurrentLanguage());
     return TRUE;
 }
 
 void CSelectLanguageDlg::OnOK()
 {
-    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_CURRENT_LANGUAGE));
-    const int selected = combo->GetCurSel();
+    const int selected = m_cmbLanguage.GetCurSel();
     if (selected >= 0) {
-        const int index = static_cast<int>(combo->GetItemData(selected));
+        const int index = static_cast<int>(m_cmbLanguage.GetItemData(selected));
         if (index != CurrentLanguage()) {
             if (m_pSpellEngine)
                 m_pSpellEngine->SetCurrentLanguageIndex(index);

@@ -15,10 +15,12 @@ public:
     BOOL OnInitDialog() override;
 
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
 
 private:
     int CurrentLanguage();
 
     CTvSe* m_pSpellEngine = nullptr;
+    CComboBox m_cmbLanguage;
 };

@@ -170,14 +170,19 @@ void CTvSe::Init()
         if (HBITMAP resource = LoadBitmapA(OwnModule(), MAKEINTRESOURCEA(IDB_SPELL_UNDERLINE))) {
             WORD rows[8] = {};
             HDC screen = GetDC(nullptr);
-            BITMAPINFO info{};
-            info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-            info.bmiHeader.biWidth = 8;
-            info.bmiHeader.biHeight = -8;
-            info.bmiHeader.biPlanes = 1;
-            info.bmiHeader.biBitCount = 1;
+            struct
+            {
+                BITMAPINFOHEADER header;
+                RGBQUAD colors[2]; // a one-bit picture has two
+            } info{};
+            info.header.biSize = sizeof(BITMAPINFOHEADER);
+            info.header.biWidth = 8;
+            info.header.biHeight = -8;
+            info.header.biPlanes = 1;
+            info.header.biBitCount = 1;
             DWORD bits[8] = {};
-            GetDIBits(screen, resource, 0, 8, bits, &info, DIB_RGB_COLORS);
+            GetDIBits(screen, resource, 0, 8, bits, reinterpret_cast<BITMAPINFO*>(&info),
+                      DIB_RGB_COLORS);
             ReleaseDC(nullptr, screen);
             for (int y = 0; y < 8; ++y)
                 rows[y] = static_cast<WORD>(bits[y] & 0xFF);
