@@ -7,3 +7,7 @@
 #define IDD_DOCK_A 203
 #define IDD_DOCK_B 204
 #define IDB_FONT_GLYPHS 401
+#define IDR_FLATBAR 501
+#define ID_FLAT_A 32901
+#define ID_FLAT_B 32902
+#define ID_FLAT_C 32903
