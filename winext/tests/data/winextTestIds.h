@@ -11,3 +11,7 @@
 #define ID_FLAT_A 32901
 #define ID_FLAT_B 32902
 #define ID_FLAT_C 32903
+#define IDR_COOLBAR2 502
+#define IDR_BIGBAR 503
+#define ID_FLAT_D 32904
+#define ID_FLAT_E 32905
