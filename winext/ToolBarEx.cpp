@@ -771,7 +771,7 @@ void CToolBarEx::OnSysColorChange()
     Invalidate();
 }
 
-LRESULT CToolBarEx::OnSetSizeHelper(CSize& size, LPARAM lParam)
+LRESULT CToolBarEx::DefaultKeepingZeroBorder()
 {
     // The control keeps its zero border when it thinks it is flat and transparent.
     const DWORD style = GetStyle();
@@ -782,6 +782,12 @@ LRESULT CToolBarEx::OnSetSizeHelper(CSize& size, LPARAM lParam)
     const LRESULT result = Default();
     if (helper)
         ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(style));
+    return result;
+}
+
+LRESULT CToolBarEx::OnSetSizeHelper(CSize& size, LPARAM lParam)
+{
+    const LRESULT result = DefaultKeepingZeroBorder();
     if (result) {
         size.cx = LOWORD(lParam);
         size.cy = HIWORD(lParam);
@@ -802,13 +808,5 @@ LRESULT CToolBarEx::OnSetBitmapSize(WPARAM, LPARAM lParam)
 
 LRESULT CToolBarEx::OnPreserveZeroBorderHelper(WPARAM, LPARAM)
 {
-    const DWORD style = GetStyle();
-    const bool helper = GetComCtlVersion() >= kVersion471;
-    if (helper)
-        ::SetWindowLongA(m_hWnd, GWL_STYLE,
-                         static_cast<LONG>(style | TBSTYLE_FLAT | TBSTYLE_TRANSPARENT));
-    const LRESULT result = Default();
-    if (helper)
-        ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(style));
-    return result;
+    return DefaultKeepingZeroBorder();
 }

@@ -66,6 +66,7 @@ protected:
 
 private:
     void CalculateOffset();
+    LRESULT DefaultKeepingZeroBorder();
     void ReadColors();
     void DrawGripper(CDC& dc, const CRect& rcWindow);
     void DrawSeparator(CDC& dc, const CRect& rc);

@@ -369,8 +369,14 @@ CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
         ctrl.GetButton(i, &button);
         const BYTE state =
             bHorz ? (button.fsState & ~TBSTATE_WRAP) : (button.fsState | TBSTATE_WRAP);
-        if (state != button.fsState)
-            ctrl.SetState(button.idCommand, state);
+        if (state == button.fsState)
+            continue;
+        // By index: separators share the command id 0.
+        TBBUTTONINFO info{};
+        info.cbSize = sizeof info;
+        info.dwMask = TBIF_BYINDEX | TBIF_STATE;
+        info.fsState = state;
+        ctrl.SetButtonInfo(static_cast<UINT>(i), &info);
     }
     CSize extent(0, 0);
     ctrl.GetMaxSize(&extent);

@@ -335,6 +335,17 @@ TEST_F(ToolbarTest, WrapableBarsStartNewRowsAndWrapStatesEndRows)
     EXPECT_EQ(Rect(kCheck).left, 8); // after the separator that now starts the row
     EXPECT_EQ(Rect(kCheck).top, 22);
     EXPECT_EQ(SendMessageA(m_bar, TB_GETROWS, 0, 0), 2);
+
+    // One button per row, as a vertical bar has them: the separator is as high as it is wide.
+    for (int i = 0; i < 7; ++i) {
+        TBBUTTONINFOA info{sizeof info, TBIF_BYINDEX | TBIF_STATE};
+        SendMessageA(m_bar, TB_GETBUTTONINFOA, i, reinterpret_cast<LPARAM>(&info));
+        info.fsState |= TBSTATE_WRAP;
+        SendMessageA(m_bar, TB_SETBUTTONINFOA, i, reinterpret_cast<LPARAM>(&info));
+    }
+    EXPECT_EQ(Rect(kCheck).left, 0);
+    EXPECT_EQ(Rect(kCheck).top, 22 + 8);
+    EXPECT_EQ(Rect(kLeft).top, 22 + 8 + 22);
 }
 
 /// The text a tooltip shows now, or "(none)" when it shows nothing.

@@ -154,6 +154,12 @@ void Layout(HWND hWnd, ToolbarState& s)
                 rowOpen = false;
             }
         }
+        if (IsSeparator(b) && !rowOpen && (b.m_state & TBSTATE_WRAP)) {
+            // A separator alone in its row, as in a vertical bar: as high as it is wide.
+            b.m_rect = RECT{s.m_indent, y, s.m_indent + cell.cx, y + w};
+            y += w;
+            continue;
+        }
         b.m_rect = RECT{x, y, x + w, y + cell.cy};
         if (!rowOpen)
             ++rows;
