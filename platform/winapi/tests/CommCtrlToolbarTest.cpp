@@ -348,6 +348,24 @@ TEST_F(ToolbarTest, WrapableBarsStartNewRowsAndWrapStatesEndRows)
     EXPECT_EQ(Rect(kLeft).top, 22 + 8 + 22);
 }
 
+TEST_F(ToolbarTest, AutoSizeSpansTheTopOfTheParentUnlessToldToStay)
+{
+    for (const DWORD stay : {DWORD(0), DWORD(CCS_NOPARENTALIGN)}) {
+        HWND bar = Create(TOOLBARCLASSNAMEA, TBSTYLE_FLAT | stay, 5, 40, 50, 10, 9);
+        const TBBUTTON button{0, kPlain, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, -1};
+        SendMessageA(bar, TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&button));
+        SendMessageA(bar, TB_AUTOSIZE, 0, 0);
+        RECT parent{}, rc{};
+        GetClientRect(m_parent, &parent);
+        GetWindowRect(bar, &rc);
+        MapWindowPoints(nullptr, m_parent, reinterpret_cast<POINT*>(&rc), 2);
+        EXPECT_EQ(rc.right - rc.left, parent.right) << stay;
+        EXPECT_EQ(rc.bottom - rc.top, 22 + 2) << stay;
+        EXPECT_EQ(rc.top, stay ? 40 : 0) << stay;
+        DestroyWindow(bar);
+    }
+}
+
 /// The text a tooltip shows now, or "(none)" when it shows nothing.
 std::string ShownTip(HWND tips)
 {

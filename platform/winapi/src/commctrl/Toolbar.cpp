@@ -700,7 +700,6 @@ void MouseMove(HWND hWnd, ToolbarState& s, WPARAM wParam, LPARAM lParam)
         s.m_tracking = TrackMouseEvent(&tme) != FALSE;
     }
     if (s.m_pressed >= 0 && GetCapture() == hWnd) {
-        Button& b = s.m_buttons[static_cast<size_t>(s.m_pressed)];
         const bool over = hit == s.m_pressed;
         if (!over && !s.m_draggedOut && (wParam & MK_LBUTTON)) {
             s.m_draggedOut = true;
@@ -717,7 +716,6 @@ void MouseMove(HWND hWnd, ToolbarState& s, WPARAM wParam, LPARAM lParam)
             held.m_state = state;
             RedrawButton(hWnd, s, s.m_pressed);
         }
-        (void)b;
     } else {
         const bool flat = (StyleOf(hWnd) & TBSTYLE_FLAT) != 0;
         if (flat || s.m_hot || s.m_hotItem >= 0)
@@ -1101,9 +1099,10 @@ LRESULT Handle(HWND hWnd, ToolbarState& s, UINT msg, WPARAM wParam, LPARAM lPara
             RECT pr{};
             GetClientRect(parent, &pr);
             const int height = std::max<int>(s.m_extent.cy, CellSize(s).cy) + 2;
-            SetWindowPos(hWnd, nullptr, 0, (style & CCS_NOMOVEY) ? 0 : 0, pr.right, height,
+            // Along the top of the parent, as wide as it, unless told to stay where it is.
+            SetWindowPos(hWnd, nullptr, 0, 0, pr.right, height,
                          SWP_NOZORDER | SWP_NOACTIVATE
-                             | ((style & CCS_NOPARENTALIGN) ? SWP_NOMOVE : 0));
+                             | ((style & (CCS_NOPARENTALIGN | CCS_NOMOVEY)) ? SWP_NOMOVE : 0));
         }
         InvalidateRect(hWnd, nullptr, TRUE);
         return 0;
