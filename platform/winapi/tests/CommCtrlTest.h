@@ -166,6 +166,12 @@ private:
             return sizeof(NMCOMBOBOXEXA);
         case CBEN_ENDEDITA:
             return sizeof(NMCBEENDEDITA);
+        case TBN_DROPDOWN:
+        case TBN_DRAGOUT:
+        case TBN_DELETINGBUTTON:
+            return sizeof(NMTOOLBARA);
+        case TBN_HOTITEMCHANGE:
+            return sizeof(NMTBHOTITEM);
         default:
             if (code <= HDN_FIRST && code > HDN_FIRST - 100)
                 return sizeof(NMHEADERA);
