@@ -187,6 +187,39 @@ int CrossSend(const std::string& role)
     return 0;
 }
 
+constexpr int kLookups = 10;
+
+// Both instances look each other's window up, again and again, from one agreed moment on (as
+// CrossSend meets); this one reports how many lookups found it and serves until it is killed.
+int CrossFind(const std::string& role)
+{
+    const size_t bar1 = role.find('|'), bar2 = role.rfind('|');
+    const std::string own = role.substr(0, bar1);
+    const std::string peer = role.substr(bar1 + 1, bar2 - bar1 - 1);
+    const std::string momentFile = role.substr(bar2 + 1);
+    if (!CreateReceiver(own) || !(g_peer = FindWithin(peer, 20000)))
+        return 2;
+    std::string ready = "ready";
+    COPYDATASTRUCT hello{kResult, static_cast<DWORD>(ready.size()), ready.data()};
+    SendMessageA(g_peer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&hello));
+    long long moment = 0;
+    for (int i = 0; i < 10000 && !moment; ++i) {
+        Pump(2);
+        std::ifstream in(momentFile);
+        in >> moment;
+    }
+    std::this_thread::sleep_until(
+        std::chrono::system_clock::time_point(std::chrono::milliseconds(moment)));
+    int found = 0;
+    for (int i = 0; i < kLookups; ++i)
+        found += FindWindowA(kClass, peer.c_str()) == g_peer;
+    std::string outcome = std::to_string(found);
+    COPYDATASTRUCT report{kResult, static_cast<DWORD>(outcome.size()), outcome.data()};
+    SendMessageA(g_peer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&report));
+    Pump(20000);
+    return 0;
+}
+
 // An instance that keeps a window up until it is killed.
 int ServeAWindow(const std::string& title)
 {
@@ -205,6 +238,8 @@ TEST(HandOverChildProcess, Run)
     const std::string title = value.substr(value.find(':') + 1);
     if (value.rfind("cross:", 0) == 0)
         std::_Exit(CrossSend(title));
+    if (value.rfind("crossfind:", 0) == 0)
+        std::_Exit(CrossFind(title));
     std::_Exit(value.rfind("send:", 0) == 0 ? SendTheFile(title) : ServeAWindow(title));
 }
 
@@ -366,6 +401,52 @@ TEST(InstanceHandOver, TwoInstancesSendingToEachOtherAtOnceBothGetThrough)
               Answer("pong/back") + 1);
     EXPECT_LT(ElapsedSince(pinged), std::chrono::seconds(5));
     EXPECT_EQ(Got().data, "pong/back");
+
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::filesystem::remove(momentFile);
+    DestroyWindow(target);
+}
+
+// A peer that does not answer a lookup in time counts as absent: two instances looking each
+// other up at once must each answer the other while they wait.
+TEST(InstanceHandOver, TwoInstancesLookingEachOtherUpAtOnceBothFindTheOther)
+{
+    UseOwnRuntimeFolder();
+    const std::string own = "Nodara lookup " + std::to_string(getpid());
+    const std::string peer = own + " peer";
+    const std::string momentFile =
+        ::testing::TempDir() + "lookup-moment-" + std::to_string(getpid());
+    std::filesystem::remove(momentFile);
+    HWND target = CreateReceiver(own);
+    ASSERT_NE(target, nullptr);
+    g_peerOutcome.clear();
+    const pid_t child = SpawnChild("crossfind:" + peer + "|" + own + "|" + momentFile);
+    ASSERT_GT(child, 0);
+    auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (g_peerOutcome != "ready" && Clock::now() < deadline)
+        Pump(10);
+    ASSERT_EQ(g_peerOutcome, "ready");
+    g_peerOutcome.clear();
+    HWND h = FindWindowA(kClass, peer.c_str());
+    ASSERT_NE(h, nullptr);
+    const auto moment = std::chrono::system_clock::now() + std::chrono::milliseconds(300);
+    {
+        std::ofstream out(momentFile + ".part");
+        out << EpochMs(moment) << '\n';
+    }
+    std::filesystem::rename(momentFile + ".part", momentFile);
+    std::this_thread::sleep_until(moment);
+
+    int found = 0;
+    for (int i = 0; i < kLookups; ++i)
+        found += FindWindowA(kClass, peer.c_str()) == h;
+    EXPECT_EQ(found, kLookups);
+    deadline = Clock::now() + std::chrono::seconds(30);
+    while (g_peerOutcome.empty() && Clock::now() < deadline)
+        Pump(10);
+    EXPECT_EQ(g_peerOutcome, std::to_string(kLookups)) << "lookups of the other instance";
 
     kill(child, SIGKILL);
     int status = 0;
