@@ -735,3 +735,130 @@ TEST_F(DockFrameTest, PanesDraggedByTheirCaptionFloatDockAtEdgesAndJoinOtherPane
     EXPECT_EQ(below.left, RectIn(Main(), pGroup).left);
     EXPECT_GT(below.top, RectIn(Main(), pGroup).top);
 }
+
+namespace {
+
+std::vector<UINT> ButtonIds(const CBCGPToolBar& bar)
+{
+    std::vector<UINT> ids;
+    for (int i = 0; i < bar.GetCount(); ++i)
+        ids.push_back(bar.GetItemID(i));
+    return ids;
+}
+
+CPoint ButtonOnScreen(const CBCGPToolBar& bar, UINT nID)
+{
+    CPoint c = bar.GetButton(bar.CommandToIndex(nID))->Rect().CenterPoint();
+    bar.ClientToScreen(&c);
+    return c;
+}
+
+// The kit's switches are process-wide: each test gets them back as they were.
+struct CustomizeSwitches
+{
+    const BOOL m_bMode = CBCGPToolBar::IsCustomizeMode();
+    const BOOL m_bQuick = CBCGPToolBar::IsQuickCustomization();
+    ~CustomizeSwitches()
+    {
+        CBCGPToolBar::SetCustomizeMode(m_bMode);
+        CBCGPToolBar::EnableQuickCustomization(m_bQuick);
+        platform::ResetTestKeyState();
+    }
+};
+
+} // namespace
+
+TEST_F(DockFrameTest, InCustomizeModeToolbarButtonsRunNoCommands)
+{
+    CustomizeSwitches restore;
+    Choose(OpenMenu("&File"), "New");
+    CNoteDoc* pDoc = ActiveNote();
+    ASSERT_NE(pDoc, nullptr);
+    CBCGPToolBar::SetCustomizeMode(TRUE);
+    EXPECT_TRUE(CBCGPToolBar::IsCustomizeMode());
+    ClickToolbarButton(Main()->m_wndToolBar, ID_NOTE_APPEND);
+    EXPECT_EQ(pDoc->m_lines.GetSize(), 0);
+    CBCGPToolBar::SetCustomizeMode(FALSE);
+    ClickToolbarButton(Main()->m_wndToolBar, ID_NOTE_APPEND);
+    EXPECT_EQ(pDoc->m_lines.GetSize(), 1);
+}
+
+TEST_F(DockFrameTest, AltDragMovesToolbarButtonsOnlyWithQuickCustomization)
+{
+    using platform::TestMouse;
+    constexpr UINT sep = 0;
+    const struct
+    {
+        const char* name;
+        BOOL bQuick;
+        UINT nDragged;
+        UINT nOnto; // 0: off every toolbar, over the documents
+        bool bOntoFixedBar;
+        std::vector<UINT> toolBar;
+        std::vector<UINT> fixedBar;
+        int lines; // appended by a click that ran its command
+    } cases[] = {
+        {"within its bar",
+         TRUE,
+         ID_NOTE_APPEND,
+         ID_FILE_NEW,
+         false,
+         {ID_NOTE_APPEND, ID_FILE_NEW, ID_FILE_SAVE, sep, ID_NOTE_BOLD},
+         {ID_FILE_NEW, ID_FILE_SAVE, sep, ID_NOTE_APPEND, ID_NOTE_BOLD},
+         0},
+        {"onto another bar",
+         TRUE,
+         ID_NOTE_BOLD,
+         ID_FILE_SAVE,
+         true,
+         {ID_FILE_NEW, ID_FILE_SAVE, sep, ID_NOTE_APPEND},
+         {ID_FILE_NEW, ID_NOTE_BOLD, ID_FILE_SAVE, sep, ID_NOTE_APPEND, ID_NOTE_BOLD},
+         0},
+        {"off every bar",
+         TRUE,
+         ID_FILE_SAVE,
+         0,
+         false,
+         {ID_FILE_NEW, sep, ID_NOTE_APPEND, ID_NOTE_BOLD},
+         {ID_FILE_NEW, ID_FILE_SAVE, sep, ID_NOTE_APPEND, ID_NOTE_BOLD},
+         0},
+        {"switched off: a click",
+         FALSE,
+         ID_NOTE_APPEND,
+         ID_NOTE_APPEND,
+         false,
+         {ID_FILE_NEW, ID_FILE_SAVE, sep, ID_NOTE_APPEND, ID_NOTE_BOLD},
+         {ID_FILE_NEW, ID_FILE_SAVE, sep, ID_NOTE_APPEND, ID_NOTE_BOLD},
+         1},
+    };
+    CustomizeSwitches restore;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stop();
+        Start();
+        Choose(OpenMenu("&File"), "New");
+        CNoteDoc* pDoc = ActiveNote();
+        ASSERT_NE(pDoc, nullptr);
+        CBCGPToolBar& toolBar = Main()->m_wndToolBar;
+        CBCGPToolBar& fixedBar = Main()->m_wndFixedBar;
+        CBCGPToolBar::EnableQuickCustomization(c.bQuick);
+        CPoint to;
+        if (c.nOnto) {
+            to = ButtonOnScreen(c.bOntoFixedBar ? fixedBar : toolBar, c.nOnto);
+        } else {
+            CRect mdi;
+            ::GetWindowRect(Main()->m_hWndMDIClient, &mdi);
+            to = mdi.CenterPoint();
+        }
+        platform::SetTestKeyState(VK_MENU, true);
+        const CPoint from = ButtonOnScreen(toolBar, c.nDragged);
+        MouseAt(toolBar.m_hWnd, TestMouse::Press, from);
+        MouseAt(toolBar.m_hWnd, TestMouse::Move, to);
+        MouseAt(toolBar.m_hWnd, TestMouse::Release, to);
+        platform::SetTestKeyState(VK_MENU, false);
+        EXPECT_EQ(ButtonIds(toolBar), c.toolBar);
+        EXPECT_EQ(ButtonIds(fixedBar), c.fixedBar);
+        EXPECT_EQ(pDoc->m_lines.GetSize(), c.lines);
+        EXPECT_EQ(::GetCapture(), nullptr);
+    }
+}
