@@ -172,6 +172,8 @@ private:
             return sizeof(NMTOOLBARA);
         case TBN_HOTITEMCHANGE:
             return sizeof(NMTBHOTITEM);
+        case CBEN_DRAGBEGINA:
+            return sizeof(NMCBEDRAGBEGINA);
         default:
             if (code <= HDN_FIRST && code > HDN_FIRST - 100)
                 return sizeof(NMHEADERA);
@@ -201,6 +203,8 @@ private:
                 text = reinterpret_cast<NMLVDISPINFOA*>(hdr)->item.pszText;
             if (hdr->code == CBEN_ENDEDITA)
                 text = reinterpret_cast<NMCBEENDEDITA*>(hdr)->szText;
+            if (hdr->code == CBEN_DRAGBEGINA)
+                text = reinterpret_cast<NMCBEDRAGBEGINA*>(hdr)->szText;
             n.text = text && text != LPSTR_TEXTCALLBACKA ? text : (text ? "" : "(null)");
             t->m_notes.push_back(std::move(n));
             return r;
