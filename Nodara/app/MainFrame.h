@@ -4,11 +4,15 @@
 // the map windows. It follows the active map document, relays its notices, and opens files
 // dropped on it or handed over by another start.
 
+#include "app/AdvancedPanelHolder.h"
+#include "app/CustomMainMenu.h"
+
 #include <Tools/IObserver.h>
 #include <Tools/ObserverSubject.h>
 #include <winext/EOleDropTarget.h>
 #include <winext/EOleDropTargetPlug.h>
 
+#include <BCGCBProInc.h>
 #include <afxext.h>
 #include <afxwin.h>
 
@@ -27,7 +31,7 @@ class COptionsDlg;
 /// The main frame's window class: a later start finds the running instance's frame by it.
 #define NODARA_MAIN_FRAME_CLASS "NodaraMainFrame"
 
-class CMainFrame : public CMDIFrameWnd,
+class CMainFrame : public CBCGPMDIFrameWnd,
                    public EOleDropTargetPlug,
                    public CObserverSubject,
                    public IObserver
@@ -77,8 +81,36 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
-    CToolBar m_wndToolBars[7];
-    CStatusBar m_wndStatusBar;
+    /// Standard, Display, Object, Formatting, Timeline, Filter and Gantt.
+    enum ToolBar { kStandard, kDisplay, kObject, kFormatting, kTimeline, kFilter, kGantt };
+    /// The panels: those of the advanced layout's holders first, then the two that are docking
+    /// bars themselves.
+    enum Panel {
+        kTimelineOutline,
+        kProperties,
+        kObjectList,
+        kTaskInfo,
+        kMultimedia,
+        kIcons,
+        kHolderCount,
+        kOverview = kHolderCount,
+        kTextNote,
+        kPanelCount
+    };
+
+    CCustomMainMenu m_wndMenuBar;
+    CBCGPStatusBar m_wndStatusBar;
+    CBCGPToolBar m_wndToolBars[7];
+    /// The advanced layout's holders; one is spare.
+    CAdvancedPanelHolder m_wndHolders[7];
+    /// The overview and the text note editor, docking bars in both layouts.
+    CBCGPDockingControlBar m_wndOverview;
+    CBCGPDockingControlBar m_wndTextNote;
+    /// The simple layout's groups: the panels at the right, the time-line outline at the left.
+    CBCGPDockingControlBar m_wndPanelGroup;
+    CBCGPDockingControlBar m_wndOutlineGroup;
+    /// The panel windows; each module puts its own in its place.
+    CWnd m_wndPanels[kHolderCount];
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
@@ -95,9 +127,15 @@ protected:
     afx_msg void OnToolsOptions();
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* pInfo);
+    afx_msg LRESULT OnResetToolbar(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     bool CreateToolBars();
+    bool CreateAdvancedPanels();
+    bool CreateSimplePanels();
+    bool CreatePanelWindow(int nPanel, CWnd* pParent);
+    /// A combo button of the toolbars, or null.
+    static CBCGPToolbarComboBoxButton* FindCombo(UINT nID);
     void SwitchFullScreen();
 
     EOleDropTarget m_dropTarget;
@@ -111,9 +149,6 @@ protected:
     COptionsDlg* m_pOptions = nullptr;
     CString m_strZoomText;
 };
-
-/// Adds the advanced layout's panel commands to the "&Panels" menu below "&View", once.
-void AddAdvancedPanelItems(HMENU hMenu);
 
 /// The program's main frame, set while one exists.
 extern CMainFrame* g_pMainFrame;
