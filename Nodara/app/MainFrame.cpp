@@ -6,6 +6,9 @@
 #include "document/MindMapDoc.h"
 #include "res/resource.h"
 
+#include <Barkit/Popup.h>
+#include <Vault/UndoManager.h>
+
 #include <commctrl.h>
 #include <shellapi.h>
 
@@ -25,6 +28,8 @@ ON_WM_CLOSE()
 ON_WM_DROPFILES()
 ON_WM_COPYDATA()
 ON_REGISTERED_MESSAGE(BCGM_RESETTOOLBAR, OnResetToolbar)
+ON_COMMAND(ID_EDIT_UNDO_LIST, OnUndoList)
+ON_COMMAND(ID_EDIT_REDO_LIST, OnRedoList)
 ON_MESSAGE(WM_NODARA_CHILD_ACTIVATED, OnChildActivated)
 ON_COMMAND(ID_FULL_SCREEN, OnFullScreen)
 ON_COMMAND(ID_TOOLS_OPTIONS, OnToolsOptions)
@@ -276,6 +281,49 @@ LRESULT CMainFrame::OnResetToolbar(WPARAM wParam, LPARAM)
     return 0;
 }
 
+void CMainFrame::OnUndoList()
+{
+    ShowUndoList(false);
+}
+
+void CMainFrame::OnRedoList()
+{
+    ShowUndoList(true);
+}
+
+void CMainFrame::ShowUndoList(bool bRedo)
+{
+    CBCGPToolBar& bar = m_wndToolBars[kStandard];
+    const int index = bar.CommandToIndex(bRedo ? ID_EDIT_REDO_STEP : ID_EDIT_UNDO_STEP);
+    CFrameWnd* pChild = GetActiveFrame();
+    CView* pView = pChild && pChild != this ? pChild->GetActiveView() : nullptr;
+    if (index < 0 || !pView)
+        return;
+    CRect anchor = bar.GetButton(index)->Rect();
+    bar.ClientToScreen(&anchor);
+    anchor.OffsetRect(0, anchor.Height() - 2);
+    CUndoView& list = bRedo ? m_wndRedoList : m_wndUndoList;
+    if (!list.GetSafeHwnd()
+        && !list.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD, CRect(0, 0, 10, 10), this,
+                          bRedo ? ID_EDIT_REDO_LIST : ID_EDIT_UNDO_LIST))
+        return;
+    list.SetTarget(pView, bRedo ? WM_NODARA_REDO_STEPS : WM_NODARA_UNDO_STEPS);
+    list.DeleteAllItems();
+    CStringArray descriptions;
+    if (auto* pUndo = dynamic_cast<CUndoManager*>(pView->GetDocument())) {
+        if (bRedo)
+            pUndo->GetRedoDescription(descriptions);
+        else
+            pUndo->GetUndoDescription(descriptions);
+    }
+    for (INT_PTR i = 0; i < descriptions.GetSize(); ++i)
+        list.InsertItem(static_cast<int>(i), descriptions[i]);
+    list.SetText(LoadText(bRedo ? IDS_REDO_ACTIONS : IDS_UNDO_ACTIONS));
+    list.UpdateSize();
+    auto* pPopup = new CPopup;
+    pPopup->Display(&list, pView, anchor, list.GetSink(), 0, 0);
+}
+
 CBCGPToolbarComboBoxButton* CMainFrame::FindCombo(UINT nID)
 {
     CObList buttons;
@@ -517,6 +565,16 @@ BOOL CMainFrame::OnDrop(CWnd*, COleDataObject* pDataObject, DROPEFFECT, CPoint)
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
+    if (pMsg->message == WM_COMMAND && HIWORD(pMsg->wParam) == CBN_SELCHANGE
+        && LOWORD(pMsg->wParam) == ID_ZOOM_COMBO) {
+        const CBCGPToolbarComboBoxButton* pZoom = FindCombo(ID_ZOOM_COMBO);
+        CFrameWnd* pChild = GetActiveFrame();
+        CView* pView = pChild && pChild != this ? pChild->GetActiveView() : nullptr;
+        if (pZoom && pView && pZoom->GetComboBox()
+            && reinterpret_cast<HWND>(pMsg->lParam) == pZoom->GetComboBox()->m_hWnd)
+            pView->PostMessage(WM_NODARA_ZOOM, static_cast<WPARAM>(GetZoomComboValue()));
+        return TRUE;
+    }
     if (pMsg->message == WM_KEYUP && pMsg->wParam == VK_ESCAPE && m_bFullScreen) {
         OnFullScreen();
         return TRUE;

@@ -7,6 +7,7 @@
 #include "app/AdvancedPanelHolder.h"
 #include "app/CustomMainMenu.h"
 
+#include <Barkit/UndoView.h>
 #include <Tools/IObserver.h>
 #include <Tools/ObserverSubject.h>
 #include <winext/EOleDropTarget.h>
@@ -22,6 +23,8 @@ class CMindMapDoc;
 class COptionsDlg;
 
 /// Messages between the frame and the windows around it.
+#define WM_NODARA_REDO_STEPS (WM_APP + 403)
+#define WM_NODARA_UNDO_STEPS (WM_APP + 404)
 #define WM_NODARA_ZOOM (WM_APP + 406)
 #define WM_NODARA_CHILD_MOVED (WM_APP + 490)
 #define WM_NODARA_CHILD_ACTIVATED (WM_APP + 627)
@@ -111,6 +114,9 @@ public:
     CBCGPDockingControlBar m_wndOutlineGroup;
     /// The panel windows; each module puts its own in its place.
     CWnd m_wndPanels[kHolderCount];
+    /// The contents of the Undo and Redo drop-downs.
+    CUndoView m_wndUndoList;
+    CUndoView m_wndRedoList;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
@@ -128,12 +134,16 @@ protected:
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* pInfo);
     afx_msg LRESULT OnResetToolbar(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnUndoList();
+    afx_msg void OnRedoList();
     DECLARE_MESSAGE_MAP()
 
     bool CreateToolBars();
     bool CreateAdvancedPanels();
     bool CreateSimplePanels();
     bool CreatePanelWindow(int nPanel, CWnd* pParent);
+    /// The Undo (or Redo) drop-down under its button, listing the active map's steps.
+    void ShowUndoList(bool bRedo);
     /// A combo button of the toolbars, or null.
     static CBCGPToolbarComboBoxButton* FindCombo(UINT nID);
     void SwitchFullScreen();
