@@ -39,7 +39,8 @@ ON_BN_CLICKED(IDC_CALOPT_CALENDAR, OnCalendar)
 END_MESSAGE_MAP()
 
 CCalendarOptionsDlg::CCalendarOptionsDlg(CWnd* pParent, UINT nIDTemplate)
-    : EDialog(nIDTemplate, pParent, IDC_CALOPT_HELP, 70)
+    // On the Options page the sheet's own Help serves; the page keeps its button hidden.
+    : EDialog(nIDTemplate, pParent, nIDTemplate == IDD_CALENDAR_OPTIONS ? IDC_CALOPT_HELP : 0, 70)
 {}
 
 double CCalendarOptionsDlg::ParseHours(CString text, const CString& separator)

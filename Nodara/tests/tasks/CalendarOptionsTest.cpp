@@ -127,3 +127,51 @@ TEST_F(CalendarOptionsPageTest, ValidationNamesTheFirstFieldOutOfRange)
 }
 
 } // namespace
+
+#include "app/OptionsDlg.h"
+#include "res/resource.h"
+
+#include <platform/WindowTest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+TEST_F(CalendarOptionsPageTest, TheOptionsSheetShowsThePageOnItsThirdTab)
+{
+    COptionsDlg sheet;
+    ASSERT_TRUE(sheet.Create(IDD_OPTIONS, nullptr));
+    auto* pTabs = static_cast<CTabCtrl*>(sheet.GetDlgItem(IDC_OPTIONS_TABS));
+    ASSERT_NE(pTabs, nullptr);
+    ASSERT_EQ(pTabs->GetItemCount(), 3);
+    char label[64] = {};
+    TCITEM item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = label;
+    item.cchTextMax = sizeof label;
+    pTabs->GetItem(2, &item);
+    EXPECT_STREQ(label, "Project Management");
+
+    pTabs->SetCurSel(2);
+    NMHDR notice{pTabs->m_hWnd, static_cast<UINT_PTR>(IDC_OPTIONS_TABS), TCN_SELCHANGE};
+    sheet.SendMessage(WM_NOTIFY, IDC_OPTIONS_TABS, reinterpret_cast<LPARAM>(&notice));
+    CWnd* pDayEdit = nullptr;
+    for (CWnd* pChild = sheet.GetWindow(GW_CHILD); pChild && !pDayEdit;
+         pChild = pChild->GetWindow(GW_HWNDNEXT))
+        if (pChild->GetStyle() & WS_VISIBLE)
+            pDayEdit = pChild->GetDlgItem(IDC_CALOPT_HOURS_DAY);
+    ASSERT_NE(pDayEdit, nullptr); // the visible page is the calendar page
+    EXPECT_FALSE(pDayEdit->GetParent()->GetDlgItem(IDC_CALOPT_HELP)->GetStyle() & WS_VISIBLE);
+
+    sheet.ShowWindow(SW_SHOWNOACTIVATE);
+    sheet.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    platform::PumpMessages();
+    const char* pszKeep = std::getenv("NODARA_KEEP_IMAGES");
+    const std::string image =
+        (pszKeep ? std::filesystem::path(pszKeep) : m_dir) / "options-project.png";
+    EXPECT_TRUE(platform::SaveWindowImage(sheet.m_hWnd, image.c_str()));
+    sheet.DestroyWindow();
+}
+
+} // namespace
