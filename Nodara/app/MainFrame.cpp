@@ -28,6 +28,7 @@ ON_WM_CLOSE()
 ON_WM_DROPFILES()
 ON_WM_COPYDATA()
 ON_REGISTERED_MESSAGE(BCGM_RESETTOOLBAR, OnResetToolbar)
+ON_MESSAGE(WM_THEMECHANGED, OnThemeChanged)
 ON_COMMAND(ID_EDIT_UNDO_LIST, OnUndoList)
 ON_COMMAND(ID_EDIT_REDO_LIST, OnRedoList)
 ON_MESSAGE(WM_NODARA_CHILD_ACTIVATED, OnChildActivated)
@@ -95,6 +96,9 @@ CMainFrame::CMainFrame()
 CMainFrame::~CMainFrame()
 {
     delete m_pOptions;
+    if (GetBCGColors() == m_pColors)
+        SetBCGColors(nullptr);
+    delete m_pColors;
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
 }
@@ -123,6 +127,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         return -1;
     CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManager2003));
     EnableMDITabs(TRUE, FALSE, CBCGPTabWnd::LOCATION_TOP, FALSE, CBCGPTabWnd::STYLE_3D_SCROLLED);
+    m_pColors = new CBCGColors;
+    SetBCGColors(m_pColors);
+    m_pColors->Refresh(this);
     m_dropTarget.Register(this);
     DragAcceptFiles(FALSE);
 
@@ -279,6 +286,13 @@ LRESULT CMainFrame::OnResetToolbar(WPARAM wParam, LPARAM)
         break;
     }
     return 0;
+}
+
+LRESULT CMainFrame::OnThemeChanged(WPARAM, LPARAM)
+{
+    if (m_pColors)
+        m_pColors->Refresh(this);
+    return 1;
 }
 
 void CMainFrame::OnUndoList()

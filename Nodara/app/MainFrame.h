@@ -5,6 +5,7 @@
 // dropped on it or handed over by another start.
 
 #include "app/AdvancedPanelHolder.h"
+#include "app/BCGColors.h"
 #include "app/CustomMainMenu.h"
 
 #include <Barkit/UndoView.h>
@@ -134,6 +135,7 @@ protected:
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* pInfo);
     afx_msg LRESULT OnResetToolbar(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnThemeChanged(WPARAM wParam, LPARAM lParam);
     afx_msg void OnUndoList();
     afx_msg void OnRedoList();
     DECLARE_MESSAGE_MAP()
@@ -158,6 +160,7 @@ protected:
     CView* m_pCurrentMapView = nullptr;
     COptionsDlg* m_pOptions = nullptr;
     CString m_strZoomText;
+    CBCGColors* m_pColors = nullptr;
 };
 
 /// The program's main frame, set while one exists.

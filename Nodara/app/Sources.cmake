@@ -2,6 +2,7 @@
 list(APPEND NODARA_SOURCES
     app/AboutNodara.cpp
     app/AdvancedPanelHolder.cpp
+    app/BCGColors.cpp
     app/ChildFrame.cpp
     app/CustomMainMenu.cpp
     app/FileHelpers.cpp
