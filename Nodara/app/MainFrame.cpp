@@ -223,13 +223,42 @@ bool CMainFrame::CreateAdvancedPanels()
 
 bool CMainFrame::CreateSimplePanels()
 {
-    if (!m_wndOutlineGroup.Create(LoadText(IDS_PANEL_TIMELINE_OUTLINE), this, CSize(200, 200), TRUE,
-                                  ID_BAR_OUTLINE_GROUP, WS_CHILD | CBRS_LEFT)
-        || !m_wndPanelGroup.Create(LoadText(IDS_PANEL_GENERAL), this, CSize(200, 200), TRUE,
+    if (!m_wndOutlineGroup.Create(LoadText(IDS_PANEL_TIMELINE_OUTLINE), this, CSize(200, 200),
+                                  FALSE, ID_BAR_OUTLINE_GROUP, WS_CHILD | CBRS_LEFT)
+        || !m_wndPanelGroup.Create(LoadText(IDS_PANEL_GENERAL), this, CSize(200, 200), FALSE,
                                    ID_BAR_PANEL_GROUP, WS_CHILD | WS_VISIBLE | CBRS_RIGHT))
         return false;
     m_wndOutlineGroup.EnableDocking(CBRS_ALIGN_LEFT);
     m_wndPanelGroup.EnableDocking(CBRS_ALIGN_RIGHT);
+
+    const int outline = m_wndOutlineGroup.AddTab(IDS_PANEL_TIMELINE_OUTLINE);
+    const int general = m_wndPanelGroup.AddTab(IDS_PANEL_GENERAL);
+    const int multimedia = m_wndPanelGroup.AddTab(IDS_PANEL_MULTIMEDIA);
+    const int taskInfo = m_wndPanelGroup.AddTab(IDS_PANEL_TASKINFO);
+    const struct
+    {
+        Panel panel;
+        CTabToolbar* pGroup;
+        int tab;
+        UINT title;
+    } panels[] = {
+        {kTimelineOutline, &m_wndOutlineGroup, outline, IDS_PANEL_TIMELINE_OUTLINE},
+        {kObjectList, &m_wndPanelGroup, general, IDS_PANEL_OBJECTLIST},
+        {kProperties, &m_wndPanelGroup, general, IDS_PANEL_PROPERTIES},
+        {kMultimedia, &m_wndPanelGroup, multimedia, IDS_PANEL_CATALOGUE},
+        {kIcons, &m_wndPanelGroup, multimedia, IDS_PANEL_ICONS},
+        {kTaskInfo, &m_wndPanelGroup, taskInfo, IDS_PANEL_TASKINFO},
+    };
+    for (const auto& entry : panels) {
+        if (!CreatePanelWindow(entry.panel, entry.pGroup))
+            return false;
+        m_wndPanels[entry.panel].ShowWindow(SW_HIDE);
+        entry.pGroup->AddPanel(entry.tab, &m_wndPanels[entry.panel], entry.title);
+    }
+    const CString base = RegistryBase();
+    m_wndOutlineGroup.LoadPanelLayout(ID_BAR_OUTLINE_GROUP, base);
+    m_wndPanelGroup.LoadPanelLayout(ID_BAR_PANEL_GROUP, base);
+
     if (!m_wndOverview.Create(LoadText(IDS_PANEL_OVERVIEW), this, CRect(500, 500, 700, 700), TRUE,
                               ID_VIEW_OVERVIEW, WS_CHILD | WS_VISIBLE | CBRS_LEFT)
         || !m_wndTextNote.Create(LoadText(IDS_PANEL_TEXTNOTE), this, CRect(0, 0, 200, 200), TRUE,
@@ -238,6 +267,12 @@ bool CMainFrame::CreateSimplePanels()
     m_wndOverview.EnableDocking(CBRS_ALIGN_ANY);
     m_wndTextNote.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
     return true;
+}
+
+CString CMainFrame::RegistryBase()
+{
+    CBCGPWorkspace* pWorkspace = CBCGPWorkspace::GetCurrent();
+    return pWorkspace ? CString(pWorkspace->GetRegistryBase()) : CString();
 }
 
 bool CMainFrame::CreateToolBars()
@@ -350,6 +385,11 @@ CBCGPToolbarComboBoxButton* CMainFrame::FindCombo(UINT nID)
 
 void CMainFrame::OnDestroy()
 {
+    // Both groups keep their tab and sizes for the next start.
+    if (!m_bAdvancedDocking && m_wndOutlineGroup.GetSafeHwnd()) {
+        m_wndOutlineGroup.SavePanelLayout(RegistryBase());
+        m_wndPanelGroup.SavePanelLayout(RegistryBase());
+    }
     CBCGPMDIFrameWnd::OnDestroy();
 }
 
@@ -420,6 +460,10 @@ void CMainFrame::SaveBarState()
 {
     if (CBCGPWorkspace* pWorkspace = CBCGPWorkspace::GetCurrent())
         pWorkspace->SaveState(this);
+    if (!m_bAdvancedDocking) {
+        m_wndOutlineGroup.SavePanelLayout(RegistryBase());
+        m_wndPanelGroup.SavePanelLayout(RegistryBase());
+    }
 }
 
 void CMainFrame::ShowTimelinePanels(UINT)
@@ -617,6 +661,10 @@ void CMainFrame::SwitchFullScreen()
 {
     if (CBCGPWorkspace* pWorkspace = CBCGPWorkspace::GetCurrent())
         pWorkspace->LoadState(this);
+    if (!m_bAdvancedDocking) {
+        m_wndPanelGroup.LoadPanelLayout(ID_BAR_PANEL_GROUP, RegistryBase());
+        m_wndOutlineGroup.LoadPanelLayout(ID_BAR_OUTLINE_GROUP, RegistryBase());
+    }
     if (m_bFullScreen) {
         HMONITOR hMonitor = MonitorFromPoint(CPoint(0, 0), MONITOR_DEFAULTTOPRIMARY);
         MONITORINFO info = {};

@@ -7,6 +7,7 @@
 #include "app/AdvancedPanelHolder.h"
 #include "app/BCGColors.h"
 #include "app/CustomMainMenu.h"
+#include "app/TabToolbar.h"
 
 #include <Barkit/UndoView.h>
 #include <Tools/IObserver.h>
@@ -30,6 +31,7 @@ class COptionsDlg;
 #define WM_NODARA_CHILD_MOVED (WM_APP + 490)
 #define WM_NODARA_CHILD_ACTIVATED (WM_APP + 627)
 #define WM_NODARA_SELECTION (WM_APP + 410)
+#define WM_NODARA_SHOW_TAB_PANELS (WM_APP + 652)
 #define WM_NODARA_SHOW_PANEL (WM_APP + 653)
 
 /// The main frame's window class: a later start finds the running instance's frame by it.
@@ -111,8 +113,8 @@ public:
     CBCGPDockingControlBar m_wndOverview;
     CBCGPDockingControlBar m_wndTextNote;
     /// The simple layout's groups: the panels at the right, the time-line outline at the left.
-    CBCGPDockingControlBar m_wndPanelGroup;
-    CBCGPDockingControlBar m_wndOutlineGroup;
+    CTabToolbar m_wndPanelGroup;
+    CTabToolbar m_wndOutlineGroup;
     /// The panel windows; each module puts its own in its place.
     CWnd m_wndPanels[kHolderCount];
     /// The contents of the Undo and Redo drop-downs.
@@ -144,6 +146,8 @@ protected:
     bool CreateAdvancedPanels();
     bool CreateSimplePanels();
     bool CreatePanelWindow(int nPanel, CWnd* pParent);
+    /// Where the kit keeps the layouts: the workspace's registry base.
+    static CString RegistryBase();
     /// The Undo (or Redo) drop-down under its button, listing the active map's steps.
     void ShowUndoList(bool bRedo);
     /// A combo button of the toolbars, or null.

@@ -15,5 +15,7 @@ list(APPEND NODARA_SOURCES
     app/NdFileHandle.cpp
     app/OptionsDlg.cpp
     app/SplitterFrame.cpp
+    app/TabToolbar.cpp
+    app/TabToolbarButtonHolder.cpp
     app/UndoButton.cpp
 )
