@@ -44,10 +44,17 @@ bool CTabToolbar::AddPanel(int nTab, CWnd* pWnd, UINT nStringId)
 
 void CTabToolbar::UpdateWidth()
 {
-    m_sizeDefault.cx = GetSelectedTab() < 0 ? kStripWidth : m_nExpandedWidth;
-    if (CBCGPSlider* pSlider = GetDefaultSlider())
+    const int target = GetSelectedTab() < 0 ? kStripWidth : m_nExpandedWidth;
+    auto* pFrame = dynamic_cast<CBCGPMDIFrameWnd*>(GetParentFrame());
+    CBCGPSlider* pSlider = GetDefaultSlider();
+    // A docked bar takes the width of its column.
+    if (pFrame && pSlider)
+        pFrame->GetDockManager()->ResizeColumn(pSlider, target - m_sizeDefault.cx);
+    else
+        m_sizeDefault.cx = target;
+    if (pSlider)
         pSlider->EnableWindow(GetSelectedTab() >= 0);
-    if (CFrameWnd* pFrame = GetParentFrame())
+    if (pFrame)
         pFrame->RecalcLayout();
 }
 
