@@ -13,6 +13,9 @@ ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_MESSAGE(WM_NODARA_SHOW_TAB_PANELS, OnShowTabPanels)
 ON_MESSAGE(WM_NODARA_SHOW_PANEL, OnShowPanel)
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 int CTabToolbar::OnCreate(LPCREATESTRUCT lpcs)
@@ -224,4 +227,83 @@ void CTabToolbar::SavePanelLayout(const CString& section)
     }
     name.Format("Toolbar%dTabWidth", m_nToolbar);
     pApp->WriteProfileInt(key, name, m_nExpandedWidth);
+}
+
+bool CTabToolbar::ShiftShare(float& grabbed, float& above, float delta, float minimum)
+{
+    if (grabbed + delta < minimum || grabbed + delta > grabbed + above - minimum)
+        return false;
+    grabbed += delta;
+    above -= delta;
+    return true;
+}
+
+CTabToolbar::Panel* CTabToolbar::PanelAbove(const Panel* pPanel) const
+{
+    Panel* pAbove = nullptr;
+    for (const auto& pOther : m_panels) {
+        if (pOther.get() == pPanel)
+            return pAbove;
+        if (pOther->nTab == pPanel->nTab)
+            pAbove = pOther.get();
+    }
+    return nullptr;
+}
+
+CTabToolbar::Panel* CTabToolbar::CaptionAt(CPoint point) const
+{
+    for (const auto& pPanel : m_panels) {
+        if (pPanel->nTab != GetSelectedTab() || !pPanel->pWnd || !pPanel->pWnd->GetSafeHwnd()
+            || !PanelAbove(pPanel.get()))
+            continue;
+        CRect rect;
+        pPanel->pWnd->GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        const CRect grip(rect.left - 1, rect.top - kCaptionHeight - 2, rect.right + 1,
+                         rect.top + 2);
+        if (grip.PtInRect(point))
+            return pPanel.get();
+    }
+    return nullptr;
+}
+
+void CTabToolbar::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    SetCapture();
+    m_pDragged = CaptionAt(point);
+    m_lastDrag = point;
+    if (m_pDragged)
+        ::SetCursor(::LoadCursor(nullptr, IDC_SIZENS));
+    CBCGPDockingControlBar::OnLButtonDown(nFlags, point);
+}
+
+void CTabToolbar::OnMouseMove(UINT nFlags, CPoint point)
+{
+    CRect client;
+    GetClientRect(&client);
+    if (m_pDragged && client.Height() > 0) {
+        ::SetCursor(::LoadCursor(nullptr, IDC_SIZENS));
+        const float height = static_cast<float>(client.Height());
+        Panel* pAbove = PanelAbove(m_pDragged);
+        if (pAbove
+            && ShiftShare(m_pDragged->share, pAbove->share,
+                          static_cast<float>(m_lastDrag.y - point.y) / height,
+                          kCaptionHeight / height)) {
+            LayoutPanels();
+            Invalidate();
+        }
+        m_lastDrag = point;
+    } else if (CaptionAt(point) && !(nFlags & MK_LBUTTON)) {
+        ::SetCursor(::LoadCursor(nullptr, IDC_SIZENS));
+    }
+    CBCGPDockingControlBar::OnMouseMove(nFlags, point);
+}
+
+void CTabToolbar::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    ReleaseCapture();
+    m_pDragged = nullptr;
+    if (CaptionAt(point))
+        ::SetCursor(::LoadCursor(nullptr, IDC_SIZENS));
+    CBCGPDockingControlBar::OnLButtonUp(nFlags, point);
 }

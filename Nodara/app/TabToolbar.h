@@ -38,6 +38,10 @@ public:
     /// Places the panels of every tab beside the strip, by their shares.
     void LayoutPanels();
 
+    /// Moves `delta` of the height from the panel above to the grabbed one, unless either
+    /// would end smaller than a caption (`minimum`); false when nothing changed.
+    static bool ShiftShare(float& grabbed, float& above, float delta, float minimum);
+
     const std::list<std::unique_ptr<Panel>>& GetPanels() const { return m_panels; }
     int GetExpandedWidth() const { return m_nExpandedWidth; }
 
@@ -51,7 +55,18 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg LRESULT OnShowTabPanels(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnShowPanel(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
+
+    /// The panel whose caption lies under the point and can be dragged: one of the open tab
+    /// with another panel of that tab above it.
+    Panel* CaptionAt(CPoint point) const;
+    Panel* PanelAbove(const Panel* pPanel) const;
+
+    Panel* m_pDragged = nullptr;
+    CPoint m_lastDrag;
 
     std::list<std::unique_ptr<Panel>> m_panels;
     int m_nToolbar = 0;
