@@ -98,6 +98,9 @@ void CTabToolbar::OnSize(UINT nType, int cx, int cy)
 {
     if (m_wndButtons.GetSafeHwnd())
         m_wndButtons.MoveWindow(m_bRight ? cx - kStripWidth : 0, 0, kStripWidth, cy);
+    CRect client;
+    GetClientRect(&client);
+    m_closeButton.Move(CPoint(client.right - (m_bRight ? kStripWidth : 0) - 15, client.top + 4));
     CBCGPDockingControlBar::OnSize(nType, cx, cy);
     if (cx > kStripWidth)
         m_nExpandedWidth = cx;
@@ -184,6 +187,17 @@ void CTabToolbar::OnPaint()
     dc.MoveTo(side, 0);
     dc.LineTo(side, client.bottom);
     dc.SelectObject(pOldPen);
+    if (GetSelectedTab() >= 0) {
+        if (m_bCloseHot)
+            if (CBCGPVisualManager* pManager = CBCGPVisualManager::GetInstance()) {
+                CRect frame = m_closeButton.GetRect();
+                frame.InflateRect(2, 2, 1, 2);
+                CBCGPToolbarButton button;
+                pManager->OnDrawButtonBorder(&dc, &button, frame,
+                                             CBCGPVisualManager::ButtonsIsHighlighted);
+            }
+        m_closeButton.OnDraw(&dc, FALSE, TRUE, TRUE, FALSE);
+    }
 }
 
 void CTabToolbar::LoadPanelLayout(int nToolbar, const CString& section)
@@ -281,6 +295,13 @@ void CTabToolbar::OnMouseMove(UINT nFlags, CPoint point)
 {
     CRect client;
     GetClientRect(&client);
+    const bool bCloseHot = m_closeButton.GetRect().PtInRect(point) != FALSE;
+    if (bCloseHot != m_bCloseHot) {
+        m_bCloseHot = bCloseHot;
+        CRect rect = m_closeButton.GetRect();
+        rect.InflateRect(3, 3);
+        InvalidateRect(rect);
+    }
     if (m_pDragged && client.Height() > 0) {
         ::SetCursor(::LoadCursor(nullptr, IDC_SIZENS));
         const float height = static_cast<float>(client.Height());
@@ -305,5 +326,7 @@ void CTabToolbar::OnLButtonUp(UINT nFlags, CPoint point)
     m_pDragged = nullptr;
     if (CaptionAt(point))
         ::SetCursor(::LoadCursor(nullptr, IDC_SIZENS));
+    if (m_closeButton.GetRect().PtInRect(point) && GetSelectedTab() >= 0)
+        SelectTab(-1);
     CBCGPDockingControlBar::OnLButtonUp(nFlags, point);
 }

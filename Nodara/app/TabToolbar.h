@@ -43,6 +43,7 @@ public:
     static bool ShiftShare(float& grabbed, float& above, float delta, float minimum);
 
     const std::list<std::unique_ptr<Panel>>& GetPanels() const { return m_panels; }
+    CRect GetCloseButtonRect() const { return m_closeButton.GetRect(); }
     int GetExpandedWidth() const { return m_nExpandedWidth; }
 
     static constexpr int kStripWidth = 20;
@@ -67,6 +68,9 @@ protected:
 
     Panel* m_pDragged = nullptr;
     CPoint m_lastDrag;
+    /// Collapses the group to its strip.
+    CBCGPCaptionButton m_closeButton{HTCLOSE_BCG, FALSE};
+    bool m_bCloseHot = false;
 
     std::list<std::unique_ptr<Panel>> m_panels;
     int m_nToolbar = 0;
