@@ -356,6 +356,9 @@ BOOL CMindMapApp::InitInstance()
     if (cmdInfo.m_nShellCommand == CCommandLineInfo::AppRegister)
         RegisterShellFileTypes();
 
+    Log("InitContextMenuManager");
+    InitContextMenuManager();
+
     Log("Hide Splash");
     CMMSplashScreen::HideSplashScreen();
 
@@ -394,6 +397,7 @@ BOOL CMindMapApp::InitInstance()
 
 int CMindMapApp::ExitInstance()
 {
+    BCGCBProCleanUp();
     if (m_bStartupCompleted)
         WriteProfileString(kOptions, "LastClose", "1");
     if (COptionsDlg* pOptions = FindOptionsDialog()) {

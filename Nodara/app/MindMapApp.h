@@ -8,6 +8,7 @@
 
 #include <winext/EApplication.h>
 
+#include <BCGCBProInc.h>
 #include <afxwin.h>
 
 #include <vector>
@@ -16,7 +17,7 @@
 #define NODARA_REGISTRY_KEY "Tarnvale"
 #define NODARA_PROFILE_ENTRY "Nodara 2.0 QX"
 
-class CMindMapApp : public EApplication
+class CMindMapApp : public EApplication, public CBCGPWorkspace
 {
 public:
     CMindMapApp();
@@ -66,10 +67,6 @@ public:
 
     void WinHelp(DWORD_PTR dwData, UINT nCmd = 0x0001) override;
 
-    /// The docking kit keeps its saved layouts below this profile key.
-    CString GetRegistryBase() const { return m_strRegistryBase; }
-    void SetRegistryBase(LPCTSTR base) { m_strRegistryBase = base; }
-
     bool IsLogOn() const { return m_bLogOn != 0; }
     CString GetLogPath() const { return m_strLogPath; }
 
@@ -97,7 +94,6 @@ protected:
     bool m_bRecoveryRestored = false;
     CString m_strNewDocumentTemplate;
     bool m_bStartupCompleted = false;
-    CString m_strRegistryBase;
 
 private:
     /// What the map documents ask of the application.
