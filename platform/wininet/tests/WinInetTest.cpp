@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <QThread>
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -118,6 +120,9 @@ private:
 class WinInetTest : public ::testing::Test
 {
 protected:
+    // As in the program, whose application object comes first, Qt's main thread is this one: a
+    // worker of a test that became it would leave Qt's bookkeeping of it behind at exit.
+    static void SetUpTestSuite() { QThread::currentThread(); }
     void SetUp() override
     {
         // The desktop's proxy settings come from the environment; the loopback needs none.
