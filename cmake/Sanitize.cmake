@@ -9,8 +9,11 @@ if(NODARA_SANITIZE)
     if(NODARA_FUZZ)
         message(FATAL_ERROR "NODARA_SANITIZE and NODARA_FUZZ are separate builds")
     endif()
-    set(NODARA_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
-                              -fno-omit-frame-pointer)
+    # vptr is left out: the framework hands out a temporary CWnd for a control it did not create,
+    # and dialogs cast it to the control's class (CComboBox*)GetDlgItem(...), which only calls
+    # non-virtual members that forward messages to the handle.
+    set(NODARA_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize=vptr
+                              -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_compile_options(${NODARA_SANITIZE_FLAGS})
     add_link_options(-fsanitize=address,undefined)
     foreach(lang C CXX)

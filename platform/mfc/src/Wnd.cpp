@@ -218,8 +218,9 @@ BOOL CWnd::DestroyWindow()
     const BOOL bResult = ::DestroyWindow(hWnd);
     if (bPermanent) {
         // OnNcDestroy detached us (and PostNcDestroy may have deleted us) unless WM_NCDESTROY
-        // never reached our procedure.
-        if (FromHandlePermanent(hWnd) == this)
+        // never reached our procedure. A window whose destruction was already under way (a
+        // parent's) still exists: its WM_NCDESTROY is to come, and must find us.
+        if (FromHandlePermanent(hWnd) == this && !::IsWindow(hWnd))
             Detach();
     } else if (!::IsWindow(hWnd)) {
         m_hWnd = nullptr;

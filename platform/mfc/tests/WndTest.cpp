@@ -259,6 +259,53 @@ TEST_F(WndTest, WindowDeletingItselfInPostNcDestroyIsNotTouchedAfterwards)
     EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), nullptr);
 }
 
+// A sibling that destroys another window of the same parent as it goes, as a docking bar
+// destroys its column's slider.
+class CSiblingDestroyerWnd : public CWnd
+{
+public:
+    CProbeWnd* m_pSibling = nullptr;
+    bool m_bSiblingWasGoing = false;
+
+protected:
+    afx_msg void OnDestroy()
+    {
+        m_bSiblingWasGoing =
+            std::count(m_pSibling->m_log.begin(), m_pSibling->m_log.end(), std::string("destroy"))
+            > 0;
+        m_pSibling->DestroyWindow();
+        CWnd::OnDestroy();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CSiblingDestroyerWnd, CWnd)
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+TEST_F(WndTest, DestroyingAWindowWhoseDestructionIsUnderWayStillEndsInPostNcDestroy)
+{
+    CProbeWnd parent;
+    ASSERT_TRUE(CreatePopup(parent));
+    bool bDeleted = false;
+    auto* pSibling = new CProbeWnd;
+    pSibling->m_bSelfDelete = true;
+    pSibling->m_pDeleted = &bDeleted;
+    ASSERT_TRUE(pSibling->Create(nullptr, "sibling", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10),
+                                 &parent, 1));
+    const HWND hSibling = pSibling->m_hWnd;
+    CSiblingDestroyerWnd destroyer;
+    destroyer.m_pSibling = pSibling;
+    ASSERT_TRUE(destroyer.Create(nullptr, "destroyer", WS_CHILD | WS_VISIBLE, CRect(0, 10, 10, 20),
+                                 &parent, 2));
+    parent.DestroyWindow();
+    EXPECT_TRUE(destroyer.m_bSiblingWasGoing);
+    // The sibling's object is still told of the end of its window, and deletes itself.
+    EXPECT_TRUE(bDeleted);
+    EXPECT_EQ(CWnd::FromHandlePermanent(hSibling), nullptr);
+    EXPECT_FALSE(IsWindow(hSibling));
+}
+
 TEST_F(WndTest, DestructorDestroysAnAttachedWindow)
 {
     HWND hWnd = nullptr;

@@ -11,6 +11,7 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QThread>
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -136,6 +137,9 @@ private:
 class WinInetTest : public ::testing::Test
 {
 protected:
+    // As in the program, whose application object comes first, Qt's main thread is this one: a
+    // worker of a test that became it would leave Qt's bookkeeping of it behind at exit.
+    static void SetUpTestSuite() { QThread::currentThread(); }
     void SetUp() override
     {
         // The desktop's proxy settings come from the environment; the loopback needs none.
