@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Control bars (tool, status, dialog and rebars) and splitter windows.
 
 #include "afxframe.h"
@@ -332,3 +335,5 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+#pragma GCC visibility pop
