@@ -274,12 +274,13 @@ void BM_PlanWithManyCycles(benchmark::State& state)
     int deletedReal = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<std::pair<CTaskRelation*, GUID>> back;
+        // Converted while the links live: converting a deleted one reads freed memory.
+        std::vector<std::pair<CPersistentObject*, GUID>> back;
         for (int i = 0; i < state.range(1); ++i) {
             const int from = tasks / 2 + static_cast<int>(random() % (tasks / 2));
             const int to = static_cast<int>(random() % (tasks / 2));
             CTaskRelation* pLink = plan.ForceLink(from, to);
-            back.emplace_back(pLink, pLink->GetObjectId());
+            back.emplace_back(static_cast<CPersistentObject*>(pLink), pLink->GetObjectId());
         }
         const int before = plan.Objects();
         state.ResumeTiming();

@@ -2,9 +2,9 @@
 
 #include "app/MainFrame.h"
 
-IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
+IMPLEMENT_DYNCREATE(CChildFrame, CBCGPMDIChildWnd)
 
-BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
+BEGIN_MESSAGE_MAP(CChildFrame, CBCGPMDIChildWnd)
 ON_WM_CREATE()
 ON_WM_WINDOWPOSCHANGED()
 ON_WM_MDIACTIVATE()
@@ -23,7 +23,7 @@ void PostToMainWindow(UINT message)
 
 BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
-    if (!CMDIChildWnd::PreCreateWindow(cs))
+    if (!CBCGPMDIChildWnd::PreCreateWindow(cs))
         return FALSE;
     cs.style |= WS_VISIBLE | WS_MAXIMIZE;
     return TRUE;
@@ -31,7 +31,7 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs)
 
 int CChildFrame::OnCreate(LPCREATESTRUCT lpcs)
 {
-    if (CMDIChildWnd::OnCreate(lpcs) == -1)
+    if (CBCGPMDIChildWnd::OnCreate(lpcs) == -1)
         return -1;
     PostToMainWindow(WM_NODARA_CHILD_ACTIVATED);
     return 0;
@@ -39,12 +39,12 @@ int CChildFrame::OnCreate(LPCREATESTRUCT lpcs)
 
 void CChildFrame::OnWindowPosChanged(WINDOWPOS* pPos)
 {
-    CMDIChildWnd::OnWindowPosChanged(pPos);
+    CBCGPMDIChildWnd::OnWindowPosChanged(pPos);
     PostToMainWindow(WM_NODARA_CHILD_MOVED);
 }
 
 void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)
 {
-    CMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+    CBCGPMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
     PostToMainWindow(WM_NODARA_CHILD_ACTIVATED);
 }

@@ -3,9 +3,10 @@
 // The frame of a map or outline window: always maximised, and it tells the main frame when it
 // moves or becomes the active one.
 
+#include <BCGCBProInc.h>
 #include <afxwin.h>
 
-class CChildFrame : public CMDIChildWnd
+class CChildFrame : public CBCGPMDIChildWnd
 {
     DECLARE_DYNCREATE(CChildFrame)
 public:

@@ -1,5 +1,6 @@
 #include "app/DialogIntroScreen.h"
 
+#include "app/OptionsDlg.h"
 #include "document/IDocumentApp.h"
 #include "res/DocumentRes.h"
 
@@ -177,5 +178,8 @@ void CDialogIntroScreen::OnLButtonUp(UINT nFlags, CPoint point)
     const bool bShowAgain = IsDlgButtonChecked(IDC_INTRO_DONT_SHOW) == BST_UNCHECKED;
     if (CWinApp* pApp = AfxGetApp())
         pApp->WriteProfileInt("Options", "ShowIntroScreen", bShowAgain ? 1 : 0);
+    // The options write their copy back at exit, which would undo the profile's.
+    if (COptionsDlg* pOptions = FindOptionsDialog())
+        pOptions->m_bShowIntroScreen = bShowAgain;
     EndDialog(IDOK);
 }

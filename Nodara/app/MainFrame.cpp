@@ -2,17 +2,21 @@
 
 #include "app/MindMapApp.h"
 #include "app/OptionsDlg.h"
+#include "app/UndoButton.h"
 #include "document/MindMapDoc.h"
 #include "res/resource.h"
+
+#include <Barkit/Popup.h>
+#include <Vault/UndoManager.h>
 
 #include <commctrl.h>
 #include <shellapi.h>
 
 CMainFrame* g_pMainFrame = nullptr;
 
-IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
+IMPLEMENT_DYNAMIC(CMainFrame, CBCGPMDIFrameWnd)
 
-BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+BEGIN_MESSAGE_MAP(CMainFrame, CBCGPMDIFrameWnd)
 ON_WM_CREATE()
 ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
 ON_COMMAND(ID_HELP, OnHelp)
@@ -23,6 +27,10 @@ ON_WM_DESTROY()
 ON_WM_CLOSE()
 ON_WM_DROPFILES()
 ON_WM_COPYDATA()
+ON_REGISTERED_MESSAGE(BCGM_RESETTOOLBAR, OnResetToolbar)
+ON_MESSAGE(WM_THEMECHANGED, OnThemeChanged)
+ON_COMMAND(ID_EDIT_UNDO_LIST, OnUndoList)
+ON_COMMAND(ID_EDIT_REDO_LIST, OnRedoList)
 ON_MESSAGE(WM_NODARA_CHILD_ACTIVATED, OnChildActivated)
 ON_COMMAND(ID_FULL_SCREEN, OnFullScreen)
 ON_COMMAND(ID_TOOLS_OPTIONS, OnToolsOptions)
@@ -34,51 +42,51 @@ namespace {
 
 struct ToolBarInfo
 {
+    CMainFrame::ToolBar bar;
     UINT id;
     UINT name;
 };
 
 // In the order they are created.
 const ToolBarInfo kToolBars[] = {
-    {IDR_TB_DISPLAY, IDS_TB_DISPLAY},       {IDR_TB_STANDARD, IDS_TB_STANDARD},
-    {IDR_TB_FORMATTING, IDS_TB_FORMATTING}, {IDR_TB_OBJECT, IDS_TB_OBJECT},
-    {IDR_TB_TIMELINE, IDS_TB_TIMELINE},     {IDR_TB_FILTER, IDS_TB_FILTER},
-    {IDR_TB_GANTT, IDS_TB_GANTT},
+    {CMainFrame::kDisplay, IDR_TB_DISPLAY, IDS_TB_DISPLAY},
+    {CMainFrame::kStandard, IDR_TB_STANDARD, IDS_TB_STANDARD},
+    {CMainFrame::kFormatting, IDR_TB_FORMATTING, IDS_TB_FORMATTING},
+    {CMainFrame::kObject, IDR_TB_OBJECT, IDS_TB_OBJECT},
+    {CMainFrame::kTimeline, IDR_TB_TIMELINE, IDS_TB_TIMELINE},
+    {CMainFrame::kFilter, IDR_TB_FILTER, IDS_TB_FILTER},
+    {CMainFrame::kGantt, IDR_TB_GANTT, IDS_TB_GANTT},
 };
-enum { kDisplay, kStandard, kFormatting, kObject, kTimeline, kFilter, kGantt };
 
-// The commands the advanced layout adds to the "&Panels" menu, once.
-struct PanelItem
+struct PanelInfo
 {
-    UINT text;
-    UINT command;
+    UINT caption;
+    UINT barId;
 };
-const PanelItem kPanelItems[] = {
-    {IDS_MENU_TASKINFO, ID_VIEW_TASKINFO},
-    {IDS_MENU_PROPERTIES, ID_VIEW_PROPERTIES},
-    {IDS_MENU_OBJECTLIST, ID_VIEW_OBJECTLIST},
-    {IDS_MENU_MULTIMEDIA, ID_VIEW_MULTIMEDIA},
-    {IDS_MENU_ICONS, ID_VIEW_ICONS},
-    {IDS_MENU_TIMELINE_OUTLINE, ID_VIEW_TIMELINE_OUTLINE},
+
+// By CMainFrame::Panel.
+const PanelInfo kPanels[] = {
+    {IDS_PANEL_TIMELINE_OUTLINE, ID_VIEW_TIMELINE_OUTLINE},
+    {IDS_PANEL_PROPERTIES, ID_BAR_PROPERTIES},
+    {IDS_PANEL_OBJECTLIST, ID_BAR_OBJECTLIST},
+    {IDS_PANEL_TASKINFO, ID_VIEW_TASKINFO},
+    {IDS_PANEL_MULTIMEDIA, ID_BAR_MULTIMEDIA},
+    {IDS_PANEL_ICONS, ID_BAR_ICONS},
+    {IDS_PANEL_OVERVIEW, ID_VIEW_OVERVIEW},
+    {IDS_PANEL_TEXTNOTE, ID_VIEW_TEXTNOTE},
 };
+
+const DWORD kHolderTabStyle = 0x20;
+const DWORD kHolderBarStyle = 0x4B;
+
+CString LoadText(UINT nID)
+{
+    CString text;
+    text.LoadString(nID);
+    return text;
+}
 
 } // namespace
-
-void AddAdvancedPanelItems(HMENU hMenu)
-{
-    if (!hMenu)
-        return;
-    const int viewPos = GetMenuItemCount(hMenu) > 4 ? 2 : 1;
-    HMENU hView = GetSubMenu(hMenu, viewPos);
-    HMENU hPanels = hView ? GetSubMenu(hView, 1) : nullptr;
-    if (!hPanels || GetMenuItemCount(hPanels) >= 4)
-        return;
-    for (const PanelItem& item : kPanelItems) {
-        CString text;
-        text.LoadString(item.text);
-        AppendMenu(hPanels, MF_STRING, item.command, text);
-    }
-}
 
 CMainFrame::CMainFrame()
 {
@@ -88,6 +96,9 @@ CMainFrame::CMainFrame()
 CMainFrame::~CMainFrame()
 {
     delete m_pOptions;
+    if (GetBCGColors() == m_pColors)
+        SetBCGColors(nullptr);
+    delete m_pColors;
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
 }
@@ -104,28 +115,28 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
     if (!AfxRegisterClass(&wc))
         return FALSE;
     cs.lpszClass = NODARA_MAIN_FRAME_CLASS;
-    return CMDIFrameWnd::PreCreateWindow(cs);
+    return CBCGPMDIFrameWnd::PreCreateWindow(cs);
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 {
     COptionsDlg* pOptions = GetOptionsDialog(this);
     m_bAdvancedDocking = pOptions->m_bAdvancedDocking;
-    if (CMDIFrameWnd::OnCreate(lpcs) == -1)
+    m_wndMenuBar.m_bAdvancedDocking = m_bAdvancedDocking;
+    if (CBCGPMDIFrameWnd::OnCreate(lpcs) == -1)
         return -1;
+    CBCGPVisualManager::SetDefaultManager(RUNTIME_CLASS(CBCGPVisualManager2003));
+    EnableMDITabs(TRUE, FALSE, CBCGPTabWnd::LOCATION_TOP, FALSE, CBCGPTabWnd::STYLE_3D_SCROLLED);
+    m_pColors = new CBCGColors;
+    SetBCGColors(m_pColors);
+    m_pColors->Refresh(this);
     m_dropTarget.Register(this);
     DragAcceptFiles(FALSE);
 
-    if (m_bAdvancedDocking) {
-        AddAdvancedPanelItems(::GetMenu(m_hWnd));
-        CWinApp* pApp = AfxGetApp();
-        POSITION pos = pApp->GetFirstDocTemplatePosition();
-        while (pos) {
-            auto* pTemplate = dynamic_cast<CMultiDocTemplate*>(pApp->GetNextDocTemplate(pos));
-            if (pTemplate)
-                AddAdvancedPanelItems(pTemplate->m_hMenuShared);
-        }
-    }
+    if (!m_wndMenuBar.Create(this))
+        return -1;
+    m_wndMenuBar.SetBarStyle(m_wndMenuBar.GetBarStyle() | CBRS_SIZE_DYNAMIC | CBRS_TOOLTIPS
+                             | CBRS_FLYBY);
 
     static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
                                       ID_INDICATOR_SCRL};
@@ -137,42 +148,249 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     // The frame owns the one options object from here on.
     m_pOptions = pOptions;
 
-    EnableDocking(CBRS_ALIGN_ANY);
-    // The top row reads Standard, Display, Formatting, Object, Filter.
-    for (int index : {kStandard, kDisplay, kFormatting, kObject, kFilter, kTimeline, kGantt}) {
-        DockControlBar(&m_wndToolBars[index], AFX_IDW_DOCKBAR_TOP);
-        // Docked bars line up in window order: put each after the ones docked before it.
-        ::SetWindowPos(m_wndToolBars[index].m_hWnd, HWND_BOTTOM, 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
-    ShowControlBar(&m_wndToolBars[kGantt], FALSE, FALSE);
-    ShowControlBar(&m_wndToolBars[kTimeline], FALSE, FALSE);
+    if (!(m_bAdvancedDocking ? CreateAdvancedPanels() : CreateSimplePanels()))
+        return -1;
 
+    EnableDocking(CBRS_ALIGN_ANY);
+    m_wndMenuBar.EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndMenuBar);
+    // The top row reads Standard, Display, Formatting, Object, Filter.
+    DockControlBar(&m_wndToolBars[kFilter]);
+    DockControlBarLeftOf(&m_wndToolBars[kObject], &m_wndToolBars[kFilter]);
+    DockControlBarLeftOf(&m_wndToolBars[kFormatting], &m_wndToolBars[kObject]);
+    DockControlBarLeftOf(&m_wndToolBars[kDisplay], &m_wndToolBars[kFormatting]);
+    DockControlBarLeftOf(&m_wndToolBars[kStandard], &m_wndToolBars[kDisplay]);
+    for (ToolBar bar : {kGantt, kTimeline}) {
+        m_wndToolBars[bar].FloatControlBar(CRect(200, 200, 300, 300));
+        ShowControlBar(&m_wndToolBars[bar], FALSE, FALSE, FALSE);
+    }
+
+    if (m_bAdvancedDocking) {
+        DockControlBar(&m_wndHolders[kProperties], AFX_IDW_DOCKBAR_LEFT);
+        m_wndHolders[kObjectList].DockToWindow(&m_wndHolders[kProperties], CBRS_ALIGN_BOTTOM);
+        m_wndHolders[kTimelineOutline].DockToWindow(&m_wndHolders[kProperties], CBRS_ALIGN_LEFT);
+        DockControlBar(&m_wndHolders[kMultimedia], AFX_IDW_DOCKBAR_RIGHT);
+        m_wndHolders[kIcons].AttachToTabWnd(&m_wndHolders[kMultimedia], DM_SHOW);
+        DockControlBar(&m_wndHolders[kTaskInfo], AFX_IDW_DOCKBAR_RIGHT);
+        EnableAutoHideBars(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    } else {
+        DockControlBar(&m_wndPanelGroup, AFX_IDW_DOCKBAR_RIGHT);
+        DockControlBar(&m_wndOutlineGroup, AFX_IDW_DOCKBAR_LEFT);
+    }
+    m_wndOverview.FloatControlBar(CRect(50, 50, 200, 200));
+    ShowControlBar(&m_wndOverview, FALSE, FALSE, FALSE);
+    DockControlBar(&m_wndTextNote, AFX_IDW_DOCKBAR_BOTTOM, CRect(0, 0, 200, 200));
+
+    // The menu bar has no gripper.
+    m_wndMenuBar.SetBarStyle(m_wndMenuBar.GetBarStyle() & ~CBRS_GRIPPER);
+    EnableFullScreenMainMenu(TRUE);
     ShowTimelinePanels(13);
-    if (CMindMapApp* pApp = GetMindMapApp(); pApp && !pApp->GetRegistryBase().IsEmpty())
-        LoadBarState(pApp->GetRegistryBase());
     return 0;
+}
+
+bool CMainFrame::CreatePanelWindow(int nPanel, CWnd* pParent)
+{
+    const CString windowClass = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW),
+                                                    reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+    return m_wndPanels[nPanel].CreateEx(0, windowClass, LoadText(kPanels[nPanel].caption),
+                                        WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), pParent,
+                                        kPanels[nPanel].barId)
+           != FALSE;
+}
+
+bool CMainFrame::CreateAdvancedPanels()
+{
+    for (int i = 0; i < kHolderCount; ++i) {
+        CAdvancedPanelHolder& holder = m_wndHolders[i];
+        if (!holder.Create(LoadText(kPanels[i].caption), this, CRect(0, 0, 200, 200), TRUE,
+                           kPanels[i].barId, WS_CHILD | WS_VISIBLE | CBRS_LEFT, kHolderTabStyle,
+                           kHolderBarStyle)
+            || !CreatePanelWindow(i, &holder))
+            return false;
+        holder.EnableDocking(CBRS_ALIGN_ANY);
+        holder.m_pPanel = &m_wndPanels[i];
+    }
+    for (int i = kOverview; i < kPanelCount; ++i) {
+        CBCGPDockingControlBar& bar = i == kOverview ? m_wndOverview : m_wndTextNote;
+        if (!bar.Create(LoadText(kPanels[i].caption), this, CRect(0, 0, 200, 200), TRUE,
+                        kPanels[i].barId, WS_CHILD | WS_VISIBLE | CBRS_LEFT, kHolderTabStyle,
+                        kHolderBarStyle))
+            return false;
+        bar.EnableDocking(CBRS_ALIGN_ANY);
+    }
+    return true;
+}
+
+bool CMainFrame::CreateSimplePanels()
+{
+    if (!m_wndOutlineGroup.Create(LoadText(IDS_PANEL_TIMELINE_OUTLINE), this, CSize(200, 200),
+                                  FALSE, ID_BAR_OUTLINE_GROUP, WS_CHILD | CBRS_LEFT)
+        || !m_wndPanelGroup.Create(LoadText(IDS_PANEL_GENERAL), this, CSize(200, 200), FALSE,
+                                   ID_BAR_PANEL_GROUP, WS_CHILD | WS_VISIBLE | CBRS_RIGHT))
+        return false;
+    m_wndOutlineGroup.EnableDocking(CBRS_ALIGN_LEFT);
+    m_wndPanelGroup.EnableDocking(CBRS_ALIGN_RIGHT);
+
+    const int outline = m_wndOutlineGroup.AddTab(IDS_PANEL_TIMELINE_OUTLINE);
+    const int general = m_wndPanelGroup.AddTab(IDS_PANEL_GENERAL);
+    const int multimedia = m_wndPanelGroup.AddTab(IDS_PANEL_MULTIMEDIA);
+    const int taskInfo = m_wndPanelGroup.AddTab(IDS_PANEL_TASKINFO);
+    const struct
+    {
+        Panel panel;
+        CTabToolbar* pGroup;
+        int tab;
+        UINT title;
+    } panels[] = {
+        {kTimelineOutline, &m_wndOutlineGroup, outline, IDS_PANEL_TIMELINE_OUTLINE},
+        {kObjectList, &m_wndPanelGroup, general, IDS_PANEL_OBJECTLIST},
+        {kProperties, &m_wndPanelGroup, general, IDS_PANEL_PROPERTIES},
+        {kMultimedia, &m_wndPanelGroup, multimedia, IDS_PANEL_CATALOGUE},
+        {kIcons, &m_wndPanelGroup, multimedia, IDS_PANEL_ICONS},
+        {kTaskInfo, &m_wndPanelGroup, taskInfo, IDS_PANEL_TASKINFO},
+    };
+    for (const auto& entry : panels) {
+        if (!CreatePanelWindow(entry.panel, entry.pGroup))
+            return false;
+        m_wndPanels[entry.panel].ShowWindow(SW_HIDE);
+        entry.pGroup->AddPanel(entry.tab, &m_wndPanels[entry.panel], entry.title);
+    }
+    const CString base = RegistryBase();
+    m_wndOutlineGroup.LoadPanelLayout(ID_BAR_OUTLINE_GROUP, base);
+    m_wndPanelGroup.LoadPanelLayout(ID_BAR_PANEL_GROUP, base);
+
+    if (!m_wndOverview.Create(LoadText(IDS_PANEL_OVERVIEW), this, CRect(500, 500, 700, 700), TRUE,
+                              ID_VIEW_OVERVIEW, WS_CHILD | WS_VISIBLE | CBRS_LEFT)
+        || !m_wndTextNote.Create(LoadText(IDS_PANEL_TEXTNOTE), this, CRect(0, 0, 200, 200), TRUE,
+                                 ID_VIEW_TEXTNOTE, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM))
+        return false;
+    m_wndOverview.EnableDocking(CBRS_ALIGN_ANY);
+    m_wndTextNote.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    return true;
+}
+
+CString CMainFrame::RegistryBase()
+{
+    CBCGPWorkspace* pWorkspace = CBCGPWorkspace::GetCurrent();
+    return pWorkspace ? CString(pWorkspace->GetRegistryBase()) : CString();
 }
 
 bool CMainFrame::CreateToolBars()
 {
-    for (int i = 0; i < static_cast<int>(std::size(kToolBars)); ++i) {
-        CToolBar& bar = m_wndToolBars[i];
-        if (!bar.CreateEx(this, 0, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS,
-                          CRect(1, 1, 1, 1), kToolBars[i].id)
-            || !bar.LoadToolBar(kToolBars[i].id))
+    for (const ToolBarInfo& info : kToolBars) {
+        CBCGPToolBar& bar = m_wndToolBars[info.bar];
+        if (!bar.CreateEx(this, TBSTYLE_FLAT,
+                          WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY,
+                          CRect(1, 1, 1, 1), info.id)
+            || !bar.LoadToolBar(info.id))
             return false;
-        CString name;
-        name.LoadString(kToolBars[i].name);
-        bar.SetWindowText(name);
+        bar.SetWindowText(LoadText(info.name));
         bar.EnableDocking(CBRS_ALIGN_TOP);
     }
     return true;
 }
 
+LRESULT CMainFrame::OnResetToolbar(WPARAM wParam, LPARAM)
+{
+    switch (static_cast<UINT>(wParam)) {
+    case IDR_TB_STANDARD:
+        m_wndToolBars[kStandard].ReplaceButton(ID_EDIT_UNDO_STEP,
+                                               CUndoButton(ID_EDIT_UNDO_STEP, LoadText(IDS_UNDO)));
+        m_wndToolBars[kStandard].ReplaceButton(ID_EDIT_REDO_STEP,
+                                               CUndoButton(ID_EDIT_REDO_STEP, LoadText(IDS_REDO)));
+        break;
+    case IDR_TB_FORMATTING: {
+        CBCGPToolbarFontCombo font(ID_FONT_COMBO, -1, TRUETYPE_FONTTYPE, DEFAULT_CHARSET,
+                                   CBS_DROPDOWN);
+        m_wndToolBars[kFormatting].ReplaceButton(ID_FONT_COMBO, font);
+        CBCGPToolbarFontSizeCombo size(ID_FONT_SIZE_COMBO, -1, CBS_DROPDOWN, 50);
+        for (const char* item : {"6", "8", "10", "12", "14", "16", "24", "36", "48"})
+            size.AddItem(item);
+        m_wndToolBars[kFormatting].ReplaceButton(ID_FONT_SIZE_COMBO, size);
+        break;
+    }
+    case IDR_TB_DISPLAY: {
+        CBCGPToolbarComboBoxButton zoom(ID_ZOOM_COMBO, -1, CBS_DROPDOWN, 60);
+        for (const char* item :
+             {"10%", "25%", "50%", "75%", "100%", "150%", "200%", "300%", "400%"})
+            zoom.AddItem(item);
+        m_wndToolBars[kDisplay].ReplaceButton(ID_ZOOM_COMBO, zoom);
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnThemeChanged(WPARAM, LPARAM)
+{
+    if (m_pColors)
+        m_pColors->Refresh(this);
+    return 1;
+}
+
+void CMainFrame::OnUndoList()
+{
+    ShowUndoList(false);
+}
+
+void CMainFrame::OnRedoList()
+{
+    ShowUndoList(true);
+}
+
+void CMainFrame::ShowUndoList(bool bRedo)
+{
+    CBCGPToolBar& bar = m_wndToolBars[kStandard];
+    const int index = bar.CommandToIndex(bRedo ? ID_EDIT_REDO_STEP : ID_EDIT_UNDO_STEP);
+    CFrameWnd* pChild = GetActiveFrame();
+    CView* pView = pChild && pChild != this ? pChild->GetActiveView() : nullptr;
+    if (index < 0 || !pView)
+        return;
+    CRect anchor = bar.GetButton(index)->Rect();
+    bar.ClientToScreen(&anchor);
+    anchor.OffsetRect(0, anchor.Height() - 2);
+    CUndoView& list = bRedo ? m_wndRedoList : m_wndUndoList;
+    if (!list.GetSafeHwnd()
+        && !list.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD, CRect(0, 0, 10, 10), this,
+                          bRedo ? ID_EDIT_REDO_LIST : ID_EDIT_UNDO_LIST))
+        return;
+    list.SetTarget(pView, bRedo ? WM_NODARA_REDO_STEPS : WM_NODARA_UNDO_STEPS);
+    list.DeleteAllItems();
+    CStringArray descriptions;
+    if (auto* pUndo = dynamic_cast<CUndoManager*>(pView->GetDocument())) {
+        if (bRedo)
+            pUndo->GetRedoDescription(descriptions);
+        else
+            pUndo->GetUndoDescription(descriptions);
+    }
+    for (INT_PTR i = 0; i < descriptions.GetSize(); ++i)
+        list.InsertItem(static_cast<int>(i), descriptions[i]);
+    list.SetText(LoadText(bRedo ? IDS_REDO_ACTIONS : IDS_UNDO_ACTIONS));
+    list.UpdateSize();
+    auto* pPopup = new CPopup;
+    pPopup->Display(&list, pView, anchor, list.GetSink(), 0, 0);
+}
+
+CBCGPToolbarComboBoxButton* CMainFrame::FindCombo(UINT nID)
+{
+    CObList buttons;
+    CBCGPToolBar::GetCommandButtons(nID, buttons);
+    for (POSITION pos = buttons.GetHeadPosition(); pos;)
+        if (auto* pCombo = dynamic_cast<CBCGPToolbarComboBoxButton*>(buttons.GetNext(pos)))
+            return pCombo;
+    return nullptr;
+}
+
 void CMainFrame::OnDestroy()
 {
-    CMDIFrameWnd::OnDestroy();
+    // Both groups keep their tab and sizes for the next start.
+    if (!m_bAdvancedDocking && m_wndOutlineGroup.GetSafeHwnd()) {
+        m_wndOutlineGroup.SavePanelLayout(RegistryBase());
+        m_wndPanelGroup.SavePanelLayout(RegistryBase());
+    }
+    CBCGPMDIFrameWnd::OnDestroy();
 }
 
 void CMainFrame::OnClose()
@@ -185,8 +403,7 @@ void CMainFrame::OnClose()
         pApp->CloseAllDocuments(FALSE);
     if (pApp && pApp->GetOpenDocumentCount() > 0)
         return;
-    SaveBarState();
-    CMDIFrameWnd::OnClose();
+    CBCGPMDIFrameWnd::OnClose();
 }
 
 CMindMapDoc* CMainFrame::GetActiveMindMapDoc()
@@ -220,6 +437,8 @@ CView* CMainFrame::FindEnabledView(CRuntimeClass* pClass)
 void CMainFrame::SetZoomComboText(LPCTSTR text)
 {
     m_strZoomText = text;
+    if (CBCGPToolbarComboBoxButton* pZoom = FindCombo(ID_ZOOM_COMBO))
+        pZoom->SetText(text);
 }
 
 int CMainFrame::ClampZoom(int value)
@@ -233,21 +452,30 @@ int CMainFrame::ClampZoom(int value)
 
 int CMainFrame::GetZoomComboValue()
 {
-    return ClampZoom(static_cast<int>(StringToLong(m_strZoomText)));
+    const CBCGPToolbarComboBoxButton* pZoom = FindCombo(ID_ZOOM_COMBO);
+    return ClampZoom(static_cast<int>(StringToLong(pZoom ? pZoom->GetText() : m_strZoomText)));
 }
 
 void CMainFrame::SaveBarState()
 {
-    CMindMapApp* pApp = GetMindMapApp();
-    if (pApp && !pApp->GetRegistryBase().IsEmpty())
-        CMDIFrameWnd::SaveBarState(pApp->GetRegistryBase());
+    if (CBCGPWorkspace* pWorkspace = CBCGPWorkspace::GetCurrent())
+        pWorkspace->SaveState(this);
+    if (!m_bAdvancedDocking) {
+        m_wndOutlineGroup.SavePanelLayout(RegistryBase());
+        m_wndPanelGroup.SavePanelLayout(RegistryBase());
+    }
 }
 
 void CMainFrame::ShowTimelinePanels(UINT)
 {
-    // Time-line maps come with the map styles; until then the time-line bar stays hidden.
+    // Time-line maps come with the map styles; until then the outline and the time-line bar
+    // stay hidden.
+    if (m_bAdvancedDocking)
+        ShowPanel(&m_wndPanels[kTimelineOutline], FALSE);
+    else if (m_wndOutlineGroup.GetSafeHwnd() && m_wndOutlineGroup.IsWindowVisible())
+        ShowControlBar(&m_wndOutlineGroup, FALSE, FALSE, FALSE);
     if (m_wndToolBars[kTimeline].GetSafeHwnd() && m_wndToolBars[kTimeline].IsWindowVisible())
-        ShowControlBar(&m_wndToolBars[kTimeline], FALSE, FALSE);
+        ShowControlBar(&m_wndToolBars[kTimeline], FALSE, FALSE, FALSE);
 }
 
 BOOL CMainFrame::IsDockedPanelVisible(CWnd* pPanel)
@@ -300,9 +528,10 @@ void CMainFrame::OnNotify(unsigned int code)
     case 17:
         ShowTimelinePanels(code);
         if (m_pCurrentDoc)
-            ShowControlBar(&m_wndToolBars[kGantt], m_pCurrentDoc->GetCurrentView() == 2, FALSE);
+            ShowControlBar(&m_wndToolBars[kGantt], m_pCurrentDoc->GetCurrentView() == 2, FALSE,
+                           FALSE);
         else
-            ShowControlBar(&m_wndToolBars[kGantt], FALSE, FALSE);
+            ShowControlBar(&m_wndToolBars[kGantt], FALSE, FALSE, FALSE);
         break;
     default:
         break;
@@ -394,11 +623,21 @@ BOOL CMainFrame::OnDrop(CWnd*, COleDataObject* pDataObject, DROPEFFECT, CPoint)
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
+    if (pMsg->message == WM_COMMAND && HIWORD(pMsg->wParam) == CBN_SELCHANGE
+        && LOWORD(pMsg->wParam) == ID_ZOOM_COMBO) {
+        const CBCGPToolbarComboBoxButton* pZoom = FindCombo(ID_ZOOM_COMBO);
+        CFrameWnd* pChild = GetActiveFrame();
+        CView* pView = pChild && pChild != this ? pChild->GetActiveView() : nullptr;
+        if (pZoom && pView && pZoom->GetComboBox()
+            && reinterpret_cast<HWND>(pMsg->lParam) == pZoom->GetComboBox()->m_hWnd)
+            pView->PostMessage(WM_NODARA_ZOOM, static_cast<WPARAM>(GetZoomComboValue()));
+        return TRUE;
+    }
     if (pMsg->message == WM_KEYUP && pMsg->wParam == VK_ESCAPE && m_bFullScreen) {
         OnFullScreen();
         return TRUE;
     }
-    return CMDIFrameWnd::PreTranslateMessage(pMsg);
+    return CBCGPMDIFrameWnd::PreTranslateMessage(pMsg);
 }
 
 void CMainFrame::OnFullScreen()
@@ -406,14 +645,13 @@ void CMainFrame::OnFullScreen()
     BeginWaitCursor();
     SaveBarState();
     m_bFullScreen = !m_bFullScreen;
-    CMindMapApp* pApp = GetMindMapApp();
-    if (pApp) {
-        CString base = pApp->GetRegistryBase();
+    if (CBCGPWorkspace* pWorkspace = CBCGPWorkspace::GetCurrent()) {
+        CString base = pWorkspace->GetRegistryBase();
         if (m_bFullScreen && base.Find("FullScreenState") < 0)
             base += "\\FullScreenState";
         else if (!m_bFullScreen)
             base.Replace("\\FullScreenState", "");
-        pApp->SetRegistryBase(base);
+        pWorkspace->SetRegistryBase(base);
     }
     SwitchFullScreen();
     EndWaitCursor();
@@ -421,9 +659,12 @@ void CMainFrame::OnFullScreen()
 
 void CMainFrame::SwitchFullScreen()
 {
-    CMindMapApp* pApp = GetMindMapApp();
-    if (pApp)
-        LoadBarState(pApp->GetRegistryBase());
+    if (CBCGPWorkspace* pWorkspace = CBCGPWorkspace::GetCurrent())
+        pWorkspace->LoadState(this);
+    if (!m_bAdvancedDocking) {
+        m_wndPanelGroup.LoadPanelLayout(ID_BAR_PANEL_GROUP, RegistryBase());
+        m_wndOutlineGroup.LoadPanelLayout(ID_BAR_OUTLINE_GROUP, RegistryBase());
+    }
     if (m_bFullScreen) {
         HMONITOR hMonitor = MonitorFromPoint(CPoint(0, 0), MONITOR_DEFAULTTOPRIMARY);
         MONITORINFO info = {};
@@ -457,7 +698,7 @@ void CMainFrame::SwitchFullScreen()
 void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* pInfo)
 {
     if (!m_bFullScreen) {
-        CMDIFrameWnd::OnGetMinMaxInfo(pInfo);
+        CBCGPMDIFrameWnd::OnGetMinMaxInfo(pInfo);
         return;
     }
     HMONITOR hMonitor = MonitorFromPoint(CPoint(0, 0), MONITOR_DEFAULTTOPRIMARY);

@@ -4,11 +4,18 @@
 // the map windows. It follows the active map document, relays its notices, and opens files
 // dropped on it or handed over by another start.
 
+#include "app/AdvancedPanelHolder.h"
+#include "app/BCGColors.h"
+#include "app/CustomMainMenu.h"
+#include "app/TabToolbar.h"
+
+#include <Barkit/UndoView.h>
 #include <Tools/IObserver.h>
 #include <Tools/ObserverSubject.h>
 #include <winext/EOleDropTarget.h>
 #include <winext/EOleDropTargetPlug.h>
 
+#include <BCGCBProInc.h>
 #include <afxext.h>
 #include <afxwin.h>
 
@@ -18,16 +25,19 @@ class CMindMapDoc;
 class COptionsDlg;
 
 /// Messages between the frame and the windows around it.
+#define WM_NODARA_REDO_STEPS (WM_APP + 403)
+#define WM_NODARA_UNDO_STEPS (WM_APP + 404)
 #define WM_NODARA_ZOOM (WM_APP + 406)
 #define WM_NODARA_CHILD_MOVED (WM_APP + 490)
 #define WM_NODARA_CHILD_ACTIVATED (WM_APP + 627)
 #define WM_NODARA_SELECTION (WM_APP + 410)
+#define WM_NODARA_SHOW_TAB_PANELS (WM_APP + 652)
 #define WM_NODARA_SHOW_PANEL (WM_APP + 653)
 
 /// The main frame's window class: a later start finds the running instance's frame by it.
 #define NODARA_MAIN_FRAME_CLASS "NodaraMainFrame"
 
-class CMainFrame : public CMDIFrameWnd,
+class CMainFrame : public CBCGPMDIFrameWnd,
                    public EOleDropTargetPlug,
                    public CObserverSubject,
                    public IObserver
@@ -77,8 +87,39 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
-    CToolBar m_wndToolBars[7];
-    CStatusBar m_wndStatusBar;
+    /// Standard, Display, Object, Formatting, Timeline, Filter and Gantt.
+    enum ToolBar { kStandard, kDisplay, kObject, kFormatting, kTimeline, kFilter, kGantt };
+    /// The panels: those of the advanced layout's holders first, then the two that are docking
+    /// bars themselves.
+    enum Panel {
+        kTimelineOutline,
+        kProperties,
+        kObjectList,
+        kTaskInfo,
+        kMultimedia,
+        kIcons,
+        kHolderCount,
+        kOverview = kHolderCount,
+        kTextNote,
+        kPanelCount
+    };
+
+    CCustomMainMenu m_wndMenuBar;
+    CBCGPStatusBar m_wndStatusBar;
+    CBCGPToolBar m_wndToolBars[7];
+    /// The advanced layout's holders; one is spare.
+    CAdvancedPanelHolder m_wndHolders[7];
+    /// The overview and the text note editor, docking bars in both layouts.
+    CBCGPDockingControlBar m_wndOverview;
+    CBCGPDockingControlBar m_wndTextNote;
+    /// The simple layout's groups: the panels at the right, the time-line outline at the left.
+    CTabToolbar m_wndPanelGroup;
+    CTabToolbar m_wndOutlineGroup;
+    /// The panel windows; each module puts its own in its place.
+    CWnd m_wndPanels[kHolderCount];
+    /// The contents of the Undo and Redo drop-downs.
+    CUndoView m_wndUndoList;
+    CUndoView m_wndRedoList;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
@@ -95,9 +136,22 @@ protected:
     afx_msg void OnToolsOptions();
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* pInfo);
+    afx_msg LRESULT OnResetToolbar(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnThemeChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnUndoList();
+    afx_msg void OnRedoList();
     DECLARE_MESSAGE_MAP()
 
     bool CreateToolBars();
+    bool CreateAdvancedPanels();
+    bool CreateSimplePanels();
+    bool CreatePanelWindow(int nPanel, CWnd* pParent);
+    /// Where the kit keeps the layouts: the workspace's registry base.
+    static CString RegistryBase();
+    /// The Undo (or Redo) drop-down under its button, listing the active map's steps.
+    void ShowUndoList(bool bRedo);
+    /// A combo button of the toolbars, or null.
+    static CBCGPToolbarComboBoxButton* FindCombo(UINT nID);
     void SwitchFullScreen();
 
     EOleDropTarget m_dropTarget;
@@ -110,10 +164,8 @@ protected:
     CView* m_pCurrentMapView = nullptr;
     COptionsDlg* m_pOptions = nullptr;
     CString m_strZoomText;
+    CBCGColors* m_pColors = nullptr;
 };
-
-/// Adds the advanced layout's panel commands to the "&Panels" menu below "&View", once.
-void AddAdvancedPanelItems(HMENU hMenu);
 
 /// The program's main frame, set while one exists.
 extern CMainFrame* g_pMainFrame;

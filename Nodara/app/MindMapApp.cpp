@@ -2,15 +2,19 @@
 
 #include "app/AboutNodara.h"
 #include "app/ChildFrame.h"
+#include "app/DialogIntroScreen.h"
 #include "app/FileHelpers.h"
 #include "app/InstanceChecker.h"
 #include "app/MMSplashScreen.h"
 #include "app/MainFrame.h"
 #include "app/NDDocManager.h"
 #include "app/NdDocTemplate.h"
+#include "app/NewDocumentDlg.h"
 #include "app/OptionsDlg.h"
 #include "app/SplitterFrame.h"
+#include "document/AutoSaveFile.h"
 #include "document/MindMapDoc.h"
+#include "document/PasswordDialog.h"
 #include "outline/GantView.h"
 #include "outline/OutlineView.h"
 #include "res/resource.h"
@@ -152,12 +156,49 @@ END_MESSAGE_MAP()
 CMindMapApp::CMindMapApp()
 {
     EnableHtmlHelp();
+    SetDocumentApp(&m_documentLink);
 }
 
 CMindMapApp::~CMindMapApp()
 {
+    if (&GetDocumentApp() == &m_documentLink)
+        SetDocumentApp(nullptr);
     if (m_hKitLanguage)
         FreeLibrary(m_hKitLanguage);
+}
+
+CString CMindMapApp::CDocumentLink::GetCurrentUserName()
+{
+    char name[256] = {};
+    DWORD nSize = sizeof name;
+    ::GetCurrentUserName(name, &nSize);
+    return name;
+}
+
+void CMindMapApp::CDocumentLink::GetHeaderFooterDefaults(CString& font, CString& format,
+                                                         int& nAlignment)
+{
+    if (COptionsDlg* pOptions = FindOptionsDialog()) {
+        font = pOptions->GetHeaderFooterFont();
+        format = pOptions->GetHeaderFooterText();
+        nAlignment = pOptions->m_nFooterAlignment;
+    }
+}
+
+bool CMindMapApp::CDocumentLink::AskPassword(const CString& documentName, CString& password)
+{
+    CPasswordDialog dialog(m_app.m_pMainWnd);
+    dialog.m_strDocumentName = documentName;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    password = dialog.m_strPassword;
+    return true;
+}
+
+void CMindMapApp::CDocumentLink::RunFileNew()
+{
+    if (m_app.m_pDocManager)
+        m_app.m_pDocManager->OnFileNew();
 }
 
 void CMindMapApp::Log(LPCTSTR format, ...)
@@ -315,6 +356,9 @@ BOOL CMindMapApp::InitInstance()
     if (cmdInfo.m_nShellCommand == CCommandLineInfo::AppRegister)
         RegisterShellFileTypes();
 
+    Log("InitContextMenuManager");
+    InitContextMenuManager();
+
     Log("Hide Splash");
     CMMSplashScreen::HideSplashScreen();
 
@@ -341,9 +385,8 @@ BOOL CMindMapApp::InitInstance()
 
     if (!m_bRecoveryRestored && cmdInfo.m_nShellCommand == CCommandLineInfo::FileNothing
         && GetProfileInt(kOptions, "ShowIntroScreen", 1) == 1) {
-        // Until the intro dialog offers its choice, a start without a file begins a new map.
-        Log("File new selected");
-        NewMapFromDefaultTemplate();
+        Log("Show Intro dialog");
+        ShowIntroScreen();
     }
 
     Log("End InitInstance");
@@ -354,6 +397,7 @@ BOOL CMindMapApp::InitInstance()
 
 int CMindMapApp::ExitInstance()
 {
+    BCGCBProCleanUp();
     if (m_bStartupCompleted)
         WriteProfileString(kOptions, "LastClose", "1");
     if (COptionsDlg* pOptions = FindOptionsDialog()) {
@@ -558,21 +602,55 @@ void CMindMapApp::ShowSplashScreen()
 
 void CMindMapApp::OpenErrorDocuments()
 {
-    // Recovery copies come with auto-save.
+    if (CAutoSaveFile::OpenErrorDocuments())
+        m_bRecoveryRestored = true;
 }
 
-void CMindMapApp::NewMapFromDefaultTemplate()
+void CMindMapApp::ShowIntroScreen()
 {
-    SetNewDocumentTemplate(GetProfileString(kOptions, "TemplatePath", "") + "Clean Mindmap.ndt");
-    if (m_pDocManager)
-        m_pDocManager->OnFileNew();
+    CDialogIntroScreen dialog(m_pMainWnd);
+    dialog.SetRecentFiles(m_pRecentFileList);
+    if (dialog.DoModal() == IDOK)
+        RunIntroChoice(dialog.GetSelectedArea(), dialog.GetSelectedRecentFile());
+}
+
+void CMindMapApp::RunIntroChoice(int nChoice, const CString& recentFile)
+{
+    switch (nChoice) {
+    case CDialogIntroScreen::AREA_NEW:
+        Log("File new selected");
+        OnFileNew();
+        break;
+    case CDialogIntroScreen::AREA_OPEN:
+        Log("File open selected");
+        OnFileOpen();
+        break;
+    case CDialogIntroScreen::AREA_RECENT:
+        Log("Open recent file selected");
+        OpenDocumentFile(recentFile);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CMindMapApp::ChooseNewDocumentTemplate(CString& path)
+{
+    CNewDocumentDlg dialog(m_pMainWnd);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    path = dialog.GetTemplate();
+    return !path.IsEmpty();
 }
 
 void CMindMapApp::OnFileNew()
 {
-    // The new-document dialog chooses among styles and templates once it exists; until then
-    // every new map starts from the default template.
-    NewMapFromDefaultTemplate();
+    CString path;
+    if (!ChooseNewDocumentTemplate(path))
+        return;
+    SetNewDocumentTemplate(path);
+    if (m_pDocManager)
+        m_pDocManager->OnFileNew();
 }
 
 void CMindMapApp::OnFileOpen()

@@ -4,9 +4,11 @@
 // optional log, profile helpers and the file commands of the application.
 
 #include "app/InstanceChecker.h"
+#include "document/IDocumentApp.h"
 
 #include <winext/EApplication.h>
 
+#include <BCGCBProInc.h>
 #include <afxwin.h>
 
 #include <vector>
@@ -15,7 +17,7 @@
 #define NODARA_REGISTRY_KEY "Tarnvale"
 #define NODARA_PROFILE_ENTRY "Nodara 2.0 QX"
 
-class CMindMapApp : public EApplication
+class CMindMapApp : public EApplication, public CBCGPWorkspace
 {
 public:
     CMindMapApp();
@@ -36,6 +38,7 @@ public:
     virtual BOOL CreateMainWindow();
     virtual void DoUpdateCheck();
     virtual void ShowSplashScreen();
+    /// Offers the recovery copies of untitled maps that crashed runs left behind.
     virtual void OpenErrorDocuments();
 
     CDocument* OpenDocumentFile(LPCTSTR lpszFileName) override;
@@ -64,10 +67,6 @@ public:
 
     void WinHelp(DWORD_PTR dwData, UINT nCmd = 0x0001) override;
 
-    /// The docking kit keeps its saved layouts below this profile key.
-    CString GetRegistryBase() const { return m_strRegistryBase; }
-    void SetRegistryBase(LPCTSTR base) { m_strRegistryBase = base; }
-
     bool IsLogOn() const { return m_bLogOn != 0; }
     CString GetLogPath() const { return m_strLogPath; }
 
@@ -80,8 +79,12 @@ protected:
 
     /// The arguments after the program's name.
     virtual std::vector<CString> GetCommandArguments();
-    /// Runs File New from the default map template, when no intro dialog offers a choice.
-    virtual void NewMapFromDefaultTemplate();
+    /// The new-document dialog: false when it closed without a file.
+    virtual bool ChooseNewDocumentTemplate(CString& path);
+    /// The intro dialog over the main window, and what its choice asks for.
+    virtual void ShowIntroScreen();
+    /// What the intro dialog's choice asks for: 0 File New, 1 File Open, 2 the recent map.
+    void RunIntroChoice(int nChoice, const CString& recentFile);
     /// The name the program's instances find each other by.
     virtual CString GetInstanceName() { return NODARA_INSTANCE_NAME; }
 
@@ -91,7 +94,40 @@ protected:
     bool m_bRecoveryRestored = false;
     CString m_strNewDocumentTemplate;
     bool m_bStartupCompleted = false;
-    CString m_strRegistryBase;
+
+private:
+    /// What the map documents ask of the application.
+    class CDocumentLink : public IDocumentApp
+    {
+    public:
+        explicit CDocumentLink(CMindMapApp& app)
+            : m_app(app)
+        {}
+        CString GetNewDocumentTemplate() override { return m_app.GetNewDocumentTemplate(); }
+        void SetNewDocumentTemplate(const CString& path) override
+        {
+            m_app.SetNewDocumentTemplate(path);
+        }
+        CString GetCurrentUserName() override;
+        CString GetProfileString(const char* pszSection, const char* pszEntry,
+                                 const char* pszDefault) override
+        {
+            return m_app.GetProfileString(pszSection, pszEntry, pszDefault);
+        }
+        int GetProfileInt(const char* pszSection, const char* pszEntry, int nDefault) override
+        {
+            return static_cast<int>(m_app.GetProfileInt(pszSection, pszEntry, nDefault));
+        }
+        void GetHeaderFooterDefaults(CString& font, CString& format, int& nAlignment) override;
+        CWnd* GetMainWnd() override { return m_app.m_pMainWnd; }
+        bool AskPassword(const CString& documentName, CString& password) override;
+        void RunFileNew() override;
+        void Log(const CString& line) override { m_app.Log("%s", line.GetString()); }
+
+    private:
+        CMindMapApp& m_app;
+    };
+    CDocumentLink m_documentLink{*this};
 };
 
 /// The application object as the program's own class, or null.

@@ -1,7 +1,9 @@
 #include "app/OptionsDlg.h"
 
 #include "app/MindMapApp.h"
+#include "res/TasksRes.h"
 #include "res/resource.h"
+#include "tasks/CalendarOptionsDlg.h"
 
 namespace {
 
@@ -64,6 +66,7 @@ COptionsDlg::~COptionsDlg()
     SaveSettings();
     delete m_pGeneral;
     delete m_pFonts;
+    delete m_pCalendar;
     ReleaseOptionsDialog(this);
 }
 
@@ -176,7 +179,14 @@ BOOL COptionsDlg::OnInitDialog()
     m_pFonts->Create(IDD_OPTIONS_FONTS, this);
     m_pFonts->MoveWindow(&page);
     m_pFonts->ShowWindow(SW_HIDE);
-    // The project-management page comes with the calendar options.
+
+    delete m_pCalendar;
+    m_pCalendar = new CCalendarOptionsDlg(this, IDD_CALENDAR_OPTIONS_PAGE);
+    m_pCalendar->Create();
+    text.LoadString(IDS_OPTIONS_PROJECT);
+    m_tabs.InsertItem(2, text);
+    m_pCalendar->MoveWindow(&page);
+    m_pCalendar->ShowWindow(SW_HIDE);
     return TRUE;
 }
 
@@ -186,6 +196,8 @@ void COptionsDlg::ShowPage(int index)
         m_pGeneral->ShowWindow(index == 0 ? SW_SHOW : SW_HIDE);
     if (m_pFonts && m_pFonts->GetSafeHwnd())
         m_pFonts->ShowWindow(index == 1 ? SW_SHOW : SW_HIDE);
+    if (m_pCalendar && m_pCalendar->GetSafeHwnd())
+        m_pCalendar->ShowWindow(index == 2 ? SW_SHOW : SW_HIDE);
 }
 
 void COptionsDlg::OnTabChanged(NMHDR*, LRESULT* pResult)
@@ -205,6 +217,8 @@ void COptionsDlg::OnOK()
         m_pGeneral->CommitEdits();
     if (m_pFonts && m_pFonts->GetSafeHwnd())
         m_pFonts->Commit();
+    if (m_pCalendar && m_pCalendar->GetSafeHwnd())
+        m_pCalendar->Commit();
     CDialog::OnOK();
 }
 

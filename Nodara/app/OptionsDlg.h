@@ -8,6 +8,7 @@
 
 class COptionsGeneralDlg;
 class COptionsFontsDlg;
+class CCalendarOptionsDlg;
 
 class COptionsDlg : public CDialog
 {
@@ -72,6 +73,7 @@ protected:
     CTabCtrl m_tabs;
     COptionsGeneralDlg* m_pGeneral = nullptr;
     COptionsFontsDlg* m_pFonts = nullptr;
+    CCalendarOptionsDlg* m_pCalendar = nullptr;
 };
 
 /// The one options object; made with pParent the first time.

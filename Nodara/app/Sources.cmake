@@ -1,7 +1,10 @@
 # The application object, frames, panels, dialogs of the program and its file helpers.
 list(APPEND NODARA_SOURCES
     app/AboutNodara.cpp
+    app/AdvancedPanelHolder.cpp
+    app/BCGColors.cpp
     app/ChildFrame.cpp
+    app/CustomMainMenu.cpp
     app/FileHelpers.cpp
     app/InstanceChecker.cpp
     app/MMSplashScreen.cpp
@@ -12,4 +15,7 @@ list(APPEND NODARA_SOURCES
     app/NdFileHandle.cpp
     app/OptionsDlg.cpp
     app/SplitterFrame.cpp
+    app/TabToolbar.cpp
+    app/TabToolbarButtonHolder.cpp
+    app/UndoButton.cpp
 )

@@ -178,23 +178,38 @@ void CAutoSaveFile::FindErrorDocuments(const CString& folder, CStringArray& path
     ::FindClose(hFind);
 }
 
-void CAutoSaveFile::OpenErrorDocuments()
+bool CAutoSaveFile::OpenErrorDocuments()
 {
+    IDocumentApp& app = GetDocumentApp();
+    app.Log("Begin OpenErrorDocuments");
     CStringArray copies;
     FindErrorDocuments(TemporaryFolder(), copies);
-    if (copies.IsEmpty())
-        return;
+    for (INT_PTR i = 0; i < copies.GetSize(); ++i)
+        app.Log("Found error document: " + copies[i]);
+    if (copies.IsEmpty()) {
+        app.Log("End OpenErrorDocuments");
+        return false;
+    }
+    CString count;
+    count.Format("Error documents found: %d", static_cast<int>(copies.GetSize()));
+    app.Log(count);
     const CString question = LoadDocumentString(IDS_DOC_ERROR_DOCUMENTS);
     const bool bRestore = AfxMessageBox(question, MB_YESNO | MB_ICONERROR) == IDYES;
-    IDocumentApp& app = GetDocumentApp();
+    if (bRestore)
+        app.Log("Trying to open error documents");
     for (INT_PTR i = 0; i < copies.GetSize(); ++i) {
         if (bRestore) {
             // Each copy opens as a new untitled map, which writes copies of its own.
+            app.Log("Open document: " + copies[i]);
             app.SetNewDocumentTemplate(copies[i]);
             app.RunFileNew();
+        } else {
+            app.Log("Delete error file: " + copies[i]);
         }
         ::DeleteFileA(copies[i]);
     }
     if (bRestore)
         app.SetNewDocumentTemplate(CString());
+    app.Log("End OpenErrorDocuments");
+    return bRestore;
 }

@@ -37,8 +37,9 @@ public:
     /// The "~….nds" files in `folder` that no running instance holds.
     static void FindErrorDocuments(const CString& folder, CStringArray& paths);
     /// At start-up: offers the copies that crashed runs left in the temporary folder; each
-    /// restored one opens as a new map, and every one found is deleted.
-    static void OpenErrorDocuments();
+    /// restored one opens as a new map, and every one found is deleted. True when the user
+    /// chose to restore them.
+    static bool OpenErrorDocuments();
     /// The map's path with "~backup_" + date + "_" + time before its extension.
     static CString MakeBackupName(const CString& path);
 

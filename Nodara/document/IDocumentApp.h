@@ -27,8 +27,10 @@ public:
     virtual CWnd* GetMainWnd() = 0;
     /// Asks for the password of the map `documentName`; false when cancelled.
     virtual bool AskPassword(const CString& documentName, CString& password) = 0;
-    /// The File New command: a new map from GetNewDocumentTemplate.
+    /// The framework's File New: a new map from GetNewDocumentTemplate, no questions.
     virtual void RunFileNew() = 0;
+    /// One line of the program's log, when it keeps one.
+    virtual void Log(const CString& line) { (void)line; }
 };
 
 /// The installed application, or the stand-in.

@@ -102,7 +102,11 @@ public:
     bool IsFilesIntegrated() const { return m_bFilesIntegrated; }
     int GetDocVersion() const { return m_nDocVersion; }
     int GetDocCompatible() const { return m_nDocCompatible; }
-    SIZE GetDocSize() const { return m_sizeDocument; }
+    /// The paper, in document units.
+    Gdiplus::Size GetDocSize() override
+    {
+        return Gdiplus::Size(m_sizeDocument.cx, m_sizeDocument.cy);
+    }
     CMindMapCreator* GetCreator() const { return m_pCreator; }
     CAutoSaveFile& GetAutoSaveFile() { return m_autoSaveFile; }
     CLockFile& GetLockFile() { return m_lockFile; }

@@ -10,6 +10,7 @@
 #include <NdBase/DisplayableObject.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/FolderHandle.h>
+#include <NdBase/Layout.h>
 #include <NdBase/Node.h>
 #include <Vault/Storage.h>
 
@@ -76,6 +77,113 @@ void CMindMapDoc::NotifyObservers(unsigned int code)
         RefreshTitle();
     }
     CMindMapBaseDoc::NotifyObservers(code);
+    // Before an undo step is taken and after opening, the layouts run, so that what they
+    // moved belongs to the step and the paper holds the map.
+    if (code == 0 || code == NOTICE_OPENED) {
+        UpdateDirtyObjects();
+        if (UpdateDocumentSize(false))
+            UpdateDirtyObjects();
+    }
+}
+
+void CMindMapDoc::MakeDirty(CDisplayableObject* pObject, DirtyType type)
+{
+    if (type != 0x1110) {
+        CMindMapBaseDoc::MakeDirty(pObject, type);
+        return;
+    }
+    if (m_bLayoutsRunning)
+        return;
+    if (auto* pNode = dynamic_cast<CBaseNode*>(pObject))
+        m_pendingLayouts[pNode->GetLevel()].insert(pNode->GetObjectId());
+}
+
+bool CMindMapDoc::RemoveDirtyObject(CDisplayableObject* pObject)
+{
+    if (auto* pNode = dynamic_cast<CBaseNode*>(pObject); pNode && !m_pendingLayouts.empty())
+        for (auto& level : m_pendingLayouts)
+            level.second.erase(pNode->GetObjectId());
+    return CMindMapBaseDoc::RemoveDirtyObject(pObject);
+}
+
+void CMindMapDoc::ProcessPendingLayouts()
+{
+    if (m_bLayoutsRunning || m_pendingLayouts.empty() || !GetDocumentNode())
+        return;
+    m_bLayoutsRunning = true;
+    // Deepest first: a parent is laid out once, after all its children moved.
+    while (!m_pendingLayouts.empty()) {
+        auto deepest = std::prev(m_pendingLayouts.end());
+        const std::set<GUID, GuidOrder> ids = std::move(deepest->second);
+        m_pendingLayouts.erase(deepest);
+        for (const GUID& id : ids) {
+            auto* pNode = dynamic_cast<CBaseNode*>(GetObjectA(id));
+            if (!pNode)
+                continue;
+            if (CLayout* pLayout = pNode->GetLayout())
+                pLayout->UpdateLayout();
+            if (CBaseNode* pParent = pNode->GetParentNode())
+                m_pendingLayouts[pParent->GetLevel()].insert(pParent->GetObjectId());
+        }
+    }
+    m_bLayoutsRunning = false;
+}
+
+void CMindMapDoc::UpdateDirtyObjects()
+{
+    const bool bLocked = m_hMutex && WaitForSingleObject(m_hMutex, INFINITE) == WAIT_OBJECT_0;
+    ProcessPendingLayouts();
+    CMindMapBaseDoc::UpdateDirtyObjects();
+    static bool s_bAgain = false;
+    if (!m_pendingLayouts.empty() && !s_bAgain) {
+        s_bAgain = true; // layouts asked for during the update run once more
+        UpdateDirtyObjects();
+        s_bAgain = false;
+    }
+    if (bLocked)
+        ReleaseMutex(m_hMutex);
+}
+
+bool CMindMapDoc::UpdateDocumentSize(bool bForce)
+{
+    auto* pRoot = dynamic_cast<CBaseNode*>(GetDocumentNode());
+    if (!pRoot)
+        return false;
+    Gdiplus::Rect bounds;
+    pRoot->GetFilteredBoundingRect(bounds, 0x120);
+    if (bounds.Width <= 0 || bounds.Height <= 0)
+        return false;
+    bounds.Inflate(20, 20);
+    const Gdiplus::Size paper = GetDocSize();
+    const bool bInside = bounds.X >= 0 && bounds.Y >= 0 && bounds.GetRight() <= paper.Width
+                         && bounds.GetBottom() <= paper.Height;
+    if (bInside && !bForce && paper.Width < bounds.Width + 2000
+        && paper.Height < bounds.Height + 4000)
+        return false;
+    FitPaperToRect(bounds.X, bounds.Y, bounds.Width, bounds.Height);
+    return true;
+}
+
+void CMindMapDoc::FitPaperToRect(int x, int y, int w, int h)
+{
+    BeginWaitCursor();
+    const Gdiplus::Point corner = ScreenToVDoc(Gdiplus::Point(0, 0));
+    const Gdiplus::Size old = GetDocSize();
+    SetDocumentSize(SIZE{w + 1000, h + 1000});
+    const int dx = (w - old.Width + 1000) / 2 + old.Width / 2 - w / 2 - x;
+    const int dy = (h - old.Height + 1000) / 2 + old.Height / 2 - h / 2 - y;
+    ResetClippingRegion();
+    if (auto* pRoot = dynamic_cast<CBaseNode*>(GetDocumentNode()))
+        pRoot->MoveRecursive(Gdiplus::Point(dx, dy), true);
+    auto* pView = dynamic_cast<CMindMapView*>(GetMapView());
+    if (pView && pView->GetSafeHwnd()) {
+        pView->SetRedraw(FALSE);
+        pView->UpdateScrollSizes();
+        pView->ScrollToMapPoint(0, 0, corner.X + dx, corner.Y + dy);
+        pView->SetRedraw(TRUE);
+        pView->Invalidate();
+    }
+    EndWaitCursor();
 }
 
 void CMindMapDoc::SaveState(const char* pszDescription)

@@ -4,8 +4,21 @@
 
 #include <Vault/VaultList.h>
 
+#include <cstring>
+#include <map>
+#include <set>
+
 class CDisplayableObject;
 class CFolderHandle;
+
+/// Orders GUIDs by their bytes.
+struct GuidOrder
+{
+    bool operator()(const GUID& a, const GUID& b) const
+    {
+        return std::memcmp(&a, &b, sizeof a) < 0;
+    }
+};
 
 /// The one document class of the program, whichever view shows the map: the map's stored
 /// settings, its recovery copies and what the views need of it while it is edited.
@@ -57,6 +70,13 @@ public:
     /// selected nodes are deselected as well.
     void ReduceSelection(bool bDropChildObjects);
 
+    /// Fits the paper round the map when the map left it, when asked, or when the paper has
+    /// grown far beyond it; true when the paper changed.
+    bool UpdateDocumentSize(bool bForce);
+    /// A paper 1000 units larger than the rectangle, with the map moved to its middle; the map
+    /// view keeps the same area in sight.
+    void FitPaperToRect(int x, int y, int w, int h);
+
     // The undo, drawn-node, document-node and time-type changes tell the observers before
     // and after.
     CString Undo(LONG nCount) override;
@@ -73,13 +93,25 @@ public:
     void NotifyObservers(unsigned int code) override;
     void SaveState(const char* pszDescription) override;
 
+    /// Layout requests (0x1110) of nodes wait here until the next update of dirty objects.
+    void MakeDirty(CDisplayableObject* pObject, DirtyType type) override;
+    bool RemoveDirtyObject(CDisplayableObject* pObject) override;
+    /// Runs the pending layouts, deepest level first and each parent once after its
+    /// children, then the engine's own update.
+    void UpdateDirtyObjects() override;
+
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;
     void DeleteAllChildren() override;
     bool RemoveChild(CChild* pChild) override;
 
 private:
+    void ProcessPendingLayouts();
+
     HANDLE m_hMutex = nullptr;
+    /// GUIDs of the nodes whose layouts wait, by level.
+    std::map<int, std::set<GUID, GuidOrder>> m_pendingLayouts;
+    bool m_bLayoutsRunning = false;
     bool m_bAutoSaved = false;
     CDisplayableObject* m_pHoverObject = nullptr;
     bool m_bAutoLayout = true;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the program's toolbar strips, icons and splash picture as BMP and ICO files.
+"""Draws the program's toolbar strips, icons, splash and intro pictures as BMP and ICO files.
 
 Each picture is built from a few plain shapes on a magenta key (the toolbar's transparent
 colour), so the set stays consistent; run it again after changing a glyph."""
@@ -236,6 +236,66 @@ def splash():
     return c
 
 
+# A 5 by 8 pixel font for the few words the pictures carry: rows top to bottom, bit 4 the
+# leftmost column; the last row is the descender.
+FONT = {
+    "N": (0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11, 0x00),
+    "O": (0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E, 0x00),
+    "R": (0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11, 0x00),
+    "W": (0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A, 0x00),
+    "a": (0x00, 0x00, 0x0E, 0x01, 0x0F, 0x11, 0x0F, 0x00),
+    "c": (0x00, 0x00, 0x0E, 0x10, 0x10, 0x11, 0x0E, 0x00),
+    "e": (0x00, 0x00, 0x0E, 0x11, 0x1F, 0x10, 0x0E, 0x00),
+    "l": (0x0C, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E, 0x00),
+    "m": (0x00, 0x00, 0x1A, 0x15, 0x15, 0x15, 0x15, 0x00),
+    "n": (0x00, 0x00, 0x16, 0x19, 0x11, 0x11, 0x11, 0x00),
+    "o": (0x00, 0x00, 0x0E, 0x11, 0x11, 0x11, 0x0E, 0x00),
+    "p": (0x00, 0x00, 0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10),
+    "s": (0x00, 0x00, 0x0F, 0x10, 0x0E, 0x01, 0x1E, 0x00),
+    "t": (0x08, 0x08, 0x1C, 0x08, 0x08, 0x09, 0x06, 0x00),
+    "w": (0x00, 0x00, 0x11, 0x11, 0x15, 0x15, 0x0A, 0x00),
+    " ": (0,) * 8,
+}
+
+
+def text(c, x, y, words, colour, scale=2):
+    for ch in words:
+        for row, bits in enumerate(FONT[ch]):
+            for col in range(5):
+                if bits & (0x10 >> col):
+                    for dy in range(scale):
+                        for dx in range(scale):
+                            c.set(x + col * scale + dx, y + row * scale + dy, colour)
+        x += 6 * scale
+
+
+# The intro screen's hot areas, as the dialog tests them: new map, open map, recent maps.
+INTRO_AREAS = ((55, 58, 255, 121), (35, 122, 235, 185), (35, 190, 385, 274))
+INTRO_HOVER = (230, 238, 250)
+
+
+def intro(highlight):
+    """The intro screen's picture; the highlight version marks every area, and the dialog
+    copies the hovered area's part of it over the plain one."""
+    c = Canvas(420, 320, PAPER)
+    for x in range(420):
+        for y in range(46):
+            t = y / 46.0
+            c.set(x, y, (round(50 + 40 * t), round(110 + 40 * t), round(200 + 30 * t)))
+    text(c, 20, 15, "Welcome", PAPER)
+    c.blit(map_icon(24, PAPER), 380, 11)
+    if highlight:
+        for (x0, y0, x1, y1) in INTRO_AREAS:
+            c.rect(x0, y0, x1, y1, BLUE, INTRO_HOVER)
+    c.blit(map_icon(32, BLUE), 65, 74)
+    text(c, 110, 82, "New map", INK)
+    c.blit(doc_icon(32, BLUE, False), 45, 138)
+    text(c, 90, 146, "Open map", INK)
+    text(c, 45, 191, "Recent maps", INK)
+    c.line(10, 282, 409, 282, GREY)
+    return c
+
+
 def write_png(canvas, path):
     import zlib
     raw = bytearray()
@@ -262,6 +322,8 @@ def main():
     write_ico(doc_icon(32, BLUE, False), os.path.join(out, "map.ico"))
     write_ico(doc_icon(32, GREEN, True), os.path.join(out, "template.ico"))
     write_bmp(splash(), os.path.join(out, "splash.bmp"))
+    write_bmp(intro(False), os.path.join(out, "intro.bmp"))
+    write_bmp(intro(True), os.path.join(out, "intro-highlight.bmp"))
     write_png(map_icon(32, BLUE), os.path.join(out, "nodara.png"))
 
 

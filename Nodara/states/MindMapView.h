@@ -1,15 +1,130 @@
 #pragma once
 
-// The map view of a map: a blank page until its drawing lands.
+#include "states/MsgHookManagerT.h"
+#include "states/StateManager.h"
 
+#include <NdBase/DisplayableObjectList.h>
+
+#include <afxdocview.h>
 #include <afxwin.h>
+#include <gdiplus.h>
 
-class CMindMapView : public CView
+#include <vector>
+
+class CDisplayableObject;
+class CMindMapDoc;
+
+/// The window a map is shown and edited in: it zooms and scrolls the map, has the document's
+/// drawing engine render the part shown, and hands every message to its interaction states.
+class CMindMapView : public CMsgHookManagerT<CScrollView, CStateManager>
 {
     DECLARE_DYNCREATE(CMindMapView)
 public:
+    // Messages of the view (WM_APP + n).
+    static constexpr UINT WM_REFRESH_MAP = 0x8000 + 1;
+    static constexpr UINT WM_SET_ZOOM = 0x8000 + 406;
+    static constexpr UINT WM_END_EDIT = 0x8000 + 408;
+    static constexpr UINT WM_SELECTION_NOTICE = 0x8000 + 410;
+    static constexpr UINT WM_MAP_CHANGED = 0x8000 + 415;
+    static constexpr UINT WM_AUTOSAVE_NOW = 0x8000 + 612;
+    static constexpr UINT WM_RECHECK_SPELLING = 0x8000 + 617;
+    static constexpr UINT WM_REGISTER_STATES = 0x8000 + 650;
+    static constexpr UINT WM_EDIT_SELECTED_TEXT = 0x8000 + 651;
+    // Timers.
+    static constexpr UINT TIMER_EDIT_TEXT = 33176;
+    static constexpr UINT TIMER_ZOOM_DONE = 33369;
+    static constexpr UINT TIMER_RESIZED = 33370;
+    static constexpr UINT TIMER_AUTOSAVE = 33379;
+    // Commands.
+    static constexpr UINT CMD_ZOOM_IN = 32802;
+    static constexpr UINT CMD_ZOOM_OUT = 32803;
+    static constexpr UINT CMD_EDIT_TEXT = 32781;
+
+    static constexpr int kMinZoom = 5;
+    static constexpr int kMaxZoom = 400;
+
+    CMindMapView();
+    ~CMindMapView() override;
+
+    CMindMapDoc* GetMapDocument() const;
+    bool IsSetUp() const { return m_bSetUp; }
+    CDisplayableObjectList& GetObjectsUnderCursor() { return m_objectsUnderCursor; }
+
+    /// Repaints what the drawing engine collected as changed; 0 when nothing was invalidated.
+    int InvalidateDirtyRegion();
+    /// -1 keeps the current zoom.
+    void ZoomToFit(int nMaxZoom);
+    void CenterOn(int x, int y);
+    void UpdateScrollSizes();
+    /// The amounts scrolled.
+    CSize ScrollRectIntoView(CRect rect);
+    void ScrollObjectIntoView(CDisplayableObject* pObject);
+    void CenterOnObject(CDisplayableObject* pObject);
+    void ScrollToMapPoint(int wx, int wy, int mx, int my);
+    void ApplyDrawingOptions();
+    /// The state registration: all states anew, in their fixed order.
+    virtual void CreateStates();
+
+    void ZoomIn();
+    void ZoomOut();
+    /// The zooms a step in (out) passes through, from `nZoom` with `nSteps` steps; empty when
+    /// the zoom is at its limit.
+    static std::vector<int> ZoomInSteps(int nZoom, int nSteps);
+    static std::vector<int> ZoomOutSteps(int nZoom, int nSteps);
+
+    /// The process-wide buffers the engine draws into, made or grown to hold a window of the
+    /// size given.
+    static void EnsureDrawingBuffers(int nWidth, int nHeight);
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void OnDraw(CDC* pDC) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+
+    // Manager part: the objects under the cursor are found before any state sees the mouse.
+    int MouseMove(UINT nFlags, CPoint& point) override;
+    int LButtonDown(UINT nFlags, CPoint& point) override;
+    int DoSetFocus(CWnd* pOldWnd) override;
 
 protected:
+    /// A paint waits for the map only so long (states never take it), so it skips the states'
+    /// dispatch, which would wait for the map without limit.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnDestroy();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg void OnZoomIn();
+    afx_msg void OnZoomOut();
+    afx_msg LRESULT OnRefreshMap(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetZoom(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSelectionNotice(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAutoSaveNow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRegisterStates(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+private:
+    /// Keeps the engine's scroll position in step and tells the states what moved.
+    void AfterScroll(CPoint before);
+    void StoreScrollPosition();
+    /// Sets the zoom, keeping `centre` in the middle of the window.
+    void ApplyZoom(int nZoom, Gdiplus::Point centre);
+    void ShowZoomText();
+    void RedrawNow();
+    int ReadOption(const char* pszName, int nDefault) const;
+
+    CDisplayableObjectList m_objectsUnderCursor;
+    bool m_bSetUp = false;
+    BOOL m_bActive = FALSE;
+    CString m_rootType;
 };

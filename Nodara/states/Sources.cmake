@@ -2,5 +2,13 @@
 list(APPEND NODARA_SOURCES
     states/MindMapView.cpp
     states/State.cpp
+    states/StateBrainStormMode.cpp
+    states/StateBranchRelation.cpp
+    states/StateEditNodes.cpp
+    states/StateEditPopup.cpp
     states/StateManager.cpp
+    states/StateNormal.cpp
+    states/StateSelectTarget.cpp
+    states/StateTextSelector.cpp
+    states/StateUndoRedo.cpp
 )

@@ -1,5 +1,7 @@
 #include "states/State.h"
 
+#include "document/MindMapDoc.h"
+#include "states/MindMapView.h"
 #include "states/StateManager.h"
 
 #include <afxwin.h>
@@ -65,4 +67,54 @@ bool CState::IsOtherStateActive() const
 {
     return m_pStateManager && m_pStateManager->GetActiveState()
            && m_pStateManager->GetActiveState() != this;
+}
+
+CMindMapView* CState::GetMapView() const
+{
+    return dynamic_cast<CMindMapView*>(m_pStateManager);
+}
+
+CMindMapDoc* CState::GetMapDocument() const
+{
+    return dynamic_cast<CMindMapDoc*>(GetDocument());
+}
+
+CState* CState::LookupState(const char* pszClassName) const
+{
+    return m_pStateManager ? dynamic_cast<CState*>(m_pStateManager->LookupHook(pszClassName))
+                           : nullptr;
+}
+
+CDisplayableObject* CState::ObjectUnderCursor(std::initializer_list<const char*> names) const
+{
+    CMindMapView* pView = GetMapView();
+    if (!pView)
+        return nullptr;
+    const auto& list = pView->GetObjectsUnderCursor().GetList();
+    for (const char* pszName : names) {
+        auto it = list.find(pszName);
+        if (it != list.end() && !it->second.empty())
+            return it->second.front();
+    }
+    return nullptr;
+}
+
+CDisplayableObject* CState::SelectedAt(int nIndex) const
+{
+    CMindMapBaseDoc* pDocument = GetDocument();
+    return pDocument ? pDocument->GetAt(nIndex) : nullptr;
+}
+
+void CState::Select(CDisplayableObject* pObject, bool bNotify) const
+{
+    CMindMapBaseDoc* pDocument = GetDocument();
+    if (pDocument && pObject && !pDocument->IsSelected(pObject))
+        pDocument->ToggleSelect(pObject, bNotify);
+}
+
+HWND CState::GetViewWindow() const
+{
+    if (CMindMapView* pView = GetMapView())
+        return pView->GetSafeHwnd();
+    return m_pStateManager ? m_pStateManager->GetWindow() : nullptr;
 }

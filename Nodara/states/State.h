@@ -2,9 +2,15 @@
 
 #include <winext/MsgHook.h>
 
+#include <initializer_list>
+
 class CCmdUI;
 class CDrawingEngine;
+class CBaseNode;
+class CDisplayableObject;
 class CMindMapBaseDoc;
+class CMindMapDoc;
+class CMindMapView;
 class CStateManager;
 struct AFX_CMDHANDLERINFO;
 
@@ -40,6 +46,19 @@ public:
     /// Null until the state is registered with a manager that shows a document.
     CMindMapBaseDoc* GetDocument() const;
     bool IsOtherStateActive() const;
+    /// The map view the state works in, or null (in another view or panel).
+    CMindMapView* GetMapView() const;
+    CMindMapDoc* GetMapDocument() const;
+    /// The registered state of that class name, or null.
+    CState* LookupState(const char* pszClassName) const;
+    /// The first object under the cursor stored under one of the names (null-terminated list).
+    CDisplayableObject* ObjectUnderCursor(std::initializer_list<const char*> names) const;
+    /// The selected object at the 1-based index, or null.
+    CDisplayableObject* SelectedAt(int nIndex) const;
+    /// Selects the object (when it is not selected), with or without the notice.
+    void Select(CDisplayableObject* pObject, bool bNotify) const;
+    /// The view's window, or null.
+    HWND GetViewWindow() const;
 
 private:
     CStateManager* m_pStateManager = nullptr;

@@ -1,5 +1,8 @@
 #include "AppTestSupport.h"
 
+#include "document/MindMapDoc.h"
+#include "res/StockMaps.h"
+
 #include <unistd.h>
 #include <windows.h>
 #include <winreg.h>
@@ -39,4 +42,23 @@ std::string ProfileTest::WriteFile(const std::string& relative, const std::strin
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << text;
     return path.string();
+}
+
+std::string ProfileTest::WriteMap(const std::string& relative, const char* topic)
+{
+    const std::filesystem::path path = m_dir / relative;
+    std::filesystem::create_directories(path.parent_path());
+    CMindMapDoc document;
+    document.m_bAutoDelete = FALSE;
+    EXPECT_TRUE(stockmaps::BuildMindMap(document, topic, 0));
+    EXPECT_TRUE(document.OnSaveDocument(path.c_str()));
+    return path.string();
+}
+
+CMindMapDoc* FirstMap(CWinApp& app)
+{
+    POSITION pos = app.GetFirstDocTemplatePosition();
+    CDocTemplate* pTemplate = pos ? app.GetNextDocTemplate(pos) : nullptr;
+    POSITION docPos = pTemplate ? pTemplate->GetFirstDocPosition() : nullptr;
+    return docPos ? dynamic_cast<CMindMapDoc*>(pTemplate->GetNextDoc(docPos)) : nullptr;
 }

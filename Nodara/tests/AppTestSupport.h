@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+class CMindMapDoc;
+class CWinApp;
+
+/// The first map the application's map template holds, or null.
+CMindMapDoc* FirstMap(CWinApp& app);
+
 /// Points the registry and the user's folders at a fresh temporary folder for the test.
 class ProfileTest : public ::testing::Test
 {
@@ -17,6 +23,9 @@ protected:
 
     /// A file below the test's folder with the text, its folders made.
     std::string WriteFile(const std::string& relative, const std::string& text = "x");
+    /// A real map below the test's folder, written by the program's document, whose central
+    /// topic reads `topic`.
+    std::string WriteMap(const std::string& relative, const char* topic = "Plan");
 
     std::filesystem::path m_dir;
     std::vector<std::string> m_messages; // texts of the message boxes shown

@@ -56,8 +56,13 @@ public:
     }
     void DoUpdateCheck() override { m_steps.push_back("DoUpdateCheck"); }
     void ShowSplashScreen() override { m_steps.push_back("ShowSplashScreen"); }
-    void OpenErrorDocuments() override { m_steps.push_back("OpenErrorDocuments"); }
-    void NewMapFromDefaultTemplate() override { m_steps.push_back("NewMap"); }
+    void OpenErrorDocuments() override
+    {
+        m_steps.push_back("OpenErrorDocuments");
+        if (m_restoreCopies)
+            SetRecoveryRestored(true);
+    }
+    void ShowIntroScreen() override { m_steps.push_back("IntroScreen"); }
     CDocument* OpenDocumentFile(LPCTSTR path) override
     {
         m_steps.push_back(std::string("Open ") + path);
@@ -76,6 +81,7 @@ public:
 
     std::vector<std::string> m_steps;
     std::string m_instanceName;
+    bool m_restoreCopies = false;
 };
 
 // A running first instance: its window records what it is handed.
@@ -137,7 +143,7 @@ TEST_F(StartupTest, StartUpOrderFollowsCommandLineAndProfile)
         BOOL otherAnswer; // what the other instance's window answers
         BOOL expectedResult;
         std::vector<std::string> opened;     // between the update check and recovery
-        bool newMap;                         // a new map after the main window shows
+        bool intro;                          // the intro dialog after the main window shows
         std::vector<std::string> handedOver; // what the other instance received
     } cases[] = {
         {"no file", "", -1, -1, false, TRUE, TRUE, {}, true, {}},
@@ -222,8 +228,8 @@ TEST_F(StartupTest, StartUpOrderFollowsCommandLineAndProfile)
                 expected = head;
                 expected.insert(expected.end(), c.opened.begin(), c.opened.end());
                 expected.push_back("OpenErrorDocuments");
-                if (c.newMap)
-                    expected.push_back("NewMap");
+                if (c.intro)
+                    expected.push_back("IntroScreen");
             } else {
                 expected = {"SetupUser"};
             }
@@ -234,6 +240,17 @@ TEST_F(StartupTest, StartUpOrderFollowsCommandLineAndProfile)
         if (other.m_hWnd)
             other.DestroyWindow();
     }
+}
+
+TEST_F(StartupTest, RestoredRecoveryCopiesTakeThePlaceOfTheIntroScreen)
+{
+    RecordingApp app(InstanceName());
+    app.m_restoreCopies = true;
+    std::string line;
+    AfxWinInit(nullptr, nullptr, line.data(), SW_SHOW);
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.m_steps.back(), "OpenErrorDocuments");
+    app.Finish();
 }
 
 TEST_F(StartupTest, LastCloseIsWrittenOnlyAfterACompletedStart)

@@ -8,4 +8,5 @@ list(APPEND NODARA_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/HandOverTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OptionsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StartupTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StockTemplatesTest.cpp
 )

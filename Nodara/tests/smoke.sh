@@ -3,15 +3,18 @@
 # from a second start, closes it, and checks that both maps were opened and the run ended well.
 set -u
 program=$1
+stock_map=$2 # a map the program's own code wrote
 work=$(mktemp -d)
 trap 'kill "${first:-}" 2>/dev/null; rm -rf "$work"' EXIT
 # A runtime folder of its own, so the two starts meet each other and no other program.
 mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+# A temporary folder of its own too, so no other run's recovery copies are offered.
+mkdir -p "$work/tmp"
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
-export QT_QPA_PLATFORM=offscreen
+export TMPDIR=$work/tmp QT_QPA_PLATFORM=offscreen
 mkdir -p "$work/maps" "$work/config/Nodara/registry"
-printf 'map' > "$work/maps/first.ndp"
-printf 'map' > "$work/maps/second map.ndp"
+cp "$stock_map" "$work/maps/first.ndp"
+cp "$stock_map" "$work/maps/second map.ndp"
 # The log tells when start-up has completed.
 cat > "$work/config/Nodara/registry/user.reg" <<REG
 ; Nodara registry

@@ -1,4 +1,7 @@
 # Tests of the states room.
 list(APPEND NODARA_TEST_SOURCES
+    states/MapEditingTest.cpp
+    states/MapViewFixture.cpp
+    states/MapViewTest.cpp
     states/StateManagerTest.cpp
 )

@@ -93,3 +93,47 @@ TEST_F(IntroScreenTest, TheHoveredAreaAndTheRecentNamesArePainted)
 }
 
 } // namespace
+
+#include "../AppTestSupport.h"
+#include "app/MindMapApp.h"
+#include "app/OptionsDlg.h"
+
+namespace {
+
+class IntroScreenChoiceTest : public ProfileTest
+{
+};
+
+TEST_F(IntroScreenChoiceTest, TheBoxStopsTheScreenForTheProfileAndTheOptionsAlike)
+{
+    const struct
+    {
+        const char* name;
+        bool checked;
+        int expected;
+    } cases[] = {{"box checked", true, 0}, {"box clear", false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMindMapApp app;
+        app.SetRegistryKey("Tarnvale");
+        app.SetAppRegEntry("Nodara 2.0 QX");
+        app.WriteProfileInt("Options", "ShowIntroScreen", 7);
+        COptionsDlg* pOptions = GetOptionsDialog();
+        const HINSTANCE hPrevious = AfxGetResourceHandle();
+        AfxSetResourceHandle(::GetModuleHandleA(nullptr));
+        CDialogIntroScreen screen;
+        ASSERT_TRUE(screen.Create(IDD_INTRO_SCREEN, nullptr));
+        screen.CheckDlgButton(IDC_INTRO_DONT_SHOW, c.checked ? BST_CHECKED : BST_UNCHECKED);
+        screen.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 80));
+        EXPECT_EQ(screen.GetSelectedArea(), CDialogIntroScreen::AREA_NEW);
+        EXPECT_EQ(app.GetProfileInt("Options", "ShowIntroScreen", 7), c.expected);
+        // The options write their copy back when they go; it must agree.
+        EXPECT_EQ(pOptions->m_bShowIntroScreen, c.expected == 1);
+        if (screen.GetSafeHwnd())
+            screen.DestroyWindow();
+        AfxSetResourceHandle(hPrevious);
+        delete pOptions;
+    }
+}
+
+} // namespace

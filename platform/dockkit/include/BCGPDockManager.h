@@ -60,6 +60,24 @@ public:
     /// Places bars as their LoadState read them; bars that read nothing keep their place.
     void ApplySavedPlaces();
 
+    /// Where a pane dragged with the mouse would dock if let go at a screen point: in a new
+    /// column along an edge of the frame, beside another pane in its column, or in a tab group
+    /// with it. rect is the room it would take, in the frame's client coordinates.
+    struct DropTarget
+    {
+        enum Kind { None, Edge, Beside, Tab };
+        Kind kind = None;
+        DWORD dwAlign = 0; // the edge (Edge), or the target's side the bar goes to (Beside)
+        CBCGPDockingControlBar* pTarget = nullptr;
+        CRect rect;
+    };
+    DropTarget FindDropTarget(CBCGPBaseControlBar* pBar, CPoint ptScreen) const;
+    /// Docks the bar where the target says; FALSE when it says nowhere.
+    BOOL Drop(CBCGPBaseControlBar* pBar, const DropTarget& target);
+    /// Shows the drop indicator over the room the target names, or hides it.
+    void ShowDropIndicator(const DropTarget& target);
+    CWnd* GetDropIndicator() const { return m_pDropIndicator; }
+
 protected:
     struct Column
     {
@@ -81,10 +99,13 @@ protected:
     CBCGPSlider* MakeSlider(DWORD dwSide);
     void DropEmpty();
     void UpdateStrip(DWORD dwSide);
+    DropTarget FindPaneTarget(CBCGPDockingControlBar* pPane, CPoint pt, DWORD allowed) const;
 
     CFrameWnd* m_pFrame;
     DWORD m_dwEnabledDockStyle = 0;
     DWORD m_dwEnabledAutoHide = 0;
     Side m_sides[4]; // top, bottom, left, right
     int m_lastSavedRow[4] = {-1, -1, -1, -1};
+    CRect m_rectPanes;                // the room the panes were last laid out in
+    CWnd* m_pDropIndicator = nullptr; // a child of the frame, made on the first drag
 };

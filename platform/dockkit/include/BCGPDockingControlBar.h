@@ -87,6 +87,9 @@ protected:
     afx_msg LRESULT OnNcHitTest(CPoint point);
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
     afx_msg void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnCaptureChanged(CWnd* pWnd);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnSetText(LPCTSTR) {}
     DECLARE_MESSAGE_MAP()
@@ -98,6 +101,8 @@ protected:
     BOOL m_bSlidOut = FALSE;
     BOOL m_bTabHidden = FALSE; // auto-hidden and its tab hidden too
     HICON m_hIcon = nullptr;
+    BOOL m_bDragArmed = FALSE; // the caption was pressed; a drag past the distance floats it
+    CPoint m_ptDragStart;      // screen
 
     friend class CBCGPTabbedControlBar;
     friend class CBCGPDockManager;

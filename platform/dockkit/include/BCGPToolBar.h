@@ -92,8 +92,11 @@ public:
     static CSize GetMenuImageSize() { return m_sizeMenuImage; }
     static CBCGPToolBarImages* GetImages() { return &m_Images; }
     static CBCGPToolBarImages* GetDisabledImages() { return &m_DisabledImages; }
+    /// While on, a click on a button runs no command; menu buttons still ask for their menus.
     static BOOL IsCustomizeMode() { return m_bCustomizeMode; }
     static void SetCustomizeMode(BOOL bSet);
+    /// While on, a button dragged with Alt held moves to where it is let go on a toolbar, or goes
+    /// when let go off every toolbar.
     static void EnableQuickCustomization(BOOL bEnable = TRUE) { m_bAltCustomization = bEnable; }
     static BOOL IsQuickCustomization() { return m_bAltCustomization; }
     /// Puts the toolbar resource's images into the collection under its commands without making
@@ -123,6 +126,7 @@ protected:
     void UpdateButtons(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
     CWnd* GetCommandTarget() const;
     void DrawCustomizeButton(CDC* pDC);
+    void DropDraggedButton(CPoint ptScreen);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();
@@ -150,6 +154,7 @@ protected:
     CSize m_sizeImageLocked{0, 0};
     int m_iHighlighted = -1;
     int m_iPressed = -1;
+    int m_iDragged = -1; // the button moved by an Alt+drag
 
     static CBCGPToolBarImages m_Images;
     static CBCGPToolBarImages m_DisabledImages;

@@ -28,13 +28,76 @@ UINT DockBarIdOf(DWORD dwSide)
     }
 }
 
+// Edges of the panes' room within this distance take a dragged pane.
+constexpr int kEdgeZone = 12;
+constexpr int kIndicatorBorder = 3;
+
+// The room a dragged pane would take, framed in the highlight colour over a light wash of it.
+class DropIndicatorWnd : public CWnd
+{
+public:
+    explicit DropIndicatorWnd(CWnd** ppOwner)
+        : m_ppOwner(ppOwner)
+    {}
+
+    BOOL CreateIn(CWnd* pFrame)
+    {
+        static const CString cls = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
+        return CreateEx(0, cls, "", WS_CHILD | WS_CLIPSIBLINGS, CRect(0, 0, 0, 0), pFrame,
+                        AFX_IDW_CONTROLBAR_LAST - 1);
+    }
+
+protected:
+    afx_msg void OnPaint()
+    {
+        CPaintDC dc(this);
+        CRect rc;
+        GetClientRect(&rc);
+        const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+        const COLORREF wash =
+            RGB((GetRValue(highlight) + 3 * 255) / 4, (GetGValue(highlight) + 3 * 255) / 4,
+                (GetBValue(highlight) + 3 * 255) / 4);
+        dc.FillSolidRect(&rc, highlight);
+        rc.DeflateRect(kIndicatorBorder, kIndicatorBorder);
+        if (!rc.IsRectEmpty())
+            dc.FillSolidRect(&rc, wash);
+    }
+    afx_msg LRESULT OnNcHitTest(CPoint) { return HTTRANSPARENT; }
+    void PostNcDestroy() override
+    {
+        if (m_ppOwner && *m_ppOwner == this)
+            *m_ppOwner = nullptr;
+        delete this;
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CWnd** m_ppOwner;
+};
+
+BEGIN_MESSAGE_MAP(DropIndicatorWnd, CWnd)
+ON_WM_PAINT()
+ON_WM_NCHITTEST()
+END_MESSAGE_MAP()
+
+CRect ScreenRectOf(const CWnd* pWnd)
+{
+    CRect rc;
+    pWnd->GetWindowRect(&rc);
+    return rc;
+}
+
 } // namespace
 
 CBCGPDockManager::CBCGPDockManager(CFrameWnd* pFrame)
     : m_pFrame(pFrame)
 {}
 
-CBCGPDockManager::~CBCGPDockManager() = default;
+CBCGPDockManager::~CBCGPDockManager()
+{
+    if (m_pDropIndicator && m_pDropIndicator->m_hWnd)
+        m_pDropIndicator->DestroyWindow();
+}
 
 int CBCGPDockManager::SideIndex(DWORD dwSide)
 {
@@ -440,6 +503,7 @@ void CBCGPDockManager::LayoutToolbars(CRect& rect)
 
 void CBCGPDockManager::LayoutPanes(CRect& rect)
 {
+    m_rectPanes = rect;
     // The auto-hide strips along the outer edges.
     for (int s = 0; s < 4; ++s) {
         CBCGPTabWnd* pStrip = m_sides[s].pStrip;
@@ -629,4 +693,154 @@ void CBCGPDockManager::ApplySavedPlaces()
         m_lastSavedRow[s] = -1;
     }
     DropEmpty();
+}
+
+CBCGPDockManager::DropTarget CBCGPDockManager::FindPaneTarget(CBCGPDockingControlBar* pPane,
+                                                              CPoint pt, DWORD allowed) const
+{
+    DropTarget target;
+    const bool bGroup = dynamic_cast<CBCGPTabbedControlBar*>(pPane) != nullptr;
+    // Over another pane: beside it near its ends along the column, in its tab group elsewhere.
+    for (int s = 0; s < 4; ++s) {
+        const DWORD dwSide = SideOf(s);
+        const bool bVertical = (dwSide & CBRS_ORIENT_VERT) != 0;
+        for (const Column& column : m_sides[s].columns)
+            for (CBCGPDockingControlBar* pOther : column.bars) {
+                if (pOther == pPane || !Visible(pOther) || !(allowed & dwSide))
+                    continue;
+                CRect rc = ScreenRectOf(pOther);
+                m_pFrame->ScreenToClient(&rc);
+                if (!rc.PtInRect(pt))
+                    continue;
+                target.pTarget = pOther;
+                const int along = bVertical ? pt.y - rc.top : pt.x - rc.left;
+                const int length = bVertical ? rc.Height() : rc.Width();
+                const bool bCaption = pt.y < rc.top + pOther->GetCaptionHeight();
+                if (!bCaption && along < length / 4) {
+                    target.kind = DropTarget::Beside;
+                    target.dwAlign = bVertical ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT;
+                    (bVertical ? rc.bottom : rc.right) =
+                        (bVertical ? rc.top : rc.left) + length / 2;
+                } else if (!bCaption && along >= length - length / 4) {
+                    target.kind = DropTarget::Beside;
+                    target.dwAlign = bVertical ? CBRS_ALIGN_BOTTOM : CBRS_ALIGN_RIGHT;
+                    (bVertical ? rc.top : rc.left) = (bVertical ? rc.top : rc.left) + length / 2;
+                } else if (!bGroup) {
+                    target.kind = DropTarget::Tab;
+                } else {
+                    target.pTarget = nullptr;
+                    return target; // a tab group does not go into another
+                }
+                target.rect = rc;
+                return target;
+            }
+    }
+
+    return target;
+}
+
+CBCGPDockManager::DropTarget CBCGPDockManager::FindDropTarget(CBCGPBaseControlBar* pBar,
+                                                              CPoint ptScreen) const
+{
+    DropTarget target;
+    auto* pPane = dynamic_cast<CBCGPDockingControlBar*>(pBar);
+    if (!pPane || !m_pFrame || !m_pFrame->m_hWnd || m_rectPanes.IsRectEmpty())
+        return target;
+    CPoint pt = ptScreen;
+    m_pFrame->ScreenToClient(&pt);
+    if (!m_rectPanes.PtInRect(pt))
+        return target;
+    const DWORD allowed =
+        pBar->m_dwDockStyle & (m_dwEnabledDockStyle ? m_dwEnabledDockStyle : CBRS_ALIGN_ANY);
+
+    // At an edge of the panes' room (over the pane there too): a new outer column on that side.
+    const int distances[] = {pt.y - m_rectPanes.top, m_rectPanes.bottom - 1 - pt.y,
+                             pt.x - m_rectPanes.left, m_rectPanes.right - 1 - pt.x};
+    int nearest = -1;
+    for (int s = 0; s < 4; ++s)
+        if (distances[s] < kEdgeZone && (allowed & SideOf(s))
+            && (nearest < 0 || distances[s] < distances[nearest]))
+            nearest = s;
+    if (nearest < 0)
+        return FindPaneTarget(pPane, pt, allowed);
+    target.kind = DropTarget::Edge;
+    target.dwAlign = SideOf(nearest);
+    CRect rc = m_rectPanes;
+    const int cx = std::min(pPane->m_sizeDefault.cx, m_rectPanes.Width() / 2);
+    const int cy = std::min(pPane->m_sizeDefault.cy, m_rectPanes.Height() / 2);
+    switch (target.dwAlign) {
+    case CBRS_ALIGN_TOP:
+        rc.bottom = rc.top + cy;
+        break;
+    case CBRS_ALIGN_BOTTOM:
+        rc.top = rc.bottom - cy;
+        break;
+    case CBRS_ALIGN_LEFT:
+        rc.right = rc.left + cx;
+        break;
+    default:
+        rc.left = rc.right - cx;
+        break;
+    }
+    target.rect = rc;
+    return target;
+}
+
+BOOL CBCGPDockManager::Drop(CBCGPBaseControlBar* pBar, const DropTarget& target)
+{
+    auto* pFrame = dynamic_cast<CBCGPMDIFrameWnd*>(m_pFrame);
+    auto* pPane = dynamic_cast<CBCGPDockingControlBar*>(pBar);
+    if (!pFrame || !pPane || target.kind == DropTarget::None)
+        return FALSE;
+    // Docked first as by call, so it leaves its mini frame and gets its caption back.
+    pFrame->DockControlBar(pPane, DockBarIdOf(target.kind == DropTarget::Edge
+                                                  ? target.dwAlign
+                                                  : (target.pTarget->m_dwStyle & CBRS_ALIGN_ANY)));
+    switch (target.kind) {
+    case DropTarget::Edge: {
+        // The outer column of that side.
+        Side& side = SideFor(target.dwAlign);
+        RemoveBar(pPane);
+        Column column;
+        column.nSize =
+            (target.dwAlign & CBRS_ORIENT_HORZ) ? pPane->m_sizeDefault.cy : pPane->m_sizeDefault.cx;
+        column.pSlider = MakeSlider(target.dwAlign);
+        column.bars.push_back(pPane);
+        side.columns.insert(side.columns.begin(), column);
+        pPane->m_dwStyle = (pPane->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | target.dwAlign;
+        pFrame->RecalcLayout();
+        break;
+    }
+    case DropTarget::Beside:
+        pPane->DockToWindow(target.pTarget, target.dwAlign);
+        break;
+    case DropTarget::Tab:
+        pPane->AttachToTabWnd(target.pTarget, DM_MOUSE);
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}
+
+void CBCGPDockManager::ShowDropIndicator(const DropTarget& target)
+{
+    if (target.kind == DropTarget::None) {
+        if (m_pDropIndicator && m_pDropIndicator->m_hWnd)
+            m_pDropIndicator->ShowWindow(SW_HIDE);
+        return;
+    }
+    if (!m_pDropIndicator) {
+        auto* pIndicator = new DropIndicatorWnd(&m_pDropIndicator);
+        m_pDropIndicator = pIndicator;
+        if (!pIndicator->CreateIn(m_pFrame)) {
+            delete pIndicator;
+            m_pDropIndicator = nullptr;
+            return;
+        }
+    }
+    m_pDropIndicator->SetWindowPos(nullptr, target.rect.left, target.rect.top, target.rect.Width(),
+                                   target.rect.Height(), SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    m_pDropIndicator->Invalidate();
+    m_pDropIndicator->UpdateWindow();
 }

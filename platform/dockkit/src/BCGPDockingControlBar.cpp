@@ -3,6 +3,8 @@
 
 #include "BCGCBProInc.h"
 
+#include <cstdlib>
+
 IMPLEMENT_DYNCREATE(CBCGPDockingControlBar, CBCGPBaseControlBar)
 
 BOOL CBCGPDockingControlBar::m_bHideInAutoHideMode = FALSE;
@@ -15,6 +17,9 @@ ON_WM_NCPAINT()
 ON_WM_NCHITTEST()
 ON_WM_NCLBUTTONDOWN()
 ON_WM_NCLBUTTONDBLCLK()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_WM_CAPTURECHANGED()
 ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
@@ -154,9 +159,63 @@ void CBCGPDockingControlBar::OnNcLButtonDown(UINT nHitTest, CPoint point)
     }
     if (nHitTest == HTCAPTION) {
         SetFocus();
+        // A docked pane that may float goes with the mouse once it is dragged.
+        if ((m_dwBCGStyle & CBRS_BCGP_FLOAT) && IsDocked() && !m_bAutoHideMode) {
+            m_bDragArmed = TRUE;
+            m_ptDragStart = point;
+            SetCapture();
+        }
         return;
     }
     CBCGPBaseControlBar::OnNcLButtonDown(nHitTest, point);
+}
+
+void CBCGPDockingControlBar::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (!m_bDragArmed) {
+        CBCGPBaseControlBar::OnMouseMove(nFlags, point);
+        return;
+    }
+    ClientToScreen(&point);
+    if (!(nFlags & MK_LBUTTON)) {
+        m_bDragArmed = FALSE;
+        if (GetCapture() == this)
+            ::ReleaseCapture();
+        return;
+    }
+    if (std::abs(point.x - m_ptDragStart.x) <= ::GetSystemMetrics(SM_CXDRAG)
+        && std::abs(point.y - m_ptDragStart.y) <= ::GetSystemMetrics(SM_CYDRAG))
+        return;
+    m_bDragArmed = FALSE;
+    if (GetCapture() == this)
+        ::ReleaseCapture();
+    // The mini frame comes up under the cursor, holding its caption where the pane's was held.
+    CRect rectWindow;
+    GetWindowRect(&rectWindow);
+    const CPoint grab = m_ptDragStart - rectWindow.TopLeft();
+    const int cyCaption = ::GetSystemMetrics(SM_CYSMCAPTION);
+    const CPoint topLeft(point.x - grab.x, point.y - cyCaption / 2);
+    if (!FloatControlBar(CRect(topLeft, rectWindow.Size()), DM_MOUSE))
+        return;
+    if (CBCGPMiniFrameWnd* pMini = GetParentMiniFrame())
+        pMini->StartDrag(point);
+}
+
+void CBCGPDockingControlBar::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (!m_bDragArmed) {
+        CBCGPBaseControlBar::OnLButtonUp(nFlags, point);
+        return;
+    }
+    m_bDragArmed = FALSE;
+    if (GetCapture() == this)
+        ::ReleaseCapture();
+}
+
+void CBCGPDockingControlBar::OnCaptureChanged(CWnd* pWnd)
+{
+    m_bDragArmed = FALSE;
+    CBCGPBaseControlBar::OnCaptureChanged(pWnd);
 }
 
 void CBCGPDockingControlBar::OnNcLButtonDblClk(UINT nHitTest, CPoint point)

@@ -8,7 +8,22 @@ BEGIN_MESSAGE_MAP(CBCGPMiniFrameWnd, CMiniFrameWnd)
 ON_WM_SIZE()
 ON_WM_CLOSE()
 ON_WM_NCLBUTTONDBLCLK()
+ON_WM_NCLBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_WM_CAPTURECHANGED()
+ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
+
+namespace {
+
+CBCGPDockManager* DockManagerFor(CBCGPBaseControlBar* pBar)
+{
+    auto* pFrame = pBar ? dynamic_cast<CBCGPMDIFrameWnd*>(pBar->m_pDockSite) : nullptr;
+    return pFrame ? pFrame->GetDockManager() : nullptr;
+}
+
+} // namespace
 
 BOOL CBCGPMiniFrameWnd::CreateFor(CBCGPBaseControlBar* pBar, const CRect& rectFloat,
                                   CWnd* pDockFrame)
@@ -68,4 +83,87 @@ void CBCGPMiniFrameWnd::OnNcLButtonDblClk(UINT nHitTest, CPoint point)
     if (!pFrame)
         return;
     pFrame->DockControlBar(pBar);
+}
+
+void CBCGPMiniFrameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point)
+{
+    if (nHitTest == HTCAPTION && m_pBar) {
+        StartDrag(point);
+        return;
+    }
+    CMiniFrameWnd::OnNcLButtonDown(nHitTest, point);
+}
+
+void CBCGPMiniFrameWnd::StartDrag(CPoint ptScreen)
+{
+    CRect rectWindow;
+    GetWindowRect(&rectWindow);
+    m_ptGrab = ptScreen - rectWindow.TopLeft();
+    m_bDragging = TRUE;
+    SetCapture();
+}
+
+void CBCGPMiniFrameWnd::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (!m_bDragging) {
+        CMiniFrameWnd::OnMouseMove(nFlags, point);
+        return;
+    }
+    ClientToScreen(&point);
+    if (!(nFlags & MK_LBUTTON)) {
+        EndDrag(FALSE, point); // the button went up where we could not see it
+        return;
+    }
+    SetWindowPos(nullptr, point.x - m_ptGrab.x, point.y - m_ptGrab.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (CBCGPDockManager* pManager = DockManagerFor(m_pBar))
+        pManager->ShowDropIndicator(pManager->FindDropTarget(m_pBar, point));
+}
+
+void CBCGPMiniFrameWnd::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (!m_bDragging) {
+        CMiniFrameWnd::OnLButtonUp(nFlags, point);
+        return;
+    }
+    ClientToScreen(&point);
+    EndDrag(TRUE, point);
+}
+
+void CBCGPMiniFrameWnd::OnCaptureChanged(CWnd* pWnd)
+{
+    // Capture taken away mid-drag: the bar stays floating where it is.
+    if (m_bDragging && pWnd != this) {
+        m_bDragging = FALSE;
+        if (CBCGPDockManager* pManager = DockManagerFor(m_pBar))
+            pManager->ShowDropIndicator({});
+    }
+    CMiniFrameWnd::OnCaptureChanged(pWnd);
+}
+
+void CBCGPMiniFrameWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (m_bDragging && nChar == VK_ESCAPE) {
+        CPoint point;
+        ::GetCursorPos(&point);
+        EndDrag(FALSE, point);
+        return;
+    }
+    CMiniFrameWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CBCGPMiniFrameWnd::EndDrag(BOOL bDrop, CPoint ptScreen)
+{
+    m_bDragging = FALSE;
+    if (GetCapture() == this)
+        ::ReleaseCapture();
+    CBCGPDockManager* pManager = DockManagerFor(m_pBar);
+    if (!pManager)
+        return;
+    pManager->ShowDropIndicator({});
+    if (!bDrop)
+        return;
+    // Docking destroys this frame: nothing of it is touched after.
+    CBCGPBaseControlBar* pBar = m_pBar;
+    pManager->Drop(pBar, pManager->FindDropTarget(pBar, ptScreen));
 }

@@ -4,6 +4,7 @@
 #include "BCGCBProInc.h"
 
 #include <algorithm>
+#include <utility>
 
 IMPLEMENT_DYNCREATE(CBCGPToolBar, CBCGPBaseControlBar)
 
@@ -181,6 +182,15 @@ const CBCGPToolBarImages* CBCGPToolBar::GetDisabledImagesOfBar() const
 void CBCGPToolBar::SetCustomizeMode(BOOL bSet)
 {
     m_bCustomizeMode = bSet;
+    // Hot and pressed looks do not outlive the switch.
+    POSITION pos = AllToolbars().GetHeadPosition();
+    while (pos) {
+        auto* pBar = dynamic_cast<CBCGPToolBar*>(AllToolbars().GetNext(pos));
+        if (pBar && pBar->m_hWnd) {
+            pBar->m_iHighlighted = -1;
+            pBar->Invalidate();
+        }
+    }
 }
 
 void CBCGPToolBar::CleanUpImages()
@@ -612,6 +622,11 @@ void CBCGPToolBar::OnLButtonDown(UINT nFlags, CPoint point)
 {
     const int i = HitTest(point);
     CBCGPToolbarButton* pButton = GetButton(i);
+    if (pButton && !m_bMenuBar && m_bAltCustomization && (::GetKeyState(VK_MENU) & 0x8000)) {
+        m_iDragged = i;
+        SetCapture();
+        return;
+    }
     if (!pButton || (pButton->m_nStyle & TBBS_DISABLED)) {
         CBCGPBaseControlBar::OnLButtonDown(nFlags, point);
         return;
@@ -625,9 +640,11 @@ void CBCGPToolBar::OnLButtonDown(UINT nFlags, CPoint point)
             Invalidate();
             return;
         }
-    } else if (pButton->OnClick(this)) {
+    } else if (m_bCustomizeMode || pButton->OnClick(this)) {
         return;
     }
+    if (m_bCustomizeMode)
+        return;
     m_iPressed = i;
     SetButtonStyle(i, GetButtonStyle(i) | TBBS_PRESSED);
     SetCapture();
@@ -653,6 +670,13 @@ void CBCGPToolBar::OnMouseMove(UINT nFlags, CPoint point)
 
 void CBCGPToolBar::OnLButtonUp(UINT nFlags, CPoint point)
 {
+    if (m_iDragged >= 0) {
+        if (GetCapture() == this)
+            ::ReleaseCapture();
+        ClientToScreen(&point);
+        DropDraggedButton(point);
+        return;
+    }
     if (m_iPressed < 0) {
         CBCGPBaseControlBar::OnLButtonUp(nFlags, point);
         return;
@@ -682,8 +706,42 @@ void CBCGPToolBar::OnLButtonDblClk(UINT nFlags, CPoint point)
     OnLButtonDown(nFlags, point);
 }
 
+void CBCGPToolBar::DropDraggedButton(CPoint ptScreen)
+{
+    const int iFrom = std::exchange(m_iDragged, -1);
+    CBCGPToolbarButton* pButton = GetButton(iFrom);
+    if (!pButton)
+        return;
+    // The kit toolbar under the point, if any.
+    CBCGPToolBar* pTarget = nullptr;
+    for (HWND hWnd = ::WindowFromPoint(ptScreen); hWnd && !pTarget; hWnd = ::GetParent(hWnd)) {
+        pTarget = dynamic_cast<CBCGPToolBar*>(CWnd::FromHandlePermanent(hWnd));
+        if (pTarget && pTarget->m_bMenuBar)
+            return; // menu bars take no buttons
+    }
+    CPoint pt = ptScreen;
+    int iTo = -1;
+    if (pTarget) {
+        pTarget->ScreenToClient(&pt);
+        iTo = pTarget->HitTest(pt);
+        if (pTarget == this && (iTo == iFrom || iTo < 0))
+            return; // let go on itself, or between buttons of its own bar
+    }
+    // The copy goes in first, so the drop index still means what was under the cursor.
+    if (pTarget && pTarget->InsertButton(*pButton, iTo) < 0)
+        return;
+    RemoveButton(pTarget == this && iTo >= 0 && iTo <= iFrom ? iFrom + 1 : iFrom);
+    if (CFrameWnd* pFrame = GetDockingFrame())
+        pFrame->RecalcLayout();
+}
+
 void CBCGPToolBar::OnCancelMode()
 {
+    if (m_iDragged >= 0) {
+        m_iDragged = -1;
+        if (GetCapture() == this)
+            ::ReleaseCapture();
+    }
     if (m_iPressed >= 0) {
         SetButtonStyle(m_iPressed, GetButtonStyle(m_iPressed) & ~TBBS_PRESSED);
         m_iPressed = -1;

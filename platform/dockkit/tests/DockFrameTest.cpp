@@ -615,3 +615,250 @@ TEST_F(DockFrameTest, TheFrameAndItsMenuLookRight)
 }
 
 } // namespace
+
+namespace {
+
+// The mouse as a person drags with it: each event goes to the window holding the capture, or
+// else to hWnd, at a screen point.
+void MouseAt(HWND hWnd, platform::TestMouse kind, CPoint ptScreen)
+{
+    HWND target = ::GetCapture() ? ::GetCapture() : hWnd;
+    RECT window{};
+    ::GetWindowRect(target, &window);
+    platform::SendTestMouse(target, kind, platform::TestButton::Left, ptScreen.x - window.left,
+                            ptScreen.y - window.top);
+    platform::PumpMessages();
+}
+
+CPoint CaptionOf(CWnd* pWnd)
+{
+    CRect rc;
+    pWnd->GetWindowRect(&rc);
+    return CPoint(rc.left + 30, rc.top + 8);
+}
+
+/// The client point of the frame (x, y) on the screen.
+CPoint OnScreen(CWnd* pFrame, int x, int y)
+{
+    CPoint pt(x, y);
+    pFrame->ClientToScreen(&pt);
+    return pt;
+}
+
+} // namespace
+
+TEST_F(DockFrameTest, PanesDraggedByTheirCaptionFloatDockAtEdgesAndJoinOtherPanes)
+{
+    using platform::TestMouse;
+    auto& notes = Main()->m_wndNotes;
+    auto& outline = Main()->m_wndOutline;
+    auto& search = Main()->m_wndSearch;
+    CBCGPDockManager* pManager = Main()->GetDockManager();
+    CRect client;
+    Main()->GetClientRect(&client);
+    CRect mdi;
+    ::GetWindowRect(Main()->m_hWndMDIClient, &mdi);
+    Main()->ScreenToClient(&mdi);
+    const CPoint middle = OnScreen(Main(), mdi.CenterPoint().x, mdi.CenterPoint().y);
+
+    // Within the drag distance nothing happens; past it the pane floats under the cursor.
+    CPoint at = CaptionOf(&notes);
+    MouseAt(notes.m_hWnd, TestMouse::Press, at);
+    MouseAt(notes.m_hWnd, TestMouse::Move, at + CSize(2, 1));
+    EXPECT_TRUE(notes.IsDocked());
+    MouseAt(notes.m_hWnd, TestMouse::Move, at + CSize(20, 10));
+    CBCGPMiniFrameWnd* pMini = notes.GetParentMiniFrame();
+    ASSERT_NE(pMini, nullptr);
+    EXPECT_TRUE(pMini->IsDragging());
+    MouseAt(notes.m_hWnd, TestMouse::Move, middle);
+    CRect floating;
+    pMini->GetWindowRect(&floating);
+    EXPECT_TRUE(floating.PtInRect(middle)) << "the frame follows the cursor";
+    EXPECT_LT(middle.y - floating.top, ::GetSystemMetrics(SM_CYSMCAPTION) + 8) << "by its caption";
+    // Over the documents it would dock nowhere.
+    EXPECT_TRUE(!pManager->GetDropIndicator()
+                || !(pManager->GetDropIndicator()->GetStyle() & WS_VISIBLE));
+    MouseAt(notes.m_hWnd, TestMouse::Release, middle);
+    EXPECT_EQ(notes.GetParentMiniFrame(), pMini) << "let go over the documents, it floats";
+    EXPECT_EQ(::GetCapture(), nullptr);
+
+    // Its mini frame dragged to the frame's right edge: the indicator shows the column it would
+    // make there, and letting go docks it outside Search.
+    at = CaptionOf(pMini);
+    MouseAt(pMini->m_hWnd, TestMouse::Press, at);
+    const CPoint edge = OnScreen(Main(), client.right - 5, mdi.CenterPoint().y);
+    MouseAt(pMini->m_hWnd, TestMouse::Move, edge);
+    CWnd* pIndicator = pManager->GetDropIndicator();
+    ASSERT_NE(pIndicator, nullptr);
+    EXPECT_TRUE(pIndicator->GetStyle() & WS_VISIBLE);
+    const CRect shown = RectIn(Main(), pIndicator);
+    EXPECT_EQ(shown.right, client.right);
+    EXPECT_EQ(shown.Width(), 160);
+    const COLORREF border = ::GetSysColor(COLOR_HIGHLIGHT);
+    EXPECT_EQ(platform::GetBackBufferPixel(pIndicator->m_hWnd, 1, shown.Height() / 2), border);
+    EXPECT_NE(
+        platform::GetBackBufferPixel(pIndicator->m_hWnd, shown.Width() / 2, shown.Height() / 2),
+        border);
+    const std::string png = ::testing::TempDir() + "nodara-dock-drag.png";
+    EXPECT_TRUE(platform::SaveWindowImage(Main()->m_hWnd, png.c_str()));
+    MouseAt(pMini->m_hWnd, TestMouse::Release, edge);
+    EXPECT_TRUE(notes.IsDocked());
+    EXPECT_EQ(notes.GetCurrentAlignment(), static_cast<DWORD>(CBRS_ALIGN_RIGHT));
+    EXPECT_EQ(notes.GetParentMiniFrame(), nullptr);
+    EXPECT_FALSE(pIndicator->GetStyle() & WS_VISIBLE);
+    EXPECT_EQ(RectIn(Main(), &notes).right, client.right);
+    EXPECT_LT(RectIn(Main(), &search).right, RectIn(Main(), &notes).left);
+
+    // Dragged onto the middle of Outline, it joins Outline's tab group.
+    at = CaptionOf(&notes);
+    MouseAt(notes.m_hWnd, TestMouse::Press, at);
+    const CRect target = RectIn(Main(), &outline);
+    const CPoint onOutline = OnScreen(Main(), target.CenterPoint().x, target.CenterPoint().y);
+    MouseAt(notes.m_hWnd, TestMouse::Move, at + CSize(-30, 0));
+    MouseAt(notes.m_hWnd, TestMouse::Move, onOutline);
+    EXPECT_EQ(RectIn(Main(), pManager->GetDropIndicator()), target);
+    MouseAt(notes.m_hWnd, TestMouse::Release, onOutline);
+    ASSERT_NE(notes.GetParentTabbedBar(), nullptr);
+    EXPECT_EQ(notes.GetParentTabbedBar(), outline.GetParentTabbedBar());
+
+    // Search dropped on the lower quarter of that group goes below it in its column.
+    CBCGPTabbedControlBar* pGroup = outline.GetParentTabbedBar();
+    const CRect group = RectIn(Main(), pGroup);
+    at = CaptionOf(&search);
+    MouseAt(search.m_hWnd, TestMouse::Press, at);
+    MouseAt(search.m_hWnd, TestMouse::Move, at + CSize(-30, 0));
+    const CPoint low = OnScreen(Main(), group.CenterPoint().x, group.bottom - group.Height() / 8);
+    MouseAt(search.m_hWnd, TestMouse::Move, low);
+    MouseAt(search.m_hWnd, TestMouse::Release, low);
+    EXPECT_EQ(search.GetCurrentAlignment(), static_cast<DWORD>(CBRS_ALIGN_LEFT));
+    const CRect below = RectIn(Main(), &search);
+    EXPECT_EQ(below.left, RectIn(Main(), pGroup).left);
+    EXPECT_GT(below.top, RectIn(Main(), pGroup).top);
+}
+
+namespace {
+
+std::vector<UINT> ButtonIds(const CBCGPToolBar& bar)
+{
+    std::vector<UINT> ids;
+    for (int i = 0; i < bar.GetCount(); ++i)
+        ids.push_back(bar.GetItemID(i));
+    return ids;
+}
+
+CPoint ButtonOnScreen(const CBCGPToolBar& bar, UINT nID)
+{
+    CPoint c = bar.GetButton(bar.CommandToIndex(nID))->Rect().CenterPoint();
+    bar.ClientToScreen(&c);
+    return c;
+}
+
+// The kit's switches are process-wide: each test gets them back as they were.
+struct CustomizeSwitches
+{
+    const BOOL m_bMode = CBCGPToolBar::IsCustomizeMode();
+    const BOOL m_bQuick = CBCGPToolBar::IsQuickCustomization();
+    ~CustomizeSwitches()
+    {
+        CBCGPToolBar::SetCustomizeMode(m_bMode);
+        CBCGPToolBar::EnableQuickCustomization(m_bQuick);
+        platform::ResetTestKeyState();
+    }
+};
+
+} // namespace
+
+TEST_F(DockFrameTest, InCustomizeModeToolbarButtonsRunNoCommands)
+{
+    CustomizeSwitches restore;
+    Choose(OpenMenu("&File"), "New");
+    CNoteDoc* pDoc = ActiveNote();
+    ASSERT_NE(pDoc, nullptr);
+    CBCGPToolBar::SetCustomizeMode(TRUE);
+    EXPECT_TRUE(CBCGPToolBar::IsCustomizeMode());
+    ClickToolbarButton(Main()->m_wndToolBar, ID_NOTE_APPEND);
+    EXPECT_EQ(pDoc->m_lines.GetSize(), 0);
+    CBCGPToolBar::SetCustomizeMode(FALSE);
+    ClickToolbarButton(Main()->m_wndToolBar, ID_NOTE_APPEND);
+    EXPECT_EQ(pDoc->m_lines.GetSize(), 1);
+}
+
+TEST_F(DockFrameTest, AltDragMovesToolbarButtonsOnlyWithQuickCustomization)
+{
+    using platform::TestMouse;
+    constexpr UINT sep = 0;
+    const struct
+    {
+        const char* name;
+        BOOL bQuick;
+        UINT nDragged;
+        UINT nOnto; // 0: off every toolbar, over the documents
+        bool bOntoFixedBar;
+        std::vector<UINT> toolBar;
+        std::vector<UINT> fixedBar;
+        int lines; // appended by a click that ran its command
+    } cases[] = {
+        {"within its bar",
+         TRUE,
+         ID_NOTE_APPEND,
+         ID_FILE_NEW,
+         false,
+         {ID_NOTE_APPEND, ID_FILE_NEW, ID_FILE_SAVE, sep, ID_NOTE_BOLD},
+         {ID_FILE_NEW, ID_FILE_SAVE, sep, ID_NOTE_APPEND, ID_NOTE_BOLD},
+         0},
+        {"onto another bar",
+         TRUE,
+         ID_NOTE_BOLD,
+         ID_FILE_SAVE,
+         true,
+         {ID_FILE_NEW, ID_FILE_SAVE, sep, ID_NOTE_APPEND},
+         {ID_FILE_NEW, ID_NOTE_BOLD, ID_FILE_SAVE, sep, ID_NOTE_APPEND, ID_NOTE_BOLD},
+         0},
+        {"off every bar",
+         TRUE,
+         ID_FILE_SAVE,
+         0,
+         false,
+         {ID_FILE_NEW, sep, ID_NOTE_APPEND, ID_NOTE_BOLD},
+         {ID_FILE_NEW, ID_FILE_SAVE, sep, ID_NOTE_APPEND, ID_NOTE_BOLD},
+         0},
+        {"switched off: a click",
+         FALSE,
+         ID_NOTE_APPEND,
+         ID_NOTE_APPEND,
+         false,
+         {ID_FILE_NEW, ID_FILE_SAVE, sep, ID_NOTE_APPEND, ID_NOTE_BOLD},
+         {ID_FILE_NEW, ID_FILE_SAVE, sep, ID_NOTE_APPEND, ID_NOTE_BOLD},
+         1},
+    };
+    CustomizeSwitches restore;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stop();
+        Start();
+        Choose(OpenMenu("&File"), "New");
+        CNoteDoc* pDoc = ActiveNote();
+        ASSERT_NE(pDoc, nullptr);
+        CBCGPToolBar& toolBar = Main()->m_wndToolBar;
+        CBCGPToolBar& fixedBar = Main()->m_wndFixedBar;
+        CBCGPToolBar::EnableQuickCustomization(c.bQuick);
+        CPoint to;
+        if (c.nOnto) {
+            to = ButtonOnScreen(c.bOntoFixedBar ? fixedBar : toolBar, c.nOnto);
+        } else {
+            CRect mdi;
+            ::GetWindowRect(Main()->m_hWndMDIClient, &mdi);
+            to = mdi.CenterPoint();
+        }
+        platform::SetTestKeyState(VK_MENU, true);
+        const CPoint from = ButtonOnScreen(toolBar, c.nDragged);
+        MouseAt(toolBar.m_hWnd, TestMouse::Press, from);
+        MouseAt(toolBar.m_hWnd, TestMouse::Move, to);
+        MouseAt(toolBar.m_hWnd, TestMouse::Release, to);
+        platform::SetTestKeyState(VK_MENU, false);
+        EXPECT_EQ(ButtonIds(toolBar), c.toolBar);
+        EXPECT_EQ(ButtonIds(fixedBar), c.fixedBar);
+        EXPECT_EQ(pDoc->m_lines.GetSize(), c.lines);
+        EXPECT_EQ(::GetCapture(), nullptr);
+    }
+}

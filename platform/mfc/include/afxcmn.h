@@ -725,6 +725,171 @@ private:
     static void FillInToolInfo(TOOLINFO& ti, CWnd* pWnd, UINT_PTR nIDTool);
 };
 
+/// The toolbar control: buttons with images from image lists, sending WM_COMMAND and TBN_
+/// notices to its parent. Image-list getters hand out temporary wrappers.
+class CToolBarCtrl : public CWnd
+{
+    DECLARE_DYNAMIC(CToolBarCtrl)
+public:
+    CToolBarCtrl() = default;
+
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    virtual BOOL CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                          UINT nID);
+
+    void SetButtonStructSize(int nSize) { SendMessage(TB_BUTTONSTRUCTSIZE, nSize); }
+    BOOL AddButtons(int nNumButtons, LPCTBBUTTON lpButtons)
+    {
+        return Bool(SendMessage(TB_ADDBUTTONS, nNumButtons, reinterpret_cast<LPARAM>(lpButtons)));
+    }
+    BOOL InsertButton(int nIndex, LPCTBBUTTON lpButton)
+    {
+        return Bool(SendMessage(TB_INSERTBUTTON, nIndex, reinterpret_cast<LPARAM>(lpButton)));
+    }
+    BOOL DeleteButton(int nIndex) { return Bool(SendMessage(TB_DELETEBUTTON, nIndex)); }
+    BOOL MoveButton(UINT nOldPos, UINT nNewPos)
+    {
+        return Bool(SendMessage(TB_MOVEBUTTON, nOldPos, nNewPos));
+    }
+    BOOL GetButton(int nIndex, LPTBBUTTON lpButton) const
+    {
+        return Bool(SendMessage(TB_GETBUTTON, nIndex, reinterpret_cast<LPARAM>(lpButton)));
+    }
+    int GetButtonCount() const { return static_cast<int>(SendMessage(TB_BUTTONCOUNT)); }
+    UINT CommandToIndex(UINT nID) const
+    {
+        return static_cast<UINT>(SendMessage(TB_COMMANDTOINDEX, nID));
+    }
+    BOOL SetCmdID(int nIndex, UINT nID) { return Bool(SendMessage(TB_SETCMDID, nIndex, nID)); }
+    BOOL GetItemRect(int nIndex, LPRECT lpRect) const
+    {
+        return Bool(SendMessage(TB_GETITEMRECT, nIndex, reinterpret_cast<LPARAM>(lpRect)));
+    }
+    BOOL GetRect(int nID, LPRECT lpRect) const
+    {
+        return Bool(SendMessage(TB_GETRECT, nID, reinterpret_cast<LPARAM>(lpRect)));
+    }
+    /// The index of the button at the point; a separator's index as -index - 1, -1 for none.
+    int HitTest(LPPOINT ppt) const
+    {
+        return static_cast<int>(SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(ppt)));
+    }
+    BOOL SetButtonSize(CSize size)
+    {
+        return Bool(SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(size.cx, size.cy)));
+    }
+    BOOL SetBitmapSize(CSize size)
+    {
+        return Bool(SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(size.cx, size.cy)));
+    }
+    CSize GetButtonSize() const
+    {
+        const auto r = static_cast<DWORD>(SendMessage(TB_GETBUTTONSIZE));
+        return CSize(LOWORD(r), HIWORD(r));
+    }
+    CImageList* SetImageList(CImageList* pImageList);
+    CImageList* GetImageList() const;
+    CImageList* SetHotImageList(CImageList* pImageList);
+    CImageList* GetHotImageList() const;
+    CImageList* SetDisabledImageList(CImageList* pImageList);
+    CImageList* GetDisabledImageList() const;
+    /// The index of the first added image, or -1.
+    int AddBitmap(int nNumButtons, UINT nBitmapID);
+    int AddBitmap(int nNumButtons, CBitmap* pBitmap);
+    BOOL ReplaceBitmap(LPTBREPLACEBITMAP pReplaceBitmap)
+    {
+        return Bool(SendMessage(TB_REPLACEBITMAP, 0, reinterpret_cast<LPARAM>(pReplaceBitmap)));
+    }
+    int AddStrings(LPCTSTR lpszStrings)
+    {
+        return static_cast<int>(
+            SendMessage(TB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lpszStrings)));
+    }
+    BOOL ChangeBitmap(int idButton, int iBitmap)
+    {
+        return Bool(SendMessage(TB_CHANGEBITMAP, idButton, iBitmap));
+    }
+    int GetBitmap(int nID) const { return static_cast<int>(SendMessage(TB_GETBITMAP, nID)); }
+    int GetButtonText(UINT idButton, LPTSTR lpszText) const
+    {
+        return static_cast<int>(
+            SendMessage(TB_GETBUTTONTEXT, idButton, reinterpret_cast<LPARAM>(lpszText)));
+    }
+    CString GetButtonText(UINT idButton) const;
+    /// The button's index, or -1.
+    int GetButtonInfo(UINT nID, TBBUTTONINFO* ptbbi) const
+    {
+        return static_cast<int>(
+            SendMessage(TB_GETBUTTONINFO, nID, reinterpret_cast<LPARAM>(ptbbi)));
+    }
+    BOOL SetButtonInfo(UINT nID, TBBUTTONINFO* ptbbi)
+    {
+        return Bool(SendMessage(TB_SETBUTTONINFO, nID, reinterpret_cast<LPARAM>(ptbbi)));
+    }
+
+    BOOL EnableButton(int nID, BOOL bEnable = TRUE)
+    {
+        return Bool(SendMessage(TB_ENABLEBUTTON, nID, MAKELPARAM(bEnable, 0)));
+    }
+    BOOL CheckButton(int nID, BOOL bCheck = TRUE)
+    {
+        return Bool(SendMessage(TB_CHECKBUTTON, nID, MAKELPARAM(bCheck, 0)));
+    }
+    BOOL PressButton(int nID, BOOL bPress = TRUE)
+    {
+        return Bool(SendMessage(TB_PRESSBUTTON, nID, MAKELPARAM(bPress, 0)));
+    }
+    BOOL HideButton(int nID, BOOL bHide = TRUE)
+    {
+        return Bool(SendMessage(TB_HIDEBUTTON, nID, MAKELPARAM(bHide, 0)));
+    }
+    BOOL Indeterminate(int nID, BOOL bIndeterminate = TRUE)
+    {
+        return Bool(SendMessage(TB_INDETERMINATE, nID, MAKELPARAM(bIndeterminate, 0)));
+    }
+    BOOL IsButtonEnabled(int nID) const { return Is(TB_ISBUTTONENABLED, nID); }
+    BOOL IsButtonChecked(int nID) const { return Is(TB_ISBUTTONCHECKED, nID); }
+    BOOL IsButtonPressed(int nID) const { return Is(TB_ISBUTTONPRESSED, nID); }
+    BOOL IsButtonHidden(int nID) const { return Is(TB_ISBUTTONHIDDEN, nID); }
+    BOOL IsButtonIndeterminate(int nID) const { return Is(TB_ISBUTTONINDETERMINATE, nID); }
+    BOOL SetState(int nID, UINT nState) { return Bool(SendMessage(TB_SETSTATE, nID, nState)); }
+    /// The TBSTATE_ bits, or -1 for an unknown command.
+    int GetState(int nID) const { return static_cast<int>(SendMessage(TB_GETSTATE, nID)); }
+
+    int GetHotItem() const { return static_cast<int>(SendMessage(TB_GETHOTITEM)); }
+    int SetHotItem(int nHot) { return static_cast<int>(SendMessage(TB_SETHOTITEM, nHot)); }
+    DWORD GetExtendedStyle() const { return static_cast<DWORD>(SendMessage(TB_GETEXTENDEDSTYLE)); }
+    DWORD SetExtendedStyle(DWORD dwExStyle)
+    {
+        return static_cast<DWORD>(SendMessage(TB_SETEXTENDEDSTYLE, 0, dwExStyle));
+    }
+    DWORD GetStyle() const { return static_cast<DWORD>(SendMessage(TB_GETSTYLE)); }
+    void SetStyle(DWORD dwStyle) { SendMessage(TB_SETSTYLE, 0, dwStyle); }
+    BOOL SetIndent(int iIndent) { return Bool(SendMessage(TB_SETINDENT, iIndent)); }
+    BOOL SetMaxTextRows(int iMaxRows) { return Bool(SendMessage(TB_SETMAXTEXTROWS, iMaxRows)); }
+    int GetRows() const { return static_cast<int>(SendMessage(TB_GETROWS)); }
+    BOOL GetMaxSize(LPSIZE pSize) const
+    {
+        return Bool(SendMessage(TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(pSize)));
+    }
+    void AutoSize() { SendMessage(TB_AUTOSIZE); }
+    /// The window that gets the notices from now on; the previous one.
+    HWND SetOwner(CWnd* pWnd)
+    {
+        return reinterpret_cast<HWND>(
+            SendMessage(TB_SETPARENT, reinterpret_cast<WPARAM>(pWnd ? pWnd->m_hWnd : nullptr)));
+    }
+    CToolTipCtrl* GetToolTips() const;
+    void SetToolTips(CToolTipCtrl* pTip)
+    {
+        SendMessage(TB_SETTOOLTIPS, reinterpret_cast<WPARAM>(pTip ? pTip->m_hWnd : nullptr));
+    }
+
+private:
+    static BOOL Bool(LRESULT r) { return r != 0 ? TRUE : FALSE; }
+    BOOL Is(UINT msg, int nID) const { return SendMessage(msg, nID) > 0 ? TRUE : FALSE; }
+};
+
 class CProgressCtrl : public CWnd
 {
     DECLARE_DYNAMIC(CProgressCtrl)

@@ -5,6 +5,7 @@
 
 // Control bars (tool, status, dialog and rebars) and splitter windows.
 
+#include "afxcmn.h"
 #include "afxframe.h"
 #include "afxwin.h"
 
@@ -24,6 +25,7 @@
 #define TBBS_DISABLED 0x00040000L
 #define TBBS_HIDDEN 0x00080000L
 #define TBBS_INDETERMINATE 0x00100000L
+#define TBBS_WRAPPED 0x00200000L
 
 // Status bar pane styles
 #define SBPS_NORMAL 0x0000
@@ -133,7 +135,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-/// A row of buttons that send their commands to the frame and show their update state.
+/// A row of buttons that send their commands to the frame and show their update state. The
+/// bar is a toolbar control; its borders are the window's non-client area.
 class CToolBar : public CControlBar
 {
     DECLARE_DYNAMIC(CToolBar)
@@ -143,6 +146,7 @@ public:
 
     virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP,
                         UINT nID = AFX_IDW_TOOLBAR);
+    /// dwCtrlStyle holds the control's TBSTYLE_ bits, dwStyle the window's and the bar's.
     virtual BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0,
                           DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
                           CRect rcBorders = CRect(0, 0, 0, 0), UINT nID = AFX_IDW_TOOLBAR);
@@ -158,46 +162,50 @@ public:
     void SetSizes(SIZE sizeButton, SIZE sizeImage);
     void SetHeight(int cyHeight);
     /// One button per id (ID_SEPARATOR makes a separator), images in order; a null array
-    /// makes nIDCount separators.
+    /// makes nIDCount separators. FALSE when the control refuses a button.
     BOOL SetButtons(const UINT* lpIDArray, int nIDCount);
 
     UINT GetItemID(int nIndex) const;
     int CommandToIndex(UINT nIDFind) const;
     void GetItemRect(int nIndex, LPRECT lpRect) const;
+    /// TBBS_ bits: the control's style in the low word, its state (with TBBS_DISABLED for a
+    /// button that is not enabled) in the high word.
     UINT GetButtonStyle(int nIndex) const;
     void SetButtonStyle(int nIndex, UINT nStyle);
     void GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const;
     void SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage);
     BOOL SetButtonText(int nIndex, LPCTSTR lpszText);
     CString GetButtonText(int nIndex) const;
+    /// The bar's own window seen as its control.
+    CToolBarCtrl& GetToolBarCtrl() const
+    {
+        m_wndToolBarCtrl.m_hWnd = m_hWnd;
+        return m_wndToolBarCtrl;
+    }
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
-    afx_msg void OnPaint();
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
-    afx_msg void OnCancelMode();
+    afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    afx_msg void OnNcPaint();
+    afx_msg BOOL OnGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult);
 
     CSize m_sizeButton{23, 22};
     CSize m_sizeImage{16, 15};
     HBITMAP m_hbmImageWell = nullptr;
 
 protected:
-    struct Button
-    {
-        UINT nID = 0;
-        UINT nStyle = 0;
-        int iImage = -1;
-        CString strText;
-    };
-    int HitTest(CPoint point) const;
-    void DrawButton(CDC* pDC, const Button& button, const CRect& rect);
-    std::vector<Button> m_buttons;
-    int m_iPressed = -1;
+    /// The control's button i as TBBUTTON; FALSE for a bad index.
+    BOOL GetButton(int nIndex, TBBUTTON* pButton) const;
+    /// Replaces button i by button, keeping its text.
+    void SetButton(int nIndex, const TBBUTTON& button);
+    void LayoutChanged();
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    mutable CToolBarCtrl m_wndToolBarCtrl; // a view of m_hWnd, never in the handle map
 };
 
 /// A bar that holds the controls of a dialog template.

@@ -1,19 +1,19 @@
-// CToolBar: buttons from TOOLBAR resources and a strip of images, drawn by the bar; clicks send
-// the button's command to the frame, and update handlers enable and check the buttons.
+// CToolBar: a toolbar control whose buttons come from TOOLBAR resources and a strip of images;
+// clicks reach the frame as commands, and update handlers enable and check the buttons.
 
 #include "afxext.h"
 #include "afxwin.h"
 
 #include <windows.h>
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
 BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
-ON_WM_PAINT()
-ON_WM_LBUTTONDOWN()
-ON_WM_MOUSEMOVE()
-ON_WM_LBUTTONUP()
-ON_WM_CANCELMODE()
+ON_WM_NCCALCSIZE()
+ON_WM_NCPAINT()
+ON_NOTIFY_REFLECT_EX(TBN_GETINFOTIP, OnGetInfoTip)
 END_MESSAGE_MAP()
 
 namespace {
@@ -56,6 +56,14 @@ public:
     CToolBar* m_pBar = nullptr;
 };
 
+// Room for a docked bar's gripper, before its first button.
+constexpr int kGripperRoom = 8;
+
+UINT StyleOf(const TBBUTTON& button)
+{
+    return button.fsStyle | (static_cast<UINT>(button.fsState ^ TBSTATE_ENABLED) << 16);
+}
+
 } // namespace
 
 CToolBar::CToolBar()
@@ -65,19 +73,41 @@ CToolBar::CToolBar()
 
 CToolBar::~CToolBar()
 {
+    if (m_hWnd)
+        DestroyWindow();
     if (m_hbmImageWell)
         ::DeleteObject(m_hbmImageWell);
 }
 
 BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {
-    return CreateEx(pParentWnd, 0, dwStyle, CRect(1, 1, 1, 1), nID);
+    return CreateEx(pParentWnd, 0, dwStyle,
+                    CRect(m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder, m_cyBottomBorder), nID);
 }
 
-BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect rcBorders, UINT nID)
+BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect rcBorders,
+                        UINT nID)
 {
     SetBorders(rcBorders.left, rcBorders.top, rcBorders.right, rcBorders.bottom);
-    return CreateBar(nullptr, dwStyle, pParentWnd, nID);
+    if (!CreateBar(TOOLBARCLASSNAME, dwStyle, pParentWnd, nID))
+        return FALSE;
+    // The bar's own layout places the control: it never moves or sizes itself.
+    DWORD ctrlStyle = dwCtrlStyle | CCS_NOPARENTALIGN | CCS_NOMOVEY | CCS_NODIVIDER | CCS_NORESIZE;
+    if (dwStyle & CBRS_TOOLTIPS)
+        ctrlStyle |= TBSTYLE_TOOLTIPS;
+    ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(GetStyle() | ctrlStyle));
+    CToolBarCtrl& ctrl = GetToolBarCtrl();
+    ctrl.SetButtonStructSize(sizeof(TBBUTTON));
+    ctrl.SetBitmapSize(m_sizeImage);
+    ctrl.SetButtonSize(m_sizeButton);
+    // The borders are the non-client area, measured again now that they are known.
+    SetWindowPos(nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_hbmImageWell) {
+        HBITMAP hbm = std::exchange(m_hbmImageWell, nullptr);
+        SetBitmap(hbm);
+    }
+    return TRUE;
 }
 
 BOOL CToolBar::LoadToolBar(UINT nIDResource)
@@ -124,11 +154,35 @@ BOOL CToolBar::LoadBitmap(LPCTSTR lpszResourceName)
 
 BOOL CToolBar::SetBitmap(HBITMAP hbmImageWell)
 {
+    if (!hbmImageWell)
+        return FALSE;
+    if (!m_hWnd) {
+        // Handed to the control once it exists.
+        if (m_hbmImageWell && m_hbmImageWell != hbmImageWell)
+            ::DeleteObject(m_hbmImageWell);
+        m_hbmImageWell = hbmImageWell;
+        return TRUE;
+    }
+    BITMAP bm{};
+    ::GetObject(hbmImageWell, sizeof bm, &bm);
+    const int nImages = m_sizeImage.cx > 0 ? bm.bmWidth / m_sizeImage.cx : 0;
+    BOOL bOK;
+    if (m_hbmImageWell) {
+        TBREPLACEBITMAP replace{nullptr, reinterpret_cast<UINT_PTR>(m_hbmImageWell), nullptr,
+                                reinterpret_cast<UINT_PTR>(hbmImageWell), nImages};
+        bOK = GetToolBarCtrl().ReplaceBitmap(&replace);
+    } else {
+        TBADDBITMAP add{nullptr, reinterpret_cast<UINT_PTR>(hbmImageWell)};
+        bOK = SendMessage(TB_ADDBITMAP, nImages, reinterpret_cast<LPARAM>(&add)) >= 0;
+    }
+    if (!bOK) {
+        if (hbmImageWell != m_hbmImageWell)
+            ::DeleteObject(hbmImageWell);
+        return FALSE;
+    }
     if (m_hbmImageWell && m_hbmImageWell != hbmImageWell)
         ::DeleteObject(m_hbmImageWell);
     m_hbmImageWell = hbmImageWell;
-    if (m_hWnd)
-        Invalidate();
     return TRUE;
 }
 
@@ -136,167 +190,203 @@ void CToolBar::SetSizes(SIZE sizeButton, SIZE sizeImage)
 {
     m_sizeButton = sizeButton;
     m_sizeImage = sizeImage;
-    if (m_hWnd)
-        Invalidate();
+    if (!m_hWnd)
+        return;
+    GetToolBarCtrl().SetBitmapSize(m_sizeImage);
+    GetToolBarCtrl().SetButtonSize(m_sizeButton);
+    LayoutChanged();
 }
 
 void CToolBar::SetHeight(int cyHeight)
 {
     m_sizeButton.cy = cyHeight - m_cyTopBorder - m_cyBottomBorder;
+    if (m_hWnd)
+        GetToolBarCtrl().SetButtonSize(m_sizeButton);
 }
 
 BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
 {
-    if (nIDCount < 0)
+    if (nIDCount < 0 || !m_hWnd)
         return FALSE;
-    m_buttons.assign(static_cast<size_t>(nIDCount), Button{});
+    CToolBarCtrl& ctrl = GetToolBarCtrl();
+    while (ctrl.GetButtonCount() > 0)
+        ctrl.DeleteButton(0);
+    m_nCount = 0;
     int iImage = 0;
     for (int i = 0; i < nIDCount; ++i) {
-        Button& button = m_buttons[static_cast<size_t>(i)];
-        button.nID = lpIDArray ? lpIDArray[i] : 0;
-        if (button.nID == ID_SEPARATOR) {
-            button.nStyle = TBBS_SEPARATOR;
+        TBBUTTON button{};
+        button.idCommand = static_cast<int>(lpIDArray ? lpIDArray[i] : ID_SEPARATOR);
+        if (button.idCommand == ID_SEPARATOR) {
+            button.fsStyle = TBSTYLE_SEP;
+            button.iBitmap = kSeparatorWidth;
         } else {
-            button.nStyle = TBBS_BUTTON;
-            button.iImage = iImage++;
+            button.fsStyle = TBSTYLE_BUTTON;
+            button.fsState = TBSTATE_ENABLED;
+            button.iBitmap = iImage++;
         }
+        button.iString = -1;
+        if (!ctrl.AddButtons(1, &button))
+            return FALSE;
+        ++m_nCount;
     }
-    m_nCount = nIDCount;
-    if (m_hWnd)
-        Invalidate();
+    LayoutChanged();
     return TRUE;
+}
+
+BOOL CToolBar::GetButton(int nIndex, TBBUTTON* pButton) const
+{
+    return m_hWnd && GetToolBarCtrl().GetButton(nIndex, pButton);
+}
+
+void CToolBar::SetButton(int nIndex, const TBBUTTON& button)
+{
+    TBBUTTON old{};
+    if (!GetButton(nIndex, &old))
+        return;
+    if (old.idCommand == button.idCommand && old.iBitmap == button.iBitmap
+        && old.fsState == button.fsState && old.fsStyle == button.fsStyle)
+        return;
+    TBBUTTONINFO info{};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_BYINDEX | TBIF_COMMAND | TBIF_IMAGE | TBIF_STATE | TBIF_STYLE;
+    info.idCommand = button.idCommand;
+    info.iImage = button.iBitmap;
+    info.fsState = button.fsState;
+    info.fsStyle = button.fsStyle;
+    GetToolBarCtrl().SetButtonInfo(static_cast<UINT>(nIndex), &info);
+    const bool bLayout = ((old.fsStyle ^ button.fsStyle) & TBSTYLE_SEP)
+                         || ((old.fsState ^ button.fsState) & (TBSTATE_HIDDEN | TBSTATE_WRAP))
+                         || ((button.fsStyle & TBSTYLE_SEP) && old.iBitmap != button.iBitmap);
+    if (bLayout)
+        LayoutChanged();
+}
+
+void CToolBar::LayoutChanged()
+{
+    if (!m_hWnd)
+        return;
+    Invalidate();
+    if (CFrameWnd* pFrame = GetDockingFrame())
+        pFrame->DelayRecalcLayout();
 }
 
 UINT CToolBar::GetItemID(int nIndex) const
 {
-    return nIndex >= 0 && nIndex < static_cast<int>(m_buttons.size())
-               ? m_buttons[static_cast<size_t>(nIndex)].nID
-               : 0;
+    TBBUTTON button{};
+    return GetButton(nIndex, &button) ? static_cast<UINT>(button.idCommand) : 0;
 }
 
 int CToolBar::CommandToIndex(UINT nIDFind) const
 {
-    for (size_t i = 0; i < m_buttons.size(); ++i) {
-        if (m_buttons[i].nID == nIDFind && !(m_buttons[i].nStyle & TBBS_SEPARATOR))
-            return static_cast<int>(i);
-    }
-    return -1;
+    return m_hWnd ? static_cast<int>(GetToolBarCtrl().CommandToIndex(nIDFind)) : -1;
 }
 
 void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const
 {
     ::SetRectEmpty(lpRect);
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_buttons.size()))
-        return;
-    const bool bHorz = IsHorz();
-    int pos = bHorz ? m_cxLeftBorder : m_cyTopBorder;
-    for (int i = 0; i <= nIndex; ++i) {
-        const Button& button = m_buttons[static_cast<size_t>(i)];
-        if (button.nStyle & TBBS_HIDDEN) {
-            if (i == nIndex)
-                return;
-            continue;
-        }
-        const int extent = (button.nStyle & TBBS_SEPARATOR)
-                               ? kSeparatorWidth
-                               : (bHorz ? m_sizeButton.cx : m_sizeButton.cy);
-        if (i == nIndex) {
-            if (bHorz)
-                ::SetRect(lpRect, pos, m_cyTopBorder, pos + extent,
-                          m_cyTopBorder + m_sizeButton.cy);
-            else
-                ::SetRect(lpRect, m_cxLeftBorder, pos, m_cxLeftBorder + m_sizeButton.cx,
-                          pos + extent);
-            return;
-        }
-        pos += extent;
-    }
+    if (m_hWnd)
+        GetToolBarCtrl().GetItemRect(nIndex, lpRect);
 }
 
 UINT CToolBar::GetButtonStyle(int nIndex) const
 {
-    return nIndex >= 0 && nIndex < static_cast<int>(m_buttons.size())
-               ? m_buttons[static_cast<size_t>(nIndex)].nStyle
-               : 0;
+    TBBUTTON button{};
+    return GetButton(nIndex, &button) ? StyleOf(button) : 0;
 }
 
 void CToolBar::SetButtonStyle(int nIndex, UINT nStyle)
 {
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_buttons.size()))
+    TBBUTTON button{};
+    if (!GetButton(nIndex, &button))
         return;
-    Button& button = m_buttons[static_cast<size_t>(nIndex)];
-    if (button.nStyle == nStyle)
-        return;
-    const bool bLayout = ((button.nStyle ^ nStyle) & (TBBS_SEPARATOR | TBBS_HIDDEN)) != 0;
-    button.nStyle = nStyle;
-    if (!m_hWnd)
-        return;
-    if (bLayout) {
-        Invalidate();
-        if (CFrameWnd* pFrame = GetDockingFrame())
-            pFrame->DelayRecalcLayout();
-    } else {
-        CRect rc;
-        GetItemRect(nIndex, &rc);
-        InvalidateRect(&rc);
-    }
+    button.fsStyle = static_cast<BYTE>(LOBYTE(LOWORD(nStyle)));
+    button.fsState = static_cast<BYTE>(LOBYTE(HIWORD(nStyle)) ^ TBSTATE_ENABLED);
+    SetButton(nIndex, button);
 }
 
 void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const
 {
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_buttons.size())) {
+    TBBUTTON button{};
+    if (!GetButton(nIndex, &button)) {
         nID = nStyle = 0;
         iImage = -1;
         return;
     }
-    const Button& button = m_buttons[static_cast<size_t>(nIndex)];
-    nID = button.nID;
-    nStyle = button.nStyle;
-    iImage = button.iImage;
+    nID = static_cast<UINT>(button.idCommand);
+    nStyle = StyleOf(button);
+    iImage = button.iBitmap;
 }
 
 void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage)
 {
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_buttons.size()))
+    TBBUTTON button{};
+    if (!GetButton(nIndex, &button))
         return;
-    Button& button = m_buttons[static_cast<size_t>(nIndex)];
-    button.nID = nID;
-    button.nStyle = nStyle;
-    button.iImage = iImage;
-    if (m_hWnd)
-        Invalidate();
+    button.idCommand = static_cast<int>(nID);
+    button.fsStyle = static_cast<BYTE>(LOBYTE(LOWORD(nStyle)));
+    button.fsState = static_cast<BYTE>(LOBYTE(HIWORD(nStyle)) ^ TBSTATE_ENABLED);
+    button.iBitmap = iImage;
+    SetButton(nIndex, button);
 }
 
 BOOL CToolBar::SetButtonText(int nIndex, LPCTSTR lpszText)
 {
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_buttons.size()))
+    TBBUTTON button{};
+    if (!GetButton(nIndex, &button))
         return FALSE;
-    m_buttons[static_cast<size_t>(nIndex)].strText = lpszText ? lpszText : "";
-    return TRUE;
+    CString text(lpszText ? lpszText : "");
+    TBBUTTONINFO info{};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_BYINDEX | TBIF_TEXT;
+    info.pszText = text.GetBuffer();
+    const BOOL bOK = GetToolBarCtrl().SetButtonInfo(static_cast<UINT>(nIndex), &info);
+    text.ReleaseBuffer();
+    LayoutChanged();
+    return bOK;
 }
 
 CString CToolBar::GetButtonText(int nIndex) const
 {
-    return nIndex >= 0 && nIndex < static_cast<int>(m_buttons.size())
-               ? m_buttons[static_cast<size_t>(nIndex)].strText
-               : CString();
+    TBBUTTON button{};
+    if (!GetButton(nIndex, &button) || button.iString == -1 || button.iString == 0)
+        return CString();
+    return CString(reinterpret_cast<LPCSTR>(button.iString));
 }
 
 CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 {
-    int length = 0;
-    for (const Button& button : m_buttons) {
-        if (button.nStyle & TBBS_HIDDEN)
+    CSize borders(m_cxLeftBorder + m_cxRightBorder, m_cyTopBorder + m_cyBottomBorder);
+    if ((m_dwStyle & CBRS_GRIPPER) && !IsFloating())
+        (bHorz ? borders.cx : borders.cy) += kGripperRoom;
+    if (!m_hWnd)
+        return CSize(bHorz && bStretch ? 32767 : borders.cx,
+                     !bHorz && bStretch ? 32767 : borders.cy);
+    CToolBarCtrl& ctrl = GetToolBarCtrl();
+    // A vertical bar is one button per row.
+    const int count = ctrl.GetButtonCount();
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON button{};
+        ctrl.GetButton(i, &button);
+        const BYTE state =
+            bHorz ? (button.fsState & ~TBSTATE_WRAP) : (button.fsState | TBSTATE_WRAP);
+        if (state == button.fsState)
             continue;
-        length += (button.nStyle & TBBS_SEPARATOR) ? kSeparatorWidth
-                                                   : (bHorz ? m_sizeButton.cx : m_sizeButton.cy);
+        // By index: separators share the command id 0.
+        TBBUTTONINFO info{};
+        info.cbSize = sizeof info;
+        info.dwMask = TBIF_BYINDEX | TBIF_STATE;
+        info.fsState = state;
+        ctrl.SetButtonInfo(static_cast<UINT>(i), &info);
     }
+    CSize extent(0, 0);
+    ctrl.GetMaxSize(&extent);
+    const CSize cell = ctrl.GetButtonSize();
     if (bHorz) {
-        const int cx = length + m_cxLeftBorder + m_cxRightBorder;
-        return CSize(bStretch ? 32767 : cx, m_sizeButton.cy + m_cyTopBorder + m_cyBottomBorder);
+        const int cx = extent.cx + borders.cx;
+        return CSize(bStretch ? 32767 : cx, std::max(extent.cy, cell.cy) + borders.cy);
     }
-    const int cy = length + m_cyTopBorder + m_cyBottomBorder;
-    return CSize(m_sizeButton.cx + m_cxLeftBorder + m_cxRightBorder, bStretch ? 32767 : cy);
+    const int cy = extent.cy + borders.cy;
+    return CSize(std::max(extent.cx, cell.cx) + borders.cx, bStretch ? 32767 : cy);
 }
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
@@ -304,153 +394,70 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
     CToolCmdUI state;
     state.m_pBar = this;
     state.m_pOther = this;
-    state.m_nIndexMax = static_cast<UINT>(m_buttons.size());
+    state.m_nIndexMax = m_hWnd ? static_cast<UINT>(GetToolBarCtrl().GetButtonCount()) : 0;
     for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
-        const Button& button = m_buttons[state.m_nIndex];
-        if (button.nStyle & TBBS_SEPARATOR)
+        TBBUTTON button{};
+        if (!GetButton(static_cast<int>(state.m_nIndex), &button) || (button.fsStyle & TBSTYLE_SEP))
             continue;
-        state.m_nID = button.nID;
+        state.m_nID = static_cast<UINT>(button.idCommand);
         state.DoUpdate(pTarget, bDisableIfNoHndler);
     }
 }
 
-int CToolBar::HitTest(CPoint point) const
+void CToolBar::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp)
 {
-    for (int i = 0; i < static_cast<int>(m_buttons.size()); ++i) {
-        CRect rc;
-        GetItemRect(i, &rc);
-        if (rc.PtInRect(point))
-            return (m_buttons[static_cast<size_t>(i)].nStyle & TBBS_SEPARATOR) ? -1 : i;
-    }
-    return -1;
+    CControlBar::OnNcCalcSize(bCalcValidRects, lpncsp);
+    RECT& rc = lpncsp->rgrc[0];
+    rc.left += m_cxLeftBorder;
+    rc.top += m_cyTopBorder;
+    if ((m_dwStyle & CBRS_GRIPPER) && !IsFloating())
+        (IsHorz() ? rc.left : rc.top) += kGripperRoom;
+    rc.right = std::max(rc.left, rc.right - m_cxRightBorder);
+    rc.bottom = std::max(rc.top, rc.bottom - m_cyBottomBorder);
 }
 
-void CToolBar::DrawButton(CDC* pDC, const Button& button, const CRect& rect)
+void CToolBar::OnNcPaint()
 {
-    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
-    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
-    if (button.nStyle & TBBS_SEPARATOR) {
-        const int x = rect.left + rect.Width() / 2 - 1;
-        pDC->FillSolidRect(x, rect.top + 2, 1, rect.Height() - 4, shadow);
-        pDC->FillSolidRect(x + 1, rect.top + 2, 1, rect.Height() - 4, light);
-        return;
-    }
-    const bool bDisabled = (button.nStyle & TBBS_DISABLED) != 0;
-    const bool bPressed = (button.nStyle & TBBS_PRESSED) != 0;
-    const bool bChecked = (button.nStyle & (TBBS_CHECKED | TBBS_INDETERMINATE)) != 0;
-    if (bChecked) {
-        // A checked button shows a lighter, sunken face.
-        const COLORREF checkedFace = RGB((GetRValue(face) + 255) / 2, (GetGValue(face) + 255) / 2,
-                                         (GetBValue(face) + 255) / 2);
-        CRect inner(rect);
-        inner.DeflateRect(1, 1);
-        pDC->FillSolidRect(&inner, checkedFace);
-    }
-    if (bPressed || bChecked)
-        pDC->Draw3dRect(&rect, shadow, light);
-
-    if (!m_hbmImageWell || button.iImage < 0)
-        return;
-    const int offset = (bPressed || bChecked) ? 1 : 0;
-    const int x = rect.left + (rect.Width() - m_sizeImage.cx) / 2 + offset;
-    const int y = rect.top + (rect.Height() - m_sizeImage.cy) / 2 + offset;
-    CDC memDC;
-    memDC.CreateCompatibleDC(pDC);
-    HGDIOBJ oldBitmap = ::SelectObject(memDC.m_hDC, m_hbmImageWell);
-    const int srcX = button.iImage * m_sizeImage.cx;
-    // The well's top-left pixel is its background colour, drawn as the bar's face.
-    const COLORREF key = memDC.GetPixel(0, 0);
-    if (!bDisabled) {
-        ::TransparentBlt(pDC->m_hDC, x, y, m_sizeImage.cx, m_sizeImage.cy, memDC.m_hDC, srcX, 0,
-                         m_sizeImage.cx, m_sizeImage.cy, key);
-    } else {
-        // Disabled: the image's dark parts embossed in the shadow and highlight colours.
-        for (int py = 0; py < m_sizeImage.cy; ++py) {
-            for (int px = 0; px < m_sizeImage.cx; ++px) {
-                const COLORREF c = memDC.GetPixel(srcX + px, py);
-                if (c == key || c == CLR_INVALID)
-                    continue;
-                const int luminance = (GetRValue(c) * 3 + GetGValue(c) * 6 + GetBValue(c)) / 10;
-                if (luminance >= 192)
-                    continue;
-                pDC->SetPixel(x + px + 1, y + py + 1, light);
-                pDC->SetPixel(x + px, y + py, shadow);
-            }
-        }
-    }
-    ::SelectObject(memDC.m_hDC, oldBitmap);
-}
-
-void CToolBar::OnPaint()
-{
-    CPaintDC dc(this);
+    CWindowDC dc(this);
+    CRect window;
+    GetWindowRect(&window);
+    window.OffsetRect(-window.left, -window.top);
     CRect client;
     GetClientRect(&client);
-    dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
-    for (int i = 0; i < static_cast<int>(m_buttons.size()); ++i) {
-        const Button& button = m_buttons[static_cast<size_t>(i)];
-        if (button.nStyle & TBBS_HIDDEN)
-            continue;
-        CRect rc;
-        GetItemRect(i, &rc);
-        DrawButton(&dc, button, rc);
-    }
+    ClientToScreen(&client);
+    CRect screen;
+    GetWindowRect(&screen);
+    client.OffsetRect(-screen.left, -screen.top);
+    dc.ExcludeClipRect(&client);
+    dc.FillSolidRect(&window, ::GetSysColor(COLOR_BTNFACE));
 }
 
-void CToolBar::OnLButtonDown(UINT nFlags, CPoint point)
+BOOL CToolBar::OnGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult)
 {
-    const int i = HitTest(point);
-    if (i < 0 || (m_buttons[static_cast<size_t>(i)].nStyle & TBBS_DISABLED)) {
-        CControlBar::OnLButtonDown(nFlags, point);
-        return;
-    }
-    m_iPressed = i;
-    SetButtonStyle(i, GetButtonStyle(i) | TBBS_PRESSED);
-    SetCapture();
+    // The tip is the second line of the command's string: "prompt\ntip".
+    auto* pTip = reinterpret_cast<NMTBGETINFOTIP*>(pNMHDR);
+    *pResult = 0;
+    CString text;
+    if (!pTip->pszText || pTip->cchTextMax <= 0 || pTip->iItem <= 0
+        || !text.LoadString(static_cast<UINT>(pTip->iItem)))
+        return FALSE;
+    const int newline = text.Find('\n');
+    if (newline < 0)
+        return FALSE;
+    CString tip = text.Mid(newline + 1);
+    if (const int next = tip.Find('\n'); next >= 0)
+        tip = tip.Left(next);
+    lstrcpyn(pTip->pszText, tip, pTip->cchTextMax);
+    return TRUE;
 }
 
-void CToolBar::OnMouseMove(UINT nFlags, CPoint point)
+LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (m_iPressed >= 0 && GetCapture() == this) {
-        // The button looks pressed only while the mouse is over it.
-        const UINT nStyle = GetButtonStyle(m_iPressed);
-        const bool bOver = HitTest(point) == m_iPressed;
-        SetButtonStyle(m_iPressed, bOver ? (nStyle | TBBS_PRESSED) : (nStyle & ~TBBS_PRESSED));
+    // The control's own tooltip speaks to the control, not to the frame.
+    if (message == WM_NOTIFY && lParam) {
+        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        if (hdr->hwndFrom && hdr->hwndFrom == reinterpret_cast<HWND>(SendMessage(TB_GETTOOLTIPS)))
+            return DefWindowProc(message, wParam, lParam);
     }
-    CControlBar::OnMouseMove(nFlags, point);
-}
-
-void CToolBar::OnLButtonUp(UINT nFlags, CPoint point)
-{
-    if (m_iPressed < 0) {
-        CControlBar::OnLButtonUp(nFlags, point);
-        return;
-    }
-    const int i = m_iPressed;
-    m_iPressed = -1;
-    if (GetCapture() == this)
-        ::ReleaseCapture();
-    const UINT nStyle = GetButtonStyle(i);
-    SetButtonStyle(i, nStyle & ~TBBS_PRESSED);
-    if (HitTest(point) != i || (nStyle & TBBS_DISABLED))
-        return;
-    const UINT nID = GetItemID(i);
-    // No control handle: the frame checks once more that the command is still enabled.
-    CWnd* pOwner = GetOwner();
-    if (!pOwner)
-        pOwner = GetDockingFrame();
-    if (pOwner)
-        pOwner->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0);
-}
-
-void CToolBar::OnCancelMode()
-{
-    if (m_iPressed >= 0) {
-        SetButtonStyle(m_iPressed, GetButtonStyle(m_iPressed) & ~TBBS_PRESSED);
-        m_iPressed = -1;
-    }
-    if (GetCapture() == this)
-        ::ReleaseCapture();
-    CControlBar::OnCancelMode();
+    return CControlBar::WindowProc(message, wParam, lParam);
 }

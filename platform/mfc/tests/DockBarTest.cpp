@@ -57,6 +57,28 @@ TEST_F(DockBarTest, DockedBarsLieInARowAndTheDockBarTakesTheirHeight)
     EXPECT_FALSE(m_dockTop.RemoveControlBar(&m_first));
 }
 
+TEST_F(DockBarTest, AVerticalBarStacksItsButtonsAndAHorizontalOneLinesThemUp)
+{
+    // New, Save, a separator, Append and Bold.
+    const CSize vertical = m_first.CalcFixedLayout(FALSE, FALSE);
+    EXPECT_EQ(vertical.cy, 4 * 22 + 8);
+    int top = -1;
+    for (int i : {0, 1, 3, 4}) {
+        CRect rc;
+        m_first.GetItemRect(i, &rc);
+        EXPECT_EQ(rc.left, 0) << i;
+        EXPECT_GT(rc.top, top) << i;
+        top = rc.top;
+    }
+    const CSize horizontal = m_first.CalcFixedLayout(FALSE, TRUE);
+    EXPECT_EQ(horizontal.cy, 22);
+    for (int i : {0, 1, 3, 4}) {
+        CRect rc;
+        m_first.GetItemRect(i, &rc);
+        EXPECT_EQ(rc.top, 0) << i;
+    }
+}
+
 TEST_F(DockBarTest, AFloatingFrameHidesItsBarOnCloseAndDocksItBackOnADoubleClick)
 {
     auto* pMini = new CMiniDockFrameWnd;

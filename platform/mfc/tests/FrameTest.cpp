@@ -13,6 +13,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -348,6 +349,25 @@ TEST_F(FrameTest, ClickingAToolbarButtonRunsItsCommandInTheActiveView)
                             platform::TestButton::Left, rc.right + 40, rc.CenterPoint().y);
     platform::PumpMessages();
     EXPECT_EQ(pDoc->m_lines.GetSize(), 1);
+}
+
+TEST_F(FrameTest, AToolbarButtonsTipIsTheSecondLineOfItsCommandsString)
+{
+    // The bar's control asks its frame; the frame hands the question back to the bar.
+    CToolBar& toolBar = Main()->m_wndToolBar;
+    for (const auto& [id, expected] : {std::pair<int, const char*>{ID_NOTE_APPEND, "Append"},
+                                       std::pair<int, const char*>{12345, ""}}) {
+        char text[80] = "";
+        NMTBGETINFOTIP tip{};
+        tip.hdr.hwndFrom = toolBar.m_hWnd;
+        tip.hdr.idFrom = static_cast<UINT_PTR>(toolBar.GetDlgCtrlID());
+        tip.hdr.code = TBN_GETINFOTIP;
+        tip.pszText = text;
+        tip.cchTextMax = sizeof text;
+        tip.iItem = id;
+        Main()->SendMessage(WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
+        EXPECT_STREQ(text, expected) << id;
+    }
 }
 
 TEST_F(FrameTest, BarsTakeTheirSidesAndTheMDIClientTheRest)

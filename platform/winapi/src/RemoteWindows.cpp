@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -101,18 +103,63 @@ int RemainingMs(Clock::time_point deadline)
     return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
-// Set while this thread waits for a peer's window procedure: that peer may be sending to this
-// thread's windows at the same moment, and must be served, or both wait for their time-out.
+// Set while this thread waits for a peer: that peer may be sending to this thread's windows or
+// looking them up at the same moment, and must be served, or both wait for their time-out.
 thread_local bool t_serveSends = false;
+// Set while this thread looks a peer's window up: only peers' lookups are served meanwhile, as
+// they change nothing.
+thread_local bool t_serveLookups = false;
+
+// Peers' lookups and activations waiting for the GUI thread. The event loop runs them, and so
+// does the GUI thread while it waits for a peer itself.
+struct GuiWork
+{
+    struct Item
+    {
+        std::function<void()> m_run;
+        bool m_lookup = false;
+    };
+    std::mutex m_mutex;
+    std::deque<Item> m_queue;
+};
+
+GuiWork& PendingGuiWork()
+{
+    static auto* work = new GuiWork;
+    return *work;
+}
+
+void RunPendingGuiWork(bool lookupsOnly)
+{
+    for (;;) {
+        std::function<void()> f;
+        {
+            GuiWork& w = PendingGuiWork();
+            std::lock_guard lock(w.m_mutex);
+            auto it = std::find_if(w.m_queue.begin(), w.m_queue.end(), [&](const GuiWork::Item& i) {
+                return i.m_lookup || !lookupsOnly;
+            });
+            if (it == w.m_queue.end())
+                return;
+            f = std::move(it->m_run);
+            w.m_queue.erase(it);
+        }
+        f();
+    }
+}
 
 // poll() on one socket; a sender keeps running what other threads send to its windows.
 int PollOne(pollfd& pfd, std::optional<Clock::time_point> deadline)
 {
-    if (!t_serveSends)
+    if (!t_serveSends && !t_serveLookups)
         return poll(&pfd, 1, deadline ? RemainingMs(*deadline) : -1);
     constexpr int kSliceMs = 5;
+    const bool gui = IsGuiThread();
     for (;;) {
-        ProcessIncomingSends(CurrentQueue());
+        if (t_serveSends)
+            ProcessIncomingSends(CurrentQueue());
+        if (gui)
+            RunPendingGuiWork(!t_serveSends);
         const int left = deadline ? RemainingMs(*deadline) : kSliceMs;
         const int r = poll(&pfd, 1, std::min(left, kSliceMs));
         if (r != 0 || (deadline && left <= kSliceMs))
@@ -198,7 +245,7 @@ bool ReadName(int fd, std::optional<std::string>& name, Clock::time_point deadli
 }
 
 // Runs f on the GUI thread, where the windows live, and waits at most timeoutMs for its result.
-template <typename R, typename F> std::optional<R> OnGuiThread(F f, DWORD timeoutMs)
+template <typename R, typename F> std::optional<R> OnGuiThread(F f, bool lookup, DWORD timeoutMs)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
@@ -210,15 +257,19 @@ template <typename R, typename F> std::optional<R> OnGuiThread(F f, DWORD timeou
         std::optional<R> m_result;
     };
     auto state = std::make_shared<State>();
+    {
+        GuiWork& w = PendingGuiWork();
+        std::lock_guard lock(w.m_mutex);
+        w.m_queue.push_back({[state, f] {
+                                 R r = f();
+                                 std::lock_guard lock(state->m_mutex);
+                                 state->m_result = r;
+                                 state->m_done.notify_all();
+                             },
+                             lookup});
+    }
     QMetaObject::invokeMethod(
-        app,
-        [state, f] {
-            R r = f();
-            std::lock_guard lock(state->m_mutex);
-            state->m_result = r;
-            state->m_done.notify_all();
-        },
-        Qt::QueuedConnection);
+        app, [] { RunPendingGuiWork(false); }, Qt::QueuedConnection);
     std::unique_lock lock(state->m_mutex);
     state->m_done.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                            [&] { return state->m_result.has_value(); });
@@ -242,7 +293,7 @@ void Serve(int fd)
                             FindWindowExA(nullptr, nullptr, cls ? cls->c_str() : nullptr,
                                           title ? title->c_str() : nullptr)));
                     },
-                    kLookupTimeoutMs);
+                    true, kLookupTimeoutMs);
                 Put<uint64_t>(reply, found.value_or(0));
             }
         } else if (kind == kCopyData) {
@@ -269,7 +320,7 @@ void Serve(int fd)
             if (ReadAll(fd, &hwnd, 8, deadline)) {
                 HWND h = reinterpret_cast<HWND>(static_cast<uintptr_t>(hwnd));
                 auto done = OnGuiThread<BOOL>(
-                    [h] { return IsRemoteWindow(h) ? FALSE : SetForegroundWindow(h); },
+                    [h] { return IsRemoteWindow(h) ? FALSE : SetForegroundWindow(h); }, false,
                     kLookupTimeoutMs);
                 Put<uint8_t>(reply, done.value_or(FALSE) ? 1 : 0);
             }
@@ -421,14 +472,18 @@ HWND FindRemoteWindow(LPCSTR lpszClass, LPCSTR lpszWindow)
         }
         closedir(dir);
     }
+    const bool wasServing = std::exchange(t_serveLookups, true);
     for (pid_t pid : peers) {
         auto reply = Ask(pid, request, 8, kLookupTimeoutMs);
         uint64_t hwnd = 0;
         if (reply)
             std::memcpy(&hwnd, reply->data(), 8);
-        if (hwnd)
+        if (hwnd) {
+            t_serveLookups = wasServing;
             return HandleFor(Peer{pid, hwnd});
+        }
     }
+    t_serveLookups = wasServing;
     SetLastError(ERROR_SUCCESS);
     return nullptr;
 }
@@ -486,7 +541,9 @@ BOOL SetRemoteForegroundWindow(HWND hWnd)
     std::string request;
     Put<uint8_t>(request, kActivate);
     Put<uint64_t>(request, peer->m_hwnd);
+    const bool wasServing = std::exchange(t_serveLookups, true);
     auto reply = Ask(peer->m_pid, request, 1, kLookupTimeoutMs);
+    t_serveLookups = wasServing;
     if (!reply) {
         if (GetLastError() != ERROR_TIMEOUT)
             Forget(hWnd);

@@ -360,6 +360,60 @@ TEST_F(ComboBoxExTest, EditMakesRoomForTheImageUnlessTold)
     EXPECT_LT(editLeft(), 6);
 }
 
+// Only a drag that starts on the edit's image and goes past the drag distance is a drag.
+TEST_F(ComboBoxExTest, DraggingTheEditImageBeginsADrag)
+{
+    struct Case
+    {
+        const char* name;
+        DWORD kind;
+        DWORD exStyle;
+        int pressX;  // in the child combo box; the image is at 3..19
+        int moveBy;  // how far the mouse then goes with the button down
+        int notices; // CBEN_DRAGBEGIN sent
+    };
+    const Case cases[] = {
+        {"past the drag distance", CBS_DROPDOWN, 0, 8, 12, 1},
+        {"within the drag distance", CBS_DROPDOWN, 0, 8, 2, 0},
+        {"on the text", CBS_DROPDOWN, 0, 40, 12, 0},
+        {"no image in the edit", CBS_DROPDOWN, CBES_EX_NOEDITIMAGE, 8, 12, 0},
+        {"no edit", CBS_DROPDOWNLIST, 0, 8, 12, 0},
+    };
+    m_images = MakeImages({kRed});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND box = Make(c.kind);
+        SendMessageA(box, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_images));
+        SendMessageA(box, CBEM_SETEXTENDEDSTYLE, 0, c.exStyle);
+        Insert(box, -1, "Red");
+        SendMessageA(box, CB_SETCURSEL, 0, 0);
+        Pump();
+        HWND combo = reinterpret_cast<HWND>(SendMessageA(box, CBEM_GETCOMBOCONTROL, 0, 0));
+        RECT rc{};
+        GetClientRect(combo, &rc);
+        const int y = rc.bottom / 2;
+        m_notes.clear();
+        using platform::TestButton;
+        using platform::TestMouse;
+        platform::SendTestMouse(combo, TestMouse::Press, TestButton::Left, c.pressX, y);
+        for (int step = 1; step <= 3; ++step) // moves go on after the notice: still one
+            platform::SendTestMouse(combo, TestMouse::Move, TestButton::Left,
+                                    c.pressX + c.moveBy * step / 3, y + c.moveBy * step / 3);
+        platform::SendTestMouse(combo, TestMouse::Release, TestButton::Left, c.pressX + c.moveBy,
+                                y + c.moveBy);
+        Pump();
+        EXPECT_EQ(CountOf(CBEN_DRAGBEGINA), c.notices);
+        if (const auto* n = Find(CBEN_DRAGBEGINA)) {
+            EXPECT_EQ(n->As<NMCBEDRAGBEGINA>().iItemid, -1);
+            EXPECT_EQ(n->text, "Red");
+            EXPECT_EQ(n->from, box);
+        }
+        EXPECT_NE(GetCapture(), combo); // a drop-down list may hold it, the field does not
+        DestroyWindow(box);
+        Pump();
+    }
+}
+
 TEST(ComboBoxExDialog, MadeFromAResourceScript)
 {
     constexpr int IDD_COMBOEX = 2003;

@@ -166,6 +166,14 @@ private:
             return sizeof(NMCOMBOBOXEXA);
         case CBEN_ENDEDITA:
             return sizeof(NMCBEENDEDITA);
+        case TBN_DROPDOWN:
+        case TBN_DRAGOUT:
+        case TBN_DELETINGBUTTON:
+            return sizeof(NMTOOLBARA);
+        case TBN_HOTITEMCHANGE:
+            return sizeof(NMTBHOTITEM);
+        case CBEN_DRAGBEGINA:
+            return sizeof(NMCBEDRAGBEGINA);
         default:
             if (code <= HDN_FIRST && code > HDN_FIRST - 100)
                 return sizeof(NMHEADERA);
@@ -195,6 +203,8 @@ private:
                 text = reinterpret_cast<NMLVDISPINFOA*>(hdr)->item.pszText;
             if (hdr->code == CBEN_ENDEDITA)
                 text = reinterpret_cast<NMCBEENDEDITA*>(hdr)->szText;
+            if (hdr->code == CBEN_DRAGBEGINA)
+                text = reinterpret_cast<NMCBEDRAGBEGINA*>(hdr)->szText;
             n.text = text && text != LPSTR_TEXTCALLBACKA ? text : (text ? "" : "(null)");
             t->m_notes.push_back(std::move(n));
             return r;

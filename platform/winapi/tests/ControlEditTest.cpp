@@ -2,6 +2,8 @@
 
 #include <shlwapi_autocomplete.h>
 
+#include <platform/WidgetWindow.h>
+
 #include <functional>
 #include <string>
 
@@ -460,6 +462,34 @@ TEST_F(EditTest, AutoCompletionIsOfferedToSingleLineEditsOnly)
     EXPECT_EQ(SHAutoComplete(MakeEdit(ES_MULTILINE), 0), E_INVALIDARG);
     EXPECT_EQ(SHAutoComplete(Create("BUTTON", "b", 0, 10, 40, 50, 20, 21), 0), E_INVALIDARG);
     EXPECT_EQ(SHAutoComplete(nullptr, 0), E_INVALIDARG);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditTest, OverlayKeepsDrawingsUntilTheirPartIsRepainted)
+{
+    HWND e = MakeEdit(ES_MULTILINE, "some text");
+    EXPECT_FALSE(platform::SetWidgetOverlay(GetParent(e), TRUE)); // no widget there
+    ASSERT_TRUE(platform::SetWidgetOverlay(e, TRUE));
+    const COLORREF clear = platform::GetBackBufferPixel(e, 5, 5);
+    HDC dc = GetDC(e);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT mark{2, 20, 40, 22};
+    FillRect(dc, &mark, red);
+    DeleteObject(red);
+    ReleaseDC(e, dc);
+    Pump();
+    EXPECT_EQ(platform::GetBackBufferPixel(e, 10, 21), RGB(255, 0, 0));
+    RECT other{100, 0, 150, 10};
+    InvalidateRect(e, &other, FALSE);
+    UpdateWindow(e);
+    EXPECT_EQ(platform::GetBackBufferPixel(e, 10, 21), RGB(255, 0, 0));
+    InvalidateRect(e, &mark, FALSE);
+    UpdateWindow(e);
+    EXPECT_EQ(platform::GetBackBufferPixel(e, 10, 21), clear);
+    EXPECT_TRUE(platform::SetWidgetOverlay(e, FALSE));
 }
 
 } // namespace

@@ -16,6 +16,7 @@ namespace {
 // Ids of data/GalleryResources.rc.
 constexpr int IDD_GALLERY = 2001;
 constexpr int IDD_LABELS = 2002;
+constexpr int IDD_LABELS_TAHOMA = 2004;
 constexpr int IDC_BEFORE = 2101;
 constexpr int IDC_GROUP = 2102;
 constexpr int IDC_INSIDE = 2103;
@@ -195,37 +196,53 @@ TEST_F(ControlLookTest, EditSelectionUsesTheSystemHighlight)
     EXPECT_GT(Count(shot, Where(IDC_EDIT), Rgb(GetSysColor(COLOR_HIGHLIGHT))), 20);
 }
 
-// "MS Shell Dlg" 8 has dialog base units of 6x13 on Windows, and typical labels sized there fit.
-TEST_F(ControlLookTest, DialogFontMatchesTheWindowsBaseUnitsAndLabelsFit)
+// "MS Shell Dlg" 8 and "Tahoma" 8 have dialog base units of 6x13 on Windows, and typical labels
+// sized there fit.
+TEST_F(ControlLookTest, DialogFontsMatchTheWindowsBaseUnitsAndLabelsFit)
 {
-    Open(IDD_LABELS);
-    RECT units{0, 0, 4, 8};
-    ASSERT_TRUE(MapDialogRect(m_dialog, &units));
-    EXPECT_EQ(units.right, 6);
-    EXPECT_EQ(units.bottom, 13);
-    HFONT font = reinterpret_cast<HFONT>(SendMessageA(m_dialog, WM_GETFONT, 0, 0));
-    HDC hdc = GetDC(m_dialog);
-    HGDIOBJ old = SelectObject(hdc, font);
-    for (int id = IDC_LABEL0; id <= IDC_LABEL0 + 8; ++id) {
-        char text[64] = {};
-        GetWindowTextA(Item(id), text, sizeof text);
-        SCOPED_TRACE(text);
-        SIZE size{};
-        GetTextExtentPoint32A(hdc, text, static_cast<int>(strlen(text)), &size);
-        RECT rc;
-        GetClientRect(Item(id), &rc);
-        // Buttons keep a few pixels of edge, check boxes their box and gap.
-        char cls[16] = {};
-        GetClassNameA(Item(id), cls, sizeof cls);
-        const LONG type = GetWindowLongA(Item(id), GWL_STYLE) & BS_TYPEMASK;
-        const int room = lstrcmpiA(cls, "Static") == 0 ? rc.right
-                         : type == BS_AUTOCHECKBOX     ? rc.right - 17
-                                                       : rc.right - 6;
-        EXPECT_LE(size.cx, room);
+    const struct
+    {
+        int dialog;
+        const char* face;
+        const char* shot;
+    } fonts[] = {
+        {IDD_LABELS, "MS Shell Dlg", "labels"},
+        {IDD_LABELS_TAHOMA, "Tahoma", "labels-tahoma"},
+    };
+    for (const auto& f : fonts) {
+        SCOPED_TRACE(f.face);
+        Open(f.dialog);
+        RECT units{0, 0, 4, 8};
+        ASSERT_TRUE(MapDialogRect(m_dialog, &units));
+        EXPECT_EQ(units.right, 6);
+        EXPECT_EQ(units.bottom, 13);
+        HFONT font = reinterpret_cast<HFONT>(SendMessageA(m_dialog, WM_GETFONT, 0, 0));
+        LOGFONTA lf{};
+        GetObjectA(font, sizeof lf, &lf);
+        EXPECT_STREQ(lf.lfFaceName, f.face);
+        HDC hdc = GetDC(m_dialog);
+        HGDIOBJ old = SelectObject(hdc, font);
+        for (int id = IDC_LABEL0; id <= IDC_LABEL0 + 8; ++id) {
+            char text[64] = {};
+            GetWindowTextA(Item(id), text, sizeof text);
+            SCOPED_TRACE(text);
+            SIZE size{};
+            GetTextExtentPoint32A(hdc, text, static_cast<int>(strlen(text)), &size);
+            RECT rc;
+            GetClientRect(Item(id), &rc);
+            // Buttons keep a few pixels of edge, check boxes their box and gap.
+            char cls[16] = {};
+            GetClassNameA(Item(id), cls, sizeof cls);
+            const LONG type = GetWindowLongA(Item(id), GWL_STYLE) & BS_TYPEMASK;
+            const int room = lstrcmpiA(cls, "Static") == 0 ? rc.right
+                             : type == BS_AUTOCHECKBOX     ? rc.right - 17
+                                                           : rc.right - 6;
+            EXPECT_LE(size.cx, room);
+        }
+        SelectObject(hdc, old);
+        ReleaseDC(m_dialog, hdc);
+        Shot(f.shot);
     }
-    SelectObject(hdc, old);
-    ReleaseDC(m_dialog, hdc);
-    Shot("labels");
 }
 
 } // namespace

@@ -153,18 +153,17 @@ long long EpochMs(std::chrono::system_clock::time_point t)
     return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
-// Both instances send to each other at one agreed moment, which the first writes to a file once
-// it has found this one's window; this one then reports how its own send went and serves until
-// it is killed.
-int CrossSend(const std::string& role)
+// Both instances act at one agreed moment, which the first writes to a file once it has found
+// this one's window. role: "<own title>|<peer title>|<file of the moment>". Returns at that
+// moment, with g_peer set; false when the peer never came.
+bool MeetThePeer(const std::string& role)
 {
-    // role: "<own title>|<peer title>|<file of the moment>"
     const size_t bar1 = role.find('|'), bar2 = role.rfind('|');
     const std::string own = role.substr(0, bar1);
     const std::string peer = role.substr(bar1 + 1, bar2 - bar1 - 1);
     const std::string momentFile = role.substr(bar2 + 1);
     if (!CreateReceiver(own) || !(g_peer = FindWithin(peer, 20000)))
-        return 2;
+        return false;
     std::string ready = "ready";
     COPYDATASTRUCT hello{kResult, static_cast<DWORD>(ready.size()), ready.data()};
     SendMessageA(g_peer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&hello));
@@ -176,15 +175,43 @@ int CrossSend(const std::string& role)
     }
     std::this_thread::sleep_until(
         std::chrono::system_clock::time_point(std::chrono::milliseconds(moment)));
-    std::string text = "from/child";
-    COPYDATASTRUCT cds{kOpenFile, static_cast<DWORD>(text.size()), text.data()};
-    const auto sent = Clock::now();
-    const LRESULT answer = SendMessageA(g_peer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
-    std::string outcome = std::to_string(answer) + " " + std::to_string(ElapsedSince(sent).count());
+    return true;
+}
+
+/// Tells the first instance how this one's part went, then serves until it is killed.
+int Report(std::string outcome)
+{
     COPYDATASTRUCT report{kResult, static_cast<DWORD>(outcome.size()), outcome.data()};
     SendMessageA(g_peer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&report));
     Pump(20000);
     return 0;
+}
+
+// Both instances send to each other at the agreed moment.
+int CrossSend(const std::string& role)
+{
+    if (!MeetThePeer(role))
+        return 2;
+    std::string text = "from/child";
+    COPYDATASTRUCT cds{kOpenFile, static_cast<DWORD>(text.size()), text.data()};
+    const auto sent = Clock::now();
+    const LRESULT answer = SendMessageA(g_peer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+    return Report(std::to_string(answer) + " " + std::to_string(ElapsedSince(sent).count()));
+}
+
+constexpr int kLookups = 10;
+
+// Both instances look each other's window up, again and again, from the agreed moment on; the
+// report is how many lookups found it.
+int CrossFind(const std::string& role)
+{
+    if (!MeetThePeer(role))
+        return 2;
+    const std::string peer = role.substr(role.find('|') + 1, role.rfind('|') - role.find('|') - 1);
+    int found = 0;
+    for (int i = 0; i < kLookups; ++i)
+        found += FindWindowA(kClass, peer.c_str()) == g_peer;
+    return Report(std::to_string(found));
 }
 
 // An instance that keeps a window up until it is killed.
@@ -205,6 +232,8 @@ TEST(HandOverChildProcess, Run)
     const std::string title = value.substr(value.find(':') + 1);
     if (value.rfind("cross:", 0) == 0)
         std::_Exit(CrossSend(title));
+    if (value.rfind("crossfind:", 0) == 0)
+        std::_Exit(CrossFind(title));
     std::_Exit(value.rfind("send:", 0) == 0 ? SendTheFile(title) : ServeAWindow(title));
 }
 
@@ -315,35 +344,82 @@ TEST(InstanceHandOver, AHungPeerTimesOutAndADeadOneLeavesNothingBehind)
     EXPECT_FALSE(SetForegroundWindow(h));
 }
 
+// The first instance's side of MeetThePeer: its window, the other instance of the kind given,
+// and the moment both act at.
+class PeerPair
+{
+public:
+    PeerPair(const std::string& kind, const std::string& name)
+        : m_own("Nodara " + name + " " + std::to_string(getpid()))
+        , m_peer(m_own + " peer")
+        , m_momentFile(::testing::TempDir() + name + "-moment-" + std::to_string(getpid()))
+    {
+        UseOwnRuntimeFolder();
+        std::filesystem::remove(m_momentFile);
+        m_target = CreateReceiver(m_own);
+        g_peerOutcome.clear();
+        if (m_target)
+            m_child = SpawnChild(kind + ":" + m_peer + "|" + m_own + "|" + m_momentFile);
+    }
+    ~PeerPair()
+    {
+        if (m_child > 0) {
+            kill(m_child, SIGKILL);
+            int status = 0;
+            waitpid(m_child, &status, 0);
+        }
+        std::filesystem::remove(m_momentFile);
+        if (m_target)
+            DestroyWindow(m_target);
+    }
+
+    /// The other instance's window, returned at the agreed moment; null when it never came.
+    HWND Meet()
+    {
+        if (m_child <= 0)
+            return nullptr;
+        // One looks the other up at a time, while the other serves lookups.
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (g_peerOutcome != "ready" && Clock::now() < deadline)
+            Pump(10);
+        if (g_peerOutcome != "ready")
+            return nullptr;
+        g_peerOutcome.clear();
+        HWND h = FindWindowA(kClass, m_peer.c_str());
+        if (!h)
+            return nullptr;
+        const auto moment = std::chrono::system_clock::now() + std::chrono::milliseconds(300);
+        {
+            std::ofstream out(m_momentFile + ".part");
+            out << EpochMs(moment) << '\n';
+        }
+        std::filesystem::rename(m_momentFile + ".part", m_momentFile);
+        std::this_thread::sleep_until(moment);
+        return h;
+    }
+
+    /// What the other instance reported, waiting for it at most 15 seconds.
+    static std::string Outcome()
+    {
+        const auto deadline = Clock::now() + std::chrono::seconds(15);
+        while (g_peerOutcome.empty() && Clock::now() < deadline)
+            Pump(10);
+        return g_peerOutcome;
+    }
+
+    const std::string m_own;
+    const std::string m_peer;
+    const std::string m_momentFile;
+    HWND m_target = nullptr;
+    pid_t m_child = -1;
+};
+
 TEST(InstanceHandOver, TwoInstancesSendingToEachOtherAtOnceBothGetThrough)
 {
-    UseOwnRuntimeFolder();
-    const std::string own = "Nodara cross " + std::to_string(getpid());
-    const std::string peer = own + " peer";
-    const std::string momentFile =
-        ::testing::TempDir() + "cross-moment-" + std::to_string(getpid());
-    std::filesystem::remove(momentFile);
-    HWND target = CreateReceiver(own);
-    ASSERT_NE(target, nullptr);
     Got() = Received{};
-    g_peerOutcome.clear();
-    const pid_t child = SpawnChild("cross:" + peer + "|" + own + "|" + momentFile);
-    ASSERT_GT(child, 0);
-    // One looks the other up at a time, while the other serves lookups.
-    auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (g_peerOutcome != "ready" && Clock::now() < deadline)
-        Pump(10);
-    ASSERT_EQ(g_peerOutcome, "ready");
-    g_peerOutcome.clear();
-    HWND h = FindWindowA(kClass, peer.c_str());
+    PeerPair pair("cross", "cross");
+    HWND h = pair.Meet();
     ASSERT_NE(h, nullptr);
-    const auto moment = std::chrono::system_clock::now() + std::chrono::milliseconds(300);
-    {
-        std::ofstream out(momentFile + ".part");
-        out << EpochMs(moment) << '\n';
-    }
-    std::filesystem::rename(momentFile + ".part", momentFile);
-    std::this_thread::sleep_until(moment);
 
     // Each waits for the other's procedure while the other waits for its: each must serve.
     std::string text = "from/parent/x";
@@ -351,13 +427,11 @@ TEST(InstanceHandOver, TwoInstancesSendingToEachOtherAtOnceBothGetThrough)
     const auto sent = Clock::now();
     EXPECT_EQ(SendMessageA(h, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)), Answer(text));
     EXPECT_LT(ElapsedSince(sent), std::chrono::seconds(5));
-    deadline = Clock::now() + std::chrono::seconds(15);
-    while (g_peerOutcome.empty() && Clock::now() < deadline)
-        Pump(10);
+    const std::string outcome = PeerPair::Outcome();
     EXPECT_EQ(Got().data, "from/child");
-    ASSERT_FALSE(g_peerOutcome.empty()) << "the other instance never reported";
-    EXPECT_EQ(std::stoi(g_peerOutcome), Answer("from/child")) << g_peerOutcome;
-    EXPECT_LT(std::stoi(g_peerOutcome.substr(g_peerOutcome.find(' '))), 5000) << g_peerOutcome;
+    ASSERT_FALSE(outcome.empty()) << "the other instance never reported";
+    EXPECT_EQ(std::stoi(outcome), Answer("from/child")) << outcome;
+    EXPECT_LT(std::stoi(outcome.substr(outcome.find(' '))), 5000) << outcome;
 
     // A procedure that sends back to its sender before it answers.
     COPYDATASTRUCT ping{kPing, 0, nullptr};
@@ -366,12 +440,20 @@ TEST(InstanceHandOver, TwoInstancesSendingToEachOtherAtOnceBothGetThrough)
               Answer("pong/back") + 1);
     EXPECT_LT(ElapsedSince(pinged), std::chrono::seconds(5));
     EXPECT_EQ(Got().data, "pong/back");
+}
 
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    std::filesystem::remove(momentFile);
-    DestroyWindow(target);
+// A peer that does not answer a lookup in time counts as absent: two instances looking each
+// other up at once must each answer the other while they wait.
+TEST(InstanceHandOver, TwoInstancesLookingEachOtherUpAtOnceBothFindTheOther)
+{
+    PeerPair pair("crossfind", "lookup");
+    HWND h = pair.Meet();
+    ASSERT_NE(h, nullptr);
+    int found = 0;
+    for (int i = 0; i < kLookups; ++i)
+        found += FindWindowA(kClass, pair.m_peer.c_str()) == h;
+    EXPECT_EQ(found, kLookups);
+    EXPECT_EQ(PeerPair::Outcome(), std::to_string(kLookups)) << "lookups of the other instance";
 }
 
 } // namespace

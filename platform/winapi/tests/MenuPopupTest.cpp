@@ -452,8 +452,12 @@ TEST_F(PopupTest, ItemsShowTheirStateInPixels)
                 platform::SendTestKeyStroke(nullptr, VK_UP);
             },
             [&](HWND popup) {
-                const POINT q = ItemCentre(popup, m_menu, 4);
-                selectedText = platform::GetBackBufferPixel(popup, q.x - 30, q.y - 5);
+                // Right of the short label, clear of its glyphs whatever the font's widths.
+                RECT window{}, quit{};
+                GetWindowRect(popup, &window);
+                ItemRect(m_menu, 4, &quit);
+                selectedText = platform::GetBackBufferPixel(
+                    popup, quit.right - 6 - window.left, (quit.top + quit.bottom) / 2 - window.top);
                 EndMenu();
             }});
     Track();

@@ -1,6 +1,6 @@
-// Sessions, connections and requests over Qt's sockets: one HTTP/1.x exchange per request, read
+// Sessions, connections and requests over Qt's sockets: one HTTP/1.x exchange per hop, read
 // whole into memory, on the calling thread without an event loop (the update check runs on a
-// worker thread of its own).
+// worker thread of its own). Redirects are followed unless the request's flags say otherwise.
 
 #include "wininet.h"
 
@@ -36,6 +36,7 @@ namespace {
 constexpr int kConnectTimeoutMs = 60000;
 constexpr int kReceiveTimeoutMs = 30000;
 constexpr qint64 kMaxAnswer = qint64{256} << 20; // no answer of ours comes near this
+constexpr int kMaxRedirects = 10;                // a loop between two servers ends here
 
 enum class Kind { Session, Connection, Request };
 
@@ -69,6 +70,16 @@ struct Connection : Handle
 };
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// Where one hop of a request goes: the connection's server first, then each redirect's.
+struct Target
+{
+    std::string host;
+    INTERNET_PORT port = 0;
+    bool secure = false;
+    std::string object;
+    bool sameServer = true; // as the connection's: the caller's Host and credentials apply
+};
 
 struct Request : Handle
 {
@@ -210,23 +221,23 @@ struct Route
     bool viaProxy = false;
 };
 
-Route RouteFor(const Request& request, bool secure)
+Route RouteFor(const Request& request, const Target& target)
 {
     const Connection& connection = *request.m_connection;
-    Route route{connection.m_host, connection.m_port, false};
-    if (secure)
+    Route route{target.host, target.port, false};
+    if (target.secure)
         return route; // tunnelling through a proxy is left to the desktop's direct route
     const Session& session = *connection.m_session;
     if (session.m_access == INTERNET_OPEN_TYPE_PROXY && !session.m_proxy.empty()) {
         const QUrl proxy = QUrl::fromUserInput(QString::fromStdString(session.m_proxy));
         route = {proxy.host().toStdString(), static_cast<quint16>(proxy.port(80)), true};
     } else if (session.m_access == INTERNET_OPEN_TYPE_PRECONFIG) {
-        QUrl target;
-        target.setScheme("http");
-        target.setHost(QString::fromStdString(connection.m_host));
-        target.setPort(connection.m_port);
+        QUrl url;
+        url.setScheme("http");
+        url.setHost(QString::fromStdString(target.host));
+        url.setPort(target.port);
         for (const QNetworkProxy& proxy :
-             QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(target))) {
+             QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url))) {
             if (proxy.type() == QNetworkProxy::HttpProxy) {
                 route = {proxy.hostName().toStdString(), proxy.port(), true};
                 break;
@@ -239,31 +250,34 @@ Route RouteFor(const Request& request, bool secure)
     return route;
 }
 
-std::string HostHeader(const Connection& connection, bool secure)
+std::string HostHeader(const Target& target)
 {
     const INTERNET_PORT standard =
-        secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
-    std::string host = connection.m_host;
+        target.secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
+    std::string host = target.host;
     if (host.find(':') != std::string::npos)
         host = "[" + host + "]";
-    return connection.m_port == standard ? host : host + ":" + std::to_string(connection.m_port);
+    return target.port == standard ? host : host + ":" + std::to_string(target.port);
 }
 
-std::string RequestText(const Request& request, const Route& route, bool secure, size_t bodySize,
-                        const Headers& extra)
+std::string RequestText(const Request& request, const Target& target, const std::string& verb,
+                        const Route& route, size_t bodySize, const Headers& extra)
 {
     const Connection& connection = *request.m_connection;
-    std::string target = request.m_object;
+    std::string object = target.object;
     if (route.viaProxy)
-        target =
-            std::string(secure ? "https://" : "http://") + HostHeader(connection, secure) + target;
-    std::string text = request.m_verb + " " + target + " " + request.m_version + "\r\n";
+        object = std::string(target.secure ? "https://" : "http://") + HostHeader(target) + object;
+    std::string text = verb + " " + object + " " + request.m_version + "\r\n";
     Headers headers;
-    headers.emplace_back("Host", HostHeader(connection, secure));
+    headers.emplace_back("Host", HostHeader(target));
     if (!connection.m_session->m_agent.empty())
         headers.emplace_back("User-Agent", connection.m_session->m_agent);
     for (const Headers* list : {&request.m_headers, &extra})
         for (const auto& header : *list) {
+            // Another server gets neither the caller's Host nor its credentials.
+            if (!target.sameServer
+                && (SameName(header.first, "Host") || SameName(header.first, "Authorization")))
+                continue;
             auto it = std::find_if(headers.begin(), headers.end(),
                                    [&](const auto& h) { return SameName(h.first, header.first); });
             if (it != headers.end() && SameName(header.first, "Host"))
@@ -271,7 +285,7 @@ std::string RequestText(const Request& request, const Route& route, bool secure,
             else
                 headers.push_back(header);
         }
-    if (bodySize || request.m_verb == "POST" || request.m_verb == "PUT")
+    if (bodySize || verb == "POST" || verb == "PUT")
         headers.emplace_back("Content-Length", std::to_string(bodySize));
     if (request.m_flags & (INTERNET_FLAG_RELOAD | INTERNET_FLAG_PRAGMA_NOCACHE))
         headers.emplace_back("Pragma", "no-cache");
@@ -355,7 +369,7 @@ private:
     QTcpSocket& m_socket;
 };
 
-bool ReceiveAnswer(QTcpSocket& socket, Request& request)
+bool ReceiveAnswer(QTcpSocket& socket, Request& request, const std::string& verb)
 {
     Exchange exchange(socket);
     std::string line;
@@ -379,7 +393,7 @@ bool ReceiveAnswer(QTcpSocket& socket, Request& request)
             || !ParseHeaderLines(line, request.m_answerHeaders))
             return exchange.Fail(ERROR_HTTP_INVALID_SERVER_RESPONSE);
     }
-    if (request.m_verb == "HEAD" || request.m_status == 204 || request.m_status == 304
+    if (verb == "HEAD" || request.m_status == 204 || request.m_status == 304
         || request.m_status < 200)
         return true;
     auto header = [&](const char* name) -> const std::string* {
@@ -414,12 +428,38 @@ bool ReceiveAnswer(QTcpSocket& socket, Request& request)
     return exchange.UntilClosed(request.m_body);
 }
 
-bool Send(Request& request, const Headers& extra, const std::string& body)
+/// Why a TLS handshake failed, as WinINet names it.
+DWORD HandshakeError(const QSslSocket& socket)
 {
-    const bool secure = (request.m_flags & INTERNET_FLAG_SECURE) != 0;
-    const Route route = RouteFor(request, secure);
+    for (const QSslError& e : socket.sslHandshakeErrors()) {
+        switch (e.error()) {
+        case QSslError::HostNameMismatch:
+            return ERROR_INTERNET_SEC_CERT_CN_INVALID;
+        case QSslError::CertificateExpired:
+        case QSslError::CertificateNotYetValid:
+            return ERROR_INTERNET_SEC_CERT_DATE_INVALID;
+        case QSslError::SelfSignedCertificate:
+        case QSslError::SelfSignedCertificateInChain:
+        case QSslError::UnableToGetLocalIssuerCertificate:
+        case QSslError::UnableToGetIssuerCertificate:
+        case QSslError::UnableToVerifyFirstCertificate:
+        case QSslError::CertificateUntrusted:
+            return ERROR_INTERNET_INVALID_CA;
+        default:
+            break;
+        }
+    }
+    return socket.error() == QAbstractSocket::HostNotFoundError ? ERROR_INTERNET_NAME_NOT_RESOLVED
+                                                                : ERROR_INTERNET_CANNOT_CONNECT;
+}
+
+/// One exchange with one server; the answer replaces the request's last one.
+bool SendOnce(Request& request, const Target& target, const std::string& verb, const Headers& extra,
+              const std::string& body)
+{
+    const Route route = RouteFor(request, target);
     std::unique_ptr<QTcpSocket> socket;
-    if (secure) {
+    if (target.secure) {
         if (!QSslSocket::supportsSsl()) {
             SetLastError(ERROR_INTERNET_CANNOT_CONNECT);
             return false;
@@ -427,14 +467,13 @@ bool Send(Request& request, const Headers& extra, const std::string& body)
         auto ssl = std::make_unique<QSslSocket>();
         ssl->setProxy(QNetworkProxy::NoProxy);
         ssl->connectToHostEncrypted(QString::fromStdString(route.host), route.port);
-        const bool ok = ssl->waitForEncrypted(kConnectTimeoutMs);
-        socket = std::move(ssl);
-        if (!ok) {
-            const bool unknownHost = socket->error() == QAbstractSocket::HostNotFoundError;
-            SetLastError(unknownHost ? ERROR_INTERNET_NAME_NOT_RESOLVED
-                                     : ERROR_INTERNET_CANNOT_CONNECT);
+        if (!ssl->waitForEncrypted(kConnectTimeoutMs)) {
+            qCDebug(lcInternet) << "no TLS with" << route.host.c_str() << route.port
+                                << ssl->errorString();
+            SetLastError(HandshakeError(*ssl));
             return false;
         }
+        socket = std::move(ssl);
     } else {
         socket = std::make_unique<QTcpSocket>();
         socket->setProxy(QNetworkProxy::NoProxy); // a proxy is spoken to in HTTP, not tunnelled
@@ -448,7 +487,7 @@ bool Send(Request& request, const Headers& extra, const std::string& body)
             return false;
         }
     }
-    const std::string text = RequestText(request, route, secure, body.size(), extra) + body;
+    const std::string text = RequestText(request, target, verb, route, body.size(), extra) + body;
     qint64 written = 0;
     while (written < static_cast<qint64>(text.size())) {
         const qint64 n = socket->write(text.data() + written, text.size() - written);
@@ -467,9 +506,73 @@ bool Send(Request& request, const Headers& extra, const std::string& body)
     request.m_answerHeaders.clear();
     request.m_body.clear();
     request.m_read = 0;
-    const bool ok = ReceiveAnswer(*socket, request);
+    const bool ok = ReceiveAnswer(*socket, request, verb);
     socket->abort();
     return ok;
+}
+
+const std::string* AnswerHeader(const Request& request, const char* name)
+{
+    for (const auto& h : request.m_answerHeaders)
+        if (SameName(h.first, name))
+            return &h.second;
+    return nullptr;
+}
+
+/// Sends the request and follows the answer's redirects: 301, 302 and 303 turn a POST into a
+/// GET without its body, 307 and 308 repeat it as it was. An answer that names no usable place
+/// is kept as it is; a secure request is not sent on in plain text unless its flags allow it.
+bool Send(Request& request, const Headers& extra, std::string body)
+{
+    const Connection& connection = *request.m_connection;
+    Target target{connection.m_host, connection.m_port,
+                  (request.m_flags & INTERNET_FLAG_SECURE) != 0, request.m_object, true};
+    std::string verb = request.m_verb;
+    for (int hop = 0;; ++hop) {
+        if (!SendOnce(request, target, verb, extra, body))
+            return false;
+        const int status = request.m_status;
+        if ((request.m_flags & INTERNET_FLAG_NO_AUTO_REDIRECT)
+            || (status != 301 && status != 302 && status != 303 && status != 307 && status != 308))
+            return true;
+        const std::string* location = AnswerHeader(request, "Location");
+        if (!location || location->empty())
+            return true;
+        QUrl here;
+        here.setScheme(target.secure ? "https" : "http");
+        here.setHost(QString::fromStdString(target.host));
+        here.setPort(target.port);
+        const QUrl next =
+            here.resolved(QUrl(QString::fromStdString(*location), QUrl::TolerantMode));
+        const QString scheme = next.scheme().toLower();
+        if (!next.isValid() || next.host().isEmpty() || (scheme != "http" && scheme != "https"))
+            return true;
+        if (hop == kMaxRedirects) {
+            SetLastError(ERROR_HTTP_REDIRECT_FAILED);
+            return false;
+        }
+        const bool secure = scheme == "https";
+        if (target.secure && !secure
+            && !(request.m_flags & INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP)) {
+            SetLastError(ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR);
+            return false;
+        }
+        if (status == 303 ? verb != "HEAD" : ((status == 301 || status == 302) && verb == "POST")) {
+            verb = "GET";
+            body.clear();
+        }
+        Target to;
+        to.host = next.host().toStdString();
+        to.secure = secure;
+        to.port = static_cast<INTERNET_PORT>(
+            next.port(secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT));
+        QByteArray object =
+            next.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+        to.object = object.isEmpty() ? "/" : object.toStdString();
+        to.sameServer = target.sameServer && SameName(to.host, target.host)
+                        && to.port == target.port && to.secure == target.secure;
+        target = std::move(to);
+    }
 }
 
 // The header names of the query levels this layer answers.
@@ -619,12 +722,11 @@ BOOL HttpSendRequestA(HINTERNET hRequest, LPCSTR lpszHeaders, DWORD dwHeadersLen
         SetLastError(ERROR_HTTP_INVALID_HEADER);
         return FALSE;
     }
-    const std::string body =
-        lpOptional && dwOptionalLength
-            ? std::string(static_cast<const char*>(lpOptional), dwOptionalLength)
-            : std::string();
+    std::string body = lpOptional && dwOptionalLength
+                           ? std::string(static_cast<const char*>(lpOptional), dwOptionalLength)
+                           : std::string();
     request->m_sent = false;
-    if (!Send(*request, extra, body))
+    if (!Send(*request, extra, std::move(body)))
         return FALSE;
     request->m_sent = true;
     SetLastError(ERROR_SUCCESS);

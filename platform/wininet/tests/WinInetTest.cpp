@@ -5,6 +5,13 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -13,6 +20,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,7 +29,8 @@
 
 namespace {
 
-/// Answers every connection on 127.0.0.1 with one canned answer and keeps the requests it got.
+/// Answers every connection on 127.0.0.1 with a canned answer, the one given for the request's
+/// path or else the default, and keeps the requests it got.
 class LoopbackServer
 {
 public:
@@ -51,6 +61,11 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_answer = std::move(answer);
+    }
+    void Answer(const std::string& path, std::string answer)
+    {
+        std::lock_guard lock(m_mutex);
+        m_byPath[path] = std::move(answer);
     }
     std::vector<std::string> Requests()
     {
@@ -93,7 +108,9 @@ private:
             {
                 std::lock_guard lock(m_mutex);
                 m_requests.push_back(request);
-                answer = m_answer;
+                const size_t from = request.find(' ') + 1;
+                auto it = m_byPath.find(request.substr(from, request.find(' ', from) - from));
+                answer = it != m_byPath.end() ? it->second : m_answer;
             }
             for (size_t sent = 0; sent < answer.size();) {
                 const ssize_t n =
@@ -112,6 +129,7 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::string m_answer = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nOK";
+    std::map<std::string, std::string> m_byPath;
     std::vector<std::string> m_requests;
 };
 
@@ -322,6 +340,303 @@ TEST_F(WinInetTest, FailuresAreReportedWithTheirErrors)
     EXPECT_FALSE(InternetCloseHandle(request));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     EXPECT_FALSE(HttpSendRequestA(request, nullptr, 0, nullptr, 0));
+}
+
+std::string Redirect(int status, const std::string& to)
+{
+    return "HTTP/1.1 " + std::to_string(status) + " Moved\r\nLocation: " + to
+           + "\r\nContent-Length: 5\r\n\r\nmoved";
+}
+
+std::string Verb(const std::string& request)
+{
+    return request.substr(0, request.find(' '));
+}
+
+std::string Body(const std::string& request)
+{
+    return request.substr(request.find("\r\n\r\n") + 4);
+}
+
+TEST_F(WinInetTest, RedirectsAreFollowedAsTheirStatusSays)
+{
+    const struct
+    {
+        int status;
+        const char* verb;
+        const char* verbAfter;
+        bool bodyKept;
+    } cases[] = {
+        {301, "GET", "GET", false},  {302, "GET", "GET", false},   {303, "GET", "GET", false},
+        {307, "GET", "GET", false},  {308, "GET", "GET", false},   {301, "POST", "GET", false},
+        {302, "POST", "GET", false}, {303, "POST", "GET", false},  {307, "POST", "POST", true},
+        {308, "POST", "POST", true}, {303, "HEAD", "HEAD", false}, {303, "PUT", "GET", false},
+    };
+    m_server.Answer("/new?x=1", "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nhere");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.verb);
+        m_server.Answer("/old", Redirect(c.status, "/new?x=1"));
+        const size_t before = m_server.Requests().size();
+        HINTERNET request =
+            HttpOpenRequestA(m_connection, c.verb, "/old", nullptr, nullptr, nullptr, 0, 0);
+        std::string body = "a=1";
+        const bool withBody = std::string(c.verb) != "GET" && std::string(c.verb) != "HEAD";
+        ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, withBody ? body.data() : nullptr,
+                                     withBody ? 3 : 0));
+        EXPECT_EQ(Query(request, HTTP_QUERY_STATUS_CODE), "200");
+        EXPECT_EQ(ReadAll(request), std::string(c.verb) == "HEAD" ? "" : "here");
+        InternetCloseHandle(request);
+
+        const auto requests = m_server.Requests();
+        ASSERT_EQ(requests.size(), before + 2);
+        const std::string& second = requests.back();
+        EXPECT_EQ(second.rfind(std::string(c.verbAfter) + " /new?x=1 HTTP/1.1\r\n", 0), 0u)
+            << second;
+        EXPECT_EQ(Body(second), c.bodyKept ? "a=1" : "");
+        const std::string host = "Host: 127.0.0.1:" + std::to_string(m_server.Port()) + "\r\n";
+        EXPECT_NE(second.find(host), std::string::npos);
+    }
+}
+
+TEST_F(WinInetTest, RedirectsStopWhereTheFlagsOrTheAnswerSay)
+{
+    LoopbackServer other;
+    const std::string elsewhere = "http://127.0.0.1:" + std::to_string(other.Port()) + "/there";
+    other.Answer("HTTP/1.0 200 OK\r\n\r\nthere");
+    m_server.Answer("/away", Redirect(302, elsewhere));
+    m_server.Answer("/loop", Redirect(302, "/loop"));
+    m_server.Answer("/nowhere", "HTTP/1.1 302 Found\r\nContent-Length: 0\r\n\r\n");
+    m_server.Answer("/ftp", Redirect(301, "ftp://127.0.0.1/file"));
+    m_server.Answer("/notmodified", "HTTP/1.1 304 Not Modified\r\nLocation: /x\r\n\r\n");
+
+    const struct
+    {
+        const char* name;
+        const char* object;
+        DWORD flags;
+        BOOL sent;
+        DWORD error;
+        const char* status;
+        const char* body;
+    } cases[] = {
+        {"to another server", "/away", 0, TRUE, 0, "200", "there"},
+        {"not followed when told", "/away", INTERNET_FLAG_NO_AUTO_REDIRECT, TRUE, 0, "302",
+         "moved"},
+        {"a loop ends in an error", "/loop", 0, FALSE, ERROR_HTTP_REDIRECT_FAILED, nullptr,
+         nullptr},
+        {"without a place the answer stays", "/nowhere", 0, TRUE, 0, "302", ""},
+        {"to another scheme the answer stays", "/ftp", 0, TRUE, 0, "301", "moved"},
+        {"not a redirect", "/notmodified", 0, TRUE, 0, "304", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HINTERNET request =
+            HttpOpenRequestA(m_connection, "GET", c.object, nullptr, nullptr, nullptr, c.flags, 0);
+        SetLastError(0);
+        EXPECT_EQ(HttpSendRequestA(request, nullptr, 0, nullptr, 0), c.sent);
+        if (!c.sent)
+            EXPECT_EQ(GetLastError(), c.error);
+        else {
+            EXPECT_EQ(Query(request, HTTP_QUERY_STATUS_CODE), c.status);
+            EXPECT_EQ(ReadAll(request), c.body);
+        }
+        InternetCloseHandle(request);
+    }
+    // The other server got the request as its own: its host, and none of the caller's credentials.
+    ASSERT_EQ(other.Requests().size(), 1u);
+    HINTERNET request = Get("/away");
+    ASSERT_TRUE(HttpAddRequestHeadersA(request, "Authorization: Basic c2VjcmV0",
+                                       static_cast<DWORD>(-1), HTTP_ADDREQ_FLAG_ADD));
+    ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, nullptr, 0));
+    InternetCloseHandle(request);
+    const std::string there = other.Requests().back();
+    EXPECT_NE(there.find("Host: 127.0.0.1:" + std::to_string(other.Port()) + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(there.find("Authorization"), std::string::npos) << there;
+    EXPECT_NE(m_server.Requests().back().find("Authorization: Basic c2VjcmV0"), std::string::npos);
+}
+
+/// A TLS server on 127.0.0.1 with the test's own certificate: answers each connection with one
+/// canned answer and keeps the requests it got.
+class TlsServer
+{
+public:
+    TlsServer()
+    {
+        QFile cert(NODARA_WININET_DATA_DIR "/loopback.crt");
+        QFile key(NODARA_WININET_DATA_DIR "/loopback.key");
+        if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+            return;
+        m_cert = QSslCertificate(cert.readAll());
+        m_key = QSslKey(key.readAll(), QSsl::Rsa);
+        std::promise<INTERNET_PORT> port;
+        auto listening = port.get_future();
+        m_thread = std::thread([this, &port] { Serve(port); });
+        m_port = listening.get();
+    }
+    ~TlsServer()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    INTERNET_PORT Port() const { return m_port; }
+    const QSslCertificate& Certificate() const { return m_cert; }
+    void Answer(std::string answer)
+    {
+        std::lock_guard lock(m_mutex);
+        m_answer = std::move(answer);
+    }
+    std::vector<std::string> Requests()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requests;
+    }
+
+private:
+    // Keeps the accepted sockets' descriptors, for QSslSocket to take over.
+    class Listener : public QTcpServer
+    {
+    public:
+        std::vector<qintptr> m_accepted;
+
+    protected:
+        void incomingConnection(qintptr descriptor) override { m_accepted.push_back(descriptor); }
+    };
+
+    // Every socket object lives on this thread, which waits on them without an event loop.
+    void Serve(std::promise<INTERNET_PORT>& port)
+    {
+        Listener listener;
+        port.set_value(listener.listen(QHostAddress::LocalHost) ? listener.serverPort() : 0);
+        while (!m_stop) {
+            listener.waitForNewConnection(50);
+            std::vector<qintptr> accepted;
+            accepted.swap(listener.m_accepted);
+            for (const qintptr descriptor : accepted)
+                Talk(descriptor);
+        }
+    }
+
+    void Talk(qintptr descriptor)
+    {
+        QSslSocket socket;
+        socket.setSocketDescriptor(descriptor);
+        socket.setLocalCertificate(m_cert);
+        socket.setPrivateKey(m_key);
+        socket.startServerEncryption();
+        if (!socket.waitForEncrypted(5000))
+            return; // a client that refused the certificate
+        std::string request;
+        // The request may have come with the handshake's last flight.
+        for (;;) {
+            request += socket.readAll().toStdString();
+            if (request.find("\r\n\r\n") != std::string::npos || !socket.waitForReadyRead(5000))
+                break;
+        }
+        std::string answer;
+        {
+            std::lock_guard lock(m_mutex);
+            m_requests.push_back(request);
+            answer = m_answer;
+        }
+        socket.write(answer.data(), static_cast<qint64>(answer.size()));
+        while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(5000)) {
+        }
+        socket.disconnectFromHost();
+        if (socket.state() != QAbstractSocket::UnconnectedState)
+            socket.waitForDisconnected(1000);
+    }
+
+    QSslCertificate m_cert;
+    QSslKey m_key;
+    INTERNET_PORT m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::string m_answer = "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecret";
+    std::vector<std::string> m_requests;
+};
+
+class WinInetTlsTest : public WinInetTest
+{
+protected:
+    void SetUp() override
+    {
+        WinInetTest::SetUp();
+        if (!QSslSocket::supportsSsl())
+            GTEST_SKIP() << "no TLS library";
+        ASSERT_NE(m_tls.Port(), 0);
+        ASSERT_FALSE(m_tls.Certificate().isNull());
+        m_secure = InternetConnectA(m_session, "127.0.0.1", m_tls.Port(), nullptr, nullptr,
+                                    INTERNET_SERVICE_HTTP, 0, 0);
+    }
+    void TearDown() override
+    {
+        InternetCloseHandle(m_secure);
+        QSslConfiguration::setDefaultConfiguration(m_saved);
+        WinInetTest::TearDown();
+    }
+
+    void Trust()
+    {
+        QSslConfiguration trusting = m_saved;
+        trusting.addCaCertificate(m_tls.Certificate());
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+
+    TlsServer m_tls;
+    HINTERNET m_secure = nullptr;
+    const QSslConfiguration m_saved = QSslConfiguration::defaultConfiguration();
+};
+
+TEST_F(WinInetTlsTest, SecureRequestsGoOverTlsToATrustedServerOnly)
+{
+    // Not trusted yet: refused for its certificate, and nothing was sent.
+    HINTERNET request = HttpOpenRequestA(m_secure, "GET", "/check", nullptr, nullptr, nullptr,
+                                         INTERNET_FLAG_SECURE, 0);
+    EXPECT_FALSE(HttpSendRequestA(request, nullptr, 0, nullptr, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INTERNET_INVALID_CA));
+    EXPECT_TRUE(m_tls.Requests().empty());
+
+    Trust();
+    ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, nullptr, 0)) << GetLastError();
+    EXPECT_EQ(Query(request, HTTP_QUERY_STATUS_CODE), "200");
+    EXPECT_EQ(ReadAll(request), "secret");
+    InternetCloseHandle(request);
+    ASSERT_EQ(m_tls.Requests().size(), 1u);
+    EXPECT_EQ(m_tls.Requests()[0].rfind("GET /check HTTP/1.1\r\n", 0), 0u);
+    EXPECT_NE(m_tls.Requests()[0].find("Host: 127.0.0.1:" + std::to_string(m_tls.Port())),
+              std::string::npos);
+}
+
+TEST_F(WinInetTlsTest, RedirectsMoveUpToTlsButNotDownUnlessAllowed)
+{
+    Trust();
+    const std::string secure = "https://127.0.0.1:" + std::to_string(m_tls.Port()) + "/safe";
+    const std::string plain = "http://127.0.0.1:" + std::to_string(m_server.Port()) + "/plain";
+    m_server.Answer("/up", Redirect(301, secure));
+    m_server.Answer("/plain", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nplain");
+
+    HINTERNET up = Get("/up");
+    ASSERT_TRUE(HttpSendRequestA(up, nullptr, 0, nullptr, 0)) << GetLastError();
+    EXPECT_EQ(ReadAll(up), "secret");
+    InternetCloseHandle(up);
+    ASSERT_EQ(m_tls.Requests().size(), 1u);
+    EXPECT_EQ(m_tls.Requests()[0].rfind("GET /safe HTTP/1.1\r\n", 0), 0u);
+
+    m_tls.Answer(Redirect(302, plain));
+    HINTERNET down =
+        HttpOpenRequestA(m_secure, "GET", "/x", nullptr, nullptr, nullptr, INTERNET_FLAG_SECURE, 0);
+    EXPECT_FALSE(HttpSendRequestA(down, nullptr, 0, nullptr, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR));
+    InternetCloseHandle(down);
+    down = HttpOpenRequestA(m_secure, "GET", "/x", nullptr, nullptr, nullptr,
+                            INTERNET_FLAG_SECURE | INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP, 0);
+    ASSERT_TRUE(HttpSendRequestA(down, nullptr, 0, nullptr, 0)) << GetLastError();
+    EXPECT_EQ(ReadAll(down), "plain");
+    InternetCloseHandle(down);
 }
 
 TEST(InternetUrl, CanonicalFormsFollowTheFlags)

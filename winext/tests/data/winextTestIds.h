@@ -7,3 +7,11 @@
 #define IDD_DOCK_A 203
 #define IDD_DOCK_B 204
 #define IDB_FONT_GLYPHS 401
+#define IDR_FLATBAR 501
+#define ID_FLAT_A 32901
+#define ID_FLAT_B 32902
+#define ID_FLAT_C 32903
+#define IDR_COOLBAR2 502
+#define IDR_BIGBAR 503
+#define ID_FLAT_D 32904
+#define ID_FLAT_E 32905

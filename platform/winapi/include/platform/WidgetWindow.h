@@ -36,6 +36,11 @@ BOOL SetWidgetBackedClass(LPCSTR lpClassName, HINSTANCE hInstance);
 /// to them. FALSE when hWnd is no window.
 BOOL SetWindowTransparentBackground(HWND hWnd);
 
+/// Shows what is drawn into hWnd's back buffer on top of its client-area widget, as marks over
+/// a control's text: the back buffer starts see-through (kept so where nothing is drawn) and each
+/// BeginPaint clears the part it repaints. FALSE when hWnd has no client-area widget.
+BOOL SetWidgetOverlay(HWND hWnd, BOOL enable);
+
 /// The QWidget hosting hWnd, owned by the layer (null for a handle that is not a window). Its
 /// origin is the window's top-left corner, not the client area's.
 QWidget* GetHostWidget(HWND hWnd);

@@ -3,11 +3,13 @@
 //
 // The child's CBN_ notifications reach the parent as this window's own; an edit that ends (Enter,
 // Escape, loss of focus, dropping the list) sends CBEN_ENDEDIT once after its CBEN_BEGINEDIT.
+// Dragging the image beside the edit sends CBEN_DRAGBEGIN, so the parent can drag the item out.
 
 #include "../controls/Controls.h"
 #include "CommonControls.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -42,7 +44,9 @@ struct ComboExState : ControlState
     std::vector<ExItem> m_items;
     bool m_editChanged = false;
     bool m_editing = false;
-    int m_quiet = 0; // > 0 while this window writes the edit itself
+    int m_quiet = 0;          // > 0 while this window writes the edit itself
+    bool m_dragArmed = false; // the left button went down on the edit's image
+    POINT m_dragFrom{};
 };
 
 constexpr const char* kOwnerProp = "NodaraComboExOwner";
@@ -386,6 +390,82 @@ void DrawItem(HWND hWnd, ComboExState& s, const DRAWITEMSTRUCT& dis)
         DrawFocusRect(hdc, &tr);
 }
 
+/// Where PaintEditImage draws the selected item's image, in the child's client coordinates;
+/// empty when the field shows none.
+RECT EditImageRect(HWND hWnd, ComboExState& s)
+{
+    if (!s.m_edit || !s.m_images
+        || (s.m_exStyle & (CBES_EX_NOEDITIMAGE | CBES_EX_NOEDITIMAGEINDENT)))
+        return {};
+    const int sel = CurSel(s);
+    if (!Valid(s, sel))
+        return {};
+    const ExItem it = Resolve(hWnd, s, sel);
+    const int image = it.m_image;
+    if (image < 0)
+        return {};
+    RECT rc{};
+    GetClientRect(s.m_combo, &rc);
+    Inflate(&rc, -kFieldBorder, -kFieldBorder);
+    const SIZE size = ImageSize(s);
+    const int top = rc.top + (rc.bottom - rc.top - size.cy) / 2;
+    return {rc.left + 1, top, rc.left + 1 + size.cx, top + size.cy};
+}
+
+/// Watches a press on the edit's image; past the drag distance it becomes CBEN_DRAGBEGIN.
+/// Returns true when the message was taken.
+bool TrackImageDrag(HWND owner, HWND hCombo, ComboExState& s, UINT msg, WPARAM wParam,
+                    LPARAM lParam)
+{
+    const POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    switch (msg) {
+    case WM_LBUTTONDOWN: {
+        const RECT image = EditImageRect(owner, s);
+        if (IsWindow(owner) && Contains(image, pt)) {
+            s.m_dragArmed = true;
+            s.m_dragFrom = pt;
+            SetCapture(hCombo);
+        }
+        return false; // the press still focuses the edit
+    }
+    case WM_MOUSEMOVE:
+        if (!s.m_dragArmed)
+            return false;
+        if (!(wParam & MK_LBUTTON)) {
+            s.m_dragArmed = false;
+            if (GetCapture() == hCombo)
+                ReleaseCapture();
+            return false;
+        }
+        if (std::abs(pt.x - s.m_dragFrom.x) <= GetSystemMetrics(SM_CXDRAG)
+            && std::abs(pt.y - s.m_dragFrom.y) <= GetSystemMetrics(SM_CYDRAG))
+            return true;
+        {
+            s.m_dragArmed = false;
+            // The parent runs its own drag loop and may want the capture.
+            if (GetCapture() == hCombo)
+                ReleaseCapture();
+            NMCBEDRAGBEGINA n{};
+            n.iItemid = -1; // the item in the edit, which may be typed text
+            GetWindowTextA(s.m_edit, n.szText, CBEMAXSTRLEN);
+            SendNotify(owner, s.m_notify, CBEN_DRAGBEGINA, &n.hdr);
+        }
+        return true;
+    case WM_LBUTTONUP:
+        if (!s.m_dragArmed)
+            return false;
+        s.m_dragArmed = false;
+        if (GetCapture() == hCombo)
+            ReleaseCapture();
+        return true;
+    case WM_CAPTURECHANGED:
+        s.m_dragArmed = false;
+        return false;
+    default:
+        return false;
+    }
+}
+
 /// The drop-down's edit covers the field but for the image, which this draws.
 void PaintEditImage(HWND hWnd, ComboExState& s, HDC given)
 {
@@ -495,6 +575,10 @@ LRESULT CALLBACK ChildComboProc(HWND hCombo, UINT msg, WPARAM wParam, LPARAM lPa
     if (!s)
         return DefWindowProcA(hCombo, msg, wParam, lParam);
     StateGuard<ComboExState> guard(s);
+    if (TrackImageDrag(owner, hCombo, *s, msg, wParam, lParam))
+        return 0;
+    if (s->m_destroyed || !IsWindow(hCombo))
+        return 0;
     const LRESULT r = CallWindowProcA(s->m_comboProc, hCombo, msg, wParam, lParam);
     if (s->m_destroyed || !IsWindow(hCombo))
         return r;

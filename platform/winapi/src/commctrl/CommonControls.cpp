@@ -244,7 +244,7 @@ namespace {
     (RegisterTreeViewClass(), RegisterHeaderClass(), RegisterListViewClass(),
      RegisterTabControlClass(), RegisterToolTipClass(), RegisterProgressClass(),
      RegisterUpDownClass(), RegisterTrackbarClass(), RegisterDateTimePickerClass(),
-     RegisterMonthCalendarClass(), RegisterComboBoxExClass(), true);
+     RegisterMonthCalendarClass(), RegisterComboBoxExClass(), RegisterToolbarClass(), true);
 } // namespace
 
 } // namespace platform::internal

@@ -22,6 +22,7 @@ ATOM RegisterTrackbarClass();
 ATOM RegisterDateTimePickerClass();
 ATOM RegisterMonthCalendarClass();
 ATOM RegisterComboBoxExClass();
+ATOM RegisterToolbarClass();
 
 /// WM_NOTIFY to notifyWnd with hdr's hwndFrom, idFrom and code filled in from hWnd.
 LRESULT SendNotify(HWND hWnd, HWND notifyWnd, UINT code, NMHDR* hdr);

@@ -26,9 +26,10 @@ struct FaceMapping
     const char* m_family;
 };
 
-// Metric-compatible free fonts for the faces our resources and modules name. The dialog fonts
-// take Liberation Sans: at 8 points its dialog base units are 6x13 as theirs are, and labels
-// sized for them fit.
+// Metric-compatible free fonts for the faces our resources and modules name. The dialog fonts,
+// "Tahoma" among them, take Liberation Sans: at 8 points its dialog base units are 6x13 as theirs
+// are, and labels sized for them fit. DejaVu Sans (7x14) and even its condensed face (6x14) make
+// such dialogs taller and clip their labels.
 const FaceMapping kFaces[] = {
     {"arial", "Liberation Sans"},
     {"helvetica", "Liberation Sans"},
@@ -40,7 +41,7 @@ const FaceMapping kFaces[] = {
     {"ms shell dlg 2", "Liberation Sans"},
     {"ms sans serif", "Liberation Sans"},
     {"microsoft sans serif", "Liberation Sans"},
-    {"tahoma", "DejaVu Sans"},
+    {"tahoma", "Liberation Sans"},
     {"verdana", "DejaVu Sans"},
     {"system", "DejaVu Sans"},
 };

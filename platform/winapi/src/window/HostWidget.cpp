@@ -467,6 +467,10 @@ void SyncHostGeometry(Wnd& w)
     host->m_settingGeometry = false;
     if (w.m_widget)
         w.m_widget->setGeometry(ClientRectInHost(w));
+    if (w.m_overlay) {
+        w.m_overlay->setGeometry(ClientRectInHost(w));
+        w.m_overlay->raise();
+    }
     for (Wnd* c : w.m_children)
         SyncHostGeometry(*c);
 }
@@ -524,7 +528,47 @@ void RepaintHost(Wnd& w)
 {
     if (w.m_host)
         w.m_host->update();
+    if (w.m_overlay)
+        w.m_overlay->update();
 }
+
+namespace {
+
+// Draws the client part of a window's back buffer over its widget; the key colour is see-through.
+class OverlayWidget : public QWidget
+{
+public:
+    OverlayWidget(QWidget* parent, HWND hwnd)
+        : QWidget(parent)
+        , m_hwnd(hwnd)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        auto w = FindWnd(m_hwnd);
+        if (!w || w->m_destroyed)
+            return;
+        QImage shown = w->m_image.copy(w->m_client.left, w->m_client.top, width(), height())
+                           .convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < shown.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+            for (int x = 0; x < shown.width(); ++x)
+                line[x] = (line[x] | 0xFF000000u) == kTransparentKey ? 0 : line[x] | 0xFF000000u;
+        }
+        QPainter p(this);
+        p.drawImage(0, 0, shown);
+    }
+
+private:
+    HWND m_hwnd;
+};
+
+} // namespace
 
 } // namespace platform::internal
 
@@ -554,6 +598,28 @@ BOOL SetWindowTransparentBackground(HWND hWnd)
         host->setAttribute(Qt::WA_TransparentForMouseEvents);
         host->update();
     }
+    return TRUE;
+}
+
+BOOL SetWidgetOverlay(HWND hWnd, BOOL enable)
+{
+    Wnd* w = GetWnd(hWnd);
+    if (!w || !w->m_host || !w->m_widget)
+        return FALSE;
+    if (!enable) {
+        delete w->m_overlay.data();
+        w->m_overlay = nullptr;
+        w->m_image.fill(qRgb(255, 255, 255));
+        return TRUE;
+    }
+    if (w->m_overlay)
+        return TRUE;
+    w->m_image.fill(kTransparentKey);
+    auto* overlay = new OverlayWidget(w->m_host.data(), hWnd);
+    w->m_overlay = overlay;
+    overlay->setGeometry(ClientRectInHost(*w));
+    overlay->show();
+    overlay->raise();
     return TRUE;
 }
 

@@ -5,6 +5,8 @@
 #include "../internal/RemoteWindows.h"
 #include "WindowState.h"
 
+#include <winuser_keyname.h>
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QTimer>
@@ -1384,4 +1386,79 @@ BOOL SetCaretBlinkTime(UINT uMSeconds)
 UINT GetCaretBlinkTime()
 {
     return g_blinkTime;
+}
+
+int GetKeyNameTextA(LONG lParam, LPSTR lpString, int cchSize)
+{
+    if (!lpString || cchSize <= 0)
+        return 0;
+    const UINT scan = (static_cast<UINT>(lParam) >> 16) & 0xFF;
+    const bool extended = (lParam & (1L << 24)) != 0;
+    // The key with that scan code, the extended one when the bit says so.
+    int vk = 0;
+    for (int k = 1; k < 256 && !vk; ++k) {
+        if (k == VK_SHIFT || k == VK_CONTROL || k == VK_MENU)
+            continue;
+        bool ext = false;
+        if (static_cast<UINT>(ScanOfVk(k, &ext)) == scan && ext == extended)
+            vk = k;
+    }
+    std::string name;
+    if (vk >= VK_F1 && vk <= VK_F24) {
+        name = "F" + std::to_string(vk - VK_F1 + 1);
+    } else if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
+        name = std::string(1, static_cast<char>(vk));
+    } else if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) {
+        name = "Num " + std::to_string(vk - VK_NUMPAD0);
+    } else {
+        struct Named
+        {
+            int vk;
+            const char* name;
+        };
+        static const Named kNames[] = {
+            {VK_ESCAPE, "Esc"},
+            {VK_BACK, "Backspace"},
+            {VK_TAB, "Tab"},
+            {VK_RETURN, "Enter"},
+            {VK_SPACE, "Space"},
+            {VK_PRIOR, "Page Up"},
+            {VK_NEXT, "Page Down"},
+            {VK_END, "End"},
+            {VK_HOME, "Home"},
+            {VK_LEFT, "Left"},
+            {VK_UP, "Up"},
+            {VK_RIGHT, "Right"},
+            {VK_DOWN, "Down"},
+            {VK_INSERT, "Insert"},
+            {VK_DELETE, "Delete"},
+            {VK_MULTIPLY, "Num *"},
+            {VK_ADD, "Num +"},
+            {VK_SUBTRACT, "Num -"},
+            {VK_DECIMAL, "Num Del"},
+            {VK_DIVIDE, "Num /"},
+            {VK_LSHIFT, "Shift"},
+            {VK_RSHIFT, "Right Shift"},
+            {VK_LCONTROL, "Ctrl"},
+            {VK_RCONTROL, "Right Ctrl"},
+            {VK_LMENU, "Alt"},
+            {VK_RMENU, "Right Alt"},
+            {VK_PAUSE, "Pause"},
+            {VK_CAPITAL, "Caps Lock"},
+            {VK_NUMLOCK, "Num Lock"},
+            {VK_SCROLL, "Scroll Lock"},
+        };
+        for (const Named& n : kNames)
+            if (n.vk == vk)
+                name = n.name;
+        if (name.empty() && vk) {
+            const UINT ch = MapVirtualKeyA(static_cast<UINT>(vk), MAPVK_VK_TO_CHAR);
+            if (ch > ' ')
+                name = std::string(1, static_cast<char>(ch));
+        }
+    }
+    const size_t n = std::min(name.size(), static_cast<size_t>(cchSize - 1));
+    name.copy(lpString, n);
+    lpString[n] = '\0';
+    return static_cast<int>(n);
 }

@@ -94,7 +94,7 @@ void ResizeBackBuffer(Wnd& w)
                  QImage::Format_ARGB32_Premultiplied);
     image.setDotsPerMeterX(3780); // 96 dpi
     image.setDotsPerMeterY(3780);
-    image.fill(w.m_transparent ? kTransparentKey : qRgb(255, 255, 255));
+    image.fill(w.m_transparent || w.m_overlay ? kTransparentKey : qRgb(255, 255, 255));
     if (!w.m_image.isNull()) {
         QPainter p(&image);
         p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -307,7 +307,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
     w->m_erase = false;
     w->m_internalPaint = false;
     w->m_painting = true;
-    if (w->m_transparent && !update.isEmpty()) {
+    if ((w->m_transparent || w->m_overlay) && !update.isEmpty()) {
         // What lay there before must not stay over the windows that show through.
         QPainter clear(&w->m_image);
         clear.setCompositionMode(QPainter::CompositionMode_Source);

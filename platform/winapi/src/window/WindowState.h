@@ -93,9 +93,10 @@ struct Wnd
     bool m_frame = false;     // the non-client area wants WM_NCPAINT
     bool m_internalPaint = false;
     bool m_painting = false;
-    bool m_transparent = false; // unpainted pixels (kTransparentKey) show what lies beneath
-    QRegion m_update;           // client coordinates
-    QImage m_image;             // the back buffer, window-sized
+    bool m_transparent = false;  // unpainted pixels (kTransparentKey) show what lies beneath
+    QPointer<QWidget> m_overlay; // shows the back buffer over the client-area widget
+    QRegion m_update;            // client coordinates
+    QImage m_image;              // the back buffer, window-sized
     ScrollBar m_bars[2];
     DWORD m_trackFlags = 0; // TrackMouseEvent
     DWORD m_hoverTime = 0;

@@ -1,0 +1,11 @@
+#include "BarkitApp.h"
+
+CBarkitApp::CBarkitApp()
+    : CWinApp(nullptr)
+{}
+
+BOOL CBarkitApp::InitInstance()
+{
+    CWinApp::InitInstance();
+    return TRUE;
+}

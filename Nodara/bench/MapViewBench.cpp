@@ -1,0 +1,159 @@
+// A mind map of 10,000 topics in its view: open the file, lay it out and draw the first screen;
+// then one character typed into a topic, through the layout and the repaint of its region.
+
+#include "document/MindMapDoc.h"
+#include "layouts/MMDocumentNode.h"
+#include "states/MindMapView.h"
+
+#include <NdBase/Node.h>
+#include <NdBase/TextView.h>
+
+#include <afxdocview.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kBranches = 100;
+constexpr int kTopicsPerBranch = 99; // with the branches and the main topic: 10,000 topics
+
+void SetText(CBaseNode* pNode, const CString& text)
+{
+    auto* pContainer = dynamic_cast<CContainerNode*>(pNode);
+    if (auto* pText =
+            pContainer ? dynamic_cast<CTextView*>(pContainer->GetObjectA("CTextView")) : nullptr)
+        pText->SetText(text);
+}
+
+/// The map file, written once per run.
+const std::string& MapFile()
+{
+    static const std::string path = [] {
+        const std::string file =
+            (std::filesystem::temp_directory_path() / "nodara-bench-10000.ndm").string();
+        CMindMapView::EnsureDrawingBuffers(1024, 768);
+        CMindMapDoc document;
+        document.m_bAutoDelete = FALSE;
+        CDocumentNode* pRoot = document.GetStyleDocumentNode("CMMDocumentNode");
+        document.SetDocumentNode(pRoot);
+        CBaseNode* pMain = pRoot->CreateNode(pRoot);
+        pRoot->InsertBack(pMain);
+        SetText(pMain, "Ten thousand topics");
+        for (int b = 0; b < kBranches; ++b) {
+            CBaseNode* pBranch = pRoot->CreateNode(pMain);
+            pMain->InsertBack(pBranch);
+            SetText(pBranch, CString("Branch ") + std::to_string(b + 1).c_str());
+            for (int t = 0; t < kTopicsPerBranch; ++t) {
+                CBaseNode* pTopic = pRoot->CreateNode(pBranch);
+                pBranch->InsertBack(pTopic);
+                SetText(pTopic, CString("Topic ") + std::to_string(t + 1).c_str());
+            }
+        }
+        document.UpdateDirtyObjects();
+        document.UpdateDocumentSize(false);
+        document.UpdateDirtyObjects();
+        document.OnSaveDocument(file.c_str());
+        return file;
+    }();
+    return path;
+}
+
+/// A window with the map open in its view.
+struct COpenMap
+{
+    COpenMap()
+    {
+        m_parent.CreateEx(0, AfxRegisterWndClass(0), "bench", WS_POPUP | WS_VISIBLE, 0, 0, 1024,
+                          768, nullptr, nullptr);
+        m_pDocument = std::make_unique<CMindMapDoc>();
+        m_pDocument->m_bAutoDelete = FALSE;
+        const auto start = std::chrono::steady_clock::now();
+        m_pDocument->OnOpenDocument(MapFile().c_str());
+        const auto opened = std::chrono::steady_clock::now();
+        CCreateContext context;
+        context.m_pCurrentDoc = m_pDocument.get();
+        m_pView = new CMindMapView;
+        m_pView->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL,
+                        CRect(0, 0, 1024, 768), &m_parent, AFX_IDW_PANE_FIRST, &context);
+        m_pView->OnInitialUpdate();
+        const auto laidOut = std::chrono::steady_clock::now();
+        m_pView->UpdateWindow(); // the first screen
+        const auto painted = std::chrono::steady_clock::now();
+        m_dOpen = std::chrono::duration<double, std::milli>(opened - start).count();
+        m_dLayout = std::chrono::duration<double, std::milli>(laidOut - opened).count();
+        m_dPaint = std::chrono::duration<double, std::milli>(painted - laidOut).count();
+    }
+    ~COpenMap()
+    {
+        m_pView->DestroyWindow();
+        m_parent.DestroyWindow();
+    }
+
+    CWnd m_parent;
+    std::unique_ptr<CMindMapDoc> m_pDocument;
+    CMindMapView* m_pView = nullptr;
+    double m_dOpen = 0;
+    double m_dLayout = 0;
+    double m_dPaint = 0;
+};
+
+void BM_OpenLayOutAndDrawFirstScreen(benchmark::State& state)
+{
+    MapFile();
+    double open = 0;
+    double layout = 0;
+    double paint = 0;
+    for (auto _ : state) {
+        auto pMap = std::make_unique<COpenMap>();
+        benchmark::DoNotOptimize(pMap->m_pView);
+        open += pMap->m_dOpen;
+        layout += pMap->m_dLayout;
+        paint += pMap->m_dPaint;
+        state.PauseTiming(); // closing is not measured
+        pMap.reset();
+        state.ResumeTiming();
+    }
+    state.counters["open_ms"] = benchmark::Counter(open, benchmark::Counter::kAvgIterations);
+    state.counters["layout_ms"] = benchmark::Counter(layout, benchmark::Counter::kAvgIterations);
+    state.counters["paint_ms"] = benchmark::Counter(paint, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OpenLayOutAndDrawFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OneTypedCharacter(benchmark::State& state)
+{
+    COpenMap map;
+    auto* pRoot = dynamic_cast<CBaseNode*>(map.m_pDocument->GetDocumentNode());
+    CBaseNode* pMain = pRoot->GetSubNodes().front();
+    CBaseNode* pBranch = pMain->GetSubNodes().front();
+    CBaseNode* pTopic = pBranch->GetSubNodes().front();
+    map.m_pView->CenterOnObject(pTopic);
+    map.m_pView->UpdateWindow();
+    CString text = "Topic";
+    SetText(pTopic, text); // its first change since the last undo step repaints everything
+    map.m_pView->InvalidateDirtyRegion();
+    map.m_pView->UpdateWindow();
+    double layout = 0;
+    double paint = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        text += "x";
+        SetText(pTopic, text);
+        map.m_pView->InvalidateDirtyRegion();
+        const auto laidOut = std::chrono::steady_clock::now();
+        map.m_pView->UpdateWindow();
+        const auto painted = std::chrono::steady_clock::now();
+        layout += std::chrono::duration<double, std::milli>(laidOut - start).count();
+        paint += std::chrono::duration<double, std::milli>(painted - laidOut).count();
+    }
+    // Where the time goes, per character.
+    state.counters["layout_ms"] = benchmark::Counter(layout, benchmark::Counter::kAvgIterations);
+    state.counters["paint_ms"] = benchmark::Counter(paint, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OneTypedCharacter)->Unit(benchmark::kMillisecond);
+
+} // namespace

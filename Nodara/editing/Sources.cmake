@@ -1,0 +1,5 @@
+# In-place text editing of node texts.
+list(APPEND NODARA_SOURCES
+    editing/EditPopup.cpp
+    editing/EditPopupView.cpp
+)

@@ -1,0 +1,86 @@
+// The templates the build installs make new maps through the program's File New.
+
+#include "AppTestSupport.h"
+#include "app/MindMapApp.h"
+#include "document/MindMapDoc.h"
+#include "res/StockMaps.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/ContainerNode.h>
+#include <NdBase/TextView.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string CentralTopic(CMindMapDoc& document)
+{
+    auto* pRoot = dynamic_cast<CBaseNode*>(document.GetDocumentNode());
+    if (!pRoot || pRoot->GetSubNodes().empty())
+        return "(no central topic)";
+    auto* pContainer = dynamic_cast<CContainerNode*>(pRoot->GetSubNodes().front());
+    auto* pText =
+        pContainer ? dynamic_cast<CTextView*>(pContainer->GetObjectA("CTextView")) : nullptr;
+    return pText ? pText->GetText().GetString() : "(no text)";
+}
+
+class StockTemplatesTest : public ProfileTest
+{
+protected:
+    void SetUp() override
+    {
+        ProfileTest::SetUp();
+        // CTest names the programs' folder; run by hand, it sits beside the tests' folder.
+        const char* pszBin = std::getenv("NODARA_BIN_DIR");
+        const fs::path bin =
+            pszBin ? fs::path(pszBin) : fs::read_symlink("/proc/self/exe").parent_path() / "../bin";
+        m_templates = bin / "templates";
+        m_app = std::make_unique<CMindMapApp>();
+        m_app->SetRegistryKey("Tarnvale");
+        m_app->SetAppRegEntry("Nodara 2.0 QX");
+        m_app->WriteProfileString("Options", "TemplatePath", (m_templates.string() + "/").c_str());
+        ASSERT_TRUE(m_app->CreateMainWindow());
+    }
+    void TearDown() override
+    {
+        if (m_app) {
+            m_app->CloseAllDocuments(TRUE);
+            if (m_app->m_pMainWnd)
+                m_app->m_pMainWnd->DestroyWindow();
+            m_app->m_pMainWnd = nullptr;
+            m_app.reset();
+        }
+        ProfileTest::TearDown();
+    }
+
+    fs::path m_templates;
+    std::unique_ptr<CMindMapApp> m_app;
+};
+
+TEST_F(StockTemplatesTest, EveryInstalledTemplateMakesAnUntitledMindMap)
+{
+    for (int i = 0; i < stockmaps::kStockTemplateCount; ++i) {
+        const stockmaps::StockTemplate& stock = stockmaps::kStockTemplates[i];
+        SCOPED_TRACE(stock.file);
+        const fs::path path = m_templates / stock.file;
+        ASSERT_TRUE(fs::exists(path));
+        m_messages.clear();
+        m_app->SetNewDocumentTemplate(path.c_str());
+        m_app->m_pDocManager->OnFileNew();
+        CMindMapDoc* pDoc = FirstMap(*m_app);
+        ASSERT_NE(pDoc, nullptr);
+        EXPECT_TRUE(pDoc->IsUntitledCopy());
+        EXPECT_TRUE(pDoc->IsStockTemplate());
+        EXPECT_EQ(pDoc->GetCurrentView(), stock.nView);
+        EXPECT_EQ(CentralTopic(*pDoc), stock.topic);
+        EXPECT_TRUE(m_messages.empty());
+        m_app->CloseAllDocuments(TRUE);
+    }
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+// The map view: zoom steps, the zoom box, the wheel, painting only what changed, and a picture
+// of a small map as the window shows it (written into $NODARA_RENDER_DIR, else the temporary
+// folder, for a person to look at).
+
+#include "MapViewFixture.h"
+
+#include <platform/WindowTest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+namespace mapviewtest {
+namespace {
+
+std::string OutputFolder()
+{
+    const char* pszDir = std::getenv("NODARA_RENDER_DIR");
+    return pszDir && *pszDir ? pszDir : std::filesystem::temp_directory_path().string();
+}
+
+TEST(MapViewZoom, StepsInAndOut)
+{
+    struct Case
+    {
+        int nFrom;
+        int nSteps;
+        std::vector<int> in;
+        std::vector<int> out;
+    };
+    const Case cases[] = {
+        {90, 1, {100}, {81}},
+        {100, 1, {110}, {90}},
+        {110, 1, {121}, {100}}, // the way down snaps to 100 as well
+        {395, 1, {400}, {356}},
+        {400, 1, {}, {360}},
+        {6, 1, {7}, {5}},
+        {5, 1, {6}, {}},
+        {100, 2, {105, 110}, {95, 90}},
+        {150, 2, {157, 165}, {143, 135}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CMindMapView::ZoomInSteps(c.nFrom, c.nSteps), c.in) << c.nFrom << " in";
+        EXPECT_EQ(CMindMapView::ZoomOutSteps(c.nFrom, c.nSteps), c.out) << c.nFrom << " out";
+    }
+}
+
+class MapViewWindowTest : public MapViewTest
+{
+protected:
+    MapViewWindowTest()
+    {
+        BuildMap(4);
+        OpenView();
+    }
+
+    int Zoom() const { return m_pDocument->GetZoomFactor(); }
+    CPoint Scroll() const { return m_pView->GetScrollPosition(); }
+    void Wheel(short delta, UINT nFlags = 0)
+    {
+        m_pView->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(nFlags, static_cast<WORD>(delta)),
+                             MAKELPARAM(100, 100));
+        Pump();
+    }
+};
+
+TEST_F(MapViewWindowTest, ANewMapIsFittedAtMostAtFullSize)
+{
+    EXPECT_EQ(Zoom(), 100);
+    // The main topic is in the middle of the window.
+    const Gdiplus::Point centre =
+        m_pDocument->VDocToScreen(Main()->GetFixedPosition(Gdiplus::Point(0, 0)));
+    EXPECT_NEAR(centre.X, 320, 40);
+    EXPECT_NEAR(centre.Y, 240, 40);
+}
+
+TEST_F(MapViewWindowTest, ZoomCommandsAndTheZoomBox)
+{
+    Command(CMindMapView::CMD_ZOOM_IN);
+    EXPECT_EQ(Zoom(), 110);
+    Command(CMindMapView::CMD_ZOOM_OUT);
+    EXPECT_EQ(Zoom(), 100);
+
+    for (int nOutside : {4, 401}) {
+        m_pView->SendMessage(CMindMapView::WM_SET_ZOOM, nOutside, 0);
+        EXPECT_EQ(Zoom(), 100) << nOutside;
+    }
+    m_pView->SendMessage(CMindMapView::WM_SET_ZOOM, 250, 0);
+    EXPECT_EQ(Zoom(), 250);
+    // The map point in the middle stays in the middle.
+    const Gdiplus::Point centre = m_pDocument->GetScrollCenter();
+    m_pView->SendMessage(CMindMapView::WM_SET_ZOOM, 50, 0);
+    const Gdiplus::Point after = m_pDocument->GetScrollCenter();
+    EXPECT_NEAR(after.X, centre.X, 10);
+    EXPECT_NEAR(after.Y, centre.Y, 10);
+}
+
+TEST_F(MapViewWindowTest, FitNeverZoomsAboveItsLimitNorBelowFive)
+{
+    m_pView->ZoomToFit(100);
+    EXPECT_EQ(Zoom(), 100); // a small map
+    m_pView->ZoomToFit(400);
+    EXPECT_GT(Zoom(), 100);
+    EXPECT_LE(Zoom(), 400);
+
+    // A huge map: a topic far away.
+    CBaseNode* pFar = AddNode(Main(), "far");
+    pFar->MoveRecursive(Gdiplus::Point(90000, 90000), false);
+    m_pView->ZoomToFit(100);
+    EXPECT_EQ(Zoom(), 5);
+}
+
+TEST_F(MapViewWindowTest, WheelScrollsWithinItsLimits)
+{
+    m_pView->SendMessage(CMindMapView::WM_SET_ZOOM, 100, 0);
+    const int nStep = 40;
+    const int nLimitY = m_pView->GetScrollLimit(SB_VERT);
+    const int nLimitX = m_pView->GetScrollLimit(SB_HORZ);
+    ASSERT_GE(nLimitY, 50);
+    ASSERT_GE(nLimitX, 50);
+
+    struct Case
+    {
+        const char* pszWhat;
+        CPoint start;
+        short delta;
+        UINT nFlags;
+        CPoint expected;
+    };
+    const Case cases[] = {
+        {"down", {100, 100}, -120, 0, {100, 100 + nStep}},
+        {"up", {100, 100}, 120, 0, {100, 100 - nStep}},
+        {"up at the top", {100, 10}, 120, 0, {100, 0}},
+        {"down at the bottom", {100, nLimitY - 5}, -120, 0, {100, nLimitY}},
+        {"Ctrl right", {100, 100}, -120, MK_CONTROL, {100 + nStep, 100}},
+        {"Ctrl left", {10, 100}, 120, MK_CONTROL, {0, 100}},
+        {"Ctrl right at the limit", {nLimitX - 5, 100}, -120, MK_CONTROL, {nLimitX - 5, 100}},
+        {"while the button is down", {100, 100}, -120, MK_LBUTTON, {100, 100}},
+    };
+    for (const Case& c : cases) {
+        m_pView->ScrollToMapPoint(c.start.x, c.start.y, 0, 0);
+        Wheel(c.delta, c.nFlags);
+        EXPECT_EQ(Scroll(), c.expected) << c.pszWhat;
+        // The engine converts with the same position the scroll bars show.
+        EXPECT_EQ(m_pDocument->GetScrollPosition().X, Scroll().x) << c.pszWhat;
+        EXPECT_EQ(m_pDocument->GetScrollPosition().Y, Scroll().y) << c.pszWhat;
+    }
+
+    // Alt turns the wheel into zoom: forward zooms out, backward in.
+    platform::SetTestKeyState(VK_MENU, true);
+    Wheel(120);
+    EXPECT_EQ(Zoom(), 90);
+    Wheel(-120);
+    EXPECT_EQ(Zoom(), 100);
+    platform::SetTestKeyState(VK_MENU, false);
+}
+
+TEST_F(MapViewWindowTest, APictureOfTheMap)
+{
+    m_pView->Invalidate();
+    Pump();
+    const std::string path = OutputFolder() + "/mapview.png";
+    ASSERT_TRUE(platform::SaveWindowImage(m_pView->GetSafeHwnd(), path.c_str())) << path;
+
+    // The main topic's text is drawn where the engine places it: some dark pixel inside.
+    const Gdiplus::Rect main = Main()->GetBoundingRect().GetRect();
+    const Gdiplus::Point topLeft = m_pDocument->VDocToScreen(Gdiplus::Point(main.X, main.Y));
+    int nDark = 0;
+    for (int y = topLeft.Y; y < topLeft.Y + main.Height; ++y)
+        for (int x = topLeft.X; x < topLeft.X + main.Width; ++x)
+            if (GetRValue(PixelAt(x, y)) < 100)
+                ++nDark;
+    EXPECT_GT(nDark, 20);
+    // Far from the map the paper is white.
+    EXPECT_EQ(PixelAt(5, 5) & 0xFFFFFF, 0xFFFFFFu);
+
+    // Closer, where the branches leave the main topic.
+    m_pView->SendMessage(CMindMapView::WM_SET_ZOOM, 250, 0);
+    m_pView->CenterOnObject(Main());
+    Pump();
+    const std::string closer = OutputFolder() + "/mapview-250.png";
+    ASSERT_TRUE(platform::SaveWindowImage(m_pView->GetSafeHwnd(), closer.c_str())) << closer;
+}
+
+TEST_F(MapViewWindowTest, AChangeRepaintsOnlyItsRegion)
+{
+    // The first change of an object since the last undo step repaints everything; the ones
+    // after it only their own area.
+    CBaseNode* pBranch = Child(Main(), 0);
+    SetText(pBranch, "first");
+    m_pView->InvalidateDirtyRegion();
+    Pump();
+    ASSERT_FALSE(m_pView->GetUpdateRect(nullptr));
+
+    SetText(pBranch, "A longer text");
+    ASSERT_EQ(m_pView->InvalidateDirtyRegion(), 1);
+    CRect update;
+    m_pView->GetUpdateRect(&update);
+    CRect client;
+    m_pView->GetClientRect(&client);
+    EXPECT_FALSE(update.IsRectEmpty());
+    EXPECT_LT(update.Width() * update.Height(), client.Width() * client.Height() / 3);
+    const Gdiplus::Point centre =
+        m_pDocument->VDocToScreen(pBranch->GetFixedPosition(Gdiplus::Point(0, 0)));
+    EXPECT_TRUE(update.PtInRect(CPoint(centre.X, centre.Y)));
+    Pump();
+    EXPECT_FALSE(m_pView->GetUpdateRect(nullptr));
+}
+
+TEST_F(MapViewWindowTest, APaintThatCannotTakeTheMapWaitsForTheNextOne)
+{
+    Pump();
+    std::promise<void> locked;
+    std::promise<void> release;
+    std::thread holder([&] {
+        WaitForSingleObject(m_pDocument->GetMutex(), INFINITE);
+        locked.set_value();
+        release.get_future().wait();
+        ReleaseMutex(m_pDocument->GetMutex());
+    });
+    locked.get_future().wait();
+    m_pView->Invalidate();
+    m_pView->UpdateWindow(); // gives up after its wait
+    EXPECT_TRUE(m_pView->GetUpdateRect(nullptr));
+    release.set_value();
+    holder.join();
+    m_pView->UpdateWindow();
+    EXPECT_FALSE(m_pView->GetUpdateRect(nullptr));
+}
+
+} // namespace
+} // namespace mapviewtest

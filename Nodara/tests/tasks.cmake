@@ -1,0 +1,4 @@
+# Tests of the tasks room.
+list(APPEND NODARA_TEST_SOURCES
+    tasks/CalendarOptionsTest.cpp
+)
