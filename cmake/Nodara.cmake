@@ -16,17 +16,14 @@ set(NODARA_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 # only where a .cpp instantiates them explicitly, and namespace-scope inline functions only
 # where they hold state that must be one per program. Internal headers stay unmarked. The C-style
 # headers of the Windows API may wrap their declarations in `#pragma GCC visibility push(default)`
-# instead. A library with nothing to export (one loaded by name) needs no macro.
-#
-# The Windows and MFC layers do not mark their headers yet, and so still export everything.
-set(NODARA_UNMARKED_LIBRARIES winbase winapi mfcbase mfc)
+# instead (scripts/mark-public-headers wraps new ones), as may the few internal headers that the
+# layer's other libraries and its test support reach on purpose. A library with nothing to export
+# (one loaded by name) needs no macro.
 function(nodara_add_library name)
     add_library(${name} SHARED ${ARGN})
     target_compile_options(${name} PRIVATE ${NODARA_WARNINGS})
-    if(NOT name IN_LIST NODARA_UNMARKED_LIBRARIES)
-        set_target_properties(${name} PROPERTIES
-            C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-    endif()
+    set_target_properties(${name} PROPERTIES
+        C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     string(TOLOWER ${name} lower)
     generate_export_header(${name} EXPORT_FILE_NAME ${CMAKE_BINARY_DIR}/exports/${lower}_export.h)
     target_include_directories(${name} PUBLIC ${CMAKE_BINARY_DIR}/exports)

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // MFC's core without windows: strings, CObject and run-time classes, exceptions, files and
 // archives, collections, geometry and time.
 // clang-format off
@@ -11,3 +14,5 @@
 #include "afxtime.h"
 #include "afxcoll.h"
 // clang-format on
+
+#pragma GCC visibility pop

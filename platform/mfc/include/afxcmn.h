@@ -1,4 +1,7 @@
 #pragma once
+
+#pragma GCC visibility push(default)
+
 // The common controls' MFC classes.
 #include "afxoledate.h"
 #include "afxtempl.h"
@@ -1221,3 +1224,5 @@ private:
 };
 
 #include "afxrichedit.h"
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // MFC's fixed-type collections, as instances of the templates with their run-time classes.
 // The ones MFC makes serializable are DECLARE_SERIAL; those of untyped pointers and of UINT
 // are DECLARE_DYNAMIC and store nothing.
@@ -70,3 +73,5 @@ AFX_FIXED_MAP(CMapStringToString, CString, LPCTSTR, CString, LPCTSTR, DECLARE_SE
 #undef AFX_FIXED_ARRAY
 #undef AFX_FIXED_LIST
 #undef AFX_FIXED_MAP
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // MFC's wrappers of the basic controls. Each is a CWnd over a window of the layer's control
 // class; owner-draw messages the parent reflects reach the virtuals through OnChildNotify.
 
@@ -589,3 +592,5 @@ public:
     /// The highest position the thumb can reach: nMax - max(nPage - 1, 0).
     int GetScrollLimit();
 };
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // MFC's dialogs: CDialog over the dialog manager, and dialog data exchange and validation.
 
 #include "afxwnd.h"
@@ -130,3 +133,5 @@ void AFXAPI DDV_MinMaxLongLong(CDataExchange* pDX, LONGLONG value, LONGLONG minV
                                LONGLONG maxVal);
 void AFXAPI DDV_MinMaxFloat(CDataExchange* pDX, float const& value, float minVal, float maxVal);
 void AFXAPI DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double minVal, double maxVal);
+
+#pragma GCC visibility pop

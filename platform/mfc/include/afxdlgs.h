@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // MFC's common dialog classes over the layer's common dialogs.
 
 #include "afxdlg.h"
@@ -224,3 +227,5 @@ public:
 
     PAGESETUPDLG m_psd;
 };
+
+#pragma GCC visibility pop

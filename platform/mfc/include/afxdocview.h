@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Documents, views and the templates that make them: the document-view architecture.
 
 #include "afxcoll.h"
@@ -427,3 +430,5 @@ public:
     int m_nMaxDisplayLength;
     CString m_strOriginal; // the menu item's text before the list replaced it
 };
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Control bars (tool, status, dialog and rebars) and splitter windows.
 
 #include "afxcmn.h"
@@ -340,3 +343,5 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Frame windows (single, MDI frame and child, mini frames) and the control bars they lay out.
 
 #include "afxdocview.h"
@@ -246,3 +249,5 @@ public:
     BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle,
                   const RECT& rect, CWnd* pParentWnd = nullptr, UINT nID = 0);
 };
+
+#pragma GCC visibility pop

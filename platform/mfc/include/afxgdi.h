@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // MFC's GDI classes: objects that own a GDI handle, and CDC over a device context.
 
 #include "afx.h"
@@ -578,3 +581,5 @@ public:
 protected:
     HWND m_hWnd = nullptr;
 };
+
+#pragma GCC visibility pop

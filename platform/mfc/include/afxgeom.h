@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // CPoint, CSize and CRect: the Windows structures with MFC's members and operators.
 
 #include "winuser_rect.h"
@@ -364,3 +367,5 @@ inline void CRect::NormalizeRect() noexcept
         bottom = temp;
     }
 }
+
+#pragma GCC visibility pop

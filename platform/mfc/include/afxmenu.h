@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // MFC's menu object over an HMENU.
 
 #include "afxwnd.h"
@@ -85,3 +88,5 @@ public:
     /// Measures an owner-drawn item of this menu; called from the owner's WM_MEASUREITEM.
     virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
 };
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // MFC's synchronisation objects over the layer's kernel objects.
 
 #include "afx.h"
@@ -125,3 +128,5 @@ protected:
     BOOL* m_bLockedArray;
     DWORD m_dwCount;
 };
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // CObject and run-time classes, the exception family, CFile and its kinds, CArchive.
 
 #include "afxstr.h"
@@ -776,3 +779,5 @@ private:
 CArchive& AFXAPI operator<<(CArchive& ar, const CObject* pOb);
 CArchive& AFXAPI operator>>(CArchive& ar, CObject*& pOb);
 CArchive& AFXAPI operator>>(CArchive& ar, const CObject*& pOb);
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // MFC's OLE data transfer: data sources for the clipboard and drags, data objects for reading
 // them, and the two sides of drag and drop.
 
@@ -185,3 +188,5 @@ private:
     COleDataObject m_dataObject; // the current drag's
     friend class XDropTarget;
 };
+
+#pragma GCC visibility pop

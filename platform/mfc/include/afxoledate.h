@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // COleDateTime and COleDateTimeSpan over the OLE DATE: days since 30 Dec 1899 as a double.
 // Before that day the integer part counts days back and the fraction still counts time
 // forward: -1.25 is 29 Dec 1899 06:00.
@@ -211,3 +214,5 @@ private:
     DATE m_dt = 0.0;
     DateTimeStatus m_status = valid;
 };
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 #include "afxobject.h"
 #include "afxoledate.h"
 #include "afxstr.h"
@@ -76,3 +79,5 @@ public:
     VARIANT Detach();
     void SetString(LPCTSTR lpszSrc, VARTYPE vtSrc);
 };
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The framework's docking internals that extensions build on: the bar that holds the control
 // bars docked on one side of a frame, and the mini frame a floating bar lives in.
 
@@ -76,3 +79,5 @@ protected:
     afx_msg void OnClose();
     DECLARE_MESSAGE_MAP()
 };
+
+#pragma GCC visibility pop

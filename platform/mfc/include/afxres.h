@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The framework's standard command, control and string ids, shared by resource scripts and code.
 
 #define ID_SEPARATOR 0
@@ -124,3 +127,5 @@
 #define AFX_IDP_FILE_ACCESS_DENIED 0xF146
 #define AFX_IDP_ARCH_BADCLASS 0xF189
 #define AFX_IDP_ARCH_ENDOFFILE 0xF185
+
+#pragma GCC visibility pop

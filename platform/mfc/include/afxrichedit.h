@@ -1,4 +1,7 @@
 #pragma once
+
+#pragma GCC visibility push(default)
+
 // CRichEditCtrl over the system rich-edit control ("RichEdit20A", in the rich-text library).
 //
 // Header only: every member sends the control its message, so the class library need not link
@@ -312,3 +315,5 @@ inline CRuntimeClass* CRichEditCtrl::GetRuntimeClass() const
 {
     return CRichEditCtrl::GetThisClass();
 }
+
+#pragma GCC visibility pop

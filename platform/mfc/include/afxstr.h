@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // MFC's strings: CString (= CStringA) holds 8-bit UTF-8 text, CStringW UTF-16. Conversions
 // between them read 8-bit text that is not valid UTF-8 as Windows-1252. Format and its kin are
 // type-safe: each argument reaches the layer's printf with its type.
@@ -435,3 +438,5 @@ private:
 #define A2CT(lpa) (static_cast<LPCSTR>(lpa))
 #define A2BSTR(lpa) (platform::ConversionScope::ToBstr(lpa))
 #define T2BSTR(lpt) A2BSTR(lpt)
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // MFC's collection templates: CArray, CList, CMap and the typed pointer wrappers.
 
 #include "afxobject.h"
@@ -1063,3 +1066,5 @@ public:
 };
 
 #include "afx.h"
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Threads: workers running a function, and user-interface threads running a message loop.
 
 #include "afx.h"
@@ -81,3 +84,5 @@ CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass,
 /// The calling thread's CWinThread; the application object for a thread not started through
 /// one (null without an application).
 CWinThread* AFXAPI AfxGetThread();
+
+#pragma GCC visibility pop

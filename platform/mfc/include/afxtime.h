@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // CTime (seconds since 1970 UTC, shown in local time) and CTimeSpan (seconds).
 
 #include "afxstr.h"
@@ -151,3 +154,5 @@ namespace platform {
 CString FormatTm(LPCTSTR pszFormat, const struct tm& tm);
 
 } // namespace platform
+
+#pragma GCC visibility pop

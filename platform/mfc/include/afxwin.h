@@ -1,4 +1,7 @@
 #pragma once
+
+#pragma GCC visibility push(default)
+
 // clang-format off
 #include "afx.h"
 #include "afxwinapp.h"
@@ -14,3 +17,5 @@
 #include "afxdocview.h"
 #include "afxframe.h"
 // clang-format on
+
+#pragma GCC visibility pop

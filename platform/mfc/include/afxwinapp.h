@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // CWinApp's profile side: settings in the registry under
 // HKEY_CURRENT_USER\Software\<registry key>\<profile name>\<section> once SetRegistryKey was
 // called, else in the INI file m_pszProfileName ("<program>.INI" in the settings folder).
@@ -202,3 +205,5 @@ namespace platform {
 int RunApplication(int argc, char** argv);
 
 } // namespace platform
+
+#pragma GCC visibility pop

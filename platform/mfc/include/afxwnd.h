@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // MFC's command targets, windows with message maps, and the thread and module state they share.
 
 #include "afx.h"
@@ -717,3 +720,5 @@ private:
     BOOL DispatchWindowMessage(const AFX_MSGMAP_ENTRY* lpEntry, UINT message, WPARAM wParam,
                                LPARAM lParam, LRESULT* pResult);
 };
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // ATL's COM client helpers: smart interface pointers, BSTR and VARIANT wrappers.
 
 #include "afxstr.h"
@@ -350,3 +353,5 @@ private:
     void SetError(HRESULT hr) noexcept;
     void SetText(LPCOLESTR text, UINT length);
 };
+
+#pragma GCC visibility pop

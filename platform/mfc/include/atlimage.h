@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // ATL's CImage: a picture file (BMP, PNG, JPEG, GIF …) held as a 32-bit DIB section and drawn
 // with GDI. Pictures with transparency are blended, others copied.
 
@@ -39,3 +42,5 @@ private:
     int m_nHeight = 0;
     bool m_bHasAlpha = false;
 };
+
+#pragma GCC visibility pop

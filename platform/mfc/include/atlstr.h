@@ -1,6 +1,11 @@
 #pragma once
+
+#pragma GCC visibility push(default)
+
 // clang-format off
 #include <windows.h>
 
 #include "afxstr.h"
 // clang-format on
+
+#pragma GCC visibility pop

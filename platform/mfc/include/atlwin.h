@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // ATL's window side: message maps of plain C++ objects (CMessageMap and the BEGIN_MSG_MAP
 // family), CWindow, a thin wrapper of a window handle, and CWindowImpl, a window whose messages
 // go to its own message map.
@@ -518,3 +521,5 @@ public:
                                      lpCreateParam);
     }
 };
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Windows' rectangle functions. A rectangle is empty when right <= left or bottom <= top; its
 // right and bottom edges are outside it.
 
@@ -23,3 +26,5 @@ BOOL WINAPI EqualRect(const RECT* lprc1, const RECT* lprc2);
 /// nNumber * nNumerator / nDenominator with a 64-bit product, rounded half away from zero;
 /// -1 when nDenominator is 0 or the result does not fit in an int.
 int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The compiler's COM error support: _com_error and _com_issue_error.
 
 #include "comutil.h"
@@ -52,3 +55,5 @@ private:
 [[noreturn]] void _com_issue_error(HRESULT hr);
 /// Throws _com_error(hr, perrinfo, fAddRef).
 [[noreturn]] void _com_issue_errorex(HRESULT hr, IUnknown* punk, REFIID riid);
+
+#pragma GCC visibility pop

@@ -1,4 +1,7 @@
 #pragma once
+
+#pragma GCC visibility push(default)
+
 // The common controls: image lists, tree view, list view, header and the smaller controls.
 #include "windows.h"
 
@@ -2096,3 +2099,5 @@ typedef struct tagNMCBEDRAGBEGINA
 } NMCBEDRAGBEGINA, *PNMCBEDRAGBEGINA;
 typedef NMCBEDRAGBEGINA NMCBEDRAGBEGIN;
 typedef PNMCBEDRAGBEGINA PNMCBEDRAGBEGIN;
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The common dialogs: file open and save, colour, font and printing on Qt's; find and replace
 // as a modeless dialog of the dialog manager.
 
@@ -460,3 +463,5 @@ inline BOOL PageSetupDlg(LPPAGESETUPDLGA lppsd)
 {
     return PageSetupDlgA(lppsd);
 }
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The compiler's COM support classes: _bstr_t, a shared BSTR, and _variant_t, a VARIANT that
 // clears itself. Their failures throw _com_error (comdef.h).
 
@@ -190,3 +193,5 @@ public:
 private:
     _variant_t Converted(VARTYPE vartype) const;
 };
+
+#pragma GCC visibility pop

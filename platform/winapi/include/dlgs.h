@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Control identifiers of the common dialogs, for templates and hooks that work with them.
 
 #define ctlFirst 0x0400
@@ -64,3 +67,5 @@
 #define edt2 0x0481
 #define edt3 0x0482
 #define edt4 0x0483
+
+#pragma GCC visibility pop

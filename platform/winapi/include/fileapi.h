@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Files and folders on POSIX. A file HANDLE names a layer object (platform/KernelObject.h);
 // paths use "/" and stored paths with "\\" are accepted wherever a path is opened.
 
@@ -361,3 +364,5 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* lpSystemTime, LPFILETIME lpFileTime)
 BOOL FileTimeToLocalFileTime(const FILETIME* lpFileTime, LPFILETIME lpLocalFileTime);
 BOOL LocalFileTimeToFileTime(const FILETIME* lpLocalFileTime, LPFILETIME lpFileTime);
 LONG CompareFileTime(const FILETIME* lpFileTime1, const FILETIME* lpFileTime2);
+
+#pragma GCC visibility pop

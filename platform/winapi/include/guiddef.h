@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 #include "minwindef.h"
 
 #include <cstring>
@@ -55,3 +58,5 @@ inline BOOL IsEqualCLSID(REFCLSID a, REFCLSID b)
 {
     return a == b;
 }
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Shared libraries under their Windows names: "X.dll" is libX.so (or X.so) in the program's
 // folder, "Lan<language>/L<module>.dll" the language library in that folder below it, other
 // names ("*.pc2", "libz.so.1") are loaded as named. An HMODULE is the loader's handle.
@@ -48,3 +51,5 @@ inline DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize)
 {
     return GetModuleFileNameA(hModule, lpFilename, nSize);
 }
+
+#pragma GCC visibility pop

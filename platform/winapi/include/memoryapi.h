@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Memory shared between processes: named mappings backed by POSIX shared memory. Include it
 // beside <windows.h>.
 
@@ -50,3 +53,5 @@ inline HANDLE OpenFileMapping(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCSTR
 {
     return OpenFileMappingA(dwDesiredAccess, bInheritHandle, lpName);
 }
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Windows' base types with Windows' sizes on this 64-bit system: LONG, DWORD, UINT and BOOL
 // are 32 bits, WCHAR is UTF-16, WPARAM/LPARAM/LRESULT are pointer-sized. TCHAR is char: all
 // text is 8-bit in the UTF-8 code page.
@@ -326,3 +329,5 @@ typedef struct _SECURITY_ATTRIBUTES
 #define _countof(a) (sizeof(a) / sizeof((a)[0]))
 #define ARRAYSIZE(a) _countof(a)
 #define FIELD_OFFSET(type, field) offsetof(type, field)
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The multimedia clock. Multimedia timers and sounds are not here yet.
 
 #include "minwindef.h"
@@ -54,3 +57,5 @@ inline BOOL PlaySound(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound)
 
 // Multimedia timers come with the sounds.
 #include "timeapi.h"
+
+#pragma GCC visibility pop

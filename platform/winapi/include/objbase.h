@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 #include "guiddef.h"
 #include "unknwn.h"
 #include "winerror.h"
@@ -74,3 +77,5 @@ void RegisterComClass(REFCLSID clsid, const char* progId, ComClassFactory factor
 bool UnregisterComClass(REFCLSID clsid);
 
 } // namespace platform
+
+#pragma GCC visibility pop

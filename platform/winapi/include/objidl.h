@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // COM streams: the byte streams that pictures and documents are loaded from and saved to.
 
 #include <guiddef.h>
@@ -252,3 +255,5 @@ HRESULT WINAPI CreateILockBytesOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease,
 /// sub-storages in them fails with STG_E_INVALIDFUNCTION.
 HRESULT WINAPI StgCreateDocfileOnILockBytes(ILockBytes* plkbyt, DWORD grfMode, DWORD reserved,
                                             IStorage** ppstgOpen);
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // OLE's container functions, as far as the layer's objects need them.
 
 #include "objbase.h"
@@ -49,3 +52,5 @@ HRESULT WINAPI OleIsCurrentClipboard(LPDATAOBJECT pDataObj);
 /// An enumerator over a copy of the formats (one reference, the caller's).
 HRESULT WINAPI SHCreateStdEnumFmtEtc(UINT cfmt, const FORMATETC afmt[],
                                      IEnumFORMATETC** ppenumFormatEtc);
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 #include "guiddef.h"
 #include "objbase.h"
 #include "unknwn.h"
@@ -450,3 +453,5 @@ HRESULT RegisterActiveObject(IUnknown* punk, REFCLSID rclsid, DWORD dwFlags, DWO
 HRESULT RevokeActiveObject(DWORD dwRegister, void* pvReserved);
 /// MK_E_UNAVAILABLE when no object of the class is running; otherwise an AddRef'd IUnknown.
 HRESULT GetActiveObject(REFCLSID rclsid, void* pvReserved, IUnknown** ppunk);
+
+#pragma GCC visibility pop

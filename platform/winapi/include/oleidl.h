@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // OLE's embedded objects and their sites, as far as a static picture needs them.
 
 #include "objidl.h"
@@ -146,3 +149,5 @@ typedef IDropTarget* LPDROPTARGET;
 PLATFORM_DECLARE_IID(IEnumFORMATETC, IID_IEnumFORMATETC);
 PLATFORM_DECLARE_IID(IDropSource, IID_IDropSource);
 PLATFORM_DECLARE_IID(IDropTarget, IID_IDropTarget);
+
+#pragma GCC visibility pop

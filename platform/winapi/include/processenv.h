@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Other processes: starting programs with redirected standard handles, waiting for them and
 // their exit codes, and anonymous pipes. Include it beside <windows.h>.
 
@@ -79,3 +82,5 @@ inline BOOL CreateProcess(LPCSTR lpApplicationName, LPSTR lpCommandLine,
                           bInheritHandles, dwCreationFlags, lpEnvironment, lpCurrentDirectory,
                           lpStartupInfo, lpProcessInformation);
 }
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Threads, the current process, and thread-local storage slots.
 
 #include "minwindef.h"
@@ -58,3 +61,5 @@ BOOL TlsSetValue(DWORD dwTlsIndex, LPVOID lpTlsValue);
 /// Every thread's value of the slot is forgotten.
 BOOL TlsFree(DWORD dwTlsIndex);
 }
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The system rich-edit control, window class "RichEdit20A": its messages, notifications, styles
 // and structures. The class is registered when the rich-text library is loaded
 // (LoadLibrary("riched20.dll") loads it).
@@ -430,3 +433,5 @@ typedef struct _settextex
     DWORD flags;
     UINT codepage;
 } SETTEXTEX;
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The rich-edit control's OLE interface (EM_GETOLEINTERFACE): embedded objects. The control
 // takes pictures: an object inserted with InsertObject or ImportDataObject must give a bitmap
 // (CF_BITMAP, TYMED_GDI) through its IDataObject, as OleCreateStaticFromData's objects do; the
@@ -78,3 +81,5 @@ struct IRichEditOle : IUnknown
 typedef IRichEditOle* LPRICHEDITOLE;
 
 PLATFORM_DECLARE_IID(IRichEditOle, IID_IRichEditOle);
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The shell's file information and icons, taken from the desktop's MIME types and icon theme.
 
 #include <minwindef.h>
@@ -103,3 +106,5 @@ inline HINSTANCE ShellExecute(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCS
 {
     return ShellExecuteA(hwnd, lpOperation, lpFile, lpParameters, lpDirectory, nShowCmd);
 }
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The shell's special folders on the XDG ones, folder creation, file operations and the
 // folder browser.
 
@@ -186,3 +189,5 @@ inline BOOL SHGetPathFromIDList(PCIDLIST_ABSOLUTE pidl, LPSTR pszPath)
     return SHGetPathFromIDListA(pidl, pszPath);
 }
 void ILFree(PIDLIST_ABSOLUTE pidl);
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The shell's path and string helpers. Input paths may use "\\" or "/"; paths the functions
 // build use "/". Buffers are MAX_PATH characters unless a size is given.
 
@@ -264,3 +267,5 @@ errno_t _splitpath_s(const char* path, char* drive, size_t driveSize, char* dir,
 void _makepath(char* path, const char* drive, const char* dir, const char* fname, const char* ext);
 errno_t _makepath_s(char* path, size_t sizeInCharacters, const char* drive, const char* dir,
                     const char* fname, const char* ext);
+
+#pragma GCC visibility pop

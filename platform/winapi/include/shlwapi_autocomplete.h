@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Automatic completion of an edit window's text. Modules bind SHAutoComplete at run time from
 // "SHLWAPI.DLL".
 
@@ -24,3 +27,5 @@ extern "C" {
 /// other window.
 HRESULT SHAutoComplete(HWND hwndEdit, DWORD dwFlags);
 }
+
+#pragma GCC visibility pop

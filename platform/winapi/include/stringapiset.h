@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Code pages and the string functions of the Windows API. The ANSI code page is UTF-8;
 // CP_ACP input that is not valid UTF-8 is decoded as Windows-1252 (text written on Windows).
 
@@ -232,3 +235,5 @@ template <typename... Args> int wsprintf(LPSTR lpOutput, LPCSTR lpFmt, const Arg
 {
     return wsprintfA(lpOutput, lpFmt, args...);
 }
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Critical sections, events, mutexes and semaphores, waits and interlocked operations. Named
 // objects are shared within the process only.
 
@@ -163,3 +166,5 @@ inline LONGLONG InterlockedCompareExchange64(LONGLONG volatile* Destination, LON
                                 __ATOMIC_SEQ_CST);
     return Comparand;
 }
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Clocks, system and user information, the environment, and the global and local heaps.
 
 #include "minwindef.h"
@@ -264,3 +267,5 @@ inline void OutputDebugString(LPCSTR lpOutputString)
 {
     OutputDebugStringA(lpOutputString);
 }
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The generic-text names: TCHAR is char, so each forwards to the 8-bit C function (or the
 // run-time extra of wincrt.h).
 
@@ -302,3 +305,5 @@ inline char* _tgetenv(const char* varname)
 {
     return std::getenv(varname);
 }
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Multimedia timers: callbacks or events at a period of milliseconds, on threads of their own.
 
 #include "mmsystem.h"
@@ -24,3 +27,5 @@ MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK fptc, DWORD_
 /// callback, which then finishes. MMSYSERR_INVALPARAM for an unknown timer.
 MMRESULT timeKillEvent(UINT uTimerID);
 }
+
+#pragma GCC visibility pop

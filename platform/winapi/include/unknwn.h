@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 #include "guiddef.h"
 #include "winerror.h"
 
@@ -66,3 +69,5 @@ template <class T> const IID& IidOf()
 
 PLATFORM_DECLARE_IID(IUnknown, IID_IUnknown);
 PLATFORM_DECLARE_IID(IClassFactory, IID_IClassFactory);
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The Microsoft C run-time extras our modules call, over the C library. Formatting functions
 // are type-safe templates over the layer's printf (Windows' %I64d, %ld with 32-bit longs, a
 // CString passed to %s); the va_list ones read arguments with Windows' sizes.
@@ -137,3 +140,5 @@ int _snprintf_s(char (&buffer)[N], std::size_t count, const char* format, const 
 {
     return _snprintf_s(static_cast<char*>(buffer), N, count, format, args...);
 }
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // All of the Windows API the layer offers, as <windows.h> gathers it, in the order it builds up.
 // clang-format off
 #include "minwindef.h"
@@ -28,3 +31,5 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #include "commdlg.h"
 #endif
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 #include "minwindef.h"
 
 #define S_OK (static_cast<HRESULT>(0))
@@ -134,3 +137,5 @@
 #define ERROR_RESOURCE_LANG_NOT_FOUND 1815L
 #define ERROR_RESOURCE_ENUM_USER_STOP 15106L
 #define WAIT_TIMEOUT 258L
+
+#pragma GCC visibility pop

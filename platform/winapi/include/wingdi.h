@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // GDI: device contexts, drawing objects and the drawing functions. Coordinates are device pixels
 // at 96 dots per inch; logical font heights are pixels at 96 dpi.
 
@@ -1256,3 +1259,5 @@ int WINAPI AbortDoc(HDC hdc);
 int WINAPI SetAbortProc(HDC hdc, ABORTPROC proc);
 
 #include "wingdi_metafile.h"
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Windows metafiles (.wmf) and enhanced metafiles (.emf): loading, playing, enumerating and
 // recording. Playback goes through the layer's own GDI, record by record.
 
@@ -254,3 +257,5 @@ BOOL WINAPI PlayMetaFile(HDC hdc, HMETAFILE hmf);
 BOOL WINAPI EnumMetaFile(HDC hdc, HMETAFILE hmf, MFENUMPROC proc, LPARAM param);
 BOOL WINAPI PlayMetaFileRecord(HDC hdc, LPHANDLETABLE lpHandleTable, LPMETARECORD lpMR,
                                UINT noObjs);
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Locales: English (United States) is the user's and the system's locale; German (Germany)
 // and French (France) are known as well. All text is UTF-8.
 
@@ -297,3 +300,5 @@ inline int LCMapString(LCID Locale, DWORD dwMapFlags, LPCSTR lpSrcStr, int cchSr
 {
     return LCMapStringA(Locale, dwMapFlags, lpSrcStr, cchSrc, lpDestStr, cchDest);
 }
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The registry, kept in text files: HKEY_CURRENT_USER in $XDG_CONFIG_HOME/Nodara/registry/
 // user.reg; HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT in the install's etc/registry/machine.reg
 // and classes.reg (read-only) overlaid by the same names in the user's registry folder, where
@@ -202,3 +205,5 @@ namespace platform {
 /// folders the environment names now. Open keys stay valid.
 void ResetRegistryForTests();
 } // namespace platform
+
+#pragma GCC visibility pop

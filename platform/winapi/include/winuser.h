@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Windows, messages, painting, dialogs and controls, as <winuser.h> gathers them.
 
 #include "winuser_clipboard.h"
@@ -8,3 +11,5 @@
 #include "winuser_draw.h"
 #include "winuser_menu.h"
 #include "winuser_window.h"
+
+#pragma GCC visibility pop

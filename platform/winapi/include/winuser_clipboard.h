@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The clipboard, shared with the desktop's: what our windows put on it other programs can paste,
 // and what other programs copy our windows can read.
 
@@ -81,3 +84,5 @@ inline int GetClipboardFormatName(UINT format, LPSTR lpszFormatName, int cchMaxC
 {
     return GetClipboardFormatNameA(format, lpszFormatName, cchMaxCount);
 }
+
+#pragma GCC visibility pop

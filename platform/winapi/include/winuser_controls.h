@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The basic controls: "STATIC", "BUTTON", "EDIT", "LISTBOX", "COMBOBOX" (with its "ComboLBox"
 // list) and "SCROLLBAR". The layer registers them as global classes; CreateWindowEx and the
 // dialog manager find them by name without regard to case.
@@ -454,3 +457,5 @@ BOOL GetComboBoxInfo(HWND hwndCombo, PCOMBOBOXINFO pcbi);
 #define SBM_SETSCROLLINFO 0x00E9
 #define SBM_GETSCROLLINFO 0x00EA
 #define SBM_GETSCROLLBARINFO 0x00EB
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Dialogs, message boxes and the resources they are built from.
 
 #include "minwindef.h"
@@ -426,3 +429,5 @@ inline int MessageBoxIndirect(const MSGBOXPARAMSA* p)
 {
     return MessageBoxIndirectA(p);
 }
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The drawing functions of the window manager: text in rectangles, 3-D edges, frame controls,
 // focus rectangles and icons. Coordinates are logical units of the DC.
 
@@ -225,3 +228,5 @@ inline DWORD GetTabbedTextExtent(HDC hdc, LPCSTR lpString, int chCount, int nTab
 {
     return GetTabbedTextExtentA(hdc, lpString, chCount, nTabPositions, lpnTabStopPositions);
 }
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Layered windows: a colour made transparent and/or a constant opacity. The window needs
 // WS_EX_LAYERED; the attributes apply to what its back buffer shows. Modules bind these at run
 // time from "USER32.DLL".
@@ -13,3 +16,5 @@ extern "C" {
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF crKey, BYTE bAlpha, DWORD dwFlags);
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* pcrKey, BYTE* pbAlpha, DWORD* pdwFlags);
 }
+
+#pragma GCC visibility pop

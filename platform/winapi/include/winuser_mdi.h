@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The multiple-document interface: the "MDICLIENT" window class that holds a frame's document
 // windows, and the default procedures of MDI frames and children. Include it beside <windows.h>.
 
@@ -48,3 +51,5 @@ inline LRESULT DefMDIChildProc(HWND h, UINT m, WPARAM w, LPARAM l)
 {
     return DefMDIChildProcA(h, m, w, l);
 }
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Pictures of the system's own that a menu item may name in place of a bitmap: the maximised MDI
 // child's icon (its item data is the child's window) and its buttons in the frame's menu bar.
 
@@ -11,3 +14,5 @@
 #define HBMMENU_MBAR_CLOSE ((HBITMAP)5)
 #define HBMMENU_MBAR_CLOSE_D ((HBITMAP)6)
 #define HBMMENU_MBAR_MINIMIZE_D ((HBITMAP)7)
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Menus, popup menus, menu bars and accelerator translation. Item text is UTF-8; '&' marks the
 // mnemonic and a tab separates the text from its shortcut shown at the right.
 
@@ -248,3 +251,5 @@ inline int TranslateAccelerator(HWND h, HACCEL a, LPMSG m)
 {
     return TranslateAcceleratorA(h, a, m);
 }
+
+#pragma GCC visibility pop

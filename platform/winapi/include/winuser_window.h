@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Windows, messages, input, geometry and painting of the window side: the part of <winuser.h>
 // every window, dialog and control is built on.
 
@@ -1709,3 +1712,5 @@ int ReleaseDC(HWND hWnd, HDC hDC);
 HWND WindowFromDC(HDC hDC);
 BOOL LockWindowUpdate(HWND hWndLock);
 int ExcludeUpdateRgn(HDC hDC, HWND hWnd);
+
+#pragma GCC visibility pop

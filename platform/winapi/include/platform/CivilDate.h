@@ -1,4 +1,7 @@
 #pragma once
+
+#pragma GCC visibility push(default)
+
 // Day numbers of the proleptic Gregorian calendar, shared by the time, variant and date-control
 // code.
 
@@ -44,3 +47,5 @@ constexpr int DaysInMonth(long long year, int month)
 }
 
 } // namespace platform
+
+#pragma GCC visibility pop

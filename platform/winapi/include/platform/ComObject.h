@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The reference count and QueryInterface that the layer's COM objects share.
 
 #include "../objidl.h"
@@ -70,3 +73,5 @@ private:
 };
 
 } // namespace platform
+
+#pragma GCC visibility pop

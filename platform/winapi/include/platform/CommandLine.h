@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 #include <string>
 #include <vector>
 
@@ -10,3 +13,5 @@ namespace platform {
 std::vector<std::string> SplitCommandLine(const char* line);
 
 } // namespace platform
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Drags that leave our windows for another program's: the drag is handed to the desktop, with
 // the data object's formats in their desktop form. No Qt type is named here.
 
@@ -27,3 +30,5 @@ int DropActionsFromEffect(DWORD dwEffect);
 DWORD DropEffectFromAction(int action);
 
 } // namespace platform
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The layer's printf: Windows' conversions and length modifiers (%I64d, %ld with a 32-bit
 // LONG, %S for the other width's string), fed either with type-tagged arguments from variadic
 // templates or with a C va_list. Floating point always uses '.' whatever the C locale says.
@@ -140,3 +143,5 @@ template <typename... Args> std::u16string Format(std::u16string_view format, co
 std::size_t CopyTruncated(char* buffer, std::size_t size, std::string_view text);
 
 } // namespace platform
+
+#pragma GCC visibility pop

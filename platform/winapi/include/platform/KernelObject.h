@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 #include "../minwindef.h"
 
 #include <memory>
@@ -39,3 +42,5 @@ template <class T> T* FromHandleAs(HANDLE h)
 }
 
 } // namespace platform
+
+#pragma GCC visibility pop

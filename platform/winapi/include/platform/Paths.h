@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 #include <string>
 
 namespace platform {
@@ -29,3 +32,5 @@ std::string ProfilePath(const char* fileName);
 void SetInstallFolderForTests(const std::string& folder);
 
 } // namespace platform
+
+#pragma GCC visibility pop

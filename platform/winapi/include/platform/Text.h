@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Text conversions of the layer. The system code page is UTF-8; 8-bit text that is not valid
 // UTF-8 (files written on Windows) is read as Windows-1252 so its accents survive.
 
@@ -51,3 +54,5 @@ int CompareNoCaseUtf16(std::u16string_view a, std::u16string_view b);
 void ReverseAnsi(char* text, std::size_t length);
 
 } // namespace platform
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 #include <typeinfo>
 
 namespace platform {
@@ -9,3 +12,5 @@ namespace platform {
 const char* TypeName(const std::type_info& type);
 
 } // namespace platform
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Windows whose client area is a Qt widget (the standard controls). No Qt type is named here:
 // the control's .cpp includes Qt itself.
 //
@@ -61,3 +64,5 @@ bool IsForwardingInput();
 HWND WindowFromWidget(const QWidget* pWidget);
 
 } // namespace platform
+
+#pragma GCC visibility pop

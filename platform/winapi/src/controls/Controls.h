@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // Shared pieces of the basic control classes.
 
 #include "windows.h"
@@ -150,3 +153,5 @@ constexpr UINT kComboListCancel = WM_USER + 0x3F3;
 constexpr UINT kComboListDblClk = WM_USER + 0x3F4;
 
 } // namespace platform::internal
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The GDI objects behind the handles, shared by the GDI sources and the window manager.
 
 #include <windows.h>
@@ -224,3 +227,5 @@ QRegion EffectiveClip(DC& dc); // in DC device coordinates, bounded by the surfa
 void EnsureGuiApplication();
 
 } // namespace platform::internal
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 #include <minwindef.h>
 
 #include <string>
@@ -46,3 +49,5 @@ private:
 };
 
 } // namespace platform::internal
+
+#pragma GCC visibility pop

@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The menu bar of a top-level window: laid out in rows across its non-client area below the
 // caption, drawn with the frame, hit-tested as HTMENU.
 
@@ -35,3 +38,5 @@ void SetMenuBarTracker(void (*tracker)(HWND hwnd, int item, bool keyboard));
 void ForgetMenuBar(HWND hwnd);
 
 } // namespace platform::menu
+
+#pragma GCC visibility pop

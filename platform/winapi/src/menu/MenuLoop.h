@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 #include <winuser_menu.h>
 
 namespace platform::menu {
@@ -21,3 +24,5 @@ bool EndRunningLoop();
 bool OpenItemRect(HMENU hMenu, UINT item, RECT* rect);
 
 } // namespace platform::menu
+
+#pragma GCC visibility pop

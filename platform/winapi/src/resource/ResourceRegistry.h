@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 #include <minwindef.h>
 
 #include <cstddef>
@@ -45,3 +48,5 @@ void RegisterResourceTable(const unsigned char* table, std::size_t size);
 void UnregisterResourceTable(const unsigned char* table);
 
 } // namespace platform
+
+#pragma GCC visibility pop

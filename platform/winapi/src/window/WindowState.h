@@ -1,5 +1,8 @@
 #pragma once
 
+#pragma GCC visibility push(default)
+
+
 // The window manager's objects: classes, windows and the per-thread message queues, shared by
 // the window sources. Windows are used only on the thread that created them; the handle table
 // and the queues may be reached from any thread.
@@ -318,3 +321,5 @@ void FlushDeletedHosts();
 LRESULT CallProc(Wnd& w, WNDPROC proc, UINT msg, WPARAM wParam, LPARAM lParam);
 
 } // namespace platform::internal
+
+#pragma GCC visibility pop
