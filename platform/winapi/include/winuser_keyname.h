@@ -1,4 +1,7 @@
 #pragma once
+
+#pragma GCC visibility push(default)
+
 // The names of keys as menus and shortcut texts show them ("Ctrl", "F12", "Page Up"). Kept out
 // of windows.h so that adding it did not rebuild every module; include it where it is used.
 #include "windows.h"
@@ -10,3 +13,5 @@ inline int GetKeyNameText(LONG lParam, LPSTR lpString, int cchSize)
 {
     return GetKeyNameTextA(lParam, lpString, cchSize);
 }
+
+#pragma GCC visibility pop
