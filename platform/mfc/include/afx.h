@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // MFC's core without windows: strings, CObject and run-time classes, exceptions, files and
 // archives, collections, geometry and time.
 // clang-format off

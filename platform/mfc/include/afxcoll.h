@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // MFC's fixed-type collections, as instances of the templates with their run-time classes.
 // The ones MFC makes serializable are DECLARE_SERIAL; those of untyped pointers and of UINT
 // are DECLARE_DYNAMIC and store nothing.

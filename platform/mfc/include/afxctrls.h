@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // MFC's wrappers of the basic controls. Each is a CWnd over a window of the layer's control
 // class; owner-draw messages the parent reflects reach the virtuals through OnChildNotify.
 

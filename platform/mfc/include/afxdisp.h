@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 #include "afx.h"
 #include "afxoledate.h"
 #include "afxolevar.h"

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // MFC's dialogs: CDialog over the dialog manager, and dialog data exchange and validation.
 
 #include "afxwnd.h"

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // MFC's common dialog classes over the layer's common dialogs.
 
 #include "afxdlg.h"

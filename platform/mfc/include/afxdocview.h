@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Documents, views and the templates that make them: the document-view architecture.
 
 #include "afxcoll.h"

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Control bars (tool, status, dialog and rebars) and splitter windows.
 
 #include "afxcmn.h"

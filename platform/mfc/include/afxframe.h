@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Frame windows (single, MDI frame and child, mini frames) and the control bars they lay out.
 
 #include "afxdocview.h"

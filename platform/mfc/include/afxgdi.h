@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // MFC's GDI classes: objects that own a GDI handle, and CDC over a device context.
 
 #include "afx.h"

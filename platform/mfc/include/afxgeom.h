@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // CPoint, CSize and CRect: the Windows structures with MFC's members and operators.
 
 #include "winuser_rect.h"

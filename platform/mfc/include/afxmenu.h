@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // MFC's menu object over an HMENU.
 
 #include "afxwnd.h"

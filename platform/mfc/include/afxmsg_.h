@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Message-map entries. Each macro checks the handler's signature at compile time by converting
 // the member pointer to the exact type the dispatcher calls it through.
 

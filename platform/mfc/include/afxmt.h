@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // MFC's synchronisation objects over the layer's kernel objects.
 
 #include "afx.h"

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // CObject and run-time classes, the exception family, CFile and its kinds, CArchive.
 
 #include "afxstr.h"

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // MFC's OLE data transfer: data sources for the clipboard and drags, data objects for reading
 // them, and the two sides of drag and drop.
 

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // COleDateTime and COleDateTimeSpan over the OLE DATE: days since 30 Dec 1899 as a double.
 // Before that day the integer part counts days back and the fraction still counts time
 // forward: -1.25 is 29 Dec 1899 06:00.

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 #include "afxobject.h"
 #include "afxoledate.h"
 #include "afxstr.h"

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The framework's docking internals that extensions build on: the bar that holds the control
 // bars docked on one side of a frame, and the mini frame a floating bar lives in.
 

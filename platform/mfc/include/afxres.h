@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The framework's standard command, control and string ids, shared by resource scripts and code.
 
 #define ID_SEPARATOR 0

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // MFC's strings: CString (= CStringA) holds 8-bit UTF-8 text, CStringW UTF-16. Conversions
 // between them read 8-bit text that is not valid UTF-8 as Windows-1252. Format and its kin are
 // type-safe: each argument reaches the layer's printf with its type.

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // MFC's collection templates: CArray, CList, CMap and the typed pointer wrappers.
 
 #include "afxobject.h"

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Threads: workers running a function, and user-interface threads running a message loop.
 
 #include "afx.h"

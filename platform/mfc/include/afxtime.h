@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // CTime (seconds since 1970 UTC, shown in local time) and CTimeSpan (seconds).
 
 #include "afxstr.h"

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // CWinApp's profile side: settings in the registry under
 // HKEY_CURRENT_USER\Software\<registry key>\<profile name>\<section> once SetRegistryKey was
 // called, else in the INI file m_pszProfileName ("<program>.INI" in the settings folder).

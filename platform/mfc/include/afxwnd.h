@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // MFC's command targets, windows with message maps, and the thread and module state they share.
 
 #include "afx.h"

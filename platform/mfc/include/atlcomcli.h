@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // ATL's COM client helpers: smart interface pointers, BSTR and VARIANT wrappers.
 
 #include "afxstr.h"

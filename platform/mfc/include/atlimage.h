@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // ATL's CImage: a picture file (BMP, PNG, JPEG, GIF …) held as a 32-bit DIB section and drawn
 // with GDI. Pictures with transparency are blended, others copied.
 

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // ATL's window side: message maps of plain C++ objects (CMessageMap and the BEGIN_MSG_MAP
 // family), CWindow, a thin wrapper of a window handle, and CWindowImpl, a window whose messages
 // go to its own message map.

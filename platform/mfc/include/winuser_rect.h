@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Windows' rectangle functions. A rectangle is empty when right <= left or bottom <= top; its
 // right and bottom edges are outside it.
 

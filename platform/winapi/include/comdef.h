@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The compiler's COM error support: _com_error and _com_issue_error.
 
 #include "comutil.h"

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The common dialogs: file open and save, colour, font and printing on Qt's; find and replace
 // as a modeless dialog of the dialog manager.
 

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The compiler's COM support classes: _bstr_t, a shared BSTR, and _variant_t, a VARIANT that
 // clears itself. Their failures throw _com_error (comdef.h).
 

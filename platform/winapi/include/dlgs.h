@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Control identifiers of the common dialogs, for templates and hooks that work with them.
 
 #define ctlFirst 0x0400

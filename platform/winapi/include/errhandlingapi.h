@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 #include "winerror.h"
 
 /// The calling thread's last error code, as the Windows functions of the layer set it.

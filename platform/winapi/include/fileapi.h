@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Files and folders on POSIX. A file HANDLE names a layer object (platform/KernelObject.h);
 // paths use "/" and stored paths with "\\" are accepted wherever a path is opened.
 

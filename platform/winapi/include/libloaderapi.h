@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Shared libraries under their Windows names: "X.dll" is libX.so (or X.so) in the program's
 // folder, "Lan<language>/L<module>.dll" the language library in that folder below it, other
 // names ("*.pc2", "libz.so.1") are loaded as named. An HMODULE is the loader's handle.

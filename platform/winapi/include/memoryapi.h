@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Memory shared between processes: named mappings backed by POSIX shared memory. Include it
 // beside <windows.h>.
 

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Windows' base types with Windows' sizes on this 64-bit system: LONG, DWORD, UINT and BOOL
 // are 32 bits, WCHAR is UTF-16, WPARAM/LPARAM/LRESULT are pointer-sized. TCHAR is char: all
 // text is 8-bit in the UTF-8 code page.

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The multimedia clock. Multimedia timers and sounds are not here yet.
 
 #include "minwindef.h"

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // COM streams: the byte streams that pictures and documents are loaded from and saved to.
 
 #include <guiddef.h>

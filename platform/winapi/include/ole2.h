@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // OLE's container functions, as far as the layer's objects need them.
 
 #include "objbase.h"

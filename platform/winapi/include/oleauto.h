@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 #include "guiddef.h"
 #include "objbase.h"
 #include "unknwn.h"

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // OLE's embedded objects and their sites, as far as a static picture needs them.
 
 #include "objidl.h"

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Other processes: starting programs with redirected standard handles, waiting for them and
 // their exit codes, and anonymous pipes. Include it beside <windows.h>.
 

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Threads, the current process, and thread-local storage slots.
 
 #include "minwindef.h"

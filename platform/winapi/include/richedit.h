@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The system rich-edit control, window class "RichEdit20A": its messages, notifications, styles
 // and structures. The class is registered when the rich-text library is loaded
 // (LoadLibrary("riched20.dll") loads it).

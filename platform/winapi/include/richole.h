@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The rich-edit control's OLE interface (EM_GETOLEINTERFACE): embedded objects. The control
 // takes pictures: an object inserted with InsertObject or ImportDataObject must give a bitmap
 // (CF_BITMAP, TYMED_GDI) through its IDataObject, as OleCreateStaticFromData's objects do; the

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The shell's file information and icons, taken from the desktop's MIME types and icon theme.
 
 #include <minwindef.h>

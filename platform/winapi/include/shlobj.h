@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The shell's special folders on the XDG ones, folder creation, file operations and the
 // folder browser.
 

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The shell's path and string helpers. Input paths may use "\\" or "/"; paths the functions
 // build use "/". Buffers are MAX_PATH characters unless a size is given.
 

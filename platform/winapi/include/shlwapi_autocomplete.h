@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Automatic completion of an edit window's text. Modules bind SHAutoComplete at run time from
 // "SHLWAPI.DLL".
 

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Code pages and the string functions of the Windows API. The ANSI code page is UTF-8;
 // CP_ACP input that is not valid UTF-8 is decoded as Windows-1252 (text written on Windows).
 

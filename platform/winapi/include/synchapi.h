@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Critical sections, events, mutexes and semaphores, waits and interlocked operations. Named
 // objects are shared within the process only.
 

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Clocks, system and user information, the environment, and the global and local heaps.
 
 #include "minwindef.h"

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The generic-text names: TCHAR is char, so each forwards to the 8-bit C function (or the
 // run-time extra of wincrt.h).
 

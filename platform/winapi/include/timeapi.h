@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Multimedia timers: callbacks or events at a period of milliseconds, on threads of their own.
 
 #include "mmsystem.h"

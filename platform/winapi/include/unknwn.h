@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 #include "guiddef.h"
 #include "winerror.h"
 

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The Microsoft C run-time extras our modules call, over the C library. Formatting functions
 // are type-safe templates over the layer's printf (Windows' %I64d, %ld with 32-bit longs, a
 // CString passed to %s); the va_list ones read arguments with Windows' sizes.

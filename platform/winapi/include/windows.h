@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // All of the Windows API the layer offers, as <windows.h> gathers it, in the order it builds up.
 // clang-format off
 #include "minwindef.h"

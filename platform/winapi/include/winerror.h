@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 #include "minwindef.h"
 
 #define S_OK (static_cast<HRESULT>(0))

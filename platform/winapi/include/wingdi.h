@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // GDI: device contexts, drawing objects and the drawing functions. Coordinates are device pixels
 // at 96 dots per inch; logical font heights are pixels at 96 dpi.
 

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Windows metafiles (.wmf) and enhanced metafiles (.emf): loading, playing, enumerating and
 // recording. Playback goes through the layer's own GDI, record by record.
 

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Locales: English (United States) is the user's and the system's locale; German (Germany)
 // and French (France) are known as well. All text is UTF-8.
 

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Initialisation files. A file name without a folder lives in $XDG_CONFIG_HOME/Nodara/ (where
 // Windows would use its own folder). Sections and keys compare ignoring case; files that are not
 // UTF-8 are read as Windows-1252, and UTF-16 files with a byte-order mark are accepted and kept

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The registry, kept in text files: HKEY_CURRENT_USER in $XDG_CONFIG_HOME/Nodara/registry/
 // user.reg; HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT in the install's etc/registry/machine.reg
 // and classes.reg (read-only) overlaid by the same names in the user's registry folder, where

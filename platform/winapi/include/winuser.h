@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Windows, messages, painting, dialogs and controls, as <winuser.h> gathers them.
 
 #include "winuser_clipboard.h"

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The clipboard, shared with the desktop's: what our windows put on it other programs can paste,
 // and what other programs copy our windows can read.
 

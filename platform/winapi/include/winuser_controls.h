@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The basic controls: "STATIC", "BUTTON", "EDIT", "LISTBOX", "COMBOBOX" (with its "ComboLBox"
 // list) and "SCROLLBAR". The layer registers them as global classes; CreateWindowEx and the
 // dialog manager find them by name without regard to case.

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Dialogs, message boxes and the resources they are built from.
 
 #include "minwindef.h"

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The drawing functions of the window manager: text in rectangles, 3-D edges, frame controls,
 // focus rectangles and icons. Coordinates are logical units of the DC.
 

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Layered windows: a colour made transparent and/or a constant opacity. The window needs
 // WS_EX_LAYERED; the attributes apply to what its back buffer shows. Modules bind these at run
 // time from "USER32.DLL".

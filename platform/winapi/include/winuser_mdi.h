@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The multiple-document interface: the "MDICLIENT" window class that holds a frame's document
 // windows, and the default procedures of MDI frames and children. Include it beside <windows.h>.
 

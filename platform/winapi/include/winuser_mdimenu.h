@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Pictures of the system's own that a menu item may name in place of a bitmap: the maximised MDI
 // child's icon (its item data is the child's window) and its buttons in the frame's menu bar.
 

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Menus, popup menus, menu bars and accelerator translation. Item text is UTF-8; '&' marks the
 // mnemonic and a tab separates the text from its shortcut shown at the right.
 

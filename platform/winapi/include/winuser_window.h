@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Windows, messages, input, geometry and painting of the window side: the part of <winuser.h>
 // every window, dialog and control is built on.
 

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The reference count and QueryInterface that the layer's COM objects share.
 
 #include "../objidl.h"

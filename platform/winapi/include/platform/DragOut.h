@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Drags that leave our windows for another program's: the drag is handed to the desktop, with
 // the data object's formats in their desktop form. No Qt type is named here.
 

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The layer's printf: Windows' conversions and length modifiers (%I64d, %ld with a 32-bit
 // LONG, %S for the other width's string), fed either with type-tagged arguments from variadic
 // templates or with a C va_list. Floating point always uses '.' whatever the C locale says.

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Text conversions of the layer. The system code page is UTF-8; 8-bit text that is not valid
 // UTF-8 (files written on Windows) is read as Windows-1252 so its accents survive.
 

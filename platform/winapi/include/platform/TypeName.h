@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 #include <typeinfo>
 
 namespace platform {

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Windows whose client area is a Qt widget (the standard controls). No Qt type is named here:
 // the control's .cpp includes Qt itself.
 //

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // Shared pieces of the basic control classes.
 
 #include "windows.h"

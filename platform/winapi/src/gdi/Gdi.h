@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The GDI objects behind the handles, shared by the GDI sources and the window manager.
 
 #include <windows.h>

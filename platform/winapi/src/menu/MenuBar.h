@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The menu bar of a top-level window: laid out in rows across its non-client area below the
 // caption, drawn with the frame, hit-tested as HTMENU.
 

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 #include <winuser_menu.h>
 
 namespace platform::menu {

@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 #include <minwindef.h>
 
 #include <cstddef>

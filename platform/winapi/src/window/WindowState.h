@@ -2,7 +2,6 @@
 
 #pragma GCC visibility push(default)
 
-
 // The window manager's objects: classes, windows and the per-thread message queues, shared by
 // the window sources. Windows are used only on the thread that created them; the handle table
 // and the queues may be reached from any thread.
