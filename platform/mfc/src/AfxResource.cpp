@@ -3,6 +3,7 @@
 #include "afxres.h"
 #include "afxwinapp.h"
 #include "afxwnd.h"
+#include "internal/AppServices.h"
 
 #include <windows.h>
 
@@ -172,6 +173,11 @@ int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
         hWndOwner = ::GetActiveWindow();
     const LPCTSTR lpszCaption = AfxGetAppName();
     return ::MessageBox(hWndOwner, lpszText ? lpszText : "", lpszCaption ? lpszCaption : "", nType);
+}
+
+int AFXAPI AfxReportMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
+{
+    return AfxMessageBox(lpszText, nType, nIDHelp);
 }
 
 int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)

@@ -196,7 +196,7 @@ BOOL CException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpC
 
 int CException::ReportError(UINT nType, UINT nMessageID)
 {
-    int (*const pfnMessageBox)(LPCTSTR, UINT, UINT) = &AfxMessageBox;
+    int (*const pfnMessageBox)(LPCTSTR, UINT, UINT) = AfxReportMessageBox;
     if (!pfnMessageBox)
         return 0; // a program without windows has no box to show
     char szMessage[1024];

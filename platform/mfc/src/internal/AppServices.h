@@ -10,3 +10,8 @@
 HINSTANCE AFXAPI AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType) __attribute__((weak));
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) __attribute__((weak));
 int AFXAPI AfxLoadString(UINT nIDS, LPTSTR lpszBuf, UINT nMaxBuf) __attribute__((weak));
+// AfxMessageBox is overloaded, and clang binds an overloaded name strongly even when one of its
+// declarations is weak, which leaves the part without windows unlinkable on its own: exception
+// reports reach the box through this single name instead.
+int AFXAPI AfxReportMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
+    __attribute__((weak, visibility("default")));
