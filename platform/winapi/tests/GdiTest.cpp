@@ -108,6 +108,23 @@ TEST_F(GdiTest, LineToLeavesTheLastPixelOut)
     EXPECT_EQ(pos.x, 15);
 }
 
+TEST_F(GdiTest, LinesFarLongerThanTheSurfaceDrawTheirVisiblePixels)
+{
+    // Such lines are cut to the surface before they are walked pixel by pixel; what shows stays
+    // where the whole line would put it.
+    constexpr int far = 1 << 24;
+    MoveToEx(m_dc, -far, 5, nullptr);
+    LineTo(m_dc, far, 5);
+    EXPECT_EQ(At(0, 5), RGB(0, 0, 0));
+    EXPECT_EQ(At(30, 5), RGB(0, 0, 0));
+    EXPECT_EQ(At(30, 6), RGB(255, 255, 255));
+    MoveToEx(m_dc, -far, -far, nullptr);
+    LineTo(m_dc, far, far);
+    EXPECT_EQ(At(20, 20), RGB(0, 0, 0));
+    EXPECT_EQ(At(20, 21), RGB(255, 255, 255));
+    EXPECT_EQ(At(21, 20), RGB(255, 255, 255));
+}
+
 TEST_F(GdiTest, XorPenTwiceRestoresThePixels)
 {
     Clear(RGB(12, 200, 77));

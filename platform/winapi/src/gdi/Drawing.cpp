@@ -199,17 +199,55 @@ bool IsThinSolid(DC& dc, Pen* pen)
                || (pen->m_style & PS_STYLE_MASK) == PS_INSIDEFRAME);
 }
 
+// The pixels of a segment that can show inside bounds. A segment much longer than the bounds
+// are wide (a zoomed-in line, or damaged coordinates in a metafile) is first cut to them, so it
+// costs what it shows rather than its length; shorter ones keep GDI's exact pixels.
+std::vector<QPoint> VisibleLinePixels(QPoint a, QPoint b, const QRect& bounds)
+{
+    const qint64 length =
+        std::max(std::abs(qint64(b.x()) - a.x()), std::abs(qint64(b.y()) - a.y()));
+    const qint64 span = qint64(bounds.width()) + bounds.height();
+    if (length <= 4 * span + 64)
+        return LinePixels(a, b);
+    // Liang-Barsky against the bounds with a pixel to spare.
+    const QRectF box = QRectF(bounds).adjusted(-2, -2, 2, 2);
+    const double dx = double(b.x()) - a.x(), dy = double(b.y()) - a.y();
+    double t0 = 0.0, t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
+                         box.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return {};
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return {};
+    }
+    const QPoint from(qRound(a.x() + t0 * dx), qRound(a.y() + t0 * dy));
+    const QPoint to(qRound(a.x() + t1 * dx), qRound(a.y() + t1 * dy));
+    return LinePixels(from,
+                      to); // a cut end lies outside the bounds, so leaving it out shows nothing
+}
+
 // Draws connected one-pixel segments through device points; the last point stays empty unless
 // closed.
 void DrawThinLines(DC& dc, const std::vector<QPoint>& points, bool closed)
 {
+    const QRect bounds = EffectiveClip(dc).boundingRect();
     std::vector<QPoint> pixels;
     for (size_t i = 0; i + 1 < points.size(); ++i) {
-        auto line = LinePixels(points[i], points[i + 1]);
+        auto line = VisibleLinePixels(points[i], points[i + 1], bounds);
         pixels.insert(pixels.end(), line.begin(), line.end());
     }
     if (closed && points.size() > 1) {
-        auto line = LinePixels(points.back(), points.front());
+        auto line = VisibleLinePixels(points.back(), points.front(), bounds);
         pixels.insert(pixels.end(), line.begin(), line.end());
     }
     if (pixels.empty())
