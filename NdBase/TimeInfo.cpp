@@ -186,10 +186,8 @@ CString CTimeInfo::GetToolTip()
 
 void CTimeInfo::Update(DirtyType type)
 {
-    const Gdiplus::Rect pixels(static_cast<INT>(m_boundingRect.left),
-                               static_cast<INT>(m_boundingRect.top),
-                               static_cast<INT>(m_boundingRect.right - m_boundingRect.left),
-                               static_cast<INT>(m_boundingRect.bottom - m_boundingRect.top));
+    // The box comes from the file: a damaged one may lie beyond the int range.
+    const Gdiplus::Rect pixels = m_boundingRect.GetRect();
     Gdiplus::Region region(pixels);
     SetLocalRegion(&region);
     m_strLabel = GetToolTip();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 using timetypes_test::CTestDateType;
@@ -120,6 +122,24 @@ TEST_F(TimeInfoTest, ANodeWithoutItsInfoViewRedrawsTheInfo)
     EXPECT_EQ(bounds.Y, 20);
     EXPECT_EQ(bounds.Width, 30);
     EXPECT_EQ(bounds.Height, 8);
+}
+
+TEST_F(TimeInfoTest, BoxesBeyondTheIntRangeKeepTheirRegion)
+{
+    // A damaged file's box: its size lies past the int range once taken from its float edges.
+    const struct
+    {
+        Gdiplus::Rect box;
+        Gdiplus::Point inside;
+    } cases[] = {{{0, 0, 30, INT_MAX}, {10, 1000000}}, {{INT_MIN, 20, INT_MAX, 8}, {-1000, 24}}};
+    for (const auto& c : cases) {
+        auto* pNode = m_table.CreateTypedObject<CNode>();
+        CTimeInfo* pInfo = Dated(100, 1);
+        ASSERT_TRUE(pNode->SetTimeInfo(pInfo));
+        pInfo->Create(c.box);
+        pInfo->SetStartTime(300, false);
+        EXPECT_TRUE(pInfo->GetLocalRegion()->IsVisible(c.inside));
+    }
 }
 
 TEST_F(TimeInfoTest, UnchangedValuesChangeNothing)

@@ -114,6 +114,17 @@ TEST_F(PictorTest, PicturesOpenFromMemoryAndDamagedOnesDoNot)
     ASSERT_NE(loader, nullptr);
     EXPECT_FALSE(loader->ReadImage(&dib, nullptr));
 
+    // Headers claiming far more pixels than the data holds open nothing, plain or run-length.
+    for (const bool runLength : {false, true}) {
+        std::vector<unsigned char> big = Targa(false, runLength);
+        big[13] = 0x68; // 26627 wide
+        big[15] = 0x0B; // 2818 high
+        EXPECT_EQ(m_pictor->OpenLoaderFromPath(Write("big.tga", big).c_str()), nullptr);
+        std::vector<unsigned char> scant = Targa(false, runLength);
+        scant.resize(scant.size() - (runLength ? 17 : 1)); // less than one packet, or one pixel
+        EXPECT_EQ(m_pictor->OpenLoaderFromPath(Write("scant.tga", scant).c_str()), nullptr);
+    }
+
     std::vector<unsigned char> huge = file;
     huge[12] = huge[13] = 0xFF; // 65535 wide
     EXPECT_EQ(m_pictor->OpenLoaderFromPath(Write("huge.tga", huge).c_str()), nullptr);

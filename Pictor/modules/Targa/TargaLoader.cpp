@@ -43,6 +43,15 @@ BOOL CTargaLoader::Open(CPictorStream* stream)
         return FALSE;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return FALSE;
+    // A few bytes may claim a picture of gigabytes: refuse it before its DIB is allocated. A
+    // run-length packet covers at most 128 pixels with one pixel after its count byte.
+    const long long pixels = static_cast<long long>(width) * height;
+    const int bytes = depth / 8;
+    const bool runLength = imageType == 10 || imageType == 11;
+    const long long least = runLength ? (pixels + 127) / 128 * (1 + bytes) : pixels * bytes;
+    const long end = stream->Seek(0, 2);
+    if (end >= 0 && end - (kHeaderSize + header[0]) < least)
+        return FALSE;
 
     m_nImageType = imageType;
     m_nDataOffset = kHeaderSize + header[0];

@@ -394,6 +394,14 @@ GpStatus LoadMetafile(const QByteArray& data, GpMetafile** result)
     return Ok;
 }
 
+// Sides as the GDI bitmaps allow, and 64 Mi pixels: 256 MB at 32 bits, as Qt's own default
+// allocation limit for decoded pictures.
+bool TooLarge(const QSize& size)
+{
+    return size.width() > 32767 || size.height() > 32767
+           || static_cast<long long>(size.width()) * size.height() > (1LL << 26);
+}
+
 GpStatus LoadImage(const QByteArray& data, GpImage** result)
 {
     *result = nullptr;
@@ -411,6 +419,10 @@ GpStatus LoadImage(const QByteArray& data, GpImage** result)
     if (!reader.canRead())
         return UnknownImageFormat;
     const QByteArray format = reader.format();
+    // A few bytes may claim a picture that takes seconds and gigabytes to decode and copy: refuse
+    // it from its header where the format tells the size, else once decoded.
+    if (TooLarge(reader.size()))
+        return OutOfMemory;
     std::vector<QImage> frames;
     std::vector<int> delays;
     const int loops = reader.loopCount();
@@ -418,6 +430,8 @@ GpStatus LoadImage(const QByteArray& data, GpImage** result)
         QImage frame;
         if (!reader.read(&frame))
             break;
+        if (TooLarge(frame.size()))
+            return OutOfMemory;
         frames.push_back(frame);
         const int delay = reader.nextImageDelay();
         delays.push_back(delay > 0 ? (delay + 5) / 10 : 0);

@@ -357,6 +357,47 @@ TEST_F(ImageTest, DamagedAndMissingFilesGiveAStatus)
     stream->Release();
 }
 
+// A 24-bit uncompressed BMP whose header claims width x height; its pixels are as many as given.
+std::vector<BYTE> Bmp(int width, int height, size_t pixelBytes)
+{
+    std::vector<BYTE> file(54 + pixelBytes, 0);
+    auto put = [&](size_t at, uint32_t value) { std::memcpy(file.data() + at, &value, 4); };
+    file[0] = 'B', file[1] = 'M';
+    put(2, static_cast<uint32_t>(file.size()));
+    put(10, 54);
+    put(14, 40);
+    put(18, static_cast<uint32_t>(width));
+    put(22, static_cast<uint32_t>(height));
+    file[26] = 1;
+    file[28] = 24;
+    return file;
+}
+
+TEST_F(ImageTest, PicturesTooLargeToDecodeAreRefused)
+{
+    const struct
+    {
+        int width, height;
+        size_t pixelBytes;
+        Status status;
+    } cases[] = {
+        {2, 2, 16, Ok},
+        {131072, 96, 32, OutOfMemory},  // a few bytes claiming a side beyond any bitmap's
+        {16384, 8192, 32, OutOfMemory}, // 128 Mi pixels
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::vector<BYTE> file = Bmp(c.width, c.height, c.pixelBytes);
+        IStream* stream = SHCreateMemStream(file.data(), static_cast<UINT>(file.size()));
+        GpImage* image = nullptr;
+        EXPECT_EQ(c.status, DllExports::GdipLoadImageFromStream(stream, &image));
+        EXPECT_EQ(c.status == Ok, image != nullptr);
+        if (image)
+            DllExports::GdipDisposeImage(image);
+        stream->Release();
+    }
+}
+
 TEST_F(ImageTest, CloneAreaRotateAndThumbnail)
 {
     Bitmap bitmap(20, 10, PixelFormat32bppARGB);

@@ -419,6 +419,22 @@ TEST_F(GdiTest, HugeRectanglesAreClippedNotAllocated)
     DeleteObject(bitmap);
 }
 
+TEST_F(GdiTest, PointsScaledPastTheIntRangeStayOnTheirSide)
+{
+    // A damaged metafile may scale its coordinates far out; they saturate, not wrap.
+    SetMapMode(m_dc, MM_ANISOTROPIC);
+    SetWindowExtEx(m_dc, 1, 1, nullptr);
+    SetViewportExtEx(m_dc, 4, 4, nullptr);
+    POINT p{1000000000, -1000000000};
+    LPtoDP(m_dc, &p, 1);
+    EXPECT_GT(p.x, 1 << 26);
+    EXPECT_LT(p.y, -(1 << 26));
+    SelectObject(m_dc, GetStockObject(BLACK_BRUSH));
+    EXPECT_TRUE(Rectangle(m_dc, -1000000000, -1000000000, 1000000000, 1000000000));
+    EXPECT_EQ(At(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(At(kSize - 1, kSize - 1), RGB(0, 0, 0));
+}
+
 TEST_F(GdiTest, WorldTransformsNeedTheAdvancedMode)
 {
     XFORM scale{2, 0, 0, 2, 10, 0};

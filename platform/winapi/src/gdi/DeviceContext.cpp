@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -49,10 +50,18 @@ Bitmap* DefaultBitmap()
     return bitmap;
 }
 
+// Saturates, since a damaged metafile's transform can carry a point past the range of int.
 int Round(double v)
 {
-    return static_cast<int>(std::floor(v + 0.5));
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(std::clamp(std::floor(v + 0.5), static_cast<double>(INT_MIN),
+                                       static_cast<double>(INT_MAX)));
 }
+
+// Device coordinates are 28-bit signed; keeping them there lets callers take differences
+// of two of them without overflow.
+constexpr double kDeviceLimit = (1 << 27) - 1;
 
 void FixIsotropic(DcState& s)
 {
@@ -132,7 +141,8 @@ QTransform LogicalToDevice(const DcState& s)
 QPoint ToDevice(const DC& dc, int x, int y)
 {
     const QPointF p = LogicalToDevice(dc.m_s).map(QPointF(x, y));
-    return QPoint(Round(p.x()), Round(p.y()));
+    return QPoint(Round(std::clamp(p.x(), -kDeviceLimit, kDeviceLimit)),
+                  Round(std::clamp(p.y(), -kDeviceLimit, kDeviceLimit)));
 }
 
 QRegion EffectiveClip(DC& dc)
