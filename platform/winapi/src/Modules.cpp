@@ -150,9 +150,16 @@ Candidates Map(const std::string& name)
             result.files.push_back(IsFile(windowing) ? windowing : LayerPath());
             break;
         }
-        case Target::System:
+        case Target::System: {
+            // The layer's own stand-ins (the rich-edit control) lie beside it. The system's
+            // search cannot be relied on to find them there: it follows the run path of the
+            // object that calls dlopen, and a sanitizer's interceptor is that object.
+            const std::string beside = FolderOf(LayerPath()) + "/" + known->file;
+            if (IsFile(beside))
+                result.files.push_back(beside);
             result.searchName = known->file;
             break;
+        }
         case Target::ProgramFolder:
             result.files.push_back(ProgramFolder() + "/" + known->file);
             break;
