@@ -49,7 +49,7 @@ bool CPopup::Display(CWnd* pControl, CWnd* pFocusWnd, CRect& anchor, IPopupCtrlE
         delete this;
         return false;
     }
-    m_pFocusWnd = pFocusWnd;
+    m_hFocusWnd = pFocusWnd ? pFocusWnd->GetSafeHwnd() : nullptr;
     m_pControl = pControl;
     m_pSink = pSink;
     m_nFadeTime = fadeTime;
@@ -154,13 +154,13 @@ void CPopup::EndPopup(bool cancelled, bool restoreFocus)
         m_pControl->ShowWindow(SW_HIDE);
         ::SetParent(m_pControl->GetSafeHwnd(), m_hOldParent);
     }
-    CWnd* focus = m_pFocusWnd;
+    const HWND focus = m_hFocusWnd;
     if (!m_bClosing) {
         m_bClosing = true;
         DestroyWindow(); // the object goes after its last message
     }
-    if (restoreFocus && focus && focus->GetSafeHwnd())
-        focus->SetFocus();
+    if (restoreFocus && focus && ::IsWindow(focus))
+        ::SetFocus(focus);
 }
 
 void CPopup::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
@@ -168,7 +168,9 @@ void CPopup::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
     CMiniFrameWnd::OnActivate(nState, pWndOther, bMinimized);
     if (nState != WA_INACTIVE || m_bClosing)
         return;
-    CWnd* focusFrame = m_pFocusWnd ? m_pFocusWnd->GetParentFrame() : nullptr;
+    CWnd* focusWnd =
+        m_hFocusWnd && ::IsWindow(m_hFocusWnd) ? CWnd::FromHandle(m_hFocusWnd) : nullptr;
+    CWnd* focusFrame = focusWnd ? focusWnd->GetParentFrame() : nullptr;
     EndPopup(true, pWndOther && focusFrame && pWndOther == focusFrame);
 }
 

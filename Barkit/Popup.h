@@ -41,7 +41,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CWnd* m_pFocusWnd = nullptr;
+    HWND m_hFocusWnd =
+        nullptr; // by handle: that window may be gone before the popup's last message
     CWnd* m_pControl = nullptr;
     IPopupCtrlEvent* m_pSink = nullptr; // not owned
     HWND m_hOldParent = nullptr;

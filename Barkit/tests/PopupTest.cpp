@@ -145,6 +145,25 @@ TEST_F(PopupTest, CancelModeEndsItAsACancel)
     EXPECT_TRUE(::IsWindow(m_control.GetSafeHwnd())); // not destroyed with the frame
 }
 
+TEST_F(PopupTest, AFocusWindowGoneBeforeTheLastActivationIsLeftAlone)
+{
+    // The window that had the focus can be closed, and its object deleted, while the popup is
+    // still open: its deactivation must not reach for it.
+    auto* focus = new CWnd;
+    ASSERT_TRUE(focus->CreateEx(0, AfxRegisterWndClass(0), "focus", WS_POPUP | WS_VISIBLE, 0, 0,
+                                50, 50, nullptr, nullptr));
+    auto* popup = new CPopup;
+    CRect anchor(20, 30, 60, 50);
+    ASSERT_TRUE(popup->Display(&m_control, focus, anchor, &m_sink, 0, 0));
+    m_frame = popup->GetSafeHwnd();
+    focus->DestroyWindow();
+    delete focus;
+    ::SendMessage(m_frame, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+    platform::PumpMessages();
+    EXPECT_EQ(m_sink.log.back(), "end:cancelled");
+    ExpectControlReturned();
+}
+
 TEST_F(PopupTest, FadesInInFivePercentSteps)
 {
     CPopup* popup = Open(200);
