@@ -4,6 +4,7 @@
 #include <winuser_keyname.h>
 
 #include <algorithm>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(CCoolMenuManager, CSubclassWnd)
 
@@ -98,6 +99,10 @@ CCoolMenuManager::CCoolMenuManager()
 
 CCoolMenuManager::~CCoolMenuManager()
 {
+    // Menus whose loop never ended still hold their items' records: back to strings, freed.
+    for (HMENU hMenu : std::exchange(m_menuList, {}))
+        if (::IsMenu(hMenu))
+            ConvertMenu(CMenu::FromHandle(hMenu), 0, FALSE, FALSE);
     Destroy();
     // Still in the frame's chain, the manager would be called after it is gone.
     if (m_pWndHooked)
