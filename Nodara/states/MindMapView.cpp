@@ -14,6 +14,7 @@
 #include <NdBase/BaseNode.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/GDIRect.h>
+#include <NdBase/Node.h>
 
 #include <algorithm>
 #include <cmath>
@@ -813,7 +814,9 @@ LRESULT CMindMapView::OnSelectionNotice(WPARAM, LPARAM)
         return 0;
     auto* pRoot = dynamic_cast<CDocumentNode*>(pDocument->GetDocumentNode());
     if (pDocument->GetCount() == 1 && pRoot) {
-        auto* pNode = dynamic_cast<CBaseNode*>(pDocument->GetAt(1));
+        // Topics only: the document node of a new map is selected too, and its empty rectangle
+        // at the origin would scroll the map out of sight.
+        auto* pNode = dynamic_cast<CNode*>(pDocument->GetAt(1));
         if (pNode && pRoot->IsObjectVisible(pNode))
             ScrollObjectIntoView(pNode);
     }
