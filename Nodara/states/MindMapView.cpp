@@ -98,16 +98,20 @@ int CMindMapView::ReadOption(const char* pszName, int nDefault) const
     return pApp ? static_cast<int>(pApp->GetProfileInt("Options", pszName, nDefault)) : nDefault;
 }
 
+void CMindMapView::EnsureMeasuringGraphics()
+{
+    if (CDrawingEngine::m_pStdGraphics)
+        return;
+    // A 1 x 1 bitmap that outlives every map: regions and texts are measured on it.
+    static Gdiplus::Bitmap* s_pStdBitmap = new Gdiplus::Bitmap(1, 1, Gdiplus::PixelFormat32bppARGB);
+    CDrawingEngine::m_pStdGraphics = new Gdiplus::Graphics(s_pStdBitmap);
+}
+
 void CMindMapView::EnsureDrawingBuffers(int nWidth, int nHeight)
 {
     nWidth = std::max(nWidth, 16);
     nHeight = std::max(nHeight, 16);
-    if (!CDrawingEngine::m_pStdGraphics) {
-        // A 1 x 1 bitmap that outlives every map: regions and texts are measured on it.
-        static Gdiplus::Bitmap* s_pStdBitmap =
-            new Gdiplus::Bitmap(1, 1, Gdiplus::PixelFormat32bppARGB);
-        CDrawingEngine::m_pStdGraphics = new Gdiplus::Graphics(s_pStdBitmap);
-    }
+    EnsureMeasuringGraphics();
     Gdiplus::Bitmap* pOld = CDrawingEngine::m_pMemBitmap;
     if (pOld && static_cast<int>(pOld->GetWidth()) >= nWidth
         && static_cast<int>(pOld->GetHeight()) >= nHeight)
