@@ -130,7 +130,8 @@ CDocument* CNDDocManager::OpenDocumentFile(LPCTSTR lpszFileName)
         delete pDocument;
         return nullptr;
     }
-    pTemplate->InitialUpdateFrame(pFrame, pDocument, TRUE);
+    // The view takes its final size first: a new map is fitted and centred in it.
     pFrame->ShowWindow(SW_SHOWMAXIMIZED);
+    pTemplate->InitialUpdateFrame(pFrame, pDocument, TRUE);
     return pDocument;
 }

@@ -73,7 +73,8 @@ CDocument* CNdDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisi
         delete pDocument;
         return nullptr;
     }
-    InitialUpdateFrame(pFrame, pDocument, bMakeVisible);
+    // The view takes its final size first: a new map is fitted and centred in it.
     pFrame->ShowWindow(SW_SHOWMAXIMIZED);
+    InitialUpdateFrame(pFrame, pDocument, bMakeVisible);
     return pDocument;
 }

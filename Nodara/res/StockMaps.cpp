@@ -2,6 +2,7 @@
 
 #include "document/MindMapDoc.h"
 #include "layouts/MMDocumentNode.h"
+#include "states/MindMapView.h"
 
 #include <NdBase/ColorList.h>
 #include <NdBase/ContainerNode.h>
@@ -23,6 +24,8 @@ const int kStockTemplateCount = sizeof(kStockTemplates) / sizeof(kStockTemplates
 
 bool BuildMindMap(CMindMapDoc& document, const char* topic, int nView)
 {
+    // The template stores the sizes the topic gets here, and a new map shows them as they are.
+    CMindMapView::EnsureMeasuringGraphics();
     auto* pRoot = document.CreateTypedObject<CMMDocumentNode>("CMMDocumentNode");
     auto* pColors = document.CreateTypedObject<CColorList>("CColorList");
     if (!pRoot || !pColors)

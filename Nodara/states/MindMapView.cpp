@@ -14,6 +14,7 @@
 #include <NdBase/BaseNode.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/GDIRect.h>
+#include <NdBase/Node.h>
 
 #include <algorithm>
 #include <cmath>
@@ -97,16 +98,20 @@ int CMindMapView::ReadOption(const char* pszName, int nDefault) const
     return pApp ? static_cast<int>(pApp->GetProfileInt("Options", pszName, nDefault)) : nDefault;
 }
 
+void CMindMapView::EnsureMeasuringGraphics()
+{
+    if (CDrawingEngine::m_pStdGraphics)
+        return;
+    // A 1 x 1 bitmap that outlives every map: regions and texts are measured on it.
+    static Gdiplus::Bitmap* s_pStdBitmap = new Gdiplus::Bitmap(1, 1, Gdiplus::PixelFormat32bppARGB);
+    CDrawingEngine::m_pStdGraphics = new Gdiplus::Graphics(s_pStdBitmap);
+}
+
 void CMindMapView::EnsureDrawingBuffers(int nWidth, int nHeight)
 {
     nWidth = std::max(nWidth, 16);
     nHeight = std::max(nHeight, 16);
-    if (!CDrawingEngine::m_pStdGraphics) {
-        // A 1 x 1 bitmap that outlives every map: regions and texts are measured on it.
-        static Gdiplus::Bitmap* s_pStdBitmap =
-            new Gdiplus::Bitmap(1, 1, Gdiplus::PixelFormat32bppARGB);
-        CDrawingEngine::m_pStdGraphics = new Gdiplus::Graphics(s_pStdBitmap);
-    }
+    EnsureMeasuringGraphics();
     Gdiplus::Bitmap* pOld = CDrawingEngine::m_pMemBitmap;
     if (pOld && static_cast<int>(pOld->GetWidth()) >= nWidth
         && static_cast<int>(pOld->GetHeight()) >= nHeight)
@@ -813,7 +818,9 @@ LRESULT CMindMapView::OnSelectionNotice(WPARAM, LPARAM)
         return 0;
     auto* pRoot = dynamic_cast<CDocumentNode*>(pDocument->GetDocumentNode());
     if (pDocument->GetCount() == 1 && pRoot) {
-        auto* pNode = dynamic_cast<CBaseNode*>(pDocument->GetAt(1));
+        // Topics only: the document node of a new map is selected too, and its empty rectangle
+        // at the origin would scroll the map out of sight.
+        auto* pNode = dynamic_cast<CNode*>(pDocument->GetAt(1));
         if (pNode && pRoot->IsObjectVisible(pNode))
             ScrollObjectIntoView(pNode);
     }

@@ -75,6 +75,8 @@ public:
     /// The process-wide buffers the engine draws into, made or grown to hold a window of the
     /// size given.
     static void EnsureDrawingBuffers(int nWidth, int nHeight);
+    /// The shared graphics texts are measured with; without it a text set gets no size.
+    static void EnsureMeasuringGraphics();
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;

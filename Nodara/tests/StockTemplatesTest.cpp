@@ -78,6 +78,16 @@ TEST_F(StockTemplatesTest, EveryInstalledTemplateMakesAnUntitledMindMap)
         EXPECT_TRUE(pDoc->IsStockTemplate());
         EXPECT_EQ(pDoc->GetCurrentView(), stock.nView);
         EXPECT_EQ(CentralTopic(*pDoc), stock.topic);
+        // The topic comes with the size of its text, so its shape encloses it.
+        auto* pRoot = dynamic_cast<CBaseNode*>(pDoc->GetDocumentNode());
+        ASSERT_TRUE(pRoot && !pRoot->GetSubNodes().empty());
+        auto* pMain = dynamic_cast<CContainerNode*>(pRoot->GetSubNodes().front());
+        auto* pText = pMain ? dynamic_cast<CTextView*>(pMain->GetObjectA("CTextView")) : nullptr;
+        ASSERT_NE(pText, nullptr);
+        const Gdiplus::Size measured = pText->GetTextBoundingSize(pText->GetText(), false);
+        EXPECT_GT(measured.Width, 20);
+        EXPECT_EQ(pText->GetWidth(), measured.Width + 2);
+        EXPECT_GE(pMain->GetBoundingRect().GetRect().Width, measured.Width);
         EXPECT_TRUE(m_messages.empty());
         m_app->CloseAllDocuments(TRUE);
     }

@@ -75,6 +75,39 @@ TEST_F(MapViewWindowTest, ANewMapIsFittedAtMostAtFullSize)
     EXPECT_NEAR(centre.Y, 240, 40);
 }
 
+TEST_F(MapViewWindowTest, ASelectionKeepsTheMapInView)
+{
+    // A new map selects its document node, whose rectangle is empty at the origin: that must
+    // not scroll the map away. A topic out of view is brought into view.
+    CRect client;
+    m_pView->GetClientRect(&client);
+    auto mainOnScreen = [&] {
+        const Gdiplus::Point at =
+            m_pDocument->VDocToScreen(Main()->GetFixedPosition(Gdiplus::Point(0, 0)));
+        return client.PtInRect(CPoint(at.X, at.Y)) != FALSE;
+    };
+    struct Case
+    {
+        const char* pszWhat;
+        CBaseNode* pSelect;
+        bool bScrolledAway;
+    };
+    const Case cases[] = {
+        {"the document node", Root(), false},
+        {"the main topic out of view", Main(), true},
+    };
+    for (const Case& c : cases) {
+        m_pView->CenterOnObject(Main());
+        if (c.bScrolledAway)
+            m_pView->ScrollToMapPoint(0, 0, 0, 0);
+        ASSERT_EQ(mainOnScreen(), !c.bScrolledAway) << c.pszWhat;
+        m_pDocument->CSelectSet::Clear(false);
+        m_pDocument->ToggleSelect(c.pSelect, true);
+        Pump();
+        EXPECT_TRUE(mainOnScreen()) << c.pszWhat;
+    }
+}
+
 TEST_F(MapViewWindowTest, ZoomCommandsAndTheZoomBox)
 {
     Command(CMindMapView::CMD_ZOOM_IN);
