@@ -150,8 +150,8 @@ TEST_F(PopupTest, AFocusWindowGoneBeforeTheLastActivationIsLeftAlone)
     // The window that had the focus can be closed, and its object deleted, while the popup is
     // still open: its deactivation must not reach for it.
     auto* focus = new CWnd;
-    ASSERT_TRUE(focus->CreateEx(0, AfxRegisterWndClass(0), "focus", WS_POPUP | WS_VISIBLE, 0, 0,
-                                50, 50, nullptr, nullptr));
+    ASSERT_TRUE(focus->CreateEx(0, AfxRegisterWndClass(0), "focus", WS_POPUP | WS_VISIBLE, 0, 0, 50,
+                                50, nullptr, nullptr));
     auto* popup = new CPopup;
     CRect anchor(20, 30, 60, 50);
     ASSERT_TRUE(popup->Display(&m_control, focus, anchor, &m_sink, 0, 0));
