@@ -26,7 +26,7 @@ endfunction()
 function(nodara_add_resources target rc)
     _nodara_compile_resources(${target} ${rc} source ${ARGN})
     target_sources(${target} PRIVATE ${source})
-    target_link_libraries(${target} PRIVATE winapi)
+    target_link_libraries(${target} PRIVATE winbase)
 endfunction()
 
 # nodara_add_resource_library(<target> <file.rc> LANGUAGE <lang> OUTPUT_NAME <L<module>>
@@ -43,7 +43,7 @@ function(nodara_add_resource_library target rc)
     endif()
     _nodara_compile_resources(${target} ${rc} source INCLUDE_DIRS ${ARG_INCLUDE_DIRS})
     add_library(${target} MODULE ${source})
-    target_link_libraries(${target} PRIVATE winapi)
+    target_link_libraries(${target} PRIVATE winbase)
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
     set_target_properties(${target} PROPERTIES
         LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY}/Lan${ARG_LANGUAGE}
