@@ -15,7 +15,6 @@
 #include "TimeInfo.h"
 #include "TimeType.h"
 #include "internal/StoredOwner.h"
-#include "internal/TypeCast.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -122,7 +121,7 @@ bool CBaseNode::IsValidEdge()
 
 CBaseNode* CBaseNode::GetParentNode() const
 {
-    return ndbase::internal::FastCast<CBaseNode>(GetOwner());
+    return dynamic_cast<CBaseNode*>(GetOwner());
 }
 
 CBaseNode* CBaseNode::GetRootNode()

@@ -5,7 +5,6 @@
 #include "ProjectBase.h"
 #include "internal/DayTime.h"
 #include "internal/StoredOwner.h"
-#include "internal/TypeCast.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -85,7 +84,7 @@ void CCalendar::InitializeWeekDay(CWeekDay* pDay)
 CProjectBase* CCalendar::GetProject()
 {
     // A map document is its own planning engine, which knows the document.
-    auto* pEngine = ndbase::internal::FastCast<CPmEngine>(GetPOM());
+    auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM());
     CNdBaseDocument* pDocument = pEngine ? pEngine->GetNdBaseDocument() : nullptr;
     return pDocument ? pDocument->GetProject() : nullptr;
 }

@@ -6,7 +6,6 @@
 #include "PmEngine.h"
 #include "ProjectBase.h"
 #include "TaskTimeInfo.h"
-#include "internal/TypeCast.h"
 
 #include <Vault/Storage.h>
 
@@ -16,7 +15,7 @@ namespace {
 
 CBaseNode* NodeOf(CTaskTimeInfo* pTask)
 {
-    return pTask ? ndbase::internal::FastCast<CBaseNode>(pTask->GetOwner()) : nullptr;
+    return pTask ? dynamic_cast<CBaseNode*>(pTask->GetOwner()) : nullptr;
 }
 
 // A task's node is drawn when it is visible and lies below the chart's draw node.
@@ -180,7 +179,7 @@ bool CTaskRelation::Load(CStorage* pStorage)
 
 void CTaskRelation::SetPmDirty()
 {
-    if (auto* pEngine = ndbase::internal::FastCast<CPmEngine>(GetPOM()))
+    if (auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM()))
         pEngine->SetNeedUpdate();
     CDisplayableObject::SetDirty();
     Update(2);
@@ -188,7 +187,7 @@ void CTaskRelation::SetPmDirty()
 
 CTaskTimeInfo* CTaskRelation::GetSuccessorTask() const
 {
-    return ndbase::internal::FastCast<CTaskTimeInfo>(GetOwner());
+    return dynamic_cast<CTaskTimeInfo*>(GetOwner());
 }
 
 CTimeSpanTask CTaskRelation::GetLagTime()
@@ -342,7 +341,7 @@ void CTaskRelation::Destroy()
 {
     if (m_pPredecessor) {
         CPersistentObject::SetDirty();
-        if (auto* pEngine = ndbase::internal::FastCast<CPmEngine>(GetPOM()))
+        if (auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM()))
             pEngine->SetNeedUpdate();
         m_pPredecessor->RemoveListener(this);
         m_pPredecessor = nullptr;

@@ -8,9 +8,7 @@
 #include "PmEngine.h"
 #include "ProjectBase.h"
 #include "TaskRelation.h"
-#include "internal/DeferredTaskUpdates.h"
 #include "internal/StoredOwner.h"
-#include "internal/TypeCast.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -150,8 +148,7 @@ void CTaskTimeInfo::SetStartTime(double time, bool bUserEdit)
         m_dEndTime = pProject->GetFinishDate(time, m_Duration, IsElapsed());
         UpdateConstraint(true);
     }
-    if (!ndbase::internal::CDeferredTaskUpdates::Defer(this))
-        UpdateEx();
+    UpdateEx();
 }
 
 void CTaskTimeInfo::SetEndTime(double time, bool bUserEdit)
@@ -168,8 +165,7 @@ void CTaskTimeInfo::SetEndTime(double time, bool bUserEdit)
         m_dStartTime = pProject->GetStartDate(time, m_Duration, IsElapsed());
         UpdateConstraint(false);
     }
-    if (!ndbase::internal::CDeferredTaskUpdates::Defer(this))
-        UpdateEx();
+    UpdateEx();
 }
 
 void CTaskTimeInfo::UpdateDuration(bool bUserEdit)
@@ -200,7 +196,7 @@ void CTaskTimeInfo::UpdateTask()
         m_DurationFormat = DF_NONE;
     CNdBaseDocument* pDocument = GetNdBaseDocument();
     CProjectBase* pProject = GetProject();
-    if (!ndbase::internal::FastCast<CNode>(GetOwner()) || !pDocument || !pProject)
+    if (!dynamic_cast<CNode*>(GetOwner()) || !pDocument || !pProject)
         return;
     if (m_DurationFormat == DF_NONE) {
         m_TaskColor1 = pDocument->GetGanttTaskbarFillColor().GetValue();
@@ -260,8 +256,7 @@ void CTaskTimeInfo::SetEstimated(bool bEstimated)
     CPersistentObject::SetDirty();
     m_DurationFormat = static_cast<DurationFormat>(bEstimated ? m_DurationFormat | DF_ESTIMATED
                                                               : m_DurationFormat & ~DF_ESTIMATED);
-    if (!ndbase::internal::CDeferredTaskUpdates::Defer(this))
-        UpdateEx();
+    UpdateEx();
 }
 
 void CTaskTimeInfo::SetMileStone(bool bMilestone)
@@ -336,7 +331,7 @@ bool CTaskTimeInfo::IsLinksEnforced()
 
 void CTaskTimeInfo::SetPmDirty()
 {
-    if (auto* pEngine = ndbase::internal::FastCast<CPmEngine>(GetPOM()))
+    if (auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM()))
         pEngine->SetNeedUpdate();
     CDisplayableObject::SetDirty();
 }
@@ -478,7 +473,7 @@ CProjectBase* CTaskTimeInfo::GetProject()
 
 bool CTaskTimeInfo::IsSummary() const
 {
-    auto* pNode = ndbase::internal::FastCast<CBaseNode>(GetOwner());
+    auto* pNode = dynamic_cast<CBaseNode*>(GetOwner());
     return pNode && !pNode->GetSubNodes().empty();
 }
 
@@ -511,8 +506,7 @@ void CTaskTimeInfo::SetConstraintDate(CTimeTask date, bool bSnap)
         return;
     SetPmDirty();
     m_ConstraintDate = date;
-    if (!ndbase::internal::CDeferredTaskUpdates::Defer(this))
-        UpdateEx();
+    UpdateEx();
 }
 
 CTaskRelation* CTaskTimeInfo::GetTaskRelation(const GUID& predecessorId)
@@ -547,8 +541,7 @@ void CTaskTimeInfo::UpdateConstraint(bool bStartMoved)
 
 void CTaskTimeInfo::Destroy()
 {
-    ndbase::internal::CDeferredTaskUpdates::Forget(this);
-    if (auto* pEngine = ndbase::internal::FastCast<CPmEngine>(GetPOM()))
+    if (auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM()))
         pEngine->SetNeedUpdate();
     CTimeInfo::Destroy();
 }
