@@ -1,5 +1,7 @@
 #include "TimeSpanTask.h"
 
+#include "internal/IntClamp.h"
+
 #include <cmath>
 
 CTimeSpanTask::CTimeSpanTask(double seconds)
@@ -23,7 +25,8 @@ double CTimeSpanTask::DayRest() const
 
 int CTimeSpanTask::GetDays() const
 {
-    return static_cast<int>(std::floor(m_span / 86400));
+    // Saturates: a span past some 5.9 million years has no day count in int.
+    return ndbase::internal::ClampToInt(std::floor(m_span / 86400));
 }
 
 int CTimeSpanTask::GetHours() const

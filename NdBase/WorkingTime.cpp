@@ -5,6 +5,7 @@
 #include <Vault/Storage.h>
 
 #include <algorithm>
+#include <cmath>
 
 using ndbase::internal::Midnight;
 using ndbase::internal::TimeOfDay;
@@ -101,10 +102,11 @@ bool CWorkingTime::Save(CStorage* pStorage, bool bDeep)
 
 bool CWorkingTime::Load(CStorage* pStorage)
 {
+    // Times of day: a damaged file's value far outside the day would carry spans past any range.
     double value = 0;
-    if (pStorage->Load("StartTime", value))
-        m_StartTime.SetTime(value);
-    if (pStorage->Load("EndTime", value))
-        m_EndTime.SetTime(value);
+    if (pStorage->Load("StartTime", value) && !std::isnan(value))
+        m_StartTime.SetTime(std::clamp(value, 0.0, ndbase::internal::kSecondsPerDay));
+    if (pStorage->Load("EndTime", value) && !std::isnan(value))
+        m_EndTime.SetTime(std::clamp(value, 0.0, ndbase::internal::kSecondsPerDay));
     return CChild::Load(pStorage);
 }

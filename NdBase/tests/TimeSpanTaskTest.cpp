@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <utility>
+
 namespace {
 
 TEST(TimeSpan, PartsOfPositiveAndNegativeSpans)
@@ -28,6 +31,16 @@ TEST(TimeSpan, PartsOfPositiveAndNegativeSpans)
         EXPECT_EQ(span.GetSeconds(), c.secs);
         EXPECT_EQ(span.GetTotalHours(), c.totalHours);
         EXPECT_EQ(span.GetTotalMinutes(), c.totalMinutes);
+    }
+}
+
+TEST(TimeSpan, DayCountsBeyondTheIntRangeSaturate)
+{
+    const std::pair<double, int> cases[] = {
+        {1e300, INT_MAX}, {-3.77e173, INT_MIN}, {86400.0 * INT_MAX, INT_MAX}, {-86400.0 * 3, -3}};
+    for (const auto& [seconds, days] : cases) {
+        SCOPED_TRACE(seconds);
+        EXPECT_EQ(CTimeSpanTask(seconds).GetDays(), days);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -220,6 +221,52 @@ TEST_F(WeekDayTest, SavedDaysComeBackWithTheirPeriods)
     EXPECT_EQ(pLoaded->GetMapKey(), pDay->GetMapKey());
     EXPECT_FALSE(pLoaded->GetWorkingTimes() != pDay->GetWorkingTimes());
     EXPECT_EQ(Hours(pLoaded->GetDuration()), 8);
+}
+
+// A damaged map's period may carry any double; loaded, it stays within the day, so the spans
+// planning takes from it stay within range too.
+TEST_F(WeekDayTest, LoadedPeriodsStayWithinTheDay)
+{
+    const struct
+    {
+        double start, end;
+        double loadedStart, loadedEnd;
+    } cases[] = {
+        {8 * kHour, -3.26e178, 8 * kHour, 0},
+        {-1e300, 1e300, 0, 24 * kHour},
+        {9 * kHour, std::nan(""), 9 * kHour, 0},
+        {8 * kHour, 17 * kHour, 8 * kHour, 17 * kHour},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << ".." << c.end);
+        CWeekDay* pDay = NewDay();
+        pDay->AddWorkingTime(8, 0, 17, 0);
+        ASSERT_EQ(pDay->GetWorkingTimes().size(), 1u);
+        CWorkingTime* pPeriod = pDay->GetWorkingTimes()[0];
+        pPeriod->SetStartTime(c.start);
+        pPeriod->SetEndTime(c.end);
+        const GUID id = pPeriod->GetObjectId();
+
+        void* pData = nullptr;
+        LONG nLength = 0;
+        {
+            CBinStorageManager source(&m_table);
+            pPeriod->Save(source.CreateStorage(pPeriod), true);
+            ASSERT_TRUE(source.Save(pData, nLength));
+        }
+        PlanningTable other(&m_factory);
+        CBinStorageManager target(&other);
+        ASSERT_TRUE(target.Load(pData, nLength, false));
+        std::free(pData);
+
+        auto* pLoaded = dynamic_cast<CWorkingTime*>(other.GetObjectA(id));
+        ASSERT_NE(pLoaded, nullptr);
+        EXPECT_EQ(pLoaded->GetStartTime().GetTime(), c.loadedStart);
+        EXPECT_EQ(pLoaded->GetEndTime().GetTime(), c.loadedEnd);
+        CTimeTask time = At(0);
+        const CTimeSpanTask work = pLoaded->GetWorkingTime(time, 24 * kHour);
+        EXPECT_LE(std::fabs(work.GetSpan()), 24 * kHour);
+    }
 }
 
 } // namespace
