@@ -659,6 +659,25 @@ TEST_F(GdiMetafileTest, PlaysMaskAndParallelogramBlits)
     EXPECT_EQ(At(52, 68), RGB(255, 255, 255));
     EXPECT_EQ(At(66, 68), RGB(255, 0, 0));
     DeleteEnhMetaFile(emf);
+
+    // A source rectangle past a picture's limits (a side over 32767, over 64 Mi pixels) is
+    // refused before it is copied: nothing is drawn.
+    const std::pair<uint32_t, uint32_t> huge[] = {{40000, 2}, {2, 40000}, {9000, 9000}};
+    for (const auto& [cx, cy] : huge) {
+        SCOPED_TRACE(testing::Message() << cx << " x " << cy);
+        PatBlt(m_dc, 0, 0, 200, 200, WHITENESS);
+        std::vector<uint32_t> big = plg;
+        big[12] = cx;
+        big[13] = cy;
+        const std::vector<BYTE> hugeBits = Emf({{kEmrPlgBlt, big}});
+        HENHMETAFILE hugeEmf =
+            SetEnhMetaFileBits(static_cast<UINT>(hugeBits.size()), hugeBits.data());
+        ASSERT_NE(hugeEmf, nullptr);
+        EXPECT_TRUE(PlayEnhMetaFile(m_dc, hugeEmf, &same));
+        EXPECT_EQ(At(52, 51), RGB(255, 255, 255));
+        EXPECT_EQ(At(66, 68), RGB(255, 255, 255));
+        DeleteEnhMetaFile(hugeEmf);
+    }
 }
 
 TEST_F(GdiMetafileTest, DamagedNewRecordsAreRefusedNotReadPast)

@@ -539,6 +539,10 @@ void PlgBltRecord(HDC hdc, const Fields& f)
     const int xSrc = f.I(48), ySrc = f.I(52), cxSrc = f.I(56), cySrc = f.I(60);
     if (cxSrc <= 0 || cySrc <= 0)
         return;
+    // The source rectangle is copied whole, so a damaged record's size would allocate gigabytes:
+    // it gets the limits of a picture.
+    if (cxSrc > 32767 || cySrc > 32767 || static_cast<long long>(cxSrc) * cySrc > (1LL << 26))
+        return;
     DC* src = Handle<DC>(source.Dc());
     if (src && src->m_s.m_bitmap)
         src->m_s.m_bitmap->Pull();
