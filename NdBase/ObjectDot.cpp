@@ -1,6 +1,11 @@
 #include "ObjectDot.h"
 
 #include "DrawInfo.h"
+#include "internal/IntClamp.h"
+
+#include <cmath>
+
+using ndbase::internal::ClampToInt;
 
 CObjectDot::CObjectDot()
 {
@@ -43,9 +48,10 @@ void CObjectDot::LateUpdate()
     }
     SetFixedPosition(position);
     const CGDIRect bounds = GetBoundingRect();
-    Gdiplus::Region region(Gdiplus::Rect(static_cast<INT>(bounds.left) - 2,
-                                         static_cast<INT>(bounds.top) - 2, GetWidth() + 4,
-                                         GetHeight() + 4));
+    // The box comes from the file: grown by the hit margin, it may pass the ends of int.
+    Gdiplus::Region region(Gdiplus::Rect(
+        ClampToInt(std::trunc(bounds.left) - 2.0), ClampToInt(std::trunc(bounds.top) - 2.0),
+        ClampToInt(GetWidth() + 4.0), ClampToInt(GetHeight() + 4.0)));
     SetLocalRegion(&region);
 }
 
@@ -57,8 +63,8 @@ void CObjectDot::Draw(const DrawInfo& info)
         || info.nRenderMode == 2 || !info.pGraphics)
         return;
     const CGDIRect bounds = GetBoundingRect();
-    const Gdiplus::Rect rect(static_cast<INT>(bounds.left), static_cast<INT>(bounds.top),
-                             GetWidth(), GetHeight());
+    const Gdiplus::Rect rect(ClampToInt(bounds.left), ClampToInt(bounds.top), GetWidth(),
+                             GetHeight());
     if (m_pImage) {
         info.pGraphics->DrawImage(m_pImage, rect);
         return;

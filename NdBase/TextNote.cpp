@@ -1,10 +1,15 @@
 #include "TextNote.h"
 
 #include "NdBaseDocument.h"
+#include "internal/IntClamp.h"
 #include "internal/Previews.h"
 
 #include <Tools/TextSearch.h>
 #include <Vault/Storage.h>
+
+#include <cmath>
+
+using ndbase::internal::ClampToInt;
 
 CTextNote::CTextNote()
 {
@@ -88,9 +93,11 @@ void CTextNote::LateUpdate()
             SetHeight(height);
     }
     SetFixedPosition(position);
-    Gdiplus::Region region(Gdiplus::Rect(static_cast<INT>(m_boundingRect.left) - 2,
-                                         static_cast<INT>(m_boundingRect.top) - 2, GetWidth() + 4,
-                                         GetHeight() + 4));
+    // The box comes from the file: grown by the hit margin, it may pass the ends of int.
+    Gdiplus::Region region(Gdiplus::Rect(ClampToInt(std::trunc(m_boundingRect.left) - 2.0),
+                                         ClampToInt(std::trunc(m_boundingRect.top) - 2.0),
+                                         ClampToInt(GetWidth() + 4.0),
+                                         ClampToInt(GetHeight() + 4.0)));
     SetLocalRegion(&region);
 }
 
@@ -101,8 +108,8 @@ void CTextNote::Draw(const DrawInfo& info)
     if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || (info.nFlags & 2)
         || info.nRenderMode == 2 || !info.pGraphics)
         return;
-    const Gdiplus::Rect rect(static_cast<INT>(m_boundingRect.left),
-                             static_cast<INT>(m_boundingRect.top), GetWidth(), GetHeight());
+    const Gdiplus::Rect rect(ClampToInt(m_boundingRect.left), ClampToInt(m_boundingRect.top),
+                             GetWidth(), GetHeight());
     if (m_pImage) {
         info.pGraphics->DrawImage(m_pImage, rect);
         return;

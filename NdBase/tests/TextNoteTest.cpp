@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 using attachedtest::AttachedFactory;
@@ -122,6 +124,31 @@ TEST_F(TextNoteTest, MarkersWithoutPictureDrawDiscsUnlessTheirPassLeavesThemOut)
         EXPECT_FALSE(c.pObject->GetLocalRegion()->IsVisible(7, 7));
         EXPECT_TRUE(c.pObject->GetLocalRegion()->IsVisible(31, 31));
         EXPECT_FALSE(c.pObject->GetLocalRegion()->IsVisible(32, 32));
+    }
+}
+
+TEST_F(TextNoteTest, MarkersAtTheEndsOfIntKeepTheirHitArea)
+{
+    // Boxes a damaged map may hold: growing them by the margin passes the ends of int.
+    auto* pDot = m_document.CreateTypedObject<CObjectDot>();
+    const struct
+    {
+        Gdiplus::Rect box;
+        Gdiplus::Point inside;
+    } cases[] = {{{INT_MIN, 10, 20, 20}, {INT_MIN + 10, 20}},
+                 {{10, INT_MIN, 20, 20}, {20, INT_MIN + 10}},
+                 {{0, 0, INT_MAX, 20}, {1000000, 10}}};
+    for (CDisplayableObject* pObject :
+         {static_cast<CDisplayableObject*>(m_pNote), static_cast<CDisplayableObject*>(pDot)}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << pObject->GetTypeT().GetString() << " at " << c.box.X << "," << c.box.Y);
+            pObject->Create(c.box);
+            pObject->LateUpdate();
+            EXPECT_TRUE(pObject->GetLocalRegion()->IsVisible(c.inside));
+            DrawTarget target;
+            pObject->Draw(target.m_info);
+        }
     }
 }
 

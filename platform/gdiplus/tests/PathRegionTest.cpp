@@ -1,5 +1,6 @@
 #include "GdiplusTest.h"
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -193,6 +194,29 @@ TEST_F(RegionTest, InfiniteAndEmptyRegions)
     EXPECT_EQ(4, r.Height);
     infinite.Exclude(Rect(0, 0, 10, 10));
     EXPECT_TRUE(infinite.IsEmpty(nullptr));
+}
+
+TEST_F(RegionTest, IntegerBoundsSaturateAtTheEndsOfInt)
+{
+    const struct
+    {
+        RectF area;
+        Rect bounds;
+    } cases[] = {
+        {{0.5f, 1.5f, 10, 3}, {0, 1, 11, 4}},
+        {{-3e9f, 0, 6e9f, 10}, {INT_MIN, 0, INT_MAX, 10}},
+        {{2e9f, -1e20f, 1e9f, 2e20f}, {2000000000, INT_MIN, INT_MAX - 2000000000, INT_MAX}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area.X << "," << c.area.Y);
+        Region region(c.area);
+        Rect bounds;
+        ASSERT_EQ(Ok, region.GetBounds(&bounds, nullptr));
+        EXPECT_EQ(c.bounds.X, bounds.X);
+        EXPECT_EQ(c.bounds.Y, bounds.Y);
+        EXPECT_EQ(c.bounds.Width, bounds.Width);
+        EXPECT_EQ(c.bounds.Height, bounds.Height);
+    }
 }
 
 TEST_F(RegionTest, UnionsOfApartAndOverlappingPartsKeepTheirArea)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -433,6 +434,30 @@ TEST_F(GdiTest, PointsScaledPastTheIntRangeStayOnTheirSide)
     EXPECT_TRUE(Rectangle(m_dc, -1000000000, -1000000000, 1000000000, 1000000000));
     EXPECT_EQ(At(0, 0), RGB(0, 0, 0));
     EXPECT_EQ(At(kSize - 1, kSize - 1), RGB(0, 0, 0));
+}
+
+TEST_F(GdiTest, AnArcsEndPastTheIntRangeSaturatesTheCurrentPosition)
+{
+    const struct
+    {
+        int x, y;
+        DWORD radius;
+        float angle;
+        POINT end;
+    } cases[] = {
+        {10, 20, 5, 90, {10, 15}},
+        {2000000000, 0, 2000000000, 0, {INT_MAX, 0}},
+        {-2000000000, 0, 2000000000, 180, {INT_MIN, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " r " << c.radius << " at " << c.angle);
+        MoveToEx(m_dc, 0, 0, nullptr);
+        EXPECT_TRUE(AngleArc(m_dc, c.x, c.y, c.radius, c.angle, 0));
+        POINT pos{};
+        GetCurrentPositionEx(m_dc, &pos);
+        EXPECT_EQ(pos.x, c.end.x);
+        EXPECT_EQ(pos.y, c.end.y);
+    }
 }
 
 TEST_F(GdiTest, WorldTransformsNeedTheAdvancedMode)

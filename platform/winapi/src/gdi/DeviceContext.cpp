@@ -50,15 +50,6 @@ Bitmap* DefaultBitmap()
     return bitmap;
 }
 
-// Saturates, since a damaged metafile's transform can carry a point past the range of int.
-int Round(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    return static_cast<int>(std::clamp(std::floor(v + 0.5), static_cast<double>(INT_MIN),
-                                       static_cast<double>(INT_MAX)));
-}
-
 // Device coordinates are 28-bit signed; keeping them there lets callers take differences
 // of two of them without overflow.
 constexpr double kDeviceLimit = (1 << 27) - 1;
@@ -110,6 +101,15 @@ inline DWORD ApplyRop2(int rop2, DWORD p, DWORD d)
 }
 
 } // namespace
+
+// Saturates, since a damaged metafile's transform can carry a point past the range of int.
+int Round(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(std::clamp(std::floor(v + 0.5), static_cast<double>(INT_MIN),
+                                       static_cast<double>(INT_MAX)));
+}
 
 DC::~DC() = default;
 

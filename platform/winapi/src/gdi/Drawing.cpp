@@ -13,11 +13,6 @@ namespace platform::internal {
 
 namespace {
 
-int Round(double v)
-{
-    return static_cast<int>(std::floor(v + 0.5));
-}
-
 // Windows' 8x8 hatch patterns: a set bit draws the hatch colour.
 const BYTE kHatches[6][8] = {
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF}, // HS_HORIZONTAL

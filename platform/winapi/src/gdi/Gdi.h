@@ -219,6 +219,8 @@ QFont MakeQFont(const LOGFONTA& lf, double scaleY = 1.0);
 QTransform PageTransform(const DcState& s);
 QTransform LogicalToDevice(const DcState& s);
 QPoint ToDevice(const DC& dc, int x, int y);
+/// Rounds half up, saturating at the ends of int (NaN gives 0).
+int Round(double v);
 /// Runs draw with a painter in DC device coordinates on the DC's surface, honouring the
 /// clipping region and the ROP2 (exactly, pixel by pixel, for every mode but R2_COPYPEN).
 void PaintOn(DC& dc, const std::function<void(QPainter&)>& draw, bool useRop2 = true);
