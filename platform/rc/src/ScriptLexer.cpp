@@ -6,6 +6,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -405,7 +406,7 @@ void ScriptLexer::ProcessFile(const std::string& path, const std::string& fromFi
         if (headerOnly || !Active() || start == std::string::npos)
             continue;
         const std::vector<Token> raw = Tokenize(line, path, first);
-        Expand(raw, m_output, {});
+        Expand(raw, m_output);
     }
     if (m_conditions.size() > depth)
         throw RcError(path, number, "#if without #endif");
@@ -722,15 +723,28 @@ std::string ScriptLexer::Spell(const std::vector<Token>& tokens)
     return out;
 }
 
-void ScriptLexer::Expand(const std::vector<Token>& in, std::vector<Token>& out,
-                         const std::set<std::string>& hidden) const
+void ScriptLexer::Expand(const std::vector<Token>& in, std::vector<Token>& out) const
 {
+    std::vector<std::string> hidden;
+    size_t work = 0;
+    Expand(in, out, hidden, work);
+}
+
+void ScriptLexer::Expand(const std::vector<Token>& in, std::vector<Token>& out,
+                         std::vector<std::string>& hidden, size_t& work) const
+{
+    // Macros that expand to nothing, or arguments expanded again at every level, take time
+    // exponential in the script's size without making output: the tokens looked at are bounded.
+    constexpr size_t kMaxWork = 1000000;
     const size_t start = out.size();
     for (size_t i = 0; i < in.size(); ++i) {
         const Token& t = in[i];
+        if (++work > kMaxWork)
+            throw RcError(t.file, t.line, "macro expansion too large");
         const auto found =
             t.kind == Token::Kind::Identifier ? m_macros.find(t.text) : m_macros.end();
-        if (found == m_macros.end() || hidden.count(t.text)) {
+        if (found == m_macros.end()
+            || std::find(hidden.begin(), hidden.end(), t.text) != hidden.end()) {
             out.push_back(t);
             continue;
         }
@@ -786,7 +800,7 @@ void ScriptLexer::Expand(const std::vector<Token>& in, std::vector<Token>& out,
                 const size_t p = paramIndex(b);
                 if (p < macro.params.size()) {
                     std::vector<Token> expandedArg;
-                    Expand(args[p], expandedArg, hidden);
+                    Expand(args[p], expandedArg, hidden, work);
                     replaced.insert(replaced.end(), expandedArg.begin(), expandedArg.end());
                 } else {
                     replaced.push_back(b);
@@ -798,9 +812,9 @@ void ScriptLexer::Expand(const std::vector<Token>& in, std::vector<Token>& out,
             r.file = t.file;
             r.line = t.line;
         }
-        std::set<std::string> inner = hidden;
-        inner.insert(t.text);
-        Expand(replaced, out, inner);
+        hidden.push_back(t.text);
+        Expand(replaced, out, hidden, work);
+        hidden.pop_back();
         // Macros that double at each level would otherwise fill the memory.
         if (out.size() - start > 100000)
             throw RcError(t.file, t.line, "macro expansion too large");
@@ -832,7 +846,7 @@ long long ScriptLexer::Evaluate(const std::vector<Token>& tokens, const std::str
         resolved.push_back(tokens[i]);
     }
     std::vector<Token> expanded;
-    Expand(resolved, expanded, {});
+    Expand(resolved, expanded);
     if (expanded.empty())
         throw RcError(file, line, "#if without an expression");
     return ConditionParser(expanded, file, line).Parse();

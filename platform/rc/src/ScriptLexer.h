@@ -43,8 +43,11 @@ private:
     void ProcessFile(const std::string& path, const std::string& fromFile, int fromLine);
     void Directive(const std::string& text, const std::string& file, int line, bool& stop);
     std::vector<Token> Tokenize(const std::string& text, const std::string& file, int line) const;
+    void Expand(const std::vector<Token>& in, std::vector<Token>& out) const;
+    /// `hidden` holds the macros being expanded, innermost last; `work` counts the tokens looked
+    /// at across the nested expansions of one line.
     void Expand(const std::vector<Token>& in, std::vector<Token>& out,
-                const std::set<std::string>& hidden) const;
+                std::vector<std::string>& hidden, size_t& work) const;
     static std::string Spell(const std::vector<Token>& tokens); // the text `#x` makes of them
     long long Evaluate(const std::vector<Token>& tokens, const std::string& file, int line) const;
     std::string Resolve(const std::string& name, bool angled, const std::string& fromFile) const;

@@ -104,12 +104,23 @@ TEST_F(ScriptLexerTest, TokensKeepTheirLine)
 
 TEST_F(ScriptLexerTest, ExplodingMacrosAreAnError)
 {
-    std::string script;
-    for (int i = 0; i < 30; ++i)
-        script += "#define M" + std::to_string(i + 1) + " M" + std::to_string(i) + " M"
-                  + std::to_string(i) + "\n";
-    script += "M30\n";
-    EXPECT_THROW(Tokens(script), platform::rc::RcError);
+    // Each doubles at every level: the output, or only the work when the leaves are empty or
+    // arguments are expanded again for every use.
+    std::string doubling, empty = "#define M0\n";
+    for (int i = 0; i < 30; ++i) {
+        const std::string line = "#define M" + std::to_string(i + 1) + " M" + std::to_string(i)
+                                 + " M" + std::to_string(i) + "\n";
+        doubling += line;
+        empty += line;
+    }
+    std::string calls = "#define F(x) x x\n#if ";
+    for (int i = 0; i < 24; ++i)
+        calls += "F(";
+    calls += "1" + std::string(24, ')') + "\n#endif\n";
+    for (const std::string& script : {doubling + "M30\n", empty + "M30\n", calls}) {
+        SCOPED_TRACE(script.substr(script.size() - 40));
+        EXPECT_THROW(Tokens(script), platform::rc::RcError);
+    }
 }
 
 TEST_F(ScriptLexerTest, IncludeCycleIsAnError)
