@@ -1371,21 +1371,29 @@ GpStatus WINAPI GdipBitmapLockBits(GpBitmap* bitmap, const Rect* rect, UINT flag
         scan0 = static_cast<BYTE*>(data->Scan0);
         useStride = data->Stride;
     } else {
-        bitmap->m_lockBuffer.assign(static_cast<size_t>(stride) * area.height(), 0);
+        bitmap->m_lockBuffer.resize(static_cast<size_t>(stride) * area.height());
+        if (!(flags & ImageLockModeRead))
+            std::fill(bitmap->m_lockBuffer.begin(), bitmap->m_lockBuffer.end(), BYTE(0));
         scan0 = bitmap->m_lockBuffer.data();
         useStride = stride;
     }
     if (flags & ImageLockModeRead) {
+        // The whole picture is converted straight from the bitmap: a copy of it first would
+        // double the work on a large picture.
         QImage converted =
-            ToStorage(bitmap->m_image.copy(area), format,
+            ToStorage(area == whole ? bitmap->m_image : bitmap->m_image.copy(area), format,
                       IsIndexedPixelFormat(format) && IsIndexedPixelFormat(bitmap->m_format)
                           ? bitmap->m_image.colorTable()
                           : QList<QRgb>());
         if (converted.format() != layout)
             converted = converted.convertToFormat(layout);
-        for (int y = 0; y < area.height(); ++y)
-            WriteRow(scan0 + static_cast<long long>(y) * useStride, converted, y, format,
-                     area.width());
+        const int used = (area.width() * bpp + 7) / 8;
+        for (int y = 0; y < area.height(); ++y) {
+            BYTE* row = scan0 + static_cast<long long>(y) * useStride;
+            WriteRow(row, converted, y, format, area.width());
+            if (!(flags & ImageLockModeUserInputBuf))
+                std::memset(row + used, 0, static_cast<size_t>(useStride - used));
+        }
     }
     data->Width = static_cast<UINT>(area.width());
     data->Height = static_cast<UINT>(area.height());

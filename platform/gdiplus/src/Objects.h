@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcGdiplus)
@@ -308,7 +309,21 @@ public:
     Rect m_lockRect;
     UINT m_lockFlags = 0;
     PixelFormat m_lockFormat = 0;
-    std::vector<BYTE> m_lockBuffer;
+    // Left uninitialised when it grows: a read lock writes every byte of it, and zeroing a large
+    // picture's buffer first would touch its memory twice.
+    template <class T> struct UninitialisedAllocator : std::allocator<T>
+    {
+        template <class U> struct rebind
+        {
+            using other = UninitialisedAllocator<U>;
+        };
+        template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... Args> void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    std::vector<BYTE, UninitialisedAllocator<BYTE>> m_lockBuffer;
 };
 
 class GpMetafile : public GpImage

@@ -120,6 +120,17 @@ TEST_F(ImageTest, LockBitsIn24BitRgbWithPaddedRowsAndAPartOfTheBitmap)
     EXPECT_EQ(0xFF0000FFu, PixelAt(bitmap, 1, 1));
     EXPECT_EQ(0xFF0A14FFu, PixelAt(bitmap, 3, 2));
     EXPECT_EQ(0xFF000000u, PixelAt(bitmap, 0, 0));
+    // Read back: the pixels, and zeros in the padding of each row.
+    ASSERT_EQ(Ok, bitmap.LockBits(&area, ImageLockModeRead, PixelFormat24bppRGB, &data));
+    for (UINT y = 0; y < data.Height; ++y) {
+        const auto* row = static_cast<const BYTE*>(data.Scan0) + y * data.Stride;
+        EXPECT_EQ(row[6], 0xFF);
+        EXPECT_EQ(row[7], 20);
+        EXPECT_EQ(row[8], y * 10);
+        for (int pad = 9; pad < 12; ++pad)
+            EXPECT_EQ(row[pad], 0) << "row " << y;
+    }
+    ASSERT_EQ(Ok, bitmap.UnlockBits(&data));
     Rect outside(3, 2, 5, 5);
     EXPECT_EQ(InvalidParameter,
               bitmap.LockBits(&outside, ImageLockModeRead, PixelFormat24bppRGB, &data));
