@@ -735,7 +735,7 @@ void ScriptLexer::Expand(const std::vector<Token>& in, std::vector<Token>& out,
 {
     // Macros that expand to nothing, or arguments expanded again at every level, take time
     // exponential in the script's size without making output: the tokens looked at are bounded.
-    constexpr size_t kMaxWork = 1000000;
+    constexpr size_t kMaxWork = 250000;
     const size_t start = out.size();
     for (size_t i = 0; i < in.size(); ++i) {
         const Token& t = in[i];
