@@ -748,6 +748,7 @@ GpImage* GpBitmap::Clone() const
     copy->m_image = m_image.copy(); // never the caller's pixels of a wrapped Scan0
     copy->m_locked = false;
     copy->m_lockBuffer.clear();
+    copy->m_lockImage = QImage();
     return copy;
 }
 
@@ -1363,6 +1364,18 @@ GpStatus WINAPI GdipBitmapLockBits(GpBitmap* bitmap, const Rect* rect, UINT flag
         && (flags & ImageLockModeWrite))
         return InvalidParameter;
     const INT stride = ((area.width() * bpp + 31) / 32) * 4;
+    const int used = (area.width() * bpp + 7) / 8;
+    QImage converted;
+    if (flags & ImageLockModeRead) {
+        // The whole picture is converted straight from the bitmap: a copy of it first would
+        // double the work on a large picture.
+        converted = ToStorage(area == whole ? bitmap->m_image : bitmap->m_image.copy(area), format,
+                              IsIndexedPixelFormat(format) && IsIndexedPixelFormat(bitmap->m_format)
+                                  ? bitmap->m_image.colorTable()
+                                  : QList<QRgb>());
+        if (converted.format() != layout)
+            converted = converted.convertToFormat(layout);
+    }
     BYTE* scan0;
     INT useStride;
     if (flags & ImageLockModeUserInputBuf) {
@@ -1370,30 +1383,32 @@ GpStatus WINAPI GdipBitmapLockBits(GpBitmap* bitmap, const Rect* rect, UINT flag
             return InvalidParameter;
         scan0 = static_cast<BYTE*>(data->Scan0);
         useStride = data->Stride;
+        if (flags & ImageLockModeRead)
+            for (int y = 0; y < area.height(); ++y)
+                WriteRow(scan0 + static_cast<long long>(y) * useStride, converted, y, format,
+                         area.width());
+    } else if ((flags & ImageLockModeRead) && bpp >= 8 && converted.bytesPerLine() == stride) {
+        // The converted rows have the buffer's layout, so they are the buffer: copying them
+        // into another would touch a large picture's memory twice more.
+        bitmap->m_lockImage = std::move(converted);
+        scan0 = bitmap->m_lockImage.bits(); // its own pixels, never shared with the bitmap's
+        useStride = stride;
+        if (used < stride)
+            for (int y = 0; y < area.height(); ++y)
+                std::memset(scan0 + static_cast<long long>(y) * stride + used, 0,
+                            static_cast<size_t>(stride - used));
     } else {
         bitmap->m_lockBuffer.resize(static_cast<size_t>(stride) * area.height());
         if (!(flags & ImageLockModeRead))
             std::fill(bitmap->m_lockBuffer.begin(), bitmap->m_lockBuffer.end(), BYTE(0));
         scan0 = bitmap->m_lockBuffer.data();
         useStride = stride;
-    }
-    if (flags & ImageLockModeRead) {
-        // The whole picture is converted straight from the bitmap: a copy of it first would
-        // double the work on a large picture.
-        QImage converted =
-            ToStorage(area == whole ? bitmap->m_image : bitmap->m_image.copy(area), format,
-                      IsIndexedPixelFormat(format) && IsIndexedPixelFormat(bitmap->m_format)
-                          ? bitmap->m_image.colorTable()
-                          : QList<QRgb>());
-        if (converted.format() != layout)
-            converted = converted.convertToFormat(layout);
-        const int used = (area.width() * bpp + 7) / 8;
-        for (int y = 0; y < area.height(); ++y) {
-            BYTE* row = scan0 + static_cast<long long>(y) * useStride;
-            WriteRow(row, converted, y, format, area.width());
-            if (!(flags & ImageLockModeUserInputBuf))
-                std::memset(row + used, 0, static_cast<size_t>(useStride - used));
-        }
+        if (flags & ImageLockModeRead)
+            for (int y = 0; y < area.height(); ++y) {
+                BYTE* row = scan0 + static_cast<long long>(y) * stride;
+                WriteRow(row, converted, y, format, area.width());
+                std::memset(row + used, 0, static_cast<size_t>(stride - used));
+            }
     }
     data->Width = static_cast<UINT>(area.width());
     data->Height = static_cast<UINT>(area.height());
@@ -1444,6 +1459,7 @@ GpStatus WINAPI GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* data)
     }
     bitmap->m_lockBuffer.clear();
     bitmap->m_lockBuffer.shrink_to_fit();
+    bitmap->m_lockImage = QImage();
     return Ok;
 }
 

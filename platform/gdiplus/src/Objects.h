@@ -324,6 +324,7 @@ public:
         }
     };
     std::vector<BYTE, UninitialisedAllocator<BYTE>> m_lockBuffer;
+    QImage m_lockImage; // a read lock's converted pixels, when their rows have the lock's layout
 };
 
 class GpMetafile : public GpImage
