@@ -8,6 +8,7 @@
 #include "TaskTimeInfo.h"
 
 #include <Vault/Storage.h>
+#include <Vault/StorageManager.h>
 
 #include <algorithm>
 
@@ -163,9 +164,30 @@ bool CTaskRelation::Save(CStorage* pStorage, bool bDeep)
     return CDisplayableObject::Save(pStorage, bDeep);
 }
 
+namespace {
+
+// Whether the stream holds a record of `pTask` whose list of successors lacks `pLink`. Such a
+// task never tells the link of its deletion, so the link must not hold it.
+bool IsStoredWithoutLink(CStorage* pStorage, CTaskTimeInfo* pTask, CTaskRelation* pLink)
+{
+    CStorageManager* pManager = pStorage->GetStorageManager();
+    CStorage* pOwn = pManager && pTask ? pManager->GetStorage(pTask->GetObjectId()) : nullptr;
+    if (!pOwn)
+        return false;
+    CTaskRelationList successors;
+    successors.Load(pOwn, "Successors");
+    return std::find(successors.begin(), successors.end(), pLink) == successors.end();
+}
+
+} // namespace
+
 bool CTaskRelation::Load(CStorage* pStorage)
 {
     m_pPredecessor = dynamic_cast<CTaskTimeInfo*>(pStorage->LoadObjectRef("Predecessor"));
+    // A damaged map may name a predecessor that doesn't list this link; it would be left
+    // pointing at the task once the task is deleted.
+    if (IsStoredWithoutLink(pStorage, m_pPredecessor, this))
+        m_pPredecessor = nullptr;
     int value = 0;
     if (pStorage->Load("LinkType", value))
         m_LinkType = static_cast<LinkType>(value);

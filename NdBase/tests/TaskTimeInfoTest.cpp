@@ -217,6 +217,38 @@ TEST_F(TaskTimeInfoTest, SaveAndLoadKeepTheTaskAndItsLinks)
     EXPECT_EQ(pLoadedLink->GetSuccessorTask(), pLoaded);
 }
 
+// A damaged map: the link names a predecessor whose record doesn't list it. That task would
+// never tell the link of its deletion, so the loaded link holds no predecessor.
+TEST_F(TaskTimeInfoTest, ALoadedLinkForgetsAPredecessorThatDoesNotListIt)
+{
+    CTaskTimeInfo* pA = AddTask();
+    CTaskTimeInfo* pB = AddTask();
+    CTaskRelation* pLink = Link(pA, pB);
+    const GUID linkId = pLink->GetObjectId();
+    pA->GetSuccessors().clear();
+
+    void* pData = nullptr;
+    LONG nLength = 0;
+    {
+        CBinStorageManager manager(&m_document);
+        ASSERT_TRUE(pB->Save(manager.CreateStorage(pB), true));
+        ASSERT_TRUE(pA->Save(manager.CreateStorage(pA), true));
+        ASSERT_TRUE(manager.Save(pData, nLength));
+    }
+    pA->GetSuccessors().push_back(pLink); // as it was, for this document's own teardown
+    CTestDocument copy(&m_factory);
+    CBinStorageManager loader(&copy);
+    ASSERT_TRUE(loader.Load(pData, nLength, false));
+    std::free(pData);
+
+    auto* pLoadedLink = dynamic_cast<CTaskRelation*>(copy.GetObjectA(linkId));
+    ASSERT_TRUE(pLoadedLink);
+    EXPECT_EQ(pLoadedLink->GetPredecessorTask(), nullptr);
+    auto* pLoadedA = dynamic_cast<CTaskTimeInfo*>(copy.GetObjectA(pA->GetObjectId()));
+    ASSERT_TRUE(pLoadedA);
+    pLoadedA->Delete(); // under the sanitizers, the link's later teardown reads nothing freed
+}
+
 // A record from an older or damaged map: what is missing keeps the new task's value.
 TEST_F(TaskTimeInfoTest, LoadingAShortRecordKeepsTheDefaults)
 {
