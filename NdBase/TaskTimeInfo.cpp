@@ -9,6 +9,7 @@
 #include "ProjectBase.h"
 #include "TaskRelation.h"
 #include "internal/StoredOwner.h"
+#include "internal/TypeCast.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -473,7 +474,7 @@ CProjectBase* CTaskTimeInfo::GetProject()
 
 bool CTaskTimeInfo::IsSummary() const
 {
-    auto* pNode = dynamic_cast<CBaseNode*>(GetOwner());
+    auto* pNode = ndbase::internal::FastCast<CBaseNode>(GetOwner());
     return pNode && !pNode->GetSubNodes().empty();
 }
 
