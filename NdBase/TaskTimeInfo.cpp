@@ -197,7 +197,7 @@ void CTaskTimeInfo::UpdateTask()
         m_DurationFormat = DF_NONE;
     CNdBaseDocument* pDocument = GetNdBaseDocument();
     CProjectBase* pProject = GetProject();
-    if (!dynamic_cast<CNode*>(GetOwner()) || !pDocument || !pProject)
+    if (!ndbase::internal::FastCast<CNode>(GetOwner()) || !pDocument || !pProject)
         return;
     if (m_DurationFormat == DF_NONE) {
         m_TaskColor1 = pDocument->GetGanttTaskbarFillColor().GetValue();
@@ -332,7 +332,7 @@ bool CTaskTimeInfo::IsLinksEnforced()
 
 void CTaskTimeInfo::SetPmDirty()
 {
-    if (auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM()))
+    if (auto* pEngine = ndbase::internal::FastCast<CPmEngine>(GetPOM()))
         pEngine->SetNeedUpdate();
     CDisplayableObject::SetDirty();
 }
@@ -542,7 +542,7 @@ void CTaskTimeInfo::UpdateConstraint(bool bStartMoved)
 
 void CTaskTimeInfo::Destroy()
 {
-    if (auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM()))
+    if (auto* pEngine = ndbase::internal::FastCast<CPmEngine>(GetPOM()))
         pEngine->SetNeedUpdate();
     CTimeInfo::Destroy();
 }
