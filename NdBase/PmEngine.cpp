@@ -7,6 +7,7 @@
 #include "TaskRelation.h"
 #include "TaskTimeInfo.h"
 #include "TimeType.h"
+#include "internal/DeferredTaskUpdates.h"
 #include "internal/LinkCycleFinder.h"
 #include "internal/TaskGraph.h"
 #include "internal/TypeCast.h"
@@ -96,6 +97,8 @@ void CPmEngine::PlanFromStart()
         return;
     CTaskList order;
     CreateExecutionOrderList(order);
+    // Every task's dates move several times below; each reports its change once, at the end.
+    ndbase::internal::CDeferredTaskUpdates deferred;
     m_PlanStart = pProject->GetProjectStartDate();
     m_PlanFinish = m_PlanStart;
     CTaskList toShift;
@@ -121,6 +124,7 @@ void CPmEngine::PlanFromStart()
     CalculateCriticalPathFromStart(order);
     for (CTaskTimeInfo* pTask : toShift)
         MoveTaskRight(pTask, pTask->GetTotalSlack(), true);
+    deferred.Flush();
 }
 
 void CPmEngine::PlanFromEnd()
@@ -130,6 +134,7 @@ void CPmEngine::PlanFromEnd()
         return;
     CTaskList order;
     CreateExecutionOrderList(order);
+    ndbase::internal::CDeferredTaskUpdates deferred;
     m_PlanStart = pProject->GetProjectFinishDate();
     m_PlanFinish = m_PlanStart;
     CTaskList toShift;
@@ -153,6 +158,7 @@ void CPmEngine::PlanFromEnd()
     CalculateCriticalPathFromFinish(order);
     for (CTaskTimeInfo* pTask : toShift)
         MoveTaskLeft(pTask, pTask->GetTotalSlack(), true);
+    deferred.Flush();
 }
 
 void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo* pTask)

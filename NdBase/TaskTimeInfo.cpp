@@ -8,6 +8,7 @@
 #include "PmEngine.h"
 #include "ProjectBase.h"
 #include "TaskRelation.h"
+#include "internal/DeferredTaskUpdates.h"
 #include "internal/StoredOwner.h"
 #include "internal/TypeCast.h"
 
@@ -149,7 +150,8 @@ void CTaskTimeInfo::SetStartTime(double time, bool bUserEdit)
         m_dEndTime = pProject->GetFinishDate(time, m_Duration, IsElapsed());
         UpdateConstraint(true);
     }
-    UpdateEx();
+    if (!ndbase::internal::CDeferredTaskUpdates::Defer(this))
+        UpdateEx();
 }
 
 void CTaskTimeInfo::SetEndTime(double time, bool bUserEdit)
@@ -166,7 +168,8 @@ void CTaskTimeInfo::SetEndTime(double time, bool bUserEdit)
         m_dStartTime = pProject->GetStartDate(time, m_Duration, IsElapsed());
         UpdateConstraint(false);
     }
-    UpdateEx();
+    if (!ndbase::internal::CDeferredTaskUpdates::Defer(this))
+        UpdateEx();
 }
 
 void CTaskTimeInfo::UpdateDuration(bool bUserEdit)
@@ -257,7 +260,8 @@ void CTaskTimeInfo::SetEstimated(bool bEstimated)
     CPersistentObject::SetDirty();
     m_DurationFormat = static_cast<DurationFormat>(bEstimated ? m_DurationFormat | DF_ESTIMATED
                                                               : m_DurationFormat & ~DF_ESTIMATED);
-    UpdateEx();
+    if (!ndbase::internal::CDeferredTaskUpdates::Defer(this))
+        UpdateEx();
 }
 
 void CTaskTimeInfo::SetMileStone(bool bMilestone)
@@ -507,7 +511,8 @@ void CTaskTimeInfo::SetConstraintDate(CTimeTask date, bool bSnap)
         return;
     SetPmDirty();
     m_ConstraintDate = date;
-    UpdateEx();
+    if (!ndbase::internal::CDeferredTaskUpdates::Defer(this))
+        UpdateEx();
 }
 
 CTaskRelation* CTaskTimeInfo::GetTaskRelation(const GUID& predecessorId)
@@ -542,6 +547,7 @@ void CTaskTimeInfo::UpdateConstraint(bool bStartMoved)
 
 void CTaskTimeInfo::Destroy()
 {
+    ndbase::internal::CDeferredTaskUpdates::Forget(this);
     if (auto* pEngine = ndbase::internal::FastCast<CPmEngine>(GetPOM()))
         pEngine->SetNeedUpdate();
     CTimeInfo::Destroy();
