@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "app/BCGFullScreenToolbar.h"
 #include "app/MindMapApp.h"
 #include "app/OptionsDlg.h"
 #include "app/UndoButton.h"
@@ -7,6 +8,9 @@
 #include "res/resource.h"
 
 #include <Barkit/Popup.h>
+#include <Inspector/PropertyChangeRequest.h>
+#include <NdBase/DisplayableObject.h>
+#include <Vault/GuidText.h>
 #include <Vault/UndoManager.h>
 
 #include <commctrl.h>
@@ -95,6 +99,7 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    delete m_pFullScreenToolbar;
     delete m_pOptions;
     if (GetBCGColors() == m_pColors)
         SetBCGColors(nullptr);
@@ -385,6 +390,7 @@ CBCGPToolbarComboBoxButton* CMainFrame::FindCombo(UINT nID)
 
 void CMainFrame::OnDestroy()
 {
+    DestroyFullScreenToolbar();
     // Both groups keep their tab and sizes for the next start.
     if (!m_bAdvancedDocking && m_wndOutlineGroup.GetSafeHwnd()) {
         m_wndOutlineGroup.SavePanelLayout(RegistryBase());
@@ -544,9 +550,14 @@ BOOL CMainFrame::OpenHandOverText(const CString& text)
     CString objectId;
     SplitHandOverText(text, path, objectId);
     CWinApp* pApp = AfxGetApp();
-    // Selecting the object named after the tab comes with the map view's selection.
-    if (pApp)
-        pApp->OpenDocumentFile(path);
+    auto* pDoc = dynamic_cast<CMindMapDoc*>(pApp ? pApp->OpenDocumentFile(path) : nullptr);
+    GUID id{};
+    if (pDoc && !objectId.IsEmpty() && vault::GuidFromString(objectId, id)) {
+        if (auto* pObject = dynamic_cast<CDisplayableObject*>(pDoc->GetObjectA(id))) {
+            pDoc->CSelectSet::Clear(false);
+            pDoc->ToggleSelect(pObject, true);
+        }
+    }
     return TRUE;
 }
 
@@ -621,8 +632,56 @@ BOOL CMainFrame::OnDrop(CWnd*, COleDataObject* pDataObject, DROPEFFECT, CPoint)
     return !files.empty();
 }
 
+void CMainFrame::SetFontComboText(LPCTSTR face)
+{
+    auto* pFont = dynamic_cast<CBCGPToolbarFontCombo*>(FindCombo(ID_FONT_COMBO));
+    if (!pFont || pFont->IsDroppedDown())
+        return;
+    if (!face || !*face)
+        pFont->SetText("");
+    else
+        pFont->SetFont(face, DEFAULT_CHARSET);
+}
+
+void CMainFrame::SetFontSizeComboText(LPCTSTR text)
+{
+    CBCGPToolbarComboBoxButton* pSize = FindCombo(ID_FONT_SIZE_COMBO);
+    if (pSize && !pSize->IsDroppedDown())
+        pSize->SetText(text);
+}
+
+void CMainFrame::SendPropertyChange(LPCTSTR key, const CString& value)
+{
+    CFrameWnd* pChild = GetActiveFrame();
+    CView* pView = pChild && pChild != this ? pChild->GetActiveView() : nullptr;
+    if (!pView)
+        return;
+    CPropertyChangeRequest request;
+    request.name = key;
+    request.value = value;
+    pView->SendMessage(WM_NODARA_PROPERTY_CHANGE, reinterpret_cast<WPARAM>(&request), 0);
+}
+
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
+    if (pMsg->message == WM_COMMAND && HIWORD(pMsg->wParam) == CBN_SELCHANGE
+        && LOWORD(pMsg->wParam) == ID_FONT_SIZE_COMBO) {
+        if (const CBCGPToolbarComboBoxButton* pSize = FindCombo(ID_FONT_SIZE_COMBO)) {
+            const long size = StringToLong(pSize->GetText());
+            if (size >= 5 && size <= 99)
+                SendPropertyChange("153", FormatDecimal(static_cast<int>(size)));
+        }
+        return TRUE;
+    }
+    if (pMsg->message == WM_COMMAND && HIWORD(pMsg->wParam) == CBN_SELCHANGE
+        && LOWORD(pMsg->wParam) == ID_FONT_COMBO) {
+        if (auto* pFont = dynamic_cast<CBCGPToolbarFontCombo*>(FindCombo(ID_FONT_COMBO))) {
+            const CString face = pFont->GetText();
+            pFont->SetFont(face, DEFAULT_CHARSET);
+            SendPropertyChange("156", face);
+        }
+        return TRUE;
+    }
     if (pMsg->message == WM_COMMAND && HIWORD(pMsg->wParam) == CBN_SELCHANGE
         && LOWORD(pMsg->wParam) == ID_ZOOM_COMBO) {
         const CBCGPToolbarComboBoxButton* pZoom = FindCombo(ID_ZOOM_COMBO);
@@ -680,19 +739,71 @@ void CMainFrame::SwitchFullScreen()
             m_wndStatusBar.GetWindowRect(&status);
         screen.InflateRect(border, border + GetSystemMetrics(SM_CYCAPTION), border,
                            border + status.Height());
-        m_nSavedShow = IsZoomed() ? SW_MAXIMIZE : SW_RESTORE;
-        if (IsZoomed())
-            ShowWindow(SW_RESTORE);
         GetWindowRect(&m_rectSaved);
+        m_nSavedShow = IsZoomed() ? SW_MAXIMIZE : SW_RESTORE;
+        if (IsZoomed()) {
+            ShowWindow(SW_RESTORE);
+            GetWindowRect(&m_rectSaved);
+        }
+        // Without its bar the frame stays where it is; Escape and F9 still switch back.
+        if (!CreateFullScreenToolbar())
+            return;
         SetWindowPos(nullptr, screen.left, screen.top, screen.Width(), screen.Height(),
                      SWP_NOZORDER);
     } else {
+        DestroyFullScreenToolbar();
         ShowWindow(SW_RESTORE);
         SetWindowPos(nullptr, m_rectSaved.left, m_rectSaved.top, m_rectSaved.Width(),
                      m_rectSaved.Height(), SWP_NOZORDER);
         ShowWindow(m_nSavedShow ? m_nSavedShow : SW_RESTORE);
     }
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+CString CMainFrame::LoadKitText(UINT nID) const
+{
+    CString text;
+    const auto* pApp = GetMindMapApp();
+    HINSTANCE hKit = pApp ? pApp->GetKitLanguage() : nullptr;
+    char buffer[256] = {};
+    if (hKit && ::LoadStringA(hKit, nID, buffer, sizeof buffer) > 0)
+        text = buffer;
+    else
+        text.LoadString(nID);
+    return text;
+}
+
+bool CMainFrame::CreateFullScreenToolbar()
+{
+    DestroyFullScreenToolbar();
+    m_pFullScreenToolbar = new CBCGFullScreenToolbar;
+    if (!m_pFullScreenToolbar->Create(
+            this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, AFX_IDW_TOOLBAR)) {
+        delete m_pFullScreenToolbar;
+        m_pFullScreenToolbar = nullptr;
+        return false;
+    }
+    CBCGPToolbarButton button(ID_FULL_SCREEN, -1, LoadKitText(IDS_KIT_FULLSCREEN_CLOSE));
+    button.m_bText = TRUE;
+    button.m_bImage = FALSE;
+    m_pFullScreenToolbar->InsertButton(button);
+    m_pFullScreenToolbar->EnableDocking(0);
+    m_pFullScreenToolbar->SetWindowPos(nullptr, 5, 50, 120, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_pFullScreenToolbar->SetWindowText(LoadKitText(IDS_KIT_FULLSCREEN_TITLE));
+    m_pFullScreenToolbar->FloatControlBar(CRect(5, 50, 120, 100));
+    return true;
+}
+
+void CMainFrame::DestroyFullScreenToolbar()
+{
+    if (!m_pFullScreenToolbar)
+        return;
+    if (CBCGPMiniFrameWnd* pMini = m_pFullScreenToolbar->GetParentMiniFrame())
+        pMini->DestroyWindow();
+    else if (m_pFullScreenToolbar->GetSafeHwnd())
+        m_pFullScreenToolbar->DestroyWindow();
+    delete m_pFullScreenToolbar;
+    m_pFullScreenToolbar = nullptr;
 }
 
 void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* pInfo)

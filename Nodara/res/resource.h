@@ -43,6 +43,12 @@
 #define IDS_TB_OBJECT 181
 #define IDS_TB_TIMELINE 326
 #define IDS_UNDO 335
+#define IDS_UPDATE_ADVICE 336
+#define IDS_UPDATE_NOTICE 337
+#define IDS_UNDO_N_ACTIONS 574
+// The kit's own texts of its full-screen bar, for when its language library is missing.
+#define IDS_KIT_FULLSCREEN_CLOSE 17025
+#define IDS_KIT_FULLSCREEN_TITLE 17026
 #define IDS_UNDO_ACTIONS 121
 #define IDS_REDO_ACTIONS 123
 #define IDS_PANEL_TEXTNOTE 342
