@@ -10,6 +10,8 @@
 #include <Barkit/Popup.h>
 #include <Inspector/PropertyChangeRequest.h>
 #include <NdBase/DisplayableObject.h>
+#include <Speller/ScOptionsDlg.h>
+#include <Speller/SpellerApp.h>
 #include <Vault/GuidText.h>
 #include <Vault/UndoManager.h>
 
@@ -38,6 +40,7 @@ ON_COMMAND(ID_EDIT_REDO_LIST, OnRedoList)
 ON_MESSAGE(WM_NODARA_CHILD_ACTIVATED, OnChildActivated)
 ON_COMMAND(ID_FULL_SCREEN, OnFullScreen)
 ON_COMMAND(ID_TOOLS_OPTIONS, OnToolsOptions)
+ON_COMMAND(ID_TOOLS_SPELLING_OPTIONS, OnSpellingOptions)
 ON_UPDATE_COMMAND_UI(ID_TOOLS_OPTIONS, OnUpdateAlwaysEnabled)
 ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
@@ -840,6 +843,19 @@ void CMainFrame::OnToolsOptions()
         m_pOptions->SaveSettings();
     else
         m_pOptions->LoadSettings();
+}
+
+void CMainFrame::OnSpellingOptions()
+{
+    // The dialog and its texts are the spelling library's; they are looked up there first.
+    const HINSTANCE hResources = AfxGetResourceHandle();
+    if (CSpellerApp* pSpeller = CSpellerApp::GetThis())
+        AfxSetResourceHandle(pSpeller->m_hInstance);
+    CScOptionsDlg dialog(this, nullptr);
+    dialog.DoModal();
+    AfxSetResourceHandle(hResources);
+    if (CView* pView = FindEnabledView(RUNTIME_CLASS(CView)))
+        pView->PostMessage(WM_NODARA_SPELLING_CHANGED);
 }
 
 void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* pCmdUI)

@@ -35,6 +35,8 @@ class COptionsDlg;
 #define WM_NODARA_SELECTION (WM_APP + 410)
 #define WM_NODARA_SHOW_TAB_PANELS (WM_APP + 652)
 #define WM_NODARA_SHOW_PANEL (WM_APP + 653)
+/// The spelling options changed: the view checks its texts again.
+#define WM_NODARA_SPELLING_CHANGED (WM_APP + 617)
 
 /// The main frame's window class: a later start finds the running instance's frame by it.
 #define NODARA_MAIN_FRAME_CLASS "NodaraMainFrame"
@@ -141,6 +143,7 @@ protected:
     afx_msg void OnHelp();
     afx_msg void OnHelpFinder();
     afx_msg void OnToolsOptions();
+    afx_msg void OnSpellingOptions();
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* pInfo);
     afx_msg LRESULT OnResetToolbar(WPARAM wParam, LPARAM lParam);
