@@ -394,6 +394,16 @@ CBCGPToolbarComboBoxButton* CMainFrame::FindCombo(UINT nID)
 void CMainFrame::OnDestroy()
 {
     DestroyFullScreenToolbar();
+    // Maps still open must not notify a frame that is gone.
+    if (CWinApp* pApp = AfxGetApp()) {
+        for (POSITION tpl = pApp->GetFirstDocTemplatePosition(); tpl;) {
+            CDocTemplate* pTemplate = pApp->GetNextDocTemplate(tpl);
+            for (POSITION pos = pTemplate->GetFirstDocPosition(); pos;)
+                if (auto* pDoc = dynamic_cast<CMindMapDoc*>(pTemplate->GetNextDoc(pos)))
+                    pDoc->RemoveObserver(this);
+        }
+    }
+    m_pCurrentDoc = nullptr;
     // Both groups keep their tab and sizes for the next start.
     if (!m_bAdvancedDocking && m_wndOutlineGroup.GetSafeHwnd()) {
         m_wndOutlineGroup.SavePanelLayout(RegistryBase());
@@ -520,6 +530,20 @@ LRESULT CMainFrame::OnChildActivated(WPARAM, LPARAM)
     if (pCandidate == m_pCurrentDoc)
         return 0;
     m_pCurrentDoc = pCandidate;
+    if (m_pCurrentDoc) {
+        POSITION pos = m_pCurrentDoc->GetFirstViewPosition();
+        while (pos) {
+            CView* pView = m_pCurrentDoc->GetNextView(pos);
+            if (pView && pView->IsWindowEnabled()) {
+                pView->PostMessage(WM_NODARA_ZOOM,
+                                   static_cast<WPARAM>(m_pCurrentDoc->GetZoomFactor()));
+                break;
+            }
+        }
+        if (!m_pCurrentDoc->IsObserver(this))
+            m_pCurrentDoc->AddObserver(this);
+        m_pCurrentDoc->NotifyObservers(13);
+    }
     NotifyObservers(13);
     ShowTimelinePanels(13);
     return 0;
@@ -536,11 +560,22 @@ void CMainFrame::OnNotify(unsigned int code)
     case 15:
     case 17:
         ShowTimelinePanels(code);
-        if (m_pCurrentDoc)
+        if (m_pCurrentDoc) {
+            CString zoom;
+            zoom.Format("%d%s", m_pCurrentDoc->GetZoomFactor(), "%");
+            SetZoomComboText(zoom);
             ShowControlBar(&m_wndToolBars[kGantt], m_pCurrentDoc->GetCurrentView() == 2, FALSE,
                            FALSE);
-        else
+        } else {
             ShowControlBar(&m_wndToolBars[kGantt], FALSE, FALSE, FALSE);
+        }
+        break;
+    case 10:
+        // A map is closing: it may be the current one, which must not be read once it is gone;
+        // the current map is found again after the close.
+        m_pCurrentDoc = nullptr;
+        if (m_hWnd)
+            PostMessage(WM_NODARA_CHILD_ACTIVATED);
         break;
     default:
         break;
