@@ -22,6 +22,7 @@
 #include "states/MindMapView.h"
 
 #include <Crashguard/Crashguard.h>
+#include <Pixelpack/Pixelpackager.h>
 #include <Shelf/ShelfApp.h>
 #include <Speller/SCManager.h>
 #include <Speller/SpellerApp.h>
@@ -418,6 +419,8 @@ int CMindMapApp::ExitInstance()
     BCGCBProCleanUp();
     if (m_bStartupCompleted)
         WriteProfileString(kOptions, "LastClose", "1");
+    // The picture cache holds GDI+ pictures: it goes before GDI+ does.
+    delete CPixelpackager::GetInstance();
     if (m_gdiplusToken) {
         Gdiplus::GdiplusShutdown(m_gdiplusToken);
         m_gdiplusToken = 0;
