@@ -15,6 +15,7 @@
 #include "TimeInfo.h"
 #include "TimeType.h"
 #include "internal/StoredOwner.h"
+#include "internal/TypeCast.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -121,7 +122,7 @@ bool CBaseNode::IsValidEdge()
 
 CBaseNode* CBaseNode::GetParentNode() const
 {
-    return dynamic_cast<CBaseNode*>(GetOwner());
+    return ndbase::internal::FastCast<CBaseNode>(GetOwner());
 }
 
 CBaseNode* CBaseNode::GetRootNode()

@@ -5,6 +5,7 @@
 #include "ProjectBase.h"
 #include "internal/DayTime.h"
 #include "internal/StoredOwner.h"
+#include "internal/TypeCast.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -84,7 +85,7 @@ void CCalendar::InitializeWeekDay(CWeekDay* pDay)
 CProjectBase* CCalendar::GetProject()
 {
     // A map document is its own planning engine, which knows the document.
-    auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM());
+    auto* pEngine = ndbase::internal::FastCast<CPmEngine>(GetPOM());
     CNdBaseDocument* pDocument = pEngine ? pEngine->GetNdBaseDocument() : nullptr;
     return pDocument ? pDocument->GetProject() : nullptr;
 }

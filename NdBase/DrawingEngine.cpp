@@ -78,6 +78,9 @@ void CDrawingEngine::SetClippingRegion(Gdiplus::Region* pRegion, Gdiplus::Combin
 
 void CDrawingEngine::ResetClippingRegion()
 {
+    // Every first change of an object asks for this; the region is infinite already.
+    if (m_bFullRepaint)
+        return;
     m_clippingRegion.MakeInfinite();
     m_bFullRepaint = true;
 }

@@ -67,6 +67,8 @@ CNdBaseDocument::~CNdBaseDocument()
     // The time type goes with the other objects, in no set order; what goes after it must not
     // reach it through the document.
     m_pTimeType = nullptr;
+    // Nothing is drawn again: the dirty map need not follow every deletion of a large map.
+    m_dirtyObjects.clear();
     CPOM::Clear();
     m_dirtyObjects.clear();
     m_pDrawNode = nullptr;

@@ -7,8 +7,10 @@
 #include "TaskRelation.h"
 #include "TaskTimeInfo.h"
 #include "TimeType.h"
+#include "internal/DeferredTaskUpdates.h"
 #include "internal/LinkCycleFinder.h"
 #include "internal/TaskGraph.h"
+#include "internal/TypeCast.h"
 
 #include <Vault/POM.h>
 
@@ -24,6 +26,8 @@
 using ndbase::internal::CExecutionGraph;
 using ndbase::internal::CLinkCycleFinder;
 using ndbase::internal::CLinkGraph;
+using ndbase::internal::CTypeCast;
+using ndbase::internal::FastCast;
 
 namespace {
 
@@ -33,22 +37,22 @@ constexpr double kDay = 86400;
 // task has none.
 CNode* SubNodeOf(CTaskTimeInfo* pTask)
 {
-    return pTask ? dynamic_cast<CNode*>(pTask->GetOwner()) : nullptr;
+    return pTask ? FastCast<CNode>(pTask->GetOwner()) : nullptr;
 }
 
 CBaseNode* NodeOf(CTaskTimeInfo* pTask)
 {
-    return pTask ? dynamic_cast<CBaseNode*>(pTask->GetOwner()) : nullptr;
+    return pTask ? FastCast<CBaseNode>(pTask->GetOwner()) : nullptr;
 }
 
 CNode* ParentSubNode(CBaseNode* pNode)
 {
-    return pNode ? dynamic_cast<CNode*>(pNode->GetOwner()) : nullptr;
+    return pNode ? FastCast<CNode>(pNode->GetOwner()) : nullptr;
 }
 
 CTaskTimeInfo* TaskOf(CBaseNode* pNode)
 {
-    return pNode ? dynamic_cast<CTaskTimeInfo*>(pNode->GetTimeInfo()) : nullptr;
+    return pNode ? FastCast<CTaskTimeInfo>(pNode->GetTimeInfo()) : nullptr;
 }
 
 GUID IdOf(CPersistentObject* pObject)
@@ -73,38 +77,6 @@ struct ListedEdge
     CBaseNode* pNode;
 };
 
-// dynamic_cast from the table's objects, remembered per dynamic type: a table holds many
-// objects of few types, and the full cast searches the class hierarchy every time.
-template <class T> class CTypeCast
-{
-public:
-    T* operator()(CPersistentObject* pObject)
-    {
-        if (!pObject)
-            return nullptr;
-        char* pTop = static_cast<char*>(dynamic_cast<void*>(pObject));
-        const std::type_info* pType = &typeid(*pObject);
-        const std::ptrdiff_t from = reinterpret_cast<char*>(pObject) - pTop;
-        for (const Entry& entry : m_entries) {
-            if (entry.pType == pType && entry.from == from)
-                return entry.to == kNone ? nullptr : reinterpret_cast<T*>(pTop + entry.to);
-        }
-        T* pCast = dynamic_cast<T*>(pObject);
-        m_entries.push_back({pType, from, pCast ? reinterpret_cast<char*>(pCast) - pTop : kNone});
-        return pCast;
-    }
-
-private:
-    static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
-    struct Entry
-    {
-        const std::type_info* pType;
-        std::ptrdiff_t from;
-        std::ptrdiff_t to;
-    };
-    std::vector<Entry> m_entries;
-};
-
 bool IsLater(const CTimeTask& a, const CTimeTask& b)
 {
     return a.GetTime() > b.GetTime();
@@ -125,6 +97,8 @@ void CPmEngine::PlanFromStart()
         return;
     CTaskList order;
     CreateExecutionOrderList(order);
+    // Every task's dates move several times below; each reports its change once, at the end.
+    ndbase::internal::CDeferredTaskUpdates deferred;
     m_PlanStart = pProject->GetProjectStartDate();
     m_PlanFinish = m_PlanStart;
     CTaskList toShift;
@@ -150,6 +124,7 @@ void CPmEngine::PlanFromStart()
     CalculateCriticalPathFromStart(order);
     for (CTaskTimeInfo* pTask : toShift)
         MoveTaskRight(pTask, pTask->GetTotalSlack(), true);
+    deferred.Flush();
 }
 
 void CPmEngine::PlanFromEnd()
@@ -159,6 +134,7 @@ void CPmEngine::PlanFromEnd()
         return;
     CTaskList order;
     CreateExecutionOrderList(order);
+    ndbase::internal::CDeferredTaskUpdates deferred;
     m_PlanStart = pProject->GetProjectFinishDate();
     m_PlanFinish = m_PlanStart;
     CTaskList toShift;
@@ -182,6 +158,7 @@ void CPmEngine::PlanFromEnd()
     CalculateCriticalPathFromFinish(order);
     for (CTaskTimeInfo* pTask : toShift)
         MoveTaskLeft(pTask, pTask->GetTotalSlack(), true);
+    deferred.Flush();
 }
 
 void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo* pTask)
@@ -350,7 +327,7 @@ void CPmEngine::CalculateEarlyTimes(CTaskTimeInfo* pTask)
         if (pTask->IsSummary() && pNode) {
             CTimeTask latest;
             for (CBaseNode* pSub : pNode->GetSubNodes()) {
-                CTaskTimeInfo* pSubTask = TaskOf(dynamic_cast<CNode*>(pSub));
+                CTaskTimeInfo* pSubTask = TaskOf(FastCast<CNode>(pSub));
                 if (pSubTask && IsLater(pSubTask->GetEarlyStart(), latest))
                     latest = pSubTask->GetEarlyStart();
             }
@@ -401,7 +378,7 @@ void CPmEngine::CalculateLateTimes(CTaskTimeInfo* pTask)
             bool bAny = false;
             CTimeTask earliest;
             for (CBaseNode* pSub : pNode->GetSubNodes()) {
-                CTaskTimeInfo* pSubTask = TaskOf(dynamic_cast<CNode*>(pSub));
+                CTaskTimeInfo* pSubTask = TaskOf(FastCast<CNode>(pSub));
                 if (!pSubTask)
                     continue;
                 if (!bAny || IsLater(earliest, pSubTask->GetLateFinish()))
@@ -721,9 +698,9 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
         std::vector<GUID> ids;
         listed.reserve(objects.size());
         ids.reserve(objects.size());
-        CTypeCast<CTaskRelation> toLink;
-        CTypeCast<CBaseNode> toNode;
-        CTypeCast<IEdge> toEdge;
+        CTypeCast<CTaskRelation, CPersistentObject> toLink;
+        CTypeCast<CBaseNode, CPersistentObject> toNode;
+        CTypeCast<IEdge, CPersistentObject> toEdge;
         for (CPersistentObject* pObject : objects) {
             ListedEdge edge{toLink(pObject), nullptr};
             if (!edge.pLink)
@@ -806,7 +783,7 @@ void CPmEngine::MoveTaskLeft(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bW
     if (pTask->IsSummary()) {
         if (bWithSubTasks) {
             for (CBaseNode* pSub : pNode->GetSubNodes())
-                MoveTaskLeft(TaskOf(dynamic_cast<CNode*>(pSub)), shift, true);
+                MoveTaskLeft(TaskOf(FastCast<CNode>(pSub)), shift, true);
         }
         ReCalculateSummeryTask(pTask);
     }
@@ -840,7 +817,7 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool b
         return;
     if (pTask->IsSummary() && bWithSubTasks) {
         for (CBaseNode* pSub : pNode->GetSubNodes())
-            MoveTaskRight(TaskOf(dynamic_cast<CNode*>(pSub)), shift, true);
+            MoveTaskRight(TaskOf(FastCast<CNode>(pSub)), shift, true);
         ReCalculateSummeryTask(pTask);
     }
     if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(pNode))) {

@@ -6,6 +6,7 @@
 #include "PmEngine.h"
 #include "ProjectBase.h"
 #include "TaskTimeInfo.h"
+#include "internal/TypeCast.h"
 
 #include <Vault/Storage.h>
 #include <Vault/StorageManager.h>
@@ -16,7 +17,7 @@ namespace {
 
 CBaseNode* NodeOf(CTaskTimeInfo* pTask)
 {
-    return pTask ? dynamic_cast<CBaseNode*>(pTask->GetOwner()) : nullptr;
+    return pTask ? ndbase::internal::FastCast<CBaseNode>(pTask->GetOwner()) : nullptr;
 }
 
 // A task's node is drawn when it is visible and lies below the chart's draw node.
@@ -201,7 +202,7 @@ bool CTaskRelation::Load(CStorage* pStorage)
 
 void CTaskRelation::SetPmDirty()
 {
-    if (auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM()))
+    if (auto* pEngine = ndbase::internal::FastCast<CPmEngine>(GetPOM()))
         pEngine->SetNeedUpdate();
     CDisplayableObject::SetDirty();
     Update(2);
@@ -209,7 +210,7 @@ void CTaskRelation::SetPmDirty()
 
 CTaskTimeInfo* CTaskRelation::GetSuccessorTask() const
 {
-    return dynamic_cast<CTaskTimeInfo*>(GetOwner());
+    return ndbase::internal::FastCast<CTaskTimeInfo>(GetOwner());
 }
 
 CTimeSpanTask CTaskRelation::GetLagTime()
@@ -363,7 +364,7 @@ void CTaskRelation::Destroy()
 {
     if (m_pPredecessor) {
         CPersistentObject::SetDirty();
-        if (auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM()))
+        if (auto* pEngine = ndbase::internal::FastCast<CPmEngine>(GetPOM()))
             pEngine->SetNeedUpdate();
         m_pPredecessor->RemoveListener(this);
         m_pPredecessor = nullptr;

@@ -8,7 +8,9 @@
 #include "PmEngine.h"
 #include "ProjectBase.h"
 #include "TaskRelation.h"
+#include "internal/DeferredTaskUpdates.h"
 #include "internal/StoredOwner.h"
+#include "internal/TypeCast.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -148,7 +150,8 @@ void CTaskTimeInfo::SetStartTime(double time, bool bUserEdit)
         m_dEndTime = pProject->GetFinishDate(time, m_Duration, IsElapsed());
         UpdateConstraint(true);
     }
-    UpdateEx();
+    if (!ndbase::internal::CDeferredTaskUpdates::Defer(this))
+        UpdateEx();
 }
 
 void CTaskTimeInfo::SetEndTime(double time, bool bUserEdit)
@@ -165,7 +168,8 @@ void CTaskTimeInfo::SetEndTime(double time, bool bUserEdit)
         m_dStartTime = pProject->GetStartDate(time, m_Duration, IsElapsed());
         UpdateConstraint(false);
     }
-    UpdateEx();
+    if (!ndbase::internal::CDeferredTaskUpdates::Defer(this))
+        UpdateEx();
 }
 
 void CTaskTimeInfo::UpdateDuration(bool bUserEdit)
@@ -196,7 +200,7 @@ void CTaskTimeInfo::UpdateTask()
         m_DurationFormat = DF_NONE;
     CNdBaseDocument* pDocument = GetNdBaseDocument();
     CProjectBase* pProject = GetProject();
-    if (!dynamic_cast<CNode*>(GetOwner()) || !pDocument || !pProject)
+    if (!ndbase::internal::FastCast<CNode>(GetOwner()) || !pDocument || !pProject)
         return;
     if (m_DurationFormat == DF_NONE) {
         m_TaskColor1 = pDocument->GetGanttTaskbarFillColor().GetValue();
@@ -256,7 +260,8 @@ void CTaskTimeInfo::SetEstimated(bool bEstimated)
     CPersistentObject::SetDirty();
     m_DurationFormat = static_cast<DurationFormat>(bEstimated ? m_DurationFormat | DF_ESTIMATED
                                                               : m_DurationFormat & ~DF_ESTIMATED);
-    UpdateEx();
+    if (!ndbase::internal::CDeferredTaskUpdates::Defer(this))
+        UpdateEx();
 }
 
 void CTaskTimeInfo::SetMileStone(bool bMilestone)
@@ -331,7 +336,7 @@ bool CTaskTimeInfo::IsLinksEnforced()
 
 void CTaskTimeInfo::SetPmDirty()
 {
-    if (auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM()))
+    if (auto* pEngine = ndbase::internal::FastCast<CPmEngine>(GetPOM()))
         pEngine->SetNeedUpdate();
     CDisplayableObject::SetDirty();
 }
@@ -473,7 +478,7 @@ CProjectBase* CTaskTimeInfo::GetProject()
 
 bool CTaskTimeInfo::IsSummary() const
 {
-    auto* pNode = dynamic_cast<CBaseNode*>(GetOwner());
+    auto* pNode = ndbase::internal::FastCast<CBaseNode>(GetOwner());
     return pNode && !pNode->GetSubNodes().empty();
 }
 
@@ -506,7 +511,8 @@ void CTaskTimeInfo::SetConstraintDate(CTimeTask date, bool bSnap)
         return;
     SetPmDirty();
     m_ConstraintDate = date;
-    UpdateEx();
+    if (!ndbase::internal::CDeferredTaskUpdates::Defer(this))
+        UpdateEx();
 }
 
 CTaskRelation* CTaskTimeInfo::GetTaskRelation(const GUID& predecessorId)
@@ -541,7 +547,8 @@ void CTaskTimeInfo::UpdateConstraint(bool bStartMoved)
 
 void CTaskTimeInfo::Destroy()
 {
-    if (auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM()))
+    ndbase::internal::CDeferredTaskUpdates::Forget(this);
+    if (auto* pEngine = ndbase::internal::FastCast<CPmEngine>(GetPOM()))
         pEngine->SetNeedUpdate();
     CTimeInfo::Destroy();
 }

@@ -6,17 +6,44 @@
 #include "StorageManager.h"
 
 #include <unordered_set>
+#include <vector>
+
+CChild::~CChild()
+{
+    PointAtOwner(nullptr);
+}
+
+void CChild::PointAtOwner(COwner* pOwner)
+{
+    if (pOwner == m_pOwner)
+        return;
+    if (m_pOwner) {
+        if (m_pPrevClaimant)
+            m_pPrevClaimant->m_pNextClaimant = m_pNextClaimant;
+        else
+            m_pOwner->m_pFirstClaimant = m_pNextClaimant;
+        if (m_pNextClaimant)
+            m_pNextClaimant->m_pPrevClaimant = m_pPrevClaimant;
+        m_pPrevClaimant = nullptr;
+        m_pNextClaimant = nullptr;
+    }
+    m_pOwner = pOwner;
+    if (pOwner) {
+        m_pNextClaimant = pOwner->m_pFirstClaimant;
+        if (m_pNextClaimant)
+            m_pNextClaimant->m_pPrevClaimant = this;
+        pOwner->m_pFirstClaimant = this;
+    }
+}
 
 void CChild::ClearOwner()
 {
     if (!m_pOwner)
         return;
-    // A damaged file can name an owner that the table deleted before this child.
-    CPOM* pPOM = GetPOM();
-    if (!pPOM || dynamic_cast<COwner*>(pPOM->GetObjectA(m_ownerId)) == m_pOwner)
-        m_pOwner->SetDirty();
+    // Still there: an owner that goes clears the pointer (see PointAtOwner).
+    m_pOwner->SetDirty();
     SetDirty();
-    m_pOwner = nullptr;
+    PointAtOwner(nullptr);
     m_ownerId = ID_NULL_OBJECT;
 }
 
@@ -30,7 +57,7 @@ void CChild::SetOwner(COwner* pOwner)
     SetDirty();
     if (m_pOwner)
         m_pOwner->RemoveChild(this);
-    m_pOwner = pOwner;
+    PointAtOwner(pOwner);
     m_ownerId = pOwnerObject ? pOwnerObject->GetObjectId() : ID_NULL_OBJECT;
 }
 
@@ -39,12 +66,9 @@ void CChild::Destroy()
     if (!m_pOwner)
         return;
     SetDirty(); // the undo snapshot keeps the owner
+    // Alive: an owner that went first would have cleared the pointer.
     COwner* pOwner = m_pOwner;
-    m_pOwner = nullptr;
-    if (CPOM* pPOM = GetPOM()) {
-        if (dynamic_cast<COwner*>(pPOM->GetObjectA(m_ownerId)) != pOwner)
-            return; // the owner is gone already
-    }
+    PointAtOwner(nullptr);
     pOwner->RemoveChild(this);
 }
 
@@ -58,42 +82,64 @@ bool CChild::Save(CStorage* pStorage, bool)
 bool CChild::Load(CStorage* pStorage)
 {
     CPersistentObject* pOwnerObject = pStorage->LoadObjectRef("Owner");
-    m_pOwner = dynamic_cast<COwner*>(pOwnerObject);
-    if (m_pOwner && OwnersReach(pStorage->GetStorageManager(), pOwnerObject, this))
-        m_pOwner = nullptr;
+    auto* pOwner = dynamic_cast<COwner*>(pOwnerObject);
+    CStorageManager* pManager = pStorage->GetStorageManager();
+    // The shortcut holds when the owner given is the one this object's record names.
+    const bool bMemo = pManager && pManager->GetStorage(GetObjectId()) == pStorage;
+    if (pOwner && OwnersReach(pManager, pOwnerObject, this, bMemo))
+        pOwner = nullptr;
+    PointAtOwner(pOwner);
     m_ownerId = m_pOwner ? pOwnerObject->GetObjectId() : ID_NULL_OBJECT;
     return true;
 }
 
-CPersistentObject* CChild::NextOwner(CStorageManager* pManager, CPersistentObject* pObject)
+CPersistentObject* CChild::NextOwner(CStorageManager* pManager, CPersistentObject* pObject,
+                                     bool* pbRecorded)
 {
+    if (pbRecorded)
+        *pbRecorded = false;
     if (CStorage* pRecord = pManager ? pManager->GetStorage(pObject->GetObjectId()) : nullptr) {
         CPersistentObject* pOwner = pRecord->LoadObjectRef("Owner");
-        return dynamic_cast<COwner*>(pOwner) ? pOwner : nullptr;
+        pOwner = dynamic_cast<COwner*>(pOwner) ? pOwner : nullptr;
+        // An unresolved reference could resolve once more objects exist: not final.
+        if (pbRecorded)
+            *pbRecorded = pOwner || !pRecord->HasProperty("Owner");
+        return pOwner;
     }
     auto* pChild = dynamic_cast<CChild*>(pObject);
     if (!pChild || !pChild->m_pOwner)
         return nullptr;
-    // A damaged file can name an owner that the table deleted already: only the table's
-    // object may be looked at.
-    CPOM* pPOM = pChild->GetPOM();
-    if (!pPOM)
-        return dynamic_cast<CPersistentObject*>(pChild->m_pOwner);
-    CPersistentObject* pOwner = pPOM->GetObjectA(pChild->m_ownerId);
-    return pOwner && dynamic_cast<COwner*>(pOwner) == pChild->m_pOwner ? pOwner : nullptr;
+    return dynamic_cast<CPersistentObject*>(pChild->m_pOwner);
 }
 
-// A loop above `pSelf` that does not hold it ends the walk: its own members refuse it.
+// A loop above `pSelf` that does not hold it ends the walk: its own members refuse it. With a
+// manager, the walk stops at an object whose recorded owners are known to end; `pFirst` is
+// then the recorded owner of `pSelf`, so those owners cannot hold `pSelf` either (it would
+// be on a loop among them).
 bool CChild::OwnersReach(CStorageManager* pManager, CPersistentObject* pFirst,
-                         const CPersistentObject* pSelf)
+                         const CPersistentObject* pSelf, bool bMemo)
 {
     std::unordered_set<const CPersistentObject*> seen;
-    for (CPersistentObject* pOwner = pFirst; pOwner; pOwner = NextOwner(pManager, pOwner)) {
+    std::vector<GUID> walked;
+    bMemo = bMemo && pManager;
+    bool bAllRecorded = bMemo;
+    for (CPersistentObject* pOwner = pFirst; pOwner;) {
         if (pOwner == pSelf)
             return true;
         if (!seen.insert(pOwner).second)
             return false;
+        if (bMemo && pManager->m_ownerChainsEnded.count(pOwner->GetObjectId()))
+            break;
+        bool bRecorded = false;
+        CPersistentObject* pNext = NextOwner(pManager, pOwner, bMemo ? &bRecorded : nullptr);
+        if (bAllRecorded) {
+            bAllRecorded = bRecorded;
+            walked.push_back(pOwner->GetObjectId());
+        }
+        pOwner = pNext;
     }
+    if (bAllRecorded)
+        pManager->m_ownerChainsEnded.insert(walked.begin(), walked.end());
     return false;
 }
 
@@ -102,5 +148,5 @@ bool CChild::IsOnStoredOwnerLoop(CStorage* pStorage, CPersistentObject* pObject)
     if (!pObject)
         return false;
     CStorageManager* pManager = pStorage ? pStorage->GetStorageManager() : nullptr;
-    return OwnersReach(pManager, NextOwner(pManager, pObject), pObject);
+    return OwnersReach(pManager, NextOwner(pManager, pObject), pObject, true);
 }

@@ -11,6 +11,11 @@ class CStorageManager;
 class VAULT_EXPORT CChild : public virtual CPersistentObject
 {
 public:
+    CChild() = default;
+    CChild(const CChild&) = delete;
+    CChild& operator=(const CChild&) = delete;
+    ~CChild() override;
+
     /// Forgets the owner without asking it to RemoveChild; marks both dirty.
     virtual void ClearOwner();
     /// Leaves the present owner (its RemoveChild) and takes `pOwner`, which is not told: the
@@ -39,13 +44,26 @@ protected:
 private:
     /// The owner `pObject` has once `pManager`'s stream is loaded: the one its record names,
     /// or without a record (or manager) the one it has now, while that still exists.
-    static CPersistentObject* NextOwner(CStorageManager* pManager, CPersistentObject* pObject);
+    /// `pbRecorded`, when given, says whether the answer came from a record that names the
+    /// owner or names none (rather than from the object or an unresolved reference).
+    static CPersistentObject* NextOwner(CStorageManager* pManager, CPersistentObject* pObject,
+                                        bool* pbRecorded = nullptr);
     /// Whether the owners from `pFirst` on reach `pSelf`.
+    /// With `bMemo`, `pFirst` is the owner `pSelf`'s record in `pManager` names, and the
+    /// walk may stop where the manager knows the recorded owners end.
     static bool OwnersReach(CStorageManager* pManager, CPersistentObject* pFirst,
-                            const CPersistentObject* pSelf);
+                            const CPersistentObject* pSelf, bool bMemo = false);
+
+    friend class COwner;
+    /// Every write of m_pOwner goes through here, so the owner's list of claimants holds
+    /// exactly the children that point at it.
+    void PointAtOwner(COwner* pOwner);
 
     COwner* m_pOwner = nullptr;
-    // A damaged file can name an owner that does not list this child, so the owner may be
-    // deleted first; its id lets Destroy find out without touching the old pointer.
-    GUID m_ownerId = ID_NULL_OBJECT;
+    GUID m_ownerId = ID_NULL_OBJECT; // for the loop check, which looks the owner up by id
+    // The other children that point at the same owner. A damaged file can name an owner
+    // that does not list this child, so the owner may go first: it then clears the pointer
+    // of every child still on its list, and no walk up the owners meets freed memory.
+    CChild* m_pPrevClaimant = nullptr;
+    CChild* m_pNextClaimant = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <guiddef.h>
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -32,6 +33,24 @@ struct GuidLess
         if (a0 != b0)
             return a0 < b0;
         return GuidHalf(a, 1) < GuidHalf(b, 1);
+    }
+};
+
+/// Hashes and compares ids for unordered containers.
+struct GuidHash
+{
+    std::size_t operator()(const GUID& id) const
+    {
+        return static_cast<std::size_t>(GuidHalf(id, 0)
+                                        ^ (GuidHalf(id, 1) * 0x9E3779B97F4A7C15ull));
+    }
+};
+
+struct GuidEqual
+{
+    bool operator()(const GUID& a, const GUID& b) const
+    {
+        return std::memcmp(&a, &b, sizeof(GUID)) == 0;
     }
 };
 

@@ -10,10 +10,20 @@ class CChild;
 class VAULT_EXPORT COwner : public virtual CPersistentObject
 {
 public:
+    COwner() = default;
+    COwner(const COwner&) = delete;
+    COwner& operator=(const COwner&) = delete;
+    /// Children that still point here (ones it does not list) forget it.
+    ~COwner() override;
+
     virtual void DeleteAllChildren() = 0;
     /// Unlinks `pChild` from this owner's collections; false when it is not there.
     virtual bool RemoveChild(CChild* pChild) = 0;
 
 protected:
     void Destroy() override;
+
+private:
+    friend class CChild;
+    CChild* m_pFirstClaimant = nullptr;
 };

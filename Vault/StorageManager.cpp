@@ -43,6 +43,7 @@ bool CStorageManager::RemoveStorageObject(const GUID& id)
     CStorage* pStorage = it->second;
     m_storages.erase(it);
     delete pStorage;
+    m_ownerChainsEnded.clear();
     return true;
 }
 
@@ -63,6 +64,7 @@ bool CStorageManager::CleanUp()
     bool bResult = true;
     CStorageMap storages;
     storages.swap(m_storages);
+    m_ownerChainsEnded.clear();
     for (auto& entry : storages) {
         try {
             delete entry.second;
@@ -89,6 +91,8 @@ GUID CStorageManager::GetRemappedId(const GUID& id)
 void CStorageManager::AddStorage(CStorage* pStorage, const GUID& id)
 {
     m_storages[id] = pStorage;
+    if (!m_ownerChainsEnded.empty())
+        m_ownerChainsEnded.clear();
 }
 
 GUID CStorageManager::GetObjectIdFromStorage(CStorage* pStorage)

@@ -9,6 +9,7 @@
 
 #include <list>
 #include <map>
+#include <unordered_set>
 
 class CDataBlock;
 class CPersistentObject;
@@ -75,4 +76,11 @@ protected:
     CRemapTable m_remapTable; // id read from the stream -> id the object got
     bool m_bDeleteStorageIfNotCreated = true;
     CString m_strError; // emptied as each Load and Save begins
+
+private:
+    friend class CChild;
+    // Objects whose owners, as the held records name them, end at a record that names none:
+    // a load asks for each object whether its owners come back to it, and without this
+    // every object would walk up to the top again. Any change of the records empties it.
+    std::unordered_set<GUID, vault::GuidHash, vault::GuidEqual> m_ownerChainsEnded;
 };

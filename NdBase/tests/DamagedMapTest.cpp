@@ -36,7 +36,9 @@ protected:
 TEST_F(DamagedMapTest, DamagedMapsLoadAndCloseWithoutFollowingStalePointers)
 {
     for (const char* pszName :
-         {"item-names-a-view-owned-elsewhere.bin", "view-owned-by-a-deleted-node.bin"}) {
+         {"item-names-a-view-owned-elsewhere.bin", "view-owned-by-a-deleted-node.bin",
+          // The root goes first; a sub node's removal then asks the unlisted node for its top.
+          "node-names-a-root-that-does-not-list-it.bin"}) {
         SCOPED_TRACE(pszName);
         const std::vector<BYTE> data = ReadData(pszName);
         ASSERT_FALSE(data.empty());

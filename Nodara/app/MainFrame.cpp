@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "app/BCGFullScreenToolbar.h"
 #include "app/MindMapApp.h"
 #include "app/OptionsDlg.h"
 #include "app/UndoButton.h"
@@ -7,6 +8,11 @@
 #include "res/resource.h"
 
 #include <Barkit/Popup.h>
+#include <Inspector/PropertyChangeRequest.h>
+#include <NdBase/DisplayableObject.h>
+#include <Speller/ScOptionsDlg.h>
+#include <Speller/SpellerApp.h>
+#include <Vault/GuidText.h>
 #include <Vault/UndoManager.h>
 
 #include <commctrl.h>
@@ -34,6 +40,7 @@ ON_COMMAND(ID_EDIT_REDO_LIST, OnRedoList)
 ON_MESSAGE(WM_NODARA_CHILD_ACTIVATED, OnChildActivated)
 ON_COMMAND(ID_FULL_SCREEN, OnFullScreen)
 ON_COMMAND(ID_TOOLS_OPTIONS, OnToolsOptions)
+ON_COMMAND(ID_TOOLS_SPELLING_OPTIONS, OnSpellingOptions)
 ON_UPDATE_COMMAND_UI(ID_TOOLS_OPTIONS, OnUpdateAlwaysEnabled)
 ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
@@ -95,6 +102,7 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    delete m_pFullScreenToolbar;
     delete m_pOptions;
     if (GetBCGColors() == m_pColors)
         SetBCGColors(nullptr);
@@ -385,6 +393,17 @@ CBCGPToolbarComboBoxButton* CMainFrame::FindCombo(UINT nID)
 
 void CMainFrame::OnDestroy()
 {
+    DestroyFullScreenToolbar();
+    // Maps still open must not notify a frame that is gone.
+    if (CWinApp* pApp = AfxGetApp()) {
+        for (POSITION tpl = pApp->GetFirstDocTemplatePosition(); tpl;) {
+            CDocTemplate* pTemplate = pApp->GetNextDocTemplate(tpl);
+            for (POSITION pos = pTemplate->GetFirstDocPosition(); pos;)
+                if (auto* pDoc = dynamic_cast<CMindMapDoc*>(pTemplate->GetNextDoc(pos)))
+                    pDoc->RemoveObserver(this);
+        }
+    }
+    m_pCurrentDoc = nullptr;
     // Both groups keep their tab and sizes for the next start.
     if (!m_bAdvancedDocking && m_wndOutlineGroup.GetSafeHwnd()) {
         m_wndOutlineGroup.SavePanelLayout(RegistryBase());
@@ -511,6 +530,20 @@ LRESULT CMainFrame::OnChildActivated(WPARAM, LPARAM)
     if (pCandidate == m_pCurrentDoc)
         return 0;
     m_pCurrentDoc = pCandidate;
+    if (m_pCurrentDoc) {
+        POSITION pos = m_pCurrentDoc->GetFirstViewPosition();
+        while (pos) {
+            CView* pView = m_pCurrentDoc->GetNextView(pos);
+            if (pView && pView->IsWindowEnabled()) {
+                pView->PostMessage(WM_NODARA_ZOOM,
+                                   static_cast<WPARAM>(m_pCurrentDoc->GetZoomFactor()));
+                break;
+            }
+        }
+        if (!m_pCurrentDoc->IsObserver(this))
+            m_pCurrentDoc->AddObserver(this);
+        m_pCurrentDoc->NotifyObservers(13);
+    }
     NotifyObservers(13);
     ShowTimelinePanels(13);
     return 0;
@@ -527,11 +560,22 @@ void CMainFrame::OnNotify(unsigned int code)
     case 15:
     case 17:
         ShowTimelinePanels(code);
-        if (m_pCurrentDoc)
+        if (m_pCurrentDoc) {
+            CString zoom;
+            zoom.Format("%d%s", m_pCurrentDoc->GetZoomFactor(), "%");
+            SetZoomComboText(zoom);
             ShowControlBar(&m_wndToolBars[kGantt], m_pCurrentDoc->GetCurrentView() == 2, FALSE,
                            FALSE);
-        else
+        } else {
             ShowControlBar(&m_wndToolBars[kGantt], FALSE, FALSE, FALSE);
+        }
+        break;
+    case 10:
+        // A map is closing: it may be the current one, which must not be read once it is gone;
+        // the current map is found again after the close.
+        m_pCurrentDoc = nullptr;
+        if (m_hWnd)
+            PostMessage(WM_NODARA_CHILD_ACTIVATED);
         break;
     default:
         break;
@@ -544,9 +588,14 @@ BOOL CMainFrame::OpenHandOverText(const CString& text)
     CString objectId;
     SplitHandOverText(text, path, objectId);
     CWinApp* pApp = AfxGetApp();
-    // Selecting the object named after the tab comes with the map view's selection.
-    if (pApp)
-        pApp->OpenDocumentFile(path);
+    auto* pDoc = dynamic_cast<CMindMapDoc*>(pApp ? pApp->OpenDocumentFile(path) : nullptr);
+    GUID id{};
+    if (pDoc && !objectId.IsEmpty() && vault::GuidFromString(objectId, id)) {
+        if (auto* pObject = dynamic_cast<CDisplayableObject*>(pDoc->GetObjectA(id))) {
+            pDoc->CSelectSet::Clear(false);
+            pDoc->ToggleSelect(pObject, true);
+        }
+    }
     return TRUE;
 }
 
@@ -621,8 +670,56 @@ BOOL CMainFrame::OnDrop(CWnd*, COleDataObject* pDataObject, DROPEFFECT, CPoint)
     return !files.empty();
 }
 
+void CMainFrame::SetFontComboText(LPCTSTR face)
+{
+    auto* pFont = dynamic_cast<CBCGPToolbarFontCombo*>(FindCombo(ID_FONT_COMBO));
+    if (!pFont || pFont->IsDroppedDown())
+        return;
+    if (!face || !*face)
+        pFont->SetText("");
+    else
+        pFont->SetFont(face, DEFAULT_CHARSET);
+}
+
+void CMainFrame::SetFontSizeComboText(LPCTSTR text)
+{
+    CBCGPToolbarComboBoxButton* pSize = FindCombo(ID_FONT_SIZE_COMBO);
+    if (pSize && !pSize->IsDroppedDown())
+        pSize->SetText(text);
+}
+
+void CMainFrame::SendPropertyChange(LPCTSTR key, const CString& value)
+{
+    CFrameWnd* pChild = GetActiveFrame();
+    CView* pView = pChild && pChild != this ? pChild->GetActiveView() : nullptr;
+    if (!pView)
+        return;
+    CPropertyChangeRequest request;
+    request.name = key;
+    request.value = value;
+    pView->SendMessage(WM_NODARA_PROPERTY_CHANGE, reinterpret_cast<WPARAM>(&request), 0);
+}
+
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
+    if (pMsg->message == WM_COMMAND && HIWORD(pMsg->wParam) == CBN_SELCHANGE
+        && LOWORD(pMsg->wParam) == ID_FONT_SIZE_COMBO) {
+        if (const CBCGPToolbarComboBoxButton* pSize = FindCombo(ID_FONT_SIZE_COMBO)) {
+            const long size = StringToLong(pSize->GetText());
+            if (size >= 5 && size <= 99)
+                SendPropertyChange("153", FormatDecimal(static_cast<int>(size)));
+        }
+        return TRUE;
+    }
+    if (pMsg->message == WM_COMMAND && HIWORD(pMsg->wParam) == CBN_SELCHANGE
+        && LOWORD(pMsg->wParam) == ID_FONT_COMBO) {
+        if (auto* pFont = dynamic_cast<CBCGPToolbarFontCombo*>(FindCombo(ID_FONT_COMBO))) {
+            const CString face = pFont->GetText();
+            pFont->SetFont(face, DEFAULT_CHARSET);
+            SendPropertyChange("156", face);
+        }
+        return TRUE;
+    }
     if (pMsg->message == WM_COMMAND && HIWORD(pMsg->wParam) == CBN_SELCHANGE
         && LOWORD(pMsg->wParam) == ID_ZOOM_COMBO) {
         const CBCGPToolbarComboBoxButton* pZoom = FindCombo(ID_ZOOM_COMBO);
@@ -680,19 +777,71 @@ void CMainFrame::SwitchFullScreen()
             m_wndStatusBar.GetWindowRect(&status);
         screen.InflateRect(border, border + GetSystemMetrics(SM_CYCAPTION), border,
                            border + status.Height());
-        m_nSavedShow = IsZoomed() ? SW_MAXIMIZE : SW_RESTORE;
-        if (IsZoomed())
-            ShowWindow(SW_RESTORE);
         GetWindowRect(&m_rectSaved);
+        m_nSavedShow = IsZoomed() ? SW_MAXIMIZE : SW_RESTORE;
+        if (IsZoomed()) {
+            ShowWindow(SW_RESTORE);
+            GetWindowRect(&m_rectSaved);
+        }
+        // Without its bar the frame stays where it is; Escape and F9 still switch back.
+        if (!CreateFullScreenToolbar())
+            return;
         SetWindowPos(nullptr, screen.left, screen.top, screen.Width(), screen.Height(),
                      SWP_NOZORDER);
     } else {
+        DestroyFullScreenToolbar();
         ShowWindow(SW_RESTORE);
         SetWindowPos(nullptr, m_rectSaved.left, m_rectSaved.top, m_rectSaved.Width(),
                      m_rectSaved.Height(), SWP_NOZORDER);
         ShowWindow(m_nSavedShow ? m_nSavedShow : SW_RESTORE);
     }
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+CString CMainFrame::LoadKitText(UINT nID) const
+{
+    CString text;
+    const auto* pApp = GetMindMapApp();
+    HINSTANCE hKit = pApp ? pApp->GetKitLanguage() : nullptr;
+    char buffer[256] = {};
+    if (hKit && ::LoadStringA(hKit, nID, buffer, sizeof buffer) > 0)
+        text = buffer;
+    else
+        text.LoadString(nID);
+    return text;
+}
+
+bool CMainFrame::CreateFullScreenToolbar()
+{
+    DestroyFullScreenToolbar();
+    m_pFullScreenToolbar = new CBCGFullScreenToolbar;
+    if (!m_pFullScreenToolbar->Create(
+            this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, AFX_IDW_TOOLBAR)) {
+        delete m_pFullScreenToolbar;
+        m_pFullScreenToolbar = nullptr;
+        return false;
+    }
+    CBCGPToolbarButton button(ID_FULL_SCREEN, -1, LoadKitText(IDS_KIT_FULLSCREEN_CLOSE));
+    button.m_bText = TRUE;
+    button.m_bImage = FALSE;
+    m_pFullScreenToolbar->InsertButton(button);
+    m_pFullScreenToolbar->EnableDocking(0);
+    m_pFullScreenToolbar->SetWindowPos(nullptr, 5, 50, 120, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_pFullScreenToolbar->SetWindowText(LoadKitText(IDS_KIT_FULLSCREEN_TITLE));
+    m_pFullScreenToolbar->FloatControlBar(CRect(5, 50, 120, 100));
+    return true;
+}
+
+void CMainFrame::DestroyFullScreenToolbar()
+{
+    if (!m_pFullScreenToolbar)
+        return;
+    if (CBCGPMiniFrameWnd* pMini = m_pFullScreenToolbar->GetParentMiniFrame())
+        pMini->DestroyWindow();
+    else if (m_pFullScreenToolbar->GetSafeHwnd())
+        m_pFullScreenToolbar->DestroyWindow();
+    delete m_pFullScreenToolbar;
+    m_pFullScreenToolbar = nullptr;
 }
 
 void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* pInfo)
@@ -729,6 +878,19 @@ void CMainFrame::OnToolsOptions()
         m_pOptions->SaveSettings();
     else
         m_pOptions->LoadSettings();
+}
+
+void CMainFrame::OnSpellingOptions()
+{
+    // The dialog and its texts are the spelling library's; they are looked up there first.
+    const HINSTANCE hResources = AfxGetResourceHandle();
+    if (CSpellerApp* pSpeller = CSpellerApp::GetThis())
+        AfxSetResourceHandle(pSpeller->m_hInstance);
+    CScOptionsDlg dialog(this, nullptr);
+    dialog.DoModal();
+    AfxSetResourceHandle(hResources);
+    if (CView* pView = FindEnabledView(RUNTIME_CLASS(CView)))
+        pView->PostMessage(WM_NODARA_SPELLING_CHANGED);
 }
 
 void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* pCmdUI)

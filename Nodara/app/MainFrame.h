@@ -21,6 +21,7 @@
 
 #include <vector>
 
+class CBCGFullScreenToolbar;
 class CMindMapDoc;
 class COptionsDlg;
 
@@ -28,11 +29,14 @@ class COptionsDlg;
 #define WM_NODARA_REDO_STEPS (WM_APP + 403)
 #define WM_NODARA_UNDO_STEPS (WM_APP + 404)
 #define WM_NODARA_ZOOM (WM_APP + 406)
+#define WM_NODARA_PROPERTY_CHANGE (WM_APP + 409)
 #define WM_NODARA_CHILD_MOVED (WM_APP + 490)
 #define WM_NODARA_CHILD_ACTIVATED (WM_APP + 627)
 #define WM_NODARA_SELECTION (WM_APP + 410)
 #define WM_NODARA_SHOW_TAB_PANELS (WM_APP + 652)
 #define WM_NODARA_SHOW_PANEL (WM_APP + 653)
+/// The spelling options changed: the view checks its texts again.
+#define WM_NODARA_SPELLING_CHANGED (WM_APP + 617)
 
 /// The main frame's window class: a later start finds the running instance's frame by it.
 #define NODARA_MAIN_FRAME_CLASS "NodaraMainFrame"
@@ -54,12 +58,17 @@ public:
     BOOL HasActiveView();
     CView* FindEnabledView(CRuntimeClass* pClass);
     void SetZoomComboText(LPCTSTR text);
+    /// Shows the face in the font box unless it is dropped down; an empty face empties it.
+    void SetFontComboText(LPCTSTR face);
+    /// Shows the text in the font-size box unless it is dropped down.
+    void SetFontSizeComboText(LPCTSTR text);
     /// The zoom box's leading number: 0 counts as 1, anything above 400 or below 0 as 400.
     int GetZoomComboValue();
     static int ClampZoom(int value);
     COptionsDlg* GetOptions() const { return m_pOptions; }
     bool IsAdvancedDocking() const { return m_bAdvancedDocking; }
     bool IsFullScreen() const { return m_bFullScreen; }
+    CBCGFullScreenToolbar* GetFullScreenToolbar() const { return m_pFullScreenToolbar; }
     void SaveBarState();
     void ShowTimelinePanels(UINT code);
     BOOL IsDockedPanelVisible(CWnd* pPanel);
@@ -134,6 +143,7 @@ protected:
     afx_msg void OnHelp();
     afx_msg void OnHelpFinder();
     afx_msg void OnToolsOptions();
+    afx_msg void OnSpellingOptions();
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* pInfo);
     afx_msg LRESULT OnResetToolbar(WPARAM wParam, LPARAM lParam);
@@ -153,10 +163,18 @@ protected:
     /// A combo button of the toolbars, or null.
     static CBCGPToolbarComboBoxButton* FindCombo(UINT nID);
     void SwitchFullScreen();
+    /// Hands a property change (the property's key and its new value) to the active view,
+    /// which applies it to the selection.
+    void SendPropertyChange(LPCTSTR key, const CString& value);
+    /// A text of the kit's own: its language library's, else its built-in English one.
+    CString LoadKitText(UINT nID) const;
+    bool CreateFullScreenToolbar();
+    void DestroyFullScreenToolbar();
 
     EOleDropTarget m_dropTarget;
     bool m_bAcceptDrop = false;
     bool m_bFullScreen = false;
+    CBCGFullScreenToolbar* m_pFullScreenToolbar = nullptr;
     CRect m_rectSaved;
     int m_nSavedShow = 0;
     bool m_bAdvancedDocking = false;

@@ -12,6 +12,7 @@
 #include "app/NewDocumentDlg.h"
 #include "app/OptionsDlg.h"
 #include "app/SplitterFrame.h"
+#include "app/UpdateChecker.h"
 #include "document/AutoSaveFile.h"
 #include "document/MindMapDoc.h"
 #include "document/PasswordDialog.h"
@@ -20,24 +21,35 @@
 #include "res/resource.h"
 #include "states/MindMapView.h"
 
+#include <Crashguard/Crashguard.h>
+#include <Pixelpack/Pixelpackager.h>
+#include <Shelf/ShelfApp.h>
+#include <Speller/SCManager.h>
+#include <Speller/SpellerApp.h>
 #include <Tools/OSInfo.h>
 #include <Tools/Registry.h>
 
 #include <afxdlgs.h>
 #include <afxole.h>
 #include <commctrl.h>
+#include <gdiplus.h>
 #include <shlobj.h>
 
 #include <platform/CommandLine.h>
 
 #include <cstdarg>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace {
 
 const char kOptions[] = "Options";
+const char kAutoUpdate[] = "AutoUpdate";
+const int kBuildNumber = 190;
+// The update service's host. No service answers yet, so the name resolves nowhere.
+const char kUpdateHost[] = "update.tarnvale.invalid";
 const char kInstallKey[] = "Software/" NODARA_REGISTRY_KEY "/" NODARA_PROFILE_ENTRY "/install";
 const char kMakerKey[] = "Software/" NODARA_REGISTRY_KEY;
 const char kProfileKey[] = "Software/" NODARA_REGISTRY_KEY "/" NODARA_PROFILE_ENTRY;
@@ -269,7 +281,7 @@ CString CMindMapApp::BuildHandOverText(const CString& fileName, const std::vecto
 
 BOOL CMindMapApp::InitInstance()
 {
-    // The crash reporter, the spelling and the catalogue modules join here once they exist.
+    InstallCrashReporter();
     AfxInitRichEdit2();
     InitCommonControls();
     CWinApp::InitInstance();
@@ -303,6 +315,9 @@ BOOL CMindMapApp::InitInstance()
         Log("Simple docking enabled");
         SetRegistryBase("BCGWorkspaceSimple");
     }
+
+    InitSpellingModule();
+    InitShelfModule();
 
     Log("Parsing command information");
     CCommandLineInfo cmdInfo;
@@ -359,6 +374,10 @@ BOOL CMindMapApp::InitInstance()
     Log("InitContextMenuManager");
     InitContextMenuManager();
 
+    Log("Initialize GdiPlus");
+    Gdiplus::GdiplusStartupInput gdiplusInput;
+    Gdiplus::GdiplusStartup(&m_gdiplusToken, &gdiplusInput, nullptr);
+
     Log("Hide Splash");
     CMMSplashScreen::HideSplashScreen();
 
@@ -400,12 +419,40 @@ int CMindMapApp::ExitInstance()
     BCGCBProCleanUp();
     if (m_bStartupCompleted)
         WriteProfileString(kOptions, "LastClose", "1");
+    // The picture cache holds GDI+ pictures: it goes before GDI+ does.
+    delete CPixelpackager::GetInstance();
+    if (m_gdiplusToken) {
+        Gdiplus::GdiplusShutdown(m_gdiplusToken);
+        m_gdiplusToken = 0;
+    }
+    CSCManager::GetInstance()->SaveSettings();
     if (COptionsDlg* pOptions = FindOptionsDialog()) {
         // Normally the main frame deletes it; a start that ended early still saves it.
         if (!g_pMainFrame || g_pMainFrame->GetOptions() != pOptions)
             delete pOptions;
     }
     return CWinApp::ExitInstance();
+}
+
+void CMindMapApp::InstallCrashReporter()
+{
+    InitializeCrashguard("Nodara", "2", 190);
+}
+
+void CMindMapApp::InitSpellingModule()
+{
+    Log("Initialize Spelling engine Module");
+    if (CSpellerApp* pSpeller = CSpellerApp::GetThis())
+        pSpeller->InitSpellModule(NODARA_PROFILE_ENTRY, 111, 112);
+    Log("Initialize Spelling engine settings");
+    CSCManager::GetInstance()->InitializeSpellChecker("");
+}
+
+void CMindMapApp::InitShelfModule()
+{
+    Log("Initialize Shelf");
+    if (CShelfApp* pShelf = CShelfApp::m_pThis)
+        pShelf->InitShelfModule(NODARA_PROFILE_ENTRY, 32);
 }
 
 void CMindMapApp::SetupUser()
@@ -589,7 +636,46 @@ BOOL CMindMapApp::CreateMainWindow()
 
 void CMindMapApp::DoUpdateCheck()
 {
-    // The update check comes with its own module.
+    Log("Begin DoUpdateCheck");
+    if (IsCurrentUserAdmin()) {
+        Log("Update check is valid");
+        // A first run says what the check sends before it sends anything.
+        if (GetProfileString(kAutoUpdate, "LastCheck", "").IsEmpty()
+            && static_cast<int>(GetProfileInt(kAutoUpdate, "CheckInterval", -1)) == -1) {
+            CString notice;
+            CString advice;
+            notice.LoadString(IDS_UPDATE_NOTICE);
+            advice.LoadString(IDS_UPDATE_ADVICE);
+            Log("Dialog: %s, %s", notice.GetString(), advice.GetString());
+            ::MessageBox(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, notice + "\n" + advice,
+                         AfxGetAppName(), MB_OK);
+        }
+        if (GetProfileInt(kAutoUpdate, "ProgramUpdateEnabled", 1) != 0) {
+            Log("CheckForNewUpdates");
+            CheckForNewUpdates(NODARA_PROFILE_ENTRY, kBuildNumber);
+        }
+    }
+    Log("End DoUpdateCheck");
+}
+
+bool CMindMapApp::CheckForNewUpdates(LPCTSTR programName, int build)
+{
+    const int interval = static_cast<int>(GetProfileInt(kAutoUpdate, "CheckInterval", 7));
+    if (interval == 0)
+        return false;
+    const CString lastCheck = GetProfileString(kAutoUpdate, "LastCheck", "1980 1 1");
+    if (CUpdateChecker::DaysSince(lastCheck, std::time(nullptr)) < interval)
+        return false;
+    auto* pChecker = new CUpdateChecker;
+    pChecker->m_strBody = CUpdateChecker::BuildRequestBody(
+        programName, build, GetProfileString(kOptions, "Language", "0"));
+    pChecker->m_strHost = kUpdateHost;
+    pChecker->m_strObject = "update/updatecheck.asp";
+    if (!pChecker->Start()) {
+        delete pChecker;
+        return false;
+    }
+    return true;
 }
 
 void CMindMapApp::ShowSplashScreen()

@@ -37,6 +37,9 @@ public:
     /// The document manager, the three templates and the main frame.
     virtual BOOL CreateMainWindow();
     virtual void DoUpdateCheck();
+    /// Starts the update check's worker when the interval since the last answered check has
+    /// passed; false when none was started.
+    virtual bool CheckForNewUpdates(LPCTSTR programName, int build);
     virtual void ShowSplashScreen();
     /// Offers the recovery copies of untitled maps that crashed runs left behind.
     virtual void OpenErrorDocuments();
@@ -68,9 +71,16 @@ public:
     void WinHelp(DWORD_PTR dwData, UINT nCmd = 0x0001) override;
 
     bool IsLogOn() const { return m_bLogOn != 0; }
+    /// The kit's language library, when one was loaded.
+    HMODULE GetKitLanguage() const { return m_hKitLanguage; }
     CString GetLogPath() const { return m_strLogPath; }
 
 protected:
+    /// The outside modules, each set up at its place in the start-up.
+    virtual void InstallCrashReporter();
+    virtual void InitSpellingModule();
+    virtual void InitShelfModule();
+
     afx_msg void OnFileNew();
     afx_msg void OnFileOpen();
     afx_msg void OnFilePrintSetup();
@@ -94,6 +104,7 @@ protected:
     bool m_bRecoveryRestored = false;
     CString m_strNewDocumentTemplate;
     bool m_bStartupCompleted = false;
+    ULONG_PTR m_gdiplusToken = 0;
 
 private:
     /// What the map documents ask of the application.

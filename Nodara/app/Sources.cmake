@@ -17,5 +17,9 @@ list(APPEND NODARA_SOURCES
     app/SplitterFrame.cpp
     app/TabToolbar.cpp
     app/TabToolbarButtonHolder.cpp
+    app/UndoBar.cpp
     app/UndoButton.cpp
+    app/UndoListBox.cpp
+    app/UndoMenu.cpp
+    app/UpdateChecker.cpp
 )

@@ -1,5 +1,10 @@
 #include "app/UndoButton.h"
 
+#include "app/UndoMenu.h"
+#include "res/resource.h"
+
+#include <Vault/UndoManager.h>
+
 IMPLEMENT_SERIAL(CUndoButton, CBCGPToolbarMenuButton, 1)
 
 CUndoButton::CUndoButton() = default;
@@ -24,4 +29,33 @@ void CUndoButton::OnChangeParentWnd(CWnd* pWndParent)
     CBCGPToolbarMenuButton::OnChangeParentWnd(pWndParent);
     // Without a menu of its own the button still opens its list from its arrow.
     m_bDrawDownArrow = TRUE;
+}
+
+void CUndoButton::FillActions()
+{
+    m_lstActions.RemoveAll();
+    auto* pFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    CFrameWnd* pChild = pFrame ? pFrame->GetActiveFrame() : nullptr;
+    CView* pView = pChild && pChild != pFrame ? pChild->GetActiveView() : nullptr;
+    auto* pUndo = pView ? dynamic_cast<CUndoManager*>(pView->GetDocument()) : nullptr;
+    if (!pUndo)
+        return;
+    CStringArray descriptions;
+    if (m_nID == ID_EDIT_REDO_STEP)
+        pUndo->GetRedoDescription(descriptions);
+    else
+        pUndo->GetUndoDescription(descriptions);
+    for (INT_PTR i = 0; i < descriptions.GetSize(); ++i)
+        m_lstActions.AddTail(descriptions[i]);
+}
+
+CBCGPPopupMenu* CUndoButton::CreatePopupMenu()
+{
+    if (CBCGPToolBar::IsCustomizeMode())
+        return nullptr;
+    auto* pMenu = new CUndoMenu;
+    m_nSelNum = 0;
+    FillActions();
+    pMenu->m_wndUndoBar.m_bIsUndo = m_nID == ID_EDIT_UNDO_STEP ? 1 : 0;
+    return pMenu;
 }

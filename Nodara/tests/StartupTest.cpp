@@ -3,14 +3,19 @@
 #include "app/MainFrame.h"
 #include "app/MindMapApp.h"
 
+#include <Shelf/ShelfApp.h>
+#include <Speller/SCManager.h>
+#include <Speller/SpellerApp.h>
 #include <Tools/Registry.h>
 
+#include <unhandledexception.h>
 #include <unistd.h>
 #include <windows.h>
 #include <winreg.h>
 
 #include <platform/WindowTest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,6 +26,13 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kInstall[] = "Software/Tarnvale/Nodara 2.0 QX/install";
+
+// CTest names the programs' folder; run by hand, it sits beside the tests' folder.
+fs::path BinFolder()
+{
+    const char* pszBin = std::getenv("NODARA_BIN_DIR");
+    return pszBin ? fs::path(pszBin) : fs::read_symlink("/proc/self/exe").parent_path() / "../bin";
+}
 
 std::string ReadText(const fs::path& path)
 {
@@ -39,6 +51,24 @@ public:
         : m_instanceName(std::move(instanceName))
     {}
 
+    void InstallCrashReporter() override
+    {
+        m_steps.push_back("InstallCrashReporter");
+        CMindMapApp::InstallCrashReporter();
+    }
+    void InitSpellingModule() override
+    {
+        m_steps.push_back("InitSpellingModule");
+        // The spelling module finds its lexicons beside the built program.
+        if (GetProfileString("SpellChecker", "MainLexPath", "").IsEmpty())
+            WriteProfileString("SpellChecker", "MainLexPath", (BinFolder() / "lex").c_str());
+        CMindMapApp::InitSpellingModule();
+    }
+    void InitShelfModule() override
+    {
+        m_steps.push_back("InitShelfModule");
+        CMindMapApp::InitShelfModule();
+    }
     void SetupUser() override
     {
         m_steps.push_back("SetupUser");
@@ -131,8 +161,12 @@ protected:
 
 TEST_F(StartupTest, StartUpOrderFollowsCommandLineAndProfile)
 {
-    const std::vector<std::string> head = {"SetupUser", "ShowSplashScreen", "UpdateRegistry",
-                                           "CreateMainWindow", "DoUpdateCheck"};
+    const std::vector<std::string> modules = {"InstallCrashReporter", "SetupUser",
+                                              "InitSpellingModule", "InitShelfModule"};
+    std::vector<std::string> head = modules;
+    for (const char* step :
+         {"ShowSplashScreen", "UpdateRegistry", "CreateMainWindow", "DoUpdateCheck"})
+        head.emplace_back(step);
     const struct
     {
         const char* name;
@@ -231,7 +265,7 @@ TEST_F(StartupTest, StartUpOrderFollowsCommandLineAndProfile)
                 if (c.intro)
                     expected.push_back("IntroScreen");
             } else {
-                expected = {"SetupUser"};
+                expected = modules;
             }
             EXPECT_EQ(app.m_steps, expected);
             app.Finish();
@@ -296,15 +330,65 @@ TEST_F(StartupTest, TheLogRecordsStartUpAndStopsWhenItCannotBeWritten)
             const std::string text = ReadText(log);
             EXPECT_NE(text.find("Begin SetupUser\n"), std::string::npos);
             EXPECT_NE(text.find("End InitInstance\n"), std::string::npos);
-            EXPECT_TRUE(m_messages.empty());
+            EXPECT_TRUE(m_messages.empty()) << m_messages.at(0);
         } else {
-            // One message, then the start goes on without a log.
+            // One message from the program's log and one from the spelling module's, which
+            // writes to the same file; then the start goes on without a log.
             EXPECT_FALSE(app.IsLogOn());
-            EXPECT_EQ(m_messages.size(), 1u);
-            EXPECT_EQ(m_messages.at(0), "Unable to write log file: " + log.string());
+            const std::string message = "Unable to write log file: " + log.string();
+            EXPECT_EQ(m_messages, std::vector<std::string>({message, message}));
         }
         app.Finish();
     }
+}
+
+TEST_F(StartupTest, TheOutsideModulesStartInTheirPlacesAndSpellingSavesItsSettingsAtExit)
+{
+    const fs::path folder = m_dir / "logs";
+    fs::create_directories(folder);
+    RecordingApp app(InstanceName() + "-modules");
+    app.SetRegistryKey("Tarnvale");
+    app.SetAppRegEntry("Nodara 2.0 QX");
+    app.WriteProfileInt("Options", "MakeLog", 1);
+    app.WriteProfileString("Options", "LogFilePath", folder.c_str());
+    std::string line;
+    AfxWinInit(nullptr, nullptr, line.data(), SW_SHOW);
+    SetUnhandledExceptionFilter(nullptr);
+    ASSERT_TRUE(app.InitInstance());
+
+    // The crash reporter is the process's last handler of faults.
+    const LPTOP_LEVEL_EXCEPTION_FILTER crashFilter = SetUnhandledExceptionFilter(nullptr);
+    EXPECT_NE(crashFilter, nullptr);
+    SetUnhandledExceptionFilter(crashFilter);
+    // The libraries share the program's profile entry and know its help topics.
+    ASSERT_NE(CSpellerApp::GetThis(), nullptr);
+    EXPECT_EQ(CSpellerApp::GetThis()->GetSpellingHelpId(), 111);
+    EXPECT_EQ(CSpellerApp::GetThis()->GetOptionsHelpId(), 112);
+    EXPECT_STREQ(CSpellerApp::GetThis()->m_pszProfileName, "Nodara 2.0 QX");
+    ASSERT_NE(CShelfApp::GetThis(), nullptr);
+    EXPECT_EQ(CShelfApp::GetThis()->GetHelpContext(), 32);
+    EXPECT_STREQ(CShelfApp::GetThis()->m_pszProfileName, "Nodara 2.0 QX");
+
+    // In order: docking mode, spelling module, its settings, catalogue, then the command line.
+    const std::string text = ReadText(folder / "Nodara 2.0 QX.log");
+    size_t at = 0;
+    for (const char* expected :
+         {"End SetupUser\n", "Simple docking enabled\n", "Initialize Spelling engine Module\n",
+          "Initialize Spelling engine settings\n", "Initialize Shelf\n",
+          "Parsing command information\n"}) {
+        const size_t found = text.find(expected, at);
+        ASSERT_NE(found, std::string::npos) << expected << " after " << at;
+        at = found;
+    }
+    EXPECT_TRUE(m_messages.empty()) << m_messages.at(0);
+
+    // A spelling option changed during the run is in the profile after exit.
+    const bool asYouType = CSCManager::GetInstance()->CheckSpellingAsYouType();
+    CSCManager::GetInstance()->CheckSpellingAsYouType(!asYouType);
+    app.Finish();
+    EXPECT_EQ(app.GetProfileInt("SpellChecker", "TvCheckSpellingAsYouType", -1),
+              asYouType ? 0u : 1u);
+    CSCManager::GetInstance()->CheckSpellingAsYouType(asYouType);
 }
 
 TEST(StartupHelpers, BaseFolderDropsOnlyATrailingBuildFolder)

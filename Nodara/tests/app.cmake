@@ -9,4 +9,5 @@ list(APPEND NODARA_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/OptionsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StartupTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StockTemplatesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UpdateCheckTest.cpp
 )

@@ -15,12 +15,15 @@ export TMPDIR=$work/tmp QT_QPA_PLATFORM=offscreen
 mkdir -p "$work/maps" "$work/config/Nodara/registry"
 cp "$stock_map" "$work/maps/first.ndp"
 cp "$stock_map" "$work/maps/second map.ndp"
-# The log tells when start-up has completed.
+# The log tells when start-up has completed. No update check: a first run's notice would wait
+# for a person, and there is no service to ask.
 cat > "$work/config/Nodara/registry/user.reg" <<REG
 ; Nodara registry
 [Software\\Tarnvale\\Nodara 2.0 QX\\Options]
 "MakeLog"=dword:00000001
 "LogFilePath"=sz:"$work"
+[Software\\Tarnvale\\Nodara 2.0 QX\\AutoUpdate]
+"CheckInterval"=dword:00000000
 REG
 log="$work/Nodara 2.0 QX.log"
 

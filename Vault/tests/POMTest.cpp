@@ -184,6 +184,61 @@ TEST(POM, ClearReportsAThrowingDeletionAndDropsTheRest)
     pLeaf->DoDelete();
 }
 
+/// Deleted first by a clearing table (smallest id): looks the table up and adds to it
+/// meanwhile, as owners and views do while a map closes. Counts into the test's variables,
+/// since Clear deletes it.
+class CClearProbe : public CPersistentObject
+{
+public:
+    bool Save(CStorage*, bool) override { return true; }
+    bool Load(CStorage*) override { return true; }
+
+    std::vector<GUID> m_live;
+    GUID m_deleted = ID_NULL_OBJECT;
+    int* m_pWrong = nullptr;
+    int* m_pMade = nullptr;
+
+protected:
+    void Destroy() override
+    {
+        CPOM* pPOM = GetPOM();
+        if (CPersistentObject* pVictim = pPOM->GetObjectA(m_deleted))
+            pVictim->Delete();
+        *m_pWrong += pPOM->GetObjectA(m_deleted) != nullptr;
+        // More objects than the table held: its look-ups must follow the growth.
+        for (int i = 0; i < 300; ++i)
+            *m_pMade += pPOM->CreateObject("CLeaf", ID_NULL_OBJECT) != nullptr;
+        for (const GUID& id : m_live) {
+            CPersistentObject* pObject = pPOM->GetObjectA(id);
+            *m_pWrong += !pObject || !IsEqualGUID(pObject->GetObjectId(), id);
+        }
+    }
+};
+
+TEST(POM, ClearAnswersLookUpsAndDeletesObjectsMadeMeanwhile)
+{
+    CTestFactory factory;
+    CPOM pom(&factory);
+    int nWrong = 0;
+    int nMade = 0;
+    auto* pProbe = new CClearProbe;
+    pProbe->m_pWrong = &nWrong;
+    pProbe->m_pMade = &nMade;
+    pProbe->Initialize(&pom, "CClearProbe", GUID{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}});
+    for (unsigned i = 0; i < 100; ++i) {
+        const GUID id = {0x100 + i, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+        ASSERT_NE(pom.CreateObject("CLeaf", id), nullptr);
+        if (i == 50)
+            pProbe->m_deleted = id;
+        else
+            pProbe->m_live.push_back(id);
+    }
+    EXPECT_EQ(pom.Clear(), 0);
+    EXPECT_EQ(pom.Size(), 0);
+    EXPECT_EQ(nMade, 300);
+    EXPECT_EQ(nWrong, 0);
+}
+
 TEST_F(POMTest, DeleteObjectRefusesNull)
 {
     EXPECT_FALSE(m_pom.DeleteObject(nullptr));

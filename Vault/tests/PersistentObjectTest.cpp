@@ -182,6 +182,29 @@ GUID NumberedId(std::size_t i)
     return {static_cast<DWORD>(i + 1), 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 }
 
+// The same damaged ownership with the owner deleted on its own: the child it does not list
+// must not keep its pointer, or a walk up the owners from below (a node asking for its top
+// node while the map closes) reads freed memory.
+TEST_F(PersistentObjectTest, AnOwnerThatGoesFirstLeavesNoPointerInChildrenItDoesNotList)
+{
+    auto* pOwner = m_pom.CreateTypedObject<CTreeNode>("CTreeNode", NumberedId(0));
+    auto* pUnlisted = m_pom.CreateTypedObject<CTreeNode>("CTreeNode", NumberedId(1));
+    auto* pListed = m_pom.CreateTypedObject<CTreeNode>("CTreeNode", NumberedId(2));
+    ASSERT_TRUE(pOwner && pUnlisted && pListed);
+    pUnlisted->SetOwner(pOwner); // named, not listed
+    pOwner->Add(pListed);
+    auto* pLeaf = m_pom.CreateTypedObject<CLeaf>("CLeaf", NumberedId(3));
+    pUnlisted->Add(pLeaf);
+
+    pOwner->Delete();
+    EXPECT_EQ(m_pom.GetObjectA(NumberedId(2)), nullptr); // listed: deleted with it
+    ASSERT_EQ(m_pom.GetObjectA(NumberedId(1)), pUnlisted);
+    EXPECT_EQ(pUnlisted->GetOwner(), nullptr);
+    EXPECT_EQ(pLeaf->GetOwner(), pUnlisted);
+    pUnlisted->Delete();
+    EXPECT_EQ(m_pom.Size(), 0);
+}
+
 // Owner records as a damaged map holds them: `owners[i]` is the index of object i's owner, or
 // -1. Object i is a CTreeNode with the id NumberedId(i).
 std::vector<BYTE> OwnerRecords(const std::vector<int>& owners)

@@ -313,7 +313,8 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
         PostNcDestroy(); // creation failed before the window was attached
     if (!hWnd)
         return FALSE;
-    if (dwStyle & WS_MAXIMIZE)
+    // PreCreateWindow may have asked for a maximised child too.
+    if (cs.style & WS_MAXIMIZE)
         MDIMaximize();
     return TRUE;
 }

@@ -1,0 +1,179 @@
+#include "app/UpdateChecker.h"
+
+#include "app/FileHelpers.h"
+
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+std::atomic<int> g_running{0};
+
+UINT UpdateThreadProc(LPVOID pParam)
+{
+    auto* pChecker = static_cast<CUpdateChecker*>(pParam);
+    pChecker->Run();
+    delete pChecker;
+    --g_running;
+    return 0;
+}
+
+} // namespace
+
+CUpdateChecker::~CUpdateChecker()
+{
+    CloseHandles();
+}
+
+CString CUpdateChecker::BuildRequestBody(const CString& programName, int build,
+                                         const CString& language)
+{
+    CString body;
+    body.Format("ProgName=" + programName + "&Build=%d&Language=" + language, build);
+    return body;
+}
+
+long long CUpdateChecker::DaysSince(const CString& lastCheck, std::time_t now)
+{
+    int year = 1980;
+    int month = 1;
+    int day = 1;
+    std::sscanf(lastCheck, "%d %d %d", &year, &month, &day);
+    std::tm date{};
+    date.tm_year = year - 1900;
+    date.tm_mon = month - 1;
+    date.tm_mday = day;
+    date.tm_isdst = -1;
+    const std::time_t then = std::mktime(&date);
+    return static_cast<long long>(now - then) / 86400;
+}
+
+CString CUpdateChecker::FormatCheckDate(std::time_t now)
+{
+    std::tm local{};
+    localtime_r(&now, &local);
+    CString text;
+    text.Format("%d %d% d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return text;
+}
+
+bool CUpdateChecker::Start()
+{
+    ++g_running;
+    m_pThread = AfxBeginThread(UpdateThreadProc, this, THREAD_PRIORITY_NORMAL, 0, 0, nullptr);
+    if (!m_pThread) {
+        --g_running;
+        return false;
+    }
+    return true;
+}
+
+bool CUpdateChecker::IsRunning()
+{
+    return g_running > 0;
+}
+
+bool CUpdateChecker::Run()
+{
+    if (!Connect())
+        return false;
+    CString reply;
+    if (PostRequest(m_strObject, m_strBody, reply))
+        TakeReply(reply);
+    CloseHandles();
+    return true;
+}
+
+void CUpdateChecker::TakeReply(const CString& reply)
+{
+    if (reply.Right(2) == "OK") {
+        if (CWinApp* pApp = AfxGetApp())
+            pApp->WriteProfileString("AutoUpdate", "LastCheck",
+                                     FormatCheckDate(std::time(nullptr)));
+        return;
+    }
+    // Anything else is where the new build is; the next start asks again.
+    OpenWithHtmlHandler(reply);
+}
+
+bool CUpdateChecker::Connect()
+{
+    m_hSession = InternetOpenA("AutoUpdate", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    if (!m_hSession)
+        return false;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        m_hConnection = InternetConnectA(m_hSession, m_strHost, INTERNET_DEFAULT_HTTP_PORT, "", "",
+                                         INTERNET_SERVICE_HTTP, 0, 0);
+        if (m_hConnection)
+            return true;
+    }
+    CloseHandles();
+    return false;
+}
+
+bool CUpdateChecker::PostRequest(const CString& object, const CString& body, CString& reply)
+{
+    if (!m_hConnection)
+        return false;
+    HINTERNET hRequest = HttpOpenRequestA(m_hConnection, "POST", object, "HTTP/1.0", nullptr,
+                                          nullptr, INTERNET_FLAG_KEEP_CONNECTION, 0);
+    if (!hRequest)
+        return false;
+    bool result = false;
+    const char kContentType[] = "Content-Type: application/x-www-form-urlencoded";
+    CString data(body);
+    if (HttpAddRequestHeadersA(hRequest, kContentType, static_cast<DWORD>(-1),
+                               HTTP_ADDREQ_FLAG_REPLACE | HTTP_ADDREQ_FLAG_ADD)
+        && HttpSendRequestA(hRequest, nullptr, 0, data.GetBuffer(),
+                            static_cast<DWORD>(data.GetLength()))) {
+        if (char* status = QueryHttpInfo(hRequest, HTTP_QUERY_STATUS_CODE)) {
+            if (std::atoi(status) == 200)
+                result = ReadReply(hRequest, reply);
+            delete[] status;
+        }
+    }
+    data.ReleaseBuffer();
+    InternetCloseHandle(hRequest);
+    return result;
+}
+
+bool CUpdateChecker::ReadReply(HINTERNET hRequest, CString& reply)
+{
+    DWORD available = 0;
+    const BOOL queried = InternetQueryDataAvailable(hRequest, &available, 0, 0);
+    if (!queried || available == 0) {
+        reply.Empty();
+        return queried != FALSE;
+    }
+    std::vector<char> buffer(available + 1, 0);
+    DWORD read = 0;
+    const BOOL done = InternetReadFile(hRequest, buffer.data(), available, &read);
+    buffer[read < available ? read : available] = 0;
+    reply = buffer.data();
+    return done != FALSE;
+}
+
+void CUpdateChecker::CloseHandles()
+{
+    if (m_hConnection)
+        InternetCloseHandle(m_hConnection);
+    if (m_hSession)
+        InternetCloseHandle(m_hSession);
+    m_hConnection = nullptr;
+    m_hSession = nullptr;
+}
+
+char* QueryHttpInfo(HINTERNET hRequest, DWORD infoLevel)
+{
+    DWORD length = 0;
+    char* text = nullptr;
+    while (!HttpQueryInfoA(hRequest, infoLevel, text, &length, nullptr)) {
+        delete[] text;
+        text = nullptr;
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+            return nullptr;
+        text = new char[length + 1]();
+    }
+    return text;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// The process's last chance at a fatal fault: a filter that sees the fault before the system's
+// own handling (here: a fatal signal, or a C++ exception nobody caught) takes over.
+
+#pragma GCC visibility push(default)
+
+#include "minwindef.h"
+
+#define EXCEPTION_EXECUTE_HANDLER 1
+#define EXCEPTION_CONTINUE_SEARCH 0
+#define EXCEPTION_CONTINUE_EXECUTION (-1)
+
+#define EXCEPTION_ACCESS_VIOLATION 0xC0000005u
+#define EXCEPTION_ILLEGAL_INSTRUCTION 0xC000001Du
+#define EXCEPTION_INT_DIVIDE_BY_ZERO 0xC0000094u
+#define EXCEPTION_FLT_INVALID_OPERATION 0xC0000090u
+#define EXCEPTION_STACK_OVERFLOW 0xC00000FDu
+#define EXCEPTION_BREAKPOINT 0x80000003u
+/// A C++ exception that no handler caught, as the compiler's run time raises it.
+#define EXCEPTION_CPP_UNHANDLED 0xE06D7363u
+/// abort() and other fatal requests of the process itself.
+#define STATUS_FATAL_APP_EXIT 0x40000015u
+
+#define EXCEPTION_MAXIMUM_PARAMETERS 15
+
+typedef struct _EXCEPTION_RECORD
+{
+    DWORD ExceptionCode;
+    DWORD ExceptionFlags;
+    struct _EXCEPTION_RECORD* ExceptionRecord;
+    void* ExceptionAddress;
+    DWORD NumberParameters;
+    ULONG_PTR ExceptionInformation[EXCEPTION_MAXIMUM_PARAMETERS];
+} EXCEPTION_RECORD, *PEXCEPTION_RECORD;
+
+/// The processor state is not offered here: the filter gets no context record.
+typedef struct _CONTEXT CONTEXT, *PCONTEXT;
+
+typedef struct _EXCEPTION_POINTERS
+{
+    PEXCEPTION_RECORD ExceptionRecord;
+    PCONTEXT ContextRecord;
+} EXCEPTION_POINTERS, *PEXCEPTION_POINTERS;
+
+typedef LONG(WINAPI* PTOP_LEVEL_EXCEPTION_FILTER)(EXCEPTION_POINTERS* pExceptionInfo);
+typedef PTOP_LEVEL_EXCEPTION_FILTER LPTOP_LEVEL_EXCEPTION_FILTER;
+
+/// Makes filter the process's last handler of fatal faults and returns the one it replaces
+/// (null for none). The filter runs on the faulting thread. EXCEPTION_CONTINUE_SEARCH lets the
+/// system's handling follow (the default action of the signal, or what was installed before);
+/// EXCEPTION_EXECUTE_HANDLER ends the process at once. A null filter uninstalls it.
+LPTOP_LEVEL_EXCEPTION_FILTER WINAPI
+SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER lpTopLevelExceptionFilter);
+
+/// Runs the installed filter over the exception: what it answers, or EXCEPTION_CONTINUE_SEARCH
+/// without one.
+LONG WINAPI UnhandledExceptionFilter(EXCEPTION_POINTERS* pExceptionInfo);
+
+#pragma GCC visibility pop
