@@ -416,6 +416,9 @@ BOOL CMindMapApp::InitInstance()
 
 int CMindMapApp::ExitInstance()
 {
+    // A check still asking the service writes to the profile through this object: it gets a
+    // moment to finish before the object goes.
+    CUpdateChecker::WaitForWorkers(5000);
     BCGCBProCleanUp();
     if (m_bStartupCompleted)
         WriteProfileString(kOptions, "LastClose", "1");
