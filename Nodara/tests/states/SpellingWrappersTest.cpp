@@ -94,6 +94,34 @@ TEST_F(SpellingWrappersTest, ChangeAllCorrectsTheWordThroughoutTheMap)
     EXPECT_EQ(UndoNames().front(), "Replace All");
 }
 
+TEST_F(SpellingWrappersTest, ChangeAllInACommentGoesOnWhereItStood)
+{
+    m_pImage->SetText("the brown fox");
+    m_pNote->SetText("brwn dog\nlazzy brwn fox");
+    mapviewtest::SetText(Child(Main(), 0), "brwn branch");
+    Settle();
+    std::vector<std::string> problems;
+    ModalScript script({[&](HWND dialog) {
+                            problems.emplace_back(ItemText(dialog, IDC_PROBLEM_TEXT));
+                            speller::test::Click(dialog, IDC_CHANGE_ALL);
+                        },
+                        [&](HWND dialog) {
+                            problems.emplace_back(ItemText(dialog, IDC_PROBLEM_TEXT));
+                            speller::test::Click(dialog, IDC_CHANGE);
+                        }});
+    EXPECT_TRUE(CheckMap());
+    EXPECT_EQ(script.Ran(), 2);
+    // The second question sees the comment as Change All left it.
+    EXPECT_EQ(problems, (std::vector<std::string>{"brwn dog\r\nlazzy brwn fox",
+                                                  "brown dog\r\nlazzy brown fox"}));
+    EXPECT_EQ(std::string(m_pNote->GetText()), "brown dog\nlazy brown fox");
+    EXPECT_EQ(mapviewtest::TextOf(Child(Main(), 0)), "brown branch");
+    const std::vector<std::string> names = UndoNames();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[0], "Comment changed");
+    EXPECT_EQ(names[1], "Replace All");
+}
+
 // Without the view or its state the check goes on as if every text were right.
 TEST_F(SpellingWrappersTest, WithoutActiveViewOrStateTheCheckGoesOn)
 {
