@@ -21,8 +21,8 @@ void CrashAfterStart()
 {
     signal(SIGSEGV, SystemHandling);
     InitializeCrashguard("Nodara", "2", 190);
-    volatile int* volatile nowhere = nullptr;
-    *nowhere = 1;
+    // Raised, not provoked: the sanitized build stops at a null store before it faults.
+    raise(SIGSEGV);
 }
 
 } // namespace

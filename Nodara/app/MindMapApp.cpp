@@ -416,6 +416,9 @@ BOOL CMindMapApp::InitInstance()
 
 int CMindMapApp::ExitInstance()
 {
+    // A check still asking the service writes to the profile through this object: it gets a
+    // moment to finish before the object goes.
+    CUpdateChecker::WaitForWorkers(5000);
     BCGCBProCleanUp();
     if (m_bStartupCompleted)
         WriteProfileString(kOptions, "LastClose", "1");
@@ -425,7 +428,10 @@ int CMindMapApp::ExitInstance()
         Gdiplus::GdiplusShutdown(m_gdiplusToken);
         m_gdiplusToken = 0;
     }
-    CSCManager::GetInstance()->SaveSettings();
+    // A start that ended before the spelling settings were read has none of its own to save;
+    // saving the defaults would overwrite the user's.
+    if (m_bSpellingStarted)
+        CSCManager::GetInstance()->SaveSettings();
     if (COptionsDlg* pOptions = FindOptionsDialog()) {
         // Normally the main frame deletes it; a start that ended early still saves it.
         if (!g_pMainFrame || g_pMainFrame->GetOptions() != pOptions)
@@ -446,6 +452,7 @@ void CMindMapApp::InitSpellingModule()
         pSpeller->InitSpellModule(NODARA_PROFILE_ENTRY, 111, 112);
     Log("Initialize Spelling engine settings");
     CSCManager::GetInstance()->InitializeSpellChecker("");
+    m_bSpellingStarted = true;
 }
 
 void CMindMapApp::InitShelfModule()

@@ -105,6 +105,7 @@ protected:
     CString m_strNewDocumentTemplate;
     bool m_bStartupCompleted = false;
     ULONG_PTR m_gdiplusToken = 0;
+    bool m_bSpellingStarted = false;
 
 private:
     /// What the map documents ask of the application.

@@ -3,7 +3,9 @@
 #include "app/FileHelpers.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -72,6 +74,15 @@ bool CUpdateChecker::Start()
 bool CUpdateChecker::IsRunning()
 {
     return g_running > 0;
+}
+
+bool CUpdateChecker::WaitForWorkers(DWORD milliseconds)
+{
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (IsRunning() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return !IsRunning();
 }
 
 bool CUpdateChecker::Run()

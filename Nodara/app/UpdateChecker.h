@@ -29,6 +29,8 @@ public:
     bool Start();
     /// Whether a worker started by Start still runs.
     static bool IsRunning();
+    /// Waits up to the time for running workers to end; whether none runs afterwards.
+    static bool WaitForWorkers(DWORD milliseconds);
 
     /// The whole exchange.
     bool Run();

@@ -1,9 +1,11 @@
 #include "document/MindMapCreator.h"
 
+#include "document/CommentWrapT.h"
 #include "document/ExportObjectStruct.h"
 #include "document/HtmlExportRow.h"
 #include "document/ImageRootNodeT.h"
 #include "document/LRRootNodeT.h"
+#include "document/ObjectResWrapT.h"
 #include "document/TDRootNodeT.h"
 #include "document/TransferNode.h"
 #include "layouts/CurvedLineBranch.h"
@@ -185,7 +187,7 @@ void CMindMapCreator::RegisterClasses(CFactory& factory)
     ::RegisterFactoryClass<CNode>(factory);
     ::RegisterFactoryClass<CImageView>(factory);
     // CIconView
-    ::RegisterFactoryClass<CTextNote>(factory, "CTextNote");
+    ::RegisterFactoryClass<CCommentWrapT<CTextNote>>(factory, "CTextNote");
     ::RegisterFactoryClass<CFloatingImageView>(factory);
     ::RegisterFactoryClass<CContainerItem>(factory);
     ::RegisterFactoryClass<CItemObject>(factory);
@@ -194,15 +196,18 @@ void CMindMapCreator::RegisterClasses(CFactory& factory)
     ::RegisterFactoryClass<CFileHandle>(factory, "CFileHandle");
     ::RegisterFactoryClass<CFolderHandle>(factory);
 
-    ::RegisterFactoryClass<CButtonObjectRes>(factory, "CButtonObjectRes");
-    ::RegisterFactoryClass<CImageObjectRes>(factory, "CImageObjectRes");
-    ::RegisterFactoryClass<CTextObjectRes>(factory, "CTextObjectRes");
-    ::RegisterFactoryClass<CSoundObjectRes>(factory, "CSoundObjectRes");
-    ::RegisterFactoryClass<CTextDocObjectRes>(factory, "CTextDocObjectRes");
-    ::RegisterFactoryClass<CVideoObjectRes>(factory, "CVideoObjectRes");
-    ::RegisterFactoryClass<CBranchRelationObjectRes>(factory, "CBranchRelationObjectRes");
-    ::RegisterFactoryClass<CFlashObjectRes>(factory, "CFlashObjectRes");
-    ::RegisterFactoryClass<CInternalTextObjectRes>(factory, "CInternalTextObjectRes");
+    ::RegisterFactoryClass<CObjectResWrapT<CButtonObjectRes>>(factory, "CButtonObjectRes");
+    ::RegisterFactoryClass<CObjectResWrapT<CImageObjectRes>>(factory, "CImageObjectRes");
+    ::RegisterFactoryClass<CObjectResWrapT<CTextObjectRes>>(factory, "CTextObjectRes");
+    ::RegisterFactoryClass<CObjectResWrapT<CSoundObjectRes>>(factory, "CSoundObjectRes");
+    ::RegisterFactoryClass<CObjectResWrapT<CTextDocObjectRes>>(factory, "CTextDocObjectRes");
+    ::RegisterFactoryClass<CObjectResWrapT<CVideoObjectRes>>(factory, "CVideoObjectRes");
+    ::RegisterFactoryClass<CObjectResWrapT<CBranchRelationObjectRes>>(factory,
+                                                                      "CBranchRelationObjectRes");
+    ::RegisterFactoryClass<CObjectResWrapT<CFlashObjectRes>>(factory, "CFlashObjectRes");
+    // Until the rich-text wrapper comes, rich-text objects search and check their label only.
+    ::RegisterFactoryClass<CObjectResWrapT<CInternalTextObjectRes>>(factory,
+                                                                    "CInternalTextObjectRes");
 
     ::RegisterFactoryClass<CObjectDot>(factory);
     ::RegisterFactoryClass<CObjectLink>(factory);

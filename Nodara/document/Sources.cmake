@@ -5,14 +5,17 @@ list(APPEND NODARA_SOURCES
     app/NewMapTabDlg.cpp
     app/TemplateTabDialog1.cpp
     document/AutoSaveFile.cpp
+    document/CommentWrapT.cpp
     document/ExportObjectStruct.cpp
     document/HtmlExportRow.cpp
     document/IDocumentApp.cpp
     document/LockFile.cpp
     document/LogInfo.cpp
+    document/LookupHookT.cpp
     document/MindMapBaseDoc.cpp
     document/MindMapCreator.cpp
     document/MindMapDoc.cpp
+    document/ObjectResWrapT.cpp
     document/PasswordDialog.cpp
     document/SelectSet.cpp
     document/SetPasswordDlg.cpp

@@ -7,7 +7,9 @@
 #include "states/StateEditNodes.h"
 #include "states/StateEditPopup.h"
 #include "states/StateNormal.h"
+#include "states/StateObjectDot.h"
 #include "states/StateSelectTarget.h"
+#include "states/StateTextNote.h"
 #include "states/StateTextSelector.h"
 #include "states/StateUndoRedo.h"
 
@@ -188,6 +190,8 @@ void CMindMapView::CreateStates()
     AddHook(new CStateNormal);
     AddHook(new CStateUndoRedo);
     AddHook(new CStateBranchRelation);
+    AddHook(new CStateTextNote);
+    AddHook(new CStateObjectDot);
     AddHook(new CStateSelectTarget);
     AddHook(new CStateTextSelector);
     AddHook(new CStateEditPopup);

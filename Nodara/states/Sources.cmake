@@ -8,7 +8,10 @@ list(APPEND NODARA_SOURCES
     states/StateEditPopup.cpp
     states/StateManager.cpp
     states/StateNormal.cpp
+    states/StateObjectDot.cpp
     states/StateSelectTarget.cpp
+    states/StateSpellCheck.cpp
+    states/StateTextNote.cpp
     states/StateTextSelector.cpp
     states/StateUndoRedo.cpp
 )

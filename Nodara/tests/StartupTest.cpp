@@ -391,6 +391,18 @@ TEST_F(StartupTest, TheOutsideModulesStartInTheirPlacesAndSpellingSavesItsSettin
     CSCManager::GetInstance()->CheckSpellingAsYouType(asYouType);
 }
 
+TEST_F(StartupTest, AStartEndedBeforeTheSpellingSettingsLeavesThemAlone)
+{
+    RecordingApp app(InstanceName() + "-early");
+    app.SetRegistryKey("Tarnvale");
+    app.SetAppRegEntry("Nodara 2.0 QX");
+    const bool asYouType = CSCManager::GetInstance()->CheckSpellingAsYouType();
+    app.WriteProfileInt("SpellChecker", "TvCheckSpellingAsYouType", asYouType ? 0 : 1);
+    app.ExitInstance();
+    EXPECT_EQ(app.GetProfileInt("SpellChecker", "TvCheckSpellingAsYouType", -1),
+              asYouType ? 0u : 1u);
+}
+
 TEST(StartupHelpers, BaseFolderDropsOnlyATrailingBuildFolder)
 {
     const struct

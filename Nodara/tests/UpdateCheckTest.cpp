@@ -9,7 +9,6 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -160,9 +159,7 @@ TEST_F(UpdateCheckTest, TheWorkerStartsOnlyWhenTheIntervalHasPassed)
             app.WriteProfileInt("AutoUpdate", "CheckInterval", c.interval);
         EXPECT_EQ(app.CheckForNewUpdates("Nodara 2.0 QX", 190), c.started);
         // The service cannot be reached from here: the worker gives up and changes nothing.
-        for (int i = 0; i < 3000 && CUpdateChecker::IsRunning(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_FALSE(CUpdateChecker::IsRunning());
+        EXPECT_TRUE(CUpdateChecker::WaitForWorkers(30000));
         EXPECT_STREQ(app.GetProfileString("AutoUpdate", "LastCheck", "none").GetString(),
                      c.lastCheck ? c.lastCheck : "none");
     }

@@ -26,11 +26,8 @@ LONG WINAPI OtherFilter(EXCEPTION_POINTERS*)
 
 void Fault(int sig)
 {
+    // Raised, not provoked: the sanitized build stops at a null store before it faults.
     SetUnhandledExceptionFilter(ReportingFilter);
-    if (sig == SIGSEGV) {
-        volatile int* volatile nowhere = nullptr;
-        *nowhere = 1;
-    }
     raise(sig);
 }
 

@@ -1,0 +1,92 @@
+#include "document/CommentWrapT.h"
+
+#include "document/LookupHookT.h"
+#include "document/MindMapDoc.h"
+#include "document/ObjectResWrapT.h"
+#include "editing/FindReplaceDlg.h"
+#include "states/StateTextNote.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/TextNote.h>
+#include <Tools/TextSearch.h>
+
+namespace {
+
+/// The text as the comment's editor holds it.
+CString WithCrLf(CString text)
+{
+    text.Replace("\n", "\r\n");
+    return text;
+}
+
+} // namespace
+
+template <class T> bool CCommentWrapT<T>::CheckSpelling(CMindMapDoc* pDocument)
+{
+    auto* pState = LookupHookT<CStateTextNote>(ActiveViewHookManager());
+    if (!pState || !pDocument)
+        return true;
+    CString text = T::GetText();
+    if (!pState->IsErrorText(text))
+        return true;
+    static_cast<CSelectSet*>(pDocument)->Clear(false);
+    pDocument->ToggleSelect(dynamic_cast<CDisplayableObject*>(T::GetOwner()), true);
+    RevealObject(this);
+    return pState->CheckSpelling(pDocument);
+}
+
+template <class T> bool CCommentWrapT<T>::FindNext(CFindReplaceDlg* pDialog, bool bRestart)
+{
+    if (!pDialog || !pDialog->IncludeComments())
+        return false;
+    auto* pDocument = dynamic_cast<CMindMapDoc*>(T::GetPOM());
+    auto* pState = LookupHookT<CStateTextNote>(FirstEnabledViewHookManager(pDocument));
+    if (bRestart)
+        m_iFoundStart = m_iFoundLength = 0;
+    else
+        m_iFoundStart += m_iFoundLength;
+    if (!pState)
+        return false;
+    int nPosition = m_iFoundStart;
+    int nLength = 0;
+    const CString text = WithCrLf(T::GetText());
+    if (!::FindTextA(nPosition, nLength, text, pDialog->GetFindString(),
+                     pDialog->m_fr.Flags & FR_MATCHCASE, pDialog->m_fr.Flags & FR_WHOLEWORD))
+        return false;
+    m_iFoundStart = nPosition;
+    m_iFoundLength = nLength;
+    static_cast<CSelectSet*>(pDocument)->Clear(false);
+    pDocument->ToggleSelect(dynamic_cast<CDisplayableObject*>(T::GetOwner()), false);
+    pDocument->NotifyWindows(4);
+    RevealObject(this);
+    if (pState->OpenCommentForSpelling())
+        pState->SetSelection(m_iFoundStart, m_iFoundStart + m_iFoundLength);
+    return true;
+}
+
+template <class T> int CCommentWrapT<T>::ReplaceAll(CFindReplaceDlg* pDialog)
+{
+    if (!pDialog || !pDialog->IncludeComments())
+        return 0;
+    return T::ReplaceTextA(pDialog->GetFindString(), pDialog->GetReplaceString(),
+                           pDialog->m_fr.Flags & FR_MATCHCASE, pDialog->m_fr.Flags & FR_WHOLEWORD);
+}
+
+template <class T> bool CCommentWrapT<T>::ReplaceCurrent(CFindReplaceDlg* pDialog)
+{
+    if (!pDialog || !pDialog->IncludeComments())
+        return false;
+    auto* pState = LookupHookT<CStateTextNote>(
+        FirstEnabledViewHookManager(dynamic_cast<CMindMapDoc*>(T::GetPOM())));
+    if (!pState)
+        return false;
+    pState->CommitNotePopup();
+    CString text = WithCrLf(T::GetText());
+    text.Delete(m_iFoundStart, m_iFoundLength);
+    text.Insert(m_iFoundStart, pDialog->GetReplaceString());
+    text.Replace("\r\n", "\n");
+    T::SetText(text);
+    return true;
+}
+
+template class CCommentWrapT<CTextNote>;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <afxdlgs.h>
+
+/// The map's modeless find and replace dialog: the system dialog with a "Look in" group that
+/// says which kinds of text take part.
+class CFindReplaceDlg : public CFindReplaceDialog
+{
+public:
+    /// Control ids of the "Look in" boxes.
+    enum {
+        IDC_LOOK_IN_COMMENTS = 1039,
+        IDC_LOOK_IN_OBJECT_LABELS = 1303,
+    };
+
+    CFindReplaceDlg() = default;
+
+    /// "Object &labels" is checked.
+    BOOL IncludeObjectLabels() const { return IsIncluded(IDC_LOOK_IN_OBJECT_LABELS); }
+    /// "&Comments" is checked.
+    BOOL IncludeComments() const { return IsIncluded(IDC_LOOK_IN_COMMENTS); }
+
+protected:
+    /// Set while the options are written, so that disabled boxes give their real state.
+    bool m_bSaving = false;
+
+private:
+    /// A box that is missing, or disabled while the options are not being saved, counts as
+    /// unchecked: a view that disables a kind of text must not have it searched.
+    BOOL IsIncluded(int nID) const;
+};
