@@ -2,4 +2,5 @@
 list(APPEND NODARA_SOURCES
     editing/EditPopup.cpp
     editing/EditPopupView.cpp
+    editing/PictureBrowser.cpp
 )

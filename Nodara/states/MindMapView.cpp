@@ -628,6 +628,41 @@ void CMindMapView::AfterScroll(CPoint before)
     BroadcastScrolled(dx, dy);
 }
 
+BOOL CMindMapView::OnScroll(UINT nScrollCode, UINT, BOOL bDoScroll)
+{
+    CRect client;
+    GetClientRect(&client);
+    const CPoint before = GetScrollPosition();
+    const CPoint limit(std::max<LONG>(0, m_totalDev.cx - client.Width()),
+                       std::max<LONG>(0, m_totalDev.cy - client.Height()));
+    auto step = [](UINT nCode, int nLine, int nPage) {
+        switch (nCode) {
+        case SB_LINEUP:
+            return -nLine;
+        case SB_LINEDOWN:
+            return nLine;
+        case SB_PAGEUP:
+            return -nPage;
+        case SB_PAGEDOWN:
+            return nPage;
+        default:
+            return 0;
+        }
+    };
+    CPoint to = before;
+    to.x += step(LOBYTE(nScrollCode), m_lineDev.cx, m_pageDev.cx);
+    to.y += step(HIBYTE(nScrollCode), m_lineDev.cy, m_pageDev.cy);
+    to.x = std::clamp<LONG>(to.x, 0, limit.x);
+    to.y = std::clamp<LONG>(to.y, 0, limit.y);
+    if (to == before)
+        return FALSE;
+    if (bDoScroll) {
+        ScrollToPosition(to);
+        AfterScroll(before);
+    }
+    return TRUE;
+}
+
 void CMindMapView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
     const CPoint before = GetScrollPosition();

@@ -62,6 +62,10 @@ public:
     void CenterOnObject(CDisplayableObject* pObject);
     void ScrollToMapPoint(int wx, int wy, int mx, int my);
     void ApplyDrawingOptions();
+    /// A scroll by lines or pages: the low byte of the code is the horizontal scroll-bar code,
+    /// the high byte the vertical one, 0xff for none. With bDoScroll FALSE only asks whether the
+    /// view can move that way.
+    BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE);
     /// The state registration: all states anew, in their fixed order.
     virtual void CreateStates();
 

@@ -8,6 +8,7 @@ list(APPEND NODARA_SOURCES
     states/StateEditPopup.cpp
     states/StateManager.cpp
     states/StateNormal.cpp
+    states/StateScrollBase.cpp
     states/StateSelectTarget.cpp
     states/StateTextSelector.cpp
     states/StateUndoRedo.cpp

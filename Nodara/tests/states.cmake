@@ -3,5 +3,6 @@ list(APPEND NODARA_TEST_SOURCES
     states/MapEditingTest.cpp
     states/MapViewFixture.cpp
     states/MapViewTest.cpp
+    states/NodeMenuTest.cpp
     states/StateManagerTest.cpp
 )
