@@ -33,6 +33,11 @@ void CStateScrollBase::OnStateTimer(UINT nID)
     DoDragScroll(point);
 }
 
+DWORD CStateScrollBase::Now() const
+{
+    return ::GetTickCount();
+}
+
 bool CStateScrollBase::IsDragScrolling() const
 {
     const CStateManager* pManager = GetStateManager();
@@ -68,7 +73,7 @@ bool CStateScrollBase::DoDragScroll(CPoint point)
             if (!pView->OnScroll(static_cast<UINT>(nCode), 0, FALSE))
                 nCode = kNoScroll;
             if (nCode != kNoScroll) {
-                const DWORD dwNow = ::GetTickCount();
+                const DWORD dwNow = Now();
                 if (nCode != m_nLastScrollCode)
                     m_dwLastScrollTick = dwNow; // a new direction waits one interval first
                 const CPoint before = pView->GetScrollPosition();

@@ -27,6 +27,9 @@ public:
     int GetScrollInterval() const { return m_nScrollInterval; }
 
 protected:
+    /// The clock the steps are timed by.
+    virtual DWORD Now() const;
+
     /// Also scroll while the cursor is outside the view.
     BYTE m_bScrollOutside = 1;
     /// The band along the inside of the view's edges in which scrolling starts, in pixels.

@@ -1,5 +1,6 @@
 # Tests of the states room.
 list(APPEND NODARA_TEST_SOURCES
+    states/DragScrollTest.cpp
     states/MapEditingTest.cpp
     states/MapViewFixture.cpp
     states/MapViewTest.cpp
