@@ -52,3 +52,14 @@
 #define IDS_MY_TEMPLATES 314
 #define IDS_TAB_TEMPLATES 315
 #define IDS_TAB_NEW_MAP 316
+
+// Undo names of the document's commands.
+#define IDS_DOC_AUTOLAYOUT_OFF 320
+#define IDS_DOC_AUTOLAYOUT_ON 322
+#define IDS_DOC_DETAIL_LEVEL_CHANGED 470
+
+// The document's commands.
+#define ID_DOC_AUTOLAYOUT 32817
+#define ID_DOC_DETAIL_LEVEL_1 32896
+#define ID_DOC_DETAIL_LEVEL_4 32899
+#define ID_DOC_ALL_LEVELS 32900
