@@ -92,8 +92,9 @@ BOOL CStateEditNodes::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
             DeleteBranchPicture();
         return TRUE;
     case ID_DETACH_BRANCH_PICTURE:
+        // Offered only where floating pictures can be placed: detaching makes one.
         if (pCmdUI)
-            pCmdUI->Enable(TRUE);
+            pCmdUI->Enable(LookupState("CStateInsertPicture") != nullptr);
         else
             DetachBranchPicture();
         return TRUE;

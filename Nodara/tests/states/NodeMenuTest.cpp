@@ -181,9 +181,10 @@ TEST_F(NodeMenuTest, CommandsAreEnabledForTheSelectionTheyActOn)
         EXPECT_EQ(Enabled(ID_STATE_BRANCH), c.bBranch) << c.pszSelection;
         EXPECT_EQ(Enabled(ID_STATE_PRE_BRANCH), c.bPreBranch) << c.pszSelection;
         EXPECT_EQ(Enabled(ID_STATE_DELETE_BRANCH), c.bDelete) << c.pszSelection;
-        // Deleting and detaching a picture are offered only where the menu kept them.
+        // Deleting a picture is offered wherever the menu kept the item; detaching needs the
+        // floating pictures, which this view has no state for.
         EXPECT_TRUE(Enabled(ID_STATE_DELETE_BRANCH_PICTURE)) << c.pszSelection;
-        EXPECT_TRUE(Enabled(ID_STATE_DETACH_BRANCH_PICTURE)) << c.pszSelection;
+        EXPECT_FALSE(Enabled(ID_STATE_DETACH_BRANCH_PICTURE)) << c.pszSelection;
     }
 }
 
