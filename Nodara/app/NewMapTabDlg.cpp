@@ -4,6 +4,8 @@
 #include "document/IDocumentApp.h"
 #include "res/DocumentRes.h"
 
+#include <algorithm>
+
 namespace {
 
 /// The label's string and the file name, in list order.
@@ -22,6 +24,8 @@ const struct
 BEGIN_MESSAGE_MAP(CNewMapTabDlg, CDialog)
 ON_LBN_DBLCLK(IDC_NEWMAP_LIST, OnListDoubleClick)
 ON_WM_DESTROY()
+ON_WM_MEASUREITEM()
+ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
 CNewMapTabDlg::CNewMapTabDlg(CWnd* pParent)
@@ -43,15 +47,79 @@ CString CNewMapTabDlg::GetEmptyMapPath(const CString& templatePath, int nIndex)
     return picture;
 }
 
+CString CNewMapTabDlg::GetEmptyMapPicturePath(const CString& templatePath, int nIndex)
+{
+    CString path = GetEmptyMapPath(templatePath, nIndex);
+    if (!path.IsEmpty())
+        path = path.Left(path.GetLength() - 4) + ".bmp";
+    return path;
+}
+
 BOOL CNewMapTabDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_list.SubclassDlgItem(IDC_NEWMAP_LIST, this);
-    for (const auto& entry : kEmptyMaps)
-        m_list.AddString(LoadDocumentString(entry.nLabel));
+    const CString templatePath = GetDocumentApp().GetProfileString("Options", "TemplatePath", "");
+    for (int i = 0; i < EMPTY_MAPS; ++i) {
+        m_list.AddString(LoadDocumentString(kEmptyMaps[i].nLabel));
+        const CStringW picture(GetEmptyMapPicturePath(templatePath, i).GetString());
+        auto pPicture = std::make_unique<Gdiplus::Bitmap>(picture.GetString());
+        if (pPicture->GetLastStatus() == Gdiplus::Ok && pPicture->GetWidth() > 0)
+            m_pictures[i] = std::move(pPicture);
+    }
     m_list.SetCurSel(GetDocumentApp().GetProfileInt("Options", "DefaultNewMap", 0));
     m_list.SetFocus();
     return FALSE;
+}
+
+void CNewMapTabDlg::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+{
+    if (nIDCtl == IDC_NEWMAP_LIST)
+        lpMeasureItemStruct->itemHeight = ITEM_HEIGHT;
+    else
+        CDialog::OnMeasureItem(nIDCtl, lpMeasureItemStruct);
+}
+
+void CNewMapTabDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    if (nIDCtl != IDC_NEWMAP_LIST || !lpDrawItemStruct) {
+        CDialog::OnDrawItem(nIDCtl, lpDrawItemStruct);
+        return;
+    }
+    const DRAWITEMSTRUCT& item = *lpDrawItemStruct;
+    const CRect rect(item.rcItem);
+    CDC* pDC = CDC::FromHandle(item.hDC);
+    const bool bSelected = (item.itemState & ODS_SELECTED) != 0;
+    pDC->FillSolidRect(rect, ::GetSysColor(bSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const int nIndex = static_cast<int>(item.itemID);
+    if (nIndex < 0 || nIndex >= EMPTY_MAPS)
+        return;
+    // The kind's picture on a white card at the left, its name beside it.
+    const CRect card(rect.left + 4, rect.top + 4, rect.left + 4 + PICTURE_SIDE,
+                     rect.top + 4 + PICTURE_SIDE);
+    pDC->FillSolidRect(card, RGB(255, 255, 255));
+    if (Gdiplus::Bitmap* pPicture = m_pictures[nIndex].get()) {
+        const float fScale = std::min(
+            {1.0f, static_cast<float>(PICTURE_SIDE) / static_cast<float>(pPicture->GetWidth()),
+             static_cast<float>(PICTURE_SIDE) / static_cast<float>(pPicture->GetHeight())});
+        const float fWidth = static_cast<float>(pPicture->GetWidth()) * fScale;
+        const float fHeight = static_cast<float>(pPicture->GetHeight()) * fScale;
+        Gdiplus::Graphics graphics(item.hDC);
+        graphics.DrawImage(
+            pPicture,
+            Gdiplus::RectF(
+                static_cast<float>(card.left) + (static_cast<float>(PICTURE_SIDE) - fWidth) / 2,
+                static_cast<float>(card.top) + (static_cast<float>(PICTURE_SIDE) - fHeight) / 2,
+                fWidth, fHeight));
+    }
+    CString label;
+    m_list.GetText(nIndex, label);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(::GetSysColor(bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    CRect text(card.right + 10, rect.top, rect.right - 4, rect.bottom);
+    pDC->DrawText(label, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    if (item.itemState & ODS_FOCUS)
+        pDC->DrawFocusRect(rect);
 }
 
 void CNewMapTabDlg::OnListDoubleClick()

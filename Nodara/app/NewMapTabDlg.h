@@ -1,6 +1,9 @@
 #pragma once
 
 #include <afxwin.h>
+#include <gdiplus.h>
+
+#include <memory>
 
 /// The New Map page of the new-document dialog: the empty maps of each kind.
 class CNewMapTabDlg : public CDialog
@@ -12,6 +15,10 @@ public:
 
     /// The file a new map of the kind at `nIndex` opens: "<TemplatePath>NewMaps/Empty ….ndt".
     static CString GetEmptyMapPath(const CString& templatePath, int nIndex);
+    /// The picture the page shows for that kind: the empty map's path with ".bmp".
+    static CString GetEmptyMapPicturePath(const CString& templatePath, int nIndex);
+    static constexpr int ITEM_HEIGHT = 108;
+    static constexpr int PICTURE_SIDE = 100;
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -20,8 +27,12 @@ public:
 protected:
     afx_msg void OnListDoubleClick();
     afx_msg void OnDestroy();
+    afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     DECLARE_MESSAGE_MAP()
 
 private:
     CListBox m_list;
+    /// Null where a kind has no picture (its empty map is not installed).
+    std::unique_ptr<Gdiplus::Bitmap> m_pictures[EMPTY_MAPS];
 };

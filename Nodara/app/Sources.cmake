@@ -13,6 +13,7 @@ list(APPEND NODARA_SOURCES
     app/NDDocManager.cpp
     app/NdDocTemplate.cpp
     app/NdFileHandle.cpp
+    app/NodaraPrint.cpp
     app/OptionsDlg.cpp
     app/SplitterFrame.cpp
     app/TabToolbar.cpp

@@ -20,6 +20,8 @@
 #include <Vault/Repository.h>
 #include <Vault/XMLStorageManager.h>
 
+#include <shlobj.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -64,6 +66,7 @@ BEGIN_MESSAGE_MAP(CMindMapBaseDoc, CDocument)
 ON_COMMAND(ID_FILE_SAVE, OnFileSave)
 ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 ON_COMMAND(ID_SET_PASSWORD, OnSetPassword)
+ON_COMMAND(ID_DOC_EXTRACT_FILES, OnExtractIntegratedFiles)
 END_MESSAGE_MAP()
 
 CMindMapBaseDoc::CMindMapBaseDoc()
@@ -333,6 +336,8 @@ BOOL CMindMapBaseDoc::OnOpenDocument(LPCTSTR lpszPathName)
         PrepareUntitledCopy();
     if (!m_bFilesIntegrated)
         RelocateFileHandles(DirectoryOf(path));
+    else if (CWnd* pMain = AfxGetMainWnd())
+        pMain->PostMessage(WM_COMMAND, ID_DOC_EXTRACT_FILES); // once the map shows
     UpdateDirtyObjects();
     NotifyObservers(NOTICE_OPENED);
     EnableUndo(GetDocumentApp().GetProfileInt("Options", "UndoEnabled", 1) != 0);
@@ -475,6 +480,56 @@ void CMindMapBaseDoc::RelocateFileHandles(const CString& folder)
         else if (auto* pFolder = dynamic_cast<CFolderHandle*>(pObject))
             pFolder->UpdatePath(folder);
     }
+}
+
+int CMindMapBaseDoc::ExtractIntegratedFiles(CString folder)
+{
+    if (!folder.IsEmpty() && folder.Right(1) != "\\" && folder.Right(1) != "/")
+        folder += "\\";
+    CPersistentObjectList objects;
+    GetAllObjects(objects);
+    int nWritten = 0;
+    for (CPersistentObject* pObject : objects)
+        if (auto* pFile = dynamic_cast<CFileHandle*>(pObject))
+            nWritten += pFile->SaveFileStream(folder) ? 1 : 0;
+    if (nWritten > 0)
+        NotifyObservers(NOTICE_MODIFIED);
+    return nWritten;
+}
+
+void CMindMapBaseDoc::OnExtractIntegratedFiles()
+{
+    CPersistentObjectList objects;
+    GetAllObjects(objects);
+    bool bHasFiles = false;
+    for (CPersistentObject* pObject : objects)
+        bHasFiles = bHasFiles || dynamic_cast<CFileHandle*>(pObject) != nullptr;
+    if (bHasFiles
+        && AfxMessageBox(GetAppString(IDS_DOC_EXTRACT_FILES), MB_YESNO | MB_ICONEXCLAMATION)
+               == IDYES) {
+        const CString title = GetAppString(IDS_DOC_SELECT_FOLDER);
+        const CString start = DirectoryOf(GetPathName());
+        BROWSEINFOA browse{};
+        CWnd* pMain = AfxGetMainWnd();
+        browse.hwndOwner = pMain ? pMain->GetSafeHwnd() : nullptr;
+        browse.lpszTitle = title;
+        browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+        browse.lpfn = [](HWND hWnd, UINT uMsg, LPARAM, LPARAM lpData) -> int {
+            // The map's own folder is where the browser starts.
+            if (uMsg == BFFM_INITIALIZED && lpData)
+                ::SendMessageA(hWnd, BFFM_SETSELECTIONA, TRUE, lpData);
+            return 0;
+        };
+        browse.lParam = reinterpret_cast<LPARAM>(start.GetString());
+        if (PIDLIST_ABSOLUTE pidl = ::SHBrowseForFolderA(&browse)) {
+            char folder[MAX_PATH] = {};
+            if (::SHGetPathFromIDListA(pidl, folder))
+                ExtractIntegratedFiles(folder);
+            ::CoTaskMemFree(pidl);
+        }
+        UpdateAllViews(nullptr);
+    }
+    m_bFilesIntegrated = false;
 }
 
 CString CMindMapBaseDoc::GetErrorDescription(unsigned long code)

@@ -77,6 +77,9 @@ public:
     CExportModule* GetExportModule(const CString& className, bool bCreate);
     /// Attached files and folders resolve their relative paths against `folder`.
     void RelocateFileHandles(const CString& folder);
+    /// Writes the files the map carries into the folder and points their handles there; the
+    /// number written.
+    int ExtractIntegratedFiles(CString folder);
     CString GetErrorDescription(unsigned long code) override;
 
     GUID CreateObjectId() override;
@@ -117,6 +120,8 @@ protected:
     afx_msg void OnFileSave();
     afx_msg void OnFileSaveAs();
     afx_msg void OnSetPassword();
+    /// Offers to write the files a packed map carries into a folder the user picks.
+    afx_msg void OnExtractIntegratedFiles();
     DECLARE_MESSAGE_MAP()
 
     /// The map's name for a title: the first main topic's text, or empty.

@@ -22,6 +22,13 @@
 
 IMPLEMENT_DYNCREATE(CMindMapDoc, CDocument)
 
+BEGIN_MESSAGE_MAP(CMindMapDoc, CMindMapBaseDoc)
+ON_COMMAND_RANGE(ID_DOC_DETAIL_LEVEL_1, ID_DOC_ALL_LEVELS, OnDetailLevel)
+ON_UPDATE_COMMAND_UI_RANGE(ID_DOC_DETAIL_LEVEL_1, ID_DOC_ALL_LEVELS, OnUpdateDetailLevel)
+ON_COMMAND(ID_DOC_AUTOLAYOUT, OnAutoLayout)
+ON_UPDATE_COMMAND_UI(ID_DOC_AUTOLAYOUT, OnUpdateAutoLayout)
+END_MESSAGE_MAP()
+
 namespace {
 
 template <class T> void LoadIfThere(CStorage* pStorage, const char* pszName, T& value)
@@ -482,4 +489,87 @@ bool CMindMapDoc::RemoveChild(CChild* pChild)
         }
     }
     return CMindMapBaseDoc::RemoveChild(pChild);
+}
+
+// Detail levels and automatic layout
+
+namespace {
+
+constexpr int kAllLevels = 100000;
+
+bool IsTimeLine(CDisplayableObject* pNode)
+{
+    return pNode && pNode->GetType() == "CTimeLineDocumentNode";
+}
+
+} // namespace
+
+void CMindMapDoc::ShowDetailLevel(UINT nID)
+{
+    auto* pRoot = dynamic_cast<CBaseNode*>(GetDocumentNode());
+    if (!pRoot)
+        return;
+    CSelectSet::Clear(true);
+    int nLevel = kAllLevels;
+    if (nID != ID_DOC_ALL_LEVELS) {
+        // Counted from the node drawn: the first level below it is level 1.
+        auto* pDrawn = dynamic_cast<CBaseNode*>(GetDrawNode());
+        const int nDrawnLevel = pDrawn && pDrawn != pRoot ? pDrawn->GetLevel() : 1;
+        nLevel = nDrawnLevel + static_cast<int>(nID - ID_DOC_DETAIL_LEVEL_1 + 1) - 1;
+    }
+    pRoot->ExpandToLevel(nLevel);
+    if (HasPendingChanges()) {
+        UpdateDirtyObjects();
+        SaveState(GetAppString(IDS_DOC_DETAIL_LEVEL_CHANGED));
+    }
+    UpdateAllViews(nullptr);
+}
+
+void CMindMapDoc::OnDetailLevel(UINT nID)
+{
+    ShowDetailLevel(nID);
+}
+
+void CMindMapDoc::OnUpdateDetailLevel(CCmdUI* pCmdUI)
+{
+    auto* pRoot = dynamic_cast<CBaseNode*>(GetDocumentNode());
+    bool bEnable = pRoot && !(IsTimeLine(pRoot) && GetMapView());
+    if (bEnable && pCmdUI->m_nID != ID_DOC_ALL_LEVELS) {
+        const int n = static_cast<int>(pCmdUI->m_nID - ID_DOC_DETAIL_LEVEL_1 + 1);
+        bEnable = pRoot->GetNodeDepth() >= n + 1;
+    }
+    pCmdUI->Enable(bEnable);
+}
+
+void CMindMapDoc::ToggleAutoLayout()
+{
+    SetModifiedFlag();
+    m_bAutoLayout = !m_bAutoLayout;
+    if (auto* pRoot = dynamic_cast<CDocumentNode*>(GetDocumentNode())) {
+        if (CLayout* pLayout = pRoot->GetLayout())
+            pLayout->EnableLayout(m_bAutoLayout);
+        for (CBaseNode* pMain : pRoot->GetSubNodes())
+            if (CLayout* pLayout = pMain->GetLayout())
+                pLayout->EnableLayout(m_bAutoLayout);
+        if (m_bAutoLayout) {
+            ResetClippingRegion();
+            pRoot->AutoLayout();
+        }
+    }
+    if (HasPendingChanges()) {
+        UpdateDirtyObjects();
+        SaveState(GetAppString(m_bAutoLayout ? IDS_DOC_AUTOLAYOUT_ON : IDS_DOC_AUTOLAYOUT_OFF));
+    }
+    UpdateAllViews(nullptr);
+}
+
+void CMindMapDoc::OnAutoLayout()
+{
+    ToggleAutoLayout();
+}
+
+void CMindMapDoc::OnUpdateAutoLayout(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!IsTimeLine(GetDocumentNode()));
+    pCmdUI->SetCheck(m_bAutoLayout ? 1 : 0);
 }

@@ -105,6 +105,19 @@ public:
     void DeleteAllChildren() override;
     bool RemoveChild(CChild* pChild) override;
 
+    /// Expands the map to `nLevel` levels below the node drawn (all of them for
+    /// ID_DOC_ALL_LEVELS); one undo step.
+    void ShowDetailLevel(UINT nID);
+    /// Turns automatic layout on or off for the whole map; on lays the map out at once.
+    void ToggleAutoLayout();
+
+protected:
+    afx_msg void OnDetailLevel(UINT nID);
+    afx_msg void OnUpdateDetailLevel(CCmdUI* pCmdUI);
+    afx_msg void OnAutoLayout();
+    afx_msg void OnUpdateAutoLayout(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
+
 private:
     void ProcessPendingLayouts();
 

@@ -3,4 +3,5 @@ list(APPEND NODARA_SOURCES
     editing/EditPopup.cpp
     editing/EditPopupView.cpp
     editing/FindReplaceDlg.cpp
+    editing/PictureBrowser.cpp
 )

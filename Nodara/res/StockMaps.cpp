@@ -6,19 +6,23 @@
 
 #include <NdBase/ColorList.h>
 #include <NdBase/ContainerNode.h>
+#include <NdBase/DrawObjectHolder.h>
 #include <NdBase/TextView.h>
 #include <Vault/BinStorageManager.h>
 #include <Vault/FileHandler.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace stockmaps {
 
 // The top-down, left/right, time-line and Gantt maps join once their styles exist.
 const StockTemplate kStockTemplates[] = {
-    {"Clean Mindmap.ndt", "Central Topic", 0},
-    {"NewMaps/Empty MindMap.ndt", "Central Topic", 0},
-    {"NewMaps/Empty Outline.ndt", "Central Topic", 1},
+    {"Clean Mindmap.ndt", "Central Topic", 0, "Clean Mindmap.jpg", 200, 200},
+    {"NewMaps/Empty MindMap.ndt", "Central Topic", 0, "NewMaps/Empty MindMap.bmp", 100, 100},
+    {"NewMaps/Empty Outline.ndt", "Central Topic", 1, "NewMaps/Empty Outline.bmp", 100, 100},
 };
 const int kStockTemplateCount = sizeof(kStockTemplates) / sizeof(kStockTemplates[0]);
 
@@ -54,6 +58,65 @@ bool WriteTemplate(CMindMapDoc& document, const CString& path)
         return false;
     CFileHandler handler;
     return handler.SaveFile(path, &manager) == CFileHandler::SAVED;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> RenderPreview(CMindMapDoc& document, int nWidth, int nHeight)
+{
+    CDisplayableObject* pRoot = document.GetDocumentNode();
+    if (!pRoot || nWidth <= 0 || nHeight <= 0)
+        return nullptr;
+    document.UpdateDirtyObjects();
+    Gdiplus::Rect bounds;
+    pRoot->GetFilteredBoundingRect(bounds, 0x120);
+    if (bounds.Width <= 0 || bounds.Height <= 0)
+        return nullptr;
+    bounds.Inflate(10, 10);
+    auto pPicture =
+        std::make_unique<Gdiplus::Bitmap>(nWidth, nHeight, Gdiplus::PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(pPicture.get());
+    graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    // A small map keeps its size; a larger one shrinks to fit.
+    const float fScale =
+        std::min({1.0f, static_cast<float>(nWidth) / static_cast<float>(bounds.Width),
+                  static_cast<float>(nHeight) / static_cast<float>(bounds.Height)});
+    graphics.TranslateTransform(static_cast<float>(nWidth) / 2, static_cast<float>(nHeight) / 2);
+    graphics.ScaleTransform(fScale, fScale);
+    graphics.TranslateTransform(
+        -(static_cast<float>(bounds.X) + static_cast<float>(bounds.Width) / 2),
+        -(static_cast<float>(bounds.Y) + static_cast<float>(bounds.Height) / 2));
+    CDrawObjectHolder holder;
+    holder.SetFlags(0x20);
+    holder.UpdateList(pRoot, true);
+    DrawInfo info;
+    info.pGraphics = &graphics;
+    info.eSmoothingMode = Gdiplus::SmoothingModeAntiAlias;
+    info.nRenderMode = 0x101;
+    info.nFlags = 0x20;
+    holder.Draw(info);
+    return pPicture;
+}
+
+bool SavePicture(Gdiplus::Bitmap& picture, const char* pszMimeType, const CString& path)
+{
+    UINT nCount = 0;
+    UINT nBytes = 0;
+    if (Gdiplus::DllExports::GdipGetImageEncodersSize(&nCount, &nBytes) != Gdiplus::Ok
+        || nBytes == 0)
+        return false;
+    std::vector<BYTE> buffer(nBytes);
+    auto* pCodecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    if (Gdiplus::DllExports::GdipGetImageEncoders(nCount, nBytes, pCodecs) != Gdiplus::Ok)
+        return false;
+    const std::string wanted(pszMimeType);
+    const std::u16string mime(wanted.begin(), wanted.end());
+    const CStringW wide(path.GetString());
+    for (UINT i = 0; i < nCount; ++i) {
+        if (std::u16string(reinterpret_cast<const char16_t*>(pCodecs[i].MimeType)) == mime)
+            return picture.Save(wide.GetString(), &pCodecs[i].Clsid) == Gdiplus::Ok;
+    }
+    return false;
 }
 
 } // namespace stockmaps

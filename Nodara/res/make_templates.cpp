@@ -26,6 +26,17 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "could not write %s\n", path.string().c_str());
             return 1;
         }
+        // The picture the new-map page or the template preview shows for it.
+        const std::filesystem::path picture = folder / stock.picture;
+        const bool bJpeg = picture.extension() == ".jpg";
+        auto pPicture =
+            stockmaps::RenderPreview(*pDocument, stock.nPictureWidth, stock.nPictureHeight);
+        if (!pPicture
+            || !stockmaps::SavePicture(*pPicture, bJpeg ? "image/jpeg" : "image/bmp",
+                                       picture.string().c_str())) {
+            std::fprintf(stderr, "could not write %s\n", picture.string().c_str());
+            return 1;
+        }
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "document/MindMapDoc.h"
+#include "res/StatesRes.h"
 #include "states/StateBrainStormMode.h"
 #include "states/StateBranchRelation.h"
 #include "states/StateEditNodes.h"
@@ -17,6 +18,8 @@
 #include <NdBase/DocumentNode.h>
 #include <NdBase/GDIRect.h>
 #include <NdBase/Node.h>
+
+#include <afxdlgs.h>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +46,11 @@ ON_MESSAGE(CMindMapView::WM_SET_ZOOM, OnSetZoom)
 ON_MESSAGE(CMindMapView::WM_SELECTION_NOTICE, OnSelectionNotice)
 ON_MESSAGE(CMindMapView::WM_AUTOSAVE_NOW, OnAutoSaveNow)
 ON_MESSAGE(CMindMapView::WM_REGISTER_STATES, OnRegisterStates)
+ON_COMMAND(CMindMapView::CMD_PRINT, OnPrintWithPreview)
+ON_COMMAND(CMindMapView::CMD_PRINT_NO_ROOT, OnPrintWithoutRoot)
+ON_COMMAND(CMindMapView::CMD_PRINT_ONE_PAGE, OnPrintOnePage)
+ON_COMMAND(CMindMapView::CMD_PRINT_DIRECT, OnPrintOnePage)
+ON_COMMAND(CMindMapView::CMD_PRINT_SETUP, OnPrintSetup)
 END_MESSAGE_MAP()
 
 namespace {
@@ -632,6 +640,41 @@ void CMindMapView::AfterScroll(CPoint before)
     BroadcastScrolled(dx, dy);
 }
 
+BOOL CMindMapView::OnScroll(UINT nScrollCode, UINT, BOOL bDoScroll)
+{
+    CRect client;
+    GetClientRect(&client);
+    const CPoint before = GetScrollPosition();
+    const CPoint limit(std::max<LONG>(0, m_totalDev.cx - client.Width()),
+                       std::max<LONG>(0, m_totalDev.cy - client.Height()));
+    auto step = [](UINT nCode, int nLine, int nPage) {
+        switch (nCode) {
+        case SB_LINEUP:
+            return -nLine;
+        case SB_LINEDOWN:
+            return nLine;
+        case SB_PAGEUP:
+            return -nPage;
+        case SB_PAGEDOWN:
+            return nPage;
+        default:
+            return 0;
+        }
+    };
+    CPoint to = before;
+    to.x += step(LOBYTE(nScrollCode), m_lineDev.cx, m_pageDev.cx);
+    to.y += step(HIBYTE(nScrollCode), m_lineDev.cy, m_pageDev.cy);
+    to.x = std::clamp<LONG>(to.x, 0, limit.x);
+    to.y = std::clamp<LONG>(to.y, 0, limit.y);
+    if (to == before)
+        return FALSE;
+    if (bDoScroll) {
+        ScrollToPosition(to);
+        AfterScroll(before);
+    }
+    return TRUE;
+}
+
 void CMindMapView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
     const CPoint before = GetScrollPosition();
@@ -874,4 +917,109 @@ int CMindMapView::DoSetFocus(CWnd*)
     if (CMainFrame* pFrame = MainFrame())
         pFrame->SetActiveMapView(this);
     return 0;
+}
+
+// Printing
+
+bool CMindMapView::HasPrinter() const
+{
+    CPrintDialog printer(FALSE);
+    const bool bFound = printer.GetDefaults() != FALSE;
+    if (printer.m_pd.hDevMode)
+        ::GlobalFree(printer.m_pd.hDevMode);
+    if (printer.m_pd.hDevNames)
+        ::GlobalFree(printer.m_pd.hDevNames);
+    if (!bFound) {
+        CString text;
+        if (!text.LoadString(IDS_STATE_NO_PRINTER))
+            text.LoadString(::GetModuleHandleA(nullptr), IDS_STATE_NO_PRINTER);
+        AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    }
+    return bFound;
+}
+
+void CMindMapView::StampPrintTime()
+{
+    if (CMindMapDoc* pDocument = GetMapDocument())
+        pDocument->SetLastPrintedTime(CSummaryInfo::Now());
+}
+
+BOOL CMindMapView::PrintMap(const CString& outputFile)
+{
+    CPrintInfo info;
+    info.m_bDirect = m_bPrintDirect ? TRUE : FALSE;
+    info.m_strOutputFile = outputFile;
+    return DoPrint(&info);
+}
+
+void CMindMapView::RunPrint(CDisplayableObject* pRoot)
+{
+    CMindMapDoc* pDocument = GetMapDocument();
+    if (!pDocument || !HasPrinter())
+        return;
+    pDocument->CSelectSet::Clear(true);
+    pDocument->UpdateDirtyObjects();
+    if (!m_print.DoPrintPreview(pRoot, pDocument->GetDrawNode())) {
+        m_print.OnEndPrinting();
+        return;
+    }
+    // The print dialog is where the user confirms (or cancels) and picks the printer; the
+    // time is stamped only once the pages went out.
+    m_bPrintDirect = false;
+    if (PrintMap())
+        StampPrintTime();
+    m_print.OnEndPrinting(); // a cancelled dialog never reaches the end of the print loop
+}
+
+void CMindMapView::OnPrintWithPreview()
+{
+    CMindMapDoc* pDocument = GetMapDocument();
+    RunPrint(pDocument ? pDocument->GetDocumentNode() : nullptr);
+}
+
+void CMindMapView::OnPrintWithoutRoot()
+{
+    RunPrint(nullptr);
+}
+
+void CMindMapView::OnPrintOnePage()
+{
+    CMindMapDoc* pDocument = GetMapDocument();
+    if (!pDocument || !HasPrinter())
+        return;
+    StampPrintTime();
+    pDocument->UpdateDirtyObjects();
+    m_print.SetObjects(pDocument->GetDocumentNode(), pDocument->GetDrawNode());
+    m_print.BeginFitToPage(pDocument->GetDrawNode());
+    m_bPrintDirect = true;
+    PrintMap();
+    m_bPrintDirect = false;
+    m_print.OnEndPrinting();
+}
+
+void CMindMapView::OnPrintSetup()
+{
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->OnCmdMsg(ID_FILE_PRINT_SETUP, CN_COMMAND, nullptr, nullptr);
+    m_print.UpdatePageSize();
+}
+
+BOOL CMindMapView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    pInfo->m_bPreview = FALSE;
+    pInfo->m_bDirect = m_bPrintDirect ? TRUE : FALSE;
+    pInfo->SetMinPage(1);
+    pInfo->SetMaxPage(static_cast<UINT>(std::max(1, m_print.GetPageCount())));
+    return DoPreparePrinting(pInfo);
+}
+
+void CMindMapView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    m_print.PrintPage(pDC, pInfo);
+}
+
+void CMindMapView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    m_print.OnEndPrinting();
+    CScrollView::OnEndPrinting(pDC, pInfo);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/NodaraPrint.h"
 #include "states/MsgHookManagerT.h"
 #include "states/StateManager.h"
 
@@ -39,6 +40,11 @@ public:
     static constexpr UINT CMD_ZOOM_IN = 32802;
     static constexpr UINT CMD_ZOOM_OUT = 32803;
     static constexpr UINT CMD_EDIT_TEXT = 32781;
+    static constexpr UINT CMD_PRINT = 57609;
+    static constexpr UINT CMD_PRINT_NO_ROOT = 701;
+    static constexpr UINT CMD_PRINT_ONE_PAGE = 57607;
+    static constexpr UINT CMD_PRINT_DIRECT = 57608;
+    static constexpr UINT CMD_PRINT_SETUP = 32772;
 
     static constexpr int kMinZoom = 5;
     static constexpr int kMaxZoom = 400;
@@ -49,6 +55,10 @@ public:
     CMindMapDoc* GetMapDocument() const;
     bool IsSetUp() const { return m_bSetUp; }
     CDisplayableObjectList& GetObjectsUnderCursor() { return m_objectsUnderCursor; }
+    CNodaraPrint& GetPrintHelper() { return m_print; }
+    /// Prints the map as the print helper has it laid out, into a PDF file when a path is
+    /// given; false when nothing was printed.
+    BOOL PrintMap(const CString& outputFile = CString());
 
     /// Repaints what the drawing engine collected as changed; 0 when nothing was invalidated.
     int InvalidateDirtyRegion();
@@ -62,6 +72,10 @@ public:
     void CenterOnObject(CDisplayableObject* pObject);
     void ScrollToMapPoint(int wx, int wy, int mx, int my);
     void ApplyDrawingOptions();
+    /// A scroll by lines or pages: the low byte of the code is the horizontal scroll-bar code,
+    /// the high byte the vertical one, 0xff for none. With bDoScroll FALSE only asks whether the
+    /// view can move that way.
+    BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE);
     /// The state registration: all states anew, in their fixed order.
     virtual void CreateStates();
 
@@ -85,6 +99,9 @@ public:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void OnDraw(CDC* pDC) override;
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
     // Manager part: the objects under the cursor are found before any state sees the mouse.
     int MouseMove(UINT nFlags, CPoint& point) override;
@@ -113,6 +130,10 @@ protected:
     afx_msg LRESULT OnSelectionNotice(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnAutoSaveNow(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRegisterStates(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnPrintWithPreview();
+    afx_msg void OnPrintWithoutRoot();
+    afx_msg void OnPrintOnePage();
+    afx_msg void OnPrintSetup();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -124,9 +145,16 @@ private:
     void ShowZoomText();
     void RedrawNow();
     int ReadOption(const char* pszName, int nDefault) const;
+    /// False, after saying so, when there is no printer to print on.
+    bool HasPrinter() const;
+    void RunPrint(CDisplayableObject* pRoot);
+    void StampPrintTime();
 
     CDisplayableObjectList m_objectsUnderCursor;
     bool m_bSetUp = false;
     BOOL m_bActive = FALSE;
     CString m_rootType;
+    CNodaraPrint m_print{this};
+    /// The print job runs straight on the default printer (one page, or after the preview).
+    bool m_bPrintDirect = false;
 };

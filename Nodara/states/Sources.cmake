@@ -9,6 +9,7 @@ list(APPEND NODARA_SOURCES
     states/StateManager.cpp
     states/StateNormal.cpp
     states/StateObjectDot.cpp
+    states/StateScrollBase.cpp
     states/StateSelectTarget.cpp
     states/StateSpellCheck.cpp
     states/StateTextNote.cpp

@@ -120,10 +120,11 @@ void CStateBranchRelation::PickNode(CBaseNode* pNode)
         pView->InvalidateDirtyRegion();
 }
 
-int CStateBranchRelation::MouseMove(UINT, CPoint& point)
+int CStateBranchRelation::MouseMove(UINT nFlags, CPoint& point)
 {
     if (!IsActive())
         return 0;
+    CStateScrollBase::MouseMove(nFlags, point);
     m_cursor = point;
     CMindMapDoc* pDocument = GetMapDocument();
     CMindMapView* pView = GetMapView();
@@ -206,7 +207,7 @@ void CStateBranchRelation::Activate(bool bActivate)
         if (m_pSource)
             Select(m_pSource, true);
     }
-    CState::Activate(bActivate);
+    CStateScrollBase::Activate(bActivate);
     if (pView)
         pView->InvalidateDirtyRegion();
     m_pSource = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "states/State.h"
+#include "states/StateScrollBase.h"
 
 #include <gdiplus.h>
 
@@ -9,12 +9,13 @@ class CTextView;
 
 /// Draws a branch connection: the user picks a source topic, a line follows the mouse, and
 /// the pick of a target creates the relation. With Ctrl held the state stays on for the next.
-class CStateBranchRelation : public CState
+class CStateBranchRelation : public CStateScrollBase
 {
 public:
     static constexpr UINT ID_BRANCH_CONNECTION = 32866;
 
-    CStateBranchRelation() = default;
+    /// The line follows the mouse only inside the view, so scrolling stops at its edges.
+    CStateBranchRelation() { m_bScrollOutside = 0; }
 
     int MouseMove(UINT nFlags, CPoint& point) override;
     int LButtonDown(UINT nFlags, CPoint& point) override;

@@ -1,6 +1,7 @@
 #include "states/StateEditNodes.h"
 
 #include "document/MindMapDoc.h"
+#include "editing/PictureBrowser.h"
 #include "res/StatesRes.h"
 #include "states/MindMapView.h"
 #include "states/StateManager.h"
@@ -11,8 +12,10 @@
 #include <NdBase/ImageView.h>
 #include <NdBase/Layout.h>
 #include <NdBase/Node.h>
+#include <NdBase/PropertyIds.h>
 #include <NdBase/TextView.h>
 
+#include <BCGPPopupMenu.h>
 #include <afxwin.h>
 
 #include <vector>
@@ -73,8 +76,28 @@ BOOL CStateEditNodes::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
     const bool bNode = dynamic_cast<CNode*>(pFirst) != nullptr;
     if (nCode != CN_COMMAND && nCode != CN_UPDATE_COMMAND_UI)
         return nID == ID_SUB_BRANCH || nID == ID_NEW_MAP || nID == ID_BRANCH || nID == ID_PRE_BRANCH
-               || nID == ID_BRANCH_SECTION || nID == ID_NEW_MAP_HERE;
+               || nID == ID_BRANCH_SECTION || nID == ID_NEW_MAP_HERE || nID == ID_BRANCH_PICTURE
+               || nID == ID_DELETE_BRANCH_PICTURE || nID == ID_DETACH_BRANCH_PICTURE;
     switch (nID) {
+    case ID_BRANCH_PICTURE:
+        if (pCmdUI)
+            pCmdUI->Enable(bNode);
+        else
+            InsertBranchPicture();
+        return TRUE;
+    case ID_DELETE_BRANCH_PICTURE:
+        if (pCmdUI)
+            pCmdUI->Enable(TRUE);
+        else
+            DeleteBranchPicture();
+        return TRUE;
+    case ID_DETACH_BRANCH_PICTURE:
+        // Offered only where floating pictures can be placed: detaching makes one.
+        if (pCmdUI)
+            pCmdUI->Enable(LookupState("CStateInsertPicture") != nullptr);
+        else
+            DetachBranchPicture();
+        return TRUE;
     case ID_DELETE:
         if (pCmdUI)
             pCmdUI->Enable(bNode || dynamic_cast<CTextView*>(pFirst)
@@ -328,4 +351,141 @@ void CStateEditNodes::DeleteBranchSection()
     Select(pOwner, true);
     pDocument->UpdateDirtyObjects();
     pDocument->SaveState(pDocument->GetAppString(IDS_STATE_BRANCH_SECTION_DELETED));
+}
+
+namespace {
+
+CImageView* ImageOf(CNode* pNode)
+{
+    return pNode ? dynamic_cast<CImageView*>(pNode->GetObjectA("CImageView")) : nullptr;
+}
+
+/// Takes the node's picture out of it; the caller deletes or keeps the view.
+void RemovePicture(CNode* pNode, CImageView* pImage)
+{
+    pNode->MakeContainersDirty();
+    pNode->RemoveObject(pImage);
+    if (CDocumentNode* pRoot = pNode->GetDocumentNode())
+        pRoot->EvaluateContainerContent(pNode, -1);
+}
+
+} // namespace
+
+void CStateEditNodes::InsertBranchPicture()
+{
+    CMindMapDoc* pDocument = GetMapDocument();
+    auto* pNode = pDocument ? dynamic_cast<CNode*>(pDocument->GetAt(1)) : nullptr;
+    if (!pNode)
+        return;
+    pNode->MakeContainersDirty();
+    CImageView* pImage = ImageOf(pNode);
+    CWnd* pView = CWnd::FromHandle(GetViewWindow());
+    CWnd* pFrame = pView ? pView->GetParentFrame() : nullptr;
+    if (pImage
+        && AfxMessageBox(pDocument->GetAppString(IDS_STATE_REPLACE_PICTURE), MB_YESNO) != IDYES)
+        return;
+    const CString filter = pDocument->GetAppString(IDS_STATE_PICTURE_FILTER);
+    CPictureBrowser browser(pFrame ? pFrame : pView, nullptr, "PictureBrowser", filter);
+    if (browser.DoModal() != IDOK)
+        return;
+    const CString path = browser.GetPathName();
+    if (pImage)
+        pImage->UpdateProperty(PROP_PICTURE_PATH, path);
+    else
+        pNode->UpdateProperty(PROP_PICTURE_PATH, path);
+    pDocument->UpdateDirtyObjects();
+    pDocument->SaveState(pDocument->GetAppString(IDS_STATE_RESOURCE_ADDED));
+    if (CMindMapView* pMapView = GetMapView())
+        pMapView->InvalidateDirtyRegion();
+}
+
+void CStateEditNodes::DeleteBranchPicture()
+{
+    CMindMapDoc* pDocument = GetMapDocument();
+    auto* pNode = pDocument ? dynamic_cast<CNode*>(pDocument->GetAt(1)) : nullptr;
+    CImageView* pImage = ImageOf(pNode);
+    if (!pImage)
+        return;
+    RemovePicture(pNode, pImage);
+    pImage->Delete();
+    pDocument->UpdateDirtyObjects();
+    if (pDocument->HasPendingChanges())
+        pDocument->SaveState(pDocument->GetAppString(IDS_STATE_PICTURE_DELETED));
+    if (CMindMapView* pMapView = GetMapView())
+        pMapView->InvalidateDirtyRegion();
+}
+
+void CStateEditNodes::DetachBranchPicture()
+{
+    // Detaching makes a floating picture of the branch picture; without the state that places
+    // floating pictures there is nothing to make, and the picture stays where it is.
+    CMindMapDoc* pDocument = GetMapDocument();
+    auto* pNode = pDocument ? dynamic_cast<CNode*>(pDocument->GetAt(1)) : nullptr;
+    if (!ImageOf(pNode) || !LookupState("CStateInsertPicture"))
+        return;
+}
+
+HMENU CStateEditNodes::BuildNodeMenu(CNode* pNode)
+{
+    HMENU hMenus = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_STATE_POPUPS));
+    if (!hMenus)
+        hMenus = ::LoadMenu(::GetModuleHandleA(nullptr), MAKEINTRESOURCE(IDR_STATE_POPUPS));
+    if (!hMenus || !pNode)
+        return hMenus ? (::DestroyMenu(hMenus), nullptr) : nullptr;
+    // Detach the topic's popup so it outlives the menu it came from.
+    HMENU hMenu = ::GetSubMenu(hMenus, IDR_STATE_POPUP_SUBNODE);
+    ::RemoveMenu(hMenus, IDR_STATE_POPUP_SUBNODE, MF_BYPOSITION);
+    ::DestroyMenu(hMenus);
+    if (!hMenu)
+        return nullptr;
+    if (pNode->GetSubNodes().empty() || pNode->GetLevel() <= 1)
+        ::DeleteMenu(hMenu, ID_STATE_DELETE_BRANCH_SECTION, MF_BYCOMMAND);
+    if (!ImageOf(pNode)) {
+        ::DeleteMenu(hMenu, ID_STATE_DELETE_BRANCH_PICTURE, MF_BYCOMMAND);
+        ::DeleteMenu(hMenu, ID_STATE_DETACH_BRANCH_PICTURE, MF_BYCOMMAND);
+    }
+    if (!pNode->GetTextNote())
+        ::DeleteMenu(hMenu, ID_STATE_DELETE_COMMENT, MF_BYCOMMAND);
+    // Topics carry no icons yet in this program; the list opens only for a node that has some.
+    if (!pNode->GetObjectA("CIconView"))
+        ::DeleteMenu(hMenu, ID_STATE_DELETE_ICONS, MF_BYCOMMAND);
+    return hMenu;
+}
+
+int CStateEditNodes::ContextMenu(CWnd*, CPoint point)
+{
+    CMindMapDoc* pDocument = GetMapDocument();
+    CMindMapView* pView = GetMapView();
+    if (!pDocument || !pView)
+        return 0;
+    GetStateManager()->StopTimer(CMindMapView::TIMER_EDIT_TEXT);
+    CNode* pNode = nullptr;
+    if (point.x == -1 && point.y == -1) {
+        // The menu key: the menu opens at the selected topic.
+        for (int i = 1; i <= pDocument->GetCount() && !pNode; ++i)
+            pNode = dynamic_cast<CNode*>(pDocument->GetAt(i));
+        if (pNode) {
+            const Gdiplus::Point at =
+                pDocument->VDocToPaper(pNode->GetFixedPosition(Gdiplus::Point(0, 0)));
+            point = CPoint(at.X, at.Y);
+            pView->ClientToScreen(&point);
+        }
+    } else {
+        pNode = dynamic_cast<CNode*>(ObjectUnderCursor({"CNode"}));
+    }
+    if (!pNode)
+        return 0;
+    pDocument->CSelectSet::Clear(false);
+    Select(pNode, true);
+    HMENU hMenu = BuildNodeMenu(pNode);
+    if (!hMenu)
+        return 1;
+    // Commands go to the main frame, which routes them to this view; a view without a frame
+    // (embedded, or under test) takes them itself.
+    CWnd* pOwner = AfxGetMainWnd();
+    const BOOL bOwnMessage = pOwner == nullptr;
+    auto* pPopup = new CBCGPPopupMenu;
+    pPopup->Create(pOwner ? pOwner : pView, point.x, point.y, hMenu, FALSE, bOwnMessage);
+    ::DestroyMenu(hMenu);
+    return 1;
 }

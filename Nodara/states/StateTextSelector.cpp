@@ -16,10 +16,11 @@ void CStateTextSelector::RestoreHoverText()
         pDocument->AddToClippingRegion(m_pHoverText);
 }
 
-int CStateTextSelector::MouseMove(UINT, CPoint&)
+int CStateTextSelector::MouseMove(UINT nFlags, CPoint& point)
 {
     if (!IsActive())
         return 0;
+    CStateScrollBase::MouseMove(nFlags, point);
     CMindMapDoc* pDocument = GetMapDocument();
     auto* pNode =
         m_bHighlightTargets ? dynamic_cast<CNode*>(ObjectUnderCursor({"CNode"})) : nullptr;
@@ -45,7 +46,7 @@ int CStateTextSelector::MouseMove(UINT, CPoint&)
 
 void CStateTextSelector::Activate(bool bActivate)
 {
-    CState::Activate(bActivate);
+    CStateScrollBase::Activate(bActivate);
     if (!bActivate) {
         RestoreHoverText();
         if (CMindMapDoc* pDocument = GetMapDocument())

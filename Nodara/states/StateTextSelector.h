@@ -1,6 +1,6 @@
 #pragma once
 
-#include "states/State.h"
+#include "states/StateScrollBase.h"
 
 #include <gdiplus.h>
 
@@ -9,7 +9,7 @@ class CTextView;
 
 /// While a derived state is active, the text of the node under the mouse is highlighted: the
 /// drop target or pick of the gesture.
-class CStateTextSelector : public CState
+class CStateTextSelector : public CStateScrollBase
 {
 public:
     CStateTextSelector() = default;

@@ -1,9 +1,13 @@
 # Tests of the states room.
 list(APPEND NODARA_TEST_SOURCES
+    states/DragScrollTest.cpp
     states/FindReplaceWrappersTest.cpp
+    states/MapCommandsTest.cpp
     states/MapEditingTest.cpp
+    states/MapPrintTest.cpp
     states/MapViewFixture.cpp
     states/MapViewTest.cpp
+    states/NodeMenuTest.cpp
     states/SpellingWrappersTest.cpp
     states/StateManagerTest.cpp
     states/WrapperFixture.cpp

@@ -63,7 +63,9 @@ TEST(NewDocumentDlgTest, OnlyTemplatesInsideTheFoldersAreOffered)
 } // namespace
 
 #include "../document/TestMap.h"
+#include "document/MindMapDoc.h"
 #include "res/DocumentRes.h"
+#include "res/StockMaps.h"
 
 #include <platform/WindowTest.h>
 
@@ -76,6 +78,18 @@ TEST_F(NewDocumentDialogTest, TheDialogShowsItsTwoPagesAndTheKindsOfNewMap)
     std::filesystem::create_directories(m_folder / "Templates" / "Business");
     std::ofstream(m_folder / "Templates" / "Business" / "Meeting.ndt") << "x";
     m_app.m_templatePath = (m_folder.string() + "/").c_str();
+    // The mind map's picture, drawn from its stock map as the build writes it.
+    std::filesystem::create_directories(m_folder / "NewMaps");
+    {
+        CMindMapDoc stock;
+        stock.m_bAutoDelete = FALSE;
+        ASSERT_TRUE(stockmaps::BuildMindMap(stock, "Central Topic", 0));
+        auto pPicture = stockmaps::RenderPreview(stock, 100, 100);
+        ASSERT_NE(pPicture, nullptr);
+        ASSERT_TRUE(
+            stockmaps::SavePicture(*pPicture, "image/bmp",
+                                   CNewMapTabDlg::GetEmptyMapPicturePath(m_app.m_templatePath, 0)));
+    }
     const HINSTANCE hPrevious = AfxGetResourceHandle();
     AfxSetResourceHandle(::GetModuleHandleA(nullptr));
     CNewDocumentDlg dialog;
@@ -100,6 +114,20 @@ TEST_F(NewDocumentDialogTest, TheDialogShowsItsTwoPagesAndTheKindsOfNewMap)
         ::DispatchMessage(&msg);
     platform::SaveWindowImage(dialog.GetSafeHwnd(),
                               (m_folder.parent_path() / "newdocument.png").c_str());
+    // Each kind is a row with its picture card at the left: the mind map's shows its topic's
+    // light fill and dark text, a kind without a picture an empty white card.
+    auto inked = [pList](int nRow) {
+        int nColoured = 0;
+        for (int y = 4; y < 104; y += 2)
+            for (int x = 4; x < 104; x += 2) {
+                const COLORREF c = platform::GetBackBufferPixel(
+                    pList->GetSafeHwnd(), x, nRow * CNewMapTabDlg::ITEM_HEIGHT + y);
+                nColoured += c != RGB(255, 255, 255) && c != CLR_INVALID ? 1 : 0;
+            }
+        return nColoured;
+    };
+    EXPECT_GT(inked(0), 50);
+    EXPECT_EQ(inked(1), 0);
     dialog.DestroyWindow();
     AfxSetResourceHandle(hPrevious);
 }

@@ -1,5 +1,10 @@
 #include "TestMap.h"
+#include "res/DocumentRes.h"
 
+#include <NdBase/BaseNode.h>
+#include <NdBase/ContainerNode.h>
+#include <NdBase/FileHandle.h>
+#include <NdBase/ImageView.h>
 #include <Tools/IObserver.h>
 #include <Vault/BinStorageManager.h>
 #include <Vault/DataBlock.h>
@@ -7,6 +12,7 @@
 #include <Vault/XMLStorageManager.h>
 
 #include <gtest/gtest.h>
+#include <platform/CommonDialogTest.h>
 
 #include <memory>
 #include <string>
@@ -350,6 +356,78 @@ TEST_F(MapPersistenceTest, ClosingAModifiedMapKeepsItUnlessItWasSavedOrDropped)
             EXPECT_TRUE(pDocument->IsModified());
         pDocument->RemoveObserver(&log);
     }
+}
+
+} // namespace
+} // namespace doctest
+
+namespace doctest {
+namespace {
+
+/// A saved map that carries the bytes of one file, whose original is gone.
+class IntegratedFilesTest : public DocumentTest
+{
+protected:
+    IntegratedFilesTest()
+    {
+        WriteFile(Path("photo.bin"), "the picture's bytes");
+        std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+        BuildMap(*pDocument);
+        // The first main topic's picture is the file.
+        auto* pRoot = dynamic_cast<CBaseNode*>(pDocument->GetDocumentNode());
+        auto* pMain = pRoot ? dynamic_cast<CContainerNode*>(pRoot->GetSubNodes().front()) : nullptr;
+        EXPECT_NE(pMain, nullptr);
+        pMain->UpdateProperty("268", Path("photo.bin").c_str());
+        auto* pImage = dynamic_cast<CImageView*>(pMain->GetObjectA("CImageView"));
+        EXPECT_NE(pImage, nullptr);
+        EXPECT_NE(pImage->GetFileHandle(), nullptr);
+        pImage->GetFileHandle()->SetSaveFileInternal();
+        EXPECT_TRUE(pDocument->OnSaveDocument(Path("packed.ndp").c_str()));
+        std::filesystem::remove(Path("photo.bin"));
+        std::filesystem::create_directories(m_folder / "out");
+        m_pOpened = NewDocument();
+        EXPECT_TRUE(m_pOpened->OnOpenDocument(Path("packed.ndp").c_str()));
+    }
+    ~IntegratedFilesTest() override { platform::SetCommonDialogHook(nullptr); }
+
+    void Extract() { m_pOpened->OnCmdMsg(ID_DOC_EXTRACT_FILES, CN_COMMAND, nullptr, nullptr); }
+
+    std::unique_ptr<CMindMapDoc> m_pOpened;
+};
+
+TEST_F(IntegratedFilesTest, TheCarriedFilesGoWhereTheUserSays)
+{
+    std::string title;
+    platform::SetCommonDialogHook([this, &title](const platform::CommonDialogRequest& request,
+                                                 platform::CommonDialogAnswer& answer) {
+        title = request.title;
+        answer.folder = (m_folder / "out").string();
+        return request.kind == platform::CommonDialog::Folder;
+    });
+    m_boxes.m_answers.push_back(IDYES);
+    Extract();
+    ASSERT_EQ(m_boxes.m_texts.size(), 1u);
+    EXPECT_EQ(m_boxes.m_texts[0].rfind("The map contains integrated files.", 0), 0u);
+    EXPECT_EQ(title, "Select folder");
+    EXPECT_EQ(ReadFile((m_folder / "out" / "photo.bin").string()), "the picture's bytes");
+    EXPECT_TRUE(m_pOpened->IsModified()) << "the map now points at the written file";
+    EXPECT_FALSE(m_pOpened->IsFilesIntegrated());
+}
+
+TEST_F(IntegratedFilesTest, NoWritesNothing)
+{
+    bool bBrowsed = false;
+    platform::SetCommonDialogHook(
+        [&bBrowsed](const platform::CommonDialogRequest&, platform::CommonDialogAnswer&) {
+            bBrowsed = true;
+            return false;
+        });
+    m_boxes.m_answers.push_back(IDNO);
+    Extract();
+    EXPECT_EQ(m_boxes.m_texts.size(), 1u);
+    EXPECT_FALSE(bBrowsed);
+    EXPECT_FALSE(Exists((m_folder / "out" / "photo.bin").string()));
+    EXPECT_FALSE(m_pOpened->IsModified());
 }
 
 } // namespace

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <afxwin.h>
+#include <gdiplus.h>
+
+class CDisplayableObject;
+class CPrintInfo;
+
+/// The printing object of a map view: it measures the printer page, lays the map over a
+/// spread of pages (rows by columns, at a zoom and offset) and prints the spread page by page
+/// through the drawing engine, or the whole map fitted onto one page.
+class CNodaraPrint
+{
+public:
+    /// The spread's layout; page sizes in hundredths of an inch.
+    struct PageLayout
+    {
+        float fPageWidth = 0;
+        float fPageHeight = 0;
+        /// Printer dots per hundredth of an inch.
+        float fResolution = 3.0f;
+        int nPortrait = 1;
+        int nRows = 1;    // 1 to 15
+        int nColumns = 1; // 1 to 15
+        /// The map's top-left corner on the spread, in page units at zoom 1.
+        int nOffsetX = 0;
+        int nOffsetY = 0;
+        /// Hundredths of an inch per map unit.
+        float fZoom = 1.0f;
+    };
+
+    static constexpr int kMaxPagesPerSide = 15;
+    // The error codes the print-failed message shows.
+    static constexpr int kErrorNoObject = 20000;
+    static constexpr int kErrorEmptyBounds = 20001;
+
+    explicit CNodaraPrint(CWnd* pView);
+    virtual ~CNodaraPrint() = default;
+
+    CNodaraPrint(const CNodaraPrint&) = delete;
+    CNodaraPrint& operator=(const CNodaraPrint&) = delete;
+
+    /// Prints everything on one page of the printer's size.
+    virtual void PrintFitToPage(CDC* pDC);
+    /// Prints the current page (1-based, the print information's) of the spread.
+    virtual void PrintPage(CDC* pDC, CPrintInfo* pInfo);
+
+    /// Takes the whole map and the part the view shows and asks the user to print it; true
+    /// when the user chose to print. The current object is the part shown.
+    bool DoPrintPreview(CDisplayableObject* pWholeMap, CDisplayableObject* pFilteredMap);
+    /// The next print puts the object on one page, without asking.
+    void BeginFitToPage(CDisplayableObject* pObject);
+    void OnEndPrinting() { m_bPrinting = false; }
+
+    /// Reads the page size and resolution of the default printer; false without a printer.
+    bool UpdatePageSize();
+    void SetPortrait(bool bPortrait);
+    void SetCopies(int nCopies);
+    void PrintSetup();
+
+    /// The object's bounds grown by 10; a message with the print-failed code when there is no
+    /// object or the bounds are empty.
+    Gdiplus::Rect GetPrintBounds(CDisplayableObject* pObject);
+
+    PageLayout& GetPageLayout() { return m_layout; }
+    int GetPageCount() const { return m_layout.nRows * m_layout.nColumns; }
+    bool IsPrinting() const { return m_bPrinting; }
+    CDisplayableObject* GetCurrentObject() const { return m_pCurrent; }
+    /// What the next page prints; the whole map adds the draw node's branch.
+    void SetObjects(CDisplayableObject* pWholeMap, CDisplayableObject* pCurrent);
+
+private:
+    /// Draws the current object and what it holds on the graphics, as the printer sees it.
+    void DrawObject(Gdiplus::Graphics& graphics, DWORD nFlags);
+    bool GradientsDisabled() const;
+
+    bool m_bShowDocumentInfo = false;
+    PageLayout m_layout;
+    bool m_bPrinting = false;
+    CDisplayableObject* m_pCurrent = nullptr;
+    CDisplayableObject* m_pWholeMap = nullptr;
+    CDisplayableObject* m_pFilteredMap = nullptr;
+    bool m_bFitOnce = false;
+    CWnd* m_pView = nullptr;
+};
