@@ -96,7 +96,7 @@ public:
     /// One message of a running drag (mouse and keys of the bar's window); TRUE when taken.
     BOOL Track(UINT message, WPARAM wParam, LPARAM lParam);
     /// Docks or floats the bar where the outline is, then ends the drag.
-    void EndDrag();
+    virtual void EndDrag();
     /// Ends the drag leaving the bar as it was.
     void CancelDrag();
     /// Floats a docked bar where it last floated, docks a floating one where it last docked.
@@ -125,7 +125,8 @@ public:
     CRect m_rectMRUDockPos;
 
 protected:
-    DWORD CanDock();
+    /// The side the outline is over (setting m_pOverDockBar), 0 where the bar would float.
+    virtual DWORD CanDock();
     void Move(CPoint pt);
     void UpdateOutline();
     void ReleaseDrag();
