@@ -863,9 +863,9 @@ void CFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const
         pApp->WriteProfileInt(section, "Floating", pBar->IsFloating() ? 1 : 0);
         pApp->WriteProfileInt(section, "Align", static_cast<int>(pBar->m_dwStyle & CBRS_ALIGN_ANY));
         CPoint ptFloat = pBar->m_ptFloat;
-        if (pBar->IsFloating()) {
+        if (CFrameWnd* pMini = pBar->IsFloating() ? pBar->GetParentFrame() : nullptr) {
             CRect rc;
-            pBar->GetParentFrame()->GetWindowRect(&rc);
+            pMini->GetWindowRect(&rc);
             ptFloat = rc.TopLeft();
         }
         pApp->WriteProfileInt(section, "XPos", ptFloat.x);
