@@ -205,26 +205,34 @@ TEST_F(DockDragTest, ABarDraggedByItsGripperDocksWhereItIsLetGoOrFloats)
     {
         const char* name;
         Where where;
-        DWORD barSides;  // what the bar allows
-        bool bCtrl;      // held through the drag
-        bool bEscape;    // pressed before letting go
-        UINT nDockBarID; // where the bar ends; 0 floating, AFX_IDW_DOCKBAR_TOP unchanged
+        DWORD barSides;   // what the bar allows
+        DWORD frameSides; // what the frame allows
+        bool bCtrl;       // held through the drag
+        bool bEscape;     // pressed before letting go
+        UINT nDockBarID;  // where the bar ends; 0 floating, AFX_IDW_DOCKBAR_TOP unchanged
     } cases[] = {
-        {"to the bottom", BottomEdge, CBRS_ALIGN_ANY, false, false, AFX_IDW_DOCKBAR_BOTTOM},
-        {"to the left", LeftEdge, CBRS_ALIGN_ANY, false, false, AFX_IDW_DOCKBAR_LEFT},
-        {"to the right", RightEdge, CBRS_ALIGN_ANY, false, false, AFX_IDW_DOCKBAR_RIGHT},
-        {"onto B's row", BsRow, CBRS_ALIGN_ANY, false, false, AFX_IDW_DOCKBAR_TOP},
-        {"into open space", Middle, CBRS_ALIGN_ANY, false, false, 0},
-        {"with Ctrl at an edge", BottomEdge, CBRS_ALIGN_ANY, true, false, 0},
-        {"to a side the bar refuses", LeftEdge, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM, false, false,
-         0},
-        {"cancelled by Escape", BottomEdge, CBRS_ALIGN_ANY, false, true, AFX_IDW_DOCKBAR_TOP},
+        {"to the bottom", BottomEdge, CBRS_ALIGN_ANY, CBRS_ALIGN_ANY, false, false,
+         AFX_IDW_DOCKBAR_BOTTOM},
+        {"to the left", LeftEdge, CBRS_ALIGN_ANY, CBRS_ALIGN_ANY, false, false,
+         AFX_IDW_DOCKBAR_LEFT},
+        {"to the right", RightEdge, CBRS_ALIGN_ANY, CBRS_ALIGN_ANY, false, false,
+         AFX_IDW_DOCKBAR_RIGHT},
+        {"onto B's row", BsRow, CBRS_ALIGN_ANY, CBRS_ALIGN_ANY, false, false, AFX_IDW_DOCKBAR_TOP},
+        {"into open space", Middle, CBRS_ALIGN_ANY, CBRS_ALIGN_ANY, false, false, 0},
+        {"with Ctrl at an edge", BottomEdge, CBRS_ALIGN_ANY, CBRS_ALIGN_ANY, true, false, 0},
+        {"to a side the bar refuses", LeftEdge, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM, CBRS_ALIGN_ANY,
+         false, false, 0},
+        {"to a side the frame refuses", RightEdge, CBRS_ALIGN_ANY,
+         CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM, false, false, 0},
+        {"cancelled by Escape", BottomEdge, CBRS_ALIGN_ANY, CBRS_ALIGN_ANY, false, true,
+         AFX_IDW_DOCKBAR_TOP},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         m_a.EnableDocking(c.barSides);
+        m_pFrame->m_dwDockStyle = c.frameSides;
         const CRect client = Client();
         const CRect before = ScreenRect(m_a);
         const CRect b = ScreenRect(m_b);
