@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -58,12 +59,15 @@ Gdiplus::Bitmap* WaveBitmap()
 {
     static Gdiplus::Bitmap* pWave = [] {
         auto* pBitmap = new Gdiplus::Bitmap(4, 2, Gdiplus::PixelFormat32bppARGB);
-        Gdiplus::Graphics graphics(pBitmap);
-        graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
-        graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighSpeed);
-        Gdiplus::Pen pen(Gdiplus::Color(0xFFFF0000), 1);
-        graphics.DrawLine(&pen, 0, 0, 1, 1);
-        graphics.DrawLine(&pen, 3, 0, 2, 1);
+        {
+            Gdiplus::Graphics graphics(pBitmap);
+            graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+        }
+        // The two strokes (0,0)-(1,1) and (3,0)-(2,1), set pixel by pixel: a one-pixel line
+        // may leave out its end points.
+        const Gdiplus::Color red(0xFFFF0000);
+        for (const auto [x, y] : {std::pair{0, 0}, {1, 1}, {3, 0}, {2, 1}})
+            pBitmap->SetPixel(x, y, red);
         return pBitmap;
     }();
     return pWave;
@@ -267,7 +271,10 @@ CString CTextViewSpellT<T>::GetHotWordPositions(CPoint point, int* start, int* e
 {
     if (GetBgChkHWND())
         return CStateSpellCheck::GetHotWordPositions(point, start, end);
-    if (AsYouType() && (m_bChecked || m_fMeasuredScale < 0)) {
+    // Ranges kept from an earlier text or from before spelling was switched off say nothing.
+    if (!AsYouType())
+        return CString();
+    if (m_bChecked || m_fMeasuredScale < 0) {
         auto* pEngine = dynamic_cast<CDrawingEngine*>(T::GetGraphicEngine());
         RefreshMarks(pEngine ? pEngine->GetZoomFactor() * 0.01f : 1.0f);
     }

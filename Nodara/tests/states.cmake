@@ -6,5 +6,6 @@ list(APPEND NODARA_TEST_SOURCES
     states/MapViewTest.cpp
     states/SpellingWrappersTest.cpp
     states/StateManagerTest.cpp
+    states/TextViewSpellingTest.cpp
     states/WrapperFixture.cpp
 )
