@@ -305,7 +305,8 @@ int CTextViewSpellT<T>::CheckTextCtrl(CWnd* pParent, long* position, bool return
     if (bWasEditing)
         pEditing->PauseEditor(true);
 
-    CString text = T::GetText();
+    const CString original = T::GetText();
+    CString text = original;
     int nResult = 2;
     if (HWND hEditor = GetBgChkHWND()) {
         nResult = CStateSpellCheck::CheckTextCtrl(pParent, position, true, reportCompletion);
@@ -326,8 +327,10 @@ int CTextViewSpellT<T>::CheckTextCtrl(CWnd* pParent, long* position, bool return
         SetChangeAllNewString(dialog.GetChangeAllNewString());
         text = dialog.GetInputString();
     }
-    if (text != T::GetText()) {
-        SetText(text);
+    // The dialog may have changed the text already, through this front end.
+    if (text != original) {
+        if (text != T::GetText())
+            SetText(text);
         CommitChange(pDocument ? pDocument->GetAppString(IDS_STATE_NAME_CHANGED) + " " + text
                                : CString());
     }

@@ -5,6 +5,7 @@
 #include <NdBase/NoteTextView.h>
 #include <NdBase/TextView.h>
 #include <Speller/SCManager.h>
+#include <Speller/resource.h>
 
 #include <platform/WindowTest.h>
 
@@ -353,6 +354,98 @@ TEST_F(TextViewSpellingTest, ATextIsCutToTheLimit)
     CString accented = CString('a', 1023) + "\xC3\xA9";
     Branch()->SetText(accented);
     EXPECT_EQ(Branch()->GetText().GetLength(), 1023);
+}
+
+} // namespace
+} // namespace wrappertest
+
+namespace wrappertest {
+namespace {
+
+using speller::test::ItemText;
+using speller::test::ModalScript;
+
+class TextViewCheckTest : public TextViewSpellingTest
+{
+protected:
+    void SetUp() override
+    {
+        TextViewSpellingTest::SetUp();
+        mapviewtest::SetText(Main(), "brwn centre");
+        Branch()->SetText("the brwn fox");
+        mapviewtest::SetText(Child(Main(), 1), "a lazy dog");
+        Settle();
+        SetActiveView(m_pView);
+    }
+};
+
+TEST_F(TextViewCheckTest, TheSpellingDialogCorrectsAClosedText)
+{
+    std::string problem;
+    ModalScript script([&](HWND dialog) {
+        problem = ItemText(dialog, IDC_PROBLEM_TEXT).GetString();
+        speller::test::Click(dialog, IDC_CHANGE);
+    });
+    EXPECT_TRUE(Branch()->CheckSpelling(m_pDocument));
+    EXPECT_EQ(script.Ran(), 1);
+    EXPECT_EQ(problem, "the brwn fox");
+    EXPECT_EQ(std::string(Branch()->GetText()), "the brown fox");
+    EXPECT_EQ(m_pDocument->GetAt(1), static_cast<CDisplayableObject*>(Branch()));
+    EXPECT_EQ(UndoNames().front(), "Name changed the brown fox")
+        << ::testing::PrintToString(UndoNames());
+    // A correct text asks nothing.
+    EXPECT_TRUE(TextView(Child(Main(), 1))->CheckSpelling(m_pDocument));
+    EXPECT_EQ(script.Ran(), 1);
+}
+
+TEST_F(TextViewCheckTest, ChangeAllWhileEditingCommitsReplacesEverywhereAndReopens)
+{
+    static_cast<CSelectSet*>(m_pDocument)->Clear(false);
+    m_pDocument->ToggleSelect(Child(Main(), 0), true);
+    Command(CStateEditPopup::ID_EDIT_TEXT);
+    Pump();
+    ASSERT_TRUE(Editing()->IsEditing());
+    ASSERT_EQ(Branch()->GetBgChkHWND(), Editing()->GetEditor().GetEditor().GetSafeHwnd());
+    bool bPausedDuringDialog = false;
+    ModalScript script({[&](HWND dialog) {
+                            bPausedDuringDialog = Editing()->GetEditor().GetEditor().IsPaused();
+                            speller::test::Click(dialog, IDC_CHANGE_ALL);
+                        },
+                        [&](HWND dialog) { speller::test::Click(dialog, IDCANCEL); }});
+    long nPosition = 0;
+    Branch()->CheckTextCtrl(m_pView, &nPosition, true, false);
+    Pump();
+    EXPECT_TRUE(bPausedDuringDialog);
+    EXPECT_EQ(mapviewtest::TextOf(Main()), "brown centre");
+    EXPECT_EQ(std::string(Branch()->GetText()), "the brown fox");
+    // The editor is open again, on the corrected text, and no longer paused.
+    ASSERT_TRUE(Editing()->IsEditing());
+    EXPECT_FALSE(Editing()->GetEditor().GetEditor().IsPaused());
+    CString typed;
+    Editing()->GetEditor().GetEditor().GetWindowText(typed);
+    EXPECT_EQ(std::string(typed), "the brown fox");
+    EXPECT_EQ(Branch()->GetBgChkHWND(), Editing()->GetEditor().GetEditor().GetSafeHwnd());
+    EXPECT_EQ(UndoNames().front(), "Replace All");
+    CloseEditor();
+}
+
+// Views that are never drawn are never checked: a large map costs no spelling on load.
+TEST_F(TextViewCheckTest, OnlyDrawnTextsAreChecked)
+{
+    CBaseNode* pFar = Child(Main(), 1);
+    for (int i = 0; i < 40; ++i)
+        pFar = AddNode(pFar, "far brwn " + std::to_string(i));
+    m_pDocument->UpdateDirtyObjects();
+    Zoom(100);
+    int nChecked = 0;
+    int nDue = 0;
+    for (CTextView* pView : ObjectsOf<CTextView>()) {
+        auto* pSpelling = dynamic_cast<CNodeText*>(pView);
+        ASSERT_NE(pSpelling, nullptr);
+        (pSpelling->IsChecked() ? nDue : nChecked) += 1;
+    }
+    EXPECT_GT(nChecked, 0);
+    EXPECT_GT(nDue, 20);
 }
 
 } // namespace
