@@ -9,6 +9,7 @@
 
 #include <platform/WindowTest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -163,18 +164,23 @@ TEST_F(TextViewSpellingTest, MarksFollowTheWordsAtEveryZoomAndTheWaveStaysTwoPix
         // Map units: the same place at every zoom, within the rounding of the glyphs.
         EXPECT_NEAR(mark.X, at100.X, 1.5);
         EXPECT_NEAR(mark.Width, at100.Width, 2.5);
-        // On screen the red band starts right under the word and is two pixels high.
+        // On screen the red band starts right under the word and is two pixels high: a zigzag
+        // whose two rows each have two red pixels in every four, never in the same column.
         const Gdiplus::Point under = m_pDocument->VDocToScreen(
             Gdiplus::Point(static_cast<int>(mark.X + mark.Width / 2),
                            static_cast<int>(mark.Y + mark.Height + 0.99f)));
-        int nRedRows = 0;
+        std::vector<std::string> rows;
         for (int dy = -2; dy <= 4; ++dy) {
-            bool bRed = false;
-            for (int dx = 0; dx < 4; ++dx)
-                bRed = bRed || (PixelAt(under.X + dx, under.Y + dy) & 0xFFFFFF) == 0x0000FF;
-            nRedRows += bRed ? 1 : 0;
+            std::string row;
+            for (int dx = 0; dx < 8; ++dx)
+                row += (PixelAt(under.X + dx, under.Y + dy) & 0xFFFFFF) == 0x0000FF ? 'R' : '.';
+            if (row != "........")
+                rows.push_back(row);
         }
-        EXPECT_EQ(nRedRows, 2);
+        ASSERT_EQ(rows.size(), 2u) << ::testing::PrintToString(rows);
+        for (int x = 0; x < 8; ++x)
+            EXPECT_NE(rows[0][x] == 'R', rows[1][x] == 'R') << ::testing::PrintToString(rows);
+        EXPECT_EQ(std::count(rows[0].begin(), rows[0].end(), 'R'), 4);
     }
     const std::string path = OutputFolder() + "/textview-spelling-200.png";
     EXPECT_TRUE(platform::SaveWindowImage(m_pView->GetSafeHwnd(), path.c_str())) << path;
