@@ -461,7 +461,9 @@ void CToolbarEx::OnMouseMove(UINT nFlags, CPoint point)
 void CToolbarEx::OnLButtonDown(UINT nFlags, CPoint point)
 {
     if (point.x < 0 || point.y < 0) {
+        // The gripper: the bar's docking drag.
         ::SetCursor(::LoadCursor(nullptr, IDC_SIZEALL));
+        CToolBar::OnLButtonDown(nFlags, point);
         return;
     }
     Default();

@@ -72,6 +72,10 @@ void CDialogDock::SetFixedHeight(int cy)
 
 void CDialogDock::StartDrag(CPoint pt)
 {
+    if (m_pDockContext) {
+        m_pDockContext->StartDrag(pt);
+        return;
+    }
     // Without a drag tracker the bar goes straight to where the drag began.
     if (auto* pFrame = dynamic_cast<EMDIFrameWnd*>(AfxGetMainWnd()))
         pFrame->FloatControlBar(this, pt);
@@ -127,6 +131,10 @@ void CDialogDock::OnLButtonDblClk(UINT, CPoint point)
     if (!pFrame || !pFrame->CanDock())
         return;
     // A double click toggles docked and floating.
+    if (m_pDockContext) {
+        m_pDockContext->ToggleDocking();
+        return;
+    }
     if (IsFloating()) {
         pFrame->DockControlBar(this);
     } else {

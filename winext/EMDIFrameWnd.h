@@ -26,7 +26,6 @@ public:
     void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
 
     /// The floating frames' class: the framework's mini dock frame unless changed.
-    CRuntimeClass* m_pFloatingFrameClass = RUNTIME_CLASS(CMiniDockFrameWnd);
 
 protected:
     /// "visible left top width height" of a floating bar under the value name; a docked bar's

@@ -753,7 +753,9 @@ void CToolBarEx::OnLButtonDblClk(UINT nFlags, CPoint point)
     auto* pFrame = dynamic_cast<EMDIFrameWnd*>(AfxGetMainWnd());
     if (!pFrame || !pFrame->CanDock())
         return;
-    if (IsFloating()) {
+    if (m_pDockContext) {
+        m_pDockContext->ToggleDocking();
+    } else if (IsFloating()) {
         pFrame->DockControlBar(this);
     } else {
         CPoint screen(point);

@@ -321,3 +321,47 @@ TEST_F(ToolbarExTest, PaintsHoverFramesArrowsSeparatorsAndGreyedImages)
 }
 
 } // namespace
+
+namespace {
+
+// The mouse as a person drags: each event to the window holding the capture, or else to hWnd.
+void DragMouse(HWND hWnd, platform::TestMouse kind, CPoint ptScreen)
+{
+    HWND target = ::GetCapture() ? ::GetCapture() : hWnd;
+    RECT window{};
+    ::GetWindowRect(target, &window);
+    platform::SendTestMouse(target, kind, platform::TestButton::Left, ptScreen.x - window.left,
+                            ptScreen.y - window.top);
+    platform::PumpMessages();
+}
+
+} // namespace
+
+TEST_F(ToolbarExTest, TheGripperDragsTheBarOutToFloatAndACaptionDoubleClickDocksItBack)
+{
+    CRect docked;
+    m_bar.GetWindowRect(&docked);
+    CRect client;
+    m_pFrame->GetClientRect(&client);
+    m_pFrame->ClientToScreen(&client);
+    const CPoint grip(docked.left + 3, docked.CenterPoint().y);
+    const CPoint middle = client.CenterPoint() + CSize(0, 30);
+    DragMouse(m_bar.m_hWnd, platform::TestMouse::Press, grip);
+    ASSERT_NE(m_bar.m_pDockContext, nullptr);
+    EXPECT_TRUE(m_bar.m_pDockContext->IsDragging());
+    DragMouse(m_bar.m_hWnd, platform::TestMouse::Move, grip + CSize(12, 12));
+    DragMouse(m_bar.m_hWnd, platform::TestMouse::Move, middle);
+    DragMouse(m_bar.m_hWnd, platform::TestMouse::Release, middle);
+    ASSERT_TRUE(m_bar.IsFloating());
+    auto* pMini = dynamic_cast<CMiniDockFrameWnd*>(m_bar.GetParentFrame());
+    ASSERT_NE(pMini, nullptr);
+    EXPECT_FALSE(m_dockTop.IsDockedHere(&m_bar));
+
+    pMini->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+    platform::PumpMessages();
+    EXPECT_FALSE(m_bar.IsFloating());
+    EXPECT_TRUE(m_dockTop.IsDockedHere(&m_bar));
+    CRect back;
+    m_bar.GetWindowRect(&back);
+    EXPECT_EQ(back, docked);
+}

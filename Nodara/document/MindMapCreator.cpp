@@ -7,6 +7,7 @@
 #include "document/LRRootNodeT.h"
 #include "document/ObjectResWrapT.h"
 #include "document/TDRootNodeT.h"
+#include "document/TextViewSpellT.h"
 #include "document/TransferNode.h"
 #include "layouts/CurvedLineBranch.h"
 #include "layouts/LayoutLeft.h"
@@ -181,9 +182,8 @@ void CMindMapCreator::RegisterClasses(CFactory& factory)
 
     // CTimelineSubNode, CTimeLineBranch, CTimeLineImageNode, CTimelineTitleNode,
     // CTimelineTitleImageNode, CTLCollapsedView
-    // "CTextView" and "CNoteTextView" are the model's views until their spelling wrappers come.
-    ::RegisterFactoryClass<CTextView>(factory, "CTextView");
-    ::RegisterFactoryClass<CNoteTextView>(factory, "CNoteTextView");
+    ::RegisterFactoryClass<CTextViewSpellT<CTextView>>(factory, "CTextView");
+    ::RegisterFactoryClass<CTextViewSpellT<CNoteTextView>>(factory, "CNoteTextView");
     ::RegisterFactoryClass<CNode>(factory);
     ::RegisterFactoryClass<CImageView>(factory);
     // CIconView

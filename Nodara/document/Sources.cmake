@@ -20,5 +20,6 @@ list(APPEND NODARA_SOURCES
     document/SelectSet.cpp
     document/SetPasswordDlg.cpp
     document/SummaryInfo.cpp
+    document/TextViewSpellT.cpp
     document/TransferNode.cpp
 )

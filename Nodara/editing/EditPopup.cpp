@@ -162,6 +162,7 @@ void CEditPopup::EndEdit()
         return;
     m_bEditing = false;
     m_textViewId = ID_NULL_OBJECT;
+    m_pSpellEngine = nullptr;
     if (GetSafeHwnd()) {
         KillTimer(kCaptureTimer);
         if (::GetCapture() == GetSafeHwnd())

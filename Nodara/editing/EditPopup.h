@@ -8,6 +8,7 @@
 
 class CMindMapDoc;
 class CTextView;
+class CTvSe;
 
 /// The rich-edit control in which a node's text is typed on the map. It sizes itself to the
 /// text and reports how the edit ended (Enter, Escape, F3 or a click elsewhere) to its owner.
@@ -33,6 +34,9 @@ public:
     void OnRequestResize(const RECT& requested);
     bool IsEditing() const { return m_bEditing; }
     bool IsPaused() const { return m_bPaused; }
+    /// The edited text's check-as-you-type front end, or null; forgotten when the edit ends.
+    void SetSpellEngine(CTvSe* pSpellEngine) { m_pSpellEngine = pSpellEngine; }
+    CTvSe* GetSpellEngine() const { return m_pSpellEngine; }
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -65,5 +69,6 @@ private:
     bool m_bEditing = false;
     bool m_bPaused = false;
     CMindMapDoc* m_pDocument = nullptr;
+    CTvSe* m_pSpellEngine = nullptr; // not owned
     GUID m_textViewId;
 };

@@ -5,6 +5,8 @@
 #include <NdBase/BaseNode.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/TextView.h>
+#include <Speller/TvSe.h>
+#include <winext/MsgHookManager.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -77,6 +79,15 @@ BOOL CEditPopupView::BeginEdit(CMindMapDoc* pDocument, CTextView* pView)
     m_editor.BeginEdit(this, static_cast<int>(std::ceil(8 * m_dZoom)) + 1,
                        static_cast<int>(std::ceil(2 * m_dZoom)), pDocument, pView);
     m_editor.SetNotifyTarget(pParent, kEndEditMessage);
+    // A spelling text view checks the editor as the user types; its state sees the view's
+    // messages while the editor is open.
+    auto* pSpellEngine = dynamic_cast<CTvSe*>(pView);
+    auto* pHooks = dynamic_cast<CMsgHookManager*>(pParent);
+    if (auto* pState = dynamic_cast<CMsgHook*>(pView); pSpellEngine && pHooks && pState) {
+        pHooks->AddHook(pState);
+        pSpellEngine->BackgroundCheckCtrl(m_editor.GetSafeHwnd());
+        m_editor.SetSpellEngine(pSpellEngine);
+    }
     SetTimer(kFollowTimer, 100, nullptr);
     return TRUE;
 }

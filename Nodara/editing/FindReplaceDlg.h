@@ -10,6 +10,8 @@ public:
     /// Control ids of the "Look in" boxes.
     enum {
         IDC_LOOK_IN_COMMENTS = 1039,
+        IDC_LOOK_IN_FLOATING_COMMENTS = 1042,
+        IDC_LOOK_IN_BRANCH_TEXT = 1302,
         IDC_LOOK_IN_OBJECT_LABELS = 1303,
     };
 
@@ -17,6 +19,10 @@ public:
 
     /// "Object &labels" is checked.
     BOOL IncludeObjectLabels() const { return IsIncluded(IDC_LOOK_IN_OBJECT_LABELS); }
+    /// "&Branch text" is checked.
+    BOOL IncludeBranchText() const { return IsIncluded(IDC_LOOK_IN_BRANCH_TEXT); }
+    /// "&Floating comments" is checked.
+    BOOL IncludeFloatingComments() const { return IsIncluded(IDC_LOOK_IN_FLOATING_COMMENTS); }
     /// "&Comments" is checked.
     BOOL IncludeComments() const { return IsIncluded(IDC_LOOK_IN_COMMENTS); }
 

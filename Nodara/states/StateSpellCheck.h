@@ -26,5 +26,5 @@ public:
 
 protected:
     /// The state's map, or for a state outside a view the map of the main frame's active view.
-    CMindMapDoc* SpellingDocument() const;
+    virtual CMindMapDoc* SpellingDocument() const;
 };

@@ -10,5 +10,6 @@ list(APPEND NODARA_TEST_SOURCES
     states/NodeMenuTest.cpp
     states/SpellingWrappersTest.cpp
     states/StateManagerTest.cpp
+    states/TextViewSpellingTest.cpp
     states/WrapperFixture.cpp
 )

@@ -6,6 +6,8 @@
 
 #include <winext/ToolBarEx.h>
 
+#include <afxpriv.h>
+
 #include <gtest/gtest.h>
 #include <platform/WindowTest.h>
 
@@ -247,3 +249,45 @@ TEST_F(FlatToolBarTest, LayoutLinesButtonsUpOrStacksThemAndADoubleClickLeavesThe
 }
 
 } // namespace
+
+namespace {
+
+// The mouse as a person drags: each event to the window holding the capture, or else to hWnd.
+void DragMouse(HWND hWnd, platform::TestMouse kind, CPoint ptScreen)
+{
+    HWND target = ::GetCapture() ? ::GetCapture() : hWnd;
+    RECT window{};
+    ::GetWindowRect(target, &window);
+    platform::SendTestMouse(target, kind, platform::TestButton::Left, ptScreen.x - window.left,
+                            ptScreen.y - window.top);
+    platform::PumpMessages();
+}
+
+} // namespace
+
+TEST_F(FlatToolBarTest, ItsGripperDragsTheBarToAnotherSide)
+{
+    m_pFrame->EnableDocking(CBRS_ALIGN_ANY);
+    m_bar.EnableDocking(CBRS_ALIGN_ANY);
+    m_pFrame->DockControlBar(&m_bar, AFX_IDW_DOCKBAR_TOP);
+    CRect bar;
+    m_bar.GetWindowRect(&bar);
+    CRect client;
+    m_pFrame->GetClientRect(&client);
+    m_pFrame->ClientToScreen(&client);
+    // The gripper lies left of the first button, in the shifted border.
+    const CPoint grip(bar.left + 3, bar.CenterPoint().y);
+    const CPoint left(client.left + 2, client.CenterPoint().y + 20);
+    DragMouse(m_bar.m_hWnd, platform::TestMouse::Press, grip);
+    ASSERT_NE(m_bar.m_pDockContext, nullptr);
+    EXPECT_TRUE(m_bar.m_pDockContext->IsDragging());
+    DragMouse(m_bar.m_hWnd, platform::TestMouse::Move, grip + CSize(12, 12));
+    DragMouse(m_bar.m_hWnd, platform::TestMouse::Move, left);
+    DragMouse(m_bar.m_hWnd, platform::TestMouse::Release, left);
+    EXPECT_EQ(m_bar.GetParent(), m_pFrame->GetDlgItem(AFX_IDW_DOCKBAR_LEFT));
+    EXPECT_FALSE(m_bar.IsHorz());
+    CRect after;
+    m_bar.GetWindowRect(&after);
+    EXPECT_EQ(after.left, client.left);
+    EXPECT_GT(after.Height(), after.Width());
+}

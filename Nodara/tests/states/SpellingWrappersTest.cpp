@@ -2,6 +2,7 @@
 #include "states/StateObjectDot.h"
 #include "states/StateTextNote.h"
 
+#include <NdBase/TextView.h>
 #include <Speller/resource.h>
 
 #include <functional>
@@ -26,11 +27,12 @@ protected:
         SetActiveView(m_pView);
     }
 
-    /// Checks every object in map order until one stops the check; whether it ran to the end.
+    /// Checks every label and comment in map order until one stops the check; whether it ran
+    /// to the end. The node texts, checked too in the program, are left to their own tests.
     bool CheckMap()
     {
         for (ISpellCheckBase* pObject : Checkable())
-            if (!pObject->CheckSpelling(m_pDocument))
+            if (!dynamic_cast<CTextView*>(pObject) && !pObject->CheckSpelling(m_pDocument))
                 return false;
         return true;
     }

@@ -17,6 +17,8 @@ public:
     DWORD GetCurrentAlignment() const { return m_dwStyle & CBRS_ALIGN_ANY; }
     BOOL IsDocked() const { return !IsFloating() && GetCurrentAlignment() != 0; }
     virtual BOOL CanFloat() const { return TRUE; }
+    /// The sides the bar may dock on. The kit's own drags move it; the framework's take no part.
+    void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY; }
     virtual BOOL IsResizable() const { return FALSE; }
     /// Floats the bar in its own mini frame at rectFloat (screen coordinates).
     virtual BOOL FloatControlBar(CRect rectFloat, BCGP_DOCK_METHOD dockMethod = DM_UNKNOWN,

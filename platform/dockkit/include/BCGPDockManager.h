@@ -41,6 +41,13 @@ public:
     BOOL GetPlace(const CBCGPBaseControlBar* pBar, DWORD& dwSide, int& nRow, int& nOrder) const;
     /// Puts the bar at that place (rows and columns are made as needed).
     void PutAt(CBCGPBaseControlBar* pBar, DWORD dwSide, int nRow, int nOrder);
+    /// The side among dwAllowed whose toolbar rows (or edge, without rows) a toolbar's docked
+    /// shape touches: rectHorz for the top and bottom, rectVert for the sides (screen
+    /// coordinates); 0 when none.
+    DWORD FindToolbarSide(const CRect& rectHorz, const CRect& rectVert, DWORD dwAllowed) const;
+    /// Docks the toolbar on the side in the row under the middle of rect (screen coordinates),
+    /// or a new row before or after the others, among that row's bars by where rect lies.
+    void DockToolbarAt(CBCGPBaseControlBar* pBar, DWORD dwSide, const CRect& rect);
 
     BOOL SetAutoHide(CBCGPDockingControlBar* pBar, BOOL bMode, DWORD dwSide);
     /// The auto-hidden bar shown by the tab that was clicked on a strip.

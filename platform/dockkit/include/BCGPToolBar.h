@@ -19,6 +19,12 @@ public:
     CBCGPToolBar();
     ~CBCGPToolBar() override;
 
+    /// The sides the bar may dock on; its gripper then drags it between the frame's toolbar
+    /// rows and a floating frame.
+    void EnableDocking(DWORD dwDockStyle);
+    /// Only the gripper picks the bar up.
+    BOOL IsDragPoint(CPoint point) const override;
+
     virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = AFX_DEFAULT_TOOLBAR_STYLE,
                         UINT nID = AFX_IDW_TOOLBAR);
     virtual BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = TBSTYLE_FLAT,

@@ -280,6 +280,118 @@ BOOL CBCGPDockManager::DockControlBar(CBCGPBaseControlBar* pBar, UINT nDockBarID
     return TRUE;
 }
 
+namespace {
+
+// The band a side's toolbar rows take on the screen: the rows' bars, widened to the whole side;
+// an empty side is a line along its edge of the frame's client area.
+CRect ToolbarBand(CFrameWnd* pFrame, DWORD dwSide,
+                  const std::vector<std::vector<CBCGPBaseControlBar*>>& rows,
+                  const CBCGPBaseControlBar* pExcept)
+{
+    CRect client;
+    pFrame->GetClientRect(&client);
+    pFrame->ClientToScreen(&client);
+    CRect bars;
+    for (const auto& row : rows)
+        for (CBCGPBaseControlBar* pBar : row) {
+            if (pBar == pExcept || !pBar->m_hWnd || !(pBar->GetStyle() & WS_VISIBLE))
+                continue;
+            CRect rc;
+            pBar->GetWindowRect(&rc);
+            bars.UnionRect(&bars, &rc);
+        }
+    CRect band = client;
+    switch (dwSide) {
+    case CBRS_ALIGN_TOP:
+        band.bottom = bars.IsRectEmpty() ? client.top + 1 : std::max(bars.bottom, client.top + 1);
+        break;
+    case CBRS_ALIGN_BOTTOM:
+        band.top = bars.IsRectEmpty() ? client.bottom - 1 : std::min(bars.top, client.bottom - 1);
+        break;
+    case CBRS_ALIGN_LEFT:
+        band.right = bars.IsRectEmpty() ? client.left + 1 : std::max(bars.right, client.left + 1);
+        break;
+    default:
+        band.left = bars.IsRectEmpty() ? client.right - 1 : std::min(bars.left, client.right - 1);
+        break;
+    }
+    return band;
+}
+
+} // namespace
+
+DWORD CBCGPDockManager::FindToolbarSide(const CRect& rectHorz, const CRect& rectVert,
+                                        DWORD dwAllowed) const
+{
+    if (!m_pFrame || !m_pFrame->m_hWnd)
+        return 0;
+    for (int s = 0; s < 4; ++s) {
+        const DWORD dwSide = SideOf(s);
+        if (!(dwAllowed & dwSide))
+            continue;
+        const CRect band = ToolbarBand(m_pFrame, dwSide, m_sides[s].rows, nullptr);
+        CRect overlap;
+        if (overlap.IntersectRect(&band, (dwSide & CBRS_ORIENT_HORZ) ? &rectHorz : &rectVert))
+            return dwSide;
+    }
+    return 0;
+}
+
+void CBCGPDockManager::DockToolbarAt(CBCGPBaseControlBar* pBar, DWORD dwSide, const CRect& rect)
+{
+    auto* pFrame = dynamic_cast<CBCGPMDIFrameWnd*>(m_pFrame);
+    if (!pBar || !pBar->m_hWnd || !pFrame || SideIndex(dwSide) < 0)
+        return;
+    // Out of its mini frame first, as a call would dock it; then to its place.
+    if (pBar->IsFloating())
+        pFrame->DockControlBar(pBar, DockBarIdOf(dwSide));
+    RemoveBar(pBar);
+    Side& side = SideFor(dwSide);
+    const bool bHorz = (dwSide & CBRS_ORIENT_HORZ) != 0;
+    const int across = bHorz ? rect.CenterPoint().y : rect.CenterPoint().x;
+    const int along = bHorz ? rect.CenterPoint().x : rect.CenterPoint().y;
+    // Rows run from the frame's edge inwards: the outer side of row 0 is the edge.
+    const bool bEdgeLow = dwSide == CBRS_ALIGN_TOP || dwSide == CBRS_ALIGN_LEFT;
+    int nRow = static_cast<int>(side.rows.size()); // a new innermost row
+    bool bNewRow = true;
+    for (size_t r = 0; r < side.rows.size(); ++r) {
+        CRect span;
+        for (CBCGPBaseControlBar* pOther : side.rows[r]) {
+            if (!pOther->m_hWnd || !(pOther->GetStyle() & WS_VISIBLE))
+                continue;
+            CRect rc;
+            pOther->GetWindowRect(&rc);
+            span.UnionRect(&span, &rc);
+        }
+        if (span.IsRectEmpty())
+            continue;
+        const int lo = bHorz ? span.top : span.left;
+        const int hi = bHorz ? span.bottom : span.right;
+        if (across >= lo && across < hi) {
+            nRow = static_cast<int>(r);
+            bNewRow = false;
+            break;
+        }
+        if (r == 0 && (bEdgeLow ? across < lo : across >= hi)) {
+            nRow = 0; // beyond the edge row: a new outermost row
+            break;
+        }
+    }
+    pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | dwSide;
+    if (bNewRow) {
+        side.rows.insert(side.rows.begin() + nRow, std::vector<CBCGPBaseControlBar*>{pBar});
+    } else {
+        auto& row = side.rows[static_cast<size_t>(nRow)];
+        auto at = std::find_if(row.begin(), row.end(), [&](CBCGPBaseControlBar* pOther) {
+            CRect rc;
+            pOther->GetWindowRect(&rc);
+            return (bHorz ? rc.CenterPoint().x : rc.CenterPoint().y) > along;
+        });
+        row.insert(at, pBar);
+    }
+    pFrame->RecalcLayout();
+}
+
 BOOL CBCGPDockManager::DockControlBarLeftOf(CBCGPBaseControlBar* pBar, CBCGPBaseControlBar* pLeftOf)
 {
     DWORD dwSide = 0;

@@ -102,7 +102,8 @@ LRESULT CBCGPMDIFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam)
 
 void CBCGPMDIFrameWnd::EnableDocking(DWORD dwDockStyle)
 {
-    CMDIFrameWnd::EnableDocking(dwDockStyle);
+    // The docking manager lays the bars out: the frame gets none of the framework's dock bars.
+    m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY;
     m_dockManager.EnableDocking(dwDockStyle);
 }
 

@@ -2,6 +2,8 @@
 
 #include "BCGCBProInc.h"
 
+#include <afxpriv.h>
+
 IMPLEMENT_DYNCREATE(CBCGPMiniFrameWnd, CMiniFrameWnd)
 
 BEGIN_MESSAGE_MAP(CBCGPMiniFrameWnd, CMiniFrameWnd)
@@ -87,6 +89,11 @@ void CBCGPMiniFrameWnd::OnNcLButtonDblClk(UINT nHitTest, CPoint point)
 
 void CBCGPMiniFrameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point)
 {
+    // A toolbar goes back to the frame's rows by its own drag.
+    if (nHitTest == HTCAPTION && m_pBar && m_pBar->m_pDockContext) {
+        m_pBar->m_pDockContext->StartDrag(point);
+        return;
+    }
     if (nHitTest == HTCAPTION && m_pBar) {
         StartDrag(point);
         return;

@@ -3,6 +3,8 @@
 
 #include "BCGCBProInc.h"
 
+#include <afxpriv.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -86,6 +88,69 @@ ON_WM_LBUTTONUP()
 ON_WM_LBUTTONDBLCLK()
 ON_WM_CANCELMODE()
 END_MESSAGE_MAP()
+
+namespace {
+
+// A toolbar's mouse drag in a frame whose docking manager lays the toolbars out in rows.
+class CBCGPToolBarDockContext : public CDockContext
+{
+public:
+    using CDockContext::CDockContext;
+
+protected:
+    CBCGPDockManager* Manager() const
+    {
+        auto* pFrame = dynamic_cast<CBCGPMDIFrameWnd*>(m_pDockSite);
+        return pFrame ? pFrame->GetDockManager() : nullptr;
+    }
+    DWORD CanDock() override
+    {
+        m_pOverDockBar = nullptr;
+        CBCGPDockManager* pManager = Manager();
+        if (m_bForceFrame || !pManager)
+            return 0;
+        const DWORD allowed =
+            m_pBar->m_dwDockStyle
+            & (pManager->GetEnabledDockStyle() ? pManager->GetEnabledDockStyle() : CBRS_ALIGN_ANY);
+        return pManager->FindToolbarSide(m_rectDragHorz, m_rectDragVert, allowed);
+    }
+    void EndDrag() override
+    {
+        if (!m_bDragging)
+            return;
+        const BOOL bMoved = m_bMoved;
+        const DWORD dwSide = m_dwOverDockStyle;
+        const CRect rect = (dwSide & CBRS_ORIENT_HORZ) ? m_rectDragHorz : m_rectDragVert;
+        const CRect rectFloat = m_rectFrameDrag;
+        CancelDrag();
+        if (!bMoved)
+            return;
+        auto* pBar = static_cast<CBCGPBaseControlBar*>(m_pBar);
+        if (CBCGPDockManager* pManager = Manager(); pManager && dwSide)
+            pManager->DockToolbarAt(pBar, dwSide, rect);
+        else
+            pBar->FloatControlBar(rectFloat, DM_MOUSE);
+    }
+};
+
+} // namespace
+
+void CBCGPToolBar::EnableDocking(DWORD dwDockStyle)
+{
+    CBCGPBaseControlBar::EnableDocking(dwDockStyle);
+    if (!m_pDockContext)
+        m_pDockContext = new CBCGPToolBarDockContext(this);
+}
+
+BOOL CBCGPToolBar::IsDragPoint(CPoint point) const
+{
+    if (!(m_dwStyle & CBRS_GRIPPER) || IsFloating())
+        return FALSE;
+    CRect client;
+    GetClientRect(&client);
+    return IsHorz() ? point.x < m_cxLeftBorder + kGripperWidth
+                    : point.y < m_cyTopBorder + kGripperWidth;
+}
 
 CBCGPToolBar::CBCGPToolBar()
 {

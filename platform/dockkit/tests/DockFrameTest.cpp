@@ -5,6 +5,8 @@
 
 #include "DockNoteApp.h"
 
+#include <afxpriv.h>
+
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
 #include <platform/DialogTest.h>
@@ -734,6 +736,89 @@ TEST_F(DockFrameTest, PanesDraggedByTheirCaptionFloatDockAtEdgesAndJoinOtherPane
     const CRect below = RectIn(Main(), &search);
     EXPECT_EQ(below.left, RectIn(Main(), pGroup).left);
     EXPECT_GT(below.top, RectIn(Main(), pGroup).top);
+}
+
+TEST_F(DockFrameTest, ToolbarsDraggedByTheirGripperFloatAndDockInTheFramesRows)
+{
+    using platform::TestMouse;
+    auto& bar = Main()->m_wndToolBar;
+    auto& fixed = Main()->m_wndFixedBar;
+    CBCGPDockManager* pManager = Main()->GetDockManager();
+    CRect client;
+    Main()->GetClientRect(&client);
+    const auto gripper = [](CWnd& wnd) {
+        CRect rc;
+        wnd.GetWindowRect(&rc);
+        return CPoint(rc.left + 3, rc.CenterPoint().y);
+    };
+    const auto dragBy = [](CWnd& wnd, CPoint from, CPoint to) {
+        MouseAt(wnd.m_hWnd, TestMouse::Press, from);
+        MouseAt(wnd.m_hWnd, TestMouse::Move, from + CSize(15, 15));
+        MouseAt(wnd.m_hWnd, TestMouse::Move, to);
+        MouseAt(wnd.m_hWnd, TestMouse::Release, to);
+    };
+    DWORD side = 0;
+    int row = 0;
+    int order = 0;
+
+    // A press on a button is no drag.
+    CPoint button = bar.GetButton(0)->Rect().CenterPoint();
+    bar.ClientToScreen(&button);
+    MouseAt(bar.m_hWnd, TestMouse::Press, button);
+    ASSERT_NE(bar.m_pDockContext, nullptr);
+    EXPECT_FALSE(bar.m_pDockContext->IsDragging());
+    MouseAt(bar.m_hWnd, TestMouse::Release, button);
+
+    // Let go over the documents, it floats in a mini frame of the kit.
+    const CPoint middle = OnScreen(Main(), client.CenterPoint().x, client.CenterPoint().y);
+    dragBy(bar, gripper(bar), middle);
+    CBCGPMiniFrameWnd* pMini = bar.GetParentMiniFrame();
+    ASSERT_NE(pMini, nullptr);
+    EXPECT_TRUE(bar.IsFloating());
+    EXPECT_FALSE(pManager->IsDockedHere(&bar));
+
+    // Its caption takes it to the bottom edge: a row of its own there.
+    const CPoint bottom = OnScreen(Main(), client.CenterPoint().x, client.bottom - 2);
+    dragBy(*pMini, CaptionOf(pMini), bottom);
+    EXPECT_EQ(bar.GetParentMiniFrame(), nullptr);
+    ASSERT_TRUE(pManager->GetPlace(&bar, side, row, order));
+    EXPECT_EQ(side, static_cast<DWORD>(CBRS_ALIGN_BOTTOM));
+    EXPECT_EQ(RectIn(Main(), &bar).bottom, client.bottom);
+
+    // Onto the Fixed bar's row, right of it: it joins that row after Fixed.
+    CRect target;
+    fixed.GetWindowRect(&target);
+    dragBy(bar, gripper(bar), CPoint(target.right + 30, target.CenterPoint().y));
+    DWORD fixedSide = 0;
+    int fixedRow = 0;
+    int fixedOrder = 0;
+    ASSERT_TRUE(pManager->GetPlace(&fixed, fixedSide, fixedRow, fixedOrder));
+    ASSERT_TRUE(pManager->GetPlace(&bar, side, row, order));
+    EXPECT_EQ(side, static_cast<DWORD>(CBRS_ALIGN_TOP));
+    EXPECT_EQ(row, fixedRow);
+    EXPECT_EQ(order, fixedOrder + 1);
+    EXPECT_EQ(RectIn(Main(), &bar).left, RectIn(Main(), &fixed).right);
+
+    // With Ctrl held it floats even over a row; Escape leaves it where it was.
+    fixed.GetWindowRect(&target);
+    platform::SetTestKeyState(VK_CONTROL, true);
+    dragBy(bar, gripper(bar), target.CenterPoint());
+    platform::ResetTestKeyState();
+    EXPECT_TRUE(bar.IsFloating());
+    pMini = bar.GetParentMiniFrame();
+    ASSERT_NE(pMini, nullptr);
+    CRect before;
+    pMini->GetWindowRect(&before);
+    const CPoint from = CaptionOf(pMini);
+    MouseAt(pMini->m_hWnd, TestMouse::Press, from);
+    MouseAt(pMini->m_hWnd, TestMouse::Move, target.CenterPoint());
+    platform::SendTestKey(bar.m_hWnd, VK_ESCAPE, true);
+    MouseAt(pMini->m_hWnd, TestMouse::Release, target.CenterPoint());
+    EXPECT_EQ(bar.GetParentMiniFrame(), pMini);
+    CRect after;
+    pMini->GetWindowRect(&after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(::GetCapture(), nullptr);
 }
 
 namespace {

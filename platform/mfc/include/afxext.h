@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class CDockContext;
+
 // Toolbar button styles
 #define TBBS_BUTTON 0x00000000L
 #define TBBS_SEPARATOR 0x00000001L
@@ -59,10 +61,18 @@ public:
     int GetCount() const { return m_nCount; }
     void SetBorders(int cxLeft = 0, int cyTop = 0, int cxRight = 0, int cyBottom = 0);
 
+    /// Whether a press at the client point (which may lie in the borders or the gripper)
+    /// grabs the bar rather than one of its items.
+    virtual BOOL IsDragPoint(CPoint point) const;
+
     afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnDestroy();
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
 
     DWORD m_dwStyle = 0;
     DWORD m_dwDockStyle = 0;
@@ -74,6 +84,8 @@ public:
     int m_cyBottomBorder = 2;
     int m_nCount = 0;
     CPoint m_ptFloat{-1, -1}; // where the bar last floated, in screen coordinates
+    /// Made by EnableDocking: the bar's mouse drags between dock bars and floating frames.
+    CDockContext* m_pDockContext = nullptr;
 
 protected:
     /// Registers the bar with its frame and creates it; FALSE on failure.
@@ -184,6 +196,8 @@ public:
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    /// Anywhere but on a button.
+    BOOL IsDragPoint(CPoint point) const override;
 
     afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
     afx_msg void OnNcPaint();

@@ -10,6 +10,7 @@
 #include <winuser_mdi.h>
 
 class CControlBar;
+class CDockBar;
 class CStatusBar;
 class CMenu;
 
@@ -97,9 +98,17 @@ public:
     // Control bars
     CControlBar* GetControlBar(UINT nID);
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    /// Makes a dock bar for each side of dwDockStyle (CBRS_ALIGN_ bits) that has none yet.
     void EnableDocking(DWORD dwDockStyle);
+    /// Into the dock bar of nDockBarID (0: the first side both allow) at lpRect (screen
+    /// coordinates), or in a row of its own after the others.
     void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);
+    /// Into a floating frame of m_pFloatingFrameClass whose window's top-left is point.
     void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
+    /// The side of dwDockStyle whose dock bar rect (screen coordinates) touches, with the dock
+    /// bar in *ppDockBar; 0 when none does.
+    DWORD CanDock(CRect rect, DWORD dwDockStyle, CDockBar** ppDockBar = nullptr);
     /// Each bar's visibility, side and floating position under the section of the profile.
     void SaveBarState(LPCTSTR lpszProfileName) const;
     void LoadBarState(LPCTSTR lpszProfileName);
@@ -138,6 +147,7 @@ public:
     UINT m_nIDHelp = 0;
     UINT m_nIdleFlags = 0;
     DWORD m_dwDockStyle = 0;
+    CRuntimeClass* m_pFloatingFrameClass = nullptr; // CMiniDockFrameWnd when null
     BOOL m_bInRecalcLayout = FALSE;
     CPtrList m_listControlBars;
     CView* m_pViewActive = nullptr;

@@ -1,6 +1,7 @@
 // CControlBar: a bar's place in its frame's layout and its idle update; CDialogBar and CReBar.
 
 #include "afxext.h"
+#include "afxpriv.h"
 #include "afxwin.h"
 
 #include <windows.h>
@@ -14,12 +15,18 @@ ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
 ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 ON_WM_ERASEBKGND()
 ON_WM_DESTROY()
+ON_WM_NCHITTEST()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_NCLBUTTONDOWN()
 END_MESSAGE_MAP()
 
 CControlBar::CControlBar() = default;
 
 CControlBar::~CControlBar()
 {
+    delete m_pDockContext;
+    m_pDockContext = nullptr;
     if (m_pDockSite) {
         if (POSITION pos = m_pDockSite->m_listControlBars.Find(this))
             m_pDockSite->m_listControlBars.RemoveAt(pos);
@@ -74,6 +81,10 @@ void CControlBar::PostNcDestroy()
 
 LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // While the bar is dragged its mouse and keys belong to the drag.
+    if (m_pDockContext && m_pDockContext->IsDragging()
+        && m_pDockContext->Track(message, wParam, lParam))
+        return 0;
     // Commands and notices of the bar's controls belong to the frame that owns the bar.
     if ((message == WM_COMMAND || message == WM_NOTIFY || message == WM_DRAWITEM
          || message == WM_MEASUREITEM)) {
@@ -112,7 +123,56 @@ void CControlBar::SetBarStyle(DWORD dwStyle)
 
 void CControlBar::EnableDocking(DWORD dwDockStyle)
 {
+    // Even a bar that docks nowhere can be dragged out to float.
     m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY;
+    if (!m_pDockContext)
+        m_pDockContext = new CDockContext(this);
+}
+
+BOOL CControlBar::IsDragPoint(CPoint) const
+{
+    return TRUE;
+}
+
+LRESULT CControlBar::OnNcHitTest(CPoint point)
+{
+    // Borders and gripper are part of what a press grabs.
+    const LRESULT hit = CWnd::OnNcHitTest(point);
+    if (m_pDockContext && hit != HTCLIENT && hit != HTTRANSPARENT) {
+        CRect window;
+        GetWindowRect(&window);
+        if (window.PtInRect(point))
+            return HTCLIENT;
+    }
+    return hit;
+}
+
+void CControlBar::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (m_pDockContext && IsDragPoint(point)) {
+        ClientToScreen(&point);
+        m_pDockContext->StartDrag(point);
+        return;
+    }
+    CWnd::OnLButtonDown(nFlags, point);
+}
+
+void CControlBar::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    if (m_pDockContext && IsDragPoint(point)) {
+        m_pDockContext->ToggleDocking();
+        return;
+    }
+    CWnd::OnLButtonDblClk(nFlags, point);
+}
+
+void CControlBar::OnNcLButtonDown(UINT nHitTest, CPoint point)
+{
+    if (m_pDockContext) {
+        m_pDockContext->StartDrag(point);
+        return;
+    }
+    CWnd::OnNcLButtonDown(nHitTest, point);
 }
 
 BOOL CControlBar::IsHorz() const
@@ -124,10 +184,9 @@ BOOL CControlBar::IsVisible() const
 {
     if (!m_hWnd || !(GetStyle() & WS_VISIBLE))
         return FALSE;
-    if (IsFloating()) {
-        HWND hParent = ::GetParent(m_hWnd);
-        return hParent && (::GetWindowLongA(hParent, GWL_STYLE) & WS_VISIBLE);
-    }
+    // A floating bar shows as long as its floating frame does.
+    if (IsFloating())
+        return ::IsWindowVisible(m_hWnd);
     return TRUE;
 }
 

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <climits>
+
 IMPLEMENT_DYNAMIC(CResourceException, CSimpleException)
 IMPLEMENT_DYNAMIC(CDockBar, CControlBar)
 
@@ -44,10 +47,31 @@ BOOL CDockBar::IsDockedHere(const CControlBar* pBar) const
     return FALSE;
 }
 
-void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect)
+void CDockBar::SyncPlaces()
 {
-    if (!pBar || !pBar->m_hWnd || !m_hWnd)
-        return;
+    // Bars added to m_arrBars by others start in the first row.
+    m_places.resize(static_cast<size_t>(m_arrBars.GetSize()));
+}
+
+int CDockBar::GetBarRow(const CControlBar* pBar) const
+{
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+        if (m_arrBars[i] == pBar)
+            return static_cast<size_t>(i) < m_places.size() ? m_places[static_cast<size_t>(i)].nRow
+                                                            : 0;
+    return -1;
+}
+
+int CDockBar::GetRowCount() const
+{
+    int rows = m_arrBars.GetSize() > 0 ? 1 : 0;
+    for (const BarPlace& place : m_places)
+        rows = std::max(rows, place.nRow + 1);
+    return rows;
+}
+
+void CDockBar::Adopt(CControlBar* pBar)
+{
     // A bar leaves the dock bar or floating frame it was in.
     HWND hOldParent = ::GetParent(pBar->m_hWnd);
     if (hOldParent != m_hWnd) {
@@ -58,27 +82,120 @@ void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect)
                 CWnd::FromHandlePermanent(::GetParent(hOldParent)));
             pOldMini && pOldMini->m_wndDockBar.GetDockedCount() == 0)
             pOldMini->DestroyWindow();
+    } else {
+        RemoveControlBar(pBar); // moved within this dock bar: placed again
     }
-    if (!IsDockedHere(pBar))
-        m_arrBars.Add(pBar);
     const DWORD align = m_bFloating ? (pBar->m_dwStyle & CBRS_ALIGN_ANY) | CBRS_FLOATING
                                     : (m_dwStyle & CBRS_ALIGN_ANY);
     pBar->SetBarStyle((pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | align);
     if (CFrameWnd* pFrame = GetDockingFrame())
         pBar->m_pDockSite = m_bFloating ? pBar->m_pDockSite : pFrame;
-    if (lpRect) {
+}
+
+void CDockBar::Insert(CControlBar* pBar, BarPlace place)
+{
+    SyncPlaces();
+    // Kept in order of row, then of place along the side.
+    INT_PTR at = m_arrBars.GetSize();
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+        const BarPlace& other = m_places[static_cast<size_t>(i)];
+        if (other.nRow > place.nRow
+            || (other.nRow == place.nRow && other.nOffset > place.nOffset)) {
+            at = i;
+            break;
+        }
+    }
+    m_arrBars.InsertAt(at, pBar);
+    m_places.insert(m_places.begin() + at, place);
+}
+
+void CDockBar::CompactRows()
+{
+    SyncPlaces();
+    std::vector<int> used;
+    for (const BarPlace& place : m_places)
+        if (std::find(used.begin(), used.end(), place.nRow) == used.end())
+            used.push_back(place.nRow);
+    std::sort(used.begin(), used.end());
+    for (BarPlace& place : m_places)
+        place.nRow =
+            static_cast<int>(std::find(used.begin(), used.end(), place.nRow) - used.begin());
+}
+
+void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect)
+{
+    if (!pBar || !pBar->m_hWnd || !m_hWnd)
+        return;
+    Adopt(pBar);
+    SyncPlaces();
+    BarPlace place;
+    const int rows = GetRowCount();
+    if (!lpRect) {
+        place.nRow = std::max(0, rows - 1);
+        place.nOffset = 0; // the layout puts it after the row's last bar
+        Insert(pBar, place);
+    } else {
         CRect rc(*lpRect);
         ScreenToClient(&rc);
+        const bool bHorz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0 || m_bFloating;
+        const int across = bHorz ? rc.CenterPoint().y : rc.CenterPoint().x;
+        place.nOffset = std::max(0, static_cast<int>(bHorz ? rc.left : rc.top));
+        // The rows' extents across the side, as last laid out.
+        std::vector<std::pair<int, int>> spans(static_cast<size_t>(rows), {INT_MAX, INT_MIN});
+        for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+            auto* pOther = static_cast<CControlBar*>(m_arrBars[i]);
+            if (!pOther->m_hWnd || !(pOther->GetStyle() & WS_VISIBLE))
+                continue;
+            CRect other;
+            pOther->GetWindowRect(&other);
+            ScreenToClient(&other);
+            auto& span = spans[static_cast<size_t>(m_places[static_cast<size_t>(i)].nRow)];
+            span.first = std::min<int>(span.first, bHorz ? other.top : other.left);
+            span.second = std::max<int>(span.second, bHorz ? other.bottom : other.right);
+        }
+        place.nRow = rows; // past the last row: a new one
+        if (rows > 0 && across < 0) {
+            for (BarPlace& other : m_places)
+                ++other.nRow;
+            place.nRow = 0;
+        } else {
+            for (int r = 0; r < rows; ++r) {
+                const auto& span = spans[static_cast<size_t>(r)];
+                if (span.first <= span.second && across < span.second) {
+                    place.nRow = r;
+                    break;
+                }
+            }
+        }
+        Insert(pBar, place);
+        // The bar stands where it was dropped until the next layout; dock bars that lay out
+        // by where their bars stand rely on it.
         pBar->SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(),
                            SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    CompactRows();
+}
+
+void CDockBar::DockControlBar(CControlBar* pBar, int nRow, int nOffset)
+{
+    if (!pBar || !pBar->m_hWnd || !m_hWnd)
+        return;
+    Adopt(pBar);
+    BarPlace place;
+    place.nRow = std::clamp(nRow, 0, GetRowCount());
+    place.nOffset = std::max(0, nOffset);
+    Insert(pBar, place);
+    CompactRows();
 }
 
 BOOL CDockBar::RemoveControlBar(CControlBar* pBar)
 {
+    SyncPlaces();
     for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
         if (m_arrBars[i] == pBar) {
             m_arrBars.RemoveAt(i);
+            m_places.erase(m_places.begin() + i);
+            CompactRows();
             return TRUE;
         }
     }
@@ -96,24 +213,40 @@ LRESULT CDockBar::OnSizeParent(WPARAM wParam, LPARAM lParam)
 
 CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 {
-    // Bars in a row along the side; the dock bar is as thick as its thickest visible bar.
-    int length = 0;
+    // Rows across the side, each as thick as its thickest visible bar; in a row the bars keep
+    // their places along the side unless the one before reaches further.
+    SyncPlaces();
+    const int avail = bHorz ? m_rectLayout.Width() : m_rectLayout.Height();
+    const int rows = GetRowCount();
     int across = 0;
-    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
-        auto* pBar = static_cast<CControlBar*>(m_arrBars[i]);
-        if (!pBar->m_hWnd || !(pBar->GetStyle() & WS_VISIBLE))
-            continue;
-        const CSize size = pBar->CalcFixedLayout(FALSE, bHorz);
-        if (!m_bLayoutQuery) {
-            if (bHorz)
-                pBar->SetWindowPos(nullptr, length, 0, size.cx, size.cy,
-                                   SWP_NOZORDER | SWP_NOACTIVATE);
-            else
-                pBar->SetWindowPos(nullptr, 0, length, size.cx, size.cy,
-                                   SWP_NOZORDER | SWP_NOACTIVATE);
+    int length = 0;
+    for (int row = 0; row < rows; ++row) {
+        int thickness = 0;
+        int along = 0;
+        for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+            if (m_places[static_cast<size_t>(i)].nRow != row)
+                continue;
+            auto* pBar = static_cast<CControlBar*>(m_arrBars[i]);
+            if (!pBar->m_hWnd || !(pBar->GetStyle() & WS_VISIBLE))
+                continue;
+            const CSize size = pBar->CalcFixedLayout(FALSE, bHorz);
+            const int extent = bHorz ? size.cx : size.cy;
+            int at = std::max(along, m_places[static_cast<size_t>(i)].nOffset);
+            if (avail > 0 && at + extent > avail)
+                at = std::max(along, avail - extent);
+            if (!m_bLayoutQuery) {
+                if (bHorz)
+                    pBar->SetWindowPos(nullptr, at, across, size.cx, size.cy,
+                                       SWP_NOZORDER | SWP_NOACTIVATE);
+                else
+                    pBar->SetWindowPos(nullptr, across, at, size.cx, size.cy,
+                                       SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            along = at + extent;
+            thickness = std::max<int>(thickness, bHorz ? size.cy : size.cx);
         }
-        length += bHorz ? size.cx : size.cy;
-        across = std::max<int>(across, bHorz ? size.cy : size.cx);
+        length = std::max(length, along);
+        across += thickness;
     }
     if (across == 0)
         return CSize(0, 0);
@@ -150,6 +283,7 @@ void CDockBar::OnPaint()
 // CMiniDockFrameWnd
 
 BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CMiniFrameWnd)
+ON_WM_NCLBUTTONDOWN()
 ON_WM_NCLBUTTONDBLCLK()
 ON_WM_SYSCOMMAND()
 ON_WM_CLOSE()
@@ -210,12 +344,28 @@ UINT DockBarIdOfStyle(DWORD dwStyle)
 
 } // namespace
 
+void CMiniDockFrameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point)
+{
+    // The caption drags the bar with its outline, so it can dock again.
+    CControlBar* pBar = GetControlBar();
+    if (nHitTest == HTCAPTION && pBar && pBar->m_pDockContext) {
+        pBar->m_pDockContext->StartDrag(point);
+        return;
+    }
+    CMiniFrameWnd::OnNcLButtonDown(nHitTest, point);
+}
+
 void CMiniDockFrameWnd::OnNcLButtonDblClk(UINT nHitTest, CPoint point)
 {
     CControlBar* pBar = GetControlBar();
     CFrameWnd* pFrame = pBar ? pBar->m_pDockSite : nullptr;
     if (nHitTest != HTCAPTION || !pFrame) {
         CMiniFrameWnd::OnNcLButtonDblClk(nHitTest, point);
+        return;
+    }
+    if (pBar->m_pDockContext) {
+        // Back where it was docked last; this frame goes with it.
+        pBar->m_pDockContext->ToggleDocking();
         return;
     }
     // Back into the frame's dock bar of the first side the bar may dock on, when the frame has

@@ -2,9 +2,14 @@
 // control bars, their docking and floating, and their state in the profile.
 
 #include "afxext.h"
+#include "afxpriv.h"
 #include "afxwin.h"
 
 #include <windows.h>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 IMPLEMENT_DYNCREATE(CMiniFrameWnd, CFrameWnd)
@@ -48,6 +53,16 @@ DWORD AlignOf(UINT nDockBarID)
         return 0;
     }
 }
+
+CDockBar* FrameDockBar(const CFrameWnd* pFrame, UINT nID)
+{
+    if (!nID || !pFrame->m_hWnd)
+        return nullptr;
+    return dynamic_cast<CDockBar*>(
+        CWnd::FromHandlePermanent(::GetDlgItem(pFrame->m_hWnd, static_cast<int>(nID))));
+}
+
+constexpr DWORD kSides[] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
 
 } // namespace
 
@@ -439,11 +454,19 @@ void CFrameWnd::OnDestroy()
     POSITION pos = m_listControlBars.GetHeadPosition();
     while (pos) {
         auto* pBar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
+        if (pBar->m_pDockContext)
+            pBar->m_pDockContext->CancelDrag();
         HWND hParent = ::GetParent(pBar->m_hWnd);
-        if (pBar->IsFloating() && hParent && hParent != m_hWnd) {
-            ::SetParent(pBar->m_hWnd, m_hWnd);
+        if (!pBar->IsFloating() || !hParent || hParent == m_hWnd)
+            continue;
+        CFrameWnd* pMini = pBar->GetParentFrame();
+        if (auto* pDock = dynamic_cast<CDockBar*>(CWnd::FromHandlePermanent(hParent)))
+            pDock->RemoveControlBar(pBar);
+        ::SetParent(pBar->m_hWnd, m_hWnd);
+        if (pMini && pMini != this)
+            pMini->DestroyWindow();
+        else
             ::DestroyWindow(hParent);
-        }
     }
     CWnd::OnDestroy();
 }
@@ -621,7 +644,7 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay)
         return;
     CWnd* pShown = pBar;
     if (pBar->IsFloating()) {
-        if (CWnd* pParent = pBar->GetParent(); pParent && pParent != this)
+        if (CWnd* pParent = pBar->GetParentFrame(); pParent && pParent != this)
             pShown = pParent;
         pBar->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
     }
@@ -673,10 +696,51 @@ BOOL CFrameWnd::OnBarCheck(UINT nID)
 
 void CFrameWnd::EnableDocking(DWORD dwDockStyle)
 {
-    m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY;
+    m_dwDockStyle |= dwDockStyle & CBRS_ALIGN_ANY;
+    for (DWORD side : kSides) {
+        if (!(dwDockStyle & side) || FrameDockBar(this, DockBarOf(side)))
+            continue;
+        auto* pDockBar = new CDockBar;
+        pDockBar->m_bAutoDelete = TRUE;
+        if (!pDockBar->Create(this, WS_CHILD | WS_VISIBLE | side, DockBarOf(side))) {
+            delete pDockBar;
+            continue;
+        }
+        // Dock bars hold bars; they are none of the frame's own.
+        if (POSITION pos = m_listControlBars.Find(pDockBar))
+            m_listControlBars.RemoveAt(pos);
+        pDockBar->m_pDockSite = nullptr;
+    }
 }
 
-void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT)
+DWORD CFrameWnd::CanDock(CRect rect, DWORD dwDockStyle, CDockBar** ppDockBar)
+{
+    for (DWORD side : kSides) {
+        if (!(dwDockStyle & side))
+            continue;
+        CDockBar* pDockBar = FrameDockBar(this, DockBarOf(side));
+        if (!pDockBar || !pDockBar->IsWindowVisible())
+            continue;
+        // An empty dock bar is a line along its side: touching it counts.
+        CRect bar;
+        pDockBar->GetWindowRect(&bar);
+        if (bar.Width() == 0)
+            ++bar.right;
+        if (bar.Height() == 0)
+            ++bar.bottom;
+        CRect overlap;
+        if (overlap.IntersectRect(&bar, &rect)) {
+            if (ppDockBar)
+                *ppDockBar = pDockBar;
+            return side;
+        }
+    }
+    if (ppDockBar)
+        *ppDockBar = nullptr;
+    return 0;
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect)
 {
     if (!pBar || !pBar->m_hWnd)
         return;
@@ -685,8 +749,7 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT)
         // The first side both the bar and the frame allow, top first.
         const DWORD allowed =
             pBar->m_dwDockStyle & (m_dwDockStyle ? m_dwDockStyle : CBRS_ALIGN_ANY);
-        for (DWORD side : {DWORD(CBRS_ALIGN_TOP), DWORD(CBRS_ALIGN_BOTTOM), DWORD(CBRS_ALIGN_LEFT),
-                           DWORD(CBRS_ALIGN_RIGHT)}) {
+        for (DWORD side : kSides) {
             if (allowed & side) {
                 align = side;
                 break;
@@ -696,15 +759,40 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT)
             align = pBar->m_dwStyle & CBRS_ALIGN_ANY ? pBar->m_dwStyle & CBRS_ALIGN_ANY
                                                      : CBRS_ALIGN_TOP;
     }
+    if (CDockBar* pDockBar = FrameDockBar(this, DockBarOf(align))) {
+        DockControlBar(pBar, pDockBar, lpRect);
+        return;
+    }
+    // A frame without dock bars lays the bar out as its own child.
     HWND hOldParent = ::GetParent(pBar->m_hWnd);
     const bool bWasVisible = pBar->IsVisible();
     if (hOldParent != m_hWnd) {
+        CFrameWnd* pMini = pBar->IsFloating() ? pBar->GetParentFrame() : nullptr;
+        if (auto* pDock = dynamic_cast<CDockBar*>(CWnd::FromHandlePermanent(hOldParent)))
+            pDock->RemoveControlBar(pBar);
         ::SetParent(pBar->m_hWnd, m_hWnd);
-        if (hOldParent && pBar->IsFloating())
-            ::DestroyWindow(hOldParent);
+        if (pMini && pMini != this)
+            pMini->DestroyWindow();
     }
     pBar->m_pDockSite = this;
     pBar->SetBarStyle((pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | align);
+    if (bWasVisible)
+        pBar->ShowWindow(SW_SHOWNA);
+    RecalcLayout();
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect)
+{
+    if (!pBar || !pBar->m_hWnd || !pDockBar || !pDockBar->m_hWnd)
+        return;
+    const bool bWasVisible = pBar->IsVisible();
+    pBar->m_pDockSite = this;
+    if (lpRect) {
+        pDockBar->DockControlBar(pBar, lpRect);
+    } else {
+        // A row of its own after the others.
+        pDockBar->DockControlBar(pBar, pDockBar->GetRowCount(), 0);
+    }
     if (bWasVisible)
         pBar->ShowWindow(SW_SHOWNA);
     RecalcLayout();
@@ -714,35 +802,46 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle)
 {
     if (!pBar || !pBar->m_hWnd)
         return;
+    // Where a dragged-out bar was docked, for its way back.
+    if (auto* pDock = dynamic_cast<CDockBar*>(pBar->GetParent());
+        pDock && !pDock->m_bFloating && pBar->m_pDockContext) {
+        pBar->m_pDockContext->m_uMRUDockID = static_cast<UINT>(pDock->GetDlgCtrlID());
+        pBar->GetWindowRect(&pBar->m_pDockContext->m_rectMRUDockPos);
+    }
     pBar->m_ptFloat = point;
-    CSize size = pBar->CalcFixedLayout(FALSE, (dwStyle & CBRS_ORIENT_HORZ) != 0);
-    CWnd* pMiniFrame = nullptr;
-    if (pBar->IsFloating() && pBar->GetParent() != this) {
-        pMiniFrame = pBar->GetParent();
-    } else {
-        auto* pNewFrame = new CMiniFrameWnd;
-        CString title;
-        pBar->GetWindowText(title);
-        CRect rc(point, size);
-        if (!pNewFrame->CreateEx(WS_EX_TOOLWINDOW, nullptr, title,
-                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, rc, this)) {
-            delete pNewFrame;
+    auto* pMini =
+        pBar->IsFloating() ? dynamic_cast<CMiniDockFrameWnd*>(pBar->GetParentFrame()) : nullptr;
+    if (!pMini) {
+        CRuntimeClass* pClass =
+            m_pFloatingFrameClass ? m_pFloatingFrameClass : RUNTIME_CLASS(CMiniDockFrameWnd);
+        CObject* pObject = pClass->CreateObject();
+        pMini = dynamic_cast<CMiniDockFrameWnd*>(pObject);
+        if (!pMini) {
+            delete pObject;
+            pMini = new CMiniDockFrameWnd;
+        }
+        if (!pMini->Create(this, dwStyle)) {
+            delete pMini;
             return;
         }
-        pMiniFrame = pNewFrame;
-        ::SetParent(pBar->m_hWnd, pNewFrame->m_hWnd);
+        const HWND hOldParent = ::GetParent(pBar->m_hWnd);
+        CFrameWnd* pOldMini = pBar->IsFloating() ? pBar->GetParentFrame() : nullptr;
+        pMini->m_wndDockBar.DockControlBar(pBar);
+        // A bar that floated in a frame of another kind leaves it empty.
+        if (pOldMini && pOldMini != this && pOldMini != pMini && ::IsWindow(hOldParent))
+            pOldMini->DestroyWindow();
     }
     pBar->m_pDockSite = this;
     pBar->SetBarStyle((pBar->m_dwStyle & ~CBRS_ALIGN_ANY) | (dwStyle & CBRS_ALIGN_ANY)
                       | CBRS_FLOATING);
-    // The mini frame's client area is the bar's size.
-    CRect rcWindow(point, size);
-    ::AdjustWindowRectEx(&rcWindow, pMiniFrame->GetStyle(), FALSE, pMiniFrame->GetExStyle());
-    pMiniFrame->SetWindowPos(nullptr, point.x, point.y, rcWindow.Width(), rcWindow.Height(),
-                             SWP_NOZORDER | SWP_NOACTIVATE);
+    const BOOL bHorz = (dwStyle & CBRS_ORIENT_HORZ) != 0 || !(dwStyle & CBRS_ALIGN_ANY);
+    const CSize size = pBar->CalcFixedLayout(FALSE, bHorz);
     pBar->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    pMini->SetWindowPos(nullptr, point.x, point.y, 0, 0,
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    pMini->RecalcLayout();
     pBar->ShowWindow(SW_SHOWNA);
-    pMiniFrame->ShowWindow(SW_SHOWNA);
+    pMini->ShowWindow(SW_SHOWNA);
     RecalcLayout();
 }
 
@@ -755,7 +854,7 @@ void CFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const
     POSITION pos = m_listControlBars.GetHeadPosition();
     while (pos) {
         auto* pBar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
-        if (!pBar->m_hWnd)
+        if (!pBar->m_hWnd || dynamic_cast<CDockBar*>(pBar))
             continue;
         CString section;
         section.Format("%s-Bar%d", lpszProfileName, nBars++);
@@ -764,13 +863,23 @@ void CFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const
         pApp->WriteProfileInt(section, "Floating", pBar->IsFloating() ? 1 : 0);
         pApp->WriteProfileInt(section, "Align", static_cast<int>(pBar->m_dwStyle & CBRS_ALIGN_ANY));
         CPoint ptFloat = pBar->m_ptFloat;
-        if (pBar->IsFloating()) {
+        if (CFrameWnd* pMini = pBar->IsFloating() ? pBar->GetParentFrame() : nullptr) {
             CRect rc;
-            pBar->GetParent()->GetWindowRect(&rc);
+            pMini->GetWindowRect(&rc);
             ptFloat = rc.TopLeft();
         }
         pApp->WriteProfileInt(section, "XPos", ptFloat.x);
         pApp->WriteProfileInt(section, "YPos", ptFloat.y);
+        // A docked bar's row in its dock bar and its place along the side.
+        if (auto* pDock = dynamic_cast<CDockBar*>(pBar->GetParent());
+            pDock && !pDock->m_bFloating) {
+            CRect rc;
+            pBar->GetWindowRect(&rc);
+            pDock->ScreenToClient(&rc);
+            pApp->WriteProfileInt(section, "DockRow", pDock->GetBarRow(pBar));
+            pApp->WriteProfileInt(section, "DockPos",
+                                  (pDock->m_dwStyle & CBRS_ORIENT_HORZ) ? rc.left : rc.top);
+        }
     }
     CString summary;
     summary.Format("%s-Summary", lpszProfileName);
@@ -785,23 +894,66 @@ void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName)
     CString summary;
     summary.Format("%s-Summary", lpszProfileName);
     const int nBars = static_cast<int>(pApp->GetProfileInt(summary, "Bars", 0));
+    struct Saved
+    {
+        CControlBar* pBar;
+        BOOL bVisible;
+        BOOL bFloating;
+        DWORD align;
+        CPoint pt;
+        int nRow;
+        int nPos;
+    };
+    std::vector<Saved> saved;
     for (int i = 0; i < nBars; ++i) {
         CString section;
         section.Format("%s-Bar%d", lpszProfileName, i);
         const UINT nID = pApp->GetProfileInt(section, "BarID", 0);
         CControlBar* pBar = nID ? GetControlBar(nID) : nullptr;
-        if (!pBar)
+        if (!pBar || dynamic_cast<CDockBar*>(pBar))
             continue; // a bar the program no longer has
-        const BOOL bVisible = pApp->GetProfileInt(section, "Visible", 1) != 0;
-        const BOOL bFloating = pApp->GetProfileInt(section, "Floating", 0) != 0;
         const DWORD align = pApp->GetProfileInt(section, "Align", CBRS_ALIGN_TOP) & CBRS_ALIGN_ANY;
-        const CPoint pt(static_cast<int>(pApp->GetProfileInt(section, "XPos", 0)),
-                        static_cast<int>(pApp->GetProfileInt(section, "YPos", 0)));
-        if (bFloating)
-            FloatControlBar(pBar, pt, align ? align : CBRS_ALIGN_TOP);
-        else
-            DockControlBar(pBar, DockBarOf(align ? align : CBRS_ALIGN_TOP));
-        ShowControlBar(pBar, bVisible, FALSE);
+        saved.push_back(
+            {pBar, pApp->GetProfileInt(section, "Visible", 1) != 0,
+             pApp->GetProfileInt(section, "Floating", 0) != 0, align ? align : CBRS_ALIGN_TOP,
+             CPoint(static_cast<int>(pApp->GetProfileInt(section, "XPos", 0)),
+                    static_cast<int>(pApp->GetProfileInt(section, "YPos", 0))),
+             std::max(0, static_cast<int>(pApp->GetProfileInt(section, "DockRow", 0))),
+             std::max(0, static_cast<int>(pApp->GetProfileInt(section, "DockPos", 0)))});
+    }
+    // Docked bars go back row by row, each row from its start, so rows come out as they were.
+    std::stable_sort(saved.begin(), saved.end(), [](const Saved& a, const Saved& b) {
+        return std::tuple(a.bFloating, a.align, a.nRow, a.nPos)
+               < std::tuple(b.bFloating, b.align, b.nRow, b.nPos);
+    });
+    // Out of their dock bars first, so that the rows left behind close up before any returns.
+    for (const Saved& s : saved)
+        if (CDockBar* pDock = s.bFloating ? nullptr : FrameDockBar(this, DockBarOf(s.align)))
+            pDock->RemoveControlBar(s.pBar);
+    // Rows restored so far per side: saved row number to the dock bar's.
+    std::vector<std::tuple<DWORD, int, int>> rows;
+    for (const Saved& s : saved) {
+        CDockBar* pDock = s.bFloating ? nullptr : FrameDockBar(this, DockBarOf(s.align));
+        if (s.bFloating) {
+            FloatControlBar(s.pBar, s.pt, s.align);
+        } else if (pDock) {
+            int nRow = -1;
+            for (const auto& [align, savedRow, row] : rows)
+                if (align == s.align && savedRow == s.nRow)
+                    nRow = row;
+            if (nRow < 0) {
+                nRow = pDock->GetRowCount();
+                rows.emplace_back(s.align, s.nRow, nRow);
+            }
+            const bool bWasVisible = s.pBar->IsVisible();
+            s.pBar->m_pDockSite = this;
+            pDock->DockControlBar(s.pBar, nRow, s.nPos);
+            if (bWasVisible)
+                s.pBar->ShowWindow(SW_SHOWNA);
+        } else {
+            DockControlBar(s.pBar, DockBarOf(s.align));
+        }
+        ShowControlBar(s.pBar, s.bVisible, FALSE);
     }
     RecalcLayout();
 }

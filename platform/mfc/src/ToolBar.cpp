@@ -404,6 +404,16 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
     }
 }
 
+BOOL CToolBar::IsDragPoint(CPoint point) const
+{
+    CRect client;
+    GetClientRect(&client);
+    if (!client.PtInRect(point))
+        return TRUE;
+    POINT pt = point;
+    return ::SendMessage(m_hWnd, TB_HITTEST, 0, reinterpret_cast<LPARAM>(&pt)) < 0;
+}
+
 void CToolBar::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp)
 {
     CControlBar::OnNcCalcSize(bCalcValidRects, lpncsp);
@@ -430,6 +440,18 @@ void CToolBar::OnNcPaint()
     client.OffsetRect(-screen.left, -screen.top);
     dc.ExcludeClipRect(&client);
     dc.FillSolidRect(&window, ::GetSysColor(COLOR_BTNFACE));
+    if ((m_dwStyle & CBRS_GRIPPER) && !IsFloating()) {
+        // Two raised lines across the bar where a press picks it up.
+        const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+        const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+        if (IsHorz()) {
+            for (int x : {client.left - kGripperRoom + 1, client.left - kGripperRoom + 4})
+                dc.Draw3dRect(x, window.top + 3, 3, window.Height() - 6, light, shadow);
+        } else {
+            for (int y : {client.top - kGripperRoom + 1, client.top - kGripperRoom + 4})
+                dc.Draw3dRect(window.left + 3, y, window.Width() - 6, 3, light, shadow);
+        }
+    }
 }
 
 BOOL CToolBar::OnGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult)

@@ -384,9 +384,13 @@ TEST_F(FrameTest, BarsTakeTheirSidesAndTheMDIClientTheRest)
     ::GetWindowRect(Main()->m_hWndMDIClient, &mdiClient);
     for (CRect* rc : {&toolBar, &dialogBar, &statusBar, &mdiClient})
         Main()->ScreenToClient(rc);
+    // Docked bars keep their own length; each has a row of the top dock bar.
     EXPECT_EQ(toolBar.top, 0);
     EXPECT_EQ(toolBar.Height(), 15 + 7);
-    EXPECT_EQ(toolBar.Width(), client.Width());
+    EXPECT_EQ(toolBar.Width(), Main()->m_wndToolBar.CalcFixedLayout(FALSE, TRUE).cx);
+    CRect dockTop;
+    Main()->GetDlgItem(AFX_IDW_DOCKBAR_TOP)->GetWindowRect(&dockTop);
+    EXPECT_EQ(dockTop.Width(), client.Width());
     EXPECT_EQ(dialogBar.top, toolBar.bottom);
     EXPECT_EQ(statusBar.bottom, client.bottom);
     EXPECT_EQ(mdiClient.top, dialogBar.bottom);
@@ -419,7 +423,10 @@ TEST_F(FrameTest, TheFrameShowsItsBarsAndNotes)
     CToolBar& toolBar = Main()->m_wndToolBar;
     CRect bold;
     toolBar.GetItemRect(toolBar.CommandToIndex(ID_NOTE_BOLD), &bold);
-    const COLORREF face = platform::GetBackBufferPixel(toolBar.m_hWnd, bold.right + 3, 2);
+    CRect separator;
+    toolBar.GetItemRect(2, &separator);
+    const COLORREF face =
+        platform::GetBackBufferPixel(toolBar.m_hWnd, separator.left + 1, separator.top + 1);
     const COLORREF checked =
         platform::GetBackBufferPixel(toolBar.m_hWnd, bold.left + 2, bold.top + 2);
     EXPECT_EQ(face, ::GetSysColor(COLOR_BTNFACE));
@@ -642,7 +649,7 @@ TEST_F(FrameTest, BarStateIsSavedAndRestored)
     pMain->ShowControlBar(&pMain->m_wndToolBar, TRUE, FALSE);
     pMain->DockControlBar(&pMain->m_wndDialogBar, AFX_IDW_DOCKBAR_BOTTOM);
     ASSERT_FALSE(pMain->m_wndDialogBar.IsFloating());
-    EXPECT_EQ(pMain->m_wndDialogBar.GetParent(), pMain);
+    EXPECT_EQ(pMain->m_wndDialogBar.GetParent(), pMain->GetDlgItem(AFX_IDW_DOCKBAR_BOTTOM));
 
     pMain->LoadBarState("Bars");
     EXPECT_FALSE(pMain->m_wndToolBar.IsVisible());
@@ -650,11 +657,11 @@ TEST_F(FrameTest, BarStateIsSavedAndRestored)
     ASSERT_TRUE(pMain->m_wndDialogBar.IsFloating());
     EXPECT_TRUE(pMain->m_wndDialogBar.IsVisible());
     CRect floating;
-    pMain->m_wndDialogBar.GetParent()->GetWindowRect(&floating);
+    pMain->m_wndDialogBar.GetParentFrame()->GetWindowRect(&floating);
     EXPECT_EQ(floating.TopLeft(), CPoint(300, 200));
 
     // Closing the floating bar's window hides the bar; docking brings it back.
-    pMain->m_wndDialogBar.GetParent()->SendMessage(WM_CLOSE);
+    pMain->m_wndDialogBar.GetParentFrame()->SendMessage(WM_CLOSE);
     EXPECT_FALSE(pMain->m_wndDialogBar.IsVisible());
     pMain->DockControlBar(&pMain->m_wndDialogBar, AFX_IDW_DOCKBAR_TOP);
     pMain->ShowControlBar(&pMain->m_wndDialogBar, TRUE, FALSE);

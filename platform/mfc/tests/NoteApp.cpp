@@ -187,6 +187,7 @@ int CNoteMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     m_wndDialogBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndToolBar);
+    DockControlBar(&m_wndDialogBar);
     return 0;
 }
 
