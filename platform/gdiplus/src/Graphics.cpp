@@ -610,7 +610,7 @@ GpStatus SetClip(GpGraphics* graphics, const QPainterPath& world, bool infinite,
         return InvalidParameter;
     GpRegion current;
     if (graphics->m_s.m_clip)
-        current.m_path = *graphics->m_s.m_clip;
+        current.SetPath(*graphics->m_s.m_clip);
     else
         current.SetInfinite();
     const QPainterPath device = graphics->DeviceTransform().map(world);
@@ -618,7 +618,7 @@ GpStatus SetClip(GpGraphics* graphics, const QPainterPath& world, bool infinite,
     if (current.m_infinite)
         graphics->m_s.m_clip.reset();
     else
-        graphics->m_s.m_clip = current.m_path;
+        graphics->m_s.m_clip = current.Path();
     return Ok;
 }
 
@@ -660,7 +660,7 @@ GpStatus WINAPI GdipSetClipRegion(GpGraphics* graphics, GpRegion* region, Combin
 {
     if (!region)
         return InvalidParameter;
-    return SetClip(graphics, region->m_path, region->m_infinite, mode);
+    return SetClip(graphics, region->Path(), region->m_infinite, mode);
 }
 
 GpStatus WINAPI GdipSetClipHrgn(GpGraphics* graphics, HRGN hRgn, CombineMode mode)
@@ -712,8 +712,7 @@ GpStatus WINAPI GdipGetClip(GpGraphics* graphics, GpRegion* region)
         region->SetInfinite();
         return Ok;
     }
-    region->m_infinite = false;
-    region->m_path = ClipInWorld(*graphics);
+    region->SetPath(ClipInWorld(*graphics));
     return Ok;
 }
 
@@ -1196,7 +1195,7 @@ GpStatus WINAPI GdipFillRegion(GpGraphics* graphics, GpBrush* brush, GpRegion* r
         return GdipFillRectangle(graphics, brush, bounds.X - 1, bounds.Y - 1, bounds.Width + 2,
                                  bounds.Height + 2);
     }
-    return FillPathWith(graphics, brush, region->m_path);
+    return FillPathWith(graphics, brush, region->Path());
 }
 
 } // namespace DllExports
