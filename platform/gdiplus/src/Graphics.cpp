@@ -81,6 +81,37 @@ std::vector<RectF> ToRectF(const Rect* rects, INT count)
     return result;
 }
 
+/// True when the path is one axis-aligned rectangle, which is then in `rect`.
+bool IsAxisRectangle(const QPainterPath& path, QRectF& rect)
+{
+    const int n = path.elementCount();
+    if (n != 4 && n != 5)
+        return false;
+    qreal left = path.elementAt(0).x;
+    qreal right = left;
+    qreal top = path.elementAt(0).y;
+    qreal bottom = top;
+    for (int i = 1; i < n; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        left = std::min(left, e.x);
+        right = std::max(right, e.x);
+        top = std::min(top, e.y);
+        bottom = std::max(bottom, e.y);
+    }
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (i == 0 ? !e.isMoveTo() : !e.isLineTo())
+            return false;
+        if ((e.x != left && e.x != right) || (e.y != top && e.y != bottom))
+            return false;
+        const QPainterPath::Element& next = path.elementAt((i + 1) % n);
+        if (e.x != next.x && e.y != next.y)
+            return false; // a diagonal
+    }
+    rect = QRectF(QPointF(left, top), QPointF(right, bottom));
+    return true;
+}
+
 void SetupPainter(QPainter& p, const GpGraphics& g)
 {
     const SmoothingMode s = g.m_s.m_smoothing;
@@ -96,8 +127,15 @@ void SetupPainter(QPainter& p, const GpGraphics& g)
     p.setCompositionMode(g.m_s.m_compositing == CompositingModeSourceCopy
                              ? QPainter::CompositionMode_Source
                              : QPainter::CompositionMode_SourceOver);
-    if (g.m_s.m_clip)
-        p.setClipPath(*g.m_s.m_clip, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    if (g.m_s.m_clip) {
+        // A rectangle clips without rasterising a mask for every drawing call.
+        const Qt::ClipOperation operation = p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
+        QRectF rect;
+        if (IsAxisRectangle(*g.m_s.m_clip, rect))
+            p.setClipRect(rect, operation);
+        else
+            p.setClipPath(*g.m_s.m_clip, operation);
+    }
     p.setTransform(g.DeviceTransform(), true);
 }
 
