@@ -32,6 +32,8 @@ bool CDrawObjectHolder::IsCulled(CDisplayableObject* pObject) const
     bounds.Inflate(kCullMargin, kCullMargin);
     if (!bounds.IntersectsWith(m_cullBounds))
         return true;
+    if (m_cullBounds.Contains(bounds))
+        return false;
     // A long slanted outline (a main branch) can span the drawn part without meeting it.
     Gdiplus::RectF reach = m_cullBounds;
     reach.Inflate(kCullMargin, kCullMargin);

@@ -151,9 +151,18 @@ void CDrawingEngine::CreateMap(CView*)
 
     m_pDrawObjectHolder->UpdateList(m_pDocumentNode ? m_pDocumentNode : pDrawNode, true);
     // Most of a large map lies outside the part drawn: its objects need not be asked.
+    // Unless all of it is drawn: then asking each object would be wasted.
     Gdiplus::RectF visible;
-    if (graphics.GetVisibleClipBounds(&visible) == Gdiplus::Ok)
-        m_pDrawObjectHolder->SetCullBounds(visible);
+    if (graphics.GetVisibleClipBounds(&visible) == Gdiplus::Ok) {
+        auto* pRoot = dynamic_cast<CBaseNode*>(m_pDocumentNode ? m_pDocumentNode : pDrawNode);
+        Gdiplus::RectF all;
+        const bool bAllShown =
+            pRoot && pRoot->GetGlobalRegion(true)
+            && pRoot->GetGlobalRegion(true)->GetBounds(&all, nullptr) == Gdiplus::Ok
+            && all.Width > 0 && all.Height > 0 && visible.Contains(all);
+        if (!bAllShown)
+            m_pDrawObjectHolder->SetCullBounds(visible);
+    }
     DrawInfo info;
     info.pGraphics = m_pMemGraphics;
     info.eSmoothingMode = m_smoothingMode;
