@@ -29,12 +29,24 @@ void CBranchView::Create(Gdiplus::Point start, Gdiplus::Point end, CBaseNode* pN
                                     std::abs(end.X - start.X), std::abs(end.Y - start.Y)));
 }
 
+namespace {
+
+Gdiplus::Rect Span(Gdiplus::Point a, Gdiplus::Point b)
+{
+    return Gdiplus::Rect(std::min(a.X, b.X), std::min(a.Y, b.Y), std::abs(b.X - a.X),
+                         std::abs(b.Y - a.Y));
+}
+
+} // namespace
+
 void CBranchView::SetStartPoint(Gdiplus::Point point)
 {
     if (point.Equals(m_startPoint))
         return;
     SetDirty();
     m_startPoint = point;
+    // The bounds follow the ends: the update pass repaints a moved branch by them.
+    m_boundingRect = CGDIRect(Span(m_startPoint, m_endPoint));
     Update(4);
 }
 
@@ -44,6 +56,7 @@ void CBranchView::SetEndPoint(Gdiplus::Point point)
         return;
     SetDirty();
     m_endPoint = point;
+    m_boundingRect = CGDIRect(Span(m_startPoint, m_endPoint));
     Update(4);
 }
 
@@ -57,9 +70,9 @@ void CBranchView::Move(Gdiplus::Point offset, bool)
 {
     if (offset.X == 0 && offset.Y == 0)
         return;
+    CDisplayableObject::Move(offset, true);
     SetEndPoint(Gdiplus::Point(m_endPoint.X + offset.X, m_endPoint.Y + offset.Y));
     SetStartPoint(Gdiplus::Point(m_startPoint.X + offset.X, m_startPoint.Y + offset.Y));
-    CDisplayableObject::Move(offset, true);
 }
 
 void CBranchView::SetBranchColor(unsigned int nColorID)

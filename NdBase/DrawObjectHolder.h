@@ -3,6 +3,7 @@
 #include "DrawInfo.h"
 
 #include <afx.h>
+#include <gdiplus.h>
 #include <ndbase_export.h>
 
 #include <list>
@@ -22,8 +23,11 @@ public:
     virtual ~CDrawObjectHolder() = default;
 
     void AddToDrawList(CDisplayableObject* pObject, int nLayer);
-    /// Every object draws itself alone; the flags are cleared afterwards.
+    /// Every object draws itself alone; the flags and the cull bounds are cleared afterwards.
     void Draw(DrawInfo& info);
+    /// The next Draw leaves out objects whose area misses `bounds` (document units): all that
+    /// they draw would be clipped away. An object without an area is always drawn.
+    void SetCullBounds(const Gdiplus::RectF& bounds);
     /// Refills the lists from the root and what it holds.
     void UpdateList(CDisplayableObject* pRoot, bool bRecursive);
     void RemoveAll() { m_layers.clear(); }
@@ -34,6 +38,10 @@ public:
     const LayerMap& GetLayers() const { return m_layers; }
 
 private:
+    bool IsCulled(CDisplayableObject* pObject) const;
+
     DWORD m_nFlags = 0;
     LayerMap m_layers;
+    bool m_bCull = false;
+    Gdiplus::RectF m_cullBounds;
 };

@@ -122,12 +122,24 @@ void CDrawingEngine::CreateMap(CView*)
     if (m_bFullRepaint) {
         graphics.ResetClip();
     } else {
+        // One rectangle around the changed area and the paint's own: what lies between the two
+        // is drawn again as it stands, and a rectangle clips far faster than an outline.
         Gdiplus::Rect bounds;
         m_clippingRegion.GetBounds(&bounds, m_pStdGraphics ? m_pStdGraphics : m_pMemGraphics);
-        graphics.SetClip(bounds, Gdiplus::CombineModeReplace);
+        Gdiplus::RectF clip(
+            static_cast<Gdiplus::REAL>(bounds.X), static_cast<Gdiplus::REAL>(bounds.Y),
+            static_cast<Gdiplus::REAL>(bounds.Width), static_cast<Gdiplus::REAL>(bounds.Height));
+        const Gdiplus::RectF paint(static_cast<Gdiplus::REAL>(m_clipRect.X) + m_bitmapOffset.X,
+                                   static_cast<Gdiplus::REAL>(m_clipRect.Y) + m_bitmapOffset.Y,
+                                   static_cast<Gdiplus::REAL>(m_clipRect.Width),
+                                   static_cast<Gdiplus::REAL>(m_clipRect.Height));
+        if (clip.Width <= 0 || clip.Height <= 0)
+            clip = paint;
+        else if (paint.Width > 0 && paint.Height > 0)
+            Gdiplus::RectF::Union(clip, clip, paint);
+        graphics.SetClip(clip, Gdiplus::CombineModeReplace);
     }
     graphics.TranslateTransform(m_bitmapOffset.X, m_bitmapOffset.Y);
-    graphics.SetClip(m_clipRect, Gdiplus::CombineModeUnion);
     const Gdiplus::RectF shown = GetShownVDocRect();
     graphics.SetClip(
         Gdiplus::RectF(shown.X - 20, shown.Y - 20, shown.Width + 40, shown.Height + 40),
@@ -141,6 +153,19 @@ void CDrawingEngine::CreateMap(CView*)
     m_bFullRepaint = false;
 
     m_pDrawObjectHolder->UpdateList(m_pDocumentNode ? m_pDocumentNode : pDrawNode, true);
+    // Most of a large map lies outside the part drawn: its objects need not be asked.
+    // Unless all of it is drawn: then asking each object would be wasted.
+    Gdiplus::RectF visible;
+    if (graphics.GetVisibleClipBounds(&visible) == Gdiplus::Ok) {
+        auto* pRoot = dynamic_cast<CBaseNode*>(m_pDocumentNode ? m_pDocumentNode : pDrawNode);
+        Gdiplus::RectF all;
+        const bool bAllShown =
+            pRoot && pRoot->GetGlobalRegion(true)
+            && pRoot->GetGlobalRegion(true)->GetBounds(&all, nullptr) == Gdiplus::Ok
+            && all.Width > 0 && all.Height > 0 && visible.Contains(all);
+        if (!bAllShown)
+            m_pDrawObjectHolder->SetCullBounds(visible);
+    }
     DrawInfo info;
     info.pGraphics = m_pMemGraphics;
     info.eSmoothingMode = m_smoothingMode;

@@ -32,14 +32,27 @@ Gdiplus::Point CGDIRect::GetCenter() const
                           ClampToInt(top + (bottom - top) * 0.5));
 }
 
+namespace {
+
+/// The near edge of a span of `nSize` around `nCentre` that GetCenter gives back as `nCentre`:
+/// it truncates toward zero, so below zero an odd span's near half is the larger one. Otherwise
+/// a move there shifted the rectangle one unit more than asked.
+long long NearEdge(int nCentre, int nSize)
+{
+    const long long nHalf = nSize / 2;
+    return nCentre < 0 && nSize % 2 != 0 ? nCentre - nHalf - 1 : nCentre - nHalf;
+}
+
+} // namespace
+
 void CGDIRect::SetCenter(const Gdiplus::Point& center)
 {
     const int nWidth = GetWidth();
     const int nHeight = GetHeight();
     // In 64 bits: a centre near the edge of the int range less half a huge width overflows.
-    left = static_cast<float>(static_cast<long long>(center.X) - nWidth / 2);
+    left = static_cast<float>(NearEdge(center.X, nWidth));
     right = left + static_cast<float>(nWidth);
-    top = static_cast<float>(static_cast<long long>(center.Y) - nHeight / 2);
+    top = static_cast<float>(NearEdge(center.Y, nHeight));
     bottom = top + static_cast<float>(nHeight);
 }
 

@@ -76,6 +76,32 @@ TEST(GDIRect, MovingTheCentreKeepsTheIntegerSize)
     }
 }
 
+TEST(GDIRect, AMoveByItsCentreShiftsTheEdgesByTheOffsetOnEitherSideOfZero)
+{
+    // The layouts move nodes by their centres; a move that lands one unit off makes every
+    // layout after it move the node again. (A move across zero cannot be exact for an odd size:
+    // the centre truncates toward zero on both sides.)
+    const struct
+    {
+        Gdiplus::Rect rect;
+        Gdiplus::Point offset;
+    } cases[] = {
+        {{10, 20, 30, 25}, {5, -7}},     // even width, odd height
+        {{-100, -101, 31, 25}, {0, -1}}, // odd sizes below zero
+        {{-100, -101, 31, 25}, {0, 0}},  // staying put moves nothing
+        {{-7, -9, 1, 3}, {-3, -3}},
+    };
+    for (const auto& c : cases) {
+        CGDIRect rect(c.rect);
+        const Gdiplus::Point centre = rect.GetCenter();
+        rect.SetCenter(Gdiplus::Point(centre.X + c.offset.X, centre.Y + c.offset.Y));
+        const Gdiplus::Rect moved(c.rect.X + c.offset.X, c.rect.Y + c.offset.Y, c.rect.Width,
+                                  c.rect.Height);
+        EXPECT_EQ(rect, moved) << c.rect.X << "," << c.rect.Y << " by " << c.offset.X << ","
+                               << c.offset.Y << ": " << rect.left << "," << rect.top;
+    }
+}
+
 // A damaged map can store edges near the ends of the int range; sizes, corners and centres of
 // such a rectangle stay at those ends instead of overflowing.
 TEST(GDIRect, HugeEdgesGiveClampedIntegers)

@@ -131,11 +131,15 @@ void BM_OneTypedCharacter(benchmark::State& state)
     CBaseNode* pMain = pRoot->GetSubNodes().front();
     CBaseNode* pBranch = pMain->GetSubNodes().front();
     CBaseNode* pTopic = pBranch->GetSubNodes().front();
-    map.m_pView->CenterOnObject(pTopic);
-    map.m_pView->UpdateWindow();
     CString text = "Topic";
     SetText(pTopic, text); // its first change since the last undo step repaints everything
     map.m_pView->InvalidateDirtyRegion();
+    map.m_pView->UpdateWindow();
+    // The first layout may move the topic, and off the paper: fit the paper to the map as an
+    // undo step does, and centre the topic after, so that its redraw is measured.
+    map.m_pDocument->UpdateDocumentSize(false);
+    map.m_pView->InvalidateDirtyRegion();
+    map.m_pView->CenterOnObject(pTopic);
     map.m_pView->UpdateWindow();
     double layout = 0;
     double paint = 0;

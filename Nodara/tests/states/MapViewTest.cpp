@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -239,6 +240,67 @@ TEST_F(MapViewWindowTest, AChangeRepaintsOnlyItsRegion)
     EXPECT_TRUE(update.PtInRect(CPoint(centre.X, centre.Y)));
     Pump();
     EXPECT_FALSE(m_pView->GetUpdateRect(nullptr));
+}
+
+namespace {
+
+void CollectNodes(CBaseNode* pNode, std::vector<CBaseNode*>& nodes)
+{
+    nodes.push_back(pNode);
+    for (CBaseNode* pSub : pNode->GetSubNodes())
+        CollectNodes(pSub, nodes);
+}
+
+std::vector<Gdiplus::Rect> Places(const std::vector<CBaseNode*>& nodes)
+{
+    std::vector<Gdiplus::Rect> places;
+    for (CBaseNode* pNode : nodes)
+        places.push_back(pNode->GetBoundingRect().GetRect());
+    return places;
+}
+
+} // namespace
+
+TEST_F(MapViewWindowTest, EditsLaidOutInPlaceMatchAWholeLayout)
+{
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j)
+            AddNode(Child(Main(), i), "Topic " + std::to_string(j + 1));
+    m_pDocument->UpdateDirtyObjects();
+    m_pView->Invalidate();
+    Pump();
+    struct Edit
+    {
+        const char* pszName;
+        std::function<void()> apply;
+    };
+    const Edit edits[] = {
+        {"a longer sub topic", [&] { SetText(Child(Child(Main(), 1), 0), "A much longer topic"); }},
+        {"longer still", [&] { SetText(Child(Child(Main(), 1), 0), "A much longer topic again"); }},
+        {"a shorter branch", [&] { SetText(Child(Main(), 2), "B"); }},
+        {"a new sub topic", [&] { AddNode(Child(Main(), 3), "New"); }},
+        {"another one", [&] { AddNode(Child(Main(), 3), "Newer"); }},
+        {"a collapsed branch", [&] { Child(Main(), 0)->SetCollapsed(true); }},
+        {"opened again", [&] { Child(Main(), 0)->SetCollapsed(false); }},
+        {"a wider main topic", [&] { SetText(Main(), "The centre of it all"); }},
+    };
+    for (const Edit& edit : edits) {
+        edit.apply();
+        m_pView->InvalidateDirtyRegion();
+        Pump();
+        std::vector<CBaseNode*> nodes;
+        CollectNodes(Root(), nodes);
+        const std::vector<Gdiplus::Rect> inPlace = Places(nodes);
+
+        for (CBaseNode* pNode : nodes)
+            m_pDocument->MakeDirty(pNode, 0x1110); // every layout again
+        m_pDocument->UpdateDirtyObjects();
+        const std::vector<Gdiplus::Rect> whole = Places(nodes);
+        for (size_t i = 0; i < nodes.size(); ++i)
+            EXPECT_TRUE(inPlace[i].Equals(whole[i]))
+                << edit.pszName << ": " << TextOf(nodes[i]) << " at " << inPlace[i].X << ","
+                << inPlace[i].Y << " against " << whole[i].X << "," << whole[i].Y;
+    }
 }
 
 TEST_F(MapViewWindowTest, APaintThatCannotTakeTheMapWaitsForTheNextOne)

@@ -81,6 +81,37 @@ std::vector<RectF> ToRectF(const Rect* rects, INT count)
     return result;
 }
 
+/// True when the path is one axis-aligned rectangle, which is then in `rect`.
+bool IsAxisRectangle(const QPainterPath& path, QRectF& rect)
+{
+    const int n = path.elementCount();
+    if (n != 4 && n != 5)
+        return false;
+    qreal left = path.elementAt(0).x;
+    qreal right = left;
+    qreal top = path.elementAt(0).y;
+    qreal bottom = top;
+    for (int i = 1; i < n; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        left = std::min(left, e.x);
+        right = std::max(right, e.x);
+        top = std::min(top, e.y);
+        bottom = std::max(bottom, e.y);
+    }
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (i == 0 ? !e.isMoveTo() : !e.isLineTo())
+            return false;
+        if ((e.x != left && e.x != right) || (e.y != top && e.y != bottom))
+            return false;
+        const QPainterPath::Element& next = path.elementAt((i + 1) % n);
+        if (e.x != next.x && e.y != next.y)
+            return false; // a diagonal
+    }
+    rect = QRectF(QPointF(left, top), QPointF(right, bottom));
+    return true;
+}
+
 void SetupPainter(QPainter& p, const GpGraphics& g)
 {
     const SmoothingMode s = g.m_s.m_smoothing;
@@ -96,8 +127,15 @@ void SetupPainter(QPainter& p, const GpGraphics& g)
     p.setCompositionMode(g.m_s.m_compositing == CompositingModeSourceCopy
                              ? QPainter::CompositionMode_Source
                              : QPainter::CompositionMode_SourceOver);
-    if (g.m_s.m_clip)
-        p.setClipPath(*g.m_s.m_clip, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    if (g.m_s.m_clip) {
+        // A rectangle clips without rasterising a mask for every drawing call.
+        const Qt::ClipOperation operation = p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
+        QRectF rect;
+        if (IsAxisRectangle(*g.m_s.m_clip, rect))
+            p.setClipRect(rect, operation);
+        else
+            p.setClipPath(*g.m_s.m_clip, operation);
+    }
     p.setTransform(g.DeviceTransform(), true);
 }
 
@@ -610,7 +648,7 @@ GpStatus SetClip(GpGraphics* graphics, const QPainterPath& world, bool infinite,
         return InvalidParameter;
     GpRegion current;
     if (graphics->m_s.m_clip)
-        current.m_path = *graphics->m_s.m_clip;
+        current.SetPath(*graphics->m_s.m_clip);
     else
         current.SetInfinite();
     const QPainterPath device = graphics->DeviceTransform().map(world);
@@ -618,7 +656,7 @@ GpStatus SetClip(GpGraphics* graphics, const QPainterPath& world, bool infinite,
     if (current.m_infinite)
         graphics->m_s.m_clip.reset();
     else
-        graphics->m_s.m_clip = current.m_path;
+        graphics->m_s.m_clip = current.Path();
     return Ok;
 }
 
@@ -660,7 +698,7 @@ GpStatus WINAPI GdipSetClipRegion(GpGraphics* graphics, GpRegion* region, Combin
 {
     if (!region)
         return InvalidParameter;
-    return SetClip(graphics, region->m_path, region->m_infinite, mode);
+    return SetClip(graphics, region->Path(), region->m_infinite, mode);
 }
 
 GpStatus WINAPI GdipSetClipHrgn(GpGraphics* graphics, HRGN hRgn, CombineMode mode)
@@ -712,8 +750,7 @@ GpStatus WINAPI GdipGetClip(GpGraphics* graphics, GpRegion* region)
         region->SetInfinite();
         return Ok;
     }
-    region->m_infinite = false;
-    region->m_path = ClipInWorld(*graphics);
+    region->SetPath(ClipInWorld(*graphics));
     return Ok;
 }
 
@@ -1196,7 +1233,7 @@ GpStatus WINAPI GdipFillRegion(GpGraphics* graphics, GpBrush* brush, GpRegion* r
         return GdipFillRectangle(graphics, brush, bounds.X - 1, bounds.Y - 1, bounds.Width + 2,
                                  bounds.Height + 2);
     }
-    return FillPathWith(graphics, brush, region->m_path);
+    return FillPathWith(graphics, brush, region->Path());
 }
 
 } // namespace DllExports

@@ -65,14 +65,51 @@ public:
 
 // A region is an area in world units; an infinite one stays marked so its bounds answer as
 // GDI+'s do.
+//
+// Unions are kept as a list of parts and merged into one outline only when an operation needs
+// the outline (clipping, filling, the other combinations): bounds, emptiness and hit tests are
+// answered from the parts. A map unites thousands of overlapping areas per change, and merging
+// each into a growing outline cost a boolean operation on all of it. The merge, when it comes,
+// takes the parts in the order they were united, so the outline is the one an eager union makes.
 class GpRegion
 {
 public:
     void SetInfinite();
+    void SetEmpty();
+    void SetPath(const QPainterPath& path);
     void Combine(const QPainterPath& other, bool otherInfinite, CombineMode mode);
+    void Combine(const GpRegion& other, CombineMode mode);
+    /// The outline; merges the parts first.
+    const QPainterPath& Path() const;
+    /// The bounds of the area; empty for an empty one.
+    QRectF AreaBounds() const;
+    bool IsEmptyArea() const;
+    bool Contains(QPointF point) const;
+    bool Intersects(const QRectF& rect) const;
 
-    QPainterPath m_path;
     bool m_infinite = false;
+
+private:
+    struct Parts;
+    struct Part
+    {
+        QPainterPath m_path;            // a part, unless m_parts
+        std::shared_ptr<Parts> m_parts; // another region's parts, never changed once shared
+    };
+    /// Parts united in order, with the bounds of their area.
+    struct Parts
+    {
+        std::vector<Part> m_parts;
+        QRectF m_bounds;
+    };
+    static QRectF PartBounds(const Part& part);
+    static QPainterPath Merge(const Parts& parts);
+    static bool Contains(const Parts& parts, QPointF point);
+    static bool Intersects(const Parts& parts, const QRectF& rect);
+    void Unite(Part part);
+
+    mutable QPainterPath m_path;            // the outline unless m_parts
+    mutable std::shared_ptr<Parts> m_parts; // the area when set: the parts united
 };
 
 class GpImage;

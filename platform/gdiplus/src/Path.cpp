@@ -171,14 +171,178 @@ QPainterPath GpPath::ToQPath() const
     return path;
 }
 
+namespace {
+
+/// Unites two outlines: apart, the two areas are the same whether joined as outlines or
+/// merged, and merging costs a boolean operation on every outline.
+QPainterPath UniteOutlines(QPainterPath into, const QPainterPath& other)
+{
+    if (other.isEmpty())
+        return into;
+    if (into.isEmpty())
+        return other;
+    if (into.fillRule() == other.fillRule()
+        && !into.controlPointRect().intersects(other.controlPointRect())) {
+        into.addPath(other);
+        return into;
+    }
+    return into.united(other);
+}
+
+QRectF UniteBounds(const QRectF& a, const QRectF& b)
+{
+    if (a.width() <= 0 || a.height() <= 0)
+        return b;
+    if (b.width() <= 0 || b.height() <= 0)
+        return a;
+    return a.united(b);
+}
+
+} // namespace
+
 void GpRegion::SetInfinite()
 {
     m_path = InfinitePath();
+    m_parts.reset();
     m_infinite = true;
+}
+
+void GpRegion::SetEmpty()
+{
+    SetPath(QPainterPath());
+}
+
+void GpRegion::SetPath(const QPainterPath& path)
+{
+    m_path = path;
+    m_parts.reset();
+    m_infinite = false;
+}
+
+const QPainterPath& GpRegion::Path() const
+{
+    if (m_parts) {
+        m_path = Merge(*m_parts);
+        m_parts.reset();
+    }
+    return m_path;
+}
+
+QRectF GpRegion::PartBounds(const Part& part)
+{
+    if (part.m_parts)
+        return part.m_parts->m_bounds;
+    return EmptyArea(part.m_path) ? QRectF() : part.m_path.boundingRect();
+}
+
+QPainterPath GpRegion::Merge(const Parts& parts)
+{
+    QPainterPath merged;
+    for (const Part& part : parts.m_parts)
+        merged =
+            UniteOutlines(std::move(merged), part.m_parts ? Merge(*part.m_parts) : part.m_path);
+    return merged;
+}
+
+bool GpRegion::Contains(const Parts& parts, QPointF point)
+{
+    if (!parts.m_bounds.contains(point))
+        return false;
+    for (const Part& part : parts.m_parts) {
+        if (part.m_parts ? Contains(*part.m_parts, point) : part.m_path.contains(point))
+            return true;
+    }
+    return false;
+}
+
+bool GpRegion::Intersects(const Parts& parts, const QRectF& rect)
+{
+    // Widened: a rectangle that only touches the bounds may still meet an outline.
+    if (!parts.m_bounds.adjusted(-1, -1, 1, 1).intersects(rect.adjusted(-1, -1, 1, 1)))
+        return false;
+    for (const Part& part : parts.m_parts) {
+        if (part.m_parts ? Intersects(*part.m_parts, rect) : part.m_path.intersects(rect))
+            return true;
+    }
+    return false;
+}
+
+QRectF GpRegion::AreaBounds() const
+{
+    if (m_infinite)
+        return kInfinite;
+    if (m_parts)
+        return m_parts->m_bounds;
+    return EmptyArea(m_path) ? QRectF() : m_path.boundingRect();
+}
+
+bool GpRegion::IsEmptyArea() const
+{
+    if (m_infinite)
+        return false;
+    if (m_parts)
+        return m_parts->m_bounds.width() <= 0 || m_parts->m_bounds.height() <= 0;
+    return EmptyArea(m_path);
+}
+
+bool GpRegion::Contains(QPointF point) const
+{
+    if (m_infinite)
+        return true;
+    return m_parts ? Contains(*m_parts, point) : m_path.contains(point);
+}
+
+bool GpRegion::Intersects(const QRectF& rect) const
+{
+    if (m_infinite)
+        return true;
+    return m_parts ? Intersects(*m_parts, rect) : m_path.intersects(rect);
+}
+
+void GpRegion::Unite(Part part)
+{
+    if (!m_parts) {
+        if (m_path.isEmpty()) {
+            if (part.m_parts)
+                m_parts = std::move(part.m_parts);
+            else
+                m_path = std::move(part.m_path);
+            return;
+        }
+        auto parts = std::make_shared<Parts>();
+        parts->m_parts.push_back(Part{m_path, nullptr});
+        parts->m_bounds = PartBounds(parts->m_parts.front());
+        m_parts = std::move(parts);
+        m_path = QPainterPath();
+    } else if (m_parts.use_count() > 1) {
+        // Shared parts never change: another region holds them as one of its parts.
+        auto parts = std::make_shared<Parts>();
+        parts->m_bounds = m_parts->m_bounds;
+        parts->m_parts.push_back(Part{QPainterPath(), std::move(m_parts)});
+        m_parts = std::move(parts);
+    }
+    m_parts->m_bounds = UniteBounds(m_parts->m_bounds, PartBounds(part));
+    m_parts->m_parts.push_back(std::move(part));
+}
+
+void GpRegion::Combine(const GpRegion& other, CombineMode mode)
+{
+    if (mode == CombineModeUnion && !m_infinite && !other.m_infinite && other.m_parts) {
+        Unite(Part{QPainterPath(), other.m_parts});
+        return;
+    }
+    const QPainterPath otherPath = other.Path(); // other may be this region
+    Combine(otherPath, other.m_infinite, mode);
 }
 
 void GpRegion::Combine(const QPainterPath& other, bool otherInfinite, CombineMode mode)
 {
+    if (mode == CombineModeUnion && !m_infinite && !otherInfinite) {
+        if (!other.isEmpty())
+            Unite(Part{other, nullptr});
+        return;
+    }
+    Path();
     const QPainterPath otherPath = otherInfinite ? InfinitePath() : other;
     switch (mode) {
     case CombineModeReplace:
@@ -194,20 +358,7 @@ void GpRegion::Combine(const QPainterPath& other, bool otherInfinite, CombineMod
         }
         return;
     case CombineModeUnion:
-        if (m_infinite || otherInfinite) {
-            SetInfinite();
-        } else if (other.isEmpty()) {
-            return;
-        } else if (m_path.isEmpty()) {
-            m_path = other;
-        } else if (m_path.fillRule() == other.fillRule()
-                   && !m_path.controlPointRect().intersects(other.controlPointRect())) {
-            // Apart, the two areas are the same whether joined as outlines or merged; merging
-            // costs a boolean operation on every outline, and maps unite thousands of them.
-            m_path.addPath(other);
-        } else {
-            m_path = m_path.united(other);
-        }
+        SetInfinite(); // one of the two is
         return;
     case CombineModeXor:
         m_path = m_path.subtracted(otherPath).united(otherPath.subtracted(m_path));
@@ -920,7 +1071,9 @@ GpStatus WINAPI GdipCreateRegionRect(const RectF* rect, GpRegion** region)
     if (!rect || !region)
         return InvalidParameter;
     auto* r = new GpRegion;
-    r->m_path.addRect(QRectF(rect->X, rect->Y, rect->Width, rect->Height).normalized());
+    QPainterPath path;
+    path.addRect(QRectF(rect->X, rect->Y, rect->Width, rect->Height).normalized());
+    r->SetPath(path);
     *region = r;
     return Ok;
 }
@@ -938,7 +1091,7 @@ GpStatus WINAPI GdipCreateRegionPath(GpPath* path, GpRegion** region)
     if (!path || !region)
         return InvalidParameter;
     auto* r = new GpRegion;
-    r->m_path = path->ToQPath();
+    r->SetPath(path->ToQPath());
     *region = r;
     return Ok;
 }
@@ -949,7 +1102,9 @@ GpStatus WINAPI GdipCreateRegionHrgn(HRGN hRgn, GpRegion** region)
     if (!source || !region)
         return InvalidParameter;
     auto* r = new GpRegion;
-    r->m_path.addRegion(*source);
+    QPainterPath path;
+    path.addRegion(*source);
+    r->SetPath(path);
     *region = r;
     return Ok;
 }
@@ -982,8 +1137,7 @@ GpStatus WINAPI GdipSetEmpty(GpRegion* region)
 {
     if (!region)
         return InvalidParameter;
-    region->m_path = QPainterPath();
-    region->m_infinite = false;
+    region->SetEmpty();
     return Ok;
 }
 
@@ -1019,7 +1173,7 @@ GpStatus WINAPI GdipCombineRegionRegion(GpRegion* region, GpRegion* region2,
     if (!region || !region2)
         return InvalidParameter;
     const GpRegion other = *region2; // region2 may be region itself
-    region->Combine(other.m_path, other.m_infinite, combineMode);
+    region->Combine(other, combineMode);
     return Ok;
 }
 
@@ -1028,7 +1182,7 @@ GpStatus WINAPI GdipTranslateRegion(GpRegion* region, REAL dx, REAL dy)
     if (!region)
         return InvalidParameter;
     if (!region->m_infinite)
-        region->m_path.translate(dx, dy);
+        region->SetPath(region->Path().translated(dx, dy));
     return Ok;
 }
 
@@ -1042,7 +1196,7 @@ GpStatus WINAPI GdipTransformRegion(GpRegion* region, GpMatrix* matrix)
     if (!region || !matrix)
         return InvalidParameter;
     if (!region->m_infinite)
-        region->m_path = matrix->m_m.map(region->m_path);
+        region->SetPath(matrix->m_m.map(region->Path()));
     return Ok;
 }
 
@@ -1050,9 +1204,7 @@ GpStatus WINAPI GdipGetRegionBounds(GpRegion* region, GpGraphics*, RectF* rect)
 {
     if (!region || !rect)
         return InvalidParameter;
-    const QRectF r = region->m_infinite          ? kInfinite
-                     : EmptyArea(region->m_path) ? QRectF()
-                                                 : region->m_path.boundingRect();
+    const QRectF r = region->AreaBounds();
     *rect = RectF(r.x(), r.y(), r.width(), r.height());
     return Ok;
 }
@@ -1088,8 +1240,9 @@ GpStatus WINAPI GdipGetRegionHRgn(GpRegion* region, GpGraphics*, HRGN* hRgn)
         return Ok;
     }
     QRegion pixels;
-    for (const QPolygonF& polygon : region->m_path.toFillPolygons())
-        pixels = pixels.united(QRegion(polygon.toPolygon(), region->m_path.fillRule()));
+    const QPainterPath& path = region->Path();
+    for (const QPolygonF& polygon : path.toFillPolygons())
+        pixels = pixels.united(QRegion(polygon.toPolygon(), path.fillRule()));
     *hRgn = platform::internal::CreateRegionFrom(pixels);
     return *hRgn ? Ok : OutOfMemory;
 }
@@ -1098,7 +1251,7 @@ GpStatus WINAPI GdipIsEmptyRegion(GpRegion* region, GpGraphics*, BOOL* result)
 {
     if (!region || !result)
         return InvalidParameter;
-    *result = !region->m_infinite && EmptyArea(region->m_path);
+    *result = region->IsEmptyArea();
     return Ok;
 }
 
@@ -1118,8 +1271,9 @@ GpStatus WINAPI GdipIsEqualRegion(GpRegion* region, GpRegion* region2, GpGraphic
         *result = region->m_infinite == region2->m_infinite;
         return Ok;
     }
-    *result = EmptyArea(region->m_path.subtracted(region2->m_path))
-              && EmptyArea(region2->m_path.subtracted(region->m_path));
+    const QPainterPath& a = region->Path();
+    const QPainterPath& b = region2->Path();
+    *result = EmptyArea(a.subtracted(b)) && EmptyArea(b.subtracted(a));
     return Ok;
 }
 
@@ -1128,7 +1282,7 @@ GpStatus WINAPI GdipIsVisibleRegionPoint(GpRegion* region, REAL x, REAL y, GpGra
 {
     if (!region || !result)
         return InvalidParameter;
-    *result = region->m_infinite || region->m_path.contains(QPointF(x, y));
+    *result = region->Contains(QPointF(x, y));
     return Ok;
 }
 
@@ -1143,8 +1297,7 @@ GpStatus WINAPI GdipIsVisibleRegionRect(GpRegion* region, REAL x, REAL y, REAL w
 {
     if (!region || !result)
         return InvalidParameter;
-    *result =
-        region->m_infinite || region->m_path.intersects(QRectF(x, y, width, height).normalized());
+    *result = region->Intersects(QRectF(x, y, width, height).normalized());
     return Ok;
 }
 

@@ -838,8 +838,7 @@ GpStatus WINAPI GdipMeasureCharacterRanges(GpGraphics* graphics, const WCHAR* st
         }
         if (range.First < 0 || range.First + range.Length > text.size())
             return InvalidParameter;
-        region->m_path = QPainterPath();
-        region->m_infinite = false;
+        QPainterPath area;
         for (const Laid::Line& line : laid.m_lines) {
             const int a = std::max(range.First, line.m_start);
             const int b = std::min(range.First + range.Length, line.m_start + line.m_length);
@@ -850,8 +849,9 @@ GpStatus WINAPI GdipMeasureCharacterRanges(GpGraphics* graphics, const WCHAR* st
             QPainterPath box;
             box.addRect(QRectF(line.m_x + std::min(x1, x2), line.m_y, std::abs(x2 - x1),
                                laid.m_lineHeight));
-            region->m_path = region->m_path.united(box);
+            area = area.united(box);
         }
+        region->SetPath(area);
     }
     return Ok;
 }

@@ -1,6 +1,7 @@
 #include "GdiplusTest.h"
 
 #include <climits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -242,6 +243,52 @@ TEST_F(RegionTest, UnionsOfApartAndOverlappingPartsKeepTheirArea)
     Rect bounds;
     region.GetBounds(&bounds, nullptr);
     EXPECT_EQ(bounds.Width, 110);
+}
+
+TEST_F(RegionTest, NestedUnionsAnswerAsTheirMergedOutline)
+{
+    // As a map unites its nodes: each node's area with its children's, and so on up.
+    Region child(Rect(10, 10, 40, 20));
+    child.Union(Rect(30, 25, 40, 20)); // overlapping
+    GraphicsPath line;
+    line.AddLine(0, 60, 90, 95);
+    Pen pen(Color(255, 0, 0, 0), 4);
+    line.Widen(&pen);
+    Region widened(&line);
+    child.Union(&widened);
+    Region other(Rect(200, 0, 20, 20)); // apart
+    GraphicsPath ellipse;
+    ellipse.AddEllipse(190, 10, 30, 30);
+    other.Union(&ellipse);
+    Region parent(Rect(60, 40, 100, 10));
+    parent.Union(&child);
+    parent.Union(&other);
+    parent.Union(&parent); // with itself
+    // Later changes of a part leave what was united from it alone.
+    child.Union(Rect(400, 400, 10, 10));
+    other.Exclude(Rect(0, 0, 1000, 1000));
+
+    std::unique_ptr<Region> merged(parent.Clone());
+    merged->Translate(0, 0); // merges the outline
+    EXPECT_TRUE(parent.Equals(merged.get(), nullptr));
+    Rect bounds;
+    Rect mergedBounds;
+    parent.GetBounds(&bounds, nullptr);
+    merged->GetBounds(&mergedBounds, nullptr);
+    EXPECT_TRUE(bounds.Equals(mergedBounds))
+        << bounds.X << "," << bounds.Y << " " << bounds.Width << "x" << bounds.Height;
+    EXPECT_EQ(220, bounds.GetRight());
+    EXPECT_FALSE(parent.IsVisible(405, 405));
+    for (int y = -5; y < 110; y += 3) {
+        for (int x = -5; x < 230; x += 3) {
+            EXPECT_EQ(merged->IsVisible(x, y), parent.IsVisible(x, y)) << x << "," << y;
+            EXPECT_EQ(merged->IsVisible(Rect(x, y, 2, 2)), parent.IsVisible(Rect(x, y, 2, 2)))
+                << x << "," << y;
+        }
+    }
+    EXPECT_FALSE(parent.IsEmpty(nullptr));
+    parent.Intersect(Rect(300, 300, 5, 5));
+    EXPECT_TRUE(parent.IsEmpty(nullptr));
 }
 
 TEST_F(RegionTest, GdiHandleHasTheSameArea)
