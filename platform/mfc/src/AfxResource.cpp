@@ -114,6 +114,10 @@ HINSTANCE AFXAPI AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType)
     const HINSTANCE hInstance = AfxGetInstanceHandle();
     if (hInstance != hResource && ::FindResource(hInstance, lpszName, lpszType))
         return hInstance;
+    // A library's own dialogs and menus, shown from the program's code or a test's, come from
+    // the library's module when neither the language module nor the program holds them.
+    if (const HINSTANCE hLibrary = AfxFindLibraryResourceHandle(lpszName, lpszType))
+        return hLibrary;
     return hResource;
 }
 

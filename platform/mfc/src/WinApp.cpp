@@ -1,4 +1,5 @@
 #include "afxwinapp.h"
+#include "internal/AppServices.h"
 
 #include <afxdocview.h>
 #include <dlfcn.h>
@@ -376,6 +377,24 @@ HINSTANCE AFXAPI AfxGetInstanceHandle()
 {
     CWinApp* app = AfxGetApp();
     return app && app->m_hInstance ? app->m_hInstance : GetModuleHandleA(nullptr);
+}
+
+HINSTANCE AfxFindLibraryResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType)
+{
+    std::vector<HINSTANCE> modules;
+    {
+        Applications& apps = Apps();
+        std::lock_guard lock(apps.mutex);
+        for (CWinApp* app : apps.live) {
+            if (app->m_hInstance && !InProgram(app))
+                modules.push_back(app->m_hInstance);
+        }
+    }
+    for (HINSTANCE module : modules) {
+        if (::FindResource(module, lpszName, lpszType))
+            return module;
+    }
+    return nullptr;
 }
 
 HINSTANCE AFXAPI AfxGetResourceHandle()

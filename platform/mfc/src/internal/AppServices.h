@@ -15,3 +15,7 @@ int AFXAPI AfxLoadString(UINT nIDS, LPTSTR lpszBuf, UINT nMaxBuf) __attribute__(
 // reports reach the box through this single name instead.
 int AFXAPI AfxReportMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
     __attribute__((weak, visibility("default")));
+
+// The module of the first library application object, in construction order, that holds the
+// resource; null when none does.
+HINSTANCE AfxFindLibraryResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType);
