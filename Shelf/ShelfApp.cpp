@@ -18,7 +18,10 @@ CShelfApp::~CShelfApp()
 
 CShelfApp* CShelfApp::GetThis()
 {
-    return m_pThis;
+    // Made on first use rather than when the library loads: a program without an application
+    // object of its own, such as a test, would otherwise take the catalogue's for its own.
+    static CShelfApp module;
+    return m_pThis ? m_pThis : &module;
 }
 
 BOOL CShelfApp::InitInstance()
@@ -51,4 +54,3 @@ CString CShelfApp::GetAppDataPath()
     return path;
 }
 
-CShelfApp theShelfApp;

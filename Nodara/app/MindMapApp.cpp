@@ -458,7 +458,7 @@ void CMindMapApp::InitSpellingModule()
 void CMindMapApp::InitShelfModule()
 {
     Log("Initialize Shelf");
-    if (CShelfApp* pShelf = CShelfApp::m_pThis)
+    if (CShelfApp* pShelf = CShelfApp::GetThis())
         pShelf->InitShelfModule(NODARA_PROFILE_ENTRY, 32);
 }
 
