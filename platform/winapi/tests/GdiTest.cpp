@@ -476,6 +476,18 @@ TEST_F(GdiTest, ArcsNearTheEndOfIntKeepTheirCentre)
     EXPECT_EQ(At(12, 12), RGB(255, 255, 255));
 }
 
+TEST_F(GdiTest, BlitsWhoseFarCornerPassesTheEndOfIntSaturate)
+{
+    // A damaged metafile's extent carries the far corner past int: the box still reaches
+    // from its origin, brought onto the surface by the window origin, to the surface's end.
+    constexpr int kFar = 2000000000;
+    SetWindowOrgEx(m_dc, kFar, kFar, nullptr);
+    EXPECT_TRUE(StretchBlt(m_dc, kFar, kFar, kFar, kFar, nullptr, 0, 0, 1, 1, BLACKNESS));
+    SetWindowOrgEx(m_dc, 0, 0, nullptr);
+    EXPECT_EQ(At(5, 5), RGB(0, 0, 0));
+    EXPECT_EQ(At(kSize - 1, kSize - 1), RGB(0, 0, 0));
+}
+
 TEST_F(GdiTest, WorldTransformsNeedTheAdvancedMode)
 {
     XFORM scale{2, 0, 0, 2, 10, 0};
