@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -678,6 +679,26 @@ TEST_F(GdiMetafileTest, PlaysMaskAndParallelogramBlits)
         EXPECT_EQ(At(66, 68), RGB(255, 255, 255));
         DeleteEnhMetaFile(hugeEmf);
     }
+}
+
+TEST_F(GdiMetafileTest, BoundsWiderThanIntStandForAMissingFrame)
+{
+    // No usable frame, and bounds from -2e9 to 2e9: their width passes int, yet they still
+    // map onto the target, logical 0 to its middle.
+    std::vector<BYTE> bits =
+        Emf({{EMR_CREATEBRUSHINDIRECT, {1, BS_SOLID, RGB(255, 0, 0), 0}},
+             {EMR_SELECTOBJECT, {1}},
+             {EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | NULL_PEN}},
+             {EMR_RECTANGLE, {static_cast<uint32_t>(-1000000000), 0, 1000000000, 99}}});
+    const int32_t header[] = {-2000000000, 0, 2000000000, 99, 0, 0, 0, 0}; // bounds, frame
+    std::memcpy(bits.data() + 8, header, sizeof header);
+    HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bits.size()), bits.data());
+    ASSERT_NE(emf, nullptr);
+    const RECT target{0, 0, 100, 100};
+    EXPECT_TRUE(PlayEnhMetaFile(m_dc, emf, &target));
+    EXPECT_EQ(At(50, 50), RGB(255, 0, 0));
+    EXPECT_EQ(At(10, 50), RGB(255, 255, 255));
+    DeleteEnhMetaFile(emf);
 }
 
 TEST_F(GdiMetafileTest, DamagedNewRecordsAreRefusedNotReadPast)

@@ -1027,10 +1027,11 @@ QRectF FramePixels(const BYTE* header)
         const double left = snap(frame.left * sx), top = snap(frame.top * sy);
         return QRectF(left, top, snap(frame.right * sx) - left, snap(frame.bottom * sy) - top);
     }
-    // No usable frame: the bounds, which are in device pixels already.
-    const RECT b{I32(header + 8), I32(header + 12), I32(header + 16), I32(header + 20)};
-    return QRectF(b.left, b.top, std::max(1, b.right - b.left + 1),
-                  std::max(1, b.bottom - b.top + 1));
+    // No usable frame: the bounds, which are in device pixels already (their extent in double,
+    // as a damaged header's may pass the range of int).
+    const double left = I32(header + 8), top = I32(header + 12);
+    const double right = I32(header + 16), bottom = I32(header + 20);
+    return QRectF(left, top, std::max(1.0, right - left + 1), std::max(1.0, bottom - top + 1));
 }
 
 /// Plays (or enumerates, with proc) an EMF on hdc, its frame fitted to rect.
