@@ -333,6 +333,22 @@ void CreateFontRecord(HDC hdc, HANDLETABLE* table, UINT count, const Fields& f)
     StoreObject(hdc, table, count, f.U(8), CreateFontIndirectA(&lf));
 }
 
+/// A record's bitmap header and colours, copied where a BITMAPINFO may be read: the record
+/// places them at any byte.
+class AlignedInfo
+{
+public:
+    AlignedInfo(const BYTE* pData, size_t nBytes)
+        : m_words((nBytes + 3) / 4)
+    {
+        std::memcpy(m_words.data(), pData, nBytes);
+    }
+    const BITMAPINFO* Get() const { return reinterpret_cast<const BITMAPINFO*>(m_words.data()); }
+
+private:
+    std::vector<uint32_t> m_words;
+};
+
 /// EMR_STRETCHDIBITS, EMR_BITBLT and EMR_STRETCHBLT: the bitmap only within the record.
 void Blit(HDC hdc, const Fields& f, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc,
           int cySrc, size_t offsets, DWORD rop, UINT usage)
@@ -346,8 +362,9 @@ void Blit(HDC hdc, const Fields& f, int x, int y, int cx, int cy, int xSrc, int 
     if (!f.Has(offBmi, cbBmi) || !f.Has(offBits, cbBits)
         || !CheckDib(f.At(offBmi), cbBmi, usage, cbBits))
         return;
-    StretchDIBits(hdc, x, y, cx, cy, xSrc, ySrc, cxSrc, cySrc, f.At(offBits),
-                  reinterpret_cast<const BITMAPINFO*>(f.At(offBmi)), usage, rop);
+    const AlignedInfo info(f.At(offBmi), cbBmi);
+    StretchDIBits(hdc, x, y, cx, cy, xSrc, ySrc, cxSrc, cySrc, f.At(offBits), info.Get(), usage,
+                  rop);
 }
 
 void TextRecord(HDC hdc, const Fields& f, bool wide)
@@ -461,7 +478,8 @@ public:
         if (cbBmi == 0 || !f.Has(offBmi, cbBmi) || !f.Has(offBits, cbBits)
             || !CheckDib(f.At(offBmi), cbBmi, usage, cbBits))
             return;
-        const auto* bmi = reinterpret_cast<const BITMAPINFO*>(f.At(offBmi));
+        const AlignedInfo info(f.At(offBmi), cbBmi);
+        const BITMAPINFO* bmi = info.Get();
         void* bits = nullptr;
         m_bitmap = CreateDIBSection(nullptr, bmi, usage, &bits, nullptr, 0);
         if (!m_bitmap || !bits)
@@ -1304,8 +1322,9 @@ void WmfStretchDib(HDC hdc, const Params& p, bool dibStretchBlt)
     const uint64_t infoSize = DibInfoSize(dib, usage);
     if (infoSize > bytes || !CheckDib(dib, infoSize, usage, bytes - infoSize))
         return;
-    StretchDIBits(hdc, xDst, yDst, dstW, dstH, xSrc, ySrc, srcW, srcH, dib + infoSize,
-                  reinterpret_cast<const BITMAPINFO*>(dib), usage, rop);
+    const AlignedInfo info(dib, static_cast<size_t>(infoSize));
+    StretchDIBits(hdc, xDst, yDst, dstW, dstH, xSrc, ySrc, srcW, srcH, dib + infoSize, info.Get(),
+                  usage, rop);
 }
 
 bool PlayWmfRecord(HDC hdc, HANDLETABLE* table, UINT count, const BYTE* data, size_t size)
