@@ -218,6 +218,11 @@ TEST_F(RelationLinkTest, AnEndAtTheEndOfIntKeepsItsHandleThere)
     pLink->LateUpdate();
     EXPECT_EQ(pLink->GetEndPoint().X, INT_MIN);
     EXPECT_FALSE(pLink->GetLocalRegion()->IsVisible(Gdiplus::Point(INT_MAX - 2, 100)));
+    // A curve between the same ends compares their distance with the last one's without
+    // overflowing (the sanitized suite would report it).
+    auto* pCurve = Link<CRelationLinkBezier>();
+    pCurve->LateUpdate();
+    EXPECT_EQ(pCurve->GetStartPoint().X, INT_MIN);
 }
 
 /// The colour at `point` after drawing the link alone on white.

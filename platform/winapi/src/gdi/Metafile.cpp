@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -331,6 +332,15 @@ void CreateFontRecord(HDC hdc, HANDLETABLE* table, UINT count, const Fields& f)
     const std::string utf8 = platform::Utf8FromUtf16(face);
     std::strncpy(lf.lfFaceName, utf8.c_str(), LF_FACESIZE - 1);
     StoreObject(hdc, table, count, f.U(8), CreateFontIndirectA(&lf));
+}
+
+/// `v` truncated and held to int: a damaged record's offset, scaled, may pass its range.
+int TruncatedToInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(
+        std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 /// A record's bitmap header and colours, copied where a BITMAPINFO may be read: the record
@@ -742,8 +752,8 @@ bool PlayEmfRecord(HDC hdc, HANDLETABLE* table, UINT count, const BYTE* data, si
         else if (type == EMR_LINETO)
             LineTo(hdc, a, b);
         else if (ctx)
-            OffsetClipRgn(hdc, static_cast<int>(a * ctx->m_outer.m11()),
-                          static_cast<int>(b * ctx->m_outer.m22()));
+            OffsetClipRgn(hdc, TruncatedToInt(a * ctx->m_outer.m11()),
+                          TruncatedToInt(b * ctx->m_outer.m22()));
         else
             OffsetClipRgn(hdc, a, b);
         return true;
