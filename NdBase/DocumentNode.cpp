@@ -20,6 +20,7 @@
 #include "StyleGroup.h"
 #include "TextView.h"
 #include "TimeInfo.h"
+#include "internal/IntClamp.h"
 #include "internal/StoredOwner.h"
 
 #include <Tools/FontInfo.h>
@@ -38,6 +39,8 @@
 #include <limits>
 #include <memory>
 #include <vector>
+
+using ndbase::internal::ClampToInt;
 
 const char* const STYLE_MAPSTYLE1 = "MapStyle1";
 const char* const STYLE_STYLE1 = "Style1";
@@ -1322,26 +1325,29 @@ bool CDocumentNode::CalculateConnectionPoints(CDisplayableObject* pA, CDisplayab
     const int nHalfWidthB = static_cast<int>(static_cast<unsigned>(pB->GetWidth()) / 2);
     const int nHalfHeightB = static_cast<int>(static_cast<unsigned>(pB->GetHeight()) / 2);
 
-    Gdiplus::Point a(ca.X < cb.X ? ca.X + nHalfWidthA : ca.X - nHalfWidthA, ca.Y);
+    // Sums in double and saturated: a damaged map's positions may lie near the ends of int.
+    const double xa = ca.X, ya = ca.Y, xb = cb.X, yb = cb.Y;
+    Gdiplus::Point a(ClampToInt(xa < xb ? xa + nHalfWidthA : xa - nHalfWidthA), ca.Y);
     Gdiplus::Point b;
-    b.Y = a.Y < cb.Y + nHalfHeightB ? cb.Y - nHalfHeightB : cb.Y + nHalfHeightB;
+    b.Y = ClampToInt(a.Y < yb + nHalfHeightB ? yb - nHalfHeightB : yb + nHalfHeightB);
     if (a.X == cb.X) {
         // A vertical line meets b's top or bottom edge straight above or below its centre.
         b.X = cb.X;
     } else {
-        const double k = static_cast<double>(a.Y - cb.Y) / static_cast<double>(a.X - cb.X);
-        const double c = cb.Y - cb.X * k;
+        const double k = (a.Y - yb) / (a.X - xb);
+        const double c = yb - xb * k;
         const Gdiplus::Rect bounds = pB->GetBoundingRect().GetRect();
         bool bOnEdge = false;
         if (k != 0) {
-            b.X = static_cast<INT>((b.Y - c) / k);
-            bOnEdge = b.X >= bounds.X - 5 && b.X < bounds.X + bounds.Width + 5
-                      && b.Y >= bounds.Y - 5 && b.Y < bounds.Y + bounds.Height + 5;
+            b.X = ClampToInt((b.Y - c) / k);
+            const double left = bounds.X, top = bounds.Y;
+            bOnEdge = b.X >= left - 5 && b.X < left + bounds.Width + 5 && b.Y >= top - 5
+                      && b.Y < top + bounds.Height + 5;
         }
         if (!bOnEdge) {
             // A flat line, or one that misses the top and bottom: b's facing vertical edge.
-            b.X = a.X < cb.X + nHalfWidthB ? cb.X - nHalfWidthB : cb.X + nHalfWidthB;
-            b.Y = static_cast<INT>(b.X * k + c);
+            b.X = ClampToInt(a.X < xb + nHalfWidthB ? xb - nHalfWidthB : xb + nHalfWidthB);
+            b.Y = ClampToInt(b.X * k + c);
         }
     }
     pointA = a;

@@ -6,6 +6,7 @@
 #include "GraphicEngine.h"
 #include "ObjectRes.h"
 #include "PropertyIds.h"
+#include "internal/IntClamp.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -15,6 +16,8 @@
 
 #include <cmath>
 #include <cstdlib>
+
+using ndbase::internal::ClampToInt;
 
 namespace {
 
@@ -188,8 +191,9 @@ void CRelationLink::LateUpdate()
     Gdiplus::Pen widener(Gdiplus::Color(0xFF000000), 10);
     path.Widen(&widener, nullptr, 0.25f);
     Gdiplus::Region region(&path);
-    region.Union(Gdiplus::Rect(m_startPoint.X - 5, m_startPoint.Y - 5, 10, 10));
-    region.Union(Gdiplus::Rect(m_endPoint.X - 5, m_endPoint.Y - 5, 10, 10));
+    // The ends may have saturated at the ends of int: the handles' corners saturate too.
+    for (const Gdiplus::Point& end : {m_startPoint, m_endPoint})
+        region.Union(Gdiplus::Rect(ClampToInt(end.X - 5.0), ClampToInt(end.Y - 5.0), 10, 10));
     SetLocalRegion(&region);
     if (CGraphicEngine* pEngine = GetGraphicEngine())
         pEngine->SetClippingRegion(&region, Gdiplus::CombineModeUnion);

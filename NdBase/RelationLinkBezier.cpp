@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -256,8 +257,11 @@ void CRelationLinkBezier::LateUpdate()
     const Gdiplus::Point origin(0, 0);
     m_endPoint = pStart->GetFixedPosition(origin);
     m_startPoint = m_pLinkTarget->GetFixedPosition(origin);
-    if (m_startPoint.X - m_endPoint.X != oldStart.X - oldEnd.X
-        || m_startPoint.Y - m_endPoint.Y != oldStart.Y - oldEnd.Y) {
+    // Differences in 64 bits: a damaged map's points may lie at opposite ends of int.
+    const auto span = [](const Gdiplus::Point& a, const Gdiplus::Point& b) {
+        return std::pair(static_cast<long long>(a.X) - b.X, static_cast<long long>(a.Y) - b.Y);
+    };
+    if (span(m_startPoint, m_endPoint) != span(oldStart, oldEnd)) {
         // Only points never set, or reset, are proposed anew.
         CalculateControlPoints(m_ctrlOffset1.X == 0 && m_ctrlOffset1.Y == 0 && m_ctrlOffset2.X == 0
                                && m_ctrlOffset2.Y == 0);

@@ -25,25 +25,26 @@ double CTimeSpanTask::DayRest() const
 
 int CTimeSpanTask::GetDays() const
 {
-    // Saturates: a span past some 5.9 million years has no day count in int.
+    // The parts saturate: a span past some 5.9 million years has no day count in int, and one
+    // past 2^53 days has no exact rest of a day.
     return ndbase::internal::ClampToInt(std::floor(m_span / 86400));
 }
 
 int CTimeSpanTask::GetHours() const
 {
-    return static_cast<int>(std::floor(DayRest() / 3600));
+    return ndbase::internal::ClampToInt(std::floor(DayRest() / 3600));
 }
 
 int CTimeSpanTask::GetMinutes() const
 {
     const double rest = DayRest() - GetHours() * 3600.0;
-    return static_cast<int>(std::floor(rest / 60));
+    return ndbase::internal::ClampToInt(std::floor(rest / 60));
 }
 
 int CTimeSpanTask::GetSeconds() const
 {
     const double rest = DayRest() - GetHours() * 3600.0 - GetMinutes() * 60.0;
-    return static_cast<int>(rest);
+    return ndbase::internal::ClampToInt(rest);
 }
 
 double CTimeSpanTask::GetTotalHours() const

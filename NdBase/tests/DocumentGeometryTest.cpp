@@ -95,6 +95,21 @@ TEST_F(DocumentGeometryTest, ConnectionPointsJoinTheFacingOutlines)
     }
 }
 
+TEST_F(DocumentGeometryTest, ConnectionPointsOfTopicsNearTheEndsOfIntSaturate)
+{
+    // A damaged map's topics far apart: the line between them meets the line of b's top
+    // edge some 4e9 units away, past the range of int, so b's facing side is taken.
+    CNode* pA = AddTopic(m_pRoot, -2000000000, 0, 256, 20);
+    CNode* pB = AddTopic(m_pRoot, 2000000000, 10, 512, 30);
+    Gdiplus::Point a;
+    Gdiplus::Point b;
+    EXPECT_TRUE(m_pRoot->CalculateConnectionPoints(pA, pB, a, b));
+    EXPECT_EQ(a.X, -1999999872);
+    EXPECT_EQ(a.Y, 0);
+    EXPECT_EQ(b.X, 1999999744);
+    EXPECT_EQ(b.Y, 9);
+}
+
 TEST_F(DocumentGeometryTest, ClosestPointsNeedApart)
 {
     CNode* pA = AddTopic(m_pRoot, 100, 100, 40, 20);

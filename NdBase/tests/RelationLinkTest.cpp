@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -206,6 +207,22 @@ TEST_F(RelationLinkTest, AStraightRelationRunsBetweenTheNodesOutlines)
     EXPECT_LT(pLink->GetStartPoint().X, pLink->GetEndPoint().X);
     EXPECT_TRUE(pLink->GetLocalRegion()->IsVisible(Gdiplus::Point(350, 100)));
     EXPECT_FALSE(pLink->GetLocalRegion()->IsVisible(Gdiplus::Point(350, 130)));
+}
+
+TEST_F(RelationLinkTest, AnEndAtTheEndOfIntKeepsItsHandleThere)
+{
+    // A damaged map's target at the very left of int: the end's handle must not wrap round
+    // to the far right.
+    m_pTarget->Create(Gdiplus::Rect(INT_MIN, 90, 20, 20));
+    auto* pLink = Link<CRelationLink>();
+    pLink->LateUpdate();
+    EXPECT_EQ(pLink->GetEndPoint().X, INT_MIN);
+    EXPECT_FALSE(pLink->GetLocalRegion()->IsVisible(Gdiplus::Point(INT_MAX - 2, 100)));
+    // A curve between the same ends compares their distance with the last one's without
+    // overflowing (the sanitized suite would report it).
+    auto* pCurve = Link<CRelationLinkBezier>();
+    pCurve->LateUpdate();
+    EXPECT_EQ(pCurve->GetStartPoint().X, INT_MIN);
 }
 
 /// The colour at `point` after drawing the link alone on white.

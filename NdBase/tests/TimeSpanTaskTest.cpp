@@ -37,10 +37,20 @@ TEST(TimeSpan, PartsOfPositiveAndNegativeSpans)
 TEST(TimeSpan, DayCountsBeyondTheIntRangeSaturate)
 {
     const std::pair<double, int> cases[] = {
-        {1e300, INT_MAX}, {-3.77e173, INT_MIN}, {86400.0 * INT_MAX, INT_MAX}, {-86400.0 * 3, -3}};
+        {1e300, INT_MAX},
+        {-3.77e173, INT_MIN},
+        {86400.0 * INT_MAX, INT_MAX},
+        {-86400.0 * 3, -3},
+        {2.209278197011611e+48, INT_MAX}}; // its inexact rest of a day is some 1e32 s
     for (const auto& [seconds, days] : cases) {
         SCOPED_TRACE(seconds);
-        EXPECT_EQ(CTimeSpanTask(seconds).GetDays(), days);
+        const CTimeSpanTask span(seconds);
+        EXPECT_EQ(span.GetDays(), days);
+        // The rest of a day of such a span is inexact; under the sanitizers, its parts must
+        // still not overflow.
+        (void)span.GetHours();
+        (void)span.GetMinutes();
+        (void)span.GetSeconds();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -200,6 +201,25 @@ TEST_F(GdiMetafileTest, BitmapRecordsAreReadOnlyWithinThemselves)
         EXPECT_EQ(At(20, 20), shortBits ? RGB(255, 255, 255) : RGB(0, 0, 255));
         DeleteEnhMetaFile(emf);
     }
+
+    // The same bitmap two bytes further on, its header off the alignment of a BITMAPINFO: it
+    // is read all the same (and, under the sanitizers, not in place).
+    std::vector<BYTE> raw(blit.size() * 4);
+    std::memcpy(raw.data(), blit.data(), raw.size());
+    raw.insert(raw.begin() + 72, 2, 0); // record offset 80, after the 8 bytes of type and size
+    raw.insert(raw.end(), 2, 0);
+    std::vector<uint32_t> shifted(raw.size() / 4);
+    std::memcpy(shifted.data(), raw.data(), raw.size());
+    shifted[10] = 82;
+    shifted[12] = 122;
+    const std::vector<BYTE> bits = Emf({{EMR_STRETCHDIBITS, shifted}});
+    HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bits.size()), bits.data());
+    ASSERT_NE(emf, nullptr);
+    PatBlt(m_dc, 0, 0, 200, 200, WHITENESS);
+    const RECT same{0, 0, 100, 100};
+    EXPECT_TRUE(PlayEnhMetaFile(m_dc, emf, &same));
+    EXPECT_EQ(At(20, 20), RGB(0, 0, 255));
+    DeleteEnhMetaFile(emf);
 }
 
 int CALLBACK CountRecords(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* record, int handles,
@@ -678,6 +698,26 @@ TEST_F(GdiMetafileTest, PlaysMaskAndParallelogramBlits)
         EXPECT_EQ(At(66, 68), RGB(255, 255, 255));
         DeleteEnhMetaFile(hugeEmf);
     }
+}
+
+TEST_F(GdiMetafileTest, BoundsWiderThanIntStandForAMissingFrame)
+{
+    // No usable frame, and bounds from -2e9 to 2e9: their width passes int, yet they still
+    // map onto the target, logical 0 to its middle.
+    std::vector<BYTE> bits =
+        Emf({{EMR_CREATEBRUSHINDIRECT, {1, BS_SOLID, RGB(255, 0, 0), 0}},
+             {EMR_SELECTOBJECT, {1}},
+             {EMR_SELECTOBJECT, {ENHMETA_STOCK_OBJECT | NULL_PEN}},
+             {EMR_RECTANGLE, {static_cast<uint32_t>(-1000000000), 0, 1000000000, 99}}});
+    const int32_t header[] = {-2000000000, 0, 2000000000, 99, 0, 0, 0, 0}; // bounds, frame
+    std::memcpy(bits.data() + 8, header, sizeof header);
+    HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bits.size()), bits.data());
+    ASSERT_NE(emf, nullptr);
+    const RECT target{0, 0, 100, 100};
+    EXPECT_TRUE(PlayEnhMetaFile(m_dc, emf, &target));
+    EXPECT_EQ(At(50, 50), RGB(255, 0, 0));
+    EXPECT_EQ(At(10, 50), RGB(255, 255, 255));
+    DeleteEnhMetaFile(emf);
 }
 
 TEST_F(GdiMetafileTest, DamagedNewRecordsAreRefusedNotReadPast)

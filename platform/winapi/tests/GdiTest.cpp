@@ -460,6 +460,34 @@ TEST_F(GdiTest, AnArcsEndPastTheIntRangeSaturatesTheCurrentPosition)
     }
 }
 
+TEST_F(GdiTest, ArcsNearTheEndOfIntKeepTheirCentre)
+{
+    // A damaged metafile's box at the far end of int, brought back by the window origin: the
+    // quarter pie from east to north lies in the box's upper right.
+    constexpr int kFar = 2000000000;
+    SetWindowOrgEx(m_dc, kFar, kFar, nullptr);
+    SetArcDirection(m_dc, AD_COUNTERCLOCKWISE);
+    SelectObject(m_dc, GetStockObject(BLACK_BRUSH));
+    SelectObject(m_dc, GetStockObject(NULL_PEN));
+    EXPECT_TRUE(Pie(m_dc, kFar, kFar, kFar + 40, kFar + 40, kFar + 40, kFar + 20, kFar + 20, kFar));
+    SetWindowOrgEx(m_dc, 0, 0, nullptr);
+    EXPECT_EQ(At(28, 12), RGB(0, 0, 0));
+    EXPECT_EQ(At(12, 28), RGB(255, 255, 255));
+    EXPECT_EQ(At(12, 12), RGB(255, 255, 255));
+}
+
+TEST_F(GdiTest, BlitsWhoseFarCornerPassesTheEndOfIntSaturate)
+{
+    // A damaged metafile's extent carries the far corner past int: the box still reaches
+    // from its origin, brought onto the surface by the window origin, to the surface's end.
+    constexpr int kFar = 2000000000;
+    SetWindowOrgEx(m_dc, kFar, kFar, nullptr);
+    EXPECT_TRUE(StretchBlt(m_dc, kFar, kFar, kFar, kFar, nullptr, 0, 0, 1, 1, BLACKNESS));
+    SetWindowOrgEx(m_dc, 0, 0, nullptr);
+    EXPECT_EQ(At(5, 5), RGB(0, 0, 0));
+    EXPECT_EQ(At(kSize - 1, kSize - 1), RGB(0, 0, 0));
+}
+
 TEST_F(GdiTest, WorldTransformsNeedTheAdvancedMode)
 {
     XFORM scale{2, 0, 0, 2, 10, 0};

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -16,6 +17,15 @@ QBrush MakeQBrush(DC& dc, Brush* brush);
 using namespace platform::internal;
 
 namespace {
+
+// The far corner of a box from its origin and extent, held to int: a damaged metafile's
+// extent may carry it past the range.
+int End(int origin, int extent)
+{
+    return static_cast<int>(std::clamp(static_cast<long long>(origin) + extent,
+                                       static_cast<long long>(INT_MIN),
+                                       static_cast<long long>(INT_MAX)));
+}
 
 DC* Dc(HDC hdc)
 {
@@ -183,8 +193,8 @@ std::optional<Source> SourceFrom(DC& src, int x, int y, int w, int h, QSize size
         return std::nullopt;
     if (src.m_memory && src.m_s.m_bitmap)
         src.m_s.m_bitmap->Pull();
-    const QRect rect =
-        Normalised(ToDevice(src, x, y), ToDevice(src, x + w, y + h)).translated(src.m_origin);
+    const QRect rect = Normalised(ToDevice(src, x, y), ToDevice(src, End(x, w), End(y, h)))
+                           .translated(src.m_origin);
     Source source(*image, rect, size, mirrorX, mirrorY, smooth);
     source.m_mono = src.m_memory && src.m_s.m_bitmap && src.m_s.m_bitmap->m_bpp == 1;
     source.m_bkColor = src.m_s.m_bkColor;
@@ -198,7 +208,7 @@ BOOL Stretch(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc
     if (!dst)
         return FALSE;
     const QPoint a = ToDevice(*dst, xDest, yDest);
-    const QPoint b = ToDevice(*dst, xDest + wDest, yDest + hDest);
+    const QPoint b = ToDevice(*dst, End(xDest, wDest), End(yDest, hDest));
     const QRect rect = Normalised(a, b);
     if (rect.isEmpty())
         return TRUE;
@@ -242,7 +252,7 @@ void RecordBlt(EmfRecorder* r, HDC hdcDest, int x, int y, int cx, int cy, HDC hd
     if (src->m_memory && src->m_s.m_bitmap)
         src->m_s.m_bitmap->Pull();
     const QRect area =
-        Normalised(ToDevice(*src, xSrc, ySrc), ToDevice(*src, xSrc + cxSrc, ySrc + cySrc))
+        Normalised(ToDevice(*src, xSrc, ySrc), ToDevice(*src, End(xSrc, cxSrc), End(ySrc, cySrc)))
             .translated(src->m_origin);
     r->AddStretchBlt(x, y, cx, cy, image->copy(area), rop);
 }
@@ -290,11 +300,11 @@ BOOL DibTransfer(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc, 
     if (!dib)
         return FALSE;
     const QPoint a = ToDevice(*dst, xDest, yDest);
-    const QPoint b = ToDevice(*dst, xDest + wDest, yDest + hDest);
+    const QPoint b = ToDevice(*dst, End(xDest, wDest), End(yDest, hDest));
     const QRect rect = Normalised(a, b);
     if (rect.isEmpty())
         return TRUE;
-    const QRect srcRect = Normalised(QPoint(xSrc, ySrc), QPoint(xSrc + wSrc, ySrc + hSrc));
+    const QRect srcRect = Normalised(QPoint(xSrc, ySrc), QPoint(End(xSrc, wSrc), End(ySrc, hSrc)));
     const Source source(dib->m_image, srcRect, rect.size(), (b.x() < a.x()) != (wSrc < 0),
                         (b.y() < a.y()) != (hSrc < 0), dst->m_s.m_stretchMode == HALFTONE);
     return Transfer(*dst, rect, &source, rop);
@@ -362,12 +372,12 @@ BOOL WINAPI AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest,
     if (src->m_memory && src->m_s.m_bitmap)
         src->m_s.m_bitmap->Pull();
     const QRect srcRect = Normalised(ToDevice(*src, xoriginSrc, yoriginSrc),
-                                     ToDevice(*src, xoriginSrc + wSrc, yoriginSrc + hSrc))
+                                     ToDevice(*src, End(xoriginSrc, wSrc), End(yoriginSrc, hSrc)))
                               .translated(src->m_origin);
     if (!srcImage->rect().contains(srcRect) && !srcRect.isEmpty())
         return FALSE; // GDI refuses a source rectangle outside the source surface
     const QRect rect = Normalised(ToDevice(*dst, xoriginDest, yoriginDest),
-                                  ToDevice(*dst, xoriginDest + wDest, yoriginDest + hDest));
+                                  ToDevice(*dst, End(xoriginDest, wDest), End(yoriginDest, hDest)));
     if (rect.isEmpty() || srcRect.isEmpty())
         return TRUE;
     // The alpha bytes come as stored: a 32-bit DIB's own, premultiplied as GDI expects.
@@ -420,7 +430,7 @@ BOOL WINAPI TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wD
     if (!dst || !src || wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0)
         return FALSE;
     const QRect rect = Normalised(ToDevice(*dst, xoriginDest, yoriginDest),
-                                  ToDevice(*dst, xoriginDest + wDest, yoriginDest + hDest));
+                                  ToDevice(*dst, End(xoriginDest, wDest), End(yoriginDest, hDest)));
     if (rect.isEmpty())
         return TRUE;
     auto source =

@@ -330,8 +330,10 @@ QPainterPath Polyline(DC& dc, const POINT* points, int count)
 QPainterPath ArcPath(DC& dc, int left, int top, int right, int bottom, int xs, int ys, int xe,
                      int ye, int closeKind)
 {
-    const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
-    const double rx = std::abs(right - left) / 2.0, ry = std::abs(bottom - top) / 2.0;
+    // In double: a damaged metafile's box may span more than the range of int.
+    const double l = left, t = top, r = right, b = bottom;
+    const double cx = (l + r) / 2, cy = (t + b) / 2;
+    const double rx = std::abs(r - l) / 2, ry = std::abs(b - t) / 2;
     auto angleOf = [&](int x, int y) {
         return std::atan2(-(y - cy) * (rx ? 1 / ry * rx : 1), x - cx) * 180 / std::numbers::pi;
     };
@@ -344,8 +346,7 @@ QPainterPath ArcPath(DC& dc, int left, int top, int right, int bottom, int xs, i
         while (sweep >= 0)
             sweep -= 360;
     }
-    const QRectF box(std::min(left, right), std::min(top, bottom), std::abs(right - left) - 1,
-                     std::abs(bottom - top) - 1);
+    const QRectF box(std::min(l, r), std::min(t, b), std::abs(r - l) - 1, std::abs(b - t) - 1);
     QPainterPath path;
     if (closeKind == 2)
         path.moveTo(box.center());
@@ -582,7 +583,7 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom)
         r->Sync(*dc);
         r->Add(EMR_RECTANGLE,
                {static_cast<uint32_t>(left), static_cast<uint32_t>(top),
-                static_cast<uint32_t>(right - 1), static_cast<uint32_t>(bottom - 1)});
+                static_cast<uint32_t>(right) - 1, static_cast<uint32_t>(bottom) - 1});
     }
     QPainterPath path;
     if (Axial(*dc)) {
@@ -602,7 +603,7 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom)
         }
     } else {
         QPainterPath logical;
-        logical.addRect(QRectF(left, top, right - left, bottom - top));
+        logical.addRect(QRectF(QPointF(left, top), QPointF(right, bottom)));
         path = Transformed(*dc, logical);
     }
     StrokeAndFill(*dc, path, true, true);
@@ -618,7 +619,7 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
     if (EmfRecorder* r = scope.Outer()) {
         r->Sync(*dc);
         r->Add(EMR_ROUNDRECT, {static_cast<uint32_t>(left), static_cast<uint32_t>(top),
-                               static_cast<uint32_t>(right - 1), static_cast<uint32_t>(bottom - 1),
+                               static_cast<uint32_t>(right) - 1, static_cast<uint32_t>(bottom) - 1,
                                static_cast<uint32_t>(width), static_cast<uint32_t>(height)});
     }
     QPainterPath path;
@@ -628,7 +629,7 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
         path.addRoundedRect(box, std::abs(width * t.m11()) / 2, std::abs(height * t.m22()) / 2);
     } else {
         QPainterPath logical;
-        logical.addRoundedRect(QRectF(left, top, right - left, bottom - top), width / 2.0,
+        logical.addRoundedRect(QRectF(QPointF(left, top), QPointF(right, bottom)), width / 2.0,
                                height / 2.0);
         path = Transformed(*dc, logical);
     }
@@ -645,14 +646,14 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom)
     if (EmfRecorder* r = scope.Outer()) {
         r->Sync(*dc);
         r->Add(EMR_ELLIPSE, {static_cast<uint32_t>(left), static_cast<uint32_t>(top),
-                             static_cast<uint32_t>(right - 1), static_cast<uint32_t>(bottom - 1)});
+                             static_cast<uint32_t>(right) - 1, static_cast<uint32_t>(bottom) - 1});
     }
     QPainterPath path;
     if (Axial(*dc)) {
         path.addEllipse(BoxOf(*dc, left, top, right, bottom));
     } else {
         QPainterPath logical;
-        logical.addEllipse(QRectF(left, top, right - left, bottom - top));
+        logical.addEllipse(QRectF(QPointF(left, top), QPointF(right, bottom)));
         path = Transformed(*dc, logical);
     }
     StrokeAndFill(*dc, path, true, true);
@@ -686,7 +687,7 @@ BOOL WINAPI ArcTo(HDC hdc, int left, int top, int right, int bottom, int xr1, in
     if (EmfRecorder* r = scope.Outer()) {
         r->Sync(*dc);
         r->Add(EMR_ARCTO, {static_cast<uint32_t>(left), static_cast<uint32_t>(top),
-                           static_cast<uint32_t>(right - 1), static_cast<uint32_t>(bottom - 1),
+                           static_cast<uint32_t>(right) - 1, static_cast<uint32_t>(bottom) - 1,
                            static_cast<uint32_t>(xr1), static_cast<uint32_t>(yr1),
                            static_cast<uint32_t>(xr2), static_cast<uint32_t>(yr2)});
     }
@@ -755,7 +756,7 @@ BOOL WINAPI Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int 
     if (EmfRecorder* r = scope.Outer()) {
         r->Sync(*dc);
         r->Add(EMR_PIE, {static_cast<uint32_t>(left), static_cast<uint32_t>(top),
-                         static_cast<uint32_t>(right - 1), static_cast<uint32_t>(bottom - 1),
+                         static_cast<uint32_t>(right) - 1, static_cast<uint32_t>(bottom) - 1,
                          static_cast<uint32_t>(xr1), static_cast<uint32_t>(yr1),
                          static_cast<uint32_t>(xr2), static_cast<uint32_t>(yr2)});
     }

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -333,6 +334,31 @@ void CreateFontRecord(HDC hdc, HANDLETABLE* table, UINT count, const Fields& f)
     StoreObject(hdc, table, count, f.U(8), CreateFontIndirectA(&lf));
 }
 
+/// `v` truncated and held to int: a damaged record's offset, scaled, may pass its range.
+int TruncatedToInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(
+        std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
+/// A record's bitmap header and colours, copied where a BITMAPINFO may be read: the record
+/// places them at any byte.
+class AlignedInfo
+{
+public:
+    AlignedInfo(const BYTE* pData, size_t nBytes)
+        : m_words((nBytes + 3) / 4)
+    {
+        std::memcpy(m_words.data(), pData, nBytes);
+    }
+    const BITMAPINFO* Get() const { return reinterpret_cast<const BITMAPINFO*>(m_words.data()); }
+
+private:
+    std::vector<uint32_t> m_words;
+};
+
 /// EMR_STRETCHDIBITS, EMR_BITBLT and EMR_STRETCHBLT: the bitmap only within the record.
 void Blit(HDC hdc, const Fields& f, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc,
           int cySrc, size_t offsets, DWORD rop, UINT usage)
@@ -346,8 +372,9 @@ void Blit(HDC hdc, const Fields& f, int x, int y, int cx, int cy, int xSrc, int 
     if (!f.Has(offBmi, cbBmi) || !f.Has(offBits, cbBits)
         || !CheckDib(f.At(offBmi), cbBmi, usage, cbBits))
         return;
-    StretchDIBits(hdc, x, y, cx, cy, xSrc, ySrc, cxSrc, cySrc, f.At(offBits),
-                  reinterpret_cast<const BITMAPINFO*>(f.At(offBmi)), usage, rop);
+    const AlignedInfo info(f.At(offBmi), cbBmi);
+    StretchDIBits(hdc, x, y, cx, cy, xSrc, ySrc, cxSrc, cySrc, f.At(offBits), info.Get(), usage,
+                  rop);
 }
 
 void TextRecord(HDC hdc, const Fields& f, bool wide)
@@ -461,7 +488,8 @@ public:
         if (cbBmi == 0 || !f.Has(offBmi, cbBmi) || !f.Has(offBits, cbBits)
             || !CheckDib(f.At(offBmi), cbBmi, usage, cbBits))
             return;
-        const auto* bmi = reinterpret_cast<const BITMAPINFO*>(f.At(offBmi));
+        const AlignedInfo info(f.At(offBmi), cbBmi);
+        const BITMAPINFO* bmi = info.Get();
         void* bits = nullptr;
         m_bitmap = CreateDIBSection(nullptr, bmi, usage, &bits, nullptr, 0);
         if (!m_bitmap || !bits)
@@ -724,8 +752,8 @@ bool PlayEmfRecord(HDC hdc, HANDLETABLE* table, UINT count, const BYTE* data, si
         else if (type == EMR_LINETO)
             LineTo(hdc, a, b);
         else if (ctx)
-            OffsetClipRgn(hdc, static_cast<int>(a * ctx->m_outer.m11()),
-                          static_cast<int>(b * ctx->m_outer.m22()));
+            OffsetClipRgn(hdc, TruncatedToInt(a * ctx->m_outer.m11()),
+                          TruncatedToInt(b * ctx->m_outer.m22()));
         else
             OffsetClipRgn(hdc, a, b);
         return true;
@@ -1027,10 +1055,11 @@ QRectF FramePixels(const BYTE* header)
         const double left = snap(frame.left * sx), top = snap(frame.top * sy);
         return QRectF(left, top, snap(frame.right * sx) - left, snap(frame.bottom * sy) - top);
     }
-    // No usable frame: the bounds, which are in device pixels already.
-    const RECT b{I32(header + 8), I32(header + 12), I32(header + 16), I32(header + 20)};
-    return QRectF(b.left, b.top, std::max(1, b.right - b.left + 1),
-                  std::max(1, b.bottom - b.top + 1));
+    // No usable frame: the bounds, which are in device pixels already (their extent in double,
+    // as a damaged header's may pass the range of int).
+    const double left = I32(header + 8), top = I32(header + 12);
+    const double right = I32(header + 16), bottom = I32(header + 20);
+    return QRectF(left, top, std::max(1.0, right - left + 1), std::max(1.0, bottom - top + 1));
 }
 
 /// Plays (or enumerates, with proc) an EMF on hdc, its frame fitted to rect.
@@ -1303,8 +1332,9 @@ void WmfStretchDib(HDC hdc, const Params& p, bool dibStretchBlt)
     const uint64_t infoSize = DibInfoSize(dib, usage);
     if (infoSize > bytes || !CheckDib(dib, infoSize, usage, bytes - infoSize))
         return;
-    StretchDIBits(hdc, xDst, yDst, dstW, dstH, xSrc, ySrc, srcW, srcH, dib + infoSize,
-                  reinterpret_cast<const BITMAPINFO*>(dib), usage, rop);
+    const AlignedInfo info(dib, static_cast<size_t>(infoSize));
+    StretchDIBits(hdc, xDst, yDst, dstW, dstH, xSrc, ySrc, srcW, srcH, dib + infoSize, info.Get(),
+                  usage, rop);
 }
 
 bool PlayWmfRecord(HDC hdc, HANDLETABLE* table, UINT count, const BYTE* data, size_t size)
