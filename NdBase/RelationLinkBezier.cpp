@@ -5,6 +5,7 @@
 #include "DrawObjectHolder.h"
 #include "GraphicEngine.h"
 #include "ObjectRes.h"
+#include "internal/IntClamp.h"
 
 #include <Vault/Storage.h>
 
@@ -64,7 +65,21 @@ Gdiplus::Rect NodeRect(CBaseNode* pNode)
 
 Gdiplus::Rect Handle(Gdiplus::Point centre)
 {
-    return Gdiplus::Rect(centre.X - 5, centre.Y - 5, 10, 10);
+    return Gdiplus::Rect(ndbase::internal::ClampToInt(centre.X - 5.0),
+                         ndbase::internal::ClampToInt(centre.Y - 5.0), 10, 10);
+}
+
+// Sums and differences of stored points saturate: a damaged map's ends lie anywhere in int.
+Gdiplus::Point Sum(Gdiplus::Point a, Gdiplus::Point b)
+{
+    return Gdiplus::Point(ndbase::internal::ClampToInt(static_cast<double>(a.X) + b.X),
+                          ndbase::internal::ClampToInt(static_cast<double>(a.Y) + b.Y));
+}
+
+Gdiplus::Point Difference(Gdiplus::Point a, Gdiplus::Point b)
+{
+    return Gdiplus::Point(ndbase::internal::ClampToInt(static_cast<double>(a.X) - b.X),
+                          ndbase::internal::ClampToInt(static_cast<double>(a.Y) - b.Y));
 }
 
 Gdiplus::Point Truncated(const Gdiplus::PointF& point)
@@ -80,17 +95,17 @@ CRelationLinkBezier::~CRelationLinkBezier() = default;
 
 Gdiplus::Point CRelationLinkBezier::GetCtrlPointPos1() const
 {
-    return Gdiplus::Point(m_startPoint.X + m_ctrlOffset1.X, m_startPoint.Y + m_ctrlOffset1.Y);
+    return Sum(m_startPoint, m_ctrlOffset1);
 }
 
 Gdiplus::Point CRelationLinkBezier::GetCtrlPointPos2() const
 {
-    return Gdiplus::Point(m_endPoint.X + m_ctrlOffset2.X, m_endPoint.Y + m_ctrlOffset2.Y);
+    return Sum(m_endPoint, m_ctrlOffset2);
 }
 
 void CRelationLinkBezier::OffsetCtrlPointPos1(Gdiplus::Point point)
 {
-    const Gdiplus::Point offset(point.X - m_startPoint.X, point.Y - m_startPoint.Y);
+    const Gdiplus::Point offset = Difference(point, m_startPoint);
     if (offset.Equals(m_ctrlOffset1))
         return;
     SetDirty();
@@ -100,7 +115,7 @@ void CRelationLinkBezier::OffsetCtrlPointPos1(Gdiplus::Point point)
 
 void CRelationLinkBezier::OffsetCtrlPointPos2(Gdiplus::Point point)
 {
-    const Gdiplus::Point offset(point.X - m_endPoint.X, point.Y - m_endPoint.Y);
+    const Gdiplus::Point offset = Difference(point, m_endPoint);
     if (offset.Equals(m_ctrlOffset2))
         return;
     SetDirty();
@@ -144,8 +159,8 @@ bool CRelationLinkBezier::GetLineIntersectionPoints(Gdiplus::PointF p1, Gdiplus:
 {
     const double left = rect.X;
     const double top = rect.Y;
-    const double right = rect.X + rect.Width;
-    const double bottom = rect.Y + rect.Height;
+    const double right = left + rect.Width;
+    const double bottom = top + rect.Height;
     const double edges[4][4] = {
         {left, top, right, top},
         {left, bottom, right, bottom},
@@ -170,40 +185,49 @@ void CRelationLinkBezier::CalculateControlPoints(bool bRecompute)
     CBaseNode* pRoot = m_pLinkTarget->GetRootNode();
     const Gdiplus::Point root =
         pRoot ? pRoot->GetFixedPosition(Gdiplus::Point(0, 0)) : Gdiplus::Point(0, 0);
-    const Gdiplus::Point s(m_startPoint.X - root.X, m_startPoint.Y - root.Y);
-    const Gdiplus::Point e(m_endPoint.X - root.X, m_endPoint.Y - root.Y);
-    const int dx = std::abs(m_endPoint.X - m_startPoint.X);
-    const int dy = std::abs(m_endPoint.Y - m_startPoint.Y);
+    // Damaged maps store ends anywhere in int: the arithmetic runs in double and saturates.
+    using ndbase::internal::ClampToInt;
+    const double sx = static_cast<double>(m_startPoint.X) - root.X;
+    const double sy = static_cast<double>(m_startPoint.Y) - root.Y;
+    const double ex = static_cast<double>(m_endPoint.X) - root.X;
+    const double ey = static_cast<double>(m_endPoint.Y) - root.Y;
+    const double dx = std::abs(static_cast<double>(m_endPoint.X) - m_startPoint.X);
+    const double dy = std::abs(static_cast<double>(m_endPoint.Y) - m_startPoint.Y);
 
     m_ctrlOffset1 = Gdiplus::Point(0, 0);
     m_ctrlOffset2 = Gdiplus::Point(0, 0);
     if (1.2 * dy < dx) {
-        m_ctrlOffset1.X = s.X < e.X ? -30 : 30;
+        m_ctrlOffset1.X = sx < ex ? -30 : 30;
         m_ctrlOffset2.X = -m_ctrlOffset1.X;
-        const int v = s.Y >= 0 ? std::clamp(dx / 3, 50, 200) : std::clamp(-(dx / 3), -200, -50);
+        const int third = ClampToInt(std::trunc(dx / 3));
+        const int v = sy >= 0 ? std::clamp(third, 50, 200) : std::clamp(-third, -200, -50);
         m_ctrlOffset1.Y = v;
         m_ctrlOffset2.Y = v;
     } else if (1.2 * dx < dy) {
-        m_ctrlOffset1.Y = s.Y < e.Y ? -30 : 30;
+        m_ctrlOffset1.Y = sy < ey ? -30 : 30;
         m_ctrlOffset2.Y = -m_ctrlOffset1.Y;
-        const int v = s.X >= 0 ? std::max(dy / 3, 50) : std::min(-(dy / 3), -50);
-        m_ctrlOffset1.X = v;
-        m_ctrlOffset2.X = v;
+        const int third = ClampToInt(std::trunc(dy / 3));
+        const double v = sx >= 0 ? std::max(third, 50) : std::min(-third, -50);
+        double offset1 = v;
+        double offset2 = v;
         // Each control point moves further out, away from the root, by two thirds of a node.
         if (CBaseNode* pStart = GetLinkParent()) {
             const CGDIRect bounds = pStart->GetBoundingRect();
-            const int widen = static_cast<int>(kTwoThirds * pStart->GetWidth());
-            m_ctrlOffset1.X +=
-                root.X < bounds.left + (bounds.right - bounds.left) * 0.5f ? widen : -widen;
+            const double widen = kTwoThirds * pStart->GetWidth();
+            offset1 += root.X < bounds.left + (bounds.right - bounds.left) * 0.5f
+                           ? std::trunc(widen)
+                           : -std::trunc(widen);
         }
         const CGDIRect bounds = m_pLinkTarget->GetBoundingRect();
-        const int widen = static_cast<int>(kTwoThirds * m_pLinkTarget->GetWidth());
-        m_ctrlOffset2.X +=
-            root.X < bounds.left + (bounds.right - bounds.left) * 0.5f ? widen : -widen;
+        const double widen = kTwoThirds * m_pLinkTarget->GetWidth();
+        offset2 += root.X < bounds.left + (bounds.right - bounds.left) * 0.5f ? std::trunc(widen)
+                                                                              : -std::trunc(widen);
+        m_ctrlOffset1.X = ClampToInt(offset1);
+        m_ctrlOffset2.X = ClampToInt(offset2);
     } else {
         const float w = 0.33f * static_cast<float>(dx);
-        const int offset = static_cast<int>(2 * w);
-        m_ctrlOffset1.X = s.X < e.X ? offset : -offset;
+        const int offset = ClampToInt(std::trunc(2.0 * w));
+        m_ctrlOffset1.X = sx < ex ? offset : -offset;
         m_ctrlOffset2.X = -m_ctrlOffset1.X;
     }
 }
