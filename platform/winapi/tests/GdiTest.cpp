@@ -460,6 +460,27 @@ TEST_F(GdiTest, AnArcsEndPastTheIntRangeSaturatesTheCurrentPosition)
     }
 }
 
+// A damaged metafile's text advances may add up past the int range: the current position
+// saturates, and the text still draws.
+TEST_F(GdiTest, TextAdvancesPastTheIntRangeSaturateTheCurrentPosition)
+{
+    SetTextAlign(m_dc, TA_UPDATECP);
+    const INT huge[] = {INT_MAX, INT_MAX, INT_MAX};
+    MoveToEx(m_dc, 1000, 0, nullptr);
+    EXPECT_TRUE(ExtTextOutA(m_dc, 0, 0, 0, nullptr, "abc", 3, huge));
+    POINT pos{};
+    GetCurrentPositionEx(m_dc, &pos);
+    EXPECT_EQ(pos.x, INT_MAX);
+
+    const INT back[] = {INT_MIN, INT_MIN};
+    SetTextAlign(m_dc, TA_UPDATECP | TA_RIGHT);
+    MoveToEx(m_dc, 10, 0, nullptr);
+    EXPECT_TRUE(ExtTextOutA(m_dc, 0, 0, 0, nullptr, "ab", 2, back));
+    GetCurrentPositionEx(m_dc, &pos);
+    EXPECT_EQ(pos.x, INT_MAX);
+    SetTextAlign(m_dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+}
+
 TEST_F(GdiTest, ArcsNearTheEndOfIntKeepTheirCentre)
 {
     // A damaged metafile's box at the far end of int, brought back by the window origin: the

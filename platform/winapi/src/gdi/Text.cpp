@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRawFont>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -19,6 +20,21 @@
 namespace platform::internal {
 
 namespace {
+
+// Far beyond any surface's side: a background wider than this is cut to it.
+constexpr double kFarthestEdge = 16777216.0;
+
+// Rounds half away from zero, as lround does, saturating at the ends of int (NaN gives 0).
+int RoundAway(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(std::lround(v));
+}
 
 struct FaceMapping
 {
@@ -465,27 +481,29 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
     std::vector<int> advances;
     const double sx = ScaleX(*dc);
     if (lpDx) {
+        // A damaged metafile's advances can be anything: sums saturate instead of overflowing.
         for (size_t i = 0; i < d.m_chars.size(); ++i) {
-            int sum = 0;
+            double sum = 0;
             for (int b = d.m_offsets[i]; b < d.m_offsets[i + 1]; ++b)
                 sum += lpDx[b];
-            advances.push_back(static_cast<int>(std::lround(sum * sx)));
+            advances.push_back(RoundAway(sum * sx));
         }
     } else {
         advances = Advances(*dc, info, d.m_chars);
     }
-    int width = 0;
+    double total = 0;
     for (int a : advances)
-        width += a;
+        total += a;
+    const int width = RoundAway(total);
     const bool updateCp = s.m_textAlign & TA_UPDATECP;
     const QPoint origin = updateCp ? ToDevice(*dc, s.m_pos.x, s.m_pos.y) : ToDevice(*dc, x, y);
     int left = origin.x();
     switch (s.m_textAlign & TA_CENTER) {
     case TA_CENTER:
-        left -= width / 2;
+        left = RoundAway(static_cast<double>(left) - width / 2);
         break;
     case TA_RIGHT:
-        left -= width;
+        left = RoundAway(static_cast<double>(left) - width);
         break;
     default:
         break;
@@ -495,18 +513,18 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
     case TA_BASELINE:
         break;
     case TA_BOTTOM:
-        baseline -= info.m_descent;
+        baseline = RoundAway(static_cast<double>(baseline) - info.m_descent);
         break;
     default:
-        baseline += info.m_ascent;
+        baseline = RoundAway(static_cast<double>(baseline) + info.m_ascent);
         break;
     }
     if (updateCp) {
-        const int logicalWidth = static_cast<int>(std::lround(width / sx));
+        const int logicalWidth = RoundAway(width / sx);
         if ((s.m_textAlign & TA_CENTER) == TA_LEFT)
-            s.m_pos.x += logicalWidth;
+            s.m_pos.x = RoundAway(static_cast<double>(s.m_pos.x) + logicalWidth);
         else if ((s.m_textAlign & TA_CENTER) == TA_RIGHT)
-            s.m_pos.x -= logicalWidth;
+            s.m_pos.x = RoundAway(static_cast<double>(s.m_pos.x) - logicalWidth);
     }
     QRect rect;
     if (lprect) {
@@ -533,14 +551,17 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
                 p.translate(-origin);
             }
             if (s.m_bkMode == OPAQUE)
-                p.fillRect(
-                    QRect(left, baseline - info.m_ascent, width, info.m_ascent + info.m_descent),
-                    back);
+                p.fillRect(QRectF(left, static_cast<double>(baseline) - info.m_ascent,
+                                  std::min(static_cast<double>(width), kFarthestEdge),
+                                  info.m_ascent + info.m_descent)
+                               .intersected(QRectF(-kFarthestEdge, -kFarthestEdge,
+                                                   2 * kFarthestEdge, 2 * kFarthestEdge)),
+                           back);
             p.setPen(text);
             p.setFont(info.m_font);
             QList<quint32> glyphs;
             QList<QPointF> positions;
-            int pen = left;
+            double pen = left;
             for (size_t i = 0; i < d.m_chars.size(); ++i) {
                 const char32_t ch = d.m_chars[i];
                 if (ch >= 0x20 && ch != 0x7F) {
