@@ -915,7 +915,8 @@ void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName)
         const DWORD align = pApp->GetProfileInt(section, "Align", CBRS_ALIGN_TOP) & CBRS_ALIGN_ANY;
         saved.push_back(
             {pBar, pApp->GetProfileInt(section, "Visible", 1) != 0,
-             pApp->GetProfileInt(section, "Floating", 0) != 0, align ? align : CBRS_ALIGN_TOP,
+             pApp->GetProfileInt(section, "Floating", 0) != 0,
+             align ? align : static_cast<DWORD>(CBRS_ALIGN_TOP),
              CPoint(static_cast<int>(pApp->GetProfileInt(section, "XPos", 0)),
                     static_cast<int>(pApp->GetProfileInt(section, "YPos", 0))),
              std::max(0, static_cast<int>(pApp->GetProfileInt(section, "DockRow", 0))),
