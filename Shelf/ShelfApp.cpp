@@ -53,4 +53,3 @@ CString CShelfApp::GetAppDataPath()
         return CString();
     return path;
 }
-
