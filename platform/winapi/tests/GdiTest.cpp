@@ -481,6 +481,22 @@ TEST_F(GdiTest, TextAdvancesPastTheIntRangeSaturateTheCurrentPosition)
     SetTextAlign(m_dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
 }
 
+// A damaged metafile's font may ask for any height: text is set at most 4096 pixels high.
+TEST_F(GdiTest, HugeFontsAreSetAtTheLargestSize)
+{
+    HFONT font =
+        CreateFontA(-100000000, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    ASSERT_NE(font, nullptr);
+    HGDIOBJ old = SelectObject(m_dc, font);
+    TEXTMETRICA metrics{};
+    ASSERT_TRUE(GetTextMetricsA(m_dc, &metrics));
+    EXPECT_GT(metrics.tmHeight, 3000);
+    EXPECT_LT(metrics.tmHeight, 6000);
+    EXPECT_TRUE(ExtTextOutA(m_dc, 0, 0, 0, nullptr, "Wg", 2, nullptr));
+    SelectObject(m_dc, old);
+    DeleteObject(font);
+}
+
 TEST_F(GdiTest, ArcsNearTheEndOfIntKeepTheirCentre)
 {
     // A damaged metafile's box at the far end of int, brought back by the window origin: the

@@ -21,6 +21,9 @@ namespace platform::internal {
 
 namespace {
 
+// The largest character height text is set in, in pixels.
+constexpr double kLargestFontPixels = 4096.0;
+
 // Far beyond any surface's side: a background wider than this is cut to it.
 constexpr double kFarthestEdge = 16777216.0;
 
@@ -124,7 +127,10 @@ QFont MakeQFont(const LOGFONTA& lf, double scaleY)
         em = height / CellRatio(font);
     else
         em = 16 * std::abs(scaleY); // the mapper's default size
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(em))));
+    // A damaged metafile's font can be any size; the glyph cache would allocate for it whole.
+    // Text this large is wider than any surface, so nothing that can be seen is lost.
+    font.setPixelSize(static_cast<int>(
+        std::lround(std::isnan(em) ? 16.0 : std::clamp(em, 1.0, kLargestFontPixels))));
     return font;
 }
 
