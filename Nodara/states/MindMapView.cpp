@@ -477,29 +477,21 @@ void CMindMapView::ApplyZoom(int nZoom, Gdiplus::Point centre)
 
 void CMindMapView::ZoomIn()
 {
-    CMindMapDoc* pDocument = GetMapDocument();
-    if (!pDocument)
-        return;
-    const bool bAnimate = ReadOption("ZoomAnimation", 0) != 0;
-    const std::vector<int> zooms = ZoomInSteps(pDocument->GetZoomFactor(), bAnimate ? 2 : 1);
-    if (zooms.empty())
-        return;
-    if (bAnimate)
-        pDocument->SetSmoothingMode(Gdiplus::SmoothingModeHighSpeed);
-    KillTimer(TIMER_ZOOM_DONE);
-    for (int nZoom : zooms)
-        ApplyZoom(nZoom, pDocument->GetScrollCenter());
-    if (zooms.size() == 2)
-        SetTimer(TIMER_ZOOM_DONE, 100, nullptr);
+    StepZoom(&CMindMapView::ZoomInSteps);
 }
 
 void CMindMapView::ZoomOut()
+{
+    StepZoom(&CMindMapView::ZoomOutSteps);
+}
+
+void CMindMapView::StepZoom(std::vector<int> (*steps)(int, int))
 {
     CMindMapDoc* pDocument = GetMapDocument();
     if (!pDocument)
         return;
     const bool bAnimate = ReadOption("ZoomAnimation", 0) != 0;
-    const std::vector<int> zooms = ZoomOutSteps(pDocument->GetZoomFactor(), bAnimate ? 2 : 1);
+    const std::vector<int> zooms = steps(pDocument->GetZoomFactor(), bAnimate ? 2 : 1);
     if (zooms.empty())
         return;
     if (bAnimate)

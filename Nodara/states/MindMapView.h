@@ -142,6 +142,8 @@ private:
     void StoreScrollPosition();
     /// Sets the zoom, keeping `centre` in the middle of the window.
     void ApplyZoom(int nZoom, Gdiplus::Point centre);
+    /// One zoom step in or out through `steps`; two half steps when zooming is animated.
+    void StepZoom(std::vector<int> (*steps)(int, int));
     void ShowZoomText();
     void RedrawNow();
     int ReadOption(const char* pszName, int nDefault) const;
