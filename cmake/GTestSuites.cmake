@@ -39,7 +39,9 @@ foreach(line IN LISTS lines)
         "add_test([==[${suite}]==] [==[${EXE}]==] [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties([==[${suite}]==] PROPERTIES\n"
         "    WORKING_DIRECTORY [==[${WORKDIR}]==]\n"
-        "    ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;NODARA_BIN_DIR=${BIN_DIR}]==]\n"
+        "    ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;NODARA_BIN_DIR=${BIN_DIR}"
+        ";XDG_CONFIG_HOME=${WORKDIR}/home/${suite}/config"
+        ";XDG_DATA_HOME=${WORKDIR}/home/${suite}/data]==]\n"
         "    SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
 endforeach()
 file(WRITE "${OUT}" "${content}")
