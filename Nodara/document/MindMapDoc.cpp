@@ -502,7 +502,7 @@ bool IsTimeLine(CDisplayableObject* pNode)
     return pNode && pNode->GetType() == "CTimeLineDocumentNode";
 }
 
-double Now()
+double LocalNow()
 {
     SYSTEMTIME now{};
     GetLocalTime(&now);
@@ -524,7 +524,7 @@ bool CMindMapDoc::InstallTimeType(const char* pszType)
 void CMindMapDoc::StartProjectNow()
 {
     if (CProjectBase* pProject = GetProject()) {
-        const CTimeTask now(Now());
+        const CTimeTask now(LocalNow());
         pProject->SetProjectStartDate(now);
         pProject->SetProjectFinishDate(now);
     }

@@ -300,10 +300,11 @@ void CTimeTypeDate::ConvertTimeInfos(CTimeType* pPrevious)
         if (!pInfo)
             continue;
         InitializeTimeInfo(pInfo);
-        pInfo->SetStartTime(start, true);
-        pInfo->SetEndTime(end, true);
+        // A time info without resolutions takes no end.
         pInfo->SetStartFormatResolution(2);
         pInfo->SetEndFormatResolution(2);
+        pInfo->SetStartTime(start, true);
+        pInfo->SetEndTime(end, true);
         pNode->SetTimeInfo(pInfo);
     }
 }
