@@ -99,6 +99,9 @@ void CMindMapDoc::NotifyObservers(unsigned int code)
             ::PostMessage(hMain, WM_COMMAND, nCommand, 0);
         }
     }
+    // What the undo step holds includes the plan that follows from the change.
+    if (code == 0)
+        UpdateTaskDependencies();
     if (code == NOTICE_MODIFIED || code == 3 || code == 5) {
         SetModifiedFlag(TRUE);
         RefreshTitle();
@@ -110,6 +113,8 @@ void CMindMapDoc::NotifyObservers(unsigned int code)
         UpdateDirtyObjects();
         if (UpdateDocumentSize(false))
             UpdateDirtyObjects();
+        if (code == NOTICE_OPENED)
+            UpdateTaskDependencies();
     }
 }
 

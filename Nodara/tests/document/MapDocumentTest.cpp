@@ -3,6 +3,8 @@
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/Layout.h>
+#include <NdBase/TaskTimeInfo.h>
+#include <NdBase/TimeTask.h>
 #include <Tools/IObserver.h>
 
 #include <gtest/gtest.h>
@@ -97,6 +99,26 @@ TEST_F(MapDocumentTest, ADeletedObjectLeavesTheSelectionAndTheHover)
 }
 
 /// Notes every layout run in one shared log; one node's run may ask for another layout.
+TEST_F(MapDocumentTest, AnUndoStepTakesThePlanThatFollowsFromTheChange)
+{
+    auto* pProject =
+        m_pDocument->CreateTypedObject<CTimeTypeProjectManagement>("CTimeTypeProjectManagement");
+    m_pDocument->SetTimeType(pProject);
+    pProject->SetProjectStartDate(CTimeTask(2005, 3, 7, 0, 0, 0));
+    auto* pTask = dynamic_cast<CTaskTimeInfo*>(pProject->CreateTimeInfo(Sub(0, 0)));
+    ASSERT_NE(pTask, nullptr);
+    m_pDocument->SaveState("task");
+    EXPECT_EQ(pTask->GetStartTime(), CTimeTask(2005, 3, 7, 8, 0, 0).GetTime());
+
+    // A later project start moves the task with it when the step is taken.
+    m_pDocument->EnableUndo(true);
+    pProject->SetProjectStartDate(CTimeTask(2005, 3, 14, 0, 0, 0));
+    m_pDocument->SaveState("later");
+    EXPECT_EQ(pTask->GetStartTime(), CTimeTask(2005, 3, 14, 8, 0, 0).GetTime());
+    m_pDocument->Undo(1);
+    EXPECT_EQ(pTask->GetStartTime(), CTimeTask(2005, 3, 7, 8, 0, 0).GetTime());
+}
+
 class CLoggingLayout : public CLayout
 {
 public:
