@@ -306,6 +306,7 @@ BOOL CMindMapBaseDoc::OnNewDocument()
         }
         if (path.IsEmpty())
             return FALSE;
+        m_bRecoveryCopy = lower.Right(4) == ".nds";
         m_bUntitledCopy = true;
         m_bOpenedFromTemplate = true;
         const BOOL bResult = OnOpenDocument(path);

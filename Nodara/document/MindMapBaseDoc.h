@@ -172,5 +172,7 @@ protected:
     bool m_bStockTemplate = false;
     /// Set by a map read from a template or a recovery copy.
     bool m_bOpenedFromTemplate = false;
+    /// Set by a map read from a recovery copy, which is no template.
+    bool m_bRecoveryCopy = false;
     bool m_bViewSwitchRecordsUndo = true;
 };

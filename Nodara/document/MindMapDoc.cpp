@@ -552,7 +552,8 @@ void CMindMapDoc::AfterLoad()
 
 void CMindMapDoc::PrepareUntitledCopy()
 {
-    if (m_bOpenedFromTemplate) {
+    // A recovered map comes back with the time type it had.
+    if (m_bOpenedFromTemplate && !m_bRecoveryCopy) {
         CPersistentObjectList objects;
         GetAllObjects(objects);
         bool bTimeInfos = false;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 namespace doctest {
@@ -125,6 +126,17 @@ TEST_F(TimeTypeChoiceTest, AnEmptyTemplateTakesTheTypeOfItsStyleAndTheOptions)
         EXPECT_EQ(TypeOf(*pDocument), c.expected);
         EXPECT_EQ(pDocument->GetPathName(), "");
     }
+}
+
+TEST_F(TimeTypeChoiceTest, ARecoveredMapKeepsTheTimeTypeItHad)
+{
+    const std::string path = WriteMap("CTestDocumentNode", "CTimeTypeWeekly", false);
+    const std::string copy = Path("~plan.nds");
+    std::filesystem::copy_file(path, copy);
+    m_app.m_template = copy.c_str();
+    std::unique_ptr<CMindMapDoc> pDocument = Reader();
+    ASSERT_TRUE(pDocument->OnNewDocument());
+    EXPECT_EQ(TypeOf(*pDocument), "CTimeTypeWeekly");
 }
 
 } // namespace
