@@ -3,7 +3,13 @@
 #include "document/IDocumentApp.h"
 #include "document/MindMapCreator.h"
 #include "document/SetPasswordDlg.h"
+#include "outline/GantView.h"
+#include "outline/GanttOutlineView.h"
+#include "outline/OutlineView.h"
 #include "res/DocumentRes.h"
+#include "res/resource.h"
+#include "states/MindMapView.h"
+#include "tasks/TimeTypeProjectManagement.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/ColorList.h>
@@ -20,6 +26,7 @@
 #include <Vault/Repository.h>
 #include <Vault/XMLStorageManager.h>
 
+#include <BCGCBProInc.h>
 #include <shlobj.h>
 
 #include <cstdlib>
@@ -67,6 +74,9 @@ ON_COMMAND(ID_FILE_SAVE, OnFileSave)
 ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 ON_COMMAND(ID_SET_PASSWORD, OnSetPassword)
 ON_COMMAND(ID_DOC_EXTRACT_FILES, OnExtractIntegratedFiles)
+ON_COMMAND(ID_VIEW_AS_OUTLINE, OnShowAsOutline)
+ON_COMMAND(ID_DOC_SHOW_AS_MAP, OnShowAsMap)
+ON_COMMAND(ID_VIEW_AS_GANTT, OnShowAsGantt)
 END_MESSAGE_MAP()
 
 CMindMapBaseDoc::CMindMapBaseDoc()
@@ -296,6 +306,7 @@ BOOL CMindMapBaseDoc::OnNewDocument()
         }
         if (path.IsEmpty())
             return FALSE;
+        m_bRecoveryCopy = lower.Right(4) == ".nds";
         m_bUntitledCopy = true;
         m_bOpenedFromTemplate = true;
         const BOOL bResult = OnOpenDocument(path);
@@ -530,6 +541,147 @@ void CMindMapBaseDoc::OnExtractIntegratedFiles()
         UpdateAllViews(nullptr);
     }
     m_bFilesIntegrated = false;
+}
+
+// ---- view kinds
+
+void CMindMapBaseDoc::SetCurrentView(int nView)
+{
+    m_nCurrentView = nView;
+    POSITION position = GetFirstViewPosition();
+    CView* pFirst = position ? GetNextView(position) : nullptr;
+    CWinApp* pApp = AfxGetApp();
+    POSITION templates = pApp ? pApp->GetFirstDocTemplatePosition() : nullptr;
+    CDocTemplate* pTemplate = templates ? pApp->GetNextDocTemplate(templates) : nullptr;
+    // A map without a window, being built or read, only keeps the kind.
+    if (!pFirst || !pTemplate)
+        return;
+    auto* pMain = dynamic_cast<CBCGPMDIFrameWnd*>(GetDocumentApp().GetMainWnd());
+    CBCGPTabWnd* pTabs = pMain && pMain->AreMDITabs() ? &pMain->GetMDITabs() : nullptr;
+    if (pTabs && !pTabs->GetSafeHwnd())
+        pTabs = nullptr;
+    if (pTabs)
+        pTabs->SetRedraw(FALSE);
+    CFrameWnd* pOldFrame = pFirst->GetParentFrame();
+    // The templates make the frame of the kind the document now holds.
+    CFrameWnd* pFrame = pTemplate->CreateNewFrame(this, nullptr);
+    if (pFrame) {
+        pTemplate->InitialUpdateFrame(pFrame, this, TRUE);
+        if (pOldFrame && pOldFrame != pFrame && pOldFrame->GetSafeHwnd())
+            pOldFrame->SendMessage(WM_CLOSE);
+        pFrame->ActivateFrame();
+    }
+    if (pTabs) {
+        if (pMain)
+            pMain->UpdateMDITabs(FALSE);
+        pTabs->SetRedraw(TRUE);
+        pTabs->RedrawWindow();
+    }
+}
+
+CView* CMindMapBaseDoc::GetActiveMapView()
+{
+    if (auto* pMain = dynamic_cast<CFrameWnd*>(GetDocumentApp().GetMainWnd()))
+        if (CFrameWnd* pFrame = pMain->GetActiveFrame())
+            if (CView* pView = pFrame->GetActiveView(); pView && pView->GetDocument() == this)
+                return pView;
+    POSITION position = GetFirstViewPosition();
+    return position ? GetNextView(position) : nullptr;
+}
+
+void CMindMapBaseDoc::SwitchView(int nView, const CString& description)
+{
+    const bool bRecord = m_bViewSwitchRecordsUndo;
+    m_bViewSwitchRecordsUndo = true;
+    if (bRecord)
+        SetDirty();
+    NotifyObservers(NOTICE_BEFORE_VIEW_SWITCH);
+    SetCurrentView(nView);
+    NotifyObservers(NOTICE_AFTER_VIEW_SWITCH);
+    if (bRecord)
+        SaveState(description);
+}
+
+void CMindMapBaseDoc::ShowAsOutline()
+{
+    CView* pActive = GetActiveMapView();
+    if (pActive && pActive->IsKindOf(RUNTIME_CLASS(COutlineView))) {
+        m_bViewSwitchRecordsUndo = true;
+        return;
+    }
+    SwitchView(1, GetAppString(IDS_DOC_CONVERT_OUTLINE));
+}
+
+void CMindMapBaseDoc::ShowAsMap()
+{
+    CView* pActive = GetActiveMapView();
+    if (pActive && pActive->IsKindOf(RUNTIME_CLASS(CMindMapView))) {
+        m_nCurrentView = 0;
+        m_bViewSwitchRecordsUndo = true;
+        return;
+    }
+    const CString style = GetDocumentNode() ? GetDocumentNode()->GetType() : CString();
+    CString description = style;
+    if (style == "CMMDocumentNode")
+        description = GetAppString(IDS_DOC_CONVERT_MINDMAP);
+    else if (style == "CTDDocumentNode")
+        description = GetAppString(IDS_DOC_CONVERT_TOPDOWN);
+    else if (style == "CLRDocumentNode")
+        description = GetAppString(IDS_DOC_CONVERT_LEFTRIGHT);
+    else if (style == "CTimeLineDocumentNode")
+        description = GetAppString(IDS_DOC_CONVERT_TIMELINE);
+    SwitchView(0, description);
+}
+
+bool CMindMapBaseDoc::ConfirmGanttConversion()
+{
+    return AfxMessageBox(GetAppString(IDS_DOC_GANTT_WARNING), MB_OKCANCEL | MB_ICONWARNING) == IDOK;
+}
+
+void CMindMapBaseDoc::ShowAsGantt()
+{
+    CView* pActive = GetActiveMapView();
+    if (pActive
+        && (pActive->IsKindOf(RUNTIME_CLASS(CGantView))
+            || pActive->IsKindOf(RUNTIME_CLASS(CGanttOutlineView)))) {
+        m_bViewSwitchRecordsUndo = true;
+        return;
+    }
+    if (!GetProject()) {
+        // Only a task list becomes a project plan; other time lines stay maps.
+        if (!dynamic_cast<CTimeTypeTaskManagement*>(GetTimeType())) {
+            ShowAsMap();
+            return;
+        }
+        if (!ConfirmGanttConversion()) {
+            m_bViewSwitchRecordsUndo = true;
+            return;
+        }
+        auto* pProject =
+            CreateTypedObject<CTimeTypeProjectManagement>("CTimeTypeProjectManagement");
+        if (!pProject) {
+            m_bViewSwitchRecordsUndo = true;
+            return;
+        }
+        SetTimeType(pProject);
+        UpdateTaskDependencies();
+    }
+    SwitchView(2, GetAppString(IDS_DOC_CONVERT_GANTT));
+}
+
+void CMindMapBaseDoc::OnShowAsOutline()
+{
+    ShowAsOutline();
+}
+
+void CMindMapBaseDoc::OnShowAsMap()
+{
+    ShowAsMap();
+}
+
+void CMindMapBaseDoc::OnShowAsGantt()
+{
+    ShowAsGantt();
 }
 
 CString CMindMapBaseDoc::GetErrorDescription(unsigned long code)

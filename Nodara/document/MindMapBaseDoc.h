@@ -56,6 +56,15 @@ public:
     using CDocument::SetTitle;
     using CSummaryInfo::SetTitle;
 
+    /// Switch the map's window to the outline, map or Gantt view kind, one undo step each
+    /// unless the switch only follows an undo or redo.
+    void ShowAsOutline();
+    void ShowAsMap();
+    void ShowAsGantt();
+    /// Off makes the next switch of the view kind record no undo step.
+    void SetViewSwitchRecordsUndo(bool bRecord) { m_bViewSwitchRecordsUndo = bRecord; }
+    bool GetViewSwitchRecordsUndo() const { return m_bViewSwitchRecordsUndo; }
+
     /// The Save and Save As commands: true when the map was written.
     bool SaveCommand(bool bSaveAs);
 
@@ -63,7 +72,9 @@ public:
     virtual void AfterLoad();
     virtual void InitStockTemplate() {}
     virtual void PrepareUntitledCopy();
-    virtual void SetCurrentView(int nView) { m_nCurrentView = nView; }
+    /// Stores the view kind (0 map, 1 outline, 2 Gantt) and, when the map has a window,
+    /// replaces it with a window of that kind.
+    virtual void SetCurrentView(int nView);
     virtual void SetDocumentSize(SIZE size) { m_sizeDocument = size; }
     /// The spare root node of the style class, made bare when there is none.
     virtual CDocumentNode* GetStyleDocumentNode(const CString& className);
@@ -120,9 +131,19 @@ protected:
     afx_msg void OnFileSave();
     afx_msg void OnFileSaveAs();
     afx_msg void OnSetPassword();
+    afx_msg void OnShowAsOutline();
+    afx_msg void OnShowAsMap();
+    afx_msg void OnShowAsGantt();
     /// Offers to write the files a packed map carries into a folder the user picks.
     afx_msg void OnExtractIntegratedFiles();
     DECLARE_MESSAGE_MAP()
+
+    /// The view of this map that has the focus of the frames, else its first view.
+    CView* GetActiveMapView();
+    /// Asks before the map becomes a project plan for the Gantt view; true to go on.
+    virtual bool ConfirmGanttConversion();
+    /// Tells the observers around the switch and records it as one undo step.
+    void SwitchView(int nView, const CString& description);
 
     /// The map's name for a title: the first main topic's text, or empty.
     CString GetFirstMainNodeText();
@@ -151,4 +172,7 @@ protected:
     bool m_bStockTemplate = false;
     /// Set by a map read from a template or a recovery copy.
     bool m_bOpenedFromTemplate = false;
+    /// Set by a map read from a recovery copy, which is no template.
+    bool m_bRecoveryCopy = false;
+    bool m_bViewSwitchRecordsUndo = true;
 };

@@ -23,6 +23,14 @@
 #include "layouts/MMVSubNode.h"
 #include "layouts/StraightLineBranch.h"
 #include "layouts/StraightLineBranch1.h"
+#include "tasks/TimeTypeDaily.h"
+#include "tasks/TimeTypeDate.h"
+#include "tasks/TimeTypeGeological.h"
+#include "tasks/TimeTypeHistoric.h"
+#include "tasks/TimeTypePrehistoric.h"
+#include "tasks/TimeTypeProjectManagement.h"
+#include "tasks/TimeTypeTaskManagement.h"
+#include "tasks/TimeTypeWeekly.h"
 
 #include <NdBase/BoundaryView.h>
 #include <NdBase/BranchRelationObjectRes.h>
@@ -240,8 +248,14 @@ void CMindMapCreator::RegisterClasses(CFactory& factory)
     ::RegisterFactoryClass<CTimeInfo>(factory);
     ::RegisterFactoryClass<CTimeInfo>(factory, "CNdTimeInfo");
 
-    // CTimeTypeDate, CTimeTypeWeekly, CTimeTypeDaily, CTimeTypeHistoric, CTimeTypePrehistoric,
-    // CTimeTypeGeological, CTimeTypeTaskManagement, CTimeTypeProjectManagement
+    ::RegisterFactoryClass<CTimeTypeDate>(factory);
+    ::RegisterFactoryClass<CTimeTypeWeekly>(factory);
+    ::RegisterFactoryClass<CTimeTypeDaily>(factory);
+    ::RegisterFactoryClass<CTimeTypeHistoric>(factory);
+    ::RegisterFactoryClass<CTimeTypePrehistoric>(factory);
+    ::RegisterFactoryClass<CTimeTypeGeological>(factory);
+    ::RegisterFactoryClass<CTimeTypeTaskManagement>(factory);
+    ::RegisterFactoryClass<CTimeTypeProjectManagement>(factory);
     ::RegisterFactoryClass<CInfoView>(factory);
     // CCrossBranchView, CCrossCurvedBranchView, CShapeSubSquare, CCrossRoundBranchView,
     // CShapeSubSquareRound

@@ -4,6 +4,7 @@
 #include "outline/GantView.h"
 #include "outline/OutlineView.h"
 #include "res/DocumentRes.h"
+#include "res/resource.h"
 #include "states/MindMapView.h"
 
 #include <NdBase/BaseNode.h>
@@ -12,6 +13,9 @@
 #include <NdBase/FolderHandle.h>
 #include <NdBase/Layout.h>
 #include <NdBase/Node.h>
+#include <NdBase/ProjectBase.h>
+#include <NdBase/TimeInfo.h>
+#include <NdBase/TimeType.h>
 #include <Vault/Storage.h>
 
 #include <afxwin.h>
@@ -79,7 +83,26 @@ void CMindMapDoc::SetModifiedFlag(BOOL bModified)
 
 void CMindMapDoc::NotifyObservers(unsigned int code)
 {
-    if (code == NOTICE_MODIFIED) {
+    if (code == 3 || code == 5) {
+        // Undo and redo may have brought back another view kind: the window follows it,
+        // and following it is no step of its own.
+        UINT nCommand = 0;
+        if ((GetMapView() || GetGanttView()) && m_nCurrentView == 1)
+            nCommand = ID_VIEW_AS_OUTLINE;
+        else if (GetOutlineView() && m_nCurrentView == 0)
+            nCommand = ID_DOC_SHOW_AS_MAP;
+        else if (m_nCurrentView == 2)
+            nCommand = ID_VIEW_AS_GANTT;
+        HWND hMain = GetMainWindowHandle();
+        if (nCommand && hMain) {
+            m_bViewSwitchRecordsUndo = false;
+            ::PostMessage(hMain, WM_COMMAND, nCommand, 0);
+        }
+    }
+    // What the undo step holds includes the plan that follows from the change.
+    if (code == 0)
+        UpdateTaskDependencies();
+    if (code == NOTICE_MODIFIED || code == 3 || code == 5) {
         SetModifiedFlag(TRUE);
         RefreshTitle();
     }
@@ -90,6 +113,8 @@ void CMindMapDoc::NotifyObservers(unsigned int code)
         UpdateDirtyObjects();
         if (UpdateDocumentSize(false))
             UpdateDirtyObjects();
+        if (code == NOTICE_OPENED)
+            UpdateTaskDependencies();
     }
 }
 
@@ -473,6 +498,85 @@ bool CMindMapDoc::Load(CStorage* pStorage)
     return CMindMapBaseDoc::Load(pStorage);
 }
 
+// Time types
+
+namespace {
+
+bool IsTimeLine(CDisplayableObject* pNode)
+{
+    return pNode && pNode->GetType() == "CTimeLineDocumentNode";
+}
+
+double LocalNow()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return CTimeTask(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond)
+        .GetTime();
+}
+
+} // namespace
+
+bool CMindMapDoc::InstallTimeType(const char* pszType)
+{
+    auto* pType = dynamic_cast<CTimeType*>(CNdBaseDocument::CreateObject(pszType, ID_NULL_OBJECT));
+    if (!pType)
+        return false;
+    SetTimeType(pType);
+    return true;
+}
+
+void CMindMapDoc::StartProjectNow()
+{
+    if (CProjectBase* pProject = GetProject()) {
+        const CTimeTask now(LocalNow());
+        pProject->SetProjectStartDate(now);
+        pProject->SetProjectFinishDate(now);
+    }
+}
+
+void CMindMapDoc::AfterLoad()
+{
+    if (!GetTimeType()) {
+        if (IsTimeLine(GetDocumentNode())) {
+            InstallTimeType("CTimeTypeDate");
+        } else if (GetDocumentApp().GetProfileInt("Project", "EnableProjectManagement", 1)) {
+            if (InstallTimeType("CTimeTypeProjectManagement"))
+                StartProjectNow();
+        } else {
+            InstallTimeType("CTimeTypeTaskManagement");
+        }
+    }
+    CMindMapBaseDoc::AfterLoad();
+}
+
+void CMindMapDoc::PrepareUntitledCopy()
+{
+    // A recovered map comes back with the time type it had.
+    if (m_bOpenedFromTemplate && !m_bRecoveryCopy) {
+        CPersistentObjectList objects;
+        GetAllObjects(objects);
+        bool bTimeInfos = false;
+        for (CPersistentObject* pObject : objects)
+            bTimeInfos = bTimeInfos || dynamic_cast<CTimeInfo*>(pObject) != nullptr;
+        CTimeType* pType = GetTimeType();
+        const CString current = pType ? pType->GetType() : CString();
+        // A template's dates decide for themselves; only an empty one follows the options.
+        if (!bTimeInfos) {
+            if (IsTimeLine(GetDocumentNode()) && !GetProject()) {
+                if (pType && current != "CTimeTypeDate")
+                    InstallTimeType("CTimeTypeDate");
+            } else if (GetDocumentApp().GetProfileInt("Project", "EnableProjectManagement", 0)) {
+                if (InstallTimeType("CTimeTypeProjectManagement"))
+                    StartProjectNow();
+            } else if (pType && current != "CTimeTypeTaskManagement") {
+                InstallTimeType("CTimeTypeTaskManagement");
+            }
+        }
+    }
+    CMindMapBaseDoc::PrepareUntitledCopy();
+}
+
 void CMindMapDoc::DeleteAllChildren()
 {
     m_additionalFolders.clear();
@@ -496,11 +600,6 @@ bool CMindMapDoc::RemoveChild(CChild* pChild)
 namespace {
 
 constexpr int kAllLevels = 100000;
-
-bool IsTimeLine(CDisplayableObject* pNode)
-{
-    return pNode && pNode->GetType() == "CTimeLineDocumentNode";
-}
 
 } // namespace
 

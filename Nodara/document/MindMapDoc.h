@@ -100,6 +100,13 @@ public:
     /// children, then the engine's own update.
     void UpdateDirtyObjects() override;
 
+    /// A map read without a time type gets one: dates for a time line, else a project or a
+    /// task list as the options say.
+    void AfterLoad() override;
+    /// A map from a template without time information takes the time type its style and the
+    /// options ask for.
+    void PrepareUntitledCopy() override;
+
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;
     void DeleteAllChildren() override;
@@ -120,6 +127,10 @@ protected:
 
 private:
     void ProcessPendingLayouts();
+    /// Makes a time type of that stored name the map's; false when none can be made.
+    bool InstallTimeType(const char* pszType);
+    /// The project, when there is one, starts and finishes now.
+    void StartProjectNow();
 
     HANDLE m_hMutex = nullptr;
     /// GUIDs of the nodes whose layouts wait, by level.

@@ -1,4 +1,12 @@
 # Task, time and calendar editing.
 list(APPEND NODARA_SOURCES
     tasks/CalendarOptionsDlg.cpp
+    tasks/TimeTypeDaily.cpp
+    tasks/TimeTypeDate.cpp
+    tasks/TimeTypeGeological.cpp
+    tasks/TimeTypeHistoric.cpp
+    tasks/TimeTypePrehistoric.cpp
+    tasks/TimeTypeProjectManagement.cpp
+    tasks/TimeTypeTaskManagement.cpp
+    tasks/TimeTypeWeekly.cpp
 )

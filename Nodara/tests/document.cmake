@@ -13,4 +13,5 @@ list(APPEND NODARA_TEST_SOURCES
     document/RootNodeTemplatesTest.cpp
     document/SelectSetTest.cpp
     document/TestMap.cpp
+    document/TimeTypeChoiceTest.cpp
 )

@@ -1,4 +1,5 @@
 # Tests of the tasks room.
 list(APPEND NODARA_TEST_SOURCES
     tasks/CalendarOptionsTest.cpp
+    tasks/TimeTypesTest.cpp
 )

@@ -1,10 +1,16 @@
 #include "TestMap.h"
+#include "tasks/TimeTypeProjectManagement.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/Layout.h>
+#include <NdBase/TaskTimeInfo.h>
+#include <NdBase/TimeTask.h>
 #include <Tools/IObserver.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace doctest {
@@ -90,6 +96,218 @@ TEST_F(MapDocumentTest, ADeletedObjectLeavesTheSelectionAndTheHover)
     m_pDocument->DeleteObject(pNode);
     EXPECT_EQ(m_pDocument->GetCount(), 1);
     EXPECT_EQ(m_pDocument->GetHoverObject(), nullptr);
+}
+
+/// Notes every layout run in one shared log; one node's run may ask for another layout.
+TEST_F(MapDocumentTest, AnUndoStepTakesThePlanThatFollowsFromTheChange)
+{
+    auto* pProject =
+        m_pDocument->CreateTypedObject<CTimeTypeProjectManagement>("CTimeTypeProjectManagement");
+    m_pDocument->SetTimeType(pProject);
+    pProject->SetProjectStartDate(CTimeTask(2005, 3, 7, 0, 0, 0));
+    auto* pTask = dynamic_cast<CTaskTimeInfo*>(pProject->CreateTimeInfo(Sub(0, 0)));
+    ASSERT_NE(pTask, nullptr);
+    m_pDocument->SaveState("task");
+    EXPECT_EQ(pTask->GetStartTime(), CTimeTask(2005, 3, 7, 8, 0, 0).GetTime());
+
+    // A later project start moves the task with it when the step is taken.
+    m_pDocument->EnableUndo(true);
+    pProject->SetProjectStartDate(CTimeTask(2005, 3, 14, 0, 0, 0));
+    m_pDocument->SaveState("later");
+    EXPECT_EQ(pTask->GetStartTime(), CTimeTask(2005, 3, 14, 8, 0, 0).GetTime());
+    m_pDocument->Undo(1);
+    EXPECT_EQ(pTask->GetStartTime(), CTimeTask(2005, 3, 7, 8, 0, 0).GetTime());
+}
+
+class CLoggingLayout : public CLayout
+{
+public:
+    void UpdateLayout() override
+    {
+        s_log.push_back(GetNode());
+        if (GetNode() == s_pAsker && s_pAsked)
+            s_pAsked->GetGraphicEngine()->MakeDirty(s_pAsked, 0x1110);
+    }
+    static inline std::vector<CBaseNode*> s_log;
+    static inline CBaseNode* s_pAsker = nullptr;
+    static inline CBaseNode* s_pAsked = nullptr;
+};
+
+class PendingLayoutTest : public MapDocumentTest
+{
+protected:
+    PendingLayoutTest()
+    {
+        RegisterFactoryClass<CLoggingLayout>(*m_pDocument->GetCreator(), "CLoggingLayout");
+        for (CBaseNode* pNode : AllNodes())
+            pNode->SetLayout(m_pDocument->CreateTypedObject<CLoggingLayout>("CLoggingLayout"));
+        m_pDocument->UpdateDirtyObjects();
+        CLoggingLayout::s_log.clear();
+    }
+    ~PendingLayoutTest() override { CLoggingLayout::s_pAsker = CLoggingLayout::s_pAsked = nullptr; }
+    std::vector<CBaseNode*> AllNodes()
+    {
+        std::vector<CBaseNode*> nodes{m_pRoot};
+        for (CBaseNode* pMain : m_pRoot->GetSubNodes()) {
+            nodes.push_back(pMain);
+            for (CBaseNode* pSub : pMain->GetSubNodes())
+                nodes.push_back(pSub);
+        }
+        return nodes;
+    }
+    size_t Runs(CBaseNode* pNode)
+    {
+        return std::count(CLoggingLayout::s_log.begin(), CLoggingLayout::s_log.end(), pNode);
+    }
+    size_t At(CBaseNode* pNode)
+    {
+        return std::find(CLoggingLayout::s_log.begin(), CLoggingLayout::s_log.end(), pNode)
+               - CLoggingLayout::s_log.begin();
+    }
+};
+
+TEST_F(PendingLayoutTest, ChildrenRunFirstAndEachParentOnceAfterThem)
+{
+    // Both sub topics of the first main topic, and the second main topic itself.
+    for (CBaseNode* pNode : {Sub(0, 0), Sub(0, 1), Main(1), Sub(0, 0)})
+        m_pDocument->MakeDirty(pNode, 0x1110);
+    EXPECT_TRUE(CLoggingLayout::s_log.empty()) << "requests wait for the update";
+    m_pDocument->UpdateDirtyObjects();
+
+    for (CBaseNode* pNode :
+         {Sub(0, 0), Sub(0, 1), Main(0), Main(1), static_cast<CBaseNode*>(m_pRoot)})
+        EXPECT_EQ(Runs(pNode), 1u);
+    EXPECT_EQ(Runs(Sub(1, 0)), 0u);
+    EXPECT_EQ(CLoggingLayout::s_log.size(), 5u);
+    EXPECT_GT(At(Main(0)), std::max(At(Sub(0, 0)), At(Sub(0, 1))));
+    EXPECT_GT(At(m_pRoot), std::max(At(Main(0)), At(Main(1))));
+
+    // Nothing is left for the next update.
+    CLoggingLayout::s_log.clear();
+    m_pDocument->UpdateDirtyObjects();
+    EXPECT_TRUE(CLoggingLayout::s_log.empty());
+}
+
+TEST_F(PendingLayoutTest, ARequestWhileLayoutsRunIsDroppedButTheParentStillRuns)
+{
+    CLoggingLayout::s_pAsker = Sub(0, 0);
+    CLoggingLayout::s_pAsked = Sub(1, 0);
+    m_pDocument->MakeDirty(Sub(0, 0), 0x1110);
+    m_pDocument->UpdateDirtyObjects();
+    EXPECT_EQ(Runs(Sub(1, 0)), 0u);
+    EXPECT_EQ(Runs(Main(1)), 0u);
+    EXPECT_EQ(Runs(Main(0)), 1u);
+    EXPECT_EQ(Runs(m_pRoot), 1u);
+}
+
+class ViewSwitchTest : public MapDocumentTest
+{
+protected:
+    ViewSwitchTest()
+    {
+        m_pDocument->EnableUndo(true);
+        m_pDocument->SaveState("built");
+        m_log.m_codes.clear();
+    }
+    CString LastStep()
+    {
+        CStringArray steps;
+        m_pDocument->GetUndoDescription(steps);
+        return steps.GetSize() ? steps[0] : CString();
+    }
+};
+
+TEST_F(ViewSwitchTest, ASwitchIsAnnouncedAroundItAndIsOneUndoStep)
+{
+    const int nSteps = m_pDocument->GetUndoCount();
+    m_pDocument->ShowAsOutline();
+    EXPECT_EQ(m_pDocument->GetCurrentView(), 1);
+    EXPECT_EQ(m_log.m_codes, (std::vector<unsigned int>{16, 17, 0, 1}));
+    EXPECT_EQ(m_pDocument->GetUndoCount(), nSteps + 1);
+    EXPECT_EQ(LastStep(), "Convert to Outline");
+    EXPECT_TRUE(m_pDocument->IsModified());
+
+    m_pDocument->Undo(1);
+    EXPECT_EQ(m_pDocument->GetCurrentView(), 0);
+    m_pDocument->Redo(1);
+    EXPECT_EQ(m_pDocument->GetCurrentView(), 1);
+
+    // Back to the map: named by the map's style, the type name for a style without a name.
+    m_pDocument->ShowAsMap();
+    EXPECT_EQ(m_pDocument->GetCurrentView(), 0);
+    EXPECT_EQ(LastStep(), "CTestDocumentNode");
+}
+
+TEST_F(ViewSwitchTest, ASwitchThatFollowsAnUndoIsNoStepOfItsOwn)
+{
+    const int nSteps = m_pDocument->GetUndoCount();
+    m_pDocument->SetViewSwitchRecordsUndo(false);
+    m_pDocument->ShowAsOutline();
+    EXPECT_EQ(m_pDocument->GetCurrentView(), 1);
+    EXPECT_EQ(m_pDocument->GetUndoCount(), nSteps);
+    EXPECT_FALSE(m_pDocument->HasPendingChanges());
+    // Only that one switch.
+    EXPECT_TRUE(m_pDocument->GetViewSwitchRecordsUndo());
+    m_pDocument->ShowAsMap();
+    EXPECT_EQ(m_pDocument->GetUndoCount(), nSteps + 1);
+}
+
+TEST_F(ViewSwitchTest, AfterUndoTheMainWindowIsAskedForTheKindTheMapHasAgain)
+{
+    CWnd main;
+    main.Attach(::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  nullptr, nullptr));
+    ASSERT_NE(main.GetSafeHwnd(), nullptr);
+    m_app.m_pMainWnd = &main;
+
+    auto* pProject =
+        m_pDocument->CreateTypedObject<CTimeTypeProjectManagement>("CTimeTypeProjectManagement");
+    m_pDocument->SetTimeType(pProject);
+    m_pDocument->SaveState("project");
+    m_pDocument->ShowAsGantt();
+    EXPECT_EQ(m_pDocument->GetCurrentView(), 2);
+    EXPECT_EQ(LastStep(), "Convert to Gantt");
+    m_pDocument->ShowAsOutline();
+    const int nSteps = m_pDocument->GetUndoCount();
+
+    m_pDocument->Undo(1);
+    EXPECT_EQ(m_pDocument->GetCurrentView(), 2);
+    MSG message{};
+    ASSERT_TRUE(::PeekMessageA(&message, main.GetSafeHwnd(), WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(LOWORD(message.wParam), 32970);
+    EXPECT_FALSE(m_pDocument->GetViewSwitchRecordsUndo());
+    // The posted command finds the Gantt kind in place; the next switch is recorded again.
+    m_pDocument->ShowAsGantt();
+    EXPECT_EQ(m_pDocument->GetUndoCount(), nSteps - 1);
+    EXPECT_TRUE(m_pDocument->GetViewSwitchRecordsUndo());
+
+    m_app.m_pMainWnd = nullptr;
+    ::DestroyWindow(main.Detach());
+}
+
+TEST_F(ViewSwitchTest, AMapWhoseTimeLineIsNoTaskListStaysAMap)
+{
+    auto* pType = m_pDocument->CreateTypedObject<CTimeType>("CTimeTypeWeekly");
+    m_pDocument->SetTimeType(pType);
+    m_pDocument->ShowAsOutline();
+    m_pDocument->ShowAsGantt();
+    EXPECT_EQ(m_pDocument->GetCurrentView(), 0);
+    EXPECT_EQ(m_pDocument->GetTimeType(), pType);
+}
+
+TEST_F(ViewSwitchTest, ATaskListBecomesAProjectForTheGanttViewOnlyWhenTheUserAgrees)
+{
+    m_pDocument->SetTimeType(m_pDocument->CreateTypedObject<CTimeType>("CTimeTypeTaskManagement"));
+    m_boxes.m_answers = {IDCANCEL};
+    m_pDocument->ShowAsGantt();
+    EXPECT_EQ(m_pDocument->GetCurrentView(), 0);
+    EXPECT_EQ(m_pDocument->GetProject(), nullptr);
+    ASSERT_EQ(m_boxes.m_texts.size(), 1u);
+
+    m_boxes.m_answers = {IDOK};
+    m_pDocument->ShowAsGantt();
+    EXPECT_EQ(m_pDocument->GetCurrentView(), 2);
+    EXPECT_NE(m_pDocument->GetProject(), nullptr);
 }
 
 } // namespace

@@ -107,14 +107,11 @@ std::set<std::string> WaitingNames()
         // the hand-drawn main node in every style
         "MapStyle10RootNodeMM", "MapStyle10RootNodeMM_Image", "MapStyle10RootNodeTD",
         "MapStyle10RootNodeTD_Image", "MapStyle10RootNodeLR", "MapStyle10RootNodeLR_Image",
-        // icon view, lock record, the other layouts, exporters, time types
+        // icon view, lock record, the other layouts, exporters
         "CIconView", "CLogInfo", "CLayoutTimeLine", "CLayoutTD", "CLayoutRound", "CLayoutEllipse",
         "CHtmlExport", "CHtmlExportPageContainer", "CWordExport", "CPowerPointExport", "CRtfExport",
         "CPx8Export", "CPx8DocExportContainer", "CPx8PageExportContainer",
-        "CPx8ObjectExportContainer", "COutlookExportContainer", "CPPObjectExportContainer",
-        "CTimeTypeDate", "CTimeTypeWeekly", "CTimeTypeDaily", "CTimeTypeHistoric",
-        "CTimeTypePrehistoric", "CTimeTypeGeological", "CTimeTypeTaskManagement",
-        "CTimeTypeProjectManagement"};
+        "CPx8ObjectExportContainer", "COutlookExportContainer", "CPPObjectExportContainer"};
     return waiting;
 }
 

@@ -32,6 +32,12 @@ CString CFakeApp::GetProfileString(const char* pszSection, const char* pszEntry,
     return pszDefault;
 }
 
+int CFakeApp::GetProfileInt(const char* pszSection, const char* pszEntry, int nDefault)
+{
+    const auto found = m_ints.find(std::string(pszSection) + "/" + pszEntry);
+    return found == m_ints.end() ? nDefault : found->second;
+}
+
 bool CFakeApp::AskPassword(const CString& documentName, CString& password)
 {
     m_passwordDocuments.push_back(documentName.GetString());

@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,9 +63,10 @@ public:
     CString GetCurrentUserName() override { return m_user; }
     CString GetProfileString(const char* pszSection, const char* pszEntry,
                              const char* pszDefault) override;
-    int GetProfileInt(const char*, const char*, int nDefault) override { return nDefault; }
+    /// From m_ints under "section/entry", else the default.
+    int GetProfileInt(const char* pszSection, const char* pszEntry, int nDefault) override;
     void GetHeaderFooterDefaults(CString&, CString&, int&) override {}
-    CWnd* GetMainWnd() override { return nullptr; }
+    CWnd* GetMainWnd() override { return m_pMainWnd; }
     /// Answers from m_passwords in turn; cancels when they are used up.
     bool AskPassword(const CString& documentName, CString& password) override;
     void RunFileNew() override;
@@ -72,6 +74,8 @@ public:
     CString m_template;
     CString m_user = "anna";
     CString m_templatePath;
+    std::map<std::string, int> m_ints;
+    CWnd* m_pMainWnd = nullptr;
     std::deque<std::string> m_passwords;
     std::vector<std::string> m_passwordDocuments;
     /// Documents made by RunFileNew, owned by the test.
