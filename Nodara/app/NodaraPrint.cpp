@@ -1,5 +1,6 @@
 #include "app/NodaraPrint.h"
 
+#include "app/PrintPreviewDlg.h"
 #include "res/StatesRes.h"
 
 #include <NdBase/DisplayableObject.h>
@@ -17,6 +18,7 @@ constexpr const char* kDisableGradient = "PrintDisableGradient";
 // Draw flags of a print: the whole map even while the view shows one branch, a printed
 // rendering, and no gradients.
 constexpr DWORD kDrawWholeMap = 0x20;
+constexpr DWORD kDrawPreview = 0x400;
 constexpr DWORD kDrawNoGradient = 0x800;
 
 CString LoadText(UINT nID)
@@ -37,6 +39,8 @@ CNodaraPrint::CNodaraPrint(CWnd* pView)
         pApp->WriteProfileInt(kOptionsSection, kDisableGradient,
                               pApp->GetProfileInt(kOptionsSection, kDisableGradient, 0));
 }
+
+CNodaraPrint::~CNodaraPrint() = default;
 
 bool CNodaraPrint::GradientsDisabled() const
 {
@@ -137,9 +141,71 @@ bool CNodaraPrint::DoPrintPreview(CDisplayableObject* pWholeMap, CDisplayableObj
     m_pWholeMap = pWholeMap;
     m_pFilteredMap = pFilteredMap;
     m_pCurrent = pFilteredMap;
-    // The page layout stays as the view last had it; the user confirms the print and chooses
-    // the printer in the print dialog that follows.
-    return true;
+    CPrintPreviewDlg dialog(this, m_pView);
+    CDisplayableObject* pRoot = pWholeMap ? pWholeMap : pFilteredMap;
+    if (pRoot && pRoot->GetType() == "CTimeLineDocumentNode") {
+        // A time line prints whole.
+        m_pCurrent = pWholeMap;
+        dialog.SetRangeChoices(false, false, false, true);
+    } else if (!pWholeMap || pWholeMap == pFilteredMap) {
+        dialog.SetRangeChoices(pWholeMap != nullptr, false, pWholeMap != nullptr, !pWholeMap);
+    } else {
+        dialog.SetRangeChoices(true, true, false, true);
+    }
+    RenderPreviewImage(m_pCurrent);
+    return dialog.DoModal() == IDOK;
+}
+
+void CNodaraPrint::RenderPreviewImage(CDisplayableObject* pObject)
+{
+    DWORD nFlags = kDrawPreview | (GradientsDisabled() ? kDrawNoGradient : 0);
+    if (!pObject) {
+        m_pCurrent = m_pCurrent == m_pWholeMap ? m_pFilteredMap : m_pWholeMap;
+        pObject = m_pCurrent;
+        if (pObject && pObject == m_pWholeMap)
+            nFlags |= kDrawWholeMap;
+    } else if (m_pCurrent && m_pCurrent == m_pWholeMap) {
+        nFlags |= kDrawWholeMap;
+    }
+    m_pPreviewImage.reset();
+    m_previewSize = Gdiplus::SizeF();
+    if (!pObject)
+        return;
+    Gdiplus::Rect bounds = GetPrintBounds(pObject);
+    bounds.Inflate(10, 10);
+    if (bounds.Width <= 0 || bounds.Height <= 0)
+        return;
+    // A metafile keeps the map sharp at whatever size the preview shows it.
+    HDC hReference = ::CreateCompatibleDC(nullptr);
+    auto pMetafile = std::make_unique<Gdiplus::Metafile>(
+        hReference,
+        Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(bounds.Width),
+                       static_cast<Gdiplus::REAL>(bounds.Height)),
+        Gdiplus::MetafileFrameUnitPixel, Gdiplus::EmfTypeEmfPlusDual);
+    Gdiplus::Status status = pMetafile->GetLastStatus();
+    if (status == Gdiplus::Ok) {
+        Gdiplus::Graphics graphics(pMetafile.get());
+        graphics.TranslateTransform(static_cast<Gdiplus::REAL>(-bounds.X),
+                                    static_cast<Gdiplus::REAL>(-bounds.Y));
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        graphics.SetClip(bounds);
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        CDisplayableObject* pSaved = m_pCurrent;
+        m_pCurrent = pObject;
+        DrawObject(graphics, nFlags);
+        m_pCurrent = pSaved;
+        status = graphics.GetLastStatus();
+    }
+    ::DeleteDC(hReference);
+    if (status != Gdiplus::Ok) {
+        CString message;
+        message.Format(LoadText(IDS_STATE_PRINT_FAILED), static_cast<int>(status));
+        AfxMessageBox("4. " + message, MB_OK | MB_ICONERROR);
+        return;
+    }
+    m_pPreviewImage = std::move(pMetafile);
+    m_previewSize = Gdiplus::SizeF(static_cast<Gdiplus::REAL>(bounds.Width),
+                                   static_cast<Gdiplus::REAL>(bounds.Height));
 }
 
 void CNodaraPrint::BeginFitToPage(CDisplayableObject* pObject)

@@ -3,6 +3,8 @@
 #include <afxwin.h>
 #include <gdiplus.h>
 
+#include <memory>
+
 class CDisplayableObject;
 class CPrintInfo;
 
@@ -35,11 +37,14 @@ public:
     static constexpr int kErrorEmptyBounds = 20001;
 
     explicit CNodaraPrint(CWnd* pView);
-    virtual ~CNodaraPrint() = default;
+    virtual ~CNodaraPrint();
 
     CNodaraPrint(const CNodaraPrint&) = delete;
     CNodaraPrint& operator=(const CNodaraPrint&) = delete;
 
+    /// Renders the object (none: the other of whole and filtered map, which becomes the
+    /// current object) once into the preview image, at one page unit per map unit.
+    virtual void RenderPreviewImage(CDisplayableObject* pObject);
     /// Prints everything on one page of the printer's size.
     virtual void PrintFitToPage(CDC* pDC);
     /// Prints the current page (1-based, the print information's) of the spread.
@@ -63,6 +68,13 @@ public:
     Gdiplus::Rect GetPrintBounds(CDisplayableObject* pObject);
 
     PageLayout& GetPageLayout() { return m_layout; }
+    /// The rendered map, or null; its size in page units at zoom 1.
+    Gdiplus::Image* GetPreviewImage() const { return m_pPreviewImage.get(); }
+    Gdiplus::SizeF GetPreviewSize() const { return m_previewSize; }
+    bool GetShowDocumentInfo() const { return m_bShowDocumentInfo; }
+    void SetShowDocumentInfo(bool bShow) { m_bShowDocumentInfo = bShow; }
+    CDisplayableObject* GetWholeMap() const { return m_pWholeMap; }
+    CDisplayableObject* GetFilteredMap() const { return m_pFilteredMap; }
     int GetPageCount() const { return m_layout.nRows * m_layout.nColumns; }
     bool IsPrinting() const { return m_bPrinting; }
     CDisplayableObject* GetCurrentObject() const { return m_pCurrent; }
@@ -82,4 +94,6 @@ private:
     CDisplayableObject* m_pFilteredMap = nullptr;
     bool m_bFitOnce = false;
     CWnd* m_pView = nullptr;
+    std::unique_ptr<Gdiplus::Image> m_pPreviewImage;
+    Gdiplus::SizeF m_previewSize;
 };

@@ -7,6 +7,7 @@
 #include "states/StateBranchRelation.h"
 #include "states/StateEditNodes.h"
 #include "states/StateEditPopup.h"
+#include "states/StateInsertPicture.h"
 #include "states/StateNormal.h"
 #include "states/StateObjectDot.h"
 #include "states/StateSelectTarget.h"
@@ -197,6 +198,7 @@ void CMindMapView::CreateStates()
     // Newest first when asked: the later a state is added, the earlier it sees a message.
     AddHook(new CStateNormal);
     AddHook(new CStateUndoRedo);
+    AddHook(new CStateInsertPicture);
     AddHook(new CStateBranchRelation);
     AddHook(new CStateTextNote);
     AddHook(new CStateObjectDot);
