@@ -6,6 +6,7 @@
 #include <memory>
 
 class CDisplayableObject;
+class CMindMapBaseDoc;
 class CPrintInfo;
 
 /// The printing object of a map view: it measures the printer page, lays the map over a
@@ -68,6 +69,15 @@ public:
     Gdiplus::Rect GetPrintBounds(CDisplayableObject* pObject);
 
     PageLayout& GetPageLayout() { return m_layout; }
+    /// Renders the document-information strip of the map the object belongs to: the summary's
+    /// footer text with its macros expanded, as wide as the page at least.
+    void BuildDocumentInfoImage(CDisplayableObject* pFilteredMap);
+    /// The text with "$(TITLE)", "$(FILENAME)" and the other macros replaced by the document's
+    /// values; a value is not scanned again for its own macro.
+    static CString ExpandMacros(const CString& text, CMindMapBaseDoc* pDocument);
+    Gdiplus::Image* GetDocumentInfoImage() const { return m_pDocumentInfoImage.get(); }
+    /// In page units.
+    Gdiplus::SizeF GetDocumentInfoSize() const { return m_documentInfoSize; }
     /// The rendered map, or null; its size in page units at zoom 1.
     Gdiplus::Image* GetPreviewImage() const { return m_pPreviewImage.get(); }
     Gdiplus::SizeF GetPreviewSize() const { return m_previewSize; }
@@ -94,6 +104,8 @@ private:
     CDisplayableObject* m_pFilteredMap = nullptr;
     bool m_bFitOnce = false;
     CWnd* m_pView = nullptr;
+    std::unique_ptr<Gdiplus::Image> m_pDocumentInfoImage;
+    Gdiplus::SizeF m_documentInfoSize;
     std::unique_ptr<Gdiplus::Image> m_pPreviewImage;
     Gdiplus::SizeF m_previewSize;
 };

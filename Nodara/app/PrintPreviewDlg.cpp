@@ -285,8 +285,6 @@ void CPrintPreviewDlg::RenderSpread()
     m_pPicture = std::make_unique<Gdiplus::Bitmap>(nWidth, nHeight, Gdiplus::PixelFormat32bppARGB);
     Gdiplus::Graphics graphics(m_pPicture.get());
     graphics.Clear(Gdiplus::Color(0xFF808080));
-    graphics.TranslateTransform(static_cast<Gdiplus::REAL>(-m_area.left),
-                                static_cast<Gdiplus::REAL>(-m_area.top));
     const CNodaraPrint::PageLayout& layout = m_pPrint->GetPageLayout();
     const int nRows = std::clamp(layout.nRows, 1, CNodaraPrint::kMaxPagesPerSide);
     const int nColumns = std::clamp(layout.nColumns, 1, CNodaraPrint::kMaxPagesPerSide);
@@ -296,24 +294,52 @@ void CPrintPreviewDlg::RenderSpread()
     Gdiplus::SolidBrush shadow(Gdiplus::Color(0xFF000000));
     Gdiplus::SolidBrush paper(Gdiplus::Color(0xFFFFFFFF));
     Gdiplus::Pen frame(Gdiplus::Color(0xFFC8C8C8), 1.0f);
+    // The picture's own pixels: the cells less the area's corner.
+    const float fLeft = static_cast<float>(m_area.left);
+    const float fTop = static_cast<float>(m_area.top);
     for (int i = 0; i < nRows; ++i) {
         for (int j = 0; j < nColumns; ++j) {
-            const Gdiplus::RectF& cell = m_cells[i][j];
-            graphics.FillRectangle(&shadow, cell.X + 2, cell.Y + 2, cell.Width, cell.Height);
-            graphics.FillRectangle(&paper, cell);
-            graphics.DrawRectangle(&frame, cell);
-            if (!pImage)
-                continue;
-            // The part of the image that falls on this page.
-            graphics.SetClip(cell);
-            const Gdiplus::RectF at(cell.X + static_cast<float>(layout.nOffsetX) * m_fScale
-                                        - static_cast<float>(j) * cell.Width,
-                                    cell.Y + static_cast<float>(layout.nOffsetY) * m_fScale
-                                        - static_cast<float>(i) * cell.Height,
-                                    natural.Width * fZoom * m_fScale,
-                                    natural.Height * fZoom * m_fScale);
-            graphics.DrawImage(pImage, at);
-            graphics.ResetClip();
+            Gdiplus::RectF cell = m_cells[i][j];
+            cell.X -= fLeft;
+            cell.Y -= fTop;
+            // Whole pixels, so the shadow, the frame and the clip meet without seams.
+            const Gdiplus::Rect page(static_cast<INT>(std::lround(cell.X)),
+                                     static_cast<INT>(std::lround(cell.Y)),
+                                     static_cast<INT>(std::lround(cell.Width)),
+                                     static_cast<INT>(std::lround(cell.Height)));
+            graphics.FillRectangle(&shadow, page.X + 2, page.Y + 2, page.Width, page.Height);
+            graphics.FillRectangle(&paper, page);
+            if (pImage && page.Width > 0 && page.Height > 0) {
+                // The part of the image that falls on this page, drawn on a sheet of the
+                // page's size, whose edges cut it.
+                Gdiplus::Bitmap sheet(page.Width, page.Height, Gdiplus::PixelFormat32bppARGB);
+                Gdiplus::Graphics onSheet(&sheet);
+                onSheet.Clear(Gdiplus::Color(0xFFFFFFFF));
+                onSheet.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+                const Gdiplus::RectF at(static_cast<float>(layout.nOffsetX) * m_fScale
+                                            - static_cast<float>(j) * cell.Width,
+                                        static_cast<float>(layout.nOffsetY) * m_fScale
+                                            - static_cast<float>(i) * cell.Height,
+                                        natural.Width * fZoom * m_fScale,
+                                        natural.Height * fZoom * m_fScale);
+                onSheet.DrawImage(pImage, at);
+                graphics.DrawImage(&sheet, page.X, page.Y);
+            }
+            Gdiplus::Image* pStrip = m_pPrint->GetDocumentInfoImage();
+            if (pStrip && m_pPrint->GetShowDocumentInfo() && i == nRows - 1 && j == nColumns - 1) {
+                // The strip prints on the spread's last page only, along its bottom.
+                const Gdiplus::SizeF strip = m_pPrint->GetDocumentInfoSize();
+                const int nStrip =
+                    std::min(page.Height, static_cast<int>(std::lround(strip.Height * m_fScale)));
+                if (nStrip > 0 && page.Width > 0) {
+                    Gdiplus::Bitmap band(page.Width, nStrip, Gdiplus::PixelFormat32bppARGB);
+                    Gdiplus::Graphics onBand(&band);
+                    onBand.DrawImage(pStrip, Gdiplus::RectF(0, 0, strip.Width * m_fScale,
+                                                            strip.Height * m_fScale));
+                    graphics.DrawImage(&band, page.X, page.GetBottom() - nStrip);
+                }
+            }
+            graphics.DrawRectangle(&frame, page.X, page.Y, page.Width - 1, page.Height - 1);
         }
     }
 }
@@ -521,6 +547,7 @@ void CPrintPreviewDlg::SetOrientation(bool bPortrait)
     if ((layout.nPortrait != 0) == bPortrait)
         return;
     m_pPrint->SetPortrait(bPortrait);
+    m_pPrint->BuildDocumentInfoImage(m_pPrint->GetFilteredMap());
     ShowOrientation();
     FitToPage();
 }

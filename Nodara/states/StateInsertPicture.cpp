@@ -147,6 +147,7 @@ CFloatingImageView* CStateInsertPicture::CreateFloatingPicture(const CString& pa
     const Gdiplus::Rect bounds = pNode->GetBoundingRect().GetRect();
     Gdiplus::Point place(bounds.X + bounds.Width / 2,
                          bounds.Y - (pDocNode ? static_cast<int>(pDocNode->GetVerticalGap()) : 0));
+    bool bBesideNode = true;
     if (pNode == pRoot || (screenPoint.x != 0 && screenPoint.y != 0)) {
         CPoint at = screenPoint;
         if (at == CPoint(0, 0))
@@ -154,6 +155,7 @@ CFloatingImageView* CStateInsertPicture::CreateFloatingPicture(const CString& pa
         if (HWND hWnd = GetViewWindow())
             ::ScreenToClient(hWnd, &at);
         place = pDocument->PaperToVDoc(Gdiplus::Point(at.x, at.y));
+        bBesideNode = false;
         // A free picture on a filtered map belongs to what the view shows, or it would vanish.
         auto* pDrawNode = dynamic_cast<CBaseNode*>(pDocument->GetDrawNode());
         if (pNode == pRoot && pDrawNode && pDrawNode != pRoot)
@@ -165,6 +167,10 @@ CFloatingImageView* CStateInsertPicture::CreateFloatingPicture(const CString& pa
     pPicture->UpdateProperty(PROP_PICTURE_PATH, path);
     if (!name.IsEmpty())
         pPicture->SetName(name);
+    // The place is the picture's centre: beside the node, its lower edge keeps the spacing, so
+    // the picture does not cover the node's text.
+    if (bBesideNode)
+        place.Y -= pPicture->GetBoundingRect().GetRect().Height / 2;
     pPicture->SetFixedPosition(place);
     if (auto* pFrame = pTable->CreateTypedObject<CSelectRect>("CSelectRect")) {
         pFrame->SetGraphicEngine(pNode->GetGraphicEngine());
@@ -214,16 +220,19 @@ void CStateInsertPicture::DropPicture(CBaseNode* pTarget, const CString& path)
     auto* pNode = dynamic_cast<CNode*>(pTarget);
     if (!pNode)
         return;
+    int nDropAs = ReadOption("DropPictureState", kDropAsBranchPicture);
     if (ReadOption("ShowDropPictureDialog", 1)) {
         CPictureDropDlg dialog(CWnd::FromHandle(GetViewWindow()), fileName);
         if (dialog.DoModal() != IDOK)
             return;
+        // What the user just chose holds for this drop, stored as default or not.
+        nDropAs = dialog.GetChoice();
     }
     if (!FileExists(path)) {
         AfxMessageBox(pDocument->GetAppString(IDS_STATE_FILE_MISSING), MB_OK | MB_ICONWARNING);
         return;
     }
-    switch (ReadOption("DropPictureState", kDropAsBranchPicture)) {
+    switch (nDropAs) {
     case kDropAsBranchPicture: {
         CImageView* pImage = ImageOf(pNode);
         if (pImage && FileExists(pImage->GetPath())
