@@ -54,6 +54,7 @@ void CNodaraPrint::SetObjects(CDisplayableObject* pWholeMap, CDisplayableObject*
 {
     m_pWholeMap = pWholeMap;
     m_pCurrent = pCurrent;
+    m_pFilteredMap = pCurrent; // what the view shows, as far as this print knows
 }
 
 namespace {

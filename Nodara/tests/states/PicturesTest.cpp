@@ -2,6 +2,7 @@
 // a topic or on empty map, and a branch picture detached into a floating picture.
 
 #include "MapViewFixture.h"
+#include "editing/PictureDropDlg.h"
 #include "res/StatesRes.h"
 #include "states/StateInsertPicture.h"
 #include "states/StateSelectTarget.h"
@@ -365,6 +366,24 @@ TEST_F(PicturesTest, TheDropDialogsChoiceHoldsForThisDropAndBecomesTheDefaultWhe
     }
     EXPECT_TRUE(FloatingOf(Child(Main(), 2)).empty());
     EXPECT_EQ(BranchPictureOf(Child(Main(), 2)), nullptr);
+}
+
+TEST_F(PicturesTest, TheDropDialogStartsFromTheStoredChoice)
+{
+    SetOption("DropPictureState", CStateInsertPicture::kDropAsAttachedFile);
+    CPictureDropDlg dialog(m_pView, "holiday.png");
+    ASSERT_TRUE(dialog.Create(IDD_PICTURE_DROP, m_pView));
+    dialog.ShowWindow(SW_SHOW);
+    Pump();
+    const std::string path = OutputFolder() + "/insert-picture-dialog.png";
+    EXPECT_TRUE(platform::SaveWindowImage(dialog.GetSafeHwnd(), path.c_str())) << path;
+    CString shown;
+    dialog.GetDlgItemText(IDC_PICTURE_DROP_FILE, shown);
+    EXPECT_EQ(std::string(shown.GetString()), "holiday.png");
+    EXPECT_EQ(dialog.GetCheckedRadioButton(IDC_DROP_AS_BRANCH_PICTURE, IDC_DROP_AS_ATTACHED_FILE),
+              IDC_DROP_AS_ATTACHED_FILE);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_PICTURE_DROP_DEFAULT), BST_UNCHECKED);
+    dialog.DestroyWindow();
 }
 
 TEST_F(PicturesTest, TheQuestionOnEmptyMapStoresItsAnswer)

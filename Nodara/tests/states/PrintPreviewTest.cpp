@@ -321,6 +321,37 @@ TEST_F(PrintPreviewTest, TheDocumentInformationShowsOnTheLastPageOnly)
     EXPECT_GT(inkedBottom(dialog.GetCell(0, 1)), 10);
 }
 
+TEST_F(PrintPreviewTest, SwitchingToLandscapeTurnsThePagesAndFitsTheImageAgain)
+{
+    m_pDocument->SetPrintFooterFormatString("Footer");
+    Print().BuildDocumentInfoImage(Root());
+    CPrintPreviewDlg& dialog = Open();
+    auto choose = [&dialog](int nID) {
+        dialog.CheckRadioButton(IDC_PREVIEW_PORTRAIT, IDC_PREVIEW_LANDSCAPE, nID);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), 0);
+    };
+    for (const bool bPortrait : {false, true, false}) {
+        choose(bPortrait ? IDC_PREVIEW_PORTRAIT : IDC_PREVIEW_LANDSCAPE);
+        const CNodaraPrint::PageLayout& layout = Layout();
+        EXPECT_EQ(layout.nPortrait, bPortrait ? 1 : 0);
+        EXPECT_EQ(layout.fPageWidth < layout.fPageHeight, bPortrait);
+        EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_PREVIEW_LANDSCAPE) == BST_CHECKED, !bPortrait);
+        // The strip is as wide as the turned page, and the image fits the turned page.
+        EXPECT_GE(Print().GetDocumentInfoSize().Width, layout.fPageWidth);
+        const Gdiplus::RectF page = dialog.GetCell(0, 0);
+        EXPECT_NEAR(page.Width / page.Height, layout.fPageWidth / layout.fPageHeight, 0.01);
+        const CRect image = dialog.GetImageRect();
+        EXPECT_LE(image.Width(), page.Width + 2);
+        EXPECT_TRUE(std::abs(image.Width() - page.Width) <= 2
+                    || std::abs(image.Height() - page.Height) <= 2);
+    }
+    // The choice stays with the printer settings the print starts from.
+    auto* pMode = static_cast<DEVMODEA*>(::GlobalLock(m_sandbox.App().m_hDevMode));
+    ASSERT_NE(pMode, nullptr);
+    EXPECT_EQ(pMode->dmOrientation, DMORIENT_LANDSCAPE);
+    ::GlobalUnlock(m_sandbox.App().m_hDevMode);
+}
+
 TEST_F(PrintPreviewTest, ThePrintedRangeIsChosenInThePreviewAndPrintEndsItWithOk)
 {
     CBaseNode* pBranch = Child(Main(), 0);
