@@ -1,5 +1,8 @@
 #include "app/NodaraPrint.h"
 
+#include "app/OptionsDlg.h"
+#include "app/PrintPreviewDlg.h"
+#include "document/MindMapBaseDoc.h"
 #include "res/StatesRes.h"
 
 #include <NdBase/DisplayableObject.h>
@@ -17,6 +20,7 @@ constexpr const char* kDisableGradient = "PrintDisableGradient";
 // Draw flags of a print: the whole map even while the view shows one branch, a printed
 // rendering, and no gradients.
 constexpr DWORD kDrawWholeMap = 0x20;
+constexpr DWORD kDrawPreview = 0x400;
 constexpr DWORD kDrawNoGradient = 0x800;
 
 CString LoadText(UINT nID)
@@ -38,6 +42,8 @@ CNodaraPrint::CNodaraPrint(CWnd* pView)
                               pApp->GetProfileInt(kOptionsSection, kDisableGradient, 0));
 }
 
+CNodaraPrint::~CNodaraPrint() = default;
+
 bool CNodaraPrint::GradientsDisabled() const
 {
     CWinApp* pApp = AfxGetApp();
@@ -48,17 +54,57 @@ void CNodaraPrint::SetObjects(CDisplayableObject* pWholeMap, CDisplayableObject*
 {
     m_pWholeMap = pWholeMap;
     m_pCurrent = pCurrent;
+    m_pFilteredMap = pCurrent; // what the view shows, as far as this print knows
 }
+
+namespace {
+
+/// The application's printer settings, taken from the default printer the first time, so that
+/// orientation and copies chosen here stay for the print that follows.
+bool AppPrinterSettings(CWinApp* pApp)
+{
+    if (!pApp)
+        return false;
+    if (pApp->m_hDevMode && pApp->m_hDevNames)
+        return true;
+    CPrintDialog printer(FALSE);
+    if (!printer.GetDefaults())
+        return false;
+    if (!pApp->m_hDevMode && !pApp->m_hDevNames) {
+        pApp->m_hDevMode = printer.m_pd.hDevMode;
+        pApp->m_hDevNames = printer.m_pd.hDevNames;
+        return pApp->m_hDevMode && pApp->m_hDevNames;
+    }
+    if (printer.m_pd.hDevMode)
+        ::GlobalFree(printer.m_pd.hDevMode);
+    if (printer.m_pd.hDevNames)
+        ::GlobalFree(printer.m_pd.hDevNames);
+    return false;
+}
+
+} // namespace
 
 bool CNodaraPrint::UpdatePageSize()
 {
+    CWinApp* pApp = AfxGetApp();
     CPrintDialog printer(FALSE);
-    printer.m_pd.Flags |= PD_RETURNDC;
-    if (!printer.GetDefaults() || !printer.m_pd.hDC)
-        return false;
+    bool bAppSettings = AppPrinterSettings(pApp);
+    if (bAppSettings) {
+        printer.m_pd.hDevMode = pApp->m_hDevMode;
+        printer.m_pd.hDevNames = pApp->m_hDevNames;
+        if (!printer.CreatePrinterDC())
+            bAppSettings = false;
+    }
+    if (!bAppSettings) {
+        printer.m_pd.hDevMode = nullptr;
+        printer.m_pd.hDevNames = nullptr;
+        printer.m_pd.Flags |= PD_RETURNDC;
+        if (!printer.GetDefaults() || !printer.m_pd.hDC)
+            return false;
+    }
     HDC hDC = printer.m_pd.hDC;
     int nQuality = 0;
-    if (LPDEVMODE pMode = printer.GetDevMode()) {
+    if (auto* pMode = static_cast<LPDEVMODE>(::GlobalLock(printer.m_pd.hDevMode))) {
         m_layout.nPortrait = pMode->dmOrientation == DMORIENT_LANDSCAPE ? 0 : 1;
         nQuality = pMode->dmPrintQuality;
         ::GlobalUnlock(printer.m_pd.hDevMode);
@@ -72,17 +118,23 @@ bool CNodaraPrint::UpdatePageSize()
             static_cast<float>(::GetDeviceCaps(hDC, VERTRES)) / m_layout.fResolution;
     }
     ::DeleteDC(hDC);
-    if (printer.m_pd.hDevMode)
-        ::GlobalFree(printer.m_pd.hDevMode);
-    if (printer.m_pd.hDevNames)
-        ::GlobalFree(printer.m_pd.hDevNames);
+    printer.m_pd.hDC = nullptr;
+    if (!bAppSettings) {
+        if (printer.m_pd.hDevMode)
+            ::GlobalFree(printer.m_pd.hDevMode);
+        if (printer.m_pd.hDevNames)
+            ::GlobalFree(printer.m_pd.hDevNames);
+    }
+    // The application's blocks stay the application's.
+    printer.m_pd.hDevMode = nullptr;
+    printer.m_pd.hDevNames = nullptr;
     return true;
 }
 
 void CNodaraPrint::SetPortrait(bool bPortrait)
 {
     CWinApp* pApp = AfxGetApp();
-    if (pApp && pApp->m_hDevMode) {
+    if (AppPrinterSettings(pApp)) {
         if (auto* pMode = static_cast<LPDEVMODE>(::GlobalLock(pApp->m_hDevMode))) {
             pMode->dmFields |= DM_ORIENTATION;
             pMode->dmOrientation = bPortrait ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
@@ -95,7 +147,7 @@ void CNodaraPrint::SetPortrait(bool bPortrait)
 void CNodaraPrint::SetCopies(int nCopies)
 {
     CWinApp* pApp = AfxGetApp();
-    if (pApp && pApp->m_hDevMode) {
+    if (AppPrinterSettings(pApp)) {
         if (auto* pMode = static_cast<LPDEVMODE>(::GlobalLock(pApp->m_hDevMode))) {
             pMode->dmFields |= DM_COPIES;
             pMode->dmCopies = static_cast<short>(nCopies);
@@ -133,13 +185,185 @@ bool CNodaraPrint::DoPrintPreview(CDisplayableObject* pWholeMap, CDisplayableObj
 {
     if (!UpdatePageSize())
         return false;
+    BuildDocumentInfoImage(pFilteredMap);
     m_bPrinting = true;
     m_pWholeMap = pWholeMap;
     m_pFilteredMap = pFilteredMap;
     m_pCurrent = pFilteredMap;
-    // The page layout stays as the view last had it; the user confirms the print and chooses
-    // the printer in the print dialog that follows.
-    return true;
+    CPrintPreviewDlg dialog(this, m_pView);
+    CDisplayableObject* pRoot = pWholeMap ? pWholeMap : pFilteredMap;
+    if (pRoot && pRoot->GetType() == "CTimeLineDocumentNode") {
+        // A time line prints whole.
+        m_pCurrent = pWholeMap;
+        dialog.SetRangeChoices(false, false, false, true);
+    } else if (!pWholeMap || pWholeMap == pFilteredMap) {
+        dialog.SetRangeChoices(pWholeMap != nullptr, false, pWholeMap != nullptr, !pWholeMap);
+    } else {
+        dialog.SetRangeChoices(true, true, false, true);
+    }
+    RenderPreviewImage(m_pCurrent);
+    return dialog.DoModal() == IDOK;
+}
+
+CString CNodaraPrint::ExpandMacros(const CString& text, CMindMapBaseDoc* pDocument)
+{
+    if (!pDocument)
+        return text;
+    const CString path = pDocument->GetPathName();
+    const int nSlash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    char time[161] = {};
+    ::GetTimeFormat(LOCALE_USER_DEFAULT, 0, &now, nullptr, time, 160);
+    char date[161] = {};
+    ::GetDateFormat(LOCALE_USER_DEFAULT, DATE_LONGDATE, &now, nullptr, date, 160);
+    const std::pair<const char*, CString> macros[] = {
+        {"$(TITLE)", pDocument->CSummaryInfo::GetTitle()},
+        {"$(FILENAME)", nSlash >= 0 ? path.Mid(nSlash + 1) : path},
+        {"$(FILEPATH)", path},
+        {"$(SUBJECT)", pDocument->GetSubject()},
+        {"$(AUTHOR)", pDocument->GetAuthor()},
+        {"$(MANAGER)", pDocument->GetManager()},
+        {"$(COMPANY)", pDocument->GetCompany()},
+        {"$(CATEGORY)", pDocument->GetCategory()},
+        {"$(KEYWORDS)", pDocument->GetKeywords()},
+        {"$(COMMENTS)", pDocument->GetComments()},
+        {"$(REVISIONNUMBER)", pDocument->GetRevisionNumber()},
+        {"$(CURRENTTIME)", CString(time)},
+        {"$(CURRENTDATE)", CString(date)},
+    };
+    // One pass per macro: what a value brings in is seen only by the macros after it.
+    CString result = text;
+    for (const auto& [pszMacro, value] : macros)
+        result.Replace(pszMacro, value);
+    return result;
+}
+
+void CNodaraPrint::BuildDocumentInfoImage(CDisplayableObject* pFilteredMap)
+{
+    auto* pDocument =
+        pFilteredMap ? dynamic_cast<CMindMapBaseDoc*>(pFilteredMap->GetGraphicEngine()) : nullptr;
+    if (!pDocument)
+        return;
+    // The font text is face, size and style, split by tabs.
+    COptionsDlg options;
+    options.LoadSettings();
+    CString fontText = options.GetHeaderFooterFont();
+    CString face = "Arial";
+    float fSize = 12;
+    int nStyle = 0;
+    int nAt = 0;
+    for (int nField = 0; nField < 3; ++nField) {
+        const CString field = fontText.Tokenize("\t", nAt);
+        if (nAt < 0)
+            break;
+        if (nField == 0 && !field.IsEmpty())
+            face = field;
+        else if (nField == 1 && std::atof(field) > 0)
+            fSize = static_cast<float>(std::atof(field));
+        else if (nField == 2)
+            nStyle = std::atoi(field);
+    }
+    const CString text = ExpandMacros(pDocument->GetPrintFooterFormatString(), pDocument);
+    const CStringW wideText(text);
+    const CStringW wideFace(face);
+    Gdiplus::Font font(wideFace.GetString(), fSize, nStyle, Gdiplus::UnitPoint);
+    Gdiplus::StringFormat format;
+    const int nAlignment = std::clamp(pDocument->GetPrintFooterAlignment(), 0, 2);
+    format.SetAlignment(static_cast<Gdiplus::StringAlignment>(nAlignment));
+    format.SetTrimming(Gdiplus::StringTrimmingWord);
+    const Gdiplus::RectF page(0, 0, m_layout.fPageWidth, m_layout.fPageHeight);
+    Gdiplus::RectF measured;
+    HDC hScreen = ::GetDC(nullptr);
+    {
+        Gdiplus::Graphics screen(hScreen);
+        screen.MeasureString(wideText.GetString(), wideText.GetLength(), &font, page, &format,
+                             &measured);
+    }
+    ::ReleaseDC(nullptr, hScreen);
+    const float fWidth = std::max(measured.Width, m_layout.fPageWidth);
+    const float fHeight = measured.Height;
+    m_pDocumentInfoImage.reset();
+    m_documentInfoSize = Gdiplus::SizeF();
+    if (fWidth <= 0 || fHeight <= 0)
+        return;
+    HDC hReference = ::CreateCompatibleDC(nullptr);
+    auto pMetafile = std::make_unique<Gdiplus::Metafile>(
+        hReference, Gdiplus::RectF(0, 0, fWidth + 1, fHeight + 1), Gdiplus::MetafileFrameUnitPixel,
+        Gdiplus::EmfTypeEmfPlusDual);
+    Gdiplus::Status status = pMetafile->GetLastStatus();
+    if (status == Gdiplus::Ok) {
+        Gdiplus::Graphics graphics(pMetafile.get());
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
+        graphics.FillRectangle(&white, Gdiplus::RectF(0, 0, fWidth + 1, fHeight + 1));
+        Gdiplus::SolidBrush grey(Gdiplus::Color(0xFF848282));
+        graphics.DrawString(wideText.GetString(), wideText.GetLength(), &font,
+                            Gdiplus::RectF(0, 0, fWidth, fHeight), &format, &grey);
+        status = graphics.GetLastStatus();
+    }
+    ::DeleteDC(hReference);
+    if (status != Gdiplus::Ok) {
+        CString message;
+        message.Format(LoadText(IDS_STATE_PRINT_FAILED), static_cast<int>(status));
+        AfxMessageBox("2. " + message, MB_OK | MB_ICONERROR);
+        return;
+    }
+    m_pDocumentInfoImage = std::move(pMetafile);
+    m_documentInfoSize = Gdiplus::SizeF(fWidth, fHeight);
+}
+
+void CNodaraPrint::RenderPreviewImage(CDisplayableObject* pObject)
+{
+    DWORD nFlags = kDrawPreview | (GradientsDisabled() ? kDrawNoGradient : 0);
+    if (!pObject) {
+        m_pCurrent = m_pCurrent == m_pWholeMap ? m_pFilteredMap : m_pWholeMap;
+        pObject = m_pCurrent;
+        if (pObject && pObject == m_pWholeMap)
+            nFlags |= kDrawWholeMap;
+    } else if (m_pCurrent && m_pCurrent == m_pWholeMap) {
+        nFlags |= kDrawWholeMap;
+    }
+    m_pPreviewImage.reset();
+    m_previewSize = Gdiplus::SizeF();
+    if (!pObject)
+        return;
+    Gdiplus::Rect bounds = GetPrintBounds(pObject);
+    bounds.Inflate(10, 10);
+    if (bounds.Width <= 0 || bounds.Height <= 0)
+        return;
+    // A metafile keeps the map sharp at whatever size the preview shows it.
+    HDC hReference = ::CreateCompatibleDC(nullptr);
+    auto pMetafile = std::make_unique<Gdiplus::Metafile>(
+        hReference,
+        Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(bounds.Width),
+                       static_cast<Gdiplus::REAL>(bounds.Height)),
+        Gdiplus::MetafileFrameUnitPixel, Gdiplus::EmfTypeEmfPlusDual);
+    Gdiplus::Status status = pMetafile->GetLastStatus();
+    if (status == Gdiplus::Ok) {
+        Gdiplus::Graphics graphics(pMetafile.get());
+        graphics.TranslateTransform(static_cast<Gdiplus::REAL>(-bounds.X),
+                                    static_cast<Gdiplus::REAL>(-bounds.Y));
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        graphics.SetClip(bounds);
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        CDisplayableObject* pSaved = m_pCurrent;
+        m_pCurrent = pObject;
+        DrawObject(graphics, nFlags);
+        m_pCurrent = pSaved;
+        status = graphics.GetLastStatus();
+    }
+    ::DeleteDC(hReference);
+    if (status != Gdiplus::Ok) {
+        CString message;
+        message.Format(LoadText(IDS_STATE_PRINT_FAILED), static_cast<int>(status));
+        AfxMessageBox("4. " + message, MB_OK | MB_ICONERROR);
+        return;
+    }
+    m_pPreviewImage = std::move(pMetafile);
+    m_previewSize = Gdiplus::SizeF(static_cast<Gdiplus::REAL>(bounds.Width),
+                                   static_cast<Gdiplus::REAL>(bounds.Height));
 }
 
 void CNodaraPrint::BeginFitToPage(CDisplayableObject* pObject)
@@ -211,6 +435,13 @@ void CNodaraPrint::PrintPage(CDC* pDC, CPrintInfo* pInfo)
     Gdiplus::Graphics graphics(pDC->GetSafeHdc());
     graphics.ResetClip();
     graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+    if (m_bShowDocumentInfo && m_pDocumentInfoImage && nIndex == GetPageCount() - 1) {
+        // Along the bottom of the spread's last page, over the page's whole width.
+        const float fStrip = m_documentInfoSize.Height * m_layout.fResolution;
+        graphics.DrawImage(m_pDocumentInfoImage.get(),
+                           Gdiplus::RectF(0, m_layout.fPageHeight * m_layout.fResolution - fStrip,
+                                          m_layout.fPageWidth * m_layout.fResolution, fStrip));
+    }
     const float fZoom = m_layout.fZoom > 0 ? m_layout.fZoom : 1.0f;
     // The page's own pixels, set before the scale so its edges fall on whole pixels and the
     // pages of a spread meet without a seam.

@@ -3,7 +3,10 @@
 #include <afxwin.h>
 #include <gdiplus.h>
 
+#include <memory>
+
 class CDisplayableObject;
+class CMindMapBaseDoc;
 class CPrintInfo;
 
 /// The printing object of a map view: it measures the printer page, lays the map over a
@@ -35,11 +38,14 @@ public:
     static constexpr int kErrorEmptyBounds = 20001;
 
     explicit CNodaraPrint(CWnd* pView);
-    virtual ~CNodaraPrint() = default;
+    virtual ~CNodaraPrint();
 
     CNodaraPrint(const CNodaraPrint&) = delete;
     CNodaraPrint& operator=(const CNodaraPrint&) = delete;
 
+    /// Renders the object (none: the other of whole and filtered map, which becomes the
+    /// current object) once into the preview image, at one page unit per map unit.
+    virtual void RenderPreviewImage(CDisplayableObject* pObject);
     /// Prints everything on one page of the printer's size.
     virtual void PrintFitToPage(CDC* pDC);
     /// Prints the current page (1-based, the print information's) of the spread.
@@ -63,6 +69,22 @@ public:
     Gdiplus::Rect GetPrintBounds(CDisplayableObject* pObject);
 
     PageLayout& GetPageLayout() { return m_layout; }
+    /// Renders the document-information strip of the map the object belongs to: the summary's
+    /// footer text with its macros expanded, as wide as the page at least.
+    void BuildDocumentInfoImage(CDisplayableObject* pFilteredMap);
+    /// The text with "$(TITLE)", "$(FILENAME)" and the other macros replaced by the document's
+    /// values; a value is not scanned again for its own macro.
+    static CString ExpandMacros(const CString& text, CMindMapBaseDoc* pDocument);
+    Gdiplus::Image* GetDocumentInfoImage() const { return m_pDocumentInfoImage.get(); }
+    /// In page units.
+    Gdiplus::SizeF GetDocumentInfoSize() const { return m_documentInfoSize; }
+    /// The rendered map, or null; its size in page units at zoom 1.
+    Gdiplus::Image* GetPreviewImage() const { return m_pPreviewImage.get(); }
+    Gdiplus::SizeF GetPreviewSize() const { return m_previewSize; }
+    bool GetShowDocumentInfo() const { return m_bShowDocumentInfo; }
+    void SetShowDocumentInfo(bool bShow) { m_bShowDocumentInfo = bShow; }
+    CDisplayableObject* GetWholeMap() const { return m_pWholeMap; }
+    CDisplayableObject* GetFilteredMap() const { return m_pFilteredMap; }
     int GetPageCount() const { return m_layout.nRows * m_layout.nColumns; }
     bool IsPrinting() const { return m_bPrinting; }
     CDisplayableObject* GetCurrentObject() const { return m_pCurrent; }
@@ -82,4 +104,8 @@ private:
     CDisplayableObject* m_pFilteredMap = nullptr;
     bool m_bFitOnce = false;
     CWnd* m_pView = nullptr;
+    std::unique_ptr<Gdiplus::Image> m_pDocumentInfoImage;
+    Gdiplus::SizeF m_documentInfoSize;
+    std::unique_ptr<Gdiplus::Image> m_pPreviewImage;
+    Gdiplus::SizeF m_previewSize;
 };

@@ -14,6 +14,7 @@ list(APPEND NODARA_SOURCES
     app/NdDocTemplate.cpp
     app/NdFileHandle.cpp
     app/NodaraPrint.cpp
+    app/PrintPreviewDlg.cpp
     app/OptionsDlg.cpp
     app/SplitterFrame.cpp
     app/TabToolbar.cpp

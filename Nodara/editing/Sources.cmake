@@ -4,4 +4,5 @@ list(APPEND NODARA_SOURCES
     editing/EditPopupView.cpp
     editing/FindReplaceDlg.cpp
     editing/PictureBrowser.cpp
+    editing/PictureDropDlg.cpp
 )

@@ -7,6 +7,7 @@
 #include "states/StateBranchRelation.h"
 #include "states/StateEditNodes.h"
 #include "states/StateEditPopup.h"
+#include "states/StateInsertPicture.h"
 #include "states/StateNormal.h"
 #include "states/StateObjectDot.h"
 #include "states/StateSelectTarget.h"
@@ -197,6 +198,7 @@ void CMindMapView::CreateStates()
     // Newest first when asked: the later a state is added, the earlier it sees a message.
     AddHook(new CStateNormal);
     AddHook(new CStateUndoRedo);
+    AddHook(new CStateInsertPicture);
     AddHook(new CStateBranchRelation);
     AddHook(new CStateTextNote);
     AddHook(new CStateObjectDot);
@@ -1002,7 +1004,20 @@ BOOL CMindMapView::OnPreparePrinting(CPrintInfo* pInfo)
     pInfo->m_bDirect = m_bPrintDirect ? TRUE : FALSE;
     pInfo->SetMinPage(1);
     pInfo->SetMaxPage(static_cast<UINT>(std::max(1, m_print.GetPageCount())));
-    return DoPreparePrinting(pInfo);
+    // The print dialog starts from the application's printer settings, where the preview put
+    // its orientation and copies, and keeps what the user chooses there.
+    CWinApp* pApp = AfxGetApp();
+    const bool bShared = !m_bPrintDirect && pApp && pApp->m_hDevMode && pApp->m_hDevNames;
+    if (bShared) {
+        pInfo->m_pPD->m_pd.hDevMode = pApp->m_hDevMode;
+        pInfo->m_pPD->m_pd.hDevNames = pApp->m_hDevNames;
+    }
+    const BOOL bPrepared = DoPreparePrinting(pInfo);
+    if (bShared) {
+        pApp->m_hDevMode = pInfo->m_pPD->m_pd.hDevMode;
+        pApp->m_hDevNames = pInfo->m_pPD->m_pd.hDevNames;
+    }
+    return bPrepared;
 }
 
 void CMindMapView::OnPrint(CDC* pDC, CPrintInfo* pInfo)

@@ -6,6 +6,7 @@ list(APPEND NODARA_SOURCES
     states/StateBranchRelation.cpp
     states/StateEditNodes.cpp
     states/StateEditPopup.cpp
+    states/StateInsertPicture.cpp
     states/StateManager.cpp
     states/StateNormal.cpp
     states/StateObjectDot.cpp

@@ -4,11 +4,13 @@
 #include "editing/PictureBrowser.h"
 #include "res/StatesRes.h"
 #include "states/MindMapView.h"
+#include "states/StateInsertPicture.h"
 #include "states/StateManager.h"
 #include "states/StateSelectTarget.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/DocumentNode.h>
+#include <NdBase/FloatingImageView.h>
 #include <NdBase/ImageView.h>
 #include <NdBase/Layout.h>
 #include <NdBase/Node.h>
@@ -421,8 +423,26 @@ void CStateEditNodes::DetachBranchPicture()
     // floating pictures there is nothing to make, and the picture stays where it is.
     CMindMapDoc* pDocument = GetMapDocument();
     auto* pNode = pDocument ? dynamic_cast<CNode*>(pDocument->GetAt(1)) : nullptr;
-    if (!ImageOf(pNode) || !LookupState("CStateInsertPicture"))
+    CImageView* pImage = ImageOf(pNode);
+    auto* pInsert = dynamic_cast<CStateInsertPicture*>(LookupState("CStateInsertPicture"));
+    if (!pImage || !pInsert)
         return;
+    const CString path = pImage->GetPath();
+    const CString name = pImage->GetName();
+    // The new picture and the removal of the old one are one undo step.
+    pDocument->EnableSaveState(false);
+    CFloatingImageView* pFloating =
+        pInsert->CreateFloatingPicture(path, pNode, CPoint(0, 0), name, true);
+    if (pFloating) {
+        RemovePicture(pNode, pImage);
+        pImage->Delete();
+        pDocument->UpdateDirtyObjects();
+        if (CMindMapView* pMapView = GetMapView())
+            pMapView->InvalidateDirtyRegion();
+    }
+    pDocument->EnableSaveState(true);
+    if (pFloating)
+        pDocument->SaveState(pDocument->GetAppString(IDS_STATE_PICTURE_DETACHED));
 }
 
 HMENU CStateEditNodes::BuildNodeMenu(CNode* pNode)

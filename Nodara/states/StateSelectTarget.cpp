@@ -2,6 +2,7 @@
 
 #include "document/MindMapDoc.h"
 #include "states/MindMapView.h"
+#include "states/StateInsertPicture.h"
 #include "states/StateManager.h"
 
 void CStateSelectTarget::Activate(bool bActivate)
@@ -9,6 +10,8 @@ void CStateSelectTarget::Activate(bool bActivate)
     m_nFirstCommand = 0;
     m_nSecondCommand = 0;
     CStateTextSelector::Activate(bActivate);
+    if (!bActivate)
+        ForgetPendingPicture();
     if (HWND hWnd = GetViewWindow()) {
         if (bActivate)
             ::SetCapture(hWnd);
@@ -25,6 +28,8 @@ int CStateSelectTarget::LButtonDown(UINT, CPoint&)
     if (CDisplayableObject* pNode = ObjectUnderCursor({"CNode"}); pNode && pDocument) {
         pDocument->CSelectSet::Clear(false);
         Select(pNode, true);
+    } else {
+        ForgetPendingPicture(); // a dropped picture is connected to a branch or not at all
     }
     const UINT nCommand = m_nFirstCommand ? m_nFirstCommand : m_nSecondCommand;
     if (nCommand && GetViewWindow())
@@ -33,6 +38,12 @@ int CStateSelectTarget::LButtonDown(UINT, CPoint&)
     if (CMindMapView* pView = GetMapView())
         pView->InvalidateDirtyRegion();
     return 1;
+}
+
+void CStateSelectTarget::ForgetPendingPicture()
+{
+    if (auto* pInsert = dynamic_cast<CStateInsertPicture*>(LookupState("CStateInsertPicture")))
+        pInsert->ForgetPending();
 }
 
 int CStateSelectTarget::DoSetCursor(UINT, UINT)

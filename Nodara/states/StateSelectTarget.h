@@ -21,6 +21,8 @@ public:
     int DoOnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
 
 private:
+    void ForgetPendingPicture();
+
     UINT m_nFirstCommand = 0;
     UINT m_nSecondCommand = 0;
 };

@@ -8,6 +8,8 @@ list(APPEND NODARA_TEST_SOURCES
     states/MapViewFixture.cpp
     states/MapViewTest.cpp
     states/NodeMenuTest.cpp
+    states/PicturesTest.cpp
+    states/PrintPreviewTest.cpp
     states/SpellingWrappersTest.cpp
     states/StateManagerTest.cpp
     states/TextViewSpellingTest.cpp

@@ -246,12 +246,71 @@ TEST_F(MapPrintTest, APrintTheUserCancelsLeavesTheLastPrintedTimeAlone)
             bAsked = request.kind == platform::CommonDialog::Print;
             return false;
         });
-    Command(CMindMapView::CMD_PRINT);
+    CAppSandbox sandbox; // the preview's template is found through the application
+    {
+        CAnswerDialog preview({}, true); // "Print" in the preview, then the print dialog
+        Command(CMindMapView::CMD_PRINT);
+        EXPECT_EQ(preview.m_nShown, 1);
+    }
     EXPECT_TRUE(bAsked);
     int64_t after = -1;
     m_pDocument->GetLastPrintedTime(after);
     EXPECT_EQ(after, before);
     EXPECT_FALSE(m_pView->GetPrintHelper().IsPrinting());
+}
+
+TEST_F(MapPrintTest, FooterMacrosAreReplacedOnceInTheirOrder)
+{
+    m_pDocument->SetPathName("/home/ada/Maps/Plan.ndp", FALSE);
+    m_pDocument->SetAuthor("Ada $(TITLE)");
+    struct Case
+    {
+        const char* pszTitle;
+        const char* pszText;
+        const char* pszExpected;
+    };
+    const Case cases[] = {
+        {"Plan", "$(FILENAME) in $(FILEPATH)", "Plan.ndp in /home/ada/Maps/Plan.ndp"},
+        // A value is not scanned again for its own macro, nor for one before it...
+        {"My $(TITLE)", "[$(TITLE)]", "[My $(TITLE)]"},
+        {"Plan", "$(AUTHOR)", "Ada $(TITLE)"},
+        // ...but the macros after it are replaced in it.
+        {"By $(AUTHOR)", "$(TITLE) and $(TITLE)", "By Ada $(TITLE) and By Ada $(TITLE)"},
+        {"Plan", "no macro, $(UNKNOWN)", "no macro, $(UNKNOWN)"},
+    };
+    for (const Case& c : cases) {
+        m_pDocument->CSummaryInfo::SetTitle(c.pszTitle);
+        EXPECT_EQ(std::string(CNodaraPrint::ExpandMacros(c.pszText, m_pDocument).GetString()),
+                  c.pszExpected)
+            << c.pszText;
+    }
+    EXPECT_FALSE(CNodaraPrint::ExpandMacros("$(CURRENTDATE)", m_pDocument).IsEmpty());
+    EXPECT_EQ(CNodaraPrint::ExpandMacros("$(CURRENTDATE)", m_pDocument).Find("$("), -1);
+}
+
+TEST_F(MapPrintTest, OnlyTheLastPageOfTheSpreadCarriesTheDocumentInformation)
+{
+    CNodaraPrint& print = m_pView->GetPrintHelper();
+    m_pDocument->SetPrintFooterFormatString("Printed footer of the plan");
+    print.BuildDocumentInfoImage(Root());
+    ASSERT_NE(print.GetDocumentInfoImage(), nullptr);
+    EXPECT_GE(print.GetDocumentInfoSize().Width, 400.0f);
+    EXPECT_GT(print.GetDocumentInfoSize().Height, 5.0f);
+    print.GetPageLayout().nColumns = 2;
+    print.SetShowDocumentInfo(true);
+    const int nStrip = static_cast<int>(print.GetDocumentInfoSize().Height);
+    CPagePicture first(400, 300);
+    CPagePicture last(400, 300);
+    PrintPage(first, 1);
+    PrintPage(last, 2);
+    last.Save(OutputFolder() + "/map-print-footer.png");
+    EXPECT_EQ(first.Inked(0, 300 - nStrip, 400, 300), 0);
+    EXPECT_GT(last.Inked(0, 300 - nStrip, 400, 300), 10);
+    // Switched off, the last page has none either.
+    print.SetShowDocumentInfo(false);
+    CPagePicture plain(400, 300);
+    PrintPage(plain, 2);
+    EXPECT_EQ(plain.Inked(0, 300 - nStrip, 400, 300), 0);
 }
 
 TEST_F(MapPrintTest, NothingToPrintIsSaidWithItsCode)

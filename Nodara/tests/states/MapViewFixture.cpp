@@ -3,10 +3,49 @@
 #include <NdBase/TextView.h>
 
 #include <afxdocview.h>
+#include <unistd.h>
+#include <winreg.h>
 
 #include <platform/WindowTest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 namespace mapviewtest {
+
+std::string WritePicture(const std::string& name, int nSide)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    const int nRow = (nSide * 3 + 3) & ~3;
+    const int nImage = nRow * nSide;
+    auto le = [](std::ofstream& out, unsigned value, int nBytes) {
+        for (int i = 0; i < nBytes; ++i)
+            out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    std::ofstream out(path, std::ios::binary);
+    out << "BM";
+    le(out, 54 + nImage, 4);
+    le(out, 0, 4);
+    le(out, 54, 4);
+    le(out, 40, 4);
+    le(out, nSide, 4);
+    le(out, nSide, 4);
+    le(out, 1, 2);
+    le(out, 24, 2);
+    le(out, 0, 4);
+    le(out, nImage, 4);
+    le(out, 2835, 4);
+    le(out, 2835, 4);
+    le(out, 0, 4);
+    le(out, 0, 4);
+    for (int y = 0; y < nSide; ++y) {
+        for (int x = 0; x < nSide; ++x)
+            le(out, 0xE04020, 3); // stored blue, green, red: a red picture
+        le(out, 0, nRow - nSide * 3);
+    }
+    return path;
+}
 
 std::string TextOf(CBaseNode* pNode)
 {
@@ -22,6 +61,55 @@ void SetText(CBaseNode* pNode, const std::string& text)
     if (auto* pText =
             pContainer ? dynamic_cast<CTextView*>(pContainer->GetObjectA("CTextView")) : nullptr)
         pText->SetText(text.c_str());
+}
+
+CAppSandbox::CAppSandbox()
+{
+    static int nCounter = 0;
+    m_dir = std::filesystem::temp_directory_path()
+            / ("nodara-mapview-" + std::to_string(getpid()) + "-" + std::to_string(++nCounter));
+    std::filesystem::create_directories(m_dir / "config");
+    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+    platform::ResetRegistryForTests();
+    m_pApp = std::make_unique<CWinApp>("NodaraMapViewTest");
+    m_pApp->SetRegistryKey("Tarnvale");
+}
+
+CAppSandbox::~CAppSandbox()
+{
+    m_pApp.reset();
+    platform::ResetRegistryForTests();
+    std::error_code error;
+    std::filesystem::remove_all(m_dir, error);
+}
+
+CAnswerDialog::CAnswerDialog(std::vector<int> clicks, bool bOk)
+    : m_clicks(std::move(clicks))
+    , m_bOk(bOk)
+{
+    s_pCurrent = this;
+    m_hook = ::SetWindowsHookEx(WH_CALLWNDPROCRET, OnInitialised, nullptr, ::GetCurrentThreadId());
+}
+
+CAnswerDialog::~CAnswerDialog()
+{
+    ::UnhookWindowsHookEx(m_hook);
+    s_pCurrent = nullptr;
+}
+
+LRESULT CALLBACK CAnswerDialog::OnInitialised(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* pCall = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    CAnswerDialog* pThis = s_pCurrent;
+    if (code == HC_ACTION && pThis && pCall && pCall->message == WM_INITDIALOG) {
+        // Every control exists now; the answer is read by the dialog's own loop, in order.
+        ++pThis->m_nShown;
+        for (int nID : pThis->m_clicks)
+            if (HWND hButton = ::GetDlgItem(pCall->hwnd, nID))
+                ::PostMessage(hButton, BM_CLICK, 0, 0);
+        ::PostMessage(pCall->hwnd, WM_COMMAND, pThis->m_bOk ? IDOK : IDCANCEL, 0);
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 MapViewTest::MapViewTest()

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,47 @@ namespace mapviewtest {
 /// The text of a node's text view, or "" without one.
 std::string TextOf(CBaseNode* pNode);
 void SetText(CBaseNode* pNode, const std::string& text);
+/// A small picture file in the temporary folder: a red 24-bit bitmap, nSide pixels square.
+std::string WritePicture(const std::string& name, int nSide);
+
+/// An application object with a profile of its own in a fresh temporary folder, for what reads
+/// options or finds its resources through the application.
+class CAppSandbox
+{
+public:
+    CAppSandbox();
+    ~CAppSandbox();
+    CAppSandbox(const CAppSandbox&) = delete;
+    CAppSandbox& operator=(const CAppSandbox&) = delete;
+
+    CWinApp& App() { return *m_pApp; }
+    const std::filesystem::path& Folder() const { return m_dir; }
+
+private:
+    std::filesystem::path m_dir;
+    std::unique_ptr<CWinApp> m_pApp;
+};
+
+/// Answers the modal dialog made while it lives: clicks the buttons given (BM_CLICK, as the
+/// mouse would) once they exist, then presses OK, or Cancel when `bOk` is false.
+class CAnswerDialog
+{
+public:
+    CAnswerDialog(std::vector<int> clicks, bool bOk);
+    ~CAnswerDialog();
+    CAnswerDialog(const CAnswerDialog&) = delete;
+    CAnswerDialog& operator=(const CAnswerDialog&) = delete;
+
+    /// The dialogs shown.
+    int m_nShown = 0;
+
+private:
+    static LRESULT CALLBACK OnInitialised(int code, WPARAM wParam, LPARAM lParam);
+    static inline CAnswerDialog* s_pCurrent = nullptr;
+    std::vector<int> m_clicks;
+    bool m_bOk;
+    HHOOK m_hook = nullptr;
+};
 
 class MapViewTest : public ::testing::Test
 {

@@ -15,7 +15,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 namespace mapviewtest {
@@ -25,40 +24,6 @@ std::string OutputFolder()
 {
     const char* pszDir = std::getenv("NODARA_RENDER_DIR");
     return pszDir && *pszDir ? pszDir : std::filesystem::temp_directory_path().string();
-}
-
-/// A small picture file: a 24-bit bitmap of one colour.
-std::string WritePicture(const std::string& name, int nSide)
-{
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
-    const int nRow = (nSide * 3 + 3) & ~3;
-    const int nImage = nRow * nSide;
-    auto le = [](std::ofstream& out, unsigned value, int nBytes) {
-        for (int i = 0; i < nBytes; ++i)
-            out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
-    };
-    std::ofstream out(path, std::ios::binary);
-    out << "BM";
-    le(out, 54 + nImage, 4);
-    le(out, 0, 4);
-    le(out, 54, 4);
-    le(out, 40, 4);
-    le(out, nSide, 4);
-    le(out, nSide, 4);
-    le(out, 1, 2);
-    le(out, 24, 2);
-    le(out, 0, 4);
-    le(out, nImage, 4);
-    le(out, 2835, 4);
-    le(out, 2835, 4);
-    le(out, 0, 4);
-    le(out, 0, 4);
-    for (int y = 0; y < nSide; ++y) {
-        for (int x = 0; x < nSide; ++x)
-            le(out, 0xE04020, 3); // stored blue, green, red: a red picture
-        le(out, 0, nRow - nSide * 3);
-    }
-    return path;
 }
 
 /// The command's state as a menu would show it.
@@ -181,10 +146,9 @@ TEST_F(NodeMenuTest, CommandsAreEnabledForTheSelectionTheyActOn)
         EXPECT_EQ(Enabled(ID_STATE_BRANCH), c.bBranch) << c.pszSelection;
         EXPECT_EQ(Enabled(ID_STATE_PRE_BRANCH), c.bPreBranch) << c.pszSelection;
         EXPECT_EQ(Enabled(ID_STATE_DELETE_BRANCH), c.bDelete) << c.pszSelection;
-        // Deleting a picture is offered wherever the menu kept the item; detaching needs the
-        // floating pictures, which this view has no state for.
+        // Deleting and detaching a picture are offered wherever the menu kept the item.
         EXPECT_TRUE(Enabled(ID_STATE_DELETE_BRANCH_PICTURE)) << c.pszSelection;
-        EXPECT_FALSE(Enabled(ID_STATE_DETACH_BRANCH_PICTURE)) << c.pszSelection;
+        EXPECT_TRUE(Enabled(ID_STATE_DETACH_BRANCH_PICTURE)) << c.pszSelection;
     }
 }
 
