@@ -390,7 +390,7 @@ CTimeTask CCalendar::FindNearestWorkingDay(CTimeTask date, bool bBackwards, Init
 CTimeTask CCalendar::GetFinishDate(double start, CTimeSpanTask span, bool bElapsed)
 {
     CTimeTask time(start);
-    if (!HasWorkWeek() || span == 0)
+    if (span == 0 || !HasWorkWeek())
         return time;
     if (bElapsed)
         return time + span;
@@ -402,7 +402,7 @@ CTimeTask CCalendar::GetFinishDate(double start, CTimeSpanTask span, bool bElaps
 CTimeTask CCalendar::GetStartDate(double finish, CTimeSpanTask span, bool bElapsed)
 {
     CTimeTask time(finish);
-    if (!HasWorkWeek() || span == 0)
+    if (span == 0 || !HasWorkWeek())
         return time;
     if (bElapsed)
         return time - span;
@@ -515,7 +515,7 @@ double CCalendar::GetDuration(CTimeTask& time, double& days, bool bBackwards)
 
 CTimeSpanTask CCalendar::GetWorkingTime(CTimeTask start, CTimeSpanTask span)
 {
-    if (!HasWorkWeek() || !(span > 0) || !std::isfinite(start.GetTime()))
+    if (!(span > 0) || !std::isfinite(start.GetTime()) || !HasWorkWeek())
         return CTimeSpanTask();
     CTimeSpanTask total;
     CTimeTask end = start + span;

@@ -605,7 +605,7 @@ void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo* pTask)
     double done = 0;
     bool bEstimated = false;
     for (CBaseNode* pSub : pNode->GetSubNodes()) {
-        auto* pSubNode = dynamic_cast<CNode*>(pSub);
+        auto* pSubNode = FastCast<CNode>(pSub);
         CTaskTimeInfo* pSubTask = TaskOf(pSubNode);
         if (!pSubTask)
             continue;
