@@ -328,7 +328,7 @@ void CPmEngine::CalculateEarlyTimes(CTaskTimeInfo* pTask)
             CTimeTask latest;
             for (CBaseNode* pSub : pNode->GetSubNodes()) {
                 CTaskTimeInfo* pSubTask = TaskOf(FastCast<CNode>(pSub));
-                if (pSubTask && IsLater(pSubTask->GetEarlyStart(), latest))
+                if (pSubTask && pSubTask->GetEarlyStartTime() > latest.GetTime())
                     latest = pSubTask->GetEarlyStart();
             }
             if (IsLater(latest, earlyStart))
@@ -343,7 +343,7 @@ void CPmEngine::CalculateEarlyTimes(CTaskTimeInfo* pTask)
     }
     pTask->SetEarlyStart(earlyStart);
     pTask->SetEarlyFinish(earlyFinish);
-    const double lateFinish = pTask->GetLateFinish().GetTime();
+    const double lateFinish = pTask->GetLateFinishTime();
     const double slack = pProject->GetWorkingTime(earlyFinish, lateFinish - earlyFinish.GetTime());
     pTask->SetTotalSlack(std::max(slack, 0.0));
 }
@@ -381,7 +381,7 @@ void CPmEngine::CalculateLateTimes(CTaskTimeInfo* pTask)
                 CTaskTimeInfo* pSubTask = TaskOf(FastCast<CNode>(pSub));
                 if (!pSubTask)
                     continue;
-                if (!bAny || IsLater(earliest, pSubTask->GetLateFinish()))
+                if (!bAny || earliest.GetTime() > pSubTask->GetLateFinishTime())
                     earliest = pSubTask->GetLateFinish();
                 bAny = true;
             }
@@ -897,8 +897,8 @@ CTimeTask CPmEngine::LateLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
         const bool bLagElapsed = pLink->IsElapsed();
         const LinkType type = pLink->GetLinkType();
         const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH;
-        const double date = bFromFinish ? pSuccessor->GetLateFinish().GetTime()
-                                        : pSuccessor->GetLateStart().GetTime();
+        const double date =
+            bFromFinish ? pSuccessor->GetLateFinishTime() : pSuccessor->GetLateStartTime();
         // A successor without a date of this pass yet ends the scan.
         if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
             return limit;
@@ -928,8 +928,8 @@ CTimeTask CPmEngine::EarlyLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
         const bool bLagElapsed = pLink->IsElapsed();
         const LinkType type = pLink->GetLinkType();
         const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_FINISH_TO_START;
-        const double date = bFromFinish ? pPredecessor->GetEarlyFinish().GetTime()
-                                        : pPredecessor->GetEarlyStart().GetTime();
+        const double date =
+            bFromFinish ? pPredecessor->GetEarlyFinishTime() : pPredecessor->GetEarlyStartTime();
         if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
             return limit;
         CTimeTask candidate = pProject->GetFinishDate(date, lag, bLagElapsed);
