@@ -408,7 +408,7 @@ void CPmEngine::UpdateMap(CBaseNode* pNode, unsigned& counter)
     if (!pNode)
         return;
     const GUID& id = pNode->GetObjectId();
-    if (m_OIdToIndexMap.emplace(id, counter).second) {
+    if (m_OIdToIndexMap.try_emplace(id, counter).second) {
         if (m_IndexToOId.size() <= counter)
             m_IndexToOId.resize(counter + 1, ID_NULL_OBJECT);
         m_IndexToOId[counter] = id;
@@ -664,8 +664,9 @@ void CPmEngine::SetNeedUpdate()
 
 unsigned CPmEngine::GetNodeIndex(const GUID& id)
 {
+    // try_emplace: emplace would allocate a node for every look-up of a known id.
     const auto [it, bAdded] =
-        m_OIdToIndexMap.emplace(id, static_cast<unsigned>(m_OIdToIndexMap.size()));
+        m_OIdToIndexMap.try_emplace(id, static_cast<unsigned>(m_OIdToIndexMap.size()));
     if (bAdded) {
         if (m_IndexToOId.size() <= it->second)
             m_IndexToOId.resize(it->second + 1, ID_NULL_OBJECT);
