@@ -567,10 +567,12 @@ void CPmEngine::ResolveGraph()
     pTable->GetAllObjects(objects);
     std::vector<CNode*> nodes;
     std::vector<CTaskRelation*> links;
+    CTypeCast<CNode, CPersistentObject> toNode;
+    CTypeCast<CTaskRelation, CPersistentObject> toLink;
     for (CPersistentObject* pObject : objects) {
-        if (auto* pNode = dynamic_cast<CNode*>(pObject))
+        if (auto* pNode = toNode(pObject))
             nodes.push_back(pNode);
-        else if (auto* pLink = dynamic_cast<CTaskRelation*>(pObject))
+        else if (auto* pLink = toLink(pObject))
             links.push_back(pLink);
     }
     CLinkCycleFinder graph;
