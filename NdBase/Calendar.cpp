@@ -3,6 +3,7 @@
 #include "NdBaseDocument.h"
 #include "PmEngine.h"
 #include "ProjectBase.h"
+#include "WorkingTime.h"
 #include "internal/DayTime.h"
 #include "internal/StoredOwner.h"
 #include "internal/TypeCast.h"
@@ -36,12 +37,23 @@ public:
 // Within the task range the calendar is Gregorian and the weekday follows the day number
 // (1 January 1984, day 724272, was a Sunday); the date's fields would decompose the whole date
 // for each day a walk visits.
-int WeekdayOf(CTimeTask& date)
+int WeekdayOf(double time)
 {
-    const double time = date.GetTime();
     if (time < CTimeTask::kMinimum || time >= CTimeTask::kMaximum + kDay)
-        return date.GetWeekday();
+        return CTimeTask(time).GetWeekday();
     return static_cast<int>((static_cast<long long>(DayNumber(time)) + 3) % 7);
+}
+
+double StartOfWork(CWeekDay* pDay)
+{
+    CWorkingTimeList& periods = pDay->GetWorkingTimes();
+    return periods.empty() ? 0 : periods.front()->GetStartTime().GetTime();
+}
+
+double EndOfWork(CWeekDay* pDay)
+{
+    CWorkingTimeList& periods = pDay->GetWorkingTimes();
+    return periods.empty() ? 0 : periods.back()->GetEndTime().GetTime();
 }
 
 // Without a project every span is walked day by day: the same result, only slower.
@@ -149,16 +161,23 @@ WorkingTimeType CCalendar::GetWorkingTimeType(CTimeTask date)
 
 CWeekDay* CCalendar::GetDay(CTimeTask date)
 {
-    auto it = m_ExceptionDays.find(date.GetTotalDays());
-    if (it != m_ExceptionDays.end())
-        return it->second;
+    return DayAt(date.GetTime());
+}
+
+CWeekDay* CCalendar::DayAt(double time)
+{
+    if (!m_ExceptionDays.empty()) {
+        auto it = m_ExceptionDays.find(DayNumber(time));
+        if (it != m_ExceptionDays.end())
+            return it->second;
+    }
     if (m_pBaseCalendar) {
         if (s_nGetDayDepth >= kMaxBaseDepth)
             return nullptr;
         CDepthGuard guard;
-        return m_pBaseCalendar->GetDay(date);
+        return m_pBaseCalendar->DayAt(time);
     }
-    return GetDefaultDay(static_cast<DayType>(WeekdayOf(date)));
+    return GetDefaultDay(static_cast<DayType>(WeekdayOf(time)));
 }
 
 CWeekDay* CCalendar::GetDefaultDay(DayType type)
@@ -183,7 +202,12 @@ bool CCalendar::AddDay(CWeekDay* pDay)
 
 bool CCalendar::IsWorkingDay(CTimeTask date)
 {
-    CWeekDay* pDay = GetDay(date);
+    return IsWorkingDayAt(date.GetTime());
+}
+
+bool CCalendar::IsWorkingDayAt(double time)
+{
+    CWeekDay* pDay = DayAt(time);
     return pDay && pDay->IsWorkingDay();
 }
 
@@ -301,37 +325,40 @@ bool CCalendar::HasWorkWeek()
     return m_WorkWeekTotal != 0;
 }
 
-CTimeTask CCalendar::Position(CTimeTask date, InitType init)
+double CCalendar::PositionAt(double time, InitType init)
 {
     if (init != IT_END_OF_WORK && init != IT_START_OF_WORK)
-        return date;
-    CWeekDay* pDay = GetDay(date);
+        return time;
+    CWeekDay* pDay = DayAt(time);
     if (!pDay)
-        return date;
-    const CTimeTask work =
-        init == IT_END_OF_WORK ? pDay->GetEndWorkingTime() : pDay->GetStartWorkingTime();
-    return CTimeTask(Midnight(date) + work.GetTime());
+        return time;
+    return Midnight(time) + (init == IT_END_OF_WORK ? EndOfWork(pDay) : StartOfWork(pDay));
 }
 
 CTimeTask CCalendar::GetNextWorkingDay(CTimeTask date, bool bBackwards, InitType init)
 {
     if (!HasWorkWeek() || !std::isfinite(date.GetTime()))
         return date;
-    CTimeTask day = date;
+    return CTimeTask(NextWorkingDayAt(date.GetTime(), bBackwards, init));
+}
+
+double CCalendar::NextWorkingDayAt(double time, bool bBackwards, InitType init)
+{
+    double day = time;
     for (;;) {
         day += bBackwards ? -kDay : kDay;
-        if (day.GetTime() < CTimeTask::kMinimum) {
-            day.SetTime(CTimeTask::kMinimum);
+        if (day < CTimeTask::kMinimum) {
+            day = CTimeTask::kMinimum;
             if (bBackwards)
                 return day;
         }
-        if (day.GetTime() > CTimeTask::kMaximum) {
-            day.SetTime(CTimeTask::kMaximum);
+        if (day > CTimeTask::kMaximum) {
+            day = CTimeTask::kMaximum;
             if (!bBackwards)
                 return day;
         }
-        if (IsWorkingDay(day))
-            return Position(day, init);
+        if (IsWorkingDayAt(day))
+            return PositionAt(day, init);
     }
 }
 
@@ -339,17 +366,17 @@ CTimeTask CCalendar::FindNearestWorkingDay(CTimeTask date, bool bBackwards, Init
 {
     if (!HasWorkWeek() || !std::isfinite(date.GetTime()))
         return date;
-    CTimeTask day = date;
-    while (!IsWorkingDay(day)) {
+    double day = date.GetTime();
+    while (!IsWorkingDayAt(day)) {
         day += bBackwards ? -kDay : kDay;
-        if (day.GetTime() < CTimeTask::kMinimum || day.GetTime() > CTimeTask::kMaximum)
+        if (day < CTimeTask::kMinimum || day > CTimeTask::kMaximum)
             return date;
     }
     if (DayNumber(day) == DayNumber(date)) {
-        CWeekDay* pDay = GetDay(day);
+        CWeekDay* pDay = DayAt(day);
         const double timeOfDay = TimeOfDay(date);
-        const double startOfWork = pDay->GetStartWorkingTime().GetTime();
-        const double endOfWork = pDay->GetEndWorkingTime().GetTime();
+        const double startOfWork = StartOfWork(pDay);
+        const double endOfWork = EndOfWork(pDay);
         if (bBackwards && init == IT_START_OF_WORK && timeOfDay >= endOfWork)
             return GetNextWorkingDay(date, false, IT_START_OF_WORK);
         if (bBackwards && init == IT_END_OF_WORK && timeOfDay <= startOfWork)
@@ -357,13 +384,13 @@ CTimeTask CCalendar::FindNearestWorkingDay(CTimeTask date, bool bBackwards, Init
         if (!bBackwards && init == IT_START_OF_WORK && timeOfDay >= endOfWork)
             return GetNextWorkingDay(date, false, IT_START_OF_WORK);
     }
-    return Position(day, init);
+    return CTimeTask(PositionAt(day, init));
 }
 
 CTimeTask CCalendar::GetFinishDate(double start, CTimeSpanTask span, bool bElapsed)
 {
     CTimeTask time(start);
-    if (!HasWorkWeek() || span == 0)
+    if (span == 0 || !HasWorkWeek())
         return time;
     if (bElapsed)
         return time + span;
@@ -375,7 +402,7 @@ CTimeTask CCalendar::GetFinishDate(double start, CTimeSpanTask span, bool bElaps
 CTimeTask CCalendar::GetStartDate(double finish, CTimeSpanTask span, bool bElapsed)
 {
     CTimeTask time(finish);
-    if (!HasWorkWeek() || span == 0)
+    if (span == 0 || !HasWorkWeek())
         return time;
     if (bElapsed)
         return time - span;
@@ -392,16 +419,16 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
 
     // The first day: a date that is not where work begins (forwards) or ends (backwards)
     // uses up its own day first.
-    if (CWeekDay* pDay = GetDay(time)) {
+    if (CWeekDay* pDay = DayAt(time.GetTime())) {
         const double timeOfDay = time.GetTime() - Midnight(time);
-        if (!bBackwards && timeOfDay != pDay->GetStartWorkingTime().GetTime()) {
+        if (!bBackwards && timeOfDay != StartOfWork(pDay)) {
             span = pDay->AddDuration(time, span);
             if (span > 0)
-                time = GetNextWorkingDay(time, false, next);
-        } else if (bBackwards && timeOfDay != pDay->GetEndWorkingTime().GetTime()) {
+                time.SetTime(NextWorkingDayAt(time.GetTime(), false, next));
+        } else if (bBackwards && timeOfDay != EndOfWork(pDay)) {
             span = pDay->SubtractDuration(time, span);
             if (span > 0)
-                time = GetNextWorkingDay(time, true, next);
+                time.SetTime(NextWorkingDayAt(time.GetTime(), true, next));
         }
     }
 
@@ -421,7 +448,7 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
             days = daysBefore;
         }
         while (days > 0) {
-            if (CWeekDay* pDay = GetDay(time)) {
+            if (CWeekDay* pDay = DayAt(time.GetTime())) {
                 if (pDay->IsWorkingDay())
                     days -= 1;
                 const double dayWork = pDay->GetDuration();
@@ -439,7 +466,7 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
 
     // The rest, period by period; less than a minute is dropped.
     while (std::floor(span / 60) > 0) {
-        CWeekDay* pDay = GetDay(time);
+        CWeekDay* pDay = DayAt(time.GetTime());
         if (!pDay)
             break;
         span = bBackwards ? pDay->SubtractDuration(time, span) : pDay->AddDuration(time, span);
@@ -447,11 +474,10 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
         if (bMore) {
             // At the end of the range the next working day is the limit itself, which may lie
             // behind the time reached: the walk stops there instead of reusing the last day.
-            const CTimeTask following = GetNextWorkingDay(time, bBackwards, next);
-            if (bBackwards ? following.GetTime() >= time.GetTime()
-                           : following.GetTime() <= time.GetTime())
+            const double following = NextWorkingDayAt(time.GetTime(), bBackwards, next);
+            if (bBackwards ? following >= time.GetTime() : following <= time.GetTime())
                 break;
-            time = following;
+            time.SetTime(following);
         }
     }
     return time;
@@ -489,7 +515,7 @@ double CCalendar::GetDuration(CTimeTask& time, double& days, bool bBackwards)
 
 CTimeSpanTask CCalendar::GetWorkingTime(CTimeTask start, CTimeSpanTask span)
 {
-    if (!HasWorkWeek() || !(span > 0) || !std::isfinite(start.GetTime()))
+    if (!(span > 0) || !std::isfinite(start.GetTime()) || !HasWorkWeek())
         return CTimeSpanTask();
     CTimeSpanTask total;
     CTimeTask end = start + span;
@@ -499,14 +525,14 @@ CTimeSpanTask CCalendar::GetWorkingTime(CTimeTask start, CTimeSpanTask span)
     }
     bool bFirst = true;
     for (;;) {
-        if (CWeekDay* pDay = GetDay(start)) {
+        if (CWeekDay* pDay = DayAt(start.GetTime())) {
             if (bFirst || span < kDay)
                 total += pDay->GetWorkingTime(start, span);
             else
                 total += pDay->GetDuration();
         }
         const double previous = start.GetTime();
-        start = GetNextWorkingDay(start, false, IT_START_OF_WORK);
+        start.SetTime(NextWorkingDayAt(start.GetTime(), false, IT_START_OF_WORK));
         if (start.GetTime() <= CTimeTask::kMinimum || start.GetTime() >= CTimeTask::kMaximum)
             return total;
         span -= std::fabs(start.GetTime() - previous);
@@ -528,11 +554,11 @@ bool CCalendar::HasWorkingTime(CTimeTask start, CTimeSpanTask span)
         return false;
     const double end = start.GetTime() + span;
     for (;;) {
-        CWeekDay* pDay = GetDay(start);
+        CWeekDay* pDay = DayAt(start.GetTime());
         if (pDay && pDay->IsWorkingDay() && pDay->GetWorkingTime(start, span) != 0)
             return true;
         const double previous = start.GetTime();
-        start = GetNextWorkingDay(start, false, IT_START_OF_WORK);
+        start.SetTime(NextWorkingDayAt(start.GetTime(), false, IT_START_OF_WORK));
         // At the end of the range the walk may fall back to the limit; it ends there too.
         if (start.GetTime() > end || start.GetTime() <= previous)
             return false;

@@ -94,7 +94,12 @@ protected:
 private:
     bool HasWorkWeek();
     CWeekDay* GetWorkWeekDay(int type, int depth);
-    CTimeTask Position(CTimeTask date, InitType init);
+    // The walks below step a plain value of seconds: a date object per visited day cost more
+    // than the walk itself. The callers have checked that the calendar has a work week.
+    CWeekDay* DayAt(double time);
+    bool IsWorkingDayAt(double time);
+    double PositionAt(double time, InitType init);
+    double NextWorkingDayAt(double time, bool bBackwards, InitType init);
     CTimeTask Walk(CTimeTask time, double span, bool bBackwards, bool bStartDate);
     void DeleteDays();
 

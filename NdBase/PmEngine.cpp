@@ -328,7 +328,7 @@ void CPmEngine::CalculateEarlyTimes(CTaskTimeInfo* pTask)
             CTimeTask latest;
             for (CBaseNode* pSub : pNode->GetSubNodes()) {
                 CTaskTimeInfo* pSubTask = TaskOf(FastCast<CNode>(pSub));
-                if (pSubTask && IsLater(pSubTask->GetEarlyStart(), latest))
+                if (pSubTask && pSubTask->GetEarlyStartTime() > latest.GetTime())
                     latest = pSubTask->GetEarlyStart();
             }
             if (IsLater(latest, earlyStart))
@@ -343,7 +343,7 @@ void CPmEngine::CalculateEarlyTimes(CTaskTimeInfo* pTask)
     }
     pTask->SetEarlyStart(earlyStart);
     pTask->SetEarlyFinish(earlyFinish);
-    const double lateFinish = pTask->GetLateFinish().GetTime();
+    const double lateFinish = pTask->GetLateFinishTime();
     const double slack = pProject->GetWorkingTime(earlyFinish, lateFinish - earlyFinish.GetTime());
     pTask->SetTotalSlack(std::max(slack, 0.0));
 }
@@ -381,7 +381,7 @@ void CPmEngine::CalculateLateTimes(CTaskTimeInfo* pTask)
                 CTaskTimeInfo* pSubTask = TaskOf(FastCast<CNode>(pSub));
                 if (!pSubTask)
                     continue;
-                if (!bAny || IsLater(earliest, pSubTask->GetLateFinish()))
+                if (!bAny || earliest.GetTime() > pSubTask->GetLateFinishTime())
                     earliest = pSubTask->GetLateFinish();
                 bAny = true;
             }
@@ -408,7 +408,7 @@ void CPmEngine::UpdateMap(CBaseNode* pNode, unsigned& counter)
     if (!pNode)
         return;
     const GUID& id = pNode->GetObjectId();
-    if (m_OIdToIndexMap.emplace(id, counter).second) {
+    if (m_OIdToIndexMap.try_emplace(id, counter).second) {
         if (m_IndexToOId.size() <= counter)
             m_IndexToOId.resize(counter + 1, ID_NULL_OBJECT);
         m_IndexToOId[counter] = id;
@@ -567,10 +567,12 @@ void CPmEngine::ResolveGraph()
     pTable->GetAllObjects(objects);
     std::vector<CNode*> nodes;
     std::vector<CTaskRelation*> links;
+    CTypeCast<CNode, CPersistentObject> toNode;
+    CTypeCast<CTaskRelation, CPersistentObject> toLink;
     for (CPersistentObject* pObject : objects) {
-        if (auto* pNode = dynamic_cast<CNode*>(pObject))
+        if (auto* pNode = toNode(pObject))
             nodes.push_back(pNode);
-        else if (auto* pLink = dynamic_cast<CTaskRelation*>(pObject))
+        else if (auto* pLink = toLink(pObject))
             links.push_back(pLink);
     }
     CLinkCycleFinder graph;
@@ -605,7 +607,7 @@ void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo* pTask)
     double done = 0;
     bool bEstimated = false;
     for (CBaseNode* pSub : pNode->GetSubNodes()) {
-        auto* pSubNode = dynamic_cast<CNode*>(pSub);
+        auto* pSubNode = FastCast<CNode>(pSub);
         CTaskTimeInfo* pSubTask = TaskOf(pSubNode);
         if (!pSubTask)
             continue;
@@ -664,8 +666,9 @@ void CPmEngine::SetNeedUpdate()
 
 unsigned CPmEngine::GetNodeIndex(const GUID& id)
 {
+    // try_emplace: emplace would allocate a node for every look-up of a known id.
     const auto [it, bAdded] =
-        m_OIdToIndexMap.emplace(id, static_cast<unsigned>(m_OIdToIndexMap.size()));
+        m_OIdToIndexMap.try_emplace(id, static_cast<unsigned>(m_OIdToIndexMap.size()));
     if (bAdded) {
         if (m_IndexToOId.size() <= it->second)
             m_IndexToOId.resize(it->second + 1, ID_NULL_OBJECT);
@@ -897,8 +900,8 @@ CTimeTask CPmEngine::LateLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
         const bool bLagElapsed = pLink->IsElapsed();
         const LinkType type = pLink->GetLinkType();
         const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH;
-        const double date = bFromFinish ? pSuccessor->GetLateFinish().GetTime()
-                                        : pSuccessor->GetLateStart().GetTime();
+        const double date =
+            bFromFinish ? pSuccessor->GetLateFinishTime() : pSuccessor->GetLateStartTime();
         // A successor without a date of this pass yet ends the scan.
         if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
             return limit;
@@ -928,8 +931,8 @@ CTimeTask CPmEngine::EarlyLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
         const bool bLagElapsed = pLink->IsElapsed();
         const LinkType type = pLink->GetLinkType();
         const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_FINISH_TO_START;
-        const double date = bFromFinish ? pPredecessor->GetEarlyFinish().GetTime()
-                                        : pPredecessor->GetEarlyStart().GetTime();
+        const double date =
+            bFromFinish ? pPredecessor->GetEarlyFinishTime() : pPredecessor->GetEarlyStartTime();
         if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
             return limit;
         CTimeTask candidate = pProject->GetFinishDate(date, lag, bLagElapsed);

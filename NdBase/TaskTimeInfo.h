@@ -19,6 +19,10 @@
 class CProjectBase;
 class CTaskRelation;
 
+namespace ndbase::internal {
+class CDeferredTaskUpdates;
+} // namespace ndbase::internal
+
 using CTaskRelationList = CVaultList<CTaskRelation*, std::vector<CTaskRelation*>>;
 
 /// The planned task of a node in a project map: its time info with a duration, a constraint,
@@ -104,10 +108,16 @@ public:
     CTimeTask GetEarlyFinish() const { return m_EarlyFinish; }
     CTimeTask GetLateStart() const { return m_LateStart; }
     CTimeTask GetLateFinish() const { return m_LateFinish; }
-    void SetEarlyStart(CTimeTask time) { m_EarlyStart = time; }
-    void SetEarlyFinish(CTimeTask time) { m_EarlyFinish = time; }
-    void SetLateStart(CTimeTask time) { m_LateStart = time; }
-    void SetLateFinish(CTimeTask time) { m_LateFinish = time; }
+    // The planning passes read the dates as plain seconds, without a copy of the date object.
+    double GetEarlyStartTime() const { return m_EarlyStart.GetTime(); }
+    double GetEarlyFinishTime() const { return m_EarlyFinish.GetTime(); }
+    double GetLateStartTime() const { return m_LateStart.GetTime(); }
+    double GetLateFinishTime() const { return m_LateFinish.GetTime(); }
+    double GetConstraintTime() const { return m_ConstraintDate.GetTime(); }
+    void SetEarlyStart(const CTimeTask& time) { m_EarlyStart = time; }
+    void SetEarlyFinish(const CTimeTask& time) { m_EarlyFinish = time; }
+    void SetLateStart(const CTimeTask& time) { m_LateStart = time; }
+    void SetLateFinish(const CTimeTask& time) { m_LateFinish = time; }
     CTimeStd GetCreateDate() const { return m_CreateDate; }
     void SetCreateDate(CTimeStd date) { m_CreateDate = date; }
     CString GetContact() const { return m_strContact; }
@@ -166,4 +176,9 @@ private:
     Gdiplus::ARGB m_TaskColor2 = 0xFF0033FF;
     bool m_bShowResources = false;
     bool m_bShowTaskName = false;
+
+    friend class ndbase::internal::CDeferredTaskUpdates;
+    // The deferral scope known to hold this task's report: a plan changes each date several
+    // times, and only the first change needs the scope's set.
+    unsigned long long m_nDeferredIn = 0;
 };

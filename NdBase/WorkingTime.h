@@ -25,8 +25,8 @@ public:
     virtual bool operator==(const CWorkingTime& other) const;
     virtual bool operator!=(const CWorkingTime& other) const;
 
-    CTimeTask GetStartTime() const { return m_StartTime; }
-    CTimeTask GetEndTime() const { return m_EndTime; }
+    const CTimeTask& GetStartTime() const { return m_StartTime; }
+    const CTimeTask& GetEndTime() const { return m_EndTime; }
     CTimeSpanTask GetDuration() const { return m_EndTime.GetTime() - m_StartTime.GetTime(); }
 
     bool Save(CStorage* pStorage, bool bDeep) override;

@@ -3,17 +3,20 @@
 #include "../TaskTimeInfo.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace ndbase::internal {
 
 namespace {
 
 thread_local CDeferredTaskUpdates* t_pInnermost = nullptr;
+std::atomic<unsigned long long> s_nextSerial{1};
 
 } // namespace
 
 CDeferredTaskUpdates::CDeferredTaskUpdates()
     : m_pOuter(t_pInnermost)
+    , m_nSerial(s_nextSerial++)
 {
     t_pInnermost = this;
 }
@@ -46,8 +49,11 @@ bool CDeferredTaskUpdates::Defer(CTaskTimeInfo* pTask)
     CDeferredTaskUpdates* pScope = t_pInnermost;
     if (!pScope || !pTask)
         return false;
+    if (pTask->m_nDeferredIn == pScope->m_nSerial)
+        return true;
     if (pScope->m_seen.insert(pTask).second)
         pScope->m_tasks.push_back(pTask);
+    pTask->m_nDeferredIn = pScope->m_nSerial;
     return true;
 }
 
@@ -56,6 +62,8 @@ void CDeferredTaskUpdates::Forget(CTaskTimeInfo* pTask)
     for (CDeferredTaskUpdates* pScope = t_pInnermost; pScope; pScope = pScope->m_pOuter) {
         if (pScope->m_seen.erase(pTask) != 0)
             std::erase(pScope->m_tasks, pTask);
+        if (pTask && pTask->m_nDeferredIn == pScope->m_nSerial)
+            pTask->m_nDeferredIn = 0;
     }
 }
 

@@ -27,6 +27,7 @@ public:
 
 private:
     CDeferredTaskUpdates* m_pOuter;
+    unsigned long long m_nSerial; // unique among all scopes, never 0
     bool m_bOpen = true;
     std::vector<CTaskTimeInfo*> m_tasks;
     std::unordered_set<CTaskTimeInfo*> m_seen;

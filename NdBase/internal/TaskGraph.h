@@ -62,11 +62,89 @@ private:
     Graph m_graph;
 };
 
-/// The execution-order graph: parallel edges are kept.
-class CExecutionGraph : public ndbase::internal::TaskGraph<boost::vecS>
+/// The execution-order graph: parallel edges are kept. It orders as TaskGraph<vecS> does (a
+/// depth-first search from the vertices in index order, edges in the order added) but keeps
+/// its edges in one array, since a plan builds it anew for every object of the map.
+class CExecutionGraph
 {
 public:
-    using TaskGraph::TaskGraph;
+    explicit CExecutionGraph(std::size_t vertices)
+        : m_nVertices(vertices)
+    {}
+
+    /// Grows the graph when an index lies beyond it; always true.
+    bool AddEdge(unsigned from, unsigned to)
+    {
+        m_edges.push_back({from, to});
+        const std::size_t needed = std::size_t{from > to ? from : to} + 1;
+        if (needed > m_nVertices)
+            m_nVertices = needed;
+        return true;
+    }
+
+    std::size_t EdgeCount() const { return m_edges.size(); }
+    std::size_t VertexCount() const { return m_nVertices; }
+
+    /// The vertices in the order the depth-first search finishes them (the reverse of an
+    /// execution order); false, with `finished` unspecified, when the graph has a cycle.
+    bool FinishOrder(std::vector<unsigned>& finished) const
+    {
+        const std::size_t n = m_nVertices;
+        // Out-edges grouped by vertex, each group in the order its edges were added.
+        std::vector<std::size_t> first(n + 1, 0);
+        for (const Edge& edge : m_edges)
+            ++first[edge.from + 1];
+        for (std::size_t v = 0; v < n; ++v)
+            first[v + 1] += first[v];
+        std::vector<unsigned> targets(m_edges.size());
+        {
+            std::vector<std::size_t> next(first.begin(), first.end() - 1);
+            for (const Edge& edge : m_edges)
+                targets[next[edge.from]++] = edge.to;
+        }
+        finished.clear();
+        finished.reserve(n);
+        enum : unsigned char { kWhite, kGray, kBlack };
+        std::vector<unsigned char> colour(n, kWhite);
+        struct Frame
+        {
+            unsigned vertex;
+            std::size_t edge;
+        };
+        std::vector<Frame> stack;
+        for (std::size_t root = 0; root < n; ++root) {
+            if (colour[root] != kWhite)
+                continue;
+            colour[root] = kGray;
+            stack.push_back({static_cast<unsigned>(root), first[root]});
+            while (!stack.empty()) {
+                Frame& top = stack.back();
+                if (top.edge == first[top.vertex + 1]) {
+                    colour[top.vertex] = kBlack;
+                    finished.push_back(top.vertex);
+                    stack.pop_back();
+                    continue;
+                }
+                const unsigned to = targets[top.edge++];
+                if (colour[to] == kGray)
+                    return false;
+                if (colour[to] == kWhite) {
+                    colour[to] = kGray;
+                    stack.push_back({to, first[to]});
+                }
+            }
+        }
+        return true;
+    }
+
+private:
+    struct Edge
+    {
+        unsigned from;
+        unsigned to;
+    };
+    std::vector<Edge> m_edges;
+    std::size_t m_nVertices;
 };
 
 /// The validation and cycle-breaking graph: an edge is held once.

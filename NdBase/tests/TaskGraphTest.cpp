@@ -87,6 +87,44 @@ TEST(TaskGraph, BackEdgesAreFoundAnywhereInTheGraph)
     EXPECT_TRUE(selfLoop.HasCycle());
 }
 
+// The execution graph keeps its own search; it must finish the vertices exactly as the
+// general graph's search does, on acyclic graphs with parallel edges and grown vertices, and
+// give up on the same graphs.
+TEST(TaskGraph, ExecutionOrderMatchesTheGeneralSearch)
+{
+    for (unsigned seed = 0; seed < 400; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const unsigned vertices = 1 + random() % 40;
+        const bool bAcyclic = random() % 4 != 0;
+        CExecutionGraph graph(vertices);
+        ndbase::internal::TaskGraph<boost::vecS> reference(vertices);
+        const unsigned edges = random() % (3 * vertices);
+        for (unsigned e = 0; e < edges; ++e) {
+            unsigned from = random() % (vertices + 3); // now and then beyond the vertices
+            unsigned to = random() % (vertices + 3);
+            if (bAcyclic && from >= to) {
+                if (from == to)
+                    continue;
+                std::swap(from, to); // only forward edges: no cycle
+            }
+            graph.AddEdge(from, to);
+            reference.AddEdge(from, to);
+            if (random() % 8 == 0) { // a parallel edge
+                graph.AddEdge(from, to);
+                reference.AddEdge(from, to);
+            }
+        }
+        ASSERT_EQ(graph.VertexCount(), reference.VertexCount());
+        std::vector<unsigned> finished;
+        std::vector<unsigned> expected;
+        const bool bOrdered = reference.FinishOrder(expected);
+        ASSERT_EQ(graph.FinishOrder(finished), bOrdered);
+        if (bOrdered)
+            EXPECT_EQ(finished, expected);
+    }
+}
+
 } // namespace
 
 // The first link after whose edges the graph has a cycle, as a search after every link finds it.

@@ -1,4 +1,5 @@
 #include "PlanningFixture.h"
+#include "internal/DeferredTaskUpdates.h"
 
 #include <Vault/BinStorageManager.h>
 
@@ -8,6 +9,49 @@ namespace {
 
 using namespace planning_test;
 using TaskTimeInfoTest = PlanningTest;
+
+// A task that counts its reports instead of showing them.
+class CCountingTask : public CTaskTimeInfo
+{
+public:
+    void UpdateEx() override { ++reports; }
+    int reports = 0;
+};
+
+// A plan defers each task's report to the end of its scope: one report per scope however often
+// the task changed, also for a task an inner scope reported meanwhile; none for a forgotten one
+// unless it changes again.
+TEST(DeferredTaskUpdates, EachScopeReportsAChangedTaskOnce)
+{
+    using ndbase::internal::CDeferredTaskUpdates;
+    CCountingTask moved;
+    CCountingTask forgotten;
+    CCountingTask back;
+    {
+        CDeferredTaskUpdates outer;
+        EXPECT_TRUE(CDeferredTaskUpdates::Defer(&moved));
+        EXPECT_TRUE(CDeferredTaskUpdates::Defer(&moved));
+        EXPECT_TRUE(CDeferredTaskUpdates::Defer(&forgotten));
+        EXPECT_TRUE(CDeferredTaskUpdates::Defer(&back));
+        {
+            CDeferredTaskUpdates inner;
+            CDeferredTaskUpdates::Defer(&moved);
+            CDeferredTaskUpdates::Defer(&moved);
+        }
+        EXPECT_EQ(moved.reports, 1);
+        CDeferredTaskUpdates::Defer(&moved); // the outer scope holds it already
+        CDeferredTaskUpdates::Forget(&forgotten);
+        CDeferredTaskUpdates::Forget(&back);
+        CDeferredTaskUpdates::Defer(&back);
+        CDeferredTaskUpdates::Defer(&back);
+        EXPECT_EQ(moved.reports + forgotten.reports + back.reports, 1);
+    }
+    EXPECT_EQ(moved.reports, 2);
+    EXPECT_EQ(forgotten.reports, 0);
+    EXPECT_EQ(back.reports, 1);
+    // Outside any scope a change reports at once.
+    EXPECT_FALSE(ndbase::internal::CDeferredTaskUpdates::Defer(&moved));
+}
 
 TEST_F(TaskTimeInfoTest, ANewTaskIsUnplanned)
 {

@@ -1,0 +1,81 @@
+#include "internal/TypeCast.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using ndbase::internal::CTypeCast;
+
+// A small hierarchy with the shapes the map's classes have: a virtual base shared by two
+// branches, a second polymorphic base, and a class that holds the same base twice.
+struct CBase
+{
+    virtual ~CBase() = default;
+    int base = 0;
+};
+struct CLeft : virtual CBase
+{
+    int left = 1;
+};
+struct CRight : virtual CBase
+{
+    int right = 2;
+};
+struct CListener
+{
+    virtual ~CListener() = default;
+    int listener = 3;
+};
+struct CJoined : CLeft, CRight, CListener
+{
+    int joined = 4;
+};
+struct CPlain : CBase
+{
+};
+struct CTwice : CPlain, CListener
+{
+};
+struct CTwiceAgain : CTwice, CRight // CBase twice: once plain, once virtual
+{
+};
+
+// Every object through the same cache objects, in an order that mixes the types, so that a
+// remembered offset of one type or base would show on another.
+TEST(TypeCast, AgreesWithDynamicCastForEveryTypeAndBase)
+{
+    CJoined joined;
+    CPlain plain;
+    CTwice twice;
+    CTwiceAgain again;
+    CLeft left;
+
+    std::vector<CBase*> bases = {
+        &joined, &plain, static_cast<CPlain*>(&twice), &left, static_cast<CRight*>(&again),
+        nullptr};
+    std::vector<CListener*> listeners = {&joined, &twice, &again, nullptr};
+
+    CTypeCast<CRight, CBase> toRight;
+    CTypeCast<CJoined, CBase> toJoined;
+    CTypeCast<CListener, CBase> toListener;
+    CTypeCast<CBase, CListener> listenerToBase;
+    CTypeCast<CLeft, CListener> listenerToLeft;
+    for (int round = 0; round < 3; ++round) {
+        for (CBase* pObject : bases) {
+            EXPECT_EQ(toRight(pObject), dynamic_cast<CRight*>(pObject));
+            EXPECT_EQ(toJoined(pObject), dynamic_cast<CJoined*>(pObject));
+            EXPECT_EQ(toListener(pObject), dynamic_cast<CListener*>(pObject));
+        }
+        for (CListener* pObject : listeners) {
+            // CTwiceAgain holds CBase twice: the cast is ambiguous and gives null.
+            EXPECT_EQ(listenerToBase(pObject), dynamic_cast<CBase*>(pObject));
+            EXPECT_EQ(listenerToLeft(pObject), dynamic_cast<CLeft*>(pObject));
+        }
+    }
+    EXPECT_EQ(listenerToBase(&again), nullptr);
+    EXPECT_NE(toRight(&joined), nullptr);
+}
+
+} // namespace
