@@ -24,15 +24,11 @@ unsigned int NextGeneration()
     return nGeneration;
 }
 
-bool MarginArea(CDisplayableObject* pObject, Gdiplus::RectF& bounds);
-
-/// Where what the object draws lies, for the area of its node: its area, else its bounds
-/// (a view without an area, such as the expand box of a node without sub nodes, draws at most
-/// within them), with the cull margin. False when it has neither.
-bool DrawnReach(CDisplayableObject* pObject, Gdiplus::RectF& bounds)
+/// Where an object without an area draws, for the area of its node: at most within its bounds
+/// (such as the expand box of a node without sub nodes), with the cull margin. False without
+/// bounds either.
+bool BoundsReach(CDisplayableObject* pObject, Gdiplus::RectF& bounds)
 {
-    if (MarginArea(pObject, bounds))
-        return true;
     const Gdiplus::Rect box = pObject->GetBoundingRect().GetRect();
     if (box.Width <= 0 || box.Height <= 0)
         return false;
@@ -64,12 +60,20 @@ void CDrawObjectHolder::AddToDrawList(CDisplayableObject* pObject, int nLayer)
 {
     if (!pObject)
         return;
-    m_layers[nLayer].push_back(pObject);
-    if (!m_frames.empty() && m_frames.back().bRecording) {
+    const Frame* pFrame = m_frames.empty() ? nullptr : &m_frames.back();
+    // Below a node that lies wholly in the drawn part everything is drawn, unasked.
+    if (m_bCull && !(pFrame && pFrame->bInside)) {
+        // One measure serves the node's area and the cull.
         Gdiplus::RectF area;
-        const bool bBounded = DrawnReach(pObject, area);
-        AddToFrame(area, bBounded);
+        const bool bArea = MarginArea(pObject, area);
+        if (pFrame && pFrame->bRecording) {
+            Gdiplus::RectF reach = area;
+            AddToFrame(reach, bArea || BoundsReach(pObject, reach));
+        }
+        if (bArea && CullsArea(pObject, area))
+            return;
     }
+    m_layers[nLayer].push_back(pObject);
 }
 
 void CDrawObjectHolder::AddToFrame(const Gdiplus::RectF& area, bool bBounded)
@@ -107,7 +111,9 @@ void CDrawObjectHolder::AddNode(CBaseNode* pNode)
             && (known.Width <= 0 || known.Height <= 0 || !known.IntersectsWith(m_cullBounds)))
             return;
         // What lies below a known area is known as well: nothing to collect.
-        m_frames.push_back(Frame{});
+        Frame frame;
+        frame.bInside = bBounded && m_cullBounds.Contains(known);
+        m_frames.push_back(frame);
         pNode->AddToDrawList(this, true);
         m_frames.pop_back();
         return;
@@ -152,8 +158,11 @@ void CDrawObjectHolder::SetCullBounds(const Gdiplus::RectF& bounds)
 bool CDrawObjectHolder::IsCulled(CDisplayableObject* pObject) const
 {
     Gdiplus::RectF bounds;
-    if (!MarginArea(pObject, bounds))
-        return false;
+    return MarginArea(pObject, bounds) && CullsArea(pObject, bounds);
+}
+
+bool CDrawObjectHolder::CullsArea(CDisplayableObject* pObject, const Gdiplus::RectF& bounds) const
+{
     if (!bounds.IntersectsWith(m_cullBounds))
         return true;
     if (m_cullBounds.Contains(bounds))
@@ -170,7 +179,7 @@ void CDrawObjectHolder::Draw(DrawInfo& info)
     info.nLayer = 0;
     for (const auto& [nLayer, objects] : m_layers) {
         for (CDisplayableObject* pObject : objects) {
-            if (m_bCull && IsCulled(pObject))
+            if (m_bCull && !m_bListCulled && IsCulled(pObject))
                 continue;
             pObject->Draw(info);
             pObject->SetDrawnBounds(pObject->GetBoundingRect().GetRect());
@@ -178,12 +187,14 @@ void CDrawObjectHolder::Draw(DrawInfo& info)
     }
     m_nFlags = 0;
     m_bCull = false;
+    m_bListCulled = false;
 }
 
 void CDrawObjectHolder::UpdateList(CDisplayableObject* pRoot, bool bRecursive)
 {
     m_layers.clear();
     m_frames.clear();
+    m_bListCulled = m_bCull;
     if (pRoot)
         pRoot->AddToDrawList(this, bRecursive);
 }

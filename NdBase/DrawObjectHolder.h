@@ -35,8 +35,9 @@ public:
     /// Every object draws itself alone and remembers its bounds as drawn; the flags and the
     /// cull bounds are cleared afterwards.
     void Draw(DrawInfo& info);
-    /// UpdateList and Draw leave out objects whose area misses `bounds` (document units): all
-    /// that they draw would be clipped away. An object without an area is always drawn.
+    /// UpdateList (or else Draw) leaves out objects whose area misses `bounds` (document
+    /// units): all that they draw would be clipped away. An object without an area is always
+    /// drawn.
     void SetCullBounds(const Gdiplus::RectF& bounds);
     /// Refills the lists from the root and what it holds.
     void UpdateList(CDisplayableObject* pRoot, bool bRecursive);
@@ -57,17 +58,21 @@ private:
     struct Frame
     {
         bool bRecording = false;
+        bool bInside = false; // the node's known area lies wholly within the cull bounds
         bool bBounded = true;
         bool bEmpty = true;
         Gdiplus::RectF area;
     };
 
     bool IsCulled(CDisplayableObject* pObject) const;
+    /// Whether an object with this area (with the margin) draws nothing within the bounds.
+    bool CullsArea(CDisplayableObject* pObject, const Gdiplus::RectF& area) const;
     void AddToFrame(const Gdiplus::RectF& area, bool bBounded);
 
     DWORD m_nFlags = 0;
     LayerMap m_layers;
     bool m_bCull = false;
+    bool m_bListCulled = false; // the list holds only what the cull leaves
     Gdiplus::RectF m_cullBounds;
     unsigned int m_nGeneration = 0;
     std::vector<Frame> m_frames;
