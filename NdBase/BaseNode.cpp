@@ -795,7 +795,7 @@ void CBaseNode::AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive)
         return;
     if (!m_bCollapsed && bRecursive) {
         for (CBaseNode* pSubNode : m_subNodes)
-            pSubNode->AddToDrawList(pHolder, true);
+            pHolder->AddNode(pSubNode);
     }
     for (CObjectRes* pObject : m_resourceObjects)
         pObject->AddToDrawList(pHolder, bRecursive);

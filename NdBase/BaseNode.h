@@ -200,6 +200,26 @@ public:
     /// True in a filtered view whose draw node is no ancestor of the node.
     bool NodeFilteredOut();
 
+    /// Where the objects the node and its subtree put on a draw list lie (their areas with the
+    /// cull margin), as the draw list of generation `nGeneration` found them. False when
+    /// unknown for that generation: never drawn since, or something in the subtree changed.
+    /// `bBounded` is false when one of the objects has no area and so reaches anywhere.
+    bool GetDrawnArea(unsigned int nGeneration, Gdiplus::RectF& area, bool& bBounded) const
+    {
+        if (nGeneration == 0 || m_nDrawnAreaGeneration != nGeneration)
+            return false;
+        area = m_drawnArea;
+        bBounded = m_bDrawnAreaBounded;
+        return true;
+    }
+    void SetDrawnArea(unsigned int nGeneration, const Gdiplus::RectF& area, bool bBounded)
+    {
+        m_nDrawnAreaGeneration = nGeneration;
+        m_drawnArea = area;
+        m_bDrawnAreaBounded = bBounded;
+    }
+    void ForgetDrawnArea() { m_nDrawnAreaGeneration = 0; }
+
 protected:
     /// Tells the graphic engine that the node's size or centre changed (dirty type 0x1110).
     void ReportGeometryChange();
@@ -230,4 +250,7 @@ private:
     std::unordered_map<const CChild*, CVaultList<CBaseNode*>::iterator> m_subNodeIndex;
     std::size_t m_nIndexedSubNodes = 0; // the list's size the index was last true for
     bool m_bSubNodeIndexValid = false;
+    Gdiplus::RectF m_drawnArea;
+    unsigned int m_nDrawnAreaGeneration = 0; // 0: unknown
+    bool m_bDrawnAreaBounded = false;
 };

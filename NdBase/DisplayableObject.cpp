@@ -316,6 +316,7 @@ void CDisplayableObject::SetDirty()
 {
     delete m_pPreview;
     m_pPreview = nullptr;
+    CDrawObjectHolder::ForgetDrawnArea(this);
     if (!IsDirty() && m_pGraphicEngine)
         m_pGraphicEngine->ResetClippingRegion();
     CPersistentObject::SetDirty();

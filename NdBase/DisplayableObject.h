@@ -105,6 +105,11 @@ public:
     int GetDrawingLayer() const { return m_nDrawingLayer; }
     /// Only 1 to 4.
     void SetDrawingLayer(int nLayer);
+    /// The bounds the object had when it was last drawn: an update repaints them with the
+    /// new ones, so nothing it drew before a move or a shrink stays on screen. Empty when it
+    /// was never drawn.
+    const Gdiplus::Rect& GetDrawnBounds() const { return m_drawnBounds; }
+    void SetDrawnBounds(const Gdiplus::Rect& bounds) { m_drawnBounds = bounds; }
     CSelectRect* GetSelectRect() const { return m_pSelectRect; }
     /// The old frame is deleted; the object owns the new one. Null removes the frame.
     void SetSelectRect(CSelectRect* pSelectRect);
@@ -126,4 +131,5 @@ protected:
     bool m_bDirtyFlag = true;
     int m_nDrawingLayer = 0;
     CSelectRect* m_pSelectRect = nullptr; // owned
+    Gdiplus::Rect m_drawnBounds;
 };

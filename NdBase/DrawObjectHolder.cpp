@@ -1,12 +1,10 @@
 #include "DrawObjectHolder.h"
 
+#include "BaseNode.h"
 #include "DisplayableObject.h"
+#include "internal/TypeCast.h"
 
-void CDrawObjectHolder::AddToDrawList(CDisplayableObject* pObject, int nLayer)
-{
-    if (pObject)
-        m_layers[nLayer].push_back(pObject);
-}
+#include <atomic>
 
 namespace {
 
@@ -14,7 +12,142 @@ namespace {
 // a little beyond it.
 constexpr Gdiplus::REAL kCullMargin = 16;
 
+// Shared by every holder, so that a node's area from one holder's list (a print, a preview)
+// is never taken for another's.
+std::atomic<unsigned int> s_nLastGeneration{0};
+
+unsigned int NextGeneration()
+{
+    unsigned int nGeneration = ++s_nLastGeneration;
+    if (nGeneration == 0) // 0 means unknown
+        nGeneration = ++s_nLastGeneration;
+    return nGeneration;
+}
+
+/// Where an object without an area draws, for the area of its node: at most within its bounds
+/// (such as the expand box of a node without sub nodes), with the cull margin. False without
+/// bounds either.
+bool BoundsReach(CDisplayableObject* pObject, Gdiplus::RectF& bounds)
+{
+    const Gdiplus::Rect box = pObject->GetBoundingRect().GetRect();
+    if (box.Width <= 0 || box.Height <= 0)
+        return false;
+    bounds = Gdiplus::RectF(static_cast<Gdiplus::REAL>(box.X), static_cast<Gdiplus::REAL>(box.Y),
+                            static_cast<Gdiplus::REAL>(box.Width),
+                            static_cast<Gdiplus::REAL>(box.Height));
+    bounds.Inflate(kCullMargin, kCullMargin);
+    return true;
+}
+
+/// The object's area with the cull margin; false when it has none.
+bool MarginArea(CDisplayableObject* pObject, Gdiplus::RectF& bounds)
+{
+    Gdiplus::Region* pArea = pObject->GetLocalRegion();
+    if (!pArea || pArea->GetBounds(&bounds, nullptr) != Gdiplus::Ok || bounds.Width <= 0
+        || bounds.Height <= 0)
+        return false;
+    bounds.Inflate(kCullMargin, kCullMargin);
+    return true;
+}
+
 } // namespace
+
+CDrawObjectHolder::CDrawObjectHolder()
+    : m_nGeneration(NextGeneration())
+{}
+
+void CDrawObjectHolder::AddToDrawList(CDisplayableObject* pObject, int nLayer)
+{
+    if (!pObject)
+        return;
+    const Frame* pFrame = m_frames.empty() ? nullptr : &m_frames.back();
+    // Below a node that lies wholly in the drawn part everything is drawn, unasked.
+    if (m_bCull && !(pFrame && pFrame->bInside)) {
+        // One measure serves the node's area and the cull.
+        Gdiplus::RectF area;
+        const bool bArea = MarginArea(pObject, area);
+        if (pFrame && pFrame->bRecording) {
+            Gdiplus::RectF reach = area;
+            AddToFrame(reach, bArea || BoundsReach(pObject, reach));
+        }
+        if (bArea && CullsArea(pObject, area))
+            return;
+    }
+    m_layers[nLayer].push_back(pObject);
+}
+
+void CDrawObjectHolder::AddToFrame(const Gdiplus::RectF& area, bool bBounded)
+{
+    if (m_frames.empty() || !m_frames.back().bRecording)
+        return;
+    Frame& frame = m_frames.back();
+    if (!bBounded) {
+        frame.bBounded = false;
+        return;
+    }
+    if (area.Width <= 0 || area.Height <= 0)
+        return;
+    if (frame.bEmpty)
+        frame.area = area;
+    else
+        Gdiplus::RectF::Union(frame.area, frame.area, area);
+    frame.bEmpty = false;
+}
+
+void CDrawObjectHolder::AddNode(CBaseNode* pNode)
+{
+    if (!pNode)
+        return;
+    if (!m_bCull) {
+        pNode->AddToDrawList(this, true);
+        return;
+    }
+    Gdiplus::RectF known;
+    bool bBounded = false;
+    if (pNode->GetDrawnArea(m_nGeneration, known, bBounded)) {
+        AddToFrame(known, bBounded);
+        // A node that put nothing with an area on the list has nothing to draw here either.
+        if (bBounded
+            && (known.Width <= 0 || known.Height <= 0 || !known.IntersectsWith(m_cullBounds)))
+            return;
+        // What lies below a known area is known as well: nothing to collect.
+        Frame frame;
+        frame.bInside = bBounded && m_cullBounds.Contains(known);
+        m_frames.push_back(frame);
+        pNode->AddToDrawList(this, true);
+        m_frames.pop_back();
+        return;
+    }
+    Frame frame;
+    frame.bRecording = true;
+    m_frames.push_back(frame);
+    pNode->AddToDrawList(this, true);
+    frame = m_frames.back();
+    m_frames.pop_back();
+    pNode->SetDrawnArea(m_nGeneration, frame.bEmpty ? Gdiplus::RectF() : frame.area,
+                        frame.bBounded);
+    AddToFrame(frame.area, frame.bBounded);
+}
+
+void CDrawObjectHolder::ForgetDrawnAreas()
+{
+    m_nGeneration = NextGeneration();
+}
+
+void CDrawObjectHolder::ForgetDrawnArea(CDisplayableObject* pObject)
+{
+    using ndbase::internal::FastCast;
+    // The objects a node draws hang below it: views, links, frames, each owned by the next.
+    CChild* pChild = pObject;
+    while (pChild) {
+        if (CBaseNode* pNode = FastCast<CBaseNode>(pChild)) {
+            for (; pNode; pNode = pNode->GetParentNode())
+                pNode->ForgetDrawnArea();
+            return;
+        }
+        pChild = FastCast<CChild>(pChild->GetOwner());
+    }
+}
 
 void CDrawObjectHolder::SetCullBounds(const Gdiplus::RectF& bounds)
 {
@@ -24,12 +157,12 @@ void CDrawObjectHolder::SetCullBounds(const Gdiplus::RectF& bounds)
 
 bool CDrawObjectHolder::IsCulled(CDisplayableObject* pObject) const
 {
-    Gdiplus::Region* pArea = pObject->GetLocalRegion();
     Gdiplus::RectF bounds;
-    if (!pArea || pArea->GetBounds(&bounds, nullptr) != Gdiplus::Ok || bounds.Width <= 0
-        || bounds.Height <= 0)
-        return false;
-    bounds.Inflate(kCullMargin, kCullMargin);
+    return MarginArea(pObject, bounds) && CullsArea(pObject, bounds);
+}
+
+bool CDrawObjectHolder::CullsArea(CDisplayableObject* pObject, const Gdiplus::RectF& bounds) const
+{
     if (!bounds.IntersectsWith(m_cullBounds))
         return true;
     if (m_cullBounds.Contains(bounds))
@@ -37,7 +170,7 @@ bool CDrawObjectHolder::IsCulled(CDisplayableObject* pObject) const
     // A long slanted outline (a main branch) can span the drawn part without meeting it.
     Gdiplus::RectF reach = m_cullBounds;
     reach.Inflate(kCullMargin, kCullMargin);
-    return !pArea->IsVisible(reach);
+    return !pObject->GetLocalRegion()->IsVisible(reach);
 }
 
 void CDrawObjectHolder::Draw(DrawInfo& info)
@@ -46,17 +179,22 @@ void CDrawObjectHolder::Draw(DrawInfo& info)
     info.nLayer = 0;
     for (const auto& [nLayer, objects] : m_layers) {
         for (CDisplayableObject* pObject : objects) {
-            if (!m_bCull || !IsCulled(pObject))
-                pObject->Draw(info);
+            if (m_bCull && !m_bListCulled && IsCulled(pObject))
+                continue;
+            pObject->Draw(info);
+            pObject->SetDrawnBounds(pObject->GetBoundingRect().GetRect());
         }
     }
     m_nFlags = 0;
     m_bCull = false;
+    m_bListCulled = false;
 }
 
 void CDrawObjectHolder::UpdateList(CDisplayableObject* pRoot, bool bRecursive)
 {
     m_layers.clear();
+    m_frames.clear();
+    m_bListCulled = m_bCull;
     if (pRoot)
         pRoot->AddToDrawList(this, bRecursive);
 }

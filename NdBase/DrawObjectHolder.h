@@ -8,29 +8,45 @@
 
 #include <list>
 #include <map>
+#include <vector>
 
+class CBaseNode;
 class CDisplayableObject;
 
 /// The draw list: objects by drawing layer, drawn layer by layer in ascending order.
+///
+/// A culled list leaves out whole subtrees whose drawn area misses the cull bounds, so a paint
+/// of a small region walks little more than what lies in it. Each node remembers that area
+/// from the last list that walked it; anything that changes under the node forgets it.
 class NDBASE_EXPORT CDrawObjectHolder
 {
 public:
     using LayerMap = std::map<int, std::list<CDisplayableObject*>>;
 
-    CDrawObjectHolder() = default;
+    CDrawObjectHolder();
     CDrawObjectHolder(const CDrawObjectHolder& other) = default;
     CDrawObjectHolder& operator=(const CDrawObjectHolder& other) = default;
     virtual ~CDrawObjectHolder() = default;
 
     void AddToDrawList(CDisplayableObject* pObject, int nLayer);
-    /// Every object draws itself alone; the flags and the cull bounds are cleared afterwards.
+    /// Adds a sub node with what it holds, or nothing when the list is culled and the node's
+    /// known drawn area misses the cull bounds.
+    void AddNode(CBaseNode* pNode);
+    /// Every object draws itself alone and remembers its bounds as drawn; the flags and the
+    /// cull bounds are cleared afterwards.
     void Draw(DrawInfo& info);
-    /// The next Draw leaves out objects whose area misses `bounds` (document units): all that
-    /// they draw would be clipped away. An object without an area is always drawn.
+    /// UpdateList (or else Draw) leaves out objects whose area misses `bounds` (document
+    /// units): all that they draw would be clipped away. An object without an area is always
+    /// drawn.
     void SetCullBounds(const Gdiplus::RectF& bounds);
     /// Refills the lists from the root and what it holds.
     void UpdateList(CDisplayableObject* pRoot, bool bRecursive);
     void RemoveAll() { m_layers.clear(); }
+    /// No drawn area known so far is trusted any more: for changes that reach no object's
+    /// update (the options, the draw node, an undo step).
+    void ForgetDrawnAreas();
+    /// The object and every node above it forget their drawn areas.
+    static void ForgetDrawnArea(CDisplayableObject* pObject);
 
     /// Bit 0x20 also draws the branch of the draw node.
     void SetFlags(DWORD nFlags) { m_nFlags = nFlags; }
@@ -38,10 +54,26 @@ public:
     const LayerMap& GetLayers() const { return m_layers; }
 
 private:
+    /// The area of a node being listed, collected from what it adds while its own is unknown.
+    struct Frame
+    {
+        bool bRecording = false;
+        bool bInside = false; // the node's known area lies wholly within the cull bounds
+        bool bBounded = true;
+        bool bEmpty = true;
+        Gdiplus::RectF area;
+    };
+
     bool IsCulled(CDisplayableObject* pObject) const;
+    /// Whether an object with this area (with the margin) draws nothing within the bounds.
+    bool CullsArea(CDisplayableObject* pObject, const Gdiplus::RectF& area) const;
+    void AddToFrame(const Gdiplus::RectF& area, bool bBounded);
 
     DWORD m_nFlags = 0;
     LayerMap m_layers;
     bool m_bCull = false;
+    bool m_bListCulled = false; // the list holds only what the cull leaves
     Gdiplus::RectF m_cullBounds;
+    unsigned int m_nGeneration = 0;
+    std::vector<Frame> m_frames;
 };

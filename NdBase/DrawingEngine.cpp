@@ -27,6 +27,11 @@ void CDrawingEngine::AddToClippingRegion(CDisplayableObject* pObject)
         return;
     bounds.Inflate(5, 5);
     SetClippingRegion(&bounds, Gdiplus::CombineModeUnion);
+    Gdiplus::Rect drawn = pObject->GetDrawnBounds();
+    if (drawn.Width > 0 && drawn.Height > 0) {
+        drawn.Inflate(5, 5);
+        SetClippingRegion(&drawn, Gdiplus::CombineModeUnion);
+    }
 }
 
 Gdiplus::Graphics* CDrawingEngine::GetMemoryGraphics()
@@ -78,6 +83,8 @@ void CDrawingEngine::SetClippingRegion(Gdiplus::Region* pRegion, Gdiplus::Combin
 
 void CDrawingEngine::ResetClippingRegion()
 {
+    // Whatever asks for a whole repaint may have changed what no object reported.
+    m_pDrawObjectHolder->ForgetDrawnAreas();
     // Every first change of an object asks for this; the region is infinite already.
     if (m_bFullRepaint)
         return;
@@ -152,9 +159,12 @@ void CDrawingEngine::CreateMap(CView*)
     graphics.SetSmoothingMode(m_smoothingMode);
     m_bFullRepaint = false;
 
-    m_pDrawObjectHolder->UpdateList(m_pDocumentNode ? m_pDocumentNode : pDrawNode, true);
-    // Most of a large map lies outside the part drawn: its objects need not be asked.
-    // Unless all of it is drawn: then asking each object would be wasted.
+    if (pDrawNode != m_pListedDrawNode) {
+        m_pDrawObjectHolder->ForgetDrawnAreas();
+        m_pListedDrawNode = pDrawNode;
+    }
+    // Most of a large map lies outside the part drawn: its objects need not be listed nor
+    // asked. Unless all of it is drawn: then asking each object would be wasted.
     Gdiplus::RectF visible;
     if (graphics.GetVisibleClipBounds(&visible) == Gdiplus::Ok) {
         auto* pRoot = dynamic_cast<CBaseNode*>(m_pDocumentNode ? m_pDocumentNode : pDrawNode);
@@ -166,6 +176,7 @@ void CDrawingEngine::CreateMap(CView*)
         if (!bAllShown)
             m_pDrawObjectHolder->SetCullBounds(visible);
     }
+    m_pDrawObjectHolder->UpdateList(m_pDocumentNode ? m_pDocumentNode : pDrawNode, true);
     DrawInfo info;
     info.pGraphics = m_pMemGraphics;
     info.eSmoothingMode = m_smoothingMode;

@@ -134,6 +134,7 @@ protected:
     Gdiplus::Rect m_clientRect;
     Gdiplus::PointF m_bitmapOffset;
     Gdiplus::Rect m_clipRect;
+    CDisplayableObject* m_pListedDrawNode = nullptr; // the draw node the known areas are of
 
 private:
     /// Where the zoomed document is smaller than the client area it is centred: the offset on

@@ -1,6 +1,7 @@
 #include "GraphicEngine.h"
 
 #include "DisplayableObject.h"
+#include "DrawObjectHolder.h"
 
 #include <set>
 
@@ -48,6 +49,7 @@ void CGraphicEngine::MakeDirty(CDisplayableObject* pObject, DirtyType type)
 {
     if (!pObject)
         return;
+    CDrawObjectHolder::ForgetDrawnArea(pObject);
     auto [it, bInserted] = m_dirtyObjects.try_emplace(pObject, type);
     if (bInserted)
         m_bDirtyListChanged = true;
@@ -133,5 +135,9 @@ void CGraphicEngine::UpdateClip()
     for (const auto& entry : m_dirtyObjects) {
         Gdiplus::Rect bounds = entry.first->GetBoundingRect().GetRect();
         SetClippingRegion(&bounds, Gdiplus::CombineModeUnion);
+        // Where it was drawn before: what a shrink or a move uncovers is painted over too.
+        Gdiplus::Rect drawn = entry.first->GetDrawnBounds();
+        if (drawn.Width > 0 && drawn.Height > 0)
+            SetClippingRegion(&drawn, Gdiplus::CombineModeUnion);
     }
 }

@@ -148,8 +148,12 @@ void CNode::SetBoundaryType(const CString& type)
 
 bool CNode::ShowInfoView()
 {
+    // Asked for every node whenever a branch is measured: the flag first, the document only
+    // when it is set.
+    if (!m_bShowInfoView)
+        return false;
     CNdBaseDocument* pDocument = GetNdBaseDocument();
-    return m_bShowInfoView && pDocument && pDocument->ShowInfoView();
+    return pDocument && pDocument->ShowInfoView();
 }
 
 void CNode::ShowInfoView(bool bShow)
@@ -494,7 +498,7 @@ void CNode::AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive)
         m_pBoundaryView->AddToDrawList(pHolder, bRecursive);
     if (!m_bCollapsed && bRecursive) {
         for (CBaseNode* pSubNode : m_subNodes)
-            pSubNode->AddToDrawList(pHolder, true);
+            pHolder->AddNode(pSubNode);
     }
     if (m_pBranchView && m_pGraphicEngine
         && (m_pGraphicEngine->GetDrawNode() != this || (pHolder->GetFlags() & 0x20)))

@@ -66,6 +66,8 @@ protected:
         if (!pNode->GetParentNode())
             pNode->UpdateRegion();
     }
+
+    CDrawObjectHolder m_holder;
 };
 
 TEST_F(BaseNodeTest, InsertingANodeThatHasAParentMovesIt)
@@ -402,6 +404,41 @@ TEST_F(BaseNodeTest, ACollapsedNodeDrawsAsOneNode)
     std::list<CDisplayableObject*> objects;
     pRoot->GetDisplayableObjects(objects, false);
     EXPECT_EQ(objects.size(), 1u);
+}
+
+TEST_F(BaseNodeTest, ACulledDrawListSkipsSubtreesOutsideItUntilTheyChange)
+{
+    // Near: the root and one child. Far: a child with one of its own, outside the drawn part.
+    CBaseNode* pRoot = Node();
+    CBaseNode* pNear = Child(pRoot, Gdiplus::Rect(20, 0, 10, 10));
+    CBaseNode* pFar = Child(pRoot, Gdiplus::Rect(1000, 1000, 10, 10));
+    CBaseNode* pFarther = Child(pFar, Gdiplus::Rect(1000, 1100, 10, 10));
+    for (CBaseNode* pNode : {pRoot, pNear, pFar, pFarther})
+        pNode->SetDrawingLayer(3);
+    UpdateRegions(pRoot);
+    auto listed = [&] {
+        const auto& layers = m_holder.GetLayers();
+        return layers.count(3) ? layers.at(3) : std::list<CDisplayableObject*>();
+    };
+    const std::list<CDisplayableObject*> near{pNear, pRoot};
+
+    m_holder.SetCullBounds(Gdiplus::RectF(0, 0, 100, 100));
+    m_holder.UpdateList(pRoot, true); // learns each subtree's area
+    EXPECT_EQ(listed(), near);
+    m_holder.UpdateList(pRoot, true); // skips the far subtree whole
+    EXPECT_EQ(listed(), near);
+
+    // A node moved into the drawn part is listed though its subtree was skipped before.
+    pFarther->SetBoundingRect(Gdiplus::Rect(40, 40, 10, 10));
+    Gdiplus::Region moved(Gdiplus::Rect(40, 40, 10, 10));
+    pFarther->SetLocalRegion(&moved);
+    m_holder.UpdateList(pRoot, true);
+    EXPECT_EQ(listed(), (std::list<CDisplayableObject*>{pNear, pFarther, pRoot}));
+
+    // Without a cull everything is listed, as before.
+    CDrawObjectHolder plain;
+    plain.UpdateList(pRoot, true);
+    EXPECT_EQ(plain.GetLayers().at(3).size(), 4u);
 }
 
 TEST_F(BaseNodeTest, DeletingANodeDeletesItsSubtree)

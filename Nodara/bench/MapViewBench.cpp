@@ -11,8 +11,10 @@
 #include <afxdocview.h>
 
 #include <benchmark/benchmark.h>
+#include <platform/WindowTest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -63,6 +65,32 @@ const std::string& MapFile()
     return path;
 }
 
+/// Where the bench leaves pictures of its screen for a person to look at.
+std::string PictureFile(const char* pszName)
+{
+    const char* pszDir = std::getenv("NODARA_RENDER_DIR");
+    const std::filesystem::path dir =
+        pszDir && *pszDir ? std::filesystem::path(pszDir) : std::filesystem::temp_directory_path();
+    return (dir / pszName).string();
+}
+
+/// A map document that times the layouts run once its file is read.
+class CTimedMapDoc : public CMindMapDoc
+{
+public:
+    void NotifyObservers(unsigned int code) override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        CMindMapDoc::NotifyObservers(code);
+        if (code == NOTICE_OPENED)
+            m_dOpenedLayout =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+    }
+
+    double m_dOpenedLayout = 0;
+};
+
 /// A window with the map open in its view.
 struct COpenMap
 {
@@ -70,7 +98,7 @@ struct COpenMap
     {
         m_parent.CreateEx(0, AfxRegisterWndClass(0), "bench", WS_POPUP | WS_VISIBLE, 0, 0, 1024,
                           768, nullptr, nullptr);
-        m_pDocument = std::make_unique<CMindMapDoc>();
+        m_pDocument = std::make_unique<CTimedMapDoc>();
         m_pDocument->m_bAutoDelete = FALSE;
         const auto start = std::chrono::steady_clock::now();
         m_pDocument->OnOpenDocument(MapFile().c_str());
@@ -84,8 +112,11 @@ struct COpenMap
         const auto laidOut = std::chrono::steady_clock::now();
         m_pView->UpdateWindow(); // the first screen
         const auto painted = std::chrono::steady_clock::now();
-        m_dOpen = std::chrono::duration<double, std::milli>(opened - start).count();
-        m_dLayout = std::chrono::duration<double, std::milli>(laidOut - opened).count();
+        // Reading the file and laying out what it holds are told apart.
+        m_dOpen = std::chrono::duration<double, std::milli>(opened - start).count()
+                  - m_pDocument->m_dOpenedLayout;
+        m_dLayout = std::chrono::duration<double, std::milli>(laidOut - opened).count()
+                    + m_pDocument->m_dOpenedLayout;
         m_dPaint = std::chrono::duration<double, std::milli>(painted - laidOut).count();
     }
     ~COpenMap()
@@ -95,7 +126,7 @@ struct COpenMap
     }
 
     CWnd m_parent;
-    std::unique_ptr<CMindMapDoc> m_pDocument;
+    std::unique_ptr<CTimedMapDoc> m_pDocument;
     CMindMapView* m_pView = nullptr;
     double m_dOpen = 0;
     double m_dLayout = 0;
@@ -118,9 +149,17 @@ void BM_OpenLayOutAndDrawFirstScreen(benchmark::State& state)
         pMap.reset();
         state.ResumeTiming();
     }
+    {
+        COpenMap map;
+        platform::SaveWindowImage(map.m_pView->GetSafeHwnd(),
+                                  PictureFile("nodara-bench-first-screen.png").c_str());
+    }
     state.counters["open_ms"] = benchmark::Counter(open, benchmark::Counter::kAvgIterations);
     state.counters["layout_ms"] = benchmark::Counter(layout, benchmark::Counter::kAvgIterations);
     state.counters["paint_ms"] = benchmark::Counter(paint, benchmark::Counter::kAvgIterations);
+    // What follows reading the file: the part this view answers for.
+    state.counters["first_screen_ms"] =
+        benchmark::Counter(layout + paint, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OpenLayOutAndDrawFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -154,6 +193,8 @@ void BM_OneTypedCharacter(benchmark::State& state)
         layout += std::chrono::duration<double, std::milli>(laidOut - start).count();
         paint += std::chrono::duration<double, std::milli>(painted - laidOut).count();
     }
+    platform::SaveWindowImage(map.m_pView->GetSafeHwnd(),
+                              PictureFile("nodara-bench-typed.png").c_str());
     // Where the time goes, per character.
     state.counters["layout_ms"] = benchmark::Counter(layout, benchmark::Counter::kAvgIterations);
     state.counters["paint_ms"] = benchmark::Counter(paint, benchmark::Counter::kAvgIterations);

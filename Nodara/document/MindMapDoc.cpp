@@ -10,6 +10,7 @@
 #include <NdBase/BaseNode.h>
 #include <NdBase/DisplayableObject.h>
 #include <NdBase/DocumentNode.h>
+#include <NdBase/DrawObjectHolder.h>
 #include <NdBase/FolderHandle.h>
 #include <NdBase/Layout.h>
 #include <NdBase/Node.h>
@@ -124,6 +125,8 @@ void CMindMapDoc::MakeDirty(CDisplayableObject* pObject, DirtyType type)
         CMindMapBaseDoc::MakeDirty(pObject, type);
         return;
     }
+    // A layout to come moves what the node drew.
+    CDrawObjectHolder::ForgetDrawnArea(pObject);
     if (m_bLayoutsRunning)
         return;
     if (auto* pNode = dynamic_cast<CBaseNode*>(pObject))

@@ -17,13 +17,6 @@ namespace {
 
 const Gdiplus::Point kOrigin(0, 0);
 
-CGDIRect BranchRect(CBaseNode* pNode)
-{
-    CGDIRect rect;
-    pNode->GetGlobalRect(rect, false);
-    return rect;
-}
-
 int Trunc(float value)
 {
     return static_cast<int>(value);
@@ -83,7 +76,7 @@ void CLayoutMindMap::DistributeBranches(bool bForce)
                 (m_rightBranches.size() < 2 ? m_rightBranches : m_leftBranches).push_back(pChild);
         } else {
             const int total =
-                GetNodesHeight(std::list<CBaseNode*>(children.begin(), children.end()));
+                BranchesHeight(std::list<CBaseNode*>(children.begin(), children.end()));
             const int half = total / 2 + 25;
             int rest = total;
             for (CBaseNode* pChild : children) {
@@ -112,7 +105,7 @@ Gdiplus::Point CLayoutMindMap::GetColumnStart(const std::list<CBaseNode*>& nodes
     const int h = GetHorizontalGap();
     const Location facing = bRight ? 1 : 2;
     const int n = static_cast<int>(nodes.size());
-    const int sum = GetNodesHeight(nodes);
+    const int sum = BranchesHeight(nodes);
     const int column = sum + (n - 1) * nGap;
     Gdiplus::Point p = pOwner->GetConnectionPoint(side);
     p.X += bRight ? h : -h;
@@ -154,6 +147,7 @@ void CLayoutMindMap::ArrangeRightBranches(CBaseNode* pOwner, const std::list<CBa
         const CGDIRect r = BranchRect(pNode);
         const Gdiplus::Point f = pNode->GetFixedPosition(kOrigin);
         MoveTo(pNode, Gdiplus::Point(start.X + Half(pNode->GetWidth()), f.Y - Trunc(r.top) + y));
+        m_branchRects.erase(pNode);
         y += Trunc(r.bottom) - Trunc(r.top) + gap;
     }
 }
@@ -169,12 +163,49 @@ void CLayoutMindMap::ArrangeLeftBranches(CBaseNode* pOwner, const std::list<CBas
         const CGDIRect r = BranchRect(pNode);
         const Gdiplus::Point f = pNode->GetFixedPosition(kOrigin);
         MoveTo(pNode, Gdiplus::Point(start.X - Half(pNode->GetWidth()), f.Y - Trunc(r.bottom) + y));
+        m_branchRects.erase(pNode);
         y -= Trunc(r.bottom) - Trunc(r.top) + gap;
     }
 }
 
+CGDIRect CLayoutMindMap::BranchRect(CBaseNode* pNode)
+{
+    if (m_bMeasuring) {
+        if (auto it = m_branchRects.find(pNode); it != m_branchRects.end())
+            return it->second;
+    }
+    CGDIRect rect;
+    pNode->GetGlobalRect(rect, false);
+    if (m_bMeasuring)
+        m_branchRects.emplace(pNode, rect);
+    return rect;
+}
+
+int CLayoutMindMap::BranchesHeight(const std::list<CBaseNode*>& nodes)
+{
+    int nTotal = 0;
+    for (CBaseNode* pNode : nodes) {
+        const CGDIRect rect = BranchRect(pNode);
+        nTotal += static_cast<int>(rect.bottom) - static_cast<int>(rect.top);
+    }
+    return nTotal;
+}
+
 void CLayoutMindMap::UpdateLayout()
 {
+    // A main topic with many branches measures each one several times (the distribution, each
+    // column's height and ends, its placement): whole subtrees, so once is enough.
+    m_bMeasuring = true;
+    m_branchRects.clear();
+    struct CDone
+    {
+        CLayoutMindMap& layout;
+        ~CDone()
+        {
+            layout.m_bMeasuring = false;
+            layout.m_branchRects.clear();
+        }
+    } done{*this};
     DistributeBranches(false);
     if (!IsLayoutEnabled()) {
         m_branchCount = 0;

@@ -2,7 +2,10 @@
 
 #include "layouts/LayoutLeftRight.h"
 
+#include <NdBase/GDIRect.h>
 #include <Vault/VaultList.h>
+
+#include <unordered_map>
 
 /// The layout of a main topic: its main branches in two columns, the right one from top to
 /// bottom and the left one from bottom to top, so that the child list runs clockwise.
@@ -47,10 +50,17 @@ public:
     static int GetExGap() { return s_exGap; }
 
 private:
+    /// The rectangle of the branch and all below it; within UpdateLayout each is measured
+    /// once, as long as the branch has not been moved.
+    CGDIRect BranchRect(CBaseNode* pNode);
+    int BranchesHeight(const std::list<CBaseNode*>& nodes);
+
     CVaultList<CBaseNode*> m_leftBranches;
     CVaultList<CBaseNode*> m_rightBranches;
     int m_branchCount = 0;
     bool m_autoAdjustBranches = true;
+    bool m_bMeasuring = false; // while UpdateLayout runs
+    std::unordered_map<CBaseNode*, CGDIRect> m_branchRects;
     /// The clearance kept above and below the main topic, shared by all of them.
     static int s_exGap;
 };

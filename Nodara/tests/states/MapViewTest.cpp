@@ -242,6 +242,43 @@ TEST_F(MapViewWindowTest, AChangeRepaintsOnlyItsRegion)
     EXPECT_FALSE(m_pView->GetUpdateRect(nullptr));
 }
 
+TEST_F(MapViewWindowTest, AShorterTextLeavesNothingOfTheLongerOneOnScreen)
+{
+    // A repaint of what changed must cover where the topic was drawn, not only where it is
+    // now: a topic's underline and branch end where its text ends.
+    CBaseNode* pBranch = Child(Main(), 0);
+    CBaseNode* pTopic = AddNode(pBranch, "Sub");
+    m_pView->InvalidateDirtyRegion();
+    Pump();
+    for (CBaseNode* pNode : {pBranch, pTopic}) {
+        SCOPED_TRACE(TextOf(pNode));
+        SetText(pNode, "A rather long text to be cut");
+        m_pView->InvalidateDirtyRegion();
+        Pump();
+        const Gdiplus::Rect before = pNode->GetBoundingRect().GetRect();
+        SetText(pNode, "Cut");
+        ASSERT_EQ(m_pView->InvalidateDirtyRegion(), 1);
+        Pump();
+        ASSERT_LT(pNode->GetBoundingRect().GetRect().Width, before.Width);
+
+        // Where the longer text was, the window shows what a whole repaint draws.
+        const Gdiplus::Rect screen = m_pDocument->VDocToScreen(before);
+        std::vector<DWORD> shown;
+        for (int y = screen.Y - 3; y < screen.Y + screen.Height + 3; ++y)
+            for (int x = screen.X - 3; x < screen.X + screen.Width + 3; ++x)
+                shown.push_back(PixelAt(x, y));
+        m_pView->Invalidate();
+        Pump();
+        int nStale = 0;
+        auto it = shown.begin();
+        for (int y = screen.Y - 3; y < screen.Y + screen.Height + 3; ++y)
+            for (int x = screen.X - 3; x < screen.X + screen.Width + 3; ++x)
+                if (*it++ != PixelAt(x, y))
+                    ++nStale;
+        EXPECT_EQ(nStale, 0);
+    }
+}
+
 namespace {
 
 void CollectNodes(CBaseNode* pNode, std::vector<CBaseNode*>& nodes)
