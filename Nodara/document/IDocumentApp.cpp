@@ -4,6 +4,8 @@
 
 #include <afxwin.h>
 
+#include <cstring>
+
 namespace {
 
 /// Answers from the framework until the application installs itself.
@@ -57,6 +59,21 @@ private:
 IDocumentApp* g_pApp = nullptr;
 
 } // namespace
+
+bool IDocumentApp::GetProfileBinary(const char* pszSection, const char* pszEntry, void* pData,
+                                    unsigned int nSize)
+{
+    CWinApp* pApp = AfxGetApp();
+    LPBYTE pStored = nullptr;
+    UINT nStored = 0;
+    if (!pApp || !pApp->GetProfileBinary(pszSection, pszEntry, &pStored, &nStored))
+        return false;
+    const bool bFits = nStored == nSize;
+    if (bFits)
+        std::memcpy(pData, pStored, nSize);
+    delete[] pStored;
+    return bFits;
+}
 
 IDocumentApp& GetDocumentApp()
 {

@@ -20,6 +20,10 @@ public:
     virtual CString GetProfileString(const char* pszSection, const char* pszEntry,
                                      const char* pszDefault) = 0;
     virtual int GetProfileInt(const char* pszSection, const char* pszEntry, int nDefault) = 0;
+    /// Copies a binary value of exactly `nSize` bytes; false, with `pData` untouched, when the
+    /// profile has none of that size.
+    virtual bool GetProfileBinary(const char* pszSection, const char* pszEntry, void* pData,
+                                  unsigned int nSize);
     /// The options' print footer: font text, format and alignment; left alone when the
     /// options have none.
     virtual void GetHeaderFooterDefaults(CString& font, CString& format, int& nAlignment) = 0;

@@ -1,6 +1,7 @@
 #include "document/MindMapDoc.h"
 
 #include "document/IDocumentApp.h"
+#include "layouts/MMDocumentNode.h"
 #include "outline/GantView.h"
 #include "outline/OutlineView.h"
 #include "res/DocumentRes.h"
@@ -15,8 +16,10 @@
 #include <NdBase/Layout.h>
 #include <NdBase/Node.h>
 #include <NdBase/ProjectBase.h>
+#include <NdBase/TaskTimeInfo.h>
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeType.h>
+#include <Speller/SCManager.h>
 #include <Vault/Storage.h>
 
 #include <afxwin.h>
@@ -578,6 +581,63 @@ void CMindMapDoc::PrepareUntitledCopy()
         }
     }
     CMindMapBaseDoc::PrepareUntitledCopy();
+}
+
+namespace {
+
+constexpr const char* kGanttSection = "Options\\Gantt";
+
+/// Only a stored 1 switches a Gantt display option on.
+bool GanttFlag(const char* pszEntry, int nDefault)
+{
+    return GetDocumentApp().GetProfileInt(kGanttSection, pszEntry, nDefault) == 1;
+}
+
+Gdiplus::Color GanttColor(const char* pszEntry, Gdiplus::ARGB fallback)
+{
+    Gdiplus::ARGB stored = fallback; // kept when the profile has no 4-byte value
+    GetDocumentApp().GetProfileBinary(kGanttSection, pszEntry, &stored, sizeof stored);
+    return Gdiplus::Color(stored);
+}
+
+} // namespace
+
+void CMindMapDoc::ApplyNewMapSettings()
+{
+    IDocumentApp& app = GetDocumentApp();
+    m_nLanguage = CSCManager::GetInstance()->GetDefaultLanguageIndex();
+
+    SetGanttShowTaskNames(GanttFlag("ShowTaskNames", 0));
+    SetGanttShowResources(GanttFlag("ShowResources", 0));
+    SetGanttShowHrzLines(GanttFlag("ShowHrzLines", 1));
+    SetGanttShowVrtLines(GanttFlag("ShowVrtLines", 1));
+    SetGanttShowToday(GanttFlag("ShowToday", 0));
+    SetGanttTaskbarColor(GanttColor("TaskbarColor", 0xFF0033FF));
+    SetGanttTaskbarFillColor(GanttColor("TaskbarFillColor", 0xFF0033FF));
+    SetGanttTodayColor(GanttColor("TaskbarTodayColor", 0xFFFF0000));
+    SetGanttCritPathColor(GanttColor("TaskbarCritPathColor", 0xFFFF0000));
+
+    // Only the mind-map style has a choice of default styles.
+    auto* pMindMap = dynamic_cast<CMMDocumentNode*>(GetDocumentNode());
+    if (pMindMap && app.GetProfileInt("Options", "UseDefaultStyleOnNewMaps", 1))
+        pMindMap->SetDocumentStyle(app.GetProfileString("Options", "DefaultStyle", "Style1"),
+                                   app.GetProfileString("Options", "DefaultStyleEx", "blue.xml"));
+
+    if (CProjectBase* pProject = GetProject()) {
+        pProject->InitializeCalendar(CT_STANDARD);
+        CPersistentObjectList objects;
+        GetAllObjects(objects);
+        for (CPersistentObject* pObject : objects) {
+            if (auto* pTask = dynamic_cast<CTaskTimeInfo*>(pObject)) {
+                pTask->SetTaskColor1(GetGanttTaskbarFillColor().GetValue());
+                pTask->SetTaskColor2(GetGanttTaskbarColor().GetValue());
+                pTask->SetShowResources(GetGanttShowResources());
+                pTask->SetShowTaskName(GetGanttShowTaskNames());
+            }
+        }
+        StartProjectNow();
+    }
+    m_bStockTemplate = false;
 }
 
 void CMindMapDoc::DeleteAllChildren()

@@ -106,6 +106,12 @@ public:
     /// A map from a template without time information takes the time type its style and the
     /// options ask for.
     void PrepareUntitledCopy() override;
+    /// A new map from one of the program's own templates starts with the defaults of the
+    /// options rather than with the template's.
+    void InitStockTemplate() override { ApplyNewMapSettings(); }
+    /// Spelling language, Gantt display, default style and a plan starting today, from the
+    /// options; afterwards the map no longer counts as a stock template.
+    virtual void ApplyNewMapSettings();
 
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;

@@ -44,6 +44,8 @@ protected:
         m_app->SetRegistryKey("Tarnvale");
         m_app->SetAppRegEntry("Nodara 2.0 QX");
         m_app->WriteProfileString("Options", "TemplatePath", (m_templates.string() + "/").c_str());
+        // What a stock template shows: it takes the options of new maps.
+        m_app->WriteProfileInt("Options\\Gantt", "ShowToday", 1);
         ASSERT_TRUE(m_app->CreateMainWindow());
     }
     void TearDown() override
@@ -75,7 +77,8 @@ TEST_F(StockTemplatesTest, EveryInstalledTemplateMakesAnUntitledMindMap)
         CMindMapDoc* pDoc = FirstMap(*m_app);
         ASSERT_NE(pDoc, nullptr);
         EXPECT_TRUE(pDoc->IsUntitledCopy());
-        EXPECT_TRUE(pDoc->IsStockTemplate());
+        EXPECT_TRUE(pDoc->GetGanttShowToday());
+        EXPECT_FALSE(pDoc->IsStockTemplate());
         EXPECT_EQ(pDoc->GetCurrentView(), stock.nView);
         EXPECT_EQ(CentralTopic(*pDoc), stock.topic);
         // The topic comes with the size of its text, so its shape encloses it.

@@ -266,13 +266,16 @@ TEST_F(MapPersistenceTest, ANewMapIsAnUntitledCopyOfItsTemplate)
     ASSERT_TRUE(pTemplate->OnSaveDocument(own.c_str()));
     const GUID templateRoot = pTemplate->GetDocumentNode()->GetObjectId();
 
+    // A stock template is known by the options it takes; the mark is gone once they are.
+    m_app.m_ints["Options\\Gantt/ShowToday"] = 1;
     for (auto [path, bStock] : {std::pair{stock, true}, std::pair{own, false}}) {
         SCOPED_TRACE(path);
         m_app.m_template = path.c_str();
         std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
         ASSERT_TRUE(pDocument->OnNewDocument());
         EXPECT_TRUE(pDocument->IsUntitledCopy());
-        EXPECT_EQ(pDocument->IsStockTemplate(), bStock);
+        EXPECT_EQ(pDocument->GetGanttShowToday(), bStock);
+        EXPECT_FALSE(pDocument->IsStockTemplate());
         EXPECT_EQ(MainTopics(*pDocument), 2);
         EXPECT_FALSE(IsEqualGUID(pDocument->GetDocumentNode()->GetObjectId(), templateRoot));
         EXPECT_TRUE(pDocument->CSummaryInfo::GetTitle().IsEmpty());

@@ -8,6 +8,7 @@
 #include <platform/DialogTest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -29,7 +30,18 @@ CString CFakeApp::GetProfileString(const char* pszSection, const char* pszEntry,
 {
     if (CString(pszSection) == "Options" && CString(pszEntry) == "TemplatePath")
         return m_templatePath;
-    return pszDefault;
+    const auto found = m_strings.find(std::string(pszSection) + "/" + pszEntry);
+    return found == m_strings.end() ? CString(pszDefault) : CString(found->second.c_str());
+}
+
+bool CFakeApp::GetProfileBinary(const char* pszSection, const char* pszEntry, void* pData,
+                                unsigned int nSize)
+{
+    const auto found = m_binaries.find(std::string(pszSection) + "/" + pszEntry);
+    if (found == m_binaries.end() || found->second.size() != nSize)
+        return false;
+    std::memcpy(pData, found->second.data(), nSize);
+    return true;
 }
 
 int CFakeApp::GetProfileInt(const char* pszSection, const char* pszEntry, int nDefault)

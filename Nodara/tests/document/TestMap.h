@@ -65,6 +65,9 @@ public:
                              const char* pszDefault) override;
     /// From m_ints under "section/entry", else the default.
     int GetProfileInt(const char* pszSection, const char* pszEntry, int nDefault) override;
+    /// From m_binaries under "section/entry" when it has exactly `nSize` bytes.
+    bool GetProfileBinary(const char* pszSection, const char* pszEntry, void* pData,
+                          unsigned int nSize) override;
     void GetHeaderFooterDefaults(CString&, CString&, int&) override {}
     CWnd* GetMainWnd() override { return m_pMainWnd; }
     /// Answers from m_passwords in turn; cancels when they are used up.
@@ -75,6 +78,9 @@ public:
     CString m_user = "anna";
     CString m_templatePath;
     std::map<std::string, int> m_ints;
+    /// Strings under "section/entry"; "Options/TemplatePath" is m_templatePath.
+    std::map<std::string, std::string> m_strings;
+    std::map<std::string, std::string> m_binaries;
     CWnd* m_pMainWnd = nullptr;
     std::deque<std::string> m_passwords;
     std::vector<std::string> m_passwordDocuments;
