@@ -14,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -177,11 +179,32 @@ struct BenchMap
     std::vector<CNode*> mains;
 };
 
+/// Writes the map bitmap as PNG, so the picture drawn can be looked at and compared across
+/// changes of the drawing layer.
+void SavePng(Gdiplus::Bitmap& bitmap, const char* path)
+{
+    UINT count = 0;
+    UINT size = 0;
+    if (Gdiplus::DllExports::GdipGetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0)
+        return;
+    std::vector<BYTE> buffer(size);
+    auto* pCodecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::DllExports::GdipGetImageEncoders(count, size, pCodecs);
+    const CStringW wide(path);
+    for (UINT i = 0; i < count; ++i) {
+        if (std::u16string(reinterpret_cast<const char16_t*>(pCodecs[i].MimeType)) == u"image/png")
+            bitmap.Save(wide.GetString(), &pCodecs[i].Clsid);
+    }
+}
+
 void BM_DrawWholeMap(benchmark::State& state)
 {
     BenchMap map;
     for (auto _ : state)
         map.DrawWhole();
+    // NODARA_ENGINE_BENCH_PNG=<file>: the picture drawn.
+    if (const char* path = std::getenv("NODARA_ENGINE_BENCH_PNG"))
+        SavePng(*CDrawingEngine::m_pMemBitmap, path);
 }
 BENCHMARK(BM_DrawWholeMap)->Unit(benchmark::kMillisecond);
 

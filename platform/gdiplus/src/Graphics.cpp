@@ -6,6 +6,7 @@
 
 #include <winapi/internal/Gdi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -44,18 +45,51 @@ QPainterPath BezierPath(const std::vector<QPointF>& points, bool close = false)
     return path;
 }
 
+bool Opaque(ARGB color)
+{
+    return (color >> 24) == 0xFF;
+}
+
+/// True when the brush paints every pixel it covers in an opaque colour of its own.
+bool OpaqueBrush(const GpBrush& brush)
+{
+    if (const auto* solid = dynamic_cast<const GpSolidFill*>(&brush))
+        return Opaque(solid->m_color);
+    if (const auto* linear = dynamic_cast<const GpLineGradient*>(&brush)) {
+        if (linear->m_presetColors.size() >= 2
+            && linear->m_presetColors.size() == linear->m_presetPositions.size())
+            return std::all_of(linear->m_presetColors.begin(), linear->m_presetColors.end(),
+                               Opaque);
+        return Opaque(linear->m_colors[0]) && Opaque(linear->m_colors[1]);
+    }
+    return false;
+}
+
+/// True when drawing on the graphics in the pen or brush sets pixels to opaque colours that do
+/// not depend on the pixels drawn over: no anti-aliasing, and an opaque plain colour or gradient.
+bool DrawsOpaque(const GpGraphics& graphics, const GpPen* pen, const GpBrush* brush)
+{
+    if (graphics.Antialiased())
+        return false;
+    if (pen)
+        return pen->m_brush ? OpaqueBrush(*pen->m_brush) : Opaque(pen->m_color);
+    return brush && OpaqueBrush(*brush);
+}
+
 GpStatus DrawPathWith(GpGraphics* graphics, GpPen* pen, const QPainterPath& path)
 {
     if (!graphics || !pen)
         return InvalidParameter;
-    return graphics->Paint([&](QPainter& p) { StrokePath(p, *graphics, *pen, path); });
+    return graphics->Paint([&](QPainter& p) { StrokePath(p, *graphics, *pen, path); },
+                           DrawsOpaque(*graphics, pen, nullptr));
 }
 
 GpStatus FillPathWith(GpGraphics* graphics, GpBrush* brush, const QPainterPath& path)
 {
     if (!graphics || !brush)
         return InvalidParameter;
-    return graphics->Paint([&](QPainter& p) { FillWithBrush(p, *brush, path); });
+    return graphics->Paint([&](QPainter& p) { FillWithBrush(p, *brush, path); },
+                           DrawsOpaque(*graphics, nullptr, brush));
 }
 
 QPainterPath EllipsePath(qreal x, qreal y, qreal w, qreal h)
@@ -243,7 +277,45 @@ QPainterPath ArcPath(qreal x, qreal y, qreal w, qreal h, qreal start, qreal swee
     return path;
 }
 
-GpGraphics::~GpGraphics() = default;
+GpGraphics::~GpGraphics()
+{
+    EndPainting();
+}
+
+bool GpGraphics::Antialiased() const
+{
+    const SmoothingMode s = m_s.m_smoothing;
+    return s == SmoothingModeAntiAlias || s == SmoothingModeAntiAlias8x8
+           || s == SmoothingModeHighQuality;
+}
+
+void GpGraphics::EndPainting()
+{
+    if (!m_painter)
+        return; // the bitmap may be gone: it ends the painter before it goes
+    if (m_opaquePainter) {
+        m_opaquePainter->end();
+        m_opaquePainter.reset();
+    }
+    m_opaqueView = QImage();
+    if (m_painter->isActive())
+        m_painter->end();
+    m_painter.reset();
+    if (m_bitmap && m_bitmap->m_painting == this)
+        m_bitmap->m_painting = nullptr;
+}
+
+GpBitmap::~GpBitmap()
+{
+    EndPainting();
+}
+
+void GpBitmap::EndPainting()
+{
+    if (m_painting)
+        m_painting->EndPainting();
+    m_painting = nullptr;
+}
 
 QTransform GpGraphics::PageTransform() const
 {
@@ -288,14 +360,45 @@ QRectF GpGraphics::DeviceBounds() const
     return {};
 }
 
-GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw)
+GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw, bool opaque)
 {
     if (m_image) {
         if (m_bitmap && m_bitmap->m_locked)
             return ObjectBusy;
-        QPainter p(m_image);
+        if (m_dcOut) {
+            // The DC handed out paints these pixels too: no painter may stay open meanwhile.
+            QPainter p(m_image);
+            SetupPainter(p, *this);
+            draw(p);
+            return Ok;
+        }
+        if (!m_painter || !m_painter->isActive()) {
+            EndPainting();
+            if (m_bitmap)
+                m_bitmap->EndPainting(); // another graphics of the same bitmap
+            m_painter = std::make_unique<QPainter>(m_image);
+            if (!m_painter->isActive()) {
+                m_painter.reset();
+                return Ok; // nothing to draw on, as a painter that fails to begin draws nothing
+            }
+            if (m_bitmap)
+                m_bitmap->m_painting = this;
+        }
+        QPainter* painter = m_painter.get();
+        if (opaque && m_image->format() == QImage::Format_ARGB32) {
+            if (!m_opaquePainter) {
+                m_opaqueView = QImage(m_image->bits(), m_image->width(), m_image->height(),
+                                      m_image->bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+                m_opaquePainter = std::make_unique<QPainter>(&m_opaqueView);
+            }
+            if (m_opaquePainter->isActive())
+                painter = m_opaquePainter.get();
+        }
+        QPainter& p = *painter;
+        p.save();
         SetupPainter(p, *this);
         draw(p);
+        p.restore();
         return Ok;
     }
     if (m_metafile) {
@@ -443,6 +546,10 @@ GpStatus WINAPI GdipGetDC(GpGraphics* graphics, HDC* hdc)
     if (graphics->m_hdc) {
         *hdc = graphics->m_hdc;
     } else if (graphics->m_image) {
+        // The DC paints the same pixels with a painter of its own.
+        if (graphics->m_bitmap)
+            graphics->m_bitmap->EndPainting();
+        graphics->EndPainting();
         *hdc = platform::internal::CreateImageDC(graphics->m_image, QPoint(0, 0), nullptr, nullptr);
     } else {
         return NotImplemented;
@@ -465,6 +572,7 @@ GpStatus WINAPI GdipReleaseDC(GpGraphics* graphics, HDC hdc)
 
 GpStatus WINAPI GdipFlush(GpGraphics* graphics, INT)
 {
+    // Drawing reaches the pixels at once; the painter kept open holds nothing back.
     return graphics ? Ok : InvalidParameter;
 }
 

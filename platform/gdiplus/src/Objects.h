@@ -325,12 +325,15 @@ public:
     REAL m_dpiY = 96;
 };
 
+class GpGraphics;
+
 class GpBitmap : public GpImage
 {
 public:
     GpBitmap()
         : GpImage(ImageTypeBitmap)
     {}
+    ~GpBitmap() override;
     GpImage* Clone() const override;
     QSizeF Size() const override { return m_image.size(); }
     /// The pixels as straight ARGB32 for drawing from.
@@ -362,6 +365,10 @@ public:
     };
     std::vector<BYTE, UninitialisedAllocator<BYTE>> m_lockBuffer;
     QImage m_lockImage; // a read lock's converted pixels, when their rows have the lock's layout
+    /// Ends the painter a graphics keeps open on the pixels; call before the pixels are
+    /// replaced, locked or handed to another painter.
+    void EndPainting();
+    GpGraphics* m_painting = nullptr; // the graphics whose painter is open on m_image
 };
 
 class GpMetafile : public GpImage
@@ -445,8 +452,12 @@ class GpGraphics
 public:
     ~GpGraphics();
     /// Runs draw with a painter in world coordinates with the state applied. Returns Ok, or the
-    /// status of a graphics that has nothing to draw on.
-    GpStatus Paint(const std::function<void(QPainter&)>& draw);
+    /// status of a graphics that has nothing to draw on. opaque: every pixel draw sets it sets to
+    /// an opaque colour that does not depend on what was there (solid, aliased, no alpha).
+    GpStatus Paint(const std::function<void(QPainter&)>& draw, bool opaque = false);
+    bool Antialiased() const;
+    /// Ends the painter kept open on a bitmap between drawing calls.
+    void EndPainting();
     QTransform PageTransform() const;
     QTransform DeviceTransform() const; // world, page and pixel offset
     bool HalfPixelShift() const;
@@ -461,6 +472,18 @@ public:
     HDC m_hdc = nullptr;
     HWND m_hwnd = nullptr; // a DC of ours from GetDC, released at the end
     bool m_dcOut = false;  // GetDC handed the DC out
+
+private:
+    // Opening a painter costs more than most drawing calls on a map, so a bitmap's painter stays
+    // open until the graphics goes or the bitmap's pixels are needed elsewhere. Each call draws
+    // between save and restore, so it starts from the state a new painter has.
+    std::unique_ptr<QPainter> m_painter;
+    // Qt draws into straight (non-premultiplied) ARGB pixel by pixel through conversions; an
+    // opaque pixel is the same in premultiplied form, so opaque drawing goes through a
+    // premultiplied view of the same pixels, open only while m_painter is (which keeps the
+    // pixels from being shared with a copy meanwhile).
+    QImage m_opaqueView;
+    std::unique_ptr<QPainter> m_opaquePainter;
 };
 
 // Shared helpers.
