@@ -81,7 +81,7 @@ GpStatus DrawPathWith(GpGraphics* graphics, GpPen* pen, const QPainterPath& path
     if (!graphics || !pen)
         return InvalidParameter;
     return graphics->Paint([&](QPainter& p) { StrokePath(p, *graphics, *pen, path); },
-                           DrawsOpaque(*graphics, pen, nullptr));
+                           DrawsOpaque(*graphics, pen, nullptr), true);
 }
 
 GpStatus FillPathWith(GpGraphics* graphics, GpBrush* brush, const QPainterPath& path)
@@ -89,7 +89,7 @@ GpStatus FillPathWith(GpGraphics* graphics, GpBrush* brush, const QPainterPath& 
     if (!graphics || !brush)
         return InvalidParameter;
     return graphics->Paint([&](QPainter& p) { FillWithBrush(p, *brush, path); },
-                           DrawsOpaque(*graphics, nullptr, brush));
+                           DrawsOpaque(*graphics, nullptr, brush), true);
 }
 
 QPainterPath EllipsePath(qreal x, qreal y, qreal w, qreal h)
@@ -294,10 +294,16 @@ void GpGraphics::EndPainting()
     if (!m_painter)
         return; // the bitmap may be gone: it ends the painter before it goes
     if (m_opaquePainter) {
+        if (m_opaqueApplied.m_active)
+            m_opaquePainter->restore();
         m_opaquePainter->end();
         m_opaquePainter.reset();
     }
     m_opaqueView = QImage();
+    if (m_applied.m_active && m_painter->isActive())
+        m_painter->restore();
+    m_applied = Applied();
+    m_opaqueApplied = Applied();
     if (m_painter->isActive())
         m_painter->end();
     m_painter.reset();
@@ -360,7 +366,7 @@ QRectF GpGraphics::DeviceBounds() const
     return {};
 }
 
-GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw, bool opaque)
+GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw, bool opaque, bool keepsState)
 {
     if (m_image) {
         if (m_bitmap && m_bitmap->m_locked)
@@ -385,16 +391,35 @@ GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw, bool opaq
                 m_bitmap->m_painting = this;
         }
         QPainter* painter = m_painter.get();
+        Applied* applied = &m_applied;
         if (opaque && m_image->format() == QImage::Format_ARGB32) {
             if (!m_opaquePainter) {
                 m_opaqueView = QImage(m_image->bits(), m_image->width(), m_image->height(),
                                       m_image->bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
                 m_opaquePainter = std::make_unique<QPainter>(&m_opaqueView);
             }
-            if (m_opaquePainter->isActive())
+            if (m_opaquePainter->isActive()) {
                 painter = m_opaquePainter.get();
+                applied = &m_opaqueApplied;
+            }
         }
         QPainter& p = *painter;
+        if (keepsState) {
+            if (!applied->m_active || !(applied->m_settings == m_s)) {
+                if (applied->m_active)
+                    p.restore();
+                p.save();
+                SetupPainter(p, *this);
+                applied->m_active = true;
+                applied->m_settings = m_s;
+            }
+            draw(p);
+            return Ok;
+        }
+        if (applied->m_active) {
+            p.restore();
+            applied->m_active = false;
+        }
         p.save();
         SetupPainter(p, *this);
         draw(p);

@@ -53,6 +53,15 @@ public:
     std::vector<BYTE> m_types;
     FillMode m_fill = FillModeAlternate;
     bool m_newFigure = true;
+
+private:
+    // A figure is often filled and then outlined: the last outline made is kept with the points
+    // it was made from (the points are public and change in many places).
+    mutable QPainterPath m_converted;
+    mutable std::vector<PointF> m_convertedPoints;
+    mutable std::vector<BYTE> m_convertedTypes;
+    mutable FillMode m_convertedFill = FillModeAlternate;
+    mutable bool m_hasConverted = false;
 };
 
 class GpPathIterator
@@ -445,6 +454,8 @@ struct GraphicsSettings
     CompositingMode m_compositing = CompositingModeSourceOver;
     CompositingQuality m_compositingQuality = CompositingQualityDefault;
     PixelOffsetMode m_pixelOffset = PixelOffsetModeDefault;
+
+    bool operator==(const GraphicsSettings&) const = default;
 };
 
 class GpGraphics
@@ -454,7 +465,10 @@ public:
     /// Runs draw with a painter in world coordinates with the state applied. Returns Ok, or the
     /// status of a graphics that has nothing to draw on. opaque: every pixel draw sets it sets to
     /// an opaque colour that does not depend on what was there (solid, aliased, no alpha).
-    GpStatus Paint(const std::function<void(QPainter&)>& draw, bool opaque = false);
+    /// keepsState: draw leaves the painter's state as it found it, so the state applied for one
+    /// such call serves the next while the settings stay the same.
+    GpStatus Paint(const std::function<void(QPainter&)>& draw, bool opaque = false,
+                   bool keepsState = false);
     bool Antialiased() const;
     /// Ends the painter kept open on a bitmap between drawing calls.
     void EndPainting();
@@ -484,6 +498,14 @@ private:
     // pixels from being shared with a copy meanwhile).
     QImage m_opaqueView;
     std::unique_ptr<QPainter> m_opaquePainter;
+    /// The settings a painter has applied inside one save of its state, for calls that keep it.
+    struct Applied
+    {
+        bool m_active = false;
+        GraphicsSettings m_settings;
+    };
+    Applied m_applied;
+    Applied m_opaqueApplied;
 };
 
 // Shared helpers.

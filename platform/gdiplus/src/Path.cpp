@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace Gdiplus {
 
@@ -150,6 +151,13 @@ void GpPath::AddQPath(const QPainterPath& path, bool connect)
 
 QPainterPath GpPath::ToQPath() const
 {
+    if (m_hasConverted && m_convertedFill == m_fill && m_convertedTypes == m_types
+        && m_convertedPoints.size() == m_points.size()
+        && (m_points.empty()
+            || std::memcmp(m_convertedPoints.data(), m_points.data(),
+                           m_points.size() * sizeof(PointF))
+                   == 0))
+        return m_converted;
     QPainterPath path;
     path.setFillRule(m_fill == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
     const size_t n = m_points.size();
@@ -168,6 +176,11 @@ QPainterPath GpPath::ToQPath() const
         if (m_types[i] & PathPointTypeCloseSubpath)
             path.closeSubpath();
     }
+    m_converted = path;
+    m_convertedPoints = m_points;
+    m_convertedTypes = m_types;
+    m_convertedFill = m_fill;
+    m_hasConverted = true;
     return path;
 }
 

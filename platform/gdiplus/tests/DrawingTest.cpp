@@ -454,4 +454,39 @@ TEST_F(DrawingTest, DrawingOverTranslucentPixelsKeepsStraightAlpha)
     EXPECT_GT(partial, 0);
 }
 
+// Consecutive fills and outlines share the state applied for the first while the settings stay
+// the same: each change of a setting between them must still reach the next.
+TEST_F(DrawingTest, SettingsChangedBetweenConsecutiveFillsReachTheNextFill)
+{
+    SolidBrush red(Color::Red), blue(Color::Blue);
+    Pen black(Color::Black, 1);
+    m_graphics->FillRectangle(&red, 0, 0, 10, 10);
+    m_graphics->TranslateTransform(20, 0);
+    m_graphics->FillRectangle(&red, 0, 0, 10, 10);   // lands at 20
+    m_graphics->SetClip(Rect(20, 0, 5, 10));         // world units: 40..44 on the bitmap
+    m_graphics->FillRectangle(&blue, 20, 0, 10, 10); // 40..49, clipped to 40..44
+    m_graphics->ResetClip();
+    m_graphics->ResetTransform();
+    m_graphics->DrawLine(&black, 0, 30, 99, 30);
+    FontFamily family(u"Arial");
+    Font font(&family, 10, FontStyleRegular, UnitPixel);
+    m_graphics->DrawString(u"x", -1, &font, PointF(80, 80), &red); // a call that sets its own
+    m_graphics->ScaleTransform(2, 2);
+    m_graphics->FillRectangle(&blue, 0, 20, 5, 5); // 0..9 x 40..49
+    m_graphics->ResetTransform();
+    m_graphics->SetCompositingMode(CompositingModeSourceCopy);
+    SolidBrush clear(Color(0, 0, 0, 0));
+    m_graphics->FillRectangle(&clear, 60, 0, 10, 10);
+
+    EXPECT_EQ(0xFFFF0000u, At(5, 5));
+    EXPECT_EQ(0xFFFFFFFFu, At(15, 5));
+    EXPECT_EQ(0xFFFF0000u, At(25, 5));
+    EXPECT_EQ(0xFF0000FFu, At(42, 5));
+    EXPECT_EQ(0xFFFFFFFFu, At(47, 5)) << "outside the clip";
+    EXPECT_EQ(0xFF000000u, At(50, 30));
+    EXPECT_EQ(0xFF0000FFu, At(8, 48)) << "scaled";
+    EXPECT_EQ(0xFFFFFFFFu, At(12, 48));
+    EXPECT_EQ(0x00000000u, At(65, 5)) << "copied, not blended";
+}
+
 } // namespace
