@@ -118,9 +118,13 @@ private:
     Gdiplus::Bitmap m_stdBitmap;
 };
 
+/// The colour ids of the new map's list: 5 is the one without colour, 6 black.
+constexpr unsigned int kNoColour = 5;
+constexpr unsigned int kBlack = 6;
+
 struct BenchMap
 {
-    BenchMap()
+    explicit BenchMap(unsigned int nTextColour = kNoColour)
         : buffers(kColumns * kCellWidth, (kTopics / kColumns) * kCellHeight)
         , document(&factory)
     {
@@ -158,7 +162,7 @@ struct BenchMap
             CString text;
             text.Format("T %d", i);
             pText->Create(text, Gdiplus::Point(rect.X + rect.Width / 2, rect.Y + rect.Height / 2),
-                          &font, 5, 0);
+                          &font, nTextColour, 0);
             pText->SetCenterPoint(
                 Gdiplus::Point(rect.X + rect.Width / 2, rect.Y + rect.Height / 2));
             texts.push_back(pText);
@@ -207,6 +211,17 @@ void BM_DrawWholeMap(benchmark::State& state)
         SavePng(*CDrawingEngine::m_pMemBitmap, path);
 }
 BENCHMARK(BM_DrawWholeMap)->Unit(benchmark::kMillisecond);
+
+// The same map with its texts in black, so that laying out and drawing glyphs is counted too.
+void BM_DrawWholeMapBlackText(benchmark::State& state)
+{
+    BenchMap map(kBlack);
+    for (auto _ : state)
+        map.DrawWhole();
+    if (const char* path = std::getenv("NODARA_ENGINE_BENCH_BLACK_PNG"))
+        SavePng(*CDrawingEngine::m_pMemBitmap, path);
+}
+BENCHMARK(BM_DrawWholeMapBlackText)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateOneTopicsText(benchmark::State& state)
 {

@@ -46,6 +46,8 @@ public:
     void AddPoint(QPointF point, BYTE type);
     void AddLines(const QPointF* points, int count);
     void AddBeziers(const QPointF* points, int count); // count = 1 + 3n
+    /// Makes room for more points.
+    void Reserve(int more);
     /// Starts a new figure at the next point unless connect and a figure is open.
     void BeginFigure(bool connect);
 

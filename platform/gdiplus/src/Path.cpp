@@ -55,6 +55,7 @@ void AddClosedFigure(GpPath* path, const QPainterPath& figure)
 std::vector<QPointF> Pts(const QPainterPath& path)
 {
     std::vector<QPointF> result;
+    result.reserve(static_cast<size_t>(path.elementCount()));
     for (int i = 0; i < path.elementCount(); ++i)
         result.emplace_back(path.elementAt(i));
     return result;
@@ -66,6 +67,18 @@ void GpPath::BeginFigure(bool connect)
 {
     if (!connect)
         m_newFigure = true;
+}
+
+void GpPath::Reserve(int more)
+{
+    // Figures are built a few points at a time: growing by at least half each time keeps the
+    // copies few.
+    const size_t wanted = m_points.size() + static_cast<size_t>(std::max(more, 0));
+    if (wanted > m_points.capacity()) {
+        const size_t capacity = std::max(wanted, m_points.capacity() + m_points.capacity() / 2);
+        m_points.reserve(capacity);
+        m_types.reserve(capacity);
+    }
 }
 
 void GpPath::AddPoint(QPointF point, BYTE type)
@@ -80,6 +93,7 @@ void GpPath::AddPoint(QPointF point, BYTE type)
 
 void GpPath::AddLines(const QPointF* points, int count)
 {
+    Reserve(count);
     for (int i = 0; i < count; ++i) {
         // A figure left open continues; its last point is not repeated.
         if (i == 0 && !m_newFigure && !m_points.empty() && m_points.back().X == points[0].x()
@@ -93,6 +107,7 @@ void GpPath::AddBeziers(const QPointF* points, int count)
 {
     if (count <= 0)
         return;
+    Reserve(count);
     if (m_newFigure || m_points.empty() || m_points.back().X != points[0].x()
         || m_points.back().Y != points[0].y())
         AddPoint(points[0], PathPointTypeLine);

@@ -873,6 +873,11 @@ GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* string, INT le
 {
     if (!graphics || !string || !font || !layoutRect || !brush)
         return InvalidParameter;
+    if (const auto* solid = dynamic_cast<const GpSolidFill*>(brush);
+        solid && (solid->m_color >> 24) == 0
+        && graphics->m_s.m_compositing == CompositingModeSourceOver)
+        // Text in no colour changes no pixel; laying it out and shaping it would be all the cost.
+        return graphics->Paint([](QPainter&) {}, false, true);
     const QString text = FromWide(string, length);
     const Laid laid = LayOut(text, font->m_family, font->m_style, EmWorld(*font, graphics),
                              *layoutRect, stringFormat, Antialiased(graphics));

@@ -302,4 +302,32 @@ TEST_F(TextTest, RemeasuringAStringAnswersForItsOwnFontFormatAndRectangle)
     EXPECT_EQ(here.lines, there.lines);
 }
 
+TEST_F(TextTest, TextInNoColourLeavesThePixelsUnlessCopied)
+{
+    Font font(u"Arial", 20, FontStyleBold, UnitPixel);
+    SolidBrush none(Color(0, 0, 0, 0));
+    const RectF box(0, 0, 300, 100);
+    ASSERT_EQ(Ok, m_graphics->DrawString(u"MMMM", -1, &font, box, nullptr, &none));
+    int changed = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+            changed += gdiplus_test::PixelAt(*m_bitmap, x, y) != 0xFFFFFFFFu;
+    EXPECT_EQ(0, changed) << "blended over, no colour changes nothing";
+
+    m_graphics->SetCompositingMode(CompositingModeSourceCopy);
+    ASSERT_EQ(Ok, m_graphics->DrawString(u"MMMM", -1, &font, box, nullptr, &none));
+    int cleared = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+            cleared += gdiplus_test::Alpha(gdiplus_test::PixelAt(*m_bitmap, x, y)) < 128;
+    EXPECT_GT(cleared, 50) << "copied, the glyphs' pixels take no colour";
+
+    BitmapData data{};
+    const Rect area(0, 0, 10, 10);
+    ASSERT_EQ(Ok, m_bitmap->LockBits(&area, ImageLockModeRead, PixelFormat32bppARGB, &data));
+    m_graphics->SetCompositingMode(CompositingModeSourceOver);
+    EXPECT_EQ(ObjectBusy, m_graphics->DrawString(u"M", -1, &font, box, nullptr, &none));
+    m_bitmap->UnlockBits(&data);
+}
+
 } // namespace
