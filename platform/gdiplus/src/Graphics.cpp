@@ -280,6 +280,8 @@ QPainterPath ArcPath(qreal x, qreal y, qreal w, qreal h, qreal start, qreal swee
 GpGraphics::~GpGraphics()
 {
     EndPainting();
+    if (m_dcOut && m_bitmap && m_bitmap->m_dcGraphics == this)
+        m_bitmap->m_dcGraphics = nullptr;
 }
 
 bool GpGraphics::Antialiased() const
@@ -314,6 +316,11 @@ void GpGraphics::EndPainting()
 GpBitmap::~GpBitmap()
 {
     EndPainting();
+    if (m_dcGraphics) {
+        // The graphics outlives its pixels: it has nothing left to draw on.
+        m_dcGraphics->m_bitmap = nullptr;
+        m_dcGraphics->m_image = nullptr;
+    }
 }
 
 void GpBitmap::EndPainting()
@@ -371,8 +378,8 @@ GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw, bool opaq
     if (m_image) {
         if (m_bitmap && m_bitmap->m_locked)
             return ObjectBusy;
-        if (m_dcOut) {
-            // The DC handed out paints these pixels too: no painter may stay open meanwhile.
+        if (m_dcOut || (m_bitmap && m_bitmap->m_dcGraphics)) {
+            // A DC handed out paints these pixels too: no painter may stay open meanwhile.
             QPainter p(m_image);
             SetupPainter(p, *this);
             draw(p);
@@ -572,8 +579,10 @@ GpStatus WINAPI GdipGetDC(GpGraphics* graphics, HDC* hdc)
         *hdc = graphics->m_hdc;
     } else if (graphics->m_image) {
         // The DC paints the same pixels with a painter of its own.
-        if (graphics->m_bitmap)
+        if (graphics->m_bitmap) {
             graphics->m_bitmap->EndPainting();
+            graphics->m_bitmap->m_dcGraphics = graphics;
+        }
         graphics->EndPainting();
         *hdc = platform::internal::CreateImageDC(graphics->m_image, QPoint(0, 0), nullptr, nullptr);
     } else {
@@ -592,6 +601,8 @@ GpStatus WINAPI GdipReleaseDC(GpGraphics* graphics, HDC hdc)
     else if (hdc != graphics->m_hdc)
         return InvalidParameter;
     graphics->m_dcOut = false;
+    if (graphics->m_bitmap && graphics->m_bitmap->m_dcGraphics == graphics)
+        graphics->m_bitmap->m_dcGraphics = nullptr;
     return Ok;
 }
 

@@ -747,6 +747,7 @@ GpImage* GpBitmap::Clone() const
     auto* copy = new GpBitmap(*this);
     copy->m_image = m_image.copy(); // never the caller's pixels of a wrapped Scan0
     copy->m_painting = nullptr;
+    copy->m_dcGraphics = nullptr;
     copy->m_locked = false;
     copy->m_lockBuffer.clear();
     copy->m_lockImage = QImage();

@@ -379,7 +379,8 @@ public:
     /// Ends the painter a graphics keeps open on the pixels; call before the pixels are
     /// replaced, locked or handed to another painter.
     void EndPainting();
-    GpGraphics* m_painting = nullptr; // the graphics whose painter is open on m_image
+    GpGraphics* m_painting = nullptr;   // the graphics whose painter is open on m_image
+    GpGraphics* m_dcGraphics = nullptr; // the graphics whose DC on m_image is handed out
 };
 
 class GpMetafile : public GpImage

@@ -367,7 +367,8 @@ Laid LayOut(const QString& text, const GpFontFamily& family, INT style, qreal em
     if (keepLayout) {
         laid = Measure(text, family, style, emWorld, rect, f, antialias, true);
     } else {
-        thread_local MeasureCache cache;
+        // Never destroyed: its fonts would otherwise go after the application at exit.
+        thread_local MeasureCache& cache = *new MeasureCache;
         MeasureKey key{text,         family.m_name, style,          emWorld,      rect.Width,
                        rect.Height,  antialias,     f.m_flags,      f.m_trimming, f.m_hotkey,
                        f.m_firstTab, f.m_tabs,      f.m_typographic};

@@ -298,6 +298,31 @@ TEST_F(DrawingTest, GdiDrawsOnABitmapThroughTheGraphicsDc)
     EXPECT_EQ(0xFFFFFFFFu, At(25, 15));
 }
 
+TEST_F(DrawingTest, GdiAndAnotherGraphicsDrawInTurnWhileTheDcIsOut)
+{
+    Graphics other(m_bitmap.get());
+    SolidBrush blue(Color::Blue), green(Color::Lime);
+    HDC dc = m_graphics->GetHDC();
+    ASSERT_NE(nullptr, dc);
+    ASSERT_EQ(Ok, other.FillRectangle(&blue, 0, 0, 10, 10));
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HGDIOBJ oldBrush = SelectObject(dc, red);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Ellipse(dc, 10, 0, 20, 10); // GDI paints figures with a painter of its own
+    ASSERT_EQ(Ok, other.FillRectangle(&green, 20, 0, 10, 10));
+    Ellipse(dc, 30, 0, 40, 10);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(red);
+    m_graphics->ReleaseHDC(dc);
+    ASSERT_EQ(Ok, other.FillRectangle(&blue, 40, 0, 10, 10));
+    EXPECT_EQ(0xFF0000FFu, At(5, 5));
+    EXPECT_EQ(0xFFFF0000u, At(15, 5));
+    EXPECT_EQ(0xFF00FF00u, At(25, 5));
+    EXPECT_EQ(0xFFFF0000u, At(35, 5));
+    EXPECT_EQ(0xFF0000FFu, At(45, 5));
+}
+
 TEST_F(DrawingTest, GraphicsOverAGdiMemoryDcDrawsWhereGdiDrew)
 {
     HDC screen = GetDC(nullptr);
