@@ -71,11 +71,11 @@ void GpPath::BeginFigure(bool connect)
 
 void GpPath::Reserve(int more)
 {
-    // Figures are built a few points at a time: growing by at least half each time keeps the
-    // copies few.
+    // Figures are built a few points at a time: room for a whole small figure at once, then
+    // doubling, keeps the copies few.
     const size_t wanted = m_points.size() + static_cast<size_t>(std::max(more, 0));
     if (wanted > m_points.capacity()) {
-        const size_t capacity = std::max(wanted, m_points.capacity() + m_points.capacity() / 2);
+        const size_t capacity = std::max({wanted, m_points.capacity() * 2, size_t{32}});
         m_points.reserve(capacity);
         m_types.reserve(capacity);
     }
