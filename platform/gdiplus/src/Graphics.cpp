@@ -373,8 +373,14 @@ QRectF GpGraphics::DeviceBounds() const
     return {};
 }
 
-GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw, bool opaque, bool keepsState)
+GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw, bool opaque, bool keepsState,
+                           const QFont* font)
 {
+    const std::function<void(QPainter&)> drawInFont = [&](QPainter& p) {
+        if (font)
+            p.setFont(*font);
+        draw(p);
+    };
     if (m_image) {
         if (m_bitmap && m_bitmap->m_locked)
             return ObjectBusy;
@@ -382,7 +388,7 @@ GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw, bool opaq
             // A DC handed out paints these pixels too: no painter may stay open meanwhile.
             QPainter p(m_image);
             SetupPainter(p, *this);
-            draw(p);
+            drawInFont(p);
             return Ok;
         }
         if (!m_painter || !m_painter->isActive()) {
@@ -412,13 +418,19 @@ GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw, bool opaq
         }
         QPainter& p = *painter;
         if (keepsState) {
-            if (!applied->m_active || !(applied->m_settings == m_s)) {
+            const bool otherFont = font && !(applied->m_font && *applied->m_font == *font);
+            if (!applied->m_active || !(applied->m_settings == m_s) || otherFont) {
                 if (applied->m_active)
                     p.restore();
                 p.save();
                 SetupPainter(p, *this);
                 applied->m_active = true;
                 applied->m_settings = m_s;
+                applied->m_font.reset();
+                if (font) {
+                    p.setFont(*font);
+                    applied->m_font = *font;
+                }
             }
             draw(p);
             return Ok;
@@ -426,10 +438,11 @@ GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw, bool opaq
         if (applied->m_active) {
             p.restore();
             applied->m_active = false;
+            applied->m_font.reset();
         }
         p.save();
         SetupPainter(p, *this);
-        draw(p);
+        drawInFont(p);
         p.restore();
         return Ok;
     }
@@ -441,7 +454,7 @@ GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw, bool opaq
         if (!m_metafile->m_frame.isEmpty())
             p.setClipRect(m_metafile->m_frame);
         SetupPainter(p, *this);
-        draw(p);
+        drawInFont(p);
         p.restore();
         return Ok;
     }

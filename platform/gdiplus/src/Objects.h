@@ -469,9 +469,10 @@ public:
     /// status of a graphics that has nothing to draw on. opaque: every pixel draw sets it sets to
     /// an opaque colour that does not depend on what was there (solid, aliased, no alpha).
     /// keepsState: draw leaves the painter's state as it found it, so the state applied for one
-    /// such call serves the next while the settings stay the same.
+    /// such call serves the next while the settings stay the same. font: the painter's font for
+    /// draw, set with the state (setting it resolves it anew).
     GpStatus Paint(const std::function<void(QPainter&)>& draw, bool opaque = false,
-                   bool keepsState = false);
+                   bool keepsState = false, const QFont* font = nullptr);
     bool Antialiased() const;
     /// Ends the painter kept open on a bitmap between drawing calls.
     void EndPainting();
@@ -506,6 +507,7 @@ private:
     {
         bool m_active = false;
         GraphicsSettings m_settings;
+        std::optional<QFont> m_font;
     };
     Applied m_applied;
     Applied m_opaqueApplied;

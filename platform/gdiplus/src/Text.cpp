@@ -884,22 +884,26 @@ GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* string, INT le
                              *layoutRect, stringFormat, Antialiased(graphics));
     const bool clip = !(stringFormat && (stringFormat->m_flags & StringFormatFlagsNoClip))
                       && layoutRect->Width > 0 && layoutRect->Height > 0;
-    return graphics->Paint([&](QPainter& p) {
+    // The font is set with the painter's state, so strings in one font in a row resolve it once.
+    const auto draw = [&](QPainter& p) {
+        p.save();
         if (clip)
             p.setClipRect(
                 QRectF(layoutRect->X, layoutRect->Y, layoutRect->Width, layoutRect->Height),
                 Qt::IntersectClip);
         const QTransform device = p.transform();
         p.setPen(QPen(brush->ToQBrush(device, device.mapRect(laid.m_box)), 0));
-        p.setFont(laid.m_font);
+        const QTransform world = p.worldTransform();
         for (const Laid::Line& line : laid.m_lines) {
-            p.save();
-            p.translate(line.m_x, line.m_y + laid.m_ascent);
-            p.scale(laid.m_scale, laid.m_scale);
+            QTransform at = world;
+            at.translate(line.m_x, line.m_y + laid.m_ascent);
+            at.scale(laid.m_scale, laid.m_scale);
+            p.setWorldTransform(at);
             p.drawText(QPointF(0, 0), line.m_text);
-            p.restore();
         }
-    });
+        p.restore();
+    };
+    return graphics->Paint(draw, false, true, &laid.m_font);
 }
 
 GpStatus WINAPI GdipMeasureString(GpGraphics* graphics, const WCHAR* string, INT length,

@@ -330,4 +330,21 @@ TEST_F(TextTest, TextInNoColourLeavesThePixelsUnlessCopied)
     m_bitmap->UnlockBits(&data);
 }
 
+// Strings drawn in a row share the painter state set for the first while the font stays the same.
+TEST_F(TextTest, StringsInARowEachDrawInTheirOwnFont)
+{
+    Font small(u"Arial", 10, FontStyleRegular, UnitPixel);
+    Font large(u"Arial", 30, FontStyleRegular, UnitPixel);
+    SolidBrush black(Color::Black);
+    m_graphics->DrawString(u"H", -1, &small, PointF(0, 0), &black);
+    m_graphics->DrawString(u"H", -1, &large, PointF(100, 0), &black);
+    m_graphics->DrawString(u"H", -1, &small, PointF(200, 0), &black);
+    const Rect first = Ink(Rect(0, 0, 100, 60));
+    const Rect second = Ink(Rect(100, 0, 100, 60));
+    const Rect third = Ink(Rect(200, 0, 100, 60));
+    EXPECT_EQ(first.Height, third.Height);
+    EXPECT_EQ(first.Width, third.Width);
+    EXPECT_NEAR(second.Height, 3 * first.Height, 3);
+}
+
 } // namespace
