@@ -466,8 +466,8 @@ class GpGraphics
 public:
     ~GpGraphics();
     /// Runs draw with a painter in world coordinates with the state applied. Returns Ok, or the
-    /// status of a graphics that has nothing to draw on. opaque: every pixel draw sets it sets to
-    /// an opaque colour that does not depend on what was there (solid, aliased, no alpha).
+    /// status of a graphics that has nothing to draw on. opaque: draw sets every pixel it touches
+    /// to an opaque colour that does not depend on what was there (solid, aliased, no alpha).
     /// keepsState: draw leaves the painter's state as it found it, so the state applied for one
     /// such call serves the next while the settings stay the same. font: the painter's font for
     /// draw, set with the state (setting it resolves it anew).
@@ -492,9 +492,9 @@ public:
     bool m_dcOut = false;  // GetDC handed the DC out
 
 private:
-    // Opening a painter costs more than most drawing calls on a map, so a bitmap's painter stays
-    // open until the graphics goes or the bitmap's pixels are needed elsewhere. Each call draws
-    // between save and restore, so it starts from the state a new painter has.
+    // A map makes thousands of small drawing calls; a painter begun and ended for each adds its
+    // setup to every one. A bitmap's painter stays open until the graphics goes or the pixels are
+    // needed elsewhere; each call starts from the state a new painter has (see Paint).
     std::unique_ptr<QPainter> m_painter;
     // Qt draws into straight (non-premultiplied) ARGB pixel by pixel through conversions; an
     // opaque pixel is the same in premultiplied form, so opaque drawing goes through a
