@@ -14,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -116,9 +118,13 @@ private:
     Gdiplus::Bitmap m_stdBitmap;
 };
 
+/// The colour ids of the new map's list: 5 is the one without colour, 6 black.
+constexpr unsigned int kNoColour = 5;
+constexpr unsigned int kBlack = 6;
+
 struct BenchMap
 {
-    BenchMap()
+    explicit BenchMap(unsigned int nTextColour = kNoColour)
         : buffers(kColumns * kCellWidth, (kTopics / kColumns) * kCellHeight)
         , document(&factory)
     {
@@ -156,7 +162,7 @@ struct BenchMap
             CString text;
             text.Format("T %d", i);
             pText->Create(text, Gdiplus::Point(rect.X + rect.Width / 2, rect.Y + rect.Height / 2),
-                          &font, 5, 0);
+                          &font, nTextColour, 0);
             pText->SetCenterPoint(
                 Gdiplus::Point(rect.X + rect.Width / 2, rect.Y + rect.Height / 2));
             texts.push_back(pText);
@@ -177,13 +183,45 @@ struct BenchMap
     std::vector<CNode*> mains;
 };
 
+/// Writes the map bitmap as PNG, so the picture drawn can be looked at and compared across
+/// changes of the drawing layer.
+void SavePng(Gdiplus::Bitmap& bitmap, const char* path)
+{
+    UINT count = 0;
+    UINT size = 0;
+    if (Gdiplus::DllExports::GdipGetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0)
+        return;
+    std::vector<BYTE> buffer(size);
+    auto* pCodecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::DllExports::GdipGetImageEncoders(count, size, pCodecs);
+    const CStringW wide(path);
+    for (UINT i = 0; i < count; ++i) {
+        if (std::u16string(reinterpret_cast<const char16_t*>(pCodecs[i].MimeType)) == u"image/png")
+            bitmap.Save(wide.GetString(), &pCodecs[i].Clsid);
+    }
+}
+
 void BM_DrawWholeMap(benchmark::State& state)
 {
     BenchMap map;
     for (auto _ : state)
         map.DrawWhole();
+    // NODARA_ENGINE_BENCH_PNG=<file>: the picture drawn.
+    if (const char* path = std::getenv("NODARA_ENGINE_BENCH_PNG"))
+        SavePng(*CDrawingEngine::m_pMemBitmap, path);
 }
 BENCHMARK(BM_DrawWholeMap)->Unit(benchmark::kMillisecond);
+
+// The same map with its texts in black, so that laying out and drawing glyphs is counted too.
+void BM_DrawWholeMapBlackText(benchmark::State& state)
+{
+    BenchMap map(kBlack);
+    for (auto _ : state)
+        map.DrawWhole();
+    if (const char* path = std::getenv("NODARA_ENGINE_BENCH_BLACK_PNG"))
+        SavePng(*CDrawingEngine::m_pMemBitmap, path);
+}
+BENCHMARK(BM_DrawWholeMapBlackText)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateOneTopicsText(benchmark::State& state)
 {

@@ -6,6 +6,7 @@
 
 #include <winapi/internal/Gdi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -44,18 +45,51 @@ QPainterPath BezierPath(const std::vector<QPointF>& points, bool close = false)
     return path;
 }
 
+bool Opaque(ARGB color)
+{
+    return (color >> 24) == 0xFF;
+}
+
+/// True when the brush paints every pixel it covers in an opaque colour of its own.
+bool OpaqueBrush(const GpBrush& brush)
+{
+    if (const auto* solid = dynamic_cast<const GpSolidFill*>(&brush))
+        return Opaque(solid->m_color);
+    if (const auto* linear = dynamic_cast<const GpLineGradient*>(&brush)) {
+        if (linear->m_presetColors.size() >= 2
+            && linear->m_presetColors.size() == linear->m_presetPositions.size())
+            return std::all_of(linear->m_presetColors.begin(), linear->m_presetColors.end(),
+                               Opaque);
+        return Opaque(linear->m_colors[0]) && Opaque(linear->m_colors[1]);
+    }
+    return false;
+}
+
+/// True when drawing on the graphics in the pen or brush sets pixels to opaque colours that do
+/// not depend on the pixels drawn over: no anti-aliasing, and an opaque plain colour or gradient.
+bool DrawsOpaque(const GpGraphics& graphics, const GpPen* pen, const GpBrush* brush)
+{
+    if (graphics.Antialiased())
+        return false;
+    if (pen)
+        return pen->m_brush ? OpaqueBrush(*pen->m_brush) : Opaque(pen->m_color);
+    return brush && OpaqueBrush(*brush);
+}
+
 GpStatus DrawPathWith(GpGraphics* graphics, GpPen* pen, const QPainterPath& path)
 {
     if (!graphics || !pen)
         return InvalidParameter;
-    return graphics->Paint([&](QPainter& p) { StrokePath(p, *graphics, *pen, path); });
+    return graphics->Paint([&](QPainter& p) { StrokePath(p, *graphics, *pen, path); },
+                           DrawsOpaque(*graphics, pen, nullptr), true);
 }
 
 GpStatus FillPathWith(GpGraphics* graphics, GpBrush* brush, const QPainterPath& path)
 {
     if (!graphics || !brush)
         return InvalidParameter;
-    return graphics->Paint([&](QPainter& p) { FillWithBrush(p, *brush, path); });
+    return graphics->Paint([&](QPainter& p) { FillWithBrush(p, *brush, path); },
+                           DrawsOpaque(*graphics, nullptr, brush), true);
 }
 
 QPainterPath EllipsePath(qreal x, qreal y, qreal w, qreal h)
@@ -243,7 +277,58 @@ QPainterPath ArcPath(qreal x, qreal y, qreal w, qreal h, qreal start, qreal swee
     return path;
 }
 
-GpGraphics::~GpGraphics() = default;
+GpGraphics::~GpGraphics()
+{
+    EndPainting();
+    if (m_dcOut && m_bitmap && m_bitmap->m_dcGraphics == this)
+        m_bitmap->m_dcGraphics = nullptr;
+}
+
+bool GpGraphics::Antialiased() const
+{
+    const SmoothingMode s = m_s.m_smoothing;
+    return s == SmoothingModeAntiAlias || s == SmoothingModeAntiAlias8x8
+           || s == SmoothingModeHighQuality;
+}
+
+void GpGraphics::EndPainting()
+{
+    if (!m_painter)
+        return; // the bitmap may be gone: it ends the painter before it goes
+    if (m_opaquePainter) {
+        if (m_opaqueApplied.m_active)
+            m_opaquePainter->restore();
+        m_opaquePainter->end();
+        m_opaquePainter.reset();
+    }
+    m_opaqueView = QImage();
+    if (m_applied.m_active && m_painter->isActive())
+        m_painter->restore();
+    m_applied = Applied();
+    m_opaqueApplied = Applied();
+    if (m_painter->isActive())
+        m_painter->end();
+    m_painter.reset();
+    if (m_bitmap && m_bitmap->m_painting == this)
+        m_bitmap->m_painting = nullptr;
+}
+
+GpBitmap::~GpBitmap()
+{
+    EndPainting();
+    if (m_dcGraphics) {
+        // The graphics outlives its pixels: it has nothing left to draw on.
+        m_dcGraphics->m_bitmap = nullptr;
+        m_dcGraphics->m_image = nullptr;
+    }
+}
+
+void GpBitmap::EndPainting()
+{
+    if (m_painting)
+        m_painting->EndPainting();
+    m_painting = nullptr;
+}
 
 QTransform GpGraphics::PageTransform() const
 {
@@ -288,14 +373,77 @@ QRectF GpGraphics::DeviceBounds() const
     return {};
 }
 
-GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw)
+GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw, bool opaque, bool keepsState,
+                           const QFont* font)
 {
+    const std::function<void(QPainter&)> drawInFont = [&](QPainter& p) {
+        if (font)
+            p.setFont(*font);
+        draw(p);
+    };
     if (m_image) {
         if (m_bitmap && m_bitmap->m_locked)
             return ObjectBusy;
-        QPainter p(m_image);
+        if (m_dcOut || (m_bitmap && m_bitmap->m_dcGraphics)) {
+            // A DC handed out paints these pixels too: no painter may stay open meanwhile.
+            QPainter p(m_image);
+            SetupPainter(p, *this);
+            drawInFont(p);
+            return Ok;
+        }
+        if (!m_painter || !m_painter->isActive()) {
+            EndPainting();
+            if (m_bitmap)
+                m_bitmap->EndPainting(); // another graphics of the same bitmap
+            m_painter = std::make_unique<QPainter>(m_image);
+            if (!m_painter->isActive()) {
+                m_painter.reset();
+                return Ok; // nothing to draw on, as a painter that fails to begin draws nothing
+            }
+            if (m_bitmap)
+                m_bitmap->m_painting = this;
+        }
+        QPainter* painter = m_painter.get();
+        Applied* applied = &m_applied;
+        if (opaque && m_image->format() == QImage::Format_ARGB32) {
+            if (!m_opaquePainter) {
+                m_opaqueView = QImage(m_image->bits(), m_image->width(), m_image->height(),
+                                      m_image->bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+                m_opaquePainter = std::make_unique<QPainter>(&m_opaqueView);
+            }
+            if (m_opaquePainter->isActive()) {
+                painter = m_opaquePainter.get();
+                applied = &m_opaqueApplied;
+            }
+        }
+        QPainter& p = *painter;
+        if (keepsState) {
+            const bool otherFont = font && !(applied->m_font && *applied->m_font == *font);
+            if (!applied->m_active || !(applied->m_settings == m_s) || otherFont) {
+                if (applied->m_active)
+                    p.restore();
+                p.save();
+                SetupPainter(p, *this);
+                applied->m_active = true;
+                applied->m_settings = m_s;
+                applied->m_font.reset();
+                if (font) {
+                    p.setFont(*font);
+                    applied->m_font = *font;
+                }
+            }
+            draw(p);
+            return Ok;
+        }
+        if (applied->m_active) {
+            p.restore();
+            applied->m_active = false;
+            applied->m_font.reset();
+        }
+        p.save();
         SetupPainter(p, *this);
-        draw(p);
+        drawInFont(p);
+        p.restore();
         return Ok;
     }
     if (m_metafile) {
@@ -306,7 +454,7 @@ GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw)
         if (!m_metafile->m_frame.isEmpty())
             p.setClipRect(m_metafile->m_frame);
         SetupPainter(p, *this);
-        draw(p);
+        drawInFont(p);
         p.restore();
         return Ok;
     }
@@ -443,6 +591,12 @@ GpStatus WINAPI GdipGetDC(GpGraphics* graphics, HDC* hdc)
     if (graphics->m_hdc) {
         *hdc = graphics->m_hdc;
     } else if (graphics->m_image) {
+        // The DC paints the same pixels with a painter of its own.
+        if (graphics->m_bitmap) {
+            graphics->m_bitmap->EndPainting();
+            graphics->m_bitmap->m_dcGraphics = graphics;
+        }
+        graphics->EndPainting();
         *hdc = platform::internal::CreateImageDC(graphics->m_image, QPoint(0, 0), nullptr, nullptr);
     } else {
         return NotImplemented;
@@ -460,11 +614,14 @@ GpStatus WINAPI GdipReleaseDC(GpGraphics* graphics, HDC hdc)
     else if (hdc != graphics->m_hdc)
         return InvalidParameter;
     graphics->m_dcOut = false;
+    if (graphics->m_bitmap && graphics->m_bitmap->m_dcGraphics == graphics)
+        graphics->m_bitmap->m_dcGraphics = nullptr;
     return Ok;
 }
 
 GpStatus WINAPI GdipFlush(GpGraphics* graphics, INT)
 {
+    // Drawing reaches the pixels at once; the painter kept open holds nothing back.
     return graphics ? Ok : InvalidParameter;
 }
 

@@ -746,6 +746,8 @@ GpImage* GpBitmap::Clone() const
 {
     auto* copy = new GpBitmap(*this);
     copy->m_image = m_image.copy(); // never the caller's pixels of a wrapped Scan0
+    copy->m_painting = nullptr;
+    copy->m_dcGraphics = nullptr;
     copy->m_locked = false;
     copy->m_lockBuffer.clear();
     copy->m_lockImage = QImage();
@@ -1356,6 +1358,7 @@ GpStatus WINAPI GdipBitmapLockBits(GpBitmap* bitmap, const Rect* rect, UINT flag
         return InvalidParameter;
     if (bitmap->m_locked)
         return WrongState;
+    bitmap->EndPainting();
     const QImage::Format layout = StorageFormat(format);
     const int bpp = static_cast<int>(GetPixelFormatSize(format));
     if (bpp > 32 || format == PixelFormat16bppARGB1555)
@@ -1677,6 +1680,7 @@ GpStatus WINAPI GdipImageRotateFlip(GpImage* image, RotateFlipType rfType)
         return NotImplemented;
     if (bitmap->m_locked)
         return WrongState;
+    bitmap->EndPainting();
     const QList<QRgb> table = bitmap->m_image.colorTable();
     bitmap->m_image = ToStorage(Rotated(bitmap->m_image, rfType), bitmap->m_format, table);
     if (!bitmap->m_frames.empty())
@@ -1730,6 +1734,7 @@ GpStatus WINAPI GdipImageSelectActiveFrame(GpImage* image, const GUID* dimension
     if (bitmap && !bitmap->m_frames.empty()) {
         if (bitmap->m_locked)
             return WrongState;
+        bitmap->EndPainting();
         bitmap->m_frames[bitmap->m_activeFrame] = bitmap->m_image; // keeps drawing done on it
         bitmap->m_activeFrame = frameIndex;
         bitmap->m_image = bitmap->m_frames[frameIndex];

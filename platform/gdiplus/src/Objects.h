@@ -46,6 +46,8 @@ public:
     void AddPoint(QPointF point, BYTE type);
     void AddLines(const QPointF* points, int count);
     void AddBeziers(const QPointF* points, int count); // count = 1 + 3n
+    /// Makes room for more points.
+    void Reserve(int more);
     /// Starts a new figure at the next point unless connect and a figure is open.
     void BeginFigure(bool connect);
 
@@ -53,6 +55,15 @@ public:
     std::vector<BYTE> m_types;
     FillMode m_fill = FillModeAlternate;
     bool m_newFigure = true;
+
+private:
+    // A figure is often filled and then outlined: the last outline made is kept with the points
+    // it was made from (the points are public and change in many places).
+    mutable QPainterPath m_converted;
+    mutable std::vector<PointF> m_convertedPoints;
+    mutable std::vector<BYTE> m_convertedTypes;
+    mutable FillMode m_convertedFill = FillModeAlternate;
+    mutable bool m_hasConverted = false;
 };
 
 class GpPathIterator
@@ -325,12 +336,15 @@ public:
     REAL m_dpiY = 96;
 };
 
+class GpGraphics;
+
 class GpBitmap : public GpImage
 {
 public:
     GpBitmap()
         : GpImage(ImageTypeBitmap)
     {}
+    ~GpBitmap() override;
     GpImage* Clone() const override;
     QSizeF Size() const override { return m_image.size(); }
     /// The pixels as straight ARGB32 for drawing from.
@@ -362,6 +376,11 @@ public:
     };
     std::vector<BYTE, UninitialisedAllocator<BYTE>> m_lockBuffer;
     QImage m_lockImage; // a read lock's converted pixels, when their rows have the lock's layout
+    /// Ends the painter a graphics keeps open on the pixels; call before the pixels are
+    /// replaced, locked or handed to another painter.
+    void EndPainting();
+    GpGraphics* m_painting = nullptr;   // the graphics whose painter is open on m_image
+    GpGraphics* m_dcGraphics = nullptr; // the graphics whose DC on m_image is handed out
 };
 
 class GpMetafile : public GpImage
@@ -438,6 +457,8 @@ struct GraphicsSettings
     CompositingMode m_compositing = CompositingModeSourceOver;
     CompositingQuality m_compositingQuality = CompositingQualityDefault;
     PixelOffsetMode m_pixelOffset = PixelOffsetModeDefault;
+
+    bool operator==(const GraphicsSettings&) const = default;
 };
 
 class GpGraphics
@@ -445,8 +466,16 @@ class GpGraphics
 public:
     ~GpGraphics();
     /// Runs draw with a painter in world coordinates with the state applied. Returns Ok, or the
-    /// status of a graphics that has nothing to draw on.
-    GpStatus Paint(const std::function<void(QPainter&)>& draw);
+    /// status of a graphics that has nothing to draw on. opaque: draw sets every pixel it touches
+    /// to an opaque colour that does not depend on what was there (solid, aliased, no alpha).
+    /// keepsState: draw leaves the painter's state as it found it, so the state applied for one
+    /// such call serves the next while the settings stay the same. font: the painter's font for
+    /// draw, set with the state (setting it resolves it anew).
+    GpStatus Paint(const std::function<void(QPainter&)>& draw, bool opaque = false,
+                   bool keepsState = false, const QFont* font = nullptr);
+    bool Antialiased() const;
+    /// Ends the painter kept open on a bitmap between drawing calls.
+    void EndPainting();
     QTransform PageTransform() const;
     QTransform DeviceTransform() const; // world, page and pixel offset
     bool HalfPixelShift() const;
@@ -461,6 +490,27 @@ public:
     HDC m_hdc = nullptr;
     HWND m_hwnd = nullptr; // a DC of ours from GetDC, released at the end
     bool m_dcOut = false;  // GetDC handed the DC out
+
+private:
+    // A map makes thousands of small drawing calls; a painter begun and ended for each adds its
+    // setup to every one. A bitmap's painter stays open until the graphics goes or the pixels are
+    // needed elsewhere; each call starts from the state a new painter has (see Paint).
+    std::unique_ptr<QPainter> m_painter;
+    // Qt draws into straight (non-premultiplied) ARGB pixel by pixel through conversions; an
+    // opaque pixel is the same in premultiplied form, so opaque drawing goes through a
+    // premultiplied view of the same pixels, open only while m_painter is (which keeps the
+    // pixels from being shared with a copy meanwhile).
+    QImage m_opaqueView;
+    std::unique_ptr<QPainter> m_opaquePainter;
+    /// The settings a painter has applied inside one save of its state, for calls that keep it.
+    struct Applied
+    {
+        bool m_active = false;
+        GraphicsSettings m_settings;
+        std::optional<QFont> m_font;
+    };
+    Applied m_applied;
+    Applied m_opaqueApplied;
 };
 
 // Shared helpers.

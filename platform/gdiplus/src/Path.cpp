@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace Gdiplus {
 
@@ -54,6 +55,7 @@ void AddClosedFigure(GpPath* path, const QPainterPath& figure)
 std::vector<QPointF> Pts(const QPainterPath& path)
 {
     std::vector<QPointF> result;
+    result.reserve(static_cast<size_t>(path.elementCount()));
     for (int i = 0; i < path.elementCount(); ++i)
         result.emplace_back(path.elementAt(i));
     return result;
@@ -65,6 +67,18 @@ void GpPath::BeginFigure(bool connect)
 {
     if (!connect)
         m_newFigure = true;
+}
+
+void GpPath::Reserve(int more)
+{
+    // Figures are built a few points at a time: room for a whole small figure at once, then
+    // doubling, keeps the copies few.
+    const size_t wanted = m_points.size() + static_cast<size_t>(std::max(more, 0));
+    if (wanted > m_points.capacity()) {
+        const size_t capacity = std::max({wanted, m_points.capacity() * 2, size_t{32}});
+        m_points.reserve(capacity);
+        m_types.reserve(capacity);
+    }
 }
 
 void GpPath::AddPoint(QPointF point, BYTE type)
@@ -79,6 +93,7 @@ void GpPath::AddPoint(QPointF point, BYTE type)
 
 void GpPath::AddLines(const QPointF* points, int count)
 {
+    Reserve(count);
     for (int i = 0; i < count; ++i) {
         // A figure left open continues; its last point is not repeated.
         if (i == 0 && !m_newFigure && !m_points.empty() && m_points.back().X == points[0].x()
@@ -92,6 +107,7 @@ void GpPath::AddBeziers(const QPointF* points, int count)
 {
     if (count <= 0)
         return;
+    Reserve(count);
     if (m_newFigure || m_points.empty() || m_points.back().X != points[0].x()
         || m_points.back().Y != points[0].y())
         AddPoint(points[0], PathPointTypeLine);
@@ -150,6 +166,13 @@ void GpPath::AddQPath(const QPainterPath& path, bool connect)
 
 QPainterPath GpPath::ToQPath() const
 {
+    if (m_hasConverted && m_convertedFill == m_fill && m_convertedTypes == m_types
+        && m_convertedPoints.size() == m_points.size()
+        && (m_points.empty()
+            || std::memcmp(m_convertedPoints.data(), m_points.data(),
+                           m_points.size() * sizeof(PointF))
+                   == 0))
+        return m_converted;
     QPainterPath path;
     path.setFillRule(m_fill == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
     const size_t n = m_points.size();
@@ -168,6 +191,11 @@ QPainterPath GpPath::ToQPath() const
         if (m_types[i] & PathPointTypeCloseSubpath)
             path.closeSubpath();
     }
+    m_converted = path;
+    m_convertedPoints = m_points;
+    m_convertedTypes = m_types;
+    m_convertedFill = m_fill;
+    m_hasConverted = true;
     return path;
 }
 

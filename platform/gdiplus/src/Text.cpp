@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <unordered_map>
 
 namespace Gdiplus {
 
@@ -95,7 +96,7 @@ struct Laid
     qreal m_pad = 0;
     QRectF m_box;
     int m_fitted = 0;
-    std::unique_ptr<QTextLayout> m_layout;
+    std::shared_ptr<QTextLayout> m_layout; // kept only when asked for
     QString m_text;
 };
 
@@ -143,12 +144,11 @@ QString Trim(const QFontMetricsF& fm, const QString& text, qreal width, StringTr
     }
 }
 
-/// emWorld: the em size in world units.
-Laid LayOut(QString text, const GpFontFamily& family, INT style, qreal emWorld, const RectF& rect,
-            const GpStringFormat* format, bool antialias = true)
+/// The lines of a string and their widths, which depend on the layout rectangle's size but not
+/// on its place.
+Laid Measure(QString text, const GpFontFamily& family, INT style, qreal emWorld, const RectF& rect,
+             const GpStringFormat& f, bool antialias, bool keepLayout)
 {
-    GpStringFormat defaults;
-    const GpStringFormat& f = format ? *format : defaults;
     Laid laid;
     // The font at a whole pixel size, scaled to the exact em.
     const int pixel = std::max(1, static_cast<int>(std::lround(emWorld)));
@@ -186,7 +186,7 @@ Laid LayOut(QString text, const GpFontFamily& family, INT style, qreal emWorld, 
     const bool wrap = boundedWidth && !(f.m_flags & StringFormatFlagsNoWrap);
     const qreal avail = boundedWidth ? std::max<qreal>(0, rect.Width - 2 * laid.m_pad) : 1e9;
 
-    laid.m_layout = std::make_unique<QTextLayout>(text, laid.m_font);
+    laid.m_layout = std::make_shared<QTextLayout>(text, laid.m_font);
     QTextOption option;
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     if (!f.m_tabs.empty()) {
@@ -257,8 +257,17 @@ Laid LayOut(QString text, const GpFontFamily& family, INT style, qreal emWorld, 
         laid.m_lines.push_back(line);
         laid.m_fitted = line.m_start + line.m_length;
     }
+    if (!keepLayout)
+        laid.m_layout.reset();
+    return laid;
+}
 
-    const qreal total = visible * laid.m_lineHeight;
+/// Places measured lines in the layout rectangle.
+void Place(Laid& laid, const RectF& rect, const GpStringFormat& f)
+{
+    const bool boundedWidth = rect.Width > 0;
+    const bool boundedHeight = rect.Height > 0;
+    const qreal total = static_cast<qreal>(laid.m_lines.size()) * laid.m_lineHeight;
     auto share = [](StringAlignment a) {
         return a == StringAlignmentCenter ? 0.5 : a == StringAlignmentFar ? 1.0 : 0.0;
     };
@@ -279,6 +288,97 @@ Laid LayOut(QString text, const GpFontFamily& family, INT style, qreal emWorld, 
         laid.m_box = QRectF(rect.X, rect.Y, 0, 0);
     else
         laid.m_box = QRectF(left, top, right - left, total);
+}
+
+// Maps draw the same strings in the same fonts on every pass, and shaping them costs more than
+// drawing them: measured strings are kept per thread, in two generations so that the strings
+// of one pass survive the turn of a generation.
+struct MeasureKey
+{
+    QString m_text;
+    QString m_family;
+    INT m_style = 0;
+    qreal m_em = 0;
+    REAL m_width = 0;
+    REAL m_height = 0;
+    bool m_antialias = true;
+    INT m_flags = 0;
+    StringTrimming m_trimming = StringTrimmingNone;
+    HotkeyPrefix m_hotkey = HotkeyPrefixNone;
+    REAL m_firstTab = 0;
+    std::vector<REAL> m_tabs;
+    bool m_typographic = false;
+
+    bool operator==(const MeasureKey&) const = default;
+};
+
+struct MeasureKeyHash
+{
+    size_t operator()(const MeasureKey& k) const noexcept
+    {
+        size_t h = qHash(k.m_text);
+        auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        mix(qHash(k.m_family));
+        mix(static_cast<size_t>(k.m_style));
+        mix(qHash(k.m_em));
+        mix(qHash(k.m_width));
+        mix(qHash(k.m_height));
+        mix(static_cast<size_t>(k.m_flags) * 4 + static_cast<size_t>(k.m_antialias));
+        return h;
+    }
+};
+
+class MeasureCache
+{
+public:
+    static constexpr size_t kGeneration = 4096;
+
+    const Laid* Find(const MeasureKey& key)
+    {
+        if (auto it = m_current.find(key); it != m_current.end())
+            return &it->second;
+        auto it = m_previous.find(key);
+        if (it == m_previous.end())
+            return nullptr;
+        return Add(key, std::move(it->second));
+    }
+    const Laid* Add(const MeasureKey& key, Laid laid)
+    {
+        if (m_current.size() >= kGeneration) {
+            m_previous = std::move(m_current);
+            m_current.clear();
+        }
+        return &m_current.insert_or_assign(key, std::move(laid)).first->second;
+    }
+
+private:
+    std::unordered_map<MeasureKey, Laid, MeasureKeyHash> m_current;
+    std::unordered_map<MeasureKey, Laid, MeasureKeyHash> m_previous;
+};
+
+/// emWorld: the em size in world units. keepLayout keeps the text layout for character ranges.
+Laid LayOut(const QString& text, const GpFontFamily& family, INT style, qreal emWorld,
+            const RectF& rect, const GpStringFormat* format, bool antialias = true,
+            bool keepLayout = false)
+{
+    GpStringFormat defaults;
+    const GpStringFormat& f = format ? *format : defaults;
+    Laid laid;
+    if (keepLayout) {
+        laid = Measure(text, family, style, emWorld, rect, f, antialias, true);
+    } else {
+        // Never destroyed: its fonts would otherwise go after the application at exit.
+        thread_local MeasureCache& cache = *new MeasureCache;
+        MeasureKey key{text,         family.m_name, style,          emWorld,      rect.Width,
+                       rect.Height,  antialias,     f.m_flags,      f.m_trimming, f.m_hotkey,
+                       f.m_firstTab, f.m_tabs,      f.m_typographic};
+        const Laid* measured = cache.Find(key);
+        if (!measured)
+            measured =
+                cache.Add(key, Measure(text, family, style, emWorld, rect, f, antialias, false));
+        laid = *measured;
+    }
+    Place(laid, rect, f);
     return laid;
 }
 
@@ -774,27 +874,36 @@ GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* string, INT le
 {
     if (!graphics || !string || !font || !layoutRect || !brush)
         return InvalidParameter;
+    if (const auto* solid = dynamic_cast<const GpSolidFill*>(brush);
+        solid && (solid->m_color >> 24) == 0
+        && graphics->m_s.m_compositing == CompositingModeSourceOver)
+        // Text in no colour changes no pixel; laying it out and shaping it would be all the cost.
+        return graphics->Paint([](QPainter&) {}, false, true);
     const QString text = FromWide(string, length);
     const Laid laid = LayOut(text, font->m_family, font->m_style, EmWorld(*font, graphics),
                              *layoutRect, stringFormat, Antialiased(graphics));
     const bool clip = !(stringFormat && (stringFormat->m_flags & StringFormatFlagsNoClip))
                       && layoutRect->Width > 0 && layoutRect->Height > 0;
-    return graphics->Paint([&](QPainter& p) {
+    // The font is set with the painter's state, so strings in one font in a row resolve it once.
+    const auto draw = [&](QPainter& p) {
+        p.save();
         if (clip)
             p.setClipRect(
                 QRectF(layoutRect->X, layoutRect->Y, layoutRect->Width, layoutRect->Height),
                 Qt::IntersectClip);
         const QTransform device = p.transform();
         p.setPen(QPen(brush->ToQBrush(device, device.mapRect(laid.m_box)), 0));
-        p.setFont(laid.m_font);
+        const QTransform world = p.worldTransform();
         for (const Laid::Line& line : laid.m_lines) {
-            p.save();
-            p.translate(line.m_x, line.m_y + laid.m_ascent);
-            p.scale(laid.m_scale, laid.m_scale);
+            QTransform at = world;
+            at.translate(line.m_x, line.m_y + laid.m_ascent);
+            at.scale(laid.m_scale, laid.m_scale);
+            p.setWorldTransform(at);
             p.drawText(QPointF(0, 0), line.m_text);
-            p.restore();
         }
-    });
+        p.restore();
+    };
+    return graphics->Paint(draw, false, true, &laid.m_font);
 }
 
 GpStatus WINAPI GdipMeasureString(GpGraphics* graphics, const WCHAR* string, INT length,
@@ -826,7 +935,7 @@ GpStatus WINAPI GdipMeasureCharacterRanges(GpGraphics* graphics, const WCHAR* st
         return InvalidParameter;
     const QString text = FromWide(string, length);
     const Laid laid = LayOut(text, font->m_family, font->m_style, EmWorld(*font, graphics),
-                             *layoutRect, stringFormat);
+                             *layoutRect, stringFormat, true, true);
     for (size_t r = 0; r < stringFormat->m_ranges.size(); ++r) {
         GpRegion* region = regions[r];
         if (!region)

@@ -298,6 +298,31 @@ TEST_F(DrawingTest, GdiDrawsOnABitmapThroughTheGraphicsDc)
     EXPECT_EQ(0xFFFFFFFFu, At(25, 15));
 }
 
+TEST_F(DrawingTest, GdiAndAnotherGraphicsDrawInTurnWhileTheDcIsOut)
+{
+    Graphics other(m_bitmap.get());
+    SolidBrush blue(Color::Blue), green(Color::Lime);
+    HDC dc = m_graphics->GetHDC();
+    ASSERT_NE(nullptr, dc);
+    ASSERT_EQ(Ok, other.FillRectangle(&blue, 0, 0, 10, 10));
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HGDIOBJ oldBrush = SelectObject(dc, red);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Ellipse(dc, 10, 0, 20, 10); // GDI paints figures with a painter of its own
+    ASSERT_EQ(Ok, other.FillRectangle(&green, 20, 0, 10, 10));
+    Ellipse(dc, 30, 0, 40, 10);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(red);
+    m_graphics->ReleaseHDC(dc);
+    ASSERT_EQ(Ok, other.FillRectangle(&blue, 40, 0, 10, 10));
+    EXPECT_EQ(0xFF0000FFu, At(5, 5));
+    EXPECT_EQ(0xFFFF0000u, At(15, 5));
+    EXPECT_EQ(0xFF00FF00u, At(25, 5));
+    EXPECT_EQ(0xFFFF0000u, At(35, 5));
+    EXPECT_EQ(0xFF0000FFu, At(45, 5));
+}
+
 TEST_F(DrawingTest, GraphicsOverAGdiMemoryDcDrawsWhereGdiDrew)
 {
     HDC screen = GetDC(nullptr);
@@ -339,6 +364,154 @@ TEST_F(DrawingTest, GraphicsOverAGdiMemoryDcDrawsWhereGdiDrew)
     DeleteObject(bitmap);
     DeleteDC(dc);
     ReleaseDC(nullptr, screen);
+}
+
+// A graphics keeps its painter open between calls; whoever reads or paints the pixels next must
+// still see every call, and a second painter on the same pixels must still draw.
+TEST_F(DrawingTest, DrawingReachesEveryReaderAndEveryOtherPainterOfTheBitmap)
+{
+    SolidBrush red(Color::Red), blue(Color::Blue), green(Color::Lime), yellow(Color::Yellow);
+    m_graphics->FillRectangle(&red, 0, 0, 10, 10);
+
+    BitmapData data{};
+    const Rect area(0, 0, 100, 100);
+    ASSERT_EQ(Ok, m_bitmap->LockBits(&area, ImageLockModeRead | ImageLockModeWrite,
+                                     PixelFormat32bppARGB, &data));
+    EXPECT_EQ(ObjectBusy, m_graphics->FillRectangle(&blue, 0, 0, 10, 10)) << "while locked";
+    auto* row = reinterpret_cast<ARGB*>(static_cast<BYTE*>(data.Scan0) + 5 * data.Stride);
+    EXPECT_EQ(0xFFFF0000u, row[5]);
+    row[50] = 0xFF123456; // written through the lock
+    ASSERT_EQ(Ok, m_bitmap->UnlockBits(&data));
+    EXPECT_EQ(0xFF123456u, At(50, 5));
+
+    m_graphics->FillRectangle(&blue, 10, 0, 10, 10);
+    std::unique_ptr<Bitmap> snapshot(m_bitmap->Clone(0, 0, 100, 100, PixelFormat32bppARGB));
+    {
+        Graphics second(m_bitmap.get());
+        ASSERT_EQ(Ok, second.FillRectangle(&green, 20, 0, 10, 10));
+        ASSERT_EQ(Ok, m_graphics->FillRectangle(&yellow, 30, 0, 10, 10));
+        ASSERT_EQ(Ok, second.FillRectangle(&green, 40, 0, 10, 10));
+    }
+    m_graphics->FillRectangle(&red, 60, 0, 10, 10);
+    EXPECT_EQ(0xFFFF0000u, At(5, 5));
+    EXPECT_EQ(0xFF0000FFu, At(15, 5));
+    EXPECT_EQ(0xFF00FF00u, At(25, 5));
+    EXPECT_EQ(0xFFFFFF00u, At(35, 5));
+    EXPECT_EQ(0xFF00FF00u, At(45, 5));
+    EXPECT_EQ(0xFFFF0000u, At(65, 5));
+    EXPECT_EQ(0xFF0000FFu, PixelAt(*snapshot, 15, 5)) << "the clone has what was drawn before it";
+    EXPECT_EQ(0xFFFFFFFFu, PixelAt(*snapshot, 25, 5)) << "and nothing drawn after it";
+
+    Bitmap copy(100, 100, PixelFormat32bppARGB);
+    Graphics(&copy).DrawImage(m_bitmap.get(), 0, 0, 100, 100);
+    EXPECT_EQ(0xFFFFFF00u, PixelAt(copy, 35, 5));
+}
+
+TEST_F(DrawingTest, BitmapDeletedBeforeItsGraphicsEndsTheGraphicsPainter)
+{
+    auto bitmap = std::make_unique<Bitmap>(20, 20, PixelFormat32bppARGB);
+    auto graphics = std::make_unique<Graphics>(bitmap.get());
+    SolidBrush red(Color::Red);
+    ASSERT_EQ(Ok, graphics->FillRectangle(&red, 0, 0, 10, 10));
+    bitmap.reset();
+    graphics.reset(); // must not end a painter on pixels that are gone
+}
+
+// Straight-alpha pixels: opaque drawing may take a quicker route, translucent and anti-aliased
+// drawing must still blend as straight alpha.
+TEST_F(DrawingTest, DrawingOverTranslucentPixelsKeepsStraightAlpha)
+{
+    struct Case
+    {
+        const char* what;
+        ARGB background;
+        ARGB colour;
+        bool gradient;
+        bool pen;
+        ARGB expected; // at the middle of the figure
+    };
+    const Case cases[] = {
+        {"opaque fill over transparent", 0x00000000, 0xFF00FF00, false, false, 0xFF00FF00},
+        {"opaque fill over translucent", 0x80FF0000, 0xFF0000FF, false, false, 0xFF0000FF},
+        {"translucent fill over transparent", 0x00000000, 0x8000FF00, false, false, 0x8000FF00},
+        {"translucent fill over translucent", 0x80FF0000, 0x800000FF, false, false, 0xC05500AA},
+        {"opaque gradient over translucent", 0x40FF0000, 0xFF00FF00, true, false, 0xFF00FF00},
+        {"translucent gradient over transparent", 0x00000000, 0x8000FF00, true, false, 0x8000FF00},
+        {"opaque pen over translucent", 0x80FF0000, 0xFF0000FF, false, true, 0xFF0000FF},
+        {"translucent pen over transparent", 0x00000000, 0x800000FF, false, true, 0x800000FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bitmap bitmap(40, 40, PixelFormat32bppARGB);
+        Graphics g(&bitmap);
+        g.SetCompositingMode(CompositingModeSourceCopy);
+        g.Clear(Color(c.background));
+        g.SetCompositingMode(CompositingModeSourceOver);
+        if (c.pen) {
+            Pen pen(Color(c.colour), 1);
+            g.DrawLine(&pen, 0, 20, 40, 20);
+        } else if (c.gradient) {
+            LinearGradientBrush brush(Point(0, 0), Point(40, 0), Color(c.colour), Color(c.colour));
+            g.FillRectangle(&brush, 0, 0, 40, 40);
+        } else {
+            SolidBrush brush{Color(c.colour)};
+            g.FillRectangle(&brush, 0, 0, 40, 40);
+        }
+        EXPECT_TRUE(Near(PixelAt(bitmap, 20, 20), c.expected, 3));
+    }
+
+    // An anti-aliased edge over transparent pixels keeps the full colour at partial alpha.
+    Bitmap bitmap(40, 40, PixelFormat32bppARGB);
+    Graphics g(&bitmap);
+    g.Clear(Color(0, 0, 0, 0));
+    g.SetSmoothingMode(SmoothingModeAntiAlias);
+    SolidBrush green(Color::Lime);
+    g.FillEllipse(&green, 2.5f, 2.5f, 35.0f, 35.0f);
+    EXPECT_EQ(0xFF00FF00u, PixelAt(bitmap, 20, 20));
+    int partial = 0;
+    for (int x = 0; x < 20; ++x) {
+        const ARGB c = PixelAt(bitmap, x, 20);
+        if (gdiplus_test::Alpha(c) > 0 && gdiplus_test::Alpha(c) < 255) {
+            ++partial;
+            EXPECT_GE(gdiplus_test::Green(c), 250) << "straight, not premultiplied, at x " << x;
+        }
+    }
+    EXPECT_GT(partial, 0);
+}
+
+// Consecutive fills and outlines share the state applied for the first while the settings stay
+// the same: each change of a setting between them must still reach the next.
+TEST_F(DrawingTest, SettingsChangedBetweenConsecutiveFillsReachTheNextFill)
+{
+    SolidBrush red(Color::Red), blue(Color::Blue);
+    Pen black(Color::Black, 1);
+    m_graphics->FillRectangle(&red, 0, 0, 10, 10);
+    m_graphics->TranslateTransform(20, 0);
+    m_graphics->FillRectangle(&red, 0, 0, 10, 10);   // lands at 20
+    m_graphics->SetClip(Rect(20, 0, 5, 10));         // world units: 40..44 on the bitmap
+    m_graphics->FillRectangle(&blue, 20, 0, 10, 10); // 40..49, clipped to 40..44
+    m_graphics->ResetClip();
+    m_graphics->ResetTransform();
+    m_graphics->DrawLine(&black, 0, 30, 99, 30);
+    FontFamily family(u"Arial");
+    Font font(&family, 10, FontStyleRegular, UnitPixel);
+    m_graphics->DrawString(u"x", -1, &font, PointF(80, 80), &red); // a call that sets its own
+    m_graphics->ScaleTransform(2, 2);
+    m_graphics->FillRectangle(&blue, 0, 20, 5, 5); // 0..9 x 40..49
+    m_graphics->ResetTransform();
+    m_graphics->SetCompositingMode(CompositingModeSourceCopy);
+    SolidBrush clear(Color(0, 0, 0, 0));
+    m_graphics->FillRectangle(&clear, 60, 0, 10, 10);
+
+    EXPECT_EQ(0xFFFF0000u, At(5, 5));
+    EXPECT_EQ(0xFFFFFFFFu, At(15, 5));
+    EXPECT_EQ(0xFFFF0000u, At(25, 5));
+    EXPECT_EQ(0xFF0000FFu, At(42, 5));
+    EXPECT_EQ(0xFFFFFFFFu, At(47, 5)) << "outside the clip";
+    EXPECT_EQ(0xFF000000u, At(50, 30));
+    EXPECT_EQ(0xFF0000FFu, At(8, 48)) << "scaled";
+    EXPECT_EQ(0xFFFFFFFFu, At(12, 48));
+    EXPECT_EQ(0x00000000u, At(65, 5)) << "copied, not blended";
 }
 
 } // namespace

@@ -212,4 +212,139 @@ TEST_F(TextTest, FontFromLogfontKeepsGdisHeightRule)
     EXPECT_NEAR(12 * 2355.0 / 2048, points.GetHeight(96.0f), 0.01);
 }
 
+// Measuring again must answer for the font, format and rectangle asked for, not for an earlier
+// measurement of the same string.
+TEST_F(TextTest, RemeasuringAStringAnswersForItsOwnFontFormatAndRectangle)
+{
+    struct Setting
+    {
+        const WCHAR* family;
+        REAL size;
+        INT style;
+        INT flags;
+        StringTrimming trimming;
+        HotkeyPrefix hotkey;
+        RectF rect;
+    };
+    struct Case
+    {
+        const char* what;
+        Setting a;
+        Setting b;
+    };
+    const RectF wide(0, 0, 1000, 100), narrow(0, 0, 60, 100);
+    const Setting base{u"Arial",         12,  FontStyleRegular, 0, StringTrimmingNone,
+                       HotkeyPrefixNone, wide};
+    auto with = [&](auto change) {
+        Setting s = base;
+        change(s);
+        return s;
+    };
+    const Case cases[] = {
+        {"width", base, with([&](Setting& s) { s.rect = narrow; })},
+        {"height", with([&](Setting& s) { s.rect = RectF(0, 0, 60, 100); }),
+         with([&](Setting& s) { s.rect = RectF(0, 0, 60, 15); })},
+        {"size", base, with([](Setting& s) { s.size = 20; })},
+        {"style", base, with([](Setting& s) { s.style = FontStyleBold; })},
+        {"family", base, with([](Setting& s) { s.family = u"Courier New"; })},
+        {"no wrap", with([&](Setting& s) { s.rect = narrow; }), with([&](Setting& s) {
+             s.rect = narrow;
+             s.flags = StringFormatFlagsNoWrap;
+         })},
+        {"trimming", with([&](Setting& s) {
+             s.rect = narrow;
+             s.flags = StringFormatFlagsNoWrap;
+         }),
+         with([&](Setting& s) {
+             s.rect = narrow;
+             s.flags = StringFormatFlagsNoWrap;
+             s.trimming = StringTrimmingEllipsisCharacter;
+         })},
+        {"hotkey prefix", base, with([](Setting& s) { s.hotkey = HotkeyPrefixShow; })},
+    };
+    struct Measured
+    {
+        RectF box;
+        INT fitted = 0;
+        INT lines = 0;
+        bool operator==(const Measured& o) const
+        {
+            return box.Equals(o.box) && fitted == o.fitted && lines == o.lines;
+        }
+    };
+    auto measure = [&](const Setting& s) {
+        FontFamily family(s.family);
+        Font font(&family, s.size, s.style, UnitPixel);
+        StringFormat format(s.flags);
+        format.SetTrimming(s.trimming);
+        format.SetHotkeyPrefix(s.hotkey);
+        Measured m;
+        EXPECT_EQ(Ok, m_graphics->MeasureString(u"&Two words here and more", -1, &font, s.rect,
+                                                &format, &m.box, &m.fitted, &m.lines));
+        return m;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Measured a = measure(c.a);
+        const Measured b = measure(c.b);
+        EXPECT_FALSE(a == b);
+        EXPECT_TRUE(a == measure(c.a));
+        EXPECT_TRUE(b == measure(c.b));
+    }
+
+    // The same size elsewhere: the box moves by exactly as much.
+    Setting moved = base;
+    moved.rect = RectF(37.25f, 11.5f, 1000, 100);
+    const Measured here = measure(base), there = measure(moved);
+    EXPECT_FLOAT_EQ(here.box.X + 37.25f, there.box.X);
+    EXPECT_FLOAT_EQ(here.box.Y + 11.5f, there.box.Y);
+    EXPECT_FLOAT_EQ(here.box.Width, there.box.Width);
+    EXPECT_EQ(here.lines, there.lines);
+}
+
+TEST_F(TextTest, TextInNoColourLeavesThePixelsUnlessCopied)
+{
+    Font font(u"Arial", 20, FontStyleBold, UnitPixel);
+    SolidBrush none(Color(0, 0, 0, 0));
+    const RectF box(0, 0, 300, 100);
+    ASSERT_EQ(Ok, m_graphics->DrawString(u"MMMM", -1, &font, box, nullptr, &none));
+    int changed = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+            changed += gdiplus_test::PixelAt(*m_bitmap, x, y) != 0xFFFFFFFFu;
+    EXPECT_EQ(0, changed) << "blended over, no colour changes nothing";
+
+    m_graphics->SetCompositingMode(CompositingModeSourceCopy);
+    ASSERT_EQ(Ok, m_graphics->DrawString(u"MMMM", -1, &font, box, nullptr, &none));
+    int cleared = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+            cleared += gdiplus_test::Alpha(gdiplus_test::PixelAt(*m_bitmap, x, y)) < 128;
+    EXPECT_GT(cleared, 50) << "copied, the glyphs' pixels take no colour";
+
+    BitmapData data{};
+    const Rect area(0, 0, 10, 10);
+    ASSERT_EQ(Ok, m_bitmap->LockBits(&area, ImageLockModeRead, PixelFormat32bppARGB, &data));
+    m_graphics->SetCompositingMode(CompositingModeSourceOver);
+    EXPECT_EQ(ObjectBusy, m_graphics->DrawString(u"M", -1, &font, box, nullptr, &none));
+    m_bitmap->UnlockBits(&data);
+}
+
+// Strings drawn in a row share the painter state set for the first while the font stays the same.
+TEST_F(TextTest, StringsInARowEachDrawInTheirOwnFont)
+{
+    Font small(u"Arial", 10, FontStyleRegular, UnitPixel);
+    Font large(u"Arial", 30, FontStyleRegular, UnitPixel);
+    SolidBrush black(Color::Black);
+    m_graphics->DrawString(u"H", -1, &small, PointF(0, 0), &black);
+    m_graphics->DrawString(u"H", -1, &large, PointF(100, 0), &black);
+    m_graphics->DrawString(u"H", -1, &small, PointF(200, 0), &black);
+    const Rect first = Ink(Rect(0, 0, 100, 60));
+    const Rect second = Ink(Rect(100, 0, 100, 60));
+    const Rect third = Ink(Rect(200, 0, 100, 60));
+    EXPECT_EQ(first.Height, third.Height);
+    EXPECT_EQ(first.Width, third.Width);
+    EXPECT_NEAR(second.Height, 3 * first.Height, 3);
+}
+
 } // namespace
