@@ -37,6 +37,21 @@ bool CBinStorageManager::Read(void* pDestination, DWORD nLength)
     return true;
 }
 
+bool CBinStorageManager::Reserve(unsigned long long nLength)
+{
+    const unsigned long long nNeeded = static_cast<unsigned long long>(m_nOutputUsed) + nLength + 1;
+    if (nNeeded > MAX_OUTPUT)
+        return false;
+    if (nNeeded <= m_nOutputCapacity)
+        return true;
+    auto* pNew = static_cast<BYTE*>(std::realloc(m_pOutput, static_cast<size_t>(nNeeded)));
+    if (!pNew)
+        return false;
+    m_pOutput = pNew;
+    m_nOutputCapacity = static_cast<DWORD>(nNeeded);
+    return true;
+}
+
 bool CBinStorageManager::Write(const void* pSource, DWORD nLength)
 {
     if (nLength == 0)
@@ -122,6 +137,15 @@ bool CBinStorageManager::Save(void*& pData, LONG& nLength)
     m_strError.Empty();
     if (m_storages.empty())
         return true;
+
+    // The whole stream in one block: growing it by doubling copied it twice over.
+    unsigned long long nSize = 4;
+    for (const auto& entry : m_storages)
+        nSize += static_cast<CBinStorage*>(entry.second)->GetWriteSize();
+    if (!Reserve(nSize)) {
+        CleanUp();
+        return Fail("the binary stream could not be written: out of memory, or more than 2 GiB");
+    }
 
     const auto nCount = static_cast<DWORD>(m_storages.size());
     const BYTE count[4] = {static_cast<BYTE>(nCount), static_cast<BYTE>(nCount >> 8),

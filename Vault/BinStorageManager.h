@@ -37,6 +37,8 @@ public:
     bool Read(void* pDestination, DWORD nLength);
     /// False when memory cannot be had.
     bool Write(const void* pSource, DWORD nLength);
+    /// Makes room for `nLength` more bytes of output at once; false when memory cannot be had.
+    bool Reserve(unsigned long long nLength);
     /// False at the end of the input; bytes that are not UTF-8 are taken as Windows-1252.
     bool ReadASCII(CString& text);
     bool WriteASCII(const char* pszText);
