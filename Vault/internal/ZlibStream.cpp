@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -115,37 +116,70 @@ void DeflatePiece(Piece& piece)
 bool CompressZlibStream(const unsigned char* pData, std::size_t nLength,
                         std::vector<unsigned char>& out, unsigned nThreads, std::size_t nPiece)
 {
+    const std::size_t nOld = out.size();
+    const auto allocate = [&](std::size_t nStream) -> unsigned char* {
+        try {
+            out.resize(nOld + nStream);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        return out.data() + nOld;
+    };
+    return CompressZlibStream({ByteSpan{pData, nLength}}, allocate, nThreads, nPiece);
+}
+
+bool CompressZlibStream(const std::vector<ByteSpan>& spans,
+                        const std::function<unsigned char*(std::size_t)>& allocate,
+                        unsigned nThreads, std::size_t nPiece)
+{
     if (nThreads == 0)
         nThreads = std::max(1U, std::thread::hardware_concurrency());
     nPiece = std::max<std::size_t>(nPiece, 1);
-    // As many pieces as threads, none shorter than nPiece, but at least one.
-    const std::size_t nPieces =
+    std::size_t nLength = 0;
+    for (const ByteSpan& span : spans)
+        nLength += span.nLength;
+    // As many pieces as threads, none shorter than nPiece, but at least one; each span gets
+    // its share of them, and at least one of its own.
+    const std::size_t nWanted =
         std::max<std::size_t>(1, std::min<std::size_t>(nThreads, nLength / nPiece));
-    const std::size_t nEach = nLength / nPieces;
     std::vector<Piece> pieces;
     try {
-        pieces.resize(nPieces);
+        for (const ByteSpan& span : spans) {
+            if (span.nLength == 0)
+                continue;
+            const std::size_t nShare =
+                std::max<std::size_t>(1, (span.nLength * nWanted + nLength / 2) / nLength);
+            const std::size_t nEach = span.nLength / nShare;
+            for (std::size_t i = 0; i < nShare; ++i) {
+                Piece& piece = pieces.emplace_back();
+                piece.pData = span.pData + i * nEach;
+                piece.nLength = i + 1 == nShare ? span.nLength - i * nEach : nEach;
+            }
+        }
+        if (pieces.empty()) {
+            static const unsigned char kNothing = 0;
+            pieces.emplace_back().pData = &kNothing;
+        }
     } catch (const std::bad_alloc&) {
         return false;
     }
-    for (std::size_t i = 0; i < nPieces; ++i) {
-        pieces[i].pData = pData + i * nEach;
-        pieces[i].nLength = i + 1 == nPieces ? nLength - i * nEach : nEach;
-        pieces[i].bLast = i + 1 == nPieces;
-    }
+    pieces.back().bLast = true;
     {
+        std::atomic<std::size_t> next{0};
+        const auto work = [&] {
+            for (std::size_t i = next++; i < pieces.size(); i = next++)
+                DeflatePiece(pieces[i]);
+        };
         std::vector<std::thread> threads;
         try {
-            for (std::size_t i = 1; i < nPieces; ++i)
-                threads.emplace_back(DeflatePiece, std::ref(pieces[i]));
+            for (std::size_t i = 1; i < std::min<std::size_t>(nThreads, pieces.size()); ++i)
+                threads.emplace_back(work);
         } catch (const std::system_error&) {
+            // the pieces are shared among the threads there are
         }
-        DeflatePiece(pieces[0]);
+        work();
         for (std::thread& thread : threads)
             thread.join();
-        // A piece whose thread could not start is done here.
-        for (std::size_t i = 1 + threads.size(); i < nPieces; ++i)
-            DeflatePiece(pieces[i]);
     }
     std::size_t nTotal = 2 + 4;
     uLong adler = 1;
@@ -155,19 +189,16 @@ bool CompressZlibStream(const unsigned char* pData, std::size_t nLength,
         nTotal += piece.deflated.size();
         adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.nLength));
     }
-    try {
-        out.reserve(out.size() + nTotal);
-        // Deflate with a 32 KiB window, best compression; the check makes the pair a
-        // multiple of 31.
-        out.push_back(0x78);
-        out.push_back(0xDA);
-        for (const Piece& piece : pieces)
-            out.insert(out.end(), piece.deflated.begin(), piece.deflated.end());
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.push_back(static_cast<unsigned char>(adler >> shift));
-    } catch (const std::bad_alloc&) {
+    unsigned char* pOut = allocate(nTotal);
+    if (!pOut)
         return false;
-    }
+    // Deflate with a 32 KiB window, best compression; the check makes the pair a multiple of 31.
+    *pOut++ = 0x78;
+    *pOut++ = 0xDA;
+    for (const Piece& piece : pieces)
+        pOut = std::copy(piece.deflated.begin(), piece.deflated.end(), pOut);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        *pOut++ = static_cast<unsigned char>(adler >> shift);
     return true;
 }
 
