@@ -89,12 +89,6 @@ CBinStorage::CBinStorage(CBinStorageManager* pManager, const char* pszType, cons
 
 CBinStorage::~CBinStorage() = default;
 
-std::string_view CBinStorage::NameOf(const CEntry& entry) const
-{
-    return std::string_view(reinterpret_cast<const char*>(m_records.data()) + entry.nOffset + 4,
-                            entry.nNameLength);
-}
-
 BYTE* CBinStorage::AppendRecord(const char* pszName, WORD nTag, size_t nValueLength)
 {
     const std::string_view name = pszName ? pszName : "";

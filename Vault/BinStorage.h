@@ -82,7 +82,11 @@ private:
     /// Reads one value of the tag and keeps it under the name; false when it is incomplete or
     /// the tag invalid.
     bool ReadValue(CBinStorageManager& manager, const CString& name, WORD nTag);
-    std::string_view NameOf(const CEntry& entry) const;
+    std::string_view NameOf(const CEntry& entry) const
+    {
+        return std::string_view(reinterpret_cast<const char*>(m_records.data()) + entry.nOffset + 4,
+                                entry.nNameLength);
+    }
     /// The value bytes of the property under the name with the tag (for the text tags either
     /// one); null when there is none.
     const BYTE* FindValue(const char* pszName, WORD& nTag) const;

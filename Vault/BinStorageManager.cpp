@@ -5,12 +5,15 @@
 #include "internal/ErrorText.h"
 #include "internal/GuidLess.h"
 #include "internal/GuidText.h"
+#include "internal/LargeBlock.h"
 #include "internal/TextConvert.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -44,7 +47,10 @@ bool CBinStorageManager::Reserve(unsigned long long nLength)
         return false;
     if (nNeeded <= m_nOutputCapacity)
         return true;
-    auto* pNew = static_cast<BYTE*>(std::realloc(m_pOutput, static_cast<size_t>(nNeeded)));
+    // A stream reserved whole is written whole: its pages may as well come at once.
+    auto* pNew = static_cast<BYTE*>(
+        m_pOutput ? std::realloc(m_pOutput, static_cast<size_t>(nNeeded))
+                  : vault::internal::AllocateWritten(static_cast<size_t>(nNeeded)));
     if (!pNew)
         return false;
     m_pOutput = pNew;
@@ -138,21 +144,28 @@ bool CBinStorageManager::Save(void*& pData, LONG& nLength)
     if (m_storages.empty())
         return true;
 
-    // The whole stream in one block: growing it by doubling copied it twice over.
+    // The whole stream in one block: growing it by doubling copied it twice over. The table is
+    // walked once; its nodes lie all over the heap.
+    std::vector<CBinStorage*> storages;
     unsigned long long nSize = 4;
-    for (const auto& entry : m_storages)
-        nSize += static_cast<CBinStorage*>(entry.second)->GetWriteSize();
-    if (!Reserve(nSize)) {
-        CleanUp();
-        return Fail("the binary stream could not be written: out of memory, or more than 2 GiB");
+    bool bResult = true;
+    try {
+        storages.reserve(m_storages.size());
+        for (const auto& entry : m_storages) {
+            storages.push_back(static_cast<CBinStorage*>(entry.second));
+            nSize += storages.back()->GetWriteSize();
+        }
+    } catch (const std::bad_alloc&) {
+        bResult = false;
     }
+    bResult = bResult && Reserve(nSize);
 
     const auto nCount = static_cast<DWORD>(m_storages.size());
     const BYTE count[4] = {static_cast<BYTE>(nCount), static_cast<BYTE>(nCount >> 8),
                            static_cast<BYTE>(nCount >> 16), static_cast<BYTE>(nCount >> 24)};
-    bool bResult = Write(count, sizeof(count));
-    for (auto it = m_storages.begin(); bResult && it != m_storages.end(); ++it)
-        bResult = static_cast<CBinStorage*>(it->second)->Write(*this);
+    bResult = bResult && Write(count, sizeof(count));
+    for (auto it = storages.begin(); bResult && it != storages.end(); ++it)
+        bResult = (*it)->Write(*this);
     if (!bResult) {
         CleanUp();
         return Fail("the binary stream could not be written: out of memory, or more than 2 GiB");

@@ -7,9 +7,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace vault::internal {
 
@@ -69,20 +71,69 @@ bool FindLastBlock(const unsigned char* pStream, std::size_t nStream, std::size_
     return bEnded && bEndSeen && nLastHeader < nEnd && nEnd <= nStream * 8;
 }
 
+// A compressor holds tables of hundreds of kilobytes: those of one save serve the next, instead
+// of being made and paged in again for every piece.
+class CCompressors
+{
+public:
+    ~CCompressors()
+    {
+        for (libdeflate_compressor* pCompressor : m_idle)
+            libdeflate_free_compressor(pCompressor);
+    }
+
+    libdeflate_compressor* Take()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (!m_idle.empty()) {
+                libdeflate_compressor* pCompressor = m_idle.back();
+                m_idle.pop_back();
+                return pCompressor;
+            }
+        }
+        return libdeflate_alloc_compressor(kLevel);
+    }
+
+    void Give(libdeflate_compressor* pCompressor)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        try {
+            if (m_idle.size() < kKept) {
+                m_idle.push_back(pCompressor);
+                return;
+            }
+        } catch (const std::bad_alloc&) {
+        }
+        libdeflate_free_compressor(pCompressor);
+    }
+
+private:
+    static constexpr std::size_t kKept = 64;
+    std::mutex m_lock;
+    std::vector<libdeflate_compressor*> m_idle;
+};
+
+CCompressors& Compressors()
+{
+    static CCompressors compressors;
+    return compressors;
+}
+
 void DeflatePiece(Piece& piece)
 {
-    libdeflate_compressor* pCompressor = libdeflate_alloc_compressor(kLevel);
+    libdeflate_compressor* pCompressor = Compressors().Take();
     if (!pCompressor)
         return;
     try {
         piece.deflated.resize(libdeflate_deflate_compress_bound(pCompressor, piece.nLength) + 6);
     } catch (const std::bad_alloc&) {
-        libdeflate_free_compressor(pCompressor);
+        Compressors().Give(pCompressor);
         return;
     }
     const std::size_t nDeflated = libdeflate_deflate_compress(
         pCompressor, piece.pData, piece.nLength, piece.deflated.data(), piece.deflated.size());
-    libdeflate_free_compressor(pCompressor);
+    Compressors().Give(pCompressor);
     if (nDeflated == 0)
         return;
     piece.adler = adler32_z(1, piece.pData, piece.nLength);
