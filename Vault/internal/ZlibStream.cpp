@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -25,7 +26,9 @@ struct Piece
     const unsigned char* pData = nullptr;
     std::size_t nLength = 0;
     bool bLast = false;
-    std::vector<unsigned char> deflated;
+    // From the C heap and never cleared: of the bound's room, only what deflate writes is touched.
+    std::unique_ptr<unsigned char, decltype(&std::free)> pDeflated{nullptr, &std::free};
+    std::size_t nDeflated = 0;
     uLong adler = 1;
     bool bDone = false;
 };
@@ -38,22 +41,27 @@ bool FindLastBlock(const unsigned char* pStream, std::size_t nStream, std::size_
     z_stream stream = {};
     if (inflateInit2(&stream, -15) != Z_OK)
         return false;
-    std::unique_ptr<unsigned char[]> pOut(new (std::nothrow) unsigned char[nInflated + 1]);
+    // What is inflated is not kept: a window of it is written over and over (inflate keeps the
+    // history it needs), sparing a block of the piece's size.
+    constexpr std::size_t kWindow = 64 * 1024;
+    std::unique_ptr<unsigned char[]> pOut(new (std::nothrow) unsigned char[kWindow]);
     if (!pOut) {
         inflateEnd(&stream);
         return false;
     }
     stream.next_in = const_cast<Bytef*>(pStream);
     stream.avail_in = static_cast<uInt>(nStream);
-    stream.next_out = pOut.get();
-    stream.avail_out = static_cast<uInt>(nInflated + 1);
     auto bitsRead = [&] {
         return (nStream - stream.avail_in) * 8 - static_cast<std::size_t>(stream.data_type & 7);
     };
     nLastHeader = 0;
     bool bEndSeen = false;
     int nResult = Z_OK;
-    while (nResult == Z_OK) {
+    while (nResult == Z_OK && stream.total_out <= nInflated) {
+        if (stream.avail_out == 0) {
+            stream.next_out = pOut.get();
+            stream.avail_out = static_cast<uInt>(kWindow);
+        }
         nResult = inflate(&stream, Z_BLOCK);
         // Bit 128: stopped at a block boundary; bit 64: the last block is done, and what is
         // left of its byte is padding, which the next call skips.
@@ -125,20 +133,20 @@ void DeflatePiece(Piece& piece)
     libdeflate_compressor* pCompressor = Compressors().Take();
     if (!pCompressor)
         return;
-    try {
-        piece.deflated.resize(libdeflate_deflate_compress_bound(pCompressor, piece.nLength) + 6);
-    } catch (const std::bad_alloc&) {
+    const std::size_t nRoom = libdeflate_deflate_compress_bound(pCompressor, piece.nLength) + 6;
+    piece.pDeflated.reset(static_cast<unsigned char*>(std::malloc(nRoom)));
+    if (!piece.pDeflated) {
         Compressors().Give(pCompressor);
         return;
     }
     const std::size_t nDeflated = libdeflate_deflate_compress(
-        pCompressor, piece.pData, piece.nLength, piece.deflated.data(), piece.deflated.size());
+        pCompressor, piece.pData, piece.nLength, piece.pDeflated.get(), nRoom);
     Compressors().Give(pCompressor);
     if (nDeflated == 0)
         return;
     piece.adler = adler32_z(1, piece.pData, piece.nLength);
     if (piece.bLast) {
-        piece.deflated.resize(nDeflated);
+        piece.nDeflated = nDeflated;
         piece.bDone = true;
         return;
     }
@@ -146,9 +154,9 @@ void DeflatePiece(Piece& piece)
     // next piece to a byte boundary, as a flush would.
     std::size_t nLastHeader = 0;
     std::size_t nEnd = 0;
-    if (!FindLastBlock(piece.deflated.data(), nDeflated, piece.nLength, nLastHeader, nEnd))
+    if (!FindLastBlock(piece.pDeflated.get(), nDeflated, piece.nLength, nLastHeader, nEnd))
         return;
-    unsigned char* p = piece.deflated.data();
+    unsigned char* p = piece.pDeflated.get();
     p[nLastHeader / 8] &= static_cast<unsigned char>(~(1U << (nLastHeader % 8)));
     std::size_t nBytes = (nEnd + 7) / 8;
     if (nEnd % 8 != 0)
@@ -158,7 +166,7 @@ void DeflatePiece(Piece& piece)
         p[nBytes++] = 0;
     const unsigned char empty[4] = {0x00, 0x00, 0xFF, 0xFF};
     std::copy(empty, empty + 4, p + nBytes);
-    piece.deflated.resize(nBytes + 4);
+    piece.nDeflated = nBytes + 4;
     piece.bDone = true;
 }
 
@@ -237,7 +245,7 @@ bool CompressZlibStream(const std::vector<ByteSpan>& spans,
     for (const Piece& piece : pieces) {
         if (!piece.bDone)
             return false;
-        nTotal += piece.deflated.size();
+        nTotal += piece.nDeflated;
         adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.nLength));
     }
     unsigned char* pOut = allocate(nTotal);
@@ -247,7 +255,7 @@ bool CompressZlibStream(const std::vector<ByteSpan>& spans,
     *pOut++ = 0x78;
     *pOut++ = 0xDA;
     for (const Piece& piece : pieces)
-        pOut = std::copy(piece.deflated.begin(), piece.deflated.end(), pOut);
+        pOut = std::copy_n(piece.pDeflated.get(), piece.nDeflated, pOut);
     for (int shift = 24; shift >= 0; shift -= 8)
         *pOut++ = static_cast<unsigned char>(adler >> shift);
     return true;
