@@ -108,9 +108,17 @@ BYTE* CBinStorage::AppendRecord(const char* pszName, WORD nTag, size_t nValueLen
     // No stream holds a record that large.
     if (nLength > INT32_MAX || nOffset + nLength > INT32_MAX)
         return nullptr;
-    // One block for the records of most objects, not a regrowth per doubling.
-    if (m_records.empty())
-        m_records.reserve(std::max<size_t>(nLength, 256));
+    // The first record takes the room objects of the type took before: one block for the
+    // records of most objects, not a regrowth per doubling.
+    auto* pManager = static_cast<CBinStorageManager*>(m_pStorageManager);
+    if (m_records.capacity() == 0) {
+        const CBinStorageManager::CRecordRoom room =
+            pManager ? pManager->GetRecordRoom(m_strType) : CBinStorageManager::CRecordRoom();
+        m_records.reserve(std::max(nLength, room.nBytes));
+        m_entries.reserve(room.nEntries);
+    }
+    const size_t nCapacity = m_records.capacity();
+    const size_t nEntryCapacity = m_entries.capacity();
     m_records.resize(nOffset + nLength);
     BYTE* p = m_records.data() + nOffset;
     PutLE(p, static_cast<DWORD>(name.size()));
@@ -119,13 +127,12 @@ BYTE* CBinStorage::AppendRecord(const char* pszName, WORD nTag, size_t nValueLen
     PutLE(p + 4 + name.size(), nTag);
     const CEntry entry = {static_cast<DWORD>(nOffset), static_cast<DWORD>(nLength),
                           static_cast<DWORD>(name.size())};
-    if (bReplace) {
+    if (bReplace)
         m_entries.back() = entry;
-    } else {
-        if (m_entries.empty())
-            m_entries.reserve(16);
+    else
         m_entries.push_back(entry);
-    }
+    if (pManager && (m_records.capacity() != nCapacity || m_entries.capacity() != nEntryCapacity))
+        pManager->NoteRecordRoom(m_strType, m_records.size(), m_entries.size());
     return p + 6 + name.size();
 }
 

@@ -90,6 +90,28 @@ bool CBinStorageManager::Write(const void* pSource, DWORD nLength)
     return true;
 }
 
+CBinStorageManager::CRecordRoom CBinStorageManager::GetRecordRoom(const CString& type) const
+{
+    const auto it =
+        m_recordRooms.find(std::string_view(type.GetString(), size_t(type.GetLength())));
+    return it == m_recordRooms.end() ? CRecordRoom() : it->second;
+}
+
+void CBinStorageManager::NoteRecordRoom(const CString& type, size_t nBytes, size_t nEntries)
+{
+    // A quarter more than reached, within bounds: a type with an odd large object should not
+    // make every later one large.
+    constexpr size_t kMostBytes = 4096;
+    constexpr size_t kMostEntries = 64;
+    const std::string_view name(type.GetString(), size_t(type.GetLength()));
+    auto it = m_recordRooms.find(name);
+    if (it == m_recordRooms.end())
+        it = m_recordRooms.emplace(std::string(name), CRecordRoom()).first;
+    it->second.nBytes = std::max(it->second.nBytes, std::min(nBytes + nBytes / 4, kMostBytes));
+    it->second.nEntries =
+        std::max(it->second.nEntries, std::min(nEntries + nEntries / 4, kMostEntries));
+}
+
 bool CBinStorageManager::ReadASCII(CString& text)
 {
     BYTE bytes[4];
