@@ -509,29 +509,23 @@ bool CBinStorage::ReadValue(CBinStorageManager& manager, const CString& name, WO
     // Each value is read whole before it is kept, and kept as a save would write it, so that
     // writing a read record again gives what writing the loaded value would.
     const char* pszName = name.GetString();
+    // Numbers are kept in the bytes they were read as, which a save of them writes too.
+    const auto keep = [&](auto value) {
+        BYTE* p = AppendRecord(pszName, nTag, sizeof(value));
+        if (p)
+            PutLE(p, value);
+        return p != nullptr;
+    };
     switch (nTag) {
-    case TAG_LONG: {
-        DWORD u;
-        return ReadLE(manager, u) && CBinStorage::Save(pszName, static_cast<LONG>(u));
-    }
+    case TAG_LONG:
     case TAG_FLOAT: {
         DWORD u;
-        if (!ReadLE(manager, u))
-            return false;
-        BYTE* p = AppendRecord(pszName, TAG_FLOAT, 4);
-        if (p)
-            PutLE(p, u);
-        return p != nullptr;
+        return ReadLE(manager, u) && keep(u);
     }
     case TAG_DOUBLE:
     case TAG_INT64: {
         unsigned long long u;
-        if (!ReadLE(manager, u))
-            return false;
-        BYTE* p = AppendRecord(pszName, nTag, 8);
-        if (p)
-            PutLE(p, u);
-        return p != nullptr;
+        return ReadLE(manager, u) && keep(u);
     }
     case TAG_BOOL: {
         BYTE b;
