@@ -86,12 +86,14 @@ void Cipher(const CString& password, BYTE* pData, std::size_t nLength, bool bEnc
     const std::size_t nEach = nBlocks / nParts & ~std::size_t(7);
     std::vector<std::thread> threads;
     try {
+        threads.reserve(nParts - 1); // a vector growing while threads run could not be left
         for (std::size_t i = 1; i < nParts; ++i) {
             const std::size_t nPart = i + 1 == nParts ? nBlocks - i * nEach : nEach;
             threads.emplace_back(CipherBlocks, std::cref(password), pData + i * nEach, nPart,
                                  bEncrypt);
         }
     } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
     }
     CipherBlocks(password, pData, nParts == 1 ? nBlocks : nEach, bEncrypt);
     for (std::thread& thread : threads)
@@ -304,6 +306,7 @@ bool CRepository::MakeContainer(CDataBlock& out) const
             try {
                 digester = std::thread(DigestSpans, &spans, unpackedDigest);
             } catch (const std::system_error&) {
+            } catch (const std::bad_alloc&) {
             }
         }
         if (!digester.joinable())

@@ -231,10 +231,14 @@ bool CompressZlibStream(const std::vector<ByteSpan>& spans,
         };
         std::vector<std::thread> threads;
         try {
-            for (std::size_t i = 1; i < std::min<std::size_t>(nThreads, pieces.size()); ++i)
+            // Reserved first: a vector growing while threads run could not be left.
+            const std::size_t nMore = std::min<std::size_t>(nThreads, pieces.size()) - 1;
+            threads.reserve(nMore);
+            for (std::size_t i = 0; i < nMore; ++i)
                 threads.emplace_back(work);
         } catch (const std::system_error&) {
             // the pieces are shared among the threads there are
+        } catch (const std::bad_alloc&) {
         }
         work();
         for (std::thread& thread : threads)
