@@ -5,20 +5,25 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
-template <class U> bool WriteLE(CBinStorageManager& manager, U value)
+template <class U> void PutLE(BYTE* p, U value)
 {
-    BYTE bytes[sizeof(U)];
     for (size_t i = 0; i < sizeof(U); ++i)
-        bytes[i] = static_cast<BYTE>(value >> (8 * i));
-    return manager.Write(bytes, sizeof(U));
+        p[i] = static_cast<BYTE>(value >> (8 * i));
+}
+
+template <class U> U GetLE(const BYTE* p)
+{
+    U result = 0;
+    for (size_t i = 0; i < sizeof(U); ++i)
+        result |= static_cast<U>(p[i]) << (8 * i);
+    return result;
 }
 
 template <class U> bool ReadLE(CBinStorageManager& manager, U& value)
@@ -26,245 +31,47 @@ template <class U> bool ReadLE(CBinStorageManager& manager, U& value)
     BYTE bytes[sizeof(U)];
     if (!manager.Read(bytes, sizeof(U)))
         return false;
-    U result = 0;
-    for (size_t i = 0; i < sizeof(U); ++i)
-        result |= static_cast<U>(bytes[i]) << (8 * i);
-    value = result;
+    value = GetLE<U>(bytes);
     return true;
 }
 
-template <class T, WORD TAG> class CPropertyT : public CBinStorage::CProperty
+template <class U> bool WriteLE(CBinStorageManager& manager, U value)
 {
-public:
-    explicit CPropertyT(T value = T())
-        : CProperty(TAG)
-        , m_value(value)
-    {}
-
-    T m_value;
-};
-
-class CPropertyLong : public CPropertyT<LONG, CBinStorage::TAG_LONG>
-{
-public:
-    using CPropertyT::CPropertyT;
-    bool ReadValue(CBinStorageManager& manager) override
-    {
-        DWORD u;
-        if (!ReadLE(manager, u))
-            return false;
-        m_value = static_cast<LONG>(u);
-        return true;
-    }
-    bool WriteValue(CBinStorageManager& manager) override
-    {
-        return WriteLE(manager, static_cast<DWORD>(m_value));
-    }
-};
-
-class CPropertyInt64 : public CPropertyT<long long, CBinStorage::TAG_INT64>
-{
-public:
-    using CPropertyT::CPropertyT;
-    bool ReadValue(CBinStorageManager& manager) override
-    {
-        unsigned long long u;
-        if (!ReadLE(manager, u))
-            return false;
-        m_value = static_cast<long long>(u);
-        return true;
-    }
-    bool WriteValue(CBinStorageManager& manager) override
-    {
-        return WriteLE(manager, static_cast<unsigned long long>(m_value));
-    }
-};
-
-class CPropertyBool : public CPropertyT<bool, CBinStorage::TAG_BOOL>
-{
-public:
-    using CPropertyT::CPropertyT;
-    bool ReadValue(CBinStorageManager& manager) override
-    {
-        BYTE b;
-        if (!manager.Read(&b, 1))
-            return false;
-        m_value = b != 0;
-        return true;
-    }
-    bool WriteValue(CBinStorageManager& manager) override
-    {
-        const BYTE b = m_value ? 1 : 0;
-        return manager.Write(&b, 1);
-    }
-};
-
-class CPropertyDouble : public CPropertyT<double, CBinStorage::TAG_DOUBLE>
-{
-public:
-    using CPropertyT::CPropertyT;
-    bool ReadValue(CBinStorageManager& manager) override
-    {
-        unsigned long long u;
-        if (!ReadLE(manager, u))
-            return false;
-        std::memcpy(&m_value, &u, sizeof(u));
-        return true;
-    }
-    bool WriteValue(CBinStorageManager& manager) override
-    {
-        unsigned long long u;
-        std::memcpy(&u, &m_value, sizeof(u));
-        return WriteLE(manager, u);
-    }
-};
-
-class CPropertyFloat : public CPropertyT<float, CBinStorage::TAG_FLOAT>
-{
-public:
-    using CPropertyT::CPropertyT;
-    bool ReadValue(CBinStorageManager& manager) override
-    {
-        DWORD u;
-        if (!ReadLE(manager, u))
-            return false;
-        std::memcpy(&m_value, &u, sizeof(u));
-        return true;
-    }
-    bool WriteValue(CBinStorageManager& manager) override
-    {
-        DWORD u;
-        std::memcpy(&u, &m_value, sizeof(u));
-        return WriteLE(manager, u);
-    }
-};
-
-/// UTF-16 code units without the terminator: the value of both text records.
-class CPropertyText : public CBinStorage::CProperty
-{
-public:
-    CPropertyText(WORD nTag, std::u16string value)
-        : CProperty(nTag)
-        , m_value(std::move(value))
-    {}
-
-    // A count of the code units with the terminator, then the code units.
-    bool ReadValue(CBinStorageManager& manager) override
-    {
-        DWORD nCount;
-        if (!ReadLE(manager, nCount))
-            return false;
-        if (static_cast<unsigned long long>(nCount) * 2 > manager.Remaining())
-            return false;
-        std::u16string units(nCount, u'\0');
-        for (DWORD i = 0; i < nCount; ++i) {
-            WORD unit;
-            if (!ReadLE(manager, unit))
-                return false;
-            units[i] = static_cast<char16_t>(unit);
-        }
-        // The text ends at its terminator, also one that a damaged count leaves inside.
-        const size_t nEnd = units.find(u'\0');
-        if (nEnd != std::u16string::npos)
-            units.resize(nEnd);
-        m_value = std::move(units);
-        return true;
-    }
-
-    bool WriteValue(CBinStorageManager& manager) override
-    {
-        if (!WriteLE(manager, static_cast<DWORD>(m_value.size() + 1)))
-            return false;
-        // Through a stack buffer: a heap block per text was a large share of a save.
-        BYTE bytes[512];
-        size_t nFill = 0;
-        for (size_t i = 0; i <= m_value.size(); ++i) {
-            const char16_t unit = i < m_value.size() ? m_value[i] : u'\0';
-            bytes[nFill++] = static_cast<BYTE>(unit);
-            bytes[nFill++] = static_cast<BYTE>(unit >> 8);
-            if (nFill == sizeof(bytes) || i == m_value.size()) {
-                if (!manager.Write(bytes, static_cast<DWORD>(nFill)))
-                    return false;
-                nFill = 0;
-            }
-        }
-        return true;
-    }
-
-    std::u16string m_value;
-};
-
-class CPropertyBin : public CBinStorage::CProperty
-{
-public:
-    explicit CPropertyBin(const void* pData = nullptr, int nLength = 0)
-        : CProperty(CBinStorage::TAG_BINARY)
-    {
-        if (pData && nLength > 0)
-            m_value.assign(static_cast<const BYTE*>(pData),
-                           static_cast<const BYTE*>(pData) + nLength);
-    }
-
-    bool ReadValue(CBinStorageManager& manager) override
-    {
-        DWORD nLength;
-        if (!ReadLE(manager, nLength) || nLength > manager.Remaining()
-            || nLength > static_cast<DWORD>(INT32_MAX))
-            return false;
-        m_value.resize(nLength);
-        return nLength == 0 || manager.Read(m_value.data(), nLength);
-    }
-
-    bool WriteValue(CBinStorageManager& manager) override
-    {
-        return WriteLE(manager, static_cast<DWORD>(m_value.size()))
-               && manager.Write(m_value.data(), static_cast<DWORD>(m_value.size()));
-    }
-
-    std::vector<BYTE> m_value;
-};
-
-CBinStorage::CProperty* MakeProperty(WORD nTag)
-{
-    switch (nTag) {
-    case CBinStorage::TAG_LONG:
-        return new CPropertyLong;
-    case CBinStorage::TAG_DOUBLE:
-        return new CPropertyDouble;
-    case CBinStorage::TAG_BOOL:
-        return new CPropertyBool;
-    case CBinStorage::TAG_STRING:
-    case CBinStorage::TAG_WIDE_STRING:
-        return new CPropertyText(nTag, std::u16string());
-    case CBinStorage::TAG_BINARY:
-        return new CPropertyBin;
-    case CBinStorage::TAG_FLOAT:
-        return new CPropertyFloat;
-    case CBinStorage::TAG_INT64:
-        return new CPropertyInt64;
-    default:
-        return nullptr;
-    }
+    BYTE bytes[sizeof(U)];
+    PutLE(bytes, value);
+    return manager.Write(bytes, sizeof(U));
 }
 
-template <class P> P* Typed(CBinStorage::CProperty* pProperty, WORD nTag)
+// Byte order, as unsigned bytes; inline, since sorting the records of a save compares names
+// millions of times and most differ in their first bytes.
+bool NameLess(std::string_view a, std::string_view b)
 {
-    return pProperty && pProperty->GetTag() == nTag ? static_cast<P*>(pProperty) : nullptr;
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    }
+    return a.size() < b.size();
 }
 
-// A value loads only from a property stored with the same type.
-template <class P, class T> bool LoadValue(CBinStorage::CProperty* pProperty, WORD nTag, T& value)
+bool IsText(WORD nTag)
 {
-    auto* pTyped = Typed<P>(pProperty, nTag);
-    if (!pTyped)
-        return false;
-    value = pTyped->m_value;
-    return true;
+    return nTag == CBinStorage::TAG_STRING || nTag == CBinStorage::TAG_WIDE_STRING;
 }
 
-std::u16string WideOf(const WCHAR* pszText)
+/// The units of a text record's value: a count of the units with the terminator, then the
+/// units; the text ends at the first terminator.
+std::u16string TextOf(const BYTE* pValue)
 {
-    return pszText ? std::u16string(pszText) : std::u16string();
+    const DWORD nCount = GetLE<DWORD>(pValue);
+    std::u16string text;
+    for (DWORD i = 0; i < nCount; ++i) {
+        const auto unit = static_cast<char16_t>(GetLE<WORD>(pValue + 4 + 2 * size_t(i)));
+        if (unit == u'\0')
+            break;
+        text.push_back(unit);
+    }
+    return text;
 }
 
 } // namespace
@@ -280,29 +87,66 @@ CBinStorage::CBinStorage(CBinStorageManager* pManager, const char* pszType, cons
     , m_id(id)
 {}
 
-CBinStorage::~CBinStorage()
-{
-    for (auto& entry : m_properties)
-        delete entry.second;
-}
+CBinStorage::~CBinStorage() = default;
 
-void CBinStorage::SaveProperty(const char* pszName, CProperty* pProperty)
+BYTE* CBinStorage::AppendRecord(const char* pszName, WORD nTag, size_t nValueLength)
 {
     const std::string_view name = pszName ? pszName : "";
-    if (m_bSorted && !m_properties.empty()) {
-        const int nOrder = std::string_view(m_properties.back().first).compare(name);
-        if (nOrder == 0) {
-            delete m_properties.back().second;
-            m_properties.back().second = pProperty;
-            return;
-        }
-        if (nOrder > 0)
+    bool bReplace = false;
+    if (m_bSorted && !m_entries.empty()) {
+        const int nOrder = NameOf(m_entries.back()).compare(name);
+        if (nOrder == 0)
+            bReplace = true;
+        else if (nOrder > 0)
             m_bSorted = false;
     }
-    // Most objects hold a few properties: one block for them, not a regrowth per doubling.
-    if (m_properties.empty())
-        m_properties.reserve(16);
-    m_properties.emplace_back(std::string(name), pProperty);
+    // A record replaced at the end gives its room back.
+    if (bReplace && m_entries.back().nOffset + m_entries.back().nLength == m_records.size())
+        m_records.resize(m_entries.back().nOffset);
+    const size_t nOffset = m_records.size();
+    const size_t nLength = 4 + name.size() + 2 + nValueLength;
+    // No stream holds a record that large.
+    if (nLength > INT32_MAX || nOffset + nLength > INT32_MAX)
+        return nullptr;
+    // The first record takes the room objects of the type took before: one block for the
+    // records of most objects, not a regrowth per doubling.
+    auto* pManager = static_cast<CBinStorageManager*>(m_pStorageManager);
+    if (m_records.capacity() == 0) {
+        const CBinStorageManager::CRecordRoom room =
+            pManager ? pManager->GetRecordRoom(m_strType) : CBinStorageManager::CRecordRoom();
+        m_records.reserve(std::max(nLength, room.nBytes));
+        m_entries.reserve(room.nEntries);
+    }
+    const size_t nCapacity = m_records.capacity();
+    const size_t nEntryCapacity = m_entries.capacity();
+    m_records.resize(nOffset + nLength);
+    BYTE* p = m_records.data() + nOffset;
+    PutLE(p, static_cast<DWORD>(name.size()));
+    if (!name.empty())
+        std::memcpy(p + 4, name.data(), name.size());
+    PutLE(p + 4 + name.size(), nTag);
+    const CEntry entry = {static_cast<DWORD>(nOffset), static_cast<DWORD>(nLength),
+                          static_cast<DWORD>(name.size())};
+    if (bReplace)
+        m_entries.back() = entry;
+    else
+        m_entries.push_back(entry);
+    if (pManager && (m_records.capacity() != nCapacity || m_entries.capacity() != nEntryCapacity))
+        pManager->NoteRecordRoom(m_strType, m_records.size(), m_entries.size());
+    return p + 6 + name.size();
+}
+
+bool CBinStorage::AppendText(const char* pszName, WORD nTag, const char16_t* pUnits, size_t nUnits)
+{
+    BYTE* p = AppendRecord(pszName, nTag, 4 + 2 * (nUnits + 1));
+    if (!p)
+        return false;
+    PutLE(p, static_cast<DWORD>(nUnits + 1));
+    p += 4;
+    for (size_t i = 0; i < nUnits; ++i, p += 2)
+        PutLE(p, static_cast<WORD>(pUnits[i]));
+    PutLE(p, WORD(0));
+    return true;
 }
 
 void CBinStorage::Normalize() const
@@ -312,45 +156,48 @@ void CBinStorage::Normalize() const
     // Stable, so that of equal names the last saved comes last and is the one kept. Objects
     // hold a few properties, which an insertion sort orders in place, without the merge sort's
     // buffer.
-    const auto nameLess = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (m_properties.size() <= 32) {
-        for (auto it = m_properties.begin(); it != m_properties.end(); ++it) {
-            if (it == m_properties.begin() || !nameLess(*it, *std::prev(it)))
+    const auto nameLess = [this](const CEntry& a, const CEntry& b) {
+        return NameLess(NameOf(a), NameOf(b));
+    };
+    if (m_entries.size() <= 32) {
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (it == m_entries.begin() || !nameLess(*it, *std::prev(it)))
                 continue;
-            auto entry = std::move(*it);
+            const CEntry entry = *it;
             auto hole = it;
             do {
-                *hole = std::move(*std::prev(hole));
+                *hole = *std::prev(hole);
                 --hole;
-            } while (hole != m_properties.begin() && nameLess(entry, *std::prev(hole)));
-            *hole = std::move(entry);
+            } while (hole != m_entries.begin() && nameLess(entry, *std::prev(hole)));
+            *hole = entry;
         }
     } else {
-        std::stable_sort(m_properties.begin(), m_properties.end(), nameLess);
+        std::stable_sort(m_entries.begin(), m_entries.end(), nameLess);
     }
-    auto out = m_properties.begin();
-    for (auto it = m_properties.begin(); it != m_properties.end(); ++it) {
+    auto out = m_entries.begin();
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         auto next = std::next(it);
-        if (next != m_properties.end() && next->first == it->first) {
-            delete it->second;
+        if (next != m_entries.end() && NameOf(*next) == NameOf(*it))
             continue;
-        }
-        if (out != it)
-            *out = std::move(*it);
-        ++out;
+        *out++ = *it;
     }
-    m_properties.erase(out, m_properties.end());
+    m_entries.erase(out, m_entries.end());
     m_bSorted = true;
 }
 
-CBinStorage::CProperty* CBinStorage::Find(const char* pszName) const
+const BYTE* CBinStorage::FindValue(const char* pszName, WORD& nTag) const
 {
     Normalize();
     const std::string_view name = pszName ? pszName : "";
-    auto it = std::lower_bound(
-        m_properties.begin(), m_properties.end(), name,
-        [](const auto& entry, std::string_view wanted) { return entry.first < wanted; });
-    return it == m_properties.end() || it->first != name ? nullptr : it->second;
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), name,
+                               [this](const CEntry& entry, std::string_view wanted) {
+                                   return NameLess(NameOf(entry), wanted);
+                               });
+    if (it == m_entries.end() || NameOf(*it) != name)
+        return nullptr;
+    const BYTE* pTag = m_records.data() + it->nOffset + 4 + it->nNameLength;
+    nTag = GetLE<WORD>(pTag);
+    return pTag + 2;
 }
 
 bool CBinStorage::Save(const char* pszName, const VARIANT& value)
@@ -380,82 +227,124 @@ bool CBinStorage::Save(const char* pszName, const VARIANT& value)
 
 bool CBinStorage::Save(const char* pszName, const WCHAR* value)
 {
-    SaveProperty(pszName, new CPropertyText(TAG_WIDE_STRING, WideOf(value)));
-    return true;
+    const size_t nUnits = value ? std::char_traits<char16_t>::length(value) : 0;
+    return AppendText(pszName, TAG_WIDE_STRING, value, nUnits);
 }
 
 bool CBinStorage::Save(const char* pszName, const char* value)
 {
-    const int nLength = value ? static_cast<int>(std::strlen(value)) : 0;
-    SaveProperty(pszName,
-                 new CPropertyText(TAG_STRING, vault::internal::WideFromAnsi(value, nLength)));
-    return true;
+    const size_t nLength = value ? std::strlen(value) : 0;
+    if (nLength > INT32_MAX)
+        return false;
+    // ASCII widens unit by unit; anything else goes through the full conversion.
+    const auto* pBytes = reinterpret_cast<const unsigned char*>(value);
+    if (std::all_of(pBytes, pBytes + nLength, [](unsigned char c) { return c < 0x80; })) {
+        BYTE* p = AppendRecord(pszName, TAG_STRING, 4 + 2 * (nLength + 1));
+        if (!p)
+            return false;
+        PutLE(p, static_cast<DWORD>(nLength + 1));
+        p += 4;
+        for (size_t i = 0; i < nLength; ++i, p += 2) {
+            p[0] = pBytes[i];
+            p[1] = 0;
+        }
+        p[0] = p[1] = 0;
+        return true;
+    }
+    const std::u16string wide = vault::internal::WideFromAnsi(value, static_cast<int>(nLength));
+    return AppendText(pszName, TAG_STRING, wide.data(), wide.size());
 }
 
 bool CBinStorage::Save(const char* pszName, long long value)
 {
-    SaveProperty(pszName, new CPropertyInt64(value));
-    return true;
+    BYTE* p = AppendRecord(pszName, TAG_INT64, 8);
+    if (p)
+        PutLE(p, static_cast<unsigned long long>(value));
+    return p != nullptr;
 }
 
 bool CBinStorage::Save(const char* pszName, bool value)
 {
-    SaveProperty(pszName, new CPropertyBool(value));
-    return true;
+    BYTE* p = AppendRecord(pszName, TAG_BOOL, 1);
+    if (p)
+        *p = value ? 1 : 0;
+    return p != nullptr;
 }
 
 bool CBinStorage::Save(const char* pszName, double value)
 {
-    SaveProperty(pszName, new CPropertyDouble(value));
+    BYTE* p = AppendRecord(pszName, TAG_DOUBLE, 8);
+    if (!p)
+        return false;
+    unsigned long long u;
+    std::memcpy(&u, &value, sizeof(u));
+    PutLE(p, u);
     return true;
 }
 
 bool CBinStorage::Save(const char* pszName, float value)
 {
-    SaveProperty(pszName, new CPropertyFloat(value));
+    BYTE* p = AppendRecord(pszName, TAG_FLOAT, 4);
+    if (!p)
+        return false;
+    DWORD u;
+    std::memcpy(&u, &value, sizeof(u));
+    PutLE(p, u);
     return true;
 }
 
 bool CBinStorage::Save(const char* pszName, LONG value)
 {
-    SaveProperty(pszName, new CPropertyLong(value));
-    return true;
+    BYTE* p = AppendRecord(pszName, TAG_LONG, 4);
+    if (p)
+        PutLE(p, static_cast<DWORD>(value));
+    return p != nullptr;
 }
 
 bool CBinStorage::SaveBinary(const char* pszName, const void* pData, int nLength)
 {
     if (nLength < 0 || (!pData && nLength > 0))
         return false;
-    SaveProperty(pszName, new CPropertyBin(pData, nLength));
+    BYTE* p = AppendRecord(pszName, TAG_BINARY, 4 + static_cast<size_t>(nLength));
+    if (!p)
+        return false;
+    PutLE(p, static_cast<DWORD>(nLength));
+    if (nLength > 0)
+        std::memcpy(p + 4, pData, static_cast<size_t>(nLength));
     return true;
 }
 
 bool CBinStorage::Load(const char* pszName, VARIANT& value)
 {
-    CProperty* pProperty = Find(pszName);
-    if (!pProperty)
+    WORD nTag = 0;
+    const BYTE* pValue = FindValue(pszName, nTag);
+    if (!pValue)
         return false;
     VariantClear(&value);
-    switch (pProperty->GetTag()) {
+    switch (nTag) {
     case TAG_LONG:
         value.vt = VT_I4;
-        value.lVal = static_cast<CPropertyLong*>(pProperty)->m_value;
+        value.lVal = static_cast<LONG>(GetLE<DWORD>(pValue));
         return true;
-    case TAG_FLOAT:
+    case TAG_FLOAT: {
+        const DWORD u = GetLE<DWORD>(pValue);
         value.vt = VT_R4;
-        value.fltVal = static_cast<CPropertyFloat*>(pProperty)->m_value;
+        std::memcpy(&value.fltVal, &u, sizeof(u));
         return true;
-    case TAG_DOUBLE:
+    }
+    case TAG_DOUBLE: {
+        const auto u = GetLE<unsigned long long>(pValue);
         value.vt = VT_R8;
-        value.dblVal = static_cast<CPropertyDouble*>(pProperty)->m_value;
+        std::memcpy(&value.dblVal, &u, sizeof(u));
         return true;
+    }
     case TAG_BOOL:
         value.vt = VT_BOOL;
-        value.boolVal = static_cast<CPropertyBool*>(pProperty)->m_value ? 1 : 0;
+        value.boolVal = *pValue != 0 ? 1 : 0;
         return true;
     case TAG_STRING:
     case TAG_WIDE_STRING: {
-        const std::u16string& text = static_cast<CPropertyText*>(pProperty)->m_value;
+        const std::u16string text = TextOf(pValue);
         BSTR bstr = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
         if (!bstr)
             return false;
@@ -470,83 +359,131 @@ bool CBinStorage::Load(const char* pszName, VARIANT& value)
 
 bool CBinStorage::Load(const char* pszName, CStringW& value)
 {
-    CProperty* pProperty = Find(pszName);
-    if (!pProperty || (pProperty->GetTag() != TAG_WIDE_STRING && pProperty->GetTag() != TAG_STRING))
+    WORD nTag = 0;
+    const BYTE* pValue = FindValue(pszName, nTag);
+    if (!pValue || !IsText(nTag))
         return false;
-    const std::u16string& text = static_cast<CPropertyText*>(pProperty)->m_value;
+    const std::u16string text = TextOf(pValue);
     value = CStringW(text.data(), static_cast<int>(text.size()));
     return true;
 }
 
 bool CBinStorage::Load(const char* pszName, CString& value)
 {
-    CProperty* pProperty = Find(pszName);
-    if (!pProperty || (pProperty->GetTag() != TAG_WIDE_STRING && pProperty->GetTag() != TAG_STRING))
+    WORD nTag = 0;
+    const BYTE* pValue = FindValue(pszName, nTag);
+    if (!pValue || !IsText(nTag))
         return false;
-    const std::u16string& text = static_cast<CPropertyText*>(pProperty)->m_value;
+    const std::u16string text = TextOf(pValue);
     value = vault::internal::AnsiFromWide(text.data(), static_cast<int>(text.size()));
     return true;
 }
 
 bool CBinStorage::Load(const char* pszName, long long& value)
 {
-    return LoadValue<CPropertyInt64>(Find(pszName), TAG_INT64, value);
+    WORD nTag = 0;
+    const BYTE* pValue = FindValue(pszName, nTag);
+    if (!pValue || nTag != TAG_INT64)
+        return false;
+    value = static_cast<long long>(GetLE<unsigned long long>(pValue));
+    return true;
 }
 
 bool CBinStorage::Load(const char* pszName, bool& value)
 {
-    return LoadValue<CPropertyBool>(Find(pszName), TAG_BOOL, value);
+    WORD nTag = 0;
+    const BYTE* pValue = FindValue(pszName, nTag);
+    if (!pValue || nTag != TAG_BOOL)
+        return false;
+    value = *pValue != 0;
+    return true;
 }
 
 bool CBinStorage::Load(const char* pszName, double& value)
 {
-    return LoadValue<CPropertyDouble>(Find(pszName), TAG_DOUBLE, value);
+    WORD nTag = 0;
+    const BYTE* pValue = FindValue(pszName, nTag);
+    if (!pValue || nTag != TAG_DOUBLE)
+        return false;
+    const auto u = GetLE<unsigned long long>(pValue);
+    std::memcpy(&value, &u, sizeof(u));
+    return true;
 }
 
 bool CBinStorage::Load(const char* pszName, float& value)
 {
-    return LoadValue<CPropertyFloat>(Find(pszName), TAG_FLOAT, value);
+    WORD nTag = 0;
+    const BYTE* pValue = FindValue(pszName, nTag);
+    if (!pValue || nTag != TAG_FLOAT)
+        return false;
+    const DWORD u = GetLE<DWORD>(pValue);
+    std::memcpy(&value, &u, sizeof(u));
+    return true;
 }
 
 bool CBinStorage::Load(const char* pszName, LONG& value)
 {
-    return LoadValue<CPropertyLong>(Find(pszName), TAG_LONG, value);
+    WORD nTag = 0;
+    const BYTE* pValue = FindValue(pszName, nTag);
+    if (!pValue || nTag != TAG_LONG)
+        return false;
+    value = static_cast<LONG>(GetLE<DWORD>(pValue));
+    return true;
 }
 
 int CBinStorage::LoadBinarySize(const char* pszName)
 {
-    auto* pProperty = Typed<CPropertyBin>(Find(pszName), TAG_BINARY);
-    return pProperty ? static_cast<int>(pProperty->m_value.size()) : 0;
+    WORD nTag = 0;
+    const BYTE* pValue = FindValue(pszName, nTag);
+    return pValue && nTag == TAG_BINARY ? static_cast<int>(GetLE<DWORD>(pValue)) : 0;
 }
 
 bool CBinStorage::LoadBinary(const char* pszName, void* pBuffer, int nSize)
 {
-    auto* pProperty = Typed<CPropertyBin>(Find(pszName), TAG_BINARY);
-    if (!pProperty || !pBuffer || nSize < 0
-        || static_cast<size_t>(nSize) < pProperty->m_value.size())
+    WORD nTag = 0;
+    const BYTE* pValue = FindValue(pszName, nTag);
+    if (!pValue || nTag != TAG_BINARY || !pBuffer || nSize < 0)
         return false;
-    if (!pProperty->m_value.empty())
-        std::memcpy(pBuffer, pProperty->m_value.data(), pProperty->m_value.size());
+    const DWORD nLength = GetLE<DWORD>(pValue);
+    if (static_cast<size_t>(nSize) < nLength)
+        return false;
+    if (nLength > 0)
+        std::memcpy(pBuffer, pValue + 4, nLength);
     return true;
 }
 
 bool CBinStorage::HasProperty(const char* pszName)
 {
-    return Find(pszName) != nullptr;
+    WORD nTag = 0;
+    return FindValue(pszName, nTag) != nullptr;
 }
 
 bool CBinStorage::Write(CBinStorageManager& manager)
 {
     Normalize();
     if (!manager.WriteASCII(m_strType.GetString()) || !manager.Write(&m_id, sizeof(GUID))
-        || !WriteLE(manager, static_cast<DWORD>(m_properties.size())))
+        || !WriteLE(manager, static_cast<DWORD>(m_entries.size())))
         return false;
-    for (const auto& [name, pProperty] : m_properties) {
-        if (!manager.WriteASCII(name.c_str()) || !WriteLE(manager, pProperty->GetTag())
-            || !pProperty->WriteValue(manager))
+    // Records that follow one another in the block, as those saved in name order do, go in
+    // one copy.
+    for (size_t i = 0; i < m_entries.size();) {
+        const size_t nStart = m_entries[i].nOffset;
+        size_t nEnd = nStart + m_entries[i].nLength;
+        for (++i; i < m_entries.size() && m_entries[i].nOffset == nEnd; ++i)
+            nEnd += m_entries[i].nLength;
+        if (!manager.Write(m_records.data() + nStart, static_cast<DWORD>(nEnd - nStart)))
             return false;
     }
     return true;
+}
+
+size_t CBinStorage::GetWriteSize() const
+{
+    Normalize();
+    size_t nSize = 4 + static_cast<size_t>(m_strType.GetLength()) + sizeof(GUID) + 4;
+    for (const CEntry& entry : m_entries)
+        nSize += entry.nLength;
+    return nSize;
 }
 
 bool CBinStorage::Read(CBinStorageManager& manager)
@@ -561,12 +498,69 @@ bool CBinStorage::Read(CBinStorageManager& manager)
     for (DWORD i = 0; i < nCount; ++i) {
         CString name;
         WORD nTag;
-        if (!manager.ReadASCII(name) || !ReadLE(manager, nTag))
+        if (!manager.ReadASCII(name) || !ReadLE(manager, nTag) || !ReadValue(manager, name, nTag))
             return false;
-        std::unique_ptr<CProperty> pProperty(MakeProperty(nTag));
-        if (!pProperty || !pProperty->ReadValue(manager))
-            return false;
-        SaveProperty(name.GetString(), pProperty.release());
     }
     return true;
+}
+
+bool CBinStorage::ReadValue(CBinStorageManager& manager, const CString& name, WORD nTag)
+{
+    // Each value is read whole before it is kept, and kept as a save would write it, so that
+    // writing a read record again gives what writing the loaded value would.
+    const char* pszName = name.GetString();
+    // Numbers are kept in the bytes they were read as, which a save of them writes too.
+    const auto keep = [&](auto value) {
+        BYTE* p = AppendRecord(pszName, nTag, sizeof(value));
+        if (p)
+            PutLE(p, value);
+        return p != nullptr;
+    };
+    switch (nTag) {
+    case TAG_LONG:
+    case TAG_FLOAT: {
+        DWORD u;
+        return ReadLE(manager, u) && keep(u);
+    }
+    case TAG_DOUBLE:
+    case TAG_INT64: {
+        unsigned long long u;
+        return ReadLE(manager, u) && keep(u);
+    }
+    case TAG_BOOL: {
+        BYTE b;
+        return manager.Read(&b, 1) && CBinStorage::Save(pszName, b != 0);
+    }
+    case TAG_STRING:
+    case TAG_WIDE_STRING: {
+        DWORD nCount;
+        if (!ReadLE(manager, nCount))
+            return false;
+        if (static_cast<unsigned long long>(nCount) * 2 > manager.Remaining())
+            return false;
+        std::u16string units(nCount, u'\0');
+        for (DWORD i = 0; i < nCount; ++i) {
+            WORD unit;
+            if (!ReadLE(manager, unit))
+                return false;
+            units[i] = static_cast<char16_t>(unit);
+        }
+        // The text ends at its terminator, also one that a damaged count leaves inside.
+        const size_t nEnd = units.find(u'\0');
+        if (nEnd != std::u16string::npos)
+            units.resize(nEnd);
+        return AppendText(pszName, nTag, units.data(), units.size());
+    }
+    case TAG_BINARY: {
+        DWORD nLength;
+        if (!ReadLE(manager, nLength) || nLength > manager.Remaining()
+            || nLength > static_cast<DWORD>(INT32_MAX))
+            return false;
+        std::vector<BYTE> bytes(nLength);
+        return (nLength == 0 || manager.Read(bytes.data(), nLength))
+               && CBinStorage::SaveBinary(pszName, bytes.data(), static_cast<int>(nLength));
+    }
+    default:
+        return false;
+    }
 }

@@ -4,9 +4,8 @@
 
 #include <vault_export.h>
 
-#include <string>
+#include <cstddef>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 class CBinStorageManager;
@@ -25,24 +24,6 @@ public:
         TAG_WIDE_STRING = 6,
         TAG_FLOAT = 7,
         TAG_INT64 = 8
-    };
-
-    /// One property record.
-    class CProperty
-    {
-    public:
-        explicit CProperty(WORD nTag)
-            : m_nTag(nTag)
-        {}
-        virtual ~CProperty() = default;
-        /// False when the input ends before the value does.
-        virtual bool ReadValue(CBinStorageManager& manager) = 0;
-        virtual bool WriteValue(CBinStorageManager& manager) = 0;
-
-        WORD GetTag() const { return m_nTag; }
-
-    private:
-        WORD m_nTag;
     };
 
     explicit CBinStorage(CBinStorageManager* pManager);
@@ -78,23 +59,47 @@ public:
     virtual bool Read(CBinStorageManager& manager);
     /// Writes the object record; false as soon as a write fails.
     virtual bool Write(CBinStorageManager& manager);
+    /// The bytes Write makes.
+    virtual size_t GetWriteSize() const;
 
     const GUID& GetObjectId() const { return m_id; }
     const CString& GetType() const { return m_strType; }
 
-protected:
-    /// Takes ownership of `pProperty`, replacing a record held under the name.
-    void SaveProperty(const char* pszName, CProperty* pProperty);
-
 private:
-    CProperty* Find(const char* pszName) const;
+    /// Where one property's record lies in m_records: the name's length (4 bytes), the name,
+    /// the tag (2 bytes) and the value, exactly as the stream holds them.
+    struct CEntry
+    {
+        DWORD nOffset;
+        DWORD nLength;
+        DWORD nNameLength;
+    };
+
+    /// Record bytes to fill for a new property of `nValueLength` bytes, the name and tag
+    /// written; a record held under the name is replaced. Null for a record beyond 2 GiB.
+    BYTE* AppendRecord(const char* pszName, WORD nTag, size_t nValueLength);
+    bool AppendText(const char* pszName, WORD nTag, const char16_t* pUnits, size_t nUnits);
+    /// Reads one value of the tag and keeps it under the name; false when it is incomplete or
+    /// the tag invalid.
+    bool ReadValue(CBinStorageManager& manager, const CString& name, WORD nTag);
+    std::string_view NameOf(const CEntry& entry) const
+    {
+        return std::string_view(reinterpret_cast<const char*>(m_records.data()) + entry.nOffset + 4,
+                                entry.nNameLength);
+    }
+    /// The value bytes of the property under the name with the tag (for the text tags either
+    /// one); null when there is none.
+    const BYTE* FindValue(const char* pszName, WORD& nTag) const;
     /// Sorts the records by name and drops all but the last saved under each name.
     void Normalize() const;
 
     CString m_strType;
     GUID m_id;
-    // Owned records in byte order of the names once normalized; a vector instead of a tree
-    // spares one heap node per property, and saving appends until the records are next read.
-    mutable std::vector<std::pair<std::string, CProperty*>> m_properties;
+    // Each property is kept as the bytes it is written as, in one block per object: a save
+    // makes no heap block per property, and writing the stream copies them as they are.
+    std::vector<BYTE> m_records;
+    // In byte order of the names once normalized; saving appends until the records are next
+    // read or written.
+    mutable std::vector<CEntry> m_entries;
     mutable bool m_bSorted = true;
 };

@@ -5,12 +5,15 @@
 #include "internal/ErrorText.h"
 #include "internal/GuidLess.h"
 #include "internal/GuidText.h"
+#include "internal/LargeBlock.h"
 #include "internal/TextConvert.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,24 @@ bool CBinStorageManager::Read(void* pDestination, DWORD nLength)
         return false;
     std::memcpy(pDestination, m_pInput + m_nInputPos, nLength);
     m_nInputPos += nLength;
+    return true;
+}
+
+bool CBinStorageManager::Reserve(unsigned long long nLength)
+{
+    const unsigned long long nNeeded = static_cast<unsigned long long>(m_nOutputUsed) + nLength + 1;
+    if (nNeeded > MAX_OUTPUT)
+        return false;
+    if (nNeeded <= m_nOutputCapacity)
+        return true;
+    // A stream reserved whole is written whole: its pages may as well come at once.
+    auto* pNew = static_cast<BYTE*>(
+        m_pOutput ? std::realloc(m_pOutput, static_cast<size_t>(nNeeded))
+                  : vault::internal::AllocateWritten(static_cast<size_t>(nNeeded)));
+    if (!pNew)
+        return false;
+    m_pOutput = pNew;
+    m_nOutputCapacity = static_cast<DWORD>(nNeeded);
     return true;
 }
 
@@ -67,6 +88,28 @@ bool CBinStorageManager::Write(const void* pSource, DWORD nLength)
     std::memcpy(m_pOutput + m_nOutputUsed, pSource, nLength);
     m_nOutputUsed += nLength;
     return true;
+}
+
+CBinStorageManager::CRecordRoom CBinStorageManager::GetRecordRoom(const CString& type) const
+{
+    const auto it =
+        m_recordRooms.find(std::string_view(type.GetString(), size_t(type.GetLength())));
+    return it == m_recordRooms.end() ? CRecordRoom() : it->second;
+}
+
+void CBinStorageManager::NoteRecordRoom(const CString& type, size_t nBytes, size_t nEntries)
+{
+    // A quarter more than reached, within bounds: a type with an odd large object should not
+    // make every later one large.
+    constexpr size_t kMostBytes = 4096;
+    constexpr size_t kMostEntries = 64;
+    const std::string_view name(type.GetString(), size_t(type.GetLength()));
+    auto it = m_recordRooms.find(name);
+    if (it == m_recordRooms.end())
+        it = m_recordRooms.emplace(std::string(name), CRecordRoom()).first;
+    it->second.nBytes = std::max(it->second.nBytes, std::min(nBytes + nBytes / 4, kMostBytes));
+    it->second.nEntries =
+        std::max(it->second.nEntries, std::min(nEntries + nEntries / 4, kMostEntries));
 }
 
 bool CBinStorageManager::ReadASCII(CString& text)
@@ -123,12 +166,28 @@ bool CBinStorageManager::Save(void*& pData, LONG& nLength)
     if (m_storages.empty())
         return true;
 
+    // The whole stream in one block: growing it by doubling copied it twice over. The table is
+    // walked once; its nodes lie all over the heap.
+    std::vector<CBinStorage*> storages;
+    unsigned long long nSize = 4;
+    bool bResult = true;
+    try {
+        storages.reserve(m_storages.size());
+        for (const auto& entry : m_storages) {
+            storages.push_back(static_cast<CBinStorage*>(entry.second));
+            nSize += storages.back()->GetWriteSize();
+        }
+    } catch (const std::bad_alloc&) {
+        bResult = false;
+    }
+    bResult = bResult && Reserve(nSize);
+
     const auto nCount = static_cast<DWORD>(m_storages.size());
     const BYTE count[4] = {static_cast<BYTE>(nCount), static_cast<BYTE>(nCount >> 8),
                            static_cast<BYTE>(nCount >> 16), static_cast<BYTE>(nCount >> 24)};
-    bool bResult = Write(count, sizeof(count));
-    for (auto it = m_storages.begin(); bResult && it != m_storages.end(); ++it)
-        bResult = static_cast<CBinStorage*>(it->second)->Write(*this);
+    bResult = bResult && Write(count, sizeof(count));
+    for (auto it = storages.begin(); bResult && it != storages.end(); ++it)
+        bResult = (*it)->Write(*this);
     if (!bResult) {
         CleanUp();
         return Fail("the binary stream could not be written: out of memory, or more than 2 GiB");

@@ -5,6 +5,12 @@
 #include <afx.h>
 #include <vault_export.h>
 
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
 class CBinStorage;
 
 /// Writes the storages of a set of objects as the binary object stream and reads such a
@@ -37,9 +43,21 @@ public:
     bool Read(void* pDestination, DWORD nLength);
     /// False when memory cannot be had.
     bool Write(const void* pSource, DWORD nLength);
+    /// Makes room for `nLength` more bytes of output at once; false when memory cannot be had.
+    bool Reserve(unsigned long long nLength);
     /// False at the end of the input; bytes that are not UTF-8 are taken as Windows-1252.
     bool ReadASCII(CString& text);
     bool WriteASCII(const char* pszText);
+    /// Room for the records of one object, a hint taken from those of its type before it.
+    struct CRecordRoom
+    {
+        size_t nBytes = 256;
+        size_t nEntries = 16;
+    };
+    CRecordRoom GetRecordRoom(const CString& type) const;
+    /// An object of the type outgrew its room: the next ones start with what it reached.
+    void NoteRecordRoom(const CString& type, size_t nBytes, size_t nEntries);
+
     /// Bytes of input not yet read.
     DWORD Remaining() const { return m_pInput ? m_nInputLength - m_nInputPos : 0; }
 
@@ -52,6 +70,9 @@ private:
     const BYTE* m_pInput = nullptr; // not owned
     DWORD m_nInputPos = 0;
     DWORD m_nInputLength = 0;
+    // By type: objects of a type hold much the same properties, and records sized up front are
+    // allocated once instead of at every doubling.
+    std::map<std::string, CRecordRoom, std::less<>> m_recordRooms;
     BYTE* m_pOutput = nullptr; // from the C heap
     DWORD m_nOutputUsed = 0;
     DWORD m_nOutputCapacity = 0;

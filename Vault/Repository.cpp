@@ -2,6 +2,7 @@
 
 #include "BlowFish.h"
 #include "MD5.h"
+#include "internal/LargeBlock.h"
 #include "internal/ZlibStream.h"
 
 #include <zlib.h>
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -22,9 +25,21 @@ constexpr std::size_t kEncipheredAt = 20;
 constexpr std::size_t kUnpackedDigestAt = 21;
 constexpr std::size_t kStoredDigestAt = 37;
 constexpr std::size_t kUnpackedLengthAt = 53;
+// From this size on the payload is deflated in pieces at once, its digest taken meanwhile, and
+// the cipher runs in parts at once.
+constexpr std::size_t kParallelFrom = 256 * 1024;
 // Deflate never expands more than this; a header that claims more is damaged, and the claim
 // must not drive an allocation.
 constexpr std::uint64_t kMaxInflateRatio = 1032;
+
+void DigestSpans(const std::vector<vault::internal::ByteSpan>* pSpans, BYTE digest[16])
+{
+    CMD5 md5;
+    for (const vault::internal::ByteSpan& span : *pSpans)
+        if (span.nLength)
+            md5.Update(span.pData, span.nLength);
+    md5.Final(digest);
+}
 
 void Digest(const BYTE* pData, std::size_t nLength, BYTE digest[16])
 {
@@ -48,18 +63,46 @@ void WriteU32(BYTE* p, std::uint32_t n)
     p[3] = BYTE(n >> 24);
 }
 
-// Whole blocks only: a tail shorter than a block stays plain.
+void CipherBlocks(const CString& password, BYTE* pData, std::size_t nLength, bool bEncrypt)
+{
+    CBlowFish cipher(reinterpret_cast<const unsigned char*>(password.GetString()),
+                     static_cast<std::size_t>(password.GetLength()), SBlock(0, 0));
+    if (bEncrypt)
+        cipher.Encrypt(pData, nLength, CBlowFish::ECB);
+    else
+        cipher.Decrypt(pData, nLength, CBlowFish::ECB);
+}
+
+// Whole blocks only: a tail shorter than a block stays plain. Each block stands alone, so a
+// large payload is done in parts at once.
 void Cipher(const CString& password, BYTE* pData, std::size_t nLength, bool bEncrypt)
 {
     const std::size_t nBlocks = nLength & ~std::size_t(7);
     if (nBlocks == 0)
         return;
-    CBlowFish cipher(reinterpret_cast<const unsigned char*>(password.GetString()),
-                     static_cast<std::size_t>(password.GetLength()), SBlock(0, 0));
-    if (bEncrypt)
-        cipher.Encrypt(pData, nBlocks, CBlowFish::ECB);
-    else
-        cipher.Decrypt(pData, nBlocks, CBlowFish::ECB);
+    const std::size_t nThreads = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t nParts =
+        std::max<std::size_t>(1, std::min(nThreads, nBlocks / kParallelFrom));
+    const std::size_t nEach = nBlocks / nParts & ~std::size_t(7);
+    std::vector<std::thread> threads;
+    try {
+        threads.reserve(nParts - 1); // a vector growing while threads run could not be left
+        for (std::size_t i = 1; i < nParts; ++i) {
+            const std::size_t nPart = i + 1 == nParts ? nBlocks - i * nEach : nEach;
+            threads.emplace_back(CipherBlocks, std::cref(password), pData + i * nEach, nPart,
+                                 bEncrypt);
+        }
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    CipherBlocks(password, pData, nParts == 1 ? nBlocks : nEach, bEncrypt);
+    for (std::thread& thread : threads)
+        thread.join();
+    // A part whose thread could not start is done here.
+    for (std::size_t i = 1 + threads.size(); i < nParts; ++i) {
+        const std::size_t nPart = i + 1 == nParts ? nBlocks - i * nEach : nEach;
+        CipherBlocks(password, pData + i * nEach, nPart, bEncrypt);
+    }
 }
 
 // The most a level 9 deflate of `nLength` bytes can produce, or 0 when that exceeds a container.
@@ -71,32 +114,58 @@ std::size_t CompressBound(std::size_t nLength)
     return nBound > std::uint64_t(0x7FFFFFFF) ? 0 : static_cast<std::size_t>(nBound);
 }
 
-// The zlib stream of `in` into `pOut`, which holds CompressBound() bytes; false when it cannot
-// be made. A large stream is deflated in pieces at once; a small one, or pieces that do not
-// fit, in one call to zlib at level 9.
-bool Compress(const std::vector<BYTE>& in, BYTE* pOut, std::size_t nOutLength,
-              std::size_t& nProduced)
+// The container of a zlib stream of the payload, the spans' bytes one after another:
+// `nHeader` bytes of room, then the stream; the block from the C heap, or null when it cannot
+// be made. A large payload is deflated in pieces at once, straight into a block of the
+// stream's size; a small one, or pieces that do not fit the bound, by zlib at level 9.
+BYTE* Compress(const std::vector<vault::internal::ByteSpan>& spans, std::size_t nIn,
+               std::size_t nHeader, std::size_t& nProduced)
 {
-    constexpr std::size_t kParallelFrom = 256 * 1024;
-    std::vector<BYTE> joined;
-    if (in.size() >= kParallelFrom
-        && vault::internal::CompressZlibStream(in.data(), in.size(), joined)
-        && joined.size() <= nOutLength) {
-        std::memcpy(pOut, joined.data(), joined.size());
-        nProduced = joined.size();
-        return true;
+    const std::size_t nBound = CompressBound(nIn);
+    if (nBound == 0 || nBound > std::size_t(0x7FFFFFFF) - nHeader)
+        return nullptr;
+    if (nIn >= kParallelFrom) {
+        BYTE* pBlock = nullptr;
+        const auto allocate = [&](std::size_t nStream) -> BYTE* {
+            if (nStream > nBound)
+                return nullptr;
+            pBlock = static_cast<BYTE*>(vault::internal::AllocateWritten(nHeader + nStream));
+            nProduced = nStream;
+            return pBlock ? pBlock + nHeader : nullptr;
+        };
+        if (vault::internal::CompressZlibStream(spans, allocate))
+            return pBlock;
+        std::free(pBlock);
     }
+    auto* pBlock = static_cast<BYTE*>(std::malloc(nHeader + nBound));
+    if (!pBlock)
+        return nullptr;
     z_stream stream = {};
-    if (deflateInit(&stream, 9) != Z_OK)
-        return false;
-    stream.next_in = const_cast<Bytef*>(in.data());
-    stream.avail_in = static_cast<uInt>(in.size());
-    stream.next_out = pOut;
-    stream.avail_out = static_cast<uInt>(nOutLength);
-    const int nResult = deflate(&stream, Z_FINISH);
+    if (deflateInit(&stream, 9) != Z_OK) {
+        std::free(pBlock);
+        return nullptr;
+    }
+    stream.next_out = pBlock + nHeader;
+    stream.avail_out = static_cast<uInt>(nBound);
+    int nResult = Z_OK;
+    for (std::size_t i = 0; i < spans.size() && nResult == Z_OK; ++i) {
+        stream.next_in = const_cast<Bytef*>(spans[i].pData);
+        stream.avail_in = static_cast<uInt>(spans[i].nLength);
+        while (nResult == Z_OK && stream.avail_in > 0)
+            nResult = deflate(&stream, Z_NO_FLUSH);
+    }
+    if (nResult == Z_OK)
+        nResult = deflate(&stream, Z_FINISH);
     nProduced = stream.total_out;
     deflateEnd(&stream);
-    return nResult == Z_STREAM_END;
+    if (nResult != Z_STREAM_END) {
+        std::free(pBlock);
+        return nullptr;
+    }
+    // Deflate's spare room goes back; a refused shrink keeps the larger block.
+    if (void* pShrunk = std::realloc(pBlock, nHeader + nProduced))
+        pBlock = static_cast<BYTE*>(pShrunk);
+    return pBlock;
 }
 
 // Exactly `nLength` bytes must come out of the stream, and the stream must end there.
@@ -198,68 +267,82 @@ bool CRepository::MakeContainer(CDataBlock& out) const
             return false;
     }
 
-    std::vector<BYTE> payload;
+    // The payload is each section's name and length, then its data. Stored as it is, it is
+    // laid out behind the header; to be deflated, it is read where it lies.
+    const bool bCompress = (m_nCompression & 0xFF) != 0;
+    std::vector<BYTE> heads;
+    std::vector<vault::internal::ByteSpan> spans;
     try {
-        payload.reserve(nPayload);
+        // Reserved whole: the spans point into it.
+        std::size_t nHeads = 0;
+        for (const auto& [name, pBlock] : m_sections)
+            nHeads += 6 + static_cast<std::size_t>(name.GetLength());
+        heads.reserve(nHeads);
         for (const auto& [name, pBlock] : m_sections) {
             const std::size_t nNameLength = static_cast<std::size_t>(name.GetLength());
-            const BYTE nameLength[2] = {BYTE(nNameLength), BYTE(nNameLength >> 8)};
-            payload.insert(payload.end(), nameLength, nameLength + 2);
-            payload.insert(payload.end(), name.GetString(), name.GetString() + nNameLength);
+            const std::size_t nAt = heads.size();
+            heads.push_back(BYTE(nNameLength));
+            heads.push_back(BYTE(nNameLength >> 8));
+            heads.insert(heads.end(), name.GetString(), name.GetString() + nNameLength);
             BYTE dataLength[4];
             WriteU32(dataLength, static_cast<std::uint32_t>(pBlock->GetSize()));
-            payload.insert(payload.end(), dataLength, dataLength + 4);
+            heads.insert(heads.end(), dataLength, dataLength + 4);
+            spans.push_back({heads.data() + nAt, heads.size() - nAt});
             if (pBlock->GetSize() > 0)
-                payload.insert(payload.end(), pBlock->GetData(),
-                               pBlock->GetData() + pBlock->GetSize());
+                spans.push_back({pBlock->GetData(), static_cast<std::size_t>(pBlock->GetSize())});
         }
     } catch (const std::bad_alloc&) {
         return false;
     }
 
+    using CBlock = std::unique_ptr<BYTE, decltype(&std::free)>;
+    CBlock result(nullptr, &std::free);
     BYTE unpackedDigest[16];
-    Digest(payload.data(), payload.size(), unpackedDigest);
-
-    // Deflate writes straight behind the header: no zeroed staging buffer and no second copy.
-    const bool bCompress = (m_nCompression & 0xFF) != 0;
-    const std::size_t nRoom = bCompress ? CompressBound(payload.size()) : payload.size();
-    if (bCompress && nRoom == 0)
-        return false;
-    if (nRoom > std::size_t(0x7FFFFFFF - HEADER_SIZE))
-        return false;
-    CDataBlock result;
-    if (!result.Initialize(static_cast<LONG>(nRoom) + HEADER_SIZE))
-        return false;
-    BYTE* pStored = result.GetData() + HEADER_SIZE;
-    std::size_t nStored = payload.size();
+    std::size_t nStored = nPayload;
     if (bCompress) {
-        if (!Compress(payload, pStored, nRoom, nStored))
-            return false;
-        if (nStored > std::size_t(0x7FFFFFFF - HEADER_SIZE))
-            return false;
-    } else if (!payload.empty()) {
-        std::memcpy(pStored, payload.data(), payload.size());
+        // The digest of a large payload is taken while it is deflated.
+        std::thread digester;
+        if (nPayload >= kParallelFrom) {
+            try {
+                digester = std::thread(DigestSpans, &spans, unpackedDigest);
+            } catch (const std::system_error&) {
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        if (!digester.joinable())
+            DigestSpans(&spans, unpackedDigest);
+        try {
+            result.reset(Compress(spans, nPayload, HEADER_SIZE, nStored));
+        } catch (const std::bad_alloc&) {
+            // no container; the digest's thread is still joined
+        }
+        if (digester.joinable())
+            digester.join();
+    } else {
+        result.reset(static_cast<BYTE*>(vault::internal::AllocateWritten(HEADER_SIZE + nPayload)));
+        if (result) {
+            BYTE* p = result.get() + HEADER_SIZE;
+            for (const vault::internal::ByteSpan& span : spans)
+                p = std::copy_n(span.pData, span.nLength, p);
+            Digest(result.get() + HEADER_SIZE, nPayload, unpackedDigest);
+        }
     }
+    if (!result)
+        return false;
 
-    BYTE* pHeader = result.GetData();
+    BYTE* pHeader = result.get();
+    BYTE* pStored = pHeader + HEADER_SIZE;
     WriteU32(pHeader, 0);
     std::memcpy(pHeader + 4, kMagic, kMagicLength);
     pHeader[kCompressedAt] = BYTE(m_nCompression & 0xFF);
     pHeader[kEncipheredAt] = !m_strPassword.IsEmpty() ? 1 : 0;
     std::memcpy(pHeader + kUnpackedDigestAt, unpackedDigest, 16);
     Digest(pStored, nStored, pHeader + kStoredDigestAt);
-    WriteU32(pHeader + kUnpackedLengthAt, static_cast<std::uint32_t>(payload.size()));
+    WriteU32(pHeader + kUnpackedLengthAt, static_cast<std::uint32_t>(nPayload));
     if (!m_strPassword.IsEmpty())
         Cipher(m_strPassword, pStored, nStored, true);
 
-    const std::size_t nTotal = nStored + HEADER_SIZE;
-    void* pData = result.Detach();
-    if (nTotal < nRoom + HEADER_SIZE) {
-        // Deflate's spare room goes back; a refused shrink keeps the larger block.
-        if (void* pShrunk = std::realloc(pData, nTotal))
-            pData = pShrunk;
-    }
-    out.Attach(pData, static_cast<LONG>(nTotal));
+    out.Attach(result.release(), static_cast<LONG>(nStored + HEADER_SIZE));
     return true;
 }
 

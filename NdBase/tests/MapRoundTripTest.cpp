@@ -29,7 +29,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -403,6 +405,22 @@ TEST_F(MapRoundTripTest, AWrongPasswordLoadsNothing)
     EXPECT_EQ(OpenMap(loaded, path, nullptr), CRepository::WRONG_PASSWORD);
     EXPECT_EQ(loaded.GetDocumentNode(), nullptr);
     EXPECT_EQ(loaded.Size(), 1); // the document alone
+}
+
+// The bytes a small map is written as, kept from an earlier build: a change to how records are
+// built must write them unchanged. Loading keeps the stored ids, so saving again reproduces them.
+TEST_F(MapRoundTripTest, AStoredMapIsWrittenAgainByteForByte)
+{
+    const std::string path = std::string(NDBASE_TEST_DATA) + "/small-map.stream";
+    std::ifstream file(path, std::ios::binary);
+    const Bytes stored{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_GT(stored.size(), 1000u) << path;
+
+    CTestMapDocument loaded(&m_factory);
+    CBinStorageManager manager(&loaded);
+    ASSERT_TRUE(manager.Load(stored.data(), static_cast<LONG>(stored.size()), false));
+    ASSERT_NE(loaded.GetDocumentNode(), nullptr);
+    EXPECT_EQ(Stream(loaded), stored);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace vault::internal {
@@ -12,5 +13,19 @@ namespace vault::internal {
 bool CompressZlibStream(const unsigned char* pData, std::size_t nLength,
                         std::vector<unsigned char>& out, unsigned nThreads = 0,
                         std::size_t nPiece = 256 * 1024);
+
+/// Bytes that are not moved.
+struct ByteSpan
+{
+    const unsigned char* pData = nullptr;
+    std::size_t nLength = 0;
+};
+
+/// The same stream of the spans' bytes one after another, written where `allocate` says once
+/// its length is known; false also when `allocate` gives null. No piece spans two spans, so
+/// the bytes need not be copied together.
+bool CompressZlibStream(const std::vector<ByteSpan>& spans,
+                        const std::function<unsigned char*(std::size_t)>& allocate,
+                        unsigned nThreads = 0, std::size_t nPiece = 256 * 1024);
 
 } // namespace vault::internal

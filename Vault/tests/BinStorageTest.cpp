@@ -135,6 +135,47 @@ TEST_F(BinStorageTest, PropertyRecordsHaveTheirByteLayout)
     }
 }
 
+// A record read from a stream is written again as a save of the value it loads as would write
+// it, not as the bytes it came in.
+TEST_F(BinStorageTest, ReadRecordsAreWrittenAsTheirValues)
+{
+    const struct
+    {
+        const char* pszWhat;
+        Bytes read;    // name "A", tag, value
+        Bytes written; // the same after a load and a save
+    } cases[] = {
+        {"bool of 2", {1, 0, 0, 0, 'A', 2, 0, 2}, {1, 0, 0, 0, 'A', 2, 0, 1}},
+        {"text ending early",
+         {1, 0, 0, 0, 'A', 3, 0, 3, 0, 0, 0, 'a', 0, 0, 0, 'b', 0},
+         {1, 0, 0, 0, 'A', 3, 0, 2, 0, 0, 0, 'a', 0, 0, 0}},
+        {"text without terminator",
+         {1, 0, 0, 0, 'A', 6, 0, 2, 0, 0, 0, 'a', 0, 'b', 0},
+         {1, 0, 0, 0, 'A', 6, 0, 3, 0, 0, 0, 'a', 0, 'b', 0, 0, 0}},
+        {"text of no units",
+         {1, 0, 0, 0, 'A', 3, 0, 0, 0, 0, 0},
+         {1, 0, 0, 0, 'A', 3, 0, 1, 0, 0, 0, 0, 0}},
+        {"long as it came",
+         {1, 0, 0, 0, 'A', 0, 0, 1, 2, 3, 4},
+         {1, 0, 0, 0, 'A', 0, 0, 1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        Bytes stream;
+        AppendU32(stream, 1);
+        AppendU32(stream, 5);
+        Append(stream, "CNode", 5);
+        Append(stream, kIdBytes, 16);
+        AppendU32(stream, 1);
+        Append(stream, c.read.data(), c.read.size());
+        CBinStorageManager manager(&m_pom);
+        ASSERT_TRUE(manager.Load(stream.data(), static_cast<LONG>(stream.size()), false));
+        const Bytes bytes = Take(manager);
+        ASSERT_GE(bytes.size(), 33u);
+        EXPECT_EQ(Bytes(bytes.begin() + 33, bytes.end()), c.written);
+    }
+}
+
 TEST_F(BinStorageTest, NamesAreOrderedByBytesAndASecondSaveReplaces)
 {
     CBinStorageManager manager(&m_pom);

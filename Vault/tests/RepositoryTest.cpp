@@ -3,6 +3,8 @@
 #include <Vault/MD5.h>
 #include <Vault/Repository.h>
 
+#include <zlib.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -308,6 +310,39 @@ TEST(RepositoryRoundTripLarge, IncompressibleDataBeyondThe32BitBoundCompresses)
     CDataBlock section;
     ASSERT_EQ(reader.LoadSection(section, "Big"), 1);
     EXPECT_EQ(ToBytes(section), data);
+}
+
+// Several large sections are deflated where they lie, each with its name and length between
+// them: the payload any inflate reads back must be laid out as a stored container lays it out.
+TEST(RepositoryRoundTripLarge, SeveralLargeSectionsDeflateAsOnePayload)
+{
+    const Bytes first(700000, 'a');
+    const Bytes second = Random(300000, 5);
+    CRepository repository;
+    repository.SetCompression(1);
+    AddSection(repository, "First", first);
+    AddSection(repository, "Middle", Bytes());
+    AddSection(repository, "Second", second);
+    CDataBlock out;
+    ASSERT_EQ(repository.SaveToDataBlock(out), 1);
+    const Bytes file = ToBytes(out);
+
+    const Bytes payload = Concat({FromHex("0500"), Text("First"), FromHex("60ae0a00"), first,
+                                  FromHex("0600"), Text("Middle"), FromHex("00000000"),
+                                  FromHex("0600"), Text("Second"), FromHex("e0930400"), second});
+    Bytes inflated(payload.size() + 1);
+    uLongf nInflated = static_cast<uLongf>(inflated.size());
+    ASSERT_EQ(uncompress(inflated.data(), &nInflated, file.data() + CRepository::HEADER_SIZE,
+                         static_cast<uLong>(file.size() - CRepository::HEADER_SIZE)),
+              Z_OK);
+    inflated.resize(nInflated);
+    EXPECT_EQ(inflated, payload);
+
+    CRepository reader;
+    ASSERT_EQ(Load(reader, file), CRepository::LOADED);
+    CDataBlock section;
+    ASSERT_EQ(reader.LoadSection(section, "Second"), 1);
+    EXPECT_EQ(ToBytes(section), second);
 }
 
 class RepositoryStatus : public ::testing::Test

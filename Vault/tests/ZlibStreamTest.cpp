@@ -88,6 +88,41 @@ TEST(ZlibStream, EveryEndingBitOfAPieceJoins)
     }
 }
 
+// Bytes in several places read as one run: empty spans, spans shorter than a piece and spans
+// split among threads.
+TEST(ZlibStream, SpansInflateAsTheirBytesOneAfterAnother)
+{
+    const std::vector<unsigned char> head = {6, 0, 'S', 'e', 'c', 't'};
+    const std::vector<unsigned char> big = MapLike(600000, 11);
+    const std::vector<unsigned char> noise = Noise(5000, 12);
+    const struct
+    {
+        const char* name;
+        std::vector<std::vector<unsigned char>> parts;
+    } cases[] = {
+        {"a head before a large span", {head, big}},
+        {"empty spans between", {{}, head, {}, big, {}, noise}},
+        {"only empty spans", {{}, {}}},
+        {"many short spans", {head, noise, head, noise, head}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<vault::internal::ByteSpan> spans;
+        std::vector<unsigned char> all;
+        for (const auto& part : c.parts) {
+            spans.push_back({part.data(), part.size()});
+            all.insert(all.end(), part.begin(), part.end());
+        }
+        std::vector<unsigned char> stream;
+        const auto allocate = [&](std::size_t nLength) {
+            stream.resize(nLength);
+            return stream.data();
+        };
+        ASSERT_TRUE(CompressZlibStream(spans, allocate, 4, 1000));
+        EXPECT_EQ(Inflated(stream, all.size()), all);
+    }
+}
+
 TEST(ZlibStream, StaysAsSmallAsZlibsBestLevel)
 {
     const std::vector<unsigned char> data = MapLike(2000000, 9);
