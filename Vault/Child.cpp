@@ -28,6 +28,7 @@ void CChild::PointAtOwner(COwner* pOwner)
         m_pNextClaimant = nullptr;
     }
     m_pOwner = pOwner;
+    m_bOwned = pOwner != nullptr;
     if (pOwner) {
         m_pNextClaimant = pOwner->m_pFirstClaimant;
         if (m_pNextClaimant)
