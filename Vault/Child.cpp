@@ -5,6 +5,8 @@
 #include "Storage.h"
 #include "StorageManager.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <unordered_set>
 #include <vector>
 
@@ -28,6 +30,7 @@ void CChild::PointAtOwner(COwner* pOwner)
         m_pNextClaimant = nullptr;
     }
     m_pOwner = pOwner;
+    m_bOwned = pOwner != nullptr;
     if (pOwner) {
         m_pNextClaimant = pOwner->m_pFirstClaimant;
         if (m_pNextClaimant)
@@ -119,14 +122,32 @@ CPersistentObject* CChild::NextOwner(CStorageManager* pManager, CPersistentObjec
 bool CChild::OwnersReach(CStorageManager* pManager, CPersistentObject* pFirst,
                          const CPersistentObject* pSelf, bool bMemo)
 {
+    // A chain of owners is a few objects long, and every object loaded walks one: fixed
+    // arrays spare the allocations of a set and a vector. A longer chain (a damaged map) goes
+    // on in those.
+    constexpr std::size_t kShort = 32;
+    const CPersistentObject* shortSeen[kShort];
+    std::size_t nShortSeen = 0;
     std::unordered_set<const CPersistentObject*> seen;
+    auto firstVisit = [&](const CPersistentObject* pObject) {
+        if (std::find(shortSeen, shortSeen + nShortSeen, pObject) != shortSeen + nShortSeen)
+            return false;
+        if (nShortSeen < kShort) {
+            shortSeen[nShortSeen++] = pObject;
+            return true;
+        }
+        return seen.insert(pObject).second;
+    };
+    GUID shortWalked[kShort];
+    std::size_t nShortWalked = 0;
     std::vector<GUID> walked;
+
     bMemo = bMemo && pManager;
     bool bAllRecorded = bMemo;
     for (CPersistentObject* pOwner = pFirst; pOwner;) {
         if (pOwner == pSelf)
             return true;
-        if (!seen.insert(pOwner).second)
+        if (!firstVisit(pOwner))
             return false;
         if (bMemo && pManager->m_ownerChainsEnded.count(pOwner->GetObjectId()))
             break;
@@ -134,12 +155,17 @@ bool CChild::OwnersReach(CStorageManager* pManager, CPersistentObject* pFirst,
         CPersistentObject* pNext = NextOwner(pManager, pOwner, bMemo ? &bRecorded : nullptr);
         if (bAllRecorded) {
             bAllRecorded = bRecorded;
-            walked.push_back(pOwner->GetObjectId());
+            if (nShortWalked < kShort)
+                shortWalked[nShortWalked++] = pOwner->GetObjectId();
+            else
+                walked.push_back(pOwner->GetObjectId());
         }
         pOwner = pNext;
     }
-    if (bAllRecorded)
+    if (bAllRecorded) {
+        pManager->m_ownerChainsEnded.insert(shortWalked, shortWalked + nShortWalked);
         pManager->m_ownerChainsEnded.insert(walked.begin(), walked.end());
+    }
     return false;
 }
 

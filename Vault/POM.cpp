@@ -5,153 +5,32 @@
 
 #include <objbase.h>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
-#include <vector>
 
 namespace {
 
-using Table = std::map<GUID, CPersistentObject*, vault::GuidLess>;
+// A slot's tag is its id's hash, never one of these.
+constexpr std::uint64_t kEmptySlot = 0;
+constexpr std::uint64_t kRemovedSlot = 1;
 
-// The entries of a table that is clearing itself, in an open-addressed hash: each deletion
-// looks up and removes objects (owners, children, views) at scattered places of a large
-// ordered map, a chain of cache misses per look-up, and a closing document deletes all of
-// them. Clear holds the table's lock, so only its thread reads this.
-class CClearingIndex
+std::uint64_t TagOf(const GUID& id)
 {
-public:
-    CClearingIndex(const CPOM* pTable, Table& table, CClearingIndex* pOuter)
-        : m_pTable(pTable)
-        , m_table(table)
-        , m_pOuter(pOuter)
-    {
-        Rebuild();
-    }
-    ~CClearingIndex() { std::free(m_pSlots); }
-    CClearingIndex(const CClearingIndex&) = delete;
-    CClearingIndex& operator=(const CClearingIndex&) = delete;
-
-    const CPOM* Table() const { return m_pTable; }
-    CClearingIndex* Outer() const { return m_pOuter; }
-
-    /// The table's entry under `id`, or its end.
-    ::Table::iterator Find(const GUID& id)
-    {
-        const Slot* pSlot = FindSlot(id);
-        return pSlot ? pSlot->it : m_table.end();
-    }
-
-    void Added(::Table::iterator it)
-    {
-        if ((m_nUsed + 1) * 2 > m_nSlots)
-            Rebuild(); // the new entry is in the table already
-        else
-            Place(it);
-    }
-
-    /// Before the table erases the entry.
-    void Removed(const GUID& id)
-    {
-        if (Slot* pSlot = FindSlot(id))
-            pSlot->tag = kRemoved;
-    }
-
-private:
-    // A tag is the id's hash, never one of these.
-    static constexpr std::uint64_t kEmpty = 0;
-    static constexpr std::uint64_t kRemoved = 1;
-    struct Slot
-    {
-        std::uint64_t tag;
-        ::Table::iterator it;
-    };
-
-    static std::uint64_t TagOf(const GUID& id)
-    {
-        std::uint64_t tag =
-            (vault::GuidHalf(id, 0) ^ (vault::GuidHalf(id, 1) * 0x9E3779B97F4A7C15ull))
-            * 0xC2B2AE3D27D4EB4Full;
-        tag ^= tag >> 29;
-        return tag < 2 ? tag + 2 : tag;
-    }
-
-    Slot* FindSlot(const GUID& id)
-    {
-        const std::uint64_t tag = TagOf(id);
-        const std::size_t mask = m_nSlots - 1;
-        for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
-            Slot& slot = m_pSlots[i];
-            if (slot.tag == kEmpty)
-                return nullptr;
-            if (slot.tag == tag && std::memcmp(&slot.it->first, &id, sizeof(GUID)) == 0)
-                return &slot;
-        }
-    }
-
-    void Place(::Table::iterator it)
-    {
-        const std::uint64_t tag = TagOf(it->first);
-        const std::size_t mask = m_nSlots - 1;
-        std::size_t i = tag & mask;
-        while (m_pSlots[i].tag != kEmpty)
-            i = (i + 1) & mask;
-        m_pSlots[i] = Slot{tag, it};
-        ++m_nUsed;
-    }
-
-    void Rebuild()
-    {
-        std::size_t nSlots = 16;
-        while (nSlots < m_table.size() * 2 + 2)
-            nSlots *= 2;
-        const std::size_t nBytes = nSlots * sizeof(Slot);
-        // Large pages: a fresh buffer of megabytes otherwise costs a fault per 4 KiB.
-        constexpr std::size_t kHuge = 2 * 1024 * 1024;
-        void* pMemory = nBytes >= kHuge
-                            ? std::aligned_alloc(kHuge, (nBytes + kHuge - 1) / kHuge * kHuge)
-                            : std::malloc(nBytes);
-        if (!pMemory)
-            throw std::bad_alloc();
-#if defined(__linux__)
-        if (nBytes >= kHuge)
-            madvise(pMemory, nBytes, MADV_HUGEPAGE);
-#endif
-        std::memset(pMemory, 0, nBytes); // every tag kEmpty
-        std::free(m_pSlots);
-        m_pSlots = static_cast<Slot*>(pMemory);
-        m_nSlots = nSlots;
-        m_nUsed = 0;
-        for (auto it = m_table.begin(); it != m_table.end(); ++it)
-            Place(it);
-    }
-
-    const CPOM* m_pTable;
-    ::Table& m_table;
-    CClearingIndex* m_pOuter;
-    Slot* m_pSlots = nullptr;
-    std::size_t m_nSlots = 0;
-    std::size_t m_nUsed = 0; // full and removed slots: both lengthen a probe
-};
-
-thread_local CClearingIndex* t_pClearing = nullptr;
-
-CClearingIndex* ClearingIndexOf(const CPOM* pTable)
-{
-    for (CClearingIndex* pIndex = t_pClearing; pIndex; pIndex = pIndex->Outer()) {
-        if (pIndex->Table() == pTable)
-            return pIndex;
-    }
-    return nullptr;
+    std::uint64_t tag = (vault::GuidHalf(id, 0) ^ (vault::GuidHalf(id, 1) * 0x9E3779B97F4A7C15ull))
+                        * 0xC2B2AE3D27D4EB4Full;
+    tag ^= tag >> 29;
+    return tag < 2 ? tag + 2 : tag;
 }
 
 } // namespace
+
+struct CPOM::IndexSlot
+{
+    std::uint64_t tag;
+    vault::ObjectTable::iterator it;
+};
 
 CPOM::CPOM(CCreator* pCreator)
     : m_pCreator(pCreator)
@@ -160,6 +39,84 @@ CPOM::CPOM(CCreator* pCreator)
 CPOM::~CPOM()
 {
     Clear();
+    std::free(m_pSlots);
+}
+
+vault::ObjectTable::iterator CPOM::Find(const GUID& id)
+{
+    if (!m_nSlots)
+        return m_table.end();
+    const std::uint64_t tag = TagOf(id);
+    const std::size_t mask = m_nSlots - 1;
+    for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
+        const IndexSlot& slot = m_pSlots[i];
+        if (slot.tag == kEmptySlot)
+            return m_table.end();
+        if (slot.tag == tag && std::memcmp(&slot.it->first, &id, sizeof(GUID)) == 0)
+            return slot.it;
+    }
+}
+
+void CPOM::ReserveIndex()
+{
+    // At most half the slots in use; a resize leaves a third of them live at most.
+    if ((m_nSlotsUsed + 1) * 2 <= m_nSlots)
+        return;
+    std::size_t nSlots = 16;
+    while (nSlots < (m_nSlotsLive + 1) * 3)
+        nSlots *= 2;
+    ResizeIndex(nSlots);
+}
+
+void CPOM::ResizeIndex(std::size_t nSlots)
+{
+    auto* pSlots = static_cast<IndexSlot*>(std::calloc(nSlots, sizeof(IndexSlot)));
+    if (!pSlots)
+        throw std::bad_alloc();
+    const std::size_t mask = nSlots - 1;
+    for (std::size_t n = 0; n < m_nSlots; ++n) {
+        const IndexSlot& slot = m_pSlots[n];
+        if (slot.tag == kEmptySlot || slot.tag == kRemovedSlot)
+            continue;
+        std::size_t i = slot.tag & mask;
+        while (pSlots[i].tag != kEmptySlot)
+            i = (i + 1) & mask;
+        pSlots[i] = slot;
+    }
+    std::free(m_pSlots);
+    m_pSlots = pSlots;
+    m_nSlots = nSlots;
+    m_nSlotsUsed = m_nSlotsLive;
+}
+
+void CPOM::IndexEntry(vault::ObjectTable::iterator it)
+{
+    const std::uint64_t tag = TagOf(it->first);
+    const std::size_t mask = m_nSlots - 1;
+    std::size_t i = tag & mask;
+    while (m_pSlots[i].tag != kEmptySlot)
+        i = (i + 1) & mask;
+    m_pSlots[i] = IndexSlot{tag, it};
+    ++m_nSlotsUsed;
+    ++m_nSlotsLive;
+}
+
+void CPOM::UnindexEntry(const GUID& id)
+{
+    if (!m_nSlots)
+        return;
+    const std::uint64_t tag = TagOf(id);
+    const std::size_t mask = m_nSlots - 1;
+    for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
+        IndexSlot& slot = m_pSlots[i];
+        if (slot.tag == kEmptySlot)
+            return;
+        if (slot.tag == tag && std::memcmp(&slot.it->first, &id, sizeof(GUID)) == 0) {
+            slot.tag = kRemovedSlot;
+            --m_nSlotsLive;
+            return;
+        }
+    }
 }
 
 GUID CPOM::CreateObjectId()
@@ -174,12 +131,23 @@ bool CPOM::AddObject(CPersistentObject* pObject)
     if (!pObject)
         return false;
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    ReserveIndex(); // first, so that a failure leaves the table as it was
     const auto [it, bAdded] = m_table.emplace(pObject->GetObjectId(), pObject);
     if (bAdded) {
-        if (CClearingIndex* pIndex = ClearingIndexOf(this))
-            pIndex->Added(it);
+        IndexEntry(it);
+    } else {
+        if (it->second)
+            return false;
+        // The entry of an object that went while the table clears.
+        it->second = pObject;
+        --m_nVacant;
     }
-    return bAdded;
+    pObject->m_listing.pTable = this;
+    pObject->m_listing.entry = it;
+    // Clear deletes the smallest id first: one made meanwhile below the walk comes next.
+    if (m_nClearing && (m_next == m_table.end() || m_table.key_comp()(it->first, m_next->first)))
+        m_next = it;
+    return true;
 }
 
 bool CPOM::RemoveObject(CPersistentObject* pObject)
@@ -187,21 +155,39 @@ bool CPOM::RemoveObject(CPersistentObject* pObject)
     if (!pObject)
         return false;
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    CClearingIndex* pIndex = ClearingIndexOf(this);
-    auto it = pIndex ? pIndex->Find(pObject->GetObjectId()) : m_table.find(pObject->GetObjectId());
-    if (it == m_table.end() || it->second != pObject)
-        return false;
-    if (pIndex)
-        pIndex->Removed(it->first);
-    m_table.erase(it);
+    vault::ObjectTable::iterator it;
+    if (pObject->m_listing.pTable == this) {
+        it = pObject->m_listing.entry;
+    } else {
+        it = Find(pObject->GetObjectId());
+        if (it == m_table.end() || it->second != pObject)
+            return false;
+    }
+    if (m_nClearing) {
+        Vacate(it); // stays indexed: look-ups find it empty
+    } else {
+        pObject->m_listing.pTable = nullptr;
+        UnindexEntry(it->first);
+        m_table.erase(it);
+    }
     return true;
+}
+
+void CPOM::Vacate(vault::ObjectTable::iterator it)
+{
+    CPersistentObject* pObject = it->second;
+    if (!pObject)
+        return;
+    if (pObject->m_listing.pTable == this && pObject->m_listing.entry == it)
+        pObject->m_listing.pTable = nullptr;
+    it->second = nullptr;
+    ++m_nVacant;
 }
 
 CPersistentObject* CPOM::GetObjectA(const GUID& id)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    CClearingIndex* pIndex = ClearingIndexOf(this);
-    auto it = pIndex ? pIndex->Find(id) : m_table.find(id);
+    auto it = Find(id);
     return it == m_table.end() ? nullptr : it->second;
 }
 
@@ -243,7 +229,7 @@ int CPOM::GetObjectsByType(const char* pszType, CPersistentObjectList& list)
 {
     const char* pszWanted = pszType ? pszType : "";
     for (const auto& entry : m_table) {
-        if (std::strcmp(entry.second->GetType().GetString(), pszWanted) == 0)
+        if (entry.second && std::strcmp(entry.second->GetType().GetString(), pszWanted) == 0)
             list.push_back(entry.second);
     }
     return static_cast<int>(list.size());
@@ -251,44 +237,53 @@ int CPOM::GetObjectsByType(const char* pszType, CPersistentObjectList& list)
 
 int CPOM::GetAllObjects(CPersistentObjectList& list)
 {
-    for (const auto& entry : m_table)
-        list.push_back(entry.second);
+    for (const auto& entry : m_table) {
+        if (entry.second)
+            list.push_back(entry.second);
+    }
     return static_cast<int>(list.size());
 }
 
 int CPOM::Clear()
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (m_table.empty())
+    if (m_table.size() == m_nVacant)
         return 0;
-    std::unique_ptr<CClearingIndex> pIndex;
-    try {
-        pIndex = std::make_unique<CClearingIndex>(this, m_table, t_pClearing);
-        t_pClearing = pIndex.get();
-    } catch (const std::bad_alloc&) {
-        // Without the index the table's own look-ups serve.
-    }
+    ++m_nClearing;
     int nResult = 0;
     try {
-        // Deleting one object may delete others (an owner its children), so the first entry
-        // is read afresh each time.
-        while (!m_table.empty()) {
-            auto first = m_table.begin();
-            CPersistentObject* pObject = first->second;
-            pObject->Delete();
-            // An object whose deletion left it registered would otherwise be met forever.
-            first = m_table.begin();
-            if (first != m_table.end() && first->second == pObject) {
-                if (pIndex)
-                    pIndex->Removed(first->first);
-                m_table.erase(first);
+        // First the objects nobody owns, each deleting what it owns as a whole list; the
+        // second walk takes what is left (owners out of the table, damaged owner chains).
+        // Deleting one object may delete others or make new ones, and a deletion may clear
+        // the table again: the walk's place is the table's own.
+        for (const bool bUnownedOnly : {true, false}) {
+            m_next = m_table.begin();
+            // Once the last object is gone the rest of the walk would meet empty entries only.
+            while (m_next != m_table.end() && m_table.size() != m_nVacant) {
+                const auto it = m_next;
+                CPersistentObject* pObject = it->second;
+                if (!pObject || (bUnownedOnly && pObject->m_bOwned)) {
+                    ++m_next;
+                    continue;
+                }
+                pObject->Delete();
+                // An object whose deletion left it registered would otherwise be met forever.
+                if (it->second == pObject)
+                    Vacate(it);
             }
         }
     } catch (...) {
-        m_table.clear();
+        for (auto it = m_table.begin(); it != m_table.end(); ++it)
+            Vacate(it);
+        m_next = m_table.end();
         nResult = -1;
     }
-    if (pIndex)
-        t_pClearing = pIndex->Outer();
+    if (--m_nClearing == 0) {
+        m_table.clear();
+        m_nVacant = 0;
+        std::free(m_pSlots);
+        m_pSlots = nullptr;
+        m_nSlots = m_nSlotsUsed = m_nSlotsLive = 0;
+    }
     return nResult;
 }

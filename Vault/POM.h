@@ -7,6 +7,7 @@
 
 #include <platform/TypeName.h>
 
+#include <cstddef>
 #include <list>
 #include <map>
 #include <mutex>
@@ -46,9 +47,10 @@ public:
     CCreator* GetCreator() const { return m_pCreator; }
     /// Null when no object is registered under `id`.
     CPersistentObject* GetObjectA(const GUID& id);
-    int Size() const { return static_cast<int>(m_table.size()); }
-    /// Deletes every object, smallest id first; 0, or -1 when a deletion threw (the remaining
-    /// entries are then dropped without deleting their objects).
+    int Size() const { return static_cast<int>(m_table.size() - m_nVacant); }
+    /// Deletes every object: first, smallest id first, those without an owner (each takes
+    /// what it owns along), then the rest the same way. 0, or -1 when a deletion threw (the
+    /// remaining entries are then dropped without deleting their objects).
     int Clear();
 
     /// A fresh GUID from the system's generator.
@@ -74,7 +76,31 @@ protected:
     virtual bool RemoveObject(CPersistentObject* pObject);
 
 private:
-    std::map<GUID, CPersistentObject*, vault::GuidLess> m_table;
+    struct IndexSlot;
+
+    /// Empties the entry of a clearing table; the object, if any, no longer holds it.
+    void Vacate(vault::ObjectTable::iterator it);
+    /// The entry under `id`, or the map's end.
+    vault::ObjectTable::iterator Find(const GUID& id);
+    /// Room in the index for one more entry; throws only std::bad_alloc.
+    void ReserveIndex();
+    void IndexEntry(vault::ObjectTable::iterator it);
+    void UnindexEntry(const GUID& id);
+    void ResizeIndex(std::size_t nSlots);
+
+    vault::ObjectTable m_table;
+    // Look-ups by id go to an open-addressed hash of the map's entries: a search of a large
+    // map misses the cache at every level, and loading or closing a map looks up every
+    // object.
+    IndexSlot* m_pSlots = nullptr;
+    std::size_t m_nSlots = 0;     // a power of two, or 0
+    std::size_t m_nSlotsUsed = 0; // full and removed slots: both lengthen a probe
+    std::size_t m_nSlotsLive = 0;
     std::recursive_mutex m_lock; // guards add, remove, look-up and Clear
     CCreator* m_pCreator;
+    // While Clear runs, an object that goes leaves its entry behind empty, and the whole map
+    // is freed at the end: erasing entry by entry would rebalance the tree on every deletion.
+    int m_nClearing = 0;                 // Clear calls under way
+    std::size_t m_nVacant = 0;           // emptied entries, only while clearing
+    vault::ObjectTable::iterator m_next; // where the clearing walk goes on
 };

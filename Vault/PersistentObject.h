@@ -1,12 +1,21 @@
 #pragma once
 
 #include "CreatableObject.h"
+#include "GuidLess.h"
 
 #include <guiddef.h>
 #include <vault_export.h>
 
+#include <map>
+
 class CPOM;
+class CPersistentObject;
 class CStorage;
+
+namespace vault {
+/// An object table's entries, in id order.
+using ObjectTable = std::map<GUID, CPersistentObject*, GuidLess>;
+} // namespace vault
 
 /// No object: all 16 bytes zero.
 extern VAULT_EXPORT const GUID ID_NULL_OBJECT;
@@ -50,7 +59,23 @@ protected:
     virtual void Destroy();
 
 private:
+    friend class CChild;
+    friend class CPOM;
+
     GUID m_id;
     CPOM* m_pPOM;
     bool m_bDirty;
+    bool m_bOwned = false; // a CChild with an owner: a clearing table lets the owner delete it
+    // The table entry this object holds, so the table removes it without a search; valid
+    // while pTable is set. A copy of the object is in no table, so it is never copied.
+    struct Listing
+    {
+        CPOM* pTable = nullptr;
+        vault::ObjectTable::iterator entry;
+
+        Listing() = default;
+        Listing(const Listing&) {}
+        Listing& operator=(const Listing&) { return *this; }
+    };
+    Listing m_listing;
 };

@@ -157,6 +157,98 @@ TEST_F(POMTest, ClearDeletesOwnersAndTheirChildren)
     EXPECT_EQ(m_pom.Size(), 0);
 }
 
+/// A leaf that notes, as it goes, whether it still had its owner: an owner deleting its
+/// children lets go of each first.
+class COwnerNotingLeaf : public CLeaf
+{
+public:
+    std::vector<bool>* m_pHadOwner = nullptr;
+
+protected:
+    void Destroy() override
+    {
+        m_pHadOwner->push_back(GetOwner() != nullptr);
+        CLeaf::Destroy();
+    }
+};
+
+TEST(POM, ClearLetsAnOwnerDeleteItsChildrenWhateverTheirIds)
+{
+    CTestFactory factory;
+    CPOM pom(&factory);
+    std::vector<bool> hadOwner;
+    auto* pRoot = new CTreeNode;
+    pRoot->Initialize(&pom, "CTreeNode", GUID{0xff, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}});
+    for (unsigned char i = 1; i <= 3; ++i) {
+        auto* pLeaf = new COwnerNotingLeaf;
+        pLeaf->m_pHadOwner = &hadOwner;
+        pLeaf->Initialize(&pom, "CLeaf", GUID{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, i}});
+        pRoot->Add(pLeaf);
+    }
+    EXPECT_EQ(pom.Clear(), 0);
+    EXPECT_EQ(pom.Size(), 0);
+    EXPECT_EQ(hadOwner, std::vector<bool>(3, false));
+}
+
+TEST(POM, ClearDeletesChildrenWhoseOwnerIsInNoTable)
+{
+    CTestFactory factory;
+    CTreeNode outside; // in no table
+    {
+        CPOM pom(&factory);
+        for (int i = 0; i < 3; ++i)
+            outside.Add(pom.CreateObject("CLeaf", ID_NULL_OBJECT));
+        EXPECT_EQ(pom.Clear(), 0);
+        EXPECT_EQ(pom.Size(), 0);
+    }
+    EXPECT_TRUE(outside.m_children.empty()); // each child left it as it went
+}
+
+// Look-ups after many objects came and went: removed ids answer nothing, the rest their own
+// object, and an id freed may be taken again.
+TEST_F(POMTest, LookUpsFollowObjectsThatComeAndGo)
+{
+    auto idOf = [](unsigned n) { return GUID{n, 0x5a5a, 0, {1, 2, 3, 4, 5, 6, 7, 8}}; };
+    std::vector<CPersistentObject*> objects;
+    for (unsigned n = 0; n < 3000; ++n)
+        objects.push_back(m_pom.CreateObject("CLeaf", idOf(n)));
+    for (unsigned n = 0; n < 3000; n += 3) {
+        objects[n]->Delete();
+        objects[n] = nullptr;
+    }
+    for (unsigned n = 3000; n < 4000; ++n)
+        objects.push_back(m_pom.CreateObject("CLeaf", idOf(n)));
+    objects[3] = m_pom.CreateObject("CLeaf", idOf(3));
+    int nWrong = 0;
+    int nLive = 0;
+    for (unsigned n = 0; n < objects.size(); ++n) {
+        nWrong += m_pom.GetObjectA(idOf(n)) != objects[n];
+        nLive += objects[n] != nullptr;
+    }
+    EXPECT_EQ(nWrong, 0);
+    EXPECT_EQ(m_pom.Size(), nLive);
+}
+
+/// A persistent object that can be copied.
+class CPlain : public CPersistentObject
+{
+public:
+    bool Save(CStorage*, bool) override { return true; }
+    bool Load(CStorage*) override { return true; }
+};
+
+TEST_F(POMTest, ACopyOfAnObjectLeavesTheOriginalInTheTable)
+{
+    auto* pOriginal = new CPlain;
+    pOriginal->Initialize(&m_pom, "CPlain", ID_NULL_OBJECT);
+    const GUID id = pOriginal->GetObjectId();
+    {
+        CPlain copy(*pOriginal); // same id and table, but not the table's entry
+    }
+    EXPECT_EQ(m_pom.GetObjectA(id), pOriginal);
+    EXPECT_EQ(m_pom.Size(), 1);
+}
+
 /// An object whose deletion fails part-way.
 class CThrowing : public CPersistentObject
 {

@@ -241,8 +241,16 @@ TEST_F(PersistentObjectTest, ObjectsOnALoopOfOwnersLoadWithoutOwner)
         std::vector<int> owners;
         std::vector<int> loaded; // the owner each object has after the load
     };
+    // Longer than the walks' short buffers.
+    std::vector<int> chain(40);
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        chain[i] = static_cast<int>(i) - 1;
+    std::vector<int> loop = chain;
+    loop[0] = static_cast<int>(loop.size()) - 1;
     const Case cases[] = {
         {"its own owner", {0}, {-1}},
+        {"a long chain", chain, chain},
+        {"a long loop", loop, std::vector<int>(loop.size(), -1)},
         {"each other's owner", {1, 0}, {-1, -1}},
         {"a loop of three with a child below", {1, 2, 0, 2}, {-1, -1, -1, 2}},
         {"a chain below a self-owned object", {0, 0, 1}, {-1, 0, 1}},
@@ -285,6 +293,19 @@ TEST_F(PersistentObjectTest, SetOwnerRefusesAnOwnerBelowTheChild)
     pRoot->Add(pTwig); // moving up is fine
     EXPECT_EQ(pTwig->GetOwner(), pRoot);
     EXPECT_TRUE(pBranch->m_children.empty());
+}
+
+TEST_F(PersistentObjectTest, SetOwnerRefusesAnOwnerFarBelowTheChild)
+{
+    auto* pRoot = m_pom.CreateTypedObject<CTreeNode>("CTreeNode");
+    CTreeNode* pLowest = pRoot;
+    for (int i = 0; i < 40; ++i) {
+        auto* pNode = m_pom.CreateTypedObject<CTreeNode>("CTreeNode");
+        pLowest->Add(pNode);
+        pLowest = pNode;
+    }
+    pRoot->SetOwner(pLowest);
+    EXPECT_EQ(pRoot->GetOwner(), nullptr);
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextLayout>
 
 #include <winapi/internal/Gdi.h>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 
 namespace Gdiplus {
@@ -23,19 +26,46 @@ constexpr QChar kEllipsis(0x2026);
 // The installed family for a name, through the layer's one table of Windows faces.
 QString MapFamily(const QString& name)
 {
+    // The answer depends on the name alone, and a map asks for the same few names for every
+    // topic. A damaged file could name any number of faces: only the first ones are kept.
+    static std::mutex lock;
+    static QHash<QString, QString> mapped;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (auto it = mapped.constFind(name); it != mapped.constEnd())
+            return it.value();
+    }
     LOGFONTA lf{};
     const QByteArray utf8 = name.toUtf8();
     std::strncpy(lf.lfFaceName, utf8.constData(), LF_FACESIZE - 1);
     lf.lfHeight = -16;
-    return platform::internal::MakeQFont(lf).family();
+    const QString family = platform::internal::MakeQFont(lf).family();
+    std::lock_guard<std::mutex> guard(lock);
+    if (mapped.size() < 256)
+        mapped.insert(name, family);
+    return family;
 }
 
 bool FamilyInstalled(const QString& family)
 {
+    // Listing the installed families costs more than the rest of making a font, and a map
+    // makes fonts for every topic. Only families found are remembered: fonts are added while
+    // the program runs, never removed.
+    static std::mutex lock;
+    static QSet<QString> found;
+    const QString key = family.toCaseFolded();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (found.contains(key))
+            return true;
+    }
     const QStringList families = QFontDatabase::families();
     for (const QString& f : families)
-        if (f.compare(family, Qt::CaseInsensitive) == 0)
+        if (f.compare(family, Qt::CaseInsensitive) == 0) {
+            std::lock_guard<std::mutex> guard(lock);
+            found.insert(key);
             return true;
+        }
     return false;
 }
 
