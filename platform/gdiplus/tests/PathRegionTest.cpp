@@ -317,3 +317,51 @@ TEST_F(RegionTest, TranslatedAndCloned)
 }
 
 } // namespace
+
+namespace {
+
+// A box with rounded corners built the way shapes build it: lines that stop short of each arc,
+// arcs that pick up where the line would have gone on.
+TEST(PathArcTest, ArcsBetweenLinesRoundTheCornersOutward)
+{
+    using namespace Gdiplus;
+    Bitmap bitmap(120, 60, PixelFormat32bppARGB);
+    Graphics g(&bitmap);
+    g.Clear(Color::White);
+    const int L = 10, T = 10, R = 110, B = 50;
+    GraphicsPath path;
+    path.AddLine(L + 10, T, R - 20, T);
+    path.AddArc(R - 20, T, 20, 20, -90, 90);
+    path.AddLine(R, T + 10, R, B - 20);
+    path.AddArc(R - 20, B - 20, 20, 20, 0, 90);
+    path.AddLine(R - 20, B, L + 10, B);
+    path.AddArc(L, B - 20, 20, 20, 90, 90);
+    path.AddLine(L, B - 20, L, T + 10);
+    path.AddArc(L, T, 20, 20, 180, 90);
+    SolidBrush fill(Color::Red);
+    g.FillPath(&fill, &path);
+    Pen line(Color::Black, 1.0f);
+    g.DrawPath(&line, &path);
+
+    struct Probe
+    {
+        const char* what;
+        int x, y;
+        ARGB expected;
+    };
+    const Probe probes[] = {
+        {"inside", 60, 30, 0xFFFF0000},
+        {"top-left corner", L + 1, T + 1, 0xFFFFFFFF},
+        {"top-right corner", R - 1, T + 1, 0xFFFFFFFF},
+        {"bottom-right corner", R - 1, B - 1, 0xFFFFFFFF},
+        {"bottom-left corner", L + 1, B - 1, 0xFFFFFFFF},
+        {"left side", L, 30, 0xFF000000},
+        {"right side", R, 30, 0xFF000000},
+        {"above the left side", L, T - 3, 0xFFFFFFFF},
+        {"below the right side", R, B + 3, 0xFFFFFFFF},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(p.expected, gdiplus_test::PixelAt(bitmap, p.x, p.y)) << p.what;
+}
+
+} // namespace
