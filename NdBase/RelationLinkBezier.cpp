@@ -58,9 +58,10 @@ bool lines_intersect(double x1, double y1, double x2, double y2, double x3, doub
 Gdiplus::Rect NodeRect(CBaseNode* pNode)
 {
     const CGDIRect bounds = pNode->GetBoundingRect();
-    return Gdiplus::Rect(static_cast<INT>(bounds.left), static_cast<INT>(bounds.top),
-                         static_cast<INT>(bounds.right - bounds.left),
-                         static_cast<INT>(bounds.bottom - bounds.top));
+    using ndbase::internal::ClampToInt;
+    return Gdiplus::Rect(ClampToInt(bounds.left), ClampToInt(bounds.top),
+                         ClampToInt(static_cast<double>(bounds.right) - bounds.left),
+                         ClampToInt(static_cast<double>(bounds.bottom) - bounds.top));
 }
 
 Gdiplus::Rect Handle(Gdiplus::Point centre)
