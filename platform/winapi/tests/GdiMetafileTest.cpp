@@ -132,6 +132,24 @@ TEST_F(GdiMetafileTest, PlaybackHonoursTheDcsMapping)
     DeleteEnhMetaFile(emf);
 }
 
+// A palette record that sets no entries is a damaged file's, not a reason to stop playing.
+TEST_F(GdiMetafileTest, SettingNoPaletteEntriesIsSkipped)
+{
+    constexpr uint32_t kSetPaletteEntries = 50; // the record the recorder never writes
+    std::vector<std::pair<uint32_t, std::vector<uint32_t>>> records = {
+        {EMR_CREATEPALETTE, {1, 0x300 | (1u << 16), 0x00FF0000}},
+        {kSetPaletteEntries, {1, 0, 0}},
+    };
+    records.insert(records.end(), kRedSquare.begin(), kRedSquare.end());
+    const std::vector<BYTE> bits = Emf(records);
+    HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bits.size()), bits.data());
+    ASSERT_NE(emf, nullptr);
+    const RECT same{0, 0, 100, 100};
+    EXPECT_TRUE(PlayEnhMetaFile(m_dc, emf, &same));
+    EXPECT_EQ(At(30, 30), RGB(255, 0, 0));
+    DeleteEnhMetaFile(emf);
+}
+
 TEST_F(GdiMetafileTest, UnknownRecordsAreSkippedAndDamagedFilesRefused)
 {
     auto records = kRedSquare;

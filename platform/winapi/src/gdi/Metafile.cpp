@@ -662,7 +662,7 @@ void PaletteRecord(HDC hdc, HANDLETABLE* table, UINT count, const Fields& f, uin
     case EMR_SETPALETTEENTRIES: {
         auto pal = static_cast<HPALETTE>(ObjectOf(table, count, f.U(8)));
         const uint32_t entries = f.U(16);
-        if (!pal || entries > 1024 || !f.Has(20, entries * 4ull))
+        if (!pal || entries == 0 || entries > 1024 || !f.Has(20, entries * 4ull))
             return;
         std::vector<PALETTEENTRY> colours(entries);
         std::memcpy(colours.data(), f.At(20), entries * 4ull);
