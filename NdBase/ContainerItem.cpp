@@ -2,6 +2,7 @@
 
 #include "BaseView.h"
 #include "DrawObjectHolder.h"
+#include "internal/IntClamp.h"
 #include "internal/StoredOwner.h"
 
 #include <Vault/POM.h>
@@ -11,18 +12,26 @@
 
 namespace {
 
+using ndbase::internal::ClampToInt;
+
+// Sums of a damaged map's sizes and gaps reach past int: they saturate.
+int Sum(long long a, long long b, long long c = 0)
+{
+    return ClampToInt(static_cast<double>(a + b + c));
+}
+
 // The vertical place of a view in [top, bottom] by the low four bits; false: not moved.
 bool VerticalCentre(Arrange arrange, int nTop, int nBottom, int nHeight, int& y)
 {
     switch (arrange & 0xF) {
     case 1:
-        y = nTop + nHeight / 2;
+        y = Sum(nTop, nHeight / 2);
         return true;
     case 2:
-        y = nTop + (nBottom - nTop) / 2;
+        y = Sum(nTop, (static_cast<long long>(nBottom) - nTop) / 2);
         return true;
     case 4:
-        y = nBottom - nHeight / 2;
+        y = Sum(nBottom, -(nHeight / 2));
         return true;
     default:
         return false;
@@ -79,10 +88,10 @@ void CContainerItem::ParentNotify()
 
 void CContainerItem::CalculateNewSize()
 {
-    const int nLeft = static_cast<int>(m_boundingRect.left);
-    const int nTop = static_cast<int>(m_boundingRect.top);
-    const int nRight = static_cast<int>(m_boundingRect.right);
-    const int nBottom = static_cast<int>(m_boundingRect.bottom);
+    const int nLeft = ClampToInt(m_boundingRect.left);
+    const int nTop = ClampToInt(m_boundingRect.top);
+    const int nRight = ClampToInt(m_boundingRect.right);
+    const int nBottom = ClampToInt(m_boundingRect.bottom);
     const bool bSequence = std::any_of(m_objects.begin(), m_objects.end(), [](CItemObject* pEntry) {
         return (pEntry->GetArrangeType() & 0x1000) != 0;
     });
@@ -97,19 +106,19 @@ void CContainerItem::CalculateNewSize()
             const int nHeight = pView->GetHeight();
             int x = centre.X;
             if (arrange & 0x10)
-                x = nLeft + nWidth / 2;
+                x = Sum(nLeft, nWidth / 2);
             else if (arrange & 0x20)
-                x = nRight - nWidth / 2;
+                x = Sum(nRight, -(nWidth / 2));
             int y = 0;
             switch (arrange & 0xF) {
             case 1:
-                y = nTop + nHeight / 2;
+                y = Sum(nTop, nHeight / 2);
                 break;
             case 2:
                 y = centre.Y;
                 break;
             case 4:
-                y = nBottom - nHeight / 2;
+                y = Sum(nBottom, -(nHeight / 2));
                 break;
             default:
                 continue; // no vertical alignment: the view stays where it is
@@ -130,24 +139,24 @@ void CContainerItem::CalculateNewSize()
         const int nWidth = pView->GetWidth();
         const int nHeight = pView->GetHeight();
         if (bRow) {
-            const int x = nLeft + nOffset + nWidth / 2;
+            const int x = Sum(nLeft, nOffset, nWidth / 2);
             int y = 0;
             if (VerticalCentre(arrange, nTop, nBottom, nHeight, y))
                 pView->SetCenterPoint(Gdiplus::Point(x, y));
-            nOffset += nWidth + pEntry->GetGapToNextObject();
+            nOffset = Sum(nOffset, nWidth, pEntry->GetGapToNextObject());
         } else {
-            const int y = nTop + nOffset + nHeight / 2;
+            const int y = Sum(nTop, nOffset, nHeight / 2);
             bool bPlace = true;
             int x = 0;
             switch (arrange & 0x32) {
             case 0x02:
-                x = nLeft + (nRight - nLeft) / 2;
+                x = Sum(nLeft, (static_cast<long long>(nRight) - nLeft) / 2);
                 break;
             case 0x10:
-                x = nLeft + nWidth / 2;
+                x = Sum(nLeft, nWidth / 2);
                 break;
             case 0x20:
-                x = nRight - nWidth / 2;
+                x = Sum(nRight, -(nWidth / 2));
                 break;
             default:
                 bPlace = false;
@@ -155,7 +164,7 @@ void CContainerItem::CalculateNewSize()
             }
             if (bPlace)
                 pView->SetCenterPoint(Gdiplus::Point(x, y));
-            nOffset += nHeight + pEntry->GetGapToNextObject();
+            nOffset = Sum(nOffset, nHeight, pEntry->GetGapToNextObject());
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <optional>
 
 namespace {
@@ -144,6 +145,22 @@ TEST_F(ContainerNodeTest, ASequencePlacesItsViewsOneAfterTheOther)
     EXPECT_EQ(Centre(pSecond).Y, 221);
     EXPECT_EQ(Centre(pFirst).X, 120);
     EXPECT_EQ(Centre(pSecond).X, 120);
+}
+
+// A damaged map's gaps run past int: the views further on stay at the far end.
+TEST_F(ContainerNodeTest, ASequenceWithHugeGapsSaturates)
+{
+    CTestContainer* pNode = Container();
+    CTestView* pFirst = View(30, 10);
+    CTestView* pSecond = View(16, 20);
+    CTestView* pThird = View(16, 20);
+    pNode->AddObject(pFirst, 0, 0x1202, INT_MAX);
+    pNode->AddObject(pSecond, 0, 0x1202, INT_MAX);
+    pNode->AddObject(pThird, 0, 0x1202, 1);
+    CContainerItem* pItem = pNode->GetContainerItem(0);
+    pItem->SetBoundingRect(Gdiplus::Rect(100, 200, 40, 31));
+    EXPECT_EQ(Centre(pFirst).Y, 205);
+    EXPECT_EQ(Centre(pThird).Y, INT_MAX);
 }
 
 TEST_F(ContainerNodeTest, EntriesAlignInsideTheirItem)
