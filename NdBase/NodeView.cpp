@@ -1,6 +1,11 @@
 #include "NodeView.h"
 
 #include "BaseNode.h"
+#include "internal/IntClamp.h"
+
+#include <cmath>
+
+using ndbase::internal::ClampToInt;
 
 void CNodeView::Create(Gdiplus::Point, std::list<ViewInfo*>&, CBaseNode* pNode)
 {
@@ -10,21 +15,23 @@ void CNodeView::Create(Gdiplus::Point, std::list<ViewInfo*>&, CBaseNode* pNode)
 
 Gdiplus::Point CNodeView::GetObjectDotPos()
 {
-    return Gdiplus::Point(static_cast<int>(m_boundingRect.right) + 6,
-                          static_cast<int>(m_boundingRect.top));
+    return Gdiplus::Point(ClampToInt(std::trunc(m_boundingRect.right) + 6.0),
+                          ClampToInt(m_boundingRect.top));
 }
 
 Gdiplus::Point CNodeView::GetCommentDotPos()
 {
-    return Gdiplus::Point(static_cast<int>(m_boundingRect.right) + 6,
-                          static_cast<int>(m_boundingRect.top) + 11);
+    return Gdiplus::Point(ClampToInt(std::trunc(m_boundingRect.right) + 6.0),
+                          ClampToInt(std::trunc(m_boundingRect.top) + 11.0));
 }
 
 Gdiplus::Point CNodeView::GetInfoViewPos()
 {
-    const int top = static_cast<int>(m_boundingRect.top);
-    const int bottom = static_cast<int>(m_boundingRect.bottom);
-    return Gdiplus::Point(static_cast<int>(m_boundingRect.left) + 2, top + (bottom - top) + 2);
+    // A damaged map's boxes lie anywhere: the sums saturate.
+    const double top = std::trunc(m_boundingRect.top);
+    const double bottom = std::trunc(m_boundingRect.bottom);
+    return Gdiplus::Point(ClampToInt(std::trunc(m_boundingRect.left) + 2.0),
+                          ClampToInt(top + (bottom - top) + 2.0));
 }
 
 Gdiplus::Color* CNodeView::GetBranchColor()
