@@ -116,6 +116,21 @@ TEST_F(GraphicEngineTest, AnObjectReportedDuringTheLatePassIsLateUpdatedToo)
     EXPECT_TRUE(m_engine.GetDirtyList().empty());
 }
 
+TEST_F(GraphicEngineTest, AnObjectThatTakesOthersOffTheListEndsThePassCleanly)
+{
+    std::vector<CTestShape*> shapes = {Logged("A"), Logged("B"), Logged("C"), Logged("D")};
+    // The first in the engine's order takes all the others off while its region is made.
+    std::sort(shapes.begin(), shapes.end());
+    shapes.front()->m_removeOnRegion.assign(shapes.begin() + 1, shapes.end());
+    m_engine.GetDirtyList().clear();
+    for (CTestShape* pShape : shapes)
+        m_engine.MakeDirty(pShape, 2);
+    m_log.clear();
+    m_engine.UpdateDirtyObjects();
+    EXPECT_EQ(Events("region"), (std::vector<std::string>{"region " + shapes.front()->m_name}));
+    EXPECT_TRUE(m_engine.GetDirtyList().empty());
+}
+
 TEST_F(GraphicEngineTest, ThirtyOneObjectsRepaintTheWholeViewAndThirtyTheirBounds)
 {
     for (const int nCount : {30, 31}) {
