@@ -47,6 +47,9 @@ Gdiplus::Image* LoadMarker(const CString& path)
 CCollapsedView::CCollapsedView()
 {
     SetDrawingLayer(4);
+    // The markers are shared: once both are in, the profile (a file check per read) is not asked.
+    if (CloseImage() && OpenImage())
+        return;
     if (auto* pApp = dynamic_cast<EApplication*>(AfxGetApp()))
         m_strResourcePath = pApp->GetProfileStringA("Options", "ResourceImagePath", "");
     // The profile's folder ends with its separator: the names are joined as they are.

@@ -70,13 +70,18 @@ void CGraphicEngine::UpdateDirtyObjects()
     if (m_dirtyObjects.empty() || s_bUpdating)
         return;
     s_bUpdating = true;
-    // Each step finds the next entry by key, so an object that reports or removes others (or
-    // deletes itself) meanwhile leaves no dangling iterator.
+    // An object that reports or removes others (or deletes itself) meanwhile may leave the
+    // iterator dangling: after such a step the next entry is found by key. Every insertion and
+    // removal raises the changed flag, which the late-update loop below resets before it reads.
     auto forEach = [this](auto&& action) {
         for (auto it = m_dirtyObjects.begin(); it != m_dirtyObjects.end();) {
             CDisplayableObject* pObject = it->first;
+            m_bDirtyListChanged = false;
             action(pObject, it->second);
-            it = m_dirtyObjects.upper_bound(pObject);
+            if (m_bDirtyListChanged)
+                it = m_dirtyObjects.upper_bound(pObject);
+            else
+                ++it;
         }
     };
     try {

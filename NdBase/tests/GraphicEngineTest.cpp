@@ -116,6 +116,22 @@ TEST_F(GraphicEngineTest, AnObjectReportedDuringTheLatePassIsLateUpdatedToo)
     EXPECT_TRUE(m_engine.GetDirtyList().empty());
 }
 
+TEST_F(GraphicEngineTest, AnObjectThatTakesItselfAndOthersOffTheListEndsThePassCleanly)
+{
+    std::vector<CTestShape*> shapes = {Logged("A"), Logged("B"), Logged("C"), Logged("D")};
+    // The first in the engine's order takes itself and all the others off while its region is
+    // made: the pass must not step on from an entry that is gone.
+    std::sort(shapes.begin(), shapes.end());
+    shapes.front()->m_removeOnRegion.assign(shapes.begin(), shapes.end());
+    m_engine.GetDirtyList().clear();
+    for (CTestShape* pShape : shapes)
+        m_engine.MakeDirty(pShape, 2);
+    m_log.clear();
+    m_engine.UpdateDirtyObjects();
+    EXPECT_EQ(Events("region"), (std::vector<std::string>{"region " + shapes.front()->m_name}));
+    EXPECT_TRUE(m_engine.GetDirtyList().empty());
+}
+
 TEST_F(GraphicEngineTest, ThirtyOneObjectsRepaintTheWholeViewAndThirtyTheirBounds)
 {
     for (const int nCount : {30, 31}) {

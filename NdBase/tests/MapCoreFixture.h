@@ -27,6 +27,8 @@ public:
         Gdiplus::Region region(m_boundingRect.GetRect());
         SetLocalRegion(&region);
         Log("region");
+        for (CDisplayableObject* pOther : m_removeOnRegion)
+            m_pGraphicEngine->RemoveDirtyObject(pOther);
     }
     void LateUpdate() override
     {
@@ -43,7 +45,8 @@ public:
 
     EventLog* m_pLog = nullptr;
     std::string m_name;
-    CDisplayableObject* m_pOnLateUpdate = nullptr; // reported with bit 4 from LateUpdate
+    CDisplayableObject* m_pOnLateUpdate = nullptr;     // reported with bit 4 from LateUpdate
+    std::vector<CDisplayableObject*> m_removeOnRegion; // taken off the dirty list by UpdateRegion
 
 private:
     void Log(const std::string& event)

@@ -32,6 +32,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
+#include <unordered_set>
 
 namespace {
 
@@ -485,11 +487,18 @@ void CMindMapBaseDoc::RelocateFileHandles(const CString& folder)
 {
     CPersistentObjectList objects;
     GetAllObjects(objects);
+    // A map holds tens of thousands of objects of a few dozen classes, and few of them are
+    // handles: which classes are not is learnt once, and their objects are not cast.
+    std::unordered_set<const std::type_info*> others;
     for (CPersistentObject* pObject : objects) {
+        if (!pObject || others.count(&typeid(*pObject)))
+            continue;
         if (auto* pFile = dynamic_cast<CFileHandle*>(pObject))
             pFile->UpdateRelativeFilePath(folder);
         else if (auto* pFolder = dynamic_cast<CFolderHandle*>(pObject))
             pFolder->UpdatePath(folder);
+        else
+            others.insert(&typeid(*pObject));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "layouts/MMDocumentNode.h"
 
 #include <NdBase/ColorList.h>
+#include <NdBase/FileHandle.h>
 #include <NdBase/FolderHandle.h>
 #include <NdBase/ProjectBase.h>
 #include <NdBase/TaskTimeInfo.h>
@@ -113,6 +114,32 @@ TEST_F(MapSettingsTest, AFileIsMappedIntoTheFirstAdditionalFolderThatHoldsIt)
     for (const Case& test : cases)
         EXPECT_EQ(pDocument->GetAdditionalFolderPath(test.pszPath, "/out/"), test.pszExpected)
             << test.pszPath;
+}
+
+// Handles that point where nothing is any more find what lies beside the map once it is saved;
+// the topics around them are left alone.
+TEST_F(MapSettingsTest, SavingPointsHandlesAtWhatLiesBesideTheMap)
+{
+    std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+    BuildMap(*pDocument);
+    std::filesystem::create_directories(Path("Pics"));
+    WriteFile(Path("notes.txt"), "n");
+    WriteFile(Path("plan.txt"), "p");
+    auto* pFolder = pDocument->CreateTypedObject<CFolderHandle>("CFolderHandle");
+    ASSERT_NE(pFolder, nullptr);
+    pFolder->SetFolderPath("/gone/Pics");
+    pDocument->GetAdditionalFolders().push_back(pFolder);
+    std::vector<CFileHandle*> files;
+    for (const char* pszPath : {"/gone/notes.txt", "/gone/plan.txt"}) {
+        files.push_back(pDocument->CreateTypedObject<CFileHandle>("CFileHandle"));
+        ASSERT_NE(files.back(), nullptr);
+        files.back()->SetFilePath(pszPath);
+    }
+    ASSERT_TRUE(pDocument->OnSaveDocument(Path("map.ndm").c_str()));
+    EXPECT_EQ(std::string(pFolder->GetFolderPath()), Path("Pics"));
+    EXPECT_EQ(std::string(files[0]->GetFilePath()), Path("notes.txt"));
+    EXPECT_EQ(std::string(files[1]->GetFilePath()), Path("plan.txt"));
+    EXPECT_EQ(MainTopics(*pDocument), 3);
 }
 
 TEST_F(MapSettingsTest, TheFolderOfAMapEndsBeforeItsLastSeparator)
