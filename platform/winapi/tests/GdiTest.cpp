@@ -70,6 +70,55 @@ protected:
     DWORD* m_bits = nullptr;
 };
 
+// A packed DIB's bits start after its masks and colour table; a colour count past what the depth
+// can index counts as the full table, as a packer writes it.
+TEST_F(GdiTest, PatternBrushesFindTheirBitsAfterTheColourTable)
+{
+    struct Case
+    {
+        const char* what;
+        WORD bpp;
+        DWORD used;
+        DWORD compression;
+        size_t table; // bytes between the header and the bits
+        BYTE bits[4];
+        COLORREF expected;
+    };
+    const Case cases[] = {
+        {"8 bpp, full table", 8, 0, BI_RGB, 256 * 4, {1, 1, 1, 1}, RGB(0, 0, 255)},
+        {"8 bpp, two colours", 8, 2, BI_RGB, 2 * 4, {1, 1, 1, 1}, RGB(0, 0, 255)},
+        {"8 bpp, count past the depth", 8, 100000, BI_RGB, 256 * 4, {1, 1, 1, 1}, RGB(0, 0, 255)},
+        {"32 bpp with masks", 32, 0, BI_BITFIELDS, 12, {255, 0, 0, 0}, RGB(0, 0, 255)},
+        {"32 bpp with a colour table", 32, 2, BI_RGB, 2 * 4, {255, 0, 0, 0}, RGB(0, 0, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BYTE> packed(sizeof(BITMAPINFOHEADER) + c.table + 4, 0);
+        auto* h = reinterpret_cast<BITMAPINFOHEADER*>(packed.data());
+        h->biSize = sizeof(BITMAPINFOHEADER);
+        h->biWidth = 1;
+        h->biHeight = 1;
+        h->biPlanes = 1;
+        h->biBitCount = c.bpp;
+        h->biCompression = c.compression;
+        h->biClrUsed = c.used;
+        BYTE* table = packed.data() + sizeof(BITMAPINFOHEADER);
+        if (c.compression == BI_BITFIELDS) {
+            const DWORD masks[3] = {0xFF0000, 0xFF00, 0xFF};
+            std::memcpy(table, masks, sizeof masks);
+        } else if (c.bpp <= 8) {
+            table[4 + 0] = 255; // colour 1 is blue (blue, green, red, reserved)
+        }
+        std::memcpy(packed.data() + sizeof(BITMAPINFOHEADER) + c.table, c.bits, 4);
+        HBRUSH brush = CreateDIBPatternBrushPt(packed.data(), DIB_RGB_COLORS);
+        ASSERT_NE(brush, nullptr);
+        RECT all{0, 0, 4, 4};
+        FillRect(m_dc, &all, brush);
+        EXPECT_EQ(At(2, 2), c.expected);
+        DeleteObject(brush);
+    }
+}
+
 TEST_F(GdiTest, RectangleLeavesItsRightAndBottomEdgesOut)
 {
     HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));

@@ -608,13 +608,14 @@ HBRUSH WINAPI CreateDIBPatternBrushPt(const void* lpPackedDIB, UINT iUsage)
     if (!info)
         return nullptr;
     const BITMAPINFOHEADER& h = info->bmiHeader;
-    size_t colors = 0;
-    if (h.biBitCount <= 8)
-        colors = h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount);
-    else if (h.biCompression == BI_BITFIELDS)
-        colors = 3;
+    // The bits follow the masks and the colour table, counted as the bitmap itself reads them: a
+    // count past what the depth can index is one the packer never wrote.
+    size_t colors = h.biClrUsed;
+    if (h.biBitCount <= 8 && (colors == 0 || colors > (1u << h.biBitCount)))
+        colors = 1u << h.biBitCount;
+    const size_t masks = h.biCompression == BI_BITFIELDS ? 3 * sizeof(DWORD) : 0;
     const size_t entry = iUsage == DIB_PAL_COLORS ? sizeof(WORD) : sizeof(RGBQUAD);
-    const auto* bits = static_cast<const uchar*>(lpPackedDIB) + h.biSize + colors * entry;
+    const auto* bits = static_cast<const uchar*>(lpPackedDIB) + h.biSize + masks + colors * entry;
     std::unique_ptr<Bitmap> bitmap(NewDib(info, iUsage, bits, true));
     if (!bitmap)
         return nullptr;
