@@ -426,12 +426,18 @@ GpStatus LoadImage(const QByteArray& data, GpImage** result)
     std::vector<QImage> frames;
     std::vector<int> delays;
     const int loops = reader.loopCount();
+    // Every frame of an animation is as large as its screen, however few bytes describe it: the
+    // frames together get the budget of one picture, and the animation ends where it runs out.
+    long long pixelsLeft = 1LL << 26;
     for (int i = 0; i < 100000; ++i) {
         QImage frame;
         if (!reader.read(&frame))
             break;
         if (TooLarge(frame.size()))
             return OutOfMemory;
+        pixelsLeft -= static_cast<long long>(frame.width()) * frame.height();
+        if (pixelsLeft < 0 && !frames.empty())
+            break;
         frames.push_back(frame);
         const int delay = reader.nextImageDelay();
         delays.push_back(delay > 0 ? (delay + 5) / 10 : 0);

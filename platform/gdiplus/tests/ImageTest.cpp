@@ -299,6 +299,29 @@ TEST_F(ImageTest, StreamsCarryPictures)
     stream->Release();
 }
 
+// A few bytes per frame describe frames as large as the animation's screen: loading keeps the
+// frames that fit one picture's budget (64 Mi pixels) and drops the rest.
+TEST_F(ImageTest, AnimatedGifFramesStopAtOnePicturesBudget)
+{
+    QByteArray gif("GIF89a");
+    const char screen[] = {0x00, 0x10, 0x00, 0x10, 0x00, 0x00, 0x00}; // 4096 x 4096, no colours
+    gif.append(screen, sizeof screen);
+    for (int i = 0; i < 6; ++i) {
+        // One 1x1 frame with a local table of two colours.
+        const char frame[] = {0x2C, 0,          0,          0, 0, 1, 0, 1,    0, char(0x80), 0,
+                              0,    char(0xFF), char(0xFF), 0, 0, 2, 2, 0x44, 1, 0};
+        gif.append(frame, sizeof frame);
+    }
+    gif.append(char(0x3B));
+    IStream* stream = SHCreateMemStream(reinterpret_cast<const BYTE*>(gif.constData()),
+                                        static_cast<UINT>(gif.size()));
+    Image image(stream);
+    stream->Release();
+    ASSERT_EQ(Ok, image.GetLastStatus());
+    EXPECT_EQ(4096u, image.GetWidth());
+    EXPECT_EQ(4u, image.GetFrameCount(&FrameDimensionTime));
+}
+
 TEST_F(ImageTest, AnimatedGifFramesAndDelays)
 {
     std::vector<QImage> frames;
