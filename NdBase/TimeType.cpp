@@ -351,40 +351,47 @@ void CTimeType::InitializeTicks(CTimeData* pData)
     } else if (big == m_TickResolutions.begin()) {
         pData->SetSmallTickCount(0);
         return;
-    } else {
-        // The finest run of resolutions in the unit just below the big one; the first
-        // resolution of the table ends the walk whatever its unit.
-        auto candidate = std::prev(big);
-        const CString unit = candidate->second.unit;
-        while (candidate != m_TickResolutions.begin() && candidate->second.unit == unit)
-            --candidate;
-        if (candidate != m_TickResolutions.begin())
-            ++candidate;
-        bool bChosen = false;
-        for (; candidate != big; ++candidate) {
-            const TickResolution& c = candidate->second;
-            if (!c.bSmallTick)
-                continue;
-            m_pTimeValue->SetTime(minTime);
-            small = m_pTimeValue->Add(c.count, c.unit);
-            if (small > smallMin) {
-                m_strSmallTickUnit = c.unit;
-                m_nSmallTickCount = c.count;
-                bChosen = true;
-                break;
-            }
-        }
-        if (!bChosen) {
-            pData->SetSmallTickCount(0);
-            return;
+    } else if (!ChooseSmallTick(big, minTime, smallMin, small)) {
+        pData->SetSmallTickCount(0);
+        return;
+    }
+    SetSmallTicks(pData, bigStep, small);
+}
+
+bool CTimeType::ChooseSmallTick(TickResolutionMap::const_iterator big, double minTime,
+                                double smallMin, double& small)
+{
+    // The finest run of resolutions in the unit just below the big one; the first resolution of
+    // the table ends the walk whatever its unit.
+    auto candidate = std::prev(big);
+    const CString unit = candidate->second.unit;
+    while (candidate != m_TickResolutions.cbegin() && candidate->second.unit == unit)
+        --candidate;
+    if (candidate != m_TickResolutions.cbegin())
+        ++candidate;
+    for (; candidate != big; ++candidate) {
+        const TickResolution& c = candidate->second;
+        if (!c.bSmallTick)
+            continue;
+        m_pTimeValue->SetTime(minTime);
+        const double length = m_pTimeValue->Add(c.count, c.unit);
+        if (length > smallMin) {
+            small = length;
+            m_strSmallTickUnit = c.unit;
+            m_nSmallTickCount = c.count;
+            return true;
         }
     }
+    return false;
+}
 
+void CTimeType::SetSmallTicks(CTimeData* pData, double big, double small)
+{
     pData->SetSmallTick(small);
     double n = 0;
     if (small != 0) {
-        n = std::ceil(bigStep / small) - 1;
-        if ((n + 0.5) * small > bigStep)
+        n = std::ceil(big / small) - 1;
+        if ((n + 0.5) * small > big)
             n -= 1;
     }
     // A step far below the big one would not fit an int, and none could be drawn anyway.

@@ -94,6 +94,13 @@ public:
     static CString LocateTimeFormatsFile(CString file, CString resourcePath, CString language);
 
 protected:
+    /// The first small tick of the run of one unit just below `big` whose length from `minTime`
+    /// passes `smallMin`; the small unit and count take its values. False when none does.
+    bool ChooseSmallTick(TickResolutionMap::const_iterator big, double minTime, double smallMin,
+                         double& small);
+    /// Sets the small tick and how many fit between two big ticks `big` apart.
+    static void SetSmallTicks(CTimeData* pData, double big, double small);
+
     bool m_bUseTruncatedText = true;
     std::vector<CString> m_Splitters;
     CTimeBase* m_pTimeValue = nullptr; // owned

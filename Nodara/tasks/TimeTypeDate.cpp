@@ -194,47 +194,11 @@ void CTimeTypeDate::InitializeTicks(CTimeData* pData)
     } else if (big == m_TickResolutions.begin()) {
         pData->SetSmallTickCount(0);
         return;
-    } else {
-        // The finest entry of the run of one unit just below the big one; the first entry of
-        // the map ends the walk whatever its unit.
-        auto candidate = std::prev(big);
-        const CString unit = candidate->second.unit;
-        while (candidate != m_TickResolutions.begin() && candidate->second.unit == unit)
-            --candidate;
-        if (candidate != m_TickResolutions.begin())
-            ++candidate;
-        bool bChosen = false;
-        for (; candidate != big; ++candidate) {
-            const TickResolution& c = candidate->second;
-            if (!c.bSmallTick)
-                continue;
-            m_pTimeValue->SetTime(minTime);
-            const double length = m_pTimeValue->Add(c.count, c.unit);
-            if (length > smallMin) {
-                s = length;
-                m_strSmallTickUnit = c.unit;
-                m_nSmallTickCount = c.count;
-                bChosen = true;
-                break;
-            }
-        }
-        if (!bChosen) {
-            pData->SetSmallTickCount(0);
-            return;
-        }
+    } else if (!ChooseSmallTick(big, minTime, smallMin, s)) {
+        pData->SetSmallTickCount(0);
+        return;
     }
-
-    pData->SetSmallTick(s);
-    double n = 0;
-    if (s != 0) {
-        n = std::ceil(t / s) - 1;
-        if ((n + 0.5) * s > t)
-            n -= 1;
-    }
-    if (!(n >= 1))
-        n = 0;
-    n = std::min(n, static_cast<double>(std::numeric_limits<int>::max()));
-    pData->SetSmallTickCount(static_cast<int>(n));
+    SetSmallTicks(pData, t, s);
 }
 
 double CTimeTypeDate::ValidatedTick(double time, double step, const CString& unit, int count)
