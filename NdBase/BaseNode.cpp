@@ -130,9 +130,9 @@ CBaseNode* CBaseNode::GetRootNode()
     CBaseNode* pNode = this;
     for (;;) {
         COwner* pOwner = pNode->GetOwner();
-        if (!pOwner || dynamic_cast<CDocumentNode*>(pOwner))
+        if (!pOwner || ndbase::internal::FastCast<CDocumentNode>(pOwner))
             return pNode;
-        CBaseNode* pParent = dynamic_cast<CBaseNode*>(pOwner);
+        CBaseNode* pParent = ndbase::internal::FastCast<CBaseNode>(pOwner);
         if (!pParent)
             return pNode;
         pNode = pParent;

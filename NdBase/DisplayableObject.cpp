@@ -7,6 +7,7 @@
 #include "SelectRect.h"
 #include "internal/IntClamp.h"
 #include "internal/StoredOwner.h"
+#include "internal/TypeCast.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -410,7 +411,8 @@ void CDisplayableObject::SetSelectRect(CSelectRect* pSelectRect)
 
 CNdBaseDocument* CDisplayableObject::GetNdBaseDocument() const
 {
-    return dynamic_cast<CNdBaseDocument*>(GetPOM());
+    // Asked for by nearly every update of every object: the cast is remembered per table class.
+    return ndbase::internal::FastCast<CNdBaseDocument>(GetPOM());
 }
 
 void CDisplayableObject::CalculateBitmapSize(Gdiplus::Size source, Gdiplus::Size& box)

@@ -7,6 +7,7 @@
 #include "ProjectBase.h"
 #include "TimeType.h"
 #include "internal/StoredOwner.h"
+#include "internal/TypeCast.h"
 
 #include <Vault/Storage.h>
 
@@ -86,7 +87,8 @@ CPersistentObject* CNdBaseDocument::CreateObject(const char* pszType, const GUID
 
 CProjectBase* CNdBaseDocument::GetProject()
 {
-    return dynamic_cast<CProjectBase*>(m_pTimeType);
+    // A cross cast, asked for by every task on each plan: remembered per time type class.
+    return ndbase::internal::FastCast<CProjectBase>(m_pTimeType);
 }
 
 void CNdBaseDocument::SetTimeType(CTimeType* pTimeType)
