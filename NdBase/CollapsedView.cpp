@@ -24,6 +24,21 @@ std::unique_ptr<Gdiplus::Image>& CloseImage()
     return image;
 }
 
+// Where the program's profile puts the marker pictures, once it was asked. A map makes a marker
+// per node, and the profile read and the file checks cost more than the marker: the answer is
+// kept, a picture that is not there included.
+struct MarkerLookup
+{
+    bool bDone = false;
+    CString folder;
+};
+
+MarkerLookup& Lookup()
+{
+    static MarkerLookup lookup;
+    return lookup;
+}
+
 Gdiplus::Image* Thumbnail(Gdiplus::Image* pImage)
 {
     return pImage->GetThumbnailImage(MARKER_SIZE, MARKER_SIZE);
@@ -47,16 +62,24 @@ Gdiplus::Image* LoadMarker(const CString& path)
 CCollapsedView::CCollapsedView()
 {
     SetDrawingLayer(4);
-    // The markers are shared: once both are in, the profile (a file check per read) is not asked.
-    if (CloseImage() && OpenImage())
+    MarkerLookup& lookup = Lookup();
+    if (lookup.bDone) {
+        m_strResourcePath = lookup.folder;
         return;
-    if (auto* pApp = dynamic_cast<EApplication*>(AfxGetApp()))
+    }
+    // Without the program's profile nothing is settled: a later marker asks again.
+    auto* pApp = dynamic_cast<EApplication*>(AfxGetApp());
+    if (pApp)
         m_strResourcePath = pApp->GetProfileStringA("Options", "ResourceImagePath", "");
     // The profile's folder ends with its separator: the names are joined as they are.
     if (!CloseImage())
         CloseImage().reset(LoadMarker(m_strResourcePath + "PLUS.wmf"));
     if (!OpenImage())
         OpenImage().reset(LoadMarker(m_strResourcePath + "MINUS.wmf"));
+    if (pApp) {
+        lookup.bDone = true;
+        lookup.folder = m_strResourcePath;
+    }
 }
 
 void CCollapsedView::SetOpenImage(Gdiplus::Image* pImage)

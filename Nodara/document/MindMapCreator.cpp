@@ -89,7 +89,11 @@
 #include <NdBase/WeekDay.h>
 #include <NdBase/WorkingTime.h>
 
+#include <climits>
+#include <cstddef>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 
 // Names whose classes are still to come are left out where they belong in the order; a
 // stored object of such a type is skipped when a map is read.
@@ -134,6 +138,28 @@ void RegisterShapeRoots(CFactory& factory, const char* pszSuffix)
 
 template <class S> using CPlainRootT = S;
 
+/// The displayable part of a made object, or null. Every object of a map being read is made
+/// here, of a few dozen classes: where each class keeps that part is learnt once per class.
+CDisplayableObject* AsDisplayable(CCreatableObject* pObject)
+{
+    if (!pObject)
+        return nullptr;
+    constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+    thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+    const std::type_info* pType = &typeid(*pObject);
+    auto it = offsets.find(pType);
+    if (it == offsets.end()) {
+        auto* pDisplayable = dynamic_cast<CDisplayableObject*>(pObject);
+        const std::ptrdiff_t offset =
+            pDisplayable ? reinterpret_cast<char*>(pDisplayable) - reinterpret_cast<char*>(pObject)
+                         : kNone;
+        it = offsets.emplace(pType, offset).first;
+    }
+    if (it->second == kNone)
+        return nullptr;
+    return reinterpret_cast<CDisplayableObject*>(reinterpret_cast<char*>(pObject) + it->second);
+}
+
 } // namespace
 
 CMindMapCreator::CMindMapCreator()
@@ -152,7 +178,7 @@ CCreatableObject* CMindMapCreator::CreateObject(const char* pszType)
 {
     CCreatableObject* pObject = CFactory::CreateObject(pszType);
     if (m_pGraphicEngine)
-        if (auto* pDisplayable = dynamic_cast<CDisplayableObject*>(pObject))
+        if (CDisplayableObject* pDisplayable = AsDisplayable(pObject))
             pDisplayable->SetGraphicEngine(m_pGraphicEngine);
     return pObject;
 }
