@@ -69,7 +69,9 @@ std::unique_ptr<CMindMapDoc> NewDocument()
 const std::string& MapFile()
 {
     static const std::string path = [] {
-        const std::filesystem::path folder =
+        // The exit handler below runs after `path` is destroyed (it was registered while `path`
+        // was being made), but before this, which was finished first.
+        static const std::filesystem::path folder =
             std::filesystem::temp_directory_path() / ("NodaraBench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         const std::string file = (folder / "large.ndp").string();
@@ -85,7 +87,7 @@ const std::string& MapFile()
         pDocument->OnSaveDocument(file.c_str());
         std::atexit([] {
             std::error_code error;
-            std::filesystem::remove_all(std::filesystem::path(MapFile()).parent_path(), error);
+            std::filesystem::remove_all(folder, error);
         });
         return file;
     }();
