@@ -93,7 +93,6 @@
 #include <cstddef>
 #include <string>
 #include <typeinfo>
-#include <unordered_map>
 
 // Names whose classes are still to come are left out where they belong in the order; a
 // stored object of such a type is skipped when a map is read.
@@ -140,24 +139,35 @@ template <class S> using CPlainRootT = S;
 
 /// The displayable part of a made object, or null. Every object of a map being read is made
 /// here, of a few dozen classes: where each class keeps that part is learnt once per class.
+/// The cache needs no destruction, so objects made while the process ends still find it.
 CDisplayableObject* AsDisplayable(CCreatableObject* pObject)
 {
     if (!pObject)
         return nullptr;
+    struct Entry
+    {
+        const std::type_info* pType;
+        std::ptrdiff_t offset;
+    };
     constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
-    thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+    constexpr std::size_t kEntries = 64; // classes past these are cast in full
+    thread_local Entry entries[kEntries];
+    thread_local std::size_t nEntries = 0;
     const std::type_info* pType = &typeid(*pObject);
-    auto it = offsets.find(pType);
-    if (it == offsets.end()) {
-        auto* pDisplayable = dynamic_cast<CDisplayableObject*>(pObject);
-        const std::ptrdiff_t offset =
-            pDisplayable ? reinterpret_cast<char*>(pDisplayable) - reinterpret_cast<char*>(pObject)
-                         : kNone;
-        it = offsets.emplace(pType, offset).first;
+    for (std::size_t i = 0; i < nEntries; ++i) {
+        if (entries[i].pType != pType)
+            continue;
+        if (entries[i].offset == kNone)
+            return nullptr;
+        return reinterpret_cast<CDisplayableObject*>(reinterpret_cast<char*>(pObject)
+                                                     + entries[i].offset);
     }
-    if (it->second == kNone)
-        return nullptr;
-    return reinterpret_cast<CDisplayableObject*>(reinterpret_cast<char*>(pObject) + it->second);
+    auto* pDisplayable = dynamic_cast<CDisplayableObject*>(pObject);
+    if (nEntries < kEntries)
+        entries[nEntries++] = {pType, pDisplayable ? reinterpret_cast<char*>(pDisplayable)
+                                                         - reinterpret_cast<char*>(pObject)
+                                                   : kNone};
+    return pDisplayable;
 }
 
 } // namespace
