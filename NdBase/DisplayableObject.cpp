@@ -411,7 +411,7 @@ void CDisplayableObject::SetSelectRect(CSelectRect* pSelectRect)
 
 CNdBaseDocument* CDisplayableObject::GetNdBaseDocument() const
 {
-    // Asked for by nearly every update of every object: the cast is remembered per table class.
+    // Asked at every date change of a plan.
     return ndbase::internal::FastCast<CNdBaseDocument>(GetPOM());
 }
 

@@ -7,7 +7,6 @@
 #include "ProjectBase.h"
 #include "TimeType.h"
 #include "internal/StoredOwner.h"
-#include "internal/TypeCast.h"
 
 #include <Vault/Storage.h>
 
@@ -87,8 +86,7 @@ CPersistentObject* CNdBaseDocument::CreateObject(const char* pszType, const GUID
 
 CProjectBase* CNdBaseDocument::GetProject()
 {
-    // A cross cast, asked for by every task on each plan: remembered per time type class.
-    return ndbase::internal::FastCast<CProjectBase>(m_pTimeType);
+    return dynamic_cast<CProjectBase*>(m_pTimeType);
 }
 
 void CNdBaseDocument::SetTimeType(CTimeType* pTimeType)
