@@ -182,11 +182,17 @@ bool IsRectangleOutline(const QPainterPath& path, QRectF& rect)
 /// is whether the two closed rectangles share a point.
 bool ClipIntersects(const QPainterPath& clip, const QRectF& r)
 {
+    // Boxes far from the clip are told apart by its bounds, which the path keeps, as
+    // intersects itself begins.
+    const QRectF bounds = clip.controlPointRect();
+    const QRectF n = r.normalized();
+    if (std::max(n.left(), bounds.left()) > std::min(n.right(), bounds.right())
+        || std::max(n.top(), bounds.top()) > std::min(n.bottom(), bounds.bottom()))
+        return false;
     QRectF c;
     if (!IsRectangleOutline(clip, c) || !std::isfinite(r.left()) || !std::isfinite(r.top())
         || !std::isfinite(r.right()) || !std::isfinite(r.bottom()))
         return clip.intersects(r);
-    const QRectF n = r.normalized();
     return std::max(n.left(), c.left()) <= std::min(n.right(), c.right())
            && std::max(n.top(), c.top()) <= std::min(n.bottom(), c.bottom());
 }
