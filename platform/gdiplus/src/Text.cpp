@@ -119,7 +119,8 @@ struct Laid
         qreal m_y = 0;    // top of the line
         qreal m_width = 0;
         int m_layoutLine = -1;
-        // The glyphs of m_text, shaped once for drawing (see Shape); none: drawn as a string.
+        // The glyphs of m_text, shaped for drawing (see PrepareForDrawing); none: drawn as a
+        // string.
         QList<QGlyphRun> m_runs;
     };
     std::vector<Line> m_lines;
@@ -132,7 +133,8 @@ struct Laid
     int m_fitted = 0;
     std::shared_ptr<QTextLayout> m_layout; // kept only when asked for
     QString m_text;
-    bool m_shaped = false;                                     // Shape has run
+    bool m_drawn = false;                                      // drawn before
+    bool m_shaped = false;                                     // the lines have their runs
     Qt::LayoutDirection m_direction = Qt::LayoutDirectionAuto; // the runs' order of scripts
 };
 
@@ -165,12 +167,18 @@ QList<QGlyphRun> ShapeLine(const QString& text, const QFont& font, Qt::LayoutDir
     return runs;
 }
 
-/// Shapes the lines for drawing. Strings drawn again are drawn from their glyphs, which spares
-/// shaping them on every pass. Decorated fonts keep the string: drawText measures its lines.
-void Shape(Laid& laid)
+/// Readies the lines for drawing. A string drawn again is shaped once and then drawn from its
+/// glyphs, which spares shaping it on every pass. Shaping into glyph runs costs about twice
+/// what drawing the string does, so a string's first drawing (a map's first paint) draws the
+/// string itself. Decorated fonts keep the string: drawText measures their lines.
+void PrepareForDrawing(Laid& laid)
 {
     if (laid.m_shaped)
         return;
+    if (!laid.m_drawn) {
+        laid.m_drawn = true;
+        return;
+    }
     laid.m_shaped = true;
     // As a new painter orders them; a painter told otherwise draws the strings.
     laid.m_direction = Qt::LayoutDirectionAuto;
@@ -437,10 +445,10 @@ private:
 };
 
 /// emWorld: the em size in world units. keepLayout keeps the text layout for character ranges.
-/// shaped: the lines carry their glyphs for drawing.
+/// drawing: the string is being drawn (see PrepareForDrawing).
 Laid LayOut(const QString& text, const GpFontFamily& family, INT style, qreal emWorld,
             const RectF& rect, const GpStringFormat* format, bool antialias = true,
-            bool keepLayout = false, bool shaped = false)
+            bool keepLayout = false, bool drawing = false)
 {
     GpStringFormat defaults;
     const GpStringFormat& f = format ? *format : defaults;
@@ -457,8 +465,8 @@ Laid LayOut(const QString& text, const GpFontFamily& family, INT style, qreal em
         if (!measured)
             measured =
                 cache.Add(key, Measure(text, family, style, emWorld, rect, f, antialias, false));
-        if (shaped)
-            Shape(*measured);
+        if (drawing)
+            PrepareForDrawing(*measured);
         laid = *measured;
     }
     Place(laid, rect, f);

@@ -425,12 +425,8 @@ TEST_F(TextTest, StringsDrawTheGlyphsThePainterWouldDrawForThem)
             graphics.SetPageScale(c.scale);
             SolidBrush brush(Color(0xFF203040));
             const StringFormat* format = StringFormat::GenericTypographic();
-            const PointF first(3.5f, 2.25f), again(7, 6);
-            ASSERT_EQ(Ok, graphics.DrawString(text.c_str(), -1, &font, first, format, &brush));
-            const QImage drawn = Pixels(bitmap);
-            graphics.Clear(Color::White);
-            ASSERT_EQ(Ok, graphics.DrawString(text.c_str(), -1, &font, again, format, &brush));
-            const QImage drawnAgain = Pixels(bitmap);
+            // The first drawing, the one that shapes the string, and one from the kept glyphs.
+            const PointF places[] = {{3.5f, 2.25f}, {7, 6}, {4.75f, 3.5f}};
 
             auto expected = [&](PointF at) {
                 QImage image(width, height, QImage::Format_ARGB32);
@@ -453,8 +449,11 @@ TEST_F(TextTest, StringsDrawTheGlyphsThePainterWouldDrawForThem)
                 p.drawText(QPointF(0, 0), QString::fromStdU16String(text));
                 return image;
             };
-            EXPECT_EQ(0, Differing(drawn, expected(first)));
-            EXPECT_EQ(0, Differing(drawnAgain, expected(again)));
+            for (const PointF& at : places) {
+                graphics.Clear(Color::White);
+                ASSERT_EQ(Ok, graphics.DrawString(text.c_str(), -1, &font, at, format, &brush));
+                EXPECT_EQ(0, Differing(Pixels(bitmap), expected(at))) << at.X << "," << at.Y;
+            }
         }
     }
 }
