@@ -19,18 +19,19 @@ void CMainNodeShapeClipboard::Draw(const DrawInfo& info)
     const Gdiplus::Color* bg = GetBGColor();
     Gdiplus::Pen line(m_lineColor, 1.0f);
 
-    Gdiplus::GraphicsPath path;
-    path.AddLine(L + 2, y0, c - 10, y0);
-    path.AddArc(c - 10, T, 20, 20, -180, 180);
-    path.AddLine(c + 10, y0, L + r - 4, y0);
-    path.AddArc(L + r - 4, y0, 4, 4, -90, 90);
-    path.AddLine(L + r, T + 12, L + r, y0 + p - 4);
-    path.AddArc(L + r - 4, y0 + p - 4, 4, 4, 0, 90);
-    path.AddLine(L + r - 4, y0 + p, L + 2, y0 + p);
-    path.AddArc(L, y0 + p - 4, 4, 4, 90, 90);
-    path.AddLine(L, y0 + p - 4, L, T + 12);
-    path.AddArc(L, y0, 4, 4, 180, 90);
-    path.CloseFigure();
+    const Gdiplus::GraphicsPath& path = m_outline.For(b.L, b.T, b.W, b.H, [&](auto& outline) {
+        outline.AddLine(L + 2, y0, c - 10, y0);
+        outline.AddArc(c - 10, T, 20, 20, -180, 180);
+        outline.AddLine(c + 10, y0, L + r - 4, y0);
+        outline.AddArc(L + r - 4, y0, 4, 4, -90, 90);
+        outline.AddLine(L + r, T + 12, L + r, y0 + p - 4);
+        outline.AddArc(L + r - 4, y0 + p - 4, 4, 4, 0, 90);
+        outline.AddLine(L + r - 4, y0 + p, L + 2, y0 + p);
+        outline.AddArc(L, y0 + p - 4, 4, 4, 90, 90);
+        outline.AddLine(L, y0 + p - 4, L, T + 12);
+        outline.AddArc(L, y0, 4, 4, 180, 90);
+        outline.CloseFigure();
+    });
     if (bg && !(info.nFlags & 0x800)) {
         if (auto brush = MakeGradient({L, T + 11}, {L, T + 11 + p}, *bg, Lighten(*bg, -25)))
             g->FillPath(brush.get(), &path);

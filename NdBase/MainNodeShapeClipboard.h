@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeptOutline.h"
 #include "MainNode.h"
 
 #include <ndbase_export.h>
@@ -13,4 +14,7 @@ public:
 
     void Draw(const DrawInfo& info) override;
     void ResetGaps() override;
+
+private:
+    CKeptOutline m_outline;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeptOutline.h"
 #include "MainNode.h"
 
 #include <ndbase_export.h>
@@ -12,4 +13,7 @@ public:
     ~CMainNodeShapeSquareCut() override = default;
 
     void Draw(const DrawInfo& info) override;
+
+private:
+    CKeptOutline m_outline;
 };

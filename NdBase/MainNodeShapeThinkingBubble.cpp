@@ -19,16 +19,17 @@ void CMainNodeShapeThinkingBubble::Draw(const DrawInfo& info)
     const int xa = b.L + w - w / 4;
     const int xb = b.L + w - 2 * (w / 4);
     g->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    Gdiplus::GraphicsPath path;
-    path.AddEllipse(b.L, b.T, w, h);
-    path.StartFigure();
-    const Gdiplus::Point control1(xa + (xr - xa) / 2, yb);
-    path.AddBezier(Gdiplus::Point(xa, ym), control1, control1, Gdiplus::Point(xr, yb));
-    const Gdiplus::Point control2(xb + (xr - xb) / 2, yb);
-    path.AddBezier(Gdiplus::Point(xr, yb), control2, control2, Gdiplus::Point(xb, ym));
-    path.CloseFigure();
-    // Ellipse and tail become one contour, so no seam is drawn between them.
-    path.Outline(nullptr, 0.25f);
+    const Gdiplus::GraphicsPath& path = m_outline.For(b.L, b.T, b.W, b.H, [&](auto& outline) {
+        outline.AddEllipse(b.L, b.T, w, h);
+        outline.StartFigure();
+        const Gdiplus::Point control1(xa + (xr - xa) / 2, yb);
+        outline.AddBezier(Gdiplus::Point(xa, ym), control1, control1, Gdiplus::Point(xr, yb));
+        const Gdiplus::Point control2(xb + (xr - xb) / 2, yb);
+        outline.AddBezier(Gdiplus::Point(xr, yb), control2, control2, Gdiplus::Point(xb, ym));
+        outline.CloseFigure();
+        // Ellipse and tail become one contour, so no seam is drawn between them.
+        outline.Outline(nullptr, 0.25f);
+    });
     if (const Gdiplus::Color* bg = GetBGColor(); bg && !(info.nFlags & 0x800)) {
         if (auto brush = MakeGradient({b.L, b.T}, {b.L + w, b.T}, *bg, Lighten(*bg, -25)))
             g->FillPath(brush.get(), &path);

@@ -338,6 +338,29 @@ TEST_F(ShapesTest, EveryShapeFillsItsBodyAndLeavesItsCornerFree)
     }
 }
 
+// Shapes keep their outline between passes: one moved or resized is drawn where it is now.
+TEST_F(ShapesTest, AShapeMovedOrResizedIsDrawnWhereItIsNow)
+{
+    const char* types[] = {"CMainNodeShapeSquareRound", "CMainNodeShapeSquareCut",
+                           "CMainNodeShapeThinkingBubble", "CMainNodeShapeClipboard"};
+    for (size_t i = 0; i < std::size(types); ++i) {
+        SCOPED_TRACE(types[i]);
+        const int x = 20 + static_cast<int>(i) * 250;
+        CMainNode* pShape = AddShape(types[i], Gdiplus::Rect(x, 20, 120, 80));
+        RenderAll();
+        ASSERT_GT(Red(DocPixel(x + 60, 50)), 150);
+        pShape->SetBoundingRect(Gdiplus::Rect(x, 300, 200, 120));
+        RenderAll();
+        EXPECT_TRUE(IsWhite(DocPixel(x + 60, 50))) << "the old place is left";
+        const DWORD moved = DocPixel(x + 100, 370);
+        EXPECT_GT(Red(moved), 150);
+        EXPECT_LT(Green(moved), 60);
+        EXPECT_GT(Red(DocPixel(x + 190, 370)), 150) << "filled to its new width";
+        const DWORD edge = DocPixel(x, 360);
+        EXPECT_LT(Red(edge) + Green(edge) + Blue(edge), 200) << "outlined at its new left";
+    }
+}
+
 TEST_F(ShapesTest, PrintingWithoutGradientsLeavesBodiesUnfilled)
 {
     struct Case

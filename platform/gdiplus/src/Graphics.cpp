@@ -146,6 +146,57 @@ bool IsAxisRectangle(const QPainterPath& path, QRectF& rect)
     return true;
 }
 
+/// True when the path goes once round the four corners of a rectangle of some area, which is
+/// then in `rect`.
+bool IsRectangleOutline(const QPainterPath& path, QRectF& rect)
+{
+    const int n = path.elementCount();
+    if (n != 4 && n != 5)
+        return false;
+    QPointF corners[4];
+    for (int i = 0; i < 4; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (i == 0 ? !e.isMoveTo() : !e.isLineTo())
+            return false;
+        corners[i] = e;
+    }
+    if (n == 5 && (!path.elementAt(4).isLineTo() || QPointF(path.elementAt(4)) != corners[0]))
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        const QPointF a = corners[i], b = corners[(i + 1) % 4];
+        // Each side along one axis, and opposite corners apart on both.
+        if ((a.x() == b.x()) == (a.y() == b.y()))
+            return false;
+    }
+    const QPointF a = corners[0], c = corners[2];
+    if (a.x() == c.x() || a.y() == c.y() || corners[1] == corners[3] || !std::isfinite(a.x())
+        || !std::isfinite(a.y()) || !std::isfinite(c.x()) || !std::isfinite(c.y()))
+        return false;
+    rect = QRectF(QPointF(std::min(a.x(), c.x()), std::min(a.y(), c.y())),
+                  QPointF(std::max(a.x(), c.x()), std::max(a.y(), c.y())));
+    return true;
+}
+
+/// QPainterPath::intersects, answered without walking the outline when the clip is a
+/// rectangle: a map asks it for every view it draws. For a rectangle the painter path's answer
+/// is whether the two closed rectangles share a point.
+bool ClipIntersects(const QPainterPath& clip, const QRectF& r)
+{
+    // Boxes far from the clip are told apart by its bounds, which the path keeps, as
+    // intersects itself begins.
+    const QRectF bounds = clip.controlPointRect();
+    const QRectF n = r.normalized();
+    if (std::max(n.left(), bounds.left()) > std::min(n.right(), bounds.right())
+        || std::max(n.top(), bounds.top()) > std::min(n.bottom(), bounds.bottom()))
+        return false;
+    QRectF c;
+    if (!IsRectangleOutline(clip, c) || !std::isfinite(r.left()) || !std::isfinite(r.top())
+        || !std::isfinite(r.right()) || !std::isfinite(r.bottom()))
+        return clip.intersects(r);
+    return std::max(n.left(), c.left()) <= std::min(n.right(), c.right())
+           && std::max(n.top(), c.top()) <= std::min(n.bottom(), c.bottom());
+}
+
 void SetupPainter(QPainter& p, const GpGraphics& g)
 {
     const SmoothingMode s = g.m_s.m_smoothing;
@@ -985,7 +1036,7 @@ GpStatus WINAPI GdipIsVisibleRect(GpGraphics* graphics, REAL x, REAL y, REAL wid
         return InvalidParameter;
     const QRectF r = graphics->DeviceTransform().mapRect(QRectF(x, y, width, height));
     *result = graphics->DeviceBounds().intersects(r)
-              && (!graphics->m_s.m_clip || graphics->m_s.m_clip->intersects(r));
+              && (!graphics->m_s.m_clip || ClipIntersects(*graphics->m_s.m_clip, r));
     return Ok;
 }
 

@@ -2,7 +2,9 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
 #include <QRegularExpression>
@@ -117,6 +119,9 @@ struct Laid
         qreal m_y = 0;    // top of the line
         qreal m_width = 0;
         int m_layoutLine = -1;
+        // The glyphs of m_text, shaped for drawing (see PrepareForDrawing); none: drawn as a
+        // string.
+        QList<QGlyphRun> m_runs;
     };
     std::vector<Line> m_lines;
     QFont m_font;
@@ -128,7 +133,60 @@ struct Laid
     int m_fitted = 0;
     std::shared_ptr<QTextLayout> m_layout; // kept only when asked for
     QString m_text;
+    bool m_drawn = false;                                      // drawn before
+    bool m_shaped = false;                                     // the lines have their runs
+    Qt::LayoutDirection m_direction = Qt::LayoutDirectionAuto; // the runs' order of scripts
 };
+
+/// The glyphs of one line as QPainter::drawText(QPointF, QString) places them: one line from
+/// x 0 on the baseline at y 0, ordered for the given direction.
+QList<QGlyphRun> ShapeLine(const QString& text, const QFont& font, Qt::LayoutDirection direction)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return {};
+    }
+    line.setLineWidth(1e7);
+    layout.endLayout();
+    QList<QGlyphRun> runs = line.glyphRuns();
+    const qreal baseline = line.ascent();
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& at : positions)
+            at.ry() -= baseline;
+        run.setPositions(positions);
+    }
+    return runs;
+}
+
+/// Readies the lines for drawing. A string drawn again is shaped once and then drawn from its
+/// glyphs, which spares shaping it on every pass. Shaping into glyph runs costs about twice
+/// what drawing the string does, so a string's first drawing (a map's first paint) draws the
+/// string itself. Decorated fonts keep the string: drawText measures their lines.
+void PrepareForDrawing(Laid& laid)
+{
+    if (laid.m_shaped)
+        return;
+    if (!laid.m_drawn) {
+        laid.m_drawn = true;
+        return;
+    }
+    laid.m_shaped = true;
+    // As a new painter orders them; a painter told otherwise draws the strings.
+    laid.m_direction = Qt::LayoutDirectionAuto;
+    if (laid.m_font.underline() || laid.m_font.strikeOut() || laid.m_font.overline())
+        return;
+    for (Laid::Line& line : laid.m_lines)
+        line.m_runs = ShapeLine(line.m_text, laid.m_font, laid.m_direction);
+}
 
 int FitPrefix(const QFontMetricsF& fm, const QString& text, qreal width)
 {
@@ -363,7 +421,7 @@ class MeasureCache
 public:
     static constexpr size_t kGeneration = 4096;
 
-    const Laid* Find(const MeasureKey& key)
+    Laid* Find(const MeasureKey& key)
     {
         if (auto it = m_current.find(key); it != m_current.end())
             return &it->second;
@@ -372,7 +430,7 @@ public:
             return nullptr;
         return Add(key, std::move(it->second));
     }
-    const Laid* Add(const MeasureKey& key, Laid laid)
+    Laid* Add(const MeasureKey& key, Laid laid)
     {
         if (m_current.size() >= kGeneration) {
             m_previous = std::move(m_current);
@@ -387,9 +445,10 @@ private:
 };
 
 /// emWorld: the em size in world units. keepLayout keeps the text layout for character ranges.
+/// drawing: the string is being drawn (see PrepareForDrawing).
 Laid LayOut(const QString& text, const GpFontFamily& family, INT style, qreal emWorld,
             const RectF& rect, const GpStringFormat* format, bool antialias = true,
-            bool keepLayout = false)
+            bool keepLayout = false, bool drawing = false)
 {
     GpStringFormat defaults;
     const GpStringFormat& f = format ? *format : defaults;
@@ -402,10 +461,12 @@ Laid LayOut(const QString& text, const GpFontFamily& family, INT style, qreal em
         MeasureKey key{text,         family.m_name, style,          emWorld,      rect.Width,
                        rect.Height,  antialias,     f.m_flags,      f.m_trimming, f.m_hotkey,
                        f.m_firstTab, f.m_tabs,      f.m_typographic};
-        const Laid* measured = cache.Find(key);
+        Laid* measured = cache.Find(key);
         if (!measured)
             measured =
                 cache.Add(key, Measure(text, family, style, emWorld, rect, f, antialias, false));
+        if (drawing)
+            PrepareForDrawing(*measured);
         laid = *measured;
     }
     Place(laid, rect, f);
@@ -911,10 +972,15 @@ GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* string, INT le
         return graphics->Paint([](QPainter&) {}, false, true);
     const QString text = FromWide(string, length);
     const Laid laid = LayOut(text, font->m_family, font->m_style, EmWorld(*font, graphics),
-                             *layoutRect, stringFormat, Antialiased(graphics));
+                             *layoutRect, stringFormat, Antialiased(graphics), false, true);
+    bool asStrings = false;
+    for (const Laid::Line& line : laid.m_lines)
+        asStrings = asStrings || (line.m_runs.isEmpty() && !line.m_text.isEmpty());
     const bool clip = !(stringFormat && (stringFormat->m_flags & StringFormatFlagsNoClip))
                       && layoutRect->Width > 0 && layoutRect->Height > 0;
-    // The font is set with the painter's state, so strings in one font in a row resolve it once.
+    // Glyphs go to pixels only: recorders and printers keep the characters with the text. The
+    // font for strings is set with the painter's state, so strings in one font in a row resolve
+    // it once.
     const auto draw = [&](QPainter& p) {
         p.save();
         if (clip)
@@ -924,16 +990,25 @@ GpStatus WINAPI GdipDrawString(GpGraphics* graphics, const WCHAR* string, INT le
         const QTransform device = p.transform();
         p.setPen(QPen(brush->ToQBrush(device, device.mapRect(laid.m_box)), 0));
         const QTransform world = p.worldTransform();
+        const bool glyphs = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster
+                            && p.layoutDirection() == laid.m_direction;
+        if (!glyphs && !asStrings)
+            p.setFont(laid.m_font);
         for (const Laid::Line& line : laid.m_lines) {
             QTransform at = world;
             at.translate(line.m_x, line.m_y + laid.m_ascent);
             at.scale(laid.m_scale, laid.m_scale);
             p.setWorldTransform(at);
-            p.drawText(QPointF(0, 0), line.m_text);
+            if (glyphs && !line.m_runs.isEmpty()) {
+                for (const QGlyphRun& run : line.m_runs)
+                    p.drawGlyphRun(QPointF(0, 0), run);
+            } else {
+                p.drawText(QPointF(0, 0), line.m_text);
+            }
         }
         p.restore();
     };
-    return graphics->Paint(draw, false, true, &laid.m_font);
+    return graphics->Paint(draw, false, true, asStrings ? &laid.m_font : nullptr);
 }
 
 GpStatus WINAPI GdipMeasureString(GpGraphics* graphics, const WCHAR* string, INT length,

@@ -1,5 +1,7 @@
 #include "GdiplusTest.h"
 
+#include <QPainterPath>
+
 #include <climits>
 #include <memory>
 #include <vector>
@@ -365,3 +367,36 @@ TEST(PathArcTest, ArcsBetweenLinesRoundTheCornersOutward)
 }
 
 } // namespace
+
+// Views ask whether their box shows before drawing. With a rectangular clip the answer must be
+// the painter path's own, also for boxes that only touch the clip's edges or corners.
+TEST(ClipVisibilityTest, BoxesAgainstARectangularClipAnswerAsThePainterPathDoes)
+{
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&token, &input, nullptr));
+    {
+        Gdiplus::Bitmap bitmap(200, 200, PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(&bitmap);
+        const Gdiplus::RectF clip(40, 50, 60, 30);
+        graphics.SetClip(clip);
+        QPainterPath outline;
+        outline.addRect(QRectF(clip.X, clip.Y, clip.Width, clip.Height));
+        // Edges placed before, on and after each side of the clip, and degenerate sizes.
+        const float xs[] = {10, 39, 39.5f, 40, 41, 70, 99, 100, 100.5f, 101, 150};
+        const float ys[] = {10, 49, 50, 51, 65, 79, 80, 81, 120};
+        const float sizes[] = {0, 0.5f, 1, 10, 30, 100};
+        for (float x : xs)
+            for (float y : ys)
+                for (float w : sizes)
+                    for (float h : sizes) {
+                        const BOOL visible = graphics.IsVisible(Gdiplus::RectF(x, y, w, h));
+                        const QRectF box(x, y, w, h);
+                        const bool expected =
+                            QRectF(0, 0, 200, 200).intersects(box) && outline.intersects(box);
+                        EXPECT_EQ(expected, visible != FALSE)
+                            << x << "," << y << " " << w << "x" << h;
+                    }
+    }
+    Gdiplus::GdiplusShutdown(token);
+}

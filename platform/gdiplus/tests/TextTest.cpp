@@ -2,11 +2,41 @@
 
 #include <windows.h>
 
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
 #include <cstring>
 
 namespace {
 
 using namespace Gdiplus;
+
+QImage Pixels(Bitmap& bitmap)
+{
+    QImage image(static_cast<int>(bitmap.GetWidth()), static_cast<int>(bitmap.GetHeight()),
+                 QImage::Format_ARGB32);
+    BitmapData data{};
+    const Rect all(0, 0, image.width(), image.height());
+    if (bitmap.LockBits(&all, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok)
+        return {};
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(image.scanLine(y), static_cast<const BYTE*>(data.Scan0) + y * data.Stride,
+                    static_cast<size_t>(image.width()) * 4);
+    bitmap.UnlockBits(&data);
+    return image;
+}
+
+int Differing(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
 
 class TextTest : public gdiplus_test::GdiplusTest
 {
@@ -348,3 +378,82 @@ TEST_F(TextTest, StringsInARowEachDrawInTheirOwnFont)
 }
 
 } // namespace
+
+// Strings are drawn from glyphs shaped once and kept; the pixels must be those of the painter
+// drawing the string itself, in every script, size, style and scale, also when drawn again.
+TEST_F(TextTest, StringsDrawTheGlyphsThePainterWouldDrawForThem)
+{
+    struct Case
+    {
+        const char* what;
+        const char* family;
+        int pixels;
+        INT style;
+        REAL scale; // the graphics' page scale
+    };
+    const Case cases[] = {
+        {"small sans", "Liberation Sans", 12, FontStyleRegular, 1},
+        {"odd size serif", "Liberation Serif", 13, FontStyleRegular, 1},
+        {"bold italic", "DejaVu Sans", 15, FontStyleBold | FontStyleItalic, 1},
+        {"zoomed in", "DejaVu Sans", 12, FontStyleRegular, 1.5f},
+        {"zoomed out", "Liberation Sans", 12, FontStyleRegular, 0.5f},
+        {"outlines, too large for the glyph cache", "Liberation Sans", 90, FontStyleRegular, 1},
+        {"underlined, drawn as a string", "Liberation Sans", 14, FontStyleUnderline, 1},
+        {"struck out", "Liberation Sans", 14, FontStyleStrikeout, 1.5f},
+    };
+    const std::u16string texts[] = {
+        u"Mind maps grow",
+        u"\u00DCberschrift fa\u00E7ade na\u00EFve e\u0301",
+        u"office affine \uFB01",
+        u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD",
+        u"Plan \u0627\u0644\u0639\u0631\u0628\u064A\u0629 2024 end",
+        u"\u6F22\u5B57\u304B\u306A",
+        u"tab\there",
+    };
+    const int width = 700, height = 130;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FontFamily family(gdiplus_test::Wide(c.family).c_str());
+        ASSERT_EQ(Ok, family.GetLastStatus());
+        Font font(&family, static_cast<REAL>(c.pixels), c.style, UnitPixel);
+        for (const std::u16string& text : texts) {
+            SCOPED_TRACE(QString::fromStdU16String(text).toStdString());
+            Bitmap bitmap(width, height, PixelFormat32bppARGB);
+            Graphics graphics(&bitmap);
+            graphics.Clear(Color::White);
+            graphics.SetTextRenderingHint(TextRenderingHintAntiAlias);
+            graphics.SetPageScale(c.scale);
+            SolidBrush brush(Color(0xFF203040));
+            const StringFormat* format = StringFormat::GenericTypographic();
+            // The first drawing, the one that shapes the string, and one from the kept glyphs.
+            const PointF places[] = {{3.5f, 2.25f}, {7, 6}, {4.75f, 3.5f}};
+
+            auto expected = [&](PointF at) {
+                QImage image(width, height, QImage::Format_ARGB32);
+                image.fill(0xFFFFFFFF);
+                QPainter p(&image);
+                p.setRenderHint(QPainter::TextAntialiasing, true);
+                QFont qfont(QString::fromLatin1(c.family));
+                qfont.setPixelSize(c.pixels);
+                qfont.setBold(c.style & FontStyleBold);
+                qfont.setItalic(c.style & FontStyleItalic);
+                qfont.setUnderline(c.style & FontStyleUnderline);
+                qfont.setStrikeOut(c.style & FontStyleStrikeout);
+                qfont.setKerning(false);
+                qfont.setHintingPreference(QFont::PreferNoHinting);
+                p.setFont(qfont);
+                p.setPen(QPen(QColor(0xFF203040), 0));
+                QTransform t = QTransform::fromScale(c.scale, c.scale);
+                t.translate(at.X, at.Y + QFontMetricsF(qfont).ascent());
+                p.setWorldTransform(t);
+                p.drawText(QPointF(0, 0), QString::fromStdU16String(text));
+                return image;
+            };
+            for (const PointF& at : places) {
+                graphics.Clear(Color::White);
+                ASSERT_EQ(Ok, graphics.DrawString(text.c_str(), -1, &font, at, format, &brush));
+                EXPECT_EQ(0, Differing(Pixels(bitmap), expected(at))) << at.X << "," << at.Y;
+            }
+        }
+    }
+}
