@@ -646,17 +646,50 @@ bool CBinStorage::Read(CBinStorageManager& manager)
         m_strType = vault::internal::AnsiFromStored(pTypeText, static_cast<int>(nTypeLength));
     std::memcpy(&m_id, pId, sizeof(GUID));
 
-    // A first pass finds where the properties end, so that their room is taken once.
+    // A first pass checks the fields and finds where the properties end. Most records hold
+    // each property exactly as it is kept (an ASCII name, a text ending at its last unit, a
+    // bool of 0 or 1, no name twice in a row): those are then taken in one copy, with the
+    // entries this pass made.
     const size_t nPropertiesAt = manager.Remaining() - reader.Left();
+    const bool bFresh = m_records.empty() && m_entries.empty();
+    bool bAsKept = bFresh;
+    bool bSorted = true;
+    if (bAsKept)
+        m_entries.reserve(std::min<size_t>(nCount, reader.Left() / 7)); // 7: the least property
+    std::string_view previous;
     for (DWORD i = 0; i < nCount; ++i) {
+        const size_t nAt = manager.Remaining() - reader.Left() - nPropertiesAt;
         DWORD nNameLength;
+        const BYTE* pName = nullptr;
         WORD nTag;
         CValueSpan value;
-        if (!reader.TakeLE(nNameLength) || nNameLength > 0x7FFFFFFF || !reader.Take(nNameLength)
-            || !reader.TakeLE(nTag) || !TakeValue(reader, nTag, value))
+        if (!reader.TakeLE(nNameLength) || nNameLength > 0x7FFFFFFF
+            || !(pName = reader.Take(nNameLength)) || !reader.TakeLE(nTag)
+            || !TakeValue(reader, nTag, value))
             return false;
+        if (!bAsKept)
+            continue;
+        const std::string_view name(reinterpret_cast<const char*>(pName), nNameLength);
+        bAsKept = std::all_of(pName, pName + nNameLength, [](BYTE c) { return c - 1U < 0x7FU; })
+                  && name != previous && (nTag != TAG_BOOL || *value.p <= 1)
+                  && (!IsText(nTag) || GetLE<DWORD>(value.p - 4) == value.nLength / 2 + 1);
+        bSorted = bSorted && (i == 0 || NameLess(previous, name));
+        previous = name;
+        const size_t nLength = manager.Remaining() - reader.Left() - nPropertiesAt - nAt;
+        if (bAsKept)
+            m_entries.push_back(
+                {static_cast<DWORD>(nAt), static_cast<DWORD>(nLength), nNameLength});
     }
     const size_t nRecordLength = manager.Remaining() - reader.Left();
+    if (bAsKept && nRecordLength - nPropertiesAt <= INT32_MAX) {
+        const BYTE* pProperties = manager.GetInput() + nPropertiesAt;
+        m_records.assign(pProperties, manager.GetInput() + nRecordLength);
+        m_bSorted = bSorted;
+        manager.Skip(static_cast<DWORD>(nRecordLength));
+        return true;
+    }
+    if (bFresh)
+        m_entries.clear(); // those the first pass made before it met a property to convert
     m_records.reserve(m_records.size() + (nRecordLength - nPropertiesAt));
     m_entries.reserve(m_entries.size() + nCount);
 
