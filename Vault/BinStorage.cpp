@@ -389,6 +389,23 @@ bool CBinStorage::Load(const char* pszName, CString& value)
     const BYTE* pValue = FindValue(pszName, nTag);
     if (!pValue || !IsText(nTag))
         return false;
+    // ASCII, as most texts of a map are, is its own 8-bit text: no conversion through a copy
+    // of the units.
+    const DWORD nCount = GetLE<DWORD>(pValue);
+    DWORD nUnits = 0;
+    WORD unit = 0;
+    while (nUnits < nCount && (unit = GetLE<WORD>(pValue + 4 + 2 * size_t(nUnits))) != 0
+           && unit < 0x80)
+        ++nUnits;
+    if (nUnits == nCount || unit == 0) {
+        CString text;
+        char* p = text.GetBufferSetLength(static_cast<int>(nUnits));
+        for (DWORD i = 0; i < nUnits; ++i)
+            p[i] = static_cast<char>(pValue[4 + 2 * size_t(i)]);
+        text.ReleaseBufferSetLength(static_cast<int>(nUnits));
+        value = std::move(text);
+        return true;
+    }
     const std::u16string text = TextOf(pValue);
     value = vault::internal::AnsiFromWide(text.data(), static_cast<int>(text.size()));
     return true;

@@ -240,6 +240,42 @@ TEST_F(BinStorageTest, ARecordReadsAsItsPropertiesKeptInTurn)
     }
 }
 
+TEST_F(BinStorageTest, TextsLoadAsEightBitTextUpToTheirTerminator)
+{
+    const struct
+    {
+        const char* pszWhat;
+        Bytes units; // the count, then the units
+        const char* pszText;
+    } cases[] = {
+        {"ASCII", {4, 0, 0, 0, 'a', 0, 'b', 0, 'c', 0, 0, 0}, "abc"},
+        {"no units", {0, 0, 0, 0}, ""},
+        {"a terminator inside", {4, 0, 0, 0, 'a', 0, 0, 0, 'c', 0, 0, 0}, "a"},
+        {"no terminator", {2, 0, 0, 0, 'a', 0, 'b', 0}, "ab"},
+        {"past ASCII", {3, 0, 0, 0, 'a', 0, 0xE9, 0, 0, 0}, "a\xc3\xa9"},
+        {"past ASCII, then a terminator inside",
+         {4, 0, 0, 0, 0xE9, 0, 0, 0, 'x', 0, 0, 0},
+         "\xc3\xa9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        Bytes stream;
+        AppendU32(stream, 1);
+        AppendU32(stream, 5);
+        Append(stream, "CNode", 5);
+        Append(stream, kIdBytes, 16);
+        AppendU32(stream, 1);
+        const Bytes record = {1, 0, 0, 0, 'T', 3, 0};
+        Append(stream, record.data(), record.size());
+        Append(stream, c.units.data(), c.units.size());
+        CBinStorageManager manager(&m_pom);
+        ASSERT_TRUE(manager.Load(stream.data(), static_cast<LONG>(stream.size()), false));
+        CString text = "before";
+        EXPECT_TRUE(manager.GetStorage(kId)->Load("T", text));
+        EXPECT_STREQ(text.GetString(), c.pszText);
+    }
+}
+
 TEST_F(BinStorageTest, NamesAreOrderedByBytesAndASecondSaveReplaces)
 {
     CBinStorageManager manager(&m_pom);
