@@ -55,6 +55,20 @@ Bytes Take(CBinStorageManager& manager)
     return bytes;
 }
 
+/// A stream of one CNode under kId whose record holds `nProperties` properties, their bytes
+/// one after another in `properties`.
+Bytes NodeStream(DWORD nProperties, const Bytes& properties)
+{
+    Bytes stream;
+    AppendU32(stream, 1);
+    AppendU32(stream, 5);
+    Append(stream, "CNode", 5);
+    Append(stream, kIdBytes, 16);
+    AppendU32(stream, nProperties);
+    Append(stream, properties.data(), properties.size());
+    return stream;
+}
+
 class BinStorageTest : public ::testing::Test
 {
 protected:
@@ -161,13 +175,7 @@ TEST_F(BinStorageTest, ReadRecordsAreWrittenAsTheirValues)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhat);
-        Bytes stream;
-        AppendU32(stream, 1);
-        AppendU32(stream, 5);
-        Append(stream, "CNode", 5);
-        Append(stream, kIdBytes, 16);
-        AppendU32(stream, 1);
-        Append(stream, c.read.data(), c.read.size());
+        const Bytes stream = NodeStream(1, c.read);
         CBinStorageManager manager(&m_pom);
         ASSERT_TRUE(manager.Load(stream.data(), static_cast<LONG>(stream.size()), false));
         const Bytes bytes = Take(manager);
@@ -220,14 +228,10 @@ TEST_F(BinStorageTest, ARecordReadsAsItsPropertiesKeptInTurn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhat);
-        Bytes stream;
-        AppendU32(stream, 1);
-        AppendU32(stream, 5);
-        Append(stream, "CNode", 5);
-        Append(stream, kIdBytes, 16);
-        AppendU32(stream, static_cast<DWORD>(c.read.size()));
+        Bytes properties;
         for (const Bytes& record : c.read)
-            Append(stream, record.data(), record.size());
+            Append(properties, record.data(), record.size());
+        const Bytes stream = NodeStream(static_cast<DWORD>(c.read.size()), properties);
         Bytes expected;
         for (const Bytes& record : c.written)
             Append(expected, record.data(), record.size());
@@ -259,15 +263,9 @@ TEST_F(BinStorageTest, TextsLoadAsEightBitTextUpToTheirTerminator)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhat);
-        Bytes stream;
-        AppendU32(stream, 1);
-        AppendU32(stream, 5);
-        Append(stream, "CNode", 5);
-        Append(stream, kIdBytes, 16);
-        AppendU32(stream, 1);
-        const Bytes record = {1, 0, 0, 0, 'T', 3, 0};
-        Append(stream, record.data(), record.size());
-        Append(stream, c.units.data(), c.units.size());
+        Bytes record = {1, 0, 0, 0, 'T', 3, 0};
+        Append(record, c.units.data(), c.units.size());
+        const Bytes stream = NodeStream(1, record);
         CBinStorageManager manager(&m_pom);
         ASSERT_TRUE(manager.Load(stream.data(), static_cast<LONG>(stream.size()), false));
         CString text = "before";
