@@ -286,8 +286,11 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
 
 void CBinStorageManager::HoldStorage(CBinStorage* pStorage, const GUID& id)
 {
-    // A stream naming one id twice keeps the later record; the earlier storage goes.
-    auto it = m_storages.find(id);
+    // A stream naming one id twice keeps the later record; the earlier storage goes. Records
+    // come in id order, so an id past the last held is new without a search.
+    const bool bPastLast =
+        m_storages.empty() || m_storages.key_comp()(m_storages.rbegin()->first, id);
+    auto it = bPastLast ? m_storages.end() : m_storages.find(id);
     if (it != m_storages.end() && it->second != pStorage) {
         m_index.clear();
         delete it->second;
