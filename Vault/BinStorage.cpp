@@ -37,15 +37,6 @@ template <class U> U GetLE(const BYTE* p)
     return result;
 }
 
-template <class U> bool ReadLE(CBinStorageManager& manager, U& value)
-{
-    BYTE bytes[sizeof(U)];
-    if (!manager.Read(bytes, sizeof(U)))
-        return false;
-    value = GetLE<U>(bytes);
-    return true;
-}
-
 template <class U> bool WriteLE(CBinStorageManager& manager, U value)
 {
     BYTE bytes[sizeof(U)];
