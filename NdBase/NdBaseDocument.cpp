@@ -7,6 +7,7 @@
 #include "ProjectBase.h"
 #include "TimeType.h"
 #include "internal/StoredOwner.h"
+#include "internal/TypeCast.h"
 
 #include <Vault/Storage.h>
 
@@ -79,7 +80,7 @@ CPersistentObject* CNdBaseDocument::CreateObject(const char* pszType, const GUID
 {
     CPersistentObject* pObject = CUndoManager::CreateObject(pszType, id);
     // Whatever the map makes, new or loaded, reports its changes to this engine.
-    if (auto* pDisplayable = dynamic_cast<CDisplayableObject*>(pObject))
+    if (auto* pDisplayable = ndbase::internal::FastCast<CDisplayableObject>(pObject))
         pDisplayable->SetGraphicEngine(this);
     return pObject;
 }

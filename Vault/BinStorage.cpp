@@ -4,6 +4,7 @@
 #include "internal/TextConvert.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -12,27 +13,28 @@
 
 namespace {
 
+// One move of the whole value where the machine is little-endian: the compiler leaves the
+// byte loop as a loop, and every field of every record goes through here.
 template <class U> void PutLE(BYTE* p, U value)
 {
-    for (size_t i = 0; i < sizeof(U); ++i)
-        p[i] = static_cast<BYTE>(value >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &value, sizeof(U));
+    } else {
+        for (size_t i = 0; i < sizeof(U); ++i)
+            p[i] = static_cast<BYTE>(value >> (8 * i));
+    }
 }
 
 template <class U> U GetLE(const BYTE* p)
 {
     U result = 0;
-    for (size_t i = 0; i < sizeof(U); ++i)
-        result |= static_cast<U>(p[i]) << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&result, p, sizeof(U));
+    } else {
+        for (size_t i = 0; i < sizeof(U); ++i)
+            result |= static_cast<U>(p[i]) << (8 * i);
+    }
     return result;
-}
-
-template <class U> bool ReadLE(CBinStorageManager& manager, U& value)
-{
-    BYTE bytes[sizeof(U)];
-    if (!manager.Read(bytes, sizeof(U)))
-        return false;
-    value = GetLE<U>(bytes);
-    return true;
 }
 
 template <class U> bool WriteLE(CBinStorageManager& manager, U value)
@@ -52,6 +54,11 @@ bool NameLess(std::string_view a, std::string_view b)
             return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
     }
     return a.size() < b.size();
+}
+
+std::string_view NameView(const char* pszName)
+{
+    return pszName ? std::string_view(pszName) : std::string_view();
 }
 
 bool IsText(WORD nTag)
@@ -89,9 +96,8 @@ CBinStorage::CBinStorage(CBinStorageManager* pManager, const char* pszType, cons
 
 CBinStorage::~CBinStorage() = default;
 
-BYTE* CBinStorage::AppendRecord(const char* pszName, WORD nTag, size_t nValueLength)
+BYTE* CBinStorage::AppendRecord(std::string_view name, WORD nTag, size_t nValueLength)
 {
-    const std::string_view name = pszName ? pszName : "";
     bool bReplace = false;
     if (m_bSorted && !m_entries.empty()) {
         const int nOrder = NameOf(m_entries.back()).compare(name);
@@ -138,7 +144,7 @@ BYTE* CBinStorage::AppendRecord(const char* pszName, WORD nTag, size_t nValueLen
 
 bool CBinStorage::AppendText(const char* pszName, WORD nTag, const char16_t* pUnits, size_t nUnits)
 {
-    BYTE* p = AppendRecord(pszName, nTag, 4 + 2 * (nUnits + 1));
+    BYTE* p = AppendRecord(NameView(pszName), nTag, 4 + 2 * (nUnits + 1));
     if (!p)
         return false;
     PutLE(p, static_cast<DWORD>(nUnits + 1));
@@ -239,7 +245,7 @@ bool CBinStorage::Save(const char* pszName, const char* value)
     // ASCII widens unit by unit; anything else goes through the full conversion.
     const auto* pBytes = reinterpret_cast<const unsigned char*>(value);
     if (std::all_of(pBytes, pBytes + nLength, [](unsigned char c) { return c < 0x80; })) {
-        BYTE* p = AppendRecord(pszName, TAG_STRING, 4 + 2 * (nLength + 1));
+        BYTE* p = AppendRecord(NameView(pszName), TAG_STRING, 4 + 2 * (nLength + 1));
         if (!p)
             return false;
         PutLE(p, static_cast<DWORD>(nLength + 1));
@@ -257,7 +263,7 @@ bool CBinStorage::Save(const char* pszName, const char* value)
 
 bool CBinStorage::Save(const char* pszName, long long value)
 {
-    BYTE* p = AppendRecord(pszName, TAG_INT64, 8);
+    BYTE* p = AppendRecord(NameView(pszName), TAG_INT64, 8);
     if (p)
         PutLE(p, static_cast<unsigned long long>(value));
     return p != nullptr;
@@ -265,7 +271,7 @@ bool CBinStorage::Save(const char* pszName, long long value)
 
 bool CBinStorage::Save(const char* pszName, bool value)
 {
-    BYTE* p = AppendRecord(pszName, TAG_BOOL, 1);
+    BYTE* p = AppendRecord(NameView(pszName), TAG_BOOL, 1);
     if (p)
         *p = value ? 1 : 0;
     return p != nullptr;
@@ -273,7 +279,7 @@ bool CBinStorage::Save(const char* pszName, bool value)
 
 bool CBinStorage::Save(const char* pszName, double value)
 {
-    BYTE* p = AppendRecord(pszName, TAG_DOUBLE, 8);
+    BYTE* p = AppendRecord(NameView(pszName), TAG_DOUBLE, 8);
     if (!p)
         return false;
     unsigned long long u;
@@ -284,7 +290,7 @@ bool CBinStorage::Save(const char* pszName, double value)
 
 bool CBinStorage::Save(const char* pszName, float value)
 {
-    BYTE* p = AppendRecord(pszName, TAG_FLOAT, 4);
+    BYTE* p = AppendRecord(NameView(pszName), TAG_FLOAT, 4);
     if (!p)
         return false;
     DWORD u;
@@ -295,7 +301,7 @@ bool CBinStorage::Save(const char* pszName, float value)
 
 bool CBinStorage::Save(const char* pszName, LONG value)
 {
-    BYTE* p = AppendRecord(pszName, TAG_LONG, 4);
+    BYTE* p = AppendRecord(NameView(pszName), TAG_LONG, 4);
     if (p)
         PutLE(p, static_cast<DWORD>(value));
     return p != nullptr;
@@ -305,7 +311,7 @@ bool CBinStorage::SaveBinary(const char* pszName, const void* pData, int nLength
 {
     if (nLength < 0 || (!pData && nLength > 0))
         return false;
-    BYTE* p = AppendRecord(pszName, TAG_BINARY, 4 + static_cast<size_t>(nLength));
+    BYTE* p = AppendRecord(NameView(pszName), TAG_BINARY, 4 + static_cast<size_t>(nLength));
     if (!p)
         return false;
     PutLE(p, static_cast<DWORD>(nLength));
@@ -374,6 +380,23 @@ bool CBinStorage::Load(const char* pszName, CString& value)
     const BYTE* pValue = FindValue(pszName, nTag);
     if (!pValue || !IsText(nTag))
         return false;
+    // ASCII, as most texts of a map are, is its own 8-bit text: no conversion through a copy
+    // of the units.
+    const DWORD nCount = GetLE<DWORD>(pValue);
+    DWORD nUnits = 0;
+    WORD unit = 0;
+    while (nUnits < nCount && (unit = GetLE<WORD>(pValue + 4 + 2 * size_t(nUnits))) != 0
+           && unit < 0x80)
+        ++nUnits;
+    if (nUnits == nCount || unit == 0) {
+        CString text;
+        char* p = text.GetBufferSetLength(static_cast<int>(nUnits));
+        for (DWORD i = 0; i < nUnits; ++i)
+            p[i] = static_cast<char>(pValue[4 + 2 * size_t(i)]);
+        text.ReleaseBufferSetLength(static_cast<int>(nUnits));
+        value = std::move(text);
+        return true;
+    }
     const std::u16string text = TextOf(pValue);
     value = vault::internal::AnsiFromWide(text.data(), static_cast<int>(text.size()));
     return true;
@@ -452,6 +475,33 @@ bool CBinStorage::LoadBinary(const char* pszName, void* pBuffer, int nSize)
     return true;
 }
 
+const BYTE* CBinStorage::FindBinary(const char* pszName, size_t nSize) const
+{
+    WORD nTag = 0;
+    const BYTE* pValue = FindValue(pszName, nTag);
+    return pValue && nTag == TAG_BINARY && GetLE<DWORD>(pValue) == nSize ? pValue + 4 : nullptr;
+}
+
+bool CBinStorage::Load(const char* pszName, GUID& value)
+{
+    const BYTE* p = FindBinary(pszName, sizeof(GUID));
+    if (p)
+        std::memcpy(&value, p, sizeof(GUID));
+    return p != nullptr;
+}
+
+bool CBinStorage::Load(const char* pszName, RECT& value)
+{
+    const BYTE* p = FindBinary(pszName, 16);
+    if (!p)
+        return false;
+    value.left = static_cast<LONG>(GetLE<DWORD>(p));
+    value.top = static_cast<LONG>(GetLE<DWORD>(p + 4));
+    value.right = static_cast<LONG>(GetLE<DWORD>(p + 8));
+    value.bottom = static_cast<LONG>(GetLE<DWORD>(p + 12));
+    return true;
+}
+
 bool CBinStorage::HasProperty(const char* pszName)
 {
     WORD nTag = 0;
@@ -486,81 +536,209 @@ size_t CBinStorage::GetWriteSize() const
     return nSize;
 }
 
-bool CBinStorage::Read(CBinStorageManager& manager)
-{
-    CString type;
-    GUID id;
-    DWORD nCount;
-    if (!manager.ReadASCII(type) || !manager.Read(&id, sizeof(GUID)) || !ReadLE(manager, nCount))
-        return false;
-    m_strType = type;
-    m_id = id;
-    for (DWORD i = 0; i < nCount; ++i) {
-        CString name;
-        WORD nTag;
-        if (!manager.ReadASCII(name) || !ReadLE(manager, nTag) || !ReadValue(manager, name, nTag))
-            return false;
-    }
-    return true;
-}
+namespace {
 
-bool CBinStorage::ReadValue(CBinStorageManager& manager, const CString& name, WORD nTag)
+/// A cursor over the bytes of one object record, read in place.
+class CRecordReader
 {
-    // Each value is read whole before it is kept, and kept as a save would write it, so that
-    // writing a read record again gives what writing the loaded value would.
-    const char* pszName = name.GetString();
-    // Numbers are kept in the bytes they were read as, which a save of them writes too.
-    const auto keep = [&](auto value) {
-        BYTE* p = AppendRecord(pszName, nTag, sizeof(value));
+public:
+    CRecordReader(const BYTE* p, size_t nLength)
+        : m_p(p)
+        , m_nLeft(nLength)
+    {}
+
+    const BYTE* Take(size_t n)
+    {
+        if (n > m_nLeft)
+            return nullptr;
+        const BYTE* p = m_p;
+        m_p += n;
+        m_nLeft -= n;
+        return p;
+    }
+    template <class U> bool TakeLE(U& value)
+    {
+        const BYTE* p = Take(sizeof(U));
         if (p)
-            PutLE(p, value);
+            value = GetLE<U>(p);
         return p != nullptr;
-    };
+    }
+    size_t Left() const { return m_nLeft; }
+
+private:
+    const BYTE* m_p;
+    size_t m_nLeft;
+};
+
+/// Where a property's value lies and what is kept of it.
+struct CValueSpan
+{
+    const BYTE* p = nullptr; // the value's bytes after any count or length
+    size_t nLength = 0;      // of the value bytes kept (a text up to its terminator)
+};
+
+/// Reads the value of the tag; false when it is incomplete or the tag invalid.
+bool TakeValue(CRecordReader& reader, WORD nTag, CValueSpan& value)
+{
     switch (nTag) {
-    case TAG_LONG:
-    case TAG_FLOAT: {
-        DWORD u;
-        return ReadLE(manager, u) && keep(u);
-    }
-    case TAG_DOUBLE:
-    case TAG_INT64: {
-        unsigned long long u;
-        return ReadLE(manager, u) && keep(u);
-    }
-    case TAG_BOOL: {
-        BYTE b;
-        return manager.Read(&b, 1) && CBinStorage::Save(pszName, b != 0);
-    }
-    case TAG_STRING:
-    case TAG_WIDE_STRING: {
+    case CBinStorage::TAG_LONG:
+    case CBinStorage::TAG_FLOAT:
+        value.nLength = 4;
+        return (value.p = reader.Take(4)) != nullptr;
+    case CBinStorage::TAG_DOUBLE:
+    case CBinStorage::TAG_INT64:
+        value.nLength = 8;
+        return (value.p = reader.Take(8)) != nullptr;
+    case CBinStorage::TAG_BOOL:
+        value.nLength = 1;
+        return (value.p = reader.Take(1)) != nullptr;
+    case CBinStorage::TAG_STRING:
+    case CBinStorage::TAG_WIDE_STRING: {
         DWORD nCount;
-        if (!ReadLE(manager, nCount))
+        if (!reader.TakeLE(nCount) || static_cast<unsigned long long>(nCount) * 2 > reader.Left())
             return false;
-        if (static_cast<unsigned long long>(nCount) * 2 > manager.Remaining())
-            return false;
-        std::u16string units(nCount, u'\0');
-        for (DWORD i = 0; i < nCount; ++i) {
-            WORD unit;
-            if (!ReadLE(manager, unit))
-                return false;
-            units[i] = static_cast<char16_t>(unit);
-        }
+        value.p = reader.Take(2 * size_t(nCount));
         // The text ends at its terminator, also one that a damaged count leaves inside.
-        const size_t nEnd = units.find(u'\0');
-        if (nEnd != std::u16string::npos)
-            units.resize(nEnd);
-        return AppendText(pszName, nTag, units.data(), units.size());
+        size_t nUnits = 0;
+        while (nUnits < nCount && (value.p[2 * nUnits] | value.p[2 * nUnits + 1]) != 0)
+            ++nUnits;
+        value.nLength = 2 * nUnits;
+        return true;
     }
-    case TAG_BINARY: {
+    case CBinStorage::TAG_BINARY: {
         DWORD nLength;
-        if (!ReadLE(manager, nLength) || nLength > manager.Remaining()
+        if (!reader.TakeLE(nLength) || nLength > reader.Left()
             || nLength > static_cast<DWORD>(INT32_MAX))
             return false;
-        std::vector<BYTE> bytes(nLength);
-        return (nLength == 0 || manager.Read(bytes.data(), nLength))
-               && CBinStorage::SaveBinary(pszName, bytes.data(), static_cast<int>(nLength));
+        value.nLength = nLength;
+        value.p = reader.Take(nLength);
+        return true;
     }
     default:
         return false;
     }
+}
+
+/// The bytes of a stored property name as the name is kept: ASCII as it stands, other bytes
+/// converted (into `converted`), and either up to its first NUL.
+std::string_view StoredName(const BYTE* p, DWORD nLength, CString& converted)
+{
+    const auto* pText = reinterpret_cast<const char*>(p);
+    if (std::all_of(p, p + nLength, [](BYTE c) { return c < 0x80; })) {
+        const void* pNul = std::memchr(pText, 0, nLength);
+        return std::string_view(pText, pNul ? static_cast<const char*>(pNul) - pText : nLength);
+    }
+    converted = vault::internal::AnsiFromStored(pText, static_cast<int>(nLength));
+    return std::string_view(converted.GetString());
+}
+
+} // namespace
+
+bool CBinStorage::Read(CBinStorageManager& manager)
+{
+    // The record is read where it lies; each property is kept as a save would write it, so
+    // that writing a read record again gives what writing the loaded values would.
+    CRecordReader reader(manager.GetInput(), manager.Remaining());
+    DWORD nTypeLength;
+    const BYTE* pType = nullptr;
+    const BYTE* pId = nullptr;
+    DWORD nCount;
+    if (!reader.TakeLE(nTypeLength) || nTypeLength > 0x7FFFFFFF
+        || !(pType = reader.Take(nTypeLength)) || !(pId = reader.Take(sizeof(GUID)))
+        || !reader.TakeLE(nCount))
+        return false;
+    const auto* pTypeText = reinterpret_cast<const char*>(pType);
+    if (std::all_of(pType, pType + nTypeLength, [](BYTE c) { return c < 0x80; }))
+        m_strType = CString(pTypeText, static_cast<int>(nTypeLength));
+    else
+        m_strType = vault::internal::AnsiFromStored(pTypeText, static_cast<int>(nTypeLength));
+    std::memcpy(&m_id, pId, sizeof(GUID));
+
+    // A first pass checks the fields and finds where the properties end. Most records hold
+    // each property exactly as it is kept (an ASCII name, a text ending at its last unit, a
+    // bool of 0 or 1, no name twice in a row): those are then taken in one copy, with the
+    // entries this pass made.
+    const size_t nPropertiesAt = manager.Remaining() - reader.Left();
+    const bool bFresh = m_records.empty() && m_entries.empty();
+    bool bAsKept = bFresh;
+    bool bSorted = true;
+    if (bAsKept)
+        m_entries.reserve(std::min<size_t>(nCount, reader.Left() / 7)); // 7: the least property
+    std::string_view previous;
+    for (DWORD i = 0; i < nCount; ++i) {
+        const size_t nAt = manager.Remaining() - reader.Left() - nPropertiesAt;
+        DWORD nNameLength;
+        const BYTE* pName = nullptr;
+        WORD nTag;
+        CValueSpan value;
+        if (!reader.TakeLE(nNameLength) || nNameLength > 0x7FFFFFFF
+            || !(pName = reader.Take(nNameLength)) || !reader.TakeLE(nTag)
+            || !TakeValue(reader, nTag, value))
+            return false;
+        if (!bAsKept)
+            continue;
+        const std::string_view name(reinterpret_cast<const char*>(pName), nNameLength);
+        bAsKept = std::all_of(pName, pName + nNameLength, [](BYTE c) { return c - 1U < 0x7FU; })
+                  && name != previous && (nTag != TAG_BOOL || *value.p <= 1)
+                  && (!IsText(nTag) || GetLE<DWORD>(value.p - 4) == value.nLength / 2 + 1);
+        bSorted = bSorted && (i == 0 || NameLess(previous, name));
+        previous = name;
+        const size_t nLength = manager.Remaining() - reader.Left() - nPropertiesAt - nAt;
+        if (bAsKept)
+            m_entries.push_back(
+                {static_cast<DWORD>(nAt), static_cast<DWORD>(nLength), nNameLength});
+    }
+    const size_t nRecordLength = manager.Remaining() - reader.Left();
+    if (bAsKept && nRecordLength - nPropertiesAt <= INT32_MAX) {
+        const BYTE* pProperties = manager.GetInput() + nPropertiesAt;
+        m_records.assign(pProperties, manager.GetInput() + nRecordLength);
+        m_bSorted = bSorted;
+        manager.Skip(static_cast<DWORD>(nRecordLength));
+        return true;
+    }
+    if (bFresh)
+        m_entries.clear(); // those the first pass made before it met a property to convert
+    m_records.reserve(m_records.size() + (nRecordLength - nPropertiesAt));
+    m_entries.reserve(m_entries.size() + nCount);
+
+    reader = CRecordReader(manager.GetInput() + nPropertiesAt, nRecordLength - nPropertiesAt);
+    // The same fields again, known to be whole.
+    for (DWORD i = 0; i < nCount; ++i) {
+        DWORD nNameLength = 0;
+        WORD nTag = 0;
+        CValueSpan value;
+        reader.TakeLE(nNameLength);
+        const BYTE* pName = reader.Take(nNameLength);
+        reader.TakeLE(nTag);
+        TakeValue(reader, nTag, value);
+        CString converted;
+        const std::string_view name = StoredName(pName, nNameLength, converted);
+        if (nTag == TAG_STRING || nTag == TAG_WIDE_STRING) {
+            const size_t nUnits = value.nLength / 2;
+            BYTE* p = AppendRecord(name, nTag, 4 + 2 * (nUnits + 1));
+            if (!p)
+                return false;
+            PutLE(p, static_cast<DWORD>(nUnits + 1));
+            if (nUnits)
+                std::memcpy(p + 4, value.p, value.nLength);
+            p[4 + value.nLength] = p[5 + value.nLength] = 0;
+        } else if (nTag == TAG_BINARY) {
+            BYTE* p = AppendRecord(name, nTag, 4 + value.nLength);
+            if (!p)
+                return false;
+            PutLE(p, static_cast<DWORD>(value.nLength));
+            if (value.nLength)
+                std::memcpy(p + 4, value.p, value.nLength);
+        } else {
+            BYTE* p = AppendRecord(name, nTag, value.nLength);
+            if (!p)
+                return false;
+            std::memcpy(p, value.p, value.nLength);
+            // A true is kept as the 1 a save writes.
+            if (nTag == TAG_BOOL)
+                *p = *p != 0 ? 1 : 0;
+        }
+    }
+    manager.Skip(static_cast<DWORD>(nRecordLength));
+    return true;
 }

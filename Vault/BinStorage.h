@@ -54,6 +54,9 @@ public:
     int LoadBinarySize(const char* pszName) override;
     bool LoadBinary(const char* pszName, void* pBuffer, int nSize) override;
     bool HasProperty(const char* pszName) override;
+    // Object references and bounds are read in one look-up instead of a size and a copy.
+    bool Load(const char* pszName, GUID& value) override;
+    bool Load(const char* pszName, RECT& value) override;
 
     /// Reads one object record; false when a field is incomplete or a tag invalid.
     virtual bool Read(CBinStorageManager& manager);
@@ -77,11 +80,8 @@ private:
 
     /// Record bytes to fill for a new property of `nValueLength` bytes, the name and tag
     /// written; a record held under the name is replaced. Null for a record beyond 2 GiB.
-    BYTE* AppendRecord(const char* pszName, WORD nTag, size_t nValueLength);
+    BYTE* AppendRecord(std::string_view name, WORD nTag, size_t nValueLength);
     bool AppendText(const char* pszName, WORD nTag, const char16_t* pUnits, size_t nUnits);
-    /// Reads one value of the tag and keeps it under the name; false when it is incomplete or
-    /// the tag invalid.
-    bool ReadValue(CBinStorageManager& manager, const CString& name, WORD nTag);
     std::string_view NameOf(const CEntry& entry) const
     {
         return std::string_view(reinterpret_cast<const char*>(m_records.data()) + entry.nOffset + 4,
@@ -90,6 +90,8 @@ private:
     /// The value bytes of the property under the name with the tag (for the text tags either
     /// one); null when there is none.
     const BYTE* FindValue(const char* pszName, WORD& nTag) const;
+    /// The bytes of the binary property under the name when it holds exactly `nSize`.
+    const BYTE* FindBinary(const char* pszName, size_t nSize) const;
     /// Sorts the records by name and drops all but the last saved under each name.
     void Normalize() const;
 

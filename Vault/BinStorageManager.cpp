@@ -154,8 +154,52 @@ CStorage* CBinStorageManager::CreateStorage(CPersistentObject* pObject)
 
 CStorage* CBinStorageManager::GetStorage(const GUID& id)
 {
+    if (!m_index.empty()) {
+        const size_t mask = m_index.size() - 1;
+        for (size_t i = vault::GuidHash()(id) & mask;; i = (i + 1) & mask) {
+            const CIndexSlot& slot = m_index[i];
+            if (!slot.pStorage || vault::internal::SameGuid(slot.id, id))
+                return slot.pStorage;
+        }
+    }
     auto it = m_storages.find(id);
     return it == m_storages.end() ? nullptr : it->second;
+}
+
+void CBinStorageManager::IndexStorages()
+{
+    m_index.clear();
+    size_t nSlots = 16;
+    while (nSlots < 2 * m_storages.size())
+        nSlots *= 2;
+    try {
+        m_index.assign(nSlots, CIndexSlot{ID_NULL_OBJECT, nullptr});
+    } catch (const std::bad_alloc&) {
+        m_index.clear(); // look-ups search the map
+        return;
+    }
+    const size_t mask = nSlots - 1;
+    for (const auto& [id, pStorage] : m_storages) {
+        // A null entry is found as none, as the map finds it.
+        if (!pStorage)
+            continue;
+        size_t i = vault::GuidHash()(id) & mask;
+        while (m_index[i].pStorage)
+            i = (i + 1) & mask;
+        m_index[i] = CIndexSlot{id, pStorage};
+    }
+}
+
+bool CBinStorageManager::RemoveStorageObject(const GUID& id)
+{
+    m_index.clear();
+    return CStorageManager::RemoveStorageObject(id);
+}
+
+void CBinStorageManager::AddStorage(CStorage* pStorage, const GUID& id)
+{
+    m_index.clear();
+    CStorageManager::AddStorage(pStorage, id);
 }
 
 bool CBinStorageManager::Save(void*& pData, LONG& nLength)
@@ -217,6 +261,7 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
     m_nInputLength = 0;
     if (!bParsed)
         return Fail("the binary stream is damaged: its object records cannot be read whole");
+    IndexStorages();
 
     // Every object exists before any loads, so references among them resolve.
     bool bResult = true;
@@ -241,9 +286,13 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
 
 void CBinStorageManager::HoldStorage(CBinStorage* pStorage, const GUID& id)
 {
-    // A stream naming one id twice keeps the later record; the earlier storage goes.
-    auto it = m_storages.find(id);
+    // A stream naming one id twice keeps the later record; the earlier storage goes. Records
+    // come in id order, so an id past the last held is new without a search.
+    const bool bPastLast =
+        m_storages.empty() || m_storages.key_comp()(m_storages.rbegin()->first, id);
+    auto it = bPastLast ? m_storages.end() : m_storages.find(id);
     if (it != m_storages.end() && it->second != pStorage) {
+        m_index.clear();
         delete it->second;
         it->second = pStorage;
         return;
@@ -319,6 +368,7 @@ bool CBinStorageManager::GetObjectsByType(const char* pszType, CPersistentObject
 
 bool CBinStorageManager::CleanUp()
 {
+    m_index.clear();
     const bool bResult = CStorageManager::CleanUp();
     m_pInput = nullptr;
     m_nInputPos = 0;

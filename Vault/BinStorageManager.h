@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CBinStorage;
 
@@ -38,6 +39,8 @@ public:
     CStorage* GetStorage(const GUID& id) override;
     bool GetObjectsByType(const char* pszType, CPersistentObjectList& list) override;
     bool CleanUp() override;
+    bool RemoveStorageObject(const GUID& id) override;
+    void AddStorage(CStorage* pStorage, const GUID& id) override;
 
     /// Copies the next bytes; false, without advancing, when fewer remain.
     bool Read(void* pDestination, DWORD nLength);
@@ -60,12 +63,34 @@ public:
 
     /// Bytes of input not yet read.
     DWORD Remaining() const { return m_pInput ? m_nInputLength - m_nInputPos : 0; }
+    /// The input not yet read, Remaining() bytes of it, to be read in place.
+    const BYTE* GetInput() const { return m_pInput ? m_pInput + m_nInputPos : nullptr; }
+    /// Passes over input read in place; false, without advancing, when fewer bytes remain.
+    bool Skip(DWORD nLength)
+    {
+        if (nLength > Remaining())
+            return false;
+        m_nInputPos += nLength;
+        return true;
+    }
 
 protected:
     virtual bool ParseInputAndCreateObjects();
 
 private:
     void HoldStorage(CBinStorage* pStorage, const GUID& id);
+    /// Indexes the held storages by id. Loading objects looks up storages by id many times
+    /// over, and a search of the ordered map misses the cache at every level.
+    void IndexStorages();
+
+    struct CIndexSlot
+    {
+        GUID id;
+        CStorage* pStorage; // null: an empty slot
+    };
+    // Open addressing over a power of two of slots; empty while there is no index. Any change
+    // to the held storages drops it, and GetStorage then searches the map.
+    std::vector<CIndexSlot> m_index;
 
     const BYTE* m_pInput = nullptr; // not owned
     DWORD m_nInputPos = 0;

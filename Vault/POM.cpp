@@ -1,6 +1,7 @@
 #include "POM.h"
 
 #include "Creator.h"
+#include "internal/CachedCast.h"
 #include "internal/GuidLess.h"
 
 #include <objbase.h>
@@ -132,7 +133,13 @@ bool CPOM::AddObject(CPersistentObject* pObject)
         return false;
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     ReserveIndex(); // first, so that a failure leaves the table as it was
-    const auto [it, bAdded] = m_table.emplace(pObject->GetObjectId(), pObject);
+    // A stream holds its objects in id order, so a load adds them one after another at the
+    // end: there the tree needs no search from the root.
+    const GUID& id = pObject->GetObjectId();
+    const bool bLast = m_table.empty() || m_table.key_comp()(m_table.rbegin()->first, id);
+    const auto [it, bAdded] =
+        bLast ? std::pair(m_table.emplace_hint(m_table.end(), id, pObject), true)
+              : m_table.emplace(id, pObject);
     if (bAdded) {
         IndexEntry(it);
     } else {
@@ -203,7 +210,7 @@ CPersistentObject* CPOM::CreateObject(const char* pszType, const GUID& id)
         m_pCreator->CreateObject(pszType && *pszType ? pszType : "CPersistentObject");
     if (!pMade)
         return nullptr;
-    auto* pObject = dynamic_cast<CPersistentObject*>(pMade);
+    auto* pObject = vault::internal::CachedCast<CPersistentObject>(pMade);
     if (!pObject) {
         delete pMade;
         return nullptr;

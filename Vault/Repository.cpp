@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -168,22 +169,72 @@ BYTE* Compress(const std::vector<vault::internal::ByteSpan>& spans, std::size_t 
     return pBlock;
 }
 
-// Exactly `nLength` bytes must come out of the stream, and the stream must end there.
-bool Inflate(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size_t nLength)
+// Exactly `nLength` bytes must come out of the stream, and the stream must end there. With
+// `pDigest`, the bytes are digested into it as they come out: a large payload's digest is
+// taken on another thread a piece behind the inflate, instead of in a second pass after it.
+bool Inflate(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size_t nLength, BYTE* pDigest)
 {
+    // What has come out so far, and kDone once no more will.
+    constexpr std::uint64_t kDone = std::uint64_t(1) << 63;
+    constexpr std::size_t kPiece = 512 * 1024;
+    std::atomic<std::uint64_t> produced{0};
+    std::thread digester;
+    if (pDigest && nLength >= kParallelFrom) {
+        try {
+            digester = std::thread([&produced, pOut, pDigest] {
+                CMD5 md5;
+                std::uint64_t nDigested = 0;
+                for (;;) {
+                    const std::uint64_t state = produced.load(std::memory_order_acquire);
+                    const std::uint64_t nOut = state & ~kDone;
+                    if (nOut > nDigested) {
+                        md5.Update(pOut + nDigested, static_cast<std::size_t>(nOut - nDigested));
+                        nDigested = nOut;
+                    } else if (state & kDone) {
+                        break;
+                    } else {
+                        produced.wait(state, std::memory_order_acquire);
+                    }
+                }
+                md5.Final(pDigest);
+            });
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
     z_stream stream = {};
-    if (inflateInit(&stream) != Z_OK)
-        return false;
-    stream.next_in = const_cast<Bytef*>(pIn);
-    stream.avail_in = static_cast<uInt>(nInLength);
-    // zlib wants a valid pointer even for no output.
-    BYTE dummy = 0;
-    stream.next_out = nLength ? pOut : &dummy;
-    stream.avail_out = static_cast<uInt>(nLength);
-    const int nResult = inflate(&stream, Z_FINISH);
-    const std::size_t nProduced = stream.total_out;
-    inflateEnd(&stream);
-    return nResult == Z_STREAM_END && nProduced == nLength;
+    bool bResult = inflateInit(&stream) == Z_OK;
+    if (bResult) {
+        stream.next_in = const_cast<Bytef*>(pIn);
+        stream.avail_in = static_cast<uInt>(nInLength);
+        // zlib wants a valid pointer even for no output.
+        BYTE dummy = 0;
+        int nResult = Z_OK;
+        while (nResult == Z_OK) {
+            const std::size_t nDone = stream.total_out;
+            const std::size_t nRoom =
+                std::min(nLength - nDone, digester.joinable() ? kPiece : nLength);
+            stream.next_out = nRoom ? pOut + nDone : &dummy;
+            stream.avail_out = static_cast<uInt>(nRoom);
+            // Without progress (input or room used up) zlib answers Z_BUF_ERROR, which ends this.
+            nResult = inflate(&stream, Z_NO_FLUSH);
+            if (digester.joinable()) {
+                produced.store(stream.total_out, std::memory_order_release);
+                produced.notify_one();
+            }
+        }
+        bResult = nResult == Z_STREAM_END && stream.total_out == nLength;
+        inflateEnd(&stream);
+    }
+    if (digester.joinable()) {
+        produced.fetch_or(kDone, std::memory_order_release);
+        produced.notify_one();
+        digester.join();
+    } else if (bResult && pDigest) {
+        Digest(pOut, nLength, pDigest);
+    }
+    return bResult;
 }
 
 } // namespace
@@ -384,36 +435,51 @@ CRepository::Status CRepository::Load(const void* pData, LONG nLength)
         pStored = deciphered.data();
     }
 
-    BYTE digest[16];
-    Digest(pStored, nStoredLength, digest);
-    if (std::memcmp(digest, pHeader + kStoredDigestAt, 16) != 0)
-        return bEnciphered ? WRONG_PASSWORD : DAMAGED;
+    // The stored bytes' digest decides first, but a large payload's is taken on another
+    // thread while the payload is unpacked; whatever was unpacked is dropped if it differs.
+    BYTE storedDigest[16];
+    std::thread storedDigester;
+    if (nStoredLength >= kParallelFrom) {
+        try {
+            storedDigester = std::thread(Digest, pStored, nStoredLength, storedDigest);
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    if (!storedDigester.joinable()) {
+        Digest(pStored, nStoredLength, storedDigest);
+        if (std::memcmp(storedDigest, pHeader + kStoredDigestAt, 16) != 0)
+            return bEnciphered ? WRONG_PASSWORD : DAMAGED;
+    }
 
+    const std::uint32_t nUnpackedLength = ReadU32(pHeader + kUnpackedLengthAt);
+    bool bSound = nUnpackedLength <= std::uint32_t(0x7FFFFFFF);
+    if (m_nCompression)
+        bSound = bSound && nUnpackedLength <= std::uint64_t(nStoredLength) * kMaxInflateRatio + 64;
+    else
+        bSound = bSound && nStoredLength == nUnpackedLength;
+
+    CDataBlock content;
+    BYTE digest[16];
+    if (bSound && nUnpackedLength > 0 && !content.Initialize(static_cast<LONG>(nUnpackedLength)))
+        bSound = false;
+    if (bSound && m_nCompression) {
+        bSound = Inflate(pStored, nStoredLength, content.GetData(), nUnpackedLength, digest);
+    } else if (bSound) {
+        if (nUnpackedLength > 0)
+            std::memcpy(content.GetData(), pStored, nUnpackedLength);
+        Digest(content.GetData(), nUnpackedLength, digest);
+    }
+
+    if (storedDigester.joinable()) {
+        storedDigester.join();
+        if (std::memcmp(storedDigest, pHeader + kStoredDigestAt, 16) != 0)
+            return bEnciphered ? WRONG_PASSWORD : DAMAGED;
+    }
     // From here on the old content goes, whatever the outcome: sections are read only from a
     // content whose digests matched.
     m_content.Clear();
-    const std::uint32_t nUnpackedLength = ReadU32(pHeader + kUnpackedLengthAt);
-    if (nUnpackedLength > std::uint32_t(0x7FFFFFFF))
-        return DAMAGED;
-    if (m_nCompression) {
-        if (nUnpackedLength > std::uint64_t(nStoredLength) * kMaxInflateRatio + 64)
-            return DAMAGED;
-    } else if (nStoredLength != nUnpackedLength) {
-        return DAMAGED;
-    }
-
-    CDataBlock content;
-    if (nUnpackedLength > 0 && !content.Initialize(static_cast<LONG>(nUnpackedLength)))
-        return DAMAGED;
-    if (m_nCompression) {
-        if (!Inflate(pStored, nStoredLength, content.GetData(), nUnpackedLength))
-            return DAMAGED;
-    } else if (nUnpackedLength > 0) {
-        std::memcpy(content.GetData(), pStored, nUnpackedLength);
-    }
-
-    Digest(content.GetData(), nUnpackedLength, digest);
-    if (std::memcmp(digest, pHeader + kUnpackedDigestAt, 16) != 0)
+    if (!bSound || std::memcmp(digest, pHeader + kUnpackedDigestAt, 16) != 0)
         return DAMAGED;
     m_content.Attach(content);
     return LOADED;

@@ -90,7 +90,11 @@ GUID CStorageManager::GetRemappedId(const GUID& id)
 
 void CStorageManager::AddStorage(CStorage* pStorage, const GUID& id)
 {
-    m_storages[id] = pStorage;
+    // A stream's records come in id order: each goes after the last without a search.
+    if (m_storages.empty() || m_storages.key_comp()(m_storages.rbegin()->first, id))
+        m_storages.emplace_hint(m_storages.end(), id, pStorage);
+    else
+        m_storages[id] = pStorage;
     if (!m_ownerChainsEnded.empty())
         m_ownerChainsEnded.clear();
 }

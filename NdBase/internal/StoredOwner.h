@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TypeCast.h"
+
 #include <Vault/Child.h>
 #include <Vault/PersistentObject.h>
 #include <Vault/Storage.h>
@@ -33,7 +35,7 @@ inline bool IsStoredWithOtherOwner(CStorage* pStorage, CPersistentObject* pObjec
         return false;
     if (pObject == pSelf)
         return true;
-    return dynamic_cast<CChild*>(pObject)
+    return FastCast<CChild>(pObject)
            && (IsStoredWithOtherReference(pStorage, pObject, pSelf, "Owner")
                || CChild::IsOnStoredOwnerLoop(pStorage, pObject));
 }

@@ -55,6 +55,20 @@ Bytes Take(CBinStorageManager& manager)
     return bytes;
 }
 
+/// A stream of one CNode under kId whose record holds `nProperties` properties, their bytes
+/// one after another in `properties`.
+Bytes NodeStream(DWORD nProperties, const Bytes& properties)
+{
+    Bytes stream;
+    AppendU32(stream, 1);
+    AppendU32(stream, 5);
+    Append(stream, "CNode", 5);
+    Append(stream, kIdBytes, 16);
+    AppendU32(stream, nProperties);
+    Append(stream, properties.data(), properties.size());
+    return stream;
+}
+
 class BinStorageTest : public ::testing::Test
 {
 protected:
@@ -161,18 +175,102 @@ TEST_F(BinStorageTest, ReadRecordsAreWrittenAsTheirValues)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhat);
-        Bytes stream;
-        AppendU32(stream, 1);
-        AppendU32(stream, 5);
-        Append(stream, "CNode", 5);
-        Append(stream, kIdBytes, 16);
-        AppendU32(stream, 1);
-        Append(stream, c.read.data(), c.read.size());
+        const Bytes stream = NodeStream(1, c.read);
         CBinStorageManager manager(&m_pom);
         ASSERT_TRUE(manager.Load(stream.data(), static_cast<LONG>(stream.size()), false));
         const Bytes bytes = Take(manager);
         ASSERT_GE(bytes.size(), 33u);
         EXPECT_EQ(Bytes(bytes.begin() + 33, bytes.end()), c.written);
+    }
+}
+
+// Records already in the form they are kept in are taken whole; one property to convert
+// anywhere in a record must give what keeping each property in turn gives.
+TEST_F(BinStorageTest, ARecordReadsAsItsPropertiesKeptInTurn)
+{
+    const auto prop = [](std::string name, WORD nTag, Bytes value) {
+        Bytes bytes;
+        AppendU32(bytes, static_cast<DWORD>(name.size()));
+        Append(bytes, name.data(), name.size());
+        bytes.push_back(BYTE(nTag));
+        bytes.push_back(BYTE(nTag >> 8));
+        Append(bytes, value.data(), value.size());
+        return bytes;
+    };
+    const Bytes one = {1, 0, 0, 0};
+    const Bytes two = {2, 0, 0, 0};
+    const Bytes text = {2, 0, 0, 0, 'x', 0, 0, 0};
+    const struct
+    {
+        const char* pszWhat;
+        std::vector<Bytes> read;
+        std::vector<Bytes> written;
+    } cases[] = {
+        {"in order, as kept",
+         {prop("A", 0, one), prop("B", 3, text), prop("C", 2, {1})},
+         {prop("A", 0, one), prop("B", 3, text), prop("C", 2, {1})}},
+        {"out of order",
+         {prop("C", 0, one), prop("A", 0, two)},
+         {prop("A", 0, two), prop("C", 0, one)}},
+        {"a name twice in a row", {prop("B", 0, one), prop("B", 0, two)}, {prop("B", 0, two)}},
+        {"a name twice apart",
+         {prop("B", 0, one), prop("A", 0, one), prop("B", 0, two)},
+         {prop("A", 0, one), prop("B", 0, two)}},
+        {"converted first",
+         {prop("A", 2, {5}), prop("B", 0, one)},
+         {prop("A", 2, {1}), prop("B", 0, one)}},
+        {"converted last",
+         {prop("A", 0, one), prop("B", 0, two), prop("C", 6, {1, 0, 0, 0, 'y', 0})},
+         {prop("A", 0, one), prop("B", 0, two), prop("C", 6, {2, 0, 0, 0, 'y', 0, 0, 0})}},
+        {"a name cut at its NUL",
+         {prop(std::string("B\0x", 3), 0, one), prop("A", 0, two)},
+         {prop("A", 0, two), prop("B", 0, one)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        Bytes properties;
+        for (const Bytes& record : c.read)
+            Append(properties, record.data(), record.size());
+        const Bytes stream = NodeStream(static_cast<DWORD>(c.read.size()), properties);
+        Bytes expected;
+        for (const Bytes& record : c.written)
+            Append(expected, record.data(), record.size());
+        CBinStorageManager manager(&m_pom);
+        ASSERT_TRUE(manager.Load(stream.data(), static_cast<LONG>(stream.size()), false));
+        const Bytes bytes = Take(manager);
+        ASSERT_GE(bytes.size(), 33u);
+        EXPECT_EQ(bytes[29], c.written.size());
+        EXPECT_EQ(Bytes(bytes.begin() + 33, bytes.end()), expected);
+    }
+}
+
+TEST_F(BinStorageTest, TextsLoadAsEightBitTextUpToTheirTerminator)
+{
+    const struct
+    {
+        const char* pszWhat;
+        Bytes units; // the count, then the units
+        const char* pszText;
+    } cases[] = {
+        {"ASCII", {4, 0, 0, 0, 'a', 0, 'b', 0, 'c', 0, 0, 0}, "abc"},
+        {"no units", {0, 0, 0, 0}, ""},
+        {"a terminator inside", {4, 0, 0, 0, 'a', 0, 0, 0, 'c', 0, 0, 0}, "a"},
+        {"no terminator", {2, 0, 0, 0, 'a', 0, 'b', 0}, "ab"},
+        {"past ASCII", {3, 0, 0, 0, 'a', 0, 0xE9, 0, 0, 0}, "a\xc3\xa9"},
+        {"past ASCII, then a terminator inside",
+         {4, 0, 0, 0, 0xE9, 0, 0, 0, 'x', 0, 0, 0},
+         "\xc3\xa9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        Bytes record = {1, 0, 0, 0, 'T', 3, 0};
+        Append(record, c.units.data(), c.units.size());
+        const Bytes stream = NodeStream(1, record);
+        CBinStorageManager manager(&m_pom);
+        ASSERT_TRUE(manager.Load(stream.data(), static_cast<LONG>(stream.size()), false));
+        CString text = "before";
+        EXPECT_TRUE(manager.GetStorage(kId)->Load("T", text));
+        EXPECT_STREQ(text.GetString(), c.pszText);
     }
 }
 

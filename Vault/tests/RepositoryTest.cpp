@@ -444,6 +444,56 @@ TEST_F(RepositoryStatus, AFailedLoadBeforeThePayloadDigestKeepsTheLastContent)
     EXPECT_EQ(reader.LoadSection(section, "NodaraData"), 0);
 }
 
+// A payload this large is digested while it inflates; the answers and what stays of the last
+// content must be those of a small one.
+TEST_F(RepositoryStatus, ALargePayloadIsCheckedInTheSameOrder)
+{
+    const Bytes data = Random(600 * 1024);
+    const Bytes compressed = Save(nullptr, 1, "NodaraData", data);
+    const Bytes enciphered = Save("right", 1, "NodaraData", data);
+    ASSERT_GT(compressed.size(), 512u * 1024);
+    const auto withStoredDigest = [](Bytes file) {
+        CMD5 md5;
+        md5.Update(file.data() + 57, file.size() - 57);
+        md5.Final(file.data() + 37);
+        return file;
+    };
+    const struct
+    {
+        const char* pszWhat;
+        Bytes file;
+        const char* pszPassword;
+        CRepository::Status expected;
+        bool bKeepsLastContent;
+    } cases[] = {
+        {"compressed", compressed, nullptr, CRepository::LOADED, false},
+        {"enciphered", enciphered, "right", CRepository::LOADED, false},
+        {"other password", enciphered, "wrong", CRepository::WRONG_PASSWORD, true},
+        {"stored digest", Damaged(compressed, 40), nullptr, CRepository::DAMAGED, true},
+        {"truncated", Bytes(compressed.begin(), compressed.end() - 1), nullptr,
+         CRepository::DAMAGED, true},
+        {"deflate data", withStoredDigest(Damaged(compressed, 57 + 300000)), nullptr,
+         CRepository::DAMAGED, false},
+        {"deflate end", withStoredDigest(Bytes(compressed.begin(), compressed.end() - 5)), nullptr,
+         CRepository::DAMAGED, false},
+        {"unpacked digest", Damaged(compressed, 21), nullptr, CRepository::DAMAGED, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        CRepository reader;
+        ASSERT_EQ(Load(reader, m_plain), CRepository::LOADED);
+        reader.SetPassword(c.pszPassword);
+        EXPECT_EQ(Load(reader, c.file), c.expected);
+        CDataBlock section;
+        if (c.expected == CRepository::LOADED) {
+            ASSERT_EQ(reader.LoadSection(section, "NodaraData"), 1);
+            EXPECT_EQ(ToBytes(section), data);
+        } else {
+            EXPECT_EQ(reader.LoadSection(section, "NodaraData"), c.bKeepsLastContent ? 1 : 0);
+        }
+    }
+}
+
 TEST_F(RepositoryStatus, ASectionReachingPastTheContentIsNotRead)
 {
     // A payload whose digests match but whose section claims more bytes than there are.
