@@ -6,6 +6,7 @@
 #include "DrawObjectHolder.h"
 #include "Layout.h"
 #include "ObjectRes.h"
+#include "internal/IntClamp.h"
 #include "internal/StoredOwner.h"
 
 #include <Vault/POM.h>
@@ -196,19 +197,23 @@ void CContainerNode::CalculateNewSize()
 {
     if (!m_pGraphicEngine)
         return;
+    using ndbase::internal::ClampToInt;
+    // A damaged map's sizes and gaps lie anywhere in int: the sums saturate.
+    const auto sum = [](double a, double b) { return ClampToInt(a + b); };
     int nWidth = 0;
     int nHeight = 0;
     if (m_arrangement & 0x100) {
         for (CContainerItem* pItem : m_containerItems) {
-            nWidth += static_cast<int>(pItem->GetMaxWidth());
+            nWidth = sum(nWidth, static_cast<int>(pItem->GetMaxWidth()));
             nHeight = std::max(nHeight, static_cast<int>(pItem->GetMaxHeight()));
         }
         if (!m_containerItems.empty())
-            nWidth += (static_cast<int>(m_containerItems.size()) - 1) * m_nColumnsGap;
+            nWidth =
+                sum(nWidth, (static_cast<double>(m_containerItems.size()) - 1) * m_nColumnsGap);
     } else {
         for (CContainerItem* pItem : m_containerItems) {
             nWidth = std::max(nWidth, pItem->GetWidth());
-            nHeight += pItem->GetHeight();
+            nHeight = sum(nHeight, pItem->GetHeight());
         }
     }
     const CGDIRect oldBounds = m_boundingRect;
@@ -219,12 +224,12 @@ void CContainerNode::CalculateNewSize()
     } else {
         // Outside a map the node only wraps its content and gaps about its centre.
         const Gdiplus::Point centre = m_boundingRect.GetCenter();
-        const int nOuterWidth = nWidth + m_nLeftGap + m_nRightGap;
-        const int nOuterHeight = nHeight + m_nTopGap + m_nBottomGap;
-        bounds.Set(Gdiplus::Rect(centre.X - nOuterWidth / 2, centre.Y - nOuterHeight / 2,
-                                 nOuterWidth, nOuterHeight));
-        content.Set(Gdiplus::Rect(static_cast<int>(bounds.left) + m_nLeftGap,
-                                  static_cast<int>(bounds.top) + m_nTopGap, nWidth, nHeight));
+        const int nOuterWidth = sum(sum(nWidth, m_nLeftGap), m_nRightGap);
+        const int nOuterHeight = sum(sum(nHeight, m_nTopGap), m_nBottomGap);
+        bounds.Set(Gdiplus::Rect(sum(centre.X, -(nOuterWidth / 2)),
+                                 sum(centre.Y, -(nOuterHeight / 2)), nOuterWidth, nOuterHeight));
+        content.Set(Gdiplus::Rect(sum(ClampToInt(bounds.left), m_nLeftGap),
+                                  sum(ClampToInt(bounds.top), m_nTopGap), nWidth, nHeight));
     }
     UpdateSize(bounds.GetRect());
     switch (m_arrangement & 0xF) {
@@ -242,8 +247,10 @@ void CContainerNode::CalculateNewSize()
     }
     if (bounds == oldBounds)
         return;
-    const int nHalfWidth = (bounds.GetWidth() - oldBounds.GetWidth()) / 2;
-    const int nHalfHeight = (bounds.GetHeight() - oldBounds.GetHeight()) / 2;
+    const int nHalfWidth =
+        ClampToInt((static_cast<double>(bounds.GetWidth()) - oldBounds.GetWidth()) / 2);
+    const int nHalfHeight =
+        ClampToInt((static_cast<double>(bounds.GetHeight()) - oldBounds.GetHeight()) / 2);
     for (CBaseNode* pSubNode : m_subNodes) {
         const int nDx = (pSubNode->GetLocation() & 0x3) == 2 ? nHalfWidth : -nHalfWidth;
         pSubNode->MoveRecursive(Gdiplus::Point(nDx, nHalfHeight), false);

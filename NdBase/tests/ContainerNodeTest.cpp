@@ -163,6 +163,19 @@ TEST_F(ContainerNodeTest, ASequenceWithHugeGapsSaturates)
     EXPECT_EQ(Centre(pThird).Y, INT_MAX);
 }
 
+// A damaged map's gaps and sizes run past int: the node's size saturates instead of wrapping.
+TEST_F(ContainerNodeTest, HugeGapsAndSizesSaturateTheNodesSize)
+{
+    CTestContainer* pNode = Container();
+    pNode->AddObject(View(INT_MAX, 10), 0, 4, 1);
+    pNode->AddObject(View(INT_MAX, 10), 1, 4, 1);
+    pNode->SetGaps(INT_MAX, INT_MAX, INT_MAX, INT_MAX);
+    pNode->ParentNotify(nullptr);
+    ASSERT_TRUE(pNode->m_sized.has_value());
+    EXPECT_EQ(pNode->m_sized->Width, INT_MAX);
+    EXPECT_EQ(pNode->m_sized->Height, INT_MAX);
+}
+
 TEST_F(ContainerNodeTest, EntriesAlignInsideTheirItem)
 {
     const struct
