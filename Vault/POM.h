@@ -48,6 +48,9 @@ public:
     /// Null when no object is registered under `id`.
     CPersistentObject* GetObjectA(const GUID& id);
     int Size() const { return static_cast<int>(m_table.size() - m_nVacant); }
+    /// True while Clear runs: every object of the table goes before it returns, so an object
+    /// need not tell others of changes that only matter to what stays.
+    bool IsClearing() const { return m_nClearing != 0; }
     /// Deletes every object: first, smallest id first, those without an owner (each takes
     /// what it owns along), then the rest the same way. 0, or -1 when a deletion threw (the
     /// remaining entries are then dropped without deleting their objects).
