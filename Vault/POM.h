@@ -91,6 +91,7 @@ private:
     void UnindexEntry(const GUID& id);
     void ResizeIndex(std::size_t nSlots);
 
+    vault::TableEntryPool m_entryPool; // before the table, which gives its entries back
     vault::ObjectTable m_table;
     // Look-ups by id go to an open-addressed hash of the map's entries: a search of a large
     // map misses the cache at every level, and loading or closing a map looks up every
