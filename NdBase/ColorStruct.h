@@ -15,12 +15,7 @@ struct NDBASE_EXPORT ColorStruct
     ColorStruct& operator=(const ColorStruct&) = delete;
     ~ColorStruct() { ReleaseOwned(); }
 
-    void ReleaseOwned()
-    {
-        if (!bUseID)
-            delete pColor;
-        pColor = nullptr;
-    }
+    void ReleaseOwned() { pColor = nullptr; }
     /// Forgets any owned colour; the id is resolved by the next colour check.
     void SetID(unsigned int id)
     {
@@ -33,7 +28,8 @@ struct NDBASE_EXPORT ColorStruct
         ReleaseOwned();
         bUseID = false;
         nColorID = 0;
-        pColor = new Gdiplus::Color(argb);
+        ownColor = Gdiplus::Color(argb);
+        pColor = &ownColor;
     }
     /// Keys `prefix`"ID" when by id (or without colour), else `prefix`"Value".
     void Save(CStorage* pStorage, const char* pszPrefix) const
@@ -61,5 +57,8 @@ struct NDBASE_EXPORT ColorStruct
 
     bool bUseID = true;
     unsigned int nColorID = 0;
-    Gdiplus::Color* pColor = nullptr; // owned unless bUseID
+    Gdiplus::Color* pColor = nullptr; // &ownColor unless bUseID
+    // Kept in place: every text view has a colour of its own, and a block of the heap for
+    // four bytes cost more to free than the rest of the colour.
+    Gdiplus::Color ownColor;
 };

@@ -315,9 +315,13 @@ void CDisplayableObject::Delete()
 
 void CDisplayableObject::SetDirty()
 {
-    delete m_pPreview;
-    m_pPreview = nullptr;
-    CDrawObjectHolder::ForgetDrawnArea(this);
+    // A clearing table deletes every object it holds, with its preview; forgetting the drawn
+    // areas of the nodes above, on every deletion, walked up a deep map for nothing.
+    if (CPOM* pPOM = GetPOM(); !pPOM || !pPOM->IsClearing()) {
+        delete m_pPreview;
+        m_pPreview = nullptr;
+        CDrawObjectHolder::ForgetDrawnArea(this);
+    }
     if (!IsDirty() && m_pGraphicEngine)
         m_pGraphicEngine->ResetClippingRegion();
     CPersistentObject::SetDirty();

@@ -1,6 +1,7 @@
 #include "ItemObject.h"
 
 #include "BaseView.h"
+#include "internal/TypeCast.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -36,7 +37,7 @@ void CItemObject::DeleteAllChildren()
         m_pObject = nullptr;
         // A damaged map may name a view that another object owns and has deleted already.
         if (CPOM* pPOM = GetPOM();
-            pPOM && dynamic_cast<CBaseView*>(pPOM->GetObjectA(m_objectId)) != pView)
+            pPOM && ndbase::internal::FastCast<CBaseView>(pPOM->GetObjectA(m_objectId)) != pView)
             return;
         pView->ClearOwner();
         pView->Delete();

@@ -34,7 +34,8 @@ struct CPOM::IndexSlot
 };
 
 CPOM::CPOM(CCreator* pCreator)
-    : m_pCreator(pCreator)
+    : m_table(vault::ObjectTable::allocator_type(&m_entryPool))
+    , m_pCreator(pCreator)
 {}
 
 CPOM::~CPOM()

@@ -48,6 +48,9 @@ public:
     /// Null when no object is registered under `id`.
     CPersistentObject* GetObjectA(const GUID& id);
     int Size() const { return static_cast<int>(m_table.size() - m_nVacant); }
+    /// True while Clear runs: every object of the table goes before it returns, so an object
+    /// need not tell others of changes that only matter to what stays.
+    bool IsClearing() const { return m_nClearing != 0; }
     /// Deletes every object: first, smallest id first, those without an owner (each takes
     /// what it owns along), then the rest the same way. 0, or -1 when a deletion threw (the
     /// remaining entries are then dropped without deleting their objects).
@@ -88,6 +91,7 @@ private:
     void UnindexEntry(const GUID& id);
     void ResizeIndex(std::size_t nSlots);
 
+    vault::TableEntryPool m_entryPool; // before the table, which gives its entries back
     vault::ObjectTable m_table;
     // Look-ups by id go to an open-addressed hash of the map's entries: a search of a large
     // map misses the cache at every level, and loading or closing a map looks up every

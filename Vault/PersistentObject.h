@@ -2,6 +2,7 @@
 
 #include "CreatableObject.h"
 #include "GuidLess.h"
+#include "TableEntryPool.h"
 
 #include <guiddef.h>
 #include <vault_export.h>
@@ -14,7 +15,8 @@ class CStorage;
 
 namespace vault {
 /// An object table's entries, in id order.
-using ObjectTable = std::map<GUID, CPersistentObject*, GuidLess>;
+using ObjectTable = std::map<GUID, CPersistentObject*, GuidLess,
+                             TableEntryAllocator<std::pair<const GUID, CPersistentObject*>>>;
 } // namespace vault
 
 /// No object: all 16 bytes zero.

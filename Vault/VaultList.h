@@ -113,8 +113,13 @@ public:
         for (TPtr pElement : objects) {
             if (!pElement)
                 continue;
-            if (CChild* pChild = dynamic_cast<CChild*>(AsPersistent(pElement)))
+            if constexpr (std::is_base_of_v<CChild, T>) {
+                // Known to be a child: a map's lists hold thousands, and the cast searched
+                // the class tree for each.
+                static_cast<CChild*>(pElement)->ClearOwner();
+            } else if (CChild* pChild = dynamic_cast<CChild*>(AsPersistent(pElement))) {
                 pChild->ClearOwner();
+            }
             AsPersistent(pElement)->Delete();
         }
     }
