@@ -7,6 +7,7 @@
 #include "SelectRect.h"
 #include "internal/IntClamp.h"
 #include "internal/StoredOwner.h"
+#include "internal/TypeCast.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -410,7 +411,8 @@ void CDisplayableObject::SetSelectRect(CSelectRect* pSelectRect)
 
 CNdBaseDocument* CDisplayableObject::GetNdBaseDocument() const
 {
-    return dynamic_cast<CNdBaseDocument*>(GetPOM());
+    // Asked at every date change of a plan.
+    return ndbase::internal::FastCast<CNdBaseDocument>(GetPOM());
 }
 
 void CDisplayableObject::CalculateBitmapSize(Gdiplus::Size source, Gdiplus::Size& box)

@@ -66,7 +66,7 @@ CNdBaseDocument::~CNdBaseDocument()
         SetPOM(nullptr, ID_NULL_OBJECT);
     // The time type goes with the other objects, in no set order; what goes after it must not
     // reach it through the document.
-    m_pTimeType = nullptr;
+    HoldTimeType(nullptr);
     // Nothing is drawn again: the dirty map need not follow every deletion of a large map.
     m_dirtyObjects.clear();
     CPOM::Clear();
@@ -86,7 +86,13 @@ CPersistentObject* CNdBaseDocument::CreateObject(const char* pszType, const GUID
 
 CProjectBase* CNdBaseDocument::GetProject()
 {
-    return dynamic_cast<CProjectBase*>(m_pTimeType);
+    return m_pProject;
+}
+
+void CNdBaseDocument::HoldTimeType(CTimeType* pTimeType)
+{
+    m_pTimeType = pTimeType;
+    m_pProject = dynamic_cast<CProjectBase*>(pTimeType);
 }
 
 void CNdBaseDocument::SetTimeType(CTimeType* pTimeType)
@@ -96,7 +102,7 @@ void CNdBaseDocument::SetTimeType(CTimeType* pTimeType)
     CWaitCursorScope wait;
     SetDirty();
     CTimeType* pOld = m_pTimeType;
-    m_pTimeType = pTimeType;
+    HoldTimeType(pTimeType);
     if (m_pTimeType) {
         m_pTimeType->SetOwner(this);
         m_pTimeType->InitializeTimeType();
@@ -239,7 +245,7 @@ void CNdBaseDocument::SetColor(Gdiplus::Color& color, Gdiplus::Color value)
 void CNdBaseDocument::DeleteAllChildren()
 {
     if (CTimeType* pTimeType = m_pTimeType) {
-        m_pTimeType = nullptr;
+        HoldTimeType(nullptr);
         pTimeType->ClearOwner();
         pTimeType->Delete();
     }
@@ -259,7 +265,7 @@ bool CNdBaseDocument::RemoveChild(CChild* pChild)
     }
     if (m_pTimeType && static_cast<CChild*>(m_pTimeType) == pChild) {
         SetDirty();
-        m_pTimeType = nullptr;
+        HoldTimeType(nullptr);
         return true;
     }
     return CContainerProvider::RemoveChild(pChild);
@@ -291,8 +297,8 @@ bool CNdBaseDocument::Load(CStorage* pStorage)
     auto* pSelf = static_cast<CPersistentObject*>(this);
     m_resources.Load(pStorage, "Resources");
     ndbase::internal::KeepOwnChildren(pStorage, m_resources, pSelf);
-    m_pTimeType = ndbase::internal::OwnChildOrNull(
-        pStorage, dynamic_cast<CTimeType*>(pStorage->LoadObjectRef("TimeType")), pSelf);
+    HoldTimeType(ndbase::internal::OwnChildOrNull(
+        pStorage, dynamic_cast<CTimeType*>(pStorage->LoadObjectRef("TimeType")), pSelf));
     pStorage->Load("ShowInfoView", m_bShowInfoView);
     pStorage->Load("ShowTaskNames", m_bGanttShowTaskNames);
     pStorage->Load("ShowResources", m_bGanttShowResources);
