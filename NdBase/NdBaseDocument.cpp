@@ -95,6 +95,18 @@ void CNdBaseDocument::HoldTimeType(CTimeType* pTimeType)
     m_pProject = dynamic_cast<CProjectBase*>(pTimeType);
 }
 
+bool CNdBaseDocument::AddObject(CPersistentObject* pObject)
+{
+    ObjectsChanged();
+    return CUndoManager::AddObject(pObject);
+}
+
+bool CNdBaseDocument::RemoveObject(CPersistentObject* pObject)
+{
+    ObjectsChanged();
+    return CUndoManager::RemoveObject(pObject);
+}
+
 void CNdBaseDocument::SetTimeType(CTimeType* pTimeType)
 {
     if (pTimeType == m_pTimeType)

@@ -85,6 +85,11 @@ public:
     void SetGanttTodayColor(Gdiplus::Color color);
     void SetGanttCritPathColor(Gdiplus::Color color);
 
+protected:
+    /// Both tell the planning engine that the table's objects changed.
+    bool AddObject(CPersistentObject* pObject) override;
+    bool RemoveObject(CPersistentObject* pObject) override;
+
 private:
     /// Sets the time type and the project it is, if any: planning asks for the project at
     /// every step, and the cross cast is slow.

@@ -694,34 +694,17 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
         return;
     // Each failed attempt deletes one link of a cycle, so this ends.
     for (;;) {
-        CPersistentObjectList objects;
-        pTable->GetAllObjects(objects);
-        // Links and nodes are the edges; each object is cast once while the table is intact.
-        std::vector<ListedEdge> listed;
-        std::vector<GUID> ids;
-        listed.reserve(objects.size());
-        ids.reserve(objects.size());
-        CTypeCast<CTaskRelation, CPersistentObject> toLink;
-        CTypeCast<CBaseNode, CPersistentObject> toNode;
-        CTypeCast<IEdge, CPersistentObject> toEdge;
-        for (CPersistentObject* pObject : objects) {
-            ListedEdge edge{toLink(pObject), nullptr};
-            if (!edge.pLink)
-                edge.pNode = toNode(pObject);
-            if (edge.pLink || edge.pNode || toEdge(pObject)) {
-                listed.push_back(edge);
-                ids.push_back(pObject->GetObjectId());
-            }
-        }
-        CExecutionGraph graph(ids.size());
+        // Copied: a repair below may change the table, and with it the list.
+        const std::vector<ListedObject> listed = ListObjects(pTable);
+        CExecutionGraph graph(listed.size());
         // Until a repair deletes something, the listed objects are the table's and each
         // vertex's node is known without asking the table.
         bool bIntact = true;
         std::vector<CBaseNode*> nodeAt;
-        for (size_t i = 0; i < ids.size(); ++i) {
-            ListedEdge edge = listed[i];
+        for (const ListedObject& object : listed) {
+            ListedEdge edge{object.pLink, object.pNode};
             if (!bIntact) {
-                CPersistentObject* pObject = pTable->GetObjectA(ids[i]);
+                CPersistentObject* pObject = pTable->GetObjectA(object.id);
                 edge.pLink = dynamic_cast<CTaskRelation*>(pObject);
                 edge.pNode = dynamic_cast<CBaseNode*>(pObject);
             }
@@ -754,6 +737,32 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
         }
         return;
     }
+}
+
+const std::vector<CPmEngine::ListedObject>& CPmEngine::ListObjects(CPOM* pTable)
+{
+    if (m_bListedValid && m_nListedTableSize == pTable->Size())
+        return m_listed;
+    m_listed.clear();
+    CPersistentObjectList objects;
+    pTable->GetAllObjects(objects);
+    m_listed.reserve(objects.size());
+    // Each object is cast once while the table is intact.
+    CTypeCast<CTaskRelation, CPersistentObject> toLink;
+    CTypeCast<CBaseNode, CPersistentObject> toNode;
+    CTypeCast<IEdge, CPersistentObject> toEdge;
+    for (CPersistentObject* pObject : objects) {
+        ListedObject listed{toLink(pObject), nullptr, ID_NULL_OBJECT};
+        if (!listed.pLink)
+            listed.pNode = toNode(pObject);
+        if (listed.pLink || listed.pNode || toEdge(pObject)) {
+            listed.id = pObject->GetObjectId();
+            m_listed.push_back(listed);
+        }
+    }
+    m_bListedValid = true;
+    m_nListedTableSize = pTable->Size();
+    return m_listed;
 }
 
 void CPmEngine::UpdateSummaryTasks(CTaskList& summaries)

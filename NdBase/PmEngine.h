@@ -103,6 +103,9 @@ public:
     void NormalizeSummaryConstraint(CTaskTimeInfo* pTask);
 
 protected:
+    /// Objects came into the table or left it: the next plan lists them again.
+    void ObjectsChanged() { m_bListedValid = false; }
+
     /// ValidateTaskRelation on a graph of the whole table, for tasks outside the tree; it also
     /// finds a cycle the new link is not part of.
     unsigned long ValidateInWholeGraph(CTaskTimeInfo* pPredecessor, CTaskTimeInfo* pSuccessor);
@@ -130,5 +133,19 @@ private:
     /// Gives a node whose time info is no task a new one from the document's time type.
     void EnsureTask(CBaseNode* pNode);
 
+    /// The table's links and nodes (and other edges, with neither set) in table order, as a
+    /// plan lists them; kept while no object comes or goes.
+    struct ListedObject
+    {
+        CTaskRelation* pLink;
+        CBaseNode* pNode;
+        GUID id;
+    };
+    /// Lists the table's objects again unless the list still holds.
+    const std::vector<ListedObject>& ListObjects(CPOM* pTable);
+
     std::vector<GUID> m_IndexToOId; // the numbering read backwards
+    std::vector<ListedObject> m_listed;
+    bool m_bListedValid = false;
+    int m_nListedTableSize = 0; // catches a table emptied without telling
 };
