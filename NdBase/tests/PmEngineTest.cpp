@@ -353,6 +353,38 @@ TEST_F(PmEngineTest, ACycleLosesItsLastLinkInTableOrder)
     ExpectDates(pC, Day(7));
 }
 
+TEST_F(PmEngineTest, EachPlanSeesTheTasksAndLinksMadeOrDeletedSinceTheLastOne)
+{
+    CTaskTimeInfo* pA = AddTask();
+    CTaskTimeInfo* pB = AddTask();
+    Plan();
+    ExpectDates(pB, Day(5));
+    CTaskRelation* pAB = Link(pA, pB);
+    ASSERT_TRUE(pAB);
+    Plan();
+    ExpectDates(pB, Day(6));
+    CTaskTimeInfo* pC = AddTask();
+    CTaskRelation* pBC = Link(pB, pC);
+    ASSERT_TRUE(pBC);
+    Plan();
+    ExpectDates(pC, Day(7));
+    // A cycle brought in after a plan is broken by the next one.
+    const GUID ca = ForceLink(pC, pA, 0xff)->GetObjectId();
+    Plan();
+    EXPECT_FALSE(Exists(ca));
+    ExpectDates(pC, Day(7));
+    // Two links gone and a task made in one step: the table holds as many objects as before.
+    const int objects = m_document.Size();
+    pAB->Delete();
+    pBC->Delete();
+    CTaskTimeInfo* pD = AddTask();
+    ASSERT_EQ(m_document.Size(), objects);
+    Plan();
+    ExpectDates(pB, Day(5));
+    ExpectDates(pC, Day(5));
+    ExpectDates(pD, Day(5));
+}
+
 TEST_F(PmEngineTest, EachCycleLosesItsLastLinkAlsoThroughASummary)
 {
     // S -> T gives every sub task of S an edge to T, so T -> S2 closes a cycle with it.
