@@ -19,7 +19,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <typeinfo>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -82,6 +84,70 @@ bool IsLater(const CTimeTask& a, const CTimeTask& b)
     return a.GetTime() > b.GetTime();
 }
 
+// The working time between two dates of the project's calendar, remembered for one plan: a
+// summary is rolled up again for every sub task moved within its slack, mostly over the same
+// span, and the calendar does not change while a plan runs.
+class CSummarySpans
+{
+public:
+    explicit CSummarySpans(CProjectBase* pProject)
+        : m_pProject(pProject)
+        , m_pOuter(s_pCurrent)
+    {
+        s_pCurrent = this;
+    }
+    ~CSummarySpans() { s_pCurrent = m_pOuter; }
+    CSummarySpans(const CSummarySpans&) = delete;
+    CSummarySpans& operator=(const CSummarySpans&) = delete;
+
+    /// The same as pTask->UpdateDuration(false) for a task of `pProject`.
+    static void UpdateDuration(CTaskTimeInfo* pTask, CProjectBase* pProject)
+    {
+        CSummarySpans* pSpans = s_pCurrent;
+        if (!pSpans || pSpans->m_pProject != pProject || pTask->IsElapsed()
+            || pTask->GetProject() != pProject) {
+            pTask->UpdateDuration(false);
+            return;
+        }
+        const Span span{pTask->GetStartTime(), pTask->GetEndTime()};
+        auto found = pSpans->m_spans.find(span);
+        // A duration that holds already is all UpdateDuration would find.
+        if (found != pSpans->m_spans.end() && found->second == pTask->GetDuration().GetSpan())
+            return;
+        pTask->UpdateDuration(false);
+        pSpans->m_spans[span] = pTask->GetDuration().GetSpan();
+    }
+
+private:
+    struct Span
+    {
+        double start;
+        double end;
+        bool operator==(const Span& other) const
+        {
+            return start == other.start && end == other.end;
+        }
+    };
+    struct SpanHash
+    {
+        std::size_t operator()(const Span& span) const
+        {
+            std::uint64_t start = 0;
+            std::uint64_t end = 0;
+            std::memcpy(&start, &span.start, sizeof(start));
+            std::memcpy(&end, &span.end, sizeof(end));
+            return std::hash<std::uint64_t>()(start * 0x9e3779b97f4a7c15ULL ^ end);
+        }
+    };
+
+    static thread_local CSummarySpans* s_pCurrent;
+    CProjectBase* m_pProject;
+    CSummarySpans* m_pOuter;
+    std::unordered_map<Span, double, SpanHash> m_spans;
+};
+
+thread_local CSummarySpans* CSummarySpans::s_pCurrent = nullptr;
+
 } // namespace
 
 CPmEngine::CPmEngine(CNdBaseDocument* pDocument)
@@ -99,6 +165,7 @@ void CPmEngine::PlanFromStart()
     CreateExecutionOrderList(order);
     // Every task's dates move several times below; each reports its change once, at the end.
     ndbase::internal::CDeferredTaskUpdates deferred;
+    CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectStartDate();
     m_PlanFinish = m_PlanStart;
     CTaskList toShift;
@@ -135,6 +202,7 @@ void CPmEngine::PlanFromEnd()
     CTaskList order;
     CreateExecutionOrderList(order);
     ndbase::internal::CDeferredTaskUpdates deferred;
+    CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectFinishDate();
     m_PlanFinish = m_PlanStart;
     CTaskList toShift;
@@ -638,7 +706,7 @@ void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo* pTask)
     pTask->SetDurationFormat(DF_DAYS, false);
     // Always: the dirty flag says nothing while the document records no undo, and
     // a stale duration would be drawn and exported.
-    pTask->UpdateDuration(false);
+    CSummarySpans::UpdateDuration(pTask, pProject);
     pTask->SetEstimated(bEstimated);
     if (IsLater(m_PlanStart, earliest))
         m_PlanStart = earliest;
