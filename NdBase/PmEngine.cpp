@@ -781,9 +781,9 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
                     bIntact = false;
             } else if (CBaseNode* pNode = edge.pNode) {
                 EnsureTask(pNode);
-                graph.AddEdge(GetNodeIndex(pNode->GetAdjacentVertex()),
-                              GetNodeIndex(pNode->GetVertex()));
+                const unsigned from = GetNodeIndex(pNode->GetAdjacentVertex());
                 const unsigned index = GetNodeIndex(pNode->GetVertex());
+                graph.AddEdge(from, index);
                 if (nodeAt.size() <= index)
                     nodeAt.resize(index + 1, nullptr);
                 nodeAt[index] = pNode;
