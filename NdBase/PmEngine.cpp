@@ -11,6 +11,7 @@
 #include "internal/LinkCycleFinder.h"
 #include "internal/TaskGraph.h"
 #include "internal/TypeCast.h"
+#include "internal/WorkWeekScope.h"
 
 #include <Vault/POM.h>
 
@@ -165,6 +166,7 @@ void CPmEngine::PlanFromStart()
     CreateExecutionOrderList(order);
     // Every task's dates move several times below; each reports its change once, at the end.
     ndbase::internal::CDeferredTaskUpdates deferred;
+    ndbase::internal::CWorkWeekScope weeks;
     CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectStartDate();
     m_PlanFinish = m_PlanStart;
@@ -191,6 +193,7 @@ void CPmEngine::PlanFromStart()
     CalculateCriticalPathFromStart(order);
     for (CTaskTimeInfo* pTask : toShift)
         MoveTaskRight(pTask, pTask->GetTotalSlack(), true);
+    weeks.Close();
     deferred.Flush();
 }
 
@@ -202,6 +205,7 @@ void CPmEngine::PlanFromEnd()
     CTaskList order;
     CreateExecutionOrderList(order);
     ndbase::internal::CDeferredTaskUpdates deferred;
+    ndbase::internal::CWorkWeekScope weeks;
     CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectFinishDate();
     m_PlanFinish = m_PlanStart;
@@ -226,6 +230,7 @@ void CPmEngine::PlanFromEnd()
     CalculateCriticalPathFromFinish(order);
     for (CTaskTimeInfo* pTask : toShift)
         MoveTaskLeft(pTask, pTask->GetTotalSlack(), true);
+    weeks.Close();
     deferred.Flush();
 }
 

@@ -385,6 +385,20 @@ TEST_F(PmEngineTest, EachPlanSeesTheTasksAndLinksMadeOrDeletedSinceTheLastOne)
     ExpectDates(pD, Day(5));
 }
 
+TEST_F(PmEngineTest, AWeekDayChangedBetweenPlansCountsInTheNextPlan)
+{
+    // Twelve working days from Monday: two weeks and two days, then with three hours of
+    // Saturday work, two weeks of 43 hours, Monday and two hours of Tuesday.
+    CTaskTimeInfo* pTask = AddTask(nullptr, 12);
+    Plan();
+    ExpectDates(pTask, {At(2026, 1, 5, 8), At(2026, 1, 20, 17)});
+    ASSERT_TRUE(m_pProject->GetDefaultDay(DT_SATURDAY)->AddWorkingTime(9, 0, 12, 0));
+    Plan();
+    ExpectDates(pTask, {At(2026, 1, 5, 8), At(2026, 1, 20, 10)});
+    EXPECT_EQ(m_pProject->GetTimeSpan(At(2026, 1, 5, 0), At(2026, 1, 19, 0)).GetSpan(),
+              86 * 3600.0);
+}
+
 TEST_F(PmEngineTest, EachCycleLosesItsLastLinkAlsoThroughASummary)
 {
     // S -> T gives every sub task of S an edge to T, so T -> S2 closes a cycle with it.
