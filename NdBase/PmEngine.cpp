@@ -636,17 +636,17 @@ void CPmEngine::ResolveGraph()
     CPOM* pTable = GetTable();
     if (!pTable)
         return;
-    CPersistentObjectList objects;
-    pTable->GetAllObjects(objects);
+    // The listed objects are the table's links, nodes and other edges in table order; no
+    // other object is a node or a link.
     std::vector<CNode*> nodes;
     std::vector<CTaskRelation*> links;
-    CTypeCast<CNode, CPersistentObject> toNode;
-    CTypeCast<CTaskRelation, CPersistentObject> toLink;
-    for (CPersistentObject* pObject : objects) {
-        if (auto* pNode = toNode(pObject))
+    CTypeCast<CNode, CBaseNode> toNode;
+    CTypeCast<CNode, CTaskRelation> linkToNode;
+    for (const ListedObject& object : ListObjects(pTable)) {
+        if (auto* pNode = object.pNode ? toNode(object.pNode) : linkToNode(object.pLink))
             nodes.push_back(pNode);
-        else if (auto* pLink = toLink(pObject))
-            links.push_back(pLink);
+        else if (object.pLink)
+            links.push_back(object.pLink);
     }
     CLinkCycleFinder graph;
     for (CNode* pNode : nodes)
