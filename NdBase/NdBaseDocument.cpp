@@ -67,8 +67,10 @@ CNdBaseDocument::~CNdBaseDocument()
     // The time type goes with the other objects, in no set order; what goes after it must not
     // reach it through the document.
     HoldTimeType(nullptr);
-    // Nothing is drawn again: the dirty map need not follow every deletion of a large map.
+    // Nothing is drawn again: the dirty map need not follow every deletion of a large map,
+    // nor the planning engine's list.
     m_dirtyObjects.clear();
+    ObjectsChanged();
     CPOM::Clear();
     m_dirtyObjects.clear();
     m_pDrawNode = nullptr;
@@ -97,14 +99,25 @@ void CNdBaseDocument::HoldTimeType(CTimeType* pTimeType)
 
 bool CNdBaseDocument::AddObject(CPersistentObject* pObject)
 {
-    ObjectsChanged();
-    return CUndoManager::AddObject(pObject);
+    try {
+        if (!CUndoManager::AddObject(pObject))
+            return false;
+    } catch (...) {
+        ObjectsChanged();
+        throw;
+    }
+    ObjectAdded(pObject);
+    return true;
 }
 
 bool CNdBaseDocument::RemoveObject(CPersistentObject* pObject)
 {
-    ObjectsChanged();
-    return CUndoManager::RemoveObject(pObject);
+    // The id is read first: the table may leave the object's entry to a clearing walk.
+    const GUID id = pObject ? pObject->GetObjectId() : ID_NULL_OBJECT;
+    if (!CUndoManager::RemoveObject(pObject))
+        return false;
+    ObjectRemoved(pObject, id);
+    return true;
 }
 
 void CNdBaseDocument::SetTimeType(CTimeType* pTimeType)

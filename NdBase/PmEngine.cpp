@@ -13,6 +13,7 @@
 #include "internal/TypeCast.h"
 #include "internal/WorkWeekScope.h"
 
+#include <Vault/GuidLess.h>
 #include <Vault/POM.h>
 
 #include <algorithm>
@@ -814,28 +815,92 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
 
 const std::vector<CPmEngine::ListedObject>& CPmEngine::ListObjects(CPOM* pTable)
 {
-    if (m_bListedValid && m_nListedTableSize == pTable->Size())
-        return m_listed;
-    m_listed.clear();
-    CPersistentObjectList objects;
-    pTable->GetAllObjects(objects);
-    m_listed.reserve(objects.size());
-    // Each object is cast once while the table is intact.
     CTypeCast<CTaskRelation, CPersistentObject> toLink;
     CTypeCast<CBaseNode, CPersistentObject> toNode;
     CTypeCast<IEdge, CPersistentObject> toEdge;
-    for (CPersistentObject* pObject : objects) {
-        ListedObject listed{toLink(pObject), nullptr, ID_NULL_OBJECT};
+    // Each object is cast once, and only links, nodes and other edges are kept.
+    auto list = [&](CPersistentObject* pObject, ListedObject& listed) {
+        listed = {toLink(pObject), nullptr, ID_NULL_OBJECT, false};
         if (!listed.pLink)
             listed.pNode = toNode(pObject);
-        if (listed.pLink || listed.pNode || toEdge(pObject)) {
-            listed.id = pObject->GetObjectId();
-            m_listed.push_back(listed);
+        if (!listed.pLink && !listed.pNode && !toEdge(pObject))
+            return false;
+        listed.id = pObject->GetObjectId();
+        return true;
+    };
+    auto byId = [](const ListedObject& a, const ListedObject& b) {
+        return vault::GuidLess()(a.id, b.id);
+    };
+    if (m_bListedValid) {
+        // New objects go where the table has them: appended, sorted and merged in.
+        const auto old = static_cast<std::ptrdiff_t>(m_listed.size());
+        for (CPersistentObject* pObject : m_pendingObjects) {
+            ListedObject listed;
+            if (list(pObject, listed))
+                m_listed.push_back(listed);
         }
+        m_pendingObjects.clear();
+        std::sort(m_listed.begin() + old, m_listed.end(), byId);
+        std::inplace_merge(m_listed.begin(), m_listed.begin() + old, m_listed.end(), byId);
+        if (m_nGoneObjects != 0) {
+            std::erase_if(m_listed, [](const ListedObject& object) { return object.bGone; });
+            m_nGoneObjects = 0;
+        }
+        if (m_nListedTableSize == pTable->Size())
+            return m_listed;
+    }
+    m_listed.clear();
+    m_pendingObjects.clear();
+    m_nGoneObjects = 0;
+    CPersistentObjectList objects;
+    pTable->GetAllObjects(objects);
+    m_listed.reserve(objects.size());
+    for (CPersistentObject* pObject : objects) {
+        ListedObject listed;
+        if (list(pObject, listed))
+            m_listed.push_back(listed);
     }
     m_bListedValid = true;
     m_nListedTableSize = pTable->Size();
     return m_listed;
+}
+
+void CPmEngine::ObjectAdded(CPersistentObject* pObject)
+{
+    ++m_nListedTableSize;
+    if (!m_bListedValid)
+        return;
+    // Past that, listing the table again costs less than keeping up.
+    if (m_pendingObjects.size() >= 256 + m_listed.size() / 8) {
+        m_bListedValid = false;
+        m_pendingObjects.clear();
+        return;
+    }
+    m_pendingObjects.push_back(pObject);
+}
+
+void CPmEngine::ObjectRemoved(CPersistentObject* pObject, const GUID& id)
+{
+    --m_nListedTableSize;
+    if (!m_bListedValid)
+        return;
+    if (auto pending = std::find(m_pendingObjects.begin(), m_pendingObjects.end(), pObject);
+        pending != m_pendingObjects.end()) {
+        m_pendingObjects.erase(pending);
+        return;
+    }
+    // Marked, not erased: a large deletion would move the rest of the list for every object.
+    auto at = std::lower_bound(m_listed.begin(), m_listed.end(), id,
+                               [](const ListedObject& object, const GUID& key) {
+                                   return vault::GuidLess()(object.id, key);
+                               });
+    for (; at != m_listed.end() && IsEqualGUID(at->id, id); ++at) {
+        if (!at->bGone) {
+            at->bGone = true;
+            ++m_nGoneObjects;
+            break;
+        }
+    }
 }
 
 void CPmEngine::UpdateSummaryTasks(CTaskList& summaries)

@@ -383,6 +383,16 @@ TEST_F(PmEngineTest, EachPlanSeesTheTasksAndLinksMadeOrDeletedSinceTheLastOne)
     ExpectDates(pB, Day(5));
     ExpectDates(pC, Day(5));
     ExpectDates(pD, Day(5));
+    // A link made and deleted again before the next plan, and more new tasks than the
+    // engine takes one by one.
+    Link(pA, pD)->Delete();
+    CTaskTimeInfo* pLast = nullptr;
+    for (int i = 0; i < 300; ++i)
+        pLast = AddTask();
+    ASSERT_TRUE(Link(pA, pLast));
+    Plan();
+    ExpectDates(pD, Day(5));
+    ExpectDates(pLast, Day(6));
 }
 
 TEST_F(PmEngineTest, AWeekDayChangedBetweenPlansCountsInTheNextPlan)
