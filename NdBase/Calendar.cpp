@@ -7,6 +7,7 @@
 #include "internal/DayTime.h"
 #include "internal/StoredOwner.h"
 #include "internal/TypeCast.h"
+#include "internal/WorkWeekScope.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -260,6 +261,7 @@ int CCalendar::RemoveProvider(IListenerProvider* pProvider)
 
 void CCalendar::Destroy()
 {
+    ndbase::internal::CWorkWeekScope::Forget(this);
     // The base must not later tell a deleted calendar that it goes away.
     if (m_pBaseCalendar)
         m_pBaseCalendar->RemoveListener(this);
@@ -320,8 +322,14 @@ CWeekDay* CCalendar::GetWorkWeekDay(int type, int depth)
 bool CCalendar::HasWorkWeek()
 {
     // Summed on every call (seven cached day totals), so that a changed week day counts at
-    // once even though it does not reach the calendar.
+    // once even though it does not reach the calendar; within a plan, once.
+    double total = 0;
+    if (ndbase::internal::CWorkWeekScope::Find(this, total)) {
+        m_WorkWeekTotal = total;
+        return total != 0;
+    }
     UpdateWorkWeek();
+    ndbase::internal::CWorkWeekScope::Keep(this, m_WorkWeekTotal);
     return m_WorkWeekTotal != 0;
 }
 
@@ -571,3 +579,61 @@ CTimeSpanTask CCalendar::GetTimeSpan(CTimeTask from, CTimeTask to)
         return CTimeSpanTask();
     return GetWorkingTime(from, to.GetTime() - from.GetTime());
 }
+
+namespace ndbase::internal {
+
+namespace {
+
+thread_local CWorkWeekScope* t_pInnermostWeekScope = nullptr;
+
+} // namespace
+
+CWorkWeekScope::CWorkWeekScope()
+    : m_pOuter(t_pInnermostWeekScope)
+{
+    t_pInnermostWeekScope = this;
+}
+
+void CWorkWeekScope::Close()
+{
+    if (!m_bOpen)
+        return;
+    m_bOpen = false;
+    if (t_pInnermostWeekScope == this)
+        t_pInnermostWeekScope = m_pOuter;
+}
+
+bool CWorkWeekScope::Find(const CCalendar* pCalendar, double& total)
+{
+    const CWorkWeekScope* pScope = t_pInnermostWeekScope;
+    if (!pScope)
+        return false;
+    for (std::size_t i = 0; i < pScope->m_nEntries; ++i) {
+        if (pScope->m_entries[i].pCalendar == pCalendar) {
+            total = pScope->m_entries[i].total;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CWorkWeekScope::Keep(const CCalendar* pCalendar, double total)
+{
+    CWorkWeekScope* pScope = t_pInnermostWeekScope;
+    if (pScope && pScope->m_nEntries < kEntries)
+        pScope->m_entries[pScope->m_nEntries++] = {pCalendar, total};
+}
+
+void CWorkWeekScope::Forget(const CCalendar* pCalendar)
+{
+    for (CWorkWeekScope* pScope = t_pInnermostWeekScope; pScope; pScope = pScope->m_pOuter) {
+        for (std::size_t i = 0; i < pScope->m_nEntries;) {
+            if (pScope->m_entries[i].pCalendar == pCalendar)
+                pScope->m_entries[i] = pScope->m_entries[--pScope->m_nEntries];
+            else
+                ++i;
+        }
+    }
+}
+
+} // namespace ndbase::internal

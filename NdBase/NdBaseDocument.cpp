@@ -67,9 +67,11 @@ CNdBaseDocument::~CNdBaseDocument()
         SetPOM(nullptr, ID_NULL_OBJECT);
     // The time type goes with the other objects, in no set order; what goes after it must not
     // reach it through the document.
-    m_pTimeType = nullptr;
-    // Nothing is drawn again: the dirty map need not follow every deletion of a large map.
+    HoldTimeType(nullptr);
+    // Nothing is drawn again: the dirty map need not follow every deletion of a large map,
+    // nor the planning engine's list.
     m_dirtyObjects.clear();
+    ObjectsChanged();
     CPOM::Clear();
     m_dirtyObjects.clear();
     m_pDrawNode = nullptr;
@@ -87,7 +89,36 @@ CPersistentObject* CNdBaseDocument::CreateObject(const char* pszType, const GUID
 
 CProjectBase* CNdBaseDocument::GetProject()
 {
-    return dynamic_cast<CProjectBase*>(m_pTimeType);
+    return m_pProject;
+}
+
+void CNdBaseDocument::HoldTimeType(CTimeType* pTimeType)
+{
+    m_pTimeType = pTimeType;
+    m_pProject = dynamic_cast<CProjectBase*>(pTimeType);
+}
+
+bool CNdBaseDocument::AddObject(CPersistentObject* pObject)
+{
+    try {
+        if (!CUndoManager::AddObject(pObject))
+            return false;
+    } catch (...) {
+        ObjectsChanged();
+        throw;
+    }
+    ObjectAdded(pObject);
+    return true;
+}
+
+bool CNdBaseDocument::RemoveObject(CPersistentObject* pObject)
+{
+    // The id is read first: the table may leave the object's entry to a clearing walk.
+    const GUID id = pObject ? pObject->GetObjectId() : ID_NULL_OBJECT;
+    if (!CUndoManager::RemoveObject(pObject))
+        return false;
+    ObjectRemoved(pObject, id);
+    return true;
 }
 
 void CNdBaseDocument::SetTimeType(CTimeType* pTimeType)
@@ -97,7 +128,7 @@ void CNdBaseDocument::SetTimeType(CTimeType* pTimeType)
     CWaitCursorScope wait;
     SetDirty();
     CTimeType* pOld = m_pTimeType;
-    m_pTimeType = pTimeType;
+    HoldTimeType(pTimeType);
     if (m_pTimeType) {
         m_pTimeType->SetOwner(this);
         m_pTimeType->InitializeTimeType();
@@ -240,7 +271,7 @@ void CNdBaseDocument::SetColor(Gdiplus::Color& color, Gdiplus::Color value)
 void CNdBaseDocument::DeleteAllChildren()
 {
     if (CTimeType* pTimeType = m_pTimeType) {
-        m_pTimeType = nullptr;
+        HoldTimeType(nullptr);
         pTimeType->ClearOwner();
         pTimeType->Delete();
     }
@@ -260,7 +291,7 @@ bool CNdBaseDocument::RemoveChild(CChild* pChild)
     }
     if (m_pTimeType && static_cast<CChild*>(m_pTimeType) == pChild) {
         SetDirty();
-        m_pTimeType = nullptr;
+        HoldTimeType(nullptr);
         return true;
     }
     return CContainerProvider::RemoveChild(pChild);
@@ -292,8 +323,8 @@ bool CNdBaseDocument::Load(CStorage* pStorage)
     auto* pSelf = static_cast<CPersistentObject*>(this);
     m_resources.Load(pStorage, "Resources");
     ndbase::internal::KeepOwnChildren(pStorage, m_resources, pSelf);
-    m_pTimeType = ndbase::internal::OwnChildOrNull(
-        pStorage, dynamic_cast<CTimeType*>(pStorage->LoadObjectRef("TimeType")), pSelf);
+    HoldTimeType(ndbase::internal::OwnChildOrNull(
+        pStorage, dynamic_cast<CTimeType*>(pStorage->LoadObjectRef("TimeType")), pSelf));
     pStorage->Load("ShowInfoView", m_bShowInfoView);
     pStorage->Load("ShowTaskNames", m_bGanttShowTaskNames);
     pStorage->Load("ShowResources", m_bGanttShowResources);

@@ -85,11 +85,20 @@ public:
     void SetGanttTodayColor(Gdiplus::Color color);
     void SetGanttCritPathColor(Gdiplus::Color color);
 
+protected:
+    /// Both tell the planning engine that the table's objects changed.
+    bool AddObject(CPersistentObject* pObject) override;
+    bool RemoveObject(CPersistentObject* pObject) override;
+
 private:
+    /// Sets the time type and the project it is, if any: planning asks for the project at
+    /// every step, and the cross cast is slow.
+    void HoldTimeType(CTimeType* pTimeType);
     void SetFlag(bool& bFlag, bool bValue);
     void SetColor(Gdiplus::Color& color, Gdiplus::Color value);
 
-    CTimeType* m_pTimeType = nullptr; // owned child
+    CTimeType* m_pTimeType = nullptr;   // owned child
+    CProjectBase* m_pProject = nullptr; // m_pTimeType as a project, or null
     bool m_bShowInfoView = false;
     CVaultList<CResourceBase*> m_resources; // owned children
     bool m_bGanttShowTaskNames = false;

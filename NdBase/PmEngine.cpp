@@ -11,7 +11,9 @@
 #include "internal/LinkCycleFinder.h"
 #include "internal/TaskGraph.h"
 #include "internal/TypeCast.h"
+#include "internal/WorkWeekScope.h"
 
+#include <Vault/GuidLess.h>
 #include <Vault/POM.h>
 
 #include <algorithm>
@@ -19,7 +21,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <typeinfo>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -82,6 +86,70 @@ bool IsLater(const CTimeTask& a, const CTimeTask& b)
     return a.GetTime() > b.GetTime();
 }
 
+// The working time between two dates of the project's calendar, remembered for one plan: a
+// summary is rolled up again for every sub task moved within its slack, mostly over the same
+// span, and the calendar does not change while a plan runs.
+class CSummarySpans
+{
+public:
+    explicit CSummarySpans(CProjectBase* pProject)
+        : m_pProject(pProject)
+        , m_pOuter(s_pCurrent)
+    {
+        s_pCurrent = this;
+    }
+    ~CSummarySpans() { s_pCurrent = m_pOuter; }
+    CSummarySpans(const CSummarySpans&) = delete;
+    CSummarySpans& operator=(const CSummarySpans&) = delete;
+
+    /// The same as pTask->UpdateDuration(false) for a task of `pProject`.
+    static void UpdateDuration(CTaskTimeInfo* pTask, CProjectBase* pProject)
+    {
+        CSummarySpans* pSpans = s_pCurrent;
+        if (!pSpans || pSpans->m_pProject != pProject || pTask->IsElapsed()
+            || pTask->GetProject() != pProject) {
+            pTask->UpdateDuration(false);
+            return;
+        }
+        const Span span{pTask->GetStartTime(), pTask->GetEndTime()};
+        auto found = pSpans->m_spans.find(span);
+        // A duration that holds already is all UpdateDuration would find.
+        if (found != pSpans->m_spans.end() && found->second == pTask->GetDuration().GetSpan())
+            return;
+        pTask->UpdateDuration(false);
+        pSpans->m_spans[span] = pTask->GetDuration().GetSpan();
+    }
+
+private:
+    struct Span
+    {
+        double start;
+        double end;
+        bool operator==(const Span& other) const
+        {
+            return start == other.start && end == other.end;
+        }
+    };
+    struct SpanHash
+    {
+        std::size_t operator()(const Span& span) const
+        {
+            std::uint64_t start = 0;
+            std::uint64_t end = 0;
+            std::memcpy(&start, &span.start, sizeof(start));
+            std::memcpy(&end, &span.end, sizeof(end));
+            return std::hash<std::uint64_t>()(start * 0x9e3779b97f4a7c15ULL ^ end);
+        }
+    };
+
+    static thread_local CSummarySpans* s_pCurrent;
+    CProjectBase* m_pProject;
+    CSummarySpans* m_pOuter;
+    std::unordered_map<Span, double, SpanHash> m_spans;
+};
+
+thread_local CSummarySpans* CSummarySpans::s_pCurrent = nullptr;
+
 } // namespace
 
 CPmEngine::CPmEngine(CNdBaseDocument* pDocument)
@@ -99,6 +167,8 @@ void CPmEngine::PlanFromStart()
     CreateExecutionOrderList(order);
     // Every task's dates move several times below; each reports its change once, at the end.
     ndbase::internal::CDeferredTaskUpdates deferred;
+    ndbase::internal::CWorkWeekScope weeks;
+    CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectStartDate();
     m_PlanFinish = m_PlanStart;
     CTaskList toShift;
@@ -124,6 +194,7 @@ void CPmEngine::PlanFromStart()
     CalculateCriticalPathFromStart(order);
     for (CTaskTimeInfo* pTask : toShift)
         MoveTaskRight(pTask, pTask->GetTotalSlack(), true);
+    weeks.Close();
     deferred.Flush();
 }
 
@@ -135,6 +206,8 @@ void CPmEngine::PlanFromEnd()
     CTaskList order;
     CreateExecutionOrderList(order);
     ndbase::internal::CDeferredTaskUpdates deferred;
+    ndbase::internal::CWorkWeekScope weeks;
+    CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectFinishDate();
     m_PlanFinish = m_PlanStart;
     CTaskList toShift;
@@ -158,6 +231,7 @@ void CPmEngine::PlanFromEnd()
     CalculateCriticalPathFromFinish(order);
     for (CTaskTimeInfo* pTask : toShift)
         MoveTaskLeft(pTask, pTask->GetTotalSlack(), true);
+    weeks.Close();
     deferred.Flush();
 }
 
@@ -563,17 +637,17 @@ void CPmEngine::ResolveGraph()
     CPOM* pTable = GetTable();
     if (!pTable)
         return;
-    CPersistentObjectList objects;
-    pTable->GetAllObjects(objects);
+    // The listed objects are the table's links, nodes and other edges in table order; no
+    // other object is a node or a link.
     std::vector<CNode*> nodes;
     std::vector<CTaskRelation*> links;
-    CTypeCast<CNode, CPersistentObject> toNode;
-    CTypeCast<CTaskRelation, CPersistentObject> toLink;
-    for (CPersistentObject* pObject : objects) {
-        if (auto* pNode = toNode(pObject))
+    CTypeCast<CNode, CBaseNode> toNode;
+    CTypeCast<CNode, CTaskRelation> linkToNode;
+    for (const ListedObject& object : ListObjects(pTable)) {
+        if (auto* pNode = object.pNode ? toNode(object.pNode) : linkToNode(object.pLink))
             nodes.push_back(pNode);
-        else if (auto* pLink = toLink(pObject))
-            links.push_back(pLink);
+        else if (object.pLink)
+            links.push_back(object.pLink);
     }
     CLinkCycleFinder graph;
     for (CNode* pNode : nodes)
@@ -638,7 +712,7 @@ void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo* pTask)
     pTask->SetDurationFormat(DF_DAYS, false);
     // Always: the dirty flag says nothing while the document records no undo, and
     // a stale duration would be drawn and exported.
-    pTask->UpdateDuration(false);
+    CSummarySpans::UpdateDuration(pTask, pProject);
     pTask->SetEstimated(bEstimated);
     if (IsLater(m_PlanStart, earliest))
         m_PlanStart = earliest;
@@ -694,34 +768,17 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
         return;
     // Each failed attempt deletes one link of a cycle, so this ends.
     for (;;) {
-        CPersistentObjectList objects;
-        pTable->GetAllObjects(objects);
-        // Links and nodes are the edges; each object is cast once while the table is intact.
-        std::vector<ListedEdge> listed;
-        std::vector<GUID> ids;
-        listed.reserve(objects.size());
-        ids.reserve(objects.size());
-        CTypeCast<CTaskRelation, CPersistentObject> toLink;
-        CTypeCast<CBaseNode, CPersistentObject> toNode;
-        CTypeCast<IEdge, CPersistentObject> toEdge;
-        for (CPersistentObject* pObject : objects) {
-            ListedEdge edge{toLink(pObject), nullptr};
-            if (!edge.pLink)
-                edge.pNode = toNode(pObject);
-            if (edge.pLink || edge.pNode || toEdge(pObject)) {
-                listed.push_back(edge);
-                ids.push_back(pObject->GetObjectId());
-            }
-        }
-        CExecutionGraph graph(ids.size());
+        // Copied: a repair below may change the table, and with it the list.
+        const std::vector<ListedObject> listed = ListObjects(pTable);
+        CExecutionGraph graph(listed.size());
         // Until a repair deletes something, the listed objects are the table's and each
         // vertex's node is known without asking the table.
         bool bIntact = true;
         std::vector<CBaseNode*> nodeAt;
-        for (size_t i = 0; i < ids.size(); ++i) {
-            ListedEdge edge = listed[i];
+        for (const ListedObject& object : listed) {
+            ListedEdge edge{object.pLink, object.pNode};
             if (!bIntact) {
-                CPersistentObject* pObject = pTable->GetObjectA(ids[i]);
+                CPersistentObject* pObject = pTable->GetObjectA(object.id);
                 edge.pLink = dynamic_cast<CTaskRelation*>(pObject);
                 edge.pNode = dynamic_cast<CBaseNode*>(pObject);
             }
@@ -730,9 +787,9 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
                     bIntact = false;
             } else if (CBaseNode* pNode = edge.pNode) {
                 EnsureTask(pNode);
-                graph.AddEdge(GetNodeIndex(pNode->GetAdjacentVertex()),
-                              GetNodeIndex(pNode->GetVertex()));
+                const unsigned from = GetNodeIndex(pNode->GetAdjacentVertex());
                 const unsigned index = GetNodeIndex(pNode->GetVertex());
+                graph.AddEdge(from, index);
                 if (nodeAt.size() <= index)
                     nodeAt.resize(index + 1, nullptr);
                 nodeAt[index] = pNode;
@@ -753,6 +810,96 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
                 order.push_back(pTask);
         }
         return;
+    }
+}
+
+const std::vector<CPmEngine::ListedObject>& CPmEngine::ListObjects(CPOM* pTable)
+{
+    CTypeCast<CTaskRelation, CPersistentObject> toLink;
+    CTypeCast<CBaseNode, CPersistentObject> toNode;
+    CTypeCast<IEdge, CPersistentObject> toEdge;
+    // Each object is cast once, and only links, nodes and other edges are kept.
+    auto list = [&](CPersistentObject* pObject, ListedObject& listed) {
+        listed = {toLink(pObject), nullptr, ID_NULL_OBJECT, false};
+        if (!listed.pLink)
+            listed.pNode = toNode(pObject);
+        if (!listed.pLink && !listed.pNode && !toEdge(pObject))
+            return false;
+        listed.id = pObject->GetObjectId();
+        return true;
+    };
+    auto byId = [](const ListedObject& a, const ListedObject& b) {
+        return vault::GuidLess()(a.id, b.id);
+    };
+    if (m_bListedValid) {
+        // New objects go where the table has them: appended, sorted and merged in.
+        const auto old = static_cast<std::ptrdiff_t>(m_listed.size());
+        for (CPersistentObject* pObject : m_pendingObjects) {
+            ListedObject listed;
+            if (list(pObject, listed))
+                m_listed.push_back(listed);
+        }
+        m_pendingObjects.clear();
+        std::sort(m_listed.begin() + old, m_listed.end(), byId);
+        std::inplace_merge(m_listed.begin(), m_listed.begin() + old, m_listed.end(), byId);
+        if (m_nGoneObjects != 0) {
+            std::erase_if(m_listed, [](const ListedObject& object) { return object.bGone; });
+            m_nGoneObjects = 0;
+        }
+        if (m_nListedTableSize == pTable->Size())
+            return m_listed;
+    }
+    m_listed.clear();
+    m_pendingObjects.clear();
+    m_nGoneObjects = 0;
+    CPersistentObjectList objects;
+    pTable->GetAllObjects(objects);
+    m_listed.reserve(objects.size());
+    for (CPersistentObject* pObject : objects) {
+        ListedObject listed;
+        if (list(pObject, listed))
+            m_listed.push_back(listed);
+    }
+    m_bListedValid = true;
+    m_nListedTableSize = pTable->Size();
+    return m_listed;
+}
+
+void CPmEngine::ObjectAdded(CPersistentObject* pObject)
+{
+    ++m_nListedTableSize;
+    if (!m_bListedValid)
+        return;
+    // Past that, listing the table again costs less than keeping up.
+    if (m_pendingObjects.size() >= 256 + m_listed.size() / 8) {
+        m_bListedValid = false;
+        m_pendingObjects.clear();
+        return;
+    }
+    m_pendingObjects.push_back(pObject);
+}
+
+void CPmEngine::ObjectRemoved(CPersistentObject* pObject, const GUID& id)
+{
+    --m_nListedTableSize;
+    if (!m_bListedValid)
+        return;
+    if (auto pending = std::find(m_pendingObjects.begin(), m_pendingObjects.end(), pObject);
+        pending != m_pendingObjects.end()) {
+        m_pendingObjects.erase(pending);
+        return;
+    }
+    // Marked, not erased: a large deletion would move the rest of the list for every object.
+    auto at = std::lower_bound(m_listed.begin(), m_listed.end(), id,
+                               [](const ListedObject& object, const GUID& key) {
+                                   return vault::GuidLess()(object.id, key);
+                               });
+    for (; at != m_listed.end() && IsEqualGUID(at->id, id); ++at) {
+        if (!at->bGone) {
+            at->bGone = true;
+            ++m_nGoneObjects;
+            break;
+        }
     }
 }
 

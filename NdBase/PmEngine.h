@@ -15,6 +15,7 @@
 
 class CBaseNode;
 class CNdBaseDocument;
+class CPersistentObject;
 class CPOM;
 class CProjectBase;
 class CTaskRelation;
@@ -103,6 +104,14 @@ public:
     void NormalizeSummaryConstraint(CTaskTimeInfo* pTask);
 
 protected:
+    /// Objects came into the table or left it in a way not told below: the next plan lists
+    /// them all again.
+    void ObjectsChanged() { m_bListedValid = false; }
+    /// An object came into the table; the next plan adds it to its list.
+    void ObjectAdded(CPersistentObject* pObject);
+    /// The object with this id left the table.
+    void ObjectRemoved(CPersistentObject* pObject, const GUID& id);
+
     /// ValidateTaskRelation on a graph of the whole table, for tasks outside the tree; it also
     /// finds a cycle the new link is not part of.
     unsigned long ValidateInWholeGraph(CTaskTimeInfo* pPredecessor, CTaskTimeInfo* pSuccessor);
@@ -130,5 +139,24 @@ private:
     /// Gives a node whose time info is no task a new one from the document's time type.
     void EnsureTask(CBaseNode* pNode);
 
+    /// The table's links and nodes (and other edges, with neither set) in table order, as a
+    /// plan lists them; kept while no object comes or goes.
+    struct ListedObject
+    {
+        CTaskRelation* pLink;
+        CBaseNode* pNode;
+        GUID id;
+        bool bGone; // left the table; dropped at the next plan
+    };
+    /// Lists the table's objects again unless the list still holds.
+    const std::vector<ListedObject>& ListObjects(CPOM* pTable);
+
     std::vector<GUID> m_IndexToOId; // the numbering read backwards
+    std::vector<ListedObject> m_listed;
+    // Added since the list was made, cast when the next plan asks: an object may be told while
+    // it is being made.
+    std::vector<CPersistentObject*> m_pendingObjects;
+    std::size_t m_nGoneObjects = 0;
+    bool m_bListedValid = false;
+    int m_nListedTableSize = 0; // the table's size as told; catches a table emptied without telling
 };

@@ -72,9 +72,19 @@ void CTimeStd::InitTimeStd()
     m_max = 96000000000.0;
     m_nResolution = -1;
     m_bChanged = true;
-    m_strAD = "AD";
-    m_strBC = "BC";
     InitTables();
+}
+
+const CString& CTimeStd::GetAD()
+{
+    static const CString s_ad("AD");
+    return s_ad;
+}
+
+const CString& CTimeStd::GetBC()
+{
+    static const CString s_bc("BC");
+    return s_bc;
 }
 
 void CTimeStd::InitTables()
@@ -486,6 +496,6 @@ CString CTimeStd::Format(CString format)
         format.Replace("%W", GetAsString(dayOfYear / 7 + 1, 1));
     }
     if (format.Find("%BC") >= 0)
-        format.Replace("%BC", m_time < 0 ? m_strBC : m_strAD);
+        format.Replace("%BC", m_time < 0 ? GetBC() : GetAD());
     return format;
 }

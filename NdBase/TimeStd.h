@@ -47,8 +47,9 @@ public:
     int GetHalfYear();
     double GetTotalDays() const;
     int GetResolution() const { return m_nResolution; }
-    const CString& GetAD() const { return m_strAD; }
-    const CString& GetBC() const { return m_strBC; }
+    /// The era names of formatted dates.
+    static const CString& GetAD();
+    static const CString& GetBC();
 
     /// The leap rule of the day count: years 1 to 3000 only, with 1000, 2000 and 3000 leap.
     static bool HasExtraDay(double year);
@@ -62,8 +63,7 @@ protected:
     void UpdateValidTime();
     const MYSYSTEMTIME& Fields();
 
-    CString m_strAD;
-    CString m_strBC;
+    // No era strings here: dates are copied on every step of a plan.
     MYSYSTEMTIME m_SysTime;
     bool m_bChanged = true;
     int m_nResolution = -1;

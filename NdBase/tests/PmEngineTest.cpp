@@ -353,6 +353,62 @@ TEST_F(PmEngineTest, ACycleLosesItsLastLinkInTableOrder)
     ExpectDates(pC, Day(7));
 }
 
+TEST_F(PmEngineTest, EachPlanSeesTheTasksAndLinksMadeOrDeletedSinceTheLastOne)
+{
+    CTaskTimeInfo* pA = AddTask();
+    CTaskTimeInfo* pB = AddTask();
+    Plan();
+    ExpectDates(pB, Day(5));
+    CTaskRelation* pAB = Link(pA, pB);
+    ASSERT_TRUE(pAB);
+    Plan();
+    ExpectDates(pB, Day(6));
+    CTaskTimeInfo* pC = AddTask();
+    CTaskRelation* pBC = Link(pB, pC);
+    ASSERT_TRUE(pBC);
+    Plan();
+    ExpectDates(pC, Day(7));
+    // A cycle brought in after a plan is broken by the next one.
+    const GUID ca = ForceLink(pC, pA, 0xff)->GetObjectId();
+    Plan();
+    EXPECT_FALSE(Exists(ca));
+    ExpectDates(pC, Day(7));
+    // Two links gone and a task made in one step: the table holds as many objects as before.
+    const int objects = m_document.Size();
+    pAB->Delete();
+    pBC->Delete();
+    CTaskTimeInfo* pD = AddTask();
+    ASSERT_EQ(m_document.Size(), objects);
+    Plan();
+    ExpectDates(pB, Day(5));
+    ExpectDates(pC, Day(5));
+    ExpectDates(pD, Day(5));
+    // A link made and deleted again before the next plan, and more new tasks than the
+    // engine takes one by one.
+    Link(pA, pD)->Delete();
+    CTaskTimeInfo* pLast = nullptr;
+    for (int i = 0; i < 300; ++i)
+        pLast = AddTask();
+    ASSERT_TRUE(Link(pA, pLast));
+    Plan();
+    ExpectDates(pD, Day(5));
+    ExpectDates(pLast, Day(6));
+}
+
+TEST_F(PmEngineTest, AWeekDayChangedBetweenPlansCountsInTheNextPlan)
+{
+    // Twelve working days from Monday: two weeks and two days, then with three hours of
+    // Saturday work, two weeks of 43 hours, Monday and two hours of Tuesday.
+    CTaskTimeInfo* pTask = AddTask(nullptr, 12);
+    Plan();
+    ExpectDates(pTask, {At(2026, 1, 5, 8), At(2026, 1, 20, 17)});
+    ASSERT_TRUE(m_pProject->GetDefaultDay(DT_SATURDAY)->AddWorkingTime(9, 0, 12, 0));
+    Plan();
+    ExpectDates(pTask, {At(2026, 1, 5, 8), At(2026, 1, 20, 10)});
+    EXPECT_EQ(m_pProject->GetTimeSpan(At(2026, 1, 5, 0), At(2026, 1, 19, 0)).GetSpan(),
+              86 * 3600.0);
+}
+
 TEST_F(PmEngineTest, EachCycleLosesItsLastLinkAlsoThroughASummary)
 {
     // S -> T gives every sub task of S an edge to T, so T -> S2 closes a cycle with it.
