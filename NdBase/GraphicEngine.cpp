@@ -3,7 +3,6 @@
 #include "DisplayableObject.h"
 #include "DrawObjectHolder.h"
 
-#include <functional>
 #include <set>
 
 namespace {
@@ -11,56 +10,6 @@ namespace {
 // One pass at a time in the process: an object's update may report further objects, which
 // wait for the pass that is running.
 bool s_bUpdating = false;
-
-// While the late-update step runs: the objects added to the dirty map or given new bits since
-// the step began, so that a restart finds what it has not seen without walking the whole map.
-std::set<CDisplayableObject*>* s_pReported = nullptr;
-
-/// The late-update step of a pass over `dirty`; `bChanged` is raised by every insertion into and
-/// removal from it.
-void LateUpdateObjects(DirtyObjectMap& dirty, bool& bChanged)
-{
-    // Objects are asked in the map's order, once each; after a step that adds to or removes
-    // from the map, the walk starts again from the front. Below the farthest entry walked only
-    // what was reported since can be new, so a restart visits those instead of every entry:
-    // the order stays the same and a pass that reports as it goes stays linear.
-    std::set<CDisplayableObject*> done;
-    std::set<CDisplayableObject*> reported;
-    struct CWatch
-    {
-        explicit CWatch(std::set<CDisplayableObject*>* pSet) { s_pReported = pSet; }
-        ~CWatch() { s_pReported = nullptr; }
-    } watch(&reported);
-    CDisplayableObject* pFarthest = nullptr; // every entry up to it has been walked
-    CDisplayableObject* pLast = nullptr;     // where this walk is; none right after a restart
-    auto lateUpdate = [&](CDisplayableObject* pObject) {
-        auto it = dirty.find(pObject);
-        if (it == dirty.end() || !(it->second & 4) || !done.insert(pObject).second)
-            return;
-        bChanged = false;
-        pObject->LateUpdate();
-        if (bChanged)
-            pLast = nullptr;
-    };
-    for (;;) {
-        // Reported entries between where the walk is and the farthest, in order.
-        auto next = pLast ? reported.upper_bound(pLast) : reported.begin();
-        if (next != reported.end() && pFarthest && !std::less<>()(pFarthest, *next)) {
-            CDisplayableObject* pObject = *next;
-            reported.erase(next);
-            pLast = pObject;
-            lateUpdate(pObject);
-            continue;
-        }
-        auto ahead = pFarthest ? dirty.upper_bound(pFarthest) : dirty.begin();
-        if (ahead == dirty.end())
-            return;
-        pFarthest = ahead->first;
-        pLast = pFarthest;
-        reported.erase(pFarthest);
-        lateUpdate(pFarthest);
-    }
-}
 
 } // namespace
 
@@ -106,8 +55,6 @@ void CGraphicEngine::MakeDirty(CDisplayableObject* pObject, DirtyType type)
         m_bDirtyListChanged = true;
     else
         it->second |= type;
-    if (s_pReported)
-        s_pReported->insert(pObject);
 }
 
 bool CGraphicEngine::RemoveDirtyObject(CDisplayableObject* pObject)
@@ -142,7 +89,21 @@ void CGraphicEngine::UpdateDirtyObjects()
             forEach([](CDisplayableObject* pObject, DirtyType) { pObject->Update(2); });
             m_bUpdateOnce = false;
         }
-        LateUpdateObjects(m_dirtyObjects, m_bDirtyListChanged);
+        std::set<CDisplayableObject*> lateUpdated;
+        bool bRestart = true;
+        while (bRestart) {
+            bRestart = false;
+            m_bDirtyListChanged = false;
+            for (auto it = m_dirtyObjects.begin(); it != m_dirtyObjects.end(); ++it) {
+                if (!(it->second & 4) || !lateUpdated.insert(it->first).second)
+                    continue;
+                it->first->LateUpdate();
+                if (m_bDirtyListChanged) {
+                    bRestart = true; // objects done already are not asked twice
+                    break;
+                }
+            }
+        }
         forEach([](CDisplayableObject* pObject, DirtyType) { pObject->UpdateRegion(); });
         UpdateClip();
         forEach([](CDisplayableObject* pObject, DirtyType) { pObject->SetDirtyFlag(false); });

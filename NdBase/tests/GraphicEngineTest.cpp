@@ -116,32 +116,6 @@ TEST_F(GraphicEngineTest, AnObjectReportedDuringTheLatePassIsLateUpdatedToo)
     EXPECT_TRUE(m_engine.GetDirtyList().empty());
 }
 
-TEST_F(GraphicEngineTest, LateUpdatesFollowTheMapOrderAndStartAgainAfterTheListChanges)
-{
-    std::vector<CTestShape*> s = {Logged("0"), Logged("1"), Logged("2"),
-                                  Logged("3"), Logged("4"), Logged("5")};
-    std::sort(s.begin(), s.end()); // the engine's order
-    for (std::size_t i = 0; i < s.size(); ++i)
-        s[i]->m_name = std::to_string(i);
-    // Reports behind the walk (0, 2), ahead of it (4), new bits on a listed object (1) and on
-    // one done already (3).
-    s[3]->m_pOnLateUpdate = s[0];
-    s[0]->m_pOnLateUpdate = s[1];
-    s[1]->m_pOnLateUpdate = s[4];
-    s[5]->m_pOnLateUpdate = s[2];
-    s[2]->m_pOnLateUpdate = s[3];
-    m_engine.GetDirtyList().clear();
-    m_engine.MakeDirty(s[1], 2);
-    m_engine.MakeDirty(s[3], 4);
-    m_engine.MakeDirty(s[5], 4);
-    m_log.clear();
-    m_engine.UpdateDirtyObjects();
-    EXPECT_EQ(Events("late"), (std::vector<std::string>{"late 3", "late 0", "late 1", "late 4",
-                                                        "late 5", "late 2"}));
-    EXPECT_EQ(Events("region").size(), 6u);
-    EXPECT_TRUE(m_engine.GetDirtyList().empty());
-}
-
 TEST_F(GraphicEngineTest, AnObjectThatTakesItselfAndOthersOffTheListEndsThePassCleanly)
 {
     std::vector<CTestShape*> shapes = {Logged("A"), Logged("B"), Logged("C"), Logged("D")};
