@@ -4,7 +4,11 @@
 #include "DisplayableObject.h"
 #include "internal/TypeCast.h"
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -15,6 +19,54 @@ constexpr Gdiplus::REAL kCullMargin = 16;
 // Shared by every holder, so that a node's area from one holder's list (a print, a preview)
 // is never taken for another's.
 std::atomic<unsigned int> s_nLastGeneration{0};
+
+// Which lists recorded drawn areas of the nodes of which map (by the map's graphic engine),
+// while they live. Until a map is drawn, every change in it would walk up to its root to
+// forget areas nobody recorded: opening a large map reports each object several times.
+std::mutex s_recordersMutex;
+std::vector<std::pair<const CDrawObjectHolder*, const CGraphicEngine*>> s_recorders;
+std::atomic<std::size_t> s_nRecorders{0};
+
+void NoteRecorder(const CDrawObjectHolder* pHolder, const CGraphicEngine* pEngine)
+{
+    const std::pair<const CDrawObjectHolder*, const CGraphicEngine*> entry(pHolder, pEngine);
+    std::lock_guard lock(s_recordersMutex);
+    if (std::find(s_recorders.begin(), s_recorders.end(), entry) != s_recorders.end())
+        return;
+    s_recorders.push_back(entry);
+    s_nRecorders = s_recorders.size();
+}
+
+void CopyRecorder(const CDrawObjectHolder* pCopy, const CDrawObjectHolder* pOriginal)
+{
+    std::lock_guard lock(s_recordersMutex);
+    const std::size_t n = s_recorders.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (s_recorders[i].first == pOriginal)
+            s_recorders.emplace_back(pCopy, s_recorders[i].second);
+    }
+    s_nRecorders = s_recorders.size();
+}
+
+void ForgetRecorder(const CDrawObjectHolder* pHolder)
+{
+    std::lock_guard lock(s_recordersMutex);
+    std::erase_if(s_recorders, [pHolder](const auto& entry) { return entry.first == pHolder; });
+    s_nRecorders = s_recorders.size();
+}
+
+/// False when no living list recorded areas of the map that draws with `pEngine`. A map
+/// unknown (no engine) may have been drawn.
+bool MayHaveRecorded(const CGraphicEngine* pEngine)
+{
+    if (!pEngine)
+        return true;
+    if (s_nRecorders == 0)
+        return false;
+    std::lock_guard lock(s_recordersMutex);
+    return std::any_of(s_recorders.begin(), s_recorders.end(),
+                       [pEngine](const auto& entry) { return entry.second == pEngine; });
+}
 
 unsigned int NextGeneration()
 {
@@ -55,6 +107,31 @@ bool MarginArea(CDisplayableObject* pObject, Gdiplus::RectF& bounds)
 CDrawObjectHolder::CDrawObjectHolder()
     : m_nGeneration(NextGeneration())
 {}
+
+CDrawObjectHolder::CDrawObjectHolder(const CDrawObjectHolder& other)
+{
+    *this = other;
+}
+
+CDrawObjectHolder& CDrawObjectHolder::operator=(const CDrawObjectHolder& other)
+{
+    if (this == &other)
+        return *this;
+    m_nFlags = other.m_nFlags;
+    m_layers = other.m_layers;
+    m_bCull = other.m_bCull;
+    m_bListCulled = other.m_bListCulled;
+    m_cullBounds = other.m_cullBounds;
+    m_nGeneration = other.m_nGeneration;
+    m_frames = other.m_frames;
+    CopyRecorder(this, &other);
+    return *this;
+}
+
+CDrawObjectHolder::~CDrawObjectHolder()
+{
+    ForgetRecorder(this);
+}
 
 void CDrawObjectHolder::AddToDrawList(CDisplayableObject* pObject, int nLayer)
 {
@@ -118,6 +195,7 @@ void CDrawObjectHolder::AddNode(CBaseNode* pNode)
         m_frames.pop_back();
         return;
     }
+    NoteRecorder(this, pNode->GetGraphicEngine());
     Frame frame;
     frame.bRecording = true;
     m_frames.push_back(frame);
@@ -137,6 +215,8 @@ void CDrawObjectHolder::ForgetDrawnAreas()
 void CDrawObjectHolder::ForgetDrawnArea(CDisplayableObject* pObject)
 {
     using ndbase::internal::FastCast;
+    if (!pObject || !MayHaveRecorded(pObject->GetGraphicEngine()))
+        return;
     // The objects a node draws hang below it: views, links, frames, each owned by the next.
     CChild* pChild = pObject;
     while (pChild) {

@@ -24,9 +24,10 @@ public:
     using LayerMap = std::map<int, std::list<CDisplayableObject*>>;
 
     CDrawObjectHolder();
-    CDrawObjectHolder(const CDrawObjectHolder& other) = default;
-    CDrawObjectHolder& operator=(const CDrawObjectHolder& other) = default;
-    virtual ~CDrawObjectHolder() = default;
+    /// A copy trusts the areas the original recorded, and so is known to have recorded them.
+    CDrawObjectHolder(const CDrawObjectHolder& other);
+    CDrawObjectHolder& operator=(const CDrawObjectHolder& other);
+    virtual ~CDrawObjectHolder();
 
     void AddToDrawList(CDisplayableObject* pObject, int nLayer);
     /// Adds a sub node with what it holds, or nothing when the list is culled and the node's
@@ -45,7 +46,8 @@ public:
     /// No drawn area known so far is trusted any more: for changes that reach no object's
     /// update (the options, the draw node, an undo step).
     void ForgetDrawnAreas();
-    /// The object and every node above it forget their drawn areas.
+    /// The object and every node above it forget their drawn areas. Nothing to do for the
+    /// objects of a map no living list has recorded areas of.
     static void ForgetDrawnArea(CDisplayableObject* pObject);
 
     /// Bit 0x20 also draws the branch of the draw node.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -439,6 +440,37 @@ TEST_F(BaseNodeTest, ACulledDrawListSkipsSubtreesOutsideItUntilTheyChange)
     CDrawObjectHolder plain;
     plain.UpdateList(pRoot, true);
     EXPECT_EQ(plain.GetLayers().at(3).size(), 4u);
+}
+
+TEST_F(BaseNodeTest, ACopiedDrawListHearsOfChangesAfterTheOriginalIsGone)
+{
+    // Changes in a map forget drawn areas only while some list may have recorded them: a copy
+    // trusts what its original recorded, and must go on hearing of changes once it is gone.
+    for (const bool bAssigned : {false, true}) {
+        SCOPED_TRACE(bAssigned ? "assigned" : "copied");
+        CBaseNode* pRoot = Node();
+        CBaseNode* pFar = Child(pRoot, Gdiplus::Rect(1000, 1000, 10, 10));
+        CBaseNode* pFarther = Child(pFar, Gdiplus::Rect(1000, 1100, 10, 10));
+        for (CBaseNode* pNode : {pRoot, pFar, pFarther})
+            pNode->SetDrawingLayer(3);
+        UpdateRegions(pRoot);
+        auto pOriginal = std::make_unique<CDrawObjectHolder>();
+        pOriginal->SetCullBounds(Gdiplus::RectF(0, 0, 100, 100));
+        pOriginal->UpdateList(pRoot, true); // learns the far subtree's area
+        CDrawObjectHolder copy;
+        if (bAssigned)
+            copy = *pOriginal;
+        else
+            copy = CDrawObjectHolder(*pOriginal);
+        pOriginal.reset();
+
+        pFarther->SetBoundingRect(Gdiplus::Rect(40, 40, 10, 10));
+        Gdiplus::Region moved(Gdiplus::Rect(40, 40, 10, 10));
+        pFarther->SetLocalRegion(&moved);
+        copy.SetCullBounds(Gdiplus::RectF(0, 0, 100, 100));
+        copy.UpdateList(pRoot, true);
+        EXPECT_EQ(copy.GetLayers().at(3), (std::list<CDisplayableObject*>{pFarther, pRoot}));
+    }
 }
 
 TEST_F(BaseNodeTest, DeletingANodeDeletesItsSubtree)

@@ -2,7 +2,30 @@
 
 #include <Vault/Storage.h>
 
+#include <algorithm>
 #include <cstdlib>
+
+namespace {
+
+/// False when nothing of the line from `start` to `end` can reach what the graphics shows. A
+/// map drawn whole lists every line, most of them outside the clip, and stroking those was most
+/// of the paint; the test is kept loose enough for the pen, its end cap, the shadow and the
+/// smoothing around them, at any zoom.
+bool MayShow(Gdiplus::Graphics* pGraphics, Gdiplus::Point start, Gdiplus::Point end, int nWidth,
+             bool bShadow)
+{
+    const float fWidth = static_cast<float>(std::max(nWidth, 1));
+    const float fScale = pGraphics->GetPageScale();
+    const float fPixel = fScale > 0 ? 1.0f / fScale : 1.0f;
+    const float fMargin = 2 * fWidth + (bShadow ? fWidth : 0) + 3 * fPixel + 3;
+    const float left = static_cast<float>(std::min(start.X, end.X)) - fMargin;
+    const float top = static_cast<float>(std::min(start.Y, end.Y)) - fMargin;
+    const float right = static_cast<float>(std::max(start.X, end.X)) + fMargin;
+    const float bottom = static_cast<float>(std::max(start.Y, end.Y)) + fMargin;
+    return pGraphics->IsVisible(Gdiplus::RectF(left, top, right - left, bottom - top));
+}
+
+} // namespace
 
 CMMVLineBranch::CMMVLineBranch()
 {
@@ -65,6 +88,8 @@ void CMMVLineBranch::Draw(const DrawInfo& info)
     if (!info.pGraphics || !CheckColors() || !GetBranchColor())
         return;
     const auto width = static_cast<Gdiplus::REAL>(m_nLineWidth);
+    if (!MayShow(info.pGraphics, m_startPoint, m_endPoint, m_nLineWidth, info.bShadows))
+        return;
     if (info.bShadows) {
         const int m = static_cast<int>(0.6f * width);
         Gdiplus::Pen shadow(Gdiplus::Color(0x64000000), width);

@@ -420,3 +420,77 @@ TEST_F(MindMapStyleTest, ASmallLaidOutMapAsPicture)
 }
 
 } // namespace
+
+namespace {
+
+// A line whose geometry lies outside the clip may still reach into it: by its width, its end
+// cap, its shadow or the smoothing, at any zoom. Whatever it leaves inside the clip must be
+// there when only the clip is painted.
+TEST_F(MindMapStyleTest, ALineDrawnIntoAClipLeavesWhatItLeavesUnclipped)
+{
+    struct Case
+    {
+        const char* pszName;
+        Gdiplus::Point from, to;
+        int nWidth;
+        bool bShadow;
+        float fScale;
+    };
+    // The clip is the world rectangle (100, 100) - (200, 200).
+    const Case cases[] = {
+        {"crossing with both ends outside", {60, 80}, {240, 220}, 1, false, 1.0f},
+        {"wide, just left of the clip", {97, 120}, {97, 180}, 11, false, 1.0f},
+        {"end cap pointing into the clip", {40, 150}, {98, 150}, 11, false, 1.0f},
+        {"shadow reaching in from above", {120, 96}, {180, 96}, 9, true, 1.0f},
+        {"zoomed out, a world unit away", {99, 20}, {99, 300}, 30, false, 0.1f},
+        {"zoomed in", {99, 120}, {99, 180}, 4, true, 4.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        auto* pLeaf = Box(m_pMain, Gdiplus::Rect(0, 0, 10, 10));
+        auto* pLine = Make<CMMVLineBranch>("CMMVLineBranch");
+        pLine->Create(c.from, c.to, pLeaf);
+        pLine->UpdateProperty("122", std::to_string(c.nWidth).c_str());
+        Gdiplus::Color colour(0xFF202020);
+        pLine->SetBranchColor(&colour);
+
+        auto paint = [&](Gdiplus::Bitmap& bitmap, bool bClip) {
+            Gdiplus::Graphics graphics(&bitmap);
+            graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+            graphics.SetPageUnit(Gdiplus::UnitPixel);
+            graphics.SetPageScale(c.fScale);
+            graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+            if (bClip)
+                graphics.SetClip(Gdiplus::Rect(100, 100, 100, 100));
+            DrawInfo info;
+            info.pGraphics = &graphics;
+            info.eSmoothingMode = Gdiplus::SmoothingModeAntiAlias;
+            info.bShadows = c.bShadow;
+            pLine->Draw(info);
+        };
+        const int size = static_cast<int>(320 * c.fScale) + 2;
+        Gdiplus::Bitmap whole(size, size, Gdiplus::PixelFormat32bppARGB);
+        Gdiplus::Bitmap clipped(size, size, Gdiplus::PixelFormat32bppARGB);
+        paint(whole, false);
+        paint(clipped, true);
+        // The clip in pixels, less the pixels along its edges, which the clip itself smooths.
+        const int first = static_cast<int>(100 * c.fScale) + 1;
+        const int last = static_cast<int>(200 * c.fScale) - 2;
+        int nInked = 0;
+        int nDiffering = 0;
+        for (int y = first; y <= last; ++y) {
+            for (int x = first; x <= last; ++x) {
+                Gdiplus::Color a;
+                Gdiplus::Color b;
+                whole.GetPixel(x, y, &a);
+                clipped.GetPixel(x, y, &b);
+                nInked += a.GetValue() != 0xFFFFFFFF;
+                nDiffering += a.GetValue() != b.GetValue();
+            }
+        }
+        EXPECT_GT(nInked, 0) << "the case does not reach into the clip";
+        EXPECT_EQ(nDiffering, 0);
+    }
+}
+
+} // namespace
