@@ -14,6 +14,18 @@
 
 #include <algorithm>
 
+namespace {
+
+using ndbase::internal::ClampToInt;
+
+// A damaged map's sizes and gaps lie anywhere in int: the sums saturate.
+int Sum(double a, double b)
+{
+    return ClampToInt(a + b);
+}
+
+} // namespace
+
 void CContainerNode::SetArrangement(Arrange arrangement)
 {
     if ((arrangement != 0x100 && arrangement != 0x200) || arrangement == m_arrangement)
@@ -197,23 +209,20 @@ void CContainerNode::CalculateNewSize()
 {
     if (!m_pGraphicEngine)
         return;
-    using ndbase::internal::ClampToInt;
-    // A damaged map's sizes and gaps lie anywhere in int: the sums saturate.
-    const auto sum = [](double a, double b) { return ClampToInt(a + b); };
     int nWidth = 0;
     int nHeight = 0;
     if (m_arrangement & 0x100) {
         for (CContainerItem* pItem : m_containerItems) {
-            nWidth = sum(nWidth, static_cast<int>(pItem->GetMaxWidth()));
+            nWidth = Sum(nWidth, static_cast<int>(pItem->GetMaxWidth()));
             nHeight = std::max(nHeight, static_cast<int>(pItem->GetMaxHeight()));
         }
         if (!m_containerItems.empty())
             nWidth =
-                sum(nWidth, (static_cast<double>(m_containerItems.size()) - 1) * m_nColumnsGap);
+                Sum(nWidth, (static_cast<double>(m_containerItems.size()) - 1) * m_nColumnsGap);
     } else {
         for (CContainerItem* pItem : m_containerItems) {
             nWidth = std::max(nWidth, pItem->GetWidth());
-            nHeight = sum(nHeight, pItem->GetHeight());
+            nHeight = Sum(nHeight, pItem->GetHeight());
         }
     }
     const CGDIRect oldBounds = m_boundingRect;
@@ -224,12 +233,12 @@ void CContainerNode::CalculateNewSize()
     } else {
         // Outside a map the node only wraps its content and gaps about its centre.
         const Gdiplus::Point centre = m_boundingRect.GetCenter();
-        const int nOuterWidth = sum(sum(nWidth, m_nLeftGap), m_nRightGap);
-        const int nOuterHeight = sum(sum(nHeight, m_nTopGap), m_nBottomGap);
-        bounds.Set(Gdiplus::Rect(sum(centre.X, -(nOuterWidth / 2)),
-                                 sum(centre.Y, -(nOuterHeight / 2)), nOuterWidth, nOuterHeight));
-        content.Set(Gdiplus::Rect(sum(ClampToInt(bounds.left), m_nLeftGap),
-                                  sum(ClampToInt(bounds.top), m_nTopGap), nWidth, nHeight));
+        const int nOuterWidth = Sum(Sum(nWidth, m_nLeftGap), m_nRightGap);
+        const int nOuterHeight = Sum(Sum(nHeight, m_nTopGap), m_nBottomGap);
+        bounds.Set(Gdiplus::Rect(Sum(centre.X, -(nOuterWidth / 2)),
+                                 Sum(centre.Y, -(nOuterHeight / 2)), nOuterWidth, nOuterHeight));
+        content.Set(Gdiplus::Rect(Sum(ClampToInt(bounds.left), m_nLeftGap),
+                                  Sum(ClampToInt(bounds.top), m_nTopGap), nWidth, nHeight));
     }
     UpdateSize(bounds.GetRect());
     switch (m_arrangement & 0xF) {
@@ -264,9 +273,10 @@ int RunLength(CVaultList<CContainerItem*>& items, bool bRows, int nGap)
 {
     int nLength = 0;
     for (CContainerItem* pItem : items)
-        nLength += static_cast<int>(bRows ? pItem->GetMaxWidth() : pItem->GetMaxHeight());
+        nLength =
+            Sum(nLength, static_cast<int>(bRows ? pItem->GetMaxWidth() : pItem->GetMaxHeight()));
     if (!items.empty())
-        nLength += (static_cast<int>(items.size()) - 1) * nGap;
+        nLength = Sum(nLength, (static_cast<double>(items.size()) - 1) * nGap);
     return nLength;
 }
 
@@ -281,11 +291,11 @@ void PlaceRun(CVaultList<CContainerItem*>& items, bool bRows, int nGap, const CG
         if (bRows) {
             const int nWidth = static_cast<int>(pItem->GetMaxWidth());
             pItem->SetBoundingRect(Gdiplus::Rect(nPos, area.Y, nWidth, area.Height));
-            nPos += nWidth + nGap;
+            nPos = Sum(nPos, Sum(nWidth, nGap));
         } else {
             const int nHeight = static_cast<int>(pItem->GetMaxHeight());
             pItem->SetBoundingRect(Gdiplus::Rect(area.X, nPos, area.Width, nHeight));
-            nPos += nHeight + nGap;
+            nPos = Sum(nPos, Sum(nHeight, nGap));
         }
     }
 }
@@ -296,15 +306,18 @@ void CContainerNode::ArrangeTop(CGDIRect content)
 {
     const bool bRows = (m_arrangement & 0x100) != 0;
     PlaceRun(m_containerItems, bRows, m_nColumnsGap, content,
-             bRows ? static_cast<int>(content.left) : static_cast<int>(content.top));
+             bRows ? ClampToInt(content.left) : ClampToInt(content.top));
 }
 
 void CContainerNode::ArrangeCenter(CGDIRect content)
 {
     const bool bRows = (m_arrangement & 0x100) != 0;
     const int nLength = RunLength(m_containerItems, bRows, m_nColumnsGap);
-    const int nStart = bRows ? static_cast<int>(content.left) + (content.GetWidth() - nLength) / 2
-                             : static_cast<int>(content.top) + (content.GetHeight() - nLength) / 2;
+    const int nStart =
+        bRows ? Sum(ClampToInt(content.left),
+                    ClampToInt((static_cast<double>(content.GetWidth()) - nLength) / 2))
+              : Sum(ClampToInt(content.top),
+                    ClampToInt((static_cast<double>(content.GetHeight()) - nLength) / 2));
     PlaceRun(m_containerItems, bRows, m_nColumnsGap, content, nStart);
 }
 
@@ -312,8 +325,8 @@ void CContainerNode::ArrangeBottom(CGDIRect content)
 {
     const bool bRows = (m_arrangement & 0x100) != 0;
     const int nLength = RunLength(m_containerItems, bRows, m_nColumnsGap);
-    const int nStart = bRows ? static_cast<int>(content.right) - nLength
-                             : static_cast<int>(content.bottom) - nLength;
+    const int nStart = bRows ? Sum(ClampToInt(content.right), -static_cast<double>(nLength))
+                             : Sum(ClampToInt(content.bottom), -static_cast<double>(nLength));
     PlaceRun(m_containerItems, bRows, m_nColumnsGap, content, nStart);
 }
 
