@@ -36,10 +36,13 @@ install_decimal_comma_locale()
 }
 
 # Every sanitizer report fails the program that made it; leaks are reported at exit, except
-# what the suppression list names (Qt's and the system libraries' own).
+# what the suppression list names (Qt's and the system libraries' own). The leak checker's own
+# record of dynamic thread-local blocks goes wrong on this C library once enough shared objects
+# hold thread-locals (its scan then faults at exit); the blocks stay reachable through each
+# thread's own TLS, so the scan finds what they hold without that record.
 export_sanitizer_options()
 {
-    export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1
+    export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     export LSAN_OPTIONS=suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0
 }
