@@ -132,4 +132,18 @@ protected:
     int m_nDrawingLayer = 0;
     CSelectRect* m_pSelectRect = nullptr; // owned
     Gdiplus::Rect m_drawnBounds;
+
+private:
+    friend class CGraphicEngine;
+    /// What the graphic engine last put into its dirty map for this object: the map's stamp
+    /// then and the entry's types. A copy of the object is in no map.
+    struct DirtyMark
+    {
+        DirtyMark() = default;
+        DirtyMark(const DirtyMark&) {}
+        DirtyMark& operator=(const DirtyMark&) { return *this; }
+        unsigned long long nStamp = 0;
+        DirtyType type = 0;
+    };
+    DirtyMark m_dirtyMark;
 };

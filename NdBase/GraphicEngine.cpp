@@ -3,6 +3,7 @@
 #include "DisplayableObject.h"
 #include "DrawObjectHolder.h"
 
+#include <atomic>
 #include <set>
 
 namespace {
@@ -11,6 +12,9 @@ namespace {
 // wait for the pass that is running.
 bool s_bUpdating = false;
 
+// Never 0, the stamp of an object that was never marked.
+std::atomic<unsigned long long> s_nLastStamp{0};
+
 } // namespace
 
 CString UnsignedToText(unsigned int nValue)
@@ -18,6 +22,11 @@ CString UnsignedToText(unsigned int nValue)
     CString text;
     text.Format("%u", nValue);
     return text;
+}
+
+unsigned long long CGraphicEngine::Stamp::Next()
+{
+    return ++s_nLastStamp;
 }
 
 CGraphicEngine::~CGraphicEngine() = default;
@@ -50,17 +59,25 @@ void CGraphicEngine::MakeDirty(CDisplayableObject* pObject, DirtyType type)
     if (!pObject)
         return;
     CDrawObjectHolder::ForgetDrawnArea(pObject);
+    // A plan marks the same links and tasks over and over; once an object's entry holds the
+    // type, the map need not be searched again.
+    CDisplayableObject::DirtyMark& mark = pObject->m_dirtyMark;
+    if (mark.nStamp == m_stamp.nValue && (mark.type & type) == type && !m_dirtyObjects.empty())
+        return;
     auto [it, bInserted] = m_dirtyObjects.try_emplace(pObject, type);
     if (bInserted)
         m_bDirtyListChanged = true;
     else
         it->second |= type;
+    mark.nStamp = m_stamp.nValue;
+    mark.type = it->second;
 }
 
 bool CGraphicEngine::RemoveDirtyObject(CDisplayableObject* pObject)
 {
     if (m_dirtyObjects.erase(pObject) == 0)
         return false;
+    DirtyListChanged();
     m_bDirtyListChanged = true;
     return true;
 }
@@ -108,8 +125,10 @@ void CGraphicEngine::UpdateDirtyObjects()
         UpdateClip();
         forEach([](CDisplayableObject* pObject, DirtyType) { pObject->SetDirtyFlag(false); });
         m_dirtyObjects.clear();
+        DirtyListChanged();
     } catch (...) {
         m_dirtyObjects.clear();
+        DirtyListChanged();
     }
     s_bUpdating = false;
 }
@@ -118,6 +137,7 @@ void CGraphicEngine::ShellExecuteA(CString, CString) {}
 
 DirtyObjectMap& CGraphicEngine::GetDirtyList()
 {
+    DirtyListChanged(); // the caller may change it
     return m_dirtyObjects;
 }
 

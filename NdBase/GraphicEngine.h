@@ -40,6 +40,8 @@ public:
     virtual void UpdateDirtyObjects();
     /// Opening files and linked topics belongs to the program; nothing here.
     virtual void ShellExecuteA(CString file, CString parameters);
+    /// The map itself, to change through this call, not through a reference kept from an
+    /// earlier one: objects remember their entries until the map is handed out.
     virtual DirtyObjectMap& GetDirtyList();
     virtual bool DoUpdateOnce();
     /// Asks the next pass for Update(2) on every object; the argument is not read.
@@ -60,9 +62,35 @@ public:
     CDisplayableObject* GetDocumentNode() const { return m_pDocumentNode; }
 
 protected:
+    /// Marks the dirty map as changed other than by MakeDirty: what objects remember of their
+    /// entries no longer holds. Whoever erases from or rewrites m_dirtyObjects calls it.
+    void DirtyListChanged() { m_stamp.nValue = Stamp::Next(); }
+
     DirtyObjectMap m_dirtyObjects;
     bool m_bUpdateOnce = false;
     bool m_bDirtyListChanged = false;
     CDisplayableObject* m_pDrawNode = nullptr;
     CDisplayableObject* m_pDocumentNode = nullptr;
+
+private:
+    /// Unique to one state of one engine's dirty map: an object marked with the current stamp
+    /// is in the map with the types it remembers, so marking it again with no new type costs
+    /// no look-up. A copied or assigned engine starts a new stamp.
+    struct Stamp
+    {
+        Stamp()
+            : nValue(Next())
+        {}
+        Stamp(const Stamp&)
+            : Stamp()
+        {}
+        Stamp& operator=(const Stamp&)
+        {
+            nValue = Next();
+            return *this;
+        }
+        static unsigned long long Next();
+        unsigned long long nValue;
+    };
+    Stamp m_stamp;
 };

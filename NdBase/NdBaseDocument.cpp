@@ -71,9 +71,11 @@ CNdBaseDocument::~CNdBaseDocument()
     // Nothing is drawn again: the dirty map need not follow every deletion of a large map,
     // nor the planning engine's list.
     m_dirtyObjects.clear();
+    DirtyListChanged();
     ObjectsChanged();
     CPOM::Clear();
     m_dirtyObjects.clear();
+    DirtyListChanged();
     m_pDrawNode = nullptr;
     m_pDocumentNode = nullptr;
 }

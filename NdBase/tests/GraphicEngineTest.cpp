@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,6 +55,31 @@ TEST_F(GraphicEngineTest, MakeDirtyOrsTheBitsOfAnObject)
     EXPECT_TRUE(m_engine.RemoveDirtyObject(pShape));
     EXPECT_FALSE(m_engine.RemoveDirtyObject(pShape));
     EXPECT_TRUE(m_engine.GetDirtyList().empty());
+}
+
+// An object marked again with a type its entry holds is not looked up; whatever took it out
+// of the map in between must make that mark put it back.
+TEST_F(GraphicEngineTest, MarkingAgainPutsBackAnObjectTakenOutOfTheMap)
+{
+    CTestShape* pShape = Shape("A");
+    CTestShape* pOther = Shape("B"); // keeps the map from running empty
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"erased by a caller", [&] { m_engine.GetDirtyList().erase(pShape); }},
+        {"removed", [&] { m_engine.RemoveDirtyObject(pShape); }},
+        {"cleared by a caller", [&] { m_engine.GetDirtyList().clear(); }},
+        {"updated", [&] { m_engine.UpdateDirtyObjects(); }},
+    };
+    for (const auto& [pszWay, takeOut] : ways) {
+        SCOPED_TRACE(pszWay);
+        m_engine.GetDirtyList().clear();
+        m_engine.MakeDirty(pShape, 2);
+        m_engine.MakeDirty(pOther, 2);
+        takeOut();
+        m_engine.MakeDirty(pOther, 2);
+        m_engine.MakeDirty(pShape, 2);
+        ASSERT_EQ(m_engine.GetDirtyList().count(pShape), 1u);
+        EXPECT_EQ(m_engine.GetDirtyList()[pShape], 2u);
+    }
 }
 
 TEST_F(GraphicEngineTest, AnUpdatePassRunsItsStepsInOrder)

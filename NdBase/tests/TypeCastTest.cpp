@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -76,6 +78,40 @@ TEST(TypeCast, AgreesWithDynamicCastForEveryTypeAndBase)
     }
     EXPECT_EQ(listenerToBase(&again), nullptr);
     EXPECT_NE(toRight(&joined), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Several threads fill and read one shared cache at once, each starting from another type, so
+// that a table published before its offset, or a slot taken twice, would give a wrong pointer.
+TEST(TypeCast, SharedCacheAgreesWithDynamicCastAcrossThreads)
+{
+    CJoined joined;
+    CPlain plain;
+    CTwice twice;
+    CTwiceAgain again;
+    CLeft left;
+    const std::vector<CBase*> bases = {&joined, &plain, static_cast<CPlain*>(&twice), &left,
+                                       static_cast<CRight*>(&again)};
+
+    std::atomic<int> nWrong = 0;
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 2000; ++round) {
+                CBase* pObject = bases[(t + round) % bases.size()];
+                if (ndbase::internal::FastCast<CRight>(pObject) != dynamic_cast<CRight*>(pObject)
+                    || ndbase::internal::FastCast<CListener>(pObject)
+                           != dynamic_cast<CListener*>(pObject))
+                    ++nWrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(nWrong, 0);
 }
 
 } // namespace
