@@ -8,10 +8,13 @@
 #include "NodeView.h"
 #include "PropertyMap.h"
 #include "TimeType.h"
+#include "internal/IntClamp.h"
 
 #include <Vault/Storage.h>
 
 #include <algorithm>
+
+using ndbase::internal::ClampToInt;
 
 CInfoView::CInfoView()
     : m_pStringFormat(std::make_unique<Gdiplus::StringFormat>())
@@ -129,16 +132,18 @@ void CInfoView::UpdateState()
         Gdiplus::RectF box;
         pGraphics->MeasureString(text.GetString(), text.GetLength(), m_font.GetFont(),
                                  Gdiplus::PointF(0, 0), m_pStringFormat.get(), &box);
-        textWidth = static_cast<int>(box.Width);
-        textHeight = static_cast<int>(box.Height);
+        textWidth = ClampToInt(box.Width);
+        textHeight = ClampToInt(box.Height);
     }
-    m_nBoxHeight = textHeight + 7;
+    // A damaged map's node may lie anywhere in int: the box's place and size saturate.
+    m_nBoxHeight = ClampToInt(textHeight + 7.0);
     const CGDIRect node = pNode->GetBoundingRect();
-    Gdiplus::Point position(static_cast<int>(node.left) + 2, static_cast<int>(node.bottom) + 2);
+    Gdiplus::Point position(ClampToInt(ClampToInt(node.left) + 2.0),
+                            ClampToInt(ClampToInt(node.bottom) + 2.0));
     if (CNodeView* pView = pNode->GetBaseView())
         position = pView->GetInfoViewPos();
-    const int width =
-        m_bLimitWidthToNodeWidth ? node.GetWidth() - 4 : std::min(textWidth + 4, m_nMaxWidth);
+    const int width = m_bLimitWidthToNodeWidth ? ClampToInt(node.GetWidth() - 4.0)
+                                               : std::min(ClampToInt(textWidth + 4.0), m_nMaxWidth);
     SetBoundingRect(Gdiplus::Rect(position.X, position.Y, width, m_nBoxHeight));
     SetVisible(true);
     if (m_strText != oldText)
