@@ -4,7 +4,7 @@
 #include "POM.h"
 #include "Storage.h"
 #include "StorageManager.h"
-#include "internal/CachedCast.h"
+#include "TypeCast.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -86,7 +86,7 @@ bool CChild::Save(CStorage* pStorage, bool)
 bool CChild::Load(CStorage* pStorage)
 {
     CPersistentObject* pOwnerObject = pStorage->LoadObjectRef("Owner");
-    auto* pOwner = vault::internal::CachedCast<COwner>(pOwnerObject);
+    auto* pOwner = vault::FastCast<COwner>(pOwnerObject);
     CStorageManager* pManager = pStorage->GetStorageManager();
     // The shortcut holds when the owner given is the one this object's record names.
     const bool bMemo = pManager && pManager->GetStorage(GetObjectId()) == pStorage;
@@ -104,16 +104,16 @@ CPersistentObject* CChild::NextOwner(CStorageManager* pManager, CPersistentObjec
         *pbRecorded = false;
     if (CStorage* pRecord = pManager ? pManager->GetStorage(pObject->GetObjectId()) : nullptr) {
         CPersistentObject* pOwner = pRecord->LoadObjectRef("Owner");
-        pOwner = vault::internal::CachedCast<COwner>(pOwner) ? pOwner : nullptr;
+        pOwner = vault::FastCast<COwner>(pOwner) ? pOwner : nullptr;
         // An unresolved reference could resolve once more objects exist: not final.
         if (pbRecorded)
             *pbRecorded = pOwner || !pRecord->HasProperty("Owner");
         return pOwner;
     }
-    auto* pChild = vault::internal::CachedCast<CChild>(pObject);
+    auto* pChild = vault::FastCast<CChild>(pObject);
     if (!pChild || !pChild->m_pOwner)
         return nullptr;
-    return vault::internal::CachedCast<CPersistentObject>(pChild->m_pOwner);
+    return vault::FastCast<CPersistentObject>(pChild->m_pOwner);
 }
 
 // A loop above `pSelf` that does not hold it ends the walk: its own members refuse it. With a

@@ -1,7 +1,7 @@
 #include "POM.h"
 
 #include "Creator.h"
-#include "internal/CachedCast.h"
+#include "TypeCast.h"
 #include "internal/GuidLess.h"
 
 #include <objbase.h>
@@ -211,7 +211,7 @@ CPersistentObject* CPOM::CreateObject(const char* pszType, const GUID& id)
         m_pCreator->CreateObject(pszType && *pszType ? pszType : "CPersistentObject");
     if (!pMade)
         return nullptr;
-    auto* pObject = vault::internal::CachedCast<CPersistentObject>(pMade);
+    auto* pObject = vault::FastCast<CPersistentObject>(pMade);
     if (!pObject) {
         delete pMade;
         return nullptr;
