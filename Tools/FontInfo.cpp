@@ -5,8 +5,14 @@
 #include <winuser_rect.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -56,6 +62,45 @@ int PixelsPerInch(HDC dc)
 {
     const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
     return dpi > 0 ? dpi : 96;
+}
+
+// A map describes the font of every topic, nearly always with the same few faces, sizes and
+// styles. Making a font looks its family up on each call; copying one made before only copies
+// what the lookup found. Faces not installed are looked up again each time: they may be added
+// while the program runs.
+std::unique_ptr<Gdiplus::Font> MakeFont(const WCHAR* face, float emSize, int style)
+{
+    struct Prototype
+    {
+        std::u16string face;
+        std::uint32_t emBits; // the size's bits: only exactly the same size is copied
+        int style;
+        std::unique_ptr<Gdiplus::Font> font;
+    };
+    static std::mutex lock;
+    static std::vector<Prototype> prototypes;
+
+    const std::u16string_view name(face);
+    const auto emBits = std::bit_cast<std::uint32_t>(emSize);
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        for (const Prototype& p : prototypes) {
+            if (p.emBits == emBits && p.style == style && p.face == name)
+                return std::unique_ptr<Gdiplus::Font>(p.font->Clone());
+        }
+    }
+    const Gdiplus::FontFamily family(face);
+    if (!family.IsAvailable())
+        return std::make_unique<Gdiplus::Font>(face, emSize, style, Gdiplus::UnitPixel);
+    auto font = std::make_unique<Gdiplus::Font>(&family, emSize, style, Gdiplus::UnitPixel);
+    // A font that failed is not kept: it answers its own status.
+    if (font->GetLastStatus() != Gdiplus::Ok)
+        return std::make_unique<Gdiplus::Font>(&family, emSize, style, Gdiplus::UnitPixel);
+    const std::lock_guard<std::mutex> guard(lock);
+    if (prototypes.size() < 64)
+        prototypes.push_back(Prototype{std::u16string(name), emBits, style,
+                                       std::unique_ptr<Gdiplus::Font>(font->Clone())});
+    return font;
 }
 
 } // namespace
@@ -212,5 +257,5 @@ void CFontInfo::SetFaceName(const CString& face)
 void CFontInfo::Rebuild(float emSize)
 {
     m_pFont.reset();
-    m_pFont = std::make_unique<Gdiplus::Font>(m_faceName, emSize, m_style, Gdiplus::UnitPixel);
+    m_pFont = MakeFont(m_faceName, emSize, m_style);
 }

@@ -162,6 +162,30 @@ TEST_F(FontInfoTest, BuildsAPixelFontAt96Dpi)
     }
 }
 
+// Fonts made again are copied from the first one of the same face, size and style: a second
+// round must answer as the first, each font on its own.
+TEST_F(FontInfoTest, FontsMadeAgainAnswerAsTheFirst)
+{
+    const char* const texts[] = {"Arial\t10\t0", "Arial\t10\t1",   "Arial\t11\t0",
+                                 "arial\t10\t0", "Verdana\t10\t0", "No Such Face 123\t10\t0",
+                                 "Arial\t0\t0"};
+    for (int round = 0; round < 2; ++round) {
+        for (const char* text : texts) {
+            SCOPED_TRACE(testing::Message() << text << " round " << round);
+            CFontInfo info{CString(text)};
+            CFontInfo fresh(info.GetFontName(), info.GetFontHeight(), info.GetFontStyle());
+            Gdiplus::Font* font = info.GetFont();
+            ASSERT_NE(font, nullptr);
+            ASSERT_NE(fresh.GetFont(), nullptr);
+            EXPECT_NE(font, fresh.GetFont());
+            EXPECT_EQ(font->GetLastStatus(), fresh.GetFont()->GetLastStatus());
+            EXPECT_FLOAT_EQ(font->GetSize(), info.GetFontHeight() * 1.3333334f);
+            EXPECT_EQ(font->GetStyle(), fresh.GetFont()->GetStyle());
+            EXPECT_EQ(FamilyName(*font), FamilyName(*fresh.GetFont()));
+        }
+    }
+}
+
 TEST_F(FontInfoTest, ASizeGdiplusRefusesKeepsTheFailedFont)
 {
     for (int size : {0, -4}) {

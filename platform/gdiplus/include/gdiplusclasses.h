@@ -488,21 +488,35 @@ private:
 class GDIPLUS_EXPORT Region : public GdiplusBase
 {
 public:
-    Region() { m_lastResult = DllExports::GdipCreateRegion(&m_region); }
+    // An infinite, empty or rectangular region is kept inline: most regions of a map stay that
+    // way, and each native region is a heap object with its outline on the heap besides. The
+    // native region is made the first time an operation needs it, in the state the inline one
+    // stands for, so every answer is the native one.
+    Region() = default;
     explicit Region(const RectF& rect)
-    {
-        m_lastResult = DllExports::GdipCreateRegionRect(&rect, &m_region);
-    }
+        : m_rect(rect)
+        , m_kind(Kind::Rect)
+    {}
     explicit Region(const Rect& rect)
-    {
-        m_lastResult = DllExports::GdipCreateRegionRectI(&rect, &m_region);
-    }
+        : m_rect(static_cast<REAL>(rect.X), static_cast<REAL>(rect.Y),
+                 static_cast<REAL>(rect.Width), static_cast<REAL>(rect.Height))
+        , m_kind(Kind::Rect)
+    {}
     explicit Region(const GraphicsPath* path)
+        : m_kind(Kind::Native)
     {
         m_lastResult = DllExports::GdipCreateRegionPath(path ? path->m_path : nullptr, &m_region);
     }
-    explicit Region(HRGN hRgn) { m_lastResult = DllExports::GdipCreateRegionHrgn(hRgn, &m_region); }
-    ~Region() { DllExports::GdipDeleteRegion(m_region); }
+    explicit Region(HRGN hRgn)
+        : m_kind(Kind::Native)
+    {
+        m_lastResult = DllExports::GdipCreateRegionHrgn(hRgn, &m_region);
+    }
+    ~Region()
+    {
+        if (m_region)
+            DllExports::GdipDeleteRegion(m_region);
+    }
 
     static Region* FromHRGN(HRGN hRgn)
     {
@@ -511,32 +525,39 @@ public:
     }
     Region* Clone() const
     {
+        if (m_kind != Kind::Native) {
+            auto* copy = new Region;
+            copy->m_rect = m_rect;
+            copy->m_kind = m_kind;
+            return copy;
+        }
         GpRegion* clone = nullptr;
         if (SetStatus(DllExports::GdipCloneRegion(m_region, &clone)) != Ok)
             return nullptr;
         return new Region(clone);
     }
-    Status MakeInfinite() { return SetStatus(DllExports::GdipSetInfinite(m_region)); }
-    Status MakeEmpty() { return SetStatus(DllExports::GdipSetEmpty(m_region)); }
+    Status MakeInfinite() { return Reset(Kind::Infinite); }
+    Status MakeEmpty() { return Reset(Kind::Empty); }
 
 #define GDIPLUS_REGION_OP(Name, mode)                                                              \
     Status Name(const RectF& rect)                                                                 \
     {                                                                                              \
-        return SetStatus(DllExports::GdipCombineRegionRect(m_region, &rect, mode));                \
+        return CombineRect(rect, mode);                                                            \
     }                                                                                              \
     Status Name(const Rect& rect)                                                                  \
     {                                                                                              \
-        return SetStatus(DllExports::GdipCombineRegionRectI(m_region, &rect, mode));               \
+        return CombineRect(RectF(static_cast<REAL>(rect.X), static_cast<REAL>(rect.Y),             \
+                                 static_cast<REAL>(rect.Width), static_cast<REAL>(rect.Height)),   \
+                           mode);                                                                  \
     }                                                                                              \
     Status Name(const GraphicsPath* path)                                                          \
     {                                                                                              \
         return SetStatus(                                                                          \
-            DllExports::GdipCombineRegionPath(m_region, path ? path->m_path : nullptr, mode));     \
+            DllExports::GdipCombineRegionPath(Native(), path ? path->m_path : nullptr, mode));     \
     }                                                                                              \
     Status Name(const Region* region)                                                              \
     {                                                                                              \
-        return SetStatus(DllExports::GdipCombineRegionRegion(                                      \
-            m_region, region ? region->m_region : nullptr, mode));                                 \
+        return CombineRegion(region, mode);                                                        \
     }
     GDIPLUS_REGION_OP(Intersect, CombineModeIntersect)
     GDIPLUS_REGION_OP(Union, CombineModeUnion)
@@ -547,16 +568,16 @@ public:
 
     Status Translate(REAL dx, REAL dy)
     {
-        return SetStatus(DllExports::GdipTranslateRegion(m_region, dx, dy));
+        return SetStatus(DllExports::GdipTranslateRegion(Native(), dx, dy));
     }
     Status Translate(INT dx, INT dy)
     {
-        return SetStatus(DllExports::GdipTranslateRegionI(m_region, dx, dy));
+        return SetStatus(DllExports::GdipTranslateRegionI(Native(), dx, dy));
     }
     Status Transform(const Matrix* matrix)
     {
         return SetStatus(
-            DllExports::GdipTransformRegion(m_region, matrix ? matrix->m_matrix : nullptr));
+            DllExports::GdipTransformRegion(Native(), matrix ? matrix->m_matrix : nullptr));
     }
     Status GetBounds(RectF* rect, const Graphics* g) const;
     Status GetBounds(Rect* rect, const Graphics* g) const;
@@ -584,14 +605,73 @@ public:
     }
     GpRegion* nativeRegion() const
     {
-        return m_region;
+        return Native();
     }
 
 protected:
     explicit Region(GpRegion* region)
         : m_region(region)
+        , m_kind(Kind::Native)
     {}
-    GpRegion* m_region = nullptr;
+
+    enum class Kind : unsigned char { Native, Infinite, Empty, Rect };
+
+    /// The native region, made from the inline state on first need.
+    GpRegion* Native() const
+    {
+        switch (m_kind) {
+        case Kind::Native:
+            return m_region;
+        case Kind::Infinite:
+            DllExports::GdipCreateRegion(&m_region);
+            break;
+        case Kind::Empty:
+            if (DllExports::GdipCreateRegion(&m_region) == Ok)
+                DllExports::GdipSetEmpty(m_region);
+            break;
+        case Kind::Rect:
+            DllExports::GdipCreateRegionRect(&m_rect, &m_region);
+            break;
+        }
+        m_kind = Kind::Native;
+        return m_region;
+    }
+    Status Reset(Kind kind)
+    {
+        if (m_kind == Kind::Native) {
+            if (!m_region)
+                return SetStatus(InvalidParameter); // construction failed
+            DllExports::GdipDeleteRegion(m_region);
+            m_region = nullptr;
+        }
+        m_kind = kind;
+        return Ok;
+    }
+    Status CombineRect(const RectF& rect, CombineMode mode)
+    {
+        // The union of nothing and a rectangle is the region made from that rectangle.
+        if (m_kind == Kind::Empty && mode == CombineModeUnion) {
+            m_rect = rect;
+            m_kind = Kind::Rect;
+            return Ok;
+        }
+        return SetStatus(DllExports::GdipCombineRegionRect(Native(), &rect, mode));
+    }
+    Status CombineRegion(const Region* region, CombineMode mode)
+    {
+        // Combining with a rectangular region is combining with its rectangle: it stays inline.
+        if (region && region != this && region->m_kind == Kind::Rect)
+            return CombineRect(region->m_rect, mode);
+        if (region && region != this && region->m_kind == Kind::Empty && m_kind == Kind::Empty
+            && mode == CombineModeUnion)
+            return Ok;
+        GpRegion* other = region ? region->Native() : nullptr;
+        return SetStatus(DllExports::GdipCombineRegionRegion(Native(), other, mode));
+    }
+
+    mutable GpRegion* m_region = nullptr;
+    RectF m_rect;
+    mutable Kind m_kind = Kind::Infinite;
 
     friend class Graphics;
 };
@@ -2166,7 +2246,7 @@ public:
     Status SetClip(const Region* region, CombineMode mode = CombineModeReplace)
     {
         return SetStatus(
-            DllExports::GdipSetClipRegion(m_graphics, region ? region->m_region : nullptr, mode));
+            DllExports::GdipSetClipRegion(m_graphics, region ? region->Native() : nullptr, mode));
     }
     Status SetClip(HRGN hRgn, CombineMode mode = CombineModeReplace)
     {
@@ -2189,7 +2269,7 @@ public:
     }
     Status GetClip(Region* region) const
     {
-        return SetStatus(DllExports::GdipGetClip(m_graphics, region ? region->m_region : nullptr));
+        return SetStatus(DllExports::GdipGetClip(m_graphics, region ? region->Native() : nullptr));
     }
     Status GetClipBounds(RectF* rect) const
     {
@@ -2527,7 +2607,7 @@ public:
     Status FillRegion(const Brush* brush, const Region* region)
     {
         return SetStatus(DllExports::GdipFillRegion(m_graphics, NativeBrush(brush),
-                                                    region ? region->m_region : nullptr));
+                                                    region ? region->Native() : nullptr));
     }
 
     // Pictures.
@@ -2695,7 +2775,7 @@ public:
             return SetStatus(InvalidParameter);
         GpRegion** natives = new GpRegion*[static_cast<size_t>(regionCount)];
         for (INT i = 0; i < regionCount; ++i)
-            natives[i] = regions[i].m_region;
+            natives[i] = regions[i].Native();
         const Status s = SetStatus(DllExports::GdipMeasureCharacterRanges(
             m_graphics, string, length, NativeFont(font), &layoutRect, NativeFormat(format),
             regionCount, natives));
@@ -2791,39 +2871,43 @@ inline BOOL GraphicsPath::IsOutlineVisible(REAL x, REAL y, const Pen* pen, const
 
 inline Status Region::GetBounds(RectF* rect, const Graphics* g) const
 {
-    return SetStatus(DllExports::GdipGetRegionBounds(m_region, g ? g->m_graphics : nullptr, rect));
+    return SetStatus(DllExports::GdipGetRegionBounds(Native(), g ? g->m_graphics : nullptr, rect));
 }
 
 inline Status Region::GetBounds(Rect* rect, const Graphics* g) const
 {
-    return SetStatus(DllExports::GdipGetRegionBoundsI(m_region, g ? g->m_graphics : nullptr, rect));
+    return SetStatus(DllExports::GdipGetRegionBoundsI(Native(), g ? g->m_graphics : nullptr, rect));
 }
 
 inline HRGN Region::GetHRGN(const Graphics* g) const
 {
     HRGN hrgn = nullptr;
-    SetStatus(DllExports::GdipGetRegionHRgn(m_region, g ? g->m_graphics : nullptr, &hrgn));
+    SetStatus(DllExports::GdipGetRegionHRgn(Native(), g ? g->m_graphics : nullptr, &hrgn));
     return hrgn;
 }
 
 inline BOOL Region::IsEmpty(const Graphics* g) const
 {
+    if (m_kind == Kind::Empty || m_kind == Kind::Infinite)
+        return m_kind == Kind::Empty;
     BOOL result = FALSE;
-    SetStatus(DllExports::GdipIsEmptyRegion(m_region, g ? g->m_graphics : nullptr, &result));
+    SetStatus(DllExports::GdipIsEmptyRegion(Native(), g ? g->m_graphics : nullptr, &result));
     return result;
 }
 
 inline BOOL Region::IsInfinite(const Graphics* g) const
 {
+    if (m_kind != Kind::Native)
+        return m_kind == Kind::Infinite;
     BOOL result = FALSE;
-    SetStatus(DllExports::GdipIsInfiniteRegion(m_region, g ? g->m_graphics : nullptr, &result));
+    SetStatus(DllExports::GdipIsInfiniteRegion(Native(), g ? g->m_graphics : nullptr, &result));
     return result;
 }
 
 inline BOOL Region::Equals(const Region* region, const Graphics* g) const
 {
     BOOL result = FALSE;
-    SetStatus(DllExports::GdipIsEqualRegion(m_region, region ? region->m_region : nullptr,
+    SetStatus(DllExports::GdipIsEqualRegion(Native(), region ? region->Native() : nullptr,
                                             g ? g->m_graphics : nullptr, &result));
     return result;
 }
@@ -2832,14 +2916,14 @@ inline BOOL Region::IsVisible(REAL x, REAL y, const Graphics* g) const
 {
     BOOL result = FALSE;
     SetStatus(
-        DllExports::GdipIsVisibleRegionPoint(m_region, x, y, g ? g->m_graphics : nullptr, &result));
+        DllExports::GdipIsVisibleRegionPoint(Native(), x, y, g ? g->m_graphics : nullptr, &result));
     return result;
 }
 
 inline BOOL Region::IsVisible(const RectF& r, const Graphics* g) const
 {
     BOOL result = FALSE;
-    SetStatus(DllExports::GdipIsVisibleRegionRect(m_region, r.X, r.Y, r.Width, r.Height,
+    SetStatus(DllExports::GdipIsVisibleRegionRect(Native(), r.X, r.Y, r.Width, r.Height,
                                                   g ? g->m_graphics : nullptr, &result));
     return result;
 }

@@ -318,6 +318,122 @@ TEST_F(RegionTest, TranslatedAndCloned)
     delete copy;
 }
 
+// Empty, infinite and rectangular regions are held without a native region until needed: each
+// sequence of steps must leave the region as the same steps leave a native one.
+TEST_F(RegionTest, HeldRegionsAnswerAsNativeOnes)
+{
+    enum Op { Empty, Infinite, UniteRect, UniteRectRegion, UniteEmptyRegion, UniteSelf, Cut, Clip };
+    const struct
+    {
+        const char* name;
+        std::vector<Op> ops;
+    } cases[] = {
+        {"empty", {Empty}},
+        {"infinite", {Infinite}},
+        {"empty + rect", {Empty, UniteRect}},
+        {"empty + rect region", {Empty, UniteRectRegion}},
+        {"empty + empty region", {Empty, UniteEmptyRegion}},
+        {"rect + rect region + self", {Empty, UniteRect, UniteRectRegion, UniteSelf}},
+        {"rect, cut, re-emptied, rect region", {Empty, UniteRect, Cut, Empty, UniteRectRegion}},
+        {"infinite clipped, rect region", {Infinite, Clip, UniteRectRegion}},
+        {"infinite + empty region", {Infinite, UniteEmptyRegion}},
+        {"empty clipped", {Empty, Clip}},
+    };
+    const RectF rect(10, 10, 30, 20);
+    const RectF other(35, 5, -20, 40); // overlapping, given with a negative width
+    const RectF clip(0, 0, 25, 25);
+    const RectF cut(12, 12, 5, 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Region held;
+        GpRegion* native = nullptr;
+        ASSERT_EQ(Ok, DllExports::GdipCreateRegion(&native));
+        GpRegion* nativeOther = nullptr;
+        ASSERT_EQ(Ok, DllExports::GdipCreateRegionRect(&other, &nativeOther));
+        GpRegion* nativeEmpty = nullptr;
+        ASSERT_EQ(Ok, DllExports::GdipCreateRegion(&nativeEmpty));
+        DllExports::GdipSetEmpty(nativeEmpty);
+        const Region heldOther(other);
+        Region heldEmpty;
+        heldEmpty.MakeEmpty();
+        for (Op op : c.ops) {
+            switch (op) {
+            case Empty:
+                EXPECT_EQ(Ok, held.MakeEmpty());
+                DllExports::GdipSetEmpty(native);
+                break;
+            case Infinite:
+                EXPECT_EQ(Ok, held.MakeInfinite());
+                DllExports::GdipSetInfinite(native);
+                break;
+            case UniteRect:
+                EXPECT_EQ(Ok, held.Union(rect));
+                DllExports::GdipCombineRegionRect(native, &rect, CombineModeUnion);
+                break;
+            case UniteRectRegion:
+                EXPECT_EQ(Ok, held.Union(&heldOther));
+                DllExports::GdipCombineRegionRegion(native, nativeOther, CombineModeUnion);
+                break;
+            case UniteEmptyRegion:
+                EXPECT_EQ(Ok, held.Union(&heldEmpty));
+                DllExports::GdipCombineRegionRegion(native, nativeEmpty, CombineModeUnion);
+                break;
+            case UniteSelf:
+                EXPECT_EQ(Ok, held.Union(&held));
+                DllExports::GdipCombineRegionRegion(native, native, CombineModeUnion);
+                break;
+            case Cut:
+                EXPECT_EQ(Ok, held.Exclude(cut));
+                DllExports::GdipCombineRegionRect(native, &cut, CombineModeExclude);
+                break;
+            case Clip:
+                EXPECT_EQ(Ok, held.Intersect(clip));
+                DllExports::GdipCombineRegionRect(native, &clip, CombineModeIntersect);
+                break;
+            }
+        }
+        std::unique_ptr<Region> copy(held.Clone());
+        BOOL empty = FALSE, infinite = FALSE;
+        DllExports::GdipIsEmptyRegion(native, nullptr, &empty);
+        DllExports::GdipIsInfiniteRegion(native, nullptr, &infinite);
+        RectF bounds;
+        DllExports::GdipGetRegionBounds(native, nullptr, &bounds);
+        for (const Region* r :
+             {static_cast<const Region*>(&held), static_cast<const Region*>(copy.get())}) {
+            EXPECT_EQ(empty, r->IsEmpty(nullptr));
+            EXPECT_EQ(infinite, r->IsInfinite(nullptr));
+            RectF b;
+            EXPECT_EQ(Ok, r->GetBounds(&b, nullptr));
+            EXPECT_TRUE(b.Equals(bounds)) << b.X << "," << b.Y << " " << b.Width << "x" << b.Height;
+            for (int y = 0; y <= 50; y += 5) {
+                for (int x = 0; x <= 50; x += 5) {
+                    BOOL inside = FALSE;
+                    DllExports::GdipIsVisibleRegionPoint(native, x, y, nullptr, &inside);
+                    EXPECT_EQ(inside, r->IsVisible(x, y)) << x << "," << y;
+                }
+            }
+        }
+        DllExports::GdipDeleteRegion(native);
+        DllExports::GdipDeleteRegion(nativeOther);
+        DllExports::GdipDeleteRegion(nativeEmpty);
+    }
+}
+
+TEST_F(RegionTest, HeldRegionTakesTheClipOfGraphics)
+{
+    Bitmap bitmap(40, 40, PixelFormat32bppARGB);
+    Graphics g(&bitmap);
+    g.SetClip(Rect(5, 6, 10, 12));
+    Region clip(Rect(0, 0, 1, 1));
+    ASSERT_EQ(Ok, g.GetClip(&clip));
+    Rect bounds;
+    clip.GetBounds(&bounds, nullptr);
+    EXPECT_EQ(5, bounds.X);
+    EXPECT_EQ(6, bounds.Y);
+    EXPECT_EQ(10, bounds.Width);
+    EXPECT_EQ(12, bounds.Height);
+}
+
 } // namespace
 
 namespace {
