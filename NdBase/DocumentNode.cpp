@@ -1277,13 +1277,17 @@ void CDocumentNode::EvaluateContainerNode(CContainerNode* pContainer, int nConte
     const int nTopGap = pContainer->GetTopGap();
     const int nRightGap = pContainer->GetRightGap();
     const int nBottomGap = pContainer->GetBottomGap();
-    int nWidth = nContentWidth + nLeftGap + nRightGap;
+    // A damaged map's gaps and minimum sizes lie anywhere in int: the sums saturate.
+    const auto sum = [](double a, double b, double c = 0, double d = 0) {
+        return ClampToInt(a + b + c + d);
+    };
+    int nWidth = sum(nContentWidth, nLeftGap, nRightGap);
     int nSurplus = 0;
     if (nWidth < pContainer->GetMinNodeWidth()) {
-        nSurplus = pContainer->GetMinNodeWidth() - nWidth;
+        nSurplus = sum(pContainer->GetMinNodeWidth(), -static_cast<double>(nWidth));
         nWidth = pContainer->GetMinNodeWidth();
     }
-    int nHeight = nContentHeight + nTopGap + nBottomGap;
+    int nHeight = sum(nContentHeight, nTopGap, nBottomGap);
     nHeight = std::max(nHeight, pContainer->GetMinNodeHeight());
 
     const Location location = pContainer->GetLocation();
@@ -1297,17 +1301,20 @@ void CDocumentNode::EvaluateContainerNode(CContainerNode* pContainer, int nConte
         top = outer.top;
     } else {
         const Gdiplus::Point centre = outer.GetCenter();
-        left = static_cast<float>(centre.X - nWidth / 2);
-        top = static_cast<float>(centre.Y - nHeight / 2);
+        left = static_cast<float>(sum(centre.X, -(nWidth / 2)));
+        top = static_cast<float>(sum(centre.Y, -(nHeight / 2)));
     }
     outer =
         CGDIRect(top, top + static_cast<float>(nHeight), left, left + static_cast<float>(nWidth));
     // The surplus of a minimum width centres the content, the odd unit going right.
-    const float innerLeft = left + static_cast<float>(nLeftGap + nSurplus / 2);
+    const float innerLeft = left + static_cast<float>(sum(nLeftGap, nSurplus / 2));
     const float innerTop = top + static_cast<float>(nTopGap);
-    inner =
-        CGDIRect(innerTop, innerTop + static_cast<float>(nHeight - nTopGap - nBottomGap), innerLeft,
-                 innerLeft + static_cast<float>(nWidth - nLeftGap - nRightGap - nSurplus));
+    const int nInnerHeight =
+        sum(nHeight, -static_cast<double>(nTopGap), -static_cast<double>(nBottomGap));
+    const int nInnerWidth = sum(nWidth, -static_cast<double>(nLeftGap),
+                                -static_cast<double>(nRightGap), -static_cast<double>(nSurplus));
+    inner = CGDIRect(innerTop, innerTop + static_cast<float>(nInnerHeight), innerLeft,
+                     innerLeft + static_cast<float>(nInnerWidth));
 }
 
 bool CDocumentNode::CalculateConnectionPoints(CDisplayableObject* pA, CDisplayableObject* pB,

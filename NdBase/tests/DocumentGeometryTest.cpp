@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <list>
 #include <memory>
 #include <vector>
@@ -157,6 +158,19 @@ TEST_F(DocumentGeometryTest, AContainerNarrowerThanTheMinimumIsCentredOnItsConte
     EXPECT_FLOAT_EQ(inner.top, outer.top + 4);
     EXPECT_EQ(inner.GetWidth(), 51);
     EXPECT_EQ(inner.GetHeight(), 30);
+}
+
+// A damaged map's gaps run past int: the container's sizes saturate instead of wrapping.
+TEST_F(DocumentGeometryTest, AContainersGapsPastIntSaturate)
+{
+    CNode* pMain = AddTopic(m_pRoot, 500, 500);
+    pMain->SetGaps(INT_MAX, 4, INT_MAX, 6);
+    CGDIRect outer(490, 510, 450, 550);
+    CGDIRect inner;
+    m_pRoot->EvaluateContainerNode(pMain, 30, 51, outer, inner);
+    EXPECT_FLOAT_EQ(outer.right - outer.left, static_cast<float>(INT_MAX));
+    EXPECT_FLOAT_EQ(outer.bottom - outer.top, 40);
+    EXPECT_FLOAT_EQ(inner.bottom - inner.top, 30);
 }
 
 TEST_F(DocumentGeometryTest, AContainerKeepsTheEdgeNearestItsMainNode)
