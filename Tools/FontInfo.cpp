@@ -93,7 +93,8 @@ std::unique_ptr<Gdiplus::Font> MakeFont(const WCHAR* face, float emSize, int sty
     if (!family.IsAvailable())
         return std::make_unique<Gdiplus::Font>(face, emSize, style, Gdiplus::UnitPixel);
     auto font = std::make_unique<Gdiplus::Font>(&family, emSize, style, Gdiplus::UnitPixel);
-    // A font that failed is not kept: it answers its own status.
+    // A font that failed is not kept. Reading its status cleared it, so the caller gets one
+    // made again, which still answers the failure.
     if (font->GetLastStatus() != Gdiplus::Ok)
         return std::make_unique<Gdiplus::Font>(&family, emSize, style, Gdiplus::UnitPixel);
     const std::lock_guard<std::mutex> guard(lock);
