@@ -365,8 +365,15 @@ double CCalendar::NextWorkingDayAt(double time, bool bBackwards, InitType init)
             if (!bBackwards)
                 return day;
         }
-        if (IsWorkingDayAt(day))
-            return PositionAt(day, init);
+        // The day found is placed from what it says itself: one look-up per visited day.
+        CWeekDay* pDay = DayAt(day);
+        if (!pDay || !pDay->IsWorkingDay())
+            continue;
+        if (init == IT_END_OF_WORK)
+            return Midnight(day) + EndOfWork(pDay);
+        if (init == IT_START_OF_WORK)
+            return Midnight(day) + StartOfWork(pDay);
+        return day;
     }
 }
 

@@ -10,6 +10,14 @@
 using ndbase::internal::Midnight;
 using ndbase::internal::TimeOfDay;
 
+namespace {
+
+// Below this a whole number of seconds splits into days, hours, minutes and seconds and sums
+// back exactly; far beyond it the parts saturate.
+constexpr double kWholeSecondsLimit = 1e12;
+
+} // namespace
+
 void CWorkingTime::SetWorkingTime(CTimeTask start, CTimeTask end)
 {
     SetStartTime(start);
@@ -78,6 +86,10 @@ CTimeSpanTask CWorkingTime::GetWorkingTime(CTimeTask& time, CTimeSpanTask span)
     else
         return CTimeSpanTask();
     time += std::min(u, end) - t;
+    // Whole seconds, as the parts below would give them back unchanged; summing slack asks
+    // this for every working period it crosses.
+    if (result != 0 && std::fabs(result) < kWholeSecondsLimit && result == std::trunc(result))
+        return CTimeSpanTask(result);
     const CTimeSpanTask whole(result);
     return CTimeSpanTask(whole.GetDays(), whole.GetHours(), whole.GetMinutes(), whole.GetSeconds());
 }
