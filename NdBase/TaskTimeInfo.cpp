@@ -43,13 +43,27 @@ CTaskTimeInfo::CTaskTimeInfo()
 {
     SetStartFormatResolution(2);
     SetEndFormatResolution(2);
+    // Opening a map makes a task for every topic within the same second or so: the local
+    // time of that second is worked out once.
+    struct LastDate
+    {
+        time_t now = -1;
+        CTimeStd date;
+    };
+    thread_local LastDate last;
     const time_t now = std::time(nullptr);
+    if (now != -1 && now == last.now) {
+        m_CreateDate = last.date;
+        return;
+    }
     struct tm local = {};
     if (localtime_r(&now, &local))
         m_CreateDate.SetTimeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                                  local.tm_hour, local.tm_min, 0);
     else
         m_CreateDate.SetTimeDate(-1, -1, -1, -1, -1, 0);
+    last.now = now;
+    last.date = m_CreateDate;
 }
 
 CTaskTimeInfo::~CTaskTimeInfo() = default;
@@ -376,7 +390,8 @@ int CTaskTimeInfo::RemoveListener(IListener* pListener)
 void CTaskTimeInfo::Initialize(CPOM* pPOM, const char* pszType, const GUID& id)
 {
     CTimeInfo::Initialize(pPOM, pszType, id);
-    if (auto* pEngine = dynamic_cast<CPmEngine*>(pPOM))
+    // Cast once per table type: opening a map makes a task for every topic.
+    if (auto* pEngine = ndbase::internal::FastCast<CPmEngine>(pPOM))
         pEngine->SetNeedUpdate();
 }
 

@@ -5,6 +5,7 @@
 #include <NdBase/Node.h>
 #include <NdBase/TaskTimeInfo.h>
 #include <Vault/POM.h>
+#include <Vault/TypeCast.h>
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +37,9 @@ CTimeInfo* CTimeTypeProjectManagement::CreateTimeInfo(CBaseNode* pBaseNode)
     CPOM* pPOM = CTimeTypeTaskManagement::GetPOM();
     if (!pNode || !pPOM)
         return nullptr;
-    auto* pTask = pPOM->CreateTypedObject<CTaskTimeInfo>("CTaskTimeInfo");
+    // Cast through the remembered cast: opening a map makes a task for every topic.
+    auto* pTask =
+        vault::FastCast<CTaskTimeInfo>(pPOM->CreateObject("CTaskTimeInfo", ID_NULL_OBJECT));
     if (!pTask)
         return nullptr;
     pNode->SetTimeInfo(pTask);
