@@ -3,6 +3,7 @@
 #include "NdBaseDocument.h"
 #include "PmEngine.h"
 #include "ProjectBase.h"
+#include "WeekDay.h"
 #include "WorkingTime.h"
 #include "internal/DayTime.h"
 #include "internal/StoredOwner.h"
@@ -479,7 +480,64 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
         }
     }
 
-    // The rest, period by period; less than a minute is dropped.
+    // How many whole weeks, each of `weekWork`, may be taken at once from `at`; 0 where the
+    // weeks may differ.
+    auto takeableWeeks = [this](double at, double left, double weekWork, bool bBack) -> double {
+        // Walking whole weeks repeats the same steps only where every date answers from the
+        // same week day: no base calendar, no exception day on the way, all within the range.
+        if (m_pBaseCalendar || !(weekWork > 0) || !(left < 4e15) || !std::isfinite(at))
+            return 0;
+        // Whole seconds at every step keep the sums exact, so k weeks at once leave the same
+        // span as k weeks one period after another.
+        for (int type = DT_MONDAY; type <= DT_SUNDAY; ++type) {
+            CWeekDay* pDay = GetDefaultDay(static_cast<DayType>(type));
+            if (!pDay)
+                continue;
+            for (CWorkingTime* pPeriod : pDay->GetWorkingTimes()) {
+                const double start = pPeriod->GetStartTime().GetTime();
+                const double end = pPeriod->GetEndTime().GetTime();
+                if (start != std::trunc(start) || end != std::trunc(end))
+                    return 0;
+            }
+        }
+        if (weekWork != std::trunc(weekWork) || at != std::trunc(at))
+            return 0;
+        // A week kept in hand, and at least a minute left after the weeks taken, so that the
+        // walk goes on through all of them as it would have step by step.
+        double weeks = std::floor((left - 60) / weekWork) - 1;
+        while (weeks >= 1 && left - weeks * weekWork < 60)
+            weeks -= 1;
+        if (weeks < 1)
+            return 0;
+        const double target = bBack ? at - weeks * kWeek : at + weeks * kWeek;
+        const double low = std::min(at, target) - 8 * kDay;
+        const double high = std::max(at, target) + 8 * kDay;
+        if (low < CTimeTask::kMinimum || high > CTimeTask::kMaximum)
+            return 0;
+        if (!m_ExceptionDays.empty()) {
+            auto it = m_ExceptionDays.lower_bound(DayNumber(low));
+            if (it != m_ExceptionDays.end() && it->first <= DayNumber(high))
+                return 0;
+        }
+        return weeks;
+    };
+    // The rest, period by period; less than a minute is dropped. A long span (a slack of
+    // months) repeats the same week over and over: once one week has been walked from the
+    // start (or end) of a working day to the same point a week on, the whole weeks that
+    // follow are taken at once where they are sure to be the same.
+    const double weekStep = bBackwards ? -kWeek : kWeek;
+    double anchorTime = 0;
+    double anchorSpan = 0;
+    bool bAnchored = false;
+    bool bWeeksTaken = false;
+    auto takeWholeWeeks = [&] {
+        const double weekWork = anchorSpan - span;
+        const double weeks = takeableWeeks(time.GetTime(), span, weekWork, bBackwards);
+        if (weeks < 1)
+            return;
+        span -= weeks * weekWork;
+        time.SetTime(time.GetTime() + weeks * weekStep);
+    };
     while (std::floor(span / 60) > 0) {
         CWeekDay* pDay = DayAt(time.GetTime());
         if (!pDay)
@@ -493,6 +551,19 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
             if (bBackwards ? following >= time.GetTime() : following <= time.GetTime())
                 break;
             time.SetTime(following);
+            if (bWeeksTaken)
+                continue;
+            if (!bAnchored) {
+                bAnchored = true;
+                anchorTime = following;
+                anchorSpan = span;
+            } else if (following == anchorTime + weekStep) {
+                bWeeksTaken = true;
+                takeWholeWeeks();
+            } else if (bBackwards ? following < anchorTime + weekStep
+                                  : following > anchorTime + weekStep) {
+                bWeeksTaken = true; // no working day a week on
+            }
         }
     }
     return time;

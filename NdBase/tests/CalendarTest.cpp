@@ -395,6 +395,35 @@ TEST_F(CalendarTest, TheWeekShortcutCorrectsForExceptionDays)
     ExpectAt(time, Dec(7, 10));
 }
 
+// A calendar made on a base walks every day of the base's week one by one; the base itself
+// may take runs of identical weeks at once. Both must land on the same dates, also on an
+// uneven week (a Saturday morning, an evening shift) and around an exception day.
+TEST_F(CalendarTest, LongWalksLandWhereADayByDayWalkLands)
+{
+    CCalendar* pBase = NewCalendar();
+    pBase->GetDefaultDay(DT_SATURDAY)->AddWorkingTime(6, 0, 10, 0);
+    pBase->GetDefaultDay(DT_WEDNESDAY)->AddWorkingTime(18, 30, 20, 0);
+    pBase->AddDay(ExceptionDay(9)); // a Wednesday off, within some of the walks
+    CCalendar* pStepwise = NewCalendar("Stepwise", pBase);
+
+    const double starts[] = {Dec(1, 8).GetTime(),   Dec(7, 0).GetTime(),   Dec(12, 7).GetTime(),
+                             Dec(16, 19).GetTime(), Dec(20, 12).GetTime(), Dec(30, 17).GetTime()};
+    const double spans[] = {3 * 45 * kHour, 11 * 45 * kHour + 1800, 40 * 45 * kHour + 0.5,
+                            123 * 45 * kHour - 59, 400 * 45 * kHour};
+    for (double start : starts) {
+        for (double span : spans) {
+            for (double signedSpan : {span, -span}) {
+                SCOPED_TRACE(testing::Message() << CTimeTask(start).Format("%d.%m.%Y %HH:%MM")
+                                                << " span " << signedSpan);
+                EXPECT_EQ(pBase->GetFinishDate(start, signedSpan, false).GetTime(),
+                          pStepwise->GetFinishDate(start, signedSpan, false).GetTime());
+                EXPECT_EQ(pBase->GetStartDate(start, signedSpan, false).GetTime(),
+                          pStepwise->GetStartDate(start, signedSpan, false).GetTime());
+            }
+        }
+    }
+}
+
 TEST_F(CalendarTest, WalksStopAtTheEndsOfTheProjectRange)
 {
     CCalendar* pCalendar = NewCalendar();
