@@ -538,12 +538,14 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
         span -= weeks * weekWork;
         time.SetTime(time.GetTime() + weeks * weekStep);
     };
-    while (std::floor(span / 60) > 0) {
+    // A whole minute left: span / 60 >= 1 says what std::floor(span / 60) > 0 says, NaN
+    // included, without rounding on every step.
+    while (span / 60 >= 1) {
         CWeekDay* pDay = DayAt(time.GetTime());
         if (!pDay)
             break;
         span = bBackwards ? pDay->SubtractDuration(time, span) : pDay->AddDuration(time, span);
-        const bool bMore = bStartDate ? std::floor(span / 60) > 0 : span > 0;
+        const bool bMore = bStartDate ? span / 60 >= 1 : span > 0;
         if (bMore) {
             // At the end of the range the next working day is the limit itself, which may lie
             // behind the time reached: the walk stops there instead of reusing the last day.
