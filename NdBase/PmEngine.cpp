@@ -150,6 +150,133 @@ private:
 
 thread_local CSummarySpans* CSummarySpans::s_pCurrent = nullptr;
 
+// What a summary task is rolled up from: its sub tasks' durations, completion, estimates and
+// outermost dates, in the order of its sub nodes.
+struct SubTaskTotals
+{
+    double total = 0;
+    double done = 0;
+    bool bEstimated = false;
+    double earliest = 0; // 0 while no sub task has a start
+    double latest = 0;
+    // Every start is a finite date other than 0 and every end is finite: `earliest` is then the
+    // least start and `latest` the greater of 0 and the greatest end, which a move of one sub
+    // task can update without the others.
+    bool bPlain = true;
+};
+
+SubTaskTotals TotalSubTasks(CNode* pNode)
+{
+    SubTaskTotals totals;
+    for (CBaseNode* pSub : pNode->GetSubNodes()) {
+        auto* pSubNode = FastCast<CNode>(pSub);
+        CTaskTimeInfo* pSubTask = TaskOf(pSubNode);
+        if (!pSubTask)
+            continue;
+        const double duration = pSubTask->GetDuration();
+        totals.total += duration;
+        if (const int percent = pSubNode->GetPercentComplete())
+            totals.done += duration * percent * 0.01;
+        if (!totals.bEstimated)
+            totals.bEstimated = pSubTask->IsEstimated();
+        const double start = pSubTask->GetStartTime();
+        const double end = pSubTask->GetEndTime();
+        if (start == 0 || !std::isfinite(start) || !std::isfinite(end))
+            totals.bPlain = false;
+        if (totals.earliest == 0 || start < totals.earliest)
+            totals.earliest = start;
+        if (end > totals.latest)
+            totals.latest = end;
+    }
+    return totals;
+}
+
+// The totals of the summaries rolled up while tasks move within their slack: a summary is rolled
+// up again for every sub task moved, and a move changes no duration or completion and one start
+// and end only, so the totals follow the moves instead of walking all sub tasks each time.
+class CSubTaskTotalsCache
+{
+public:
+    explicit CSubTaskTotalsCache(CPmEngine* pEngine)
+        : m_pEngine(pEngine)
+        , m_pOuter(s_pCurrent)
+    {
+        s_pCurrent = this;
+    }
+    ~CSubTaskTotalsCache() { s_pCurrent = m_pOuter; }
+    CSubTaskTotalsCache(const CSubTaskTotalsCache&) = delete;
+    CSubTaskTotalsCache& operator=(const CSubTaskTotalsCache&) = delete;
+
+    static CSubTaskTotalsCache* Of(CPmEngine* pEngine)
+    {
+        CSubTaskTotalsCache* pCache = s_pCurrent;
+        return pCache && pCache->m_pEngine == pEngine ? pCache : nullptr;
+    }
+
+    SubTaskTotals Totals(CTaskTimeInfo* pSummary, CNode* pNode)
+    {
+        auto [it, bAdded] = m_totals.try_emplace(pSummary);
+        if (bAdded || !it->second.bValid) {
+            it->second.totals = TotalSubTasks(pNode);
+            it->second.bValid = it->second.totals.bPlain;
+        }
+        return it->second.totals;
+    }
+
+    /// The summary's own dates, duration or completion changed: its parent totals again.
+    void Forget(CTaskTimeInfo* pSummary)
+    {
+        if (auto it = m_totals.find(pSummary); it != m_totals.end())
+            it->second.bValid = false;
+    }
+
+    /// A sub task of the summary moved from one span to another.
+    void Moved(CTaskTimeInfo* pSummary, double oldStart, double oldEnd, double start, double end)
+    {
+        auto it = m_totals.find(pSummary);
+        if (it == m_totals.end() || !it->second.bValid)
+            return;
+        SubTaskTotals& totals = it->second.totals;
+        bool bValid = start != 0 && std::isfinite(start) && std::isfinite(end);
+        if (start < oldStart)
+            totals.earliest = std::min(totals.earliest, start);
+        else if (start > oldStart && oldStart == totals.earliest)
+            bValid = false; // it may have been the earliest
+        if (end > oldEnd)
+            totals.latest = std::max(totals.latest, end);
+        else if (end < oldEnd && oldEnd == totals.latest)
+            bValid = false;
+        it->second.bValid = bValid;
+    }
+
+private:
+    struct Entry
+    {
+        SubTaskTotals totals;
+        bool bValid = false;
+    };
+
+    static thread_local CSubTaskTotalsCache* s_pCurrent;
+    CPmEngine* m_pEngine;
+    CSubTaskTotalsCache* m_pOuter;
+    std::unordered_map<CTaskTimeInfo*, Entry> m_totals;
+};
+
+thread_local CSubTaskTotalsCache* CSubTaskTotalsCache::s_pCurrent = nullptr;
+
+// Tells the cache, if one is open, that the task moved from the span it had.
+void TellMoved(CPmEngine* pEngine, CTaskTimeInfo* pTask, double oldStart, double oldEnd)
+{
+    CSubTaskTotalsCache* pCache = CSubTaskTotalsCache::Of(pEngine);
+    if (!pCache)
+        return;
+    CNode* pNode = SubNodeOf(pTask);
+    if (!pNode || TaskOf(pNode) != pTask)
+        return;
+    if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(pNode)))
+        pCache->Moved(pParent, oldStart, oldEnd, pTask->GetStartTime(), pTask->GetEndTime());
+}
+
 } // namespace
 
 CPmEngine::CPmEngine(CNdBaseDocument* pDocument)
@@ -192,8 +319,11 @@ void CPmEngine::PlanFromStart()
     UpdateSummaryTasks(summaries);
     pProject->SetProjectFinishDate(m_PlanFinish);
     CalculateCriticalPathFromStart(order);
-    for (CTaskTimeInfo* pTask : toShift)
-        MoveTaskRight(pTask, pTask->GetTotalSlack(), true);
+    {
+        CSubTaskTotalsCache totals(this);
+        for (CTaskTimeInfo* pTask : toShift)
+            MoveTaskRight(pTask, pTask->GetTotalSlack(), true);
+    }
     weeks.Close();
     deferred.Flush();
 }
@@ -229,8 +359,11 @@ void CPmEngine::PlanFromEnd()
     }
     pProject->SetProjectStartDate(m_PlanStart);
     CalculateCriticalPathFromFinish(order);
-    for (CTaskTimeInfo* pTask : toShift)
-        MoveTaskLeft(pTask, pTask->GetTotalSlack(), true);
+    {
+        CSubTaskTotalsCache totals(this);
+        for (CTaskTimeInfo* pTask : toShift)
+            MoveTaskLeft(pTask, pTask->GetTotalSlack(), true);
+    }
     weeks.Close();
     deferred.Flush();
 }
@@ -675,27 +808,13 @@ void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo* pTask)
     CNode* pNode = SubNodeOf(pTask);
     if (!pTask || !pNode || !pProject || !pTask->IsSummary())
         return;
-    CTimeTask earliest;
-    CTimeTask latest;
-    double total = 0;
-    double done = 0;
-    bool bEstimated = false;
-    for (CBaseNode* pSub : pNode->GetSubNodes()) {
-        auto* pSubNode = FastCast<CNode>(pSub);
-        CTaskTimeInfo* pSubTask = TaskOf(pSubNode);
-        if (!pSubTask)
-            continue;
-        const double duration = pSubTask->GetDuration();
-        total += duration;
-        if (const int percent = pSubNode->GetPercentComplete())
-            done += duration * percent * 0.01;
-        if (!bEstimated)
-            bEstimated = pSubTask->IsEstimated();
-        if (earliest.GetTime() == 0 || pSubTask->GetStartTime() < earliest.GetTime())
-            earliest = pSubTask->GetStartTime();
-        if (pSubTask->GetEndTime() > latest.GetTime())
-            latest = pSubTask->GetEndTime();
-    }
+    CSubTaskTotalsCache* pCache = CSubTaskTotalsCache::Of(this);
+    const SubTaskTotals totals = pCache ? pCache->Totals(pTask, pNode) : TotalSubTasks(pNode);
+    const CTimeTask earliest(totals.earliest);
+    const CTimeTask latest(totals.latest);
+    const double total = totals.total;
+    const double done = totals.done;
+    const bool bEstimated = totals.bEstimated;
     const int percent =
         total != 0 && done != 0 ? static_cast<int>(std::floor(done / total * 100 + 0.5)) : 0;
     NormalizeSummaryConstraint(pTask);
@@ -714,6 +833,10 @@ void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo* pTask)
     // a stale duration would be drawn and exported.
     CSummarySpans::UpdateDuration(pTask, pProject);
     pTask->SetEstimated(bEstimated);
+    if (pCache) {
+        if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(pNode)))
+            pCache->Forget(pParent);
+    }
     if (IsLater(m_PlanStart, earliest))
         m_PlanStart = earliest;
     if (IsLater(latest, m_PlanFinish))
@@ -916,7 +1039,9 @@ void CPmEngine::MoveTaskLeft(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bW
         return;
     const double slack = pTask->GetTotalSlack();
     const double shift = std::min(amount.GetSpan(), slack);
-    const CTimeTask earlyStart = pProject->GetStartDate(pTask->GetStartTime(), shift, false);
+    const double oldStart = pTask->GetStartTime();
+    const double oldEnd = pTask->GetEndTime();
+    const CTimeTask earlyStart = pProject->GetStartDate(oldStart, shift, false);
     pTask->SetEarlyStart(earlyStart);
     pTask->SetStartTime(earlyStart.GetTime(), false);
     const CTimeTask earlyFinish =
@@ -924,6 +1049,7 @@ void CPmEngine::MoveTaskLeft(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bW
     pTask->SetEarlyFinish(earlyFinish);
     pTask->SetEndTime(earlyFinish.GetTime(), false);
     pTask->SetTotalSlack(slack - shift);
+    TellMoved(this, pTask, oldStart, oldEnd);
     for (CTaskRelation* pLink : CTaskRelationList(pTask->GetPredecessors()))
         MoveTaskLeft(pLink->GetPredecessorTask(), amount, true);
     // The document node's task would drag the whole map along.
@@ -952,7 +1078,9 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool b
         return;
     const double slack = pTask->GetTotalSlack();
     const double shift = std::min(amount.GetSpan(), slack);
-    const CTimeTask lateFinish = pProject->GetFinishDate(pTask->GetEndTime(), shift, false);
+    const double oldStart = pTask->GetStartTime();
+    const double oldEnd = pTask->GetEndTime();
+    const CTimeTask lateFinish = pProject->GetFinishDate(oldEnd, shift, false);
     pTask->SetLateFinish(lateFinish);
     pTask->SetEndTime(lateFinish.GetTime(), false);
     const CTimeTask lateStart =
@@ -960,6 +1088,7 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool b
     pTask->SetLateStart(lateStart);
     pTask->SetStartTime(lateStart.GetTime(), false);
     pTask->SetTotalSlack(slack - shift);
+    TellMoved(this, pTask, oldStart, oldEnd);
     for (CTaskRelation* pLink : CTaskRelationList(pTask->GetSuccessors()))
         MoveTaskRight(pLink->GetSuccessorTask(), shift, true);
     CNode* pNode = SubNodeOf(pTask);
