@@ -321,6 +321,28 @@ TEST_F(PmEngineTest, AsSoonAsPossibleTasksMoveToTheStartOfTheirSlackWhenPlannedB
     ExpectDates(pB, Day(9));
 }
 
+// Every sub task moves to the start of its slack, one after another: the summaries end where
+// their last sub task now ends, not where the first one moved ended before.
+TEST_F(PmEngineTest, SummariesFollowAllTheirSubTasksMovedWhenPlannedBackward)
+{
+    CTaskTimeInfo* pLong = AddTask(nullptr, 3);
+    CNode* pSummaryNode = AddNode();
+    CNode* pInnerNode = AddNode(pSummaryNode);
+    CTaskTimeInfo* pC = AddTask(pInnerNode);
+    CTaskTimeInfo* pD = AddTask(pSummaryNode);
+    CTaskTimeInfo* pA = AddTask(pSummaryNode);
+    CTaskTimeInfo* pB = AddTask(pSummaryNode);
+    ASSERT_TRUE(Link(pA, pB));
+    PlanBackward();
+    ExpectDates(pLong, {At(2026, 1, 7, 8), At(2026, 1, 9, 17)});
+    ExpectDates(pA, Day(7));
+    ExpectDates(pB, Day(8));
+    ExpectDates(pC, Day(7));
+    ExpectDates(pD, Day(7));
+    ExpectDates(TaskOf(pInnerNode), Day(7));
+    ExpectDates(TaskOf(pSummaryNode), {At(2026, 1, 7, 8), At(2026, 1, 8, 17)});
+}
+
 TEST_F(PmEngineTest, MustStartOnHasNoSlackAndIgnoresItsLinks)
 {
     CTaskTimeInfo* pA = AddTask();
