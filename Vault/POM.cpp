@@ -17,6 +17,32 @@ namespace {
 constexpr std::uint64_t kEmptySlot = 0;
 constexpr std::uint64_t kRemovedSlot = 1;
 
+// The table this thread clears: Clear holds its lock throughout, and the objects it deletes
+// leave and look each other up once each, so taking the lock again for them is pure cost.
+__attribute__((tls_model("initial-exec"))) thread_local const CPOM* t_pClearingHere = nullptr;
+
+/// The table's lock, unless this thread holds it already for Clear.
+class TableLock
+{
+public:
+    TableLock(const CPOM* pTable, std::recursive_mutex& mutex)
+        : m_pMutex(t_pClearingHere == pTable ? nullptr : &mutex)
+    {
+        if (m_pMutex)
+            m_pMutex->lock();
+    }
+    ~TableLock()
+    {
+        if (m_pMutex)
+            m_pMutex->unlock();
+    }
+    TableLock(const TableLock&) = delete;
+    TableLock& operator=(const TableLock&) = delete;
+
+private:
+    std::recursive_mutex* m_pMutex;
+};
+
 std::uint64_t TagOf(const GUID& id)
 {
     std::uint64_t tag = (vault::GuidHalf(id, 0) ^ (vault::GuidHalf(id, 1) * 0x9E3779B97F4A7C15ull))
@@ -132,7 +158,7 @@ bool CPOM::AddObject(CPersistentObject* pObject)
 {
     if (!pObject)
         return false;
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    TableLock lock(this, m_lock);
     ReserveIndex(); // first, so that a failure leaves the table as it was
     // A stream holds its objects in id order, so a load adds them one after another at the
     // end: there the tree needs no search from the root.
@@ -162,7 +188,7 @@ bool CPOM::RemoveObject(CPersistentObject* pObject)
 {
     if (!pObject)
         return false;
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    TableLock lock(this, m_lock);
     vault::ObjectTable::iterator it;
     if (pObject->m_listing.pTable == this) {
         it = pObject->m_listing.entry;
@@ -194,7 +220,7 @@ void CPOM::Vacate(vault::ObjectTable::iterator it)
 
 CPersistentObject* CPOM::GetObjectA(const GUID& id)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    TableLock lock(this, m_lock);
     auto it = Find(id);
     return it == m_table.end() ? nullptr : it->second;
 }
@@ -258,6 +284,8 @@ int CPOM::Clear()
     if (m_table.size() == m_nVacant)
         return 0;
     ++m_nClearing;
+    const CPOM* const pClearingBefore = t_pClearingHere; // a deletion may clear another table
+    t_pClearingHere = this;
     int nResult = 0;
     try {
         // First the objects nobody owns, each deleting what it owns as a whole list; the
@@ -286,6 +314,7 @@ int CPOM::Clear()
         m_next = m_table.end();
         nResult = -1;
     }
+    t_pClearingHere = pClearingBefore;
     if (--m_nClearing == 0) {
         m_table.clear();
         m_nVacant = 0;

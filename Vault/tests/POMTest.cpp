@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -329,6 +332,57 @@ TEST(POM, ClearAnswersLookUpsAndDeletesObjectsMadeMeanwhile)
     EXPECT_EQ(pom.Size(), 0);
     EXPECT_EQ(nMade, 300);
     EXPECT_EQ(nWrong, 0);
+}
+
+/// Deleted first by a clearing table: starts a look-up on another thread and gives it time to
+/// finish, which it must not while the table clears.
+class CCrossThreadProbe : public CPersistentObject
+{
+public:
+    bool Save(CStorage*, bool) override { return true; }
+    bool Load(CStorage*) override { return true; }
+
+    GUID m_wanted = ID_NULL_OBJECT;
+    std::thread* m_pThread = nullptr;
+    std::atomic<bool>* m_pAnswered = nullptr;
+    CPersistentObject** m_ppAnswer = nullptr;
+    bool* m_pAnsweredWhileClearing = nullptr;
+
+protected:
+    void Destroy() override
+    {
+        CPOM* pPOM = GetPOM();
+        *m_pThread =
+            std::thread([pPOM, wanted = m_wanted, pAnswered = m_pAnswered, ppAnswer = m_ppAnswer] {
+                *ppAnswer = pPOM->GetObjectA(wanted);
+                pAnswered->store(true);
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        *m_pAnsweredWhileClearing = m_pAnswered->load();
+    }
+};
+
+TEST(POM, AnotherThreadsLookUpWaitsUntilTheClearIsOver)
+{
+    CTestFactory factory;
+    CPOM pom(&factory);
+    std::thread lookUp;
+    std::atomic<bool> bAnswered{false};
+    CPersistentObject* pAnswer = nullptr;
+    bool bAnsweredWhileClearing = true;
+    auto* pProbe = new CCrossThreadProbe;
+    pProbe->m_pThread = &lookUp;
+    pProbe->m_pAnswered = &bAnswered;
+    pProbe->m_ppAnswer = &pAnswer;
+    pProbe->m_pAnsweredWhileClearing = &bAnsweredWhileClearing;
+    pProbe->Initialize(&pom, "CCrossThreadProbe", GUID{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}});
+    pProbe->m_wanted = GUID{0x100, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+    ASSERT_NE(pom.CreateObject("CLeaf", pProbe->m_wanted), nullptr);
+    EXPECT_EQ(pom.Clear(), 0);
+    ASSERT_TRUE(lookUp.joinable());
+    lookUp.join();
+    EXPECT_FALSE(bAnsweredWhileClearing);
+    EXPECT_EQ(pAnswer, nullptr); // it saw the table only once the clear had emptied it
 }
 
 TEST_F(POMTest, DeleteObjectRefusesNull)
