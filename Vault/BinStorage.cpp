@@ -56,6 +56,30 @@ bool NameLess(std::string_view a, std::string_view b)
     return a.size() < b.size();
 }
 
+/// The first 8 bytes of a name, zero-padded, as a number that orders as the bytes do.
+unsigned long long NameKey(const char* p, size_t nLength)
+{
+    unsigned long long nKey = 0;
+    if (nLength >= 8) {
+        std::memcpy(&nKey, p, 8);
+        if constexpr (std::endian::native == std::endian::little)
+            nKey = __builtin_bswap64(nKey);
+        return nKey;
+    }
+    for (size_t i = 0; i < nLength; ++i)
+        nKey |= static_cast<unsigned long long>(static_cast<unsigned char>(p[i])) << (56 - 8 * i);
+    return nKey;
+}
+
+/// NameLess for names whose keys are equal: they agree in their first 8 bytes, and a name
+/// shorter than that is the other's start.
+bool TailLess(std::string_view a, std::string_view b)
+{
+    if (a.size() <= 8 || b.size() <= 8)
+        return a.size() < b.size();
+    return NameLess(a.substr(8), b.substr(8));
+}
+
 std::string_view NameView(const char* pszName)
 {
     return pszName ? std::string_view(pszName) : std::string_view();
@@ -132,7 +156,7 @@ BYTE* CBinStorage::AppendRecord(std::string_view name, WORD nTag, size_t nValueL
         std::memcpy(p + 4, name.data(), name.size());
     PutLE(p + 4 + name.size(), nTag);
     const CEntry entry = {static_cast<DWORD>(nOffset), static_cast<DWORD>(nLength),
-                          static_cast<DWORD>(name.size())};
+                          static_cast<DWORD>(name.size()), NameKey(name.data(), name.size())};
     if (bReplace)
         m_entries.back() = entry;
     else
@@ -163,7 +187,7 @@ void CBinStorage::Normalize() const
     // hold a few properties, which an insertion sort orders in place, without the merge sort's
     // buffer.
     const auto nameLess = [this](const CEntry& a, const CEntry& b) {
-        return NameLess(NameOf(a), NameOf(b));
+        return a.nKey != b.nKey ? a.nKey < b.nKey : TailLess(NameOf(a), NameOf(b));
     };
     if (m_entries.size() <= 32) {
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
@@ -191,15 +215,19 @@ void CBinStorage::Normalize() const
     m_bSorted = true;
 }
 
-const BYTE* CBinStorage::FindValue(const char* pszName, WORD& nTag) const
+const BYTE* CBinStorage::FindSorted(const char* pszName, WORD& nTag) const
 {
-    Normalize();
     const std::string_view name = pszName ? pszName : "";
+    const unsigned long long nKey = NameKey(name.data(), name.size());
+    // Keys that differ order the names; equal keys leave it to the whole names.
     auto it = std::lower_bound(m_entries.begin(), m_entries.end(), name,
-                               [this](const CEntry& entry, std::string_view wanted) {
-                                   return NameLess(NameOf(entry), wanted);
+                               [this, nKey](const CEntry& entry, std::string_view wanted) {
+                                   if (entry.nKey != nKey)
+                                       return entry.nKey < nKey;
+                                   return TailLess(NameOf(entry), wanted);
                                });
-    if (it == m_entries.end() || NameOf(*it) != name)
+    if (it == m_entries.end() || it->nKey != nKey || it->nNameLength != name.size()
+        || (name.size() > 8 && NameOf(*it).substr(8) != name.substr(8)))
         return nullptr;
     const BYTE* pTag = m_records.data() + it->nOffset + 4 + it->nNameLength;
     nTag = GetLE<WORD>(pTag);
@@ -685,8 +713,8 @@ bool CBinStorage::Read(CBinStorageManager& manager)
         previous = name;
         const size_t nLength = manager.Remaining() - reader.Left() - nPropertiesAt - nAt;
         if (bAsKept)
-            m_entries.push_back(
-                {static_cast<DWORD>(nAt), static_cast<DWORD>(nLength), nNameLength});
+            m_entries.push_back({static_cast<DWORD>(nAt), static_cast<DWORD>(nLength), nNameLength,
+                                 NameKey(name.data(), name.size())});
     }
     const size_t nRecordLength = manager.Remaining() - reader.Left();
     if (bAsKept && nRecordLength - nPropertiesAt <= INT32_MAX) {

@@ -76,6 +76,9 @@ private:
         DWORD nOffset;
         DWORD nLength;
         DWORD nNameLength;
+        // The name's first 8 bytes as one number in byte order: a look-up compares these
+        // instead of reading the names out of the records, and most names differ in them.
+        unsigned long long nKey;
     };
 
     /// Record bytes to fill for a new property of `nValueLength` bytes, the name and tag
@@ -89,7 +92,13 @@ private:
     }
     /// The value bytes of the property under the name with the tag (for the text tags either
     /// one); null when there is none.
-    const BYTE* FindValue(const char* pszName, WORD& nTag) const;
+    const BYTE* FindValue(const char* pszName, WORD& nTag) const
+    {
+        if (!m_bSorted)
+            Normalize();
+        return FindSorted(pszName, nTag);
+    }
+    const BYTE* FindSorted(const char* pszName, WORD& nTag) const;
     /// The bytes of the binary property under the name when it holds exactly `nSize`.
     const BYTE* FindBinary(const char* pszName, size_t nSize) const;
     /// Sorts the records by name and drops all but the last saved under each name.
