@@ -233,13 +233,47 @@ void CBinStorage::Normalize() const
     m_bSorted = true;
 }
 
+namespace {
+
+/// Whether the name at `p`, `nLength` bytes, is the text `pszName`.
+bool NameIs(const char* p, size_t nLength, const char* pszName)
+{
+    for (size_t i = 0; i < nLength; ++i) {
+        if (pszName[i] != p[i] || pszName[i] == '\0')
+            return false;
+    }
+    return pszName[nLength] == '\0';
+}
+
+} // namespace
+
 const BYTE* CBinStorage::FindSorted(const char* pszName, WORD& nTag) const
 {
-    const std::string_view name = pszName ? pszName : "";
+    if (!pszName)
+        pszName = "";
+    const CEntry* const pEntries = Entries();
+    const size_t nEntries = EntryCount();
+    const auto found = [&](const CEntry& entry) {
+        const BYTE* pTag = Records() + entry.nOffset + 4 + entry.nNameLength;
+        nTag = GetLE<WORD>(pTag);
+        return pTag + 2;
+    };
+    auto* pManager = static_cast<const CBinStorageManager*>(m_pStorageManager);
+    CBinStorageManager::CNameHint* pHint = pManager ? &pManager->HintFor(pszName) : nullptr;
+    if (pHint && pHint->pszName.load(std::memory_order_relaxed) == pszName) {
+        const unsigned nIndex = pHint->nIndex.load(std::memory_order_relaxed);
+        if (nIndex < nEntries) {
+            const std::string_view name = NameOf(pEntries[nIndex]);
+            if (NameIs(name.data(), name.size(), pszName))
+                return found(pEntries[nIndex]);
+        }
+    }
+
+    const std::string_view name = pszName;
     const unsigned long long nKey = NameKey(name.data(), name.size());
     // Keys that differ order the names; equal keys leave it to the whole names.
-    const CEntry* const pEnd = Entries() + EntryCount();
-    const CEntry* it = std::lower_bound(static_cast<const CEntry*>(Entries()), pEnd, name,
+    const CEntry* const pEnd = pEntries + nEntries;
+    const CEntry* it = std::lower_bound(pEntries, pEnd, name,
                                         [this, nKey](const CEntry& entry, std::string_view wanted) {
                                             if (entry.nKey != nKey)
                                                 return entry.nKey < nKey;
@@ -248,9 +282,11 @@ const BYTE* CBinStorage::FindSorted(const char* pszName, WORD& nTag) const
     if (it == pEnd || it->nKey != nKey || it->nNameLength != name.size()
         || (name.size() > 8 && NameOf(*it).substr(8) != name.substr(8)))
         return nullptr;
-    const BYTE* pTag = Records() + it->nOffset + 4 + it->nNameLength;
-    nTag = GetLE<WORD>(pTag);
-    return pTag + 2;
+    if (pHint) {
+        pHint->pszName.store(pszName, std::memory_order_relaxed);
+        pHint->nIndex.store(static_cast<unsigned>(it - pEntries), std::memory_order_relaxed);
+    }
+    return found(*it);
 }
 
 bool CBinStorage::Save(const char* pszName, const VARIANT& value)
