@@ -259,7 +259,8 @@ const BYTE* CBinStorage::FindSorted(const char* pszName, WORD& nTag) const
         return pTag + 2;
     };
     auto* pManager = static_cast<const CBinStorageManager*>(m_pStorageManager);
-    CBinStorageManager::CNameHint* pHint = pManager ? &pManager->HintFor(pszName) : nullptr;
+    CBinStorageManager::CNameHint* pHint =
+        pManager ? &pManager->HintFor(pszName, nEntries) : nullptr;
     if (pHint && pHint->pszName.load(std::memory_order_relaxed) == pszName) {
         const unsigned nIndex = pHint->nIndex.load(std::memory_order_relaxed);
         if (nIndex < nEntries) {
