@@ -56,6 +56,30 @@ bool NameLess(std::string_view a, std::string_view b)
     return a.size() < b.size();
 }
 
+/// The first 8 bytes of a name, zero-padded, as a number that orders as the bytes do.
+unsigned long long NameKey(const char* p, size_t nLength)
+{
+    unsigned long long nKey = 0;
+    if (nLength >= 8) {
+        std::memcpy(&nKey, p, 8);
+        if constexpr (std::endian::native == std::endian::little)
+            nKey = __builtin_bswap64(nKey);
+        return nKey;
+    }
+    for (size_t i = 0; i < nLength; ++i)
+        nKey |= static_cast<unsigned long long>(static_cast<unsigned char>(p[i])) << (56 - 8 * i);
+    return nKey;
+}
+
+/// NameLess for names whose keys are equal: they agree in their first 8 bytes, and a name
+/// shorter than that is the other's start.
+bool TailLess(std::string_view a, std::string_view b)
+{
+    if (a.size() <= 8 || b.size() <= 8)
+        return a.size() < b.size();
+    return NameLess(a.substr(8), b.substr(8));
+}
+
 std::string_view NameView(const char* pszName)
 {
     return pszName ? std::string_view(pszName) : std::string_view();
@@ -96,8 +120,21 @@ CBinStorage::CBinStorage(CBinStorageManager* pManager, const char* pszType, cons
 
 CBinStorage::~CBinStorage() = default;
 
+void CBinStorage::OwnRecords()
+{
+    if (!m_pLoadedRecords)
+        return;
+    m_records.assign(m_pLoadedRecords, m_pLoadedRecords + m_nLoadedRecords);
+    m_entries.assign(m_pLoadedEntries, m_pLoadedEntries + m_nLoadedEntries);
+    m_pLoadedRecords = nullptr;
+    m_nLoadedRecords = 0;
+    m_pLoadedEntries = nullptr;
+    m_nLoadedEntries = 0;
+}
+
 BYTE* CBinStorage::AppendRecord(std::string_view name, WORD nTag, size_t nValueLength)
 {
+    OwnRecords();
     bool bReplace = false;
     if (m_bSorted && !m_entries.empty()) {
         const int nOrder = NameOf(m_entries.back()).compare(name);
@@ -132,7 +169,7 @@ BYTE* CBinStorage::AppendRecord(std::string_view name, WORD nTag, size_t nValueL
         std::memcpy(p + 4, name.data(), name.size());
     PutLE(p + 4 + name.size(), nTag);
     const CEntry entry = {static_cast<DWORD>(nOffset), static_cast<DWORD>(nLength),
-                          static_cast<DWORD>(name.size())};
+                          static_cast<DWORD>(name.size()), NameKey(name.data(), name.size())};
     if (bReplace)
         m_entries.back() = entry;
     else
@@ -163,47 +200,94 @@ void CBinStorage::Normalize() const
     // hold a few properties, which an insertion sort orders in place, without the merge sort's
     // buffer.
     const auto nameLess = [this](const CEntry& a, const CEntry& b) {
-        return NameLess(NameOf(a), NameOf(b));
+        return a.nKey != b.nKey ? a.nKey < b.nKey : TailLess(NameOf(a), NameOf(b));
     };
-    if (m_entries.size() <= 32) {
-        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-            if (it == m_entries.begin() || !nameLess(*it, *std::prev(it)))
+    CEntry* const pBegin = Entries();
+    CEntry* const pEnd = pBegin + EntryCount();
+    if (pEnd - pBegin <= 32) {
+        for (CEntry* it = pBegin; it != pEnd; ++it) {
+            if (it == pBegin || !nameLess(*it, *std::prev(it)))
                 continue;
             const CEntry entry = *it;
-            auto hole = it;
+            CEntry* hole = it;
             do {
                 *hole = *std::prev(hole);
                 --hole;
-            } while (hole != m_entries.begin() && nameLess(entry, *std::prev(hole)));
+            } while (hole != pBegin && nameLess(entry, *std::prev(hole)));
             *hole = entry;
         }
     } else {
-        std::stable_sort(m_entries.begin(), m_entries.end(), nameLess);
+        std::stable_sort(pBegin, pEnd, nameLess);
     }
-    auto out = m_entries.begin();
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-        auto next = std::next(it);
-        if (next != m_entries.end() && NameOf(*next) == NameOf(*it))
+    CEntry* out = pBegin;
+    for (CEntry* it = pBegin; it != pEnd; ++it) {
+        CEntry* next = std::next(it);
+        if (next != pEnd && NameOf(*next) == NameOf(*it))
             continue;
         *out++ = *it;
     }
-    m_entries.erase(out, m_entries.end());
+    if (m_pLoadedRecords)
+        m_nLoadedEntries = static_cast<size_t>(out - pBegin);
+    else
+        m_entries.resize(static_cast<size_t>(out - pBegin));
     m_bSorted = true;
 }
 
-const BYTE* CBinStorage::FindValue(const char* pszName, WORD& nTag) const
+namespace {
+
+/// Whether the name at `p`, `nLength` bytes, is the text `pszName`.
+bool NameIs(const char* p, size_t nLength, const char* pszName)
 {
-    Normalize();
-    const std::string_view name = pszName ? pszName : "";
-    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), name,
-                               [this](const CEntry& entry, std::string_view wanted) {
-                                   return NameLess(NameOf(entry), wanted);
-                               });
-    if (it == m_entries.end() || NameOf(*it) != name)
+    for (size_t i = 0; i < nLength; ++i) {
+        if (pszName[i] != p[i] || pszName[i] == '\0')
+            return false;
+    }
+    return pszName[nLength] == '\0';
+}
+
+} // namespace
+
+const BYTE* CBinStorage::FindSorted(const char* pszName, WORD& nTag) const
+{
+    if (!pszName)
+        pszName = "";
+    const CEntry* const pEntries = Entries();
+    const size_t nEntries = EntryCount();
+    const auto found = [&](const CEntry& entry) {
+        const BYTE* pTag = Records() + entry.nOffset + 4 + entry.nNameLength;
+        nTag = GetLE<WORD>(pTag);
+        return pTag + 2;
+    };
+    auto* pManager = static_cast<const CBinStorageManager*>(m_pStorageManager);
+    CBinStorageManager::CNameHint* pHint =
+        pManager ? &pManager->HintFor(pszName, nEntries) : nullptr;
+    if (pHint && pHint->pszName.load(std::memory_order_relaxed) == pszName) {
+        const unsigned nIndex = pHint->nIndex.load(std::memory_order_relaxed);
+        if (nIndex < nEntries) {
+            const std::string_view name = NameOf(pEntries[nIndex]);
+            if (NameIs(name.data(), name.size(), pszName))
+                return found(pEntries[nIndex]);
+        }
+    }
+
+    const std::string_view name = pszName;
+    const unsigned long long nKey = NameKey(name.data(), name.size());
+    // Keys that differ order the names; equal keys leave it to the whole names.
+    const CEntry* const pEnd = pEntries + nEntries;
+    const CEntry* it = std::lower_bound(pEntries, pEnd, name,
+                                        [this, nKey](const CEntry& entry, std::string_view wanted) {
+                                            if (entry.nKey != nKey)
+                                                return entry.nKey < nKey;
+                                            return TailLess(NameOf(entry), wanted);
+                                        });
+    if (it == pEnd || it->nKey != nKey || it->nNameLength != name.size()
+        || (name.size() > 8 && NameOf(*it).substr(8) != name.substr(8)))
         return nullptr;
-    const BYTE* pTag = m_records.data() + it->nOffset + 4 + it->nNameLength;
-    nTag = GetLE<WORD>(pTag);
-    return pTag + 2;
+    if (pHint) {
+        pHint->pszName.store(pszName, std::memory_order_relaxed);
+        pHint->nIndex.store(static_cast<unsigned>(it - pEntries), std::memory_order_relaxed);
+    }
+    return found(*it);
 }
 
 bool CBinStorage::Save(const char* pszName, const VARIANT& value)
@@ -512,16 +596,18 @@ bool CBinStorage::Write(CBinStorageManager& manager)
 {
     Normalize();
     if (!manager.WriteASCII(m_strType.GetString()) || !manager.Write(&m_id, sizeof(GUID))
-        || !WriteLE(manager, static_cast<DWORD>(m_entries.size())))
+        || !WriteLE(manager, static_cast<DWORD>(EntryCount())))
         return false;
+    const CEntry* const pEntries = Entries();
+    const size_t nEntries = EntryCount();
     // Records that follow one another in the block, as those saved in name order do, go in
     // one copy.
-    for (size_t i = 0; i < m_entries.size();) {
-        const size_t nStart = m_entries[i].nOffset;
-        size_t nEnd = nStart + m_entries[i].nLength;
-        for (++i; i < m_entries.size() && m_entries[i].nOffset == nEnd; ++i)
-            nEnd += m_entries[i].nLength;
-        if (!manager.Write(m_records.data() + nStart, static_cast<DWORD>(nEnd - nStart)))
+    for (size_t i = 0; i < nEntries;) {
+        const size_t nStart = pEntries[i].nOffset;
+        size_t nEnd = nStart + pEntries[i].nLength;
+        for (++i; i < nEntries && pEntries[i].nOffset == nEnd; ++i)
+            nEnd += pEntries[i].nLength;
+        if (!manager.Write(Records() + nStart, static_cast<DWORD>(nEnd - nStart)))
             return false;
     }
     return true;
@@ -531,8 +617,9 @@ size_t CBinStorage::GetWriteSize() const
 {
     Normalize();
     size_t nSize = 4 + static_cast<size_t>(m_strType.GetLength()) + sizeof(GUID) + 4;
-    for (const CEntry& entry : m_entries)
-        nSize += entry.nLength;
+    const CEntry* const pEntries = Entries();
+    for (size_t i = 0; i < EntryCount(); ++i)
+        nSize += pEntries[i].nLength;
     return nSize;
 }
 
@@ -659,11 +746,17 @@ bool CBinStorage::Read(CBinStorageManager& manager)
     // bool of 0 or 1, no name twice in a row): those are then taken in one copy, with the
     // entries this pass made.
     const size_t nPropertiesAt = manager.Remaining() - reader.Left();
-    const bool bFresh = m_records.empty() && m_entries.empty();
+    const bool bFresh = m_records.empty() && m_entries.empty() && !m_pLoadedRecords;
     bool bAsKept = bFresh;
     bool bSorted = true;
-    if (bAsKept)
-        m_entries.reserve(std::min<size_t>(nCount, reader.Left() / 7)); // 7: the least property
+    // The entries go to the manager's memory, trimmed to those made once the pass ends. A
+    // property takes 7 bytes at least, so a count the bytes left cannot hold fails first.
+    const size_t nEntryRoom = bAsKept ? std::min<size_t>(nCount, reader.Left() / 7) : 0;
+    auto* pEntries = nEntryRoom
+                         ? static_cast<CEntry*>(manager.AllocateLoaded(nEntryRoom * sizeof(CEntry)))
+                         : nullptr;
+    bAsKept = bAsKept && (pEntries || nEntryRoom == 0);
+    size_t nEntries = 0;
     std::string_view previous;
     for (DWORD i = 0; i < nCount; ++i) {
         const size_t nAt = manager.Remaining() - reader.Left() - nPropertiesAt;
@@ -673,32 +766,48 @@ bool CBinStorage::Read(CBinStorageManager& manager)
         CValueSpan value;
         if (!reader.TakeLE(nNameLength) || nNameLength > 0x7FFFFFFF
             || !(pName = reader.Take(nNameLength)) || !reader.TakeLE(nTag)
-            || !TakeValue(reader, nTag, value))
+            || !TakeValue(reader, nTag, value)) {
+            if (pEntries)
+                manager.ShrinkLoaded(pEntries, 0);
             return false;
+        }
         if (!bAsKept)
             continue;
         const std::string_view name(reinterpret_cast<const char*>(pName), nNameLength);
         bAsKept = std::all_of(pName, pName + nNameLength, [](BYTE c) { return c - 1U < 0x7FU; })
                   && name != previous && (nTag != TAG_BOOL || *value.p <= 1)
-                  && (!IsText(nTag) || GetLE<DWORD>(value.p - 4) == value.nLength / 2 + 1);
+                  && (!IsText(nTag) || GetLE<DWORD>(value.p - 4) == value.nLength / 2 + 1)
+                  && nEntries < nEntryRoom;
         bSorted = bSorted && (i == 0 || NameLess(previous, name));
         previous = name;
         const size_t nLength = manager.Remaining() - reader.Left() - nPropertiesAt - nAt;
         if (bAsKept)
-            m_entries.push_back(
-                {static_cast<DWORD>(nAt), static_cast<DWORD>(nLength), nNameLength});
+            pEntries[nEntries++] = {static_cast<DWORD>(nAt), static_cast<DWORD>(nLength),
+                                    nNameLength, NameKey(name.data(), name.size())};
     }
     const size_t nRecordLength = manager.Remaining() - reader.Left();
-    if (bAsKept && nRecordLength - nPropertiesAt <= INT32_MAX) {
+    const size_t nPropertyBytes = nRecordLength - nPropertiesAt;
+    if (pEntries)
+        manager.ShrinkLoaded(pEntries, bAsKept ? nEntries * sizeof(CEntry) : 0);
+    if (bAsKept && nPropertyBytes <= INT32_MAX) {
         const BYTE* pProperties = manager.GetInput() + nPropertiesAt;
-        m_records.assign(pProperties, manager.GetInput() + nRecordLength);
+        auto* pRecords =
+            nEntries ? static_cast<BYTE*>(manager.AllocateLoaded(nPropertyBytes)) : nullptr;
+        if (pRecords) {
+            std::memcpy(pRecords, pProperties, nPropertyBytes);
+            m_pLoadedRecords = pRecords;
+            m_nLoadedRecords = nPropertyBytes;
+            m_pLoadedEntries = pEntries;
+            m_nLoadedEntries = nEntries;
+        } else {
+            m_records.assign(pProperties, pProperties + nPropertyBytes);
+            m_entries.assign(pEntries, pEntries + nEntries);
+        }
         m_bSorted = bSorted;
         manager.Skip(static_cast<DWORD>(nRecordLength));
         return true;
     }
-    if (bFresh)
-        m_entries.clear(); // those the first pass made before it met a property to convert
-    m_records.reserve(m_records.size() + (nRecordLength - nPropertiesAt));
+    m_records.reserve(m_records.size() + nPropertyBytes);
     m_entries.reserve(m_entries.size() + nCount);
 
     reader = CRecordReader(manager.GetInput() + nPropertiesAt, nRecordLength - nPropertiesAt);

@@ -76,6 +76,9 @@ private:
         DWORD nOffset;
         DWORD nLength;
         DWORD nNameLength;
+        // The name's first 8 bytes as one number in byte order: a look-up compares these
+        // instead of reading the names out of the records, and most names differ in them.
+        unsigned long long nKey;
     };
 
     /// Record bytes to fill for a new property of `nValueLength` bytes, the name and tag
@@ -84,12 +87,23 @@ private:
     bool AppendText(const char* pszName, WORD nTag, const char16_t* pUnits, size_t nUnits);
     std::string_view NameOf(const CEntry& entry) const
     {
-        return std::string_view(reinterpret_cast<const char*>(m_records.data()) + entry.nOffset + 4,
+        return std::string_view(reinterpret_cast<const char*>(Records()) + entry.nOffset + 4,
                                 entry.nNameLength);
     }
+    const BYTE* Records() const { return m_pLoadedRecords ? m_pLoadedRecords : m_records.data(); }
+    CEntry* Entries() const { return m_pLoadedRecords ? m_pLoadedEntries : m_entries.data(); }
+    size_t EntryCount() const { return m_pLoadedRecords ? m_nLoadedEntries : m_entries.size(); }
+    /// Copies a record read into the manager's memory into this storage's own, to change it.
+    void OwnRecords();
     /// The value bytes of the property under the name with the tag (for the text tags either
     /// one); null when there is none.
-    const BYTE* FindValue(const char* pszName, WORD& nTag) const;
+    const BYTE* FindValue(const char* pszName, WORD& nTag) const
+    {
+        if (!m_bSorted)
+            Normalize();
+        return FindSorted(pszName, nTag);
+    }
+    const BYTE* FindSorted(const char* pszName, WORD& nTag) const;
     /// The bytes of the binary property under the name when it holds exactly `nSize`.
     const BYTE* FindBinary(const char* pszName, size_t nSize) const;
     /// Sorts the records by name and drops all but the last saved under each name.
@@ -104,4 +118,11 @@ private:
     // read or written.
     mutable std::vector<CEntry> m_entries;
     mutable bool m_bSorted = true;
+    // A record read as it is kept stays in memory of the manager, which lives as long as its
+    // storages: reading a stream then makes no heap block per object, and the manager frees
+    // them all at once. Null once the storage holds its records itself.
+    const BYTE* m_pLoadedRecords = nullptr;
+    size_t m_nLoadedRecords = 0;
+    CEntry* m_pLoadedEntries = nullptr;
+    mutable size_t m_nLoadedEntries = 0;
 };

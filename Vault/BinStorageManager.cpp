@@ -90,6 +90,39 @@ bool CBinStorageManager::Write(const void* pSource, DWORD nLength)
     return true;
 }
 
+void* CBinStorageManager::AllocateLoaded(size_t nBytes)
+{
+    constexpr size_t kBlock = 256 * 1024;
+    nBytes = (nBytes + 7) & ~size_t(7);
+    if (nBytes > m_nLoadedLeft) {
+        const size_t nBlock = std::max(nBytes, kBlock);
+        try {
+            std::unique_ptr<BYTE[]> pNew(new BYTE[nBlock]);
+            m_loadedBlocks.push_back(std::move(pNew));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        m_pLoadedNext = m_loadedBlocks.back().get();
+        m_nLoadedLeft = nBlock;
+    }
+    void* pBlock = m_pLoadedNext;
+    m_pLoadedNext += nBytes;
+    m_nLoadedLeft -= nBytes;
+    m_pLoadedLast = pBlock;
+    return pBlock;
+}
+
+void CBinStorageManager::ShrinkLoaded(void* pBlock, size_t nBytes)
+{
+    if (!pBlock || pBlock != m_pLoadedLast)
+        return;
+    BYTE* pEnd = static_cast<BYTE*>(pBlock) + ((nBytes + 7) & ~size_t(7));
+    if (pEnd >= m_pLoadedNext)
+        return;
+    m_nLoadedLeft += static_cast<size_t>(m_pLoadedNext - pEnd);
+    m_pLoadedNext = pEnd;
+}
+
 CBinStorageManager::CRecordRoom CBinStorageManager::GetRecordRoom(const CString& type) const
 {
     const auto it =
@@ -370,6 +403,11 @@ bool CBinStorageManager::CleanUp()
 {
     m_index.clear();
     const bool bResult = CStorageManager::CleanUp();
+    // No storage is left to use what they read.
+    m_loadedBlocks.clear();
+    m_pLoadedNext = nullptr;
+    m_nLoadedLeft = 0;
+    m_pLoadedLast = nullptr;
     m_pInput = nullptr;
     m_nInputPos = 0;
     m_nInputLength = 0;

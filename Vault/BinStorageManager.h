@@ -5,9 +5,13 @@
 #include <afx.h>
 #include <vault_export.h>
 
+#include <array>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +65,28 @@ public:
     /// An object of the type outgrew its room: the next ones start with what it reached.
     void NoteRecordRoom(const CString& type, size_t nBytes, size_t nEntries);
 
+    /// Memory for what the storages read keep, 8-aligned, freed with them (CleanUp); null
+    /// when none can be had.
+    void* AllocateLoaded(size_t nBytes);
+    /// Gives back the end of the last block AllocateLoaded made, keeping its first `nBytes`.
+    void ShrinkLoaded(void* pBlock, size_t nBytes);
+
+    /// Where a storage of this manager holding `nEntries` properties last found one under the
+    /// name at `pszName`: objects of a type hold the same names in the same places, and their
+    /// loads ask with the same texts. Only a hint; the entry there is checked before it is
+    /// used.
+    struct CNameHint
+    {
+        std::atomic<const char*> pszName{nullptr};
+        std::atomic<unsigned> nIndex{0};
+    };
+    CNameHint& HintFor(const char* pszName, size_t nEntries) const
+    {
+        // The count keeps types with a name at different places apart.
+        const auto n = reinterpret_cast<std::uintptr_t>(pszName) ^ (nEntries << 12);
+        return m_nameHints[((n >> 3) ^ (n >> 11)) % m_nameHints.size()];
+    }
+
     /// Bytes of input not yet read.
     DWORD Remaining() const { return m_pInput ? m_nInputLength - m_nInputPos : 0; }
     /// The input not yet read, Remaining() bytes of it, to be read in place.
@@ -99,6 +125,12 @@ private:
     // allocated once instead of at every doubling.
     std::map<std::string, CRecordRoom, std::less<>> m_recordRooms;
     BYTE* m_pOutput = nullptr; // from the C heap
+    // Filled from the front; a stream's tens of thousands of records take a few blocks.
+    std::vector<std::unique_ptr<BYTE[]>> m_loadedBlocks;
+    BYTE* m_pLoadedNext = nullptr;
+    size_t m_nLoadedLeft = 0;
+    void* m_pLoadedLast = nullptr;
+    mutable std::array<CNameHint, 256> m_nameHints;
     DWORD m_nOutputUsed = 0;
     DWORD m_nOutputCapacity = 0;
 };

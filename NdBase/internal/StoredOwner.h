@@ -7,7 +7,11 @@
 #include <Vault/Storage.h>
 #include <Vault/StorageManager.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <set>
+#include <vector>
 
 namespace ndbase::internal {
 
@@ -47,10 +51,27 @@ template <class TContainer, class TChildOf>
 void KeepOwnChildren(CStorage* pStorage, TContainer& children, CPersistentObject* pSelf,
                      TChildOf childOf)
 {
+    // A child listed twice is rare: a sorted copy of the few entries tells whether the set of
+    // those seen is needed at all, instead of a node per child of every object loaded.
+    constexpr std::size_t kFew = 16;
+    CPersistentObject* few[kFew];
+    std::vector<CPersistentObject*> many;
+    CPersistentObject** pFirst = few;
+    std::size_t nChildren = 0;
+    if (children.size() > kFew) {
+        many.resize(children.size());
+        pFirst = many.data();
+    }
+    for (auto& entry : children) {
+        if (CPersistentObject* pChild = childOf(entry))
+            pFirst[nChildren++] = pChild;
+    }
+    std::sort(pFirst, pFirst + nChildren, std::less<>());
+    const bool bRepeats = std::adjacent_find(pFirst, pFirst + nChildren) != pFirst + nChildren;
     std::set<CPersistentObject*> seen;
     for (auto it = children.begin(); it != children.end();) {
         CPersistentObject* pChild = childOf(*it);
-        if (!pChild || !seen.insert(pChild).second
+        if (!pChild || (bRepeats && !seen.insert(pChild).second)
             || IsStoredWithOtherOwner(pStorage, pChild, pSelf))
             it = children.erase(it);
         else

@@ -290,6 +290,98 @@ TEST_F(BinStorageTest, NamesAreOrderedByBytesAndASecondSaveReplaces)
     EXPECT_EQ(bytes[59], 3);
 }
 
+// Names that agree in their first 8 bytes, or where one is the other's start, are told apart
+// by the rest; a name that is absent is not found at a neighbour.
+TEST_F(BinStorageTest, NamesAlikeInTheirFirstBytesAreFoundApart)
+{
+    const char* const names[] = {"Position", "PositionX",  "PositionY",        "Positio",
+                                 "Pos",      "PositionXY", "LongPropertyName", "LongPropertyNamf"};
+    CBinStorageManager manager(&m_pom);
+    CBinStorage* pStorage = Storage(manager);
+    for (LONG i = 0; i < LONG(std::size(names)); ++i)
+        pStorage->Save(names[i], i);
+    const Bytes stream = Take(manager);
+    CBinStorageManager reader(&m_pom);
+    ASSERT_TRUE(reader.Load(stream.data(), static_cast<LONG>(stream.size()), false));
+    auto* pRead = static_cast<CBinStorage*>(reader.GetStorage(kId));
+    ASSERT_NE(pRead, nullptr);
+    for (CBinStorage* pFrom : {pStorage, pRead}) {
+        for (LONG i = 0; i < LONG(std::size(names)); ++i) {
+            SCOPED_TRACE(names[i]);
+            LONG nValue = -1;
+            EXPECT_TRUE(pFrom->Load(names[i], nValue));
+            EXPECT_EQ(nValue, i);
+        }
+        for (const char* pszAbsent : {"Positi", "PositionZ", "PositionXYZ", "LongPropertyNam", ""})
+            EXPECT_FALSE(pFrom->HasProperty(pszAbsent)) << pszAbsent;
+    }
+}
+
+// Storages of two types hold a name at different places, and a look-up may be asked with the
+// same text buffer holding another name: each must still find its own value.
+TEST_F(BinStorageTest, ALookUpFindsItsOwnValueWhateverWasAskedBefore)
+{
+    m_factory.RegisterFactoryClass<CBare>("CWide");
+    CBinStorageManager manager(&m_pom);
+    const GUID otherId = {0x11111111, 0x2222, 0x3333, {4, 4, 4, 4, 4, 4, 4, 4}};
+    CBinStorage* pNarrow = Storage(manager);
+    auto* pWide =
+        static_cast<CBinStorage*>(manager.CreateStorage(m_pom.CreateObject("CWide", otherId)));
+    pNarrow->Save("b", static_cast<LONG>(1));
+    pWide->Save("a", static_cast<LONG>(2));
+    pWide->Save("b", static_cast<LONG>(3));
+    char name[2] = "b";
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        LONG nValue = 0;
+        name[0] = 'b';
+        EXPECT_TRUE(pNarrow->Load(name, nValue));
+        EXPECT_EQ(nValue, 1);
+        EXPECT_TRUE(pWide->Load(name, nValue));
+        EXPECT_EQ(nValue, 3);
+        name[0] = 'a';
+        EXPECT_FALSE(pNarrow->Load(name, nValue));
+        EXPECT_TRUE(pWide->Load(name, nValue));
+        EXPECT_EQ(nValue, 2);
+    }
+}
+
+// A record read from a stream is changed, extended and written again like one saved anew,
+// also once the manager has read a second stream.
+TEST_F(BinStorageTest, ARecordReadCanBeChangedAndWrittenAgain)
+{
+    CBinStorageManager writer(&m_pom);
+    CBinStorage* pStorage = Storage(writer);
+    pStorage->Save("a", static_cast<LONG>(1));
+    pStorage->Save("c", static_cast<LONG>(3));
+    const Bytes stream = Take(writer);
+
+    CBinStorageManager manager(&m_pom);
+    ASSERT_TRUE(manager.Load(stream.data(), static_cast<LONG>(stream.size()), false));
+    auto* pRead = static_cast<CBinStorage*>(manager.GetStorage(kId));
+    ASSERT_NE(pRead, nullptr);
+    pRead->Save("c", static_cast<LONG>(30));
+    pRead->Save("b", static_cast<LONG>(2));
+    LONG nValue = 0;
+    EXPECT_TRUE(pRead->Load("c", nValue));
+    EXPECT_EQ(nValue, 30);
+    // The second stream names the same id: its record replaces the changed one.
+    ASSERT_TRUE(manager.Load(stream.data(), static_cast<LONG>(stream.size()), false));
+    EXPECT_EQ(Take(manager), stream);
+
+    CBinStorageManager expected(&m_pom);
+    CBinStorage* pFresh = Storage(expected);
+    pFresh->Save("a", static_cast<LONG>(1));
+    pFresh->Save("b", static_cast<LONG>(2));
+    pFresh->Save("c", static_cast<LONG>(30));
+    CBinStorageManager again(&m_pom);
+    ASSERT_TRUE(again.Load(stream.data(), static_cast<LONG>(stream.size()), false));
+    auto* pAgain = static_cast<CBinStorage*>(again.GetStorage(kId));
+    ASSERT_NE(pAgain, nullptr);
+    pAgain->Save("c", static_cast<LONG>(30));
+    pAgain->Save("b", static_cast<LONG>(2));
+    EXPECT_EQ(Take(again), Take(expected));
+}
+
 // Few properties and many are ordered by different means; the stored bytes must not tell.
 TEST_F(BinStorageTest, ScrambledSavesStoreAsOrderedOnesWhateverTheirNumber)
 {
