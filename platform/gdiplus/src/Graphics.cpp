@@ -353,6 +353,7 @@ void GpGraphics::EndPainting()
         m_opaquePainter.reset();
     }
     m_opaqueView = QImage();
+    m_opaqueArea = QRect();
     if (m_applied.m_active && m_painter->isActive())
         m_painter->restore();
     m_applied = Applied();
@@ -372,6 +373,12 @@ GpBitmap::~GpBitmap()
         m_dcGraphics->m_bitmap = nullptr;
         m_dcGraphics->m_image = nullptr;
     }
+}
+
+void GpBitmap::PixelsChanged()
+{
+    if (m_painting)
+        m_painting->m_opaqueArea = QRect();
 }
 
 void GpBitmap::EndPainting()
@@ -404,6 +411,130 @@ bool GpGraphics::HalfPixelShift() const
                            || s == SmoothingModeHighQuality;
     return antialias && m_s.m_pixelOffset != PixelOffsetModeHalf
            && m_s.m_pixelOffset != PixelOffsetModeHighQuality;
+}
+
+namespace {
+
+/// One axis of a clip rectangle placed in a small probe: where its edges go in the probe, and
+/// back. An edge keeps its fraction of a pixel, so Qt rounds it there as it rounds it in place.
+struct ProbeAxis
+{
+    ProbeAxis(qreal from, qreal to)
+        : m_from(std::floor(from))
+        , m_to(std::floor(to))
+        , m_small(to - from < 8)
+    {
+        m_probeFrom = from - m_from + 2;
+        m_probeTo = m_small ? to - m_from + 2 : to - m_to + 10;
+    }
+    int Back(int probe, bool end) const
+    {
+        return static_cast<int>(end && !m_small ? probe - 10 + m_to : probe - 2 + m_from);
+    }
+    qreal m_from, m_to;
+    bool m_small;
+    qreal m_probeFrom = 0, m_probeTo = 0;
+};
+
+} // namespace
+
+GpGraphics::ClipPixels GpGraphics::RectClipPixels(const QRectF& rect, bool antialiased) const
+{
+    for (const ClipPixels& known : m_clipPixels) {
+        if (known.m_rect == rect && known.m_antialiased == antialiased)
+            return known;
+    }
+    ClipPixels result{rect, antialiased, QRect(), QRect()};
+    const qreal limit = 1 << 30;
+    if (rect.left() > -limit && rect.right() < limit && rect.top() > -limit && rect.bottom() < limit
+        && rect.width() >= 0 && rect.height() >= 0) {
+        // Qt's rounding of a clip's edges is its own: it is asked, on a probe of 16 by 16.
+        const ProbeAxis x(rect.left(), rect.right());
+        const ProbeAxis y(rect.top(), rect.bottom());
+        QImage probe(16, 16, QImage::Format_ARGB32_Premultiplied);
+        probe.fill(0);
+        {
+            QPainter p(&probe);
+            p.setRenderHint(QPainter::Antialiasing, antialiased);
+            p.setClipRect(
+                QRectF(QPointF(x.m_probeFrom, y.m_probeFrom), QPointF(x.m_probeTo, y.m_probeTo)),
+                Qt::ReplaceClip);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(QRectF(-16, -16, 48, 48), Qt::black);
+        }
+        QRect touched, full;
+        for (int py = 0; py < 16; ++py) {
+            const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(py));
+            for (int px = 0; px < 16; ++px) {
+                if (qAlpha(line[px]) != 0)
+                    touched |= QRect(px, py, 1, 1);
+                if (qAlpha(line[px]) == 0xFF)
+                    full |= QRect(px, py, 1, 1);
+            }
+        }
+        const auto back = [&](const QRect& r) {
+            if (r.isEmpty() || r.left() == 0 || r.top() == 0 || r.right() == 15 || r.bottom() == 15)
+                return QRect(); // not a rectangle's pixels
+            return QRect(QPoint(x.Back(r.left(), false), y.Back(r.top(), false)),
+                         QPoint(x.Back(r.right(), true), y.Back(r.bottom(), true)));
+        };
+        bool fullIsRect = !full.isEmpty();
+        for (int py = full.top(); fullIsRect && py <= full.bottom(); ++py)
+            for (int px = full.left(); px <= full.right(); ++px)
+                fullIsRect = fullIsRect && qAlpha(probe.pixel(px, py)) == 0xFF;
+        result.m_touched = back(touched);
+        result.m_full = fullIsRect ? back(full) : QRect();
+        if (result.m_touched.isEmpty() && !touched.isEmpty())
+            result.m_full = QRect();
+    }
+    // Views alternate between the map's clip and a few of their own.
+    m_clipPixels[m_nextClipPixels] = result;
+    m_nextClipPixels = (m_nextClipPixels + 1) % m_clipPixels.size();
+    return result;
+}
+
+bool GpGraphics::BlendsOverOpaque() const
+{
+    if (m_opaqueArea.isEmpty() || m_s.m_compositing != CompositingModeSourceOver || !m_bitmap
+        || m_bitmap->m_callersPixels || m_bitmap->m_painting != this)
+        return false;
+    QRect touched = m_image->rect();
+    if (m_s.m_clip) {
+        QRectF rect;
+        if (!IsAxisRectangle(*m_s.m_clip, rect))
+            return false;
+        const ClipPixels pixels = RectClipPixels(rect, Antialiased());
+        if (pixels.m_touched.isEmpty())
+            return false;
+        touched = pixels.m_touched.intersected(touched);
+    }
+    return touched.isEmpty() || m_opaqueArea.contains(touched);
+}
+
+void GpGraphics::Cleared(ARGB color)
+{
+    if (!m_image || m_image->format() != QImage::Format_ARGB32 || !m_bitmap
+        || m_bitmap->m_painting != this || (color >> 24) != 0xFF) {
+        m_opaqueArea = QRect();
+        return;
+    }
+    QRect filled = m_image->rect();
+    if (m_s.m_clip) {
+        QRectF rect;
+        if (!IsAxisRectangle(*m_s.m_clip, rect))
+            return; // a clip of another shape leaves holes in its bounds
+        filled = RectClipPixels(rect, Antialiased()).m_full.intersected(filled);
+    }
+    if (filled.isEmpty() || m_opaqueArea.contains(filled))
+        return;
+    // One rectangle is kept: both where they make one, else the larger.
+    const QRect both = m_opaqueArea.united(filled);
+    const auto area = [](const QRect& r) { return static_cast<long long>(r.width()) * r.height(); };
+    if (m_opaqueArea.isEmpty()
+        || area(both) == area(filled) + area(m_opaqueArea) - area(filled & m_opaqueArea))
+        m_opaqueArea = both;
+    else if (area(filled) > area(m_opaqueArea))
+        m_opaqueArea = filled;
 }
 
 QRectF GpGraphics::DeviceBounds() const
@@ -456,7 +587,10 @@ GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw, bool opaq
         }
         QPainter* painter = m_painter.get();
         Applied* applied = &m_applied;
-        if (opaque && m_image->format() == QImage::Format_ARGB32) {
+        const bool overOpaque = !opaque && BlendsOverOpaque();
+        if (!opaque && m_s.m_compositing == CompositingModeSourceCopy)
+            m_opaqueArea = QRect(); // may write translucent pixels
+        if ((opaque || overOpaque) && m_image->format() == QImage::Format_ARGB32) {
             if (!m_opaquePainter) {
                 m_opaqueView = QImage(m_image->bits(), m_image->width(), m_image->height(),
                                       m_image->bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
@@ -1090,11 +1224,16 @@ GpStatus WINAPI GdipGraphicsClear(GpGraphics* graphics, ARGB color)
 {
     if (!graphics)
         return InvalidParameter;
-    return graphics->Paint([&](QPainter& p) {
+    if ((color >> 24) != 0xFF)
+        graphics->m_opaqueArea = QRect(); // before: translucent pixels need the straight painter
+    const GpStatus status = graphics->Paint([&](QPainter& p) {
         p.resetTransform();
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(QRectF(-1e6, -1e6, 2e6, 2e6), ToQColor(color));
     });
+    if (status == Ok)
+        graphics->Cleared(color);
+    return status;
 }
 
 GpStatus WINAPI GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2)

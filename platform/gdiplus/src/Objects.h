@@ -12,6 +12,7 @@
 #include <QPicture>
 #include <QTransform>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -379,8 +380,11 @@ public:
     /// Ends the painter a graphics keeps open on the pixels; call before the pixels are
     /// replaced, locked or handed to another painter.
     void EndPainting();
+    /// Tells the graphics painting on the pixels that they changed behind its painter.
+    void PixelsChanged();
     GpGraphics* m_painting = nullptr;   // the graphics whose painter is open on m_image
     GpGraphics* m_dcGraphics = nullptr; // the graphics whose DC on m_image is handed out
+    bool m_callersPixels = false;       // m_image is the caller's memory, written at any time
 };
 
 class GpMetafile : public GpImage
@@ -491,7 +495,29 @@ public:
     HWND m_hwnd = nullptr; // a DC of ours from GetDC, released at the end
     bool m_dcOut = false;  // GetDC handed the DC out
 
+    /// Pixels of the bitmap known to be opaque since the painter opened: a clear in an opaque
+    /// colour adds its area, anything that may leave a pixel translucent empties it.
+    QRect m_opaqueArea;
+    /// Records a clear of the clipped area in color.
+    void Cleared(ARGB color);
+
 private:
+    /// True when draw, in the current settings, touches only pixels known to be opaque and
+    /// blends over them.
+    bool BlendsOverOpaque() const;
+    /// The pixels a clip rectangle in device pixels lets a painter touch, and those it lets it
+    /// cover whole; empty where that is not a rectangle.
+    struct ClipPixels
+    {
+        QRectF m_rect{0, 0, -1, -1}; // none asked for
+        bool m_antialiased = false;
+        QRect m_touched;
+        QRect m_full;
+    };
+    ClipPixels RectClipPixels(const QRectF& rect, bool antialiased) const;
+    mutable std::array<ClipPixels, 8> m_clipPixels{}; // the last asked for
+    mutable size_t m_nextClipPixels = 0;
+
     // A map makes thousands of small drawing calls; a painter begun and ended for each adds its
     // setup to every one. A bitmap's painter stays open until the graphics goes or the pixels are
     // needed elsewhere; each call starts from the state a new painter has (see Paint).
@@ -499,7 +525,9 @@ private:
     // Qt draws into straight (non-premultiplied) ARGB pixel by pixel through conversions; an
     // opaque pixel is the same in premultiplied form, so opaque drawing goes through a
     // premultiplied view of the same pixels, open only while m_painter is (which keeps the
-    // pixels from being shared with a copy meanwhile).
+    // pixels from being shared with a copy meanwhile). Drawing that blends over pixels known to
+    // be opaque goes there too, as blending leaves them opaque: the straight-ARGB path converts
+    // every pixel and hands each batch of spans of a long line to other threads.
     QImage m_opaqueView;
     std::unique_ptr<QPainter> m_opaquePainter;
     /// The settings a painter has applied inside one save of its state, for calls that keep it.

@@ -479,6 +479,80 @@ TEST_F(DrawingTest, DrawingOverTranslucentPixelsKeepsStraightAlpha)
     EXPECT_GT(partial, 0);
 }
 
+// Blending over pixels a clear made opaque takes a quicker way; it must give what blending over
+// the same pixels gives where nothing is known about them (a bitmap over the caller's memory),
+// also after something left pixels translucent and for clips with edges inside pixels.
+TEST_F(DrawingTest, BlendingOverAClearedAreaMatchesBlendingOverUnknownPixels)
+{
+    enum Clip { kNone, kWhole, kFractional, kEllipse };
+    enum Then { kNothing, kTranslucentPixel, kTranslucentCopy, kTranslucentClear, kClipLifted };
+    const Clip clips[] = {kNone, kWhole, kFractional, kEllipse};
+    const Then thens[] = {kNothing, kTranslucentPixel, kTranslucentCopy, kTranslucentClear,
+                          kClipLifted};
+    const int size = 60;
+    const auto script = [&](Bitmap& bitmap, Clip clip, Then then, bool smooth) {
+        Graphics g(&bitmap);
+        g.SetCompositingMode(CompositingModeSourceCopy);
+        g.Clear(Color(0x40FF0000));
+        g.SetCompositingMode(CompositingModeSourceOver);
+        if (clip == kWhole)
+            g.SetClip(Rect(5, 5, 40, 40));
+        else if (clip == kFractional)
+            g.SetClip(RectF(-0.5f, 2.5f, 41.35f, 50.0f));
+        else if (clip == kEllipse) {
+            GraphicsPath ellipse;
+            ellipse.AddEllipse(4, 4, 50, 40);
+            g.SetClip(&ellipse);
+        }
+        g.Clear(Color::White);
+        if (then == kTranslucentPixel)
+            bitmap.SetPixel(20, 20, Color(0x3000FF00));
+        if (then == kTranslucentCopy) {
+            g.SetCompositingMode(CompositingModeSourceCopy);
+            SolidBrush glass(Color(0x300000FF));
+            g.FillRectangle(&glass, 10, 10, 30, 8);
+            g.SetCompositingMode(CompositingModeSourceOver);
+        }
+        if (then == kTranslucentClear)
+            g.Clear(Color(0x2000FFFF));
+        if (then == kClipLifted)
+            g.ResetClip();
+        g.SetSmoothingMode(smooth ? SmoothingModeAntiAlias : SmoothingModeNone);
+        Pen black(Color::Black, 1);
+        g.DrawLine(&black, 0.0f, 1.0f, 59.0f, 57.0f);
+        Pen shadow(Color(0x64000000), 3);
+        g.DrawLine(&shadow, 0.0f, 40.0f, 59.0f, 3.0f);
+        SolidBrush tint(Color(0x8000A000));
+        g.FillEllipse(&tint, 8.5f, 12.5f, 30.0f, 20.0f);
+        Font font(u"DejaVu Sans", 9);
+        SolidBrush ink(Color::Black);
+        g.DrawString(u"Ag", -1, &font, PointF(14.0f, 20.0f), &ink);
+    };
+    for (Clip clip : clips) {
+        for (Then then : thens) {
+            for (bool smooth : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "clip " << clip << ", then " << then
+                                                << (smooth ? ", smoothed" : ""));
+                Bitmap tracked(size, size, PixelFormat32bppARGB);
+                script(tracked, clip, then, smooth);
+                std::vector<BYTE> memory(size * size * 4);
+                Bitmap reference(size, size, size * 4, PixelFormat32bppARGB, memory.data());
+                script(reference, clip, then, smooth);
+                int differing = 0;
+                for (int y = 0; y < size; ++y) {
+                    for (int x = 0; x < size; ++x) {
+                        const ARGB got = PixelAt(tracked, x, y), want = PixelAt(reference, x, y);
+                        if (got != want && differing++ == 0)
+                            ADD_FAILURE() << "first at " << x << "," << y << std::hex << ": 0x"
+                                          << got << ", expected 0x" << want;
+                    }
+                }
+                EXPECT_EQ(0, differing);
+            }
+        }
+    }
+}
+
 // Consecutive fills and outlines share the state applied for the first while the settings stay
 // the same: each change of a setting between them must still reach the next.
 TEST_F(DrawingTest, SettingsChangedBetweenConsecutiveFillsReachTheNextFill)
