@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 Q_LOGGING_CATEGORY(lcGdiplus, "nodara.platform.gdiplus")
@@ -535,6 +536,121 @@ void GpGraphics::Cleared(ARGB color)
         m_opaqueArea = both;
     else if (area(filled) > area(m_opaqueArea))
         m_opaqueArea = filled;
+}
+
+bool GpGraphics::StrokeKept(const GpPen& pen, const GpPath& path, const QPainterPath& outline)
+{
+    // A plain opaque pen without anti-aliasing sets a fixed set of pixels to its colour.
+    if (!m_image || m_image->format() != QImage::Format_ARGB32 || !m_bitmap || m_bitmap->m_locked
+        || m_dcOut || m_bitmap->m_dcGraphics || Antialiased() || pen.m_brush
+        || (pen.m_color >> 24) != 0xFF || pen.m_unit != UnitWorld || pen.m_dash != DashStyleSolid
+        || pen.m_startCap != LineCapFlat || pen.m_endCap != LineCapFlat || pen.m_customStart
+        || pen.m_customEnd || pen.m_alignment != PenAlignmentCenter || !pen.m_transform.isIdentity()
+        || outline.isEmpty())
+        return false;
+    const QTransform device = DeviceTransform();
+    KeptStroke* kept = path.m_keptStroke.get();
+    const bool same = kept && kept->m_device == device && kept->m_color == pen.m_color
+                      && kept->m_width == pen.m_width && kept->m_join == pen.m_join
+                      && kept->m_miter == pen.m_miter && kept->m_pageScale == m_s.m_pageScale
+                      && kept->m_pageUnit == m_s.m_pageUnit;
+    if (!same) {
+        // Drawn as usual the first time: most outlines of a map are drawn once only.
+        path.m_keptStroke = std::make_shared<KeptStroke>();
+        kept = path.m_keptStroke.get();
+        kept->m_device = device;
+        kept->m_color = pen.m_color;
+        kept->m_width = pen.m_width;
+        kept->m_join = pen.m_join;
+        kept->m_miter = pen.m_miter;
+        kept->m_pageScale = m_s.m_pageScale;
+        kept->m_pageUnit = m_s.m_pageUnit;
+        return false;
+    }
+    // The stroke with room around it must lie inside the clip and the bitmap, so that neither
+    // cut it where it was drawn (a cut line may step through other pixels).
+    const qreal width = pen.m_width * std::sqrt(std::abs(device.determinant()));
+    if (!std::isfinite(width) || width > 64)
+        return false;
+    const qreal margin = 4 + 2 * width;
+    const QRectF reach =
+        device.mapRect(outline.controlPointRect()).adjusted(-margin, -margin, margin, margin);
+    if (!std::isfinite(reach.left()) || !std::isfinite(reach.top()) || !std::isfinite(reach.right())
+        || !std::isfinite(reach.bottom()) || reach.width() > 4096 || reach.height() > 4096)
+        return false;
+    const QRect area = reach.toAlignedRect();
+    QRect allowed = m_image->rect();
+    if (m_s.m_clip) {
+        QRectF rect;
+        if (!IsAxisRectangle(*m_s.m_clip, rect))
+            return false;
+        allowed = allowed.intersected(RectClipPixels(rect, false).m_touched);
+    }
+    if (!allowed.contains(area))
+        return false;
+    // Every pixel is written where the opaque drawing goes: the premultiplied view, open while
+    // the painter is.
+    if (Paint([](QPainter&) {}, true, true) != Ok || !m_opaquePainter
+        || !m_opaquePainter->isActive() || m_bitmap->m_painting != this)
+        return false;
+    if (!kept->m_built) {
+        // The second time: drawn on a bitmap of its own, moved by whole pixels, to learn which.
+        // One such bitmap serves every outline: a painter costs more to begin than a stroke.
+        if (!m_scratch || m_scratch->width() < area.width()
+            || m_scratch->height() < area.height()) {
+            m_scratchPainter.reset();
+            m_scratch =
+                std::make_unique<QImage>(std::max(area.width(), 256), std::max(area.height(), 64),
+                                         QImage::Format_ARGB32_Premultiplied);
+            if (m_scratch->isNull()) {
+                m_scratch.reset();
+                return false;
+            }
+            m_scratchPainter = std::make_unique<QPainter>(m_scratch.get());
+            if (!m_scratchPainter->isActive()) {
+                m_scratchPainter.reset();
+                m_scratch.reset();
+                return false;
+            }
+        }
+        QImage& own = *m_scratch;
+        uchar* const bits = own.bits();
+        const qsizetype stride = own.bytesPerLine();
+        const int w = area.width();
+        for (int y = 0; y < area.height(); ++y)
+            std::memset(bits + y * stride, 0, static_cast<size_t>(w) * sizeof(QRgb));
+        m_scratchPainter->setTransform(device
+                                       * QTransform::fromTranslate(-area.left(), -area.top()));
+        StrokePath(*m_scratchPainter, *this, pen, outline);
+        kept->m_runs.clear();
+        for (int y = 0; y < area.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(bits + y * stride);
+            int x = 0;
+            while (x < w) {
+                while (x < w && line[x] == 0)
+                    ++x;
+                if (x == w)
+                    break;
+                const int from = x;
+                const QRgb value = line[from];
+                while (x < w && line[x] == value)
+                    ++x;
+                if (qAlpha(value) != 0xFF)
+                    return false; // not what an opaque pen sets: drawn as usual
+                kept->m_runs.push_back(
+                    {y + area.top(), from + area.left(), x + area.left(), value});
+            }
+        }
+        kept->m_bounds = area;
+        kept->m_built = true;
+    }
+    if (!allowed.contains(kept->m_bounds))
+        return false;
+    for (const KeptStroke::Run& run : kept->m_runs) {
+        auto* row = reinterpret_cast<QRgb*>(m_opaqueView.scanLine(run.m_y));
+        std::fill(row + run.m_from, row + run.m_to, run.m_value);
+    }
+    return true;
 }
 
 QRectF GpGraphics::DeviceBounds() const
@@ -1378,7 +1494,10 @@ GpStatus WINAPI GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path)
 {
     if (!path)
         return InvalidParameter;
-    return DrawPathWith(graphics, pen, path->ToQPath());
+    const QPainterPath outline = path->ToQPath();
+    if (graphics && pen && graphics->StrokeKept(*pen, *path, outline))
+        return Ok;
+    return DrawPathWith(graphics, pen, outline);
 }
 
 GpStatus WINAPI GdipDrawCurve2(GpGraphics* graphics, GpPen* pen, const PointF* points, INT count,

@@ -39,6 +39,27 @@ enum PathPointType : BYTE {
     PathPointTypeCloseSubpath = 0x80,
 };
 
+/// The pixels an opaque, aliased stroke of a path set, kept with what it was drawn with, to set
+/// them again while none of it changed: a map draws every shape's unchanged outline each pass.
+struct KeptStroke
+{
+    struct Run
+    {
+        int m_y, m_from, m_to; // device pixels m_from up to m_to in row m_y
+        QRgb m_value;
+    };
+    QTransform m_device;
+    ARGB m_color = 0;
+    REAL m_width = 0;
+    LineJoin m_join = LineJoinMiter;
+    REAL m_miter = 0;
+    REAL m_pageScale = 0;
+    Unit m_pageUnit = UnitDisplay;
+    QRect m_bounds;       // the pixels the runs lie in
+    bool m_built = false; // drawn once already when false
+    std::vector<Run> m_runs;
+};
+
 class GpPath
 {
 public:
@@ -56,6 +77,8 @@ public:
     std::vector<BYTE> m_types;
     FillMode m_fill = FillModeAlternate;
     bool m_newFigure = true;
+    /// The outline's stroke as last drawn; dropped when ToQPath finds the points changed.
+    mutable std::shared_ptr<KeptStroke> m_keptStroke;
 
 private:
     // A figure is often filled and then outlined: the last outline made is kept with the points
@@ -500,6 +523,9 @@ public:
     QRect m_opaqueArea;
     /// Records a clear of the clipped area in color.
     void Cleared(ARGB color);
+    /// Draws the path's stroke by setting the pixels it set before, where that gives the same
+    /// pixels; false where the stroke is to be drawn as usual.
+    bool StrokeKept(const GpPen& pen, const GpPath& path, const QPainterPath& outline);
 
 private:
     /// True when draw, in the current settings, touches only pixels known to be opaque and
@@ -539,6 +565,9 @@ private:
     };
     Applied m_applied;
     Applied m_opaqueApplied;
+    // Where kept strokes are drawn to learn their pixels (see StrokeKept).
+    std::unique_ptr<QImage> m_scratch;
+    std::unique_ptr<QPainter> m_scratchPainter;
 };
 
 // Shared helpers.

@@ -553,6 +553,93 @@ TEST_F(DrawingTest, BlendingOverAClearedAreaMatchesBlendingOverUnknownPixels)
     }
 }
 
+// An outline drawn again with nothing changed sets the pixels it set before without being
+// stroked again; each pass must give what stroking a new path with the same points gives, and a
+// change of the points, the pen, the transform or the clip must show at once.
+TEST_F(DrawingTest, AnOutlineDrawnAgainSetsThePixelsAFreshStrokeSets)
+{
+    const auto roundBox = [](GraphicsPath& path) {
+        path.AddLine(14, 10, 60, 10);
+        path.AddArc(60, 10, 20, 20, -90, 90);
+        path.AddLine(80, 20, 80, 50);
+        path.AddArc(60, 40, 20, 20, 0, 90);
+        path.AddLine(60, 60, 14, 60);
+        path.AddArc(4, 40, 20, 20, 90, 90);
+        path.CloseFigure();
+    };
+    const auto curves = [](GraphicsPath& path) {
+        path.AddEllipse(10.3f, 12.7f, 61.1f, 33.4f);
+        path.AddBezier(3.2f, 80.5f, 30.0f, 50.25f, 60.5f, 95.0f, 92.75f, 70.1f);
+    };
+    struct Case
+    {
+        const char* what;
+        void (*shape)(GraphicsPath&);
+        float width;
+        float scale;
+        PointF shift;
+        bool clipCuts;
+    };
+    const Case cases[] = {
+        {"round box", roundBox, 1, 1, {0, 0}, false},
+        {"round box, thick pen, half scale", roundBox, 3, 0.5f, {0, 0}, false},
+        {"curves, moved by fractions", curves, 1, 1, {0.4f, 0.65f}, false},
+        {"curves, wide pen, scaled", curves, 2.5f, 1.3f, {-3.5f, 1.25f}, false},
+        {"round box cut by the clip", roundBox, 1, 1, {0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphicsPath kept;
+        c.shape(kept);
+        Bitmap tracked(130, 130, PixelFormat32bppARGB);
+        Bitmap reference(130, 130, PixelFormat32bppARGB);
+        Graphics onTracked(&tracked);
+        Graphics onReference(&reference);
+        bool lineAdded = false;
+        const auto pass = [&](Color colour, float width, bool smooth) {
+            for (Graphics* g : {&onTracked, &onReference}) {
+                g->ResetTransform();
+                g->SetPageUnit(UnitPixel);
+                g->SetPageScale(c.scale);
+                g->TranslateTransform(c.shift.X + 12, c.shift.Y + 12); // room for the pen
+                if (c.clipCuts)
+                    g->SetClip(RectF(0, 0, 50, 100));
+                g->Clear(Color::White);
+                g->SetSmoothingMode(smooth ? SmoothingModeAntiAlias : SmoothingModeNone);
+                Pen pen(colour, width);
+                if (g == &onTracked) {
+                    g->DrawPath(&pen, &kept);
+                } else {
+                    GraphicsPath fresh; // made anew, so nothing of it is kept
+                    c.shape(fresh);
+                    if (lineAdded)
+                        fresh.AddLine(5, 95, 95, 90);
+                    g->DrawPath(&pen, &fresh);
+                }
+            }
+            int differing = 0;
+            for (int y = 0; y < 130; ++y)
+                for (int x = 0; x < 130; ++x)
+                    differing += PixelAt(tracked, x, y) != PixelAt(reference, x, y);
+            return differing;
+        };
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(0, pass(Color::Black, c.width, false)) << "pass " << i;
+        EXPECT_EQ(0, pass(Color::Red, c.width, false)) << "another colour";
+        EXPECT_EQ(0, pass(Color::Red, c.width + 1, false)) << "another width";
+        EXPECT_EQ(0, pass(Color::Red, c.width + 1, false)) << "the same again";
+        EXPECT_EQ(0, pass(Color::Red, c.width + 1, true)) << "smoothed";
+        kept.AddLine(5, 95, 95, 90);
+        lineAdded = true;
+        EXPECT_EQ(0, pass(Color::Red, c.width + 1, false)) << "a line added";
+        EXPECT_EQ(0, pass(Color::Red, c.width + 1, false)) << "a line added, again";
+        EXPECT_EQ(0, pass(Color::Red, c.width + 1, false)) << "a line added, a third time";
+        // Translucent pens blend, so they are never kept.
+        EXPECT_EQ(0, pass(Color(0x80FF0000), c.width, false)) << "translucent";
+        EXPECT_EQ(0, pass(Color(0x80FF0000), c.width, false)) << "translucent again";
+    }
+}
+
 // Consecutive fills and outlines share the state applied for the first while the settings stay
 // the same: each change of a setting between them must still reach the next.
 TEST_F(DrawingTest, SettingsChangedBetweenConsecutiveFillsReachTheNextFill)
