@@ -554,6 +554,8 @@ bool GpGraphics::StrokeKept(const GpPen& pen, const GpPath& path, const QPainter
                       && kept->m_width == pen.m_width && kept->m_join == pen.m_join
                       && kept->m_miter == pen.m_miter && kept->m_pageScale == m_s.m_pageScale
                       && kept->m_pageUnit == m_s.m_pageUnit;
+    if (same && kept->m_refused)
+        return false;
     if (!same) {
         // Drawn as usual the first time: most outlines of a map are drawn once only.
         path.m_keptStroke = std::make_shared<KeptStroke>();
@@ -575,8 +577,9 @@ bool GpGraphics::StrokeKept(const GpPen& pen, const GpPath& path, const QPainter
     const qreal margin = 4 + 2 * width;
     const QRectF reach =
         device.mapRect(outline.controlPointRect()).adjusted(-margin, -margin, margin, margin);
+    // Large outlines are few and would keep a large bitmap to learn them on.
     if (!std::isfinite(reach.left()) || !std::isfinite(reach.top()) || !std::isfinite(reach.right())
-        || !std::isfinite(reach.bottom()) || reach.width() > 4096 || reach.height() > 4096)
+        || !std::isfinite(reach.bottom()) || reach.width() > 1024 || reach.height() > 1024)
         return false;
     const QRect area = reach.toAlignedRect();
     QRect allowed = m_image->rect();
@@ -635,8 +638,11 @@ bool GpGraphics::StrokeKept(const GpPen& pen, const GpPath& path, const QPainter
                 const QRgb value = line[from];
                 while (x < w && line[x] == value)
                     ++x;
-                if (qAlpha(value) != 0xFF)
-                    return false; // not what an opaque pen sets: drawn as usual
+                if (qAlpha(value) != 0xFF) {
+                    kept->m_refused = true; // not what an opaque pen sets: drawn as usual
+                    kept->m_runs.clear();
+                    return false;
+                }
                 kept->m_runs.push_back(
                     {y + area.top(), from + area.left(), x + area.left(), value});
             }
@@ -646,8 +652,10 @@ bool GpGraphics::StrokeKept(const GpPen& pen, const GpPath& path, const QPainter
     }
     if (!allowed.contains(kept->m_bounds))
         return false;
+    uchar* const pixels = m_opaqueView.bits();
+    const qsizetype bytesPerLine = m_opaqueView.bytesPerLine();
     for (const KeptStroke::Run& run : kept->m_runs) {
-        auto* row = reinterpret_cast<QRgb*>(m_opaqueView.scanLine(run.m_y));
+        auto* row = reinterpret_cast<QRgb*>(pixels + run.m_y * bytesPerLine);
         std::fill(row + run.m_from, row + run.m_to, run.m_value);
     }
     return true;

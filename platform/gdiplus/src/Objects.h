@@ -55,8 +55,9 @@ struct KeptStroke
     REAL m_miter = 0;
     REAL m_pageScale = 0;
     Unit m_pageUnit = UnitDisplay;
-    QRect m_bounds;       // the pixels the runs lie in
-    bool m_built = false; // drawn once already when false
+    QRect m_bounds;         // the pixels the runs lie in
+    bool m_built = false;   // drawn once already when false
+    bool m_refused = false; // the pixels were not all opaque: drawn as usual
     std::vector<Run> m_runs;
 };
 
