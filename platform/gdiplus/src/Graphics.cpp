@@ -82,7 +82,7 @@ GpStatus DrawPathWith(GpGraphics* graphics, GpPen* pen, const QPainterPath& path
     if (!graphics || !pen)
         return InvalidParameter;
     return graphics->Paint([&](QPainter& p) { StrokePath(p, *graphics, *pen, path); },
-                           DrawsOpaque(*graphics, pen, nullptr), true);
+                           DrawsOpaque(*graphics, pen, nullptr), true, nullptr, !pen->m_brush);
 }
 
 GpStatus FillPathWith(GpGraphics* graphics, GpBrush* brush, const QPainterPath& path)
@@ -90,7 +90,8 @@ GpStatus FillPathWith(GpGraphics* graphics, GpBrush* brush, const QPainterPath& 
     if (!graphics || !brush)
         return InvalidParameter;
     return graphics->Paint([&](QPainter& p) { FillWithBrush(p, *brush, path); },
-                           DrawsOpaque(*graphics, nullptr, brush), true);
+                           DrawsOpaque(*graphics, nullptr, brush), true, nullptr,
+                           brush->m_type == BrushTypeSolidColor);
 }
 
 QPainterPath EllipsePath(qreal x, qreal y, qreal w, qreal h)
@@ -680,7 +681,7 @@ QRectF GpGraphics::DeviceBounds() const
 }
 
 GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw, bool opaque, bool keepsState,
-                           const QFont* font)
+                           const QFont* font, bool solidBlend)
 {
     const std::function<void(QPainter&)> drawInFont = [&](QPainter& p) {
         if (font)
@@ -711,7 +712,7 @@ GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw, bool opaq
         }
         QPainter* painter = m_painter.get();
         Applied* applied = &m_applied;
-        const bool overOpaque = !opaque && BlendsOverOpaque();
+        const bool overOpaque = !opaque && solidBlend && BlendsOverOpaque();
         if (!opaque && m_s.m_compositing == CompositingModeSourceCopy)
             m_opaqueArea = QRect(); // may write translucent pixels
         if ((opaque || overOpaque) && m_image->format() == QImage::Format_ARGB32) {

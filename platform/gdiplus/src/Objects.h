@@ -499,8 +499,10 @@ public:
     /// keepsState: draw leaves the painter's state as it found it, so the state applied for one
     /// such call serves the next while the settings stay the same. font: the painter's font for
     /// draw, set with the state (setting it resolves it anew).
+    /// solidBlend: draw blends a plain colour, which comes out the same over opaque pixels in
+    /// either layout (text and images are rounded differently in the two).
     GpStatus Paint(const std::function<void(QPainter&)>& draw, bool opaque = false,
-                   bool keepsState = false, const QFont* font = nullptr);
+                   bool keepsState = false, const QFont* font = nullptr, bool solidBlend = false);
     bool Antialiased() const;
     /// Ends the painter kept open on a bitmap between drawing calls.
     void EndPainting();
