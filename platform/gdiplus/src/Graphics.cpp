@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 Q_LOGGING_CATEGORY(lcGdiplus, "nodara.platform.gdiplus")
@@ -81,7 +82,7 @@ GpStatus DrawPathWith(GpGraphics* graphics, GpPen* pen, const QPainterPath& path
     if (!graphics || !pen)
         return InvalidParameter;
     return graphics->Paint([&](QPainter& p) { StrokePath(p, *graphics, *pen, path); },
-                           DrawsOpaque(*graphics, pen, nullptr), true);
+                           DrawsOpaque(*graphics, pen, nullptr), true, nullptr, !pen->m_brush);
 }
 
 GpStatus FillPathWith(GpGraphics* graphics, GpBrush* brush, const QPainterPath& path)
@@ -89,7 +90,8 @@ GpStatus FillPathWith(GpGraphics* graphics, GpBrush* brush, const QPainterPath& 
     if (!graphics || !brush)
         return InvalidParameter;
     return graphics->Paint([&](QPainter& p) { FillWithBrush(p, *brush, path); },
-                           DrawsOpaque(*graphics, nullptr, brush), true);
+                           DrawsOpaque(*graphics, nullptr, brush), true, nullptr,
+                           brush->m_type == BrushTypeSolidColor);
 }
 
 QPainterPath EllipsePath(qreal x, qreal y, qreal w, qreal h)
@@ -353,6 +355,7 @@ void GpGraphics::EndPainting()
         m_opaquePainter.reset();
     }
     m_opaqueView = QImage();
+    m_opaqueArea = QRect();
     if (m_applied.m_active && m_painter->isActive())
         m_painter->restore();
     m_applied = Applied();
@@ -372,6 +375,12 @@ GpBitmap::~GpBitmap()
         m_dcGraphics->m_bitmap = nullptr;
         m_dcGraphics->m_image = nullptr;
     }
+}
+
+void GpBitmap::PixelsChanged()
+{
+    if (m_painting)
+        m_painting->m_opaqueArea = QRect();
 }
 
 void GpBitmap::EndPainting()
@@ -406,6 +415,253 @@ bool GpGraphics::HalfPixelShift() const
            && m_s.m_pixelOffset != PixelOffsetModeHighQuality;
 }
 
+namespace {
+
+/// One axis of a clip rectangle placed in a small probe: where its edges go in the probe, and
+/// back. An edge keeps its fraction of a pixel, so Qt rounds it there as it rounds it in place.
+struct ProbeAxis
+{
+    ProbeAxis(qreal from, qreal to)
+        : m_from(std::floor(from))
+        , m_to(std::floor(to))
+        , m_small(to - from < 8)
+    {
+        m_probeFrom = from - m_from + 2;
+        m_probeTo = m_small ? to - m_from + 2 : to - m_to + 10;
+    }
+    int Back(int probe, bool end) const
+    {
+        return static_cast<int>(end && !m_small ? probe - 10 + m_to : probe - 2 + m_from);
+    }
+    qreal m_from, m_to;
+    bool m_small;
+    qreal m_probeFrom = 0, m_probeTo = 0;
+};
+
+} // namespace
+
+GpGraphics::ClipPixels GpGraphics::RectClipPixels(const QRectF& rect, bool antialiased) const
+{
+    for (const ClipPixels& known : m_clipPixels) {
+        if (known.m_rect == rect && known.m_antialiased == antialiased)
+            return known;
+    }
+    ClipPixels result{rect, antialiased, QRect(), QRect()};
+    const qreal limit = 1 << 30;
+    if (rect.left() > -limit && rect.right() < limit && rect.top() > -limit && rect.bottom() < limit
+        && rect.width() >= 0 && rect.height() >= 0) {
+        // Qt's rounding of a clip's edges is its own: it is asked, on a probe of 16 by 16.
+        const ProbeAxis x(rect.left(), rect.right());
+        const ProbeAxis y(rect.top(), rect.bottom());
+        QImage probe(16, 16, QImage::Format_ARGB32_Premultiplied);
+        probe.fill(0);
+        {
+            QPainter p(&probe);
+            p.setRenderHint(QPainter::Antialiasing, antialiased);
+            p.setClipRect(
+                QRectF(QPointF(x.m_probeFrom, y.m_probeFrom), QPointF(x.m_probeTo, y.m_probeTo)),
+                Qt::ReplaceClip);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(QRectF(-16, -16, 48, 48), Qt::black);
+        }
+        QRect touched, full;
+        for (int py = 0; py < 16; ++py) {
+            const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(py));
+            for (int px = 0; px < 16; ++px) {
+                if (qAlpha(line[px]) != 0)
+                    touched |= QRect(px, py, 1, 1);
+                if (qAlpha(line[px]) == 0xFF)
+                    full |= QRect(px, py, 1, 1);
+            }
+        }
+        const auto back = [&](const QRect& r) {
+            if (r.isEmpty() || r.left() == 0 || r.top() == 0 || r.right() == 15 || r.bottom() == 15)
+                return QRect(); // not a rectangle's pixels
+            return QRect(QPoint(x.Back(r.left(), false), y.Back(r.top(), false)),
+                         QPoint(x.Back(r.right(), true), y.Back(r.bottom(), true)));
+        };
+        bool fullIsRect = !full.isEmpty();
+        for (int py = full.top(); fullIsRect && py <= full.bottom(); ++py)
+            for (int px = full.left(); px <= full.right(); ++px)
+                fullIsRect = fullIsRect && qAlpha(probe.pixel(px, py)) == 0xFF;
+        result.m_touched = back(touched);
+        result.m_full = fullIsRect ? back(full) : QRect();
+        if (result.m_touched.isEmpty() && !touched.isEmpty())
+            result.m_full = QRect();
+    }
+    // Views alternate between the map's clip and a few of their own.
+    m_clipPixels[m_nextClipPixels] = result;
+    m_nextClipPixels = (m_nextClipPixels + 1) % m_clipPixels.size();
+    return result;
+}
+
+bool GpGraphics::BlendsOverOpaque() const
+{
+    if (m_opaqueArea.isEmpty() || m_s.m_compositing != CompositingModeSourceOver || !m_bitmap
+        || m_bitmap->m_callersPixels || m_bitmap->m_painting != this)
+        return false;
+    QRect touched = m_image->rect();
+    if (m_s.m_clip) {
+        QRectF rect;
+        if (!IsAxisRectangle(*m_s.m_clip, rect))
+            return false;
+        const ClipPixels pixels = RectClipPixels(rect, Antialiased());
+        if (pixels.m_touched.isEmpty())
+            return false;
+        touched = pixels.m_touched.intersected(touched);
+    }
+    return touched.isEmpty() || m_opaqueArea.contains(touched);
+}
+
+void GpGraphics::Cleared(ARGB color)
+{
+    if (!m_image || m_image->format() != QImage::Format_ARGB32 || !m_bitmap
+        || m_bitmap->m_painting != this || (color >> 24) != 0xFF) {
+        m_opaqueArea = QRect();
+        return;
+    }
+    QRect filled = m_image->rect();
+    if (m_s.m_clip) {
+        QRectF rect;
+        if (!IsAxisRectangle(*m_s.m_clip, rect))
+            return; // a clip of another shape leaves holes in its bounds
+        filled = RectClipPixels(rect, Antialiased()).m_full.intersected(filled);
+    }
+    if (filled.isEmpty() || m_opaqueArea.contains(filled))
+        return;
+    // One rectangle is kept: both where they make one, else the larger.
+    const QRect both = m_opaqueArea.united(filled);
+    const auto area = [](const QRect& r) { return static_cast<long long>(r.width()) * r.height(); };
+    if (m_opaqueArea.isEmpty()
+        || area(both) == area(filled) + area(m_opaqueArea) - area(filled & m_opaqueArea))
+        m_opaqueArea = both;
+    else if (area(filled) > area(m_opaqueArea))
+        m_opaqueArea = filled;
+}
+
+bool GpGraphics::StrokeKept(const GpPen& pen, const GpPath& path, const QPainterPath& outline)
+{
+    // A plain opaque pen without anti-aliasing sets a fixed set of pixels to its colour.
+    if (!m_image || m_image->format() != QImage::Format_ARGB32 || !m_bitmap || m_bitmap->m_locked
+        || m_dcOut || m_bitmap->m_dcGraphics || Antialiased() || pen.m_brush
+        || (pen.m_color >> 24) != 0xFF || pen.m_unit != UnitWorld || pen.m_dash != DashStyleSolid
+        || pen.m_startCap != LineCapFlat || pen.m_endCap != LineCapFlat || pen.m_customStart
+        || pen.m_customEnd || pen.m_alignment != PenAlignmentCenter || !pen.m_transform.isIdentity()
+        || outline.isEmpty())
+        return false;
+    const QTransform device = DeviceTransform();
+    KeptStroke* kept = path.m_keptStroke.get();
+    const bool same = kept && kept->m_device == device && kept->m_color == pen.m_color
+                      && kept->m_width == pen.m_width && kept->m_join == pen.m_join
+                      && kept->m_miter == pen.m_miter && kept->m_pageScale == m_s.m_pageScale
+                      && kept->m_pageUnit == m_s.m_pageUnit;
+    if (same && kept->m_refused)
+        return false;
+    if (!same) {
+        // Drawn as usual the first time: most outlines of a map are drawn once only.
+        path.m_keptStroke = std::make_shared<KeptStroke>();
+        kept = path.m_keptStroke.get();
+        kept->m_device = device;
+        kept->m_color = pen.m_color;
+        kept->m_width = pen.m_width;
+        kept->m_join = pen.m_join;
+        kept->m_miter = pen.m_miter;
+        kept->m_pageScale = m_s.m_pageScale;
+        kept->m_pageUnit = m_s.m_pageUnit;
+        return false;
+    }
+    // The stroke with room around it must lie inside the clip and the bitmap, so that neither
+    // cut it where it was drawn (a cut line may step through other pixels).
+    const qreal width = pen.m_width * std::sqrt(std::abs(device.determinant()));
+    if (!std::isfinite(width) || width > 64)
+        return false;
+    const qreal margin = 4 + 2 * width;
+    const QRectF reach =
+        device.mapRect(outline.controlPointRect()).adjusted(-margin, -margin, margin, margin);
+    // Large outlines are few and would keep a large bitmap to learn them on.
+    if (!std::isfinite(reach.left()) || !std::isfinite(reach.top()) || !std::isfinite(reach.right())
+        || !std::isfinite(reach.bottom()) || reach.width() > 1024 || reach.height() > 1024)
+        return false;
+    const QRect area = reach.toAlignedRect();
+    QRect allowed = m_image->rect();
+    if (m_s.m_clip) {
+        QRectF rect;
+        if (!IsAxisRectangle(*m_s.m_clip, rect))
+            return false;
+        allowed = allowed.intersected(RectClipPixels(rect, false).m_touched);
+    }
+    if (!allowed.contains(area))
+        return false;
+    // Every pixel is written where the opaque drawing goes: the premultiplied view, open while
+    // the painter is.
+    if (Paint([](QPainter&) {}, true, true) != Ok || !m_opaquePainter
+        || !m_opaquePainter->isActive() || m_bitmap->m_painting != this)
+        return false;
+    if (!kept->m_built) {
+        // The second time: drawn on a bitmap of its own, moved by whole pixels, to learn which.
+        // One such bitmap serves every outline: a painter costs more to begin than a stroke.
+        if (!m_scratch || m_scratch->width() < area.width()
+            || m_scratch->height() < area.height()) {
+            m_scratchPainter.reset();
+            m_scratch =
+                std::make_unique<QImage>(std::max(area.width(), 256), std::max(area.height(), 64),
+                                         QImage::Format_ARGB32_Premultiplied);
+            if (m_scratch->isNull()) {
+                m_scratch.reset();
+                return false;
+            }
+            m_scratchPainter = std::make_unique<QPainter>(m_scratch.get());
+            if (!m_scratchPainter->isActive()) {
+                m_scratchPainter.reset();
+                m_scratch.reset();
+                return false;
+            }
+        }
+        QImage& own = *m_scratch;
+        uchar* const bits = own.bits();
+        const qsizetype stride = own.bytesPerLine();
+        const int w = area.width();
+        for (int y = 0; y < area.height(); ++y)
+            std::memset(bits + y * stride, 0, static_cast<size_t>(w) * sizeof(QRgb));
+        m_scratchPainter->setTransform(device
+                                       * QTransform::fromTranslate(-area.left(), -area.top()));
+        StrokePath(*m_scratchPainter, *this, pen, outline);
+        kept->m_runs.clear();
+        for (int y = 0; y < area.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(bits + y * stride);
+            int x = 0;
+            while (x < w) {
+                while (x < w && line[x] == 0)
+                    ++x;
+                if (x == w)
+                    break;
+                const int from = x;
+                const QRgb value = line[from];
+                while (x < w && line[x] == value)
+                    ++x;
+                if (qAlpha(value) != 0xFF) {
+                    kept->m_refused = true; // not what an opaque pen sets: drawn as usual
+                    kept->m_runs.clear();
+                    return false;
+                }
+                kept->m_runs.push_back(
+                    {y + area.top(), from + area.left(), x + area.left(), value});
+            }
+        }
+        kept->m_bounds = area;
+        kept->m_built = true;
+    }
+    if (!allowed.contains(kept->m_bounds))
+        return false;
+    uchar* const pixels = m_opaqueView.bits();
+    const qsizetype bytesPerLine = m_opaqueView.bytesPerLine();
+    for (const KeptStroke::Run& run : kept->m_runs) {
+        auto* row = reinterpret_cast<QRgb*>(pixels + run.m_y * bytesPerLine);
+        std::fill(row + run.m_from, row + run.m_to, run.m_value);
+    }
+    return true;
+}
+
 QRectF GpGraphics::DeviceBounds() const
 {
     if (m_image)
@@ -425,7 +681,7 @@ QRectF GpGraphics::DeviceBounds() const
 }
 
 GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw, bool opaque, bool keepsState,
-                           const QFont* font)
+                           const QFont* font, bool solidBlend)
 {
     const std::function<void(QPainter&)> drawInFont = [&](QPainter& p) {
         if (font)
@@ -456,7 +712,10 @@ GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw, bool opaq
         }
         QPainter* painter = m_painter.get();
         Applied* applied = &m_applied;
-        if (opaque && m_image->format() == QImage::Format_ARGB32) {
+        const bool overOpaque = !opaque && solidBlend && BlendsOverOpaque();
+        if (!opaque && m_s.m_compositing == CompositingModeSourceCopy)
+            m_opaqueArea = QRect(); // may write translucent pixels
+        if ((opaque || overOpaque) && m_image->format() == QImage::Format_ARGB32) {
             if (!m_opaquePainter) {
                 m_opaqueView = QImage(m_image->bits(), m_image->width(), m_image->height(),
                                       m_image->bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
@@ -1090,11 +1349,16 @@ GpStatus WINAPI GdipGraphicsClear(GpGraphics* graphics, ARGB color)
 {
     if (!graphics)
         return InvalidParameter;
-    return graphics->Paint([&](QPainter& p) {
+    if ((color >> 24) != 0xFF)
+        graphics->m_opaqueArea = QRect(); // before: translucent pixels need the straight painter
+    const GpStatus status = graphics->Paint([&](QPainter& p) {
         p.resetTransform();
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(QRectF(-1e6, -1e6, 2e6, 2e6), ToQColor(color));
     });
+    if (status == Ok)
+        graphics->Cleared(color);
+    return status;
 }
 
 GpStatus WINAPI GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2)
@@ -1239,7 +1503,10 @@ GpStatus WINAPI GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path)
 {
     if (!path)
         return InvalidParameter;
-    return DrawPathWith(graphics, pen, path->ToQPath());
+    const QPainterPath outline = path->ToQPath();
+    if (graphics && pen && graphics->StrokeKept(*pen, *path, outline))
+        return Ok;
+    return DrawPathWith(graphics, pen, outline);
 }
 
 GpStatus WINAPI GdipDrawCurve2(GpGraphics* graphics, GpPen* pen, const PointF* points, INT count,

@@ -1131,6 +1131,7 @@ GpStatus WINAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, Pix
     if (direct) {
         // The caller's memory is the bitmap, as GDI+ keeps it: drawing shows up there.
         b->m_image = QImage(scan0, width, height, stride, storage);
+        b->m_callersPixels = true;
     } else {
         b->m_image = QImage(width, height, storage);
         if (b->m_image.isNull()) {
@@ -1338,6 +1339,7 @@ GpStatus WINAPI GdipBitmapSetPixel(GpBitmap* bitmap, INT x, INT y, ARGB color)
     if (!bitmap->m_image.valid(x, y) || IsIndexedPixelFormat(bitmap->m_format))
         return InvalidParameter;
     bitmap->m_image.setPixelColor(x, y, QColor::fromRgba(color));
+    bitmap->PixelsChanged();
     return Ok;
 }
 

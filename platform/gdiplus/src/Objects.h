@@ -12,6 +12,7 @@
 #include <QPicture>
 #include <QTransform>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +39,28 @@ enum PathPointType : BYTE {
     PathPointTypeCloseSubpath = 0x80,
 };
 
+/// The pixels an opaque, aliased stroke of a path set, kept with what it was drawn with, to set
+/// them again while none of it changed: a map draws every shape's unchanged outline each pass.
+struct KeptStroke
+{
+    struct Run
+    {
+        int m_y, m_from, m_to; // device pixels m_from up to m_to in row m_y
+        QRgb m_value;
+    };
+    QTransform m_device;
+    ARGB m_color = 0;
+    REAL m_width = 0;
+    LineJoin m_join = LineJoinMiter;
+    REAL m_miter = 0;
+    REAL m_pageScale = 0;
+    Unit m_pageUnit = UnitDisplay;
+    QRect m_bounds;         // the pixels the runs lie in
+    bool m_built = false;   // drawn once already when false
+    bool m_refused = false; // the pixels were not all opaque: drawn as usual
+    std::vector<Run> m_runs;
+};
+
 class GpPath
 {
 public:
@@ -55,6 +78,8 @@ public:
     std::vector<BYTE> m_types;
     FillMode m_fill = FillModeAlternate;
     bool m_newFigure = true;
+    /// The outline's stroke as last drawn; dropped when ToQPath finds the points changed.
+    mutable std::shared_ptr<KeptStroke> m_keptStroke;
 
 private:
     // A figure is often filled and then outlined: the last outline made is kept with the points
@@ -379,8 +404,11 @@ public:
     /// Ends the painter a graphics keeps open on the pixels; call before the pixels are
     /// replaced, locked or handed to another painter.
     void EndPainting();
+    /// Tells the graphics painting on the pixels that they changed behind its painter.
+    void PixelsChanged();
     GpGraphics* m_painting = nullptr;   // the graphics whose painter is open on m_image
     GpGraphics* m_dcGraphics = nullptr; // the graphics whose DC on m_image is handed out
+    bool m_callersPixels = false;       // m_image is the caller's memory, written at any time
 };
 
 class GpMetafile : public GpImage
@@ -471,8 +499,10 @@ public:
     /// keepsState: draw leaves the painter's state as it found it, so the state applied for one
     /// such call serves the next while the settings stay the same. font: the painter's font for
     /// draw, set with the state (setting it resolves it anew).
+    /// solidBlend: draw blends a plain colour, which comes out the same over opaque pixels in
+    /// either layout (text and images are rounded differently in the two).
     GpStatus Paint(const std::function<void(QPainter&)>& draw, bool opaque = false,
-                   bool keepsState = false, const QFont* font = nullptr);
+                   bool keepsState = false, const QFont* font = nullptr, bool solidBlend = false);
     bool Antialiased() const;
     /// Ends the painter kept open on a bitmap between drawing calls.
     void EndPainting();
@@ -491,7 +521,32 @@ public:
     HWND m_hwnd = nullptr; // a DC of ours from GetDC, released at the end
     bool m_dcOut = false;  // GetDC handed the DC out
 
+    /// Pixels of the bitmap known to be opaque since the painter opened: a clear in an opaque
+    /// colour adds its area, anything that may leave a pixel translucent empties it.
+    QRect m_opaqueArea;
+    /// Records a clear of the clipped area in color.
+    void Cleared(ARGB color);
+    /// Draws the path's stroke by setting the pixels it set before, where that gives the same
+    /// pixels; false where the stroke is to be drawn as usual.
+    bool StrokeKept(const GpPen& pen, const GpPath& path, const QPainterPath& outline);
+
 private:
+    /// True when draw, in the current settings, touches only pixels known to be opaque and
+    /// blends over them.
+    bool BlendsOverOpaque() const;
+    /// The pixels a clip rectangle in device pixels lets a painter touch, and those it lets it
+    /// cover whole; empty where that is not a rectangle.
+    struct ClipPixels
+    {
+        QRectF m_rect{0, 0, -1, -1}; // none asked for
+        bool m_antialiased = false;
+        QRect m_touched;
+        QRect m_full;
+    };
+    ClipPixels RectClipPixels(const QRectF& rect, bool antialiased) const;
+    mutable std::array<ClipPixels, 8> m_clipPixels{}; // the last asked for
+    mutable size_t m_nextClipPixels = 0;
+
     // A map makes thousands of small drawing calls; a painter begun and ended for each adds its
     // setup to every one. A bitmap's painter stays open until the graphics goes or the pixels are
     // needed elsewhere; each call starts from the state a new painter has (see Paint).
@@ -499,7 +554,9 @@ private:
     // Qt draws into straight (non-premultiplied) ARGB pixel by pixel through conversions; an
     // opaque pixel is the same in premultiplied form, so opaque drawing goes through a
     // premultiplied view of the same pixels, open only while m_painter is (which keeps the
-    // pixels from being shared with a copy meanwhile).
+    // pixels from being shared with a copy meanwhile). Drawing that blends over pixels known to
+    // be opaque goes there too, as blending leaves them opaque: the straight-ARGB path converts
+    // every pixel and hands each batch of spans of a long line to other threads.
     QImage m_opaqueView;
     std::unique_ptr<QPainter> m_opaquePainter;
     /// The settings a painter has applied inside one save of its state, for calls that keep it.
@@ -511,6 +568,9 @@ private:
     };
     Applied m_applied;
     Applied m_opaqueApplied;
+    // Where kept strokes are drawn to learn their pixels (see StrokeKept).
+    std::unique_ptr<QImage> m_scratch;
+    std::unique_ptr<QPainter> m_scratchPainter;
 };
 
 // Shared helpers.

@@ -173,6 +173,7 @@ QPainterPath GpPath::ToQPath() const
                            m_points.size() * sizeof(PointF))
                    == 0))
         return m_converted;
+    m_keptStroke.reset();
     QPainterPath path;
     path.setFillRule(m_fill == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
     const size_t n = m_points.size();

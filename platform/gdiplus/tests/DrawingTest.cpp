@@ -479,6 +479,167 @@ TEST_F(DrawingTest, DrawingOverTranslucentPixelsKeepsStraightAlpha)
     EXPECT_GT(partial, 0);
 }
 
+// Blending over pixels a clear made opaque takes a quicker way; it must give what blending over
+// the same pixels gives where nothing is known about them (a bitmap over the caller's memory),
+// also after something left pixels translucent and for clips with edges inside pixels.
+TEST_F(DrawingTest, BlendingOverAClearedAreaMatchesBlendingOverUnknownPixels)
+{
+    enum Clip { kNone, kWhole, kFractional, kEllipse };
+    enum Then { kNothing, kTranslucentPixel, kTranslucentCopy, kTranslucentClear, kClipLifted };
+    const Clip clips[] = {kNone, kWhole, kFractional, kEllipse};
+    const Then thens[] = {kNothing, kTranslucentPixel, kTranslucentCopy, kTranslucentClear,
+                          kClipLifted};
+    const int size = 60;
+    const auto script = [&](Bitmap& bitmap, Clip clip, Then then, bool smooth) {
+        Graphics g(&bitmap);
+        g.SetCompositingMode(CompositingModeSourceCopy);
+        g.Clear(Color(0x40FF0000));
+        g.SetCompositingMode(CompositingModeSourceOver);
+        if (clip == kWhole)
+            g.SetClip(Rect(5, 5, 40, 40));
+        else if (clip == kFractional)
+            g.SetClip(RectF(-0.5f, 2.5f, 41.35f, 50.0f));
+        else if (clip == kEllipse) {
+            GraphicsPath ellipse;
+            ellipse.AddEllipse(4, 4, 50, 40);
+            g.SetClip(&ellipse);
+        }
+        g.Clear(Color::White);
+        if (then == kTranslucentPixel)
+            bitmap.SetPixel(20, 20, Color(0x3000FF00));
+        if (then == kTranslucentCopy) {
+            g.SetCompositingMode(CompositingModeSourceCopy);
+            SolidBrush glass(Color(0x300000FF));
+            g.FillRectangle(&glass, 10, 10, 30, 8);
+            g.SetCompositingMode(CompositingModeSourceOver);
+        }
+        if (then == kTranslucentClear)
+            g.Clear(Color(0x2000FFFF));
+        if (then == kClipLifted)
+            g.ResetClip();
+        g.SetSmoothingMode(smooth ? SmoothingModeAntiAlias : SmoothingModeNone);
+        Pen black(Color::Black, 1);
+        g.DrawLine(&black, 0.0f, 1.0f, 59.0f, 57.0f);
+        Pen shadow(Color(0x64000000), 3);
+        g.DrawLine(&shadow, 0.0f, 40.0f, 59.0f, 3.0f);
+        SolidBrush tint(Color(0x8000A000));
+        g.FillEllipse(&tint, 8.5f, 12.5f, 30.0f, 20.0f);
+        Font font(u"DejaVu Sans", 9);
+        SolidBrush ink(Color::Black);
+        g.DrawString(u"Ag", -1, &font, PointF(14.0f, 20.0f), &ink);
+    };
+    for (Clip clip : clips) {
+        for (Then then : thens) {
+            for (bool smooth : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "clip " << clip << ", then " << then
+                                                << (smooth ? ", smoothed" : ""));
+                Bitmap tracked(size, size, PixelFormat32bppARGB);
+                script(tracked, clip, then, smooth);
+                std::vector<BYTE> memory(size * size * 4);
+                Bitmap reference(size, size, size * 4, PixelFormat32bppARGB, memory.data());
+                script(reference, clip, then, smooth);
+                int differing = 0;
+                for (int y = 0; y < size; ++y) {
+                    for (int x = 0; x < size; ++x) {
+                        const ARGB got = PixelAt(tracked, x, y), want = PixelAt(reference, x, y);
+                        if (got != want && differing++ == 0)
+                            ADD_FAILURE() << "first at " << x << "," << y << std::hex << ": 0x"
+                                          << got << ", expected 0x" << want;
+                    }
+                }
+                EXPECT_EQ(0, differing);
+            }
+        }
+    }
+}
+
+// An outline drawn again with nothing changed sets the pixels it set before without being
+// stroked again; each pass must give what stroking a new path with the same points gives, and a
+// change of the points, the pen, the transform or the clip must show at once.
+TEST_F(DrawingTest, AnOutlineDrawnAgainSetsThePixelsAFreshStrokeSets)
+{
+    const auto roundBox = [](GraphicsPath& path) {
+        path.AddLine(14, 10, 60, 10);
+        path.AddArc(60, 10, 20, 20, -90, 90);
+        path.AddLine(80, 20, 80, 50);
+        path.AddArc(60, 40, 20, 20, 0, 90);
+        path.AddLine(60, 60, 14, 60);
+        path.AddArc(4, 40, 20, 20, 90, 90);
+        path.CloseFigure();
+    };
+    const auto curves = [](GraphicsPath& path) {
+        path.AddEllipse(10.3f, 12.7f, 61.1f, 33.4f);
+        path.AddBezier(3.2f, 80.5f, 30.0f, 50.25f, 60.5f, 95.0f, 92.75f, 70.1f);
+    };
+    struct Case
+    {
+        const char* what;
+        void (*shape)(GraphicsPath&);
+        float width;
+        float scale;
+        PointF shift;
+        bool clipCuts;
+    };
+    const Case cases[] = {
+        {"round box", roundBox, 1, 1, {0, 0}, false},
+        {"round box, thick pen, half scale", roundBox, 3, 0.5f, {0, 0}, false},
+        {"curves, moved by fractions", curves, 1, 1, {0.4f, 0.65f}, false},
+        {"curves, wide pen, scaled", curves, 2.5f, 1.3f, {-3.5f, 1.25f}, false},
+        {"round box cut by the clip", roundBox, 1, 1, {0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphicsPath kept;
+        c.shape(kept);
+        Bitmap tracked(130, 130, PixelFormat32bppARGB);
+        Bitmap reference(130, 130, PixelFormat32bppARGB);
+        Graphics onTracked(&tracked);
+        Graphics onReference(&reference);
+        bool lineAdded = false;
+        const auto pass = [&](Color colour, float width, bool smooth) {
+            for (Graphics* g : {&onTracked, &onReference}) {
+                g->ResetTransform();
+                g->SetPageUnit(UnitPixel);
+                g->SetPageScale(c.scale);
+                g->TranslateTransform(c.shift.X + 12, c.shift.Y + 12); // room for the pen
+                if (c.clipCuts)
+                    g->SetClip(RectF(0, 0, 50, 100));
+                g->Clear(Color::White);
+                g->SetSmoothingMode(smooth ? SmoothingModeAntiAlias : SmoothingModeNone);
+                Pen pen(colour, width);
+                if (g == &onTracked) {
+                    g->DrawPath(&pen, &kept);
+                } else {
+                    GraphicsPath fresh; // made anew, so nothing of it is kept
+                    c.shape(fresh);
+                    if (lineAdded)
+                        fresh.AddLine(5, 95, 95, 90);
+                    g->DrawPath(&pen, &fresh);
+                }
+            }
+            int differing = 0;
+            for (int y = 0; y < 130; ++y)
+                for (int x = 0; x < 130; ++x)
+                    differing += PixelAt(tracked, x, y) != PixelAt(reference, x, y);
+            return differing;
+        };
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(0, pass(Color::Black, c.width, false)) << "pass " << i;
+        EXPECT_EQ(0, pass(Color::Red, c.width, false)) << "another colour";
+        EXPECT_EQ(0, pass(Color::Red, c.width + 1, false)) << "another width";
+        EXPECT_EQ(0, pass(Color::Red, c.width + 1, false)) << "the same again";
+        EXPECT_EQ(0, pass(Color::Red, c.width + 1, true)) << "smoothed";
+        kept.AddLine(5, 95, 95, 90);
+        lineAdded = true;
+        EXPECT_EQ(0, pass(Color::Red, c.width + 1, false)) << "a line added";
+        EXPECT_EQ(0, pass(Color::Red, c.width + 1, false)) << "a line added, again";
+        EXPECT_EQ(0, pass(Color::Red, c.width + 1, false)) << "a line added, a third time";
+        // Translucent pens blend, so they are never kept.
+        EXPECT_EQ(0, pass(Color(0x80FF0000), c.width, false)) << "translucent";
+        EXPECT_EQ(0, pass(Color(0x80FF0000), c.width, false)) << "translucent again";
+    }
+}
+
 // Consecutive fills and outlines share the state applied for the first while the settings stay
 // the same: each change of a setting between them must still reach the next.
 TEST_F(DrawingTest, SettingsChangedBetweenConsecutiveFillsReachTheNextFill)
