@@ -57,7 +57,8 @@ std::size_t CDirtyObjectMap::SlotOf(const CDisplayableObject* pObject) const
 
 std::size_t CDirtyObjectMap::FindIndex(CDisplayableObject* pObject) const
 {
-    if (!pObject || m_slots.empty())
+    // The table stays grown after a large pass: an empty map answers without touching it.
+    if (!pObject || m_nLive == 0)
         return npos;
     const std::size_t nMask = m_slots.size() - 1;
     for (std::size_t nSlot = SlotOf(pObject);; nSlot = (nSlot + 1) & nMask) {
@@ -172,7 +173,7 @@ bool CDirtyObjectMap::Mark(CDisplayableObject* pObject, DirtyType type)
 
 std::size_t CDirtyObjectMap::erase(CDisplayableObject* pObject)
 {
-    if (!pObject || m_slots.empty())
+    if (!pObject || m_nLive == 0)
         return 0;
     const std::size_t nMask = m_slots.size() - 1;
     std::size_t nSlot = SlotOf(pObject);
