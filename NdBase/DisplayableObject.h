@@ -12,6 +12,7 @@
 #include <gdiplus.h>
 #include <ndbase_export.h>
 
+#include <cstddef>
 #include <list>
 
 class CDisplayableObjectList;
@@ -135,15 +136,19 @@ protected:
 
 private:
     friend class CGraphicEngine;
+    friend class CDirtyObjectMap;
     /// What the graphic engine last put into its dirty map for this object: the map's stamp
-    /// then and the entry's types. A copy of the object is in no map.
+    /// then, the entry's position and types; and the last update pass that late-updated it.
+    /// A copy of the object is in no map.
     struct DirtyMark
     {
         DirtyMark() = default;
         DirtyMark(const DirtyMark&) {}
         DirtyMark& operator=(const DirtyMark&) { return *this; }
         unsigned long long nStamp = 0;
+        std::size_t nIndex = 0;
         DirtyType type = 0;
+        unsigned long long nLatePass = 0;
     };
     DirtyMark m_dirtyMark;
 };

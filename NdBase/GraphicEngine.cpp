@@ -4,7 +4,6 @@
 #include "DrawObjectHolder.h"
 
 #include <atomic>
-#include <set>
 
 namespace {
 
@@ -12,8 +11,8 @@ namespace {
 // wait for the pass that is running.
 bool s_bUpdating = false;
 
-// Never 0, the stamp of an object that was never marked.
-std::atomic<unsigned long long> s_nLastStamp{0};
+// Never 0, the pass of an object that was never late-updated.
+std::atomic<unsigned long long> s_nLastPass{0};
 
 } // namespace
 
@@ -22,11 +21,6 @@ CString UnsignedToText(unsigned int nValue)
     CString text;
     text.Format("%u", nValue);
     return text;
-}
-
-unsigned long long CGraphicEngine::Stamp::Next()
-{
-    return ++s_nLastStamp;
 }
 
 CGraphicEngine::~CGraphicEngine() = default;
@@ -59,25 +53,14 @@ void CGraphicEngine::MakeDirty(CDisplayableObject* pObject, DirtyType type)
     if (!pObject)
         return;
     CDrawObjectHolder::ForgetDrawnArea(pObject);
-    // A plan marks the same links and tasks over and over; once an object's entry holds the
-    // type, the map need not be searched again.
-    CDisplayableObject::DirtyMark& mark = pObject->m_dirtyMark;
-    if (mark.nStamp == m_stamp.nValue && (mark.type & type) == type && !m_dirtyObjects.empty())
-        return;
-    auto [it, bInserted] = m_dirtyObjects.try_emplace(pObject, type);
-    if (bInserted)
+    if (m_dirtyObjects.Mark(pObject, type))
         m_bDirtyListChanged = true;
-    else
-        it->second |= type;
-    mark.nStamp = m_stamp.nValue;
-    mark.type = it->second;
 }
 
 bool CGraphicEngine::RemoveDirtyObject(CDisplayableObject* pObject)
 {
     if (m_dirtyObjects.erase(pObject) == 0)
         return false;
-    DirtyListChanged();
     m_bDirtyListChanged = true;
     return true;
 }
@@ -87,49 +70,44 @@ void CGraphicEngine::UpdateDirtyObjects()
     if (m_dirtyObjects.empty() || s_bUpdating)
         return;
     s_bUpdating = true;
-    // An object that reports or removes others (or deletes itself) meanwhile may leave the
-    // iterator dangling: after such a step the next entry is found by key. Every insertion and
-    // removal raises the changed flag, which the late-update loop below resets before it reads.
+    // An object may report or remove others (or delete itself) meanwhile: the walk goes by
+    // position, which stays put while the map is held; what is reported is appended and
+    // walked in the same step.
+    m_dirtyObjects.Hold();
     auto forEach = [this](auto&& action) {
-        for (auto it = m_dirtyObjects.begin(); it != m_dirtyObjects.end();) {
-            CDisplayableObject* pObject = it->first;
-            m_bDirtyListChanged = false;
-            action(pObject, it->second);
-            if (m_bDirtyListChanged)
-                it = m_dirtyObjects.upper_bound(pObject);
-            else
-                ++it;
+        for (std::size_t nIndex = 0; nIndex < m_dirtyObjects.GetEntryCount(); ++nIndex) {
+            CDisplayableObject* pObject = m_dirtyObjects.GetEntry(nIndex).first;
+            if (pObject)
+                action(pObject);
         }
     };
     try {
         if (m_bUpdateOnce) {
-            forEach([](CDisplayableObject* pObject, DirtyType) { pObject->Update(2); });
+            forEach([](CDisplayableObject* pObject) { pObject->Update(2); });
             m_bUpdateOnce = false;
         }
-        std::set<CDisplayableObject*> lateUpdated;
-        bool bRestart = true;
-        while (bRestart) {
-            bRestart = false;
+        // A late update may ask for another on an object walked already: walk again until a
+        // walk changes nothing. Objects done in this pass are not asked twice.
+        const unsigned long long nPass = ++s_nLastPass;
+        bool bAgain = true;
+        while (bAgain) {
             m_bDirtyListChanged = false;
-            for (auto it = m_dirtyObjects.begin(); it != m_dirtyObjects.end(); ++it) {
-                if (!(it->second & 4) || !lateUpdated.insert(it->first).second)
+            for (std::size_t nIndex = 0; nIndex < m_dirtyObjects.GetEntryCount(); ++nIndex) {
+                const auto [pObject, type] = m_dirtyObjects.GetEntry(nIndex);
+                if (!pObject || !(type & 4) || pObject->m_dirtyMark.nLatePass == nPass)
                     continue;
-                it->first->LateUpdate();
-                if (m_bDirtyListChanged) {
-                    bRestart = true; // objects done already are not asked twice
-                    break;
-                }
+                pObject->m_dirtyMark.nLatePass = nPass;
+                pObject->LateUpdate();
             }
+            bAgain = m_bDirtyListChanged;
         }
-        forEach([](CDisplayableObject* pObject, DirtyType) { pObject->UpdateRegion(); });
+        forEach([](CDisplayableObject* pObject) { pObject->UpdateRegion(); });
         UpdateClip();
-        forEach([](CDisplayableObject* pObject, DirtyType) { pObject->SetDirtyFlag(false); });
-        m_dirtyObjects.clear();
-        DirtyListChanged();
+        forEach([](CDisplayableObject* pObject) { pObject->SetDirtyFlag(false); });
     } catch (...) {
-        m_dirtyObjects.clear();
-        DirtyListChanged();
     }
+    m_dirtyObjects.Release();
+    m_dirtyObjects.clear();
     s_bUpdating = false;
 }
 

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "DirtyObjectMap.h"
 #include "DrawInfo.h"
 
 #include <afx.h>
 #include <gdiplus.h>
 #include <ndbase_export.h>
 
-#include <map>
-
 class CDisplayableObject;
 
-/// The dirty map: each reported object with the union of its dirty types, ordered by pointer.
-using DirtyObjectMap = std::map<CDisplayableObject*, DirtyType>;
+/// The dirty map: each reported object with the union of its dirty types, in the order the
+/// objects were first reported.
+using DirtyObjectMap = CDirtyObjectMap;
 
 /// The value in base 10.
 NDBASE_EXPORT CString UnsignedToText(unsigned int nValue);
@@ -63,34 +63,13 @@ public:
 
 protected:
     /// Marks the dirty map as changed other than by MakeDirty: what objects remember of their
-    /// entries no longer holds. Whoever erases from or rewrites m_dirtyObjects calls it.
-    void DirtyListChanged() { m_stamp.nValue = Stamp::Next(); }
+    /// entries no longer holds. Whoever rewrites m_dirtyObjects other than through its own
+    /// calls says so.
+    void DirtyListChanged() { m_dirtyObjects.ForgetMarks(); }
 
     DirtyObjectMap m_dirtyObjects;
     bool m_bUpdateOnce = false;
     bool m_bDirtyListChanged = false;
     CDisplayableObject* m_pDrawNode = nullptr;
     CDisplayableObject* m_pDocumentNode = nullptr;
-
-private:
-    /// Unique to one state of one engine's dirty map: an object marked with the current stamp
-    /// is in the map with the types it remembers, so marking it again with no new type costs
-    /// no look-up. A copied or assigned engine starts a new stamp.
-    struct Stamp
-    {
-        Stamp()
-            : nValue(Next())
-        {}
-        Stamp(const Stamp&)
-            : Stamp()
-        {}
-        Stamp& operator=(const Stamp&)
-        {
-            nValue = Next();
-            return *this;
-        }
-        static unsigned long long Next();
-        unsigned long long nValue;
-    };
-    Stamp m_stamp;
 };

@@ -1,6 +1,7 @@
 #include "Factory.h"
 
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -21,6 +22,7 @@ CFactory::~CFactory()
     for (auto& entry : m_registry)
         delete entry.second;
     m_registry.clear();
+    m_byExactName.clear();
 }
 
 bool CFactory::RegisterObject(const char* pszType, CFactoryEntry* pEntry)
@@ -31,6 +33,7 @@ bool CFactory::RegisterObject(const char* pszType, CFactoryEntry* pEntry)
         delete pEntry;
         return false;
     }
+    m_byExactName.emplace(pszType ? pszType : "", pEntry);
     return true;
 }
 
@@ -39,13 +42,20 @@ bool CFactory::UnRegisterObject(const char* pszType)
     auto it = m_registry.find(KeyOf(pszType));
     if (it == m_registry.end())
         return false;
-    delete it->second;
+    CFactoryEntry* pEntry = it->second;
+    std::erase_if(m_byExactName, [pEntry](const auto& exact) { return exact.second == pEntry; });
+    delete pEntry;
     m_registry.erase(it);
     return true;
 }
 
 CCreatableObject* CFactory::CreateObject(const char* pszType)
 {
+    if (pszType) {
+        auto exact = m_byExactName.find(std::string_view(pszType, std::strlen(pszType)));
+        if (exact != m_byExactName.end())
+            return exact->second->Create();
+    }
     auto it = m_registry.find(KeyOf(pszType));
     return it == m_registry.end() ? nullptr : it->second->Create();
 }

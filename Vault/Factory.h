@@ -7,11 +7,14 @@
 
 #include <platform/TypeName.h>
 
+#include <functional>
 #include <map>
 #include <new>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 
 /// A creator that is a registry of type names, looked up without regard to letter case.
 class VAULT_EXPORT CFactory : public CCreator
@@ -69,5 +72,17 @@ public:
     }
 
 private:
+    struct CNameHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const noexcept
+        {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+
     CRegistry m_registry;
+    /// Each stored entry under the name exactly as it was registered: stored files spell
+    /// names that way, so a look-up needs neither a lower-cased copy nor a tree walk.
+    std::unordered_map<std::string, CFactoryEntry*, CNameHash, std::equal_to<>> m_byExactName;
 };

@@ -52,6 +52,20 @@ TEST(Factory, UnregisteringRemovesOnlyThatName)
     EXPECT_TRUE(Makes<CLeaf>(factory, "Alias"));
 }
 
+TEST(Factory, ANameRegisteredAgainAfterUnregisteringMakesTheNewClass)
+{
+    CFactory factory;
+    factory.RegisterFactoryClass<CTreeNode>("CNode");
+    ASSERT_TRUE(Makes<CTreeNode>(factory, "CNode"));
+    EXPECT_TRUE(factory.UnRegisterObject("cnode"));
+    EXPECT_EQ(factory.CreateObject("CNode"), nullptr);
+    EXPECT_TRUE(factory.RegisterFactoryClass<CLeaf>("CNODE"));
+    for (const char* pszName : {"CNode", "CNODE", "cnode"}) {
+        SCOPED_TRACE(pszName);
+        EXPECT_TRUE(Makes<CLeaf>(factory, pszName));
+    }
+}
+
 TEST(Factory, EmptyNameRegistersTheBareClassName)
 {
     CFactory factory;
