@@ -44,14 +44,23 @@ QColor SysColor(int index)
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
+/// A one-pixel line along a row or a column, both ends included, in the pen's colour: filled,
+/// as stroking a pen costs far more for the same pixels.
+void Span(QPainter& p, int x1, int y1, int x2, int y2)
+{
+    p.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                     QPoint(std::max(x1, x2), std::max(y1, y2))),
+               p.pen().color());
+}
+
 void Edge(QPainter& p, QRect r, int topLeft, int bottomRight)
 {
     p.setPen(SysColor(topLeft));
-    p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
-    p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
+    Span(p, r.left(), r.top(), r.right() - 1, r.top());
+    Span(p, r.left(), r.top(), r.left(), r.bottom() - 1);
     p.setPen(SysColor(bottomRight));
-    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+    Span(p, r.left(), r.bottom(), r.right(), r.bottom());
+    Span(p, r.right(), r.top(), r.right(), r.bottom());
 }
 
 void Raised(QPainter& p, QRect r)
@@ -147,6 +156,15 @@ void PaintBar(QPainter& p, const Wnd& w, int bar)
         return;
     const ScrollBar& sb = w.m_bars[bar];
     BarParts parts = PartsOf(w, bar);
+    // A bar lies outside the client area: clipped to the bar alone it draws the same pixels,
+    // and filling clips faster against one rectangle than against the frame's outline.
+    const QRect client(w.m_client.left, w.m_client.top, w.m_client.right - w.m_client.left,
+                       w.m_client.bottom - w.m_client.top);
+    const bool bOwnClip = !r.intersects(client);
+    if (bOwnClip) {
+        p.save();
+        p.setClipRect(r, Qt::ReplaceClip);
+    }
     p.fillRect(r, SysColor(COLOR_SCROLLBAR));
     const bool vert = bar == SB_VERT;
     QRect first = vert ? QRect(r.left(), r.top(), r.width(), parts.arrow)
@@ -160,6 +178,8 @@ void PaintBar(QPainter& p, const Wnd& w, int bar)
     if (parts.thumbSize)
         Raised(p, vert ? QRect(r.left(), r.top() + parts.thumbPos, r.width(), parts.thumbSize)
                        : QRect(r.left() + parts.thumbPos, r.top(), parts.thumbSize, r.height()));
+    if (bOwnClip)
+        p.restore();
 }
 
 int ClampPos(const ScrollBar& sb, int pos)
