@@ -8,6 +8,10 @@
 #include <gdiplusflat.h>
 #include <gdiplustypes.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 namespace Gdiplus {
 
 class Graphics;
@@ -647,13 +651,52 @@ protected:
         m_kind = kind;
         return Ok;
     }
+    /// A rectangle with an area, as the native region would keep it.
+    static bool Solid(const RectF& rect)
+    {
+        return std::isfinite(rect.X) && std::isfinite(rect.Y) && std::isfinite(rect.Width)
+               && std::isfinite(rect.Height) && rect.Width > 0 && rect.Height > 0;
+    }
+    static bool Covers(const RectF& outer, const RectF& inner)
+    {
+        return outer.X <= inner.X && outer.Y <= inner.Y
+               && outer.X + outer.Width >= inner.X + inner.Width
+               && outer.Y + outer.Height >= inner.Y + inner.Height;
+    }
+    /// The bounds the native region would give, where they are known without it.
+    bool InlineBounds(RectF& bounds) const
+    {
+        if (m_kind == Kind::Empty) {
+            bounds = RectF();
+            return true;
+        }
+        if (m_kind == Kind::Rect && Solid(m_rect)) {
+            bounds = m_rect;
+            return true;
+        }
+        return false;
+    }
     Status CombineRect(const RectF& rect, CombineMode mode)
     {
-        // The union of nothing and a rectangle is the region made from that rectangle.
-        if (m_kind == Kind::Empty && mode == CombineModeUnion) {
-            m_rect = rect;
-            m_kind = Kind::Rect;
-            return Ok;
+        if (mode == CombineModeUnion) {
+            // The union of nothing and a rectangle is the region made from that rectangle.
+            if (m_kind == Kind::Empty) {
+                m_rect = rect;
+                m_kind = Kind::Rect;
+                return Ok;
+            }
+            if (m_kind == Kind::Infinite)
+                return Ok;
+            // Of two nested rectangles the union is the outer one: a node's area often unites
+            // with the same area again (a topic without sub topics).
+            if (m_kind == Kind::Rect && Solid(m_rect) && Solid(rect)) {
+                if (Covers(m_rect, rect))
+                    return Ok;
+                if (Covers(rect, m_rect)) {
+                    m_rect = rect;
+                    return Ok;
+                }
+            }
         }
         return SetStatus(DllExports::GdipCombineRegionRect(Native(), &rect, mode));
     }
@@ -662,8 +705,9 @@ protected:
         // Combining with a rectangular region is combining with its rectangle: it stays inline.
         if (region && region != this && region->m_kind == Kind::Rect)
             return CombineRect(region->m_rect, mode);
-        if (region && region != this && region->m_kind == Kind::Empty && m_kind == Kind::Empty
-            && mode == CombineModeUnion)
+        // Uniting with nothing changes nothing (unless this region failed to be made).
+        if (region && region != this && region->m_kind == Kind::Empty && mode == CombineModeUnion
+            && (m_kind != Kind::Native || m_region))
             return Ok;
         GpRegion* other = region ? region->Native() : nullptr;
         return SetStatus(DllExports::GdipCombineRegionRegion(Native(), other, mode));
@@ -2871,11 +2915,27 @@ inline BOOL GraphicsPath::IsOutlineVisible(REAL x, REAL y, const Pen* pen, const
 
 inline Status Region::GetBounds(RectF* rect, const Graphics* g) const
 {
+    if (rect && InlineBounds(*rect))
+        return Ok;
     return SetStatus(DllExports::GdipGetRegionBounds(Native(), g ? g->m_graphics : nullptr, rect));
 }
 
 inline Status Region::GetBounds(Rect* rect, const Graphics* g) const
 {
+    RectF bounds;
+    if (rect && InlineBounds(bounds)) {
+        // Whole pixels that cover the area, saturated to the range of INT.
+        const auto saturate = [](double v) {
+            return std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
+        };
+        const double left = saturate(std::floor(bounds.X)), top = saturate(std::floor(bounds.Y));
+        const double right = saturate(std::ceil(bounds.X + bounds.Width));
+        const double bottom = saturate(std::ceil(bounds.Y + bounds.Height));
+        *rect = Rect(static_cast<INT>(left), static_cast<INT>(top),
+                     static_cast<INT>(saturate(right - left)),
+                     static_cast<INT>(saturate(bottom - top)));
+        return Ok;
+    }
     return SetStatus(DllExports::GdipGetRegionBoundsI(Native(), g ? g->m_graphics : nullptr, rect));
 }
 

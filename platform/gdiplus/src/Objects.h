@@ -115,6 +115,8 @@ public:
     void SetPath(const QPainterPath& path);
     void Combine(const QPainterPath& other, bool otherInfinite, CombineMode mode);
     void Combine(const GpRegion& other, CombineMode mode);
+    /// Combines with a normalized rectangle; a union keeps it as a rectangle until merged.
+    void CombineRect(const QRectF& rect, CombineMode mode);
     /// The outline; merges the parts first.
     const QPainterPath& Path() const;
     /// The bounds of the area; empty for an empty one.
@@ -129,8 +131,10 @@ private:
     struct Parts;
     struct Part
     {
-        QPainterPath m_path;            // a part, unless m_parts
+        QPainterPath m_path;            // a part, unless m_parts or m_isRect
         std::shared_ptr<Parts> m_parts; // another region's parts, never changed once shared
+        QRectF m_rect;                  // the part when m_isRect: no outline made until needed
+        bool m_isRect = false;
     };
     /// Parts united in order, with the bounds of their area.
     struct Parts
@@ -139,6 +143,7 @@ private:
         QRectF m_bounds;
     };
     static QRectF PartBounds(const Part& part);
+    static QPainterPath RectPath(const QRectF& rect);
     static QPainterPath Merge(const Parts& parts);
     static bool Contains(const Parts& parts, QPointF point);
     static bool Intersects(const Parts& parts, const QRectF& rect);

@@ -257,10 +257,19 @@ const QPainterPath& GpRegion::Path() const
     return m_path;
 }
 
+QPainterPath GpRegion::RectPath(const QRectF& rect)
+{
+    QPainterPath path;
+    path.addRect(rect);
+    return path;
+}
+
 QRectF GpRegion::PartBounds(const Part& part)
 {
     if (part.m_parts)
         return part.m_parts->m_bounds;
+    if (part.m_isRect)
+        return part.m_rect.width() <= 0 || part.m_rect.height() <= 0 ? QRectF() : part.m_rect;
     return EmptyArea(part.m_path) ? QRectF() : part.m_path.boundingRect();
 }
 
@@ -268,8 +277,9 @@ QPainterPath GpRegion::Merge(const Parts& parts)
 {
     QPainterPath merged;
     for (const Part& part : parts.m_parts)
-        merged =
-            UniteOutlines(std::move(merged), part.m_parts ? Merge(*part.m_parts) : part.m_path);
+        merged = UniteOutlines(std::move(merged), part.m_parts    ? Merge(*part.m_parts)
+                                                  : part.m_isRect ? RectPath(part.m_rect)
+                                                                  : part.m_path);
     return merged;
 }
 
@@ -278,8 +288,17 @@ bool GpRegion::Contains(const Parts& parts, QPointF point)
     if (!parts.m_bounds.contains(point))
         return false;
     for (const Part& part : parts.m_parts) {
-        if (part.m_parts ? Contains(*part.m_parts, point) : part.m_path.contains(point))
+        if (part.m_parts) {
+            if (Contains(*part.m_parts, point))
+                return true;
+        } else if (part.m_isRect) {
+            // The outline answers for points on and near the edges, as a merged one would.
+            if (part.m_rect.adjusted(-1, -1, 1, 1).contains(point)
+                && RectPath(part.m_rect).contains(point))
+                return true;
+        } else if (part.m_path.contains(point)) {
             return true;
+        }
     }
     return false;
 }
@@ -290,8 +309,16 @@ bool GpRegion::Intersects(const Parts& parts, const QRectF& rect)
     if (!parts.m_bounds.adjusted(-1, -1, 1, 1).intersects(rect.adjusted(-1, -1, 1, 1)))
         return false;
     for (const Part& part : parts.m_parts) {
-        if (part.m_parts ? Intersects(*part.m_parts, rect) : part.m_path.intersects(rect))
+        if (part.m_parts) {
+            if (Intersects(*part.m_parts, rect))
+                return true;
+        } else if (part.m_isRect) {
+            if (part.m_rect.adjusted(-1, -1, 1, 1).intersects(rect.adjusted(-1, -1, 1, 1))
+                && RectPath(part.m_rect).intersects(rect))
+                return true;
+        } else if (part.m_path.intersects(rect)) {
             return true;
+        }
     }
     return false;
 }
@@ -334,6 +361,8 @@ void GpRegion::Unite(Part part)
         if (m_path.isEmpty()) {
             if (part.m_parts)
                 m_parts = std::move(part.m_parts);
+            else if (part.m_isRect)
+                m_path = RectPath(part.m_rect);
             else
                 m_path = std::move(part.m_path);
             return;
@@ -362,6 +391,29 @@ void GpRegion::Combine(const GpRegion& other, CombineMode mode)
     }
     const QPainterPath otherPath = other.Path(); // other may be this region
     Combine(otherPath, other.m_infinite, mode);
+}
+
+void GpRegion::CombineRect(const QRectF& rect, CombineMode mode)
+{
+    if (mode != CombineModeUnion || m_infinite) {
+        Combine(RectPath(rect), false, mode);
+        return;
+    }
+    // An outline would refuse a rectangle that is not finite, and so unite nothing.
+    if (!std::isfinite(rect.x()) || !std::isfinite(rect.y()) || !std::isfinite(rect.width())
+        || !std::isfinite(rect.height()))
+        return;
+    // A rectangle united again changes nothing: a node's area takes its marker once per update.
+    if (m_parts && !m_parts->m_parts.empty() && m_parts->m_parts.back().m_isRect) {
+        const QRectF& last = m_parts->m_parts.back().m_rect; // exactly: QRectF's == is fuzzy
+        if (last.x() == rect.x() && last.y() == rect.y() && last.width() == rect.width()
+            && last.height() == rect.height())
+            return;
+    }
+    Part part;
+    part.m_rect = rect;
+    part.m_isRect = true;
+    Unite(std::move(part));
 }
 
 void GpRegion::Combine(const QPainterPath& other, bool otherInfinite, CombineMode mode)
@@ -1174,9 +1226,8 @@ GpStatus WINAPI GdipCombineRegionRect(GpRegion* region, const RectF* rect, Combi
 {
     if (!region || !rect)
         return InvalidParameter;
-    QPainterPath p;
-    p.addRect(QRectF(rect->X, rect->Y, rect->Width, rect->Height).normalized());
-    region->Combine(p, false, combineMode);
+    region->CombineRect(QRectF(rect->X, rect->Y, rect->Width, rect->Height).normalized(),
+                        combineMode);
     return Ok;
 }
 

@@ -322,7 +322,17 @@ TEST_F(RegionTest, TranslatedAndCloned)
 // sequence of steps must leave the region as the same steps leave a native one.
 TEST_F(RegionTest, HeldRegionsAnswerAsNativeOnes)
 {
-    enum Op { Empty, Infinite, UniteRect, UniteRectRegion, UniteEmptyRegion, UniteSelf, Cut, Clip };
+    enum Op {
+        Empty,
+        Infinite,
+        UniteRect,
+        UniteInner,
+        UniteRectRegion,
+        UniteEmptyRegion,
+        UniteSelf,
+        Cut,
+        Clip
+    };
     const struct
     {
         const char* name;
@@ -338,11 +348,19 @@ TEST_F(RegionTest, HeldRegionsAnswerAsNativeOnes)
         {"infinite clipped, rect region", {Infinite, Clip, UniteRectRegion}},
         {"infinite + empty region", {Infinite, UniteEmptyRegion}},
         {"empty clipped", {Empty, Clip}},
+        {"rect + a rect within", {Empty, UniteRect, UniteInner}},
+        {"rect + a rect around", {Empty, UniteInner, UniteRect}},
+        {"rect + the same rect + empty region", {Empty, UniteRect, UniteRect, UniteEmptyRegion}},
+        {"cut rect + empty region", {Empty, UniteRect, Cut, UniteEmptyRegion}},
+        {"infinite + rect", {Infinite, UniteRect}},
+        {"parts + a rect twice", {Empty, UniteRect, UniteRectRegion, UniteInner, UniteInner}},
+        {"cut rect + a rect within", {Empty, UniteRect, Cut, UniteInner, Cut}},
     };
     const RectF rect(10, 10, 30, 20);
     const RectF other(35, 5, -20, 40); // overlapping, given with a negative width
     const RectF clip(0, 0, 25, 25);
     const RectF cut(12, 12, 5, 5);
+    const RectF inner(10.5f, 10.25f, 5.5f, 19.75f); // on three edges of rect, in part pixels
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Region held;
@@ -369,6 +387,10 @@ TEST_F(RegionTest, HeldRegionsAnswerAsNativeOnes)
             case UniteRect:
                 EXPECT_EQ(Ok, held.Union(rect));
                 DllExports::GdipCombineRegionRect(native, &rect, CombineModeUnion);
+                break;
+            case UniteInner:
+                EXPECT_EQ(Ok, held.Union(inner));
+                DllExports::GdipCombineRegionRect(native, &inner, CombineModeUnion);
                 break;
             case UniteRectRegion:
                 EXPECT_EQ(Ok, held.Union(&heldOther));
@@ -398,18 +420,26 @@ TEST_F(RegionTest, HeldRegionsAnswerAsNativeOnes)
         DllExports::GdipIsInfiniteRegion(native, nullptr, &infinite);
         RectF bounds;
         DllExports::GdipGetRegionBounds(native, nullptr, &bounds);
+        Rect pixels;
+        DllExports::GdipGetRegionBoundsI(native, nullptr, &pixels);
         for (const Region* r :
              {static_cast<const Region*>(&held), static_cast<const Region*>(copy.get())}) {
-            EXPECT_EQ(empty, r->IsEmpty(nullptr));
-            EXPECT_EQ(infinite, r->IsInfinite(nullptr));
+            // Bounds first: they must not need the native region to answer as it does.
             RectF b;
             EXPECT_EQ(Ok, r->GetBounds(&b, nullptr));
             EXPECT_TRUE(b.Equals(bounds)) << b.X << "," << b.Y << " " << b.Width << "x" << b.Height;
-            for (int y = 0; y <= 50; y += 5) {
-                for (int x = 0; x <= 50; x += 5) {
+            Rect p;
+            EXPECT_EQ(Ok, r->GetBounds(&p, nullptr));
+            EXPECT_TRUE(p.Equals(pixels)) << p.X << "," << p.Y << " " << p.Width << "x" << p.Height;
+            EXPECT_EQ(empty, r->IsEmpty(nullptr));
+            EXPECT_EQ(infinite, r->IsInfinite(nullptr));
+            for (float y = 0; y <= 50; y += 2.5f) {
+                for (float x = 0; x <= 50; x += 2.5f) {
                     BOOL inside = FALSE;
                     DllExports::GdipIsVisibleRegionPoint(native, x, y, nullptr, &inside);
                     EXPECT_EQ(inside, r->IsVisible(x, y)) << x << "," << y;
+                    DllExports::GdipIsVisibleRegionRect(native, x, y, 0.5f, 0.5f, nullptr, &inside);
+                    EXPECT_EQ(inside, r->IsVisible(RectF(x, y, 0.5f, 0.5f))) << x << "," << y;
                 }
             }
         }

@@ -376,10 +376,18 @@ void CScrollView::UpdateBars()
     si.nMin = 0;
     si.nMax = m_totalDev.cx - 1;
     si.nPage = static_cast<UINT>(std::max(0, client.Width()));
-    SetScrollInfo(SB_HORZ, &si, TRUE);
+    SetScrollInfo(SB_HORZ, &si, FALSE);
     si.nMax = m_totalDev.cy - 1;
     si.nPage = static_cast<UINT>(std::max(0, client.Height()));
-    SetScrollInfo(SB_VERT, &si, TRUE);
+    SetScrollInfo(SB_VERT, &si, FALSE);
+    // One repaint of the frame shows both bars: each repaint draws the whole frame.
+    const DWORD style = GetStyle();
+    if (style & (WS_HSCROLL | WS_VSCROLL)) {
+        SCROLLINFO repaint{};
+        repaint.cbSize = sizeof repaint;
+        repaint.fMask = 0;
+        SetScrollInfo((style & WS_VSCROLL) ? SB_VERT : SB_HORZ, &repaint, TRUE);
+    }
     // A position beyond the new range moves back into it.
     ScrollBy(SB_HORZ, GetScrollPos(SB_HORZ));
     ScrollBy(SB_VERT, GetScrollPos(SB_VERT));

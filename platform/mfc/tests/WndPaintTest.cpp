@@ -1,7 +1,13 @@
+#include <afxdocview.h>
 #include <afxwin.h>
 
 #include <gtest/gtest.h>
 #include <platform/WindowTest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -63,6 +69,46 @@ TEST(WndPaintTest, GetDcDrawsOutsidePaintAndIsGivenBack)
     EXPECT_EQ(wnd.ReleaseDC(pDC), 1);
     EXPECT_EQ(platform::GetBackBufferPixel(wnd.m_hWnd, 5, 5), RGB(0, 0, 255));
     wnd.DestroyWindow();
+}
+
+class CBlankScrollView : public CScrollView
+{
+public:
+    using CScrollView::SetScrollSizes;
+    void OnDraw(CDC*) override {}
+};
+
+std::string WindowImage(HWND hWnd)
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "mfc-scroll-view-frame.png").string();
+    EXPECT_TRUE(platform::SaveWindowImage(hWnd, path.c_str()));
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+TEST(WndPaintTest, ScrollSizesLeaveTheBarsAsAFullFramePaintDraws)
+{
+    // From no bars to one, to both, to changed thumbs, to the other one alone: after each
+    // change the frame shows the bars as painting the whole frame again would.
+    const CSize sizes[] = {{100, 80},   {900, 80},  {900, 700}, {2000, 3000},
+                           {2000, 120}, {150, 900}, {160, 950}, {100, 80}};
+    auto* pView = new CBlankScrollView; // a view deletes itself when its window goes
+    CBlankScrollView& view = *pView;
+    ASSERT_TRUE(view.CreateEx(0, AfxRegisterWndClass(0), "",
+                              WS_POPUP | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0, 200, 150,
+                              nullptr, nullptr));
+    platform::PumpMessages();
+    for (const CSize& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy);
+        view.SetScrollSizes(MM_TEXT, size);
+        const std::string shown = WindowImage(view.m_hWnd);
+        view.SendMessage(WM_NCPAINT, 1, 0);
+        EXPECT_TRUE(shown == WindowImage(view.m_hWnd));
+    }
+    view.DestroyWindow();
 }
 
 } // namespace

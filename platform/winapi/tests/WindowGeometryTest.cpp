@@ -63,6 +63,40 @@ TEST_F(WindowGeometryTest, ClientAreaLeavesRoomForFramesCaptionsAndScrollBars)
     }
 }
 
+TEST_F(WindowGeometryTest, FramePaintLeavesTheClientAreaAlone)
+{
+    // The edges run along the client area; a frame repaint must not reach into it.
+    const struct
+    {
+        const char* name;
+        DWORD style;
+        DWORD ex;
+    } cases[] = {
+        {"client edge", 0, WS_EX_CLIENTEDGE},
+        {"static edge", 0, WS_EX_STATICEDGE},
+        {"both edges", 0, WS_EX_CLIENTEDGE | WS_EX_STATICEDGE},
+        {"border and client edge", WS_BORDER, WS_EX_CLIENTEDGE},
+        {"client edge and scroll bars", WS_VSCROLL | WS_HSCROLL, WS_EX_CLIENTEDGE},
+    };
+    const COLORREF paper = RGB(1, 2, 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND h = Top(10, 10, 120, 90, WS_POPUP | WS_VISIBLE | c.style, c.ex);
+        const RECT client = ClientOf(h);
+        HDC dc = GetDC(h);
+        HBRUSH brush = CreateSolidBrush(paper);
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
+        ReleaseDC(h, dc);
+        SendMessageA(h, WM_NCPAINT, 1, 0);
+        int wrong = 0;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                wrong += platform::GetBackBufferPixel(h, x, y) != paper;
+        EXPECT_EQ(0, wrong);
+    }
+}
+
 TEST_F(WindowGeometryTest, CoordinatesMapThroughNestedChildren)
 {
     HWND top = Top(100, 100, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);

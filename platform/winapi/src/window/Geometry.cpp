@@ -44,14 +44,29 @@ QColor SysColor(int index)
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-void Edge(QPainter& p, QRect r, int topLeft, int bottomRight)
+/// A one-pixel line along a row or a column, both ends included, in the pen's colour, less what
+/// lies in `pOutside` when given: filled, as stroking a pen costs far more for the same pixels.
+void Span(QPainter& p, int x1, int y1, int x2, int y2, const QRect* pOutside = nullptr)
+{
+    const QRect span(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                     QPoint(std::max(x1, x2), std::max(y1, y2)));
+    const QColor color = p.pen().color();
+    if (!pOutside || !span.intersects(*pOutside)) {
+        p.fillRect(span, color);
+        return;
+    }
+    for (const QRect& piece : QRegion(span).subtracted(QRegion(*pOutside)))
+        p.fillRect(piece, color);
+}
+
+void Edge(QPainter& p, QRect r, int topLeft, int bottomRight, const QRect* pOutside = nullptr)
 {
     p.setPen(SysColor(topLeft));
-    p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
-    p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
+    Span(p, r.left(), r.top(), r.right() - 1, r.top(), pOutside);
+    Span(p, r.left(), r.top(), r.left(), r.bottom() - 1, pOutside);
     p.setPen(SysColor(bottomRight));
-    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+    Span(p, r.left(), r.bottom(), r.right(), r.bottom(), pOutside);
+    Span(p, r.right(), r.top(), r.right(), r.bottom(), pOutside);
 }
 
 void Raised(QPainter& p, QRect r)
@@ -147,6 +162,15 @@ void PaintBar(QPainter& p, const Wnd& w, int bar)
         return;
     const ScrollBar& sb = w.m_bars[bar];
     BarParts parts = PartsOf(w, bar);
+    // A bar lies outside the client area: clipped to the bar alone it draws the same pixels,
+    // and filling clips faster against one rectangle than against the frame's outline.
+    const QRect client(w.m_client.left, w.m_client.top, w.m_client.right - w.m_client.left,
+                       w.m_client.bottom - w.m_client.top);
+    const bool bOwnClip = !r.intersects(client);
+    if (bOwnClip) {
+        p.save();
+        p.setClipRect(r, Qt::ReplaceClip);
+    }
     p.fillRect(r, SysColor(COLOR_SCROLLBAR));
     const bool vert = bar == SB_VERT;
     QRect first = vert ? QRect(r.left(), r.top(), r.width(), parts.arrow)
@@ -160,6 +184,8 @@ void PaintBar(QPainter& p, const Wnd& w, int bar)
     if (parts.thumbSize)
         Raised(p, vert ? QRect(r.left(), r.top() + parts.thumbPos, r.width(), parts.thumbSize)
                        : QRect(r.left() + parts.thumbPos, r.top(), parts.thumbSize, r.height()));
+    if (bOwnClip)
+        p.restore();
 }
 
 int ClampPos(const ScrollBar& sb, int pos)
@@ -423,16 +449,25 @@ void NcPaint(Wnd& w)
                    QString::fromStdString(w.m_text));
         r.adjust(0, capH, 0, 0);
     }
+    // The edges are filled without the frame's clip, less the client area that the clip
+    // leaves out: the same pixels, for far less than clipping against the frame's outline.
+    const QRect client = ToQRect(w.m_client);
+    if (ex & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)) {
+        p.save();
+        p.setClipping(false);
+    }
     if (ex & WS_EX_CLIENTEDGE) {
         QRect e = r.adjusted(0, 0, -1, -1);
-        Edge(p, e, COLOR_3DSHADOW, COLOR_3DHILIGHT);
-        Edge(p, e.adjusted(1, 1, -1, -1), COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+        Edge(p, e, COLOR_3DSHADOW, COLOR_3DHILIGHT, &client);
+        Edge(p, e.adjusted(1, 1, -1, -1), COLOR_3DDKSHADOW, COLOR_3DLIGHT, &client);
         r.adjust(2, 2, -2, -2);
     }
     if (ex & WS_EX_STATICEDGE) {
-        Edge(p, r.adjusted(0, 0, -1, -1), COLOR_3DSHADOW, COLOR_3DHILIGHT);
+        Edge(p, r.adjusted(0, 0, -1, -1), COLOR_3DSHADOW, COLOR_3DHILIGHT, &client);
         r.adjust(1, 1, -1, -1);
     }
+    if (ex & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE))
+        p.restore();
     if (BarShown(w, SB_VERT))
         PaintBar(p, w, SB_VERT);
     if (BarShown(w, SB_HORZ))
