@@ -2924,16 +2924,7 @@ inline Status Region::GetBounds(Rect* rect, const Graphics* g) const
 {
     RectF bounds;
     if (rect && InlineBounds(bounds)) {
-        // Whole pixels that cover the area, saturated to the range of INT.
-        const auto saturate = [](double v) {
-            return std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
-        };
-        const double left = saturate(std::floor(bounds.X)), top = saturate(std::floor(bounds.Y));
-        const double right = saturate(std::ceil(bounds.X + bounds.Width));
-        const double bottom = saturate(std::ceil(bounds.Y + bounds.Height));
-        *rect = Rect(static_cast<INT>(left), static_cast<INT>(top),
-                     static_cast<INT>(saturate(right - left)),
-                     static_cast<INT>(saturate(bottom - top)));
+        *rect = detail::WholePixelBounds(bounds);
         return Ok;
     }
     return SetStatus(DllExports::GdipGetRegionBoundsI(Native(), g ? g->m_graphics : nullptr, rect));

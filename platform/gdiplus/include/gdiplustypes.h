@@ -8,6 +8,8 @@
 #include <minwindef.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 
 namespace Gdiplus {
@@ -973,5 +975,25 @@ struct GDIPLUS_EXPORT GdiplusStartupOutput
     NotificationHookProc NotificationHook;
     NotificationUnhookProc NotificationUnhook;
 };
+
+namespace detail {
+
+/// The whole pixels that cover `r`. A transformed area may lie past the range of INT: its edges
+/// saturate and its size is taken in double, so neither overflows; NaN counts as 0.
+inline Rect WholePixelBounds(const RectF& r)
+{
+    const auto saturate = [](double v) {
+        if (std::isnan(v))
+            return 0.0;
+        return std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
+    };
+    const double left = saturate(std::floor(r.X)), top = saturate(std::floor(r.Y));
+    const double right = saturate(std::ceil(r.X + r.Width));
+    const double bottom = saturate(std::ceil(r.Y + r.Height));
+    return Rect(static_cast<INT>(left), static_cast<INT>(top),
+                static_cast<INT>(saturate(right - left)), static_cast<INT>(saturate(bottom - top)));
+}
+
+} // namespace detail
 
 } // namespace Gdiplus

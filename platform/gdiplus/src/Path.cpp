@@ -1293,21 +1293,8 @@ GpStatus WINAPI GdipGetRegionBoundsI(GpRegion* region, GpGraphics* graphics, Rec
 {
     RectF r;
     const GpStatus status = GdipGetRegionBounds(region, graphics, &r);
-    if (status == Ok && rect) {
-        // A transformed region may lie past the range of INT: its edges saturate, and its size is
-        // taken in double, so neither overflows.
-        const auto saturate = [](double v) {
-            if (std::isnan(v))
-                return 0.0;
-            return std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
-        };
-        const double left = saturate(std::floor(r.X)), top = saturate(std::floor(r.Y));
-        const double right = saturate(std::ceil(r.X + r.Width));
-        const double bottom = saturate(std::ceil(r.Y + r.Height));
-        *rect = Rect(static_cast<INT>(left), static_cast<INT>(top),
-                     static_cast<INT>(saturate(right - left)),
-                     static_cast<INT>(saturate(bottom - top)));
-    }
+    if (status == Ok && rect)
+        *rect = Gdiplus::detail::WholePixelBounds(r);
     return status;
 }
 

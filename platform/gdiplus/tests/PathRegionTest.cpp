@@ -3,6 +3,7 @@
 #include <QPainterPath>
 
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -209,6 +210,7 @@ TEST_F(RegionTest, IntegerBoundsSaturateAtTheEndsOfInt)
         {{0.5f, 1.5f, 10, 3}, {0, 1, 11, 4}},
         {{-3e9f, 0, 6e9f, 10}, {INT_MIN, 0, INT_MAX, 10}},
         {{2e9f, -1e20f, 1e9f, 2e20f}, {2000000000, INT_MIN, INT_MAX - 2000000000, INT_MAX}},
+        {{std::nanf(""), 1.5f, 10, 3}, {0, 0, 0, 0}}, // a NaN area covers no pixels
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.area.X << "," << c.area.Y);
