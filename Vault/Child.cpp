@@ -5,11 +5,18 @@
 #include "Storage.h"
 #include "StorageManager.h"
 #include "TypeCast.h"
+#include "internal/StoredOwnerTable.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <unordered_set>
 #include <vector>
+
+namespace {
+
+using Chain = vault::internal::CStoredOwnerTable::Chain;
+
+} // namespace
 
 CChild::~CChild()
 {
@@ -85,6 +92,16 @@ bool CChild::Save(CStorage* pStorage, bool)
 
 bool CChild::Load(CStorage* pStorage)
 {
+    if (CStorageManager* pManager = pStorage->GetStorageManager()) {
+        const auto* pOwners = pManager->GetStoredOwners();
+        const auto* pRow = pOwners ? pOwners->Find(this) : nullptr;
+        // From its own record, with owners that stay within the records, the table answers.
+        if (pRow && pRow->pStorage == pStorage && pRow->chain != Chain::LeavesRecords) {
+            PointAtOwner(pRow->chain == Chain::OnLoop ? nullptr : pRow->pOwner);
+            m_ownerId = m_pOwner ? pRow->pOwnerObject->GetObjectId() : ID_NULL_OBJECT;
+            return true;
+        }
+    }
     CPersistentObject* pOwnerObject = pStorage->LoadObjectRef("Owner");
     auto* pOwner = vault::FastCast<COwner>(pOwnerObject);
     CStorageManager* pManager = pStorage->GetStorageManager();
@@ -175,5 +192,33 @@ bool CChild::IsOnStoredOwnerLoop(CStorage* pStorage, CPersistentObject* pObject)
     if (!pObject)
         return false;
     CStorageManager* pManager = pStorage ? pStorage->GetStorageManager() : nullptr;
+    if (const auto* pOwners = pManager ? pManager->GetStoredOwners() : nullptr) {
+        const auto* pRow = pOwners->Find(pObject);
+        if (pRow && pRow->chain != Chain::LeavesRecords)
+            return pRow->chain == Chain::OnLoop;
+    }
+    return OwnersReach(pManager, NextOwner(pManager, pObject), pObject, true);
+}
+
+bool CChild::IsStoredUnderOtherOwner(CStorage* pStorage, CPersistentObject* pObject,
+                                     const CPersistentObject* pSelf)
+{
+    if (!pObject)
+        return false;
+    CStorageManager* pManager = pStorage ? pStorage->GetStorageManager() : nullptr;
+    if (const auto* pOwners = pManager ? pManager->GetStoredOwners() : nullptr) {
+        if (const auto* pRow = pOwners->Find(pObject)) {
+            if (pRow->pStoredOwner != pSelf)
+                return true;
+            if (pRow->chain != Chain::LeavesRecords)
+                return pRow->chain == Chain::OnLoop;
+            return OwnersReach(pManager, NextOwner(pManager, pObject), pObject, true);
+        }
+    }
+    if (pManager) {
+        CStorage* pOwn = pManager->GetStorage(pObject->GetObjectId());
+        if (pOwn && pOwn->LoadObjectRef("Owner") != pSelf)
+            return true;
+    }
     return OwnersReach(pManager, NextOwner(pManager, pObject), pObject, true);
 }

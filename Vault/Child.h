@@ -37,6 +37,11 @@ public:
     /// its own owner, or two nodes each other's; such an object loads without an owner and no
     /// list may hold it as a child, or every walk up the owners would go on for ever.
     static bool IsOnStoredOwnerLoop(CStorage* pStorage, CPersistentObject* pObject);
+    /// Whether the stream of `pStorage`'s manager keeps `pObject` from being `pSelf`'s child:
+    /// it holds a record of `pObject` whose "Owner" reference is not `pSelf` (another object,
+    /// one that does not resolve, or none), or `pObject` is on a loop of owners.
+    static bool IsStoredUnderOtherOwner(CStorage* pStorage, CPersistentObject* pObject,
+                                        const CPersistentObject* pSelf);
 
 protected:
     void Destroy() override;

@@ -160,6 +160,7 @@ bool CPOM::AddObject(CPersistentObject* pObject)
         return false;
     TableLock lock(this, m_lock);
     ReserveIndex(); // first, so that a failure leaves the table as it was
+    ++m_nAdditions;
     // A stream holds its objects in id order, so a load adds them one after another at the
     // end: there the tree needs no search from the root.
     const GUID& id = pObject->GetObjectId();
@@ -189,6 +190,7 @@ bool CPOM::RemoveObject(CPersistentObject* pObject)
     if (!pObject)
         return false;
     TableLock lock(this, m_lock);
+    ++m_nRemovals;
     vault::ObjectTable::iterator it;
     if (pObject->m_listing.pTable == this) {
         it = pObject->m_listing.entry;
@@ -212,6 +214,7 @@ void CPOM::Vacate(vault::ObjectTable::iterator it)
     CPersistentObject* pObject = it->second;
     if (!pObject)
         return;
+    ++m_nRemovals;
     if (pObject->m_listing.pTable == this && pObject->m_listing.entry == it)
         pObject->m_listing.pTable = nullptr;
     it->second = nullptr;
@@ -316,6 +319,7 @@ int CPOM::Clear()
     }
     t_pClearingHere = pClearingBefore;
     if (--m_nClearing == 0) {
+        ++m_nRemovals;
         m_table.clear();
         m_nVacant = 0;
         std::free(m_pSlots);

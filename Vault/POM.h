@@ -8,6 +8,7 @@
 #include <platform/TypeName.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <mutex>
@@ -48,6 +49,10 @@ public:
     /// Null when no object is registered under `id`.
     CPersistentObject* GetObjectA(const GUID& id);
     int Size() const { return static_cast<int>(m_table.size() - m_nVacant); }
+    /// Grow with every object that enters, and every one that leaves, the table: what was
+    /// worked out from its look-ups holds while both stay the same.
+    std::uint64_t GetAdditionCount() const { return m_nAdditions; }
+    std::uint64_t GetRemovalCount() const { return m_nRemovals; }
     /// True while Clear runs: every object of the table goes before it returns, so an object
     /// need not tell others of changes that only matter to what stays.
     bool IsClearing() const { return m_nClearing != 0; }
@@ -107,4 +112,6 @@ private:
     int m_nClearing = 0;                 // Clear calls under way
     std::size_t m_nVacant = 0;           // emptied entries, only while clearing
     vault::ObjectTable::iterator m_next; // where the clearing walk goes on
+    std::uint64_t m_nAdditions = 0;
+    std::uint64_t m_nRemovals = 0;
 };

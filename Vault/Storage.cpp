@@ -33,7 +33,16 @@ bool LoadExact(CStorage& storage, const char* pszName, void* pBuffer, int nSize)
 
 CStorage::CStorage(CStorageManager* pManager)
     : m_pStorageManager(pManager)
-{}
+{
+    // It may take the place of a held record.
+    NoteRecordWritten();
+}
+
+void CStorage::NoteRecordWritten()
+{
+    if (m_pStorageManager)
+        m_pStorageManager->RecordsChanged();
+}
 
 CStorage::~CStorage() = default;
 
@@ -59,6 +68,7 @@ bool CStorage::Save(const char* pszName, SHORT value)
 
 bool CStorage::Save(const char* pszName, const GUID& value)
 {
+    NoteRecordWritten(); // a reference, which the manager's table of owners reads
     return SaveBinary(pszName, &value, sizeof(GUID));
 }
 
@@ -106,6 +116,7 @@ bool CStorage::SaveObjectRef(const char* pszName, CPersistentObject* pObject, bo
 {
     if (!pObject)
         return true;
+    NoteRecordWritten();
     if (!Save(pszName, pObject->GetObjectId()))
         return false;
     if (bDeep) {

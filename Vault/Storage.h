@@ -105,5 +105,9 @@ public:
     bool LoadGUID(const char* pszName, GUID& value) { return Load(pszName, value); }
 
 protected:
+    /// Tells the manager that a record was made or a reference written, so that what it
+    /// worked out from the records is read again.
+    void NoteRecordWritten();
+
     CStorageManager* m_pStorageManager;
 };

@@ -2,6 +2,7 @@
 
 #include "DataBlock.h"
 #include "Storage.h"
+#include "internal/StoredOwnerTable.h"
 
 CStorageManager::CStorageManager(CPOM* pPOM)
     : m_pPOM(pPOM)
@@ -44,6 +45,7 @@ bool CStorageManager::RemoveStorageObject(const GUID& id)
     m_storages.erase(it);
     delete pStorage;
     m_ownerChainsEnded.clear();
+    RecordsChanged();
     return true;
 }
 
@@ -65,6 +67,7 @@ bool CStorageManager::CleanUp()
     CStorageMap storages;
     storages.swap(m_storages);
     m_ownerChainsEnded.clear();
+    RecordsChanged();
     for (auto& entry : storages) {
         try {
             delete entry.second;
@@ -97,6 +100,7 @@ void CStorageManager::AddStorage(CStorage* pStorage, const GUID& id)
         m_storages[id] = pStorage;
     if (!m_ownerChainsEnded.empty())
         m_ownerChainsEnded.clear();
+    RecordsChanged();
 }
 
 GUID CStorageManager::GetObjectIdFromStorage(CStorage* pStorage)
@@ -111,4 +115,30 @@ GUID CStorageManager::GetObjectIdFromStorage(CStorage* pStorage)
 CPersistentObject* CStorageManager::GetObjectFromStorage(CStorage* pStorage)
 {
     return GetObjectById(GetObjectIdFromStorage(pStorage));
+}
+
+const vault::internal::CStoredOwnerTable* CStorageManager::GetStoredOwners()
+{
+    const std::uint64_t nAdditions = m_pPOM ? m_pPOM->GetAdditionCount() : 0;
+    const std::uint64_t nRemovals = m_pPOM ? m_pPOM->GetRemovalCount() : 0;
+    if (m_pStoredOwners && m_nOwnersRecordChanges == m_nRecordChanges
+        && m_nOwnersRemovals == nRemovals
+        && (m_nOwnersAdditions == nAdditions || !m_pStoredOwners->HasUnresolvedOwners()))
+        return m_pStoredOwners.get();
+    // Should loading objects keep changing the records or the table, reading every record
+    // on each question would cost more than the questions: a quarter of the last table's rows
+    // go to the records first.
+    if (m_nOwnersMissed < m_nOwnersRows / 4) {
+        ++m_nOwnersMissed;
+        return nullptr;
+    }
+    if (!m_pStoredOwners)
+        m_pStoredOwners = std::make_unique<vault::internal::CStoredOwnerTable>();
+    m_pStoredOwners->Build(*this);
+    m_nOwnersRecordChanges = m_nRecordChanges;
+    m_nOwnersAdditions = m_pPOM ? m_pPOM->GetAdditionCount() : 0;
+    m_nOwnersRemovals = m_pPOM ? m_pPOM->GetRemovalCount() : 0;
+    m_nOwnersRows = m_pStoredOwners->GetRowCount();
+    m_nOwnersMissed = 0;
+    return m_pStoredOwners.get();
 }

@@ -7,13 +7,20 @@
 #include <guiddef.h>
 #include <vault_export.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <unordered_set>
 
 class CDataBlock;
 class CPersistentObject;
 class CStorage;
+
+namespace vault::internal {
+class CStoredOwnerTable;
+}
 
 /// A storage back end: holds one storage per object of a set, turns them into one byte stream
 /// and back, and resolves object references with optional id remapping.
@@ -79,6 +86,25 @@ protected:
 
 private:
     friend class CChild;
+    friend class CStorage;
+    friend class vault::internal::CStoredOwnerTable;
+
+    /// What the held records say about owners; null while the table would be out of date and
+    /// the questions since it went out of date are too few to pay for reading every record
+    /// again: the caller then asks the records themselves.
+    const vault::internal::CStoredOwnerTable* GetStoredOwners();
+    /// A record came, went or was written: the table of owners no longer holds.
+    void RecordsChanged() { ++m_nRecordChanges; }
+
+    std::unique_ptr<vault::internal::CStoredOwnerTable> m_pStoredOwners;
+    std::uint64_t m_nRecordChanges = 0;
+    // The state the table was read in: the records' and the object table's changes.
+    std::uint64_t m_nOwnersRecordChanges = 0;
+    std::uint64_t m_nOwnersAdditions = 0;
+    std::uint64_t m_nOwnersRemovals = 0;
+    std::size_t m_nOwnersRows = 0;   // of the last table read
+    std::size_t m_nOwnersMissed = 0; // questions asked of an out-of-date table
+
     // Objects whose owners, as the held records name them, end at a record that names none:
     // a load asks for each object whether its owners come back to it, and without this
     // every object would walk up to the top again. Any change of the records empties it.

@@ -78,6 +78,7 @@ bool CXMLStorage::SaveProperty(const char* pszName, const VARIANT& value)
 
 bool CXMLStorage::Save(const char* pszName, const GUID& value)
 {
+    NoteRecordWritten();
     OLECHAR text[50] = {};
     StringFromGUID2(value, text, 50);
     return SaveProperty(pszName, CComVariant(text));

@@ -39,9 +39,7 @@ inline bool IsStoredWithOtherOwner(CStorage* pStorage, CPersistentObject* pObjec
         return false;
     if (pObject == pSelf)
         return true;
-    return FastCast<CChild>(pObject)
-           && (IsStoredWithOtherReference(pStorage, pObject, pSelf, "Owner")
-               || CChild::IsOnStoredOwnerLoop(pStorage, pObject));
+    return FastCast<CChild>(pObject) && CChild::IsStoredUnderOtherOwner(pStorage, pObject, pSelf);
 }
 
 /// Drops from a loaded collection of `pSelf`'s children the null entries, the ones a second

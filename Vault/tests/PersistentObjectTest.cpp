@@ -278,6 +278,102 @@ TEST_F(PersistentObjectTest, ObjectsOnALoopOfOwnersLoadWithoutOwner)
     }
 }
 
+// Records that name an owner the stream holds no record of: the walk goes on through the
+// owners those objects have now, and may come back to a recorded object from there.
+TEST_F(PersistentObjectTest, RecordedOwnersOutsideTheStreamAreFollowedAsTheyStand)
+{
+    constexpr int kNoRecord = -2;
+    constexpr int kLeafOwner = -3;    // an object that cannot own
+    constexpr int kMissingOwner = -4; // an id no object has
+    struct Case
+    {
+        const char* pszName;
+        std::vector<int> live;   // each object's owner before the load, or -1
+        std::vector<int> stored; // the owner its record names, -1, or one of the above
+        std::vector<int> loaded;
+    };
+    const Case cases[] = {
+        {"back through an owner without record", {-1, 0}, {1, kNoRecord}, {-1, 0}},
+        {"to an owner without record", {-1, -1, -1}, {1, kNoRecord, kNoRecord}, {1, -1, -1}},
+        {"onto a loop outside the records", {-1, -1, 1}, {1, 2, kNoRecord}, {1, -1, 1}},
+        {"from a live owner up records that end", {-1, 2, -1}, {kNoRecord, 0, -1}, {-1, 0, -1}},
+        {"an owner that cannot own", {-1}, {kLeafOwner}, {-1}},
+        {"an owner the map lacks", {-1}, {kMissingOwner}, {-1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CPOM target(&m_factory);
+        std::vector<CTreeNode*> nodes;
+        for (std::size_t i = 0; i < c.live.size(); ++i)
+            nodes.push_back(target.CreateTypedObject<CTreeNode>("CTreeNode", NumberedId(i)));
+        for (std::size_t i = 0; i < c.live.size(); ++i) {
+            if (c.live[i] >= 0)
+                nodes[i]->SetOwner(nodes[static_cast<std::size_t>(c.live[i])]);
+        }
+        auto* pLeaf = target.CreateTypedObject<CLeaf>("CLeaf", NumberedId(100));
+        CBinStorageManager manager(&target);
+        for (std::size_t i = 0; i < c.stored.size(); ++i) {
+            if (c.stored[i] == kNoRecord)
+                continue;
+            CStorage* pStorage = manager.CreateStorage(nodes[i]);
+            ASSERT_NE(pStorage, nullptr);
+            if (c.stored[i] >= 0)
+                pStorage->SaveObjectRef("Owner", nodes[static_cast<std::size_t>(c.stored[i])],
+                                        false);
+            else if (c.stored[i] == kLeafOwner)
+                pStorage->SaveObjectRef("Owner", pLeaf, false);
+            else if (c.stored[i] == kMissingOwner)
+                pStorage->Save("Owner", NumberedId(200));
+        }
+        ASSERT_TRUE(manager.Restore());
+        for (std::size_t i = 0; i < c.loaded.size(); ++i) {
+            const CTreeNode* pExpected =
+                c.loaded[i] < 0 ? nullptr : nodes[static_cast<std::size_t>(c.loaded[i])];
+            EXPECT_EQ(nodes[i]->GetOwner(), static_cast<const COwner*>(pExpected))
+                << "object " << i;
+        }
+    }
+}
+
+// One manager loaded again after its records or the table's objects changed answers from
+// what they are then, not from what the last load found.
+TEST_F(PersistentObjectTest, ALoadAgainFollowsTheRecordsAsTheyAreNow)
+{
+    CPOM target(&m_factory);
+    std::vector<CTreeNode*> nodes;
+    for (std::size_t i = 0; i < 3; ++i)
+        nodes.push_back(target.CreateTypedObject<CTreeNode>("CTreeNode", NumberedId(i)));
+    CBinStorageManager manager(&target);
+    auto name = [&](std::size_t i, std::size_t owner) {
+        manager.CreateStorage(nodes[i])->SaveObjectRef("Owner", nodes[owner], false);
+    };
+    manager.CreateStorage(nodes[0]);
+    name(1, 0);
+    name(2, 1);
+    auto ownerOf = [&](std::size_t i) {
+        auto* pNode = dynamic_cast<CTreeNode*>(target.GetObjectA(NumberedId(i)));
+        return pNode ? dynamic_cast<CPersistentObject*>(pNode->GetOwner()) : nullptr;
+    };
+    ASSERT_TRUE(manager.Restore());
+    EXPECT_EQ(ownerOf(1), nodes[0]);
+    EXPECT_EQ(ownerOf(2), nodes[1]);
+
+    name(0, 2); // now a loop of three
+    ASSERT_TRUE(manager.Restore());
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(ownerOf(i), nullptr) << "object " << i;
+
+    // Made again from its record, the object is another one at another address.
+    nodes[1]->Delete();
+    ASSERT_EQ(target.GetObjectA(NumberedId(1)), nullptr);
+    ASSERT_TRUE(manager.RemoveStorageObject(NumberedId(0)));
+    ASSERT_TRUE(manager.Restore());
+    auto* pRemade = target.GetObjectA(NumberedId(1));
+    ASSERT_NE(pRemade, nullptr);
+    EXPECT_EQ(ownerOf(1), nodes[0]);
+    EXPECT_EQ(ownerOf(2), pRemade);
+}
+
 TEST_F(PersistentObjectTest, SetOwnerRefusesAnOwnerBelowTheChild)
 {
     auto* pRoot = m_pom.CreateTypedObject<CTreeNode>("CTreeNode");

@@ -1,0 +1,134 @@
+#include "StoredOwnerTable.h"
+
+#include "../Owner.h"
+#include "../PersistentObject.h"
+#include "../Storage.h"
+#include "../StorageManager.h"
+#include "../TypeCast.h"
+#include "GuidLess.h"
+
+#include <limits>
+
+namespace vault::internal {
+
+namespace {
+
+constexpr std::uint32_t kEnd = std::numeric_limits<std::uint32_t>::max(); // no owner
+constexpr std::uint32_t kLeaves = kEnd - 1; // an owner without a record
+
+} // namespace
+
+std::size_t CStoredOwnerTable::HashOf(const CPersistentObject* pObject)
+{
+    const auto bits = reinterpret_cast<std::uintptr_t>(pObject);
+    return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 20);
+}
+
+void CStoredOwnerTable::Build(CStorageManager& manager)
+{
+    m_rows.clear();
+    m_slots.clear();
+    m_mask = 0;
+    m_bUnresolved = false;
+    m_rows.reserve(manager.m_storages.size());
+    for (const auto& [id, pStorage] : manager.m_storages) {
+        // A null entry is no record: GetStorage finds none under its id either.
+        if (!pStorage)
+            continue;
+        CPersistentObject* pObject = manager.GetObjectById(id);
+        CPersistentObject* pStored = pStorage->LoadObjectRef("Owner");
+        auto* pOwner = FastCast<COwner>(pStored);
+        if (!pStored && !m_bUnresolved && pStorage->HasProperty("Owner"))
+            m_bUnresolved = true;
+        // An object the table holds under another id than its own is left to the walk.
+        if (pObject && !SameGuid(pObject->GetObjectId(), id))
+            pObject = nullptr;
+        m_rows.push_back(
+            Row{pObject, pStorage, pStored, pOwner ? pStored : nullptr, pOwner, Chain::Ends});
+    }
+
+    std::size_t nSlots = 16;
+    while (nSlots < 2 * m_rows.size())
+        nSlots *= 2;
+    m_slots.assign(nSlots, 0);
+    m_mask = nSlots - 1;
+    for (std::size_t n = 0; n < m_rows.size(); ++n) {
+        if (!m_rows[n].pObject)
+            continue;
+        std::size_t i = HashOf(m_rows[n].pObject) & m_mask;
+        while (m_slots[i])
+            i = (i + 1) & m_mask;
+        m_slots[i] = static_cast<std::uint32_t>(n + 1);
+    }
+
+    std::vector<std::uint32_t> next(m_rows.size(), kEnd);
+    for (std::size_t n = 0; n < m_rows.size(); ++n) {
+        if (CPersistentObject* pOwner = m_rows[n].pOwnerObject) {
+            const Row* pOwnerRow = Find(pOwner);
+            next[n] = pOwnerRow ? static_cast<std::uint32_t>(pOwnerRow - m_rows.data()) : kLeaves;
+        }
+    }
+    ClassifyChains(next);
+}
+
+const CStoredOwnerTable::Row* CStoredOwnerTable::Find(const CPersistentObject* pObject) const
+{
+    if (m_slots.empty() || !pObject)
+        return nullptr;
+    for (std::size_t i = HashOf(pObject) & m_mask;; i = (i + 1) & m_mask) {
+        const std::uint32_t nRow = m_slots[i];
+        if (!nRow)
+            return nullptr;
+        if (m_rows[nRow - 1].pObject == pObject)
+            return &m_rows[nRow - 1];
+    }
+}
+
+// Each record names at most one owner, so from every row one path leads on: to its end, to
+// an owner outside the records, or into a loop. Every row is walked once; a walk stops at a
+// row already known and passes what it finds back along the path.
+void CStoredOwnerTable::ClassifyChains(const std::vector<std::uint32_t>& next)
+{
+    constexpr std::uint32_t kUnseen = kEnd;
+    constexpr std::uint32_t kDone = kLeaves;
+    std::vector<std::uint32_t> place(m_rows.size(), kUnseen); // on the path: its position
+    std::vector<std::uint32_t> path;
+    for (std::size_t nStart = 0; nStart < m_rows.size(); ++nStart) {
+        if (place[nStart] != kUnseen)
+            continue;
+        path.clear();
+        std::uint32_t n = static_cast<std::uint32_t>(nStart);
+        Chain found = Chain::Ends;
+        std::size_t nLoopFrom = std::numeric_limits<std::size_t>::max();
+        for (;;) {
+            place[n] = static_cast<std::uint32_t>(path.size());
+            path.push_back(n);
+            const std::uint32_t nNext = next[n];
+            if (nNext == kEnd) {
+                found = Chain::Ends;
+                break;
+            }
+            if (nNext == kLeaves) {
+                found = Chain::LeavesRecords;
+                break;
+            }
+            if (place[nNext] == kDone) {
+                const Chain after = m_rows[nNext].chain;
+                found = after == Chain::OnLoop ? Chain::ReachesLoop : after;
+                break;
+            }
+            if (place[nNext] != kUnseen) {
+                nLoopFrom = place[nNext];
+                found = Chain::ReachesLoop;
+                break;
+            }
+            n = nNext;
+        }
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            m_rows[path[i]].chain = i >= nLoopFrom ? Chain::OnLoop : found;
+            place[path[i]] = kDone;
+        }
+    }
+}
+
+} // namespace vault::internal

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class COwner;
+class CPersistentObject;
+class CStorage;
+class CStorageManager;
+
+namespace vault::internal {
+
+/// What the records of one storage manager say about owners, worked out in one pass: the
+/// owner each record names, resolved and checked once, and where following the recorded
+/// owners leads. A load asks this of every object several times over; without the table each
+/// question resolves the same references again and walks up the same owners.
+class CStoredOwnerTable
+{
+public:
+    /// Where the owners named by the records lead from an object.
+    enum class Chain : std::uint8_t {
+        Ends,         // to a record that names no owner, or one that does not resolve
+        OnLoop,       // back to the object itself
+        ReachesLoop,  // onto a loop the object is not part of
+        LeavesRecords // to an owner the stream holds no record of: only a walk can tell
+    };
+
+    struct Row
+    {
+        CPersistentObject* pObject;      // the table's object under the record's id
+        CStorage* pStorage;              // the record
+        CPersistentObject* pStoredOwner; // its "Owner" reference as it resolves, of any type
+        CPersistentObject* pOwnerObject; // the same when it is a COwner, else null
+        COwner* pOwner;                  // pOwnerObject as the COwner it is
+        Chain chain;
+    };
+
+    /// Reads every record `manager` holds.
+    void Build(CStorageManager& manager);
+    /// The row of the record of `pObject`, when `pObject` is the object table's object under
+    /// the id of one; null otherwise (the caller then asks the manager itself).
+    const Row* Find(const CPersistentObject* pObject) const;
+    /// Whether some record names an owner the object table lacks: one that enters later
+    /// could answer it.
+    bool HasUnresolvedOwners() const { return m_bUnresolved; }
+    std::size_t GetRowCount() const { return m_rows.size(); }
+
+private:
+    static std::size_t HashOf(const CPersistentObject* pObject);
+    void ClassifyChains(const std::vector<std::uint32_t>& next);
+
+    std::vector<Row> m_rows;
+    std::vector<std::uint32_t> m_slots; // open-addressed object -> row + 1; 0 is empty
+    std::size_t m_mask = 0;
+    bool m_bUnresolved = false;
+};
+
+} // namespace vault::internal
