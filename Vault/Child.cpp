@@ -94,7 +94,7 @@ bool CChild::Load(CStorage* pStorage)
 {
     if (CStorageManager* pManager = pStorage->GetStorageManager()) {
         const auto* pOwners = pManager->GetStoredOwners();
-        const auto* pRow = pOwners ? pOwners->Find(this) : nullptr;
+        const auto* pRow = pOwners ? pOwners->FindLoading(this) : nullptr;
         // From its own record, with owners that stay within the records, the table answers.
         if (pRow && pRow->pStorage == pStorage && pRow->chain != Chain::LeavesRecords) {
             PointAtOwner(pRow->chain == Chain::OnLoop ? nullptr : pRow->pOwner);

@@ -29,6 +29,7 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
     m_rows.clear();
     m_slots.clear();
     m_mask = 0;
+    m_nNextLoading = 0;
     m_bUnresolved = false;
     m_rows.reserve(manager.m_storages.size());
     for (const auto& [id, pStorage] : manager.m_storages) {
@@ -40,11 +41,8 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
         auto* pOwner = FastCast<COwner>(pStored);
         if (!pStored && !m_bUnresolved && pStorage->HasProperty("Owner"))
             m_bUnresolved = true;
-        // An object the table holds under another id than its own is left to the walk.
-        if (pObject && !SameGuid(pObject->GetObjectId(), id))
-            pObject = nullptr;
         m_rows.push_back(
-            Row{pObject, pStorage, pStored, pOwner ? pStored : nullptr, pOwner, Chain::Ends});
+            Row{id, pObject, pStorage, pStored, pOwner ? pStored : nullptr, pOwner, Chain::Ends});
     }
 
     std::size_t nSlots = 16;
@@ -79,9 +77,30 @@ const CStoredOwnerTable::Row* CStoredOwnerTable::Find(const CPersistentObject* p
         const std::uint32_t nRow = m_slots[i];
         if (!nRow)
             return nullptr;
-        if (m_rows[nRow - 1].pObject == pObject)
-            return &m_rows[nRow - 1];
+        const Row& row = m_rows[nRow - 1];
+        // An object the table holds under another id than its own is left to the walk, which
+        // looks records up by the object's id. Read here rather than for every record at
+        // once: the object asked about is at hand.
+        if (row.pObject == pObject)
+            return SameGuid(pObject->GetObjectId(), row.id) ? &row : nullptr;
     }
+}
+
+const CStoredOwnerTable::Row* CStoredOwnerTable::FindLoading(const CPersistentObject* pObject) const
+{
+    // Objects that are no child come in between and ask nothing: a few rows on still count.
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t n = m_nNextLoading; n < m_rows.size() && n < m_nNextLoading + kAhead; ++n) {
+        const Row& row = m_rows[n];
+        if (row.pObject == pObject) {
+            m_nNextLoading = n + 1;
+            return SameGuid(pObject->GetObjectId(), row.id) ? &row : nullptr;
+        }
+    }
+    const Row* pRow = Find(pObject);
+    if (pRow)
+        m_nNextLoading = static_cast<std::size_t>(pRow - m_rows.data()) + 1;
+    return pRow;
 }
 
 // Each record names at most one owner, so from every row one path leads on: to its end, to

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <guiddef.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,7 +30,8 @@ public:
 
     struct Row
     {
-        CPersistentObject* pObject;      // the table's object under the record's id
+        GUID id;                         // the record's
+        CPersistentObject* pObject;      // the table's object under that id
         CStorage* pStorage;              // the record
         CPersistentObject* pStoredOwner; // its "Owner" reference as it resolves, of any type
         CPersistentObject* pOwnerObject; // the same when it is a COwner, else null
@@ -41,6 +44,9 @@ public:
     /// The row of the record of `pObject`, when `pObject` is the object table's object under
     /// the id of one; null otherwise (the caller then asks the manager itself).
     const Row* Find(const CPersistentObject* pObject) const;
+    /// The same for an object loading from its record: a load goes through the records in
+    /// their order, so the row after the last one found is tried first.
+    const Row* FindLoading(const CPersistentObject* pObject) const;
     /// Whether some record names an owner the object table lacks: one that enters later
     /// could answer it.
     bool HasUnresolvedOwners() const { return m_bUnresolved; }
@@ -53,6 +59,7 @@ private:
     std::vector<Row> m_rows;
     std::vector<std::uint32_t> m_slots; // open-addressed object -> row + 1; 0 is empty
     std::size_t m_mask = 0;
+    mutable std::size_t m_nNextLoading = 0; // where FindLoading looks first
     bool m_bUnresolved = false;
 };
 
