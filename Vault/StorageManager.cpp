@@ -132,12 +132,17 @@ const vault::internal::CStoredOwnerTable* CStorageManager::GetStoredOwners()
         ++m_nOwnersMissed;
         return nullptr;
     }
-    if (!m_pStoredOwners)
-        m_pStoredOwners = std::make_unique<vault::internal::CStoredOwnerTable>();
-    m_pStoredOwners->Build(*this);
-    m_nOwnersRecordChanges = m_nRecordChanges;
-    m_nOwnersAdditions = m_pPOM ? m_pPOM->GetAdditionCount() : 0;
-    m_nOwnersRemovals = m_pPOM ? m_pPOM->GetRemovalCount() : 0;
+    // Held only once read whole: a reference that throws while it resolves leaves no table.
+    std::unique_ptr<vault::internal::CStoredOwnerTable> pTable = std::move(m_pStoredOwners);
+    if (!pTable)
+        pTable = std::make_unique<vault::internal::CStoredOwnerTable>();
+    const std::uint64_t nRecordChanges = m_nRecordChanges;
+    pTable->Build(*this);
+    m_pStoredOwners = std::move(pTable);
+    // The state from before the read: should reading change anything, the table goes again.
+    m_nOwnersRecordChanges = nRecordChanges;
+    m_nOwnersAdditions = nAdditions;
+    m_nOwnersRemovals = nRemovals;
     m_nOwnersRows = m_pStoredOwners->GetRowCount();
     m_nOwnersMissed = 0;
     return m_pStoredOwners.get();

@@ -37,10 +37,17 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
         if (!pStorage)
             continue;
         CPersistentObject* pObject = manager.GetObjectById(id);
-        CPersistentObject* pStored = pStorage->LoadObjectRef("Owner");
+        CPersistentObject* pStored = nullptr;
+        try {
+            pStored = pStorage->LoadObjectRef("Owner");
+            if (!pStored && !m_bUnresolved && pStorage->HasProperty("Owner"))
+                m_bUnresolved = true;
+        } catch (...) {
+            // Left out: the walk reads it when asked, and fails where it failed before,
+            // rather than in the load of whichever object asked first.
+            continue;
+        }
         auto* pOwner = FastCast<COwner>(pStored);
-        if (!pStored && !m_bUnresolved && pStorage->HasProperty("Owner"))
-            m_bUnresolved = true;
         m_rows.push_back(
             Row{id, pObject, pStorage, pStored, pOwner ? pStored : nullptr, pOwner, Chain::Ends});
     }
