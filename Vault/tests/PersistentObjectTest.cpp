@@ -1,11 +1,14 @@
 #include "TestObjects.h"
 
+#include <Vault/BinStorage.h>
 #include <Vault/POM.h>
 #include <Vault/PersistentObject.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -372,6 +375,32 @@ TEST_F(PersistentObjectTest, ALoadAgainFollowsTheRecordsAsTheyAreNow)
     ASSERT_NE(pRemade, nullptr);
     EXPECT_EQ(ownerOf(1), nodes[0]);
     EXPECT_EQ(ownerOf(2), pRemade);
+}
+
+// A record whose owner cannot be read fails the load of its own object, as it always did, and
+// not that of an object loaded before it which never reads that record.
+TEST_F(PersistentObjectTest, ARecordThatCannotBeReadFailsOnlyItsOwnLoad)
+{
+    class CUnreadableStorage : public CBinStorage
+    {
+    public:
+        using CBinStorage::CBinStorage;
+        CPersistentObject* LoadObjectRef(const char* pszName) override
+        {
+            if (std::strcmp(pszName, "Owner") == 0)
+                throw std::runtime_error("unreadable");
+            return CBinStorage::LoadObjectRef(pszName);
+        }
+    };
+    CPOM target(&m_factory);
+    auto* pFirst = target.CreateTypedObject<CTreeNode>("CTreeNode", NumberedId(0));
+    auto* pSecond = target.CreateTypedObject<CTreeNode>("CTreeNode", NumberedId(1));
+    CBinStorageManager manager(&target);
+    manager.CreateStorage(pFirst)->Save("Name", "first");
+    manager.AddStorage(new CUnreadableStorage(&manager, "CTreeNode", NumberedId(1)), NumberedId(1));
+    EXPECT_THROW(manager.Restore(), std::runtime_error);
+    EXPECT_EQ(pFirst->m_strName, "first");
+    EXPECT_EQ(pSecond->m_strName, "");
 }
 
 TEST_F(PersistentObjectTest, SetOwnerRefusesAnOwnerBelowTheChild)
