@@ -235,11 +235,13 @@ void CBinStorage::Normalize() const
 
 namespace {
 
-/// Whether the name at `p`, `nLength` bytes, is the text `pszName`.
+/// Whether the name at `p`, `nLength` bytes, is the text `pszName`. A kept name holds no NUL
+/// (names are read up to their first one, or taken as C texts), so a shorter `pszName`
+/// differs at its terminator and is never read past it.
 bool NameIs(const char* p, size_t nLength, const char* pszName)
 {
     for (size_t i = 0; i < nLength; ++i) {
-        if (pszName[i] != p[i] || pszName[i] == '\0')
+        if (pszName[i] != p[i])
             return false;
     }
     return pszName[nLength] == '\0';
@@ -247,29 +249,40 @@ bool NameIs(const char* p, size_t nLength, const char* pszName)
 
 } // namespace
 
+const BYTE* CBinStorage::ValueOf(const CEntry& entry, WORD& nTag) const
+{
+    const BYTE* pTag = Records() + entry.nOffset + 4 + entry.nNameLength;
+    nTag = GetLE<WORD>(pTag);
+    return pTag + 2;
+}
+
 const BYTE* CBinStorage::FindSorted(const char* pszName, WORD& nTag) const
 {
+    // Most look-ups find the name where the last storage of the same size had it: that path
+    // is kept short, the search goes on elsewhere.
     if (!pszName)
         pszName = "";
-    const CEntry* const pEntries = Entries();
-    const size_t nEntries = EntryCount();
-    const auto found = [&](const CEntry& entry) {
-        const BYTE* pTag = Records() + entry.nOffset + 4 + entry.nNameLength;
-        nTag = GetLE<WORD>(pTag);
-        return pTag + 2;
-    };
-    auto* pManager = static_cast<const CBinStorageManager*>(m_pStorageManager);
-    CBinStorageManager::CNameHint* pHint =
-        pManager ? &pManager->HintFor(pszName, nEntries) : nullptr;
-    if (pHint && pHint->pszName.load(std::memory_order_relaxed) == pszName) {
-        const unsigned nIndex = pHint->nIndex.load(std::memory_order_relaxed);
-        if (nIndex < nEntries) {
-            const std::string_view name = NameOf(pEntries[nIndex]);
-            if (NameIs(name.data(), name.size(), pszName))
-                return found(pEntries[nIndex]);
+    if (m_pStorageManager) {
+        const size_t nEntries = EntryCount();
+        const CBinStorageManager::CNameHint& hint =
+            static_cast<const CBinStorageManager*>(m_pStorageManager)->HintFor(pszName, nEntries);
+        if (hint.pszName.load(std::memory_order_relaxed) == pszName) {
+            const unsigned nIndex = hint.nIndex.load(std::memory_order_relaxed);
+            if (nIndex < nEntries) {
+                const CEntry& entry = Entries()[nIndex];
+                if (NameIs(reinterpret_cast<const char*>(Records()) + entry.nOffset + 4,
+                           entry.nNameLength, pszName))
+                    return ValueOf(entry, nTag);
+            }
         }
     }
+    return SearchSorted(pszName, nTag);
+}
 
+const BYTE* CBinStorage::SearchSorted(const char* pszName, WORD& nTag) const
+{
+    const CEntry* const pEntries = Entries();
+    const size_t nEntries = EntryCount();
     const std::string_view name = pszName;
     const unsigned long long nKey = NameKey(name.data(), name.size());
     // Keys that differ order the names; equal keys leave it to the whole names.
@@ -283,11 +296,13 @@ const BYTE* CBinStorage::FindSorted(const char* pszName, WORD& nTag) const
     if (it == pEnd || it->nKey != nKey || it->nNameLength != name.size()
         || (name.size() > 8 && NameOf(*it).substr(8) != name.substr(8)))
         return nullptr;
-    if (pHint) {
-        pHint->pszName.store(pszName, std::memory_order_relaxed);
-        pHint->nIndex.store(static_cast<unsigned>(it - pEntries), std::memory_order_relaxed);
+    if (m_pStorageManager) {
+        CBinStorageManager::CNameHint& hint =
+            static_cast<const CBinStorageManager*>(m_pStorageManager)->HintFor(pszName, nEntries);
+        hint.pszName.store(pszName, std::memory_order_relaxed);
+        hint.nIndex.store(static_cast<unsigned>(it - pEntries), std::memory_order_relaxed);
     }
-    return found(*it);
+    return ValueOf(*it, nTag);
 }
 
 bool CBinStorage::Save(const char* pszName, const VARIANT& value)

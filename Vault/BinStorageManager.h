@@ -130,7 +130,7 @@ private:
     BYTE* m_pLoadedNext = nullptr;
     size_t m_nLoadedLeft = 0;
     void* m_pLoadedLast = nullptr;
-    mutable std::array<CNameHint, 256> m_nameHints;
+    mutable std::array<CNameHint, 1024> m_nameHints;
     DWORD m_nOutputUsed = 0;
     DWORD m_nOutputCapacity = 0;
 };
