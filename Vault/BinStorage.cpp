@@ -240,7 +240,14 @@ namespace {
 /// differs at its terminator and is never read past it.
 bool NameIs(const char* p, size_t nLength, const char* pszName)
 {
-    for (size_t i = 0; i < nLength; ++i) {
+    // Four bytes a round, each still read only once those before it matched.
+    size_t i = 0;
+    for (; i + 4 <= nLength; i += 4) {
+        if (pszName[i] != p[i] || pszName[i + 1] != p[i + 1] || pszName[i + 2] != p[i + 2]
+            || pszName[i + 3] != p[i + 3])
+            return false;
+    }
+    for (; i < nLength; ++i) {
         if (pszName[i] != p[i])
             return false;
     }
@@ -249,7 +256,8 @@ bool NameIs(const char* p, size_t nLength, const char* pszName)
 
 } // namespace
 
-const BYTE* CBinStorage::ValueOf(const CEntry& entry, WORD& nTag) const
+// Inline: a member of an exported class is otherwise called, never inlined, in the library.
+inline const BYTE* CBinStorage::ValueOf(const CEntry& entry, WORD& nTag) const
 {
     const BYTE* pTag = Records() + entry.nOffset + 4 + entry.nNameLength;
     nTag = GetLE<WORD>(pTag);
@@ -745,17 +753,29 @@ std::string_view StoredName(const BYTE* p, DWORD nLength, CString& converted)
 }
 
 /// Whether every byte of the name is ASCII and none is NUL, as a kept name's are; eight at
-/// a time, since every property of a stream is checked.
-bool IsKeptName(const BYTE* p, size_t nLength)
+/// a time, since every property of a stream is checked. Bytes up to `pEnd` may be read.
+bool IsKeptName(const BYTE* p, size_t nLength, const BYTE* pEnd)
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    // A high bit set in a byte, or a byte that is 0.
+    const auto isBad = [](std::uint64_t word) {
+        return ((word | ((word - kOnes) & ~word)) & kHighs) != 0;
+    };
     for (; nLength >= 8; p += 8, nLength -= 8) {
         std::uint64_t word;
         std::memcpy(&word, p, 8);
-        // A high bit set in a byte, or a byte that is 0.
-        if ((word | ((word - kOnes) & ~word)) & kHighs)
+        if (isBad(word))
             return false;
+    }
+    if (nLength == 0)
+        return true;
+    if (std::endian::native == std::endian::little && pEnd - p >= 8) {
+        // The name's last bytes are the word's low ones; those past it count as valid.
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        const std::uint64_t mask = (std::uint64_t(1) << (8 * nLength)) - 1;
+        return !isBad((word & mask) | (kOnes & ~mask));
     }
     for (; nLength; ++p, --nLength) {
         if (*p - 1U >= 0x7FU)
@@ -839,7 +859,7 @@ bool CBinStorage::Read(CBinStorageManager& manager)
         const int nOrder = i == 0                 ? -1
                            : nPreviousKey != nKey ? (nPreviousKey < nKey ? -1 : 1)
                                                   : previous.compare(name);
-        bAsKept = IsKeptName(pName, nNameLength) && nOrder != 0
+        bAsKept = IsKeptName(pName, nNameLength, pInputEnd) && nOrder != 0
                   && (nTag != TAG_BOOL || *value.p <= 1)
                   && (!IsText(nTag) || GetLE<DWORD>(value.p - 4) == value.nLength / 2 + 1)
                   && nEntries < nEntryRoom;

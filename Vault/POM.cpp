@@ -75,7 +75,8 @@ CPOM::~CPOM()
     std::free(m_pSlots);
 }
 
-CPOM::IndexSlot* CPOM::FindSlot(const GUID& id)
+// Inline: a member of an exported class is otherwise called, never inlined, in the library.
+inline CPOM::IndexSlot* CPOM::FindSlot(const GUID& id)
 {
     if (!m_nSlots)
         return nullptr;
