@@ -54,8 +54,8 @@ struct CPOM::IndexSlot
 {
     GUID id;
     vault::ObjectTable::iterator it;
-    // The entry's object, but while the table clears, when only the entry is kept up to
-    // date: an object that goes then leaves its entry empty.
+    // The entry's object. While the table clears, only the entry is kept current (an object
+    // that goes empties it), so look-ups then read the entry instead.
     CPersistentObject* pObject;
 
     bool IsEmpty() const { return it == vault::ObjectTable::iterator(); }
@@ -208,6 +208,8 @@ bool CPOM::AddObject(CPersistentObject* pObject)
         // The entry of an object that went while the table clears.
         it->second = pObject;
         --m_nVacant;
+        // Emptied entries live only while the table clears; should one outlast it, its slot
+        // must still answer with the object.
         if (!m_nClearing)
             if (IndexSlot* pSlot = FindSlot(id))
                 pSlot->pObject = pObject;
