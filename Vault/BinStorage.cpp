@@ -235,11 +235,20 @@ void CBinStorage::Normalize() const
 
 namespace {
 
-/// Whether the name at `p`, `nLength` bytes, is the text `pszName`.
+/// Whether the name at `p`, `nLength` bytes, is the text `pszName`. A kept name holds no NUL
+/// (names are read up to their first one, or taken as C texts), so a shorter `pszName`
+/// differs at its terminator and is never read past it.
 bool NameIs(const char* p, size_t nLength, const char* pszName)
 {
-    for (size_t i = 0; i < nLength; ++i) {
-        if (pszName[i] != p[i] || pszName[i] == '\0')
+    // Four bytes a round, each still read only once those before it matched.
+    size_t i = 0;
+    for (; i + 4 <= nLength; i += 4) {
+        if (pszName[i] != p[i] || pszName[i + 1] != p[i + 1] || pszName[i + 2] != p[i + 2]
+            || pszName[i + 3] != p[i + 3])
+            return false;
+    }
+    for (; i < nLength; ++i) {
+        if (pszName[i] != p[i])
             return false;
     }
     return pszName[nLength] == '\0';
@@ -247,29 +256,44 @@ bool NameIs(const char* p, size_t nLength, const char* pszName)
 
 } // namespace
 
+// Inline: a member of an exported class is otherwise called, never inlined, in the library.
+inline const BYTE* CBinStorage::ValueOf(const CEntry& entry, WORD& nTag) const
+{
+    const BYTE* pTag = Records() + entry.nOffset + 4 + entry.nNameLength;
+    nTag = GetLE<WORD>(pTag);
+    return pTag + 2;
+}
+
 const BYTE* CBinStorage::FindSorted(const char* pszName, WORD& nTag) const
 {
+    // Most look-ups find the name where the last storage of the same size had it: that path
+    // is kept short, the search goes on elsewhere.
     if (!pszName)
         pszName = "";
-    const CEntry* const pEntries = Entries();
-    const size_t nEntries = EntryCount();
-    const auto found = [&](const CEntry& entry) {
-        const BYTE* pTag = Records() + entry.nOffset + 4 + entry.nNameLength;
-        nTag = GetLE<WORD>(pTag);
-        return pTag + 2;
-    };
-    auto* pManager = static_cast<const CBinStorageManager*>(m_pStorageManager);
-    CBinStorageManager::CNameHint* pHint =
-        pManager ? &pManager->HintFor(pszName, nEntries) : nullptr;
-    if (pHint && pHint->pszName.load(std::memory_order_relaxed) == pszName) {
-        const unsigned nIndex = pHint->nIndex.load(std::memory_order_relaxed);
-        if (nIndex < nEntries) {
-            const std::string_view name = NameOf(pEntries[nIndex]);
-            if (NameIs(name.data(), name.size(), pszName))
-                return found(pEntries[nIndex]);
+    if (m_pStorageManager) {
+        const size_t nEntries = EntryCount();
+        const CBinStorageManager::CNameHint* const pHints =
+            static_cast<const CBinStorageManager*>(m_pStorageManager)->HintsFor(pszName, nEntries);
+        for (int nWay = 0; nWay < 2; ++nWay) {
+            const CBinStorageManager::CNameHint& hint = pHints[nWay];
+            if (hint.pszName.load(std::memory_order_relaxed) != pszName)
+                continue;
+            const unsigned nIndex = hint.nIndex.load(std::memory_order_relaxed);
+            if (nIndex < nEntries) {
+                const CEntry& entry = Entries()[nIndex];
+                if (NameIs(reinterpret_cast<const char*>(Records()) + entry.nOffset + 4,
+                           entry.nNameLength, pszName))
+                    return ValueOf(entry, nTag);
+            }
         }
     }
+    return SearchSorted(pszName, nTag);
+}
 
+const BYTE* CBinStorage::SearchSorted(const char* pszName, WORD& nTag) const
+{
+    const CEntry* const pEntries = Entries();
+    const size_t nEntries = EntryCount();
     const std::string_view name = pszName;
     const unsigned long long nKey = NameKey(name.data(), name.size());
     // Keys that differ order the names; equal keys leave it to the whole names.
@@ -283,11 +307,18 @@ const BYTE* CBinStorage::FindSorted(const char* pszName, WORD& nTag) const
     if (it == pEnd || it->nKey != nKey || it->nNameLength != name.size()
         || (name.size() > 8 && NameOf(*it).substr(8) != name.substr(8)))
         return nullptr;
-    if (pHint) {
-        pHint->pszName.store(pszName, std::memory_order_relaxed);
-        pHint->nIndex.store(static_cast<unsigned>(it - pEntries), std::memory_order_relaxed);
+    if (m_pStorageManager) {
+        // The newer place first; the older one stays as the second.
+        CBinStorageManager::CNameHint* const pHints =
+            static_cast<const CBinStorageManager*>(m_pStorageManager)->HintsFor(pszName, nEntries);
+        pHints[1].pszName.store(pHints[0].pszName.load(std::memory_order_relaxed),
+                                std::memory_order_relaxed);
+        pHints[1].nIndex.store(pHints[0].nIndex.load(std::memory_order_relaxed),
+                               std::memory_order_relaxed);
+        pHints[0].pszName.store(pszName, std::memory_order_relaxed);
+        pHints[0].nIndex.store(static_cast<unsigned>(it - pEntries), std::memory_order_relaxed);
     }
-    return found(*it);
+    return ValueOf(*it, nTag);
 }
 
 bool CBinStorage::Save(const char* pszName, const VARIANT& value)
@@ -651,6 +682,7 @@ public:
         return p != nullptr;
     }
     size_t Left() const { return m_nLeft; }
+    const BYTE* Pos() const { return m_p; }
 
 private:
     const BYTE* m_p;
@@ -664,8 +696,9 @@ struct CValueSpan
     size_t nLength = 0;      // of the value bytes kept (a text up to its terminator)
 };
 
-/// Reads the value of the tag; false when it is incomplete or the tag invalid.
-bool TakeValue(CRecordReader& reader, WORD nTag, CValueSpan& value)
+/// Reads the value of the tag; false when it is incomplete or the tag invalid. Inline: it
+/// runs for every property of a stream.
+[[gnu::always_inline]] inline bool TakeValue(CRecordReader& reader, WORD nTag, CValueSpan& value)
 {
     switch (nTag) {
     case CBinStorage::TAG_LONG:
@@ -719,6 +752,48 @@ std::string_view StoredName(const BYTE* p, DWORD nLength, CString& converted)
     return std::string_view(converted.GetString());
 }
 
+/// Whether every byte of the name is ASCII and none is NUL, as a kept name's are; eight at
+/// a time, since every property of a stream is checked. Bytes up to `pEnd` may be read.
+bool IsKeptName(const BYTE* p, size_t nLength, const BYTE* pEnd)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    // A high bit set in a byte, or a byte that is 0.
+    const auto isBad = [](std::uint64_t word) {
+        return ((word | ((word - kOnes) & ~word)) & kHighs) != 0;
+    };
+    for (; nLength >= 8; p += 8, nLength -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (isBad(word))
+            return false;
+    }
+    if (nLength == 0)
+        return true;
+    if (std::endian::native == std::endian::little && pEnd - p >= 8) {
+        // The name's last bytes are the word's low ones; those past it count as valid.
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        const std::uint64_t mask = (std::uint64_t(1) << (8 * nLength)) - 1;
+        return !isBad((word & mask) | (kOnes & ~mask));
+    }
+    for (; nLength; ++p, --nLength) {
+        if (*p - 1U >= 0x7FU)
+            return false;
+    }
+    return true;
+}
+
+/// NameKey of a name with at least 8 bytes readable from its start.
+unsigned long long NameKeyAt(const BYTE* p, size_t nLength)
+{
+    unsigned long long nKey;
+    std::memcpy(&nKey, p, 8);
+    if constexpr (std::endian::native == std::endian::little)
+        nKey = __builtin_bswap64(nKey);
+    return nLength >= 8 ? nKey : nKey & ~(~0ull >> (8 * nLength));
+}
+
 } // namespace
 
 bool CBinStorage::Read(CBinStorageManager& manager)
@@ -758,8 +833,11 @@ bool CBinStorage::Read(CBinStorageManager& manager)
     bAsKept = bAsKept && (pEntries || nEntryRoom == 0);
     size_t nEntries = 0;
     std::string_view previous;
+    unsigned long long nPreviousKey = 0;
+    const BYTE* const pProperties = reader.Pos();
+    const BYTE* const pInputEnd = reader.Pos() + reader.Left();
     for (DWORD i = 0; i < nCount; ++i) {
-        const size_t nAt = manager.Remaining() - reader.Left() - nPropertiesAt;
+        const BYTE* const pAt = reader.Pos();
         DWORD nNameLength;
         const BYTE* pName = nullptr;
         WORD nTag;
@@ -774,23 +852,29 @@ bool CBinStorage::Read(CBinStorageManager& manager)
         if (!bAsKept)
             continue;
         const std::string_view name(reinterpret_cast<const char*>(pName), nNameLength);
-        bAsKept = std::all_of(pName, pName + nNameLength, [](BYTE c) { return c - 1U < 0x7FU; })
-                  && name != previous && (nTag != TAG_BOOL || *value.p <= 1)
+        const unsigned long long nKey = pInputEnd - pName >= 8 ? NameKeyAt(pName, nNameLength)
+                                                               : NameKey(name.data(), name.size());
+        // The order of the name after the one before; kept names hold no NUL, so their keys
+        // order them unless equal.
+        const int nOrder = i == 0                 ? -1
+                           : nPreviousKey != nKey ? (nPreviousKey < nKey ? -1 : 1)
+                                                  : previous.compare(name);
+        bAsKept = IsKeptName(pName, nNameLength, pInputEnd) && nOrder != 0
+                  && (nTag != TAG_BOOL || *value.p <= 1)
                   && (!IsText(nTag) || GetLE<DWORD>(value.p - 4) == value.nLength / 2 + 1)
                   && nEntries < nEntryRoom;
-        bSorted = bSorted && (i == 0 || NameLess(previous, name));
+        bSorted = bSorted && nOrder < 0;
         previous = name;
-        const size_t nLength = manager.Remaining() - reader.Left() - nPropertiesAt - nAt;
+        nPreviousKey = nKey;
         if (bAsKept)
-            pEntries[nEntries++] = {static_cast<DWORD>(nAt), static_cast<DWORD>(nLength),
-                                    nNameLength, NameKey(name.data(), name.size())};
+            pEntries[nEntries++] = {static_cast<DWORD>(pAt - pProperties),
+                                    static_cast<DWORD>(reader.Pos() - pAt), nNameLength, nKey};
     }
     const size_t nRecordLength = manager.Remaining() - reader.Left();
     const size_t nPropertyBytes = nRecordLength - nPropertiesAt;
     if (pEntries)
         manager.ShrinkLoaded(pEntries, bAsKept ? nEntries * sizeof(CEntry) : 0);
     if (bAsKept && nPropertyBytes <= INT32_MAX) {
-        const BYTE* pProperties = manager.GetInput() + nPropertiesAt;
         auto* pRecords =
             nEntries ? static_cast<BYTE*>(manager.AllocateLoaded(nPropertyBytes)) : nullptr;
         if (pRecords) {

@@ -104,6 +104,10 @@ private:
         return FindSorted(pszName, nTag);
     }
     const BYTE* FindSorted(const char* pszName, WORD& nTag) const;
+    /// FindSorted once the name is not where the manager's hint says; `pszName` not null.
+    [[gnu::noinline]] const BYTE* SearchSorted(const char* pszName, WORD& nTag) const;
+    /// The value bytes of the entry's record, its tag into `nTag`.
+    const BYTE* ValueOf(const CEntry& entry, WORD& nTag) const;
     /// The bytes of the binary property under the name when it holds exactly `nSize`.
     const BYTE* FindBinary(const char* pszName, size_t nSize) const;
     /// Sorts the records by name and drops all but the last saved under each name.

@@ -71,20 +71,21 @@ public:
     /// Gives back the end of the last block AllocateLoaded made, keeping its first `nBytes`.
     void ShrinkLoaded(void* pBlock, size_t nBytes);
 
-    /// Where a storage of this manager holding `nEntries` properties last found one under the
+    /// Where storages of this manager holding `nEntries` properties last found one under the
     /// name at `pszName`: objects of a type hold the same names in the same places, and their
-    /// loads ask with the same texts. Only a hint; the entry there is checked before it is
-    /// used.
+    /// loads ask with the same texts. Two places, the newer first, since objects of two
+    /// kinds with as many properties may hold a name in different places. Only hints; the
+    /// entry there is checked before it is used.
     struct CNameHint
     {
         std::atomic<const char*> pszName{nullptr};
         std::atomic<unsigned> nIndex{0};
     };
-    CNameHint& HintFor(const char* pszName, size_t nEntries) const
+    CNameHint* HintsFor(const char* pszName, size_t nEntries) const
     {
         // The count keeps types with a name at different places apart.
         const auto n = reinterpret_cast<std::uintptr_t>(pszName) ^ (nEntries << 12);
-        return m_nameHints[((n >> 3) ^ (n >> 11)) % m_nameHints.size()];
+        return &m_nameHints[2 * (((n >> 3) ^ (n >> 11)) % (m_nameHints.size() / 2))];
     }
 
     /// Bytes of input not yet read.
@@ -130,7 +131,7 @@ private:
     BYTE* m_pLoadedNext = nullptr;
     size_t m_nLoadedLeft = 0;
     void* m_pLoadedLast = nullptr;
-    mutable std::array<CNameHint, 256> m_nameHints;
+    mutable std::array<CNameHint, 1024> m_nameHints;
     DWORD m_nOutputUsed = 0;
     DWORD m_nOutputCapacity = 0;
 };

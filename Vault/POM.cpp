@@ -9,13 +9,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace {
-
-// A slot's tag is its id's hash, never one of these.
-constexpr std::uint64_t kEmptySlot = 0;
-constexpr std::uint64_t kRemovedSlot = 1;
 
 // The table this thread clears: Clear holds its lock throughout, and the objects it deletes
 // leave and look each other up once each, so taking the lock again for them is pure cost.
@@ -43,26 +40,34 @@ private:
     std::recursive_mutex* m_pMutex;
 };
 
-std::uint64_t TagOf(const GUID& id)
+std::uint64_t HashOf(const GUID& id)
 {
-    std::uint64_t tag = (vault::GuidHalf(id, 0) ^ (vault::GuidHalf(id, 1) * 0x9E3779B97F4A7C15ull))
-                        * 0xC2B2AE3D27D4EB4Full;
-    tag ^= tag >> 29;
-    return tag < 2 ? tag + 2 : tag;
+    std::uint64_t hash = (vault::GuidHalf(id, 0) ^ (vault::GuidHalf(id, 1) * 0x9E3779B97F4A7C15ull))
+                         * 0xC2B2AE3D27D4EB4Full;
+    return hash ^ (hash >> 29);
 }
 
 } // namespace
 
+// Empty: a null iterator; removed: the map's end, which no entry has.
 struct CPOM::IndexSlot
 {
-    std::uint64_t tag;
+    GUID id;
     vault::ObjectTable::iterator it;
+    // The entry's object. While the table clears, only the entry is kept current (an object
+    // that goes empties it), so look-ups then read the entry instead.
+    CPersistentObject* pObject;
+
+    bool IsEmpty() const { return it == vault::ObjectTable::iterator(); }
 };
 
 CPOM::CPOM(CCreator* pCreator)
     : m_table(vault::ObjectTable::allocator_type(&m_entryPool))
     , m_pCreator(pCreator)
-{}
+{
+    for (auto& it : m_recent)
+        it = m_table.end();
+}
 
 CPOM::~CPOM()
 {
@@ -70,44 +75,53 @@ CPOM::~CPOM()
     std::free(m_pSlots);
 }
 
-vault::ObjectTable::iterator CPOM::Find(const GUID& id)
+// Inline: a member of an exported class is otherwise called, never inlined, in the library.
+inline CPOM::IndexSlot* CPOM::FindSlot(const GUID& id)
 {
     if (!m_nSlots)
-        return m_table.end();
-    const std::uint64_t tag = TagOf(id);
+        return nullptr;
+    const auto end = m_table.end();
     const std::size_t mask = m_nSlots - 1;
-    for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
-        const IndexSlot& slot = m_pSlots[i];
-        if (slot.tag == kEmptySlot)
-            return m_table.end();
-        if (slot.tag == tag && std::memcmp(&slot.it->first, &id, sizeof(GUID)) == 0)
-            return slot.it;
+    for (std::size_t i = HashOf(id) & mask;; i = (i + 1) & mask) {
+        IndexSlot& slot = m_pSlots[i];
+        if (slot.IsEmpty())
+            return nullptr;
+        if (slot.it != end && vault::internal::SameGuid(slot.id, id))
+            return &slot;
     }
+}
+
+vault::ObjectTable::iterator CPOM::Find(const GUID& id)
+{
+    IndexSlot* pSlot = FindSlot(id);
+    return pSlot ? pSlot->it : m_table.end();
 }
 
 void CPOM::ReserveIndex()
 {
-    // At most half the slots in use; a resize leaves a third of them live at most.
+    // At most half the slots in use; a resize leaves two fifths of them live at most.
     if ((m_nSlotsUsed + 1) * 2 <= m_nSlots)
         return;
     std::size_t nSlots = 16;
-    while (nSlots < (m_nSlotsLive + 1) * 3)
+    while (nSlots * 2 < (m_nSlotsLive + 1) * 5)
         nSlots *= 2;
     ResizeIndex(nSlots);
 }
 
 void CPOM::ResizeIndex(std::size_t nSlots)
 {
+    // Zeroed memory is all empty slots: a null iterator is a null node pointer.
     auto* pSlots = static_cast<IndexSlot*>(std::calloc(nSlots, sizeof(IndexSlot)));
     if (!pSlots)
         throw std::bad_alloc();
+    const auto end = m_table.end();
     const std::size_t mask = nSlots - 1;
     for (std::size_t n = 0; n < m_nSlots; ++n) {
         const IndexSlot& slot = m_pSlots[n];
-        if (slot.tag == kEmptySlot || slot.tag == kRemovedSlot)
+        if (slot.IsEmpty() || slot.it == end)
             continue;
-        std::size_t i = slot.tag & mask;
-        while (pSlots[i].tag != kEmptySlot)
+        std::size_t i = HashOf(slot.id) & mask;
+        while (!pSlots[i].IsEmpty())
             i = (i + 1) & mask;
         pSlots[i] = slot;
     }
@@ -119,32 +133,50 @@ void CPOM::ResizeIndex(std::size_t nSlots)
 
 void CPOM::IndexEntry(vault::ObjectTable::iterator it)
 {
-    const std::uint64_t tag = TagOf(it->first);
     const std::size_t mask = m_nSlots - 1;
-    std::size_t i = tag & mask;
-    while (m_pSlots[i].tag != kEmptySlot)
+    std::size_t i = HashOf(it->first) & mask;
+    while (!m_pSlots[i].IsEmpty())
         i = (i + 1) & mask;
-    m_pSlots[i] = IndexSlot{tag, it};
+    m_pSlots[i] = IndexSlot{it->first, it, it->second};
     ++m_nSlotsUsed;
     ++m_nSlotsLive;
 }
 
 void CPOM::UnindexEntry(const GUID& id)
 {
-    if (!m_nSlots)
-        return;
-    const std::uint64_t tag = TagOf(id);
-    const std::size_t mask = m_nSlots - 1;
-    for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
-        IndexSlot& slot = m_pSlots[i];
-        if (slot.tag == kEmptySlot)
-            return;
-        if (slot.tag == tag && std::memcmp(&slot.it->first, &id, sizeof(GUID)) == 0) {
-            slot.tag = kRemovedSlot;
-            --m_nSlotsLive;
-            return;
+    if (IndexSlot* pSlot = FindSlot(id)) {
+        pSlot->it = m_table.end();
+        pSlot->pObject = nullptr;
+        --m_nSlotsLive;
+    }
+}
+
+bool CPOM::HintFor(const GUID& id, vault::ObjectTable::iterator& before)
+{
+    const auto end = m_table.end();
+    const auto less = m_table.key_comp();
+    before = end;
+    if (m_table.empty() || less(m_table.rbegin()->first, id))
+        return true;
+    constexpr int kMostSteps = 3;
+    for (auto recent : m_recent) {
+        if (recent == end || !less(recent->first, id))
+            continue;
+        auto next = std::next(recent);
+        for (int nStep = 0; next != end && less(next->first, id) && nStep < kMostSteps; ++nStep)
+            ++next;
+        if (next != end && less(id, next->first)) {
+            before = next;
+            return true;
         }
     }
+    return false;
+}
+
+void CPOM::NoteAdded(vault::ObjectTable::iterator it)
+{
+    m_recent[m_nNextRecent] = it;
+    m_nNextRecent = (m_nNextRecent + 1) % kRecentAdds;
 }
 
 GUID CPOM::CreateObjectId()
@@ -161,21 +193,27 @@ bool CPOM::AddObject(CPersistentObject* pObject)
     TableLock lock(this, m_lock);
     ReserveIndex(); // first, so that a failure leaves the table as it was
     ++m_nAdditions;
-    // A stream holds its objects in id order, so a load adds them one after another at the
-    // end: there the tree needs no search from the root.
+    // A stream holds its objects in id order: a load adds them at the end, or near the
+    // last added, where the tree needs no search from the root.
     const GUID& id = pObject->GetObjectId();
-    const bool bLast = m_table.empty() || m_table.key_comp()(m_table.rbegin()->first, id);
-    const auto [it, bAdded] =
-        bLast ? std::pair(m_table.emplace_hint(m_table.end(), id, pObject), true)
-              : m_table.emplace(id, pObject);
+    vault::ObjectTable::iterator before;
+    const auto [it, bAdded] = HintFor(id, before)
+                                  ? std::pair(m_table.emplace_hint(before, id, pObject), true)
+                                  : m_table.emplace(id, pObject);
     if (bAdded) {
         IndexEntry(it);
+        NoteAdded(it);
     } else {
         if (it->second)
             return false;
         // The entry of an object that went while the table clears.
         it->second = pObject;
         --m_nVacant;
+        // Emptied entries live only while the table clears; should one outlast it, its slot
+        // must still answer with the object.
+        if (!m_nClearing)
+            if (IndexSlot* pSlot = FindSlot(id))
+                pSlot->pObject = pObject;
     }
     pObject->m_listing.pTable = this;
     pObject->m_listing.entry = it;
@@ -204,6 +242,9 @@ bool CPOM::RemoveObject(CPersistentObject* pObject)
     } else {
         pObject->m_listing.pTable = nullptr;
         UnindexEntry(it->first);
+        for (auto& recent : m_recent)
+            if (recent == it)
+                recent = m_table.end();
         m_table.erase(it);
     }
     return true;
@@ -224,8 +265,10 @@ void CPOM::Vacate(vault::ObjectTable::iterator it)
 CPersistentObject* CPOM::GetObjectA(const GUID& id)
 {
     TableLock lock(this, m_lock);
-    auto it = Find(id);
-    return it == m_table.end() ? nullptr : it->second;
+    const IndexSlot* pSlot = FindSlot(id);
+    if (!pSlot)
+        return nullptr;
+    return m_nClearing ? pSlot->it->second : pSlot->pObject;
 }
 
 CPersistentObject* CPOM::CreateObject(const char* pszType, const GUID& id)
@@ -321,6 +364,8 @@ int CPOM::Clear()
     if (--m_nClearing == 0) {
         ++m_nRemovals;
         m_table.clear();
+        for (auto& recent : m_recent)
+            recent = m_table.end();
         m_nVacant = 0;
         std::free(m_pSlots);
         m_pSlots = nullptr;

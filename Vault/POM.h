@@ -88,11 +88,18 @@ private:
 
     /// Empties the entry of a clearing table; the object, if any, no longer holds it.
     void Vacate(vault::ObjectTable::iterator it);
+    /// The index slot of the entry under `id`, or null.
+    IndexSlot* FindSlot(const GUID& id);
     /// The entry under `id`, or the map's end.
     vault::ObjectTable::iterator Find(const GUID& id);
     /// Room in the index for one more entry; throws only std::bad_alloc.
     void ReserveIndex();
     void IndexEntry(vault::ObjectTable::iterator it);
+    /// Whether a new entry under `id` goes right before `before`, found at the end or a
+    /// step or two after an entry added lately; false when the id is held or no such place
+    /// was found.
+    bool HintFor(const GUID& id, vault::ObjectTable::iterator& before);
+    void NoteAdded(vault::ObjectTable::iterator it);
     void UnindexEntry(const GUID& id);
     void ResizeIndex(std::size_t nSlots);
 
@@ -100,11 +107,17 @@ private:
     vault::ObjectTable m_table;
     // Look-ups by id go to an open-addressed hash of the map's entries: a search of a large
     // map misses the cache at every level, and loading or closing a map looks up every
-    // object.
+    // object. A slot holds the id and the object too, so a look-up reads no tree node.
     IndexSlot* m_pSlots = nullptr;
     std::size_t m_nSlots = 0;     // a power of two, or 0
     std::size_t m_nSlotsUsed = 0; // full and removed slots: both lengthen a probe
     std::size_t m_nSlotsLive = 0;
+    // The entries added last. A stream's objects come in id order, each making a few objects
+    // of its own under fresh ids: the next one's place is mostly a step or two after one of
+    // the last, where a search from the root would miss the cache level after level.
+    static constexpr int kRecentAdds = 4;
+    vault::ObjectTable::iterator m_recent[kRecentAdds];
+    int m_nNextRecent = 0;
     std::recursive_mutex m_lock; // guards add, remove, look-up and Clear
     CCreator* m_pCreator;
     // While Clear runs, an object that goes leaves its entry behind empty, and the whole map

@@ -225,6 +225,9 @@ TEST_F(BinStorageTest, ARecordReadsAsItsPropertiesKeptInTurn)
         {"a name cut at its NUL",
          {prop(std::string("B\0x", 3), 0, one), prop("A", 0, two)},
          {prop("A", 0, two), prop("B", 0, one)}},
+        {"a long name cut at its NUL past its first eight bytes",
+         {prop("A", 0, two), prop(std::string("ABCDEFGHI\0y", 11), 0, one)},
+         {prop("A", 0, two), prop("ABCDEFGHI", 0, one)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhat);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -230,6 +231,45 @@ TEST_F(POMTest, LookUpsFollowObjectsThatComeAndGo)
     }
     EXPECT_EQ(nWrong, 0);
     EXPECT_EQ(m_pom.Size(), nLive);
+}
+
+// A load adds a stream's objects in id order, each making objects of its own under fresh ids,
+// and some go again at once: the table's order and look-ups must hold whatever place each
+// add starts from.
+TEST_F(POMTest, AddsInIdOrderAmongFreshIdsAndRemovalsKeepTheTableWhole)
+{
+    std::mt19937 random(7);
+    std::vector<GUID> stream(3000);
+    for (GUID& id : stream) {
+        std::uniform_int_distribution<unsigned> byte(0, 255);
+        for (size_t i = 0; i < sizeof(GUID); ++i)
+            reinterpret_cast<unsigned char*>(&id)[i] = static_cast<unsigned char>(byte(random));
+    }
+    std::sort(stream.begin(), stream.end(), vault::GuidLess());
+    std::vector<CPersistentObject*> live;
+    for (size_t n = 0; n < stream.size(); ++n) {
+        live.push_back(m_pom.CreateObject("CLeaf", stream[n]));
+        for (unsigned nOwn = n % 4; nOwn > 0; --nOwn)
+            live.push_back(m_pom.CreateObject("CLeaf", ID_NULL_OBJECT));
+        // The last added, and now and then the one before, go again.
+        for (size_t nGone = n % 7 == 0 ? 1 + n % 2 : 0; nGone > 0 && !live.empty(); --nGone) {
+            live.back()->Delete();
+            live.pop_back();
+        }
+    }
+    CPersistentObjectList listed;
+    m_pom.GetAllObjects(listed);
+    ASSERT_EQ(listed.size(), live.size());
+    // Strictly rising ids.
+    EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end(),
+                                 [](const CPersistentObject* a, const CPersistentObject* b) {
+                                     return !vault::GuidLess()(a->GetObjectId(), b->GetObjectId());
+                                 }),
+              listed.end());
+    int nWrong = 0;
+    for (CPersistentObject* pObject : live)
+        nWrong += m_pom.GetObjectA(pObject->GetObjectId()) != pObject;
+    EXPECT_EQ(nWrong, 0);
 }
 
 /// A persistent object that can be copied.
