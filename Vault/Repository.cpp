@@ -190,6 +190,8 @@ bool InflateWhole(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size_
 bool Inflate(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size_t nLength, BYTE* pDigest)
 {
     // A sound stream inflates whole; whatever that refuses, zlib decides as it always has.
+    // libdeflate also takes a few encodings zlib refuses (distance codes 30 and 31, the unused
+    // code of a one-code table); such a stream loads only if both digests match its content.
     if (nLength > 0 && InflateWhole(pIn, nInLength, pOut, nLength)) {
         if (pDigest)
             Digest(pOut, nLength, pDigest);
