@@ -5,6 +5,7 @@
 #include "internal/LargeBlock.h"
 #include "internal/ZlibStream.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -169,11 +170,33 @@ BYTE* Compress(const std::vector<vault::internal::ByteSpan>& spans, std::size_t 
     return pBlock;
 }
 
+// The whole stream in one call, when it inflates to exactly `nLength` bytes. libdeflate takes
+// about a third of zlib's time, but cannot stop on the way and say why.
+bool InflateWhole(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size_t nLength)
+{
+    using CDecompressor =
+        std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)>;
+    const CDecompressor pDecompressor(libdeflate_alloc_decompressor(),
+                                      &libdeflate_free_decompressor);
+    return pDecompressor
+           && libdeflate_zlib_decompress(pDecompressor.get(), pIn, nInLength, pOut, nLength,
+                                         nullptr)
+                  == LIBDEFLATE_SUCCESS;
+}
+
 // Exactly `nLength` bytes must come out of the stream, and the stream must end there. With
 // `pDigest`, the bytes are digested into it as they come out: a large payload's digest is
 // taken on another thread a piece behind the inflate, instead of in a second pass after it.
 bool Inflate(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size_t nLength, BYTE* pDigest)
 {
+    // A sound stream inflates whole; whatever that refuses, zlib decides as it always has.
+    // libdeflate also takes a few encodings zlib refuses (distance codes 30 and 31, the unused
+    // code of a one-code table); such a stream loads only if both digests match its content.
+    if (nLength > 0 && InflateWhole(pIn, nInLength, pOut, nLength)) {
+        if (pDigest)
+            Digest(pOut, nLength, pDigest);
+        return true;
+    }
     // What has come out so far, and kDone once no more will.
     constexpr std::uint64_t kDone = std::uint64_t(1) << 63;
     constexpr std::size_t kPiece = 512 * 1024;

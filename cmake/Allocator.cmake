@@ -17,6 +17,15 @@ elseif(NODARA_TCMALLOC)
         # Among the link flags it comes before every object and library, so it is the program's
         # first needed library; --no-as-needed keeps it though no object names it.
         add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:--push-state,--no-as-needed,${NODARA_TCMALLOC_LIBRARY},--pop-state>")
+        # The heap grows in ranges advised for huge pages (heap/HugePageAllocator.h): every
+        # program gets the object, whose start-up code makes it tcmalloc's source of memory.
+        find_path(NODARA_TCMALLOC_INCLUDE_DIR gperftools/malloc_extension.h)
+        if(NODARA_TCMALLOC_INCLUDE_DIR)
+            add_library(NodaraHeap OBJECT ${CMAKE_CURRENT_LIST_DIR}/heap/HugePageAllocator.cpp)
+            target_compile_options(NodaraHeap PRIVATE ${NODARA_WARNINGS})
+            target_include_directories(NodaraHeap PRIVATE ${NODARA_TCMALLOC_INCLUDE_DIR})
+            link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:NodaraHeap>")
+        endif()
     else()
         message(WARNING "tcmalloc not found (Debian package libgoogle-perftools-dev): the programs "
                         "use the C library's malloc. -DNODARA_TCMALLOC=OFF silences this.")

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -491,6 +493,100 @@ TEST_F(RepositoryStatus, ALargePayloadIsCheckedInTheSameOrder)
         } else {
             EXPECT_EQ(reader.LoadSection(section, "NodaraData"), c.bKeepsLastContent ? 1 : 0);
         }
+    }
+}
+
+// Text-like data: dynamic Huffman blocks with matches near and far, as a map's stream has.
+Bytes Wordy(std::size_t nSize, unsigned seed)
+{
+    const char* const words[] = {"topic", "Node", "CBaseNode", "x=", "1234", " ", "\n", "\0\0"};
+    std::mt19937 engine(seed);
+    Bytes bytes;
+    while (bytes.size() < nSize) {
+        const char* pszWord = words[engine() % std::size(words)];
+        bytes.insert(bytes.end(), pszWord,
+                     pszWord + std::max<std::size_t>(1, std::strlen(pszWord)));
+        bytes.push_back(static_cast<BYTE>(engine() % 64));
+    }
+    bytes.resize(nSize);
+    return bytes;
+}
+
+// However a stream is damaged, the load's answer is the one zlib gives: LOADED exactly when
+// zlib inflates the whole stream to the claimed length, with that content. Both digests are
+// made to match what zlib makes of it, so only the inflate decides.
+TEST_F(RepositoryStatus, DamagedStreamsFailWhereZlibFails)
+{
+    // What zlib makes of `stream`, and whether that is the whole of `nClaimed` bytes.
+    const auto inflateByZlib = [](const Bytes& stream, std::size_t nClaimed, Bytes& out) {
+        out.assign(nClaimed + 1, 0);
+        z_stream z = {};
+        if (inflateInit(&z) != Z_OK)
+            return false;
+        z.next_in = const_cast<Bytef*>(stream.data());
+        z.avail_in = static_cast<uInt>(stream.size());
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        const int nResult = inflate(&z, Z_FINISH);
+        out.resize(z.total_out);
+        inflateEnd(&z);
+        return nResult == Z_STREAM_END && out.size() == nClaimed;
+    };
+    // Small and large payloads take different ways through the load.
+    for (const std::size_t nSize : {std::size_t(20000), std::size_t(700000)}) {
+        SCOPED_TRACE(nSize);
+        Bytes sound = Save(nullptr, 1, "NodaraData", Wordy(nSize, static_cast<unsigned>(nSize)));
+        sound.erase(sound.begin(), sound.begin() + CRepository::HEADER_SIZE);
+        Bytes payload;
+        ASSERT_TRUE(inflateByZlib(sound, nSize + 16, payload));
+
+        struct Damage
+        {
+            Bytes stream;
+            std::size_t nClaimed;
+        };
+        std::vector<Damage> damages;
+        std::mt19937 engine(11);
+        for (int i = 0; i < 300; ++i) {
+            Bytes stream = sound;
+            stream[engine() % stream.size()] ^= static_cast<BYTE>(1 + engine() % 255);
+            damages.push_back({stream, payload.size()});
+        }
+        for (const std::size_t nCut :
+             {std::size_t(1), std::size_t(4), std::size_t(5), sound.size() / 2, sound.size() - 2})
+            damages.push_back({Bytes(sound.begin(), sound.end() - nCut), payload.size()});
+        for (const std::size_t nClaimed : {payload.size() - 1, payload.size() + 1, std::size_t(0)})
+            damages.push_back({sound, nClaimed});
+        damages.push_back({Concat({sound, Text("trailing")}), payload.size()});
+
+        int nLoaded = 0;
+        for (std::size_t i = 0; i < damages.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Damage& damage = damages[i];
+            Bytes zlibOut;
+            const bool bZlibLoads = inflateByZlib(damage.stream, damage.nClaimed, zlibOut);
+            Bytes file = Concat({kHead, {1, 0}, Bytes(32), {0, 0, 0, 0}, damage.stream});
+            CMD5 unpacked;
+            unpacked.Update(zlibOut.data(), zlibOut.size());
+            unpacked.Final(file.data() + 21);
+            CMD5 stored;
+            stored.Update(damage.stream.data(), damage.stream.size());
+            stored.Final(file.data() + 37);
+            for (int b = 0; b < 4; ++b)
+                file[53 + b] = static_cast<BYTE>(damage.nClaimed >> (8 * b));
+
+            CRepository reader;
+            ASSERT_EQ(Load(reader, file), bZlibLoads ? CRepository::LOADED : CRepository::DAMAGED);
+            if (bZlibLoads) {
+                ++nLoaded;
+                CDataBlock section;
+                ASSERT_EQ(reader.LoadSection(section, "NodaraData"), 1);
+                EXPECT_EQ(ToBytes(section), Bytes(zlibOut.begin() + 16, zlibOut.end()));
+            }
+        }
+        // The stream with bytes behind it loads, and so does damage to padding bits.
+        EXPECT_GT(nLoaded, 0);
+        EXPECT_LT(nLoaded, static_cast<int>(damages.size()) / 2);
     }
 }
 
