@@ -149,7 +149,8 @@ CBaseNode* CBaseNode::GetTopLevelNode()
 
 CDocumentNode* CBaseNode::GetDocumentNode()
 {
-    return dynamic_cast<CDocumentNode*>(GetTopLevelNode());
+    // Asked by every size and update of a topic, on open tens of thousands of times.
+    return ndbase::internal::FastCast<CDocumentNode>(GetTopLevelNode());
 }
 
 int CBaseNode::GetLevel()

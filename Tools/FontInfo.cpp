@@ -55,11 +55,17 @@ std::string_view TakeField(std::string_view& text)
     return field;
 }
 
-// A face of plain ASCII widens byte by byte, as any conversion would; nearly every face is.
-bool IsPlainAscii(std::string_view text)
+// A face of plain ASCII widens byte by byte, as any conversion would; nearly every face is,
+// and each view of a map sets one on open. False, with nothing written, for any other face.
+bool CopyPlainAsciiFace(std::string_view face, WCHAR* pFaceName)
 {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; });
+    if (!std::all_of(face.begin(), face.end(),
+                     [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; }))
+        return false;
+    const std::size_t length = std::min(face.size(), static_cast<std::size_t>(kFaceLength));
+    std::copy_n(face.data(), length, pFaceName);
+    pFaceName[length] = 0;
+    return true;
 }
 
 int Negated(int value)
@@ -154,13 +160,8 @@ bool CFontInfo::SetFontInfo(CString text)
     }
     std::string_view rest(text.GetString(), static_cast<std::size_t>(text.GetLength()));
     const std::string_view face = TakeField(rest);
-    if (IsPlainAscii(face)) {
-        const std::size_t length = std::min(face.size(), static_cast<std::size_t>(kFaceLength));
-        std::copy_n(face.data(), length, m_faceName);
-        m_faceName[length] = 0;
-    } else {
+    if (!CopyPlainAsciiFace(face, m_faceName))
         SetFaceName(CString(face.data(), static_cast<int>(face.size())));
-    }
     m_size = ReadInt(TakeField(rest));
     m_style = ReadInt(rest);
     Rebuild(static_cast<float>(m_size) * kPointsToPixels);
@@ -264,6 +265,10 @@ bool CFontInfo::IsEqual(CFontInfo* other) const
 
 void CFontInfo::SetFaceName(const CString& face)
 {
+    if (CopyPlainAsciiFace(
+            std::string_view(face.GetString(), static_cast<std::size_t>(face.GetLength())),
+            m_faceName))
+        return;
     const CStringW wide(face);
     int length = std::min(wide.GetLength(), kFaceLength);
     // Never keep half of a surrogate pair.
