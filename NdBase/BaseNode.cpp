@@ -149,7 +149,8 @@ CBaseNode* CBaseNode::GetTopLevelNode()
 
 CDocumentNode* CBaseNode::GetDocumentNode()
 {
-    return dynamic_cast<CDocumentNode*>(GetTopLevelNode());
+    // Asked by every size and update of a topic, on open tens of thousands of times.
+    return ndbase::internal::FastCast<CDocumentNode>(GetTopLevelNode());
 }
 
 int CBaseNode::GetLevel()
@@ -1273,16 +1274,17 @@ bool CBaseNode::Load(CStorage* pStorage)
         return !pLink || !linkers.insert(pLink).second || !IsStoredTargetOf(pStorage, pLink, this);
     });
     pStorage->Load("Collapsed", m_bCollapsed);
+    using ndbase::internal::FastCast;
     m_pLayout =
-        OwnChildOrNull(pStorage, dynamic_cast<CLayout*>(pStorage->LoadObjectRef("layout")), pSelf);
+        OwnChildOrNull(pStorage, FastCast<CLayout>(pStorage->LoadObjectRef("layout")), pSelf);
     m_pObjectDot = OwnChildOrNull(
-        pStorage, dynamic_cast<CObjectDot*>(pStorage->LoadObjectRef("CObjectDot")), pSelf);
+        pStorage, FastCast<CObjectDot>(pStorage->LoadObjectRef("CObjectDot")), pSelf);
     pStorage->Load("IncludeInExport", m_bIncludeInExport);
     LONG nValue = 0;
     if (pStorage->Load("OldLevel", nValue))
         m_nOldLevel = nValue;
-    m_pTimeInfo = OwnChildOrNull(
-        pStorage, dynamic_cast<CTimeInfo*>(pStorage->LoadObjectRef("TimeInfo")), pSelf);
+    m_pTimeInfo =
+        OwnChildOrNull(pStorage, FastCast<CTimeInfo>(pStorage->LoadObjectRef("TimeInfo")), pSelf);
     if (pStorage->Load("Priority", nValue))
         m_nPriority = nValue;
     if (pStorage->Load("PercentComplete", nValue))

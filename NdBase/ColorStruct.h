@@ -6,6 +6,9 @@
 #include <gdiplus.h>
 #include <ndbase_export.h>
 
+#include <cstring>
+#include <string>
+
 /// A view's colour: an id of the map's colour list, resolved on demand and not owned, or a
 /// colour of the view's own. Stored under a key ending in "ID" or in "Value".
 struct NDBASE_EXPORT ColorStruct
@@ -44,14 +47,13 @@ struct NDBASE_EXPORT ColorStruct
     /// value, 0x00000001 when that is missing too.
     void Load(CStorage* pStorage, const char* pszPrefix)
     {
-        const CString prefix(pszPrefix);
         LONG value = 0;
-        if (pStorage->Load(prefix + "ID", value)) {
+        if (pStorage->Load(Key(pszPrefix, "ID").c_str(), value)) {
             SetID(static_cast<unsigned int>(value));
             return;
         }
         value = 1;
-        pStorage->Load(prefix + "Value", value);
+        pStorage->Load(Key(pszPrefix, "Value").c_str(), value);
         SetValue(static_cast<DWORD>(value));
     }
 
@@ -61,4 +63,28 @@ struct NDBASE_EXPORT ColorStruct
     // Kept in place: every text view has a colour of its own, and a block of the heap for
     // four bytes cost more to free than the rest of the colour.
     Gdiplus::Color ownColor;
+
+private:
+    /// A key name on the stack: every view loads its colours on open. A long prefix goes to
+    /// the heap.
+    class Key
+    {
+    public:
+        Key(const char* pszPrefix, const char* pszSuffix)
+        {
+            const std::size_t nPrefix = std::strlen(pszPrefix);
+            const std::size_t nSuffix = std::strlen(pszSuffix);
+            if (nPrefix + nSuffix < sizeof(m_szShort)) {
+                std::memcpy(m_szShort, pszPrefix, nPrefix);
+                std::memcpy(m_szShort + nPrefix, pszSuffix, nSuffix + 1);
+            } else {
+                m_long.assign(pszPrefix).append(pszSuffix);
+            }
+        }
+        const char* c_str() const { return m_long.empty() ? m_szShort : m_long.c_str(); }
+
+    private:
+        char m_szShort[40];
+        std::string m_long;
+    };
 };

@@ -357,7 +357,7 @@ bool CDisplayableObject::Load(CStorage* pStorage)
     if (pStorage->Load("DrawingLayer", nLayer))
         m_nDrawingLayer = nLayer;
     m_pSelectRect = ndbase::internal::OwnChildOrNull(
-        pStorage, dynamic_cast<CSelectRect*>(pStorage->LoadObjectRef("SelectRect")),
+        pStorage, ndbase::internal::FastCast<CSelectRect>(pStorage->LoadObjectRef("SelectRect")),
         static_cast<CPersistentObject*>(this));
     CContainerProvider::Load(pStorage);
     if (m_nDrawingLayer == 0)

@@ -16,17 +16,40 @@
 
 using ndbase::internal::ClampToInt;
 
+namespace {
+
+// Every information view lays its text out alike; a map makes thousands of views, and each
+// built a format of its own.
+const Gdiplus::StringFormat* InfoFormat()
+{
+    static const Gdiplus::StringFormat* const pFormat = [] {
+        auto* p = new Gdiplus::StringFormat;
+        p->SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+        p->SetLineAlignment(Gdiplus::StringAlignmentCenter);
+        p->SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
+        p->SetAlignment(Gdiplus::StringAlignmentNear);
+        return p;
+    }();
+    return pFormat;
+}
+
+} // namespace
+
 CInfoView::CInfoView()
-    : m_pStringFormat(std::make_unique<Gdiplus::StringFormat>())
 {
     SetDrawingLayer(3);
-    m_pStringFormat->SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
-    m_pStringFormat->SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    m_pStringFormat->SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
-    m_pStringFormat->SetAlignment(Gdiplus::StringAlignmentNear);
 }
 
 CInfoView::~CInfoView() = default;
+
+CFontInfo& CInfoView::Font()
+{
+    if (m_bDefaultFont) {
+        m_font.SetFontInfo(CString("Arial"), 8, 0);
+        m_bDefaultFont = false;
+    }
+    return m_font;
+}
 
 void CInfoView::SetFontColor(DWORD argb)
 {
@@ -62,7 +85,7 @@ void CInfoView::SetBorderWidth(float fWidth)
 
 void CInfoView::SetFontInfo(CFontInfo* pFont)
 {
-    if (!pFont || m_font.IsEqual(pFont))
+    if (!pFont || Font().IsEqual(pFont))
         return;
     SetDirty();
     m_font.SetFontInfo(pFont);
@@ -127,11 +150,12 @@ void CInfoView::UpdateState()
     int textHeight = 0;
     auto* pEngine = dynamic_cast<CDrawingEngine*>(GetGraphicEngine());
     Gdiplus::Graphics* pGraphics = pEngine ? pEngine->GetStdGraphics() : nullptr;
-    if (pGraphics && m_font.GetFont() && !m_strText.IsEmpty()) {
+    Gdiplus::Font* pFont = Font().GetFont();
+    if (pGraphics && pFont && !m_strText.IsEmpty()) {
         const CStringW text(m_strText);
         Gdiplus::RectF box;
-        pGraphics->MeasureString(text.GetString(), text.GetLength(), m_font.GetFont(),
-                                 Gdiplus::PointF(0, 0), m_pStringFormat.get(), &box);
+        pGraphics->MeasureString(text.GetString(), text.GetLength(), pFont, Gdiplus::PointF(0, 0),
+                                 InfoFormat(), &box);
         textWidth = ClampToInt(box.Width);
         textHeight = ClampToInt(box.Height);
     }
@@ -166,7 +190,7 @@ void CInfoView::UpdateRegion()
 bool CInfoView::Save(CStorage* pStorage, bool bDeep)
 {
     pStorage->Save("FontColor", static_cast<DWORD>(m_fontColor.GetValue()));
-    pStorage->Save("Font", m_font.ConvertDataToString());
+    pStorage->Save("Font", Font().ConvertDataToString());
     pStorage->Save("BorderColor", static_cast<DWORD>(m_borderColor.GetValue()));
     pStorage->Save("FillColor", static_cast<DWORD>(m_fillColor.GetValue()));
     pStorage->Save("BorderWidth", m_fBorderWidth);
@@ -181,8 +205,14 @@ bool CInfoView::Load(CStorage* pStorage)
     if (pStorage->Load("FontColor", color))
         m_fontColor.SetValue(color);
     CString font;
-    if (pStorage->Load("Font", font))
+    if (pStorage->Load("Font", font)) {
+        // A stored font replaces face, size and style, so the default need not be made; an
+        // empty text only drops the GDI+ font and keeps what the view had.
+        if (font.IsEmpty())
+            Font();
         m_font.SetFontInfo(font);
+        m_bDefaultFont = false;
+    }
     if (pStorage->Load("BorderColor", color))
         m_borderColor.SetValue(color);
     if (pStorage->Load("FillColor", color))
@@ -218,10 +248,10 @@ void CInfoView::Draw(const DrawInfo& info)
     const int y = static_cast<int>(box.Y + box.Height) + 1;
     Gdiplus::Pen shadow(m_dropShadowColor, 1.0f);
     g->DrawLine(&shadow, x + 1, y, right - 1, y);
-    if (Gdiplus::Font* pFont = m_font.GetFont()) {
+    if (Gdiplus::Font* pFont = Font().GetFont()) {
         const CStringW wide(m_strText);
         Gdiplus::SolidBrush text(m_fontColor);
-        g->DrawString(wide.GetString(), wide.GetLength(), pFont, box, m_pStringFormat.get(), &text);
+        g->DrawString(wide.GetString(), wide.GetLength(), pFont, box, InfoFormat(), &text);
     }
     CDisplayableObject::Draw(info);
 }

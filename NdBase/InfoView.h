@@ -6,8 +6,6 @@
 
 #include <ndbase_export.h>
 
-#include <memory>
-
 class CPropertyMap;
 
 /// The small box under a node that shows its task and time-line information.
@@ -28,7 +26,7 @@ public:
     virtual void SetBorderWidth(float fWidth);
     virtual float GetBorderWidth() const { return m_fBorderWidth; }
     /// Owned by the view.
-    virtual CFontInfo* GetFontInfo() { return &m_font; }
+    virtual CFontInfo* GetFontInfo() { return &Font(); }
     virtual void SetFontInfo(CFontInfo* pFont);
     virtual void LimitWidthToNodeWidth(bool bLimit);
     /// Whether the width follows the node's.
@@ -49,8 +47,12 @@ public:
     void SetText(CString text) { m_strText = text; }
 
 protected:
+    /// The view's font; the default is made when first asked for, as a loaded view reads its
+    /// own.
+    CFontInfo& Font();
+
     Gdiplus::Color m_fontColor{0xFF000000};
-    CFontInfo m_font{"Arial", 8, 0};
+    CFontInfo m_font; // through Font(): empty while m_bDefaultFont
     Gdiplus::Color m_borderColor{0xFF9DA1FC};
     Gdiplus::Color m_fillColor{0xFFFFFFFF};
     int m_nBoxHeight = 20;
@@ -58,6 +60,6 @@ protected:
     CString m_strText;
     bool m_bLimitWidthToNodeWidth = false;
     Gdiplus::Color m_dropShadowColor{0x00000000};
-    std::unique_ptr<Gdiplus::StringFormat> m_pStringFormat;
+    bool m_bDefaultFont = true;
     int m_nMaxWidth = 200; // from the style's "MinWidth"
 };

@@ -72,7 +72,8 @@ bool CItemObject::Load(CStorage* pStorage)
     LONG nValue = 0;
     if (pStorage->Load("arrange", nValue))
         m_arrange = nValue;
-    SetContained(dynamic_cast<CBaseView*>(pStorage->LoadObjectRef("ContainedObject")));
+    // Every item of every topic names its view: the cast is asked once per type of view.
+    SetContained(ndbase::internal::FastCast<CBaseView>(pStorage->LoadObjectRef("ContainedObject")));
     if (pStorage->Load("GapToNextObject", nValue))
         m_nGapToNextObject = nValue;
     return CChild::Load(pStorage);

@@ -21,6 +21,7 @@
 #include "TextNote.h"
 #include "TextView.h"
 #include "internal/StoredOwner.h"
+#include "internal/TypeCast.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -672,7 +673,7 @@ bool CNode::Load(CStorage* pStorage)
     auto* pSelf = static_cast<CPersistentObject*>(this);
     auto own = [pStorage, pSelf]<class T>(T*& pView, const char* pszName) {
         pView = ndbase::internal::OwnChildOrNull(
-            pStorage, dynamic_cast<T*>(pStorage->LoadObjectRef(pszName)), pSelf);
+            pStorage, ndbase::internal::FastCast<T>(pStorage->LoadObjectRef(pszName)), pSelf);
     };
     own(m_pBranchView, "BranchView");
     own(m_pBaseView, "BaseView");

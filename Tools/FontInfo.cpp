@@ -21,17 +21,19 @@ constexpr float kPointsToPixels = 1.3333334f;
 constexpr float kPerPoint = 0.013888889f;
 constexpr int kFaceLength = 49;
 
-// atoi as the C run time reads it, saturating where a 32-bit long would.
-int ReadInt(const CString& text)
+// atoi as the C run time reads it, saturating where a 32-bit long would. Reads up to the
+// first zero, as of a C string.
+int ReadInt(std::string_view text)
 {
-    const char* p = text.GetString();
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+    const char* p = text.data();
+    const char* const pEnd = p + text.size();
+    while (p < pEnd && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
         ++p;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
+    const bool negative = p < pEnd && *p == '-';
+    if (p < pEnd && (*p == '-' || *p == '+'))
         ++p;
     long long value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
+    for (; p < pEnd && *p >= '0' && *p <= '9'; ++p) {
         value = value * 10 + (*p - '0');
         if (value > static_cast<long long>(INT_MAX) + 1)
             break;
@@ -42,14 +44,28 @@ int ReadInt(const CString& text)
 }
 
 // Takes the text before the first tab off text; empty, with text unchanged, without a tab.
-CString TakeField(CString& text)
+// Views, not copies: every topic of a map stores a font text, and each is parsed on open.
+std::string_view TakeField(std::string_view& text)
 {
-    const int tab = text.Find('\t');
-    if (tab < 0)
-        return CString();
-    CString field = text.Left(tab);
-    text = text.Mid(tab + 1);
+    const std::size_t tab = text.find('\t');
+    if (tab == std::string_view::npos)
+        return {};
+    const std::string_view field = text.substr(0, tab);
+    text.remove_prefix(tab + 1);
     return field;
+}
+
+// A face of plain ASCII widens byte by byte, as any conversion would; nearly every face is,
+// and each view of a map sets one on open. False, with nothing written, for any other face.
+bool CopyPlainAsciiFace(std::string_view face, WCHAR* pFaceName)
+{
+    if (!std::all_of(face.begin(), face.end(),
+                     [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; }))
+        return false;
+    const std::size_t length = std::min(face.size(), static_cast<std::size_t>(kFaceLength));
+    std::copy_n(face.data(), length, pFaceName);
+    pFaceName[length] = 0;
+    return true;
 }
 
 int Negated(int value)
@@ -142,9 +158,12 @@ bool CFontInfo::SetFontInfo(CString text)
         m_pFont.reset();
         return false;
     }
-    SetFaceName(TakeField(text));
-    m_size = ReadInt(TakeField(text));
-    m_style = ReadInt(text);
+    std::string_view rest(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+    const std::string_view face = TakeField(rest);
+    if (!CopyPlainAsciiFace(face, m_faceName))
+        SetFaceName(CString(face.data(), static_cast<int>(face.size())));
+    m_size = ReadInt(TakeField(rest));
+    m_style = ReadInt(rest);
     Rebuild(static_cast<float>(m_size) * kPointsToPixels);
     return true;
 }
@@ -246,6 +265,10 @@ bool CFontInfo::IsEqual(CFontInfo* other) const
 
 void CFontInfo::SetFaceName(const CString& face)
 {
+    if (CopyPlainAsciiFace(
+            std::string_view(face.GetString(), static_cast<std::size_t>(face.GetLength())),
+            m_faceName))
+        return;
     const CStringW wide(face);
     int length = std::min(wide.GetLength(), kFaceLength);
     // Never keep half of a surrogate pair.

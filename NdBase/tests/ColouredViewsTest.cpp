@@ -3,6 +3,7 @@
 #include <NdBase/BoundaryView.h>
 #include <NdBase/BranchView.h>
 #include <NdBase/CollapsedView.h>
+#include <NdBase/ColorStruct.h>
 #include <NdBase/FloatingImageView.h>
 #include <NdBase/ImageView.h>
 #include <NdBase/InfoView.h>
@@ -12,6 +13,8 @@
 #include <NdBase/SelectRect.h>
 #include <NdBase/TextView.h>
 #include <Vault/Storage.h>
+
+#include <string>
 
 namespace {
 
@@ -157,6 +160,33 @@ TEST_F(ColouredViewsTest, BranchColourLoadsByIdOrAsItsOwnValue)
     ASSERT_NE(pBranch->GetBranchColor(), nullptr);
     EXPECT_EQ(pBranch->GetBranchColor()->GetValue(), 1u); // neither key: transparent
     EXPECT_TRUE(pBranch->GetStartPoint().Equals(Gdiplus::Point(0, 0)));
+}
+
+TEST_F(ColouredViewsTest, ColourKeysOfAnyLengthReadBack)
+{
+    // Key names are built in a short buffer, or on the heap once prefix and suffix outgrow it.
+    for (const std::string& prefix : {std::string("BG"), std::string(34, 'p'), std::string(35, 'p'),
+                                      std::string(38, 'p'), std::string(80, 'p')}) {
+        SCOPED_TRACE(prefix.size());
+        auto* pView = Make<TestView>();
+        ColorStruct byValue;
+        byValue.SetValue(0x12345678);
+        CStorage* pStorage = RawStorage(pView);
+        byValue.Save(pStorage, prefix.c_str());
+        ColorStruct loaded;
+        loaded.Load(pStorage, prefix.c_str());
+        ASSERT_FALSE(loaded.bUseID);
+        ASSERT_NE(loaded.pColor, nullptr);
+        EXPECT_EQ(loaded.pColor->GetValue(), 0x12345678u);
+
+        ColorStruct byId;
+        byId.SetID(7);
+        pStorage = RawStorage(pView);
+        byId.Save(pStorage, prefix.c_str());
+        loaded.Load(pStorage, prefix.c_str());
+        EXPECT_TRUE(loaded.bUseID);
+        EXPECT_EQ(loaded.nColorID, 7u);
+    }
 }
 
 TEST_F(ColouredViewsTest, BranchKeepsItsPointsAndColour)

@@ -158,6 +158,37 @@ TEST_F(ViewsTest, InfoViewTakesItsStyleAndStoresIt)
     EXPECT_EQ(pCopy->GetDrawingLayer(), 3);
 }
 
+TEST_F(ViewsTest, InfoViewFontIsTheDefaultUnlessALoadReplacesIt)
+{
+    struct Case
+    {
+        const char* pszCase;
+        const char* pszStored; // null: no "Font" stored
+        const char* pszExpected;
+        bool bHasGdiFont;
+    };
+    const Case cases[] = {
+        {"nothing stored", nullptr, "Arial\t8\t0", true},
+        {"a font stored", "Verdana\t12\t1", "Verdana\t12\t1", true},
+        {"an empty text keeps the default's face", "", "Arial\t8\t0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszCase);
+        auto* pInfo = Make<CInfoView>();
+        CStorage* pStorage = RawStorage(pInfo);
+        if (c.pszStored)
+            pStorage->Save("Font", c.pszStored);
+        pInfo->Load(pStorage);
+        EXPECT_STREQ(pInfo->GetFontInfo()->ConvertDataToString().GetString(), c.pszExpected);
+        EXPECT_EQ(pInfo->GetFontInfo()->GetFont() != nullptr, c.bHasGdiFont);
+    }
+
+    // A view never asked for its font still stores the default.
+    CInfoView* pCopy = RoundTrip(Make<CInfoView>());
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_STREQ(pCopy->GetFontInfo()->ConvertDataToString().GetString(), "Arial\t8\t0");
+}
+
 TEST_F(ViewsTest, CollapseMarkerIsAnElevenUnitBoxOnThePoint)
 {
     auto* pMarker = Make<CCollapsedView>();

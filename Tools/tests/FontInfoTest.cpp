@@ -217,6 +217,9 @@ TEST_F(FontInfoTest, LongFaceNamesAreCutTo49Units)
         CFontInfo info(CString(c.face.c_str()), 10, 0);
         EXPECT_EQ(std::string(info.GetFontName().GetString()), c.kept);
         EXPECT_EQ(std::string(info.ConvertDataToString().GetString()), c.kept + "\t10\t0");
+        // The text form cuts the face the same way.
+        const CFontInfo parsed(CString((c.face + "\t10\t0").c_str()));
+        EXPECT_EQ(std::string(parsed.ConvertDataToString().GetString()), c.kept + "\t10\t0");
     }
 }
 
