@@ -1,6 +1,7 @@
 #include "CollapsedView.h"
 
 #include "BaseNode.h"
+#include "internal/TypeCast.h"
 
 #include <winext/EApplication.h>
 
@@ -138,7 +139,8 @@ void CCollapsedView::Draw(const DrawInfo& info)
 {
     if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || info.nRenderMode == 2)
         return;
-    auto* pNode = dynamic_cast<CBaseNode*>(GetOwner());
+    // Asked of every topic drawn, most of which have no sub nodes and draw nothing here.
+    auto* pNode = ndbase::internal::FastCast<CBaseNode>(GetOwner());
     if (!pNode || pNode->GetSubNodes().empty() || !info.pGraphics)
         return;
     const Gdiplus::Rect box = m_boundingRect.GetRect();

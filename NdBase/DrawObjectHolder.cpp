@@ -82,7 +82,10 @@ unsigned int NextGeneration()
 bool BoundsReach(CDisplayableObject* pObject, Gdiplus::RectF& bounds)
 {
     const Gdiplus::Rect box = pObject->GetBoundingRect().GetRect();
-    if (box.Width <= 0 || box.Height <= 0)
+    // A branch line along an axis (a topic level with its parent's connection) has bounds of
+    // no height or no width, and no area until it is laid out again: taken for no bounds, it
+    // made its node and every node above it unbounded, and so walked on every paint.
+    if (box.Width < 0 || box.Height < 0 || (box.Width == 0 && box.Height == 0))
         return false;
     bounds = Gdiplus::RectF(static_cast<Gdiplus::REAL>(box.X), static_cast<Gdiplus::REAL>(box.Y),
                             static_cast<Gdiplus::REAL>(box.Width),

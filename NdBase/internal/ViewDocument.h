@@ -3,15 +3,16 @@
 #include "BaseNode.h"
 #include "ColorStruct.h"
 #include "DocumentNode.h"
+#include "internal/TypeCast.h"
 
 #include <cstdlib>
 
 namespace ndbase::internal {
 
-/// The owner of a view when it is a node.
+/// The owner of a view when it is a node. Asked by every view drawn, through its colours.
 inline CBaseNode* OwnerNode(CChild* pView)
 {
-    return pView ? dynamic_cast<CBaseNode*>(pView->GetOwner()) : nullptr;
+    return pView ? FastCast<CBaseNode>(pView->GetOwner()) : nullptr;
 }
 
 /// The map root above a view's node; null outside a map.

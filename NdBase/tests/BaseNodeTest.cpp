@@ -28,6 +28,19 @@ std::vector<CBaseNode*> SubNodes(CBaseNode* pNode)
     return std::vector<CBaseNode*>(pNode->GetSubNodes().begin(), pNode->GetSubNodes().end());
 }
 
+/// A node that counts the draw lists that walk it.
+class CCountedNode : public CBaseNode
+{
+public:
+    void AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive) override
+    {
+        ++m_nWalks;
+        CBaseNode::AddToDrawList(pHolder, bRecursive);
+    }
+
+    int m_nWalks = 0;
+};
+
 class BaseNodeTest : public MapCoreFixture
 {
 protected:
@@ -440,6 +453,37 @@ TEST_F(BaseNodeTest, ACulledDrawListSkipsSubtreesOutsideItUntilTheyChange)
     CDrawObjectHolder plain;
     plain.UpdateList(pRoot, true);
     EXPECT_EQ(plain.GetLayers().at(3).size(), 4u);
+}
+
+TEST_F(BaseNodeTest, AFarNodeWithoutAnAreaIsSkippedByItsBoundsAlongAnAxis)
+{
+    // A branch line level with its parent has bounds of no height and, after a load, no area:
+    // its node is still skipped whole once its area is known. Bounds of neither width nor height
+    // are none, and such a node is walked by every list.
+    m_factory.RegisterFactoryClass<CCountedNode>("CCountedNode");
+    const struct
+    {
+        const char* pszName;
+        Gdiplus::Rect bounds;
+        int nWalks;
+    } cases[] = {
+        {"level", Gdiplus::Rect(1000, 1000, 80, 0), 1},
+        {"upright", Gdiplus::Rect(1000, 1000, 0, 80), 1},
+        {"no bounds", Gdiplus::Rect(0, 0, 0, 0), 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CBaseNode* pRoot = Node();
+        auto* pFar = Make<CCountedNode>("CCountedNode");
+        pFar->Create(c.bounds);
+        pRoot->InsertBack(pFar);
+        CDrawObjectHolder holder;
+        for (int i = 0; i < 3; ++i) {
+            holder.SetCullBounds(Gdiplus::RectF(0, 0, 100, 100));
+            holder.UpdateList(pRoot, true);
+        }
+        EXPECT_EQ(pFar->m_nWalks, c.nWalks);
+    }
 }
 
 TEST_F(BaseNodeTest, ACopiedDrawListHearsOfChangesAfterTheOriginalIsGone)

@@ -7,6 +7,7 @@
 
 #include <NdBase/Node.h>
 #include <NdBase/TextView.h>
+#include <Speller/SCManager.h>
 
 #include <afxdocview.h>
 
@@ -63,6 +64,15 @@ const std::string& MapFile()
         return file;
     }();
     return path;
+}
+
+/// The program starts its spell checker, loading the dictionary, as it starts and before any
+/// map is opened (the application's InitInstance): the bench does the same, unmeasured, so the
+/// first paint it times checks its texts as the program's does.
+void StartSpelling()
+{
+    static const bool bStarted = CSCManager::GetInstance()->InitializeSpellChecker("");
+    benchmark::DoNotOptimize(bStarted);
 }
 
 /// Where the bench leaves pictures of its screen for a person to look at.
@@ -135,6 +145,7 @@ struct COpenMap
 
 void BM_OpenLayOutAndDrawFirstScreen(benchmark::State& state)
 {
+    StartSpelling();
     MapFile();
     double open = 0;
     double layout = 0;
@@ -165,6 +176,7 @@ BENCHMARK(BM_OpenLayOutAndDrawFirstScreen)->Unit(benchmark::kMillisecond)->Itera
 
 void BM_OneTypedCharacter(benchmark::State& state)
 {
+    StartSpelling();
     COpenMap map;
     auto* pRoot = dynamic_cast<CBaseNode*>(map.m_pDocument->GetDocumentNode());
     CBaseNode* pMain = pRoot->GetSubNodes().front();
