@@ -149,7 +149,7 @@ CBaseNode* CBaseNode::GetTopLevelNode()
 
 CDocumentNode* CBaseNode::GetDocumentNode()
 {
-    return dynamic_cast<CDocumentNode*>(GetTopLevelNode());
+    return ndbase::internal::FastCast<CDocumentNode>(GetTopLevelNode());
 }
 
 int CBaseNode::GetLevel()
