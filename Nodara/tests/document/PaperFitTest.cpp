@@ -45,8 +45,8 @@ Placements PlacementsOf(CMindMapDoc& document)
     return placements;
 }
 
-/// The expected placements after a move of the whole map by (dx, dy). A document whose paper
-/// was fitted last has not made the regions of the nodes' subtrees again: they are left out.
+/// The expected placements after a move of the whole map by (dx, dy). The regions of the nodes'
+/// subtrees are left out: a map built in code has not made them yet, an opened one has.
 Placements Shifted(Placements placements, int dx, int dy)
 {
     for (Placement& placement : placements) {
@@ -145,7 +145,7 @@ TEST_F(PaperFitTest, AMapThatOutgrowsItsPaperGetsALargerOneAndMovesAsOnePiece)
     ASSERT_NE(dy, 0);
     ExpectSamePlacements(Shifted(before, dx, dy), PlacementsOf(*pOpened), false);
 
-    // The larger paper holds the map: opening it again moves nothing.
+    // The larger paper holds the map: the next check moves nothing.
     const Placements fitted = PlacementsOf(*pOpened);
     EXPECT_FALSE(pOpened->UpdateDocumentSize(false));
     ExpectSamePlacements(fitted, PlacementsOf(*pOpened));
