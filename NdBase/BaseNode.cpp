@@ -155,8 +155,10 @@ CDocumentNode* CBaseNode::GetDocumentNode()
 
 int CBaseNode::GetLevel()
 {
-    CBaseNode* pParent = GetParentNode();
-    return pParent ? pParent->GetLevel() + 1 : 0;
+    int nLevel = 0;
+    for (CBaseNode* pParent = GetParentNode(); pParent; pParent = pParent->GetParentNode())
+        ++nLevel;
+    return nLevel;
 }
 
 CBaseNode* CBaseNode::GetNode(int nLevel)

@@ -159,12 +159,42 @@ bool CDirtyObjectMap::Mark(CDisplayableObject* pObject, DirtyType type)
         mark.type = entry.second;
         return false;
     }
-    std::size_t nIndex = FindIndex(pObject);
-    const bool bAdded = nIndex == npos;
-    if (bAdded)
-        nIndex = Append(pObject, type);
-    else
-        m_entries[nIndex].second |= type;
+    std::size_t nIndex = npos;
+    bool bAdded = false;
+    const std::size_t nErased = m_entries.size() - m_nLive;
+    const bool bReshape =
+        (m_nLive + 1) * 2 > m_slots.size() || (m_nHolds == 0 && nErased > 32 && nErased > m_nLive);
+    if (!bReshape) {
+        // Most marks at an open report an object for the first time: one probe finds its
+        // entry or the free slot its entry goes in.
+        const std::size_t nMask = m_slots.size() - 1;
+        std::size_t nSlot = SlotOf(pObject);
+        for (;; nSlot = (nSlot + 1) & nMask) {
+            const std::uint32_t nEntry = m_slots[nSlot];
+            if (nEntry == 0)
+                break;
+            if (m_entries[nEntry - 1].first == pObject) {
+                nIndex = nEntry - 1;
+                break;
+            }
+        }
+        if (nIndex == npos) {
+            nIndex = m_entries.size();
+            m_entries.emplace_back(pObject, type);
+            ++m_nLive;
+            m_slots[nSlot] = static_cast<std::uint32_t>(nIndex + 1);
+            bAdded = true;
+        } else {
+            m_entries[nIndex].second |= type;
+        }
+    } else {
+        nIndex = FindIndex(pObject);
+        bAdded = nIndex == npos;
+        if (bAdded)
+            nIndex = Append(pObject, type);
+        else
+            m_entries[nIndex].second |= type;
+    }
     mark.nStamp = m_nStamp;
     mark.nIndex = nIndex;
     mark.type = m_entries[nIndex].second;

@@ -1283,9 +1283,11 @@ void CDocumentNode::EvaluateContainerNode(CContainerNode* pContainer, int nConte
     };
     int nWidth = sum(nContentWidth, nLeftGap, nRightGap);
     int nSurplus = 0;
-    if (nWidth < pContainer->GetMinNodeWidth()) {
-        nSurplus = sum(pContainer->GetMinNodeWidth(), -static_cast<double>(nWidth));
-        nWidth = pContainer->GetMinNodeWidth();
+    // Asked once: it looks for the document node above, and every move of a node comes here.
+    const int nMinWidth = pContainer->GetMinNodeWidth();
+    if (nWidth < nMinWidth) {
+        nSurplus = sum(nMinWidth, -static_cast<double>(nWidth));
+        nWidth = nMinWidth;
     }
     int nHeight = sum(nContentHeight, nTopGap, nBottomGap);
     nHeight = std::max(nHeight, pContainer->GetMinNodeHeight());

@@ -9,6 +9,7 @@
 #include "PropertyMap.h"
 #include "TimeType.h"
 #include "internal/IntClamp.h"
+#include "internal/TypeCast.h"
 
 #include <Vault/Storage.h>
 
@@ -133,7 +134,8 @@ void CInfoView::InitializeFromPropertyMap(CPropertyMap* pMap)
 
 void CInfoView::UpdateState()
 {
-    auto* pNode = dynamic_cast<CNode*>(GetOwner());
+    // Runs for every move of a node: the cast is remembered per type.
+    auto* pNode = ndbase::internal::FastCast<CNode>(GetOwner());
     CNdBaseDocument* pDocument = GetNdBaseDocument();
     if (!pNode || !pDocument)
         return;

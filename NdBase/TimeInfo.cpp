@@ -3,6 +3,7 @@
 #include "NdBaseDocument.h"
 #include "Node.h"
 #include "TimeType.h"
+#include "internal/TypeCast.h"
 
 #include <Vault/Storage.h>
 
@@ -118,7 +119,8 @@ bool CTimeInfo::SetEndFormatResolution(int index)
 
 void CTimeInfo::UpdateEx()
 {
-    auto* pNode = dynamic_cast<CNode*>(GetOwner());
+    // Every task planned at an open reports here.
+    auto* pNode = ndbase::internal::FastCast<CNode>(GetOwner());
     if (!pNode)
         return;
     if (pNode->ShowInfoView())

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -80,6 +83,41 @@ TEST_F(GraphicEngineTest, MarkingAgainPutsBackAnObjectTakenOutOfTheMap)
         ASSERT_EQ(m_engine.GetDirtyList().count(pShape), 1u);
         EXPECT_EQ(m_engine.GetDirtyList()[pShape], 2u);
     }
+}
+
+// Marks and removals of real objects against a plain model: the map grows, piles up erased
+// entries and compacts them, and every removal ends the marks, so each mark after one looks
+// its object up again and either finds its entry or appends a new one.
+TEST_F(GraphicEngineTest, MarksMatchAModelThroughAddsAndRemovals)
+{
+    std::vector<CTestShape*> shapes;
+    for (int n = 0; n < 300; ++n)
+        shapes.push_back(Shape(("S" + std::to_string(n)).c_str()));
+    m_engine.GetDirtyList().clear();
+    std::mt19937 random(11);
+    std::map<CDisplayableObject*, DirtyType> model;
+    std::vector<CDisplayableObject*> order; // first reported first
+    for (int nStep = 0; nStep < 20000; ++nStep) {
+        CDisplayableObject* pShape = shapes[random() % shapes.size()];
+        if (random() % 4 == 0) {
+            ASSERT_EQ(m_engine.RemoveDirtyObject(pShape), model.erase(pShape) == 1);
+            order.erase(std::remove(order.begin(), order.end(), pShape), order.end());
+        } else {
+            const DirtyType type = 1u << (random() % 4);
+            m_engine.MakeDirty(pShape, type);
+            if (model.count(pShape) == 0)
+                order.push_back(pShape);
+            model[pShape] |= type;
+        }
+    }
+    std::vector<std::pair<CDisplayableObject*, DirtyType>> expected;
+    for (CDisplayableObject* pShape : order)
+        expected.emplace_back(pShape, model[pShape]);
+    const DirtyObjectMap& map = m_engine.GetDirtyList();
+    const std::vector<std::pair<CDisplayableObject*, DirtyType>> walked(map.begin(), map.end());
+    EXPECT_EQ(walked, expected);
+    for (CTestShape* pShape : shapes)
+        EXPECT_EQ(map.count(pShape), model.count(pShape));
 }
 
 TEST_F(GraphicEngineTest, AnUpdatePassRunsItsStepsInOrder)

@@ -65,32 +65,56 @@ std::unique_ptr<CMindMapDoc> NewDocument()
     return pDocument;
 }
 
-/// A saved map of 100 main topics with 99 sub topics each.
-const std::string& MapFile()
+/// A map of 100 main topics with 99 sub topics each, saved as `name`. Made in code, it
+/// outgrows its paper unless `bFitted`: opening it then moves every topic onto a larger one.
+/// A map the program saved after an edit had its paper fitted already.
+std::string SaveMap(const char* pszName, bool bFitted)
 {
-    static const std::string path = [] {
-        // The exit handler below runs after `path` is destroyed (it was registered while `path`
-        // was being made), but before this, which was finished first.
-        static const std::filesystem::path folder =
+    // The exit handler below runs after the callers' paths are destroyed (it was registered
+    // while they were being made), but before this, which was finished first.
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path made =
             std::filesystem::temp_directory_path() / ("NodaraBench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        const std::string file = (folder / "large.ndp").string();
-        std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
-        auto* pRoot = pDocument->CreateTypedObject<CBenchDocumentNode>("CBenchDocumentNode");
-        pDocument->SetDocumentNode(pRoot);
-        for (int nMain = 0; nMain < 100; ++nMain) {
-            CBaseNode* pMain = pRoot->CreateNode(pRoot);
-            pRoot->InsertBack(pMain);
-            for (int nSub = 0; nSub < 99; ++nSub)
-                pMain->InsertBack(pRoot->CreateNode(pMain));
-        }
-        pDocument->OnSaveDocument(file.c_str());
+        std::filesystem::create_directories(made);
+        return made;
+    }();
+    const std::string file = (folder / pszName).string();
+    std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+    auto* pRoot = pDocument->CreateTypedObject<CBenchDocumentNode>("CBenchDocumentNode");
+    pDocument->SetDocumentNode(pRoot);
+    for (int nMain = 0; nMain < 100; ++nMain) {
+        CBaseNode* pMain = pRoot->CreateNode(pRoot);
+        pRoot->InsertBack(pMain);
+        for (int nSub = 0; nSub < 99; ++nSub)
+            pMain->InsertBack(pRoot->CreateNode(pMain));
+    }
+    if (bFitted) {
+        pDocument->UpdateDirtyObjects();
+        pDocument->UpdateDocumentSize(false);
+    }
+    pDocument->OnSaveDocument(file.c_str());
+    static const bool bCleanUp = [] {
         std::atexit([] {
             std::error_code error;
             std::filesystem::remove_all(folder, error);
         });
-        return file;
+        return true;
     }();
+    (void)bCleanUp;
+    return file;
+}
+
+/// The map made in code, whose paper is fitted on open.
+const std::string& MapFile()
+{
+    static const std::string path = SaveMap("large.ndp", false);
+    return path;
+}
+
+/// The same map as the program saves it: opening it moves nothing.
+const std::string& FittedMapFile()
+{
+    static const std::string path = SaveMap("large-fitted.ndp", true);
     return path;
 }
 
@@ -107,6 +131,20 @@ void BM_OpenMap(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenMap)->Unit(benchmark::kMillisecond);
+
+void BM_OpenSavedMap(benchmark::State& state)
+{
+    const std::string& path = FittedMapFile();
+    for (auto _ : state) {
+        std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+        if (!pDocument->OnOpenDocument(path.c_str()))
+            state.SkipWithError("the map did not open");
+        state.PauseTiming();
+        pDocument.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenSavedMap)->Unit(benchmark::kMillisecond);
 
 void BM_SaveMap(benchmark::State& state)
 {

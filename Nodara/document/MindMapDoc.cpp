@@ -21,6 +21,7 @@
 #include <NdBase/TimeType.h>
 #include <Speller/SCManager.h>
 #include <Vault/Storage.h>
+#include <Vault/TypeCast.h>
 
 #include <afxwin.h>
 
@@ -132,13 +133,13 @@ void CMindMapDoc::MakeDirty(CDisplayableObject* pObject, DirtyType type)
     CDrawObjectHolder::ForgetDrawnArea(pObject);
     if (m_bLayoutsRunning)
         return;
-    if (auto* pNode = dynamic_cast<CBaseNode*>(pObject))
+    if (auto* pNode = vault::FastCast<CBaseNode>(pObject))
         m_pendingLayouts[pNode->GetLevel()].insert(pNode->GetObjectId());
 }
 
 bool CMindMapDoc::RemoveDirtyObject(CDisplayableObject* pObject)
 {
-    if (auto* pNode = dynamic_cast<CBaseNode*>(pObject); pNode && !m_pendingLayouts.empty())
+    if (auto* pNode = vault::FastCast<CBaseNode>(pObject); pNode && !m_pendingLayouts.empty())
         for (auto& level : m_pendingLayouts)
             level.second.erase(pNode->GetObjectId());
     return CMindMapBaseDoc::RemoveDirtyObject(pObject);
@@ -155,7 +156,7 @@ void CMindMapDoc::ProcessPendingLayouts()
         const std::set<GUID, GuidOrder> ids = std::move(deepest->second);
         m_pendingLayouts.erase(deepest);
         for (const GUID& id : ids) {
-            auto* pNode = dynamic_cast<CBaseNode*>(GetObjectA(id));
+            auto* pNode = vault::FastCast<CBaseNode>(GetObjectA(id));
             if (!pNode)
                 continue;
             if (CLayout* pLayout = pNode->GetLayout())

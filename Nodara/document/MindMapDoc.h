@@ -4,6 +4,8 @@
 
 #include <Vault/VaultList.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
@@ -11,12 +13,26 @@
 class CDisplayableObject;
 class CFolderHandle;
 
-/// Orders GUIDs by their bytes.
+/// Orders GUIDs by their bytes, as memcmp would: two 8-byte words read most significant byte
+/// first (a call of memcmp per comparison showed when every node of a map asks for a layout).
 struct GuidOrder
 {
+    static std::uint64_t Word(const GUID& id, std::size_t nOffset)
+    {
+        std::uint64_t nWord = 0;
+        std::memcpy(&nWord, reinterpret_cast<const unsigned char*>(&id) + nOffset, sizeof nWord);
+        if constexpr (std::endian::native == std::endian::little)
+            nWord = __builtin_bswap64(nWord);
+        return nWord;
+    }
     bool operator()(const GUID& a, const GUID& b) const
     {
-        return std::memcmp(&a, &b, sizeof a) < 0;
+        static_assert(sizeof(GUID) == 16);
+        const std::uint64_t nHighA = Word(a, 0);
+        const std::uint64_t nHighB = Word(b, 0);
+        if (nHighA != nHighB)
+            return nHighA < nHighB;
+        return Word(a, 8) < Word(b, 8);
     }
 };
 

@@ -4,6 +4,7 @@
 #include <NdBase/ContainerNode.h>
 #include <NdBase/Node.h>
 #include <Vault/Storage.h>
+#include <Vault/TypeCast.h>
 
 #include <cstdlib>
 
@@ -70,7 +71,7 @@ bool CMMVSubNode::UpdateProperty(const CString& id, const CString& value)
 
 void CMMVSubNode::Update(DirtyType type)
 {
-    if (auto* pNode = dynamic_cast<CNode*>(GetOwner())) {
+    if (auto* pNode = vault::FastCast<CNode>(GetOwner())) {
         const bool bDots = pNode->GetObjectDot() || pNode->GetTextNote();
         const int nWanted = bDots ? m_nDotRightGap : m_nNormalRightGap;
         if (nWanted != m_nRightGap) {

@@ -9,6 +9,7 @@ list(APPEND NODARA_TEST_SOURCES
     document/MapPersistenceTest.cpp
     document/MapSettingsTest.cpp
     document/MindMapCreatorTest.cpp
+    document/PaperFitTest.cpp
     document/RecoveryCopyTest.cpp
     document/RootNodeTemplatesTest.cpp
     document/SelectSetTest.cpp

@@ -6,10 +6,12 @@
 #include <NdBase/TaskTimeInfo.h>
 #include <NdBase/TimeTask.h>
 #include <Tools/IObserver.h>
+#include <Vault/POM.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,31 @@ TEST_F(MapDocumentTest, ADeletedObjectLeavesTheSelectionAndTheHover)
 }
 
 /// Notes every layout run in one shared log; one node's run may ask for another layout.
+// Pending layouts of a level run in this order: it must stay the order of the ids' bytes.
+TEST(GuidOrderTest, OrdersAsTheBytesCompare)
+{
+    std::vector<GUID> ids;
+    const auto withBytes = [](std::initializer_list<std::pair<int, unsigned char>> bytes) {
+        GUID id{};
+        for (const auto& [nAt, nValue] : bytes)
+            reinterpret_cast<unsigned char*>(&id)[nAt] = nValue;
+        return id;
+    };
+    // Equal ids, a difference in either word and at either end of it, bytes with the top bit.
+    for (int nAt : {0, 3, 7, 8, 15})
+        for (unsigned char nValue : {0x01, 0x7F, 0x80, 0xFF})
+            ids.push_back(withBytes({{nAt, nValue}}));
+    ids.push_back(withBytes({{7, 0x01}, {8, 0xFF}}));
+    ids.push_back(withBytes({{0, 0x01}, {15, 0xFF}}));
+    ids.push_back(GUID{});
+    for (int i = 0; i < 64; ++i)
+        ids.push_back(CPOM::CreateObjectId());
+    const GuidOrder order;
+    for (const GUID& a : ids)
+        for (const GUID& b : ids)
+            ASSERT_EQ(order(a, b), std::memcmp(&a, &b, sizeof a) < 0);
+}
+
 TEST_F(MapDocumentTest, AnUndoStepTakesThePlanThatFollowsFromTheChange)
 {
     auto* pProject =
