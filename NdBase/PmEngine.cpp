@@ -290,11 +290,13 @@ void CPmEngine::PlanFromStart()
     CProjectBase* pProject = GetProject();
     if (!pProject)
         return;
+    // From here on no calendar changes: the tasks made for nodes without one are planned
+    // through the same kept week as the rest.
+    ndbase::internal::CWorkWeekScope weeks;
     CTaskList order;
     CreateExecutionOrderList(order);
     // Every task's dates move several times below; each reports its change once, at the end.
     ndbase::internal::CDeferredTaskUpdates deferred;
-    ndbase::internal::CWorkWeekScope weeks;
     CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectStartDate();
     m_PlanFinish = m_PlanStart;
@@ -333,10 +335,10 @@ void CPmEngine::PlanFromEnd()
     CProjectBase* pProject = GetProject();
     if (!pProject)
         return;
+    ndbase::internal::CWorkWeekScope weeks;
     CTaskList order;
     CreateExecutionOrderList(order);
     ndbase::internal::CDeferredTaskUpdates deferred;
-    ndbase::internal::CWorkWeekScope weeks;
     CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectFinishDate();
     m_PlanFinish = m_PlanStart;
