@@ -48,7 +48,8 @@ int WeekdayOf(double time)
 {
     if (time < CTimeTask::kMinimum || time >= CTimeTask::kMaximum + kDay)
         return CTimeTask(time).GetWeekday();
-    return static_cast<int>((static_cast<long long>(DayNumber(time)) + 3) % 7);
+    // The day number by truncation: the same as its floor for the positive times here.
+    return static_cast<int>((static_cast<long long>(time / kDay) + 3) % 7);
 }
 
 double StartOfWork(CWeekDay* pDay)

@@ -264,6 +264,37 @@ private:
 
 thread_local CSubTaskTotalsCache* CSubTaskTotalsCache::s_pCurrent = nullptr;
 
+// A task's links as they are when it starts to move, walked while the moves go on; the few a
+// task has need no heap block.
+class CLinkSnapshot
+{
+public:
+    explicit CLinkSnapshot(const CTaskRelationList& links)
+    {
+        if (links.size() <= kInline) {
+            std::copy(links.begin(), links.end(), m_inline);
+            m_pBegin = m_inline;
+            m_nLinks = links.size();
+        } else {
+            m_heap.assign(links.begin(), links.end());
+            m_pBegin = m_heap.data();
+            m_nLinks = m_heap.size();
+        }
+    }
+    CLinkSnapshot(const CLinkSnapshot&) = delete;
+    CLinkSnapshot& operator=(const CLinkSnapshot&) = delete;
+
+    CTaskRelation* const* begin() const { return m_pBegin; }
+    CTaskRelation* const* end() const { return m_pBegin + m_nLinks; }
+
+private:
+    static constexpr std::size_t kInline = 8;
+    CTaskRelation* m_inline[kInline];
+    std::vector<CTaskRelation*> m_heap;
+    CTaskRelation* const* m_pBegin;
+    std::size_t m_nLinks;
+};
+
 // Tells the cache, if one is open, that the task moved from the span it had.
 void TellMoved(CPmEngine* pEngine, CTaskTimeInfo* pTask, double oldStart, double oldEnd)
 {
@@ -1052,7 +1083,7 @@ void CPmEngine::MoveTaskLeft(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bW
     pTask->SetEndTime(earlyFinish.GetTime(), false);
     pTask->SetTotalSlack(slack - shift);
     TellMoved(this, pTask, oldStart, oldEnd);
-    for (CTaskRelation* pLink : CTaskRelationList(pTask->GetPredecessors()))
+    for (CTaskRelation* pLink : CLinkSnapshot(pTask->GetPredecessors()))
         MoveTaskLeft(pLink->GetPredecessorTask(), amount, true);
     // The document node's task would drag the whole map along.
     CNode* pNode = SubNodeOf(pTask);
@@ -1091,7 +1122,7 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool b
     pTask->SetStartTime(lateStart.GetTime(), false);
     pTask->SetTotalSlack(slack - shift);
     TellMoved(this, pTask, oldStart, oldEnd);
-    for (CTaskRelation* pLink : CTaskRelationList(pTask->GetSuccessors()))
+    for (CTaskRelation* pLink : CLinkSnapshot(pTask->GetSuccessors()))
         MoveTaskRight(pLink->GetSuccessorTask(), shift, true);
     CNode* pNode = SubNodeOf(pTask);
     if (!pNode)
