@@ -89,28 +89,34 @@ const CString& CTimeStd::GetBC()
 
 void CTimeStd::InitTables()
 {
-    if (m_sYearIndex.empty()) {
-        double seconds = 0;
-        for (int year = 1; year <= kLastTableYear; ++year) {
-            m_sYearIndex[seconds] = year;
-            m_sSecondIndex[year] = seconds;
-            seconds += HasExtraDay(year) ? 366 * kDay : kCommonYear;
+    // Filled once, before the first date is used; every date made runs this, and nothing
+    // empties the tables again.
+    static const bool s_bFilled = [] {
+        if (m_sYearIndex.empty()) {
+            double seconds = 0;
+            for (int year = 1; year <= kLastTableYear; ++year) {
+                m_sYearIndex[seconds] = year;
+                m_sSecondIndex[year] = seconds;
+                seconds += HasExtraDay(year) ? 366 * kDay : kCommonYear;
+            }
         }
-    }
-    if (m_DayIndex.empty()) {
-        int weekday = 5; // 1 January 2000 was a Saturday
-        for (int year = 2000; year <= kLastTableYear; ++year) {
-            m_DayIndex[year] = weekday;
-            weekday = (weekday + DaysInYear(year) % 7) % 7;
+        if (m_DayIndex.empty()) {
+            int weekday = 5; // 1 January 2000 was a Saturday
+            for (int year = 2000; year <= kLastTableYear; ++year) {
+                m_DayIndex[year] = weekday;
+                weekday = (weekday + DaysInYear(year) % 7) % 7;
+            }
+            weekday = 5;
+            for (int year = 2000; year > 1; --year) {
+                weekday -= DaysInYear(year - 1) % 7;
+                if (weekday < 0)
+                    weekday += 7;
+                m_DayIndex[year - 1] = weekday;
+            }
         }
-        weekday = 5;
-        for (int year = 2000; year > 1; --year) {
-            weekday -= DaysInYear(year - 1) % 7;
-            if (weekday < 0)
-                weekday += 7;
-            m_DayIndex[year - 1] = weekday;
-        }
-    }
+        return true;
+    }();
+    (void)s_bFilled;
 }
 
 bool CTimeStd::HasExtraDay(double year)
