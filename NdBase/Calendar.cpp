@@ -908,7 +908,9 @@ namespace ndbase::internal {
 
 namespace {
 
-thread_local CWorkWeekScope* t_pInnermostWeekScope = nullptr;
+// Initial-exec: the library is loaded with the program, and a plan asks for the scope at
+// every date it works out.
+thread_local CWorkWeekScope* t_pInnermostWeekScope [[gnu::tls_model("initial-exec")]] = nullptr;
 
 } // namespace
 
