@@ -130,7 +130,7 @@ double DayWorkingTime(CWeekDay* pDay, double time, double span)
     return total;
 }
 
-// The same on a day of a plain week.
+// What the walks ask of a day: of a day object here, of a day of a plain week below.
 bool IsWorking(CWeekDay* pDay)
 {
     return pDay->IsWorkingDay();
