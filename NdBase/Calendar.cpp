@@ -626,26 +626,25 @@ CTimeTask CCalendar::FindNearestWorkingDay(CTimeTask date, bool bBackwards, Init
 
 CTimeTask CCalendar::GetFinishDate(double start, CTimeSpanTask span, bool bElapsed)
 {
-    CTimeTask time(start);
+    // Each date is made where it is returned: a plan asks this several times per task.
     if (span == 0 || !HasWorkWeek())
-        return time;
+        return CTimeTask(start);
     if (bElapsed)
-        return time + span;
+        return CTimeTask(start + span.GetSpan());
     if (span < 0)
-        return Walk(time, -span, true, false);
-    return Walk(time, span, false, false);
+        return Walk(CTimeTask(start), -span, true, false);
+    return Walk(CTimeTask(start), span, false, false);
 }
 
 CTimeTask CCalendar::GetStartDate(double finish, CTimeSpanTask span, bool bElapsed)
 {
-    CTimeTask time(finish);
     if (span == 0 || !HasWorkWeek())
-        return time;
+        return CTimeTask(finish);
     if (bElapsed)
-        return time - span;
+        return CTimeTask(finish - span.GetSpan());
     if (span < 0)
-        return Walk(time, -span, false, true);
-    return Walk(time, span, true, true);
+        return Walk(CTimeTask(finish), -span, false, true);
+    return Walk(CTimeTask(finish), span, true, true);
 }
 
 CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bStartDate)
