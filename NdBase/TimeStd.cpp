@@ -42,9 +42,15 @@ CTimeStd::CTimeStd()
 }
 
 CTimeStd::CTimeStd(double time)
-    : CTimeBase(time)
 {
-    InitTimeStd();
+    // InitTimeStd written out: a plan makes a date from seconds at every step, and calls
+    // between the library's exported functions are not inlined.
+    m_time = time;
+    m_min = 0;
+    m_max = 96000000000.0;
+    m_nResolution = -1;
+    m_bChanged = true;
+    InitTables();
 }
 
 CTimeStd::CTimeStd(int year, int month, int day, int hour, int minute, int second)

@@ -26,13 +26,16 @@ OleFields FieldsOf(const COleDateTime& date)
 
 CTimeTask::CTimeTask()
 {
-    InitTimeTask();
+    m_min = kMinimum;
+    m_max = kMaximum;
 }
 
 CTimeTask::CTimeTask(double time)
     : CTimeStd(time)
 {
-    InitTimeTask();
+    // InitTimeTask written out: dates are made at every step of a plan.
+    m_min = kMinimum;
+    m_max = kMaximum;
 }
 
 CTimeTask::CTimeTask(int year, int month, int day, int hour, int minute, int second)
@@ -51,7 +54,8 @@ CTimeTask::CTimeTask(CString year, CString month, CString day, CString hour, CSt
 CTimeTask::CTimeTask(const CTimeTask& other)
     : CTimeStd(other)
 {
-    InitTimeTask();
+    m_min = kMinimum;
+    m_max = kMaximum;
 }
 
 CTimeTask::CTimeTask(const COleDateTime& date)
