@@ -36,23 +36,6 @@ int DaysInYear(double year)
 
 } // namespace
 
-CTimeStd::CTimeStd()
-{
-    InitTimeStd();
-}
-
-CTimeStd::CTimeStd(double time)
-{
-    // InitTimeStd written out: a plan makes a date from seconds at every step, and calls
-    // between the library's exported functions are not inlined.
-    m_time = time;
-    m_min = 0;
-    m_max = 96000000000.0;
-    m_nResolution = -1;
-    m_bChanged = true;
-    InitTables();
-}
-
 CTimeStd::CTimeStd(int year, int month, int day, int hour, int minute, int second)
 {
     InitTimeStd();
@@ -75,10 +58,9 @@ CTimeStd::CTimeStd(CString year, CString month, CString day, CString hour, CStri
 void CTimeStd::InitTimeStd()
 {
     m_min = 0;
-    m_max = 96000000000.0;
+    m_max = kStdMaximum;
     m_nResolution = -1;
     m_bChanged = true;
-    InitTables();
 }
 
 const CString& CTimeStd::GetAD()
@@ -95,8 +77,7 @@ const CString& CTimeStd::GetBC()
 
 void CTimeStd::InitTables()
 {
-    // Filled once, before the first date is used; every date made runs this, and nothing
-    // empties the tables again.
+    // Filled once, by the first function that reads them; nothing empties them again.
     static const bool s_bFilled = [] {
         if (m_sYearIndex.empty()) {
             double seconds = 0;
@@ -154,6 +135,7 @@ int CTimeStd::GetDaysInMonth(double year, int month)
 
 int CTimeStd::CalculateWeekday(double year, int month, int day)
 {
+    InitTables();
     // Years outside the table start on a Monday; the table remembers that it was asked.
     auto [it, inserted] = m_DayIndex.try_emplace(year, 0.0);
     long long days = static_cast<long long>(it->second) + day - 1;
@@ -166,6 +148,7 @@ int CTimeStd::CalculateWeekday(double year, int month, int day)
 double CTimeStd::CalculateSeconds(int day, int month, double year, int hour, int minute,
                                   double second)
 {
+    InitTables();
     if (day == 0)
         day = 1;
     if (month == 0)
@@ -199,6 +182,7 @@ double CTimeStd::CalculateSeconds(int day, int month, double year, int hour, int
 
 void CTimeStd::UpdateValidTime()
 {
+    InitTables();
     m_bChanged = false;
     m_SysTime = MYSYSTEMTIME();
     const double value = m_time;

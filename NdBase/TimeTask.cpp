@@ -24,20 +24,6 @@ OleFields FieldsOf(const COleDateTime& date)
 
 } // namespace
 
-CTimeTask::CTimeTask()
-{
-    m_min = kMinimum;
-    m_max = kMaximum;
-}
-
-CTimeTask::CTimeTask(double time)
-    : CTimeStd(time)
-{
-    // InitTimeTask written out: dates are made at every step of a plan.
-    m_min = kMinimum;
-    m_max = kMaximum;
-}
-
 CTimeTask::CTimeTask(int year, int month, int day, int hour, int minute, int second)
     : CTimeStd(year, month, day, hour, minute, second)
 {
@@ -49,13 +35,6 @@ CTimeTask::CTimeTask(CString year, CString month, CString day, CString hour, CSt
     : CTimeStd(year, month, day, hour, minute, second)
 {
     InitTimeTask();
-}
-
-CTimeTask::CTimeTask(const CTimeTask& other)
-    : CTimeStd(other)
-{
-    m_min = kMinimum;
-    m_max = kMaximum;
 }
 
 CTimeTask::CTimeTask(const COleDateTime& date)
