@@ -17,6 +17,7 @@
 #include <Vault/POM.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -62,6 +63,15 @@ CTaskTimeInfo* TaskOf(CBaseNode* pNode)
 GUID IdOf(CPersistentObject* pObject)
 {
     return pObject ? pObject->GetObjectId() : ID_NULL_OBJECT;
+}
+
+// A new number for every numbering of every engine, so that a node never takes an index
+// remembered from another; 0 is left for "none".
+unsigned NextNumbering()
+{
+    static std::atomic<unsigned> s_nLast{0};
+    unsigned next = ++s_nLast;
+    return next != 0 ? next : ++s_nLast;
 }
 
 // Calls `visit` for every descendant of the node in pre-order, as CreateDummyLinks adds them.
@@ -312,6 +322,7 @@ void TellMoved(CPmEngine* pEngine, CTaskTimeInfo* pTask, double oldStart, double
 
 CPmEngine::CPmEngine(CNdBaseDocument* pDocument)
     : m_pDocument(pDocument)
+    , m_nNumbering(NextNumbering())
 {}
 
 CPmEngine::~CPmEngine() = default;
@@ -663,7 +674,8 @@ void CPmEngine::CreateDummyLinks(CBaseNode* pNode, int target, CLinkGraph& graph
     if (!pNode)
         return;
     for (CBaseNode* pSub : pNode->GetSubNodes()) {
-        graph.AddEdge(GetNodeIndex(IdOf(pSub)), static_cast<unsigned>(target));
+        graph.AddEdge(pSub ? NodeIndex(pSub) : GetNodeIndex(ID_NULL_OBJECT),
+                      static_cast<unsigned>(target));
         CreateDummyLinks(pSub, target, graph);
     }
 }
@@ -673,7 +685,8 @@ void CPmEngine::CreateDummyLinks(CBaseNode* pNode, int target, CExecutionGraph& 
     if (!pNode)
         return;
     for (CBaseNode* pSub : pNode->GetSubNodes()) {
-        graph.AddEdge(GetNodeIndex(IdOf(pSub)), static_cast<unsigned>(target));
+        graph.AddEdge(pSub ? NodeIndex(pSub) : GetNodeIndex(ID_NULL_OBJECT),
+                      static_cast<unsigned>(target));
         CreateDummyLinks(pSub, target, graph);
     }
 }
@@ -885,6 +898,7 @@ void CPmEngine::UpdateOIdToIndexMap(CBaseNode* pNode)
 {
     m_OIdToIndexMap.clear();
     m_IndexToOId.clear();
+    m_nNumbering = NextNumbering();
     unsigned counter = 0;
     UpdateMap(pNode, counter);
 }
@@ -905,6 +919,17 @@ unsigned CPmEngine::GetNodeIndex(const GUID& id)
         m_IndexToOId[it->second] = id;
     }
     return it->second;
+}
+
+unsigned CPmEngine::NodeIndex(CBaseNode* pNode)
+{
+    CBaseNode::PlanIndex& known = pNode->m_planIndex;
+    const GUID& id = pNode->GetObjectId();
+    if (known.numbering == m_nNumbering && known.id == id)
+        return known.index;
+    const unsigned index = GetNodeIndex(id);
+    known = {id, m_nNumbering, index};
+    return index;
 }
 
 GUID CPmEngine::GetObjectIdFromIndex(unsigned index) const
@@ -943,8 +968,10 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
                     bIntact = false;
             } else if (CBaseNode* pNode = edge.pNode) {
                 EnsureTask(pNode);
-                const unsigned from = GetNodeIndex(pNode->GetAdjacentVertex());
-                const unsigned index = GetNodeIndex(pNode->GetVertex());
+                // The node's vertices, numbered through the nodes.
+                CBaseNode* pParent = pNode->GetParentNode();
+                const unsigned from = pParent ? NodeIndex(pParent) : GetNodeIndex(ID_NULL_OBJECT);
+                const unsigned index = NodeIndex(pNode);
                 graph.AddEdge(from, index);
                 if (nodeAt.size() <= index)
                     nodeAt.resize(index + 1, nullptr);
@@ -1307,10 +1334,10 @@ bool CPmEngine::AddLinkEdges(CTaskRelation* pLink, CExecutionGraph& graph)
         if (!GetTable()->GetObjectA(id))
             return false;
     }
-    const unsigned to = GetNodeIndex(IdOf(pTo));
+    const unsigned to = NodeIndex(pTo);
     if (SubNodeOf(pPredecessor))
         CreateDummyLinks(pFrom, static_cast<int>(to), graph);
-    graph.AddEdge(GetNodeIndex(IdOf(pFrom)), to);
+    graph.AddEdge(NodeIndex(pFrom), to);
     return bIntact;
 }
 
