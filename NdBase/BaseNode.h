@@ -32,8 +32,10 @@ public:
     CBaseNode();
     ~CBaseNode() override;
 
-    GUID GetAdjacentVertex() override;
-    GUID GetVertex() override;
+    /// The parent's id; final: the planning engine numbers the vertices through the nodes.
+    GUID GetAdjacentVertex() final;
+    /// The node's own id.
+    GUID GetVertex() final;
     bool IsValidEdge() override;
     /// A project resource going away: 1 when it was listed.
     int RemoveProvider(IListenerProvider* pProvider) override;
@@ -253,4 +255,15 @@ private:
     Gdiplus::RectF m_drawnArea;
     unsigned int m_nDrawnAreaGeneration = 0; // 0: unknown
     bool m_bDrawnAreaBounded = false;
+
+    friend class CPmEngine;
+    // The planning engine's vertex number of this node, good while the engine's numbering and
+    // the node's id are those it was given under: a plan numbers every node several times.
+    struct PlanIndex
+    {
+        GUID id{};
+        unsigned numbering = 0; // 0: none
+        unsigned index = 0;
+    };
+    PlanIndex m_planIndex;
 };

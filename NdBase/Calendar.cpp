@@ -9,16 +9,21 @@
 #include "internal/StoredOwner.h"
 #include "internal/TypeCast.h"
 #include "internal/WorkWeekScope.h"
+#include "internal/WorkingPeriod.h"
 
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
+using ndbase::internal::AddWithinPeriod;
 using ndbase::internal::DayNumber;
 using ndbase::internal::Midnight;
+using ndbase::internal::SubtractWithinPeriod;
 using ndbase::internal::TimeOfDay;
+using ndbase::internal::WorkingTimeWithinPeriod;
 
 namespace {
 
@@ -43,7 +48,8 @@ int WeekdayOf(double time)
 {
     if (time < CTimeTask::kMinimum || time >= CTimeTask::kMaximum + kDay)
         return CTimeTask(time).GetWeekday();
-    return static_cast<int>((static_cast<long long>(DayNumber(time)) + 3) % 7);
+    // The day number by truncation: the same as its floor for the positive times here.
+    return static_cast<int>((static_cast<long long>(time / kDay) + 3) % 7);
 }
 
 double StartOfWork(CWeekDay* pDay)
@@ -56,6 +62,243 @@ double EndOfWork(CWeekDay* pDay)
 {
     CWorkingTimeList& periods = pDay->GetWorkingTimes();
     return periods.empty() ? 0 : periods.back()->GetEndTime().GetTime();
+}
+
+// A day and periods of the calendar's own classes, whose calls are the arithmetic of
+// WorkingPeriod.h: the walks step a plain value of seconds through them. A day or period of
+// another class is asked itself.
+bool IsPlainDay(CWeekDay* pDay)
+{
+    if (typeid(*pDay) != typeid(CWeekDay))
+        return false;
+    for (CWorkingTime* pPeriod : pDay->GetWorkingTimes()) {
+        if (!pPeriod || typeid(*pPeriod) != typeid(CWorkingTime))
+            return false;
+    }
+    return true;
+}
+
+// CWeekDay::AddDuration on a plain value.
+double AddDayWork(CWeekDay* pDay, double& time, double span)
+{
+    if (!IsPlainDay(pDay)) {
+        CTimeTask at(time);
+        const double left = pDay->AddDuration(at, span);
+        time = at.GetTime();
+        return left;
+    }
+    for (CWorkingTime* pPeriod : pDay->GetWorkingTimes()) {
+        if (span <= 0)
+            break;
+        span = AddWithinPeriod(pPeriod->GetStartTime().GetTime(), pPeriod->GetEndTime().GetTime(),
+                               time, span);
+    }
+    return span;
+}
+
+// CWeekDay::SubtractDuration on a plain value.
+double SubtractDayWork(CWeekDay* pDay, double& time, double span)
+{
+    if (!IsPlainDay(pDay)) {
+        CTimeTask at(time);
+        const double left = pDay->SubtractDuration(at, span);
+        time = at.GetTime();
+        return left;
+    }
+    CWorkingTimeList& periods = pDay->GetWorkingTimes();
+    for (auto it = periods.rbegin(); it != periods.rend(); ++it) {
+        if (span <= 0)
+            break;
+        span = SubtractWithinPeriod((*it)->GetStartTime().GetTime(), (*it)->GetEndTime().GetTime(),
+                                    time, span);
+    }
+    return span;
+}
+
+// CWeekDay::GetWorkingTime on a plain value.
+double DayWorkingTime(CWeekDay* pDay, double time, double span)
+{
+    if (!IsPlainDay(pDay))
+        return pDay->GetWorkingTime(CTimeTask(time), span);
+    double total = 0;
+    for (CWorkingTime* pPeriod : pDay->GetWorkingTimes()) {
+        const double before = time;
+        total += WorkingTimeWithinPeriod(pPeriod->GetStartTime().GetTime(),
+                                         pPeriod->GetEndTime().GetTime(), time, span);
+        span -= std::fabs(time - before);
+    }
+    return total;
+}
+
+// What the walks ask of a day: of a day object here, of a day of a plain week below.
+bool IsWorking(CWeekDay* pDay)
+{
+    return pDay->IsWorkingDay();
+}
+
+double DayDuration(CWeekDay* pDay)
+{
+    return pDay->GetDuration();
+}
+
+using ndbase::internal::PlainWeek;
+using PlainDay = PlainWeek::Day;
+
+double StartOfWork(const PlainDay* pDay)
+{
+    return pDay->nPeriods == 0 ? 0 : pDay->start[0];
+}
+
+double EndOfWork(const PlainDay* pDay)
+{
+    return pDay->nPeriods == 0 ? 0 : pDay->end[pDay->nPeriods - 1];
+}
+
+bool IsWorking(const PlainDay* pDay)
+{
+    return pDay->nPeriods != 0;
+}
+
+double DayDuration(const PlainDay* pDay)
+{
+    return pDay->duration;
+}
+
+double AddDayWork(const PlainDay* pDay, double& time, double span)
+{
+    for (std::size_t i = 0; i < pDay->nPeriods; ++i) {
+        if (span <= 0)
+            break;
+        span = AddWithinPeriod(pDay->start[i], pDay->end[i], time, span);
+    }
+    return span;
+}
+
+double SubtractDayWork(const PlainDay* pDay, double& time, double span)
+{
+    for (std::size_t i = pDay->nPeriods; i-- > 0;) {
+        if (span <= 0)
+            break;
+        span = SubtractWithinPeriod(pDay->start[i], pDay->end[i], time, span);
+    }
+    return span;
+}
+
+double DayWorkingTime(const PlainDay* pDay, double time, double span)
+{
+    double total = 0;
+    for (std::size_t i = 0; i < pDay->nPeriods; ++i) {
+        const double before = time;
+        total += WorkingTimeWithinPeriod(pDay->start[i], pDay->end[i], time, span);
+        span -= std::fabs(time - before);
+    }
+    return total;
+}
+
+// The next working day from `time` as NextWorkingDayAt finds it, with `dayAt` for DayAt.
+template <class DayAt>
+double NextWorkingDay(const DayAt& dayAt, double time, bool bBackwards, InitType init)
+{
+    double day = time;
+    for (;;) {
+        day += bBackwards ? -kDay : kDay;
+        if (day < CTimeTask::kMinimum) {
+            day = CTimeTask::kMinimum;
+            if (bBackwards)
+                return day;
+        }
+        if (day > CTimeTask::kMaximum) {
+            day = CTimeTask::kMaximum;
+            if (!bBackwards)
+                return day;
+        }
+        // The day found is placed from what it says itself: one look-up per visited day.
+        auto pDay = dayAt(day);
+        if (!pDay || !IsWorking(pDay))
+            continue;
+        if (init == IT_END_OF_WORK)
+            return Midnight(day) + EndOfWork(pDay);
+        if (init == IT_START_OF_WORK)
+            return Midnight(day) + StartOfWork(pDay);
+        return day;
+    }
+}
+
+// A calendar with neither a base calendar nor exception days answers every date from the day
+// GetDefaultDay gives for its weekday; with days and periods of the calendar's own classes those
+// answers are the plain week's.
+bool MakePlainWeek(CCalendar* pCalendar, PlainWeek& week)
+{
+    if (!pCalendar->IsBaseCalendar() || !pCalendar->GetExceptionsDays().empty())
+        return false;
+    for (int type = DT_MONDAY; type <= DT_SUNDAY; ++type) {
+        CWeekDay* pDay = pCalendar->GetDefaultDay(static_cast<DayType>(type));
+        if (!pDay)
+            continue;
+        if (!IsPlainDay(pDay) || pDay->GetWorkingTimes().size() > PlainWeek::kPeriods)
+            return false;
+        PlainDay& day = week.days[type];
+        for (CWorkingTime* pPeriod : pDay->GetWorkingTimes()) {
+            day.start[day.nPeriods] = pPeriod->GetStartTime().GetTime();
+            day.end[day.nPeriods] = pPeriod->GetEndTime().GetTime();
+            ++day.nPeriods;
+        }
+        day.duration = pDay->GetDuration();
+        week.bPresent[type] = true;
+    }
+    return true;
+}
+
+// The calendar's plain week while a plan's scope keeps its week total (no calendar changes
+// then), else null.
+const PlainWeek* PlainWeekOf(CCalendar* pCalendar)
+{
+    PlainWeek* pWeek = ndbase::internal::CWorkWeekScope::FindWeek(pCalendar);
+    if (!pWeek)
+        return nullptr;
+    if (!pWeek->bMade) {
+        pWeek->bMade = true;
+        pWeek->bUsable = MakePlainWeek(pCalendar, *pWeek);
+    }
+    return pWeek->bUsable ? pWeek : nullptr;
+}
+
+// DayAt and NextWorkingDayAt of a calendar through its plain week.
+struct PlainDays
+{
+    const PlainWeek& week;
+
+    const PlainDay* At(double time) const
+    {
+        // As GetDefaultDay takes a weekday outside the week.
+        const int weekday = WeekdayOf(time);
+        const int index = weekday < DT_MONDAY || weekday > DT_SUNDAY ? 0 : weekday;
+        return week.bPresent[index] ? &week.days[index] : nullptr;
+    }
+
+    double Next(double time, bool bBackwards, InitType init) const
+    {
+        return NextWorkingDay([this](double day) { return At(day); }, time, bBackwards, init);
+    }
+};
+
+// The calendar's own days, through its DayAt and NextWorkingDayAt.
+template <class DayAtFn, class NextFn> struct OwnDays
+{
+    DayAtFn At;
+    NextFn Next;
+};
+
+// Runs a walk over the calendar's plain week while a plan keeps one, else over its own days.
+template <class DayAt, class Next, class Walk>
+auto OverDays(CCalendar* pCalendar, DayAt dayAt, Next next, Walk& walk)
+{
+    if (const PlainWeek* pWeek = PlainWeekOf(pCalendar)) {
+        PlainDays src{*pWeek};
+        return walk(src);
+    }
+    OwnDays<DayAt, Next> src{dayAt, next};
+    return walk(src);
 }
 
 // Without a project every span is walked day by day: the same result, only slower.
@@ -353,29 +596,7 @@ CTimeTask CCalendar::GetNextWorkingDay(CTimeTask date, bool bBackwards, InitType
 
 double CCalendar::NextWorkingDayAt(double time, bool bBackwards, InitType init)
 {
-    double day = time;
-    for (;;) {
-        day += bBackwards ? -kDay : kDay;
-        if (day < CTimeTask::kMinimum) {
-            day = CTimeTask::kMinimum;
-            if (bBackwards)
-                return day;
-        }
-        if (day > CTimeTask::kMaximum) {
-            day = CTimeTask::kMaximum;
-            if (!bBackwards)
-                return day;
-        }
-        // The day found is placed from what it says itself: one look-up per visited day.
-        CWeekDay* pDay = DayAt(day);
-        if (!pDay || !pDay->IsWorkingDay())
-            continue;
-        if (init == IT_END_OF_WORK)
-            return Midnight(day) + EndOfWork(pDay);
-        if (init == IT_START_OF_WORK)
-            return Midnight(day) + StartOfWork(pDay);
-        return day;
-    }
+    return NextWorkingDay([this](double day) { return DayAt(day); }, time, bBackwards, init);
 }
 
 CTimeTask CCalendar::FindNearestWorkingDay(CTimeTask date, bool bBackwards, InitType init)
@@ -405,26 +626,25 @@ CTimeTask CCalendar::FindNearestWorkingDay(CTimeTask date, bool bBackwards, Init
 
 CTimeTask CCalendar::GetFinishDate(double start, CTimeSpanTask span, bool bElapsed)
 {
-    CTimeTask time(start);
+    // Each date is made where it is returned: a plan asks this several times per task.
     if (span == 0 || !HasWorkWeek())
-        return time;
+        return CTimeTask(start);
     if (bElapsed)
-        return time + span;
+        return CTimeTask(start + span.GetSpan());
     if (span < 0)
-        return Walk(time, -span, true, false);
-    return Walk(time, span, false, false);
+        return Walk(CTimeTask(start), -span, true, false);
+    return Walk(CTimeTask(start), span, false, false);
 }
 
 CTimeTask CCalendar::GetStartDate(double finish, CTimeSpanTask span, bool bElapsed)
 {
-    CTimeTask time(finish);
     if (span == 0 || !HasWorkWeek())
-        return time;
+        return CTimeTask(finish);
     if (bElapsed)
-        return time - span;
+        return CTimeTask(finish - span.GetSpan());
     if (span < 0)
-        return Walk(time, -span, false, true);
-    return Walk(time, span, true, true);
+        return Walk(CTimeTask(finish), -span, false, true);
+    return Walk(CTimeTask(finish), span, true, true);
 }
 
 CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bStartDate)
@@ -432,143 +652,153 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
     if (!std::isfinite(time.GetTime()) || !std::isfinite(span))
         return time;
     const InitType next = bBackwards ? IT_END_OF_WORK : IT_START_OF_WORK;
+    // The same walk through the calendar's own days or through its plain week.
+    auto walk = [&](auto& src) -> CTimeTask {
+        double at = time.GetTime();
 
-    // The first day: a date that is not where work begins (forwards) or ends (backwards)
-    // uses up its own day first.
-    if (CWeekDay* pDay = DayAt(time.GetTime())) {
-        const double timeOfDay = time.GetTime() - Midnight(time);
-        if (!bBackwards && timeOfDay != StartOfWork(pDay)) {
-            span = pDay->AddDuration(time, span);
-            if (span > 0)
-                time.SetTime(NextWorkingDayAt(time.GetTime(), false, next));
-        } else if (bBackwards && timeOfDay != EndOfWork(pDay)) {
-            span = pDay->SubtractDuration(time, span);
-            if (span > 0)
-                time.SetTime(NextWorkingDayAt(time.GetTime(), true, next));
-        }
-    }
-
-    // Whole days, estimated from the working minutes per day with one day kept in hand.
-    double days = 0;
-    const int perDay = WorkingMinutesPerDay(GetProject());
-    if (perDay != 0)
-        days = std::floor(std::floor(span / 60) / perDay) - 1;
-    if (days > 0) {
-        const CTimeTask before = time;
-        const double daysBefore = days;
-        const double weeks = GetDuration(time, days, bBackwards);
-        if (span > weeks) {
-            span -= weeks;
-        } else {
-            time = before;
-            days = daysBefore;
-        }
-        while (days > 0) {
-            if (CWeekDay* pDay = DayAt(time.GetTime())) {
-                if (pDay->IsWorkingDay())
-                    days -= 1;
-                const double dayWork = pDay->GetDuration();
-                if (span < dayWork)
-                    break;
-                span -= dayWork;
+        // The first day: a date that is not where work begins (forwards) or ends (backwards)
+        // uses up its own day first.
+        if (auto pDay = src.At(at)) {
+            const double timeOfDay = at - Midnight(at);
+            if (!bBackwards && timeOfDay != StartOfWork(pDay)) {
+                span = AddDayWork(pDay, at, span);
+                if (span > 0)
+                    at = src.Next(at, false, next);
+            } else if (bBackwards && timeOfDay != EndOfWork(pDay)) {
+                span = SubtractDayWork(pDay, at, span);
+                if (span > 0)
+                    at = src.Next(at, true, next);
             }
-            time += bBackwards ? -kDay : kDay;
-            if (!bBackwards && time.GetTime() > CTimeTask::kMaximum)
-                return CTimeTask(CTimeTask::kMaximum);
-            if (bBackwards && time.GetTime() < CTimeTask::kMinimum)
-                return CTimeTask(CTimeTask::kMinimum);
         }
-    }
 
-    // How many whole weeks, each of `weekWork`, may be taken at once from `at`; 0 where the
-    // weeks may differ.
-    auto takeableWeeks = [this](double at, double left, double weekWork, bool bBack) -> double {
-        // Walking whole weeks repeats the same steps only where every date answers from the
-        // same week day: no base calendar, no exception day on the way, all within the range.
-        if (m_pBaseCalendar || !(weekWork > 0) || !(left < 4e15) || !std::isfinite(at))
-            return 0;
-        // Whole seconds at every step keep the sums exact, so k weeks at once leave the same
-        // span as k weeks one period after another.
-        for (int type = DT_MONDAY; type <= DT_SUNDAY; ++type) {
-            CWeekDay* pDay = GetDefaultDay(static_cast<DayType>(type));
-            if (!pDay)
-                continue;
-            for (CWorkingTime* pPeriod : pDay->GetWorkingTimes()) {
-                const double start = pPeriod->GetStartTime().GetTime();
-                const double end = pPeriod->GetEndTime().GetTime();
-                if (start != std::trunc(start) || end != std::trunc(end))
+        // Whole days, estimated from the working minutes per day with one day kept in hand.
+        double days = 0;
+        const int perDay = WorkingMinutesPerDay(GetProject());
+        if (perDay != 0)
+            days = std::floor(std::floor(span / 60) / perDay) - 1;
+        if (days > 0) {
+            const double daysBefore = days;
+            CTimeTask afterWeeks(at);
+            const double weeks = GetDuration(afterWeeks, days, bBackwards);
+            if (span > weeks) {
+                span -= weeks;
+                at = afterWeeks.GetTime();
+            } else {
+                days = daysBefore;
+            }
+            while (days > 0) {
+                if (auto pDay = src.At(at)) {
+                    if (IsWorking(pDay))
+                        days -= 1;
+                    const double dayWork = DayDuration(pDay);
+                    if (span < dayWork)
+                        break;
+                    span -= dayWork;
+                }
+                at += bBackwards ? -kDay : kDay;
+                if (!bBackwards && at > CTimeTask::kMaximum)
+                    return CTimeTask(CTimeTask::kMaximum);
+                if (bBackwards && at < CTimeTask::kMinimum)
+                    return CTimeTask(CTimeTask::kMinimum);
+            }
+        }
+
+        // How many whole weeks, each of `weekWork`, may be taken at once from `at`; 0 where the
+        // weeks may differ.
+        auto takeableWeeks = [this](double at, double left, double weekWork, bool bBack) -> double {
+            // Walking whole weeks repeats the same steps only where every date answers from the
+            // same week day: no base calendar, no exception day on the way, all within the range.
+            if (m_pBaseCalendar || !(weekWork > 0) || !(left < 4e15) || !std::isfinite(at))
+                return 0;
+            // Whole seconds at every step keep the sums exact, so k weeks at once leave the same
+            // span as k weeks one period after another.
+            for (int type = DT_MONDAY; type <= DT_SUNDAY; ++type) {
+                CWeekDay* pDay = GetDefaultDay(static_cast<DayType>(type));
+                if (!pDay)
+                    continue;
+                for (CWorkingTime* pPeriod : pDay->GetWorkingTimes()) {
+                    const double start = pPeriod->GetStartTime().GetTime();
+                    const double end = pPeriod->GetEndTime().GetTime();
+                    if (start != std::trunc(start) || end != std::trunc(end))
+                        return 0;
+                }
+            }
+            if (weekWork != std::trunc(weekWork) || at != std::trunc(at))
+                return 0;
+            // A week kept in hand, and at least a minute left after the weeks taken, so that the
+            // walk goes on through all of them as it would have step by step.
+            double weeks = std::floor((left - 60) / weekWork) - 1;
+            while (weeks >= 1 && left - weeks * weekWork < 60)
+                weeks -= 1;
+            if (weeks < 1)
+                return 0;
+            const double target = bBack ? at - weeks * kWeek : at + weeks * kWeek;
+            const double low = std::min(at, target) - 8 * kDay;
+            const double high = std::max(at, target) + 8 * kDay;
+            if (low < CTimeTask::kMinimum || high > CTimeTask::kMaximum)
+                return 0;
+            if (!m_ExceptionDays.empty()) {
+                auto it = m_ExceptionDays.lower_bound(DayNumber(low));
+                if (it != m_ExceptionDays.end() && it->first <= DayNumber(high))
                     return 0;
             }
-        }
-        if (weekWork != std::trunc(weekWork) || at != std::trunc(at))
-            return 0;
-        // A week kept in hand, and at least a minute left after the weeks taken, so that the
-        // walk goes on through all of them as it would have step by step.
-        double weeks = std::floor((left - 60) / weekWork) - 1;
-        while (weeks >= 1 && left - weeks * weekWork < 60)
-            weeks -= 1;
-        if (weeks < 1)
-            return 0;
-        const double target = bBack ? at - weeks * kWeek : at + weeks * kWeek;
-        const double low = std::min(at, target) - 8 * kDay;
-        const double high = std::max(at, target) + 8 * kDay;
-        if (low < CTimeTask::kMinimum || high > CTimeTask::kMaximum)
-            return 0;
-        if (!m_ExceptionDays.empty()) {
-            auto it = m_ExceptionDays.lower_bound(DayNumber(low));
-            if (it != m_ExceptionDays.end() && it->first <= DayNumber(high))
-                return 0;
-        }
-        return weeks;
-    };
-    // The rest, period by period; less than a minute is dropped. A long span (a slack of
-    // months) repeats the same week over and over: once one week has been walked from the
-    // start (or end) of a working day to the same point a week on, the whole weeks that
-    // follow are taken at once where they are sure to be the same.
-    const double weekStep = bBackwards ? -kWeek : kWeek;
-    double anchorTime = 0;
-    double anchorSpan = 0;
-    bool bAnchored = false;
-    bool bWeeksTaken = false;
-    auto takeWholeWeeks = [&] {
-        const double weekWork = anchorSpan - span;
-        const double weeks = takeableWeeks(time.GetTime(), span, weekWork, bBackwards);
-        if (weeks < 1)
-            return;
-        span -= weeks * weekWork;
-        time.SetTime(time.GetTime() + weeks * weekStep);
-    };
-    // A whole minute left: span / 60 >= 1 says what std::floor(span / 60) > 0 says, NaN
-    // included, without rounding on every step.
-    while (span / 60 >= 1) {
-        CWeekDay* pDay = DayAt(time.GetTime());
-        if (!pDay)
-            break;
-        span = bBackwards ? pDay->SubtractDuration(time, span) : pDay->AddDuration(time, span);
-        const bool bMore = bStartDate ? span / 60 >= 1 : span > 0;
-        if (bMore) {
-            // At the end of the range the next working day is the limit itself, which may lie
-            // behind the time reached: the walk stops there instead of reusing the last day.
-            const double following = NextWorkingDayAt(time.GetTime(), bBackwards, next);
-            if (bBackwards ? following >= time.GetTime() : following <= time.GetTime())
+            return weeks;
+        };
+        // The rest, period by period; less than a minute is dropped. A long span (a slack of
+        // months) repeats the same week over and over: once one week has been walked from the
+        // start (or end) of a working day to the same point a week on, the whole weeks that
+        // follow are taken at once where they are sure to be the same.
+        const double weekStep = bBackwards ? -kWeek : kWeek;
+        double anchorTime = 0;
+        double anchorSpan = 0;
+        bool bAnchored = false;
+        bool bWeeksTaken = false;
+        auto takeWholeWeeks = [&] {
+            const double weekWork = anchorSpan - span;
+            const double weeks = takeableWeeks(at, span, weekWork, bBackwards);
+            if (weeks < 1)
+                return;
+            span -= weeks * weekWork;
+            at += weeks * weekStep;
+        };
+        // A whole minute left: span / 60 >= 1 says what std::floor(span / 60) > 0 says, NaN
+        // included, without rounding on every step.
+        while (span / 60 >= 1) {
+            auto pDay = src.At(at);
+            if (!pDay)
                 break;
-            time.SetTime(following);
-            if (bWeeksTaken)
-                continue;
-            if (!bAnchored) {
-                bAnchored = true;
-                anchorTime = following;
-                anchorSpan = span;
-            } else if (following == anchorTime + weekStep) {
-                bWeeksTaken = true;
-                takeWholeWeeks();
-            } else if (bBackwards ? following < anchorTime + weekStep
-                                  : following > anchorTime + weekStep) {
-                bWeeksTaken = true; // no working day a week on
+            span = bBackwards ? SubtractDayWork(pDay, at, span) : AddDayWork(pDay, at, span);
+            const bool bMore = bStartDate ? span / 60 >= 1 : span > 0;
+            if (bMore) {
+                // At the end of the range the next working day is the limit itself, which may lie
+                // behind the time reached: the walk stops there instead of reusing the last day.
+                const double following = src.Next(at, bBackwards, next);
+                if (bBackwards ? following >= at : following <= at)
+                    break;
+                at = following;
+                if (bWeeksTaken)
+                    continue;
+                if (!bAnchored) {
+                    bAnchored = true;
+                    anchorTime = following;
+                    anchorSpan = span;
+                } else if (following == anchorTime + weekStep) {
+                    bWeeksTaken = true;
+                    takeWholeWeeks();
+                } else if (bBackwards ? following < anchorTime + weekStep
+                                      : following > anchorTime + weekStep) {
+                    bWeeksTaken = true; // no working day a week on
+                }
             }
         }
-    }
-    return time;
+        return CTimeTask(at);
+    };
+    return OverDays(
+        this, [this](double time) { return DayAt(time); },
+        [this](double time, bool bBack, InitType init) {
+            return NextWorkingDayAt(time, bBack, init);
+        },
+        walk);
 }
 
 double CCalendar::GetDuration(CTimeTask& time, double& days, bool bBackwards)
@@ -605,35 +835,48 @@ CTimeSpanTask CCalendar::GetWorkingTime(CTimeTask start, CTimeSpanTask span)
 {
     if (!(span > 0) || !std::isfinite(start.GetTime()) || !HasWorkWeek())
         return CTimeSpanTask();
-    CTimeSpanTask total;
-    CTimeTask end = start + span;
-    if (end.GetTime() > CTimeTask::kMaximum) {
-        end.SetTime(CTimeTask::kMaximum);
-        span = end.GetTime() - start.GetTime();
-    }
-    bool bFirst = true;
-    for (;;) {
-        if (CWeekDay* pDay = DayAt(start.GetTime())) {
-            if (bFirst || span < kDay)
-                total += pDay->GetWorkingTime(start, span);
-            else
-                total += pDay->GetDuration();
+    // Plain seconds: this runs for every task's slack in both passes of a plan.
+    auto sum = [&](auto& src) -> double {
+        double at = start.GetTime();
+        double left = span;
+        double end = at + left;
+        if (end > CTimeTask::kMaximum) {
+            end = CTimeTask::kMaximum;
+            left = end - at;
         }
-        const double previous = start.GetTime();
-        start.SetTime(NextWorkingDayAt(start.GetTime(), false, IT_START_OF_WORK));
-        if (start.GetTime() <= CTimeTask::kMinimum || start.GetTime() >= CTimeTask::kMaximum)
-            return total;
-        span -= std::fabs(start.GetTime() - previous);
-        if (bFirst) {
-            double days = span.GetDays() - 1;
-            const double daysBefore = days;
-            total += GetDuration(start, days, false);
-            span -= (daysBefore - days) * kDay;
+        double total = 0;
+        bool bFirst = true;
+        for (;;) {
+            if (auto pDay = src.At(at)) {
+                if (bFirst || left < kDay)
+                    total += DayWorkingTime(pDay, at, left);
+                else
+                    total += DayDuration(pDay);
+            }
+            const double previous = at;
+            at = src.Next(at, false, IT_START_OF_WORK);
+            if (at <= CTimeTask::kMinimum || at >= CTimeTask::kMaximum)
+                return total;
+            left -= std::fabs(at - previous);
+            if (bFirst) {
+                double days = CTimeSpanTask(left).GetDays() - 1;
+                const double daysBefore = days;
+                CTimeTask afterWeeks(at);
+                total += GetDuration(afterWeeks, days, false);
+                at = afterWeeks.GetTime();
+                left -= (daysBefore - days) * kDay;
+            }
+            bFirst = false;
+            if (at > end || left <= 0)
+                return total;
         }
-        bFirst = false;
-        if (start.GetTime() > end.GetTime() || span <= 0)
-            return total;
-    }
+    };
+    return OverDays(
+        this, [this](double time) { return DayAt(time); },
+        [this](double time, bool bBack, InitType init) {
+            return NextWorkingDayAt(time, bBack, init);
+        },
+        sum);
 }
 
 bool CCalendar::HasWorkingTime(CTimeTask start, CTimeSpanTask span)
@@ -664,7 +907,9 @@ namespace ndbase::internal {
 
 namespace {
 
-thread_local CWorkWeekScope* t_pInnermostWeekScope = nullptr;
+// Initial-exec: the library is loaded with the program, and a plan asks for the scope at
+// every date it works out.
+thread_local CWorkWeekScope* t_pInnermostWeekScope [[gnu::tls_model("initial-exec")]] = nullptr;
 
 } // namespace
 
@@ -701,7 +946,19 @@ void CWorkWeekScope::Keep(const CCalendar* pCalendar, double total)
 {
     CWorkWeekScope* pScope = t_pInnermostWeekScope;
     if (pScope && pScope->m_nEntries < kEntries)
-        pScope->m_entries[pScope->m_nEntries++] = {pCalendar, total};
+        pScope->m_entries[pScope->m_nEntries++] = {pCalendar, total, PlainWeek()};
+}
+
+PlainWeek* CWorkWeekScope::FindWeek(const CCalendar* pCalendar)
+{
+    CWorkWeekScope* pScope = t_pInnermostWeekScope;
+    if (!pScope)
+        return nullptr;
+    for (std::size_t i = 0; i < pScope->m_nEntries; ++i) {
+        if (pScope->m_entries[i].pCalendar == pCalendar)
+            return &pScope->m_entries[i].week;
+    }
+    return nullptr;
 }
 
 void CWorkWeekScope::Forget(const CCalendar* pCalendar)

@@ -17,6 +17,7 @@
 #include <Vault/POM.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -62,6 +63,15 @@ CTaskTimeInfo* TaskOf(CBaseNode* pNode)
 GUID IdOf(CPersistentObject* pObject)
 {
     return pObject ? pObject->GetObjectId() : ID_NULL_OBJECT;
+}
+
+// A new number for every numbering of every engine, so that a node never takes an index
+// remembered from another; 0 is left for "none".
+unsigned NextNumbering()
+{
+    static std::atomic<unsigned> s_nLast{0};
+    unsigned next = ++s_nLast;
+    return next != 0 ? next : ++s_nLast;
 }
 
 // Calls `visit` for every descendant of the node in pre-order, as CreateDummyLinks adds them.
@@ -264,6 +274,37 @@ private:
 
 thread_local CSubTaskTotalsCache* CSubTaskTotalsCache::s_pCurrent = nullptr;
 
+// A task's links as they are when it starts to move, walked while the moves go on; the few a
+// task has need no heap block.
+class CLinkSnapshot
+{
+public:
+    explicit CLinkSnapshot(const CTaskRelationList& links)
+    {
+        if (links.size() <= kInline) {
+            std::copy(links.begin(), links.end(), m_inline);
+            m_pBegin = m_inline;
+            m_nLinks = links.size();
+        } else {
+            m_heap.assign(links.begin(), links.end());
+            m_pBegin = m_heap.data();
+            m_nLinks = m_heap.size();
+        }
+    }
+    CLinkSnapshot(const CLinkSnapshot&) = delete;
+    CLinkSnapshot& operator=(const CLinkSnapshot&) = delete;
+
+    CTaskRelation* const* begin() const { return m_pBegin; }
+    CTaskRelation* const* end() const { return m_pBegin + m_nLinks; }
+
+private:
+    static constexpr std::size_t kInline = 8;
+    CTaskRelation* m_inline[kInline];
+    std::vector<CTaskRelation*> m_heap;
+    CTaskRelation* const* m_pBegin;
+    std::size_t m_nLinks;
+};
+
 // Tells the cache, if one is open, that the task moved from the span it had.
 void TellMoved(CPmEngine* pEngine, CTaskTimeInfo* pTask, double oldStart, double oldEnd)
 {
@@ -281,6 +322,7 @@ void TellMoved(CPmEngine* pEngine, CTaskTimeInfo* pTask, double oldStart, double
 
 CPmEngine::CPmEngine(CNdBaseDocument* pDocument)
     : m_pDocument(pDocument)
+    , m_nNumbering(NextNumbering())
 {}
 
 CPmEngine::~CPmEngine() = default;
@@ -290,11 +332,13 @@ void CPmEngine::PlanFromStart()
     CProjectBase* pProject = GetProject();
     if (!pProject)
         return;
+    // From here on no calendar changes: the tasks made for nodes without one are planned
+    // through the same kept week as the rest.
+    ndbase::internal::CWorkWeekScope weeks;
     CTaskList order;
     CreateExecutionOrderList(order);
     // Every task's dates move several times below; each reports its change once, at the end.
     ndbase::internal::CDeferredTaskUpdates deferred;
-    ndbase::internal::CWorkWeekScope weeks;
     CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectStartDate();
     m_PlanFinish = m_PlanStart;
@@ -333,10 +377,10 @@ void CPmEngine::PlanFromEnd()
     CProjectBase* pProject = GetProject();
     if (!pProject)
         return;
+    ndbase::internal::CWorkWeekScope weeks;
     CTaskList order;
     CreateExecutionOrderList(order);
     ndbase::internal::CDeferredTaskUpdates deferred;
-    ndbase::internal::CWorkWeekScope weeks;
     CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectFinishDate();
     m_PlanFinish = m_PlanStart;
@@ -630,7 +674,8 @@ void CPmEngine::CreateDummyLinks(CBaseNode* pNode, int target, CLinkGraph& graph
     if (!pNode)
         return;
     for (CBaseNode* pSub : pNode->GetSubNodes()) {
-        graph.AddEdge(GetNodeIndex(IdOf(pSub)), static_cast<unsigned>(target));
+        graph.AddEdge(pSub ? NodeIndex(pSub) : GetNodeIndex(ID_NULL_OBJECT),
+                      static_cast<unsigned>(target));
         CreateDummyLinks(pSub, target, graph);
     }
 }
@@ -640,7 +685,8 @@ void CPmEngine::CreateDummyLinks(CBaseNode* pNode, int target, CExecutionGraph& 
     if (!pNode)
         return;
     for (CBaseNode* pSub : pNode->GetSubNodes()) {
-        graph.AddEdge(GetNodeIndex(IdOf(pSub)), static_cast<unsigned>(target));
+        graph.AddEdge(pSub ? NodeIndex(pSub) : GetNodeIndex(ID_NULL_OBJECT),
+                      static_cast<unsigned>(target));
         CreateDummyLinks(pSub, target, graph);
     }
 }
@@ -852,6 +898,7 @@ void CPmEngine::UpdateOIdToIndexMap(CBaseNode* pNode)
 {
     m_OIdToIndexMap.clear();
     m_IndexToOId.clear();
+    m_nNumbering = NextNumbering();
     unsigned counter = 0;
     UpdateMap(pNode, counter);
 }
@@ -872,6 +919,17 @@ unsigned CPmEngine::GetNodeIndex(const GUID& id)
         m_IndexToOId[it->second] = id;
     }
     return it->second;
+}
+
+unsigned CPmEngine::NodeIndex(CBaseNode* pNode)
+{
+    CBaseNode::PlanIndex& known = pNode->m_planIndex;
+    const GUID& id = pNode->GetObjectId();
+    if (known.numbering == m_nNumbering && known.id == id)
+        return known.index;
+    const unsigned index = GetNodeIndex(id);
+    known = {id, m_nNumbering, index};
+    return index;
 }
 
 GUID CPmEngine::GetObjectIdFromIndex(unsigned index) const
@@ -910,8 +968,10 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
                     bIntact = false;
             } else if (CBaseNode* pNode = edge.pNode) {
                 EnsureTask(pNode);
-                const unsigned from = GetNodeIndex(pNode->GetAdjacentVertex());
-                const unsigned index = GetNodeIndex(pNode->GetVertex());
+                // The node's vertices, numbered through the nodes.
+                CBaseNode* pParent = pNode->GetParentNode();
+                const unsigned from = pParent ? NodeIndex(pParent) : GetNodeIndex(ID_NULL_OBJECT);
+                const unsigned index = NodeIndex(pNode);
                 graph.AddEdge(from, index);
                 if (nodeAt.size() <= index)
                     nodeAt.resize(index + 1, nullptr);
@@ -1050,7 +1110,7 @@ void CPmEngine::MoveTaskLeft(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bW
     pTask->SetEndTime(earlyFinish.GetTime(), false);
     pTask->SetTotalSlack(slack - shift);
     TellMoved(this, pTask, oldStart, oldEnd);
-    for (CTaskRelation* pLink : CTaskRelationList(pTask->GetPredecessors()))
+    for (CTaskRelation* pLink : CLinkSnapshot(pTask->GetPredecessors()))
         MoveTaskLeft(pLink->GetPredecessorTask(), amount, true);
     // The document node's task would drag the whole map along.
     CNode* pNode = SubNodeOf(pTask);
@@ -1089,7 +1149,7 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool b
     pTask->SetStartTime(lateStart.GetTime(), false);
     pTask->SetTotalSlack(slack - shift);
     TellMoved(this, pTask, oldStart, oldEnd);
-    for (CTaskRelation* pLink : CTaskRelationList(pTask->GetSuccessors()))
+    for (CTaskRelation* pLink : CLinkSnapshot(pTask->GetSuccessors()))
         MoveTaskRight(pLink->GetSuccessorTask(), shift, true);
     CNode* pNode = SubNodeOf(pTask);
     if (!pNode)
@@ -1274,10 +1334,10 @@ bool CPmEngine::AddLinkEdges(CTaskRelation* pLink, CExecutionGraph& graph)
         if (!GetTable()->GetObjectA(id))
             return false;
     }
-    const unsigned to = GetNodeIndex(IdOf(pTo));
+    const unsigned to = NodeIndex(pTo);
     if (SubNodeOf(pPredecessor))
         CreateDummyLinks(pFrom, static_cast<int>(to), graph);
-    graph.AddEdge(GetNodeIndex(IdOf(pFrom)), to);
+    graph.AddEdge(NodeIndex(pFrom), to);
     return bIntact;
 }
 

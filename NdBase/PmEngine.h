@@ -138,6 +138,8 @@ private:
     bool AddLinkEdges(CTaskRelation* pLink, ndbase::internal::CExecutionGraph& graph);
     /// Gives a node whose time info is no task a new one from the document's time type.
     void EnsureTask(CBaseNode* pNode);
+    /// GetNodeIndex of the node's id, remembered on the node for this numbering.
+    unsigned NodeIndex(CBaseNode* pNode);
 
     /// The table's links and nodes (and other edges, with neither set) in table order, as a
     /// plan lists them; kept while no object comes or goes.
@@ -152,6 +154,7 @@ private:
     const std::vector<ListedObject>& ListObjects(CPOM* pTable);
 
     std::vector<GUID> m_IndexToOId; // the numbering read backwards
+    unsigned m_nNumbering; // of the numbering above, unique in the process; nodes remember it
     std::vector<ListedObject> m_listed;
     // Added since the list was made, cast when the next plan asks: an object may be told while
     // it is being made.

@@ -36,17 +36,6 @@ int DaysInYear(double year)
 
 } // namespace
 
-CTimeStd::CTimeStd()
-{
-    InitTimeStd();
-}
-
-CTimeStd::CTimeStd(double time)
-    : CTimeBase(time)
-{
-    InitTimeStd();
-}
-
 CTimeStd::CTimeStd(int year, int month, int day, int hour, int minute, int second)
 {
     InitTimeStd();
@@ -69,10 +58,9 @@ CTimeStd::CTimeStd(CString year, CString month, CString day, CString hour, CStri
 void CTimeStd::InitTimeStd()
 {
     m_min = 0;
-    m_max = 96000000000.0;
+    m_max = kStdMaximum;
     m_nResolution = -1;
     m_bChanged = true;
-    InitTables();
 }
 
 const CString& CTimeStd::GetAD()
@@ -89,28 +77,33 @@ const CString& CTimeStd::GetBC()
 
 void CTimeStd::InitTables()
 {
-    if (m_sYearIndex.empty()) {
-        double seconds = 0;
-        for (int year = 1; year <= kLastTableYear; ++year) {
-            m_sYearIndex[seconds] = year;
-            m_sSecondIndex[year] = seconds;
-            seconds += HasExtraDay(year) ? 366 * kDay : kCommonYear;
+    // Filled once, by the first function that reads them; nothing empties them again.
+    static const bool s_bFilled = [] {
+        if (m_sYearIndex.empty()) {
+            double seconds = 0;
+            for (int year = 1; year <= kLastTableYear; ++year) {
+                m_sYearIndex[seconds] = year;
+                m_sSecondIndex[year] = seconds;
+                seconds += HasExtraDay(year) ? 366 * kDay : kCommonYear;
+            }
         }
-    }
-    if (m_DayIndex.empty()) {
-        int weekday = 5; // 1 January 2000 was a Saturday
-        for (int year = 2000; year <= kLastTableYear; ++year) {
-            m_DayIndex[year] = weekday;
-            weekday = (weekday + DaysInYear(year) % 7) % 7;
+        if (m_DayIndex.empty()) {
+            int weekday = 5; // 1 January 2000 was a Saturday
+            for (int year = 2000; year <= kLastTableYear; ++year) {
+                m_DayIndex[year] = weekday;
+                weekday = (weekday + DaysInYear(year) % 7) % 7;
+            }
+            weekday = 5;
+            for (int year = 2000; year > 1; --year) {
+                weekday -= DaysInYear(year - 1) % 7;
+                if (weekday < 0)
+                    weekday += 7;
+                m_DayIndex[year - 1] = weekday;
+            }
         }
-        weekday = 5;
-        for (int year = 2000; year > 1; --year) {
-            weekday -= DaysInYear(year - 1) % 7;
-            if (weekday < 0)
-                weekday += 7;
-            m_DayIndex[year - 1] = weekday;
-        }
-    }
+        return true;
+    }();
+    (void)s_bFilled;
 }
 
 bool CTimeStd::HasExtraDay(double year)
@@ -142,6 +135,7 @@ int CTimeStd::GetDaysInMonth(double year, int month)
 
 int CTimeStd::CalculateWeekday(double year, int month, int day)
 {
+    InitTables();
     // Years outside the table start on a Monday; the table remembers that it was asked.
     auto [it, inserted] = m_DayIndex.try_emplace(year, 0.0);
     long long days = static_cast<long long>(it->second) + day - 1;
@@ -154,6 +148,7 @@ int CTimeStd::CalculateWeekday(double year, int month, int day)
 double CTimeStd::CalculateSeconds(int day, int month, double year, int hour, int minute,
                                   double second)
 {
+    InitTables();
     if (day == 0)
         day = 1;
     if (month == 0)
@@ -187,6 +182,7 @@ double CTimeStd::CalculateSeconds(int day, int month, double year, int hour, int
 
 void CTimeStd::UpdateValidTime()
 {
+    InitTables();
     m_bChanged = false;
     m_SysTime = MYSYSTEMTIME();
     const double value = m_time;

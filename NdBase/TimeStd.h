@@ -11,8 +11,13 @@
 class NDBASE_EXPORT CTimeStd : public CTimeBase
 {
 public:
-    CTimeStd();
-    CTimeStd(double time);
+    // Inline: a plan makes dates at every step. The year tables are filled where they are read.
+    CTimeStd() { m_max = kStdMaximum; }
+    CTimeStd(double time)
+    {
+        m_time = time;
+        m_max = kStdMaximum;
+    }
     /// Day 0 is taken as 1.
     CTimeStd(int year, int month, int day, int hour, int minute, int second);
     /// The resolution becomes the number of non-empty texts minus one.
@@ -58,6 +63,8 @@ public:
     /// Gregorian month lengths (leap only for years 0 to 3000), used for weekdays and week numbers.
     static int GetDaysInMonth(double year, int month);
     static int CalculateWeekday(double year, int month, int day);
+
+    static constexpr double kStdMaximum = 96000000000.0;
 
 protected:
     void UpdateValidTime();

@@ -24,17 +24,6 @@ OleFields FieldsOf(const COleDateTime& date)
 
 } // namespace
 
-CTimeTask::CTimeTask()
-{
-    InitTimeTask();
-}
-
-CTimeTask::CTimeTask(double time)
-    : CTimeStd(time)
-{
-    InitTimeTask();
-}
-
 CTimeTask::CTimeTask(int year, int month, int day, int hour, int minute, int second)
     : CTimeStd(year, month, day, hour, minute, second)
 {
@@ -44,12 +33,6 @@ CTimeTask::CTimeTask(int year, int month, int day, int hour, int minute, int sec
 CTimeTask::CTimeTask(CString year, CString month, CString day, CString hour, CString minute,
                      CString second)
     : CTimeStd(year, month, day, hour, minute, second)
-{
-    InitTimeTask();
-}
-
-CTimeTask::CTimeTask(const CTimeTask& other)
-    : CTimeStd(other)
 {
     InitTimeTask();
 }

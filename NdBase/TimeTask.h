@@ -11,12 +11,26 @@
 class NDBASE_EXPORT CTimeTask : public CTimeStd
 {
 public:
-    CTimeTask();
-    CTimeTask(double time);
+    CTimeTask()
+    {
+        m_min = kMinimum;
+        m_max = kMaximum;
+    }
+    CTimeTask(double time)
+        : CTimeStd(time)
+    {
+        m_min = kMinimum;
+        m_max = kMaximum;
+    }
     CTimeTask(int year, int month, int day, int hour, int minute, int second);
     CTimeTask(CString year, CString month, CString day, CString hour, CString minute,
               CString second);
-    CTimeTask(const CTimeTask& other);
+    CTimeTask(const CTimeTask& other)
+        : CTimeStd(other)
+    {
+        m_min = kMinimum;
+        m_max = kMaximum;
+    }
     /// An invalid date gives all six fields as -1.
     CTimeTask(const COleDateTime& date);
     CTimeTask& operator=(const CTimeTask& other) = default;

@@ -1,22 +1,15 @@
 #include "WorkingTime.h"
 
-#include "internal/DayTime.h"
+#include "internal/WorkingPeriod.h"
 
 #include <Vault/Storage.h>
 
 #include <algorithm>
 #include <cmath>
 
-using ndbase::internal::Midnight;
-using ndbase::internal::TimeOfDay;
-
-namespace {
-
-// Below this a whole number of seconds splits into days, hours, minutes and seconds and sums
-// back exactly; far beyond it the parts saturate.
-constexpr double kWholeSecondsLimit = 1e12;
-
-} // namespace
+using ndbase::internal::AddWithinPeriod;
+using ndbase::internal::SubtractWithinPeriod;
+using ndbase::internal::WorkingTimeWithinPeriod;
 
 void CWorkingTime::SetWorkingTime(CTimeTask start, CTimeTask end)
 {
@@ -42,56 +35,30 @@ void CWorkingTime::SetEndTime(CTimeTask end)
 
 CTimeSpanTask CWorkingTime::AddDuration(CTimeTask& time, CTimeSpanTask span)
 {
-    const double start = m_StartTime.GetTime();
-    const double end = m_EndTime.GetTime();
-    double t = TimeOfDay(time);
-    if (t >= end)
-        return span;
-    if (t < start) {
-        time.SetTime(Midnight(time) + start);
-        t = start;
-    }
-    const double consumed = t + span <= end ? span.GetSpan() : end - t;
-    time += consumed;
-    return span.GetSpan() - consumed;
+    double t = time.GetTime();
+    const double left = AddWithinPeriod(m_StartTime.GetTime(), m_EndTime.GetTime(), t, span);
+    if (t != time.GetTime())
+        time.SetTime(t);
+    return left;
 }
 
 CTimeSpanTask CWorkingTime::SubtractDuration(CTimeTask& time, CTimeSpanTask span)
 {
-    const double start = m_StartTime.GetTime();
-    const double end = m_EndTime.GetTime();
-    double t = TimeOfDay(time);
-    if (t <= start)
-        return span;
-    if (t > end) {
-        time.SetTime(Midnight(time) + end);
-        t = end;
-    }
-    const double consumed = t - span >= start ? span.GetSpan() : t - start;
-    time -= consumed;
-    return span.GetSpan() - consumed;
+    double t = time.GetTime();
+    const double left = SubtractWithinPeriod(m_StartTime.GetTime(), m_EndTime.GetTime(), t, span);
+    if (t != time.GetTime())
+        time.SetTime(t);
+    return left;
 }
 
 CTimeSpanTask CWorkingTime::GetWorkingTime(CTimeTask& time, CTimeSpanTask span)
 {
-    const double start = m_StartTime.GetTime();
-    const double end = m_EndTime.GetTime();
-    const double t = TimeOfDay(time);
-    const double u = t + span;
-    double result;
-    if (t <= start && start < u)
-        result = std::min(u, end) - start;
-    else if (start <= t && t < end)
-        result = std::min(u, end) - t;
-    else
-        return CTimeSpanTask();
-    time += std::min(u, end) - t;
-    // Whole seconds, as the parts below would give them back unchanged; summing slack asks
-    // this for every working period it crosses.
-    if (result != 0 && std::fabs(result) < kWholeSecondsLimit && result == std::trunc(result))
-        return CTimeSpanTask(result);
-    const CTimeSpanTask whole(result);
-    return CTimeSpanTask(whole.GetDays(), whole.GetHours(), whole.GetMinutes(), whole.GetSeconds());
+    double t = time.GetTime();
+    const double result =
+        WorkingTimeWithinPeriod(m_StartTime.GetTime(), m_EndTime.GetTime(), t, span);
+    if (t != time.GetTime())
+        time.SetTime(t);
+    return result;
 }
 
 bool CWorkingTime::operator==(const CWorkingTime& other) const

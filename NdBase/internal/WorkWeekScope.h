@@ -1,15 +1,35 @@
 #pragma once
 
+#include <ndbase_export.h>
+
 #include <cstddef>
 
 class CCalendar;
 
 namespace ndbase::internal {
 
+/// A calendar's seven week days as plain values. A walk through a calendar whose every date
+/// answers from its work week steps through these instead of the day objects.
+struct PlainWeek
+{
+    static constexpr std::size_t kPeriods = 8;
+    struct Day
+    {
+        std::size_t nPeriods = 0;
+        double start[kPeriods] = {};
+        double end[kPeriods] = {};
+        double duration = 0;
+    };
+    bool bMade = false;   // worked out once per scope
+    bool bUsable = false; // the calendar's dates all answer from these days
+    bool bPresent[7] = {};
+    Day days[7];
+};
+
 /// While one is open on this thread, a calendar sums its work week once instead of at every
 /// date it works out: a plan asks several times per task, and no calendar changes while it
 /// runs. Close it before anything outside the plan may run.
-class CWorkWeekScope
+class NDBASE_EXPORT CWorkWeekScope
 {
 public:
     CWorkWeekScope();
@@ -22,6 +42,9 @@ public:
     static bool Find(const CCalendar* pCalendar, double& total);
     /// Keeps the total in the innermost open scope; nothing without one, or when it is full.
     static void Keep(const CCalendar* pCalendar, double total);
+    /// The plain week kept with the calendar's total in the innermost open scope; null when the
+    /// total was not kept there.
+    static PlainWeek* FindWeek(const CCalendar* pCalendar);
     /// A calendar that goes is known to no open scope.
     static void Forget(const CCalendar* pCalendar);
 
@@ -30,6 +53,7 @@ private:
     {
         const CCalendar* pCalendar;
         double total;
+        PlainWeek week;
     };
     static constexpr std::size_t kEntries = 8; // a map has a few calendars
     CWorkWeekScope* m_pOuter;

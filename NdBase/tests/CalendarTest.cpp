@@ -1,3 +1,5 @@
+#include "internal/WorkWeekScope.h"
+
 #include <NdBase/Calendar.h>
 #include <NdBase/PmEngine.h>
 #include <NdBase/WeekDay.h>
@@ -419,6 +421,62 @@ TEST_F(CalendarTest, LongWalksLandWhereADayByDayWalkLands)
                           pStepwise->GetFinishDate(start, signedSpan, false).GetTime());
                 EXPECT_EQ(pBase->GetStartDate(start, signedSpan, false).GetTime(),
                           pStepwise->GetStartDate(start, signedSpan, false).GetTime());
+            }
+        }
+    }
+}
+
+// While a plan runs, a calendar without base or exception days walks a plain copy of its
+// week instead of its day objects. Every answer must be the same bits as outside a plan: an
+// uneven week, a period that does not start on a whole second, fractional spans, starts on days
+// off and in the evening, and walks that run into the ends of the range.
+TEST_F(CalendarTest, WalksWithinAPlanLandWhereWalksOutsideOneLand)
+{
+    CCalendar* pCalendar = NewCalendar();
+    pCalendar->GetDefaultDay(DT_SATURDAY)->AddWorkingTime(6, 0, 10, 0);
+    pCalendar->GetDefaultDay(DT_WEDNESDAY)->AddWorkingTime(18, 30, 20, 0);
+    ASSERT_TRUE(pCalendar->GetDefaultDay(DT_THURSDAY)
+                    ->AddWorkingTime(CTimeTask(17 * kHour + 0.25), CTimeTask(19 * kHour)));
+
+    const double starts[] = {Dec(1, 8).GetTime(),
+                             Dec(7, 0).GetTime(),
+                             Dec(10, 17.5).GetTime(),
+                             Dec(12, 7).GetTime(),
+                             Dec(13, 12).GetTime() + 0.75,
+                             Dec(16, 19).GetTime(),
+                             CTimeTask(2049, 12, 30, 9, 0, 0).GetTime(),
+                             CTimeTask(1984, 1, 3, 9, 0, 0).GetTime()};
+    const double spans[] = {0.5,
+                            59,
+                            3 * kHour + 0.125,
+                            11 * 45 * kHour + 1800,
+                            40 * 45 * kHour + 0.5,
+                            400 * 45 * kHour};
+    struct Answers
+    {
+        double finish;
+        double start;
+        double working;
+        double next;
+    };
+    auto answer = [&](double start, double span) {
+        return Answers{pCalendar->GetFinishDate(start, span, false).GetTime(),
+                       pCalendar->GetStartDate(start, span, false).GetTime(),
+                       span > 0 ? pCalendar->GetWorkingTime(start, span).GetSpan() : 0,
+                       pCalendar->GetNextWorkingDay(start, span < 0, IT_END_OF_WORK).GetTime()};
+    };
+    for (double start : starts) {
+        for (double span : spans) {
+            for (double signedSpan : {span, -span}) {
+                SCOPED_TRACE(testing::Message() << CTimeTask(start).Format("%d.%m.%Y %HH:%MM")
+                                                << " span " << signedSpan);
+                const Answers outside = answer(start, signedSpan);
+                ndbase::internal::CWorkWeekScope plan;
+                const Answers within = answer(start, signedSpan);
+                EXPECT_EQ(within.finish, outside.finish);
+                EXPECT_EQ(within.start, outside.start);
+                EXPECT_EQ(within.working, outside.working);
+                EXPECT_EQ(within.next, outside.next);
             }
         }
     }

@@ -417,6 +417,35 @@ TEST_F(PmEngineTest, EachPlanSeesTheTasksAndLinksMadeOrDeletedSinceTheLastOne)
     ExpectDates(pLast, Day(6));
 }
 
+// Nodes keep the engine's vertex numbers between plans; numbering the nodes again must not
+// leave a plan on the old numbers. The summary links deleted while the order is built send
+// the plan through the table's ids.
+TEST_F(PmEngineTest, APlanAfterTheNodesAreNumberedAgainFollowsTheLinks)
+{
+    std::vector<CTaskTimeInfo*> chain;
+    for (int i = 0; i < 6; ++i)
+        chain.push_back(AddTask());
+    for (int i = 5; i > 0; --i)
+        ASSERT_TRUE(Link(chain[i], chain[i - 1]));
+    CNode* pSummaryNode = AddNode();
+    CTaskTimeInfo* pSub = AddTask(pSummaryNode);
+    ASSERT_TRUE(Link(chain[0], TaskOf(pSummaryNode)));
+    const int expected[] = {12, 9, 8, 7, 6, 5}; // a weekend after the Friday
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0)
+            m_document.UpdateOIdToIndexMap(round == 1 ? m_pRoot : pSummaryNode);
+        if (round == 2)
+            ForceLink(pSub, TaskOf(pSummaryNode), 1);
+        // A week later each round, so that a task the plan misses keeps a wrong date.
+        m_pProject->SetProjectStartDate(At(2026, 1, 5 + 7 * round, 8));
+        Plan();
+        for (int i = 0; i < 6; ++i)
+            ExpectDates(chain[i], Day(expected[i] + 7 * round));
+        ExpectDates(pSub, Day(13 + 7 * round));
+    }
+}
+
 TEST_F(PmEngineTest, AWeekDayChangedBetweenPlansCountsInTheNextPlan)
 {
     // Twelve working days from Monday: two weeks and two days, then with three hours of
