@@ -118,9 +118,9 @@ const std::string& FittedMapFile()
     return path;
 }
 
-void BM_OpenMap(benchmark::State& state)
+/// Opens `path` into a new document of the program once per iteration.
+void OpenEach(benchmark::State& state, const std::string& path)
 {
-    const std::string& path = MapFile();
     for (auto _ : state) {
         std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
         if (!pDocument->OnOpenDocument(path.c_str()))
@@ -130,19 +130,16 @@ void BM_OpenMap(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
+void BM_OpenMap(benchmark::State& state)
+{
+    OpenEach(state, MapFile());
+}
 BENCHMARK(BM_OpenMap)->Unit(benchmark::kMillisecond);
 
 void BM_OpenSavedMap(benchmark::State& state)
 {
-    const std::string& path = FittedMapFile();
-    for (auto _ : state) {
-        std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
-        if (!pDocument->OnOpenDocument(path.c_str()))
-            state.SkipWithError("the map did not open");
-        state.PauseTiming();
-        pDocument.reset();
-        state.ResumeTiming();
-    }
+    OpenEach(state, FittedMapFile());
 }
 BENCHMARK(BM_OpenSavedMap)->Unit(benchmark::kMillisecond);
 
