@@ -1,5 +1,6 @@
 #include <guiddef.h>
 #include <objbase.h>
+#include <pthread.h>
 
 #include <sys/random.h>
 
@@ -28,6 +29,38 @@ bool FillRandom(void* buffer, size_t size)
     }
     return true;
 }
+
+// Random bytes for new ids, drawn from the kernel a page at a time: a system call per id
+// made the thousands of objects a map opens or plans pay one each, and system calls are dear.
+class CRandomPool
+{
+public:
+    bool Take(void* out, size_t size)
+    {
+        if (m_nUsed + size > sizeof m_bytes) {
+            if (!FillRandom(m_bytes, sizeof m_bytes))
+                return false;
+            m_nUsed = 0;
+        }
+        std::memcpy(out, m_bytes + m_nUsed, size);
+        m_nUsed += size;
+        return true;
+    }
+    void Forget() { m_nUsed = sizeof m_bytes; }
+
+private:
+    unsigned char m_bytes[4096];
+    size_t m_nUsed = sizeof m_bytes;
+};
+
+thread_local CRandomPool t_idPool;
+
+// A child of fork would otherwise hand out the same ids as its parent; only the forking
+// thread lives on in the child, so its pool is the only one to forget.
+const bool g_bForgetPoolOnFork = [] {
+    pthread_atfork(nullptr, nullptr, [] { t_idPool.Forget(); });
+    return true;
+}();
 
 int HexValue(OLECHAR c)
 {
@@ -99,7 +132,7 @@ HRESULT CoCreateGuid(GUID* pguid)
     if (!pguid)
         return E_INVALIDARG;
     GUID g;
-    if (!FillRandom(&g, sizeof g))
+    if (!t_idPool.Take(&g, sizeof g))
         return E_FAIL;
     g.Data3 = static_cast<WORD>((g.Data3 & 0x0FFF) | 0x4000);   // version 4: random
     g.Data4[0] = static_cast<BYTE>((g.Data4[0] & 0x3F) | 0x80); // the RFC 4122 variant

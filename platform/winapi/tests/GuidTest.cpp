@@ -1,8 +1,10 @@
 #include <objbase.h>
 #include <ole2.h>
 #include <oleauto.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <set>
 #include <string>
@@ -106,6 +108,32 @@ TEST(Guid, CreatedGuidsAreRandomVersionFour)
     }
     EXPECT_EQ(seen.size(), 1000u);
     EXPECT_EQ(CoCreateGuid(nullptr), E_INVALIDARG);
+}
+
+TEST(Guid, AForkedChildMakesOtherIdsThanItsParent)
+{
+    GUID first;
+    ASSERT_EQ(CoCreateGuid(&first), S_OK); // the parent has random bytes in hand
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        GUID guid{};
+        const bool bMade = CoCreateGuid(&guid) == S_OK;
+        const bool bSent = bMade && write(fds[1], &guid, sizeof guid) == sizeof guid;
+        _exit(bSent ? 0 : 1);
+    }
+    close(fds[1]);
+    GUID fromChild{};
+    const ssize_t got = read(fds[0], &fromChild, sizeof fromChild);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof fromChild));
+    GUID fromParent;
+    ASSERT_EQ(CoCreateGuid(&fromParent), S_OK);
+    EXPECT_NE(Text(fromChild), Text(fromParent));
 }
 
 TEST(ComRuntime, InitialisationIsCountedPerThread)
