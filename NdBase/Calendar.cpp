@@ -48,8 +48,9 @@ int WeekdayOf(double time)
 {
     if (time < CTimeTask::kMinimum || time >= CTimeTask::kMaximum + kDay)
         return CTimeTask(time).GetWeekday();
-    // The day number by truncation: the same as its floor for the positive times here.
-    return static_cast<int>((static_cast<long long>(time / kDay) + 3) % 7);
+    // The day number by truncation: the same as its floor for the positive times here, and
+    // below 2^32, so the remainder is taken in 32 bits.
+    return static_cast<int>((static_cast<unsigned>(time / kDay) + 3u) % 7u);
 }
 
 double StartOfWork(CWeekDay* pDay)
@@ -250,10 +251,9 @@ bool MakePlainWeek(CCalendar* pCalendar, PlainWeek& week)
 }
 
 // The calendar's plain week while a plan's scope keeps its week total (no calendar changes
-// then), else null.
-const PlainWeek* PlainWeekOf(CCalendar* pCalendar)
+// then), else null. `pWeek` is what the scope keeps for the calendar, if anything.
+const PlainWeek* PlainWeekOf(CCalendar* pCalendar, PlainWeek* pWeek)
 {
-    PlainWeek* pWeek = ndbase::internal::CWorkWeekScope::FindWeek(pCalendar);
     if (!pWeek)
         return nullptr;
     if (!pWeek->bMade) {
@@ -291,9 +291,9 @@ template <class DayAtFn, class NextFn> struct OwnDays
 
 // Runs a walk over the calendar's plain week while a plan keeps one, else over its own days.
 template <class DayAt, class Next, class Walk>
-auto OverDays(CCalendar* pCalendar, DayAt dayAt, Next next, Walk& walk)
+auto OverDays(CCalendar* pCalendar, PlainWeek* pKept, DayAt dayAt, Next next, Walk& walk)
 {
-    if (const PlainWeek* pWeek = PlainWeekOf(pCalendar)) {
+    if (const PlainWeek* pWeek = PlainWeekOf(pCalendar, pKept)) {
         PlainDays src{*pWeek};
         return walk(src);
     }
@@ -301,10 +301,19 @@ auto OverDays(CCalendar* pCalendar, DayAt dayAt, Next next, Walk& walk)
     return walk(src);
 }
 
-// Without a project every span is walked day by day: the same result, only slower.
-int WorkingMinutesPerDay(CProjectBase* pProject)
+// Without a project every span is walked day by day: the same result, only slower. A plan's
+// scope keeps it with the week: no project setting changes while a plan runs.
+int WorkingMinutesPerDay(CCalendar* pCalendar, PlainWeek* pKept)
 {
-    return pProject ? pProject->GetWorkingTimePerDay() : 0;
+    if (pKept && pKept->bPerDayKnown)
+        return pKept->nPerDay;
+    CProjectBase* pProject = pCalendar->GetProject();
+    const int perDay = pProject ? pProject->GetWorkingTimePerDay() : 0;
+    if (pKept) {
+        pKept->nPerDay = perDay;
+        pKept->bPerDayKnown = true;
+    }
+    return perDay;
 }
 
 } // namespace
@@ -652,6 +661,7 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
     if (!std::isfinite(time.GetTime()) || !std::isfinite(span))
         return time;
     const InitType next = bBackwards ? IT_END_OF_WORK : IT_START_OF_WORK;
+    PlainWeek* pKept = ndbase::internal::CWorkWeekScope::FindWeek(this);
     // The same walk through the calendar's own days or through its plain week.
     auto walk = [&](auto& src) -> CTimeTask {
         double at = time.GetTime();
@@ -673,7 +683,7 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
 
         // Whole days, estimated from the working minutes per day with one day kept in hand.
         double days = 0;
-        const int perDay = WorkingMinutesPerDay(GetProject());
+        const int perDay = WorkingMinutesPerDay(this, pKept);
         if (perDay != 0)
             days = std::floor(std::floor(span / 60) / perDay) - 1;
         if (days > 0) {
@@ -794,7 +804,7 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
         return CTimeTask(at);
     };
     return OverDays(
-        this, [this](double time) { return DayAt(time); },
+        this, pKept, [this](double time) { return DayAt(time); },
         [this](double time, bool bBack, InitType init) {
             return NextWorkingDayAt(time, bBack, init);
         },
@@ -872,7 +882,8 @@ CTimeSpanTask CCalendar::GetWorkingTime(CTimeTask start, CTimeSpanTask span)
         }
     };
     return OverDays(
-        this, [this](double time) { return DayAt(time); },
+        this, ndbase::internal::CWorkWeekScope::FindWeek(this),
+        [this](double time) { return DayAt(time); },
         [this](double time, bool bBack, InitType init) {
             return NextWorkingDayAt(time, bBack, init);
         },

@@ -24,6 +24,8 @@ struct PlainWeek
     bool bUsable = false; // the calendar's dates all answer from these days
     bool bPresent[7] = {};
     Day days[7];
+    bool bPerDayKnown = false;
+    int nPerDay = 0; // the project's working minutes per day
 };
 
 /// While one is open on this thread, a calendar sums its work week once instead of at every
