@@ -247,6 +247,17 @@ bool MakePlainWeek(CCalendar* pCalendar, PlainWeek& week)
         day.duration = pDay->GetDuration();
         week.bPresent[type] = true;
     }
+    week.bWholeSeconds = true;
+    for (const PlainDay& day : week.days) {
+        double sum = 0;
+        for (std::size_t i = 0; i < day.nPeriods; ++i) {
+            if (day.start[i] != std::trunc(day.start[i]) || day.end[i] != std::trunc(day.end[i]))
+                week.bWholeSeconds = false;
+            sum += day.end[i] - day.start[i];
+        }
+        if (sum != day.duration)
+            week.bWholeSeconds = false;
+    }
     return true;
 }
 
@@ -281,6 +292,50 @@ struct PlainDays
         return NextWorkingDay([this](double day) { return At(day); }, time, bBackwards, init);
     }
 };
+
+// GetWorkingTime through a plain week of whole seconds, from a whole second over a whole number
+// of seconds well inside the range: the working time of the first day from the start, the whole
+// days between, and the last day up to the end, as the day-by-day sum adds them. All of them are
+// whole seconds below 2^53, so the sum is exact in any order. False where the walk must answer.
+bool PlainWorkingTime(const PlainWeek& week, double weekTotal, double start, double span,
+                      double& total)
+{
+    constexpr double kMargin = 8 * kDay;
+    const double end = start + span;
+    if (!week.bWholeSeconds || start != std::trunc(start) || span != std::trunc(span)
+        || !(start >= CTimeTask::kMinimum + kMargin) || !(end <= CTimeTask::kMaximum - kMargin))
+        return false;
+    double sum = 0;
+    for (const PlainDay& day : week.days)
+        sum += day.duration;
+    if (sum != weekTotal)
+        return false;
+    PlainDays days{week};
+    const double firstDay = DayNumber(start);
+    const double lastDay = DayNumber(end);
+    total = 0;
+    if (const PlainDay* pDay = days.At(start))
+        total += DayWorkingTime(pDay, start, span);
+    if (lastDay == firstDay)
+        return true;
+    // The days between: whole weeks, then the days left, from the weekday after the first.
+    const double between = lastDay - firstDay - 1;
+    const double weeks = std::floor(between / 7);
+    total += weeks * weekTotal;
+    const int firstWeekday = WeekdayOf(start);
+    for (int i = 1; i <= static_cast<int>(between - weeks * 7); ++i) {
+        const int weekday = (firstWeekday + i) % 7;
+        if (week.bPresent[weekday])
+            total += week.days[weekday].duration;
+    }
+    // The last day counts from its start of work.
+    if (const PlainDay* pDay = days.At(end); pDay && IsWorking(pDay)) {
+        const double at = Midnight(end) + StartOfWork(pDay);
+        if (at < end)
+            total += DayWorkingTime(pDay, at, end - at);
+    }
+    return true;
+}
 
 // The calendar's own days, through its DayAt and NextWorkingDayAt.
 template <class DayAtFn, class NextFn> struct OwnDays
@@ -845,6 +900,13 @@ CTimeSpanTask CCalendar::GetWorkingTime(CTimeTask start, CTimeSpanTask span)
 {
     if (!(span > 0) || !std::isfinite(start.GetTime()) || !HasWorkWeek())
         return CTimeSpanTask();
+    PlainWeek* pKept = ndbase::internal::CWorkWeekScope::FindWeek(this);
+    // A slack of months would be summed day by day.
+    if (const PlainWeek* pWeek = PlainWeekOf(this, pKept)) {
+        double total = 0;
+        if (PlainWorkingTime(*pWeek, m_WorkWeekTotal, start.GetTime(), span, total))
+            return CTimeSpanTask(total);
+    }
     // Plain seconds: this runs for every task's slack in both passes of a plan.
     auto sum = [&](auto& src) -> double {
         double at = start.GetTime();
@@ -882,8 +944,7 @@ CTimeSpanTask CCalendar::GetWorkingTime(CTimeTask start, CTimeSpanTask span)
         }
     };
     return OverDays(
-        this, ndbase::internal::CWorkWeekScope::FindWeek(this),
-        [this](double time) { return DayAt(time); },
+        this, pKept, [this](double time) { return DayAt(time); },
         [this](double time, bool bBack, InitType init) {
             return NextWorkingDayAt(time, bBack, init);
         },

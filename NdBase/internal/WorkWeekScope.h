@@ -26,6 +26,8 @@ struct PlainWeek
     Day days[7];
     bool bPerDayKnown = false;
     int nPerDay = 0; // the project's working minutes per day
+    // Every period bound is a whole second and every day lasts the sum of its periods.
+    bool bWholeSeconds = false;
 };
 
 /// While one is open on this thread, a calendar sums its work week once instead of at every

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <random>
 
 namespace {
 
@@ -478,6 +479,37 @@ TEST_F(CalendarTest, WalksWithinAPlanLandWhereWalksOutsideOneLand)
                 EXPECT_EQ(within.working, outside.working);
                 EXPECT_EQ(within.next, outside.next);
             }
+        }
+    }
+}
+
+// Within a plan the working time between two whole seconds of a week of whole seconds is summed
+// from the days' totals instead of day by day: the same bits for starts anywhere in the day,
+// spans from seconds to half a year, and weeks with days off, evening periods and uneven days.
+TEST_F(CalendarTest, WorkingTimeWithinAPlanIsTheDayByDaySum)
+{
+    CCalendar* pStandard = NewCalendar();
+    CCalendar* pUneven = NewCalendar("Uneven");
+    pUneven->GetDefaultDay(DT_SATURDAY)->AddWorkingTime(6, 0, 10, 0);
+    pUneven->GetDefaultDay(DT_WEDNESDAY)->AddWorkingTime(18, 30, 23, 45);
+    pUneven->GetDefaultDay(DT_MONDAY)->DeleteAllChildren();
+    pUneven->GetDefaultDay(DT_FRIDAY)->DeleteAllChildren();
+    pUneven->GetDefaultDay(DT_FRIDAY)->AddWorkingTime(0, 0, 2, 30);
+    std::mt19937 random(3);
+    for (CCalendar* pCalendar : {pStandard, pUneven}) {
+        SCOPED_TRACE(pCalendar->GetName().GetString());
+        for (int i = 0; i < 4000; ++i) {
+            // Starts on quarter hours (period bounds among them) or on any second.
+            double start = Dec(1).GetTime() + (random() % 400) * 86400.0;
+            start += random() % 2 ? (random() % 96) * 900.0 : random() % 86400;
+            const unsigned kind = random() % 3;
+            const double span = kind == 0   ? 1 + random() % 86400
+                                : kind == 1 ? (1 + random() % 400) * 900.0
+                                            : 1 + random() % (180 * 86400);
+            const double outside = pCalendar->GetWorkingTime(start, span).GetSpan();
+            ndbase::internal::CWorkWeekScope plan;
+            ASSERT_EQ(pCalendar->GetWorkingTime(start, span).GetSpan(), outside)
+                << CTimeTask(start).Format("%d.%m.%Y %HH:%MM").GetString() << " span " << span;
         }
     }
 }
