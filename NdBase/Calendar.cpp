@@ -44,10 +44,16 @@ public:
 // Within the task range the calendar is Gregorian and the weekday follows the day number
 // (1 January 1984, day 724272, was a Sunday); the date's fields would decompose the whole date
 // for each day a walk visits.
-int WeekdayOf(double time)
+// Dates outside the range, from their fields; kept out of line so that the common case inlines.
+[[gnu::noinline]] int WeekdayOfFields(double time)
 {
-    if (time < CTimeTask::kMinimum || time >= CTimeTask::kMaximum + kDay)
-        return CTimeTask(time).GetWeekday();
+    return CTimeTask(time).GetWeekday();
+}
+
+inline int WeekdayOf(double time)
+{
+    if (time < CTimeTask::kMinimum || time >= CTimeTask::kMaximum + kDay) [[unlikely]]
+        return WeekdayOfFields(time);
     // The day number by truncation: the same as its floor for the positive times here, and
     // below 2^32, so the remainder is taken in 32 bits.
     return static_cast<int>((static_cast<unsigned>(time / kDay) + 3u) % 7u);
