@@ -25,7 +25,43 @@ using ndbase::internal::SubtractWithinPeriod;
 using ndbase::internal::TimeOfDay;
 using ndbase::internal::WorkingTimeWithinPeriod;
 
+namespace ndbase::internal {
+
 namespace {
+
+// Initial-exec: the library is loaded with the program, and a plan asks for the scope at
+// every date it works out.
+thread_local CWorkWeekScope* t_pInnermostWeekScope [[gnu::tls_model("initial-exec")]] = nullptr;
+
+} // namespace
+
+// The innermost scope's entry of a calendar, found inline: every walk asks twice.
+struct WorkWeekScopeLookup
+{
+    static CWorkWeekScope::Entry* Find(const CCalendar* pCalendar)
+    {
+        CWorkWeekScope* pScope = t_pInnermostWeekScope;
+        if (!pScope)
+            return nullptr;
+        for (std::size_t i = 0; i < pScope->m_nEntries; ++i) {
+            if (pScope->m_entries[i].pCalendar == pCalendar)
+                return &pScope->m_entries[i];
+        }
+        return nullptr;
+    }
+};
+
+} // namespace ndbase::internal
+
+namespace {
+
+using ndbase::internal::WorkWeekScopeLookup;
+
+ndbase::internal::PlainWeek* KeptWeek(const CCalendar* pCalendar)
+{
+    auto* pEntry = WorkWeekScopeLookup::Find(pCalendar);
+    return pEntry ? &pEntry->week : nullptr;
+}
 
 constexpr double kDay = 86400;
 constexpr double kWeek = 604800;
@@ -637,10 +673,9 @@ bool CCalendar::HasWorkWeek()
 {
     // Summed on every call (seven cached day totals), so that a changed week day counts at
     // once even though it does not reach the calendar; within a plan, once.
-    double total = 0;
-    if (ndbase::internal::CWorkWeekScope::Find(this, total)) {
-        m_WorkWeekTotal = total;
-        return total != 0;
+    if (const auto* pEntry = WorkWeekScopeLookup::Find(this)) {
+        m_WorkWeekTotal = pEntry->total;
+        return m_WorkWeekTotal != 0;
     }
     UpdateWorkWeek();
     ndbase::internal::CWorkWeekScope::Keep(this, m_WorkWeekTotal);
@@ -722,7 +757,7 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
     if (!std::isfinite(time.GetTime()) || !std::isfinite(span))
         return time;
     const InitType next = bBackwards ? IT_END_OF_WORK : IT_START_OF_WORK;
-    PlainWeek* pKept = ndbase::internal::CWorkWeekScope::FindWeek(this);
+    PlainWeek* pKept = KeptWeek(this);
     // The same walk through the calendar's own days or through its plain week.
     auto walk = [&](auto& src) -> CTimeTask {
         double at = time.GetTime();
@@ -906,7 +941,7 @@ CTimeSpanTask CCalendar::GetWorkingTime(CTimeTask start, CTimeSpanTask span)
 {
     if (!(span > 0) || !std::isfinite(start.GetTime()) || !HasWorkWeek())
         return CTimeSpanTask();
-    PlainWeek* pKept = ndbase::internal::CWorkWeekScope::FindWeek(this);
+    PlainWeek* pKept = KeptWeek(this);
     // A slack of months would be summed day by day.
     if (const PlainWeek* pWeek = PlainWeekOf(this, pKept)) {
         double total = 0;
@@ -983,14 +1018,6 @@ CTimeSpanTask CCalendar::GetTimeSpan(CTimeTask from, CTimeTask to)
 
 namespace ndbase::internal {
 
-namespace {
-
-// Initial-exec: the library is loaded with the program, and a plan asks for the scope at
-// every date it works out.
-thread_local CWorkWeekScope* t_pInnermostWeekScope [[gnu::tls_model("initial-exec")]] = nullptr;
-
-} // namespace
-
 CWorkWeekScope::CWorkWeekScope()
     : m_pOuter(t_pInnermostWeekScope)
 {
@@ -1008,16 +1035,11 @@ void CWorkWeekScope::Close()
 
 bool CWorkWeekScope::Find(const CCalendar* pCalendar, double& total)
 {
-    const CWorkWeekScope* pScope = t_pInnermostWeekScope;
-    if (!pScope)
+    const Entry* pEntry = WorkWeekScopeLookup::Find(pCalendar);
+    if (!pEntry)
         return false;
-    for (std::size_t i = 0; i < pScope->m_nEntries; ++i) {
-        if (pScope->m_entries[i].pCalendar == pCalendar) {
-            total = pScope->m_entries[i].total;
-            return true;
-        }
-    }
-    return false;
+    total = pEntry->total;
+    return true;
 }
 
 void CWorkWeekScope::Keep(const CCalendar* pCalendar, double total)
@@ -1029,14 +1051,8 @@ void CWorkWeekScope::Keep(const CCalendar* pCalendar, double total)
 
 PlainWeek* CWorkWeekScope::FindWeek(const CCalendar* pCalendar)
 {
-    CWorkWeekScope* pScope = t_pInnermostWeekScope;
-    if (!pScope)
-        return nullptr;
-    for (std::size_t i = 0; i < pScope->m_nEntries; ++i) {
-        if (pScope->m_entries[i].pCalendar == pCalendar)
-            return &pScope->m_entries[i].week;
-    }
-    return nullptr;
+    Entry* pEntry = WorkWeekScopeLookup::Find(pCalendar);
+    return pEntry ? &pEntry->week : nullptr;
 }
 
 void CWorkWeekScope::Forget(const CCalendar* pCalendar)

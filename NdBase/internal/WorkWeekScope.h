@@ -8,6 +8,8 @@ class CCalendar;
 
 namespace ndbase::internal {
 
+struct WorkWeekScopeLookup;
+
 /// A calendar's seven week days as plain values. A walk through a calendar whose every date
 /// answers from its work week steps through these instead of the day objects.
 struct PlainWeek
@@ -53,6 +55,7 @@ public:
     static void Forget(const CCalendar* pCalendar);
 
 private:
+    friend struct WorkWeekScopeLookup; // the calendar's own walks, inline
     struct Entry
     {
         const CCalendar* pCalendar;
