@@ -20,9 +20,11 @@
 
 using ndbase::internal::AddWithinPeriod;
 using ndbase::internal::DayNumber;
+using ndbase::internal::Floor;
 using ndbase::internal::Midnight;
 using ndbase::internal::SubtractWithinPeriod;
 using ndbase::internal::TimeOfDay;
+using ndbase::internal::Trunc;
 using ndbase::internal::WorkingTimeWithinPeriod;
 
 namespace ndbase::internal {
@@ -344,7 +346,7 @@ bool PlainWorkingTime(const PlainWeek& week, double weekTotal, double start, dou
 {
     constexpr double kMargin = 8 * kDay;
     const double end = start + span;
-    if (!week.bWholeSeconds || start != std::trunc(start) || span != std::trunc(span)
+    if (!week.bWholeSeconds || start != Trunc(start) || span != Trunc(span)
         || !(start >= CTimeTask::kMinimum + kMargin) || !(end <= CTimeTask::kMaximum - kMargin))
         return false;
     double sum = 0;
@@ -781,7 +783,7 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
         double days = 0;
         const int perDay = WorkingMinutesPerDay(this, pKept);
         if (perDay != 0)
-            days = std::floor(std::floor(span / 60) / perDay) - 1;
+            days = Floor(Floor(span / 60) / perDay) - 1;
         if (days > 0) {
             const double daysBefore = days;
             CTimeTask afterWeeks(at);

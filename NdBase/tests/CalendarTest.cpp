@@ -1,3 +1,4 @@
+#include "internal/DayTime.h"
 #include "internal/WorkWeekScope.h"
 
 #include <NdBase/Calendar.h>
@@ -11,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <random>
 
 namespace {
@@ -511,6 +515,41 @@ TEST_F(CalendarTest, WorkingTimeWithinAPlanIsTheDayByDaySum)
             ASSERT_EQ(pCalendar->GetWorkingTime(start, span).GetSpan(), outside)
                 << CTimeTask(start).Format("%d.%m.%Y %HH:%MM").GetString() << " span " << span;
         }
+    }
+}
+
+// The walks' own floor and trunc give the library's bits, signed zeros and the edges of the
+// exact range included.
+TEST(DayTime, FloorAndTruncAreTheLibrarys)
+{
+    const double values[] = {0.0,
+                             -0.0,
+                             0.25,
+                             0.999999999,
+                             1.0,
+                             86399.999,
+                             86400.0,
+                             62577100800.5,
+                             64659859199.999,
+                             4503599627370495.5,
+                             4503599627370496.0,
+                             1e300,
+                             -0.5,
+                             -1.0,
+                             -86400.25,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    auto bits = [](double value) {
+        std::uint64_t out = 0;
+        std::memcpy(&out, &value, sizeof(out));
+        return out;
+    };
+    for (double value : values) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(bits(ndbase::internal::Floor(value)), bits(std::floor(value)));
+        EXPECT_EQ(bits(ndbase::internal::Trunc(value)), bits(std::trunc(value)));
     }
 }
 
