@@ -242,7 +242,7 @@ double DayWorkingTime(const PlainDay* pDay, double time, double span)
 
 // The next working day from `time` as NextWorkingDayAt finds it, with `dayAt` for DayAt.
 template <class DayAt>
-double NextWorkingDay(const DayAt& dayAt, double time, bool bBackwards, InitType init)
+[[gnu::always_inline]] inline double NextWorkingDay(const DayAt& dayAt, double time, bool bBackwards, InitType init)
 {
     double day = time;
     for (;;) {
