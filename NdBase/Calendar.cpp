@@ -59,6 +59,17 @@ namespace {
 
 using ndbase::internal::WorkWeekScopeLookup;
 
+// The week total the plan keeps for the calendar, found inline: the hot members ask this
+// first and call HasWorkWeek only outside a plan.
+bool FindKeptTotal(const CCalendar* pCalendar, double& total)
+{
+    const auto* pEntry = WorkWeekScopeLookup::Find(pCalendar);
+    if (!pEntry)
+        return false;
+    total = pEntry->total;
+    return true;
+}
+
 ndbase::internal::PlainWeek* KeptWeek(const CCalendar* pCalendar)
 {
     auto* pEntry = WorkWeekScopeLookup::Find(pCalendar);
@@ -242,7 +253,8 @@ double DayWorkingTime(const PlainDay* pDay, double time, double span)
 
 // The next working day from `time` as NextWorkingDayAt finds it, with `dayAt` for DayAt.
 template <class DayAt>
-[[gnu::always_inline]] inline double NextWorkingDay(const DayAt& dayAt, double time, bool bBackwards, InitType init)
+[[gnu::always_inline]] inline double NextWorkingDay(const DayAt& dayAt, double time,
+                                                    bool bBackwards, InitType init)
 {
     double day = time;
     for (;;) {
@@ -734,7 +746,7 @@ CTimeTask CCalendar::FindNearestWorkingDay(CTimeTask date, bool bBackwards, Init
 CTimeTask CCalendar::GetFinishDate(double start, CTimeSpanTask span, bool bElapsed)
 {
     // Each date is made where it is returned: a plan asks this several times per task.
-    if (span == 0 || !HasWorkWeek())
+    if (span == 0 || !(FindKeptTotal(this, m_WorkWeekTotal) ? m_WorkWeekTotal != 0 : HasWorkWeek()))
         return CTimeTask(start);
     if (bElapsed)
         return CTimeTask(start + span.GetSpan());
@@ -745,7 +757,7 @@ CTimeTask CCalendar::GetFinishDate(double start, CTimeSpanTask span, bool bElaps
 
 CTimeTask CCalendar::GetStartDate(double finish, CTimeSpanTask span, bool bElapsed)
 {
-    if (span == 0 || !HasWorkWeek())
+    if (span == 0 || !(FindKeptTotal(this, m_WorkWeekTotal) ? m_WorkWeekTotal != 0 : HasWorkWeek()))
         return CTimeTask(finish);
     if (bElapsed)
         return CTimeTask(finish - span.GetSpan());
@@ -911,7 +923,8 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
 
 double CCalendar::GetDuration(CTimeTask& time, double& days, bool bBackwards)
 {
-    if (!HasWorkWeek() || !(days >= 7))
+    if (!(FindKeptTotal(this, m_WorkWeekTotal) ? m_WorkWeekTotal != 0 : HasWorkWeek())
+        || !(days >= 7))
         return 0;
     // The exception days of a base calendar are not in this calendar's map, so a calendar
     // that works its base's week walks its days one by one.
@@ -941,7 +954,8 @@ double CCalendar::GetDuration(CTimeTask& time, double& days, bool bBackwards)
 
 CTimeSpanTask CCalendar::GetWorkingTime(CTimeTask start, CTimeSpanTask span)
 {
-    if (!(span > 0) || !std::isfinite(start.GetTime()) || !HasWorkWeek())
+    if (!(span > 0) || !std::isfinite(start.GetTime())
+        || !(FindKeptTotal(this, m_WorkWeekTotal) ? m_WorkWeekTotal != 0 : HasWorkWeek()))
         return CTimeSpanTask();
     PlainWeek* pKept = KeptWeek(this);
     // A slack of months would be summed day by day.
