@@ -20,12 +20,61 @@
 
 using ndbase::internal::AddWithinPeriod;
 using ndbase::internal::DayNumber;
+using ndbase::internal::Floor;
 using ndbase::internal::Midnight;
 using ndbase::internal::SubtractWithinPeriod;
 using ndbase::internal::TimeOfDay;
+using ndbase::internal::Trunc;
 using ndbase::internal::WorkingTimeWithinPeriod;
 
+namespace ndbase::internal {
+
 namespace {
+
+// Initial-exec: the library is loaded with the program, and a plan asks for the scope at
+// every date it works out.
+thread_local CWorkWeekScope* t_pInnermostWeekScope [[gnu::tls_model("initial-exec")]] = nullptr;
+
+} // namespace
+
+// The innermost scope's entry of a calendar, found inline: every walk asks twice.
+struct WorkWeekScopeLookup
+{
+    static CWorkWeekScope::Entry* Find(const CCalendar* pCalendar)
+    {
+        CWorkWeekScope* pScope = t_pInnermostWeekScope;
+        if (!pScope)
+            return nullptr;
+        for (std::size_t i = 0; i < pScope->m_nEntries; ++i) {
+            if (pScope->m_entries[i].pCalendar == pCalendar)
+                return &pScope->m_entries[i];
+        }
+        return nullptr;
+    }
+};
+
+} // namespace ndbase::internal
+
+namespace {
+
+using ndbase::internal::WorkWeekScopeLookup;
+
+// The week total the plan keeps for the calendar, found inline: the hot members ask this
+// first and call HasWorkWeek only outside a plan.
+bool FindKeptTotal(const CCalendar* pCalendar, double& total)
+{
+    const auto* pEntry = WorkWeekScopeLookup::Find(pCalendar);
+    if (!pEntry)
+        return false;
+    total = pEntry->total;
+    return true;
+}
+
+ndbase::internal::PlainWeek* KeptWeek(const CCalendar* pCalendar)
+{
+    auto* pEntry = WorkWeekScopeLookup::Find(pCalendar);
+    return pEntry ? &pEntry->week : nullptr;
+}
 
 constexpr double kDay = 86400;
 constexpr double kWeek = 604800;
@@ -44,12 +93,19 @@ public:
 // Within the task range the calendar is Gregorian and the weekday follows the day number
 // (1 January 1984, day 724272, was a Sunday); the date's fields would decompose the whole date
 // for each day a walk visits.
-int WeekdayOf(double time)
+// Dates outside the range, from their fields; kept out of line so that the common case inlines.
+[[gnu::noinline]] int WeekdayOfFields(double time)
 {
-    if (time < CTimeTask::kMinimum || time >= CTimeTask::kMaximum + kDay)
-        return CTimeTask(time).GetWeekday();
-    // The day number by truncation: the same as its floor for the positive times here.
-    return static_cast<int>((static_cast<long long>(time / kDay) + 3) % 7);
+    return CTimeTask(time).GetWeekday();
+}
+
+inline int WeekdayOf(double time)
+{
+    if (time < CTimeTask::kMinimum || time >= CTimeTask::kMaximum + kDay) [[unlikely]]
+        return WeekdayOfFields(time);
+    // The day number by truncation: the same as its floor for the positive times here, and
+    // below 2^32, so the remainder is taken in 32 bits.
+    return static_cast<int>((static_cast<unsigned>(time / kDay) + 3u) % 7u);
 }
 
 double StartOfWork(CWeekDay* pDay)
@@ -197,7 +253,8 @@ double DayWorkingTime(const PlainDay* pDay, double time, double span)
 
 // The next working day from `time` as NextWorkingDayAt finds it, with `dayAt` for DayAt.
 template <class DayAt>
-double NextWorkingDay(const DayAt& dayAt, double time, bool bBackwards, InitType init)
+[[gnu::always_inline]] inline double NextWorkingDay(const DayAt& dayAt, double time,
+                                                    bool bBackwards, InitType init)
 {
     double day = time;
     for (;;) {
@@ -246,14 +303,24 @@ bool MakePlainWeek(CCalendar* pCalendar, PlainWeek& week)
         day.duration = pDay->GetDuration();
         week.bPresent[type] = true;
     }
+    week.bWholeSeconds = true;
+    for (const PlainDay& day : week.days) {
+        double sum = 0;
+        for (std::size_t i = 0; i < day.nPeriods; ++i) {
+            if (day.start[i] != std::trunc(day.start[i]) || day.end[i] != std::trunc(day.end[i]))
+                week.bWholeSeconds = false;
+            sum += day.end[i] - day.start[i];
+        }
+        if (sum != day.duration)
+            week.bWholeSeconds = false;
+    }
     return true;
 }
 
 // The calendar's plain week while a plan's scope keeps its week total (no calendar changes
-// then), else null.
-const PlainWeek* PlainWeekOf(CCalendar* pCalendar)
+// then), else null. `pWeek` is what the scope keeps for the calendar, if anything.
+const PlainWeek* PlainWeekOf(CCalendar* pCalendar, PlainWeek* pWeek)
 {
-    PlainWeek* pWeek = ndbase::internal::CWorkWeekScope::FindWeek(pCalendar);
     if (!pWeek)
         return nullptr;
     if (!pWeek->bMade) {
@@ -282,6 +349,50 @@ struct PlainDays
     }
 };
 
+// GetWorkingTime through a plain week of whole seconds, from a whole second over a whole number
+// of seconds well inside the range: the working time of the first day from the start, the whole
+// days between, and the last day up to the end, as the day-by-day sum adds them. All of them are
+// whole seconds below 2^53, so the sum is exact in any order. False where the walk must answer.
+bool PlainWorkingTime(const PlainWeek& week, double weekTotal, double start, double span,
+                      double& total)
+{
+    constexpr double kMargin = 8 * kDay;
+    const double end = start + span;
+    if (!week.bWholeSeconds || start != Trunc(start) || span != Trunc(span)
+        || !(start >= CTimeTask::kMinimum + kMargin) || !(end <= CTimeTask::kMaximum - kMargin))
+        return false;
+    double sum = 0;
+    for (const PlainDay& day : week.days)
+        sum += day.duration;
+    if (sum != weekTotal)
+        return false;
+    PlainDays days{week};
+    const double firstDay = DayNumber(start);
+    const double lastDay = DayNumber(end);
+    total = 0;
+    if (const PlainDay* pDay = days.At(start))
+        total += DayWorkingTime(pDay, start, span);
+    if (lastDay == firstDay)
+        return true;
+    // The days between: whole weeks, then the days left, from the weekday after the first.
+    const double between = lastDay - firstDay - 1;
+    const double weeks = std::floor(between / 7);
+    total += weeks * weekTotal;
+    const int firstWeekday = WeekdayOf(start);
+    for (int i = 1; i <= static_cast<int>(between - weeks * 7); ++i) {
+        const int weekday = (firstWeekday + i) % 7;
+        if (week.bPresent[weekday])
+            total += week.days[weekday].duration;
+    }
+    // The last day counts from its start of work.
+    if (const PlainDay* pDay = days.At(end); pDay && IsWorking(pDay)) {
+        const double at = Midnight(end) + StartOfWork(pDay);
+        if (at < end)
+            total += DayWorkingTime(pDay, at, end - at);
+    }
+    return true;
+}
+
 // The calendar's own days, through its DayAt and NextWorkingDayAt.
 template <class DayAtFn, class NextFn> struct OwnDays
 {
@@ -291,9 +402,9 @@ template <class DayAtFn, class NextFn> struct OwnDays
 
 // Runs a walk over the calendar's plain week while a plan keeps one, else over its own days.
 template <class DayAt, class Next, class Walk>
-auto OverDays(CCalendar* pCalendar, DayAt dayAt, Next next, Walk& walk)
+auto OverDays(CCalendar* pCalendar, PlainWeek* pKept, DayAt dayAt, Next next, Walk& walk)
 {
-    if (const PlainWeek* pWeek = PlainWeekOf(pCalendar)) {
+    if (const PlainWeek* pWeek = PlainWeekOf(pCalendar, pKept)) {
         PlainDays src{*pWeek};
         return walk(src);
     }
@@ -301,10 +412,19 @@ auto OverDays(CCalendar* pCalendar, DayAt dayAt, Next next, Walk& walk)
     return walk(src);
 }
 
-// Without a project every span is walked day by day: the same result, only slower.
-int WorkingMinutesPerDay(CProjectBase* pProject)
+// Without a project every span is walked day by day: the same result, only slower. A plan's
+// scope keeps it with the week: no project setting changes while a plan runs.
+int WorkingMinutesPerDay(CCalendar* pCalendar, PlainWeek* pKept)
 {
-    return pProject ? pProject->GetWorkingTimePerDay() : 0;
+    if (pKept && pKept->bPerDayKnown)
+        return pKept->nPerDay;
+    CProjectBase* pProject = pCalendar->GetProject();
+    const int perDay = pProject ? pProject->GetWorkingTimePerDay() : 0;
+    if (pKept) {
+        pKept->nPerDay = perDay;
+        pKept->bPerDayKnown = true;
+    }
+    return perDay;
 }
 
 } // namespace
@@ -567,10 +687,9 @@ bool CCalendar::HasWorkWeek()
 {
     // Summed on every call (seven cached day totals), so that a changed week day counts at
     // once even though it does not reach the calendar; within a plan, once.
-    double total = 0;
-    if (ndbase::internal::CWorkWeekScope::Find(this, total)) {
-        m_WorkWeekTotal = total;
-        return total != 0;
+    if (const auto* pEntry = WorkWeekScopeLookup::Find(this)) {
+        m_WorkWeekTotal = pEntry->total;
+        return m_WorkWeekTotal != 0;
     }
     UpdateWorkWeek();
     ndbase::internal::CWorkWeekScope::Keep(this, m_WorkWeekTotal);
@@ -627,7 +746,7 @@ CTimeTask CCalendar::FindNearestWorkingDay(CTimeTask date, bool bBackwards, Init
 CTimeTask CCalendar::GetFinishDate(double start, CTimeSpanTask span, bool bElapsed)
 {
     // Each date is made where it is returned: a plan asks this several times per task.
-    if (span == 0 || !HasWorkWeek())
+    if (span == 0 || !(FindKeptTotal(this, m_WorkWeekTotal) ? m_WorkWeekTotal != 0 : HasWorkWeek()))
         return CTimeTask(start);
     if (bElapsed)
         return CTimeTask(start + span.GetSpan());
@@ -638,7 +757,7 @@ CTimeTask CCalendar::GetFinishDate(double start, CTimeSpanTask span, bool bElaps
 
 CTimeTask CCalendar::GetStartDate(double finish, CTimeSpanTask span, bool bElapsed)
 {
-    if (span == 0 || !HasWorkWeek())
+    if (span == 0 || !(FindKeptTotal(this, m_WorkWeekTotal) ? m_WorkWeekTotal != 0 : HasWorkWeek()))
         return CTimeTask(finish);
     if (bElapsed)
         return CTimeTask(finish - span.GetSpan());
@@ -652,6 +771,7 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
     if (!std::isfinite(time.GetTime()) || !std::isfinite(span))
         return time;
     const InitType next = bBackwards ? IT_END_OF_WORK : IT_START_OF_WORK;
+    PlainWeek* pKept = KeptWeek(this);
     // The same walk through the calendar's own days or through its plain week.
     auto walk = [&](auto& src) -> CTimeTask {
         double at = time.GetTime();
@@ -673,9 +793,9 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
 
         // Whole days, estimated from the working minutes per day with one day kept in hand.
         double days = 0;
-        const int perDay = WorkingMinutesPerDay(GetProject());
+        const int perDay = WorkingMinutesPerDay(this, pKept);
         if (perDay != 0)
-            days = std::floor(std::floor(span / 60) / perDay) - 1;
+            days = Floor(Floor(span / 60) / perDay) - 1;
         if (days > 0) {
             const double daysBefore = days;
             CTimeTask afterWeeks(at);
@@ -794,7 +914,7 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
         return CTimeTask(at);
     };
     return OverDays(
-        this, [this](double time) { return DayAt(time); },
+        this, pKept, [this](double time) { return DayAt(time); },
         [this](double time, bool bBack, InitType init) {
             return NextWorkingDayAt(time, bBack, init);
         },
@@ -803,7 +923,8 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
 
 double CCalendar::GetDuration(CTimeTask& time, double& days, bool bBackwards)
 {
-    if (!HasWorkWeek() || !(days >= 7))
+    if (!(FindKeptTotal(this, m_WorkWeekTotal) ? m_WorkWeekTotal != 0 : HasWorkWeek())
+        || !(days >= 7))
         return 0;
     // The exception days of a base calendar are not in this calendar's map, so a calendar
     // that works its base's week walks its days one by one.
@@ -833,8 +954,16 @@ double CCalendar::GetDuration(CTimeTask& time, double& days, bool bBackwards)
 
 CTimeSpanTask CCalendar::GetWorkingTime(CTimeTask start, CTimeSpanTask span)
 {
-    if (!(span > 0) || !std::isfinite(start.GetTime()) || !HasWorkWeek())
+    if (!(span > 0) || !std::isfinite(start.GetTime())
+        || !(FindKeptTotal(this, m_WorkWeekTotal) ? m_WorkWeekTotal != 0 : HasWorkWeek()))
         return CTimeSpanTask();
+    PlainWeek* pKept = KeptWeek(this);
+    // A slack of months would be summed day by day.
+    if (const PlainWeek* pWeek = PlainWeekOf(this, pKept)) {
+        double total = 0;
+        if (PlainWorkingTime(*pWeek, m_WorkWeekTotal, start.GetTime(), span, total))
+            return CTimeSpanTask(total);
+    }
     // Plain seconds: this runs for every task's slack in both passes of a plan.
     auto sum = [&](auto& src) -> double {
         double at = start.GetTime();
@@ -872,7 +1001,7 @@ CTimeSpanTask CCalendar::GetWorkingTime(CTimeTask start, CTimeSpanTask span)
         }
     };
     return OverDays(
-        this, [this](double time) { return DayAt(time); },
+        this, pKept, [this](double time) { return DayAt(time); },
         [this](double time, bool bBack, InitType init) {
             return NextWorkingDayAt(time, bBack, init);
         },
@@ -905,14 +1034,6 @@ CTimeSpanTask CCalendar::GetTimeSpan(CTimeTask from, CTimeTask to)
 
 namespace ndbase::internal {
 
-namespace {
-
-// Initial-exec: the library is loaded with the program, and a plan asks for the scope at
-// every date it works out.
-thread_local CWorkWeekScope* t_pInnermostWeekScope [[gnu::tls_model("initial-exec")]] = nullptr;
-
-} // namespace
-
 CWorkWeekScope::CWorkWeekScope()
     : m_pOuter(t_pInnermostWeekScope)
 {
@@ -930,16 +1051,11 @@ void CWorkWeekScope::Close()
 
 bool CWorkWeekScope::Find(const CCalendar* pCalendar, double& total)
 {
-    const CWorkWeekScope* pScope = t_pInnermostWeekScope;
-    if (!pScope)
+    const Entry* pEntry = WorkWeekScopeLookup::Find(pCalendar);
+    if (!pEntry)
         return false;
-    for (std::size_t i = 0; i < pScope->m_nEntries; ++i) {
-        if (pScope->m_entries[i].pCalendar == pCalendar) {
-            total = pScope->m_entries[i].total;
-            return true;
-        }
-    }
-    return false;
+    total = pEntry->total;
+    return true;
 }
 
 void CWorkWeekScope::Keep(const CCalendar* pCalendar, double total)
@@ -951,14 +1067,8 @@ void CWorkWeekScope::Keep(const CCalendar* pCalendar, double total)
 
 PlainWeek* CWorkWeekScope::FindWeek(const CCalendar* pCalendar)
 {
-    CWorkWeekScope* pScope = t_pInnermostWeekScope;
-    if (!pScope)
-        return nullptr;
-    for (std::size_t i = 0; i < pScope->m_nEntries; ++i) {
-        if (pScope->m_entries[i].pCalendar == pCalendar)
-            return &pScope->m_entries[i].week;
-    }
-    return nullptr;
+    Entry* pEntry = WorkWeekScopeLookup::Find(pCalendar);
+    return pEntry ? &pEntry->week : nullptr;
 }
 
 void CWorkWeekScope::Forget(const CCalendar* pCalendar)

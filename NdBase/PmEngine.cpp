@@ -1326,7 +1326,8 @@ bool CPmEngine::AddLinkEdges(CTaskRelation* pLink, CExecutionGraph& graph)
     }
     bool bIntact = true;
     const LinkType type = pLink->GetLinkType();
-    if (pSuccessor->IsSummary() && (type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH)) {
+    // The type first: most links start their successor, and the summary test casts.
+    if ((type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH) && pSuccessor->IsSummary()) {
         // An override may ask the user and change the table in any way.
         bIntact = false;
         const GUID id = pLink->GetObjectId();

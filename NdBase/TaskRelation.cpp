@@ -273,7 +273,16 @@ CTimeTask CTaskRelation::GetValidStartTime(bool bForward)
     default:
         break;
     }
-    return AddLagTime(allowed);
+    // AddLagTime with the project found above.
+    const double lag = GetLagTime();
+    if (lag == 0)
+        return allowed;
+    const bool bFromStart = !pProject || pProject->ScheduleFromStart();
+    if (IsElapsed())
+        return CTimeTask(bFromStart ? allowed.GetTime() + lag : allowed.GetTime() - lag);
+    if (!pProject)
+        return allowed;
+    return pProject->GetStartDate(allowed.GetTime(), bFromStart ? -lag : lag, false);
 }
 
 void CTaskRelation::GetPath(Gdiplus::Rect p, Gdiplus::Rect q, LinkType type,

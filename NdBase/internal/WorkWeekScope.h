@@ -8,6 +8,8 @@ class CCalendar;
 
 namespace ndbase::internal {
 
+struct WorkWeekScopeLookup;
+
 /// A calendar's seven week days as plain values. A walk through a calendar whose every date
 /// answers from its work week steps through these instead of the day objects.
 struct PlainWeek
@@ -24,6 +26,10 @@ struct PlainWeek
     bool bUsable = false; // the calendar's dates all answer from these days
     bool bPresent[7] = {};
     Day days[7];
+    bool bPerDayKnown = false;
+    int nPerDay = 0; // the project's working minutes per day
+    // Every period bound is a whole second and every day lasts the sum of its periods.
+    bool bWholeSeconds = false;
 };
 
 /// While one is open on this thread, a calendar sums its work week once instead of at every
@@ -49,6 +55,7 @@ public:
     static void Forget(const CCalendar* pCalendar);
 
 private:
+    friend struct WorkWeekScopeLookup; // the calendar's own walks, inline
     struct Entry
     {
         const CCalendar* pCalendar;

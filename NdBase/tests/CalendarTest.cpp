@@ -1,3 +1,4 @@
+#include "internal/DayTime.h"
 #include "internal/WorkWeekScope.h"
 
 #include <NdBase/Calendar.h>
@@ -11,7 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
 
 namespace {
 
@@ -479,6 +484,72 @@ TEST_F(CalendarTest, WalksWithinAPlanLandWhereWalksOutsideOneLand)
                 EXPECT_EQ(within.next, outside.next);
             }
         }
+    }
+}
+
+// Within a plan the working time between two whole seconds of a week of whole seconds is summed
+// from the days' totals instead of day by day: the same bits for starts anywhere in the day,
+// spans from seconds to half a year, and weeks with days off, evening periods and uneven days.
+TEST_F(CalendarTest, WorkingTimeWithinAPlanIsTheDayByDaySum)
+{
+    CCalendar* pStandard = NewCalendar();
+    CCalendar* pUneven = NewCalendar("Uneven");
+    pUneven->GetDefaultDay(DT_SATURDAY)->AddWorkingTime(6, 0, 10, 0);
+    pUneven->GetDefaultDay(DT_WEDNESDAY)->AddWorkingTime(18, 30, 23, 45);
+    pUneven->GetDefaultDay(DT_MONDAY)->DeleteAllChildren();
+    pUneven->GetDefaultDay(DT_FRIDAY)->DeleteAllChildren();
+    pUneven->GetDefaultDay(DT_FRIDAY)->AddWorkingTime(0, 0, 2, 30);
+    std::mt19937 random(3);
+    for (CCalendar* pCalendar : {pStandard, pUneven}) {
+        SCOPED_TRACE(pCalendar->GetName().GetString());
+        for (int i = 0; i < 4000; ++i) {
+            // Starts on quarter hours (period bounds among them) or on any second.
+            double start = Dec(1).GetTime() + (random() % 400) * 86400.0;
+            start += random() % 2 ? (random() % 96) * 900.0 : random() % 86400;
+            const unsigned kind = random() % 3;
+            const double span = kind == 0   ? 1 + random() % 86400
+                                : kind == 1 ? (1 + random() % 400) * 900.0
+                                            : 1 + random() % (180 * 86400);
+            const double outside = pCalendar->GetWorkingTime(start, span).GetSpan();
+            ndbase::internal::CWorkWeekScope plan;
+            ASSERT_EQ(pCalendar->GetWorkingTime(start, span).GetSpan(), outside)
+                << CTimeTask(start).Format("%d.%m.%Y %HH:%MM").GetString() << " span " << span;
+        }
+    }
+}
+
+// The walks' own floor and trunc give the library's bits, signed zeros and the edges of the
+// exact range included.
+TEST(DayTime, FloorAndTruncAreTheLibrarys)
+{
+    const double values[] = {0.0,
+                             -0.0,
+                             0.25,
+                             0.999999999,
+                             1.0,
+                             86399.999,
+                             86400.0,
+                             62577100800.5,
+                             64659859199.999,
+                             4503599627370495.5,
+                             4503599627370496.0,
+                             1e300,
+                             -0.5,
+                             -1.0,
+                             -86400.25,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    auto bits = [](double value) {
+        std::uint64_t out = 0;
+        std::memcpy(&out, &value, sizeof(out));
+        return out;
+    };
+    for (double value : values) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(bits(ndbase::internal::Floor(value)), bits(std::floor(value)));
+        EXPECT_EQ(bits(ndbase::internal::Trunc(value)), bits(std::trunc(value)));
     }
 }
 
