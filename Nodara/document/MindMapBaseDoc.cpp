@@ -195,8 +195,13 @@ void CMindMapBaseDoc::Serialize(CArchive& ar)
                 AfxMessageBox(GetAppString(IDS_DOC_NO_VALID_DATA), MB_OK);
             return;
         }
-        // Nothing of a damaged payload stays.
+        // Nothing of a damaged payload stays: what the parse made goes as on a failed open,
+        // and the map it read goes with its root, so the open ends as it always did.
         DeleteContents();
+        if (CDisplayableObject* pNode = GetDocumentNode()) {
+            CGraphicEngine::SetDocumentNode(nullptr);
+            pNode->Delete();
+        }
     }
     // Not a container, or a damaged one: the bytes may be a bare object stream.
     ParseObjects(bytes.data(), static_cast<LONG>(bytes.size()));
