@@ -205,7 +205,7 @@ TEST_F(MapPersistenceTest, APayloadWhoseDigestDiffersIsRefusedAfterItsObjectsPar
     CDataBlock noise;
     ASSERT_NE(noise.Add(nullptr, 600 * 1024), nullptr);
     for (LONG i = 0; i < noise.GetSize(); ++i)
-        noise.GetData()[i] = static_cast<BYTE>(i * 7919 >> 3);
+        noise.GetData()[i] = static_cast<BYTE>(static_cast<unsigned>(i) * 7919u >> 3);
     writer.SaveSection(noise, "NodaraData");
     CDataBlock container;
     ASSERT_EQ(writer.SaveToDataBlock(container), 1);
