@@ -266,6 +266,8 @@ CRepository::CRepository() = default;
 
 CRepository::~CRepository()
 {
+    if (m_digester.joinable())
+        m_digester.join();
     DeleteSections();
 }
 
@@ -435,6 +437,33 @@ CRepository::Status CRepository::Load(const char* pszPath)
 
 CRepository::Status CRepository::Load(const void* pData, LONG nLength)
 {
+    m_status = LoadContent(pData, nLength, false);
+    return m_status;
+}
+
+CRepository::Status CRepository::LoadUnconfirmed(const void* pData, LONG nLength)
+{
+    m_status = LoadContent(pData, nLength, true);
+    return m_status;
+}
+
+CRepository::Status CRepository::Confirm()
+{
+    if (m_digester.joinable()) {
+        m_digester.join();
+        if (std::memcmp(m_contentDigest, m_expectedDigest, 16) != 0) {
+            m_content.Clear();
+            m_status = DAMAGED;
+        }
+    }
+    return m_status;
+}
+
+CRepository::Status CRepository::LoadContent(const void* pData, LONG nLength, bool bDeferDigest)
+{
+    // A content still being checked is decided first: a failed load keeps only a sound one.
+    (void)Confirm();
+
     const BYTE* pHeader = static_cast<const BYTE*>(pData);
     if (!pHeader || nLength < HEADER_SIZE || ReadU32(pHeader) != 0
         || std::memcmp(pHeader + 4, kMagic, kMagicLength) != 0)
@@ -482,16 +511,20 @@ CRepository::Status CRepository::Load(const void* pData, LONG nLength)
     else
         bSound = bSound && nStoredLength == nUnpackedLength;
 
+    // A large payload's own digest may wait for the caller, who reads the sections meanwhile.
+    const bool bDefer = bDeferDigest && nUnpackedLength >= kParallelFrom;
     CDataBlock content;
     BYTE digest[16];
     if (bSound && nUnpackedLength > 0 && !content.Initialize(static_cast<LONG>(nUnpackedLength)))
         bSound = false;
     if (bSound && m_nCompression) {
-        bSound = Inflate(pStored, nStoredLength, content.GetData(), nUnpackedLength, digest);
+        bSound = Inflate(pStored, nStoredLength, content.GetData(), nUnpackedLength,
+                         bDefer ? nullptr : digest);
     } else if (bSound) {
         if (nUnpackedLength > 0)
             std::memcpy(content.GetData(), pStored, nUnpackedLength);
-        Digest(content.GetData(), nUnpackedLength, digest);
+        if (!bDefer)
+            Digest(content.GetData(), nUnpackedLength, digest);
     }
 
     if (storedDigester.joinable()) {
@@ -500,15 +533,43 @@ CRepository::Status CRepository::Load(const void* pData, LONG nLength)
             return bEnciphered ? WRONG_PASSWORD : DAMAGED;
     }
     // From here on the old content goes, whatever the outcome: sections are read only from a
-    // content whose digests matched.
+    // content whose digests matched, or whose own digest Confirm() is still to decide.
     m_content.Clear();
-    if (!bSound || std::memcmp(digest, pHeader + kUnpackedDigestAt, 16) != 0)
+    if (!bSound)
+        return DAMAGED;
+    if (bDefer) {
+        std::memcpy(m_expectedDigest, pHeader + kUnpackedDigestAt, 16);
+        m_content.Attach(content);
+        try {
+            m_digester =
+                std::thread(Digest, m_content.GetData(),
+                            static_cast<std::size_t>(m_content.GetSize()), m_contentDigest);
+            return LOADED;
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+        }
+        content.Attach(m_content);
+        Digest(content.GetData(), nUnpackedLength, digest);
+    }
+    if (std::memcmp(digest, pHeader + kUnpackedDigestAt, 16) != 0)
         return DAMAGED;
     m_content.Attach(content);
     return LOADED;
 }
 
 int CRepository::LoadSection(CDataBlock& out, const char* pszName)
+{
+    const BYTE* pData = nullptr;
+    LONG nLength = 0;
+    if (!FindSection(pszName, pData, nLength))
+        return 0;
+    out.Clear();
+    if (nLength > 0 && !out.Add(pData, nLength))
+        return 0;
+    return 1;
+}
+
+bool CRepository::FindSection(const char* pszName, const BYTE*& pData, LONG& nLength) const
 {
     if (!pszName)
         pszName = "";
@@ -528,12 +589,11 @@ int CRepository::LoadSection(CDataBlock& out, const char* pszName)
         if (nSize - nPos < nDataLength)
             break;
         if (nNameLength == nWanted && std::memcmp(pName, pszName, nWanted) == 0) {
-            out.Clear();
-            if (nDataLength > 0 && !out.Add(p + nPos, static_cast<LONG>(nDataLength)))
-                return 0;
-            return 1;
+            pData = p + nPos;
+            nLength = static_cast<LONG>(nDataLength);
+            return true;
         }
         nPos += nDataLength;
     }
-    return 0;
+    return false;
 }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <map>
+#include <thread>
 
 /// The sectioned file container of maps: named byte sections behind a 57-byte header with two
 /// MD5 digests, optionally compressed with zlib and enciphered with the document password.
@@ -41,8 +42,19 @@ public:
     /// until its payload digest matched.
     [[nodiscard]] virtual Status Load(const void* pData, LONG nLength);
     [[nodiscard]] virtual Status Load(const char* pszPath);
+    /// As Load, but a large payload's own digest may still be taken on another thread when
+    /// this answers LOADED: its sections can be read at once, and only Confirm() decides
+    /// whether they are sound. The payload of a load still unconfirmed is decided first.
+    [[nodiscard]] Status LoadUnconfirmed(const void* pData, LONG nLength);
+    /// Waits for the digest of the last load; LOADED when that load was sound, DAMAGED (and
+    /// its content dropped) when its payload does not match, else what that load answered.
+    [[nodiscard]] Status Confirm();
     /// 1 with the section's bytes in `out`, 0 when the last load holds no section of the name.
     virtual int LoadSection(CDataBlock& out, const char* pszName);
+    /// The section's bytes where they lie in the loaded content, without a copy: valid until
+    /// the next load, a Confirm() that drops the content, or the end of the repository.
+    /// False, with nothing set, when the content holds no section of the name.
+    bool FindSection(const char* pszName, const BYTE*& pData, LONG& nLength) const;
     /// 1 when the file was written; a failed write keeps the previous file and the sections.
     [[nodiscard]] virtual int SaveToFile(const char* pszPath);
     /// 1 with the container in `out`; 0 (sections kept, `out` untouched) when it cannot be made.
@@ -64,9 +76,15 @@ private:
     /// for what the format cannot hold.
     bool MakeContainer(CDataBlock& out) const;
     void DeleteSections();
+    Status LoadContent(const void* pData, LONG nLength, bool bDeferDigest);
 
     CString m_strPassword;
     int m_nCompression = 0;
-    CDataBlock m_content; // the unpacked payload of the last good load
+    CDataBlock m_content;              // the unpacked payload of the last good load
+    Status m_status = NOT_A_CONTAINER; // of the last load
+    // Digests m_content into m_contentDigest; until it is joined nothing changes either.
+    std::thread m_digester;
+    BYTE m_contentDigest[16] = {};
+    BYTE m_expectedDigest[16] = {};
     std::map<CString, CDataBlock*, NameLess> m_sections; // owned, waiting for the next save
 };

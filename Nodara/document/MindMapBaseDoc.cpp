@@ -157,9 +157,12 @@ void CMindMapBaseDoc::Serialize(CArchive& ar)
     const UINT nRead = bytes.empty() ? 0 : ar.Read(bytes.data(), static_cast<UINT>(bytes.size()));
     bytes.resize(nRead);
 
+    // The payload's own digest is taken while its objects are parsed; a payload that turns
+    // out damaged is refused as it would have been before the parse.
     CRepository repository;
     repository.SetPassword(m_strPassword);
-    CRepository::Status status = repository.Load(bytes.data(), static_cast<LONG>(bytes.size()));
+    CRepository::Status status =
+        repository.LoadUnconfirmed(bytes.data(), static_cast<LONG>(bytes.size()));
     if (status == CRepository::WRONG_PASSWORD) {
         CString password;
         const CString name = pFile ? pFile->GetFileName() : CString();
@@ -167,20 +170,38 @@ void CMindMapBaseDoc::Serialize(CArchive& ar)
             return;
         m_strPassword = password;
         repository.SetPassword(m_strPassword);
-        status = repository.Load(bytes.data(), static_cast<LONG>(bytes.size()));
+        status = repository.LoadUnconfirmed(bytes.data(), static_cast<LONG>(bytes.size()));
         if (status == CRepository::WRONG_PASSWORD) {
             AfxMessageBox(GetAppString(IDS_DOC_PASSWORD_WRONG), MB_OK);
             return;
         }
     }
     if (status == CRepository::LOADED) {
-        CDataBlock section;
-        if (!repository.LoadSection(section, kSection)) {
-            AfxMessageBox(GetAppString(IDS_DOC_NO_VALID_DATA), MB_OK);
+        // Parsed where it lies in the repository's content, which outlives the parse.
+        const BYTE* pSection = nullptr;
+        LONG nSection = 0;
+        const bool bSection = repository.FindSection(kSection, pSection, nSection);
+        if (bSection) {
+            try {
+                ParseObjects(pSection, nSection);
+            } catch (CException* e) {
+                if (repository.Confirm() == CRepository::LOADED)
+                    throw;
+                e->Delete();
+            }
+        }
+        if (repository.Confirm() == CRepository::LOADED) {
+            if (!bSection)
+                AfxMessageBox(GetAppString(IDS_DOC_NO_VALID_DATA), MB_OK);
             return;
         }
-        ParseObjects(section.GetData(), static_cast<LONG>(section.GetSize()));
-        return;
+        // Nothing of a damaged payload stays: what the parse made goes as on a failed open,
+        // and the map it read goes with its root, so the open ends as it always did.
+        DeleteContents();
+        if (CDisplayableObject* pNode = GetDocumentNode()) {
+            CGraphicEngine::SetDocumentNode(nullptr);
+            pNode->Delete();
+        }
     }
     // Not a container, or a damaged one: the bytes may be a bare object stream.
     ParseObjects(bytes.data(), static_cast<LONG>(bytes.size()));

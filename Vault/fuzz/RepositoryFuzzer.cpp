@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
@@ -12,7 +14,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     for (const char* pszPassword : {static_cast<const char*>(nullptr), "x", "fuzz"}) {
         CRepository repository;
         repository.SetPassword(pszPassword);
-        if (repository.Load(pData, static_cast<LONG>(nSize)) != CRepository::LOADED)
+        const CRepository::Status status = repository.Load(pData, static_cast<LONG>(nSize));
+        // Read while its digest is being taken, the payload must end as Load decided.
+        CRepository unconfirmed;
+        unconfirmed.SetPassword(pszPassword);
+        if (unconfirmed.LoadUnconfirmed(pData, static_cast<LONG>(nSize)) == CRepository::LOADED) {
+            const BYTE* pSection = nullptr;
+            LONG nSection = 0;
+            CDataBlock copy;
+            const bool bFound = unconfirmed.FindSection("NodaraData", pSection, nSection);
+            if (bFound != (unconfirmed.LoadSection(copy, "NodaraData") == 1)
+                || (bFound
+                    && (copy.GetSize() != nSection
+                        || (nSection
+                            && std::memcmp(copy.GetData(), pSection,
+                                           static_cast<size_t>(nSection))))))
+                std::abort();
+        }
+        if (unconfirmed.Confirm() != status)
+            std::abort();
+        if (status != CRepository::LOADED)
             continue;
         CDataBlock section;
         repository.LoadSection(section, "NodaraData");

@@ -496,6 +496,89 @@ TEST_F(RepositoryStatus, ALargePayloadIsCheckedInTheSameOrder)
     }
 }
 
+// An unconfirmed load answers what Load answers once Confirm() has decided; until then a large
+// payload's sections can be read though its digest may still turn it down.
+TEST_F(RepositoryStatus, AnUnconfirmedLoadEndsAsLoadDoes)
+{
+    const Bytes data = Random(600 * 1024);
+    const Bytes small(300, 'a');
+    const Bytes compressed = Save(nullptr, 1, "NodaraData", data);
+    const Bytes stored = Save(nullptr, 0, "NodaraData", data);
+    const Bytes enciphered = Save("right", 1, "NodaraData", data);
+    const auto withStoredDigest = [](Bytes file) {
+        CMD5 md5;
+        md5.Update(file.data() + 57, file.size() - 57);
+        md5.Final(file.data() + 37);
+        return file;
+    };
+    const struct
+    {
+        const char* pszWhat;
+        Bytes file;
+        const char* pszPassword;
+        CRepository::Status expected;
+        const Bytes& content; // of the section, where it can be read
+    } cases[] = {
+        {"compressed", compressed, nullptr, CRepository::LOADED, data},
+        {"stored", stored, nullptr, CRepository::LOADED, data},
+        {"enciphered", enciphered, "right", CRepository::LOADED, data},
+        {"small", m_compressed, nullptr, CRepository::LOADED, small},
+        {"unpacked digest", Damaged(compressed, 21), nullptr, CRepository::DAMAGED, data},
+        {"unpacked digest, stored", Damaged(stored, 21), nullptr, CRepository::DAMAGED, data},
+        {"unpacked digest, enciphered", Damaged(enciphered, 21), "right", CRepository::DAMAGED,
+         data},
+        {"unpacked digest, small", Damaged(m_compressed, 21), nullptr, CRepository::DAMAGED, small},
+        {"stored digest", Damaged(compressed, 40), nullptr, CRepository::DAMAGED, data},
+        {"other password", enciphered, "wrong", CRepository::WRONG_PASSWORD, data},
+        {"deflate data", withStoredDigest(Damaged(compressed, 57 + 300000)), nullptr,
+         CRepository::DAMAGED, data},
+        {"not a container", Bytes(40, 0), nullptr, CRepository::NOT_A_CONTAINER, data},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        CRepository reference;
+        reference.SetPassword(c.pszPassword);
+        ASSERT_EQ(Load(reference, c.file), c.expected);
+
+        CRepository reader;
+        reader.SetPassword(c.pszPassword);
+        const CRepository::Status status =
+            reader.LoadUnconfirmed(c.file.data(), static_cast<LONG>(c.file.size()));
+        const BYTE* pData = nullptr;
+        LONG nLength = 0;
+        if (status == CRepository::LOADED) {
+            ASSERT_TRUE(reader.FindSection("NodaraData", pData, nLength));
+            EXPECT_EQ(Bytes(pData, pData + nLength), c.content);
+        } else {
+            EXPECT_EQ(status, c.expected);
+        }
+        EXPECT_EQ(reader.Confirm(), c.expected);
+        EXPECT_EQ(reader.Confirm(), c.expected); // decided once, answered alike
+        EXPECT_EQ(reader.FindSection("NodaraData", pData, nLength),
+                  c.expected == CRepository::LOADED);
+    }
+}
+
+TEST_F(RepositoryStatus, ALoadDecidesTheUnconfirmedContentBeforeItKeepsIt)
+{
+    const Bytes compressed = Save(nullptr, 1, "NodaraData", Random(600 * 1024));
+    const Bytes failsEarly = Damaged(compressed, 40); // fails before the payload digest
+    for (const bool bSound : {true, false}) {
+        SCOPED_TRACE(bSound ? "sound" : "damaged");
+        const Bytes first = bSound ? compressed : Damaged(compressed, 21);
+        CRepository reader;
+        ASSERT_EQ(reader.LoadUnconfirmed(first.data(), static_cast<LONG>(first.size())),
+                  CRepository::LOADED);
+        EXPECT_EQ(Load(reader, failsEarly), CRepository::DAMAGED);
+        CDataBlock section;
+        EXPECT_EQ(reader.LoadSection(section, "NodaraData"), bSound ? 1 : 0);
+    }
+    // Left unconfirmed, the digest's thread ends with the repository.
+    CRepository reader;
+    EXPECT_EQ(reader.LoadUnconfirmed(compressed.data(), static_cast<LONG>(compressed.size())),
+              CRepository::LOADED);
+}
+
 // Text-like data: dynamic Huffman blocks with matches near and far, as a map's stream has.
 Bytes Wordy(std::size_t nSize, unsigned seed)
 {

@@ -183,6 +183,75 @@ TEST_F(MapPersistenceTest, FilesWithoutAMapOpenNothingAndStayAsTheyWere)
     EXPECT_EQ(ReadFile(path), bytes);
 }
 
+// A large payload's digest is decided while its objects are parsed: one that does not match is
+// refused as a small one is, and nothing the parse made stays in the document.
+TEST_F(MapPersistenceTest, APayloadWhoseDigestDiffersIsRefusedAfterItsObjectsParsed)
+{
+    const auto damagedDigest = [](std::string bytes) {
+        bytes.at(21) ^= 0x01; // the unpacked payload's: the stored bytes still match theirs
+        return bytes;
+    };
+    const std::string smallPath = Path("small.ndp");
+    SaveMap(smallPath);
+    const std::string largePath = Path("large.ndp");
+    {
+        std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+        BuildMap(*pDocument, 20, 10);
+        ASSERT_TRUE(pDocument->OnSaveDocument(largePath.c_str()));
+    }
+    // A large section that no parser takes.
+    CRepository writer;
+    writer.SetCompression(1);
+    CDataBlock noise;
+    ASSERT_NE(noise.Add(nullptr, 600 * 1024), nullptr);
+    for (LONG i = 0; i < noise.GetSize(); ++i)
+        noise.GetData()[i] = static_cast<BYTE>(static_cast<unsigned>(i) * 7919u >> 3);
+    writer.SaveSection(noise, "NodaraData");
+    CDataBlock container;
+    ASSERT_EQ(writer.SaveToDataBlock(container), 1);
+    const std::string unparsable(reinterpret_cast<const char*>(container.GetData()),
+                                 static_cast<size_t>(container.GetSize()));
+
+    // What a damaged small map gives, its digest decided before anything is parsed.
+    WriteFile(smallPath, damagedDigest(ReadFile(smallPath)));
+    std::unique_ptr<CMindMapDoc> pSmall = NewDocument();
+    EXPECT_FALSE(pSmall->OnOpenDocument(smallPath.c_str()));
+    const std::vector<std::string> refusal = m_boxes.m_texts;
+    EXPECT_EQ(MainTopics(*pSmall), -1);
+
+    const struct
+    {
+        const char* pszName;
+        std::string bytes;
+    } cases[] = {
+        {"objects that parse", damagedDigest(ReadFile(largePath))},
+        {"objects that do not parse", damagedDigest(unparsable)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        // The digest is still being taken when the objects are parsed.
+        CRepository repository;
+        ASSERT_EQ(repository.LoadUnconfirmed(c.bytes.data(), static_cast<LONG>(c.bytes.size())),
+                  CRepository::LOADED);
+        ASSERT_EQ(repository.Confirm(), CRepository::DAMAGED);
+
+        const std::string path = Path("damaged.ndp");
+        WriteFile(path, c.bytes);
+        m_boxes.m_texts.clear();
+        std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+        CPersistentObjectList before;
+        pDocument->GetAllObjects(before);
+        EXPECT_FALSE(pDocument->OnOpenDocument(path.c_str()));
+        EXPECT_EQ(m_boxes.m_texts, refusal);
+        EXPECT_EQ(MainTopics(*pDocument), -1);
+        EXPECT_EQ(pDocument->IsModified(), pSmall->IsModified());
+        CPersistentObjectList after;
+        pDocument->GetAllObjects(after);
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(ReadFile(path), c.bytes);
+    }
+}
+
 struct VersionCase
 {
     const char* pszName;
