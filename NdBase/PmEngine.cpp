@@ -318,12 +318,90 @@ void TellMoved(CPmEngine* pEngine, CTaskTimeInfo* pTask, double oldStart, double
         pCache->Moved(pParent, oldStart, oldEnd, pTask->GetStartTime(), pTask->GetEndTime());
 }
 
+// Objects told to a listed table beyond this many are not searched when one leaves it.
+constexpr std::size_t kSearchedPending = 256;
+
+// What a plan lists an object as: its link and node subobjects, found from its virtual table
+// as vault::CTypeCast does, and whether it is an edge at all.
+struct ListedKind
+{
+    static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+    const void* pTable = nullptr;
+    std::ptrdiff_t link = kNone;
+    std::ptrdiff_t node = kNone;
+    bool bListed = false;
+
+    CTaskRelation* Link(CPersistentObject* pObject) const
+    {
+        return link == kNone
+                   ? nullptr
+                   : reinterpret_cast<CTaskRelation*>(reinterpret_cast<char*>(pObject) + link);
+    }
+    CBaseNode* Node(CPersistentObject* pObject) const
+    {
+        return node == kNone
+                   ? nullptr
+                   : reinterpret_cast<CBaseNode*>(reinterpret_cast<char*>(pObject) + node);
+    }
+};
+
+// The kinds met by one listing: a table holds many objects of few classes, and three full
+// casts of each cost more than the rest of the listing.
+class CListedKinds
+{
+public:
+    const ListedKind& Of(CPersistentObject* pObject)
+    {
+        const void* pTable = nullptr;
+        std::memcpy(&pTable, static_cast<const void*>(pObject), sizeof(pTable));
+        const auto key = reinterpret_cast<std::uintptr_t>(pTable) >> 3;
+        for (std::size_t nSlot = (key * 0x9E3779B97F4A7C15ull) >> 58;;
+             nSlot = (nSlot + 1) % kSlots) {
+            ListedKind& kind = m_slots[nSlot];
+            if (kind.pTable == pTable)
+                return kind;
+            if (!kind.pTable) {
+                // Past half full the probes grow long: further classes are cast in full.
+                ListedKind& made = m_nUsed < kSlots / 2 ? m_slots[nSlot] : m_spare;
+                made = Cast(pObject, pTable);
+                if (&made != &m_spare)
+                    ++m_nUsed;
+                return made;
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t kSlots = 64;
+
+    static ListedKind Cast(CPersistentObject* pObject, const void* pTable)
+    {
+        ListedKind kind;
+        kind.pTable = pTable;
+        char* pBytes = reinterpret_cast<char*>(pObject);
+        if (auto* pLink = dynamic_cast<CTaskRelation*>(pObject))
+            kind.link = reinterpret_cast<char*>(pLink) - pBytes;
+        else if (auto* pNode = dynamic_cast<CBaseNode*>(pObject))
+            kind.node = reinterpret_cast<char*>(pNode) - pBytes;
+        kind.bListed = kind.link != ListedKind::kNone || kind.node != ListedKind::kNone
+                       || dynamic_cast<IEdge*>(pObject) != nullptr;
+        return kind;
+    }
+
+    ListedKind m_slots[kSlots];
+    std::size_t m_nUsed = 0;
+    ListedKind m_spare;
+};
 } // namespace
 
 CPmEngine::CPmEngine(CNdBaseDocument* pDocument)
     : m_pDocument(pDocument)
     , m_nNumbering(NextNumbering())
-{}
+{
+    // The document's table is still empty: the list starts from the objects it is told of,
+    // so the first plan after a read casts what was read instead of walking the table.
+    m_bListedValid = true;
+}
 
 CPmEngine::~CPmEngine() = default;
 
@@ -998,17 +1076,13 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
 
 const std::vector<CPmEngine::ListedObject>& CPmEngine::ListObjects(CPOM* pTable)
 {
-    CTypeCast<CTaskRelation, CPersistentObject> toLink;
-    CTypeCast<CBaseNode, CPersistentObject> toNode;
-    CTypeCast<IEdge, CPersistentObject> toEdge;
+    CListedKinds kinds;
     // Each object is cast once, and only links, nodes and other edges are kept.
     auto list = [&](CPersistentObject* pObject, ListedObject& listed) {
-        listed = {toLink(pObject), nullptr, ID_NULL_OBJECT, false};
-        if (!listed.pLink)
-            listed.pNode = toNode(pObject);
-        if (!listed.pLink && !listed.pNode && !toEdge(pObject))
+        const ListedKind& kind = kinds.Of(pObject);
+        if (!kind.bListed)
             return false;
-        listed.id = pObject->GetObjectId();
+        listed = {kind.Link(pObject), kind.Node(pObject), pObject->GetObjectId(), false};
         return true;
     };
     auto byId = [](const ListedObject& a, const ListedObject& b) {
@@ -1051,15 +1125,8 @@ const std::vector<CPmEngine::ListedObject>& CPmEngine::ListObjects(CPOM* pTable)
 void CPmEngine::ObjectAdded(CPersistentObject* pObject)
 {
     ++m_nListedTableSize;
-    if (!m_bListedValid)
-        return;
-    // Past that, listing the table again costs less than keeping up.
-    if (m_pendingObjects.size() >= 256 + m_listed.size() / 8) {
-        m_bListedValid = false;
-        m_pendingObjects.clear();
-        return;
-    }
-    m_pendingObjects.push_back(pObject);
+    if (m_bListedValid)
+        m_pendingObjects.push_back(pObject);
 }
 
 void CPmEngine::ObjectRemoved(CPersistentObject* pObject, const GUID& id)
@@ -1067,6 +1134,13 @@ void CPmEngine::ObjectRemoved(CPersistentObject* pObject, const GUID& id)
     --m_nListedTableSize;
     if (!m_bListedValid)
         return;
+    // A map being read tells all its objects before the first plan: among that many, listing
+    // the table again costs less than searching for each object that goes.
+    if (m_pendingObjects.size() > kSearchedPending) {
+        m_bListedValid = false;
+        m_pendingObjects.clear();
+        return;
+    }
     if (auto pending = std::find(m_pendingObjects.begin(), m_pendingObjects.end(), pObject);
         pending != m_pendingObjects.end()) {
         m_pendingObjects.erase(pending);

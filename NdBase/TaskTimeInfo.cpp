@@ -41,8 +41,10 @@ std::u16string Wide(const CString& text)
 
 CTaskTimeInfo::CTaskTimeInfo()
 {
-    SetStartFormatResolution(2);
-    SetEndFormatResolution(2);
+    // Set directly: an object being made is in no table and drawn nowhere, so the setters'
+    // reports would reach nobody.
+    m_nStartFormatResolution = 2;
+    m_nEndFormatResolution = 2;
     // Opening a map makes a task for every topic within the same second or so: the local
     // time of that second is worked out once.
     struct LastDate

@@ -63,7 +63,12 @@ void CChild::SetOwner(COwner* pOwner)
     if (pOwner == m_pOwner)
         return;
     auto* pOwnerObject = dynamic_cast<CPersistentObject*>(pOwner);
-    if (pOwnerObject && OwnersReach(nullptr, pOwnerObject, this))
+    // A chain of owners comes back to this object only through a child that names it: one that
+    // no child claims (a new one, say) is refused only as its own owner.
+    const auto* pSelfOwner = vault::FastCast<COwner>(static_cast<CPersistentObject*>(this));
+    const bool bClaimed = pSelfOwner && pSelfOwner->m_pFirstClaimant;
+    if (pOwnerObject
+        && (bClaimed ? OwnersReach(nullptr, pOwnerObject, this) : pOwnerObject == this))
         return;
     SetDirty();
     if (m_pOwner)

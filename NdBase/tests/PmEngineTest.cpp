@@ -417,6 +417,25 @@ TEST_F(PmEngineTest, EachPlanSeesTheTasksAndLinksMadeOrDeletedSinceTheLastOne)
     ExpectDates(pLast, Day(6));
 }
 
+// Until its first plan a document's engine keeps every object it is told of, as when a map is
+// read; links that went meanwhile, among few or among many of those, are not planned.
+TEST_F(PmEngineTest, TheFirstPlanSeesOnlyTheObjectsStillThere)
+{
+    CTaskTimeInfo* pA = AddTask();
+    CTaskTimeInfo* pB = AddTask();
+    Link(pA, pB)->Delete();
+    for (int i = 0; i < 300; ++i)
+        AddTask();
+    CTaskTimeInfo* pC = AddTask();
+    Link(pB, pC)->Delete();
+    CTaskTimeInfo* pD = AddTask();
+    ASSERT_TRUE(Link(pA, pD));
+    Plan();
+    ExpectDates(pB, Day(5));
+    ExpectDates(pC, Day(5));
+    ExpectDates(pD, Day(6));
+}
+
 // Nodes keep the engine's vertex numbers between plans; numbering the nodes again must not
 // leave a plan on the old numbers. The summary links deleted while the order is built send
 // the plan through the table's ids.

@@ -33,7 +33,7 @@ CString CTimeTypeProjectManagement::GetDescription()
 
 CTimeInfo* CTimeTypeProjectManagement::CreateTimeInfo(CBaseNode* pBaseNode)
 {
-    auto* pNode = dynamic_cast<CNode*>(pBaseNode);
+    auto* pNode = vault::FastCast<CNode>(pBaseNode);
     CPOM* pPOM = CTimeTypeTaskManagement::GetPOM();
     if (!pNode || !pPOM)
         return nullptr;
@@ -54,7 +54,7 @@ CTimeInfo* CTimeTypeProjectManagement::GetTimeInfo(CBaseNode* pNode)
 
 void CTimeTypeProjectManagement::InitializeTimeInfo(CTimeInfo* pInfo)
 {
-    auto* pTask = dynamic_cast<CTaskTimeInfo*>(pInfo);
+    auto* pTask = vault::FastCast<CTaskTimeInfo>(pInfo);
     if (!pTask)
         return;
     if (!ScheduleFromStart())

@@ -420,6 +420,24 @@ TEST_F(PersistentObjectTest, SetOwnerRefusesAnOwnerBelowTheChild)
     EXPECT_TRUE(pBranch->m_children.empty());
 }
 
+// Only a child that no other names may skip the walk up its new owners: it is refused as its
+// own owner and nowhere else.
+TEST_F(PersistentObjectTest, SetOwnerOfAnUnclaimedChildRefusesOnlyItself)
+{
+    auto* pRoot = m_pom.CreateTypedObject<CTreeNode>("CTreeNode");
+    auto* pLoose = m_pom.CreateTypedObject<CTreeNode>("CTreeNode");
+    auto* pLeaf = m_pom.CreateTypedObject<CLeaf>("CLeaf");
+    pLoose->SetOwner(pLoose);
+    EXPECT_EQ(pLoose->GetOwner(), nullptr);
+    pRoot->Add(pLoose);
+    EXPECT_EQ(pLoose->GetOwner(), pRoot);
+    pLoose->Add(pLeaf);
+    EXPECT_EQ(pLeaf->GetOwner(), pLoose);
+    // Now claimed, the node refuses the owner below it.
+    pRoot->SetOwner(pLoose);
+    EXPECT_EQ(pRoot->GetOwner(), nullptr);
+}
+
 TEST_F(PersistentObjectTest, SetOwnerRefusesAnOwnerFarBelowTheChild)
 {
     auto* pRoot = m_pom.CreateTypedObject<CTreeNode>("CTreeNode");
