@@ -149,8 +149,11 @@ CBaseNode* CBaseNode::GetTopLevelNode()
 
 CDocumentNode* CBaseNode::GetDocumentNode()
 {
-    // Asked by every size and update of a topic, on open tens of thousands of times.
-    return ndbase::internal::FastCast<CDocumentNode>(GetTopLevelNode());
+    // Asked by every size and update of a topic, on open tens of thousands of times. Only
+    // top-level nodes are cast here, of a few types: a cache of its own, which casts of every
+    // kind of node elsewhere cannot fill up (a full shared one cast in full every time).
+    static constinit ndbase::internal::CTypeCast<CDocumentNode, CBaseNode> s_toDocumentNode;
+    return s_toDocumentNode(GetTopLevelNode());
 }
 
 int CBaseNode::GetLevel()

@@ -123,7 +123,9 @@ void CCollapsedView::Create(Gdiplus::Point centre, std::list<ViewInfo*>& list, C
 
 void CCollapsedView::Update(DirtyType)
 {
-    auto* pNode = dynamic_cast<CBaseNode*>(GetOwner());
+    // Every move and update of a topic comes here: a cast cache of its own for the owner.
+    static constinit ndbase::internal::CTypeCast<CBaseNode, COwner> s_toNode;
+    auto* pNode = s_toNode(GetOwner());
     if (!pNode)
         return;
     if (!pNode->GetSubNodes().empty()) {

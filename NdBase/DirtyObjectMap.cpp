@@ -233,6 +233,17 @@ std::size_t CDirtyObjectMap::erase(CDisplayableObject* pObject)
     return 1;
 }
 
+void CDirtyObjectMap::reserve(std::size_t nEntries)
+{
+    // At most half the slots in use, as Append keeps it.
+    std::size_t nSlots = std::max(kMinSlots, m_slots.size());
+    while (nSlots < nEntries * 2)
+        nSlots *= 2;
+    if (nSlots != m_slots.size())
+        Rehash(nSlots);
+    m_entries.reserve(nEntries);
+}
+
 void CDirtyObjectMap::clear()
 {
     // A map grown for a whole map's objects is cleared after every small update: only the

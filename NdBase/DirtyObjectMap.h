@@ -106,6 +106,8 @@ public:
     /// 1 when the object was in the map.
     size_type erase(CDisplayableObject* pObject);
     void clear();
+    /// Room for `nEntries` entries without growing on the way: changes no entry nor its order.
+    void reserve(size_type nEntries);
 
     /// What an object's mark must carry to speak for this map: it changes whenever entries
     /// leave or move, so a mark made before no longer holds.

@@ -8,6 +8,7 @@
 
 #include <platform/Paths.h>
 
+#include <atomic>
 #include <cstdio>
 #include <new>
 
@@ -15,9 +16,26 @@ using ndbase::internal::FileExistsAt;
 using ndbase::internal::FullPathName;
 using ndbase::internal::JoinPath;
 
-CFileHandle::CFileHandle() = default;
+namespace {
 
-CFileHandle::~CFileHandle() = default;
+std::atomic<long> s_nLiving{0};
+
+} // namespace
+
+CFileHandle::CFileHandle()
+{
+    ++s_nLiving;
+}
+
+CFileHandle::~CFileHandle()
+{
+    --s_nLiving;
+}
+
+bool CFileHandle::AnyLiving()
+{
+    return s_nLiving.load() != 0;
+}
 
 void CFileHandle::RemoveTagFromFilePath(CString& path) {}
 

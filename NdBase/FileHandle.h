@@ -16,6 +16,10 @@ public:
     CFileHandle();
     ~CFileHandle() override;
 
+    /// Whether any file handle lives in this process: a walk of a whole map for its handles
+    /// has nothing to find when none does.
+    static bool AnyLiving();
+
     /// False, with nothing changed, for the stored path; otherwise stores the full path name of
     /// an existing file or folder, the path as given for anything else, and empties the
     /// relative path.

@@ -5,13 +5,31 @@
 #include <Vault/Storage.h>
 
 #include <algorithm>
+#include <atomic>
 
 using ndbase::internal::FolderExistsAt;
 using ndbase::internal::JoinPath;
 
-CFolderHandle::CFolderHandle() = default;
+namespace {
 
-CFolderHandle::~CFolderHandle() = default;
+std::atomic<long> s_nLiving{0};
+
+} // namespace
+
+CFolderHandle::CFolderHandle()
+{
+    ++s_nLiving;
+}
+
+CFolderHandle::~CFolderHandle()
+{
+    --s_nLiving;
+}
+
+bool CFolderHandle::AnyLiving()
+{
+    return s_nLiving.load() != 0;
+}
 
 bool CFolderHandle::SetFolderPath(CString path)
 {

@@ -12,6 +12,9 @@ public:
     CFolderHandle();
     ~CFolderHandle() override;
 
+    /// Whether any folder handle lives in this process, as CFileHandle::AnyLiving.
+    static bool AnyLiving();
+
     /// Stores the path as given; leaves the handle clean.
     virtual bool SetFolderPath(CString path);
     virtual CString GetFolderPath();

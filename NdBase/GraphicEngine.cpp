@@ -3,6 +3,8 @@
 #include "DisplayableObject.h"
 #include "DrawObjectHolder.h"
 
+#include <Vault/POM.h>
+
 #include <atomic>
 
 namespace {
@@ -53,6 +55,11 @@ void CGraphicEngine::MakeDirty(CDisplayableObject* pObject, DirtyType type)
     if (!pObject)
         return;
     CDrawObjectHolder::ForgetDrawnArea(pObject);
+    // A load reports every object of the map, all made before the first is read: room for
+    // them at once spares the map a dozen rehashes on its way up.
+    if (m_dirtyObjects.empty())
+        if (CPOM* pPOM = pObject->GetPOM())
+            m_dirtyObjects.reserve(static_cast<std::size_t>(pPOM->Size()));
     if (m_dirtyObjects.Mark(pObject, type))
         m_bDirtyListChanged = true;
 }

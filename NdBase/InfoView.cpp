@@ -134,8 +134,10 @@ void CInfoView::InitializeFromPropertyMap(CPropertyMap* pMap)
 
 void CInfoView::UpdateState()
 {
-    // Runs for every move of a node: the cast is remembered per type.
-    auto* pNode = ndbase::internal::FastCast<CNode>(GetOwner());
+    // Runs for every move of a node: the cast is remembered per type, in a cache of its own
+    // that owners of other kinds, cast elsewhere, cannot fill up.
+    static constinit ndbase::internal::CTypeCast<CNode, COwner> s_toNode;
+    auto* pNode = s_toNode(GetOwner());
     CNdBaseDocument* pDocument = GetNdBaseDocument();
     if (!pNode || !pDocument)
         return;

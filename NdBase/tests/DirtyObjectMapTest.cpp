@@ -50,6 +50,9 @@ TEST(DirtyObjectMapTest, MatchesAModelThroughAddsAndErases)
             map.Hold();
         if (nStep == 9000)
             map.Release();
+        // Room made amid adds and erases keeps every entry, its types and its place.
+        if (nStep == 3000 || nStep == 12000)
+            map.reserve(nStep);
     }
     ASSERT_EQ(map.size(), model.size());
     for (std::size_t n = 0; n < 600; ++n) {

@@ -506,6 +506,10 @@ CExportModule* CMindMapBaseDoc::GetExportModule(const CString& className, bool b
 
 void CMindMapBaseDoc::RelocateFileHandles(const CString& folder)
 {
+    // Most maps hold no handle at all: then listing and typing every object of the map, a
+    // cache miss each, finds nothing.
+    if (!CFileHandle::AnyLiving() && !CFolderHandle::AnyLiving())
+        return;
     CPersistentObjectList objects;
     GetAllObjects(objects);
     // A map holds tens of thousands of objects of a few dozen classes, and few of them are

@@ -133,7 +133,10 @@ void CMindMapDoc::MakeDirty(CDisplayableObject* pObject, DirtyType type)
     CDrawObjectHolder::ForgetDrawnArea(pObject);
     if (m_bLayoutsRunning)
         return;
-    if (auto* pNode = vault::FastCast<CBaseNode>(pObject))
+    // Only nodes report their geometry: a cast cache of their own types, which the views cast
+    // elsewhere cannot fill up (every node moved on open comes here).
+    static constinit vault::CTypeCast<CBaseNode, CDisplayableObject> s_toNode;
+    if (auto* pNode = s_toNode(pObject))
         m_pendingLayouts[pNode->GetLevel()].insert(pNode->GetObjectId());
 }
 
@@ -155,8 +158,10 @@ void CMindMapDoc::ProcessPendingLayouts()
         auto deepest = std::prev(m_pendingLayouts.end());
         const std::set<GUID, GuidOrder> ids = std::move(deepest->second);
         m_pendingLayouts.erase(deepest);
+        // Only nodes are pending: their own cast cache, as in MakeDirty.
+        static constinit vault::CTypeCast<CBaseNode, CPersistentObject> s_toNode;
         for (const GUID& id : ids) {
-            auto* pNode = vault::FastCast<CBaseNode>(GetObjectA(id));
+            auto* pNode = s_toNode(GetObjectA(id));
             if (!pNode)
                 continue;
             if (CLayout* pLayout = pNode->GetLayout())

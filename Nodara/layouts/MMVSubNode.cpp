@@ -71,7 +71,10 @@ bool CMMVSubNode::UpdateProperty(const CString& id, const CString& value)
 
 void CMMVSubNode::Update(DirtyType type)
 {
-    if (auto* pNode = vault::FastCast<CNode>(GetOwner())) {
+    // Every move of a topic updates its view: a cast cache of its own for the owner, which
+    // owners of other kinds, cast elsewhere, cannot fill up.
+    static constinit vault::CTypeCast<CNode, COwner> s_toNode;
+    if (auto* pNode = s_toNode(GetOwner())) {
         const bool bDots = pNode->GetObjectDot() || pNode->GetTextNote();
         const int nWanted = bDots ? m_nDotRightGap : m_nNormalRightGap;
         if (nWanted != m_nRightGap) {

@@ -486,6 +486,32 @@ TEST_F(IntegratedFilesTest, TheCarriedFilesGoWhereTheUserSays)
     EXPECT_FALSE(m_pOpened->IsFilesIntegrated());
 }
 
+TEST_F(DocumentTest, AMapMovedWithItsPictureFindsThePictureBesideIt)
+{
+    std::filesystem::create_directories(m_folder / "before");
+    WriteFile(Path("before/photo.bin"), "the picture's bytes");
+    {
+        std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+        BuildMap(*pDocument);
+        auto* pRoot = dynamic_cast<CBaseNode*>(pDocument->GetDocumentNode());
+        auto* pMain = dynamic_cast<CContainerNode*>(pRoot->GetSubNodes().front());
+        ASSERT_NE(pMain, nullptr);
+        pMain->UpdateProperty("268", Path("before/photo.bin").c_str());
+        ASSERT_TRUE(pDocument->OnSaveDocument(Path("before/map.ndp").c_str()));
+    }
+    std::filesystem::rename(m_folder / "before", m_folder / "after");
+    std::unique_ptr<CMindMapDoc> pOpened = NewDocument();
+    ASSERT_TRUE(pOpened->OnOpenDocument(Path("after/map.ndp").c_str()));
+    auto* pRoot = dynamic_cast<CBaseNode*>(pOpened->GetDocumentNode());
+    auto* pMain = dynamic_cast<CContainerNode*>(pRoot->GetSubNodes().front());
+    ASSERT_NE(pMain, nullptr);
+    auto* pImage = dynamic_cast<CImageView*>(pMain->GetObjectA("CImageView"));
+    ASSERT_NE(pImage, nullptr);
+    ASSERT_NE(pImage->GetFileHandle(), nullptr);
+    EXPECT_TRUE(std::filesystem::equivalent(pImage->GetFileHandle()->GetFilePath().GetString(),
+                                            m_folder / "after" / "photo.bin"));
+}
+
 TEST_F(IntegratedFilesTest, NoWritesNothing)
 {
     bool bBrowsed = false;
