@@ -3,6 +3,7 @@
 #include <atomic>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -13,9 +14,13 @@ namespace vault {
 /// table the pointer's subobject points to (its dynamic type and which base it is), so the
 /// table's address keys the remembered offset. Same result as dynamic_cast<T*>.
 ///
-/// One cache may serve several threads: an entry's offset is written before its table is
-/// published, and a reader that finds no entry casts in full. Two threads missing the same
-/// table at once may both add it; the copy only takes a slot.
+/// The tables are hashed into the entries: a map's base classes are cast from dozens of types,
+/// failed casts included, and a search through a short list would end in the full cast for the
+/// types that came last.
+///
+/// One cache may serve several threads: an entry is claimed, its offset written, and only then
+/// its table published; a reader that finds no entry casts in full. Two threads missing the
+/// same table at once may both add it; the copy only takes an entry.
 template <class T, class From> class CTypeCast
 {
     static_assert(std::is_polymorphic_v<From>);
@@ -33,35 +38,60 @@ public:
         const void* pTable = nullptr;
         std::memcpy(&pTable, static_cast<const void*>(pObject), sizeof(pTable));
         auto* pBytes = reinterpret_cast<char*>(pObject);
-        for (const Entry& entry : m_entries) {
+        const std::size_t nFirst = EntryOf(pTable);
+        for (std::size_t n = 0; n < kEntries; ++n) {
+            const Entry& entry = m_entries[(nFirst + n) & (kEntries - 1)];
             const void* pKnown = entry.pTable.load(std::memory_order_acquire);
-            if (!pKnown)
-                break; // the rest are free or not yet published
             if (pKnown == pTable) {
                 const std::ptrdiff_t offset = entry.offset.load(std::memory_order_relaxed);
                 return offset == kNone ? nullptr : reinterpret_cast<T*>(pBytes + offset);
             }
+            if (!pKnown)
+                break; // never remembered: it would sit here or before
         }
         T* pCast = dynamic_cast<T*>(pObject);
-        const std::size_t i = m_nClaimed.load(std::memory_order_relaxed) < kEntries
-                                  ? m_nClaimed.fetch_add(1, std::memory_order_relaxed)
-                                  : kEntries;
-        if (i < kEntries) {
-            m_entries[i].offset.store(pCast ? reinterpret_cast<char*>(pCast) - pBytes : kNone,
-                                      std::memory_order_relaxed);
-            m_entries[i].pTable.store(pTable, std::memory_order_release);
-        }
+        Remember(pTable, pCast ? reinterpret_cast<char*>(pCast) - pBytes : kNone, nFirst);
         return pCast;
     }
 
 private:
     static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
-    static constexpr std::size_t kEntries = 16; // more types than that are cast in full
+    static constexpr std::size_t kEntries = 64; // a power of two
+    // Probes stay short while a quarter of the entries is free; later types are cast in full.
+    static constexpr std::size_t kMostClaimed = kEntries * 3 / 4;
     struct Entry
     {
         std::atomic<const void*> pTable = nullptr;
         std::atomic<std::ptrdiff_t> offset = 0;
     };
+
+    static std::size_t EntryOf(const void* pTable)
+    {
+        const auto bits = reinterpret_cast<std::uintptr_t>(pTable) >> 3;
+        return static_cast<std::size_t>((std::uint64_t(bits) * 0x9E3779B97F4A7C15ull) >> 58);
+    }
+
+    void Remember(const void* pTable, std::ptrdiff_t offset, std::size_t nFirst)
+    {
+        if (m_nClaimed.load(std::memory_order_relaxed) >= kMostClaimed)
+            return;
+        // An entry being written holds the cache's own address, which is no table: readers
+        // pass over it.
+        const void* const pWriting = this;
+        for (std::size_t n = 0; n < kEntries; ++n) {
+            Entry& entry = m_entries[(nFirst + n) & (kEntries - 1)];
+            const void* pFree = nullptr;
+            if (entry.pTable.load(std::memory_order_relaxed) == nullptr
+                && entry.pTable.compare_exchange_strong(pFree, pWriting,
+                                                        std::memory_order_relaxed)) {
+                m_nClaimed.fetch_add(1, std::memory_order_relaxed);
+                entry.offset.store(offset, std::memory_order_relaxed);
+                entry.pTable.store(pTable, std::memory_order_release);
+                return;
+            }
+        }
+    }
+
     Entry m_entries[kEntries];
     std::atomic<std::size_t> m_nClaimed = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,6 +80,38 @@ TEST(TypeCast, AgreesWithDynamicCastForEveryTypeAndBase)
     }
     EXPECT_EQ(listenerToBase(&again), nullptr);
     EXPECT_NE(toRight(&joined), nullptr);
+}
+
+// Many more types than a map's class tree has, casts that succeed at other offsets and casts
+// that fail, seen several times over: entries that collide, or a cache that is full, must
+// still answer as dynamic_cast does.
+template <int N> struct CNumbered : CListener, CPlain
+{
+    int number = N;
+};
+template <int N> struct CNumberedAlone : CBase
+{
+};
+
+template <int... N> std::vector<CBase*> ManyTypes(std::integer_sequence<int, N...>)
+{
+    static std::tuple<CNumbered<N>...> numbered;
+    static std::tuple<CNumberedAlone<N>...> alone;
+    return {static_cast<CPlain*>(&std::get<CNumbered<N>>(numbered))...,
+            &std::get<CNumberedAlone<N>>(alone)...};
+}
+
+TEST(TypeCast, AgreesWithDynamicCastForManyTypes)
+{
+    const std::vector<CBase*> objects = ManyTypes(std::make_integer_sequence<int, 60>());
+    CTypeCast<CListener, CBase> toListener;
+    CTypeCast<CPlain, CBase> toPlain;
+    for (int round = 0; round < 3; ++round) {
+        for (CBase* pObject : objects) {
+            EXPECT_EQ(toListener(pObject), dynamic_cast<CListener*>(pObject));
+            EXPECT_EQ(toPlain(pObject), dynamic_cast<CPlain*>(pObject));
+        }
+    }
 }
 
 } // namespace
