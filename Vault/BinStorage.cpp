@@ -677,16 +677,16 @@ class CRecordReader
 public:
     CRecordReader(const BYTE* p, size_t nLength)
         : m_p(p)
-        , m_nLeft(nLength)
+        , m_pEnd(p + nLength)
     {}
 
+    // Only the position moves: every field of a stream is taken here.
     const BYTE* Take(size_t n)
     {
-        if (n > m_nLeft)
+        if (n > Left())
             return nullptr;
         const BYTE* p = m_p;
         m_p += n;
-        m_nLeft -= n;
         return p;
     }
     template <class U> bool TakeLE(U& value)
@@ -696,12 +696,12 @@ public:
             value = GetLE<U>(p);
         return p != nullptr;
     }
-    size_t Left() const { return m_nLeft; }
+    size_t Left() const { return static_cast<size_t>(m_pEnd - m_p); }
     const BYTE* Pos() const { return m_p; }
 
 private:
     const BYTE* m_p;
-    size_t m_nLeft;
+    const BYTE* m_pEnd;
 };
 
 /// Where a property's value lies and what is kept of it.
@@ -857,9 +857,10 @@ bool CBinStorage::Read(CBinStorageManager& manager)
         const BYTE* pName = nullptr;
         WORD nTag;
         CValueSpan value;
+        // The name and the tag after it in one take.
         if (!reader.TakeLE(nNameLength) || nNameLength > 0x7FFFFFFF
-            || !(pName = reader.Take(nNameLength)) || !reader.TakeLE(nTag)
-            || !TakeValue(reader, nTag, value)) {
+            || !(pName = reader.Take(size_t(nNameLength) + 2))
+            || ((nTag = GetLE<WORD>(pName + nNameLength)), !TakeValue(reader, nTag, value))) {
             if (pEntries)
                 manager.ShrinkLoaded(pEntries, 0);
             return false;
