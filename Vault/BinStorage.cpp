@@ -168,8 +168,8 @@ BYTE* CBinStorage::AppendRecord(std::string_view name, WORD nTag, size_t nValueL
     if (!name.empty())
         std::memcpy(p + 4, name.data(), name.size());
     PutLE(p + 4 + name.size(), nTag);
-    const CEntry entry = {static_cast<DWORD>(nOffset), static_cast<DWORD>(nLength),
-                          static_cast<DWORD>(name.size()), NameKey(name.data(), name.size())};
+    const CEntry entry = {NameKey(name.data(), name.size()), static_cast<DWORD>(nOffset),
+                          static_cast<DWORD>(nLength)};
     if (bReplace)
         m_entries.back() = entry;
     else
@@ -261,7 +261,7 @@ namespace {
 // Inline: a member of an exported class is otherwise called, never inlined, in the library.
 inline const BYTE* CBinStorage::ValueOf(const CEntry& entry, WORD& nTag) const
 {
-    const BYTE* pTag = Records() + entry.nOffset + 4 + entry.nNameLength;
+    const BYTE* pTag = Records() + entry.nOffset + 4 + NameLengthOf(entry);
     nTag = GetLE<WORD>(pTag);
     return pTag + 2;
 }
@@ -277,7 +277,7 @@ const BYTE* CBinStorage::FindSorted(const char* pszName, WORD& nTag) const
         const CEntry* const pEntries = Entries();
         const char* const pRecords = reinterpret_cast<const char*>(Records());
         const auto compare = [&](const CEntry& entry) {
-            return CompareName(pszName, pRecords + entry.nOffset + 4, entry.nNameLength);
+            return CompareName(pszName, pRecords + entry.nOffset + 4, NameLengthOf(entry));
         };
         const CBinStorageManager::CNameHint* const pHints =
             static_cast<const CBinStorageManager*>(m_pStorageManager)->HintsFor(pszName, nEntries);
@@ -330,7 +330,7 @@ const BYTE* CBinStorage::SearchSorted(const char* pszName, WORD& nTag) const
         pHints[0].pszName.store(pszName, std::memory_order_relaxed);
         pHints[0].nIndex.store(static_cast<unsigned>(it - pEntries), std::memory_order_relaxed);
     }
-    if (it == pEnd || it->nKey != nKey || it->nNameLength != name.size()
+    if (it == pEnd || it->nKey != nKey || NameLengthOf(*it) != name.size()
         || (name.size() > 8 && NameOf(*it).substr(8) != name.substr(8)))
         return nullptr;
     return ValueOf(*it, nTag);
@@ -883,8 +883,8 @@ bool CBinStorage::Read(CBinStorageManager& manager)
         previous = name;
         nPreviousKey = nKey;
         if (bAsKept)
-            pEntries[nEntries++] = {static_cast<DWORD>(pAt - pProperties),
-                                    static_cast<DWORD>(reader.Pos() - pAt), nNameLength, nKey};
+            pEntries[nEntries++] = {nKey, static_cast<DWORD>(pAt - pProperties),
+                                    static_cast<DWORD>(reader.Pos() - pAt)};
     }
     const size_t nRecordLength = manager.Remaining() - reader.Left();
     const size_t nPropertyBytes = nRecordLength - nPropertiesAt;
