@@ -168,8 +168,8 @@ BYTE* CBinStorage::AppendRecord(std::string_view name, WORD nTag, size_t nValueL
     if (!name.empty())
         std::memcpy(p + 4, name.data(), name.size());
     PutLE(p + 4 + name.size(), nTag);
-    const CEntry entry = {static_cast<DWORD>(nOffset), static_cast<DWORD>(nLength),
-                          static_cast<DWORD>(name.size()), NameKey(name.data(), name.size())};
+    const CEntry entry = {NameKey(name.data(), name.size()), static_cast<DWORD>(nOffset),
+                          static_cast<DWORD>(nLength)};
     if (bReplace)
         m_entries.back() = entry;
     else
@@ -235,23 +235,25 @@ void CBinStorage::Normalize() const
 
 namespace {
 
-/// Whether the name at `p`, `nLength` bytes, is the text `pszName`. A kept name holds no NUL
-/// (names are read up to their first one, or taken as C texts), so a shorter `pszName`
-/// differs at its terminator and is never read past it.
-bool NameIs(const char* p, size_t nLength, const char* pszName)
+/// How the text `pszName` orders against the name at `p`, `nLength` bytes, in byte order:
+/// below 0, 0 or above 0. A kept name holds no NUL (names are read up to their first one, or
+/// taken as C texts), so a shorter `pszName` differs at its terminator and is never read past
+/// it. Inline: every look-up compares a name or two.
+[[gnu::always_inline]] inline int CompareName(const char* pszName, const char* p, size_t nLength)
 {
-    // Four bytes a round, each still read only once those before it matched.
+    // Four bytes a round while they match, each still read only once those before it matched.
     size_t i = 0;
     for (; i + 4 <= nLength; i += 4) {
         if (pszName[i] != p[i] || pszName[i + 1] != p[i + 1] || pszName[i + 2] != p[i + 2]
             || pszName[i + 3] != p[i + 3])
-            return false;
+            break;
     }
     for (; i < nLength; ++i) {
         if (pszName[i] != p[i])
-            return false;
+            return static_cast<unsigned char>(pszName[i]) < static_cast<unsigned char>(p[i]) ? -1
+                                                                                             : 1;
     }
-    return pszName[nLength] == '\0';
+    return pszName[nLength] != '\0' ? 1 : 0;
 }
 
 } // namespace
@@ -259,32 +261,44 @@ bool NameIs(const char* p, size_t nLength, const char* pszName)
 // Inline: a member of an exported class is otherwise called, never inlined, in the library.
 inline const BYTE* CBinStorage::ValueOf(const CEntry& entry, WORD& nTag) const
 {
-    const BYTE* pTag = Records() + entry.nOffset + 4 + entry.nNameLength;
+    const BYTE* pTag = Records() + entry.nOffset + 4 + NameLengthOf(entry);
     nTag = GetLE<WORD>(pTag);
     return pTag + 2;
 }
 
 const BYTE* CBinStorage::FindSorted(const char* pszName, WORD& nTag) const
 {
-    // Most look-ups find the name where the last storage of the same size had it: that path
-    // is kept short, the search goes on elsewhere.
+    // Most look-ups ask for a name where the last storage of the same size had it, or lacked
+    // it: that path is kept short, the search goes on elsewhere.
     if (!pszName)
         pszName = "";
     if (m_pStorageManager) {
         const size_t nEntries = EntryCount();
+        const CEntry* const pEntries = Entries();
+        const char* const pRecords = reinterpret_cast<const char*>(Records());
+        const auto compare = [&](const CEntry& entry) {
+            return CompareName(pszName, pRecords + entry.nOffset + 4, NameLengthOf(entry));
+        };
         const CBinStorageManager::CNameHint* const pHints =
             static_cast<const CBinStorageManager*>(m_pStorageManager)->HintsFor(pszName, nEntries);
         for (int nWay = 0; nWay < 2; ++nWay) {
             const CBinStorageManager::CNameHint& hint = pHints[nWay];
             if (hint.pszName.load(std::memory_order_relaxed) != pszName)
                 continue;
+            // The first entry not below the name, as the search found it then.
             const unsigned nIndex = hint.nIndex.load(std::memory_order_relaxed);
+            if (nIndex > nEntries)
+                continue;
             if (nIndex < nEntries) {
-                const CEntry& entry = Entries()[nIndex];
-                if (NameIs(reinterpret_cast<const char*>(Records()) + entry.nOffset + 4,
-                           entry.nNameLength, pszName))
-                    return ValueOf(entry, nTag);
+                const int nOrder = compare(pEntries[nIndex]);
+                if (nOrder == 0)
+                    return ValueOf(pEntries[nIndex], nTag);
+                if (nOrder > 0)
+                    continue;
             }
+            // Below the entry there and above the one before: the sorted records lack it.
+            if (nIndex == 0 || compare(pEntries[nIndex - 1]) > 0)
+                return nullptr;
         }
     }
     return SearchSorted(pszName, nTag);
@@ -304,11 +318,9 @@ const BYTE* CBinStorage::SearchSorted(const char* pszName, WORD& nTag) const
                                                 return entry.nKey < nKey;
                                             return TailLess(NameOf(entry), wanted);
                                         });
-    if (it == pEnd || it->nKey != nKey || it->nNameLength != name.size()
-        || (name.size() > 8 && NameOf(*it).substr(8) != name.substr(8)))
-        return nullptr;
-    if (m_pStorageManager) {
-        // The newer place first; the older one stays as the second.
+    if (m_pStorageManager && nEntries <= UINT_MAX) {
+        // Where the name is or would be, found or not: the newer place first, the older one
+        // stays as the second.
         CBinStorageManager::CNameHint* const pHints =
             static_cast<const CBinStorageManager*>(m_pStorageManager)->HintsFor(pszName, nEntries);
         pHints[1].pszName.store(pHints[0].pszName.load(std::memory_order_relaxed),
@@ -318,6 +330,9 @@ const BYTE* CBinStorage::SearchSorted(const char* pszName, WORD& nTag) const
         pHints[0].pszName.store(pszName, std::memory_order_relaxed);
         pHints[0].nIndex.store(static_cast<unsigned>(it - pEntries), std::memory_order_relaxed);
     }
+    if (it == pEnd || it->nKey != nKey || NameLengthOf(*it) != name.size()
+        || (name.size() > 8 && NameOf(*it).substr(8) != name.substr(8)))
+        return nullptr;
     return ValueOf(*it, nTag);
 }
 
@@ -662,16 +677,16 @@ class CRecordReader
 public:
     CRecordReader(const BYTE* p, size_t nLength)
         : m_p(p)
-        , m_nLeft(nLength)
+        , m_pEnd(p + nLength)
     {}
 
+    // Only the position moves: every field of a stream is taken here.
     const BYTE* Take(size_t n)
     {
-        if (n > m_nLeft)
+        if (n > Left())
             return nullptr;
         const BYTE* p = m_p;
         m_p += n;
-        m_nLeft -= n;
         return p;
     }
     template <class U> bool TakeLE(U& value)
@@ -681,12 +696,12 @@ public:
             value = GetLE<U>(p);
         return p != nullptr;
     }
-    size_t Left() const { return m_nLeft; }
+    size_t Left() const { return static_cast<size_t>(m_pEnd - m_p); }
     const BYTE* Pos() const { return m_p; }
 
 private:
     const BYTE* m_p;
-    size_t m_nLeft;
+    const BYTE* m_pEnd;
 };
 
 /// Where a property's value lies and what is kept of it.
@@ -842,9 +857,10 @@ bool CBinStorage::Read(CBinStorageManager& manager)
         const BYTE* pName = nullptr;
         WORD nTag;
         CValueSpan value;
+        // The name and the tag after it in one take.
         if (!reader.TakeLE(nNameLength) || nNameLength > 0x7FFFFFFF
-            || !(pName = reader.Take(nNameLength)) || !reader.TakeLE(nTag)
-            || !TakeValue(reader, nTag, value)) {
+            || !(pName = reader.Take(size_t(nNameLength) + 2))
+            || ((nTag = GetLE<WORD>(pName + nNameLength)), !TakeValue(reader, nTag, value))) {
             if (pEntries)
                 manager.ShrinkLoaded(pEntries, 0);
             return false;
@@ -867,8 +883,8 @@ bool CBinStorage::Read(CBinStorageManager& manager)
         previous = name;
         nPreviousKey = nKey;
         if (bAsKept)
-            pEntries[nEntries++] = {static_cast<DWORD>(pAt - pProperties),
-                                    static_cast<DWORD>(reader.Pos() - pAt), nNameLength, nKey};
+            pEntries[nEntries++] = {nKey, static_cast<DWORD>(pAt - pProperties),
+                                    static_cast<DWORD>(reader.Pos() - pAt)};
     }
     const size_t nRecordLength = manager.Remaining() - reader.Left();
     const size_t nPropertyBytes = nRecordLength - nPropertiesAt;

@@ -71,24 +71,31 @@ public:
 private:
     /// Where one property's record lies in m_records: the name's length (4 bytes), the name,
     /// the tag (2 bytes) and the value, exactly as the stream holds them.
+    /// The name's length is the record's own: 16 bytes an entry, since a stream's every
+    /// property has one.
     struct CEntry
     {
-        DWORD nOffset;
-        DWORD nLength;
-        DWORD nNameLength;
         // The name's first 8 bytes as one number in byte order: a look-up compares these
         // instead of reading the names out of the records, and most names differ in them.
         unsigned long long nKey;
+        DWORD nOffset;
+        DWORD nLength;
     };
 
     /// Record bytes to fill for a new property of `nValueLength` bytes, the name and tag
     /// written; a record held under the name is replaced. Null for a record beyond 2 GiB.
     BYTE* AppendRecord(std::string_view name, WORD nTag, size_t nValueLength);
     bool AppendText(const char* pszName, WORD nTag, const char16_t* pUnits, size_t nUnits);
+    /// The length of the entry's name, as the first 4 bytes of its record hold it.
+    DWORD NameLengthOf(const CEntry& entry) const
+    {
+        const BYTE* p = Records() + entry.nOffset;
+        return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
+    }
     std::string_view NameOf(const CEntry& entry) const
     {
         return std::string_view(reinterpret_cast<const char*>(Records()) + entry.nOffset + 4,
-                                entry.nNameLength);
+                                NameLengthOf(entry));
     }
     const BYTE* Records() const { return m_pLoadedRecords ? m_pLoadedRecords : m_records.data(); }
     CEntry* Entries() const { return m_pLoadedRecords ? m_pLoadedEntries : m_entries.data(); }

@@ -5,6 +5,7 @@
 #include "PersistentObject.h"
 #include "Storage.h"
 #include "StorageManager.h"
+#include "TypeCast.h"
 
 #include <afx.h>
 #include <objbase.h>
@@ -56,12 +57,20 @@ public:
         const int nSize = pStorage->LoadBinarySize(pszName);
         if (nSize <= 0)
             return true;
-        std::vector<BYTE> buffer(static_cast<size_t>(nSize));
-        if (!pStorage->LoadBinary(pszName, buffer.data(), nSize))
+        // Most lists of a map hold a few ids: those are read on the stack, not the heap.
+        BYTE stackBytes[16 * sizeof(GUID)];
+        std::vector<BYTE> large;
+        BYTE* pBuffer = stackBytes;
+        if (static_cast<size_t>(nSize) > sizeof(stackBytes)) {
+            large.resize(static_cast<size_t>(nSize));
+            pBuffer = large.data();
+        }
+        if (!pStorage->LoadBinary(pszName, pBuffer, nSize))
             return true;
-        for (size_t nPos = 0; nPos + sizeof(GUID) <= buffer.size(); nPos += sizeof(GUID)) {
+        for (size_t nPos = 0; nPos + sizeof(GUID) <= static_cast<size_t>(nSize);
+             nPos += sizeof(GUID)) {
             GUID id;
-            std::memcpy(&id, buffer.data() + nPos, sizeof(GUID));
+            std::memcpy(&id, pBuffer + nPos, sizeof(GUID));
             Resolve(pStorage, id);
         }
         return true;
@@ -148,7 +157,8 @@ private:
         if (!pManager)
             return;
         CPersistentObject* pObject = pManager->GetObjectById(pManager->GetRemappedId(storedId));
-        if (T* pElement = dynamic_cast<T*>(pObject))
+        // Every listed object of a map is cast on open: the cast is asked once per class.
+        if (T* pElement = vault::FastCast<T>(pObject))
             this->insert(this->end(), pElement);
     }
 };

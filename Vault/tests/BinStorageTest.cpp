@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
@@ -345,6 +347,45 @@ TEST_F(BinStorageTest, ALookUpFindsItsOwnValueWhateverWasAskedBefore)
         EXPECT_FALSE(pNarrow->Load(name, nValue));
         EXPECT_TRUE(pWide->Load(name, nValue));
         EXPECT_EQ(nValue, 2);
+    }
+}
+
+// Storages with as many properties share what look-ups remember of where a name is or would
+// be: a name one storage lacks must still be found in another that holds it there or nearby,
+// and one found elsewhere must not be reported where it is missing.
+TEST_F(BinStorageTest, PresentAndMissingNamesAreToldApartAcrossStoragesOfOneSize)
+{
+    const std::vector<std::vector<std::string>> records = {
+        {"a", "c", "e"}, {"b", "c", "e"}, {"a", "b", "c"}, {"c", "d", "e"}, {"ab", "b", "ba"}};
+    const std::string asked[] = {"", "a", "ab", "b", "ba", "bb", "c", "d", "e", "f"};
+    CBinStorageManager manager(&m_pom);
+    std::vector<CBinStorage*> storages;
+    for (size_t i = 0; i < records.size(); ++i) {
+        GUID id = kId;
+        id.Data1 = static_cast<DWORD>(i + 100);
+        storages.push_back(
+            static_cast<CBinStorage*>(manager.CreateStorage(m_pom.CreateObject("CNode", id))));
+        for (size_t j = 0; j < records[i].size(); ++j)
+            storages.back()->Save(records[i][j].c_str(), static_cast<LONG>(10 * i + j));
+    }
+    // One buffer for every name: each look-up finds the same text pointer remembered.
+    char buffer[8] = {};
+    for (int nRound = 0; nRound < 3; ++nRound) {
+        for (size_t n = 0; n < std::size(asked); ++n) {
+            for (size_t k = 0; k < storages.size(); ++k) {
+                // Another order of storages each round.
+                const size_t i = (k * (nRound + 1) + n) % storages.size();
+                std::snprintf(buffer, sizeof(buffer), "%s", asked[n].c_str());
+                const auto& names = records[i];
+                const auto it = std::find(names.begin(), names.end(), asked[n]);
+                SCOPED_TRACE("record " + std::to_string(i) + ", name '" + asked[n] + "'");
+                LONG nValue = -1;
+                ASSERT_EQ(storages[i]->Load(buffer, nValue), it != names.end());
+                if (it != names.end()) {
+                    EXPECT_EQ(nValue, static_cast<LONG>(10 * i + (it - names.begin())));
+                }
+            }
+        }
     }
 }
 
