@@ -15,7 +15,9 @@
 #include <Vault/Storage.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <typeinfo>
 
 using ndbase::internal::AddWithinPeriod;
@@ -82,6 +84,12 @@ constexpr double kWeek = 604800;
 constexpr int kMaxBaseDepth = 64;
 
 int s_nGetDayDepth = 0;
+
+// Equal as stored: -0 is not 0 and NaN is itself, so a remembered answer is the one given.
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 class CDepthGuard
 {
@@ -772,6 +780,14 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
         return time;
     const InitType next = bBackwards ? IT_END_OF_WORK : IT_START_OF_WORK;
     PlainWeek* pKept = KeptWeek(this);
+    // The calendar does not change while its week is kept, so the same walk ends where it did.
+    PlainWeek::LastWalk* pLast =
+        pKept ? &pKept->lastWalks[(bBackwards ? 2 : 0) + (bStartDate ? 1 : 0)] : nullptr;
+    if (pLast && pLast->bKnown && SameBits(pLast->time, time.GetTime())
+        && SameBits(pLast->span, span))
+        return CTimeTask(pLast->result);
+    const double askedTime = time.GetTime();
+    const double askedSpan = span;
     // The same walk through the calendar's own days or through its plain week.
     auto walk = [&](auto& src) -> CTimeTask {
         double at = time.GetTime();
@@ -913,12 +929,15 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
         }
         return CTimeTask(at);
     };
-    return OverDays(
+    const CTimeTask result = OverDays(
         this, pKept, [this](double time) { return DayAt(time); },
         [this](double time, bool bBack, InitType init) {
             return NextWorkingDayAt(time, bBack, init);
         },
         walk);
+    if (pLast)
+        *pLast = {true, askedTime, askedSpan, result.GetTime()};
+    return result;
 }
 
 double CCalendar::GetDuration(CTimeTask& time, double& days, bool bBackwards)

@@ -30,6 +30,16 @@ struct PlainWeek
     int nPerDay = 0; // the project's working minutes per day
     // Every period bound is a whole second and every day lasts the sum of its periods.
     bool bWholeSeconds = false;
+    // The last walk of each kind (by direction and by whether it seeks a start date): a plan
+    // asks the same dates for many tasks, every new task the same finish date.
+    struct LastWalk
+    {
+        bool bKnown = false;
+        double time = 0;
+        double span = 0;
+        double result = 0;
+    };
+    LastWalk lastWalks[4];
 };
 
 /// While one is open on this thread, a calendar sums its work week once instead of at every

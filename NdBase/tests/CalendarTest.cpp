@@ -17,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -485,6 +486,61 @@ TEST_F(CalendarTest, WalksWithinAPlanLandWhereWalksOutsideOneLand)
             }
         }
     }
+}
+
+// A plan asks the same walks over and over (every new task the same finish date): a walk asked
+// again within one plan, after walks of other kinds, spans, starts and calendars, lands where
+// it did outside the plan.
+TEST_F(CalendarTest, RepeatedWalksWithinAPlanLandWhereTheyLandOutsideOne)
+{
+    CCalendar* pStandard = NewCalendar();
+    CCalendar* pUneven = NewCalendar("Uneven");
+    pUneven->GetDefaultDay(DT_SATURDAY)->AddWorkingTime(6, 0, 10, 0);
+    pUneven->GetDefaultDay(DT_MONDAY)->DeleteAllChildren();
+    struct Ask
+    {
+        CCalendar* pCalendar;
+        bool bFinish;
+        double start;
+        double span;
+    };
+    const double a = Dec(1, 8).GetTime();
+    const double b = Dec(3, 12).GetTime();
+    const double day = 8 * kHour;
+    const double evening = Dec(3, 17).GetTime(); // the end of a working day
+    const Ask asks[] = {{pStandard, true, a, day},
+                        {pStandard, true, a, day},
+                        {pStandard, false, a, day},
+                        {pStandard, true, a, day},
+                        {pStandard, true, a, 2 * day},
+                        {pStandard, true, b, day},
+                        {pStandard, true, a, -day},
+                        {pUneven, true, a, day},
+                        {pStandard, true, a, day},
+                        {pUneven, false, a, day},
+                        {pStandard, false, a, day},
+                        {pUneven, true, a, day},
+                        {pStandard, true, b, 2 * day},
+                        {pStandard, false, b, -day},
+                        {pStandard, false, b, -day},
+                        {pStandard, true, a + 0.5, day},
+                        {pStandard, true, a, day + 0.5},
+                        {pStandard, true, a, day},
+                        {pStandard, false, evening, day + 30},
+                        {pStandard, true, evening, -(day + 30)}};
+    auto walk = [](const Ask& ask) {
+        return ask.bFinish ? ask.pCalendar->GetFinishDate(ask.start, ask.span, false).GetTime()
+                           : ask.pCalendar->GetStartDate(ask.start, ask.span, false).GetTime();
+    };
+    std::vector<double> outside;
+    for (const Ask& ask : asks)
+        outside.push_back(walk(ask));
+    // The last two walk backwards from the same date by the same span: one seeks a start date,
+    // which drops the half minute left, the other does not.
+    ASSERT_NE(outside[std::size(asks) - 1], outside[std::size(asks) - 2]);
+    ndbase::internal::CWorkWeekScope plan;
+    for (std::size_t i = 0; i < std::size(asks); ++i)
+        EXPECT_EQ(walk(asks[i]), outside[i]) << "ask " << i;
 }
 
 // Within a plan the working time between two whole seconds of a week of whole seconds is summed

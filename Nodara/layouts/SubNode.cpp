@@ -109,9 +109,17 @@ void CSubNode::UpdateConnectionPoints()
     const Gdiplus::Point centre = m_boundingRect.GetCenter();
     const int w = m_boundingRect.GetWidth();
     const int h = m_boundingRect.GetHeight();
+    const Gdiplus::Point left(centre.X - w / 2, centre.Y + h / 2 - 3);
+    const Gdiplus::Point right(centre.X + w / 2, centre.Y + h / 2 - 3);
+    // Every update moves the two points: they are set in place instead of made anew.
+    if (m_connectionPoints.size() == 2) {
+        m_connectionPoints.front() = left;
+        m_connectionPoints.back() = right;
+        return;
+    }
     m_connectionPoints.clear();
-    m_connectionPoints.emplace_back(centre.X - w / 2, centre.Y + h / 2 - 3);
-    m_connectionPoints.emplace_back(centre.X + w / 2, centre.Y + h / 2 - 3);
+    m_connectionPoints.push_back(left);
+    m_connectionPoints.push_back(right);
 }
 
 void CSubNode::Draw(const DrawInfo& info)

@@ -311,6 +311,14 @@ TEST_F(MindMapStyleTest, SubTopicsConnectAtTheEndsOfTheirUnderline)
     EXPECT_EQ(pView->GetNearestConnectionPoint(Gdiplus::Point(999, 0)).X, 700);
     EXPECT_EQ(pView->GetObjectDotPos().X, 687);
     EXPECT_EQ(pView->GetCommentDotPos().Y, 329);
+
+    // Moved and resized, the points follow the new underline.
+    pView->SetBoundingRect(Gdiplus::Rect(200, 100, 60, 20));
+    pView->UpdateConnectionPoints();
+    EXPECT_EQ(pView->GetNearestConnectionPoint(Gdiplus::Point(0, 0)).X, 200);
+    EXPECT_EQ(pView->GetNearestConnectionPoint(Gdiplus::Point(0, 0)).Y, 117);
+    EXPECT_EQ(pView->GetNearestConnectionPoint(Gdiplus::Point(999, 0)).X, 260);
+    EXPECT_EQ(pView->GetNearestConnectionPoint(Gdiplus::Point(999, 0)).Y, 117);
 }
 
 // ---- a picture of a small map laid out by the mind-map layouts
