@@ -47,7 +47,7 @@ DWORD ColorValue(const ColorStruct& color)
 
 CBoundaryView::CBoundaryView()
 {
-    SetDrawingLayer(1);
+    m_nDrawingLayer = 1;
     m_lineColor.SetValue(0xFF000000);
     m_fillColor.SetValue(0xFF000000);
 }

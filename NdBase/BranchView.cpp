@@ -10,7 +10,7 @@
 
 CBranchView::CBranchView()
 {
-    SetDrawingLayer(3);
+    m_nDrawingLayer = 3;
     m_branchColor.SetID(2);
 }
 

@@ -62,7 +62,7 @@ Gdiplus::Image* LoadMarker(const CString& path)
 
 CCollapsedView::CCollapsedView()
 {
-    SetDrawingLayer(4);
+    m_nDrawingLayer = 4;
     MarkerLookup& lookup = Lookup();
     if (lookup.bDone) {
         m_strResourcePath = lookup.folder;

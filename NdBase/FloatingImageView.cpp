@@ -22,7 +22,7 @@ CString Number(int value)
 
 CFloatingImageView::CFloatingImageView()
 {
-    SetDrawingLayer(2);
+    m_nDrawingLayer = 2;
 }
 
 bool CFloatingImageView::GetProperties(CString& properties)

@@ -14,7 +14,7 @@ CImageNode::CImageNode()
 {
     m_bgColor.SetID(5);
     m_nLeftGap = m_nTopGap = m_nRightGap = m_nBottomGap = 1;
-    SetDrawingLayer(3);
+    m_nDrawingLayer = 3;
     m_connectionPoints.emplace_back(0, 0);
 }
 

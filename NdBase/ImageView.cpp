@@ -38,7 +38,7 @@ CString Number(long value)
 
 CImageView::CImageView()
 {
-    SetDrawingLayer(3);
+    m_nDrawingLayer = 3;
 }
 
 CImageView::~CImageView() = default;

@@ -38,7 +38,7 @@ const Gdiplus::StringFormat* InfoFormat()
 
 CInfoView::CInfoView()
 {
-    SetDrawingLayer(3);
+    m_nDrawingLayer = 3;
 }
 
 CInfoView::~CInfoView() = default;

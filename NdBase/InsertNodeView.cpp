@@ -2,7 +2,7 @@
 
 CInsertNodeView::CInsertNodeView()
 {
-    SetDrawingLayer(2);
+    m_nDrawingLayer = 2;
     m_connectionPoints.emplace_back(0, 0);
 }
 

@@ -20,7 +20,7 @@ const CString PROP_MAIN_LINE_ALT = "717";
 
 CMainNode::CMainNode()
 {
-    SetDrawingLayer(3);
+    m_nDrawingLayer = 3;
     m_bgColor.SetID(4);
     m_secondColor.SetID(6);
     m_thirdColor.bUseID = false;

@@ -12,7 +12,7 @@
 
 CNoteTextView::CNoteTextView()
 {
-    SetDrawingLayer(2);
+    m_nDrawingLayer = 2;
 }
 
 void CNoteTextView::SetIncludeInExport(bool bInclude)

@@ -29,7 +29,7 @@ float PageScale(CGraphicEngine* pEngine)
 
 CSelectRect::CSelectRect()
 {
-    SetDrawingLayer(4);
+    m_nDrawingLayer = 4;
 }
 
 CDisplayableObject* CSelectRect::GetOwnerObject() const

@@ -14,7 +14,8 @@
 CTextView::CTextView()
     : m_pStringFormat(std::make_unique<Gdiplus::StringFormat>())
 {
-    SetDrawingLayer(3);
+    // Set directly: an object being made has nothing drawn or stored to mark dirty.
+    m_nDrawingLayer = 3;
     m_pStringFormat->SetAlignment(Gdiplus::StringAlignmentCenter);
     m_pStringFormat->SetLineAlignment(Gdiplus::StringAlignmentCenter);
 }

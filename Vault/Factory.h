@@ -7,6 +7,8 @@
 
 #include <platform/TypeName.h>
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <new>
@@ -75,9 +77,23 @@ private:
     struct CNameHash
     {
         using is_transparent = void;
+        /// Every stored object looks its type name up, and the names are short: their length
+        /// and outer eight bytes (which overlap up to sixteen) set them apart at a fraction of
+        /// a full hash. Names that share them only share a bucket.
         size_t operator()(std::string_view name) const noexcept
         {
-            return std::hash<std::string_view>{}(name);
+            const std::size_t nLength = name.size();
+            std::uint64_t head = 0;
+            std::uint64_t tail = 0;
+            if (nLength >= sizeof(head)) {
+                std::memcpy(&head, name.data(), sizeof(head));
+                std::memcpy(&tail, name.data() + nLength - sizeof(tail), sizeof(tail));
+            } else if (nLength > 0) {
+                std::memcpy(&head, name.data(), nLength);
+            }
+            std::uint64_t hash = head * 0x9E3779B97F4A7C15ull;
+            hash ^= (tail + nLength) * 0xC2B2AE3D27D4EB4Full;
+            return static_cast<size_t>(hash ^ (hash >> 29));
         }
     };
 

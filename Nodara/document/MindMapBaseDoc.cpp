@@ -84,7 +84,10 @@ END_MESSAGE_MAP()
 CMindMapBaseDoc::CMindMapBaseDoc()
 {
     SetSelectionOwner(this);
-    m_pCreator = new CMindMapCreator(this);
+    // Without an engine of its own: every object the map makes comes through
+    // CNdBaseDocument::CreateObject, which gives it this document as its engine, so binding it
+    // in the creator as well cast and set each object twice.
+    m_pCreator = new CMindMapCreator();
     SetCreator(m_pCreator);
     Initialize(this, "CMindMapDoc", ID_NULL_OBJECT);
     EnableUndo(false);

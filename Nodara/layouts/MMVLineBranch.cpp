@@ -29,7 +29,7 @@ bool MayShow(Gdiplus::Graphics* pGraphics, Gdiplus::Point start, Gdiplus::Point 
 
 CMMVLineBranch::CMMVLineBranch()
 {
-    SetDrawingLayer(3);
+    m_nDrawingLayer = 3;
 }
 
 bool CMMVLineBranch::GetProperties(CString& properties)

@@ -5,7 +5,7 @@
 
 CStraightLineBranch::CStraightLineBranch()
 {
-    SetDrawingLayer(3);
+    m_nDrawingLayer = 3;
 }
 
 void CStraightLineBranch::Update(DirtyType)

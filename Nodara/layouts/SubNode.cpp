@@ -36,7 +36,7 @@ CSubNode::CSubNode()
     m_branchColor.nColorID = 2;
     m_fifthColor.bUseID = false;
     CSubNode::ResetGaps();
-    SetDrawingLayer(3);
+    m_nDrawingLayer = 3;
 }
 
 void CSubNode::ResetGaps()

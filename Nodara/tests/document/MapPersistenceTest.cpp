@@ -3,6 +3,7 @@
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/ContainerNode.h>
+#include <NdBase/DisplayableObject.h>
 #include <NdBase/FileHandle.h>
 #include <NdBase/ImageView.h>
 #include <Tools/IObserver.h>
@@ -86,6 +87,30 @@ TEST_F(MapPersistenceTest, AMapIsWrittenAsAContainerAndReopensWithoutAQuestion)
     EXPECT_TRUE(m_boxes.m_texts.empty());
     EXPECT_EQ(pDocument->GetDocVersion(), 2);
     EXPECT_FALSE(pDocument->IsModified());
+}
+
+TEST_F(MapPersistenceTest, EveryDisplayableObjectDrawsThroughItsDocument)
+{
+    const std::string path = Path("plan.ndp");
+    std::unique_ptr<CMindMapDoc> pBuilt = NewDocument();
+    BuildMap(*pBuilt);
+    ASSERT_TRUE(pBuilt->OnSaveDocument(path.c_str()));
+    std::unique_ptr<CMindMapDoc> pOpened = NewDocument();
+    ASSERT_TRUE(pOpened->OnOpenDocument(path.c_str()));
+
+    for (CMindMapDoc* pDocument : {pBuilt.get(), pOpened.get()}) {
+        CPersistentObjectList objects;
+        pDocument->GetAllObjects(objects);
+        int nDisplayable = 0;
+        for (CPersistentObject* pObject : objects) {
+            if (auto* pDisplayable = dynamic_cast<CDisplayableObject*>(pObject)) {
+                ++nDisplayable;
+                EXPECT_EQ(pDisplayable->GetGraphicEngine(), static_cast<CGraphicEngine*>(pDocument))
+                    << pObject->GetType().GetString();
+            }
+        }
+        EXPECT_GT(nDisplayable, 3);
+    }
 }
 
 struct PasswordCase
