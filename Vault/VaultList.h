@@ -5,10 +5,12 @@
 #include "PersistentObject.h"
 #include "Storage.h"
 #include "StorageManager.h"
+#include "TypeCast.h"
 
 #include <afx.h>
 #include <objbase.h>
 
+#include <algorithm>
 #include <cstring>
 #include <list>
 #include <type_traits>
@@ -56,13 +58,24 @@ public:
         const int nSize = pStorage->LoadBinarySize(pszName);
         if (nSize <= 0)
             return true;
-        std::vector<BYTE> buffer(static_cast<size_t>(nSize));
-        if (!pStorage->LoadBinary(pszName, buffer.data(), nSize))
+        // Bytes after the last whole id are ignored.
+        std::vector<GUID> ids((static_cast<size_t>(nSize) + sizeof(GUID) - 1) / sizeof(GUID));
+        if (!pStorage->LoadBinary(pszName, ids.data(), nSize))
             return true;
-        for (size_t nPos = 0; nPos + sizeof(GUID) <= buffer.size(); nPos += sizeof(GUID)) {
-            GUID id;
-            std::memcpy(&id, buffer.data() + nPos, sizeof(GUID));
-            Resolve(pStorage, id);
+        ids.resize(static_cast<size_t>(nSize) / sizeof(GUID));
+        CStorageManager* pManager = pStorage->GetStorageManager();
+        if (!pManager)
+            return true;
+        for (GUID& id : ids)
+            id = pManager->GetRemappedId(id);
+        // The ids are known up front: their look-ups' cache misses overlap when the table
+        // is asked for the next few before each is resolved.
+        constexpr size_t kAhead = 16;
+        CPOM* pPOM = pManager->GetPOM();
+        for (size_t n = 0; n < ids.size(); ++n) {
+            if (pPOM && n % kAhead == 0)
+                pPOM->PrefetchObjects(ids.data() + n, std::min(ids.size() - n, 2 * kAhead));
+            Add(pManager->GetObjectById(ids[n]));
         }
         return true;
     }
@@ -147,8 +160,14 @@ private:
         CStorageManager* pManager = pStorage->GetStorageManager();
         if (!pManager)
             return;
-        CPersistentObject* pObject = pManager->GetObjectById(pManager->GetRemappedId(storedId));
-        if (T* pElement = dynamic_cast<T*>(pObject))
+        Add(pManager->GetObjectById(pManager->GetRemappedId(storedId)));
+    }
+
+    /// Appends the object when it is a T. A map's lists hold tens of thousands of objects of
+    /// a few classes: the remembered cast spares a search of the class tree for each.
+    void Add(CPersistentObject* pObject)
+    {
+        if (T* pElement = vault::FastCast<T>(pObject))
             this->insert(this->end(), pElement);
     }
 };
