@@ -120,41 +120,43 @@ const CStoredOwnerTable::Row* CStoredOwnerTable::Find(const CPersistentObject* p
     }
 }
 
-void CStoredOwnerTable::PrefetchLoading(std::size_t nRow) const
-{
-    // A child's load links it at the head of its owner's claimants: the owner and the child
-    // there now are written, each a cache miss. The owners of the rows ahead come first;
-    // the heads are read from owners brought in at an earlier row.
-    constexpr std::size_t kOwnerAhead = 8;
-    constexpr std::size_t kHeadAhead = 4;
-    if (nRow + kOwnerAhead < m_rows.size()) {
-        const Row& ahead = m_rows[nRow + kOwnerAhead];
-        __builtin_prefetch(ahead.pOwner);
-        __builtin_prefetch(ahead.pOwnerObject);
-    }
-    if (nRow + kHeadAhead < m_rows.size()) {
-        if (const COwner* pOwner = m_rows[nRow + kHeadAhead].pOwner)
-            if (const CChild* pHead = pOwner->m_pFirstClaimant)
-                __builtin_prefetch(&pHead->m_pPrevClaimant);
-    }
-}
-
 const CStoredOwnerTable::Row* CStoredOwnerTable::FindLoading(const CPersistentObject* pObject) const
 {
     // Objects that are no child come in between and ask nothing: a few rows on still count.
     constexpr std::size_t kAhead = 4;
+    std::size_t nFound = m_rows.size();
+    const Row* pRow = nullptr;
     for (std::size_t n = m_nNextLoading; n < m_rows.size() && n < m_nNextLoading + kAhead; ++n) {
         const Row& row = m_rows[n];
         if (row.pObject == pObject) {
-            m_nNextLoading = n + 1;
-            PrefetchLoading(n);
-            return SameGuid(pObject->GetObjectId(), row.id) ? &row : nullptr;
+            nFound = n;
+            pRow = SameGuid(pObject->GetObjectId(), row.id) ? &row : nullptr;
+            break;
         }
     }
-    const Row* pRow = Find(pObject);
-    if (pRow) {
-        m_nNextLoading = static_cast<std::size_t>(pRow - m_rows.data()) + 1;
-        PrefetchLoading(m_nNextLoading - 1);
+    if (nFound == m_rows.size()) {
+        pRow = Find(pObject);
+        if (pRow)
+            nFound = static_cast<std::size_t>(pRow - m_rows.data());
+    }
+    if (nFound == m_rows.size())
+        return pRow;
+    m_nNextLoading = nFound + 1;
+    // A child's load links it at the head of its owner's claimants: the owner and the child
+    // there now are written, each a cache miss. The owners of the rows ahead are fetched
+    // first; the heads are read from owners fetched at an earlier row. (In the function
+    // itself: the compiler drops calls to a function that only fetches.)
+    constexpr std::size_t kOwnerAhead = 8;
+    constexpr std::size_t kHeadAhead = 4;
+    if (nFound + kOwnerAhead < m_rows.size()) {
+        const Row& ahead = m_rows[nFound + kOwnerAhead];
+        __builtin_prefetch(ahead.pOwner);
+        __builtin_prefetch(ahead.pOwnerObject);
+    }
+    if (nFound + kHeadAhead < m_rows.size()) {
+        if (const COwner* pOwner = m_rows[nFound + kHeadAhead].pOwner)
+            if (const CChild* pHead = pOwner->m_pFirstClaimant)
+                __builtin_prefetch(&pHead->m_pPrevClaimant);
     }
     return pRow;
 }

@@ -54,8 +54,6 @@ public:
 
 private:
     static std::size_t HashOf(const CPersistentObject* pObject);
-    /// Brings into the cache what the loads of the rows after `nRow` will write.
-    void PrefetchLoading(std::size_t nRow) const;
     void ClassifyChains(const std::vector<std::uint32_t>& next);
 
     std::vector<Row> m_rows;
