@@ -298,8 +298,43 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
 
     // Every object exists before any loads, so references among them resolve.
     bool bResult = true;
-    for (const auto& [id, pStorage] : m_storages) {
-        CPersistentObject* pObject = m_pPOM ? m_pPOM->GetObjectA(id) : nullptr;
+    // The parse kept each storage's object: while no object left the table and no storage
+    // came or went, the loads take those instead of looking every one up, a few ahead
+    // brought into the cache. Otherwise the walk goes on through the map past the last id.
+    constexpr std::size_t kAhead = 4;
+    bool bKept = m_pPOM && m_parsed.size() == m_storages.size();
+    std::size_t nNext = 0;
+    auto it = m_storages.begin();
+    for (;;) {
+        GUID id;
+        CStorage* pStorage = nullptr;
+        CPersistentObject* pObject = nullptr;
+        if (bKept && nNext < m_parsed.size() && !m_index.empty()
+            && m_pPOM->GetRemovalCount() == m_nParsedRemovals) {
+            if (nNext + kAhead < m_parsed.size()) {
+                const CParsed& ahead = m_parsed[nNext + kAhead];
+                __builtin_prefetch(ahead.pObject);
+                __builtin_prefetch(ahead.pStorage);
+            }
+            const CParsed& parsed = m_parsed[nNext++];
+            id = parsed.id;
+            pStorage = parsed.pStorage;
+            pObject = parsed.pObject ? parsed.pObject : m_pPOM->GetObjectA(id);
+        } else {
+            if (bKept) {
+                // Left the kept list: on after the last storage loaded.
+                if (nNext != 0)
+                    it = m_storages.upper_bound(m_parsed[nNext - 1].id);
+                bKept = false;
+                m_parsed.clear();
+            }
+            if (it == m_storages.end())
+                break;
+            id = it->first;
+            pStorage = it->second;
+            ++it;
+            pObject = m_pPOM ? m_pPOM->GetObjectA(id) : nullptr;
+        }
         if (!pObject)
             continue;
         CString reason;
@@ -314,6 +349,7 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
                            + pObject->GetType() + " could not be loaded: " + reason);
         }
     }
+    std::vector<CParsed>().swap(m_parsed);
     return bResult;
 }
 
@@ -335,6 +371,7 @@ void CBinStorageManager::HoldStorage(CBinStorage* pStorage, const GUID& id)
 
 bool CBinStorageManager::ParseInputAndCreateObjects()
 {
+    m_parsed.clear();
     BYTE count[4];
     if (!Read(count, sizeof(count))) {
         CleanUp();
@@ -347,14 +384,37 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
         return false;
     }
 
+    // Every record is read before any object is made: the table is then asked for a few ids
+    // ahead of each creation, and its look-ups' cache misses overlap. Reading records makes
+    // no objects, so the table ends as if each record's object came right after it.
+    std::vector<std::unique_ptr<CBinStorage>> records;
+    std::vector<GUID> ids;
+    bool bWhole = true;
     for (DWORD i = 0; i < nCount; ++i) {
         auto pStorage = std::make_unique<CBinStorage>(this);
         if (!pStorage->Read(*this)) {
-            pStorage.reset();
-            CleanUp();
-            return false;
+            bWhole = false;
+            break;
         }
-        const GUID storedId = pStorage->GetObjectId();
+        ids.push_back(pStorage->GetObjectId());
+        records.push_back(std::move(pStorage));
+    }
+    try {
+        m_parsed.reserve(records.size());
+    } catch (const std::bad_alloc&) {
+        // The loads then look their objects up.
+    }
+
+    if (m_pPOM)
+        m_pPOM->ReserveObjects(records.size());
+    constexpr std::size_t kAhead = 16;
+    const std::uint64_t nRemovals = m_pPOM ? m_pPOM->GetRemovalCount() : 0;
+    bool bInOrder = m_parsed.capacity() >= records.size() && m_storages.empty();
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        if (m_pPOM && n % kAhead == 0)
+            m_pPOM->PrefetchObjects(ids.data() + n, std::min(ids.size() - n, 2 * kAhead));
+        std::unique_ptr<CBinStorage> pStorage = std::move(records[n]);
+        const GUID& storedId = ids[n];
         GUID id = storedId;
         if (m_bRemapIds) {
             CPersistentObject* pPresent = m_pPOM ? m_pPOM->GetObjectA(storedId) : nullptr;
@@ -362,14 +422,35 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
         }
         CPersistentObject* pObject =
             m_pPOM ? m_pPOM->CreateObject(pStorage->GetType().GetString(), id) : nullptr;
+        const GUID heldId = pObject ? pObject->GetObjectId() : id;
+        CStorage* pHeld = pStorage.get();
         if (pObject) {
             if (m_bRemapIds)
-                m_remapTable[storedId] = pObject->GetObjectId();
-            HoldStorage(pStorage.release(), pObject->GetObjectId());
-        } else if (!m_bDeleteStorageIfNotCreated) {
-            HoldStorage(pStorage.release(), id);
+                m_remapTable[storedId] = heldId;
+        } else if (m_bDeleteStorageIfNotCreated) {
+            pHeld = nullptr;
+        }
+        if (!pHeld)
+            continue;
+        if (bInOrder && !m_storages.empty()
+            && !m_storages.key_comp()(m_storages.rbegin()->first, heldId))
+            bInOrder = false;
+        HoldStorage(pStorage.release(), heldId);
+        if (bInOrder) {
+            // Right after its creation its index entry is in the cache.
+            if (pObject && m_pPOM->GetObjectA(heldId) != pObject)
+                pObject = nullptr;
+            m_parsed.push_back(CParsed{heldId, pHeld, pObject});
         }
     }
+    if (!bWhole) {
+        m_parsed.clear();
+        CleanUp();
+        return false;
+    }
+    if (!bInOrder)
+        m_parsed.clear();
+    m_nParsedRemovals = nRemovals;
     return true;
 }
 
@@ -402,6 +483,7 @@ bool CBinStorageManager::GetObjectsByType(const char* pszType, CPersistentObject
 bool CBinStorageManager::CleanUp()
 {
     m_index.clear();
+    m_parsed.clear();
     const bool bResult = CStorageManager::CleanUp();
     // No storage is left to use what they read.
     m_loadedBlocks.clear();

@@ -110,6 +110,20 @@ private:
     /// over, and a search of the ordered map misses the cache at every level.
     void IndexStorages();
 
+    /// A storage made by the last parse, in the order of the held storages, with the object
+    /// the table held under its id right after the parse made it (null: look it up).
+    struct CParsed
+    {
+        GUID id;
+        CStorage* pStorage;
+        CPersistentObject* pObject;
+    };
+    // Filled only when the parse held every storage after the last, so its order is the
+    // map's; the objects stay right while the table removes none (an object cannot take an
+    // id another one holds).
+    std::vector<CParsed> m_parsed;
+    std::uint64_t m_nParsedRemovals = 0;
+
     struct CIndexSlot
     {
         GUID id;

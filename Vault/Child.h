@@ -6,6 +6,9 @@
 
 class COwner;
 class CStorageManager;
+namespace vault::internal {
+class CStoredOwnerTable;
+}
 
 /// A persistent object with one owner, stored as the object reference "Owner".
 class VAULT_EXPORT CChild : public virtual CPersistentObject
@@ -60,6 +63,7 @@ private:
                             const CPersistentObject* pSelf, bool bMemo = false);
 
     friend class COwner;
+    friend class vault::internal::CStoredOwnerTable; // reads ahead what loads will change
     /// Every write of m_pOwner goes through here, so the owner's list of claimants holds
     /// exactly the children that point at it.
     void PointAtOwner(COwner* pOwner);

@@ -5,6 +5,9 @@
 #include <vault_export.h>
 
 class CChild;
+namespace vault::internal {
+class CStoredOwnerTable;
+}
 
 /// A persistent object that owns children; destroying it deletes them.
 class VAULT_EXPORT COwner : public virtual CPersistentObject
@@ -25,5 +28,6 @@ protected:
 
 private:
     friend class CChild;
+    friend class vault::internal::CStoredOwnerTable; // reads ahead what loads will change
     CChild* m_pFirstClaimant = nullptr;
 };

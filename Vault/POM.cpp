@@ -271,6 +271,33 @@ CPersistentObject* CPOM::GetObjectA(const GUID& id)
     return m_nClearing ? pSlot->it->second : pSlot->pObject;
 }
 
+void CPOM::PrefetchObjects(const GUID* pIds, std::size_t nIds)
+{
+    TableLock lock(this, m_lock);
+    if (!m_nSlots || !pIds)
+        return;
+    const std::size_t mask = m_nSlots - 1;
+    for (std::size_t n = 0; n < nIds; ++n)
+        __builtin_prefetch(&m_pSlots[HashOf(pIds[n]) & mask]);
+}
+
+bool CPOM::ReserveObjects(std::size_t nObjects)
+{
+    TableLock lock(this, m_lock);
+    // As ReserveIndex keeps it: at most half the slots in use once they are all in.
+    if ((m_nSlotsUsed + nObjects + 1) * 2 <= m_nSlots)
+        return true;
+    std::size_t nSlots = 16;
+    while (nSlots < (m_nSlotsLive + nObjects + 1) * 2)
+        nSlots *= 2;
+    try {
+        ResizeIndex(nSlots);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 CPersistentObject* CPOM::CreateObject(const char* pszType, const GUID& id)
 {
     if (!vault::internal::IsNullGuid(id)) {

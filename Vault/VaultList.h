@@ -10,6 +10,7 @@
 #include <afx.h>
 #include <objbase.h>
 
+#include <algorithm>
 #include <cstring>
 #include <list>
 #include <type_traits>
@@ -58,20 +59,31 @@ public:
         if (nSize <= 0)
             return true;
         // Most lists of a map hold a few ids: those are read on the stack, not the heap.
-        BYTE stackBytes[16 * sizeof(GUID)];
-        std::vector<BYTE> large;
-        BYTE* pBuffer = stackBytes;
-        if (static_cast<size_t>(nSize) > sizeof(stackBytes)) {
-            large.resize(static_cast<size_t>(nSize));
-            pBuffer = large.data();
+        GUID stackIds[16];
+        std::vector<GUID> large;
+        GUID* pIds = stackIds;
+        const size_t nRoom = (static_cast<size_t>(nSize) + sizeof(GUID) - 1) / sizeof(GUID);
+        if (nRoom > std::size(stackIds)) {
+            large.resize(nRoom);
+            pIds = large.data();
         }
-        if (!pStorage->LoadBinary(pszName, pBuffer, nSize))
+        if (!pStorage->LoadBinary(pszName, pIds, nSize))
             return true;
-        for (size_t nPos = 0; nPos + sizeof(GUID) <= static_cast<size_t>(nSize);
-             nPos += sizeof(GUID)) {
-            GUID id;
-            std::memcpy(&id, pBuffer + nPos, sizeof(GUID));
-            Resolve(pStorage, id);
+        const size_t nIds =
+            static_cast<size_t>(nSize) / sizeof(GUID); // bytes after them are ignored
+        CStorageManager* pManager = pStorage->GetStorageManager();
+        if (!pManager)
+            return true;
+        for (size_t n = 0; n < nIds; ++n)
+            pIds[n] = pManager->GetRemappedId(pIds[n]);
+        // The ids are known up front: their look-ups' cache misses overlap when the table
+        // is asked for the next few before each is resolved.
+        constexpr size_t kAhead = 16;
+        CPOM* pPOM = pManager->GetPOM();
+        for (size_t n = 0; n < nIds; ++n) {
+            if (pPOM && n % kAhead == 0)
+                pPOM->PrefetchObjects(pIds + n, std::min(nIds - n, 2 * kAhead));
+            Add(pManager->GetObjectById(pIds[n]));
         }
         return true;
     }
@@ -156,8 +168,13 @@ private:
         CStorageManager* pManager = pStorage->GetStorageManager();
         if (!pManager)
             return;
-        CPersistentObject* pObject = pManager->GetObjectById(pManager->GetRemappedId(storedId));
-        // Every listed object of a map is cast on open: the cast is asked once per class.
+        Add(pManager->GetObjectById(pManager->GetRemappedId(storedId)));
+    }
+
+    /// Appends the object when it is a T. A map's lists hold tens of thousands of objects of
+    /// a few classes: the remembered cast spares a search of the class tree for each.
+    void Add(CPersistentObject* pObject)
+    {
         if (T* pElement = vault::FastCast<T>(pObject))
             this->insert(this->end(), pElement);
     }

@@ -1,12 +1,15 @@
 #include "StoredOwnerTable.h"
 
+#include "../Child.h"
 #include "../Owner.h"
+#include "../POM.h"
 #include "../PersistentObject.h"
 #include "../Storage.h"
 #include "../StorageManager.h"
 #include "../TypeCast.h"
 #include "GuidLess.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace vault::internal {
@@ -32,7 +35,29 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
     m_nNextLoading = 0;
     m_bUnresolved = false;
     m_rows.reserve(manager.m_storages.size());
+    // Each record costs a look-up of its object and one of its owner, and the owner's class
+    // is read: all cache misses in a large map. The ids of the records are known ahead and
+    // asked for a few at a time before they are needed, and each owner is brought into the
+    // cache some records before its class is read.
+    std::vector<GUID> ids;
+    ids.reserve(manager.m_storages.size());
+    for (const auto& entry : manager.m_storages)
+        ids.push_back(entry.first);
+    CPOM* pPOM = manager.GetPOM();
+    constexpr std::size_t kAhead = 16;
+    std::size_t nCast = 0; // rows before this one know whether their owner is a COwner
+    auto castOwners = [this, &nCast](std::size_t nUpTo) {
+        for (; nCast < nUpTo; ++nCast) {
+            Row& row = m_rows[nCast];
+            row.pOwner = FastCast<COwner>(row.pStoredOwner);
+            row.pOwnerObject = row.pOwner ? row.pStoredOwner : nullptr;
+        }
+    };
+    std::size_t n = 0;
     for (const auto& [id, pStorage] : manager.m_storages) {
+        if (pPOM && n % kAhead == 0)
+            pPOM->PrefetchObjects(ids.data() + n, std::min(ids.size() - n, 2 * kAhead));
+        ++n;
         // A null entry is no record: GetStorage finds none under its id either.
         if (!pStorage)
             continue;
@@ -47,10 +72,12 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
             // rather than in the load of whichever object asked first.
             continue;
         }
-        auto* pOwner = FastCast<COwner>(pStored);
-        m_rows.push_back(
-            Row{id, pObject, pStorage, pStored, pOwner ? pStored : nullptr, pOwner, Chain::Ends});
+        __builtin_prefetch(pStored);
+        m_rows.push_back(Row{id, pObject, pStorage, pStored, nullptr, nullptr, Chain::Ends});
+        if (m_rows.size() > kAhead)
+            castOwners(m_rows.size() - kAhead);
     }
+    castOwners(m_rows.size());
 
     std::size_t nSlots = 16;
     while (nSlots < 2 * m_rows.size())
@@ -97,16 +124,40 @@ const CStoredOwnerTable::Row* CStoredOwnerTable::FindLoading(const CPersistentOb
 {
     // Objects that are no child come in between and ask nothing: a few rows on still count.
     constexpr std::size_t kAhead = 4;
+    std::size_t nFound = m_rows.size();
+    const Row* pRow = nullptr;
     for (std::size_t n = m_nNextLoading; n < m_rows.size() && n < m_nNextLoading + kAhead; ++n) {
         const Row& row = m_rows[n];
         if (row.pObject == pObject) {
-            m_nNextLoading = n + 1;
-            return SameGuid(pObject->GetObjectId(), row.id) ? &row : nullptr;
+            nFound = n;
+            pRow = SameGuid(pObject->GetObjectId(), row.id) ? &row : nullptr;
+            break;
         }
     }
-    const Row* pRow = Find(pObject);
-    if (pRow)
-        m_nNextLoading = static_cast<std::size_t>(pRow - m_rows.data()) + 1;
+    if (nFound == m_rows.size()) {
+        pRow = Find(pObject);
+        if (pRow)
+            nFound = static_cast<std::size_t>(pRow - m_rows.data());
+    }
+    if (nFound == m_rows.size())
+        return pRow;
+    m_nNextLoading = nFound + 1;
+    // A child's load links it at the head of its owner's claimants: the owner and the child
+    // there now are written, each a cache miss. The owners of the rows ahead are fetched
+    // first; the heads are read from owners fetched at an earlier row. (In the function
+    // itself: the compiler drops calls to a function that only fetches.)
+    constexpr std::size_t kOwnerAhead = 8;
+    constexpr std::size_t kHeadAhead = 4;
+    if (nFound + kOwnerAhead < m_rows.size()) {
+        const Row& ahead = m_rows[nFound + kOwnerAhead];
+        __builtin_prefetch(ahead.pOwner);
+        __builtin_prefetch(ahead.pOwnerObject);
+    }
+    if (nFound + kHeadAhead < m_rows.size()) {
+        if (const COwner* pOwner = m_rows[nFound + kHeadAhead].pOwner)
+            if (const CChild* pHead = pOwner->m_pFirstClaimant)
+                __builtin_prefetch(&pHead->m_pPrevClaimant);
+    }
     return pRow;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <string>
@@ -643,6 +644,92 @@ TEST_F(BinStorageTest, AFailingObjectLoadIsReportedAfterAllLoad)
     CBinStorageManager manager(&m_pom);
     EXPECT_FALSE(manager.Load(stream.data(), LONG(stream.size()), false));
     EXPECT_EQ(m_pom.Size(), 2);
+}
+
+/// An object whose Load runs what the test gives it, and that counts its loads.
+class CActing : public CPersistentObject
+{
+public:
+    bool Save(CStorage*, bool) override { return true; }
+    bool Load(CStorage* pStorage) override
+    {
+        ++m_nLoads;
+        if (s_onLoad)
+            s_onLoad(this, pStorage);
+        return true;
+    }
+    int m_nLoads = 0;
+    static inline std::function<void(CActing*, CStorage*)> s_onLoad;
+};
+
+// The loads walk the storages in id order; one that deletes, replaces or adds objects and
+// storages on the way must leave the rest of the walk to what the table and the manager hold
+// by then, as a walk looking each id up would.
+TEST_F(BinStorageTest, LoadsSeeObjectsAndStoragesChangedByEarlierLoads)
+{
+    m_factory.RegisterFactoryClass<CActing>("CActing");
+    auto idOf = [](int n) {
+        GUID id = kId;
+        id.Data4[7] = BYTE(n);
+        return id;
+    };
+    Bytes stream;
+    AppendU32(stream, 3);
+    for (int n : {2, 4, 6}) {
+        const GUID id = idOf(n);
+        AppendU32(stream, 7);
+        Append(stream, "CActing", 7);
+        Append(stream, &id, 16);
+        AppendU32(stream, 0);
+    }
+    auto addStorage = [&](int n) {
+        return [&, n](CPOM& pom, CStorage* pStorage) {
+            pStorage->CreateStorage(pom.CreateObject("CActing", idOf(n)));
+        };
+    };
+    struct Case
+    {
+        const char* pszName;
+        std::function<void(CPOM&, CStorage*)> change; // run by the first object's load
+        std::vector<int> loaded;                      // objects loaded once, by id number
+    };
+    const Case cases[] = {
+        {"deletes the next",
+         [&](CPOM& pom, CStorage*) { pom.DeleteObject(pom.GetObjectA(idOf(4))); },
+         {2, 6}},
+        {"replaces the next",
+         [&](CPOM& pom, CStorage*) {
+             pom.DeleteObject(pom.GetObjectA(idOf(4)));
+             pom.CreateObject("CActing", idOf(4));
+         },
+         {2, 4, 6}},
+        {"adds a storage before the next", addStorage(3), {2, 3, 4, 6}},
+        {"adds a storage past the last", addStorage(9), {2, 4, 6, 9}},
+        {"adds a storage before itself", addStorage(1), {2, 4, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CPOM pom(&m_factory);
+        CBinStorageManager manager(&pom);
+        bool bChanged = false;
+        CActing::s_onLoad = [&](CActing* pObject, CStorage* pStorage) {
+            if (!bChanged && pObject->GetObjectId() == idOf(2)) {
+                bChanged = true;
+                c.change(pom, pStorage);
+            }
+        };
+        EXPECT_TRUE(manager.Load(stream.data(), LONG(stream.size()), false));
+        CActing::s_onLoad = nullptr;
+        std::vector<int> loaded;
+        for (int n = 0; n < 10; ++n) {
+            auto* pObject = dynamic_cast<CActing*>(pom.GetObjectA(idOf(n)));
+            if (pObject && pObject->m_nLoads == 1)
+                loaded.push_back(n);
+            else if (pObject)
+                EXPECT_EQ(pObject->m_nLoads, 0) << n;
+        }
+        EXPECT_EQ(loaded, c.loaded);
+    }
 }
 
 /// A small tree saved deeply from its root.

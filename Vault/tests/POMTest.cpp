@@ -233,6 +233,33 @@ TEST_F(POMTest, LookUpsFollowObjectsThatComeAndGo)
     EXPECT_EQ(m_pom.Size(), nLive);
 }
 
+// Room made ahead, with removed entries in the index and again once more came in, keeps what
+// every look-up finds; more objects than reserved still come in.
+TEST_F(POMTest, RoomReservedAheadKeepsEveryLookUp)
+{
+    auto idOf = [](unsigned n) { return GUID{n, 0x7a7a, 0, {1, 2, 3, 4, 5, 6, 7, 8}}; };
+    std::vector<CPersistentObject*> objects;
+    EXPECT_TRUE(m_pom.ReserveObjects(100));
+    for (unsigned n = 0; n < 300; ++n)
+        objects.push_back(m_pom.CreateObject("CLeaf", idOf(n)));
+    for (unsigned n = 0; n < 300; n += 3) {
+        objects[n]->Delete();
+        objects[n] = nullptr;
+    }
+    EXPECT_TRUE(m_pom.ReserveObjects(2000));
+    EXPECT_TRUE(m_pom.ReserveObjects(0));
+    for (unsigned n = 300; n < 3000; ++n)
+        objects.push_back(m_pom.CreateObject("CLeaf", idOf(n)));
+    int nWrong = 0;
+    int nLive = 0;
+    for (unsigned n = 0; n < objects.size(); ++n) {
+        nWrong += m_pom.GetObjectA(idOf(n)) != objects[n];
+        nLive += objects[n] != nullptr;
+    }
+    EXPECT_EQ(nWrong, 0);
+    EXPECT_EQ(m_pom.Size(), nLive);
+}
+
 // A load adds a stream's objects in id order, each making objects of its own under fresh ids,
 // and some go again at once: the table's order and look-ups must hold whatever place each
 // add starts from.
