@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -351,6 +352,39 @@ int CPOM::GetAllObjects(CPersistentObjectList& list)
     return static_cast<int>(list.size());
 }
 
+vault::ObjectTable::iterator CPOM::FirstUnownedEntry()
+{
+    // Walking the tree in id order up to the first such object would miss the cache at
+    // nearly every entry on the way; the index holds the same entries in one array, and
+    // outside Clear its slots name each entry's object.
+    const auto end = m_table.end();
+    const auto less = m_table.key_comp();
+    auto first = end;
+    GUID firstId = ID_NULL_OBJECT;
+    for (std::size_t n = 0; n < m_nSlots; ++n) {
+        const IndexSlot& slot = m_pSlots[n];
+        if (slot.IsEmpty() || slot.it == end || !slot.pObject || slot.pObject->m_bOwned)
+            continue;
+        if (first == end || less(slot.id, firstId)) {
+            first = slot.it;
+            firstId = slot.id;
+        }
+    }
+    return first;
+}
+
+void CPOM::ForgetEntries() noexcept
+{
+    // Every node of the tree comes from the pool, and an entry holds nothing to destroy:
+    // erasing node by node would visit each once more, in id order, scattered over memory.
+    // The tree is made anew over the old one, which is never destroyed, and the pool frees
+    // the old nodes by the block.
+    static_assert(std::is_trivially_destructible_v<vault::ObjectTable::value_type>);
+    ::new (static_cast<void*>(&m_table))
+        vault::ObjectTable(vault::ObjectTable::allocator_type(&m_entryPool));
+    m_entryPool.ReleaseAll();
+}
+
 int CPOM::Clear()
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
@@ -365,8 +399,10 @@ int CPOM::Clear()
         // second walk takes what is left (owners out of the table, damaged owner chains).
         // Deleting one object may delete others or make new ones, and a deletion may clear
         // the table again: the walk's place is the table's own.
+        const auto firstUnowned =
+            m_nClearing == 1 && !m_nVacant ? FirstUnownedEntry() : m_table.begin();
         for (const bool bUnownedOnly : {true, false}) {
-            m_next = m_table.begin();
+            m_next = bUnownedOnly ? firstUnowned : m_table.begin();
             // Once the last object is gone the rest of the walk would meet empty entries only.
             while (m_next != m_table.end() && m_table.size() != m_nVacant) {
                 const auto it = m_next;
@@ -390,7 +426,7 @@ int CPOM::Clear()
     t_pClearingHere = pClearingBefore;
     if (--m_nClearing == 0) {
         ++m_nRemovals;
-        m_table.clear();
+        ForgetEntries();
         for (auto& recent : m_recent)
             recent = m_table.end();
         m_nVacant = 0;

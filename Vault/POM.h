@@ -95,6 +95,11 @@ private:
 
     /// Empties the entry of a clearing table; the object, if any, no longer holds it.
     void Vacate(vault::ObjectTable::iterator it);
+    /// The entry of the object with the smallest id among those without an owner, or the
+    /// map's end; only outside Clear, when the index names every entry's object.
+    vault::ObjectTable::iterator FirstUnownedEntry();
+    /// Drops every entry, with the pool's memory, once Clear has emptied them.
+    void ForgetEntries() noexcept;
     /// The index slot of the entry under `id`, or null.
     IndexSlot* FindSlot(const GUID& id);
     /// The entry under `id`, or the map's end.

@@ -66,6 +66,12 @@ void TableEntryPool::Deallocate(void* p, std::size_t nSize) noexcept
         ReleaseBlocks();
 }
 
+void TableEntryPool::ReleaseAll() noexcept
+{
+    m_nLive = 0;
+    ReleaseBlocks();
+}
+
 void TableEntryPool::ReleaseBlocks() noexcept
 {
     while (Block* pBlock = m_pBlocks) {

@@ -25,6 +25,9 @@ public:
     void* Allocate(std::size_t nSize);
     /// `nSize` as given to Allocate.
     void Deallocate(void* p, std::size_t nSize) noexcept;
+    /// Frees every block with the slots still handed out from it, for a table that forgets
+    /// all its entries at once; memory of its own (other sizes) is not the pool's to free.
+    void ReleaseAll() noexcept;
 
 private:
     struct Block

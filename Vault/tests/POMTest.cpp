@@ -346,6 +346,58 @@ TEST(POM, ClearReportsAThrowingDeletionAndDropsTheRest)
     pLeaf->DoDelete();
 }
 
+/// Notes the last byte of its id as it goes.
+class CNotingNode : public CTreeNode
+{
+public:
+    std::vector<int>* m_pGone = nullptr;
+    ~CNotingNode() override { m_pGone->push_back(GetObjectId().Data4[7]); }
+};
+
+TEST(POM, ClearDeletesTheUnownedBySmallestIdFirstAndLeavesTheTableReusable)
+{
+    CTestFactory factory;
+    CTreeNode outside; // in no table; outlives the table
+    CPOM pom(&factory);
+    std::vector<int> gone;
+    std::vector<CNotingNode*> nodes(10);
+    auto make = [&](unsigned char n) {
+        auto* pNode = new CNotingNode;
+        pNode->m_pGone = &gone;
+        // Ids whose first bytes differ, so that table order is not the last byte's order.
+        const auto first = static_cast<unsigned long>((n * 7) % 10);
+        pNode->Initialize(&pom, "CNotingNode", GUID{first, 0, 0, {0, 0, 0, 0, 0, 0, 0, n}});
+        nodes[n] = pNode;
+    };
+    for (unsigned char n = 1; n <= 9; ++n)
+        make(n);
+    // Table order by the first byte: 3 (1), 6 (2), 9 (3), 2 (4), 5 (5), 8 (6), 1 (7), 4 (8),
+    // 7 (9). Owned: 3, 9 and 1 by 5; 6 by 8; 4 by an owner in no table. Unowned: 2, 5, 8, 7.
+    nodes[5]->Add(nodes[3]);
+    nodes[5]->Add(nodes[9]);
+    nodes[5]->Add(nodes[1]);
+    nodes[8]->Add(nodes[6]);
+    outside.Add(nodes[4]);
+    EXPECT_EQ(pom.Clear(), 0);
+    EXPECT_EQ(gone, (std::vector<int>{2, 3, 9, 1, 5, 6, 8, 7, 4}));
+    EXPECT_EQ(pom.Size(), 0);
+    EXPECT_TRUE(outside.m_children.empty());
+
+    // The emptied table takes new objects, finds them and lists them in id order.
+    std::vector<CPersistentObject*> made;
+    for (unsigned char n = 3; n > 0; --n)
+        made.push_back(pom.CreateObject("CLeaf", GUID{n, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}}));
+    EXPECT_EQ(pom.Size(), 3);
+    for (CPersistentObject* pObject : made)
+        EXPECT_EQ(pom.GetObjectA(pObject->GetObjectId()), pObject);
+    CPersistentObjectList all;
+    EXPECT_EQ(pom.GetAllObjects(all), 3);
+    EXPECT_EQ(std::vector<CPersistentObject*>(all.begin(), all.end()),
+              (std::vector<CPersistentObject*>(made.rbegin(), made.rend())));
+    EXPECT_EQ(pom.Clear(), 0);
+    EXPECT_EQ(pom.Size(), 0);
+}
+
 /// Deleted first by a clearing table (smallest id): looks the table up and adds to it
 /// meanwhile, as owners and views do while a map closes. Counts into the test's variables,
 /// since Clear deletes it.
