@@ -26,6 +26,20 @@ class POMTest : public ::testing::Test
 protected:
     CTestFactory m_factory;
     CPOM m_pom{&m_factory};
+
+    /// The table finds objects[n] under idOf(n), null where it is null, and holds no more.
+    template <class IdOf>
+    void ExpectEveryLookUp(const std::vector<CPersistentObject*>& objects, IdOf idOf)
+    {
+        int nWrong = 0;
+        int nLive = 0;
+        for (unsigned n = 0; n < objects.size(); ++n) {
+            nWrong += m_pom.GetObjectA(idOf(n)) != objects[n];
+            nLive += objects[n] != nullptr;
+        }
+        EXPECT_EQ(nWrong, 0);
+        EXPECT_EQ(m_pom.Size(), nLive);
+    }
 };
 
 TEST_F(POMTest, AnExistingIdReturnsThatObjectWhateverTheType)
@@ -223,14 +237,7 @@ TEST_F(POMTest, LookUpsFollowObjectsThatComeAndGo)
     for (unsigned n = 3000; n < 4000; ++n)
         objects.push_back(m_pom.CreateObject("CLeaf", idOf(n)));
     objects[3] = m_pom.CreateObject("CLeaf", idOf(3));
-    int nWrong = 0;
-    int nLive = 0;
-    for (unsigned n = 0; n < objects.size(); ++n) {
-        nWrong += m_pom.GetObjectA(idOf(n)) != objects[n];
-        nLive += objects[n] != nullptr;
-    }
-    EXPECT_EQ(nWrong, 0);
-    EXPECT_EQ(m_pom.Size(), nLive);
+    ExpectEveryLookUp(objects, idOf);
 }
 
 // Room made ahead, with removed entries in the index and again once more came in, keeps what
@@ -250,14 +257,7 @@ TEST_F(POMTest, RoomReservedAheadKeepsEveryLookUp)
     EXPECT_TRUE(m_pom.ReserveObjects(0));
     for (unsigned n = 300; n < 3000; ++n)
         objects.push_back(m_pom.CreateObject("CLeaf", idOf(n)));
-    int nWrong = 0;
-    int nLive = 0;
-    for (unsigned n = 0; n < objects.size(); ++n) {
-        nWrong += m_pom.GetObjectA(idOf(n)) != objects[n];
-        nLive += objects[n] != nullptr;
-    }
-    EXPECT_EQ(nWrong, 0);
-    EXPECT_EQ(m_pom.Size(), nLive);
+    ExpectEveryLookUp(objects, idOf);
 }
 
 // A load adds a stream's objects in id order, each making objects of its own under fresh ids,

@@ -355,6 +355,14 @@ protected:
         file.at(nAt) ^= 0x01;
         return file;
     }
+    // Damage behind a stored digest made to match it: only the later checks can find it.
+    static Bytes WithStoredDigest(Bytes file)
+    {
+        CMD5 md5;
+        md5.Update(file.data() + 57, file.size() - 57);
+        md5.Final(file.data() + 37);
+        return file;
+    }
 
     const Bytes m_plain = Save(nullptr, 0, "NodaraData", Random(300));
     const Bytes m_compressed = Save(nullptr, 1, "NodaraData", Bytes(300, 'a'));
@@ -454,12 +462,6 @@ TEST_F(RepositoryStatus, ALargePayloadIsCheckedInTheSameOrder)
     const Bytes compressed = Save(nullptr, 1, "NodaraData", data);
     const Bytes enciphered = Save("right", 1, "NodaraData", data);
     ASSERT_GT(compressed.size(), 512u * 1024);
-    const auto withStoredDigest = [](Bytes file) {
-        CMD5 md5;
-        md5.Update(file.data() + 57, file.size() - 57);
-        md5.Final(file.data() + 37);
-        return file;
-    };
     const struct
     {
         const char* pszWhat;
@@ -474,9 +476,9 @@ TEST_F(RepositoryStatus, ALargePayloadIsCheckedInTheSameOrder)
         {"stored digest", Damaged(compressed, 40), nullptr, CRepository::DAMAGED, true},
         {"truncated", Bytes(compressed.begin(), compressed.end() - 1), nullptr,
          CRepository::DAMAGED, true},
-        {"deflate data", withStoredDigest(Damaged(compressed, 57 + 300000)), nullptr,
+        {"deflate data", WithStoredDigest(Damaged(compressed, 57 + 300000)), nullptr,
          CRepository::DAMAGED, false},
-        {"deflate end", withStoredDigest(Bytes(compressed.begin(), compressed.end() - 5)), nullptr,
+        {"deflate end", WithStoredDigest(Bytes(compressed.begin(), compressed.end() - 5)), nullptr,
          CRepository::DAMAGED, false},
         {"unpacked digest", Damaged(compressed, 21), nullptr, CRepository::DAMAGED, false},
     };
@@ -505,12 +507,6 @@ TEST_F(RepositoryStatus, AnUnconfirmedLoadEndsAsLoadDoes)
     const Bytes compressed = Save(nullptr, 1, "NodaraData", data);
     const Bytes stored = Save(nullptr, 0, "NodaraData", data);
     const Bytes enciphered = Save("right", 1, "NodaraData", data);
-    const auto withStoredDigest = [](Bytes file) {
-        CMD5 md5;
-        md5.Update(file.data() + 57, file.size() - 57);
-        md5.Final(file.data() + 37);
-        return file;
-    };
     const struct
     {
         const char* pszWhat;
@@ -530,7 +526,7 @@ TEST_F(RepositoryStatus, AnUnconfirmedLoadEndsAsLoadDoes)
         {"unpacked digest, small", Damaged(m_compressed, 21), nullptr, CRepository::DAMAGED, small},
         {"stored digest", Damaged(compressed, 40), nullptr, CRepository::DAMAGED, data},
         {"other password", enciphered, "wrong", CRepository::WRONG_PASSWORD, data},
-        {"deflate data", withStoredDigest(Damaged(compressed, 57 + 300000)), nullptr,
+        {"deflate data", WithStoredDigest(Damaged(compressed, 57 + 300000)), nullptr,
          CRepository::DAMAGED, data},
         {"not a container", Bytes(40, 0), nullptr, CRepository::NOT_A_CONTAINER, data},
     };
