@@ -1068,26 +1068,11 @@ void CWorkWeekScope::Close()
         t_pInnermostWeekScope = m_pOuter;
 }
 
-bool CWorkWeekScope::Find(const CCalendar* pCalendar, double& total)
-{
-    const Entry* pEntry = WorkWeekScopeLookup::Find(pCalendar);
-    if (!pEntry)
-        return false;
-    total = pEntry->total;
-    return true;
-}
-
 void CWorkWeekScope::Keep(const CCalendar* pCalendar, double total)
 {
     CWorkWeekScope* pScope = t_pInnermostWeekScope;
     if (pScope && pScope->m_nEntries < kEntries)
         pScope->m_entries[pScope->m_nEntries++] = {pCalendar, total, PlainWeek()};
-}
-
-PlainWeek* CWorkWeekScope::FindWeek(const CCalendar* pCalendar)
-{
-    Entry* pEntry = WorkWeekScopeLookup::Find(pCalendar);
-    return pEntry ? &pEntry->week : nullptr;
 }
 
 void CWorkWeekScope::Forget(const CCalendar* pCalendar)

@@ -321,77 +321,6 @@ void TellMoved(CPmEngine* pEngine, CTaskTimeInfo* pTask, double oldStart, double
 // Objects told to a listed table beyond this many are not searched when one leaves it.
 constexpr std::size_t kSearchedPending = 256;
 
-// What a plan lists an object as: its link and node subobjects, found from its virtual table
-// as vault::CTypeCast does, and whether it is an edge at all.
-struct ListedKind
-{
-    static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
-    const void* pTable = nullptr;
-    std::ptrdiff_t link = kNone;
-    std::ptrdiff_t node = kNone;
-    bool bListed = false;
-
-    CTaskRelation* Link(CPersistentObject* pObject) const
-    {
-        return link == kNone
-                   ? nullptr
-                   : reinterpret_cast<CTaskRelation*>(reinterpret_cast<char*>(pObject) + link);
-    }
-    CBaseNode* Node(CPersistentObject* pObject) const
-    {
-        return node == kNone
-                   ? nullptr
-                   : reinterpret_cast<CBaseNode*>(reinterpret_cast<char*>(pObject) + node);
-    }
-};
-
-// The kinds met by one listing: a table holds many objects of few classes, and three full
-// casts of each cost more than the rest of the listing.
-class CListedKinds
-{
-public:
-    const ListedKind& Of(CPersistentObject* pObject)
-    {
-        const void* pTable = nullptr;
-        std::memcpy(&pTable, static_cast<const void*>(pObject), sizeof(pTable));
-        const auto key = reinterpret_cast<std::uintptr_t>(pTable) >> 3;
-        for (std::size_t nSlot = (key * 0x9E3779B97F4A7C15ull) >> 58;;
-             nSlot = (nSlot + 1) % kSlots) {
-            ListedKind& kind = m_slots[nSlot];
-            if (kind.pTable == pTable)
-                return kind;
-            if (!kind.pTable) {
-                // Past half full the probes grow long: further classes are cast in full.
-                ListedKind& made = m_nUsed < kSlots / 2 ? m_slots[nSlot] : m_spare;
-                made = Cast(pObject, pTable);
-                if (&made != &m_spare)
-                    ++m_nUsed;
-                return made;
-            }
-        }
-    }
-
-private:
-    static constexpr std::size_t kSlots = 64;
-
-    static ListedKind Cast(CPersistentObject* pObject, const void* pTable)
-    {
-        ListedKind kind;
-        kind.pTable = pTable;
-        char* pBytes = reinterpret_cast<char*>(pObject);
-        if (auto* pLink = dynamic_cast<CTaskRelation*>(pObject))
-            kind.link = reinterpret_cast<char*>(pLink) - pBytes;
-        else if (auto* pNode = dynamic_cast<CBaseNode*>(pObject))
-            kind.node = reinterpret_cast<char*>(pNode) - pBytes;
-        kind.bListed = kind.link != ListedKind::kNone || kind.node != ListedKind::kNone
-                       || dynamic_cast<IEdge*>(pObject) != nullptr;
-        return kind;
-    }
-
-    ListedKind m_slots[kSlots];
-    std::size_t m_nUsed = 0;
-    ListedKind m_spare;
-};
 } // namespace
 
 CPmEngine::CPmEngine(CNdBaseDocument* pDocument)
@@ -1076,13 +1005,17 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
 
 const std::vector<CPmEngine::ListedObject>& CPmEngine::ListObjects(CPOM* pTable)
 {
-    CListedKinds kinds;
+    CTypeCast<CTaskRelation, CPersistentObject> toLink;
+    CTypeCast<CBaseNode, CPersistentObject> toNode;
+    CTypeCast<IEdge, CPersistentObject> toEdge;
     // Each object is cast once, and only links, nodes and other edges are kept.
     auto list = [&](CPersistentObject* pObject, ListedObject& listed) {
-        const ListedKind& kind = kinds.Of(pObject);
-        if (!kind.bListed)
+        listed = {toLink(pObject), nullptr, ID_NULL_OBJECT, false};
+        if (!listed.pLink)
+            listed.pNode = toNode(pObject);
+        if (!listed.pLink && !listed.pNode && !toEdge(pObject))
             return false;
-        listed = {kind.Link(pObject), kind.Node(pObject), pObject->GetObjectId(), false};
+        listed.id = pObject->GetObjectId();
         return true;
     };
     auto byId = [](const ListedObject& a, const ListedObject& b) {

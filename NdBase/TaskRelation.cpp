@@ -223,21 +223,32 @@ CTimeSpanTask CTaskRelation::GetLagTime()
     return m_Lag.GetSpan() * m_pPredecessor->GetDuration().GetSpan() * 0.01;
 }
 
-CTimeTask CTaskRelation::AddLagTime(CTimeTask time)
+namespace {
+
+// `time` moved by a link's lag, in the project's working time unless the lag is elapsed.
+CTimeTask AddLag(CTimeTask time, double lag, bool bElapsed, CProjectBase* pProject)
 {
-    const double lag = GetLagTime();
     if (lag == 0)
         return time;
-    CNdBaseDocument* pDocument = GetNdBaseDocument();
-    CProjectBase* pProject = pDocument ? pDocument->GetProject() : nullptr;
     const bool bFromStart = !pProject || pProject->ScheduleFromStart();
-    if (IsElapsed()) {
+    if (bElapsed) {
         // A lag delays the successor: forwards it lies after the date, backwards before it.
         return CTimeTask(bFromStart ? time.GetTime() + lag : time.GetTime() - lag);
     }
     if (!pProject)
         return time;
     return pProject->GetStartDate(time.GetTime(), bFromStart ? -lag : lag, false);
+}
+
+} // namespace
+
+CTimeTask CTaskRelation::AddLagTime(CTimeTask time)
+{
+    const double lag = GetLagTime();
+    if (lag == 0)
+        return time;
+    CNdBaseDocument* pDocument = GetNdBaseDocument();
+    return AddLag(time, lag, IsElapsed(), pDocument ? pDocument->GetProject() : nullptr);
 }
 
 CTimeTask CTaskRelation::GetValidStartTime(bool bForward)
@@ -273,16 +284,8 @@ CTimeTask CTaskRelation::GetValidStartTime(bool bForward)
     default:
         break;
     }
-    // AddLagTime with the project found above.
-    const double lag = GetLagTime();
-    if (lag == 0)
-        return allowed;
-    const bool bFromStart = !pProject || pProject->ScheduleFromStart();
-    if (IsElapsed())
-        return CTimeTask(bFromStart ? allowed.GetTime() + lag : allowed.GetTime() - lag);
-    if (!pProject)
-        return allowed;
-    return pProject->GetStartDate(allowed.GetTime(), bFromStart ? -lag : lag, false);
+    // As AddLagTime, with the project found above.
+    return AddLag(allowed, GetLagTime(), IsElapsed(), pProject);
 }
 
 void CTaskRelation::GetPath(Gdiplus::Rect p, Gdiplus::Rect q, LinkType type,

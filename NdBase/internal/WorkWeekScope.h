@@ -54,18 +54,13 @@ public:
     CWorkWeekScope& operator=(const CWorkWeekScope&) = delete;
 
     void Close();
-    /// The week total the calendar had in the innermost open scope, if it was kept there.
-    static bool Find(const CCalendar* pCalendar, double& total);
     /// Keeps the total in the innermost open scope; nothing without one, or when it is full.
     static void Keep(const CCalendar* pCalendar, double total);
-    /// The plain week kept with the calendar's total in the innermost open scope; null when the
-    /// total was not kept there.
-    static PlainWeek* FindWeek(const CCalendar* pCalendar);
     /// A calendar that goes is known to no open scope.
     static void Forget(const CCalendar* pCalendar);
 
 private:
-    friend struct WorkWeekScopeLookup; // the calendar's own walks, inline
+    friend struct WorkWeekScopeLookup; // finds a calendar's entry, inline in its walks
     struct Entry
     {
         const CCalendar* pCalendar;
