@@ -208,6 +208,10 @@ void CMindMapBaseDoc::Serialize(CArchive& ar)
     }
     // Not a container, or a damaged one: the bytes may be a bare object stream.
     ParseObjects(bytes.data(), static_cast<LONG>(bytes.size()));
+    // An empty file, or bytes that read as a stream of no objects, would otherwise end the
+    // open without a word: the person asked for a map and must hear why none came.
+    if (!GetDocumentNode())
+        AfxMessageBox(GetAppString(IDS_DOC_NO_VALID_DATA), MB_OK);
 }
 
 void CMindMapBaseDoc::ParseObjects(const void* pData, LONG nLength)

@@ -187,24 +187,28 @@ TEST_F(MapPersistenceTest, FilesWithoutAMapOpenNothingAndStayAsTheyWere)
               std::vector<std::string>{"The file you are trying to load does not contain valid "
                                        "data!"});
 
-    // An empty file: nothing to say.
+    // An empty file holds no map either, and says so.
     m_boxes.m_texts.clear();
     const std::string empty = Path("empty.ndp");
     WriteFile(empty, "");
     pDocument = NewDocument();
     EXPECT_FALSE(pDocument->OnOpenDocument(empty.c_str()));
-    EXPECT_TRUE(m_boxes.m_texts.empty());
+    EXPECT_EQ(m_boxes.m_texts,
+              std::vector<std::string>{"The file you are trying to load does not contain valid "
+                                       "data!"});
     EXPECT_TRUE(ReadFile(empty).empty());
 
-    // A damaged container opens nothing and is left alone.
+    // A damaged container opens nothing, is left alone, and is reported once.
     const std::string path = Path("damaged.ndp");
     SaveMap(path);
     std::string bytes = ReadFile(path);
     bytes[bytes.size() / 2] ^= 0x5A;
     WriteFile(path, bytes);
+    m_boxes.m_texts.clear();
     pDocument = NewDocument();
     EXPECT_FALSE(pDocument->OnOpenDocument(path.c_str()));
     EXPECT_EQ(MainTopics(*pDocument), -1);
+    EXPECT_EQ(m_boxes.m_texts.size(), 1u);
     EXPECT_EQ(ReadFile(path), bytes);
 }
 
