@@ -179,11 +179,13 @@ void CDisplayableObject::Move(Gdiplus::Point offset, bool)
 {
     if (offset.X == 0 && offset.Y == 0)
         return;
-    SetDirty();
     const Gdiplus::Point center = m_boundingRect.GetCenter();
-    SetCenterPoint(
-        Gdiplus::Point(ndbase::internal::ClampToInt(static_cast<double>(center.X) + offset.X),
-                       ndbase::internal::ClampToInt(static_cast<double>(center.Y) + offset.Y)));
+    // A new centre sets the object dirty first thing; one the clamp at the edge of int keeps
+    // where it was does not, and a move still does.
+    if (!SetCenterPoint(
+            Gdiplus::Point(ndbase::internal::ClampToInt(static_cast<double>(center.X) + offset.X),
+                           ndbase::internal::ClampToInt(static_cast<double>(center.Y) + offset.Y))))
+        SetDirty();
 }
 
 void CDisplayableObject::SetLocalRegion(Gdiplus::Region* pRegion)

@@ -329,4 +329,20 @@ TEST_F(DisplayableObjectTest, HugeBoundsMoveAndSaveClamped)
     EXPECT_EQ(pCopy->GetBoundingRect().top, static_cast<float>(INT_MIN));
 }
 
+// A move at the end of the int range that the clamp keeps in place still counts as a change: the
+// undo step holds the object, though nothing is redrawn.
+TEST_F(DisplayableObjectTest, AMoveTheClampKeepsInPlaceStillMarksTheObject)
+{
+    CTestShape* pShape = Shape("A", Gdiplus::Rect(INT_MAX - 10, 0, 10, 10));
+    ASSERT_EQ(pShape->GetBoundingRect().GetCenter().X, INT_MAX); // the float edges meet at 2^31
+    Commit();
+    const std::string before = Bounds(pShape);
+
+    pShape->Move(Gdiplus::Point(5, 0), true);
+
+    EXPECT_EQ(Bounds(pShape), before);
+    EXPECT_TRUE(pShape->IsDirty());
+    EXPECT_EQ(Reported(pShape), 0u);
+}
+
 } // namespace
