@@ -342,10 +342,11 @@ void CPmEngine::PlanFromStart()
     // From here on no calendar changes: the tasks made for nodes without one are planned
     // through the same kept week as the rest.
     ndbase::internal::CWorkWeekScope weeks;
+    // Every task's dates move several times below, a new task's first as it is made for the
+    // order; each reports its change once, at the end.
+    ndbase::internal::CDeferredTaskUpdates deferred;
     CTaskList order;
     CreateExecutionOrderList(order);
-    // Every task's dates move several times below; each reports its change once, at the end.
-    ndbase::internal::CDeferredTaskUpdates deferred;
     CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectStartDate();
     m_PlanFinish = m_PlanStart;
@@ -385,9 +386,9 @@ void CPmEngine::PlanFromEnd()
     if (!pProject)
         return;
     ndbase::internal::CWorkWeekScope weeks;
+    ndbase::internal::CDeferredTaskUpdates deferred;
     CTaskList order;
     CreateExecutionOrderList(order);
-    ndbase::internal::CDeferredTaskUpdates deferred;
     CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectFinishDate();
     m_PlanFinish = m_PlanStart;
@@ -1030,7 +1031,9 @@ const std::vector<CPmEngine::ListedObject>& CPmEngine::ListObjects(CPOM* pTable)
                 m_listed.push_back(listed);
         }
         m_pendingObjects.clear();
-        std::sort(m_listed.begin() + old, m_listed.end(), byId);
+        // A map is read in id order: its objects mostly come sorted.
+        if (!std::is_sorted(m_listed.begin() + old, m_listed.end(), byId))
+            std::sort(m_listed.begin() + old, m_listed.end(), byId);
         std::inplace_merge(m_listed.begin(), m_listed.begin() + old, m_listed.end(), byId);
         if (m_nGoneObjects != 0) {
             std::erase_if(m_listed, [](const ListedObject& object) { return object.bGone; });

@@ -37,11 +37,16 @@ void CDeferredTaskUpdates::Flush()
     m_bOpen = false;
     if (t_pInnermost == this)
         t_pInnermost = m_pOuter;
-    std::vector<CTaskTimeInfo*> tasks;
+    std::vector<std::pair<CTaskTimeInfo*, unsigned long long>> tasks;
     tasks.swap(m_tasks);
-    m_seen.clear();
-    for (CTaskTimeInfo* pTask : tasks)
-        pTask->UpdateEx();
+    // Each task goes back to the scope that held it before, before any report: a report may
+    // change a task again, for that scope.
+    for (const auto& [pTask, nHeldBefore] : tasks) {
+        if (pTask->m_nDeferredIn == m_nSerial)
+            pTask->m_nDeferredIn = nHeldBefore;
+    }
+    for (const auto& entry : tasks)
+        entry.first->UpdateEx();
 }
 
 bool CDeferredTaskUpdates::Defer(CTaskTimeInfo* pTask)
@@ -51,20 +56,19 @@ bool CDeferredTaskUpdates::Defer(CTaskTimeInfo* pTask)
         return false;
     if (pTask->m_nDeferredIn == pScope->m_nSerial)
         return true;
-    if (pScope->m_seen.insert(pTask).second)
-        pScope->m_tasks.push_back(pTask);
+    pScope->m_tasks.emplace_back(pTask, pTask->m_nDeferredIn);
     pTask->m_nDeferredIn = pScope->m_nSerial;
     return true;
 }
 
 void CDeferredTaskUpdates::Forget(CTaskTimeInfo* pTask)
 {
-    for (CDeferredTaskUpdates* pScope = t_pInnermost; pScope; pScope = pScope->m_pOuter) {
-        if (pScope->m_seen.erase(pTask) != 0)
-            std::erase(pScope->m_tasks, pTask);
-        if (pTask && pTask->m_nDeferredIn == pScope->m_nSerial)
-            pTask->m_nDeferredIn = 0;
-    }
+    // A task held by no open scope names none.
+    if (!pTask || pTask->m_nDeferredIn == 0)
+        return;
+    for (CDeferredTaskUpdates* pScope = t_pInnermost; pScope; pScope = pScope->m_pOuter)
+        std::erase_if(pScope->m_tasks, [pTask](const auto& entry) { return entry.first == pTask; });
+    pTask->m_nDeferredIn = 0;
 }
 
 } // namespace ndbase::internal

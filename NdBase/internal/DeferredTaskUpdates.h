@@ -1,6 +1,6 @@
 #pragma once
 
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 class CTaskTimeInfo;
@@ -29,8 +29,9 @@ private:
     CDeferredTaskUpdates* m_pOuter;
     unsigned long long m_nSerial; // unique among all scopes, never 0
     bool m_bOpen = true;
-    std::vector<CTaskTimeInfo*> m_tasks;
-    std::unordered_set<CTaskTimeInfo*> m_seen;
+    // Each task with the scope that held it before this one (0 for none): a task names the
+    // scope holding it, so that a plan of ten thousand new tasks keeps no set of them.
+    std::vector<std::pair<CTaskTimeInfo*, unsigned long long>> m_tasks;
 };
 
 } // namespace ndbase::internal

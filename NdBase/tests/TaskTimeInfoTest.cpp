@@ -53,6 +53,39 @@ TEST(DeferredTaskUpdates, EachScopeReportsAChangedTaskOnce)
     EXPECT_FALSE(ndbase::internal::CDeferredTaskUpdates::Defer(&moved));
 }
 
+// A report may change another task while its scope flushes: a task the flushing scope held
+// goes back to the outer scope that held it too, which reports it once more, not twice.
+TEST(DeferredTaskUpdates, AReportDuringAFlushGoesToTheOuterScope)
+{
+    using ndbase::internal::CDeferredTaskUpdates;
+    class CRelayTask : public CCountingTask
+    {
+    public:
+        void UpdateEx() override
+        {
+            CCountingTask::UpdateEx();
+            CDeferredTaskUpdates::Defer(pNext);
+        }
+        CTaskTimeInfo* pNext = nullptr;
+    };
+    CCountingTask held;
+    CRelayTask relay;
+    relay.pNext = &held;
+    {
+        CDeferredTaskUpdates outer;
+        CDeferredTaskUpdates::Defer(&held);
+        {
+            CDeferredTaskUpdates inner;
+            CDeferredTaskUpdates::Defer(&relay);
+            CDeferredTaskUpdates::Defer(&held);
+        }
+        EXPECT_EQ(relay.reports, 1);
+        EXPECT_EQ(held.reports, 1);
+    }
+    EXPECT_EQ(held.reports, 2);
+    EXPECT_EQ(relay.reports, 1);
+}
+
 TEST_F(TaskTimeInfoTest, ANewTaskIsUnplanned)
 {
     CTaskTimeInfo task;
