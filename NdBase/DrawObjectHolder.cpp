@@ -76,9 +76,9 @@ unsigned int NextGeneration()
     return nGeneration;
 }
 
-/// Where an object without an area draws, for the area of its node: at most within its bounds
-/// (such as the expand box of a node without sub nodes), with the cull margin. False without
-/// bounds either.
+/// Where an object without an area draws, for the area of its node and the cull: at most within
+/// its bounds (such as the expand box of a node without sub nodes, or a branch line not measured
+/// since the map was read), with the cull margin. False without bounds either.
 bool BoundsReach(CDisplayableObject* pObject, Gdiplus::RectF& bounds)
 {
     const Gdiplus::Rect box = pObject->GetBoundingRect().GetRect();
@@ -146,11 +146,11 @@ void CDrawObjectHolder::AddToDrawList(CDisplayableObject* pObject, int nLayer)
         // One measure serves the node's area and the cull.
         Gdiplus::RectF area;
         const bool bArea = MarginArea(pObject, area);
-        if (pFrame && pFrame->bRecording) {
-            Gdiplus::RectF reach = area;
-            AddToFrame(reach, bArea || BoundsReach(pObject, reach));
-        }
-        if (bArea && CullsArea(pObject, area))
+        Gdiplus::RectF reach = area;
+        const bool bBounded = bArea || BoundsReach(pObject, reach);
+        if (pFrame && pFrame->bRecording)
+            AddToFrame(reach, bBounded);
+        if (bArea ? CullsArea(pObject, area) : bBounded && !reach.IntersectsWith(m_cullBounds))
             return;
     }
     m_layers[nLayer].push_back(pObject);
@@ -241,7 +241,9 @@ void CDrawObjectHolder::SetCullBounds(const Gdiplus::RectF& bounds)
 bool CDrawObjectHolder::IsCulled(CDisplayableObject* pObject) const
 {
     Gdiplus::RectF bounds;
-    return MarginArea(pObject, bounds) && CullsArea(pObject, bounds);
+    if (MarginArea(pObject, bounds))
+        return CullsArea(pObject, bounds);
+    return BoundsReach(pObject, bounds) && !bounds.IntersectsWith(m_cullBounds);
 }
 
 bool CDrawObjectHolder::CullsArea(CDisplayableObject* pObject, const Gdiplus::RectF& bounds) const

@@ -37,8 +37,8 @@ public:
     /// cull bounds are cleared afterwards.
     void Draw(DrawInfo& info);
     /// UpdateList (or else Draw) leaves out objects whose area misses `bounds` (document
-    /// units): all that they draw would be clipped away. An object without an area is always
-    /// drawn.
+    /// units): all that they draw would be clipped away. An object without an area is judged by
+    /// its bounds, as its node's area is; one without either is always drawn.
     void SetCullBounds(const Gdiplus::RectF& bounds);
     /// Refills the lists from the root and what it holds.
     void UpdateList(CDisplayableObject* pRoot, bool bRecursive);

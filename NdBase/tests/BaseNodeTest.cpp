@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -483,6 +484,49 @@ TEST_F(BaseNodeTest, AFarNodeWithoutAnAreaIsSkippedByItsBoundsAlongAnAxis)
             holder.UpdateList(pRoot, true);
         }
         EXPECT_EQ(pFar->m_nWalks, c.nWalks);
+    }
+}
+
+TEST_F(BaseNodeTest, ACulledListJudgesAnObjectWithoutAnAreaByItsBounds)
+{
+    // After a load most branch lines have bounds but no area until they are laid out again: the
+    // first list of a large map must leave out those far from the drawn part, as later lists
+    // skip their nodes. Only an object without bounds either may reach anywhere.
+    const struct
+    {
+        const char* pszName;
+        Gdiplus::Rect bounds;
+        bool bListed;
+    } cases[] = {
+        {"inside", Gdiplus::Rect(520, 520, 10, 10), true},
+        {"outside within the margin", Gdiplus::Rect(610, 520, 10, 10), true},
+        {"far", Gdiplus::Rect(1000, 1000, 10, 10), false},
+        {"far level line", Gdiplus::Rect(1000, 1000, 80, 0), false},
+        {"no bounds", Gdiplus::Rect(0, 0, 0, 0), true},
+    };
+    for (const bool bListFirst : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.pszName) + (bListFirst ? ", culled at the draw" : ""));
+            CBaseNode* pRoot = Node(Gdiplus::Rect(0, 0, 0, 0));
+            CBaseNode* pChild = Child(pRoot, c.bounds);
+            pChild->SetDrawingLayer(3);
+            CDrawObjectHolder holder;
+            if (!bListFirst) {
+                holder.SetCullBounds(Gdiplus::RectF(500, 500, 100, 100));
+                holder.UpdateList(pRoot, true);
+                const auto& layers = holder.GetLayers();
+                const bool bListed = layers.count(3) && layers.at(3).front() == pChild;
+                EXPECT_EQ(bListed, c.bListed);
+                continue;
+            }
+            holder.UpdateList(pRoot, true);
+            holder.SetCullBounds(Gdiplus::RectF(500, 500, 100, 100));
+            DrawInfo info;
+            holder.Draw(info); // what is drawn remembers its bounds
+            const Gdiplus::Rect drawn = pChild->GetDrawnBounds();
+            if (c.bounds.Width > 0)
+                EXPECT_EQ(drawn.Width > 0, c.bListed);
+        }
     }
 }
 
