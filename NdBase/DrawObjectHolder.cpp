@@ -198,7 +198,12 @@ void CDrawObjectHolder::AddNode(CBaseNode* pNode)
         m_frames.pop_back();
         return;
     }
-    NoteRecorder(this, pNode->GetGraphicEngine());
+    if (const CGraphicEngine* pEngine = pNode->GetGraphicEngine();
+        !m_bNoted || pEngine != m_pNotedEngine) {
+        NoteRecorder(this, pEngine);
+        m_pNotedEngine = pEngine;
+        m_bNoted = true;
+    }
     Frame frame;
     frame.bRecording = true;
     m_frames.push_back(frame);

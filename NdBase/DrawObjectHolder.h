@@ -12,6 +12,7 @@
 
 class CBaseNode;
 class CDisplayableObject;
+class CGraphicEngine;
 
 /// The draw list: objects by drawing layer, drawn layer by layer in ascending order.
 ///
@@ -78,4 +79,8 @@ private:
     Gdiplus::RectF m_cullBounds;
     unsigned int m_nGeneration = 0;
     std::vector<Frame> m_frames;
+    // The map this list last noted itself as recording areas of: a note lasts as long as the
+    // list, and taking the shared lock for every node walked cost more than the walk's checks.
+    const CGraphicEngine* m_pNotedEngine = nullptr;
+    bool m_bNoted = false;
 };
