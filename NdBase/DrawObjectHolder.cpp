@@ -76,9 +76,9 @@ unsigned int NextGeneration()
     return nGeneration;
 }
 
-/// Where an object without an area draws, for the area of its node and the cull: at most within
-/// its bounds (such as the expand box of a node without sub nodes, or a branch line not measured
-/// since the map was read), with the cull margin. False without bounds either.
+/// Where an object without an area draws, for the area of its node: at most within its bounds
+/// (such as the expand box of a node without sub nodes), with the cull margin. False without
+/// bounds either.
 bool BoundsReach(CDisplayableObject* pObject, Gdiplus::RectF& bounds)
 {
     const Gdiplus::Rect box = pObject->GetBoundingRect().GetRect();
@@ -146,14 +146,16 @@ void CDrawObjectHolder::AddToDrawList(CDisplayableObject* pObject, int nLayer)
         // One measure serves the node's area and the cull.
         Gdiplus::RectF area;
         const bool bArea = MarginArea(pObject, area);
-        Gdiplus::RectF reach = area;
-        const bool bBounded = bArea || BoundsReach(pObject, reach);
-        if (pFrame && pFrame->bRecording)
-            AddToFrame(reach, bBounded);
-        if (bArea ? CullsArea(pObject, area) : bBounded && !reach.IntersectsWith(m_cullBounds))
+        if (pFrame && pFrame->bRecording) {
+            Gdiplus::RectF reach = area;
+            AddToFrame(reach, bArea || BoundsReach(pObject, reach));
+        }
+        if (bArea && CullsArea(pObject, area))
             return;
     }
     m_layers[nLayer].push_back(pObject);
+    if (m_nRecording > 0)
+        m_added.push_back(nLayer);
 }
 
 void CDrawObjectHolder::AddToFrame(const Gdiplus::RectF& area, bool bBounded)
@@ -207,12 +209,36 @@ void CDrawObjectHolder::AddNode(CBaseNode* pNode)
     Frame frame;
     frame.bRecording = true;
     m_frames.push_back(frame);
+    const std::size_t nMark = m_added.size();
+    ++m_nRecording;
     pNode->AddToDrawList(this, true);
+    --m_nRecording;
     frame = m_frames.back();
     m_frames.pop_back();
     pNode->SetDrawnArea(m_nGeneration, frame.bEmpty ? Gdiplus::RectF() : frame.area,
                         frame.bBounded);
     AddToFrame(frame.area, frame.bBounded);
+    // What the node listed without an area of its own (the branch lines and expand boxes of a
+    // map just read) goes too when the node's whole area misses the bounds, as the next list
+    // skips the node.
+    if (frame.bBounded && (frame.bEmpty || !frame.area.IntersectsWith(m_cullBounds)))
+        DropListedSince(nMark);
+    if (m_nRecording == 0)
+        m_added.clear();
+}
+
+void CDrawObjectHolder::DropListedSince(std::size_t nMark)
+{
+    // Each layer's newest entries are the journal's newest, in the same order.
+    while (m_added.size() > nMark) {
+        const auto layer = m_layers.find(m_added.back());
+        m_added.pop_back();
+        if (layer == m_layers.end())
+            continue;
+        layer->second.pop_back();
+        if (layer->second.empty())
+            m_layers.erase(layer);
+    }
 }
 
 void CDrawObjectHolder::ForgetDrawnAreas()
@@ -246,9 +272,7 @@ void CDrawObjectHolder::SetCullBounds(const Gdiplus::RectF& bounds)
 bool CDrawObjectHolder::IsCulled(CDisplayableObject* pObject) const
 {
     Gdiplus::RectF bounds;
-    if (MarginArea(pObject, bounds))
-        return CullsArea(pObject, bounds);
-    return BoundsReach(pObject, bounds) && !bounds.IntersectsWith(m_cullBounds);
+    return MarginArea(pObject, bounds) && CullsArea(pObject, bounds);
 }
 
 bool CDrawObjectHolder::CullsArea(CDisplayableObject* pObject, const Gdiplus::RectF& bounds) const
@@ -284,6 +308,8 @@ void CDrawObjectHolder::UpdateList(CDisplayableObject* pRoot, bool bRecursive)
 {
     m_layers.clear();
     m_frames.clear();
+    m_added.clear();
+    m_nRecording = 0;
     m_bListCulled = m_bCull;
     if (pRoot)
         pRoot->AddToDrawList(this, bRecursive);

@@ -38,8 +38,8 @@ public:
     /// cull bounds are cleared afterwards.
     void Draw(DrawInfo& info);
     /// UpdateList (or else Draw) leaves out objects whose area misses `bounds` (document
-    /// units): all that they draw would be clipped away. An object without an area is judged by
-    /// its bounds, as its node's area is; one without either is always drawn.
+    /// units): all that they draw would be clipped away. An object without an area is always
+    /// drawn, unless the list leaves out its whole node.
     void SetCullBounds(const Gdiplus::RectF& bounds);
     /// Refills the lists from the root and what it holds.
     void UpdateList(CDisplayableObject* pRoot, bool bRecursive);
@@ -68,6 +68,8 @@ private:
     };
 
     bool IsCulled(CDisplayableObject* pObject) const;
+    /// Takes off the list what was listed after the journal held `nMark` entries.
+    void DropListedSince(std::size_t nMark);
     /// Whether an object with this area (with the margin) draws nothing within the bounds.
     bool CullsArea(CDisplayableObject* pObject, const Gdiplus::RectF& area) const;
     void AddToFrame(const Gdiplus::RectF& area, bool bBounded);
@@ -79,6 +81,9 @@ private:
     Gdiplus::RectF m_cullBounds;
     unsigned int m_nGeneration = 0;
     std::vector<Frame> m_frames;
+    // The layer of each object listed while some node's area is being learned, in order.
+    std::vector<int> m_added;
+    int m_nRecording = 0; // nodes whose area is being learned
     // The map this list last noted itself as recording areas of: a note lasts as long as the
     // list, and taking the shared lock for every node walked cost more than the walk's checks.
     const CGraphicEngine* m_pNotedEngine = nullptr;
