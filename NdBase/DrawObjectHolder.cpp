@@ -153,9 +153,10 @@ void CDrawObjectHolder::AddToDrawList(CDisplayableObject* pObject, int nLayer)
         if (bArea && CullsArea(pObject, area))
             return;
     }
-    m_layers[nLayer].push_back(pObject);
     if (m_nRecording > 0)
-        m_added.push_back(nLayer);
+        m_pending.emplace_back(nLayer, pObject);
+    else
+        m_layers[nLayer].push_back(pObject);
 }
 
 void CDrawObjectHolder::AddToFrame(const Gdiplus::RectF& area, bool bBounded)
@@ -209,7 +210,7 @@ void CDrawObjectHolder::AddNode(CBaseNode* pNode)
     Frame frame;
     frame.bRecording = true;
     m_frames.push_back(frame);
-    const std::size_t nMark = m_added.size();
+    const std::size_t nMark = m_pending.size();
     ++m_nRecording;
     pNode->AddToDrawList(this, true);
     --m_nRecording;
@@ -222,23 +223,19 @@ void CDrawObjectHolder::AddNode(CBaseNode* pNode)
     // map just read) goes too when the node's whole area misses the bounds, as the next list
     // skips the node.
     if (frame.bBounded && (frame.bEmpty || !frame.area.IntersectsWith(m_cullBounds)))
-        DropListedSince(nMark);
-    if (m_nRecording == 0)
-        m_added.clear();
-}
-
-void CDrawObjectHolder::DropListedSince(std::size_t nMark)
-{
-    // Each layer's newest entries are the journal's newest, in the same order.
-    while (m_added.size() > nMark) {
-        const auto layer = m_layers.find(m_added.back());
-        m_added.pop_back();
-        if (layer == m_layers.end())
-            continue;
-        layer->second.pop_back();
-        if (layer->second.empty())
-            m_layers.erase(layer);
+        m_pending.resize(nMark);
+    if (m_nRecording > 0)
+        return;
+    std::list<CDisplayableObject*>* pLayer = nullptr;
+    int nLast = 0;
+    for (const auto& [nLayer, pObject] : m_pending) {
+        if (!pLayer || nLayer != nLast) {
+            pLayer = &m_layers[nLayer];
+            nLast = nLayer;
+        }
+        pLayer->push_back(pObject);
     }
+    m_pending.clear();
 }
 
 void CDrawObjectHolder::ForgetDrawnAreas()
@@ -308,7 +305,7 @@ void CDrawObjectHolder::UpdateList(CDisplayableObject* pRoot, bool bRecursive)
 {
     m_layers.clear();
     m_frames.clear();
-    m_added.clear();
+    m_pending.clear();
     m_nRecording = 0;
     m_bListCulled = m_bCull;
     if (pRoot)

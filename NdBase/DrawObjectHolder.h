@@ -8,6 +8,7 @@
 
 #include <list>
 #include <map>
+#include <utility>
 #include <vector>
 
 class CBaseNode;
@@ -68,8 +69,6 @@ private:
     };
 
     bool IsCulled(CDisplayableObject* pObject) const;
-    /// Takes off the list what was listed after the journal held `nMark` entries.
-    void DropListedSince(std::size_t nMark);
     /// Whether an object with this area (with the margin) draws nothing within the bounds.
     bool CullsArea(CDisplayableObject* pObject, const Gdiplus::RectF& area) const;
     void AddToFrame(const Gdiplus::RectF& area, bool bBounded);
@@ -81,8 +80,9 @@ private:
     Gdiplus::RectF m_cullBounds;
     unsigned int m_nGeneration = 0;
     std::vector<Frame> m_frames;
-    // The layer of each object listed while some node's area is being learned, in order.
-    std::vector<int> m_added;
+    // What is listed while some node's area is being learned, in order: it joins the layers
+    // once the outermost such node is done, less what went with a node found outside.
+    std::vector<std::pair<int, CDisplayableObject*>> m_pending;
     int m_nRecording = 0; // nodes whose area is being learned
     // The map this list last noted itself as recording areas of: a note lasts as long as the
     // list, and taking the shared lock for every node walked cost more than the walk's checks.
