@@ -153,7 +153,10 @@ void CDrawObjectHolder::AddToDrawList(CDisplayableObject* pObject, int nLayer)
         if (bArea && CullsArea(pObject, area))
             return;
     }
-    m_layers[nLayer].push_back(pObject);
+    if (m_nRecording > 0)
+        m_pending.emplace_back(nLayer, pObject);
+    else
+        m_layers[nLayer].push_back(pObject);
 }
 
 void CDrawObjectHolder::AddToFrame(const Gdiplus::RectF& area, bool bBounded)
@@ -198,16 +201,41 @@ void CDrawObjectHolder::AddNode(CBaseNode* pNode)
         m_frames.pop_back();
         return;
     }
-    NoteRecorder(this, pNode->GetGraphicEngine());
+    if (const CGraphicEngine* pEngine = pNode->GetGraphicEngine();
+        !m_bNoted || pEngine != m_pNotedEngine) {
+        NoteRecorder(this, pEngine);
+        m_pNotedEngine = pEngine;
+        m_bNoted = true;
+    }
     Frame frame;
     frame.bRecording = true;
     m_frames.push_back(frame);
+    const std::size_t nMark = m_pending.size();
+    ++m_nRecording;
     pNode->AddToDrawList(this, true);
+    --m_nRecording;
     frame = m_frames.back();
     m_frames.pop_back();
     pNode->SetDrawnArea(m_nGeneration, frame.bEmpty ? Gdiplus::RectF() : frame.area,
                         frame.bBounded);
     AddToFrame(frame.area, frame.bBounded);
+    // What the node listed without an area of its own (the branch lines and expand boxes of a
+    // map just read) goes too when the node's whole area misses the bounds, as the next list
+    // skips the node.
+    if (frame.bBounded && (frame.bEmpty || !frame.area.IntersectsWith(m_cullBounds)))
+        m_pending.resize(nMark);
+    if (m_nRecording > 0)
+        return;
+    std::list<CDisplayableObject*>* pLayer = nullptr;
+    int nLast = 0;
+    for (const auto& [nLayer, pObject] : m_pending) {
+        if (!pLayer || nLayer != nLast) {
+            pLayer = &m_layers[nLayer];
+            nLast = nLayer;
+        }
+        pLayer->push_back(pObject);
+    }
+    m_pending.clear();
 }
 
 void CDrawObjectHolder::ForgetDrawnAreas()
@@ -277,6 +305,8 @@ void CDrawObjectHolder::UpdateList(CDisplayableObject* pRoot, bool bRecursive)
 {
     m_layers.clear();
     m_frames.clear();
+    m_pending.clear();
+    m_nRecording = 0;
     m_bListCulled = m_bCull;
     if (pRoot)
         pRoot->AddToDrawList(this, bRecursive);

@@ -8,10 +8,12 @@
 
 #include <list>
 #include <map>
+#include <utility>
 #include <vector>
 
 class CBaseNode;
 class CDisplayableObject;
+class CGraphicEngine;
 
 /// The draw list: objects by drawing layer, drawn layer by layer in ascending order.
 ///
@@ -38,7 +40,7 @@ public:
     void Draw(DrawInfo& info);
     /// UpdateList (or else Draw) leaves out objects whose area misses `bounds` (document
     /// units): all that they draw would be clipped away. An object without an area is always
-    /// drawn.
+    /// drawn, unless the list leaves out its whole node.
     void SetCullBounds(const Gdiplus::RectF& bounds);
     /// Refills the lists from the root and what it holds.
     void UpdateList(CDisplayableObject* pRoot, bool bRecursive);
@@ -78,4 +80,12 @@ private:
     Gdiplus::RectF m_cullBounds;
     unsigned int m_nGeneration = 0;
     std::vector<Frame> m_frames;
+    // What is listed while some node's area is being learned, in order: it joins the layers
+    // once the outermost such node is done, less what went with a node found outside.
+    std::vector<std::pair<int, CDisplayableObject*>> m_pending;
+    int m_nRecording = 0; // nodes whose area is being learned
+    // The map this list last noted itself as recording areas of: a note lasts as long as the
+    // list, and taking the shared lock for every node walked cost more than the walk's checks.
+    const CGraphicEngine* m_pNotedEngine = nullptr;
+    bool m_bNoted = false;
 };

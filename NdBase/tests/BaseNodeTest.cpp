@@ -486,6 +486,49 @@ TEST_F(BaseNodeTest, AFarNodeWithoutAnAreaIsSkippedByItsBoundsAlongAnAxis)
     }
 }
 
+TEST_F(BaseNodeTest, TheFirstCulledListLeavesOutFarNodesWithoutAnArea)
+{
+    // After a load most branch lines and expand boxes have bounds but no area until they are
+    // laid out again. The list that learns the nodes' areas must not keep those of a node whose
+    // whole area misses the drawn part: the next list skips such a node. One that reaches it
+    // keeps them all, even one lying outside (a floating view's connector may cross the part).
+    const struct
+    {
+        const char* pszName;
+        Gdiplus::Rect node;
+        Gdiplus::Rect floating; // the node's object without an area
+        bool bListed;
+    } cases[] = {
+        {"inside", Gdiplus::Rect(520, 520, 10, 10), Gdiplus::Rect(540, 540, 10, 10), true},
+        {"within the margin", Gdiplus::Rect(610, 520, 10, 10), Gdiplus::Rect(610, 540, 5, 5), true},
+        {"far", Gdiplus::Rect(1000, 1000, 10, 10), Gdiplus::Rect(1000, 1020, 10, 10), false},
+        {"far level line", Gdiplus::Rect(1000, 1000, 80, 0), Gdiplus::Rect(1000, 1000, 80, 0),
+         false},
+        {"node inside, object far", Gdiplus::Rect(520, 520, 10, 10),
+         Gdiplus::Rect(3000, 3000, 10, 10), true},
+        {"node far, object without bounds", Gdiplus::Rect(1000, 1000, 10, 10),
+         Gdiplus::Rect(0, 0, 0, 0), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CBaseNode* pRoot = Node(Gdiplus::Rect(0, 0, 0, 0));
+        CBaseNode* pChild = Child(pRoot, c.node);
+        CTestShape* pFloating = Shape("floating", c.floating);
+        pChild->AddExternalObject(pFloating);
+        pChild->SetDrawingLayer(3);
+        pFloating->SetDrawingLayer(4);
+        m_holder.SetCullBounds(Gdiplus::RectF(500, 500, 100, 100));
+        m_holder.UpdateList(pRoot, true);
+        const auto& layers = m_holder.GetLayers();
+        EXPECT_EQ(layers.count(3) && layers.at(3).front() == pChild, c.bListed);
+        EXPECT_EQ(layers.count(4) && layers.at(4).front() == pFloating, c.bListed);
+        // The next list skips or walks the node alike.
+        m_holder.SetCullBounds(Gdiplus::RectF(500, 500, 100, 100));
+        m_holder.UpdateList(pRoot, true);
+        EXPECT_EQ(m_holder.GetLayers().count(4) != 0, c.bListed);
+    }
+}
+
 TEST_F(BaseNodeTest, ACopiedDrawListHearsOfChangesAfterTheOriginalIsGone)
 {
     // Changes in a map forget drawn areas only while some list may have recorded them: a copy

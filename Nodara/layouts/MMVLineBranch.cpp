@@ -85,11 +85,13 @@ void CMMVLineBranch::Draw(const DrawInfo& info)
 {
     if (info.nLayer != 3 && info.nLayer != 0)
         return;
-    if (!info.pGraphics || !CheckColors() || !GetBranchColor())
+    // The clip first: the colour is looked up through the map, and many lines listed with a
+    // node that reaches the clip do not.
+    if (!info.pGraphics
+        || !MayShow(info.pGraphics, m_startPoint, m_endPoint, m_nLineWidth, info.bShadows)
+        || !CheckColors() || !GetBranchColor())
         return;
     const auto width = static_cast<Gdiplus::REAL>(m_nLineWidth);
-    if (!MayShow(info.pGraphics, m_startPoint, m_endPoint, m_nLineWidth, info.bShadows))
-        return;
     if (info.bShadows) {
         const int m = static_cast<int>(0.6f * width);
         Gdiplus::Pen shadow(Gdiplus::Color(0x64000000), width);
