@@ -2,6 +2,7 @@
 
 #include "BaseNode.h"
 #include "DocumentNode.h"
+#include "ItemObject.h"
 #include "SelectRect.h"
 
 #include <Tools/FileString.h>
@@ -31,7 +32,11 @@ int Distance(Gdiplus::Point a, Gdiplus::Point b)
 
 CBaseView::CBaseView() = default;
 
-CBaseView::~CBaseView() = default;
+CBaseView::~CBaseView()
+{
+    if (m_pShownBy)
+        m_pShownBy->ViewGone();
+}
 
 void CBaseView::Create(Gdiplus::Rect rect)
 {

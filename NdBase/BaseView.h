@@ -9,6 +9,8 @@
 #include <list>
 #include <memory>
 
+class CItemObject;
+
 /// Base of the views a node owns and draws: four gaps round the content, an optional
 /// background picture, and the points where branches attach.
 class NDBASE_EXPORT CBaseView : public CDisplayableObject
@@ -62,4 +64,10 @@ protected:
     std::unique_ptr<Gdiplus::Image> m_pBGImage; // loaded on demand
     CString m_strBGImagePath;
     CString m_strRelImagePath; // relative to the map's folder
+
+private:
+    friend class CItemObject;
+    // The entry that shows this view and is told when it goes, so that the entry knows it
+    // alive without a look-up by id (see CItemObject).
+    CItemObject* m_pShownBy = nullptr;
 };

@@ -19,6 +19,10 @@ constexpr Gdiplus::REAL kCullMargin = 16;
 // Shared by every holder, so that a node's area from one holder's list (a print, a preview)
 // is never taken for another's.
 std::atomic<unsigned int> s_nLastGeneration{0};
+// The generation a holder took last when no area has been recorded under it since: forgetting
+// again would change nothing. Every first change of every object forgets, and taking a new
+// generation is an atomic step; closing a large map makes hundreds of thousands.
+std::atomic<unsigned int> s_nUnrecordedGeneration{0};
 
 // Which lists recorded drawn areas of the nodes of which map (by the map's graphic engine),
 // while they live. Until a map is drawn, every change in it would walk up to its root to
@@ -216,6 +220,8 @@ void CDrawObjectHolder::AddNode(CBaseNode* pNode)
     --m_nRecording;
     frame = m_frames.back();
     m_frames.pop_back();
+    if (s_nUnrecordedGeneration.load(std::memory_order_relaxed) == m_nGeneration)
+        s_nUnrecordedGeneration.store(0, std::memory_order_relaxed);
     pNode->SetDrawnArea(m_nGeneration, frame.bEmpty ? Gdiplus::RectF() : frame.area,
                         frame.bBounded);
     AddToFrame(frame.area, frame.bBounded);
@@ -240,7 +246,11 @@ void CDrawObjectHolder::AddNode(CBaseNode* pNode)
 
 void CDrawObjectHolder::ForgetDrawnAreas()
 {
+    if (m_nGeneration != 0
+        && s_nUnrecordedGeneration.load(std::memory_order_relaxed) == m_nGeneration)
+        return;
     m_nGeneration = NextGeneration();
+    s_nUnrecordedGeneration.store(m_nGeneration, std::memory_order_relaxed);
 }
 
 void CDrawObjectHolder::ForgetDrawnArea(CDisplayableObject* pObject)

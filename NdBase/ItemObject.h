@@ -20,6 +20,7 @@ class NDBASE_EXPORT CItemObject : public CChild, public COwner
 {
 public:
     CItemObject() = default;
+    ~CItemObject() override;
 
     /// Marks the entry dirty only when something changes.
     void Initialize(CBaseView* pView, Arrange arrange, int nGap);
@@ -35,10 +36,20 @@ public:
     bool Load(CStorage* pStorage) override;
 
 private:
+    friend class CBaseView;
+
     void SetContained(CBaseView* pView);
+    /// Makes this entry the one the view tells when it goes; the entry it told before then
+    /// no longer knows whether the view lives.
+    void Link();
+    void Unlink();
+    void ViewGone() { m_bLinked = false; }
 
     Arrange m_arrange = 0;
     CBaseView* m_pObject = nullptr;
     GUID m_objectId = ID_NULL_OBJECT; // tells a live view from one a damaged map let go
+    // The view lives and tells this entry when it goes. A damaged map can show one view in
+    // two entries: only the last linked knows, the other asks the table by id.
+    bool m_bLinked = false;
     int m_nGapToNextObject = 1;
 };

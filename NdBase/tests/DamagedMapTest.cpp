@@ -65,4 +65,48 @@ TEST_F(DamagedMapTest, AnItemForgetsAViewDeletedBeforeIt)
     EXPECT_EQ(pItem->GetObjectA(), nullptr);
 }
 
+// A damaged map can show one view in two entries: whichever goes first deletes the view, and
+// the other must then neither delete it again nor tell it anything.
+TEST_F(DamagedMapTest, TwoItemsShowingOneViewDeleteItOnce)
+{
+    for (const bool bLastShownFirst : {false, true}) {
+        SCOPED_TRACE(bLastShownFirst ? "the entry that showed it last goes first"
+                                     : "the entry that showed it first goes first");
+        CTestMapDocument document(&m_factory);
+        auto* pFirst = document.CreateTypedObject<CItemObject>("CItemObject");
+        auto* pLast = document.CreateTypedObject<CItemObject>("CItemObject");
+        auto* pView = document.CreateTypedObject<CBranchView>("CBranchView");
+        const GUID viewId = pView->GetObjectId();
+        pFirst->SetObject(pView);
+        pLast->SetObject(pView);
+        CItemObject* pGoesFirst = bLastShownFirst ? pLast : pFirst;
+        CItemObject* pGoesNext = bLastShownFirst ? pFirst : pLast;
+        pGoesFirst->DeleteAllChildren();
+        EXPECT_EQ(document.GetObjectA(viewId), nullptr);
+        pGoesNext->DeleteAllChildren();
+        EXPECT_EQ(pGoesNext->GetObjectA(), nullptr);
+        pGoesFirst->Delete();
+        pGoesNext->Delete();
+    }
+}
+
+// An entry that lets its view go (or is gone itself) leaves nothing in the view that names it.
+TEST_F(DamagedMapTest, AViewOutlivesTheEntriesThatShowedIt)
+{
+    CTestMapDocument document(&m_factory);
+    auto* pView = document.CreateTypedObject<CBranchView>("CBranchView");
+    const GUID viewId = pView->GetObjectId();
+    auto* pLetsGo = document.CreateTypedObject<CItemObject>("CItemObject");
+    pLetsGo->SetObject(pView);
+    pLetsGo->SetObject(nullptr);
+    auto* pGoes = document.CreateTypedObject<CItemObject>("CItemObject");
+    pGoes->SetObject(pView);
+    pGoes->RemoveChild(pView);
+    pGoes->Delete();
+    pLetsGo->Delete();
+    ASSERT_EQ(document.GetObjectA(viewId), pView);
+    pView->Delete(); // would tell a freed entry (the sanitizers see it)
+    EXPECT_EQ(document.GetObjectA(viewId), nullptr);
+}
+
 } // namespace
