@@ -305,12 +305,327 @@ private:
     std::size_t m_nLinks;
 };
 
+// The execution order of one plan in arrays: per task its node, the task of its parent node and
+// its links with what the passes read of them, resolved once. The passes visit every task and
+// link several times; without these they would cast and chase each object's owner on every
+// visit. Open only while the structure is what the casts would find again: each task's node
+// holds it, each parent node has a task, and each link lies between the tasks listing it.
+class CPlanNetwork
+{
+public:
+    struct Link
+    {
+        CTaskRelation* pLink;
+        CTaskTimeInfo* pOther; // the predecessor of a predecessor link, else the successor
+        double lag;            // a percentage lag is asked of the link: it depends on a duration
+        LinkType type;
+        bool bLagElapsed;
+        bool bPercent;
+    };
+    struct Task
+    {
+        CTaskTimeInfo* pTask;
+        CNode* pNode; // SubNodeOf
+        int parent;   // the task of the parent sub node, or -1
+        bool bSummary;
+        unsigned firstPredecessor; // predecessors up to firstSuccessor, successors up to end
+        unsigned firstSuccessor;
+        unsigned end;
+    };
+
+    CPlanNetwork(CPmEngine* pEngine, const CTaskList& order, CNdBaseDocument* pDocument)
+        : m_pEngine(pEngine)
+        , m_pOuter(s_pCurrent)
+    {
+        m_tasks.reserve(order.size());
+        m_at.reserve(order.size());
+        for (CTaskTimeInfo* pTask : order) {
+            if (!pTask || !m_at.try_emplace(pTask, static_cast<int>(m_tasks.size())).second)
+                return; // a task twice: not a plain order
+            m_tasks.push_back({pTask, nullptr, -1, false, 0, 0, 0});
+        }
+        // Parents outside the order are appended as they are found.
+        for (std::size_t i = 0; i < m_tasks.size(); ++i) {
+            if (!Resolve(i, pDocument))
+                return;
+        }
+        s_pCurrent = this;
+        m_bOpen = true;
+    }
+    ~CPlanNetwork()
+    {
+        if (m_bOpen)
+            s_pCurrent = m_pOuter;
+    }
+    CPlanNetwork(const CPlanNetwork&) = delete;
+    CPlanNetwork& operator=(const CPlanNetwork&) = delete;
+
+    static CPlanNetwork* Of(CPmEngine* pEngine)
+    {
+        CPlanNetwork* pNetwork = s_pCurrent;
+        return pNetwork && pNetwork->m_pEngine == pEngine ? pNetwork : nullptr;
+    }
+
+    /// The entry of the task, or -1; the pass says which task it visits, so that it is found
+    /// without a look-up.
+    int Find(CTaskTimeInfo* pTask) const
+    {
+        if (m_nVisited < m_tasks.size() && m_tasks[m_nVisited].pTask == pTask)
+            return static_cast<int>(m_nVisited);
+        auto found = m_at.find(pTask);
+        return found != m_at.end() ? found->second : -1;
+    }
+    void Visit(std::size_t at) { m_nVisited = at; }
+
+    const Task& operator[](int at) const { return m_tasks[static_cast<std::size_t>(at)]; }
+    const Link* PredecessorsBegin(int at) const
+    {
+        return m_links.data() + (*this)[at].firstPredecessor;
+    }
+    const Link* PredecessorsEnd(int at) const
+    {
+        return m_links.data() + (*this)[at].firstSuccessor;
+    }
+    const Link* SuccessorsBegin(int at) const
+    {
+        return m_links.data() + (*this)[at].firstSuccessor;
+    }
+    const Link* SuccessorsEnd(int at) const { return m_links.data() + (*this)[at].end; }
+    /// The entry and its ancestors' entries, the topmost first.
+    void Chain(int at, std::vector<int>& chain) const
+    {
+        chain.clear();
+        for (; at >= 0; at = (*this)[at].parent)
+            chain.push_back(at);
+        std::reverse(chain.begin(), chain.end());
+    }
+
+    /// GetValidStartTime of the link into or out of `pTask`.
+    static CTimeTask ValidStartTime(const Link& link, bool bForward, CTaskTimeInfo* pTask,
+                                    CProjectBase* pProject)
+    {
+        if (link.bPercent)
+            return link.pLink->GetValidStartTime(bForward);
+        return CTaskRelation::ValidStartTime(link.type, link.lag, link.bLagElapsed, bForward,
+                                             link.pOther, pTask, pProject);
+    }
+
+    static CTimeSpanTask LagTime(const Link& link)
+    {
+        return link.bPercent ? link.pLink->GetLagTime() : CTimeSpanTask(link.lag);
+    }
+
+private:
+    bool Resolve(std::size_t at, CNdBaseDocument* pDocument)
+    {
+        CTaskTimeInfo* pTask = m_tasks[at].pTask;
+        CBaseNode* pOwner = NodeOf(pTask);
+        if (pOwner && TaskOf(pOwner) != pTask)
+            return false;
+        CNode* pParentNode = ParentSubNode(pOwner);
+        int parent = -1;
+        if (pParentNode) {
+            CTaskTimeInfo* pParent = TaskOf(pParentNode);
+            if (!pParent)
+                return false;
+            auto [it, bAdded] = m_at.try_emplace(pParent, static_cast<int>(m_tasks.size()));
+            if (bAdded)
+                m_tasks.push_back({pParent, nullptr, -1, false, 0, 0, 0});
+            parent = it->second;
+        }
+        Task& task = m_tasks[at];
+        task.pNode = SubNodeOf(pTask);
+        task.parent = parent;
+        task.bSummary = pTask->IsSummary();
+        task.firstPredecessor = static_cast<unsigned>(m_links.size());
+        for (CTaskRelation* pLink : pTask->GetPredecessors()) {
+            if (!pLink || pLink->GetSuccessorTask() != pTask)
+                return false;
+            if (!Add(pLink, pLink->GetPredecessorTask(), pDocument))
+                return false;
+        }
+        m_tasks[at].firstSuccessor = static_cast<unsigned>(m_links.size());
+        for (CTaskRelation* pLink : pTask->GetSuccessors()) {
+            if (!pLink || pLink->GetPredecessorTask() != pTask)
+                return false;
+            if (!Add(pLink, pLink->GetSuccessorTask(), pDocument))
+                return false;
+        }
+        m_tasks[at].end = static_cast<unsigned>(m_links.size());
+        return true;
+    }
+
+    bool Add(CTaskRelation* pLink, CTaskTimeInfo* pOther, CNdBaseDocument* pDocument)
+    {
+        // The link finds its project through its own document.
+        if (pLink->GetNdBaseDocument() != pDocument)
+            return false;
+        m_links.push_back({pLink, pOther, pLink->GetDuration().GetSpan(), pLink->GetLinkType(),
+                           pLink->IsElapsed(), pLink->IsPercentage()});
+        return true;
+    }
+
+    static thread_local CPlanNetwork* s_pCurrent;
+    CPmEngine* m_pEngine;
+    CPlanNetwork* m_pOuter;
+    bool m_bOpen = false;
+    std::size_t m_nVisited = SIZE_MAX;
+    std::vector<Task> m_tasks;
+    std::vector<Link> m_links;
+    std::unordered_map<CTaskTimeInfo*, int> m_at;
+};
+
+thread_local CPlanNetwork* CPlanNetwork::s_pCurrent = nullptr;
+
+// IsSummary, from the open network when it holds the task.
+bool IsSummaryTask(CPmEngine* pEngine, CTaskTimeInfo* pTask)
+{
+    if (!pTask)
+        return false;
+    if (CPlanNetwork* pNetwork = CPlanNetwork::Of(pEngine)) {
+        if (const int at = pNetwork->Find(pTask); at >= 0)
+            return (*pNetwork)[at].bSummary;
+    }
+    return pTask->IsSummary();
+}
+
+// The task's sub node when the task is a summary, else null.
+CNode* NodeIfSummary(CPmEngine* pEngine, CTaskTimeInfo* pTask)
+{
+    if (!pTask)
+        return nullptr;
+    if (CPlanNetwork* pNetwork = CPlanNetwork::Of(pEngine)) {
+        if (const int at = pNetwork->Find(pTask); at >= 0)
+            return (*pNetwork)[at].bSummary ? (*pNetwork)[at].pNode : nullptr;
+    }
+    return pTask->IsSummary() ? SubNodeOf(pTask) : nullptr;
+}
+
+CTaskTimeInfo* ParentTaskIn(const CPlanNetwork& network, int at)
+{
+    const int parent = network[at].parent;
+    return parent >= 0 ? network[parent].pTask : nullptr;
+}
+
+// The latest start the predecessor links of the task and of its ancestors allow; as
+// CPmEngine::LinkStartLimit of the task's sub node from no date.
+CTimeTask NetworkStartLimit(const CPlanNetwork& network, int at, CProjectBase* pProject)
+{
+    thread_local std::vector<int> chain;
+    network.Chain(at, chain);
+    CTimeTask limit;
+    for (const int level : chain) {
+        CTaskTimeInfo* pTask = network[level].pTask;
+        for (const CPlanNetwork::Link* pLink = network.PredecessorsBegin(level);
+             pLink != network.PredecessorsEnd(level); ++pLink) {
+            const CTimeTask allowed = CPlanNetwork::ValidStartTime(*pLink, true, pTask, pProject);
+            if (IsLater(allowed, limit))
+                limit = allowed;
+        }
+    }
+    return limit;
+}
+
+// As CPmEngine::LinkFinishLimit of the task's sub node.
+CTimeTask NetworkFinishLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
+                             CTimeTask limit)
+{
+    thread_local std::vector<int> chain;
+    network.Chain(at, chain);
+    for (const int level : chain) {
+        CTaskTimeInfo* pTask = network[level].pTask;
+        for (const CPlanNetwork::Link* pLink = network.SuccessorsBegin(level);
+             pLink != network.SuccessorsEnd(level); ++pLink) {
+            const CTimeTask allowed = pProject->GetFinishDate(
+                CPlanNetwork::ValidStartTime(*pLink, false, pTask, pProject).GetTime(),
+                pTask->GetDuration(), pTask->IsElapsed());
+            if (IsLater(limit, allowed))
+                limit = allowed;
+        }
+    }
+    return limit;
+}
+
+// As CPmEngine::LateLinkLimit: each level, the topmost first, stops at a successor without a
+// late date of this pass.
+CTimeTask NetworkLateLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
+                           CTimeTask limit)
+{
+    thread_local std::vector<int> chain;
+    network.Chain(at, chain);
+    for (const int level : chain) {
+        CTaskTimeInfo* pTask = network[level].pTask;
+        const CTimeSpanTask duration = pTask->GetDuration();
+        const bool bElapsed = pTask->IsElapsed();
+        for (const CPlanNetwork::Link* pLink = network.SuccessorsBegin(level);
+             pLink != network.SuccessorsEnd(level); ++pLink) {
+            CTaskTimeInfo* pSuccessor = pLink->pOther;
+            if (!pSuccessor)
+                break;
+            const CTimeSpanTask lag = CPlanNetwork::LagTime(*pLink);
+            const LinkType type = pLink->type;
+            const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH;
+            const double date =
+                bFromFinish ? pSuccessor->GetLateFinishTime() : pSuccessor->GetLateStartTime();
+            if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
+                break;
+            CTimeTask candidate = pProject->GetStartDate(date, lag, pLink->bLagElapsed);
+            if (type == LT_START_TO_FINISH || type == LT_START_TO_START)
+                candidate = pProject->GetFinishDate(candidate.GetTime(), duration, bElapsed);
+            if (IsLater(limit, candidate))
+                limit = candidate;
+        }
+    }
+    return limit;
+}
+
+// As CPmEngine::EarlyLinkLimit.
+CTimeTask NetworkEarlyLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
+                            CTimeTask limit)
+{
+    thread_local std::vector<int> chain;
+    network.Chain(at, chain);
+    for (const int level : chain) {
+        CTaskTimeInfo* pTask = network[level].pTask;
+        const CTimeSpanTask duration = pTask->GetDuration();
+        const bool bElapsed = pTask->IsElapsed();
+        for (const CPlanNetwork::Link* pLink = network.PredecessorsBegin(level);
+             pLink != network.PredecessorsEnd(level); ++pLink) {
+            CTaskTimeInfo* pPredecessor = pLink->pOther;
+            if (!pPredecessor)
+                break;
+            const CTimeSpanTask lag = CPlanNetwork::LagTime(*pLink);
+            const LinkType type = pLink->type;
+            const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_FINISH_TO_START;
+            const double date = bFromFinish ? pPredecessor->GetEarlyFinishTime()
+                                            : pPredecessor->GetEarlyStartTime();
+            if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
+                break;
+            CTimeTask candidate = pProject->GetFinishDate(date, lag, pLink->bLagElapsed);
+            if (type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH)
+                candidate = pProject->GetStartDate(candidate.GetTime(), duration, bElapsed);
+            if (IsLater(candidate, limit))
+                limit = candidate;
+        }
+    }
+    return limit;
+}
+
 // Tells the cache, if one is open, that the task moved from the span it had.
 void TellMoved(CPmEngine* pEngine, CTaskTimeInfo* pTask, double oldStart, double oldEnd)
 {
     CSubTaskTotalsCache* pCache = CSubTaskTotalsCache::Of(pEngine);
     if (!pCache)
         return;
+    if (CPlanNetwork* pNetwork = CPlanNetwork::Of(pEngine)) {
+        if (const int at = pNetwork->Find(pTask); at >= 0) {
+            const CPlanNetwork::Task& task = (*pNetwork)[at];
+            if (task.pNode && task.parent >= 0)
+                pCache->Moved((*pNetwork)[task.parent].pTask, oldStart, oldEnd,
+                              pTask->GetStartTime(), pTask->GetEndTime());
+            return;
+        }
+    }
     CNode* pNode = SubNodeOf(pTask);
     if (!pNode || TaskOf(pNode) != pTask)
         return;
@@ -344,6 +659,7 @@ void CPmEngine::PlanFromStart()
     ndbase::internal::CWorkWeekScope weeks;
     CTaskList order;
     CreateExecutionOrderList(order);
+    CPlanNetwork network(this, order, m_pDocument);
     // Every task's dates move several times below; each reports its change once, at the end.
     ndbase::internal::CDeferredTaskUpdates deferred;
     CSummarySpans spans(pProject);
@@ -351,13 +667,15 @@ void CPmEngine::PlanFromStart()
     m_PlanFinish = m_PlanStart;
     CTaskList toShift;
     CTaskList summaries;
+    std::size_t at = 0;
     for (CTaskTimeInfo* pTask : order) {
+        network.Visit(at++);
         UpdateTaskFromProjectStart(pTask);
         pTask->SetEarlyStart(pTask->GetStartTime());
         pTask->SetEarlyFinish(pTask->GetEndTime());
         if (pTask->GetConstraintType() == CT_AS_LATE_AS_POSSIBLE)
             toShift.push_back(pTask);
-        if (pTask->IsSummary()) {
+        if (IsSummaryTask(this, pTask)) {
             // Sub summaries come later in execution order and so are rolled up first.
             summaries.push_front(pTask);
         } else {
@@ -387,19 +705,22 @@ void CPmEngine::PlanFromEnd()
     ndbase::internal::CWorkWeekScope weeks;
     CTaskList order;
     CreateExecutionOrderList(order);
+    CPlanNetwork network(this, order, m_pDocument);
     ndbase::internal::CDeferredTaskUpdates deferred;
     CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectFinishDate();
     m_PlanFinish = m_PlanStart;
     CTaskList toShift;
+    std::size_t at = order.size();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         CTaskTimeInfo* pTask = *it;
+        network.Visit(--at);
         UpdateTaskFromProjectFinish(pTask);
         pTask->SetLateStart(pTask->GetStartTime());
         pTask->SetLateFinish(pTask->GetEndTime());
         if (pTask->GetConstraintType() == CT_AS_SOON_AS_POSSIBLE)
             toShift.push_back(pTask);
-        if (pTask->IsSummary()) {
+        if (IsSummaryTask(this, pTask)) {
             ReCalculateSummeryTask(pTask);
         } else {
             if (pTask->GetStartTime() < m_PlanStart.GetTime())
@@ -429,13 +750,17 @@ void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo* pTask)
     NormalizeSummaryConstraint(pTask);
     const CTimeSpanTask duration = pTask->GetDuration();
     const bool bElapsed = pTask->IsElapsed();
-    CNode* pNode = SubNodeOf(pTask);
+    CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
+    const int at = pNetwork ? pNetwork->Find(pTask) : -1;
+    CNode* pNode = at >= 0 ? (*pNetwork)[at].pNode : SubNodeOf(pTask);
     CTimeTask start = pProject->GetProjectStartDate();
     if (pNode) {
         const ConstraintType type = pTask->GetConstraintType();
-        start = LinkStartLimit(pNode, CTimeTask());
+        start = at >= 0 ? NetworkStartLimit(*pNetwork, at, pProject)
+                        : LinkStartLimit(pNode, CTimeTask());
         if (start.GetTime() == 0 && type != CT_START_NO_EARLIER_THAN) {
-            CTaskTimeInfo* pParentTask = TaskOf(ParentSubNode(pNode));
+            CTaskTimeInfo* pParentTask =
+                at >= 0 ? ParentTaskIn(*pNetwork, at) : TaskOf(ParentSubNode(pNode));
             start = pParentTask ? CTimeTask(pParentTask->GetStartTime())
                                 : pProject->GetProjectStartDate();
         }
@@ -479,7 +804,7 @@ void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo* pTask)
     }
     ScheduleStartAnchored(pTask, start);
     pTask->SetEndTime(
-        pTask->IsSummary()
+        IsSummaryTask(this, pTask)
             ? pTask->GetStartTime()
             : pProject->GetFinishDate(pTask->GetStartTime(), duration, bElapsed).GetTime(),
         false);
@@ -496,10 +821,14 @@ void CPmEngine::UpdateTaskFromProjectFinish(CTaskTimeInfo* pTask)
         pTask->UpdateTask();
     const CTimeSpanTask duration = pTask->GetDuration();
     const bool bElapsed = pTask->IsElapsed();
-    CNode* pNode = SubNodeOf(pTask);
+    CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
+    const int at = pNetwork ? pNetwork->Find(pTask) : -1;
+    CNode* pNode = at >= 0 ? (*pNetwork)[at].pNode : SubNodeOf(pTask);
     CTimeTask finish = pProject->GetProjectFinishDate();
     if (pNode) {
-        finish = LinkFinishLimit(pNode, pProject->GetProjectFinishDate());
+        finish = at >= 0
+                     ? NetworkFinishLimit(*pNetwork, at, pProject, pProject->GetProjectFinishDate())
+                     : LinkFinishLimit(pNode, pProject->GetProjectFinishDate());
         if (finish.GetTime() == 0)
             finish = pProject->GetProjectFinishDate();
         const CTimeTask date = pTask->GetConstraintDate();
@@ -546,14 +875,24 @@ void CPmEngine::UpdateTaskFromProjectFinish(CTaskTimeInfo* pTask)
 
 void CPmEngine::CalculateCriticalPathFromStart(CTaskList& order)
 {
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
+    CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
+    std::size_t at = order.size();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (pNetwork)
+            pNetwork->Visit(--at);
         CalculateLateTimes(*it);
+    }
 }
 
 void CPmEngine::CalculateCriticalPathFromFinish(CTaskList& order)
 {
-    for (CTaskTimeInfo* pTask : order)
+    CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
+    std::size_t at = 0;
+    for (CTaskTimeInfo* pTask : order) {
+        if (pNetwork)
+            pNetwork->Visit(at++);
         CalculateEarlyTimes(pTask);
+    }
 }
 
 void CPmEngine::CalculateEarlyTimes(CTaskTimeInfo* pTask)
@@ -581,8 +920,8 @@ void CPmEngine::CalculateEarlyTimes(CTaskTimeInfo* pTask)
         earlyStart = pProject->GetStartDate(earlyFinish.GetTime(), duration, bElapsed);
         break;
     default: {
-        CNode* pNode = SubNodeOf(pTask);
-        if (pTask->IsSummary() && pNode) {
+        CNode* pNode = NodeIfSummary(this, pTask);
+        if (pNode) {
             CTimeTask latest;
             for (CBaseNode* pSub : pNode->GetSubNodes()) {
                 CTaskTimeInfo* pSubTask = TaskOf(FastCast<CNode>(pSub));
@@ -631,8 +970,8 @@ void CPmEngine::CalculateLateTimes(CTaskTimeInfo* pTask)
         lateStart = pProject->GetStartDate(lateFinish.GetTime(), duration, bElapsed);
         break;
     default: {
-        CNode* pNode = SubNodeOf(pTask);
-        if (pTask->IsSummary() && pNode) {
+        CNode* pNode = NodeIfSummary(this, pTask);
+        if (pNode) {
             bool bAny = false;
             CTimeTask earliest;
             for (CBaseNode* pSub : pNode->GetSubNodes()) {
@@ -858,8 +1197,8 @@ void CPmEngine::ResolveGraph()
 void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo* pTask)
 {
     CProjectBase* pProject = GetProject();
-    CNode* pNode = SubNodeOf(pTask);
-    if (!pTask || !pNode || !pProject || !pTask->IsSummary())
+    CNode* pNode = NodeIfSummary(this, pTask);
+    if (!pTask || !pNode || !pProject)
         return;
     CSubTaskTotalsCache* pCache = CSubTaskTotalsCache::Of(this);
     const SubTaskTotals totals = pCache ? pCache->Totals(pTask, pNode) : TotalSubTasks(pNode);
@@ -887,7 +1226,10 @@ void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo* pTask)
     CSummarySpans::UpdateDuration(pTask, pProject);
     pTask->SetEstimated(bEstimated);
     if (pCache) {
-        if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(pNode)))
+        CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
+        const int at = pNetwork ? pNetwork->Find(pTask) : -1;
+        if (CTaskTimeInfo* pParent =
+                at >= 0 ? ParentTaskIn(*pNetwork, at) : TaskOf(ParentSubNode(pNode)))
             pCache->Forget(pParent);
     }
     if (IsLater(m_PlanStart, earliest))
@@ -1117,20 +1459,30 @@ void CPmEngine::MoveTaskLeft(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bW
     pTask->SetEndTime(earlyFinish.GetTime(), false);
     pTask->SetTotalSlack(slack - shift);
     TellMoved(this, pTask, oldStart, oldEnd);
-    for (CTaskRelation* pLink : CLinkSnapshot(pTask->GetPredecessors()))
-        MoveTaskLeft(pLink->GetPredecessorTask(), amount, true);
+    CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
+    const int at = pNetwork ? pNetwork->Find(pTask) : -1;
+    if (at >= 0) {
+        // The network's links are the snapshot: nothing in a plan adds or removes a link.
+        for (const CPlanNetwork::Link* pLink = pNetwork->PredecessorsBegin(at);
+             pLink != pNetwork->PredecessorsEnd(at); ++pLink)
+            MoveTaskLeft(pLink->pOther, amount, true);
+    } else {
+        for (CTaskRelation* pLink : CLinkSnapshot(pTask->GetPredecessors()))
+            MoveTaskLeft(pLink->GetPredecessorTask(), amount, true);
+    }
     // The document node's task would drag the whole map along.
-    CNode* pNode = SubNodeOf(pTask);
+    CNode* pNode = at >= 0 ? (*pNetwork)[at].pNode : SubNodeOf(pTask);
     if (!pNode)
         return;
-    if (pTask->IsSummary()) {
+    if (at >= 0 ? (*pNetwork)[at].bSummary : pTask->IsSummary()) {
         if (bWithSubTasks) {
             for (CBaseNode* pSub : pNode->GetSubNodes())
                 MoveTaskLeft(TaskOf(FastCast<CNode>(pSub)), shift, true);
         }
         ReCalculateSummeryTask(pTask);
     }
-    if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(pNode))) {
+    if (CTaskTimeInfo* pParent =
+            at >= 0 ? ParentTaskIn(*pNetwork, at) : TaskOf(ParentSubNode(pNode))) {
         if (pParent->GetTotalSlack().GetSpan() == 0)
             ReCalculateSummeryTask(pParent);
         else
@@ -1156,17 +1508,26 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool b
     pTask->SetStartTime(lateStart.GetTime(), false);
     pTask->SetTotalSlack(slack - shift);
     TellMoved(this, pTask, oldStart, oldEnd);
-    for (CTaskRelation* pLink : CLinkSnapshot(pTask->GetSuccessors()))
-        MoveTaskRight(pLink->GetSuccessorTask(), shift, true);
-    CNode* pNode = SubNodeOf(pTask);
+    CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
+    const int at = pNetwork ? pNetwork->Find(pTask) : -1;
+    if (at >= 0) {
+        for (const CPlanNetwork::Link* pLink = pNetwork->SuccessorsBegin(at);
+             pLink != pNetwork->SuccessorsEnd(at); ++pLink)
+            MoveTaskRight(pLink->pOther, shift, true);
+    } else {
+        for (CTaskRelation* pLink : CLinkSnapshot(pTask->GetSuccessors()))
+            MoveTaskRight(pLink->GetSuccessorTask(), shift, true);
+    }
+    CNode* pNode = at >= 0 ? (*pNetwork)[at].pNode : SubNodeOf(pTask);
     if (!pNode)
         return;
-    if (pTask->IsSummary() && bWithSubTasks) {
+    if ((at >= 0 ? (*pNetwork)[at].bSummary : pTask->IsSummary()) && bWithSubTasks) {
         for (CBaseNode* pSub : pNode->GetSubNodes())
             MoveTaskRight(TaskOf(FastCast<CNode>(pSub)), shift, true);
         ReCalculateSummeryTask(pTask);
     }
-    if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(pNode))) {
+    if (CTaskTimeInfo* pParent =
+            at >= 0 ? ParentTaskIn(*pNetwork, at) : TaskOf(ParentSubNode(pNode))) {
         if (pParent->GetTotalSlack().GetSpan() == 0)
             ReCalculateSummeryTask(pParent);
         else
@@ -1177,7 +1538,7 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool b
 void CPmEngine::NormalizeSummaryConstraint(CTaskTimeInfo* pTask)
 {
     CProjectBase* pProject = GetProject();
-    if (!pTask || !pProject || !pTask->IsSummary())
+    if (!pTask || !pProject || !IsSummaryTask(this, pTask))
         return;
     const ConstraintType type = pTask->GetConstraintType();
     if (type == CT_START_NO_EARLIER_THAN || type == CT_FINISH_NO_LATER_THAN)
@@ -1231,6 +1592,10 @@ CTimeTask CPmEngine::LateLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
     CProjectBase* pProject = GetProject();
     if (!pTask || !pProject)
         return limit;
+    if (CPlanNetwork* pNetwork = CPlanNetwork::Of(this)) {
+        if (const int at = pNetwork->Find(pTask); at >= 0)
+            return NetworkLateLimit(*pNetwork, at, pProject, limit);
+    }
     if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(NodeOf(pTask))))
         limit = LateLinkLimit(pParent, limit);
     const CTimeSpanTask duration = pTask->GetDuration();
@@ -1262,6 +1627,10 @@ CTimeTask CPmEngine::EarlyLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
     CProjectBase* pProject = GetProject();
     if (!pTask || !pProject)
         return limit;
+    if (CPlanNetwork* pNetwork = CPlanNetwork::Of(this)) {
+        if (const int at = pNetwork->Find(pTask); at >= 0)
+            return NetworkEarlyLimit(*pNetwork, at, pProject, limit);
+    }
     if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(NodeOf(pTask))))
         limit = EarlyLinkLimit(pParent, limit);
     const CTimeSpanTask duration = pTask->GetDuration();
@@ -1289,6 +1658,19 @@ CTimeTask CPmEngine::EarlyLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
 
 void CPmEngine::ExtendAncestorFinish(CTaskTimeInfo* pTask)
 {
+    if (CPlanNetwork* pNetwork = CPlanNetwork::Of(this)) {
+        if (const int at = pNetwork->Find(pTask); at >= 0) {
+            CTaskTimeInfo* pBelow = pTask;
+            for (int parent = (*pNetwork)[at].parent; parent >= 0;
+                 parent = (*pNetwork)[parent].parent) {
+                CTaskTimeInfo* pParentTask = (*pNetwork)[parent].pTask;
+                if (pParentTask->GetEndTime() < pBelow->GetEndTime())
+                    pParentTask->SetEndTime(pBelow->GetEndTime(), false);
+                pBelow = pParentTask;
+            }
+            return;
+        }
+    }
     CTaskTimeInfo* pBelow = pTask;
     CNode* pParent = ParentSubNode(NodeOf(pTask));
     while (CTaskTimeInfo* pParentTask = TaskOf(pParent)) {
@@ -1306,7 +1688,8 @@ void CPmEngine::ScheduleStartAnchored(CTaskTimeInfo* pTask, CTimeTask start)
         return;
     // Work that would begin at the close of a day begins with the next working
     // day.
-    if (!pTask->IsMilestone()) {
+    const bool bMilestone = !IsSummaryTask(this, pTask) && pTask->GetDuration().GetSpan() == 0;
+    if (!bMilestone) {
         CWeekDay* pDay = pProject->GetDay(start);
         const double timeOfDay = start.GetTime() - std::floor(start.GetTime() / kDay) * kDay;
         if (pDay && timeOfDay == pDay->GetEndWorkingTime().GetTime())
