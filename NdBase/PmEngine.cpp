@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -305,11 +306,81 @@ private:
     std::size_t m_nLinks;
 };
 
+// Pointers to small values, hashed into one block: a plan looks up every task and link once
+// while building, and a node-based map would allocate as often.
+template <class Value> class CPointerTable
+{
+public:
+    explicit CPointerTable(std::size_t nExpected)
+    {
+        std::size_t size = 16;
+        while (size < nExpected * 2)
+            size *= 2;
+        m_slots.assign(size, {nullptr, Value()});
+        m_nMask = size - 1;
+    }
+
+    /// The value of a key added before, else null.
+    const Value* Find(const void* pKey) const
+    {
+        if (!pKey)
+            return nullptr;
+        for (std::size_t n = SlotOf(pKey);; n = (n + 1) & m_nMask) {
+            if (m_slots[n].first == pKey)
+                return &m_slots[n].second;
+            if (!m_slots[n].first)
+                return nullptr;
+        }
+    }
+
+    /// Adds the key unless it is there; the value it has, and whether it was added.
+    std::pair<Value*, bool> Add(const void* pKey, Value value)
+    {
+        if ((m_nUsed + 1) * 2 > m_slots.size())
+            Grow();
+        for (std::size_t n = SlotOf(pKey);; n = (n + 1) & m_nMask) {
+            if (m_slots[n].first == pKey)
+                return {&m_slots[n].second, false};
+            if (!m_slots[n].first) {
+                m_slots[n] = {pKey, value};
+                ++m_nUsed;
+                return {&m_slots[n].second, true};
+            }
+        }
+    }
+
+private:
+    std::size_t SlotOf(const void* pKey) const
+    {
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pKey));
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & m_nMask;
+    }
+
+    void Grow()
+    {
+        std::vector<std::pair<const void*, Value>> slots(m_slots.size() * 2, {nullptr, Value()});
+        slots.swap(m_slots);
+        m_nMask = m_slots.size() - 1;
+        m_nUsed = 0;
+        for (const auto& [pKey, value] : slots) {
+            if (pKey)
+                Add(pKey, value);
+        }
+    }
+
+    std::vector<std::pair<const void*, Value>> m_slots;
+    std::size_t m_nMask = 0;
+    std::size_t m_nUsed = 0;
+};
+
 // The execution order of one plan in arrays: per task its node, the task of its parent node and
-// its links with what the passes read of them, resolved once. The passes visit every task and
-// link several times; without these they would cast and chase each object's owner on every
-// visit. Open only while the structure is what the casts would find again: each task's node
-// holds it, each parent node has a task, and each link lies between the tasks listing it.
+// its links with what the passes read of them. The passes visit every task and link several
+// times; without these they would cast and chase each object's owner on every visit. A task is
+// read when a pass first asks for it, where that pass touches it anyway, and each link once:
+// the second end of a link finds it through the first. Nothing in a plan adds, removes or moves
+// a node or a link. A task is served only while its structure is what the casts would find:
+// its node holds it, its parent node has a task and each link lies between the tasks listing
+// it; otherwise the caller reads the objects.
 class CPlanNetwork
 {
 public:
@@ -328,26 +399,26 @@ public:
         CNode* pNode; // SubNodeOf
         int parent;   // the task of the parent sub node, or -1
         bool bSummary;
-        unsigned firstPredecessor; // predecessors up to firstSuccessor, successors up to end
+        unsigned char state; // what of it is read: the k* flags
+        unsigned firstPredecessor;
+        unsigned endPredecessor;
         unsigned firstSuccessor;
-        unsigned end;
+        unsigned endSuccessor;
     };
+    enum Links { kNoLinks, kPredecessors, kSuccessors };
 
     CPlanNetwork(CPmEngine* pEngine, const CTaskList& order, CNdBaseDocument* pDocument)
         : m_pEngine(pEngine)
         , m_pOuter(s_pCurrent)
+        , m_pDocument(pDocument)
+        , m_at(order.size())
+        , m_byLink(order.size() * 2)
     {
         m_tasks.reserve(order.size());
-        m_at.reserve(order.size());
         for (CTaskTimeInfo* pTask : order) {
-            if (!pTask || !m_at.try_emplace(pTask, static_cast<int>(m_tasks.size())).second)
+            if (!pTask || !m_at.Add(pTask, static_cast<int>(m_tasks.size())).second)
                 return; // a task twice: not a plain order
-            m_tasks.push_back({pTask, nullptr, -1, false, 0, 0, 0});
-        }
-        // Parents outside the order are appended as they are found.
-        for (std::size_t i = 0; i < m_tasks.size(); ++i) {
-            if (!Resolve(i, pDocument))
-                return;
+            m_tasks.push_back(Task{pTask, nullptr, -1, false, 0, 0, 0, 0, 0});
         }
         s_pCurrent = this;
         m_bOpen = true;
@@ -366,38 +437,69 @@ public:
         return pNetwork && pNetwork->m_pEngine == pEngine ? pNetwork : nullptr;
     }
 
-    /// The entry of the task, or -1; the pass says which task it visits, so that it is found
-    /// without a look-up.
-    int Find(CTaskTimeInfo* pTask) const
+    /// The entry of the task, or -1 where it is unknown or not plain; the pass says which task
+    /// it visits, so that it is found without a look-up.
+    int Find(CTaskTimeInfo* pTask)
     {
-        if (m_nVisited < m_tasks.size() && m_tasks[m_nVisited].pTask == pTask)
-            return static_cast<int>(m_nVisited);
-        auto found = m_at.find(pTask);
-        return found != m_at.end() ? found->second : -1;
+        int at = -1;
+        if (m_nVisited < m_tasks.size() && m_tasks[m_nVisited].pTask == pTask) {
+            at = static_cast<int>(m_nVisited);
+        } else {
+            const int* pAt = m_at.Find(pTask);
+            if (!pAt)
+                return -1;
+            at = *pAt;
+        }
+        return Resolve(at) ? at : -1;
     }
     void Visit(std::size_t at) { m_nVisited = at; }
 
     const Task& operator[](int at) const { return m_tasks[static_cast<std::size_t>(at)]; }
-    const Link* PredecessorsBegin(int at) const
+    const Link& LinkAt(unsigned n) const { return m_links[n]; }
+
+    /// Reads the links of the entry; false where they are not plain.
+    bool Read(int at, Links links)
     {
-        return m_links.data() + (*this)[at].firstPredecessor;
+        if (links == kNoLinks)
+            return true;
+        const unsigned char flag = links == kPredecessors ? kPredecessorsRead : kSuccessorsRead;
+        const unsigned char broken =
+            links == kPredecessors ? kPredecessorsBroken : kSuccessorsBroken;
+        Task& task = m_tasks[static_cast<std::size_t>(at)];
+        if (task.state & flag)
+            return true;
+        if (task.state & broken)
+            return false;
+        const auto first = static_cast<unsigned>(m_links.size());
+        // Links read before a failure stay: the other ends may find them.
+        if (!ReadLinks(task.pTask, links == kPredecessors)) {
+            m_tasks[static_cast<std::size_t>(at)].state |= broken;
+            return false;
+        }
+        Task& read = m_tasks[static_cast<std::size_t>(at)];
+        read.state |= flag;
+        if (links == kPredecessors) {
+            read.firstPredecessor = first;
+            read.endPredecessor = static_cast<unsigned>(m_links.size());
+        } else {
+            read.firstSuccessor = first;
+            read.endSuccessor = static_cast<unsigned>(m_links.size());
+        }
+        return true;
     }
-    const Link* PredecessorsEnd(int at) const
-    {
-        return m_links.data() + (*this)[at].firstSuccessor;
-    }
-    const Link* SuccessorsBegin(int at) const
-    {
-        return m_links.data() + (*this)[at].firstSuccessor;
-    }
-    const Link* SuccessorsEnd(int at) const { return m_links.data() + (*this)[at].end; }
-    /// The entry and its ancestors' entries, the topmost first.
-    void Chain(int at, std::vector<int>& chain) const
+
+    /// The entry and its ancestors' entries, the topmost first, with their links read; false
+    /// where one of them is not plain.
+    bool Chain(int at, Links links, std::vector<int>& chain)
     {
         chain.clear();
-        for (; at >= 0; at = (*this)[at].parent)
+        for (; at >= 0; at = (*this)[at].parent) {
+            if (!Resolve(at) || !Read(at, links))
+                return false;
             chain.push_back(at);
+        }
         std::reverse(chain.begin(), chain.end());
+        return true;
     }
 
     /// GetValidStartTime of the link into or out of `pTask`.
@@ -416,63 +518,97 @@ public:
     }
 
 private:
-    bool Resolve(std::size_t at, CNdBaseDocument* pDocument)
+    enum : unsigned char {
+        kResolved = 1,
+        kBroken = 2,
+        kPredecessorsRead = 4,
+        kPredecessorsBroken = 8,
+        kSuccessorsRead = 16,
+        kSuccessorsBroken = 32,
+    };
+
+    // Both ends of a link as read from the first of them.
+    struct Ends
     {
-        CTaskTimeInfo* pTask = m_tasks[at].pTask;
-        CBaseNode* pOwner = NodeOf(pTask);
-        if (pOwner && TaskOf(pOwner) != pTask)
+        CTaskTimeInfo* pPredecessor;
+        CTaskTimeInfo* pSuccessor;
+        unsigned link; // in m_links
+    };
+
+    bool Resolve(int at)
+    {
+        Task* pEntry = &m_tasks[static_cast<std::size_t>(at)];
+        if (pEntry->state & kResolved)
+            return true;
+        if (pEntry->state & kBroken)
             return false;
-        CNode* pParentNode = ParentSubNode(pOwner);
+        CTaskTimeInfo* pTask = pEntry->pTask;
+        CBaseNode* pOwner = NodeOf(pTask);
         int parent = -1;
-        if (pParentNode) {
+        bool bPlain = !pOwner || TaskOf(pOwner) == pTask;
+        if (CNode* pParentNode = bPlain ? ParentSubNode(pOwner) : nullptr) {
             CTaskTimeInfo* pParent = TaskOf(pParentNode);
-            if (!pParent)
-                return false;
-            auto [it, bAdded] = m_at.try_emplace(pParent, static_cast<int>(m_tasks.size()));
-            if (bAdded)
-                m_tasks.push_back({pParent, nullptr, -1, false, 0, 0, 0});
-            parent = it->second;
+            if (pParent) {
+                auto [pAt, bAdded] = m_at.Add(pParent, static_cast<int>(m_tasks.size()));
+                if (bAdded)
+                    m_tasks.push_back(Task{pParent, nullptr, -1, false, 0, 0, 0, 0, 0});
+                parent = *pAt;
+            } else {
+                bPlain = false;
+            }
         }
-        Task& task = m_tasks[at];
-        task.pNode = SubNodeOf(pTask);
-        task.parent = parent;
-        task.bSummary = pTask->IsSummary();
-        task.firstPredecessor = static_cast<unsigned>(m_links.size());
-        for (CTaskRelation* pLink : pTask->GetPredecessors()) {
-            if (!pLink || pLink->GetSuccessorTask() != pTask)
-                return false;
-            if (!Add(pLink, pLink->GetPredecessorTask(), pDocument))
-                return false;
+        pEntry = &m_tasks[static_cast<std::size_t>(at)];
+        if (!bPlain) {
+            pEntry->state |= kBroken;
+            return false;
         }
-        m_tasks[at].firstSuccessor = static_cast<unsigned>(m_links.size());
-        for (CTaskRelation* pLink : pTask->GetSuccessors()) {
-            if (!pLink || pLink->GetPredecessorTask() != pTask)
-                return false;
-            if (!Add(pLink, pLink->GetSuccessorTask(), pDocument))
-                return false;
-        }
-        m_tasks[at].end = static_cast<unsigned>(m_links.size());
+        pEntry->pNode = SubNodeOf(pTask);
+        pEntry->parent = parent;
+        pEntry->bSummary = pTask->IsSummary();
+        pEntry->state |= kResolved;
         return true;
     }
 
-    bool Add(CTaskRelation* pLink, CTaskTimeInfo* pOther, CNdBaseDocument* pDocument)
+    bool ReadLinks(CTaskTimeInfo* pTask, bool bPredecessors)
     {
-        // The link finds its project through its own document.
-        if (pLink->GetNdBaseDocument() != pDocument)
-            return false;
-        m_links.push_back({pLink, pOther, pLink->GetDuration().GetSpan(), pLink->GetLinkType(),
-                           pLink->IsElapsed(), pLink->IsPercentage()});
+        for (CTaskRelation* pLink :
+             bPredecessors ? pTask->GetPredecessors() : pTask->GetSuccessors()) {
+            if (!pLink)
+                return false;
+            if (const Ends* pEnds = m_byLink.Find(pLink)) {
+                // Read from its other end.
+                if ((bPredecessors ? pEnds->pSuccessor : pEnds->pPredecessor) != pTask)
+                    return false;
+                Link link = m_links[pEnds->link];
+                link.pOther = bPredecessors ? pEnds->pPredecessor : pEnds->pSuccessor;
+                m_links.push_back(link);
+                continue;
+            }
+            if ((bPredecessors ? pLink->GetSuccessorTask() : pLink->GetPredecessorTask()) != pTask)
+                return false;
+            // The link finds its project through its own document.
+            if (pLink->GetNdBaseDocument() != m_pDocument)
+                return false;
+            CTaskTimeInfo* pOther =
+                bPredecessors ? pLink->GetPredecessorTask() : pLink->GetSuccessorTask();
+            const auto n = static_cast<unsigned>(m_links.size());
+            m_links.push_back({pLink, pOther, pLink->GetDuration().GetSpan(), pLink->GetLinkType(),
+                               pLink->IsElapsed(), pLink->IsPercentage()});
+            m_byLink.Add(pLink, bPredecessors ? Ends{pOther, pTask, n} : Ends{pTask, pOther, n});
+        }
         return true;
     }
 
     static thread_local CPlanNetwork* s_pCurrent;
     CPmEngine* m_pEngine;
     CPlanNetwork* m_pOuter;
+    CNdBaseDocument* m_pDocument;
     bool m_bOpen = false;
     std::size_t m_nVisited = SIZE_MAX;
+    CPointerTable<int> m_at;
+    CPointerTable<Ends> m_byLink;
     std::vector<Task> m_tasks;
-    std::vector<Link> m_links;
-    std::unordered_map<CTaskTimeInfo*, int> m_at;
+    std::vector<Link> m_links; // each task's predecessors and successors, in ranges
 };
 
 thread_local CPlanNetwork* CPlanNetwork::s_pCurrent = nullptr;
@@ -508,17 +644,19 @@ CTaskTimeInfo* ParentTaskIn(const CPlanNetwork& network, int at)
 }
 
 // The latest start the predecessor links of the task and of its ancestors allow; as
-// CPmEngine::LinkStartLimit of the task's sub node from no date.
-CTimeTask NetworkStartLimit(const CPlanNetwork& network, int at, CProjectBase* pProject)
+// CPmEngine::LinkStartLimit of the task's sub node from no date. Nothing where the network
+// cannot say.
+std::optional<CTimeTask> NetworkStartLimit(CPlanNetwork& network, int at, CProjectBase* pProject)
 {
     thread_local std::vector<int> chain;
-    network.Chain(at, chain);
+    if (!network.Chain(at, CPlanNetwork::kPredecessors, chain))
+        return std::nullopt;
     CTimeTask limit;
     for (const int level : chain) {
-        CTaskTimeInfo* pTask = network[level].pTask;
-        for (const CPlanNetwork::Link* pLink = network.PredecessorsBegin(level);
-             pLink != network.PredecessorsEnd(level); ++pLink) {
-            const CTimeTask allowed = CPlanNetwork::ValidStartTime(*pLink, true, pTask, pProject);
+        const CPlanNetwork::Task& task = network[level];
+        for (unsigned n = task.firstPredecessor; n < task.endPredecessor; ++n) {
+            const CTimeTask allowed =
+                CPlanNetwork::ValidStartTime(network.LinkAt(n), true, task.pTask, pProject);
             if (IsLater(allowed, limit))
                 limit = allowed;
         }
@@ -527,17 +665,18 @@ CTimeTask NetworkStartLimit(const CPlanNetwork& network, int at, CProjectBase* p
 }
 
 // As CPmEngine::LinkFinishLimit of the task's sub node.
-CTimeTask NetworkFinishLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
-                             CTimeTask limit)
+std::optional<CTimeTask> NetworkFinishLimit(CPlanNetwork& network, int at, CProjectBase* pProject,
+                                            CTimeTask limit)
 {
     thread_local std::vector<int> chain;
-    network.Chain(at, chain);
+    if (!network.Chain(at, CPlanNetwork::kSuccessors, chain))
+        return std::nullopt;
     for (const int level : chain) {
-        CTaskTimeInfo* pTask = network[level].pTask;
-        for (const CPlanNetwork::Link* pLink = network.SuccessorsBegin(level);
-             pLink != network.SuccessorsEnd(level); ++pLink) {
+        const CPlanNetwork::Task& task = network[level];
+        CTaskTimeInfo* pTask = task.pTask;
+        for (unsigned n = task.firstSuccessor; n < task.endSuccessor; ++n) {
             const CTimeTask allowed = pProject->GetFinishDate(
-                CPlanNetwork::ValidStartTime(*pLink, false, pTask, pProject).GetTime(),
+                CPlanNetwork::ValidStartTime(network.LinkAt(n), false, pTask, pProject).GetTime(),
                 pTask->GetDuration(), pTask->IsElapsed());
             if (IsLater(limit, allowed))
                 limit = allowed;
@@ -548,28 +687,29 @@ CTimeTask NetworkFinishLimit(const CPlanNetwork& network, int at, CProjectBase* 
 
 // As CPmEngine::LateLinkLimit: each level, the topmost first, stops at a successor without a
 // late date of this pass.
-CTimeTask NetworkLateLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
-                           CTimeTask limit)
+std::optional<CTimeTask> NetworkLateLimit(CPlanNetwork& network, int at, CProjectBase* pProject,
+                                          CTimeTask limit)
 {
     thread_local std::vector<int> chain;
-    network.Chain(at, chain);
+    if (!network.Chain(at, CPlanNetwork::kSuccessors, chain))
+        return std::nullopt;
     for (const int level : chain) {
-        CTaskTimeInfo* pTask = network[level].pTask;
-        const CTimeSpanTask duration = pTask->GetDuration();
-        const bool bElapsed = pTask->IsElapsed();
-        for (const CPlanNetwork::Link* pLink = network.SuccessorsBegin(level);
-             pLink != network.SuccessorsEnd(level); ++pLink) {
-            CTaskTimeInfo* pSuccessor = pLink->pOther;
+        const CPlanNetwork::Task& task = network[level];
+        const CTimeSpanTask duration = task.pTask->GetDuration();
+        const bool bElapsed = task.pTask->IsElapsed();
+        for (unsigned n = task.firstSuccessor; n < task.endSuccessor; ++n) {
+            const CPlanNetwork::Link& link = network.LinkAt(n);
+            CTaskTimeInfo* pSuccessor = link.pOther;
             if (!pSuccessor)
                 break;
-            const CTimeSpanTask lag = CPlanNetwork::LagTime(*pLink);
-            const LinkType type = pLink->type;
+            const CTimeSpanTask lag = CPlanNetwork::LagTime(link);
+            const LinkType type = link.type;
             const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH;
             const double date =
                 bFromFinish ? pSuccessor->GetLateFinishTime() : pSuccessor->GetLateStartTime();
             if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
                 break;
-            CTimeTask candidate = pProject->GetStartDate(date, lag, pLink->bLagElapsed);
+            CTimeTask candidate = pProject->GetStartDate(date, lag, link.bLagElapsed);
             if (type == LT_START_TO_FINISH || type == LT_START_TO_START)
                 candidate = pProject->GetFinishDate(candidate.GetTime(), duration, bElapsed);
             if (IsLater(limit, candidate))
@@ -580,28 +720,29 @@ CTimeTask NetworkLateLimit(const CPlanNetwork& network, int at, CProjectBase* pP
 }
 
 // As CPmEngine::EarlyLinkLimit.
-CTimeTask NetworkEarlyLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
-                            CTimeTask limit)
+std::optional<CTimeTask> NetworkEarlyLimit(CPlanNetwork& network, int at, CProjectBase* pProject,
+                                           CTimeTask limit)
 {
     thread_local std::vector<int> chain;
-    network.Chain(at, chain);
+    if (!network.Chain(at, CPlanNetwork::kPredecessors, chain))
+        return std::nullopt;
     for (const int level : chain) {
-        CTaskTimeInfo* pTask = network[level].pTask;
-        const CTimeSpanTask duration = pTask->GetDuration();
-        const bool bElapsed = pTask->IsElapsed();
-        for (const CPlanNetwork::Link* pLink = network.PredecessorsBegin(level);
-             pLink != network.PredecessorsEnd(level); ++pLink) {
-            CTaskTimeInfo* pPredecessor = pLink->pOther;
+        const CPlanNetwork::Task& task = network[level];
+        const CTimeSpanTask duration = task.pTask->GetDuration();
+        const bool bElapsed = task.pTask->IsElapsed();
+        for (unsigned n = task.firstPredecessor; n < task.endPredecessor; ++n) {
+            const CPlanNetwork::Link& link = network.LinkAt(n);
+            CTaskTimeInfo* pPredecessor = link.pOther;
             if (!pPredecessor)
                 break;
-            const CTimeSpanTask lag = CPlanNetwork::LagTime(*pLink);
-            const LinkType type = pLink->type;
+            const CTimeSpanTask lag = CPlanNetwork::LagTime(link);
+            const LinkType type = link.type;
             const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_FINISH_TO_START;
             const double date = bFromFinish ? pPredecessor->GetEarlyFinishTime()
                                             : pPredecessor->GetEarlyStartTime();
             if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
                 break;
-            CTimeTask candidate = pProject->GetFinishDate(date, lag, pLink->bLagElapsed);
+            CTimeTask candidate = pProject->GetFinishDate(date, lag, link.bLagElapsed);
             if (type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH)
                 candidate = pProject->GetStartDate(candidate.GetTime(), duration, bElapsed);
             if (IsLater(candidate, limit))
@@ -756,8 +897,9 @@ void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo* pTask)
     CTimeTask start = pProject->GetProjectStartDate();
     if (pNode) {
         const ConstraintType type = pTask->GetConstraintType();
-        start = at >= 0 ? NetworkStartLimit(*pNetwork, at, pProject)
-                        : LinkStartLimit(pNode, CTimeTask());
+        const std::optional<CTimeTask> limit =
+            at >= 0 ? NetworkStartLimit(*pNetwork, at, pProject) : std::nullopt;
+        start = limit ? *limit : LinkStartLimit(pNode, CTimeTask());
         if (start.GetTime() == 0 && type != CT_START_NO_EARLIER_THAN) {
             CTaskTimeInfo* pParentTask =
                 at >= 0 ? ParentTaskIn(*pNetwork, at) : TaskOf(ParentSubNode(pNode));
@@ -826,9 +968,10 @@ void CPmEngine::UpdateTaskFromProjectFinish(CTaskTimeInfo* pTask)
     CNode* pNode = at >= 0 ? (*pNetwork)[at].pNode : SubNodeOf(pTask);
     CTimeTask finish = pProject->GetProjectFinishDate();
     if (pNode) {
-        finish = at >= 0
-                     ? NetworkFinishLimit(*pNetwork, at, pProject, pProject->GetProjectFinishDate())
-                     : LinkFinishLimit(pNode, pProject->GetProjectFinishDate());
+        const std::optional<CTimeTask> limit =
+            at >= 0 ? NetworkFinishLimit(*pNetwork, at, pProject, pProject->GetProjectFinishDate())
+                    : std::nullopt;
+        finish = limit ? *limit : LinkFinishLimit(pNode, pProject->GetProjectFinishDate());
         if (finish.GetTime() == 0)
             finish = pProject->GetProjectFinishDate();
         const CTimeTask date = pTask->GetConstraintDate();
@@ -1461,11 +1604,12 @@ void CPmEngine::MoveTaskLeft(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bW
     TellMoved(this, pTask, oldStart, oldEnd);
     CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
     const int at = pNetwork ? pNetwork->Find(pTask) : -1;
-    if (at >= 0) {
-        // The network's links are the snapshot: nothing in a plan adds or removes a link.
-        for (const CPlanNetwork::Link* pLink = pNetwork->PredecessorsBegin(at);
-             pLink != pNetwork->PredecessorsEnd(at); ++pLink)
-            MoveTaskLeft(pLink->pOther, amount, true);
+    if (at >= 0 && pNetwork->Read(at, CPlanNetwork::kPredecessors)) {
+        // The links as read are the snapshot: the moves below add entries, so by index.
+        const unsigned first = (*pNetwork)[at].firstPredecessor;
+        const unsigned end = (*pNetwork)[at].endPredecessor;
+        for (unsigned n = first; n < end; ++n)
+            MoveTaskLeft(pNetwork->LinkAt(n).pOther, amount, true);
     } else {
         for (CTaskRelation* pLink : CLinkSnapshot(pTask->GetPredecessors()))
             MoveTaskLeft(pLink->GetPredecessorTask(), amount, true);
@@ -1510,10 +1654,11 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool b
     TellMoved(this, pTask, oldStart, oldEnd);
     CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
     const int at = pNetwork ? pNetwork->Find(pTask) : -1;
-    if (at >= 0) {
-        for (const CPlanNetwork::Link* pLink = pNetwork->SuccessorsBegin(at);
-             pLink != pNetwork->SuccessorsEnd(at); ++pLink)
-            MoveTaskRight(pLink->pOther, shift, true);
+    if (at >= 0 && pNetwork->Read(at, CPlanNetwork::kSuccessors)) {
+        const unsigned first = (*pNetwork)[at].firstSuccessor;
+        const unsigned end = (*pNetwork)[at].endSuccessor;
+        for (unsigned n = first; n < end; ++n)
+            MoveTaskRight(pNetwork->LinkAt(n).pOther, shift, true);
     } else {
         for (CTaskRelation* pLink : CLinkSnapshot(pTask->GetSuccessors()))
             MoveTaskRight(pLink->GetSuccessorTask(), shift, true);
@@ -1593,8 +1738,9 @@ CTimeTask CPmEngine::LateLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
     if (!pTask || !pProject)
         return limit;
     if (CPlanNetwork* pNetwork = CPlanNetwork::Of(this)) {
-        if (const int at = pNetwork->Find(pTask); at >= 0)
-            return NetworkLateLimit(*pNetwork, at, pProject, limit);
+        const int at = pNetwork->Find(pTask);
+        if (auto late = at >= 0 ? NetworkLateLimit(*pNetwork, at, pProject, limit) : std::nullopt)
+            return *late;
     }
     if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(NodeOf(pTask))))
         limit = LateLinkLimit(pParent, limit);
@@ -1628,8 +1774,9 @@ CTimeTask CPmEngine::EarlyLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
     if (!pTask || !pProject)
         return limit;
     if (CPlanNetwork* pNetwork = CPlanNetwork::Of(this)) {
-        if (const int at = pNetwork->Find(pTask); at >= 0)
-            return NetworkEarlyLimit(*pNetwork, at, pProject, limit);
+        const int at = pNetwork->Find(pTask);
+        if (auto early = at >= 0 ? NetworkEarlyLimit(*pNetwork, at, pProject, limit) : std::nullopt)
+            return *early;
     }
     if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(NodeOf(pTask))))
         limit = EarlyLinkLimit(pParent, limit);
@@ -1658,12 +1805,14 @@ CTimeTask CPmEngine::EarlyLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
 
 void CPmEngine::ExtendAncestorFinish(CTaskTimeInfo* pTask)
 {
-    if (CPlanNetwork* pNetwork = CPlanNetwork::Of(this)) {
-        if (const int at = pNetwork->Find(pTask); at >= 0) {
+    thread_local std::vector<int> chain;
+    CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
+    if (const int at = pNetwork ? pNetwork->Find(pTask) : -1; at >= 0) {
+        if (pNetwork->Chain(at, CPlanNetwork::kNoLinks, chain)) {
             CTaskTimeInfo* pBelow = pTask;
-            for (int parent = (*pNetwork)[at].parent; parent >= 0;
-                 parent = (*pNetwork)[parent].parent) {
-                CTaskTimeInfo* pParentTask = (*pNetwork)[parent].pTask;
+            // The chain ends with the task itself.
+            for (auto level = chain.rbegin() + 1; level < chain.rend(); ++level) {
+                CTaskTimeInfo* pParentTask = (*pNetwork)[*level].pTask;
                 if (pParentTask->GetEndTime() < pBelow->GetEndTime())
                     pParentTask->SetEndTime(pBelow->GetEndTime(), false);
                 pBelow = pParentTask;
