@@ -23,7 +23,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -374,13 +373,10 @@ private:
 };
 
 // The execution order of one plan in arrays: per task its node, the task of its parent node and
-// its links with what the passes read of them. The passes visit every task and link several
-// times; without these they would cast and chase each object's owner on every visit. A task is
-// read when a pass first asks for it, where that pass touches it anyway, and each link once:
-// the second end of a link finds it through the first. Nothing in a plan adds, removes or moves
-// a node or a link. A task is served only while its structure is what the casts would find:
-// its node holds it, its parent node has a task and each link lies between the tasks listing
-// it; otherwise the caller reads the objects.
+// its links with what the passes read of them, resolved once. The passes visit every task and
+// link several times; without these they would cast and chase each object's owner on every
+// visit. Open only while the structure is what the casts would find again: each task's node
+// holds it, each parent node has a task, and each link lies between the tasks listing it.
 class CPlanNetwork
 {
 public:
@@ -399,27 +395,19 @@ public:
         CNode* pNode; // SubNodeOf
         int parent;   // the task of the parent sub node, or -1
         bool bSummary;
-        unsigned char state; // what of it is read: the k* flags
         unsigned firstPredecessor;
         unsigned endPredecessor;
         unsigned firstSuccessor;
         unsigned endSuccessor;
     };
-    enum Links { kNoLinks, kPredecessors, kSuccessors };
 
     CPlanNetwork(CPmEngine* pEngine, const CTaskList& order, CNdBaseDocument* pDocument)
         : m_pEngine(pEngine)
         , m_pOuter(s_pCurrent)
-        , m_pDocument(pDocument)
         , m_at(order.size())
-        , m_byLink(order.size() * 2)
     {
-        m_tasks.reserve(order.size());
-        for (CTaskTimeInfo* pTask : order) {
-            if (!pTask || !m_at.Add(pTask, static_cast<int>(m_tasks.size())).second)
-                return; // a task twice: not a plain order
-            m_tasks.push_back(Task{pTask, nullptr, -1, false, 0, 0, 0, 0, 0});
-        }
+        if (!Build(order, pDocument))
+            return;
         s_pCurrent = this;
         m_bOpen = true;
     }
@@ -437,69 +425,41 @@ public:
         return pNetwork && pNetwork->m_pEngine == pEngine ? pNetwork : nullptr;
     }
 
-    /// The entry of the task, or -1 where it is unknown or not plain; the pass says which task
-    /// it visits, so that it is found without a look-up.
-    int Find(CTaskTimeInfo* pTask)
+    /// The entry of the task, or -1; the pass says which task it visits, so that it is found
+    /// without a look-up.
+    int Find(CTaskTimeInfo* pTask) const
     {
-        int at = -1;
-        if (m_nVisited < m_tasks.size() && m_tasks[m_nVisited].pTask == pTask) {
-            at = static_cast<int>(m_nVisited);
-        } else {
-            const int* pAt = m_at.Find(pTask);
-            if (!pAt)
-                return -1;
-            at = *pAt;
-        }
-        return Resolve(at) ? at : -1;
+        if (m_nVisited < m_tasks.size() && m_tasks[m_nVisited].pTask == pTask)
+            return static_cast<int>(m_nVisited);
+        const int* pAt = m_at.Find(pTask);
+        return pAt ? *pAt : -1;
     }
     void Visit(std::size_t at) { m_nVisited = at; }
 
     const Task& operator[](int at) const { return m_tasks[static_cast<std::size_t>(at)]; }
-    const Link& LinkAt(unsigned n) const { return m_links[n]; }
-
-    /// Reads the links of the entry; false where they are not plain.
-    bool Read(int at, Links links)
+    const Link* PredecessorsBegin(int at) const
     {
-        if (links == kNoLinks)
-            return true;
-        const unsigned char flag = links == kPredecessors ? kPredecessorsRead : kSuccessorsRead;
-        const unsigned char broken =
-            links == kPredecessors ? kPredecessorsBroken : kSuccessorsBroken;
-        Task& task = m_tasks[static_cast<std::size_t>(at)];
-        if (task.state & flag)
-            return true;
-        if (task.state & broken)
-            return false;
-        const auto first = static_cast<unsigned>(m_links.size());
-        // Links read before a failure stay: the other ends may find them.
-        if (!ReadLinks(task.pTask, links == kPredecessors)) {
-            m_tasks[static_cast<std::size_t>(at)].state |= broken;
-            return false;
-        }
-        Task& read = m_tasks[static_cast<std::size_t>(at)];
-        read.state |= flag;
-        if (links == kPredecessors) {
-            read.firstPredecessor = first;
-            read.endPredecessor = static_cast<unsigned>(m_links.size());
-        } else {
-            read.firstSuccessor = first;
-            read.endSuccessor = static_cast<unsigned>(m_links.size());
-        }
-        return true;
+        return m_predecessors.data() + (*this)[at].firstPredecessor;
     }
-
-    /// The entry and its ancestors' entries, the topmost first, with their links read; false
-    /// where one of them is not plain.
-    bool Chain(int at, Links links, std::vector<int>& chain)
+    const Link* PredecessorsEnd(int at) const
+    {
+        return m_predecessors.data() + (*this)[at].endPredecessor;
+    }
+    const Link* SuccessorsBegin(int at) const
+    {
+        return m_successors.data() + (*this)[at].firstSuccessor;
+    }
+    const Link* SuccessorsEnd(int at) const
+    {
+        return m_successors.data() + (*this)[at].endSuccessor;
+    }
+    /// The entry and its ancestors' entries, the topmost first.
+    void Chain(int at, std::vector<int>& chain) const
     {
         chain.clear();
-        for (; at >= 0; at = (*this)[at].parent) {
-            if (!Resolve(at) || !Read(at, links))
-                return false;
+        for (; at >= 0; at = (*this)[at].parent)
             chain.push_back(at);
-        }
         std::reverse(chain.begin(), chain.end());
-        return true;
     }
 
     /// GetValidStartTime of the link into or out of `pTask`.
@@ -518,97 +478,113 @@ public:
     }
 
 private:
-    enum : unsigned char {
-        kResolved = 1,
-        kBroken = 2,
-        kPredecessorsRead = 4,
-        kPredecessorsBroken = 8,
-        kSuccessorsRead = 16,
-        kSuccessorsBroken = 32,
-    };
-
-    // Both ends of a link as read from the first of them.
-    struct Ends
+    bool Build(const CTaskList& order, CNdBaseDocument* pDocument)
     {
-        CTaskTimeInfo* pPredecessor;
-        CTaskTimeInfo* pSuccessor;
-        unsigned link; // in m_links
-    };
-
-    bool Resolve(int at)
-    {
-        Task* pEntry = &m_tasks[static_cast<std::size_t>(at)];
-        if (pEntry->state & kResolved)
-            return true;
-        if (pEntry->state & kBroken)
-            return false;
-        CTaskTimeInfo* pTask = pEntry->pTask;
-        CBaseNode* pOwner = NodeOf(pTask);
-        int parent = -1;
-        bool bPlain = !pOwner || TaskOf(pOwner) == pTask;
-        if (CNode* pParentNode = bPlain ? ParentSubNode(pOwner) : nullptr) {
-            CTaskTimeInfo* pParent = TaskOf(pParentNode);
-            if (pParent) {
-                auto [pAt, bAdded] = m_at.Add(pParent, static_cast<int>(m_tasks.size()));
-                if (bAdded)
-                    m_tasks.push_back(Task{pParent, nullptr, -1, false, 0, 0, 0, 0, 0});
-                parent = *pAt;
-            } else {
-                bPlain = false;
+        m_tasks.reserve(order.size());
+        for (CTaskTimeInfo* pTask : order) {
+            if (!pTask || !m_at.Add(pTask, static_cast<int>(m_tasks.size())).second)
+                return false; // a task twice: not a plain order
+            m_tasks.push_back({pTask, nullptr, -1, false, 0, 0, 0, 0});
+        }
+        // Each link is read once, from its successor's list; a successor list only names its
+        // links, found again through the table (a successor outside the order reads its own).
+        std::vector<CTaskRelation*> successors;
+        std::vector<unsigned> successorsFrom;
+        // Parents outside the order are appended as they are found.
+        for (std::size_t i = 0; i < m_tasks.size(); ++i) {
+            if (!Resolve(i, pDocument))
+                return false;
+            successorsFrom.push_back(static_cast<unsigned>(successors.size()));
+            const CTaskRelationList& links = m_tasks[i].pTask->GetSuccessors();
+            successors.insert(successors.end(), links.begin(), links.end());
+        }
+        successorsFrom.push_back(static_cast<unsigned>(successors.size()));
+        CPointerTable<unsigned> byLink(m_predecessors.size());
+        for (std::size_t n = 0; n < m_predecessors.size(); ++n) {
+            if (!byLink.Add(m_predecessors[n].pLink, static_cast<unsigned>(n)).second)
+                return false; // a link listed by two tasks
+        }
+        m_successors.reserve(successors.size());
+        for (std::size_t i = 0; i < m_tasks.size(); ++i) {
+            Task& task = m_tasks[i];
+            task.firstSuccessor = static_cast<unsigned>(m_successors.size());
+            for (unsigned n = successorsFrom[i]; n < successorsFrom[i + 1]; ++n) {
+                CTaskRelation* pLink = successors[n];
+                if (!pLink)
+                    return false;
+                if (const unsigned* pKnown = byLink.Find(pLink)) {
+                    Link link = m_predecessors[*pKnown];
+                    if (link.pOther != task.pTask)
+                        return false;
+                    link.pOther = m_successorOf[*pKnown];
+                    m_successors.push_back(link);
+                } else {
+                    if (pLink->GetPredecessorTask() != task.pTask)
+                        return false;
+                    if (!Add(m_successors, pLink, pLink->GetSuccessorTask(), pDocument))
+                        return false;
+                }
             }
+            task.endSuccessor = static_cast<unsigned>(m_successors.size());
         }
-        pEntry = &m_tasks[static_cast<std::size_t>(at)];
-        if (!bPlain) {
-            pEntry->state |= kBroken;
-            return false;
-        }
-        pEntry->pNode = SubNodeOf(pTask);
-        pEntry->parent = parent;
-        pEntry->bSummary = pTask->IsSummary();
-        pEntry->state |= kResolved;
+        m_successorOf = {};
         return true;
     }
 
-    bool ReadLinks(CTaskTimeInfo* pTask, bool bPredecessors)
+    bool Resolve(std::size_t at, CNdBaseDocument* pDocument)
     {
-        for (CTaskRelation* pLink :
-             bPredecessors ? pTask->GetPredecessors() : pTask->GetSuccessors()) {
-            if (!pLink)
+        CTaskTimeInfo* pTask = m_tasks[at].pTask;
+        CBaseNode* pOwner = NodeOf(pTask);
+        if (pOwner && TaskOf(pOwner) != pTask)
+            return false;
+        CNode* pParentNode = ParentSubNode(pOwner);
+        int parent = -1;
+        if (pParentNode) {
+            CTaskTimeInfo* pParent = TaskOf(pParentNode);
+            if (!pParent)
                 return false;
-            if (const Ends* pEnds = m_byLink.Find(pLink)) {
-                // Read from its other end.
-                if ((bPredecessors ? pEnds->pSuccessor : pEnds->pPredecessor) != pTask)
-                    return false;
-                Link link = m_links[pEnds->link];
-                link.pOther = bPredecessors ? pEnds->pPredecessor : pEnds->pSuccessor;
-                m_links.push_back(link);
-                continue;
-            }
-            if ((bPredecessors ? pLink->GetSuccessorTask() : pLink->GetPredecessorTask()) != pTask)
-                return false;
-            // The link finds its project through its own document.
-            if (pLink->GetNdBaseDocument() != m_pDocument)
-                return false;
-            CTaskTimeInfo* pOther =
-                bPredecessors ? pLink->GetPredecessorTask() : pLink->GetSuccessorTask();
-            const auto n = static_cast<unsigned>(m_links.size());
-            m_links.push_back({pLink, pOther, pLink->GetDuration().GetSpan(), pLink->GetLinkType(),
-                               pLink->IsElapsed(), pLink->IsPercentage()});
-            m_byLink.Add(pLink, bPredecessors ? Ends{pOther, pTask, n} : Ends{pTask, pOther, n});
+            auto [pAt, bAdded] = m_at.Add(pParent, static_cast<int>(m_tasks.size()));
+            if (bAdded)
+                m_tasks.push_back({pParent, nullptr, -1, false, 0, 0, 0, 0});
+            parent = *pAt;
         }
+        Task& task = m_tasks[at];
+        task.pNode = SubNodeOf(pTask);
+        task.parent = parent;
+        task.bSummary = pTask->IsSummary();
+        task.firstPredecessor = static_cast<unsigned>(m_predecessors.size());
+        for (CTaskRelation* pLink : pTask->GetPredecessors()) {
+            if (!pLink || pLink->GetSuccessorTask() != pTask)
+                return false;
+            if (!Add(m_predecessors, pLink, pLink->GetPredecessorTask(), pDocument))
+                return false;
+            m_successorOf.push_back(pTask);
+        }
+        m_tasks[at].endPredecessor = static_cast<unsigned>(m_predecessors.size());
+        return true;
+    }
+
+    static bool Add(std::vector<Link>& links, CTaskRelation* pLink, CTaskTimeInfo* pOther,
+                    CNdBaseDocument* pDocument)
+    {
+        // The link finds its project through its own document.
+        if (pLink->GetNdBaseDocument() != pDocument)
+            return false;
+        links.push_back({pLink, pOther, pLink->GetDuration().GetSpan(), pLink->GetLinkType(),
+                         pLink->IsElapsed(), pLink->IsPercentage()});
         return true;
     }
 
     static thread_local CPlanNetwork* s_pCurrent;
     CPmEngine* m_pEngine;
     CPlanNetwork* m_pOuter;
-    CNdBaseDocument* m_pDocument;
     bool m_bOpen = false;
     std::size_t m_nVisited = SIZE_MAX;
     CPointerTable<int> m_at;
-    CPointerTable<Ends> m_byLink;
     std::vector<Task> m_tasks;
-    std::vector<Link> m_links; // each task's predecessors and successors, in ranges
+    std::vector<Link> m_predecessors;
+    std::vector<Link> m_successors;
+    std::vector<CTaskTimeInfo*> m_successorOf; // of each predecessor link, while building
 };
 
 thread_local CPlanNetwork* CPlanNetwork::s_pCurrent = nullptr;
@@ -644,19 +620,17 @@ CTaskTimeInfo* ParentTaskIn(const CPlanNetwork& network, int at)
 }
 
 // The latest start the predecessor links of the task and of its ancestors allow; as
-// CPmEngine::LinkStartLimit of the task's sub node from no date. Nothing where the network
-// cannot say.
-std::optional<CTimeTask> NetworkStartLimit(CPlanNetwork& network, int at, CProjectBase* pProject)
+// CPmEngine::LinkStartLimit of the task's sub node from no date.
+CTimeTask NetworkStartLimit(const CPlanNetwork& network, int at, CProjectBase* pProject)
 {
     thread_local std::vector<int> chain;
-    if (!network.Chain(at, CPlanNetwork::kPredecessors, chain))
-        return std::nullopt;
+    network.Chain(at, chain);
     CTimeTask limit;
     for (const int level : chain) {
-        const CPlanNetwork::Task& task = network[level];
-        for (unsigned n = task.firstPredecessor; n < task.endPredecessor; ++n) {
-            const CTimeTask allowed =
-                CPlanNetwork::ValidStartTime(network.LinkAt(n), true, task.pTask, pProject);
+        CTaskTimeInfo* pTask = network[level].pTask;
+        for (const CPlanNetwork::Link* pLink = network.PredecessorsBegin(level);
+             pLink != network.PredecessorsEnd(level); ++pLink) {
+            const CTimeTask allowed = CPlanNetwork::ValidStartTime(*pLink, true, pTask, pProject);
             if (IsLater(allowed, limit))
                 limit = allowed;
         }
@@ -665,18 +639,17 @@ std::optional<CTimeTask> NetworkStartLimit(CPlanNetwork& network, int at, CProje
 }
 
 // As CPmEngine::LinkFinishLimit of the task's sub node.
-std::optional<CTimeTask> NetworkFinishLimit(CPlanNetwork& network, int at, CProjectBase* pProject,
-                                            CTimeTask limit)
+CTimeTask NetworkFinishLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
+                             CTimeTask limit)
 {
     thread_local std::vector<int> chain;
-    if (!network.Chain(at, CPlanNetwork::kSuccessors, chain))
-        return std::nullopt;
+    network.Chain(at, chain);
     for (const int level : chain) {
-        const CPlanNetwork::Task& task = network[level];
-        CTaskTimeInfo* pTask = task.pTask;
-        for (unsigned n = task.firstSuccessor; n < task.endSuccessor; ++n) {
+        CTaskTimeInfo* pTask = network[level].pTask;
+        for (const CPlanNetwork::Link* pLink = network.SuccessorsBegin(level);
+             pLink != network.SuccessorsEnd(level); ++pLink) {
             const CTimeTask allowed = pProject->GetFinishDate(
-                CPlanNetwork::ValidStartTime(network.LinkAt(n), false, pTask, pProject).GetTime(),
+                CPlanNetwork::ValidStartTime(*pLink, false, pTask, pProject).GetTime(),
                 pTask->GetDuration(), pTask->IsElapsed());
             if (IsLater(limit, allowed))
                 limit = allowed;
@@ -687,29 +660,28 @@ std::optional<CTimeTask> NetworkFinishLimit(CPlanNetwork& network, int at, CProj
 
 // As CPmEngine::LateLinkLimit: each level, the topmost first, stops at a successor without a
 // late date of this pass.
-std::optional<CTimeTask> NetworkLateLimit(CPlanNetwork& network, int at, CProjectBase* pProject,
-                                          CTimeTask limit)
+CTimeTask NetworkLateLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
+                           CTimeTask limit)
 {
     thread_local std::vector<int> chain;
-    if (!network.Chain(at, CPlanNetwork::kSuccessors, chain))
-        return std::nullopt;
+    network.Chain(at, chain);
     for (const int level : chain) {
-        const CPlanNetwork::Task& task = network[level];
-        const CTimeSpanTask duration = task.pTask->GetDuration();
-        const bool bElapsed = task.pTask->IsElapsed();
-        for (unsigned n = task.firstSuccessor; n < task.endSuccessor; ++n) {
-            const CPlanNetwork::Link& link = network.LinkAt(n);
-            CTaskTimeInfo* pSuccessor = link.pOther;
+        CTaskTimeInfo* pTask = network[level].pTask;
+        const CTimeSpanTask duration = pTask->GetDuration();
+        const bool bElapsed = pTask->IsElapsed();
+        for (const CPlanNetwork::Link* pLink = network.SuccessorsBegin(level);
+             pLink != network.SuccessorsEnd(level); ++pLink) {
+            CTaskTimeInfo* pSuccessor = pLink->pOther;
             if (!pSuccessor)
                 break;
-            const CTimeSpanTask lag = CPlanNetwork::LagTime(link);
-            const LinkType type = link.type;
+            const CTimeSpanTask lag = CPlanNetwork::LagTime(*pLink);
+            const LinkType type = pLink->type;
             const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH;
             const double date =
                 bFromFinish ? pSuccessor->GetLateFinishTime() : pSuccessor->GetLateStartTime();
             if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
                 break;
-            CTimeTask candidate = pProject->GetStartDate(date, lag, link.bLagElapsed);
+            CTimeTask candidate = pProject->GetStartDate(date, lag, pLink->bLagElapsed);
             if (type == LT_START_TO_FINISH || type == LT_START_TO_START)
                 candidate = pProject->GetFinishDate(candidate.GetTime(), duration, bElapsed);
             if (IsLater(limit, candidate))
@@ -720,29 +692,28 @@ std::optional<CTimeTask> NetworkLateLimit(CPlanNetwork& network, int at, CProjec
 }
 
 // As CPmEngine::EarlyLinkLimit.
-std::optional<CTimeTask> NetworkEarlyLimit(CPlanNetwork& network, int at, CProjectBase* pProject,
-                                           CTimeTask limit)
+CTimeTask NetworkEarlyLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
+                            CTimeTask limit)
 {
     thread_local std::vector<int> chain;
-    if (!network.Chain(at, CPlanNetwork::kPredecessors, chain))
-        return std::nullopt;
+    network.Chain(at, chain);
     for (const int level : chain) {
-        const CPlanNetwork::Task& task = network[level];
-        const CTimeSpanTask duration = task.pTask->GetDuration();
-        const bool bElapsed = task.pTask->IsElapsed();
-        for (unsigned n = task.firstPredecessor; n < task.endPredecessor; ++n) {
-            const CPlanNetwork::Link& link = network.LinkAt(n);
-            CTaskTimeInfo* pPredecessor = link.pOther;
+        CTaskTimeInfo* pTask = network[level].pTask;
+        const CTimeSpanTask duration = pTask->GetDuration();
+        const bool bElapsed = pTask->IsElapsed();
+        for (const CPlanNetwork::Link* pLink = network.PredecessorsBegin(level);
+             pLink != network.PredecessorsEnd(level); ++pLink) {
+            CTaskTimeInfo* pPredecessor = pLink->pOther;
             if (!pPredecessor)
                 break;
-            const CTimeSpanTask lag = CPlanNetwork::LagTime(link);
-            const LinkType type = link.type;
+            const CTimeSpanTask lag = CPlanNetwork::LagTime(*pLink);
+            const LinkType type = pLink->type;
             const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_FINISH_TO_START;
             const double date = bFromFinish ? pPredecessor->GetEarlyFinishTime()
                                             : pPredecessor->GetEarlyStartTime();
             if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
                 break;
-            CTimeTask candidate = pProject->GetFinishDate(date, lag, link.bLagElapsed);
+            CTimeTask candidate = pProject->GetFinishDate(date, lag, pLink->bLagElapsed);
             if (type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH)
                 candidate = pProject->GetStartDate(candidate.GetTime(), duration, bElapsed);
             if (IsLater(candidate, limit))
@@ -773,6 +744,46 @@ void TellMoved(CPmEngine* pEngine, CTaskTimeInfo* pTask, double oldStart, double
     if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(pNode)))
         pCache->Moved(pParent, oldStart, oldEnd, pTask->GetStartTime(), pTask->GetEndTime());
 }
+
+// The engine's list of table objects as a plan walks it, without a copy: a repair on the way
+// may list the table again, and the list then hands every open walk a copy of what it was.
+template <class Listed> class CListedWalk
+{
+public:
+    CListedWalk(const void* pEngine, const std::vector<Listed>& listed)
+        : m_pEngine(pEngine)
+        , m_pOuter(s_pCurrent)
+        , m_pListed(&listed)
+    {
+        s_pCurrent = this;
+    }
+    ~CListedWalk() { s_pCurrent = m_pOuter; }
+    CListedWalk(const CListedWalk&) = delete;
+    CListedWalk& operator=(const CListedWalk&) = delete;
+
+    const Listed& operator[](std::size_t at) const { return (*m_pListed)[at]; }
+    std::size_t size() const { return m_pListed->size(); }
+
+    /// The engine's list is about to change.
+    static void BeforeChange(const void* pEngine, const std::vector<Listed>& listed)
+    {
+        for (CListedWalk* pWalk = s_pCurrent; pWalk; pWalk = pWalk->m_pOuter) {
+            if (pWalk->m_pEngine == pEngine && pWalk->m_pListed == &listed) {
+                pWalk->m_copy = listed;
+                pWalk->m_pListed = &pWalk->m_copy;
+            }
+        }
+    }
+
+private:
+    static thread_local CListedWalk* s_pCurrent;
+    const void* m_pEngine;
+    CListedWalk* m_pOuter;
+    const std::vector<Listed>* m_pListed;
+    std::vector<Listed> m_copy;
+};
+
+template <class Listed> thread_local CListedWalk<Listed>* CListedWalk<Listed>::s_pCurrent = nullptr;
 
 // Objects told to a listed table beyond this many are not searched when one leaves it.
 constexpr std::size_t kSearchedPending = 256;
@@ -897,9 +908,8 @@ void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo* pTask)
     CTimeTask start = pProject->GetProjectStartDate();
     if (pNode) {
         const ConstraintType type = pTask->GetConstraintType();
-        const std::optional<CTimeTask> limit =
-            at >= 0 ? NetworkStartLimit(*pNetwork, at, pProject) : std::nullopt;
-        start = limit ? *limit : LinkStartLimit(pNode, CTimeTask());
+        start = at >= 0 ? NetworkStartLimit(*pNetwork, at, pProject)
+                        : LinkStartLimit(pNode, CTimeTask());
         if (start.GetTime() == 0 && type != CT_START_NO_EARLIER_THAN) {
             CTaskTimeInfo* pParentTask =
                 at >= 0 ? ParentTaskIn(*pNetwork, at) : TaskOf(ParentSubNode(pNode));
@@ -968,10 +978,9 @@ void CPmEngine::UpdateTaskFromProjectFinish(CTaskTimeInfo* pTask)
     CNode* pNode = at >= 0 ? (*pNetwork)[at].pNode : SubNodeOf(pTask);
     CTimeTask finish = pProject->GetProjectFinishDate();
     if (pNode) {
-        const std::optional<CTimeTask> limit =
-            at >= 0 ? NetworkFinishLimit(*pNetwork, at, pProject, pProject->GetProjectFinishDate())
-                    : std::nullopt;
-        finish = limit ? *limit : LinkFinishLimit(pNode, pProject->GetProjectFinishDate());
+        finish = at >= 0
+                     ? NetworkFinishLimit(*pNetwork, at, pProject, pProject->GetProjectFinishDate())
+                     : LinkFinishLimit(pNode, pProject->GetProjectFinishDate());
         if (finish.GetTime() == 0)
             finish = pProject->GetProjectFinishDate();
         const CTimeTask date = pTask->GetConstraintDate();
@@ -1441,14 +1450,15 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
         return;
     // Each failed attempt deletes one link of a cycle, so this ends.
     for (;;) {
-        // Copied: a repair below may change the table, and with it the list.
-        const std::vector<ListedObject> listed = ListObjects(pTable);
+        // A repair below may change the table, and with it the list: the walk then keeps a copy.
+        const CListedWalk<ListedObject> listed(this, ListObjects(pTable));
         CExecutionGraph graph(listed.size());
         // Until a repair deletes something, the listed objects are the table's and each
         // vertex's node is known without asking the table.
         bool bIntact = true;
         std::vector<CBaseNode*> nodeAt;
-        for (const ListedObject& object : listed) {
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            const ListedObject object = listed[i];
             ListedEdge edge{object.pLink, object.pNode};
             if (!bIntact) {
                 CPersistentObject* pObject = pTable->GetObjectA(object.id);
@@ -1506,6 +1516,7 @@ const std::vector<CPmEngine::ListedObject>& CPmEngine::ListObjects(CPOM* pTable)
     auto byId = [](const ListedObject& a, const ListedObject& b) {
         return vault::GuidLess()(a.id, b.id);
     };
+    CListedWalk<ListedObject>::BeforeChange(this, m_listed);
     if (m_bListedValid) {
         // New objects go where the table has them: appended, sorted and merged in.
         const auto old = static_cast<std::ptrdiff_t>(m_listed.size());
@@ -1604,12 +1615,11 @@ void CPmEngine::MoveTaskLeft(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bW
     TellMoved(this, pTask, oldStart, oldEnd);
     CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
     const int at = pNetwork ? pNetwork->Find(pTask) : -1;
-    if (at >= 0 && pNetwork->Read(at, CPlanNetwork::kPredecessors)) {
-        // The links as read are the snapshot: the moves below add entries, so by index.
-        const unsigned first = (*pNetwork)[at].firstPredecessor;
-        const unsigned end = (*pNetwork)[at].endPredecessor;
-        for (unsigned n = first; n < end; ++n)
-            MoveTaskLeft(pNetwork->LinkAt(n).pOther, amount, true);
+    if (at >= 0) {
+        // The network's links are the snapshot: nothing in a plan adds or removes a link.
+        for (const CPlanNetwork::Link* pLink = pNetwork->PredecessorsBegin(at);
+             pLink != pNetwork->PredecessorsEnd(at); ++pLink)
+            MoveTaskLeft(pLink->pOther, amount, true);
     } else {
         for (CTaskRelation* pLink : CLinkSnapshot(pTask->GetPredecessors()))
             MoveTaskLeft(pLink->GetPredecessorTask(), amount, true);
@@ -1654,11 +1664,10 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool b
     TellMoved(this, pTask, oldStart, oldEnd);
     CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
     const int at = pNetwork ? pNetwork->Find(pTask) : -1;
-    if (at >= 0 && pNetwork->Read(at, CPlanNetwork::kSuccessors)) {
-        const unsigned first = (*pNetwork)[at].firstSuccessor;
-        const unsigned end = (*pNetwork)[at].endSuccessor;
-        for (unsigned n = first; n < end; ++n)
-            MoveTaskRight(pNetwork->LinkAt(n).pOther, shift, true);
+    if (at >= 0) {
+        for (const CPlanNetwork::Link* pLink = pNetwork->SuccessorsBegin(at);
+             pLink != pNetwork->SuccessorsEnd(at); ++pLink)
+            MoveTaskRight(pLink->pOther, shift, true);
     } else {
         for (CTaskRelation* pLink : CLinkSnapshot(pTask->GetSuccessors()))
             MoveTaskRight(pLink->GetSuccessorTask(), shift, true);
@@ -1738,9 +1747,8 @@ CTimeTask CPmEngine::LateLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
     if (!pTask || !pProject)
         return limit;
     if (CPlanNetwork* pNetwork = CPlanNetwork::Of(this)) {
-        const int at = pNetwork->Find(pTask);
-        if (auto late = at >= 0 ? NetworkLateLimit(*pNetwork, at, pProject, limit) : std::nullopt)
-            return *late;
+        if (const int at = pNetwork->Find(pTask); at >= 0)
+            return NetworkLateLimit(*pNetwork, at, pProject, limit);
     }
     if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(NodeOf(pTask))))
         limit = LateLinkLimit(pParent, limit);
@@ -1774,9 +1782,8 @@ CTimeTask CPmEngine::EarlyLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
     if (!pTask || !pProject)
         return limit;
     if (CPlanNetwork* pNetwork = CPlanNetwork::Of(this)) {
-        const int at = pNetwork->Find(pTask);
-        if (auto early = at >= 0 ? NetworkEarlyLimit(*pNetwork, at, pProject, limit) : std::nullopt)
-            return *early;
+        if (const int at = pNetwork->Find(pTask); at >= 0)
+            return NetworkEarlyLimit(*pNetwork, at, pProject, limit);
     }
     if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(NodeOf(pTask))))
         limit = EarlyLinkLimit(pParent, limit);
@@ -1805,14 +1812,12 @@ CTimeTask CPmEngine::EarlyLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
 
 void CPmEngine::ExtendAncestorFinish(CTaskTimeInfo* pTask)
 {
-    thread_local std::vector<int> chain;
-    CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
-    if (const int at = pNetwork ? pNetwork->Find(pTask) : -1; at >= 0) {
-        if (pNetwork->Chain(at, CPlanNetwork::kNoLinks, chain)) {
+    if (CPlanNetwork* pNetwork = CPlanNetwork::Of(this)) {
+        if (const int at = pNetwork->Find(pTask); at >= 0) {
             CTaskTimeInfo* pBelow = pTask;
-            // The chain ends with the task itself.
-            for (auto level = chain.rbegin() + 1; level < chain.rend(); ++level) {
-                CTaskTimeInfo* pParentTask = (*pNetwork)[*level].pTask;
+            for (int parent = (*pNetwork)[at].parent; parent >= 0;
+                 parent = (*pNetwork)[parent].parent) {
+                CTaskTimeInfo* pParentTask = (*pNetwork)[parent].pTask;
                 if (pParentTask->GetEndTime() < pBelow->GetEndTime())
                     pParentTask->SetEndTime(pBelow->GetEndTime(), false);
                 pBelow = pParentTask;
