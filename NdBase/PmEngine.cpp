@@ -175,9 +175,30 @@ struct SubTaskTotals
     bool bPlain = true;
 };
 
-SubTaskTotals TotalSubTasks(CNode* pNode)
+// A sub task's dates as the totals saw them.
+struct SubTaskDates
+{
+    CTaskTimeInfo* pTask;
+    double start;
+    double end;
+};
+
+// The outermost dates of the totals from the sub tasks' dates, in the order of the sub nodes.
+void TotalDates(SubTaskTotals& totals, double start, double end)
+{
+    if (start == 0 || !std::isfinite(start) || !std::isfinite(end))
+        totals.bPlain = false;
+    if (totals.earliest == 0 || start < totals.earliest)
+        totals.earliest = start;
+    if (end > totals.latest)
+        totals.latest = end;
+}
+
+SubTaskTotals TotalSubTasks(CNode* pNode, std::vector<SubTaskDates>* pDates = nullptr)
 {
     SubTaskTotals totals;
+    if (pDates)
+        pDates->clear();
     for (CBaseNode* pSub : pNode->GetSubNodes()) {
         auto* pSubNode = FastCast<CNode>(pSub);
         CTaskTimeInfo* pSubTask = TaskOf(pSubNode);
@@ -191,12 +212,9 @@ SubTaskTotals TotalSubTasks(CNode* pNode)
             totals.bEstimated = pSubTask->IsEstimated();
         const double start = pSubTask->GetStartTime();
         const double end = pSubTask->GetEndTime();
-        if (start == 0 || !std::isfinite(start) || !std::isfinite(end))
-            totals.bPlain = false;
-        if (totals.earliest == 0 || start < totals.earliest)
-            totals.earliest = start;
-        if (end > totals.latest)
-            totals.latest = end;
+        TotalDates(totals, start, end);
+        if (pDates)
+            pDates->push_back({pSubTask, start, end});
     }
     return totals;
 }
@@ -227,7 +245,7 @@ public:
     {
         auto [it, bAdded] = m_totals.try_emplace(pSummary);
         if (bAdded || !it->second.bValid) {
-            it->second.totals = TotalSubTasks(pNode);
+            it->second.totals = TotalSubTasks(pNode, &it->second.dates);
             it->second.bValid = it->second.totals.bPlain;
         }
         return it->second.totals;
@@ -241,28 +259,39 @@ public:
     }
 
     /// A sub task of the summary moved from one span to another.
-    void Moved(CTaskTimeInfo* pSummary, double oldStart, double oldEnd, double start, double end)
+    void Moved(CTaskTimeInfo* pSummary, CTaskTimeInfo* pSubTask, double oldStart, double oldEnd,
+               double start, double end)
     {
         auto it = m_totals.find(pSummary);
         if (it == m_totals.end() || !it->second.bValid)
             return;
+        // The outermost dates again from the dates kept, without visiting every sub task: the
+        // sub task that moved may have held one of them.
+        std::vector<SubTaskDates>& dates = it->second.dates;
+        auto isMoved = [&](const SubTaskDates& sub) { return sub.pTask == pSubTask; };
+        auto moved = std::find_if(dates.begin(), dates.end(), isMoved);
+        // A sub task not kept as it was, or kept twice: the totals are walked again.
+        if (moved == dates.end() || moved->start != oldStart || moved->end != oldEnd
+            || std::find_if(moved + 1, dates.end(), isMoved) != dates.end()) {
+            it->second.bValid = false;
+            return;
+        }
+        moved->start = start;
+        moved->end = end;
         SubTaskTotals& totals = it->second.totals;
-        bool bValid = start != 0 && std::isfinite(start) && std::isfinite(end);
-        if (start < oldStart)
-            totals.earliest = std::min(totals.earliest, start);
-        else if (start > oldStart && oldStart == totals.earliest)
-            bValid = false; // it may have been the earliest
-        if (end > oldEnd)
-            totals.latest = std::max(totals.latest, end);
-        else if (end < oldEnd && oldEnd == totals.latest)
-            bValid = false;
-        it->second.bValid = bValid;
+        totals.earliest = 0;
+        totals.latest = 0;
+        totals.bPlain = true;
+        for (const SubTaskDates& sub : dates)
+            TotalDates(totals, sub.start, sub.end);
+        it->second.bValid = totals.bPlain;
     }
 
 private:
     struct Entry
     {
         SubTaskTotals totals;
+        std::vector<SubTaskDates> dates; // of the sub tasks, as totalled or moved since
         bool bValid = false;
     };
 
@@ -733,7 +762,7 @@ void TellMoved(CPmEngine* pEngine, CTaskTimeInfo* pTask, double oldStart, double
         if (const int at = pNetwork->Find(pTask); at >= 0) {
             const CPlanNetwork::Task& task = (*pNetwork)[at];
             if (task.pNode && task.parent >= 0)
-                pCache->Moved((*pNetwork)[task.parent].pTask, oldStart, oldEnd,
+                pCache->Moved((*pNetwork)[task.parent].pTask, pTask, oldStart, oldEnd,
                               pTask->GetStartTime(), pTask->GetEndTime());
             return;
         }
@@ -742,7 +771,7 @@ void TellMoved(CPmEngine* pEngine, CTaskTimeInfo* pTask, double oldStart, double
     if (!pNode || TaskOf(pNode) != pTask)
         return;
     if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(pNode)))
-        pCache->Moved(pParent, oldStart, oldEnd, pTask->GetStartTime(), pTask->GetEndTime());
+        pCache->Moved(pParent, pTask, oldStart, oldEnd, pTask->GetStartTime(), pTask->GetEndTime());
 }
 
 // The engine's list of table objects as a plan walks it, without a copy: a repair on the way
