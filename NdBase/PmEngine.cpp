@@ -175,9 +175,30 @@ struct SubTaskTotals
     bool bPlain = true;
 };
 
-SubTaskTotals TotalSubTasks(CNode* pNode)
+// A sub task's dates as the totals saw them.
+struct SubTaskDates
+{
+    CTaskTimeInfo* pTask;
+    double start;
+    double end;
+};
+
+// The outermost dates of the totals from the sub tasks' dates, in the order of the sub nodes.
+void TotalDates(SubTaskTotals& totals, double start, double end)
+{
+    if (start == 0 || !std::isfinite(start) || !std::isfinite(end))
+        totals.bPlain = false;
+    if (totals.earliest == 0 || start < totals.earliest)
+        totals.earliest = start;
+    if (end > totals.latest)
+        totals.latest = end;
+}
+
+SubTaskTotals TotalSubTasks(CNode* pNode, std::vector<SubTaskDates>* pDates = nullptr)
 {
     SubTaskTotals totals;
+    if (pDates)
+        pDates->clear();
     for (CBaseNode* pSub : pNode->GetSubNodes()) {
         auto* pSubNode = FastCast<CNode>(pSub);
         CTaskTimeInfo* pSubTask = TaskOf(pSubNode);
@@ -191,12 +212,9 @@ SubTaskTotals TotalSubTasks(CNode* pNode)
             totals.bEstimated = pSubTask->IsEstimated();
         const double start = pSubTask->GetStartTime();
         const double end = pSubTask->GetEndTime();
-        if (start == 0 || !std::isfinite(start) || !std::isfinite(end))
-            totals.bPlain = false;
-        if (totals.earliest == 0 || start < totals.earliest)
-            totals.earliest = start;
-        if (end > totals.latest)
-            totals.latest = end;
+        TotalDates(totals, start, end);
+        if (pDates)
+            pDates->push_back({pSubTask, start, end});
     }
     return totals;
 }
@@ -227,7 +245,7 @@ public:
     {
         auto [it, bAdded] = m_totals.try_emplace(pSummary);
         if (bAdded || !it->second.bValid) {
-            it->second.totals = TotalSubTasks(pNode);
+            it->second.totals = TotalSubTasks(pNode, &it->second.dates);
             it->second.bValid = it->second.totals.bPlain;
         }
         return it->second.totals;
@@ -241,28 +259,39 @@ public:
     }
 
     /// A sub task of the summary moved from one span to another.
-    void Moved(CTaskTimeInfo* pSummary, double oldStart, double oldEnd, double start, double end)
+    void Moved(CTaskTimeInfo* pSummary, CTaskTimeInfo* pSubTask, double oldStart, double oldEnd,
+               double start, double end)
     {
         auto it = m_totals.find(pSummary);
         if (it == m_totals.end() || !it->second.bValid)
             return;
+        // The outermost dates again from the dates kept, without visiting every sub task: the
+        // sub task that moved may have held one of them.
+        std::vector<SubTaskDates>& dates = it->second.dates;
+        auto isMoved = [&](const SubTaskDates& sub) { return sub.pTask == pSubTask; };
+        auto moved = std::find_if(dates.begin(), dates.end(), isMoved);
+        // A sub task not kept as it was, or kept twice: the totals are walked again.
+        if (moved == dates.end() || moved->start != oldStart || moved->end != oldEnd
+            || std::find_if(moved + 1, dates.end(), isMoved) != dates.end()) {
+            it->second.bValid = false;
+            return;
+        }
+        moved->start = start;
+        moved->end = end;
         SubTaskTotals& totals = it->second.totals;
-        bool bValid = start != 0 && std::isfinite(start) && std::isfinite(end);
-        if (start < oldStart)
-            totals.earliest = std::min(totals.earliest, start);
-        else if (start > oldStart && oldStart == totals.earliest)
-            bValid = false; // it may have been the earliest
-        if (end > oldEnd)
-            totals.latest = std::max(totals.latest, end);
-        else if (end < oldEnd && oldEnd == totals.latest)
-            bValid = false;
-        it->second.bValid = bValid;
+        totals.earliest = 0;
+        totals.latest = 0;
+        totals.bPlain = true;
+        for (const SubTaskDates& sub : dates)
+            TotalDates(totals, sub.start, sub.end);
+        it->second.bValid = totals.bPlain;
     }
 
 private:
     struct Entry
     {
         SubTaskTotals totals;
+        std::vector<SubTaskDates> dates; // of the sub tasks, as totalled or moved since
         bool bValid = false;
     };
 
@@ -305,18 +334,485 @@ private:
     std::size_t m_nLinks;
 };
 
+// Pointers to small values, hashed into one block: a plan looks up every task and link once
+// while building, and a node-based map would allocate as often.
+template <class Value> class CPointerTable
+{
+public:
+    explicit CPointerTable(std::size_t nExpected)
+    {
+        std::size_t size = 16;
+        while (size < nExpected * 2)
+            size *= 2;
+        m_slots.assign(size, {nullptr, Value()});
+        m_nMask = size - 1;
+    }
+
+    /// The value of a key added before, else null.
+    const Value* Find(const void* pKey) const
+    {
+        if (!pKey)
+            return nullptr;
+        for (std::size_t n = SlotOf(pKey);; n = (n + 1) & m_nMask) {
+            if (m_slots[n].first == pKey)
+                return &m_slots[n].second;
+            if (!m_slots[n].first)
+                return nullptr;
+        }
+    }
+
+    /// Adds the key unless it is there; the value it has, and whether it was added.
+    std::pair<Value*, bool> Add(const void* pKey, Value value)
+    {
+        if ((m_nUsed + 1) * 2 > m_slots.size())
+            Grow();
+        for (std::size_t n = SlotOf(pKey);; n = (n + 1) & m_nMask) {
+            if (m_slots[n].first == pKey)
+                return {&m_slots[n].second, false};
+            if (!m_slots[n].first) {
+                m_slots[n] = {pKey, value};
+                ++m_nUsed;
+                return {&m_slots[n].second, true};
+            }
+        }
+    }
+
+private:
+    std::size_t SlotOf(const void* pKey) const
+    {
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pKey));
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & m_nMask;
+    }
+
+    void Grow()
+    {
+        std::vector<std::pair<const void*, Value>> slots(m_slots.size() * 2, {nullptr, Value()});
+        slots.swap(m_slots);
+        m_nMask = m_slots.size() - 1;
+        m_nUsed = 0;
+        for (const auto& [pKey, value] : slots) {
+            if (pKey)
+                Add(pKey, value);
+        }
+    }
+
+    std::vector<std::pair<const void*, Value>> m_slots;
+    std::size_t m_nMask = 0;
+    std::size_t m_nUsed = 0;
+};
+
+// The execution order of one plan in arrays: per task its node, the task of its parent node and
+// its links with what the passes read of them, resolved once. The passes visit every task and
+// link several times; without these they would cast and chase each object's owner on every
+// visit. Open only while the structure is what the casts would find again: each task's node
+// holds it, each parent node has a task, and each link lies between the tasks listing it.
+class CPlanNetwork
+{
+public:
+    struct Link
+    {
+        CTaskRelation* pLink;
+        CTaskTimeInfo* pOther; // the predecessor of a predecessor link, else the successor
+        double lag;            // a percentage lag is asked of the link: it depends on a duration
+        LinkType type;
+        bool bLagElapsed;
+        bool bPercent;
+    };
+    struct Task
+    {
+        CTaskTimeInfo* pTask;
+        CNode* pNode; // SubNodeOf
+        int parent;   // the task of the parent sub node, or -1
+        bool bSummary;
+        unsigned firstPredecessor;
+        unsigned endPredecessor;
+        unsigned firstSuccessor;
+        unsigned endSuccessor;
+    };
+
+    CPlanNetwork(CPmEngine* pEngine, const CTaskList& order, CNdBaseDocument* pDocument)
+        : m_pEngine(pEngine)
+        , m_pOuter(s_pCurrent)
+        , m_at(order.size())
+    {
+        if (!Build(order, pDocument))
+            return;
+        s_pCurrent = this;
+        m_bOpen = true;
+    }
+    ~CPlanNetwork()
+    {
+        if (m_bOpen)
+            s_pCurrent = m_pOuter;
+    }
+    CPlanNetwork(const CPlanNetwork&) = delete;
+    CPlanNetwork& operator=(const CPlanNetwork&) = delete;
+
+    static CPlanNetwork* Of(CPmEngine* pEngine)
+    {
+        CPlanNetwork* pNetwork = s_pCurrent;
+        return pNetwork && pNetwork->m_pEngine == pEngine ? pNetwork : nullptr;
+    }
+
+    /// The entry of the task, or -1; the pass says which task it visits, so that it is found
+    /// without a look-up.
+    int Find(CTaskTimeInfo* pTask) const
+    {
+        if (m_nVisited < m_tasks.size() && m_tasks[m_nVisited].pTask == pTask)
+            return static_cast<int>(m_nVisited);
+        const int* pAt = m_at.Find(pTask);
+        return pAt ? *pAt : -1;
+    }
+    void Visit(std::size_t at) { m_nVisited = at; }
+
+    const Task& operator[](int at) const { return m_tasks[static_cast<std::size_t>(at)]; }
+    const Link* PredecessorsBegin(int at) const
+    {
+        return m_predecessors.data() + (*this)[at].firstPredecessor;
+    }
+    const Link* PredecessorsEnd(int at) const
+    {
+        return m_predecessors.data() + (*this)[at].endPredecessor;
+    }
+    const Link* SuccessorsBegin(int at) const
+    {
+        return m_successors.data() + (*this)[at].firstSuccessor;
+    }
+    const Link* SuccessorsEnd(int at) const
+    {
+        return m_successors.data() + (*this)[at].endSuccessor;
+    }
+    /// The entry and its ancestors' entries, the topmost first.
+    void Chain(int at, std::vector<int>& chain) const
+    {
+        chain.clear();
+        for (; at >= 0; at = (*this)[at].parent)
+            chain.push_back(at);
+        std::reverse(chain.begin(), chain.end());
+    }
+
+    /// GetValidStartTime of the link into or out of `pTask`.
+    static CTimeTask ValidStartTime(const Link& link, bool bForward, CTaskTimeInfo* pTask,
+                                    CProjectBase* pProject)
+    {
+        if (link.bPercent)
+            return link.pLink->GetValidStartTime(bForward);
+        return CTaskRelation::ValidStartTime(link.type, link.lag, link.bLagElapsed, bForward,
+                                             link.pOther, pTask, pProject);
+    }
+
+    static CTimeSpanTask LagTime(const Link& link)
+    {
+        return link.bPercent ? link.pLink->GetLagTime() : CTimeSpanTask(link.lag);
+    }
+
+private:
+    bool Build(const CTaskList& order, CNdBaseDocument* pDocument)
+    {
+        m_tasks.reserve(order.size());
+        for (CTaskTimeInfo* pTask : order) {
+            if (!pTask || !m_at.Add(pTask, static_cast<int>(m_tasks.size())).second)
+                return false; // a task twice: not a plain order
+            m_tasks.push_back({pTask, nullptr, -1, false, 0, 0, 0, 0});
+        }
+        // Each link is read once, from its successor's list; a successor list only names its
+        // links, found again through the table (a successor outside the order reads its own).
+        std::vector<CTaskRelation*> successors;
+        std::vector<unsigned> successorsFrom;
+        // Parents outside the order are appended as they are found.
+        for (std::size_t i = 0; i < m_tasks.size(); ++i) {
+            if (!Resolve(i, pDocument))
+                return false;
+            successorsFrom.push_back(static_cast<unsigned>(successors.size()));
+            const CTaskRelationList& links = m_tasks[i].pTask->GetSuccessors();
+            successors.insert(successors.end(), links.begin(), links.end());
+        }
+        successorsFrom.push_back(static_cast<unsigned>(successors.size()));
+        CPointerTable<unsigned> byLink(m_predecessors.size());
+        for (std::size_t n = 0; n < m_predecessors.size(); ++n) {
+            if (!byLink.Add(m_predecessors[n].pLink, static_cast<unsigned>(n)).second)
+                return false; // a link listed by two tasks
+        }
+        m_successors.reserve(successors.size());
+        for (std::size_t i = 0; i < m_tasks.size(); ++i) {
+            Task& task = m_tasks[i];
+            task.firstSuccessor = static_cast<unsigned>(m_successors.size());
+            for (unsigned n = successorsFrom[i]; n < successorsFrom[i + 1]; ++n) {
+                CTaskRelation* pLink = successors[n];
+                if (!pLink)
+                    return false;
+                if (const unsigned* pKnown = byLink.Find(pLink)) {
+                    Link link = m_predecessors[*pKnown];
+                    if (link.pOther != task.pTask)
+                        return false;
+                    link.pOther = m_successorOf[*pKnown];
+                    m_successors.push_back(link);
+                } else {
+                    if (pLink->GetPredecessorTask() != task.pTask)
+                        return false;
+                    if (!Add(m_successors, pLink, pLink->GetSuccessorTask(), pDocument))
+                        return false;
+                }
+            }
+            task.endSuccessor = static_cast<unsigned>(m_successors.size());
+        }
+        m_successorOf = {};
+        return true;
+    }
+
+    bool Resolve(std::size_t at, CNdBaseDocument* pDocument)
+    {
+        CTaskTimeInfo* pTask = m_tasks[at].pTask;
+        CBaseNode* pOwner = NodeOf(pTask);
+        if (pOwner && TaskOf(pOwner) != pTask)
+            return false;
+        CNode* pParentNode = ParentSubNode(pOwner);
+        int parent = -1;
+        if (pParentNode) {
+            CTaskTimeInfo* pParent = TaskOf(pParentNode);
+            if (!pParent)
+                return false;
+            auto [pAt, bAdded] = m_at.Add(pParent, static_cast<int>(m_tasks.size()));
+            if (bAdded)
+                m_tasks.push_back({pParent, nullptr, -1, false, 0, 0, 0, 0});
+            parent = *pAt;
+        }
+        Task& task = m_tasks[at];
+        task.pNode = SubNodeOf(pTask);
+        task.parent = parent;
+        task.bSummary = pTask->IsSummary();
+        task.firstPredecessor = static_cast<unsigned>(m_predecessors.size());
+        for (CTaskRelation* pLink : pTask->GetPredecessors()) {
+            if (!pLink || pLink->GetSuccessorTask() != pTask)
+                return false;
+            if (!Add(m_predecessors, pLink, pLink->GetPredecessorTask(), pDocument))
+                return false;
+            m_successorOf.push_back(pTask);
+        }
+        m_tasks[at].endPredecessor = static_cast<unsigned>(m_predecessors.size());
+        return true;
+    }
+
+    static bool Add(std::vector<Link>& links, CTaskRelation* pLink, CTaskTimeInfo* pOther,
+                    CNdBaseDocument* pDocument)
+    {
+        // The link finds its project through its own document.
+        if (pLink->GetNdBaseDocument() != pDocument)
+            return false;
+        links.push_back({pLink, pOther, pLink->GetDuration().GetSpan(), pLink->GetLinkType(),
+                         pLink->IsElapsed(), pLink->IsPercentage()});
+        return true;
+    }
+
+    static thread_local CPlanNetwork* s_pCurrent;
+    CPmEngine* m_pEngine;
+    CPlanNetwork* m_pOuter;
+    bool m_bOpen = false;
+    std::size_t m_nVisited = SIZE_MAX;
+    CPointerTable<int> m_at;
+    std::vector<Task> m_tasks;
+    std::vector<Link> m_predecessors;
+    std::vector<Link> m_successors;
+    std::vector<CTaskTimeInfo*> m_successorOf; // of each predecessor link, while building
+};
+
+thread_local CPlanNetwork* CPlanNetwork::s_pCurrent = nullptr;
+
+// IsSummary, from the open network when it holds the task.
+bool IsSummaryTask(CPmEngine* pEngine, CTaskTimeInfo* pTask)
+{
+    if (!pTask)
+        return false;
+    if (CPlanNetwork* pNetwork = CPlanNetwork::Of(pEngine)) {
+        if (const int at = pNetwork->Find(pTask); at >= 0)
+            return (*pNetwork)[at].bSummary;
+    }
+    return pTask->IsSummary();
+}
+
+// The task's sub node when the task is a summary, else null.
+CNode* NodeIfSummary(CPmEngine* pEngine, CTaskTimeInfo* pTask)
+{
+    if (!pTask)
+        return nullptr;
+    if (CPlanNetwork* pNetwork = CPlanNetwork::Of(pEngine)) {
+        if (const int at = pNetwork->Find(pTask); at >= 0)
+            return (*pNetwork)[at].bSummary ? (*pNetwork)[at].pNode : nullptr;
+    }
+    return pTask->IsSummary() ? SubNodeOf(pTask) : nullptr;
+}
+
+CTaskTimeInfo* ParentTaskIn(const CPlanNetwork& network, int at)
+{
+    const int parent = network[at].parent;
+    return parent >= 0 ? network[parent].pTask : nullptr;
+}
+
+// The latest start the predecessor links of the task and of its ancestors allow; as
+// CPmEngine::LinkStartLimit of the task's sub node from no date.
+CTimeTask NetworkStartLimit(const CPlanNetwork& network, int at, CProjectBase* pProject)
+{
+    thread_local std::vector<int> chain;
+    network.Chain(at, chain);
+    CTimeTask limit;
+    for (const int level : chain) {
+        CTaskTimeInfo* pTask = network[level].pTask;
+        for (const CPlanNetwork::Link* pLink = network.PredecessorsBegin(level);
+             pLink != network.PredecessorsEnd(level); ++pLink) {
+            const CTimeTask allowed = CPlanNetwork::ValidStartTime(*pLink, true, pTask, pProject);
+            if (IsLater(allowed, limit))
+                limit = allowed;
+        }
+    }
+    return limit;
+}
+
+// As CPmEngine::LinkFinishLimit of the task's sub node.
+CTimeTask NetworkFinishLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
+                             CTimeTask limit)
+{
+    thread_local std::vector<int> chain;
+    network.Chain(at, chain);
+    for (const int level : chain) {
+        CTaskTimeInfo* pTask = network[level].pTask;
+        for (const CPlanNetwork::Link* pLink = network.SuccessorsBegin(level);
+             pLink != network.SuccessorsEnd(level); ++pLink) {
+            const CTimeTask allowed = pProject->GetFinishDate(
+                CPlanNetwork::ValidStartTime(*pLink, false, pTask, pProject).GetTime(),
+                pTask->GetDuration(), pTask->IsElapsed());
+            if (IsLater(limit, allowed))
+                limit = allowed;
+        }
+    }
+    return limit;
+}
+
+// As CPmEngine::LateLinkLimit: each level, the topmost first, stops at a successor without a
+// late date of this pass.
+CTimeTask NetworkLateLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
+                           CTimeTask limit)
+{
+    thread_local std::vector<int> chain;
+    network.Chain(at, chain);
+    for (const int level : chain) {
+        CTaskTimeInfo* pTask = network[level].pTask;
+        const CTimeSpanTask duration = pTask->GetDuration();
+        const bool bElapsed = pTask->IsElapsed();
+        for (const CPlanNetwork::Link* pLink = network.SuccessorsBegin(level);
+             pLink != network.SuccessorsEnd(level); ++pLink) {
+            CTaskTimeInfo* pSuccessor = pLink->pOther;
+            if (!pSuccessor)
+                break;
+            const CTimeSpanTask lag = CPlanNetwork::LagTime(*pLink);
+            const LinkType type = pLink->type;
+            const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH;
+            const double date =
+                bFromFinish ? pSuccessor->GetLateFinishTime() : pSuccessor->GetLateStartTime();
+            if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
+                break;
+            CTimeTask candidate = pProject->GetStartDate(date, lag, pLink->bLagElapsed);
+            if (type == LT_START_TO_FINISH || type == LT_START_TO_START)
+                candidate = pProject->GetFinishDate(candidate.GetTime(), duration, bElapsed);
+            if (IsLater(limit, candidate))
+                limit = candidate;
+        }
+    }
+    return limit;
+}
+
+// As CPmEngine::EarlyLinkLimit.
+CTimeTask NetworkEarlyLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
+                            CTimeTask limit)
+{
+    thread_local std::vector<int> chain;
+    network.Chain(at, chain);
+    for (const int level : chain) {
+        CTaskTimeInfo* pTask = network[level].pTask;
+        const CTimeSpanTask duration = pTask->GetDuration();
+        const bool bElapsed = pTask->IsElapsed();
+        for (const CPlanNetwork::Link* pLink = network.PredecessorsBegin(level);
+             pLink != network.PredecessorsEnd(level); ++pLink) {
+            CTaskTimeInfo* pPredecessor = pLink->pOther;
+            if (!pPredecessor)
+                break;
+            const CTimeSpanTask lag = CPlanNetwork::LagTime(*pLink);
+            const LinkType type = pLink->type;
+            const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_FINISH_TO_START;
+            const double date = bFromFinish ? pPredecessor->GetEarlyFinishTime()
+                                            : pPredecessor->GetEarlyStartTime();
+            if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
+                break;
+            CTimeTask candidate = pProject->GetFinishDate(date, lag, pLink->bLagElapsed);
+            if (type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH)
+                candidate = pProject->GetStartDate(candidate.GetTime(), duration, bElapsed);
+            if (IsLater(candidate, limit))
+                limit = candidate;
+        }
+    }
+    return limit;
+}
+
 // Tells the cache, if one is open, that the task moved from the span it had.
 void TellMoved(CPmEngine* pEngine, CTaskTimeInfo* pTask, double oldStart, double oldEnd)
 {
     CSubTaskTotalsCache* pCache = CSubTaskTotalsCache::Of(pEngine);
     if (!pCache)
         return;
+    if (CPlanNetwork* pNetwork = CPlanNetwork::Of(pEngine)) {
+        if (const int at = pNetwork->Find(pTask); at >= 0) {
+            const CPlanNetwork::Task& task = (*pNetwork)[at];
+            if (task.pNode && task.parent >= 0)
+                pCache->Moved((*pNetwork)[task.parent].pTask, pTask, oldStart, oldEnd,
+                              pTask->GetStartTime(), pTask->GetEndTime());
+            return;
+        }
+    }
     CNode* pNode = SubNodeOf(pTask);
     if (!pNode || TaskOf(pNode) != pTask)
         return;
     if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(pNode)))
-        pCache->Moved(pParent, oldStart, oldEnd, pTask->GetStartTime(), pTask->GetEndTime());
+        pCache->Moved(pParent, pTask, oldStart, oldEnd, pTask->GetStartTime(), pTask->GetEndTime());
 }
+
+// The engine's list of table objects as a plan walks it, without a copy: a repair on the way
+// may list the table again, and the list then hands every open walk a copy of what it was.
+template <class Listed> class CListedWalk
+{
+public:
+    CListedWalk(const void* pEngine, const std::vector<Listed>& listed)
+        : m_pEngine(pEngine)
+        , m_pOuter(s_pCurrent)
+        , m_pListed(&listed)
+    {
+        s_pCurrent = this;
+    }
+    ~CListedWalk() { s_pCurrent = m_pOuter; }
+    CListedWalk(const CListedWalk&) = delete;
+    CListedWalk& operator=(const CListedWalk&) = delete;
+
+    const Listed& operator[](std::size_t at) const { return (*m_pListed)[at]; }
+    std::size_t size() const { return m_pListed->size(); }
+
+    /// The engine's list is about to change.
+    static void BeforeChange(const void* pEngine, const std::vector<Listed>& listed)
+    {
+        for (CListedWalk* pWalk = s_pCurrent; pWalk; pWalk = pWalk->m_pOuter) {
+            if (pWalk->m_pEngine == pEngine && pWalk->m_pListed == &listed) {
+                pWalk->m_copy = listed;
+                pWalk->m_pListed = &pWalk->m_copy;
+            }
+        }
+    }
+
+private:
+    static thread_local CListedWalk* s_pCurrent;
+    const void* m_pEngine;
+    CListedWalk* m_pOuter;
+    const std::vector<Listed>* m_pListed;
+    std::vector<Listed> m_copy;
+};
+
+template <class Listed> thread_local CListedWalk<Listed>* CListedWalk<Listed>::s_pCurrent = nullptr;
 
 // Objects told to a listed table beyond this many are not searched when one leaves it.
 constexpr std::size_t kSearchedPending = 256;
@@ -347,18 +843,21 @@ void CPmEngine::PlanFromStart()
     ndbase::internal::CDeferredTaskUpdates deferred;
     CTaskList order;
     CreateExecutionOrderList(order);
+    CPlanNetwork network(this, order, m_pDocument);
     CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectStartDate();
     m_PlanFinish = m_PlanStart;
     CTaskList toShift;
     CTaskList summaries;
+    std::size_t at = 0;
     for (CTaskTimeInfo* pTask : order) {
+        network.Visit(at++);
         UpdateTaskFromProjectStart(pTask);
         pTask->SetEarlyStart(pTask->GetStartTime());
         pTask->SetEarlyFinish(pTask->GetEndTime());
         if (pTask->GetConstraintType() == CT_AS_LATE_AS_POSSIBLE)
             toShift.push_back(pTask);
-        if (pTask->IsSummary()) {
+        if (IsSummaryTask(this, pTask)) {
             // Sub summaries come later in execution order and so are rolled up first.
             summaries.push_front(pTask);
         } else {
@@ -389,18 +888,21 @@ void CPmEngine::PlanFromEnd()
     ndbase::internal::CDeferredTaskUpdates deferred;
     CTaskList order;
     CreateExecutionOrderList(order);
+    CPlanNetwork network(this, order, m_pDocument);
     CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectFinishDate();
     m_PlanFinish = m_PlanStart;
     CTaskList toShift;
+    std::size_t at = order.size();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         CTaskTimeInfo* pTask = *it;
+        network.Visit(--at);
         UpdateTaskFromProjectFinish(pTask);
         pTask->SetLateStart(pTask->GetStartTime());
         pTask->SetLateFinish(pTask->GetEndTime());
         if (pTask->GetConstraintType() == CT_AS_SOON_AS_POSSIBLE)
             toShift.push_back(pTask);
-        if (pTask->IsSummary()) {
+        if (IsSummaryTask(this, pTask)) {
             ReCalculateSummeryTask(pTask);
         } else {
             if (pTask->GetStartTime() < m_PlanStart.GetTime())
@@ -430,13 +932,17 @@ void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo* pTask)
     NormalizeSummaryConstraint(pTask);
     const CTimeSpanTask duration = pTask->GetDuration();
     const bool bElapsed = pTask->IsElapsed();
-    CNode* pNode = SubNodeOf(pTask);
+    CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
+    const int at = pNetwork ? pNetwork->Find(pTask) : -1;
+    CNode* pNode = at >= 0 ? (*pNetwork)[at].pNode : SubNodeOf(pTask);
     CTimeTask start = pProject->GetProjectStartDate();
     if (pNode) {
         const ConstraintType type = pTask->GetConstraintType();
-        start = LinkStartLimit(pNode, CTimeTask());
+        start = at >= 0 ? NetworkStartLimit(*pNetwork, at, pProject)
+                        : LinkStartLimit(pNode, CTimeTask());
         if (start.GetTime() == 0 && type != CT_START_NO_EARLIER_THAN) {
-            CTaskTimeInfo* pParentTask = TaskOf(ParentSubNode(pNode));
+            CTaskTimeInfo* pParentTask =
+                at >= 0 ? ParentTaskIn(*pNetwork, at) : TaskOf(ParentSubNode(pNode));
             start = pParentTask ? CTimeTask(pParentTask->GetStartTime())
                                 : pProject->GetProjectStartDate();
         }
@@ -480,7 +986,7 @@ void CPmEngine::UpdateTaskFromProjectStart(CTaskTimeInfo* pTask)
     }
     ScheduleStartAnchored(pTask, start);
     pTask->SetEndTime(
-        pTask->IsSummary()
+        IsSummaryTask(this, pTask)
             ? pTask->GetStartTime()
             : pProject->GetFinishDate(pTask->GetStartTime(), duration, bElapsed).GetTime(),
         false);
@@ -497,10 +1003,14 @@ void CPmEngine::UpdateTaskFromProjectFinish(CTaskTimeInfo* pTask)
         pTask->UpdateTask();
     const CTimeSpanTask duration = pTask->GetDuration();
     const bool bElapsed = pTask->IsElapsed();
-    CNode* pNode = SubNodeOf(pTask);
+    CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
+    const int at = pNetwork ? pNetwork->Find(pTask) : -1;
+    CNode* pNode = at >= 0 ? (*pNetwork)[at].pNode : SubNodeOf(pTask);
     CTimeTask finish = pProject->GetProjectFinishDate();
     if (pNode) {
-        finish = LinkFinishLimit(pNode, pProject->GetProjectFinishDate());
+        finish = at >= 0
+                     ? NetworkFinishLimit(*pNetwork, at, pProject, pProject->GetProjectFinishDate())
+                     : LinkFinishLimit(pNode, pProject->GetProjectFinishDate());
         if (finish.GetTime() == 0)
             finish = pProject->GetProjectFinishDate();
         const CTimeTask date = pTask->GetConstraintDate();
@@ -547,14 +1057,24 @@ void CPmEngine::UpdateTaskFromProjectFinish(CTaskTimeInfo* pTask)
 
 void CPmEngine::CalculateCriticalPathFromStart(CTaskList& order)
 {
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
+    CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
+    std::size_t at = order.size();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (pNetwork)
+            pNetwork->Visit(--at);
         CalculateLateTimes(*it);
+    }
 }
 
 void CPmEngine::CalculateCriticalPathFromFinish(CTaskList& order)
 {
-    for (CTaskTimeInfo* pTask : order)
+    CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
+    std::size_t at = 0;
+    for (CTaskTimeInfo* pTask : order) {
+        if (pNetwork)
+            pNetwork->Visit(at++);
         CalculateEarlyTimes(pTask);
+    }
 }
 
 void CPmEngine::CalculateEarlyTimes(CTaskTimeInfo* pTask)
@@ -582,8 +1102,8 @@ void CPmEngine::CalculateEarlyTimes(CTaskTimeInfo* pTask)
         earlyStart = pProject->GetStartDate(earlyFinish.GetTime(), duration, bElapsed);
         break;
     default: {
-        CNode* pNode = SubNodeOf(pTask);
-        if (pTask->IsSummary() && pNode) {
+        CNode* pNode = NodeIfSummary(this, pTask);
+        if (pNode) {
             CTimeTask latest;
             for (CBaseNode* pSub : pNode->GetSubNodes()) {
                 CTaskTimeInfo* pSubTask = TaskOf(FastCast<CNode>(pSub));
@@ -632,8 +1152,8 @@ void CPmEngine::CalculateLateTimes(CTaskTimeInfo* pTask)
         lateStart = pProject->GetStartDate(lateFinish.GetTime(), duration, bElapsed);
         break;
     default: {
-        CNode* pNode = SubNodeOf(pTask);
-        if (pTask->IsSummary() && pNode) {
+        CNode* pNode = NodeIfSummary(this, pTask);
+        if (pNode) {
             bool bAny = false;
             CTimeTask earliest;
             for (CBaseNode* pSub : pNode->GetSubNodes()) {
@@ -859,8 +1379,8 @@ void CPmEngine::ResolveGraph()
 void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo* pTask)
 {
     CProjectBase* pProject = GetProject();
-    CNode* pNode = SubNodeOf(pTask);
-    if (!pTask || !pNode || !pProject || !pTask->IsSummary())
+    CNode* pNode = NodeIfSummary(this, pTask);
+    if (!pTask || !pNode || !pProject)
         return;
     CSubTaskTotalsCache* pCache = CSubTaskTotalsCache::Of(this);
     const SubTaskTotals totals = pCache ? pCache->Totals(pTask, pNode) : TotalSubTasks(pNode);
@@ -888,7 +1408,10 @@ void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo* pTask)
     CSummarySpans::UpdateDuration(pTask, pProject);
     pTask->SetEstimated(bEstimated);
     if (pCache) {
-        if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(pNode)))
+        CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
+        const int at = pNetwork ? pNetwork->Find(pTask) : -1;
+        if (CTaskTimeInfo* pParent =
+                at >= 0 ? ParentTaskIn(*pNetwork, at) : TaskOf(ParentSubNode(pNode)))
             pCache->Forget(pParent);
     }
     if (IsLater(m_PlanStart, earliest))
@@ -957,14 +1480,15 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
         return;
     // Each failed attempt deletes one link of a cycle, so this ends.
     for (;;) {
-        // Copied: a repair below may change the table, and with it the list.
-        const std::vector<ListedObject> listed = ListObjects(pTable);
+        // A repair below may change the table, and with it the list: the walk then keeps a copy.
+        const CListedWalk<ListedObject> listed(this, ListObjects(pTable));
         CExecutionGraph graph(listed.size());
         // Until a repair deletes something, the listed objects are the table's and each
         // vertex's node is known without asking the table.
         bool bIntact = true;
         std::vector<CBaseNode*> nodeAt;
-        for (const ListedObject& object : listed) {
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            const ListedObject object = listed[i];
             ListedEdge edge{object.pLink, object.pNode};
             if (!bIntact) {
                 CPersistentObject* pObject = pTable->GetObjectA(object.id);
@@ -1022,6 +1546,7 @@ const std::vector<CPmEngine::ListedObject>& CPmEngine::ListObjects(CPOM* pTable)
     auto byId = [](const ListedObject& a, const ListedObject& b) {
         return vault::GuidLess()(a.id, b.id);
     };
+    CListedWalk<ListedObject>::BeforeChange(this, m_listed);
     if (m_bListedValid) {
         // New objects go where the table has them: appended, sorted and merged in.
         const auto old = static_cast<std::ptrdiff_t>(m_listed.size());
@@ -1120,20 +1645,30 @@ void CPmEngine::MoveTaskLeft(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bW
     pTask->SetEndTime(earlyFinish.GetTime(), false);
     pTask->SetTotalSlack(slack - shift);
     TellMoved(this, pTask, oldStart, oldEnd);
-    for (CTaskRelation* pLink : CLinkSnapshot(pTask->GetPredecessors()))
-        MoveTaskLeft(pLink->GetPredecessorTask(), amount, true);
+    CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
+    const int at = pNetwork ? pNetwork->Find(pTask) : -1;
+    if (at >= 0) {
+        // The network's links are the snapshot: nothing in a plan adds or removes a link.
+        for (const CPlanNetwork::Link* pLink = pNetwork->PredecessorsBegin(at);
+             pLink != pNetwork->PredecessorsEnd(at); ++pLink)
+            MoveTaskLeft(pLink->pOther, amount, true);
+    } else {
+        for (CTaskRelation* pLink : CLinkSnapshot(pTask->GetPredecessors()))
+            MoveTaskLeft(pLink->GetPredecessorTask(), amount, true);
+    }
     // The document node's task would drag the whole map along.
-    CNode* pNode = SubNodeOf(pTask);
+    CNode* pNode = at >= 0 ? (*pNetwork)[at].pNode : SubNodeOf(pTask);
     if (!pNode)
         return;
-    if (pTask->IsSummary()) {
+    if (at >= 0 ? (*pNetwork)[at].bSummary : pTask->IsSummary()) {
         if (bWithSubTasks) {
             for (CBaseNode* pSub : pNode->GetSubNodes())
                 MoveTaskLeft(TaskOf(FastCast<CNode>(pSub)), shift, true);
         }
         ReCalculateSummeryTask(pTask);
     }
-    if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(pNode))) {
+    if (CTaskTimeInfo* pParent =
+            at >= 0 ? ParentTaskIn(*pNetwork, at) : TaskOf(ParentSubNode(pNode))) {
         if (pParent->GetTotalSlack().GetSpan() == 0)
             ReCalculateSummeryTask(pParent);
         else
@@ -1159,17 +1694,26 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool b
     pTask->SetStartTime(lateStart.GetTime(), false);
     pTask->SetTotalSlack(slack - shift);
     TellMoved(this, pTask, oldStart, oldEnd);
-    for (CTaskRelation* pLink : CLinkSnapshot(pTask->GetSuccessors()))
-        MoveTaskRight(pLink->GetSuccessorTask(), shift, true);
-    CNode* pNode = SubNodeOf(pTask);
+    CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
+    const int at = pNetwork ? pNetwork->Find(pTask) : -1;
+    if (at >= 0) {
+        for (const CPlanNetwork::Link* pLink = pNetwork->SuccessorsBegin(at);
+             pLink != pNetwork->SuccessorsEnd(at); ++pLink)
+            MoveTaskRight(pLink->pOther, shift, true);
+    } else {
+        for (CTaskRelation* pLink : CLinkSnapshot(pTask->GetSuccessors()))
+            MoveTaskRight(pLink->GetSuccessorTask(), shift, true);
+    }
+    CNode* pNode = at >= 0 ? (*pNetwork)[at].pNode : SubNodeOf(pTask);
     if (!pNode)
         return;
-    if (pTask->IsSummary() && bWithSubTasks) {
+    if ((at >= 0 ? (*pNetwork)[at].bSummary : pTask->IsSummary()) && bWithSubTasks) {
         for (CBaseNode* pSub : pNode->GetSubNodes())
             MoveTaskRight(TaskOf(FastCast<CNode>(pSub)), shift, true);
         ReCalculateSummeryTask(pTask);
     }
-    if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(pNode))) {
+    if (CTaskTimeInfo* pParent =
+            at >= 0 ? ParentTaskIn(*pNetwork, at) : TaskOf(ParentSubNode(pNode))) {
         if (pParent->GetTotalSlack().GetSpan() == 0)
             ReCalculateSummeryTask(pParent);
         else
@@ -1180,7 +1724,7 @@ void CPmEngine::MoveTaskRight(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool b
 void CPmEngine::NormalizeSummaryConstraint(CTaskTimeInfo* pTask)
 {
     CProjectBase* pProject = GetProject();
-    if (!pTask || !pProject || !pTask->IsSummary())
+    if (!pTask || !pProject || !IsSummaryTask(this, pTask))
         return;
     const ConstraintType type = pTask->GetConstraintType();
     if (type == CT_START_NO_EARLIER_THAN || type == CT_FINISH_NO_LATER_THAN)
@@ -1234,6 +1778,10 @@ CTimeTask CPmEngine::LateLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
     CProjectBase* pProject = GetProject();
     if (!pTask || !pProject)
         return limit;
+    if (CPlanNetwork* pNetwork = CPlanNetwork::Of(this)) {
+        if (const int at = pNetwork->Find(pTask); at >= 0)
+            return NetworkLateLimit(*pNetwork, at, pProject, limit);
+    }
     if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(NodeOf(pTask))))
         limit = LateLinkLimit(pParent, limit);
     const CTimeSpanTask duration = pTask->GetDuration();
@@ -1265,6 +1813,10 @@ CTimeTask CPmEngine::EarlyLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
     CProjectBase* pProject = GetProject();
     if (!pTask || !pProject)
         return limit;
+    if (CPlanNetwork* pNetwork = CPlanNetwork::Of(this)) {
+        if (const int at = pNetwork->Find(pTask); at >= 0)
+            return NetworkEarlyLimit(*pNetwork, at, pProject, limit);
+    }
     if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(NodeOf(pTask))))
         limit = EarlyLinkLimit(pParent, limit);
     const CTimeSpanTask duration = pTask->GetDuration();
@@ -1292,6 +1844,19 @@ CTimeTask CPmEngine::EarlyLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
 
 void CPmEngine::ExtendAncestorFinish(CTaskTimeInfo* pTask)
 {
+    if (CPlanNetwork* pNetwork = CPlanNetwork::Of(this)) {
+        if (const int at = pNetwork->Find(pTask); at >= 0) {
+            CTaskTimeInfo* pBelow = pTask;
+            for (int parent = (*pNetwork)[at].parent; parent >= 0;
+                 parent = (*pNetwork)[parent].parent) {
+                CTaskTimeInfo* pParentTask = (*pNetwork)[parent].pTask;
+                if (pParentTask->GetEndTime() < pBelow->GetEndTime())
+                    pParentTask->SetEndTime(pBelow->GetEndTime(), false);
+                pBelow = pParentTask;
+            }
+            return;
+        }
+    }
     CTaskTimeInfo* pBelow = pTask;
     CNode* pParent = ParentSubNode(NodeOf(pTask));
     while (CTaskTimeInfo* pParentTask = TaskOf(pParent)) {
@@ -1309,7 +1874,8 @@ void CPmEngine::ScheduleStartAnchored(CTaskTimeInfo* pTask, CTimeTask start)
         return;
     // Work that would begin at the close of a day begins with the next working
     // day.
-    if (!pTask->IsMilestone()) {
+    const bool bMilestone = !IsSummaryTask(this, pTask) && pTask->GetDuration().GetSpan() == 0;
+    if (!bMilestone) {
         CWeekDay* pDay = pProject->GetDay(start);
         const double timeOfDay = start.GetTime() - std::floor(start.GetTime() / kDay) * kDay;
         if (pDay && timeOfDay == pDay->GetEndWorkingTime().GetTime())

@@ -257,10 +257,24 @@ CTimeTask CTaskRelation::GetValidStartTime(bool bForward)
     CTaskTimeInfo* pOther = bForward ? GetSuccessorTask() : m_pPredecessor;
     if (!pReference || !pOther)
         return CTimeTask();
-    const double start = pReference->GetStartTime();
-    const double end = pReference->GetEndTime();
     CNdBaseDocument* pDocument = GetNdBaseDocument();
     CProjectBase* pProject = pDocument ? pDocument->GetProject() : nullptr;
+    // The date before the lag: a percentage lag brings the predecessor's duration up to date,
+    // and the date takes the duration it had.
+    const CTimeTask allowed =
+        ValidStartTime(m_LinkType, 0, true, bForward, pReference, pOther, pProject);
+    // As AddLagTime, with the project found above.
+    return AddLag(allowed, GetLagTime(), IsElapsed(), pProject);
+}
+
+CTimeTask CTaskRelation::ValidStartTime(LinkType type, double lag, bool bLagElapsed, bool bForward,
+                                        CTaskTimeInfo* pReference, CTaskTimeInfo* pOther,
+                                        CProjectBase* pProject)
+{
+    if (!pReference || !pOther)
+        return CTimeTask();
+    const double start = pReference->GetStartTime();
+    const double end = pReference->GetEndTime();
     // The start of the other task when it must end at `finish`.
     auto startBefore = [&](double finish) {
         if (!pProject)
@@ -268,7 +282,7 @@ CTimeTask CTaskRelation::GetValidStartTime(bool bForward)
         return pProject->GetStartDate(finish, pOther->GetDuration(), pOther->IsElapsed());
     };
     CTimeTask allowed;
-    switch (m_LinkType) {
+    switch (type) {
     case LT_FINISH_TO_FINISH:
         allowed = startBefore(end);
         break;
@@ -284,8 +298,7 @@ CTimeTask CTaskRelation::GetValidStartTime(bool bForward)
     default:
         break;
     }
-    // As AddLagTime, with the project found above.
-    return AddLag(allowed, GetLagTime(), IsElapsed(), pProject);
+    return AddLag(allowed, lag, bLagElapsed, pProject);
 }
 
 void CTaskRelation::GetPath(Gdiplus::Rect p, Gdiplus::Rect q, LinkType type,

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+class CProjectBase;
 class CTaskTimeInfo;
 
 /// A link from a predecessor task to its successor, which owns it. It tells the engine which
@@ -72,6 +73,11 @@ public:
     /// Forward: the earliest start of the successor; backward: the latest start of the
     /// predecessor.
     CTimeTask GetValidStartTime(bool bForward);
+    /// GetValidStartTime of a link with this type and lag between the two tasks: the reference
+    /// is the predecessor forward, the successor backward. Null tasks allow no date.
+    static CTimeTask ValidStartTime(LinkType type, double lag, bool bLagElapsed, bool bForward,
+                                    CTaskTimeInfo* pReference, CTaskTimeInfo* pOther,
+                                    CProjectBase* pProject);
     /// The connector between two bars in Gantt pixels; empty for an unknown link type.
     static void GetPath(Gdiplus::Rect predecessor, Gdiplus::Rect successor, LinkType type,
                         std::vector<Gdiplus::Point>* pPath);

@@ -139,6 +139,23 @@ TEST_F(PmEngineTest, AWorkingDayOfLagMovesTheSuccessorAndThePredecessorsLateFini
     EXPECT_EQ(pB->GetTotalSlack().GetSpan(), 0);
 }
 
+TEST_F(PmEngineTest, APercentLagIsAShareOfThePredecessorsDurationInBothDirections)
+{
+    CTaskTimeInfo* pA = AddTask();
+    CTaskTimeInfo* pB = AddTask();
+    CTaskRelation* pLink = Link(pA, pB);
+    pLink->SetDuration(100);
+    pLink->SetDurationFormat(DF_PERCENT);
+    Plan();
+    ExpectDates(pB, Day(7));
+    EXPECT_EQ(pA->GetTotalSlack().GetSpan(), 0);
+    // Backward from the finish the forward plan left.
+    PlanBackward();
+    ExpectDates(pB, Day(7));
+    ExpectDates(pA, Day(5));
+    EXPECT_EQ(pA->GetTotalSlack().GetSpan(), 0);
+}
+
 TEST_F(PmEngineTest, AnElapsedLagPlannedForwardDelaysTheSuccessor)
 {
     CTaskTimeInfo* pA = AddTask();
