@@ -1,0 +1,155 @@
+#include "ObjectTable.h"
+
+#include "GuidLess.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+namespace vault {
+
+namespace {
+
+bool EntryLess(const TableEntry* pA, const TableEntry* pB)
+{
+    return GuidLess()(pA->id, pB->id);
+}
+
+// An entry's id as two numbers in id order beside the entry, so that sorting a batch compares
+// in one array instead of reading two scattered entries at every step.
+struct KeyedEntry
+{
+    std::uint64_t nHigh;
+    std::uint64_t nLow;
+    TableEntry* pEntry;
+
+    bool operator<(const KeyedEntry& other) const
+    {
+        return nHigh != other.nHigh ? nHigh < other.nHigh : nLow < other.nLow;
+    }
+};
+
+void SortEntries(std::vector<TableEntry*>& entries) noexcept
+{
+    if (entries.size() < 2)
+        return;
+    std::unique_ptr<KeyedEntry[]> keyed(new (std::nothrow) KeyedEntry[entries.size()]);
+    if (!keyed) {
+        std::sort(entries.begin(), entries.end(), EntryLess);
+        return;
+    }
+    for (std::size_t n = 0; n < entries.size(); ++n)
+        keyed[n] = {GuidHalf(entries[n]->id, 0), GuidHalf(entries[n]->id, 1), entries[n]};
+    std::sort(keyed.get(), keyed.get() + entries.size());
+    for (std::size_t n = 0; n < entries.size(); ++n)
+        entries[n] = keyed[n].pEntry;
+}
+
+} // namespace
+
+TableEntry* ObjectTable::NewEntry(const GUID& id, CPersistentObject* pObject)
+{
+    auto* pEntry = static_cast<TableEntry*>(m_pool.Allocate(sizeof(TableEntry)));
+    pEntry->id = id;
+    pEntry->pObject = pObject;
+    return pEntry;
+}
+
+TableEntry* ObjectTable::Add(const GUID& id, CPersistentObject* pObject)
+{
+    TableEntry* pEntry = NewEntry(id, pObject);
+    try {
+        m_batch.push_back(pEntry);
+        // Order merges the batch into the ordered list in place.
+        if (m_ordered.capacity() < m_ordered.size() + m_batch.size())
+            m_ordered.reserve(
+                std::max(2 * m_ordered.capacity(), m_ordered.size() + m_batch.size()));
+    } catch (...) {
+        if (!m_batch.empty() && m_batch.back() == pEntry)
+            m_batch.pop_back();
+        m_pool.Deallocate(pEntry, sizeof(TableEntry));
+        throw;
+    }
+    return pEntry;
+}
+
+std::size_t ObjectTable::Insert(const GUID& id, CPersistentObject* pObject)
+{
+    TableEntry* pEntry = NewEntry(id, pObject);
+    const std::size_t nPlace = LowerBound(id);
+    try {
+        m_ordered.insert(m_ordered.begin() + static_cast<std::ptrdiff_t>(nPlace), pEntry);
+    } catch (...) {
+        m_pool.Deallocate(pEntry, sizeof(TableEntry));
+        throw;
+    }
+    return nPlace;
+}
+
+void ObjectTable::Remove(TableEntry* pEntry) noexcept
+{
+    pEntry->pObject = nullptr;
+    ++m_nGone;
+    // A table whose objects come and go without anybody walking it would otherwise keep
+    // every entry that ever was.
+    if (m_nGone > 64 && 2 * m_nGone > m_ordered.size() + m_batch.size())
+        DropGone();
+}
+
+void ObjectTable::DropGone() noexcept
+{
+    auto drop = [this](std::vector<TableEntry*>& entries) {
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [this](TableEntry* pEntry) {
+                                         if (pEntry->pObject)
+                                             return false;
+                                         m_pool.Deallocate(pEntry, sizeof(TableEntry));
+                                         return true;
+                                     }),
+                      entries.end());
+    };
+    drop(m_ordered);
+    drop(m_batch);
+    m_nGone = 0;
+}
+
+void ObjectTable::Order() noexcept
+{
+    if (m_nGone)
+        DropGone();
+    if (m_batch.empty())
+        return;
+    SortEntries(m_batch);
+    // Merged from the back into the room Add set aside, each entry moving once.
+    std::size_t nOrdered = m_ordered.size();
+    std::size_t nBatch = m_batch.size();
+    m_ordered.resize(nOrdered + nBatch);
+    for (std::size_t nOut = nOrdered + nBatch; nBatch > 0;) {
+        if (nOrdered > 0 && EntryLess(m_batch[nBatch - 1], m_ordered[nOrdered - 1]))
+            m_ordered[--nOut] = m_ordered[--nOrdered];
+        else
+            m_ordered[--nOut] = m_batch[--nBatch];
+    }
+    m_batch.clear();
+}
+
+std::size_t ObjectTable::LowerBound(const GUID& id) const
+{
+    const auto it = std::lower_bound(m_ordered.begin(), m_ordered.end(), id,
+                                     [](const TableEntry* pEntry, const GUID& wanted) {
+                                         return GuidLess()(pEntry->id, wanted);
+                                     });
+    return static_cast<std::size_t>(it - m_ordered.begin());
+}
+
+void ObjectTable::Forget() noexcept
+{
+    // The memory too: a cleared table is mostly a closed document's.
+    std::vector<TableEntry*>().swap(m_ordered);
+    std::vector<TableEntry*>().swap(m_batch);
+    m_nGone = 0;
+    m_pool.ReleaseAll();
+}
+
+} // namespace vault
