@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace vault {
 
@@ -32,18 +33,44 @@ struct KeyedEntry
 
 void SortEntries(std::vector<TableEntry*>& entries) noexcept
 {
-    if (entries.size() < 2)
+    const std::size_t nEntries = entries.size();
+    if (nEntries < 2)
         return;
-    std::unique_ptr<KeyedEntry[]> keyed(new (std::nothrow) KeyedEntry[entries.size()]);
-    if (!keyed) {
+    // Fresh ids are random: spread by their first bits into about one bucket per entry, the
+    // batch is nearly in order after one pass, and each bucket is sorted on its own. Ids that
+    // share their first bits only make buckets larger.
+    int nBits = 1;
+    while ((std::size_t{1} << nBits) < nEntries && nBits < 20)
+        ++nBits;
+    const std::size_t nBuckets = std::size_t{1} << nBits;
+    std::unique_ptr<KeyedEntry[]> keyed(new (std::nothrow) KeyedEntry[2 * nEntries]);
+    std::unique_ptr<std::uint32_t[]> bucketEnds(new (std::nothrow) std::uint32_t[nBuckets]());
+    if (!keyed || !bucketEnds || nEntries > UINT32_MAX) {
         std::sort(entries.begin(), entries.end(), EntryLess);
         return;
     }
-    for (std::size_t n = 0; n < entries.size(); ++n)
-        keyed[n] = {GuidHalf(entries[n]->id, 0), GuidHalf(entries[n]->id, 1), entries[n]};
-    std::sort(keyed.get(), keyed.get() + entries.size());
-    for (std::size_t n = 0; n < entries.size(); ++n)
-        entries[n] = keyed[n].pEntry;
+    KeyedEntry* const pIn = keyed.get();
+    KeyedEntry* const pOut = pIn + nEntries;
+    auto bucketOf = [nBits](const KeyedEntry& entry) { return entry.nHigh >> (64 - nBits); };
+    for (std::size_t n = 0; n < nEntries; ++n) {
+        pIn[n] = {GuidHalf(entries[n]->id, 0), GuidHalf(entries[n]->id, 1), entries[n]};
+        ++bucketEnds[bucketOf(pIn[n])];
+    }
+    // Each bucket's start, then, as it fills, its end.
+    std::uint32_t nStart = 0;
+    for (std::size_t nBucket = 0; nBucket < nBuckets; ++nBucket)
+        nStart += std::exchange(bucketEnds[nBucket], nStart);
+    for (std::size_t n = 0; n < nEntries; ++n)
+        pOut[bucketEnds[bucketOf(pIn[n])]++] = pIn[n];
+    std::uint32_t nBegin = 0;
+    for (std::size_t nBucket = 0; nBucket < nBuckets; ++nBucket) {
+        const std::uint32_t nEnd = bucketEnds[nBucket];
+        if (nEnd - nBegin > 1)
+            std::sort(pOut + nBegin, pOut + nEnd);
+        nBegin = nEnd;
+    }
+    for (std::size_t n = 0; n < nEntries; ++n)
+        entries[n] = pOut[n].pEntry;
 }
 
 } // namespace
