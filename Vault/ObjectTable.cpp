@@ -31,16 +31,33 @@ struct KeyedEntry
     }
 };
 
+// Sorts [pBegin, pEnd) in place by moving each entry back over the larger ones before it:
+// only for runs whose entries each have few larger ones before them.
+void InsertionSort(KeyedEntry* pBegin, KeyedEntry* pEnd)
+{
+    for (KeyedEntry* p = pBegin + 1; p < pEnd; ++p) {
+        if (!(*p < p[-1]))
+            continue;
+        const KeyedEntry moved = *p;
+        KeyedEntry* pTo = p;
+        do {
+            *pTo = pTo[-1];
+            --pTo;
+        } while (pTo > pBegin && moved < pTo[-1]);
+        *pTo = moved;
+    }
+}
+
 void SortEntries(std::vector<TableEntry*>& entries) noexcept
 {
     const std::size_t nEntries = entries.size();
     if (nEntries < 2)
         return;
     // Fresh ids are random: spread by their first bits into about one bucket per entry, the
-    // batch is nearly in order after one pass, and each bucket is sorted on its own. Ids that
-    // share their first bits only make buckets larger.
+    // batch is nearly in order after one pass. Ids that share their first bits only make
+    // buckets larger, each then sorted on its own.
     int nBits = 1;
-    while ((std::size_t{1} << nBits) < nEntries && nBits < 20)
+    while ((std::size_t{2} << nBits) <= nEntries && nBits < 20)
         ++nBits;
     const std::size_t nBuckets = std::size_t{1} << nBits;
     std::unique_ptr<KeyedEntry[]> keyed(new (std::nothrow) KeyedEntry[2 * nEntries]);
@@ -58,16 +75,24 @@ void SortEntries(std::vector<TableEntry*>& entries) noexcept
     }
     // Each bucket's start, then, as it fills, its end.
     std::uint32_t nStart = 0;
-    for (std::size_t nBucket = 0; nBucket < nBuckets; ++nBucket)
+    std::uint32_t nLargest = 0;
+    for (std::size_t nBucket = 0; nBucket < nBuckets; ++nBucket) {
+        nLargest = std::max(nLargest, bucketEnds[nBucket]);
         nStart += std::exchange(bucketEnds[nBucket], nStart);
+    }
     for (std::size_t n = 0; n < nEntries; ++n)
         pOut[bucketEnds[bucketOf(pIn[n])]++] = pIn[n];
-    std::uint32_t nBegin = 0;
-    for (std::size_t nBucket = 0; nBucket < nBuckets; ++nBucket) {
-        const std::uint32_t nEnd = bucketEnds[nBucket];
-        if (nEnd - nBegin > 1)
-            std::sort(pOut + nBegin, pOut + nEnd);
-        nBegin = nEnd;
+    constexpr std::uint32_t kSmallBucket = 16;
+    if (nLargest <= kSmallBucket) {
+        InsertionSort(pOut, pOut + nEntries); // no entry moves past its bucket
+    } else {
+        std::uint32_t nBegin = 0;
+        for (std::size_t nBucket = 0; nBucket < nBuckets; ++nBucket) {
+            const std::uint32_t nEnd = bucketEnds[nBucket];
+            if (nEnd - nBegin > 1)
+                std::sort(pOut + nBegin, pOut + nEnd);
+            nBegin = nEnd;
+        }
     }
     for (std::size_t n = 0; n < nEntries; ++n)
         entries[n] = pOut[n].pEntry;

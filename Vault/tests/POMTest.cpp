@@ -303,11 +303,35 @@ TEST_F(POMTest, AddsInIdOrderAmongFreshIdsAndRemovalsKeepTheTableWhole)
 
 // Adds, removals, ids taken again once freed and walks in any mix: every walk lists the live
 // objects in id order, as a plain ordered set of the same ids does, and each look-up finds its
-// object. Long stretches without a walk let removed entries pile up.
-TEST_F(POMTest, WalksAfterMixedAddsAndRemovalsListTheLiveObjectsInIdOrder)
+// object. Long stretches without a walk let removed entries pile up. Ids scattered over their
+// first bytes, as fresh ones are, and ids that differ only in their last bytes.
+class MixedAddsAndRemovals : public ::testing::TestWithParam<GUID (*)(unsigned)>
 {
+};
+
+GUID ScatteredId(unsigned n)
+{
+    return GUID{n * 2654435761u, 0x33, 0, {9, 8, 7, 6, 5, 4, 3, 2}};
+}
+
+GUID IdOfSharedPrefix(unsigned n)
+{
+    return GUID{0x33,
+                0,
+                0,
+                {9, 8, 7, 6, 0, static_cast<unsigned char>(n >> 16),
+                 static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n)}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, MixedAddsAndRemovals,
+                         ::testing::Values(&ScatteredId, &IdOfSharedPrefix));
+
+TEST_P(MixedAddsAndRemovals, WalksListTheLiveObjectsInIdOrder)
+{
+    CTestFactory factory;
+    CPOM pom(&factory);
+    const auto idOf = GetParam();
     std::mt19937 random(11);
-    auto idOf = [](unsigned n) { return GUID{n * 2654435761u, 0x33, 0, {9, 8, 7, 6, 5, 4, 3, 2}}; };
     auto less = [](const GUID& a, const GUID& b) { return vault::GuidLess()(a, b); };
     // Each live object with the number its id was made from.
     std::map<GUID, std::pair<CPersistentObject*, unsigned>, decltype(less)> model(less);
@@ -323,7 +347,7 @@ TEST_F(POMTest, WalksAfterMixedAddsAndRemovalsListTheLiveObjectsInIdOrder)
     const Stretch stretches[] = {{60, 2}, {20, 0}, {50, 3}, {45, 0}, {70, 1}};
     auto walk = [&] {
         CPersistentObjectList listed;
-        m_pom.GetAllObjects(listed);
+        pom.GetAllObjects(listed);
         std::vector<CPersistentObject*> expected;
         for (const auto& [id, live] : model)
             expected.push_back(live.first);
@@ -341,7 +365,7 @@ TEST_F(POMTest, WalksAfterMixedAddsAndRemovalsListTheLiveObjectsInIdOrder)
                     n = freed.back();
                     freed.pop_back();
                 }
-                CPersistentObject* pObject = m_pom.CreateObject("CLeaf", idOf(n));
+                CPersistentObject* pObject = pom.CreateObject("CLeaf", idOf(n));
                 model[pObject->GetObjectId()] = {pObject, n};
             } else {
                 auto it = model.begin();
@@ -356,13 +380,13 @@ TEST_F(POMTest, WalksAfterMixedAddsAndRemovalsListTheLiveObjectsInIdOrder)
     EXPECT_EQ(nWrongWalks, 0);
     int nWrong = 0;
     for (const auto& [id, live] : model)
-        nWrong += m_pom.GetObjectA(id) != live.first;
+        nWrong += pom.GetObjectA(id) != live.first;
     for (unsigned n : freed)
-        nWrong += m_pom.GetObjectA(idOf(n)) != nullptr;
+        nWrong += pom.GetObjectA(idOf(n)) != nullptr;
     EXPECT_EQ(nWrong, 0);
-    EXPECT_EQ(m_pom.Size(), static_cast<int>(model.size()));
+    EXPECT_EQ(pom.Size(), static_cast<int>(model.size()));
     CPersistentObjectList leaves;
-    EXPECT_EQ(m_pom.GetObjectsByType("CLeaf", leaves), static_cast<int>(model.size()));
+    EXPECT_EQ(pom.GetObjectsByType("CLeaf", leaves), static_cast<int>(model.size()));
 }
 
 /// A persistent object that can be copied.
