@@ -173,6 +173,12 @@ void ObjectTable::Order() noexcept
     if (m_batch.empty())
         return;
     SortEntries(m_batch);
+    if (m_ordered.empty()) {
+        // The first walk after a load, or a clear of a table never walked: Add keeps room for
+        // later merges whichever of the two buffers the ordered list holds.
+        m_ordered.swap(m_batch);
+        return;
+    }
     // Merged from the back into the room Add set aside, each entry moving once.
     std::size_t nOrdered = m_ordered.size();
     std::size_t nBatch = m_batch.size();
