@@ -17,17 +17,19 @@ bool EntryLess(const TableEntry* pA, const TableEntry* pB)
     return GuidLess()(pA->id, pB->id);
 }
 
-// An entry's id as two numbers in id order beside the entry, so that sorting a batch compares
-// in one array instead of reading two scattered entries at every step.
+// An entry with the first half of its id as a number in id order beside it, so that sorting a
+// batch compares in one array instead of reading two scattered entries at every step; only
+// ids that share their first half read their entries.
 struct KeyedEntry
 {
     std::uint64_t nHigh;
-    std::uint64_t nLow;
     TableEntry* pEntry;
 
     bool operator<(const KeyedEntry& other) const
     {
-        return nHigh != other.nHigh ? nHigh < other.nHigh : nLow < other.nLow;
+        if (nHigh != other.nHigh)
+            return nHigh < other.nHigh;
+        return GuidHalf(pEntry->id, 1) < GuidHalf(other.pEntry->id, 1);
     }
 };
 
@@ -70,7 +72,7 @@ void SortEntries(std::vector<TableEntry*>& entries) noexcept
     KeyedEntry* const pOut = pIn + nEntries;
     auto bucketOf = [nBits](const KeyedEntry& entry) { return entry.nHigh >> (64 - nBits); };
     for (std::size_t n = 0; n < nEntries; ++n) {
-        pIn[n] = {GuidHalf(entries[n]->id, 0), GuidHalf(entries[n]->id, 1), entries[n]};
+        pIn[n] = {GuidHalf(entries[n]->id, 0), entries[n]};
         ++bucketEnds[bucketOf(pIn[n])];
     }
     // Each bucket's start, then, as it fills, its end.
