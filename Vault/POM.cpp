@@ -326,19 +326,12 @@ int CPOM::GetAllObjects(CPersistentObjectList& list)
 
 std::size_t CPOM::FirstUnownedEntry()
 {
-    // Walking the entries in id order up to the first such object would miss the cache at
-    // nearly every entry on the way; the index holds the same objects in one array, and
-    // outside Clear its slots name each entry's object.
-    const vault::GuidLess less;
-    const IndexSlot* pFirst = nullptr;
-    for (std::size_t n = 0; n < m_nSlots; ++n) {
-        const IndexSlot& slot = m_pSlots[n];
-        if (!slot.IsLive() || !slot.pObject || slot.pObject->m_bOwned)
-            continue;
-        if (!pFirst || less(slot.id, pFirst->id))
-            pFirst = &slot;
-    }
-    return pFirst ? m_table.LowerBound(pFirst->id) : m_table.Size();
+    // Owned objects come before it only as long as the unowned are few; a scan of the whole
+    // index for the smallest unowned id would read every object instead.
+    std::size_t nPlace = 0;
+    while (nPlace < m_table.Size() && m_table[nPlace]->pObject->m_bOwned)
+        ++nPlace;
+    return nPlace;
 }
 
 int CPOM::Clear()
