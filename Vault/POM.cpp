@@ -326,8 +326,8 @@ int CPOM::GetAllObjects(CPersistentObjectList& list)
 
 std::size_t CPOM::FirstUnownedEntry()
 {
-    // Owned objects come before it only as long as the unowned are few; a scan of the whole
-    // index for the smallest unowned id would read every object instead.
+    // Reads the objects only up to the first unowned one; a scan of the whole index for the
+    // smallest unowned id would read every object's owner flag.
     std::size_t nPlace = 0;
     while (nPlace < m_table.Size() && m_table[nPlace]->pObject->m_bOwned)
         ++nPlace;
