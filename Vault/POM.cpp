@@ -9,9 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <new>
-#include <type_traits>
 
 namespace {
 
@@ -48,27 +46,28 @@ std::uint64_t HashOf(const GUID& id)
     return hash ^ (hash >> 29);
 }
 
+// Marks an index slot whose entry left: a probe goes on past it.
+vault::TableEntry g_removedEntry;
+vault::TableEntry* const kRemovedEntry = &g_removedEntry;
+
 } // namespace
 
-// Empty: a null iterator; removed: the map's end, which no entry has.
+// Empty: a null entry; removed: kRemovedEntry.
 struct CPOM::IndexSlot
 {
     GUID id;
-    vault::ObjectTable::iterator it;
+    vault::TableEntry* pEntry;
     // The entry's object. While the table clears, only the entry is kept current (an object
     // that goes empties it), so look-ups then read the entry instead.
     CPersistentObject* pObject;
 
-    bool IsEmpty() const { return it == vault::ObjectTable::iterator(); }
+    bool IsEmpty() const { return !pEntry; }
+    bool IsLive() const { return pEntry && pEntry != kRemovedEntry; }
 };
 
 CPOM::CPOM(CCreator* pCreator)
-    : m_table(vault::ObjectTable::allocator_type(&m_entryPool))
-    , m_pCreator(pCreator)
-{
-    for (auto& it : m_recent)
-        it = m_table.end();
-}
+    : m_pCreator(pCreator)
+{}
 
 CPOM::~CPOM()
 {
@@ -81,21 +80,14 @@ inline CPOM::IndexSlot* CPOM::FindSlot(const GUID& id)
 {
     if (!m_nSlots)
         return nullptr;
-    const auto end = m_table.end();
     const std::size_t mask = m_nSlots - 1;
     for (std::size_t i = HashOf(id) & mask;; i = (i + 1) & mask) {
         IndexSlot& slot = m_pSlots[i];
         if (slot.IsEmpty())
             return nullptr;
-        if (slot.it != end && vault::internal::SameGuid(slot.id, id))
+        if (slot.pEntry != kRemovedEntry && vault::internal::SameGuid(slot.id, id))
             return &slot;
     }
-}
-
-vault::ObjectTable::iterator CPOM::Find(const GUID& id)
-{
-    IndexSlot* pSlot = FindSlot(id);
-    return pSlot ? pSlot->it : m_table.end();
 }
 
 void CPOM::ReserveIndex()
@@ -111,15 +103,14 @@ void CPOM::ReserveIndex()
 
 void CPOM::ResizeIndex(std::size_t nSlots)
 {
-    // Zeroed memory is all empty slots: a null iterator is a null node pointer.
+    // Zeroed memory is all empty slots.
     auto* pSlots = static_cast<IndexSlot*>(std::calloc(nSlots, sizeof(IndexSlot)));
     if (!pSlots)
         throw std::bad_alloc();
-    const auto end = m_table.end();
     const std::size_t mask = nSlots - 1;
     for (std::size_t n = 0; n < m_nSlots; ++n) {
         const IndexSlot& slot = m_pSlots[n];
-        if (slot.IsEmpty() || slot.it == end)
+        if (!slot.IsLive())
             continue;
         std::size_t i = HashOf(slot.id) & mask;
         while (!pSlots[i].IsEmpty())
@@ -132,13 +123,13 @@ void CPOM::ResizeIndex(std::size_t nSlots)
     m_nSlotsUsed = m_nSlotsLive;
 }
 
-void CPOM::IndexEntry(vault::ObjectTable::iterator it)
+void CPOM::IndexEntry(vault::TableEntry* pEntry)
 {
     const std::size_t mask = m_nSlots - 1;
-    std::size_t i = HashOf(it->first) & mask;
+    std::size_t i = HashOf(pEntry->id) & mask;
     while (!m_pSlots[i].IsEmpty())
         i = (i + 1) & mask;
-    m_pSlots[i] = IndexSlot{it->first, it, it->second};
+    m_pSlots[i] = IndexSlot{pEntry->id, pEntry, pEntry->pObject};
     ++m_nSlotsUsed;
     ++m_nSlotsLive;
 }
@@ -146,38 +137,10 @@ void CPOM::IndexEntry(vault::ObjectTable::iterator it)
 void CPOM::UnindexEntry(const GUID& id)
 {
     if (IndexSlot* pSlot = FindSlot(id)) {
-        pSlot->it = m_table.end();
+        pSlot->pEntry = kRemovedEntry;
         pSlot->pObject = nullptr;
         --m_nSlotsLive;
     }
-}
-
-bool CPOM::HintFor(const GUID& id, vault::ObjectTable::iterator& before)
-{
-    const auto end = m_table.end();
-    const auto less = m_table.key_comp();
-    before = end;
-    if (m_table.empty() || less(m_table.rbegin()->first, id))
-        return true;
-    constexpr int kMostSteps = 3;
-    for (auto recent : m_recent) {
-        if (recent == end || !less(recent->first, id))
-            continue;
-        auto next = std::next(recent);
-        for (int nStep = 0; next != end && less(next->first, id) && nStep < kMostSteps; ++nStep)
-            ++next;
-        if (next != end && less(id, next->first)) {
-            before = next;
-            return true;
-        }
-    }
-    return false;
-}
-
-void CPOM::NoteAdded(vault::ObjectTable::iterator it)
-{
-    m_recent[m_nNextRecent] = it;
-    m_nNextRecent = (m_nNextRecent + 1) % kRecentAdds;
 }
 
 GUID CPOM::CreateObjectId()
@@ -194,33 +157,36 @@ bool CPOM::AddObject(CPersistentObject* pObject)
     TableLock lock(this, m_lock);
     ReserveIndex(); // first, so that a failure leaves the table as it was
     ++m_nAdditions;
-    // A stream holds its objects in id order: a load adds them at the end, or near the
-    // last added, where the tree needs no search from the root.
     const GUID& id = pObject->GetObjectId();
-    vault::ObjectTable::iterator before;
-    const auto [it, bAdded] = HintFor(id, before)
-                                  ? std::pair(m_table.emplace_hint(before, id, pObject), true)
-                                  : m_table.emplace(id, pObject);
-    if (bAdded) {
-        IndexEntry(it);
-        NoteAdded(it);
-    } else {
-        if (it->second)
+    vault::TableEntry* pEntry;
+    // While the table clears its walk goes by place in the ordered entries, and deletes the
+    // smallest id first: an object that comes below the walk's place is next.
+    std::size_t nPlace = 0;
+    const std::size_t nNextBefore = m_nNext;
+    const std::size_t nEntriesBefore = m_table.Size();
+    if (IndexSlot* pSlot = FindSlot(id)) {
+        pEntry = pSlot->pEntry;
+        if (pEntry->pObject)
             return false;
         // The entry of an object that went while the table clears.
-        it->second = pObject;
-        --m_nVacant;
-        // Emptied entries live only while the table clears; should one outlast it, its slot
-        // must still answer with the object.
-        if (!m_nClearing)
-            if (IndexSlot* pSlot = FindSlot(id))
-                pSlot->pObject = pObject;
+        pEntry->pObject = pObject;
+        if (m_nClearing)
+            nPlace = m_table.LowerBound(id);
+        else // should an emptied entry outlast the clear, its slot must answer too
+            pSlot->pObject = pObject;
+    } else if (m_nClearing) {
+        nPlace = m_table.Insert(id, pObject);
+        pEntry = m_table[nPlace];
+        IndexEntry(pEntry);
+    } else {
+        pEntry = m_table.Add(id, pObject);
+        IndexEntry(pEntry);
     }
+    ++m_nObjects;
     pObject->m_listing.pTable = this;
-    pObject->m_listing.entry = it;
-    // Clear deletes the smallest id first: one made meanwhile below the walk comes next.
-    if (m_nClearing && (m_next == m_table.end() || m_table.key_comp()(it->first, m_next->first)))
-        m_next = it;
+    pObject->m_listing.pEntry = pEntry;
+    if (m_nClearing && (nNextBefore >= nEntriesBefore || nPlace < nNextBefore))
+        m_nNext = nPlace;
     return true;
 }
 
@@ -230,37 +196,36 @@ bool CPOM::RemoveObject(CPersistentObject* pObject)
         return false;
     TableLock lock(this, m_lock);
     ++m_nRemovals;
-    vault::ObjectTable::iterator it;
+    vault::TableEntry* pEntry;
     if (pObject->m_listing.pTable == this) {
-        it = pObject->m_listing.entry;
+        pEntry = pObject->m_listing.pEntry;
     } else {
-        it = Find(pObject->GetObjectId());
-        if (it == m_table.end() || it->second != pObject)
+        IndexSlot* pSlot = FindSlot(pObject->GetObjectId());
+        if (!pSlot || pSlot->pEntry->pObject != pObject)
             return false;
+        pEntry = pSlot->pEntry;
     }
     if (m_nClearing) {
-        Vacate(it); // stays indexed: look-ups find it empty
+        Vacate(pEntry); // stays indexed: look-ups find it empty
     } else {
         pObject->m_listing.pTable = nullptr;
-        UnindexEntry(it->first);
-        for (auto& recent : m_recent)
-            if (recent == it)
-                recent = m_table.end();
-        m_table.erase(it);
+        UnindexEntry(pEntry->id);
+        m_table.Remove(pEntry);
+        --m_nObjects;
     }
     return true;
 }
 
-void CPOM::Vacate(vault::ObjectTable::iterator it)
+void CPOM::Vacate(vault::TableEntry* pEntry)
 {
-    CPersistentObject* pObject = it->second;
+    CPersistentObject* pObject = pEntry->pObject;
     if (!pObject)
         return;
     ++m_nRemovals;
-    if (pObject->m_listing.pTable == this && pObject->m_listing.entry == it)
+    if (pObject->m_listing.pTable == this && pObject->m_listing.pEntry == pEntry)
         pObject->m_listing.pTable = nullptr;
-    it->second = nullptr;
-    ++m_nVacant;
+    pEntry->pObject = nullptr;
+    --m_nObjects;
 }
 
 CPersistentObject* CPOM::GetObjectA(const GUID& id)
@@ -269,7 +234,7 @@ CPersistentObject* CPOM::GetObjectA(const GUID& id)
     const IndexSlot* pSlot = FindSlot(id);
     if (!pSlot)
         return nullptr;
-    return m_nClearing ? pSlot->it->second : pSlot->pObject;
+    return m_nClearing ? pSlot->pEntry->pObject : pSlot->pObject;
 }
 
 void CPOM::PrefetchObjects(const GUID* pIds, std::size_t nIds)
@@ -336,60 +301,46 @@ bool CPOM::DirtyObject(CPersistentObject*)
 int CPOM::GetObjectsByType(const char* pszType, CPersistentObjectList& list)
 {
     const char* pszWanted = pszType ? pszType : "";
-    for (const auto& entry : m_table) {
-        if (entry.second && std::strcmp(entry.second->GetType().GetString(), pszWanted) == 0)
-            list.push_back(entry.second);
+    TableLock lock(this, m_lock);
+    if (!m_nClearing)
+        m_table.Order();
+    for (std::size_t n = 0; n < m_table.Size(); ++n) {
+        CPersistentObject* pObject = m_table[n]->pObject;
+        if (pObject && std::strcmp(pObject->GetType().GetString(), pszWanted) == 0)
+            list.push_back(pObject);
     }
     return static_cast<int>(list.size());
 }
 
 int CPOM::GetAllObjects(CPersistentObjectList& list)
 {
-    for (const auto& entry : m_table) {
-        if (entry.second)
-            list.push_back(entry.second);
+    TableLock lock(this, m_lock);
+    if (!m_nClearing)
+        m_table.Order();
+    for (std::size_t n = 0; n < m_table.Size(); ++n) {
+        if (CPersistentObject* pObject = m_table[n]->pObject)
+            list.push_back(pObject);
     }
     return static_cast<int>(list.size());
 }
 
-vault::ObjectTable::iterator CPOM::FirstUnownedEntry()
+std::size_t CPOM::FirstUnownedEntry()
 {
-    // Walking the tree in id order up to the first such object would miss the cache at
-    // nearly every entry on the way; the index holds the same entries in one array, and
-    // outside Clear its slots name each entry's object.
-    const auto end = m_table.end();
-    const auto less = m_table.key_comp();
-    auto first = end;
-    GUID firstId = ID_NULL_OBJECT;
-    for (std::size_t n = 0; n < m_nSlots; ++n) {
-        const IndexSlot& slot = m_pSlots[n];
-        if (slot.IsEmpty() || slot.it == end || !slot.pObject || slot.pObject->m_bOwned)
-            continue;
-        if (first == end || less(slot.id, firstId)) {
-            first = slot.it;
-            firstId = slot.id;
-        }
-    }
-    return first;
-}
-
-void CPOM::ForgetEntries() noexcept
-{
-    // Every node of the tree comes from the pool, and an entry holds nothing to destroy:
-    // erasing node by node would visit each once more, in id order, scattered over memory.
-    // The tree is made anew over the old one, which is never destroyed, and the pool frees
-    // the old nodes by the block.
-    static_assert(std::is_trivially_destructible_v<vault::ObjectTable::value_type>);
-    ::new (static_cast<void*>(&m_table))
-        vault::ObjectTable(vault::ObjectTable::allocator_type(&m_entryPool));
-    m_entryPool.ReleaseAll();
+    // Reads the objects only up to the first unowned one; a scan of the whole index for the
+    // smallest unowned id would read every object's owner flag.
+    std::size_t nPlace = 0;
+    while (nPlace < m_table.Size() && m_table[nPlace]->pObject->m_bOwned)
+        ++nPlace;
+    return nPlace;
 }
 
 int CPOM::Clear()
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (m_table.size() == m_nVacant)
+    if (!m_nObjects)
         return 0;
+    if (!m_nClearing)
+        m_table.Order(); // the walk goes by place in the ordered entries
     ++m_nClearing;
     const CPOM* const pClearingBefore = t_pClearingHere; // a deletion may clear another table
     t_pClearingHere = this;
@@ -399,37 +350,36 @@ int CPOM::Clear()
         // second walk takes what is left (owners out of the table, damaged owner chains).
         // Deleting one object may delete others or make new ones, and a deletion may clear
         // the table again: the walk's place is the table's own.
-        const auto firstUnowned =
-            m_nClearing == 1 && !m_nVacant ? FirstUnownedEntry() : m_table.begin();
+        const std::size_t nFirstUnowned =
+            m_nClearing == 1 && m_nObjects == m_table.Size() ? FirstUnownedEntry() : 0;
         for (const bool bUnownedOnly : {true, false}) {
-            m_next = bUnownedOnly ? firstUnowned : m_table.begin();
+            m_nNext = bUnownedOnly ? nFirstUnowned : 0;
             // Once the last object is gone the rest of the walk would meet empty entries only.
-            while (m_next != m_table.end() && m_table.size() != m_nVacant) {
-                const auto it = m_next;
-                CPersistentObject* pObject = it->second;
+            while (m_nNext < m_table.Size() && m_nObjects) {
+                vault::TableEntry* const pEntry = m_table[m_nNext];
+                CPersistentObject* pObject = pEntry->pObject;
                 if (!pObject || (bUnownedOnly && pObject->m_bOwned)) {
-                    ++m_next;
+                    ++m_nNext;
                     continue;
                 }
                 pObject->Delete();
                 // An object whose deletion left it registered would otherwise be met forever.
-                if (it->second == pObject)
-                    Vacate(it);
+                if (pEntry->pObject == pObject)
+                    Vacate(pEntry);
             }
         }
     } catch (...) {
-        for (auto it = m_table.begin(); it != m_table.end(); ++it)
-            Vacate(it);
-        m_next = m_table.end();
+        for (std::size_t n = 0; n < m_table.Size(); ++n)
+            Vacate(m_table[n]);
+        m_nNext = m_table.Size();
         nResult = -1;
     }
     t_pClearingHere = pClearingBefore;
     if (--m_nClearing == 0) {
         ++m_nRemovals;
-        ForgetEntries();
-        for (auto& recent : m_recent)
-            recent = m_table.end();
-        m_nVacant = 0;
+        // Every entry is empty: the table drops them all at once rather than one by one.
+        m_table.Forget();
+        m_nObjects = 0;
         std::free(m_pSlots);
         m_pSlots = nullptr;
         m_nSlots = m_nSlotsUsed = m_nSlotsLive = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GuidLess.h"
+#include "ObjectTable.h"
 #include "PersistentObject.h"
 
 #include <vault_export.h>
@@ -55,7 +56,7 @@ public:
     /// Makes room in the index for `nObjects` more objects at once, so that a load that knows
     /// its count does not grow it step by step. Only a hint: false when memory is short.
     bool ReserveObjects(std::size_t nObjects);
-    int Size() const { return static_cast<int>(m_table.size() - m_nVacant); }
+    int Size() const { return static_cast<int>(m_nObjects); }
     /// Grow with every object that enters, and every one that leaves, the table: what was
     /// worked out from its look-ups holds while both stay the same.
     std::uint64_t GetAdditionCount() const { return m_nAdditions; }
@@ -94,49 +95,35 @@ private:
     struct IndexSlot;
 
     /// Empties the entry of a clearing table; the object, if any, no longer holds it.
-    void Vacate(vault::ObjectTable::iterator it);
-    /// The entry of the object with the smallest id among those without an owner, or the
-    /// map's end; only outside Clear, when the index names every entry's object.
-    vault::ObjectTable::iterator FirstUnownedEntry();
-    /// Drops every entry, with the pool's memory, once Clear has emptied them.
-    void ForgetEntries() noexcept;
+    void Vacate(vault::TableEntry* pEntry);
+    /// The place in the ordered entries of the object with the smallest id among those
+    /// without an owner, or the end; only outside Clear, when the index names every entry's
+    /// object.
+    std::size_t FirstUnownedEntry();
     /// The index slot of the entry under `id`, or null.
     IndexSlot* FindSlot(const GUID& id);
-    /// The entry under `id`, or the map's end.
-    vault::ObjectTable::iterator Find(const GUID& id);
     /// Room in the index for one more entry; throws only std::bad_alloc.
     void ReserveIndex();
-    void IndexEntry(vault::ObjectTable::iterator it);
-    /// Whether a new entry under `id` goes right before `before`, found at the end or a
-    /// step or two after an entry added lately; false when the id is held or no such place
-    /// was found.
-    bool HintFor(const GUID& id, vault::ObjectTable::iterator& before);
-    void NoteAdded(vault::ObjectTable::iterator it);
+    void IndexEntry(vault::TableEntry* pEntry);
     void UnindexEntry(const GUID& id);
     void ResizeIndex(std::size_t nSlots);
 
-    vault::TableEntryPool m_entryPool; // before the table, which gives its entries back
     vault::ObjectTable m_table;
-    // Look-ups by id go to an open-addressed hash of the map's entries: a search of a large
-    // map misses the cache at every level, and loading or closing a map looks up every
-    // object. A slot holds the id and the object too, so a look-up reads no tree node.
+    // Look-ups by id go to an open-addressed hash of the table's entries: loading or closing
+    // a map looks up every object. A slot holds the id and the object too, so a look-up
+    // reads no entry.
     IndexSlot* m_pSlots = nullptr;
     std::size_t m_nSlots = 0;     // a power of two, or 0
     std::size_t m_nSlotsUsed = 0; // full and removed slots: both lengthen a probe
     std::size_t m_nSlotsLive = 0;
-    // The entries added last. A stream's objects come in id order, each making a few objects
-    // of its own under fresh ids: the next one's place is mostly a step or two after one of
-    // the last, where a search from the root would miss the cache level after level.
-    static constexpr int kRecentAdds = 4;
-    vault::ObjectTable::iterator m_recent[kRecentAdds];
-    int m_nNextRecent = 0;
-    std::recursive_mutex m_lock; // guards add, remove, look-up and Clear
+    std::recursive_mutex m_lock; // guards add, remove, look-up, walks and Clear
     CCreator* m_pCreator;
-    // While Clear runs, an object that goes leaves its entry behind empty, and the whole map
-    // is freed at the end: erasing entry by entry would rebalance the tree on every deletion.
-    int m_nClearing = 0;                 // Clear calls under way
-    std::size_t m_nVacant = 0;           // emptied entries, only while clearing
-    vault::ObjectTable::iterator m_next; // where the clearing walk goes on
+    std::size_t m_nObjects = 0; // entries that hold an object
+    // While Clear runs the entries stay in order: an object that goes leaves its entry behind
+    // empty, one made meanwhile is put in its place at once, and the whole table is freed at
+    // the end.
+    int m_nClearing = 0;     // Clear calls under way
+    std::size_t m_nNext = 0; // the place where the clearing walk goes on
     std::uint64_t m_nAdditions = 0;
     std::uint64_t m_nRemovals = 0;
 };

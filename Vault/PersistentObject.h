@@ -2,21 +2,18 @@
 
 #include "CreatableObject.h"
 #include "GuidLess.h"
-#include "TableEntryPool.h"
 
 #include <guiddef.h>
 #include <vault_export.h>
 
 #include <map>
+#include <memory>
 
 class CPOM;
-class CPersistentObject;
 class CStorage;
 
 namespace vault {
-/// An object table's entries, in id order.
-using ObjectTable = std::map<GUID, CPersistentObject*, GuidLess,
-                             TableEntryAllocator<std::pair<const GUID, CPersistentObject*>>>;
+struct TableEntry;
 } // namespace vault
 
 /// No object: all 16 bytes zero.
@@ -73,7 +70,7 @@ private:
     struct Listing
     {
         CPOM* pTable = nullptr;
-        vault::ObjectTable::iterator entry;
+        vault::TableEntry* pEntry = nullptr;
 
         Listing() = default;
         Listing(const Listing&) {}

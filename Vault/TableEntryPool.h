@@ -3,7 +3,6 @@
 #include <vault_export.h>
 
 #include <cstddef>
-#include <memory>
 
 namespace vault {
 
@@ -51,44 +50,6 @@ private:
     std::size_t m_nSlotSize = 0;
     std::size_t m_nLive = 0;
     std::size_t m_nBlockSlots = kFirstBlockSlots; // slots of the next block
-};
-
-/// Allocates single elements from a TableEntryPool, arrays as std::allocator does.
-template <class T> class TableEntryAllocator
-{
-public:
-    using value_type = T;
-
-    explicit TableEntryAllocator(TableEntryPool* pPool) noexcept
-        : m_pPool(pPool)
-    {}
-    template <class U>
-    TableEntryAllocator(const TableEntryAllocator<U>& other) noexcept
-        : m_pPool(other.m_pPool)
-    {}
-
-    T* allocate(std::size_t n)
-    {
-        if (n != 1)
-            return std::allocator<T>().allocate(n);
-        return static_cast<T*>(m_pPool->Allocate(sizeof(T)));
-    }
-    void deallocate(T* p, std::size_t n) noexcept
-    {
-        if (n != 1)
-            std::allocator<T>().deallocate(p, n);
-        else
-            m_pPool->Deallocate(p, sizeof(T));
-    }
-
-    template <class U> bool operator==(const TableEntryAllocator<U>& other) const noexcept
-    {
-        return m_pPool == other.m_pPool;
-    }
-
-private:
-    template <class U> friend class TableEntryAllocator;
-    TableEntryPool* m_pPool;
 };
 
 } // namespace vault

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <thread>
@@ -299,6 +301,94 @@ TEST_F(POMTest, AddsInIdOrderAmongFreshIdsAndRemovalsKeepTheTableWhole)
     EXPECT_EQ(nWrong, 0);
 }
 
+// Adds, removals, ids taken again once freed and walks in any mix: every walk lists the live
+// objects in id order, as a plain ordered set of the same ids does, and each look-up finds its
+// object. Long stretches without a walk let removed entries pile up. Ids scattered over their
+// first bytes, as fresh ones are, and ids that differ only in their last bytes.
+class MixedAddsAndRemovals : public ::testing::TestWithParam<GUID (*)(unsigned)>
+{
+};
+
+GUID ScatteredId(unsigned n)
+{
+    return GUID{n * 2654435761u, 0x33, 0, {9, 8, 7, 6, 5, 4, 3, 2}};
+}
+
+GUID IdOfSharedPrefix(unsigned n)
+{
+    return GUID{0x33,
+                0,
+                0,
+                {9, 8, 7, 6, 0, static_cast<unsigned char>(n >> 16),
+                 static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n)}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, MixedAddsAndRemovals,
+                         ::testing::Values(&ScatteredId, &IdOfSharedPrefix));
+
+TEST_P(MixedAddsAndRemovals, WalksListTheLiveObjectsInIdOrder)
+{
+    CTestFactory factory;
+    CPOM pom(&factory);
+    const auto idOf = GetParam();
+    std::mt19937 random(11);
+    auto less = [](const GUID& a, const GUID& b) { return vault::GuidLess()(a, b); };
+    // Each live object with the number its id was made from.
+    std::map<GUID, std::pair<CPersistentObject*, unsigned>, decltype(less)> model(less);
+    std::vector<unsigned> freed;
+    unsigned nNext = 0;
+    int nWrongWalks = 0;
+    // Per stretch of steps: the share of adds and of walks, in percent; removals take the rest.
+    struct Stretch
+    {
+        unsigned nAdds;
+        unsigned nWalks;
+    };
+    const Stretch stretches[] = {{60, 2}, {20, 0}, {50, 3}, {45, 0}, {70, 1}};
+    auto walk = [&] {
+        CPersistentObjectList listed;
+        pom.GetAllObjects(listed);
+        std::vector<CPersistentObject*> expected;
+        for (const auto& [id, live] : model)
+            expected.push_back(live.first);
+        nWrongWalks += std::vector<CPersistentObject*>(listed.begin(), listed.end()) != expected;
+    };
+    for (const Stretch& stretch : stretches) {
+        for (int nStep = 0; nStep < 4000; ++nStep) {
+            const unsigned nAction = random() % 100;
+            if (nAction < stretch.nWalks) {
+                walk();
+            } else if (nAction < stretch.nWalks + stretch.nAdds || model.empty()) {
+                // A fresh id, or now and then one that was freed.
+                unsigned n = nNext++;
+                if (!freed.empty() && nAction % 3 == 0) {
+                    n = freed.back();
+                    freed.pop_back();
+                }
+                CPersistentObject* pObject = pom.CreateObject("CLeaf", idOf(n));
+                model[pObject->GetObjectId()] = {pObject, n};
+            } else {
+                auto it = model.begin();
+                std::advance(it, random() % model.size());
+                freed.push_back(it->second.second);
+                it->second.first->Delete();
+                model.erase(it);
+            }
+        }
+        walk();
+    }
+    EXPECT_EQ(nWrongWalks, 0);
+    int nWrong = 0;
+    for (const auto& [id, live] : model)
+        nWrong += pom.GetObjectA(id) != live.first;
+    for (unsigned n : freed)
+        nWrong += pom.GetObjectA(idOf(n)) != nullptr;
+    EXPECT_EQ(nWrong, 0);
+    EXPECT_EQ(pom.Size(), static_cast<int>(model.size()));
+    CPersistentObjectList leaves;
+    EXPECT_EQ(pom.GetObjectsByType("CLeaf", leaves), static_cast<int>(model.size()));
+}
+
 /// A persistent object that can be copied.
 class CPlain : public CPersistentObject
 {
@@ -451,6 +541,66 @@ TEST(POM, ClearAnswersLookUpsAndDeletesObjectsMadeMeanwhile)
     EXPECT_EQ(pom.Size(), 0);
     EXPECT_EQ(nMade, 300);
     EXPECT_EQ(nWrong, 0);
+}
+
+/// Notes the first number of its id as it goes; as it goes it makes objects under the ids it
+/// was given, lists the table into `m_pListed`, or both.
+class CMakingNode : public CPersistentObject
+{
+public:
+    bool Save(CStorage*, bool) override { return true; }
+    bool Load(CStorage*) override { return true; }
+
+    std::vector<DWORD>* m_pGone = nullptr;
+    std::vector<DWORD> m_make;
+    std::vector<DWORD>* m_pListed = nullptr;
+
+    ~CMakingNode() override { m_pGone->push_back(GetObjectId().Data1); }
+
+protected:
+    void Destroy() override
+    {
+        for (DWORD nId : m_make) {
+            auto* pNode = new CMakingNode;
+            pNode->m_pGone = m_pGone;
+            pNode->Initialize(GetPOM(), "CMakingNode", GUID{nId, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}});
+        }
+        if (m_pListed) {
+            CPersistentObjectList listed;
+            GetPOM()->GetAllObjects(listed);
+            for (CPersistentObject* pObject : listed)
+                m_pListed->push_back(pObject->GetObjectId().Data1);
+        }
+    }
+};
+
+// Objects made while the table clears, under new ids below and above the walk and under the
+// id of one already deleted, are deleted too, each in its turn of smallest id first; a walk
+// meanwhile lists what is left in order.
+TEST(POM, ClearDeletesObjectsMadeMeanwhileInTheirTurn)
+{
+    CPOM pom;
+    std::vector<DWORD> gone;
+    std::vector<DWORD> listed;
+    // Ids whose only byte not zero is the last of Data1, so that table order is numeric order.
+    auto make = [&](DWORD n, std::vector<DWORD> made) {
+        auto* pNode = new CMakingNode;
+        pNode->m_pGone = &gone;
+        pNode->m_make = std::move(made);
+        pNode->Initialize(&pom, "CMakingNode", GUID{n << 24, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}});
+        return pNode;
+    };
+    for (DWORD n : {10u, 30u, 40u})
+        make(n, {});
+    make(20, {5u << 24, 25u << 24, 10u << 24, 50u << 24})->m_pListed = &listed;
+    EXPECT_EQ(pom.Clear(), 0);
+    EXPECT_EQ(pom.Size(), 0);
+    for (DWORD& nId : gone)
+        nId >>= 24;
+    EXPECT_EQ(gone, (std::vector<DWORD>{10, 20, 5, 10, 25, 30, 40, 50}));
+    for (DWORD& nId : listed)
+        nId >>= 24;
+    EXPECT_EQ(listed, (std::vector<DWORD>{5, 10, 20, 25, 30, 40, 50}));
 }
 
 /// Deleted first by a clearing table: starts a look-up on another thread and gives it time to
