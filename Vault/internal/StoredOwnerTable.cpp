@@ -114,7 +114,18 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
     }
 
     std::vector<std::uint32_t> next(m_rows.size(), kEnd);
+    // Each owner's slot and then its row are cache misses: the slots of the owners some rows
+    // ahead are fetched first, and the rows of those nearer, whose slots came by then.
+    constexpr std::size_t kSlotAhead = 16;
+    constexpr std::size_t kRowAhead = 8;
     for (std::size_t n = 0; n < m_rows.size(); ++n) {
+        if (n + kSlotAhead < m_rows.size())
+            if (const CPersistentObject* pAhead = m_rows[n + kSlotAhead].pOwnerObject)
+                __builtin_prefetch(&m_slots[SlotOf(HashOf(pAhead))]);
+        if (n + kRowAhead < m_rows.size())
+            if (const CPersistentObject* pAhead = m_rows[n + kRowAhead].pOwnerObject)
+                if (const std::uint32_t nRow = m_slots[SlotOf(HashOf(pAhead))].nRow)
+                    __builtin_prefetch(&m_rows[nRow - 1]);
         if (CPersistentObject* pOwner = m_rows[n].pOwnerObject) {
             const Row* pOwnerRow = Find(pOwner);
             next[n] = pOwnerRow ? static_cast<std::uint32_t>(pOwnerRow - m_rows.data()) : kLeaves;
