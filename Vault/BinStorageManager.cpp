@@ -185,18 +185,38 @@ CStorage* CBinStorageManager::CreateStorage(CPersistentObject* pObject)
     return pStorage;
 }
 
+const CBinStorageManager::CIndexSlot* CBinStorageManager::FindIndexed(const GUID& id) const
+{
+    const size_t mask = m_index.size() - 1;
+    for (size_t i = vault::GuidHash()(id) & mask;; i = (i + 1) & mask) {
+        const CIndexSlot& slot = m_index[i];
+        if (!slot.pStorage)
+            return nullptr;
+        if (vault::internal::SameGuid(slot.id, id))
+            return &slot;
+    }
+}
+
 CStorage* CBinStorageManager::GetStorage(const GUID& id)
 {
     if (!m_index.empty()) {
-        const size_t mask = m_index.size() - 1;
-        for (size_t i = vault::GuidHash()(id) & mask;; i = (i + 1) & mask) {
-            const CIndexSlot& slot = m_index[i];
-            if (!slot.pStorage || vault::internal::SameGuid(slot.id, id))
-                return slot.pStorage;
-        }
+        const CIndexSlot* pSlot = FindIndexed(id);
+        return pSlot ? pSlot->pStorage : nullptr;
     }
     auto it = m_storages.find(id);
     return it == m_storages.end() ? nullptr : it->second;
+}
+
+CPersistentObject* CBinStorageManager::GetObjectById(const GUID& id)
+{
+    // Most references of a stream name its own records: the index answers them without the
+    // table's lock and look-up.
+    if (m_pPOM && !m_index.empty() && m_pPOM->GetRemovalCount() == m_nIndexRemovals) {
+        const CIndexSlot* pSlot = FindIndexed(id);
+        if (pSlot && pSlot->pObject)
+            return pSlot->pObject;
+    }
+    return CStorageManager::GetObjectById(id);
 }
 
 void CBinStorageManager::IndexStorages()
@@ -206,20 +226,31 @@ void CBinStorageManager::IndexStorages()
     while (nSlots < 2 * m_storages.size())
         nSlots *= 2;
     try {
-        m_index.assign(nSlots, CIndexSlot{ID_NULL_OBJECT, nullptr});
+        m_index.assign(nSlots, CIndexSlot{ID_NULL_OBJECT, nullptr, nullptr});
     } catch (const std::bad_alloc&) {
         m_index.clear(); // look-ups search the map
         return;
     }
     const size_t mask = nSlots - 1;
-    for (const auto& [id, pStorage] : m_storages) {
+    auto place = [this, mask](const GUID& id, CStorage* pStorage, CPersistentObject* pObject) {
         // A null entry is found as none, as the map finds it.
         if (!pStorage)
-            continue;
+            return;
         size_t i = vault::GuidHash()(id) & mask;
         while (m_index[i].pStorage)
             i = (i + 1) & mask;
-        m_index[i] = CIndexSlot{id, pStorage};
+        m_index[i] = CIndexSlot{id, pStorage, pObject};
+    };
+    // The records the load holds lie in one array; the map's nodes lie all over the heap.
+    const bool bLoaded = m_pPOM && !m_loaded.empty() && m_loaded.size() == m_storages.size()
+                         && m_pPOM->GetRemovalCount() == m_nLoadedRemovals;
+    if (bLoaded) {
+        for (const CLoadedRecord& record : m_loaded)
+            place(record.id, record.pStorage, record.pObject);
+        m_nIndexRemovals = m_nLoadedRemovals;
+    } else {
+        for (const auto& [id, pStorage] : m_storages)
+            place(id, pStorage, nullptr);
     }
 }
 
@@ -302,31 +333,34 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
     // came or went, the loads take those instead of looking every one up, a few ahead
     // brought into the cache. Otherwise the walk goes on through the map past the last id.
     constexpr std::size_t kAhead = 4;
-    bool bKept = m_pPOM && m_parsed.size() == m_storages.size();
+    bool bKept = m_pPOM && !m_loaded.empty() && m_loaded.size() == m_storages.size();
     std::size_t nNext = 0;
+    GUID lastId = ID_NULL_OBJECT;
     auto it = m_storages.begin();
     for (;;) {
         GUID id;
         CStorage* pStorage = nullptr;
         CPersistentObject* pObject = nullptr;
-        if (bKept && nNext < m_parsed.size() && !m_index.empty()
-            && m_pPOM->GetRemovalCount() == m_nParsedRemovals) {
-            if (nNext + kAhead < m_parsed.size()) {
-                const CParsed& ahead = m_parsed[nNext + kAhead];
+        // A storage that comes or goes empties the records and the index.
+        if (bKept && nNext < m_loaded.size() && !m_index.empty()
+            && m_pPOM->GetRemovalCount() == m_nLoadedRemovals) {
+            if (nNext + kAhead < m_loaded.size()) {
+                const CLoadedRecord& ahead = m_loaded[nNext + kAhead];
                 __builtin_prefetch(ahead.pObject);
                 __builtin_prefetch(ahead.pStorage);
             }
-            const CParsed& parsed = m_parsed[nNext++];
-            id = parsed.id;
-            pStorage = parsed.pStorage;
-            pObject = parsed.pObject ? parsed.pObject : m_pPOM->GetObjectA(id);
+            const CLoadedRecord& record = m_loaded[nNext++];
+            id = record.id;
+            lastId = id;
+            pStorage = record.pStorage;
+            pObject = record.pObject ? record.pObject : m_pPOM->GetObjectA(id);
         } else {
             if (bKept) {
                 // Left the kept list: on after the last storage loaded.
                 if (nNext != 0)
-                    it = m_storages.upper_bound(m_parsed[nNext - 1].id);
+                    it = m_storages.upper_bound(lastId);
                 bKept = false;
-                m_parsed.clear();
+                m_loaded.clear();
             }
             if (it == m_storages.end())
                 break;
@@ -349,7 +383,7 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
                            + pObject->GetType() + " could not be loaded: " + reason);
         }
     }
-    std::vector<CParsed>().swap(m_parsed);
+    std::vector<CLoadedRecord>().swap(m_loaded);
     return bResult;
 }
 
@@ -371,7 +405,7 @@ void CBinStorageManager::HoldStorage(CBinStorage* pStorage, const GUID& id)
 
 bool CBinStorageManager::ParseInputAndCreateObjects()
 {
-    m_parsed.clear();
+    m_loaded.clear();
     BYTE count[4];
     if (!Read(count, sizeof(count))) {
         CleanUp();
@@ -399,8 +433,10 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
         ids.push_back(pStorage->GetObjectId());
         records.push_back(std::move(pStorage));
     }
+    // Kept aside while storages are held: a storage that comes empties m_loaded.
+    std::vector<CLoadedRecord> loaded;
     try {
-        m_parsed.reserve(records.size());
+        loaded.reserve(records.size());
     } catch (const std::bad_alloc&) {
         // The loads then look their objects up.
     }
@@ -409,7 +445,7 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
         m_pPOM->ReserveObjects(records.size());
     constexpr std::size_t kAhead = 16;
     const std::uint64_t nRemovals = m_pPOM ? m_pPOM->GetRemovalCount() : 0;
-    bool bInOrder = m_parsed.capacity() >= records.size() && m_storages.empty();
+    bool bInOrder = loaded.capacity() >= records.size() && m_storages.empty();
     for (std::size_t n = 0; n < records.size(); ++n) {
         if (m_pPOM && n % kAhead == 0)
             m_pPOM->PrefetchObjects(ids.data() + n, std::min(ids.size() - n, 2 * kAhead));
@@ -440,17 +476,16 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
             // Right after its creation its index entry is in the cache.
             if (pObject && m_pPOM->GetObjectA(heldId) != pObject)
                 pObject = nullptr;
-            m_parsed.push_back(CParsed{heldId, pHeld, pObject});
+            loaded.push_back(CLoadedRecord{heldId, pHeld, pObject});
         }
     }
     if (!bWhole) {
-        m_parsed.clear();
         CleanUp();
         return false;
     }
-    if (!bInOrder)
-        m_parsed.clear();
-    m_nParsedRemovals = nRemovals;
+    if (bInOrder)
+        m_loaded = std::move(loaded);
+    m_nLoadedRemovals = nRemovals;
     return true;
 }
 
@@ -483,7 +518,6 @@ bool CBinStorageManager::GetObjectsByType(const char* pszType, CPersistentObject
 bool CBinStorageManager::CleanUp()
 {
     m_index.clear();
-    m_parsed.clear();
     const bool bResult = CStorageManager::CleanUp();
     // No storage is left to use what they read.
     m_loadedBlocks.clear();

@@ -45,6 +45,8 @@ public:
     bool CleanUp() override;
     bool RemoveStorageObject(const GUID& id) override;
     void AddStorage(CStorage* pStorage, const GUID& id) override;
+    /// The object of a record the last load made answers without a look-up in the table.
+    CPersistentObject* GetObjectById(const GUID& id) override;
 
     /// Copies the next bytes; false, without advancing, when fewer remain.
     bool Read(void* pDestination, DWORD nLength);
@@ -110,28 +112,19 @@ private:
     /// over, and a search of the ordered map misses the cache at every level.
     void IndexStorages();
 
-    /// A storage made by the last parse, in the order of the held storages, with the object
-    /// the table held under its id right after the parse made it (null: look it up).
-    struct CParsed
-    {
-        GUID id;
-        CStorage* pStorage;
-        CPersistentObject* pObject;
-    };
-    // Filled only when the parse held every storage after the last, so its order is the
-    // map's; the objects stay right while the table removes none (an object cannot take an
-    // id another one holds).
-    std::vector<CParsed> m_parsed;
-    std::uint64_t m_nParsedRemovals = 0;
-
     struct CIndexSlot
     {
         GUID id;
-        CStorage* pStorage; // null: an empty slot
+        CStorage* pStorage;         // null: an empty slot
+        CPersistentObject* pObject; // the table's object under the id, when the load knew it
     };
     // Open addressing over a power of two of slots; empty while there is no index. Any change
-    // to the held storages drops it, and GetStorage then searches the map.
+    // to the held storages drops it, and GetStorage then searches the map. The objects hold
+    // while the table has removed none since m_nIndexRemovals.
     std::vector<CIndexSlot> m_index;
+    /// The slot of `id` in a non-empty index; null when the index holds none.
+    const CIndexSlot* FindIndexed(const GUID& id) const;
+    std::uint64_t m_nIndexRemovals = 0;
 
     const BYTE* m_pInput = nullptr; // not owned
     DWORD m_nInputPos = 0;

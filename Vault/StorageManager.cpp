@@ -43,6 +43,7 @@ bool CStorageManager::RemoveStorageObject(const GUID& id)
         return false;
     CStorage* pStorage = it->second;
     m_storages.erase(it);
+    m_loaded.clear();
     delete pStorage;
     m_ownerChainsEnded.clear();
     RecordsChanged();
@@ -66,6 +67,7 @@ bool CStorageManager::CleanUp()
     bool bResult = true;
     CStorageMap storages;
     storages.swap(m_storages);
+    m_loaded.clear();
     m_ownerChainsEnded.clear();
     RecordsChanged();
     for (auto& entry : storages) {
@@ -98,6 +100,8 @@ void CStorageManager::AddStorage(CStorage* pStorage, const GUID& id)
         m_storages.emplace_hint(m_storages.end(), id, pStorage);
     else
         m_storages[id] = pStorage;
+    if (!m_loaded.empty())
+        m_loaded.clear();
     if (!m_ownerChainsEnded.empty())
         m_ownerChainsEnded.clear();
     RecordsChanged();

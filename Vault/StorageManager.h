@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 class CDataBlock;
 class CPersistentObject;
@@ -77,8 +78,23 @@ protected:
     using CStorageMap = std::map<GUID, CStorage*, vault::GuidLess>;
     using CRemapTable = std::map<GUID, GUID, vault::GuidLess>;
 
+    /// A record read by the last load, with the object the table held under its id right
+    /// after the load made it (null: look it up).
+    struct CLoadedRecord
+    {
+        GUID id;
+        CStorage* pStorage;
+        CPersistentObject* pObject;
+    };
+
     CPOM* m_pPOM;
     CStorageMap m_storages; // owned
+    // The held storages in their order, while a load holds exactly these (else empty): what
+    // works through every record reads them here rather than walking the map and asking
+    // the table for each object. The objects hold while the table has removed none since
+    // m_nLoadedRemovals (an object cannot take an id another one holds).
+    std::vector<CLoadedRecord> m_loaded;
+    std::uint64_t m_nLoadedRemovals = 0;
     bool m_bRemapIds = false;
     CRemapTable m_remapTable; // id read from the stream -> id the object got
     bool m_bDeleteStorageIfNotCreated = true;

@@ -21,10 +21,10 @@ constexpr std::uint32_t kLeaves = kEnd - 1; // an owner without a record
 
 } // namespace
 
-std::size_t CStoredOwnerTable::HashOf(const CPersistentObject* pObject)
+std::uint64_t CStoredOwnerTable::HashOf(const CPersistentObject* pObject)
 {
     const auto bits = reinterpret_cast<std::uintptr_t>(pObject);
-    return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 20);
+    return static_cast<std::uint64_t>(bits >> 4) * 0x9E3779B97F4A7C15ull;
 }
 
 void CStoredOwnerTable::Build(CStorageManager& manager)
@@ -35,14 +35,6 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
     m_nNextLoading = 0;
     m_bUnresolved = false;
     m_rows.reserve(manager.m_storages.size());
-    // Each record costs a look-up of its object and one of its owner, and the owner's class
-    // is read: all cache misses in a large map. The ids of the records are known ahead and
-    // asked for a few at a time before they are needed, and each owner is brought into the
-    // cache some records before its class is read.
-    std::vector<GUID> ids;
-    ids.reserve(manager.m_storages.size());
-    for (const auto& entry : manager.m_storages)
-        ids.push_back(entry.first);
     CPOM* pPOM = manager.GetPOM();
     constexpr std::size_t kAhead = 16;
     std::size_t nCast = 0; // rows before this one know whether their owner is a COwner
@@ -53,15 +45,8 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
             row.pOwnerObject = row.pOwner ? row.pStoredOwner : nullptr;
         }
     };
-    std::size_t n = 0;
-    for (const auto& [id, pStorage] : manager.m_storages) {
-        if (pPOM && n % kAhead == 0)
-            pPOM->PrefetchObjects(ids.data() + n, std::min(ids.size() - n, 2 * kAhead));
-        ++n;
-        // A null entry is no record: GetStorage finds none under its id either.
-        if (!pStorage)
-            continue;
-        CPersistentObject* pObject = manager.GetObjectById(id);
+    // Each owner is brought into the cache some records before its class is read.
+    auto addRow = [&](const GUID& id, CPersistentObject* pObject, CStorage* pStorage) {
         CPersistentObject* pStored = nullptr;
         try {
             pStored = pStorage->LoadObjectRef("Owner");
@@ -70,31 +55,77 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
         } catch (...) {
             // Left out: the walk reads it when asked, and fails where it failed before,
             // rather than in the load of whichever object asked first.
-            continue;
+            return;
         }
         __builtin_prefetch(pStored);
         m_rows.push_back(Row{id, pObject, pStorage, pStored, nullptr, nullptr, Chain::Ends});
         if (m_rows.size() > kAhead)
             castOwners(m_rows.size() - kAhead);
+    };
+    // While a load holds the records, they and their objects lie in one array in the map's
+    // order.
+    const auto& loaded = manager.m_loaded;
+    if (pPOM && !loaded.empty() && loaded.size() == manager.m_storages.size()
+        && pPOM->GetRemovalCount() == manager.m_nLoadedRemovals) {
+        for (const CStorageManager::CLoadedRecord& record : loaded) {
+            if (!record.pStorage)
+                continue;
+            CPersistentObject* pObject =
+                record.pObject ? record.pObject : manager.GetObjectById(record.id);
+            addRow(record.id, pObject, record.pStorage);
+        }
+    } else {
+        // Each record costs a look-up of its object and one of its owner: all cache misses
+        // in a large map. The ids of the records are known ahead and asked for a few at a
+        // time before they are needed.
+        std::vector<GUID> ids;
+        ids.reserve(manager.m_storages.size());
+        for (const auto& entry : manager.m_storages)
+            ids.push_back(entry.first);
+        std::size_t n = 0;
+        for (const auto& [id, pStorage] : manager.m_storages) {
+            if (pPOM && n % kAhead == 0)
+                pPOM->PrefetchObjects(ids.data() + n, std::min(ids.size() - n, 2 * kAhead));
+            ++n;
+            // A null entry is no record: GetStorage finds none under its id either.
+            if (pStorage)
+                addRow(id, manager.GetObjectById(id), pStorage);
+        }
     }
     castOwners(m_rows.size());
 
     std::size_t nSlots = 16;
-    while (nSlots < 2 * m_rows.size())
+    unsigned nBits = 4;
+    while (nSlots < 2 * m_rows.size()) {
         nSlots *= 2;
-    m_slots.assign(nSlots, 0);
+        ++nBits;
+    }
+    m_slots.assign(nSlots, Slot{0, 0});
     m_mask = nSlots - 1;
+    m_nShift = 64 - nBits;
     for (std::size_t n = 0; n < m_rows.size(); ++n) {
         if (!m_rows[n].pObject)
             continue;
-        std::size_t i = HashOf(m_rows[n].pObject) & m_mask;
-        while (m_slots[i])
+        const std::uint64_t hash = HashOf(m_rows[n].pObject);
+        std::size_t i = SlotOf(hash);
+        while (m_slots[i].nRow)
             i = (i + 1) & m_mask;
-        m_slots[i] = static_cast<std::uint32_t>(n + 1);
+        m_slots[i] = Slot{TagOf(hash), static_cast<std::uint32_t>(n + 1)};
     }
 
     std::vector<std::uint32_t> next(m_rows.size(), kEnd);
+    // Each owner's slot and then its row are cache misses: the slots of the owners some rows
+    // ahead are fetched first, and the rows of those nearer, whose slots came by then.
+    constexpr std::size_t kSlotAhead = 16;
+    constexpr std::size_t kRowAhead = 8;
     for (std::size_t n = 0; n < m_rows.size(); ++n) {
+        if (n + kSlotAhead < m_rows.size())
+            if (const CPersistentObject* pAhead = m_rows[n + kSlotAhead].pOwnerObject)
+                __builtin_prefetch(&m_slots[SlotOf(HashOf(pAhead))]);
+        if (n + kRowAhead < m_rows.size())
+            if (const CPersistentObject* pAhead = m_rows[n + kRowAhead].pOwnerObject)
+                if (const std::uint32_t nRow = m_slots[SlotOf(HashOf(pAhead))].nRow)
+                    __builtin_prefetch(&m_rows[nRow - 1]);
         if (CPersistentObject* pOwner = m_rows[n].pOwnerObject) {
             const Row* pOwnerRow = Find(pOwner);
             next[n] = pOwnerRow ? static_cast<std::uint32_t>(pOwnerRow - m_rows.data()) : kLeaves;
@@ -107,11 +138,15 @@ const CStoredOwnerTable::Row* CStoredOwnerTable::Find(const CPersistentObject* p
 {
     if (m_slots.empty() || !pObject)
         return nullptr;
-    for (std::size_t i = HashOf(pObject) & m_mask;; i = (i + 1) & m_mask) {
-        const std::uint32_t nRow = m_slots[i];
-        if (!nRow)
+    const std::uint64_t hash = HashOf(pObject);
+    const std::uint32_t nTag = TagOf(hash);
+    for (std::size_t i = SlotOf(hash);; i = (i + 1) & m_mask) {
+        const Slot slot = m_slots[i];
+        if (!slot.nRow)
             return nullptr;
-        const Row& row = m_rows[nRow - 1];
+        if (slot.nTag != nTag)
+            continue;
+        const Row& row = m_rows[slot.nRow - 1];
         // An object the table holds under another id than its own is left to the walk, which
         // looks records up by the object's id. Read here rather than for every record at
         // once: the object asked about is at hand.

@@ -53,12 +53,26 @@ public:
     std::size_t GetRowCount() const { return m_rows.size(); }
 
 private:
-    static std::size_t HashOf(const CPersistentObject* pObject);
+    // A slot holds a tag of the object's hash beside its row, so that a probe past other
+    // objects reads no row: a row far from the last one read is a cache miss.
+    struct Slot
+    {
+        std::uint32_t nTag;
+        std::uint32_t nRow; // row + 1; 0 is empty
+    };
+
+    static std::uint64_t HashOf(const CPersistentObject* pObject);
+    std::size_t SlotOf(std::uint64_t hash) const
+    {
+        return static_cast<std::size_t>(hash >> m_nShift);
+    }
+    static std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash); }
     void ClassifyChains(const std::vector<std::uint32_t>& next);
 
     std::vector<Row> m_rows;
-    std::vector<std::uint32_t> m_slots; // open-addressed object -> row + 1; 0 is empty
+    std::vector<Slot> m_slots; // open-addressed object -> row
     std::size_t m_mask = 0;
+    unsigned m_nShift = 63;
     mutable std::size_t m_nNextLoading = 0; // where FindLoading looks first
     bool m_bUnresolved = false;
 };

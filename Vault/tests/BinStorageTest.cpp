@@ -732,6 +732,43 @@ TEST_F(BinStorageTest, LoadsSeeObjectsAndStoragesChangedByEarlierLoads)
     }
 }
 
+// The manager answers ids of its records from what the load made; once the table has
+// dropped or replaced an object, the answer must be the table's again.
+TEST_F(BinStorageTest, ObjectsByIdFollowTheTableAfterTheLoad)
+{
+    m_factory.RegisterFactoryClass<CActing>("CActing");
+    auto idOf = [](int n) {
+        GUID id = kId;
+        id.Data4[7] = BYTE(n);
+        return id;
+    };
+    Bytes stream;
+    AppendU32(stream, 3);
+    for (int n : {2, 4, 6}) {
+        const GUID id = idOf(n);
+        AppendU32(stream, 7);
+        Append(stream, "CActing", 7);
+        Append(stream, &id, 16);
+        AppendU32(stream, 0);
+    }
+    CPOM pom(&m_factory);
+    CBinStorageManager manager(&pom);
+    ASSERT_TRUE(manager.Load(stream.data(), LONG(stream.size()), false));
+    auto expectTable = [&] {
+        for (int n = 0; n < 8; ++n)
+            EXPECT_EQ(manager.GetObjectById(idOf(n)), pom.GetObjectA(idOf(n))) << n;
+    };
+    expectTable();
+    CPersistentObject* pOld = pom.GetObjectA(idOf(4));
+    pom.DeleteObject(pOld);
+    CPersistentObject* pNew = pom.CreateObject("CActing", idOf(4));
+    ASSERT_NE(pNew, nullptr);
+    expectTable();
+    pom.DeleteObject(pom.GetObjectA(idOf(6)));
+    EXPECT_EQ(manager.GetObjectById(idOf(6)), nullptr);
+    expectTable();
+}
+
 /// A small tree saved deeply from its root.
 class TreeStreamTest : public ::testing::Test
 {
