@@ -322,6 +322,16 @@ bool MakePlainWeek(CCalendar* pCalendar, PlainWeek& week)
         if (sum != day.duration)
             week.bWholeSeconds = false;
     }
+    week.bOrdered = week.bWholeSeconds;
+    for (const PlainDay& day : week.days) {
+        for (std::size_t i = 0; i < day.nPeriods; ++i) {
+            if (!(day.start[i] < day.end[i])
+                || (i == 0 ? !(day.start[i] >= 0) : day.end[i - 1] > day.start[i]))
+                week.bOrdered = false;
+        }
+        if (day.nPeriods != 0 && !(day.end[day.nPeriods - 1] < kDay))
+            week.bOrdered = false;
+    }
     return true;
 }
 
@@ -398,6 +408,142 @@ bool PlainWorkingTime(const PlainWeek& week, double weekTotal, double start, dou
         if (at < end)
             total += DayWorkingTime(pDay, at, end - at);
     }
+    return true;
+}
+
+// Walk through a plain week whose periods lie in order within each day, from a whole second
+// over whole seconds, far enough inside the range that no step reaches its limits: the same
+// steps on a day number, a weekday and a time of day, without dividing the date at each day it
+// visits. Every value is a whole number of seconds below 2^53, so each sum is exact and the date
+// found is the one the walk over the days finds. `duration` is the calendar's GetDuration. False
+// where that walk must answer.
+template <class Duration>
+bool PlainWeekWalk(const PlainWeek& week, double time, double span, bool bBackwards,
+                   bool bStartDate, int perDay, const Duration& duration, double& result)
+{
+    if (!week.bOrdered || time != Trunc(time) || span != Trunc(span) || !(span > 0)
+        || !(span < 4e15))
+        return false;
+    double weekWork = 0;
+    for (const PlainDay& d : week.days)
+        weekWork += d.duration;
+    if (!(weekWork > 0))
+        return false;
+    // A week of work is walked within a week and a day, so this is as far as any step goes.
+    auto withinReach = [weekWork](double at, double left) {
+        const double reach = (std::floor(left / weekWork) + 3) * kWeek + 8 * kDay;
+        return at - reach >= CTimeTask::kMinimum && at + reach <= CTimeTask::kMaximum;
+    };
+    if (!withinReach(time, span))
+        return false;
+    long long day = 0;
+    double tod = 0;
+    int weekday = 0;
+    auto moveTo = [&](double at) {
+        day = static_cast<long long>(at) / 86400;
+        tod = at - static_cast<double>(day) * kDay;
+        weekday = static_cast<int>((day + 3) % 7);
+    };
+    moveTo(time);
+    const int dir = bBackwards ? -1 : 1;
+    auto working = [&week](int w) { return week.bPresent[w] && week.days[w].nPeriods != 0; };
+    auto stepDay = [&] {
+        day += dir;
+        weekday = (weekday + 7 + dir) % 7;
+    };
+    // NextWorkingDay, placed at the end (backwards) or start of work.
+    auto next = [&] {
+        do
+            stepDay();
+        while (!working(weekday));
+        const PlainDay& d = week.days[weekday];
+        tod = bBackwards ? d.end[d.nPeriods - 1] : d.start[0];
+    };
+    // AddDayWork and SubtractDayWork on the time of day.
+    auto useDay = [&] {
+        const PlainDay& d = week.days[weekday];
+        if (!bBackwards) {
+            for (std::size_t i = 0; i < d.nPeriods && span > 0; ++i) {
+                if (tod >= d.end[i])
+                    continue;
+                tod = std::max(tod, d.start[i]);
+                const double consumed = tod + span <= d.end[i] ? span : d.end[i] - tod;
+                tod += consumed;
+                span -= consumed;
+            }
+        } else {
+            for (std::size_t i = d.nPeriods; i-- > 0 && span > 0;) {
+                if (tod <= d.start[i])
+                    continue;
+                tod = std::min(tod, d.end[i]);
+                const double consumed = tod - span >= d.start[i] ? span : tod - d.start[i];
+                tod -= consumed;
+                span -= consumed;
+            }
+        }
+    };
+    auto edgeOfWork = [&](const PlainDay& d) {
+        return bBackwards ? EndOfWork(&d) : StartOfWork(&d);
+    };
+
+    // The first day, as in the walk.
+    if (week.bPresent[weekday] && tod != edgeOfWork(week.days[weekday])) {
+        useDay();
+        if (span > 0)
+            next();
+    }
+
+    // Whole days estimated from the working minutes per day.
+    double days = 0;
+    if (perDay != 0)
+        days = Floor(Floor(span / 60) / perDay) - 1;
+    if (days > 0) {
+        const double daysBefore = days;
+        CTimeTask afterWeeks(static_cast<double>(day) * kDay + tod);
+        const double weeks = duration(afterWeeks, days);
+        if (span > weeks) {
+            span -= weeks;
+            const double at = afterWeeks.GetTime();
+            if (at != Trunc(at) || span != Trunc(span) || !withinReach(at, span))
+                return false;
+            moveTo(at);
+        } else {
+            days = daysBefore;
+        }
+        while (days > 0) {
+            if (week.bPresent[weekday]) {
+                const PlainDay& d = week.days[weekday];
+                if (d.nPeriods != 0)
+                    days -= 1;
+                if (span < d.duration)
+                    break;
+                span -= d.duration;
+            }
+            stepDay();
+        }
+    }
+
+    // The rest, period by period. From where a working day's work begins (ends, backwards),
+    // a week with a minute to spare after it uses every working day whole and comes back to
+    // the same point a week on: those weeks are taken at once.
+    while (span / 60 >= 1) {
+        if (!week.bPresent[weekday])
+            break;
+        const PlainDay& d = week.days[weekday];
+        if (d.nPeriods != 0 && tod == edgeOfWork(d)) {
+            double weeks = std::floor((span - 60) / weekWork);
+            while (weeks >= 1 && span - weeks * weekWork < 60)
+                weeks -= 1;
+            if (weeks >= 1) {
+                span -= weeks * weekWork;
+                day += static_cast<long long>(weeks) * 7 * dir;
+            }
+        }
+        useDay();
+        if (bStartDate ? span / 60 >= 1 : span > 0)
+            next();
+    }
+    result = static_cast<double>(day) * kDay + tod;
     return true;
 }
 
@@ -788,6 +934,17 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
         return CTimeTask(pLast->result);
     const double askedTime = time.GetTime();
     const double askedSpan = span;
+    if (const PlainWeek* pWeek = PlainWeekOf(this, pKept)) {
+        double found = 0;
+        auto duration = [this, bBackwards](CTimeTask& at, double& days) {
+            return GetDuration(at, days, bBackwards);
+        };
+        if (PlainWeekWalk(*pWeek, askedTime, span, bBackwards, bStartDate,
+                          WorkingMinutesPerDay(this, pKept), duration, found)) {
+            *pLast = {true, askedTime, askedSpan, found};
+            return CTimeTask(found);
+        }
+    }
     // The same walk through the calendar's own days or through its plain week.
     auto walk = [&](auto& src) -> CTimeTask {
         double at = time.GetTime();

@@ -30,6 +30,8 @@ struct PlainWeek
     int nPerDay = 0; // the project's working minutes per day
     // Every period bound is a whole second and every day lasts the sum of its periods.
     bool bWholeSeconds = false;
+    // Besides, every day's periods are non-empty, in order and within the day.
+    bool bOrdered = false;
     // The last walk of each kind (by direction and by whether it seeks a start date): a plan
     // asks the same dates for many tasks, every new task the same finish date.
     struct LastWalk
