@@ -331,6 +331,15 @@ bool MakePlainWeek(CCalendar* pCalendar, PlainWeek& week)
         }
         if (day.nPeriods != 0 && !(day.end[day.nPeriods - 1] < kDay))
             week.bOrdered = false;
+        week.weekWork += day.duration;
+    }
+    for (int w = 0; w < 7; ++w) {
+        for (int dir = 0; dir < 2; ++dir) {
+            int k = 0;
+            while (k < 7 && week.days[(w + (dir == 0 ? k : 7 - k)) % 7].nPeriods == 0)
+                ++k;
+            week.toWorking[dir][w] = k;
+        }
     }
     return true;
 }
@@ -421,16 +430,16 @@ template <class Duration>
 bool PlainWeekWalk(const PlainWeek& week, double time, double span, bool bBackwards,
                    bool bStartDate, int perDay, const Duration& duration, double& result)
 {
+    const double weekWork = week.weekWork;
     if (!week.bOrdered || time != Trunc(time) || span != Trunc(span) || !(span > 0)
-        || !(span < 4e15))
+        || !(span < 4e15) || !(weekWork > 0))
         return false;
-    double weekWork = 0;
-    for (const PlainDay& d : week.days)
-        weekWork += d.duration;
-    if (!(weekWork > 0))
-        return false;
-    // A week of work is walked within a week and a day, so this is as far as any step goes.
+    // A week of work is walked within a week and a day, so this is as far as any step goes; a
+    // plan's spans are a few weeks of work at most, which need no division to tell.
     auto withinReach = [weekWork](double at, double left) {
+        constexpr double kNear = 60 * kWeek;
+        if (left <= 50 * weekWork)
+            return at >= CTimeTask::kMinimum + kNear && at <= CTimeTask::kMaximum - kNear;
         const double reach = (std::floor(left / weekWork) + 3) * kWeek + 8 * kDay;
         return at - reach >= CTimeTask::kMinimum && at + reach <= CTimeTask::kMaximum;
     };
@@ -446,16 +455,15 @@ bool PlainWeekWalk(const PlainWeek& week, double time, double span, bool bBackwa
     };
     moveTo(time);
     const int dir = bBackwards ? -1 : 1;
-    auto working = [&week](int w) { return week.bPresent[w] && week.days[w].nPeriods != 0; };
-    auto stepDay = [&] {
-        day += dir;
-        weekday = (weekday + 7 + dir) % 7;
+    const int(&toWorking)[7] = week.toWorking[bBackwards ? 1 : 0];
+    auto moveDays = [&](int k) {
+        day += k * dir;
+        weekday = (weekday + 14 + k * dir) % 7;
     };
     // NextWorkingDay, placed at the end (backwards) or start of work.
     auto next = [&] {
-        do
-            stepDay();
-        while (!working(weekday));
+        moveDays(1);
+        moveDays(toWorking[weekday]);
         const PlainDay& d = week.days[weekday];
         tod = bBackwards ? d.end[d.nPeriods - 1] : d.start[0];
     };
@@ -493,7 +501,8 @@ bool PlainWeekWalk(const PlainWeek& week, double time, double span, bool bBackwa
             next();
     }
 
-    // Whole days estimated from the working minutes per day.
+    // Whole days estimated from the working minutes per day. Days off change nothing there but
+    // the date, so they are passed at once.
     double days = 0;
     if (perDay != 0)
         days = Floor(Floor(span / 60) / perDay) - 1;
@@ -510,33 +519,40 @@ bool PlainWeekWalk(const PlainWeek& week, double time, double span, bool bBackwa
         } else {
             days = daysBefore;
         }
+        if (days > 0)
+            moveDays(toWorking[weekday]);
         while (days > 0) {
-            if (week.bPresent[weekday]) {
-                const PlainDay& d = week.days[weekday];
-                if (d.nPeriods != 0)
-                    days -= 1;
-                if (span < d.duration)
-                    break;
-                span -= d.duration;
-            }
-            stepDay();
+            const PlainDay& d = week.days[weekday];
+            days -= 1;
+            if (span < d.duration)
+                break;
+            span -= d.duration;
+            moveDays(1);
+            if (days > 0)
+                moveDays(toWorking[weekday]);
         }
     }
 
-    // The rest, period by period. From where a working day's work begins (ends, backwards),
-    // a week with a minute to spare after it uses every working day whole and comes back to
-    // the same point a week on: those weeks are taken at once.
+    // The rest, period by period. From where a working day's work begins (ends, backwards), a
+    // day whose work leaves a minute or more is used whole and the walk goes on to the next
+    // working day; a week with a minute to spare after it comes back to the same point a week
+    // on: those weeks are taken at once.
     while (span / 60 >= 1) {
         if (!week.bPresent[weekday])
             break;
-        const PlainDay& d = week.days[weekday];
-        if (d.nPeriods != 0 && tod == edgeOfWork(d)) {
+        const PlainDay* pDay = &week.days[weekday];
+        if (pDay->nPeriods != 0 && tod == edgeOfWork(*pDay)) {
             double weeks = std::floor((span - 60) / weekWork);
             while (weeks >= 1 && span - weeks * weekWork < 60)
                 weeks -= 1;
             if (weeks >= 1) {
                 span -= weeks * weekWork;
                 day += static_cast<long long>(weeks) * 7 * dir;
+            }
+            while (span - pDay->duration >= 60) {
+                span -= pDay->duration;
+                next();
+                pDay = &week.days[weekday];
             }
         }
         useDay();

@@ -32,6 +32,10 @@ struct PlainWeek
     bool bWholeSeconds = false;
     // Besides, every day's periods are non-empty, in order and within the day.
     bool bOrdered = false;
+    double weekWork = 0; // the days' durations summed
+    // Days from each weekday, itself included, to the nearest working day forwards [0] and
+    // backwards [1]; 7 where no day works.
+    int toWorking[2][7] = {};
     // The last walk of each kind (by direction and by whether it seeks a start date): a plan
     // asks the same dates for many tasks, every new task the same finish date.
     struct LastWalk
