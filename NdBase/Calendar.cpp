@@ -376,6 +376,30 @@ struct PlainDays
     }
 };
 
+// DayWorkingTime on the time of day, for whole seconds and periods in order within the day:
+// the same steps without taking the date apart for each period.
+double DayWorkingTimeOfDay(const PlainDay& day, double tod, double span)
+{
+    double total = 0;
+    for (std::size_t i = 0; i < day.nPeriods; ++i) {
+        const double start = day.start[i];
+        const double end = day.end[i];
+        const double u = tod + span;
+        double result;
+        if (tod <= start && start < u)
+            result = std::min(u, end) - start;
+        else if (start <= tod && tod < end)
+            result = std::min(u, end) - tod;
+        else
+            continue;
+        const double to = std::min(u, end);
+        span -= to - tod;
+        tod = to;
+        total += result;
+    }
+    return total;
+}
+
 // GetWorkingTime through a plain week of whole seconds, from a whole second over a whole number
 // of seconds well inside the range: the working time of the first day from the start, the whole
 // days between, and the last day up to the end, as the day-by-day sum adds them. All of them are
@@ -388,17 +412,20 @@ bool PlainWorkingTime(const PlainWeek& week, double weekTotal, double start, dou
     if (!week.bWholeSeconds || start != Trunc(start) || span != Trunc(span)
         || !(start >= CTimeTask::kMinimum + kMargin) || !(end <= CTimeTask::kMaximum - kMargin))
         return false;
-    double sum = 0;
-    for (const PlainDay& day : week.days)
-        sum += day.duration;
-    if (sum != weekTotal)
+    // Summed in the order of the days, as the week's own total.
+    if (week.weekWork != weekTotal)
         return false;
     PlainDays days{week};
     const double firstDay = DayNumber(start);
     const double lastDay = DayNumber(end);
+    // With ordered periods the day's part stays within the day: worked out on the time of day.
+    auto dayWork = [&week](const PlainDay* pDay, double time, double tod, double length) {
+        return week.bOrdered ? DayWorkingTimeOfDay(*pDay, tod, length)
+                             : DayWorkingTime(pDay, time, length);
+    };
     total = 0;
     if (const PlainDay* pDay = days.At(start))
-        total += DayWorkingTime(pDay, start, span);
+        total += dayWork(pDay, start, start - firstDay * kDay, span);
     if (lastDay == firstDay)
         return true;
     // The days between: whole weeks, then the days left, from the weekday after the first.
@@ -415,7 +442,7 @@ bool PlainWorkingTime(const PlainWeek& week, double weekTotal, double start, dou
     if (const PlainDay* pDay = days.At(end); pDay && IsWorking(pDay)) {
         const double at = Midnight(end) + StartOfWork(pDay);
         if (at < end)
-            total += DayWorkingTime(pDay, at, end - at);
+            total += dayWork(pDay, at, StartOfWork(pDay), end - at);
     }
     return true;
 }
