@@ -341,6 +341,14 @@ bool MakePlainWeek(CCalendar* pCalendar, PlainWeek& week)
             week.toWorking[dir][w] = k;
         }
     }
+    for (int w = 0; w < 7; ++w) {
+        for (int dir = 0; dir < 2; ++dir) {
+            const int after = dir == 0 ? (w + 1) % 7 : (w + 6) % 7;
+            const int k = 1 + week.toWorking[dir][after];
+            week.toNextWorking[dir][w] = k;
+            week.nextWorkingWeekday[dir][w] = dir == 0 ? (w + k) % 7 : (w + 7 * 2 - k) % 7;
+        }
+    }
     return true;
 }
 
@@ -488,9 +496,11 @@ bool PlainWeekWalk(const PlainWeek& week, double time, double span, bool bBackwa
         weekday = (weekday + 14 + k * dir) % 7;
     };
     // NextWorkingDay, placed at the end (backwards) or start of work.
+    const int(&toNext)[7] = week.toNextWorking[bBackwards ? 1 : 0];
+    const int(&nextWeekday)[7] = week.nextWorkingWeekday[bBackwards ? 1 : 0];
     auto next = [&] {
-        moveDays(1);
-        moveDays(toWorking[weekday]);
+        day += toNext[weekday] * dir;
+        weekday = nextWeekday[weekday];
         const PlainDay& d = week.days[weekday];
         tod = bBackwards ? d.end[d.nPeriods - 1] : d.start[0];
     };
@@ -569,12 +579,14 @@ bool PlainWeekWalk(const PlainWeek& week, double time, double span, bool bBackwa
             break;
         const PlainDay* pDay = &week.days[weekday];
         if (pDay->nPeriods != 0 && tod == edgeOfWork(*pDay)) {
-            double weeks = std::floor((span - 60) / weekWork);
-            while (weeks >= 1 && span - weeks * weekWork < 60)
-                weeks -= 1;
-            if (weeks >= 1) {
-                span -= weeks * weekWork;
-                day += static_cast<long long>(weeks) * 7 * dir;
+            if (span - weekWork >= 60) {
+                double weeks = std::floor((span - 60) / weekWork);
+                while (weeks >= 1 && span - weeks * weekWork < 60)
+                    weeks -= 1;
+                if (weeks >= 1) {
+                    span -= weeks * weekWork;
+                    day += static_cast<long long>(weeks) * 7 * dir;
+                }
             }
             while (span - pDay->duration >= 60) {
                 span -= pDay->duration;
