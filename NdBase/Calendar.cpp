@@ -322,6 +322,33 @@ bool MakePlainWeek(CCalendar* pCalendar, PlainWeek& week)
         if (sum != day.duration)
             week.bWholeSeconds = false;
     }
+    week.bOrdered = week.bWholeSeconds;
+    for (const PlainDay& day : week.days) {
+        for (std::size_t i = 0; i < day.nPeriods; ++i) {
+            if (!(day.start[i] < day.end[i])
+                || (i == 0 ? !(day.start[i] >= 0) : day.end[i - 1] > day.start[i]))
+                week.bOrdered = false;
+        }
+        if (day.nPeriods != 0 && !(day.end[day.nPeriods - 1] < kDay))
+            week.bOrdered = false;
+        week.weekWork += day.duration;
+    }
+    for (int w = 0; w < 7; ++w) {
+        for (int dir = 0; dir < 2; ++dir) {
+            int k = 0;
+            while (k < 7 && week.days[(w + (dir == 0 ? k : 7 - k)) % 7].nPeriods == 0)
+                ++k;
+            week.toWorking[dir][w] = k;
+        }
+    }
+    for (int w = 0; w < 7; ++w) {
+        for (int dir = 0; dir < 2; ++dir) {
+            const int after = dir == 0 ? (w + 1) % 7 : (w + 6) % 7;
+            const int k = 1 + week.toWorking[dir][after];
+            week.toNextWorking[dir][w] = k;
+            week.nextWorkingWeekday[dir][w] = dir == 0 ? (w + k) % 7 : (w + 7 * 2 - k) % 7;
+        }
+    }
     return true;
 }
 
@@ -357,6 +384,30 @@ struct PlainDays
     }
 };
 
+// DayWorkingTime on the time of day, for whole seconds and periods in order within the day:
+// the same steps without taking the date apart for each period.
+double DayWorkingTimeOfDay(const PlainDay& day, double tod, double span)
+{
+    double total = 0;
+    for (std::size_t i = 0; i < day.nPeriods; ++i) {
+        const double start = day.start[i];
+        const double end = day.end[i];
+        const double u = tod + span;
+        double result;
+        if (tod <= start && start < u)
+            result = std::min(u, end) - start;
+        else if (start <= tod && tod < end)
+            result = std::min(u, end) - tod;
+        else
+            continue;
+        const double to = std::min(u, end);
+        span -= to - tod;
+        tod = to;
+        total += result;
+    }
+    return total;
+}
+
 // GetWorkingTime through a plain week of whole seconds, from a whole second over a whole number
 // of seconds well inside the range: the working time of the first day from the start, the whole
 // days between, and the last day up to the end, as the day-by-day sum adds them. All of them are
@@ -369,17 +420,20 @@ bool PlainWorkingTime(const PlainWeek& week, double weekTotal, double start, dou
     if (!week.bWholeSeconds || start != Trunc(start) || span != Trunc(span)
         || !(start >= CTimeTask::kMinimum + kMargin) || !(end <= CTimeTask::kMaximum - kMargin))
         return false;
-    double sum = 0;
-    for (const PlainDay& day : week.days)
-        sum += day.duration;
-    if (sum != weekTotal)
+    // Summed in the order of the days, as the week's own total.
+    if (week.weekWork != weekTotal)
         return false;
     PlainDays days{week};
     const double firstDay = DayNumber(start);
     const double lastDay = DayNumber(end);
+    // With ordered periods the day's part stays within the day: worked out on the time of day.
+    auto dayWork = [&week](const PlainDay* pDay, double time, double tod, double length) {
+        return week.bOrdered ? DayWorkingTimeOfDay(*pDay, tod, length)
+                             : DayWorkingTime(pDay, time, length);
+    };
     total = 0;
     if (const PlainDay* pDay = days.At(start))
-        total += DayWorkingTime(pDay, start, span);
+        total += dayWork(pDay, start, start - firstDay * kDay, span);
     if (lastDay == firstDay)
         return true;
     // The days between: whole weeks, then the days left, from the weekday after the first.
@@ -396,8 +450,155 @@ bool PlainWorkingTime(const PlainWeek& week, double weekTotal, double start, dou
     if (const PlainDay* pDay = days.At(end); pDay && IsWorking(pDay)) {
         const double at = Midnight(end) + StartOfWork(pDay);
         if (at < end)
-            total += DayWorkingTime(pDay, at, end - at);
+            total += dayWork(pDay, at, StartOfWork(pDay), end - at);
     }
+    return true;
+}
+
+// Walk through a plain week whose periods lie in order within each day, from a whole second
+// over whole seconds, far enough inside the range that no step reaches its limits: the same
+// steps on a day number, a weekday and a time of day, without dividing the date at each day it
+// visits. Every value is a whole number of seconds below 2^53, so each sum is exact and the date
+// found is the one the walk over the days finds. `duration` is the calendar's GetDuration. False
+// where that walk must answer.
+template <class Duration>
+bool PlainWeekWalk(const PlainWeek& week, double time, double span, bool bBackwards,
+                   bool bStartDate, int perDay, const Duration& duration, double& result)
+{
+    const double weekWork = week.weekWork;
+    if (!week.bOrdered || time != Trunc(time) || span != Trunc(span) || !(span > 0)
+        || !(span < 4e15) || !(weekWork > 0))
+        return false;
+    // A week of work is walked within a week and a day, so this is as far as any step goes; a
+    // plan's spans are a few weeks of work at most, which need no division to tell.
+    auto withinReach = [weekWork](double at, double left) {
+        constexpr double kNear = 60 * kWeek;
+        if (left <= 50 * weekWork)
+            return at >= CTimeTask::kMinimum + kNear && at <= CTimeTask::kMaximum - kNear;
+        const double reach = (std::floor(left / weekWork) + 3) * kWeek + 8 * kDay;
+        return at - reach >= CTimeTask::kMinimum && at + reach <= CTimeTask::kMaximum;
+    };
+    if (!withinReach(time, span))
+        return false;
+    long long day = 0;
+    double tod = 0;
+    int weekday = 0;
+    auto moveTo = [&](double at) {
+        day = static_cast<long long>(at) / 86400;
+        tod = at - static_cast<double>(day) * kDay;
+        weekday = static_cast<int>((day + 3) % 7);
+    };
+    moveTo(time);
+    const int dir = bBackwards ? -1 : 1;
+    const int(&toWorking)[7] = week.toWorking[bBackwards ? 1 : 0];
+    auto moveDays = [&](int k) {
+        day += k * dir;
+        weekday = (weekday + 14 + k * dir) % 7;
+    };
+    // NextWorkingDay, placed at the end (backwards) or start of work.
+    const int(&toNext)[7] = week.toNextWorking[bBackwards ? 1 : 0];
+    const int(&nextWeekday)[7] = week.nextWorkingWeekday[bBackwards ? 1 : 0];
+    auto next = [&] {
+        day += toNext[weekday] * dir;
+        weekday = nextWeekday[weekday];
+        const PlainDay& d = week.days[weekday];
+        tod = bBackwards ? d.end[d.nPeriods - 1] : d.start[0];
+    };
+    // AddDayWork and SubtractDayWork on the time of day.
+    auto useDay = [&] {
+        const PlainDay& d = week.days[weekday];
+        if (!bBackwards) {
+            for (std::size_t i = 0; i < d.nPeriods && span > 0; ++i) {
+                if (tod >= d.end[i])
+                    continue;
+                tod = std::max(tod, d.start[i]);
+                const double consumed = tod + span <= d.end[i] ? span : d.end[i] - tod;
+                tod += consumed;
+                span -= consumed;
+            }
+        } else {
+            for (std::size_t i = d.nPeriods; i-- > 0 && span > 0;) {
+                if (tod <= d.start[i])
+                    continue;
+                tod = std::min(tod, d.end[i]);
+                const double consumed = tod - span >= d.start[i] ? span : tod - d.start[i];
+                tod -= consumed;
+                span -= consumed;
+            }
+        }
+    };
+    auto edgeOfWork = [&](const PlainDay& d) {
+        return bBackwards ? EndOfWork(&d) : StartOfWork(&d);
+    };
+
+    // The first day, as in the walk.
+    if (week.bPresent[weekday] && tod != edgeOfWork(week.days[weekday])) {
+        useDay();
+        if (span > 0)
+            next();
+    }
+
+    // Whole days estimated from the working minutes per day. Days off change nothing there but
+    // the date, so they are passed at once.
+    double days = 0;
+    if (perDay != 0)
+        days = Floor(Floor(span / 60) / perDay) - 1;
+    if (days > 0) {
+        const double daysBefore = days;
+        CTimeTask afterWeeks(static_cast<double>(day) * kDay + tod);
+        const double weeks = duration(afterWeeks, days);
+        if (span > weeks) {
+            span -= weeks;
+            const double at = afterWeeks.GetTime();
+            if (at != Trunc(at) || span != Trunc(span) || !withinReach(at, span))
+                return false;
+            moveTo(at);
+        } else {
+            days = daysBefore;
+        }
+        if (days > 0)
+            moveDays(toWorking[weekday]);
+        while (days > 0) {
+            const PlainDay& d = week.days[weekday];
+            days -= 1;
+            if (span < d.duration)
+                break;
+            span -= d.duration;
+            moveDays(1);
+            if (days > 0)
+                moveDays(toWorking[weekday]);
+        }
+    }
+
+    // The rest, period by period. From where a working day's work begins (ends, backwards), a
+    // day whose work leaves a minute or more is used whole and the walk goes on to the next
+    // working day; a week with a minute to spare after it comes back to the same point a week
+    // on: those weeks are taken at once.
+    while (span / 60 >= 1) {
+        if (!week.bPresent[weekday])
+            break;
+        const PlainDay* pDay = &week.days[weekday];
+        if (pDay->nPeriods != 0 && tod == edgeOfWork(*pDay)) {
+            if (span - weekWork >= 60) {
+                double weeks = std::floor((span - 60) / weekWork);
+                while (weeks >= 1 && span - weeks * weekWork < 60)
+                    weeks -= 1;
+                if (weeks >= 1) {
+                    span -= weeks * weekWork;
+                    day += static_cast<long long>(weeks) * 7 * dir;
+                }
+            }
+            while (span - pDay->duration >= 60) {
+                span -= pDay->duration;
+                next();
+                pDay = &week.days[weekday];
+            }
+        }
+        useDay();
+        if (bStartDate ? span / 60 >= 1 : span > 0)
+            next();
+    }
+    result = static_cast<double>(day) * kDay + tod;
     return true;
 }
 
@@ -788,6 +989,17 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
         return CTimeTask(pLast->result);
     const double askedTime = time.GetTime();
     const double askedSpan = span;
+    if (const PlainWeek* pWeek = PlainWeekOf(this, pKept)) {
+        double found = 0;
+        auto duration = [this, bBackwards](CTimeTask& at, double& days) {
+            return GetDuration(at, days, bBackwards);
+        };
+        if (PlainWeekWalk(*pWeek, askedTime, span, bBackwards, bStartDate,
+                          WorkingMinutesPerDay(this, pKept), duration, found)) {
+            *pLast = {true, askedTime, askedSpan, found};
+            return CTimeTask(found);
+        }
+    }
     // The same walk through the calendar's own days or through its plain week.
     auto walk = [&](auto& src) -> CTimeTask {
         double at = time.GetTime();

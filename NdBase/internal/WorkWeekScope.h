@@ -30,6 +30,15 @@ struct PlainWeek
     int nPerDay = 0; // the project's working minutes per day
     // Every period bound is a whole second and every day lasts the sum of its periods.
     bool bWholeSeconds = false;
+    // Besides, every day's periods are non-empty, in order and within the day.
+    bool bOrdered = false;
+    double weekWork = 0; // the days' durations summed
+    // Days from each weekday, itself included, to the nearest working day forwards [0] and
+    // backwards [1]; 7 where no day works.
+    int toWorking[2][7] = {};
+    // From each weekday, the days to the next working day after it and that day's weekday.
+    int toNextWorking[2][7] = {};
+    int nextWorkingWeekday[2][7] = {};
     // The last walk of each kind (by direction and by whether it seeks a start date): a plan
     // asks the same dates for many tasks, every new task the same finish date.
     struct LastWalk

@@ -574,6 +574,53 @@ TEST_F(CalendarTest, WorkingTimeWithinAPlanIsTheDayByDaySum)
     }
 }
 
+// Within a plan a walk through a week of whole seconds steps a day number and a time of day and
+// takes runs of whole weeks from the start (end) of a working day at once: the same bits as the
+// day-by-day walk outside a plan, in both directions, for start and finish dates, for spans that
+// end on a period bound, a minute short of one or a second past it, on weeks with days off, a
+// period from midnight and one that ends late in the evening.
+TEST_F(CalendarTest, WholeSecondWalksWithinAPlanLandWhereTheyLandOutsideOne)
+{
+    CCalendar* pStandard = NewCalendar();
+    CCalendar* pUneven = NewCalendar("Uneven");
+    pUneven->GetDefaultDay(DT_SATURDAY)->AddWorkingTime(6, 0, 10, 0);
+    pUneven->GetDefaultDay(DT_WEDNESDAY)->AddWorkingTime(18, 30, 23, 45);
+    pUneven->GetDefaultDay(DT_MONDAY)->DeleteAllChildren();
+    pUneven->GetDefaultDay(DT_FRIDAY)->DeleteAllChildren();
+    pUneven->GetDefaultDay(DT_FRIDAY)->AddWorkingTime(0, 0, 2, 30);
+    CCalendar* pOneDay = NewCalendar("One day");
+    for (int type = DT_MONDAY; type <= DT_SUNDAY; ++type) {
+        if (type != DT_THURSDAY)
+            pOneDay->GetDefaultDay(static_cast<DayType>(type))->DeleteAllChildren();
+    }
+    std::mt19937 random(5);
+    for (CCalendar* pCalendar : {pStandard, pUneven, pOneDay}) {
+        SCOPED_TRACE(pCalendar->GetName().GetString());
+        for (int i = 0; i < 6000; ++i) {
+            double start = Dec(1).GetTime() + (random() % 400) * 86400.0;
+            start += random() % 2 ? (random() % 96) * 900.0 : random() % 86400;
+            const unsigned kind = random() % 4;
+            double span = kind == 0   ? 1 + random() % 86400
+                          : kind == 1 ? (1 + random() % 400) * 900.0
+                          : kind == 2 ? 1 + random() % (300 * 86400)
+                                      : (1 + random() % 200) * 8 * kHour;
+            if (random() % 3 == 0)
+                span += random() % 2 ? 59.0 : -59.0;
+            if (random() % 2)
+                span = -span;
+            const bool bFinish = random() % 2;
+            auto walk = [&] {
+                return bFinish ? pCalendar->GetFinishDate(start, span, false).GetTime()
+                               : pCalendar->GetStartDate(start, span, false).GetTime();
+            };
+            const double outside = walk();
+            ndbase::internal::CWorkWeekScope plan;
+            ASSERT_EQ(walk(), outside) << CTimeTask(start).Format("%d.%m.%Y %HH:%MM").GetString()
+                                       << " span " << span << (bFinish ? " finish" : " start");
+        }
+    }
+}
+
 // The walks' own floor and trunc give the library's bits, signed zeros and the edges of the
 // exact range included.
 TEST(DayTime, FloorAndTruncAreTheLibrarys)
