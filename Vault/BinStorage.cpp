@@ -510,21 +510,22 @@ bool CBinStorage::Load(const char* pszName, CString& value)
     const BYTE* pValue = FindValue(pszName, nTag);
     if (!pValue || !IsText(nTag))
         return false;
-    // ASCII, as most texts of a map are, is its own 8-bit text: no conversion through a copy
-    // of the units.
+    // ASCII, as most texts of a map are, is its own 8-bit text: copied into the value as it
+    // is checked, with no conversion and no text in between. A record's count is bounded by
+    // its bytes.
     const DWORD nCount = GetLE<DWORD>(pValue);
+    const BYTE* const pUnits = pValue + 4;
+    char* const p = value.GetBufferSetLength(static_cast<int>(nCount));
     DWORD nUnits = 0;
     WORD unit = 0;
-    while (nUnits < nCount && (unit = GetLE<WORD>(pValue + 4 + 2 * size_t(nUnits))) != 0
-           && unit < 0x80)
-        ++nUnits;
+    for (; nUnits < nCount; ++nUnits) {
+        unit = GetLE<WORD>(pUnits + 2 * size_t(nUnits));
+        if (unit == 0 || unit >= 0x80)
+            break;
+        p[nUnits] = static_cast<char>(unit);
+    }
     if (nUnits == nCount || unit == 0) {
-        CString text;
-        char* p = text.GetBufferSetLength(static_cast<int>(nUnits));
-        for (DWORD i = 0; i < nUnits; ++i)
-            p[i] = static_cast<char>(pValue[4 + 2 * size_t(i)]);
-        text.ReleaseBufferSetLength(static_cast<int>(nUnits));
-        value = std::move(text);
+        value.ReleaseBufferSetLength(static_cast<int>(nUnits));
         return true;
     }
     const std::u16string text = TextOf(pValue);
