@@ -45,17 +45,7 @@ struct NDBASE_EXPORT ColorStruct
     }
     /// A stored id makes the colour by id and unresolved; else an own colour of the stored
     /// value, 0x00000001 when that is missing too.
-    void Load(CStorage* pStorage, const char* pszPrefix)
-    {
-        LONG value = 0;
-        if (pStorage->Load(Key(pszPrefix, "ID").c_str(), value)) {
-            SetID(static_cast<unsigned int>(value));
-            return;
-        }
-        value = 1;
-        pStorage->Load(Key(pszPrefix, "Value").c_str(), value);
-        SetValue(static_cast<DWORD>(value));
-    }
+    void Load(CStorage* pStorage, const char* pszPrefix);
 
     bool bUseID = true;
     unsigned int nColorID = 0;
@@ -63,28 +53,4 @@ struct NDBASE_EXPORT ColorStruct
     // Kept in place: every text view has a colour of its own, and a block of the heap for
     // four bytes cost more to free than the rest of the colour.
     Gdiplus::Color ownColor;
-
-private:
-    /// A key name on the stack: every view loads its colours on open. A long prefix goes to
-    /// the heap.
-    class Key
-    {
-    public:
-        Key(const char* pszPrefix, const char* pszSuffix)
-        {
-            const std::size_t nPrefix = std::strlen(pszPrefix);
-            const std::size_t nSuffix = std::strlen(pszSuffix);
-            if (nPrefix + nSuffix < sizeof(m_szShort)) {
-                std::memcpy(m_szShort, pszPrefix, nPrefix);
-                std::memcpy(m_szShort + nPrefix, pszSuffix, nSuffix + 1);
-            } else {
-                m_long.assign(pszPrefix).append(pszSuffix);
-            }
-        }
-        const char* c_str() const { return m_long.empty() ? m_szShort : m_long.c_str(); }
-
-    private:
-        char m_szShort[40];
-        std::string m_long;
-    };
 };

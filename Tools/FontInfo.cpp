@@ -156,6 +156,7 @@ bool CFontInfo::SetFontInfo(CString text)
 {
     if (text.IsEmpty()) {
         m_pFont.reset();
+        m_bFontPending = false;
         return false;
     }
     std::string_view rest(text.GetString(), static_cast<std::size_t>(text.GetLength()));
@@ -203,6 +204,10 @@ void CFontInfo::SetFont(HDC dc, LOGFONTA* logFont)
 
 Gdiplus::Font* CFontInfo::GetFont() const
 {
+    if (m_bFontPending) {
+        m_bFontPending = false;
+        m_pFont = MakeFont(m_faceName, m_emSize, m_style);
+    }
     return m_pFont.get();
 }
 
@@ -249,10 +254,11 @@ LOGFONTA CFontInfo::GetLogFont(HDC dc) const
     LOGFONTA logFont{};
     logFont.lfHeight = 13;
     std::strcpy(logFont.lfFaceName, "Verdana");
-    if (!m_pFont)
+    Gdiplus::Font* pFont = GetFont();
+    if (!pFont)
         return logFont;
     const Gdiplus::Graphics graphics(dc);
-    m_pFont->GetLogFontA(&graphics, &logFont);
+    pFont->GetLogFontA(&graphics, &logFont);
     logFont.lfHeight = Negated(MulDiv(m_size, PixelsPerInch(dc), 72));
     return logFont;
 }
@@ -281,5 +287,6 @@ void CFontInfo::SetFaceName(const CString& face)
 void CFontInfo::Rebuild(float emSize)
 {
     m_pFont.reset();
-    m_pFont = MakeFont(m_faceName, emSize, m_style);
+    m_emSize = emSize;
+    m_bFontPending = true;
 }

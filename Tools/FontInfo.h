@@ -57,9 +57,14 @@ public:
 
 private:
     void SetFaceName(const CString& face);
+    /// Drops the GDI+ font; the next GetFont makes one of `emSize` pixels.
     void Rebuild(float emSize);
 
-    std::unique_ptr<Gdiplus::Font> m_pFont;
+    // Made when first asked for: a map describes the font of every topic it opens, and most
+    // are never drawn before they change again.
+    mutable std::unique_ptr<Gdiplus::Font> m_pFont;
+    mutable bool m_bFontPending = false;
+    float m_emSize = 0;
     WCHAR m_faceName[50] = {};
     int m_size = -1;
     int m_style = -1;

@@ -510,21 +510,22 @@ bool CBinStorage::Load(const char* pszName, CString& value)
     const BYTE* pValue = FindValue(pszName, nTag);
     if (!pValue || !IsText(nTag))
         return false;
-    // ASCII, as most texts of a map are, is its own 8-bit text: no conversion through a copy
-    // of the units.
+    // ASCII, as most texts of a map are, is its own 8-bit text: copied into the value as it
+    // is checked, with no conversion and no text in between. A record's count is bounded by
+    // its bytes.
     const DWORD nCount = GetLE<DWORD>(pValue);
+    const BYTE* const pUnits = pValue + 4;
+    char* const p = value.GetBufferSetLength(static_cast<int>(nCount));
     DWORD nUnits = 0;
     WORD unit = 0;
-    while (nUnits < nCount && (unit = GetLE<WORD>(pValue + 4 + 2 * size_t(nUnits))) != 0
-           && unit < 0x80)
-        ++nUnits;
+    for (; nUnits < nCount; ++nUnits) {
+        unit = GetLE<WORD>(pUnits + 2 * size_t(nUnits));
+        if (unit == 0 || unit >= 0x80)
+            break;
+        p[nUnits] = static_cast<char>(unit);
+    }
     if (nUnits == nCount || unit == 0) {
-        CString text;
-        char* p = text.GetBufferSetLength(static_cast<int>(nUnits));
-        for (DWORD i = 0; i < nUnits; ++i)
-            p[i] = static_cast<char>(pValue[4 + 2 * size_t(i)]);
-        text.ReleaseBufferSetLength(static_cast<int>(nUnits));
-        value = std::move(text);
+        value.ReleaseBufferSetLength(static_cast<int>(nUnits));
         return true;
     }
     const std::u16string text = TextOf(pValue);
@@ -767,20 +768,23 @@ std::string_view StoredName(const BYTE* p, DWORD nLength, CString& converted)
     return std::string_view(converted.GetString());
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+/// Whether a byte of the 8 has its high bit set or is 0.
+bool HasBadByte(std::uint64_t word)
+{
+    return ((word | ((word - kOnes) & ~word)) & kHighs) != 0;
+}
+
 /// Whether every byte of the name is ASCII and none is NUL, as a kept name's are; eight at
 /// a time, since every property of a stream is checked. Bytes up to `pEnd` may be read.
 bool IsKeptName(const BYTE* p, size_t nLength, const BYTE* pEnd)
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-    // A high bit set in a byte, or a byte that is 0.
-    const auto isBad = [](std::uint64_t word) {
-        return ((word | ((word - kOnes) & ~word)) & kHighs) != 0;
-    };
     for (; nLength >= 8; p += 8, nLength -= 8) {
         std::uint64_t word;
         std::memcpy(&word, p, 8);
-        if (isBad(word))
+        if (HasBadByte(word))
             return false;
     }
     if (nLength == 0)
@@ -790,7 +794,7 @@ bool IsKeptName(const BYTE* p, size_t nLength, const BYTE* pEnd)
         std::uint64_t word;
         std::memcpy(&word, p, 8);
         const std::uint64_t mask = (std::uint64_t(1) << (8 * nLength)) - 1;
-        return !isBad((word & mask) | (kOnes & ~mask));
+        return !HasBadByte((word & mask) | (kOnes & ~mask));
     }
     for (; nLength; ++p, --nLength) {
         if (*p - 1U >= 0x7FU)
@@ -807,6 +811,24 @@ unsigned long long NameKeyAt(const BYTE* p, size_t nLength)
     if constexpr (std::endian::native == std::endian::little)
         nKey = __builtin_bswap64(nKey);
     return nLength >= 8 ? nKey : nKey & ~(~0ull >> (8 * nLength));
+}
+
+/// NameKey of a stored name into `nKey`, and whether it is a kept name (IsKeptName). A name
+/// of up to 8 bytes, as most are, takes both from one read of its bytes.
+bool KeyOfKeptName(const BYTE* p, size_t nLength, const BYTE* pEnd, unsigned long long& nKey)
+{
+    if (std::endian::native == std::endian::little && nLength <= 8 && pEnd - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        const std::uint64_t mask = nLength == 8 ? ~0ull : (std::uint64_t(1) << (8 * nLength)) - 1;
+        word &= mask;
+        nKey = __builtin_bswap64(word);
+        // Bytes past the name count as valid.
+        return !HasBadByte(word | (kOnes & ~mask));
+    }
+    nKey =
+        pEnd - p >= 8 ? NameKeyAt(p, nLength) : NameKey(reinterpret_cast<const char*>(p), nLength);
+    return IsKeptName(p, nLength, pEnd);
 }
 
 } // namespace
@@ -826,7 +848,7 @@ bool CBinStorage::Read(CBinStorageManager& manager)
         return false;
     const auto* pTypeText = reinterpret_cast<const char*>(pType);
     if (std::all_of(pType, pType + nTypeLength, [](BYTE c) { return c < 0x80; }))
-        m_strType = CString(pTypeText, static_cast<int>(nTypeLength));
+        m_strType.SetString(pTypeText, static_cast<int>(nTypeLength));
     else
         m_strType = vault::internal::AnsiFromStored(pTypeText, static_cast<int>(nTypeLength));
     std::memcpy(&m_id, pId, sizeof(GUID));
@@ -868,15 +890,14 @@ bool CBinStorage::Read(CBinStorageManager& manager)
         if (!bAsKept)
             continue;
         const std::string_view name(reinterpret_cast<const char*>(pName), nNameLength);
-        const unsigned long long nKey = pInputEnd - pName >= 8 ? NameKeyAt(pName, nNameLength)
-                                                               : NameKey(name.data(), name.size());
+        unsigned long long nKey;
+        const bool bKeptName = KeyOfKeptName(pName, nNameLength, pInputEnd, nKey);
         // The order of the name after the one before; kept names hold no NUL, so their keys
         // order them unless equal.
         const int nOrder = i == 0                 ? -1
                            : nPreviousKey != nKey ? (nPreviousKey < nKey ? -1 : 1)
                                                   : previous.compare(name);
-        bAsKept = IsKeptName(pName, nNameLength, pInputEnd) && nOrder != 0
-                  && (nTag != TAG_BOOL || *value.p <= 1)
+        bAsKept = bKeptName && nOrder != 0 && (nTag != TAG_BOOL || *value.p <= 1)
                   && (!IsText(nTag) || GetLE<DWORD>(value.p - 4) == value.nLength / 2 + 1)
                   && nEntries < nEntryRoom;
         bSorted = bSorted && nOrder < 0;

@@ -85,10 +85,16 @@ public:
     };
     CNameHint* HintsFor(const char* pszName, size_t nEntries) const
     {
-        // The count keeps types with a name at different places apart.
-        const auto n = reinterpret_cast<std::uintptr_t>(pszName) ^ (nEntries << 12);
-        return &m_nameHints[2 * (((n >> 3) ^ (n >> 11)) % (m_nameHints.size() / 2))];
+        // The count keeps types with a name at different places apart. The product spreads
+        // every bit of the address and count over the top bits: a map's loads ask for a few
+        // hundred names, and three that fall on one pair of places push each other out on
+        // every object.
+        const std::uint64_t n = (reinterpret_cast<std::uintptr_t>(pszName)
+                                 ^ (static_cast<std::uint64_t>(nEntries) << 48))
+                                * 0x9E3779B97F4A7C15ull;
+        return &m_nameHints[2 * static_cast<size_t>(n >> (64 - kHintPairBits))];
     }
+    static constexpr unsigned kHintPairBits = 11;
 
     /// Bytes of input not yet read.
     DWORD Remaining() const { return m_pInput ? m_nInputLength - m_nInputPos : 0; }
@@ -138,7 +144,7 @@ private:
     BYTE* m_pLoadedNext = nullptr;
     size_t m_nLoadedLeft = 0;
     void* m_pLoadedLast = nullptr;
-    mutable std::array<CNameHint, 1024> m_nameHints;
+    mutable std::array<CNameHint, 2u << kHintPairBits> m_nameHints;
     DWORD m_nOutputUsed = 0;
     DWORD m_nOutputCapacity = 0;
 };

@@ -131,6 +131,28 @@ TEST_F(FontInfoTest, EmptyTextDropsTheFontAndKeepsTheFields)
     EXPECT_EQ(CFontInfo(CString()).GetFont(), nullptr);
 }
 
+// The GDI+ font is made when first asked for: whatever changed before then is what it shows.
+TEST_F(FontInfoTest, AFontAskedForLateShowsTheLastChange)
+{
+    CFontInfo info(CString("Arial"), 10, 0);
+    info.SetFontInfo(CString("Verdana\t12\t1"));
+    ASSERT_NE(info.GetFont(), nullptr);
+    EXPECT_FLOAT_EQ(info.GetFont()->GetSize(), 16.0f);
+    EXPECT_EQ(info.GetFont()->GetStyle(), 1);
+    EXPECT_EQ(FamilyName(*info.GetFont()), "Verdana");
+
+    // A change after the font was made replaces it.
+    info.SetFontInfo(CString("Arial"), 9, 2);
+    ASSERT_NE(info.GetFont(), nullptr);
+    EXPECT_FLOAT_EQ(info.GetFont()->GetSize(), 12.0f);
+    EXPECT_EQ(FamilyName(*info.GetFont()), "Arial");
+
+    // An empty text drops also a font not made yet.
+    CFontInfo dropped(CString("Arial"), 10, 3);
+    EXPECT_FALSE(dropped.SetFontInfo(CString()));
+    EXPECT_EQ(dropped.GetFont(), nullptr);
+}
+
 TEST_F(FontInfoTest, BuildsAPixelFontAt96Dpi)
 {
     struct Case

@@ -323,6 +323,49 @@ TEST_F(BinStorageTest, NamesAlikeInTheirFirstBytesAreFoundApart)
     }
 }
 
+// Names of every short length, alike but for one byte anywhere in them, saved out of order:
+// each is found with its own value, and a name differing in any one byte is not.
+TEST_F(BinStorageTest, ShortNamesDifferingInAnyByteAreFoundApart)
+{
+    std::vector<std::string> names;
+    for (size_t nLength = 1; nLength <= 12; ++nLength) {
+        names.emplace_back(nLength, 'm');
+        for (size_t i = 0; i < nLength; ++i) {
+            for (char c : {'a', 'z'}) {
+                names.emplace_back(nLength, 'm');
+                names.back()[i] = c;
+            }
+        }
+    }
+    CBinStorageManager manager(&m_pom);
+    CBinStorage* pStorage = Storage(manager);
+    // Every fifth name in turn, each once: neither in byte order nor by length.
+    ASSERT_EQ(std::gcd(names.size(), size_t(5)), 1u);
+    for (size_t k = 0; k < names.size(); ++k) {
+        const size_t i = (k * 5) % names.size();
+        pStorage->Save(names[i].c_str(), static_cast<LONG>(i));
+    }
+    const Bytes stream = Take(manager);
+    CBinStorageManager reader(&m_pom);
+    ASSERT_TRUE(reader.Load(stream.data(), static_cast<LONG>(stream.size()), false));
+    auto* pRead = static_cast<CBinStorage*>(reader.GetStorage(kId));
+    ASSERT_NE(pRead, nullptr);
+    // Twice: the second round asks where the first found each name.
+    for (CBinStorage* pFrom : {pStorage, pRead, pStorage, pRead}) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            LONG nValue = -1;
+            EXPECT_TRUE(pFrom->Load(names[i].c_str(), nValue));
+            EXPECT_EQ(nValue, static_cast<LONG>(i));
+            std::string absent = names[i];
+            absent.back() = 'q';
+            EXPECT_FALSE(pFrom->HasProperty(absent.c_str()));
+            if (names[i].size() == 12)
+                EXPECT_FALSE(pFrom->HasProperty((names[i] + "m").c_str()));
+        }
+    }
+}
+
 // Storages of two types hold a name at different places, and a look-up may be asked with the
 // same text buffer holding another name: each must still find its own value.
 TEST_F(BinStorageTest, ALookUpFindsItsOwnValueWhateverWasAskedBefore)
