@@ -17,6 +17,11 @@ elseif(NODARA_TCMALLOC)
         # Among the link flags it comes before every object and library, so it is the program's
         # first needed library; --no-as-needed keeps it though no object names it.
         add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:--push-state,--no-as-needed,${NODARA_TCMALLOC_LIBRARY},--pop-state>")
+        # tcmalloc's own limits stay at their defaults. Its time in opening and closing a map
+        # goes to touching memory the model needs anyway (fresh pages, cold objects), not to
+        # the thread-cache and transfer sizes: larger ones change neither the instructions nor
+        # the times beyond noise. Freed pages are kept for the next map rather than returned,
+        # so the resident size stays at its high-water mark and does not grow from map to map.
         # The heap grows in ranges advised for huge pages (heap/HugePageAllocator.h): every
         # program gets the object, whose start-up code makes it tcmalloc's source of memory.
         find_path(NODARA_TCMALLOC_INCLUDE_DIR gperftools/malloc_extension.h)

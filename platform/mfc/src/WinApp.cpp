@@ -20,6 +20,9 @@ struct Applications
 {
     std::mutex mutex;
     std::vector<CWinApp*> live; // in construction order
+    // Those of `live` whose objects lie in a shared library. Known once, at construction: the
+    // test resolves the module's path, far too slow for every resource look-up.
+    std::vector<CWinApp*> libraries;
     CWinApp* current = nullptr;
     HINSTANCE resources = nullptr;
 };
@@ -119,11 +122,14 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
     m_pszProfileName = Duplicate(title + ".INI");
     m_hInstance = ModuleOf(this);
 
+    const bool bInProgram = InProgram(this);
     Applications& apps = Apps();
     std::lock_guard lock(apps.mutex);
     apps.live.push_back(this);
+    if (!bInProgram)
+        apps.libraries.push_back(this);
     // The program's own application object outranks those of its libraries.
-    if (!apps.current || InProgram(this))
+    if (!apps.current || bInProgram)
         apps.current = this;
 }
 
@@ -137,6 +143,7 @@ CWinApp::~CWinApp()
     {
         std::lock_guard lock(apps.mutex);
         apps.live.erase(std::remove(apps.live.begin(), apps.live.end(), this), apps.live.end());
+        std::erase(apps.libraries, this);
         if (apps.current == this) {
             apps.current = nullptr;
             for (CWinApp* app : apps.live)
@@ -385,8 +392,8 @@ HINSTANCE AfxFindLibraryResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType)
     {
         Applications& apps = Apps();
         std::lock_guard lock(apps.mutex);
-        for (CWinApp* app : apps.live) {
-            if (app->m_hInstance && !InProgram(app))
+        for (CWinApp* app : apps.libraries) {
+            if (app->m_hInstance)
                 modules.push_back(app->m_hInstance);
         }
     }
