@@ -687,6 +687,39 @@ CTimeTask NetworkFinishLimit(const CPlanNetwork& network, int at, CProjectBase* 
     return limit;
 }
 
+// What one successor link allows the task's late finish: false where the scan of the links
+// ends instead, at a successor without a date of this pass yet or an unknown link type.
+bool LateLinkCandidate(CProjectBase* pProject, const CTaskTimeInfo* pSuccessor, LinkType type,
+                       const CTimeSpanTask& lag, bool bLagElapsed, const CTimeSpanTask& duration,
+                       bool bElapsed, CTimeTask& candidate)
+{
+    const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH;
+    const double date =
+        bFromFinish ? pSuccessor->GetLateFinishTime() : pSuccessor->GetLateStartTime();
+    if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
+        return false;
+    candidate = pProject->GetStartDate(date, lag, bLagElapsed);
+    if (type == LT_START_TO_FINISH || type == LT_START_TO_START)
+        candidate = pProject->GetFinishDate(candidate.GetTime(), duration, bElapsed);
+    return true;
+}
+
+// What one predecessor link allows the task's early start, as LateLinkCandidate mirrored.
+bool EarlyLinkCandidate(CProjectBase* pProject, const CTaskTimeInfo* pPredecessor, LinkType type,
+                        const CTimeSpanTask& lag, bool bLagElapsed, const CTimeSpanTask& duration,
+                        bool bElapsed, CTimeTask& candidate)
+{
+    const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_FINISH_TO_START;
+    const double date =
+        bFromFinish ? pPredecessor->GetEarlyFinishTime() : pPredecessor->GetEarlyStartTime();
+    if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
+        return false;
+    candidate = pProject->GetFinishDate(date, lag, bLagElapsed);
+    if (type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH)
+        candidate = pProject->GetStartDate(candidate.GetTime(), duration, bElapsed);
+    return true;
+}
+
 // As CPmEngine::LateLinkLimit: each level, the topmost first, stops at a successor without a
 // late date of this pass.
 CTimeTask NetworkLateLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
@@ -704,15 +737,10 @@ CTimeTask NetworkLateLimit(const CPlanNetwork& network, int at, CProjectBase* pP
             if (!pSuccessor)
                 break;
             const CTimeSpanTask lag = CPlanNetwork::LagTime(*pLink);
-            const LinkType type = pLink->type;
-            const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH;
-            const double date =
-                bFromFinish ? pSuccessor->GetLateFinishTime() : pSuccessor->GetLateStartTime();
-            if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
+            CTimeTask candidate;
+            if (!LateLinkCandidate(pProject, pSuccessor, pLink->type, lag, pLink->bLagElapsed,
+                                   duration, bElapsed, candidate))
                 break;
-            CTimeTask candidate = pProject->GetStartDate(date, lag, pLink->bLagElapsed);
-            if (type == LT_START_TO_FINISH || type == LT_START_TO_START)
-                candidate = pProject->GetFinishDate(candidate.GetTime(), duration, bElapsed);
             if (IsLater(limit, candidate))
                 limit = candidate;
         }
@@ -736,15 +764,10 @@ CTimeTask NetworkEarlyLimit(const CPlanNetwork& network, int at, CProjectBase* p
             if (!pPredecessor)
                 break;
             const CTimeSpanTask lag = CPlanNetwork::LagTime(*pLink);
-            const LinkType type = pLink->type;
-            const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_FINISH_TO_START;
-            const double date = bFromFinish ? pPredecessor->GetEarlyFinishTime()
-                                            : pPredecessor->GetEarlyStartTime();
-            if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
+            CTimeTask candidate;
+            if (!EarlyLinkCandidate(pProject, pPredecessor, pLink->type, lag, pLink->bLagElapsed,
+                                    duration, bElapsed, candidate))
                 break;
-            CTimeTask candidate = pProject->GetFinishDate(date, lag, pLink->bLagElapsed);
-            if (type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH)
-                candidate = pProject->GetStartDate(candidate.GetTime(), duration, bElapsed);
             if (IsLater(candidate, limit))
                 limit = candidate;
         }
@@ -1791,17 +1814,10 @@ CTimeTask CPmEngine::LateLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
         if (!pSuccessor)
             return limit;
         const CTimeSpanTask lag = pLink->GetLagTime();
-        const bool bLagElapsed = pLink->IsElapsed();
-        const LinkType type = pLink->GetLinkType();
-        const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH;
-        const double date =
-            bFromFinish ? pSuccessor->GetLateFinishTime() : pSuccessor->GetLateStartTime();
-        // A successor without a date of this pass yet ends the scan.
-        if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
+        CTimeTask candidate;
+        if (!LateLinkCandidate(pProject, pSuccessor, pLink->GetLinkType(), lag, pLink->IsElapsed(),
+                               duration, bElapsed, candidate))
             return limit;
-        CTimeTask candidate = pProject->GetStartDate(date, lag, bLagElapsed);
-        if (type == LT_START_TO_FINISH || type == LT_START_TO_START)
-            candidate = pProject->GetFinishDate(candidate.GetTime(), duration, bElapsed);
         if (IsLater(limit, candidate))
             limit = candidate;
     }
@@ -1826,16 +1842,10 @@ CTimeTask CPmEngine::EarlyLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
         if (!pPredecessor)
             return limit;
         const CTimeSpanTask lag = pLink->GetLagTime();
-        const bool bLagElapsed = pLink->IsElapsed();
-        const LinkType type = pLink->GetLinkType();
-        const bool bFromFinish = type == LT_FINISH_TO_FINISH || type == LT_FINISH_TO_START;
-        const double date =
-            bFromFinish ? pPredecessor->GetEarlyFinishTime() : pPredecessor->GetEarlyStartTime();
-        if (date == 0 || type < LT_FINISH_TO_FINISH || type > LT_START_TO_START)
+        CTimeTask candidate;
+        if (!EarlyLinkCandidate(pProject, pPredecessor, pLink->GetLinkType(), lag,
+                                pLink->IsElapsed(), duration, bElapsed, candidate))
             return limit;
-        CTimeTask candidate = pProject->GetFinishDate(date, lag, bLagElapsed);
-        if (type == LT_FINISH_TO_FINISH || type == LT_START_TO_FINISH)
-            candidate = pProject->GetStartDate(candidate.GetTime(), duration, bElapsed);
         if (IsLater(candidate, limit))
             limit = candidate;
     }

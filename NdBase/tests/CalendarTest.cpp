@@ -64,6 +64,19 @@ protected:
         return pCalendar;
     }
 
+    /// A week with a Saturday morning, an evening period on Wednesday, Monday off and a Friday
+    /// that works only from midnight.
+    CCalendar* NewUnevenCalendar()
+    {
+        CCalendar* pCalendar = NewCalendar("Uneven");
+        pCalendar->GetDefaultDay(DT_SATURDAY)->AddWorkingTime(6, 0, 10, 0);
+        pCalendar->GetDefaultDay(DT_WEDNESDAY)->AddWorkingTime(18, 30, 23, 45);
+        pCalendar->GetDefaultDay(DT_MONDAY)->DeleteAllChildren();
+        pCalendar->GetDefaultDay(DT_FRIDAY)->DeleteAllChildren();
+        pCalendar->GetDefaultDay(DT_FRIDAY)->AddWorkingTime(0, 0, 2, 30);
+        return pCalendar;
+    }
+
     CWeekDay* ExceptionDay(int day, std::initializer_list<std::pair<int, int>> hours = {})
     {
         auto* pDay = m_table.CreateTypedObject<CWeekDay>();
@@ -549,12 +562,7 @@ TEST_F(CalendarTest, RepeatedWalksWithinAPlanLandWhereTheyLandOutsideOne)
 TEST_F(CalendarTest, WorkingTimeWithinAPlanIsTheDayByDaySum)
 {
     CCalendar* pStandard = NewCalendar();
-    CCalendar* pUneven = NewCalendar("Uneven");
-    pUneven->GetDefaultDay(DT_SATURDAY)->AddWorkingTime(6, 0, 10, 0);
-    pUneven->GetDefaultDay(DT_WEDNESDAY)->AddWorkingTime(18, 30, 23, 45);
-    pUneven->GetDefaultDay(DT_MONDAY)->DeleteAllChildren();
-    pUneven->GetDefaultDay(DT_FRIDAY)->DeleteAllChildren();
-    pUneven->GetDefaultDay(DT_FRIDAY)->AddWorkingTime(0, 0, 2, 30);
+    CCalendar* pUneven = NewUnevenCalendar();
     std::mt19937 random(3);
     for (CCalendar* pCalendar : {pStandard, pUneven}) {
         SCOPED_TRACE(pCalendar->GetName().GetString());
@@ -582,12 +590,7 @@ TEST_F(CalendarTest, WorkingTimeWithinAPlanIsTheDayByDaySum)
 TEST_F(CalendarTest, WholeSecondWalksWithinAPlanLandWhereTheyLandOutsideOne)
 {
     CCalendar* pStandard = NewCalendar();
-    CCalendar* pUneven = NewCalendar("Uneven");
-    pUneven->GetDefaultDay(DT_SATURDAY)->AddWorkingTime(6, 0, 10, 0);
-    pUneven->GetDefaultDay(DT_WEDNESDAY)->AddWorkingTime(18, 30, 23, 45);
-    pUneven->GetDefaultDay(DT_MONDAY)->DeleteAllChildren();
-    pUneven->GetDefaultDay(DT_FRIDAY)->DeleteAllChildren();
-    pUneven->GetDefaultDay(DT_FRIDAY)->AddWorkingTime(0, 0, 2, 30);
+    CCalendar* pUneven = NewUnevenCalendar();
     CCalendar* pOneDay = NewCalendar("One day");
     for (int type = DT_MONDAY; type <= DT_SUNDAY; ++type) {
         if (type != DT_THURSDAY)

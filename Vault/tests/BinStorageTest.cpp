@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <numeric>
 #include <random>
 #include <string>
@@ -44,6 +45,29 @@ void AppendU32(Bytes& bytes, DWORD n)
 {
     const BYTE b[4] = {BYTE(n), BYTE(n >> 8), BYTE(n >> 16), BYTE(n >> 24)};
     Append(bytes, b, 4);
+}
+
+/// kId with `n` for its last byte: ids that sort as their numbers do.
+GUID NumberedId(int n)
+{
+    GUID id = kId;
+    id.Data4[7] = BYTE(n);
+    return id;
+}
+
+/// A stream of empty "CActing" records, one under NumberedId of each number.
+Bytes ActingRecords(std::initializer_list<int> numbers)
+{
+    Bytes stream;
+    AppendU32(stream, DWORD(numbers.size()));
+    for (int n : numbers) {
+        const GUID id = NumberedId(n);
+        AppendU32(stream, 7);
+        Append(stream, "CActing", 7);
+        Append(stream, &id, 16);
+        AppendU32(stream, 0);
+    }
+    return stream;
 }
 
 Bytes Take(CBinStorageManager& manager)
@@ -676,8 +700,7 @@ TEST_F(BinStorageTest, AFailingObjectLoadIsReportedAfterAllLoad)
     Bytes stream;
     AppendU32(stream, 2);
     for (int i = 0; i < 2; ++i) {
-        GUID id = kId;
-        id.Data4[7] = BYTE(i);
+        const GUID id = NumberedId(i);
         AppendU32(stream, 5);
         Append(stream, "CNode", 5);
         Append(stream, &id, 16);
@@ -711,23 +734,10 @@ public:
 TEST_F(BinStorageTest, LoadsSeeObjectsAndStoragesChangedByEarlierLoads)
 {
     m_factory.RegisterFactoryClass<CActing>("CActing");
-    auto idOf = [](int n) {
-        GUID id = kId;
-        id.Data4[7] = BYTE(n);
-        return id;
-    };
-    Bytes stream;
-    AppendU32(stream, 3);
-    for (int n : {2, 4, 6}) {
-        const GUID id = idOf(n);
-        AppendU32(stream, 7);
-        Append(stream, "CActing", 7);
-        Append(stream, &id, 16);
-        AppendU32(stream, 0);
-    }
+    const Bytes stream = ActingRecords({2, 4, 6});
     auto addStorage = [&](int n) {
         return [&, n](CPOM& pom, CStorage* pStorage) {
-            pStorage->CreateStorage(pom.CreateObject("CActing", idOf(n)));
+            pStorage->CreateStorage(pom.CreateObject("CActing", NumberedId(n)));
         };
     };
     struct Case
@@ -738,12 +748,12 @@ TEST_F(BinStorageTest, LoadsSeeObjectsAndStoragesChangedByEarlierLoads)
     };
     const Case cases[] = {
         {"deletes the next",
-         [&](CPOM& pom, CStorage*) { pom.DeleteObject(pom.GetObjectA(idOf(4))); },
+         [&](CPOM& pom, CStorage*) { pom.DeleteObject(pom.GetObjectA(NumberedId(4))); },
          {2, 6}},
         {"replaces the next",
          [&](CPOM& pom, CStorage*) {
-             pom.DeleteObject(pom.GetObjectA(idOf(4)));
-             pom.CreateObject("CActing", idOf(4));
+             pom.DeleteObject(pom.GetObjectA(NumberedId(4)));
+             pom.CreateObject("CActing", NumberedId(4));
          },
          {2, 4, 6}},
         {"adds a storage before the next", addStorage(3), {2, 3, 4, 6}},
@@ -756,7 +766,7 @@ TEST_F(BinStorageTest, LoadsSeeObjectsAndStoragesChangedByEarlierLoads)
         CBinStorageManager manager(&pom);
         bool bChanged = false;
         CActing::s_onLoad = [&](CActing* pObject, CStorage* pStorage) {
-            if (!bChanged && pObject->GetObjectId() == idOf(2)) {
+            if (!bChanged && pObject->GetObjectId() == NumberedId(2)) {
                 bChanged = true;
                 c.change(pom, pStorage);
             }
@@ -765,7 +775,7 @@ TEST_F(BinStorageTest, LoadsSeeObjectsAndStoragesChangedByEarlierLoads)
         CActing::s_onLoad = nullptr;
         std::vector<int> loaded;
         for (int n = 0; n < 10; ++n) {
-            auto* pObject = dynamic_cast<CActing*>(pom.GetObjectA(idOf(n)));
+            auto* pObject = dynamic_cast<CActing*>(pom.GetObjectA(NumberedId(n)));
             if (pObject && pObject->m_nLoads == 1)
                 loaded.push_back(n);
             else if (pObject)
@@ -780,35 +790,22 @@ TEST_F(BinStorageTest, LoadsSeeObjectsAndStoragesChangedByEarlierLoads)
 TEST_F(BinStorageTest, ObjectsByIdFollowTheTableAfterTheLoad)
 {
     m_factory.RegisterFactoryClass<CActing>("CActing");
-    auto idOf = [](int n) {
-        GUID id = kId;
-        id.Data4[7] = BYTE(n);
-        return id;
-    };
-    Bytes stream;
-    AppendU32(stream, 3);
-    for (int n : {2, 4, 6}) {
-        const GUID id = idOf(n);
-        AppendU32(stream, 7);
-        Append(stream, "CActing", 7);
-        Append(stream, &id, 16);
-        AppendU32(stream, 0);
-    }
+    const Bytes stream = ActingRecords({2, 4, 6});
     CPOM pom(&m_factory);
     CBinStorageManager manager(&pom);
     ASSERT_TRUE(manager.Load(stream.data(), LONG(stream.size()), false));
     auto expectTable = [&] {
         for (int n = 0; n < 8; ++n)
-            EXPECT_EQ(manager.GetObjectById(idOf(n)), pom.GetObjectA(idOf(n))) << n;
+            EXPECT_EQ(manager.GetObjectById(NumberedId(n)), pom.GetObjectA(NumberedId(n))) << n;
     };
     expectTable();
-    CPersistentObject* pOld = pom.GetObjectA(idOf(4));
+    CPersistentObject* pOld = pom.GetObjectA(NumberedId(4));
     pom.DeleteObject(pOld);
-    CPersistentObject* pNew = pom.CreateObject("CActing", idOf(4));
+    CPersistentObject* pNew = pom.CreateObject("CActing", NumberedId(4));
     ASSERT_NE(pNew, nullptr);
     expectTable();
-    pom.DeleteObject(pom.GetObjectA(idOf(6)));
-    EXPECT_EQ(manager.GetObjectById(idOf(6)), nullptr);
+    pom.DeleteObject(pom.GetObjectA(NumberedId(6)));
+    EXPECT_EQ(manager.GetObjectById(NumberedId(6)), nullptr);
     expectTable();
 }
 
