@@ -212,6 +212,12 @@ bool CChild::IsStoredUnderOtherOwner(CStorage* pStorage, CPersistentObject* pObj
         return false;
     CStorageManager* pManager = pStorage ? pStorage->GetStorageManager() : nullptr;
     if (const auto* pOwners = pManager ? pManager->GetStoredOwners() : nullptr) {
+        // Mostly the owner the record names asks, while it loads: its claims answer.
+        if (const auto* pClaim = pOwners->FindClaim(pObject, pSelf)) {
+            if (pClaim->chain != Chain::LeavesRecords)
+                return pClaim->chain == Chain::OnLoop;
+            return OwnersReach(pManager, NextOwner(pManager, pObject), pObject, true);
+        }
         if (const auto* pRow = pOwners->Find(pObject)) {
             if (pRow->pStoredOwner != pSelf)
                 return true;

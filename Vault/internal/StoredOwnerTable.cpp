@@ -10,6 +10,7 @@
 #include "GuidLess.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace vault::internal {
@@ -32,7 +33,11 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
     m_rows.clear();
     m_slots.clear();
     m_mask = 0;
+    m_claimFirst.clear();
+    m_claims.clear();
+    m_bRepeatedObjects = false;
     m_nNextLoading = 0;
+    m_nLastOwner = 0;
     m_bUnresolved = false;
     m_rows.reserve(manager.m_storages.size());
     CPOM* pPOM = manager.GetPOM();
@@ -108,8 +113,12 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
             continue;
         const std::uint64_t hash = HashOf(m_rows[n].pObject);
         std::size_t i = SlotOf(hash);
-        while (m_slots[i].nRow)
+        while (m_slots[i].nRow) {
+            if (m_slots[i].nTag == TagOf(hash)
+                && m_rows[m_slots[i].nRow - 1].pObject == m_rows[n].pObject)
+                m_bRepeatedObjects = true;
             i = (i + 1) & m_mask;
+        }
         m_slots[i] = Slot{TagOf(hash), static_cast<std::uint32_t>(n + 1)};
     }
 
@@ -132,6 +141,38 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
         }
     }
     ClassifyChains(next);
+    FileClaims(next);
+}
+
+void CStoredOwnerTable::FileClaims(const std::vector<std::uint32_t>& next)
+{
+    // Counted per owner, summed to where each owner's claims end, and each claim put in
+    // just before the end of its owner's: every owner's first claim then marks its start.
+    const std::size_t nRows = m_rows.size();
+    m_claimFirst.assign(nRows + 1, 0);
+    for (std::size_t n = 0; n < nRows; ++n) {
+        if (next[n] < nRows && m_rows[n].pObject)
+            ++m_claimFirst[next[n]];
+    }
+    std::uint32_t nSum = 0;
+    for (std::size_t n = 0; n < nRows; ++n) {
+        nSum += m_claimFirst[n];
+        m_claimFirst[n] = nSum;
+    }
+    m_claimFirst[nRows] = nSum;
+    m_claims.resize(nSum);
+    for (std::size_t n = nRows; n-- > 0;) {
+        const Row& row = m_rows[n];
+        if (next[n] < nRows && row.pObject)
+            m_claims[--m_claimFirst[next[n]]] = Claim{row.pObject, row.id, row.chain};
+    }
+    for (std::size_t n = 0; n < nRows; ++n) {
+        if (m_claimFirst[n + 1] - m_claimFirst[n] > 1)
+            std::sort(m_claims.begin() + m_claimFirst[n], m_claims.begin() + m_claimFirst[n + 1],
+                      [](const Claim& a, const Claim& b) {
+                          return std::less<const CPersistentObject*>()(a.pObject, b.pObject);
+                      });
+    }
 }
 
 const CStoredOwnerTable::Row* CStoredOwnerTable::Find(const CPersistentObject* pObject) const
@@ -153,6 +194,56 @@ const CStoredOwnerTable::Row* CStoredOwnerTable::Find(const CPersistentObject* p
         if (row.pObject == pObject)
             return SameGuid(pObject->GetObjectId(), row.id) ? &row : nullptr;
     }
+}
+
+std::size_t CStoredOwnerTable::OwnerRowOf(const CPersistentObject* pOwner) const
+{
+    // The owner asking is the object loading: its row is the one after the last child
+    // loaded, or that child itself, unless objects that are no child came in between.
+    constexpr std::size_t kAhead = 4;
+    const std::size_t nRows = m_rows.size();
+    std::size_t nFound = nRows;
+    if (m_nLastOwner < nRows && m_rows[m_nLastOwner].pObject == pOwner) {
+        nFound = m_nLastOwner;
+    } else {
+        const std::size_t nFirst = m_nNextLoading > 0 ? m_nNextLoading - 1 : 0;
+        for (std::size_t n = nFirst; n < nRows && n <= m_nNextLoading + kAhead; ++n) {
+            if (m_rows[n].pObject == pOwner) {
+                nFound = n;
+                break;
+            }
+        }
+    }
+    // Found by its object alone, the row is the one Find gives while no object is in two
+    // rows, and Find too then checks the id.
+    if (nFound < nRows)
+        return SameGuid(pOwner->GetObjectId(), m_rows[nFound].id) ? (m_nLastOwner = nFound) : nRows;
+    const Row* pRow = Find(pOwner);
+    if (!pRow)
+        return nRows;
+    m_nLastOwner = static_cast<std::size_t>(pRow - m_rows.data());
+    return m_nLastOwner;
+}
+
+const CStoredOwnerTable::Claim* CStoredOwnerTable::FindClaim(const CPersistentObject* pObject,
+                                                             const CPersistentObject* pOwner) const
+{
+    if (m_claims.empty() || m_bRepeatedObjects || !pObject || !pOwner)
+        return nullptr;
+    const std::size_t nOwner = OwnerRowOf(pOwner);
+    if (nOwner >= m_rows.size())
+        return nullptr;
+    const Claim* pFirst = m_claims.data() + m_claimFirst[nOwner];
+    const Claim* pLast = m_claims.data() + m_claimFirst[nOwner + 1];
+    const Claim* pClaim = std::lower_bound(
+        pFirst, pLast, pObject, [](const Claim& claim, const CPersistentObject* p) {
+            return std::less<const CPersistentObject*>()(claim.pObject, p);
+        });
+    // Held under another id, the object is left to Find, which leaves it to the walk.
+    if (pClaim == pLast || pClaim->pObject != pObject
+        || !SameGuid(pObject->GetObjectId(), pClaim->id))
+        return nullptr;
+    return pClaim;
 }
 
 const CStoredOwnerTable::Row* CStoredOwnerTable::FindLoading(const CPersistentObject* pObject) const
@@ -181,8 +272,16 @@ const CStoredOwnerTable::Row* CStoredOwnerTable::FindLoading(const CPersistentOb
     // there now are written, each a cache miss. The owners of the rows ahead are fetched
     // first; the heads are read from owners fetched at an earlier row. (In the function
     // itself: the compiler drops calls to a function that only fetches.)
+    constexpr std::size_t kRowAhead = 16;
     constexpr std::size_t kOwnerAhead = 8;
     constexpr std::size_t kHeadAhead = 4;
+    // The rows are read one a load, with much else in between: the hardware does not see
+    // them as a stream.
+    if (nFound + kRowAhead < m_rows.size())
+        __builtin_prefetch(&m_rows[nFound + kRowAhead]);
+    // The next object to load asks about its children first.
+    if (nFound + 2 < m_claimFirst.size() && m_claimFirst[nFound + 1] < m_claims.size())
+        __builtin_prefetch(&m_claims[m_claimFirst[nFound + 1]]);
     if (nFound + kOwnerAhead < m_rows.size()) {
         const Row& ahead = m_rows[nFound + kOwnerAhead];
         __builtin_prefetch(ahead.pOwner);

@@ -39,6 +39,14 @@ public:
         Chain chain;
     };
 
+    /// What the record of one object says, filed under the owner it names.
+    struct Claim
+    {
+        const CPersistentObject* pObject;
+        GUID id;     // the record's
+        Chain chain; // its row's
+    };
+
     /// Reads every record `manager` holds.
     void Build(CStorageManager& manager);
     /// The row of the record of `pObject`, when `pObject` is the object table's object under
@@ -47,6 +55,11 @@ public:
     /// The same for an object loading from its record: a load goes through the records in
     /// their order, so the row after the last one found is tried first.
     const Row* FindLoading(const CPersistentObject* pObject) const;
+    /// The claim of `pObject` when the row Find gives for it names `pOwner` as its owner
+    /// (pStoredOwner); null otherwise, and then Find answers. An owner asks about each of
+    /// its children while it loads: their rows lie all over the table, their claims side by
+    /// side, and the owner's row is the one loading.
+    const Claim* FindClaim(const CPersistentObject* pObject, const CPersistentObject* pOwner) const;
     /// Whether some record names an owner the object table lacks: one that enters later
     /// could answer it.
     bool HasUnresolvedOwners() const { return m_bUnresolved; }
@@ -68,12 +81,21 @@ private:
     }
     static std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash); }
     void ClassifyChains(const std::vector<std::uint32_t>& next);
+    void FileClaims(const std::vector<std::uint32_t>& next);
+    /// The index of the row Find gives for `pOwner`, or the row count for none.
+    std::size_t OwnerRowOf(const CPersistentObject* pOwner) const;
 
     std::vector<Row> m_rows;
     std::vector<Slot> m_slots; // open-addressed object -> row
     std::size_t m_mask = 0;
     unsigned m_nShift = 63;
+    // Per row, where the claims of the records that name its object as owner begin; one
+    // more at the end. Each row's claims are sorted by object.
+    std::vector<std::uint32_t> m_claimFirst;
+    std::vector<Claim> m_claims;
+    bool m_bRepeatedObjects = false;        // an object in two rows: Find alone tells which
     mutable std::size_t m_nNextLoading = 0; // where FindLoading looks first
+    mutable std::size_t m_nLastOwner = 0;   // the row FindClaim found its owner in last
     bool m_bUnresolved = false;
 };
 
