@@ -103,7 +103,7 @@ bool CChild::Load(CStorage* pStorage)
         // From its own record, with owners that stay within the records, the table answers.
         if (pRow && pRow->pStorage == pStorage && pRow->chain != Chain::LeavesRecords) {
             PointAtOwner(pRow->chain == Chain::OnLoop ? nullptr : pRow->pOwner);
-            m_ownerId = m_pOwner ? pRow->pOwnerObject->GetObjectId() : ID_NULL_OBJECT;
+            m_ownerId = m_pOwner ? pRow->ownerId : ID_NULL_OBJECT;
             return true;
         }
     }

@@ -47,7 +47,6 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
         for (; nCast < nUpTo; ++nCast) {
             Row& row = m_rows[nCast];
             row.pOwner = FastCast<COwner>(row.pStoredOwner);
-            row.pOwnerObject = row.pOwner ? row.pStoredOwner : nullptr;
         }
     };
     // Each owner is brought into the cache some records before its class is read.
@@ -63,7 +62,7 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
             return;
         }
         __builtin_prefetch(pStored);
-        m_rows.push_back(Row{id, pObject, pStorage, pStored, nullptr, nullptr, Chain::Ends});
+        m_rows.push_back(Row{id, pObject, pStorage, pStored, nullptr, ID_NULL_OBJECT, Chain::Ends});
         if (m_rows.size() > kAhead)
             castOwners(m_rows.size() - kAhead);
     };
@@ -129,15 +128,19 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
     constexpr std::size_t kRowAhead = 8;
     for (std::size_t n = 0; n < m_rows.size(); ++n) {
         if (n + kSlotAhead < m_rows.size())
-            if (const CPersistentObject* pAhead = m_rows[n + kSlotAhead].pOwnerObject)
+            if (const CPersistentObject* pAhead = m_rows[n + kSlotAhead].OwnerObject())
                 __builtin_prefetch(&m_slots[SlotOf(HashOf(pAhead))]);
         if (n + kRowAhead < m_rows.size())
-            if (const CPersistentObject* pAhead = m_rows[n + kRowAhead].pOwnerObject)
+            if (const CPersistentObject* pAhead = m_rows[n + kRowAhead].OwnerObject())
                 if (const std::uint32_t nRow = m_slots[SlotOf(HashOf(pAhead))].nRow)
                     __builtin_prefetch(&m_rows[nRow - 1]);
-        if (CPersistentObject* pOwner = m_rows[n].pOwnerObject) {
+        if (CPersistentObject* pOwner = m_rows[n].OwnerObject()) {
             const Row* pOwnerRow = Find(pOwner);
             next[n] = pOwnerRow ? static_cast<std::uint32_t>(pOwnerRow - m_rows.data()) : kLeaves;
+            // The owner's id as its row has it, so that a child loading need not read it from
+            // the owner: the row is at hand now.
+            if (pOwnerRow)
+                m_rows[n].ownerId = pOwnerRow->id;
         }
     }
     ClassifyChains(next);
@@ -277,15 +280,17 @@ const CStoredOwnerTable::Row* CStoredOwnerTable::FindLoading(const CPersistentOb
     constexpr std::size_t kHeadAhead = 4;
     // The rows are read one a load, with much else in between: the hardware does not see
     // them as a stream.
-    if (nFound + kRowAhead < m_rows.size())
-        __builtin_prefetch(&m_rows[nFound + kRowAhead]);
+    if (nFound + kRowAhead < m_rows.size()) {
+        const auto* pAhead = reinterpret_cast<const char*>(&m_rows[nFound + kRowAhead]);
+        __builtin_prefetch(pAhead);
+        __builtin_prefetch(pAhead + sizeof(Row) - 1);
+    }
     // The next object to load asks about its children first.
     if (nFound + 2 < m_claimFirst.size() && m_claimFirst[nFound + 1] < m_claims.size())
         __builtin_prefetch(&m_claims[m_claimFirst[nFound + 1]]);
     if (nFound + kOwnerAhead < m_rows.size()) {
         const Row& ahead = m_rows[nFound + kOwnerAhead];
         __builtin_prefetch(ahead.pOwner);
-        __builtin_prefetch(ahead.pOwnerObject);
     }
     if (nFound + kHeadAhead < m_rows.size()) {
         if (const COwner* pOwner = m_rows[nFound + kHeadAhead].pOwner)

@@ -34,9 +34,11 @@ public:
         CPersistentObject* pObject;      // the table's object under that id
         CStorage* pStorage;              // the record
         CPersistentObject* pStoredOwner; // its "Owner" reference as it resolves, of any type
-        CPersistentObject* pOwnerObject; // the same when it is a COwner, else null
-        COwner* pOwner;                  // pOwnerObject as the COwner it is
+        COwner* pOwner;                  // the same when it is a COwner, else null
+        GUID ownerId; // the id of the owner's row, when the chain stays within the records
         Chain chain;
+
+        CPersistentObject* OwnerObject() const { return pOwner ? pStoredOwner : nullptr; }
     };
 
     /// What the record of one object says, filed under the owner it names.
