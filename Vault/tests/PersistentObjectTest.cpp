@@ -1,6 +1,7 @@
 #include "TestObjects.h"
 
 #include <Vault/BinStorage.h>
+#include <Vault/Child.h>
 #include <Vault/POM.h>
 #include <Vault/PersistentObject.h>
 
@@ -336,6 +337,47 @@ TEST_F(PersistentObjectTest, RecordedOwnersOutsideTheStreamAreFollowedAsTheyStan
                 << "object " << i;
         }
     }
+}
+
+// An owner asks whether the child it lists is stored with it. A record that gives an object
+// under another id than its own does not speak for it: its own id's record does, or its owners
+// as they stand.
+TEST_F(PersistentObjectTest, AnObjectGivenUnderAnotherIdIsNotClaimedByThatRecord)
+{
+    class CAliasingManager : public CBinStorageManager
+    {
+    public:
+        using CBinStorageManager::CBinStorageManager;
+        CPersistentObject* GetObjectById(const GUID& id) override
+        {
+            return std::memcmp(&id, &m_alias, sizeof(GUID)) == 0
+                       ? m_pAliased
+                       : CBinStorageManager::GetObjectById(id);
+        }
+        GUID m_alias = ID_NULL_OBJECT;
+        CPersistentObject* m_pAliased = nullptr;
+    };
+    CPOM target(&m_factory);
+    auto* pOwner = target.CreateTypedObject<CTreeNode>("CTreeNode", NumberedId(0));
+    auto* pAliased = target.CreateTypedObject<CTreeNode>("CTreeNode", NumberedId(2));
+    auto* pLiveOwner = target.CreateTypedObject<CTreeNode>("CTreeNode", NumberedId(3));
+    auto* pSound = target.CreateTypedObject<CTreeNode>("CTreeNode", NumberedId(4));
+    pAliased->SetOwner(pLiveOwner);
+    CAliasingManager manager(&target);
+    manager.m_alias = NumberedId(1);
+    manager.m_pAliased = pAliased;
+    CStorage* pOwnerRecord = manager.CreateStorage(pOwner);
+    // Id 1 gives the object of id 2, which has no record: its owner as it stands names it
+    // in turn, so it is on a loop.
+    auto* pAliasRecord = new CBinStorage(&manager, "CTreeNode", NumberedId(1));
+    manager.AddStorage(pAliasRecord, NumberedId(1));
+    pAliasRecord->SaveObjectRef("Owner", pOwner, false);
+    manager.CreateStorage(pLiveOwner)->SaveObjectRef("Owner", pAliased, false);
+    manager.CreateStorage(pSound)->SaveObjectRef("Owner", pOwner, false);
+
+    EXPECT_TRUE(CChild::IsStoredUnderOtherOwner(pOwnerRecord, pAliased, pOwner));
+    EXPECT_FALSE(CChild::IsStoredUnderOtherOwner(pOwnerRecord, pSound, pOwner));
+    EXPECT_TRUE(CChild::IsStoredUnderOtherOwner(pOwnerRecord, pSound, pLiveOwner));
 }
 
 // One manager loaded again after its records or the table's objects changed answers from
