@@ -35,7 +35,7 @@ public:
         CStorage* pStorage;              // the record
         CPersistentObject* pStoredOwner; // its "Owner" reference as it resolves, of any type
         COwner* pOwner;                  // the same when it is a COwner, else null
-        GUID ownerId; // the id of the owner's row, when the chain stays within the records
+        GUID ownerId;                    // the id of the owner's row, when it has one
         Chain chain;
 
         CPersistentObject* OwnerObject() const { return pOwner ? pStoredOwner : nullptr; }
