@@ -47,9 +47,11 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
         for (; nCast < nUpTo; ++nCast) {
             Row& row = m_rows[nCast];
             row.pOwner = FastCast<COwner>(row.pStoredOwner);
+            if (row.pOwner)
+                row.ownerId = row.pStoredOwner->GetObjectId();
         }
     };
-    // Each owner is brought into the cache some records before its class is read.
+    // Each owner is brought into the cache some records before its class and id are read.
     auto addRow = [&](const GUID& id, CPersistentObject* pObject, CStorage* pStorage) {
         CPersistentObject* pStored = nullptr;
         try {
@@ -62,6 +64,8 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
             return;
         }
         __builtin_prefetch(pStored);
+        if (pStored)
+            __builtin_prefetch(&pStored->GetObjectId());
         m_rows.push_back(Row{id, pObject, pStorage, pStored, nullptr, ID_NULL_OBJECT, Chain::Ends});
         if (m_rows.size() > kAhead)
             castOwners(m_rows.size() - kAhead);
@@ -135,12 +139,9 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
                 if (const std::uint32_t nRow = m_slots[SlotOf(HashOf(pAhead))].nRow)
                     __builtin_prefetch(&m_rows[nRow - 1]);
         if (CPersistentObject* pOwner = m_rows[n].OwnerObject()) {
-            const Row* pOwnerRow = Find(pOwner);
+            // The owner's id was read with its class, while it was in the cache.
+            const Row* pOwnerRow = FindAs(pOwner, &m_rows[n].ownerId);
             next[n] = pOwnerRow ? static_cast<std::uint32_t>(pOwnerRow - m_rows.data()) : kLeaves;
-            // The owner's id as its row has it, so that a child loading need not read it from
-            // the owner: the row is at hand now.
-            if (pOwnerRow)
-                m_rows[n].ownerId = pOwnerRow->id;
         }
     }
     ClassifyChains(next);
@@ -180,6 +181,12 @@ void CStoredOwnerTable::FileClaims(const std::vector<std::uint32_t>& next)
 
 const CStoredOwnerTable::Row* CStoredOwnerTable::Find(const CPersistentObject* pObject) const
 {
+    return FindAs(pObject, nullptr);
+}
+
+const CStoredOwnerTable::Row* CStoredOwnerTable::FindAs(const CPersistentObject* pObject,
+                                                        const GUID* pId) const
+{
     if (m_slots.empty() || !pObject)
         return nullptr;
     const std::uint64_t hash = HashOf(pObject);
@@ -195,7 +202,7 @@ const CStoredOwnerTable::Row* CStoredOwnerTable::Find(const CPersistentObject* p
         // looks records up by the object's id. Read here rather than for every record at
         // once: the object asked about is at hand.
         if (row.pObject == pObject)
-            return SameGuid(pObject->GetObjectId(), row.id) ? &row : nullptr;
+            return SameGuid(pId ? *pId : pObject->GetObjectId(), row.id) ? &row : nullptr;
     }
 }
 
@@ -309,6 +316,8 @@ void CStoredOwnerTable::ClassifyChains(const std::vector<std::uint32_t>& next)
     constexpr std::uint32_t kDone = kLeaves;
     std::vector<std::uint32_t> place(m_rows.size(), kUnseen); // on the path: its position
     std::vector<std::uint32_t> path;
+    // Walks jump about the rows: their chains are kept apart, a small array, meanwhile.
+    std::vector<Chain> chains(m_rows.size(), Chain::Ends);
     for (std::size_t nStart = 0; nStart < m_rows.size(); ++nStart) {
         if (place[nStart] != kUnseen)
             continue;
@@ -329,7 +338,7 @@ void CStoredOwnerTable::ClassifyChains(const std::vector<std::uint32_t>& next)
                 break;
             }
             if (place[nNext] == kDone) {
-                const Chain after = m_rows[nNext].chain;
+                const Chain after = chains[nNext];
                 found = after == Chain::OnLoop ? Chain::ReachesLoop : after;
                 break;
             }
@@ -341,10 +350,12 @@ void CStoredOwnerTable::ClassifyChains(const std::vector<std::uint32_t>& next)
             n = nNext;
         }
         for (std::size_t i = 0; i < path.size(); ++i) {
-            m_rows[path[i]].chain = i >= nLoopFrom ? Chain::OnLoop : found;
+            chains[path[i]] = i >= nLoopFrom ? Chain::OnLoop : found;
             place[path[i]] = kDone;
         }
     }
+    for (std::size_t n = 0; n < m_rows.size(); ++n)
+        m_rows[n].chain = chains[n];
 }
 
 } // namespace vault::internal

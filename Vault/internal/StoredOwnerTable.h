@@ -35,7 +35,7 @@ public:
         CStorage* pStorage;              // the record
         CPersistentObject* pStoredOwner; // its "Owner" reference as it resolves, of any type
         COwner* pOwner;                  // the same when it is a COwner, else null
-        GUID ownerId;                    // the id of the owner's row, when it has one
+        GUID ownerId;                    // pOwner's id, when there is one
         Chain chain;
 
         CPersistentObject* OwnerObject() const { return pOwner ? pStoredOwner : nullptr; }
@@ -82,6 +82,8 @@ private:
         return static_cast<std::size_t>(hash >> m_nShift);
     }
     static std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash); }
+    /// Find for an object whose id is known to be `*pId`, or read from it when null.
+    const Row* FindAs(const CPersistentObject* pObject, const GUID* pId) const;
     void ClassifyChains(const std::vector<std::uint32_t>& next);
     void FileClaims(const std::vector<std::uint32_t>& next);
     /// The index of the row Find gives for `pOwner`, or the row count for none.
