@@ -249,9 +249,12 @@ bool InflatePieces(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size
         return false;
     const std::size_t nEnd = nInLength - kCheck;
 
+    // On one core the parts would only add their copies.
+    const std::size_t nThreads = std::thread::hardware_concurrency();
+    if (nThreads < 2)
+        return false;
     // Pieces smaller than this are joined to the one before: a chance match, or the pieces of
     // a writer with more cores, then cost no more than a few extra parts.
-    const std::size_t nThreads = std::max(1U, std::thread::hardware_concurrency());
     const std::size_t nMinPart = (nEnd - kHead) / (2 * nThreads) + 1;
     static const BYTE kEmptyStored[4] = {0x00, 0x00, 0xFF, 0xFF};
     std::vector<std::size_t> starts;
