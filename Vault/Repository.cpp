@@ -194,8 +194,12 @@ bool InflateWhole(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size_
 }
 
 // Runs first(i) for every i below nFirst (at least one), then between() once, then second(i)
-// for every i below nSecond, on up to one thread per core, the caller's among them. The threads
-// are started once for both stages; one that cannot start leaves its share to the others.
+// for every i below nSecond, on up to kStageThreads threads, the caller's among them. The
+// threads are started once for both stages; one that cannot start leaves its share to the
+// others.
+// More threads add their starts, and waits for the slowest, where other work holds the cores.
+constexpr std::size_t kStageThreads = 4;
+
 template <class First, class Between, class Second>
 void InTwoStages(std::size_t nFirst, const First& first, const Between& between,
                  std::size_t nSecond, const Second& second)
@@ -217,8 +221,9 @@ void InTwoStages(std::size_t nFirst, const First& first, const Between& between,
         for (std::size_t i = nextSecond++; i < nSecond; i = nextSecond++)
             second(i);
     };
-    const std::size_t nThreads = std::min<std::size_t>(
-        std::max(1U, std::thread::hardware_concurrency()), std::max(nFirst, nSecond));
+    const std::size_t nThreads =
+        std::min<std::size_t>({std::max(1U, std::thread::hardware_concurrency()), kStageThreads,
+                               std::max(nFirst, nSecond)});
     std::vector<std::thread> threads;
     try {
         threads.reserve(nThreads - 1); // a vector growing while threads run could not be left
@@ -277,8 +282,7 @@ bool InflatePieces(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size
 
     struct Part
     {
-        BYTE* pOut = nullptr; // pOut itself for the first part, else mapped
-        std::size_t nRoom = 0;
+        BYTE* pOut = nullptr; // pOut itself for the first part, else from the C heap
         std::size_t nOut = 0;
         std::uint32_t adler = 1;
         bool bDone = false;
@@ -319,18 +323,9 @@ bool InflatePieces(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size
             pPartIn = pEnded.get();
             nPartInEnded = nPartIn + 2;
         }
-        if (i == 0) {
-            part.pOut = pOut;
-        } else {
-            // Mapped apart from the heap, and given back whole.
-            void* pMapped = ::mmap(nullptr, nRoom, PROT_READ | PROT_WRITE,
-                                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-            if (pMapped == MAP_FAILED)
-                return;
-            part.pOut = static_cast<BYTE*>(pMapped);
-            part.nRoom = nRoom;
-            ::madvise(pMapped, nRoom, MADV_HUGEPAGE);
-        }
+        part.pOut = i == 0 ? pOut : static_cast<BYTE*>(vault::internal::AllocateLarge(nRoom));
+        if (!part.pOut)
+            return;
         std::size_t nRead = 0;
         if (libdeflate_deflate_decompress_ex(pDecompressor.get(), pPartIn, nPartInEnded, part.pOut,
                                              nRoom, &nRead, &part.nOut)
@@ -357,8 +352,7 @@ bool InflatePieces(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size
         const Part& part = parts[n + 1];
         if (bWhole)
             std::memcpy(pOut + offsets[n + 1], part.pOut, part.nOut);
-        if (part.pOut)
-            ::munmap(part.pOut, part.nRoom);
+        std::free(part.pOut);
     };
     InTwoStages(nParts, inflatePart, place, nParts - 1, copy);
     return bWhole;
