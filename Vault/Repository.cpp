@@ -301,9 +301,16 @@ bool InflatePieces(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size
         const std::size_t nFrom = starts[i];
         const std::size_t nTo = bLast ? nEnd : starts[i + 1];
         const std::size_t nPartIn = nTo - nFrom;
-        // No part can be longer than the whole, nor than deflate makes of its bytes.
-        const std::size_t nRoom = static_cast<std::size_t>(
+        // No part can be longer than the whole, nor than deflate makes of its bytes. Most come
+        // out near their share of the whole: room for twice that is tried first.
+        const std::size_t nMost = static_cast<std::size_t>(
             std::min<std::uint64_t>(nLength, std::uint64_t(nPartIn) * kMaxInflateRatio + 64));
+        const std::uint64_t nShare = std::uint64_t(nLength) * nPartIn / (nEnd - kHead);
+        // The first part is inflated in its place, where the whole has room.
+        std::size_t nRoom =
+            i == 0
+                ? nLength
+                : static_cast<std::size_t>(std::min<std::uint64_t>(nMost, 2 * nShare + 64 * 1024));
         const CDecompressor pDecompressor(libdeflate_alloc_decompressor(),
                                           &libdeflate_free_decompressor);
         if (!pDecompressor)
@@ -323,14 +330,21 @@ bool InflatePieces(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size
             pPartIn = pEnded.get();
             nPartInEnded = nPartIn + 2;
         }
-        part.pOut = i == 0 ? pOut : static_cast<BYTE*>(vault::internal::AllocateLarge(nRoom));
-        if (!part.pOut)
-            return;
         std::size_t nRead = 0;
-        if (libdeflate_deflate_decompress_ex(pDecompressor.get(), pPartIn, nPartInEnded, part.pOut,
-                                             nRoom, &nRead, &part.nOut)
-                != LIBDEFLATE_SUCCESS
-            || nRead != nPartInEnded)
+        libdeflate_result result = LIBDEFLATE_INSUFFICIENT_SPACE;
+        for (;;) {
+            part.pOut = i == 0 ? pOut : static_cast<BYTE*>(vault::internal::AllocateLarge(nRoom));
+            if (!part.pOut)
+                return;
+            result = libdeflate_deflate_decompress_ex(pDecompressor.get(), pPartIn, nPartInEnded,
+                                                      part.pOut, nRoom, &nRead, &part.nOut);
+            if (result != LIBDEFLATE_INSUFFICIENT_SPACE || i == 0 || nRoom >= nMost)
+                break;
+            std::free(part.pOut);
+            part.pOut = nullptr;
+            nRoom = nMost;
+        }
+        if (result != LIBDEFLATE_SUCCESS || nRead != nPartInEnded)
             return;
         part.adler = libdeflate_adler32(1, part.pOut, part.nOut);
         part.bDone = true;
