@@ -8,6 +8,8 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -55,6 +57,12 @@ std::uint32_t ReadU32(const BYTE* p)
 {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
            | std::uint32_t(p[3]) << 24;
+}
+
+std::uint32_t ReadU32BigEndian(const BYTE* p)
+{
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8
+           | std::uint32_t(p[3]);
 }
 
 void WriteU32(BYTE* p, std::uint32_t n)
@@ -170,12 +178,13 @@ BYTE* Compress(const std::vector<vault::internal::ByteSpan>& spans, std::size_t 
     return pBlock;
 }
 
+using CDecompressor =
+    std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)>;
+
 // The whole stream in one call, when it inflates to exactly `nLength` bytes. libdeflate takes
 // about a third of zlib's time, but cannot stop on the way and say why.
 bool InflateWhole(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size_t nLength)
 {
-    using CDecompressor =
-        std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)>;
     const CDecompressor pDecompressor(libdeflate_alloc_decompressor(),
                                       &libdeflate_free_decompressor);
     return pDecompressor
@@ -184,15 +193,197 @@ bool InflateWhole(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size_
                   == LIBDEFLATE_SUCCESS;
 }
 
+// Runs first(i) for every i below nFirst (at least one), then between() once, then second(i)
+// for every i below nSecond, on up to kStageThreads threads, the caller's among them. The
+// threads are started once for both stages; one that cannot start leaves its share to the
+// others.
+// More threads add their starts, and waits for the slowest, where other work holds the cores.
+constexpr std::size_t kStageThreads = 4;
+
+template <class First, class Between, class Second>
+void InTwoStages(std::size_t nFirst, const First& first, const Between& between,
+                 std::size_t nSecond, const Second& second)
+{
+    std::atomic<std::size_t> nextFirst{0};
+    std::atomic<std::size_t> nFirstDone{0};
+    std::atomic<bool> bBetweenDone{false};
+    std::atomic<std::size_t> nextSecond{0};
+    const auto run = [&] {
+        for (std::size_t i = nextFirst++; i < nFirst; i = nextFirst++) {
+            first(i);
+            if (++nFirstDone == nFirst) {
+                between();
+                bBetweenDone.store(true, std::memory_order_release);
+                bBetweenDone.notify_all();
+            }
+        }
+        bBetweenDone.wait(false, std::memory_order_acquire);
+        for (std::size_t i = nextSecond++; i < nSecond; i = nextSecond++)
+            second(i);
+    };
+    const std::size_t nThreads =
+        std::min<std::size_t>({std::max(1U, std::thread::hardware_concurrency()), kStageThreads,
+                               std::max(nFirst, nSecond)});
+    std::vector<std::thread> threads;
+    try {
+        threads.reserve(nThreads - 1); // a vector growing while threads run could not be left
+        for (std::size_t i = 1; i < nThreads; ++i)
+            threads.emplace_back(run);
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    run();
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+// A stream deflated in pieces at once (see ZlibStream.h) inflates in pieces at once: each piece
+// stands alone and all but the last end with an empty stored block. Those four bytes may also
+// occur by chance, so every guess is checked: a piece must end exactly at the next one, and the
+// lengths and the stream's check must add up. False on anything less, leaving `pOut` part
+// written, and the stream is then inflated whole as any other.
+bool InflatePieces(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size_t nLength)
+{
+    constexpr std::size_t kHead = 2;  // zlib's header
+    constexpr std::size_t kCheck = 4; // and its Adler-32 of the whole
+    if (nInLength < kHead + kCheck + 16 || nLength == 0)
+        return false;
+    // Deflate, a window zlib takes, no preset dictionary.
+    if ((pIn[0] & 0x0F) != 8 || (pIn[0] >> 4) > 7 || (pIn[1] & 0x20) != 0
+        || ((unsigned(pIn[0]) << 8) | pIn[1]) % 31 != 0)
+        return false;
+    const std::size_t nEnd = nInLength - kCheck;
+
+    // On one core the parts would only add their copies.
+    const std::size_t nThreads = std::thread::hardware_concurrency();
+    if (nThreads < 2)
+        return false;
+    // Pieces smaller than this are joined to the one before: a chance match, or the pieces of
+    // a writer with more cores, then cost no more than a few extra parts.
+    const std::size_t nMinPart = (nEnd - kHead) / (2 * nThreads) + 1;
+    static const BYTE kEmptyStored[4] = {0x00, 0x00, 0xFF, 0xFF};
+    std::vector<std::size_t> starts;
+    try {
+        starts.push_back(kHead);
+        const BYTE* p = pIn + kHead;
+        while (const void* pFound = ::memmem(p, static_cast<std::size_t>(pIn + nEnd - p),
+                                             kEmptyStored, sizeof(kEmptyStored))) {
+            p = static_cast<const BYTE*>(pFound) + sizeof(kEmptyStored);
+            const std::size_t nAt = static_cast<std::size_t>(p - pIn);
+            if (nAt - starts.back() >= nMinPart && nEnd - nAt >= nMinPart)
+                starts.push_back(nAt);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const std::size_t nParts = starts.size();
+    if (nParts < 2)
+        return false;
+
+    struct Part
+    {
+        BYTE* pOut = nullptr; // pOut itself for the first part, else from the C heap
+        std::size_t nOut = 0;
+        std::uint32_t adler = 1;
+        bool bDone = false;
+    };
+    std::vector<Part> parts;
+    std::vector<std::size_t> offsets;
+    try {
+        parts.resize(nParts);
+        offsets.resize(nParts);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const auto inflatePart = [&](std::size_t i) {
+        Part& part = parts[i];
+        const bool bLast = i + 1 == nParts;
+        const std::size_t nFrom = starts[i];
+        const std::size_t nTo = bLast ? nEnd : starts[i + 1];
+        const std::size_t nPartIn = nTo - nFrom;
+        // No part can be longer than the whole, nor than deflate makes of its bytes. Most come
+        // out near their share of the whole: room for twice that is tried first.
+        const std::size_t nMost = static_cast<std::size_t>(
+            std::min<std::uint64_t>(nLength, std::uint64_t(nPartIn) * kMaxInflateRatio + 64));
+        const std::uint64_t nShare = std::uint64_t(nLength) * nPartIn / (nEnd - kHead);
+        // The first part is inflated in its place, where the whole has room.
+        std::size_t nRoom =
+            i == 0
+                ? nLength
+                : static_cast<std::size_t>(std::min<std::uint64_t>(nMost, 2 * nShare + 64 * 1024));
+        const CDecompressor pDecompressor(libdeflate_alloc_decompressor(),
+                                          &libdeflate_free_decompressor);
+        if (!pDecompressor)
+            return;
+        // A piece but the last ends with a block that is not final: a final empty block
+        // behind a copy of it (fixed codes, bits 1, 01 and seven zeros) ends it there.
+        std::unique_ptr<BYTE, decltype(&std::free)> pEnded(nullptr, &std::free);
+        const BYTE* pPartIn = pIn + nFrom;
+        std::size_t nPartInEnded = nPartIn;
+        if (!bLast) {
+            pEnded.reset(static_cast<BYTE*>(std::malloc(nPartIn + 2)));
+            if (!pEnded)
+                return;
+            std::memcpy(pEnded.get(), pPartIn, nPartIn);
+            pEnded.get()[nPartIn] = 0x03;
+            pEnded.get()[nPartIn + 1] = 0x00;
+            pPartIn = pEnded.get();
+            nPartInEnded = nPartIn + 2;
+        }
+        std::size_t nRead = 0;
+        libdeflate_result result = LIBDEFLATE_INSUFFICIENT_SPACE;
+        for (;;) {
+            part.pOut = i == 0 ? pOut : static_cast<BYTE*>(vault::internal::AllocateLarge(nRoom));
+            if (!part.pOut)
+                return;
+            result = libdeflate_deflate_decompress_ex(pDecompressor.get(), pPartIn, nPartInEnded,
+                                                      part.pOut, nRoom, &nRead, &part.nOut);
+            if (result != LIBDEFLATE_INSUFFICIENT_SPACE || i == 0 || nRoom >= nMost)
+                break;
+            std::free(part.pOut);
+            part.pOut = nullptr;
+            nRoom = nMost;
+        }
+        if (result != LIBDEFLATE_SUCCESS || nRead != nPartInEnded)
+            return;
+        part.adler = libdeflate_adler32(1, part.pOut, part.nOut);
+        part.bDone = true;
+    };
+    // Once every part is done, each is put in its place behind those before it.
+    bool bWhole = true;
+    const auto place = [&] {
+        std::size_t nTotal = 0;
+        uLong adler = 1;
+        for (std::size_t i = 0; i < nParts && bWhole; ++i) {
+            bWhole = parts[i].bDone && parts[i].nOut <= nLength - nTotal;
+            offsets[i] = nTotal;
+            nTotal += parts[i].nOut;
+            adler = adler32_combine(adler, parts[i].adler, static_cast<z_off_t>(parts[i].nOut));
+        }
+        bWhole = bWhole && nTotal == nLength && adler == ReadU32BigEndian(pIn + nEnd);
+    };
+    const auto copy = [&](std::size_t n) {
+        const Part& part = parts[n + 1];
+        if (bWhole)
+            std::memcpy(pOut + offsets[n + 1], part.pOut, part.nOut);
+        std::free(part.pOut);
+    };
+    InTwoStages(nParts, inflatePart, place, nParts - 1, copy);
+    return bWhole;
+}
+
 // Exactly `nLength` bytes must come out of the stream, and the stream must end there. With
 // `pDigest`, the bytes are digested into it as they come out: a large payload's digest is
 // taken on another thread a piece behind the inflate, instead of in a second pass after it.
 bool Inflate(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size_t nLength, BYTE* pDigest)
 {
-    // A sound stream inflates whole; whatever that refuses, zlib decides as it always has.
+    // A large stream of pieces inflates in them at once, a sound one whole; whatever those
+    // refuse, zlib decides as it always has.
     // libdeflate also takes a few encodings zlib refuses (distance codes 30 and 31, the unused
     // code of a one-code table); such a stream loads only if both digests match its content.
-    if (nLength > 0 && InflateWhole(pIn, nInLength, pOut, nLength)) {
+    if (nLength > 0
+        && ((nLength >= kParallelFrom && InflatePieces(pIn, nInLength, pOut, nLength))
+            || InflateWhole(pIn, nInLength, pOut, nLength))) {
         if (pDigest)
             Digest(pOut, nLength, pDigest);
         return true;
@@ -266,6 +457,8 @@ CRepository::CRepository() = default;
 
 CRepository::~CRepository()
 {
+    if (m_storedDigester.joinable())
+        m_storedDigester.join();
     if (m_digester.joinable())
         m_digester.join();
     DeleteSections();
@@ -449,12 +642,17 @@ CRepository::Status CRepository::LoadUnconfirmed(const void* pData, LONG nLength
 
 CRepository::Status CRepository::Confirm()
 {
-    if (m_digester.joinable()) {
+    // Both threads are done before the content they read may go.
+    const bool bStored = m_storedDigester.joinable();
+    if (bStored)
+        m_storedDigester.join();
+    const bool bContent = m_digester.joinable();
+    if (bContent)
         m_digester.join();
-        if (std::memcmp(m_contentDigest, m_expectedDigest, 16) != 0) {
-            m_content.Clear();
-            m_status = DAMAGED;
-        }
+    if ((bStored && std::memcmp(m_storedDigest, m_expectedStoredDigest, 16) != 0)
+        || (bContent && std::memcmp(m_contentDigest, m_expectedDigest, 16) != 0)) {
+        m_content.Clear();
+        m_status = DAMAGED;
     }
     return m_status;
 }
@@ -489,7 +687,9 @@ CRepository::Status CRepository::LoadContent(const void* pData, LONG nLength, bo
 
     // The stored bytes' digest decides first, but a large payload's is taken on another
     // thread while the payload is unpacked; whatever was unpacked is dropped if it differs.
-    BYTE storedDigest[16];
+    // No thread of an earlier load is left (Confirm() above): the digest goes where a deferred
+    // one is kept.
+    BYTE* const storedDigest = m_storedDigest;
     std::thread storedDigester;
     if (nStoredLength >= kParallelFrom) {
         try {
@@ -515,8 +715,14 @@ CRepository::Status CRepository::LoadContent(const void* pData, LONG nLength, bo
     const bool bDefer = bDeferDigest && nUnpackedLength >= kParallelFrom;
     CDataBlock content;
     BYTE digest[16];
-    if (bSound && nUnpackedLength > 0 && !content.Initialize(static_cast<LONG>(nUnpackedLength)))
-        bSound = false;
+    if (bSound && nUnpackedLength > 0) {
+        // Written whole at once: its pages are best had by the threads that write them.
+        void* pContent = vault::internal::AllocateLarge(nUnpackedLength);
+        if (pContent)
+            content.Attach(pContent, static_cast<LONG>(nUnpackedLength));
+        else
+            bSound = false;
+    }
     if (bSound && m_nCompression) {
         bSound = Inflate(pStored, nStoredLength, content.GetData(), nUnpackedLength,
                          bDefer ? nullptr : digest);
@@ -527,7 +733,12 @@ CRepository::Status CRepository::LoadContent(const void* pData, LONG nLength, bo
             Digest(content.GetData(), nUnpackedLength, digest);
     }
 
-    if (storedDigester.joinable()) {
+    // A plain payload that unpacked may leave its stored digest to Confirm() too: a mismatch
+    // then answers DAMAGED there, as it would here. A wrong password must be told here.
+    if (storedDigester.joinable() && bSound && bDefer && !bEnciphered) {
+        std::memcpy(m_expectedStoredDigest, pHeader + kStoredDigestAt, 16);
+        m_storedDigester = std::move(storedDigester);
+    } else if (storedDigester.joinable()) {
         storedDigester.join();
         if (std::memcmp(storedDigest, pHeader + kStoredDigestAt, 16) != 0)
             return bEnciphered ? WRONG_PASSWORD : DAMAGED;

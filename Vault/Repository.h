@@ -42,9 +42,10 @@ public:
     /// until its payload digest matched.
     [[nodiscard]] virtual Status Load(const void* pData, LONG nLength);
     [[nodiscard]] virtual Status Load(const char* pszPath);
-    /// As Load, but a large payload's own digest may still be taken on another thread when
-    /// this answers LOADED: its sections can be read at once, and only Confirm() decides
-    /// whether they are sound. The payload of a load still unconfirmed is decided first.
+    /// As Load, but a large payload's digests (its own, and the stored bytes' unless
+    /// enciphered) may still be taken on other threads when this answers LOADED: its sections
+    /// can be read at once, and only Confirm() decides whether they are sound. The caller
+    /// keeps the data until then. The payload of a load still unconfirmed is decided first.
     [[nodiscard]] Status LoadUnconfirmed(const void* pData, LONG nLength);
     /// Waits for the digest of the last load; LOADED when that load was sound, DAMAGED (and
     /// its content dropped) when its payload does not match, else what that load answered.
@@ -86,5 +87,9 @@ private:
     std::thread m_digester;
     BYTE m_contentDigest[16] = {};
     BYTE m_expectedDigest[16] = {};
+    // Digests the caller's stored bytes of an unconfirmed load into m_storedDigest.
+    std::thread m_storedDigester;
+    BYTE m_storedDigest[16] = {};
+    BYTE m_expectedStoredDigest[16] = {};
     std::map<CString, CDataBlock*, NameLess> m_sections; // owned, waiting for the next save
 };

@@ -160,8 +160,9 @@ void CMindMapBaseDoc::Serialize(CArchive& ar)
     const UINT nRead = bytes.empty() ? 0 : ar.Read(bytes.data(), static_cast<UINT>(bytes.size()));
     bytes.resize(nRead);
 
-    // The payload's own digest is taken while its objects are parsed; a payload that turns
-    // out damaged is refused as it would have been before the parse.
+    // The payload's digests are taken while its objects are parsed (the stored bytes', from
+    // `bytes`, which outlives Confirm()); a payload that turns out damaged is refused as it
+    // would have been before the parse.
     CRepository repository;
     repository.SetPassword(m_strPassword);
     CRepository::Status status =

@@ -9,4 +9,8 @@ namespace vault::internal {
 /// memory, one fault per page, cost more than writing the block.
 void* AllocateWritten(std::size_t nLength);
 
+/// As AllocateWritten, but the pages come on first touch, in whichever thread writes them: for
+/// a block written in parts at once, or only in part.
+void* AllocateLarge(std::size_t nLength);
+
 } // namespace vault::internal

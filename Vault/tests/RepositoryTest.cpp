@@ -669,6 +669,79 @@ TEST_F(RepositoryStatus, DamagedStreamsFailWhereZlibFails)
     }
 }
 
+// A large stream is inflated in the pieces it was deflated in, found by the bytes of the empty
+// stored block that ends each. Those bytes also turn up inside the stream by chance (here in
+// the stored blocks of incompressible data), and in a stream that has no pieces at all: the
+// content must come out the same either way, through Load and LoadUnconfirmed alike.
+TEST_F(RepositoryStatus, ChanceBytesOfAPieceEndDoNotSplitTheStream)
+{
+    const Bytes pieceEnd = FromHex("0000ffff");
+    Bytes data;
+    for (unsigned i = 0; data.size() < 1500 * 1024; ++i) {
+        // Further apart than deflate's window, so that each is stored as it is.
+        Bytes chunk = i % 2 ? Wordy(64 * 1024, i) : Random(128 * 1024, i);
+        if (i % 2 == 0)
+            for (std::size_t nAt = 100; nAt + 4 < chunk.size(); nAt += 40000)
+                std::copy(pieceEnd.begin(), pieceEnd.end(), chunk.begin() + nAt);
+        data.insert(data.end(), chunk.begin(), chunk.end());
+    }
+    const Bytes payload = Concat({FromHex("0a00"),
+                                  Text("NodaraData"),
+                                  {BYTE(data.size()), BYTE(data.size() >> 8),
+                                   BYTE(data.size() >> 16), BYTE(data.size() >> 24)},
+                                  data});
+    // The same payload as one zlib stream, in a container made here.
+    uLongf nDeflated = compressBound(static_cast<uLong>(payload.size()));
+    Bytes deflated(nDeflated);
+    ASSERT_EQ(compress2(deflated.data(), &nDeflated, payload.data(),
+                        static_cast<uLong>(payload.size()), 9),
+              Z_OK);
+    deflated.resize(nDeflated);
+    Bytes single = Concat({kHead, {1, 0}, Bytes(32), FromHex("00000000"), deflated});
+    CMD5 unpacked;
+    unpacked.Update(payload.data(), payload.size());
+    unpacked.Final(single.data() + 21);
+    CMD5 stored;
+    stored.Update(deflated.data(), deflated.size());
+    stored.Final(single.data() + 37);
+    for (int b = 0; b < 4; ++b)
+        single[53 + b] = static_cast<BYTE>(payload.size() >> (8 * b));
+
+    const struct
+    {
+        const char* pszWhat;
+        Bytes file;
+    } cases[] = {{"in pieces", Save(nullptr, 1, "NodaraData", data)}, {"one stream", single}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        const auto nChances = [&] {
+            int n = 0;
+            for (auto it = c.file.begin() + CRepository::HEADER_SIZE;
+                 (it = std::search(it, c.file.end(), pieceEnd.begin(), pieceEnd.end()))
+                 != c.file.end();
+                 ++it)
+                ++n;
+            return n;
+        }();
+        ASSERT_GT(nChances, 10);
+
+        CRepository reader;
+        ASSERT_EQ(Load(reader, c.file), CRepository::LOADED);
+        CDataBlock section;
+        ASSERT_EQ(reader.LoadSection(section, "NodaraData"), 1);
+        EXPECT_TRUE(ToBytes(section) == data);
+
+        CRepository unconfirmed;
+        ASSERT_EQ(unconfirmed.LoadUnconfirmed(c.file.data(), static_cast<LONG>(c.file.size())),
+                  CRepository::LOADED);
+        const BYTE* pData = nullptr;
+        LONG nLength = 0;
+        ASSERT_TRUE(unconfirmed.FindSection("NodaraData", pData, nLength));
+        EXPECT_TRUE(Bytes(pData, pData + nLength) == data);
+        EXPECT_EQ(unconfirmed.Confirm(), CRepository::LOADED);
+    }
+}
+
 TEST_F(RepositoryStatus, ASectionReachingPastTheContentIsNotRead)
 {
     // A payload whose digests match but whose section claims more bytes than there are.
