@@ -347,6 +347,11 @@ bool CDisplayableObject::Save(CStorage* pStorage, bool bDeep)
 
 bool CDisplayableObject::Load(CStorage* pStorage)
 {
+    // Objects are loaded long after they were made, and these members share no cache line
+    // with what the derived loads touched: fetched now, they arrive during the look-ups.
+    __builtin_prefetch(&m_nDrawingLayer, 1);
+    __builtin_prefetch(&m_pSelectRect, 1);
+    __builtin_prefetch(&m_bDirtyFlag, 1);
     pStorage->Load("Visible", m_bVisible);
     RECT bounds;
     if (pStorage->Load("BoundingRect", bounds)) {
