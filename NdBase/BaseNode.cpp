@@ -1279,21 +1279,27 @@ bool CBaseNode::Load(CStorage* pStorage)
         return !pLink || !linkers.insert(pLink).second || !IsStoredTargetOf(pStorage, pLink, this);
     });
     pStorage->Load("Collapsed", m_bCollapsed);
-    using ndbase::internal::FastCast;
-    m_pLayout =
-        OwnChildOrNull(pStorage, FastCast<CLayout>(pStorage->LoadObjectRef("layout")), pSelf);
-    m_pObjectDot = OwnChildOrNull(
-        pStorage, FastCast<CObjectDot>(pStorage->LoadObjectRef("CObjectDot")), pSelf);
+    // The layout, dot and time info are objects of their own, far from the node in memory:
+    // all three are fetched at once and arrive while the numbers load, instead of each
+    // stalling its cast in turn.
+    CPersistentObject* const pStoredLayout = pStorage->LoadObjectRef("layout");
+    CPersistentObject* const pStoredDot = pStorage->LoadObjectRef("CObjectDot");
     pStorage->Load("IncludeInExport", m_bIncludeInExport);
     LONG nValue = 0;
     if (pStorage->Load("OldLevel", nValue))
         m_nOldLevel = nValue;
-    m_pTimeInfo =
-        OwnChildOrNull(pStorage, FastCast<CTimeInfo>(pStorage->LoadObjectRef("TimeInfo")), pSelf);
+    CPersistentObject* const pStoredTimeInfo = pStorage->LoadObjectRef("TimeInfo");
+    for (CPersistentObject* pObject : {pStoredLayout, pStoredDot, pStoredTimeInfo})
+        if (pObject)
+            __builtin_prefetch(pObject);
     if (pStorage->Load("Priority", nValue))
         m_nPriority = nValue;
     if (pStorage->Load("PercentComplete", nValue))
         m_nPercentComplete = nValue;
+    using ndbase::internal::FastCast;
+    m_pLayout = OwnChildOrNull(pStorage, FastCast<CLayout>(pStoredLayout), pSelf);
+    m_pObjectDot = OwnChildOrNull(pStorage, FastCast<CObjectDot>(pStoredDot), pSelf);
+    m_pTimeInfo = OwnChildOrNull(pStorage, FastCast<CTimeInfo>(pStoredTimeInfo), pSelf);
     m_resources.Load(pStorage, "Resources");
     return CDisplayableObject::Load(pStorage);
 }

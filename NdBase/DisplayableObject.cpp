@@ -347,6 +347,12 @@ bool CDisplayableObject::Save(CStorage* pStorage, bool bDeep)
 
 bool CDisplayableObject::Load(CStorage* pStorage)
 {
+    // Objects are loaded long after they were made, and these members share no cache line
+    // with what the derived loads touched: fetched now, they arrive during the look-ups.
+    __builtin_prefetch(this); // its table, read to reach the persistent part
+    __builtin_prefetch(&m_nDrawingLayer, 1);
+    __builtin_prefetch(&m_pSelectRect, 1);
+    __builtin_prefetch(&m_bDirtyFlag, 1);
     pStorage->Load("Visible", m_bVisible);
     RECT bounds;
     if (pStorage->Load("BoundingRect", bounds)) {
@@ -355,7 +361,8 @@ bool CDisplayableObject::Load(CStorage* pStorage)
         m_boundingRect.right = static_cast<float>(bounds.right);
         m_boundingRect.bottom = static_cast<float>(bounds.bottom);
     }
-    LONG nLayer = m_nDrawingLayer;
+    // Not read from the member: that read would wait for the line fetched above.
+    LONG nLayer = 0;
     if (pStorage->Load("DrawingLayer", nLayer))
         m_nDrawingLayer = nLayer;
     m_pSelectRect = ndbase::internal::OwnChildOrNull(

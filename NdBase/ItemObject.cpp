@@ -103,9 +103,14 @@ bool CItemObject::Load(CStorage* pStorage)
     LONG nValue = 0;
     if (pStorage->Load("arrange", nValue))
         m_arrange = nValue;
-    // Every item of every topic names its view: the cast is asked once per type of view.
-    SetContained(ndbase::internal::FastCast<CBaseView>(pStorage->LoadObjectRef("ContainedObject")));
+    // The view lies elsewhere in memory and misses the cache: fetched first, it arrives while
+    // the next property is read.
+    CPersistentObject* const pStored = pStorage->LoadObjectRef("ContainedObject");
+    if (pStored)
+        __builtin_prefetch(pStored);
     if (pStorage->Load("GapToNextObject", nValue))
         m_nGapToNextObject = nValue;
+    // Every item of every topic names its view: the cast is asked once per type of view.
+    SetContained(ndbase::internal::FastCast<CBaseView>(pStored));
     return CChild::Load(pStorage);
 }

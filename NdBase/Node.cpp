@@ -670,21 +670,43 @@ bool CNode::Save(CStorage* pStorage, bool bDeep)
 
 bool CNode::Load(CStorage* pStorage)
 {
-    auto* pSelf = static_cast<CPersistentObject*>(this);
-    auto own = [pStorage, pSelf]<class T>(T*& pView, const char* pszName) {
-        pView = ndbase::internal::OwnChildOrNull(
-            pStorage, ndbase::internal::FastCast<T>(pStorage->LoadObjectRef(pszName)), pSelf);
-    };
-    own(m_pBranchView, "BranchView");
-    own(m_pBaseView, "BaseView");
-    own(m_pBoundaryView, "BoundaryView");
-    own(m_pCollapsedView, "CollapsedView");
-    own(m_pTextNote, "CTextNote");
+    // Each view is an object of its own, far from the node in memory, and reading it misses
+    // the cache. The references are resolved first and every view is fetched at once, so
+    // their misses overlap instead of following one another.
+    using ndbase::internal::FastCast;
+    CPersistentObject* pStored[6] = {
+        pStorage->LoadObjectRef("BranchView"), pStorage->LoadObjectRef("BaseView"),
+        pStorage->LoadObjectRef("BoundaryView"), pStorage->LoadObjectRef("CollapsedView"),
+        pStorage->LoadObjectRef("CTextNote")};
     pStorage->Load("BoundaryType", m_strBoundaryType);
-    own(m_pInfoView, "InfoView");
+    pStored[5] = pStorage->LoadObjectRef("InfoView");
+    for (CPersistentObject* pObject : pStored)
+        if (pObject)
+            __builtin_prefetch(pObject);
+    // A cast reads the object's table; a class's own part lies elsewhere in it, and is fetched
+    // the same way before the ownership checks read it.
+    auto* pBranchView = FastCast<CBranchView>(pStored[0]);
+    auto* pBaseView = FastCast<CNodeView>(pStored[1]);
+    auto* pBoundaryView = FastCast<CBoundaryView>(pStored[2]);
+    auto* pCollapsedView = FastCast<CCollapsedView>(pStored[3]);
+    auto* pTextNote = FastCast<CTextNote>(pStored[4]);
+    auto* pInfoView = FastCast<CInfoView>(pStored[5]);
+    for (const void* pPart :
+         {static_cast<const void*>(pBranchView), static_cast<const void*>(pBaseView),
+          static_cast<const void*>(pBoundaryView), static_cast<const void*>(pCollapsedView),
+          static_cast<const void*>(pTextNote), static_cast<const void*>(pInfoView)})
+        if (pPart)
+            __builtin_prefetch(pPart);
+    auto* pSelf = static_cast<CPersistentObject*>(this);
+    using ndbase::internal::OwnChildOrNull;
+    m_pBranchView = OwnChildOrNull(pStorage, pBranchView, pSelf);
+    m_pBaseView = OwnChildOrNull(pStorage, pBaseView, pSelf);
+    m_pBoundaryView = OwnChildOrNull(pStorage, pBoundaryView, pSelf);
+    m_pCollapsedView = OwnChildOrNull(pStorage, pCollapsedView, pSelf);
+    m_pTextNote = OwnChildOrNull(pStorage, pTextNote, pSelf);
+    m_pInfoView = OwnChildOrNull(pStorage, pInfoView, pSelf);
     if (!m_pInfoView) {
         // Maps saved before nodes carried information views get one now.
-        m_pInfoView = nullptr;
         MakeInfoView();
     }
     pStorage->Load("ShowInfoView", m_bShowInfoView);
