@@ -188,13 +188,15 @@ void CMindMapDoc::UpdateDirtyObjects()
         ReleaseMutex(m_hMutex);
 }
 
-bool CMindMapDoc::UpdateDocumentSize(bool bForce)
+bool CMindMapDoc::UpdateDocumentSize(bool bForce, Gdiplus::Rect* pBounds)
 {
     auto* pRoot = dynamic_cast<CBaseNode*>(GetDocumentNode());
     if (!pRoot)
         return false;
     Gdiplus::Rect bounds;
     pRoot->GetFilteredBoundingRect(bounds, 0x120);
+    if (pBounds)
+        *pBounds = bounds;
     if (bounds.Width <= 0 || bounds.Height <= 0)
         return false;
     bounds.Inflate(20, 20);
@@ -205,6 +207,8 @@ bool CMindMapDoc::UpdateDocumentSize(bool bForce)
         && paper.Height < bounds.Height + 4000)
         return false;
     FitPaperToRect(bounds.X, bounds.Y, bounds.Width, bounds.Height);
+    if (pBounds)
+        *pBounds = Gdiplus::Rect(); // the map moved: measured before, no longer true
     return true;
 }
 
