@@ -118,8 +118,30 @@ void CMindMapDoc::NotifyObservers(unsigned int code)
         UpdateDirtyObjects();
         if (UpdateDocumentSize(false))
             UpdateDirtyObjects();
-        if (code == NOTICE_OPENED)
+        if (code == NOTICE_OPENED) {
             UpdateTaskDependencies();
+            UpdateReadNodes();
+        }
+    }
+}
+
+void CMindMapDoc::UpdateReadNodes()
+{
+    // A node read from the file has no regions to be hit or repainted by until it is updated.
+    // The plan has just updated every node it gave a task (their dirty flags are up since the
+    // last pass): a node whose task was stored gets its one update here.
+    static constinit vault::CTypeCast<CNode, CBaseNode> s_toNode;
+    auto* pRoot = dynamic_cast<CBaseNode*>(GetDocumentNode());
+    std::vector<CBaseNode*> pending;
+    if (pRoot)
+        pending.push_back(pRoot);
+    while (!pending.empty()) {
+        CBaseNode* pNode = pending.back();
+        pending.pop_back();
+        if (CNode* pTopic = s_toNode(pNode); pTopic && !pTopic->GetDirtyFlag())
+            pTopic->Update(2);
+        const auto& subNodes = pNode->GetSubNodes();
+        pending.insert(pending.end(), subNodes.begin(), subNodes.end());
     }
 }
 

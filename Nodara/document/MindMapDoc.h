@@ -150,6 +150,8 @@ protected:
 
 private:
     void ProcessPendingLayouts();
+    /// After opening: updates the topics that nothing has updated since they were read.
+    void UpdateReadNodes();
     /// Makes a time type of that stored name the map's; false when none can be made.
     bool InstallTimeType(const char* pszType);
     /// The project, when there is one, starts and finishes now.
