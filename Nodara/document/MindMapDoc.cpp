@@ -118,8 +118,30 @@ void CMindMapDoc::NotifyObservers(unsigned int code)
         UpdateDirtyObjects();
         if (UpdateDocumentSize(false))
             UpdateDirtyObjects();
-        if (code == NOTICE_OPENED)
+        if (code == NOTICE_OPENED) {
             UpdateTaskDependencies();
+            UpdateReadNodes();
+        }
+    }
+}
+
+void CMindMapDoc::UpdateReadNodes()
+{
+    // A node read from the file has no regions to be hit or repainted by until it is updated.
+    // The plan has just updated every node it gave a task (their dirty flags are up since the
+    // last pass): a node whose task was stored gets its one update here.
+    static constinit vault::CTypeCast<CNode, CBaseNode> s_toNode;
+    auto* pRoot = dynamic_cast<CBaseNode*>(GetDocumentNode());
+    std::vector<CBaseNode*> pending;
+    if (pRoot)
+        pending.push_back(pRoot);
+    while (!pending.empty()) {
+        CBaseNode* pNode = pending.back();
+        pending.pop_back();
+        if (CNode* pTopic = s_toNode(pNode); pTopic && !pTopic->GetDirtyFlag())
+            pTopic->Update(2);
+        const auto& subNodes = pNode->GetSubNodes();
+        pending.insert(pending.end(), subNodes.begin(), subNodes.end());
     }
 }
 
@@ -188,13 +210,15 @@ void CMindMapDoc::UpdateDirtyObjects()
         ReleaseMutex(m_hMutex);
 }
 
-bool CMindMapDoc::UpdateDocumentSize(bool bForce)
+bool CMindMapDoc::UpdateDocumentSize(bool bForce, Gdiplus::Rect* pBounds)
 {
     auto* pRoot = dynamic_cast<CBaseNode*>(GetDocumentNode());
     if (!pRoot)
         return false;
     Gdiplus::Rect bounds;
     pRoot->GetFilteredBoundingRect(bounds, 0x120);
+    if (pBounds)
+        *pBounds = bounds;
     if (bounds.Width <= 0 || bounds.Height <= 0)
         return false;
     bounds.Inflate(20, 20);
@@ -205,6 +229,8 @@ bool CMindMapDoc::UpdateDocumentSize(bool bForce)
         && paper.Height < bounds.Height + 4000)
         return false;
     FitPaperToRect(bounds.X, bounds.Y, bounds.Width, bounds.Height);
+    if (pBounds)
+        *pBounds = Gdiplus::Rect(); // the map moved: measured before, no longer true
     return true;
 }
 

@@ -87,8 +87,9 @@ public:
     void ReduceSelection(bool bDropChildObjects);
 
     /// Fits the paper round the map when the map left it, when asked, or when the paper has
-    /// grown far beyond it; true when the paper changed.
-    bool UpdateDocumentSize(bool bForce);
+    /// grown far beyond it; true when the paper changed. When it did not, `pBounds` receives
+    /// the map's bounds as measured, which stay good until something moves.
+    bool UpdateDocumentSize(bool bForce, Gdiplus::Rect* pBounds = nullptr);
     /// A paper 1000 units larger than the rectangle, with the map moved to its middle; the map
     /// view keeps the same area in sight.
     void FitPaperToRect(int x, int y, int w, int h);
@@ -149,6 +150,8 @@ protected:
 
 private:
     void ProcessPendingLayouts();
+    /// After opening: updates the topics that nothing has updated since they were read.
+    void UpdateReadNodes();
     /// Makes a time type of that stored name the map's; false when none can be made.
     bool InstallTimeType(const char* pszType);
     /// The project, when there is one, starts and finishes now.

@@ -239,11 +239,13 @@ void CMindMapView::OnInitialUpdate()
     ApplyDrawingOptions();
     SetTimer(TIMER_AUTOSAVE, static_cast<UINT>(ReadOption("AutosaveTime", 300)) * 1000, nullptr);
     pDocument->UpdateDirtyObjects();
-    pDocument->UpdateDocumentSize(false);
+    // Fitting the paper measures the whole map; fitting the zoom needs the same bounds.
+    Gdiplus::Rect bounds;
+    const bool bMoved = pDocument->UpdateDocumentSize(false, &bounds);
     UpdateScrollSizes();
     m_bSetUp = true;
     if (pDocument->GetPathName().IsEmpty() || pDocument->GetDocVersion() < 2)
-        ZoomToFit(100);
+        ZoomToFit(100, bMoved ? nullptr : &bounds);
     if (!pDocument->GetOutlineView()) {
         pDocument->EnableUndo(false);
         pDocument->EnableUndo(ReadOption("UndoEnabled", 1) != 0);
@@ -552,7 +554,7 @@ LRESULT CMindMapView::OnSetZoom(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-void CMindMapView::ZoomToFit(int nMaxZoom)
+void CMindMapView::ZoomToFit(int nMaxZoom, const Gdiplus::Rect* pBounds)
 {
     CMindMapDoc* pDocument = GetMapDocument();
     auto* pRoot = pDocument ? dynamic_cast<CBaseNode*>(pDocument->GetDocumentNode()) : nullptr;
@@ -562,7 +564,10 @@ void CMindMapView::ZoomToFit(int nMaxZoom)
     if (nMaxZoom == -1)
         nMaxZoom = pDocument->GetZoomFactor();
     Gdiplus::Rect bounds;
-    pRoot->GetFilteredBoundingRect(bounds, 0x120);
+    if (pBounds)
+        bounds = *pBounds;
+    else
+        pRoot->GetFilteredBoundingRect(bounds, 0x120);
     bounds.Inflate(20, 20);
     CRect client;
     GetClientRect(&client);

@@ -62,8 +62,8 @@ public:
 
     /// Repaints what the drawing engine collected as changed; 0 when nothing was invalidated.
     int InvalidateDirtyRegion();
-    /// -1 keeps the current zoom.
-    void ZoomToFit(int nMaxZoom);
+    /// -1 keeps the current zoom. `pBounds`: the map's bounds when just measured.
+    void ZoomToFit(int nMaxZoom, const Gdiplus::Rect* pBounds = nullptr);
     void CenterOn(int x, int y);
     void UpdateScrollSizes();
     /// The amounts scrolled.

@@ -478,6 +478,37 @@ TEST_F(MapEditingTest, TargetSelectionSendsItsCommandWhereverTheClickLands)
     EXPECT_EQ(UndoNames(), names);
 }
 
+TEST_F(MapEditingTest, TopicsOfAMapOpenedAgainAreClickedAsBefore)
+{
+    // The first file holds no tasks; opening it gives every topic one, which the second keeps.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    const std::string paths[] = {(dir / "mapview-clicks-1.ndm").string(),
+                                 (dir / "mapview-clicks-2.ndm").string()};
+    ASSERT_TRUE(m_pDocument->OnSaveDocument(paths[0].c_str()));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(paths[i]);
+        m_pView->DestroyWindow(); // the view deletes itself
+        m_pView = nullptr;
+        Pump();
+        delete m_pDocument;
+        m_pDocument = new CMindMapDoc;
+        m_pDocument->m_bAutoDelete = FALSE;
+        ASSERT_TRUE(m_pDocument->OnOpenDocument(paths[i].c_str()));
+        OpenView();
+        ASSERT_EQ(Root()->GetSubNodes().size(), 1u);
+        m_pMain = Root()->GetSubNodes().front();
+        ASSERT_EQ(Main()->GetSubNodes().size(), 4u);
+        for (CBaseNode* pBranch : Main()->GetSubNodes()) {
+            Click(pBranch);
+            EXPECT_EQ(Selected(), pBranch) << TextOf(pBranch);
+        }
+        if (i == 0)
+            ASSERT_TRUE(m_pDocument->OnSaveDocument(paths[1].c_str()));
+    }
+    for (const std::string& path : paths)
+        std::filesystem::remove(path);
+}
+
 TEST_F(MapEditingTest, ATypedMapSavedAndOpenedAgainIsTheSame)
 {
     Select(Main());
