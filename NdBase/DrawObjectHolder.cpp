@@ -298,8 +298,18 @@ void CDrawObjectHolder::Draw(DrawInfo& info)
 {
     info.bSelection = false;
     info.nLayer = 0;
+    // Objects come in layer order, far apart in memory: ask for the ones a few places on
+    // while one draws.
+    constexpr int kAhead = 4;
     for (const auto& [nLayer, objects] : m_layers) {
+        auto ahead = objects.begin();
+        for (int n = 0; n < kAhead && ahead != objects.end(); ++n)
+            ++ahead;
         for (CDisplayableObject* pObject : objects) {
+            if (ahead != objects.end()) {
+                __builtin_prefetch(*ahead);
+                ++ahead;
+            }
             if (m_bCull && !m_bListCulled && IsCulled(pObject))
                 continue;
             pObject->Draw(info);
