@@ -501,12 +501,15 @@ void CNode::AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive)
     // is asked for, and nothing changes.
     const auto prefetch = [](const std::list<CBaseNode*>& subNodes) {
         using ndbase::internal::FastCast;
-        // Named through CNode for access; the member is every view's as much as the node's.
+        // Named through CNode for access; the members are every view's as much as the node's.
         constexpr Gdiplus::Region CDisplayableObject::*kRegion = &CNode::m_localRegion;
+        constexpr CSelectRect* CDisplayableObject::*kSelectRect = &CNode::m_pSelectRect;
+        // What listing reads of any object: its table, region, layer and frame.
         const auto ask = [](const CDisplayableObject* pObject) {
             if (pObject) {
                 __builtin_prefetch(pObject);
                 __builtin_prefetch(&(pObject->*kRegion));
+                __builtin_prefetch(&(pObject->*kSelectRect));
             }
         };
         static thread_local std::vector<CNode*> nodes;
@@ -520,10 +523,10 @@ void CNode::AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive)
         for (CBaseNode* pSubNode : subNodes) {
             if (CNode* pNode = FastCast<CNode>(pSubNode)) {
                 nodes.push_back(pNode);
-                __builtin_prefetch(&pNode->m_pBranchView);
-                __builtin_prefetch(&pNode->m_containerItems);
+                ask(pNode);
                 __builtin_prefetch(&pNode->m_subNodes);
-                __builtin_prefetch(&(pNode->*kRegion));
+                __builtin_prefetch(&pNode->m_containerItems);
+                __builtin_prefetch(&pNode->m_pBranchView);
             }
         }
         for (CNode* pNode : nodes) {
