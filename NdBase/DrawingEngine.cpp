@@ -4,11 +4,23 @@
 #include "DocumentNode.h"
 #include "DrawObjectHolder.h"
 
+#include <atomic>
+
 Gdiplus::Graphics* CDrawingEngine::m_pStdGraphics = nullptr;
 Gdiplus::Bitmap* CDrawingEngine::m_pMemBitmap = nullptr;
 Gdiplus::Graphics* CDrawingEngine::m_pMemGraphics = nullptr;
 Gdiplus::Bitmap* CDrawingEngine::m_pMemBitmapTop = nullptr;
 Gdiplus::Graphics* CDrawingEngine::m_pMemGraphicsTop = nullptr;
+
+namespace {
+
+// Whether anything may have been drawn on the shared overlay since it was last cleared (the
+// program clears it as it makes it). Composing a blank overlay leaves the map as it stands,
+// yet cost a bitmap the size of the window and two passes over it on every first paint, and
+// clearing a blank one a pass on every paint.
+std::atomic<bool> s_bOverlayDrawn{false};
+
+} // namespace
 
 CDrawingEngine::CDrawingEngine()
     : m_pDrawObjectHolder(std::make_unique<CDrawObjectHolder>())
@@ -198,7 +210,7 @@ void CDrawingEngine::DrawDoc(CDC* pDC, CRect* pRect)
         return;
     Gdiplus::Graphics device(pDC ? pDC->GetSafeHdc() : static_cast<HDC>(nullptr));
     device.SetClip(Gdiplus::Rect(pRect->left, pRect->top, pRect->Width(), pRect->Height()));
-    if (m_bTopGraphicsChanged && m_pMemBitmapTop) {
+    if (m_bTopGraphicsChanged && m_pMemBitmapTop && s_bOverlayDrawn) {
         Gdiplus::Bitmap composite(static_cast<INT>(m_pMemBitmap->GetWidth()),
                                   static_cast<INT>(m_pMemBitmap->GetHeight()), m_pMemGraphicsTop);
         {
@@ -211,9 +223,10 @@ void CDrawingEngine::DrawDoc(CDC* pDC, CRect* pRect)
     } else {
         device.DrawImage(m_pMemBitmap, static_cast<INT>(pRect->left), static_cast<INT>(pRect->top));
     }
-    if (m_pMemGraphicsTop) {
+    if (m_pMemGraphicsTop && s_bOverlayDrawn) {
         m_pMemGraphicsTop->ResetClip();
         m_pMemGraphicsTop->Clear(Gdiplus::Color(0x00FFFFFF));
+        s_bOverlayDrawn = false;
     }
     m_bTopGraphicsChanged = false;
 }
@@ -240,6 +253,7 @@ void CDrawingEngine::OffsetBitmap(int dx, int dy)
 Gdiplus::Graphics* CDrawingEngine::GetTopGraphics(int type)
 {
     m_bTopGraphicsChanged = true;
+    s_bOverlayDrawn = true;
     if (!m_pMemGraphicsTop)
         return nullptr;
     Gdiplus::Graphics& graphics = *m_pMemGraphicsTop;

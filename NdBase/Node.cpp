@@ -27,7 +27,9 @@
 #include <Vault/Storage.h>
 
 #include <cstdlib>
+#include <list>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -493,11 +495,71 @@ void CNode::Draw(const DrawInfo& info)
 
 void CNode::AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive)
 {
+    // Listing a map just read reaches every topic, its views and what they hold, each step a
+    // cache miss that waits for the one before. Asked for level by level across all siblings
+    // first, the misses of one level overlap instead of queuing. Only what the listing reads
+    // is asked for, and nothing changes.
+    const auto prefetch = [](const std::list<CBaseNode*>& subNodes) {
+        using ndbase::internal::FastCast;
+        // Named through CNode for access; the members are every view's as much as the node's.
+        constexpr Gdiplus::Region CDisplayableObject::*kRegion = &CNode::m_localRegion;
+        constexpr CSelectRect* CDisplayableObject::*kSelectRect = &CNode::m_pSelectRect;
+        // What listing reads of any object: its table, region, layer and frame.
+        const auto ask = [](const CDisplayableObject* pObject) {
+            if (pObject) {
+                __builtin_prefetch(pObject);
+                __builtin_prefetch(&(pObject->*kRegion));
+                __builtin_prefetch(&(pObject->*kSelectRect));
+            }
+        };
+        static thread_local std::vector<CNode*> nodes;
+        static thread_local std::vector<CContainerItem* const*> itemEntries;
+        static thread_local std::vector<CItemObject* const*> objectEntries;
+        nodes.clear();
+        itemEntries.clear();
+        objectEntries.clear();
+        for (CBaseNode* pSubNode : subNodes)
+            __builtin_prefetch(pSubNode);
+        for (CBaseNode* pSubNode : subNodes) {
+            if (CNode* pNode = FastCast<CNode>(pSubNode)) {
+                nodes.push_back(pNode);
+                ask(pNode);
+                __builtin_prefetch(&pNode->m_subNodes);
+                __builtin_prefetch(&pNode->m_containerItems);
+                __builtin_prefetch(&pNode->m_pBranchView);
+            }
+        }
+        for (CNode* pNode : nodes) {
+            ask(pNode->m_pBranchView);
+            ask(pNode->m_pCollapsedView);
+            ask(pNode->m_pBaseView);
+            if (!pNode->m_containerItems.empty()) {
+                itemEntries.push_back(&pNode->m_containerItems.front());
+                __builtin_prefetch(itemEntries.back());
+            }
+        }
+        // Down to each topic's text: the item, its first entry, the entry's object, the view.
+        for (CContainerItem* const* pEntry : itemEntries)
+            __builtin_prefetch(*pEntry);
+        for (CContainerItem* const* pEntry : itemEntries) {
+            auto& objects = (*pEntry)->GetObjectList();
+            if (!objects.empty()) {
+                objectEntries.push_back(&objects.front());
+                __builtin_prefetch(objectEntries.back());
+            }
+        }
+        for (CItemObject* const* pEntry : objectEntries)
+            __builtin_prefetch(*pEntry);
+        for (CItemObject* const* pEntry : objectEntries)
+            ask((*pEntry)->GetObjectA());
+    };
     if (!pHolder)
         return;
     if (m_pBoundaryView)
         m_pBoundaryView->AddToDrawList(pHolder, bRecursive);
     if (!m_bCollapsed && bRecursive) {
+        if (m_subNodes.size() > 1)
+            prefetch(m_subNodes);
         for (CBaseNode* pSubNode : m_subNodes)
             pHolder->AddNode(pSubNode);
     }

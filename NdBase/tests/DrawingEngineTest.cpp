@@ -332,6 +332,38 @@ TEST_F(CreateMapTest, TheOverlayIsComposedOnceThenCleared)
     EXPECT_EQ(color.GetAlpha(), 0);
 }
 
+TEST_F(CreateMapTest, AnOverlayDrawnAfterAPlainPaintIsShownOnceMore)
+{
+    // A paint with a blank overlay leaves it alone; what is drawn on it afterwards must still
+    // be composed on the next paint, and only on that one.
+    AddSquare(Gdiplus::Rect(0, 0, 100, 100), 0xFFFF0000);
+    RenderAll();
+    const auto paint = [this]() {
+        Gdiplus::Bitmap target(200, 200, Gdiplus::PixelFormat32bppARGB);
+        {
+            Gdiplus::Graphics graphics(&target);
+            HDC hdc = graphics.GetHDC();
+            CDC dc;
+            dc.Attach(hdc);
+            CRect rect(0, 0, 100, 100);
+            m_pDocument->DrawDoc(&dc, &rect);
+            dc.Detach();
+            graphics.ReleaseHDC(hdc);
+        }
+        Gdiplus::Color color;
+        target.GetPixel(5, 5, &color);
+        return color.GetValue();
+    };
+    EXPECT_EQ(paint(), 0xFFFF0000u);
+    EXPECT_EQ(paint(), 0xFFFF0000u);
+    Gdiplus::Graphics* pTop = m_pDocument->GetTopGraphics(eGraphicBitmap);
+    ASSERT_NE(pTop, nullptr);
+    Gdiplus::SolidBrush blue{Gdiplus::Color(0xFF0000FF)};
+    pTop->FillRectangle(&blue, 0, 0, 10, 10);
+    EXPECT_EQ(paint(), 0xFF0000FFu);
+    EXPECT_EQ(paint(), 0xFFFF0000u);
+}
+
 TEST_F(CreateMapTest, ScrollingMovesTheBitmapContents)
 {
     AddSquare(Gdiplus::Rect(100, 100, 10, 10), 0xFFFF0000);
