@@ -18,6 +18,9 @@
 namespace {
 
 constexpr DWORD MIN_GROWTH_STEP = 1024;
+// Of a list, the ids fetched ahead of its load: what the cache can take in time; the rest are
+// looked up as usual.
+constexpr size_t kMostIds = 8;
 
 /// A prefetch the compiler keeps: a loop of nothing but __builtin_prefetch is dropped whole.
 inline void Prefetch(const void* p)
@@ -210,8 +213,6 @@ const CBinStorageManager::CIndexSlot* CBinStorageManager::FindIndexed(const GUID
 
 void CBinStorageManager::PrefetchReferences(const CBinStorage& storage) const
 {
-    // A list's first ids are what the cache can take in time; the rest are looked up as usual.
-    constexpr size_t kMostIds = 8;
     const size_t mask = m_index.size() - 1;
     storage.ForEachIdValue([&](const BYTE* p, size_t nIds) {
         for (size_t n = 0; n < std::min(nIds, kMostIds); ++n, p += sizeof(GUID)) {
@@ -380,6 +381,20 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
             if (nNext + kRefsAhead < m_loaded.size())
                 PrefetchReferences(
                     *static_cast<const CBinStorage*>(m_loaded[nNext + kRefsAhead].pStorage));
+            // A record on, those slots are in the cache: the objects they hold, which the load
+            // reads as soon as it has them, are fetched in turn.
+            if (nNext + 1 < m_loaded.size()) {
+                static_cast<const CBinStorage*>(m_loaded[nNext + 1].pStorage)
+                    ->ForEachIdValue([this](const BYTE* p, size_t nIds) {
+                        for (size_t n = 0; n < std::min(nIds, kMostIds); ++n, p += sizeof(GUID)) {
+                            GUID ref;
+                            std::memcpy(&ref, p, sizeof(GUID));
+                            const CIndexSlot* pSlot = FindIndexed(ref);
+                            if (pSlot && pSlot->pObject)
+                                Prefetch(pSlot->pObject);
+                        }
+                    });
+            }
             const CLoadedRecord& record = m_loaded[nNext++];
             id = record.id;
             lastId = id;
