@@ -18,6 +18,20 @@
 namespace {
 
 constexpr DWORD MIN_GROWTH_STEP = 1024;
+// Of a list, the ids fetched ahead of its load: what the cache can take in time; the rest are
+// looked up as usual.
+constexpr size_t kMostIds = 8;
+
+/// A prefetch the compiler keeps: a loop of nothing but __builtin_prefetch is dropped whole.
+inline void Prefetch(const void* p)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+    asm volatile("" : : "r"(p) : "memory");
+#endif
+}
 constexpr unsigned long long MAX_OUTPUT = 0x7FFFFFFF;
 
 } // namespace
@@ -197,6 +211,18 @@ const CBinStorageManager::CIndexSlot* CBinStorageManager::FindIndexed(const GUID
     }
 }
 
+void CBinStorageManager::PrefetchReferences(const CBinStorage& storage) const
+{
+    const size_t mask = m_index.size() - 1;
+    storage.ForEachIdValue([&](const BYTE* p, size_t nIds) {
+        for (size_t n = 0; n < std::min(nIds, kMostIds); ++n, p += sizeof(GUID)) {
+            GUID id;
+            std::memcpy(&id, p, sizeof(GUID));
+            Prefetch(&m_index[vault::GuidHash()(id) & mask]);
+        }
+    });
+}
+
 CStorage* CBinStorageManager::GetStorage(const GUID& id)
 {
     if (!m_index.empty()) {
@@ -333,6 +359,7 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
     // came or went, the loads take those instead of looking every one up, a few ahead
     // brought into the cache. Otherwise the walk goes on through the map past the last id.
     constexpr std::size_t kAhead = 4;
+    constexpr std::size_t kRefsAhead = 2;
     bool bKept = m_pPOM && !m_loaded.empty() && m_loaded.size() == m_storages.size();
     std::size_t nNext = 0;
     GUID lastId = ID_NULL_OBJECT;
@@ -348,6 +375,25 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
                 const CLoadedRecord& ahead = m_loaded[nNext + kAhead];
                 __builtin_prefetch(ahead.pObject);
                 __builtin_prefetch(ahead.pStorage);
+            }
+            // The ids a record names are random places of the index, each a miss to memory;
+            // the storage itself is in the cache by then.
+            if (nNext + kRefsAhead < m_loaded.size())
+                PrefetchReferences(
+                    *static_cast<const CBinStorage*>(m_loaded[nNext + kRefsAhead].pStorage));
+            // A record on, those slots are in the cache: the objects they hold, which the load
+            // reads as soon as it has them, are fetched in turn.
+            if (nNext + 1 < m_loaded.size()) {
+                static_cast<const CBinStorage*>(m_loaded[nNext + 1].pStorage)
+                    ->ForEachIdValue([this](const BYTE* p, size_t nIds) {
+                        for (size_t n = 0; n < std::min(nIds, kMostIds); ++n, p += sizeof(GUID)) {
+                            GUID ref;
+                            std::memcpy(&ref, p, sizeof(GUID));
+                            const CIndexSlot* pSlot = FindIndexed(ref);
+                            if (pSlot && pSlot->pObject)
+                                Prefetch(pSlot->pObject);
+                        }
+                    });
             }
             const CLoadedRecord& record = m_loaded[nNext++];
             id = record.id;
