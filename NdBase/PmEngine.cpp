@@ -401,6 +401,34 @@ private:
     std::size_t m_nUsed = 0;
 };
 
+// Asks for the cache lines of [p, p + bytes).
+inline void PrefetchLines(const void* p, std::size_t bytes)
+{
+    if (!p)
+        return;
+    const auto* pByte = static_cast<const char*>(p);
+    for (std::size_t n = 0; n < bytes; n += 64)
+        __builtin_prefetch(pByte + n);
+}
+
+// The lines of a subobject's table pointer and its neighbours: a cast reads the first.
+inline void PrefetchAround(const void* p)
+{
+    if (!p)
+        return;
+    const auto* pByte = static_cast<const char*>(p);
+    __builtin_prefetch(pByte - 64);
+    __builtin_prefetch(pByte);
+    __builtin_prefetch(pByte + 64);
+}
+
+// The bases every displayable object starts with: its table pointers and its owner.
+constexpr std::size_t kBaseLines = 128;
+// How far ahead of the walk each step asks: the objects, what they point at, their nodes.
+constexpr std::size_t kFarAhead = 24;
+constexpr std::size_t kMidAhead = 12;
+constexpr std::size_t kNearAhead = 5;
+
 // The execution order of one plan in arrays: per task its node, the task of its parent node and
 // its links with what the passes read of them, resolved once. The passes visit every task and
 // link several times; without these they would cast and chase each object's owner on every
@@ -430,9 +458,12 @@ public:
         unsigned endSuccessor;
     };
 
-    CPlanNetwork(CPmEngine* pEngine, const CTaskList& order, CNdBaseDocument* pDocument)
+    /// `prefetchNode` asks for the lines of a node that the network reads.
+    CPlanNetwork(CPmEngine* pEngine, const CTaskList& order, CNdBaseDocument* pDocument,
+                 void (*prefetchNode)(CBaseNode*))
         : m_pEngine(pEngine)
         , m_pOuter(s_pCurrent)
+        , m_prefetchNode(prefetchNode)
         , m_at(order.size())
     {
         if (!Build(order, pDocument))
@@ -521,6 +552,7 @@ private:
         std::vector<unsigned> successorsFrom;
         // Parents outside the order are appended as they are found.
         for (std::size_t i = 0; i < m_tasks.size(); ++i) {
+            Ahead(i);
             if (!Resolve(i, pDocument))
                 return false;
             successorsFrom.push_back(static_cast<unsigned>(successors.size()));
@@ -558,6 +590,34 @@ private:
         }
         m_successorOf = {};
         return true;
+    }
+
+    // The tasks come in execution order, in no order of memory: the lines Resolve reads of
+    // them, their lists, nodes and links are asked for ahead, so that their misses overlap.
+    // Only what the order names is read ahead: the order is of live tasks, and nothing in the
+    // build changes the table.
+    void Ahead(std::size_t at)
+    {
+        if (const std::size_t far = at + kFarAhead; far < m_tasks.size()) {
+            CTaskTimeInfo* pTask = m_tasks[far].pTask;
+            PrefetchLines(pTask, kBaseLines);
+            __builtin_prefetch(&pTask->GetPredecessors());
+            __builtin_prefetch(&pTask->GetSuccessors());
+        }
+        if (const std::size_t mid = at + kMidAhead; mid < m_tasks.size()) {
+            CTaskTimeInfo* pTask = m_tasks[mid].pTask;
+            PrefetchAround(pTask->GetOwner());
+            for (CTaskRelationList* pList : {&pTask->GetPredecessors(), &pTask->GetSuccessors()}) {
+                if (!pList->empty())
+                    PrefetchLines(pList->data(), pList->size() * sizeof(CTaskRelation*));
+            }
+        }
+        if (const std::size_t near = at + kNearAhead; near < m_tasks.size()) {
+            CTaskTimeInfo* pTask = m_tasks[near].pTask;
+            m_prefetchNode(NodeOf(pTask));
+            for (CTaskRelation* pLink : pTask->GetPredecessors())
+                PrefetchLines(pLink, sizeof(CTaskRelation));
+        }
     }
 
     bool Resolve(std::size_t at, CNdBaseDocument* pDocument)
@@ -608,6 +668,7 @@ private:
     CPmEngine* m_pEngine;
     CPlanNetwork* m_pOuter;
     bool m_bOpen = false;
+    void (*m_prefetchNode)(CBaseNode*);
     std::size_t m_nVisited = SIZE_MAX;
     CPointerTable<int> m_at;
     std::vector<Task> m_tasks;
@@ -866,7 +927,7 @@ void CPmEngine::PlanFromStart()
     ndbase::internal::CDeferredTaskUpdates deferred;
     CTaskList order;
     CreateExecutionOrderList(order);
-    CPlanNetwork network(this, order, m_pDocument);
+    CPlanNetwork network(this, order, m_pDocument, &CPmEngine::PrefetchNode);
     CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectStartDate();
     m_PlanFinish = m_PlanStart;
@@ -911,7 +972,7 @@ void CPmEngine::PlanFromEnd()
     ndbase::internal::CDeferredTaskUpdates deferred;
     CTaskList order;
     CreateExecutionOrderList(order);
-    CPlanNetwork network(this, order, m_pDocument);
+    CPlanNetwork network(this, order, m_pDocument, &CPmEngine::PrefetchNode);
     CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectFinishDate();
     m_PlanFinish = m_PlanStart;
@@ -1510,7 +1571,46 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
         // vertex's node is known without asking the table.
         bool bIntact = true;
         std::vector<CBaseNode*> nodeAt;
+        // The walk in table order meets the objects in no order of memory, and each object
+        // leads to others: its misses, waited for one after the other, bound the plan. The
+        // lines it reads are asked for ahead, in three steps along what each object leads to,
+        // so that many misses overlap. Objects are read ahead only while no repair has run:
+        // one may delete any of them.
+        auto ahead = [&](std::size_t i) {
+            if (const std::size_t far = i + kFarAhead; far < listed.size()) {
+                const ListedObject& object = listed[far];
+                if (object.pLink)
+                    PrefetchLines(object.pLink, sizeof(CTaskRelation));
+                else if (object.pNode)
+                    PrefetchNode(object.pNode);
+            }
+            if (const std::size_t mid = i + kMidAhead; mid < listed.size()) {
+                const ListedObject& object = listed[mid];
+                if (CTaskRelation* pLink = object.pLink) {
+                    PrefetchAround(pLink->GetOwner());
+                    PrefetchLines(pLink->GetPredecessorTask(), kBaseLines);
+                } else if (CBaseNode* pNode = object.pNode) {
+                    PrefetchLines(pNode->m_pTimeInfo, kBaseLines);
+                    PrefetchAround(pNode->GetOwner());
+                    __builtin_prefetch(&pNode->GetObjectId());
+                }
+            }
+            if (const std::size_t near = i + kNearAhead; near < listed.size()) {
+                if (CTaskRelation* pLink = listed[near].pLink) {
+                    if (CTaskTimeInfo* pTask = pLink->GetPredecessorTask()) {
+                        if (CBaseNode* pNode = NodeOf(pTask))
+                            PrefetchNode(pNode);
+                    }
+                    if (CTaskTimeInfo* pTask = pLink->GetSuccessorTask()) {
+                        if (CBaseNode* pNode = NodeOf(pTask))
+                            PrefetchNode(pNode);
+                    }
+                }
+            }
+        };
         for (std::size_t i = 0; i < listed.size(); ++i) {
+            if (bIntact)
+                ahead(i);
             const ListedObject object = listed[i];
             ListedEdge edge{object.pLink, object.pNode};
             if (!bIntact) {
@@ -1538,12 +1638,27 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
             ResolveGraph();
             continue;
         }
+        auto nodeOfVertex = [&](std::size_t at) -> CBaseNode* {
+            const unsigned vertex = finished[finished.size() - 1 - at];
+            return vertex < nodeAt.size() ? nodeAt[vertex] : nullptr;
+        };
         for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
             CBaseNode* pNode = nullptr;
-            if (bIntact)
-                pNode = *it < nodeAt.size() ? nodeAt[*it] : nullptr;
-            else
+            if (!bIntact) {
                 pNode = dynamic_cast<CBaseNode*>(pTable->GetObjectA(GetObjectIdFromIndex(*it)));
+            } else {
+                // The nodes come in execution order, again no order of memory.
+                const auto at = static_cast<std::size_t>(it - finished.rbegin());
+                if (at + kMidAhead < finished.size()) {
+                    if (CBaseNode* pAhead = nodeOfVertex(at + kMidAhead))
+                        __builtin_prefetch(&pAhead->m_pTimeInfo);
+                }
+                if (at + kNearAhead < finished.size()) {
+                    if (CBaseNode* pAhead = nodeOfVertex(at + kNearAhead))
+                        PrefetchLines(pAhead->m_pTimeInfo, kBaseLines);
+                }
+                pNode = *it < nodeAt.size() ? nodeAt[*it] : nullptr;
+            }
             if (CTaskTimeInfo* pTask = TaskOf(pNode))
                 order.push_back(pTask);
         }
@@ -1926,6 +2041,16 @@ bool CPmEngine::AddLinkEdges(CTaskRelation* pLink, CExecutionGraph& graph)
         CreateDummyLinks(pFrom, static_cast<int>(to), graph);
     graph.AddEdge(NodeIndex(pFrom), to);
     return bIntact;
+}
+
+void CPmEngine::PrefetchNode(CBaseNode* pNode)
+{
+    if (!pNode)
+        return;
+    PrefetchLines(pNode, kBaseLines);
+    __builtin_prefetch(&pNode->m_planIndex);
+    __builtin_prefetch(&pNode->m_subNodes);
+    __builtin_prefetch(&pNode->m_pTimeInfo);
 }
 
 void CPmEngine::EnsureTask(CBaseNode* pNode)
