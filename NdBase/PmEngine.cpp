@@ -158,7 +158,7 @@ private:
     std::unordered_map<Span, double, SpanHash> m_spans;
 };
 
-thread_local CSummarySpans* CSummarySpans::s_pCurrent = nullptr;
+thread_local CSummarySpans* CSummarySpans::s_pCurrent [[gnu::tls_model("initial-exec")]] = nullptr;
 
 // What a summary task is rolled up from: its sub tasks' durations, completion, estimates and
 // outermost dates, in the order of its sub nodes.
@@ -301,7 +301,8 @@ private:
     std::unordered_map<CTaskTimeInfo*, Entry> m_totals;
 };
 
-thread_local CSubTaskTotalsCache* CSubTaskTotalsCache::s_pCurrent = nullptr;
+thread_local CSubTaskTotalsCache* CSubTaskTotalsCache::s_pCurrent
+    [[gnu::tls_model("initial-exec")]] = nullptr;
 
 // A task's links as they are when it starts to move, walked while the moves go on; the few a
 // task has need no heap block.
@@ -513,13 +514,14 @@ public:
     {
         return m_successors.data() + (*this)[at].endSuccessor;
     }
-    /// The entry and its ancestors' entries, the topmost first.
-    void Chain(int at, std::vector<int>& chain) const
+    /// The entry and its ancestors' entries, the topmost first; good until the next call.
+    const std::vector<int>& Chain(int at) const
     {
-        chain.clear();
+        m_chain.clear();
         for (; at >= 0; at = (*this)[at].parent)
-            chain.push_back(at);
-        std::reverse(chain.begin(), chain.end());
+            m_chain.push_back(at);
+        std::reverse(m_chain.begin(), m_chain.end());
+        return m_chain;
     }
 
     /// GetValidStartTime of the link into or out of `pTask`.
@@ -675,9 +677,10 @@ private:
     std::vector<Link> m_predecessors;
     std::vector<Link> m_successors;
     std::vector<CTaskTimeInfo*> m_successorOf; // of each predecessor link, while building
+    mutable std::vector<int> m_chain;          // what Chain gives
 };
 
-thread_local CPlanNetwork* CPlanNetwork::s_pCurrent = nullptr;
+thread_local CPlanNetwork* CPlanNetwork::s_pCurrent [[gnu::tls_model("initial-exec")]] = nullptr;
 
 // IsSummary, from the open network when it holds the task.
 bool IsSummaryTask(CPmEngine* pEngine, CTaskTimeInfo* pTask)
@@ -713,8 +716,7 @@ CTaskTimeInfo* ParentTaskIn(const CPlanNetwork& network, int at)
 // CPmEngine::LinkStartLimit of the task's sub node from no date.
 CTimeTask NetworkStartLimit(const CPlanNetwork& network, int at, CProjectBase* pProject)
 {
-    thread_local std::vector<int> chain;
-    network.Chain(at, chain);
+    const std::vector<int>& chain = network.Chain(at);
     CTimeTask limit;
     for (const int level : chain) {
         CTaskTimeInfo* pTask = network[level].pTask;
@@ -732,8 +734,7 @@ CTimeTask NetworkStartLimit(const CPlanNetwork& network, int at, CProjectBase* p
 CTimeTask NetworkFinishLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
                              CTimeTask limit)
 {
-    thread_local std::vector<int> chain;
-    network.Chain(at, chain);
+    const std::vector<int>& chain = network.Chain(at);
     for (const int level : chain) {
         CTaskTimeInfo* pTask = network[level].pTask;
         for (const CPlanNetwork::Link* pLink = network.SuccessorsBegin(level);
@@ -786,8 +787,7 @@ bool EarlyLinkCandidate(CProjectBase* pProject, const CTaskTimeInfo* pPredecesso
 CTimeTask NetworkLateLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
                            CTimeTask limit)
 {
-    thread_local std::vector<int> chain;
-    network.Chain(at, chain);
+    const std::vector<int>& chain = network.Chain(at);
     for (const int level : chain) {
         CTaskTimeInfo* pTask = network[level].pTask;
         const CTimeSpanTask duration = pTask->GetDuration();
@@ -813,8 +813,7 @@ CTimeTask NetworkLateLimit(const CPlanNetwork& network, int at, CProjectBase* pP
 CTimeTask NetworkEarlyLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
                             CTimeTask limit)
 {
-    thread_local std::vector<int> chain;
-    network.Chain(at, chain);
+    const std::vector<int>& chain = network.Chain(at);
     for (const int level : chain) {
         CTaskTimeInfo* pTask = network[level].pTask;
         const CTimeSpanTask duration = pTask->GetDuration();
@@ -896,7 +895,9 @@ private:
     std::vector<Listed> m_copy;
 };
 
-template <class Listed> thread_local CListedWalk<Listed>* CListedWalk<Listed>::s_pCurrent = nullptr;
+template <class Listed>
+thread_local CListedWalk<Listed>* CListedWalk<Listed>::s_pCurrent
+    [[gnu::tls_model("initial-exec")]] = nullptr;
 
 // Objects told to a listed table beyond this many are not searched when one leaves it.
 constexpr std::size_t kSearchedPending = 256;

@@ -9,7 +9,8 @@ namespace ndbase::internal {
 
 namespace {
 
-thread_local CDeferredTaskUpdates* t_pInnermost = nullptr;
+// Initial-exec, as the calendar's scope: every date a plan sets asks for it.
+thread_local CDeferredTaskUpdates* t_pInnermost [[gnu::tls_model("initial-exec")]] = nullptr;
 
 constexpr std::size_t kFarAhead = 8;
 
