@@ -427,8 +427,9 @@ inline void PrefetchAround(const void* p)
 constexpr std::size_t kBaseLines = 128;
 // How far ahead of the walk each step asks: the objects, what they point at, their nodes.
 constexpr std::size_t kFarAhead = 24;
-constexpr std::size_t kMidAhead = 12;
-constexpr std::size_t kNearAhead = 5;
+constexpr std::size_t kMidAhead = 13;
+constexpr std::size_t kNearAhead = 7;
+constexpr std::size_t kNearestAhead = 3;
 
 // The execution order of one plan in arrays: per task its node, the task of its parent node and
 // its links with what the passes read of them, resolved once. The passes visit every task and
@@ -1596,15 +1597,23 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
                     __builtin_prefetch(&pNode->GetObjectId());
                 }
             }
+            // A task's node is cast through its table pointer, asked for a step before.
             if (const std::size_t near = i + kNearAhead; near < listed.size()) {
                 if (CTaskRelation* pLink = listed[near].pLink) {
-                    if (CTaskTimeInfo* pTask = pLink->GetPredecessorTask()) {
-                        if (CBaseNode* pNode = NodeOf(pTask))
+                    if (CTaskTimeInfo* pTask = pLink->GetPredecessorTask())
+                        PrefetchAround(pTask->GetOwner());
+                    if (CTaskTimeInfo* pTask = pLink->GetSuccessorTask())
+                        PrefetchAround(pTask->GetOwner());
+                }
+            }
+            if (const std::size_t nearest = i + kNearestAhead; nearest < listed.size()) {
+                if (CTaskRelation* pLink = listed[nearest].pLink) {
+                    for (CTaskTimeInfo* pTask :
+                         {pLink->GetPredecessorTask(), pLink->GetSuccessorTask()}) {
+                        if (CBaseNode* pNode = NodeOf(pTask)) {
                             PrefetchNode(pNode);
-                    }
-                    if (CTaskTimeInfo* pTask = pLink->GetSuccessorTask()) {
-                        if (CBaseNode* pNode = NodeOf(pTask))
-                            PrefetchNode(pNode);
+                            __builtin_prefetch(&pNode->GetObjectId());
+                        }
                     }
                 }
             }
