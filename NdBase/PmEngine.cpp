@@ -1660,8 +1660,10 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
                 // The nodes come in execution order, again no order of memory.
                 const auto at = static_cast<std::size_t>(it - finished.rbegin());
                 if (at + kMidAhead < finished.size()) {
-                    if (CBaseNode* pAhead = nodeOfVertex(at + kMidAhead))
+                    if (CBaseNode* pAhead = nodeOfVertex(at + kMidAhead)) {
+                        __builtin_prefetch(pAhead); // its table pointer: the time info is virtual
                         __builtin_prefetch(&pAhead->m_pTimeInfo);
+                    }
                 }
                 if (at + kNearAhead < finished.size()) {
                     if (CBaseNode* pAhead = nodeOfVertex(at + kNearAhead))
