@@ -219,122 +219,6 @@ SubTaskTotals TotalSubTasks(CNode* pNode, std::vector<SubTaskDates>* pDates = nu
     return totals;
 }
 
-// The totals of the summaries rolled up while tasks move within their slack: a summary is rolled
-// up again for every sub task moved, and a move changes no duration or completion and one start
-// and end only, so the totals follow the moves instead of walking all sub tasks each time.
-class CSubTaskTotalsCache
-{
-public:
-    explicit CSubTaskTotalsCache(CPmEngine* pEngine)
-        : m_pEngine(pEngine)
-        , m_pOuter(s_pCurrent)
-    {
-        s_pCurrent = this;
-    }
-    ~CSubTaskTotalsCache() { s_pCurrent = m_pOuter; }
-    CSubTaskTotalsCache(const CSubTaskTotalsCache&) = delete;
-    CSubTaskTotalsCache& operator=(const CSubTaskTotalsCache&) = delete;
-
-    static CSubTaskTotalsCache* Of(CPmEngine* pEngine)
-    {
-        CSubTaskTotalsCache* pCache = s_pCurrent;
-        return pCache && pCache->m_pEngine == pEngine ? pCache : nullptr;
-    }
-
-    SubTaskTotals Totals(CTaskTimeInfo* pSummary, CNode* pNode)
-    {
-        auto [it, bAdded] = m_totals.try_emplace(pSummary);
-        if (bAdded || !it->second.bValid) {
-            it->second.totals = TotalSubTasks(pNode, &it->second.dates);
-            it->second.bValid = it->second.totals.bPlain;
-        }
-        return it->second.totals;
-    }
-
-    /// The summary's own dates, duration or completion changed: its parent totals again.
-    void Forget(CTaskTimeInfo* pSummary)
-    {
-        if (auto it = m_totals.find(pSummary); it != m_totals.end())
-            it->second.bValid = false;
-    }
-
-    /// A sub task of the summary moved from one span to another.
-    void Moved(CTaskTimeInfo* pSummary, CTaskTimeInfo* pSubTask, double oldStart, double oldEnd,
-               double start, double end)
-    {
-        auto it = m_totals.find(pSummary);
-        if (it == m_totals.end() || !it->second.bValid)
-            return;
-        // The outermost dates again from the dates kept, without visiting every sub task: the
-        // sub task that moved may have held one of them.
-        std::vector<SubTaskDates>& dates = it->second.dates;
-        auto isMoved = [&](const SubTaskDates& sub) { return sub.pTask == pSubTask; };
-        auto moved = std::find_if(dates.begin(), dates.end(), isMoved);
-        // A sub task not kept as it was, or kept twice: the totals are walked again.
-        if (moved == dates.end() || moved->start != oldStart || moved->end != oldEnd
-            || std::find_if(moved + 1, dates.end(), isMoved) != dates.end()) {
-            it->second.bValid = false;
-            return;
-        }
-        moved->start = start;
-        moved->end = end;
-        SubTaskTotals& totals = it->second.totals;
-        totals.earliest = 0;
-        totals.latest = 0;
-        totals.bPlain = true;
-        for (const SubTaskDates& sub : dates)
-            TotalDates(totals, sub.start, sub.end);
-        it->second.bValid = totals.bPlain;
-    }
-
-private:
-    struct Entry
-    {
-        SubTaskTotals totals;
-        std::vector<SubTaskDates> dates; // of the sub tasks, as totalled or moved since
-        bool bValid = false;
-    };
-
-    static thread_local CSubTaskTotalsCache* s_pCurrent;
-    CPmEngine* m_pEngine;
-    CSubTaskTotalsCache* m_pOuter;
-    std::unordered_map<CTaskTimeInfo*, Entry> m_totals;
-};
-
-thread_local CSubTaskTotalsCache* CSubTaskTotalsCache::s_pCurrent
-    [[gnu::tls_model("initial-exec")]] = nullptr;
-
-// A task's links as they are when it starts to move, walked while the moves go on; the few a
-// task has need no heap block.
-class CLinkSnapshot
-{
-public:
-    explicit CLinkSnapshot(const CTaskRelationList& links)
-    {
-        if (links.size() <= kInline) {
-            std::copy(links.begin(), links.end(), m_inline);
-            m_pBegin = m_inline;
-            m_nLinks = links.size();
-        } else {
-            m_heap.assign(links.begin(), links.end());
-            m_pBegin = m_heap.data();
-            m_nLinks = m_heap.size();
-        }
-    }
-    CLinkSnapshot(const CLinkSnapshot&) = delete;
-    CLinkSnapshot& operator=(const CLinkSnapshot&) = delete;
-
-    CTaskRelation* const* begin() const { return m_pBegin; }
-    CTaskRelation* const* end() const { return m_pBegin + m_nLinks; }
-
-private:
-    static constexpr std::size_t kInline = 8;
-    CTaskRelation* m_inline[kInline];
-    std::vector<CTaskRelation*> m_heap;
-    CTaskRelation* const* m_pBegin;
-    std::size_t m_nLinks;
-};
-
 // Pointers to small values, hashed into one block: a plan looks up every task and link once
 // while building, and a node-based map would allocate as often.
 template <class Value> class CPointerTable
@@ -430,6 +314,131 @@ constexpr std::size_t kFarAhead = 24;
 constexpr std::size_t kMidAhead = 13;
 constexpr std::size_t kNearAhead = 7;
 constexpr std::size_t kNearestAhead = 3;
+
+// The totals of the summaries rolled up while tasks move within their slack: a summary is rolled
+// up again for every sub task moved, and a move changes no duration or completion and one start
+// and end only, so the totals follow the moves instead of walking all sub tasks each time.
+class CSubTaskTotalsCache
+{
+public:
+    explicit CSubTaskTotalsCache(CPmEngine* pEngine)
+        : m_pEngine(pEngine)
+        , m_pOuter(s_pCurrent)
+    {
+        s_pCurrent = this;
+    }
+    ~CSubTaskTotalsCache() { s_pCurrent = m_pOuter; }
+    CSubTaskTotalsCache(const CSubTaskTotalsCache&) = delete;
+    CSubTaskTotalsCache& operator=(const CSubTaskTotalsCache&) = delete;
+
+    static CSubTaskTotalsCache* Of(CPmEngine* pEngine)
+    {
+        CSubTaskTotalsCache* pCache = s_pCurrent;
+        return pCache && pCache->m_pEngine == pEngine ? pCache : nullptr;
+    }
+
+    SubTaskTotals Totals(CTaskTimeInfo* pSummary, CNode* pNode)
+    {
+        if (!pSummary)
+            return TotalSubTasks(pNode);
+        const auto [pAt, bAdded] = m_index.Add(pSummary, static_cast<unsigned>(m_entries.size()));
+        if (bAdded)
+            m_entries.emplace_back();
+        Entry& entry = m_entries[*pAt];
+        if (!entry.bValid) {
+            entry.totals = TotalSubTasks(pNode, &entry.dates);
+            entry.bValid = entry.totals.bPlain;
+        }
+        return entry.totals;
+    }
+
+    /// The summary's own dates, duration or completion changed: its parent totals again.
+    void Forget(CTaskTimeInfo* pSummary)
+    {
+        if (const unsigned* pAt = m_index.Find(pSummary))
+            m_entries[*pAt].bValid = false;
+    }
+
+    /// A sub task of the summary moved from one span to another.
+    void Moved(CTaskTimeInfo* pSummary, CTaskTimeInfo* pSubTask, double oldStart, double oldEnd,
+               double start, double end)
+    {
+        const unsigned* pAt = m_index.Find(pSummary);
+        if (!pAt || !m_entries[*pAt].bValid)
+            return;
+        Entry& entry = m_entries[*pAt];
+        // The outermost dates again from the dates kept, without visiting every sub task: the
+        // sub task that moved may have held one of them.
+        std::vector<SubTaskDates>& dates = entry.dates;
+        auto isMoved = [&](const SubTaskDates& sub) { return sub.pTask == pSubTask; };
+        auto moved = std::find_if(dates.begin(), dates.end(), isMoved);
+        // A sub task not kept as it was, or kept twice: the totals are walked again.
+        if (moved == dates.end() || moved->start != oldStart || moved->end != oldEnd
+            || std::find_if(moved + 1, dates.end(), isMoved) != dates.end()) {
+            entry.bValid = false;
+            return;
+        }
+        moved->start = start;
+        moved->end = end;
+        SubTaskTotals& totals = entry.totals;
+        totals.earliest = 0;
+        totals.latest = 0;
+        totals.bPlain = true;
+        for (const SubTaskDates& sub : dates)
+            TotalDates(totals, sub.start, sub.end);
+        entry.bValid = totals.bPlain;
+    }
+
+private:
+    struct Entry
+    {
+        SubTaskTotals totals;
+        std::vector<SubTaskDates> dates; // of the sub tasks, as totalled or moved since
+        bool bValid = false;
+    };
+
+    static thread_local CSubTaskTotalsCache* s_pCurrent;
+    CPmEngine* m_pEngine;
+    CSubTaskTotalsCache* m_pOuter;
+    // Hashed by summary into an index of the entries: a look-up at every move, where the
+    // division of a node-based map's bucket cost more than the rest of it.
+    CPointerTable<unsigned> m_index{64};
+    std::vector<Entry> m_entries;
+};
+
+thread_local CSubTaskTotalsCache* CSubTaskTotalsCache::s_pCurrent
+    [[gnu::tls_model("initial-exec")]] = nullptr;
+
+// A task's links as they are when it starts to move, walked while the moves go on; the few a
+// task has need no heap block.
+class CLinkSnapshot
+{
+public:
+    explicit CLinkSnapshot(const CTaskRelationList& links)
+    {
+        if (links.size() <= kInline) {
+            std::copy(links.begin(), links.end(), m_inline);
+            m_pBegin = m_inline;
+            m_nLinks = links.size();
+        } else {
+            m_heap.assign(links.begin(), links.end());
+            m_pBegin = m_heap.data();
+            m_nLinks = m_heap.size();
+        }
+    }
+    CLinkSnapshot(const CLinkSnapshot&) = delete;
+    CLinkSnapshot& operator=(const CLinkSnapshot&) = delete;
+
+    CTaskRelation* const* begin() const { return m_pBegin; }
+    CTaskRelation* const* end() const { return m_pBegin + m_nLinks; }
+
+private:
+    static constexpr std::size_t kInline = 8;
+    CTaskRelation* m_inline[kInline];
+    std::vector<CTaskRelation*> m_heap;
+    CTaskRelation* const* m_pBegin;
+    std::size_t m_nLinks;
+};
 
 // The execution order of one plan in arrays: per task its node, the task of its parent node and
 // its links with what the passes read of them, resolved once. The passes visit every task and
