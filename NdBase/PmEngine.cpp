@@ -246,6 +246,9 @@ public:
         }
     }
 
+    /// Asks for the line where the key's search begins.
+    void Prefetch(const void* pKey) const { __builtin_prefetch(&m_slots[SlotOf(pKey)]); }
+
     /// Adds the key unless it is there; the value it has, and whether it was added.
     std::pair<Value*, bool> Add(const void* pKey, Value value)
     {
@@ -582,6 +585,16 @@ private:
             Task& task = m_tasks[i];
             task.firstSuccessor = static_cast<unsigned>(m_successors.size());
             for (unsigned n = successorsFrom[i]; n < successorsFrom[i + 1]; ++n) {
+                // The links come in successor order, their entries in predecessor order: the
+                // slot and then the entry of a link a few ahead are asked for.
+                if (n + kFarAhead < successors.size())
+                    byLink.Prefetch(successors[n + kFarAhead]);
+                if (n + kNearAhead < successors.size()) {
+                    if (const unsigned* pAhead = byLink.Find(successors[n + kNearAhead])) {
+                        __builtin_prefetch(&m_predecessors[*pAhead]);
+                        __builtin_prefetch(&m_successorOf[*pAhead]);
+                    }
+                }
                 CTaskRelation* pLink = successors[n];
                 if (!pLink)
                     return false;
