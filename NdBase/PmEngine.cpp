@@ -384,6 +384,17 @@ public:
         moved->start = start;
         moved->end = end;
         SubTaskTotals& totals = entry.totals;
+        // The totals kept are plain: the outermost dates are the least start and the greatest
+        // end (or 0). A plain move changes them alone unless the sub task held one of them.
+        if (start != 0 && std::isfinite(start) && std::isfinite(end)
+            && (start < totals.earliest || oldStart != totals.earliest)
+            && (end > totals.latest || oldEnd != totals.latest)) {
+            if (start < totals.earliest)
+                totals.earliest = start;
+            if (end > totals.latest)
+                totals.latest = end;
+            return;
+        }
         totals.earliest = 0;
         totals.latest = 0;
         totals.bPlain = true;
