@@ -158,7 +158,7 @@ private:
     std::unordered_map<Span, double, SpanHash> m_spans;
 };
 
-thread_local CSummarySpans* CSummarySpans::s_pCurrent = nullptr;
+thread_local CSummarySpans* CSummarySpans::s_pCurrent [[gnu::tls_model("initial-exec")]] = nullptr;
 
 // What a summary task is rolled up from: its sub tasks' durations, completion, estimates and
 // outermost dates, in the order of its sub nodes.
@@ -219,121 +219,6 @@ SubTaskTotals TotalSubTasks(CNode* pNode, std::vector<SubTaskDates>* pDates = nu
     return totals;
 }
 
-// The totals of the summaries rolled up while tasks move within their slack: a summary is rolled
-// up again for every sub task moved, and a move changes no duration or completion and one start
-// and end only, so the totals follow the moves instead of walking all sub tasks each time.
-class CSubTaskTotalsCache
-{
-public:
-    explicit CSubTaskTotalsCache(CPmEngine* pEngine)
-        : m_pEngine(pEngine)
-        , m_pOuter(s_pCurrent)
-    {
-        s_pCurrent = this;
-    }
-    ~CSubTaskTotalsCache() { s_pCurrent = m_pOuter; }
-    CSubTaskTotalsCache(const CSubTaskTotalsCache&) = delete;
-    CSubTaskTotalsCache& operator=(const CSubTaskTotalsCache&) = delete;
-
-    static CSubTaskTotalsCache* Of(CPmEngine* pEngine)
-    {
-        CSubTaskTotalsCache* pCache = s_pCurrent;
-        return pCache && pCache->m_pEngine == pEngine ? pCache : nullptr;
-    }
-
-    SubTaskTotals Totals(CTaskTimeInfo* pSummary, CNode* pNode)
-    {
-        auto [it, bAdded] = m_totals.try_emplace(pSummary);
-        if (bAdded || !it->second.bValid) {
-            it->second.totals = TotalSubTasks(pNode, &it->second.dates);
-            it->second.bValid = it->second.totals.bPlain;
-        }
-        return it->second.totals;
-    }
-
-    /// The summary's own dates, duration or completion changed: its parent totals again.
-    void Forget(CTaskTimeInfo* pSummary)
-    {
-        if (auto it = m_totals.find(pSummary); it != m_totals.end())
-            it->second.bValid = false;
-    }
-
-    /// A sub task of the summary moved from one span to another.
-    void Moved(CTaskTimeInfo* pSummary, CTaskTimeInfo* pSubTask, double oldStart, double oldEnd,
-               double start, double end)
-    {
-        auto it = m_totals.find(pSummary);
-        if (it == m_totals.end() || !it->second.bValid)
-            return;
-        // The outermost dates again from the dates kept, without visiting every sub task: the
-        // sub task that moved may have held one of them.
-        std::vector<SubTaskDates>& dates = it->second.dates;
-        auto isMoved = [&](const SubTaskDates& sub) { return sub.pTask == pSubTask; };
-        auto moved = std::find_if(dates.begin(), dates.end(), isMoved);
-        // A sub task not kept as it was, or kept twice: the totals are walked again.
-        if (moved == dates.end() || moved->start != oldStart || moved->end != oldEnd
-            || std::find_if(moved + 1, dates.end(), isMoved) != dates.end()) {
-            it->second.bValid = false;
-            return;
-        }
-        moved->start = start;
-        moved->end = end;
-        SubTaskTotals& totals = it->second.totals;
-        totals.earliest = 0;
-        totals.latest = 0;
-        totals.bPlain = true;
-        for (const SubTaskDates& sub : dates)
-            TotalDates(totals, sub.start, sub.end);
-        it->second.bValid = totals.bPlain;
-    }
-
-private:
-    struct Entry
-    {
-        SubTaskTotals totals;
-        std::vector<SubTaskDates> dates; // of the sub tasks, as totalled or moved since
-        bool bValid = false;
-    };
-
-    static thread_local CSubTaskTotalsCache* s_pCurrent;
-    CPmEngine* m_pEngine;
-    CSubTaskTotalsCache* m_pOuter;
-    std::unordered_map<CTaskTimeInfo*, Entry> m_totals;
-};
-
-thread_local CSubTaskTotalsCache* CSubTaskTotalsCache::s_pCurrent = nullptr;
-
-// A task's links as they are when it starts to move, walked while the moves go on; the few a
-// task has need no heap block.
-class CLinkSnapshot
-{
-public:
-    explicit CLinkSnapshot(const CTaskRelationList& links)
-    {
-        if (links.size() <= kInline) {
-            std::copy(links.begin(), links.end(), m_inline);
-            m_pBegin = m_inline;
-            m_nLinks = links.size();
-        } else {
-            m_heap.assign(links.begin(), links.end());
-            m_pBegin = m_heap.data();
-            m_nLinks = m_heap.size();
-        }
-    }
-    CLinkSnapshot(const CLinkSnapshot&) = delete;
-    CLinkSnapshot& operator=(const CLinkSnapshot&) = delete;
-
-    CTaskRelation* const* begin() const { return m_pBegin; }
-    CTaskRelation* const* end() const { return m_pBegin + m_nLinks; }
-
-private:
-    static constexpr std::size_t kInline = 8;
-    CTaskRelation* m_inline[kInline];
-    std::vector<CTaskRelation*> m_heap;
-    CTaskRelation* const* m_pBegin;
-    std::size_t m_nLinks;
-};
-
 // Pointers to small values, hashed into one block: a plan looks up every task and link once
 // while building, and a node-based map would allocate as often.
 template <class Value> class CPointerTable
@@ -360,6 +245,9 @@ public:
                 return nullptr;
         }
     }
+
+    /// Asks for the line where the key's search begins.
+    void Prefetch(const void* pKey) const { __builtin_prefetch(&m_slots[SlotOf(pKey)]); }
 
     /// Adds the key unless it is there; the value it has, and whether it was added.
     std::pair<Value*, bool> Add(const void* pKey, Value value)
@@ -401,6 +289,171 @@ private:
     std::size_t m_nUsed = 0;
 };
 
+// Asks for the cache lines of [p, p + bytes).
+inline void PrefetchLines(const void* p, std::size_t bytes)
+{
+    if (!p)
+        return;
+    const auto* pByte = static_cast<const char*>(p);
+    for (std::size_t n = 0; n < bytes; n += 64)
+        __builtin_prefetch(pByte + n);
+}
+
+// The lines of a subobject's table pointer and its neighbours: a cast reads the first.
+inline void PrefetchAround(const void* p)
+{
+    if (!p)
+        return;
+    const auto* pByte = static_cast<const char*>(p);
+    __builtin_prefetch(pByte - 64);
+    __builtin_prefetch(pByte);
+    __builtin_prefetch(pByte + 64);
+}
+
+// The bases every displayable object starts with: its table pointers and its owner.
+constexpr std::size_t kBaseLines = 128;
+// How far ahead of the walk each step asks: the objects, what they point at, their nodes.
+constexpr std::size_t kFarAhead = 24;
+constexpr std::size_t kMidAhead = 13;
+constexpr std::size_t kNearAhead = 7;
+constexpr std::size_t kNearestAhead = 3;
+
+// The totals of the summaries rolled up while tasks move within their slack: a summary is rolled
+// up again for every sub task moved, and a move changes no duration or completion and one start
+// and end only, so the totals follow the moves instead of walking all sub tasks each time.
+class CSubTaskTotalsCache
+{
+public:
+    explicit CSubTaskTotalsCache(CPmEngine* pEngine)
+        : m_pEngine(pEngine)
+        , m_pOuter(s_pCurrent)
+    {
+        s_pCurrent = this;
+    }
+    ~CSubTaskTotalsCache() { s_pCurrent = m_pOuter; }
+    CSubTaskTotalsCache(const CSubTaskTotalsCache&) = delete;
+    CSubTaskTotalsCache& operator=(const CSubTaskTotalsCache&) = delete;
+
+    static CSubTaskTotalsCache* Of(CPmEngine* pEngine)
+    {
+        CSubTaskTotalsCache* pCache = s_pCurrent;
+        return pCache && pCache->m_pEngine == pEngine ? pCache : nullptr;
+    }
+
+    SubTaskTotals Totals(CTaskTimeInfo* pSummary, CNode* pNode)
+    {
+        if (!pSummary)
+            return TotalSubTasks(pNode);
+        const auto [pAt, bAdded] = m_index.Add(pSummary, static_cast<unsigned>(m_entries.size()));
+        if (bAdded)
+            m_entries.emplace_back();
+        Entry& entry = m_entries[*pAt];
+        if (!entry.bValid) {
+            entry.totals = TotalSubTasks(pNode, &entry.dates);
+            entry.bValid = entry.totals.bPlain;
+        }
+        return entry.totals;
+    }
+
+    /// The summary's own dates, duration or completion changed: its parent totals again.
+    void Forget(CTaskTimeInfo* pSummary)
+    {
+        if (const unsigned* pAt = m_index.Find(pSummary))
+            m_entries[*pAt].bValid = false;
+    }
+
+    /// A sub task of the summary moved from one span to another.
+    void Moved(CTaskTimeInfo* pSummary, CTaskTimeInfo* pSubTask, double oldStart, double oldEnd,
+               double start, double end)
+    {
+        const unsigned* pAt = m_index.Find(pSummary);
+        if (!pAt || !m_entries[*pAt].bValid)
+            return;
+        Entry& entry = m_entries[*pAt];
+        // The outermost dates again from the dates kept, without visiting every sub task: the
+        // sub task that moved may have held one of them.
+        std::vector<SubTaskDates>& dates = entry.dates;
+        auto isMoved = [&](const SubTaskDates& sub) { return sub.pTask == pSubTask; };
+        auto moved = std::find_if(dates.begin(), dates.end(), isMoved);
+        // A sub task not kept as it was, or kept twice: the totals are walked again.
+        if (moved == dates.end() || moved->start != oldStart || moved->end != oldEnd
+            || std::find_if(moved + 1, dates.end(), isMoved) != dates.end()) {
+            entry.bValid = false;
+            return;
+        }
+        moved->start = start;
+        moved->end = end;
+        SubTaskTotals& totals = entry.totals;
+        // The totals kept are plain: the outermost dates are the least start and the greatest
+        // end (or 0). A plain move changes them alone unless the sub task held one of them.
+        if (start != 0 && std::isfinite(start) && std::isfinite(end)
+            && (start < totals.earliest || oldStart != totals.earliest)
+            && (end > totals.latest || oldEnd != totals.latest)) {
+            if (start < totals.earliest)
+                totals.earliest = start;
+            if (end > totals.latest)
+                totals.latest = end;
+            return;
+        }
+        totals.earliest = 0;
+        totals.latest = 0;
+        totals.bPlain = true;
+        for (const SubTaskDates& sub : dates)
+            TotalDates(totals, sub.start, sub.end);
+        entry.bValid = totals.bPlain;
+    }
+
+private:
+    struct Entry
+    {
+        SubTaskTotals totals;
+        std::vector<SubTaskDates> dates; // of the sub tasks, as totalled or moved since
+        bool bValid = false;
+    };
+
+    static thread_local CSubTaskTotalsCache* s_pCurrent;
+    CPmEngine* m_pEngine;
+    CSubTaskTotalsCache* m_pOuter;
+    // Hashed by summary into an index of the entries: a look-up at every move, where the
+    // division of a node-based map's bucket cost more than the rest of it.
+    CPointerTable<unsigned> m_index{64};
+    std::vector<Entry> m_entries;
+};
+
+thread_local CSubTaskTotalsCache* CSubTaskTotalsCache::s_pCurrent
+    [[gnu::tls_model("initial-exec")]] = nullptr;
+
+// A task's links as they are when it starts to move, walked while the moves go on; the few a
+// task has need no heap block.
+class CLinkSnapshot
+{
+public:
+    explicit CLinkSnapshot(const CTaskRelationList& links)
+    {
+        if (links.size() <= kInline) {
+            std::copy(links.begin(), links.end(), m_inline);
+            m_pBegin = m_inline;
+            m_nLinks = links.size();
+        } else {
+            m_heap.assign(links.begin(), links.end());
+            m_pBegin = m_heap.data();
+            m_nLinks = m_heap.size();
+        }
+    }
+    CLinkSnapshot(const CLinkSnapshot&) = delete;
+    CLinkSnapshot& operator=(const CLinkSnapshot&) = delete;
+
+    CTaskRelation* const* begin() const { return m_pBegin; }
+    CTaskRelation* const* end() const { return m_pBegin + m_nLinks; }
+
+private:
+    static constexpr std::size_t kInline = 8;
+    CTaskRelation* m_inline[kInline];
+    std::vector<CTaskRelation*> m_heap;
+    CTaskRelation* const* m_pBegin;
+    std::size_t m_nLinks;
+};
+
 // The execution order of one plan in arrays: per task its node, the task of its parent node and
 // its links with what the passes read of them, resolved once. The passes visit every task and
 // link several times; without these they would cast and chase each object's owner on every
@@ -430,9 +483,12 @@ public:
         unsigned endSuccessor;
     };
 
-    CPlanNetwork(CPmEngine* pEngine, const CTaskList& order, CNdBaseDocument* pDocument)
+    /// `prefetchNode` asks for the lines of a node that the network reads.
+    CPlanNetwork(CPmEngine* pEngine, const CTaskList& order, CNdBaseDocument* pDocument,
+                 void (*prefetchNode)(CBaseNode*))
         : m_pEngine(pEngine)
         , m_pOuter(s_pCurrent)
+        , m_prefetchNode(prefetchNode)
         , m_at(order.size())
     {
         if (!Build(order, pDocument))
@@ -482,13 +538,14 @@ public:
     {
         return m_successors.data() + (*this)[at].endSuccessor;
     }
-    /// The entry and its ancestors' entries, the topmost first.
-    void Chain(int at, std::vector<int>& chain) const
+    /// The entry and its ancestors' entries, the topmost first; good until the next call.
+    const std::vector<int>& Chain(int at) const
     {
-        chain.clear();
+        m_chain.clear();
         for (; at >= 0; at = (*this)[at].parent)
-            chain.push_back(at);
-        std::reverse(chain.begin(), chain.end());
+            m_chain.push_back(at);
+        std::reverse(m_chain.begin(), m_chain.end());
+        return m_chain;
     }
 
     /// GetValidStartTime of the link into or out of `pTask`.
@@ -521,6 +578,7 @@ private:
         std::vector<unsigned> successorsFrom;
         // Parents outside the order are appended as they are found.
         for (std::size_t i = 0; i < m_tasks.size(); ++i) {
+            Ahead(i);
             if (!Resolve(i, pDocument))
                 return false;
             successorsFrom.push_back(static_cast<unsigned>(successors.size()));
@@ -538,6 +596,16 @@ private:
             Task& task = m_tasks[i];
             task.firstSuccessor = static_cast<unsigned>(m_successors.size());
             for (unsigned n = successorsFrom[i]; n < successorsFrom[i + 1]; ++n) {
+                // The links come in successor order, their entries in predecessor order: the
+                // slot and then the entry of a link a few ahead are asked for.
+                if (n + kFarAhead < successors.size())
+                    byLink.Prefetch(successors[n + kFarAhead]);
+                if (n + kNearAhead < successors.size()) {
+                    if (const unsigned* pAhead = byLink.Find(successors[n + kNearAhead])) {
+                        __builtin_prefetch(&m_predecessors[*pAhead]);
+                        __builtin_prefetch(&m_successorOf[*pAhead]);
+                    }
+                }
                 CTaskRelation* pLink = successors[n];
                 if (!pLink)
                     return false;
@@ -558,6 +626,34 @@ private:
         }
         m_successorOf = {};
         return true;
+    }
+
+    // The tasks come in execution order, in no order of memory: the lines Resolve reads of
+    // them, their lists, nodes and links are asked for ahead, so that their misses overlap.
+    // Only what the order names is read ahead: the order is of live tasks, and nothing in the
+    // build changes the table.
+    void Ahead(std::size_t at)
+    {
+        if (const std::size_t far = at + kFarAhead; far < m_tasks.size()) {
+            CTaskTimeInfo* pTask = m_tasks[far].pTask;
+            PrefetchLines(pTask, kBaseLines);
+            __builtin_prefetch(&pTask->GetPredecessors());
+            __builtin_prefetch(&pTask->GetSuccessors());
+        }
+        if (const std::size_t mid = at + kMidAhead; mid < m_tasks.size()) {
+            CTaskTimeInfo* pTask = m_tasks[mid].pTask;
+            PrefetchAround(pTask->GetOwner());
+            for (CTaskRelationList* pList : {&pTask->GetPredecessors(), &pTask->GetSuccessors()}) {
+                if (!pList->empty())
+                    PrefetchLines(pList->data(), pList->size() * sizeof(CTaskRelation*));
+            }
+        }
+        if (const std::size_t near = at + kNearAhead; near < m_tasks.size()) {
+            CTaskTimeInfo* pTask = m_tasks[near].pTask;
+            m_prefetchNode(NodeOf(pTask));
+            for (CTaskRelation* pLink : pTask->GetPredecessors())
+                PrefetchLines(pLink, sizeof(CTaskRelation));
+        }
     }
 
     bool Resolve(std::size_t at, CNdBaseDocument* pDocument)
@@ -608,15 +704,17 @@ private:
     CPmEngine* m_pEngine;
     CPlanNetwork* m_pOuter;
     bool m_bOpen = false;
+    void (*m_prefetchNode)(CBaseNode*);
     std::size_t m_nVisited = SIZE_MAX;
     CPointerTable<int> m_at;
     std::vector<Task> m_tasks;
     std::vector<Link> m_predecessors;
     std::vector<Link> m_successors;
     std::vector<CTaskTimeInfo*> m_successorOf; // of each predecessor link, while building
+    mutable std::vector<int> m_chain;          // what Chain gives
 };
 
-thread_local CPlanNetwork* CPlanNetwork::s_pCurrent = nullptr;
+thread_local CPlanNetwork* CPlanNetwork::s_pCurrent [[gnu::tls_model("initial-exec")]] = nullptr;
 
 // IsSummary, from the open network when it holds the task.
 bool IsSummaryTask(CPmEngine* pEngine, CTaskTimeInfo* pTask)
@@ -652,8 +750,7 @@ CTaskTimeInfo* ParentTaskIn(const CPlanNetwork& network, int at)
 // CPmEngine::LinkStartLimit of the task's sub node from no date.
 CTimeTask NetworkStartLimit(const CPlanNetwork& network, int at, CProjectBase* pProject)
 {
-    thread_local std::vector<int> chain;
-    network.Chain(at, chain);
+    const std::vector<int>& chain = network.Chain(at);
     CTimeTask limit;
     for (const int level : chain) {
         CTaskTimeInfo* pTask = network[level].pTask;
@@ -671,8 +768,7 @@ CTimeTask NetworkStartLimit(const CPlanNetwork& network, int at, CProjectBase* p
 CTimeTask NetworkFinishLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
                              CTimeTask limit)
 {
-    thread_local std::vector<int> chain;
-    network.Chain(at, chain);
+    const std::vector<int>& chain = network.Chain(at);
     for (const int level : chain) {
         CTaskTimeInfo* pTask = network[level].pTask;
         for (const CPlanNetwork::Link* pLink = network.SuccessorsBegin(level);
@@ -725,8 +821,7 @@ bool EarlyLinkCandidate(CProjectBase* pProject, const CTaskTimeInfo* pPredecesso
 CTimeTask NetworkLateLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
                            CTimeTask limit)
 {
-    thread_local std::vector<int> chain;
-    network.Chain(at, chain);
+    const std::vector<int>& chain = network.Chain(at);
     for (const int level : chain) {
         CTaskTimeInfo* pTask = network[level].pTask;
         const CTimeSpanTask duration = pTask->GetDuration();
@@ -752,8 +847,7 @@ CTimeTask NetworkLateLimit(const CPlanNetwork& network, int at, CProjectBase* pP
 CTimeTask NetworkEarlyLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
                             CTimeTask limit)
 {
-    thread_local std::vector<int> chain;
-    network.Chain(at, chain);
+    const std::vector<int>& chain = network.Chain(at);
     for (const int level : chain) {
         CTaskTimeInfo* pTask = network[level].pTask;
         const CTimeSpanTask duration = pTask->GetDuration();
@@ -835,7 +929,9 @@ private:
     std::vector<Listed> m_copy;
 };
 
-template <class Listed> thread_local CListedWalk<Listed>* CListedWalk<Listed>::s_pCurrent = nullptr;
+template <class Listed>
+thread_local CListedWalk<Listed>* CListedWalk<Listed>::s_pCurrent
+    [[gnu::tls_model("initial-exec")]] = nullptr;
 
 // Objects told to a listed table beyond this many are not searched when one leaves it.
 constexpr std::size_t kSearchedPending = 256;
@@ -866,7 +962,7 @@ void CPmEngine::PlanFromStart()
     ndbase::internal::CDeferredTaskUpdates deferred;
     CTaskList order;
     CreateExecutionOrderList(order);
-    CPlanNetwork network(this, order, m_pDocument);
+    CPlanNetwork network(this, order, m_pDocument, &CPmEngine::PrefetchNode);
     CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectStartDate();
     m_PlanFinish = m_PlanStart;
@@ -911,7 +1007,7 @@ void CPmEngine::PlanFromEnd()
     ndbase::internal::CDeferredTaskUpdates deferred;
     CTaskList order;
     CreateExecutionOrderList(order);
-    CPlanNetwork network(this, order, m_pDocument);
+    CPlanNetwork network(this, order, m_pDocument, &CPmEngine::PrefetchNode);
     CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectFinishDate();
     m_PlanFinish = m_PlanStart;
@@ -1510,7 +1606,54 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
         // vertex's node is known without asking the table.
         bool bIntact = true;
         std::vector<CBaseNode*> nodeAt;
+        // The walk in table order meets the objects in no order of memory, and each object
+        // leads to others: its misses, waited for one after the other, bound the plan. The
+        // lines it reads are asked for ahead, in three steps along what each object leads to,
+        // so that many misses overlap. Objects are read ahead only while no repair has run:
+        // one may delete any of them.
+        auto ahead = [&](std::size_t i) {
+            if (const std::size_t far = i + kFarAhead; far < listed.size()) {
+                const ListedObject& object = listed[far];
+                if (object.pLink)
+                    PrefetchLines(object.pLink, sizeof(CTaskRelation));
+                else if (object.pNode)
+                    PrefetchNode(object.pNode);
+            }
+            if (const std::size_t mid = i + kMidAhead; mid < listed.size()) {
+                const ListedObject& object = listed[mid];
+                if (CTaskRelation* pLink = object.pLink) {
+                    PrefetchAround(pLink->GetOwner());
+                    PrefetchLines(pLink->GetPredecessorTask(), kBaseLines);
+                } else if (CBaseNode* pNode = object.pNode) {
+                    PrefetchLines(pNode->m_pTimeInfo, kBaseLines);
+                    PrefetchAround(pNode->GetOwner());
+                    __builtin_prefetch(&pNode->GetObjectId());
+                }
+            }
+            // A task's node is cast through its table pointer, asked for a step before.
+            if (const std::size_t near = i + kNearAhead; near < listed.size()) {
+                if (CTaskRelation* pLink = listed[near].pLink) {
+                    if (CTaskTimeInfo* pTask = pLink->GetPredecessorTask())
+                        PrefetchAround(pTask->GetOwner());
+                    if (CTaskTimeInfo* pTask = pLink->GetSuccessorTask())
+                        PrefetchAround(pTask->GetOwner());
+                }
+            }
+            if (const std::size_t nearest = i + kNearestAhead; nearest < listed.size()) {
+                if (CTaskRelation* pLink = listed[nearest].pLink) {
+                    for (CTaskTimeInfo* pTask :
+                         {pLink->GetPredecessorTask(), pLink->GetSuccessorTask()}) {
+                        if (CBaseNode* pNode = NodeOf(pTask)) {
+                            PrefetchNode(pNode);
+                            __builtin_prefetch(&pNode->GetObjectId());
+                        }
+                    }
+                }
+            }
+        };
         for (std::size_t i = 0; i < listed.size(); ++i) {
+            if (bIntact)
+                ahead(i);
             const ListedObject object = listed[i];
             ListedEdge edge{object.pLink, object.pNode};
             if (!bIntact) {
@@ -1538,12 +1681,29 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
             ResolveGraph();
             continue;
         }
+        auto nodeOfVertex = [&](std::size_t at) -> CBaseNode* {
+            const unsigned vertex = finished[finished.size() - 1 - at];
+            return vertex < nodeAt.size() ? nodeAt[vertex] : nullptr;
+        };
         for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
             CBaseNode* pNode = nullptr;
-            if (bIntact)
-                pNode = *it < nodeAt.size() ? nodeAt[*it] : nullptr;
-            else
+            if (!bIntact) {
                 pNode = dynamic_cast<CBaseNode*>(pTable->GetObjectA(GetObjectIdFromIndex(*it)));
+            } else {
+                // The nodes come in execution order, again no order of memory.
+                const auto at = static_cast<std::size_t>(it - finished.rbegin());
+                if (at + kMidAhead < finished.size()) {
+                    if (CBaseNode* pAhead = nodeOfVertex(at + kMidAhead)) {
+                        __builtin_prefetch(pAhead); // its table pointer: the time info is virtual
+                        __builtin_prefetch(&pAhead->m_pTimeInfo);
+                    }
+                }
+                if (at + kNearAhead < finished.size()) {
+                    if (CBaseNode* pAhead = nodeOfVertex(at + kNearAhead))
+                        PrefetchLines(pAhead->m_pTimeInfo, kBaseLines);
+                }
+                pNode = *it < nodeAt.size() ? nodeAt[*it] : nullptr;
+            }
             if (CTaskTimeInfo* pTask = TaskOf(pNode))
                 order.push_back(pTask);
         }
@@ -1926,6 +2086,16 @@ bool CPmEngine::AddLinkEdges(CTaskRelation* pLink, CExecutionGraph& graph)
         CreateDummyLinks(pFrom, static_cast<int>(to), graph);
     graph.AddEdge(NodeIndex(pFrom), to);
     return bIntact;
+}
+
+void CPmEngine::PrefetchNode(CBaseNode* pNode)
+{
+    if (!pNode)
+        return;
+    PrefetchLines(pNode, kBaseLines);
+    __builtin_prefetch(&pNode->m_planIndex);
+    __builtin_prefetch(&pNode->m_subNodes);
+    __builtin_prefetch(&pNode->m_pTimeInfo);
 }
 
 void CPmEngine::EnsureTask(CBaseNode* pNode)

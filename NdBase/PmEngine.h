@@ -140,6 +140,8 @@ private:
     void EnsureTask(CBaseNode* pNode);
     /// GetNodeIndex of the node's id, remembered on the node for this numbering.
     unsigned NodeIndex(CBaseNode* pNode);
+    /// Asks for the cache lines of the node that a plan reads.
+    static void PrefetchNode(CBaseNode* pNode);
 
     /// The table's links and nodes (and other edges, with neither set) in table order, as a
     /// plan lists them; kept while no object comes or goes.

@@ -9,7 +9,20 @@ namespace ndbase::internal {
 
 namespace {
 
-thread_local CDeferredTaskUpdates* t_pInnermost = nullptr;
+// Initial-exec, as the calendar's scope: every date a plan sets asks for it.
+thread_local CDeferredTaskUpdates* t_pInnermost [[gnu::tls_model("initial-exec")]] = nullptr;
+
+constexpr std::size_t kFarAhead = 8;
+
+void PrefetchLines(const void* p, std::size_t bytes)
+{
+    if (!p)
+        return;
+    const auto* pByte = static_cast<const char*>(p);
+    for (std::size_t n = 0; n < bytes; n += 64)
+        __builtin_prefetch(pByte + n);
+}
+
 std::atomic<unsigned long long> s_nextSerial{1};
 
 } // namespace
@@ -45,8 +58,14 @@ void CDeferredTaskUpdates::Flush()
         if (pTask->m_nDeferredIn == m_nSerial)
             pTask->m_nDeferredIn = nHeldBefore;
     }
-    for (const auto& entry : tasks)
-        entry.first->UpdateEx();
+    // The tasks come in the order of their first change, in no order of memory: each one's
+    // lines are asked for ahead of its report, so that their misses overlap. (Asking for its
+    // links and node too cost more than it saved.)
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (i + kFarAhead < tasks.size())
+            PrefetchLines(tasks[i + kFarAhead].first, sizeof(CTaskTimeInfo));
+        tasks[i].first->UpdateEx();
+    }
 }
 
 bool CDeferredTaskUpdates::Defer(CTaskTimeInfo* pTask)
