@@ -34,6 +34,18 @@ inline void Prefetch(const void* p)
 }
 constexpr unsigned long long MAX_OUTPUT = 0x7FFFFFFF;
 
+// The ids a record refers to, at most kMostIds of each list.
+template <class Visit> void ForEachReference(const CBinStorage& storage, const Visit& visit)
+{
+    storage.ForEachIdValue([&](const BYTE* p, size_t nIds) {
+        for (size_t n = 0; n < std::min(nIds, kMostIds); ++n, p += sizeof(GUID)) {
+            GUID id;
+            std::memcpy(&id, p, sizeof(GUID));
+            visit(id);
+        }
+    });
+}
+
 } // namespace
 
 CBinStorageManager::CBinStorageManager(CPOM* pPOM)
@@ -214,13 +226,8 @@ const CBinStorageManager::CIndexSlot* CBinStorageManager::FindIndexed(const GUID
 void CBinStorageManager::PrefetchReferences(const CBinStorage& storage) const
 {
     const size_t mask = m_index.size() - 1;
-    storage.ForEachIdValue([&](const BYTE* p, size_t nIds) {
-        for (size_t n = 0; n < std::min(nIds, kMostIds); ++n, p += sizeof(GUID)) {
-            GUID id;
-            std::memcpy(&id, p, sizeof(GUID));
-            Prefetch(&m_index[vault::GuidHash()(id) & mask]);
-        }
-    });
+    ForEachReference(storage,
+                     [&](const GUID& id) { Prefetch(&m_index[vault::GuidHash()(id) & mask]); });
 }
 
 CStorage* CBinStorageManager::GetStorage(const GUID& id)
@@ -384,16 +391,12 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
             // A record on, those slots are in the cache: the objects they hold, which the load
             // reads as soon as it has them, are fetched in turn.
             if (nNext + 1 < m_loaded.size()) {
-                static_cast<const CBinStorage*>(m_loaded[nNext + 1].pStorage)
-                    ->ForEachIdValue([this](const BYTE* p, size_t nIds) {
-                        for (size_t n = 0; n < std::min(nIds, kMostIds); ++n, p += sizeof(GUID)) {
-                            GUID ref;
-                            std::memcpy(&ref, p, sizeof(GUID));
-                            const CIndexSlot* pSlot = FindIndexed(ref);
-                            if (pSlot && pSlot->pObject)
-                                Prefetch(pSlot->pObject);
-                        }
-                    });
+                ForEachReference(*static_cast<const CBinStorage*>(m_loaded[nNext + 1].pStorage),
+                                 [this](const GUID& id) {
+                                     const CIndexSlot* pSlot = FindIndexed(id);
+                                     if (pSlot && pSlot->pObject)
+                                         Prefetch(pSlot->pObject);
+                                 });
             }
             const CLoadedRecord& record = m_loaded[nNext++];
             id = record.id;

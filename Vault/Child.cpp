@@ -213,16 +213,17 @@ bool CChild::IsStoredUnderOtherOwner(CStorage* pStorage, CPersistentObject* pObj
     CStorageManager* pManager = pStorage ? pStorage->GetStorageManager() : nullptr;
     if (const auto* pOwners = pManager ? pManager->GetStoredOwners() : nullptr) {
         // Mostly the owner the record names asks, while it loads: its claims answer.
+        const Chain* pChain = nullptr;
         if (const auto* pClaim = pOwners->FindClaim(pObject, pSelf)) {
-            if (pClaim->chain != Chain::LeavesRecords)
-                return pClaim->chain == Chain::OnLoop;
-            return OwnersReach(pManager, NextOwner(pManager, pObject), pObject, true);
-        }
-        if (const auto* pRow = pOwners->Find(pObject)) {
+            pChain = &pClaim->chain;
+        } else if (const auto* pRow = pOwners->Find(pObject)) {
             if (pRow->pStoredOwner != pSelf)
                 return true;
-            if (pRow->chain != Chain::LeavesRecords)
-                return pRow->chain == Chain::OnLoop;
+            pChain = &pRow->chain;
+        }
+        if (pChain) {
+            if (*pChain != Chain::LeavesRecords)
+                return *pChain == Chain::OnLoop;
             return OwnersReach(pManager, NextOwner(pManager, pObject), pObject, true);
         }
     }

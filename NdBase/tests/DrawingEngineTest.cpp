@@ -231,6 +231,27 @@ protected:
         m_pRoot->AddExternalObject(pSquare);
         return pSquare;
     }
+
+    /// A 10-unit blue square in the overlay's corner.
+    void DrawOnOverlay()
+    {
+        Gdiplus::Graphics* pTop = m_pDocument->GetTopGraphics(eGraphicBitmap);
+        ASSERT_NE(pTop, nullptr);
+        Gdiplus::SolidBrush blue{Gdiplus::Color(0xFF0000FF)};
+        pTop->FillRectangle(&blue, 0, 0, 10, 10);
+    }
+
+    /// The document's paint of `rect` onto `target`, as a window's device context gets it.
+    void PaintOnto(Gdiplus::Bitmap& target, CRect rect)
+    {
+        Gdiplus::Graphics graphics(&target);
+        HDC hdc = graphics.GetHDC();
+        CDC dc;
+        dc.Attach(hdc);
+        m_pDocument->DrawDoc(&dc, &rect);
+        dc.Detach();
+        graphics.ReleaseHDC(hdc);
+    }
 };
 
 TEST_F(CreateMapTest, LayersDrawInAscendingOrder)
@@ -302,24 +323,9 @@ TEST_F(CreateMapTest, TheOverlayIsComposedOnceThenCleared)
     AddSquare(Gdiplus::Rect(0, 0, 100, 100), 0xFFFF0000);
     RenderAll();
     Gdiplus::Bitmap target(200, 200, Gdiplus::PixelFormat32bppARGB);
-    HDC hdc = nullptr;
-    {
-        Gdiplus::Graphics* pTop = m_pDocument->GetTopGraphics(eGraphicBitmap);
-        ASSERT_NE(pTop, nullptr);
-        Gdiplus::SolidBrush blue{Gdiplus::Color(0xFF0000FF)};
-        pTop->FillRectangle(&blue, 0, 0, 10, 10);
-    }
+    ASSERT_NO_FATAL_FAILURE(DrawOnOverlay());
     EXPECT_TRUE(m_pDocument->HasTopGraphicsChanged());
-    {
-        Gdiplus::Graphics graphics(&target);
-        hdc = graphics.GetHDC();
-        CDC dc;
-        dc.Attach(hdc);
-        CRect rect(20, 20, 120, 120);
-        m_pDocument->DrawDoc(&dc, &rect);
-        dc.Detach();
-        graphics.ReleaseHDC(hdc);
-    }
+    PaintOnto(target, CRect(20, 20, 120, 120));
     Gdiplus::Color color;
     target.GetPixel(25, 25, &color);
     EXPECT_EQ(color.GetValue(), 0xFF0000FFu);
@@ -340,26 +346,14 @@ TEST_F(CreateMapTest, AnOverlayDrawnAfterAPlainPaintIsShownOnceMore)
     RenderAll();
     const auto paint = [this]() {
         Gdiplus::Bitmap target(200, 200, Gdiplus::PixelFormat32bppARGB);
-        {
-            Gdiplus::Graphics graphics(&target);
-            HDC hdc = graphics.GetHDC();
-            CDC dc;
-            dc.Attach(hdc);
-            CRect rect(0, 0, 100, 100);
-            m_pDocument->DrawDoc(&dc, &rect);
-            dc.Detach();
-            graphics.ReleaseHDC(hdc);
-        }
+        PaintOnto(target, CRect(0, 0, 100, 100));
         Gdiplus::Color color;
         target.GetPixel(5, 5, &color);
         return color.GetValue();
     };
     EXPECT_EQ(paint(), 0xFFFF0000u);
     EXPECT_EQ(paint(), 0xFFFF0000u);
-    Gdiplus::Graphics* pTop = m_pDocument->GetTopGraphics(eGraphicBitmap);
-    ASSERT_NE(pTop, nullptr);
-    Gdiplus::SolidBrush blue{Gdiplus::Color(0xFF0000FF)};
-    pTop->FillRectangle(&blue, 0, 0, 10, 10);
+    ASSERT_NO_FATAL_FAILURE(DrawOnOverlay());
     EXPECT_EQ(paint(), 0xFF0000FFu);
     EXPECT_EQ(paint(), 0xFFFF0000u);
 }
