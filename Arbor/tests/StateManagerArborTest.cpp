@@ -15,12 +15,16 @@ using Log = std::vector<std::string>;
 class Probe : public CStateArbor
 {
 public:
-    Probe(CStateManagerArbor* manager, Log& log, std::string name, bool valid)
+    Probe(CStateManagerArbor* manager, Log& log)
         : CStateArbor(manager)
         , m_log(log)
-        , m_name(std::move(name))
-        , m_valid(valid)
     {}
+
+    void Describe(std::string name, bool valid)
+    {
+        m_name = std::move(name);
+        m_valid = valid;
+    }
 
     bool IsStateValid() override { return m_valid; }
     void LButtonDown(UINT, CPoint&) override
@@ -52,7 +56,7 @@ public:
 private:
     Log& m_log;
     std::string m_name;
-    bool m_valid;
+    bool m_valid = false;
 };
 
 class ManagerWindow : public CWnd, public CStateManagerArbor
@@ -62,16 +66,21 @@ class ManagerWindow : public CWnd, public CStateManagerArbor
 class StateManagerArborTest : public ::testing::Test
 {
 protected:
-    // Adds states in address order, so the walk order is the order of the list.
+    // The manager walks its states in address order: the probes are made first and take
+    // the list's names and validity in that order, so the walk order is the list's.
     std::vector<Probe*> AddProbes(CStateManagerArbor& manager,
                                   std::initializer_list<std::pair<const char*, bool>> probes)
     {
         std::vector<Probe*> made;
-        for (const auto& [name, valid] : probes)
-            made.push_back(new Probe(&manager, m_log, name, valid));
+        for (size_t i = 0; i < probes.size(); ++i)
+            made.push_back(new Probe(&manager, m_log));
         std::sort(made.begin(), made.end());
-        for (size_t i = 0; i < made.size(); ++i)
+        size_t i = 0;
+        for (const auto& [name, valid] : probes) {
+            made[i]->Describe(name, valid);
             manager.AddState(CString(std::to_string(i).c_str()), made[i]);
+            ++i;
+        }
         return made;
     }
 
