@@ -816,9 +816,11 @@ bool EarlyLinkCandidate(CProjectBase* pProject, const CTaskTimeInfo* pPredecesso
     return true;
 }
 
-// As CPmEngine::LateLinkLimit: each level, the topmost first, stops at a successor without a
-// late date of this pass.
-CTimeTask NetworkLateLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
+// As CPmEngine::LateLinkLimit over the successor links (`bLate`), or CPmEngine::EarlyLinkLimit
+// over the predecessor links: each level, the topmost first, stops at a link whose other task
+// has no date of this pass. The late limit keeps the earliest candidate, the early the latest.
+template <bool bLate>
+CTimeTask NetworkLinkLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
                            CTimeTask limit)
 {
     const std::vector<int>& chain = network.Chain(at);
@@ -826,43 +828,21 @@ CTimeTask NetworkLateLimit(const CPlanNetwork& network, int at, CProjectBase* pP
         CTaskTimeInfo* pTask = network[level].pTask;
         const CTimeSpanTask duration = pTask->GetDuration();
         const bool bElapsed = pTask->IsElapsed();
-        for (const CPlanNetwork::Link* pLink = network.SuccessorsBegin(level);
-             pLink != network.SuccessorsEnd(level); ++pLink) {
-            CTaskTimeInfo* pSuccessor = pLink->pOther;
-            if (!pSuccessor)
+        const CPlanNetwork::Link* pLink =
+            bLate ? network.SuccessorsBegin(level) : network.PredecessorsBegin(level);
+        const CPlanNetwork::Link* const pEnd =
+            bLate ? network.SuccessorsEnd(level) : network.PredecessorsEnd(level);
+        for (; pLink != pEnd; ++pLink) {
+            CTaskTimeInfo* pOther = pLink->pOther;
+            if (!pOther)
                 break;
             const CTimeSpanTask lag = CPlanNetwork::LagTime(*pLink);
             CTimeTask candidate;
-            if (!LateLinkCandidate(pProject, pSuccessor, pLink->type, lag, pLink->bLagElapsed,
-                                   duration, bElapsed, candidate))
+            const auto linkCandidate = bLate ? LateLinkCandidate : EarlyLinkCandidate;
+            if (!linkCandidate(pProject, pOther, pLink->type, lag, pLink->bLagElapsed, duration,
+                               bElapsed, candidate))
                 break;
-            if (IsLater(limit, candidate))
-                limit = candidate;
-        }
-    }
-    return limit;
-}
-
-// As CPmEngine::EarlyLinkLimit.
-CTimeTask NetworkEarlyLimit(const CPlanNetwork& network, int at, CProjectBase* pProject,
-                            CTimeTask limit)
-{
-    const std::vector<int>& chain = network.Chain(at);
-    for (const int level : chain) {
-        CTaskTimeInfo* pTask = network[level].pTask;
-        const CTimeSpanTask duration = pTask->GetDuration();
-        const bool bElapsed = pTask->IsElapsed();
-        for (const CPlanNetwork::Link* pLink = network.PredecessorsBegin(level);
-             pLink != network.PredecessorsEnd(level); ++pLink) {
-            CTaskTimeInfo* pPredecessor = pLink->pOther;
-            if (!pPredecessor)
-                break;
-            const CTimeSpanTask lag = CPlanNetwork::LagTime(*pLink);
-            CTimeTask candidate;
-            if (!EarlyLinkCandidate(pProject, pPredecessor, pLink->type, lag, pLink->bLagElapsed,
-                                    duration, bElapsed, candidate))
-                break;
-            if (IsLater(candidate, limit))
+            if (bLate ? IsLater(limit, candidate) : IsLater(candidate, limit))
                 limit = candidate;
         }
     }
@@ -1963,7 +1943,7 @@ CTimeTask CPmEngine::LateLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
         return limit;
     if (CPlanNetwork* pNetwork = CPlanNetwork::Of(this)) {
         if (const int at = pNetwork->Find(pTask); at >= 0)
-            return NetworkLateLimit(*pNetwork, at, pProject, limit);
+            return NetworkLinkLimit<true>(*pNetwork, at, pProject, limit);
     }
     if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(NodeOf(pTask))))
         limit = LateLinkLimit(pParent, limit);
@@ -1991,7 +1971,7 @@ CTimeTask CPmEngine::EarlyLinkLimit(CTaskTimeInfo* pTask, CTimeTask limit)
         return limit;
     if (CPlanNetwork* pNetwork = CPlanNetwork::Of(this)) {
         if (const int at = pNetwork->Find(pTask); at >= 0)
-            return NetworkEarlyLimit(*pNetwork, at, pProject, limit);
+            return NetworkLinkLimit<false>(*pNetwork, at, pProject, limit);
     }
     if (CTaskTimeInfo* pParent = TaskOf(ParentSubNode(NodeOf(pTask))))
         limit = EarlyLinkLimit(pParent, limit);
