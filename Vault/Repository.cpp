@@ -3,6 +3,7 @@
 #include "BlowFish.h"
 #include "MD5.h"
 #include "internal/LargeBlock.h"
+#include "internal/Threads.h"
 #include "internal/ZlibStream.h"
 
 #include <libdeflate.h>
@@ -94,25 +95,13 @@ void Cipher(const CString& password, BYTE* pData, std::size_t nLength, bool bEnc
     const std::size_t nParts =
         std::max<std::size_t>(1, std::min(nThreads, nBlocks / kParallelFrom));
     const std::size_t nEach = nBlocks / nParts & ~std::size_t(7);
-    std::vector<std::thread> threads;
-    try {
-        threads.reserve(nParts - 1); // a vector growing while threads run could not be left
-        for (std::size_t i = 1; i < nParts; ++i) {
+    std::atomic<std::size_t> next{0};
+    vault::internal::RunOnThreads(nParts, [&] {
+        for (std::size_t i = next++; i < nParts; i = next++) {
             const std::size_t nPart = i + 1 == nParts ? nBlocks - i * nEach : nEach;
-            threads.emplace_back(CipherBlocks, std::cref(password), pData + i * nEach, nPart,
-                                 bEncrypt);
+            CipherBlocks(password, pData + i * nEach, nPart, bEncrypt);
         }
-    } catch (const std::system_error&) {
-    } catch (const std::bad_alloc&) {
-    }
-    CipherBlocks(password, pData, nParts == 1 ? nBlocks : nEach, bEncrypt);
-    for (std::thread& thread : threads)
-        thread.join();
-    // A part whose thread could not start is done here.
-    for (std::size_t i = 1 + threads.size(); i < nParts; ++i) {
-        const std::size_t nPart = i + 1 == nParts ? nBlocks - i * nEach : nEach;
-        CipherBlocks(password, pData + i * nEach, nPart, bEncrypt);
-    }
+    });
 }
 
 // The most a level 9 deflate of `nLength` bytes can produce, or 0 when that exceeds a container.
@@ -221,20 +210,10 @@ void InTwoStages(std::size_t nFirst, const First& first, const Between& between,
         for (std::size_t i = nextSecond++; i < nSecond; i = nextSecond++)
             second(i);
     };
-    const std::size_t nThreads =
+    vault::internal::RunOnThreads(
         std::min<std::size_t>({std::max(1U, std::thread::hardware_concurrency()), kStageThreads,
-                               std::max(nFirst, nSecond)});
-    std::vector<std::thread> threads;
-    try {
-        threads.reserve(nThreads - 1); // a vector growing while threads run could not be left
-        for (std::size_t i = 1; i < nThreads; ++i)
-            threads.emplace_back(run);
-    } catch (const std::system_error&) {
-    } catch (const std::bad_alloc&) {
-    }
-    run();
-    for (std::thread& thread : threads)
-        thread.join();
+                               std::max(nFirst, nSecond)}),
+        run);
 }
 
 // A stream deflated in pieces at once (see ZlibStream.h) inflates in pieces at once: each piece

@@ -1,5 +1,7 @@
 #include "ZlibStream.h"
 
+#include "Threads.h"
+
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -229,20 +231,7 @@ bool CompressZlibStream(const std::vector<ByteSpan>& spans,
             for (std::size_t i = next++; i < pieces.size(); i = next++)
                 DeflatePiece(pieces[i]);
         };
-        std::vector<std::thread> threads;
-        try {
-            // Reserved first: a vector growing while threads run could not be left.
-            const std::size_t nMore = std::min<std::size_t>(nThreads, pieces.size()) - 1;
-            threads.reserve(nMore);
-            for (std::size_t i = 0; i < nMore; ++i)
-                threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            // the pieces are shared among the threads there are
-        } catch (const std::bad_alloc&) {
-        }
-        work();
-        for (std::thread& thread : threads)
-            thread.join();
+        RunOnThreads(std::min<std::size_t>(nThreads, pieces.size()), work);
     }
     std::size_t nTotal = 2 + 4;
     uLong adler = 1;
