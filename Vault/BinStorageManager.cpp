@@ -490,6 +490,8 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
         // The loads then look their objects up.
     }
 
+    // One hold of the table's lock for all the creations, rather than several for each.
+    const CPOM::CHeldLock held(m_pPOM);
     if (m_pPOM)
         m_pPOM->ReserveObjects(records.size());
     constexpr std::size_t kAhead = 16;

@@ -13,16 +13,17 @@
 
 namespace {
 
-// The table this thread clears: Clear holds its lock throughout, and the objects it deletes
-// leave and look each other up once each, so taking the lock again for them is pure cost.
-__attribute__((tls_model("initial-exec"))) thread_local const CPOM* t_pClearingHere = nullptr;
+// The table whose lock this thread holds for a whole run of calls (Clear, a load making its
+// objects): its objects leave, come and look each other up once each, so taking the lock
+// again for each of them is pure cost.
+__attribute__((tls_model("initial-exec"))) thread_local const CPOM* t_pHeldHere = nullptr;
 
-/// The table's lock, unless this thread holds it already for Clear.
+/// The table's lock, unless this thread holds it already for a run of calls.
 class TableLock
 {
 public:
     TableLock(const CPOM* pTable, std::recursive_mutex& mutex)
-        : m_pMutex(t_pClearingHere == pTable ? nullptr : &mutex)
+        : m_pMutex(t_pHeldHere == pTable ? nullptr : &mutex)
     {
         if (m_pMutex)
             m_pMutex->lock();
@@ -141,6 +142,24 @@ void CPOM::UnindexEntry(const GUID& id)
         pSlot->pObject = nullptr;
         --m_nSlotsLive;
     }
+}
+
+CPOM::CHeldLock::CHeldLock(CPOM* pTable)
+    : m_pTable(pTable)
+    , m_pHeldBefore(t_pHeldHere)
+{
+    if (!m_pTable)
+        return;
+    m_pTable->m_lock.lock();
+    t_pHeldHere = m_pTable;
+}
+
+CPOM::CHeldLock::~CHeldLock()
+{
+    if (!m_pTable)
+        return;
+    t_pHeldHere = m_pHeldBefore;
+    m_pTable->m_lock.unlock();
 }
 
 GUID CPOM::CreateObjectId()
@@ -266,6 +285,8 @@ bool CPOM::ReserveObjects(std::size_t nObjects)
 
 CPersistentObject* CPOM::CreateObject(const char* pszType, const GUID& id)
 {
+    // The look-up and the entry of the new object share one hold of the lock.
+    const CHeldLock lock(t_pHeldHere == this ? nullptr : this);
     if (!vault::internal::IsNullGuid(id)) {
         if (CPersistentObject* pExisting = GetObjectA(id))
             return pExisting;
@@ -342,8 +363,8 @@ int CPOM::Clear()
     if (!m_nClearing)
         m_table.Order(); // the walk goes by place in the ordered entries
     ++m_nClearing;
-    const CPOM* const pClearingBefore = t_pClearingHere; // a deletion may clear another table
-    t_pClearingHere = this;
+    const CPOM* const pHeldBefore = t_pHeldHere; // a deletion may clear another table
+    t_pHeldHere = this;
     int nResult = 0;
     try {
         // First the objects nobody owns, each deleting what it owns as a whole list; the
@@ -374,7 +395,7 @@ int CPOM::Clear()
         m_nNext = m_table.Size();
         nResult = -1;
     }
-    t_pClearingHere = pClearingBefore;
+    t_pHeldHere = pHeldBefore;
     if (--m_nClearing == 0) {
         ++m_nRemovals;
         // Every entry is empty: the table drops them all at once rather than one by one.

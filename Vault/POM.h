@@ -72,6 +72,22 @@ public:
     /// A fresh GUID from the system's generator.
     static GUID CreateObjectId();
 
+    /// Holds a table's lock on this thread while it lives, for a run of calls such as a load
+    /// making all its objects: the table's calls on this thread meanwhile skip taking the
+    /// lock, which otherwise costs more than a look-up. Holds nothing for a null table.
+    class VAULT_EXPORT CHeldLock
+    {
+    public:
+        explicit CHeldLock(CPOM* pTable);
+        ~CHeldLock();
+        CHeldLock(const CHeldLock&) = delete;
+        CHeldLock& operator=(const CHeldLock&) = delete;
+
+    private:
+        CPOM* m_pTable;
+        const CPOM* m_pHeldBefore; // a run on another table that this one nests in
+    };
+
     /// CreateObject converted to T: null when the id names an object of another class. An
     /// empty type becomes T's bare class name.
     template <class T>

@@ -654,6 +654,34 @@ TEST(POM, AnotherThreadsLookUpWaitsUntilTheClearIsOver)
     EXPECT_EQ(pAnswer, nullptr); // it saw the table only once the clear had emptied it
 }
 
+TEST(POM, AHeldLockMakesAnotherThreadWaitAndKeepsItsOwnCallsGoing)
+{
+    CTestFactory factory;
+    CPOM pom(&factory);
+    const GUID id{0x200, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
+    std::atomic<bool> bAnswered{false};
+    CPersistentObject* pAnswer = nullptr;
+    std::thread lookUp;
+    bool bAnsweredWhileHeld = true;
+    {
+        const CPOM::CHeldLock held(&pom);
+        const CPOM::CHeldLock nested(&pom);
+        const CPOM::CHeldLock none(nullptr);
+        lookUp = std::thread([&] {
+            pAnswer = pom.GetObjectA(id);
+            bAnswered.store(true);
+        });
+        CPersistentObject* pMade = pom.CreateObject("CLeaf", id);
+        ASSERT_NE(pMade, nullptr);
+        EXPECT_EQ(pom.GetObjectA(id), pMade);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bAnsweredWhileHeld = bAnswered.load();
+    }
+    lookUp.join();
+    EXPECT_FALSE(bAnsweredWhileHeld);
+    EXPECT_NE(pAnswer, nullptr); // it saw the table once the hold was over
+}
+
 TEST_F(POMTest, DeleteObjectRefusesNull)
 {
     EXPECT_FALSE(m_pom.DeleteObject(nullptr));
