@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -47,6 +49,57 @@ std::uint64_t HashOf(const GUID& id)
     return hash ^ (hash >> 29);
 }
 
+// A large map's index is megabytes. Freed, such a block goes back to the system, and the next
+// map's table writes fresh pages that the system clears one by one first: slower than clearing
+// a block still at hand. The last large block freed is kept for the next index of its size.
+constexpr std::size_t kKeptIndexFrom = std::size_t(1) << 20;
+
+struct KeptIndex
+{
+    std::mutex lock;
+    void* pBlock = nullptr;
+    std::size_t nBytes = 0;
+};
+
+// Never destroyed: a table may let its index go while static objects are torn down.
+KeptIndex& TheKeptIndex()
+{
+    static KeptIndex* const pKept = new KeptIndex;
+    return *pKept;
+}
+
+/// Zeroed memory for `nSlots` slots of `nSize` bytes, or null.
+void* NewIndexBlock(std::size_t nSlots, std::size_t nSize)
+{
+    const std::size_t nBytes = nSlots * nSize;
+    if (nBytes >= kKeptIndexFrom) {
+        KeptIndex& kept = TheKeptIndex();
+        void* pBlock = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(kept.lock);
+            if (kept.nBytes == nBytes) {
+                pBlock = kept.pBlock;
+                kept.pBlock = nullptr;
+                kept.nBytes = 0;
+            }
+        }
+        if (pBlock)
+            return std::memset(pBlock, 0, nBytes);
+    }
+    return std::calloc(nSlots, nSize);
+}
+
+void FreeIndexBlock(void* pBlock, std::size_t nBytes)
+{
+    if (pBlock && nBytes >= kKeptIndexFrom) {
+        KeptIndex& kept = TheKeptIndex();
+        const std::lock_guard<std::mutex> lock(kept.lock);
+        std::swap(pBlock, kept.pBlock);
+        kept.nBytes = nBytes;
+    }
+    std::free(pBlock);
+}
+
 // Marks an index slot whose entry left: a probe goes on past it.
 vault::TableEntry g_removedEntry;
 vault::TableEntry* const kRemovedEntry = &g_removedEntry;
@@ -73,7 +126,7 @@ CPOM::CPOM(CCreator* pCreator)
 CPOM::~CPOM()
 {
     Clear();
-    std::free(m_pSlots);
+    FreeIndexBlock(m_pSlots, m_nSlots * sizeof(IndexSlot));
 }
 
 // Inline: a member of an exported class is otherwise called, never inlined, in the library.
@@ -105,7 +158,7 @@ void CPOM::ReserveIndex()
 void CPOM::ResizeIndex(std::size_t nSlots)
 {
     // Zeroed memory is all empty slots.
-    auto* pSlots = static_cast<IndexSlot*>(std::calloc(nSlots, sizeof(IndexSlot)));
+    auto* pSlots = static_cast<IndexSlot*>(NewIndexBlock(nSlots, sizeof(IndexSlot)));
     if (!pSlots)
         throw std::bad_alloc();
     const std::size_t mask = nSlots - 1;
@@ -118,7 +171,7 @@ void CPOM::ResizeIndex(std::size_t nSlots)
             i = (i + 1) & mask;
         pSlots[i] = slot;
     }
-    std::free(m_pSlots);
+    FreeIndexBlock(m_pSlots, m_nSlots * sizeof(IndexSlot));
     m_pSlots = pSlots;
     m_nSlots = nSlots;
     m_nSlotsUsed = m_nSlotsLive;
@@ -401,7 +454,7 @@ int CPOM::Clear()
         // Every entry is empty: the table drops them all at once rather than one by one.
         m_table.Forget();
         m_nObjects = 0;
-        std::free(m_pSlots);
+        FreeIndexBlock(m_pSlots, m_nSlots * sizeof(IndexSlot));
         m_pSlots = nullptr;
         m_nSlots = m_nSlotsUsed = m_nSlotsLive = 0;
     }

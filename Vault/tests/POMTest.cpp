@@ -682,6 +682,30 @@ TEST(POM, AHeldLockMakesAnotherThreadWaitAndKeepsItsOwnCallsGoing)
     EXPECT_NE(pAnswer, nullptr); // it saw the table once the hold was over
 }
 
+TEST(POM, ALargeIndexLeftByOneTableStartsEmptyInTheNext)
+{
+    // Room for enough objects that the index block is kept for the next table of its size.
+    constexpr unsigned kRoom = 10000;
+    constexpr unsigned kObjects = 200;
+    auto idOf = [](unsigned n, unsigned nTable) {
+        return GUID{n, static_cast<WORD>(nTable), 0, {1, 2, 3, 4, 5, 6, 7, 8}};
+    };
+    CTestFactory factory;
+    for (unsigned nTable = 0; nTable < 3; ++nTable) {
+        CPOM pom(&factory);
+        ASSERT_TRUE(pom.ReserveObjects(kRoom));
+        if (nTable > 0) // nothing of the table before answers here
+            EXPECT_EQ(pom.GetObjectA(idOf(6, nTable - 1)), nullptr);
+        for (unsigned n = 0; n < kObjects; n += 2)
+            ASSERT_NE(pom.CreateObject("CLeaf", idOf(n, nTable)), nullptr);
+        EXPECT_EQ(pom.Size(), static_cast<int>(kObjects / 2));
+        EXPECT_NE(pom.GetObjectA(idOf(6, nTable)), nullptr);
+        EXPECT_EQ(pom.GetObjectA(idOf(7, nTable)), nullptr);
+        if (nTable == 1)
+            pom.Clear(); // lets its index go before the table does
+    }
+}
+
 TEST_F(POMTest, DeleteObjectRefusesNull)
 {
     EXPECT_FALSE(m_pom.DeleteObject(nullptr));
