@@ -258,7 +258,6 @@ namespace {
 
 } // namespace
 
-// Inline: a member of an exported class is otherwise called, never inlined, in the library.
 inline const BYTE* CBinStorage::ValueOf(const CEntry& entry, WORD& nTag) const
 {
     const BYTE* pTag = Records() + entry.nOffset + 4 + NameLengthOf(entry);
@@ -266,10 +265,52 @@ inline const BYTE* CBinStorage::ValueOf(const CEntry& entry, WORD& nTag) const
     return pTag + 2;
 }
 
-const BYTE* CBinStorage::FindSorted(const char* pszName, WORD& nTag) const
+// Inline into every load: most look-ups ask for a name where the last storage of the same
+// size had it, or lacked it, as a hint says. That path is kept short; the rest goes on
+// elsewhere.
+[[gnu::always_inline]] inline const BYTE* CBinStorage::FindSorted(const char* pszName,
+                                                                  WORD& nTag) const
 {
-    // Most look-ups ask for a name where the last storage of the same size had it, or lacked
-    // it: that path is kept short, the search goes on elsewhere.
+    if (pszName && m_pStorageManager) {
+        const size_t nEntries = EntryCount();
+        const CBinStorageManager::CNameHint* pHint =
+            static_cast<const CBinStorageManager*>(m_pStorageManager)->HintsFor(pszName, nEntries);
+        // Two names whose hints share a pair keep to their own places.
+        if (pHint->pszName.load(std::memory_order_relaxed) != pszName)
+            ++pHint;
+        if (pHint->pszName.load(std::memory_order_relaxed) == pszName) {
+            // The first entry not below the name, as the search found it then.
+            const unsigned nIndex = pHint->nIndex.load(std::memory_order_relaxed);
+            const CEntry* const pEntries = Entries();
+            const char* const pRecords = reinterpret_cast<const char*>(Records());
+            const auto compare = [&](const CEntry& entry) {
+                return CompareName(pszName, pRecords + entry.nOffset + 4, NameLengthOf(entry));
+            };
+            if (nIndex < nEntries) {
+                const int nOrder = compare(pEntries[nIndex]);
+                if (nOrder == 0)
+                    return ValueOf(pEntries[nIndex], nTag);
+                // Below the entry there and above the one before: the sorted records lack it.
+                if (nOrder < 0 && (nIndex == 0 || compare(pEntries[nIndex - 1]) > 0))
+                    return nullptr;
+            } else if (nIndex == nEntries && (nIndex == 0 || compare(pEntries[nIndex - 1]) > 0)) {
+                return nullptr;
+            }
+        }
+    }
+    return FindUnhinted(pszName, nTag);
+}
+
+[[gnu::always_inline]] inline const BYTE* CBinStorage::FindValue(const char* pszName,
+                                                                 WORD& nTag) const
+{
+    if (!m_bSorted) [[unlikely]]
+        Normalize();
+    return FindSorted(pszName, nTag);
+}
+
+const BYTE* CBinStorage::FindUnhinted(const char* pszName, WORD& nTag) const
+{
     if (!pszName)
         pszName = "";
     if (m_pStorageManager) {
@@ -285,7 +326,6 @@ const BYTE* CBinStorage::FindSorted(const char* pszName, WORD& nTag) const
             const CBinStorageManager::CNameHint& hint = pHints[nWay];
             if (hint.pszName.load(std::memory_order_relaxed) != pszName)
                 continue;
-            // The first entry not below the name, as the search found it then.
             const unsigned nIndex = hint.nIndex.load(std::memory_order_relaxed);
             if (nIndex > nEntries)
                 continue;
@@ -296,7 +336,6 @@ const BYTE* CBinStorage::FindSorted(const char* pszName, WORD& nTag) const
                 if (nOrder > 0)
                     continue;
             }
-            // Below the entry there and above the one before: the sorted records lack it.
             if (nIndex == 0 || compare(pEntries[nIndex - 1]) > 0)
                 return nullptr;
         }
@@ -606,7 +645,7 @@ bool CBinStorage::LoadBinary(const char* pszName, void* pBuffer, int nSize)
     return true;
 }
 
-const BYTE* CBinStorage::FindBinary(const char* pszName, size_t nSize) const
+inline const BYTE* CBinStorage::FindBinary(const char* pszName, size_t nSize) const
 {
     WORD nTag = 0;
     const BYTE* pValue = FindValue(pszName, nTag);
