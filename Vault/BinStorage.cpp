@@ -624,6 +624,23 @@ bool CBinStorage::Load(const char* pszName, LONG& value)
     return true;
 }
 
+int CBinStorage::LoadInteger(const char* pszName, long long& value)
+{
+    WORD nTag = 0;
+    const BYTE* pValue = FindValue(pszName, nTag);
+    if (!pValue)
+        return 0;
+    if (nTag == TAG_INT64) {
+        value = static_cast<long long>(GetLE<unsigned long long>(pValue));
+        return 64;
+    }
+    if (nTag == TAG_LONG) {
+        value = static_cast<LONG>(GetLE<DWORD>(pValue));
+        return 32;
+    }
+    return 0;
+}
+
 int CBinStorage::LoadBinarySize(const char* pszName)
 {
     WORD nTag = 0;

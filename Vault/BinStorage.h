@@ -58,6 +58,10 @@ public:
     bool Load(const char* pszName, GUID& value) override;
     bool Load(const char* pszName, RECT& value) override;
 
+    /// The integer under the name and the width it is stored with, 32 or 64; 0 when there is
+    /// none. One look-up where the loads of `long` would take two.
+    int LoadInteger(const char* pszName, long long& value);
+
     /// Reads one object record; false when a field is incomplete or a tag invalid.
     virtual bool Read(CBinStorageManager& manager);
     /// Writes the object record; false as soon as a write fails.
