@@ -554,16 +554,26 @@ bool CBinStorage::Load(const char* pszName, CString& value)
     // its bytes.
     const DWORD nCount = GetLE<DWORD>(pValue);
     const BYTE* const pUnits = pValue + 4;
-    char* const p = value.GetBufferSetLength(static_cast<int>(nCount));
+    // A kept text ends with its terminator, as the last of its units: the value is sized to
+    // the units before it once, and an empty text, as many are, just empties it.
+    const DWORD nText =
+        nCount != 0 && GetLE<WORD>(pUnits + 2 * size_t(nCount - 1)) == 0 ? nCount - 1 : nCount;
+    if (nText == 0) {
+        value.Empty();
+        return true;
+    }
+    char* const p = value.GetBufferSetLength(static_cast<int>(nText));
     DWORD nUnits = 0;
     WORD unit = 0;
-    for (; nUnits < nCount; ++nUnits) {
+    for (; nUnits < nText; ++nUnits) {
         unit = GetLE<WORD>(pUnits + 2 * size_t(nUnits));
         if (unit == 0 || unit >= 0x80)
             break;
         p[nUnits] = static_cast<char>(unit);
     }
-    if (nUnits == nCount || unit == 0) {
+    if (nUnits == nText)
+        return true;
+    if (unit == 0) {
         value.ReleaseBufferSetLength(static_cast<int>(nUnits));
         return true;
     }
