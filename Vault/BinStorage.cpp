@@ -672,7 +672,8 @@ bool CBinStorage::LoadBinary(const char* pszName, void* pBuffer, int nSize)
     return true;
 }
 
-inline const BYTE* CBinStorage::FindBinary(const char* pszName, size_t nSize) const
+[[gnu::always_inline]] inline const BYTE* CBinStorage::FindBinary(const char* pszName,
+                                                                  size_t nSize) const
 {
     WORD nTag = 0;
     const BYTE* pValue = FindValue(pszName, nTag);
@@ -697,6 +698,18 @@ bool CBinStorage::Load(const char* pszName, RECT& value)
     value.right = static_cast<LONG>(GetLE<DWORD>(p + 8));
     value.bottom = static_cast<LONG>(GetLE<DWORD>(p + 12));
     return true;
+}
+
+CPersistentObject* CBinStorage::LoadObjectRef(const char* pszName)
+{
+    if (!m_pStorageManager)
+        return nullptr;
+    const BYTE* p = FindBinary(pszName, sizeof(GUID));
+    if (!p)
+        return nullptr;
+    GUID id;
+    std::memcpy(&id, p, sizeof(GUID));
+    return m_pStorageManager->GetObjectById(m_pStorageManager->GetRemappedId(id));
 }
 
 bool CBinStorage::HasProperty(const char* pszName)

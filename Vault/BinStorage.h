@@ -57,6 +57,7 @@ public:
     // Object references and bounds are read in one look-up instead of a size and a copy.
     bool Load(const char* pszName, GUID& value) override;
     bool Load(const char* pszName, RECT& value) override;
+    CPersistentObject* LoadObjectRef(const char* pszName) override;
 
     /// The integer under the name and the width it is stored with, 32 or 64; 0 when there is
     /// none. One look-up where the loads of `long` would take two.
