@@ -258,7 +258,6 @@ namespace {
 
 } // namespace
 
-// Inline: a member of an exported class is otherwise called, never inlined, in the library.
 inline const BYTE* CBinStorage::ValueOf(const CEntry& entry, WORD& nTag) const
 {
     const BYTE* pTag = Records() + entry.nOffset + 4 + NameLengthOf(entry);
@@ -266,10 +265,52 @@ inline const BYTE* CBinStorage::ValueOf(const CEntry& entry, WORD& nTag) const
     return pTag + 2;
 }
 
-const BYTE* CBinStorage::FindSorted(const char* pszName, WORD& nTag) const
+// Inline into every load: most look-ups ask for a name where the last storage of the same
+// size had it, or lacked it, as a hint says. That path is kept short; the rest goes on
+// elsewhere.
+[[gnu::always_inline]] inline const BYTE* CBinStorage::FindSorted(const char* pszName,
+                                                                  WORD& nTag) const
 {
-    // Most look-ups ask for a name where the last storage of the same size had it, or lacked
-    // it: that path is kept short, the search goes on elsewhere.
+    if (pszName && m_pStorageManager) {
+        const size_t nEntries = EntryCount();
+        const CBinStorageManager::CNameHint* pHint =
+            static_cast<const CBinStorageManager*>(m_pStorageManager)->HintsFor(pszName, nEntries);
+        // Two names whose hints share a pair keep to their own places.
+        if (pHint->pszName.load(std::memory_order_relaxed) != pszName)
+            ++pHint;
+        if (pHint->pszName.load(std::memory_order_relaxed) == pszName) {
+            // The first entry not below the name, as the search found it then.
+            const unsigned nIndex = pHint->nIndex.load(std::memory_order_relaxed);
+            const CEntry* const pEntries = Entries();
+            const char* const pRecords = reinterpret_cast<const char*>(Records());
+            const auto compare = [&](const CEntry& entry) {
+                return CompareName(pszName, pRecords + entry.nOffset + 4, NameLengthOf(entry));
+            };
+            if (nIndex < nEntries) {
+                const int nOrder = compare(pEntries[nIndex]);
+                if (nOrder == 0)
+                    return ValueOf(pEntries[nIndex], nTag);
+                // Below the entry there and above the one before: the sorted records lack it.
+                if (nOrder < 0 && (nIndex == 0 || compare(pEntries[nIndex - 1]) > 0))
+                    return nullptr;
+            } else if (nIndex == nEntries && (nIndex == 0 || compare(pEntries[nIndex - 1]) > 0)) {
+                return nullptr;
+            }
+        }
+    }
+    return FindUnhinted(pszName, nTag);
+}
+
+[[gnu::always_inline]] inline const BYTE* CBinStorage::FindValue(const char* pszName,
+                                                                 WORD& nTag) const
+{
+    if (!m_bSorted) [[unlikely]]
+        Normalize();
+    return FindSorted(pszName, nTag);
+}
+
+const BYTE* CBinStorage::FindUnhinted(const char* pszName, WORD& nTag) const
+{
     if (!pszName)
         pszName = "";
     if (m_pStorageManager) {
@@ -285,7 +326,6 @@ const BYTE* CBinStorage::FindSorted(const char* pszName, WORD& nTag) const
             const CBinStorageManager::CNameHint& hint = pHints[nWay];
             if (hint.pszName.load(std::memory_order_relaxed) != pszName)
                 continue;
-            // The first entry not below the name, as the search found it then.
             const unsigned nIndex = hint.nIndex.load(std::memory_order_relaxed);
             if (nIndex > nEntries)
                 continue;
@@ -296,7 +336,6 @@ const BYTE* CBinStorage::FindSorted(const char* pszName, WORD& nTag) const
                 if (nOrder > 0)
                     continue;
             }
-            // Below the entry there and above the one before: the sorted records lack it.
             if (nIndex == 0 || compare(pEntries[nIndex - 1]) > 0)
                 return nullptr;
         }
@@ -515,16 +554,26 @@ bool CBinStorage::Load(const char* pszName, CString& value)
     // its bytes.
     const DWORD nCount = GetLE<DWORD>(pValue);
     const BYTE* const pUnits = pValue + 4;
-    char* const p = value.GetBufferSetLength(static_cast<int>(nCount));
+    // A kept text ends with its terminator, as the last of its units: the value is sized to
+    // the units before it once, and an empty text, as many are, just empties it.
+    const DWORD nText =
+        nCount != 0 && GetLE<WORD>(pUnits + 2 * size_t(nCount - 1)) == 0 ? nCount - 1 : nCount;
+    if (nText == 0) {
+        value.Empty();
+        return true;
+    }
+    char* const p = value.GetBufferSetLength(static_cast<int>(nText));
     DWORD nUnits = 0;
     WORD unit = 0;
-    for (; nUnits < nCount; ++nUnits) {
+    for (; nUnits < nText; ++nUnits) {
         unit = GetLE<WORD>(pUnits + 2 * size_t(nUnits));
         if (unit == 0 || unit >= 0x80)
             break;
         p[nUnits] = static_cast<char>(unit);
     }
-    if (nUnits == nCount || unit == 0) {
+    if (nUnits == nText)
+        return true;
+    if (unit == 0) {
         value.ReleaseBufferSetLength(static_cast<int>(nUnits));
         return true;
     }
@@ -585,6 +634,23 @@ bool CBinStorage::Load(const char* pszName, LONG& value)
     return true;
 }
 
+int CBinStorage::LoadInteger(const char* pszName, long long& value)
+{
+    WORD nTag = 0;
+    const BYTE* pValue = FindValue(pszName, nTag);
+    if (!pValue)
+        return 0;
+    if (nTag == TAG_INT64) {
+        value = static_cast<long long>(GetLE<unsigned long long>(pValue));
+        return 64;
+    }
+    if (nTag == TAG_LONG) {
+        value = static_cast<LONG>(GetLE<DWORD>(pValue));
+        return 32;
+    }
+    return 0;
+}
+
 int CBinStorage::LoadBinarySize(const char* pszName)
 {
     WORD nTag = 0;
@@ -606,7 +672,8 @@ bool CBinStorage::LoadBinary(const char* pszName, void* pBuffer, int nSize)
     return true;
 }
 
-const BYTE* CBinStorage::FindBinary(const char* pszName, size_t nSize) const
+[[gnu::always_inline]] inline const BYTE* CBinStorage::FindBinary(const char* pszName,
+                                                                  size_t nSize) const
 {
     WORD nTag = 0;
     const BYTE* pValue = FindValue(pszName, nTag);
@@ -631,6 +698,18 @@ bool CBinStorage::Load(const char* pszName, RECT& value)
     value.right = static_cast<LONG>(GetLE<DWORD>(p + 8));
     value.bottom = static_cast<LONG>(GetLE<DWORD>(p + 12));
     return true;
+}
+
+CPersistentObject* CBinStorage::LoadObjectRef(const char* pszName)
+{
+    if (!m_pStorageManager)
+        return nullptr;
+    const BYTE* p = FindBinary(pszName, sizeof(GUID));
+    if (!p)
+        return nullptr;
+    GUID id;
+    std::memcpy(&id, p, sizeof(GUID));
+    return m_pStorageManager->GetObjectById(m_pStorageManager->GetRemappedId(id));
 }
 
 bool CBinStorage::HasProperty(const char* pszName)

@@ -57,6 +57,11 @@ public:
     // Object references and bounds are read in one look-up instead of a size and a copy.
     bool Load(const char* pszName, GUID& value) override;
     bool Load(const char* pszName, RECT& value) override;
+    CPersistentObject* LoadObjectRef(const char* pszName) override;
+
+    /// The integer under the name and the width it is stored with, 32 or 64; 0 when there is
+    /// none. One look-up where the loads of `long` would take two.
+    int LoadInteger(const char* pszName, long long& value);
 
     /// Reads one object record; false when a field is incomplete or a tag invalid.
     virtual bool Read(CBinStorageManager& manager);
@@ -120,21 +125,22 @@ private:
     size_t EntryCount() const { return m_pLoadedRecords ? m_nLoadedEntries : m_entries.size(); }
     /// Copies a record read into the manager's memory into this storage's own, to change it.
     void OwnRecords();
+    // The look-ups below are hidden: every load calls them, and as members of an exported
+    // class they would otherwise be called through the symbol table and never inlined.
     /// The value bytes of the property under the name with the tag (for the text tags either
     /// one); null when there is none.
-    const BYTE* FindValue(const char* pszName, WORD& nTag) const
-    {
-        if (!m_bSorted)
-            Normalize();
-        return FindSorted(pszName, nTag);
-    }
-    const BYTE* FindSorted(const char* pszName, WORD& nTag) const;
-    /// FindSorted once the name is not where the manager's hint says; `pszName` not null.
-    [[gnu::noinline]] const BYTE* SearchSorted(const char* pszName, WORD& nTag) const;
+    [[gnu::visibility("hidden")]] const BYTE* FindValue(const char* pszName, WORD& nTag) const;
+    [[gnu::visibility("hidden")]] const BYTE* FindSorted(const char* pszName, WORD& nTag) const;
+    /// FindSorted once the hints did not tell.
+    [[gnu::visibility("hidden"), gnu::noinline]] const BYTE* FindUnhinted(const char* pszName,
+                                                                          WORD& nTag) const;
+    /// FindSorted once the name is not where the manager's hints say; `pszName` not null.
+    [[gnu::visibility("hidden"), gnu::noinline]] const BYTE* SearchSorted(const char* pszName,
+                                                                          WORD& nTag) const;
     /// The value bytes of the entry's record, its tag into `nTag`.
-    const BYTE* ValueOf(const CEntry& entry, WORD& nTag) const;
+    [[gnu::visibility("hidden")]] const BYTE* ValueOf(const CEntry& entry, WORD& nTag) const;
     /// The bytes of the binary property under the name when it holds exactly `nSize`.
-    const BYTE* FindBinary(const char* pszName, size_t nSize) const;
+    [[gnu::visibility("hidden")]] const BYTE* FindBinary(const char* pszName, size_t nSize) const;
     /// Sorts the records by name and drops all but the last saved under each name.
     void Normalize() const;
 

@@ -1,10 +1,12 @@
 #include "Storage.h"
 
+#include "BinStorage.h"
 #include "PersistentObject.h"
 #include "StorageManager.h"
 
 #include <climits>
 #include <cstring>
+#include <typeinfo>
 
 namespace {
 
@@ -209,10 +211,17 @@ bool CStorage::Load(const char* pszName, RECT& value)
 }
 
 // The 64-bit load is tried first: the XML storages read every integer text through it at full
-// width, and the binary storage answers it only for a 64-bit record.
+// width, and the binary storage answers it only for a 64-bit record. The binary storage tells
+// either width from one look-up instead.
 bool CStorage::Load(const char* pszName, long& value)
 {
     long long wide;
+    if (typeid(*this) == typeid(CBinStorage)) {
+        if (!static_cast<CBinStorage*>(this)->LoadInteger(pszName, wide))
+            return false;
+        value = static_cast<long>(wide);
+        return true;
+    }
     if (Load(pszName, wide)) {
         value = static_cast<long>(wide);
         return true;
@@ -227,11 +236,21 @@ bool CStorage::Load(const char* pszName, long& value)
 bool CStorage::Load(const char* pszName, unsigned long& value)
 {
     long long wide;
-    if (Load(pszName, wide)) {
+    int nWidth = 0;
+    if (typeid(*this) == typeid(CBinStorage)) {
+        nWidth = static_cast<CBinStorage*>(this)->LoadInteger(pszName, wide);
+        if (nWidth == 0)
+            return false;
+    }
+    if (nWidth == 64 || (nWidth == 0 && Load(pszName, wide))) {
         // A negative 32-bit value was stored from a 32-bit type: as on Windows it reads back
         // as its 32 bits.
         value = wide < 0 && wide >= INT32_MIN ? static_cast<DWORD>(wide)
                                               : static_cast<unsigned long>(wide);
+        return true;
+    }
+    if (nWidth == 32) {
+        value = static_cast<DWORD>(wide);
         return true;
     }
     DWORD stored;

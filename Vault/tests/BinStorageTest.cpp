@@ -284,6 +284,8 @@ TEST_F(BinStorageTest, TextsLoadAsEightBitTextUpToTheirTerminator)
     } cases[] = {
         {"ASCII", {4, 0, 0, 0, 'a', 0, 'b', 0, 'c', 0, 0, 0}, "abc"},
         {"no units", {0, 0, 0, 0}, ""},
+        {"only the terminator", {1, 0, 0, 0, 0, 0}, ""},
+        {"a terminator inside, none last", {3, 0, 0, 0, 'a', 0, 0, 0, 'c', 0}, "a"},
         {"a terminator inside", {4, 0, 0, 0, 'a', 0, 0, 0, 'c', 0, 0, 0}, "a"},
         {"no terminator", {2, 0, 0, 0, 'a', 0, 'b', 0}, "ab"},
         {"past ASCII", {3, 0, 0, 0, 'a', 0, 0xE9, 0, 0, 0}, "a\xc3\xa9"},

@@ -85,6 +85,48 @@ TEST_F(StorageTest, WideIntegersKeepTheirValue)
     EXPECT_EQ(ul, huge);
 }
 
+// `long` and `unsigned long` take either width from one record, and nothing from a record of
+// another kind or an absent one.
+TEST_F(StorageTest, LongLoadsTakeEitherWidthAndNothingElse)
+{
+    m_storage.Save("I32", static_cast<LONG>(-7));
+    m_storage.Save("I64", -5LL);
+    m_storage.Save("Wide", 0x123456789ALL);
+    m_storage.Save("Flag", true);
+    m_storage.Save("Real", 2.0);
+    m_storage.Save("Text", "12");
+    m_storage.SaveBinary("Bytes", "\1\0\0\0", 4);
+    struct Case
+    {
+        const char* pszName;
+        bool bFound;
+        long nLong;
+        unsigned long nUnsigned;
+    };
+    const Case cases[] = {
+        {"I32", true, -7, 0xFFFFFFF9UL},
+        {"I64", true, -5, 0xFFFFFFFBUL}, // a negative 32-bit value keeps its 32 bits
+        {"Wide", true, 0x123456789AL, 0x123456789AUL},
+        {"Flag", false, 0, 0},
+        {"Real", false, 0, 0},
+        {"Text", false, 0, 0},
+        {"Bytes", false, 0, 0},
+        {"Absent", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        long l = 99;
+        unsigned long ul = 99;
+        unsigned long long ull = 99;
+        EXPECT_EQ(m_storage.Load(c.pszName, l), c.bFound);
+        EXPECT_EQ(m_storage.Load(c.pszName, ul), c.bFound);
+        EXPECT_EQ(m_storage.Load(c.pszName, ull), c.bFound);
+        EXPECT_EQ(l, c.bFound ? c.nLong : 99);
+        EXPECT_EQ(ul, c.bFound ? c.nUnsigned : 99);
+        EXPECT_EQ(ull, c.bFound ? c.nUnsigned : 99);
+    }
+}
+
 TEST_F(StorageTest, StructuresRoundTripAndLoadOnlyFromTheirSize)
 {
     const GUID id = CPOM::CreateObjectId();
