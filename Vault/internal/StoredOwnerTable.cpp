@@ -60,7 +60,15 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
     const auto& loaded = manager.m_loaded;
     if (pPOM && !loaded.empty() && loaded.size() == manager.m_storages.size()
         && pPOM->GetRemovalCount() == manager.m_nLoadedRemovals) {
-        for (const CStorageManager::CLoadedRecord& record : loaded) {
+        constexpr std::size_t kRecordAhead = 8;
+        for (std::size_t n = 0; n < loaded.size(); ++n) {
+            if (n + kRecordAhead < loaded.size()) {
+                const auto* pAhead =
+                    reinterpret_cast<const char*>(loaded[n + kRecordAhead].pStorage);
+                __builtin_prefetch(pAhead);
+                __builtin_prefetch(pAhead + 64);
+            }
+            const CStorageManager::CLoadedRecord& record = loaded[n];
             if (!record.pStorage)
                 continue;
             CPersistentObject* pObject =
@@ -312,9 +320,23 @@ const CStoredOwnerTable::Row* CStoredOwnerTable::FindLoading(const CPersistentOb
         __builtin_prefetch(pAhead);
         __builtin_prefetch(pAhead + sizeof(Row) - 1);
     }
-    // The next object to load asks about its children first.
-    if (nFound + 2 < m_claimFirst.size() && m_claimFirst[nFound + 1] < m_claims.size())
-        __builtin_prefetch(&m_claims[m_claimFirst[nFound + 1]]);
+    // An object's id lies in its base, away from what the load reads first: each object
+    // asked about is checked against its record by it.
+    constexpr std::size_t kIdAhead = 4;
+    if (nFound + kIdAhead < m_rows.size())
+        if (const CPersistentObject* pAhead = m_rows[nFound + kIdAhead].pObject)
+            __builtin_prefetch(&pAhead->GetObjectId());
+    // The next object to load asks about its children first: their claims come a row ahead
+    // of their ids.
+    if (nFound + 3 < m_claimFirst.size() && m_claimFirst[nFound + 2] < m_claims.size())
+        __builtin_prefetch(&m_claims[m_claimFirst[nFound + 2]]);
+    if (nFound + 2 < m_claimFirst.size()) {
+        constexpr std::uint32_t kMostIds = 8;
+        const std::uint32_t nFirst = m_claimFirst[nFound + 1];
+        const std::uint32_t nLast = std::min(m_claimFirst[nFound + 2], nFirst + kMostIds);
+        for (std::uint32_t n = nFirst; n < nLast; ++n)
+            __builtin_prefetch(&m_claims[n].pObject->GetObjectId());
+    }
     if (nFound + kOwnerAhead < m_rows.size()) {
         const Row& ahead = m_rows[nFound + kOwnerAhead];
         __builtin_prefetch(ahead.pOwner);
