@@ -36,8 +36,6 @@ public:
         CPersistentObject* pStoredOwner; // its "Owner" reference as it resolves, of any type
         COwner* pOwner;                  // the same when it is a COwner, else null
         Chain chain;
-
-        CPersistentObject* OwnerObject() const { return pOwner ? pStoredOwner : nullptr; }
     };
 
     /// What the record of one object says, filed under the owner it names.
