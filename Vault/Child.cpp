@@ -103,7 +103,8 @@ bool CChild::Load(CStorage* pStorage)
         // From its own record, with owners that stay within the records, the table answers.
         if (pRow && pRow->pStorage == pStorage && pRow->chain != Chain::LeavesRecords) {
             PointAtOwner(pRow->chain == Chain::OnLoop ? nullptr : pRow->pOwner);
-            m_ownerId = m_pOwner ? pRow->ownerId : ID_NULL_OBJECT;
+            // The owner is read for its list of claimants just now.
+            m_ownerId = m_pOwner ? pRow->pStoredOwner->GetObjectId() : ID_NULL_OBJECT;
             return true;
         }
     }

@@ -42,16 +42,6 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
     m_rows.reserve(manager.m_storages.size());
     CPOM* pPOM = manager.GetPOM();
     constexpr std::size_t kAhead = 16;
-    std::size_t nCast = 0; // rows before this one know whether their owner is a COwner
-    auto castOwners = [this, &nCast](std::size_t nUpTo) {
-        for (; nCast < nUpTo; ++nCast) {
-            Row& row = m_rows[nCast];
-            row.pOwner = FastCast<COwner>(row.pStoredOwner);
-            if (row.pOwner)
-                row.ownerId = row.pStoredOwner->GetObjectId();
-        }
-    };
-    // Each owner is brought into the cache some records before its class and id are read.
     auto addRow = [&](const GUID& id, CPersistentObject* pObject, CStorage* pStorage) {
         CPersistentObject* pStored = nullptr;
         try {
@@ -63,19 +53,22 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
             // rather than in the load of whichever object asked first.
             return;
         }
-        __builtin_prefetch(pStored);
-        if (pStored)
-            __builtin_prefetch(&pStored->GetObjectId());
-        m_rows.push_back(Row{id, pObject, pStorage, pStored, nullptr, ID_NULL_OBJECT, Chain::Ends});
-        if (m_rows.size() > kAhead)
-            castOwners(m_rows.size() - kAhead);
+        m_rows.push_back(Row{id, pObject, pStorage, pStored, nullptr, Chain::Ends});
     };
     // While a load holds the records, they and their objects lie in one array in the map's
     // order.
     const auto& loaded = manager.m_loaded;
     if (pPOM && !loaded.empty() && loaded.size() == manager.m_storages.size()
         && pPOM->GetRemovalCount() == manager.m_nLoadedRemovals) {
-        for (const CStorageManager::CLoadedRecord& record : loaded) {
+        constexpr std::size_t kRecordAhead = 8;
+        for (std::size_t n = 0; n < loaded.size(); ++n) {
+            if (n + kRecordAhead < loaded.size()) {
+                const auto* pAhead =
+                    reinterpret_cast<const char*>(loaded[n + kRecordAhead].pStorage);
+                __builtin_prefetch(pAhead);
+                __builtin_prefetch(pAhead + 64);
+            }
+            const CStorageManager::CLoadedRecord& record = loaded[n];
             if (!record.pStorage)
                 continue;
             CPersistentObject* pObject =
@@ -100,52 +93,100 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
                 addRow(id, manager.GetObjectById(id), pStorage);
         }
     }
-    castOwners(m_rows.size());
 
+    const std::size_t nRows = m_rows.size();
     std::size_t nSlots = 16;
     unsigned nBits = 4;
-    while (nSlots < 2 * m_rows.size()) {
+    while (nSlots < 2 * nRows) {
         nSlots *= 2;
         ++nBits;
     }
-    m_slots.assign(nSlots, Slot{0, 0});
+    m_slots.assign(nSlots, Slot{nullptr, 0});
     m_mask = nSlots - 1;
     m_nShift = 64 - nBits;
-    for (std::size_t n = 0; n < m_rows.size(); ++n) {
-        if (!m_rows[n].pObject)
+    constexpr std::size_t kSlotAhead = 16;
+    for (std::size_t n = 0; n < nRows; ++n) {
+        if (n + kSlotAhead < nRows)
+            if (const CPersistentObject* pAhead = m_rows[n + kSlotAhead].pObject)
+                __builtin_prefetch(&m_slots[SlotOf(HashOf(pAhead))], 1);
+        const CPersistentObject* pObject = m_rows[n].pObject;
+        if (!pObject)
             continue;
-        const std::uint64_t hash = HashOf(m_rows[n].pObject);
-        std::size_t i = SlotOf(hash);
+        std::size_t i = SlotOf(HashOf(pObject));
         while (m_slots[i].nRow) {
-            if (m_slots[i].nTag == TagOf(hash)
-                && m_rows[m_slots[i].nRow - 1].pObject == m_rows[n].pObject)
+            if (m_slots[i].pObject == pObject)
                 m_bRepeatedObjects = true;
             i = (i + 1) & m_mask;
         }
-        m_slots[i] = Slot{TagOf(hash), static_cast<std::uint32_t>(n + 1)};
+        m_slots[i] = Slot{pObject, static_cast<std::uint32_t>(n + 1)};
     }
 
-    std::vector<std::uint32_t> next(m_rows.size(), kEnd);
-    // Each owner's slot and then its row are cache misses: the slots of the owners some rows
-    // ahead are fetched first, and the rows of those nearer, whose slots came by then.
-    constexpr std::size_t kSlotAhead = 16;
-    constexpr std::size_t kRowAhead = 8;
-    for (std::size_t n = 0; n < m_rows.size(); ++n) {
-        if (n + kSlotAhead < m_rows.size())
-            if (const CPersistentObject* pAhead = m_rows[n + kSlotAhead].OwnerObject())
+    // An owner is mostly an object with a record of its own: its class and id are read from
+    // it once, in the order of the rows, rather than once per child in the children's order,
+    // each a miss far off in the heap.
+    std::vector<std::uint32_t> ownerRow(nRows, kEnd);
+    std::vector<OwnerInfo> owners(nRows);
+    for (std::size_t n = 0; n < nRows; ++n) {
+        if (n + kSlotAhead < nRows)
+            if (const CPersistentObject* pAhead = m_rows[n + kSlotAhead].pStoredOwner)
                 __builtin_prefetch(&m_slots[SlotOf(HashOf(pAhead))]);
-        if (n + kRowAhead < m_rows.size())
-            if (const CPersistentObject* pAhead = m_rows[n + kRowAhead].OwnerObject())
-                if (const std::uint32_t nRow = m_slots[SlotOf(HashOf(pAhead))].nRow)
-                    __builtin_prefetch(&m_rows[nRow - 1]);
-        if (CPersistentObject* pOwner = m_rows[n].OwnerObject()) {
-            // The owner's id was read with its class, while it was in the cache.
-            const Row* pOwnerRow = FindAs(pOwner, &m_rows[n].ownerId);
-            next[n] = pOwnerRow ? static_cast<std::uint32_t>(pOwnerRow - m_rows.data()) : kLeaves;
+        if (const CPersistentObject* pStored = m_rows[n].pStoredOwner) {
+            const std::size_t nRow = RowOf(pStored);
+            if (nRow < nRows) {
+                ownerRow[n] = static_cast<std::uint32_t>(nRow);
+                owners[nRow].bAsked = true;
+            }
         }
+    }
+    // About a third of the objects own others: those some rows on are fetched meanwhile.
+    constexpr std::size_t kCastAhead = 24;
+    for (std::size_t n = 0; n < nRows; ++n) {
+        if (n + kCastAhead < nRows && owners[n + kCastAhead].bAsked)
+            __builtin_prefetch(m_rows[n + kCastAhead].pObject);
+        if (!owners[n].bAsked)
+            continue;
+        CPersistentObject* pObject = m_rows[n].pObject;
+        owners[n].pOwner = FastCast<COwner>(pObject);
+        owners[n].bSameId = SameGuid(pObject->GetObjectId(), m_rows[n].id);
+    }
+
+    std::vector<std::uint32_t> next(nRows, kEnd);
+    constexpr std::size_t kOwnerAhead = 8;
+    for (std::size_t n = 0; n < nRows; ++n) {
+        if (n + kOwnerAhead < nRows && ownerRow[n + kOwnerAhead] != kEnd)
+            __builtin_prefetch(&owners[ownerRow[n + kOwnerAhead]]);
+        Row& row = m_rows[n];
+        if (!row.pStoredOwner)
+            continue;
+        const std::uint32_t nOwner = ownerRow[n];
+        if (nOwner == kEnd) {
+            // Outside the records: no row leads on from it.
+            row.pOwner = FastCast<COwner>(row.pStoredOwner);
+            if (row.pOwner)
+                next[n] = kLeaves;
+            continue;
+        }
+        const OwnerInfo& owner = owners[nOwner];
+        row.pOwner = owner.pOwner;
+        if (!row.pOwner)
+            continue;
+        // An object the table holds under another id than its own is left to the walk,
+        // which looks records up by the object's id.
+        next[n] = owner.bSameId ? nOwner : kLeaves;
     }
     ClassifyChains(next);
     FileClaims(next);
+}
+
+std::size_t CStoredOwnerTable::RowOf(const CPersistentObject* pObject) const
+{
+    for (std::size_t i = SlotOf(HashOf(pObject));; i = (i + 1) & m_mask) {
+        const Slot slot = m_slots[i];
+        if (!slot.nRow)
+            return m_rows.size();
+        if (slot.pObject == pObject)
+            return slot.nRow - 1;
+    }
 }
 
 void CStoredOwnerTable::FileClaims(const std::vector<std::uint32_t>& next)
@@ -181,29 +222,16 @@ void CStoredOwnerTable::FileClaims(const std::vector<std::uint32_t>& next)
 
 const CStoredOwnerTable::Row* CStoredOwnerTable::Find(const CPersistentObject* pObject) const
 {
-    return FindAs(pObject, nullptr);
-}
-
-const CStoredOwnerTable::Row* CStoredOwnerTable::FindAs(const CPersistentObject* pObject,
-                                                        const GUID* pId) const
-{
     if (m_slots.empty() || !pObject)
         return nullptr;
-    const std::uint64_t hash = HashOf(pObject);
-    const std::uint32_t nTag = TagOf(hash);
-    for (std::size_t i = SlotOf(hash);; i = (i + 1) & m_mask) {
-        const Slot slot = m_slots[i];
-        if (!slot.nRow)
-            return nullptr;
-        if (slot.nTag != nTag)
-            continue;
-        const Row& row = m_rows[slot.nRow - 1];
-        // An object the table holds under another id than its own is left to the walk, which
-        // looks records up by the object's id. Read here rather than for every record at
-        // once: the object asked about is at hand.
-        if (row.pObject == pObject)
-            return SameGuid(pId ? *pId : pObject->GetObjectId(), row.id) ? &row : nullptr;
-    }
+    const std::size_t nRow = RowOf(pObject);
+    if (nRow == m_rows.size())
+        return nullptr;
+    const Row& row = m_rows[nRow];
+    // An object the table holds under another id than its own is left to the walk, which
+    // looks records up by the object's id. Read here rather than for every record at once:
+    // the object asked about is at hand.
+    return SameGuid(pObject->GetObjectId(), row.id) ? &row : nullptr;
 }
 
 std::size_t CStoredOwnerTable::OwnerRowOf(const CPersistentObject* pOwner) const
@@ -292,12 +320,28 @@ const CStoredOwnerTable::Row* CStoredOwnerTable::FindLoading(const CPersistentOb
         __builtin_prefetch(pAhead);
         __builtin_prefetch(pAhead + sizeof(Row) - 1);
     }
-    // The next object to load asks about its children first.
-    if (nFound + 2 < m_claimFirst.size() && m_claimFirst[nFound + 1] < m_claims.size())
-        __builtin_prefetch(&m_claims[m_claimFirst[nFound + 1]]);
+    // An object's id lies in its base, away from what the load reads first: each object
+    // asked about is checked against its record by it.
+    constexpr std::size_t kIdAhead = 4;
+    if (nFound + kIdAhead < m_rows.size())
+        if (const CPersistentObject* pAhead = m_rows[nFound + kIdAhead].pObject)
+            __builtin_prefetch(&pAhead->GetObjectId());
+    // The next object to load asks about its children first: their claims come a row ahead
+    // of their ids.
+    if (nFound + 3 < m_claimFirst.size() && m_claimFirst[nFound + 2] < m_claims.size())
+        __builtin_prefetch(&m_claims[m_claimFirst[nFound + 2]]);
+    if (nFound + 2 < m_claimFirst.size()) {
+        constexpr std::uint32_t kMostIds = 8;
+        const std::uint32_t nFirst = m_claimFirst[nFound + 1];
+        const std::uint32_t nLast = std::min(m_claimFirst[nFound + 2], nFirst + kMostIds);
+        for (std::uint32_t n = nFirst; n < nLast; ++n)
+            __builtin_prefetch(&m_claims[n].pObject->GetObjectId());
+    }
     if (nFound + kOwnerAhead < m_rows.size()) {
         const Row& ahead = m_rows[nFound + kOwnerAhead];
         __builtin_prefetch(ahead.pOwner);
+        if (ahead.pOwner)
+            __builtin_prefetch(&ahead.pStoredOwner->GetObjectId());
     }
     if (nFound + kHeadAhead < m_rows.size()) {
         if (const COwner* pOwner = m_rows[nFound + kHeadAhead].pOwner)

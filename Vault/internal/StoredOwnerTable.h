@@ -35,10 +35,7 @@ public:
         CStorage* pStorage;              // the record
         CPersistentObject* pStoredOwner; // its "Owner" reference as it resolves, of any type
         COwner* pOwner;                  // the same when it is a COwner, else null
-        GUID ownerId;                    // pOwner's id, when there is one
         Chain chain;
-
-        CPersistentObject* OwnerObject() const { return pOwner ? pStoredOwner : nullptr; }
     };
 
     /// What the record of one object says, filed under the owner it names.
@@ -68,12 +65,19 @@ public:
     std::size_t GetRowCount() const { return m_rows.size(); }
 
 private:
-    // A slot holds a tag of the object's hash beside its row, so that a probe past other
-    // objects reads no row: a row far from the last one read is a cache miss.
+    // A slot holds the object beside its row, so that a probe reads no row: a row far from
+    // the last one read is a cache miss.
     struct Slot
     {
-        std::uint32_t nTag;
+        const CPersistentObject* pObject;
         std::uint32_t nRow; // row + 1; 0 is empty
+    };
+    /// What Build needs of an object named as owner, read once from the object itself.
+    struct OwnerInfo
+    {
+        COwner* pOwner = nullptr;
+        bool bAsked = false;  // some record names it
+        bool bSameId = false; // its own id is its record's
     };
 
     static std::uint64_t HashOf(const CPersistentObject* pObject);
@@ -81,9 +85,8 @@ private:
     {
         return static_cast<std::size_t>(hash >> m_nShift);
     }
-    static std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash); }
-    /// Find for an object whose id is known to be `*pId`, or read from it when null.
-    const Row* FindAs(const CPersistentObject* pObject, const GUID* pId) const;
+    /// The first row of `pObject`, or the row count for none.
+    std::size_t RowOf(const CPersistentObject* pObject) const;
     void ClassifyChains(const std::vector<std::uint32_t>& next);
     void FileClaims(const std::vector<std::uint32_t>& next);
     /// The index of the row Find gives for `pOwner`, or the row count for none.
