@@ -1601,10 +1601,15 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
         auto ahead = [&](std::size_t i) {
             if (const std::size_t far = i + kFarAhead; far < listed.size()) {
                 const ListedObject& object = listed[far];
-                if (object.pLink)
+                if (object.pLink) {
                     PrefetchLines(object.pLink, sizeof(CTaskRelation));
-                else if (object.pNode)
-                    PrefetchNode(object.pNode);
+                } else if (CBaseNode* pNode = object.pNode) {
+                    PrefetchNode(pNode);
+                    // A node without a task gets one below, and with it an update that reads
+                    // its views: the whole node is asked for, to reach them a step later.
+                    if (!pNode->m_pTimeInfo)
+                        PrefetchLines(pNode, sizeof(CNode));
+                }
             }
             if (const std::size_t mid = i + kMidAhead; mid < listed.size()) {
                 const ListedObject& object = listed[mid];
@@ -1615,6 +1620,11 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
                     PrefetchLines(pNode->m_pTimeInfo, kBaseLines);
                     PrefetchAround(pNode->GetOwner());
                     __builtin_prefetch(&pNode->GetObjectId());
+                    if (CNode* pSub = pNode->m_pTimeInfo ? nullptr : FastCast<CNode>(pNode)) {
+                        PrefetchAround(pSub->GetBaseView());
+                        PrefetchAround(pSub->GetInfoView());
+                        PrefetchAround(pSub->GetColapsedView());
+                    }
                 }
             }
             // A task's node is cast through its table pointer, asked for a step before.
