@@ -6,6 +6,7 @@
 #include "GraphicEngine.h"
 #include "Layout.h"
 #include "NdBaseDocument.h"
+#include "Node.h"
 #include "ObjectDot.h"
 #include "ObjectRes.h"
 #include "PropertyIds.h"
@@ -350,12 +351,54 @@ void CBaseNode::CalculateGlobalRegion()
         m_globalRegion.Union(pObject->GetLocalRegion());
 }
 
+namespace {
+
+// How many siblings ahead a walk of the tree asks for a node's lines, and a step later for its
+// views' first lines (through the node's, asked for before).
+constexpr int kNodeLinesAhead = 4;
+constexpr int kViewLinesAhead = 2;
+
+void PrefetchNodeLines(const CBaseNode* pNode)
+{
+    const auto* pByte = reinterpret_cast<const char*>(pNode);
+    for (std::size_t n = 0; n < sizeof(CNode); n += 64)
+        __builtin_prefetch(pByte + n);
+}
+
+void PrefetchViewLines(CBaseNode* pNode)
+{
+    if (auto* pSub = ndbase::internal::FastCast<CNode>(pNode)) {
+        __builtin_prefetch(pSub->GetColapsedView());
+        __builtin_prefetch(pSub->GetBoundaryView());
+    }
+}
+
+// Visits the sub nodes in order. The tree's order is no order of memory: each node and the
+// views it reads are waited for unless asked for a few siblings ahead.
+template <class List, class Visit> void ForEachSubNodeAhead(const List& subNodes, Visit&& visit)
+{
+    auto nodeAhead = subNodes.begin();
+    for (int n = 0; n < kNodeLinesAhead && nodeAhead != subNodes.end(); ++n)
+        PrefetchNodeLines(*nodeAhead++);
+    auto viewAhead = subNodes.begin();
+    for (int n = 0; n < kViewLinesAhead && viewAhead != subNodes.end(); ++n)
+        PrefetchViewLines(*viewAhead++);
+    for (CBaseNode* pSubNode : subNodes) {
+        if (nodeAhead != subNodes.end())
+            PrefetchNodeLines(*nodeAhead++);
+        if (viewAhead != subNodes.end())
+            PrefetchViewLines(*viewAhead++);
+        visit(pSubNode);
+    }
+}
+
+} // namespace
+
 void CBaseNode::CalculateGlobalRegionsRecursive()
 {
-    if (!m_bCollapsed) {
-        for (CBaseNode* pSubNode : m_subNodes)
-            pSubNode->CalculateGlobalRegionsRecursive();
-    }
+    if (!m_bCollapsed)
+        ForEachSubNodeAhead(
+            m_subNodes, [](CBaseNode* pSubNode) { pSubNode->CalculateGlobalRegionsRecursive(); });
     CalculateGlobalRegion();
 }
 
@@ -424,8 +467,9 @@ void CBaseNode::GetFilteredBoundingRect(Gdiplus::Rect& total, unsigned long nFil
             AddBranchRelationBounds(total, pObject, nFilter);
     }
     if (!m_bCollapsed && !(nFilter & 0x40)) {
-        for (CBaseNode* pSubNode : m_subNodes)
+        ForEachSubNodeAhead(m_subNodes, [&](CBaseNode* pSubNode) {
             pSubNode->GetFilteredBoundingRect(total, nFilter);
+        });
     }
     if (!(nFilter & 0x1))
         AddBoundingRects(total, m_pObjectDot);

@@ -1582,6 +1582,13 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
         // A repair below may change the table, and with it the list: the walk then keeps a copy.
         const CListedWalk<ListedObject> listed(this, ListObjects(pTable));
         CExecutionGraph graph(listed.size());
+        // The first plan after a read numbers every node: room for them at once spares the
+        // numbering its rehashes, each a walk of all entries so far. (Only then: asked of a
+        // filled map, reserve may shrink it to rehash again.)
+        if (m_OIdToIndexMap.empty()) {
+            m_OIdToIndexMap.reserve(listed.size() + 1);
+            m_IndexToOId.reserve(listed.size() + 1);
+        }
         // Until a repair deletes something, the listed objects are the table's and each
         // vertex's node is known without asking the table.
         bool bIntact = true;
@@ -1594,10 +1601,15 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
         auto ahead = [&](std::size_t i) {
             if (const std::size_t far = i + kFarAhead; far < listed.size()) {
                 const ListedObject& object = listed[far];
-                if (object.pLink)
+                if (object.pLink) {
                     PrefetchLines(object.pLink, sizeof(CTaskRelation));
-                else if (object.pNode)
-                    PrefetchNode(object.pNode);
+                } else if (CBaseNode* pNode = object.pNode) {
+                    PrefetchNode(pNode);
+                    // A node without a task gets one below, and with it an update that reads
+                    // its views: the whole node is asked for, to reach them a step later.
+                    if (!pNode->m_pTimeInfo)
+                        PrefetchLines(pNode, sizeof(CNode));
+                }
             }
             if (const std::size_t mid = i + kMidAhead; mid < listed.size()) {
                 const ListedObject& object = listed[mid];
@@ -1608,6 +1620,11 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
                     PrefetchLines(pNode->m_pTimeInfo, kBaseLines);
                     PrefetchAround(pNode->GetOwner());
                     __builtin_prefetch(&pNode->GetObjectId());
+                    if (CNode* pSub = pNode->m_pTimeInfo ? nullptr : FastCast<CNode>(pNode)) {
+                        PrefetchAround(pSub->GetBaseView());
+                        PrefetchAround(pSub->GetInfoView());
+                        PrefetchAround(pSub->GetColapsedView());
+                    }
                 }
             }
             // A task's node is cast through its table pointer, asked for a step before.
@@ -1713,9 +1730,17 @@ const std::vector<CPmEngine::ListedObject>& CPmEngine::ListObjects(CPOM* pTable)
     if (m_bListedValid) {
         // New objects go where the table has them: appended, sorted and merged in.
         const auto old = static_cast<std::ptrdiff_t>(m_listed.size());
-        for (CPersistentObject* pObject : m_pendingObjects) {
+        // After a read these are all its objects, long out of the cache: each one's table
+        // pointer and id are asked for ahead of its casts.
+        const std::size_t nPending = m_pendingObjects.size();
+        for (std::size_t i = 0; i < nPending; ++i) {
+            if (i + kFarAhead < nPending) {
+                CPersistentObject* pAhead = m_pendingObjects[i + kFarAhead];
+                __builtin_prefetch(pAhead);
+                __builtin_prefetch(&pAhead->GetObjectId());
+            }
             ListedObject listed;
-            if (list(pObject, listed))
+            if (list(m_pendingObjects[i], listed))
                 m_listed.push_back(listed);
         }
         m_pendingObjects.clear();
