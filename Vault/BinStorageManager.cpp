@@ -445,11 +445,36 @@ void CBinStorageManager::HoldStorage(CBinStorage* pStorage, const GUID& id)
     auto it = bPastLast ? m_storages.end() : m_storages.find(id);
     if (it != m_storages.end() && it->second != pStorage) {
         m_index.clear();
-        delete it->second;
+        DeleteStorage(it->second);
         it->second = pStorage;
         return;
     }
     AddStorage(pStorage, id);
+}
+
+CBinStorage* CBinStorageManager::NewLoadedStorage()
+{
+    static_assert(alignof(CBinStorage) <= 8, "the blocks hand out 8-aligned memory");
+    if (void* pPlace = AllocateLoaded(sizeof(CBinStorage))) {
+        auto* pStorage = new (pPlace) CBinStorage(this);
+        pStorage->m_bInManagerMemory = true;
+        return pStorage;
+    }
+    return new CBinStorage(this);
+}
+
+void CBinStorageManager::CStorageDeleter::operator()(CBinStorage* pStorage) const
+{
+    pManager->DeleteStorage(pStorage);
+}
+
+void CBinStorageManager::DeleteStorage(CStorage* pStorage)
+{
+    // Every storage this manager holds is a binary one (Save takes them as such).
+    if (pStorage && static_cast<CBinStorage*>(pStorage)->m_bInManagerMemory)
+        pStorage->~CStorage(); // its memory goes with the blocks
+    else
+        delete pStorage;
 }
 
 bool CBinStorageManager::ParseInputAndCreateObjects()
@@ -470,11 +495,13 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
     // Every record is read before any object is made: the table is then asked for a few ids
     // ahead of each creation, and its look-ups' cache misses overlap. Reading records makes
     // no objects, so the table ends as if each record's object came right after it.
-    std::vector<std::unique_ptr<CBinStorage>> records;
+    // Each storage lies in the blocks that keep what it read, after the record before it: made
+    // and freed with them rather than one heap block each, and walked in the order of the map.
+    std::vector<CStoragePtr> records;
     std::vector<GUID> ids;
     bool bWhole = true;
     for (DWORD i = 0; i < nCount; ++i) {
-        auto pStorage = std::make_unique<CBinStorage>(this);
+        CStoragePtr pStorage(NewLoadedStorage(), CStorageDeleter{this});
         if (!pStorage->Read(*this)) {
             bWhole = false;
             break;
@@ -498,7 +525,7 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
     for (std::size_t n = 0; n < records.size(); ++n) {
         if (m_pPOM && n % kAhead == 0)
             m_pPOM->PrefetchObjects(ids.data() + n, std::min(ids.size() - n, 2 * kAhead));
-        std::unique_ptr<CBinStorage> pStorage = std::move(records[n]);
+        CStoragePtr pStorage = std::move(records[n]);
         const GUID& storedId = ids[n];
         GUID id = storedId;
         if (m_bRemapIds) {

@@ -111,8 +111,19 @@ public:
 
 protected:
     virtual bool ParseInputAndCreateObjects();
+    void DeleteStorage(CStorage* pStorage) override;
 
 private:
+    /// A storage for the next record, in the memory of what the records read when it can be
+    /// had there.
+    CBinStorage* NewLoadedStorage();
+    struct CStorageDeleter
+    {
+        CBinStorageManager* pManager;
+        void operator()(CBinStorage* pStorage) const;
+    };
+    using CStoragePtr = std::unique_ptr<CBinStorage, CStorageDeleter>;
+
     void HoldStorage(CBinStorage* pStorage, const GUID& id);
     /// Indexes the held storages by id. Loading objects looks up storages by id many times
     /// over, and a search of the ordered map misses the cache at every level.

@@ -6,6 +6,7 @@
 
 CStorageManager::CStorageManager(CPOM* pPOM)
     : m_pPOM(pPOM)
+    , m_storages(&m_storageNodes)
 {}
 
 CStorageManager::~CStorageManager() = default;
@@ -22,6 +23,11 @@ bool CStorageManager::Save(CDataBlock& block)
     const bool bResult = Save(pData, nLength);
     block.Attach(pData, pData ? nLength : 0);
     return bResult;
+}
+
+void CStorageManager::DeleteStorage(CStorage* pStorage)
+{
+    delete pStorage;
 }
 
 bool CStorageManager::Fail(const CString& strReason)
@@ -44,7 +50,7 @@ bool CStorageManager::RemoveStorageObject(const GUID& id)
     CStorage* pStorage = it->second;
     m_storages.erase(it);
     m_loaded.clear();
-    delete pStorage;
+    DeleteStorage(pStorage);
     m_ownerChainsEnded.clear();
     RecordsChanged();
     return true;
@@ -65,18 +71,22 @@ CPersistentObject* CStorageManager::GetContainedObject(const GUID& id)
 bool CStorageManager::CleanUp()
 {
     bool bResult = true;
-    CStorageMap storages;
-    storages.swap(m_storages);
-    m_loaded.clear();
-    m_ownerChainsEnded.clear();
-    RecordsChanged();
-    for (auto& entry : storages) {
-        try {
-            delete entry.second;
-        } catch (...) {
-            bResult = false;
+    {
+        CStorageMap storages(&m_storageNodes);
+        storages.swap(m_storages);
+        m_loaded.clear();
+        m_ownerChainsEnded.clear();
+        RecordsChanged();
+        for (auto& entry : storages) {
+            try {
+                DeleteStorage(entry.second);
+            } catch (...) {
+                bResult = false;
+            }
         }
     }
+    // Every node is back in the pool: its memory goes rather than waiting for another load.
+    m_storageNodes.release();
     return bResult;
 }
 

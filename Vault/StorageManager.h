@@ -12,6 +12,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <unordered_set>
 #include <vector>
 
@@ -74,8 +75,11 @@ public:
 protected:
     /// Keeps the first reason of a failing Load or Save and returns false.
     bool Fail(const CString& strReason);
+    /// Destroys a storage the manager held; a derived manager may keep its storages in memory
+    /// of its own.
+    virtual void DeleteStorage(CStorage* pStorage);
 
-    using CStorageMap = std::map<GUID, CStorage*, vault::GuidLess>;
+    using CStorageMap = std::pmr::map<GUID, CStorage*, vault::GuidLess>;
     using CRemapTable = std::map<GUID, GUID, vault::GuidLess>;
 
     /// A record read by the last load, with the object the table held under its id right
@@ -88,6 +92,9 @@ protected:
     };
 
     CPOM* m_pPOM;
+    // The map's nodes, one per record of a load: from the heap they lay all over it, and every
+    // walk of the map and its free missed the cache at each node.
+    std::pmr::unsynchronized_pool_resource m_storageNodes;
     CStorageMap m_storages; // owned
     // The held storages in their order, while a load holds exactly these (else empty): what
     // works through every record reads them here rather than walking the map and asking
