@@ -13,6 +13,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -54,7 +56,53 @@ CBinStorageManager::CBinStorageManager(CPOM* pPOM)
 
 CBinStorageManager::~CBinStorageManager()
 {
+    // Freeing the storages of a large load takes a while that the person opening a map would
+    // otherwise wait through: nothing can reach them once the manager is gone.
+    constexpr size_t kFreeAsideFrom = 4096;
+    if (m_storages.size() >= kFreeAsideFrom)
+        FreeAside();
     CleanUp();
+}
+
+struct CBinStorageManager::CHeldAside
+{
+    // Freed in the reverse order: the storages' nodes before their pool, the blocks last.
+    std::vector<std::unique_ptr<BYTE[]>> blocks;
+    std::vector<CIndexSlot> index;
+    std::unique_ptr<std::pmr::unsynchronized_pool_resource> pNodes;
+    CStorageMap storages;
+
+    explicit CHeldAside(CStorageMap&& held)
+        : storages(std::move(held))
+    {}
+    ~CHeldAside()
+    {
+        for (const auto& entry : storages)
+            DestroyStorage(entry.second);
+    }
+};
+
+bool CBinStorageManager::FreeAside()
+{
+    std::unique_ptr<CHeldAside> pHeld;
+    try {
+        pHeld = std::make_unique<CHeldAside>(std::move(m_storages));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    pHeld->pNodes = std::move(m_pStorageNodes);
+    pHeld->blocks.swap(m_loadedBlocks);
+    pHeld->index.swap(m_index);
+    m_pLoadedNext = nullptr;
+    m_nLoadedLeft = 0;
+    m_pLoadedLast = nullptr;
+    try {
+        std::thread([pAside = pHeld.get()] { delete pAside; }).detach();
+        pHeld.release();
+    } catch (const std::system_error&) {
+        // No thread: freed here after all.
+    }
+    return true;
 }
 
 bool CBinStorageManager::Read(void* pDestination, DWORD nLength)
@@ -469,6 +517,11 @@ void CBinStorageManager::CStorageDeleter::operator()(CBinStorage* pStorage) cons
 }
 
 void CBinStorageManager::DeleteStorage(CStorage* pStorage)
+{
+    DestroyStorage(pStorage);
+}
+
+void CBinStorageManager::DestroyStorage(CStorage* pStorage)
 {
     // Every storage this manager holds is a binary one (Save takes them as such).
     if (pStorage && static_cast<CBinStorage*>(pStorage)->m_bInManagerMemory)

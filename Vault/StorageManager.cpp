@@ -6,7 +6,8 @@
 
 CStorageManager::CStorageManager(CPOM* pPOM)
     : m_pPOM(pPOM)
-    , m_storages(&m_storageNodes)
+    , m_pStorageNodes(std::make_unique<std::pmr::unsynchronized_pool_resource>())
+    , m_storages(m_pStorageNodes.get())
 {}
 
 CStorageManager::~CStorageManager() = default;
@@ -71,12 +72,13 @@ CPersistentObject* CStorageManager::GetContainedObject(const GUID& id)
 bool CStorageManager::CleanUp()
 {
     bool bResult = true;
-    {
-        CStorageMap storages(&m_storageNodes);
+    m_loaded.clear();
+    m_ownerChainsEnded.clear();
+    RecordsChanged();
+    // A map handed away with its pool is empty.
+    if (!m_storages.empty()) {
+        CStorageMap storages(m_storages.get_allocator());
         storages.swap(m_storages);
-        m_loaded.clear();
-        m_ownerChainsEnded.clear();
-        RecordsChanged();
         for (auto& entry : storages) {
             try {
                 DeleteStorage(entry.second);
@@ -86,7 +88,8 @@ bool CStorageManager::CleanUp()
         }
     }
     // Every node is back in the pool: its memory goes rather than waiting for another load.
-    m_storageNodes.release();
+    if (m_pStorageNodes)
+        m_pStorageNodes->release();
     return bResult;
 }
 

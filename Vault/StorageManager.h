@@ -93,8 +93,9 @@ protected:
 
     CPOM* m_pPOM;
     // The map's nodes, one per record of a load: from the heap they lay all over it, and every
-    // walk of the map and its free missed the cache at each node.
-    std::pmr::unsynchronized_pool_resource m_storageNodes;
+    // walk of the map and its free missed the cache at each node. Owned apart, so that a dying
+    // manager can hand both to a thread that frees them.
+    std::unique_ptr<std::pmr::unsynchronized_pool_resource> m_pStorageNodes;
     CStorageMap m_storages; // owned
     // The held storages in their order, while a load holds exactly these (else empty): what
     // works through every record reads them here rather than walking the map and asking
