@@ -66,10 +66,9 @@ CBinStorageManager::~CBinStorageManager()
 
 struct CBinStorageManager::CHeldAside
 {
-    // Freed in the reverse order: the storages' nodes before their pool, the blocks last.
+    // Freed in the reverse order: the blocks the storages lie in last.
     std::vector<std::unique_ptr<BYTE[]>> blocks;
     std::vector<CIndexSlot> index;
-    std::unique_ptr<std::pmr::unsynchronized_pool_resource> pNodes;
     CStorageMap storages;
 
     explicit CHeldAside(CStorageMap&& held)
@@ -90,7 +89,6 @@ bool CBinStorageManager::FreeAside()
     } catch (const std::bad_alloc&) {
         return false;
     }
-    pHeld->pNodes = std::move(m_pStorageNodes);
     pHeld->blocks.swap(m_loadedBlocks);
     pHeld->index.swap(m_index);
     m_pLoadedNext = nullptr;

@@ -128,8 +128,7 @@ private:
     /// What a dying manager held, to be freed on a thread of its own.
     struct CHeldAside;
     /// Hands the held storages and what they lie in to a thread that frees them (here, should
-    /// no thread start); false, with all still held, when memory for that cannot be had. Only
-    /// for a dying manager: the map stays bound to the pool handed away.
+    /// no thread start); false, with all still held, when memory for that cannot be had.
     bool FreeAside();
 
     void HoldStorage(CBinStorage* pStorage, const GUID& id);

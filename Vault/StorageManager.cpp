@@ -6,8 +6,6 @@
 
 CStorageManager::CStorageManager(CPOM* pPOM)
     : m_pPOM(pPOM)
-    , m_pStorageNodes(std::make_unique<std::pmr::unsynchronized_pool_resource>())
-    , m_storages(m_pStorageNodes.get())
 {}
 
 CStorageManager::~CStorageManager() = default;
@@ -75,21 +73,15 @@ bool CStorageManager::CleanUp()
     m_loaded.clear();
     m_ownerChainsEnded.clear();
     RecordsChanged();
-    // A map handed away with its pool is empty.
-    if (!m_storages.empty()) {
-        CStorageMap storages(m_storages.get_allocator());
-        storages.swap(m_storages);
-        for (auto& entry : storages) {
-            try {
-                DeleteStorage(entry.second);
-            } catch (...) {
-                bResult = false;
-            }
+    CStorageMap storages;
+    storages.swap(m_storages);
+    for (auto& entry : storages) {
+        try {
+            DeleteStorage(entry.second);
+        } catch (...) {
+            bResult = false;
         }
     }
-    // Every node is back in the pool: its memory goes rather than waiting for another load.
-    if (m_pStorageNodes)
-        m_pStorageNodes->release();
     return bResult;
 }
 

@@ -12,7 +12,6 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <memory_resource>
 #include <unordered_set>
 #include <vector>
 
@@ -79,7 +78,7 @@ protected:
     /// of its own.
     virtual void DeleteStorage(CStorage* pStorage);
 
-    using CStorageMap = std::pmr::map<GUID, CStorage*, vault::GuidLess>;
+    using CStorageMap = std::map<GUID, CStorage*, vault::GuidLess>;
     using CRemapTable = std::map<GUID, GUID, vault::GuidLess>;
 
     /// A record read by the last load, with the object the table held under its id right
@@ -92,10 +91,6 @@ protected:
     };
 
     CPOM* m_pPOM;
-    // The map's nodes, one per record of a load: from the heap they lay all over it, and every
-    // walk of the map and its free missed the cache at each node. Owned apart, so that a dying
-    // manager can hand both to a thread that frees them.
-    std::unique_ptr<std::pmr::unsynchronized_pool_resource> m_pStorageNodes;
     CStorageMap m_storages; // owned
     // The held storages in their order, while a load holds exactly these (else empty): what
     // works through every record reads them here rather than walking the map and asking
