@@ -550,6 +550,14 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
     // and freed with them rather than one heap block each, and walked in the order of the map.
     std::vector<CStoragePtr> records;
     std::vector<GUID> ids;
+    // A record takes 24 bytes at least: a count the input cannot hold reserves no more.
+    const size_t nMostRecords = std::min<size_t>(nCount, Remaining() / 24);
+    try {
+        records.reserve(nMostRecords);
+        ids.reserve(nMostRecords);
+    } catch (const std::bad_alloc&) {
+        // They grow as the records come.
+    }
     bool bWhole = true;
     for (DWORD i = 0; i < nCount; ++i) {
         CStoragePtr pStorage(NewLoadedStorage(), CStorageDeleter{this});
