@@ -92,6 +92,8 @@ public:
     }
 
 private:
+    friend class CBinStorageManager;
+
     /// Where one property's record lies in m_records: the name's length (4 bytes), the name,
     /// the tag (2 bytes) and the value, exactly as the stream holds them.
     /// The name's length is the record's own: 16 bytes an entry, since a stream's every
@@ -153,6 +155,8 @@ private:
     // read or written.
     mutable std::vector<CEntry> m_entries;
     mutable bool m_bSorted = true;
+    // Made in the manager's memory by a read: the manager destroys it without freeing it.
+    bool m_bInManagerMemory = false;
     // A record read as it is kept stays in memory of the manager, which lives as long as its
     // storages: reading a stream then makes no heap block per object, and the manager frees
     // them all at once. Null once the storage holds its records itself.

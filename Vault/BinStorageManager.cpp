@@ -13,6 +13,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -54,7 +56,51 @@ CBinStorageManager::CBinStorageManager(CPOM* pPOM)
 
 CBinStorageManager::~CBinStorageManager()
 {
+    // Freeing the storages of a large load takes a while that the person opening a map would
+    // otherwise wait through: nothing can reach them once the manager is gone.
+    constexpr size_t kFreeAsideFrom = 4096;
+    if (m_storages.size() >= kFreeAsideFrom)
+        FreeAside();
     CleanUp();
+}
+
+struct CBinStorageManager::CHeldAside
+{
+    // Freed in the reverse order: the blocks the storages lie in last.
+    std::vector<std::unique_ptr<BYTE[]>> blocks;
+    std::vector<CIndexSlot> index;
+    CStorageMap storages;
+
+    explicit CHeldAside(CStorageMap&& held)
+        : storages(std::move(held))
+    {}
+    ~CHeldAside()
+    {
+        for (const auto& entry : storages)
+            DestroyStorage(entry.second);
+    }
+};
+
+bool CBinStorageManager::FreeAside()
+{
+    std::unique_ptr<CHeldAside> pHeld;
+    try {
+        pHeld = std::make_unique<CHeldAside>(std::move(m_storages));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    pHeld->blocks.swap(m_loadedBlocks);
+    pHeld->index.swap(m_index);
+    m_pLoadedNext = nullptr;
+    m_nLoadedLeft = 0;
+    m_pLoadedLast = nullptr;
+    try {
+        std::thread([pAside = pHeld.get()] { delete pAside; }).detach();
+        pHeld.release();
+    } catch (const std::system_error&) {
+        // No thread: freed here after all.
+    }
+    return true;
 }
 
 bool CBinStorageManager::Read(void* pDestination, DWORD nLength)
@@ -445,11 +491,41 @@ void CBinStorageManager::HoldStorage(CBinStorage* pStorage, const GUID& id)
     auto it = bPastLast ? m_storages.end() : m_storages.find(id);
     if (it != m_storages.end() && it->second != pStorage) {
         m_index.clear();
-        delete it->second;
+        DeleteStorage(it->second);
         it->second = pStorage;
         return;
     }
     AddStorage(pStorage, id);
+}
+
+CBinStorage* CBinStorageManager::NewLoadedStorage()
+{
+    static_assert(alignof(CBinStorage) <= 8, "the blocks hand out 8-aligned memory");
+    if (void* pPlace = AllocateLoaded(sizeof(CBinStorage))) {
+        auto* pStorage = new (pPlace) CBinStorage(this);
+        pStorage->m_bInManagerMemory = true;
+        return pStorage;
+    }
+    return new CBinStorage(this);
+}
+
+void CBinStorageManager::CStorageDeleter::operator()(CBinStorage* pStorage) const
+{
+    pManager->DeleteStorage(pStorage);
+}
+
+void CBinStorageManager::DeleteStorage(CStorage* pStorage)
+{
+    DestroyStorage(pStorage);
+}
+
+void CBinStorageManager::DestroyStorage(CStorage* pStorage)
+{
+    // Every storage this manager holds is a binary one (Save takes them as such).
+    if (pStorage && static_cast<CBinStorage*>(pStorage)->m_bInManagerMemory)
+        pStorage->~CStorage(); // its memory goes with the blocks
+    else
+        delete pStorage;
 }
 
 bool CBinStorageManager::ParseInputAndCreateObjects()
@@ -470,11 +546,21 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
     // Every record is read before any object is made: the table is then asked for a few ids
     // ahead of each creation, and its look-ups' cache misses overlap. Reading records makes
     // no objects, so the table ends as if each record's object came right after it.
-    std::vector<std::unique_ptr<CBinStorage>> records;
+    // Each storage lies in the blocks that keep what it read, after the record before it: made
+    // and freed with them rather than one heap block each, and walked in the order of the map.
+    std::vector<CStoragePtr> records;
     std::vector<GUID> ids;
+    // A record takes 24 bytes at least: a count the input cannot hold reserves no more.
+    const size_t nMostRecords = std::min<size_t>(nCount, Remaining() / 24);
+    try {
+        records.reserve(nMostRecords);
+        ids.reserve(nMostRecords);
+    } catch (const std::bad_alloc&) {
+        // They grow as the records come.
+    }
     bool bWhole = true;
     for (DWORD i = 0; i < nCount; ++i) {
-        auto pStorage = std::make_unique<CBinStorage>(this);
+        CStoragePtr pStorage(NewLoadedStorage(), CStorageDeleter{this});
         if (!pStorage->Read(*this)) {
             bWhole = false;
             break;
@@ -500,7 +586,7 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
     for (std::size_t n = 0; n < records.size(); ++n) {
         if (m_pPOM && n % kAhead == 0)
             m_pPOM->PrefetchObjects(ids.data() + n, std::min(ids.size() - n, 2 * kAhead));
-        std::unique_ptr<CBinStorage> pStorage = std::move(records[n]);
+        CStoragePtr pStorage = std::move(records[n]);
         const GUID& storedId = ids[n];
         GUID id = storedId;
         if (m_bRemapIds) {

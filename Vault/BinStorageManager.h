@@ -111,8 +111,26 @@ public:
 
 protected:
     virtual bool ParseInputAndCreateObjects();
+    void DeleteStorage(CStorage* pStorage) override;
 
 private:
+    /// A storage for the next record, in the memory of what the records read when it can be
+    /// had there.
+    CBinStorage* NewLoadedStorage();
+    struct CStorageDeleter
+    {
+        CBinStorageManager* pManager;
+        void operator()(CBinStorage* pStorage) const;
+    };
+    using CStoragePtr = std::unique_ptr<CBinStorage, CStorageDeleter>;
+    /// Destroys a storage of this kind of manager, freeing it unless it lies in the blocks.
+    static void DestroyStorage(CStorage* pStorage);
+    /// What a dying manager held, to be freed on a thread of its own.
+    struct CHeldAside;
+    /// Hands the held storages and what they lie in to a thread that frees them (here, should
+    /// no thread start); false, with all still held, when memory for that cannot be had.
+    bool FreeAside();
+
     void HoldStorage(CBinStorage* pStorage, const GUID& id);
     /// Indexes the held storages by id. Loading objects looks up storages by id many times
     /// over, and a search of the ordered map misses the cache at every level.

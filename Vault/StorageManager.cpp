@@ -24,6 +24,11 @@ bool CStorageManager::Save(CDataBlock& block)
     return bResult;
 }
 
+void CStorageManager::DeleteStorage(CStorage* pStorage)
+{
+    delete pStorage;
+}
+
 bool CStorageManager::Fail(const CString& strReason)
 {
     if (m_strError.IsEmpty())
@@ -44,7 +49,7 @@ bool CStorageManager::RemoveStorageObject(const GUID& id)
     CStorage* pStorage = it->second;
     m_storages.erase(it);
     m_loaded.clear();
-    delete pStorage;
+    DeleteStorage(pStorage);
     m_ownerChainsEnded.clear();
     RecordsChanged();
     return true;
@@ -65,14 +70,14 @@ CPersistentObject* CStorageManager::GetContainedObject(const GUID& id)
 bool CStorageManager::CleanUp()
 {
     bool bResult = true;
-    CStorageMap storages;
-    storages.swap(m_storages);
     m_loaded.clear();
     m_ownerChainsEnded.clear();
     RecordsChanged();
+    CStorageMap storages;
+    storages.swap(m_storages);
     for (auto& entry : storages) {
         try {
-            delete entry.second;
+            DeleteStorage(entry.second);
         } catch (...) {
             bResult = false;
         }

@@ -74,6 +74,9 @@ public:
 protected:
     /// Keeps the first reason of a failing Load or Save and returns false.
     bool Fail(const CString& strReason);
+    /// Destroys a storage the manager held; a derived manager may keep its storages in memory
+    /// of its own.
+    virtual void DeleteStorage(CStorage* pStorage);
 
     using CStorageMap = std::map<GUID, CStorage*, vault::GuidLess>;
     using CRemapTable = std::map<GUID, GUID, vault::GuidLess>;

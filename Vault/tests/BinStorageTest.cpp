@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <list>
 #include <numeric>
 #include <random>
 #include <string>
@@ -809,6 +810,60 @@ TEST_F(BinStorageTest, ObjectsByIdFollowTheTableAfterTheLoad)
     pom.DeleteObject(pom.GetObjectA(NumberedId(6)));
     EXPECT_EQ(manager.GetObjectById(NumberedId(6)), nullptr);
     expectTable();
+}
+
+TEST_F(BinStorageTest, StoragesOfALargeLoadGoWithTheirManagerWhateverBecameOfThem)
+{
+    // Enough records that the manager frees them aside; one id comes twice (the later record
+    // replaces the earlier), one storage is changed after the load and one removed.
+    constexpr DWORD kRecords = 5000;
+    auto recordOf = [](Bytes& stream, DWORD nNumber, LONG nValue) {
+        GUID id = kId;
+        id.Data1 = nNumber;
+        AppendU32(stream, 5);
+        Append(stream, "CNode", 5);
+        Append(stream, &id, 16);
+        AppendU32(stream, 1);
+        AppendU32(stream, 4);
+        Append(stream, "Long", 4);
+        const BYTE tag[2] = {BYTE(CBinStorage::TAG_LONG), 0};
+        Append(stream, tag, 2);
+        AppendU32(stream, DWORD(nValue));
+    };
+    Bytes stream;
+    AppendU32(stream, kRecords + 1);
+    for (DWORD n = 0; n < kRecords; ++n) {
+        recordOf(stream, n, LONG(n));
+        if (n == 10)
+            recordOf(stream, n, -10);
+    }
+    GUID changed = kId, removed = kId, twice = kId;
+    changed.Data1 = 20;
+    removed.Data1 = 30;
+    twice.Data1 = 10;
+
+    Bytes saved;
+    {
+        CPOM pom(&m_factory);
+        CBinStorageManager manager(&pom);
+        ASSERT_TRUE(manager.Load(stream.data(), LONG(stream.size()), false));
+        ASSERT_TRUE(manager.GetStorage(changed)->Save("Extra", static_cast<LONG>(5)));
+        ASSERT_TRUE(manager.RemoveStorageObject(removed));
+        saved = Take(manager);
+    }
+    CPOM pom(&m_factory);
+    CBinStorageManager again(&pom);
+    ASSERT_TRUE(again.Load(saved.data(), LONG(saved.size()), false));
+    std::list<GUID> ids;
+    again.GetContainedObjects(ids);
+    EXPECT_EQ(ids.size(), size_t(kRecords - 1));
+    LONG nValue = 0;
+    EXPECT_TRUE(again.GetStorage(twice)->Load("Long", nValue));
+    EXPECT_EQ(nValue, -10);
+    EXPECT_TRUE(again.GetStorage(changed)->Load("Extra", nValue));
+    EXPECT_EQ(nValue, 5);
+    EXPECT_EQ(again.GetStorage(removed), nullptr);
+    EXPECT_EQ(Take(again), saved);
 }
 
 /// A small tree saved deeply from its root.
