@@ -247,6 +247,7 @@ bool CBaseView::Load(CStorage* pStorage)
     // and are fetched while the gaps are read.
     __builtin_prefetch(&m_strBGImagePath);
     __builtin_prefetch(&m_strRelImagePath);
+    __builtin_prefetch(&m_pGraphicEngine); // read first thing by the displayable part's load
     LONG value = 0;
     if (pStorage->Load("LeftGap", value))
         m_nLeftGap = value;
