@@ -48,13 +48,6 @@ void CDirtyObjectMap::ForgetMarks()
     m_nStamp = NextStamp();
 }
 
-std::size_t CDirtyObjectMap::SlotOf(const CDisplayableObject* pObject) const
-{
-    // Objects are aligned: the low bits say nothing; the multiply spreads the rest.
-    const auto nKey = reinterpret_cast<std::uintptr_t>(pObject) >> 4;
-    return static_cast<std::size_t>((nKey * 0x9E3779B97F4A7C15ull) >> 20) & (m_slots.size() - 1);
-}
-
 std::size_t CDirtyObjectMap::FindIndex(CDisplayableObject* pObject) const
 {
     // The table stays grown after a large pass: an empty map answers without touching it.

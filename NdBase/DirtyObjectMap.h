@@ -130,9 +130,29 @@ public:
     /// The object remembers where its entry is and which types it holds, so marking it
     /// again with no new type costs no look-up.
     bool Mark(CDisplayableObject* pObject, DirtyType type);
+    /// Brings the slot a first mark of the object probes into the cache: a load marks each
+    /// object as it ends, and the slot, one in a table of the whole map, is a miss to memory.
+    void PrefetchSlot(const CDisplayableObject* pObject) const
+    {
+        if (m_slots.empty())
+            return;
+        // A prefetch alone in a branch is dropped by the compiler: this one is kept.
+        const std::uint32_t* pSlot = &m_slots[SlotOf(pObject)];
+#if defined(__x86_64__) || defined(__i386__)
+        asm volatile("prefetcht0 %0" : : "m"(*pSlot));
+#else
+        __builtin_prefetch(pSlot);
+        asm volatile("" : : "r"(pSlot) : "memory");
+#endif
+    }
 
 private:
-    size_type SlotOf(const CDisplayableObject* pObject) const;
+    size_type SlotOf(const CDisplayableObject* pObject) const
+    {
+        // Objects are aligned: the low bits say nothing; the multiply spreads the rest.
+        const auto nKey = reinterpret_cast<std::uintptr_t>(pObject) >> 4;
+        return static_cast<size_type>((nKey * 0x9E3779B97F4A7C15ull) >> 20) & (m_slots.size() - 1);
+    }
     size_type Append(CDisplayableObject* pObject, DirtyType type);
     void Rehash(size_type nSlots);
     void Compact();

@@ -353,6 +353,8 @@ bool CDisplayableObject::Load(CStorage* pStorage)
     __builtin_prefetch(&m_nDrawingLayer, 1);
     __builtin_prefetch(&m_pSelectRect, 1);
     __builtin_prefetch(&m_bDirtyFlag, 1);
+    if (m_pGraphicEngine)
+        m_pGraphicEngine->PrefetchDirtyEntry(this);
     pStorage->Load("Visible", m_bVisible);
     RECT bounds;
     if (pStorage->Load("BoundingRect", bounds)) {

@@ -111,6 +111,14 @@ bool CItemObject::Load(CStorage* pStorage)
     if (pStorage->Load("GapToNextObject", nValue))
         m_nGapToNextObject = nValue;
     // Every item of every topic names its view: the cast is asked once per type of view.
-    SetContained(ndbase::internal::FastCast<CBaseView>(pStored));
-    return CChild::Load(pStorage);
+    auto* const pView = ndbase::internal::FastCast<CBaseView>(pStored);
+    // The link reads the view's own part, apart from its persistent part: fetched now, it
+    // arrives while the item's owner is loaded.
+    if (pView) {
+        __builtin_prefetch(pView);
+        __builtin_prefetch(&pView->m_pShownBy);
+    }
+    const bool bLoaded = CChild::Load(pStorage);
+    SetContained(pView);
+    return bLoaded;
 }

@@ -736,6 +736,7 @@ bool CNode::Load(CStorage* pStorage)
     // the cache. The references are resolved first and every view is fetched at once, so
     // their misses overlap instead of following one another.
     using ndbase::internal::FastCast;
+    __builtin_prefetch(&m_strBoundaryType);
     CPersistentObject* pStored[6] = {
         pStorage->LoadObjectRef("BranchView"), pStorage->LoadObjectRef("BaseView"),
         pStorage->LoadObjectRef("BoundaryView"), pStorage->LoadObjectRef("CollapsedView"),
