@@ -15,6 +15,7 @@
 #include "ResourceBase.h"
 #include "TimeInfo.h"
 #include "TimeType.h"
+#include "internal/Prefetch.h"
 #include "internal/StoredOwner.h"
 #include "internal/TypeCast.h"
 
@@ -358,18 +359,18 @@ namespace {
 constexpr int kNodeLinesAhead = 4;
 constexpr int kViewLinesAhead = 2;
 
-void PrefetchNodeLines(const CBaseNode* pNode)
+[[gnu::always_inline]] inline void PrefetchNodeLines(const CBaseNode* pNode)
 {
-    const auto* pByte = reinterpret_cast<const char*>(pNode);
-    for (std::size_t n = 0; n < sizeof(CNode); n += 64)
-        __builtin_prefetch(pByte + n);
+    ndbase::internal::PrefetchLinesKept(pNode, sizeof(CNode));
 }
 
-void PrefetchViewLines(CBaseNode* pNode)
+[[gnu::always_inline]] inline void PrefetchViewLines(CBaseNode* pNode)
 {
     if (auto* pSub = ndbase::internal::FastCast<CNode>(pNode)) {
-        __builtin_prefetch(pSub->GetColapsedView());
-        __builtin_prefetch(pSub->GetBoundaryView());
+        if (const CCollapsedView* pCollapsed = pSub->GetColapsedView())
+            ndbase::internal::PrefetchKept(pCollapsed);
+        if (const CBoundaryView* pBoundary = pSub->GetBoundaryView())
+            ndbase::internal::PrefetchKept(pBoundary);
     }
 }
 

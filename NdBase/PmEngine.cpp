@@ -9,6 +9,7 @@
 #include "TimeType.h"
 #include "internal/DeferredTaskUpdates.h"
 #include "internal/LinkCycleFinder.h"
+#include "internal/Prefetch.h"
 #include "internal/TaskGraph.h"
 #include "internal/TypeCast.h"
 #include "internal/WorkWeekScope.h"
@@ -289,26 +290,8 @@ private:
     std::size_t m_nUsed = 0;
 };
 
-// Asks for the cache lines of [p, p + bytes).
-inline void PrefetchLines(const void* p, std::size_t bytes)
-{
-    if (!p)
-        return;
-    const auto* pByte = static_cast<const char*>(p);
-    for (std::size_t n = 0; n < bytes; n += 64)
-        __builtin_prefetch(pByte + n);
-}
-
-// The lines of a subobject's table pointer and its neighbours: a cast reads the first.
-inline void PrefetchAround(const void* p)
-{
-    if (!p)
-        return;
-    const auto* pByte = static_cast<const char*>(p);
-    __builtin_prefetch(pByte - 64);
-    __builtin_prefetch(pByte);
-    __builtin_prefetch(pByte + 64);
-}
+using ndbase::internal::PrefetchAround;
+using ndbase::internal::PrefetchLines;
 
 // The bases every displayable object starts with: its table pointers and its owner.
 constexpr std::size_t kBaseLines = 128;

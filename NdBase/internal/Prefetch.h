@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+
+namespace ndbase::internal {
+
+/// Asks for the cache lines of [p, p + bytes).
+inline void PrefetchLines(const void* p, std::size_t bytes)
+{
+    if (!p)
+        return;
+    const auto* pByte = static_cast<const char*>(p);
+    for (std::size_t n = 0; n < bytes; n += 64)
+        __builtin_prefetch(pByte + n);
+}
+
+/// The lines of a subobject's table pointer and its neighbours: a cast reads the first.
+inline void PrefetchAround(const void* p)
+{
+    if (!p)
+        return;
+    const auto* pByte = static_cast<const char*>(p);
+    __builtin_prefetch(pByte - 64);
+    __builtin_prefetch(pByte);
+    __builtin_prefetch(pByte + 64);
+}
+
+/// A prefetch the compiler keeps: g++ may drop a branch or a loop that does nothing but plain
+/// prefetches.
+inline void PrefetchKept(const void* p)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+    asm volatile("" : : "r"(p) : "memory");
+#endif
+}
+
+/// PrefetchLines with prefetches the compiler keeps.
+inline void PrefetchLinesKept(const void* p, std::size_t bytes)
+{
+    if (!p)
+        return;
+    const auto* pByte = static_cast<const char*>(p);
+    for (std::size_t n = 0; n < bytes; n += 64)
+        PrefetchKept(pByte + n);
+}
+
+} // namespace ndbase::internal
