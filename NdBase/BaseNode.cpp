@@ -361,7 +361,7 @@ constexpr int kViewLinesAhead = 2;
 
 [[gnu::always_inline]] inline void PrefetchNodeLines(const CBaseNode* pNode)
 {
-    ndbase::internal::PrefetchLinesKept(pNode, sizeof(CNode));
+    ndbase::internal::PrefetchLines(pNode, sizeof(CNode));
 }
 
 [[gnu::always_inline]] inline void PrefetchViewLines(CBaseNode* pNode)

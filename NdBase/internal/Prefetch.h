@@ -4,16 +4,6 @@
 
 namespace ndbase::internal {
 
-/// Asks for the cache lines of [p, p + bytes).
-inline void PrefetchLines(const void* p, std::size_t bytes)
-{
-    if (!p)
-        return;
-    const auto* pByte = static_cast<const char*>(p);
-    for (std::size_t n = 0; n < bytes; n += 64)
-        __builtin_prefetch(pByte + n);
-}
-
 /// The lines of a subobject's table pointer and its neighbours: a cast reads the first.
 inline void PrefetchAround(const void* p)
 {
@@ -37,8 +27,8 @@ inline void PrefetchKept(const void* p)
 #endif
 }
 
-/// PrefetchLines with prefetches the compiler keeps.
-inline void PrefetchLinesKept(const void* p, std::size_t bytes)
+/// Asks for the cache lines of [p, p + bytes).
+inline void PrefetchLines(const void* p, std::size_t bytes)
 {
     if (!p)
         return;
