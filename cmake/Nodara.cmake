@@ -32,22 +32,36 @@ function(nodara_add_library name)
     endif()
 endfunction()
 
-# Other modules reach a module's public headers, the .h files at the top of its folder, as
-# <Module/X.h> through one include root of links to them; its internal/ and tests/ folders and
-# the rest of the project stay out of reach. The module's own sources see its folder.
+# Other modules reach a module's public headers, the .h files at the top of its folder and in the
+# room folders it names (nodara_public_headers(NdBase model views)), as <Module/X.h> through one
+# include root of links to them; its internal/ and tests/ folders and the rest of the project stay
+# out of reach. The module's own sources see its folder, and a room's files see the other rooms'
+# headers by their plain names.
 set(NODARA_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include)
 function(nodara_public_headers target)
     get_filename_component(module ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    foreach(room IN LISTS ARGN)
+        if(NOT room STREQUAL "ROOMS")
+            list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.h)
+        endif()
+    endforeach()
+    file(GLOB headers CONFIGURE_DEPENDS ${patterns})
     set(folder ${NODARA_INCLUDE_ROOT}/${module})
     file(REMOVE_RECURSE ${folder})
     file(MAKE_DIRECTORY ${folder})
     foreach(header IN LISTS headers)
         get_filename_component(name ${header} NAME)
+        if(EXISTS ${folder}/${name})
+            message(FATAL_ERROR "${module}: two public headers named ${name}")
+        endif()
         file(CREATE_LINK ${header} ${folder}/${name} SYMBOLIC)
     endforeach()
     target_include_directories(${target} PUBLIC ${NODARA_INCLUDE_ROOT})
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    if(ARGN)
+        target_include_directories(${target} PRIVATE ${folder})
+    endif()
 endfunction()
 
 # A module of ours, or its test program, compiles the layer's large headers once, not in every

@@ -1,6 +1,6 @@
 #include "DeferredTaskUpdates.h"
 
-#include "../TaskTimeInfo.h"
+#include "../planning/TaskTimeInfo.h"
 
 #include <algorithm>
 #include <atomic>

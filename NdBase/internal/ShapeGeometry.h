@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../GDIRect.h"
+#include "../engine/GDIRect.h"
 
 #include <gdiplus.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../TimeSpanTask.h"
+#include "../time/TimeSpanTask.h"
 #include "DayTime.h"
 
 #include <algorithm>
