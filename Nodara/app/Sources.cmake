@@ -10,8 +10,6 @@ list(APPEND NODARA_SOURCES
     app/MMSplashScreen.cpp
     app/MainFrame.cpp
     app/MindMapApp.cpp
-    app/NDDocManager.cpp
-    app/NdDocTemplate.cpp
     app/NdFileHandle.cpp
     app/NodaraPrint.cpp
     app/PrintPreviewDlg.cpp

@@ -15,6 +15,8 @@ list(APPEND NODARA_SOURCES
     document/MindMapBaseDoc.cpp
     document/MindMapCreator.cpp
     document/MindMapDoc.cpp
+    document/NDDocManager.cpp
+    document/NdDocTemplate.cpp
     document/ObjectResWrapT.cpp
     document/PasswordDialog.cpp
     document/SelectSet.cpp

@@ -1,8 +1,8 @@
-#include "app/NDDocManager.h"
+#include "document/NDDocManager.h"
 
 #include "app/FileHelpers.h"
-#include "app/NdDocTemplate.h"
 #include "document/MindMapDoc.h"
+#include "document/NdDocTemplate.h"
 
 #include <climits>
 

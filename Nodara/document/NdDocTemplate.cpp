@@ -1,4 +1,4 @@
-#include "app/NdDocTemplate.h"
+#include "document/NdDocTemplate.h"
 
 #include "document/MindMapDoc.h"
 
