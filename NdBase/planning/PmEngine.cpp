@@ -1798,7 +1798,10 @@ void CPmEngine::UpdateSummaryTasks(CTaskList& summaries)
         ReCalculateSummeryTask(pTask);
 }
 
-void CPmEngine::MoveTaskLeft(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bWithSubTasks)
+// Both directions are one walk. A task without room to move, at no slack or less, stays: with
+// negative slack the shift would turn round and move it the other way.
+template <bool bLater>
+void CPmEngine::MoveTask(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bWithSubTasks)
 {
     CProjectBase* pProject = GetProject();
     if (!pTask || !pProject || amount.GetSpan() == 0 || pTask->GetTotalSlack().GetSpan() <= 0)
@@ -1807,34 +1810,53 @@ void CPmEngine::MoveTaskLeft(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bW
     const double shift = std::min(amount.GetSpan(), slack);
     const double oldStart = pTask->GetStartTime();
     const double oldEnd = pTask->GetEndTime();
-    const CTimeTask earlyStart = pProject->GetStartDate(oldStart, shift, false);
-    pTask->SetEarlyStart(earlyStart);
-    pTask->SetStartTime(earlyStart.GetTime(), false);
-    const CTimeTask earlyFinish =
-        pProject->GetFinishDate(pTask->GetStartTime(), pTask->GetDuration(), pTask->IsElapsed());
-    pTask->SetEarlyFinish(earlyFinish);
-    pTask->SetEndTime(earlyFinish.GetTime(), false);
+    if constexpr (bLater) {
+        const CTimeTask lateFinish = pProject->GetFinishDate(oldEnd, shift, false);
+        pTask->SetLateFinish(lateFinish);
+        pTask->SetEndTime(lateFinish.GetTime(), false);
+        const CTimeTask lateStart =
+            pProject->GetStartDate(pTask->GetEndTime(), pTask->GetDuration(), pTask->IsElapsed());
+        pTask->SetLateStart(lateStart);
+        pTask->SetStartTime(lateStart.GetTime(), false);
+    } else {
+        const CTimeTask earlyStart = pProject->GetStartDate(oldStart, shift, false);
+        pTask->SetEarlyStart(earlyStart);
+        pTask->SetStartTime(earlyStart.GetTime(), false);
+        const CTimeTask earlyFinish = pProject->GetFinishDate(
+            pTask->GetStartTime(), pTask->GetDuration(), pTask->IsElapsed());
+        pTask->SetEarlyFinish(earlyFinish);
+        pTask->SetEndTime(earlyFinish.GetTime(), false);
+    }
     pTask->SetTotalSlack(slack - shift);
     TellMoved(this, pTask, oldStart, oldEnd);
+    // Earlier, the predecessors move by the whole amount; later, the successors by the shift.
+    const CTimeSpanTask linked = bLater ? CTimeSpanTask(shift) : amount;
     CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
     const int at = pNetwork ? pNetwork->Find(pTask) : -1;
     if (at >= 0) {
         // The network's links are the snapshot: nothing in a plan adds or removes a link.
-        for (const CPlanNetwork::Link* pLink = pNetwork->PredecessorsBegin(at);
-             pLink != pNetwork->PredecessorsEnd(at); ++pLink)
-            MoveTaskLeft(pLink->pOther, amount, true);
+        const CPlanNetwork::Link* pLink =
+            bLater ? pNetwork->SuccessorsBegin(at) : pNetwork->PredecessorsBegin(at);
+        const CPlanNetwork::Link* pEnd =
+            bLater ? pNetwork->SuccessorsEnd(at) : pNetwork->PredecessorsEnd(at);
+        for (; pLink != pEnd; ++pLink)
+            MoveTask<bLater>(pLink->pOther, linked, true);
+    } else if constexpr (bLater) {
+        for (CTaskRelation* pLink : CLinkSnapshot(pTask->GetSuccessors()))
+            MoveTask<bLater>(pLink->GetSuccessorTask(), linked, true);
     } else {
         for (CTaskRelation* pLink : CLinkSnapshot(pTask->GetPredecessors()))
-            MoveTaskLeft(pLink->GetPredecessorTask(), amount, true);
+            MoveTask<bLater>(pLink->GetPredecessorTask(), linked, true);
     }
     // The document node's task would drag the whole map along.
     CNode* pNode = at >= 0 ? (*pNetwork)[at].pNode : SubNodeOf(pTask);
     if (!pNode)
         return;
-    if (at >= 0 ? (*pNetwork)[at].bSummary : pTask->IsSummary()) {
+    // Earlier, a moved summary is always rolled up; later, only together with its sub tasks.
+    if ((at >= 0 ? (*pNetwork)[at].bSummary : pTask->IsSummary()) && (!bLater || bWithSubTasks)) {
         if (bWithSubTasks) {
             for (CBaseNode* pSub : pNode->GetSubNodes())
-                MoveTaskLeft(TaskOf(FastCast<CNode>(pSub)), shift, true);
+                MoveTask<bLater>(TaskOf(FastCast<CNode>(pSub)), shift, true);
         }
         ReCalculateSummeryTask(pTask);
     }
@@ -1843,53 +1865,18 @@ void CPmEngine::MoveTaskLeft(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bW
         if (pParent->GetTotalSlack().GetSpan() == 0)
             ReCalculateSummeryTask(pParent);
         else
-            MoveTaskLeft(pParent, shift, false);
+            MoveTask<bLater>(pParent, shift, false);
     }
+}
+
+void CPmEngine::MoveTaskLeft(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bWithSubTasks)
+{
+    MoveTask<false>(pTask, amount, bWithSubTasks);
 }
 
 void CPmEngine::MoveTaskRight(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bWithSubTasks)
 {
-    CProjectBase* pProject = GetProject();
-    if (!pTask || !pProject || amount.GetSpan() == 0 || pTask->GetTotalSlack().GetSpan() == 0)
-        return;
-    const double slack = pTask->GetTotalSlack();
-    const double shift = std::min(amount.GetSpan(), slack);
-    const double oldStart = pTask->GetStartTime();
-    const double oldEnd = pTask->GetEndTime();
-    const CTimeTask lateFinish = pProject->GetFinishDate(oldEnd, shift, false);
-    pTask->SetLateFinish(lateFinish);
-    pTask->SetEndTime(lateFinish.GetTime(), false);
-    const CTimeTask lateStart =
-        pProject->GetStartDate(pTask->GetEndTime(), pTask->GetDuration(), pTask->IsElapsed());
-    pTask->SetLateStart(lateStart);
-    pTask->SetStartTime(lateStart.GetTime(), false);
-    pTask->SetTotalSlack(slack - shift);
-    TellMoved(this, pTask, oldStart, oldEnd);
-    CPlanNetwork* pNetwork = CPlanNetwork::Of(this);
-    const int at = pNetwork ? pNetwork->Find(pTask) : -1;
-    if (at >= 0) {
-        for (const CPlanNetwork::Link* pLink = pNetwork->SuccessorsBegin(at);
-             pLink != pNetwork->SuccessorsEnd(at); ++pLink)
-            MoveTaskRight(pLink->pOther, shift, true);
-    } else {
-        for (CTaskRelation* pLink : CLinkSnapshot(pTask->GetSuccessors()))
-            MoveTaskRight(pLink->GetSuccessorTask(), shift, true);
-    }
-    CNode* pNode = at >= 0 ? (*pNetwork)[at].pNode : SubNodeOf(pTask);
-    if (!pNode)
-        return;
-    if ((at >= 0 ? (*pNetwork)[at].bSummary : pTask->IsSummary()) && bWithSubTasks) {
-        for (CBaseNode* pSub : pNode->GetSubNodes())
-            MoveTaskRight(TaskOf(FastCast<CNode>(pSub)), shift, true);
-        ReCalculateSummeryTask(pTask);
-    }
-    if (CTaskTimeInfo* pParent =
-            at >= 0 ? ParentTaskIn(*pNetwork, at) : TaskOf(ParentSubNode(pNode))) {
-        if (pParent->GetTotalSlack().GetSpan() == 0)
-            ReCalculateSummeryTask(pParent);
-        else
-            MoveTaskRight(pParent, shift, false);
-    }
+    MoveTask<true>(pTask, amount, bWithSubTasks);
 }
 
 void CPmEngine::NormalizeSummaryConstraint(CTaskTimeInfo* pTask)

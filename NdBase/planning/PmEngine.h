@@ -142,6 +142,9 @@ private:
     unsigned NodeIndex(CBaseNode* pNode);
     /// Asks for the cache lines of the node that a plan reads.
     static void PrefetchNode(CBaseNode* pNode);
+    /// MoveTaskLeft and MoveTaskRight; `bLater` tells which.
+    template <bool bLater>
+    void MoveTask(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bWithSubTasks);
 
     /// The table's links and nodes (and other edges, with neither set) in table order, as a
     /// plan lists them; kept while no object comes or goes.

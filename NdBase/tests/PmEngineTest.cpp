@@ -360,6 +360,40 @@ TEST_F(PmEngineTest, SummariesFollowAllTheirSubTasksMovedWhenPlannedBackward)
     ExpectDates(TaskOf(pSummaryNode), {At(2026, 1, 7, 8), At(2026, 1, 8, 17)});
 }
 
+// A task with no room, or less than none (a conflicting constraint, a damaged file), stays
+// where it is in both directions: a negative shift would move it the other way.
+TEST_F(PmEngineTest, ATaskWithoutSlackIsNotShifted)
+{
+    struct Case
+    {
+        const char* name;
+        void (CPmEngine::*move)(CTaskTimeInfo*, CTimeSpanTask, bool);
+        double slack;
+    };
+    const Case cases[] = {
+        {"earlier, no slack", &CPmEngine::MoveTaskLeft, 0},
+        {"earlier, negative slack", &CPmEngine::MoveTaskLeft, -kWorkDay},
+        {"later, no slack", &CPmEngine::MoveTaskRight, 0},
+        {"later, negative slack", &CPmEngine::MoveTaskRight, -kWorkDay},
+    };
+    CTaskTimeInfo* pTask = AddTask();
+    CTaskTimeInfo* pLinked = AddTask();
+    ASSERT_TRUE(Link(pTask, pLinked));
+    Plan();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pTask->SetStartTime(At(2026, 1, 6, 8), false);
+        pTask->SetEndTime(At(2026, 1, 6, 17), false);
+        pTask->SetTotalSlack(c.slack);
+        pLinked->SetTotalSlack(kWorkDay);
+        const Dates linked{pLinked->GetStartTime(), pLinked->GetEndTime()};
+        (m_document.*c.move)(pTask, kWorkDay, true);
+        ExpectDates(pTask, Day(6));
+        EXPECT_EQ(pTask->GetTotalSlack().GetSpan(), c.slack);
+        ExpectDates(pLinked, linked);
+    }
+}
+
 TEST_F(PmEngineTest, MustStartOnHasNoSlackAndIgnoresItsLinks)
 {
     CTaskTimeInfo* pA = AddTask();
