@@ -77,7 +77,8 @@ endfunction()
 # One GoogleTest executable per module, registered with CTest one test per test suite (see
 # GTestSuites.cmake); a failing suite's output names the failing tests.
 function(nodara_add_test name)
-    add_executable(${name} ${ARGN})
+    # The settings folders go to a temporary one, also when the program is run by hand.
+    add_executable(${name} ${ARGN} ${NODARA_CMAKE_DIR}/testing/TestSandbox.cpp)
     target_compile_options(${name} PRIVATE ${NODARA_WARNINGS} ${NODARA_TEST_COMPILE_OPTIONS})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
     # GoogleTest's header dominates a test file's compile time.
