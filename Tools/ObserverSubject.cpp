@@ -2,6 +2,8 @@
 
 #include "IObserver.h"
 
+#include <platform/Failure.h>
+
 #include <algorithm>
 
 void CObserverSubject::AddObserver(IObserver* observer)
@@ -45,6 +47,7 @@ void CObserverSubject::NotifyObservers(unsigned int code)
         try {
             observer->OnNotify(code);
         } catch (...) {
+            platform::ReportFailure("an observer's OnNotify");
             RemoveObserver(observer);
         }
     }

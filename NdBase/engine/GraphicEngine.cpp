@@ -5,6 +5,8 @@
 
 #include <Vault/POM.h>
 
+#include <platform/Failure.h>
+
 #include <atomic>
 
 namespace {
@@ -112,6 +114,8 @@ void CGraphicEngine::UpdateDirtyObjects()
         UpdateClip();
         forEach([](CDisplayableObject* pObject) { pObject->SetDirtyFlag(false); });
     } catch (...) {
+        // The pass ends here; the list is emptied all the same, so the next one starts clean.
+        platform::ReportFailure("CGraphicEngine::UpdateDirtyObjects");
     }
     m_dirtyObjects.Release();
     m_dirtyObjects.clear();

@@ -2,6 +2,8 @@
 
 #include "../planning/TaskTimeInfo.h"
 
+#include <platform/Failure.h>
+
 #include <algorithm>
 #include <atomic>
 
@@ -39,7 +41,8 @@ CDeferredTaskUpdates::~CDeferredTaskUpdates()
     try {
         Flush();
     } catch (...) {
-        // A report that throws while the stack unwinds is dropped.
+        // A report that throws while the stack unwinds goes no further than the log.
+        platform::ReportFailure("the deferred task updates");
     }
 }
 

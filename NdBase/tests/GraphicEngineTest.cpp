@@ -4,6 +4,7 @@
 #include <NdBase/GraphicEngine.h>
 
 #include <gtest/gtest.h>
+#include <platform/FailureTest.h>
 
 #include <algorithm>
 #include <functional>
@@ -196,6 +197,25 @@ TEST_F(GraphicEngineTest, AnObjectThatTakesItselfAndOthersOffTheListEndsThePassC
     m_engine.UpdateDirtyObjects();
     EXPECT_EQ(Events("region"), (std::vector<std::string>{"region " + shapes.front()->m_name}));
     EXPECT_TRUE(m_engine.GetDirtyList().empty());
+}
+
+// A pass that fails is reported, and still leaves the list empty for the next one.
+TEST_F(GraphicEngineTest, AFailingPassIsReportedAndEndsCleanly)
+{
+    std::vector<std::string> reports;
+    platform::SetFailureHook([&reports](const char* where, const char* what) {
+        reports.push_back(std::string(where) + ": " + what);
+    });
+    CTestShape* pA = Logged("A");
+    pA->m_bFailOnRegion = true;
+    m_engine.GetDirtyList().clear();
+    m_engine.MakeDirty(pA, 2);
+    m_engine.UpdateDirtyObjects();
+    platform::SetFailureHook({});
+    EXPECT_EQ(reports,
+              std::vector<std::string>{"CGraphicEngine::UpdateDirtyObjects: no region for A"});
+    EXPECT_TRUE(m_engine.GetDirtyList().empty());
+    EXPECT_TRUE(Events("clip").empty());
 }
 
 TEST_F(GraphicEngineTest, ThirtyOneObjectsRepaintTheWholeViewAndThirtyTheirBounds)

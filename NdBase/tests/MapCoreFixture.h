@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
         Gdiplus::Region region(m_boundingRect.GetRect());
         SetLocalRegion(&region);
         Log("region");
+        if (m_bFailOnRegion)
+            throw std::runtime_error("no region for " + m_name);
         for (CDisplayableObject* pOther : m_removeOnRegion)
             m_pGraphicEngine->RemoveDirtyObject(pOther);
     }
@@ -47,6 +50,7 @@ public:
     std::string m_name;
     CDisplayableObject* m_pOnLateUpdate = nullptr;     // reported with bit 4 from LateUpdate
     std::vector<CDisplayableObject*> m_removeOnRegion; // taken off the dirty list by UpdateRegion
+    bool m_bFailOnRegion = false;                      // UpdateRegion throws
 
 private:
     void Log(const std::string& event)

@@ -29,6 +29,8 @@
 #include <BCGCBProInc.h>
 #include <shlobj.h>
 
+#include <platform/Failure.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -344,6 +346,7 @@ BOOL CMindMapBaseDoc::OnNewDocument()
         ResetSummary();
         return bResult;
     } catch (...) {
+        platform::ReportFailure("CMindMapBaseDoc::OnNewDocument");
         SetModifiedFlag(FALSE);
         return FALSE;
     }

@@ -1,5 +1,7 @@
 #include <afxole.h>
 
+#include <platform/Failure.h>
+
 #include <atomic>
 #include <cstring>
 
@@ -105,6 +107,7 @@ public:
                 return DV_E_FORMATETC;
             }
         } catch (...) {
+            platform::ReportFailure("COleDataSource::OnRenderData");
             return E_UNEXPECTED; // no exception leaves the interface
         }
         return S_OK;

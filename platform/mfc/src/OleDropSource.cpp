@@ -1,5 +1,7 @@
 #include <afxole.h>
 
+#include <platform/Failure.h>
+
 IMPLEMENT_DYNAMIC(COleDropSource, CCmdTarget)
 
 class COleDropSource::XDropSource final : public IDropSource
@@ -28,6 +30,7 @@ public:
         try {
             return m_pOwner->QueryContinueDrag(fEscapePressed, grfKeyState);
         } catch (...) {
+            platform::ReportFailure("COleDropSource::QueryContinueDrag");
             return DRAGDROP_S_CANCEL;
         }
     }
@@ -36,6 +39,7 @@ public:
         try {
             return m_pOwner->GiveFeedback(dwEffect);
         } catch (...) {
+            platform::ReportFailure("COleDropSource::GiveFeedback");
             return DRAGDROP_S_USEDEFAULTCURSORS;
         }
     }

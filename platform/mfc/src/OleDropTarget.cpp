@@ -1,5 +1,7 @@
 #include <afxole.h>
 
+#include <platform/Failure.h>
+
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(COleDropTarget, CCmdTarget)
@@ -82,6 +84,7 @@ public:
                 effect = m_pOwner->OnDragEnter(pWnd, &m_pOwner->m_dataObject, grfKeyState, point);
             *pdwEffect = Filter(effect, *pdwEffect);
         } catch (...) {
+            platform::ReportFailure("COleDropTarget::OnDragEnter");
             *pdwEffect = DROPEFFECT_NONE;
         }
         return S_OK;
@@ -98,6 +101,7 @@ public:
                 effect = m_pOwner->OnDragOver(pWnd, &m_pOwner->m_dataObject, grfKeyState, point);
             *pdwEffect = Filter(effect, *pdwEffect);
         } catch (...) {
+            platform::ReportFailure("COleDropTarget::OnDragOver");
             *pdwEffect = DROPEFFECT_NONE;
         }
         return S_OK;
@@ -107,6 +111,7 @@ public:
         try {
             m_pOwner->OnDragLeave(Window());
         } catch (...) {
+            platform::ReportFailure("COleDropTarget::OnDragLeave");
         }
         m_pOwner->m_dataObject.Release();
         m_pOwner->m_nTimerID = kNotScrolling;
@@ -137,6 +142,7 @@ public:
                     effect = DROPEFFECT_NONE;
             }
         } catch (...) {
+            platform::ReportFailure("COleDropTarget::OnDrop");
             effect = DROPEFFECT_NONE; // no exception leaves the drop
         }
         m_pOwner->m_dataObject.Release();

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <platform/Failure.h>
+
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -146,7 +148,7 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, L
         if (nMsg == WM_PAINT)
             ::ValidateRect(hWnd, nullptr); // else the failed paint comes back for ever
     } catch (...) {
-        std::fputs("nodara: an exception reached the window procedure\n", stderr);
+        platform::ReportFailure("a window procedure");
         lResult = nMsg == WM_CREATE ? -1 : 0;
         if (nMsg == WM_PAINT)
             ::ValidateRect(hWnd, nullptr);

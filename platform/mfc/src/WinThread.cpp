@@ -2,7 +2,7 @@
 #include <afxwinapp.h>
 #include <cxxabi.h>
 
-#include <cstdio>
+#include <platform/Failure.h>
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 
@@ -27,7 +27,7 @@ __attribute__((no_sanitize("null"))) DWORD WINAPI ThreadEntry(LPVOID pParam)
         throw; // AfxEndThread on its way out
     } catch (...) {
         // An exception must not end the program from a worker; the thread ends as failed.
-        std::fputs("nodara: a worker thread ended with an exception\n", stderr);
+        platform::ReportFailure("a worker thread");
     }
     t_pThread = nullptr;
     pThread->Delete();

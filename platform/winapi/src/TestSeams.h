@@ -4,6 +4,8 @@
 // person answering message boxes and common dialogs. Production code only reads them.
 // Exported for that library alone.
 
+#include "FailureSeam.h"
+
 #include <windows.h>
 
 #include <platform/CommonDialogTest.h>

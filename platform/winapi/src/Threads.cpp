@@ -10,9 +10,10 @@
 #include <synchapi.h>
 #include <unistd.h>
 
+#include <platform/Failure.h>
+
 #include <atomic>
 #include <condition_variable>
-#include <cstdio>
 #include <vector>
 
 using platform::internal::CurrentThreadId;
@@ -109,7 +110,7 @@ __attribute__((no_sanitize("null"))) void* RunThread(void* argument)
     } catch (abi::__forced_unwind&) {
         throw; // ExitThread on its way out
     } catch (...) {
-        std::fputs("nodara: a thread ended with an exception\n", stderr);
+        platform::ReportFailure("a thread");
     }
     return nullptr;
 }
