@@ -1,5 +1,13 @@
 #include "Color.h"
 
+#include <utility>
+
+namespace {
+
+std::function<void(const char*)> g_translucentResult;
+
+} // namespace
+
 Gdiplus::Color CColor::GetHighLightColor()
 {
     return SetFromColorRef(GetSysColor(COLOR_HIGHLIGHT));
@@ -48,7 +56,12 @@ Gdiplus::Color CColor::GetAsSolidColor(Gdiplus::Color foreground, Gdiplus::Color
     }
     if (pixel.GetPixel(0, 0, &result) != Gdiplus::Ok)
         result = foreground;
-    if (result.GetA() < 255)
-        MessageBoxA(nullptr, "!", nullptr, MB_OK);
+    if (result.GetA() < 255 && g_translucentResult)
+        g_translucentResult("!");
     return result;
+}
+
+void CColor::SetTranslucentResultHandler(std::function<void(const char* text)> handler)
+{
+    g_translucentResult = std::move(handler);
 }

@@ -4,6 +4,8 @@
 #include <tools_export.h>
 #include <windows.h>
 
+#include <functional>
+
 /// GDI+ colours (ARGB, alpha in the top byte) for owner-drawn controls and views.
 class TOOLS_EXPORT CColor
 {
@@ -20,6 +22,10 @@ public:
     /// Kept for its callers; the colour comes back unchanged.
     static Gdiplus::Color Lighten(Gdiplus::Color colour, int amount);
     /// The colour seen when foreground is painted over background. Over a translucent
-    /// background the result can itself be translucent, which a message box "!" points out.
+    /// background the result can itself be translucent, which the translucent-result handler
+    /// is told with the text "!".
     static Gdiplus::Color GetAsSolidColor(Gdiplus::Color foreground, Gdiplus::Color background);
+    /// Set once by the program, which shows the text; none by default (the library shows no
+    /// message box itself).
+    static void SetTranslucentResultHandler(std::function<void(const char* text)> handler);
 };

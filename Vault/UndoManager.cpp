@@ -5,26 +5,7 @@
 #include "UndoState.h"
 #include "internal/VaultStrings.h"
 
-#include <windows.h>
-
 #include <memory>
-
-// Message boxes belong to the windowing part of the layer, which the persistence library does
-// not link: the warning shows in a program with windows and is left out in one without.
-int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) __attribute__((weak));
-
-namespace {
-
-// The menus still show what the list holds; the user learns that it may be short.
-void ReportDescriptionFailure(UINT nTextId)
-{
-    using vault::internal::VaultString;
-    if (&MessageBoxA)
-        MessageBoxA(nullptr, VaultString(nTextId), VaultString(vault::internal::IDS_WARNING),
-                    MB_OK);
-}
-
-} // namespace
 
 CUndoManager::CUndoManager(CCreator* pCreator)
     : CPOM(pCreator)
@@ -206,6 +187,15 @@ void CUndoManager::GetRedoDescription(CStringArray& descriptions)
     } catch (...) {
         ReportDescriptionFailure(vault::internal::IDS_REDO_DESCRIPTION_FAILED);
     }
+}
+
+// The menus still show what the list holds; the user learns, through the program, that it may
+// be short.
+void CUndoManager::ReportDescriptionFailure(UINT nTextId)
+{
+    using vault::internal::VaultString;
+    if (m_failureHandler)
+        m_failureHandler(VaultString(nTextId), VaultString(vault::internal::IDS_WARNING));
 }
 
 void CUndoManager::DebugDump(CString prefix)

@@ -6,6 +6,7 @@
 #include <vault_export.h>
 
 #include <deque>
+#include <functional>
 
 class CUndoState;
 
@@ -44,6 +45,10 @@ public:
     /// The pending state's (empty) description first, then the undo stack's, newest first.
     void GetUndoDescription(CStringArray& descriptions);
     void GetRedoDescription(CStringArray& descriptions);
+    /// Told, with a text and a caption for the user, when a list of descriptions could not be
+    /// made whole; the library shows nothing itself.
+    using FailureHandler = std::function<void(const CString& text, const CString& caption)>;
+    void SetFailureHandler(FailureHandler handler) { m_failureHandler = std::move(handler); }
     /// The pending state, made when there is none; owned by the manager.
     CUndoState* GetActiveState();
     /// Writes every state's snapshot as a binary object stream to files named after `prefix`.
@@ -53,6 +58,7 @@ private:
     CString RevertPending();
     CString Step(std::deque<CUndoState*>& from, LONG nCount, bool bRedo);
     void CommitPending(const CString& description);
+    void ReportDescriptionFailure(UINT nTextId);
 
     std::deque<CUndoState*> m_undo; // front: the most recent; owned
     std::deque<CUndoState*> m_redo; // front: the most recently undone; owned
@@ -61,4 +67,5 @@ private:
     LONG m_nQueueSize = 10;
     bool m_bInRedo = false;
     bool m_bSaveState = true;
+    FailureHandler m_failureHandler;
 };

@@ -26,6 +26,7 @@
 #include <Shelf/ShelfApp.h>
 #include <Speller/SCManager.h>
 #include <Speller/SpellerApp.h>
+#include <Tools/Color.h>
 #include <Tools/OSInfo.h>
 #include <Tools/Registry.h>
 
@@ -285,6 +286,8 @@ BOOL CMindMapApp::InitInstance()
     AfxInitRichEdit2();
     InitCommonControls();
     CWinApp::InitInstance();
+    CColor::SetTranslucentResultHandler(
+        [](const char* text) { ::MessageBoxA(nullptr, text, nullptr, MB_OK); });
     if (!AfxOleInit()) {
         AfxMessageBox(IDS_OLE_INIT_FAILED);
         return FALSE;

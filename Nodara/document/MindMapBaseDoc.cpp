@@ -94,6 +94,9 @@ CMindMapBaseDoc::CMindMapBaseDoc()
     Initialize(this, "CMindMapDoc", ID_NULL_OBJECT);
     EnableUndo(false);
     SetQueueSize(20);
+    SetFailureHandler([](const CString& text, const CString& caption) {
+        ::MessageBoxA(nullptr, text, caption, MB_OK);
+    });
 }
 
 CMindMapBaseDoc::~CMindMapBaseDoc()

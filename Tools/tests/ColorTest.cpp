@@ -2,7 +2,8 @@
 
 #include <Tools/Color.h>
 
-#include <platform/DialogTest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -12,15 +13,12 @@ protected:
     void SetUp() override
     {
         GdiplusSession::SetUp();
-        platform::SetMessageBoxHook([this](HWND, const char* text, const char*, UINT type) {
-            m_messages.push_back(text);
-            EXPECT_EQ(type & 0xF, static_cast<UINT>(MB_OK));
-            return IDOK;
-        });
+        CColor::SetTranslucentResultHandler(
+            [this](const char* text) { m_messages.push_back(text); });
     }
     void TearDown() override
     {
-        platform::SetMessageBoxHook({});
+        CColor::SetTranslucentResultHandler({});
         GdiplusSession::TearDown();
     }
 
