@@ -20,8 +20,8 @@ TOOLS_EXPORT int GetRegistryString(HKEY key, const char* path, const char* value
 /// Writes a string value, creating the levels that are missing; the text's length, or 0 when
 /// a level or the write fails.
 TOOLS_EXPORT int SetRegistryString(HKEY key, const char* path, const char* valueName, char* text);
-/// The value's first four bytes whatever its type; the default when a level or the value is
-/// missing.
+/// The value's four bytes whatever its type; the default when a level or the value is missing
+/// or longer than four bytes.
 TOOLS_EXPORT DWORD GetRegistryInt(HKEY key, const char* path, const char* valueName,
                                   DWORD defaultValue);
 /// Writes a DWORD value below existing keys only; 1, or 0 when a level or the write fails.
