@@ -22,6 +22,5 @@ list(APPEND NODARA_SOURCES
     document/SelectSet.cpp
     document/SetPasswordDlg.cpp
     document/SummaryInfo.cpp
-    document/TextViewSpellT.cpp
     document/TransferNode.cpp
 )

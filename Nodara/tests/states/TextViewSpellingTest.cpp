@@ -1,5 +1,5 @@
 #include "WrapperFixture.h"
-#include "document/TextViewSpellT.h"
+#include "editing/TextViewSpellT.h"
 #include "states/StateEditPopup.h"
 
 #include <NdBase/NoteTextView.h>

@@ -1,4 +1,4 @@
-#include "document/TextViewSpellT.h"
+#include "editing/TextViewSpellT.h"
 
 #include "document/LookupHookT.h"
 #include "document/MindMapDoc.h"
