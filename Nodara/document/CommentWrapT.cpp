@@ -1,10 +1,10 @@
 #include "document/CommentWrapT.h"
 
+#include "document/IItemState.h"
 #include "document/LookupHookT.h"
 #include "document/MindMapDoc.h"
 #include "document/ObjectResWrapT.h"
 #include "editing/FindReplaceDlg.h"
-#include "states/StateTextNote.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/TextNote.h>
@@ -23,7 +23,7 @@ CString WithCrLf(CString text)
 
 template <class T> bool CCommentWrapT<T>::CheckSpelling(CMindMapDoc* pDocument)
 {
-    auto* pState = LookupHookT<CStateTextNote>(ActiveViewHookManager());
+    auto* pState = LookupHookT<IItemState>(ActiveViewHookManager(), IItemState::kCommentState);
     if (!pState || !pDocument)
         return true;
     CString text = T::GetText();
@@ -40,7 +40,8 @@ template <class T> bool CCommentWrapT<T>::FindNext(CFindReplaceDlg* pDialog, boo
     if (!pDialog || !pDialog->IncludeComments())
         return false;
     auto* pDocument = dynamic_cast<CMindMapDoc*>(T::GetPOM());
-    auto* pState = LookupHookT<CStateTextNote>(FirstEnabledViewHookManager(pDocument));
+    auto* pState =
+        LookupHookT<IItemState>(FirstEnabledViewHookManager(pDocument), IItemState::kCommentState);
     if (bRestart)
         m_iFoundStart = m_iFoundLength = 0;
     else
@@ -59,7 +60,7 @@ template <class T> bool CCommentWrapT<T>::FindNext(CFindReplaceDlg* pDialog, boo
     pDocument->ToggleSelect(dynamic_cast<CDisplayableObject*>(T::GetOwner()), false);
     pDocument->NotifyWindows(4);
     RevealObject(this);
-    if (pState->OpenCommentForSpelling())
+    if (pState->OpenSelectedItem())
         pState->SetSelection(m_iFoundStart, m_iFoundStart + m_iFoundLength);
     return true;
 }
@@ -76,11 +77,12 @@ template <class T> bool CCommentWrapT<T>::ReplaceCurrent(CFindReplaceDlg* pDialo
 {
     if (!pDialog || !pDialog->IncludeComments())
         return false;
-    auto* pState = LookupHookT<CStateTextNote>(
-        FirstEnabledViewHookManager(dynamic_cast<CMindMapDoc*>(T::GetPOM())));
+    auto* pState = LookupHookT<IItemState>(
+        FirstEnabledViewHookManager(dynamic_cast<CMindMapDoc*>(T::GetPOM())),
+        IItemState::kCommentState);
     if (!pState)
         return false;
-    pState->CommitNotePopup();
+    pState->CommitOpenItem();
     CString text = WithCrLf(T::GetText());
     text.Delete(m_iFoundStart, m_iFoundLength);
     text.Insert(m_iFoundStart, pDialog->GetReplaceString());

@@ -1,14 +1,11 @@
 #include "document/MindMapBaseDoc.h"
 
 #include "document/IDocumentApp.h"
+#include "document/IDocumentView.h"
 #include "document/MindMapCreator.h"
 #include "document/SetPasswordDlg.h"
-#include "outline/GantView.h"
-#include "outline/GanttOutlineView.h"
-#include "outline/OutlineView.h"
 #include "res/DocumentRes.h"
 #include "res/resource.h"
-#include "states/MindMapView.h"
 #include "tasks/TimeTypeProjectManagement.h"
 
 #include <NdBase/BaseNode.h>
@@ -653,7 +650,7 @@ void CMindMapBaseDoc::SwitchView(int nView, const CString& description)
 void CMindMapBaseDoc::ShowAsOutline()
 {
     CView* pActive = GetActiveMapView();
-    if (pActive && pActive->IsKindOf(RUNTIME_CLASS(COutlineView))) {
+    if (IDocumentView::IsKind(pActive, IDocumentView::VIEW_OUTLINE)) {
         m_bViewSwitchRecordsUndo = true;
         return;
     }
@@ -663,7 +660,7 @@ void CMindMapBaseDoc::ShowAsOutline()
 void CMindMapBaseDoc::ShowAsMap()
 {
     CView* pActive = GetActiveMapView();
-    if (pActive && pActive->IsKindOf(RUNTIME_CLASS(CMindMapView))) {
+    if (IDocumentView::IsKind(pActive, IDocumentView::VIEW_MAP)) {
         m_nCurrentView = 0;
         m_bViewSwitchRecordsUndo = true;
         return;
@@ -689,9 +686,8 @@ bool CMindMapBaseDoc::ConfirmGanttConversion()
 void CMindMapBaseDoc::ShowAsGantt()
 {
     CView* pActive = GetActiveMapView();
-    if (pActive
-        && (pActive->IsKindOf(RUNTIME_CLASS(CGantView))
-            || pActive->IsKindOf(RUNTIME_CLASS(CGanttOutlineView)))) {
+    if (IDocumentView::IsKind(pActive, IDocumentView::VIEW_GANTT)
+        || IDocumentView::IsKind(pActive, IDocumentView::VIEW_GANTT_OUTLINE)) {
         m_bViewSwitchRecordsUndo = true;
         return;
     }

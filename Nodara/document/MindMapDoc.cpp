@@ -1,12 +1,11 @@
 #include "document/MindMapDoc.h"
 
 #include "document/IDocumentApp.h"
+#include "document/IDocumentView.h"
+#include "document/PaperFittedHint.h"
 #include "layouts/MMDocumentNode.h"
-#include "outline/GantView.h"
-#include "outline/OutlineView.h"
 #include "res/DocumentRes.h"
 #include "res/resource.h"
-#include "states/MindMapView.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/DisplayableObject.h>
@@ -245,14 +244,8 @@ void CMindMapDoc::FitPaperToRect(int x, int y, int w, int h)
     ResetClippingRegion();
     if (auto* pRoot = dynamic_cast<CBaseNode*>(GetDocumentNode()))
         pRoot->MoveRecursive(Gdiplus::Point(dx, dy), true);
-    auto* pView = dynamic_cast<CMindMapView*>(GetMapView());
-    if (pView && pView->GetSafeHwnd()) {
-        pView->SetRedraw(FALSE);
-        pView->UpdateScrollSizes();
-        pView->ScrollToMapPoint(0, 0, corner.X + dx, corner.Y + dy);
-        pView->SetRedraw(TRUE);
-        pView->Invalidate();
-    }
+    CPaperFittedHint hint(corner.X + dx, corner.Y + dy);
+    UpdateAllViews(nullptr, CPaperFittedHint::kHint, &hint);
     EndWaitCursor();
 }
 
@@ -395,12 +388,12 @@ CWnd* CMindMapDoc::GetFirstEnabledView()
 
 namespace {
 
-CView* FirstViewOf(CDocument* pDoc, CRuntimeClass* pClass)
+CView* FirstViewOf(CDocument* pDoc, IDocumentView::ViewKind kind)
 {
     POSITION position = pDoc->GetFirstViewPosition();
     while (position) {
         CView* pView = pDoc->GetNextView(position);
-        if (pView && pView->IsKindOf(pClass))
+        if (IDocumentView::IsKind(pView, kind))
             return pView;
     }
     return nullptr;
@@ -410,17 +403,17 @@ CView* FirstViewOf(CDocument* pDoc, CRuntimeClass* pClass)
 
 CView* CMindMapDoc::GetMapView()
 {
-    return FirstViewOf(this, RUNTIME_CLASS(CMindMapView));
+    return FirstViewOf(this, IDocumentView::VIEW_MAP);
 }
 
 CView* CMindMapDoc::GetOutlineView()
 {
-    return FirstViewOf(this, RUNTIME_CLASS(COutlineView));
+    return FirstViewOf(this, IDocumentView::VIEW_OUTLINE);
 }
 
 CView* CMindMapDoc::GetGanttView()
 {
-    return FirstViewOf(this, RUNTIME_CLASS(CGantView));
+    return FirstViewOf(this, IDocumentView::VIEW_GANTT);
 }
 
 CString CMindMapDoc::GetDocumentFolder()

@@ -1,10 +1,10 @@
 #include "document/ObjectResWrapT.h"
 
+#include "document/IItemState.h"
 #include "document/LookupHookT.h"
 #include "document/MindMapDoc.h"
 #include "editing/FindReplaceDlg.h"
 #include "res/StatesRes.h"
-#include "states/StateObjectDot.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/BranchRelationObjectRes.h>
@@ -33,7 +33,7 @@ void RevealObject(CDisplayableObject* pObject)
 
 template <class T> bool CObjectResWrapT<T>::CheckSpelling(CMindMapDoc* pDocument)
 {
-    auto* pState = LookupHookT<CStateObjectDot>(ActiveViewHookManager());
+    auto* pState = LookupHookT<IItemState>(ActiveViewHookManager(), IItemState::kObjectState);
     if (!pState || !pDocument)
         return true;
     CString text = T::GetText();
@@ -61,14 +61,15 @@ template <class T> bool CObjectResWrapT<T>::FindNext(CFindReplaceDlg* pDialog, b
     m_iFoundStart = nPosition;
     m_iFoundLength = nLength;
     auto* pDocument = dynamic_cast<CMindMapDoc*>(T::GetPOM());
-    auto* pState = LookupHookT<CStateObjectDot>(FirstEnabledViewHookManager(pDocument));
+    auto* pState =
+        LookupHookT<IItemState>(FirstEnabledViewHookManager(pDocument), IItemState::kObjectState);
     if (!pState)
         return false;
     static_cast<CSelectSet*>(pDocument)->Clear(false);
     pDocument->ToggleSelect(this, true);
     RevealObject(this);
     pDialog->SetFocus();
-    return pState->ShowObjectList(true);
+    return pState->OpenSelectedItem();
 }
 
 template <class T> int CObjectResWrapT<T>::ReplaceAll(CFindReplaceDlg* pDialog)
@@ -100,8 +101,9 @@ template <class T> void CObjectResWrapT<T>::RefreshAfterReplace()
     if (!pDocument || !pDocument->IsSelected(this))
         return;
     pDocument->NotifyWindows(1);
-    if (auto* pState = LookupHookT<CStateObjectDot>(FirstEnabledViewHookManager(pDocument)))
-        pState->ShowObjectList(true);
+    if (auto* pState = LookupHookT<IItemState>(FirstEnabledViewHookManager(pDocument),
+                                               IItemState::kObjectState))
+        pState->OpenSelectedItem();
 }
 
 template class CObjectResWrapT<CButtonObjectRes>;

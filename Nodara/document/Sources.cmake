@@ -9,6 +9,7 @@ list(APPEND NODARA_SOURCES
     document/ExportObjectStruct.cpp
     document/HtmlExportRow.cpp
     document/IDocumentApp.cpp
+    document/IDocumentView.cpp
     document/LockFile.cpp
     document/LogInfo.cpp
     document/LookupHookT.cpp

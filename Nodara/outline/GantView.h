@@ -2,13 +2,16 @@
 
 // The Gantt view of a map: a blank page until its drawing lands.
 
+#include "document/IDocumentView.h"
+
 #include <afxwin.h>
 
-class CGantView : public CView
+class CGantView : public CView, public IDocumentView
 {
     DECLARE_DYNCREATE(CGantView)
 public:
     void OnDraw(CDC* pDC) override;
+    ViewKind GetViewKind() const override { return VIEW_GANTT; }
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -2,13 +2,16 @@
 
 // The Gantt task-grid view of a map: a blank page until its drawing lands.
 
+#include "document/IDocumentView.h"
+
 #include <afxwin.h>
 
-class CGanttOutlineView : public CView
+class CGanttOutlineView : public CView, public IDocumentView
 {
     DECLARE_DYNCREATE(CGanttOutlineView)
 public:
     void OnDraw(CDC* pDC) override;
+    ViewKind GetViewKind() const override { return VIEW_GANTT_OUTLINE; }
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -1,7 +1,9 @@
 #include "states/MindMapView.h"
 
 #include "app/MainFrame.h"
+#include "app/NodaraPrint.h"
 #include "document/MindMapDoc.h"
+#include "document/PaperFittedHint.h"
 #include "res/StatesRes.h"
 #include "states/StateBrainStormMode.h"
 #include "states/StateBranchRelation.h"
@@ -94,7 +96,9 @@ int RoundHalfUp(double value)
 
 } // namespace
 
-CMindMapView::CMindMapView() = default;
+CMindMapView::CMindMapView()
+    : m_pPrint(std::make_unique<CNodaraPrint>(this))
+{}
 
 CMindMapView::~CMindMapView() = default;
 
@@ -269,8 +273,18 @@ void CMindMapView::ApplyDrawingOptions()
     pDocument->SetQueueSize(ReadOption("UndoLevels", 20));
 }
 
-void CMindMapView::OnUpdate(CView*, LPARAM, CObject*)
+void CMindMapView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
 {
+    if (lHint == CPaperFittedHint::kHint) {
+        if (auto* pFitted = dynamic_cast<CPaperFittedHint*>(pHint); pFitted && GetSafeHwnd()) {
+            SetRedraw(FALSE);
+            UpdateScrollSizes();
+            ScrollToMapPoint(0, 0, pFitted->m_x, pFitted->m_y);
+            SetRedraw(TRUE);
+            Invalidate();
+        }
+        return;
+    }
     m_objectsUnderCursor.ClearAll();
     Invalidate();
     CMindMapDoc* pDocument = GetMapDocument();
@@ -958,8 +972,8 @@ void CMindMapView::RunPrint(CDisplayableObject* pRoot)
         return;
     pDocument->CSelectSet::Clear(true);
     pDocument->UpdateDirtyObjects();
-    if (!m_print.DoPrintPreview(pRoot, pDocument->GetDrawNode())) {
-        m_print.OnEndPrinting();
+    if (!m_pPrint->DoPrintPreview(pRoot, pDocument->GetDrawNode())) {
+        m_pPrint->OnEndPrinting();
         return;
     }
     // The print dialog is where the user confirms (or cancels) and picks the printer; the
@@ -967,7 +981,7 @@ void CMindMapView::RunPrint(CDisplayableObject* pRoot)
     m_bPrintDirect = false;
     if (PrintMap())
         StampPrintTime();
-    m_print.OnEndPrinting(); // a cancelled dialog never reaches the end of the print loop
+    m_pPrint->OnEndPrinting(); // a cancelled dialog never reaches the end of the print loop
 }
 
 void CMindMapView::OnPrintWithPreview()
@@ -988,19 +1002,19 @@ void CMindMapView::OnPrintOnePage()
         return;
     StampPrintTime();
     pDocument->UpdateDirtyObjects();
-    m_print.SetObjects(pDocument->GetDocumentNode(), pDocument->GetDrawNode());
-    m_print.BeginFitToPage(pDocument->GetDrawNode());
+    m_pPrint->SetObjects(pDocument->GetDocumentNode(), pDocument->GetDrawNode());
+    m_pPrint->BeginFitToPage(pDocument->GetDrawNode());
     m_bPrintDirect = true;
     PrintMap();
     m_bPrintDirect = false;
-    m_print.OnEndPrinting();
+    m_pPrint->OnEndPrinting();
 }
 
 void CMindMapView::OnPrintSetup()
 {
     if (CWinApp* pApp = AfxGetApp())
         pApp->OnCmdMsg(ID_FILE_PRINT_SETUP, CN_COMMAND, nullptr, nullptr);
-    m_print.UpdatePageSize();
+    m_pPrint->UpdatePageSize();
 }
 
 BOOL CMindMapView::OnPreparePrinting(CPrintInfo* pInfo)
@@ -1008,7 +1022,7 @@ BOOL CMindMapView::OnPreparePrinting(CPrintInfo* pInfo)
     pInfo->m_bPreview = FALSE;
     pInfo->m_bDirect = m_bPrintDirect ? TRUE : FALSE;
     pInfo->SetMinPage(1);
-    pInfo->SetMaxPage(static_cast<UINT>(std::max(1, m_print.GetPageCount())));
+    pInfo->SetMaxPage(static_cast<UINT>(std::max(1, m_pPrint->GetPageCount())));
     // The print dialog starts from the application's printer settings, where the preview put
     // its orientation and copies, and keeps what the user chooses there.
     CWinApp* pApp = AfxGetApp();
@@ -1027,11 +1041,11 @@ BOOL CMindMapView::OnPreparePrinting(CPrintInfo* pInfo)
 
 void CMindMapView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
-    m_print.PrintPage(pDC, pInfo);
+    m_pPrint->PrintPage(pDC, pInfo);
 }
 
 void CMindMapView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
-    m_print.OnEndPrinting();
+    m_pPrint->OnEndPrinting();
     CScrollView::OnEndPrinting(pDC, pInfo);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/NodaraPrint.h"
+#include "document/IDocumentView.h"
 #include "states/MsgHookManagerT.h"
 #include "states/StateManager.h"
 
@@ -10,14 +10,16 @@
 #include <afxwin.h>
 #include <gdiplus.h>
 
+#include <memory>
 #include <vector>
 
 class CDisplayableObject;
 class CMindMapDoc;
+class CNodaraPrint;
 
 /// The window a map is shown and edited in: it zooms and scrolls the map, has the document's
 /// drawing engine render the part shown, and hands every message to its interaction states.
-class CMindMapView : public CMsgHookManagerT<CScrollView, CStateManager>
+class CMindMapView : public CMsgHookManagerT<CScrollView, CStateManager>, public IDocumentView
 {
     DECLARE_DYNCREATE(CMindMapView)
 public:
@@ -55,7 +57,8 @@ public:
     CMindMapDoc* GetMapDocument() const;
     bool IsSetUp() const { return m_bSetUp; }
     CDisplayableObjectList& GetObjectsUnderCursor() { return m_objectsUnderCursor; }
-    CNodaraPrint& GetPrintHelper() { return m_print; }
+    CNodaraPrint& GetPrintHelper() { return *m_pPrint; }
+    ViewKind GetViewKind() const override { return VIEW_MAP; }
     /// Prints the map as the print helper has it laid out, into a PDF file when a path is
     /// given; false when nothing was printed.
     BOOL PrintMap(const CString& outputFile = CString());
@@ -156,7 +159,7 @@ private:
     bool m_bSetUp = false;
     BOOL m_bActive = FALSE;
     CString m_rootType;
-    CNodaraPrint m_print{this};
+    std::unique_ptr<CNodaraPrint> m_pPrint;
     /// The print job runs straight on the default printer (one page, or after the preview).
     bool m_bPrintDirect = false;
 };

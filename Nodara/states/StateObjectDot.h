@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/IItemState.h"
 #include "states/StateSpellCheck.h"
 
 class CBaseNode;
@@ -7,7 +8,7 @@ class CObjectRes;
 
 /// The state that shows the objects attached to a node in a list beside its object dot, and
 /// checks the spelling of their names.
-class CStateObjectDot : public CStateSpellCheck
+class CStateObjectDot : public CStateSpellCheck, public IItemState
 {
 public:
     CStateObjectDot() = default;
@@ -22,6 +23,12 @@ public:
     /// Opens the list of the node that holds the first selected attached object, with that
     /// object marked, and activates the state; false when no attached object is selected.
     virtual bool ShowObjectList(bool bAnimate);
+
+    bool IsErrorText(CString& text) override { return CStateSpellCheck::IsErrorText(text); }
+    bool OpenSelectedItem() override { return ShowObjectList(true); }
+    void SetSelection(int start, int end) override { CStateSpellCheck::SetSelection(start, end); }
+    /// The list holds nothing typed.
+    void CommitOpenItem() override {}
 
     /// The node whose list is open, or null.
     CBaseNode* GetNode() const { return m_pNode; }

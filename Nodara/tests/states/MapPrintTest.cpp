@@ -2,6 +2,7 @@
 // PDF file, and the errors.
 
 #include "MapViewFixture.h"
+#include "app/NodaraPrint.h"
 
 #include <afxdocview.h>
 
