@@ -1,6 +1,6 @@
 #include "DeferredTaskUpdates.h"
 
-#include "../planning/TaskTimeInfo.h"
+#include <NdBase/TaskTimeInfo.h>
 
 #include <platform/Failure.h>
 
