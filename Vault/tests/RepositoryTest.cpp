@@ -90,6 +90,21 @@ const Bytes kEmptyDigest = FromHex("d41d8cd98f00b204e9800998ecf8427e");
 const Bytes kPayloadA = FromHex("0100410300000078797a");
 const Bytes kPayloadADigest = FromHex("f9e1817f83f7dce11e71819e110a04a1");
 
+// A container of a zlib stream whose digests match `payload`, so that only the inflate decides.
+Bytes ContainerOfStream(const Bytes& stream, const Bytes& payload)
+{
+    Bytes file = Concat({kHead, {1, 0}, Bytes(32), FromHex("00000000"), stream});
+    CMD5 unpacked;
+    unpacked.Update(payload.data(), payload.size());
+    unpacked.Final(file.data() + 21);
+    CMD5 stored;
+    stored.Update(stream.data(), stream.size());
+    stored.Final(file.data() + 37);
+    for (int b = 0; b < 4; ++b)
+        file[53 + b] = static_cast<BYTE>(payload.size() >> (8 * b));
+    return file;
+}
+
 TEST(RepositoryFormat, AnEmptyContainerIsTheHeaderAlone)
 {
     CRepository repository;
@@ -376,6 +391,36 @@ TEST(RepositoryRoundTripLarge, ALargeMapSavesToTheSameBytesOnAnyMachine)
         ASSERT_TRUE(vault::internal::CompressZlibStream(
             {{head.data(), head.size()}, {data.data(), data.size()}}, allocate, threads));
         EXPECT_TRUE(Bytes(file.begin() + CRepository::HEADER_SIZE, file.end()) == stream);
+    }
+}
+
+// Files saved before the pieces were cut by size alone were cut by the saving machine's cores:
+// a stream in pieces of any length opens.
+TEST(RepositoryRoundTripLarge, PiecesOfAnyCutOpen)
+{
+    Bytes data;
+    std::mt19937 engine(23);
+    while (data.size() < 2 * 1024 * 1024) {
+        const std::string topic = "Topic " + std::to_string(engine() % 30000) + "\x02";
+        data.insert(data.end(), topic.begin(), topic.end());
+    }
+    const Bytes payload = Concat({FromHex("0a00"),
+                                  Text("NodaraData"),
+                                  {BYTE(data.size()), BYTE(data.size() >> 8),
+                                   BYTE(data.size() >> 16), BYTE(data.size() >> 24)},
+                                  data});
+    // As cut on 2, 8 and 16 cores, and in pieces shorter than any cut now.
+    for (const std::size_t nPiece :
+         {payload.size() / 2, payload.size() / 8, payload.size() / 16, std::size_t(40000)}) {
+        SCOPED_TRACE(nPiece);
+        Bytes stream;
+        ASSERT_TRUE(
+            vault::internal::CompressZlibStream(payload.data(), payload.size(), stream, 4, nPiece));
+        CRepository reader;
+        ASSERT_EQ(Load(reader, ContainerOfStream(stream, payload)), CRepository::LOADED);
+        CDataBlock section;
+        ASSERT_EQ(reader.LoadSection(section, "NodaraData"), 1);
+        EXPECT_TRUE(ToBytes(section) == data);
     }
 }
 
@@ -837,21 +882,6 @@ private:
     Bytes m_bytes;
     std::size_t m_nBits = 0;
 };
-
-// A container of a zlib stream whose digests match `payload`, so that only the inflate decides.
-Bytes ContainerOfStream(const Bytes& stream, const Bytes& payload)
-{
-    Bytes file = Concat({kHead, {1, 0}, Bytes(32), FromHex("00000000"), stream});
-    CMD5 unpacked;
-    unpacked.Update(payload.data(), payload.size());
-    unpacked.Final(file.data() + 21);
-    CMD5 stored;
-    stored.Update(stream.data(), stream.size());
-    stored.Final(file.data() + 37);
-    for (int b = 0; b < 4; ++b)
-        file[53 + b] = static_cast<BYTE>(payload.size() >> (8 * b));
-    return file;
-}
 
 // Distance codes 30 and 31 mean nothing in deflate, and zlib refuses them: a stream that uses
 // one is damaged, whether it is read whole or in the pieces a large stream is deflated in. The
