@@ -6,7 +6,6 @@
 #include "internal/Threads.h"
 #include "internal/ZlibStream.h"
 
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <sys/mman.h>
@@ -167,19 +166,50 @@ BYTE* Compress(const std::vector<vault::internal::ByteSpan>& spans, std::size_t 
     return pBlock;
 }
 
-using CDecompressor =
-    std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)>;
+enum class PartResult { Done, NoRoom, Bad };
 
-// The whole stream in one call, when it inflates to exactly `nLength` bytes. libdeflate takes
-// about a third of zlib's time, but cannot stop on the way and say why.
-bool InflateWhole(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size_t nLength)
+// One part of a stream deflated in pieces, inflated by zlib on its own: raw deflate with the
+// 32 KiB window zlib keeps for any stream, all of `pIn` and nothing behind. A part but the last
+// ends with a block that is not final: `bEndIt` reads a final empty block (fixed codes, bits 1, 01
+// and seven zeros) behind it, which ends it there.
+PartResult InflatePart(const BYTE* pIn, std::size_t nIn, bool bEndIt, BYTE* pOut, std::size_t nRoom,
+                       std::size_t& nOut)
 {
-    const CDecompressor pDecompressor(libdeflate_alloc_decompressor(),
-                                      &libdeflate_free_decompressor);
-    return pDecompressor
-           && libdeflate_zlib_decompress(pDecompressor.get(), pIn, nInLength, pOut, nLength,
-                                         nullptr)
-                  == LIBDEFLATE_SUCCESS;
+    static const BYTE kFinalEmpty[2] = {0x03, 0x00};
+    z_stream stream = {};
+    if (inflateInit2(&stream, -15) != Z_OK)
+        return PartResult::Bad;
+    stream.next_in = const_cast<Bytef*>(pIn);
+    stream.avail_in = static_cast<uInt>(nIn);
+    stream.next_out = pOut;
+    stream.avail_out = static_cast<uInt>(nRoom);
+    bool bEndRead = !bEndIt;
+    PartResult result = PartResult::Bad;
+    for (;;) {
+        if (stream.avail_in == 0 && !bEndRead) {
+            stream.next_in = const_cast<Bytef*>(kFinalEmpty);
+            stream.avail_in = sizeof(kFinalEmpty);
+            bEndRead = true;
+        }
+        const int nResult = inflate(&stream, Z_NO_FLUSH);
+        if (nResult == Z_STREAM_END) {
+            if (stream.avail_in == 0 && bEndRead)
+                result = PartResult::Done;
+            break;
+        }
+        if (nResult != Z_OK && nResult != Z_BUF_ERROR)
+            break;
+        if (stream.avail_out == 0) {
+            result = PartResult::NoRoom;
+            break;
+        }
+        // Input used up short of the end, or no progress: the part is cut or damaged.
+        if ((stream.avail_in == 0 && bEndRead) || nResult == Z_BUF_ERROR)
+            break;
+    }
+    nOut = stream.total_out;
+    inflateEnd(&stream);
+    return result;
 }
 
 // Runs first(i) for every i below nFirst (at least one), then between() once, then second(i)
@@ -290,42 +320,22 @@ bool InflatePieces(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size
             i == 0
                 ? nLength
                 : static_cast<std::size_t>(std::min<std::uint64_t>(nMost, 2 * nShare + 64 * 1024));
-        const CDecompressor pDecompressor(libdeflate_alloc_decompressor(),
-                                          &libdeflate_free_decompressor);
-        if (!pDecompressor)
-            return;
-        // A piece but the last ends with a block that is not final: a final empty block
-        // behind a copy of it (fixed codes, bits 1, 01 and seven zeros) ends it there.
-        std::unique_ptr<BYTE, decltype(&std::free)> pEnded(nullptr, &std::free);
         const BYTE* pPartIn = pIn + nFrom;
-        std::size_t nPartInEnded = nPartIn;
-        if (!bLast) {
-            pEnded.reset(static_cast<BYTE*>(std::malloc(nPartIn + 2)));
-            if (!pEnded)
-                return;
-            std::memcpy(pEnded.get(), pPartIn, nPartIn);
-            pEnded.get()[nPartIn] = 0x03;
-            pEnded.get()[nPartIn + 1] = 0x00;
-            pPartIn = pEnded.get();
-            nPartInEnded = nPartIn + 2;
-        }
-        std::size_t nRead = 0;
-        libdeflate_result result = LIBDEFLATE_INSUFFICIENT_SPACE;
+        PartResult result = PartResult::NoRoom;
         for (;;) {
             part.pOut = i == 0 ? pOut : static_cast<BYTE*>(vault::internal::AllocateLarge(nRoom));
             if (!part.pOut)
                 return;
-            result = libdeflate_deflate_decompress_ex(pDecompressor.get(), pPartIn, nPartInEnded,
-                                                      part.pOut, nRoom, &nRead, &part.nOut);
-            if (result != LIBDEFLATE_INSUFFICIENT_SPACE || i == 0 || nRoom >= nMost)
+            result = InflatePart(pPartIn, nPartIn, !bLast, part.pOut, nRoom, part.nOut);
+            if (result != PartResult::NoRoom || i == 0 || nRoom >= nMost)
                 break;
             std::free(part.pOut);
             part.pOut = nullptr;
             nRoom = nMost;
         }
-        if (result != LIBDEFLATE_SUCCESS || nRead != nPartInEnded)
+        if (result != PartResult::Done)
             return;
-        part.adler = libdeflate_adler32(1, part.pOut, part.nOut);
+        part.adler = adler32_z(1, part.pOut, part.nOut);
         part.bDone = true;
     };
     // Once every part is done, each is put in its place behind those before it.
@@ -356,13 +366,10 @@ bool InflatePieces(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size
 // taken on another thread a piece behind the inflate, instead of in a second pass after it.
 bool Inflate(const BYTE* pIn, std::size_t nInLength, BYTE* pOut, std::size_t nLength, BYTE* pDigest)
 {
-    // A large stream of pieces inflates in them at once, a sound one whole; whatever those
-    // refuse, zlib decides as it always has.
-    // libdeflate also takes a few encodings zlib refuses (distance codes 30 and 31, the unused
-    // code of a one-code table); such a stream loads only if both digests match its content.
-    if (nLength > 0
-        && ((nLength >= kParallelFrom && InflatePieces(pIn, nInLength, pOut, nLength))
-            || InflateWhole(pIn, nInLength, pOut, nLength))) {
+    // A large stream of pieces inflates in them at once; whatever that refuses, zlib decides
+    // on the whole. Both are zlib's inflate, so a stream zlib refuses (distance codes 30 and
+    // 31, the unused code of a one-code table) is damaged either way.
+    if (nLength >= kParallelFrom && InflatePieces(pIn, nInLength, pOut, nLength)) {
         if (pDigest)
             Digest(pOut, nLength, pDigest);
         return true;

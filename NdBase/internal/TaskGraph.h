@@ -86,19 +86,21 @@ public:
     std::size_t VertexCount() const { return m_nVertices; }
 
     /// The vertices in the order the depth-first search finishes them (the reverse of an
-    /// execution order); false, with `finished` unspecified, when the graph has a cycle.
-    bool FinishOrder(std::vector<unsigned>& finished) const
+    /// execution order); false, with `finished` unspecified, when the graph has a cycle. The
+    /// search starts from the vertices of `first` in their order, then from the others in
+    /// index order.
+    bool FinishOrder(std::vector<unsigned>& finished, const std::vector<unsigned>& first = {}) const
     {
         const std::size_t n = m_nVertices;
         // Out-edges grouped by vertex, each group in the order its edges were added.
-        std::vector<std::size_t> first(n + 1, 0);
+        std::vector<std::size_t> begin(n + 1, 0);
         for (const Edge& edge : m_edges)
-            ++first[edge.from + 1];
+            ++begin[edge.from + 1];
         for (std::size_t v = 0; v < n; ++v)
-            first[v + 1] += first[v];
+            begin[v + 1] += begin[v];
         std::vector<unsigned> targets(m_edges.size());
         {
-            std::vector<std::size_t> next(first.begin(), first.end() - 1);
+            std::vector<std::size_t> next(begin.begin(), begin.end() - 1);
             for (const Edge& edge : m_edges)
                 targets[next[edge.from]++] = edge.to;
         }
@@ -112,14 +114,14 @@ public:
             std::size_t edge;
         };
         std::vector<Frame> stack;
-        for (std::size_t root = 0; root < n; ++root) {
-            if (colour[root] != kWhite)
-                continue;
+        const auto search = [&](std::size_t root) {
+            if (root >= n || colour[root] != kWhite)
+                return true;
             colour[root] = kGray;
-            stack.push_back({static_cast<unsigned>(root), first[root]});
+            stack.push_back({static_cast<unsigned>(root), begin[root]});
             while (!stack.empty()) {
                 Frame& top = stack.back();
-                if (top.edge == first[top.vertex + 1]) {
+                if (top.edge == begin[top.vertex + 1]) {
                     colour[top.vertex] = kBlack;
                     finished.push_back(top.vertex);
                     stack.pop_back();
@@ -130,9 +132,18 @@ public:
                     return false;
                 if (colour[to] == kWhite) {
                     colour[to] = kGray;
-                    stack.push_back({to, first[to]});
+                    stack.push_back({to, begin[to]});
                 }
             }
+            return true;
+        };
+        for (const unsigned root : first) {
+            if (!search(root))
+                return false;
+        }
+        for (std::size_t root = 0; root < n; ++root) {
+            if (!search(root))
+                return false;
         }
         return true;
     }

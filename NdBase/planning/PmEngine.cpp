@@ -1576,6 +1576,14 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
         // vertex's node is known without asking the table.
         bool bIntact = true;
         std::vector<CBaseNode*> nodeAt;
+        // The search starts from the document node, then from the nodes in table order: the
+        // order follows from the map and its links, not from the order in which its nodes
+        // happened to be numbered (a summary's roll-up after the shifts depends on it).
+        std::vector<unsigned> first;
+        first.reserve(listed.size() + 1);
+        if (auto* pDocumentNode =
+                m_pDocument ? dynamic_cast<CBaseNode*>(m_pDocument->GetDocumentNode()) : nullptr)
+            first.push_back(NodeIndex(pDocumentNode));
         // The walk in table order meets the objects in no order of memory, and each object
         // leads to others: its misses, waited for one after the other, bound the plan. The
         // lines it reads are asked for ahead, in three steps along what each object leads to,
@@ -1651,13 +1659,14 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
                 const unsigned from = pParent ? NodeIndex(pParent) : GetNodeIndex(ID_NULL_OBJECT);
                 const unsigned index = NodeIndex(pNode);
                 graph.AddEdge(from, index);
+                first.push_back(index);
                 if (nodeAt.size() <= index)
                     nodeAt.resize(index + 1, nullptr);
                 nodeAt[index] = pNode;
             }
         }
         std::vector<unsigned> finished;
-        if (!graph.FinishOrder(finished)) {
+        if (!graph.FinishOrder(finished, first)) {
             ResolveGraph();
             continue;
         }

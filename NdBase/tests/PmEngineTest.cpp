@@ -1,6 +1,7 @@
 #include "PlanningFixture.h"
 
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -833,6 +834,159 @@ TEST_F(PmEngineTest, AClosingDocumentForgetsItsDeletedProject)
     }
     CProjectProbe::s_pDocument = nullptr;
     EXPECT_EQ(CProjectProbe::s_nDangling, 0);
+}
+
+// A project map made step by step from a seed, with object ids that follow from the steps, so
+// that two maps made from the same seed are the same map.
+class CSeededProject
+{
+public:
+    explicit CSeededProject(bool bFromStart)
+        : m_document(&m_factory)
+    {
+        m_factory.RegisterFactoryClass<CTestProject>();
+        m_factory.RegisterFactoryClass<CTestRootNode>();
+        RegisterMapClasses(m_factory);
+        m_pProject = m_document.CreateTypedObject<CTestProject>();
+        m_document.SetTimeType(m_pProject);
+        m_pProject->InitializeProject();
+        m_pProject->SetProjectStartDate(At(2026, 1, 5, 8));
+        m_pProject->SetProjectFinishDate(At(2026, 3, 27, 17));
+        m_pProject->SetScheduleFromStart(bFromStart);
+        m_pRoot = m_document.CreateTypedObject<CTestRootNode>(nullptr, NextId());
+        m_document.SetDocumentNode(m_pRoot);
+    }
+
+    /// Nodes, links, constraints, completion and durations, as a person edits between plans.
+    void Edit(std::mt19937& random, int nSteps)
+    {
+        for (int i = 0; i < nSteps; ++i) {
+            const auto n = static_cast<unsigned>(m_nodes.size());
+            const unsigned step = random() % 6;
+            if (step == 0 || n < 2) {
+                AddNode(n && random() % 3 ? m_nodes[random() % n] : m_pRoot, random() % 6);
+            } else if (step <= 2) {
+                CTaskTimeInfo* pFrom = TaskOf(m_nodes[random() % n]);
+                CTaskTimeInfo* pTo = TaskOf(m_nodes[random() % n]);
+                Link(pFrom, pTo, static_cast<LinkType>(random() % 4));
+            } else if (step == 3) {
+                CTaskTimeInfo* pTask = TaskOf(m_nodes[random() % n]);
+                pTask->SetConstraintType(static_cast<ConstraintType>(random() % 8));
+                pTask->SetConstraintDate(At(2026, 1 + random() % 3, 1 + random() % 27, 8), true);
+            } else if (step == 4) {
+                m_nodes[random() % n]->SetPercentComplete(static_cast<int>(random() % 101));
+            } else {
+                TaskOf(m_nodes[random() % n])->SetDuration((random() % 6) * kWorkDay, false);
+            }
+        }
+    }
+
+    /// Plans with the nodes numbered in outline order, or in its reverse.
+    void Plan(bool bReverse)
+    {
+        m_document.UpdateOIdToIndexMap(bReverse ? nullptr : m_pRoot);
+        if (bReverse) {
+            for (auto it = m_nodes.rbegin(); it != m_nodes.rend(); ++it)
+                m_document.GetNodeIndex((*it)->GetObjectId());
+            m_document.GetNodeIndex(m_pRoot->GetObjectId());
+        }
+        m_document.SetNeedUpdate();
+        m_document.UpdateTaskDependencies();
+    }
+
+    /// Every date, the slack, the duration, the completion and the constraint of each task.
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        // In hours: early dates that no pass set are 0, which has no calendar date.
+        const auto text = [](double seconds) { return std::to_string(seconds / kHour); };
+        for (CNode* pNode : m_nodes) {
+            CTaskTimeInfo* pTask = TaskOf(pNode);
+            rows.push_back(
+                (pTask->IsSummary() ? "summary " : "task ") + text(pTask->GetStartTime()) + " "
+                + text(pTask->GetEndTime()) + " early " + text(pTask->GetEarlyStartTime()) + " "
+                + text(pTask->GetEarlyFinishTime()) + " late " + text(pTask->GetLateStartTime())
+                + " " + text(pTask->GetLateFinishTime()) + " slack "
+                + std::to_string(pTask->GetTotalSlack().GetSpan()) + " duration "
+                + std::to_string(pTask->GetDuration().GetSpan()) + " "
+                + std::to_string(pNode->GetPercentComplete()) + "% constraint "
+                + std::to_string(pTask->GetConstraintType()));
+        }
+        return rows;
+    }
+
+private:
+    GUID NextId()
+    {
+        GUID id{};
+        id.Data1 = ++m_nIds;
+        // Table order is the ids' byte order: not the order they were made in.
+        id.Data4[0] = static_cast<unsigned char>(m_nIds * 37);
+        return id;
+    }
+
+    static CTaskTimeInfo* TaskOf(CBaseNode* pNode)
+    {
+        return dynamic_cast<CTaskTimeInfo*>(pNode->GetTimeInfo());
+    }
+
+    void AddNode(CBaseNode* pParent, unsigned days)
+    {
+        auto* pNode = dynamic_cast<CNode*>(m_document.CreateObject("CNode", NextId()));
+        pParent->InsertBack(pNode);
+        m_nodes.push_back(pNode);
+        CTaskTimeInfo* pTask = TaskOf(pNode);
+        pTask->SetDurationFormat(DF_DAYS, false);
+        pTask->SetDuration(days * kWorkDay, false);
+    }
+
+    // As AddPredecessorTask does it, but with an id of the map's own.
+    void Link(CTaskTimeInfo* pFrom, CTaskTimeInfo* pTo, LinkType type)
+    {
+        if (pTo->GetTaskRelation(pFrom->GetObjectId()) || !m_document.IsValidLink(pFrom, pTo))
+            return;
+        auto* pLink =
+            dynamic_cast<CTaskRelation*>(m_document.CreateObject("CTaskRelation", NextId()));
+        pLink->SetOwner(pTo);
+        pTo->GetPredecessors().push_back(pLink);
+        pLink->SetLinkType(type);
+        pLink->SetPredecessorTask(pFrom);
+    }
+
+    CFactory m_factory;
+    CTestDocument m_document;
+    CTestProject* m_pProject = nullptr;
+    CBaseNode* m_pRoot = nullptr;
+    std::vector<CNode*> m_nodes;
+    unsigned m_nIds = 0;
+};
+
+// Nodes are numbered in outline order when a map opens and on demand after; the numbers must not
+// decide the plan. Summaries are where it showed: rolled up again as their sub tasks move within
+// their slack, their dates and completion followed the order in which those moved.
+TEST(PlanNumberingTest, ThePlanDoesNotDependOnHowTheNodesAreNumbered)
+{
+    for (const bool bFromStart : {false, true}) {
+        for (unsigned seed = 0; seed < 300; ++seed) {
+            SCOPED_TRACE(testing::Message()
+                         << (bFromStart ? "forward" : "backward") << ", seed " << seed);
+            CSeededProject outline(bFromStart);
+            CSeededProject reverse(bFromStart);
+            std::mt19937 outlineSteps(seed);
+            std::mt19937 reverseSteps(seed);
+            for (int round = 0; round < 4; ++round) {
+                outline.Edit(outlineSteps, round == 0 ? 25 : 5);
+                reverse.Edit(reverseSteps, round == 0 ? 25 : 5);
+                outline.Plan(false);
+                reverse.Plan(true);
+                const std::vector<std::string> expected = outline.Rows();
+                const std::vector<std::string> rows = reverse.Rows();
+                ASSERT_EQ(rows.size(), expected.size());
+                for (std::size_t i = 0; i < rows.size(); ++i)
+                    ASSERT_EQ(rows[i], expected[i]) << "node " << i << " after plan " << round + 1;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -106,6 +106,10 @@ void CMindMapDoc::NotifyObservers(unsigned int code)
     // What the undo step holds includes the plan that follows from the change.
     if (code == 0)
         UpdateTaskDependencies();
+    // The task numbers follow the map's outline from the document node; the plan below and the
+    // task grid read them.
+    if (code == NOTICE_OPENED && GetProject())
+        UpdateOIdToIndexMap(dynamic_cast<CBaseNode*>(GetDocumentNode()));
     if (code == NOTICE_MODIFIED || code == 3 || code == 5) {
         SetModifiedFlag(TRUE);
         RefreshTitle();

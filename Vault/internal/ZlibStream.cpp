@@ -199,10 +199,10 @@ bool CompressZlibStream(const std::vector<ByteSpan>& spans,
     std::size_t nLength = 0;
     for (const ByteSpan& span : spans)
         nLength += span.nLength;
-    // As many pieces as threads, none shorter than nPiece, but at least one; each span gets
-    // its share of them, and at least one of its own.
-    const std::size_t nWanted =
-        std::max<std::size_t>(1, std::min<std::size_t>(nThreads, nLength / nPiece));
+    // Pieces of nPiece bytes, but at least one; each span gets its share of them, and at
+    // least one of its own. Cut by size alone: the stream must not depend on the threads that
+    // made it, so that a map saves to the same bytes on every machine.
+    const std::size_t nWanted = std::max<std::size_t>(1, nLength / nPiece);
     std::vector<Piece> pieces;
     try {
         for (const ByteSpan& span : spans) {

@@ -6,10 +6,11 @@
 
 namespace vault::internal {
 
-/// One zlib stream (RFC 1950) of `nLength` bytes, appended to `out`: pieces of the input are
-/// deflated at once on the machine's cores and joined, each but the last ended by an empty
-/// stored block, so that any inflate reads the whole. `nThreads` 0 uses every core; pieces
-/// below `nPiece` bytes are not split further. False when memory or a thread cannot be had.
+/// One zlib stream (RFC 1950) of `nLength` bytes, appended to `out`: pieces of about `nPiece`
+/// bytes of the input are deflated at once on up to `nThreads` threads (0: every core) and
+/// joined, each but the last ended by an empty stored block, so that any inflate reads the
+/// whole. The pieces are cut by size alone: the stream is the same for any `nThreads`. False
+/// when memory or a thread cannot be had.
 bool CompressZlibStream(const unsigned char* pData, std::size_t nLength,
                         std::vector<unsigned char>& out, unsigned nThreads = 0,
                         std::size_t nPiece = 256 * 1024);

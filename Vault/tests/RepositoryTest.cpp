@@ -1,3 +1,5 @@
+#include "internal/ZlibStream.h"
+
 #include <Vault/BlowFish.h>
 #include <Vault/DataBlock.h>
 #include <Vault/MD5.h>
@@ -87,6 +89,21 @@ const Bytes kEmptyDigest = FromHex("d41d8cd98f00b204e9800998ecf8427e");
 // The section "A" holding "xyz".
 const Bytes kPayloadA = FromHex("0100410300000078797a");
 const Bytes kPayloadADigest = FromHex("f9e1817f83f7dce11e71819e110a04a1");
+
+// A container of a zlib stream whose digests match `payload`, so that only the inflate decides.
+Bytes ContainerOfStream(const Bytes& stream, const Bytes& payload)
+{
+    Bytes file = Concat({kHead, {1, 0}, Bytes(32), FromHex("00000000"), stream});
+    CMD5 unpacked;
+    unpacked.Update(payload.data(), payload.size());
+    unpacked.Final(file.data() + 21);
+    CMD5 stored;
+    stored.Update(stream.data(), stream.size());
+    stored.Final(file.data() + 37);
+    for (int b = 0; b < 4; ++b)
+        file[53 + b] = static_cast<BYTE>(payload.size() >> (8 * b));
+    return file;
+}
 
 TEST(RepositoryFormat, AnEmptyContainerIsTheHeaderAlone)
 {
@@ -345,6 +362,66 @@ TEST(RepositoryRoundTripLarge, SeveralLargeSectionsDeflateAsOnePayload)
     CDataBlock section;
     ASSERT_EQ(reader.LoadSection(section, "Second"), 1);
     EXPECT_EQ(ToBytes(section), second);
+}
+
+// The container of a large map is the same file whatever machine saved it: its payload is the
+// stream a single thread makes of the same bytes.
+TEST(RepositoryRoundTripLarge, ALargeMapSavesToTheSameBytesOnAnyMachine)
+{
+    Bytes data;
+    std::mt19937 engine(17);
+    while (data.size() < 3 * 1024 * 1024) {
+        const std::string topic = "Topic " + std::to_string(engine() % 20000) + "\x01";
+        data.insert(data.end(), topic.begin(), topic.end());
+    }
+    const Bytes file = Save(nullptr, 1, "NodaraData", data);
+    EXPECT_TRUE(file == Save(nullptr, 1, "NodaraData", data));
+
+    const Bytes head = Concat({FromHex("0a00"),
+                               Text("NodaraData"),
+                               {BYTE(data.size()), BYTE(data.size() >> 8), BYTE(data.size() >> 16),
+                                BYTE(data.size() >> 24)}});
+    for (const unsigned threads : {1U, 2U, 8U}) {
+        SCOPED_TRACE(threads);
+        Bytes stream;
+        const auto allocate = [&](std::size_t nLength) {
+            stream.resize(nLength);
+            return stream.data();
+        };
+        ASSERT_TRUE(vault::internal::CompressZlibStream(
+            {{head.data(), head.size()}, {data.data(), data.size()}}, allocate, threads));
+        EXPECT_TRUE(Bytes(file.begin() + CRepository::HEADER_SIZE, file.end()) == stream);
+    }
+}
+
+// Files saved before the pieces were cut by size alone were cut by the saving machine's cores:
+// a stream in pieces of any length opens.
+TEST(RepositoryRoundTripLarge, PiecesOfAnyCutOpen)
+{
+    Bytes data;
+    std::mt19937 engine(23);
+    while (data.size() < 2 * 1024 * 1024) {
+        const std::string topic = "Topic " + std::to_string(engine() % 30000) + "\x02";
+        data.insert(data.end(), topic.begin(), topic.end());
+    }
+    const Bytes payload = Concat({FromHex("0a00"),
+                                  Text("NodaraData"),
+                                  {BYTE(data.size()), BYTE(data.size() >> 8),
+                                   BYTE(data.size() >> 16), BYTE(data.size() >> 24)},
+                                  data});
+    // As cut on 2, 8 and 16 cores, and in pieces shorter than any cut now.
+    for (const std::size_t nPiece :
+         {payload.size() / 2, payload.size() / 8, payload.size() / 16, std::size_t(40000)}) {
+        SCOPED_TRACE(nPiece);
+        Bytes stream;
+        ASSERT_TRUE(
+            vault::internal::CompressZlibStream(payload.data(), payload.size(), stream, 4, nPiece));
+        CRepository reader;
+        ASSERT_EQ(Load(reader, ContainerOfStream(stream, payload)), CRepository::LOADED);
+        CDataBlock section;
+        ASSERT_EQ(reader.LoadSection(section, "NodaraData"), 1);
+        EXPECT_TRUE(ToBytes(section) == data);
+    }
 }
 
 class RepositoryStatus : public ::testing::Test
@@ -739,6 +816,112 @@ TEST_F(RepositoryStatus, ChanceBytesOfAPieceEndDoNotSplitTheStream)
         ASSERT_TRUE(unconfirmed.FindSection("NodaraData", pData, nLength));
         EXPECT_TRUE(Bytes(pData, pData + nLength) == data);
         EXPECT_EQ(unconfirmed.Confirm(), CRepository::LOADED);
+    }
+}
+
+// Deflate blocks written bit by bit, to make streams no deflate of ours would make.
+class CDeflateWriter
+{
+public:
+    // `nBits` bits of `value`, lowest first, as header fields and extra bits are written.
+    void Put(unsigned value, int nBits)
+    {
+        for (int i = 0; i < nBits; ++i, ++m_nBits) {
+            if (m_nBits % 8 == 0)
+                m_bytes.push_back(0);
+            m_bytes.back() |= static_cast<BYTE>(((value >> i) & 1) << (m_nBits % 8));
+        }
+    }
+    // A Huffman code, highest bit first.
+    void PutCode(unsigned code, int nBits)
+    {
+        for (int i = nBits - 1; i >= 0; --i)
+            Put(code >> i, 1);
+    }
+    // A block of fixed codes: one 'a', then `nRuns` copies of 258 bytes at distance 1, then,
+    // with `bFarCopy`, 3 bytes from distance code `nFarCode`; the output is 'a' throughout.
+    std::size_t PutBlockOfA(bool bFinal, int nRuns, bool bFarCopy, unsigned nFarCode = 30)
+    {
+        Put(bFinal ? 1 : 0, 1);
+        Put(1, 2);
+        PutCode(0x30 + 'a', 8);
+        for (int i = 0; i < nRuns; ++i) {
+            PutCode(0xC0 + 285 - 280, 8); // length 258
+            PutCode(0, 5);                // distance 1
+        }
+        std::size_t nOut = 1 + 258 * std::size_t(nRuns);
+        if (bFarCopy) {
+            PutCode(257 - 256, 7); // length 3
+            PutCode(nFarCode, 5);
+            Put(0, 14);
+            nOut += 3;
+        }
+        PutCode(0, 7); // end of block
+        return nOut;
+    }
+    // An empty stored block that is not the last, which brings the stream to a byte boundary.
+    void PutEmptyStored()
+    {
+        Put(0, 3);
+        m_nBits = (m_nBits + 7) / 8 * 8;
+        for (BYTE b : {0x00, 0x00, 0xFF, 0xFF})
+            Put(b, 8);
+    }
+    // The zlib stream around the blocks, for `nOut` bytes of 'a'.
+    Bytes ZlibStream(std::size_t nOut) const
+    {
+        const Bytes out(nOut, 'a');
+        const uLong adler = adler32(1, out.data(), static_cast<uInt>(out.size()));
+        Bytes stream = Concat({{0x78, 0xDA}, m_bytes});
+        for (int shift = 24; shift >= 0; shift -= 8)
+            stream.push_back(static_cast<BYTE>(adler >> shift));
+        return stream;
+    }
+
+private:
+    Bytes m_bytes;
+    std::size_t m_nBits = 0;
+};
+
+// Distance codes 30 and 31 mean nothing in deflate, and zlib refuses them: a stream that uses
+// one is damaged, whether it is read whole or in the pieces a large stream is deflated in. The
+// copy reaches back further than any distance those codes could be taken for, over bytes that
+// are all the same, so the digests match whatever a lenient inflate would make of them.
+TEST_F(RepositoryStatus, AStreamWithAnInvalidDistanceCodeIsDamaged)
+{
+    const struct
+    {
+        const char* pszWhat;
+        int nPieces;   // each ended by an empty stored block but the last
+        int nFarPiece; // the piece with the copy, -1 for none
+        unsigned nCode;
+        CRepository::Status expected;
+    } cases[] = {
+        {"sound, one stream", 1, -1, 30, CRepository::LOADED},
+        {"sound, in pieces", 6, -1, 30, CRepository::LOADED},
+        {"code 30, one stream", 1, 0, 30, CRepository::DAMAGED},
+        {"code 31, one stream", 1, 0, 31, CRepository::DAMAGED},
+        {"code 30 in a middle piece", 6, 3, 30, CRepository::DAMAGED},
+        {"code 31 in the last piece", 6, 5, 31, CRepository::DAMAGED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        CDeflateWriter writer;
+        std::size_t nOut = 0;
+        for (int i = 0; i < c.nPieces; ++i) {
+            const bool bLast = i + 1 == c.nPieces;
+            nOut += writer.PutBlockOfA(bLast, 300, i == c.nFarPiece, c.nCode);
+            if (!bLast)
+                writer.PutEmptyStored();
+        }
+        const Bytes stream = writer.ZlibStream(nOut);
+        const Bytes file = ContainerOfStream(stream, Bytes(nOut, 'a'));
+        CRepository reader;
+        EXPECT_EQ(Load(reader, file), c.expected);
+        CRepository unconfirmed;
+        const CRepository::Status status =
+            unconfirmed.LoadUnconfirmed(file.data(), static_cast<LONG>(file.size()));
+        EXPECT_EQ(status == CRepository::LOADED ? unconfirmed.Confirm() : status, c.expected);
     }
 }
 

@@ -123,6 +123,43 @@ TEST(ZlibStream, SpansInflateAsTheirBytesOneAfterAnother)
     }
 }
 
+// A map must save to the same bytes on every machine: the pieces follow from the sizes alone,
+// not from how many threads deflate them.
+TEST(ZlibStream, TheStreamIsTheSameForEveryThreadCount)
+{
+    const std::vector<unsigned char> head = {6, 0, 'S', 'e', 'c', 't'};
+    const std::vector<unsigned char> big = MapLike(1300000, 21);
+    const std::vector<unsigned char> small = MapLike(70000, 22);
+    const struct
+    {
+        const char* name;
+        std::vector<std::vector<unsigned char>> parts;
+    } cases[] = {
+        {"one span", {big}},
+        {"spans of a map's sections", {head, big, head, small, head, {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<vault::internal::ByteSpan> spans;
+        for (const auto& part : c.parts)
+            spans.push_back({part.data(), part.size()});
+        std::vector<unsigned char> first;
+        for (const unsigned threads : {1U, 2U, 3U, 8U, 64U, 0U}) {
+            SCOPED_TRACE(threads);
+            std::vector<unsigned char> stream;
+            const auto allocate = [&](std::size_t nLength) {
+                stream.resize(nLength);
+                return stream.data();
+            };
+            ASSERT_TRUE(CompressZlibStream(spans, allocate, threads, 256 * 1024));
+            if (first.empty())
+                first = stream;
+            else
+                EXPECT_TRUE(stream == first);
+        }
+    }
+}
+
 TEST(ZlibStream, StaysAsSmallAsZlibsBestLevel)
 {
     const std::vector<unsigned char> data = MapLike(2000000, 9);

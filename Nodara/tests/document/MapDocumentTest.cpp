@@ -146,6 +146,30 @@ TEST_F(MapDocumentTest, AnUndoStepTakesThePlanThatFollowsFromTheChange)
     EXPECT_EQ(pTask->GetStartTime(), CTimeTask(2005, 3, 7, 8, 0, 0).GetTime());
 }
 
+// The task numbers of an opened project follow the outline from the document node, whatever
+// asked for numbers before; the plan that follows the opening runs on them.
+TEST_F(MapDocumentTest, AnOpenedProjectIsNumberedInOutlineOrder)
+{
+    const std::vector<CBaseNode*> outline = {m_pRoot, Main(0),   Sub(0, 0), Sub(0, 1),
+                                             Main(1), Sub(1, 0), Sub(1, 1)};
+    for (const bool bProject : {false, true}) {
+        SCOPED_TRACE(bProject);
+        if (bProject) {
+            auto* pProject = m_pDocument->CreateTypedObject<CTimeTypeProjectManagement>(
+                "CTimeTypeProjectManagement");
+            m_pDocument->SetTimeType(pProject);
+        }
+        // Numbers asked for on demand, the last node first.
+        m_pDocument->UpdateOIdToIndexMap(nullptr);
+        for (auto it = outline.rbegin(); it != outline.rend(); ++it)
+            m_pDocument->GetNodeIndex((*it)->GetObjectId());
+        m_pDocument->NotifyObservers(CMindMapBaseDoc::NOTICE_OPENED);
+        for (std::size_t i = 0; i < outline.size(); ++i)
+            EXPECT_EQ(m_pDocument->GetNodeIndex(outline[i]->GetObjectId()),
+                      bProject ? i : outline.size() - 1 - i);
+    }
+}
+
 class CLoggingLayout : public CLayout
 {
 public:
