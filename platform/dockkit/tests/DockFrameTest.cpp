@@ -293,6 +293,51 @@ TEST_F(DockFrameTest, KitCommandsReachTheViewThenDocumentChildFrameApplicationAn
     EXPECT_EQ(g_chosen, std::vector<UINT>(5, ID_NOTE_ROUTE));
 }
 
+// The tip window a bar shows over its buttons, if it has one.
+HWND TipWindowOf(const CWnd& bar)
+{
+    struct Search
+    {
+        HWND owner;
+        HWND tip;
+    } search{bar.m_hWnd, nullptr};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM l) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(l);
+            char name[64] = "";
+            ::GetClassNameA(h, name, sizeof name);
+            if (::GetWindow(h, GW_OWNER) == s->owner && lstrcmpiA(name, TOOLTIPS_CLASS) == 0)
+                s->tip = h;
+            return s->tip == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.tip;
+}
+
+TEST_F(DockFrameTest, ToolbarButtonsTipTheSecondLineOfTheirCommandsStringButMenuTitlesDoNot)
+{
+    CBCGPToolBar& toolBar = Main()->m_wndToolBar;
+    const HWND hTip = TipWindowOf(toolBar);
+    ASSERT_NE(hTip, nullptr);
+    const CRect button = toolBar.GetButton(toolBar.CommandToIndex(ID_NOTE_APPEND))->Rect();
+    TTHITTESTINFOA hit{};
+    hit.hwnd = toolBar.m_hWnd;
+    hit.pt = button.CenterPoint();
+    hit.ti.cbSize = sizeof hit.ti;
+    ASSERT_TRUE(::SendMessage(hTip, TTM_HITTESTA, 0, reinterpret_cast<LPARAM>(&hit)));
+    EXPECT_EQ(CRect(hit.ti.rect), button);
+    char text[80] = "";
+    TOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = toolBar.m_hWnd;
+    ti.uId = hit.ti.uId;
+    ti.lpszText = text;
+    ::SendMessage(hTip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+    EXPECT_STREQ(text, "Append");
+    EXPECT_EQ(TipWindowOf(Main()->m_wndMenuBar), nullptr);
+}
+
 TEST_F(DockFrameTest, UpdateHandlersGreyAndCheckPopupItemsAndToolbarButtons)
 {
     Choose(OpenMenu("&File"), "New");
