@@ -11,6 +11,7 @@
 #include <platform/SessionEnd.h>
 
 #include <csignal>
+#include <signal.h>
 #include <cstdio>
 #include <vector>
 
