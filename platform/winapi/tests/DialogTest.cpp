@@ -568,7 +568,7 @@ TEST(MessageBox, ALongTextWrapsToAReadableWidthAndTheIconIsShown)
         SetTimer(nullptr, 0, 0, LookThenPressKeys);
         MessageBox(nullptr, c.text.c_str(), "Nodara", c.type);
         EXPECT_EQ(SeenBox().iconShown, c.icon);
-        EXPECT_LE(SeenBox().width, 560);
+        EXPECT_LE(SeenBox().width, 520); // some 80 average characters, not 2/3 of the screen
         if (!c.icon)
             EXPECT_GT(SeenBox().height, 100); // wrapped into several lines
     }
