@@ -4,6 +4,7 @@
 #include "WindowState.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
@@ -11,7 +12,6 @@
 #include <platform/SessionEnd.h>
 
 #include <csignal>
-#include <signal.h>
 #include <cstdio>
 #include <vector>
 
