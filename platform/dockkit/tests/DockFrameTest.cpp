@@ -293,23 +293,46 @@ TEST_F(DockFrameTest, KitCommandsReachTheViewThenDocumentChildFrameApplicationAn
     EXPECT_EQ(g_chosen, std::vector<UINT>(5, ID_NOTE_ROUTE));
 }
 
-// The tip window a bar shows over its buttons, if it has one.
-HWND TipWindowOf(const CWnd& bar)
+// The tip a tip window of this thread has for the point of the bar (client coordinates), and
+// that tool's rectangle; no tip at all when no tip window knows the point.
+struct BarTip
+{
+    bool found = false;
+    std::string text;
+    CRect rect;
+};
+
+BarTip TipAt(const CWnd& bar, CPoint point)
 {
     struct Search
     {
-        HWND owner;
-        HWND tip;
-    } search{bar.m_hWnd, nullptr};
+        HWND bar;
+        POINT pt;
+        BarTip tip;
+    } search{bar.m_hWnd, point, {}};
     ::EnumThreadWindows(
         ::GetCurrentThreadId(),
         [](HWND h, LPARAM l) -> BOOL {
             auto* s = reinterpret_cast<Search*>(l);
             char name[64] = "";
             ::GetClassNameA(h, name, sizeof name);
-            if (::GetWindow(h, GW_OWNER) == s->owner && lstrcmpiA(name, TOOLTIPS_CLASS) == 0)
-                s->tip = h;
-            return s->tip == nullptr;
+            if (lstrcmpiA(name, TOOLTIPS_CLASS) != 0)
+                return TRUE;
+            TTHITTESTINFOA hit{};
+            hit.hwnd = s->bar;
+            hit.pt = s->pt;
+            hit.ti.cbSize = sizeof hit.ti;
+            if (!::SendMessage(h, TTM_HITTESTA, 0, reinterpret_cast<LPARAM>(&hit)))
+                return TRUE;
+            char text[80] = "";
+            TOOLINFOA ti{};
+            ti.cbSize = sizeof ti;
+            ti.hwnd = s->bar;
+            ti.uId = hit.ti.uId;
+            ti.lpszText = text;
+            ::SendMessage(h, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+            s->tip = {true, text, CRect(hit.ti.rect)};
+            return FALSE;
         },
         reinterpret_cast<LPARAM>(&search));
     return search.tip;
@@ -318,24 +341,14 @@ HWND TipWindowOf(const CWnd& bar)
 TEST_F(DockFrameTest, ToolbarButtonsTipTheSecondLineOfTheirCommandsStringButMenuTitlesDoNot)
 {
     CBCGPToolBar& toolBar = Main()->m_wndToolBar;
-    const HWND hTip = TipWindowOf(toolBar);
-    ASSERT_NE(hTip, nullptr);
     const CRect button = toolBar.GetButton(toolBar.CommandToIndex(ID_NOTE_APPEND))->Rect();
-    TTHITTESTINFOA hit{};
-    hit.hwnd = toolBar.m_hWnd;
-    hit.pt = button.CenterPoint();
-    hit.ti.cbSize = sizeof hit.ti;
-    ASSERT_TRUE(::SendMessage(hTip, TTM_HITTESTA, 0, reinterpret_cast<LPARAM>(&hit)));
-    EXPECT_EQ(CRect(hit.ti.rect), button);
-    char text[80] = "";
-    TOOLINFOA ti{};
-    ti.cbSize = sizeof ti;
-    ti.hwnd = toolBar.m_hWnd;
-    ti.uId = hit.ti.uId;
-    ti.lpszText = text;
-    ::SendMessage(hTip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
-    EXPECT_STREQ(text, "Append");
-    EXPECT_EQ(TipWindowOf(Main()->m_wndMenuBar), nullptr);
+    const BarTip tip = TipAt(toolBar, button.CenterPoint());
+    ASSERT_TRUE(tip.found);
+    EXPECT_EQ(tip.text, "Append");
+    EXPECT_EQ(tip.rect, button);
+    CBCGPMenuBar& menuBar = Main()->m_wndMenuBar;
+    ASSERT_GT(menuBar.GetCount(), 0);
+    EXPECT_FALSE(TipAt(menuBar, menuBar.GetButton(0)->Rect().CenterPoint()).found);
 }
 
 TEST_F(DockFrameTest, UpdateHandlersGreyAndCheckPopupItemsAndToolbarButtons)
