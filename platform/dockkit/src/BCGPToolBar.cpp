@@ -6,6 +6,7 @@
 #include <afxpriv.h>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 IMPLEMENT_DYNCREATE(CBCGPToolBar, CBCGPBaseControlBar)
@@ -28,6 +29,85 @@ CObList& AllToolbars()
 {
     static CObList list;
     return list;
+}
+
+// Each bar with CBRS_TOOLTIPS has a tip window whose tools are its buttons (id: index + 1).
+struct BarTips
+{
+    HWND m_hTip = nullptr;
+    int m_nTools = 0;
+};
+
+std::map<const CBCGPToolBar*, BarTips>& TipsOfBars()
+{
+    static std::map<const CBCGPToolBar*, BarTips> tips;
+    return tips;
+}
+
+// A button's tip: the second line of its command's string ("prompt\ntip"), else its text.
+CString TipOf(const CBCGPToolbarButton& button)
+{
+    CString text;
+    if (button.m_nID != 0 && text.LoadString(button.m_nID)) {
+        const int newline = text.Find('\n');
+        if (newline >= 0) {
+            CString tip = text.Mid(newline + 1);
+            if (const int next = tip.Find('\n'); next >= 0)
+                tip = tip.Left(next);
+            return tip;
+        }
+    }
+    text = button.m_strText;
+    text.Remove('&');
+    return text;
+}
+
+void DestroyTips(const CBCGPToolBar* pBar)
+{
+    auto it = TipsOfBars().find(pBar);
+    if (it == TipsOfBars().end())
+        return;
+    if (::IsWindow(it->second.m_hTip))
+        ::DestroyWindow(it->second.m_hTip);
+    TipsOfBars().erase(it);
+}
+
+void UpdateTips(CBCGPToolBar* pBar, BOOL bMenuBar)
+{
+    if (!(pBar->GetBarStyle() & CBRS_TOOLTIPS) || bMenuBar) {
+        DestroyTips(pBar);
+        return;
+    }
+    BarTips& tips = TipsOfBars()[pBar];
+    if (!::IsWindow(tips.m_hTip)) {
+        tips.m_hTip = ::CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr,
+                                       WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0,
+                                       pBar->m_hWnd, nullptr, AfxGetInstanceHandle(), nullptr);
+        tips.m_nTools = 0;
+        if (!tips.m_hTip)
+            return;
+    }
+    TOOLINFO ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = pBar->m_hWnd;
+    for (int id = 1; id <= tips.m_nTools; ++id) {
+        ti.uId = static_cast<UINT_PTR>(id);
+        ::SendMessage(tips.m_hTip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+    tips.m_nTools = pBar->GetCount();
+    for (int i = 0; i < pBar->GetCount(); ++i) {
+        const CBCGPToolbarButton* pButton = pBar->GetButton(i);
+        if (pButton->IsHidden() || (pButton->m_nStyle & TBBS_SEPARATOR))
+            continue;
+        const CString tip = TipOf(*pButton);
+        if (tip.IsEmpty())
+            continue;
+        ti.uFlags = TTF_SUBCLASS;
+        ti.uId = static_cast<UINT_PTR>(i + 1);
+        ti.rect = pButton->Rect();
+        ti.lpszText = const_cast<LPTSTR>(tip.GetString());
+        ::SendMessage(tips.m_hTip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+    }
 }
 
 // The button's state as update handlers see it.
@@ -190,6 +270,7 @@ int CBCGPToolBar::OnCreate(LPCREATESTRUCT lpcs)
 
 void CBCGPToolBar::OnDestroy()
 {
+    DestroyTips(this);
     if (POSITION pos = AllToolbars().Find(this))
         AllToolbars().RemoveAt(pos);
     for (CBCGPToolbarButton* pButton : m_buttons)
@@ -598,6 +679,7 @@ void CBCGPToolBar::AdjustLayout()
         pos += bHorz ? size.cx : size.cy;
     }
     dc.SelectObject(pOld);
+    UpdateTips(this, m_bMenuBar);
 }
 
 void CBCGPToolBar::OnSize(UINT nType, int cx, int cy)

@@ -293,6 +293,64 @@ TEST_F(DockFrameTest, KitCommandsReachTheViewThenDocumentChildFrameApplicationAn
     EXPECT_EQ(g_chosen, std::vector<UINT>(5, ID_NOTE_ROUTE));
 }
 
+// The tip a tip window of this thread has for the point of the bar (client coordinates), and
+// that tool's rectangle; no tip at all when no tip window knows the point.
+struct BarTip
+{
+    bool found = false;
+    std::string text;
+    CRect rect;
+};
+
+BarTip TipAt(const CWnd& bar, CPoint point)
+{
+    struct Search
+    {
+        HWND bar;
+        POINT pt;
+        BarTip tip;
+    } search{bar.m_hWnd, point, {}};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM l) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(l);
+            char name[64] = "";
+            ::GetClassNameA(h, name, sizeof name);
+            if (lstrcmpiA(name, TOOLTIPS_CLASS) != 0)
+                return TRUE;
+            TTHITTESTINFOA hit{};
+            hit.hwnd = s->bar;
+            hit.pt = s->pt;
+            hit.ti.cbSize = sizeof hit.ti;
+            if (!::SendMessage(h, TTM_HITTESTA, 0, reinterpret_cast<LPARAM>(&hit)))
+                return TRUE;
+            char text[80] = "";
+            TOOLINFOA ti{};
+            ti.cbSize = sizeof ti;
+            ti.hwnd = s->bar;
+            ti.uId = hit.ti.uId;
+            ti.lpszText = text;
+            ::SendMessage(h, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+            s->tip = {true, text, CRect(hit.ti.rect)};
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.tip;
+}
+
+TEST_F(DockFrameTest, ToolbarButtonsTipTheSecondLineOfTheirCommandsStringButMenuTitlesDoNot)
+{
+    CBCGPToolBar& toolBar = Main()->m_wndToolBar;
+    const CRect button = toolBar.GetButton(toolBar.CommandToIndex(ID_NOTE_APPEND))->Rect();
+    const BarTip tip = TipAt(toolBar, button.CenterPoint());
+    ASSERT_TRUE(tip.found);
+    EXPECT_EQ(tip.text, "Append");
+    EXPECT_EQ(tip.rect, button);
+    CBCGPMenuBar& menuBar = Main()->m_wndMenuBar;
+    ASSERT_GT(menuBar.GetCount(), 0);
+    EXPECT_FALSE(TipAt(menuBar, menuBar.GetButton(0)->Rect().CenterPoint()).found);
+}
+
 TEST_F(DockFrameTest, UpdateHandlersGreyAndCheckPopupItemsAndToolbarButtons)
 {
     Choose(OpenMenu("&File"), "New");

@@ -78,7 +78,8 @@ int CDockNoteMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     EnableMDITabs(TRUE, FALSE, CBCGPTabWnd::LOCATION_TOP, FALSE, CBCGPTabWnd::STYLE_3D_SCROLLED);
     m_bZoomCombo = static_cast<CDockNoteApp*>(AfxGetApp())->m_bZoomCombo;
     static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_WORDS, ID_INDICATOR_CAPS};
-    if (!m_wndMenuBar.Create(this) || !m_wndToolBar.CreateEx(this)
+    if (!m_wndMenuBar.Create(this)
+        || !m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, AFX_DEFAULT_TOOLBAR_STYLE | CBRS_TOOLTIPS)
         || !m_wndToolBar.LoadToolBar(IDR_MAINFRAME) || !m_wndFixedBar.CreateEx(this)
         || !m_wndFixedBar.LoadToolBar(IDR_MAINFRAME) || !m_wndStatusBar.Create(this)
         || !m_wndStatusBar.SetIndicators(indicators, 3))
@@ -93,7 +94,7 @@ int CDockNoteMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         || !m_wndSearch.Create("Search", this, CSize(140, 200), TRUE, ID_PANE_SEARCH,
                                WS_CHILD | WS_VISIBLE | CBRS_RIGHT))
         return -1;
-    m_wndMenuBar.SetBarStyle(m_wndMenuBar.GetBarStyle() | CBRS_SIZE_DYNAMIC);
+    m_wndMenuBar.SetBarStyle(m_wndMenuBar.GetBarStyle() | CBRS_SIZE_DYNAMIC | CBRS_TOOLTIPS);
     EnableDocking(CBRS_ALIGN_ANY);
     EnableAutoHideBars(CBRS_ALIGN_ANY);
     m_wndMenuBar.EnableDocking(CBRS_ALIGN_ANY);

@@ -260,7 +260,20 @@ void CDialog::OnSetFont(CFont*) {}
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
 {
     PreInitDialog();
-    return Default(); // the dialog manager calls AfxDlgProc, which calls OnInitDialog
+    RECT before{};
+    ::GetWindowRect(m_hWnd, &before);
+    const bool hiddenBefore = !(GetStyle() & WS_VISIBLE);
+    const LRESULT result = Default(); // the dialog manager calls AfxDlgProc → OnInitDialog
+    // A top-level dialog that neither showed nor placed itself while it initialised comes up
+    // centred on its owner.
+    if (::IsWindow(m_hWnd) && hiddenBefore && !(GetStyle() & (WS_VISIBLE | WS_CHILD))) {
+        RECT after{};
+        ::GetWindowRect(m_hWnd, &after);
+        if (before.left == after.left && before.top == after.top && before.right == after.right
+            && before.bottom == after.bottom)
+            CenterWindow();
+    }
+    return result;
 }
 
 void CDialog::OnOK()

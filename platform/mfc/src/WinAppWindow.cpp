@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <platform/CommandLine.h>
+#include <platform/SessionEnd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -299,11 +300,13 @@ int platform::RunApplication(int argc, char** argv)
     std::string line = JoinCommandLine(args);
     AfxWinInit(nullptr, nullptr, line.data(), SW_SHOWNORMAL);
     CommandArguments() = std::move(args); // exact, where the joined line would need re-quoting
+    platform::EndSessionOnTerminate();
 
     if (!pApp->InitApplication() || !pApp->InitInstance()) {
         // MFC's rule: a failed InitInstance still gets its ExitInstance for clean-up.
-        pApp->ExitInstance();
-        return -1;
+        // Its exit code is the program's, as MFC's start-up returns it: a second instance that
+        // handed its file over ends with 0.
+        return pApp->ExitInstance();
     }
     return pApp->Run();
 }

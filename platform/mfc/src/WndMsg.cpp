@@ -3,6 +3,7 @@
 #include "afxgdi.h"
 #include "afxmenu.h"
 #include "afxthread.h"
+#include "afxwinapp.h"
 #include "afxwnd.h"
 #include "internal/MenuAccess.h"
 #include "internal/WndAccess.h"
@@ -822,13 +823,25 @@ BOOL CWnd::OnHelpInfo(HELPINFO*)
     return static_cast<BOOL>(Default());
 }
 
+// A frame's map routes the end of the session here. The application's main frame offers every
+// modified document for saving; when the session does end, the documents close as they are and
+// the application exits, for the process ends after this message.
 BOOL CWnd::OnQueryEndSession()
 {
+    CWinApp* pApp = AfxGetApp();
+    if (pApp && IsFrameWnd() && pApp->m_pMainWnd == this)
+        return pApp->SaveAllModified();
     return static_cast<BOOL>(Default());
 }
 
-void CWnd::OnEndSession(BOOL)
+void CWnd::OnEndSession(BOOL bEnding)
 {
+    CWinApp* pApp = AfxGetApp();
+    if (bEnding && pApp && IsFrameWnd() && pApp->m_pMainWnd == this) {
+        pApp->CloseAllDocuments(TRUE);
+        pApp->ExitInstance();
+        return;
+    }
     Default();
 }
 

@@ -357,6 +357,41 @@ TEST_F(DialogTest, ModelessDialogLivesUntilDestroyed)
     EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
 
+// A dialog that places itself while it initialises.
+class CPlacedDialog : public CControlsDialog
+{
+public:
+    bool m_bPlaceItself = false;
+
+    BOOL OnInitDialog() override
+    {
+        const BOOL bResult = CControlsDialog::OnInitDialog();
+        if (m_bPlaceItself)
+            SetWindowPos(nullptr, 5, 6, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        return bResult;
+    }
+};
+
+TEST_F(DialogTest, DialogsOpenCentredOnTheirOwnerUnlessTheyPlaceThemselves)
+{
+    m_parent.SetWindowPos(nullptr, 300, 200, 400, 300, SWP_NOZORDER);
+    for (const bool bPlaceItself : {false, true}) {
+        SCOPED_TRACE(bPlaceItself ? "placed itself" : "left to the framework");
+        CPlacedDialog dlg;
+        dlg.m_bPlaceItself = bPlaceItself;
+        ASSERT_TRUE(dlg.CreateIndirect(ControlsTemplate(), &m_parent));
+        CRect rc;
+        dlg.GetWindowRect(&rc);
+        if (bPlaceItself) {
+            EXPECT_EQ(rc.TopLeft(), CPoint(5, 6));
+        } else {
+            EXPECT_NEAR(rc.CenterPoint().x, 500, 1);
+            EXPECT_NEAR(rc.CenterPoint().y, 350, 1);
+        }
+        dlg.DestroyWindow();
+    }
+}
+
 TEST_F(DialogTest, ExchangeWithButtonsListsAndComboBoxes)
 {
     CControlsDialog dlg;

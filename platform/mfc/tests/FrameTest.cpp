@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
 #include <platform/DialogTest.h>
+#include <platform/SessionEnd.h>
 #include <platform/WindowTest.h>
 
 #include <filesystem>
@@ -557,6 +558,33 @@ TEST_F(FrameTest, ClosingTheMainFrameAsksForEveryModifiedNoteAndCanBeCancelled)
     Main()->SendMessage(WM_CLOSE);
     EXPECT_FALSE(::IsWindow(hMain));
     m_app->m_pMainWnd = nullptr;
+}
+
+TEST_F(FrameTest, TheEndOfTheSessionOffersModifiedNotesThenClosesThemAll)
+{
+    struct Case
+    {
+        int answer;
+        bool ended;
+    };
+    const Case cases[] = {{IDCANCEL, false}, {IDNO, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const std::string path = m_dir + "/kept" + std::to_string(c.answer) + ".note";
+        SavedNote(path, 1);
+        Command(ID_NOTE_APPEND);
+        NewNote(); // unmodified: closes without a question
+        m_boxes.clear();
+        m_answers = {c.answer};
+        EXPECT_EQ(platform::EndSession(false), c.ended);
+        EXPECT_EQ(m_boxes, (std::vector<std::string>{"Save changes to kept"
+                                                     + std::to_string(c.answer) + ".note?"}));
+        EXPECT_EQ(m_app->GetOpenDocumentCount(), c.ended ? 0 : 2);
+        if (!c.ended) {
+            m_answers = {IDNO};
+            m_app->CloseAllDocuments(TRUE);
+        }
+    }
 }
 
 TEST_F(FrameTest, AFailedSaveKeepsThePreviousFileAndTheChanges)

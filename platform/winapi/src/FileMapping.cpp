@@ -12,6 +12,8 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,8 +25,12 @@ using platform::internal::NamedObjectFile;
 
 std::string SharedMemoryName(const char* name)
 {
-    std::string shm =
-        "/nodara-" + std::to_string(::getuid()) + "-" + platform::internal::EscapedObjectName(name);
+    // Memory of the same name in another session is another object.
+    const size_t folder = std::hash<std::string>{}(platform::internal::ObjectFolder(name));
+    char tag[24];
+    std::snprintf(tag, sizeof tag, "%016zx", folder);
+    std::string shm = "/nodara-" + std::to_string(::getuid()) + "-" + tag + "-"
+                      + platform::internal::EscapedObjectName(name);
     if (shm.size() > 250)
         shm.resize(250);
     return shm;

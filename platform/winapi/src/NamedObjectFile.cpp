@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform::internal {
 
@@ -15,7 +16,7 @@ namespace {
 
 std::string PathOf(const char* kind, const char* name)
 {
-    return RuntimeFolder() + "/" + kind + "-" + EscapedObjectName(name);
+    return ObjectFolder(name) + "/" + kind + "-" + EscapedObjectName(name);
 }
 
 bool LockByte(int fd, short type, off_t start)
@@ -56,6 +57,31 @@ std::string RuntimeFolder()
         folder = "/tmp/nodara-" + std::to_string(::getuid());
     ::mkdir(folder.c_str(), 0700);
     return folder;
+}
+
+std::string SessionFolder()
+{
+    // X11's ":1" and ":1.0" are one display; Wayland names its socket.
+    std::string display;
+    if (const char* x = std::getenv("DISPLAY"); x && *x) {
+        display = x;
+        const size_t colon = display.rfind(':');
+        if (const size_t dot = display.find('.', colon == std::string::npos ? 0 : colon);
+            colon != std::string::npos && dot != std::string::npos)
+            display.resize(dot);
+    } else if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) {
+        display = wayland;
+    } else {
+        display = "none";
+    }
+    std::string folder = RuntimeFolder() + "/session-" + EscapedObjectName(display.c_str());
+    ::mkdir(folder.c_str(), 0700);
+    return folder;
+}
+
+std::string ObjectFolder(const char* name)
+{
+    return name && std::strncmp(name, "Global\\", 7) == 0 ? RuntimeFolder() : SessionFolder();
 }
 
 std::string EscapedObjectName(const char* name)

@@ -77,7 +77,7 @@ RemoteTable& Remotes()
 
 std::string SocketFolder()
 {
-    std::string folder = RuntimeFolder() + "/windows";
+    std::string folder = SessionFolder() + "/windows";
     mkdir(folder.c_str(), 0700);
     return folder;
 }

@@ -513,4 +513,65 @@ TEST(MessageBox, RunsModallyAndAnswersTheButtonPressed)
     EXPECT_EQ(MessageBox(nullptr, "Done", "Nodara", MB_OK | MB_ICONINFORMATION), IDOK);
 }
 
+// What the box looked like when it came up, before PressKeys answered it.
+struct BoxLook
+{
+    int width = 0;
+    int height = 0;
+    bool iconShown = false;
+};
+
+BoxLook& SeenBox()
+{
+    static BoxLook look;
+    return look;
+}
+
+void CALLBACK LookThenPressKeys(HWND h, UINT m, UINT_PTR id, DWORD t)
+{
+    HWND box = GetActiveWindow();
+    RECT rc{};
+    GetWindowRect(box, &rc);
+    SeenBox() = {rc.right - rc.left, rc.bottom - rc.top, false};
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM) -> BOOL {
+            char name[16] = "";
+            GetClassNameA(child, name, sizeof name);
+            if (lstrcmpiA(name, "Static") == 0
+                && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON
+                && SendMessageA(child, STM_GETICON, 0, 0) != 0)
+                SeenBox().iconShown = true;
+            return TRUE;
+        },
+        0);
+    PressKeys(h, m, id, t);
+}
+
+TEST(MessageBox, ALongTextWrapsToAReadableWidthAndTheIconIsShown)
+{
+    const std::string paragraph =
+        "Nodara will now check for program updates on the Internet. You can define the frequency "
+        "of these checks or disable them by choosing Tools | Options on the main menu.";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        UINT type;
+        bool icon;
+    };
+    const Case cases[] = {{"long text", paragraph + "\n" + paragraph, MB_OK, false},
+                          {"question", "Save changes?", MB_YESNO | MB_ICONQUESTION, true},
+                          {"error", "Failed", MB_OK | MB_ICONERROR, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetTimer(nullptr, 0, 0, LookThenPressKeys);
+        MessageBox(nullptr, c.text.c_str(), "Nodara", c.type);
+        EXPECT_EQ(SeenBox().iconShown, c.icon);
+        EXPECT_LE(SeenBox().width, 520); // some 80 average characters, not 2/3 of the screen
+        if (!c.icon)
+            EXPECT_GT(SeenBox().height, 100); // wrapped into several lines
+    }
+}
+
 } // namespace

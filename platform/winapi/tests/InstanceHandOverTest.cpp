@@ -223,6 +223,17 @@ int ServeAWindow(const std::string& title)
     return 0;
 }
 
+// A first instance on its display: its window and its named mutex.
+int ServeASession(const std::string& title)
+{
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, title.c_str());
+    if (!mutex || !CreateReceiver(title))
+        return 2;
+    Pump(20000);
+    CloseHandle(mutex);
+    return 0;
+}
+
 TEST(HandOverChildProcess, Run)
 {
     const char* role = std::getenv(kRoleVariable);
@@ -234,6 +245,8 @@ TEST(HandOverChildProcess, Run)
         std::_Exit(CrossSend(title));
     if (value.rfind("crossfind:", 0) == 0)
         std::_Exit(CrossFind(title));
+    if (value.rfind("session:", 0) == 0)
+        std::_Exit(ServeASession(title));
     std::_Exit(value.rfind("send:", 0) == 0 ? SendTheFile(title) : ServeAWindow(title));
 }
 
@@ -301,6 +314,42 @@ TEST(InstanceHandOver, ASecondInstanceHandsItsFileToTheFirstWindow)
 
     DestroyWindow(other);
     DestroyWindow(target);
+}
+
+// A start on another display is another desktop session: it must not hand its file to the
+// instance there, nor see that instance's named objects, as Windows keeps both per session.
+TEST(InstanceHandOver, WindowsAndNamedObjectsBelongToTheSessionOfTheirDisplay)
+{
+    UseOwnRuntimeFolder();
+    const char* before = std::getenv("DISPLAY");
+    const std::string saved = before ? before : "";
+    const std::string title = "Nodara session " + std::to_string(getpid());
+    setenv("DISPLAY", ":7", 1);
+    const pid_t child = SpawnChild("session:" + title);
+    ASSERT_GT(child, 0);
+    ASSERT_NE(FindWithin(title, 10000), nullptr);
+    struct Case
+    {
+        const char* display;
+        bool sameSession;
+    };
+    const Case cases[] = {{":7", true}, {":7.0", true}, {":8", false}, {"otherhost:7", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        setenv("DISPLAY", c.display, 1);
+        EXPECT_EQ(FindWindowA(kClass, title.c_str()) != nullptr, c.sameSession);
+        HANDLE mutex = CreateMutexA(nullptr, FALSE, title.c_str());
+        ASSERT_NE(mutex, nullptr);
+        EXPECT_EQ(GetLastError() == ERROR_ALREADY_EXISTS, c.sameSession);
+        CloseHandle(mutex);
+    }
+    if (before)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
 }
 
 TEST(InstanceHandOver, AHungPeerTimesOutAndADeadOneLeavesNothingBehind)

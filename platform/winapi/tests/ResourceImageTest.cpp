@@ -128,6 +128,18 @@ TEST(LoadIcon, SystemIconsAndDirectories)
         EXPECT_EQ(LoadIcon(nullptr, id), icon);
     }
     EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(5)), nullptr);
+    // A template's icon control names a system icon as "#number", as a message box's does.
+    for (const char* name : {"#32513", "#32514", "#32515", "#32516"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(LoadImageA(nullptr, name, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE), nullptr);
+        HWND hStatic = CreateWindowExA(0, "STATIC", name, WS_POPUP | SS_ICON, 0, 0, 32, 32, nullptr,
+                                       nullptr, nullptr, nullptr);
+        ASSERT_NE(hStatic, nullptr);
+        EXPECT_NE(SendMessageA(hStatic, STM_GETICON, 0, 0), 0);
+        DestroyWindow(hStatic);
+    }
+    for (const char* name : {"#", "#12x", "#5"})
+        EXPECT_EQ(LoadImageA(nullptr, name, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE), nullptr) << name;
 
     HRSRC group = FindResource(nullptr, MAKEINTRESOURCE(IDI_TWO), RT_GROUP_ICON);
     ASSERT_NE(group, nullptr);

@@ -3,6 +3,13 @@
 
 #include "WindowTestSupport.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <platform/WidgetWindow.h>
+
 using namespace wintest;
 using platform::TestButton;
 using platform::TestMouse;
@@ -300,6 +307,60 @@ TEST_F(WindowInputTest, TestKeyStateIsWhatGetKeyStateReads)
     EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
     EXPECT_EQ(GetKeyState(-5), 0);
     EXPECT_EQ(GetKeyState(999), 0);
+}
+
+TEST_F(WindowInputTest, AModifierLetGoOutsideOurWindowsIsUpOnTheNextEvent)
+{
+    // Ctrl+S opens a dialog of Qt's own; Ctrl is let go there, so no release reaches us. The
+    // next click or key says Ctrl is up, and the layer takes that.
+    struct Case
+    {
+        const char* name;
+        bool click;
+    };
+    const Case cases[] = {{"click", true}, {"key", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ResetTestKeyState();
+        SetFocus(m_a);
+        platform::SendTestKey(m_top, VK_CONTROL, true);
+        platform::PumpMessages();
+        ASSERT_LT(GetKeyState(VK_CONTROL), 0);
+        SHORT ctrlInHandler = 0;
+        CurrentHandler() = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+            if (m == WM_LBUTTONDOWN || m == WM_KEYDOWN)
+                ctrlInHandler = GetKeyState(VK_CONTROL);
+            return false;
+        };
+        Log().clear();
+        QWidget* host = platform::GetHostWidget(m_a);
+        ASSERT_TRUE(host);
+        if (c.click) {
+            const QPointF local(20, 15), global(130, 75);
+            QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(host, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(host, &release);
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier, 0x52, VK_INSERT, 0);
+            QCoreApplication::sendEvent(host, &press);
+        }
+        platform::PumpMessages();
+        EXPECT_GE(ctrlInHandler, 0);
+        EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+        EXPECT_GE(GetKeyState(VK_LCONTROL), 0);
+        if (c.click) {
+            const Record* down = Find(m_a, WM_LBUTTONDOWN);
+            ASSERT_TRUE(down);
+            EXPECT_EQ(down->wParam, static_cast<WPARAM>(MK_LBUTTON));
+        } else {
+            EXPECT_TRUE(Find(m_a, WM_KEYDOWN));
+        }
+        CurrentHandler() = nullptr;
+    }
+    platform::ResetTestKeyState();
 }
 
 TEST_F(WindowInputTest, FocusMovesWithKillFocusBeforeSetFocus)

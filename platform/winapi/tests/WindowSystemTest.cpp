@@ -2,6 +2,12 @@
 
 #include "WindowTestSupport.h"
 
+#include <platform/SessionEnd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 using namespace wintest;
@@ -98,3 +104,60 @@ TEST_F(WindowSystemTest, MsgWaitReturnsForObjectsMessagesOrTimeout)
 }
 
 } // namespace
+
+TEST_F(WindowSystemTest, TheEndOfTheSessionAsksEveryTopLevelWindowThenTellsThemAll)
+{
+    struct Case
+    {
+        const char* name;
+        bool refuse;
+    };
+    const Case cases[] = {{"all agree", false}, {"one refuses", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND first = Top(10, 10, 100, 100, WS_POPUP);
+        HWND second = Top(200, 10, 100, 100, WS_POPUP);
+        Log().clear();
+        CurrentHandler() = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT* r) {
+            if (m == WM_QUERYENDSESSION && h == second && c.refuse) {
+                *r = FALSE;
+                return true;
+            }
+            return false;
+        };
+        EXPECT_EQ(platform::EndSession(false), !c.refuse);
+        CurrentHandler() = nullptr;
+        for (HWND h : {first, second}) {
+            const std::vector<UINT> seen = Messages(h, {WM_QUERYENDSESSION, WM_ENDSESSION});
+            const Record* ended = Find(h, WM_ENDSESSION);
+            ASSERT_TRUE(ended);
+            EXPECT_EQ(ended->wParam, static_cast<WPARAM>(c.refuse ? FALSE : TRUE));
+            EXPECT_EQ(seen.back(), static_cast<UINT>(WM_ENDSESSION));
+        }
+        EXPECT_TRUE(IsWindow(first));
+        DestroyWindow(first);
+        DestroyWindow(second);
+    }
+}
+
+TEST_F(WindowSystemTest, SigtermEndsTheSessionAndTheProgramWithStatusZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::EndSessionOnTerminate();
+            HWND h = Top(10, 10, 100, 100, WS_POPUP | WS_VISIBLE);
+            CurrentHandler() = [h](HWND hwnd, UINT m, WPARAM w, LPARAM, LRESULT*) {
+                if (hwnd == h && m == WM_ENDSESSION && w)
+                    std::fputs("session ended\n", stderr);
+                return false;
+            };
+            std::raise(SIGTERM);
+            for (int i = 0; i < 500; ++i) {
+                platform::PumpMessages();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            std::exit(3); // the signal did not end the program
+        },
+        ::testing::ExitedWithCode(0), "session ended");
+}

@@ -195,7 +195,10 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type)
     if (font)
         platform::dialog::BaseUnits(font, baseX, baseY);
     const std::string message = text ? text : "";
-    const SIZE textPixels = MeasureText(font, message, GetSystemMetrics(SM_CXSCREEN) * 2 / 3);
+    // Long texts wrap at a measure a person reads comfortably, some 80 average characters,
+    // not across the screen.
+    const int measure = std::min(GetSystemMetrics(SM_CXSCREEN) * 2 / 3, baseX * 80);
+    const SIZE textPixels = MeasureText(font, message, measure);
     if (font)
         DeleteObject(font);
 

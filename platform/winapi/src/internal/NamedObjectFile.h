@@ -12,6 +12,15 @@ namespace platform::internal {
 /// $XDG_RUNTIME_DIR/nodara, else /tmp/nodara-<uid>; created (mode 0700) when missing.
 std::string RuntimeFolder();
 
+/// The folder of this desktop session inside RuntimeFolder(): one per display, so that windows
+/// and named objects of a program started on another display are not found here, as Windows
+/// keeps them per session. Created (mode 0700) when missing.
+std::string SessionFolder();
+
+/// The folder of a named object's file: RuntimeFolder() for a "Global\" name, else
+/// SessionFolder().
+std::string ObjectFolder(const char* name);
+
 /// An object name as a file name: characters outside [A-Za-z0-9._-] become %XX.
 std::string EscapedObjectName(const char* name);
 

@@ -641,15 +641,23 @@ HANDLE LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT 
             result = LoadIconFile(name, icon, cx, cy, fuLoad);
         }
     } else if (!hInst) {
-        // The system's own images.
-        const auto id = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
-        if (!IS_INTRESOURCE(name)) {
+        // The system's own images, by number or by "#number" (a template's icon control
+        // names its picture so).
+        WORD id = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
+        bool byNumber = IS_INTRESOURCE(name);
+        if (!byNumber && name[0] == '#' && name[1]) {
+            char* end = nullptr;
+            const unsigned long number = std::strtoul(name + 1, &end, 10);
+            byNumber = end && *end == '\0' && number <= 0xFFFF;
+            id = static_cast<WORD>(number);
+        }
+        if (!byNumber) {
             result = nullptr;
         } else if (type == IMAGE_BITMAP) {
             const QImage image = SystemBitmapImage(id);
             result = image.isNull() ? nullptr : SectionFromImage(image);
         } else if (type == IMAGE_CURSOR) {
-            result = LoadCursorA(nullptr, name);
+            result = LoadCursorA(nullptr, MAKEINTRESOURCEA(id));
         } else if (id >= 32512 && id <= 32517) {
             const int size = cx ? cx : SystemSize(true, true);
             QImage image = SystemIconImage(id, size);

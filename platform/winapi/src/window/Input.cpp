@@ -484,6 +484,39 @@ std::string TextOfVk(int vk, bool shift)
     return {};
 }
 
+// A modifier let go while input went elsewhere (a dialog of Qt's own, another program) sent
+// no release to our windows: the next event we deliver says it is up, and that holds.
+void ReleaseModifiersUpIn(int qtModifiers, int vk)
+{
+    switch (vk) {
+    case VK_SHIFT:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_CONTROL:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU:
+        return; // the event of a modifier's own key may or may not count it yet
+    default:
+        break;
+    }
+    struct Modifier
+    {
+        Qt::KeyboardModifier m_qt;
+        int m_keys[3]; // the key both sides share, left, right
+    };
+    static const Modifier modifiers[] = {
+        {Qt::ShiftModifier, {VK_SHIFT, VK_LSHIFT, VK_RSHIFT}},
+        {Qt::ControlModifier, {VK_CONTROL, VK_LCONTROL, VK_RCONTROL}},
+        {Qt::AltModifier, {VK_MENU, VK_LMENU, VK_RMENU}}};
+    for (const Modifier& m : modifiers)
+        if (!(qtModifiers & m.m_qt))
+            for (int key : m.m_keys)
+                g_keys[static_cast<size_t>(key)] &= static_cast<BYTE>(~0x80);
+}
+
 bool ConvertInput(InputRecord& r)
 {
     r.m_converted = true;
