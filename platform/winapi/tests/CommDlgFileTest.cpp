@@ -1,7 +1,15 @@
+#include "ScopedEnv.h"
+
 #include <commdlg.h>
 #include <dlgs.h>
 #include <unistd.h>
 #include <windows.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QListView>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
@@ -225,6 +233,111 @@ TEST_F(CommDlgFileTest, OwnerIsDisabledWhileTheDialogRuns)
     EXPECT_FALSE(enabledInside);
     EXPECT_TRUE(IsWindowEnabled(owner));
     DestroyWindow(owner);
+}
+
+TEST_F(CommDlgFileTest, WithoutAFolderTheDialogOpensWhereAFileWasLastChosenElseInDocuments)
+{
+    // The documents folder as the desktop's user folders name it; the current folder holds no
+    // text files, a folder beside it does.
+    const std::string documents = m_dir + "/My Documents";
+    const std::string plain = m_dir + "/plain";
+    const std::string texts = m_dir + "/texts";
+    for (const std::string& folder : {documents, plain, texts})
+        std::filesystem::create_directories(folder);
+    std::ofstream(texts + "/notes.txt") << "x";
+    std::filesystem::create_directories(m_dir + "/config");
+    std::ofstream(m_dir + "/config/user-dirs.dirs")
+        << "XDG_DOCUMENTS_DIR=\"" << documents << "\"\n";
+    ScopedEnv config("XDG_CONFIG_HOME", (m_dir + "/config").c_str());
+    const std::filesystem::path before = std::filesystem::current_path();
+    m_ofn.lpstrInitialDir = nullptr;
+
+    // A file chosen in a folder that then goes away leaves no trace.
+    const std::string gone = m_dir + "/gone";
+    std::filesystem::create_directories(gone);
+    Answer({gone + "/x.txt"});
+    ASSERT_TRUE(GetSaveFileName(&m_ofn));
+    std::filesystem::remove_all(gone);
+
+    const struct
+    {
+        const char* name;
+        std::string current;
+        std::string chosen; // a file chosen before, or nothing
+        std::string folder;
+    } cases[] = {
+        {"the current folder holds none of the files", plain, "", documents},
+        {"the current folder holds such files", texts, "", texts},
+        {"a file was chosen before", plain, m_dir + "/a.txt", m_dir},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::current_path(c.current);
+        if (!c.chosen.empty()) {
+            Answer({c.chosen});
+            ASSERT_TRUE(GetSaveFileName(&m_ofn));
+        }
+        m_buffer[0] = '\0';
+        Answer({});
+        GetOpenFileName(&m_ofn);
+        EXPECT_EQ(m_request.folder, c.folder);
+    }
+    std::filesystem::current_path(before);
+}
+
+// Drives Qt's dialog as a person would: what it lists, then a name in a folder that does not
+// exist, then gives up. The message box it shows is closed and its text kept.
+struct QtDialogVisit
+{
+    QStringList listed;
+    QString warning;
+    bool stayedOpen = false;
+    bool done = false;
+};
+
+void VisitQtDialog(QtDialogVisit& visit, const std::string& typed)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        visit.warning = box->text();
+        box->done(QMessageBox::Ok);
+        return;
+    }
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    auto* view = dialog ? dialog->findChild<QListView*>("listView") : nullptr;
+    if (!view || !view->model() || visit.done)
+        return;
+    QStringList listed;
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row)
+        listed << view->model()->index(row, 0, root).data().toString();
+    if (!listed.contains("a.txt"))
+        return; // the folder is still being read
+    visit.done = true;
+    visit.listed = listed;
+    dialog->selectFile(QString::fromStdString(typed));
+    dialog->accept();
+    visit.stayedOpen = dialog->isVisible();
+    dialog->reject();
+}
+
+TEST_F(CommDlgFileTest, QtsDialogHidesOwnerFilesAndRefusesAFolderThatDoesNotExist)
+{
+    std::ofstream(m_dir + "/~$a.txt") << "lock";
+    m_ofn.Flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
+    QtDialogVisit visit;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout,
+                     [&] { VisitQtDialog(visit, m_dir + "/nowhere/new.txt"); });
+    timer.start();
+    EXPECT_FALSE(GetSaveFileName(&m_ofn));
+    timer.stop();
+    ASSERT_TRUE(visit.done);
+    EXPECT_TRUE(visit.listed.contains("b.txt"));
+    EXPECT_FALSE(visit.listed.contains("~$a.txt"));
+    EXPECT_TRUE(visit.warning.contains("Path does not exist")) << visit.warning.toStdString();
+    EXPECT_TRUE(visit.stayedOpen);
 }
 
 TEST(CommDlgFileTitle, GivesTheNameOrTheSizeNeeded)
