@@ -199,7 +199,8 @@ TEST_F(SCManagerTest, CustomDictionaryListKeepsOneEntryPerPath)
     CString upper(extra.c_str());
     upper.MakeUpper();
     EXPECT_FALSE(Manager().AddCustomDictionary(upper));
-    EXPECT_TRUE(std::filesystem::exists(m_env.UserLexPath() + "/extra.dic"));
+    // The file is made under the name as given: the file system tells the letters' cases apart.
+    EXPECT_TRUE(std::filesystem::exists(extra));
     CStringArray loaded;
     EXPECT_EQ(Manager().GetLoadedDictionaryList(loaded, -1), 2);
     EXPECT_GE(Manager().GetCustomLexIdByFile(upper, -1), 0);
@@ -208,7 +209,7 @@ TEST_F(SCManagerTest, CustomDictionaryListKeepsOneEntryPerPath)
     CStringArray list;
     Manager().GetDictionariesFromRegDb(list);
     ASSERT_EQ(list.GetSize(), 2);
-    EXPECT_EQ(list[0], CString(extra.c_str()).MakeLower());
+    EXPECT_EQ(list[0], CString(extra.c_str()));
 
     // Removing every dictionary stores an empty first value, so the list is not seeded again.
     EXPECT_TRUE(Manager().RemoveCustomDictionary(list[0]));
