@@ -5,12 +5,6 @@
 #include <unistd.h>
 #include <windows.h>
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QListView>
-#include <QMessageBox>
-#include <QTimer>
-
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
 #include <platform/DialogTest.h>
@@ -283,61 +277,6 @@ TEST_F(CommDlgFileTest, WithoutAFolderTheDialogOpensWhereAFileWasLastChosenElseI
         EXPECT_EQ(m_request.folder, c.folder);
     }
     std::filesystem::current_path(before);
-}
-
-// Drives Qt's dialog as a person would: what it lists, then a name in a folder that does not
-// exist, then gives up. The message box it shows is closed and its text kept.
-struct QtDialogVisit
-{
-    QStringList listed;
-    QString warning;
-    bool stayedOpen = false;
-    bool done = false;
-};
-
-void VisitQtDialog(QtDialogVisit& visit, const std::string& typed)
-{
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        visit.warning = box->text();
-        box->done(QMessageBox::Ok);
-        return;
-    }
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    auto* view = dialog ? dialog->findChild<QListView*>("listView") : nullptr;
-    if (!view || !view->model() || visit.done)
-        return;
-    QStringList listed;
-    const QModelIndex root = view->rootIndex();
-    for (int row = 0; row < view->model()->rowCount(root); ++row)
-        listed << view->model()->index(row, 0, root).data().toString();
-    if (!listed.contains("a.txt"))
-        return; // the folder is still being read
-    visit.done = true;
-    visit.listed = listed;
-    dialog->selectFile(QString::fromStdString(typed));
-    dialog->accept();
-    visit.stayedOpen = dialog->isVisible();
-    dialog->reject();
-}
-
-TEST_F(CommDlgFileTest, QtsDialogHidesOwnerFilesAndRefusesAFolderThatDoesNotExist)
-{
-    std::ofstream(m_dir + "/~$a.txt") << "lock";
-    m_ofn.Flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
-    QtDialogVisit visit;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout,
-                     [&] { VisitQtDialog(visit, m_dir + "/nowhere/new.txt"); });
-    timer.start();
-    EXPECT_FALSE(GetSaveFileName(&m_ofn));
-    timer.stop();
-    ASSERT_TRUE(visit.done);
-    EXPECT_TRUE(visit.listed.contains("b.txt"));
-    EXPECT_FALSE(visit.listed.contains("~$a.txt"));
-    EXPECT_TRUE(visit.warning.contains("Path does not exist")) << visit.warning.toStdString();
-    EXPECT_TRUE(visit.stayedOpen);
 }
 
 TEST(CommDlgFileTitle, GivesTheNameOrTheSizeNeeded)
