@@ -106,10 +106,8 @@ void CDictionaryListDlg::OnNew()
         AfxMessageBox(LoadText(IDS_CREATE_DICTIONARY_FAILED));
         return;
     }
-    CString lower = path;
-    lower.MakeLower();
-    m_Dictionaries.Add(lower);
-    AppendRow(lower);
+    m_Dictionaries.Add(path);
+    AppendRow(path);
     Select(m_lstDictionaries.GetCount() - 1);
 }
 
@@ -124,10 +122,8 @@ void CDictionaryListDlg::OnAdd()
     const CString path = dialog.GetPathName();
     if (!CSCManager::GetInstance()->AddCustomDictionary(path))
         return;
-    CString lower = path;
-    lower.MakeLower();
-    m_Dictionaries.Add(lower);
-    AppendRow(lower);
+    m_Dictionaries.Add(path);
+    AppendRow(path);
     Select(m_lstDictionaries.GetCount() - 1);
 }
 

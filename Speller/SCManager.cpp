@@ -25,6 +25,16 @@ namespace {
 
 constexpr const char* kSection = "SpellChecker";
 
+// A dictionary path names one file whatever the case of its letters, as where the list was first
+// kept; the path itself keeps the case the file system needs.
+template <typename Map> auto FindLexicon(Map& lexicons, const CString& file)
+{
+    auto it = lexicons.begin();
+    while (it != lexicons.end() && it->first.CompareNoCase(file) != 0)
+        ++it;
+    return it;
+}
+
 template <typename... Args> void Log(const char* format, Args... args)
 {
     if (CSpellerApp* app = CSpellerApp::GetThis())
@@ -241,7 +251,7 @@ bool CSCManager::InitializeSession(int session, int index)
     GetDictionariesFromRegDb(dictionaries);
     for (INT_PTR i = 0; i < dictionaries.GetSize(); ++i) {
         const CString& path = dictionaries[i];
-        if (data.m_CustomLexicons.count(path))
+        if (FindLexicon(data.m_CustomLexicons, path) != data.m_CustomLexicons.end())
             continue;
         const short id = OpenOrCreateLex(session, path);
         if (id >= 0)
@@ -685,9 +695,7 @@ int CSCManager::WriteDictionariesToRegDb(const CStringArray& list)
         return 0;
     const int count = static_cast<int>(list.GetSize());
     for (int i = 0; i < count; ++i) {
-        CString path = list[i];
-        path.MakeLower();
-        app->WriteProfileString(kSection, DictionaryValueName(i), path);
+        app->WriteProfileString(kSection, DictionaryValueName(i), list[i]);
     }
     if (count == 0)
         app->WriteProfileString(kSection, DictionaryValueName(0), ""); // not seeded again
@@ -704,7 +712,6 @@ int CSCManager::GetDictionariesFromRegDb(CStringArray& list)
             CString path = app->GetProfileString(kSection, DictionaryValueName(i), "");
             if (path.IsEmpty())
                 break;
-            path.MakeLower();
             Log("Custom Dictionary path: %s", static_cast<LPCTSTR>(path));
             list.Add(path);
         }
@@ -715,19 +722,17 @@ int CSCManager::GetDictionariesFromRegDb(CStringArray& list)
 
 int CSCManager::GetCustomLexIdByFile(CString file, int index)
 {
-    file.MakeLower();
     const CSeData* data = GetData(index);
     if (!data)
         return -1;
-    const auto it = data->m_CustomLexicons.find(file);
+    const auto it = FindLexicon(data->m_CustomLexicons, file);
     return it == data->m_CustomLexicons.end() ? -1 : it->second;
 }
 
 void CSCManager::AddReplaceCustomDicWord(CString file, CString word, CString other, int action)
 {
-    file.MakeLower();
     for (auto& [index, data] : m_InUseLanguageList) {
-        const auto it = data.m_CustomLexicons.find(file);
+        const auto it = FindLexicon(data.m_CustomLexicons, file);
         if (it != data.m_CustomLexicons.end())
             SSCE_AddToLex(static_cast<SSCE_S16>(data.m_nSessionId), it->second, word,
                           static_cast<SSCE_S16>(action), other);
@@ -736,9 +741,8 @@ void CSCManager::AddReplaceCustomDicWord(CString file, CString word, CString oth
 
 void CSCManager::DeleteCustomDicWord(CString file, CString word)
 {
-    file.MakeLower();
     for (auto& [index, data] : m_InUseLanguageList) {
-        const auto it = data.m_CustomLexicons.find(file);
+        const auto it = FindLexicon(data.m_CustomLexicons, file);
         if (it != data.m_CustomLexicons.end())
             SSCE_DelFromLex(static_cast<SSCE_S16>(data.m_nSessionId), it->second, word);
     }
@@ -769,11 +773,10 @@ int CSCManager::DeleteAutoCorrection(CString word, CTvSe* pSpellEngine)
 
 bool CSCManager::AddCustomDictionary(CString file)
 {
-    file.MakeLower();
     CStringArray list;
     GetDictionariesFromRegDb(list);
     for (INT_PTR i = 0; i < list.GetSize(); ++i)
-        if (list[i] == file)
+        if (list[i].CompareNoCase(file) == 0)
             return false;
     list.Add(file);
     WriteDictionariesToRegDb(list);
@@ -783,11 +786,10 @@ bool CSCManager::AddCustomDictionary(CString file)
 
 bool CSCManager::RemoveCustomDictionary(CString file)
 {
-    file.MakeLower();
     CStringArray list;
     GetDictionariesFromRegDb(list);
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        if (list[i] == file) {
+        if (list[i].CompareNoCase(file) == 0) {
             list.RemoveAt(i);
             WriteDictionariesToRegDb(list);
             ReloadCustomDictionaries();
@@ -799,13 +801,13 @@ bool CSCManager::RemoveCustomDictionary(CString file)
 
 bool CSCManager::SetDefaultCustomDictionary(CString file)
 {
-    file.MakeLower();
     CStringArray list;
     GetDictionariesFromRegDb(list);
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        if (list[i] == file) {
+        if (list[i].CompareNoCase(file) == 0) {
+            const CString stored = list[i];
             list.RemoveAt(i);
-            list.InsertAt(0, file);
+            list.InsertAt(0, stored);
             WriteDictionariesToRegDb(list);
             return true;
         }

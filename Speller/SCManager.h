@@ -18,7 +18,7 @@ public:
     class SPELLER_EXPORT CSeData
     {
     public:
-        std::map<CString, short> m_CustomLexicons; // lower-cased path -> lexicon id
+        std::map<CString, short> m_CustomLexicons; // path as listed -> lexicon id
         int m_nSessionId = -1;
         int m_nCustomDicLexId = -1;
         int m_nAppCustomDicLexId = -1;

@@ -5,6 +5,7 @@
 #include "app/OptionsDlg.h"
 #include "app/UndoButton.h"
 #include "document/MindMapDoc.h"
+#include "res/StatesRes.h"
 #include "res/resource.h"
 
 #include <Barkit/Popup.h>
@@ -17,6 +18,9 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+
+#include <algorithm>
+#include <vector>
 
 CMainFrame* g_pMainFrame = nullptr;
 
@@ -34,6 +38,21 @@ ON_WM_CLOSE()
 ON_WM_DROPFILES()
 ON_WM_COPYDATA()
 ON_REGISTERED_MESSAGE(BCGM_RESETTOOLBAR, OnResetToolbar)
+ON_REGISTERED_MESSAGE(BCGM_TOOLBARMENU, OnToolbarMenu)
+ON_COMMAND_EX(ID_VIEW_TB_STANDARD, OnToolbarSwitch)
+ON_COMMAND_EX(ID_VIEW_TB_DISPLAY, OnToolbarSwitch)
+ON_COMMAND_EX(ID_VIEW_TB_FORMATTING, OnToolbarSwitch)
+ON_COMMAND_EX(ID_VIEW_TB_OBJECT, OnToolbarSwitch)
+ON_COMMAND_EX(ID_VIEW_TB_FILTER, OnToolbarSwitch)
+ON_COMMAND_EX(ID_VIEW_TB_TIMELINE, OnToolbarSwitch)
+ON_COMMAND_EX(ID_VIEW_TB_GANTT, OnToolbarSwitch)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TB_STANDARD, OnUpdateToolbarSwitch)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TB_DISPLAY, OnUpdateToolbarSwitch)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TB_FORMATTING, OnUpdateToolbarSwitch)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TB_OBJECT, OnUpdateToolbarSwitch)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TB_FILTER, OnUpdateToolbarSwitch)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TB_TIMELINE, OnUpdateToolbarSwitch)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TB_GANTT, OnUpdateToolbarSwitch)
 ON_MESSAGE(WM_THEMECHANGED, OnThemeChanged)
 ON_COMMAND(ID_EDIT_UNDO_LIST, OnUndoList)
 ON_COMMAND(ID_EDIT_REDO_LIST, OnRedoList)
@@ -64,6 +83,26 @@ const ToolBarInfo kToolBars[] = {
     {CMainFrame::kFilter, IDR_TB_FILTER, IDS_TB_FILTER},
     {CMainFrame::kGantt, IDR_TB_GANTT, IDS_TB_GANTT},
 };
+
+// The toolbar each switch of the toolbar list shows and hides.
+const struct
+{
+    UINT nID;
+    CMainFrame::ToolBar bar;
+} kToolBarSwitches[] = {
+    {ID_VIEW_TB_STANDARD, CMainFrame::kStandard},     {ID_VIEW_TB_DISPLAY, CMainFrame::kDisplay},
+    {ID_VIEW_TB_FORMATTING, CMainFrame::kFormatting}, {ID_VIEW_TB_OBJECT, CMainFrame::kObject},
+    {ID_VIEW_TB_FILTER, CMainFrame::kFilter},         {ID_VIEW_TB_TIMELINE, CMainFrame::kTimeline},
+    {ID_VIEW_TB_GANTT, CMainFrame::kGantt},
+};
+
+int SwitchedToolBar(UINT nID)
+{
+    for (const auto& entry : kToolBarSwitches)
+        if (entry.nID == nID)
+            return entry.bar;
+    return -1;
+}
 
 struct PanelInfo
 {
@@ -298,6 +337,57 @@ bool CMainFrame::CreateToolBars()
     return true;
 }
 
+LRESULT CMainFrame::OnToolbarMenu(WPARAM, LPARAM lParam)
+{
+    HMENU hMenus = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_STATE_POPUPS));
+    if (!hMenus)
+        hMenus = ::LoadMenu(::GetModuleHandleA(nullptr), MAKEINTRESOURCE(IDR_STATE_POPUPS));
+    HMENU hList = hMenus ? ::GetSubMenu(hMenus, IDR_STATE_POPUP_TOOLBARS) : nullptr;
+    if (hList) {
+        // The kit's customisation dialog is not offered.
+        ::DeleteMenu(hList, ID_VIEW_TB_CUSTOMIZE, MF_BYCOMMAND);
+        const int nLast = ::GetMenuItemCount(hList) - 1;
+        if (nLast >= 0
+            && (::GetMenuState(hList, static_cast<UINT>(nLast), MF_BYPOSITION) & MF_SEPARATOR))
+            ::DeleteMenu(hList, static_cast<UINT>(nLast), MF_BYPOSITION);
+        auto* pPopup = new CBCGPPopupMenu;
+        pPopup->Create(this, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)),
+                       hList, FALSE, FALSE);
+    }
+    if (hMenus)
+        ::DestroyMenu(hMenus);
+    return 0;
+}
+
+BOOL CMainFrame::OnToolbarSwitch(UINT nID)
+{
+    const int nBar = SwitchedToolBar(nID);
+    if (nBar < 0 || !m_wndToolBars[nBar].GetSafeHwnd())
+        return FALSE;
+    CBCGPToolBar& bar = m_wndToolBars[nBar];
+    ShowControlBar(&bar, !bar.IsVisible(), FALSE, FALSE);
+    // The time-line switch lets the command go on to whoever else takes it.
+    return nID == ID_VIEW_TB_TIMELINE ? FALSE : TRUE;
+}
+
+void CMainFrame::OnUpdateToolbarSwitch(CCmdUI* pCmdUI)
+{
+    const int nBar = SwitchedToolBar(pCmdUI->m_nID);
+    if (nBar < 0 || !m_wndToolBars[nBar].GetSafeHwnd()) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    BOOL bEnable = TRUE;
+    if (nBar == kTimeline) {
+        bEnable = FALSE; // time-line maps come with the map styles
+    } else if (nBar == kGantt) {
+        CMindMapDoc* pDoc = GetActiveMindMapDoc();
+        bEnable = pDoc && pDoc->GetCurrentView() == 2;
+    }
+    pCmdUI->Enable(bEnable);
+    pCmdUI->SetCheck(m_wndToolBars[nBar].IsVisible() ? 1 : 0);
+}
+
 LRESULT CMainFrame::OnResetToolbar(WPARAM wParam, LPARAM)
 {
     switch (static_cast<UINT>(wParam)) {
@@ -412,11 +502,47 @@ void CMainFrame::OnDestroy()
     CBCGPMDIFrameWnd::OnDestroy();
 }
 
+namespace {
+
+std::vector<CDocument*> OpenDocuments(CWinApp& app)
+{
+    std::vector<CDocument*> documents;
+    for (POSITION tpl = app.GetFirstDocTemplatePosition(); tpl;) {
+        CDocTemplate* pTemplate = app.GetNextDocTemplate(tpl);
+        for (POSITION pos = pTemplate->GetFirstDocPosition(); pos;)
+            documents.push_back(pTemplate->GetNextDoc(pos));
+    }
+    return documents;
+}
+
+} // namespace
+
+bool CMainFrame::CloseModifiedDocuments()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp)
+        return true;
+    std::vector<CDocument*> modified;
+    for (CDocument* pDoc : OpenDocuments(*pApp))
+        if (pDoc->IsModified())
+            modified.push_back(pDoc);
+    for (CDocument* pDoc : modified) {
+        pDoc->OnCloseDocument();
+        const std::vector<CDocument*> open = OpenDocuments(*pApp);
+        if (std::find(open.begin(), open.end(), pDoc) != open.end())
+            return false; // kept: the user cancelled, or the save failed
+    }
+    return true;
+}
+
 void CMainFrame::OnClose()
 {
-    // Each document decides about saving; the frame only goes when none stays open.
+    // Each document decides about saving; the frame only goes when none stays open. The maps
+    // with changes are asked about first, so that a Cancel leaves every map open.
     CWinApp* pApp = AfxGetApp();
     if (pApp && !pApp->SaveAllModified())
+        return;
+    if (!CloseModifiedDocuments())
         return;
     if (pApp)
         pApp->CloseAllDocuments(FALSE);

@@ -134,6 +134,9 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();
     afx_msg void OnClose();
+    /// Closes each map with unsaved changes (each asks about saving); false at the first one
+    /// that stays open.
+    bool CloseModifiedDocuments();
     afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pData);
     afx_msg void OnDropFiles(HDROP hDrop);
     afx_msg LRESULT OnZoomRequest(WPARAM wParam, LPARAM lParam);
@@ -147,6 +150,9 @@ protected:
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* pInfo);
     afx_msg LRESULT OnResetToolbar(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnToolbarMenu(WPARAM wParam, LPARAM lParam);
+    afx_msg BOOL OnToolbarSwitch(UINT nID);
+    afx_msg void OnUpdateToolbarSwitch(CCmdUI* pCmdUI);
     afx_msg LRESULT OnThemeChanged(WPARAM wParam, LPARAM lParam);
     afx_msg void OnUndoList();
     afx_msg void OnRedoList();

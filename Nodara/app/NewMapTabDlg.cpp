@@ -55,21 +55,46 @@ CString CNewMapTabDlg::GetEmptyMapPicturePath(const CString& templatePath, int n
     return path;
 }
 
+std::vector<int> CNewMapTabDlg::GetInstalledKinds(const CString& templatePath)
+{
+    // A kind whose map is not installed (its style is not in yet) would open nothing.
+    std::vector<int> kinds;
+    for (int i = 0; i < EMPTY_MAPS; ++i) {
+        const CString path = GetEmptyMapPath(templatePath, i);
+        if (!path.IsEmpty() && ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES)
+            kinds.push_back(i);
+    }
+    return kinds;
+}
+
 BOOL CNewMapTabDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_list.SubclassDlgItem(IDC_NEWMAP_LIST, this);
     const CString templatePath = GetDocumentApp().GetProfileString("Options", "TemplatePath", "");
-    for (int i = 0; i < EMPTY_MAPS; ++i) {
-        m_list.AddString(LoadDocumentString(kEmptyMaps[i].nLabel));
-        const CStringW picture(GetEmptyMapPicturePath(templatePath, i).GetString());
+    const int nDefault = GetDocumentApp().GetProfileInt("Options", "DefaultNewMap", 0);
+    int nSelect = 0;
+    for (const int nKind : GetInstalledKinds(templatePath)) {
+        const int nRow = m_list.AddString(LoadDocumentString(kEmptyMaps[nKind].nLabel));
+        m_list.SetItemData(nRow, static_cast<DWORD_PTR>(nKind));
+        if (nKind == nDefault)
+            nSelect = nRow;
+        const CStringW picture(GetEmptyMapPicturePath(templatePath, nKind).GetString());
         auto pPicture = std::make_unique<Gdiplus::Bitmap>(picture.GetString());
         if (pPicture->GetLastStatus() == Gdiplus::Ok && pPicture->GetWidth() > 0)
-            m_pictures[i] = std::move(pPicture);
+            m_pictures[nKind] = std::move(pPicture);
     }
-    m_list.SetCurSel(GetDocumentApp().GetProfileInt("Options", "DefaultNewMap", 0));
+    m_list.SetCurSel(nSelect);
     m_list.SetFocus();
     return FALSE;
+}
+
+int CNewMapTabDlg::GetSelectedKind() const
+{
+    const int nRow = m_list.GetCurSel();
+    if (nRow < 0)
+        return -1;
+    return static_cast<int>(m_list.GetItemData(nRow));
 }
 
 void CNewMapTabDlg::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
@@ -91,7 +116,8 @@ void CNewMapTabDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
     CDC* pDC = CDC::FromHandle(item.hDC);
     const bool bSelected = (item.itemState & ODS_SELECTED) != 0;
     pDC->FillSolidRect(rect, ::GetSysColor(bSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    const int nIndex = static_cast<int>(item.itemID);
+    const int nRow = static_cast<int>(item.itemID);
+    const int nIndex = nRow < 0 ? -1 : static_cast<int>(m_list.GetItemData(nRow));
     if (nIndex < 0 || nIndex >= EMPTY_MAPS)
         return;
     // The kind's picture on a white card at the left, its name beside it.
@@ -113,7 +139,7 @@ void CNewMapTabDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
                 fWidth, fHeight));
     }
     CString label;
-    m_list.GetText(nIndex, label);
+    m_list.GetText(nRow, label);
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(::GetSysColor(bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     CRect text(card.right + 10, rect.top, rect.right - 4, rect.bottom);
@@ -130,7 +156,7 @@ void CNewMapTabDlg::OnListDoubleClick()
 void CNewMapTabDlg::OnOK()
 {
     const CString path = GetEmptyMapPath(
-        GetDocumentApp().GetProfileString("Options", "TemplatePath", ""), m_list.GetCurSel());
+        GetDocumentApp().GetProfileString("Options", "TemplatePath", ""), GetSelectedKind());
     if (auto* pParent = dynamic_cast<CNewDocumentDlg*>(GetParent()); pParent && !path.IsEmpty())
         pParent->SetTemplate(path);
 }
@@ -144,6 +170,6 @@ void CNewMapTabDlg::OnCancel()
 void CNewMapTabDlg::OnDestroy()
 {
     if (CWinApp* pApp = AfxGetApp())
-        pApp->WriteProfileInt("Options", "DefaultNewMap", std::max(0, m_list.GetCurSel()));
+        pApp->WriteProfileInt("Options", "DefaultNewMap", std::max(0, GetSelectedKind()));
     CDialog::OnDestroy();
 }

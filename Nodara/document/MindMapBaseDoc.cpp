@@ -783,6 +783,9 @@ void CMindMapBaseDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
 
 bool CMindMapBaseDoc::SaveCommand(bool bSaveAs)
 {
+    // The star marks unsaved changes; the name the save proposes is the title without it.
+    if (GetPathName().IsEmpty() || IsModified())
+        CDocument::SetTitle(StripStar(CDocument::GetTitle()));
     const BOOL bSaved = bSaveAs ? DoSave(nullptr, TRUE) : DoFileSave();
     if (bSaved) {
         if (bSaveAs)

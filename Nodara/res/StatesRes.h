@@ -36,6 +36,17 @@
 #define IDR_STATE_POPUPS 710
 #define IDR_STATE_POPUP_SUBNODE 0
 #define IDR_STATE_POPUP_ICON_LIST 9
+#define IDR_STATE_POPUP_TOOLBARS 18
+
+// The toolbar list (the toolbars' context menu): the main frame's toolbar switches.
+#define ID_VIEW_TB_DISPLAY 104
+#define ID_VIEW_TB_OBJECT 201
+#define ID_VIEW_TB_FORMATTING 842
+#define ID_VIEW_TB_FILTER 32936
+#define ID_VIEW_TB_STANDARD 32937
+#define ID_VIEW_TB_TIMELINE 32947
+#define ID_VIEW_TB_GANTT 32997
+#define ID_VIEW_TB_CUSTOMIZE 33006
 
 // Commands of the popups that the states route.
 #define ID_STATE_BRANCH_PICTURE 823

@@ -23,6 +23,9 @@ const StockTemplate kStockTemplates[] = {
     {"Clean Mindmap.ndt", "Central Topic", 0, "Clean Mindmap.jpg", 200, 200},
     {"NewMaps/Empty MindMap.ndt", "Central Topic", 0, "NewMaps/Empty MindMap.bmp", 100, 100},
     {"NewMaps/Empty Outline.ndt", "Central Topic", 1, "NewMaps/Empty Outline.bmp", 100, 100},
+    // What the Templates page of File New offers from the installation.
+    {"Templates/Mind Maps/Clean Mindmap.ndt", "Central Topic", 0,
+     "Templates/Mind Maps/Clean Mindmap.jpg", 200, 200},
 };
 const int kStockTemplateCount = sizeof(kStockTemplates) / sizeof(kStockTemplates[0]);
 

@@ -2,6 +2,7 @@
 
 #include "AppTestSupport.h"
 #include "app/MindMapApp.h"
+#include "app/TemplateTabDialog1.h"
 #include "document/MindMapDoc.h"
 #include "res/StockMaps.h"
 
@@ -94,6 +95,21 @@ TEST_F(StockTemplatesTest, EveryInstalledTemplateMakesAnUntitledMindMap)
         EXPECT_TRUE(m_messages.empty());
         m_app->CloseAllDocuments(TRUE);
     }
+}
+
+TEST_F(StockTemplatesTest, TheTemplatesPageOffersTheInstalledTemplateWithItsPicture)
+{
+    std::vector<CTemplateTabDialog1::Folder> folders;
+    CTemplateTabDialog1::ScanFolders((m_templates / "Templates").string().c_str(), -1, folders);
+    std::vector<std::string> offered;
+    for (const auto& folder : folders)
+        for (const CString& path : folder.templates) {
+            offered.push_back(fs::path(path.GetString()).stem().string());
+            CString picture = path;
+            picture.Replace(".ndt", ".jpg");
+            EXPECT_TRUE(fs::exists(picture.GetString())) << picture.GetString();
+        }
+    EXPECT_EQ(offered, std::vector<std::string>{"Clean Mindmap"});
 }
 
 } // namespace

@@ -97,7 +97,7 @@ TEST_F(SCManagerTest, FirstSessionInitialisesFromEmptySettings)
     EXPECT_EQ(m_env.ReadString("MainLexPath"), SPELLER_TEST_DATA "/lex");
     CStringArray list;
     ASSERT_EQ(Manager().GetDictionariesFromRegDb(list), 1);
-    EXPECT_EQ(list[0], CString((m_env.UserLexPath() + "/nodara 2.0 qx.dic").c_str()));
+    EXPECT_EQ(list[0], CString((m_env.UserLexPath() + "/Nodara 2.0 QX.dic").c_str()));
 }
 
 TEST_F(SCManagerTest, SettingsSurviveARestart)
@@ -165,7 +165,7 @@ TEST_F(SCManagerTest, WordOperationsReachTheEngine)
     // Add to Dictionary goes to the default custom dictionary, on disk.
     Manager().AddWordToDictionary("Nodara");
     EXPECT_EQ(Check(session, "Nodara"), SSCE_END_OF_BLOCK_RSLT);
-    EXPECT_EQ(ReadFile(m_env.UserLexPath() + "/nodara 2.0 qx.dic"), "Nodara\n");
+    EXPECT_EQ(ReadFile(m_env.UserLexPath() + "/Nodara 2.0 QX.dic"), "Nodara\n");
 
     // The auto-correct list of the language, in its own file.
     EXPECT_TRUE(Manager().AutoCorrectWord("teh", "the", -1));
@@ -199,7 +199,8 @@ TEST_F(SCManagerTest, CustomDictionaryListKeepsOneEntryPerPath)
     CString upper(extra.c_str());
     upper.MakeUpper();
     EXPECT_FALSE(Manager().AddCustomDictionary(upper));
-    EXPECT_TRUE(std::filesystem::exists(m_env.UserLexPath() + "/extra.dic"));
+    // The file is made under the name as given: the file system tells the letters' cases apart.
+    EXPECT_TRUE(std::filesystem::exists(extra));
     CStringArray loaded;
     EXPECT_EQ(Manager().GetLoadedDictionaryList(loaded, -1), 2);
     EXPECT_GE(Manager().GetCustomLexIdByFile(upper, -1), 0);
@@ -208,7 +209,7 @@ TEST_F(SCManagerTest, CustomDictionaryListKeepsOneEntryPerPath)
     CStringArray list;
     Manager().GetDictionariesFromRegDb(list);
     ASSERT_EQ(list.GetSize(), 2);
-    EXPECT_EQ(list[0], CString(extra.c_str()).MakeLower());
+    EXPECT_EQ(list[0], CString(extra.c_str()));
 
     // Removing every dictionary stores an empty first value, so the list is not seeded again.
     EXPECT_TRUE(Manager().RemoveCustomDictionary(list[0]));

@@ -191,7 +191,7 @@ TEST_F(SpellingDialogsTest, CustomDictionaryWordsChangeInTheSessions)
 
 TEST_F(SpellingDialogsTest, NewDictionaryOverAnExistingFileStartsEmpty)
 {
-    const std::string file = m_env.UserLexPath() + "/old.dic";
+    const std::string file = m_env.UserLexPath() + "/Old.dic";
     std::ofstream(file) << "stale\n";
     platform::SetCommonDialogHook(
         [&](const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer) {
@@ -213,7 +213,7 @@ TEST_F(SpellingDialogsTest, NewDictionaryOverAnExistingFileStartsEmpty)
     EXPECT_EQ(dialog.DoModal(), IDOK);
     platform::SetCommonDialogHook({});
     EXPECT_EQ(rows, 2);
-    EXPECT_EQ(path, CString(file.c_str()).MakeLower());
+    EXPECT_EQ(path, CString(file.c_str())); // the real folder and name, letters as they are
     std::ifstream in(file);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "");

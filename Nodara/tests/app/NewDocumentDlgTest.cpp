@@ -78,7 +78,8 @@ TEST_F(NewDocumentDialogTest, TheDialogShowsItsTwoPagesAndTheKindsOfNewMap)
     std::filesystem::create_directories(m_folder / "Templates" / "Business");
     std::ofstream(m_folder / "Templates" / "Business" / "Meeting.ndt") << "x";
     m_app.m_templatePath = (m_folder.string() + "/").c_str();
-    // The mind map's picture, drawn from its stock map as the build writes it.
+    // The mind map and its picture, as the build writes them, and a Gantt map without one; the
+    // other kinds are not installed.
     std::filesystem::create_directories(m_folder / "NewMaps");
     {
         CMindMapDoc stock;
@@ -89,6 +90,9 @@ TEST_F(NewDocumentDialogTest, TheDialogShowsItsTwoPagesAndTheKindsOfNewMap)
         ASSERT_TRUE(
             stockmaps::SavePicture(*pPicture, "image/bmp",
                                    CNewMapTabDlg::GetEmptyMapPicturePath(m_app.m_templatePath, 0)));
+        ASSERT_TRUE(stockmaps::WriteTemplate(
+            stock, CNewMapTabDlg::GetEmptyMapPath(m_app.m_templatePath, 0)));
+        std::ofstream(CNewMapTabDlg::GetEmptyMapPath(m_app.m_templatePath, 5).GetString()) << "x";
     }
     const HINSTANCE hPrevious = AfxGetResourceHandle();
     AfxSetResourceHandle(::GetModuleHandleA(nullptr));
@@ -106,7 +110,14 @@ TEST_F(NewDocumentDialogTest, TheDialogShowsItsTwoPagesAndTheKindsOfNewMap)
         if (HWND hList = ::GetDlgItem(hChild, IDC_NEWMAP_LIST))
             pList = CWnd::FromHandle(hList);
     ASSERT_NE(pList, nullptr);
-    EXPECT_EQ(pList->SendMessage(LB_GETCOUNT), 6);
+    ASSERT_EQ(pList->SendMessage(LB_GETCOUNT), 2);
+    std::vector<std::string> labels;
+    for (int nRow = 0; nRow < 2; ++nRow) {
+        char label[64] = "";
+        pList->SendMessage(LB_GETTEXT, nRow, reinterpret_cast<LPARAM>(label));
+        labels.emplace_back(label);
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"Mind Map", "Gantt"}));
     EXPECT_TRUE(pList->IsWindowVisible());
     dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     MSG msg;

@@ -54,10 +54,45 @@ HMENU CopyOf(HMENU hSource)
     return hCopy;
 }
 
+// The submenu of the bar's menu that the button at iIndex opens, as the program and the MDI
+// client keep it now (the button holds a copy made when the bar was built); null for none.
+HMENU SourceSubMenu(const CBCGPMenuBar& bar, int iIndex)
+{
+    HMENU hMenu = bar.GetHMenu();
+    if (!hMenu || !::IsMenu(hMenu) || iIndex < 0)
+        return nullptr;
+    // The buttons follow the menu's items, leaving out the separators the bar leaves out.
+    int iButton = 0;
+    const int n = ::GetMenuItemCount(hMenu);
+    for (int i = 0; i < n; ++i) {
+        HMENU hSub = ::GetSubMenu(hMenu, i);
+        if (!hSub && ::GetMenuItemID(hMenu, i) == 0)
+            continue;
+        if (iButton++ == iIndex)
+            return hSub;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 BOOL CBCGPPopupMenu::Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL, BOOL bOwnMessage)
 {
+    // A menu of the frame's menu bar shows the frame's menu as it is now, and its owner fills it
+    // first, as before any menu opens: the recent files go in, and the MDI client keeps the
+    // open windows at the end of the window menu.
+    if (auto* pBar =
+            m_pParentBtn ? dynamic_cast<CBCGPMenuBar*>(m_pParentBtn->GetParentWnd()) : nullptr) {
+        int iIndex = pBar->GetCount() - 1;
+        while (iIndex >= 0 && pBar->GetButton(iIndex) != m_pParentBtn)
+            --iIndex;
+        if (HMENU hSource = SourceSubMenu(*pBar, iIndex)) {
+            hMenu = hSource;
+            if (pWndParent && pWndParent->m_hWnd)
+                pWndParent->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hMenu),
+                                        MAKELPARAM(iIndex, FALSE));
+        }
+    }
     m_hMenu = CopyOf(hMenu);
     m_bOwnMessage = bOwnMessage;
     m_hWndOwner = pWndParent ? pWndParent->GetSafeHwnd() : nullptr;

@@ -937,10 +937,12 @@ void CBCGPToolBar::UpdateButtons(CCmdTarget* pCmdTarget, BOOL bDisableIfNoHndler
         if (pButton->m_nStyle & TBBS_SEPARATOR)
             continue;
         state.m_nID = pButton->m_nID;
-        // A button that only opens a menu is never disabled for want of a handler.
+        // A button that only opens a menu is never disabled for want of a handler, nor one of
+        // the system's commands (the MDI window list's among them), which the frame's default
+        // handling takes.
         const auto* pMenuButton = dynamic_cast<const CBCGPToolbarMenuButton*>(pButton);
         const BOOL bOnlyMenu = pMenuButton && (pMenuButton->GetMenu() || !pButton->m_nID);
-        state.DoUpdate(pCmdTarget, bDisableIfNoHndler && !bOnlyMenu);
+        state.DoUpdate(pCmdTarget, bDisableIfNoHndler && !bOnlyMenu && state.m_nID < 0xF000);
     }
     // The hot button goes when the mouse has left the bar.
     if (m_iHighlighted >= 0 && m_iPressed < 0) {

@@ -273,6 +273,78 @@ TEST_F(DockFrameTest, ANoteOpensChangesAndSavesThroughTheKitsMenusAndButtons)
     EXPECT_STREQ(pOpened->m_lines[1], "Line 2");
 }
 
+TEST_F(DockFrameTest, TheFileMenuListsRecentFilesAndTheWindowMenuTheOpenNotes)
+{
+    // Before anything was saved, the recent-file item stands greyed in its place.
+    CBCGPPopupMenu* pFile = OpenMenu("&File");
+    ASSERT_NE(pFile, nullptr);
+    const int iRecent = ItemOf(pFile, "Recent File");
+    ASSERT_GE(iRecent, 0);
+    EXPECT_TRUE(pFile->GetMenuBar()->GetButtonStyle(iRecent) & TBBS_DISABLED);
+    pFile->CloseMenu();
+
+    Choose(OpenMenu("&File"), "New");
+    const std::string path = m_dir + "/kit.note";
+    m_files = {path};
+    Choose(OpenMenu("&File"), "Save As...");
+    CNoteDoc* pSaved = ActiveNote();
+    Choose(OpenMenu("&File"), "New");
+    CNoteDoc* pNew = ActiveNote();
+    ASSERT_NE(pSaved, nullptr);
+    ASSERT_NE(pNew, pSaved);
+
+    // Every popup that opens shows the lists as they are now.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        pFile = OpenMenu("&File");
+        ASSERT_NE(pFile, nullptr);
+        std::vector<std::string> recent;
+        CBCGPPopupMenuBar* pItems = pFile->GetMenuBar();
+        for (int i = 0; i < pItems->GetCount(); ++i)
+            if (pItems->GetButton(i)->m_nID >= ID_FILE_MRU_FILE1
+                && pItems->GetButton(i)->m_nID <= ID_FILE_MRU_FILE4) {
+                recent.emplace_back(pItems->GetButton(i)->m_strText);
+                EXPECT_FALSE(pItems->GetButtonStyle(i) & TBBS_DISABLED);
+            }
+        ASSERT_EQ(recent.size(), 1u);
+        EXPECT_NE(recent[0].find("kit.note"), std::string::npos) << recent[0];
+        EXPECT_EQ(recent[0].rfind("&1 ", 0), 0u) << recent[0];
+        pFile->CloseMenu();
+
+        CBCGPPopupMenu* pWindow = OpenMenu("&Window");
+        ASSERT_NE(pWindow, nullptr);
+        pItems = pWindow->GetMenuBar();
+        std::vector<std::string> windows;
+        int iChecked = -1;
+        for (int i = 0; i < pItems->GetCount(); ++i) {
+            const CBCGPToolbarButton* pButton = pItems->GetButton(i);
+            if (pButton->m_nID < 0xFF00 || pButton->m_nID > 0xFFFF)
+                continue;
+            windows.emplace_back(pButton->m_strText);
+            EXPECT_FALSE(pItems->GetButtonStyle(i) & TBBS_DISABLED);
+            if (pItems->GetButtonStyle(i) & TBBS_CHECKED)
+                iChecked = static_cast<int>(windows.size()) - 1;
+        }
+        ASSERT_EQ(windows.size(), 2u);
+        EXPECT_NE(windows[0].find("kit.note"), std::string::npos) << windows[0];
+        EXPECT_NE(windows[1].find("Note"), std::string::npos) << windows[1];
+        EXPECT_EQ(iChecked, round == 0 ? 1 : 0); // the active note's
+        if (round == 1) {
+            pWindow->CloseMenu();
+            break;
+        }
+        // Choosing a note's item brings it to the front.
+        for (int i = 0; i < pItems->GetCount(); ++i)
+            if (pItems->GetButton(i)->m_strText == windows[0].c_str()) {
+                const CPoint c = pItems->GetButton(i)->Rect().CenterPoint();
+                platform::SendTestClick(pItems->m_hWnd, platform::TestButton::Left, c.x, c.y);
+                platform::PumpMessages();
+                break;
+            }
+        EXPECT_EQ(ActiveNote(), pSaved);
+    }
+}
+
 TEST_F(DockFrameTest, KitCommandsReachTheViewThenDocumentChildFrameApplicationAndMainFrame)
 {
     Choose(OpenMenu("&File"), "New");

@@ -202,11 +202,6 @@ timespec ToTimespec(const FILETIME& ft)
     return ts;
 }
 
-bool IsHiddenName(const std::string& name)
-{
-    return name.size() > 1 && name[0] == '.' && name != "..";
-}
-
 std::string NameOf(const std::string& path)
 {
     std::string p = path;
@@ -223,7 +218,7 @@ DWORD Attributes(const struct stat& st, const std::string& name)
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
     if ((st.st_mode & 0222) == 0)
         attributes |= FILE_ATTRIBUTE_READONLY;
-    if (IsHiddenName(name))
+    if (platform::internal::IsHiddenFileName(name))
         attributes |= FILE_ATTRIBUTE_HIDDEN;
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
         attributes |= FILE_ATTRIBUTE_DEVICE;

@@ -1,3 +1,5 @@
+#include "ScopedEnv.h"
+
 #include <commdlg.h>
 #include <dlgs.h>
 #include <unistd.h>
@@ -225,6 +227,56 @@ TEST_F(CommDlgFileTest, OwnerIsDisabledWhileTheDialogRuns)
     EXPECT_FALSE(enabledInside);
     EXPECT_TRUE(IsWindowEnabled(owner));
     DestroyWindow(owner);
+}
+
+TEST_F(CommDlgFileTest, WithoutAFolderTheDialogOpensWhereAFileWasLastChosenElseInDocuments)
+{
+    // The documents folder as the desktop's user folders name it; the current folder holds no
+    // text files, a folder beside it does.
+    const std::string documents = m_dir + "/My Documents";
+    const std::string plain = m_dir + "/plain";
+    const std::string texts = m_dir + "/texts";
+    for (const std::string& folder : {documents, plain, texts})
+        std::filesystem::create_directories(folder);
+    std::ofstream(texts + "/notes.txt") << "x";
+    std::filesystem::create_directories(m_dir + "/config");
+    std::ofstream(m_dir + "/config/user-dirs.dirs")
+        << "XDG_DOCUMENTS_DIR=\"" << documents << "\"\n";
+    ScopedEnv config("XDG_CONFIG_HOME", (m_dir + "/config").c_str());
+    const std::filesystem::path before = std::filesystem::current_path();
+    m_ofn.lpstrInitialDir = nullptr;
+
+    // A file chosen in a folder that then goes away leaves no trace.
+    const std::string gone = m_dir + "/gone";
+    std::filesystem::create_directories(gone);
+    Answer({gone + "/x.txt"});
+    ASSERT_TRUE(GetSaveFileName(&m_ofn));
+    std::filesystem::remove_all(gone);
+
+    const struct
+    {
+        const char* name;
+        std::string current;
+        std::string chosen; // a file chosen before, or nothing
+        std::string folder;
+    } cases[] = {
+        {"the current folder holds none of the files", plain, "", documents},
+        {"the current folder holds such files", texts, "", texts},
+        {"a file was chosen before", plain, m_dir + "/a.txt", m_dir},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::current_path(c.current);
+        if (!c.chosen.empty()) {
+            Answer({c.chosen});
+            ASSERT_TRUE(GetSaveFileName(&m_ofn));
+        }
+        m_buffer[0] = '\0';
+        Answer({});
+        GetOpenFileName(&m_ofn);
+        EXPECT_EQ(m_request.folder, c.folder);
+    }
+    std::filesystem::current_path(before);
 }
 
 TEST(CommDlgFileTitle, GivesTheNameOrTheSizeNeeded)

@@ -298,6 +298,11 @@ TEST_F(FileApiTest, AttributesFollowModeAndName)
     WriteText(Path(".dot"), "");
     EXPECT_EQ(GetFileAttributes(Path("a.txt").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
     EXPECT_TRUE(GetFileAttributes(Path(".dot").c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    // An owner file beside the file it guards is hidden as Windows makes it; "~" alone is not.
+    WriteText(Path("~$plan.ndp"), "");
+    WriteText(Path("~plan.ndp"), "");
+    EXPECT_TRUE(GetFileAttributes(Path("~$plan.ndp").c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_FALSE(GetFileAttributes(Path("~plan.ndp").c_str()) & FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(GetFileAttributes(m_dir.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
     EXPECT_EQ(GetFileAttributes(Path("none").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));

@@ -1,12 +1,17 @@
+#include "../internal/FileUtil.h"
 #include "CommDlgState.h"
 #include "TemplateWriter.h"
 
 #include <dlgs.h>
 #include <fnmatch.h>
+#include <shlobj.h>
 #include <strings.h>
 #include <windows.h>
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QMessageBox>
+#include <QSortFilterProxyModel>
 
 #include <platform/Text.h>
 
@@ -67,10 +72,131 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool Exists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+// Why the dialog cannot take path under the caller's flags, as the Windows dialog says it; empty
+// when it can.
+std::string Refusal(const std::string& path, DWORD flags)
+{
+    const std::string name = NameOf(path);
+    if ((flags & OFN_FILEMUSTEXIST) && !Exists(path))
+        return name + "\nFile not found.\nCheck the file name and try again.";
+    if ((flags & OFN_PATHMUSTEXIST) && !IsFolder(FolderOf(path)))
+        return name + "\nPath does not exist.\nCheck the path and try again.";
+    return {};
+}
+
+// The folder of the file last chosen in a file dialog of this process.
+std::string& LastFolder()
+{
+    static auto* folder = new std::string;
+    return *folder;
+}
+
+bool HoldsMatchingFiles(const std::string& folder, const std::string& patterns)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file(ec) || IsHiddenFileName(name))
+            continue;
+        for (size_t start = 0; start <= patterns.size();) {
+            size_t end = patterns.find(';', start);
+            if (end == std::string::npos)
+                end = patterns.size();
+            std::string pattern = patterns.substr(start, end - start);
+            pattern.erase(0, pattern.find_first_not_of(' '));
+            if (!pattern.empty() && fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0)
+                return true;
+            start = end + 1;
+        }
+    }
+    return false;
+}
+
+// Where a dialog opens when its caller names no folder, as Windows decides it: the folder last
+// chosen from, else the current folder when it holds files of the first type, else the user's
+// documents.
+std::string StartFolder(const Filters& filters)
+{
+    if (!LastFolder().empty() && IsFolder(LastFolder()))
+        return LastFolder();
+    const std::string current = CurrentFolder();
+    if (!filters.empty() && HoldsMatchingFiles(current, filters.front().second))
+        return current;
+    char documents[MAX_PATH] = "";
+    if (SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, 0, documents))
+        && IsFolder(documents))
+        return documents;
+    return current;
+}
+
+// Hides what the file system keeps out of sight beyond dot files (Qt hides those itself).
+class HiddenFilesFilter : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* model = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!model)
+            return true;
+        const QString name = model->fileName(model->index(row, 0, parent));
+        return !IsHiddenFileName(name.toStdString());
+    }
+};
+
+// Qt's dialog takes a name in a folder that does not exist, or a file that does not; the
+// Windows dialog refuses it, says why and stays open.
+class CheckingFileDialog : public QFileDialog
+{
+public:
+    CheckingFileDialog(QWidget* parent, const QString& caption, DWORD flags)
+        : QFileDialog(parent, caption)
+        , m_flags(flags)
+    {}
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        for (const QString& file : files) {
+            if (QFileInfo(file).isDir())
+                break; // the dialog opens it
+            const std::string refusal = Refusal(file.toStdString(), m_flags);
+            if (!refusal.empty()) {
+                QMessageBox::warning(this, windowTitle(), QString::fromStdString(refusal));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    DWORD m_flags;
+};
+
 bool AskQt(bool save, const platform::CommonDialogRequest& request, LPCSTR defExt,
            platform::CommonDialogAnswer& answer)
 {
-    QFileDialog dialog(OwnerWidget(request.owner), QString::fromStdString(request.title));
+    CheckingFileDialog dialog(OwnerWidget(request.owner), QString::fromStdString(request.title),
+                              request.flags);
+    // Qt's own dialog, so that what it lists and accepts follows the rules above everywhere.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!(request.flags & OFN_FORCESHOWHIDDEN))
+        dialog.setProxyModel(new HiddenFilesFilter(&dialog));
+    else
+        dialog.setFilter(dialog.filter() | QDir::Hidden);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (save)
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -107,12 +233,6 @@ bool AskQt(bool save, const platform::CommonDialogRequest& request, LPCSTR defEx
     if (index >= 0)
         answer.filterIndex = static_cast<int>(index) + 1;
     return true;
-}
-
-bool Exists(const std::string& path)
-{
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
 }
 
 // Writes what the user chose into the caller's structure; false (with the error set) when the
@@ -165,6 +285,7 @@ bool Fill(LPOPENFILENAMEA ofn, std::vector<std::string> files, int filterIndex)
         std::memcpy(ofn->lpstrFileTitle, title.data(), n);
         ofn->lpstrFileTitle[n] = '\0';
     }
+    LastFolder() = FolderOf(files.front());
     return true;
 }
 
@@ -230,12 +351,6 @@ std::string DialogText(HWND hDlg, int id)
     return text;
 }
 
-bool IsFolder(const std::string& path)
-{
-    std::error_code ec;
-    return std::filesystem::is_directory(path, ec);
-}
-
 bool Matches(const FileWindow& w, const std::string& name)
 {
     if (w.filters.empty())
@@ -289,7 +404,7 @@ void FillList(FileWindow& w)
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(w.folder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.empty() || (name[0] == '.' && !(w.ofn->Flags & OFN_FORCESHOWHIDDEN)))
+        if (name.empty() || (IsHiddenFileName(name) && !(w.ofn->Flags & OFN_FORCESHOWHIDDEN)))
             continue;
         if (entry.is_directory(ec))
             folders.push_back(name + "/");
@@ -371,14 +486,8 @@ void Accept(FileWindow& w)
         && (w.save || !Exists(path)))
         path += "." + w.defExt;
     const std::string name = NameOf(path);
-    if ((w.ofn->Flags & OFN_FILEMUSTEXIST) && !Exists(path)) {
-        const std::string message = name + "\nFile not found.\nCheck the file name and try again.";
-        MessageBoxA(w.hDlg, message.c_str(), w.title.c_str(), MB_OK | MB_ICONWARNING);
-        return;
-    }
-    if ((w.ofn->Flags & OFN_PATHMUSTEXIST) && !IsFolder(FolderOf(path))) {
-        const std::string message = name + "\nPath does not exist.\nCheck the path and try again.";
-        MessageBoxA(w.hDlg, message.c_str(), w.title.c_str(), MB_OK | MB_ICONWARNING);
+    if (const std::string refusal = Refusal(path, w.ofn->Flags); !refusal.empty()) {
+        MessageBoxA(w.hDlg, refusal.c_str(), w.title.c_str(), MB_OK | MB_ICONWARNING);
         return;
     }
     if (w.save && (w.ofn->Flags & OFN_OVERWRITEPROMPT) && Exists(path)) {
@@ -635,7 +744,7 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
     if (request.folder.empty() && ofn->lpstrInitialDir && *ofn->lpstrInitialDir)
         request.folder = Slashed(ofn->lpstrInitialDir);
     if (request.folder.empty())
-        request.folder = CurrentFolder();
+        request.folder = StartFolder(request.filters);
 
     platform::CommonDialogAnswer answer;
     const int count = static_cast<int>(request.filters.size());

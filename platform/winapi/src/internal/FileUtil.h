@@ -28,6 +28,15 @@ bool MakeFolders(const std::string& path);
 int CompareNoCase(const std::string& a, const std::string& b);
 bool EqualNoCase(const std::string& a, const std::string& b);
 
+/// A name the file system keeps out of sight: a dot file, or an owner file ("~$" and the name
+/// of the file it guards), which Windows creates with the hidden attribute.
+inline bool IsHiddenFileName(const std::string& name)
+{
+    if (name.size() > 1 && name[0] == '.' && name != "..")
+        return true;
+    return name.size() > 2 && name.compare(0, 2, "~$") == 0;
+}
+
 /// Windows-1252 text turned into UTF-8; valid UTF-8 passes unchanged.
 std::string ToUtf8From1252IfNeeded(const std::string& text);
 bool IsValidUtf8(const std::string& text);
