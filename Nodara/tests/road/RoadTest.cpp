@@ -211,7 +211,8 @@ protected:
         return POINT{at.X, at.Y};
     }
 
-    /// Where a person sees the central topic drawn, less where the map's coordinates put it.
+    /// Where a person sees the central topic drawn, less where the map's coordinates put it
+    /// (a map narrower than its window is drawn in the middle, between margins).
     /// On a new or opened map the central topic's light coloured fill is the only light colour
     /// in the view (lines and text are dark, the page white, the margins grey).
     POINT MeasureDrawnOffset()
@@ -275,16 +276,9 @@ protected:
         return POINT{mapped.x + m_drawnOffset.x, mapped.y + m_drawnOffset.y};
     }
 
-    /// Looks at the new or opened map: its central topic must be drawn where a click on it
-    /// selects it.
-    void LookAtMap(const char* step)
-    {
-        m_drawnOffset = MeasureDrawnOffset();
-        EXPECT_EQ(m_drawnOffset.x, 0) << step << ": the central topic is drawn away from where "
-                                      << "a click selects it";
-        EXPECT_EQ(m_drawnOffset.y, 0) << step << ": the central topic is drawn away from where "
-                                      << "a click selects it";
-    }
+    /// Looks at the new or opened map: where its central topic is drawn is where the person
+    /// clicks to reach it, wherever the map's coordinates put it.
+    void LookAtMap() { m_drawnOffset = MeasureDrawnOffset(); }
 
     void ClickTopic(const std::string& path)
     {
@@ -349,7 +343,7 @@ TEST_P(NewMapRoad, TypedEditedSavedAndReopened)
     if (stock.bDrawsTopics)
         EXPECT_TRUE(ShowsSomething()) << "the new map's view shows nothing";
     if (stock.nView == 0)
-        LookAtMap("the new map");
+        LookAtMap();
     std::vector<Topic> topics = road::Topics(*pMap);
     ASSERT_EQ(topics.size(), 1u);
     const std::string central = topics[0].path;
@@ -421,6 +415,8 @@ TEST_P(NewMapRoad, TypedEditedSavedAndReopened)
         m_person.KeyWith(VK_CONTROL, 'S');
         ASSERT_EQ(dialogs.m_shown.size(), 1u) << "Ctrl+S showed no Save dialog";
         EXPECT_EQ(dialogs.m_shown[0].kind, platform::CommonDialog::Save);
+        EXPECT_EQ(dialogs.m_shown[0].fileName.find('*'), std::string::npos)
+            << "the Save dialog proposes '" << dialogs.m_shown[0].fileName << "'";
     }
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(std::string(pMap->GetPathName().GetString()), file.string());
@@ -450,7 +446,7 @@ TEST_P(NewMapRoad, TypedEditedSavedAndReopened)
     if (stock.bDrawsTopics)
         EXPECT_TRUE(ShowsSomething()) << "the reopened map's view shows nothing";
     if (stock.nView == 0)
-        LookAtMap("the reopened map");
+        LookAtMap();
     AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
     CPerson::Settle();
     EXPECT_EQ(OpenMaps(), 0);
@@ -475,7 +471,7 @@ TEST_F(BranchMoveRoad, DraggedTopicJoinsAnotherParent)
     NewMap("Mind Map");
     CMindMapDoc* pMap = ActiveMap();
     ASSERT_NE(pMap, nullptr);
-    LookAtMap("the new map");
+    LookAtMap();
     const std::string central = road::Topics(*pMap)[0].path;
     for (const char* branch : {"Planning", "Budget"}) {
         ClickTopic(central);
