@@ -1,5 +1,7 @@
-// Opening and saving a map file of 10,000 topics through the program's document.
+// Opening and saving a map file of 10,000 topics through the program's document; opening a map
+// typed as a person makes one.
 
+#include "TypedMap.h"
 #include "document/MindMapCreator.h"
 #include "document/MindMapDoc.h"
 
@@ -142,6 +144,25 @@ void BM_OpenSavedMap(benchmark::State& state)
     OpenEach(state, FittedMapFile());
 }
 BENCHMARK(BM_OpenSavedMap)->Unit(benchmark::kMillisecond);
+
+void BM_OpenTypedMap(benchmark::State& state)
+{
+    const std::string& path = typedmap::File();
+    if (path.empty()) {
+        state.SkipWithError("the map could not be made");
+        return;
+    }
+    OpenEach(state, path);
+    // Opened, the map is laid out as it was typed.
+    std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+    pDocument->OnOpenDocument(path.c_str());
+    auto* pRoot = dynamic_cast<CBaseNode*>(pDocument->GetDocumentNode());
+    const std::string why = typedmap::Unreadable(
+        pRoot && !pRoot->GetSubNodes().empty() ? pRoot->GetSubNodes().front() : nullptr);
+    if (!why.empty())
+        state.SkipWithError(("the opened map is not readable: " + why).c_str());
+}
+BENCHMARK(BM_OpenTypedMap)->Unit(benchmark::kMillisecond);
 
 void BM_SaveMap(benchmark::State& state)
 {

@@ -1,6 +1,9 @@
 // A mind map of 10,000 topics in its view: open the file, lay it out and draw the first screen;
-// then one character typed into a topic, through the layout and the repaint of its region.
+// then one character typed into a topic, through the layout and the repaint of its region. The
+// first screen is also measured on a map typed as a person makes one; a first screen whose map
+// is not laid out readably fails its benchmark.
 
+#include "TypedMap.h"
 #include "document/MindMapDoc.h"
 #include "layouts/MMDocumentNode.h"
 #include "states/MindMapView.h"
@@ -104,14 +107,18 @@ public:
 /// A window with the map open in its view.
 struct COpenMap
 {
-    COpenMap()
+    /// `bNamed`: the document gets its file's name before the view's first update, as File
+    /// Open gives it, and shows the map as it was saved instead of fitting it to the window.
+    explicit COpenMap(const std::string& path = MapFile(), bool bNamed = false)
     {
         m_parent.CreateEx(0, AfxRegisterWndClass(0), "bench", WS_POPUP | WS_VISIBLE, 0, 0, 1024,
                           768, nullptr, nullptr);
         m_pDocument = std::make_unique<CTimedMapDoc>();
         m_pDocument->m_bAutoDelete = FALSE;
         const auto start = std::chrono::steady_clock::now();
-        m_pDocument->OnOpenDocument(MapFile().c_str());
+        m_pDocument->OnOpenDocument(path.c_str());
+        if (bNamed)
+            m_pDocument->SetPathName(path.c_str(), FALSE);
         const auto opened = std::chrono::steady_clock::now();
         CCreateContext context;
         context.m_pCurrentDoc = m_pDocument.get();
@@ -143,15 +150,21 @@ struct COpenMap
     double m_dPaint = 0;
 };
 
-void BM_OpenLayOutAndDrawFirstScreen(benchmark::State& state)
+/// Opens, lays out and draws the map of `path` once per iteration; leaves a picture of the last
+/// first screen under `pszPicture`.
+void OpenLayOutAndDraw(benchmark::State& state, const std::string& path, const char* pszPicture,
+                       bool bNamed)
 {
     StartSpelling();
-    MapFile();
+    if (path.empty()) {
+        state.SkipWithError("the map could not be made");
+        return;
+    }
     double open = 0;
     double layout = 0;
     double paint = 0;
     for (auto _ : state) {
-        auto pMap = std::make_unique<COpenMap>();
+        auto pMap = std::make_unique<COpenMap>(path, bNamed);
         benchmark::DoNotOptimize(pMap->m_pView);
         open += pMap->m_dOpen;
         layout += pMap->m_dLayout;
@@ -161,9 +174,14 @@ void BM_OpenLayOutAndDrawFirstScreen(benchmark::State& state)
         state.ResumeTiming();
     }
     {
-        COpenMap map;
-        platform::SaveWindowImage(map.m_pView->GetSafeHwnd(),
-                                  PictureFile("nodara-bench-first-screen.png").c_str());
+        COpenMap map(path, bNamed);
+        platform::SaveWindowImage(map.m_pView->GetSafeHwnd(), PictureFile(pszPicture).c_str());
+        // A figure for a map nobody could read measures nothing.
+        auto* pRoot = dynamic_cast<CBaseNode*>(map.m_pDocument->GetDocumentNode());
+        const std::string why = typedmap::Unreadable(
+            pRoot && !pRoot->GetSubNodes().empty() ? pRoot->GetSubNodes().front() : nullptr);
+        if (!why.empty())
+            state.SkipWithError(("the map on the first screen is not readable: " + why).c_str());
     }
     state.counters["open_ms"] = benchmark::Counter(open, benchmark::Counter::kAvgIterations);
     state.counters["layout_ms"] = benchmark::Counter(layout, benchmark::Counter::kAvgIterations);
@@ -172,7 +190,19 @@ void BM_OpenLayOutAndDrawFirstScreen(benchmark::State& state)
     state.counters["first_screen_ms"] =
         benchmark::Counter(layout + paint, benchmark::Counter::kAvgIterations);
 }
+
+void BM_OpenLayOutAndDrawFirstScreen(benchmark::State& state)
+{
+    OpenLayOutAndDraw(state, MapFile(), "nodara-bench-first-screen.png", false);
+}
 BENCHMARK(BM_OpenLayOutAndDrawFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The same on the map a person typed into a new map.
+void BM_OpenLayOutAndDrawFirstScreenOfATypedMap(benchmark::State& state)
+{
+    OpenLayOutAndDraw(state, typedmap::File(), "nodara-bench-first-screen-typed.png", true);
+}
+BENCHMARK(BM_OpenLayOutAndDrawFirstScreenOfATypedMap)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OneTypedCharacter(benchmark::State& state)
 {

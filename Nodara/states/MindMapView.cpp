@@ -913,8 +913,9 @@ int CMindMapView::MouseMove(UINT, CPoint& point)
     m_objectsUnderCursor.ClearAll();
     CMindMapDoc* pDocument = GetMapDocument();
     CDisplayableObject* pDrawNode = pDocument ? pDocument->GetDrawNode() : nullptr;
+    // The point is a window point: the paper's centring in a wider window is counted once.
     if (pDrawNode && m_bSetUp)
-        pDrawNode->HitTestEx(pDocument->ScreenToVDoc(Gdiplus::Point(point.x, point.y)),
+        pDrawNode->HitTestEx(pDocument->PaperToVDoc(Gdiplus::Point(point.x, point.y)),
                              m_objectsUnderCursor, true);
     return 0;
 }

@@ -7,6 +7,7 @@ list(APPEND NODARA_TEST_SOURCES
     states/MapPrintTest.cpp
     states/MapViewFixture.cpp
     states/MapViewTest.cpp
+    states/NewMapLayoutTest.cpp
     states/NodeMenuTest.cpp
     states/PicturesTest.cpp
     states/PrintPreviewTest.cpp

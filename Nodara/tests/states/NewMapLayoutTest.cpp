@@ -1,0 +1,247 @@
+// A map made as a person makes one: File New on each stock template, topics added with Insert
+// and Enter in the map view, typed in place. Every topic must end where the mind-map layout
+// puts it: main topics round the central topic, sub topics beside their parents, no two
+// topics overlapping, each branch running from its parent to its node; after undo and redo,
+// after a save and reopen and after a text grows.
+
+#include "MapViewFixture.h"
+#include "document/IDocumentApp.h"
+#include "res/StockMaps.h"
+
+#include <NdBase/BranchView.h>
+#include <NdBase/GDIRect.h>
+
+#include <platform/WindowTest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+namespace mapviewtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TemplateFolder()
+{
+    // CTest names the programs' folder; run by hand, it sits beside the tests' folder.
+    const char* pszBin = std::getenv("NODARA_BIN_DIR");
+    const fs::path bin =
+        pszBin ? fs::path(pszBin) : fs::read_symlink("/proc/self/exe").parent_path() / "../bin";
+    return bin / "templates";
+}
+
+std::string Describe(CBaseNode* pNode)
+{
+    const Gdiplus::Rect r = pNode->GetBoundingRect().GetRect();
+    std::ostringstream out;
+    out << '"' << TextOf(pNode) << "\" (" << r.X << ',' << r.Y << ' ' << r.Width << 'x' << r.Height
+        << ')';
+    return out.str();
+}
+
+void CollectTopics(CBaseNode* pNode, std::vector<CBaseNode*>& topics)
+{
+    topics.push_back(pNode);
+    for (CBaseNode* pSub : pNode->GetSubNodes())
+        CollectTopics(pSub, topics);
+}
+
+/// Every topic's rectangle (left, top, width, height) by its path of texts
+/// ("Central Topic/Planning/Planning 1").
+std::map<std::string, std::vector<int>> Places(CBaseNode* pMain)
+{
+    std::map<std::string, std::vector<int>> places;
+    std::vector<std::pair<CBaseNode*, std::string>> pending{{pMain, TextOf(pMain)}};
+    while (!pending.empty()) {
+        auto [pNode, path] = pending.back();
+        pending.pop_back();
+        const Gdiplus::Rect r = pNode->GetBoundingRect().GetRect();
+        places[path] = {r.X, r.Y, r.Width, r.Height};
+        for (CBaseNode* pSub : pNode->GetSubNodes())
+            pending.emplace_back(pSub, path + "/" + TextOf(pSub));
+    }
+    return places;
+}
+
+bool Touches(const Gdiplus::Rect& rect, Gdiplus::Point point)
+{
+    Gdiplus::Rect near = rect;
+    near.Inflate(3, 3);
+    return near.Contains(point);
+}
+
+/// The laid-out map: no two topics overlap; a main branch lies wholly left or right of the
+/// central topic, a deeper topic on its parent's far side; each branch joins its two nodes.
+void ExpectLaidOut(CBaseNode* pMain)
+{
+    std::vector<CBaseNode*> topics;
+    CollectTopics(pMain, topics);
+    for (std::size_t i = 0; i < topics.size(); ++i) {
+        const Gdiplus::Rect a = topics[i]->GetBoundingRect().GetRect();
+        EXPECT_GT(a.Width, 0) << Describe(topics[i]);
+        for (std::size_t j = i + 1; j < topics.size(); ++j) {
+            const Gdiplus::Rect b = topics[j]->GetBoundingRect().GetRect();
+            EXPECT_FALSE(a.IntersectsWith(b))
+                << Describe(topics[i]) << " overlaps " << Describe(topics[j]);
+        }
+    }
+    const Gdiplus::Rect centre = pMain->GetBoundingRect().GetRect();
+    for (CBaseNode* pTopic : topics) {
+        if (pTopic == pMain)
+            continue;
+        CBaseNode* pParent = pTopic->GetParentNode();
+        ASSERT_NE(pParent, nullptr);
+        const Gdiplus::Rect own = pTopic->GetBoundingRect().GetRect();
+        const Gdiplus::Rect parent = pParent->GetBoundingRect().GetRect();
+        if (pParent == pMain) {
+            EXPECT_TRUE(own.GetLeft() >= centre.GetRight() || own.GetRight() <= centre.GetLeft())
+                << Describe(pTopic) << " is not beside the central topic " << Describe(pMain);
+        } else {
+            const bool bRight = parent.X > centre.X;
+            EXPECT_TRUE(bRight ? own.GetLeft() >= parent.GetRight()
+                               : own.GetRight() <= parent.GetLeft())
+                << Describe(pTopic) << " is not on the far side of " << Describe(pParent);
+        }
+        auto* pNode = dynamic_cast<CNode*>(pTopic);
+        CBranchView* pBranch = pNode ? pNode->GetBranchView() : nullptr;
+        ASSERT_NE(pBranch, nullptr) << Describe(pTopic);
+        EXPECT_TRUE(Touches(parent, pBranch->GetStartPoint()))
+            << "the branch of " << Describe(pTopic) << " starts at " << pBranch->GetStartPoint().X
+            << ',' << pBranch->GetStartPoint().Y << ", away from " << Describe(pParent);
+        EXPECT_TRUE(Touches(own, pBranch->GetEndPoint()))
+            << "the branch of " << Describe(pTopic) << " ends at " << pBranch->GetEndPoint().X
+            << ',' << pBranch->GetEndPoint().Y;
+    }
+}
+
+class NewMapLayoutTest : public MapViewTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    NewMapLayoutTest()
+    {
+        m_sandbox.App().WriteProfileString("Options", "TemplatePath",
+                                           (TemplateFolder().string() + "/").c_str());
+    }
+    ~NewMapLayoutTest() override { GetDocumentApp().SetNewDocumentTemplate(CString()); }
+
+    const stockmaps::StockTemplate& Stock() const { return stockmaps::kStockTemplates[GetParam()]; }
+
+    /// File New on the stock template, then the map view on it.
+    void NewMap()
+    {
+        const fs::path path = TemplateFolder() / Stock().file;
+        ASSERT_TRUE(fs::exists(path)) << path;
+        GetDocumentApp().SetNewDocumentTemplate(path.c_str());
+        ASSERT_TRUE(m_pDocument->OnNewDocument());
+        ASSERT_EQ(Root()->GetSubNodes().size(), 1u);
+        m_pMain = Root()->GetSubNodes().front();
+        m_pDocument->EnableUndo(true);
+        OpenView();
+        // As large as the program's window: the paper is narrower than the view and is shown
+        // centred in it.
+        m_parent.MoveWindow(0, 0, kViewWidth, kViewHeight);
+        m_pView->MoveWindow(0, 0, kViewWidth, kViewHeight);
+        Pump();
+        ASSERT_TRUE(m_pDocument->TotalDocWidthShown());
+    }
+
+    /// Clicks the central topic, then: Insert, the branch's name, Enter; Insert, its first
+    /// sub topic, Enter; and Enter for each further sibling.
+    void AddBranch(const std::string& name, int nTopics)
+    {
+        Click(Main());
+        ASSERT_EQ(Selected(), Main());
+        Key(VK_INSERT);
+        Type(name);
+        Key(VK_RETURN);
+        for (int i = 0; i < nTopics; ++i) {
+            Key(i == 0 ? VK_INSERT : VK_RETURN);
+            Type(name + " " + std::to_string(i + 1));
+            Key(VK_RETURN);
+        }
+    }
+
+    void SavePicture(const char* pszStep)
+    {
+        m_pView->Invalidate();
+        Pump();
+        const char* pszDir = std::getenv("NODARA_RENDER_DIR");
+        const fs::path dir = pszDir && *pszDir ? fs::path(pszDir) : fs::temp_directory_path();
+        const std::string name = fs::path(Stock().file).stem().string();
+        platform::SaveWindowImage(m_pView->GetSafeHwnd(),
+                                  (dir / ("new-map-" + name + "-" + pszStep + ".png")).c_str());
+    }
+
+    static constexpr int kViewWidth = 1500;
+    static constexpr int kViewHeight = 850;
+    CAppSandbox m_sandbox;
+};
+
+TEST_P(NewMapLayoutTest, TopicsTypedIntoANewMapAreLaidOut)
+{
+    NewMap();
+    for (const char* pszBranch : {"Planning", "Budget", "Team", "Risks", "Schedule"})
+        AddBranch(pszBranch, 3);
+    ASSERT_EQ(Main()->GetSubNodes().size(), 5u);
+    for (CBaseNode* pBranch : Main()->GetSubNodes())
+        EXPECT_EQ(pBranch->GetSubNodes().size(), 3u) << TextOf(pBranch);
+    SavePicture("typed");
+    {
+        SCOPED_TRACE("typed");
+        ExpectLaidOut(Main());
+    }
+    const auto typed = Places(Main());
+
+    // Undo takes the last name and the last topic; redo brings both back where they were.
+    m_pDocument->Undo(2);
+    Pump();
+    {
+        SCOPED_TRACE("undone");
+        ExpectLaidOut(Main());
+    }
+    m_pDocument->Redo(2);
+    Pump();
+    EXPECT_EQ(Places(Main()), typed);
+
+    // A text that grows pushes its neighbours aside.
+    CBaseNode* pBranch = Child(Main(), 0);
+    SetText(pBranch, TextOf(pBranch) + " with a much longer name than before");
+    m_pDocument->UpdateDirtyObjects();
+    Pump();
+    SavePicture("longer-text");
+    {
+        SCOPED_TRACE("longer text");
+        ExpectLaidOut(Main());
+    }
+    const auto changed = Places(Main());
+
+    // Saved and opened again, every topic is where it was.
+    const fs::path file = m_sandbox.Folder() / "typed.ndp";
+    ASSERT_TRUE(m_pDocument->OnSaveDocument(file.c_str()));
+    CMindMapDoc reopened;
+    reopened.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(reopened.OnOpenDocument(file.c_str()));
+    reopened.UpdateDirtyObjects();
+    auto* pRoot = dynamic_cast<CBaseNode*>(reopened.GetDocumentNode());
+    ASSERT_TRUE(pRoot && pRoot->GetSubNodes().size() == 1u);
+    EXPECT_EQ(Places(pRoot->GetSubNodes().front()), changed);
+    SCOPED_TRACE("reopened");
+    ExpectLaidOut(pRoot->GetSubNodes().front());
+}
+
+std::string TemplateName(const ::testing::TestParamInfo<int>& info)
+{
+    std::string name = fs::path(stockmaps::kStockTemplates[info.param].file).stem().string();
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(StockTemplates, NewMapLayoutTest,
+                         ::testing::Range(0, stockmaps::kStockTemplateCount), TemplateName);
+
+} // namespace
+} // namespace mapviewtest
