@@ -348,9 +348,9 @@ void CMindMapView::OnPaint()
     GetUpdateRect(&update, FALSE);
     if (!update.IsRectEmpty()) {
         update.InflateRect(5, 5);
-        Gdiplus::Point topLeft = pDocument->ScreenToVDoc(Gdiplus::Point(update.left, update.top));
+        Gdiplus::Point topLeft = pDocument->PaperToVDoc(Gdiplus::Point(update.left, update.top));
         Gdiplus::Point bottomRight =
-            pDocument->ScreenToVDoc(Gdiplus::Point(update.right, update.bottom));
+            pDocument->PaperToVDoc(Gdiplus::Point(update.right, update.bottom));
         const Gdiplus::Size size = pDocument->GetDocSize();
         topLeft.X = std::max(topLeft.X, 0);
         topLeft.Y = std::max(topLeft.Y, 0);
@@ -407,7 +407,7 @@ int CMindMapView::InvalidateDirtyRegion()
     const Gdiplus::PointF offset = pDocument->GetBitmapOffset();
     bounds.X -= static_cast<INT>(offset.X);
     bounds.Y -= static_cast<INT>(offset.Y);
-    const Gdiplus::Point topLeft = pDocument->VDocToScreen(Gdiplus::Point(bounds.X, bounds.Y));
+    const Gdiplus::Point topLeft = pDocument->VDocToPaper(Gdiplus::Point(bounds.X, bounds.Y));
     const int nZoom = pDocument->GetZoomFactor();
     const CRect rect(topLeft.X, topLeft.Y, topLeft.X + bounds.Width * nZoom / 100 + 1,
                      topLeft.Y + bounds.Height * nZoom / 100 + 1);
@@ -900,7 +900,7 @@ int CMindMapView::MouseMove(UINT, CPoint& point)
     CMindMapDoc* pDocument = GetMapDocument();
     CDisplayableObject* pDrawNode = pDocument ? pDocument->GetDrawNode() : nullptr;
     if (pDrawNode && m_bSetUp)
-        pDrawNode->HitTestEx(pDocument->ScreenToVDoc(Gdiplus::Point(point.x, point.y)),
+        pDrawNode->HitTestEx(pDocument->PaperToVDoc(Gdiplus::Point(point.x, point.y)),
                              m_objectsUnderCursor, true);
     return 0;
 }

@@ -113,7 +113,7 @@ int CStateNormal::LButtonDblClk(UINT, CPoint& point)
         return 0;
     bool bExpand = pNode->IsCollapsed();
     if (CCollapsedView* pMarker = pNode->GetColapsedView(); pMarker && !bExpand) {
-        const Gdiplus::Point at = pDocument->ScreenToVDoc(Gdiplus::Point(point.x, point.y));
+        const Gdiplus::Point at = pDocument->PaperToVDoc(Gdiplus::Point(point.x, point.y));
         bExpand = pMarker->HitTest(at, false) != nullptr;
     }
     ::PostMessage(GetViewWindow(), WM_COMMAND, bExpand ? kExpandCommand : kSubBranchCommand, 0);
@@ -149,7 +149,7 @@ BOOL CStateNormal::PreTranslateMessage(MSG* pMsg)
         return FALSE;
     pView->GetObjectsUnderCursor().ClearAll();
     const Gdiplus::Point at =
-        pDocument->ScreenToVDoc(Gdiplus::Point(LOWORD(pMsg->lParam), HIWORD(pMsg->lParam)));
+        pDocument->PaperToVDoc(Gdiplus::Point(LOWORD(pMsg->lParam), HIWORD(pMsg->lParam)));
     pDrawNode->HitTestEx(at, pView->GetObjectsUnderCursor(), true);
     CDisplayableObject* pObject = ObjectUnderCursor({"CNode", "CNoteTextView"});
     if (pObject && pDocument->IsSelected(pObject))

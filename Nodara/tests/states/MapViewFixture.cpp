@@ -225,7 +225,7 @@ void MapViewTest::Command(UINT nID)
 
 void MapViewTest::ClickAt(Gdiplus::Point mapPoint, UINT nFlags)
 {
-    const Gdiplus::Point at = m_pDocument->VDocToScreen(mapPoint);
+    const Gdiplus::Point at = m_pDocument->VDocToPaper(mapPoint);
     const LPARAM lParam = MAKELPARAM(at.X, at.Y);
     Send(WM_MOUSEMOVE, nFlags & ~MK_LBUTTON, lParam);
     Send(WM_LBUTTONDOWN, nFlags, lParam);

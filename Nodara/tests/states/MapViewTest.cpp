@@ -71,7 +71,7 @@ TEST_F(MapViewWindowTest, ANewMapIsFittedAtMostAtFullSize)
     EXPECT_EQ(Zoom(), 100);
     // The main topic is in the middle of the window.
     const Gdiplus::Point centre =
-        m_pDocument->VDocToScreen(Main()->GetFixedPosition(Gdiplus::Point(0, 0)));
+        m_pDocument->VDocToPaper(Main()->GetFixedPosition(Gdiplus::Point(0, 0)));
     EXPECT_NEAR(centre.X, 320, 40);
     EXPECT_NEAR(centre.Y, 240, 40);
 }
@@ -84,7 +84,7 @@ TEST_F(MapViewWindowTest, ASelectionKeepsTheMapInView)
     m_pView->GetClientRect(&client);
     auto mainOnScreen = [&] {
         const Gdiplus::Point at =
-            m_pDocument->VDocToScreen(Main()->GetFixedPosition(Gdiplus::Point(0, 0)));
+            m_pDocument->VDocToPaper(Main()->GetFixedPosition(Gdiplus::Point(0, 0)));
         return client.PtInRect(CPoint(at.X, at.Y)) != FALSE;
     };
     struct Case
@@ -107,6 +107,44 @@ TEST_F(MapViewWindowTest, ASelectionKeepsTheMapInView)
         Pump();
         EXPECT_TRUE(mainOnScreen()) << c.pszWhat;
     }
+}
+
+TEST_F(MapViewWindowTest, AMapNarrowerThanTheWindowIsHitWhereItIsDrawn)
+{
+    // Zoomed out, the paper sits centred between grey margins: the mouse must find each topic
+    // where the window shows it, and a change must repaint where the topic is.
+    m_pView->SendMessage(CMindMapView::WM_SET_ZOOM, 30, 0);
+    Pump();
+    const CRect paper = m_pDocument->GetDocOnScreenRect();
+    ASSERT_GT(paper.left, 20);
+    ASSERT_GT(paper.top, 20);
+    for (int i = 0; i < 4; ++i) {
+        CBaseNode* pBranch = Child(Main(), i);
+        SCOPED_TRACE(TextOf(pBranch));
+        Click(pBranch);
+        EXPECT_EQ(Selected(), pBranch);
+
+        // The first change after a step repaints all; the next one only where it is.
+        SetText(pBranch, "Renamed");
+        m_pView->InvalidateDirtyRegion();
+        Pump();
+        ASSERT_FALSE(m_pView->GetUpdateRect(nullptr));
+        SetText(pBranch, "Renamed " + std::to_string(i));
+        ASSERT_EQ(m_pView->InvalidateDirtyRegion(), 1);
+        CRect update;
+        m_pView->GetUpdateRect(&update);
+        const Gdiplus::Point at =
+            m_pDocument->VDocToPaper(pBranch->GetFixedPosition(Gdiplus::Point(0, 0)));
+        EXPECT_TRUE(update.PtInRect(CPoint(at.X, at.Y)));
+        Pump();
+    }
+    // A click on the grey margin selects nothing.
+    const LPARAM margin = MAKELPARAM(paper.left / 2, paper.top / 2);
+    Send(WM_MOUSEMOVE, 0, margin);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, margin);
+    Send(WM_LBUTTONUP, 0, margin);
+    Pump();
+    EXPECT_TRUE(m_pDocument->GetCount() == 0 || Selected() == Root());
 }
 
 TEST_F(MapViewWindowTest, ZoomCommandsAndTheZoomBox)
@@ -199,7 +237,7 @@ TEST_F(MapViewWindowTest, APictureOfTheMap)
 
     // The main topic's text is drawn where the engine places it: some dark pixel inside.
     const Gdiplus::Rect main = Main()->GetBoundingRect().GetRect();
-    const Gdiplus::Point topLeft = m_pDocument->VDocToScreen(Gdiplus::Point(main.X, main.Y));
+    const Gdiplus::Point topLeft = m_pDocument->VDocToPaper(Gdiplus::Point(main.X, main.Y));
     int nDark = 0;
     for (int y = topLeft.Y; y < topLeft.Y + main.Height; ++y)
         for (int x = topLeft.X; x < topLeft.X + main.Width; ++x)
@@ -236,7 +274,7 @@ TEST_F(MapViewWindowTest, AChangeRepaintsOnlyItsRegion)
     EXPECT_FALSE(update.IsRectEmpty());
     EXPECT_LT(update.Width() * update.Height(), client.Width() * client.Height() / 3);
     const Gdiplus::Point centre =
-        m_pDocument->VDocToScreen(pBranch->GetFixedPosition(Gdiplus::Point(0, 0)));
+        m_pDocument->VDocToPaper(pBranch->GetFixedPosition(Gdiplus::Point(0, 0)));
     EXPECT_TRUE(update.PtInRect(CPoint(centre.X, centre.Y)));
     Pump();
     EXPECT_FALSE(m_pView->GetUpdateRect(nullptr));
@@ -262,7 +300,7 @@ TEST_F(MapViewWindowTest, AShorterTextLeavesNothingOfTheLongerOneOnScreen)
         ASSERT_LT(pNode->GetBoundingRect().GetRect().Width, before.Width);
 
         // Where the longer text was, the window shows what a whole repaint draws.
-        const Gdiplus::Rect screen = m_pDocument->VDocToScreen(before);
+        const Gdiplus::Rect screen = m_pDocument->VDocToPaper(before);
         std::vector<DWORD> shown;
         for (int y = screen.Y - 3; y < screen.Y + screen.Height + 3; ++y)
             for (int x = screen.X - 3; x < screen.X + screen.Width + 3; ++x)

@@ -86,7 +86,7 @@ protected:
     /// Right-click on the node as the mouse gives it: a move there, then the menu request.
     void RightClick(Gdiplus::Point mapPoint)
     {
-        const Gdiplus::Point at = m_pDocument->VDocToScreen(mapPoint);
+        const Gdiplus::Point at = m_pDocument->VDocToPaper(mapPoint);
         Send(WM_MOUSEMOVE, 0, MAKELPARAM(at.X, at.Y));
         CPoint screen(at.X, at.Y);
         m_pView->ClientToScreen(&screen);
