@@ -36,6 +36,7 @@ ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_WM_TIMER()
 ON_WM_MOUSEWHEEL()
+ON_WM_KEYDOWN()
 ON_WM_HSCROLL()
 ON_WM_VSCROLL()
 ON_WM_MBUTTONDOWN()
@@ -244,8 +245,15 @@ void CMindMapView::OnInitialUpdate()
     const bool bMoved = pDocument->UpdateDocumentSize(false, &bounds);
     UpdateScrollSizes();
     m_bSetUp = true;
-    if (pDocument->GetPathName().IsEmpty() || pDocument->GetDocVersion() < 2)
+    if (pDocument->GetPathName().IsEmpty() || pDocument->GetDocVersion() < 2) {
         ZoomToFit(100, bMoved ? nullptr : &bounds);
+    } else {
+        // The scroll ranges above were made before the paper had its size and cut the
+        // position the map was saved with: it is shown where it was left.
+        const CPoint before = GetScrollPosition();
+        ScrollToPosition(CPoint(stored.X, stored.Y));
+        AfterScroll(before);
+    }
     if (!pDocument->GetOutlineView()) {
         pDocument->EnableUndo(false);
         pDocument->EnableUndo(ReadOption("UndoEnabled", 1) != 0);
@@ -786,6 +794,16 @@ BOOL CMindMapView::OnMouseWheel(UINT nFlags, short zDelta, CPoint)
     const int nTarget = d < 0 ? std::min(nPos + nStep, nLimit) : std::max(0, nPos - nStep);
     OnVScroll(SB_THUMBTRACK, static_cast<UINT>(nTarget), nullptr);
     return TRUE;
+}
+
+void CMindMapView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    // What the states leave: the page keys scroll the map as the scroll bar does.
+    if (nChar == VK_NEXT || nChar == VK_PRIOR) {
+        OnVScroll(nChar == VK_NEXT ? SB_PAGEDOWN : SB_PAGEUP, 0, nullptr);
+        return;
+    }
+    CScrollView::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
 void CMindMapView::OnSize(UINT nType, int cx, int cy)

@@ -228,6 +228,69 @@ TEST_F(MapViewWindowTest, WheelScrollsWithinItsLimits)
     platform::SetTestKeyState(VK_MENU, false);
 }
 
+TEST_F(MapViewWindowTest, PageKeysScrollByAPage)
+{
+    int nMode = 0;
+    SIZE total{};
+    SIZE page{};
+    SIZE line{};
+    m_pView->GetDeviceScrollSizes(nMode, total, page, line);
+    const int nLimit = m_pView->GetScrollLimit(SB_VERT);
+    ASSERT_GT(page.cy, 0);
+    ASSERT_GT(nLimit, 2 * page.cy);
+    struct Case
+    {
+        const char* pszWhat;
+        int nStart;
+        UINT nKey;
+        int nExpected;
+    };
+    const Case cases[] = {
+        {"Page Down", 10, VK_NEXT, 10 + static_cast<int>(page.cy)},
+        {"Page Up", nLimit - 10, VK_PRIOR, nLimit - 10 - static_cast<int>(page.cy)},
+        {"Page Up at the top", 10, VK_PRIOR, 0},
+        {"Page Down at the bottom", nLimit - 10, VK_NEXT, nLimit},
+    };
+    for (const Case& c : cases) {
+        m_pView->ScrollToMapPoint(0, c.nStart, 0, 0);
+        Key(c.nKey);
+        EXPECT_EQ(Scroll().y, c.nExpected) << c.pszWhat;
+        EXPECT_EQ(m_pDocument->GetScrollPosition().Y, c.nExpected) << c.pszWhat;
+    }
+}
+
+TEST_F(MapViewWindowTest, AMapOpenedAgainShowsWhereItWasLeft)
+{
+    // A map larger than the window, scrolled away from its top-left corner and saved.
+    CBaseNode* pFar = AddNode(Main(), "far");
+    pFar->MoveRecursive(Gdiplus::Point(3000, 2500), false);
+    m_pDocument->UpdateDirtyObjects();
+    m_pDocument->UpdateDocumentSize(false);
+    m_pView->UpdateScrollSizes();
+    const CPoint left(m_pView->GetScrollLimit(SB_HORZ) / 2, m_pView->GetScrollLimit(SB_VERT) / 2);
+    ASSERT_GT(left.x, 100);
+    ASSERT_GT(left.y, 100);
+    m_pView->ScrollToMapPoint(left.x, left.y, 0, 0);
+    ASSERT_EQ(Scroll(), left);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "mapview-scrolled.ndm").string();
+    ASSERT_TRUE(m_pDocument->OnSaveDocument(path.c_str()));
+
+    m_pView->DestroyWindow(); // the view deletes itself
+    m_pView = nullptr;
+    Pump();
+    delete m_pDocument;
+    m_pDocument = new CMindMapDoc;
+    m_pDocument->m_bAutoDelete = FALSE;
+    ASSERT_TRUE(m_pDocument->OnOpenDocument(path.c_str()));
+    m_pDocument->SetPathName(path.c_str(), FALSE);
+    OpenView();
+    EXPECT_EQ(Scroll(), left);
+    EXPECT_EQ(m_pDocument->GetScrollPosition().X, left.x);
+    EXPECT_EQ(m_pDocument->GetScrollPosition().Y, left.y);
+    std::filesystem::remove(path);
+}
+
 TEST_F(MapViewWindowTest, APictureOfTheMap)
 {
     m_pView->Invalidate();
