@@ -9,6 +9,7 @@ class CGantView : public CView
     DECLARE_DYNCREATE(CGantView)
 public:
     void OnDraw(CDC* pDC) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -9,6 +9,7 @@ class CGanttOutlineView : public CView
     DECLARE_DYNCREATE(CGanttOutlineView)
 public:
     void OnDraw(CDC* pDC) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
 protected:
     DECLARE_MESSAGE_MAP()

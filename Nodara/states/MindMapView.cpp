@@ -5,6 +5,8 @@
 #include "res/StatesRes.h"
 #include "states/StateBrainStormMode.h"
 #include "states/StateBranchRelation.h"
+#include "states/StateConvertDocument.h"
+#include "states/StateDocumentNode.h"
 #include "states/StateEditNodes.h"
 #include "states/StateEditPopup.h"
 #include "states/StateInsertPicture.h"
@@ -198,8 +200,10 @@ void CMindMapView::CreateStates()
         return;
     // Newest first when asked: the later a state is added, the earlier it sees a message.
     AddHook(new CStateNormal);
+    AddHook(new CStateDocumentNode);
     AddHook(new CStateUndoRedo);
     AddHook(new CStateInsertPicture);
+    AddHook(new CStateConvertDocument);
     AddHook(new CStateBranchRelation);
     AddHook(new CStateTextNote);
     AddHook(new CStateObjectDot);
