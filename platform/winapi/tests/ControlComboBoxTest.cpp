@@ -303,12 +303,16 @@ TEST_F(ComboBoxTest, AHeightGivenLaterIsTheListsAndTheFieldShowsItsText)
         RECT dropped{};
         SendMessageA(c, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
         EXPECT_EQ(dropped.bottom - dropped.top, 200);
+        // Dropped from the last item, the list has room for all and shows them from the first.
+        SendMessageA(c, CB_SETCURSEL, 1, 0);
         SendMessageA(c, CB_SHOWDROPDOWN, TRUE, 0);
         RECT list{};
         GetWindowRect(Info(c).hwndList, &list);
         EXPECT_EQ(list.top, rc.bottom);
         EXPECT_EQ(list.bottom - list.top, 200 - field);
+        EXPECT_EQ(SendMessageA(Info(c).hwndList, LB_GETTOPINDEX, 0, 0), 0);
         SendMessageA(c, CB_SHOWDROPDOWN, FALSE, 0);
+        SendMessageA(c, CB_SETCURSEL, 0, 0);
         Pump();
 
         const std::string path =
