@@ -7,6 +7,7 @@
 #include "document/MindMapDoc.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
+#include "states/MindMapView.h"
 
 #include <Barkit/Popup.h>
 #include <Inspector/PropertyChangeRequest.h>
@@ -582,8 +583,12 @@ CView* CMainFrame::FindEnabledView(CRuntimeClass* pClass)
 void CMainFrame::SetZoomComboText(LPCTSTR text)
 {
     m_strZoomText = text;
-    if (CBCGPToolbarComboBoxButton* pZoom = FindCombo(ID_ZOOM_COMBO))
-        pZoom->SetText(text);
+    // Every copy of the box shows it: the Display toolbar's and any other bar's.
+    CObList buttons;
+    CBCGPToolBar::GetCommandButtons(ID_ZOOM_COMBO, buttons);
+    for (POSITION pos = buttons.GetHeadPosition(); pos;)
+        if (auto* pZoom = dynamic_cast<CBCGPToolbarComboBoxButton*>(buttons.GetNext(pos)))
+            pZoom->SetText(text);
 }
 
 int CMainFrame::ClampZoom(int value)
@@ -826,6 +831,98 @@ void CMainFrame::SendPropertyChange(LPCTSTR key, const CString& value)
     pView->SendMessage(WM_NODARA_PROPERTY_CHANGE, reinterpret_cast<WPARAM>(&request), 0);
 }
 
+CView* CMainFrame::GetActiveChildView()
+{
+    CFrameWnd* pChild = GetActiveFrame();
+    return pChild && pChild != this ? pChild->GetActiveView() : nullptr;
+}
+
+bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bContinue)
+{
+    const bool bUpdate = nCode == CN_UPDATE_COMMAND_UI;
+    if (bUpdate && !pCmdUI)
+        return false;
+    bContinue = true;
+    static const struct
+    {
+        UINT nID;
+        ToolBar bar;
+    } toolBars[] = {{ID_VIEW_TB_DISPLAY, kDisplay},
+                    {ID_VIEW_TB_OBJECT, kObject},
+                    {ID_VIEW_TB_FORMATTING, kFormatting},
+                    {ID_VIEW_TB_FILTER, kFilter},
+                    {ID_VIEW_TB_STANDARD, kStandard}};
+    for (const auto& entry : toolBars) {
+        if (entry.nID != nID)
+            continue;
+        CBCGPToolBar& bar = m_wndToolBars[entry.bar];
+        const bool bVisible = bar.GetSafeHwnd() && bar.IsWindowVisible();
+        if (bUpdate) {
+            pCmdUI->Enable(TRUE);
+            pCmdUI->SetCheck(bVisible ? 1 : 0);
+        } else if (bar.GetSafeHwnd()) {
+            ShowControlBar(&bar, !bVisible, FALSE, FALSE);
+        }
+        bContinue = false;
+        return true;
+    }
+    CView* pView = GetActiveChildView();
+    switch (nID) {
+    case ID_ZOOM_FIT:
+        if (bUpdate)
+            pCmdUI->Enable(pView != nullptr);
+        else if (pView)
+            pView->PostMessage(WM_NODARA_ZOOM, 0, 1);
+        return true;
+    case ID_ZOOM_COMBO: {
+        CMindMapDoc* pDoc = GetActiveMindMapDoc();
+        if (bUpdate)
+            pCmdUI->Enable(pDoc && !pDoc->GetGanttView());
+        else if (pView)
+            pView->PostMessage(WM_NODARA_ZOOM, static_cast<WPARAM>(GetZoomComboValue()), 0);
+        return true;
+    }
+    case ID_VIEW_OVERVIEW: {
+        const bool bVisible = m_wndOverview.GetSafeHwnd() && m_wndOverview.IsWindowVisible();
+        if (bUpdate) {
+            const bool bMap = FindEnabledView(RUNTIME_CLASS(CMindMapView)) != nullptr;
+            if (!bMap && bVisible)
+                ShowControlBar(&m_wndOverview, FALSE, FALSE, FALSE);
+            pCmdUI->Enable(bMap);
+            pCmdUI->SetCheck(bMap && bVisible ? 1 : 0);
+        } else if (m_wndOverview.GetSafeHwnd()) {
+            ShowControlBar(&m_wndOverview, !bVisible, FALSE, FALSE);
+            m_wndOverview.RedrawWindow();
+        }
+        return true;
+    }
+    case ID_VIEW_TEXTNOTE: {
+        const bool bVisible = m_wndTextNote.GetSafeHwnd() && m_wndTextNote.IsWindowVisible();
+        if (bUpdate) {
+            pCmdUI->Enable(TRUE);
+            pCmdUI->SetCheck(bVisible ? 1 : 0);
+        } else if (m_wndTextNote.GetSafeHwnd()) {
+            ShowControlBar(&m_wndTextNote, !bVisible, FALSE, FALSE);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    bool bContinue = true;
+    if (!pHandlerInfo && (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI)
+        && RouteFrameCommand(nID, nCode, static_cast<CCmdUI*>(pExtra), bContinue)) {
+        if (bContinue)
+            CBCGPMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        return TRUE;
+    }
+    return CBCGPMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_COMMAND && HIWORD(pMsg->wParam) == CBN_SELCHANGE
@@ -855,6 +952,14 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
             && reinterpret_cast<HWND>(pMsg->lParam) == pZoom->GetComboBox()->m_hWnd)
             pView->PostMessage(WM_NODARA_ZOOM, static_cast<WPARAM>(GetZoomComboValue()));
         return TRUE;
+    }
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
+        // Enter in the zoom box's field runs the box's command with the typed value.
+        CBCGPToolbarComboBoxButton* pZoom = FindCombo(ID_ZOOM_COMBO);
+        if (pZoom && !pZoom->IsDroppedDown() && pZoom->IsOwnerOf(pMsg->hwnd)) {
+            SendMessage(WM_COMMAND, ID_ZOOM_COMBO);
+            return TRUE;
+        }
     }
     if (pMsg->message == WM_KEYUP && pMsg->wParam == VK_ESCAPE && m_bFullScreen) {
         OnFullScreen();

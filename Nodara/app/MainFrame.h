@@ -95,6 +95,8 @@ public:
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    /// The commands the frame answers itself come first; the rest take the usual route.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     /// Standard, Display, Object, Formatting, Timeline, Filter and Gantt.
     enum ToolBar { kStandard, kDisplay, kObject, kFormatting, kTimeline, kFilter, kGantt };
@@ -169,6 +171,11 @@ protected:
     /// A combo button of the toolbars, or null.
     static CBCGPToolbarComboBoxButton* FindCombo(UINT nID);
     void SwitchFullScreen();
+    /// The frame's part of a command or its enable request: true when it took the command;
+    /// `bContinue` says whether the view, document and application see it as well.
+    bool RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bContinue);
+    /// The active child's view, or null.
+    CView* GetActiveChildView();
     /// Hands a property change (the property's key and its new value) to the active view,
     /// which applies it to the selection.
     void SendPropertyChange(LPCTSTR key, const CString& value);

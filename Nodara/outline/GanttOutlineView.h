@@ -12,6 +12,7 @@ class CGanttOutlineView : public CView, public IDocumentView
 public:
     void OnDraw(CDC* pDC) override;
     ViewKind GetViewKind() const override { return VIEW_GANTT_OUTLINE; }
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -7,6 +7,8 @@
 #include "res/StatesRes.h"
 #include "states/StateBrainStormMode.h"
 #include "states/StateBranchRelation.h"
+#include "states/StateConvertDocument.h"
+#include "states/StateDocumentNode.h"
 #include "states/StateEditNodes.h"
 #include "states/StateEditPopup.h"
 #include "states/StateInsertPicture.h"
@@ -38,6 +40,7 @@ ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_WM_TIMER()
 ON_WM_MOUSEWHEEL()
+ON_WM_KEYDOWN()
 ON_WM_HSCROLL()
 ON_WM_VSCROLL()
 ON_WM_MBUTTONDOWN()
@@ -201,8 +204,10 @@ void CMindMapView::CreateStates()
         return;
     // Newest first when asked: the later a state is added, the earlier it sees a message.
     AddHook(new CStateNormal);
+    AddHook(new CStateDocumentNode);
     AddHook(new CStateUndoRedo);
     AddHook(new CStateInsertPicture);
+    AddHook(new CStateConvertDocument);
     AddHook(new CStateBranchRelation);
     AddHook(new CStateTextNote);
     AddHook(new CStateObjectDot);
@@ -248,8 +253,15 @@ void CMindMapView::OnInitialUpdate()
     const bool bMoved = pDocument->UpdateDocumentSize(false, &bounds);
     UpdateScrollSizes();
     m_bSetUp = true;
-    if (pDocument->GetPathName().IsEmpty() || pDocument->GetDocVersion() < 2)
+    if (pDocument->GetPathName().IsEmpty() || pDocument->GetDocVersion() < 2) {
         ZoomToFit(100, bMoved ? nullptr : &bounds);
+    } else {
+        // The scroll ranges above were made before the paper had its size and cut the
+        // position the map was saved with: it is shown where it was left.
+        const CPoint before = GetScrollPosition();
+        ScrollToPosition(CPoint(stored.X, stored.Y));
+        AfterScroll(before);
+    }
     if (!pDocument->GetOutlineView()) {
         pDocument->EnableUndo(false);
         pDocument->EnableUndo(ReadOption("UndoEnabled", 1) != 0);
@@ -362,9 +374,9 @@ void CMindMapView::OnPaint()
     GetUpdateRect(&update, FALSE);
     if (!update.IsRectEmpty()) {
         update.InflateRect(5, 5);
-        Gdiplus::Point topLeft = pDocument->ScreenToVDoc(Gdiplus::Point(update.left, update.top));
+        Gdiplus::Point topLeft = pDocument->PaperToVDoc(Gdiplus::Point(update.left, update.top));
         Gdiplus::Point bottomRight =
-            pDocument->ScreenToVDoc(Gdiplus::Point(update.right, update.bottom));
+            pDocument->PaperToVDoc(Gdiplus::Point(update.right, update.bottom));
         const Gdiplus::Size size = pDocument->GetDocSize();
         topLeft.X = std::max(topLeft.X, 0);
         topLeft.Y = std::max(topLeft.Y, 0);
@@ -421,7 +433,7 @@ int CMindMapView::InvalidateDirtyRegion()
     const Gdiplus::PointF offset = pDocument->GetBitmapOffset();
     bounds.X -= static_cast<INT>(offset.X);
     bounds.Y -= static_cast<INT>(offset.Y);
-    const Gdiplus::Point topLeft = pDocument->VDocToScreen(Gdiplus::Point(bounds.X, bounds.Y));
+    const Gdiplus::Point topLeft = pDocument->VDocToPaper(Gdiplus::Point(bounds.X, bounds.Y));
     const int nZoom = pDocument->GetZoomFactor();
     const CRect rect(topLeft.X, topLeft.Y, topLeft.X + bounds.Width * nZoom / 100 + 1,
                      topLeft.Y + bounds.Height * nZoom / 100 + 1);
@@ -800,6 +812,16 @@ BOOL CMindMapView::OnMouseWheel(UINT nFlags, short zDelta, CPoint)
     const int nTarget = d < 0 ? std::min(nPos + nStep, nLimit) : std::max(0, nPos - nStep);
     OnVScroll(SB_THUMBTRACK, static_cast<UINT>(nTarget), nullptr);
     return TRUE;
+}
+
+void CMindMapView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    // What the states leave: the page keys scroll the map as the scroll bar does.
+    if (nChar == VK_NEXT || nChar == VK_PRIOR) {
+        OnVScroll(nChar == VK_NEXT ? SB_PAGEDOWN : SB_PAGEUP, 0, nullptr);
+        return;
+    }
+    CScrollView::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
 void CMindMapView::OnSize(UINT nType, int cx, int cy)

@@ -4,6 +4,8 @@ list(APPEND NODARA_SOURCES
     states/State.cpp
     states/StateBrainStormMode.cpp
     states/StateBranchRelation.cpp
+    states/StateConvertDocument.cpp
+    states/StateDocumentNode.cpp
     states/StateEditNodes.cpp
     states/StateEditPopup.cpp
     states/StateInsertPicture.cpp

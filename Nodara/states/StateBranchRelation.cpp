@@ -46,7 +46,7 @@ void CStateBranchRelation::UpdateBand()
     if (!m_pSource || !pDocument)
         return;
     const Gdiplus::Point from =
-        pDocument->VDocToScreen(m_pSource->GetFixedPosition(Gdiplus::Point(0, 0)));
+        pDocument->VDocToPaper(m_pSource->GetFixedPosition(Gdiplus::Point(0, 0)));
     m_rcBand.SetRect(from.X, from.Y, m_cursor.x, m_cursor.y);
     m_rcBand.NormalizeRect();
     m_rcBand.InflateRect(10, 10);
@@ -185,7 +185,7 @@ void CStateBranchRelation::Draw(CDrawingEngine*)
         return;
     const Gdiplus::Point from =
         pDocument->VDocToPaper(m_pSource->GetFixedPosition(Gdiplus::Point(0, 0)));
-    const Gdiplus::Point to = pDocument->ScreenToPaper(Gdiplus::Point(m_cursor.x, m_cursor.y));
+    const Gdiplus::Point to(m_cursor.x, m_cursor.y); // the layer draws in window coordinates
     Gdiplus::HatchBrush hatch(Gdiplus::HatchStyle50Percent, Gdiplus::Color(0xFF000000),
                               Gdiplus::Color(0xFFC0C0C0));
     Gdiplus::Pen pen(&hatch, 1.0f);

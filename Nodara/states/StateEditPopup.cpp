@@ -238,7 +238,7 @@ int CStateEditPopup::EdgeUnderCursor(CTextView** ppText) const
     if (!pDocument->IsSelected(pText) && !(pOwner && pDocument->IsSelected(pOwner)))
         return 0;
     const Gdiplus::Rect r = pText->GetBoundingRect().GetRect();
-    const Gdiplus::Point at = pDocument->ScreenToVDoc(Gdiplus::Point(m_cursor.x, m_cursor.y));
+    const Gdiplus::Point at = pDocument->PaperToVDoc(Gdiplus::Point(m_cursor.x, m_cursor.y));
     if (at.Y < r.Y || at.Y > r.Y + r.Height)
         return 0;
     if (ppText)
@@ -265,7 +265,7 @@ void CStateEditPopup::InvalidateMarker()
     CMindMapView* pView = GetMapView();
     if (!pDocument || !pView || m_marker.IsRectEmpty())
         return;
-    const CRect rect = pDocument->VDocToScreen(m_marker);
+    const CRect rect = pDocument->VDocToPaper(m_marker);
     CRect wide = rect;
     wide.InflateRect(2, 2);
     pView->InvalidateRect(&wide, FALSE);
@@ -335,7 +335,7 @@ int CStateEditPopup::MouseMove(UINT nFlags, CPoint& point)
     if (!pDocument)
         return 1;
     InvalidateMarker();
-    int x = pDocument->ScreenToVDoc(Gdiplus::Point(point.x, point.y)).X;
+    int x = pDocument->PaperToVDoc(Gdiplus::Point(point.x, point.y)).X;
     if (!m_bRightEdge)
         x -= 3;
     x = std::clamp(x, std::min(m_nMarkerLow, m_nMarkerHigh), std::max(m_nMarkerLow, m_nMarkerHigh));

@@ -249,7 +249,7 @@ TEST_F(MapEditingTest, TheEditorOpensOverTheTextInItsColours)
     m_pView->ScreenToClient(&rect);
     auto* pText = dynamic_cast<CTextView*>(dynamic_cast<CNode*>(pFirst)->GetObjectA("CTextView"));
     const Gdiplus::Rect bounds = pText->GetBoundingRect().GetRect();
-    const Gdiplus::Point at = m_pDocument->VDocToScreen(Gdiplus::Point(bounds.X, bounds.Y));
+    const Gdiplus::Point at = m_pDocument->VDocToPaper(Gdiplus::Point(bounds.X, bounds.Y));
     // The frame's bar sits 8 pixels left of the text at full size.
     EXPECT_EQ(rect.left, at.X - 8);
     EXPECT_EQ(rect.top, at.Y - 2);
@@ -393,9 +393,8 @@ TEST_F(MapEditingTest, DraggingTheEdgesOfAWrappedText)
         const Gdiplus::Rect r = pText->GetBoundingRect().GetRect();
         ASSERT_EQ(r.Width, 100) << c.pszEdge;
         const int y = r.Y + r.Height / 2;
-        const Gdiplus::Point press = m_pDocument->VDocToScreen(Gdiplus::Point(r.X + c.nGrab, y));
-        const Gdiplus::Point release =
-            m_pDocument->VDocToScreen(Gdiplus::Point(r.X + c.nDragTo, y));
+        const Gdiplus::Point press = m_pDocument->VDocToPaper(Gdiplus::Point(r.X + c.nGrab, y));
+        const Gdiplus::Point release = m_pDocument->VDocToPaper(Gdiplus::Point(r.X + c.nDragTo, y));
         Send(WM_MOUSEMOVE, 0, MAKELPARAM(press.X, press.Y));
         Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.X, press.Y));
         ASSERT_TRUE(EditState()->IsActive()) << c.pszEdge;
@@ -442,9 +441,9 @@ TEST_F(MapEditingTest, ABranchConnectionFromPressToRelease)
     EXPECT_TRUE(pState->IsActive());
 
     const Gdiplus::Point from =
-        m_pDocument->VDocToScreen(pSource->GetFixedPosition(Gdiplus::Point(0, 0)));
+        m_pDocument->VDocToPaper(pSource->GetFixedPosition(Gdiplus::Point(0, 0)));
     const Gdiplus::Point to =
-        m_pDocument->VDocToScreen(pTarget->GetFixedPosition(Gdiplus::Point(0, 0)));
+        m_pDocument->VDocToPaper(pTarget->GetFixedPosition(Gdiplus::Point(0, 0)));
     Send(WM_MOUSEMOVE, 0, MAKELPARAM(from.X, from.Y));
     Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.X, from.Y));
     EXPECT_EQ(pState->GetSource(), pSource);

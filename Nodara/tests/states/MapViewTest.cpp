@@ -71,7 +71,7 @@ TEST_F(MapViewWindowTest, ANewMapIsFittedAtMostAtFullSize)
     EXPECT_EQ(Zoom(), 100);
     // The main topic is in the middle of the window.
     const Gdiplus::Point centre =
-        m_pDocument->VDocToScreen(Main()->GetFixedPosition(Gdiplus::Point(0, 0)));
+        m_pDocument->VDocToPaper(Main()->GetFixedPosition(Gdiplus::Point(0, 0)));
     EXPECT_NEAR(centre.X, 320, 40);
     EXPECT_NEAR(centre.Y, 240, 40);
 }
@@ -84,7 +84,7 @@ TEST_F(MapViewWindowTest, ASelectionKeepsTheMapInView)
     m_pView->GetClientRect(&client);
     auto mainOnScreen = [&] {
         const Gdiplus::Point at =
-            m_pDocument->VDocToScreen(Main()->GetFixedPosition(Gdiplus::Point(0, 0)));
+            m_pDocument->VDocToPaper(Main()->GetFixedPosition(Gdiplus::Point(0, 0)));
         return client.PtInRect(CPoint(at.X, at.Y)) != FALSE;
     };
     struct Case
@@ -107,6 +107,44 @@ TEST_F(MapViewWindowTest, ASelectionKeepsTheMapInView)
         Pump();
         EXPECT_TRUE(mainOnScreen()) << c.pszWhat;
     }
+}
+
+TEST_F(MapViewWindowTest, AMapNarrowerThanTheWindowIsHitWhereItIsDrawn)
+{
+    // Zoomed out, the paper sits centred between grey margins: the mouse must find each topic
+    // where the window shows it, and a change must repaint where the topic is.
+    m_pView->SendMessage(CMindMapView::WM_SET_ZOOM, 30, 0);
+    Pump();
+    const CRect paper = m_pDocument->GetDocOnScreenRect();
+    ASSERT_GT(paper.left, 20);
+    ASSERT_GT(paper.top, 20);
+    for (int i = 0; i < 4; ++i) {
+        CBaseNode* pBranch = Child(Main(), i);
+        SCOPED_TRACE(TextOf(pBranch));
+        Click(pBranch);
+        EXPECT_EQ(Selected(), pBranch);
+
+        // The first change after a step repaints all; the next one only where it is.
+        SetText(pBranch, "Renamed");
+        m_pView->InvalidateDirtyRegion();
+        Pump();
+        ASSERT_FALSE(m_pView->GetUpdateRect(nullptr));
+        SetText(pBranch, "Renamed " + std::to_string(i));
+        ASSERT_EQ(m_pView->InvalidateDirtyRegion(), 1);
+        CRect update;
+        m_pView->GetUpdateRect(&update);
+        const Gdiplus::Point at =
+            m_pDocument->VDocToPaper(pBranch->GetFixedPosition(Gdiplus::Point(0, 0)));
+        EXPECT_TRUE(update.PtInRect(CPoint(at.X, at.Y)));
+        Pump();
+    }
+    // A click on the grey margin selects nothing.
+    const LPARAM margin = MAKELPARAM(paper.left / 2, paper.top / 2);
+    Send(WM_MOUSEMOVE, 0, margin);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, margin);
+    Send(WM_LBUTTONUP, 0, margin);
+    Pump();
+    EXPECT_TRUE(m_pDocument->GetCount() == 0 || Selected() == Root());
 }
 
 TEST_F(MapViewWindowTest, ZoomCommandsAndTheZoomBox)
@@ -190,6 +228,69 @@ TEST_F(MapViewWindowTest, WheelScrollsWithinItsLimits)
     platform::SetTestKeyState(VK_MENU, false);
 }
 
+TEST_F(MapViewWindowTest, PageKeysScrollByAPage)
+{
+    int nMode = 0;
+    SIZE total{};
+    SIZE page{};
+    SIZE line{};
+    m_pView->GetDeviceScrollSizes(nMode, total, page, line);
+    const int nLimit = m_pView->GetScrollLimit(SB_VERT);
+    ASSERT_GT(page.cy, 0);
+    ASSERT_GT(nLimit, 2 * page.cy);
+    struct Case
+    {
+        const char* pszWhat;
+        int nStart;
+        UINT nKey;
+        int nExpected;
+    };
+    const Case cases[] = {
+        {"Page Down", 10, VK_NEXT, 10 + static_cast<int>(page.cy)},
+        {"Page Up", nLimit - 10, VK_PRIOR, nLimit - 10 - static_cast<int>(page.cy)},
+        {"Page Up at the top", 10, VK_PRIOR, 0},
+        {"Page Down at the bottom", nLimit - 10, VK_NEXT, nLimit},
+    };
+    for (const Case& c : cases) {
+        m_pView->ScrollToMapPoint(0, c.nStart, 0, 0);
+        Key(c.nKey);
+        EXPECT_EQ(Scroll().y, c.nExpected) << c.pszWhat;
+        EXPECT_EQ(m_pDocument->GetScrollPosition().Y, c.nExpected) << c.pszWhat;
+    }
+}
+
+TEST_F(MapViewWindowTest, AMapOpenedAgainShowsWhereItWasLeft)
+{
+    // A map larger than the window, scrolled away from its top-left corner and saved.
+    CBaseNode* pFar = AddNode(Main(), "far");
+    pFar->MoveRecursive(Gdiplus::Point(3000, 2500), false);
+    m_pDocument->UpdateDirtyObjects();
+    m_pDocument->UpdateDocumentSize(false);
+    m_pView->UpdateScrollSizes();
+    const CPoint left(m_pView->GetScrollLimit(SB_HORZ) / 2, m_pView->GetScrollLimit(SB_VERT) / 2);
+    ASSERT_GT(left.x, 100);
+    ASSERT_GT(left.y, 100);
+    m_pView->ScrollToMapPoint(left.x, left.y, 0, 0);
+    ASSERT_EQ(Scroll(), left);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "mapview-scrolled.ndm").string();
+    ASSERT_TRUE(m_pDocument->OnSaveDocument(path.c_str()));
+
+    m_pView->DestroyWindow(); // the view deletes itself
+    m_pView = nullptr;
+    Pump();
+    delete m_pDocument;
+    m_pDocument = new CMindMapDoc;
+    m_pDocument->m_bAutoDelete = FALSE;
+    ASSERT_TRUE(m_pDocument->OnOpenDocument(path.c_str()));
+    m_pDocument->SetPathName(path.c_str(), FALSE);
+    OpenView();
+    EXPECT_EQ(Scroll(), left);
+    EXPECT_EQ(m_pDocument->GetScrollPosition().X, left.x);
+    EXPECT_EQ(m_pDocument->GetScrollPosition().Y, left.y);
+    std::filesystem::remove(path);
+}
+
 TEST_F(MapViewWindowTest, APictureOfTheMap)
 {
     m_pView->Invalidate();
@@ -199,7 +300,7 @@ TEST_F(MapViewWindowTest, APictureOfTheMap)
 
     // The main topic's text is drawn where the engine places it: some dark pixel inside.
     const Gdiplus::Rect main = Main()->GetBoundingRect().GetRect();
-    const Gdiplus::Point topLeft = m_pDocument->VDocToScreen(Gdiplus::Point(main.X, main.Y));
+    const Gdiplus::Point topLeft = m_pDocument->VDocToPaper(Gdiplus::Point(main.X, main.Y));
     int nDark = 0;
     for (int y = topLeft.Y; y < topLeft.Y + main.Height; ++y)
         for (int x = topLeft.X; x < topLeft.X + main.Width; ++x)
@@ -236,7 +337,7 @@ TEST_F(MapViewWindowTest, AChangeRepaintsOnlyItsRegion)
     EXPECT_FALSE(update.IsRectEmpty());
     EXPECT_LT(update.Width() * update.Height(), client.Width() * client.Height() / 3);
     const Gdiplus::Point centre =
-        m_pDocument->VDocToScreen(pBranch->GetFixedPosition(Gdiplus::Point(0, 0)));
+        m_pDocument->VDocToPaper(pBranch->GetFixedPosition(Gdiplus::Point(0, 0)));
     EXPECT_TRUE(update.PtInRect(CPoint(centre.X, centre.Y)));
     Pump();
     EXPECT_FALSE(m_pView->GetUpdateRect(nullptr));
@@ -262,7 +363,7 @@ TEST_F(MapViewWindowTest, AShorterTextLeavesNothingOfTheLongerOneOnScreen)
         ASSERT_LT(pNode->GetBoundingRect().GetRect().Width, before.Width);
 
         // Where the longer text was, the window shows what a whole repaint draws.
-        const Gdiplus::Rect screen = m_pDocument->VDocToScreen(before);
+        const Gdiplus::Rect screen = m_pDocument->VDocToPaper(before);
         std::vector<DWORD> shown;
         for (int y = screen.Y - 3; y < screen.Y + screen.Height + 3; ++y)
             for (int x = screen.X - 3; x < screen.X + screen.Width + 3; ++x)

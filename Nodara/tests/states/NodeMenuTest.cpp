@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace mapviewtest {
@@ -218,9 +219,53 @@ TEST_F(NodeMenuTest, ARightClickOnATopicSelectsItAndOpensItsMenu)
     pMenu->CloseMenu();
     Pump();
 
-    // On empty map the topic's menu does not open.
+    // On empty map the topic's menu does not open: the map's own does, for the map.
     RightClick(Gdiplus::Point(3, 3));
-    EXPECT_EQ(CBCGPPopupMenu::GetActiveMenu(), nullptr);
+    pMenu = CBCGPPopupMenu::GetActiveMenu();
+    ASSERT_NE(pMenu, nullptr);
+    EXPECT_EQ(CommandsOf(pMenu->GetHMenu()).count(ID_STATE_EDIT_TEXT), 0u);
+    EXPECT_EQ(Selected(), Root());
+}
+
+TEST_F(NodeMenuTest, TheMapsBackgroundHasAMenuOfItsOwn)
+{
+    struct Case
+    {
+        const char* pszWhat;
+        std::function<void()> open;
+        bool bOpens;
+    };
+    const Case cases[] = {
+        {"right-click beside the topics", [&] { RightClick(Gdiplus::Point(3, 3)); }, true},
+        {"menu key with the map selected",
+         [&] {
+             SelectOnly({Root()});
+             Send(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_pView->GetSafeHwnd()),
+                  MAKELPARAM(-1, -1));
+             Pump();
+         },
+         true},
+        {"right-click on a topic", [&] { RightClick(Centre(Child(Main(), 1))); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        SelectOnly({Main()});
+        c.open();
+        CBCGPPopupMenu* pMenu = CBCGPPopupMenu::GetActiveMenu();
+        ASSERT_NE(pMenu, nullptr);
+        const std::set<UINT> ids = CommandsOf(pMenu->GetHMenu());
+        EXPECT_EQ(ids.count(ID_STATE_FIT_TO_SCREEN) == 1, c.bOpens);
+        EXPECT_EQ(ids.count(ID_STATE_VIEW_AS_MINDMAP) == 1, c.bOpens);
+        EXPECT_EQ(ids.count(ID_STATE_NEW_MAP) == 1, c.bOpens);
+        EXPECT_EQ(Selected() == Root(), c.bOpens);
+        EXPECT_EQ(m_pDocument->GetCount(), 1);
+        if (c.bOpens) {
+            const std::string picture = OutputFolder() + "/mapview-map-menu.png";
+            EXPECT_TRUE(platform::SaveWindowImage(pMenu->GetSafeHwnd(), picture.c_str()));
+        }
+        pMenu->CloseMenu();
+        Pump();
+    }
 }
 
 TEST_F(NodeMenuTest, TheMenuKeyOpensTheMenuAtTheSelectedTopic)

@@ -101,7 +101,7 @@ protected:
     /// Puts the mouse cursor over the map point, as a drop there would leave it.
     CPoint CursorAt(Gdiplus::Point mapPoint)
     {
-        const Gdiplus::Point at = m_pDocument->VDocToScreen(mapPoint);
+        const Gdiplus::Point at = m_pDocument->VDocToPaper(mapPoint);
         CPoint screen(at.X, at.Y);
         m_pView->ClientToScreen(&screen);
         ::SetCursorPos(screen.x, screen.y);

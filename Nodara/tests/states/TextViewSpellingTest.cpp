@@ -137,7 +137,7 @@ TEST_F(TextViewSpellingTest, NothingIsCheckedWhileSpellingIsOffOrNothingChanged)
     CSCManager::GetInstance()->CheckSpellingAsYouType(false);
     Paint();
     const Gdiplus::RectF mark = Branch()->GetMarkRects().front();
-    const Gdiplus::Point at = m_pDocument->VDocToScreen(Gdiplus::Point(
+    const Gdiplus::Point at = m_pDocument->VDocToPaper(Gdiplus::Point(
         static_cast<int>(mark.X + mark.Width / 2), static_cast<int>(mark.Y + mark.Height)));
     for (int dy = -1; dy <= 3; ++dy)
         EXPECT_NE(PixelAt(at.X, at.Y + dy) & 0xFFFFFF, 0x0000FFu) << dy;
@@ -166,7 +166,7 @@ TEST_F(TextViewSpellingTest, MarksFollowTheWordsAtEveryZoomAndTheWaveStaysTwoPix
         EXPECT_NEAR(mark.Width, at100.Width, 2.5);
         // On screen the red band starts right under the word and is two pixels high: a zigzag
         // whose two rows each have two red pixels in every four, never in the same column.
-        const Gdiplus::Point under = m_pDocument->VDocToScreen(
+        const Gdiplus::Point under = m_pDocument->VDocToPaper(
             Gdiplus::Point(static_cast<int>(mark.X + mark.Width / 2),
                            static_cast<int>(mark.Y + mark.Height + 0.99f)));
         std::vector<std::string> rows;

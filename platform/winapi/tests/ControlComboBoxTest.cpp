@@ -1,5 +1,8 @@
 #include "ControlTest.h"
 
+#include <QImage>
+
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -277,6 +280,60 @@ TEST_F(ComboBoxTest, MessagesOfTheList)
     SendMessageA(c, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
     EXPECT_EQ(dropped.bottom - dropped.top, 120);
     EXPECT_TRUE(m_commands.empty());
+}
+
+// A bar moves its combo box with the dropped list's height, as for creation: the box keeps the
+// field's height, the list drops that far, and the field's text shows inside the field.
+TEST_F(ComboBoxTest, AHeightGivenLaterIsTheListsAndTheFieldShowsItsText)
+{
+    for (const DWORD kind : {CBS_DROPDOWN, CBS_DROPDOWNLIST}) {
+        SCOPED_TRACE(kind == CBS_DROPDOWN ? "drop-down" : "drop-down list");
+        HWND c = MakeCombo(kind, {"150%", "200%"});
+        RECT before{};
+        GetWindowRect(c, &before);
+        const int field = before.bottom - before.top;
+        SetWindowPos(c, nullptr, 20, 30, 120, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageA(c, CB_SETCURSEL, 0, 0);
+        Pump();
+
+        RECT rc{};
+        GetWindowRect(c, &rc);
+        EXPECT_EQ(rc.bottom - rc.top, field);
+        EXPECT_EQ(rc.right - rc.left, 120);
+        RECT dropped{};
+        SendMessageA(c, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+        EXPECT_EQ(dropped.bottom - dropped.top, 200);
+        // Dropped from the last item, the list has room for all and shows them from the first.
+        SendMessageA(c, CB_SETCURSEL, 1, 0);
+        SendMessageA(c, CB_SHOWDROPDOWN, TRUE, 0);
+        RECT list{};
+        GetWindowRect(Info(c).hwndList, &list);
+        EXPECT_EQ(list.top, rc.bottom);
+        EXPECT_EQ(list.bottom - list.top, 200 - field);
+        EXPECT_EQ(SendMessageA(Info(c).hwndList, LB_GETTOPINDEX, 0, 0), 0);
+        SendMessageA(c, CB_SHOWDROPDOWN, FALSE, 0);
+        SendMessageA(c, CB_SETCURSEL, 0, 0);
+        Pump();
+
+        const std::string path =
+            (std::filesystem::temp_directory_path()
+             / ("combo-field-" + std::to_string(GetCurrentProcessId()) + ".png"))
+                .string();
+        ASSERT_TRUE(platform::SaveWindowImage(m_parent, path.c_str()));
+        const QImage shot = QImage(QString::fromStdString(path));
+        std::filesystem::remove(path);
+        RECT frame{};
+        GetWindowRect(m_parent, &frame);
+        // Dark text pixels between the field's edge and its drop button, within the field's height
+        // from its top (all a toolbar as high as the field shows).
+        int dark = 0;
+        for (int y = rc.top + 2; y < rc.top + field - 2; ++y)
+            for (int x = rc.left + 2; x < rc.right - GetSystemMetrics(SM_CXVSCROLL) - 2; ++x)
+                dark += qGray(shot.pixel(x - frame.left, y - frame.top)) < 100;
+        EXPECT_GT(dark, 10);
+        DestroyWindow(c);
+        Pump();
+    }
 }
 
 TEST_F(ComboBoxTest, ComboBoxInfoRefusesAWrongSize)

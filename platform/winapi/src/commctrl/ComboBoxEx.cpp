@@ -672,9 +672,11 @@ LRESULT Handle(HWND hWnd, ComboExState& s, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE: {
-        RECT cr{};
-        GetWindowRect(s.m_combo, &cr);
-        const int height = (StyleOf(hWnd) & 3) == CBS_SIMPLE ? HIWORD(lParam) : cr.bottom - cr.top;
+        // A drop-down child takes the height of its dropped list and keeps its field's own.
+        RECT dropped{};
+        SendMessageA(s.m_combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+        const int height =
+            (StyleOf(hWnd) & 3) == CBS_SIMPLE ? HIWORD(lParam) : dropped.bottom - dropped.top;
         MoveWindow(s.m_combo, 0, 0, LOWORD(lParam), height, TRUE);
         return 0;
     }

@@ -294,6 +294,25 @@ void Layout(HWND hWnd, ComboState& s)
     }
 }
 
+/// A drop-down combo box is as high as its field, whatever height it is given: that height is
+/// its dropped list's. Taller, its edit would centre the text out of sight of a short parent.
+void ClampToField(HWND hWnd, ComboState& s, WINDOWPOS& wp)
+{
+    if ((wp.flags & SWP_NOSIZE) || Kind(hWnd) == CBS_SIMPLE || s.m_fieldHeight <= 0)
+        return;
+    s.m_fullHeight = wp.cy;
+    wp.cy = s.m_fieldHeight;
+}
+
+/// Brings the window to the field's height after the field changed, keeping the list's.
+void FitField(HWND hWnd, const ComboState& s)
+{
+    RECT wr{};
+    GetWindowRect(hWnd, &wr);
+    SetWindowPos(hWnd, nullptr, 0, 0, wr.right - wr.left, s.m_fullHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void PaintField(HWND hWnd, HDC hdc, ComboState& s)
 {
     RECT rc{};
@@ -411,8 +430,7 @@ void Create(HWND hWnd, ComboState& s, const CREATESTRUCTA& cs)
     }
     // A drop-down combo box is as high as its field; the height it was given is for the list.
     if (!simple)
-        SetWindowPos(hWnd, nullptr, 0, 0, cs.cx, s.m_fieldHeight,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        FitField(hWnd, s);
     Layout(hWnd, s);
 }
 
@@ -443,6 +461,10 @@ std::optional<LRESULT> OnWindowMessage(HWND hWnd, ComboState& s, UINT msg, WPARA
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_WINDOWPOSCHANGING:
+        if (lParam)
+            ClampToField(hWnd, s, *reinterpret_cast<WINDOWPOS*>(lParam));
+        break;
     case WM_SIZE:
         Layout(hWnd, s);
         return 0;
@@ -454,10 +476,7 @@ std::optional<LRESULT> OnWindowMessage(HWND hWnd, ComboState& s, UINT msg, WPARA
         s.m_itemHeight = MeasureFieldHeight(s.m_font);
         s.m_fieldHeight = s.m_itemHeight + 8;
         if (Kind(hWnd) != CBS_SIMPLE) {
-            RECT wr{};
-            GetWindowRect(hWnd, &wr);
-            SetWindowPos(hWnd, nullptr, 0, 0, wr.right - wr.left, s.m_fieldHeight,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            FitField(hWnd, s);
         }
         Layout(hWnd, s);
         InvalidateRect(hWnd, nullptr, TRUE);
@@ -786,12 +805,8 @@ std::optional<LRESULT> OnDropDownMessage(HWND hWnd, ComboState& s, UINT msg, WPA
                 return CB_ERR;
             s.m_itemHeight = LOWORD(lParam);
             s.m_fieldHeight = s.m_itemHeight + 8;
-            if (Kind(hWnd) != CBS_SIMPLE) {
-                RECT wr{};
-                GetWindowRect(hWnd, &wr);
-                SetWindowPos(hWnd, nullptr, 0, 0, wr.right - wr.left, s.m_fieldHeight,
-                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            }
+            if (Kind(hWnd) != CBS_SIMPLE)
+                FitField(hWnd, s);
             Layout(hWnd, s);
             return CB_OKAY;
         }

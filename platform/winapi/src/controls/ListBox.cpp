@@ -130,9 +130,24 @@ void Redraw(HWND hWnd, ListState& s)
         InvalidateRect(hWnd, nullptr, TRUE);
 }
 
+/// The first item of the last page: the lowest top that leaves no room below the last item.
+int MaxTop(HWND hWnd, const ListState& s)
+{
+    const int h = ClientHeight(hWnd);
+    int y = 0;
+    int top = Count(s);
+    while (top > 0) {
+        y += static_cast<int>(ItemHeight(s, top - 1));
+        if (y > h)
+            break;
+        --top;
+    }
+    return std::min(top, std::max(0, Count(s) - 1));
+}
+
 void SetTop(HWND hWnd, ListState& s, int top)
 {
-    const int maxTop = std::max(0, Count(s) - VisibleCount(hWnd, s));
+    const int maxTop = MaxTop(hWnd, s);
     top = std::clamp(top, 0, std::max(0, std::max(maxTop, 0)));
     if (top > Count(s) - 1)
         top = std::max(0, Count(s) - 1);
@@ -725,6 +740,8 @@ std::optional<LRESULT> OnWindowMessage(HWND hWnd, ListState& s, UINT msg, WPARAM
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
+        // Grown, the list scrolls back so that no room is left empty below its last item.
+        SetTop(hWnd, s, s.m_top);
         UpdateScrollBar(hWnd, s);
         break;
     case WM_SETREDRAW:

@@ -1,0 +1,176 @@
+#include "states/StateConvertDocument.h"
+
+#include "document/MindMapDoc.h"
+#include "states/MindMapView.h"
+#include "tasks/TimeTypeTaskManagement.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/DocumentNode.h>
+
+#include <afxwin.h>
+
+#include <vector>
+
+namespace {
+
+CString RootClass(CMindMapBaseDoc* pDocument)
+{
+    CDisplayableObject* pRoot = pDocument ? pDocument->GetDocumentNode() : nullptr;
+    return pRoot ? pRoot->GetType() : CString();
+}
+
+} // namespace
+
+const char* CStateConvertDocument::TargetOf(UINT nID)
+{
+    switch (nID) {
+    case ID_MINDMAP:
+        return "CMMDocumentNode";
+    case ID_TOPDOWN:
+        return "CTDDocumentNode";
+    case ID_LEFTRIGHT:
+        return "CLRDocumentNode";
+    case ID_TIMELINE:
+        return "CTimeLineDocumentNode";
+    default:
+        return nullptr;
+    }
+}
+
+bool CStateConvertDocument::IsStyleAvailable(CMindMapBaseDoc* pDocument, const char* pszClassName)
+{
+    // Only the style the map is in can be drawn: the others have no root node class yet.
+    return pszClassName && RootClass(pDocument) == pszClassName;
+}
+
+bool CStateConvertDocument::IsGanttAvailable(CMindMapBaseDoc* pDocument)
+{
+    return pDocument
+           && (pDocument->GetProject()
+               || dynamic_cast<CTimeTypeTaskManagement*>(pDocument->GetTimeType()));
+}
+
+void CStateConvertDocument::UpdateCommand(CMindMapBaseDoc* pDocument, int nView, CCmdUI* pCmdUI)
+{
+    if (!pCmdUI || !pDocument || !pDocument->GetDocumentNode())
+        return;
+    const UINT nID = pCmdUI->m_nID;
+    const char* pszTarget = TargetOf(nID);
+    bool bEnable = true;
+    if (pszTarget)
+        bEnable = IsStyleAvailable(pDocument, pszTarget)
+                  && (nID != ID_TIMELINE || pDocument->GetTimeType());
+    else if (nID == ID_GANTT)
+        bEnable = IsGanttAvailable(pDocument);
+    bool bCheck = false;
+    switch (nView) {
+    case 0:
+        bCheck = pszTarget && RootClass(pDocument) == pszTarget;
+        break;
+    case 2:
+        if (nID == ID_GANTT)
+            bEnable = bCheck = true;
+        break;
+    case 1:
+        if (nID == ID_OUTLINE)
+            bEnable = bCheck = true;
+        break;
+    default:
+        break;
+    }
+    pCmdUI->Enable(bEnable);
+    pCmdUI->SetCheck(bCheck ? 1 : 0);
+}
+
+void CStateConvertDocument::ArrangeMainNodes(CBaseNode* pDocumentNode)
+{
+    if (!pDocumentNode || pDocumentNode->GetSubNodes().size() < 2)
+        return;
+    // Copied first: the list is not walked while its members move.
+    std::vector<CBaseNode*> mains;
+    for (CBaseNode* pMain : pDocumentNode->GetSubNodes())
+        mains.push_back(pMain);
+    int a = 500;
+    int b = 0;
+    for (CBaseNode* pMain : mains) {
+        Gdiplus::Rect r;
+        pMain->GetFilteredBoundingRect(r, 4);
+        pMain->MoveRecursive(Gdiplus::Point(1500 - r.Width / 2 - r.X, a + b - r.Y + 50), true);
+        a = a + b + r.Height / 2 + 50;
+        b = r.Height / 2;
+    }
+}
+
+bool CStateConvertDocument::ConvertTo(CMindMapBaseDoc* pDocument, const char* pszClassName)
+{
+    if (!pDocument || !IsStyleAvailable(pDocument, pszClassName))
+        return false;
+    pDocument->CSelectSet::Clear(true);
+    ArrangeMainNodes(dynamic_cast<CBaseNode*>(pDocument->GetDocumentNode()));
+    if (CWnd* pMain = AfxGetMainWnd())
+        pMain->PostMessage(WM_COMMAND, ID_SHOW_AS_MAP);
+    return true;
+}
+
+BOOL CStateConvertDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra,
+                                     AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (pHandlerInfo)
+        return FALSE;
+    if (nID != ID_MINDMAP && nID != ID_TOPDOWN && nID != ID_LEFTRIGHT && nID != ID_OUTLINE
+        && nID != ID_TIMELINE && nID != ID_GANTT)
+        return FALSE;
+    CMindMapDoc* pDocument = GetMapDocument();
+    if (!pDocument)
+        return FALSE;
+    if (nCode == CN_UPDATE_COMMAND_UI) {
+        if (!pDocument->GetDocumentNode())
+            return TRUE;
+        const bool bMapView =
+            dynamic_cast<CMindMapView*>(pDocument->GetFirstEnabledView()) != nullptr;
+        auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
+        if (bMapView && pCmdUI && nID == ID_GANTT) {
+            // In the map the Gantt item keeps its enable state and shows no check.
+            pCmdUI->Enable(IsGanttAvailable(pDocument));
+            pCmdUI->SetCheck(0);
+        } else {
+            UpdateCommand(pDocument, bMapView ? 0 : -1, pCmdUI);
+        }
+        return TRUE;
+    }
+    if (nCode != CN_COMMAND || IsOtherStateActive())
+        return FALSE;
+    if (const char* pszTarget = TargetOf(nID)) {
+        ConvertTo(pDocument, pszTarget);
+        return TRUE; // a style the map cannot take does nothing
+    }
+    if (nID == ID_GANTT && !IsGanttAvailable(pDocument))
+        return TRUE;
+    return FALSE;
+}
+
+BOOL CStateConvertDocument::RouteViewCommand(CView* pView, int nView, UINT nID, int nCode,
+                                             void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (pHandlerInfo)
+        return FALSE;
+    if (nID != ID_MINDMAP && nID != ID_TOPDOWN && nID != ID_LEFTRIGHT && nID != ID_OUTLINE
+        && nID != ID_TIMELINE && nID != ID_GANTT)
+        return FALSE;
+    auto* pDocument = dynamic_cast<CMindMapBaseDoc*>(pView ? pView->GetDocument() : nullptr);
+    if (!pDocument || !pDocument->GetDocumentNode())
+        return FALSE;
+    if (nCode == CN_UPDATE_COMMAND_UI) {
+        UpdateCommand(pDocument, nView, static_cast<CCmdUI*>(pExtra));
+        return TRUE;
+    }
+    if (nCode != CN_COMMAND)
+        return FALSE;
+    if (const char* pszTarget = TargetOf(nID)) {
+        ConvertTo(pDocument, pszTarget);
+        return TRUE;
+    }
+    if (nID == ID_GANTT && !IsGanttAvailable(pDocument))
+        return TRUE;
+    return FALSE; // the document switches the view
+}

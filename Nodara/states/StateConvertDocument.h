@@ -1,0 +1,46 @@
+#pragma once
+
+#include "states/State.h"
+
+class CBaseNode;
+class CCmdUI;
+class CMindMapBaseDoc;
+class CView;
+
+/// The View Map as commands: shows which style and view the map is in and brings an outline or
+/// Gantt window back to the map. The program draws maps in the mind-map style only, so the
+/// other styles are offered once their root nodes can be made.
+class CStateConvertDocument : public CState
+{
+public:
+    static constexpr UINT ID_MINDMAP = 780;
+    static constexpr UINT ID_TOPDOWN = 781;
+    static constexpr UINT ID_LEFTRIGHT = 782;
+    static constexpr UINT ID_OUTLINE = 32786;
+    static constexpr UINT ID_TIMELINE = 32902;
+    static constexpr UINT ID_GANTT = 32970;
+    static constexpr UINT ID_SHOW_AS_MAP = 32893;
+
+    CStateConvertDocument() = default;
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    /// The root class a View Map as command asks for; null for the view switches.
+    static const char* TargetOf(UINT nID);
+    /// Whether the map can be shown in the style of that root class.
+    static bool IsStyleAvailable(CMindMapBaseDoc* pDocument, const char* pszClassName);
+    /// Whether the map can be shown as a Gantt chart: it plans tasks.
+    static bool IsGanttAvailable(CMindMapBaseDoc* pDocument);
+    /// The enable and check state of a View Map as command; `nView` is the kind of the window
+    /// asking (0 map, 1 outline, 2 Gantt).
+    static void UpdateCommand(CMindMapBaseDoc* pDocument, int nView, CCmdUI* pCmdUI);
+    /// Shows the map in the style of `pszClassName`, from any window of it; false when the map
+    /// cannot take that style.
+    static bool ConvertTo(CMindMapBaseDoc* pDocument, const char* pszClassName);
+    /// The View Map as commands in an outline (nView 1) or Gantt (2) window, until that window
+    /// has states of its own; TRUE when handled.
+    static BOOL RouteViewCommand(CView* pView, int nView, UINT nID, int nCode, void* pExtra,
+                                 AFX_CMDHANDLERINFO* pHandlerInfo);
+    /// Puts the main topics one below the other, centred on one line, when there are several.
+    static void ArrangeMainNodes(CBaseNode* pDocumentNode);
+};
