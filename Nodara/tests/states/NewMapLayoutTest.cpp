@@ -233,7 +233,10 @@ TEST_P(NewMapLayoutTest, TopicsTypedIntoANewMapAreLaidOut)
 
 std::string TemplateName(const ::testing::TestParamInfo<int>& info)
 {
-    std::string name = fs::path(stockmaps::kStockTemplates[info.param].file).stem().string();
+    // By its path below the template folder: a style's template and the shipped one of the
+    // Templates page may share a name.
+    std::string name =
+        fs::path(stockmaps::kStockTemplates[info.param].file).replace_extension().string();
     for (char& ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch)))
             ch = '_';
