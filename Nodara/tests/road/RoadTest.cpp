@@ -340,8 +340,9 @@ TEST_P(NewMapRoad, TypedEditedSavedAndReopened)
     const std::string untitled = pMap->CDocument::GetTitle().GetString();
     EXPECT_NE(MainTitle().find(untitled), std::string::npos) << MainTitle();
     m_person.Picture("new-map");
-    if (stock.bDrawsTopics)
+    if (stock.bDrawsTopics) {
         EXPECT_TRUE(ShowsSomething()) << "the new map's view shows nothing";
+    }
     if (stock.nView == 0)
         LookAtMap();
     std::vector<Topic> topics = road::Topics(*pMap);
@@ -443,8 +444,9 @@ TEST_P(NewMapRoad, TypedEditedSavedAndReopened)
     EXPECT_NE(MainTitle().find(file.stem().string()), std::string::npos) << MainTitle();
     EXPECT_EQ(road::Rectangles(road::Topics(*pMap)), saved);
     m_person.Picture("reopened");
-    if (stock.bDrawsTopics)
+    if (stock.bDrawsTopics) {
         EXPECT_TRUE(ShowsSomething()) << "the reopened map's view shows nothing";
+    }
     if (stock.nView == 0)
         LookAtMap();
     AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
