@@ -380,6 +380,27 @@ TEST_F(WindowMessageTest, WindowMayDestroyItselfWhileHandlingAMessage)
     EXPECT_FALSE(PostMessageA(child, WM_USER, 0, 0));
 }
 
+TEST_F(WindowMessageTest, AnOwnedWindowMayDestroyAnotherOwnedWindowAsItGoes)
+{
+    HWND owner = Top(0, 0, 100, 100, WS_POPUP);
+    HWND first = CreateWindowExA(0, "NdRecord", "first", WS_POPUP, 0, 0, 10, 10, owner, nullptr,
+                                 nullptr, nullptr);
+    HWND second = CreateWindowExA(0, "NdRecord", "second", WS_POPUP, 0, 0, 10, 10, owner, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_TRUE(first && second);
+    CurrentHandler() = [&](HWND hw, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m == WM_DESTROY && hw == first)
+            DestroyWindow(second); // as a bar takes its tool tip with it
+        if (m == WM_DESTROY && hw == second)
+            DestroyWindow(first);
+        return false;
+    };
+    EXPECT_TRUE(DestroyWindow(owner));
+    EXPECT_FALSE(IsWindow(owner));
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_FALSE(IsWindow(second));
+}
+
 TEST_F(WindowMessageTest, RegisteredMessagesShareOneIdPerName)
 {
     UINT a = RegisterWindowMessageA("Nodara.Test.Message");

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 Q_LOGGING_CATEGORY(lcWindow, "nodara.platform.winapi")
@@ -746,9 +747,16 @@ BOOL DestroyWindow(HWND hWnd)
     if (!IsWindow(hWnd))
         return TRUE;
     if (!w->IsChild()) {
+        // By handle: destroying one owned window may destroy another (a bar's tool tip).
+        std::vector<HWND> owned;
         for (Wnd* other : TopLevelWnds())
-            if (other->m_owner == hWnd && !other->m_destroying)
-                DestroyWindow(other->m_hwnd);
+            if (other->m_owner == hWnd)
+                owned.push_back(other->m_hwnd);
+        for (HWND hOwned : owned) {
+            auto other = FindWnd(hOwned);
+            if (other && !other->m_destroying)
+                DestroyWindow(hOwned);
+        }
         if (GetActiveWindow() == hWnd)
             SetActiveWindow(nullptr);
     }
