@@ -78,7 +78,10 @@ TEST_F(StockTemplatesTest, EveryInstalledTemplateMakesAnUntitledMindMap)
         CMindMapDoc* pDoc = FirstMap(*m_app);
         ASSERT_NE(pDoc, nullptr);
         EXPECT_TRUE(pDoc->IsUntitledCopy());
-        EXPECT_TRUE(pDoc->GetGanttShowToday());
+        // The style templates take the options of new maps; one of the Templates page keeps its
+        // own.
+        const fs::path folder = fs::path(stock.file).parent_path();
+        EXPECT_EQ(pDoc->GetGanttShowToday(), folder.empty() || folder == "NewMaps");
         EXPECT_FALSE(pDoc->IsStockTemplate());
         EXPECT_EQ(pDoc->GetCurrentView(), stock.nView);
         EXPECT_EQ(CentralTopic(*pDoc), stock.topic);

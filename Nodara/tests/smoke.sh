@@ -40,11 +40,12 @@ first=$!
 wait_for "End InitInstance" "$log" 60 || exit 1
 grep -q "Command line = FileOpen: 1: $work/maps/first.ndp" "$log" || { echo "no file opened"; exit 1; }
 
-# A second start hands its file over and ends at once.
+# A second start hands its file over and ends at once, with the status of a start-up that
+# declined (0); one that ran on its own would still be running.
 timeout 60 "$program" "$work/maps/second map.ndp" > "$work/second.out" 2>&1
 status=$?
-[ "$status" -ne 0 ] || { echo "the second start ran on its own"; exit 1; }
-[ "$status" -ne 124 ] || { echo "the second start hung"; exit 1; }
+[ "$status" -ne 124 ] || { echo "the second start ran on its own or hung"; exit 1; }
+[ "$status" -eq 0 ] || { echo "the second start ended with status $status"; exit 1; }
 
 kill -TERM "$first"
 for _ in $(seq 1 300); do kill -0 "$first" 2>/dev/null || break; sleep 0.1; done
