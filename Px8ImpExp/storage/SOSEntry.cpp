@@ -24,6 +24,14 @@ struct EntryRecord
 #pragma pack(pop)
 static_assert(sizeof(EntryRecord) == 16);
 
+// A damaged table may give a block that reaches past the file: nothing is allocated for it.
+bool BlockInFile(HFILE hFile, DWORD offset, DWORD size)
+{
+    const LONG end = _llseek(hFile, 0, FILE_END);
+    return end >= 0 && offset <= static_cast<DWORD>(end)
+           && size <= static_cast<DWORD>(end) - offset;
+}
+
 } // namespace
 
 CSOSEntry::~CSOSEntry()
@@ -160,7 +168,8 @@ CJInStream* CSOSEntry::GetInStream()
         pStream = new (std::nothrow) CJInStream(m_pData, m_memSize, false);
     } else if (m_dataSize) {
         const HFILE hFile = GetFile();
-        if (hFile == HFILE_ERROR || Seek(m_dataOffset, 0) < 0)
+        if (hFile == HFILE_ERROR || !BlockInFile(hFile, m_dataOffset, m_dataSize)
+            || Seek(m_dataOffset, 0) < 0)
             return nullptr;
         BYTE* pBlock = new (std::nothrow) BYTE[m_dataSize];
         if (!pBlock)
@@ -234,7 +243,8 @@ HRESULT CSOSEntry::CopyData(HFILE hOldFile, HFILE hNewFile)
         return E_FAIL;
     m_newDataOffset = static_cast<DWORD>(position);
     if (!m_pData && m_dataSize) {
-        if (hOldFile == HFILE_ERROR || Seek(m_dataOffset, 0) < 0)
+        if (hOldFile == HFILE_ERROR || !BlockInFile(hOldFile, m_dataOffset, m_dataSize)
+            || Seek(m_dataOffset, 0) < 0)
             return E_FAIL;
         BYTE* pBlock = new (std::nothrow) BYTE[m_dataSize];
         if (!pBlock)

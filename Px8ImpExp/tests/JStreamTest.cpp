@@ -437,9 +437,10 @@ TEST(RecordStreams, DamagedCompressedBlocksGiveNoStream)
               Z_OK);
     packed.resize(packedSize);
     const auto block = [&](DWORD length, std::size_t keep) {
-        Bytes b = {1, 0, 0, 0, 0};
+        Bytes b(5 + keep);
+        b[0] = 1;
         std::memcpy(b.data() + 1, &length, 4);
-        b.insert(b.end(), packed.begin(), packed.begin() + static_cast<long>(keep));
+        std::memcpy(b.data() + 5, packed.data(), keep);
         return b;
     };
     const auto n = static_cast<DWORD>(content.size());
