@@ -14,11 +14,6 @@ namespace {
 // at one another.
 constexpr int kMaxDepth = 256;
 
-bool WriteAll(HFILE hFile, const void* pData, UINT size)
-{
-    return _lwrite(hFile, static_cast<LPCSTR>(pData), size) == size;
-}
-
 } // namespace
 
 CSOSList::~CSOSList()
@@ -236,7 +231,7 @@ HRESULT CSOSList::WriteDirectory(HFILE hFile)
         return E_FAIL;
     m_newDirOffset = static_cast<DWORD>(position);
     const DWORD count = m_count;
-    if (!WriteAll(hFile, &count, 4))
+    if (_lwrite(hFile, reinterpret_cast<LPCSTR>(&count), 4) != 4)
         return E_FAIL;
     for (CSOSEntry* p = m_pHead; p; p = p->m_pNext) {
         hr = p->WriteRecord(hFile);
