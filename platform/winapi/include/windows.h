@@ -16,6 +16,7 @@
 #include "winreg.h"
 #include "winprofile.h"
 #include "fileapi.h"
+#include "lfile.h"
 #include "shlwapi.h"
 #include "shlobj.h"
 #include "libloaderapi.h"
