@@ -625,7 +625,8 @@ bool CStateClipboard::InsertLoaded(CStorageManager&, const std::vector<GUID>& lo
     for (CBaseNode* pNode : subNodes) {
         if (CLayout* pLayout = pTarget->GetLayout())
             pLayout->Insert(pTarget, pNode, 0);
-        else
+        // A layout that places only beside siblings leaves a node for its own owner unplaced.
+        if (pNode->GetParentNode() != pTarget)
             pTarget->InsertBack(pNode);
         if (s_bPasteSelects)
             Select(pNode, false);
@@ -694,19 +695,19 @@ void CStateClipboard::PasteTextAsNodes(const CString& text, CBaseNode* pParent)
         int nIndent = 0;
         while (nIndent < line.GetLength() && (line[nIndent] == ' ' || line[nIndent] == '\t'))
             ++nIndent;
+        const CString name = line.Mid(nIndent);
+        // A blank line makes no topic and leaves the lines around it as they were indented.
+        if (name.IsEmpty())
+            continue;
         while (levels.size() > 1 && nIndent < levels.back().nRequired)
             levels.pop_back();
         CBaseNode* pUnder = levels.back().pParent;
-        const CString name = line.Mid(nIndent);
-        CBaseNode* pNode = nullptr;
-        if (!name.IsEmpty()) {
-            pNode = pRoot->CreateNode(pUnder);
-            if (pNode) {
-                pUnder->InsertBack(pNode);
-                pNode->UpdateProperty(PROP_NAME, name);
-            }
-        }
-        levels.push_back({pNode ? pNode : pUnder, nIndent + 1});
+        CBaseNode* pNode = pRoot->CreateNode(pUnder);
+        if (!pNode)
+            continue;
+        pUnder->InsertBack(pNode);
+        pNode->UpdateProperty(PROP_NAME, name);
+        levels.push_back({pNode, nIndent + 1});
     }
 }
 
@@ -739,8 +740,9 @@ std::vector<CString> CStateClipboard::DraggedFiles(COleDataObject* pDataObject)
     HGLOBAL hData = pDataObject->GetGlobalData(CF_HDROP);
     if (!hData)
         return files;
-    auto hDrop = static_cast<HDROP>(::GlobalLock(hData));
-    const UINT nCount = hDrop ? ::DragQueryFile(hDrop, 0xFFFFFFFF, nullptr, 0) : 0;
+    // The drop handle is the block itself, not its locked bytes.
+    auto hDrop = static_cast<HDROP>(hData);
+    const UINT nCount = ::DragQueryFile(hDrop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < nCount; ++i) {
         const UINT nLength = ::DragQueryFile(hDrop, i, nullptr, 0);
         CString name;
@@ -748,7 +750,6 @@ std::vector<CString> CStateClipboard::DraggedFiles(COleDataObject* pDataObject)
         name.ReleaseBuffer();
         files.push_back(name);
     }
-    ::GlobalUnlock(hData);
     ::GlobalFree(hData);
     return files;
 }

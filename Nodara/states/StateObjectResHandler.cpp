@@ -159,7 +159,8 @@ bool CStateObjectResHandler::IsExtensionInFilter(const CString& filter, const CS
             CString pattern = patterns.Tokenize(";", nPos);
             while (!pattern.IsEmpty()) {
                 pattern.Trim();
-                if (pattern == "*" + extension)
+                // "*.*" lists every file, not an extension of the kind.
+                if (pattern != "*.*" && pattern == "*" + extension)
                     return true;
                 pattern = patterns.Tokenize(";", nPos);
             }
