@@ -3,6 +3,8 @@
 #include "FuzzMap.h"
 #include "states/StateObjectResHandler.h"
 
+#include <NdBase/BaseNode.h>
+
 #include <cstddef>
 #include <cstdint>
 
