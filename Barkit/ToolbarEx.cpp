@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kArrowPart = 14; // the split part of a drop-down button
 constexpr int kImageSize = 16;
-constexpr CLIPFORMAT kDragFormat = 16;
+constexpr const char* kDragFormatName = "Nodara Toolbar Button";
 
 Gdiplus::Color White()
 {
@@ -228,6 +228,12 @@ void CToolbarEx::OnTimer(UINT_PTR nIDEvent)
     RedrawWindow(&rc, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
+CLIPFORMAT CToolbarEx::GetButtonDragFormat()
+{
+    static const auto format = static_cast<CLIPFORMAT>(::RegisterClipboardFormat(kDragFormatName));
+    return format;
+}
+
 bool CToolbarEx::DragButton(UINT command)
 {
     if (command == static_cast<UINT>(-1))
@@ -241,7 +247,7 @@ bool CToolbarEx::DragButton(UINT command)
     std::memcpy(::GlobalLock(hGlobal), text, static_cast<size_t>(length) + 1);
     ::GlobalUnlock(hGlobal);
     COleDataSource source;
-    source.CacheGlobalData(kDragFormat, hGlobal);
+    source.CacheGlobalData(GetButtonDragFormat(), hGlobal);
     CTBDropSource dropSource;
     const DROPEFFECT effect = source.DoDragDrop(DROPEFFECT_COPY, nullptr, &dropSource);
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));

@@ -40,6 +40,9 @@ public:
     void EnableDrawBorders(bool enable) { m_bDrawBorders = enable; }
     /// Drags the command's text out; true when the drop target took a copy.
     bool DragButton(UINT command);
+    /// The clipboard format a dragged button travels in. A private registered one: a standard
+    /// number would let any program's drag of that format pass for a toolbar button.
+    static CLIPFORMAT GetButtonDragFormat();
     void DrawArrow(Gdiplus::Graphics* graphics, Gdiplus::Point at, Gdiplus::Color color);
     void InsertBitmap() {}
     void InsertIcon() {}

@@ -13,6 +13,18 @@ BOOL EOleDataSource::OnRenderGlobalData(LPFORMATETC lpFormatEtc, HGLOBAL* phGlob
 
 BOOL EOleDataSource::OnRenderData(LPFORMATETC lpFormatEtc, LPSTGMEDIUM lpStgMedium)
 {
+    // A bitmap travels as a GDI object: the render object hands its HBITMAP back in the
+    // block's place.
+    if (m_pRender && lpFormatEtc && lpStgMedium && (lpFormatEtc->tymed & TYMED_GDI)
+        && !(lpFormatEtc->tymed & TYMED_HGLOBAL)) {
+        HGLOBAL hHandle = nullptr;
+        if (!m_pRender->OnRenderGlobalData(lpFormatEtc, &hHandle) || !hHandle)
+            return FALSE;
+        lpStgMedium->tymed = TYMED_GDI;
+        lpStgMedium->hBitmap = static_cast<HBITMAP>(hHandle);
+        lpStgMedium->pUnkForRelease = nullptr;
+        return TRUE;
+    }
     return COleDataSource::OnRenderData(lpFormatEtc, lpStgMedium);
 }
 

@@ -8,6 +8,7 @@ class WINEXT_EXPORT EOleDataSourceRender
 {
 public:
     virtual ~EOleDataSourceRender() = default;
-    /// *phGlobal is null: set it to a new block. FALSE: not rendered.
+    /// *phGlobal is null: set it to a new block (for a format asked for as TYMED_GDI, an
+    /// HBITMAP). FALSE: not rendered.
     virtual BOOL OnRenderGlobalData(LPFORMATETC lpFormatEtc, HGLOBAL* phGlobal) { return FALSE; }
 };

@@ -223,7 +223,7 @@ TEST_F(ToolbarExTest, TheArrowSendsTheNegatedCommandThroughTheDockBar)
     EXPECT_TRUE(m_pFrame->m_commands.empty());
 }
 
-/// Takes copies of format 16 and keeps the text.
+/// Takes copies of the button format and keeps the text.
 class ButtonTarget : public COleDropTarget
 {
 public:
@@ -237,7 +237,8 @@ public:
     }
     BOOL OnDrop(CWnd*, COleDataObject* pData, DROPEFFECT, CPoint) override
     {
-        HGLOBAL h = pData->GetGlobalData(16);
+        m_bStandardFormat = pData->IsDataAvailable(16) != FALSE;
+        HGLOBAL h = pData->GetGlobalData(CToolbarEx::GetButtonDragFormat());
         if (!h)
             return FALSE;
         const auto* p = static_cast<const char*>(::GlobalLock(h));
@@ -247,6 +248,7 @@ public:
         return TRUE;
     }
     std::string m_text;
+    bool m_bStandardFormat = false;
 };
 
 TEST_F(ToolbarExTest, DraggingAButtonOffersItsCommandAsText)
@@ -267,6 +269,8 @@ TEST_F(ToolbarExTest, DraggingAButtonOffersItsCommandAsText)
     target.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
     EXPECT_TRUE(m_bar.DragButton(32805));
     EXPECT_EQ(drop.m_text, std::string("DRAGBUTTON = 32805", 19)); // with its ending zero
+    EXPECT_FALSE(drop.m_bStandardFormat);
+    EXPECT_GE(CToolbarEx::GetButtonDragFormat(), 0xC000);
     EXPECT_FALSE(m_bar.DragButton(static_cast<UINT>(-1)));
     platform::SetTestKeyState(VK_LBUTTON, false);
     drop.Revoke();

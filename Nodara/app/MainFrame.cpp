@@ -760,8 +760,9 @@ std::vector<CString> CMainFrame::OpenableFiles(COleDataObject* pDataObject)
     HGLOBAL hData = pDataObject->GetGlobalData(CF_HDROP);
     if (!hData)
         return files;
-    auto hDrop = static_cast<HDROP>(GlobalLock(hData));
-    const UINT count = hDrop ? DragQueryFile(hDrop, 0xFFFFFFFF, nullptr, 0) : 0;
+    // The drop handle is the block itself, not its locked bytes.
+    auto hDrop = static_cast<HDROP>(hData);
+    const UINT count = DragQueryFile(hDrop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
         const UINT length = DragQueryFile(hDrop, i, nullptr, 0);
         CString name;
@@ -770,7 +771,6 @@ std::vector<CString> CMainFrame::OpenableFiles(COleDataObject* pDataObject)
         if (IsOpenableFile(name))
             files.push_back(name);
     }
-    GlobalUnlock(hData);
     GlobalFree(hData);
     return files;
 }

@@ -253,6 +253,18 @@ void CMindMapDoc::FitPaperToRect(int x, int y, int w, int h)
     EndWaitCursor();
 }
 
+void CMindMapDoc::EnableUndo(bool bEnable)
+{
+    m_bUndoRecording = bEnable;
+    CMindMapBaseDoc::EnableUndo(bEnable);
+}
+
+void CMindMapDoc::DisableUndo()
+{
+    m_bUndoRecording = false;
+    CMindMapBaseDoc::DisableUndo();
+}
+
 void CMindMapDoc::SaveState(const char* pszDescription)
 {
     NotifyObservers(0);

@@ -109,6 +109,11 @@ public:
     void SetModifiedFlag(BOOL bModified = TRUE) override;
     void NotifyObservers(unsigned int code) override;
     void SaveState(const char* pszDescription) override;
+    void EnableUndo(bool bEnable) override;
+    void DisableUndo() override;
+    /// Whether changes are recorded for undo now; a passing change (a copy's transfer objects)
+    /// switches recording off and back to this.
+    bool IsUndoEnabled() const { return m_bUndoRecording; }
 
     /// Layout requests (0x1110) of nodes wait here until the next update of dirty objects.
     void MakeDirty(CDisplayableObject* pObject, DirtyType type) override;
@@ -161,6 +166,7 @@ private:
     /// GUIDs of the nodes whose layouts wait, by level.
     std::map<int, std::set<GUID, GuidOrder>> m_pendingLayouts;
     bool m_bLayoutsRunning = false;
+    bool m_bUndoRecording = false;
     bool m_bAutoSaved = false;
     CDisplayableObject* m_pHoverObject = nullptr;
     bool m_bAutoLayout = true;

@@ -7,6 +7,7 @@
 #include "res/StatesRes.h"
 #include "states/StateBrainStormMode.h"
 #include "states/StateBranchRelation.h"
+#include "states/StateClipboard.h"
 #include "states/StateConvertDocument.h"
 #include "states/StateDocumentNode.h"
 #include "states/StateEditNodes.h"
@@ -14,6 +15,7 @@
 #include "states/StateInsertPicture.h"
 #include "states/StateNormal.h"
 #include "states/StateObjectDot.h"
+#include "states/StateObjectResHandler.h"
 #include "states/StateSelectTarget.h"
 #include "states/StateTextNote.h"
 #include "states/StateTextSelector.h"
@@ -103,7 +105,11 @@ CMindMapView::CMindMapView()
     : m_pPrint(std::make_unique<CNodaraPrint>(this))
 {}
 
-CMindMapView::~CMindMapView() = default;
+CMindMapView::~CMindMapView()
+{
+    // The states outlive this part of the view: no drop may reach the clipboard state now.
+    m_dropTarget.SetPlug(nullptr);
+}
 
 CMindMapDoc* CMindMapView::GetMapDocument() const
 {
@@ -169,7 +175,10 @@ BOOL CMindMapView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
 
 int CMindMapView::OnCreate(LPCREATESTRUCT lpcs)
 {
-    return CScrollView::OnCreate(lpcs);
+    if (CScrollView::OnCreate(lpcs) == -1)
+        return -1;
+    m_dropTarget.Register(this);
+    return 0;
 }
 
 void CMindMapView::OnDestroy()
@@ -197,6 +206,7 @@ BOOL CMindMapView::PreTranslateMessage(MSG* pMsg)
 
 void CMindMapView::CreateStates()
 {
+    m_dropTarget.SetPlug(nullptr);
     CleanUp();
     SetActiveState(nullptr);
     CMindMapDoc* pDocument = GetMapDocument();
@@ -206,7 +216,9 @@ void CMindMapView::CreateStates()
     AddHook(new CStateNormal);
     AddHook(new CStateDocumentNode);
     AddHook(new CStateUndoRedo);
+    AddHook(new CStateClipboard);
     AddHook(new CStateInsertPicture);
+    AddHook(new CStateObjectResHandler);
     AddHook(new CStateConvertDocument);
     AddHook(new CStateBranchRelation);
     AddHook(new CStateTextNote);

@@ -5,6 +5,7 @@
 #include "states/StateManager.h"
 
 #include <NdBase/DisplayableObjectList.h>
+#include <winext/EOleDropTarget.h>
 
 #include <afxdocview.h>
 #include <afxwin.h>
@@ -57,6 +58,8 @@ public:
     CMindMapDoc* GetMapDocument() const;
     bool IsSetUp() const { return m_bSetUp; }
     CDisplayableObjectList& GetObjectsUnderCursor() { return m_objectsUnderCursor; }
+    /// Drops on the map go to the plug the clipboard state sets.
+    EOleDropTarget& GetDropTarget() { return m_dropTarget; }
     CNodaraPrint& GetPrintHelper() { return *m_pPrint; }
     ViewKind GetViewKind() const override { return VIEW_MAP; }
     /// Prints the map as the print helper has it laid out, into a PDF file when a path is
@@ -157,6 +160,7 @@ private:
     void StampPrintTime();
 
     CDisplayableObjectList m_objectsUnderCursor;
+    EOleDropTarget m_dropTarget;
     bool m_bSetUp = false;
     BOOL m_bActive = FALSE;
     CString m_rootType;

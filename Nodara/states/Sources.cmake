@@ -4,6 +4,7 @@ list(APPEND NODARA_SOURCES
     states/State.cpp
     states/StateBrainStormMode.cpp
     states/StateBranchRelation.cpp
+    states/StateClipboard.cpp
     states/StateConvertDocument.cpp
     states/StateDocumentNode.cpp
     states/StateEditNodes.cpp
@@ -12,6 +13,7 @@ list(APPEND NODARA_SOURCES
     states/StateManager.cpp
     states/StateNormal.cpp
     states/StateObjectDot.cpp
+    states/StateObjectResHandler.cpp
     states/StateScrollBase.cpp
     states/StateSelectTarget.cpp
     states/StateSpellCheck.cpp

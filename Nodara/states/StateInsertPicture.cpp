@@ -6,6 +6,7 @@
 #include "res/StatesRes.h"
 #include "states/MindMapView.h"
 #include "states/StateManager.h"
+#include "states/StateObjectResHandler.h"
 #include "states/StateSelectTarget.h"
 
 #include <NdBase/BaseNode.h>
@@ -250,10 +251,19 @@ void CStateInsertPicture::DropPicture(CBaseNode* pTarget, const CString& path)
     case kDropAsFloatingPicture:
         CreateFloatingPicture(path, pNode, CPoint(0, 0), CString(), false);
         break;
-    default:
-        // Attaching the file as an object needs the resource-object state, which this view
-        // does not have: the drop leaves the map as it was.
-        return;
+    default: {
+        auto* pAttach =
+            dynamic_cast<CStateObjectResHandler*>(LookupState("CStateObjectResHandler"));
+        if (!pAttach)
+            return;
+        // The attach state works on the selection: the drop's topic is what it attaches to.
+        if (!pDocument->IsSelected(pNode)) {
+            pDocument->CSelectSet::Clear(false);
+            Select(pNode, false);
+        }
+        pAttach->AttachPicture(path, false);
+        break;
+    }
     }
     pDocument->UpdateDirtyObjects();
     pDocument->CSelectSet::NotifyWindows(1);

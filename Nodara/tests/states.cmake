@@ -1,5 +1,7 @@
 # Tests of the states room.
 list(APPEND NODARA_TEST_SOURCES
+    states/AttachObjectTest.cpp
+    states/ClipboardTest.cpp
     states/DragScrollTest.cpp
     states/FindReplaceWrappersTest.cpp
     states/MapCommandsTest.cpp

@@ -290,8 +290,8 @@ TEST_F(PicturesTest, APictureDroppedOnATopicBecomesWhatTheOptionSays)
     const Case cases[] = {
         {CStateInsertPicture::kDropAsBranchPicture, true, false, "Resource added"},
         {CStateInsertPicture::kDropAsFloatingPicture, false, true, "Floating picture added"},
-        // Attaching as a file needs the attachment state, which this view lacks.
-        {CStateInsertPicture::kDropAsAttachedFile, false, false, nullptr},
+        // Attached as a picture object by the attach-object state, in the same one step.
+        {CStateInsertPicture::kDropAsAttachedFile, false, false, "Resource added"},
     };
     int nBranch = 0;
     for (const Case& c : cases) {

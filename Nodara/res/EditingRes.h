@@ -1,0 +1,19 @@
+#pragma once
+
+// Resource ids of the object-editing dialogs.
+
+#define IDD_LINK 735
+#define IDC_LINK_BROWSE 1002
+#define IDC_LINK_FILE 1030
+#define IDC_LINK_URL 1031
+#define IDC_LINK_EMAIL 1032
+#define IDC_LINK_NAME 1033
+#define IDC_LINK_FOLDER 1034
+#define IDC_LINK_NONE 1035
+#define IDC_LINK_TARGET 1036
+#define IDC_LINK_TARGET_LABEL 1037
+#define IDC_LINK_HELP 1227
+
+#define IDS_LINK_PATH 273
+#define IDS_LINK_EMAIL_ADDRESS 195
+#define IDS_LINK_NOT_IMPLEMENTED 196

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "states/State.h"
+
+#include <winext/EOleDataSourceRender.h>
+#include <winext/EOleDropTargetPlug.h>
+
+#include <afxwin.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+class CBaseNode;
+class CBinStorageManager;
+class CDisplayableObject;
+class CMindMapDoc;
+class CStorageManager;
+class CTransferNode;
+
+namespace Gdiplus {
+class Bitmap;
+}
+
+/// Copies, cuts and pastes map selections, and takes everything dropped on the map: map data,
+/// files and toolbar buttons. Copies travel as "MM Shelf DnD" (a binary object stream under a
+/// transfer node), as an indented text outline and, for one topic or picture, as a bitmap.
+/// Passive: never the active state.
+class CStateClipboard : public CState, public EOleDropTargetPlug, public EOleDataSourceRender
+{
+public:
+    static constexpr UINT ID_COPY = 57634;
+    static constexpr UINT ID_CUT = 57635;
+    static constexpr UINT ID_PASTE = 57637;
+    /// wParam: a file path (const char*) to insert as if it were dropped.
+    static constexpr UINT WM_INSERT_DROPPED_FILE = 0x8000 + 416;
+    static constexpr const char* kMapFormatName = "MM Shelf DnD";
+    static constexpr const char* kCopyFileExtension = ".MMCopy";
+
+    CStateClipboard();
+    ~CStateClipboard() override;
+
+    void SetMsgHookManager(CMsgHookManager* pManager) override;
+    int DoOnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    virtual void Copy();
+    virtual void Paste();
+    virtual void Cut();
+    virtual bool CanPaste();
+    /// The first selected object when none is given.
+    virtual bool CanCopy(CDisplayableObject* pObject = nullptr);
+
+    DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState,
+                           CPoint point) override;
+    void OnDragLeave(CWnd* pWnd) override;
+    DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState,
+                          CPoint point) override;
+    BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect,
+                CPoint point) override;
+    BOOL OnRenderGlobalData(LPFORMATETC lpFormatEtc, HGLOBAL* phGlobal) override;
+
+    /// A dropped or pasted file: pictures to the selected topic, everything else attached
+    /// through the attach-object state.
+    void InsertDroppedFile(const CString& path);
+    /// Turns an indented outline into topics below `pParent`: each line goes below the
+    /// nearest line before it with a smaller indent.
+    void PasteTextAsNodes(const CString& text, CBaseNode* pParent);
+    /// Inserts the branches of map data (the bytes of "MM Shelf DnD") below the target, with
+    /// fresh ids. `bFullTransfer`: floating objects and attachments come too. False, with the
+    /// map unchanged, for data that does not hold exactly one transfer node.
+    bool InsertTransferData(const void* pData, LONG nLength, CBaseNode* pTarget,
+                            bool bFullTransfer);
+    /// The same from a ".MMCopy" file.
+    bool InsertTransferFile(const CString& path, CBaseNode* pTarget);
+
+    static UINT GetMapFormat();
+    /// What an outline copy of the selection reads as; empty when it gives none.
+    const CString& GetCopyText() const { return m_strCopyText; }
+    bool HasStoredCopy() const { return m_pStoredCopy != nullptr; }
+    bool HasCopyImage() const { return m_pCopyImage != nullptr; }
+    /// The stored copy's bytes; empty when there is none or it cannot be written.
+    std::vector<BYTE> GetStoredCopyBytes() const;
+    /// Writes the stored copy to a new temporary ".MMCopy" file; empty on failure.
+    CString WriteCopyFile() const;
+
+protected:
+    bool BuildCopyText();
+    void AppendNodeText(CBaseNode* pNode, const CString& prefix, bool bWithSubNodes);
+    bool BuildCopyImage();
+    /// Moves what the loaded transfer node holds into the target and deletes what the load
+    /// made that found no place in the map.
+    bool InsertLoaded(CStorageManager& manager, const std::vector<GUID>& loadedIds,
+                      CBaseNode* pTarget, bool bFullTransfer);
+    /// Deletes whatever of the loaded objects is still in the table and owned by nothing.
+    void DeleteStrays(const std::vector<GUID>& loadedIds);
+    /// Lower-cased extensions (with the dot) of the files in the data.
+    static std::set<CString> DraggedExtensions(COleDataObject* pDataObject);
+    static std::vector<CString> DraggedFiles(COleDataObject* pDataObject);
+    /// The command of a dragged toolbar button, or 0 when the data names none the program
+    /// can run.
+    UINT DraggedButtonCommand(COleDataObject* pDataObject) const;
+    CBaseNode* NodeUnderCursor() const;
+    void ActivateTextSelector(bool bActivate);
+    /// Whether the drop's extensions are ones the main frame opens or imports.
+    bool IsFrameDrop() const;
+
+private:
+    void HandOverClipboard();
+
+    bool m_bAccept = false;
+    CString m_strIndent{"  "};
+    CString m_strCopyText;
+    std::set<CString> m_droppedExtensions;
+    std::unique_ptr<CBinStorageManager> m_pStoredCopy;
+    std::unique_ptr<Gdiplus::Bitmap> m_pCopyImage;
+    static inline bool s_bPasteSelects = true;
+};
