@@ -29,8 +29,12 @@ protected:
 // into the paper, where letters built of square pixels have ink and paper only.
 TEST(IntroPicture, TheWordsAreSetInAScalableFace)
 {
+    const HINSTANCE hPrevious = AfxGetResourceHandle();
+    AfxSetResourceHandle(::GetModuleHandleA(nullptr));
     CBitmap picture;
-    ASSERT_TRUE(picture.LoadBitmap(IDB_INTRO_BACKGROUND));
+    const BOOL loaded = picture.LoadBitmap(IDB_INTRO_BACKGROUND);
+    AfxSetResourceHandle(hPrevious);
+    ASSERT_TRUE(loaded);
     CDC dc;
     ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
     CBitmap* pOld = dc.SelectObject(&picture);
