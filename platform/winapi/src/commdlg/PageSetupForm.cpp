@@ -85,8 +85,8 @@ bool ParseMargin(std::string text, bool inches, LONG& mm100)
 std::vector<BYTE> FormTemplate(const std::string& title, bool margins, bool inches)
 {
     constexpr WORD button = 0x80, edit = 0x81, stat = 0x82, combo = 0x85;
-    const int marginsHeight = margins ? 0 : 48;
-    const int bottom = 154 - marginsHeight;
+    const int printerTop = margins ? 128 : 80;
+    const int bottom = printerTop + 40; // the buttons, below the printer's group
     TemplateWriter w;
     w.Header(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, margins ? 20 : 11,
              250, bottom + 21, title);
@@ -109,7 +109,6 @@ std::vector<BYTE> FormTemplate(const std::string& title, bool margins, bool inch
         w.Item(SS_LEFT, 134, 109, 34, 8, stc18, stat, "&Bottom:");
         w.Item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 172, 107, 50, 12, edt7, edit, "");
     }
-    const int printerTop = margins ? 128 : 80;
     w.Item(BS_GROUPBOX, 7, printerTop, 236, 34, grp3, button, "Printer");
     w.Item(SS_LEFT, 14, printerTop + 15, 34, 8, stc1, stat, "&Name:");
     w.Item(CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 52, printerTop + 13, 184, 100,
