@@ -70,6 +70,7 @@ struct FramedVisit
     bool caption = false;
     POINT centre{0, 0};
     bool holdsQtDialog = false;
+    bool disabledWithFrame = false;
     std::string typed; // chosen and confirmed in the dialog when not empty
     bool stayedOpen = false;
     int step = 0;
@@ -99,6 +100,10 @@ void CALLBACK VisitFramedDialog(HWND, UINT, UINT_PTR timer, DWORD)
         GetWindowRect(active, &r);
         visit.centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         visit.holdsQtDialog = dialog->isVisible();
+        // Under a message box the frame is disabled: the dialog in it takes no input then.
+        EnableWindow(active, FALSE);
+        visit.disabledWithFrame = !dialog->isEnabled();
+        EnableWindow(active, TRUE);
         if (visit.typed.empty()) {
             KillTimer(nullptr, timer);
             PostMessageA(active, WM_CLOSE, 0, 0);
@@ -146,6 +151,7 @@ TEST_F(FramedFileDialogTest, TheDialogIsAWindowOfTheLayersWithItsCaptionCentredO
     EXPECT_EQ(m_visit.title, "Open a note");
     EXPECT_TRUE(m_visit.caption);
     EXPECT_TRUE(m_visit.holdsQtDialog);
+    EXPECT_TRUE(m_visit.disabledWithFrame);
     EXPECT_NEAR(m_visit.centre.x, 100 + 300, 1);
     EXPECT_NEAR(m_visit.centre.y, 50 + 250, 1);
     EXPECT_TRUE(IsWindowEnabled(m_owner));

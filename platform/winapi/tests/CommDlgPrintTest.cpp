@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
+#include <platform/WindowTest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -335,6 +336,10 @@ void CALLBACK VisitForm(HWND, UINT, UINT_PTR timer, DWORD)
     GetWindowRect(hDlg, &r);
     visit.centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     visit.hasMargins = GetDlgItem(hDlg, edt4) != nullptr;
+    // A picture of the form for a person to look at.
+    platform::SaveWindowImage(
+        hDlg,
+        (::testing::TempDir() + "setup-form-" + std::to_string(visit.hasMargins) + ".png").c_str());
     const int ids[4] = {edt4, edt5, edt6, edt7};
     for (int i = 0; i < 4 && visit.hasMargins; ++i)
         visit.margins[i] = ItemText(hDlg, ids[i]);

@@ -79,6 +79,11 @@ LRESULT CALLBACK FrameProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (dialog)
             FocusDialogLater(dialog);
         return 0;
+    case WM_ENABLE:
+        // Under a message box of its own the dialog takes no input, as the box's owner.
+        if (dialog)
+            dialog->setEnabled(wParam != 0);
+        return 0;
     case WM_GETMINMAXINFO:
         if (dialog) {
             const QSize least = dialog->minimumSizeHint();
