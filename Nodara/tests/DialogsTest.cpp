@@ -142,7 +142,9 @@ TEST_F(DialogsTest, FontsPageColourButtonShowsTheColourAndTakesAChosenOne)
     COptionsFontsDlg* pFonts = options.GetFontsPage();
     ASSERT_NE(pFonts, nullptr);
     options.ShowWindow(SW_SHOW);
+    options.GetGeneralPage()->ShowWindow(SW_HIDE);
     pFonts->ShowWindow(SW_SHOW);
+    // Clicked as a person clicks: through the tab control whose display area holds the page.
     CWnd* pButton = pFonts->GetDlgItem(IDC_NOTE_FONT_COLOR);
     ASSERT_NE(pButton, nullptr);
     const auto swatch = [pButton] {
@@ -164,8 +166,11 @@ TEST_F(DialogsTest, FontsPageColourButtonShowsTheColourAndTakesAChosenOne)
             answer.color = RGB(0, 128, 0);
             return true;
         });
-    pFonts->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_NOTE_FONT_COLOR, BN_CLICKED),
-                        reinterpret_cast<LPARAM>(pButton->m_hWnd));
+    CRect rect;
+    pButton->GetClientRect(&rect);
+    platform::SendTestClick(pButton->m_hWnd, platform::TestButton::Left, rect.CenterPoint().x,
+                            rect.CenterPoint().y);
+    platform::PumpMessages();
     platform::SetCommonDialogHook({});
     EXPECT_EQ(offered, RGB(200, 0, 0));
     EXPECT_EQ(swatch(), RGB(0, 128, 0));
