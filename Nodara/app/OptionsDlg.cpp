@@ -397,6 +397,8 @@ BOOL COptionsFontsDlg::OnInitDialog()
     for (const char* size : {"8", "9", "10", "11", "12", "14", "16", "18", "20", "24", "28", "36"})
         pSizes->AddString(size);
     SetDlgItemInt(IDC_NOTE_FONT_SIZE, static_cast<UINT>(m_pOptions->m_nTextNoteFontSize));
+    m_colorButton.SubclassDlgItem(IDC_NOTE_FONT_COLOR, this);
+    m_colorButton.SetColor(m_pOptions->m_crTextNoteFontColor);
     return TRUE;
 }
 
@@ -407,6 +409,8 @@ void COptionsFontsDlg::Commit()
     const int size = static_cast<int>(GetDlgItemInt(IDC_NOTE_FONT_SIZE, &ok, TRUE));
     if (ok)
         m_pOptions->m_nTextNoteFontSize = size;
+    if (m_colorButton.m_hWnd)
+        m_pOptions->m_crTextNoteFontColor = m_colorButton.GetColor();
 }
 
 void COptionsFontsDlg::OnOK()

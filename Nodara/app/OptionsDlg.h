@@ -3,6 +3,8 @@
 // The Options dialog and, at the same time, the program's store of user preferences: one
 // instance per run, loaded when made, saved after OK and when the main frame destroys it.
 
+#include "ColorPickButton.h"
+
 #include <afxcmn.h>
 #include <afxwin.h>
 
@@ -123,4 +125,5 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     COptionsDlg* m_pOptions;
+    CColorPickButton m_colorButton;
 };

@@ -236,37 +236,28 @@ def splash():
     return c
 
 
-# A 5 by 8 pixel font for the few words the pictures carry: rows top to bottom, bit 4 the
-# leftmost column; the last row is the descender.
-FONT = {
-    "N": (0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11, 0x00),
-    "O": (0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E, 0x00),
-    "R": (0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11, 0x00),
-    "W": (0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A, 0x00),
-    "a": (0x00, 0x00, 0x0E, 0x01, 0x0F, 0x11, 0x0F, 0x00),
-    "c": (0x00, 0x00, 0x0E, 0x10, 0x10, 0x11, 0x0E, 0x00),
-    "e": (0x00, 0x00, 0x0E, 0x11, 0x1F, 0x10, 0x0E, 0x00),
-    "l": (0x0C, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E, 0x00),
-    "m": (0x00, 0x00, 0x1A, 0x15, 0x15, 0x15, 0x15, 0x00),
-    "n": (0x00, 0x00, 0x16, 0x19, 0x11, 0x11, 0x11, 0x00),
-    "o": (0x00, 0x00, 0x0E, 0x11, 0x11, 0x11, 0x0E, 0x00),
-    "p": (0x00, 0x00, 0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10),
-    "s": (0x00, 0x00, 0x0F, 0x10, 0x0E, 0x01, 0x1E, 0x00),
-    "t": (0x08, 0x08, 0x1C, 0x08, 0x08, 0x09, 0x06, 0x00),
-    "w": (0x00, 0x00, 0x11, 0x11, 0x15, 0x15, 0x0A, 0x00),
-    " ": (0,) * 8,
-}
+# The few words the pictures carry are set in Liberation Sans, the face the program's own texts
+# map to, rendered anti-aliased by ImageMagick and blended onto the picture.
+FONT_DIR = "/usr/share/fonts/truetype/liberation"
 
 
-def text(c, x, y, words, colour, scale=2):
-    for ch in words:
-        for row, bits in enumerate(FONT[ch]):
-            for col in range(5):
-                if bits & (0x10 >> col):
-                    for dy in range(scale):
-                        for dx in range(scale):
-                            c.set(x + col * scale + dx, y + row * scale + dy, colour)
-        x += 6 * scale
+def text(c, x, y, words, colour, size=17, bold=False):
+    """Draws words with the top of their line at y; returns their width."""
+    import subprocess
+    font = os.path.join(FONT_DIR, "LiberationSans-Bold.ttf" if bold else "LiberationSans-Regular.ttf")
+    args = ["convert", "-background", "none", "-fill", "rgb(%d,%d,%d)" % colour, "-font", font,
+            "-pointsize", str(size), "label:" + words]
+    w, h = map(int, subprocess.run(args + ["-format", "%w %h", "info:"], check=True,
+                                   capture_output=True, text=True).stdout.split())
+    rgba = subprocess.run(args + ["-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
+    for j in range(h):
+        for i in range(w):
+            r, g, b, a = rgba[(j * w + i) * 4:(j * w + i) * 4 + 4]
+            if a == 0 or not (0 <= x + i < c.w and 0 <= y + j < c.h):
+                continue
+            under = c.px[y + j][x + i]
+            c.set(x + i, y + j, tuple(round((v * a + u * (255 - a)) / 255) for v, u in zip((r, g, b), under)))
+    return w
 
 
 # The intro screen's hot areas, as the dialog tests them: new map, open map, recent maps.
@@ -282,16 +273,16 @@ def intro(highlight):
         for y in range(46):
             t = y / 46.0
             c.set(x, y, (round(50 + 40 * t), round(110 + 40 * t), round(200 + 30 * t)))
-    text(c, 20, 15, "Welcome", PAPER)
+    text(c, 20, 12, "Welcome", PAPER, size=20, bold=True)
     c.blit(map_icon(24, PAPER), 380, 11)
     if highlight:
         for (x0, y0, x1, y1) in INTRO_AREAS:
             c.rect(x0, y0, x1, y1, BLUE, INTRO_HOVER)
     c.blit(map_icon(32, BLUE), 65, 74)
-    text(c, 110, 82, "New map", INK)
+    text(c, 110, 80, "New map", INK)
     c.blit(doc_icon(32, BLUE, False), 45, 138)
-    text(c, 90, 146, "Open map", INK)
-    text(c, 45, 191, "Recent maps", INK)
+    text(c, 90, 144, "Open map", INK)
+    text(c, 45, 188, "Recent maps", INK)
     c.line(10, 282, 409, 282, GREY)
     return c
 

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <winreg.h>
 
+#include <platform/CommonDialogTest.h>
 #include <platform/WindowTest.h>
 
 #include <memory>
@@ -130,6 +131,52 @@ TEST_F(DialogsTest, OptionsPagesShowAndEditTheSettings)
     EXPECT_EQ(options.m_nTextRenderingHint, 0);
     EXPECT_EQ(options.m_nSmoothingMode, 4);
     EXPECT_TRUE(options.m_bProgramUpdateEnabled);
+    options.DestroyWindow();
+}
+
+TEST_F(DialogsTest, FontsPageColourButtonShowsTheColourAndTakesAChosenOne)
+{
+    m_app->WriteProfileInt("Options", "DefaultTextNoteFontColor", RGB(200, 0, 0));
+    COptionsDlg options;
+    ASSERT_TRUE(options.Create(IDD_OPTIONS, nullptr));
+    COptionsFontsDlg* pFonts = options.GetFontsPage();
+    ASSERT_NE(pFonts, nullptr);
+    options.ShowWindow(SW_SHOW);
+    options.GetGeneralPage()->ShowWindow(SW_HIDE);
+    pFonts->ShowWindow(SW_SHOW);
+    // Clicked as a person clicks: through the tab control whose display area holds the page.
+    CWnd* pButton = pFonts->GetDlgItem(IDC_NOTE_FONT_COLOR);
+    ASSERT_NE(pButton, nullptr);
+    const auto swatch = [pButton] {
+        pButton->Invalidate();
+        pButton->UpdateWindow();
+        platform::PumpMessages();
+        CRect rect;
+        pButton->GetClientRect(&rect);
+        return platform::GetBackBufferPixel(pButton->m_hWnd, rect.CenterPoint().x,
+                                            rect.CenterPoint().y);
+    };
+    EXPECT_EQ(swatch(), RGB(200, 0, 0));
+    KeepImage(options, "options-fonts.png");
+
+    COLORREF offered = 0;
+    platform::SetCommonDialogHook(
+        [&offered](const platform::CommonDialogRequest&, platform::CommonDialogAnswer& answer) {
+            offered = answer.color;
+            answer.color = RGB(0, 128, 0);
+            return true;
+        });
+    CRect rect;
+    pButton->GetClientRect(&rect);
+    platform::SendTestClick(pButton->m_hWnd, platform::TestButton::Left, rect.CenterPoint().x,
+                            rect.CenterPoint().y);
+    platform::PumpMessages();
+    platform::SetCommonDialogHook({});
+    EXPECT_EQ(offered, RGB(200, 0, 0));
+    EXPECT_EQ(swatch(), RGB(0, 128, 0));
+    EXPECT_EQ(options.m_crTextNoteFontColor, RGB(200, 0, 0)); // taken over only on Apply
+    pFonts->Commit();
+    EXPECT_EQ(options.m_crTextNoteFontColor, RGB(0, 128, 0));
     options.DestroyWindow();
 }
 

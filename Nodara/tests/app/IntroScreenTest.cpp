@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <platform/WindowTest.h>
 
+#include <set>
+
 namespace {
 
 class IntroScreenTest : public ::testing::Test
@@ -22,6 +24,27 @@ protected:
     CRecentFileList m_recent{0, "Recent File List", "File%d", 4};
     CDialogIntroScreen m_screen;
 };
+
+// The words of the picture ("New map" here) are set in a scalable face: their edges are smoothed
+// into the paper, where letters built of square pixels have ink and paper only.
+TEST(IntroPicture, TheWordsAreSetInAScalableFace)
+{
+    const HINSTANCE hPrevious = AfxGetResourceHandle();
+    AfxSetResourceHandle(::GetModuleHandleA(nullptr));
+    CBitmap picture;
+    const BOOL loaded = picture.LoadBitmap(IDB_INTRO_BACKGROUND);
+    AfxSetResourceHandle(hPrevious);
+    ASSERT_TRUE(loaded);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap* pOld = dc.SelectObject(&picture);
+    std::set<COLORREF> colours;
+    for (int y = 80; y < 100; ++y)
+        for (int x = 110; x < 185; ++x)
+            colours.insert(dc.GetPixel(x, y));
+    dc.SelectObject(pOld);
+    EXPECT_GE(colours.size(), 6u);
+}
 
 TEST_F(IntroScreenTest, TheRecentLinesStartBelowTheAreasHeading)
 {

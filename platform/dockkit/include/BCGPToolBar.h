@@ -133,6 +133,9 @@ protected:
     CWnd* GetCommandTarget() const;
     void DrawCustomizeButton(CDC* pDC);
     void DropDraggedButton(CPoint ptScreen);
+    /// Drops the hot look of a button the mouse is no longer over: the bar hears no message
+    /// when the mouse leaves it for a menu it opened.
+    void ForgetHotButtonOffCursor();
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();
@@ -172,4 +175,5 @@ protected:
     static BOOL m_bAltCustomization;
 
     friend class CBCGPToolbarButton;
+    friend class CBCGPPopupMenu; // a closing menu ends its bar button's hot look
 };

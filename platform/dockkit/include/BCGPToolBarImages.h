@@ -21,8 +21,8 @@ public:
     int GetCount() const;
     BOOL IsValid() const { return m_hbmImageWell != nullptr; }
     void Clear();
-    /// Draws image iImage with its top-left corner at (x, y); a disabled image is drawn embossed
-    /// when the strip has no own disabled images.
+    /// Draws image iImage with its top-left corner at (x, y); a disabled image is drawn in greys
+    /// that keep its shape (light and dark parts alike) legible.
     BOOL Draw(CDC* pDC, int x, int y, int iImage, BOOL bDisabled = FALSE) const;
     HBITMAP GetImageWell() const { return m_hbmImageWell; }
 

@@ -203,8 +203,13 @@ void CBCGPPopupMenu::OnDestroy()
 {
     if (m_pParentBtn) {
         m_pParentBtn->OnPopupClosed();
-        if (CWnd* pParentWnd = m_pParentBtn->GetParentWnd(); pParentWnd && pParentWnd->m_hWnd)
+        if (CWnd* pParentWnd = m_pParentBtn->GetParentWnd(); pParentWnd && pParentWnd->m_hWnd) {
+            // The command chosen may open a dialog at once, and no idle time comes before it
+            // ends to take the title's hot look away.
+            if (auto* pBar = dynamic_cast<CBCGPToolBar*>(pParentWnd))
+                pBar->ForgetHotButtonOffCursor();
             pParentWnd->Invalidate();
+        }
         m_pParentBtn = nullptr;
     }
     if (m_pActivePopupMenu == this)

@@ -945,16 +945,21 @@ void CBCGPToolBar::UpdateButtons(CCmdTarget* pCmdTarget, BOOL bDisableIfNoHndler
         state.DoUpdate(pCmdTarget, bDisableIfNoHndler && !bOnlyMenu && state.m_nID < 0xF000);
     }
     // The hot button goes when the mouse has left the bar.
-    if (m_iHighlighted >= 0 && m_iPressed < 0) {
-        CPoint pt;
-        ::GetCursorPos(&pt);
-        ScreenToClient(&pt);
-        if (HitTest(pt) != m_iHighlighted) {
-            if (CBCGPToolbarButton* pOld = GetButton(m_iHighlighted))
-                InvalidateRect(&pOld->Rect());
-            m_iHighlighted = -1;
-        }
-    }
+    ForgetHotButtonOffCursor();
+}
+
+void CBCGPToolBar::ForgetHotButtonOffCursor()
+{
+    if (m_iHighlighted < 0 || m_iPressed >= 0 || !m_hWnd)
+        return;
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    ScreenToClient(&pt);
+    if (HitTest(pt) == m_iHighlighted)
+        return;
+    if (CBCGPToolbarButton* pOld = GetButton(m_iHighlighted))
+        InvalidateRect(&pOld->Rect());
+    m_iHighlighted = -1;
 }
 
 int CBCGPToolBar::GetCommandButtons(UINT uiCmd, CObList& listButtons)

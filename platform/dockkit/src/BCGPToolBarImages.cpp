@@ -2,6 +2,14 @@
 
 #include "BCGPToolBarImages.h"
 
+namespace {
+
+// The greys a disabled image is drawn in, from its darkest to its lightest parts.
+constexpr int kDisabledDarkest = 96;
+constexpr int kDisabledLightest = 200;
+
+} // namespace
+
 CBCGPToolBarImages::~CBCGPToolBarImages()
 {
     Clear();
@@ -85,19 +93,18 @@ BOOL CBCGPToolBarImages::Draw(CDC* pDC, int x, int y, int iImage, BOOL bDisabled
         ::TransparentBlt(pDC->m_hDC, x, y, m_sizeImage.cx, m_sizeImage.cy, memDC.m_hDC, srcX, 0,
                          m_sizeImage.cx, m_sizeImage.cy, key);
     } else {
-        // The image's dark parts embossed in the shadow and highlight colours.
-        const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
-        const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+        // Every part of the image in a grey of its own lightness, pressed into the middle of
+        // the range: light parts (a yellow flag, white paper) stay visible on the bar's light
+        // background and dark outlines never turn black.
         for (int py = 0; py < m_sizeImage.cy; ++py) {
             for (int px = 0; px < m_sizeImage.cx; ++px) {
                 const COLORREF c = memDC.GetPixel(srcX + px, py);
                 if (c == key || c == CLR_INVALID)
                     continue;
                 const int luminance = (GetRValue(c) * 3 + GetGValue(c) * 6 + GetBValue(c)) / 10;
-                if (luminance >= 192)
-                    continue;
-                pDC->SetPixel(x + px + 1, y + py + 1, light);
-                pDC->SetPixel(x + px, y + py, shadow);
+                const int grey =
+                    kDisabledDarkest + luminance * (kDisabledLightest - kDisabledDarkest) / 255;
+                pDC->SetPixel(x + px, y + py, RGB(grey, grey, grey));
             }
         }
     }

@@ -493,6 +493,22 @@ TEST_F(DockFrameTest, AnOpenMenuTakesTheKeyboardAndClosesOnAClickElsewhere)
     EXPECT_EQ(pDoc->m_lines.GetSize(), 1);
 }
 
+TEST_F(DockFrameTest, AMenuBarTitleLosesItsHotLookOnceItsMenuHasChosen)
+{
+    Choose(OpenMenu("&File"), "New");
+    CBCGPMenuBar& bar = Main()->m_wndMenuBar;
+    int edit = -1;
+    for (int i = 0; i < bar.GetCount(); ++i)
+        if (bar.GetButton(i)->m_strText == "&Edit")
+            edit = i;
+    ASSERT_GE(edit, 0);
+    const CRect title = bar.GetButton(edit)->Rect();
+    const COLORREF plain = platform::GetBackBufferPixel(bar.m_hWnd, title.left + 2, title.top + 2);
+    // No idle time comes between the choice and a dialog its command may open.
+    Choose(OpenMenu("&Edit"), "Append");
+    EXPECT_EQ(platform::GetBackBufferPixel(bar.m_hWnd, title.left + 2, title.top + 2), plain);
+}
+
 TEST_F(DockFrameTest, TheContextMenuManagerTracksAChoiceWithoutSendingIt)
 {
     Choose(OpenMenu("&File"), "New");

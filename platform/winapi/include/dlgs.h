@@ -53,6 +53,10 @@
 #define stc3 0x0442
 #define stc4 0x0443
 #define stc5 0x0444
+#define stc15 0x044e
+#define stc16 0x044f
+#define stc17 0x0450
+#define stc18 0x0451
 #define stc32 0x045f
 
 #define lst1 0x0460
@@ -66,5 +70,8 @@
 #define edt2 0x0481
 #define edt3 0x0482
 #define edt4 0x0483
+#define edt5 0x0484
+#define edt6 0x0485
+#define edt7 0x0486
 
 #pragma GCC visibility pop

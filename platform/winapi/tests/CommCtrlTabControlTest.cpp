@@ -57,6 +57,19 @@ TEST_F(TabControlTest, ClickingATabAsksTheParentThenSelectsIt)
     EXPECT_EQ(Codes(), (std::vector<UINT>{NM_CLICK}));
 }
 
+// A page shown in the display area is a sibling beneath the control: away from the tabs the
+// control lets the mouse through to it.
+TEST_F(TabControlTest, ThePagesInTheDisplayAreaTakeTheMouse)
+{
+    HWND tab = MakeTabs(0, {"General", "Fonts"});
+    const auto hit = [tab](POINT pt) {
+        ClientToScreen(tab, &pt);
+        return SendMessageA(tab, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+    };
+    EXPECT_EQ(hit(Centre(tab, 1)), HTCLIENT);
+    EXPECT_EQ(hit(POINT{150, 120}), HTTRANSPARENT);
+}
+
 TEST_F(TabControlTest, AParentCancelsTheChange)
 {
     HWND tab = MakeTabs(0, {"One", "Two"});

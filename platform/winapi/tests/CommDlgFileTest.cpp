@@ -5,9 +5,13 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <QFileDialog>
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
 #include <platform/DialogTest.h>
+#include <platform/WidgetWindow.h>
 
 #include <cstring>
 #include <filesystem>
@@ -57,6 +61,122 @@ protected:
     OPENFILENAMEA m_ofn = {};
     platform::CommonDialogRequest m_request;
 };
+
+// What a person meets in the file dialog shown over an owner window, and what they do there.
+struct FramedVisit
+{
+    std::string title;
+    std::string className;
+    bool caption = false;
+    POINT centre{0, 0};
+    bool holdsQtDialog = false;
+    bool disabledWithFrame = false;
+    std::string typed; // chosen and confirmed in the dialog when not empty
+    bool stayedOpen = false;
+    int step = 0;
+};
+
+FramedVisit* g_framed = nullptr;
+
+void CALLBACK VisitFramedDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    FramedVisit& visit = *g_framed;
+    const HWND active = FindWindowA("CommonDialogFrame", nullptr);
+    char className[64] = "";
+    if (active)
+        GetClassNameA(active, className, sizeof(className));
+    if (visit.step == 0) {
+        QWidget* host = active ? platform::GetHostWidget(active) : nullptr;
+        auto* dialog = host ? host->findChild<QFileDialog*>() : nullptr;
+        if (!dialog)
+            return; // not up yet
+        visit.step = 1;
+        char title[64] = "";
+        GetWindowTextA(active, title, sizeof(title));
+        visit.title = title;
+        visit.className = className;
+        visit.caption = (GetWindowLongA(active, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+        RECT r{};
+        GetWindowRect(active, &r);
+        visit.centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        visit.holdsQtDialog = dialog->isVisible();
+        // Under a message box the frame is disabled: the dialog in it takes no input then.
+        EnableWindow(active, FALSE);
+        visit.disabledWithFrame = !dialog->isEnabled();
+        EnableWindow(active, TRUE);
+        if (visit.typed.empty()) {
+            KillTimer(nullptr, timer);
+            PostMessageA(active, WM_CLOSE, 0, 0);
+            return;
+        }
+        if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit"))
+            edit->setText(QString::fromStdString(visit.typed)); // typed, as a person would
+        static_cast<QDialog*>(dialog)->accept();                // as the Save button does
+        visit.stayedOpen = dialog->isVisible();
+        KillTimer(nullptr, timer);
+        PostMessageA(active, WM_CLOSE, 0, 0);
+    }
+}
+
+class FramedFileDialogTest : public CommDlgFileTest
+{
+protected:
+    void SetUp() override
+    {
+        CommDlgFileTest::SetUp();
+        m_owner = CreateWindowExA(0, "STATIC", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50,
+                                  600, 500, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(m_owner, nullptr);
+        m_ofn.hwndOwner = m_owner;
+        g_framed = &m_visit;
+        SetTimer(nullptr, 0, 30, VisitFramedDialog);
+    }
+    void TearDown() override
+    {
+        g_framed = nullptr;
+        DestroyWindow(m_owner);
+        CommDlgFileTest::TearDown();
+    }
+
+    HWND m_owner = nullptr;
+    FramedVisit m_visit;
+};
+
+TEST_F(FramedFileDialogTest, TheDialogIsAWindowOfTheLayersWithItsCaptionCentredOnTheOwner)
+{
+    m_ofn.lpstrTitle = "Open a note";
+    EXPECT_FALSE(GetOpenFileName(&m_ofn));
+    ASSERT_EQ(m_visit.step, 1);
+    EXPECT_EQ(m_visit.className, "CommonDialogFrame");
+    EXPECT_EQ(m_visit.title, "Open a note");
+    EXPECT_TRUE(m_visit.caption);
+    EXPECT_TRUE(m_visit.holdsQtDialog);
+    EXPECT_TRUE(m_visit.disabledWithFrame);
+    EXPECT_NEAR(m_visit.centre.x, 100 + 300, 1);
+    EXPECT_NEAR(m_visit.centre.y, 50 + 250, 1);
+    EXPECT_TRUE(IsWindowEnabled(m_owner));
+}
+
+TEST_F(FramedFileDialogTest, ANameInAMissingFolderIsRefusedInTheLayersMessageBox)
+{
+    m_ofn.Flags = OFN_PATHMUSTEXIST;
+    m_visit.typed = m_dir + "/nowhere/new.txt";
+    std::string refusal, over;
+    platform::SetMessageBoxHook([&](HWND owner, const char* text, const char*, UINT) {
+        refusal = text;
+        char className[64] = "";
+        GetClassNameA(owner, className, sizeof(className));
+        over = className;
+        return IDOK;
+    });
+    EXPECT_FALSE(GetSaveFileName(&m_ofn));
+    platform::SetMessageBoxHook({});
+    EXPECT_EQ(m_visit.step, 1);
+    EXPECT_EQ(refusal, "new.txt\nPath does not exist.\nCheck the path and try again.");
+    EXPECT_EQ(over, "CommonDialogFrame");
+    EXPECT_TRUE(m_visit.stayedOpen);
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "/nowhere"));
+}
 
 TEST_F(CommDlgFileTest, RequestCarriesFiltersFolderTitleAndInitialName)
 {

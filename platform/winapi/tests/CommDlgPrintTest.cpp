@@ -1,9 +1,11 @@
 #include <commdlg.h>
+#include <dlgs.h>
 #include <stdlib.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
+#include <platform/WindowTest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -293,6 +296,160 @@ TEST_F(CommDlgPrintTest, PageSetupReturnDefaultNamesItsUnit)
     EXPECT_GT(m_psd.ptPaperSize.x, 0);
     EXPECT_LT(m_psd.ptPaperSize.x, m_psd.ptPaperSize.y);
     EXPECT_NE(m_psd.hDevNames, nullptr);
+}
+
+// What a person finds in the layer's set-up form, and what they change there before OK.
+struct FormVisit
+{
+    std::string title;
+    bool caption = false;
+    POINT centre{0, 0};
+    std::string margins[4]; // left, top, right, bottom as shown
+    std::vector<std::string> printers;
+    bool hasMargins = false;
+    std::string typedLeft; // typed into the left margin when not empty
+    bool done = false;
+};
+
+FormVisit* g_visit = nullptr;
+
+std::string ItemText(HWND hDlg, int id)
+{
+    char text[128] = "";
+    GetDlgItemTextA(hDlg, id, text, sizeof(text));
+    return text;
+}
+
+void CALLBACK VisitForm(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    FormVisit& visit = *g_visit;
+    const HWND hDlg = GetActiveWindow();
+    if (visit.done || !hDlg || !GetDlgItem(hDlg, cmb1))
+        return;
+    KillTimer(nullptr, timer);
+    visit.done = true;
+    char title[64] = "";
+    GetWindowTextA(hDlg, title, sizeof(title));
+    visit.title = title;
+    visit.caption = (GetWindowLongA(hDlg, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+    RECT r{};
+    GetWindowRect(hDlg, &r);
+    visit.centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    visit.hasMargins = GetDlgItem(hDlg, edt4) != nullptr;
+    // A picture of the form for a person to look at.
+    platform::SaveWindowImage(
+        hDlg,
+        (::testing::TempDir() + "setup-form-" + std::to_string(visit.hasMargins) + ".png").c_str());
+    const int ids[4] = {edt4, edt5, edt6, edt7};
+    for (int i = 0; i < 4 && visit.hasMargins; ++i)
+        visit.margins[i] = ItemText(hDlg, ids[i]);
+    const HWND printers = GetDlgItem(hDlg, cmb1);
+    const auto count = SendMessageA(printers, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char name[256] = "";
+        SendMessageA(printers, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(name));
+        visit.printers.emplace_back(name);
+    }
+    if (!visit.typedLeft.empty())
+        SetDlgItemTextA(hDlg, edt4, visit.typedLeft.c_str());
+    CheckRadioButton(hDlg, rad1, rad2, rad2);
+    SendMessageA(hDlg, WM_COMMAND, IDOK, 0);
+}
+
+// Shows the real form over an owner window; visit says what was found and done there.
+class SetupFormTest : public CommDlgPrintTest
+{
+protected:
+    void SetUp() override
+    {
+        CommDlgPrintTest::SetUp();
+        m_owner = CreateWindowExA(0, "STATIC", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50,
+                                  600, 500, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(m_owner, nullptr);
+        g_visit = &m_visit;
+        SetTimer(nullptr, 0, 20, VisitForm);
+    }
+    void TearDown() override
+    {
+        g_visit = nullptr;
+        DestroyWindow(m_owner);
+        CommDlgPrintTest::TearDown();
+    }
+
+    HWND m_owner = nullptr;
+    FormVisit m_visit;
+};
+
+TEST_F(SetupFormTest, PageSetupShowsTheCallersMarginsInItsUnitAndOffersThePdfPrinter)
+{
+    m_psd.hwndOwner = m_owner;
+    m_psd.Flags = PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS;
+    m_psd.rtMargin = {2000, 2500, 1000, 1250};
+    m_visit.typedLeft = "15,5";
+    ASSERT_TRUE(PageSetupDlg(&m_psd));
+    ASSERT_TRUE(m_visit.done);
+    EXPECT_EQ(m_visit.title, "Page Setup");
+    EXPECT_TRUE(m_visit.caption);
+    EXPECT_NEAR(m_visit.centre.x, 100 + 300, 1);
+    EXPECT_NEAR(m_visit.centre.y, 50 + 250, 1);
+    ASSERT_TRUE(m_visit.hasMargins);
+    EXPECT_EQ(m_visit.margins[0], "20");
+    EXPECT_EQ(m_visit.margins[1], "25");
+    EXPECT_EQ(m_visit.margins[2], "10");
+    EXPECT_EQ(m_visit.margins[3], "12.5");
+    EXPECT_NE(std::find(m_visit.printers.begin(), m_visit.printers.end(), kPdfPrinter),
+              m_visit.printers.end());
+    EXPECT_EQ(m_psd.rtMargin.left, 1550);
+    EXPECT_EQ(m_psd.rtMargin.top, 2500);
+    EXPECT_EQ(DevModeOf(m_psd.hDevMode).dmOrientation, DMORIENT_LANDSCAPE);
+}
+
+TEST_F(SetupFormTest, PageSetupInInchesShowsInches)
+{
+    m_psd.hwndOwner = m_owner;
+    m_psd.Flags = PSD_MARGINS | PSD_INTHOUSANDTHSOFINCHES;
+    m_psd.rtMargin = {1000, 750, 500, 1000};
+    ASSERT_TRUE(PageSetupDlg(&m_psd));
+    EXPECT_EQ(m_visit.margins[0], "1");
+    EXPECT_EQ(m_visit.margins[1], "0.75");
+    EXPECT_EQ(m_visit.margins[2], "0.5");
+    EXPECT_EQ(m_psd.rtMargin.left, 1000);
+    EXPECT_EQ(m_psd.rtMargin.top, 750);
+}
+
+TEST_F(SetupFormTest, MarginsThatLeaveNoPaperKeepTheForm)
+{
+    m_psd.hwndOwner = m_owner;
+    m_psd.Flags = PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS;
+    m_psd.rtMargin = {2000, 2000, 2000, 2000};
+    m_visit.typedLeft = "500";
+    // The form then tells why in a message box and stays; the box and the form are closed.
+    SetTimer(nullptr, 0, 150, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        const HWND box = GetActiveWindow();
+        const HWND form = box ? GetWindow(box, GW_OWNER) : nullptr;
+        if (!form || !GetDlgItem(form, cmb1))
+            return;
+        KillTimer(nullptr, timer);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        PostMessageA(form, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_FALSE(PageSetupDlg(&m_psd));
+    EXPECT_TRUE(m_visit.done);
+    EXPECT_EQ(m_psd.rtMargin.left, 2000);
+}
+
+TEST_F(SetupFormTest, PrintSetupOffersThePrintersButNoMargins)
+{
+    m_pd.hwndOwner = m_owner;
+    m_pd.Flags = PD_PRINTSETUP;
+    ASSERT_TRUE(PrintDlg(&m_pd));
+    EXPECT_EQ(m_visit.title, "Print Setup");
+    EXPECT_TRUE(m_visit.caption);
+    EXPECT_FALSE(m_visit.hasMargins);
+    EXPECT_NE(std::find(m_visit.printers.begin(), m_visit.printers.end(), kPdfPrinter),
+              m_visit.printers.end());
+    EXPECT_EQ(DevModeOf(m_pd.hDevMode).dmOrientation, DMORIENT_LANDSCAPE);
 }
 
 class PrinterDcTest : public ::testing::Test

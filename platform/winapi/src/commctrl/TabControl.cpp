@@ -655,6 +655,16 @@ LRESULT Handle(HWND hWnd, TabState& st, UINT msg, WPARAM wParam, LPARAM lParam)
             return -1;
         return HitTest(hWnd, st, info->pt, &info->flags);
     }
+    case WM_NCHITTEST: {
+        // Away from its tabs the control lets the pages shown in its display area, siblings
+        // beneath it, take the mouse.
+        POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ScreenToClient(hWnd, &pt);
+        UINT flags = 0;
+        if (HitTest(hWnd, st, pt, &flags) < 0)
+            return HTTRANSPARENT;
+        break;
+    }
     case TCM_SETITEMEXTRA:
         return FALSE; // the item data is always an LPARAM
     case TCM_ADJUSTRECT:

@@ -10,10 +10,10 @@
 
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QMessageBox>
 #include <QSortFilterProxyModel>
 
 #include <platform/Text.h>
+#include <platform/WidgetWindow.h>
 
 #include <algorithm>
 #include <cstring>
@@ -175,14 +175,30 @@ public:
                 break; // the dialog opens it
             const std::string refusal = Refusal(file.toStdString(), m_flags);
             if (!refusal.empty()) {
-                QMessageBox::warning(this, windowTitle(), QString::fromStdString(refusal));
+                Tell(refusal, MB_OK | MB_ICONWARNING);
                 return;
             }
+            // Asked here rather than by Qt, whose question would be a window of the desktop's.
+            if (acceptMode() == AcceptSave && (m_flags & OFN_OVERWRITEPROMPT)
+                && QFileInfo::exists(file)
+                && Tell(NameOf(file.toStdString()) + " already exists.\nDo you want to replace it?",
+                        MB_YESNO | MB_ICONWARNING)
+                       != IDYES)
+                return;
         }
         QFileDialog::accept();
     }
 
 private:
+    // A message box of the layer's over the window the dialog lives in.
+    int Tell(const std::string& text, UINT type)
+    {
+        HWND frame = platform::WindowFromWidget(this);
+        if (frame)
+            frame = GetAncestor(frame, GA_ROOT);
+        return MessageBoxA(frame, text.c_str(), windowTitle().toStdString().c_str(), type);
+    }
+
     DWORD m_flags;
 };
 
@@ -205,8 +221,7 @@ bool AskQt(bool save, const platform::CommonDialogRequest& request, LPCSTR defEx
     else
         dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
                                                                : QFileDialog::AnyFile);
-    if (!(request.flags & OFN_OVERWRITEPROMPT))
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite); // the dialog asks itself
     QStringList names;
     for (const auto& [description, patterns] : request.filters) {
         QString qPatterns = QString::fromStdString(patterns);

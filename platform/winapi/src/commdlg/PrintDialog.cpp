@@ -5,7 +5,6 @@
 
 #include <QLocale>
 #include <QPageLayout>
-#include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -108,14 +107,9 @@ void AnswerFromQt(QPrinter& printer, platform::CommonDialogAnswer& answer)
 
 bool AskQtPrint(const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer)
 {
+    if (request.flags & PD_PRINTSETUP)
+        return AskPageSetupForm(request, answer, false, false);
     auto printer = QtPrinterFor(answer);
-    if (request.flags & PD_PRINTSETUP) {
-        QPageSetupDialog dialog(printer.get(), OwnerWidget(request.owner));
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        AnswerFromQt(*printer, answer);
-        return true;
-    }
     QPrintDialog dialog(printer.get(), OwnerWidget(request.owner));
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
     if (!(request.flags & PD_NOSELECTION))
@@ -133,7 +127,7 @@ bool AskQtPrint(const platform::CommonDialogRequest& request, platform::CommonDi
     dialog.setPrintRange(answer.printRange == PD_SELECTION  ? QAbstractPrintDialog::Selection
                          : answer.printRange == PD_PAGENUMS ? QAbstractPrintDialog::PageRange
                                                             : QAbstractPrintDialog::AllPages);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!RunCommonDialog(dialog))
         return false;
     AnswerFromQt(*printer, answer);
     switch (dialog.printRange()) {
@@ -150,17 +144,6 @@ bool AskQtPrint(const platform::CommonDialogRequest& request, platform::CommonDi
         break;
     }
     answer.printToFile = !printer->outputFileName().isEmpty();
-    return true;
-}
-
-bool AskQtPageSetup(const platform::CommonDialogRequest& request,
-                    platform::CommonDialogAnswer& answer)
-{
-    auto printer = QtPrinterFor(answer);
-    QPageSetupDialog dialog(printer.get(), OwnerWidget(request.owner));
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    AnswerFromQt(*printer, answer);
     return true;
 }
 
@@ -216,7 +199,7 @@ BOOL PrintDlgA(LPPRINTDLGA lppd)
         request.owner = pd.hwndOwner;
         request.flags = pd.Flags;
         request.title = (pd.Flags & PD_PRINTSETUP) ? "Print Setup" : "Print";
-        request.printers = PrinterNames();
+        request.printers = (pd.Flags & PD_PRINTSETUP) ? PrintersToOffer() : PrinterNames();
         request.minPage = pd.nMinPage;
         request.maxPage = pd.nMaxPage;
         if (!AskUser(request, answer, [&] { return AskQtPrint(request, answer); }))
@@ -323,8 +306,9 @@ BOOL PageSetupDlgA(LPPAGESETUPDLGA lppsd)
         request.owner = psd.hwndOwner;
         request.flags = psd.Flags;
         request.title = "Page Setup";
-        request.printers = PrinterNames();
-        if (!AskUser(request, answer, [&] { return AskQtPageSetup(request, answer); }))
+        request.printers = PrintersToOffer();
+        if (!AskUser(request, answer,
+                     [&] { return AskPageSetupForm(request, answer, true, inches); }))
             return FALSE;
         if (KnownPrinter(answer.printer).empty())
             return FALSE;

@@ -491,8 +491,12 @@ void SyncHostVisibility(Wnd& w)
     if (host->isHidden() != visible)
         return;
     host->setVisible(visible);
-    if (visible && host->isWindow() && DesktopStacks())
+    if (visible && host->isWindow() && DesktopStacks()) {
         host->raise();
+        // A window made active while it was hidden takes the desktop's focus as it shows.
+        if (GetActiveWindow() == w.m_hwnd)
+            host->activateWindow();
+    }
 }
 
 void ReparentHost(Wnd& w)
