@@ -22,7 +22,7 @@ void CObjectDot::SetText(CString text)
         return;
     SetDirty();
     m_strText = text;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 bool CObjectDot::GetProperties(CString& properties)

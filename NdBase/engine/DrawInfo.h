@@ -1,13 +1,10 @@
 #pragma once
 
+#include "DirtyFlags.h"
+
 #include <afx.h>
 #include <gdiplus.h>
 #include <ndbase_export.h>
-
-/// The bits an object reports to the graphic engine with Update; the engine ORs them per object
-/// until its next update pass. 2 appearance changed, 4 follows another object's geometry (the
-/// engine calls LateUpdate first), 8 a whole node re-evaluated, 0x1110 a node's geometry changed.
-using DirtyType = unsigned int;
 
 /// Side bits: 1 left, 2 right, 4 top, 8 bottom; 0 none.
 using Location = int;

@@ -62,7 +62,7 @@ void CSelectRect::CheckSize(Gdiplus::Size& size) const
 
 void CSelectRect::Update(DirtyType)
 {
-    CDisplayableObject::Update(4);
+    CDisplayableObject::Update(DIRTY_LATE_UPDATE);
 }
 
 void CSelectRect::UpdateRegion() {}

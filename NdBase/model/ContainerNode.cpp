@@ -335,7 +335,7 @@ void CContainerNode::ParentNotify(CBaseView*)
     for (CContainerItem* pItem : m_containerItems)
         pItem->ParentNotify();
     CalculateNewSize();
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     if (m_pLayout)
         m_pLayout->Changed(nullptr);
 }

@@ -878,7 +878,7 @@ bool CDocumentNode::InitializeLayout(CBaseNode* pNode, int nLevel)
         pLayout->EnableLayout(m_pLayout && pNode != this ? m_pLayout->IsLayoutEnabled() : true);
     }
     if (CGraphicEngine* pEngine = GetGraphicEngine())
-        pEngine->MakeDirty(pNode, 0x1110);
+        pEngine->MakeDirty(pNode, DIRTY_NODE_GEOMETRY);
     return true;
 }
 
@@ -1091,7 +1091,7 @@ void CDocumentNode::ChangeCollapsedViewToDefault(CNode* pNode, int, int nNewLeve
         return;
     pNode->SetColapsedView(pMarker);
     if (pMarker)
-        pMarker->Update(4);
+        pMarker->Update(DIRTY_LATE_UPDATE);
 }
 
 void CDocumentNode::EvaluateNode(CBaseNode* pBaseNode, int nLevel, int nOldLevel)

@@ -510,7 +510,7 @@ void CTaskTimeInfo::SetConstraintType(ConstraintType type)
         return;
     SetPmDirty();
     m_ConstraintType = type;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 void CTaskTimeInfo::SetConstraintDate(CTimeTask date, bool bSnap)
@@ -557,7 +557,7 @@ void CTaskTimeInfo::UpdateConstraint(bool bStartMoved)
     if (type != m_ConstraintType) {
         SetPmDirty();
         m_ConstraintType = type;
-        Update(2);
+        Update(DIRTY_APPEARANCE);
     }
     SetConstraintDate(bStartMoved ? GetStartTime() : GetEndTime(), false);
 }
@@ -579,7 +579,7 @@ void CTaskTimeInfo::SetGanttRect(Gdiplus::Rect rect)
     if (rect.Equals(m_GanttRect))
         return;
     m_GanttRect = rect;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 void CTaskTimeInfo::SetDeadLineRect(Gdiplus::Rect rect)

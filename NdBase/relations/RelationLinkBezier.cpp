@@ -111,7 +111,7 @@ void CRelationLinkBezier::OffsetCtrlPointPos1(Gdiplus::Point point)
         return;
     SetDirty();
     m_ctrlOffset1 = offset;
-    Update(4);
+    Update(DIRTY_LATE_UPDATE);
 }
 
 void CRelationLinkBezier::OffsetCtrlPointPos2(Gdiplus::Point point)
@@ -121,7 +121,7 @@ void CRelationLinkBezier::OffsetCtrlPointPos2(Gdiplus::Point point)
         return;
     SetDirty();
     m_ctrlOffset2 = offset;
-    Update(4);
+    Update(DIRTY_LATE_UPDATE);
 }
 
 void CRelationLinkBezier::ResetControlPoints()
@@ -326,7 +326,7 @@ void CRelationLinkBezier::LateUpdate()
     region.GetBounds(&bounds, pEngine ? pEngine->GetStdGraphics() : nullptr);
     SetBoundingRect(bounds);
     if (auto* pResource = dynamic_cast<CObjectRes*>(GetOwner()))
-        pResource->Update(4);
+        pResource->Update(DIRTY_LATE_UPDATE);
 }
 
 void CRelationLinkBezier::AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive)

@@ -126,7 +126,7 @@ void CTimeInfo::UpdateEx()
     if (pNode->ShowInfoView())
         pNode->ParentNotify(nullptr);
     else
-        Update(2);
+        Update(DIRTY_APPEARANCE);
 }
 
 void CTimeInfo::SetIdentifyColor(Gdiplus::Color color)
@@ -134,7 +134,7 @@ void CTimeInfo::SetIdentifyColor(Gdiplus::Color color)
     if (color.GetValue() == m_IdentifyColor.GetValue())
         return;
     m_IdentifyColor = color;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 Gdiplus::Color CTimeInfo::GetSetIdentify()

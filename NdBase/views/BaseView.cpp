@@ -42,7 +42,7 @@ void CBaseView::Create(Gdiplus::Rect rect)
 {
     m_boundingRect = CGDIRect(static_cast<float>(rect.Y), static_cast<float>(rect.Y + rect.Height),
                               static_cast<float>(rect.X), static_cast<float>(rect.X + rect.Width));
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 void CBaseView::Create(Gdiplus::Point) {}
@@ -197,10 +197,10 @@ bool CBaseView::InsertBGImage(CString path)
         // The frame lets the user resize the node with its picture.
         if (auto* pFrame = GetPOM()->CreateTypedObject<CSelectRect>("CSelectRect")) {
             pOwner->SetSelectRect(pFrame);
-            pFrame->Update(4);
+            pFrame->Update(DIRTY_LATE_UPDATE);
         }
     }
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     return true;
 }
 

@@ -148,7 +148,7 @@ bool CBoundaryView::UpdateProperty(const CString& id, const CString& value)
     auto changed = [this]() {
         if (m_pPath)
             m_pPath->Reset();
-        Update(4);
+        Update(DIRTY_LATE_UPDATE);
     };
     if (id == PROP_BOUNDARY_COLOR || id == PROP_BOUNDARY_FILL_COLOR) {
         ColorStruct& color = id == PROP_BOUNDARY_COLOR ? m_lineColor : m_fillColor;

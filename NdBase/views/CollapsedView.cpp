@@ -108,7 +108,7 @@ Gdiplus::Image* CCollapsedView::GetCloseImage()
 void CCollapsedView::ShowCollapsed(bool bCollapsed)
 {
     m_bShowCollapsed = bCollapsed;
-    Update(4);
+    Update(DIRTY_LATE_UPDATE);
 }
 
 void CCollapsedView::InitializeFromPropertyMap(CPropertyMap*) {}
@@ -131,7 +131,7 @@ void CCollapsedView::Update(DirtyType)
     if (!pNode->GetSubNodes().empty()) {
         m_localRegion.MakeEmpty();
         m_localRegion.Union(m_boundingRect.GetRect());
-        CDisplayableObject::Update(4);
+        CDisplayableObject::Update(DIRTY_LATE_UPDATE);
     } else {
         m_localRegion.MakeEmpty();
     }

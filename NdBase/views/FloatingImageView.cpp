@@ -56,7 +56,7 @@ bool CFloatingImageView::UpdateProperty(const CString& id, const CString& value)
         if (color != m_lineColor) {
             SetDirty();
             m_lineColor = color;
-            Update(4);
+            Update(DIRTY_LATE_UPDATE);
             return true;
         }
     } else if (id == PROP_LINE_WIDTH) {
@@ -64,7 +64,7 @@ bool CFloatingImageView::UpdateProperty(const CString& id, const CString& value)
         if (width != m_nLineWidth) {
             SetDirty();
             m_nLineWidth = width;
-            Update(4);
+            Update(DIRTY_LATE_UPDATE);
             return true;
         }
     }
@@ -73,9 +73,9 @@ bool CFloatingImageView::UpdateProperty(const CString& id, const CString& value)
 
 void CFloatingImageView::Update(DirtyType)
 {
-    CImageView::Update(4);
+    CImageView::Update(DIRTY_LATE_UPDATE);
     if (CBaseNode* pNode = ndbase::internal::OwnerNode(this))
-        pNode->Update(2);
+        pNode->Update(DIRTY_APPEARANCE);
 }
 
 void CFloatingImageView::LateUpdate()

@@ -132,7 +132,7 @@ void CImageView::SetPicturePath(CString path)
         if (CBaseNode* pNode = ndbase::internal::OwnerNode(this))
             pNode->ParentNotify(this);
     }
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     LoadImageA(0);
 }
 
@@ -240,7 +240,7 @@ void CImageView::LoadImageA(float fZoom)
 
 void CImageView::Update(DirtyType type)
 {
-    CNodeView::Update(type | 4);
+    CNodeView::Update(type | DIRTY_LATE_UPDATE);
 }
 
 bool CImageView::SetBoundingRect(Gdiplus::Rect rect)

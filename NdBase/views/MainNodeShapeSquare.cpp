@@ -102,14 +102,14 @@ bool CMainNodeShapeSquare::UpdateProperty(const CString& id, const CString& valu
             return;
         SetDirty();
         member = newValue;
-        Update(2);
+        Update(DIRTY_APPEARANCE);
     };
     if (id == PROP_SECOND_COLOR) {
         const DWORD argb = ndbase::internal::ColorFromText(value);
         if (m_secondColorValue.GetValue() != argb) {
             SetDirty();
             m_secondColorValue = Gdiplus::Color(argb);
-            Update(2);
+            Update(DIRTY_APPEARANCE);
         }
     } else if (id == PROP_HORIZONTAL_GRADIENT) {
         change(m_bHorizontalGradient, std::atoi(value.GetString()) == 1);

@@ -62,7 +62,7 @@ bool CNoteTextView::UpdateProperty(const CString& id, const CString& value)
             return false;
         SetDirty();
         member = newValue;
-        Update(4);
+        Update(DIRTY_LATE_UPDATE);
         return true;
     };
     if (id == PROP_LINE_COLOR && change(m_lineColor, ndbase::internal::ColorFromText(value)))
@@ -80,9 +80,9 @@ bool CNoteTextView::UpdateProperty(const CString& id, const CString& value)
 
 void CNoteTextView::Update(DirtyType)
 {
-    CDisplayableObject::Update(4);
+    CDisplayableObject::Update(DIRTY_LATE_UPDATE);
     if (CBaseNode* pNode = ndbase::internal::OwnerNode(this))
-        pNode->Update(2);
+        pNode->Update(DIRTY_APPEARANCE);
 }
 
 void CNoteTextView::LateUpdate()

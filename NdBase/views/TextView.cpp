@@ -33,14 +33,14 @@ bool CTextView::Create(CString text, Gdiplus::Point centre, CFontInfo* pFont,
     m_pFont = pFont ? std::make_unique<CFontInfo>(*pFont) : std::make_unique<CFontInfo>();
     SetCenterPoint(centre);
     SetText(text);
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     return true;
 }
 
 void CTextView::SetSelectColor(Gdiplus::Color color)
 {
     m_selectColor = color;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 void CTextView::SetFontInfo(CFontInfo* pFont)
@@ -93,7 +93,7 @@ void CTextView::SetText(CString text)
     WordWrap(true);
     UpdateTextRect();
     // A new text of the old size changes no bounds, yet it must be drawn again.
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 int CTextView::ReplaceTextA(CString find, CString replace, int matchCase, int wholeWord)
@@ -177,7 +177,7 @@ bool CTextView::UpdateProperty(const CString& id, const CString& value)
         if (!color.pColor || color.pColor->GetValue() != argb) {
             SetDirty();
             color.SetValue(argb);
-            Update(2);
+            Update(DIRTY_APPEARANCE);
         }
     } else if (id == PROP_FONT) {
         CFontInfo font(value);

@@ -142,7 +142,7 @@ void CMindMapDoc::UpdateReadNodes()
         CBaseNode* pNode = pending.back();
         pending.pop_back();
         if (CNode* pTopic = s_toNode(pNode); pTopic && !pTopic->GetDirtyFlag())
-            pTopic->Update(2);
+            pTopic->Update(DIRTY_APPEARANCE);
         const auto& subNodes = pNode->GetSubNodes();
         pending.insert(pending.end(), subNodes.begin(), subNodes.end());
     }
@@ -150,7 +150,7 @@ void CMindMapDoc::UpdateReadNodes()
 
 void CMindMapDoc::MakeDirty(CDisplayableObject* pObject, DirtyType type)
 {
-    if (type != 0x1110) {
+    if (type != DIRTY_NODE_GEOMETRY) {
         CMindMapBaseDoc::MakeDirty(pObject, type);
         return;
     }

@@ -110,7 +110,8 @@ public:
     void NotifyObservers(unsigned int code) override;
     void SaveState(const char* pszDescription) override;
 
-    /// Layout requests (0x1110) of nodes wait here until the next update of dirty objects.
+    /// Layout requests (DIRTY_NODE_GEOMETRY) of nodes wait here until the next update of dirty
+    /// objects.
     void MakeDirty(CDisplayableObject* pObject, DirtyType type) override;
     bool RemoveDirtyObject(CDisplayableObject* pObject) override;
     /// Runs the pending layouts, deepest level first and each parent once after its

@@ -113,7 +113,7 @@ template <class T> void CTextViewSpellT<T>::SetText(CString text)
 
 template <class T> void CTextViewSpellT<T>::Update(DirtyType type)
 {
-    T::Update(type | 4);
+    T::Update(type | DIRTY_LATE_UPDATE);
 }
 
 template <class T> void CTextViewSpellT<T>::LateUpdate()
@@ -368,7 +368,7 @@ template <class T> void CTextViewSpellT<T>::MarkChecked()
 {
     m_bChecked = true;
     m_fMeasuredScale = -1.0f;
-    Update(1);
+    Update(DIRTY_SPELLING);
 }
 
 template <class T> bool CTextViewSpellT<T>::Searched(CFindReplaceDlg* pDialog) const

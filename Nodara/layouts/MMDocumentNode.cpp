@@ -107,7 +107,7 @@ bool CMMDocumentNode::InitializeLayout(CBaseNode* pNode, int nLevel)
     if (pNode->GetLevel() <= 1)
         pLayout->EnableLayout(bRootEnabled);
     if (CGraphicEngine* pEngine = GetGraphicEngine())
-        pEngine->MakeDirty(pNode, 0x1110);
+        pEngine->MakeDirty(pNode, DIRTY_NODE_GEOMETRY);
     return true;
 }
 

@@ -59,7 +59,7 @@ bool CMMVLineBranch::UpdateProperty(const CString& id, const CString& value)
         if (nWidth != m_nLineWidth) {
             SetDirty();
             m_nLineWidth = nWidth;
-            Update(4);
+            Update(DIRTY_LATE_UPDATE);
         }
     }
     return CBranchView::UpdateProperty(id, value);
@@ -67,7 +67,7 @@ bool CMMVLineBranch::UpdateProperty(const CString& id, const CString& value)
 
 void CMMVLineBranch::Update(DirtyType)
 {
-    CDisplayableObject::Update(4);
+    CDisplayableObject::Update(DIRTY_LATE_UPDATE);
 }
 
 void CMMVLineBranch::LateUpdate()

@@ -64,7 +64,7 @@ bool CMMVSubNode::UpdateProperty(const CString& id, const CString& value)
     if (nWidth != m_nLineWidth) {
         SetDirty();
         m_nLineWidth = nWidth;
-        Update(2);
+        Update(DIRTY_APPEARANCE);
     }
     return true;
 }

@@ -176,7 +176,7 @@ CFloatingImageView* CStateInsertPicture::CreateFloatingPicture(const CString& pa
         pFrame->SetGraphicEngine(pNode->GetGraphicEngine());
         pPicture->SetSelectRect(pFrame);
     }
-    pPicture->Update(2);
+    pPicture->Update(DIRTY_APPEARANCE);
     pDocument->UpdateDirtyObjects();
     if (CMindMapView* pView = GetMapView())
         pView->InvalidateDirtyRegion();
