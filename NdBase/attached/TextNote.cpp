@@ -105,8 +105,8 @@ void CTextNote::UpdateRegion() {}
 
 void CTextNote::Draw(const DrawInfo& info)
 {
-    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || (info.nFlags & 2)
-        || info.nRenderMode == 2 || !info.pGraphics)
+    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || (info.nFlags & DRAW_NO_TEXT_NOTES)
+        || info.nRenderMode == RENDER_OUTLINE || !info.pGraphics)
         return;
     const Gdiplus::Rect rect(ClampToInt(m_boundingRect.left), ClampToInt(m_boundingRect.top),
                              GetWidth(), GetHeight());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DirtyFlags.h"
+#include "DrawFlags.h"
 
 #include <afx.h>
 #include <gdiplus.h>
@@ -17,11 +18,10 @@ struct NDBASE_EXPORT DrawInfo
     Gdiplus::SmoothingMode eSmoothingMode = Gdiplus::SmoothingModeDefault;
     /// The layer being drawn; 0 draws every layer.
     int nLayer = 0;
-    /// 1 screen and image export, 2 outline, 0x101 printing and the clipboard.
-    int nRenderMode = 1;
+    /// RENDER_SCREEN, RENDER_OUTLINE or RENDER_PRINT.
+    int nRenderMode = RENDER_SCREEN;
     bool bShadows = false;
-    /// 0x08 leave out notes, 0x10 leave out floating pictures, 0x20 the whole map even when a
-    /// draw node is set.
+    /// DRAW_* flags.
     DWORD nFlags = 0;
     /// Objects also draw what they hold (their selection frame, a node its parts); the draw
     /// list clears it, since it reaches every object itself.

@@ -498,7 +498,7 @@ void CDocumentNode::SetSelected(bool)
 void CDocumentNode::Draw(const DrawInfo& info)
 {
     CDisplayableObject* pDrawNode = OtherDrawNode();
-    if (pDrawNode && !(info.nFlags & 0x20)) {
+    if (pDrawNode && !(info.nFlags & DRAW_WHOLE_MAP)) {
         pDrawNode->Draw(info);
         return;
     }
@@ -508,7 +508,7 @@ void CDocumentNode::Draw(const DrawInfo& info)
 void CDocumentNode::AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive)
 {
     CDisplayableObject* pDrawNode = OtherDrawNode();
-    if (pDrawNode && !(pHolder && (pHolder->GetFlags() & 0x20))) {
+    if (pDrawNode && !(pHolder && (pHolder->GetFlags() & DRAW_WHOLE_MAP))) {
         pDrawNode->AddToDrawList(pHolder, bRecursive);
         return;
     }

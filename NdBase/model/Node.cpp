@@ -478,7 +478,7 @@ void CNode::Draw(const DrawInfo& info)
             pSubNode->Draw(info);
     }
     if (m_pBranchView && m_pGraphicEngine
-        && (m_pGraphicEngine->GetDrawNode() != this || (info.nFlags & 0x20)))
+        && (m_pGraphicEngine->GetDrawNode() != this || (info.nFlags & DRAW_WHOLE_MAP)))
         m_pBranchView->Draw(info);
     if (m_pCollapsedView)
         m_pCollapsedView->Draw(info);
@@ -564,7 +564,7 @@ void CNode::AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive)
             pHolder->AddNode(pSubNode);
     }
     if (m_pBranchView && m_pGraphicEngine
-        && (m_pGraphicEngine->GetDrawNode() != this || (pHolder->GetFlags() & 0x20)))
+        && (m_pGraphicEngine->GetDrawNode() != this || (pHolder->GetFlags() & DRAW_WHOLE_MAP)))
         m_pBranchView->AddToDrawList(pHolder, bRecursive);
     if (m_pCollapsedView)
         m_pCollapsedView->AddToDrawList(pHolder, bRecursive);

@@ -211,7 +211,8 @@ void CRelationLink::MakePen(Gdiplus::Pen& pen, Gdiplus::Color& color, int width)
 void CRelationLink::Draw(const DrawInfo& info)
 {
     if (!m_bLinkVisible || (info.nLayer != 0 && info.nLayer != GetDrawingLayer())
-        || !(info.nRenderMode & 1) || (info.nFlags & 4) || !info.pGraphics)
+        || !(info.nRenderMode & RENDER_SCREEN) || (info.nFlags & DRAW_NO_RELATIONS)
+        || !info.pGraphics)
         return;
     if (!RelationsShown())
         return;

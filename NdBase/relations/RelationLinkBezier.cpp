@@ -371,12 +371,13 @@ void CRelationLinkBezier::DrawArrow(Gdiplus::Graphics& graphics, const Gdiplus::
 void CRelationLinkBezier::Draw(const DrawInfo& info)
 {
     if (!m_bLinkVisible) {
-        if (info.nRenderMode != 257 || !(info.nFlags & 0x20))
+        if (info.nRenderMode != RENDER_PRINT || !(info.nFlags & DRAW_WHOLE_MAP))
             return;
         LateUpdate();
     }
-    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || !(info.nRenderMode & 1)
-        || (info.nFlags & 4) || !info.pGraphics || !RelationsShown())
+    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer())
+        || !(info.nRenderMode & RENDER_SCREEN) || (info.nFlags & DRAW_NO_RELATIONS)
+        || !info.pGraphics || !RelationsShown())
         return;
 
     Gdiplus::Graphics& graphics = *info.pGraphics;

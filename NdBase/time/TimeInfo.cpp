@@ -218,7 +218,7 @@ void CTimeInfo::Draw(const DrawInfo& info)
     Gdiplus::SolidBrush fill(m_bSelected ? Gdiplus::Color(kSelectedFill) : m_IdentifyColor);
     graphics.FillRectangle(&fill, inner);
 
-    if (info.nRenderMode == 2 || m_strLabel.IsEmpty() || !(inner.Width > 10))
+    if (info.nRenderMode == RENDER_OUTLINE || m_strLabel.IsEmpty() || !(inner.Width > 10))
         return;
     inner.X += 2;
     inner.Width -= 4;

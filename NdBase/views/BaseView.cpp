@@ -61,9 +61,9 @@ void CBaseView::Draw(const DrawInfo& info)
     if (!m_pBGImage || !info.pGraphics)
         return;
     const Gdiplus::Rect rect = m_boundingRect.GetRect();
-    if (info.nRenderMode == 1) {
+    if (info.nRenderMode == RENDER_SCREEN) {
         info.pGraphics->DrawImage(m_pBGImage.get(), rect);
-    } else if (info.nRenderMode == 2) {
+    } else if (info.nRenderMode == RENDER_OUTLINE) {
         Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
         Gdiplus::Pen black(Gdiplus::Color(0xFF000000), 1.0f);
         info.pGraphics->FillRectangle(&white, rect);

@@ -98,7 +98,8 @@ void CBoundaryView::LateUpdate()
 
 void CBoundaryView::Draw(const DrawInfo& info)
 {
-    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || !(info.nRenderMode & 1))
+    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer())
+        || !(info.nRenderMode & RENDER_SCREEN))
         return;
     if (!m_pPath || !info.pGraphics)
         return;
@@ -109,7 +110,7 @@ void CBoundaryView::Draw(const DrawInfo& info)
         ndbase::internal::ResolveColor(this, m_fillColor);
     std::unique_ptr<Gdiplus::GraphicsPath> copy(m_pPath->Clone());
     DWORD fill = ColorValue(m_fillColor);
-    if ((info.nRenderMode & 0x101) == 0x101) {
+    if ((info.nRenderMode & RENDER_PRINT) == RENDER_PRINT) {
         // Printers know no transparency: the fill as it shows over white paper.
         const DWORD alpha = fill >> 24;
         auto blend = [alpha](DWORD channel) {

@@ -139,7 +139,8 @@ void CCollapsedView::Update(DirtyType)
 
 void CCollapsedView::Draw(const DrawInfo& info)
 {
-    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || info.nRenderMode == 2)
+    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer())
+        || info.nRenderMode == RENDER_OUTLINE)
         return;
     // Asked of every topic drawn, most of which have no sub nodes and draw nothing here.
     auto* pNode = ndbase::internal::FastCast<CBaseNode>(GetOwner());

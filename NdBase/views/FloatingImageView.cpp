@@ -112,10 +112,11 @@ void CFloatingImageView::HitTest(Gdiplus::Rect rect, std::list<CDisplayableObjec
 
 void CFloatingImageView::Draw(const DrawInfo& info)
 {
-    if ((info.nFlags & 0x10) || !info.pGraphics)
+    if ((info.nFlags & DRAW_NO_FLOATING_IMAGES) || !info.pGraphics)
         return;
     CImageView::Draw(info);
-    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || !(info.nRenderMode & 1))
+    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer())
+        || !(info.nRenderMode & RENDER_SCREEN))
         return;
     if (!m_startPoint.X || !m_startPoint.Y || !m_endPoint.X || !m_endPoint.Y
         || ndbase::internal::IsOnMapRoot(this))

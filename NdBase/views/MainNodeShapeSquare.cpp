@@ -57,7 +57,7 @@ void CMainNodeShapeSquare::Draw(const DrawInfo& info)
     Gdiplus::Graphics* g = info.pGraphics;
     if (m_pOutlinePath->GetPointCount() == 0)
         RebuildOutline();
-    if (const Gdiplus::Color* bg = GetBGColor(); bg && !(info.nFlags & 0x800)) {
+    if (const Gdiplus::Color* bg = GetBGColor(); bg && !(info.nFlags & DRAW_NO_GRADIENTS)) {
         if (bg->GetValue() == m_secondColorValue.GetValue()) {
             Gdiplus::SolidBrush brush(*bg);
             g->FillPath(&brush, m_pOutlinePath.get());

@@ -328,12 +328,12 @@ void CTextView::Draw(const DrawInfo& info)
         return;
     pGraphics->Flush();
     if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || !CheckColors()
-        || !(info.nRenderMode & 1))
+        || !(info.nRenderMode & RENDER_SCREEN))
         return;
     const Gdiplus::Rect rect = m_boundingRect.GetRect();
     if (!ndbase::internal::MayShow(pGraphics, rect))
         return;
-    const bool bPrinting = (info.nRenderMode & 0x101) == 0x101;
+    const bool bPrinting = (info.nRenderMode & RENDER_PRINT) == RENDER_PRINT;
     // A colour whose id the map's list lacks is no colour: nothing is filled or written.
     if (const Gdiplus::Color* pBG = m_bgColor.pColor; pBG && pBG->GetA() != 0) {
         Gdiplus::SolidBrush brush(Gdiplus::Color(
@@ -342,7 +342,7 @@ void CTextView::Draw(const DrawInfo& info)
     }
     DWORD textColor = 0;
     bool bHasText = false;
-    if (IsSelected() && info.nRenderMode == 1) {
+    if (IsSelected() && info.nRenderMode == RENDER_SCREEN) {
         pGraphics->SetSmoothingMode(Gdiplus::SmoothingModeHighSpeed);
         Gdiplus::SolidBrush select(m_selectColor);
         pGraphics->FillRectangle(&select, rect);

@@ -199,7 +199,8 @@ template <class T> void CTextViewSpellT<T>::Draw(const DrawInfo& info)
     T::Draw(info);
     Gdiplus::Graphics* pGraphics = info.pGraphics;
     if (!pGraphics || (info.nLayer != 0 && info.nLayer != T::GetDrawingLayer())
-        || info.nRenderMode != 1 || (info.nFlags & 0x80) || !m_bShowMarks || !AsYouType())
+        || info.nRenderMode != RENDER_SCREEN || (info.nFlags & DRAW_NO_SPELLING_MARKS)
+        || !m_bShowMarks || !AsYouType())
         return;
     // Off-screen views are neither checked nor measured.
     if (!pGraphics->IsVisible(BoundsOf(T::GetBoundingRect())))
