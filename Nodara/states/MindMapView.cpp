@@ -915,7 +915,7 @@ void CMindMapView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* p
     if (bActivate && !m_bActive) {
         PostMessage(WM_RECHECK_SPELLING);
         if (CMindMapDoc* pDocument = GetMapDocument())
-            pDocument->NotifyWindows(1);
+            pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
     }
     m_bActive = bActivate;
     CScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);

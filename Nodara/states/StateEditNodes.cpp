@@ -176,7 +176,7 @@ void CStateEditNodes::AddSubBranch()
         return;
     }
     if (pDocument->HasPendingChanges())
-        pDocument->NotifyWindows(1);
+        pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
     if (pParent->IsCollapsed())
         pParent->SetCollapsed(false);
     pDocument->BeginWaitCursor();
@@ -314,7 +314,7 @@ void CStateEditNodes::DeleteSelection()
         else if (pOwner != pDocument->GetDocumentNode())
             Select(pOwner->GetNode(1), true);
     } else {
-        pDocument->NotifyWindows(1);
+        pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
     }
     pDocument->UpdateDirtyObjects();
     ::PostMessage(GetViewWindow(), kMapChangedMessage, 0, 0);

@@ -109,7 +109,7 @@ void CStateEditPopup::EndEditing(WPARAM nKey, LPARAM)
     auto* pNode = dynamic_cast<CBaseNode*>(pText->GetOwner());
     if (text != pText->GetText()) {
         pText->SetText(text);
-        pDocument->NotifyWindows(1);
+        pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
         if (CMindMapView* pView = GetMapView())
             pView->InvalidateDirtyRegion();
         pDocument->SaveState(pDocument->GetAppString(IDS_STATE_NAME_CHANGED) + " " + text);

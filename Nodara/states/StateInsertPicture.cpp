@@ -256,7 +256,7 @@ void CStateInsertPicture::DropPicture(CBaseNode* pTarget, const CString& path)
         return;
     }
     pDocument->UpdateDirtyObjects();
-    pDocument->CSelectSet::NotifyWindows(1);
+    pDocument->CSelectSet::NotifyWindows(CSelectSet::SELECTION_CHANGED);
     if (pDocument->HasPendingChanges()) {
         if (CMindMapView* pView = GetMapView())
             pView->InvalidateDirtyRegion();

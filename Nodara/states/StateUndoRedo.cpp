@@ -88,7 +88,7 @@ void CStateUndoRedo::Step(int nSteps, bool bRedo)
             pView->InvalidateDirtyRegion();
         }
         ::PostMessage(GetViewWindow(), kMapChangedMessage, 0, 0);
-        pDocument->NotifyWindows(1);
+        pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
     } catch (...) {
         pDocument->EndWaitCursor();
         throw;
