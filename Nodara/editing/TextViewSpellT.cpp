@@ -25,7 +25,6 @@ namespace {
 
 constexpr UINT kEditSelectedText = 0x8000 + 651;
 constexpr UINT kEndEdit = 33176;
-constexpr UINT kEditText = 32781;
 
 bool AsYouType()
 {
@@ -342,7 +341,7 @@ int CTextViewSpellT<T>::CheckTextCtrl(CWnd* pParent, long* position, bool return
         }
         CStateSpellCheck::ReplaceAll(GetChangeAllString(), GetChangeAllNewString());
         if (bWasEditing)
-            pMapView->SendMessage(WM_COMMAND, kEditText);
+            pMapView->SendMessage(WM_COMMAND, ID_STATE_EDIT_TEXT);
         nResult = CheckTextCtrl(pParent, position, returnOnChangeAll, reportCompletion);
         return nResult; // the check that went on resumed the editor itself
     }

@@ -61,7 +61,8 @@ void CStateInsertPicture::Activate(bool bActivate)
 
 BOOL CStateInsertPicture::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*)
 {
-    if (nID != ID_FLOATING_PICTURE && nID != ID_FLOATING_PICTURE_ON_MAP && nID != ID_INSERT_PENDING)
+    if (nID != ID_STATE_FLOATING_PICTURE && nID != ID_STATE_FLOATING_PICTURE_HERE
+        && nID != ID_STATE_INSERT_PENDING_PICTURE)
         return FALSE;
     if (!GetMapDocument())
         return FALSE;
@@ -72,7 +73,7 @@ BOOL CStateInsertPicture::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
     }
     if (nCode != CN_COMMAND)
         return TRUE;
-    InsertFloatingPicture(nID == ID_FLOATING_PICTURE_ON_MAP);
+    InsertFloatingPicture(nID == ID_STATE_FLOATING_PICTURE_HERE);
     return TRUE;
 }
 
@@ -90,7 +91,7 @@ void CStateInsertPicture::InsertFloatingPicture(bool bFromMapPopup)
         if (!pTarget)
             return;
         pTarget->Activate(true);
-        pTarget->SetCommands(0, ID_FLOATING_PICTURE);
+        pTarget->SetCommands(0, ID_STATE_FLOATING_PICTURE);
         if (CMindMapView* pView = GetMapView())
             pView->Invalidate(FALSE);
         return;
@@ -209,7 +210,7 @@ void CStateInsertPicture::DropPicture(CBaseNode* pTarget, const CString& path)
         if (ReadOption("DropFloatingImage", 1) == 1) {
             m_strPendingPath = path;
             if (HWND hWnd = GetViewWindow())
-                ::PostMessage(hWnd, WM_COMMAND, ID_INSERT_PENDING, 0);
+                ::PostMessage(hWnd, WM_COMMAND, ID_STATE_INSERT_PENDING_PICTURE, 0);
             return;
         }
         const CPoint at = m_ptPending;
