@@ -12,6 +12,7 @@
 #include <Barkit/Popup.h>
 #include <Inspector/PropertyChangeRequest.h>
 #include <NdBase/DisplayableObject.h>
+#include <NdBase/PropertyIds.h>
 #include <Speller/ScOptionsDlg.h>
 #include <Speller/SpellerApp.h>
 #include <Vault/GuidText.h>
@@ -930,7 +931,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
         if (const CBCGPToolbarComboBoxButton* pSize = FindCombo(ID_FONT_SIZE_COMBO)) {
             const long size = StringToLong(pSize->GetText());
             if (size >= 5 && size <= 99)
-                SendPropertyChange("153", FormatDecimal(static_cast<int>(size)));
+                SendPropertyChange(PROP_FONT_SIZE, FormatDecimal(static_cast<int>(size)));
         }
         return TRUE;
     }
@@ -939,7 +940,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
         if (auto* pFont = dynamic_cast<CBCGPToolbarFontCombo*>(FindCombo(ID_FONT_COMBO))) {
             const CString face = pFont->GetText();
             pFont->SetFont(face, DEFAULT_CHARSET);
-            SendPropertyChange("156", face);
+            SendPropertyChange(PROP_FONT_FACE, face);
         }
         return TRUE;
     }

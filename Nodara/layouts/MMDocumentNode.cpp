@@ -7,6 +7,7 @@
 #include <NdBase/GraphicEngine.h>
 #include <NdBase/Layout.h>
 #include <NdBase/Node.h>
+#include <NdBase/PropertyIds.h>
 #include <NdBase/TextView.h>
 #include <Tools/FontInfo.h>
 #include <Vault/POM.h>
@@ -275,9 +276,9 @@ bool CMMDocumentNode::ChangeBranchToDefault(CNode* pNode, int nOldLevel, int nNe
     if (GetStyle() || !pBranch)
         return true;
     if (nNewLevel == 2 || nNewLevel == 3)
-        pBranch->UpdateProperty("122", "2");
+        pBranch->UpdateProperty(PROP_LINE_WIDTH, "2");
     else if (nNewLevel >= 4)
-        pBranch->UpdateProperty("122", "1");
+        pBranch->UpdateProperty(PROP_LINE_WIDTH, "1");
     return true;
 }
 

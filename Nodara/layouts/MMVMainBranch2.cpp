@@ -2,6 +2,7 @@
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/DocumentNode.h>
+#include <NdBase/PropertyIds.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -14,7 +15,7 @@ CMMVMainBranch2::CMMVMainBranch2()
 
 CString CMMVMainBranch2::GetProperty(const CString& id)
 {
-    if (id == "122") {
+    if (id == PROP_LINE_WIDTH) {
         CString width;
         width.Format("%d", m_nLineWidth);
         return width;
@@ -24,7 +25,7 @@ CString CMMVMainBranch2::GetProperty(const CString& id)
 
 bool CMMVMainBranch2::UpdateProperty(const CString& id, const CString& value)
 {
-    if (id == "122") {
+    if (id == PROP_LINE_WIDTH) {
         const int nWidth = std::atoi(value.GetString());
         if (nWidth != m_nLineWidth) {
             SetDirty();
