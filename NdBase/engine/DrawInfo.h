@@ -2,13 +2,11 @@
 
 #include "DirtyFlags.h"
 #include "DrawFlags.h"
+#include "SideFlags.h"
 
 #include <afx.h>
 #include <gdiplus.h>
 #include <ndbase_export.h>
-
-/// Side bits: 1 left, 2 right, 4 top, 8 bottom; 0 none.
-using Location = int;
 
 /// The draw request handed to every Draw.
 struct NDBASE_EXPORT DrawInfo

@@ -104,7 +104,7 @@ void CLayout::AutoArrange()
 
 void CLayout::Insert(CBaseNode* pRef, CBaseNode* pNode, Location location)
 {
-    if (location & (4 | 0x100))
+    if (location & (SIDE_TOP | SIDE_BEFORE))
         InsertBefore(pRef, pNode);
     else
         InsertAfter(pRef, pNode);

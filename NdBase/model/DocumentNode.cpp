@@ -1266,8 +1266,8 @@ Location CDocumentNode::EvaluateLocation(Gdiplus::Point offset, CBaseNode* pNode
         return 0;
     const Gdiplus::Point position = pNode->GetFixedPosition(offset);
     const Gdiplus::Point centre = pMain->GetFixedPosition(Gdiplus::Point(0, 0));
-    Location location = position.X > centre.X ? 2 : 1;
-    location |= position.Y > centre.Y ? 8 : 4;
+    Location location = position.X > centre.X ? SIDE_RIGHT : SIDE_LEFT;
+    location |= position.Y > centre.Y ? SIDE_BOTTOM : SIDE_TOP;
     return location;
 }
 
@@ -1298,10 +1298,10 @@ void CDocumentNode::EvaluateContainerNode(CContainerNode* pContainer, int nConte
     const Location location = pContainer->GetLocation();
     float left = 0;
     float top = 0;
-    if (location & 2) {
+    if (location & SIDE_RIGHT) {
         left = outer.left;
         top = outer.top;
-    } else if (location & 1) {
+    } else if (location & SIDE_LEFT) {
         left = outer.right - static_cast<float>(nWidth);
         top = outer.top;
     } else {

@@ -102,28 +102,28 @@ Gdiplus::Point CBaseView::GetConnectionPoint(Location location)
     const Gdiplus::Point centre = bounds.GetCenter();
     Gdiplus::Point reference;
     switch (location) {
-    case 1:
+    case SIDE_LEFT:
         reference = Gdiplus::Point(left, centre.Y);
         break;
-    case 2:
+    case SIDE_RIGHT:
         reference = Gdiplus::Point(right, centre.Y);
         break;
-    case 4:
+    case SIDE_TOP:
         reference = Gdiplus::Point(centre.X, top);
         break;
-    case 8:
+    case SIDE_BOTTOM:
         reference = Gdiplus::Point(centre.X, bottom);
         break;
-    case 5:
+    case SIDE_TOP | SIDE_LEFT:
         reference = Gdiplus::Point(left, top);
         break;
-    case 6:
+    case SIDE_TOP | SIDE_RIGHT:
         reference = Gdiplus::Point(right, top);
         break;
-    case 9:
+    case SIDE_BOTTOM | SIDE_LEFT:
         reference = Gdiplus::Point(left, bottom);
         break;
-    case 10:
+    case SIDE_BOTTOM | SIDE_RIGHT:
         reference = Gdiplus::Point(right, bottom);
         break;
     default:

@@ -49,8 +49,8 @@ void CMMVMainBranch2::BuildOutline(Gdiplus::GraphicsPath& path, Gdiplus::PointF 
         if (CDocumentNode* pRoot = pNode->GetDocumentNode()) {
             const Location side =
                 pRoot->EvaluateLocation(Gdiplus::Point(0, pNode->GetHeight() / 2), pNode);
-            bLeft = (side & 1) != 0;
-            bAbove = (side & 4) != 0;
+            bLeft = (side & SIDE_LEFT) != 0;
+            bAbove = (side & SIDE_TOP) != 0;
         }
     }
     const float dx = e.X - s.X;
