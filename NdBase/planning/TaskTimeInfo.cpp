@@ -2,7 +2,6 @@
 
 #include "BaseNode.h"
 #include "DrawInfo.h"
-#include "DrawingEngine.h"
 #include "NdBaseDocument.h"
 #include "Node.h"
 #include "PmEngine.h"
