@@ -24,7 +24,7 @@ bool CBranchRelationObjectRes::UpdateProperty(const CString& id, const CString& 
     if (id == "Font" && value != m_font.ConvertDataToString()) {
         SetDirty();
         m_font.SetFontInfo(value);
-        Update(2);
+        Update(DIRTY_APPEARANCE);
     }
     return CObjectRes::UpdateProperty(id, value);
 }

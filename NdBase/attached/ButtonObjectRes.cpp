@@ -23,7 +23,7 @@ bool CButtonObjectRes::UpdateProperty(const CString& id, const CString& value)
     if (id == "Font" && value != m_pFont->ConvertDataToString()) {
         SetDirty();
         m_pFont->SetFontInfo(value);
-        Update(2);
+        Update(DIRTY_APPEARANCE);
     }
     return CObjectRes::UpdateProperty(id, value);
 }

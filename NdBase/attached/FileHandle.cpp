@@ -157,7 +157,7 @@ bool CFileHandle::ReadFileIntoMemory()
 void CFileHandle::NotifyOwnerOfNewPath()
 {
     if (auto* pOwner = dynamic_cast<CDisplayableObject*>(GetOwner()))
-        pOwner->Update(2);
+        pOwner->Update(DIRTY_APPEARANCE);
 }
 
 void CFileHandle::ReleaseFileData()

@@ -31,7 +31,7 @@ void CFileLink::SetLinkTarget(CString path)
         m_pLinkHandle->SetOwner(this);
     }
     if (m_pLinkHandle->SetFilePath(path))
-        Update(2);
+        Update(DIRTY_APPEARANCE);
 }
 
 void CFileLink::Execute()

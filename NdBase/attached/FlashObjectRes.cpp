@@ -60,7 +60,7 @@ bool CFlashObjectRes::UpdateProperty(const CString& id, const CString& value)
     if (pSize && *pSize != number) {
         SetDirty();
         *pSize = number;
-        Update(2);
+        Update(DIRTY_APPEARANCE);
     }
     return CObjectRes::UpdateProperty(id, value);
 }

@@ -48,7 +48,7 @@ void CInternalTextObjectRes::SetInternalText(CString rtf)
     m_pTer.reset();
     m_nTerSize = 0;
     m_strRtf = rtf;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 void CInternalTextObjectRes::SetInternalTextTER(const BYTE* pData, int nLength)
@@ -62,7 +62,7 @@ void CInternalTextObjectRes::SetInternalTextTER(const BYTE* pData, int nLength)
         std::memcpy(m_pTer.get(), pData, nLength);
         m_nTerSize = nLength;
     }
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 int CInternalTextObjectRes::GetImageFile(int index, int& id, CString& path, CString& hyperlink)
@@ -121,7 +121,7 @@ int CInternalTextObjectRes::SetImageFileHandles(const int* pIds, const CString* 
         pHandle->SetFilePath(pPaths[i]);
         m_pictures.emplace(pIds[i], PictureEntry{pHandle, pHyperlinks[i]});
     }
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     return 1;
 }
 
@@ -131,7 +131,7 @@ int CInternalTextObjectRes::ClearAllImageFileHandles()
         return 0;
     SetDirty();
     DeletePictureHandles();
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     return 1;
 }
 

@@ -35,7 +35,7 @@ bool CMailLink::UpdateProperty(const CString& id, const CString& value)
     if (id == PROP_EMAIL_ADDRESS && value != m_strAddress) {
         SetDirty();
         m_strAddress = value;
-        Update(2);
+        Update(DIRTY_APPEARANCE);
     }
     return true;
 }

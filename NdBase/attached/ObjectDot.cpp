@@ -22,7 +22,7 @@ void CObjectDot::SetText(CString text)
         return;
     SetDirty();
     m_strText = text;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 bool CObjectDot::GetProperties(CString& properties)
@@ -59,8 +59,9 @@ void CObjectDot::UpdateRegion() {}
 
 void CObjectDot::Draw(const DrawInfo& info)
 {
-    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || (info.nFlags & 1)
-        || info.nRenderMode == 2 || !info.pGraphics)
+    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer())
+        || (info.nFlags & DRAW_NO_OBJECT_DOTS) || info.nRenderMode == RENDER_OUTLINE
+        || !info.pGraphics)
         return;
     const CGDIRect bounds = GetBoundingRect();
     const Gdiplus::Rect rect(ClampToInt(bounds.left), ClampToInt(bounds.top), GetWidth(),

@@ -37,7 +37,7 @@ void CObjectRes::SetIncludeInExport(bool bInclude)
         return;
     SetDirty();
     m_bIncludeInExport = bInclude;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 void CObjectRes::DeleteLink()
@@ -60,7 +60,7 @@ void CObjectRes::SetObjectLink(CObjectLink* pLink)
     m_pObjectLink = pLink;
     if (pLink)
         pLink->SetOwner(this);
-    Update(4);
+    Update(DIRTY_LATE_UPDATE);
 }
 
 CString CObjectRes::GetPath()
@@ -80,7 +80,7 @@ void CObjectRes::SetPath(CString path)
         m_pFileHandle->SetOwner(this);
     }
     if (m_pFileHandle->SetFilePath(path))
-        Update(2);
+        Update(DIRTY_APPEARANCE);
 }
 
 CString CObjectRes::GetText()
@@ -94,7 +94,7 @@ void CObjectRes::SetText(CString text)
         return;
     SetDirty();
     m_strText = text;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 int CObjectRes::ReplaceTextA(CString find, CString replace, int matchCase, int wholeWord)
@@ -149,7 +149,7 @@ bool CObjectRes::UpdateProperty(const CString& id, const CString& value)
             if (m_pObjectLink)
                 m_pObjectLink->SetOwner(this);
         }
-        Update(4);
+        Update(DIRTY_LATE_UPDATE);
     }
 
     if (m_pObjectLink)
@@ -163,7 +163,7 @@ bool CObjectRes::UpdateProperty(const CString& id, const CString& value)
 void CObjectRes::Update(DirtyType type)
 {
     if (m_pObjectLink) {
-        m_pObjectLink->Update(4);
+        m_pObjectLink->Update(DIRTY_LATE_UPDATE);
         SetLocalRegion(m_pObjectLink->GetLocalRegion());
     }
     CDisplayableObject::Update(type);

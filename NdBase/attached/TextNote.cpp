@@ -26,7 +26,7 @@ void CTextNote::SetOffsetpoint(Gdiplus::Point offset)
         return;
     SetDirty();
     m_offset = offset;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 void CTextNote::SetSize(Gdiplus::Size size)
@@ -35,7 +35,7 @@ void CTextNote::SetSize(Gdiplus::Size size)
         return;
     SetDirty();
     m_size = size;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 CString CTextNote::GetText()
@@ -49,7 +49,7 @@ void CTextNote::SetText(CString text)
         return;
     SetDirty();
     m_strText = text;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 int CTextNote::ReplaceTextA(CString find, CString replace, int matchCase, int wholeWord)
@@ -78,7 +78,7 @@ bool CTextNote::UpdateProperty(const CString& id, const CString& value)
 
 void CTextNote::Update(DirtyType type)
 {
-    CDisplayableObject::Update(type | 4);
+    CDisplayableObject::Update(type | DIRTY_LATE_UPDATE);
 }
 
 void CTextNote::LateUpdate()
@@ -105,8 +105,8 @@ void CTextNote::UpdateRegion() {}
 
 void CTextNote::Draw(const DrawInfo& info)
 {
-    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || (info.nFlags & 2)
-        || info.nRenderMode == 2 || !info.pGraphics)
+    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || (info.nFlags & DRAW_NO_TEXT_NOTES)
+        || info.nRenderMode == RENDER_OUTLINE || !info.pGraphics)
         return;
     const Gdiplus::Rect rect(ClampToInt(m_boundingRect.left), ClampToInt(m_boundingRect.top),
                              GetWidth(), GetHeight());

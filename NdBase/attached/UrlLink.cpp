@@ -27,7 +27,7 @@ void CUrlLink::SetOpenInNewWindow(bool bNewWindow)
         return;
     SetDirty();
     m_bNewWindow = bNewWindow;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 void CUrlLink::Execute()
@@ -59,7 +59,7 @@ bool CUrlLink::UpdateProperty(const CString& id, const CString& value)
     if (id == PROP_URL && value != m_strUrl) {
         SetDirty();
         m_strUrl = value;
-        Update(2);
+        Update(DIRTY_APPEARANCE);
     } else if (id == PROP_OPEN_IN_NEW_WINDOW) {
         // Only the value 1 means set: a stored 2 turns the flag off.
         SetOpenInNewWindow(std::atoi(value.GetString()) == 1);

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "DirtyFlags.h"
+#include "DrawFlags.h"
+#include "SideFlags.h"
+
 #include <afx.h>
 #include <gdiplus.h>
 #include <ndbase_export.h>
-
-/// The bits an object reports to the graphic engine with Update; the engine ORs them per object
-/// until its next update pass. 2 appearance changed, 4 follows another object's geometry (the
-/// engine calls LateUpdate first), 8 a whole node re-evaluated, 0x1110 a node's geometry changed.
-using DirtyType = unsigned int;
-
-/// Side bits: 1 left, 2 right, 4 top, 8 bottom; 0 none.
-using Location = int;
 
 /// The draw request handed to every Draw.
 struct NDBASE_EXPORT DrawInfo
@@ -20,11 +16,10 @@ struct NDBASE_EXPORT DrawInfo
     Gdiplus::SmoothingMode eSmoothingMode = Gdiplus::SmoothingModeDefault;
     /// The layer being drawn; 0 draws every layer.
     int nLayer = 0;
-    /// 1 screen and image export, 2 outline, 0x101 printing and the clipboard.
-    int nRenderMode = 1;
+    /// RENDER_SCREEN, RENDER_OUTLINE or RENDER_PRINT.
+    int nRenderMode = RENDER_SCREEN;
     bool bShadows = false;
-    /// 0x08 leave out notes, 0x10 leave out floating pictures, 0x20 the whole map even when a
-    /// draw node is set.
+    /// DRAW_* flags.
     DWORD nFlags = 0;
     /// Objects also draw what they hold (their selection frame, a node its parts); the draw
     /// list clears it, since it reaches every object itself.

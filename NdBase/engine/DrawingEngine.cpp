@@ -193,7 +193,7 @@ void CDrawingEngine::CreateMap(CView*)
     info.pGraphics = m_pMemGraphics;
     info.eSmoothingMode = m_smoothingMode;
     info.nLayer = 0;
-    info.nRenderMode = 1;
+    info.nRenderMode = RENDER_SCREEN;
     info.bShadows = m_bShowShadows;
     info.nFlags = 0;
     info.bSelection = false;

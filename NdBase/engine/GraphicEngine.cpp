@@ -92,7 +92,7 @@ void CGraphicEngine::UpdateDirtyObjects()
     };
     try {
         if (m_bUpdateOnce) {
-            forEach([](CDisplayableObject* pObject) { pObject->Update(2); });
+            forEach([](CDisplayableObject* pObject) { pObject->Update(DIRTY_APPEARANCE); });
             m_bUpdateOnce = false;
         }
         // A late update may ask for another on an object walked already: walk again until a
@@ -103,7 +103,8 @@ void CGraphicEngine::UpdateDirtyObjects()
             m_bDirtyListChanged = false;
             for (std::size_t nIndex = 0; nIndex < m_dirtyObjects.GetEntryCount(); ++nIndex) {
                 const auto [pObject, type] = m_dirtyObjects.GetEntry(nIndex);
-                if (!pObject || !(type & 4) || pObject->m_dirtyMark.nLatePass == nPass)
+                if (!pObject || !(type & DIRTY_LATE_UPDATE)
+                    || pObject->m_dirtyMark.nLatePass == nPass)
                     continue;
                 pObject->m_dirtyMark.nLatePass = nPass;
                 pObject->LateUpdate();

@@ -35,8 +35,9 @@ public:
     virtual void MakeDirty(CDisplayableObject* pObject, DirtyType type);
     /// True when the object was in the dirty map.
     virtual bool RemoveDirtyObject(CDisplayableObject* pObject);
-    /// One pass over the dirty map: Update(2) when asked for once, LateUpdate for bit 4, the
-    /// regions, the clip; then the map is empty. Nothing while a pass runs anywhere.
+    /// One pass over the dirty map: Update(DIRTY_APPEARANCE) when asked for once, LateUpdate for
+    /// DIRTY_LATE_UPDATE, the regions, the clip; then the map is empty. Nothing while a pass runs
+    /// anywhere.
     virtual void UpdateDirtyObjects();
     /// Opening files and linked topics belongs to the program; nothing here.
     virtual void ShellExecuteA(CString file, CString parameters);
@@ -44,7 +45,7 @@ public:
     /// earlier one: objects remember their entries until the map is handed out.
     virtual DirtyObjectMap& GetDirtyList();
     virtual bool DoUpdateOnce();
-    /// Asks the next pass for Update(2) on every object; the argument is not read.
+    /// Asks the next pass for Update(DIRTY_APPEARANCE) on every object; the argument is not read.
     virtual void DoUpdateOnce(bool bUpdate);
     /// With 31 or more dirty objects the whole view repaints; otherwise each one's bounds.
     virtual void UpdateClip();

@@ -10,12 +10,6 @@
 #include <cstdlib>
 #include <iterator>
 
-namespace {
-
-constexpr DirtyType NODE_GEOMETRY = 0x1110;
-
-} // namespace
-
 CBaseNode* CLayout::GetNode() const
 {
     return dynamic_cast<CBaseNode*>(GetOwner());
@@ -53,7 +47,7 @@ void CLayout::EnableLayout(bool bEnable)
         return;
     CBaseNode* pNode = GetNode();
     if (pNode && pNode->GetGraphicEngine())
-        pNode->GetGraphicEngine()->MakeDirty(pNode, NODE_GEOMETRY);
+        pNode->GetGraphicEngine()->MakeDirty(pNode, DIRTY_NODE_GEOMETRY);
 }
 
 void CLayout::NodeAdded(CBaseNode* pNode, Location)
@@ -86,7 +80,7 @@ void CLayout::Changed(CBaseNode* pNode)
     if (m_bLayoutPending || !pOwner || !pOwner->GetGraphicEngine())
         return;
     m_bLayoutPending = true;
-    pOwner->GetGraphicEngine()->MakeDirty(pOwner, NODE_GEOMETRY);
+    pOwner->GetGraphicEngine()->MakeDirty(pOwner, DIRTY_NODE_GEOMETRY);
     // A layout already changed since the last saved state has told its parent before.
     CBaseNode* pParent = pOwner->GetParentNode();
     if (pParent && !IsDirty() && pParent->GetLayout())
@@ -110,7 +104,7 @@ void CLayout::AutoArrange()
 
 void CLayout::Insert(CBaseNode* pRef, CBaseNode* pNode, Location location)
 {
-    if (location & (4 | 0x100))
+    if (location & (SIDE_TOP | SIDE_BEFORE))
         InsertBefore(pRef, pNode);
     else
         InsertAfter(pRef, pNode);

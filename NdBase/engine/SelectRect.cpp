@@ -62,7 +62,7 @@ void CSelectRect::CheckSize(Gdiplus::Size& size) const
 
 void CSelectRect::Update(DirtyType)
 {
-    CDisplayableObject::Update(4);
+    CDisplayableObject::Update(DIRTY_LATE_UPDATE);
 }
 
 void CSelectRect::UpdateRegion() {}
@@ -141,7 +141,7 @@ void CSelectRect::Draw(const DrawInfo& info)
 {
     if (info.nLayer != 0 && info.nLayer != GetDrawingLayer())
         return;
-    if (info.nRenderMode == 2 || info.nRenderMode == 0x101)
+    if (info.nRenderMode == RENDER_OUTLINE || info.nRenderMode == RENDER_PRINT)
         return;
     CDisplayableObject* pOwner = GetOwnerObject();
     if (!pOwner || !IsSelected() || !info.pGraphics)

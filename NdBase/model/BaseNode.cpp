@@ -277,7 +277,7 @@ void CBaseNode::SetParent(CBaseNode* pParent)
             pRoot->EvaluateNode(this, pParent->GetLevel() + 1, m_nOldLevel);
         if (GetOwner() != pParent)
             CChild::SetOwner(pParent);
-        pParent->Update(2);
+        pParent->Update(DIRTY_APPEARANCE);
     } else {
         ClearOwner();
     }
@@ -294,7 +294,7 @@ CBaseNode* CBaseNode::RemoveNode(CBaseNode* pNode)
     pNode->ClearOwner();
     Erase(m_subNodes, pNode);
     m_bSubNodeIndexValid = false;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     return pNode;
 }
 
@@ -302,7 +302,7 @@ void CBaseNode::Create(CBaseNode* pParent, Gdiplus::Rect rect)
 {
     CChild::SetOwner(pParent);
     m_boundingRect.Set(rect);
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 CLayout* CBaseNode::GetLayout()
@@ -555,7 +555,7 @@ Gdiplus::Point CBaseNode::GetConnectionPoint(Location)
 void CBaseNode::ReportGeometryChange()
 {
     if (m_pGraphicEngine)
-        m_pGraphicEngine->MakeDirty(this, 0x1110);
+        m_pGraphicEngine->MakeDirty(this, DIRTY_NODE_GEOMETRY);
 }
 
 bool CBaseNode::SetBoundingRect(Gdiplus::Rect rect)
@@ -612,7 +612,7 @@ void CBaseNode::Move(Gdiplus::Point offset, bool bNotify)
         return;
     CDisplayableObject::Move(offset, bNotify);
     for (CObjectRes* pObject : m_resourceObjects)
-        pObject->Update(4);
+        pObject->Update(DIRTY_LATE_UPDATE);
     for (CDisplayableObject* pObject : m_externalObjects)
         pObject->Move(offset, true);
 }
@@ -774,27 +774,27 @@ void CBaseNode::Update(DirtyType type)
         m_location = pRoot->EvaluateLocation(Gdiplus::Point(0, 0), this);
     CDisplayableObject::Update(type);
     for (CObjectRes* pObject : m_resourceObjects)
-        pObject->Update(4);
+        pObject->Update(DIRTY_LATE_UPDATE);
     for (CRelationLink* pLink : m_linkerObjects)
-        pLink->Update(4);
+        pLink->Update(DIRTY_LATE_UPDATE);
     if (m_pObjectDot)
-        m_pObjectDot->Update(4);
+        m_pObjectDot->Update(DIRTY_LATE_UPDATE);
 }
 
 void CBaseNode::UpdateRecursive()
 {
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     for (CBaseNode* pSubNode : m_subNodes)
         pSubNode->UpdateRecursive();
 }
 
 void CBaseNode::MakeAllDirty(bool bRecursive)
 {
-    Update(8);
+    Update(DIRTY_WHOLE_NODE);
     for (CDisplayableObject* pObject : m_externalObjects)
-        pObject->Update(2);
+        pObject->Update(DIRTY_APPEARANCE);
     for (CRelationLink* pLink : m_linkerObjects)
-        pLink->Update(2);
+        pLink->Update(DIRTY_APPEARANCE);
     if (bRecursive) {
         for (CBaseNode* pSubNode : m_subNodes)
             pSubNode->MakeAllDirty(true);
@@ -888,7 +888,7 @@ bool CBaseNode::AddResourceObject(CObjectRes* pObject)
             m_pObjectDot->Create(Gdiplus::Rect(0, 0, 5, 5));
         }
     }
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     MakeContainersDirty();
     return true;
 }
@@ -910,7 +910,7 @@ CObjectRes* CBaseNode::RemoveResourceObject(CObjectRes* pObject)
     }
     if (!bFound)
         return nullptr;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     MakeContainersDirty();
     return pObject;
 }
@@ -937,7 +937,7 @@ bool CBaseNode::AddExternalObject(CDisplayableObject* pObject)
     pObject->SetOwner(this);
     if (!Contains(m_externalObjects, pObject))
         m_externalObjects.push_back(pObject);
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     MakeContainersDirty();
     return true;
 }
@@ -948,7 +948,7 @@ CDisplayableObject* CBaseNode::RemoveExternalObject(CDisplayableObject* pObject)
         return nullptr;
     SetDirty();
     Erase(m_externalObjects, pObject);
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     MakeContainersDirty();
     return pObject;
 }
@@ -1066,7 +1066,7 @@ void CBaseNode::SetPriority(int nPriority)
         return;
     SetDirty();
     m_nPriority = nPriority;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 void CBaseNode::SetPercentComplete(int nPercent)
@@ -1077,7 +1077,7 @@ void CBaseNode::SetPercentComplete(int nPercent)
     m_nPercentComplete = nPercent;
     if (CNdBaseDocument* pDocument = GetNdBaseDocument())
         pDocument->SetNeedUpdate();
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 bool CBaseNode::IncludeInExport()
@@ -1117,7 +1117,7 @@ bool CBaseNode::SetTimeInfo(CTimeInfo* pTimeInfo)
     m_pTimeInfo = pTimeInfo;
     if (m_pTimeInfo)
         m_pTimeInfo->SetOwner(this);
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     return true;
 }
 
@@ -1219,7 +1219,7 @@ bool CBaseNode::RemoveChild(CChild* pChild)
         }
         if (it != m_subNodes.end())
             m_subNodes.erase(it);
-        Update(2);
+        Update(DIRTY_APPEARANCE);
         return true;
     }
     if ((m_pObjectDot && static_cast<CChild*>(m_pObjectDot) == pChild)

@@ -223,7 +223,7 @@ public:
     void ForgetDrawnArea() { m_nDrawnAreaGeneration = 0; }
 
 protected:
-    /// Tells the graphic engine that the node's size or centre changed (dirty type 0x1110).
+    /// Tells the graphic engine that the node's size or centre changed (DIRTY_NODE_GEOMETRY).
     void ReportGeometryChange();
     /// Asks for the lines of this part that Load writes: they span several lines of the
     /// object that nothing read since it was made. For a derived load, as it begins.

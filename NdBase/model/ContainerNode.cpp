@@ -261,7 +261,8 @@ void CContainerNode::CalculateNewSize()
     const int nHalfHeight =
         ClampToInt((static_cast<double>(bounds.GetHeight()) - oldBounds.GetHeight()) / 2);
     for (CBaseNode* pSubNode : m_subNodes) {
-        const int nDx = (pSubNode->GetLocation() & 0x3) == 2 ? nHalfWidth : -nHalfWidth;
+        const int nDx =
+            (pSubNode->GetLocation() & SIDE_LEFT_OR_RIGHT) == SIDE_RIGHT ? nHalfWidth : -nHalfWidth;
         pSubNode->MoveRecursive(Gdiplus::Point(nDx, nHalfHeight), false);
     }
 }
@@ -335,7 +336,7 @@ void CContainerNode::ParentNotify(CBaseView*)
     for (CContainerItem* pItem : m_containerItems)
         pItem->ParentNotify();
     CalculateNewSize();
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     if (m_pLayout)
         m_pLayout->Changed(nullptr);
 }

@@ -65,13 +65,13 @@ void CDisplayableObject::SetVisible(bool bVisible)
         return;
     SetDirty();
     m_bVisible = bVisible;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 void CDisplayableObject::Update(DirtyType type)
 {
     if (m_pSelectRect)
-        m_pSelectRect->Update(4);
+        m_pSelectRect->Update(DIRTY_LATE_UPDATE);
     if (m_pGraphicEngine)
         m_pGraphicEngine->MakeDirty(this, type);
     m_bDirtyFlag = true;
@@ -110,7 +110,7 @@ void CDisplayableObject::HitTest(Gdiplus::Rect, std::list<CDisplayableObject*>&,
 void CDisplayableObject::SetHoovered(bool bHoovered)
 {
     m_bHoovered = bHoovered;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 bool CDisplayableObject::IsHoovered()
@@ -122,7 +122,7 @@ void CDisplayableObject::SetSelected(bool bSelected)
 {
     if (bSelected != m_bSelected) {
         m_bSelected = bSelected;
-        Update(2);
+        Update(DIRTY_APPEARANCE);
     }
     if (m_pSelectRect)
         m_pSelectRect->SetSelected(bSelected);
@@ -154,7 +154,7 @@ void CDisplayableObject::SetFixedPosition(Gdiplus::Point point)
         return;
     SetDirty();
     SetCenterPoint(point);
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 Gdiplus::Point CDisplayableObject::GetFixedPosition(Gdiplus::Point offset)
@@ -167,7 +167,7 @@ Gdiplus::Point CDisplayableObject::GetFixedPosition(Gdiplus::Point offset)
 void CDisplayableObject::Create(Gdiplus::Rect rect)
 {
     m_boundingRect.Set(rect);
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 Gdiplus::Region* CDisplayableObject::GetLocalRegion()
@@ -213,7 +213,7 @@ bool CDisplayableObject::SetWidthMaintainCenter(int nWidth)
     const int nCenter = m_boundingRect.GetCenter().X;
     m_boundingRect.left = static_cast<float>(static_cast<long long>(nCenter) - nWidth / 2);
     m_boundingRect.right = static_cast<float>(static_cast<long long>(nCenter) + nWidth / 2);
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     return true;
 }
 
@@ -225,7 +225,7 @@ bool CDisplayableObject::SetHeightMaintainCenter(int nHeight)
     const int nCenter = m_boundingRect.GetCenter().Y;
     m_boundingRect.top = static_cast<float>(static_cast<long long>(nCenter) - nHeight / 2);
     m_boundingRect.bottom = static_cast<float>(static_cast<long long>(nCenter) + nHeight / 2);
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     return true;
 }
 
@@ -235,7 +235,7 @@ bool CDisplayableObject::SetCenterPoint(Gdiplus::Point point)
         return false;
     SetDirty();
     m_boundingRect.SetCenter(point);
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     return true;
 }
 
@@ -245,7 +245,7 @@ bool CDisplayableObject::SetBoundingRect(Gdiplus::Rect rect)
         return false;
     SetDirty();
     m_boundingRect.Set(rect);
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     return true;
 }
 
@@ -255,7 +255,7 @@ bool CDisplayableObject::SetWidth(unsigned int nWidth)
         return false;
     SetDirty();
     m_boundingRect.right = m_boundingRect.left + static_cast<float>(nWidth);
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     return true;
 }
 
@@ -265,7 +265,7 @@ bool CDisplayableObject::SetHeight(unsigned int nHeight)
         return false;
     SetDirty();
     m_boundingRect.bottom = m_boundingRect.top + static_cast<float>(nHeight);
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     return true;
 }
 
@@ -375,9 +375,9 @@ bool CDisplayableObject::Load(CStorage* pStorage)
         m_nDrawingLayer = 3;
     CChild::Load(pStorage);
     if (m_pSelectRect)
-        m_pSelectRect->Update(4);
+        m_pSelectRect->Update(DIRTY_LATE_UPDATE);
     if (m_pGraphicEngine)
-        m_pGraphicEngine->MakeDirty(this, 2);
+        m_pGraphicEngine->MakeDirty(this, DIRTY_APPEARANCE);
     m_bDirtyFlag = true;
     return true;
 }

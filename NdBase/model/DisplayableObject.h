@@ -49,7 +49,7 @@ public:
     virtual void SetVisible(bool bVisible);
     /// Tells the graphic engine, which ORs the type into the object's entry.
     virtual void Update(DirtyType type);
-    /// Runs in the engine's pass for objects that reported bit 4.
+    /// Runs in the engine's pass for objects that reported DIRTY_LATE_UPDATE.
     virtual void LateUpdate();
     virtual void GetDisplayableObjects(std::list<CDisplayableObject*>& objects, bool bRecursive);
     virtual void HitTestEx(Gdiplus::Point point, CDisplayableObjectList& list, bool bRecursive);
@@ -59,7 +59,7 @@ public:
                          bool bRecursive);
     virtual void HitTest(Gdiplus::Rect rect, std::list<CDisplayableObject*>& objects,
                          bool bRecursive);
-    /// Reports dirty type 2 even when the flag does not change.
+    /// Reports DIRTY_APPEARANCE even when the flag does not change.
     virtual void SetHoovered(bool bHoovered);
     virtual bool IsHoovered();
     virtual void SetSelected(bool bSelected);

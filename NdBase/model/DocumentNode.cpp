@@ -16,6 +16,7 @@
 #include "Node.h"
 #include "NodeView.h"
 #include "ObjectRes.h"
+#include "PropertyIds.h"
 #include "RelationLink.h"
 #include "StyleGroup.h"
 #include "TextView.h"
@@ -498,7 +499,7 @@ void CDocumentNode::SetSelected(bool)
 void CDocumentNode::Draw(const DrawInfo& info)
 {
     CDisplayableObject* pDrawNode = OtherDrawNode();
-    if (pDrawNode && !(info.nFlags & 0x20)) {
+    if (pDrawNode && !(info.nFlags & DRAW_WHOLE_MAP)) {
         pDrawNode->Draw(info);
         return;
     }
@@ -508,7 +509,7 @@ void CDocumentNode::Draw(const DrawInfo& info)
 void CDocumentNode::AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive)
 {
     CDisplayableObject* pDrawNode = OtherDrawNode();
-    if (pDrawNode && !(pHolder && (pHolder->GetFlags() & 0x20))) {
+    if (pDrawNode && !(pHolder && (pHolder->GetFlags() & DRAW_WHOLE_MAP))) {
         pDrawNode->AddToDrawList(pHolder, bRecursive);
         return;
     }
@@ -593,7 +594,7 @@ void CDocumentNode::MoveRecursive(Gdiplus::Point offset, bool bNotify)
 bool CDocumentNode::GetProperties(CString& properties)
 {
     const DWORD bgColor = m_pBGColor->GetValue();
-    properties += ConvertToColorTag("146", "260", bgColor, bgColor, false);
+    properties += ConvertToColorTag(PROP_TAB_GENERAL, PROP_PAGE_COLOR, bgColor, bgColor, false);
     auto addListColor = [&](const char* pszName, const char* pszTab) {
         if (!m_pColorList)
             return;
@@ -601,18 +602,20 @@ bool CDocumentNode::GetProperties(CString& properties)
             properties +=
                 ConvertToColorTag(pszTab, pszName, pColor->GetValue(), pColor->GetValue(), true);
     };
-    addListColor("259", "146");
-    properties += ConvertToCheckBoxTag("146", "542", m_bWordWrapText);
-    addListColor("158", "257");
-    addListColor("256", "257");
+    addListColor(PROP_TEXT_COLOR, PROP_TAB_GENERAL);
+    properties += ConvertToCheckBoxTag(PROP_TAB_GENERAL, PROP_WORD_WRAP, m_bWordWrapText);
+    addListColor(PROP_BRANCH_COLOR, PROP_TAB_BRANCHES);
+    addListColor(PROP_BRANCH_BG_COLOR, PROP_TAB_BRANCHES);
     CString number;
     number.Format("%ld", m_nVerticalGap);
-    properties += ConvertToEditTag("257", "210", number, 0, 200, 1);
+    properties += ConvertToEditTag(PROP_TAB_BRANCHES, PROP_VERTICAL_BRANCH_GAP, number, 0, 200, 1);
     number.Format("%ld", m_nHorizontalGap);
-    properties += ConvertToEditTag("257", "212", number, 0, 200, 1);
-    properties += ConvertToCheckBoxTag("257", "216", m_bShowRelationLinks);
+    properties +=
+        ConvertToEditTag(PROP_TAB_BRANCHES, PROP_HORIZONTAL_BRANCH_GAP, number, 0, 200, 1);
+    properties +=
+        ConvertToCheckBoxTag(PROP_TAB_BRANCHES, PROP_SHOW_BRANCH_CONNECTIONS, m_bShowRelationLinks);
     number.Format("%d", m_nMinNodeWidth);
-    properties += ConvertToEditTag("257", "221", number, 10, 1000, 1);
+    properties += ConvertToEditTag(PROP_TAB_BRANCHES, PROP_MIN_BRANCH_LENGTH, number, 10, 1000, 1);
     if (CNdBaseDocument* pDocument = GetNdBaseDocument())
         pDocument->GetProperties(properties);
     return true;
@@ -620,31 +623,31 @@ bool CDocumentNode::GetProperties(CString& properties)
 
 bool CDocumentNode::UpdateProperty(const CString& id, const CString& value)
 {
-    if (id == "260") {
+    if (id == PROP_PAGE_COLOR) {
         DWORD argb = static_cast<DWORD>(std::strtoul(value, nullptr, 10));
         if ((argb >> 24) != 0xFF)
             argb |= 0xFF000000u;
         Gdiplus::Color color(argb);
         SetBGColor(&color);
-    } else if (id == "259" || id == "158" || id == "256") {
+    } else if (id == PROP_TEXT_COLOR || id == PROP_BRANCH_COLOR || id == PROP_BRANCH_BG_COLOR) {
         Gdiplus::Color* pColor = m_pColorList ? m_pColorList->GetColor(id) : nullptr;
         if (pColor) {
             m_pColorList->SetDirty();
             pColor->SetValue(static_cast<Gdiplus::ARGB>(std::strtoul(value, nullptr, 10)));
             ParentNotifyRecursive();
         }
-    } else if (id == "210") {
+    } else if (id == PROP_VERTICAL_BRANCH_GAP) {
         SetVertivalGap(std::atol(value));
-    } else if (id == "212") {
+    } else if (id == PROP_HORIZONTAL_BRANCH_GAP) {
         SetHorizontalGap(std::atol(value));
-    } else if (id == "221") {
+    } else if (id == PROP_MIN_BRANCH_LENGTH) {
         SetMinNodeWidth(std::atoi(value));
-    } else if (id == "222") {
+    } else if (id == PROP_MIN_BRANCH_HEIGHT) {
         SetMinNodeHeight(std::atoi(value));
-    } else if (id == "216") {
+    } else if (id == PROP_SHOW_BRANCH_CONNECTIONS) {
         ShowRelationLinks(std::atoi(value) != 0);
         ResetClipping();
-    } else if (id == "542") {
+    } else if (id == PROP_WORD_WRAP) {
         WordWrapText(std::atoi(value) != 0);
     } else if (CNdBaseDocument* pDocument = GetNdBaseDocument()) {
         pDocument->UpdateProperty(id, value);
@@ -878,7 +881,7 @@ bool CDocumentNode::InitializeLayout(CBaseNode* pNode, int nLevel)
         pLayout->EnableLayout(m_pLayout && pNode != this ? m_pLayout->IsLayoutEnabled() : true);
     }
     if (CGraphicEngine* pEngine = GetGraphicEngine())
-        pEngine->MakeDirty(pNode, 0x1110);
+        pEngine->MakeDirty(pNode, DIRTY_NODE_GEOMETRY);
     return true;
 }
 
@@ -970,14 +973,14 @@ bool CDocumentNode::ChangeTextToDefault(CNode* pNode, int nOldLevel, int nNewLev
             Gdiplus::Color* pColor = pText->GetTextColor();
             return pColor ? UnsignedText(pColor->GetValue()) : CString();
         },
-        [pText](const CString& value) { pText->UpdateProperty("259", value); });
+        [pText](const CString& value) { pText->UpdateProperty(PROP_TEXT_COLOR, value); });
     FollowStyle(
         m_pStyle, "BranchTextBackgroundColor", nOldLevel, nNewLevel, bForce,
         [pText] {
             Gdiplus::Color* pColor = pText->GetBGColor();
             return pColor ? UnsignedText(pColor->GetValue()) : CString();
         },
-        [pText](const CString& value) { pText->UpdateProperty("179", value); });
+        [pText](const CString& value) { pText->UpdateProperty(PROP_TEXT_BG_COLOR, value); });
     FollowStyle(
         m_pStyle, "TextAlignment", nOldLevel, nNewLevel, bForce,
         [pText] {
@@ -1007,7 +1010,7 @@ bool CDocumentNode::ChangeBranchToDefault(CNode* pNode, int nOldLevel, int nNewL
         className = templates.GetSize() > 0 ? templates[0] : CString();
     }
     if (!className.IsEmpty() && (!pBranch || pBranch->GetType() != className || bForce))
-        pNode->UpdateProperty("272", className);
+        pNode->UpdateProperty(PROP_BRANCH_TYPE, className);
     pBranch = pNode->GetBranchView();
     if (!pBranch || !m_pStyle)
         return true;
@@ -1033,9 +1036,9 @@ void CDocumentNode::ChangeViewToDefault(CNode* pNode, int nOldLevel, int nNewLev
         if (!bForce && nOldLevel != -1 && nOldLevel == nNewLevel
             && pView->GetType() == GetNodeViewTemplateFromLevel(nOldLevel - 1))
             return;
-        kept256 = pView->GetProperty("256");
-        kept712 = pView->GetProperty("712");
-        kept717 = pView->GetProperty("717");
+        kept256 = pView->GetProperty(PROP_BRANCH_BG_COLOR);
+        kept712 = pView->GetProperty(PROP_BRANCH_BG_COLOR_1);
+        kept717 = pView->GetProperty(PROP_BORDER_COLOR);
     }
     const CString className = pNode->GetObjectA("CImageView")
                                   ? GetPictureTemplate(nNewLevel)
@@ -1091,7 +1094,7 @@ void CDocumentNode::ChangeCollapsedViewToDefault(CNode* pNode, int, int nNewLeve
         return;
     pNode->SetColapsedView(pMarker);
     if (pMarker)
-        pMarker->Update(4);
+        pMarker->Update(DIRTY_LATE_UPDATE);
 }
 
 void CDocumentNode::EvaluateNode(CBaseNode* pBaseNode, int nLevel, int nOldLevel)
@@ -1138,10 +1141,10 @@ bool CDocumentNode::ChangeNodeShape(CNode* pNode, CString className)
     EvaluateContainerContent(pNode, -1);
     const CGDIRect oldRect = pOld->GetBoundingRect();
     const CString picture = pOld->GetBGImagePath();
-    const CString kept329 = pOld->GetProperty("329");
-    const CString kept717 = pOld->GetProperty("717");
-    const CString kept256 = pOld->GetProperty("256");
-    const CString kept712 = pOld->GetProperty("712");
+    const CString kept329 = pOld->GetProperty(PROP_LINE_COLOR);
+    const CString kept717 = pOld->GetProperty(PROP_BORDER_COLOR);
+    const CString kept256 = pOld->GetProperty(PROP_BRANCH_BG_COLOR);
+    const CString kept712 = pOld->GetProperty(PROP_BRANCH_BG_COLOR_1);
     auto* pNew =
         pPOM ? dynamic_cast<CNodeView*>(pPOM->CreateObject(className, ID_NULL_OBJECT)) : nullptr;
     if (!pNew)
@@ -1157,9 +1160,9 @@ bool CDocumentNode::ChangeNodeShape(CNode* pNode, CString className)
                 pNew->UpdateProperty(pszId, kept);
         }
         if (CBranchView* pBranch = pNode->GetBranchView()) {
-            const CString branchColor = pBranch->GetProperty("158");
+            const CString branchColor = pBranch->GetProperty(PROP_BRANCH_COLOR);
             if (!branchColor.IsEmpty())
-                pNew->UpdateProperty("158", branchColor);
+                pNew->UpdateProperty(PROP_BRANCH_COLOR, branchColor);
         }
     }
     const Gdiplus::Rect rounded(
@@ -1263,8 +1266,8 @@ Location CDocumentNode::EvaluateLocation(Gdiplus::Point offset, CBaseNode* pNode
         return 0;
     const Gdiplus::Point position = pNode->GetFixedPosition(offset);
     const Gdiplus::Point centre = pMain->GetFixedPosition(Gdiplus::Point(0, 0));
-    Location location = position.X > centre.X ? 2 : 1;
-    location |= position.Y > centre.Y ? 8 : 4;
+    Location location = position.X > centre.X ? SIDE_RIGHT : SIDE_LEFT;
+    location |= position.Y > centre.Y ? SIDE_BOTTOM : SIDE_TOP;
     return location;
 }
 
@@ -1295,10 +1298,10 @@ void CDocumentNode::EvaluateContainerNode(CContainerNode* pContainer, int nConte
     const Location location = pContainer->GetLocation();
     float left = 0;
     float top = 0;
-    if (location & 2) {
+    if (location & SIDE_RIGHT) {
         left = outer.left;
         top = outer.top;
-    } else if (location & 1) {
+    } else if (location & SIDE_LEFT) {
         left = outer.right - static_cast<float>(nWidth);
         top = outer.top;
     } else {
@@ -1516,8 +1519,8 @@ void CDocumentNode::ShowInsertNotification(CBaseNode* pNode, CBaseNode* pTarget,
     DeleteSubNodes(pPreview);
     pPreview->SetOwner(pReference);
     RemoveContentView(pPreview, "CImageView");
-    pPreview->UpdateProperty("161", "0");
-    pPreview->UpdateProperty("690", "0");
+    pPreview->UpdateProperty(PROP_BOUNDARY, "0");
+    pPreview->UpdateProperty(PROP_SHOW_TASK_INFO_NODE, "0");
     pPreview->SetTextNote(nullptr);
     const std::vector<CObjectRes*> attached(pPreview->GetResourceList().begin(),
                                             pPreview->GetResourceList().end());
@@ -1534,9 +1537,9 @@ void CDocumentNode::ShowInsertNotification(CBaseNode* pNode, CBaseNode* pTarget,
     EvaluateNode(pPreview, pReference->GetLevel() + 1, -1);
     m_bForceUpdate = false;
 
-    pPreview->UpdateProperty("179", UnsignedText(kPreviewColor));
-    pPreview->UpdateProperty("158", UnsignedText(kPreviewColor));
-    pPreview->UpdateProperty("259", "-1");
+    pPreview->UpdateProperty(PROP_TEXT_BG_COLOR, UnsignedText(kPreviewColor));
+    pPreview->UpdateProperty(PROP_BRANCH_COLOR, UnsignedText(kPreviewColor));
+    pPreview->UpdateProperty(PROP_TEXT_COLOR, "-1");
 
     CLayout* pLayout = pReference->GetLayout();
     if (!pLayout)

@@ -4,12 +4,6 @@
 #include "internal/ShapeGeometry.h"
 #include "internal/ViewDocument.h"
 
-namespace {
-
-const CString PROP_IMAGE_NODE_BG = "154";
-
-} // namespace
-
 CImageNode::CImageNode()
 {
     m_bgColor.SetID(5);
@@ -72,7 +66,7 @@ bool CImageNode::GetProperties(CString& properties)
     if (!CheckColors())
         return false;
     const DWORD bg = m_bgColor.pColor ? m_bgColor.pColor->GetValue() : 0;
-    properties += ConvertToColorTag(PROP_TAB_GENERAL, PROP_IMAGE_NODE_BG, bg, bg, true);
+    properties += ConvertToColorTag(PROP_TAB_GENERAL, PROP_BG_COLOR, bg, bg, true);
     return true;
 }
 
@@ -81,7 +75,7 @@ bool CImageNode::UpdateProperty(const CString& id, const CString& value)
     if (!CheckColors())
         return false;
     const DWORD argb = ndbase::internal::ColorFromText(value);
-    if (id == PROP_IMAGE_NODE_BG && (!m_bgColor.pColor || m_bgColor.pColor->GetValue() != argb)) {
+    if (id == PROP_BG_COLOR && (!m_bgColor.pColor || m_bgColor.pColor->GetValue() != argb)) {
         SetDirty();
         m_bgColor.SetValue(argb);
     }

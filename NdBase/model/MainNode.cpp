@@ -9,15 +9,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const CString PROP_MAIN_BG = "154";
-const CString PROP_MAIN_BG_ALT = "256";
-const CString PROP_MAIN_LINE = "329";
-const CString PROP_MAIN_LINE_ALT = "717";
-
-} // namespace
-
 CMainNode::CMainNode()
 {
     m_nDrawingLayer = 3;
@@ -88,17 +79,17 @@ bool CMainNode::GetProperties(CString& properties)
     if (!CheckColors())
         return false;
     const DWORD bg = m_bgColor.pColor ? m_bgColor.pColor->GetValue() : 0;
-    properties += ConvertToColorTag(PROP_TAB_GENERAL, PROP_MAIN_BG_ALT, bg, bg, true);
-    properties += ConvertToColorTag(PROP_TAB_GENERAL, PROP_MAIN_LINE_ALT, m_lineColor.GetValue(),
+    properties += ConvertToColorTag(PROP_TAB_GENERAL, PROP_BRANCH_BG_COLOR, bg, bg, true);
+    properties += ConvertToColorTag(PROP_TAB_GENERAL, PROP_BORDER_COLOR, m_lineColor.GetValue(),
                                     m_lineColor.GetValue(), true);
     return true;
 }
 
 CString CMainNode::GetProperty(const CString& id)
 {
-    if (id == PROP_MAIN_BG || id == PROP_MAIN_BG_ALT)
+    if (id == PROP_BG_COLOR || id == PROP_BRANCH_BG_COLOR)
         return m_bgColor.pColor ? UnsignedToText(m_bgColor.pColor->GetValue()) : CString();
-    if (id == PROP_MAIN_LINE || id == PROP_MAIN_LINE_ALT)
+    if (id == PROP_LINE_COLOR || id == PROP_BORDER_COLOR)
         return UnsignedToText(m_lineColor.GetValue());
     return CNodeView::GetProperty(id);
 }
@@ -109,10 +100,10 @@ bool CMainNode::UpdateProperty(const CString& id, const CString& value)
         return false;
     const DWORD argb = ndbase::internal::ColorFromText(value);
     // A colour the map's list lacks is no colour: any value differs from it.
-    if (id == PROP_MAIN_BG_ALT && (!m_bgColor.pColor || m_bgColor.pColor->GetValue() != argb)) {
+    if (id == PROP_BRANCH_BG_COLOR && (!m_bgColor.pColor || m_bgColor.pColor->GetValue() != argb)) {
         SetDirty();
         m_bgColor.SetValue(argb);
-    } else if ((id == PROP_MAIN_LINE || id == PROP_MAIN_LINE_ALT)
+    } else if ((id == PROP_LINE_COLOR || id == PROP_BORDER_COLOR)
                && m_lineColor.GetValue() != argb) {
         SetDirty();
         m_lineColor = Gdiplus::Color(argb);

@@ -5,6 +5,7 @@
 #include "HumanResource.h"
 #include "MaterialResource.h"
 #include "ProjectBase.h"
+#include "PropertyIds.h"
 #include "TimeType.h"
 #include "internal/StoredOwner.h"
 #include "internal/TypeCast.h"
@@ -198,13 +199,13 @@ bool CNdBaseDocument::ShowInfoView()
 
 bool CNdBaseDocument::GetProperties(CString& properties)
 {
-    properties += ConvertToCheckBoxTag("146", "686", m_bShowInfoView);
+    properties += ConvertToCheckBoxTag(PROP_TAB_GENERAL, PROP_SHOW_TASK_INFO_MAP, m_bShowInfoView);
     return true;
 }
 
 bool CNdBaseDocument::UpdateProperty(const CString& id, const CString& value)
 {
-    if (id == "686")
+    if (id == PROP_SHOW_TASK_INFO_MAP)
         ShowInfoView(std::atoi(value) != 0);
     return false;
 }

@@ -54,7 +54,8 @@ public:
     CString LoadResourceString(int nID) { return GetAppString(static_cast<unsigned int>(nID)); }
 
     bool GetProperties(CString& properties) override;
-    /// Takes "686" and returns false for every identifier, as the document node expects.
+    /// Takes PROP_SHOW_TASK_INFO_MAP and returns false for every identifier, as the document node
+    /// expects.
     bool UpdateProperty(const CString& id, const CString& value) override;
 
     void DeleteAllChildren() override;

@@ -137,7 +137,7 @@ void CNode::SetTextNote(CTextNote* pNote)
     m_pTextNote = pNote;
     if (m_pTextNote)
         m_pTextNote->SetOwner(this);
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     MakeContainersDirty();
 }
 
@@ -212,13 +212,13 @@ void CNode::Update(DirtyType type)
 {
     m_localRegion.MakeEmpty();
     if (m_pBaseView) {
-        m_pBaseView->Update(2);
+        m_pBaseView->Update(DIRTY_APPEARANCE);
         m_localRegion.Union(m_pBaseView->GetLocalRegion());
     }
     if (m_pBoundaryView)
-        m_pBoundaryView->Update(4);
+        m_pBoundaryView->Update(DIRTY_LATE_UPDATE);
     if (m_pCollapsedView)
-        m_pCollapsedView->Update(4);
+        m_pCollapsedView->Update(DIRTY_LATE_UPDATE);
     CContainerNode::Update(type);
     if (m_pBaseView && m_pTextNote)
         m_pTextNote->SetFixedPosition(m_pBaseView->GetCommentDotPos());
@@ -226,7 +226,7 @@ void CNode::Update(DirtyType type)
         m_pObjectDot->SetFixedPosition(m_pBaseView->GetObjectDotPos());
     if (m_pInfoView) {
         m_pInfoView->UpdateState();
-        m_pInfoView->Update(2);
+        m_pInfoView->Update(DIRTY_APPEARANCE);
     }
 }
 
@@ -246,7 +246,7 @@ void CNode::UpdateBranchPoints()
             ? m_pBaseView->GetConnectionPoint(endLocation)
             : m_pBaseView->GetNearestConnectionPoint(pParent->GetBoundingRect().GetCenter());
     m_pBranchView->MoveTo(start, end);
-    m_pBranchView->Update(4);
+    m_pBranchView->Update(DIRTY_LATE_UPDATE);
 }
 
 void CNode::Move(Gdiplus::Point offset, bool bNotify)
@@ -262,9 +262,9 @@ void CNode::Move(Gdiplus::Point offset, bool bNotify)
     CContainerNode::Move(offset, bNotify);
     UpdateBranchPoints();
     if (m_pCollapsedView)
-        m_pCollapsedView->Update(4);
+        m_pCollapsedView->Update(DIRTY_LATE_UPDATE);
     if (m_pBoundaryView)
-        m_pBoundaryView->Update(4);
+        m_pBoundaryView->Update(DIRTY_LATE_UPDATE);
     if (m_pInfoView)
         m_pInfoView->UpdateState();
 }
@@ -317,7 +317,7 @@ void CNode::SetCollapsed(bool bCollapsed)
     } else {
         SetVisibleRecursive(true);
     }
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     if (m_pLayout)
         m_pLayout->Changed(nullptr);
 }
@@ -343,7 +343,7 @@ void CNode::UpdateSize(Gdiplus::Rect rect)
     if (m_pBaseView)
         m_pBaseView->SetBoundingRect(rect);
     if (m_pCollapsedView)
-        m_pCollapsedView->Update(4);
+        m_pCollapsedView->Update(DIRTY_LATE_UPDATE);
 }
 
 void CNode::CalculateGlobalRegion()
@@ -478,7 +478,7 @@ void CNode::Draw(const DrawInfo& info)
             pSubNode->Draw(info);
     }
     if (m_pBranchView && m_pGraphicEngine
-        && (m_pGraphicEngine->GetDrawNode() != this || (info.nFlags & 0x20)))
+        && (m_pGraphicEngine->GetDrawNode() != this || (info.nFlags & DRAW_WHOLE_MAP)))
         m_pBranchView->Draw(info);
     if (m_pCollapsedView)
         m_pCollapsedView->Draw(info);
@@ -564,7 +564,7 @@ void CNode::AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive)
             pHolder->AddNode(pSubNode);
     }
     if (m_pBranchView && m_pGraphicEngine
-        && (m_pGraphicEngine->GetDrawNode() != this || (pHolder->GetFlags() & 0x20)))
+        && (m_pGraphicEngine->GetDrawNode() != this || (pHolder->GetFlags() & DRAW_WHOLE_MAP)))
         m_pBranchView->AddToDrawList(pHolder, bRecursive);
     if (m_pCollapsedView)
         m_pCollapsedView->AddToDrawList(pHolder, bRecursive);
@@ -631,7 +631,7 @@ bool CNode::UpdateProperty(const CString& id, const CString& value)
                         GetNearestConnectionPoint(pParent->GetBoundingRect().GetCenter());
                     pNew->Create(start, end, this);
                 }
-                Update(2);
+                Update(DIRTY_APPEARANCE);
             }
         }
         if (pOld) {
@@ -646,7 +646,7 @@ bool CNode::UpdateProperty(const CString& id, const CString& value)
         if (std::atoi(value.GetString()) != 0) {
             if (CDocumentNode* pRoot = GetDocumentNode())
                 pRoot->InitializeBoundary(this, GetLevel(), true);
-            Update(2);
+            Update(DIRTY_APPEARANCE);
         } else {
             SetDirty();
             Release(m_pBoundaryView);
@@ -680,7 +680,7 @@ bool CNode::UpdateProperty(const CString& id, const CString& value)
         m_pCollapsedView->UpdateProperty(id, value);
     if (m_pInfoView)
         m_pInfoView->UpdateProperty(id, value);
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     return CContainerNode::UpdateProperty(id, value);
 }
 
@@ -703,7 +703,7 @@ bool CNode::RemoveChild(CChild* pChild)
     if (Is(pChild, m_pTextNote)) {
         SetDirty();
         m_pTextNote = nullptr;
-        Update(2);
+        Update(DIRTY_APPEARANCE);
         return true;
     }
     auto forget = [this, pChild](auto*& pView) {

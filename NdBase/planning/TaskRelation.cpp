@@ -41,7 +41,7 @@ bool CTaskRelation::UpdateProperty(const CString&, const CString&)
 
 void CTaskRelation::Update(DirtyType)
 {
-    CDisplayableObject::Update(4);
+    CDisplayableObject::Update(DIRTY_LATE_UPDATE);
 }
 
 void CTaskRelation::LateUpdate()
@@ -94,7 +94,7 @@ void CTaskRelation::SetLinkType(LinkType type)
         return;
     SetPmDirty();
     m_LinkType = type;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 void CTaskRelation::SetPredecessorTask(CTaskTimeInfo* pTask)
@@ -120,7 +120,7 @@ void CTaskRelation::SetDuration(CTimeSpanTask lag)
         return;
     SetPmDirty();
     m_Lag = lag;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 void CTaskRelation::SetDurationFormat(DurationFormat format)
@@ -129,7 +129,7 @@ void CTaskRelation::SetDurationFormat(DurationFormat format)
         return;
     SetPmDirty();
     m_LagFormat = format;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 int CTaskRelation::RemoveProvider(IListenerProvider* pProvider)
@@ -205,7 +205,7 @@ void CTaskRelation::SetPmDirty()
     if (auto* pEngine = ndbase::internal::FastCast<CPmEngine>(GetPOM()))
         pEngine->SetNeedUpdate();
     CDisplayableObject::SetDirty();
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 CTaskTimeInfo* CTaskRelation::GetSuccessorTask() const

@@ -2,11 +2,11 @@
 
 #include "BaseNode.h"
 #include "DrawInfo.h"
-#include "DrawingEngine.h"
 #include "NdBaseDocument.h"
 #include "Node.h"
 #include "PmEngine.h"
 #include "ProjectBase.h"
+#include "PropertyIds.h"
 #include "TaskRelation.h"
 #include "internal/DeferredTaskUpdates.h"
 #include "internal/StoredOwner.h"
@@ -72,11 +72,13 @@ CTaskTimeInfo::~CTaskTimeInfo() = default;
 
 bool CTaskTimeInfo::GetProperties(CString& properties)
 {
-    properties += ConvertToCheckBoxTag("146", "661", m_bShowResources);
-    properties += ConvertToCheckBoxTag("146", "688", m_bShowTaskName);
+    properties += ConvertToCheckBoxTag(PROP_TAB_GENERAL, PROP_SHOW_RESOURCES, m_bShowResources);
+    properties += ConvertToCheckBoxTag(PROP_TAB_GENERAL, PROP_SHOW_TASK_NAME, m_bShowTaskName);
     if (!IsMilestone() && !IsSummary()) {
-        properties += ConvertToColorTag("146", "662", m_TaskColor1, m_TaskColor1, true);
-        properties += ConvertToColorTag("146", "663", m_TaskColor2, m_TaskColor2, true);
+        properties += ConvertToColorTag(PROP_TAB_GENERAL, PROP_TASK_FILL_COLOR, m_TaskColor1,
+                                        m_TaskColor1, true);
+        properties += ConvertToColorTag(PROP_TAB_GENERAL, PROP_TASK_BORDER_COLOR, m_TaskColor2,
+                                        m_TaskColor2, true);
     }
     return true;
 }
@@ -85,23 +87,23 @@ bool CTaskTimeInfo::UpdateProperty(const CString& id, const CString& value)
 {
     const int number = atoi(value);
     if (!IsMilestone() && !IsSummary()) {
-        if (id == "662" && static_cast<Gdiplus::ARGB>(number) != m_TaskColor1) {
+        if (id == PROP_TASK_FILL_COLOR && static_cast<Gdiplus::ARGB>(number) != m_TaskColor1) {
             CPersistentObject::SetDirty();
             m_TaskColor1 = static_cast<Gdiplus::ARGB>(number);
             return true;
         }
-        if (id == "663" && static_cast<Gdiplus::ARGB>(number) != m_TaskColor2) {
+        if (id == PROP_TASK_BORDER_COLOR && static_cast<Gdiplus::ARGB>(number) != m_TaskColor2) {
             CPersistentObject::SetDirty();
             m_TaskColor2 = static_cast<Gdiplus::ARGB>(number);
             return true;
         }
     }
-    if (id == "661") {
+    if (id == PROP_SHOW_RESOURCES) {
         CPersistentObject::SetDirty();
         m_bShowResources = number == 1;
         return true;
     }
-    if (id == "688") {
+    if (id == PROP_SHOW_TASK_NAME) {
         CPersistentObject::SetDirty();
         m_bShowTaskName = number == 1;
         return true;
@@ -510,7 +512,7 @@ void CTaskTimeInfo::SetConstraintType(ConstraintType type)
         return;
     SetPmDirty();
     m_ConstraintType = type;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 void CTaskTimeInfo::SetConstraintDate(CTimeTask date, bool bSnap)
@@ -557,7 +559,7 @@ void CTaskTimeInfo::UpdateConstraint(bool bStartMoved)
     if (type != m_ConstraintType) {
         SetPmDirty();
         m_ConstraintType = type;
-        Update(2);
+        Update(DIRTY_APPEARANCE);
     }
     SetConstraintDate(bStartMoved ? GetStartTime() : GetEndTime(), false);
 }
@@ -579,7 +581,7 @@ void CTaskTimeInfo::SetGanttRect(Gdiplus::Rect rect)
     if (rect.Equals(m_GanttRect))
         return;
     m_GanttRect = rect;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 void CTaskTimeInfo::SetDeadLineRect(Gdiplus::Rect rect)

@@ -1,5 +1,7 @@
 #include "ColorList.h"
 
+#include "PropertyIds.h"
+
 #include <Vault/Storage.h>
 
 #include <cstdlib>
@@ -17,13 +19,13 @@ void RenameLegacy(CString& name, bool legacy)
     if (!legacy)
         return;
     if (name == "Branch Color")
-        name = "158";
+        name = PROP_BRANCH_COLOR;
     else if (name == "Root Background Color")
         name = "!";
     else if (name == "Branch Background Color")
-        name = "256";
+        name = PROP_BRANCH_BG_COLOR;
     else if (name == "Text Color")
-        name = "259";
+        name = PROP_TEXT_COLOR;
 }
 
 // Ids are positive decimal numbers; anything else in a damaged list is no id.

@@ -73,7 +73,7 @@ void CRelationLink::SetLinkTarget(CBaseNode* pNode)
     m_bRegisterWithTarget = false;
     if (pNode) {
         pNode->AddLinkerObject(this);
-        Update(4);
+        Update(DIRTY_LATE_UPDATE);
     }
 }
 
@@ -121,13 +121,13 @@ bool CRelationLink::UpdateProperty(const CString& id, const CString& value)
     if (pTarget && *pTarget != number) {
         SetDirty();
         *pTarget = number;
-        Update(2);
+        Update(DIRTY_APPEARANCE);
     } else if (id == PROP_LINE_WIDTH) {
         const int width = std::atoi(value.GetString());
         if (width != m_nLineWidth) {
             SetDirty();
             m_nLineWidth = width;
-            Update(2);
+            Update(DIRTY_APPEARANCE);
         }
     }
     return true;
@@ -142,7 +142,7 @@ void CRelationLink::SetHoovered(bool bHoovered)
 
 void CRelationLink::Update(DirtyType type)
 {
-    CObjectLink::Update(4);
+    CObjectLink::Update(DIRTY_LATE_UPDATE);
 }
 
 bool CRelationLink::RegisterWithTargetIfPending()
@@ -211,7 +211,8 @@ void CRelationLink::MakePen(Gdiplus::Pen& pen, Gdiplus::Color& color, int width)
 void CRelationLink::Draw(const DrawInfo& info)
 {
     if (!m_bLinkVisible || (info.nLayer != 0 && info.nLayer != GetDrawingLayer())
-        || !(info.nRenderMode & 1) || (info.nFlags & 4) || !info.pGraphics)
+        || !(info.nRenderMode & RENDER_SCREEN) || (info.nFlags & DRAW_NO_RELATIONS)
+        || !info.pGraphics)
         return;
     if (!RelationsShown())
         return;

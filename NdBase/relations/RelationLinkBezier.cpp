@@ -111,7 +111,7 @@ void CRelationLinkBezier::OffsetCtrlPointPos1(Gdiplus::Point point)
         return;
     SetDirty();
     m_ctrlOffset1 = offset;
-    Update(4);
+    Update(DIRTY_LATE_UPDATE);
 }
 
 void CRelationLinkBezier::OffsetCtrlPointPos2(Gdiplus::Point point)
@@ -121,7 +121,7 @@ void CRelationLinkBezier::OffsetCtrlPointPos2(Gdiplus::Point point)
         return;
     SetDirty();
     m_ctrlOffset2 = offset;
-    Update(4);
+    Update(DIRTY_LATE_UPDATE);
 }
 
 void CRelationLinkBezier::ResetControlPoints()
@@ -326,7 +326,7 @@ void CRelationLinkBezier::LateUpdate()
     region.GetBounds(&bounds, pEngine ? pEngine->GetStdGraphics() : nullptr);
     SetBoundingRect(bounds);
     if (auto* pResource = dynamic_cast<CObjectRes*>(GetOwner()))
-        pResource->Update(4);
+        pResource->Update(DIRTY_LATE_UPDATE);
 }
 
 void CRelationLinkBezier::AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive)
@@ -371,12 +371,13 @@ void CRelationLinkBezier::DrawArrow(Gdiplus::Graphics& graphics, const Gdiplus::
 void CRelationLinkBezier::Draw(const DrawInfo& info)
 {
     if (!m_bLinkVisible) {
-        if (info.nRenderMode != 257 || !(info.nFlags & 0x20))
+        if (info.nRenderMode != RENDER_PRINT || !(info.nFlags & DRAW_WHOLE_MAP))
             return;
         LateUpdate();
     }
-    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || !(info.nRenderMode & 1)
-        || (info.nFlags & 4) || !info.pGraphics || !RelationsShown())
+    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer())
+        || !(info.nRenderMode & RENDER_SCREEN) || (info.nFlags & DRAW_NO_RELATIONS)
+        || !info.pGraphics || !RelationsShown())
         return;
 
     Gdiplus::Graphics& graphics = *info.pGraphics;

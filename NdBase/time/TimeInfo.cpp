@@ -126,7 +126,7 @@ void CTimeInfo::UpdateEx()
     if (pNode->ShowInfoView())
         pNode->ParentNotify(nullptr);
     else
-        Update(2);
+        Update(DIRTY_APPEARANCE);
 }
 
 void CTimeInfo::SetIdentifyColor(Gdiplus::Color color)
@@ -134,7 +134,7 @@ void CTimeInfo::SetIdentifyColor(Gdiplus::Color color)
     if (color.GetValue() == m_IdentifyColor.GetValue())
         return;
     m_IdentifyColor = color;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 Gdiplus::Color CTimeInfo::GetSetIdentify()
@@ -218,7 +218,7 @@ void CTimeInfo::Draw(const DrawInfo& info)
     Gdiplus::SolidBrush fill(m_bSelected ? Gdiplus::Color(kSelectedFill) : m_IdentifyColor);
     graphics.FillRectangle(&fill, inner);
 
-    if (info.nRenderMode == 2 || m_strLabel.IsEmpty() || !(inner.Width > 10))
+    if (info.nRenderMode == RENDER_OUTLINE || m_strLabel.IsEmpty() || !(inner.Width > 10))
         return;
     inner.X += 2;
     inner.Width -= 4;

@@ -42,7 +42,7 @@ void CBaseView::Create(Gdiplus::Rect rect)
 {
     m_boundingRect = CGDIRect(static_cast<float>(rect.Y), static_cast<float>(rect.Y + rect.Height),
                               static_cast<float>(rect.X), static_cast<float>(rect.X + rect.Width));
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 void CBaseView::Create(Gdiplus::Point) {}
@@ -61,9 +61,9 @@ void CBaseView::Draw(const DrawInfo& info)
     if (!m_pBGImage || !info.pGraphics)
         return;
     const Gdiplus::Rect rect = m_boundingRect.GetRect();
-    if (info.nRenderMode == 1) {
+    if (info.nRenderMode == RENDER_SCREEN) {
         info.pGraphics->DrawImage(m_pBGImage.get(), rect);
-    } else if (info.nRenderMode == 2) {
+    } else if (info.nRenderMode == RENDER_OUTLINE) {
         Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
         Gdiplus::Pen black(Gdiplus::Color(0xFF000000), 1.0f);
         info.pGraphics->FillRectangle(&white, rect);
@@ -102,28 +102,28 @@ Gdiplus::Point CBaseView::GetConnectionPoint(Location location)
     const Gdiplus::Point centre = bounds.GetCenter();
     Gdiplus::Point reference;
     switch (location) {
-    case 1:
+    case SIDE_LEFT:
         reference = Gdiplus::Point(left, centre.Y);
         break;
-    case 2:
+    case SIDE_RIGHT:
         reference = Gdiplus::Point(right, centre.Y);
         break;
-    case 4:
+    case SIDE_TOP:
         reference = Gdiplus::Point(centre.X, top);
         break;
-    case 8:
+    case SIDE_BOTTOM:
         reference = Gdiplus::Point(centre.X, bottom);
         break;
-    case 5:
+    case SIDE_TOP | SIDE_LEFT:
         reference = Gdiplus::Point(left, top);
         break;
-    case 6:
+    case SIDE_TOP | SIDE_RIGHT:
         reference = Gdiplus::Point(right, top);
         break;
-    case 9:
+    case SIDE_BOTTOM | SIDE_LEFT:
         reference = Gdiplus::Point(left, bottom);
         break;
-    case 10:
+    case SIDE_BOTTOM | SIDE_RIGHT:
         reference = Gdiplus::Point(right, bottom);
         break;
     default:
@@ -197,10 +197,10 @@ bool CBaseView::InsertBGImage(CString path)
         // The frame lets the user resize the node with its picture.
         if (auto* pFrame = GetPOM()->CreateTypedObject<CSelectRect>("CSelectRect")) {
             pOwner->SetSelectRect(pFrame);
-            pFrame->Update(4);
+            pFrame->Update(DIRTY_LATE_UPDATE);
         }
     }
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     return true;
 }
 

@@ -19,7 +19,7 @@ public:
     CBaseView();
     ~CBaseView() override;
 
-    /// Sets the bounds from the rectangle, then Update(2).
+    /// Sets the bounds from the rectangle, then Update(DIRTY_APPEARANCE).
     void Create(Gdiplus::Rect rect) override;
     void Draw(const DrawInfo& info) override;
     void UpdateRegion() override;

@@ -98,7 +98,8 @@ void CBoundaryView::LateUpdate()
 
 void CBoundaryView::Draw(const DrawInfo& info)
 {
-    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || !(info.nRenderMode & 1))
+    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer())
+        || !(info.nRenderMode & RENDER_SCREEN))
         return;
     if (!m_pPath || !info.pGraphics)
         return;
@@ -109,7 +110,7 @@ void CBoundaryView::Draw(const DrawInfo& info)
         ndbase::internal::ResolveColor(this, m_fillColor);
     std::unique_ptr<Gdiplus::GraphicsPath> copy(m_pPath->Clone());
     DWORD fill = ColorValue(m_fillColor);
-    if ((info.nRenderMode & 0x101) == 0x101) {
+    if ((info.nRenderMode & RENDER_PRINT) == RENDER_PRINT) {
         // Printers know no transparency: the fill as it shows over white paper.
         const DWORD alpha = fill >> 24;
         auto blend = [alpha](DWORD channel) {
@@ -148,7 +149,7 @@ bool CBoundaryView::UpdateProperty(const CString& id, const CString& value)
     auto changed = [this]() {
         if (m_pPath)
             m_pPath->Reset();
-        Update(4);
+        Update(DIRTY_LATE_UPDATE);
     };
     if (id == PROP_BOUNDARY_COLOR || id == PROP_BOUNDARY_FILL_COLOR) {
         ColorStruct& color = id == PROP_BOUNDARY_COLOR ? m_lineColor : m_fillColor;

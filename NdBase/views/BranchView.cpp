@@ -47,7 +47,7 @@ void CBranchView::SetStartPoint(Gdiplus::Point point)
     m_startPoint = point;
     // The bounds follow the ends: the update pass repaints a moved branch by them.
     m_boundingRect = CGDIRect(Span(m_startPoint, m_endPoint));
-    Update(4);
+    Update(DIRTY_LATE_UPDATE);
 }
 
 void CBranchView::SetEndPoint(Gdiplus::Point point)
@@ -57,7 +57,7 @@ void CBranchView::SetEndPoint(Gdiplus::Point point)
     SetDirty();
     m_endPoint = point;
     m_boundingRect = CGDIRect(Span(m_startPoint, m_endPoint));
-    Update(4);
+    Update(DIRTY_LATE_UPDATE);
 }
 
 void CBranchView::MoveTo(Gdiplus::Point start, Gdiplus::Point end)
@@ -135,7 +135,7 @@ bool CBranchView::UpdateProperty(const CString& id, const CString& value)
         return true;
     SetDirty();
     m_branchColor.SetValue(color);
-    Update(4);
+    Update(DIRTY_LATE_UPDATE);
     return true;
 }
 

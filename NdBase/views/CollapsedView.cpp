@@ -108,7 +108,7 @@ Gdiplus::Image* CCollapsedView::GetCloseImage()
 void CCollapsedView::ShowCollapsed(bool bCollapsed)
 {
     m_bShowCollapsed = bCollapsed;
-    Update(4);
+    Update(DIRTY_LATE_UPDATE);
 }
 
 void CCollapsedView::InitializeFromPropertyMap(CPropertyMap*) {}
@@ -131,7 +131,7 @@ void CCollapsedView::Update(DirtyType)
     if (!pNode->GetSubNodes().empty()) {
         m_localRegion.MakeEmpty();
         m_localRegion.Union(m_boundingRect.GetRect());
-        CDisplayableObject::Update(4);
+        CDisplayableObject::Update(DIRTY_LATE_UPDATE);
     } else {
         m_localRegion.MakeEmpty();
     }
@@ -139,7 +139,8 @@ void CCollapsedView::Update(DirtyType)
 
 void CCollapsedView::Draw(const DrawInfo& info)
 {
-    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || info.nRenderMode == 2)
+    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer())
+        || info.nRenderMode == RENDER_OUTLINE)
         return;
     // Asked of every topic drawn, most of which have no sub nodes and draw nothing here.
     auto* pNode = ndbase::internal::FastCast<CBaseNode>(GetOwner());

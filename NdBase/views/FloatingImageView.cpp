@@ -56,7 +56,7 @@ bool CFloatingImageView::UpdateProperty(const CString& id, const CString& value)
         if (color != m_lineColor) {
             SetDirty();
             m_lineColor = color;
-            Update(4);
+            Update(DIRTY_LATE_UPDATE);
             return true;
         }
     } else if (id == PROP_LINE_WIDTH) {
@@ -64,7 +64,7 @@ bool CFloatingImageView::UpdateProperty(const CString& id, const CString& value)
         if (width != m_nLineWidth) {
             SetDirty();
             m_nLineWidth = width;
-            Update(4);
+            Update(DIRTY_LATE_UPDATE);
             return true;
         }
     }
@@ -73,9 +73,9 @@ bool CFloatingImageView::UpdateProperty(const CString& id, const CString& value)
 
 void CFloatingImageView::Update(DirtyType)
 {
-    CImageView::Update(4);
+    CImageView::Update(DIRTY_LATE_UPDATE);
     if (CBaseNode* pNode = ndbase::internal::OwnerNode(this))
-        pNode->Update(2);
+        pNode->Update(DIRTY_APPEARANCE);
 }
 
 void CFloatingImageView::LateUpdate()
@@ -112,10 +112,11 @@ void CFloatingImageView::HitTest(Gdiplus::Rect rect, std::list<CDisplayableObjec
 
 void CFloatingImageView::Draw(const DrawInfo& info)
 {
-    if ((info.nFlags & 0x10) || !info.pGraphics)
+    if ((info.nFlags & DRAW_NO_FLOATING_IMAGES) || !info.pGraphics)
         return;
     CImageView::Draw(info);
-    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || !(info.nRenderMode & 1))
+    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer())
+        || !(info.nRenderMode & RENDER_SCREEN))
         return;
     if (!m_startPoint.X || !m_startPoint.Y || !m_endPoint.X || !m_endPoint.Y
         || ndbase::internal::IsOnMapRoot(this))

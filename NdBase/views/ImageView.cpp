@@ -132,7 +132,7 @@ void CImageView::SetPicturePath(CString path)
         if (CBaseNode* pNode = ndbase::internal::OwnerNode(this))
             pNode->ParentNotify(this);
     }
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     LoadImageA(0);
 }
 
@@ -240,7 +240,7 @@ void CImageView::LoadImageA(float fZoom)
 
 void CImageView::Update(DirtyType type)
 {
-    CNodeView::Update(type | 4);
+    CNodeView::Update(type | DIRTY_LATE_UPDATE);
 }
 
 bool CImageView::SetBoundingRect(Gdiplus::Rect rect)
@@ -267,13 +267,14 @@ void CImageView::Draw(const DrawInfo& info)
         return;
     const Gdiplus::Rect rect = m_boundingRect.GetRect();
     pGraphics->SetSmoothingMode(Gdiplus::SmoothingModeHighSpeed);
-    if ((info.nRenderMode & 0x101) == 0x101 || (info.nFlags & 0x400)) {
+    if ((info.nRenderMode & RENDER_PRINT) == RENDER_PRINT
+        || (info.nFlags & DRAW_FULL_QUALITY_PICTURES)) {
         std::unique_ptr<Gdiplus::Image> pImage = m_pCachedImage ? LoadFile() : nullptr;
         if (pImage)
             pGraphics->DrawImage(pImage.get(), rect);
         else
             DrawFrame(pGraphics, rect);
-    } else if (info.nRenderMode & 1) {
+    } else if (info.nRenderMode & RENDER_SCREEN) {
         const float fScale = pGraphics->GetPageScale();
         if (!m_pCachedImage || fScale != m_fLastZoom)
             LoadImageA(fScale);
@@ -282,7 +283,7 @@ void CImageView::Draw(const DrawInfo& info)
             pGraphics->DrawImage(m_pCachedImage.get(), rect);
         else
             DrawFrame(pGraphics, rect);
-    } else if (info.nRenderMode & 2) {
+    } else if (info.nRenderMode & RENDER_OUTLINE) {
         DrawFrame(pGraphics, rect);
     }
     pGraphics->SetSmoothingMode(info.eSmoothingMode);

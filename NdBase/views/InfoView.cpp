@@ -129,7 +129,7 @@ void CInfoView::InitializeFromPropertyMap(CPropertyMap* pMap)
     if (pMap->GetProperty("LimitWidthToNodeWidth", limit))
         LimitWidthToNodeWidth(limit != 0);
     if (IsDirty())
-        Update(2);
+        Update(DIRTY_APPEARANCE);
 }
 
 void CInfoView::UpdateState()

@@ -32,7 +32,7 @@ void CMainNodeShapeClipboard::Draw(const DrawInfo& info)
         outline.AddArc(L, y0, 4, 4, 180, 90);
         outline.CloseFigure();
     });
-    if (bg && !(info.nFlags & 0x800)) {
+    if (bg && !(info.nFlags & DRAW_NO_GRADIENTS)) {
         if (auto brush = MakeGradient({L, T + 11}, {L, T + 11 + p}, *bg, Lighten(*bg, -25)))
             g->FillPath(brush.get(), &path);
     }

@@ -13,7 +13,7 @@ void CMainNodeShapeEllipse::Draw(const DrawInfo& info)
     const ShapeBox b(m_boundingRect);
     g->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     const Gdiplus::Rect ellipse(b.L, b.T, b.W - 1, b.H - 1);
-    if (const Gdiplus::Color* bg = GetBGColor(); bg && !(info.nFlags & 0x800)) {
+    if (const Gdiplus::Color* bg = GetBGColor(); bg && !(info.nFlags & DRAW_NO_GRADIENTS)) {
         if (auto brush = MakeGradient({b.L, b.T}, {b.L + b.W - 1, b.T}, *bg, Lighten(*bg, -25)))
             g->FillEllipse(brush.get(), ellipse);
     }

@@ -14,7 +14,7 @@ void CMainNodeShapeNoteBook1::Draw(const DrawInfo& info)
     const int L = b.L, T = b.T, W = b.W, H = b.H;
     const Gdiplus::Rect body(L + 2, T, W - 3, H - 1);
     const Gdiplus::Color* bg = GetBGColor();
-    if (bg && !(info.nFlags & 0x800)) {
+    if (bg && !(info.nFlags & DRAW_NO_GRADIENTS)) {
         if (auto brush = MakeGradient({L + 2, T}, {L + 2 + W - 3, T}, *bg, Lighten(*bg, -25)))
             g->FillRectangle(brush.get(), body);
     }

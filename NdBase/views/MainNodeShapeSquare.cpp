@@ -12,14 +12,6 @@
 
 using ndbase::internal::ShapeBox;
 
-namespace {
-
-const CString PROP_SECOND_COLOR = "712";
-const CString PROP_HORIZONTAL_GRADIENT = "714";
-const CString PROP_ROUNDNESS = "715";
-
-} // namespace
-
 CMainNodeShapeSquare::CMainNodeShapeSquare()
     : m_pHighlightPath(std::make_unique<Gdiplus::GraphicsPath>())
     , m_pOutlinePath(std::make_unique<Gdiplus::GraphicsPath>())
@@ -57,7 +49,7 @@ void CMainNodeShapeSquare::Draw(const DrawInfo& info)
     Gdiplus::Graphics* g = info.pGraphics;
     if (m_pOutlinePath->GetPointCount() == 0)
         RebuildOutline();
-    if (const Gdiplus::Color* bg = GetBGColor(); bg && !(info.nFlags & 0x800)) {
+    if (const Gdiplus::Color* bg = GetBGColor(); bg && !(info.nFlags & DRAW_NO_GRADIENTS)) {
         if (bg->GetValue() == m_secondColorValue.GetValue()) {
             Gdiplus::SolidBrush brush(*bg);
             g->FillPath(&brush, m_pOutlinePath.get());
@@ -83,14 +75,14 @@ void CMainNodeShapeSquare::Draw(const DrawInfo& info)
 bool CMainNodeShapeSquare::GetProperties(CString& properties)
 {
     properties +=
-        ConvertToColorTag(PROP_TAB_GENERAL, PROP_SECOND_COLOR, m_secondColorValue.GetValue(),
+        ConvertToColorTag(PROP_TAB_GENERAL, PROP_BRANCH_BG_COLOR_1, m_secondColorValue.GetValue(),
                           m_secondColorValue.GetValue(), true);
     return CMainNode::GetProperties(properties);
 }
 
 CString CMainNodeShapeSquare::GetProperty(const CString& id)
 {
-    if (id == PROP_SECOND_COLOR)
+    if (id == PROP_BRANCH_BG_COLOR_1)
         return UnsignedToText(m_secondColorValue.GetValue());
     return CMainNode::GetProperty(id);
 }
@@ -102,18 +94,18 @@ bool CMainNodeShapeSquare::UpdateProperty(const CString& id, const CString& valu
             return;
         SetDirty();
         member = newValue;
-        Update(2);
+        Update(DIRTY_APPEARANCE);
     };
-    if (id == PROP_SECOND_COLOR) {
+    if (id == PROP_BRANCH_BG_COLOR_1) {
         const DWORD argb = ndbase::internal::ColorFromText(value);
         if (m_secondColorValue.GetValue() != argb) {
             SetDirty();
             m_secondColorValue = Gdiplus::Color(argb);
-            Update(2);
+            Update(DIRTY_APPEARANCE);
         }
-    } else if (id == PROP_HORIZONTAL_GRADIENT) {
+    } else if (id == PROP_GRADIENT_HORIZONTAL) {
         change(m_bHorizontalGradient, std::atoi(value.GetString()) == 1);
-    } else if (id == PROP_ROUNDNESS) {
+    } else if (id == PROP_BORDER_ROUNDNESS) {
         change(m_nBorderRoundness, std::atoi(value.GetString()));
     }
     return CMainNode::UpdateProperty(id, value);

@@ -17,7 +17,7 @@ void CMainNodeShapeSquareCut::Draw(const DrawInfo& info)
                                          {R - 6, B}, {L + 6, B}, {L, B - 6}, {L, T + 6}};
         outline.AddPolygon(points, 8);
     });
-    if (const Gdiplus::Color* bg = GetBGColor(); bg && !(info.nFlags & 0x800)) {
+    if (const Gdiplus::Color* bg = GetBGColor(); bg && !(info.nFlags & DRAW_NO_GRADIENTS)) {
         if (auto brush = MakeGradient({L, T}, {R, T}, *bg, Lighten(*bg, -25)))
             g->FillPath(brush.get(), &path);
     }

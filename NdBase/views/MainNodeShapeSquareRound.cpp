@@ -22,7 +22,7 @@ void CMainNodeShapeSquareRound::Draw(const DrawInfo& info)
         outline.AddLine(L, B - 20, L, T + 10);
         outline.AddArc(L, T, 20, 20, 180, 90);
     });
-    if (const Gdiplus::Color* bg = GetBGColor(); bg && !(info.nFlags & 0x800)) {
+    if (const Gdiplus::Color* bg = GetBGColor(); bg && !(info.nFlags & DRAW_NO_GRADIENTS)) {
         if (auto brush = MakeGradient({L, T}, {R, T}, *bg, Lighten(*bg, -25)))
             g->FillPath(brush.get(), &path);
     }

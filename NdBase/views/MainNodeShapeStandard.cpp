@@ -26,7 +26,7 @@ void CMainNodeShapeStandard::Draw(const DrawInfo& info)
     g->DrawLine(&white, b.L + 1, b.T + 1, m, b.T + 1);
     g->DrawLine(&white, b.L + 1, b.T + 1, b.L + 1, b.T + h);
     const Gdiplus::Rect body(b.L, b.T + h, b.W - 1, b.H - h - 1);
-    if (const Gdiplus::Color* bg = GetBGColor(); bg && !(info.nFlags & 0x800)) {
+    if (const Gdiplus::Color* bg = GetBGColor(); bg && !(info.nFlags & DRAW_NO_GRADIENTS)) {
         if (auto brush = MakeGradient({b.L, b.T}, {b.L + b.W - 1, b.T}, *bg, Lighten(*bg, -25)))
             g->FillRectangle(brush.get(), body);
     }

@@ -30,7 +30,7 @@ void CMainNodeShapeThinkingBubble::Draw(const DrawInfo& info)
         // Ellipse and tail become one contour, so no seam is drawn between them.
         outline.Outline(nullptr, 0.25f);
     });
-    if (const Gdiplus::Color* bg = GetBGColor(); bg && !(info.nFlags & 0x800)) {
+    if (const Gdiplus::Color* bg = GetBGColor(); bg && !(info.nFlags & DRAW_NO_GRADIENTS)) {
         if (auto brush = MakeGradient({b.L, b.T}, {b.L + w, b.T}, *bg, Lighten(*bg, -25)))
             g->FillPath(brush.get(), &path);
     }

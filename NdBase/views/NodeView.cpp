@@ -43,5 +43,5 @@ void CNodeView::Update(DirtyType)
 {
     m_localRegion.MakeEmpty();
     m_localRegion.Union(m_boundingRect.GetRect());
-    CDisplayableObject::Update(4);
+    CDisplayableObject::Update(DIRTY_LATE_UPDATE);
 }

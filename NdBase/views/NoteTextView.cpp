@@ -62,7 +62,7 @@ bool CNoteTextView::UpdateProperty(const CString& id, const CString& value)
             return false;
         SetDirty();
         member = newValue;
-        Update(4);
+        Update(DIRTY_LATE_UPDATE);
         return true;
     };
     if (id == PROP_LINE_COLOR && change(m_lineColor, ndbase::internal::ColorFromText(value)))
@@ -80,9 +80,9 @@ bool CNoteTextView::UpdateProperty(const CString& id, const CString& value)
 
 void CNoteTextView::Update(DirtyType)
 {
-    CDisplayableObject::Update(4);
+    CDisplayableObject::Update(DIRTY_LATE_UPDATE);
     if (CBaseNode* pNode = ndbase::internal::OwnerNode(this))
-        pNode->Update(2);
+        pNode->Update(DIRTY_APPEARANCE);
 }
 
 void CNoteTextView::LateUpdate()
@@ -118,19 +118,19 @@ void CNoteTextView::HitTest(Gdiplus::Rect rect, std::list<CDisplayableObject*>& 
 
 void CNoteTextView::Draw(const DrawInfo& info)
 {
-    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || (info.nFlags & 0x08)
+    if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || (info.nFlags & DRAW_NO_NOTES)
         || !CheckColors() || !info.pGraphics)
         return;
     CTextView::Draw(info);
     Gdiplus::Graphics* pGraphics = info.pGraphics;
-    if ((info.nRenderMode & 1) && m_startPoint.X && m_startPoint.Y && m_endPoint.X && m_endPoint.Y
-        && !IsOnMapRoot()) {
+    if ((info.nRenderMode & RENDER_SCREEN) && m_startPoint.X && m_startPoint.Y && m_endPoint.X
+        && m_endPoint.Y && !IsOnMapRoot()) {
         Gdiplus::Pen pen{Gdiplus::Color(m_lineColor), static_cast<Gdiplus::REAL>(m_nLineWidth)};
         pen.SetStartCap(Gdiplus::LineCapRound);
         pen.SetEndCap(Gdiplus::LineCapRound);
         pGraphics->DrawLine(&pen, m_startPoint, m_endPoint);
     }
-    if (!(info.nRenderMode & 3))
+    if (!(info.nRenderMode & (RENDER_SCREEN | RENDER_OUTLINE)))
         return;
     pGraphics->SetSmoothingMode(Gdiplus::SmoothingModeHighSpeed);
     if (m_nFrameWidth != 0) {
@@ -158,7 +158,7 @@ Gdiplus::Bitmap* CNoteTextView::GetPreview(Gdiplus::Size)
         DrawInfo info;
         info.pGraphics = &graphics;
         info.eSmoothingMode = Gdiplus::SmoothingModeAntiAlias;
-        info.nRenderMode = 1;
+        info.nRenderMode = RENDER_SCREEN;
         info.bShadows = false;
         info.nFlags = 0;
         info.bSelection = true;

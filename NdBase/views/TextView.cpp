@@ -33,14 +33,14 @@ bool CTextView::Create(CString text, Gdiplus::Point centre, CFontInfo* pFont,
     m_pFont = pFont ? std::make_unique<CFontInfo>(*pFont) : std::make_unique<CFontInfo>();
     SetCenterPoint(centre);
     SetText(text);
-    Update(2);
+    Update(DIRTY_APPEARANCE);
     return true;
 }
 
 void CTextView::SetSelectColor(Gdiplus::Color color)
 {
     m_selectColor = color;
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 void CTextView::SetFontInfo(CFontInfo* pFont)
@@ -93,7 +93,7 @@ void CTextView::SetText(CString text)
     WordWrap(true);
     UpdateTextRect();
     // A new text of the old size changes no bounds, yet it must be drawn again.
-    Update(2);
+    Update(DIRTY_APPEARANCE);
 }
 
 int CTextView::ReplaceTextA(CString find, CString replace, int matchCase, int wholeWord)
@@ -177,7 +177,7 @@ bool CTextView::UpdateProperty(const CString& id, const CString& value)
         if (!color.pColor || color.pColor->GetValue() != argb) {
             SetDirty();
             color.SetValue(argb);
-            Update(2);
+            Update(DIRTY_APPEARANCE);
         }
     } else if (id == PROP_FONT) {
         CFontInfo font(value);
@@ -328,12 +328,12 @@ void CTextView::Draw(const DrawInfo& info)
         return;
     pGraphics->Flush();
     if ((info.nLayer != 0 && info.nLayer != GetDrawingLayer()) || !CheckColors()
-        || !(info.nRenderMode & 1))
+        || !(info.nRenderMode & RENDER_SCREEN))
         return;
     const Gdiplus::Rect rect = m_boundingRect.GetRect();
     if (!ndbase::internal::MayShow(pGraphics, rect))
         return;
-    const bool bPrinting = (info.nRenderMode & 0x101) == 0x101;
+    const bool bPrinting = (info.nRenderMode & RENDER_PRINT) == RENDER_PRINT;
     // A colour whose id the map's list lacks is no colour: nothing is filled or written.
     if (const Gdiplus::Color* pBG = m_bgColor.pColor; pBG && pBG->GetA() != 0) {
         Gdiplus::SolidBrush brush(Gdiplus::Color(
@@ -342,7 +342,7 @@ void CTextView::Draw(const DrawInfo& info)
     }
     DWORD textColor = 0;
     bool bHasText = false;
-    if (IsSelected() && info.nRenderMode == 1) {
+    if (IsSelected() && info.nRenderMode == RENDER_SCREEN) {
         pGraphics->SetSmoothingMode(Gdiplus::SmoothingModeHighSpeed);
         Gdiplus::SolidBrush select(m_selectColor);
         pGraphics->FillRectangle(&select, rect);

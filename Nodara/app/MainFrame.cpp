@@ -12,6 +12,7 @@
 #include <Barkit/Popup.h>
 #include <Inspector/PropertyChangeRequest.h>
 #include <NdBase/DisplayableObject.h>
+#include <NdBase/PropertyIds.h>
 #include <Speller/ScOptionsDlg.h>
 #include <Speller/SpellerApp.h>
 #include <Vault/GuidText.h>
@@ -232,7 +233,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     // The menu bar has no gripper.
     m_wndMenuBar.SetBarStyle(m_wndMenuBar.GetBarStyle() & ~CBRS_GRIPPER);
     EnableFullScreenMainMenu(TRUE);
-    ShowTimelinePanels(13);
+    ShowTimelinePanels(CMindMapBaseDoc::NOTICE_ACTIVATED);
     return 0;
 }
 
@@ -673,23 +674,23 @@ LRESULT CMainFrame::OnChildActivated(WPARAM, LPARAM)
         }
         if (!m_pCurrentDoc->IsObserver(this))
             m_pCurrentDoc->AddObserver(this);
-        m_pCurrentDoc->NotifyObservers(13);
+        m_pCurrentDoc->NotifyObservers(CMindMapBaseDoc::NOTICE_ACTIVATED);
     }
-    NotifyObservers(13);
-    ShowTimelinePanels(13);
+    NotifyObservers(CMindMapBaseDoc::NOTICE_ACTIVATED);
+    ShowTimelinePanels(CMindMapBaseDoc::NOTICE_ACTIVATED);
     return 0;
 }
 
 void CMainFrame::OnNotify(unsigned int code)
 {
     switch (code) {
-    case 3:
-    case 5:
-    case 9:
-    case 12:
-    case 13:
-    case 15:
-    case 17:
+    case CMindMapBaseDoc::NOTICE_AFTER_UNDO:
+    case CMindMapBaseDoc::NOTICE_AFTER_REDO:
+    case CMindMapBaseDoc::NOTICE_AFTER_DOCUMENT_NODE:
+    case CMindMapBaseDoc::NOTICE_OPENED:
+    case CMindMapBaseDoc::NOTICE_ACTIVATED:
+    case CMindMapBaseDoc::NOTICE_AFTER_TIME_TYPE:
+    case CMindMapBaseDoc::NOTICE_AFTER_VIEW_SWITCH:
         ShowTimelinePanels(code);
         if (m_pCurrentDoc) {
             CString zoom;
@@ -701,7 +702,7 @@ void CMainFrame::OnNotify(unsigned int code)
             ShowControlBar(&m_wndToolBars[kGantt], FALSE, FALSE, FALSE);
         }
         break;
-    case 10:
+    case CMindMapBaseDoc::NOTICE_CLOSING:
         // A map is closing: it may be the current one, which must not be read once it is gone;
         // the current map is found again after the close.
         m_pCurrentDoc = nullptr;
@@ -930,7 +931,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
         if (const CBCGPToolbarComboBoxButton* pSize = FindCombo(ID_FONT_SIZE_COMBO)) {
             const long size = StringToLong(pSize->GetText());
             if (size >= 5 && size <= 99)
-                SendPropertyChange("153", FormatDecimal(static_cast<int>(size)));
+                SendPropertyChange(PROP_FONT_SIZE, FormatDecimal(static_cast<int>(size)));
         }
         return TRUE;
     }
@@ -939,7 +940,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
         if (auto* pFont = dynamic_cast<CBCGPToolbarFontCombo*>(FindCombo(ID_FONT_COMBO))) {
             const CString face = pFont->GetText();
             pFont->SetFont(face, DEFAULT_CHARSET);
-            SendPropertyChange("156", face);
+            SendPropertyChange(PROP_FONT_FACE, face);
         }
         return TRUE;
     }

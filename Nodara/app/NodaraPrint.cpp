@@ -17,11 +17,6 @@ namespace {
 
 constexpr const char* kOptionsSection = "Options";
 constexpr const char* kDisableGradient = "PrintDisableGradient";
-// Draw flags of a print: the whole map even while the view shows one branch, a printed
-// rendering, and no gradients.
-constexpr DWORD kDrawWholeMap = 0x20;
-constexpr DWORD kDrawPreview = 0x400;
-constexpr DWORD kDrawNoGradient = 0x800;
 
 CString LoadText(UINT nID)
 {
@@ -316,14 +311,14 @@ void CNodaraPrint::BuildDocumentInfoImage(CDisplayableObject* pFilteredMap)
 
 void CNodaraPrint::RenderPreviewImage(CDisplayableObject* pObject)
 {
-    DWORD nFlags = kDrawPreview | (GradientsDisabled() ? kDrawNoGradient : 0);
+    DWORD nFlags = DRAW_FULL_QUALITY_PICTURES | (GradientsDisabled() ? DRAW_NO_GRADIENTS : 0);
     if (!pObject) {
         m_pCurrent = m_pCurrent == m_pWholeMap ? m_pFilteredMap : m_pWholeMap;
         pObject = m_pCurrent;
         if (pObject && pObject == m_pWholeMap)
-            nFlags |= kDrawWholeMap;
+            nFlags |= DRAW_WHOLE_MAP;
     } else if (m_pCurrent && m_pCurrent == m_pWholeMap) {
-        nFlags |= kDrawWholeMap;
+        nFlags |= DRAW_WHOLE_MAP;
     }
     m_pPreviewImage.reset();
     m_previewSize = Gdiplus::SizeF();
@@ -384,7 +379,7 @@ void CNodaraPrint::DrawObject(Gdiplus::Graphics& graphics, DWORD nFlags)
     DrawInfo info;
     info.pGraphics = &graphics;
     info.eSmoothingMode = Gdiplus::SmoothingModeAntiAlias;
-    info.nRenderMode = 0x101;
+    info.nRenderMode = RENDER_PRINT;
     info.nFlags = nFlags;
     holder.Draw(info);
 }
@@ -414,7 +409,7 @@ void CNodaraPrint::PrintFitToPage(CDC* pDC)
     graphics.SetClip(Gdiplus::RectF(0, 0, fWidth, fHeight));
     graphics.TranslateTransform((fWidth - static_cast<float>(bounds.Width)) / 2 - bounds.X,
                                 (fHeight - static_cast<float>(bounds.Height)) / 2 - bounds.Y);
-    DrawObject(graphics, m_pCurrent == m_pWholeMap ? kDrawWholeMap : 0);
+    DrawObject(graphics, m_pCurrent == m_pWholeMap ? DRAW_WHOLE_MAP : 0);
 }
 
 void CNodaraPrint::PrintPage(CDC* pDC, CPrintInfo* pInfo)
@@ -458,8 +453,8 @@ void CNodaraPrint::PrintPage(CDC* pDC, CPrintInfo* pInfo)
         (static_cast<float>(m_layout.nOffsetY) - static_cast<float>(nRow) * m_layout.fPageHeight)
                 / fZoom
             - static_cast<float>(bounds.Y));
-    DWORD nFlags = GradientsDisabled() ? kDrawNoGradient : 0;
+    DWORD nFlags = GradientsDisabled() ? DRAW_NO_GRADIENTS : 0;
     if (m_pCurrent == m_pWholeMap)
-        nFlags |= kDrawWholeMap;
+        nFlags |= DRAW_WHOLE_MAP;
     DrawObject(graphics, nFlags);
 }

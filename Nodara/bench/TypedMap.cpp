@@ -2,6 +2,7 @@
 
 #include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
+#include "res/StatesRes.h"
 #include "states/MindMapView.h"
 #include "states/StateEditNodes.h"
 
@@ -114,12 +115,12 @@ std::string Make()
     };
     for (int b = 0; b < kBranches; ++b) {
         const std::string branch = "Branch " + std::to_string(b + 1);
-        CBaseNode* pBranch = command(pMain, CStateEditNodes::ID_SUB_BRANCH, branch);
+        CBaseNode* pBranch = command(pMain, ID_STATE_SUB_BRANCH, branch);
         CBaseNode* pTopic = nullptr;
         for (int t = 0; t < kTopicsPerBranch && pBranch; ++t) {
             const std::string name = branch + " topic " + std::to_string(t + 1);
-            pTopic = t == 0 ? command(pBranch, CStateEditNodes::ID_SUB_BRANCH, name)
-                            : command(pTopic, CStateEditNodes::ID_BRANCH, name);
+            pTopic = t == 0 ? command(pBranch, ID_STATE_SUB_BRANCH, name)
+                            : command(pTopic, ID_STATE_BRANCH, name);
         }
     }
     const BOOL bSaved = document.OnSaveDocument(file.c_str());

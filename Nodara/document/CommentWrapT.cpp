@@ -58,7 +58,7 @@ template <class T> bool CCommentWrapT<T>::FindNext(CFindReplaceDlg* pDialog, boo
     m_iFoundLength = nLength;
     static_cast<CSelectSet*>(pDocument)->Clear(false);
     pDocument->ToggleSelect(dynamic_cast<CDisplayableObject*>(T::GetOwner()), false);
-    pDocument->NotifyWindows(4);
+    pDocument->NotifyWindows(CSelectSet::SELECTION_SET_NOW);
     RevealObject(this);
     if (pState->OpenSelectedItem())
         pState->SetSelection(m_iFoundStart, m_iFoundStart + m_iFoundLength);

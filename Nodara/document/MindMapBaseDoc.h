@@ -28,10 +28,22 @@ class CMindMapBaseDoc : public CDocument,
 public:
     /// Codes the document sends its observers.
     enum Notice {
+        NOTICE_BEFORE_STEP = 0, ///< an undo step is about to be recorded
         NOTICE_MODIFIED = 1,
+        NOTICE_BEFORE_UNDO = 2,
+        NOTICE_AFTER_UNDO = 3,
+        NOTICE_BEFORE_REDO = 4,
+        NOTICE_AFTER_REDO = 5,
+        NOTICE_BEFORE_DRAW_NODE = 6,
+        NOTICE_AFTER_DRAW_NODE = 7,
+        NOTICE_BEFORE_DOCUMENT_NODE = 8,
+        NOTICE_AFTER_DOCUMENT_NODE = 9,
         NOTICE_CLOSING = 10,
         NOTICE_SAVING = 11,
         NOTICE_OPENED = 12,
+        NOTICE_ACTIVATED = 13, ///< the map became the main frame's current one
+        NOTICE_BEFORE_TIME_TYPE = 14,
+        NOTICE_AFTER_TIME_TYPE = 15,
         NOTICE_BEFORE_VIEW_SWITCH = 16,
         NOTICE_AFTER_VIEW_SWITCH = 17,
     };

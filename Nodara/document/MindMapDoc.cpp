@@ -87,7 +87,7 @@ void CMindMapDoc::SetModifiedFlag(BOOL bModified)
 
 void CMindMapDoc::NotifyObservers(unsigned int code)
 {
-    if (code == 3 || code == 5) {
+    if (code == NOTICE_AFTER_UNDO || code == NOTICE_AFTER_REDO) {
         // Undo and redo may have brought back another view kind: the window follows it,
         // and following it is no step of its own.
         UINT nCommand = 0;
@@ -104,20 +104,20 @@ void CMindMapDoc::NotifyObservers(unsigned int code)
         }
     }
     // What the undo step holds includes the plan that follows from the change.
-    if (code == 0)
+    if (code == NOTICE_BEFORE_STEP)
         UpdateTaskDependencies();
     // The task numbers follow the map's outline from the document node; the plan below and the
     // task grid read them.
     if (code == NOTICE_OPENED && GetProject())
         UpdateOIdToIndexMap(dynamic_cast<CBaseNode*>(GetDocumentNode()));
-    if (code == NOTICE_MODIFIED || code == 3 || code == 5) {
+    if (code == NOTICE_MODIFIED || code == NOTICE_AFTER_UNDO || code == NOTICE_AFTER_REDO) {
         SetModifiedFlag(TRUE);
         RefreshTitle();
     }
     CMindMapBaseDoc::NotifyObservers(code);
     // Before an undo step is taken and after opening, the layouts run, so that what they
     // moved belongs to the step and the paper holds the map.
-    if (code == 0 || code == NOTICE_OPENED) {
+    if (code == NOTICE_BEFORE_STEP || code == NOTICE_OPENED) {
         UpdateDirtyObjects();
         if (UpdateDocumentSize(false))
             UpdateDirtyObjects();
@@ -142,7 +142,7 @@ void CMindMapDoc::UpdateReadNodes()
         CBaseNode* pNode = pending.back();
         pending.pop_back();
         if (CNode* pTopic = s_toNode(pNode); pTopic && !pTopic->GetDirtyFlag())
-            pTopic->Update(2);
+            pTopic->Update(DIRTY_APPEARANCE);
         const auto& subNodes = pNode->GetSubNodes();
         pending.insert(pending.end(), subNodes.begin(), subNodes.end());
     }
@@ -150,7 +150,7 @@ void CMindMapDoc::UpdateReadNodes()
 
 void CMindMapDoc::MakeDirty(CDisplayableObject* pObject, DirtyType type)
 {
-    if (type != 0x1110) {
+    if (type != DIRTY_NODE_GEOMETRY) {
         CMindMapBaseDoc::MakeDirty(pObject, type);
         return;
     }
@@ -267,24 +267,24 @@ void CMindMapDoc::DisableUndo()
 
 void CMindMapDoc::SaveState(const char* pszDescription)
 {
-    NotifyObservers(0);
+    NotifyObservers(NOTICE_BEFORE_STEP);
     CMindMapBaseDoc::SaveState(pszDescription);
     NotifyObservers(NOTICE_MODIFIED);
 }
 
 CString CMindMapDoc::Undo(LONG nCount)
 {
-    NotifyObservers(2);
+    NotifyObservers(NOTICE_BEFORE_UNDO);
     const CString description = CMindMapBaseDoc::Undo(nCount);
-    NotifyObservers(3);
+    NotifyObservers(NOTICE_AFTER_UNDO);
     return description;
 }
 
 CString CMindMapDoc::Redo(LONG nCount)
 {
-    NotifyObservers(4);
+    NotifyObservers(NOTICE_BEFORE_REDO);
     const CString description = CMindMapBaseDoc::Redo(nCount);
-    NotifyObservers(5);
+    NotifyObservers(NOTICE_AFTER_REDO);
     return description;
 }
 
@@ -293,12 +293,12 @@ bool CMindMapDoc::SetDrawNode(CDisplayableObject* pNode)
     if (pNode == GetDrawNode())
         return false;
     SetDirty();
-    NotifyObservers(6);
+    NotifyObservers(NOTICE_BEFORE_DRAW_NODE);
     // An observer may have drawn the node meanwhile.
     if (pNode == GetDrawNode())
         return false;
     CMindMapBaseDoc::SetDrawNode(pNode);
-    NotifyObservers(7);
+    NotifyObservers(NOTICE_AFTER_DRAW_NODE);
     return true;
 }
 
@@ -308,7 +308,7 @@ void CMindMapDoc::SetDocumentNode(CDisplayableObject* pNode)
     if (pNode == pOld)
         return;
     SetDirty();
-    NotifyObservers(8);
+    NotifyObservers(NOTICE_BEFORE_DOCUMENT_NODE);
     if (auto* pOldNode = dynamic_cast<CDocumentNode*>(pOld))
         m_lstDocumentNodes.push_back(pOldNode);
     m_lstDocumentNodes.remove(dynamic_cast<CDocumentNode*>(pNode));
@@ -318,15 +318,15 @@ void CMindMapDoc::SetDocumentNode(CDisplayableObject* pNode)
             pChild->SetOwner(this);
         pNode->SetGraphicEngine(this);
     }
-    NotifyObservers(9);
+    NotifyObservers(NOTICE_AFTER_DOCUMENT_NODE);
     SetDrawNode(pNode);
 }
 
 void CMindMapDoc::SetTimeType(CTimeType* pTimeType)
 {
-    NotifyObservers(14);
+    NotifyObservers(NOTICE_BEFORE_TIME_TYPE);
     CMindMapBaseDoc::SetTimeType(pTimeType);
-    NotifyObservers(15);
+    NotifyObservers(NOTICE_AFTER_TIME_TYPE);
 }
 
 bool CMindMapDoc::DeleteObject(CPersistentObject* pObject)

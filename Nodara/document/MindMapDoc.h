@@ -115,7 +115,8 @@ public:
     /// switches recording off and back to this.
     bool IsUndoEnabled() const { return m_bUndoRecording; }
 
-    /// Layout requests (0x1110) of nodes wait here until the next update of dirty objects.
+    /// Layout requests (DIRTY_NODE_GEOMETRY) of nodes wait here until the next update of dirty
+    /// objects.
     void MakeDirty(CDisplayableObject* pObject, DirtyType type) override;
     bool RemoveDirtyObject(CDisplayableObject* pObject) override;
     /// Runs the pending layouts, deepest level first and each parent once after its

@@ -100,7 +100,7 @@ template <class T> void CObjectResWrapT<T>::RefreshAfterReplace()
     auto* pDocument = dynamic_cast<CMindMapDoc*>(T::GetPOM());
     if (!pDocument || !pDocument->IsSelected(this))
         return;
-    pDocument->NotifyWindows(1);
+    pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
     if (auto* pState = LookupHookT<IItemState>(FirstEnabledViewHookManager(pDocument),
                                                IItemState::kObjectState))
         pState->OpenSelectedItem();

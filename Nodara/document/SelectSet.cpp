@@ -33,7 +33,7 @@ int CSelectSet::ToggleSelect(CDisplayableObject* pObject, bool bNotify)
     m_objects.push_back(pObject);
     pObject->SetSelected(true);
     if (bNotify && !m_bHoldBack) {
-        NotifyWindows(2);
+        NotifyWindows(SELECTION_ADDED);
         Repaint(pObject, bNotify);
     }
     return 0;
@@ -47,7 +47,7 @@ int CSelectSet::Deselect(CDisplayableObject* pObject, bool bNotify)
     m_objects.erase(it);
     pObject->SetSelected(false);
     if (bNotify && !m_bHoldBack) {
-        NotifyWindows(3);
+        NotifyWindows(SELECTION_REMOVED);
         Repaint(pObject, bNotify);
     }
     return 1;
@@ -65,7 +65,7 @@ int CSelectSet::Clear(bool bNotify)
         m_objects.pop_front();
     }
     if (!bWasEmpty && bNotify && !m_bHoldBack)
-        NotifyWindows(0);
+        NotifyWindows(SELECTION_CLEARED);
     return 0;
 }
 
@@ -73,8 +73,8 @@ void CSelectSet::NotifyWindows(int nCode)
 {
     m_bHoldBack = false;
     for (HWND hWnd : std::list<HWND>(m_windows)) {
-        if (nCode == 4)
-            ::SendMessage(hWnd, WM_SELECTION_NOTICE, 4, 0);
+        if (nCode == SELECTION_SET_NOW)
+            ::SendMessage(hWnd, WM_SELECTION_NOTICE, SELECTION_SET_NOW, 0);
         else
             ::PostMessage(hWnd, WM_SELECTION_NOTICE, static_cast<WPARAM>(nCode), 0);
     }

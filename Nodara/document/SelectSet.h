@@ -11,12 +11,22 @@ class CGraphicEngine;
 
 /// The selection of a map, in the order the objects were selected. It keeps the objects'
 /// selected flags in step, has the owner repaint them and tells registered windows of every
-/// change with WM_APP+410 (wParam 0 cleared, 1 changed, 2 selected, 3 deselected).
+/// change with WM_SELECTION_NOTICE.
 class CSelectSet
 {
 public:
     /// Posted to the selection's windows; wParam is the notice code.
     static constexpr UINT WM_SELECTION_NOTICE = 0x8000 + 410;
+    /// The codes of WM_SELECTION_NOTICE.
+    enum Notice {
+        SELECTION_CLEARED = 0,
+        SELECTION_CHANGED = 1, ///< the selected objects themselves changed, after an edit
+        SELECTION_ADDED = 2,   ///< an object was selected
+        SELECTION_REMOVED = 3, ///< an object was deselected
+        /// The selection was set and the windows follow before the sender goes on: sent, not
+        /// posted.
+        SELECTION_SET_NOW = 4,
+    };
 
     explicit CSelectSet(CGraphicEngine* pOwner = nullptr);
     virtual ~CSelectSet();
@@ -28,7 +38,7 @@ public:
     virtual int Deselect(CDisplayableObject* pObject, bool bNotify);
     /// Always 0.
     virtual int Clear(bool bNotify);
-    /// Code 4 is sent, every other code posted. Ends a hold-back.
+    /// SELECTION_SET_NOW is sent, every other code posted. Ends a hold-back.
     virtual void NotifyWindows(int nCode);
     /// A window is listed once, at the end.
     virtual void AddWindow(HWND hWnd);

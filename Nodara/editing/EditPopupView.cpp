@@ -4,6 +4,7 @@
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/DocumentNode.h>
+#include <NdBase/PropertyIds.h>
 #include <NdBase/TextView.h>
 #include <Speller/TvSe.h>
 #include <winext/MsgHookManager.h>
@@ -29,7 +30,7 @@ DWORD NodeBackground(CBaseNode* pNode)
 {
     if (!pNode)
         return 0;
-    const CString value = pNode->GetProperty("154");
+    const CString value = pNode->GetProperty(PROP_BG_COLOR);
     return value.IsEmpty() ? 0 : static_cast<DWORD>(std::strtoul(value.GetString(), nullptr, 10));
 }
 

@@ -25,7 +25,6 @@ namespace {
 
 constexpr UINT kEditSelectedText = 0x8000 + 651;
 constexpr UINT kEndEdit = 33176;
-constexpr UINT kEditText = 32781;
 
 bool AsYouType()
 {
@@ -113,7 +112,7 @@ template <class T> void CTextViewSpellT<T>::SetText(CString text)
 
 template <class T> void CTextViewSpellT<T>::Update(DirtyType type)
 {
-    T::Update(type | 4);
+    T::Update(type | DIRTY_LATE_UPDATE);
 }
 
 template <class T> void CTextViewSpellT<T>::LateUpdate()
@@ -199,7 +198,8 @@ template <class T> void CTextViewSpellT<T>::Draw(const DrawInfo& info)
     T::Draw(info);
     Gdiplus::Graphics* pGraphics = info.pGraphics;
     if (!pGraphics || (info.nLayer != 0 && info.nLayer != T::GetDrawingLayer())
-        || info.nRenderMode != 1 || (info.nFlags & 0x80) || !m_bShowMarks || !AsYouType())
+        || info.nRenderMode != RENDER_SCREEN || (info.nFlags & DRAW_NO_SPELLING_MARKS)
+        || !m_bShowMarks || !AsYouType())
         return;
     // Off-screen views are neither checked nor measured.
     if (!pGraphics->IsVisible(BoundsOf(T::GetBoundingRect())))
@@ -341,7 +341,7 @@ int CTextViewSpellT<T>::CheckTextCtrl(CWnd* pParent, long* position, bool return
         }
         CStateSpellCheck::ReplaceAll(GetChangeAllString(), GetChangeAllNewString());
         if (bWasEditing)
-            pMapView->SendMessage(WM_COMMAND, kEditText);
+            pMapView->SendMessage(WM_COMMAND, ID_STATE_EDIT_TEXT);
         nResult = CheckTextCtrl(pParent, position, returnOnChangeAll, reportCompletion);
         return nResult; // the check that went on resumed the editor itself
     }
@@ -368,7 +368,7 @@ template <class T> void CTextViewSpellT<T>::MarkChecked()
 {
     m_bChecked = true;
     m_fMeasuredScale = -1.0f;
-    Update(1);
+    Update(DIRTY_SPELLING);
 }
 
 template <class T> bool CTextViewSpellT<T>::Searched(CFindReplaceDlg* pDialog) const

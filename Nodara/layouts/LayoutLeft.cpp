@@ -10,7 +10,7 @@ void CLayoutLeft::UpdateLayout()
         return;
     const auto& children = pOwner->GetSubNodes();
     if (IsLayoutEnabled()) {
-        ArrangeSide(pOwner, std::list<CBaseNode*>(children.begin(), children.end()), 1);
+        ArrangeSide(pOwner, std::list<CBaseNode*>(children.begin(), children.end()), SIDE_LEFT);
         return;
     }
     if (pOwner->GetLevel() != 1)

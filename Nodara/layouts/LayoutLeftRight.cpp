@@ -60,15 +60,15 @@ int CLayoutLeftRight::GetVerticalGap()
 void CLayoutLeftRight::ArrangeSide(CBaseNode* pOwner, const std::list<CBaseNode*>& nodes,
                                    Location side)
 {
-    if (!pOwner || nodes.empty() || (side & 3) == 0)
+    if (!pOwner || nodes.empty() || (side & SIDE_LEFT_OR_RIGHT) == 0)
         return;
-    const Location facing = side == 1 ? 2 : 1;
+    const Location facing = side == SIDE_LEFT ? SIDE_RIGHT : SIDE_LEFT;
     const int h = GetHorizontalGap();
     const int v = GetVerticalGap();
     const int n = static_cast<int>(nodes.size());
     const int nColumn = GetNodesHeight(nodes) + (n - 1) * v;
     Gdiplus::Point p = pOwner->GetConnectionPoint(side);
-    p.X += side == 2 ? h : -h;
+    p.X += side == SIDE_RIGHT ? h : -h;
 
     int y = 0;
     if (n == 1) {
@@ -90,8 +90,8 @@ void CLayoutLeftRight::ArrangeSide(CBaseNode* pOwner, const std::list<CBaseNode*
         if (i > 0)
             y += Trunc(r.bottom - r.top) + v;
         const int ref = n == 1 ? pNode->GetConnectionPoint(facing).Y : Trunc(r.bottom);
-        const int x = side == 2 ? p.X + static_cast<int>(HalfWidth(pNode))
-                                : p.X - static_cast<int>(HalfWidth(pNode));
+        const int x = side == SIDE_RIGHT ? p.X + static_cast<int>(HalfWidth(pNode))
+                                         : p.X - static_cast<int>(HalfWidth(pNode));
         MoveTo(pNode, Gdiplus::Point(x, f.Y - ref + y));
         ++i;
     }
@@ -127,7 +127,7 @@ void CLayoutLeftRight::UpdateLayout()
         return;
     const auto& children = pOwner->GetSubNodes();
     ArrangeSide(pOwner, std::list<CBaseNode*>(children.begin(), children.end()),
-                pOwner->GetLocation() & 3);
+                pOwner->GetLocation() & SIDE_LEFT_OR_RIGHT);
 }
 
 Gdiplus::Point CLayoutLeftRight::GetNextInsertionPoint(CBaseNode* pNode)
@@ -149,7 +149,8 @@ Gdiplus::Point CLayoutLeftRight::GetNextInsertionPoint(CBaseNode* pNode)
     const int nHalfWidth = static_cast<int>(HalfWidth(pNode));
     const int nHalfTotal = static_cast<int>(static_cast<unsigned int>(pNode->GetTotalHeight()) / 2);
     auto xFor = [&](Location side) {
-        return (side & 2) ? Trunc(own.right) + nHalfWidth + h : Trunc(own.left) - nHalfWidth - h;
+        return (side & SIDE_RIGHT) ? Trunc(own.right) + nHalfWidth + h
+                                   : Trunc(own.left) - nHalfWidth - h;
     };
     const Gdiplus::Point f = pOwner->GetFixedPosition(kOrigin);
     if (b.Width == 0 && b.Height == 0)
@@ -179,12 +180,12 @@ Gdiplus::Point CLayoutLeftRight::GetInsertionPoint(CBaseNode* pNode, CBaseNode* 
     const int nHalfWidth = static_cast<int>(HalfWidth(pNode));
     const int nHalfHeight = static_cast<int>(HalfHeight(pNode));
     int x = pTarget->GetNearestConnectionPoint(parentFixed).X;
-    x += (pTarget->GetLocation() & 2) ? nHalfWidth : -nHalfWidth;
+    x += (pTarget->GetLocation() & SIDE_RIGHT) ? nHalfWidth : -nHalfWidth;
     auto* pRoot = pTarget->GetDocumentNode();
     const int v = pRoot ? static_cast<int>(pRoot->GetVerticalGap()) : 0;
     CLayout* pParentLayout = pParent->GetLayout();
     const Gdiplus::Point t = pTarget->GetFixedPosition(kOrigin);
-    if (location & 4) {
+    if (location & SIDE_TOP) {
         CBaseNode* pNext = pParentLayout ? pParentLayout->GetTopNode(pTarget, false) : nullptr;
         if (pNext == pNode)
             return Gdiplus::Point(0, 0);
@@ -206,7 +207,7 @@ Gdiplus::Point CLayoutLeftRight::GetInsertionPoint(CBaseNode* pNode, CBaseNode* 
 
 bool CLayoutLeftRight::IsValidMove(CBaseNode* pTarget, CBaseNode* pNode, Location location)
 {
-    return CLayout::IsValidMove(pTarget, pNode, location & (4 | 8));
+    return CLayout::IsValidMove(pTarget, pNode, location & (SIDE_TOP | SIDE_BOTTOM));
 }
 
 CBaseNode* CLayoutLeftRight::GetBottomNode(CBaseNode* pNode, bool bWrap)
@@ -234,15 +235,15 @@ CBaseNode* CLayoutLeftRight::GetLeftNode(CBaseNode* pNode, bool)
         return nullptr;
     if (pNode->GetLevel() == 1) {
         for (CBaseNode* pChild : pNode->GetSubNodes()) {
-            if ((pChild->GetLocation() & 3) == 1)
+            if ((pChild->GetLocation() & SIDE_LEFT_OR_RIGHT) == SIDE_LEFT)
                 return pChild;
         }
         return nullptr;
     }
-    const Location side = pNode->GetLocation() & 3;
-    if (side == 2)
+    const Location side = pNode->GetLocation() & SIDE_LEFT_OR_RIGHT;
+    if (side == SIDE_RIGHT)
         return pNode->GetParentNode();
-    if (side == 1 && HasOpenChildren(pNode))
+    if (side == SIDE_LEFT && HasOpenChildren(pNode))
         return pNode->GetSubNodes().front();
     return nullptr;
 }
@@ -254,15 +255,15 @@ CBaseNode* CLayoutLeftRight::GetRightNode(CBaseNode* pNode, bool)
     if (pNode->GetLevel() == 1) {
         const auto& children = pNode->GetSubNodes();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            if (((*it)->GetLocation() & 3) == 2)
+            if (((*it)->GetLocation() & SIDE_LEFT_OR_RIGHT) == SIDE_RIGHT)
                 return *it;
         }
         return nullptr;
     }
-    const Location side = pNode->GetLocation() & 3;
-    if (side == 1)
+    const Location side = pNode->GetLocation() & SIDE_LEFT_OR_RIGHT;
+    if (side == SIDE_LEFT)
         return pNode->GetParentNode();
-    if (side == 2 && HasOpenChildren(pNode))
+    if (side == SIDE_RIGHT && HasOpenChildren(pNode))
         return pNode->GetSubNodes().front();
     return nullptr;
 }
@@ -272,11 +273,11 @@ Location CLayoutLeftRight::GetOwnerDirection()
     CBaseNode* pOwner = GetNode();
     if (!pOwner)
         return 0;
-    switch (pOwner->GetLocation() & 3) {
-    case 1:
-        return 2;
-    case 2:
-        return 1;
+    switch (pOwner->GetLocation() & SIDE_LEFT_OR_RIGHT) {
+    case SIDE_LEFT:
+        return SIDE_RIGHT;
+    case SIDE_RIGHT:
+        return SIDE_LEFT;
     default:
         return 0;
     }

@@ -14,8 +14,8 @@ public:
     /// The map root's gaps; 0 outside a map.
     virtual int GetHorizontalGap();
     virtual int GetVerticalGap();
-    /// Stacks `nodes` top to bottom on `side` (1 left, 2 right), each branch's inner edge one
-    /// horizontal gap from the owner's connection point, the column centred on it.
+    /// Stacks `nodes` top to bottom on `side` (SIDE_LEFT or SIDE_RIGHT), each branch's inner edge
+    /// one horizontal gap from the owner's connection point, the column centred on it.
     virtual void ArrangeSide(CBaseNode* pOwner, const std::list<CBaseNode*>& nodes, Location side);
 
     void InsertNode(CBaseNode* pNode, Location location) override;

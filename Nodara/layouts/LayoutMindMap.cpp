@@ -68,7 +68,8 @@ void CLayoutMindMap::DistributeBranches(bool bForce)
     }
     if (bForce || n == m_branchCount || !m_autoAdjustBranches) {
         for (CBaseNode* pChild : children)
-            ((pChild->GetLocation() & 2) ? m_rightBranches : m_leftBranches).push_back(pChild);
+            ((pChild->GetLocation() & SIDE_RIGHT) ? m_rightBranches : m_leftBranches)
+                .push_back(pChild);
     } else {
         m_branchCount = n;
         if (n <= 4) {
@@ -100,10 +101,10 @@ Gdiplus::Point CLayoutMindMap::GetColumnStart(const std::list<CBaseNode*>& nodes
     CBaseNode* pOwner = GetNode();
     if (!pOwner)
         return Gdiplus::Point(0, 0);
-    const bool bRight = (side & 3) == 2;
+    const bool bRight = (side & SIDE_LEFT_OR_RIGHT) == SIDE_RIGHT;
     nGap = GetVerticalGap();
     const int h = GetHorizontalGap();
-    const Location facing = bRight ? 1 : 2;
+    const Location facing = bRight ? SIDE_LEFT : SIDE_RIGHT;
     const int n = static_cast<int>(nodes.size());
     const int sum = BranchesHeight(nodes);
     const int column = sum + (n - 1) * nGap;
@@ -269,23 +270,23 @@ void CLayoutMindMap::InsertNode(CBaseNode* pNode, Location location)
     case 0:
         pOwner->InsertBack(pNode);
         break;
-    case 5:
-        point = GetColumnStart(left, gap, 5);
+    case SIDE_TOP | SIDE_LEFT:
+        point = GetColumnStart(left, gap, SIDE_TOP | SIDE_LEFT);
         pOwner->InsertBack(pNode);
         break;
-    case 6:
-        point = GetColumnStart(right, gap, 6);
+    case SIDE_TOP | SIDE_RIGHT:
+        point = GetColumnStart(right, gap, SIDE_TOP | SIDE_RIGHT);
         pOwner->InsertFront(pNode);
         break;
-    case 9:
-        point = GetColumnStart(left, gap, 9);
+    case SIDE_BOTTOM | SIDE_LEFT:
+        point = GetColumnStart(left, gap, SIDE_BOTTOM | SIDE_LEFT);
         if (!left.empty())
             placeAt(left.front());
         else
             pOwner->InsertBack(pNode);
         break;
-    case 10:
-        point = GetColumnStart(right, gap, 10);
+    case SIDE_BOTTOM | SIDE_RIGHT:
+        point = GetColumnStart(right, gap, SIDE_BOTTOM | SIDE_RIGHT);
         if (!right.empty()) {
             auto it = std::find(children.begin(), children.end(), right.back());
             placeAt(it != children.end() && std::next(it) != children.end() ? *std::next(it)
@@ -305,8 +306,8 @@ void CLayoutMindMap::InsertNode(CBaseNode* pNode, Location location)
 
 void CLayoutMindMap::Insert(CBaseNode* pRef, CBaseNode* pNode, Location location)
 {
-    if (pRef && (pRef->GetLocation() & 1))
-        location = (location & 4) ? 8 : 4;
+    if (pRef && (pRef->GetLocation() & SIDE_LEFT))
+        location = (location & SIDE_TOP) ? SIDE_BOTTOM : SIDE_TOP;
     CLayout::Insert(pRef, pNode, location);
 }
 
@@ -318,22 +319,22 @@ bool CLayoutMindMap::IsValidMove(CBaseNode* pTarget, CBaseNode* pNode, Location 
     const int n = r + l;
     const bool bOwnChild = pNode && pNode->GetParentNode() == GetNode();
     switch (location) {
-    case 5:
+    case SIDE_TOP | SIDE_LEFT:
         if (l == 0 || n < 3 || (n == 3 && bOwnChild))
             return false;
-        return CLayout::IsValidMove(pTarget, pNode, 4);
-    case 6:
+        return CLayout::IsValidMove(pTarget, pNode, SIDE_TOP);
+    case SIDE_TOP | SIDE_RIGHT:
         return true;
-    case 9:
+    case SIDE_BOTTOM | SIDE_LEFT:
         if (n < 2 || (n == 2 && bOwnChild))
             return false;
-        return CLayout::IsValidMove(pTarget, pNode, 8);
-    case 10:
+        return CLayout::IsValidMove(pTarget, pNode, SIDE_BOTTOM);
+    case SIDE_BOTTOM | SIDE_RIGHT:
         if (r == 0 || n < 1 || (n == 1 && bOwnChild))
             return false;
-        return CLayout::IsValidMove(pTarget, pNode, 8);
+        return CLayout::IsValidMove(pTarget, pNode, SIDE_BOTTOM);
     default:
-        return CLayout::IsValidMove(pTarget, pNode, location & (4 | 8));
+        return CLayout::IsValidMove(pTarget, pNode, location & (SIDE_TOP | SIDE_BOTTOM));
     }
 }
 
@@ -370,14 +371,14 @@ CBaseNode* CLayoutMindMap::GetBottomNode(CBaseNode* pNode, bool bWrap)
     const auto& children = pOwner->GetSubNodes();
     if (children.empty())
         return nullptr;
-    if (OnSide(pNode, 2)) {
+    if (OnSide(pNode, SIDE_RIGHT)) {
         CBaseNode* pNext = GetNextNode(pNode, false);
-        if (OnSide(pNext, 2))
+        if (OnSide(pNext, SIDE_RIGHT))
             return pNext;
         return bWrap ? children.front() : nullptr;
     }
     CBaseNode* pPrevious = GetPreviousNode(pNode, false);
-    if (OnSide(pPrevious, 1))
+    if (OnSide(pPrevious, SIDE_LEFT))
         return pPrevious;
     return bWrap ? children.back() : nullptr;
 }
@@ -388,16 +389,16 @@ CBaseNode* CLayoutMindMap::GetTopNode(CBaseNode* pNode, bool bWrap)
     if (!pOwner || !pNode)
         return nullptr;
     const auto& children = pOwner->GetSubNodes();
-    if (OnSide(pNode, 2)) {
+    if (OnSide(pNode, SIDE_RIGHT)) {
         CBaseNode* pPrevious = GetPreviousNode(pNode, false);
-        if (OnSide(pPrevious, 2))
+        if (OnSide(pPrevious, SIDE_RIGHT))
             return pPrevious;
-        return bWrap ? LastOnSide(children, 2) : nullptr;
+        return bWrap ? LastOnSide(children, SIDE_RIGHT) : nullptr;
     }
     CBaseNode* pNext = GetNextNode(pNode, false);
-    if (OnSide(pNext, 1))
+    if (OnSide(pNext, SIDE_LEFT))
         return pNext;
-    return bWrap ? FirstOnSide(children, 1) : nullptr;
+    return bWrap ? FirstOnSide(children, SIDE_LEFT) : nullptr;
 }
 
 void CLayoutMindMap::EnableLayout(bool bEnable)

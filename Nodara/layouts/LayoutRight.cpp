@@ -10,7 +10,7 @@ void CLayoutRight::UpdateLayout()
         return;
     const auto& children = pOwner->GetSubNodes();
     if (IsLayoutEnabled()) {
-        ArrangeSide(pOwner, std::list<CBaseNode*>(children.begin(), children.end()), 2);
+        ArrangeSide(pOwner, std::list<CBaseNode*>(children.begin(), children.end()), SIDE_RIGHT);
         return;
     }
     if (pOwner->GetLevel() != 1)

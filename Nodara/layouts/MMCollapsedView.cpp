@@ -13,7 +13,7 @@ void CMMCollapsedView::LateUpdate()
     }
     const Gdiplus::Point f = pOwner->GetFixedPosition(Gdiplus::Point(0, 0));
     const int half = static_cast<int>(static_cast<unsigned int>(pOwner->GetWidth()) / 2);
-    const Gdiplus::Point outer((pOwner->GetLocation() & 2) ? f.X + half : f.X - half, f.Y);
+    const Gdiplus::Point outer((pOwner->GetLocation() & SIDE_RIGHT) ? f.X + half : f.X - half, f.Y);
     SetFixedPosition(pOwner->GetNearestConnectionPoint(outer));
     m_localRegion.MakeEmpty();
     m_localRegion.Union(m_boundingRect.GetRect());

@@ -7,6 +7,7 @@
 #include <NdBase/GraphicEngine.h>
 #include <NdBase/Layout.h>
 #include <NdBase/Node.h>
+#include <NdBase/PropertyIds.h>
 #include <NdBase/TextView.h>
 #include <Tools/FontInfo.h>
 #include <Vault/POM.h>
@@ -107,7 +108,7 @@ bool CMMDocumentNode::InitializeLayout(CBaseNode* pNode, int nLevel)
     if (pNode->GetLevel() <= 1)
         pLayout->EnableLayout(bRootEnabled);
     if (CGraphicEngine* pEngine = GetGraphicEngine())
-        pEngine->MakeDirty(pNode, 0x1110);
+        pEngine->MakeDirty(pNode, DIRTY_NODE_GEOMETRY);
     return true;
 }
 
@@ -128,7 +129,7 @@ void CMMDocumentNode::GetBoundaryPath(CBaseNode* pNode, Gdiplus::GraphicsPath** 
     pNode->GetFilteredBoundingRect(b, 0x405C);
     b.Inflate(dx, dy);
     std::vector<Gdiplus::Point> points;
-    if (EvaluateLocation(kOrigin, pNode) & 2) {
+    if (EvaluateLocation(kOrigin, pNode) & SIDE_RIGHT) {
         const int bx2 = b.GetRight();
         if (bx2 > a.GetRight() - 32)
             points = {{a.GetLeft(), b.GetTop()},
@@ -190,7 +191,7 @@ void CMMDocumentNode::GetNewNodePosition(Gdiplus::Point& position, CBaseNode* pP
     const int v = static_cast<int>(GetVerticalGap());
     const Gdiplus::Point f = pParent->GetFixedPosition(kOrigin);
     if (pParent->GetLevel() >= 2) {
-        const bool bRight = (EvaluateLocation(kOrigin, pParent) & 2) != 0;
+        const bool bRight = (EvaluateLocation(kOrigin, pParent) & SIDE_RIGHT) != 0;
         Gdiplus::Rect g;
         if (Gdiplus::Region* pRegion = pParent->GetGlobalRegion(true))
             pRegion->GetBounds(&g, nullptr);
@@ -224,7 +225,7 @@ int CMMDocumentNode::MeasureSides(CBaseNode* pMain)
     if (!pMain || pMain->GetSubNodes().empty())
         return 0;
     for (CBaseNode* pChild : pMain->GetSubNodes()) {
-        if (EvaluateLocation(kOrigin, pChild) & 2)
+        if (EvaluateLocation(kOrigin, pChild) & SIDE_RIGHT)
             m_rightHeight += pChild->GetTotalHeight();
         else
             m_leftHeight += pChild->GetTotalHeight();
@@ -246,7 +247,8 @@ CCollapsedView* CMMDocumentNode::CreateCollapsedView(CNode* pNode, int nLevel)
         return nullptr;
     const Gdiplus::Point f = pNode->GetFixedPosition(kOrigin);
     const int reach = HalfOf(GetWidth()) + 5;
-    const Gdiplus::Point point((pNode->GetLocation() & 2) ? f.X + reach : f.X - reach, f.Y);
+    const Gdiplus::Point point((pNode->GetLocation() & SIDE_RIGHT) ? f.X + reach : f.X - reach,
+                               f.Y);
     std::list<CNodeView::ViewInfo*> infos;
     pView->Create(point, infos, pNode);
     return pView;
@@ -275,9 +277,9 @@ bool CMMDocumentNode::ChangeBranchToDefault(CNode* pNode, int nOldLevel, int nNe
     if (GetStyle() || !pBranch)
         return true;
     if (nNewLevel == 2 || nNewLevel == 3)
-        pBranch->UpdateProperty("122", "2");
+        pBranch->UpdateProperty(PROP_LINE_WIDTH, "2");
     else if (nNewLevel >= 4)
-        pBranch->UpdateProperty("122", "1");
+        pBranch->UpdateProperty(PROP_LINE_WIDTH, "1");
     return true;
 }
 
@@ -293,16 +295,16 @@ void CMMDocumentNode::EvaluateContainerNode(CContainerNode* pContainer, int nCon
     const Location side = pContainer->GetLocation();
     const bool bWidened = nWidth < pContainer->GetMinNodeWidth();
     if (bWidened) {
-        if (side & 1)
+        if (side & SIDE_LEFT)
             shift = pContainer->GetMinNodeWidth() - nWidth;
         nWidth = pContainer->GetMinNodeWidth();
     }
     if (nHeight < pContainer->GetMinNodeHeight())
         nHeight = pContainer->GetMinNodeHeight();
-    if (side & 2) {
+    if (side & SIDE_RIGHT) {
         outer.bottom = outer.top + static_cast<float>(nHeight);
         outer.right = outer.left + static_cast<float>(nWidth);
-    } else if (side & 1) {
+    } else if (side & SIDE_LEFT) {
         outer.bottom = outer.top + static_cast<float>(nHeight);
         outer.left = outer.right - static_cast<float>(nWidth);
     } else {

@@ -1,5 +1,6 @@
 #include "layouts/MMVLineBranch.h"
 
+#include <NdBase/PropertyIds.h>
 #include <Vault/Storage.h>
 
 #include <algorithm>
@@ -38,13 +39,13 @@ bool CMMVLineBranch::GetProperties(CString& properties)
         return false;
     CString width;
     width.Format("%d", m_nLineWidth);
-    properties += ConvertToEditTag("146", "122", width, 1, 5, 1);
+    properties += ConvertToEditTag(PROP_TAB_GENERAL, PROP_LINE_WIDTH, width, 1, 5, 1);
     return true;
 }
 
 CString CMMVLineBranch::GetProperty(const CString& id)
 {
-    if (id == "122") {
+    if (id == PROP_LINE_WIDTH) {
         CString width;
         width.Format("%d", m_nLineWidth);
         return width;
@@ -54,12 +55,12 @@ CString CMMVLineBranch::GetProperty(const CString& id)
 
 bool CMMVLineBranch::UpdateProperty(const CString& id, const CString& value)
 {
-    if (id == "122") {
+    if (id == PROP_LINE_WIDTH) {
         const int nWidth = std::atoi(value.GetString());
         if (nWidth != m_nLineWidth) {
             SetDirty();
             m_nLineWidth = nWidth;
-            Update(4);
+            Update(DIRTY_LATE_UPDATE);
         }
     }
     return CBranchView::UpdateProperty(id, value);
@@ -67,7 +68,7 @@ bool CMMVLineBranch::UpdateProperty(const CString& id, const CString& value)
 
 void CMMVLineBranch::Update(DirtyType)
 {
-    CDisplayableObject::Update(4);
+    CDisplayableObject::Update(DIRTY_LATE_UPDATE);
 }
 
 void CMMVLineBranch::LateUpdate()

@@ -2,6 +2,7 @@
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/DocumentNode.h>
+#include <NdBase/PropertyIds.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -14,7 +15,7 @@ CMMVMainBranch2::CMMVMainBranch2()
 
 CString CMMVMainBranch2::GetProperty(const CString& id)
 {
-    if (id == "122") {
+    if (id == PROP_LINE_WIDTH) {
         CString width;
         width.Format("%d", m_nLineWidth);
         return width;
@@ -24,7 +25,7 @@ CString CMMVMainBranch2::GetProperty(const CString& id)
 
 bool CMMVMainBranch2::UpdateProperty(const CString& id, const CString& value)
 {
-    if (id == "122") {
+    if (id == PROP_LINE_WIDTH) {
         const int nWidth = std::atoi(value.GetString());
         if (nWidth != m_nLineWidth) {
             SetDirty();
@@ -48,8 +49,8 @@ void CMMVMainBranch2::BuildOutline(Gdiplus::GraphicsPath& path, Gdiplus::PointF 
         if (CDocumentNode* pRoot = pNode->GetDocumentNode()) {
             const Location side =
                 pRoot->EvaluateLocation(Gdiplus::Point(0, pNode->GetHeight() / 2), pNode);
-            bLeft = (side & 1) != 0;
-            bAbove = (side & 4) != 0;
+            bLeft = (side & SIDE_LEFT) != 0;
+            bAbove = (side & SIDE_TOP) != 0;
         }
     }
     const float dx = e.X - s.X;

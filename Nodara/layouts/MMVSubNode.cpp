@@ -3,6 +3,7 @@
 #include <NdBase/BaseNode.h>
 #include <NdBase/ContainerNode.h>
 #include <NdBase/Node.h>
+#include <NdBase/PropertyIds.h>
 #include <Vault/Storage.h>
 #include <Vault/TypeCast.h>
 
@@ -41,14 +42,14 @@ bool CMMVSubNode::GetProperties(CString& properties)
     if (pNode && pNode->GetLevel() >= 3) {
         CString width;
         width.Format("%d", m_nLineWidth);
-        properties += ConvertToEditTag("146", "122", width, 1, 5, 1);
+        properties += ConvertToEditTag(PROP_TAB_GENERAL, PROP_LINE_WIDTH, width, 1, 5, 1);
     }
     return true;
 }
 
 CString CMMVSubNode::GetProperty(const CString& id)
 {
-    if (id == "122") {
+    if (id == PROP_LINE_WIDTH) {
         CString width;
         width.Format("%d", m_nLineWidth);
         return width;
@@ -58,13 +59,13 @@ CString CMMVSubNode::GetProperty(const CString& id)
 
 bool CMMVSubNode::UpdateProperty(const CString& id, const CString& value)
 {
-    if (id != "122")
+    if (id != PROP_LINE_WIDTH)
         return CSubNode::UpdateProperty(id, value);
     const int nWidth = std::atoi(value.GetString());
     if (nWidth != m_nLineWidth) {
         SetDirty();
         m_nLineWidth = nWidth;
-        Update(2);
+        Update(DIRTY_APPEARANCE);
     }
     return true;
 }

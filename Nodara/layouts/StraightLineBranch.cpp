@@ -10,7 +10,7 @@ CStraightLineBranch::CStraightLineBranch()
 
 void CStraightLineBranch::Update(DirtyType)
 {
-    CDisplayableObject::Update(4);
+    CDisplayableObject::Update(DIRTY_LATE_UPDATE);
 }
 
 void CStraightLineBranch::SetHitLine(const Gdiplus::Point* pPoints, int nCount)

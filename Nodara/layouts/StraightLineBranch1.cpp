@@ -6,7 +6,7 @@ int CStraightLineBranch1::GetBendX()
 {
     const int d = GetBendDistance();
     CBaseNode* pNode = GetNode();
-    return (pNode && (pNode->GetLocation() & 2)) ? m_startPoint.X + d : m_startPoint.X - d;
+    return (pNode && (pNode->GetLocation() & SIDE_RIGHT)) ? m_startPoint.X + d : m_startPoint.X - d;
 }
 
 void CStraightLineBranch1::LateUpdate()

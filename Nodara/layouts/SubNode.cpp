@@ -2,6 +2,7 @@
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/DocumentNode.h>
+#include <NdBase/PropertyIds.h>
 #include <Vault/Storage.h>
 
 #include <cstdlib>
@@ -71,7 +72,8 @@ bool CSubNode::GetProperties(CString& properties)
     if (!ResolveColors())
         return false;
     const DWORD background = m_backgroundColor.pColor ? m_backgroundColor.pColor->GetValue() : 0;
-    properties += ConvertToColorTag("146", "256", background, background, true);
+    properties +=
+        ConvertToColorTag(PROP_TAB_GENERAL, PROP_BRANCH_BG_COLOR, background, background, true);
     return true;
 }
 
@@ -79,9 +81,9 @@ CString CSubNode::GetProperty(const CString& id)
 {
     if (!ResolveColors())
         return CString();
-    if (id == "256" || id == "154")
+    if (id == PROP_BRANCH_BG_COLOR || id == PROP_BG_COLOR)
         return ColorText(m_backgroundColor.pColor);
-    if (id == "158")
+    if (id == PROP_BRANCH_COLOR)
         return ColorText(m_branchColor.pColor);
     return CPropertyObject::GetProperty(id);
 }
@@ -90,7 +92,9 @@ bool CSubNode::UpdateProperty(const CString& id, const CString& value)
 {
     if (!ResolveColors())
         return false;
-    ColorStruct* pEntry = id == "256" ? &m_backgroundColor : id == "158" ? &m_branchColor : nullptr;
+    ColorStruct* pEntry = id == PROP_BRANCH_BG_COLOR ? &m_backgroundColor
+                          : id == PROP_BRANCH_COLOR  ? &m_branchColor
+                                                     : nullptr;
     if (!pEntry)
         return false; // not ours: let the caller offer it elsewhere
     if (SetColor(*pEntry, value))

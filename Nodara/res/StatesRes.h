@@ -98,3 +98,8 @@
 #define ID_STATE_VIEW_AS_TIMELINE 32902
 #define ID_STATE_VIEW_AS_GANTT 32970
 #define ID_STATE_OPTIONS 32821
+// Posted by a picture dropped on empty map: the insertion continues once the message loop runs.
+#define ID_STATE_INSERT_PENDING_PICTURE 33422
+// The map view's printing commands, which no menu carries.
+#define ID_STATE_PRINT_WITHOUT_ROOT 701
+#define ID_STATE_PRINT_SETUP 32772

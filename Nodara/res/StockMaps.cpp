@@ -90,13 +90,13 @@ std::unique_ptr<Gdiplus::Bitmap> RenderPreview(CMindMapDoc& document, int nWidth
         -(static_cast<float>(bounds.X) + static_cast<float>(bounds.Width) / 2),
         -(static_cast<float>(bounds.Y) + static_cast<float>(bounds.Height) / 2));
     CDrawObjectHolder holder;
-    holder.SetFlags(0x20);
+    holder.SetFlags(DRAW_WHOLE_MAP);
     holder.UpdateList(pRoot, true);
     DrawInfo info;
     info.pGraphics = &graphics;
     info.eSmoothingMode = Gdiplus::SmoothingModeAntiAlias;
-    info.nRenderMode = 0x101;
-    info.nFlags = 0x20;
+    info.nRenderMode = RENDER_PRINT;
+    info.nFlags = DRAW_WHOLE_MAP;
     holder.Draw(info);
     return pPicture;
 }

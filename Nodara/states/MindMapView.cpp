@@ -5,6 +5,7 @@
 #include "document/MindMapDoc.h"
 #include "document/PaperFittedHint.h"
 #include "res/StatesRes.h"
+#include "res/resource.h"
 #include "states/StateBrainStormMode.h"
 #include "states/StateBranchRelation.h"
 #include "states/StateClipboard.h"
@@ -47,18 +48,18 @@ ON_WM_HSCROLL()
 ON_WM_VSCROLL()
 ON_WM_MBUTTONDOWN()
 ON_WM_CONTEXTMENU()
-ON_COMMAND(CMindMapView::CMD_ZOOM_IN, OnZoomIn)
-ON_COMMAND(CMindMapView::CMD_ZOOM_OUT, OnZoomOut)
+ON_COMMAND(ID_ZOOM_IN, OnZoomIn)
+ON_COMMAND(ID_ZOOM_OUT, OnZoomOut)
 ON_MESSAGE(CMindMapView::WM_REFRESH_MAP, OnRefreshMap)
 ON_MESSAGE(CMindMapView::WM_SET_ZOOM, OnSetZoom)
 ON_MESSAGE(CMindMapView::WM_SELECTION_NOTICE, OnSelectionNotice)
 ON_MESSAGE(CMindMapView::WM_AUTOSAVE_NOW, OnAutoSaveNow)
 ON_MESSAGE(CMindMapView::WM_REGISTER_STATES, OnRegisterStates)
-ON_COMMAND(CMindMapView::CMD_PRINT, OnPrintWithPreview)
-ON_COMMAND(CMindMapView::CMD_PRINT_NO_ROOT, OnPrintWithoutRoot)
-ON_COMMAND(CMindMapView::CMD_PRINT_ONE_PAGE, OnPrintOnePage)
-ON_COMMAND(CMindMapView::CMD_PRINT_DIRECT, OnPrintOnePage)
-ON_COMMAND(CMindMapView::CMD_PRINT_SETUP, OnPrintSetup)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPrintWithPreview)
+ON_COMMAND(ID_STATE_PRINT_WITHOUT_ROOT, OnPrintWithoutRoot)
+ON_COMMAND(ID_FILE_PRINT, OnPrintOnePage)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, OnPrintOnePage)
+ON_COMMAND(ID_STATE_PRINT_SETUP, OnPrintSetup)
 END_MESSAGE_MAP()
 
 namespace {
@@ -801,7 +802,7 @@ BOOL CMindMapView::OnMouseWheel(UINT nFlags, short zDelta, CPoint)
     const int nStep = pDocument->GetZoomFactor() * 40 / 100;
     const int d = zDelta / 2;
     if (GetKeyState(VK_MENU) & 0x8000) {
-        SendMessage(WM_COMMAND, d < 0 ? CMD_ZOOM_IN : CMD_ZOOM_OUT);
+        SendMessage(WM_COMMAND, d < 0 ? ID_ZOOM_IN : ID_ZOOM_OUT);
         return TRUE;
     }
     if (nFlags & MK_CONTROL) {
@@ -858,7 +859,7 @@ void CMindMapView::OnTimer(UINT_PTR nIDEvent)
         KillTimer(TIMER_EDIT_TEXT);
         if (GetActiveState() || (GetKeyState(VK_LBUTTON) & 0x8000))
             break;
-        PostMessage(WM_COMMAND, CMD_EDIT_TEXT);
+        PostMessage(WM_COMMAND, ID_STATE_EDIT_TEXT);
         return;
     case TIMER_ZOOM_DONE:
         KillTimer(TIMER_ZOOM_DONE);
@@ -927,7 +928,7 @@ void CMindMapView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* p
     if (bActivate && !m_bActive) {
         PostMessage(WM_RECHECK_SPELLING);
         if (CMindMapDoc* pDocument = GetMapDocument())
-            pDocument->NotifyWindows(1);
+            pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
     }
     m_bActive = bActivate;
     CScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);

@@ -39,15 +39,6 @@ public:
     static constexpr UINT TIMER_ZOOM_DONE = 33369;
     static constexpr UINT TIMER_RESIZED = 33370;
     static constexpr UINT TIMER_AUTOSAVE = 33379;
-    // Commands.
-    static constexpr UINT CMD_ZOOM_IN = 32802;
-    static constexpr UINT CMD_ZOOM_OUT = 32803;
-    static constexpr UINT CMD_EDIT_TEXT = 32781;
-    static constexpr UINT CMD_PRINT = 57609;
-    static constexpr UINT CMD_PRINT_NO_ROOT = 701;
-    static constexpr UINT CMD_PRINT_ONE_PAGE = 57607;
-    static constexpr UINT CMD_PRINT_DIRECT = 57608;
-    static constexpr UINT CMD_PRINT_SETUP = 32772;
 
     static constexpr int kMinZoom = 5;
     static constexpr int kMaxZoom = 400;

@@ -2,6 +2,7 @@
 
 #include "document/MindMapDoc.h"
 #include "res/StatesRes.h"
+#include "res/resource.h"
 #include "states/MindMapView.h"
 #include "states/StateManager.h"
 
@@ -11,9 +12,6 @@
 
 namespace {
 
-constexpr UINT kEditTextCommand = 32781;
-constexpr UINT kDeleteCommand = 32807;
-constexpr UINT kSubBranchCommand = 32820;
 constexpr UINT kEndEditMessage = 0x8000 + 408;
 
 CString TextOf(CNode* pNode)
@@ -56,7 +54,7 @@ void CStateBrainStormMode::Activate(bool)
         auto* pNode = dynamic_cast<CNode*>(pDocument->GetAt(1));
         if (pNode && GetMapView() && hView)
             ::SendMessage(hView, WM_COMMAND,
-                          HasDefaultText(pNode) ? kEditTextCommand : kSubBranchCommand, 0);
+                          HasDefaultText(pNode) ? ID_STATE_EDIT_TEXT : ID_STATE_SUB_BRANCH, 0);
         return;
     }
     CState::Activate(false);
@@ -65,7 +63,7 @@ void CStateBrainStormMode::Activate(bool)
         CBaseNode* pOwner = pNode->GetParentNode();
         pDocument->HoldBackNotices(true);
         if (hView)
-            ::SendMessage(hView, WM_COMMAND, kDeleteCommand, 0);
+            ::SendMessage(hView, WM_COMMAND, ID_STATE_DELETE_BRANCH, 0);
         pDocument->CSelectSet::Clear(false);
         pDocument->HoldBackNotices(false);
         Select(pOwner, true);
@@ -95,7 +93,7 @@ int CStateBrainStormMode::LButtonDown(UINT, CPoint& point)
     if (auto* pSelected = dynamic_cast<CNode*>(pDocument->GetAt(1));
         pSelected && HasDefaultText(pSelected)) {
         if (pSelected == pClicked || pSelected->GetParentNode() == pClicked) {
-            ::PostMessage(GetViewWindow(), WM_COMMAND, kEditTextCommand, 0);
+            ::PostMessage(GetViewWindow(), WM_COMMAND, ID_STATE_EDIT_TEXT, 0);
             return 0;
         }
         auto* pOwner = dynamic_cast<CNode*>(pSelected->GetParentNode());
@@ -108,7 +106,7 @@ int CStateBrainStormMode::LButtonDown(UINT, CPoint& point)
     }
     pDocument->CSelectSet::Clear(false);
     Select(pClicked, true);
-    ::PostMessage(GetViewWindow(), WM_COMMAND, kSubBranchCommand, 0);
+    ::PostMessage(GetViewWindow(), WM_COMMAND, ID_STATE_SUB_BRANCH, 0);
     return 0;
 }
 
@@ -132,7 +130,7 @@ int CStateBrainStormMode::ContextMenu(CWnd*, CPoint)
 BOOL CStateBrainStormMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*)
 {
     CMindMapDoc* pDocument = GetMapDocument();
-    if (nID == ID_TOGGLE) {
+    if (nID == ID_BRAINSTORM) {
         auto* pRoot = pDocument ? dynamic_cast<CBaseNode*>(pDocument->GetDocumentNode()) : nullptr;
         const bool bHasMain = pRoot && !pRoot->GetSubNodes().empty();
         if (nCode == CN_UPDATE_COMMAND_UI) {
@@ -148,5 +146,5 @@ BOOL CStateBrainStormMode::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHA
     if (!IsActive())
         return FALSE;
     auto* pCmdUI = nCode == CN_UPDATE_COMMAND_UI ? static_cast<CCmdUI*>(pExtra) : nullptr;
-    return BlockCommand(nID, pCmdUI, kSubBranchCommand);
+    return BlockCommand(nID, pCmdUI, ID_STATE_SUB_BRANCH);
 }

@@ -9,8 +9,6 @@ class CNode;
 class CStateBrainStormMode : public CState
 {
 public:
-    static constexpr UINT ID_TOGGLE = 32850;
-
     CStateBrainStormMode() = default;
 
     /// Toggles, whatever the argument.

@@ -55,7 +55,7 @@ void CStateBranchRelation::UpdateBand()
 BOOL CStateBranchRelation::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*)
 {
     auto* pCmdUI = nCode == CN_UPDATE_COMMAND_UI ? static_cast<CCmdUI*>(pExtra) : nullptr;
-    if (nID == ID_BRANCH_CONNECTION) {
+    if (nID == ID_STATE_BRANCH_CONNECTION) {
         CMindMapDoc* pDocument = GetMapDocument();
         auto* pRoot = pDocument ? dynamic_cast<CBaseNode*>(pDocument->GetDocumentNode()) : nullptr;
         const bool bHasNodes = pRoot && !pRoot->GetSubNodes().empty();

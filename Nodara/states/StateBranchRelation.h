@@ -12,8 +12,6 @@ class CTextView;
 class CStateBranchRelation : public CStateScrollBase
 {
 public:
-    static constexpr UINT ID_BRANCH_CONNECTION = 32866;
-
     /// The line follows the mouse only inside the view, so scrolling stops at its edges.
     CStateBranchRelation() { m_bScrollOutside = 0; }
 

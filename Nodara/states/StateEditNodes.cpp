@@ -3,6 +3,7 @@
 #include "document/MindMapDoc.h"
 #include "editing/PictureBrowser.h"
 #include "res/StatesRes.h"
+#include "res/resource.h"
 #include "states/MindMapView.h"
 #include "states/StateInsertPicture.h"
 #include "states/StateManager.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr UINT kEditTextCommand = 32781;
 constexpr UINT kMapChangedMessage = 0x8000 + 415;
 
 } // namespace
@@ -40,7 +40,7 @@ CString CStateEditNodes::AddIdeaName() const
 void CStateEditNodes::EditNewNode()
 {
     if (GetMapView())
-        ::PostMessage(GetViewWindow(), WM_COMMAND, kEditTextCommand, 0);
+        ::PostMessage(GetViewWindow(), WM_COMMAND, ID_STATE_EDIT_TEXT, 0);
 }
 
 int CStateEditNodes::DoOnKeyDown(UINT nChar, UINT, UINT)
@@ -77,49 +77,50 @@ BOOL CStateEditNodes::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
     CDisplayableObject* pFirst = pDocument->GetAt(1);
     const bool bNode = dynamic_cast<CNode*>(pFirst) != nullptr;
     if (nCode != CN_COMMAND && nCode != CN_UPDATE_COMMAND_UI)
-        return nID == ID_SUB_BRANCH || nID == ID_NEW_MAP || nID == ID_BRANCH || nID == ID_PRE_BRANCH
-               || nID == ID_BRANCH_SECTION || nID == ID_NEW_MAP_HERE || nID == ID_BRANCH_PICTURE
-               || nID == ID_DELETE_BRANCH_PICTURE || nID == ID_DETACH_BRANCH_PICTURE;
+        return nID == ID_STATE_SUB_BRANCH || nID == ID_NEW_MAP || nID == ID_STATE_BRANCH
+               || nID == ID_STATE_PRE_BRANCH || nID == ID_STATE_DELETE_BRANCH_SECTION
+               || nID == ID_STATE_NEW_MAP || nID == ID_STATE_BRANCH_PICTURE
+               || nID == ID_STATE_DELETE_BRANCH_PICTURE || nID == ID_STATE_DETACH_BRANCH_PICTURE;
     switch (nID) {
-    case ID_BRANCH_PICTURE:
+    case ID_STATE_BRANCH_PICTURE:
         if (pCmdUI)
             pCmdUI->Enable(bNode);
         else
             InsertBranchPicture();
         return TRUE;
-    case ID_DELETE_BRANCH_PICTURE:
+    case ID_STATE_DELETE_BRANCH_PICTURE:
         if (pCmdUI)
             pCmdUI->Enable(TRUE);
         else
             DeleteBranchPicture();
         return TRUE;
-    case ID_DETACH_BRANCH_PICTURE:
+    case ID_STATE_DETACH_BRANCH_PICTURE:
         // Offered only where floating pictures can be placed: detaching makes one.
         if (pCmdUI)
             pCmdUI->Enable(LookupState("CStateInsertPicture") != nullptr);
         else
             DetachBranchPicture();
         return TRUE;
-    case ID_DELETE:
+    case ID_STATE_DELETE_BRANCH:
         if (pCmdUI)
             pCmdUI->Enable(bNode || dynamic_cast<CTextView*>(pFirst)
                            || dynamic_cast<CImageView*>(pFirst));
         else
             DeleteSelection();
         return TRUE;
-    case ID_SUB_BRANCH:
+    case ID_STATE_SUB_BRANCH:
         if (pCmdUI)
             pCmdUI->Enable(bNode);
         else
             AddSubBranch();
         return TRUE;
-    case ID_BRANCH:
+    case ID_STATE_BRANCH:
         if (pCmdUI)
             pCmdUI->Enable(bNode);
         else
             AddBranch();
         return TRUE;
-    case ID_PRE_BRANCH:
+    case ID_STATE_PRE_BRANCH:
         if (pCmdUI) {
             auto* pNode = dynamic_cast<CNode*>(pFirst);
             pCmdUI->Enable(pDocument->GetCount() == 1 && pNode && pNode->GetLevel() != 1
@@ -128,13 +129,13 @@ BOOL CStateEditNodes::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
             AddPreBranch();
         }
         return TRUE;
-    case ID_BRANCH_SECTION:
+    case ID_STATE_DELETE_BRANCH_SECTION:
         if (pCmdUI)
             pCmdUI->Enable(TRUE);
         else
             DeleteBranchSection();
         return TRUE;
-    case ID_NEW_MAP_HERE:
+    case ID_STATE_NEW_MAP:
         if (pCmdUI)
             UpdateNewMapCommand(pCmdUI);
         else
@@ -150,7 +151,7 @@ BOOL CStateEditNodes::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
         if (auto* pTarget = dynamic_cast<CStateSelectTarget*>(LookupState("CStateSelectTarget"))) {
             // The user points at the place of the new map; that state then sends the command.
             pTarget->Activate(true);
-            pTarget->SetCommands(ID_NEW_MAP_HERE, 0);
+            pTarget->SetCommands(ID_STATE_NEW_MAP, 0);
         } else {
             AddNewMap();
         }
@@ -176,7 +177,7 @@ void CStateEditNodes::AddSubBranch()
         return;
     }
     if (pDocument->HasPendingChanges())
-        pDocument->NotifyWindows(1);
+        pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
     if (pParent->IsCollapsed())
         pParent->SetCollapsed(false);
     pDocument->BeginWaitCursor();
@@ -314,7 +315,7 @@ void CStateEditNodes::DeleteSelection()
         else if (pOwner != pDocument->GetDocumentNode())
             Select(pOwner->GetNode(1), true);
     } else {
-        pDocument->NotifyWindows(1);
+        pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
     }
     pDocument->UpdateDirtyObjects();
     ::PostMessage(GetViewWindow(), kMapChangedMessage, 0, 0);

@@ -11,17 +11,6 @@ class CNode;
 class CStateEditNodes : public CState
 {
 public:
-    static constexpr UINT ID_DELETE = 32807;
-    static constexpr UINT ID_SUB_BRANCH = 32820;
-    static constexpr UINT ID_NEW_MAP = 32839;
-    static constexpr UINT ID_BRANCH = 32859;
-    static constexpr UINT ID_PRE_BRANCH = 32871;
-    static constexpr UINT ID_BRANCH_SECTION = 32887;
-    static constexpr UINT ID_NEW_MAP_HERE = 32952;
-    static constexpr UINT ID_BRANCH_PICTURE = 823;
-    static constexpr UINT ID_DELETE_BRANCH_PICTURE = 828;
-    static constexpr UINT ID_DETACH_BRANCH_PICTURE = 32885;
-
     CStateEditNodes() = default;
 
     int DoOnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;

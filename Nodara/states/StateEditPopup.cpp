@@ -15,12 +15,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-constexpr UINT kSubBranchCommand = 32820;
-
-} // namespace
-
 CStateEditPopup::~CStateEditPopup()
 {
     if (m_editor.GetSafeHwnd())
@@ -109,7 +103,7 @@ void CStateEditPopup::EndEditing(WPARAM nKey, LPARAM)
     auto* pNode = dynamic_cast<CBaseNode*>(pText->GetOwner());
     if (text != pText->GetText()) {
         pText->SetText(text);
-        pDocument->NotifyWindows(1);
+        pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
         if (CMindMapView* pView = GetMapView())
             pView->InvalidateDirtyRegion();
         pDocument->SaveState(pDocument->GetAppString(IDS_STATE_NAME_CHANGED) + " " + text);
@@ -125,7 +119,7 @@ void CStateEditPopup::EndEditing(WPARAM nKey, LPARAM)
         if (pNode)
             Select(pNode->GetLevel() == 1 ? pNode : pNode->GetParentNode(), false);
         pDocument->HoldBackNotices(false);
-        ::PostMessage(GetViewWindow(), WM_COMMAND, kSubBranchCommand, 0);
+        ::PostMessage(GetViewWindow(), WM_COMMAND, ID_STATE_SUB_BRANCH, 0);
         return;
     }
     if (!pBrainStorm || !pNode)
@@ -184,7 +178,7 @@ int CStateEditPopup::DoOnKeyDown(UINT nChar, UINT, UINT)
     if (IsOtherStateActive())
         return 0;
     if (IsEditKey(nChar)) {
-        ::PostMessage(GetViewWindow(), WM_COMMAND, ID_EDIT_TEXT, 0);
+        ::PostMessage(GetViewWindow(), WM_COMMAND, ID_STATE_EDIT_TEXT, 0);
         return 1;
     }
     if (nChar == VK_ESCAPE && IsEditing()) {
@@ -211,7 +205,7 @@ int CStateEditPopup::DoOnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 BOOL CStateEditPopup::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*)
 {
-    if (nID == ID_EDIT_TEXT) {
+    if (nID == ID_STATE_EDIT_TEXT) {
         if (nCode == CN_UPDATE_COMMAND_UI) {
             if (auto* pCmdUI = static_cast<CCmdUI*>(pExtra))
                 pCmdUI->Enable(SelectedText() != nullptr);

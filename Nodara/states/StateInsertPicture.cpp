@@ -62,7 +62,8 @@ void CStateInsertPicture::Activate(bool bActivate)
 
 BOOL CStateInsertPicture::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*)
 {
-    if (nID != ID_FLOATING_PICTURE && nID != ID_FLOATING_PICTURE_ON_MAP && nID != ID_INSERT_PENDING)
+    if (nID != ID_STATE_FLOATING_PICTURE && nID != ID_STATE_FLOATING_PICTURE_HERE
+        && nID != ID_STATE_INSERT_PENDING_PICTURE)
         return FALSE;
     if (!GetMapDocument())
         return FALSE;
@@ -73,7 +74,7 @@ BOOL CStateInsertPicture::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
     }
     if (nCode != CN_COMMAND)
         return TRUE;
-    InsertFloatingPicture(nID == ID_FLOATING_PICTURE_ON_MAP);
+    InsertFloatingPicture(nID == ID_STATE_FLOATING_PICTURE_HERE);
     return TRUE;
 }
 
@@ -91,7 +92,7 @@ void CStateInsertPicture::InsertFloatingPicture(bool bFromMapPopup)
         if (!pTarget)
             return;
         pTarget->Activate(true);
-        pTarget->SetCommands(0, ID_FLOATING_PICTURE);
+        pTarget->SetCommands(0, ID_STATE_FLOATING_PICTURE);
         if (CMindMapView* pView = GetMapView())
             pView->Invalidate(FALSE);
         return;
@@ -177,7 +178,7 @@ CFloatingImageView* CStateInsertPicture::CreateFloatingPicture(const CString& pa
         pFrame->SetGraphicEngine(pNode->GetGraphicEngine());
         pPicture->SetSelectRect(pFrame);
     }
-    pPicture->Update(2);
+    pPicture->Update(DIRTY_APPEARANCE);
     pDocument->UpdateDirtyObjects();
     if (CMindMapView* pView = GetMapView())
         pView->InvalidateDirtyRegion();
@@ -210,7 +211,7 @@ void CStateInsertPicture::DropPicture(CBaseNode* pTarget, const CString& path)
         if (ReadOption("DropFloatingImage", 1) == 1) {
             m_strPendingPath = path;
             if (HWND hWnd = GetViewWindow())
-                ::PostMessage(hWnd, WM_COMMAND, ID_INSERT_PENDING, 0);
+                ::PostMessage(hWnd, WM_COMMAND, ID_STATE_INSERT_PENDING_PICTURE, 0);
             return;
         }
         const CPoint at = m_ptPending;
@@ -266,7 +267,7 @@ void CStateInsertPicture::DropPicture(CBaseNode* pTarget, const CString& path)
     }
     }
     pDocument->UpdateDirtyObjects();
-    pDocument->CSelectSet::NotifyWindows(1);
+    pDocument->CSelectSet::NotifyWindows(CSelectSet::SELECTION_CHANGED);
     if (pDocument->HasPendingChanges()) {
         if (CMindMapView* pView = GetMapView())
             pView->InvalidateDirtyRegion();

@@ -14,10 +14,6 @@ class CFloatingImageView;
 class CStateInsertPicture : public CState
 {
 public:
-    static constexpr UINT ID_FLOATING_PICTURE = 32878;
-    static constexpr UINT ID_FLOATING_PICTURE_ON_MAP = 32954;
-    /// Posted by a drop on empty map: the insertion continues once the message loop runs.
-    static constexpr UINT ID_INSERT_PENDING = 33422;
     // What a picture dropped on a topic becomes ("DropPictureState").
     static constexpr int kDropAsBranchPicture = 1106;
     static constexpr int kDropAsFloatingPicture = 1107;

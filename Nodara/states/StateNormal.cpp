@@ -1,6 +1,7 @@
 #include "states/StateNormal.h"
 
 #include "document/MindMapDoc.h"
+#include "res/StatesRes.h"
 #include "states/MindMapView.h"
 
 #include <NdBase/BaseNode.h>
@@ -10,9 +11,6 @@
 
 namespace {
 
-constexpr UINT kEditTextCommand = 32781;
-constexpr UINT kExpandCommand = 32849;
-constexpr UINT kSubBranchCommand = 32820;
 constexpr UINT kEndEditMessage = 0x8000 + 408;
 
 } // namespace
@@ -116,7 +114,7 @@ int CStateNormal::LButtonDblClk(UINT, CPoint& point)
         const Gdiplus::Point at = pDocument->PaperToVDoc(Gdiplus::Point(point.x, point.y));
         bExpand = pMarker->HitTest(at, false) != nullptr;
     }
-    ::PostMessage(GetViewWindow(), WM_COMMAND, bExpand ? kExpandCommand : kSubBranchCommand, 0);
+    ::PostMessage(GetViewWindow(), WM_COMMAND, bExpand ? ID_STATE_EXPAND : ID_STATE_SUB_BRANCH, 0);
     pDocument->SetModifiedFlag(TRUE);
     return 0;
 }
@@ -133,7 +131,7 @@ void CStateNormal::OnStateTimer(UINT nID)
         return;
     if ((GetKeyState(VK_LBUTTON) & 0x8000) || IsOtherStateActive())
         return;
-    ::PostMessage(GetViewWindow(), WM_COMMAND, kEditTextCommand, 0);
+    ::PostMessage(GetViewWindow(), WM_COMMAND, ID_STATE_EDIT_TEXT, 0);
 }
 
 BOOL CStateNormal::PreTranslateMessage(MSG* pMsg)

@@ -52,7 +52,7 @@ bool CStateSpellCheck::CommitChange(const CString& description)
     CMindMapDoc* pDocument = SpellingDocument();
     if (!pDocument)
         return false;
-    pDocument->NotifyWindows(1);
+    pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
     if (!pDocument->HasPendingChanges())
         return false;
     pDocument->UpdateDirtyObjects();

@@ -1,6 +1,7 @@
 #include "states/StateUndoRedo.h"
 
 #include "document/MindMapDoc.h"
+#include "res/resource.h"
 #include "states/MindMapView.h"
 #include "states/StateManager.h"
 
@@ -25,17 +26,17 @@ BOOL CStateUndoRedo::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, L
 
 BOOL CStateUndoRedo::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*)
 {
-    if (nID != ID_UNDO && nID != ID_REDO)
+    if (nID != ID_EDIT_UNDO_STEP && nID != ID_EDIT_REDO_STEP)
         return FALSE;
     CMindMapDoc* pDocument = GetMapDocument();
     if (!pDocument)
         return TRUE;
     if (nCode == CN_UPDATE_COMMAND_UI) {
         if (auto* pCmdUI = static_cast<CCmdUI*>(pExtra))
-            pCmdUI->Enable(nID == ID_UNDO ? pDocument->GetUndoCount() > 0
-                                          : pDocument->GetRedoCount() > 0);
+            pCmdUI->Enable(nID == ID_EDIT_UNDO_STEP ? pDocument->GetUndoCount() > 0
+                                                    : pDocument->GetRedoCount() > 0);
     } else if (nCode == CN_COMMAND) {
-        Step(1, nID == ID_REDO);
+        Step(1, nID == ID_EDIT_REDO_STEP);
     }
     return TRUE;
 }
@@ -88,7 +89,7 @@ void CStateUndoRedo::Step(int nSteps, bool bRedo)
             pView->InvalidateDirtyRegion();
         }
         ::PostMessage(GetViewWindow(), kMapChangedMessage, 0, 0);
-        pDocument->NotifyWindows(1);
+        pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
     } catch (...) {
         pDocument->EndWaitCursor();
         throw;

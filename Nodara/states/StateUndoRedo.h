@@ -7,8 +7,6 @@
 class CStateUndoRedo : public CState
 {
 public:
-    static constexpr UINT ID_UNDO = 32805;
-    static constexpr UINT ID_REDO = 32806;
     static constexpr UINT WM_REDO_STEPS = 0x8000 + 403;
     static constexpr UINT WM_UNDO_STEPS = 0x8000 + 404;
 

@@ -3,6 +3,7 @@
 // typed, saved and opened again.
 
 #include "MapViewFixture.h"
+#include "res/StatesRes.h"
 #include "states/StateBrainStormMode.h"
 #include "states/StateBranchRelation.h"
 #include "states/StateEditPopup.h"
@@ -426,11 +427,11 @@ TEST_F(MapEditingTest, ABranchConnectionFromPressToRelease)
     auto* pState = dynamic_cast<CStateBranchRelation*>(m_pView->LookupHook("CStateBranchRelation"));
     ASSERT_NE(pState, nullptr);
     CProbeCmdUI ui;
-    ui.m_nID = CStateBranchRelation::ID_BRANCH_CONNECTION;
+    ui.m_nID = ID_STATE_BRANCH_CONNECTION;
     m_pView->OnCmdMsg(ui.m_nID, CN_UPDATE_COMMAND_UI, &ui, nullptr);
     EXPECT_TRUE(ui.m_bEnabled);
 
-    Command(CStateBranchRelation::ID_BRANCH_CONNECTION);
+    Command(ID_STATE_BRANCH_CONNECTION);
     ASSERT_TRUE(pState->IsActive());
     CBaseNode* pSource = Child(Main(), 0);
     CBaseNode* pTarget = Child(Main(), 2);

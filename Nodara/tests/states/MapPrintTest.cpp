@@ -250,7 +250,7 @@ TEST_F(MapPrintTest, APrintTheUserCancelsLeavesTheLastPrintedTimeAlone)
     CAppSandbox sandbox; // the preview's template is found through the application
     {
         CAnswerDialog preview({}, true); // "Print" in the preview, then the print dialog
-        Command(CMindMapView::CMD_PRINT);
+        Command(ID_FILE_PRINT_PREVIEW);
         EXPECT_EQ(preview.m_nShown, 1);
     }
     EXPECT_TRUE(bAsked);

@@ -3,6 +3,7 @@
 // folder, for a person to look at).
 
 #include "MapViewFixture.h"
+#include "res/resource.h"
 
 #include <platform/WindowTest.h>
 
@@ -149,9 +150,9 @@ TEST_F(MapViewWindowTest, AMapNarrowerThanTheWindowIsHitWhereItIsDrawn)
 
 TEST_F(MapViewWindowTest, ZoomCommandsAndTheZoomBox)
 {
-    Command(CMindMapView::CMD_ZOOM_IN);
+    Command(ID_ZOOM_IN);
     EXPECT_EQ(Zoom(), 110);
-    Command(CMindMapView::CMD_ZOOM_OUT);
+    Command(ID_ZOOM_OUT);
     EXPECT_EQ(Zoom(), 100);
 
     for (int nOutside : {4, 401}) {

@@ -191,7 +191,7 @@ TEST_F(PicturesTest, TheFloatingPictureCommandAsksForABranchFirst)
     const size_t nUndo = UndoNames().size();
     AnswerPictureDialog(m_picture);
 
-    Command(CStateInsertPicture::ID_FLOATING_PICTURE);
+    Command(ID_STATE_FLOATING_PICTURE);
     EXPECT_TRUE(Target()->IsActive());
     EXPECT_EQ(m_nBrowsed, 0);
     Click(pBranch);
@@ -209,7 +209,7 @@ TEST_F(PicturesTest, TheFloatingPictureCommandAsksForABranchFirst)
     // With a topic selected the dialog opens at once; cancelled, nothing changes.
     SelectOnly(Child(Main(), 0));
     AnswerPictureDialog("");
-    Command(CStateInsertPicture::ID_FLOATING_PICTURE);
+    Command(ID_STATE_FLOATING_PICTURE);
     EXPECT_FALSE(Target()->IsActive());
     EXPECT_EQ(m_nBrowsed, 1);
     EXPECT_TRUE(FloatingOf(Child(Main(), 0)).empty());

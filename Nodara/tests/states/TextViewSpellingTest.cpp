@@ -1,5 +1,6 @@
 #include "WrapperFixture.h"
 #include "editing/TextViewSpellT.h"
+#include "res/StatesRes.h"
 #include "states/StateEditPopup.h"
 
 #include <NdBase/NoteTextView.h>
@@ -408,7 +409,7 @@ TEST_F(TextViewCheckTest, ChangeAllWhileEditingCommitsReplacesEverywhereAndReope
 {
     static_cast<CSelectSet*>(m_pDocument)->Clear(false);
     m_pDocument->ToggleSelect(Child(Main(), 0), true);
-    Command(CStateEditPopup::ID_EDIT_TEXT);
+    Command(ID_STATE_EDIT_TEXT);
     Pump();
     ASSERT_TRUE(Editing()->IsEditing());
     ASSERT_EQ(Branch()->GetBgChkHWND(), Editing()->GetEditor().GetEditor().GetSafeHwnd());
