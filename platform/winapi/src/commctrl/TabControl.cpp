@@ -517,6 +517,13 @@ LRESULT Handle(HWND hWnd, TabState& st, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_NCHITTEST: {
+        // Only the tabs take the pointer: the pages shown in the area below them are often
+        // siblings beneath the control, and a click there belongs to them.
+        POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ScreenToClient(hWnd, &pt);
+        return HitTest(hWnd, st, pt, nullptr) < 0 ? HTTRANSPARENT : HTCLIENT;
+    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         Redraw(hWnd, st);
