@@ -279,14 +279,7 @@ protected:
         RECT item{};
         ASSERT_TRUE(TreeView_GetItemRect(hTree, hFolder, &item, TRUE));
         m_person.Click(hTree, Middle(item));
-        // A click on a folder does not select it yet (nor one on a template below); from the
-        // first entry down, the arrow keys do.
-        if (TreeView_GetSelection(hTree) != hFolder)
-            m_person.Key(VK_HOME);
-        for (int i = 0; i < 20 && TreeView_GetSelection(hTree) != hFolder; ++i)
-            m_person.Key(VK_DOWN);
-        ASSERT_EQ(TreeView_GetSelection(hTree), hFolder)
-            << "the arrow keys do not reach " << folder;
+        ASSERT_EQ(TreeView_GetSelection(hTree), hFolder) << "a click did not select " << folder;
         HWND hList = FindControl(hDialog, IDC_TEMPLATE_LIST);
         ASSERT_NE(hList, nullptr);
         LVFINDINFOA find{};
@@ -300,15 +293,9 @@ protected:
         ASSERT_TRUE(::SendMessage(hList, LVM_GETITEMRECT, static_cast<WPARAM>(nItem),
                                   reinterpret_cast<LPARAM>(&rect)));
         m_person.Click(hList, Middle(rect));
-        const auto selected = [hList] {
-            return static_cast<int>(
-                ::SendMessage(hList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-        };
-        if (selected() != nItem)
-            m_person.Key(VK_TAB); // from the folders to the templates
-        for (int i = 0; i < 20 && selected() != nItem; ++i)
-            m_person.Key(VK_DOWN);
-        ASSERT_EQ(selected(), nItem) << "the arrow keys do not reach " << entry;
+        EXPECT_EQ(::SendMessage(hList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED),
+                  nItem)
+            << "a click did not select " << entry;
     }
 
     /// Clicks the menu bar's title; the popup that opened, or null.
