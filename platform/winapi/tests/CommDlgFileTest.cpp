@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
 #include <platform/DialogTest.h>
+#include <platform/WindowTest.h>
 
 #include <cstring>
 #include <filesystem>
@@ -458,6 +459,49 @@ TEST_F(CommDlgFileHookTest, TestAnswerRunsThroughTheTemplateAndTheHook)
         }
         EXPECT_EQ(m_log.pathsAtFileOk.size(), std::string(c.file) == "none.txt" ? 0u : 1u);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A window of the owner had the keyboard, and Ctrl+S opened the dialog: once it closes, that
+// window has the keyboard again and the keys typed next are text, not Ctrl shortcuts.
+TEST_F(CommDlgFileTest, ClosingGivesTheKeyboardBackWithTheShortcutsModifierLetGo)
+{
+    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                                 200, nullptr, nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 24, owner,
+                                nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner && edit);
+    SetActiveWindow(owner);
+    SetFocus(edit);
+    platform::PumpMessages();
+    ASSERT_EQ(GetFocus(), edit);
+    platform::SetTestKeyState(VK_CONTROL, true);
+
+    bool ownerDisabled = false;
+    platform::SetCommonDialogHook(
+        [&](const platform::CommonDialogRequest&, platform::CommonDialogAnswer& answer) {
+            ownerDisabled = !IsWindowEnabled(owner);
+            answer.files = {m_dir + "/saved.txt"};
+            return true;
+        });
+    m_ofn.hwndOwner = owner;
+    ASSERT_TRUE(GetSaveFileNameA(&m_ofn));
+    platform::PumpMessages();
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0) << "Ctrl was let go while the dialog was open";
+
+    platform::SendTestKeyStroke(edit, 'A');
+    platform::PumpMessages();
+    char text[16] = "";
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "a");
+    DestroyWindow(owner);
+    platform::ResetTestKeyState();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <QDialog>
+#include <QGuiApplication>
 
 #include <platform/WidgetWindow.h>
 
@@ -29,6 +30,9 @@ platform::CommonDialogHook& Hook()
 } // namespace
 
 namespace platform::internal {
+
+// Input.cpp's: a modifier the keyboard says is up is up.
+void ReleaseModifiersUpIn(int qtModifiers, int vk);
 
 void SetCommonDialogHook(CommonDialogHook hook)
 {
@@ -65,12 +69,22 @@ bool AskUser(const CommonDialogRequest& request, CommonDialogAnswer& answer,
 {
     const HWND owner = request.owner;
     const bool disable = owner && IsWindow(owner) && IsWindowEnabled(owner);
+    // Disabling the owner takes the focus from the window inside it that had it; the dialog is
+    // none of ours, so no activation of the owner gives it back when the dialog closes.
+    const HWND focus = GetFocus();
     if (disable)
         EnableWindow(owner, FALSE);
     const CommonDialogHook hook = GetCommonDialogHook();
     const bool confirmed = hook ? hook(request, answer) : showQt();
-    if (disable && IsWindow(owner))
+    // The keys let go while the dialog had the keyboard never came to our windows: a Ctrl
+    // that opened it would stay held and turn the next keys into shortcuts.
+    ReleaseModifiersUpIn(static_cast<int>(QGuiApplication::queryKeyboardModifiers()), 0);
+    if (disable && IsWindow(owner)) {
         EnableWindow(owner, TRUE);
+        if (!GetFocus() && focus && IsWindow(focus) && IsWindowEnabled(focus)
+            && (focus == owner || IsChild(owner, focus)))
+            SetFocus(focus);
+    }
     return confirmed;
 }
 
