@@ -740,6 +740,11 @@ public:
         ClickTopic(m_central + " / Budget");
         EXPECT_EQ(ActiveMap()->CSelectSet::GetCount(), 1) << "a plain click added to the selection";
         m_person.Picture("one-selected");
+        // The keyboard is the map's again: Insert and typing add a topic below the clicked one.
+        AddTopic(VK_INSERT, "Costs");
+        EXPECT_NE(road::Find(road::Topics(*ActiveMap()), m_central + " / Budget / Costs"), nullptr)
+            << "Insert and typing after Ctrl+S added no topic";
+        m_person.Picture("inserted-after-save");
     }
 
     void ZoomBoxShowsAndTakesTheZoom()
