@@ -730,12 +730,10 @@ public:
     {
         StartMap({"Planning", "Budget"});
         const fs::path file = road::Home() / "Documents" / "ctrl-s.ndp";
-        {
-            FileDialogs dialogs(file.string());
-            m_person.KeyWith(VK_CONTROL, 'S');
-            ASSERT_EQ(dialogs.m_shown.size(), 1u) << "Ctrl+S showed no Save dialog";
-        }
-        ASSERT_TRUE(fs::exists(file));
+        // The Save dialog itself shows, and takes the name.
+        platform::AnswerNextFileDialog(file.string());
+        m_person.KeyWith(VK_CONTROL, 'S');
+        ASSERT_TRUE(fs::exists(file)) << "Ctrl+S and the Save dialog wrote no " << file;
         ClickTopic(m_central + " / Planning");
         ClickTopic(m_central + " / Budget");
         EXPECT_EQ(ActiveMap()->CSelectSet::GetCount(), 1) << "a plain click added to the selection";
