@@ -13,6 +13,7 @@
 #include <platform/DialogTest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -95,6 +96,9 @@ void MakeProfile()
     };
     for (const auto& path : paths)
         theApp.WriteProfileString(path.section, path.entry, path.value.c_str());
+    // The help set beside the program, too.
+    free(const_cast<char*>(theApp.m_pszHelpFilePath));
+    theApp.m_pszHelpFilePath = strdup((bin + "Nodara.hlp").c_str());
 }
 
 // Runs on the program's loop: the welcome screen is closed as a person closes it, and the

@@ -6,18 +6,25 @@
 
 #include "MapLook.h"
 #include "Person.h"
+#include "app/MainFrame.h"
 #include "app/MindMapApp.h"
 #include "document/MindMapDoc.h"
+#include "editing/EditPopupView.h"
 #include "res/DocumentRes.h"
 #include "res/resource.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/ContainerNode.h>
+#include <NdBase/TextView.h>
 
+#include <BCGCBProInc.h>
 #include <afxwin.h>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
+#include <platform/DialogTest.h>
+#include <platform/ShellExecuteTest.h>
 #include <platform/WindowTest.h>
 
 #include <algorithm>
@@ -106,6 +113,38 @@ HWND FindControl(HWND hParent, int nID)
     return search.hFound;
 }
 
+HTREEITEM FindTreeItem(HWND hTree, HTREEITEM hFirst, const std::string& text)
+{
+    for (HTREEITEM hItem = hFirst; hItem; hItem = TreeView_GetNextSibling(hTree, hItem)) {
+        char buffer[256] = {};
+        TVITEMA item{};
+        item.mask = TVIF_TEXT;
+        item.hItem = hItem;
+        item.pszText = buffer;
+        item.cchTextMax = sizeof buffer;
+        if (TreeView_GetItem(hTree, &item) && text == buffer)
+            return hItem;
+        if (HTREEITEM hFound = FindTreeItem(hTree, TreeView_GetChild(hTree, hItem), text))
+            return hFound;
+    }
+    return nullptr;
+}
+
+CBCGPMenuBar* MenuBar()
+{
+    auto* pMain = dynamic_cast<CBCGPMDIFrameWnd*>(AfxGetMainWnd());
+    return pMain ? pMain->GetMenuBar() : nullptr;
+}
+
+// A menu item's label as a person reads it: no mnemonic mark, no shortcut.
+std::string Label(const CString& text)
+{
+    CString label = text;
+    label.Remove('&');
+    const int nTab = label.Find('\t');
+    return (nTab >= 0 ? label.Left(nTab) : label).GetString();
+}
+
 std::string Join(const std::vector<std::string>& lines)
 {
     std::string text;
@@ -139,10 +178,12 @@ public:
 struct StockMap
 {
     const char* name;
-    const char* entry;   // its entry on the New Map page
+    const char* folder;  // its folder on the Templates page; nullptr: it is on the New Map page
+    const char* entry;   // its entry on that page
     int nView;           // the view it opens in: 0 map, 1 outline
     bool bTypesInTheMap; // topics are typed in the map view
     bool bDrawsTopics;   // the view shows the topics (the outline view is a blank page so far)
+    bool bFromRecent;    // opened again through File > Recent File, else through File > Open
 };
 
 void PrintTo(const StockMap& stock, std::ostream* pOut)
@@ -151,8 +192,9 @@ void PrintTo(const StockMap& stock, std::ostream* pOut)
 }
 
 const StockMap kStockMaps[] = {
-    {"EmptyMindMap", "Mind Map", 0, true, true},
-    {"EmptyOutline", "Outline", 1, false, false},
+    {"EmptyMindMap", nullptr, "Mind Map", 0, true, true, false},
+    {"EmptyOutline", nullptr, "Outline", 1, false, false, false},
+    {"CleanMindmap", "Mind Maps", "Clean Mindmap", 0, true, true, true},
 };
 
 // A person at the program, with what they do on a map.
@@ -169,37 +211,130 @@ protected:
         CPerson::Settle();
     }
 
-    /// Ctrl+N, then the map's entry on the New Map page and OK, clicked.
-    void NewMap(const char* entry)
+    /// Ctrl+N, then the map's entry on the New Map page (or in a folder of the Templates
+    /// page) and OK, clicked.
+    void NewMap(const char* entry, const char* folder = nullptr)
     {
-        const bool bShown = m_person.WithDialog(
-            [this] { m_person.KeyWith(VK_CONTROL, 'N'); },
-            [this, entry](HWND hDialog) {
-                HWND hTabs = FindControl(hDialog, IDC_NEWDOC_TABS);
-                ASSERT_NE(hTabs, nullptr);
-                RECT tab{};
-                ::SendMessage(hTabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab));
-                m_person.Click(hTabs, Middle(tab));
-                HWND hList = FindControl(hDialog, IDC_NEWMAP_LIST);
-                ASSERT_NE(hList, nullptr);
-                // The first entry is in sight; the others are reached with the arrow keys.
-                const int nItem = static_cast<int>(::SendMessage(hList, LB_FINDSTRINGEXACT,
-                                                                 static_cast<WPARAM>(-1),
-                                                                 reinterpret_cast<LPARAM>(entry)));
-                ASSERT_NE(nItem, LB_ERR) << "the New Map page offers no " << entry;
-                RECT item{};
-                ASSERT_NE(::SendMessage(hList, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item)),
-                          LB_ERR);
-                m_person.Click(hList, Middle(item));
-                for (int i = 0; i < nItem; ++i)
-                    m_person.Key(VK_DOWN);
-                EXPECT_EQ(::SendMessage(hList, LB_GETCURSEL, 0, 0), nItem);
-                m_person.Picture("new-dialog", hDialog);
-                HWND hOk = ::GetDlgItem(hDialog, IDOK);
-                ASSERT_NE(hOk, nullptr);
-                m_person.Click(hOk, Middle(hOk));
-            });
+        const bool bShown =
+            m_person.WithDialog([this] { m_person.KeyWith(VK_CONTROL, 'N'); },
+                                [this, entry, folder](HWND hDialog) {
+                                    PickAndOpen(hDialog, entry, folder);
+                                    // A step that failed leaves the dialog open: it closes as
+                                    // Cancel, and the road goes on.
+                                    if (::IsWindow(hDialog))
+                                        ::PostMessage(hDialog, WM_COMMAND, IDCANCEL, 0);
+                                });
         ASSERT_TRUE(bShown) << "Ctrl+N showed no dialog";
+    }
+
+    void PickAndOpen(HWND hDialog, const char* entry, const char* folder)
+    {
+        HWND hTabs = FindControl(hDialog, IDC_NEWDOC_TABS);
+        ASSERT_NE(hTabs, nullptr);
+        RECT tab{};
+        ::SendMessage(hTabs, TCM_GETITEMRECT, folder ? 1 : 0, reinterpret_cast<LPARAM>(&tab));
+        m_person.Click(hTabs, Middle(tab));
+        if (folder) {
+            PickTemplate(hDialog, folder, entry);
+        } else {
+            PickNewMap(hDialog, entry);
+        }
+        m_person.Picture("new-dialog", hDialog);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        HWND hOk = ::GetDlgItem(hDialog, IDOK);
+        ASSERT_NE(hOk, nullptr);
+        m_person.Click(hOk, Middle(hOk));
+    }
+
+    void PickNewMap(HWND hDialog, const char* entry)
+    {
+        HWND hList = FindControl(hDialog, IDC_NEWMAP_LIST);
+        ASSERT_NE(hList, nullptr);
+        // The entry in sight is clicked; from the first one, the arrow keys reach the others
+        // (the list shows the entry chosen last time).
+        const int nItem = static_cast<int>(::SendMessage(
+            hList, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry)));
+        ASSERT_NE(nItem, LB_ERR) << "the New Map page offers no " << entry;
+        const int nTop = static_cast<int>(::SendMessage(hList, LB_GETTOPINDEX, 0, 0));
+        RECT item{};
+        ASSERT_NE(::SendMessage(hList, LB_GETITEMRECT, static_cast<WPARAM>(nTop),
+                                reinterpret_cast<LPARAM>(&item)),
+                  LB_ERR);
+        m_person.Click(hList, Middle(item));
+        if (::SendMessage(hList, LB_GETCURSEL, 0, 0) != 0)
+            m_person.Key(VK_HOME);
+        for (int i = 0; i < nItem; ++i)
+            m_person.Key(VK_DOWN);
+        EXPECT_EQ(::SendMessage(hList, LB_GETCURSEL, 0, 0), nItem);
+    }
+
+    /// The folder clicked in the Templates page's tree, then the template in its list.
+    void PickTemplate(HWND hDialog, const char* folder, const char* entry)
+    {
+        HWND hTree = FindControl(hDialog, IDC_TEMPLATE_TREE);
+        ASSERT_NE(hTree, nullptr);
+        HTREEITEM hFolder = FindTreeItem(hTree, TreeView_GetRoot(hTree), folder);
+        ASSERT_NE(hFolder, nullptr) << "the Templates page offers no folder " << folder;
+        RECT item{};
+        ASSERT_TRUE(TreeView_GetItemRect(hTree, hFolder, &item, TRUE));
+        m_person.Click(hTree, Middle(item));
+        ASSERT_EQ(TreeView_GetSelection(hTree), hFolder) << "a click did not select " << folder;
+        HWND hList = FindControl(hDialog, IDC_TEMPLATE_LIST);
+        ASSERT_NE(hList, nullptr);
+        LVFINDINFOA find{};
+        find.flags = LVFI_STRING;
+        find.psz = entry;
+        const int nItem = static_cast<int>(::SendMessage(
+            hList, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+        ASSERT_GE(nItem, 0) << "the folder " << folder << " offers no " << entry;
+        RECT rect{};
+        rect.left = LVIR_BOUNDS;
+        ASSERT_TRUE(::SendMessage(hList, LVM_GETITEMRECT, static_cast<WPARAM>(nItem),
+                                  reinterpret_cast<LPARAM>(&rect)));
+        m_person.Click(hList, Middle(rect));
+        EXPECT_EQ(::SendMessage(hList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED),
+                  nItem)
+            << "a click did not select " << entry;
+    }
+
+    /// Clicks the menu bar's title; the popup that opened, or null.
+    CBCGPPopupMenu* OpenMenu(const char* title)
+    {
+        CBCGPMenuBar* pBar = MenuBar();
+        if (!pBar)
+            return nullptr;
+        for (int i = 0; i < pBar->GetCount(); ++i)
+            if (Label(pBar->GetButton(i)->m_strText) == title) {
+                m_person.Click(pBar->m_hWnd, Middle(pBar->GetButton(i)->Rect()));
+                return CBCGPPopupMenu::GetActiveMenu();
+            }
+        return nullptr;
+    }
+
+    /// The open popup's items as a person reads them, in order.
+    static std::vector<std::string> Items(CBCGPPopupMenu* pMenu)
+    {
+        std::vector<std::string> items;
+        CBCGPPopupMenuBar* pItems = pMenu ? pMenu->GetMenuBar() : nullptr;
+        for (int i = 0; pItems && i < pItems->GetCount(); ++i)
+            items.push_back(Label(pItems->GetButton(i)->m_strText));
+        return items;
+    }
+
+    /// Clicks the item of the open popup whose label starts with `label`.
+    void Choose(CBCGPPopupMenu* pMenu, const std::string& label)
+    {
+        ASSERT_NE(pMenu, nullptr) << label;
+        CBCGPPopupMenuBar* pItems = pMenu->GetMenuBar();
+        for (int i = 0; i < pItems->GetCount(); ++i)
+            if (Label(pItems->GetButton(i)->m_strText).rfind(label, 0) == 0) {
+                EXPECT_FALSE(pItems->GetButtonStyle(i) & TBBS_DISABLED) << label;
+                m_person.Click(pItems->m_hWnd, Middle(pItems->GetButton(i)->Rect()));
+                return;
+            }
+        ADD_FAILURE() << "the menu has no " << label << ":" << Join(Items(pMenu));
+        pMenu->CloseMenu();
     }
 
     /// Where the map's own coordinates say the topic's middle is, in the view's client area.
@@ -333,7 +468,7 @@ TEST_P(NewMapRoad, TypedEditedSavedAndReopened)
 {
     const StockMap& stock = GetParam();
     ASSERT_EQ(OpenMaps(), 0);
-    NewMap(stock.entry);
+    NewMap(stock.entry, stock.folder);
     CMindMapDoc* pMap = ActiveMap();
     ASSERT_NE(pMap, nullptr) << "File New opened no map";
     EXPECT_EQ(pMap->GetCurrentView(), stock.nView);
@@ -427,11 +562,23 @@ TEST_P(NewMapRoad, TypedEditedSavedAndReopened)
     m_person.Picture("saved");
     const auto saved = road::Rectangles(road::Topics(*pMap));
 
-    // Closed with File Close, opened again with File Open.
+    // Closed with File Close, opened again with File Open or the first of File > Recent File.
     AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
     CPerson::Settle();
     EXPECT_EQ(OpenMaps(), 0);
-    {
+    if (stock.bFromRecent) {
+        CBCGPPopupMenu* pFile = OpenMenu("File");
+        ASSERT_NE(pFile, nullptr) << "the File menu did not open";
+        const std::vector<std::string> items = Items(pFile);
+        m_person.Picture("recent-files", pFile->GetSafeHwnd());
+        // The list's first entry, "1 " and the file's name (its folder perhaps shortened).
+        const auto first = std::find_if(items.begin(), items.end(), [](const std::string& item) {
+            return item.rfind("1 ", 0) == 0;
+        });
+        ASSERT_NE(first, items.end()) << "File > Recent File lists nothing:" << Join(items);
+        EXPECT_NE(first->find(file.filename().string()), std::string::npos) << *first;
+        Choose(pFile, *first);
+    } else {
         FileDialogs dialogs(file.string());
         m_person.KeyWith(VK_CONTROL, 'O');
         ASSERT_EQ(dialogs.m_shown.size(), 1u) << "Ctrl+O showed no Open dialog";
@@ -456,6 +603,325 @@ TEST_P(NewMapRoad, TypedEditedSavedAndReopened)
 
 INSTANTIATE_TEST_SUITE_P(StockMaps, NewMapRoad, ::testing::ValuesIn(kStockMaps),
                          [](const ::testing::TestParamInfo<StockMap>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Message boxes shown while it lives are recorded and answered OK; afterwards any box fails the
+// scenario again, as on the rest of the road.
+class MessageBoxes
+{
+public:
+    MessageBoxes()
+    {
+        platform::SetMessageBoxHook([this](HWND hOwner, const char* text, const char*, UINT) {
+            m_owners.push_back(hOwner);
+            m_texts.emplace_back(text ? text : "");
+            return IDOK;
+        });
+    }
+    ~MessageBoxes()
+    {
+        platform::SetMessageBoxHook([](HWND, const char* text, const char*, UINT) {
+            ADD_FAILURE() << "message box: " << (text ? text : "");
+            return IDNO;
+        });
+    }
+    MessageBoxes(const MessageBoxes&) = delete;
+    MessageBoxes& operator=(const MessageBoxes&) = delete;
+
+    std::vector<HWND> m_owners;
+    std::vector<std::string> m_texts;
+};
+
+// The faults a person met on the first day, each played where it was met.
+class FirstDayRoad;
+
+struct FirstDayCase
+{
+    const char* name;
+    void (FirstDayRoad::*play)();
+};
+
+void PrintTo(const FirstDayCase& one, std::ostream* pOut)
+{
+    *pOut << one.name;
+}
+
+class FirstDayRoad : public MapRoad, public ::testing::WithParamInterface<FirstDayCase>
+{
+public:
+    FirstDayRoad()
+        : MapRoad(GetParam().name)
+    {}
+    void TearDown() override
+    {
+        // The scenarios leave maps unsaved on purpose: they close without the question.
+        CWinApp& app = road::App();
+        for (POSITION pos = app.GetFirstDocTemplatePosition(); pos;) {
+            CDocTemplate* pTemplate = app.GetNextDocTemplate(pos);
+            for (POSITION docPos = pTemplate->GetFirstDocPosition(); docPos;)
+                pTemplate->GetNextDoc(docPos)->SetModifiedFlag(FALSE);
+        }
+        MapRoad::TearDown();
+    }
+
+    /// A new mind map whose central topic has the main topics.
+    void StartMap(std::initializer_list<const char*> mains)
+    {
+        NewMap("Mind Map");
+        ASSERT_NE(ActiveMap(), nullptr) << "File New opened no map";
+        LookAtMap();
+        m_central = road::Topics(*ActiveMap())[0].path;
+        for (const char* main : mains) {
+            ClickTopic(m_central);
+            AddTopic(VK_INSERT, main);
+        }
+    }
+
+    void SaveAsIntoAMissingFolderWritesNothing()
+    {
+        StartMap({"Planning"});
+        CMindMapDoc* pMap = ActiveMap();
+        ASSERT_NE(pMap, nullptr);
+        const fs::path missing = road::Home() / "Documents" / "no such folder" / "plan.ndp";
+        MessageBoxes boxes;
+        {
+            FileDialogs dialogs(missing.string());
+            Choose(OpenMenu("File"), "Save As");
+            ASSERT_EQ(dialogs.m_shown.size(), 1u) << "Save As showed no Save dialog";
+        }
+        // The dialog takes nothing (and says why, over itself, when it says anything).
+        EXPECT_LE(boxes.m_texts.size(), 1u) << Join(boxes.m_texts);
+        for (size_t i = 0; i < boxes.m_texts.size(); ++i) {
+            EXPECT_NE(boxes.m_texts[i].find("Path does not exist"), std::string::npos)
+                << boxes.m_texts[i];
+            EXPECT_NE(boxes.m_owners[i], AfxGetMainWnd()->GetSafeHwnd());
+        }
+        EXPECT_FALSE(fs::exists(missing.parent_path()));
+        EXPECT_FALSE(fs::exists(missing.parent_path().parent_path() / missing.filename()));
+        EXPECT_TRUE(pMap->GetPathName().IsEmpty());
+        EXPECT_TRUE(pMap->IsModified());
+        m_person.Picture("not-saved");
+    }
+
+    void FileDialogsStartInDocumentsWithTheTitlesName()
+    {
+        StartMap({"Planning"});
+        ASSERT_TRUE(ActiveMap()->IsModified());
+        std::vector<platform::CommonDialogRequest> shown;
+        platform::SetCommonDialogHook(
+            [&shown](const platform::CommonDialogRequest& request, platform::CommonDialogAnswer&) {
+                shown.push_back(request);
+                return false;
+            });
+        m_person.KeyWith(VK_CONTROL, 'S');
+        m_person.KeyWith(VK_CONTROL, 'O');
+        platform::SetCommonDialogHook({});
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0].kind, platform::CommonDialog::Save);
+        EXPECT_EQ(shown[0].fileName, "Central Topic.ndp");
+        EXPECT_EQ(shown[1].kind, platform::CommonDialog::Open);
+        for (const platform::CommonDialogRequest& request : shown)
+            EXPECT_TRUE(fs::equivalent(request.folder, road::Home() / "Documents"))
+                << request.title << " opens in " << request.folder;
+    }
+
+    void ClicksAfterCtrlSSelectOneTopic()
+    {
+        StartMap({"Planning", "Budget"});
+        const fs::path file = road::Home() / "Documents" / "ctrl-s.ndp";
+        // The Save dialog itself shows, and takes the name.
+        platform::AnswerNextFileDialog(file.string());
+        m_person.KeyWith(VK_CONTROL, 'S');
+        ASSERT_TRUE(fs::exists(file)) << "Ctrl+S and the Save dialog wrote no " << file;
+        ClickTopic(m_central + " / Planning");
+        ClickTopic(m_central + " / Budget");
+        EXPECT_EQ(ActiveMap()->CSelectSet::GetCount(), 1) << "a plain click added to the selection";
+        m_person.Picture("one-selected");
+        // The keyboard is the map's again: Insert and typing add a topic below the clicked one.
+        AddTopic(VK_INSERT, "Costs");
+        EXPECT_NE(road::Find(road::Topics(*ActiveMap()), m_central + " / Budget / Costs"), nullptr)
+            << "Insert and typing after Ctrl+S added no topic";
+        m_person.Picture("inserted-after-save");
+    }
+
+    void ZoomBoxShowsAndTakesTheZoom()
+    {
+        StartMap({});
+        auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        ASSERT_NE(pFrame, nullptr);
+        CBCGPToolBar& display = pFrame->m_wndToolBars[CMainFrame::kDisplay];
+        const int nZoom = display.CommandToIndex(ID_ZOOM_COMBO);
+        ASSERT_GE(nZoom, 0) << "the Display toolbar has no zoom box";
+        auto* pZoom = dynamic_cast<CBCGPToolbarComboBoxButton*>(display.GetButton(nZoom));
+        ASSERT_TRUE(pZoom && pZoom->GetComboBox());
+        EXPECT_STREQ(pZoom->GetText(), "100%");
+        EXPECT_TRUE(pZoom->GetComboBox()->IsWindowEnabled());
+        // Clicked, its text replaced by a person's 150, and Enter.
+        HWND hBox = pZoom->GetComboBox()->GetSafeHwnd();
+        m_person.Click(hBox, POINT{10, Middle(hBox).y});
+        m_person.Key(VK_HOME);
+        m_person.KeyWith(VK_SHIFT, VK_END);
+        m_person.Type("150");
+        m_person.Key(VK_RETURN);
+        EXPECT_EQ(ActiveMap()->GetZoomFactor(), 150);
+        EXPECT_STREQ(pZoom->GetText(), "150%");
+        EXPECT_EQ(road::Topics(*ActiveMap())[0].path, m_central) << "the typing renamed a topic";
+        m_person.Picture("zoomed");
+    }
+
+    void MindMapLeadsBackFromTheOutline()
+    {
+        StartMap({"Planning"});
+        for (const char* view : {"Outline", "Mind Map"}) {
+            Choose(OpenMenu("View"), "View Map as");
+            CBCGPPopupMenu* pViews = CBCGPPopupMenu::GetActiveMenu();
+            m_person.Picture(std::string("view-map-as-") + view, pViews->GetSafeHwnd());
+            Choose(pViews, view);
+            CMindMapDoc* pMap = ActiveMap();
+            ASSERT_NE(pMap, nullptr) << "no map after View Map as " << view;
+            EXPECT_EQ(pMap->GetCurrentView(), std::string(view) == "Outline" ? 1 : 0) << view;
+        }
+        LookAtMap();
+        ClickTopic(m_central + " / Planning");
+        m_person.Picture("back-to-the-map");
+    }
+
+    void WindowMenuListsTheOpenMaps()
+    {
+        StartMap({});
+        {
+            FileDialogs dialogs((road::Home() / "Documents" / "first.ndp").string());
+            m_person.KeyWith(VK_CONTROL, 'S');
+        }
+        const std::string first = ActiveMap()->CDocument::GetTitle().GetString();
+        StartMap({});
+        const std::string second = ActiveMap()->CDocument::GetTitle().GetString();
+        ASSERT_NE(first, second);
+        CBCGPPopupMenu* pWindow = OpenMenu("Window");
+        ASSERT_NE(pWindow, nullptr);
+        m_person.Picture("window-menu", pWindow->GetSafeHwnd());
+        std::vector<std::string> windows;
+        CBCGPPopupMenuBar* pItems = pWindow->GetMenuBar();
+        for (int i = 0; i < pItems->GetCount(); ++i)
+            if (pItems->GetButton(i)->m_nID >= 0xFF00) // the window list
+                windows.push_back(Label(pItems->GetButton(i)->m_strText));
+        ASSERT_EQ(windows.size(), 2u) << Join(Items(pWindow));
+        EXPECT_NE(windows[0].find(first), std::string::npos) << windows[0];
+        EXPECT_NE(windows[1].find(second), std::string::npos) << windows[1];
+        // Choosing the first brings its map to the front.
+        Choose(pWindow, windows[0]);
+        EXPECT_EQ(std::string(ActiveMap()->CDocument::GetTitle().GetString()), first);
+    }
+
+    void HelpOpensItsPagesInTheBrowser()
+    {
+        std::vector<std::string> opened;
+        platform::SetShellExecuteHook([&opened](const platform::ShellExecuteRequest& request) {
+            opened.push_back(request.file);
+            return true;
+        });
+        Choose(OpenMenu("Help"), "Contents");
+        m_person.Key(VK_F1);
+        m_person.WithDialog([this] { m_person.KeyWith(VK_CONTROL, 'N'); },
+                            [this](HWND hDialog) {
+                                HWND hHelp = FindControl(hDialog, IDC_NEWDOC_HELP);
+                                ASSERT_NE(hHelp, nullptr);
+                                m_person.Click(hHelp, Middle(hHelp));
+                                HWND hCancel = ::GetDlgItem(hDialog, IDCANCEL);
+                                ASSERT_NE(hCancel, nullptr);
+                                m_person.Click(hCancel, Middle(hCancel));
+                            });
+        platform::SetShellExecuteHook({});
+        const fs::path help = fs::path(road::App().m_pszHelpFilePath).parent_path() / "help";
+        const std::vector<std::string> pages = {
+            (help / "index.html").string(), (help / "7.html").string(), (help / "9.html").string()};
+        EXPECT_EQ(opened, pages);
+        for (const std::string& page : pages)
+            EXPECT_TRUE(fs::exists(page)) << page;
+        EXPECT_EQ(OpenMaps(), 0);
+    }
+
+    void EditorTakesTheTopicsTextRectangle()
+    {
+        StartMap({"Planning"});
+        std::string path = m_central + " / Planning";
+        ClickTopic(path);
+        m_person.Key(VK_F2);
+        HWND hView = ActiveViewWindow();
+        HWND hFrame = FindControl(hView, CEditPopupView::ID_FRAME);
+        ASSERT_TRUE(hFrame && ::IsWindowVisible(hFrame)) << "F2 opened no editor";
+        auto frameRect = [hView] {
+            // Each edit opens a frame of its own.
+            HWND hFrame = FindControl(hView, CEditPopupView::ID_FRAME);
+            RECT rect{};
+            ::GetWindowRect(hFrame, &rect);
+            ::MapWindowPoints(nullptr, hView, reinterpret_cast<POINT*>(&rect), 2);
+            return rect;
+        };
+        // The topic's text, where it is drawn.
+        auto textRect = [this, &path] {
+            const road::Topic* pTopic = road::Find(road::Topics(*ActiveMap()), path);
+            auto* pContainer = dynamic_cast<CContainerNode*>(pTopic ? pTopic->pNode : nullptr);
+            auto* pView = pContainer ? dynamic_cast<CTextView*>(pContainer->GetObjectA("CTextView"))
+                                     : nullptr;
+            const Gdiplus::Rect text = ActiveMap()->VDocToScreen(
+                pView ? pView->GetBoundingRect().GetRect() : Gdiplus::Rect());
+            return RECT{text.X + m_drawnOffset.x, text.Y + m_drawnOffset.y,
+                        text.X + text.Width + m_drawnOffset.x,
+                        text.Y + text.Height + m_drawnOffset.y};
+        };
+        // Over the text, its frame's bar and border beside it; room for a few letters more.
+        auto expectOver = [&frameRect, &textRect](const char* step) {
+            const RECT frame = frameRect();
+            const RECT text = textRect();
+            EXPECT_LE(frame.left, text.left) << step;
+            EXPECT_GE(frame.left, text.left - 12) << step;
+            EXPECT_GE(frame.right, text.right) << step;
+            EXPECT_LE(frame.right - frame.left, text.right - text.left + 36)
+                << step << ": the editor is " << frame.right - frame.left << " wide over a text of "
+                << text.right - text.left;
+        };
+        expectOver("opened");
+        m_person.Picture("editing");
+        // It grows as the text grows, and the topic with it once the text is in.
+        const LONG before = frameRect().right - frameRect().left;
+        m_person.Key(VK_END);
+        m_person.Type(" and the budget of next year");
+        ::Sleep(250); // the frame follows its editor on a timer
+        CPerson::Settle();
+        EXPECT_GT(frameRect().right - frameRect().left, before + 100);
+        m_person.Picture("typed");
+        m_person.Key(VK_RETURN);
+        path += " and the budget of next year";
+        ASSERT_NE(road::Find(road::Topics(*ActiveMap()), path), nullptr);
+        m_person.Key(VK_F2);
+        expectOver("reopened on the longer text");
+        m_person.Key(VK_ESCAPE);
+    }
+
+    std::string m_central;
+};
+
+TEST_P(FirstDayRoad, Plays)
+{
+    ASSERT_EQ(OpenMaps(), 0);
+    (this->*GetParam().play)();
+}
+
+const FirstDayCase kFirstDay[] = {
+    {"SaveAsIntoAMissingFolder", &FirstDayRoad::SaveAsIntoAMissingFolderWritesNothing},
+    {"FileDialogsStart", &FirstDayRoad::FileDialogsStartInDocumentsWithTheTitlesName},
+    {"ClicksAfterCtrlS", &FirstDayRoad::ClicksAfterCtrlSSelectOneTopic},
+    {"ZoomBox", &FirstDayRoad::ZoomBoxShowsAndTakesTheZoom},
+    {"BackFromTheOutline", &FirstDayRoad::MindMapLeadsBackFromTheOutline},
+    {"WindowMenu", &FirstDayRoad::WindowMenuListsTheOpenMaps},
+    {"Help", &FirstDayRoad::HelpOpensItsPagesInTheBrowser},
+    {"Editor", &FirstDayRoad::EditorTakesTheTopicsTextRectangle},
+};
+
+INSTANTIATE_TEST_SUITE_P(Defects, FirstDayRoad, ::testing::ValuesIn(kFirstDay),
+                         [](const ::testing::TestParamInfo<FirstDayCase>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -797,8 +797,8 @@ GpStatus WINAPI GdipGetLogFontA(GpFont* font, GpGraphics* graphics, LOGFONTA* lo
     LOGFONTA lf{};
     if (font->m_fromLogfont)
         lf = font->m_logfont;
-    const qreal em =
-        font->m_unit == UnitWorld ? font->m_size * PagePixels(graphics) : font->EmPixels();
+    // The size the text has when drawn on the graphics: its page scale zooms every unit.
+    const qreal em = EmWorld(*font, graphics) * PagePixels(graphics);
     lf.lfHeight = -static_cast<LONG>(std::lround(em));
     lf.lfWeight = (font->m_style & FontStyleBold) ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = (font->m_style & FontStyleItalic) ? 1 : 0;

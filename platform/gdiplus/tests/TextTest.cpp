@@ -242,6 +242,30 @@ TEST_F(TextTest, FontFromLogfontKeepsGdisHeightRule)
     EXPECT_NEAR(12 * 2355.0 / 2048, points.GetHeight(96.0f), 0.01);
 }
 
+// A LOGFONT taken against a zoomed graphics has the size the text is drawn at there, whatever
+// the font's unit: an editor laid over zoomed text shows it at that size.
+TEST_F(TextTest, LogfontAgainstAZoomedGraphicsHasTheDrawnSize)
+{
+    const struct
+    {
+        Unit unit;
+        REAL size;
+        REAL pageScale;
+        LONG height; // -lfHeight
+    } cases[] = {
+        {UnitPixel, 16, 1, 16}, {UnitPixel, 16, 2, 32},    {UnitPixel, 16, 0.5f, 8},
+        {UnitPoint, 12, 1, 16}, {UnitPoint, 12, 1.5f, 24}, {UnitWorld, 16, 2, 32},
+    };
+    for (const auto& one : cases) {
+        Font font(u"Arial", one.size, FontStyleRegular, one.unit);
+        ASSERT_EQ(Ok, m_graphics->SetPageScale(one.pageScale));
+        LOGFONTA lf{};
+        ASSERT_EQ(Ok, font.GetLogFontA(m_graphics.get(), &lf));
+        EXPECT_EQ(-one.height, lf.lfHeight) << one.unit << " " << one.size << " " << one.pageScale;
+    }
+    ASSERT_EQ(Ok, m_graphics->SetPageScale(1));
+}
+
 // Measuring again must answer for the font, format and rectangle asked for, not for an earlier
 // measurement of the same string.
 TEST_F(TextTest, RemeasuringAStringAnswersForItsOwnFontFormatAndRectangle)

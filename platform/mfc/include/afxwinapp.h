@@ -99,7 +99,7 @@ public:
     void RegisterShellFileTypes(BOOL bCompat = FALSE);
     void UnregisterShellFileTypes();
     void EnableHtmlHelp() { m_eHelpType = afxHTMLHelp; }
-    /// Opens m_pszHelpFilePath with the desktop's viewer; the context is not passed on.
+    /// Opens help in the desktop's viewer; HTML help a page of the folder "help" beside it.
     virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = 0x0001 /* HELP_CONTEXT */);
     virtual void HtmlHelp(DWORD_PTR dwData, UINT nCmd = 0x000F /* HH_HELP_CONTEXT */);
 

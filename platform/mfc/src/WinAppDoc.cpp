@@ -15,6 +15,12 @@ namespace {
 constexpr char kRecentSection[] = "Recent File List";
 constexpr char kRecentEntry[] = "File%d";
 
+// The help commands that name a topic by its context number, and the one that closes help.
+constexpr UINT kHelpContext = 0x0001;
+constexpr UINT kHelpQuit = 0x0002;
+constexpr UINT kHelpContextPopup = 0x0008;
+constexpr UINT kHtmlHelpContext = 0x000F;
+
 CDocManager& DocManagerOf(CWinApp* pApp)
 {
     if (!pApp->m_pDocManager)
@@ -306,13 +312,27 @@ void CWinApp::UnregisterShellFileTypes()
     }
 }
 
-void CWinApp::WinHelp(DWORD_PTR, UINT)
+// WinHelp help opens m_pszHelpFilePath itself. HTML help is a set of pages read in the desktop's
+// browser, in the folder "help" beside m_pszHelpFilePath (the program's folder): "index.html" is
+// its contents and "<context>.html" the page of a topic.
+void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd)
 {
-    if (!m_pszHelpFilePath || !*m_pszHelpFilePath)
+    if (!m_pszHelpFilePath || !*m_pszHelpFilePath || nCmd == kHelpQuit)
         return;
+    std::string page = m_pszHelpFilePath;
+    if (m_eHelpType == afxHTMLHelp) {
+        const std::filesystem::path help = std::filesystem::path(page).parent_path() / "help";
+        page = (help / "index.html").string();
+        // A context the help set has no page for still shows help: its contents.
+        const std::filesystem::path topic = help / (std::to_string(dwData) + ".html");
+        std::error_code error;
+        if ((nCmd == kHelpContext || nCmd == kHelpContextPopup || nCmd == kHtmlHelpContext)
+            && std::filesystem::is_regular_file(topic, error))
+            page = topic.string();
+    }
     HWND hWnd = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
     if (reinterpret_cast<INT_PTR>(
-            ::ShellExecute(hWnd, "open", m_pszHelpFilePath, nullptr, nullptr, SW_SHOWNORMAL))
+            ::ShellExecute(hWnd, "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL))
         <= 32)
         AfxMessageBox(AFX_IDP_FAILED_TO_LAUNCH_HELP);
 }

@@ -1,13 +1,16 @@
 #include <afxwin.h>
 
 #include <gtest/gtest.h>
+#include <platform/DialogTest.h>
 #include <platform/Paths.h>
+#include <platform/ShellExecuteTest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,6 +20,11 @@ std::string MakeTempFolder()
     if (!mkdtemp(pattern.data()))
         return ::testing::TempDir();
     return pattern;
+}
+
+std::string ProgramFolder()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
 }
 
 std::string ReadText(const std::string& path)
@@ -183,6 +191,66 @@ TEST_F(WinAppTest, AfxGetAppFollowsTheProgramsApplication)
         AfxSetResourceHandle(nullptr);
     }
     EXPECT_EQ(AfxGetApp(), nullptr);
+}
+
+TEST_F(WinAppTest, HtmlHelpOpensTheTopicsPageOrElseTheContents)
+{
+    CWinApp app("Nodara");
+    app.EnableHtmlHelp();
+    EXPECT_EQ(std::string(app.m_pszHelpFilePath), ProgramFolder() + "/mfcTests.hlp");
+
+    // The help set of this test beside its help file: a contents page and the page of topic 9.
+    const std::string help = m_dir + "/help";
+    std::filesystem::create_directories(help);
+    std::ofstream(help + "/index.html") << "<title>Contents</title>";
+    std::ofstream(help + "/9.html") << "<title>Nine</title>";
+    free(const_cast<LPTSTR>(app.m_pszHelpFilePath));
+    app.m_pszHelpFilePath = strdup((m_dir + "/mfcTests.hlp").c_str());
+
+    std::vector<std::string> opened;
+    platform::SetShellExecuteHook([&](const platform::ShellExecuteRequest& request) {
+        opened.push_back(request.file);
+        return true;
+    });
+    std::vector<std::string> boxes;
+    platform::SetMessageBoxHook([&](HWND, const char* text, const char*, UINT) {
+        boxes.emplace_back(text ? text : "");
+        return IDOK;
+    });
+    const struct
+    {
+        DWORD_PTR context;
+        UINT command;
+        const char* page; // nullptr: nothing opens
+    } cases[] = {
+        {9, 0x0001 /* HELP_CONTEXT */, "9.html"},
+        {9, 0x000F /* HH_HELP_CONTEXT */, "9.html"},
+        {9, 0x0008 /* HELP_CONTEXTPOPUP */, "9.html"},
+        {77, 0x0001, "index.html"}, // no page of its own
+        {0, 0x0001, "index.html"},
+        {9, 0x000B /* HELP_FINDER */, "index.html"},
+        {9, 0x0003 /* HELP_CONTENTS */, "index.html"},
+        {9, 0x0002 /* HELP_QUIT */, nullptr},
+    };
+    for (const auto& one : cases) {
+        opened.clear();
+        app.WinHelp(one.context, one.command);
+        if (one.page)
+            EXPECT_EQ(opened, std::vector<std::string>{help + "/" + one.page})
+                << one.context << " " << one.command;
+        else
+            EXPECT_TRUE(opened.empty()) << one.command;
+    }
+    app.HtmlHelp(9);
+    EXPECT_EQ(opened.back(), help + "/9.html");
+    EXPECT_TRUE(boxes.empty());
+
+    // Without a help set installed nothing starts, and the person is told.
+    platform::SetShellExecuteHook({});
+    std::filesystem::remove_all(help);
+    app.WinHelp(9);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Failed to launch help."});
+    platform::SetMessageBoxHook({});
 }
 
 } // namespace

@@ -70,6 +70,62 @@ TEST_F(TabControlTest, ThePagesInTheDisplayAreaTakeTheMouse)
     EXPECT_EQ(hit(POINT{150, 120}), HTTRANSPARENT);
 }
 
+// A page's controls created after the tabs lie beneath them, over the display area; the
+// pointer passes the tabs' control there and reaches them.
+TEST_F(TabControlTest, ClicksInTheDisplayAreaReachThePageBeneath)
+{
+    HWND tab = MakeTabs(0, {"Folders", "Files"});
+    RECT area = {10, 10, 310, 210};
+    TabCtrl_AdjustRect(tab, FALSE, &area);
+    const int cx = (area.right - area.left) / 2;
+    HWND tree = Create(WC_TREEVIEWA, TVS_HASLINES, area.left, area.top, cx, 100, 78);
+    HWND list =
+        Create(WC_LISTVIEWA, LVS_LIST | LVS_SINGLESEL, area.left + cx, area.top, cx, 100, 79);
+    ASSERT_TRUE(tree && list);
+    TVINSERTSTRUCTA ins{};
+    ins.hParent = TVI_ROOT;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT;
+    ins.item.pszText = const_cast<LPSTR>("First");
+    HTREEITEM first = TreeView_InsertItem(tree, &ins);
+    ins.item.pszText = const_cast<LPSTR>("Second");
+    HTREEITEM second = TreeView_InsertItem(tree, &ins);
+    for (const char* text : {"One", "Two", "Three"}) {
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = ListView_GetItemCount(list);
+        item.pszText = const_cast<LPSTR>(text);
+        ListView_InsertItem(list, &item);
+    }
+    Pump();
+    TreeView_SelectItem(tree, first);
+    m_notes.clear();
+
+    RECT label{};
+    ASSERT_TRUE(TreeView_GetItemRect(tree, second, &label, TRUE));
+    SendTestClick(tree, TestButton::Left, (label.left + label.right) / 2,
+                  (label.top + label.bottom) / 2);
+    Pump();
+    EXPECT_EQ(TreeView_GetSelection(tree), second);
+    EXPECT_NE(Find(TVN_SELCHANGEDA), nullptr);
+    EXPECT_EQ(GetFocus(), tree);
+
+    RECT item{LVIR_BOUNDS};
+    ASSERT_TRUE(SendMessageA(list, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item)));
+    SendTestClick(list, TestButton::Left, (item.left + item.right) / 2,
+                  (item.top + item.bottom) / 2);
+    Pump();
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 2);
+    EXPECT_EQ(GetFocus(), list);
+    EXPECT_EQ(TabCtrl_GetCurSel(tab), 0);
+
+    // The tabs themselves still take their clicks.
+    const POINT pt = Centre(tab, 1);
+    SendTestClick(tab, TestButton::Left, pt.x, pt.y);
+    Pump();
+    EXPECT_EQ(TabCtrl_GetCurSel(tab), 1);
+}
+
 TEST_F(TabControlTest, AParentCancelsTheChange)
 {
     HWND tab = MakeTabs(0, {"One", "Two"});

@@ -12,6 +12,7 @@
 #include <platform/CommonDialogTest.h>
 #include <platform/DialogTest.h>
 #include <platform/WidgetWindow.h>
+#include <platform/WindowTest.h>
 
 #include <cstring>
 #include <filesystem>
@@ -579,5 +580,66 @@ TEST_F(CommDlgFileHookTest, TestAnswerRunsThroughTheTemplateAndTheHook)
         EXPECT_EQ(m_log.pathsAtFileOk.size(), std::string(c.file) == "none.txt" ? 0u : 1u);
     }
 }
+
+} // namespace
+
+namespace {
+
+// A window of the owner had the keyboard, and Ctrl+S opened the dialog: once it closes, that
+// window has the keyboard again and the keys typed next are text, not Ctrl shortcuts. Both
+// with an answer given in place of the dialog and with the toolkit's dialog shown.
+class CommDlgFileFocusTest : public CommDlgFileTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(CommDlgFileFocusTest, ClosingGivesTheKeyboardBackWithTheShortcutsModifierLetGo)
+{
+    const bool bReal = GetParam();
+    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                                 200, nullptr, nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 24, owner,
+                                nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner && edit);
+    SetActiveWindow(owner);
+    SetFocus(edit);
+    platform::PumpMessages();
+    ASSERT_EQ(GetFocus(), edit);
+    platform::SetTestKeyState(VK_CONTROL, true);
+
+    const std::string path = m_dir + "/saved.txt";
+    bool ownerDisabled = false;
+    if (bReal) {
+        platform::AnswerNextFileDialog(path);
+        ownerDisabled = true; // the toolkit's modal dialog blocks the owner itself
+    } else {
+        platform::SetCommonDialogHook(
+            [&](const platform::CommonDialogRequest&, platform::CommonDialogAnswer& answer) {
+                ownerDisabled = !IsWindowEnabled(owner);
+                answer.files = {path};
+                return true;
+            });
+    }
+    m_ofn.hwndOwner = owner;
+    ASSERT_TRUE(GetSaveFileNameA(&m_ofn));
+    platform::PumpMessages();
+    EXPECT_STREQ(m_buffer, path.c_str());
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0) << "Ctrl was let go while the dialog was open";
+
+    platform::SendTestKeyStroke(edit, 'A');
+    platform::PumpMessages();
+    char text[16] = "";
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "a");
+    DestroyWindow(owner);
+    platform::ResetTestKeyState();
+}
+
+INSTANTIATE_TEST_SUITE_P(HookAndDialog, CommDlgFileFocusTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Shown" : "Hooked";
+                         });
 
 } // namespace

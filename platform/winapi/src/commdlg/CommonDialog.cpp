@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
+#include <QGuiApplication>
 
 #include <platform/WidgetWindow.h>
 
@@ -133,6 +134,8 @@ void CentreOnOwner(HWND hDlg)
     y = std::max<int>(work.top, std::min<int>(y, work.bottom - cy));
     SetWindowPos(hDlg, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+// Input.cpp's: a modifier the keyboard says is up is up.
+void ReleaseModifiersUpIn(int qtModifiers, int vk);
 
 void SetCommonDialogHook(CommonDialogHook hook)
 {
@@ -236,12 +239,22 @@ bool AskUser(const CommonDialogRequest& request, CommonDialogAnswer& answer,
 {
     const HWND owner = request.owner;
     const bool disable = owner && IsWindow(owner) && IsWindowEnabled(owner);
+    // Disabling the owner takes the focus from the window inside it that had it; the dialog is
+    // none of ours, so no activation of the owner gives it back when the dialog closes.
+    const HWND focus = GetFocus();
     if (disable)
         EnableWindow(owner, FALSE);
     const CommonDialogHook hook = GetCommonDialogHook();
     const bool confirmed = hook ? hook(request, answer) : showQt();
-    if (disable && IsWindow(owner))
+    // The keys let go while the dialog had the keyboard never came to our windows: a Ctrl
+    // that opened it would stay held and turn the next keys into shortcuts.
+    ReleaseModifiersUpIn(static_cast<int>(QGuiApplication::queryKeyboardModifiers()), 0);
+    if (disable && IsWindow(owner)) {
         EnableWindow(owner, TRUE);
+        if (!GetFocus() && focus && IsWindow(focus) && IsWindowEnabled(focus)
+            && (focus == owner || IsChild(owner, focus)))
+            SetFocus(focus);
+    }
     return confirmed;
 }
 

@@ -68,4 +68,8 @@ using CommonDialogHook =
 /// An empty hook lets the dialogs show again. The hook applies to every thread.
 void SetCommonDialogHook(CommonDialogHook hook);
 
+/// The next file dialog shown (the real one: no hook set) within waitMs takes path as its
+/// name and is confirmed, as a person's Enter does; it goes through the dialog's own checks.
+void AnswerNextFileDialog(const std::string& path, int waitMs = 5000);
+
 } // namespace platform
