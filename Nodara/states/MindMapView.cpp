@@ -9,12 +9,14 @@
 #include "states/StateBranchRelation.h"
 #include "states/StateConvertDocument.h"
 #include "states/StateDocumentNode.h"
+#include "states/StateDragFence.h"
 #include "states/StateEditNodes.h"
 #include "states/StateEditPopup.h"
 #include "states/StateInsertPicture.h"
 #include "states/StateNormal.h"
 #include "states/StateObjectDot.h"
 #include "states/StateSelectTarget.h"
+#include "states/StateSizeDrag.h"
 #include "states/StateTextNote.h"
 #include "states/StateTextSelector.h"
 #include "states/StateUndoRedo.h"
@@ -208,6 +210,8 @@ void CMindMapView::CreateStates()
     AddHook(new CStateUndoRedo);
     AddHook(new CStateInsertPicture);
     AddHook(new CStateConvertDocument);
+    AddHook(new CStateSizeDrag);
+    AddHook(new CStateDragFence);
     AddHook(new CStateBranchRelation);
     AddHook(new CStateTextNote);
     AddHook(new CStateObjectDot);

@@ -6,6 +6,7 @@ list(APPEND NODARA_SOURCES
     states/StateBranchRelation.cpp
     states/StateConvertDocument.cpp
     states/StateDocumentNode.cpp
+    states/StateDragFence.cpp
     states/StateEditNodes.cpp
     states/StateEditPopup.cpp
     states/StateInsertPicture.cpp
@@ -14,6 +15,7 @@ list(APPEND NODARA_SOURCES
     states/StateObjectDot.cpp
     states/StateScrollBase.cpp
     states/StateSelectTarget.cpp
+    states/StateSizeDrag.cpp
     states/StateSpellCheck.cpp
     states/StateTextNote.cpp
     states/StateTextSelector.cpp

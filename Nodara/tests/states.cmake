@@ -1,6 +1,7 @@
 # Tests of the states room.
 list(APPEND NODARA_TEST_SOURCES
     states/DragScrollTest.cpp
+    states/FenceSizeDragTest.cpp
     states/FindReplaceWrappersTest.cpp
     states/MapCommandsTest.cpp
     states/MapEditingTest.cpp

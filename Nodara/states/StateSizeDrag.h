@@ -1,0 +1,42 @@
+#pragma once
+
+#include "states/StateScrollBase.h"
+
+#include <afxtracker.h>
+
+class CSelectRect;
+
+/// Resizes the object framed by the selection rectangle with its eight handles; Shift on a
+/// corner, or a picture that keeps its proportions, keeps the aspect ratio.
+class CStateSizeDrag : public CStateScrollBase
+{
+public:
+    /// The rectangle tracker of the drag; its view coordinates are the map view's client ones.
+    class CSizeTracker : public CRectTracker
+    {
+    public:
+        CSizeTracker()
+            : CRectTracker(nullptr, resizeInside)
+        {}
+
+        void AdjustRect(int nHandle, LPRECT lpRect) override;
+
+        bool m_bTracking = false;
+        CRect m_rcStart{0, 0, 0, 0};
+        bool m_bKeepAspect = false;
+    };
+
+    CStateSizeDrag() = default;
+
+    int LButtonDown(UINT nFlags, CPoint& point) override;
+    int DoSetCursor(UINT nHitTest, UINT message) override;
+    bool WantsActivation() override;
+
+    CSizeTracker& GetTracker() { return m_tracker; }
+
+private:
+    /// The tracker's rectangle round the frame, in view pixels, one pixel wider on each side.
+    CRect TrackerRect(CSelectRect* pFrame) const;
+
+    CSizeTracker m_tracker;
+};
