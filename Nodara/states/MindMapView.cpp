@@ -6,6 +6,8 @@
 #include "document/PaperFittedHint.h"
 #include "res/StatesRes.h"
 #include "states/StateBrainStormMode.h"
+#include "states/StateBranchMoveMM.h"
+#include "states/StateBranchMoveTD.h"
 #include "states/StateBranchRelation.h"
 #include "states/StateConvertDocument.h"
 #include "states/StateDocumentNode.h"
@@ -218,6 +220,13 @@ void CMindMapView::CreateStates()
     AddHook(new CStateSelectTarget);
     AddHook(new CStateTextSelector);
     AddHook(new CStateEditPopup);
+    // Time lines move their topics on their own terms.
+    CDisplayableObject* pRoot = pDocument->GetDocumentNode();
+    const CString rootType = typeid(*pRoot).name();
+    if (rootType == "CTDDocumentNode")
+        AddHook(new CStateBranchMoveTD);
+    else if (rootType != "CTimeLineDocumentNode")
+        AddHook(new CStateBranchMoveMM);
     AddHook(new CStateEditNodes);
     AddHook(new CStateBrainStormMode);
 }

@@ -3,6 +3,9 @@ list(APPEND NODARA_SOURCES
     states/MindMapView.cpp
     states/State.cpp
     states/StateBrainStormMode.cpp
+    states/StateBranchMove.cpp
+    states/StateBranchMoveMM.cpp
+    states/StateBranchMoveTD.cpp
     states/StateBranchRelation.cpp
     states/StateConvertDocument.cpp
     states/StateDocumentNode.cpp

@@ -1,5 +1,6 @@
 # Tests of the states room.
 list(APPEND NODARA_TEST_SOURCES
+    states/BranchMoveTest.cpp
     states/DragScrollTest.cpp
     states/FenceSizeDragTest.cpp
     states/FindReplaceWrappersTest.cpp

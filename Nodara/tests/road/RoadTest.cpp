@@ -469,7 +469,6 @@ protected:
 
 TEST_F(BranchMoveRoad, DraggedTopicJoinsAnotherParent)
 {
-    GTEST_SKIP() << "moving a branch to another parent by dragging is not built yet";
     NewMap("Mind Map");
     CMindMapDoc* pMap = ActiveMap();
     ASSERT_NE(pMap, nullptr);
@@ -512,6 +511,12 @@ TEST_F(BranchMoveRoad, DraggedTopicJoinsAnotherParent)
     EXPECT_NE(road::Find(after, central + " / Planning / Budget one"), nullptr);
     EXPECT_EQ(road::Find(after, central + " / Budget / Budget one"), nullptr);
     ExpectLaidOut("after the drag");
+    // One undo step brings the topic back where it was.
+    m_person.KeyWith(VK_CONTROL, 'Z');
+    EXPECT_NE(road::Find(road::Topics(*pMap), central + " / Budget / Budget one"), nullptr);
+    pMap->SetModifiedFlag(FALSE); // nothing to keep: closing asks nothing
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
 }
 
 } // namespace
