@@ -14,6 +14,7 @@
 #include "states/StateDragFence.h"
 #include "states/StateEditNodes.h"
 #include "states/StateEditPopup.h"
+#include "states/StateFloatingImage.h"
 #include "states/StateInsertPicture.h"
 #include "states/StateNormal.h"
 #include "states/StateObjectDot.h"
@@ -217,6 +218,7 @@ void CMindMapView::CreateStates()
     AddHook(new CStateBranchRelation);
     AddHook(new CStateTextNote);
     AddHook(new CStateObjectDot);
+    AddHook(new CStateFloatingImage);
     AddHook(new CStateSelectTarget);
     AddHook(new CStateTextSelector);
     AddHook(new CStateEditPopup);

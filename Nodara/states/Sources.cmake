@@ -12,6 +12,7 @@ list(APPEND NODARA_SOURCES
     states/StateDragFence.cpp
     states/StateEditNodes.cpp
     states/StateEditPopup.cpp
+    states/StateFloatingImage.cpp
     states/StateInsertPicture.cpp
     states/StateManager.cpp
     states/StateNormal.cpp
@@ -23,4 +24,5 @@ list(APPEND NODARA_SOURCES
     states/StateTextNote.cpp
     states/StateTextSelector.cpp
     states/StateUndoRedo.cpp
+    states/internal/FloatingMoves.cpp
 )

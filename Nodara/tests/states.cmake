@@ -4,6 +4,7 @@ list(APPEND NODARA_TEST_SOURCES
     states/DragScrollTest.cpp
     states/FenceSizeDragTest.cpp
     states/FindReplaceWrappersTest.cpp
+    states/FloatingImageTest.cpp
     states/MapCommandsTest.cpp
     states/MapEditingTest.cpp
     states/MapPrintTest.cpp
