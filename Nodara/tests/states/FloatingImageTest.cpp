@@ -157,6 +157,9 @@ TEST_F(FloatingImageTest, HeldArrowKeysSpeedUpAndOneRunIsOneStep)
 {
     ASSERT_NE(m_pPicture, nullptr);
     ASSERT_EQ(m_pDocument->GetAt(1), m_pPicture);
+    DragBy(30, 0); // dragged first, as a person does before fine-tuning
+    ASSERT_EQ(m_pDocument->GetCount(), 1);
+    ASSERT_EQ(m_pDocument->GetAt(1), m_pPicture);
     const size_t nSteps = UndoNames().size();
     const Gdiplus::Point start = Centre(m_pPicture);
     // A held key repeats its press; each press steps one unit further, up to five.
