@@ -10,8 +10,10 @@
 #include "document/MindMapDoc.h"
 #include "res/DocumentRes.h"
 #include "res/resource.h"
+#include "states/StateInsertPicture.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/FloatingImageView.h>
 
 #include <afxwin.h>
 #include <commctrl.h>
@@ -515,6 +517,72 @@ TEST_F(BranchMoveRoad, DraggedTopicJoinsAnotherParent)
     m_person.KeyWith(VK_CONTROL, 'Z');
     EXPECT_NE(road::Find(road::Topics(*pMap), central + " / Budget / Budget one"), nullptr);
     pMap->SetModifiedFlag(FALSE); // nothing to keep: closing asks nothing
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+}
+
+class FloatingPictureRoad : public MapRoad
+{
+protected:
+    FloatingPictureRoad()
+        : MapRoad("FloatingPicture")
+    {}
+
+    /// Where the picture's middle is drawn in the view.
+    POINT Centre(CDisplayableObject& picture) const
+    {
+        const Gdiplus::Point centre = picture.GetFixedPosition(Gdiplus::Point(0, 0));
+        const Gdiplus::Point at = ActiveMap()->VDocToScreen(centre);
+        return POINT{at.X + m_drawnOffset.x, at.Y + m_drawnOffset.y};
+    }
+};
+
+TEST_F(FloatingPictureRoad, ArrowKeysMoveTheSelectedPicture)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Planning");
+    // A click on the empty map above and left of the central topic, then the map's
+    // Insert > Picture there.
+    POINT empty = OnScreen(road::Topics(*pMap)[0]);
+    empty.x -= 150;
+    empty.y -= 150;
+    m_person.Click(ActiveViewWindow(), empty);
+    const CString templates =
+        road::App().GetProfileString("Options", "TemplatePath", "") + "NewMaps/Empty MindMap.bmp";
+    {
+        FileDialogs dialogs(templates.GetString());
+        AfxGetMainWnd()->SendMessage(WM_COMMAND, CStateInsertPicture::ID_FLOATING_PICTURE_ON_MAP);
+        CPerson::Settle();
+        EXPECT_EQ(dialogs.m_shown.size(), 1U);
+    }
+    auto* pPicture = dynamic_cast<CFloatingImageView*>(pMap->GetAt(1));
+    ASSERT_NE(pPicture, nullptr) << "no picture was inserted and selected";
+    // The person clicks the picture (the file dialog had the keyboard; the click gives it back
+    // to the map), then nudges it right and down with the arrow keys.
+    const POINT start = Centre(*pPicture);
+    m_person.Click(ActiveViewWindow(), start);
+    ASSERT_EQ(pMap->GetAt(1), pPicture);
+    CStringArray steps;
+    pMap->GetUndoDescription(steps);
+    const INT_PTR nSteps = steps.GetSize();
+    for (int i = 0; i < 3; ++i)
+        m_person.Key(VK_RIGHT);
+    m_person.Key(VK_DOWN);
+    m_person.Picture("picture-keys");
+    const POINT moved = Centre(*pPicture);
+    EXPECT_EQ(moved.x - start.x, 3);
+    EXPECT_EQ(moved.y - start.y, 1);
+    EXPECT_EQ(pMap->GetAt(1), pPicture) << "the keys took the selection elsewhere";
+    // Each press and release is a step of its own.
+    steps.RemoveAll();
+    pMap->GetUndoDescription(steps);
+    EXPECT_EQ(steps.GetSize(), nSteps + 4);
+    pMap->SetModifiedFlag(FALSE);
     AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
     CPerson::Settle();
 }
