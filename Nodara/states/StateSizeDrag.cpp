@@ -4,6 +4,7 @@
 #include "res/StatesRes.h"
 #include "states/MindMapView.h"
 
+#include <NdBase/DrawingEngine.h>
 #include <NdBase/ImageView.h>
 #include <NdBase/SelectRect.h>
 
@@ -37,6 +38,56 @@ void CStateSizeDrag::CSizeTracker::AdjustRect(int nHandle, LPRECT lpRect)
             lpRect->left = lpRect->right - nWidth;
         else
             lpRect->right = lpRect->left + nWidth;
+    }
+}
+
+CRect CStateSizeDrag::CSizeTracker::DrawnRect(const CRect& rect) const
+{
+    CRect drawn = rect;
+    drawn.NormalizeRect();
+    drawn.InflateRect(m_nHandleSize + 2, m_nHandleSize + 2);
+    return drawn;
+}
+
+void CStateSizeDrag::CSizeTracker::OnChangedRect(const CRect& rectOld)
+{
+    if (!m_hWnd || !m_bTracking)
+        return;
+    const CRect old = DrawnRect(rectOld);
+    const CRect now = DrawnRect(m_rect);
+    ::InvalidateRect(m_hWnd, &old, TRUE);
+    ::InvalidateRect(m_hWnd, &now, TRUE);
+    ::UpdateWindow(m_hWnd);
+}
+
+void CStateSizeDrag::Draw(CDrawingEngine* pEngine)
+{
+    if (!IsActive() || !m_tracker.m_bTracking || !pEngine)
+        return;
+    Gdiplus::Graphics* pGraphics = pEngine->GetTopGraphics(eGraphicBitmap);
+    if (!pGraphics)
+        return;
+    CPoint offset(0, 0);
+    // Where the whole document fits, the bitmap starts where the document does.
+    if (pEngine->TotalDocWidthShown() || pEngine->TotalDocHeightShown()) {
+        const CRect doc = pEngine->GetDocOnScreenRect();
+        offset = CPoint(-doc.left, -doc.top);
+    }
+    CRect rect = m_tracker.m_rect;
+    rect.NormalizeRect();
+    rect.OffsetRect(offset);
+    Gdiplus::Pen frame(Gdiplus::Color(0xFF404040), 1.0f);
+    frame.SetDashStyle(Gdiplus::DashStyleDash);
+    pGraphics->DrawRectangle(&frame, rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
+    const Gdiplus::SolidBrush fill(Gdiplus::Color(0xFFFFFFFF));
+    const Gdiplus::Pen edge(Gdiplus::Color(0xFF000000), 1.0f);
+    for (int nHandle = CRectTracker::hitTopLeft; nHandle <= CRectTracker::hitLeft; ++nHandle) {
+        CRect handle = m_tracker.HandleRect(nHandle);
+        handle.NormalizeRect();
+        handle.OffsetRect(offset);
+        pGraphics->FillRectangle(&fill, handle.left, handle.top, handle.Width(), handle.Height());
+        pGraphics->DrawRectangle(&edge, handle.left, handle.top, handle.Width() - 1,
+                                 handle.Height() - 1);
     }
 }
 
@@ -89,6 +140,7 @@ int CStateSizeDrag::LButtonDown(UINT, CPoint& point)
     m_tracker.m_rect = TrackerRect(pFrame);
     m_tracker.m_rcStart = m_tracker.m_rect;
     m_tracker.m_nHandleSize = pFrame->GetHandleSize();
+    m_tracker.m_hWnd = pView->GetSafeHwnd();
     if (auto* pImage = dynamic_cast<CImageView*>(pFrame->GetOwner()))
         m_tracker.m_bKeepAspect = pImage->MaintainAspectRatio();
 

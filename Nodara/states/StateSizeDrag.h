@@ -20,7 +20,14 @@ public:
         {}
 
         void AdjustRect(int nHandle, LPRECT lpRect) override;
+        /// Repaints where the rectangle was and is, so the view shows it as it changes.
+        void OnChangedRect(const CRect& rectOld) override;
+        /// The handle's square in the view's client coordinates.
+        CRect HandleRect(int nHandle) const { return GetHandleRect(nHandle); }
+        /// The rectangle with its handles, as much of the view as it covers.
+        CRect DrawnRect(const CRect& rect) const;
 
+        HWND m_hWnd = nullptr;
         bool m_bTracking = false;
         CRect m_rcStart{0, 0, 0, 0};
         bool m_bKeepAspect = false;
@@ -31,6 +38,7 @@ public:
     int LButtonDown(UINT nFlags, CPoint& point) override;
     int DoSetCursor(UINT nHitTest, UINT message) override;
     bool WantsActivation() override;
+    void Draw(CDrawingEngine* pEngine) override;
 
     CSizeTracker& GetTracker() { return m_tracker; }
 

@@ -270,27 +270,44 @@ protected:
         m_picture = WritePicture("nodara-size-drag.bmp", 40);
     }
 
+    /// A selected picture that does not keep its proportions.
+    CFloatingImageView* InsertPicture()
+    {
+        auto* pInsert =
+            dynamic_cast<CStateInsertPicture*>(m_pView->LookupHook("CStateInsertPicture"));
+        if (!pInsert)
+            return nullptr;
+        CPoint at(120, 120);
+        m_pView->ClientToScreen(&at);
+        CFloatingImageView* pPicture =
+            pInsert->CreateFloatingPicture(m_picture.c_str(), Root(), at, "", true);
+        if (!pPicture)
+            return nullptr;
+        pPicture->SetMaintainAspectRatio(false);
+        if (m_pDocument->HasPendingChanges())
+            m_pDocument->SaveState("Set up");
+        Pump();
+        return pPicture;
+    }
+    /// Where the mouse presses the bottom right handle, in the view's client coordinates.
+    CPoint BottomRightHandle(CFloatingImageView* pPicture) const
+    {
+        const Gdiplus::Rect bounds = pPicture->GetBoundingRect().GetRect();
+        const Gdiplus::Point corner = m_pDocument->VDocToPaper(
+            Gdiplus::Point(bounds.X + bounds.Width - 2, bounds.Y + bounds.Height - 2));
+        return CPoint(corner.X, corner.Y);
+    }
+
     CAppSandbox m_sandbox;
     std::string m_picture;
 };
 
 TEST_F(SizeDragTest, DraggingACornerHandleResizesThePictureInOneStep)
 {
-    auto* pInsert = dynamic_cast<CStateInsertPicture*>(m_pView->LookupHook("CStateInsertPicture"));
-    ASSERT_NE(pInsert, nullptr);
-    CPoint at(120, 120);
-    m_pView->ClientToScreen(&at);
-    CFloatingImageView* pPicture =
-        pInsert->CreateFloatingPicture(m_picture.c_str(), Root(), at, "", true);
+    CFloatingImageView* pPicture = InsertPicture();
     ASSERT_NE(pPicture, nullptr);
-    pPicture->SetMaintainAspectRatio(false);
-    if (m_pDocument->HasPendingChanges())
-        m_pDocument->SaveState("Set up");
-    Pump();
     const Gdiplus::Rect before = pPicture->GetBoundingRect().GetRect();
-    const Gdiplus::Point corner = m_pDocument->VDocToPaper(
-        Gdiplus::Point(before.X + before.Width - 2, before.Y + before.Height - 2));
-    const CPoint press(corner.X, corner.Y);
+    const CPoint press = BottomRightHandle(pPicture);
     Send(WM_MOUSEMOVE, 0, MAKELPARAM(press.x, press.y));
     ASSERT_NE(m_pView->GetObjectsUnderCursor().GetFirstElement("CSelectRect", nullptr), nullptr)
         << "the frame's handle is under the mouse";
@@ -311,6 +328,54 @@ TEST_F(SizeDragTest, DraggingACornerHandleResizesThePictureInOneStep)
     EXPECT_EQ(UndoNames().front(), "Size changed");
     EXPECT_EQ(m_pView->GetActiveState(), nullptr);
     EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+// Looked at from inside the tracker's loop, once the mouse moved: the view shows the
+// rectangle's new corner handle, then the button is let go.
+struct MidDrag
+{
+    static inline HWND s_hView = nullptr;
+    static inline CStateSizeDrag* s_pState = nullptr;
+    static inline bool s_bLooked = false;
+    static inline COLORREF s_handleEdge = CLR_INVALID;
+    static inline CPoint s_release{0, 0};
+
+    static void CALLBACK Look(HWND, UINT, UINT_PTR nID, DWORD)
+    {
+        ::KillTimer(nullptr, nID);
+        s_bLooked = true;
+        CRect handle = s_pState->GetTracker().HandleRect(CRectTracker::hitBottomRight);
+        s_handleEdge = platform::GetBackBufferPixel(s_hView, handle.left, handle.top);
+        ::PostMessage(s_hView, WM_LBUTTONUP, 0, MAKELPARAM(s_release.x, s_release.y));
+    }
+};
+
+TEST_F(SizeDragTest, TheViewShowsTheRectangleAndItsHandlesWhileTheHandleIsDragged)
+{
+    CFloatingImageView* pPicture = InsertPicture();
+    ASSERT_NE(pPicture, nullptr);
+    auto* pState = dynamic_cast<CStateSizeDrag*>(m_pView->LookupHook("CStateSizeDrag"));
+    ASSERT_NE(pState, nullptr);
+    const CPoint press = BottomRightHandle(pPicture);
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(press.x, press.y));
+    // The new corner lies on the empty page, beyond the picture as it was.
+    const CPoint to(press.x + 40, press.y + 30);
+    MidDrag::s_hView = m_pView->GetSafeHwnd();
+    MidDrag::s_pState = pState;
+    MidDrag::s_release = to;
+    ::PostMessage(m_pView->GetSafeHwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &MidDrag::Look);
+    ASSERT_NE(timer, 0U);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+    ASSERT_TRUE(MidDrag::s_bLooked);
+    ASSERT_NE(MidDrag::s_handleEdge, CLR_INVALID);
+    EXPECT_LT(GetRValue(MidDrag::s_handleEdge) + GetGValue(MidDrag::s_handleEdge)
+                  + GetBValue(MidDrag::s_handleEdge),
+              3 * 100)
+        << "no handle drawn at the dragged corner";
+    // Let go, the picture has its new size and nothing of the tracker is left.
+    EXPECT_GT(pPicture->GetBoundingRect().GetRect().Width, 40);
+    EXPECT_EQ(m_pView->GetActiveState(), nullptr);
 }
 
 } // namespace
