@@ -7,17 +7,22 @@
 #include "res/StatesRes.h"
 #include "res/resource.h"
 #include "states/StateBrainStormMode.h"
+#include "states/StateBranchMoveMM.h"
+#include "states/StateBranchMoveTD.h"
 #include "states/StateBranchRelation.h"
 #include "states/StateClipboard.h"
 #include "states/StateConvertDocument.h"
 #include "states/StateDocumentNode.h"
+#include "states/StateDragFence.h"
 #include "states/StateEditNodes.h"
 #include "states/StateEditPopup.h"
+#include "states/StateFloatingImage.h"
 #include "states/StateInsertPicture.h"
 #include "states/StateNormal.h"
 #include "states/StateObjectDot.h"
 #include "states/StateObjectResHandler.h"
 #include "states/StateSelectTarget.h"
+#include "states/StateSizeDrag.h"
 #include "states/StateTextNote.h"
 #include "states/StateTextSelector.h"
 #include "states/StateUndoRedo.h"
@@ -221,12 +226,22 @@ void CMindMapView::CreateStates()
     AddHook(new CStateInsertPicture);
     AddHook(new CStateObjectResHandler);
     AddHook(new CStateConvertDocument);
+    AddHook(new CStateSizeDrag);
+    AddHook(new CStateDragFence);
     AddHook(new CStateBranchRelation);
     AddHook(new CStateTextNote);
     AddHook(new CStateObjectDot);
+    AddHook(new CStateFloatingImage);
     AddHook(new CStateSelectTarget);
     AddHook(new CStateTextSelector);
     AddHook(new CStateEditPopup);
+    // Time lines move their topics on their own terms.
+    CDisplayableObject* pRoot = pDocument->GetDocumentNode();
+    const CString rootType = typeid(*pRoot).name();
+    if (rootType == "CTDDocumentNode")
+        AddHook(new CStateBranchMoveTD);
+    else if (rootType != "CTimeLineDocumentNode")
+        AddHook(new CStateBranchMoveMM);
     AddHook(new CStateEditNodes);
     AddHook(new CStateBrainStormMode);
 }

@@ -2,8 +2,11 @@
 list(APPEND NODARA_TEST_SOURCES
     states/AttachObjectTest.cpp
     states/ClipboardTest.cpp
+    states/BranchMoveTest.cpp
     states/DragScrollTest.cpp
+    states/FenceSizeDragTest.cpp
     states/FindReplaceWrappersTest.cpp
+    states/FloatingImageTest.cpp
     states/MapCommandsTest.cpp
     states/MapEditingTest.cpp
     states/MapPrintTest.cpp

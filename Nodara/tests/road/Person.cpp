@@ -40,6 +40,8 @@ POINT WindowPoint(HWND hWnd, POINT client)
 CPerson::CPerson(std::filesystem::path pictures)
     : m_pictures(std::move(pictures))
 {
+    // Pictures of an earlier run would mix with this one's.
+    std::filesystem::remove_all(m_pictures);
     std::filesystem::create_directories(m_pictures);
 }
 

@@ -145,8 +145,8 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+    // CTest runs the scenarios as programs side by side: each clears only its own pictures.
     g_pictures = ExeFolder() / "road-pngs";
-    fs::remove_all(g_pictures);
     fs::create_directories(g_pictures);
     MakeProfile();
     // Whatever the program would ask a person in a message box is recorded by the scenarios;

@@ -12,9 +12,11 @@
 #include "editing/EditPopupView.h"
 #include "res/DocumentRes.h"
 #include "res/resource.h"
+#include "states/StateInsertPicture.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/ContainerNode.h>
+#include <NdBase/FloatingImageView.h>
 #include <NdBase/TextView.h>
 
 #include <BCGCBProInc.h>
@@ -935,7 +937,6 @@ protected:
 
 TEST_F(BranchMoveRoad, DraggedTopicJoinsAnotherParent)
 {
-    GTEST_SKIP() << "moving a branch to another parent by dragging is not built yet";
     NewMap("Mind Map");
     CMindMapDoc* pMap = ActiveMap();
     ASSERT_NE(pMap, nullptr);
@@ -978,6 +979,78 @@ TEST_F(BranchMoveRoad, DraggedTopicJoinsAnotherParent)
     EXPECT_NE(road::Find(after, central + " / Planning / Budget one"), nullptr);
     EXPECT_EQ(road::Find(after, central + " / Budget / Budget one"), nullptr);
     ExpectLaidOut("after the drag");
+    // One undo step brings the topic back where it was.
+    m_person.KeyWith(VK_CONTROL, 'Z');
+    EXPECT_NE(road::Find(road::Topics(*pMap), central + " / Budget / Budget one"), nullptr);
+    pMap->SetModifiedFlag(FALSE); // nothing to keep: closing asks nothing
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+}
+
+class FloatingPictureRoad : public MapRoad
+{
+protected:
+    FloatingPictureRoad()
+        : MapRoad("FloatingPicture")
+    {}
+
+    /// Where the picture's middle is drawn in the view.
+    POINT Centre(CDisplayableObject& picture) const
+    {
+        const Gdiplus::Point centre = picture.GetFixedPosition(Gdiplus::Point(0, 0));
+        const Gdiplus::Point at = ActiveMap()->VDocToScreen(centre);
+        return POINT{at.X + m_drawnOffset.x, at.Y + m_drawnOffset.y};
+    }
+};
+
+TEST_F(FloatingPictureRoad, ArrowKeysMoveTheSelectedPicture)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Planning");
+    // A click on the empty map above and left of the central topic, then the map's
+    // Insert > Picture there.
+    POINT empty = OnScreen(road::Topics(*pMap)[0]);
+    empty.x -= 150;
+    empty.y -= 150;
+    m_person.Click(ActiveViewWindow(), empty);
+    const CString templates =
+        road::App().GetProfileString("Options", "TemplatePath", "") + "NewMaps/Empty MindMap.bmp";
+    {
+        FileDialogs dialogs(templates.GetString());
+        AfxGetMainWnd()->SendMessage(WM_COMMAND, CStateInsertPicture::ID_FLOATING_PICTURE_ON_MAP);
+        CPerson::Settle();
+        EXPECT_EQ(dialogs.m_shown.size(), 1U);
+    }
+    auto* pPicture = dynamic_cast<CFloatingImageView*>(pMap->GetAt(1));
+    ASSERT_NE(pPicture, nullptr) << "no picture was inserted and selected";
+    // The person clicks the picture (the file dialog had the keyboard; the click gives it back
+    // to the map), then nudges it right and down with the arrow keys.
+    const POINT start = Centre(*pPicture);
+    m_person.Click(ActiveViewWindow(), start);
+    ASSERT_EQ(pMap->GetAt(1), pPicture);
+    CStringArray steps;
+    pMap->GetUndoDescription(steps);
+    const INT_PTR nSteps = steps.GetSize();
+    for (int i = 0; i < 3; ++i)
+        m_person.Key(VK_RIGHT);
+    m_person.Key(VK_DOWN);
+    m_person.Picture("picture-keys");
+    const POINT moved = Centre(*pPicture);
+    EXPECT_EQ(moved.x - start.x, 3);
+    EXPECT_EQ(moved.y - start.y, 1);
+    EXPECT_EQ(pMap->GetAt(1), pPicture) << "the keys took the selection elsewhere";
+    // Each press and release is a step of its own.
+    steps.RemoveAll();
+    pMap->GetUndoDescription(steps);
+    EXPECT_EQ(steps.GetSize(), nSteps + 4);
+    pMap->SetModifiedFlag(FALSE);
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
 }
 
 } // namespace

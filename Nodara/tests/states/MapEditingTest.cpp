@@ -111,9 +111,11 @@ TEST_F(MapEditingTest, ArrowKeysFollowTheLayout)
     Key(VK_UP);
     EXPECT_EQ(Selected(), Child(Main(), 0));
 
-    // With Ctrl the arrows are not the selection's.
+    // With Ctrl the arrows are not the selection's: they move the topic, which stays selected.
+    CBaseNode* pTopic = Child(Main(), 0);
     KeyWith(VK_CONTROL, VK_DOWN);
-    EXPECT_EQ(Selected(), Child(Main(), 0));
+    EXPECT_EQ(Selected(), pTopic);
+    EXPECT_EQ(Child(Main(), 1), pTopic);
 }
 
 TEST_F(MapEditingTest, InsertAddsASubTopicAndTypingNamesIt)

@@ -127,10 +127,12 @@ int CView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
     const int nResult = CWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
     if (nResult == MA_NOACTIVATE || nResult == MA_NOACTIVATEANDEAT)
         return nResult;
-    // A click makes this the frame's active view.
+    // A click makes this the frame's active view, and the active view takes the focus back.
     if (CFrameWnd* pFrame = GetParentFrame()) {
         if (pFrame->GetActiveView() != this)
             pFrame->SetActiveView(this);
+        else
+            OnActivateView(TRUE, this, this);
     }
     return nResult;
 }

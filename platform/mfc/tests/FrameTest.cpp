@@ -352,6 +352,20 @@ TEST_F(FrameTest, ClickingAToolbarButtonRunsItsCommandInTheActiveView)
     EXPECT_EQ(pDoc->m_lines.GetSize(), 1);
 }
 
+TEST_F(FrameTest, AClickOnTheActiveViewTakesTheKeyboardBack)
+{
+    NewNote();
+    CNoteView* pView = ActiveView();
+    ASSERT_NE(pView, nullptr);
+    // The focus went elsewhere (a dialog closed, a bar was used); the view stays the active one.
+    ::SetFocus(Main()->m_wndToolBar.m_hWnd);
+    ASSERT_NE(::GetFocus(), pView->m_hWnd);
+    ASSERT_TRUE(platform::SendTestClick(pView->m_hWnd, platform::TestButton::Left, 20, 20));
+    platform::PumpMessages();
+    EXPECT_EQ(::GetFocus(), pView->m_hWnd);
+    EXPECT_EQ(ActiveView(), pView);
+}
+
 TEST_F(FrameTest, AToolbarButtonsTipIsTheSecondLineOfItsCommandsString)
 {
     // The bar's control asks its frame; the frame hands the question back to the bar.

@@ -500,6 +500,26 @@ TEST_F(WindowInputTest, ClickActivatesAnInactiveTopLevelWindow)
     EXPECT_EQ(Messages(m_a, {WM_LBUTTONDOWN}).size(), 1u);
 }
 
+TEST_F(WindowInputTest, ClickOnAChildWithoutTheFocusAsksItToActivate)
+{
+    ASSERT_EQ(GetActiveWindow(), m_top);
+    SetFocus(m_b);
+    Log().clear();
+    // The window is active already; the child without the focus is asked all the same.
+    platform::SendTestClick(m_top, TestButton::Left, 30, 25);
+    platform::PumpMessages();
+    EXPECT_TRUE(Find(m_a, WM_MOUSEACTIVATE));
+    EXPECT_EQ(Messages(m_a, {WM_LBUTTONDOWN}).size(), 1u);
+    // Holding the focus, it is not asked again.
+    SetFocus(m_a);
+    Log().clear();
+    platform::AdvanceTestClock(1000); // not a double click
+    platform::SendTestClick(m_top, TestButton::Left, 30, 25);
+    platform::PumpMessages();
+    EXPECT_FALSE(Find(m_a, WM_MOUSEACTIVATE));
+    EXPECT_EQ(Messages(m_a, {WM_LBUTTONDOWN}).size(), 1u);
+}
+
 TEST_F(WindowInputTest, DragDetectWatchesTheMouseUntilItMovesFarEnough)
 {
     platform::SendTestMouse(m_top, TestMouse::Press, TestButton::Left, 30, 25);

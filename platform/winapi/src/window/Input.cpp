@@ -685,6 +685,18 @@ bool ConvertInput(InputRecord& r)
             }
             if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT)
                 return false;
+        } else if (root && hwnd != root) {
+            // A child of the active window is asked too when the focus is elsewhere: that is
+            // how a view takes the keyboard back when it is clicked.
+            HWND focus = GetFocus();
+            if (focus != hwnd && !IsChild(hwnd, focus)) {
+                LRESULT ma = SendMessageA(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
+                                          MAKELPARAM(hit, base));
+                if (!IsWindow(hwnd))
+                    return false;
+                if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT)
+                    return false;
+            }
         }
     }
     m.hwnd = hwnd;
