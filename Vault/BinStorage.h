@@ -73,6 +73,24 @@ public:
     const GUID& GetObjectId() const { return m_id; }
     const CString& GetType() const { return m_strType; }
 
+    /// Calls `visit(p, nIds)` for each binary value that holds whole ids, `p` at its first: the
+    /// references a load of the object resolves, to be brought into the cache before it runs.
+    template <class F> void ForEachIdValue(F&& visit) const
+    {
+        const BYTE* const pRecords = Records();
+        const CEntry* const pEntries = Entries();
+        const size_t nEntries = EntryCount();
+        for (size_t i = 0; i < nEntries; ++i) {
+            const BYTE* const pTag = pRecords + pEntries[i].nOffset + 4 + NameLengthOf(pEntries[i]);
+            if ((pTag[0] | pTag[1] << 8) != TAG_BINARY)
+                continue;
+            const DWORD nLength =
+                DWORD(pTag[2]) | DWORD(pTag[3]) << 8 | DWORD(pTag[4]) << 16 | DWORD(pTag[5]) << 24;
+            if (nLength != 0 && nLength % sizeof(GUID) == 0)
+                visit(pTag + 6, size_t(nLength / sizeof(GUID)));
+        }
+    }
+
 private:
     friend class CBinStorageManager;
 

@@ -20,7 +20,33 @@
 namespace {
 
 constexpr DWORD MIN_GROWTH_STEP = 1024;
+// Of a list, the ids fetched ahead of its load: what the cache can take in time; the rest are
+// looked up as usual.
+constexpr size_t kMostIds = 8;
+
+/// A prefetch the compiler keeps: a loop of nothing but __builtin_prefetch is dropped whole.
+inline void Prefetch(const void* p)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+    asm volatile("" : : "r"(p) : "memory");
+#endif
+}
 constexpr unsigned long long MAX_OUTPUT = 0x7FFFFFFF;
+
+// The ids a record refers to, at most kMostIds of each list.
+template <class Visit> void ForEachReference(const CBinStorage& storage, const Visit& visit)
+{
+    storage.ForEachIdValue([&](const BYTE* p, size_t nIds) {
+        for (size_t n = 0; n < std::min(nIds, kMostIds); ++n, p += sizeof(GUID)) {
+            GUID id;
+            std::memcpy(&id, p, sizeof(GUID));
+            visit(id);
+        }
+    });
+}
 
 } // namespace
 
@@ -243,6 +269,13 @@ const CBinStorageManager::CIndexSlot* CBinStorageManager::FindIndexed(const GUID
     }
 }
 
+void CBinStorageManager::PrefetchReferences(const CBinStorage& storage) const
+{
+    const size_t mask = m_index.size() - 1;
+    ForEachReference(storage,
+                     [&](const GUID& id) { Prefetch(&m_index[vault::GuidHash()(id) & mask]); });
+}
+
 CStorage* CBinStorageManager::GetStorage(const GUID& id)
 {
     if (!m_index.empty()) {
@@ -376,8 +409,10 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
     // Every object exists before any loads, so references among them resolve.
     bool bResult = true;
     // The parse kept each storage's object: while no object left the table and no storage
-    // came or went, the loads take those instead of looking every one up. Otherwise the walk
-    // goes on through the map past the last id.
+    // came or went, the loads take those instead of looking every one up, a few ahead
+    // brought into the cache. Otherwise the walk goes on through the map past the last id.
+    constexpr std::size_t kAhead = 4;
+    constexpr std::size_t kRefsAhead = 2;
     bool bKept = m_pPOM && !m_loaded.empty() && m_loaded.size() == m_storages.size();
     std::size_t nNext = 0;
     GUID lastId = ID_NULL_OBJECT;
@@ -389,6 +424,26 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
         // A storage that comes or goes empties the records and the index.
         if (bKept && nNext < m_loaded.size() && !m_index.empty()
             && m_pPOM->GetRemovalCount() == m_nLoadedRemovals) {
+            if (nNext + kAhead < m_loaded.size()) {
+                const CLoadedRecord& ahead = m_loaded[nNext + kAhead];
+                __builtin_prefetch(ahead.pObject);
+                __builtin_prefetch(ahead.pStorage);
+            }
+            // The ids a record names are random places of the index, each a miss to memory;
+            // the storage itself is in the cache by then.
+            if (nNext + kRefsAhead < m_loaded.size())
+                PrefetchReferences(
+                    *static_cast<const CBinStorage*>(m_loaded[nNext + kRefsAhead].pStorage));
+            // A record on, those slots are in the cache: the objects they hold, which the load
+            // reads as soon as it has them, are fetched in turn.
+            if (nNext + 1 < m_loaded.size()) {
+                ForEachReference(*static_cast<const CBinStorage*>(m_loaded[nNext + 1].pStorage),
+                                 [this](const GUID& id) {
+                                     const CIndexSlot* pSlot = FindIndexed(id);
+                                     if (pSlot && pSlot->pObject)
+                                         Prefetch(pSlot->pObject);
+                                 });
+            }
             const CLoadedRecord& record = m_loaded[nNext++];
             id = record.id;
             lastId = id;
@@ -525,9 +580,12 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
     const CPOM::CHeldLock held(m_pPOM);
     if (m_pPOM)
         m_pPOM->ReserveObjects(records.size());
+    constexpr std::size_t kAhead = 16;
     const std::uint64_t nRemovals = m_pPOM ? m_pPOM->GetRemovalCount() : 0;
     bool bInOrder = loaded.capacity() >= records.size() && m_storages.empty();
     for (std::size_t n = 0; n < records.size(); ++n) {
+        if (m_pPOM && n % kAhead == 0)
+            m_pPOM->PrefetchObjects(ids.data() + n, std::min(ids.size() - n, 2 * kAhead));
         CStoragePtr pStorage = std::move(records[n]);
         const GUID& storedId = ids[n];
         GUID id = storedId;

@@ -148,6 +148,8 @@ private:
     std::vector<CIndexSlot> m_index;
     /// The slot of `id` in a non-empty index; null when the index holds none.
     const CIndexSlot* FindIndexed(const GUID& id) const;
+    /// Brings the index slots of the ids the storage refers to into the cache.
+    void PrefetchReferences(const CBinStorage& storage) const;
     std::uint64_t m_nIndexRemovals = 0;
 
     const BYTE* m_pInput = nullptr; // not owned

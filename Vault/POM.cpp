@@ -309,6 +309,16 @@ CPersistentObject* CPOM::GetObjectA(const GUID& id)
     return m_nClearing ? pSlot->pEntry->pObject : pSlot->pObject;
 }
 
+void CPOM::PrefetchObjects(const GUID* pIds, std::size_t nIds)
+{
+    TableLock lock(this, m_lock);
+    if (!m_nSlots || !pIds)
+        return;
+    const std::size_t mask = m_nSlots - 1;
+    for (std::size_t n = 0; n < nIds; ++n)
+        __builtin_prefetch(&m_pSlots[HashOf(pIds[n]) & mask]);
+}
+
 bool CPOM::ReserveObjects(std::size_t nObjects)
 {
     TableLock lock(this, m_lock);

@@ -49,6 +49,10 @@ public:
     CCreator* GetCreator() const { return m_pCreator; }
     /// Null when no object is registered under `id`.
     CPersistentObject* GetObjectA(const GUID& id);
+    /// Starts bringing the index entries of `pIds` into the cache for look-ups soon after:
+    /// each look-up in a large table misses the cache, and a caller that knows a batch of
+    /// ids ahead lets the misses overlap. Only a hint; it changes nothing.
+    void PrefetchObjects(const GUID* pIds, std::size_t nIds);
     /// Makes room in the index for `nObjects` more objects at once, so that a load that knows
     /// its count does not grow it step by step. Only a hint: false when memory is short.
     bool ReserveObjects(std::size_t nObjects);

@@ -76,8 +76,25 @@ public:
             return true;
         for (size_t n = 0; n < nIds; ++n)
             pIds[n] = pManager->GetRemappedId(pIds[n]);
-        for (size_t n = 0; n < nIds; ++n)
-            Add(pManager->GetObjectById(pIds[n]));
+        // The ids are known up front: their look-ups' cache misses overlap when the table
+        // is asked for the next few before each is resolved. The objects themselves lie all
+        // over the heap, and the cast of each reads it: a batch is resolved and fetched
+        // together before any is cast.
+        constexpr size_t kAhead = 16;
+        CPOM* pPOM = pManager->GetPOM();
+        CPersistentObject* batch[kAhead];
+        for (size_t n = 0; n < nIds; n += kAhead) {
+            const size_t nBatch = std::min(nIds - n, kAhead);
+            if (pPOM)
+                pPOM->PrefetchObjects(pIds + n, std::min(nIds - n, 2 * kAhead));
+            for (size_t k = 0; k < nBatch; ++k) {
+                batch[k] = pManager->GetObjectById(pIds[n + k]);
+                if (batch[k])
+                    __builtin_prefetch(batch[k]);
+            }
+            for (size_t k = 0; k < nBatch; ++k)
+                Add(batch[k]);
+        }
         return true;
     }
 

@@ -41,6 +41,7 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
     m_bUnresolved = false;
     m_rows.reserve(manager.m_storages.size());
     CPOM* pPOM = manager.GetPOM();
+    constexpr std::size_t kAhead = 16;
     auto addRow = [&](const GUID& id, CPersistentObject* pObject, CStorage* pStorage) {
         CPersistentObject* pStored = nullptr;
         try {
@@ -59,7 +60,15 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
     const auto& loaded = manager.m_loaded;
     if (pPOM && !loaded.empty() && loaded.size() == manager.m_storages.size()
         && pPOM->GetRemovalCount() == manager.m_nLoadedRemovals) {
-        for (const CStorageManager::CLoadedRecord& record : loaded) {
+        constexpr std::size_t kRecordAhead = 8;
+        for (std::size_t n = 0; n < loaded.size(); ++n) {
+            if (n + kRecordAhead < loaded.size()) {
+                const auto* pAhead =
+                    reinterpret_cast<const char*>(loaded[n + kRecordAhead].pStorage);
+                __builtin_prefetch(pAhead);
+                __builtin_prefetch(pAhead + 64);
+            }
+            const CStorageManager::CLoadedRecord& record = loaded[n];
             if (!record.pStorage)
                 continue;
             CPersistentObject* pObject =
@@ -67,7 +76,18 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
             addRow(record.id, pObject, record.pStorage);
         }
     } else {
+        // Each record costs a look-up of its object and one of its owner: all cache misses
+        // in a large map. The ids of the records are known ahead and asked for a few at a
+        // time before they are needed.
+        std::vector<GUID> ids;
+        ids.reserve(manager.m_storages.size());
+        for (const auto& entry : manager.m_storages)
+            ids.push_back(entry.first);
+        std::size_t n = 0;
         for (const auto& [id, pStorage] : manager.m_storages) {
+            if (pPOM && n % kAhead == 0)
+                pPOM->PrefetchObjects(ids.data() + n, std::min(ids.size() - n, 2 * kAhead));
+            ++n;
             // A null entry is no record: GetStorage finds none under its id either.
             if (pStorage)
                 addRow(id, manager.GetObjectById(id), pStorage);
@@ -84,7 +104,11 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
     m_slots.assign(nSlots, Slot{nullptr, 0});
     m_mask = nSlots - 1;
     m_nShift = 64 - nBits;
+    constexpr std::size_t kSlotAhead = 16;
     for (std::size_t n = 0; n < nRows; ++n) {
+        if (n + kSlotAhead < nRows)
+            if (const CPersistentObject* pAhead = m_rows[n + kSlotAhead].pObject)
+                __builtin_prefetch(&m_slots[SlotOf(HashOf(pAhead))], 1);
         const CPersistentObject* pObject = m_rows[n].pObject;
         if (!pObject)
             continue;
@@ -103,6 +127,9 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
     std::vector<std::uint32_t> ownerRow(nRows, kEnd);
     std::vector<OwnerInfo> owners(nRows);
     for (std::size_t n = 0; n < nRows; ++n) {
+        if (n + kSlotAhead < nRows)
+            if (const CPersistentObject* pAhead = m_rows[n + kSlotAhead].pStoredOwner)
+                __builtin_prefetch(&m_slots[SlotOf(HashOf(pAhead))]);
         if (const CPersistentObject* pStored = m_rows[n].pStoredOwner) {
             const std::size_t nRow = RowOf(pStored);
             if (nRow < nRows) {
@@ -111,7 +138,11 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
             }
         }
     }
+    // About a third of the objects own others: those some rows on are fetched meanwhile.
+    constexpr std::size_t kCastAhead = 24;
     for (std::size_t n = 0; n < nRows; ++n) {
+        if (n + kCastAhead < nRows && owners[n + kCastAhead].bAsked)
+            __builtin_prefetch(m_rows[n + kCastAhead].pObject);
         if (!owners[n].bAsked)
             continue;
         CPersistentObject* pObject = m_rows[n].pObject;
@@ -120,7 +151,10 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
     }
 
     std::vector<std::uint32_t> next(nRows, kEnd);
+    constexpr std::size_t kOwnerAhead = 8;
     for (std::size_t n = 0; n < nRows; ++n) {
+        if (n + kOwnerAhead < nRows && ownerRow[n + kOwnerAhead] != kEnd)
+            __builtin_prefetch(&owners[ownerRow[n + kOwnerAhead]]);
         Row& row = m_rows[n];
         if (!row.pStoredOwner)
             continue;
@@ -272,6 +306,48 @@ const CStoredOwnerTable::Row* CStoredOwnerTable::FindLoading(const CPersistentOb
     if (nFound == m_rows.size())
         return pRow;
     m_nNextLoading = nFound + 1;
+    // A child's load links it at the head of its owner's claimants: the owner and the child
+    // there now are written, each a cache miss. The owners of the rows ahead are fetched
+    // first; the heads are read from owners fetched at an earlier row. (In the function
+    // itself: the compiler drops calls to a function that only fetches.)
+    constexpr std::size_t kRowAhead = 16;
+    constexpr std::size_t kOwnerAhead = 8;
+    constexpr std::size_t kHeadAhead = 4;
+    // The rows are read one a load, with much else in between: the hardware does not see
+    // them as a stream.
+    if (nFound + kRowAhead < m_rows.size()) {
+        const auto* pAhead = reinterpret_cast<const char*>(&m_rows[nFound + kRowAhead]);
+        __builtin_prefetch(pAhead);
+        __builtin_prefetch(pAhead + sizeof(Row) - 1);
+    }
+    // An object's id lies in its base, away from what the load reads first: each object
+    // asked about is checked against its record by it.
+    constexpr std::size_t kIdAhead = 4;
+    if (nFound + kIdAhead < m_rows.size())
+        if (const CPersistentObject* pAhead = m_rows[nFound + kIdAhead].pObject)
+            __builtin_prefetch(&pAhead->GetObjectId());
+    // The next object to load asks about its children first: their claims come a row ahead
+    // of their ids.
+    if (nFound + 3 < m_claimFirst.size() && m_claimFirst[nFound + 2] < m_claims.size())
+        __builtin_prefetch(&m_claims[m_claimFirst[nFound + 2]]);
+    if (nFound + 2 < m_claimFirst.size()) {
+        constexpr std::uint32_t kMostIds = 8;
+        const std::uint32_t nFirst = m_claimFirst[nFound + 1];
+        const std::uint32_t nLast = std::min(m_claimFirst[nFound + 2], nFirst + kMostIds);
+        for (std::uint32_t n = nFirst; n < nLast; ++n)
+            __builtin_prefetch(&m_claims[n].pObject->GetObjectId());
+    }
+    if (nFound + kOwnerAhead < m_rows.size()) {
+        const Row& ahead = m_rows[nFound + kOwnerAhead];
+        __builtin_prefetch(ahead.pOwner);
+        if (ahead.pOwner)
+            __builtin_prefetch(&ahead.pStoredOwner->GetObjectId());
+    }
+    if (nFound + kHeadAhead < m_rows.size()) {
+        if (const COwner* pOwner = m_rows[nFound + kHeadAhead].pOwner)
+            if (const CChild* pHead = pOwner->m_pFirstClaimant)
+                __builtin_prefetch(&pHead->m_pPrevClaimant);
+    }
     return pRow;
 }
 
