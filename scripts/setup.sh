@@ -47,17 +47,36 @@ export_sanitizer_options()
     export LSAN_OPTIONS=suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0
 }
 
+# How ccache is run. The build folder keeps these in its compiler launcher, so a plain
+# `ninja -C build` runs ccache the same way as the scripts do.
+# - Precompiled headers only hit the cache when ccache may ignore their time stamps.
+# - Paths under the project's root are hashed relative to it, so another clone hits the same cache.
+# - Debug info would otherwise tie each object to its build folder's absolute path.
+# - Results are found only by the sources' and headers' own bytes (depend mode), never by their
+#   preprocessed text: a precompiled header found by its text alone could come from a clone whose
+#   header differs in a comment, and the compiler then reads that header again on top of it
+#   ("redefinition of struct HWND__").
+ccache_settings()
+{
+    echo CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    echo CCACHE_BASEDIR="$ROOT"
+    echo CCACHE_NOHASHDIR=1
+    echo CCACHE_DEPEND=1
+}
+
 # Extra arguments go to the first configuration of $BUILD.
 configure_and_build()
 {
-    # Precompiled headers only hit the cache when ccache may ignore their time stamps.
-    export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-    # Paths under the project's root are hashed relative to it, so another clone hits the same cache.
-    export CCACHE_BASEDIR="$ROOT"
-    # Debug info would otherwise tie each object to its build folder's absolute path.
-    export CCACHE_NOHASHDIR=1
+    local setting
+    while read -r setting; do
+        export "${setting?}"
+    done < <(ccache_settings)
     local launcher=()
-    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    if command -v ccache >/dev/null; then
+        local command
+        command="env;$(ccache_settings | paste -sd';');ccache"
+        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER="$command" -DCMAKE_C_COMPILER_LAUNCHER="$command")
+    fi
     if [ ! -f "$BUILD/build.ninja" ]; then
         cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=${NODARA_BUILD_TYPE:-RelWithDebInfo} \
             "${launcher[@]}" "$@"

@@ -130,21 +130,6 @@ public:
     /// The object remembers where its entry is and which types it holds, so marking it
     /// again with no new type costs no look-up.
     bool Mark(CDisplayableObject* pObject, DirtyType type);
-    /// Brings the slot a first mark of the object probes into the cache: a load marks each
-    /// object as it ends, and the slot, one in a table of the whole map, is a miss to memory.
-    void PrefetchSlot(const CDisplayableObject* pObject) const
-    {
-        if (m_slots.empty())
-            return;
-        // A prefetch alone in a branch is dropped by the compiler: this one is kept.
-        const std::uint32_t* pSlot = &m_slots[SlotOf(pObject)];
-#if defined(__x86_64__) || defined(__i386__)
-        asm volatile("prefetcht0 %0" : : "m"(*pSlot));
-#else
-        __builtin_prefetch(pSlot);
-        asm volatile("" : : "r"(pSlot) : "memory");
-#endif
-    }
 
 private:
     size_type SlotOf(const CDisplayableObject* pObject) const

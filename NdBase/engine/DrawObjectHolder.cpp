@@ -298,29 +298,8 @@ void CDrawObjectHolder::Draw(DrawInfo& info)
 {
     info.bSelection = false;
     info.nLayer = 0;
-    // Objects come in layer order, far apart in memory: ask for the ones a few places on
-    // while one draws, and, once such an object is in, for its owner, which most views read
-    // as they draw.
-    constexpr int kAhead = 8;
-    constexpr int kOwnerAhead = 4;
     for (const auto& [nLayer, objects] : m_layers) {
-        auto ahead = objects.begin();
-        auto owner = objects.begin();
-        for (int n = 0; n < kAhead && ahead != objects.end(); ++n) {
-            __builtin_prefetch(*ahead);
-            ++ahead;
-        }
-        for (int n = 0; n < kAhead - kOwnerAhead && owner != objects.end(); ++n)
-            ++owner;
         for (CDisplayableObject* pObject : objects) {
-            if (ahead != objects.end()) {
-                __builtin_prefetch(*ahead);
-                ++ahead;
-            }
-            if (owner != objects.end()) {
-                __builtin_prefetch((*owner)->GetOwner());
-                ++owner;
-            }
             if (m_bCull && !m_bListCulled && IsCulled(pObject))
                 continue;
             pObject->Draw(info);

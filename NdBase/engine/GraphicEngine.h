@@ -61,11 +61,6 @@ public:
     /// The node the views draw as their root: the document node when none was set.
     CDisplayableObject* GetDrawNode() const;
     CDisplayableObject* GetDocumentNode() const { return m_pDocumentNode; }
-    /// For an object about to be reported: see CDirtyObjectMap::PrefetchSlot.
-    void PrefetchDirtyEntry(const CDisplayableObject* pObject) const
-    {
-        m_dirtyObjects.PrefetchSlot(pObject);
-    }
 
 protected:
     /// Marks the dirty map as changed other than by MakeDirty: what objects remember of their

@@ -1,5 +1,7 @@
 #include "DeferredTaskUpdates.h"
 
+#include "Prefetch.h"
+
 #include <NdBase/TaskTimeInfo.h>
 
 #include <platform/Failure.h>
@@ -15,15 +17,6 @@ namespace {
 thread_local CDeferredTaskUpdates* t_pInnermost [[gnu::tls_model("initial-exec")]] = nullptr;
 
 constexpr std::size_t kFarAhead = 8;
-
-void PrefetchLines(const void* p, std::size_t bytes)
-{
-    if (!p)
-        return;
-    const auto* pByte = static_cast<const char*>(p);
-    for (std::size_t n = 0; n < bytes; n += 64)
-        __builtin_prefetch(pByte + n);
-}
 
 std::atomic<unsigned long long> s_nextSerial{1};
 

@@ -2,7 +2,26 @@
 
 #include <cstddef>
 
+// Cache prefetches of the plan engine: each pays for itself in BM_PlanForwardAndBackward/10000
+// (NdBaseBench), and nowhere else in the model.
 namespace ndbase::internal {
+
+/// Asks for the line of `p`.
+inline void PrefetchLine(const void* p)
+{
+    __builtin_prefetch(p);
+}
+
+/// A node's first lines and the plan's fields further in it.
+inline void PrefetchPlanNode(const void* pNode, const void* pIndex, const void* pSubNodes,
+                             const void* pTimeInfo)
+{
+    for (std::size_t n = 0; n < 128; n += 64)
+        __builtin_prefetch(static_cast<const char*>(pNode) + n);
+    __builtin_prefetch(pIndex);
+    __builtin_prefetch(pSubNodes);
+    __builtin_prefetch(pTimeInfo);
+}
 
 /// The lines of a subobject's table pointer and its neighbours: a cast reads the first.
 inline void PrefetchAround(const void* p)

@@ -6,7 +6,6 @@
 #include "GraphicEngine.h"
 #include "Layout.h"
 #include "NdBaseDocument.h"
-#include "Node.h"
 #include "ObjectDot.h"
 #include "ObjectRes.h"
 #include "PropertyIds.h"
@@ -15,7 +14,6 @@
 #include "ResourceBase.h"
 #include "TimeInfo.h"
 #include "TimeType.h"
-#include "internal/Prefetch.h"
 #include "internal/StoredOwner.h"
 #include "internal/TypeCast.h"
 
@@ -352,54 +350,12 @@ void CBaseNode::CalculateGlobalRegion()
         m_globalRegion.Union(pObject->GetLocalRegion());
 }
 
-namespace {
-
-// How many siblings ahead a walk of the tree asks for a node's lines, and a step later for its
-// views' first lines (through the node's, asked for before).
-constexpr int kNodeLinesAhead = 4;
-constexpr int kViewLinesAhead = 2;
-
-[[gnu::always_inline]] inline void PrefetchNodeLines(const CBaseNode* pNode)
-{
-    ndbase::internal::PrefetchLines(pNode, sizeof(CNode));
-}
-
-[[gnu::always_inline]] inline void PrefetchViewLines(CBaseNode* pNode)
-{
-    if (auto* pSub = ndbase::internal::FastCast<CNode>(pNode)) {
-        if (const CCollapsedView* pCollapsed = pSub->GetColapsedView())
-            ndbase::internal::PrefetchKept(pCollapsed);
-        if (const CBoundaryView* pBoundary = pSub->GetBoundaryView())
-            ndbase::internal::PrefetchKept(pBoundary);
-    }
-}
-
-// Visits the sub nodes in order. The tree's order is no order of memory: each node and the
-// views it reads are waited for unless asked for a few siblings ahead.
-template <class List, class Visit> void ForEachSubNodeAhead(const List& subNodes, Visit&& visit)
-{
-    auto nodeAhead = subNodes.begin();
-    for (int n = 0; n < kNodeLinesAhead && nodeAhead != subNodes.end(); ++n)
-        PrefetchNodeLines(*nodeAhead++);
-    auto viewAhead = subNodes.begin();
-    for (int n = 0; n < kViewLinesAhead && viewAhead != subNodes.end(); ++n)
-        PrefetchViewLines(*viewAhead++);
-    for (CBaseNode* pSubNode : subNodes) {
-        if (nodeAhead != subNodes.end())
-            PrefetchNodeLines(*nodeAhead++);
-        if (viewAhead != subNodes.end())
-            PrefetchViewLines(*viewAhead++);
-        visit(pSubNode);
-    }
-}
-
-} // namespace
-
 void CBaseNode::CalculateGlobalRegionsRecursive()
 {
-    if (!m_bCollapsed)
-        ForEachSubNodeAhead(
-            m_subNodes, [](CBaseNode* pSubNode) { pSubNode->CalculateGlobalRegionsRecursive(); });
+    if (!m_bCollapsed) {
+        for (CBaseNode* pSubNode : m_subNodes)
+            pSubNode->CalculateGlobalRegionsRecursive();
+    }
     CalculateGlobalRegion();
 }
 
@@ -468,9 +424,8 @@ void CBaseNode::GetFilteredBoundingRect(Gdiplus::Rect& total, unsigned long nFil
             AddBranchRelationBounds(total, pObject, nFilter);
     }
     if (!m_bCollapsed && !(nFilter & 0x40)) {
-        ForEachSubNodeAhead(m_subNodes, [&](CBaseNode* pSubNode) {
+        for (CBaseNode* pSubNode : m_subNodes)
             pSubNode->GetFilteredBoundingRect(total, nFilter);
-        });
     }
     if (!(nFilter & 0x1))
         AddBoundingRects(total, m_pObjectDot);
@@ -1324,9 +1279,6 @@ bool CBaseNode::Load(CStorage* pStorage)
         return !pLink || !linkers.insert(pLink).second || !IsStoredTargetOf(pStorage, pLink, this);
     });
     pStorage->Load("Collapsed", m_bCollapsed);
-    // The layout, dot and time info are objects of their own, far from the node in memory:
-    // all three are fetched at once and arrive while the numbers load, instead of each
-    // stalling its cast in turn.
     CPersistentObject* const pStoredLayout = pStorage->LoadObjectRef("layout");
     CPersistentObject* const pStoredDot = pStorage->LoadObjectRef("CObjectDot");
     pStorage->Load("IncludeInExport", m_bIncludeInExport);
@@ -1334,9 +1286,6 @@ bool CBaseNode::Load(CStorage* pStorage)
     if (pStorage->Load("OldLevel", nValue))
         m_nOldLevel = nValue;
     CPersistentObject* const pStoredTimeInfo = pStorage->LoadObjectRef("TimeInfo");
-    for (CPersistentObject* pObject : {pStoredLayout, pStoredDot, pStoredTimeInfo})
-        if (pObject)
-            __builtin_prefetch(pObject);
     if (pStorage->Load("Priority", nValue))
         m_nPriority = nValue;
     if (pStorage->Load("PercentComplete", nValue))

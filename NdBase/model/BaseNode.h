@@ -225,18 +225,6 @@ public:
 protected:
     /// Tells the graphic engine that the node's size or centre changed (DIRTY_NODE_GEOMETRY).
     void ReportGeometryChange();
-    /// Asks for the lines of this part that Load writes: they span several lines of the
-    /// object that nothing read since it was made. For a derived load, as it begins.
-    void PrefetchLoadedPart() const
-    {
-        // One statement each: g++ drops a loop that does nothing but prefetch.
-        __builtin_prefetch(&m_subNodes, 1);
-        __builtin_prefetch(&m_linkerObjects, 1);
-        __builtin_prefetch(&m_bCollapsed, 1);
-        __builtin_prefetch(&m_nOldLevel, 1);
-        __builtin_prefetch(&m_pTimeInfo, 1);
-        __builtin_prefetch(&m_bSubNodeIndexValid, 1);
-    }
 
     CVaultList<CBaseNode*> m_subNodes;
     CVaultList<CObjectRes*> m_resourceObjects;

@@ -360,7 +360,6 @@ bool CContainerItem::Save(CStorage* pStorage, bool bDeep)
 
 bool CContainerItem::Load(CStorage* pStorage)
 {
-    __builtin_prefetch(&m_pGraphicEngine); // read first thing by the displayable part's load
     LONG nValue = 0;
     if (pStorage->Load("index", nValue))
         m_nIndex = nValue;

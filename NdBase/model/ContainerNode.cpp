@@ -489,7 +489,6 @@ bool CContainerNode::Save(CStorage* pStorage, bool bDeep)
 
 bool CContainerNode::Load(CStorage* pStorage)
 {
-    PrefetchLoadedPart(); // arrives while this part is read
     m_containerItems.Load(pStorage, "ObjectListBin");
     ndbase::internal::KeepOwnChildren(pStorage, m_containerItems,
                                       static_cast<CPersistentObject*>(this));

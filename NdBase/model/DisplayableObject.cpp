@@ -347,14 +347,6 @@ bool CDisplayableObject::Save(CStorage* pStorage, bool bDeep)
 
 bool CDisplayableObject::Load(CStorage* pStorage)
 {
-    // Objects are loaded long after they were made, and these members share no cache line
-    // with what the derived loads touched: fetched now, they arrive during the look-ups.
-    __builtin_prefetch(this); // its table, read to reach the persistent part
-    __builtin_prefetch(&m_nDrawingLayer, 1);
-    __builtin_prefetch(&m_pSelectRect, 1);
-    __builtin_prefetch(&m_bDirtyFlag, 1);
-    if (m_pGraphicEngine)
-        m_pGraphicEngine->PrefetchDirtyEntry(this);
     pStorage->Load("Visible", m_bVisible);
     RECT bounds;
     if (pStorage->Load("BoundingRect", bounds)) {

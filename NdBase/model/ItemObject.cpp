@@ -103,21 +103,11 @@ bool CItemObject::Load(CStorage* pStorage)
     LONG nValue = 0;
     if (pStorage->Load("arrange", nValue))
         m_arrange = nValue;
-    // The view lies elsewhere in memory and misses the cache: fetched first, it arrives while
-    // the next property is read.
     CPersistentObject* const pStored = pStorage->LoadObjectRef("ContainedObject");
-    if (pStored)
-        __builtin_prefetch(pStored);
     if (pStorage->Load("GapToNextObject", nValue))
         m_nGapToNextObject = nValue;
     // Every item of every topic names its view: the cast is asked once per type of view.
     auto* const pView = ndbase::internal::FastCast<CBaseView>(pStored);
-    // The link reads the view's own part, apart from its persistent part: fetched now, it
-    // arrives while the item's owner is loaded.
-    if (pView) {
-        __builtin_prefetch(pView);
-        __builtin_prefetch(&pView->m_pShownBy);
-    }
     const bool bLoaded = CChild::Load(pStorage);
     SetContained(pView);
     return bLoaded;

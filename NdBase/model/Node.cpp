@@ -495,71 +495,11 @@ void CNode::Draw(const DrawInfo& info)
 
 void CNode::AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive)
 {
-    // Listing a map just read reaches every topic, its views and what they hold, each step a
-    // cache miss that waits for the one before. Asked for level by level across all siblings
-    // first, the misses of one level overlap instead of queuing. Only what the listing reads
-    // is asked for, and nothing changes.
-    const auto prefetch = [](const std::list<CBaseNode*>& subNodes) {
-        using ndbase::internal::FastCast;
-        // Named through CNode for access; the members are every view's as much as the node's.
-        constexpr Gdiplus::Region CDisplayableObject::*kRegion = &CNode::m_localRegion;
-        constexpr CSelectRect* CDisplayableObject::*kSelectRect = &CNode::m_pSelectRect;
-        // What listing reads of any object: its table, region, layer and frame.
-        const auto ask = [](const CDisplayableObject* pObject) {
-            if (pObject) {
-                __builtin_prefetch(pObject);
-                __builtin_prefetch(&(pObject->*kRegion));
-                __builtin_prefetch(&(pObject->*kSelectRect));
-            }
-        };
-        static thread_local std::vector<CNode*> nodes;
-        static thread_local std::vector<CContainerItem* const*> itemEntries;
-        static thread_local std::vector<CItemObject* const*> objectEntries;
-        nodes.clear();
-        itemEntries.clear();
-        objectEntries.clear();
-        for (CBaseNode* pSubNode : subNodes)
-            __builtin_prefetch(pSubNode);
-        for (CBaseNode* pSubNode : subNodes) {
-            if (CNode* pNode = FastCast<CNode>(pSubNode)) {
-                nodes.push_back(pNode);
-                ask(pNode);
-                __builtin_prefetch(&pNode->m_subNodes);
-                __builtin_prefetch(&pNode->m_containerItems);
-                __builtin_prefetch(&pNode->m_pBranchView);
-            }
-        }
-        for (CNode* pNode : nodes) {
-            ask(pNode->m_pBranchView);
-            ask(pNode->m_pCollapsedView);
-            ask(pNode->m_pBaseView);
-            if (!pNode->m_containerItems.empty()) {
-                itemEntries.push_back(&pNode->m_containerItems.front());
-                __builtin_prefetch(itemEntries.back());
-            }
-        }
-        // Down to each topic's text: the item, its first entry, the entry's object, the view.
-        for (CContainerItem* const* pEntry : itemEntries)
-            __builtin_prefetch(*pEntry);
-        for (CContainerItem* const* pEntry : itemEntries) {
-            auto& objects = (*pEntry)->GetObjectList();
-            if (!objects.empty()) {
-                objectEntries.push_back(&objects.front());
-                __builtin_prefetch(objectEntries.back());
-            }
-        }
-        for (CItemObject* const* pEntry : objectEntries)
-            __builtin_prefetch(*pEntry);
-        for (CItemObject* const* pEntry : objectEntries)
-            ask((*pEntry)->GetObjectA());
-    };
     if (!pHolder)
         return;
     if (m_pBoundaryView)
         m_pBoundaryView->AddToDrawList(pHolder, bRecursive);
     if (!m_bCollapsed && bRecursive) {
-        if (m_subNodes.size() > 1)
-            prefetch(m_subNodes);
         for (CBaseNode* pSubNode : m_subNodes)
             pHolder->AddNode(pSubNode);
     }
@@ -732,34 +672,19 @@ bool CNode::Save(CStorage* pStorage, bool bDeep)
 
 bool CNode::Load(CStorage* pStorage)
 {
-    // Each view is an object of its own, far from the node in memory, and reading it misses
-    // the cache. The references are resolved first and every view is fetched at once, so
-    // their misses overlap instead of following one another.
     using ndbase::internal::FastCast;
-    __builtin_prefetch(&m_strBoundaryType);
     CPersistentObject* pStored[6] = {
         pStorage->LoadObjectRef("BranchView"), pStorage->LoadObjectRef("BaseView"),
         pStorage->LoadObjectRef("BoundaryView"), pStorage->LoadObjectRef("CollapsedView"),
         pStorage->LoadObjectRef("CTextNote")};
     pStorage->Load("BoundaryType", m_strBoundaryType);
     pStored[5] = pStorage->LoadObjectRef("InfoView");
-    for (CPersistentObject* pObject : pStored)
-        if (pObject)
-            __builtin_prefetch(pObject);
-    // A cast reads the object's table; a class's own part lies elsewhere in it, and is fetched
-    // the same way before the ownership checks read it.
     auto* pBranchView = FastCast<CBranchView>(pStored[0]);
     auto* pBaseView = FastCast<CNodeView>(pStored[1]);
     auto* pBoundaryView = FastCast<CBoundaryView>(pStored[2]);
     auto* pCollapsedView = FastCast<CCollapsedView>(pStored[3]);
     auto* pTextNote = FastCast<CTextNote>(pStored[4]);
     auto* pInfoView = FastCast<CInfoView>(pStored[5]);
-    for (const void* pPart :
-         {static_cast<const void*>(pBranchView), static_cast<const void*>(pBaseView),
-          static_cast<const void*>(pBoundaryView), static_cast<const void*>(pCollapsedView),
-          static_cast<const void*>(pTextNote), static_cast<const void*>(pInfoView)})
-        if (pPart)
-            __builtin_prefetch(pPart);
     auto* pSelf = static_cast<CPersistentObject*>(this);
     using ndbase::internal::OwnChildOrNull;
     m_pBranchView = OwnChildOrNull(pStorage, pBranchView, pSelf);

@@ -248,7 +248,10 @@ public:
     }
 
     /// Asks for the line where the key's search begins.
-    void Prefetch(const void* pKey) const { __builtin_prefetch(&m_slots[SlotOf(pKey)]); }
+    void Prefetch(const void* pKey) const
+    {
+        ndbase::internal::PrefetchLine(&m_slots[SlotOf(pKey)]);
+    }
 
     /// Adds the key unless it is there; the value it has, and whether it was added.
     std::pair<Value*, bool> Add(const void* pKey, Value value)
@@ -585,8 +588,8 @@ private:
                     byLink.Prefetch(successors[n + kFarAhead]);
                 if (n + kNearAhead < successors.size()) {
                     if (const unsigned* pAhead = byLink.Find(successors[n + kNearAhead])) {
-                        __builtin_prefetch(&m_predecessors[*pAhead]);
-                        __builtin_prefetch(&m_successorOf[*pAhead]);
+                        ndbase::internal::PrefetchLine(&m_predecessors[*pAhead]);
+                        ndbase::internal::PrefetchLine(&m_successorOf[*pAhead]);
                     }
                 }
                 CTaskRelation* pLink = successors[n];
@@ -620,8 +623,8 @@ private:
         if (const std::size_t far = at + kFarAhead; far < m_tasks.size()) {
             CTaskTimeInfo* pTask = m_tasks[far].pTask;
             PrefetchLines(pTask, kBaseLines);
-            __builtin_prefetch(&pTask->GetPredecessors());
-            __builtin_prefetch(&pTask->GetSuccessors());
+            ndbase::internal::PrefetchLine(&pTask->GetPredecessors());
+            ndbase::internal::PrefetchLine(&pTask->GetSuccessors());
         }
         if (const std::size_t mid = at + kMidAhead; mid < m_tasks.size()) {
             CTaskTimeInfo* pTask = m_tasks[mid].pTask;
@@ -925,7 +928,10 @@ void CPmEngine::PlanFromStart()
     ndbase::internal::CDeferredTaskUpdates deferred;
     CTaskList order;
     CreateExecutionOrderList(order);
-    CPlanNetwork network(this, order, m_pDocument, &CPmEngine::PrefetchNode);
+    CPlanNetwork network(this, order, m_pDocument, [](CBaseNode* p) {
+        if (p)
+            ndbase::internal::PrefetchPlanNode(p, &p->m_planIndex, &p->m_subNodes, &p->m_pTimeInfo);
+    });
     CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectStartDate();
     m_PlanFinish = m_PlanStart;
@@ -970,7 +976,10 @@ void CPmEngine::PlanFromEnd()
     ndbase::internal::CDeferredTaskUpdates deferred;
     CTaskList order;
     CreateExecutionOrderList(order);
-    CPlanNetwork network(this, order, m_pDocument, &CPmEngine::PrefetchNode);
+    CPlanNetwork network(this, order, m_pDocument, [](CBaseNode* p) {
+        if (p)
+            ndbase::internal::PrefetchPlanNode(p, &p->m_planIndex, &p->m_subNodes, &p->m_pTimeInfo);
+    });
     CSummarySpans spans(pProject);
     m_PlanStart = pProject->GetProjectFinishDate();
     m_PlanFinish = m_PlanStart;
@@ -1589,13 +1598,18 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
         // lines it reads are asked for ahead, in three steps along what each object leads to,
         // so that many misses overlap. Objects are read ahead only while no repair has run:
         // one may delete any of them.
+        const auto prefetchNode = [](CBaseNode* p) {
+            if (p)
+                ndbase::internal::PrefetchPlanNode(p, &p->m_planIndex, &p->m_subNodes,
+                                                   &p->m_pTimeInfo);
+        };
         auto ahead = [&](std::size_t i) {
             if (const std::size_t far = i + kFarAhead; far < listed.size()) {
                 const ListedObject& object = listed[far];
                 if (object.pLink) {
                     PrefetchLines(object.pLink, sizeof(CTaskRelation));
                 } else if (CBaseNode* pNode = object.pNode) {
-                    PrefetchNode(pNode);
+                    prefetchNode(pNode);
                     // A node without a task gets one below, and with it an update that reads
                     // its views: the whole node is asked for, to reach them a step later.
                     if (!pNode->m_pTimeInfo)
@@ -1610,7 +1624,7 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
                 } else if (CBaseNode* pNode = object.pNode) {
                     PrefetchLines(pNode->m_pTimeInfo, kBaseLines);
                     PrefetchAround(pNode->GetOwner());
-                    __builtin_prefetch(&pNode->GetObjectId());
+                    ndbase::internal::PrefetchLine(&pNode->GetObjectId());
                     if (CNode* pSub = pNode->m_pTimeInfo ? nullptr : FastCast<CNode>(pNode)) {
                         PrefetchAround(pSub->GetBaseView());
                         PrefetchAround(pSub->GetInfoView());
@@ -1632,8 +1646,8 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
                     for (CTaskTimeInfo* pTask :
                          {pLink->GetPredecessorTask(), pLink->GetSuccessorTask()}) {
                         if (CBaseNode* pNode = NodeOf(pTask)) {
-                            PrefetchNode(pNode);
-                            __builtin_prefetch(&pNode->GetObjectId());
+                            prefetchNode(pNode);
+                            ndbase::internal::PrefetchLine(&pNode->GetObjectId());
                         }
                     }
                 }
@@ -1683,8 +1697,9 @@ void CPmEngine::CreateExecutionOrderList(CTaskList& order)
                 const auto at = static_cast<std::size_t>(it - finished.rbegin());
                 if (at + kMidAhead < finished.size()) {
                     if (CBaseNode* pAhead = nodeOfVertex(at + kMidAhead)) {
-                        __builtin_prefetch(pAhead); // its table pointer: the time info is virtual
-                        __builtin_prefetch(&pAhead->m_pTimeInfo);
+                        ndbase::internal::PrefetchLine(
+                            pAhead); // its table pointer: the time info is virtual
+                        ndbase::internal::PrefetchLine(&pAhead->m_pTimeInfo);
                     }
                 }
                 if (at + kNearAhead < finished.size()) {
@@ -1728,8 +1743,8 @@ const std::vector<CPmEngine::ListedObject>& CPmEngine::ListObjects(CPOM* pTable)
         for (std::size_t i = 0; i < nPending; ++i) {
             if (i + kFarAhead < nPending) {
                 CPersistentObject* pAhead = m_pendingObjects[i + kFarAhead];
-                __builtin_prefetch(pAhead);
-                __builtin_prefetch(&pAhead->GetObjectId());
+                ndbase::internal::PrefetchLine(pAhead);
+                ndbase::internal::PrefetchLine(&pAhead->GetObjectId());
             }
             ListedObject listed;
             if (list(m_pendingObjects[i], listed))
@@ -2070,16 +2085,6 @@ bool CPmEngine::AddLinkEdges(CTaskRelation* pLink, CExecutionGraph& graph)
         CreateDummyLinks(pFrom, static_cast<int>(to), graph);
     graph.AddEdge(NodeIndex(pFrom), to);
     return bIntact;
-}
-
-void CPmEngine::PrefetchNode(CBaseNode* pNode)
-{
-    if (!pNode)
-        return;
-    PrefetchLines(pNode, kBaseLines);
-    __builtin_prefetch(&pNode->m_planIndex);
-    __builtin_prefetch(&pNode->m_subNodes);
-    __builtin_prefetch(&pNode->m_pTimeInfo);
 }
 
 void CPmEngine::EnsureTask(CBaseNode* pNode)

@@ -140,8 +140,6 @@ private:
     void EnsureTask(CBaseNode* pNode);
     /// GetNodeIndex of the node's id, remembered on the node for this numbering.
     unsigned NodeIndex(CBaseNode* pNode);
-    /// Asks for the cache lines of the node that a plan reads.
-    static void PrefetchNode(CBaseNode* pNode);
     /// MoveTaskLeft and MoveTaskRight; `bLater` tells which.
     template <bool bLater>
     void MoveTask(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bWithSubTasks);

@@ -243,11 +243,6 @@ bool CBaseView::Save(CStorage* pStorage, bool bDeep)
 
 bool CBaseView::Load(CStorage* pStorage)
 {
-    // A derived view's load reads its own part first: the texts are elsewhere in the object
-    // and are fetched while the gaps are read.
-    __builtin_prefetch(&m_strBGImagePath);
-    __builtin_prefetch(&m_strRelImagePath);
-    __builtin_prefetch(&m_pGraphicEngine); // read first thing by the displayable part's load
     LONG value = 0;
     if (pStorage->Load("LeftGap", value))
         m_nLeftGap = value;

@@ -399,8 +399,6 @@ bool CTextView::Save(CStorage* pStorage, bool bDeep)
 
 bool CTextView::Load(CStorage* pStorage)
 {
-    // The text member lies far into the object: asked for before its key is looked up.
-    __builtin_prefetch(&m_strText);
     pStorage->Load("Text", m_strText);
     CString font;
     if (pStorage->Load("FontInfo", font)) {

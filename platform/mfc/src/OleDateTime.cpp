@@ -15,7 +15,7 @@ namespace {
 // 1 Jan 1970 counted from 30 Dec 1899.
 constexpr std::int64_t kUnixEpochDay = 25569;
 constexpr std::int64_t kSecondsPerDay = 86400;
-constexpr std::uint64_t kFileTimeEpoch = 116444736000000000ULL;
+constexpr std::uint64_t kFileTimeEpochOffset = 116444736000000000ULL;
 
 constexpr const char* kInvalidText = "Invalid DateTime";
 
@@ -535,9 +535,9 @@ COleDateTime& COleDateTime::operator=(const FILETIME& filetimeSrc) noexcept
     const std::uint64_t ticks =
         (static_cast<std::uint64_t>(filetimeSrc.dwHighDateTime) << 32) | filetimeSrc.dwLowDateTime;
     const std::int64_t seconds =
-        ticks >= kFileTimeEpoch
-            ? static_cast<std::int64_t>((ticks - kFileTimeEpoch) / 10000000)
-            : -static_cast<std::int64_t>((kFileTimeEpoch - ticks + 9999999) / 10000000);
+        ticks >= kFileTimeEpochOffset
+            ? static_cast<std::int64_t>((ticks - kFileTimeEpochOffset) / 10000000)
+            : -static_cast<std::int64_t>((kFileTimeEpochOffset - ticks + 9999999) / 10000000);
     const std::time_t t = static_cast<std::time_t>(seconds);
     struct tm tm;
     m_status = localtime_r(&t, &tm) && DateFromTm(tm, m_dt) ? valid : invalid;

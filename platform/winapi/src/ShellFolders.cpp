@@ -116,7 +116,7 @@ bool FolderFor(int csidl, std::string& path)
     }
 }
 
-bool IsFolder(const std::string& path)
+bool IsShellFolder(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -262,7 +262,7 @@ HRESULT SHGetFolderPathA(HWND, int csidl, HANDLE, DWORD, LPSTR pszPath)
     if (path.size() >= MAX_PATH)
         return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
     std::memcpy(pszPath, path.c_str(), path.size() + 1);
-    if (IsFolder(path))
+    if (IsShellFolder(path))
         return S_OK;
     if (csidl & CSIDL_FLAG_CREATE) {
         if (!platform::internal::MakeFolders(path))
@@ -331,7 +331,7 @@ int SHFileOperationA(LPSHFILEOPSTRUCTA op)
         }
         std::string target = multi ? targets[i] : targets[0];
         // Copying or moving onto a folder puts the item into it.
-        if (op->wFunc != FO_RENAME && !multi && (sources.size() > 1 || IsFolder(target)))
+        if (op->wFunc != FO_RENAME && !multi && (sources.size() > 1 || IsShellFolder(target)))
             target += "/" + fs::path(source).filename().string();
         if (fs::equivalent(source, target, ec))
             return ERROR_INVALID_PARAMETER;
@@ -348,7 +348,7 @@ int SHFileOperationA(LPSHFILEOPSTRUCTA op)
             if (op->wFunc == FO_MOVE)
                 fs::create_directories(fs::path(target).parent_path(), ec);
             ec.clear();
-            if (IsFolder(source)
+            if (IsShellFolder(source)
                 || !MoveFileExA(source.c_str(), target.c_str(),
                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
                 fs::rename(source, target, ec);
