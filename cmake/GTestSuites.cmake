@@ -23,6 +23,9 @@ endif()
 # Suite lines start in the first column ("Suite." or "Prefix/Suite/0.  # TypeParam = …");
 # test lines are indented.
 string(REGEX MATCHALL "(^|\n)[^ \n][^\n]*" lines "${listing}")
+# Skipped only when nothing passed and the skipped list ends the output: a suite that also
+# failed lists its failures after the skipped ones, and CTest's skip would hide them.
+set(skipped "\\[  PASSED  \\] 0 tests\\.\n\\[  SKIPPED \\] [0-9]+ tests?, listed below:\n(\\[  SKIPPED \\] [^\n]*\n)*$")
 set(content "")
 foreach(line IN LISTS lines)
     string(STRIP "${line}" line)
@@ -42,6 +45,6 @@ foreach(line IN LISTS lines)
         "    ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;NODARA_BIN_DIR=${BIN_DIR}"
         ";XDG_CONFIG_HOME=${WORKDIR}/home/${suite}/config"
         ";XDG_DATA_HOME=${WORKDIR}/home/${suite}/data]==]\n"
-        "    SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
+        "    SKIP_REGULAR_EXPRESSION [==[${skipped}]==])\n")
 endforeach()
 file(WRITE "${OUT}" "${content}")
