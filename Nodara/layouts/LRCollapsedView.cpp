@@ -6,6 +6,7 @@
 #include <NdBase/Node.h>
 #include <NdBase/NodeView.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 bool CLRCollapsedView::IsRight(CBaseNode* pNode)

@@ -29,13 +29,6 @@ int HalfWidth(CBaseNode* pNode)
     return static_cast<int>(static_cast<unsigned int>(pNode->GetWidth()) / 2);
 }
 
-void MoveTo(CBaseNode* pNode, Gdiplus::Point target)
-{
-    const Gdiplus::Point f = pNode->GetFixedPosition(kOrigin);
-    if (target.X != f.X || target.Y != f.Y)
-        pNode->MoveRecursive(Gdiplus::Point(target.X - f.X, target.Y - f.Y), true);
-}
-
 } // namespace
 
 CLayoutRound::Measures CLayoutRound::Measure(CBaseNode* pOwner)

@@ -4,6 +4,7 @@
 #include <NdBase/DocumentNode.h>
 #include <NdBase/GDIRect.h>
 
+#include <iterator>
 #include <list>
 #include <vector>
 
@@ -158,8 +159,8 @@ Gdiplus::Point CLayoutTD::GetNextInsertionPoint(CBaseNode* pNode)
         return Gdiplus::Point(0, 0);
     const auto& children = pOwner->GetSubNodes();
     if (!children.empty()) {
-        const Gdiplus::Rect last = children.back()->GetGlobalBoundingRect();
-        return Gdiplus::Point(last.X + last.Width + Half(pNode->GetWidth()), last.Y);
+        const CGDIRect last = BranchRect(children.back());
+        return Gdiplus::Point(Trunc(last.right) + Half(pNode->GetWidth()), Trunc(last.top));
     }
     const Gdiplus::Point centre = pOwner->GetBoundingRect().GetCenter();
     return Gdiplus::Point(centre.X, centre.Y + Half(pOwner->GetHeight()) + Half(pNode->GetHeight())
@@ -173,7 +174,7 @@ Gdiplus::Point CLayoutTD::GetInsertionPoint(CBaseNode* pNode, CBaseNode* pTarget
     CBaseNode* pParent = pTarget ? pTarget->GetParentNode() : nullptr;
     if (!pNode || !pParent || dynamic_cast<CDocumentNode*>(pParent))
         return Gdiplus::Point(0, 0);
-    const Gdiplus::Rect r = pTarget->GetGlobalBoundingRect();
+    const CGDIRect r = BranchRect(pTarget);
     const Gdiplus::Point c = pTarget->GetNearestConnectionPoint(pParent->GetFixedPosition(kOrigin));
     if (c.X == 0 && c.Y == 0)
         return Gdiplus::Point(0, 0);
@@ -188,14 +189,14 @@ Gdiplus::Point CLayoutTD::GetInsertionPoint(CBaseNode* pNode, CBaseNode* pTarget
             const float right = pLeft->GetBoundingRect().right;
             x = right + (t.left - right) * 0.5f;
         } else {
-            x = static_cast<float>(r.X - (h + Half(pNode->GetWidth())));
+            x = static_cast<float>(Trunc(r.left) - (h + Half(pNode->GetWidth())));
         }
     } else {
         CBaseNode* pRight = pParentLayout ? pParentLayout->GetRightNode(pTarget, false) : nullptr;
         if (pRight)
             x = t.right + (pRight->GetBoundingRect().left - t.right) * 0.5f;
         else
-            x = static_cast<float>(r.X + r.Width + h + Half(pNode->GetWidth()));
+            x = static_cast<float>(Trunc(r.right) + h + Half(pNode->GetWidth()));
     }
     return Gdiplus::Point(Trunc(x), y);
 }

@@ -3,6 +3,7 @@
 #include "document/IDocumentApp.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -44,7 +45,7 @@ void CMainNodeShapeHandDrawn::ReadOutline()
     Gdiplus::Metafile metafile(wide.GetString());
     if (metafile.GetLastStatus() != Gdiplus::Ok)
         return;
-    Gdiplus::Bitmap canvas(1, 1, PixelFormat32bppARGB);
+    Gdiplus::Bitmap canvas(1, 1, Gdiplus::PixelFormat32bppARGB);
     Gdiplus::Graphics graphics(&canvas);
     graphics.EnumerateMetafile(&metafile, Gdiplus::Rect(0, 0, 100, 100), OnRecord, this);
 }

@@ -1,5 +1,7 @@
 #include "layouts/SquareRoundCollapsedView.h"
 
+#include <utility>
+
 CSquareRoundCollapsedView::CSquareRoundCollapsedView()
 {
     m_bUsePictures = false;
@@ -25,7 +27,7 @@ void CSquareRoundCollapsedView::DrawButton(Gdiplus::Graphics* pGraphics, Gdiplus
     const Gdiplus::Color frameColor(0xFF555251);
     const Gdiplus::Color shadowColor(0xFFA6A4A4);
     const Gdiplus::Color white(0xFFFFFFFF);
-    Gdiplus::Bitmap button(11, 11, PixelFormat32bppARGB);
+    Gdiplus::Bitmap button(11, 11, Gdiplus::PixelFormat32bppARGB);
     {
         Gdiplus::Graphics g(&button);
         if (!bPlus)

@@ -2,6 +2,7 @@
 
 #include <NdBase/BranchView.h>
 #include <NdBase/CollapsedView.h>
+#include <NdBase/GDIRect.h>
 #include <NdBase/GraphicEngine.h>
 #include <NdBase/Layout.h>
 #include <NdBase/Node.h>

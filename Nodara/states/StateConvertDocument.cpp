@@ -121,6 +121,28 @@ UINT UndoTextOf(const char* pszClassName)
     return IDS_DOC_CONVERT_MINDMAP;
 }
 
+/// The wait cursor while a whole map is rebuilt.
+class CWaitWhileConverting
+{
+public:
+    explicit CWaitWhileConverting(CCmdTarget* pTarget)
+        : m_pTarget(pTarget)
+    {
+        if (m_pTarget)
+            m_pTarget->BeginWaitCursor();
+    }
+    ~CWaitWhileConverting()
+    {
+        if (m_pTarget)
+            m_pTarget->EndWaitCursor();
+    }
+    CWaitWhileConverting(const CWaitWhileConverting&) = delete;
+    CWaitWhileConverting& operator=(const CWaitWhileConverting&) = delete;
+
+private:
+    CCmdTarget* m_pTarget;
+};
+
 void SetMainLayouts(CDocumentNode* pRoot, bool bEnable)
 {
     if (CLayout* pLayout = pRoot->GetLayout())
@@ -137,7 +159,7 @@ bool CStateConvertDocument::ConvertTo(CMindMapBaseDoc* pDocument, const char* ps
 {
     if (!pDocument || !IsStyleAvailable(pDocument, pszClassName))
         return false;
-    CWaitCursor wait;
+    CWaitWhileConverting wait(pDocument);
     pDocument->CSelectSet::Clear(true);
     auto* pOld = dynamic_cast<CDocumentNode*>(pDocument->GetDocumentNode());
     if (!pOld)

@@ -39,8 +39,9 @@ TEST_F(RoundLayoutTest, ABranchFollowsTheCircleRoundTheMainTopic)
     // a = 40 (the main topic's height), b = 50 + 8 = 58, R = sqrt(4964), about 70.46.
     const Gdiplus::Point p = PlaceOneBranch(Make<CLayoutRound>("CLayoutRound"));
     ASSERT_EQ(p.Y, 300 - CLayoutMindMap::GetExGap() / 2);
-    if (p.Y == 290) // 30 above the centre: sqrt(4964 - 900) = 63.7
+    if (p.Y == 290) { // 30 above the centre: sqrt(4964 - 900) = 63.7
         EXPECT_EQ(p.X, 50 + 63 + 30 - 25);
+    }
 }
 
 TEST_F(RoundLayoutTest, ABranchFollowsTheEllipseRoundTheMainTopic)
@@ -50,8 +51,9 @@ TEST_F(RoundLayoutTest, ABranchFollowsTheEllipseRoundTheMainTopic)
     // A = 50 + 25 = 75: the horizontal gap is the map's alone.
     EXPECT_EQ(pLayout->GetHorizontalGap(), 25);
     ASSERT_EQ(p.Y, 300 - CLayoutMindMap::GetExGap() / 2);
-    if (p.Y == 290) // sqrt((1 - 900 / 4964) x 75²) = 67.9
+    if (p.Y == 290) { // sqrt((1 - 900 / 4964) x 75²) = 67.9
         EXPECT_EQ(p.X, 50 + 67 + 30);
+    }
 }
 
 TEST_F(RoundLayoutTest, BranchesOnBothSidesMirrorEachOther)

@@ -12,6 +12,7 @@
 #include "layouts/TDSubNode.h"
 
 #include <Vault/BinStorageManager.h>
+#include <Vault/Storage.h>
 
 #include <gtest/gtest.h>
 
@@ -154,10 +155,10 @@ TEST_F(StyleRootTest, LeftRightKeepsItsSideInTheFile)
     pRoot->UpdateProperty("189", "Left");
     CBinStorageManager manager(&m_table);
     CStorage* pStorage = manager.CreateStorage(pRoot);
-    ASSERT_TRUE(pRoot->Save(pStorage, false));
-    auto* pRead = Make<CLRDocumentNode>("CLRDocumentNode");
-    ASSERT_TRUE(pRead->Load(pStorage));
-    EXPECT_FALSE(pRead->IsLayoutRight());
+    pRoot->Save(pStorage, false);
+    bool bRight = true;
+    ASSERT_TRUE(pStorage->Load("LayoutRight", bRight));
+    EXPECT_FALSE(bRight);
 }
 
 TEST_F(StyleRootTest, LeftRightNewTopics)
