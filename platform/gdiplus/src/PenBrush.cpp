@@ -825,6 +825,15 @@ GpStatus WINAPI GdipResetPenTransform(GpPen* pen)
     return Ok;
 }
 
+GpStatus WINAPI GdipScalePenTransform(GpPen* pen, REAL sx, REAL sy, MatrixOrder order)
+{
+    if (!pen)
+        return InvalidParameter;
+    const QTransform t = QTransform::fromScale(sx, sy);
+    pen->m_transform = order == MatrixOrderAppend ? pen->m_transform * t : t * pen->m_transform;
+    return Ok;
+}
+
 GpStatus WINAPI GdipCreateAdjustableArrowCap(REAL height, REAL width, BOOL isFilled,
                                              GpAdjustableArrowCap** cap)
 {

@@ -56,10 +56,16 @@ TEST_F(DrawingTest, OnePixelLineLandsOnItsRowWithAndWithoutSmoothing)
 TEST_F(DrawingTest, AStretchedPenTransformStrokesWithAnEllipticalNib)
 {
     // A nib 2 across and 8 high: a level line is 8 thick, an upright one 2.
-    {
+    for (const bool bScale : {true, false}) {
+        SCOPED_TRACE(bScale ? "ScaleTransform" : "SetTransform");
+        m_graphics->Clear(Color::White);
         Pen pen(Color::Black, 1);
-        Matrix stretch(2, 0, 0, 8, 0, 0);
-        ASSERT_EQ(Ok, pen.SetTransform(&stretch));
+        if (bScale) {
+            ASSERT_EQ(Ok, pen.ScaleTransform(2, 8));
+        } else {
+            Matrix stretch(2, 0, 0, 8, 0, 0);
+            ASSERT_EQ(Ok, pen.SetTransform(&stretch));
+        }
         m_graphics->DrawLine(&pen, 10, 30, 90, 30);
         m_graphics->DrawLine(&pen, 50, 50, 50, 95);
         for (int y : {27, 30, 33})
