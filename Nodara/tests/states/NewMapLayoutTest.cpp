@@ -236,23 +236,29 @@ TEST_P(NewMapLayoutTest, TopicsTypedIntoANewMapAreLaidOut)
     }
     const auto changed = Places(Main());
 
-    // Saved and opened again, every topic is where it was.
+    // Saved and opened again, every topic is where it was saved.
     const fs::path file = m_sandbox.Folder() / "typed.ndp";
     ASSERT_TRUE(m_pDocument->OnSaveDocument(file.c_str()));
+    // Saving may move the map as a whole onto its paper, never within itself; the file holds
+    // it on the paper, so that opening has nothing to move.
+    const auto saved = Places(Main());
+    EXPECT_EQ(Relative(saved), Relative(changed));
+    {
+        Gdiplus::Rect bounds;
+        Root()->GetFilteredBoundingRect(bounds, 0x120);
+        const Gdiplus::Size paper = m_pDocument->GetDocSize();
+        EXPECT_TRUE(bounds.X >= 0 && bounds.Y >= 0 && bounds.GetRight() <= paper.Width
+                    && bounds.GetBottom() <= paper.Height)
+            << "the map " << bounds.X << ',' << bounds.Y << ' ' << bounds.Width << 'x'
+            << bounds.Height << " is off its paper " << paper.Width << 'x' << paper.Height;
+    }
     CMindMapDoc reopened;
     reopened.m_bAutoDelete = FALSE;
     ASSERT_TRUE(reopened.OnOpenDocument(file.c_str()));
     reopened.UpdateDirtyObjects();
     auto* pRoot = dynamic_cast<CBaseNode*>(reopened.GetDocumentNode());
     ASSERT_TRUE(pRoot && pRoot->GetSubNodes().size() == 1u);
-    const bool bLeftRight = reopened.GetDocumentNode()->GetType() == "CLRDocumentNode";
-    if (bLeftRight) {
-        // FIXME: a reopened left-right map comes back moved as a whole; until that is found,
-        // only the places relative to the central topic are compared.
-        EXPECT_EQ(Relative(Places(pRoot->GetSubNodes().front())), Relative(changed));
-    } else {
-        EXPECT_EQ(Places(pRoot->GetSubNodes().front()), changed);
-    }
+    EXPECT_EQ(Places(pRoot->GetSubNodes().front()), saved);
     SCOPED_TRACE("reopened");
     ExpectLaidOut(pRoot->GetSubNodes().front());
 }
