@@ -9,6 +9,7 @@ void CLRLineBranch::LateUpdate()
     CBaseNode* pNode = GetNode();
     if (!pNode)
         return;
+    m_bBendsKnown = true;
     int d = 14;
     if (CDocumentNode* pRoot = pNode->GetDocumentNode())
         if (pRoot->GetHorizontalGap() <= 13)
