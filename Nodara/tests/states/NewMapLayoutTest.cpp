@@ -6,6 +6,7 @@
 
 #include "MapViewFixture.h"
 #include "document/IDocumentApp.h"
+#include "layouts/StraightLineBranch.h"
 #include "res/StockMaps.h"
 
 #include <NdBase/BranchView.h>
@@ -261,6 +262,29 @@ TEST_P(NewMapLayoutTest, TopicsTypedIntoANewMapAreLaidOut)
     EXPECT_EQ(Places(pRoot->GetSubNodes().front()), saved);
     SCOPED_TRACE("reopened");
     ExpectLaidOut(pRoot->GetSubNodes().front());
+
+    // The bends of an elbow branch are not stored: drawn as read, each still runs between its
+    // own ends and not through the corner of the paper.
+    ASSERT_NE(stockmaps::RenderPreview(reopened, 400, 300), nullptr);
+    std::vector<CBaseNode*> pending(pRoot->GetSubNodes().begin(), pRoot->GetSubNodes().end());
+    while (!pending.empty()) {
+        CBaseNode* pTopic = pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), pTopic->GetSubNodes().begin(), pTopic->GetSubNodes().end());
+        auto* pNode = dynamic_cast<CNode*>(pTopic);
+        auto* pBranch =
+            pNode ? dynamic_cast<CStraightLineBranch*>(pNode->GetBranchView()) : nullptr;
+        if (!pBranch)
+            continue;
+        const Gdiplus::Point a = pBranch->GetStartPoint();
+        const Gdiplus::Point b = pBranch->GetEndPoint();
+        Gdiplus::Rect span(std::min(a.X, b.X), std::min(a.Y, b.Y), std::abs(b.X - a.X),
+                           std::abs(b.Y - a.Y));
+        span.Inflate(30, 1);
+        for (const Gdiplus::Point bend : {pBranch->GetFirstBend(), pBranch->GetSecondBend()})
+            EXPECT_TRUE(span.Contains(bend)) << "a bend of the branch of " << Describe(pTopic)
+                                             << " is at " << bend.X << ',' << bend.Y;
+    }
 }
 
 std::string TemplateName(const ::testing::TestParamInfo<int>& info)
