@@ -33,6 +33,7 @@
 #include <memory>
 #include <typeinfo>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -429,6 +430,19 @@ CDocumentNode* CMindMapBaseDoc::GetStyleDocumentNode(const CString& className)
         if (pNode && pNode->GetType() == className)
             return pNode;
     return CreateSpareNode(className);
+}
+
+CDocumentNode* CMindMapBaseDoc::CreateDocumentNode(const CString& className)
+{
+    CDocumentNode* pNode = GetStyleDocumentNode(className);
+    if (!pNode)
+        return nullptr;
+    // The template's own topics are no part of the map being converted.
+    const std::vector<CBaseNode*> topics(pNode->GetSubNodes().begin(), pNode->GetSubNodes().end());
+    for (CBaseNode* pTopic : topics)
+        if (pNode->RemoveNode(pTopic))
+            pTopic->Delete();
+    return pNode;
 }
 
 CDocumentNode* CMindMapBaseDoc::CreateSpareNode(const CString& className)

@@ -90,6 +90,9 @@ public:
     virtual void SetDocumentSize(SIZE size) { m_sizeDocument = size; }
     /// The spare root node of the style class, made bare when there is none.
     virtual CDocumentNode* GetStyleDocumentNode(const CString& className);
+    /// A root node of the style class to put the map under: the spare one, without the topics
+    /// its template came with; null when the class cannot be made.
+    virtual CDocumentNode* CreateDocumentNode(const CString& className);
     virtual int GetCurrentView() { return m_nCurrentView; }
 
     /// One spare root node per map style, from the style's clean template where there is one.

@@ -9,11 +9,24 @@
 #include "document/TDRootNodeT.h"
 #include "document/TransferNode.h"
 #include "editing/TextViewSpellT.h"
+#include "layouts/ArrowBranchView.h"
+#include "layouts/ArrowBranchView1.h"
+#include "layouts/CrossBranchView.h"
+#include "layouts/CrossCurvedBranchView.h"
+#include "layouts/CrossRoundBranchView.h"
 #include "layouts/CurvedLineBranch.h"
+#include "layouts/LRCollapsedView.h"
+#include "layouts/LRDocumentNode.h"
+#include "layouts/LRLineBranch.h"
+#include "layouts/LRSubImageNode.h"
+#include "layouts/LRSubNode.h"
+#include "layouts/LayoutEllipse.h"
 #include "layouts/LayoutLeft.h"
 #include "layouts/LayoutLeftRight.h"
 #include "layouts/LayoutMindMap.h"
 #include "layouts/LayoutRight.h"
+#include "layouts/LayoutRound.h"
+#include "layouts/LayoutTD.h"
 #include "layouts/LayoutView.h"
 #include "layouts/MMCollapsedView.h"
 #include "layouts/MMDocumentNode.h"
@@ -21,8 +34,17 @@
 #include "layouts/MMVMainBranch2.h"
 #include "layouts/MMVSubImageNode.h"
 #include "layouts/MMVSubNode.h"
+#include "layouts/MainNodeShapeHandDrawn.h"
+#include "layouts/SquareRoundCollapsedView.h"
 #include "layouts/StraightLineBranch.h"
 #include "layouts/StraightLineBranch1.h"
+#include "layouts/SubNodeHandDrawn.h"
+#include "layouts/SubNodeImageHandDrawn.h"
+#include "layouts/TDCollapsedView.h"
+#include "layouts/TDDocumentNode.h"
+#include "layouts/TDMainBranch.h"
+#include "layouts/TDSubImageNode.h"
+#include "layouts/TDSubNode.h"
 #include "tasks/TimeTypeDaily.h"
 #include "tasks/TimeTypeDate.h"
 #include "tasks/TimeTypeGeological.h"
@@ -132,7 +154,9 @@ void RegisterShapeRoots(CFactory& factory, const char* pszSuffix)
     // The clipboard's picture variant has a shape of its own.
     RegisterRoot<R<CMainNodeShapeClipboard>, CImageRootNodeT<R<CMainNodeShapeClipboardImage>>>(
         factory, 9, pszSuffix);
-    // Shape 10, the hand-drawn node, waits for its class; every style takes the mind-map one.
+    // Every style takes the mind-map hand-drawn node.
+    RegisterRoot<CMainNodeShapeHandDrawn, CImageRootNodeT<CMainNodeShapeHandDrawn>>(factory, 10,
+                                                                                    pszSuffix);
 }
 
 template <class S> using CPlainRootT = S;
@@ -196,7 +220,9 @@ CCreatableObject* CMindMapCreator::CreateObject(const char* pszType)
 void CMindMapCreator::RegisterClasses(CFactory& factory)
 {
     ::RegisterFactoryClass<CMMDocumentNode>(factory);
-    // CTDDocumentNode, CLRDocumentNode, CTimeLineDocumentNode
+    ::RegisterFactoryClass<CTDDocumentNode>(factory);
+    ::RegisterFactoryClass<CLRDocumentNode>(factory);
+    // CTimeLineDocumentNode
     ::RegisterFactoryClass<CColorList>(factory);
     ::RegisterFactoryClass<CInsertNodeView>(factory);
 
@@ -265,12 +291,14 @@ void CMindMapCreator::RegisterClasses(CFactory& factory)
 
     ::RegisterFactoryClass<CLayoutMindMap>(factory);
     ::RegisterFactoryClass<CLayoutMindMap>(factory, "CLayoutSquareMM");
-    // CLayoutTimeLine, CLayoutTD
+    // CLayoutTimeLine
+    ::RegisterFactoryClass<CLayoutTD>(factory);
     ::RegisterFactoryClass<CLayoutRight>(factory);
     ::RegisterFactoryClass<CLayoutLeft>(factory);
     ::RegisterFactoryClass<CLayoutLeftRight>(factory);
     ::RegisterFactoryClass<CLayoutView>(factory);
-    // CLayoutRound, CLayoutEllipse
+    ::RegisterFactoryClass<CLayoutRound>(factory);
+    ::RegisterFactoryClass<CLayoutEllipse>(factory);
 
     // CHtmlExport, CHtmlExportPageContainer
     ::RegisterFactoryClass<CExportObjectStruct>(factory);
@@ -293,7 +321,10 @@ void CMindMapCreator::RegisterClasses(CFactory& factory)
     ::RegisterFactoryClass<CTimeTypeTaskManagement>(factory);
     ::RegisterFactoryClass<CTimeTypeProjectManagement>(factory);
     ::RegisterFactoryClass<CInfoView>(factory);
-    // CCrossBranchView, CCrossCurvedBranchView, CShapeSubSquare, CCrossRoundBranchView,
+    ::RegisterFactoryClass<CCrossBranchView>(factory);
+    ::RegisterFactoryClass<CCrossCurvedBranchView>(factory);
+    // CShapeSubSquare
+    ::RegisterFactoryClass<CCrossRoundBranchView>(factory);
     // CShapeSubSquareRound
 }
 
@@ -305,11 +336,13 @@ void CMindMapCreator::RegisterMMStyleClasses(CFactory& factory)
     ::RegisterFactoryClass<CMMVSubImageNode>(factory);
     ::RegisterFactoryClass<CMMVSubNode>(factory, "SubNodeMM");
     ::RegisterFactoryClass<CMMVSubImageNode>(factory, "SubNodeMM_Image");
-    // CSubNodeHandDrawn, CSubNodeImageHandDrawn
+    ::RegisterFactoryClass<CSubNodeHandDrawn>(factory);
+    ::RegisterFactoryClass<CSubNodeImageHandDrawn>(factory);
     RegisterShapeRoots<CPlainRootT>(factory, "MM");
     ::RegisterFactoryClass<CMMVMainBranch2>(factory);
     ::RegisterFactoryClass<CMMVLineBranch>(factory);
-    // CArrowBranchView, CArrowBranchView1
+    ::RegisterFactoryClass<CArrowBranchView>(factory);
+    ::RegisterFactoryClass<CArrowBranchView1>(factory);
     ::RegisterFactoryClass<CMMCollapsedView>(factory);
 }
 
@@ -318,10 +351,14 @@ void CMindMapCreator::RegisterTDStyleClasses(CFactory& factory)
     ::RegisterFactoryClass<CTDRootNodeT<CMainNodeShapeStandard>>(factory, "CTDMainNode");
     ::RegisterFactoryClass<CImageRootNodeT<CTDRootNodeT<CMainNodeShapeStandard>>>(factory,
                                                                                   "CTDImageNode");
-    // CTDSubNode, CTDSubImageNode, CTDCollapsedView, CTDMainBranch
+    ::RegisterFactoryClass<CTDSubNode>(factory);
+    ::RegisterFactoryClass<CTDSubImageNode>(factory);
+    ::RegisterFactoryClass<CTDCollapsedView>(factory);
+    ::RegisterFactoryClass<CTDMainBranch>(factory);
     ::RegisterFactoryClass<CStraightLineBranch>(factory);
     ::RegisterFactoryClass<CCurvedLineBranch>(factory);
-    // "SubNodeTD", "SubNodeTD_Image"
+    ::RegisterFactoryClass<CTDSubNode>(factory, "SubNodeTD");
+    ::RegisterFactoryClass<CTDSubImageNode>(factory, "SubNodeTD_Image");
     RegisterShapeRoots<CTDRootNodeT>(factory, "TD");
 }
 
@@ -330,8 +367,11 @@ void CMindMapCreator::RegisterLRStyleClasses(CFactory& factory)
     ::RegisterFactoryClass<CLRRootNodeT<CMainNodeShapeStandard>>(factory, "CLRMainNode");
     ::RegisterFactoryClass<CImageRootNodeT<CLRRootNodeT<CMainNodeShapeStandard>>>(factory,
                                                                                   "CLRImageNode");
-    // CLRLineBranch
+    ::RegisterFactoryClass<CLRLineBranch>(factory);
     ::RegisterFactoryClass<CStraightLineBranch1>(factory);
-    // CLRCollapsedView, CSquareRoundCollapsedView, "SubNodeLR", "SubNodeLR_Image"
+    ::RegisterFactoryClass<CLRCollapsedView>(factory);
+    ::RegisterFactoryClass<CSquareRoundCollapsedView>(factory);
+    ::RegisterFactoryClass<CLRSubNode>(factory, "SubNodeLR");
+    ::RegisterFactoryClass<CLRSubImageNode>(factory, "SubNodeLR_Image");
     RegisterShapeRoots<CLRRootNodeT>(factory, "LR");
 }

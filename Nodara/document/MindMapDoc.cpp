@@ -115,9 +115,10 @@ void CMindMapDoc::NotifyObservers(unsigned int code)
         RefreshTitle();
     }
     CMindMapBaseDoc::NotifyObservers(code);
-    // Before an undo step is taken and after opening, the layouts run, so that what they
-    // moved belongs to the step and the paper holds the map.
-    if (code == NOTICE_BEFORE_STEP || code == NOTICE_OPENED) {
+    // Before an undo step is taken, after opening and before saving, the layouts run, so that
+    // what they moved belongs to the step and the paper holds the map. A map saved off its
+    // paper would be moved onto it when opened, and come back elsewhere than it was left.
+    if (code == NOTICE_BEFORE_STEP || code == NOTICE_OPENED || code == NOTICE_SAVING) {
         UpdateDirtyObjects();
         if (UpdateDocumentSize(false))
             UpdateDirtyObjects();

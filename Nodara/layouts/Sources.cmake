@@ -1,18 +1,36 @@
 # Layouts of the map styles, their document nodes and their node and branch views.
 list(APPEND NODARA_SOURCES
+    layouts/ArrowBranchView.cpp
+    layouts/ArrowBranchView1.cpp
+    layouts/CrossBranchView.cpp
+    layouts/CrossCurvedBranchView.cpp
+    layouts/CrossRoundBranchView.cpp
     layouts/CurvedLineBranch.cpp
+    layouts/LayoutEllipse.cpp
     layouts/LayoutLeft.cpp
     layouts/LayoutLeftRight.cpp
     layouts/LayoutMindMap.cpp
     layouts/LayoutRight.cpp
+    layouts/LayoutRound.cpp
+    layouts/LayoutTD.cpp
     layouts/LayoutView.cpp
+    layouts/LRCollapsedView.cpp
+    layouts/LRDocumentNode.cpp
+    layouts/LRLineBranch.cpp
+    layouts/MainNodeShapeHandDrawn.cpp
     layouts/MMCollapsedView.cpp
     layouts/MMDocumentNode.cpp
     layouts/MMVLineBranch.cpp
     layouts/MMVMainBranch2.cpp
     layouts/MMVSubImageNode.cpp
     layouts/MMVSubNode.cpp
+    layouts/SquareRoundCollapsedView.cpp
     layouts/StraightLineBranch.cpp
     layouts/StraightLineBranch1.cpp
     layouts/SubNode.cpp
+    layouts/SubNodeHandDrawn.cpp
+    layouts/TDCollapsedView.cpp
+    layouts/TDDocumentNode.cpp
+    layouts/TDMainBranch.cpp
+    layouts/TDSubNode.cpp
 )

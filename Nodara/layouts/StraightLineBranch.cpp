@@ -33,8 +33,15 @@ int CStraightLineBranch::GetBendDistance()
     return gap <= 23 ? static_cast<int>(gap) : 24;
 }
 
+bool CStraightLineBranch::Load(CStorage* pStorage)
+{
+    m_bBendsKnown = false;
+    return CBranchView::Load(pStorage);
+}
+
 void CStraightLineBranch::LateUpdate()
 {
+    m_bBendsKnown = true;
     m_localRegion.MakeEmpty();
     const int m = m_startPoint.Y + (m_endPoint.Y - m_startPoint.Y) / 2;
     m_firstBend = Gdiplus::Point(m_startPoint.X, m);
@@ -49,6 +56,8 @@ void CStraightLineBranch::Draw(const DrawInfo& info)
         return;
     if (!CheckColors() || !GetBranchColor() || !info.pGraphics)
         return;
+    if (!m_bBendsKnown)
+        LateUpdate();
     info.pGraphics->SetSmoothingMode(Gdiplus::SmoothingModeHighSpeed);
     Gdiplus::GraphicsPath path;
     const Gdiplus::Point points[] = {m_startPoint, m_firstBend, m_secondBend, m_endPoint};

@@ -12,6 +12,7 @@ public:
     void Update(DirtyType type) override;
     void LateUpdate() override;
     void Draw(const DrawInfo& info) override;
+    bool Load(CStorage* pStorage) override;
 
     Gdiplus::Point GetFirstBend() const { return m_firstBend; }
     Gdiplus::Point GetSecondBend() const { return m_secondBend; }
@@ -24,4 +25,6 @@ protected:
 
     Gdiplus::Point m_firstBend;
     Gdiplus::Point m_secondBend;
+    /// The bends are not stored: a branch read from a file finds them when first drawn.
+    bool m_bBendsKnown = false;
 };

@@ -1,11 +1,11 @@
 #include "res/StockMaps.h"
 
 #include "document/MindMapDoc.h"
-#include "layouts/MMDocumentNode.h"
 #include "states/MindMapView.h"
 
 #include <NdBase/ColorList.h>
 #include <NdBase/ContainerNode.h>
+#include <NdBase/DocumentNode.h>
 #include <NdBase/DrawObjectHolder.h>
 #include <NdBase/TextView.h>
 #include <Vault/BinStorageManager.h>
@@ -18,10 +18,16 @@
 
 namespace stockmaps {
 
-// The top-down, left/right, time-line and Gantt maps join once their styles exist.
+// The time-line and Gantt maps join once their styles exist.
 const StockTemplate kStockTemplates[] = {
     {"Clean Mindmap.ndt", "Central Topic", 0, "Clean Mindmap.jpg", 200, 200},
+    {"Clean Topdown.ndt", "Central Topic", 0, "Clean Topdown.jpg", 200, 200, "CTDDocumentNode"},
+    {"Clean LeftRight.ndt", "Central Topic", 0, "Clean LeftRight.jpg", 200, 200, "CLRDocumentNode"},
     {"NewMaps/Empty MindMap.ndt", "Central Topic", 0, "NewMaps/Empty MindMap.bmp", 100, 100},
+    {"NewMaps/Empty TopDown.ndt", "Central Topic", 0, "NewMaps/Empty TopDown.bmp", 100, 100,
+     "CTDDocumentNode"},
+    {"NewMaps/Empty LeftRight.ndt", "Central Topic", 0, "NewMaps/Empty LeftRight.bmp", 100, 100,
+     "CLRDocumentNode"},
     {"NewMaps/Empty Outline.ndt", "Central Topic", 1, "NewMaps/Empty Outline.bmp", 100, 100},
     // What the Templates page of File New offers from the installation.
     {"Templates/Mind Maps/Clean Mindmap.ndt", "Central Topic", 0,
@@ -29,11 +35,11 @@ const StockTemplate kStockTemplates[] = {
 };
 const int kStockTemplateCount = sizeof(kStockTemplates) / sizeof(kStockTemplates[0]);
 
-bool BuildMindMap(CMindMapDoc& document, const char* topic, int nView)
+bool BuildMindMap(CMindMapDoc& document, const char* topic, int nView, const char* pszRootClass)
 {
     // The template stores the sizes the topic gets here, and a new map shows them as they are.
     CMindMapView::EnsureMeasuringGraphics();
-    auto* pRoot = document.CreateTypedObject<CMMDocumentNode>("CMMDocumentNode");
+    auto* pRoot = document.CreateTypedObject<CDocumentNode>(pszRootClass);
     auto* pColors = document.CreateTypedObject<CColorList>("CColorList");
     if (!pRoot || !pColors)
         return false;

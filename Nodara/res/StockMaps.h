@@ -12,9 +12,11 @@ class CMindMapDoc;
 
 namespace stockmaps {
 
-/// Gives an empty document a mind-map root with one central topic named `topic`, shown in
-/// the view kind `nView` (0 map, 1 outline, 2 Gantt). False when a class is missing.
-bool BuildMindMap(CMindMapDoc& document, const char* topic, int nView);
+/// Gives an empty document a root of the style class `pszRootClass` with one central topic
+/// named `topic`, shown in the view kind `nView` (0 map, 1 outline, 2 Gantt). False when a
+/// class is missing.
+bool BuildMindMap(CMindMapDoc& document, const char* topic, int nView,
+                  const char* pszRootClass = "CMMDocumentNode");
 /// Writes the document as a template: a bare binary object stream, uncompressed.
 bool WriteTemplate(CMindMapDoc& document, const CString& path);
 
@@ -33,6 +35,7 @@ struct StockTemplate
     const char* picture;
     int nPictureWidth;
     int nPictureHeight;
+    const char* rootClass = "CMMDocumentNode"; // the map's style
 };
 /// Every template written into the template folder: the clean style templates and the empty
 /// maps of the new-map page whose styles exist.

@@ -303,6 +303,26 @@ def write_png(canvas, path):
         f.write(png)
 
 
+def write_handdrawn_emf(path):
+    """The outline of the hand-drawn main topic in a 100 x 100 box: a move to its left middle,
+    then four Bezier curves round it, a little off true as a hand would draw them."""
+    start = (0, 52)
+    curves = [(0, 22), (22, 1), (51, 0),
+              (80, -1), (100, 20), (99, 49),
+              (98, 79), (78, 100), (49, 99),
+              (20, 98), (1, 80), (0, 52)]
+    records = struct.pack("<IIii", 27, 16, *start)  # EMR_MOVETOEX
+    points = b"".join(struct.pack("<hh", x, y) for x, y in curves)
+    records += struct.pack("<II4iI", 88, 28 + len(points), 0, -1, 100, 100, len(curves)) + points
+    records += struct.pack("<IIIII", 14, 20, 0, 16, 20)  # EMR_EOF
+    size = 88 + len(records)
+    header = struct.pack("<II4i4iIIIIHHIII", 1, 88, 0, -1, 100, 100, 0, 0, 2646, 2646,
+                         0x464D4520, 0x10000, size, 4, 1, 0, 0, 0, 0)
+    header += struct.pack("<iiii", 1024, 768, 271, 203)
+    with open(path, "wb") as f:
+        f.write(header + records)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(here, "pictures")
@@ -316,6 +336,7 @@ def main():
     write_bmp(intro(False), os.path.join(out, "intro.bmp"))
     write_bmp(intro(True), os.path.join(out, "intro-highlight.bmp"))
     write_png(map_icon(32, BLUE), os.path.join(out, "nodara.png"))
+    write_handdrawn_emf(os.path.join(out, "root_handdrawn.emf"))
 
 
 if __name__ == "__main__":

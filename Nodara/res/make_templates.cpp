@@ -21,7 +21,7 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(path.parent_path(), error);
         auto pDocument = std::make_unique<CMindMapDoc>();
         pDocument->m_bAutoDelete = FALSE;
-        if (!stockmaps::BuildMindMap(*pDocument, stock.topic, stock.nView)
+        if (!stockmaps::BuildMindMap(*pDocument, stock.topic, stock.nView, stock.rootClass)
             || !stockmaps::WriteTemplate(*pDocument, path.string().c_str())) {
             std::fprintf(stderr, "could not write %s\n", path.string().c_str());
             return 1;

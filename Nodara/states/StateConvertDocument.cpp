@@ -1,14 +1,17 @@
 #include "states/StateConvertDocument.h"
 
 #include "document/MindMapDoc.h"
+#include "res/DocumentRes.h"
 #include "states/MindMapView.h"
 #include "tasks/TimeTypeTaskManagement.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/DocumentNode.h>
+#include <NdBase/Layout.h>
 
 #include <afxwin.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -39,8 +42,11 @@ const char* CStateConvertDocument::TargetOf(UINT nID)
 
 bool CStateConvertDocument::IsStyleAvailable(CMindMapBaseDoc* pDocument, const char* pszClassName)
 {
-    // Only the style the map is in can be drawn: the others have no root node class yet.
-    return pszClassName && RootClass(pDocument) == pszClassName;
+    if (!pszClassName || !pDocument)
+        return false;
+    // The time line comes with its own issue: until its root class exists it stays greyed.
+    return RootClass(pDocument) == pszClassName
+           || std::strcmp(pszClassName, "CTimeLineDocumentNode") != 0;
 }
 
 bool CStateConvertDocument::IsGanttAvailable(CMindMapBaseDoc* pDocument)
@@ -101,12 +107,122 @@ void CStateConvertDocument::ArrangeMainNodes(CBaseNode* pDocumentNode)
     }
 }
 
-bool CStateConvertDocument::ConvertTo(CMindMapBaseDoc* pDocument, const char* pszClassName)
+namespace {
+
+UINT UndoTextOf(const char* pszClassName)
+{
+    const CString name = pszClassName;
+    if (name == "CTDDocumentNode")
+        return IDS_DOC_CONVERT_TOPDOWN;
+    if (name == "CLRDocumentNode")
+        return IDS_DOC_CONVERT_LEFTRIGHT;
+    if (name == "CTimeLineDocumentNode")
+        return IDS_DOC_CONVERT_TIMELINE;
+    return IDS_DOC_CONVERT_MINDMAP;
+}
+
+/// The wait cursor while a whole map is rebuilt.
+class CWaitWhileConverting
+{
+public:
+    explicit CWaitWhileConverting(CCmdTarget* pTarget)
+        : m_pTarget(pTarget)
+    {
+        if (m_pTarget)
+            m_pTarget->BeginWaitCursor();
+    }
+    ~CWaitWhileConverting()
+    {
+        if (m_pTarget)
+            m_pTarget->EndWaitCursor();
+    }
+    CWaitWhileConverting(const CWaitWhileConverting&) = delete;
+    CWaitWhileConverting& operator=(const CWaitWhileConverting&) = delete;
+
+private:
+    CCmdTarget* m_pTarget;
+};
+
+void SetMainLayouts(CDocumentNode* pRoot, bool bEnable)
+{
+    if (CLayout* pLayout = pRoot->GetLayout())
+        pLayout->EnableLayout(bEnable);
+    for (CBaseNode* pMain : pRoot->GetSubNodes())
+        if (CLayout* pLayout = pMain->GetLayout())
+            pLayout->EnableLayout(bEnable);
+}
+
+} // namespace
+
+bool CStateConvertDocument::ConvertTo(CMindMapBaseDoc* pDocument, const char* pszClassName,
+                                      bool bRecordUndo)
 {
     if (!pDocument || !IsStyleAvailable(pDocument, pszClassName))
         return false;
+    CWaitWhileConverting wait(pDocument);
     pDocument->CSelectSet::Clear(true);
-    ArrangeMainNodes(dynamic_cast<CBaseNode*>(pDocument->GetDocumentNode()));
+    auto* pOld = dynamic_cast<CDocumentNode*>(pDocument->GetDocumentNode());
+    if (!pOld)
+        return false;
+    if (pOld->GetType() == pszClassName) {
+        ArrangeMainNodes(pOld);
+        if (CWnd* pMain = AfxGetMainWnd())
+            pMain->PostMessage(WM_COMMAND, ID_SHOW_AS_MAP);
+        return true;
+    }
+    CDocumentNode* pNew = pDocument->CreateDocumentNode(pszClassName);
+    if (!pNew)
+        return false;
+    auto* pMapDocument = dynamic_cast<CMindMapDoc*>(pDocument);
+    auto* pView =
+        pMapDocument ? dynamic_cast<CMindMapView*>(pMapDocument->GetFirstEnabledView()) : nullptr;
+    if (pView && pView->GetSafeHwnd())
+        pView->SetRedraw(FALSE);
+
+    pDocument->SetDocumentNode(pNew);
+    pNew->SetBGColor(pOld->GetBGColor());
+    const bool bAutoLayout = !pMapDocument || pMapDocument->IsAutoLayout();
+    pNew->ForceUpdate(true);
+    if (CLayout* pLayout = pNew->GetLayout())
+        pLayout->EnableLayout(bAutoLayout);
+    pNew->WordWrapText(pOld->WordWrapText());
+    for (CBaseNode* pMain :
+         std::vector<CBaseNode*>(pOld->GetSubNodes().begin(), pOld->GetSubNodes().end()))
+        pNew->InsertBack(pMain);
+    if (pView)
+        pView->GetObjectsUnderCursor().ClearAll();
+    pNew->SetTempFilePath(pOld->GetTempFilePath());
+    for (CDisplayableObject* pObject : std::vector<CDisplayableObject*>(
+             pOld->GetExternalObjectList().begin(), pOld->GetExternalObjectList().end()))
+        if (pOld->RemoveExternalObject(pObject))
+            pNew->AddExternalObject(pObject);
+    pNew->ForceUpdate(false);
+
+    if (bAutoLayout) {
+        pDocument->UpdateDirtyObjects();
+    } else {
+        // A map without automatic layout is laid out once in its new style.
+        SetMainLayouts(pNew, true);
+        pNew->AutoLayout();
+        pDocument->UpdateDirtyObjects();
+        if (CLayout* pLayout = pNew->GetLayout())
+            pLayout->AutoArrange();
+        SetMainLayouts(pNew, false);
+    }
+    ArrangeMainNodes(pNew);
+    pDocument->NotifyWindows(1);
+    if (bRecordUndo)
+        pDocument->SaveState(pDocument->GetAppString(UndoTextOf(pszClassName)));
+    else
+        pDocument->UpdateDirtyObjects();
+    if (pView && pView->GetSafeHwnd()) {
+        if (!pNew->GetSubNodes().empty())
+            pView->CenterOnObject(pNew->GetSubNodes().front());
+        else
+            pView->ZoomToFit(100);
+        pView->SetRedraw(TRUE);
+        pView->Invalidate();
+    }
     if (CWnd* pMain = AfxGetMainWnd())
         pMain->PostMessage(WM_COMMAND, ID_SHOW_AS_MAP);
     return true;

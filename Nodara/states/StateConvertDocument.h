@@ -7,9 +7,9 @@ class CCmdUI;
 class CMindMapBaseDoc;
 class CView;
 
-/// The View Map as commands: shows which style and view the map is in and brings an outline or
-/// Gantt window back to the map. The program draws maps in the mind-map style only, so the
-/// other styles are offered once their root nodes can be made.
+/// The View Map as commands: converts the map between the mind-map, top-down and left-right
+/// styles, shows which style and view the map is in and brings an outline or Gantt window back
+/// to the map.
 class CStateConvertDocument : public CState
 {
 public:
@@ -34,9 +34,10 @@ public:
     /// The enable and check state of a View Map as command; `nView` is the kind of the window
     /// asking (0 map, 1 outline, 2 Gantt).
     static void UpdateCommand(CMindMapBaseDoc* pDocument, int nView, CCmdUI* pCmdUI);
-    /// Shows the map in the style of `pszClassName`, from any window of it; false when the map
-    /// cannot take that style.
-    static bool ConvertTo(CMindMapBaseDoc* pDocument, const char* pszClassName);
+    /// Puts the whole map under a root of the class `pszClassName`, from any window of it, as
+    /// one undo step when `bRecordUndo`; false when the map cannot take that style.
+    static bool ConvertTo(CMindMapBaseDoc* pDocument, const char* pszClassName,
+                          bool bRecordUndo = true);
     /// The View Map as commands in an outline (nView 1) or Gantt (2) window, until that window
     /// has states of its own; TRUE when handled.
     static BOOL RouteViewCommand(CView* pView, int nView, UINT nID, int nCode, void* pExtra,

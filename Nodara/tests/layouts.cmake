@@ -1,5 +1,9 @@
 # Tests of the layouts room.
 list(APPEND NODARA_TEST_SOURCES
+    layouts/BranchShapesTest.cpp
     layouts/MindMapLayoutTest.cpp
     layouts/MindMapStyleTest.cpp
+    layouts/RoundLayoutTest.cpp
+    layouts/TopDownLeftRightStyleTest.cpp
+    layouts/TopDownLayoutTest.cpp
 )

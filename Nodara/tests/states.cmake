@@ -10,6 +10,7 @@ list(APPEND NODARA_TEST_SOURCES
     states/MapCommandsTest.cpp
     states/MapEditingTest.cpp
     states/MapPrintTest.cpp
+    states/MapStyleConversionTest.cpp
     states/MapViewFixture.cpp
     states/MapViewTest.cpp
     states/NewMapLayoutTest.cpp

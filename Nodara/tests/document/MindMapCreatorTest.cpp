@@ -4,9 +4,12 @@
 #include "document/LRRootNodeT.h"
 #include "document/TDRootNodeT.h"
 #include "document/TransferNode.h"
+#include "layouts/LRSubImageNode.h"
 #include "layouts/LayoutMindMap.h"
 #include "layouts/MMVSubImageNode.h"
 #include "layouts/MMVSubNode.h"
+#include "layouts/MainNodeShapeHandDrawn.h"
+#include "layouts/TDSubNode.h"
 
 #include <NdBase/Calendar.h>
 #include <NdBase/Container.h>
@@ -95,23 +98,16 @@ std::vector<std::string> StoredNames()
 std::set<std::string> WaitingNames()
 {
     std::set<std::string> waiting = {
-        "CTDDocumentNode", "CLRDocumentNode", "CTimeLineDocumentNode",
+        "CTimeLineDocumentNode",
         // sub-node, branch and collapse views of the styles
-        "CSubNodeHandDrawn", "CSubNodeImageHandDrawn", "CArrowBranchView", "CArrowBranchView1",
-        "CRoundCollapsedView", "CShapeSimpleNodeView", "CTDSubNode", "CTDSubImageNode",
-        "CTDCollapsedView", "CTDMainBranch", "SubNodeTD", "SubNodeTD_Image", "CLRLineBranch",
-        "CLRCollapsedView", "CSquareRoundCollapsedView", "SubNodeLR", "SubNodeLR_Image",
-        "CTimelineSubNode", "CTimeLineBranch", "CTimeLineImageNode", "CTimelineTitleNode",
-        "CTimelineTitleImageNode", "CTLCollapsedView", "CCrossBranchView", "CCrossCurvedBranchView",
-        "CShapeSubSquare", "CCrossRoundBranchView", "CShapeSubSquareRound",
-        // the hand-drawn main node in every style
-        "MapStyle10RootNodeMM", "MapStyle10RootNodeMM_Image", "MapStyle10RootNodeTD",
-        "MapStyle10RootNodeTD_Image", "MapStyle10RootNodeLR", "MapStyle10RootNodeLR_Image",
+        "CRoundCollapsedView", "CShapeSimpleNodeView", "CTimelineSubNode", "CTimeLineBranch",
+        "CTimeLineImageNode", "CTimelineTitleNode", "CTimelineTitleImageNode", "CTLCollapsedView",
+        "CShapeSubSquare", "CShapeSubSquareRound",
         // icon view, lock record, the other layouts, exporters
-        "CIconView", "CLogInfo", "CLayoutTimeLine", "CLayoutTD", "CLayoutRound", "CLayoutEllipse",
-        "CHtmlExport", "CHtmlExportPageContainer", "CWordExport", "CPowerPointExport", "CRtfExport",
-        "CPx8Export", "CPx8DocExportContainer", "CPx8PageExportContainer",
-        "CPx8ObjectExportContainer", "COutlookExportContainer", "CPPObjectExportContainer"};
+        "CIconView", "CLogInfo", "CLayoutTimeLine", "CHtmlExport", "CHtmlExportPageContainer",
+        "CWordExport", "CPowerPointExport", "CRtfExport", "CPx8Export", "CPx8DocExportContainer",
+        "CPx8PageExportContainer", "CPx8ObjectExportContainer", "COutlookExportContainer",
+        "CPPObjectExportContainer"};
     return waiting;
 }
 
@@ -186,6 +182,11 @@ TEST(MindMapCreatorTest, AliasesAndStyleNamesMakeTheirClasses)
         {"CLayoutSquareMM", typeid(CLayoutMindMap)},
         {"SubNodeMM", typeid(CMMVSubNode)},
         {"SubNodeMM_Image", typeid(CMMVSubImageNode)},
+        {"SubNodeTD", typeid(CTDSubNode)},
+        {"SubNodeLR_Image", typeid(CLRSubImageNode)},
+        {"MapStyle10RootNodeMM", typeid(CMainNodeShapeHandDrawn)},
+        {"MapStyle10RootNodeTD", typeid(CMainNodeShapeHandDrawn)},
+        {"MapStyle10RootNodeLR_Image", typeid(CImageRootNodeT<CMainNodeShapeHandDrawn>)},
     };
     CMindMapCreator creator;
     for (const NameAndClass& entry : cases) {

@@ -6,6 +6,7 @@
 
 #include "MapViewFixture.h"
 #include "document/IDocumentApp.h"
+#include "layouts/StraightLineBranch.h"
 #include "res/StockMaps.h"
 
 #include <NdBase/BranchView.h>
@@ -65,6 +66,19 @@ std::map<std::string, std::vector<int>> Places(CBaseNode* pMain)
     return places;
 }
 
+/// The places shifted so that the first (the central topic) is at the origin.
+template <class M> M Relative(M places)
+{
+    if (places.empty())
+        return places;
+    const auto origin = places.begin()->second;
+    for (auto& entry : places) {
+        entry.second[0] -= origin[0];
+        entry.second[1] -= origin[1];
+    }
+    return places;
+}
+
 bool Touches(const Gdiplus::Rect& rect, Gdiplus::Point point)
 {
     Gdiplus::Rect near = rect;
@@ -73,9 +87,12 @@ bool Touches(const Gdiplus::Rect& rect, Gdiplus::Point point)
 }
 
 /// The laid-out map: no two topics overlap; a main branch lies wholly left or right of the
-/// central topic, a deeper topic on its parent's far side; each branch joins its two nodes.
+/// central topic, a deeper topic on its parent's far side (in a top-down map every topic below
+/// its parent); each branch joins its two nodes.
 void ExpectLaidOut(CBaseNode* pMain)
 {
+    CDisplayableObject* pRoot = pMain->GetDocumentNode();
+    const bool bTopDown = pRoot && pRoot->GetType() == "CTDDocumentNode";
     std::vector<CBaseNode*> topics;
     CollectTopics(pMain, topics);
     for (std::size_t i = 0; i < topics.size(); ++i) {
@@ -95,7 +112,10 @@ void ExpectLaidOut(CBaseNode* pMain)
         ASSERT_NE(pParent, nullptr);
         const Gdiplus::Rect own = pTopic->GetBoundingRect().GetRect();
         const Gdiplus::Rect parent = pParent->GetBoundingRect().GetRect();
-        if (pParent == pMain) {
+        if (bTopDown) {
+            EXPECT_GE(own.GetTop(), parent.GetBottom())
+                << Describe(pTopic) << " is not below " << Describe(pParent);
+        } else if (pParent == pMain) {
             EXPECT_TRUE(own.GetLeft() >= centre.GetRight() || own.GetRight() <= centre.GetLeft())
                 << Describe(pTopic) << " is not beside the central topic " << Describe(pMain);
         } else {
@@ -217,18 +237,54 @@ TEST_P(NewMapLayoutTest, TopicsTypedIntoANewMapAreLaidOut)
     }
     const auto changed = Places(Main());
 
-    // Saved and opened again, every topic is where it was.
+    // Saved and opened again, every topic is where it was saved.
     const fs::path file = m_sandbox.Folder() / "typed.ndp";
     ASSERT_TRUE(m_pDocument->OnSaveDocument(file.c_str()));
+    // Saving may move the map as a whole onto its paper, never within itself; the file holds
+    // it on the paper, so that opening has nothing to move.
+    const auto saved = Places(Main());
+    EXPECT_EQ(Relative(saved), Relative(changed));
+    {
+        Gdiplus::Rect bounds;
+        Root()->GetFilteredBoundingRect(bounds, 0x120);
+        const Gdiplus::Size paper = m_pDocument->GetDocSize();
+        EXPECT_TRUE(bounds.X >= 0 && bounds.Y >= 0 && bounds.GetRight() <= paper.Width
+                    && bounds.GetBottom() <= paper.Height)
+            << "the map " << bounds.X << ',' << bounds.Y << ' ' << bounds.Width << 'x'
+            << bounds.Height << " is off its paper " << paper.Width << 'x' << paper.Height;
+    }
     CMindMapDoc reopened;
     reopened.m_bAutoDelete = FALSE;
     ASSERT_TRUE(reopened.OnOpenDocument(file.c_str()));
     reopened.UpdateDirtyObjects();
     auto* pRoot = dynamic_cast<CBaseNode*>(reopened.GetDocumentNode());
     ASSERT_TRUE(pRoot && pRoot->GetSubNodes().size() == 1u);
-    EXPECT_EQ(Places(pRoot->GetSubNodes().front()), changed);
+    EXPECT_EQ(Places(pRoot->GetSubNodes().front()), saved);
     SCOPED_TRACE("reopened");
     ExpectLaidOut(pRoot->GetSubNodes().front());
+
+    // The bends of an elbow branch are not stored: drawn as read, each still runs between its
+    // own ends and not through the corner of the paper.
+    ASSERT_NE(stockmaps::RenderPreview(reopened, 400, 300), nullptr);
+    std::vector<CBaseNode*> pending(pRoot->GetSubNodes().begin(), pRoot->GetSubNodes().end());
+    while (!pending.empty()) {
+        CBaseNode* pTopic = pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), pTopic->GetSubNodes().begin(), pTopic->GetSubNodes().end());
+        auto* pNode = dynamic_cast<CNode*>(pTopic);
+        auto* pBranch =
+            pNode ? dynamic_cast<CStraightLineBranch*>(pNode->GetBranchView()) : nullptr;
+        if (!pBranch)
+            continue;
+        const Gdiplus::Point a = pBranch->GetStartPoint();
+        const Gdiplus::Point b = pBranch->GetEndPoint();
+        Gdiplus::Rect span(std::min(a.X, b.X), std::min(a.Y, b.Y), std::abs(b.X - a.X),
+                           std::abs(b.Y - a.Y));
+        span.Inflate(30, 1);
+        for (const Gdiplus::Point bend : {pBranch->GetFirstBend(), pBranch->GetSecondBend()})
+            EXPECT_TRUE(span.Contains(bend)) << "a bend of the branch of " << Describe(pTopic)
+                                             << " is at " << bend.X << ',' << bend.Y;
+    }
 }
 
 std::string TemplateName(const ::testing::TestParamInfo<int>& info)

@@ -1688,6 +1688,10 @@ public:
             DllExports::GdipGetPenTransform(m_pen, matrix ? matrix->m_matrix : nullptr));
     }
     Status ResetTransform() { return SetStatus(DllExports::GdipResetPenTransform(m_pen)); }
+    Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend)
+    {
+        return SetStatus(DllExports::GdipScalePenTransform(m_pen, sx, sy, order));
+    }
     GpPen* nativePen() const { return m_pen; }
 
 private:

@@ -356,6 +356,8 @@ GDIPLUS_EXPORT GpStatus WINAPI GdipGetPenMode(GpPen* pen, PenAlignment* penMode)
 GDIPLUS_EXPORT GpStatus WINAPI GdipSetPenTransform(GpPen* pen, GpMatrix* matrix);
 GDIPLUS_EXPORT GpStatus WINAPI GdipGetPenTransform(GpPen* pen, GpMatrix* matrix);
 GDIPLUS_EXPORT GpStatus WINAPI GdipResetPenTransform(GpPen* pen);
+GDIPLUS_EXPORT GpStatus WINAPI GdipScalePenTransform(GpPen* pen, REAL sx, REAL sy,
+                                                     MatrixOrder order);
 GDIPLUS_EXPORT GpStatus WINAPI GdipCreateAdjustableArrowCap(REAL height, REAL width, BOOL isFilled,
                                                             GpAdjustableArrowCap** cap);
 GDIPLUS_EXPORT GpStatus WINAPI GdipDeleteCustomLineCap(GpCustomLineCap* customCap);

@@ -120,6 +120,17 @@ qreal TransformScale(const QTransform& t)
     return std::sqrt(std::abs(t.determinant()));
 }
 
+/// Whether the linear part stretches one direction more than another (not a rotation and
+/// uniform scaling).
+bool IsStretched(const QTransform& t)
+{
+    const qreal a = t.m11(), b = t.m12(), c = t.m21(), d = t.m22();
+    const qreal tolerance =
+        1e-6 * std::max<qreal>(1.0, std::abs(a) + std::abs(b) + std::abs(c) + std::abs(d));
+    return std::abs(a * a + b * b - (c * c + d * d)) > tolerance
+           || std::abs(a * c + b * d) > tolerance;
+}
+
 // Where an open figure ends and the direction it arrives in.
 struct LineEnd
 {
@@ -499,6 +510,25 @@ void StrokePath(QPainter& painter, const GpGraphics& graphics, const GpPen& pen,
     const QPen qpen = pen.ToQPen(device, area, unitScale);
     const qreal width =
         qpen.isCosmetic() ? 1.0 / std::max<qreal>(TransformScale(device), 1e-9) : qpen.widthF();
+    if (IsStretched(pen.m_transform) && pen.m_dash == DashStyleSolid && !pen.m_customStart
+        && !pen.m_customEnd) {
+        // A pen transform that is no mere scaling makes an elliptical nib: the stroke of a round
+        // nib along the path seen through the inverse transform, mapped back.
+        const QTransform nib(pen.m_transform.m11(), pen.m_transform.m12(), pen.m_transform.m21(),
+                             pen.m_transform.m22(), 0, 0);
+        bool invertible = false;
+        const QTransform back = nib.inverted(&invertible);
+        if (invertible) {
+            QPainterPathStroker stroker;
+            stroker.setWidth(std::max<qreal>(pen.m_width, 1e-3));
+            stroker.setCapStyle(qpen.capStyle());
+            stroker.setJoinStyle(qpen.joinStyle());
+            stroker.setMiterLimit(qpen.miterLimit());
+            const QPainterPath stroke = nib.map(stroker.createStroke(back.map(path)));
+            painter.fillPath(stroke.simplified(), qpen.brush());
+            return;
+        }
+    }
     QPainterPath line = path;
     struct Cap
     {
@@ -792,6 +822,15 @@ GpStatus WINAPI GdipResetPenTransform(GpPen* pen)
     if (!pen)
         return InvalidParameter;
     pen->m_transform.reset();
+    return Ok;
+}
+
+GpStatus WINAPI GdipScalePenTransform(GpPen* pen, REAL sx, REAL sy, MatrixOrder order)
+{
+    if (!pen)
+        return InvalidParameter;
+    const QTransform t = QTransform::fromScale(sx, sy);
+    pen->m_transform = order == MatrixOrderAppend ? pen->m_transform * t : t * pen->m_transform;
     return Ok;
 }
 

@@ -53,6 +53,39 @@ TEST_F(DrawingTest, OnePixelLineLandsOnItsRowWithAndWithoutSmoothing)
     EXPECT_TRUE(Near(At(50, 60), 0xFF000000, 8));
 }
 
+TEST_F(DrawingTest, AStretchedPenTransformStrokesWithAnEllipticalNib)
+{
+    // A nib 2 across and 8 high: a level line is 8 thick, an upright one 2.
+    for (const bool bScale : {true, false}) {
+        SCOPED_TRACE(bScale ? "ScaleTransform" : "SetTransform");
+        m_graphics->Clear(Color::White);
+        Pen pen(Color::Black, 1);
+        if (bScale) {
+            ASSERT_EQ(Ok, pen.ScaleTransform(2, 8));
+        } else {
+            Matrix stretch(2, 0, 0, 8, 0, 0);
+            ASSERT_EQ(Ok, pen.SetTransform(&stretch));
+        }
+        m_graphics->DrawLine(&pen, 10, 30, 90, 30);
+        m_graphics->DrawLine(&pen, 50, 50, 50, 95);
+        for (int y : {27, 30, 33})
+            EXPECT_EQ(0xFF000000u, At(50, y)) << y;
+        EXPECT_EQ(0xFFFFFFFFu, At(50, 24));
+        EXPECT_EQ(0xFFFFFFFFu, At(50, 36));
+        EXPECT_EQ(0xFF000000u, At(50, 70));
+        EXPECT_EQ(0xFFFFFFFFu, At(47, 70));
+        EXPECT_EQ(0xFFFFFFFFu, At(53, 70));
+    }
+    // A uniform scaling still only widens the pen.
+    m_graphics->Clear(Color::White);
+    Pen even(Color::Black, 1);
+    Matrix uniform(4, 0, 0, 4, 0, 0);
+    even.SetTransform(&uniform);
+    m_graphics->DrawLine(&even, 10, 30, 90, 30);
+    EXPECT_EQ(0xFF000000u, At(50, 31));
+    EXPECT_EQ(0xFFFFFFFFu, At(50, 34));
+}
+
 TEST_F(DrawingTest, SemiTransparentFillBlendsWithWhatIsBelow)
 {
     SolidBrush half(Color(128, 0, 0, 255));

@@ -1,0 +1,233 @@
+#include "layouts/LRDocumentNode.h"
+
+#include "document/IDocumentApp.h"
+#include "res/DocumentRes.h"
+
+#include <NdBase/BranchView.h>
+#include <NdBase/CollapsedView.h>
+#include <NdBase/GraphicEngine.h>
+#include <NdBase/Layout.h>
+#include <NdBase/Node.h>
+#include <NdBase/TextView.h>
+#include <Tools/FontInfo.h>
+#include <Vault/POM.h>
+#include <Vault/Storage.h>
+
+#include <list>
+#include <vector>
+
+namespace {
+
+const Gdiplus::Point kOrigin(0, 0);
+
+CString DefaultFont(int nLevel)
+{
+    switch (nLevel) {
+    case 1:
+        return "Arial\t13\t1";
+    case 2:
+        return "Arial\t11\t1";
+    default:
+        return "Arial\t9\t0";
+    }
+}
+
+} // namespace
+
+void CLRDocumentNode::GetBranchTemplatesFromLevel(int nLevel, CStringArray& templates)
+{
+    templates.RemoveAll();
+    if (nLevel > 0)
+        templates.Add("CLRLineBranch");
+}
+
+void CLRDocumentNode::GetBranchTemplates(CBaseNode* pNode, CStringArray& templates)
+{
+    templates.RemoveAll();
+    if (pNode)
+        GetBranchTemplatesFromLevel(pNode->GetLevel(), templates);
+}
+
+CString CLRDocumentNode::GetDefaultBranchTemplate(CBaseNode* pNode)
+{
+    CStringArray templates;
+    GetBranchTemplates(pNode, templates);
+    return templates.GetSize() > 0 ? templates[0] : CString();
+}
+
+void CLRDocumentNode::GetBoundaryTemplates(CBaseNode* pNode, CStringArray& templates)
+{
+    templates.RemoveAll();
+    if (pNode && pNode->GetLevel() != 0)
+        templates.Add("CBoundaryLines");
+}
+
+bool CLRDocumentNode::InitializeLayout(CBaseNode* pNode, int nLevel)
+{
+    if (CDocumentNode::InitializeLayout(pNode, nLevel))
+        return true;
+    if (!pNode)
+        return false;
+    if (nLevel == -1)
+        nLevel = pNode->GetLevel();
+    const char* pszClass = nLevel == 0     ? "CLayoutView"
+                           : m_layoutRight ? "CLayoutRight"
+                                           : "CLayoutLeft";
+    CPOM* pPOM = GetPOM();
+    auto* pLayout =
+        pPOM ? dynamic_cast<CLayout*>(pPOM->CreateObject(pszClass, ID_NULL_OBJECT)) : nullptr;
+    if (!pLayout)
+        return true;
+    const bool bRootEnabled = m_pLayout && pNode != this ? m_pLayout->IsLayoutEnabled() : true;
+    pNode->SetLayout(pLayout);
+    if (nLevel <= 1)
+        pLayout->EnableLayout(bRootEnabled);
+    if (CGraphicEngine* pEngine = GetGraphicEngine())
+        pEngine->MakeDirty(pNode, 0x1110);
+    return true;
+}
+
+void CLRDocumentNode::GetBoundaryPath(CBaseNode* pNode, Gdiplus::GraphicsPath** ppPath)
+{
+    if (!ppPath)
+        return;
+    delete *ppPath;
+    *ppPath = new Gdiplus::GraphicsPath;
+    if (!pNode)
+        return;
+    Gdiplus::Rect r;
+    pNode->GetFilteredBoundingRect(r, 0x401C);
+    r.Inflate(static_cast<int>(GetHorizontalGap() / 3), static_cast<int>(GetVerticalGap() / 3));
+    Gdiplus::Rect b;
+    pNode->GetFilteredBoundingRect(b, 0x405C);
+    std::vector<Gdiplus::Point> points;
+    if (EvaluateLocation(kOrigin, pNode) & 2)
+        points = {{r.GetLeft(), b.GetTop()},     {b.GetRight(), r.GetTop()},
+                  {r.GetRight(), r.GetTop()},    {r.GetRight(), r.GetBottom()},
+                  {b.GetRight(), r.GetBottom()}, {r.GetLeft(), b.GetBottom()}};
+    else
+        points = {{r.GetRight(), b.GetTop()},   {b.GetLeft(), r.GetTop()},
+                  {r.GetLeft(), r.GetTop()},    {r.GetLeft(), r.GetBottom()},
+                  {b.GetLeft(), r.GetBottom()}, {r.GetRight(), b.GetBottom()}};
+    (*ppPath)->AddLines(points.data(), static_cast<INT>(points.size()));
+    (*ppPath)->CloseFigure();
+}
+
+void CLRDocumentNode::GetNewNodePosition(Gdiplus::Point& position, CBaseNode* pParent,
+                                         CBaseNode* pNode)
+{
+    position = Gdiplus::Point(5000, 5000);
+    if (!pParent || !pNode || pParent->GetLevel() == 0)
+        return;
+    const int h = static_cast<int>(GetHorizontalGap());
+    const int v = static_cast<int>(GetVerticalGap());
+    const Gdiplus::Point p = pParent->GetFixedPosition(kOrigin);
+    const int wp = pParent->GetWidth();
+    const int wn = pNode->GetWidth();
+    if (pParent->GetLevel() == 1) {
+        position = Gdiplus::Point(p.X - wp / 2 - h - wn, p.Y - GetTotalHeight() / 2 - v);
+        return;
+    }
+    const bool bRight = (EvaluateLocation(kOrigin, pParent) & 2) != 0;
+    position.X = bRight ? p.X + wp / 2 + wn / 2 + h : p.X - wp / 2 - wn / 2 - h;
+    const std::size_t nChildren = pParent->GetSubNodes().size();
+    if (nChildren == 0) {
+        position.Y = bRight ? p.Y - v : p.Y + v;
+        return;
+    }
+    Gdiplus::Rect g;
+    if (Gdiplus::Region* pRegion = pParent->GetGlobalRegion(true))
+        pRegion->GetBounds(&g, nullptr);
+    const int hn = pNode->GetHeight();
+    position.Y = nChildren % 2 == 1 ? g.Y - hn / 2 - v : g.Y + g.Height + hn / 2 + v;
+}
+
+CCollapsedView* CLRDocumentNode::CreateCollapsedView(CNode* pNode, int nLevel)
+{
+    if (CCollapsedView* pView = CDocumentNode::CreateCollapsedView(pNode, nLevel))
+        return pView;
+    CPOM* pPOM = GetPOM();
+    auto* pView =
+        pPOM && pNode
+            ? dynamic_cast<CCollapsedView*>(pPOM->CreateObject("CLRCollapsedView", ID_NULL_OBJECT))
+            : nullptr;
+    if (!pView)
+        return nullptr;
+    const Gdiplus::Point f = pNode->GetFixedPosition(kOrigin);
+    const int reach = GetWidth() / 2 + 5;
+    std::list<CNodeView::ViewInfo*> infos;
+    pView->Create(Gdiplus::Point(m_layoutRight ? f.X + reach : f.X - reach, f.Y), infos, pNode);
+    return pView;
+}
+
+bool CLRDocumentNode::ChangeTextToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce)
+{
+    if (CDocumentNode::ChangeTextToDefault(pNode, nOldLevel, nNewLevel, bForce))
+        return true;
+    auto* pText = pNode ? dynamic_cast<CTextView*>(pNode->GetObjectA("CTextView")) : nullptr;
+    if (!pText)
+        return false;
+    CFontInfo oldDefault(DefaultFont(nOldLevel));
+    CFontInfo* pFont = pText->GetFontInfo();
+    if (nOldLevel != -1 && !(pFont && pFont->IsEqual(&oldDefault)))
+        return false;
+    CFontInfo newDefault(DefaultFont(nNewLevel));
+    pText->SetFontInfo(&newDefault);
+    return true;
+}
+
+bool CLRDocumentNode::ChangeBranchToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce)
+{
+    CDocumentNode::ChangeBranchToDefault(pNode, nOldLevel, nNewLevel, bForce);
+    CBranchView* pBranch = pNode ? pNode->GetBranchView() : nullptr;
+    if (!GetStyle() && pBranch)
+        pBranch->UpdateProperty("122", "1");
+    return true;
+}
+
+bool CLRDocumentNode::GetProperties(CString& properties)
+{
+    CDocumentNode::GetProperties(properties);
+    const CString right = LoadDocumentString(IDS_DOC_LAYOUT_RIGHT);
+    const CString left = LoadDocumentString(IDS_DOC_LAYOUT_LEFT);
+    CString choices;
+    choices.Format("%s\t%s", right.GetString(), left.GetString());
+    properties += ConvertToComboBoxTag("146", "189", m_layoutRight ? right : left, choices);
+    return true;
+}
+
+bool CLRDocumentNode::UpdateProperty(const CString& id, const CString& value)
+{
+    if (id != "189")
+        return CDocumentNode::UpdateProperty(id, value);
+    const bool bRight = value == LoadDocumentString(IDS_DOC_LAYOUT_RIGHT);
+    if (bRight == m_layoutRight)
+        return false;
+    SetDirty();
+    m_layoutRight = bRight;
+    RelayoutAll(this);
+    return true;
+}
+
+void CLRDocumentNode::RelayoutAll(CBaseNode* pNode)
+{
+    InitializeLayout(pNode, pNode->GetLevel());
+    for (CBaseNode* pChild :
+         std::vector<CBaseNode*>(pNode->GetSubNodes().begin(), pNode->GetSubNodes().end()))
+        RelayoutAll(pChild);
+    pNode->Update(2);
+}
+
+bool CLRDocumentNode::Save(CStorage* pStorage, bool bDeep)
+{
+    if (pStorage)
+        pStorage->Save("LayoutRight", m_layoutRight);
+    return CDocumentNode::Save(pStorage, bDeep);
+}
+
+bool CLRDocumentNode::Load(CStorage* pStorage)
+{
+    if (pStorage)
+        pStorage->Load("LayoutRight", m_layoutRight);
+    return CDocumentNode::Load(pStorage);
+}

@@ -1,0 +1,273 @@
+#include "layouts/LayoutTD.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/DocumentNode.h>
+#include <NdBase/GDIRect.h>
+
+#include <iterator>
+#include <list>
+#include <vector>
+
+namespace {
+
+const Gdiplus::Point kOrigin(0, 0);
+
+CGDIRect BranchRect(CBaseNode* pNode)
+{
+    CGDIRect rect;
+    pNode->GetGlobalRect(rect, false);
+    return rect;
+}
+
+int Trunc(float value)
+{
+    return static_cast<int>(value);
+}
+
+int Half(int value)
+{
+    return value / 2;
+}
+
+/// Moves the node with its sub-branch so that its fixed position lands on `target`.
+void MoveTo(CBaseNode* pNode, Gdiplus::Point target)
+{
+    const Gdiplus::Point fixed = pNode->GetFixedPosition(kOrigin);
+    if (target.X != fixed.X || target.Y != fixed.Y)
+        pNode->MoveRecursive(Gdiplus::Point(target.X - fixed.X, target.Y - fixed.Y), true);
+}
+
+CDocumentNode* RootOf(CBaseNode* pNode)
+{
+    return pNode ? dynamic_cast<CDocumentNode*>(pNode->GetTopLevelNode()) : nullptr;
+}
+
+} // namespace
+
+int CLayoutTD::GetHorizontalGap(int fallback)
+{
+    CDocumentNode* pRoot = RootOf(GetNode());
+    return pRoot ? static_cast<int>(pRoot->GetHorizontalGap()) : fallback;
+}
+
+int CLayoutTD::GetVerticalGap(int fallback)
+{
+    CDocumentNode* pRoot = RootOf(GetNode());
+    return pRoot ? static_cast<int>(pRoot->GetVerticalGap()) : fallback;
+}
+
+void CLayoutTD::InsertNode(CBaseNode* pNode, Location location)
+{
+    CBaseNode* pOwner = GetNode();
+    if (!pOwner || !pNode)
+        return;
+    pOwner->InsertBack(pNode);
+    CLayout::InsertNode(pNode, location);
+}
+
+void CLayoutTD::PushChildrenBelow(CBaseNode* pOwner)
+{
+    if (pOwner->GetLevel() != 1)
+        return;
+    const float bottom = pOwner->GetBoundingRect().bottom;
+    const std::vector<CBaseNode*> children(pOwner->GetSubNodes().begin(),
+                                           pOwner->GetSubNodes().end());
+    for (CBaseNode* pChild : children) {
+        const float top = pChild->GetBoundingRect().top;
+        if (top < bottom)
+            pChild->MoveRecursive(Gdiplus::Point(0, Trunc(bottom - top)), true);
+    }
+}
+
+void CLayoutTD::UpdateLayout()
+{
+    CLayout::UpdateLayout(); // clears the changed flag
+    CBaseNode* pOwner = GetNode();
+    if (!pOwner)
+        return;
+    if (!IsLayoutEnabled()) {
+        PushChildrenBelow(pOwner);
+        return;
+    }
+    if (!RootOf(pOwner))
+        return;
+    const std::vector<CBaseNode*> children(pOwner->GetSubNodes().begin(),
+                                           pOwner->GetSubNodes().end());
+    const int n = static_cast<int>(children.size());
+    if (n == 0)
+        return;
+    const int h = GetHorizontalGap();
+    const int v = GetVerticalGap();
+    Gdiplus::Rect f;
+    pOwner->GetFilteredBoundingRect(f, 0x105C);
+    const int rowTop = f.Y + f.Height + v;
+
+    if (n % 2 == 0) {
+        const std::list<CBaseNode*> row(children.begin(), children.end());
+        const int w = GetNodesWidth(row);
+        const int x = pOwner->GetFixedPosition(kOrigin).X - (w + (n - 1) * h) / 2;
+        CGDIRect previous;
+        for (int i = 0; i < n; ++i) {
+            CBaseNode* pChild = children[static_cast<std::size_t>(i)];
+            const CGDIRect g = BranchRect(pChild);
+            const Gdiplus::Point fixed = pChild->GetFixedPosition(kOrigin);
+            const float dx = static_cast<float>(fixed.X) - g.left;
+            const int halfHeight = Half(pChild->GetHeight());
+            if (i == 0)
+                MoveTo(pChild, Gdiplus::Point(x + Trunc(dx), rowTop + halfHeight));
+            else
+                MoveTo(pChild,
+                       Gdiplus::Point(Trunc(dx + previous.right + static_cast<float>(h)),
+                                      Trunc(static_cast<float>(halfHeight) + previous.top)));
+            previous = BranchRect(pChild);
+        }
+        return;
+    }
+
+    const int middle = n / 2;
+    CBaseNode* pMiddle = children[static_cast<std::size_t>(middle)];
+    MoveTo(pMiddle, Gdiplus::Point(pOwner->GetBoundingRect().GetCenter().X,
+                                   rowTop + Half(pMiddle->GetHeight())));
+    CGDIRect q = BranchRect(pMiddle);
+    for (int i = middle + 1; i < n; ++i) {
+        CBaseNode* pChild = children[static_cast<std::size_t>(i)];
+        const CGDIRect g = BranchRect(pChild);
+        const Gdiplus::Point fixed = pChild->GetFixedPosition(kOrigin);
+        MoveTo(pChild,
+               Gdiplus::Point(Trunc(static_cast<float>(fixed.X) - g.left + static_cast<float>(h))
+                                  + Trunc(q.right),
+                              Trunc(q.top) + Half(pChild->GetHeight())));
+        q = BranchRect(pChild);
+    }
+    q = BranchRect(pMiddle);
+    for (int i = middle - 1; i >= 0; --i) {
+        CBaseNode* pChild = children[static_cast<std::size_t>(i)];
+        const CGDIRect g = BranchRect(pChild);
+        const Gdiplus::Point fixed = pChild->GetFixedPosition(kOrigin);
+        MoveTo(pChild, Gdiplus::Point(Trunc(q.left)
+                                          - Trunc(g.right - static_cast<float>(fixed.X)
+                                                  + static_cast<float>(h)),
+                                      Trunc(q.top) + Half(pChild->GetHeight())));
+        q = BranchRect(pChild);
+    }
+}
+
+Gdiplus::Point CLayoutTD::GetNextInsertionPoint(CBaseNode* pNode)
+{
+    CBaseNode* pOwner = GetNode();
+    if (!pOwner || !pNode)
+        return Gdiplus::Point(0, 0);
+    const auto& children = pOwner->GetSubNodes();
+    if (!children.empty()) {
+        const CGDIRect last = BranchRect(children.back());
+        return Gdiplus::Point(Trunc(last.right) + Half(pNode->GetWidth()), Trunc(last.top));
+    }
+    const Gdiplus::Point centre = pOwner->GetBoundingRect().GetCenter();
+    return Gdiplus::Point(centre.X, centre.Y + Half(pOwner->GetHeight()) + Half(pNode->GetHeight())
+                                        + GetVerticalGap(10));
+}
+
+Gdiplus::Point CLayoutTD::GetInsertionPoint(CBaseNode* pNode, CBaseNode* pTarget, Location location)
+{
+    if (location == 0)
+        return RootOf(GetNode()) ? GetNextInsertionPoint(pNode) : Gdiplus::Point(0, 0);
+    CBaseNode* pParent = pTarget ? pTarget->GetParentNode() : nullptr;
+    if (!pNode || !pParent || dynamic_cast<CDocumentNode*>(pParent))
+        return Gdiplus::Point(0, 0);
+    const CGDIRect r = BranchRect(pTarget);
+    const Gdiplus::Point c = pTarget->GetNearestConnectionPoint(pParent->GetFixedPosition(kOrigin));
+    if (c.X == 0 && c.Y == 0)
+        return Gdiplus::Point(0, 0);
+    const int y = c.Y + Half(pNode->GetHeight());
+    const int h = GetHorizontalGap();
+    CLayout* pParentLayout = pParent->GetLayout();
+    const CGDIRect t = pTarget->GetBoundingRect();
+    float x = 0;
+    if (location & 1) {
+        CBaseNode* pLeft = pParentLayout ? pParentLayout->GetLeftNode(pTarget, false) : nullptr;
+        if (pLeft) {
+            const float right = pLeft->GetBoundingRect().right;
+            x = right + (t.left - right) * 0.5f;
+        } else {
+            x = static_cast<float>(Trunc(r.left) - (h + Half(pNode->GetWidth())));
+        }
+    } else {
+        CBaseNode* pRight = pParentLayout ? pParentLayout->GetRightNode(pTarget, false) : nullptr;
+        if (pRight)
+            x = t.right + (pRight->GetBoundingRect().left - t.right) * 0.5f;
+        else
+            x = static_cast<float>(Trunc(r.right) + h + Half(pNode->GetWidth()));
+    }
+    return Gdiplus::Point(Trunc(x), y);
+}
+
+void CLayoutTD::Insert(CBaseNode* pRef, CBaseNode* pNode, Location location)
+{
+    if (!pRef || !pNode)
+        return;
+    if (location != 0 && pRef->GetLevel() != 1) {
+        if (pRef->IsParent(pNode))
+            return;
+        if (location & (1 | 0x100))
+            InsertBefore(pRef, pNode);
+        else
+            InsertAfter(pRef, pNode);
+        return;
+    }
+    if (CBaseNode* pOld = pNode->GetParentNode())
+        pOld->RemoveNode(pNode);
+    if (!pRef->IsCollapsed())
+        pNode->SetVisibleRecursive(true);
+    if (CLayout* pLayout = pRef->GetLayout())
+        pLayout->InsertNode(pNode, location);
+}
+
+bool CLayoutTD::IsValidMove(CBaseNode* pTarget, CBaseNode* pNode, Location location)
+{
+    return CLayout::IsValidMove(pTarget, pNode, location & (1 | 2));
+}
+
+CBaseNode* CLayoutTD::GetTopNode(CBaseNode* pNode, bool)
+{
+    return pNode ? pNode->GetParentNode() : nullptr;
+}
+
+CBaseNode* CLayoutTD::GetBottomNode(CBaseNode* pNode, bool)
+{
+    if (!pNode || pNode->GetSubNodes().empty() || pNode->IsCollapsed())
+        return nullptr;
+    return pNode->GetSubNodes().front();
+}
+
+CBaseNode* CLayoutTD::GetLeftNode(CBaseNode* pNode, bool bWrap)
+{
+    CBaseNode* pParent = pNode ? pNode->GetParentNode() : nullptr;
+    if (!pParent)
+        return nullptr;
+    const auto& siblings = pParent->GetSubNodes();
+    CBaseNode* pPrevious = nullptr;
+    for (CBaseNode* pSibling : siblings) {
+        if (pSibling == pNode)
+            return pPrevious ? pPrevious
+                             : (bWrap && siblings.back() != pNode ? siblings.back() : nullptr);
+        pPrevious = pSibling;
+    }
+    return nullptr;
+}
+
+CBaseNode* CLayoutTD::GetRightNode(CBaseNode* pNode, bool bWrap)
+{
+    CBaseNode* pParent = pNode ? pNode->GetParentNode() : nullptr;
+    if (!pParent)
+        return nullptr;
+    const auto& siblings = pParent->GetSubNodes();
+    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+        if (*it != pNode)
+            continue;
+        auto next = std::next(it);
+        if (next != siblings.end())
+            return *next;
+        return bWrap && siblings.front() != pNode ? siblings.front() : nullptr;
+    }
+    return nullptr;
+}

@@ -1,0 +1,272 @@
+// View Map as: a map put under the root of another style keeps its topics, floating objects and
+// background, stacks its main topics and is one undo step; each style draws its own views.
+
+#include "MapViewFixture.h"
+#include "layouts/LRDocumentNode.h"
+#include "layouts/LayoutTD.h"
+#include "layouts/MainNodeShapeHandDrawn.h"
+#include "layouts/TDDocumentNode.h"
+#include "layouts/TDSubNode.h"
+#include "res/DocumentRes.h"
+#include "res/StockMaps.h"
+#include "states/StateConvertDocument.h"
+
+#include <NdBase/BranchView.h>
+#include <NdBase/DocumentNode.h>
+#include <NdBase/FloatingImageView.h>
+#include <NdBase/Layout.h>
+#include <NdBase/Node.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using mapviewtest::MapViewTest;
+
+class MapStyleConversionTest : public MapViewTest
+{
+protected:
+    void SetUp() override
+    {
+        BuildMap(3);
+        m_pSecond = AddNode(Root(), "Second");
+        m_pThird = AddNode(Root(), "Third");
+        AddNode(m_pThird, "Below third");
+        m_pDocument->UpdateDirtyObjects();
+        m_pDocument->SaveState("Build");
+        OpenView();
+    }
+
+    std::string RootClass() const
+    {
+        return m_pDocument->GetDocumentNode()
+                   ? m_pDocument->GetDocumentNode()->GetType().GetString()
+                   : "";
+    }
+
+    /// Every topic's text below the root, depth first.
+    std::vector<std::string> Topics() const
+    {
+        std::vector<std::string> texts;
+        Collect(Root(), texts);
+        return texts;
+    }
+
+    static void Collect(CBaseNode* pNode, std::vector<std::string>& texts)
+    {
+        for (CBaseNode* pSub : pNode->GetSubNodes()) {
+            texts.push_back(mapviewtest::TextOf(pSub));
+            Collect(pSub, texts);
+        }
+    }
+
+    CBaseNode* m_pSecond = nullptr;
+    CBaseNode* m_pThird = nullptr;
+};
+
+TEST_F(MapStyleConversionTest, TopDownKeepsEveryTopicAndStacksTheMainTopics)
+{
+    const std::vector<std::string> before = Topics();
+    Gdiplus::Color background(0xFF336699);
+    dynamic_cast<CDocumentNode*>(Root())->SetBGColor(&background);
+    m_pDocument->SaveState("Colour");
+
+    Command(CStateConvertDocument::ID_TOPDOWN);
+    Pump();
+    ASSERT_EQ(RootClass(), "CTDDocumentNode");
+    EXPECT_EQ(Topics(), before);
+    auto* pRoot = dynamic_cast<CDocumentNode*>(Root());
+    ASSERT_NE(pRoot->GetBGColor(), nullptr);
+    EXPECT_EQ(pRoot->GetBGColor()->GetValue(), 0xFF336699u);
+    // The main topics centred on one line, one below the other, 50 apart (the view may have
+    // moved the map as a whole since).
+    Gdiplus::Rect first;
+    Main()->GetFilteredBoundingRect(first, 4);
+    int nPreviousBottom = first.Y - 50;
+    for (CBaseNode* pMain : Root()->GetSubNodes()) {
+        SCOPED_TRACE(mapviewtest::TextOf(pMain));
+        Gdiplus::Rect r;
+        pMain->GetFilteredBoundingRect(r, 4);
+        EXPECT_NEAR(r.X + r.Width / 2, first.X + first.Width / 2, 1);
+        EXPECT_NEAR(r.Y, nPreviousBottom + 50, 1);
+        nPreviousBottom = r.Y + r.Height;
+    }
+    // The branches below are laid out by the style's own layout and views.
+    CBaseNode* pBranch = Child(Main(), 0);
+    EXPECT_NE(dynamic_cast<CLayoutTD*>(pBranch->GetLayout()), nullptr);
+    auto* pNode = dynamic_cast<CNode*>(pBranch);
+    ASSERT_NE(pNode, nullptr);
+    EXPECT_NE(dynamic_cast<CTDSubNode*>(pNode->GetBaseView()), nullptr);
+    ASSERT_NE(pNode->GetBranchView(), nullptr);
+    EXPECT_EQ(std::string(pNode->GetBranchView()->GetType()), "CTDMainBranch");
+    EXPECT_GT(pBranch->GetBoundingRect().top, Main()->GetBoundingRect().bottom);
+
+    ASSERT_FALSE(UndoNames().empty());
+    EXPECT_EQ(UndoNames().front(), "Convert to Top Down");
+    KeyWith(VK_CONTROL, 'Z');
+    Pump();
+    EXPECT_EQ(RootClass(), "CMMDocumentNode");
+    EXPECT_EQ(Topics(), before);
+}
+
+TEST_F(MapStyleConversionTest, LeftRightAndBackToMindMap)
+{
+    const std::vector<std::string> before = Topics();
+    Command(CStateConvertDocument::ID_LEFTRIGHT);
+    Pump();
+    ASSERT_EQ(RootClass(), "CLRDocumentNode");
+    EXPECT_EQ(Topics(), before);
+    // Every branch grows to the right of its main topic.
+    for (CBaseNode* pBranch : Main()->GetSubNodes())
+        EXPECT_GT(pBranch->GetBoundingRect().left, Main()->GetBoundingRect().right);
+    EXPECT_EQ(UndoNames().front(), "Convert to Left/Right");
+
+    Command(CStateConvertDocument::ID_MINDMAP);
+    Pump();
+    EXPECT_EQ(RootClass(), "CMMDocumentNode");
+    EXPECT_EQ(Topics(), before);
+    EXPECT_EQ(UndoNames().front(), "Convert to Mind Map");
+}
+
+TEST_F(MapStyleConversionTest, TheStyleTheMapHasOnlyRestacksItsMainTopics)
+{
+    CDisplayableObject* pRoot = m_pDocument->GetDocumentNode();
+    Command(CStateConvertDocument::ID_MINDMAP);
+    Pump();
+    EXPECT_EQ(m_pDocument->GetDocumentNode(), pRoot);
+    Gdiplus::Rect r;
+    Main()->GetFilteredBoundingRect(r, 4);
+    EXPECT_NEAR(r.X + r.Width / 2, 1500, 1);
+    EXPECT_EQ(r.Y, 550);
+    // The second and third main topics 50 below the one above.
+    int nPreviousBottom = r.Y + r.Height;
+    for (CBaseNode* pMain : {m_pSecond, m_pThird}) {
+        Gdiplus::Rect next;
+        pMain->GetFilteredBoundingRect(next, 4);
+        EXPECT_NEAR(next.Y, nPreviousBottom + 50, 1);
+        EXPECT_NEAR(next.X + next.Width / 2, 1500, 1);
+        nPreviousBottom = next.Y + next.Height;
+    }
+}
+
+TEST_F(MapStyleConversionTest, TheTimelineStaysGreyWithoutATimeType)
+{
+    EXPECT_FALSE(CStateConvertDocument::ConvertTo(m_pDocument, "CTimeLineDocumentNode"));
+    EXPECT_EQ(RootClass(), "CMMDocumentNode");
+    for (UINT nID : {CStateConvertDocument::ID_TOPDOWN, CStateConvertDocument::ID_LEFTRIGHT})
+        EXPECT_TRUE(CStateConvertDocument::IsStyleAvailable(m_pDocument,
+                                                            CStateConvertDocument::TargetOf(nID)));
+}
+
+/// Where pictures for a person go: $NODARA_RENDER_DIR, else the temporary folder.
+std::string OutputFolder()
+{
+    const char* pszDir = std::getenv("NODARA_RENDER_DIR");
+    return pszDir && *pszDir ? pszDir : std::filesystem::temp_directory_path().string();
+}
+
+/// How many pixels of the picture are not white.
+int InkOf(Gdiplus::Bitmap& picture)
+{
+    int nInk = 0;
+    for (UINT y = 0; y < picture.GetHeight(); ++y)
+        for (UINT x = 0; x < picture.GetWidth(); ++x) {
+            Gdiplus::Color color;
+            picture.GetPixel(static_cast<INT>(x), static_cast<INT>(y), &color);
+            nInk += (color.GetValue() | 0xFF000000) != 0xFFFFFFFF ? 1 : 0;
+        }
+    return nInk;
+}
+
+TEST_F(MapStyleConversionTest, ASmallMapInEveryStyleAndBranchShapeAsPictures)
+{
+    AddNode(Child(Main(), 0), "Leaf one");
+    AddNode(Child(Main(), 0), "Leaf two");
+    m_pDocument->UpdateDirtyObjects();
+    const struct
+    {
+        UINT nCommand;
+        const char* pszFile;
+    } styles[] = {{CStateConvertDocument::ID_TOPDOWN, "style-topdown.png"},
+                  {CStateConvertDocument::ID_LEFTRIGHT, "style-leftright.png"},
+                  {CStateConvertDocument::ID_MINDMAP, "style-mindmap.png"}};
+    for (const auto& style : styles) {
+        SCOPED_TRACE(style.pszFile);
+        Command(style.nCommand);
+        Pump();
+        auto pPicture = stockmaps::RenderPreview(*m_pDocument, 900, 600);
+        ASSERT_NE(pPicture, nullptr);
+        EXPECT_GT(InkOf(*pPicture), 2000);
+        EXPECT_TRUE(stockmaps::SavePicture(*pPicture, "image/png",
+                                           (OutputFolder() + "/" + style.pszFile).c_str()));
+    }
+    // The mind map with every branch of the first main topic in one shape after another.
+    for (const char* pszShape : {"CArrowBranchView", "CArrowBranchView1", "CCrossBranchView",
+                                 "CCrossCurvedBranchView", "CCrossRoundBranchView"}) {
+        SCOPED_TRACE(pszShape);
+        for (CBaseNode* pBranch : Main()->GetSubNodes()) {
+            auto* pNode = dynamic_cast<CNode*>(pBranch);
+            ASSERT_NE(pNode, nullptr);
+            pNode->UpdateProperty("272", pszShape);
+            ASSERT_NE(pNode->GetBranchView(), nullptr);
+            EXPECT_EQ(std::string(pNode->GetBranchView()->GetType()), pszShape);
+        }
+        auto pPicture = stockmaps::RenderPreview(*m_pDocument, 900, 600);
+        ASSERT_NE(pPicture, nullptr);
+        EXPECT_TRUE(stockmaps::SavePicture(
+            *pPicture, "image/png",
+            (OutputFolder() + "/branch-" + std::string(pszShape) + ".png").c_str()));
+    }
+}
+
+TEST(MainNodeShapeHandDrawnTest, TheOutlineComesFromTheInstalledPicture)
+{
+    mapviewtest::CAppSandbox sandbox;
+    {
+        // Without the picture the outline stays empty.
+        sandbox.App().WriteProfileString("Options", "ResourceImagePath",
+                                         (sandbox.Folder().string() + "/").c_str());
+        CMainNodeShapeHandDrawn shape;
+        EXPECT_EQ(shape.GetOutline()->GetPointCount(), 0);
+    }
+    const char* pszBin = std::getenv("NODARA_BIN_DIR");
+    const std::filesystem::path bin =
+        pszBin ? std::filesystem::path(pszBin)
+               : std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../bin";
+    sandbox.App().WriteProfileString("Options", "ResourceImagePath",
+                                     ((bin / "resources/img").string() + "/").c_str());
+    CMainNodeShapeHandDrawn shape;
+    // One start point and four curves of three points each, as one closed figure.
+    ASSERT_EQ(shape.GetOutline()->GetPointCount(), 13);
+    Gdiplus::RectF bounds;
+    shape.GetOutline()->GetBounds(&bounds);
+    EXPECT_NEAR(bounds.X, 0, 2);
+    EXPECT_NEAR(bounds.Width, 100, 2);
+}
+
+TEST(MainNodeShapeHandDrawnTest, TheNibWidensWhenDrawnSmallButNeverBelowItsMinimum)
+{
+    const std::pair<float, float> factors[] = {{1.0f, 4.0f}, {0.8f, 4.0f}, {0.4f, 8.0f}};
+    for (const auto& [scale, factor] : factors)
+        EXPECT_FLOAT_EQ(CMainNodeShapeHandDrawn::NibFactor(scale), factor) << scale;
+    // At page scale 0.4 (nib 8) the thin side of pen 2, 1.1/8, would be 0.44 device pixels.
+    Gdiplus::Pen pen(Gdiplus::Color(0xFF000000), 1.0f);
+    CMainNodeShapeHandDrawn::MakeCalligraphic(pen, 8.0f, 4.0f / 8, 1.1f / 8, 1.0f, 0.4f);
+    EXPECT_NEAR(pen.GetWidth(), 1.0f / (0.4f * 1.1f / 8) + 0.1f, 1e-3);
+    Gdiplus::Matrix transform;
+    pen.GetTransform(&transform);
+    Gdiplus::REAL elements[6] = {};
+    transform.GetElements(elements);
+    EXPECT_FLOAT_EQ(elements[0], 0.5f);
+    EXPECT_FLOAT_EQ(elements[3], 1.1f / 8);
+    // Wide enough already: the nib keeps its width.
+    CMainNodeShapeHandDrawn::MakeCalligraphic(pen, 4.0f, 4.0f / 4, 8.0f / 4, 2.0f, 1.0f);
+    EXPECT_FLOAT_EQ(pen.GetWidth(), 4.0f);
+}
+
+} // namespace
