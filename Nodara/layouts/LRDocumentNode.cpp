@@ -83,7 +83,7 @@ bool CLRDocumentNode::InitializeLayout(CBaseNode* pNode, int nLevel)
     if (nLevel <= 1)
         pLayout->EnableLayout(bRootEnabled);
     if (CGraphicEngine* pEngine = GetGraphicEngine())
-        pEngine->MakeDirty(pNode, 0x1110);
+        pEngine->MakeDirty(pNode, DIRTY_NODE_GEOMETRY);
     return true;
 }
 
@@ -215,7 +215,7 @@ void CLRDocumentNode::RelayoutAll(CBaseNode* pNode)
     for (CBaseNode* pChild :
          std::vector<CBaseNode*>(pNode->GetSubNodes().begin(), pNode->GetSubNodes().end()))
         RelayoutAll(pChild);
-    pNode->Update(2);
+    pNode->Update(DIRTY_APPEARANCE);
 }
 
 bool CLRDocumentNode::Save(CStorage* pStorage, bool bDeep)

@@ -33,6 +33,7 @@
 #include <NdBase/Node.h>
 
 #include <afxdlgs.h>
+#include <platform/TypeName.h>
 
 #include <algorithm>
 #include <cmath>
@@ -237,7 +238,7 @@ void CMindMapView::CreateStates()
     AddHook(new CStateEditPopup);
     // Time lines move their topics on their own terms.
     CDisplayableObject* pRoot = pDocument->GetDocumentNode();
-    const CString rootType = typeid(*pRoot).name();
+    const CString rootType = platform::TypeName(typeid(*pRoot));
     if (rootType == "CTDDocumentNode")
         AddHook(new CStateBranchMoveTD);
     else if (rootType != "CTimeLineDocumentNode")

@@ -454,7 +454,7 @@ bool CStateBranchMove::AttachSelectionTo(CNode* pTarget)
                 continue;
             if (pOwner->RemoveExternalObject(pObject)) {
                 pTarget->AddExternalObject(pObject);
-                pObject->Update(2);
+                pObject->Update(DIRTY_APPEARANCE);
             }
         }
     }

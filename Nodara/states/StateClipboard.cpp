@@ -636,7 +636,7 @@ bool CStateClipboard::InsertLoaded(CStorageManager&, const std::vector<GUID>& lo
                                                         pTransfer->GetExternalObjectList().end());
         for (CDisplayableObject* pObject : external) {
             pTarget->AddExternalObject(pObject);
-            pObject->Update(2);
+            pObject->Update(DIRTY_APPEARANCE);
             Select(pObject, false);
         }
         const std::vector<CObjectRes*> resources(pTransfer->GetResourceList().begin(),

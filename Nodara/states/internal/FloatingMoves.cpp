@@ -62,7 +62,7 @@ void AttachSelectionTo(CMindMapDoc& document, CBaseNode& target, bool bInMapView
             continue;
         if (pOwner->RemoveExternalObject(pObject)) {
             target.AddExternalObject(pObject);
-            pObject->Update(2);
+            pObject->Update(DIRTY_APPEARANCE);
         }
     }
     if (document.HasPendingChanges()) {

@@ -12,12 +12,14 @@
 #include <NdBase/BranchView.h>
 #include <NdBase/GDIRect.h>
 
+#include <platform/TypeName.h>
 #include <platform/WindowTest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <typeinfo>
 
 namespace mapviewtest {
 namespace {
@@ -198,6 +200,15 @@ protected:
     static constexpr int kViewHeight = 850;
     CAppSandbox m_sandbox;
 };
+
+// Branches are dragged by the variant of the map's style: rows in top-down maps.
+TEST_P(NewMapLayoutTest, TheViewMovesBranchesTheWayItsStyleLaysThemOut)
+{
+    NewMap();
+    const bool bTopDown = CString(platform::TypeName(typeid(*Root()))) == "CTDDocumentNode";
+    EXPECT_EQ(m_pView->LookupHook("CStateBranchMoveTD") != nullptr, bTopDown);
+    EXPECT_EQ(m_pView->LookupHook("CStateBranchMoveMM") != nullptr, !bTopDown);
+}
 
 TEST_P(NewMapLayoutTest, TopicsTypedIntoANewMapAreLaidOut)
 {
