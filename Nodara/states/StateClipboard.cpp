@@ -172,20 +172,20 @@ int CStateClipboard::DoOnKeyDown(UINT nChar, UINT, UINT)
 
 BOOL CStateClipboard::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*)
 {
-    if (nID != ID_COPY && nID != ID_CUT && nID != ID_PASTE)
+    if (nID != ID_EDIT_COPY && nID != ID_EDIT_CUT && nID != ID_EDIT_PASTE)
         return FALSE;
     if (!GetMapDocument())
         return FALSE;
     if (static_cast<UINT>(nCode) == CN_UPDATE_COMMAND_UI) {
         if (auto* pCmdUI = static_cast<CCmdUI*>(pExtra))
-            pCmdUI->Enable(nID == ID_PASTE ? CanPaste() : CanCopy());
+            pCmdUI->Enable(nID == ID_EDIT_PASTE ? CanPaste() : CanCopy());
         return TRUE;
     }
     if (nCode != CN_COMMAND)
         return FALSE;
-    if (nID == ID_COPY)
+    if (nID == ID_EDIT_COPY)
         Copy();
-    else if (nID == ID_CUT)
+    else if (nID == ID_EDIT_CUT)
         Cut();
     else
         Paste();

@@ -29,9 +29,6 @@ class Bitmap;
 class CStateClipboard : public CState, public EOleDropTargetPlug, public EOleDataSourceRender
 {
 public:
-    static constexpr UINT ID_COPY = 57634;
-    static constexpr UINT ID_CUT = 57635;
-    static constexpr UINT ID_PASTE = 57637;
     /// wParam: a file path (const char*) to insert as if it were dropped.
     static constexpr UINT WM_INSERT_DROPPED_FILE = 0x8000 + 416;
     static constexpr const char* kMapFormatName = "MM Shelf DnD";

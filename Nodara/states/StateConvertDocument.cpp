@@ -2,6 +2,7 @@
 
 #include "document/MindMapDoc.h"
 #include "res/DocumentRes.h"
+#include "res/resource.h"
 #include "states/MindMapView.h"
 #include "tasks/TimeTypeTaskManagement.h"
 
@@ -27,13 +28,13 @@ CString RootClass(CMindMapBaseDoc* pDocument)
 const char* CStateConvertDocument::TargetOf(UINT nID)
 {
     switch (nID) {
-    case ID_MINDMAP:
+    case ID_VIEW_AS_MINDMAP:
         return "CMMDocumentNode";
-    case ID_TOPDOWN:
+    case ID_VIEW_AS_TOPDOWN:
         return "CTDDocumentNode";
-    case ID_LEFTRIGHT:
+    case ID_VIEW_AS_LEFTRIGHT:
         return "CLRDocumentNode";
-    case ID_TIMELINE:
+    case ID_VIEW_AS_TIMELINE:
         return "CTimeLineDocumentNode";
     default:
         return nullptr;
@@ -65,8 +66,8 @@ void CStateConvertDocument::UpdateCommand(CMindMapBaseDoc* pDocument, int nView,
     bool bEnable = true;
     if (pszTarget)
         bEnable = IsStyleAvailable(pDocument, pszTarget)
-                  && (nID != ID_TIMELINE || pDocument->GetTimeType());
-    else if (nID == ID_GANTT)
+                  && (nID != ID_VIEW_AS_TIMELINE || pDocument->GetTimeType());
+    else if (nID == ID_VIEW_AS_GANTT)
         bEnable = IsGanttAvailable(pDocument);
     bool bCheck = false;
     switch (nView) {
@@ -74,11 +75,11 @@ void CStateConvertDocument::UpdateCommand(CMindMapBaseDoc* pDocument, int nView,
         bCheck = pszTarget && RootClass(pDocument) == pszTarget;
         break;
     case 2:
-        if (nID == ID_GANTT)
+        if (nID == ID_VIEW_AS_GANTT)
             bEnable = bCheck = true;
         break;
     case 1:
-        if (nID == ID_OUTLINE)
+        if (nID == ID_VIEW_AS_OUTLINE)
             bEnable = bCheck = true;
         break;
     default:
@@ -167,7 +168,7 @@ bool CStateConvertDocument::ConvertTo(CMindMapBaseDoc* pDocument, const char* ps
     if (pOld->GetType() == pszClassName) {
         ArrangeMainNodes(pOld);
         if (CWnd* pMain = AfxGetMainWnd())
-            pMain->PostMessage(WM_COMMAND, ID_SHOW_AS_MAP);
+            pMain->PostMessage(WM_COMMAND, ID_DOC_SHOW_AS_MAP);
         return true;
     }
     CDocumentNode* pNew = pDocument->CreateDocumentNode(pszClassName);
@@ -224,7 +225,7 @@ bool CStateConvertDocument::ConvertTo(CMindMapBaseDoc* pDocument, const char* ps
         pView->Invalidate();
     }
     if (CWnd* pMain = AfxGetMainWnd())
-        pMain->PostMessage(WM_COMMAND, ID_SHOW_AS_MAP);
+        pMain->PostMessage(WM_COMMAND, ID_DOC_SHOW_AS_MAP);
     return true;
 }
 
@@ -233,8 +234,8 @@ BOOL CStateConvertDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra,
 {
     if (pHandlerInfo)
         return FALSE;
-    if (nID != ID_MINDMAP && nID != ID_TOPDOWN && nID != ID_LEFTRIGHT && nID != ID_OUTLINE
-        && nID != ID_TIMELINE && nID != ID_GANTT)
+    if (nID != ID_VIEW_AS_MINDMAP && nID != ID_VIEW_AS_TOPDOWN && nID != ID_VIEW_AS_LEFTRIGHT && nID != ID_VIEW_AS_OUTLINE
+        && nID != ID_VIEW_AS_TIMELINE && nID != ID_VIEW_AS_GANTT)
         return FALSE;
     CMindMapDoc* pDocument = GetMapDocument();
     if (!pDocument)
@@ -245,7 +246,7 @@ BOOL CStateConvertDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra,
         const bool bMapView =
             dynamic_cast<CMindMapView*>(pDocument->GetFirstEnabledView()) != nullptr;
         auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
-        if (bMapView && pCmdUI && nID == ID_GANTT) {
+        if (bMapView && pCmdUI && nID == ID_VIEW_AS_GANTT) {
             // In the map the Gantt item keeps its enable state and shows no check.
             pCmdUI->Enable(IsGanttAvailable(pDocument));
             pCmdUI->SetCheck(0);
@@ -260,7 +261,7 @@ BOOL CStateConvertDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra,
         ConvertTo(pDocument, pszTarget);
         return TRUE; // a style the map cannot take does nothing
     }
-    if (nID == ID_GANTT && !IsGanttAvailable(pDocument))
+    if (nID == ID_VIEW_AS_GANTT && !IsGanttAvailable(pDocument))
         return TRUE;
     return FALSE;
 }
@@ -270,8 +271,8 @@ BOOL CStateConvertDocument::RouteViewCommand(CView* pView, int nView, UINT nID, 
 {
     if (pHandlerInfo)
         return FALSE;
-    if (nID != ID_MINDMAP && nID != ID_TOPDOWN && nID != ID_LEFTRIGHT && nID != ID_OUTLINE
-        && nID != ID_TIMELINE && nID != ID_GANTT)
+    if (nID != ID_VIEW_AS_MINDMAP && nID != ID_VIEW_AS_TOPDOWN && nID != ID_VIEW_AS_LEFTRIGHT && nID != ID_VIEW_AS_OUTLINE
+        && nID != ID_VIEW_AS_TIMELINE && nID != ID_VIEW_AS_GANTT)
         return FALSE;
     auto* pDocument = dynamic_cast<CMindMapBaseDoc*>(pView ? pView->GetDocument() : nullptr);
     if (!pDocument || !pDocument->GetDocumentNode())
@@ -286,7 +287,7 @@ BOOL CStateConvertDocument::RouteViewCommand(CView* pView, int nView, UINT nID, 
         ConvertTo(pDocument, pszTarget);
         return TRUE;
     }
-    if (nID == ID_GANTT && !IsGanttAvailable(pDocument))
+    if (nID == ID_VIEW_AS_GANTT && !IsGanttAvailable(pDocument))
         return TRUE;
     return FALSE; // the document switches the view
 }

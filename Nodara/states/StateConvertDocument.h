@@ -13,14 +13,6 @@ class CView;
 class CStateConvertDocument : public CState
 {
 public:
-    static constexpr UINT ID_MINDMAP = 780;
-    static constexpr UINT ID_TOPDOWN = 781;
-    static constexpr UINT ID_LEFTRIGHT = 782;
-    static constexpr UINT ID_OUTLINE = 32786;
-    static constexpr UINT ID_TIMELINE = 32902;
-    static constexpr UINT ID_GANTT = 32970;
-    static constexpr UINT ID_SHOW_AS_MAP = 32893;
-
     CStateConvertDocument() = default;
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;

@@ -5,6 +5,7 @@
 #include "editing/PictureBrowser.h"
 #include "editing/VideoBrowser.h"
 #include "res/StatesRes.h"
+#include "res/resource.h"
 #include "states/MindMapView.h"
 
 #include <NdBase/BaseNode.h>

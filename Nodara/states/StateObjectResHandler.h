@@ -13,14 +13,6 @@ class CMindMapBaseDoc;
 class CStateObjectResHandler : public CState
 {
 public:
-    static constexpr UINT ID_ATTACH_TEXT_FILE = 32833;
-    static constexpr UINT ID_ATTACH_PICTURE = 32834;
-    static constexpr UINT ID_ATTACH_VIDEO = 32835;
-    static constexpr UINT ID_ATTACH_SOUND = 32836;
-    static constexpr UINT ID_ATTACH_BUTTON = 32837;
-    static constexpr UINT ID_ATTACH_HYPERLINK = 32838;
-    static constexpr UINT ID_ATTACH_FLASH = 32875;
-
     CStateObjectResHandler() = default;
     ~CStateObjectResHandler() override = default;
 

@@ -12,7 +12,7 @@
 #include "editing/EditPopupView.h"
 #include "res/DocumentRes.h"
 #include "res/resource.h"
-#include "states/StateInsertPicture.h"
+#include "res/StatesRes.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/ContainerNode.h>
@@ -1022,7 +1022,7 @@ TEST_F(FloatingPictureRoad, ArrowKeysMoveTheSelectedPicture)
         road::App().GetProfileString("Options", "TemplatePath", "") + "NewMaps/Empty MindMap.bmp";
     {
         FileDialogs dialogs(templates.GetString());
-        AfxGetMainWnd()->SendMessage(WM_COMMAND, CStateInsertPicture::ID_FLOATING_PICTURE_ON_MAP);
+        AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_STATE_FLOATING_PICTURE_HERE);
         CPerson::Settle();
         EXPECT_EQ(dialogs.m_shown.size(), 1U);
     }

@@ -3,6 +3,7 @@
 
 #include "MapViewFixture.h"
 #include "editing/DialogLink.h"
+#include "res/resource.h"
 #include "states/StateObjectResHandler.h"
 
 #include <NdBase/ButtonObjectRes.h>
@@ -74,7 +75,7 @@ TEST_F(AttachObjectTest, APictureForThreeTopicsIsAskedForOnceInOneStep)
     SelectBranches(3);
     AnswerFileDialog(picture);
     const size_t nUndo = UndoNames().size();
-    Command(CStateObjectResHandler::ID_ATTACH_PICTURE);
+    Command(ID_ATTACH_PICTURE);
     EXPECT_EQ(m_nBrowsed, 1);
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(AttachedCount<CImageObjectRes>(Child(Main(), i)), 1) << i;
@@ -85,7 +86,7 @@ TEST_F(AttachObjectTest, APictureForThreeTopicsIsAskedForOnceInOneStep)
 
     // Cancel changes nothing.
     AnswerFileDialog("");
-    Command(CStateObjectResHandler::ID_ATTACH_PICTURE);
+    Command(ID_ATTACH_PICTURE);
     EXPECT_EQ(m_nBrowsed, 1);
     EXPECT_EQ(AttachedCount<CImageObjectRes>(Child(Main(), 0)), 1);
     EXPECT_EQ(UndoNames().size(), nUndo + 1);
@@ -100,10 +101,10 @@ TEST_F(AttachObjectTest, AButtonAsksOnceForAllTopicsAndAHyperlinkOncePerTopic)
         int nDialogs;
         int nObjects;
     } cases[] = {
-        {CStateObjectResHandler::ID_ATTACH_BUTTON, true, 1, 2},
-        {CStateObjectResHandler::ID_ATTACH_HYPERLINK, true, 2, 2},
-        {CStateObjectResHandler::ID_ATTACH_BUTTON, false, 1, 0},
-        {CStateObjectResHandler::ID_ATTACH_HYPERLINK, false, 2, 0},
+        {ID_ATTACH_BUTTON, true, 1, 2},
+        {ID_ATTACH_HYPERLINK, true, 2, 2},
+        {ID_ATTACH_BUTTON, false, 1, 0},
+        {ID_ATTACH_HYPERLINK, false, 2, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.nCommand) + (c.bOk ? " ok" : " cancel"));

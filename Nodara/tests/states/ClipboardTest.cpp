@@ -140,14 +140,14 @@ TEST_F(ClipboardTest, ACopiedBranchPastesWithFreshIdsInOneStep)
     CBaseNode* pSource = Child(Main(), 0);
     CBaseNode* pTarget = Child(Main(), 2);
     SelectOnly(pSource);
-    Command(CStateClipboard::ID_COPY);
+    Command(ID_EDIT_COPY);
     EXPECT_TRUE(Clipboard()->HasStoredCopy());
     EXPECT_EQ(std::string(Clipboard()->GetCopyText().GetString()), "Branch 1\r\n  Leaf\r\n");
     EXPECT_TRUE(Clipboard()->HasCopyImage());
     const size_t nUndo = UndoNames().size();
 
     SelectOnly(pTarget);
-    Command(CStateClipboard::ID_PASTE);
+    Command(ID_EDIT_PASTE);
     ASSERT_EQ(pTarget->GetSubNodes().size(), 1u);
     CBaseNode* pPasted = Child(pTarget, 0);
     EXPECT_EQ(Outline(pTarget), "Branch 1\n  Leaf\n");
@@ -171,17 +171,17 @@ TEST_F(ClipboardTest, ANodeCopiedWithItsChildIsCopiedOnce)
     CBaseNode* pBranch = Child(Main(), 0);
     SelectOnly(pBranch);
     m_pDocument->ToggleSelect(Child(pBranch, 0), false);
-    Command(CStateClipboard::ID_COPY);
+    Command(ID_EDIT_COPY);
     EXPECT_EQ(std::string(Clipboard()->GetCopyText().GetString()), "Branch 1\r\n  Leaf\r\n");
     SelectOnly(Child(Main(), 1));
-    Command(CStateClipboard::ID_PASTE);
+    Command(ID_EDIT_PASTE);
     EXPECT_EQ(Outline(Child(Main(), 1)), "Branch 1\n  Leaf\n");
 }
 
 TEST_F(ClipboardTest, PasteWithNothingSelectedGoesBelowTheMap)
 {
     SelectOnly(Child(Main(), 1));
-    Command(CStateClipboard::ID_COPY);
+    Command(ID_EDIT_COPY);
     SelectOnly(nullptr);
     const size_t nMains = Root()->GetSubNodes().size();
     // The menu's Paste waits for one selected topic; the keys paste below the map.
@@ -195,12 +195,12 @@ TEST_F(ClipboardTest, CutRemovesTheBranchAsOneStepAndPastesBack)
     CBaseNode* pBranch = Child(Main(), 0);
     SelectOnly(pBranch);
     const size_t nUndo = UndoNames().size();
-    Command(CStateClipboard::ID_CUT);
+    Command(ID_EDIT_CUT);
     EXPECT_EQ(Main()->GetSubNodes().size(), 2u);
     ASSERT_EQ(UndoNames().size(), nUndo + 1);
     EXPECT_EQ(UndoNames().front(), "Delete");
     SelectOnly(Child(Main(), 1));
-    Command(CStateClipboard::ID_PASTE);
+    Command(ID_EDIT_PASTE);
     EXPECT_EQ(Outline(Child(Main(), 1)), "Branch 1\n  Leaf\n");
 }
 
@@ -218,13 +218,13 @@ TEST_F(ClipboardTest, AnIndentedTextBecomesABranchTreeBothWays)
     CBaseNode* pTarget = Child(Main(), 1);
     SelectOnly(pTarget);
     PutOnClipboard({{CF_TEXT, TextBlock("A\r\n\tB\r\nC\r\n")}});
-    Command(CStateClipboard::ID_PASTE);
+    Command(ID_EDIT_PASTE);
     EXPECT_EQ(Outline(pTarget), "A\n  B\nC\n");
     EXPECT_EQ(UndoNames().front(), "Paste");
 
     // Copied back out, the branch reads as the outline it came from.
     SelectOnly(Child(pTarget, 0));
-    Command(CStateClipboard::ID_COPY);
+    Command(ID_EDIT_COPY);
     COleDataObject data;
     ASSERT_TRUE(data.AttachClipboard());
     HGLOBAL hText = data.GetGlobalData(CF_TEXT);

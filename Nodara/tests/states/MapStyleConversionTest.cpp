@@ -9,6 +9,7 @@
 #include "layouts/TDSubNode.h"
 #include "res/DocumentRes.h"
 #include "res/StockMaps.h"
+#include "res/resource.h"
 #include "states/StateConvertDocument.h"
 
 #include <NdBase/BranchView.h>
@@ -76,7 +77,7 @@ TEST_F(MapStyleConversionTest, TopDownKeepsEveryTopicAndStacksTheMainTopics)
     dynamic_cast<CDocumentNode*>(Root())->SetBGColor(&background);
     m_pDocument->SaveState("Colour");
 
-    Command(CStateConvertDocument::ID_TOPDOWN);
+    Command(ID_VIEW_AS_TOPDOWN);
     Pump();
     ASSERT_EQ(RootClass(), "CTDDocumentNode");
     EXPECT_EQ(Topics(), before);
@@ -117,7 +118,7 @@ TEST_F(MapStyleConversionTest, TopDownKeepsEveryTopicAndStacksTheMainTopics)
 TEST_F(MapStyleConversionTest, LeftRightAndBackToMindMap)
 {
     const std::vector<std::string> before = Topics();
-    Command(CStateConvertDocument::ID_LEFTRIGHT);
+    Command(ID_VIEW_AS_LEFTRIGHT);
     Pump();
     ASSERT_EQ(RootClass(), "CLRDocumentNode");
     EXPECT_EQ(Topics(), before);
@@ -126,7 +127,7 @@ TEST_F(MapStyleConversionTest, LeftRightAndBackToMindMap)
         EXPECT_GT(pBranch->GetBoundingRect().left, Main()->GetBoundingRect().right);
     EXPECT_EQ(UndoNames().front(), "Convert to Left/Right");
 
-    Command(CStateConvertDocument::ID_MINDMAP);
+    Command(ID_VIEW_AS_MINDMAP);
     Pump();
     EXPECT_EQ(RootClass(), "CMMDocumentNode");
     EXPECT_EQ(Topics(), before);
@@ -136,7 +137,7 @@ TEST_F(MapStyleConversionTest, LeftRightAndBackToMindMap)
 TEST_F(MapStyleConversionTest, TheStyleTheMapHasOnlyRestacksItsMainTopics)
 {
     CDisplayableObject* pRoot = m_pDocument->GetDocumentNode();
-    Command(CStateConvertDocument::ID_MINDMAP);
+    Command(ID_VIEW_AS_MINDMAP);
     Pump();
     EXPECT_EQ(m_pDocument->GetDocumentNode(), pRoot);
     Gdiplus::Rect r;
@@ -158,7 +159,7 @@ TEST_F(MapStyleConversionTest, TheTimelineStaysGreyWithoutATimeType)
 {
     EXPECT_FALSE(CStateConvertDocument::ConvertTo(m_pDocument, "CTimeLineDocumentNode"));
     EXPECT_EQ(RootClass(), "CMMDocumentNode");
-    for (UINT nID : {CStateConvertDocument::ID_TOPDOWN, CStateConvertDocument::ID_LEFTRIGHT})
+    for (UINT nID : {ID_VIEW_AS_TOPDOWN, ID_VIEW_AS_LEFTRIGHT})
         EXPECT_TRUE(CStateConvertDocument::IsStyleAvailable(m_pDocument,
                                                             CStateConvertDocument::TargetOf(nID)));
 }
@@ -192,9 +193,9 @@ TEST_F(MapStyleConversionTest, ASmallMapInEveryStyleAndBranchShapeAsPictures)
     {
         UINT nCommand;
         const char* pszFile;
-    } styles[] = {{CStateConvertDocument::ID_TOPDOWN, "style-topdown.png"},
-                  {CStateConvertDocument::ID_LEFTRIGHT, "style-leftright.png"},
-                  {CStateConvertDocument::ID_MINDMAP, "style-mindmap.png"}};
+    } styles[] = {{ID_VIEW_AS_TOPDOWN, "style-topdown.png"},
+                  {ID_VIEW_AS_LEFTRIGHT, "style-leftright.png"},
+                  {ID_VIEW_AS_MINDMAP, "style-mindmap.png"}};
     for (const auto& style : styles) {
         SCOPED_TRACE(style.pszFile);
         Command(style.nCommand);
