@@ -33,6 +33,7 @@
 #include <NdBase/Node.h>
 
 #include <afxdlgs.h>
+
 #include <platform/TypeName.h>
 
 #include <algorithm>

@@ -234,8 +234,8 @@ BOOL CStateConvertDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra,
 {
     if (pHandlerInfo)
         return FALSE;
-    if (nID != ID_VIEW_AS_MINDMAP && nID != ID_VIEW_AS_TOPDOWN && nID != ID_VIEW_AS_LEFTRIGHT && nID != ID_VIEW_AS_OUTLINE
-        && nID != ID_VIEW_AS_TIMELINE && nID != ID_VIEW_AS_GANTT)
+    if (nID != ID_VIEW_AS_MINDMAP && nID != ID_VIEW_AS_TOPDOWN && nID != ID_VIEW_AS_LEFTRIGHT
+        && nID != ID_VIEW_AS_OUTLINE && nID != ID_VIEW_AS_TIMELINE && nID != ID_VIEW_AS_GANTT)
         return FALSE;
     CMindMapDoc* pDocument = GetMapDocument();
     if (!pDocument)
@@ -271,8 +271,8 @@ BOOL CStateConvertDocument::RouteViewCommand(CView* pView, int nView, UINT nID, 
 {
     if (pHandlerInfo)
         return FALSE;
-    if (nID != ID_VIEW_AS_MINDMAP && nID != ID_VIEW_AS_TOPDOWN && nID != ID_VIEW_AS_LEFTRIGHT && nID != ID_VIEW_AS_OUTLINE
-        && nID != ID_VIEW_AS_TIMELINE && nID != ID_VIEW_AS_GANTT)
+    if (nID != ID_VIEW_AS_MINDMAP && nID != ID_VIEW_AS_TOPDOWN && nID != ID_VIEW_AS_LEFTRIGHT
+        && nID != ID_VIEW_AS_OUTLINE && nID != ID_VIEW_AS_TIMELINE && nID != ID_VIEW_AS_GANTT)
         return FALSE;
     auto* pDocument = dynamic_cast<CMindMapBaseDoc*>(pView ? pView->GetDocument() : nullptr);
     if (!pDocument || !pDocument->GetDocumentNode())

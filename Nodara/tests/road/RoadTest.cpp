@@ -11,8 +11,8 @@
 #include "document/MindMapDoc.h"
 #include "editing/EditPopupView.h"
 #include "res/DocumentRes.h"
-#include "res/resource.h"
 #include "res/StatesRes.h"
+#include "res/resource.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/ContainerNode.h>

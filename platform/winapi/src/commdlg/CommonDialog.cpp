@@ -6,9 +6,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
-#include <QGuiApplication>
 
 #include <platform/WidgetWindow.h>
 
