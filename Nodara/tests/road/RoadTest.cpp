@@ -863,7 +863,8 @@ public:
         };
         // The topic's text, where it is drawn.
         auto textRect = [this, &path] {
-            const road::Topic* pTopic = road::Find(road::Topics(*ActiveMap()), path);
+            const std::vector<road::Topic> topics = road::Topics(*ActiveMap());
+            const road::Topic* pTopic = road::Find(topics, path);
             auto* pContainer = dynamic_cast<CContainerNode*>(pTopic ? pTopic->pNode : nullptr);
             auto* pView = pContainer ? dynamic_cast<CTextView*>(pContainer->GetObjectA("CTextView"))
                                      : nullptr;

@@ -22,7 +22,15 @@ void AnswerNextFileDialog(const std::string& path, int waitMs)
     auto* timer = new QTimer(QCoreApplication::instance());
     auto left = std::make_shared<int>(waitMs / 20);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, left, path] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        // The dialog runs inside a frame of the layer's, not as the toolkit's modal window.
+        QFileDialog* dialog = nullptr;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* shown = qobject_cast<QFileDialog*>(widget);
+            if (shown && shown->isVisible()) {
+                dialog = shown;
+                break;
+            }
+        }
         if (dialog) {
             dialog->selectFile(QString::fromStdString(path));
             static_cast<QDialog*>(dialog)->accept(); // its checks run as for Enter

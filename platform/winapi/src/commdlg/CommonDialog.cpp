@@ -251,7 +251,9 @@ bool AskUser(const CommonDialogRequest& request, CommonDialogAnswer& answer,
     ReleaseModifiersUpIn(static_cast<int>(QGuiApplication::queryKeyboardModifiers()), 0);
     if (disable && IsWindow(owner)) {
         EnableWindow(owner, TRUE);
-        if (!GetFocus() && focus && IsWindow(focus) && IsWindowEnabled(focus)
+        // Activating the owner again gives it the focus, not the window inside it that had it.
+        const HWND now = GetFocus();
+        if ((!now || now == owner) && focus && IsWindow(focus) && IsWindowEnabled(focus)
             && (focus == owner || IsChild(owner, focus)))
             SetFocus(focus);
     }
