@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -889,10 +890,22 @@ public:
         m_person.Picture("editing");
         // It grows as the text grows, and the topic with it once the text is in.
         const LONG before = frameRect().right - frameRect().left;
+        // A loaded machine can be slow to hand the editor the keyboard.
+        const auto within = [](const std::function<bool()>& done) {
+            for (const DWORD start = ::GetTickCount();
+                 !done() && ::GetTickCount() - start < 5000;) {
+                ::Sleep(20);
+                CPerson::Settle();
+            }
+        };
+        within([hView] {
+            const HWND hEditFrame = FindControl(hView, CEditPopupView::ID_FRAME);
+            return hEditFrame && ::IsChild(hEditFrame, ::GetFocus());
+        });
         m_person.Key(VK_END);
         m_person.Type(" and the budget of next year");
-        ::Sleep(250); // the frame follows its editor on a timer
-        CPerson::Settle();
+        // The frame follows its editor on a timer.
+        within([&] { return frameRect().right - frameRect().left > before + 100; });
         EXPECT_GT(frameRect().right - frameRect().left, before + 100);
         m_person.Picture("typed");
         m_person.Key(VK_RETURN);
