@@ -8,6 +8,7 @@
 #include "states/StateManager.h"
 #include "states/StateObjectResHandler.h"
 #include "states/StateTextSelector.h"
+#include "states/internal/WaitCursorScope.h"
 
 #include <Barkit/ToolbarEx.h>
 #include <NdBase/BaseNode.h>
@@ -105,28 +106,6 @@ template <class T> std::vector<T*> LoadedOfType(CPOM& table, const std::vector<G
             objects.push_back(pObject);
     return objects;
 }
-
-/// The wait cursor while it lives.
-class CWaitCursorScope
-{
-public:
-    explicit CWaitCursorScope(CCmdTarget* pTarget)
-        : m_pTarget(pTarget)
-    {
-        if (m_pTarget)
-            m_pTarget->BeginWaitCursor();
-    }
-    ~CWaitCursorScope()
-    {
-        if (m_pTarget)
-            m_pTarget->EndWaitCursor();
-    }
-    CWaitCursorScope(const CWaitCursorScope&) = delete;
-    CWaitCursorScope& operator=(const CWaitCursorScope&) = delete;
-
-private:
-    CCmdTarget* m_pTarget;
-};
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "res/StatesRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
+#include "states/internal/WaitCursorScope.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/DocumentNode.h>
@@ -65,28 +66,6 @@ std::vector<CBaseNode*> SelectedNodes(CMindMapDoc* pDocument)
             nodes.push_back(pNode);
     return nodes;
 }
-
-/// The wait cursor while it lives.
-class CWaitCursorScope
-{
-public:
-    explicit CWaitCursorScope(CCmdTarget* pTarget)
-        : m_pTarget(pTarget)
-    {
-        if (m_pTarget)
-            m_pTarget->BeginWaitCursor();
-    }
-    ~CWaitCursorScope()
-    {
-        if (m_pTarget)
-            m_pTarget->EndWaitCursor();
-    }
-    CWaitCursorScope(const CWaitCursorScope&) = delete;
-    CWaitCursorScope& operator=(const CWaitCursorScope&) = delete;
-
-private:
-    CCmdTarget* m_pTarget;
-};
 
 } // namespace
 
