@@ -6,6 +6,7 @@
 #include "internal/GuidLess.h"
 #include "internal/GuidText.h"
 #include "internal/LargeBlock.h"
+#include "internal/Prefetch.h"
 #include "internal/TextConvert.h"
 
 #include <algorithm>
@@ -24,16 +25,6 @@ constexpr DWORD MIN_GROWTH_STEP = 1024;
 // looked up as usual.
 constexpr size_t kMostIds = 8;
 
-/// A prefetch the compiler keeps: a loop of nothing but __builtin_prefetch is dropped whole.
-inline void Prefetch(const void* p)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#else
-    __builtin_prefetch(p);
-    asm volatile("" : : "r"(p) : "memory");
-#endif
-}
 constexpr unsigned long long MAX_OUTPUT = 0x7FFFFFFF;
 
 // The ids a record refers to, at most kMostIds of each list.
@@ -272,8 +263,9 @@ const CBinStorageManager::CIndexSlot* CBinStorageManager::FindIndexed(const GUID
 void CBinStorageManager::PrefetchReferences(const CBinStorage& storage) const
 {
     const size_t mask = m_index.size() - 1;
-    ForEachReference(storage,
-                     [&](const GUID& id) { Prefetch(&m_index[vault::GuidHash()(id) & mask]); });
+    ForEachReference(storage, [&](const GUID& id) {
+        vault::internal::PrefetchKept(&m_index[vault::GuidHash()(id) & mask]);
+    });
 }
 
 CStorage* CBinStorageManager::GetStorage(const GUID& id)
@@ -426,8 +418,8 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
             && m_pPOM->GetRemovalCount() == m_nLoadedRemovals) {
             if (nNext + kAhead < m_loaded.size()) {
                 const CLoadedRecord& ahead = m_loaded[nNext + kAhead];
-                __builtin_prefetch(ahead.pObject);
-                __builtin_prefetch(ahead.pStorage);
+                vault::internal::PrefetchLine(ahead.pObject);
+                vault::internal::PrefetchLine(ahead.pStorage);
             }
             // The ids a record names are random places of the index, each a miss to memory;
             // the storage itself is in the cache by then.
@@ -441,7 +433,7 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
                                  [this](const GUID& id) {
                                      const CIndexSlot* pSlot = FindIndexed(id);
                                      if (pSlot && pSlot->pObject)
-                                         Prefetch(pSlot->pObject);
+                                         vault::internal::PrefetchKept(pSlot->pObject);
                                  });
             }
             const CLoadedRecord& record = m_loaded[nNext++];

@@ -3,6 +3,7 @@
 #include "Creator.h"
 #include "TypeCast.h"
 #include "internal/GuidLess.h"
+#include "internal/Prefetch.h"
 
 #include <objbase.h>
 
@@ -316,7 +317,7 @@ void CPOM::PrefetchObjects(const GUID* pIds, std::size_t nIds)
         return;
     const std::size_t mask = m_nSlots - 1;
     for (std::size_t n = 0; n < nIds; ++n)
-        __builtin_prefetch(&m_pSlots[HashOf(pIds[n]) & mask]);
+        vault::internal::PrefetchLine(&m_pSlots[HashOf(pIds[n]) & mask]);
 }
 
 bool CPOM::ReserveObjects(std::size_t nObjects)

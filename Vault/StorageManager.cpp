@@ -2,6 +2,7 @@
 
 #include "DataBlock.h"
 #include "Storage.h"
+#include "internal/Prefetch.h"
 #include "internal/StoredOwnerTable.h"
 
 CStorageManager::CStorageManager(CPOM* pPOM)
@@ -39,6 +40,16 @@ bool CStorageManager::Fail(const CString& strReason)
 CPersistentObject* CStorageManager::GetObjectById(const GUID& id)
 {
     return m_pPOM ? m_pPOM->GetObjectA(id) : nullptr;
+}
+
+void CStorageManager::GetObjectsById(const GUID* pIds, std::size_t nIds,
+                                     CPersistentObject** ppObjects)
+{
+    for (std::size_t n = 0; n < nIds; ++n) {
+        ppObjects[n] = GetObjectById(pIds[n]);
+        if (ppObjects[n])
+            vault::internal::PrefetchLine(ppObjects[n]);
+    }
 }
 
 bool CStorageManager::RemoveStorageObject(const GUID& id)

@@ -47,6 +47,9 @@ public:
     virtual CStorage* CreateStorage(CPersistentObject* pObject) = 0;
     virtual CStorage* GetStorage(const GUID& id) = 0;
     virtual CPersistentObject* GetObjectById(const GUID& id);
+    /// GetObjectById of each of `pIds` into `ppObjects`, bringing each object found into the
+    /// cache: the cast that follows reads it, and misses overlap across the batch.
+    void GetObjectsById(const GUID* pIds, std::size_t nIds, CPersistentObject** ppObjects);
     /// Deletes the storage held under `id`; false when there is none.
     virtual bool RemoveStorageObject(const GUID& id);
     virtual bool GetObjectsByType(const char* pszType, CPersistentObjectList& list) = 0;

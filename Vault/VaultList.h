@@ -87,11 +87,7 @@ public:
             const size_t nBatch = std::min(nIds - n, kAhead);
             if (pPOM)
                 pPOM->PrefetchObjects(pIds + n, std::min(nIds - n, 2 * kAhead));
-            for (size_t k = 0; k < nBatch; ++k) {
-                batch[k] = pManager->GetObjectById(pIds[n + k]);
-                if (batch[k])
-                    __builtin_prefetch(batch[k]);
-            }
+            pManager->GetObjectsById(pIds + n, nBatch, batch);
             for (size_t k = 0; k < nBatch; ++k)
                 Add(batch[k]);
         }

@@ -8,6 +8,7 @@
 #include "../StorageManager.h"
 #include "../TypeCast.h"
 #include "GuidLess.h"
+#include "Prefetch.h"
 
 #include <algorithm>
 #include <functional>
@@ -65,8 +66,8 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
             if (n + kRecordAhead < loaded.size()) {
                 const auto* pAhead =
                     reinterpret_cast<const char*>(loaded[n + kRecordAhead].pStorage);
-                __builtin_prefetch(pAhead);
-                __builtin_prefetch(pAhead + 64);
+                PrefetchLine(pAhead);
+                PrefetchLine(pAhead + 64);
             }
             const CStorageManager::CLoadedRecord& record = loaded[n];
             if (!record.pStorage)
@@ -108,7 +109,7 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
     for (std::size_t n = 0; n < nRows; ++n) {
         if (n + kSlotAhead < nRows)
             if (const CPersistentObject* pAhead = m_rows[n + kSlotAhead].pObject)
-                __builtin_prefetch(&m_slots[SlotOf(HashOf(pAhead))], 1);
+                PrefetchLineToWrite(&m_slots[SlotOf(HashOf(pAhead))]);
         const CPersistentObject* pObject = m_rows[n].pObject;
         if (!pObject)
             continue;
@@ -129,7 +130,7 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
     for (std::size_t n = 0; n < nRows; ++n) {
         if (n + kSlotAhead < nRows)
             if (const CPersistentObject* pAhead = m_rows[n + kSlotAhead].pStoredOwner)
-                __builtin_prefetch(&m_slots[SlotOf(HashOf(pAhead))]);
+                PrefetchLine(&m_slots[SlotOf(HashOf(pAhead))]);
         if (const CPersistentObject* pStored = m_rows[n].pStoredOwner) {
             const std::size_t nRow = RowOf(pStored);
             if (nRow < nRows) {
@@ -142,7 +143,7 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
     constexpr std::size_t kCastAhead = 24;
     for (std::size_t n = 0; n < nRows; ++n) {
         if (n + kCastAhead < nRows && owners[n + kCastAhead].bAsked)
-            __builtin_prefetch(m_rows[n + kCastAhead].pObject);
+            PrefetchLine(m_rows[n + kCastAhead].pObject);
         if (!owners[n].bAsked)
             continue;
         CPersistentObject* pObject = m_rows[n].pObject;
@@ -154,7 +155,7 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
     constexpr std::size_t kOwnerAhead = 8;
     for (std::size_t n = 0; n < nRows; ++n) {
         if (n + kOwnerAhead < nRows && ownerRow[n + kOwnerAhead] != kEnd)
-            __builtin_prefetch(&owners[ownerRow[n + kOwnerAhead]]);
+            PrefetchLine(&owners[ownerRow[n + kOwnerAhead]]);
         Row& row = m_rows[n];
         if (!row.pStoredOwner)
             continue;
@@ -317,36 +318,35 @@ const CStoredOwnerTable::Row* CStoredOwnerTable::FindLoading(const CPersistentOb
     // them as a stream.
     if (nFound + kRowAhead < m_rows.size()) {
         const auto* pAhead = reinterpret_cast<const char*>(&m_rows[nFound + kRowAhead]);
-        __builtin_prefetch(pAhead);
-        __builtin_prefetch(pAhead + sizeof(Row) - 1);
+        PrefetchEnds(pAhead, sizeof(Row));
     }
     // An object's id lies in its base, away from what the load reads first: each object
     // asked about is checked against its record by it.
     constexpr std::size_t kIdAhead = 4;
     if (nFound + kIdAhead < m_rows.size())
         if (const CPersistentObject* pAhead = m_rows[nFound + kIdAhead].pObject)
-            __builtin_prefetch(&pAhead->GetObjectId());
+            PrefetchLine(&pAhead->GetObjectId());
     // The next object to load asks about its children first: their claims come a row ahead
     // of their ids.
     if (nFound + 3 < m_claimFirst.size() && m_claimFirst[nFound + 2] < m_claims.size())
-        __builtin_prefetch(&m_claims[m_claimFirst[nFound + 2]]);
+        PrefetchLine(&m_claims[m_claimFirst[nFound + 2]]);
     if (nFound + 2 < m_claimFirst.size()) {
         constexpr std::uint32_t kMostIds = 8;
         const std::uint32_t nFirst = m_claimFirst[nFound + 1];
         const std::uint32_t nLast = std::min(m_claimFirst[nFound + 2], nFirst + kMostIds);
         for (std::uint32_t n = nFirst; n < nLast; ++n)
-            __builtin_prefetch(&m_claims[n].pObject->GetObjectId());
+            PrefetchLine(&m_claims[n].pObject->GetObjectId());
     }
     if (nFound + kOwnerAhead < m_rows.size()) {
         const Row& ahead = m_rows[nFound + kOwnerAhead];
-        __builtin_prefetch(ahead.pOwner);
+        PrefetchLine(ahead.pOwner);
         if (ahead.pOwner)
-            __builtin_prefetch(&ahead.pStoredOwner->GetObjectId());
+            PrefetchLine(&ahead.pStoredOwner->GetObjectId());
     }
     if (nFound + kHeadAhead < m_rows.size()) {
         if (const COwner* pOwner = m_rows[nFound + kHeadAhead].pOwner)
             if (const CChild* pHead = pOwner->m_pFirstClaimant)
-                __builtin_prefetch(&pHead->m_pPrevClaimant);
+                PrefetchLine(&pHead->m_pPrevClaimant);
     }
     return pRow;
 }
