@@ -12,7 +12,7 @@ FrameLog& Log()
 
 namespace {
 
-BOOL Route(const char* name)
+BOOL DockRoute(const char* name)
 {
     notes::RouteLog().push_back(name);
     const auto& takers = notes::RouteTakers();
@@ -56,7 +56,7 @@ END_MESSAGE_MAP()
 
 BOOL CDockNoteChildFrame::OnRoute(UINT)
 {
-    return Route("child");
+    return DockRoute("child");
 }
 
 // CDockNoteMainFrame
@@ -153,7 +153,7 @@ BOOL CDockNoteMainFrame::PreTranslateMessage(MSG* pMsg)
 
 BOOL CDockNoteMainFrame::OnRoute(UINT)
 {
-    return Route("main");
+    return DockRoute("main");
 }
 
 // CDockNoteApp
@@ -198,7 +198,7 @@ int CDockNoteApp::ExitInstance()
 
 BOOL CDockNoteApp::OnRoute(UINT)
 {
-    return Route("app");
+    return DockRoute("app");
 }
 
 } // namespace docknotes

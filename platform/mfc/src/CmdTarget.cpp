@@ -18,7 +18,7 @@ bool CodeMatches(UINT entryCode, UINT code)
     return LOWORD(entryCode) == LOWORD(code);
 }
 
-template <typename Fn> Fn As(AFX_PMSG pfn)
+template <typename Fn> Fn AsTargetHandler(AFX_PMSG pfn)
 {
     return AfxMemberCast<Fn>(pfn);
 }
@@ -28,22 +28,22 @@ BOOL DispatchCmd(CCmdTarget* pTarget, const AFX_MSGMAP_ENTRY* e, UINT nID, UINT 
     const AFX_PMSG pfn = e->pfn;
     switch (e->nSig) {
     case AfxSigCmd_v:
-        (pTarget->*As<void (CCmdTarget::*)()>(pfn))();
+        (pTarget->*AsTargetHandler<void (CCmdTarget::*)()>(pfn))();
         return TRUE;
     case AfxSigCmd_bv:
-        return (pTarget->*As<BOOL (CCmdTarget::*)()>(pfn))();
+        return (pTarget->*AsTargetHandler<BOOL (CCmdTarget::*)()>(pfn))();
     case AfxSigCmd_b:
     case AfxSigCmd_EX:
-        return (pTarget->*As<BOOL (CCmdTarget::*)(UINT)>(pfn))(nID);
+        return (pTarget->*AsTargetHandler<BOOL (CCmdTarget::*)(UINT)>(pfn))(nID);
     case AfxSigCmd_RANGE:
-        (pTarget->*As<void (CCmdTarget::*)(UINT)>(pfn))(nID);
+        (pTarget->*AsTargetHandler<void (CCmdTarget::*)(UINT)>(pfn))(nID);
         return TRUE;
     case AfxSigCmdUI: {
         auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
         if (!pCmdUI)
             return FALSE;
         pCmdUI->m_bContinueRouting = FALSE;
-        (pTarget->*As<void (CCmdTarget::*)(CCmdUI*)>(pfn))(pCmdUI);
+        (pTarget->*AsTargetHandler<void (CCmdTarget::*)(CCmdUI*)>(pfn))(pCmdUI);
         return !pCmdUI->m_bContinueRouting;
     }
     case AfxSigNotify_v:
@@ -56,18 +56,19 @@ BOOL DispatchCmd(CCmdTarget* pTarget, const AFX_MSGMAP_ENTRY* e, UINT nID, UINT 
         LRESULT unused = 0;
         LRESULT* pResult = pNotify->pResult ? pNotify->pResult : &unused;
         if (e->nSig == AfxSigNotify_v) {
-            (pTarget->*As<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(pfn))(pNotify->pNMHDR, pResult);
+            (pTarget->*AsTargetHandler<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(pfn))(
+                pNotify->pNMHDR, pResult);
             return TRUE;
         }
         if (e->nSig == AfxSigNotify_b)
-            return (pTarget->*As<BOOL (CCmdTarget::*)(NMHDR*, LRESULT*)>(pfn))(pNotify->pNMHDR,
-                                                                               pResult);
+            return (pTarget->*AsTargetHandler<BOOL (CCmdTarget::*)(NMHDR*, LRESULT*)>(pfn))(
+                pNotify->pNMHDR, pResult);
         if (e->nSig == AfxSigNotify_RANGE) {
-            (pTarget->*As<void (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(pfn))(nID, pNotify->pNMHDR,
-                                                                              pResult);
+            (pTarget->*AsTargetHandler<void (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(pfn))(
+                nID, pNotify->pNMHDR, pResult);
             return TRUE;
         }
-        return (pTarget->*As<BOOL (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(pfn))(
+        return (pTarget->*AsTargetHandler<BOOL (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(pfn))(
             nID, pNotify->pNMHDR, pResult);
     }
     default:

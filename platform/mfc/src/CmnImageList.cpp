@@ -13,7 +13,7 @@ struct ImageListMaps
     std::unordered_map<HIMAGELIST, std::unique_ptr<CImageList>> m_temporary;
 };
 
-thread_local ImageListMaps t_maps;
+thread_local ImageListMaps t_imageListMaps;
 
 } // namespace
 
@@ -28,7 +28,7 @@ CImageList* PASCAL CImageList::FromHandle(HIMAGELIST hImageList)
         return nullptr;
     if (CImageList* permanent = FromHandlePermanent(hImageList))
         return permanent;
-    auto& slot = t_maps.m_temporary[hImageList];
+    auto& slot = t_imageListMaps.m_temporary[hImageList];
     if (!slot) {
         slot = std::make_unique<CImageList>();
         slot->m_hImageList = hImageList;
@@ -38,14 +38,14 @@ CImageList* PASCAL CImageList::FromHandle(HIMAGELIST hImageList)
 
 CImageList* PASCAL CImageList::FromHandlePermanent(HIMAGELIST hImageList)
 {
-    auto it = t_maps.m_permanent.find(hImageList);
-    return it == t_maps.m_permanent.end() ? nullptr : it->second;
+    auto it = t_imageListMaps.m_permanent.find(hImageList);
+    return it == t_imageListMaps.m_permanent.end() ? nullptr : it->second;
 }
 
 void PASCAL CImageList::DeleteTempMap()
 {
-    auto temporary = std::move(t_maps.m_temporary);
-    t_maps.m_temporary.clear();
+    auto temporary = std::move(t_imageListMaps.m_temporary);
+    t_imageListMaps.m_temporary.clear();
     for (auto& [h, list] : temporary)
         list->m_hImageList = nullptr; // the handle is not ours to destroy
 }
@@ -55,7 +55,7 @@ BOOL CImageList::Attach(HIMAGELIST hImageList)
     if (!hImageList || m_hImageList || FromHandlePermanent(hImageList))
         return FALSE;
     m_hImageList = hImageList;
-    t_maps.m_permanent[hImageList] = this;
+    t_imageListMaps.m_permanent[hImageList] = this;
     return TRUE;
 }
 
@@ -63,9 +63,9 @@ HIMAGELIST CImageList::Detach()
 {
     HIMAGELIST h = m_hImageList;
     if (h) {
-        auto it = t_maps.m_permanent.find(h);
-        if (it != t_maps.m_permanent.end() && it->second == this)
-            t_maps.m_permanent.erase(it);
+        auto it = t_imageListMaps.m_permanent.find(h);
+        if (it != t_imageListMaps.m_permanent.end() && it->second == this)
+            t_imageListMaps.m_permanent.erase(it);
     }
     m_hImageList = nullptr;
     return h;

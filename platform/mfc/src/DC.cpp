@@ -5,7 +5,7 @@
 
 namespace {
 
-bool IsNull(const void* p)
+bool IsNullDC(const void* p)
 {
     asm("" : "+r"(p));
     return p == nullptr;
@@ -59,7 +59,7 @@ void PASCAL CDC::DeleteTempMap()
 
 HDC CDC::GetSafeHdc() const
 {
-    return IsNull(this) ? nullptr : m_hDC;
+    return IsNullDC(this) ? nullptr : m_hDC;
 }
 
 BOOL CDC::Attach(HDC hDC)

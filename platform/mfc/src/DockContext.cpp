@@ -77,7 +77,7 @@ HWND CreateOutline()
     return hWnd;
 }
 
-CDockBar* FrameDockBar(CFrameWnd* pFrame, UINT nID)
+CDockBar* ContextDockBar(CFrameWnd* pFrame, UINT nID)
 {
     if (!pFrame || !pFrame->m_hWnd)
         return nullptr;
@@ -326,7 +326,7 @@ void CDockContext::ToggleDocking()
         & (m_pDockSite->m_dwDockStyle ? m_pDockSite->m_dwDockStyle : CBRS_ALIGN_ANY);
     if (!allowed)
         return; // a bar that docks nowhere stays floating
-    CDockBar* pDockBar = FrameDockBar(m_pDockSite, m_uMRUDockID);
+    CDockBar* pDockBar = ContextDockBar(m_pDockSite, m_uMRUDockID);
     if (pDockBar && (AlignOfDockBar(m_uMRUDockID) & allowed))
         m_pDockSite->DockControlBar(m_pBar, pDockBar, &m_rectMRUDockPos);
     else

@@ -18,7 +18,7 @@ const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 
 namespace {
 
-CString LoadText(UINT nID)
+CString LoadFrameText(UINT nID)
 {
     char buffer[1024];
     AfxLoadString(nID, buffer, sizeof buffer);
@@ -232,7 +232,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
                           CCreateContext* pContext)
 {
     m_nIDHelp = nIDResource;
-    CString title = LoadText(nIDResource);
+    CString title = LoadFrameText(nIDResource);
     if (const int nl = title.Find('\n'); nl >= 0)
         title = title.Left(nl);
     HINSTANCE hInst = AfxFindResourceHandle(MAKEINTRESOURCE(nIDResource), RT_MENU);
@@ -526,7 +526,7 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
     if (lParam)
         pBar->SetWindowText(reinterpret_cast<LPCTSTR>(lParam));
     else if (wParam) {
-        CString text = LoadText(static_cast<UINT>(wParam));
+        CString text = LoadFrameText(static_cast<UINT>(wParam));
         // Prompts carry their tooltip after a newline.
         if (const int nl = text.Find('\n'); nl >= 0)
             text = text.Left(nl);

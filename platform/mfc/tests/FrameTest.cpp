@@ -24,7 +24,7 @@ using notes::CNoteDoc;
 using notes::CNoteMainFrame;
 using notes::CNoteView;
 
-std::string MakeTempFolder()
+std::string MakeFrameTempFolder()
 {
     std::string pattern = ::testing::TempDir() + "nodara-frame-XXXXXX";
     if (!mkdtemp(pattern.data()))
@@ -139,7 +139,7 @@ protected:
         return hPopup;
     }
 
-    std::string m_dir = MakeTempFolder();
+    std::string m_dir = MakeFrameTempFolder();
     std::unique_ptr<CNoteApp> m_app;
     std::vector<std::string> m_boxes;
     std::vector<int> m_answers;
@@ -754,7 +754,7 @@ protected:
         std::filesystem::remove_all(m_dir);
     }
 
-    std::string m_dir = MakeTempFolder();
+    std::string m_dir = MakeFrameTempFolder();
     CWinApp m_app{"Notes"};
     CSingleDocTemplate* m_pTemplate = nullptr;
     std::vector<std::string> m_boxes;

@@ -15,6 +15,14 @@ std::string ToUtf8(BSTR text);
 std::u16string ToUtf16(std::string_view utf8);
 /// Null when memory runs out.
 BSTR AllocBstr(std::string_view utf8);
+/// A property's text handed out to a COM caller.
+inline HRESULT ReturnText(const std::string& text, BSTR* out)
+{
+    if (!out)
+        return E_INVALIDARG;
+    *out = AllocBstr(text);
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
 bool IsValidUtf8(std::string_view bytes);
 
 /// The text a node takes from a VARIANT: numbers in the invariant form, VT_BOOL as "-1"/"0"

@@ -29,11 +29,6 @@ namespace {
 constexpr long kResourceNotFound = static_cast<long>(static_cast<LONG>(0x800C0005));
 constexpr long kParseErrorBase = static_cast<long>(static_cast<LONG>(0xC00CE000));
 
-const xmlChar* X(const std::string& s)
-{
-    return reinterpret_cast<const xmlChar*>(s.c_str());
-}
-
 std::string Upper(std::string text)
 {
     for (char& c : text) {

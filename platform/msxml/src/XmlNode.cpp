@@ -18,24 +18,6 @@ namespace {
 
 constexpr char kDataTypesNamespace[] = "urn:schemas-microsoft-com:datatypes";
 
-const char* Str(const xmlChar* s)
-{
-    return s ? reinterpret_cast<const char*>(s) : "";
-}
-
-const xmlChar* X(const std::string& s)
-{
-    return reinterpret_cast<const xmlChar*>(s.c_str());
-}
-
-HRESULT ReturnText(const std::string& text, BSTR* out)
-{
-    if (!out)
-        return E_INVALIDARG;
-    *out = AllocBstr(text);
-    return *out ? S_OK : E_OUTOFMEMORY;
-}
-
 bool IsKnownDataType(const std::string& name)
 {
     static const char* const kTypes[] = {

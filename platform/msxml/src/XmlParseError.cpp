@@ -6,14 +6,6 @@ namespace platform::xml {
 
 namespace {
 
-HRESULT ReturnText(const std::string& text, BSTR* out)
-{
-    if (!out)
-        return E_INVALIDARG;
-    *out = AllocBstr(text);
-    return *out ? S_OK : E_OUTOFMEMORY;
-}
-
 HRESULT ReturnLong(long value, long* out)
 {
     if (!out)

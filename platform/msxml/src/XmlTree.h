@@ -9,6 +9,17 @@
 // adjacent text nodes and free one of them, which would leave a held node dangling.
 namespace platform::xml {
 
+/// libxml2's text as ours, null as empty.
+inline const char* Str(const xmlChar* s)
+{
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+inline const xmlChar* X(const std::string& s)
+{
+    return reinterpret_cast<const xmlChar*>(s.c_str());
+}
+
 /// Links a detached node into parent before `before` (null: at the end).
 void LinkChild(xmlNodePtr parent, xmlNodePtr child, xmlNodePtr before);
 /// Links a detached attribute into element in place of `replaced` (null: at the end).

@@ -1,5 +1,7 @@
 #include "XmlWriter.h"
 
+#include "XmlTree.h"
+
 #include <libxml/entities.h>
 
 #include <cstring>
@@ -9,11 +11,6 @@
 namespace platform::xml {
 
 namespace {
-
-const char* Str(const xmlChar* s)
-{
-    return s ? reinterpret_cast<const char*>(s) : "";
-}
 
 void Escape(std::string& out, const char* text, bool attribute)
 {

@@ -23,13 +23,13 @@ extern char** environ;
 
 namespace {
 
-std::mutex& HookMutex()
+std::mutex& ShellExecuteHookMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
 
-platform::ShellExecuteHook& Hook()
+platform::ShellExecuteHook& CurrentShellExecuteHook()
 {
     static auto* hook = new platform::ShellExecuteHook;
     return *hook;
@@ -52,8 +52,8 @@ namespace platform::internal {
 
 void SetShellExecuteHook(ShellExecuteHook hook)
 {
-    std::lock_guard lock(HookMutex());
-    Hook() = std::move(hook);
+    std::lock_guard lock(ShellExecuteHookMutex());
+    CurrentShellExecuteHook() = std::move(hook);
 }
 
 } // namespace platform::internal
@@ -64,12 +64,12 @@ HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR l
     if (!lpFile || !*lpFile)
         return Result(SE_ERR_FNF);
     {
-        std::lock_guard lock(HookMutex());
-        if (Hook()) {
+        std::lock_guard lock(ShellExecuteHookMutex());
+        if (CurrentShellExecuteHook()) {
             platform::ShellExecuteRequest request{lpOperation ? lpOperation : "", lpFile,
                                                   lpParameters ? lpParameters : "",
                                                   lpDirectory ? lpDirectory : "", nShowCmd};
-            return Result(Hook()(request) ? 42 : SE_ERR_NOASSOC);
+            return Result(CurrentShellExecuteHook()(request) ? 42 : SE_ERR_NOASSOC);
         }
     }
     std::string file = lpFile;

@@ -242,7 +242,7 @@ bool PlayOnDevice(const Wave& wave, bool loop, const std::atomic<bool>& stop)
     return true;
 }
 
-platform::SoundHook& Hook()
+platform::SoundHook& CurrentSoundHook()
 {
     static auto* hook = new platform::SoundHook;
     return *hook;
@@ -256,10 +256,10 @@ public:
     {
         Stop();
         std::unique_lock lock(m_mutex);
-        if (Hook()) {
+        if (CurrentSoundHook()) {
             platform::PlayedSound played{wave.source,     wave.channels, wave.rate, wave.bits,
                                          wave.pcm.size(), loop,          async};
-            const platform::SoundHook hook = Hook();
+            const platform::SoundHook hook = CurrentSoundHook();
             lock.unlock();
             hook(played);
             lock.lock();
@@ -288,8 +288,8 @@ public:
             std::lock_guard lock(m_mutex);
             m_stop = true;
             worker = std::move(m_worker);
-            if (m_hookLooping && Hook())
-                hook = Hook();
+            if (m_hookLooping && CurrentSoundHook())
+                hook = CurrentSoundHook();
             m_hookLooping = false;
         }
         if (worker.joinable())
@@ -351,7 +351,7 @@ namespace platform::internal {
 void SetSoundHook(SoundHook hook)
 {
     ThePlayer().Stop();
-    Hook() = std::move(hook);
+    CurrentSoundHook() = std::move(hook);
 }
 
 } // namespace platform::internal

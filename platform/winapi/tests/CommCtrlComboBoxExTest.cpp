@@ -6,8 +6,8 @@ using commctrltest::CommCtrlTest;
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kComboRed = RGB(255, 0, 0);
+constexpr COLORREF kComboBlue = RGB(0, 0, 255);
 constexpr COLORREF kGreen = RGB(0, 160, 0);
 
 /// Solid 16-pixel images, one per colour.
@@ -240,7 +240,7 @@ TEST_F(ComboBoxExTest, LosingTheFocusEndsTheEdit)
 TEST_F(ComboBoxExTest, CallbackPartsAreAskedForAndMayBeKept)
 {
     HWND box = Make(CBS_DROPDOWNLIST);
-    m_images = MakeImages({kRed, kBlue});
+    m_images = MakeImages({kComboRed, kComboBlue});
     SendMessageA(box, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_images));
     COMBOBOXEXITEMA item{};
     item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_LPARAM;
@@ -269,7 +269,7 @@ TEST_F(ComboBoxExTest, CallbackPartsAreAskedForAndMayBeKept)
     EXPECT_GE(CountOf(CBEN_GETDISPINFOA), 1);
     RECT rc{};
     GetClientRect(combo, &rc);
-    EXPECT_EQ(platform::GetBackBufferPixel(combo, 10, rc.bottom / 2), kBlue);
+    EXPECT_EQ(platform::GetBackBufferPixel(combo, 10, rc.bottom / 2), kComboBlue);
 
     keep = true;
     InvalidateRect(combo, nullptr, TRUE);
@@ -284,7 +284,7 @@ TEST_F(ComboBoxExTest, CallbackPartsAreAskedForAndMayBeKept)
 TEST_F(ComboBoxExTest, DrawsImagesBesideTextsAndIndentsTheList)
 {
     HWND box = Make(CBS_DROPDOWNLIST);
-    m_images = MakeImages({kRed, kBlue, kGreen});
+    m_images = MakeImages({kComboRed, kComboBlue, kGreen});
     EXPECT_EQ(SendMessageA(box, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_images)), 0);
     EXPECT_EQ(SendMessageA(box, CBEM_GETIMAGELIST, 0, 0), reinterpret_cast<LRESULT>(m_images));
     Insert(box, -1, "Red", 0, 0);
@@ -305,7 +305,7 @@ TEST_F(ComboBoxExTest, DrawsImagesBesideTextsAndIndentsTheList)
     // The closed field shows the selected item's image, not indented.
     RECT rc{};
     GetClientRect(combo, &rc);
-    EXPECT_EQ(platform::GetBackBufferPixel(combo, 10, rc.bottom / 2), kBlue);
+    EXPECT_EQ(platform::GetBackBufferPixel(combo, 10, rc.bottom / 2), kComboBlue);
 
     // Dropped from the first item, the list shows all three from the top.
     SendMessageA(box, CB_SETCURSEL, 0, 0);
@@ -317,7 +317,7 @@ TEST_F(ComboBoxExTest, DrawsImagesBesideTextsAndIndentsTheList)
     const int h = static_cast<int>(SendMessageA(box, CB_GETITEMHEIGHT, 0, 0));
     const int y = h + h / 2; // the second item, two steps in
     EXPECT_EQ(platform::GetBackBufferPixel(info.hwndList, 10, y), GetSysColor(COLOR_WINDOW));
-    EXPECT_EQ(platform::GetBackBufferPixel(info.hwndList, 2 + 20 + 8, y), kBlue);
+    EXPECT_EQ(platform::GetBackBufferPixel(info.hwndList, 2 + 20 + 8, y), kComboBlue);
     EXPECT_EQ(platform::GetBackBufferPixel(info.hwndList, 2 + 10 + 8, 2 * h + h / 2), kGreen);
 
     const std::filesystem::path dir = NODARA_GALLERY_DIR;
@@ -330,7 +330,7 @@ TEST_F(ComboBoxExTest, DrawsImagesBesideTextsAndIndentsTheList)
 TEST_F(ComboBoxExTest, EditMakesRoomForTheImageUnlessTold)
 {
     HWND box = Make(CBS_DROPDOWN);
-    m_images = MakeImages({kRed});
+    m_images = MakeImages({kComboRed});
     SendMessageA(box, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_images));
     Insert(box, -1, "Red");
     SendMessageA(box, CB_SETCURSEL, 0, 0);
@@ -346,7 +346,7 @@ TEST_F(ComboBoxExTest, EditMakesRoomForTheImageUnlessTold)
     EXPECT_GE(editLeft(), 18);
     RECT rc{};
     GetClientRect(combo, &rc);
-    EXPECT_EQ(platform::GetBackBufferPixel(combo, 8, rc.bottom / 2), kRed);
+    EXPECT_EQ(platform::GetBackBufferPixel(combo, 8, rc.bottom / 2), kComboRed);
     char text[16] = "";
     GetWindowTextA(edit, text, sizeof text);
     EXPECT_STREQ(text, "Red");
@@ -379,7 +379,7 @@ TEST_F(ComboBoxExTest, DraggingTheEditImageBeginsADrag)
         {"no image in the edit", CBS_DROPDOWN, CBES_EX_NOEDITIMAGE, 8, 12, 0},
         {"no edit", CBS_DROPDOWNLIST, 0, 8, 12, 0},
     };
-    m_images = MakeImages({kRed});
+    m_images = MakeImages({kComboRed});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HWND box = Make(c.kind);

@@ -14,14 +14,14 @@ using platform::SendTestMouse;
 using platform::TestButton;
 using platform::TestMouse;
 
-constexpr int kId = 60;
+constexpr int kListId = 60;
 
 class ListViewTest : public CommCtrlTest
 {
 protected:
     HWND MakeReport(DWORD style = LVS_REPORT | LVS_SHOWSELALWAYS, int rows = 4)
     {
-        m_list = Create(WC_LISTVIEW, style, 10, 10, 300, 200, kId);
+        m_list = Create(WC_LISTVIEW, style, 10, 10, 300, 200, kListId);
         AddColumn(0, "Name", 100);
         AddColumn(1, "Size", 80);
         for (int i = 0; i < rows; ++i) {
@@ -320,7 +320,7 @@ TEST_F(ListViewTest, DoubleClickActivatesAndHeaderClickNamesTheColumn)
     Pump();
     EXPECT_EQ(Codes({NM_CUSTOMDRAW}), (std::vector<UINT>{HDN_ITEMCLICKA, LVN_COLUMNCLICK}));
     EXPECT_EQ(Find(LVN_COLUMNCLICK)->As<NMLISTVIEW>().iSubItem, 1);
-    EXPECT_EQ(Find(LVN_COLUMNCLICK)->id, static_cast<UINT_PTR>(kId));
+    EXPECT_EQ(Find(LVN_COLUMNCLICK)->id, static_cast<UINT_PTR>(kListId));
 }
 
 TEST_F(ListViewTest, DraggingTheHeaderDividerResizesTheColumn)
@@ -490,7 +490,7 @@ TEST_F(ListViewTest, OwnerDataAsksForTextAndHintsTheRange)
         }
         return 0;
     };
-    m_list = Create(WC_LISTVIEW, LVS_REPORT | LVS_OWNERDATA, 10, 10, 300, 200, kId);
+    m_list = Create(WC_LISTVIEW, LVS_REPORT | LVS_OWNERDATA, 10, 10, 300, 200, kListId);
     AddColumn(0, "Name", 120);
     AddColumn(1, "More", 120);
     ASSERT_TRUE(SendMessage(m_list, LVM_SETITEMCOUNT, 1000, 0));
@@ -512,7 +512,7 @@ TEST_F(ListViewTest, OwnerDataAsksForTextAndHintsTheRange)
 
 TEST_F(ListViewTest, IconViewPlacesItemsOnAGridAndMovesThem)
 {
-    m_list = Create(WC_LISTVIEW, LVS_ICON, 10, 10, 300, 200, kId);
+    m_list = Create(WC_LISTVIEW, LVS_ICON, 10, 10, 300, 200, kListId);
     HIMAGELIST large = ImageList_Create(32, 32, ILC_COLOR32 | ILC_MASK, 1, 1);
     SendMessage(m_list, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(large));
     for (int i = 0; i < 5; ++i)
@@ -772,7 +772,7 @@ TEST_F(ListViewTest, HotTrackingFollowsTheMouse)
 
 TEST_F(ListViewTest, ListViewRunsItemsDownColumns)
 {
-    m_list = Create(WC_LISTVIEW, LVS_LIST, 10, 10, 300, 100, kId);
+    m_list = Create(WC_LISTVIEW, LVS_LIST, 10, 10, 300, 100, kListId);
     for (int i = 0; i < 20; ++i)
         Insert(i, "entry", i);
     const RECT first = Rect(0, LVIR_BOUNDS);
@@ -822,7 +822,7 @@ TEST_F(HeaderTest, DraggingAnItemMovesItWhenTheStyleAllows)
 }
 
 /// The text a tooltip shows now, or "(none)" when it shows nothing.
-std::string ShownTip(HWND tips)
+std::string ListShownTip(HWND tips)
 {
     if (!IsWindowVisible(tips))
         return "(none)";
@@ -864,13 +864,13 @@ TEST_F(ListViewTest, InfoTipsGiveTheParentACutOffLabelToExtend)
     hover(1);
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked[0], (std::pair<DWORD, std::string>{LVGIT_UNFOLDED, ""}));
-    EXPECT_EQ(ShownTip(tips), "[1/101]");
+    EXPECT_EQ(ListShownTip(tips), "[1/101]");
     asked.clear();
     hover(2);
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked[0].first, 0u);
     EXPECT_EQ(asked[0].second, "c-item with a name far too long for its column");
-    EXPECT_EQ(ShownTip(tips), "c-item with a name far too long for its column[2/102]");
+    EXPECT_EQ(ListShownTip(tips), "c-item with a name far too long for its column[2/102]");
 }
 
 } // namespace

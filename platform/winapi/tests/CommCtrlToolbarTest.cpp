@@ -367,7 +367,7 @@ TEST_F(ToolbarTest, AutoSizeSpansTheTopOfTheParentUnlessToldToStay)
 }
 
 /// The text a tooltip shows now, or "(none)" when it shows nothing.
-std::string ShownTip(HWND tips)
+std::string ToolbarShownTip(HWND tips)
 {
     if (!tips || !IsWindowVisible(tips))
         return "(none)";
@@ -405,9 +405,9 @@ TEST_F(ToolbarTest, TooltipsAskForInfoTipsThenByCommandId)
     hover(kPlain);
     HWND tips = reinterpret_cast<HWND>(SendMessageA(m_bar, TB_GETTOOLTIPS, 0, 0));
     ASSERT_NE(tips, nullptr);
-    EXPECT_EQ(ShownTip(tips), "Plain tip");
+    EXPECT_EQ(ToolbarShownTip(tips), "Plain tip");
     hover(kCheck);
-    EXPECT_EQ(ShownTip(tips), "Check 101");
+    EXPECT_EQ(ToolbarShownTip(tips), "Check 101");
 }
 
 TEST_F(ToolbarTest, PaintsFlatButtonsByTheirState)

@@ -13,14 +13,14 @@ using platform::SendTestMouse;
 using platform::TestButton;
 using platform::TestMouse;
 
-constexpr int kId = 50;
+constexpr int kTreeId = 50;
 
 class TreeViewTest : public CommCtrlTest
 {
 protected:
     HWND MakeTree(DWORD style = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT)
     {
-        m_tree = Create(WC_TREEVIEW, style, 10, 10, 200, 150, kId);
+        m_tree = Create(WC_TREEVIEW, style, 10, 10, 200, 150, kTreeId);
         return m_tree;
     }
     HTREEITEM Add(const char* text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST,
@@ -259,7 +259,7 @@ TEST_F(TreeViewTest, ClickTellsTheParentBeforeTheSelectionMoves)
     EXPECT_EQ(changed.itemOld.hItem, a);
     EXPECT_EQ(changed.itemNew.hItem, b);
     EXPECT_EQ(changed.itemNew.lParam, 22);
-    EXPECT_EQ(Find(NM_CLICK)->id, static_cast<UINT_PTR>(kId));
+    EXPECT_EQ(Find(NM_CLICK)->id, static_cast<UINT_PTR>(kTreeId));
     EXPECT_EQ(TreeView_GetSelection(m_tree), b);
     EXPECT_EQ(State(b, TVIS_SELECTED), static_cast<UINT>(TVIS_SELECTED));
     EXPECT_EQ(State(a, TVIS_SELECTED), 0u);
@@ -825,7 +825,7 @@ TEST_F(TreeViewTest, InsertMarkIsDrawnAtTheItemsEdge)
 }
 
 /// The text a tooltip shows now, or "(none)" when it shows nothing.
-std::string ShownTip(HWND tips)
+std::string TreeShownTip(HWND tips)
 {
     if (!IsWindowVisible(tips))
         return "(none)";
@@ -871,30 +871,30 @@ TEST_F(TreeTipTest, InfoTipsComeFromTheParentForTheItemUnderTheMouse)
         return 0;
     };
     HoverLabel(beta);
-    EXPECT_EQ(ShownTip(Tips()), "Notes of 8");
+    EXPECT_EQ(TreeShownTip(Tips()), "Notes of 8");
     const Note* ask = Find(TVN_GETINFOTIPA);
     ASSERT_NE(ask, nullptr);
     EXPECT_EQ(ask->from, m_tree);
     EXPECT_EQ(asked, beta);
 
     HoverLabel(alpha);
-    EXPECT_EQ(ShownTip(Tips()), "Notes of 7");
+    EXPECT_EQ(TreeShownTip(Tips()), "Notes of 7");
 
     // Below the last item there is nothing to explain.
     SendTestMouse(m_tree, TestMouse::Move, TestButton::None, 20, 140);
     Pump();
-    EXPECT_EQ(ShownTip(Tips()), "(none)");
+    EXPECT_EQ(TreeShownTip(Tips()), "(none)");
 }
 
 TEST_F(TreeTipTest, WithoutInfoTipsOnlyACutOffLabelShowsWhole)
 {
-    m_tree = Create(WC_TREEVIEW, TVS_HASLINES, 10, 10, 90, 100, kId);
+    m_tree = Create(WC_TREEVIEW, TVS_HASLINES, 10, 10, 90, 100, kTreeId);
     const HTREEITEM shortOne = Add("Go");
     const HTREEITEM longOne = Add("A rather long topic name");
     HoverLabel(shortOne);
-    EXPECT_EQ(ShownTip(Tips()), "(none)");
+    EXPECT_EQ(TreeShownTip(Tips()), "(none)");
     HoverLabel(longOne);
-    EXPECT_EQ(ShownTip(Tips()), "A rather long topic name");
+    EXPECT_EQ(TreeShownTip(Tips()), "A rather long topic name");
     EXPECT_EQ(Find(TVN_GETINFOTIPA), nullptr);
 
     MakeTree(TVS_NOTOOLTIPS);

@@ -183,17 +183,17 @@ TEST_F(CommDlgFindReplaceTest, EnterAndEscapeWorkThroughTheOwnersLoop)
     EXPECT_FALSE(IsWindow(m_dialog));
 }
 
-UINT_PTR CALLBACK RecordingHook(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+UINT_PTR CALLBACK FindRecordingHook(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
-struct HookLog
+struct FindHookLog
 {
     LPARAM initParam = 0;
     bool swallowFindNext = false;
     int commands = 0;
 };
-HookLog* g_hook = nullptr;
+FindHookLog* g_hook = nullptr;
 
-UINT_PTR CALLBACK RecordingHook(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
+UINT_PTR CALLBACK FindRecordingHook(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
         g_hook->initParam = lParam;
@@ -208,12 +208,12 @@ UINT_PTR CALLBACK RecordingHook(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
 
 TEST_F(CommDlgFindReplaceTest, TemplateFromResourcesAndAHookThatTakesMessages)
 {
-    HookLog log;
+    FindHookLog log;
     g_hook = &log;
     std::strcpy(m_find, "x");
     m_fr.Flags = FR_ENABLETEMPLATE | FR_ENABLEHOOK;
     m_fr.lpTemplateName = MAKEINTRESOURCE(IDD_PLAIN);
-    m_fr.lpfnHook = RecordingHook;
+    m_fr.lpfnHook = FindRecordingHook;
     m_dialog = FindText(&m_fr);
     ASSERT_NE(m_dialog, nullptr);
     char caption[32];

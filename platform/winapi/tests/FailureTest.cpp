@@ -1,3 +1,4 @@
+#include <fileapi.h>
 #include <processthreadsapi.h>
 #include <synchapi.h>
 

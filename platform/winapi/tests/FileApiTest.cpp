@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string MakeTempFolder()
+std::string MakeFileApiTempFolder()
 {
     std::string pattern = ::testing::TempDir() + "nodara-files-XXXXXX";
     if (!mkdtemp(pattern.data()))
@@ -28,7 +28,7 @@ void WriteText(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string ReadText(const std::string& path)
+std::string ReadFileApiText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -46,7 +46,7 @@ protected:
 
     std::string Path(const std::string& name) const { return m_dir + "/" + name; }
 
-    std::string m_dir = MakeTempFolder();
+    std::string m_dir = MakeFileApiTempFolder();
 };
 
 struct ShareCase
@@ -138,7 +138,7 @@ TEST_F(FileApiTest, RefusedCreateAlwaysKeepsTheContent)
     EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     CloseHandle(reader);
-    EXPECT_EQ(ReadText(path), "precious");
+    EXPECT_EQ(ReadFileApiText(path), "precious");
 }
 
 TEST_F(FileApiTest, DispositionsSetWindowsErrors)
@@ -327,13 +327,13 @@ TEST_F(FileApiTest, CopyMoveAndReplace)
     EXPECT_FALSE(CopyFile(Path("a").c_str(), Path("b").c_str(), TRUE));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
     ASSERT_TRUE(CopyFile(Path("a").c_str(), Path("c").c_str(), TRUE));
-    EXPECT_EQ(ReadText(Path("c")), "first");
+    EXPECT_EQ(ReadFileApiText(Path("c")), "first");
 
     EXPECT_FALSE(MoveFile(Path("c").c_str(), Path("b").c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-    EXPECT_EQ(ReadText(Path("b")), "second");
+    EXPECT_EQ(ReadFileApiText(Path("b")), "second");
     ASSERT_TRUE(MoveFileEx(Path("c").c_str(), Path("b").c_str(), MOVEFILE_REPLACE_EXISTING));
-    EXPECT_EQ(ReadText(Path("b")), "first");
+    EXPECT_EQ(ReadFileApiText(Path("b")), "first");
     EXPECT_FALSE(std::filesystem::exists(Path("c")));
     EXPECT_FALSE(MoveFile(Path("c").c_str(), Path("d").c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
@@ -347,13 +347,13 @@ TEST_F(FileApiTest, CopyMoveAndReplace)
     WriteText(Path("plan.new"), "new");
     ASSERT_TRUE(ReplaceFile(Path("plan.ndp").c_str(), Path("plan.new").c_str(),
                             Path("plan.bak").c_str(), 0, nullptr, nullptr));
-    EXPECT_EQ(ReadText(Path("plan.ndp")), "new");
-    EXPECT_EQ(ReadText(Path("plan.bak")), "old");
+    EXPECT_EQ(ReadFileApiText(Path("plan.ndp")), "new");
+    EXPECT_EQ(ReadFileApiText(Path("plan.bak")), "old");
     EXPECT_FALSE(std::filesystem::exists(Path("plan.new")));
     EXPECT_FALSE(ReplaceFile(Path("plan.ndp").c_str(), Path("plan.new").c_str(), nullptr, 0,
                              nullptr, nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNABLE_TO_MOVE_REPLACEMENT));
-    EXPECT_EQ(ReadText(Path("plan.ndp")), "new");
+    EXPECT_EQ(ReadFileApiText(Path("plan.ndp")), "new");
 }
 
 TEST_F(FileApiTest, FoldersAndTheirErrors)

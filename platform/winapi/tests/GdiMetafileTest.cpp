@@ -457,7 +457,7 @@ bool Has(const std::vector<DWORD>& types, DWORD type)
 }
 
 /// A metafile of 192 x 144 pixels (whole hundredths of a millimetre) drawn by draw.
-template <class Fn> HENHMETAFILE Record(HDC reference, Fn draw)
+template <class Fn> HENHMETAFILE RecordMetafile(HDC reference, Fn draw)
 {
     const RECT frame{0, 0, 5080, 3810};
     HDC rec = CreateEnhMetaFileA(reference, nullptr, &frame, nullptr);
@@ -470,7 +470,7 @@ template <class Fn> HENHMETAFILE Record(HDC reference, Fn draw)
 TEST_F(GdiMetafileTest, RecordedCallsPlayBackAsTheSamePixels)
 {
     DrawScene(m_dc);
-    HENHMETAFILE emf = Record(m_dc, DrawScene);
+    HENHMETAFILE emf = RecordMetafile(m_dc, DrawScene);
     ASSERT_NE(emf, nullptr);
 
     const std::vector<DWORD> types = TypesOf(emf);
@@ -506,7 +506,7 @@ TEST_F(GdiMetafileTest, RecordedCallsPlayBackAsTheSamePixels)
 
 TEST_F(GdiMetafileTest, RecordedShapesScaleAsVectors)
 {
-    HENHMETAFILE emf = Record(m_dc, [](HDC dc) {
+    HENHMETAFILE emf = RecordMetafile(m_dc, [](HDC dc) {
         SelectObject(dc, GetStockObject(NULL_PEN));
         HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
         SelectObject(dc, red);
@@ -539,7 +539,7 @@ TEST_F(GdiMetafileTest, RecordedShapesScaleAsVectors)
 // drawn is lost.
 TEST_F(GdiMetafileTest, DrawingWithoutARecordFallsBackToThePicture)
 {
-    HENHMETAFILE emf = Record(m_dc, [](HDC dc) {
+    HENHMETAFILE emf = RecordMetafile(m_dc, [](HDC dc) {
         HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
         SelectObject(dc, pen);
         SelectObject(dc, GetStockObject(NULL_BRUSH));

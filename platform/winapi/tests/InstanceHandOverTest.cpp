@@ -25,7 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kRoleVariable = "NODARA_HANDOVER_CHILD";
+constexpr const char* kHandOverRoleVariable = "NODARA_HANDOVER_CHILD";
 constexpr const char* kClass = "NodaraHandOverTest";
 constexpr ULONG_PTR kOpenFile = 0x4F50454E;
 constexpr ULONG_PTR kHang = 0x48414E47;
@@ -236,7 +236,7 @@ int ServeASession(const std::string& title)
 
 TEST(HandOverChildProcess, Run)
 {
-    const char* role = std::getenv(kRoleVariable);
+    const char* role = std::getenv(kHandOverRoleVariable);
     if (!role)
         GTEST_SKIP() << "runs only as the other instance of InstanceHandOverTest";
     const std::string value = role;
@@ -250,12 +250,12 @@ TEST(HandOverChildProcess, Run)
     std::_Exit(value.rfind("send:", 0) == 0 ? SendTheFile(title) : ServeAWindow(title));
 }
 
-pid_t SpawnChild(const std::string& role)
+pid_t SpawnHandOverChild(const std::string& role)
 {
     std::string filter = "--gtest_filter=HandOverChildProcess.Run";
     std::string self = "/proc/self/exe";
     char* argv[] = {self.data(), filter.data(), nullptr};
-    std::string variable = kRoleVariable;
+    std::string variable = kHandOverRoleVariable;
     variable += '=';
     variable += role;
     std::vector<char*> env;
@@ -290,7 +290,7 @@ TEST(InstanceHandOver, ASecondInstanceHandsItsFileToTheFirstWindow)
     SetActiveWindow(other);
     Got() = Received{};
 
-    const pid_t child = SpawnChild("send:" + title);
+    const pid_t child = SpawnHandOverChild("send:" + title);
     ASSERT_GT(child, 0);
     int status = 0;
     pid_t done = 0;
@@ -325,7 +325,7 @@ TEST(InstanceHandOver, WindowsAndNamedObjectsBelongToTheSessionOfTheirDisplay)
     const std::string saved = before ? before : "";
     const std::string title = "Nodara session " + std::to_string(getpid());
     setenv("DISPLAY", ":7", 1);
-    const pid_t child = SpawnChild("session:" + title);
+    const pid_t child = SpawnHandOverChild("session:" + title);
     ASSERT_GT(child, 0);
     ASSERT_NE(FindWithin(title, 10000), nullptr);
     struct Case
@@ -357,7 +357,7 @@ TEST(InstanceHandOver, AHungPeerTimesOutAndADeadOneLeavesNothingBehind)
     UseOwnRuntimeFolder();
     const std::string title = "Nodara peer " + std::to_string(getpid());
     EXPECT_EQ(FindWindowA(kClass, title.c_str()), nullptr);
-    const pid_t child = SpawnChild("serve:" + title);
+    const pid_t child = SpawnHandOverChild("serve:" + title);
     ASSERT_GT(child, 0);
     HWND h = FindWithin(title, 10000);
     ASSERT_NE(h, nullptr);
@@ -408,7 +408,7 @@ public:
         m_target = CreateReceiver(m_own);
         g_peerOutcome.clear();
         if (m_target)
-            m_child = SpawnChild(kind + ":" + m_peer + "|" + m_own + "|" + m_momentFile);
+            m_child = SpawnHandOverChild(kind + ":" + m_peer + "|" + m_own + "|" + m_momentFile);
     }
     ~PeerPair()
     {

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string MakeTempFolder()
+std::string MakePathApiTempFolder()
 {
     std::string pattern = ::testing::TempDir() + "nodara-paths-XXXXXX";
     if (!mkdtemp(pattern.data()))
@@ -246,7 +246,7 @@ class PathFilesTest : public ::testing::Test
 {
 protected:
     void TearDown() override { std::filesystem::remove_all(m_dir); }
-    std::string m_dir = MakeTempFolder();
+    std::string m_dir = MakePathApiTempFolder();
 };
 
 TEST_F(PathFilesTest, ExistenceAndUniqueNames)
@@ -321,7 +321,7 @@ TEST_F(PathFilesTest, CreateDirectoryAndFileOperations)
     EXPECT_EQ(SHFileOperation(&op), static_cast<int>(ERROR_FILE_NOT_FOUND));
 }
 
-std::string ReadText(const std::string& path)
+std::string ReadPathApiText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -345,12 +345,12 @@ TEST_F(PathFilesTest, DeletingWithUndoMovesToTheDesktopsTrashWithItsInfo)
     ASSERT_EQ(SHFileOperation(&op), 0);
     EXPECT_FALSE(std::filesystem::exists(m_dir + "/Pläne/plan 1.ndp"));
     EXPECT_FALSE(std::filesystem::exists(m_dir + "/Pläne/Old maps"));
-    EXPECT_EQ(ReadText(trash + "/files/plan 1.ndp"), "plan");
-    EXPECT_EQ(ReadText(trash + "/files/Old maps/one.ndp"), "first");
+    EXPECT_EQ(ReadPathApiText(trash + "/files/plan 1.ndp"), "plan");
+    EXPECT_EQ(ReadPathApiText(trash + "/files/Old maps/one.ndp"), "first");
     const std::regex info("\\[Trash Info\\]\nPath=(.*)\nDeletionDate="
                           "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n");
     std::smatch match;
-    const std::string planInfo = ReadText(trash + "/info/plan 1.ndp.trashinfo");
+    const std::string planInfo = ReadPathApiText(trash + "/info/plan 1.ndp.trashinfo");
     ASSERT_TRUE(std::regex_match(planInfo, match, info)) << planInfo;
     EXPECT_EQ(match[1].str(), m_dir + "/Pl%C3%A4ne/plan%201.ndp");
     EXPECT_TRUE(std::filesystem::exists(trash + "/info/Old maps.trashinfo"));
@@ -360,8 +360,8 @@ TEST_F(PathFilesTest, DeletingWithUndoMovesToTheDesktopsTrashWithItsInfo)
     const std::string again = m_dir + "/Pläne/plan 1.ndp" + '\0' + '\0';
     op.pFrom = again.c_str();
     ASSERT_EQ(SHFileOperation(&op), 0);
-    EXPECT_EQ(ReadText(trash + "/files/plan 1.ndp"), "plan");
-    EXPECT_EQ(ReadText(trash + "/files/plan 1.2.ndp"), "second");
+    EXPECT_EQ(ReadPathApiText(trash + "/files/plan 1.ndp"), "plan");
+    EXPECT_EQ(ReadPathApiText(trash + "/files/plan 1.2.ndp"), "second");
     EXPECT_TRUE(std::filesystem::exists(trash + "/info/plan 1.2.ndp.trashinfo"));
 
     // Without undo nothing goes to the trash.
@@ -385,7 +385,7 @@ TEST_F(PathFilesTest, ATrashThatCannotBeMadeKeepsTheFile)
     op.pFrom = from.c_str();
     op.fFlags = FOF_NO_UI | FOF_ALLOWUNDO;
     EXPECT_NE(SHFileOperation(&op), 0);
-    EXPECT_EQ(ReadText(m_dir + "/keep.ndp"), "keep");
+    EXPECT_EQ(ReadPathApiText(m_dir + "/keep.ndp"), "keep");
 }
 
 } // namespace

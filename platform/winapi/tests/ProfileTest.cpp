@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string MakeTempFolder()
+std::string MakeProfileTempFolder()
 {
     std::string pattern = ::testing::TempDir() + "nodara-profile-XXXXXX";
     if (!mkdtemp(pattern.data()))
@@ -18,7 +18,7 @@ std::string MakeTempFolder()
     return pattern;
 }
 
-std::string ReadText(const std::string& path)
+std::string ReadProfileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -36,7 +36,7 @@ protected:
         std::ofstream(Settings(name), std::ios::binary) << text;
     }
 
-    std::string m_dir = MakeTempFolder();
+    std::string m_dir = MakeProfileTempFolder();
     ScopedEnv m_config{"XDG_CONFIG_HOME", m_dir.c_str()};
 };
 
@@ -120,19 +120,19 @@ TEST_F(ProfileTest, WritesKeepTheRestOfTheFile)
     ASSERT_TRUE(WritePrivateProfileString("Other", "k", nullptr, "test.ini"));
     ASSERT_TRUE(WritePrivateProfileString("Third", "a", "b", "test.ini"));
     ASSERT_TRUE(WritePrivateProfileString("Other", nullptr, nullptr, "test.ini"));
-    EXPECT_EQ(ReadText(Settings("test.ini")), "; leading comment\n"
-                                              "[General]\n"
-                                              "Name=New\n"
-                                              "Single='x'\n"
-                                              "Mixed=\"a'\n"
-                                              "Empty=\n"
-                                              "Number= 42abc\n"
-                                              "Negative=-7\n"
-                                              " Spaced Key  =  v  \n"
-                                              "Added=1\n"
-                                              "\n"
-                                              "[Third]\n"
-                                              "a=b\n");
+    EXPECT_EQ(ReadProfileText(Settings("test.ini")), "; leading comment\n"
+                                                     "[General]\n"
+                                                     "Name=New\n"
+                                                     "Single='x'\n"
+                                                     "Mixed=\"a'\n"
+                                                     "Empty=\n"
+                                                     "Number= 42abc\n"
+                                                     "Negative=-7\n"
+                                                     " Spaced Key  =  v  \n"
+                                                     "Added=1\n"
+                                                     "\n"
+                                                     "[Third]\n"
+                                                     "a=b\n");
     ASSERT_TRUE(WritePrivateProfileSection("General", "x=1\0y=2\0", "test.ini"));
     char buffer[64];
     const DWORD n = GetPrivateProfileSection("General", buffer, sizeof buffer, "test.ini");
@@ -143,7 +143,7 @@ TEST_F(ProfileTest, WritesKeepTheRestOfTheFile)
 TEST_F(ProfileTest, CreatesFilesWhereWindowsKeepsThem)
 {
     ASSERT_TRUE(WritePrivateProfileString("S", "k", "v", "fresh.ini"));
-    EXPECT_EQ(ReadText(Settings("fresh.ini")), "[S]\nk=v\n");
+    EXPECT_EQ(ReadProfileText(Settings("fresh.ini")), "[S]\nk=v\n");
     ASSERT_TRUE(WriteProfileString("Windows", "Device", "none"));
     char buffer[16];
     GetProfileString("windows", "device", "", buffer, sizeof buffer);
@@ -153,7 +153,7 @@ TEST_F(ProfileTest, CreatesFilesWhereWindowsKeepsThem)
     std::filesystem::create_directories(m_dir + "/elsewhere");
     ASSERT_TRUE(WritePrivateProfileString("S", "k", "v", full.c_str()));
     EXPECT_EQ(GetPrivateProfileInt("S", "missing", 3, full.c_str()), 3u);
-    EXPECT_EQ(ReadText(full), "[S]\nk=v\n");
+    EXPECT_EQ(ReadProfileText(full), "[S]\nk=v\n");
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", (m_dir + "/none/own.ini").c_str()));
     EXPECT_FALSE(std::filesystem::exists(m_dir + "/none"));
 }
@@ -165,17 +165,18 @@ TEST_F(ProfileTest, ForeignEncodingsAndLineEnds)
     GetPrivateProfileString("S", "Name", "", buffer, sizeof buffer, "latin.ini");
     EXPECT_STREQ(buffer, "caf\xC3\xA9 \xE2\x82\xAC");
     ASSERT_TRUE(WritePrivateProfileString("S", "k", "v", "latin.ini"));
-    EXPECT_EQ(ReadText(Settings("latin.ini")), "[S]\r\nName=caf\xC3\xA9 \xE2\x82\xAC\r\nk=v\r\n");
+    EXPECT_EQ(ReadProfileText(Settings("latin.ini")),
+              "[S]\r\nName=caf\xC3\xA9 \xE2\x82\xAC\r\nk=v\r\n");
 
     const std::string wide("\xFF\xFE[\0S\0]\0\n\0k\0=\0\xE9\0\n\0", 18);
     Put("wide.ini", wide);
     GetPrivateProfileString("S", "k", "", buffer, sizeof buffer, "wide.ini");
     EXPECT_STREQ(buffer, "\xC3\xA9");
     ASSERT_TRUE(WritePrivateProfileString("S", "n", "1", "wide.ini"));
-    EXPECT_EQ(ReadText(Settings("wide.ini")), wide
-                                                  + std::string("n\0=\0"
-                                                                "1\0\n\0",
-                                                                8));
+    EXPECT_EQ(ReadProfileText(Settings("wide.ini")), wide
+                                                         + std::string("n\0=\0"
+                                                                       "1\0\n\0",
+                                                                       8));
 }
 
 TEST_F(ProfileTest, AnyBytesReadWithoutHarm)
@@ -207,7 +208,7 @@ TEST_F(ProfileTest, StructsCarryAChecksum)
 {
     const unsigned char data[] = {0x01, 0x02, 0xFF};
     ASSERT_TRUE(WritePrivateProfileStruct("S", "blob", data, sizeof data, "s.ini"));
-    EXPECT_EQ(ReadText(Settings("s.ini")), "[S]\nblob=0102FF02\n");
+    EXPECT_EQ(ReadProfileText(Settings("s.ini")), "[S]\nblob=0102FF02\n");
     unsigned char back[3] = {};
     EXPECT_TRUE(GetPrivateProfileStruct("S", "blob", back, sizeof back, "s.ini"));
     EXPECT_EQ(std::memcmp(back, data, sizeof data), 0);

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string MakeTempFolder()
+std::string MakeRegistryTempFolder()
 {
     std::string pattern = ::testing::TempDir() + "nodara-registry-XXXXXX";
     if (!mkdtemp(pattern.data()))
@@ -24,7 +24,7 @@ std::string MakeTempFolder()
     return pattern;
 }
 
-std::string ReadText(const std::string& path)
+std::string ReadRegistryText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -65,7 +65,7 @@ protected:
                   ERROR_SUCCESS);
     }
 
-    std::string m_dir = MakeTempFolder();
+    std::string m_dir = MakeRegistryTempFolder();
     ScopedEnv m_config{"XDG_CONFIG_HOME", (m_dir + "/config").c_str()};
 };
 
@@ -267,7 +267,8 @@ TEST_F(RegistryTest, ValuesSurviveReopeningExactly)
         EXPECT_EQ(data, c.data);
     }
     RegCloseKey(key);
-    EXPECT_NE(ReadText(UserFile()).find("\"quirky\"=sz:\"quote \\\" back"), std::string::npos);
+    EXPECT_NE(ReadRegistryText(UserFile()).find("\"quirky\"=sz:\"quote \\\" back"),
+              std::string::npos);
 
     // Values set on the hive's root survive as well.
     const DWORD seven = 7;
@@ -298,7 +299,7 @@ TEST_F(RegistryTest, MachineHiveReadsTheInstallAndWritesTheOverlay)
     EXPECT_EQ(RegDeleteValue(key, "Seats"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteKey(key, "Plugins"), ERROR_SUCCESS);
     RegCloseKey(key);
-    EXPECT_EQ(ReadText(base), baseText);
+    EXPECT_EQ(ReadRegistryText(base), baseText);
 
     platform::ResetRegistryForTests();
     ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Maker\\Nodara", 0, KEY_READ, &key),
@@ -316,7 +317,7 @@ TEST_F(RegistryTest, AFailedWriteKeepsTheOldFileAndTheOldValue)
     HKEY key;
     ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\Safe", &key), ERROR_SUCCESS);
     SetString(key, "v", "old");
-    const std::string before = ReadText(UserFile());
+    const std::string before = ReadRegistryText(UserFile());
 
     // A file size limit makes the next write fail part-way, even for root.
     const pid_t child = fork();
@@ -334,7 +335,7 @@ TEST_F(RegistryTest, AFailedWriteKeepsTheOldFileAndTheOldValue)
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(ReadText(UserFile()), before);
+    EXPECT_EQ(ReadRegistryText(UserFile()), before);
     size_t files = 0;
     for (const auto& entry :
          std::filesystem::directory_iterator(m_dir + "/config/Nodara/registry")) {
@@ -381,7 +382,7 @@ TEST_F(RegistryTest, ADamagedFileLoadsWhatItCanAndIsKept)
     EXPECT_EQ(QueryString(key, "b"), "<missing>");
     SetString(key, "d", "new");
     RegCloseKey(key);
-    EXPECT_EQ(ReadText(UserFile() + ".damaged"), damaged);
+    EXPECT_EQ(ReadRegistryText(UserFile() + ".damaged"), damaged);
 }
 
 TEST_F(RegistryTest, AnyBytesLoadWithoutHarm)
@@ -444,7 +445,7 @@ TEST_F(RegistryTest, VolatileKeysAreNotWritten)
     SetString(key, "pid", "1");
     EXPECT_EQ(QueryString(key, "pid"), "1");
     RegCloseKey(key);
-    EXPECT_EQ(ReadText(UserFile()).find("Session"), std::string::npos);
+    EXPECT_EQ(ReadRegistryText(UserFile()).find("Session"), std::string::npos);
 }
 
 } // namespace

@@ -57,11 +57,6 @@ ComboExState* OwnerState(HWND child, HWND* owner)
     return *owner ? StateOf<ComboExState>(*owner) : nullptr;
 }
 
-DWORD StyleOf(HWND hWnd)
-{
-    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
-}
-
 bool Valid(const ComboExState& s, INT_PTR i)
 {
     return i >= 0 && i < static_cast<INT_PTR>(s.m_items.size());

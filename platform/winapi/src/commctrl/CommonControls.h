@@ -24,6 +24,19 @@ ATOM RegisterMonthCalendarClass();
 ATOM RegisterComboBoxExClass();
 ATOM RegisterToolbarClass();
 
+/// The mouse position of a mouse message.
+inline POINT PointOf(LPARAM lParam)
+{
+    return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
+
+inline RECT Client(HWND hWnd)
+{
+    RECT rc{};
+    GetClientRect(hWnd, &rc);
+    return rc;
+}
+
 /// WM_NOTIFY to notifyWnd with hdr's hwndFrom, idFrom and code filled in from hWnd.
 LRESULT SendNotify(HWND hWnd, HWND notifyWnd, UINT code, NMHDR* hdr);
 

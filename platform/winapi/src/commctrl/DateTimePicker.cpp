@@ -49,11 +49,6 @@ constexpr const char* kCalendarOwnerProp = "NodaraPickerCalendarOwner";
 /// Calendar → picker: close the drop-down, taking the calendar's day when wParam is TRUE.
 constexpr UINT kCloseUp = WM_USER + 0x3E3;
 
-DWORD StyleOf(HWND hWnd)
-{
-    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
-}
-
 bool ValidTime(const SYSTEMTIME& t)
 {
     return t.wYear >= 1601 && t.wYear <= 30827 && t.wMonth >= 1 && t.wMonth <= 12 && t.wDay >= 1
@@ -439,7 +434,7 @@ void Paint(HWND hWnd, const PickerState& s, HDC hdc)
 
 // The drop-down keeps the picker's focus, as a combo box's list does: keys reach the calendar
 // through the picker, and the calendar holds the capture so that a click elsewhere closes it.
-LRESULT CALLBACK CalendarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK PickerCalendarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto previous = reinterpret_cast<WNDPROC>(GetPropA(hWnd, kCalendarProcProp));
     auto picker = static_cast<HWND>(GetPropA(hWnd, kCalendarOwnerProp));
@@ -499,8 +494,8 @@ void DropDown(HWND hWnd, PickerState& s)
     SetWindowPos(cal, HWND_TOPMOST, x, y, w, h, SWP_NOACTIVATE);
     SetPropA(cal, kCalendarOwnerProp, hWnd);
     SetPropA(cal, kCalendarProcProp,
-             reinterpret_cast<HANDLE>(
-                 SetWindowLongPtrA(cal, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CalendarProc))));
+             reinterpret_cast<HANDLE>(SetWindowLongPtrA(
+                 cal, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PickerCalendarProc))));
     // The parent may ask for the calendar (DTM_GETMONTHCAL) and dress it before it shows.
     NMHDR hdr{};
     SendNotify(hWnd, s.m_notify, DTN_DROPDOWN, &hdr);

@@ -45,11 +45,6 @@ struct HeaderState : ControlState
     bool m_redraw = true;
 };
 
-DWORD StyleOf(HWND hWnd)
-{
-    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
-}
-
 int Count(const HeaderState& s)
 {
     return static_cast<int>(s.m_items.size());
@@ -394,11 +389,6 @@ void Paint(HWND hWnd, HeaderState& s, HDC hdc)
         cd.rc = client;
         SendNotify(hWnd, s.m_notify, NM_CUSTOMDRAW, &cd.hdr);
     }
-}
-
-POINT PointOf(LPARAM lParam)
-{
-    return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
 
 void OnButtonDown(HWND hWnd, HeaderState& s, LPARAM lParam)

@@ -12,7 +12,7 @@
 namespace platform::internal {
 namespace {
 
-constexpr UINT_PTR kEditTimer = 0x7EEE;
+constexpr UINT_PTR kListEditTimer = 0x7EEE;
 constexpr int kHeaderId = 0; // the header's control id, as the parent sees it in HDN_ codes
 
 struct LvText
@@ -83,10 +83,6 @@ struct ListState : ControlState
     bool m_ending = false;
 };
 
-DWORD StyleOf(HWND hWnd)
-{
-    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
-}
 DWORD View(HWND hWnd)
 {
     return StyleOf(hWnd) & LVS_TYPEMASK;
@@ -102,12 +98,6 @@ int Count(HWND hWnd, const ListState& s)
 bool Valid(HWND hWnd, const ListState& s, int i)
 {
     return i >= 0 && i < Count(hWnd, s);
-}
-RECT Client(HWND hWnd)
-{
-    RECT rc{};
-    GetClientRect(hWnd, &rc);
-    return rc;
 }
 void Redraw(HWND hWnd, ListState& s)
 {
@@ -1289,16 +1279,11 @@ void Paint(HWND hWnd, ListState& s, HDC hdc)
     }
 }
 
-POINT PointOf(LPARAM lParam)
-{
-    return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-}
-
 void OnButtonDown(HWND hWnd, ListState& s, LPARAM lParam, bool right)
 {
     if (s.m_edit)
         EndEdit(hWnd, s, false);
-    KillTimer(hWnd, kEditTimer);
+    KillTimer(hWnd, kListEditTimer);
     const bool hadFocus = GetFocus() == hWnd;
     if (!hadFocus)
         SetFocus(hWnd);
@@ -1402,12 +1387,12 @@ void OnButtonUp(HWND hWnd, ListState& s, bool right)
     if (i >= 0 && (s.m_exStyle & LVS_EX_ONECLICKACTIVATE))
         NotifyActivate(hWnd, s, LVN_ITEMACTIVATE, i, sub, pt);
     else if (s.m_editOnUp && Valid(hWnd, s, i))
-        SetTimer(hWnd, kEditTimer, GetDoubleClickTime(), nullptr);
+        SetTimer(hWnd, kListEditTimer, GetDoubleClickTime(), nullptr);
 }
 
 void OnDoubleClick(HWND hWnd, ListState& s, LPARAM lParam, bool right)
 {
-    KillTimer(hWnd, kEditTimer);
+    KillTimer(hWnd, kListEditTimer);
     const POINT pt = PointOf(lParam);
     UINT flags = 0;
     int sub = 0;
@@ -1788,8 +1773,8 @@ std::optional<LRESULT> OnInputMessage(HWND hWnd, ListState& s, UINT msg, WPARAM 
             s.m_tracking = false;
         return 0;
     case WM_TIMER:
-        if (wParam == kEditTimer) {
-            KillTimer(hWnd, kEditTimer);
+        if (wParam == kListEditTimer) {
+            KillTimer(hWnd, kListEditTimer);
             if (GetFocus() == hWnd && Valid(hWnd, s, s.m_focusItem))
                 EditLabel(hWnd, s, s.m_focusItem);
             return 0;

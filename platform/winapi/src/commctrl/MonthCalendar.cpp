@@ -36,11 +36,6 @@ struct CalendarState : ControlState
     HFONT m_font = nullptr;
 };
 
-DWORD StyleOf(HWND hWnd)
-{
-    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
-}
-
 SYSTEMTIME CivilFromDays(long long z)
 {
     z += 719468;

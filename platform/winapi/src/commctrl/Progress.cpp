@@ -24,11 +24,6 @@ struct ProgressState : ControlState
     int m_marqueeAt = 0; // pixels along the bar of the marquee block's start
 };
 
-DWORD StyleOf(HWND hWnd)
-{
-    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
-}
-
 void Redraw(HWND hWnd)
 {
     InvalidateRect(hWnd, nullptr, TRUE);

@@ -45,11 +45,6 @@ struct TabState : ControlState
     bool m_redraw = true;
 };
 
-DWORD StyleOf(HWND hWnd)
-{
-    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
-}
-
 bool Valid(const TabState& s, int i)
 {
     return i >= 0 && i < static_cast<int>(s.m_items.size());

@@ -71,11 +71,6 @@ std::map<HWND, Watched>& WatchedWindows()
     return windows;
 }
 
-DWORD StyleOf(HWND hWnd)
-{
-    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
-}
-
 int Delay(const ToolTipState& s, int which)
 {
     const int base = static_cast<int>(GetDoubleClickTime());

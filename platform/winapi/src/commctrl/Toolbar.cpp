@@ -54,11 +54,6 @@ struct ToolbarState : ControlState
     SIZE m_extent{0, 0}; // of all buttons, from the last layout
 };
 
-DWORD StyleOf(HWND hWnd)
-{
-    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
-}
-
 bool Valid(const ToolbarState& s, int i)
 {
     return i >= 0 && i < static_cast<int>(s.m_buttons.size());

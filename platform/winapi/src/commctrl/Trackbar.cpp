@@ -12,8 +12,8 @@ namespace platform::internal {
 namespace {
 
 constexpr UINT_PTR kPageTimer = 1;
-constexpr UINT kFirstRepeatMs = 500;
-constexpr UINT kRepeatMs = 100;
+constexpr UINT kTrackFirstRepeatMs = 500;
+constexpr UINT kTrackRepeatMs = 100;
 constexpr int kMargin = 8;      // from the ends of the control to the thumb's centre at the ends
 constexpr int kThumbWidth = 10; // along the channel
 constexpr int kTickLength = 3;
@@ -38,11 +38,6 @@ struct TrackbarState : ControlState
     int m_paging = 0; // -1 towards the minimum, +1 towards the maximum
     POINT m_pagePoint{0, 0};
 };
-
-DWORD StyleOf(HWND hWnd)
-{
-    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
-}
 
 bool Vertical(HWND hWnd)
 {
@@ -352,7 +347,7 @@ LRESULT Handle(HWND hWnd, TrackbarState& st, UINT msg, WPARAM wParam, LPARAM lPa
         st.m_pagePoint = pt;
         PageStep(hWnd, st);
         if (!st.m_destroyed)
-            SetTimer(hWnd, kPageTimer, kFirstRepeatMs, nullptr);
+            SetTimer(hWnd, kPageTimer, kTrackFirstRepeatMs, nullptr);
         return 0;
     }
     case WM_MOUSEMOVE:
@@ -367,7 +362,7 @@ LRESULT Handle(HWND hWnd, TrackbarState& st, UINT msg, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_TIMER:
         if (wParam == kPageTimer && st.m_paging) {
-            SetTimer(hWnd, kPageTimer, kRepeatMs, nullptr);
+            SetTimer(hWnd, kPageTimer, kTrackRepeatMs, nullptr);
             PageStep(hWnd, st);
         }
         return 0;

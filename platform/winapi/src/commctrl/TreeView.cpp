@@ -68,11 +68,6 @@ struct TreeState : ControlState
     bool m_ending = false;
 };
 
-DWORD StyleOf(HWND hWnd)
-{
-    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
-}
-
 TreeItem* ItemOf(TreeState& s, HTREEITEM h)
 {
     auto* item = reinterpret_cast<TreeItem*>(h);
@@ -213,13 +208,6 @@ int ItemHeight(const TreeState& s)
     if (s.m_stateList && ImageList_GetIconSize(s.m_stateList, &cx, &cy))
         h = std::max(h, cy + 1);
     return h & ~1; // even heights keep the dotted lines aligned
-}
-
-RECT Client(HWND hWnd)
-{
-    RECT rc{};
-    GetClientRect(hWnd, &rc);
-    return rc;
 }
 
 int PageRows(HWND hWnd, const TreeState& s)
@@ -1017,11 +1005,6 @@ void OnChar(HWND hWnd, TreeState& s, WPARAM ch)
             return;
         }
     }
-}
-
-POINT PointOf(LPARAM lParam)
-{
-    return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
 
 void OnButtonDown(HWND hWnd, TreeState& s, LPARAM lParam, bool right)

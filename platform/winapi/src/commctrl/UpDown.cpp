@@ -33,11 +33,6 @@ struct UpDownState : ControlState
     DWORD m_pressTime = 0;
 };
 
-DWORD StyleOf(HWND hWnd)
-{
-    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
-}
-
 bool InRange(const UpDownState& s, long long pos)
 {
     return pos >= std::min(s.m_low, s.m_high) && pos <= std::max(s.m_low, s.m_high);

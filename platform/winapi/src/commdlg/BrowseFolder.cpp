@@ -99,8 +99,8 @@ void NotifySelection(const BROWSEINFOA& bi, HWND hWnd, const std::string& path)
     CoTaskMemFree(pidl);
 }
 
-bool AskQt(const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer,
-           const BROWSEINFOA& bi, HWND hWnd)
+bool AskQtFolder(const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer,
+                 const BROWSEINFOA& bi, HWND hWnd)
 {
     QFileDialog dialog(OwnerWidget(request.owner), QString::fromStdString(request.title));
     dialog.setFileMode(QFileDialog::Directory);
@@ -146,7 +146,8 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA lpbi)
     request.folder = state.selection;
     platform::CommonDialogAnswer answer;
     answer.folder = state.selection;
-    bool confirmed = AskUser(request, answer, [&] { return AskQt(request, answer, *lpbi, hWnd); });
+    bool confirmed =
+        AskUser(request, answer, [&] { return AskQtFolder(request, answer, *lpbi, hWnd); });
     const std::string folder = Slashed(answer.folder);
     if (confirmed && platform::internal::GetCommonDialogHook() && folder != state.selection)
         NotifySelection(*lpbi, hWnd, folder); // the user's move to the folder answered

@@ -20,7 +20,7 @@ COLORREF FromQColor(const QColor& color)
     return RGB(color.red(), color.green(), color.blue());
 }
 
-bool AskQt(const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer)
+bool AskQtColor(const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer)
 {
     // Qt keeps exactly sixteen custom colours, as Windows does.
     for (int i = 0; i < 16; ++i)
@@ -55,7 +55,7 @@ BOOL ChooseColorA(LPCHOOSECOLORA lpcc)
     platform::CommonDialogAnswer answer;
     answer.color = (lpcc->Flags & CC_RGBINIT) ? lpcc->rgbResult & 0xFFFFFF : 0;
     std::copy_n(lpcc->lpCustColors, 16, answer.customColors.begin());
-    const bool confirmed = AskUser(request, answer, [&] { return AskQt(request, answer); });
+    const bool confirmed = AskUser(request, answer, [&] { return AskQtColor(request, answer); });
     // Custom colours the user edited are kept even when the dialog is cancelled.
     for (int i = 0; i < 16; ++i)
         lpcc->lpCustColors[i] = answer.customColors[i] & 0xFFFFFF;

@@ -19,13 +19,13 @@ namespace {
 
 thread_local DWORD t_error = 0;
 
-std::mutex& HookMutex()
+std::mutex& CommonDialogHookMutex()
 {
     static auto* mutex = new std::mutex;
     return *mutex;
 }
 
-platform::CommonDialogHook& Hook()
+platform::CommonDialogHook& CurrentCommonDialogHook()
 {
     static auto* hook = new platform::CommonDialogHook;
     return *hook;
@@ -139,8 +139,8 @@ void ReleaseModifiersUpIn(int qtModifiers, int vk);
 
 void SetCommonDialogHook(CommonDialogHook hook)
 {
-    std::lock_guard<std::mutex> lock(HookMutex());
-    Hook() = std::move(hook);
+    std::lock_guard<std::mutex> lock(CommonDialogHookMutex());
+    CurrentCommonDialogHook() = std::move(hook);
 }
 
 void SetCommDlgError(DWORD error)
@@ -150,8 +150,8 @@ void SetCommDlgError(DWORD error)
 
 CommonDialogHook GetCommonDialogHook()
 {
-    std::lock_guard<std::mutex> lock(HookMutex());
-    return Hook();
+    std::lock_guard<std::mutex> lock(CommonDialogHookMutex());
+    return CurrentCommonDialogHook();
 }
 
 QWidget* OwnerWidget(HWND owner)

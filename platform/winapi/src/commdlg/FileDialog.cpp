@@ -202,8 +202,8 @@ private:
     DWORD m_flags;
 };
 
-bool AskQt(bool save, const platform::CommonDialogRequest& request, LPCSTR defExt,
-           platform::CommonDialogAnswer& answer)
+bool AskQtFile(bool save, const platform::CommonDialogRequest& request, LPCSTR defExt,
+               platform::CommonDialogAnswer& answer)
 {
     CheckingFileDialog dialog(OwnerWidget(request.owner), QString::fromStdString(request.title),
                               request.flags);
@@ -773,8 +773,8 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
         && (ofn->Flags & (OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE)))
         return RunFileWindow(ofn, save, request, answer);
 
-    const bool confirmed =
-        AskUser(request, answer, [&] { return AskQt(save, request, ofn->lpstrDefExt, answer); });
+    const bool confirmed = AskUser(
+        request, answer, [&] { return AskQtFile(save, request, ofn->lpstrDefExt, answer); });
     if (!confirmed || answer.files.empty())
         return FALSE;
 

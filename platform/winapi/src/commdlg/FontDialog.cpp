@@ -22,7 +22,7 @@ LOGFONTA DefaultLogFont()
     return lf;
 }
 
-bool AskQt(const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer)
+bool AskQtFont(const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer)
 {
     const QFont initial = MakeQFont(answer.font);
     QFontDialog dialog(initial, OwnerWidget(request.owner));
@@ -71,7 +71,7 @@ BOOL ChooseFontA(LPCHOOSEFONTA lpcf)
     platform::CommonDialogAnswer answer;
     answer.font = (lpcf->Flags & CF_INITTOLOGFONTSTRUCT) ? *lpcf->lpLogFont : DefaultLogFont();
     answer.color = (lpcf->Flags & CF_EFFECTS) ? lpcf->rgbColors & 0xFFFFFF : 0;
-    if (!AskUser(request, answer, [&] { return AskQt(request, answer); }))
+    if (!AskUser(request, answer, [&] { return AskQtFont(request, answer); }))
         return FALSE;
 
     LOGFONTA& lf = answer.font;

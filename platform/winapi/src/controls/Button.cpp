@@ -20,10 +20,6 @@ struct ButtonState : ControlState
     UINT m_ownerAction = ODA_DRAWENTIRE; // what changed since the last owner draw
 };
 
-DWORD StyleOf(HWND hWnd)
-{
-    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
-}
 DWORD TypeOf(HWND hWnd)
 {
     return StyleOf(hWnd) & BS_TYPEMASK;

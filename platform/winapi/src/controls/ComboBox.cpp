@@ -30,10 +30,6 @@ struct ComboState : ControlState
     WNDPROC m_editProc = nullptr;
 };
 
-DWORD StyleOf(HWND hWnd)
-{
-    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
-}
 DWORD Kind(HWND hWnd)
 {
     return StyleOf(hWnd) & 3;

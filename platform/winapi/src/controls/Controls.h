@@ -114,6 +114,11 @@ template <class T> void ReleaseState(HWND hWnd, T* state)
         state->m_destroyed = true;
 }
 
+inline DWORD StyleOf(HWND hWnd)
+{
+    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
+}
+
 // Rectangle arithmetic of the controls (right and bottom edges outside).
 inline void Inflate(RECT* rc, int dx, int dy)
 {

@@ -83,11 +83,6 @@ struct EditState : ControlState
     int m_typingEnd = 0;       // where that text ended (widget position)
 };
 
-DWORD StyleOf(HWND hWnd)
-{
-    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
-}
-
 QString WidgetText(const EditState& s)
 {
     return s.m_line ? s.m_line->text() : s.m_multi->toPlainText();

@@ -35,11 +35,6 @@ struct ListState : ControlState
     bool m_redraw = true;
 };
 
-DWORD StyleOf(HWND hWnd)
-{
-    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
-}
-
 bool OwnerDraw(DWORD style)
 {
     return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;

@@ -23,10 +23,6 @@ struct ScrollState : ControlState
     bool m_keyScrolling = false;
 };
 
-DWORD StyleOf(HWND hWnd)
-{
-    return static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
-}
 bool Vertical(HWND hWnd)
 {
     return (StyleOf(hWnd) & SBS_VERT) != 0;

@@ -15,7 +15,7 @@ using namespace platform::dataxfer;
 
 namespace {
 
-std::vector<FORMATETC> FormatsOf(IDataObject* object)
+std::vector<FORMATETC> FormatEtcsOf(IDataObject* object)
 {
     std::vector<FORMATETC> formats;
     IEnumFORMATETC* e = nullptr;
@@ -52,7 +52,7 @@ QMimeData* MimeDataFromDataObject(IDataObject* pDataObj)
     if (!pDataObj)
         return nullptr;
     auto* mime = new QMimeData;
-    const std::vector<FORMATETC> formats = FormatsOf(pDataObj);
+    const std::vector<FORMATETC> formats = FormatEtcsOf(pDataObj);
     for (const FORMATETC& offered : formats) {
         const UINT format = offered.cfFormat;
         const QString type = MimeTypeOfFormat(format);

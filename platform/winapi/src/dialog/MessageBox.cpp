@@ -15,13 +15,13 @@ namespace {
 
 using MessageBoxHook = std::function<int(HWND, const char*, const char*, UINT)>;
 
-std::mutex& HookMutex()
+std::mutex& MessageBoxHookMutex()
 {
     static auto* mutex = new std::mutex;
     return *mutex;
 }
 
-MessageBoxHook& Hook()
+MessageBoxHook& CurrentMessageBoxHook()
 {
     static auto* hook = new MessageBoxHook;
     return *hook;
@@ -277,8 +277,8 @@ namespace platform::internal {
 
 void SetMessageBoxHook(MessageBoxHook hook)
 {
-    std::lock_guard<std::mutex> lock(HookMutex());
-    Hook() = std::move(hook);
+    std::lock_guard<std::mutex> lock(MessageBoxHookMutex());
+    CurrentMessageBoxHook() = std::move(hook);
 }
 
 } // namespace platform::internal
@@ -294,8 +294,8 @@ int MessageBoxIndirectA(const MSGBOXPARAMSA* lpmbp)
     const UINT type = lpmbp->dwStyle;
     MessageBoxHook hook;
     {
-        std::lock_guard<std::mutex> lock(HookMutex());
-        hook = Hook();
+        std::lock_guard<std::mutex> lock(MessageBoxHookMutex());
+        hook = CurrentMessageBoxHook();
     }
     if (hook)
         return hook(lpmbp->hwndOwner, text, caption, type);

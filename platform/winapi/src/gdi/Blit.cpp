@@ -27,11 +27,6 @@ int End(int origin, int extent)
                                        static_cast<long long>(INT_MAX)));
 }
 
-DC* Dc(HDC hdc)
-{
-    return Handle<DC>(hdc);
-}
-
 bool UsesSource(DWORD rop)
 {
     return (((rop >> 2) ^ rop) & 0x330000) != 0;

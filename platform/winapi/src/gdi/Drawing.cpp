@@ -159,11 +159,6 @@ using namespace platform::internal;
 
 namespace {
 
-DC* Dc(HDC hdc)
-{
-    return Handle<DC>(hdc);
-}
-
 // The points of a one-pixel line from a to b, without b, as GDI's line drawing chooses them.
 std::vector<QPoint> LinePixels(QPoint a, QPoint b)
 {

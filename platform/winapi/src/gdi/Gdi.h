@@ -211,6 +211,11 @@ template <class T> T* Handle(HGDIOBJ h)
     return dynamic_cast<T*>(object);
 }
 
+inline DC* Dc(HDC hdc)
+{
+    return Handle<DC>(hdc);
+}
+
 // Shared by the drawing sources.
 QColor ToQColor(COLORREF color);
 COLORREF FromQRgb(QRgb rgb);
@@ -219,6 +224,10 @@ QFont MakeQFont(const LOGFONTA& lf, double scaleY = 1.0);
 QTransform PageTransform(const DcState& s);
 QTransform LogicalToDevice(const DcState& s);
 QPoint ToDevice(const DC& dc, int x, int y);
+inline QRect ToQRect(const RECT& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
 /// Rounds half up, saturating at the ends of int (NaN gives 0).
 int Round(double v);
 /// Runs draw with a painter in DC device coordinates on the DC's surface, honouring the

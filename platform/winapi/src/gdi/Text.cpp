@@ -201,11 +201,6 @@ using namespace platform::internal;
 
 namespace {
 
-DC* Dc(HDC hdc)
-{
-    return Handle<DC>(hdc);
-}
-
 // UTF-8 decoding that keeps the byte offset of every character; a bad byte is one U+FFFD.
 struct Decoded
 {

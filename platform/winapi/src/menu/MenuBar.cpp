@@ -77,7 +77,7 @@ bool IsSystemBitmap(HBITMAP bitmap)
     return reinterpret_cast<UINT_PTR>(bitmap) <= 11;
 }
 
-SIZE BitmapSize(HBITMAP bitmap)
+SIZE BarBitmapSize(HBITMAP bitmap)
 {
     if (IsSystemBitmap(bitmap))
         return {GetSystemMetrics(SM_CXMENUSIZE), GetSystemMetrics(SM_CYMENUSIZE)};
@@ -109,7 +109,7 @@ SIZE Measure(HWND hwnd, HMENU hmenu, const Item& item, HDC dc)
         return {static_cast<LONG>(mis.itemWidth), static_cast<LONG>(mis.itemHeight)};
     }
     if (HBITMAP bitmap = item.bitmap; bitmap && (item.type & MFT_BITMAP || item.text.empty())) {
-        SIZE size = BitmapSize(bitmap);
+        SIZE size = BarBitmapSize(bitmap);
         return {size.cx + 2, size.cy};
     }
     const std::string label = Label(item.text);
@@ -218,7 +218,7 @@ void DrawItemText(HDC dc, const Item& item, RECT r, bool hot)
 
 void DrawSystemBitmap(HDC dc, const Item& item, const RECT& r)
 {
-    const SIZE size = BitmapSize(item.bitmap);
+    const SIZE size = BarBitmapSize(item.bitmap);
     RECT box{r.left + 1, r.top + (r.bottom - r.top - size.cy) / 2, 0, 0};
     box.right = box.left + size.cx;
     box.bottom = box.top + size.cy;
@@ -265,7 +265,7 @@ void DrawItemBitmap(HDC dc, const Item& item, const RECT& r)
         DrawSystemBitmap(dc, item, r);
         return;
     }
-    const SIZE size = BitmapSize(bitmap);
+    const SIZE size = BarBitmapSize(bitmap);
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, bitmap);
     BitBlt(dc, r.left + 1, r.top + (r.bottom - r.top - size.cy) / 2, size.cx, size.cy, source, 0, 0,

@@ -13,10 +13,6 @@ namespace platform::internal {
 
 namespace {
 
-// Flags of the final WINDOWPOS (see SetWindowPos).
-constexpr UINT kNoClientSize = 0x0800;
-constexpr UINT kNoClientMove = 0x1000;
-
 void DeflateNonClient(const Wnd& w, RECT* r)
 {
     const RECT window = *r;

@@ -16,11 +16,6 @@ namespace platform::internal {
 
 namespace {
 
-// Flags of the final WINDOWPOS that tell DefWindowProc whether the client area moved or changed
-// size, as Windows' own undocumented bits do.
-constexpr UINT kNoClientSize = 0x0800;
-constexpr UINT kNoClientMove = 0x1000;
-
 struct Insets
 {
     int left = 0;
@@ -199,11 +194,6 @@ bool BarNeeded(const ScrollBar& sb)
     if (sb.m_page)
         return sb.m_max - sb.m_min + 1 > static_cast<int>(sb.m_page);
     return sb.m_max > sb.m_min;
-}
-
-QRect ToQRect(const RECT& r)
-{
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 void ActivateOther(HWND leaving)

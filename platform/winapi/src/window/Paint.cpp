@@ -24,11 +24,6 @@ QRegion ClientArea(const Wnd& w)
     return QRegion(0, 0, w.m_client.right - w.m_client.left, w.m_client.bottom - w.m_client.top);
 }
 
-QRect ToQRect(const RECT& r)
-{
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
 // GDI's image DCs took the clip by reference, with an empty region limiting nothing, before
 // they took it by pointer; either builds.
 template <class F>

@@ -28,6 +28,11 @@ namespace platform::internal {
 
 class HostWidget;
 
+// Flags of the final WINDOWPOS that tell DefWindowProc whether the client area moved or changed
+// size, as Windows' own undocumented bits do.
+constexpr UINT kNoClientSize = 0x0800;
+constexpr UINT kNoClientMove = 0x1000;
+
 struct WndClass
 {
     std::string m_name;
