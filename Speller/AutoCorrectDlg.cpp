@@ -12,7 +12,7 @@
 
 namespace {
 
-CString LoadText(UINT id)
+CString LoadAutoCorrectText(UINT id)
 {
     CString text;
     text.LoadString(id);
@@ -167,7 +167,7 @@ void CAutoCorrectDlg::OnAdd()
     GetDlgItemText(IDC_WITH_TEXT, replacement);
     if (CSCManager::GetInstance()->AddReplaceAutoCorrection(word, replacement, m_pSpellEngine)
         < 0) {
-        AfxMessageBox(LoadText(IDS_REPLACE_FAILED));
+        AfxMessageBox(LoadAutoCorrectText(IDS_REPLACE_FAILED));
         return;
     }
     const int row = m_lstAutoCorrections.InsertItem(m_lstAutoCorrections.GetItemCount(), word);
@@ -186,7 +186,7 @@ void CAutoCorrectDlg::OnReplace()
     if (CSCManager::GetInstance()->AddReplaceAutoCorrection(
             m_lstAutoCorrections.GetItemText(row, 0), replacement, m_pSpellEngine)
         < 0) {
-        AfxMessageBox(LoadText(IDS_REPLACE_FAILED));
+        AfxMessageBox(LoadAutoCorrectText(IDS_REPLACE_FAILED));
         return;
     }
     m_lstAutoCorrections.SetItemText(row, 1, replacement);
@@ -201,7 +201,7 @@ void CAutoCorrectDlg::OnDelete()
     CString word;
     GetDlgItemText(IDC_REPLACE_TEXT, word);
     if (CSCManager::GetInstance()->DeleteAutoCorrection(word, m_pSpellEngine) < 0) {
-        AfxMessageBox(LoadText(IDS_DELETE_AUTOCORRECT_FAILED));
+        AfxMessageBox(LoadAutoCorrectText(IDS_DELETE_AUTOCORRECT_FAILED));
         return;
     }
     m_lstAutoCorrections.DeleteItem(row);

@@ -14,7 +14,7 @@
 
 namespace {
 
-CString LoadText(UINT id)
+CString LoadCheckText(UINT id)
 {
     CString text;
     text.LoadString(id);
@@ -162,14 +162,14 @@ void CChkSpellingDlg::ReplaceInControl(int start, int length, const CString& tex
 CString CChkSpellingDlg::GetErrorDescription(short result)
 {
     if (result == SSCE_CAPITALISATION_RSLT)
-        return LoadText(IDS_CAPITALIZATION);
+        return LoadCheckText(IDS_CAPITALIZATION);
     if (result & SSCE_MISSPELLED_WORD_RSLT)
-        return LoadText(IDS_NOT_IN_DICTIONARY);
+        return LoadCheckText(IDS_NOT_IN_DICTIONARY);
     if (result & SSCE_CONDITIONALLY_CHANGE_WORD_RSLT)
-        return LoadText(IDS_CONSIDER_CHANGING);
+        return LoadCheckText(IDS_CONSIDER_CHANGING);
     if (result & SSCE_DOUBLED_WORD_RSLT)
-        return LoadText(IDS_DOUBLED_WORD);
-    return LoadText(IDS_NOT_IN_DICTIONARY);
+        return LoadCheckText(IDS_DOUBLED_WORD);
+    return LoadCheckText(IDS_NOT_IN_DICTIONARY);
 }
 
 void CChkSpellingDlg::RunChecker()
@@ -228,7 +228,7 @@ void CChkSpellingDlg::EnableEditText(bool enable)
     m_bEditMode = enable;
     if (enable) {
         GetDlgItemText(IDC_IGNORE_ONCE, m_strIgnoreOnceCaption);
-        SetDlgItemText(IDC_IGNORE_ONCE, LoadText(IDS_UNDO_EDIT));
+        SetDlgItemText(IDC_IGNORE_ONCE, LoadCheckText(IDS_UNDO_EDIT));
     } else {
         SetDlgItemText(IDC_IGNORE_ONCE, m_strIgnoreOnceCaption);
     }

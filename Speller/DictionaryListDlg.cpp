@@ -11,7 +11,7 @@
 
 namespace {
 
-CString LoadText(UINT id)
+CString LoadDictionaryText(UINT id)
 {
     CString text;
     text.LoadString(id);
@@ -54,7 +54,7 @@ void CDictionaryListDlg::AppendRow(const CString& path)
 {
     CString shown = FileName(path);
     if (m_lstDictionaries.GetCount() == 0)
-        shown += " " + LoadText(IDS_DEFAULT_DICTIONARY);
+        shown += " " + LoadDictionaryText(IDS_DEFAULT_DICTIONARY);
     const int row = m_lstDictionaries.AddString(shown);
     m_lstDictionaries.SetItemData(row, static_cast<DWORD_PTR>(m_Dictionaries.GetSize() - 1));
 }
@@ -95,7 +95,7 @@ CString CDictionaryListDlg::SelectedPath() const
 void CDictionaryListDlg::OnNew()
 {
     CFileDialog dialog(FALSE, "dic", "*.dic", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       LoadText(IDS_DICTIONARY_FILTER), this);
+                       LoadDictionaryText(IDS_DICTIONARY_FILTER), this);
     const CString folder = CSCManager::GetInstance()->GetUserLexPath();
     dialog.m_ofn.lpstrInitialDir = folder;
     if (dialog.DoModal() != IDOK)
@@ -103,7 +103,7 @@ void CDictionaryListDlg::OnNew()
     const CString path = dialog.GetPathName();
     remove(path); // a new dictionary starts empty
     if (!CSCManager::GetInstance()->AddCustomDictionary(path)) {
-        AfxMessageBox(LoadText(IDS_CREATE_DICTIONARY_FAILED));
+        AfxMessageBox(LoadDictionaryText(IDS_CREATE_DICTIONARY_FAILED));
         return;
     }
     m_Dictionaries.Add(path);
@@ -114,7 +114,7 @@ void CDictionaryListDlg::OnNew()
 void CDictionaryListDlg::OnAdd()
 {
     CFileDialog dialog(TRUE, "dic", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-                       LoadText(IDS_DICTIONARY_FILTER), this);
+                       LoadDictionaryText(IDS_DICTIONARY_FILTER), this);
     const CString folder = CSCManager::GetInstance()->GetUserLexPath();
     dialog.m_ofn.lpstrInitialDir = folder;
     if (dialog.DoModal() != IDOK)

@@ -9,7 +9,7 @@ namespace {
 
 constexpr UINT WM_ZOOM = WM_APP + 77;
 
-class Target : public CWnd
+class ComboTarget : public CWnd
 {
 public:
     std::vector<WPARAM> values;
@@ -67,7 +67,7 @@ protected:
         return text;
     }
 
-    Target m_bar;
+    ComboTarget m_bar;
     CComboBoxExt m_combo;
     HWND m_edit = nullptr;
 };

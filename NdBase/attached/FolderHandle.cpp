@@ -12,23 +12,23 @@ using ndbase::internal::JoinPath;
 
 namespace {
 
-std::atomic<long> s_nLiving{0};
+std::atomic<long> s_nLivingFolders{0};
 
 } // namespace
 
 CFolderHandle::CFolderHandle()
 {
-    ++s_nLiving;
+    ++s_nLivingFolders;
 }
 
 CFolderHandle::~CFolderHandle()
 {
-    --s_nLiving;
+    --s_nLivingFolders;
 }
 
 bool CFolderHandle::AnyLiving()
 {
-    return s_nLiving.load() != 0;
+    return s_nLivingFolders.load() != 0;
 }
 
 bool CFolderHandle::SetFolderPath(CString path)

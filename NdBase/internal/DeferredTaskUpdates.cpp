@@ -16,7 +16,7 @@ namespace {
 // Initial-exec, as the calendar's scope: every date a plan sets asks for it.
 thread_local CDeferredTaskUpdates* t_pInnermost [[gnu::tls_model("initial-exec")]] = nullptr;
 
-constexpr std::size_t kFarAhead = 8;
+constexpr std::size_t kDeferredFarAhead = 8;
 
 std::atomic<unsigned long long> s_nextSerial{1};
 
@@ -58,8 +58,8 @@ void CDeferredTaskUpdates::Flush()
     // lines are asked for ahead of its report, so that their misses overlap. (Asking for its
     // links and node too cost more than it saved.)
     for (std::size_t i = 0; i < tasks.size(); ++i) {
-        if (i + kFarAhead < tasks.size())
-            PrefetchLines(tasks[i + kFarAhead].first, sizeof(CTaskTimeInfo));
+        if (i + kDeferredFarAhead < tasks.size())
+            PrefetchLines(tasks[i + kDeferredFarAhead].first, sizeof(CTaskTimeInfo));
         tasks[i].first->UpdateEx();
     }
 }

@@ -15,7 +15,7 @@ namespace {
 using ndbase::internal::ClampToInt;
 
 // Sums of a damaged map's sizes and gaps reach past int: they saturate.
-int Sum(long long a, long long b, long long c = 0)
+int ItemSum(long long a, long long b, long long c = 0)
 {
     return ClampToInt(static_cast<double>(a + b + c));
 }
@@ -25,13 +25,13 @@ bool VerticalCentre(Arrange arrange, int nTop, int nBottom, int nHeight, int& y)
 {
     switch (arrange & 0xF) {
     case 1:
-        y = Sum(nTop, nHeight / 2);
+        y = ItemSum(nTop, nHeight / 2);
         return true;
     case 2:
-        y = Sum(nTop, (static_cast<long long>(nBottom) - nTop) / 2);
+        y = ItemSum(nTop, (static_cast<long long>(nBottom) - nTop) / 2);
         return true;
     case 4:
-        y = Sum(nBottom, -(nHeight / 2));
+        y = ItemSum(nBottom, -(nHeight / 2));
         return true;
     default:
         return false;
@@ -106,19 +106,19 @@ void CContainerItem::CalculateNewSize()
             const int nHeight = pView->GetHeight();
             int x = centre.X;
             if (arrange & 0x10)
-                x = Sum(nLeft, nWidth / 2);
+                x = ItemSum(nLeft, nWidth / 2);
             else if (arrange & 0x20)
-                x = Sum(nRight, -(nWidth / 2));
+                x = ItemSum(nRight, -(nWidth / 2));
             int y = 0;
             switch (arrange & 0xF) {
             case 1:
-                y = Sum(nTop, nHeight / 2);
+                y = ItemSum(nTop, nHeight / 2);
                 break;
             case 2:
                 y = centre.Y;
                 break;
             case 4:
-                y = Sum(nBottom, -(nHeight / 2));
+                y = ItemSum(nBottom, -(nHeight / 2));
                 break;
             default:
                 continue; // no vertical alignment: the view stays where it is
@@ -139,24 +139,24 @@ void CContainerItem::CalculateNewSize()
         const int nWidth = pView->GetWidth();
         const int nHeight = pView->GetHeight();
         if (bRow) {
-            const int x = Sum(nLeft, nOffset, nWidth / 2);
+            const int x = ItemSum(nLeft, nOffset, nWidth / 2);
             int y = 0;
             if (VerticalCentre(arrange, nTop, nBottom, nHeight, y))
                 pView->SetCenterPoint(Gdiplus::Point(x, y));
-            nOffset = Sum(nOffset, nWidth, pEntry->GetGapToNextObject());
+            nOffset = ItemSum(nOffset, nWidth, pEntry->GetGapToNextObject());
         } else {
-            const int y = Sum(nTop, nOffset, nHeight / 2);
+            const int y = ItemSum(nTop, nOffset, nHeight / 2);
             bool bPlace = true;
             int x = 0;
             switch (arrange & 0x32) {
             case 0x02:
-                x = Sum(nLeft, (static_cast<long long>(nRight) - nLeft) / 2);
+                x = ItemSum(nLeft, (static_cast<long long>(nRight) - nLeft) / 2);
                 break;
             case 0x10:
-                x = Sum(nLeft, nWidth / 2);
+                x = ItemSum(nLeft, nWidth / 2);
                 break;
             case 0x20:
-                x = Sum(nRight, -(nWidth / 2));
+                x = ItemSum(nRight, -(nWidth / 2));
                 break;
             default:
                 bPlace = false;
@@ -164,7 +164,7 @@ void CContainerItem::CalculateNewSize()
             }
             if (bPlace)
                 pView->SetCenterPoint(Gdiplus::Point(x, y));
-            nOffset = Sum(nOffset, nHeight, pEntry->GetGapToNextObject());
+            nOffset = ItemSum(nOffset, nHeight, pEntry->GetGapToNextObject());
         }
     }
 }

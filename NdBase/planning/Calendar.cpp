@@ -78,7 +78,7 @@ ndbase::internal::PlainWeek* KeptWeek(const CCalendar* pCalendar)
     return pEntry ? &pEntry->week : nullptr;
 }
 
-constexpr double kDay = 86400;
+constexpr double kCalendarDay = 86400;
 constexpr double kWeek = 604800;
 // Base calendars that lead back to themselves (a damaged file) end the look-up here.
 constexpr int kMaxBaseDepth = 64;
@@ -109,11 +109,11 @@ public:
 
 inline int WeekdayOf(double time)
 {
-    if (time < CTimeTask::kMinimum || time >= CTimeTask::kMaximum + kDay) [[unlikely]]
+    if (time < CTimeTask::kMinimum || time >= CTimeTask::kMaximum + kCalendarDay) [[unlikely]]
         return WeekdayOfFields(time);
     // The day number by truncation: the same as its floor for the positive times here, and
     // below 2^32, so the remainder is taken in 32 bits.
-    return static_cast<int>((static_cast<unsigned>(time / kDay) + 3u) % 7u);
+    return static_cast<int>((static_cast<unsigned>(time / kCalendarDay) + 3u) % 7u);
 }
 
 double StartOfWork(CWeekDay* pDay)
@@ -266,7 +266,7 @@ template <class DayAt>
 {
     double day = time;
     for (;;) {
-        day += bBackwards ? -kDay : kDay;
+        day += bBackwards ? -kCalendarDay : kCalendarDay;
         if (day < CTimeTask::kMinimum) {
             day = CTimeTask::kMinimum;
             if (bBackwards)
@@ -329,7 +329,7 @@ bool MakePlainWeek(CCalendar* pCalendar, PlainWeek& week)
                 || (i == 0 ? !(day.start[i] >= 0) : day.end[i - 1] > day.start[i]))
                 week.bOrdered = false;
         }
-        if (day.nPeriods != 0 && !(day.end[day.nPeriods - 1] < kDay))
+        if (day.nPeriods != 0 && !(day.end[day.nPeriods - 1] < kCalendarDay))
             week.bOrdered = false;
         week.weekWork += day.duration;
     }
@@ -415,7 +415,7 @@ double DayWorkingTimeOfDay(const PlainDay& day, double tod, double span)
 bool PlainWorkingTime(const PlainWeek& week, double weekTotal, double start, double span,
                       double& total)
 {
-    constexpr double kMargin = 8 * kDay;
+    constexpr double kMargin = 8 * kCalendarDay;
     const double end = start + span;
     if (!week.bWholeSeconds || start != Trunc(start) || span != Trunc(span)
         || !(start >= CTimeTask::kMinimum + kMargin) || !(end <= CTimeTask::kMaximum - kMargin))
@@ -433,7 +433,7 @@ bool PlainWorkingTime(const PlainWeek& week, double weekTotal, double start, dou
     };
     total = 0;
     if (const PlainDay* pDay = days.At(start))
-        total += dayWork(pDay, start, start - firstDay * kDay, span);
+        total += dayWork(pDay, start, start - firstDay * kCalendarDay, span);
     if (lastDay == firstDay)
         return true;
     // The days between: whole weeks, then the days left, from the weekday after the first.
@@ -475,7 +475,7 @@ bool PlainWeekWalk(const PlainWeek& week, double time, double span, bool bBackwa
         constexpr double kNear = 60 * kWeek;
         if (left <= 50 * weekWork)
             return at >= CTimeTask::kMinimum + kNear && at <= CTimeTask::kMaximum - kNear;
-        const double reach = (std::floor(left / weekWork) + 3) * kWeek + 8 * kDay;
+        const double reach = (std::floor(left / weekWork) + 3) * kWeek + 8 * kCalendarDay;
         return at - reach >= CTimeTask::kMinimum && at + reach <= CTimeTask::kMaximum;
     };
     if (!withinReach(time, span))
@@ -485,7 +485,7 @@ bool PlainWeekWalk(const PlainWeek& week, double time, double span, bool bBackwa
     int weekday = 0;
     auto moveTo = [&](double at) {
         day = static_cast<long long>(at) / 86400;
-        tod = at - static_cast<double>(day) * kDay;
+        tod = at - static_cast<double>(day) * kCalendarDay;
         weekday = static_cast<int>((day + 3) % 7);
     };
     moveTo(time);
@@ -545,7 +545,7 @@ bool PlainWeekWalk(const PlainWeek& week, double time, double span, bool bBackwa
         days = Floor(Floor(span / 60) / perDay) - 1;
     if (days > 0) {
         const double daysBefore = days;
-        CTimeTask afterWeeks(static_cast<double>(day) * kDay + tod);
+        CTimeTask afterWeeks(static_cast<double>(day) * kCalendarDay + tod);
         const double weeks = duration(afterWeeks, days);
         if (span > weeks) {
             span -= weeks;
@@ -598,7 +598,7 @@ bool PlainWeekWalk(const PlainWeek& week, double time, double span, bool bBackwa
         if (bStartDate ? span / 60 >= 1 : span > 0)
             next();
     }
-    result = static_cast<double>(day) * kDay + tod;
+    result = static_cast<double>(day) * kCalendarDay + tod;
     return true;
 }
 
@@ -933,7 +933,7 @@ CTimeTask CCalendar::FindNearestWorkingDay(CTimeTask date, bool bBackwards, Init
         return date;
     double day = date.GetTime();
     while (!IsWorkingDayAt(day)) {
-        day += bBackwards ? -kDay : kDay;
+        day += bBackwards ? -kCalendarDay : kCalendarDay;
         if (day < CTimeTask::kMinimum || day > CTimeTask::kMaximum)
             return date;
     }
@@ -1043,7 +1043,7 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
                         break;
                     span -= dayWork;
                 }
-                at += bBackwards ? -kDay : kDay;
+                at += bBackwards ? -kCalendarDay : kCalendarDay;
                 if (!bBackwards && at > CTimeTask::kMaximum)
                     return CTimeTask(CTimeTask::kMaximum);
                 if (bBackwards && at < CTimeTask::kMinimum)
@@ -1081,8 +1081,8 @@ CTimeTask CCalendar::Walk(CTimeTask time, double span, bool bBackwards, bool bSt
             if (weeks < 1)
                 return 0;
             const double target = bBack ? at - weeks * kWeek : at + weeks * kWeek;
-            const double low = std::min(at, target) - 8 * kDay;
-            const double high = std::max(at, target) + 8 * kDay;
+            const double low = std::min(at, target) - 8 * kCalendarDay;
+            const double high = std::max(at, target) + 8 * kCalendarDay;
             if (low < CTimeTask::kMinimum || high > CTimeTask::kMaximum)
                 return 0;
             if (!m_ExceptionDays.empty()) {
@@ -1208,7 +1208,7 @@ CTimeSpanTask CCalendar::GetWorkingTime(CTimeTask start, CTimeSpanTask span)
         bool bFirst = true;
         for (;;) {
             if (auto pDay = src.At(at)) {
-                if (bFirst || left < kDay)
+                if (bFirst || left < kCalendarDay)
                     total += DayWorkingTime(pDay, at, left);
                 else
                     total += DayDuration(pDay);
@@ -1224,7 +1224,7 @@ CTimeSpanTask CCalendar::GetWorkingTime(CTimeTask start, CTimeSpanTask span)
                 CTimeTask afterWeeks(at);
                 total += GetDuration(afterWeeks, days, false);
                 at = afterWeeks.GetTime();
-                left -= (daysBefore - days) * kDay;
+                left -= (daysBefore - days) * kCalendarDay;
             }
             bFirst = false;
             if (at > end || left <= 0)

@@ -25,7 +25,7 @@ double Today()
 }
 
 // Dates go through the value's setter so that it drops what it derived from the old one.
-void LoadTime(CStorage* pStorage, const char* pszName, CTimeTask& time)
+void LoadTaskTime(CStorage* pStorage, const char* pszName, CTimeTask& time)
 {
     double value = 0;
     if (pStorage->Load(pszName, value))
@@ -195,10 +195,10 @@ bool CProjectBase::Load(CStorage* pStorage)
     LONG value = 0;
     if (pStorage->Load("WeekStartDay", value) && value >= DT_MONDAY && value <= DT_SUNDAY)
         m_WeekStartDay = static_cast<DayType>(value);
-    LoadTime(pStorage, "DefaultStartTime", m_DefaultStartTime);
-    LoadTime(pStorage, "DefaultFinishTime", m_DefaultFinishTime);
-    LoadTime(pStorage, "StartDate", m_ProjectStartDate);
-    LoadTime(pStorage, "FinishDate", m_ProjectFinishDate);
+    LoadTaskTime(pStorage, "DefaultStartTime", m_DefaultStartTime);
+    LoadTaskTime(pStorage, "DefaultFinishTime", m_DefaultFinishTime);
+    LoadTaskTime(pStorage, "StartDate", m_ProjectStartDate);
+    LoadTaskTime(pStorage, "FinishDate", m_ProjectFinishDate);
     if (pStorage->Load("DefaultDurationFormat", value))
         m_DefaultDurationFormat = static_cast<DurationFormat>(value);
     if (pStorage->Load("WorkingTimePerDay", value))

@@ -15,7 +15,7 @@
 
 namespace {
 
-CBaseNode* NodeOf(CTaskTimeInfo* pTask)
+CBaseNode* RelationNodeOf(CTaskTimeInfo* pTask)
 {
     return pTask ? ndbase::internal::FastCast<CBaseNode>(pTask->GetOwner()) : nullptr;
 }
@@ -23,7 +23,7 @@ CBaseNode* NodeOf(CTaskTimeInfo* pTask)
 // A task's node is drawn when it is visible and lies below the chart's draw node.
 bool IsShownBelow(CTaskTimeInfo* pTask, CBaseNode* pDrawNode)
 {
-    CBaseNode* pNode = NodeOf(pTask);
+    CBaseNode* pNode = RelationNodeOf(pTask);
     return pNode && pNode->IsVisible() && pDrawNode && pNode->IsParent(pDrawNode);
 }
 

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr double kDay = 86400;
+constexpr double kTaskDay = 86400;
 constexpr Gdiplus::ARGB kSummaryColor = 0xFF6670AD;
 constexpr Gdiplus::ARGB kMilestoneColor = 0xFF000000;
 constexpr Gdiplus::ARGB kMilestoneShade = 0xFFB7B7B7;
@@ -524,7 +524,7 @@ void CTaskTimeInfo::SetConstraintDate(CTimeTask date, bool bSnap)
                              || m_ConstraintType == CT_FINISH_NO_LATER_THAN;
         const CTimeTask timeOfDay =
             bFinish ? pProject->GetDefaultFinishTime() : pProject->GetDefaultStartTime();
-        date = CTimeTask(std::floor(date.GetTime() / kDay) * kDay + timeOfDay.GetTime());
+        date = CTimeTask(std::floor(date.GetTime() / kTaskDay) * kTaskDay + timeOfDay.GetTime());
     }
     if (date == m_ConstraintDate)
         return;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kWingAngle = 0.3488889;
+constexpr double kBezierWingAngle = 0.3488889;
 constexpr float kTwoThirds = 0.6666667f;
 
 bool SameSigns(long a, long b)
@@ -71,7 +71,7 @@ Gdiplus::Rect Handle(Gdiplus::Point centre)
 }
 
 // Sums and differences of stored points saturate: a damaged map's ends lie anywhere in int.
-Gdiplus::Point Sum(Gdiplus::Point a, Gdiplus::Point b)
+Gdiplus::Point PointSum(Gdiplus::Point a, Gdiplus::Point b)
 {
     return Gdiplus::Point(ndbase::internal::ClampToInt(static_cast<double>(a.X) + b.X),
                           ndbase::internal::ClampToInt(static_cast<double>(a.Y) + b.Y));
@@ -96,12 +96,12 @@ CRelationLinkBezier::~CRelationLinkBezier() = default;
 
 Gdiplus::Point CRelationLinkBezier::GetCtrlPointPos1() const
 {
-    return Sum(m_startPoint, m_ctrlOffset1);
+    return PointSum(m_startPoint, m_ctrlOffset1);
 }
 
 Gdiplus::Point CRelationLinkBezier::GetCtrlPointPos2() const
 {
-    return Sum(m_endPoint, m_ctrlOffset2);
+    return PointSum(m_endPoint, m_ctrlOffset2);
 }
 
 void CRelationLinkBezier::OffsetCtrlPointPos1(Gdiplus::Point point)
@@ -358,11 +358,11 @@ void CRelationLinkBezier::DrawArrow(Gdiplus::Graphics& graphics, const Gdiplus::
         angle = std::atan((end.Y - from.Y) / dx);
     const double sign = from.X > end.X ? 1.0 : -1.0;
     const Gdiplus::PointF wing1(
-        static_cast<float>(end.X + sign * length * std::cos(angle + kWingAngle)),
-        static_cast<float>(end.Y + sign * length * std::sin(angle + kWingAngle)));
+        static_cast<float>(end.X + sign * length * std::cos(angle + kBezierWingAngle)),
+        static_cast<float>(end.Y + sign * length * std::sin(angle + kBezierWingAngle)));
     const Gdiplus::PointF wing2(
-        static_cast<float>(end.X + sign * length * std::cos(angle - kWingAngle)),
-        static_cast<float>(end.Y + sign * length * std::sin(angle - kWingAngle)));
+        static_cast<float>(end.X + sign * length * std::cos(angle - kBezierWingAngle)),
+        static_cast<float>(end.Y + sign * length * std::sin(angle - kBezierWingAngle)));
     const Gdiplus::PointF triangle[] = {wing1, end, wing2};
     Gdiplus::SolidBrush brush(color);
     graphics.FillPolygon(&brush, triangle, 3);

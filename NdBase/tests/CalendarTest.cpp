@@ -21,12 +21,12 @@
 
 namespace {
 
-constexpr double kHour = 3600;
+constexpr double kCalendarHour = 3600;
 
-class PlanningTable : public CPOM, public CPmEngine
+class CalendarPlanningTable : public CPOM, public CPmEngine
 {
 public:
-    explicit PlanningTable(CCreator* pCreator)
+    explicit CalendarPlanningTable(CCreator* pCreator)
         : CPOM(pCreator)
     {}
     bool NeedsUpdate() const { return m_bNeedUpdate; }
@@ -43,7 +43,7 @@ public:
 // December 2026: Monday the 7th to Sunday the 13th, Monday the 14th ...
 CTimeTask Dec(int day, double hours = 0)
 {
-    return CTimeTask(CTimeTask(2026, 12, day, 0, 0, 0).GetTime() + hours * kHour);
+    return CTimeTask(CTimeTask(2026, 12, day, 0, 0, 0).GetTime() + hours * kCalendarHour);
 }
 
 class CalendarTest : public ::testing::Test
@@ -87,7 +87,7 @@ protected:
     }
 
     CFactory m_factory;
-    PlanningTable m_table{&m_factory};
+    CalendarPlanningTable m_table{&m_factory};
 };
 
 void ExpectAt(const CTimeTask& actual, const CTimeTask& expected)
@@ -109,7 +109,8 @@ TEST_F(CalendarTest, StandardCalendarWorksOnWeekdays)
               pCalendar->GetDefaultDay(DT_MONDAY));
     for (int type = DT_MONDAY; type <= DT_SUNDAY; ++type) {
         const double hours = type <= DT_FRIDAY ? 8 : 0;
-        EXPECT_EQ(pCalendar->GetDefaultDay(static_cast<DayType>(type))->GetDuration() / kHour,
+        EXPECT_EQ(pCalendar->GetDefaultDay(static_cast<DayType>(type))->GetDuration()
+                      / kCalendarHour,
                   hours);
     }
     auto* pEmpty = m_table.CreateTypedObject<CCalendar>();
@@ -129,7 +130,7 @@ TEST_F(CalendarTest, DaysFollowTheWeekdayOfTheirDateAcrossTheTaskRange)
     const double first = std::floor(CTimeTask::kMinimum / 86400) - 2;
     const double last = std::floor(CTimeTask::kMaximum / 86400) + 2;
     for (double day = first; day <= last; ++day) {
-        for (double timeOfDay : {0.0, 12 * kHour + 1, 86399.5}) {
+        for (double timeOfDay : {0.0, 12 * kCalendarHour + 1, 86399.5}) {
             const CTimeTask date(day * 86400 + timeOfDay);
             CWeekDay* pUsual =
                 pBase->GetDefaultDay(static_cast<DayType>(CTimeTask(date).GetWeekday()));
@@ -179,9 +180,10 @@ TEST_F(CalendarTest, ABaseCalendarAnswersForDatesWithoutOwnExceptions)
     EXPECT_FALSE(pBase->IsWorkingDay(Dec(12)));
 
     // The derived calendar plans on its base's week.
-    ExpectAt(pNight->GetFinishDate(Dec(9, 8).GetTime(), 16 * kHour, false), Dec(11, 17));
-    ExpectAt(pNight->GetFinishDate(Dec(11, 8).GetTime(), 10 * kHour, false), Dec(12, 22));
-    EXPECT_EQ(pNight->GetWorkingTime(Dec(7, 8), 3 * 7 * 24 * kHour) / kHour, 112 + 3);
+    ExpectAt(pNight->GetFinishDate(Dec(9, 8).GetTime(), 16 * kCalendarHour, false), Dec(11, 17));
+    ExpectAt(pNight->GetFinishDate(Dec(11, 8).GetTime(), 10 * kCalendarHour, false), Dec(12, 22));
+    EXPECT_EQ(pNight->GetWorkingTime(Dec(7, 8), 3 * 7 * 24 * kCalendarHour) / kCalendarHour,
+              112 + 3);
     ExpectAt(pNight->GetNextWorkingDay(Dec(9, 10), false, IT_START_OF_WORK), Dec(11, 8));
 }
 
@@ -213,7 +215,7 @@ TEST_F(CalendarTest, BaseCalendarsThatLeadBackDoNotHang)
     a->CreateCalendar("A", b);
     EXPECT_EQ(a->GetDay(Dec(8)), nullptr);
     EXPECT_FALSE(a->IsWorkingDay(Dec(8)));
-    ExpectAt(a->GetFinishDate(Dec(8, 8).GetTime(), 8 * kHour, false), Dec(8, 8));
+    ExpectAt(a->GetFinishDate(Dec(8, 8).GetTime(), 8 * kCalendarHour, false), Dec(8, 8));
 }
 
 TEST_F(CalendarTest, InitCopiesTheDaysButNotTheName)
@@ -227,8 +229,8 @@ TEST_F(CalendarTest, InitCopiesTheDaysButNotTheName)
     CWeekDay* pCopied = pCopy->GetDay(Dec(9));
     EXPECT_NE(pCopied, pSource->GetDay(Dec(9)));
     EXPECT_EQ(pCopied->GetOwner(), static_cast<COwner*>(pCopy));
-    EXPECT_EQ(pCopied->GetDuration() / kHour, 1);
-    EXPECT_EQ(pCopy->GetDay(Dec(8))->GetDuration() / kHour, 8);
+    EXPECT_EQ(pCopied->GetDuration() / kCalendarHour, 1);
+    EXPECT_EQ(pCopy->GetDay(Dec(8))->GetDuration() / kCalendarHour, 8);
     EXPECT_NE(pCopy->GetDefaultDay(DT_MONDAY), pSource->GetDefaultDay(DT_MONDAY));
 }
 
@@ -247,7 +249,7 @@ TEST_F(CalendarTest, SavedCalendarsKeepNameDaysAndBase)
         pCalendar->Save(source.CreateStorage(pCalendar), true);
         ASSERT_TRUE(source.Save(pData, nLength));
     }
-    PlanningTable other(&m_factory);
+    CalendarPlanningTable other(&m_factory);
     CBinStorageManager target(&other);
     ASSERT_TRUE(target.Load(pData, nLength, false));
     std::free(pData);
@@ -260,12 +262,12 @@ TEST_F(CalendarTest, SavedCalendarsKeepNameDaysAndBase)
     EXPECT_STREQ(pLoadedBase->GetName(), "Base");
     EXPECT_FALSE(pLoaded->IsBaseCalendar());
     EXPECT_EQ(pLoaded->GetExceptionsDays().size(), 2u);
-    EXPECT_EQ(pLoaded->GetDay(Dec(9))->GetDuration() / kHour, 2);
+    EXPECT_EQ(pLoaded->GetDay(Dec(9))->GetDuration() / kCalendarHour, 2);
     EXPECT_FALSE(pLoaded->IsWorkingDay(Dec(24)));
     EXPECT_EQ(pLoaded->GetDay(Dec(8)), pLoadedBase->GetDay(Dec(8)));
-    EXPECT_EQ(pLoadedBase->GetDay(Dec(8))->GetDuration() / kHour, 8);
+    EXPECT_EQ(pLoadedBase->GetDay(Dec(8))->GetDuration() / kCalendarHour, 8);
     EXPECT_EQ(pLoadedBase->IsListener(pLoaded), 1);
-    ExpectAt(pLoaded->GetFinishDate(Dec(8, 8).GetTime(), 12 * kHour, false), Dec(10, 10));
+    ExpectAt(pLoaded->GetFinishDate(Dec(8, 8).GetTime(), 12 * kCalendarHour, false), Dec(10, 10));
 }
 
 struct DateCase
@@ -278,43 +280,67 @@ struct DateCase
 TEST_F(CalendarTest, DateArithmeticOfTheStandardWeek)
 {
     CCalendar* pCalendar = NewCalendar();
-    const double h = kHour;
+    const double h = kCalendarHour;
     const DateCase cases[] = {
         {"finish Mon 8:00 + 8h",
-         [](CCalendar& c) { return c.GetFinishDate(Dec(7, 8).GetTime(), 8 * kHour, false); },
+         [](CCalendar& c) {
+             return c.GetFinishDate(Dec(7, 8).GetTime(), 8 * kCalendarHour, false);
+         },
          Dec(7, 17)},
         {"finish Fri 16:00 + 2h",
-         [](CCalendar& c) { return c.GetFinishDate(Dec(11, 16).GetTime(), 2 * kHour, false); },
+         [](CCalendar& c) {
+             return c.GetFinishDate(Dec(11, 16).GetTime(), 2 * kCalendarHour, false);
+         },
          Dec(14, 9)},
         {"finish Mon 8:00 + 40h",
-         [](CCalendar& c) { return c.GetFinishDate(Dec(7, 8).GetTime(), 40 * kHour, false); },
+         [](CCalendar& c) {
+             return c.GetFinishDate(Dec(7, 8).GetTime(), 40 * kCalendarHour, false);
+         },
          Dec(11, 17)},
         {"finish Mon 8:00 + 80h",
-         [](CCalendar& c) { return c.GetFinishDate(Dec(7, 8).GetTime(), 80 * kHour, false); },
+         [](CCalendar& c) {
+             return c.GetFinishDate(Dec(7, 8).GetTime(), 80 * kCalendarHour, false);
+         },
          Dec(18, 17)},
         {"start Fri 17:00 - 40h",
-         [](CCalendar& c) { return c.GetStartDate(Dec(11, 17).GetTime(), 40 * kHour, false); },
+         [](CCalendar& c) {
+             return c.GetStartDate(Dec(11, 17).GetTime(), 40 * kCalendarHour, false);
+         },
          Dec(7, 8)},
         {"finish Mon 8:00 - 8h",
-         [](CCalendar& c) { return c.GetFinishDate(Dec(14, 8).GetTime(), -8 * kHour, false); },
+         [](CCalendar& c) {
+             return c.GetFinishDate(Dec(14, 8).GetTime(), -8 * kCalendarHour, false);
+         },
          Dec(11, 8)},
         {"start Mon 8:00 + -8h",
-         [](CCalendar& c) { return c.GetStartDate(Dec(11, 8).GetTime(), -8 * kHour, false); },
+         [](CCalendar& c) {
+             return c.GetStartDate(Dec(11, 8).GetTime(), -8 * kCalendarHour, false);
+         },
          Dec(11, 17)},
         {"finish elapsed Fri 16:00 + 2h",
-         [](CCalendar& c) { return c.GetFinishDate(Dec(11, 16).GetTime(), 2 * kHour, true); },
+         [](CCalendar& c) {
+             return c.GetFinishDate(Dec(11, 16).GetTime(), 2 * kCalendarHour, true);
+         },
          Dec(11, 18)},
         {"start elapsed Fri 16:00 - 2h",
-         [](CCalendar& c) { return c.GetStartDate(Dec(11, 16).GetTime(), 2 * kHour, true); },
+         [](CCalendar& c) {
+             return c.GetStartDate(Dec(11, 16).GetTime(), 2 * kCalendarHour, true);
+         },
          Dec(11, 14)},
         {"finish Mon 8:00 + 8h30s",
-         [](CCalendar& c) { return c.GetFinishDate(Dec(7, 8).GetTime(), 8 * kHour + 30, false); },
+         [](CCalendar& c) {
+             return c.GetFinishDate(Dec(7, 8).GetTime(), 8 * kCalendarHour + 30, false);
+         },
          Dec(8, 8)},
         {"start Fri 17:00 - 8h30s",
-         [](CCalendar& c) { return c.GetStartDate(Dec(11, 17).GetTime(), 8 * kHour + 30, false); },
+         [](CCalendar& c) {
+             return c.GetStartDate(Dec(11, 17).GetTime(), 8 * kCalendarHour + 30, false);
+         },
          Dec(11, 8)},
         {"finish Sat 10:00 + 1h",
-         [](CCalendar& c) { return c.GetFinishDate(Dec(12, 10).GetTime(), 1 * kHour, false); },
+         [](CCalendar& c) {
+             return c.GetFinishDate(Dec(12, 10).GetTime(), 1 * kCalendarHour, false);
+         },
          Dec(14, 9)},
         {"finish + 0",
          [](CCalendar& c) { return c.GetFinishDate(Dec(12, 10).GetTime(), 0.0, false); },
@@ -368,17 +394,17 @@ TEST_F(CalendarTest, WorkingTimeBetweenDates)
     };
     for (const auto& [start, span, work] : cases) {
         SCOPED_TRACE(testing::Message() << start.GetTime() << " + " << span << "h");
-        EXPECT_EQ(pCalendar->GetWorkingTime(start, span * kHour) / kHour, work);
+        EXPECT_EQ(pCalendar->GetWorkingTime(start, span * kCalendarHour) / kCalendarHour, work);
     }
     EXPECT_EQ(pCalendar->GetTimeSpan(Dec(7, 12), Dec(7, 13)).GetSpan(), 0);
     EXPECT_EQ(pCalendar->GetTimeSpan(Dec(8, 12), Dec(7, 13)).GetSpan(), 0);
-    EXPECT_EQ(pCalendar->GetTimeSpan(Dec(7, 8), Dec(9, 17)) / kHour, 24);
+    EXPECT_EQ(pCalendar->GetTimeSpan(Dec(7, 8), Dec(9, 17)) / kCalendarHour, 24);
     EXPECT_EQ(pCalendar->GetWorkingTime(Dec(7, 8), -5.0).GetSpan(), 0);
 
-    EXPECT_FALSE(pCalendar->HasWorkingTime(Dec(12, 10), 2 * kHour));
-    EXPECT_TRUE(pCalendar->HasWorkingTime(Dec(7, 11.5), 1 * kHour));
-    EXPECT_FALSE(pCalendar->HasWorkingTime(Dec(7, 12), 1 * kHour));
-    EXPECT_TRUE(pCalendar->HasWorkingTime(Dec(12, 10), 47 * kHour)); // reaches Monday 9:00
+    EXPECT_FALSE(pCalendar->HasWorkingTime(Dec(12, 10), 2 * kCalendarHour));
+    EXPECT_TRUE(pCalendar->HasWorkingTime(Dec(7, 11.5), 1 * kCalendarHour));
+    EXPECT_FALSE(pCalendar->HasWorkingTime(Dec(7, 12), 1 * kCalendarHour));
+    EXPECT_TRUE(pCalendar->HasWorkingTime(Dec(12, 10), 47 * kCalendarHour)); // reaches Monday 9:00
 }
 
 TEST_F(CalendarTest, ExceptionDaysShiftFinishDatesAndWeekTotals)
@@ -386,10 +412,12 @@ TEST_F(CalendarTest, ExceptionDaysShiftFinishDatesAndWeekTotals)
     CCalendar* pCalendar = NewCalendar();
     pCalendar->AddDay(ExceptionDay(9));             // Wednesday off
     pCalendar->AddDay(ExceptionDay(19, {{9, 13}})); // Saturday morning on
-    ExpectAt(pCalendar->GetFinishDate(Dec(8, 8).GetTime(), 16 * kHour, false), Dec(10, 17));
-    ExpectAt(pCalendar->GetStartDate(Dec(10, 17).GetTime(), 16 * kHour, false), Dec(8, 8));
-    EXPECT_EQ(pCalendar->GetWorkingTime(Dec(7, 8), 3 * 7 * 24 * kHour) / kHour, 120 - 8 + 4);
-    EXPECT_EQ(pCalendar->GetWorkingTime(Dec(7, 0), 3 * 7 * 24 * kHour) / kHour, 120 - 8 + 4);
+    ExpectAt(pCalendar->GetFinishDate(Dec(8, 8).GetTime(), 16 * kCalendarHour, false), Dec(10, 17));
+    ExpectAt(pCalendar->GetStartDate(Dec(10, 17).GetTime(), 16 * kCalendarHour, false), Dec(8, 8));
+    EXPECT_EQ(pCalendar->GetWorkingTime(Dec(7, 8), 3 * 7 * 24 * kCalendarHour) / kCalendarHour,
+              120 - 8 + 4);
+    EXPECT_EQ(pCalendar->GetWorkingTime(Dec(7, 0), 3 * 7 * 24 * kCalendarHour) / kCalendarHour,
+              120 - 8 + 4);
 }
 
 TEST_F(CalendarTest, TheWeekShortcutCorrectsForExceptionDays)
@@ -402,12 +430,12 @@ TEST_F(CalendarTest, TheWeekShortcutCorrectsForExceptionDays)
 
     CTimeTask time = Dec(7, 10);
     double days = 16;
-    EXPECT_EQ(pCalendar->GetDuration(time, days, false) / kHour, 80 - 8 + 4);
+    EXPECT_EQ(pCalendar->GetDuration(time, days, false) / kCalendarHour, 80 - 8 + 4);
     EXPECT_EQ(days, 2);
     ExpectAt(time, Dec(21, 10));
 
     days = 16;
-    EXPECT_EQ(pCalendar->GetDuration(time, days, true) / kHour, 80 - 8 + 4);
+    EXPECT_EQ(pCalendar->GetDuration(time, days, true) / kCalendarHour, 80 - 8 + 4);
     ExpectAt(time, Dec(7, 10));
 
     days = 6.5;
@@ -429,8 +457,9 @@ TEST_F(CalendarTest, LongWalksLandWhereADayByDayWalkLands)
 
     const double starts[] = {Dec(1, 8).GetTime(),   Dec(7, 0).GetTime(),   Dec(12, 7).GetTime(),
                              Dec(16, 19).GetTime(), Dec(20, 12).GetTime(), Dec(30, 17).GetTime()};
-    const double spans[] = {3 * 45 * kHour, 11 * 45 * kHour + 1800, 40 * 45 * kHour + 0.5,
-                            123 * 45 * kHour - 59, 400 * 45 * kHour};
+    const double spans[] = {3 * 45 * kCalendarHour, 11 * 45 * kCalendarHour + 1800,
+                            40 * 45 * kCalendarHour + 0.5, 123 * 45 * kCalendarHour - 59,
+                            400 * 45 * kCalendarHour};
     for (double start : starts) {
         for (double span : spans) {
             for (double signedSpan : {span, -span}) {
@@ -454,8 +483,9 @@ TEST_F(CalendarTest, WalksWithinAPlanLandWhereWalksOutsideOneLand)
     CCalendar* pCalendar = NewCalendar();
     pCalendar->GetDefaultDay(DT_SATURDAY)->AddWorkingTime(6, 0, 10, 0);
     pCalendar->GetDefaultDay(DT_WEDNESDAY)->AddWorkingTime(18, 30, 20, 0);
-    ASSERT_TRUE(pCalendar->GetDefaultDay(DT_THURSDAY)
-                    ->AddWorkingTime(CTimeTask(17 * kHour + 0.25), CTimeTask(19 * kHour)));
+    ASSERT_TRUE(
+        pCalendar->GetDefaultDay(DT_THURSDAY)
+            ->AddWorkingTime(CTimeTask(17 * kCalendarHour + 0.25), CTimeTask(19 * kCalendarHour)));
 
     const double starts[] = {Dec(1, 8).GetTime(),
                              Dec(7, 0).GetTime(),
@@ -467,10 +497,10 @@ TEST_F(CalendarTest, WalksWithinAPlanLandWhereWalksOutsideOneLand)
                              CTimeTask(1984, 1, 3, 9, 0, 0).GetTime()};
     const double spans[] = {0.5,
                             59,
-                            3 * kHour + 0.125,
-                            11 * 45 * kHour + 1800,
-                            40 * 45 * kHour + 0.5,
-                            400 * 45 * kHour};
+                            3 * kCalendarHour + 0.125,
+                            11 * 45 * kCalendarHour + 1800,
+                            40 * 45 * kCalendarHour + 0.5,
+                            400 * 45 * kCalendarHour};
     struct Answers
     {
         double finish;
@@ -519,7 +549,7 @@ TEST_F(CalendarTest, RepeatedWalksWithinAPlanLandWhereTheyLandOutsideOne)
     };
     const double a = Dec(1, 8).GetTime();
     const double b = Dec(3, 12).GetTime();
-    const double day = 8 * kHour;
+    const double day = 8 * kCalendarHour;
     const double evening = Dec(3, 17).GetTime(); // the end of a working day
     const Ask asks[] = {{pStandard, true, a, day},
                         {pStandard, true, a, day},
@@ -606,7 +636,7 @@ TEST_F(CalendarTest, WholeSecondWalksWithinAPlanLandWhereTheyLandOutsideOne)
             double span = kind == 0   ? 1 + random() % 86400
                           : kind == 1 ? (1 + random() % 400) * 900.0
                           : kind == 2 ? 1 + random() % (300 * 86400)
-                                      : (1 + random() % 200) * 8 * kHour;
+                                      : (1 + random() % 200) * 8 * kCalendarHour;
             if (random() % 3 == 0)
                 span += random() % 2 ? 59.0 : -59.0;
             if (random() % 2)
@@ -667,13 +697,13 @@ TEST_F(CalendarTest, WalksStopAtTheEndsOfTheProjectRange)
     ExpectAt(pCalendar->GetNextWorkingDay(last, false, IT_START_OF_WORK), last);
     ExpectAt(pCalendar->GetNextWorkingDay(first, true, IT_END_OF_WORK), first);
     // The last day (a Friday) is worked once: a huge span neither loops nor runs on.
-    const double far = 1e12 * kHour;
+    const double far = 1e12 * kCalendarHour;
     ExpectAt(pCalendar->GetFinishDate(CTimeTask(2049, 12, 1, 8, 0, 0).GetTime(), far, false),
              CTimeTask(2049, 12, 31, 17, 0, 0));
     ExpectAt(pCalendar->GetStartDate(CTimeTask(1984, 1, 20, 8, 0, 0).GetTime(), far, false), first);
-    EXPECT_TRUE(pCalendar->HasWorkingTime(CTimeTask(2049, 12, 31, 10, 0, 0), 10 * kHour));
-    EXPECT_FALSE(pCalendar->HasWorkingTime(CTimeTask(2049, 12, 31, 18, 0, 0), 10 * kHour));
-    EXPECT_EQ(pCalendar->GetWorkingTime(CTimeTask(2049, 12, 30, 8, 0, 0), far) / kHour, 8);
+    EXPECT_TRUE(pCalendar->HasWorkingTime(CTimeTask(2049, 12, 31, 10, 0, 0), 10 * kCalendarHour));
+    EXPECT_FALSE(pCalendar->HasWorkingTime(CTimeTask(2049, 12, 31, 18, 0, 0), 10 * kCalendarHour));
+    EXPECT_EQ(pCalendar->GetWorkingTime(CTimeTask(2049, 12, 30, 8, 0, 0), far) / kCalendarHour, 8);
     const CTimeTask outside(1900, 1, 6, 0, 0, 0); // a Saturday
     ExpectAt(pCalendar->FindNearestWorkingDay(outside, true, IT_START_OF_WORK), outside);
 }
@@ -686,12 +716,12 @@ TEST_F(CalendarTest, ACalendarWithoutWorkReturnsItsInput)
         pCalendar->GetDefaultDay(static_cast<DayType>(type))->DeleteAllChildren();
     pCalendar->AddDay(ExceptionDay(9, {{8, 17}})); // exception days do not count
 
-    ExpectAt(pCalendar->GetFinishDate(Dec(9, 8).GetTime(), 8 * kHour, false), Dec(9, 8));
-    ExpectAt(pCalendar->GetStartDate(Dec(9, 8).GetTime(), 8 * kHour, false), Dec(9, 8));
+    ExpectAt(pCalendar->GetFinishDate(Dec(9, 8).GetTime(), 8 * kCalendarHour, false), Dec(9, 8));
+    ExpectAt(pCalendar->GetStartDate(Dec(9, 8).GetTime(), 8 * kCalendarHour, false), Dec(9, 8));
     ExpectAt(pCalendar->GetNextWorkingDay(Dec(9, 8), false, IT_START_OF_WORK), Dec(9, 8));
     ExpectAt(pCalendar->FindNearestWorkingDay(Dec(10, 8), false, IT_START_OF_WORK), Dec(10, 8));
-    EXPECT_EQ(pCalendar->GetWorkingTime(Dec(9, 0), 24 * kHour).GetSpan(), 0);
-    EXPECT_FALSE(pCalendar->HasWorkingTime(Dec(9, 0), 24 * kHour));
+    EXPECT_EQ(pCalendar->GetWorkingTime(Dec(9, 0), 24 * kCalendarHour).GetSpan(), 0);
+    EXPECT_FALSE(pCalendar->HasWorkingTime(Dec(9, 0), 24 * kCalendarHour));
 }
 
 TEST_F(CalendarTest, ChangesMarkThePlan)
@@ -709,11 +739,11 @@ TEST_F(CalendarTest, ChangesMarkThePlan)
 
     // A changed week day counts at once, in the plan and in the week total.
     pCalendar->SetBaseCalendar(nullptr);
-    EXPECT_EQ(pCalendar->GetWorkingTime(Dec(7, 0), 7 * 24 * kHour) / kHour, 40);
+    EXPECT_EQ(pCalendar->GetWorkingTime(Dec(7, 0), 7 * 24 * kCalendarHour) / kCalendarHour, 40);
     m_table.Planned();
     pCalendar->GetDefaultDay(DT_SATURDAY)->AddWorkingTime(9, 0, 12, 0);
     EXPECT_TRUE(m_table.NeedsUpdate());
-    EXPECT_EQ(pCalendar->GetWorkingTime(Dec(7, 0), 14 * 24 * kHour) / kHour, 86);
+    EXPECT_EQ(pCalendar->GetWorkingTime(Dec(7, 0), 14 * 24 * kCalendarHour) / kCalendarHour, 86);
 }
 
 TEST_F(CalendarTest, CreateCalendarFailsWithoutATable)
@@ -721,7 +751,7 @@ TEST_F(CalendarTest, CreateCalendarFailsWithoutATable)
     CCalendar loose;
     EXPECT_FALSE(loose.CreateCalendar("Loose", nullptr));
     EXPECT_EQ(loose.GetDefaultDay(DT_MONDAY), nullptr);
-    ExpectAt(loose.GetFinishDate(Dec(7, 8).GetTime(), kHour, false), Dec(7, 8));
+    ExpectAt(loose.GetFinishDate(Dec(7, 8).GetTime(), kCalendarHour, false), Dec(7, 8));
 }
 
 } // namespace

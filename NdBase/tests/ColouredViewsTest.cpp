@@ -21,7 +21,7 @@ namespace {
 using props_test::PropsFixture;
 
 // Opens the base view's gaps and connection points to the tests.
-class TestView : public CBaseView
+class ColouredTestView : public CBaseView
 {
 public:
     void SetGaps(int left, int top, int right, int bottom)
@@ -44,7 +44,7 @@ protected:
     ColouredViewsTest()
     {
         for (CFactory* pFactory : {&m_factory, &m_otherFactory}) {
-            pFactory->RegisterFactoryClass<TestView>();
+            pFactory->RegisterFactoryClass<ColouredTestView>();
             pFactory->RegisterFactoryClass<CSelectRect>();
             pFactory->RegisterFactoryClass<CLayout>();
             pFactory->RegisterFactoryClass<CNodeView>();
@@ -168,7 +168,7 @@ TEST_F(ColouredViewsTest, ColourKeysOfAnyLengthReadBack)
     for (const std::string& prefix : {std::string("BG"), std::string(34, 'p'), std::string(35, 'p'),
                                       std::string(38, 'p'), std::string(80, 'p')}) {
         SCOPED_TRACE(prefix.size());
-        auto* pView = Make<TestView>();
+        auto* pView = Make<ColouredTestView>();
         ColorStruct byValue;
         byValue.SetValue(0x12345678);
         CStorage* pStorage = RawStorage(pView);

@@ -23,7 +23,7 @@ namespace {
 
 using documenttest::CTestMapDocument;
 
-std::vector<BYTE> ReadData(const char* pszName)
+std::vector<BYTE> ReadOwnershipData(const char* pszName)
 {
     std::ifstream file(std::string(NDBASE_TEST_DATA) + "/" + pszName, std::ios::binary);
     return std::vector<BYTE>(std::istreambuf_iterator<char>(file), {});
@@ -302,7 +302,7 @@ TEST_F(DamagedOwnershipTest, DamagedMapsUpdateSaveAndClose)
     for (const char* pszName : {"style-group-lists-an-ownerless-property.bin",
                                 "task-link-deletes-itself-during-update.bin"}) {
         SCOPED_TRACE(pszName);
-        const std::vector<BYTE> data = ReadData(pszName);
+        const std::vector<BYTE> data = ReadOwnershipData(pszName);
         ASSERT_FALSE(data.empty());
         auto pDocument = std::make_unique<CTestMapDocument>(&m_factory);
         {

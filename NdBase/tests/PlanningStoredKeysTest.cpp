@@ -13,7 +13,7 @@ namespace {
 using namespace planning_test;
 using recordingtest::CRecordingStorage;
 
-std::string Joined(const std::vector<std::string>& items)
+std::string PlanningJoined(const std::vector<std::string>& items)
 {
     std::string text;
     for (const std::string& item : items)
@@ -109,10 +109,10 @@ TEST_F(PlanningStoredKeysTest, EachClassSavesAndLoadsItsKeysInOrder)
         SCOPED_TRACE(c.name);
         CRecordingStorage saved;
         c.pObject->Save(&saved, false);
-        EXPECT_EQ(Joined(saved.Saved()), c.saved);
+        EXPECT_EQ(PlanningJoined(saved.Saved()), c.saved);
         CRecordingStorage asked;
         c.pBlank->Load(&asked);
-        EXPECT_EQ(Joined(asked.Asked()), c.asked);
+        EXPECT_EQ(PlanningJoined(asked.Asked()), c.asked);
     }
 }
 

@@ -13,7 +13,7 @@ namespace {
 using timetypes_test::CPlanningTable;
 using timetypes_test::CTestProjectType;
 
-constexpr double kHour = 3600;
+constexpr double kProjectHour = 3600;
 
 // Stands in for the tasks, which the project finds by their type name.
 class CStoredTask : public CChild
@@ -79,10 +79,10 @@ double Today()
 TEST_F(ProjectBaseTest, ANewProjectStartsTodayWithTheStandardWeek)
 {
     CProjectBase project;
-    EXPECT_EQ(project.GetProjectStartDate().GetTime(), Today() + 8 * kHour);
-    EXPECT_EQ(project.GetProjectFinishDate().GetTime(), Today() + 17 * kHour);
-    EXPECT_EQ(project.GetDefaultStartTime().GetTime(), 8 * kHour);
-    EXPECT_EQ(project.GetDefaultFinishTime().GetTime(), 17 * kHour);
+    EXPECT_EQ(project.GetProjectStartDate().GetTime(), Today() + 8 * kProjectHour);
+    EXPECT_EQ(project.GetProjectFinishDate().GetTime(), Today() + 17 * kProjectHour);
+    EXPECT_EQ(project.GetDefaultStartTime().GetTime(), 8 * kProjectHour);
+    EXPECT_EQ(project.GetDefaultFinishTime().GetTime(), 17 * kProjectHour);
     EXPECT_EQ(project.GetWorkingTimePerDay(), 480);
     EXPECT_EQ(project.GetWorkingTimePerWeek(), 2400);
     EXPECT_EQ(project.GetWorkingDaysPerMonth(), 20);
@@ -90,7 +90,7 @@ TEST_F(ProjectBaseTest, ANewProjectStartsTodayWithTheStandardWeek)
     EXPECT_EQ(static_cast<int>(project.GetDefaultDurationFormat()), 39);
     EXPECT_TRUE(project.ScheduleFromStart());
     EXPECT_FALSE(project.ShowCriticalPath());
-    EXPECT_EQ(project.GetDefaultDuration(), 8 * kHour);
+    EXPECT_EQ(project.GetDefaultDuration(), 8 * kProjectHour);
 
     CProjectBase* pProject = NewProject();
     EXPECT_STREQ(pProject->GetName(), "Standard");
@@ -103,20 +103,20 @@ TEST_F(ProjectBaseTest, DefaultWorkingDayKeepsStartBeforeFinish)
 {
     CProjectBase* pProject = NewProject();
     pProject->SetDefaultStartTime(CTimeTask(2009, 3, 5, 18, 0, 0)); // after 17:00
-    EXPECT_EQ(pProject->GetDefaultStartTime().GetTime(), 8 * kHour);
+    EXPECT_EQ(pProject->GetDefaultStartTime().GetTime(), 8 * kProjectHour);
     EXPECT_FALSE(pProject->IsDirty());
 
     pProject->SetDefaultStartTime(CTimeTask(2009, 3, 5, 9, 30, 0)); // only the time counts
-    EXPECT_EQ(pProject->GetDefaultStartTime().GetTime(), 9.5 * kHour);
+    EXPECT_EQ(pProject->GetDefaultStartTime().GetTime(), 9.5 * kProjectHour);
     EXPECT_TRUE(pProject->IsDirty());
     EXPECT_FALSE(m_table.NeedsUpdate());
 
-    pProject->SetDefaultFinishTime(CTimeTask(9 * kHour)); // before 09:30
-    EXPECT_EQ(pProject->GetDefaultFinishTime().GetTime(), 17 * kHour);
+    pProject->SetDefaultFinishTime(CTimeTask(9 * kProjectHour)); // before 09:30
+    EXPECT_EQ(pProject->GetDefaultFinishTime().GetTime(), 17 * kProjectHour);
     pProject->SetDefaultFinishTime(CTimeTask(2010, 1, 1, 16, 0, 0));
-    EXPECT_EQ(pProject->GetDefaultFinishTime().GetTime(), 16 * kHour);
-    pProject->SetDefaultStartTime(CTimeTask(16 * kHour)); // equal to the finish is allowed
-    EXPECT_EQ(pProject->GetDefaultStartTime().GetTime(), 16 * kHour);
+    EXPECT_EQ(pProject->GetDefaultFinishTime().GetTime(), 16 * kProjectHour);
+    pProject->SetDefaultStartTime(CTimeTask(16 * kProjectHour)); // equal to the finish is allowed
+    EXPECT_EQ(pProject->GetDefaultStartTime().GetTime(), 16 * kProjectHour);
 }
 
 TEST_F(ProjectBaseTest, ProjectDatesTakeTheDefaultTimeOfDayAndAskForANewPlan)
@@ -172,8 +172,8 @@ TEST_F(ProjectBaseTest, ConversionConstantsOnlyMarkTheProjectChanged)
 TEST_F(ProjectBaseTest, SavedSettingsComeBackWithTheirCalendar)
 {
     CProjectBase* pProject = NewProject();
-    pProject->SetDefaultStartTime(CTimeTask(7 * kHour));
-    pProject->SetDefaultFinishTime(CTimeTask(15.5 * kHour));
+    pProject->SetDefaultStartTime(CTimeTask(7 * kProjectHour));
+    pProject->SetDefaultFinishTime(CTimeTask(15.5 * kProjectHour));
     pProject->SetProjectStartDate(CTimeTask(2009, 3, 5, 0, 0, 0));
     pProject->SetProjectFinishDate(CTimeTask(2009, 6, 30, 0, 0, 0));
     pProject->SetWorkingTimePerDay(450);
@@ -189,8 +189,8 @@ TEST_F(ProjectBaseTest, SavedSettingsComeBackWithTheirCalendar)
     }));
     auto* pLoaded = dynamic_cast<CProjectBase*>(m_loaded.GetObjectA(pProject->GetObjectId()));
     ASSERT_NE(pLoaded, nullptr);
-    EXPECT_EQ(pLoaded->GetDefaultStartTime().GetTime(), 7 * kHour);
-    EXPECT_EQ(pLoaded->GetDefaultFinishTime().GetTime(), 15.5 * kHour);
+    EXPECT_EQ(pLoaded->GetDefaultStartTime().GetTime(), 7 * kProjectHour);
+    EXPECT_EQ(pLoaded->GetDefaultFinishTime().GetTime(), 15.5 * kProjectHour);
     EXPECT_EQ(pLoaded->GetProjectStartDate().GetTime(), CTimeTask(2009, 3, 5, 7, 0, 0).GetTime());
     EXPECT_EQ(pLoaded->GetProjectStartDate().GetYear(), 2009);
     EXPECT_EQ(pLoaded->GetProjectFinishDate().GetTime(),
@@ -210,18 +210,19 @@ TEST_F(ProjectBaseTest, SavedSettingsComeBackWithTheirCalendar)
 TEST_F(ProjectBaseTest, MissingKeysKeepTheDefaults)
 {
     CProjectBase* pOld = LoadWritten([](CStorage* pStorage) {
-        pStorage->Save("DefaultStartTime", 6 * kHour);
+        pStorage->Save("DefaultStartTime", 6 * kProjectHour);
         pStorage->Save("WorkingTimePerDay", static_cast<LONG>(360));
     });
     ASSERT_NE(pOld, nullptr);
-    EXPECT_EQ(pOld->GetDefaultStartTime().GetTime(), 6 * kHour);
-    EXPECT_EQ(pOld->GetDefaultFinishTime().GetTime(), 17 * kHour); // written before it was kept
+    EXPECT_EQ(pOld->GetDefaultStartTime().GetTime(), 6 * kProjectHour);
+    EXPECT_EQ(pOld->GetDefaultFinishTime().GetTime(),
+              17 * kProjectHour); // written before it was kept
     EXPECT_EQ(pOld->GetWorkingTimePerDay(), 360);
     EXPECT_EQ(pOld->GetWorkingTimePerWeek(), 2400);
     EXPECT_EQ(pOld->GetWeekStartDay(), DT_SUNDAY);
     EXPECT_EQ(static_cast<int>(pOld->GetDefaultDurationFormat()), 39);
     EXPECT_TRUE(pOld->ScheduleFromStart());
-    EXPECT_EQ(pOld->GetProjectStartDate().GetTime(), Today() + 8 * kHour);
+    EXPECT_EQ(pOld->GetProjectStartDate().GetTime(), Today() + 8 * kProjectHour);
 }
 
 TEST_F(ProjectBaseTest, ADamagedWeekStartDayIsNotTaken)
@@ -267,13 +268,15 @@ TEST_F(ProjectBaseTest, TheWorkingDayOfTheProjectShortensTheWalkNotTheResult)
     for (double hours : {7.0, 8.0, 17.0, 40.0, 41.5, 160.0, 333.25, 1000.0}) {
         SCOPED_TRACE(hours);
         for (const CTimeTask& start : starts)
-            EXPECT_EQ(pJumper->GetFinishDate(start.GetTime(), hours * kHour, false).GetTime(),
-                      pWalker->GetFinishDate(start.GetTime(), hours * kHour, false).GetTime());
+            EXPECT_EQ(
+                pJumper->GetFinishDate(start.GetTime(), hours * kProjectHour, false).GetTime(),
+                pWalker->GetFinishDate(start.GetTime(), hours * kProjectHour, false).GetTime());
         for (const CTimeTask& finish : finishes)
-            EXPECT_EQ(pJumper->GetStartDate(finish.GetTime(), hours * kHour, false).GetTime(),
-                      pWalker->GetStartDate(finish.GetTime(), hours * kHour, false).GetTime());
+            EXPECT_EQ(
+                pJumper->GetStartDate(finish.GetTime(), hours * kProjectHour, false).GetTime(),
+                pWalker->GetStartDate(finish.GetTime(), hours * kProjectHour, false).GetTime());
     }
-    EXPECT_EQ(pJumper->GetFinishDate(starts[0].GetTime(), 40 * kHour, false).GetTime(),
+    EXPECT_EQ(pJumper->GetFinishDate(starts[0].GetTime(), 40 * kProjectHour, false).GetTime(),
               CTimeTask(2026, 12, 11, 17, 0, 0).GetTime());
 }
 

@@ -9,8 +9,8 @@ namespace {
 
 using timetypes_test::CTestDailyType;
 
-constexpr double kHour = 3600;
-constexpr double kDay = 86400;
+constexpr double kTickHour = 3600;
+constexpr double kTickDay = 86400;
 
 /// Plain numbers, unit "%U".
 class CNumberType : public CTimeType
@@ -47,34 +47,35 @@ protected:
 
 TEST_F(TickSelectionTest, SmallTicksComeFromTheFinerStepsOfTheSameUnit)
 {
-    CTimeData data = TimeLine(5 * kHour, 2 * kDay + 7 * kHour); // small ticks of 25 minutes
+    CTimeData data =
+        TimeLine(5 * kTickHour, 2 * kTickDay + 7 * kTickHour); // small ticks of 25 minutes
     m_type.InitializeTicks(&data);
-    EXPECT_EQ(data.GetBigTick(), 6 * kHour);
-    EXPECT_EQ(data.GetBigTickStartTime(), 2 * kDay + 6 * kHour);
-    EXPECT_EQ(data.GetSmallTick(), kHour);
+    EXPECT_EQ(data.GetBigTick(), 6 * kTickHour);
+    EXPECT_EQ(data.GetBigTickStartTime(), 2 * kTickDay + 6 * kTickHour);
+    EXPECT_EQ(data.GetSmallTick(), kTickHour);
     EXPECT_EQ(data.GetSmallTickCount(), 5); // 5.5 hours still fit into 6
     EXPECT_STREQ(m_type.GetBigTickUnit(), "%H");
     EXPECT_STREQ(m_type.GetSmallTickUnit(), "%H");
     EXPECT_EQ(m_type.GetSmallTickCount(), 1);
     EXPECT_STREQ(m_type.GetTickTextFormat(), "%D, %H");
-    EXPECT_STREQ(m_type.GetTimeText(2 * kDay + 6 * kHour, ""),
-                 m_type.GetTimeText(2 * kDay + 6 * kHour, "%D, %H"));
+    EXPECT_STREQ(m_type.GetTimeText(2 * kTickDay + 6 * kTickHour, ""),
+                 m_type.GetTimeText(2 * kTickDay + 6 * kTickHour, "%D, %H"));
 }
 
 TEST_F(TickSelectionTest, BeyondTheLargestStepItIsMultipliedByFiveOrTen)
 {
-    CTimeData data = TimeLine(30 * kDay);
+    CTimeData data = TimeLine(30 * kTickDay);
     m_type.InitializeTicks(&data);
-    EXPECT_EQ(data.GetBigTick(), 35 * kDay);
-    EXPECT_EQ(data.GetSmallTick(), 3.5 * kDay);
+    EXPECT_EQ(data.GetBigTick(), 35 * kTickDay);
+    EXPECT_EQ(data.GetSmallTick(), 3.5 * kTickDay);
     EXPECT_EQ(data.GetSmallTickCount(), 9);
     EXPECT_STREQ(m_type.GetBigTickUnit(), "%D");
     EXPECT_STREQ(m_type.GetSmallTickUnit(), ""); // left as it was
     EXPECT_STREQ(m_type.GetTickTextFormat(), "%D");
 
-    CTimeData wider = TimeLine(40 * kDay); // 35 days are too few: 70
+    CTimeData wider = TimeLine(40 * kTickDay); // 35 days are too few: 70
     m_type.InitializeTicks(&wider);
-    EXPECT_EQ(wider.GetBigTick(), 70 * kDay);
+    EXPECT_EQ(wider.GetBigTick(), 70 * kTickDay);
 }
 
 TEST_F(TickSelectionTest, TheFinestBigStepHasNoSmallTicks)
@@ -83,17 +84,17 @@ TEST_F(TickSelectionTest, TheFinestBigStepHasNoSmallTicks)
     data.SetSmallTick(123);
     data.SetSmallTickCount(4);
     m_type.InitializeTicks(&data);
-    EXPECT_EQ(data.GetBigTick(), kHour);
+    EXPECT_EQ(data.GetBigTick(), kTickHour);
     EXPECT_EQ(data.GetSmallTickCount(), 0);
     EXPECT_EQ(data.GetSmallTick(), 123);
 }
 
 TEST_F(TickSelectionTest, NoSmallTickWhenNoFinerStepIsWideEnough)
 {
-    CTimeData data = TimeLine(5 * kHour);
+    CTimeData data = TimeLine(5 * kTickHour);
     data.SetMinSmallTickPxWidth(100); // 100 px cover 4 h 10 min
     m_type.InitializeTicks(&data);
-    EXPECT_EQ(data.GetBigTick(), 6 * kHour);
+    EXPECT_EQ(data.GetBigTick(), 6 * kTickHour);
     EXPECT_EQ(data.GetSmallTickCount(), 0);
 }
 
@@ -102,10 +103,10 @@ TEST_F(TickSelectionTest, StepsThatMayNotBeSmallTicksAreSkipped)
     CTestDailyType type;
     for (const char* resolution : {"1,%H,0,0", "2,%H,0", "12,%H,0"})
         ASSERT_TRUE(type.ParseTimeRes(resolution));
-    CTimeData data = TimeLine(10 * kHour);
+    CTimeData data = TimeLine(10 * kTickHour);
     type.InitializeTicks(&data);
-    EXPECT_EQ(data.GetBigTick(), 12 * kHour);
-    EXPECT_EQ(data.GetSmallTick(), 2 * kHour);
+    EXPECT_EQ(data.GetBigTick(), 12 * kTickHour);
+    EXPECT_EQ(data.GetSmallTick(), 2 * kTickHour);
     EXPECT_EQ(data.GetSmallTickCount(), 5);
     EXPECT_EQ(type.GetSmallTickCount(), 2);
 }

@@ -14,7 +14,7 @@ namespace {
 using timetypes_test::CTestDateType;
 using timetypes_test::CTestProjectType;
 
-class CTestDocument : public CNdBaseDocument
+class CTimeTypeTestDocument : public CNdBaseDocument
 {
 public:
     using CNdBaseDocument::CNdBaseDocument;
@@ -60,7 +60,7 @@ protected:
     }
 
     CFactory m_factory;
-    CTestDocument m_doc{&m_factory};
+    CTimeTypeTestDocument m_doc{&m_factory};
 };
 
 TEST_F(TimeTypeDocumentTest, CalendarsFindTheProjectThroughTheirDocument)

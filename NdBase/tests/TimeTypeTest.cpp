@@ -12,7 +12,7 @@ using timetypes_test::CTestDailyType;
 using timetypes_test::CTestDateType;
 using timetypes_test::CTestEmptyType;
 
-constexpr double kDay = 86400;
+constexpr double kTimeTypeDay = 86400;
 
 class TimeFormatFileTest : public ::testing::Test
 {
@@ -58,18 +58,18 @@ TEST_F(TimeFormatFileTest, ReadsFormatsTicksSwitchAndSplitters)
     // Steps are measured from 1 January of year 1: a month is 31 days, a year 365.
     const auto& ticks = type.GetTickResolutions();
     ASSERT_EQ(ticks.size(), 3u);
-    const auto year = ticks.find(365 * kDay);
+    const auto year = ticks.find(365 * kTimeTypeDay);
     ASSERT_NE(year, ticks.end());
     EXPECT_EQ(year->second.count, 1);
     EXPECT_STREQ(year->second.unit, "%Y");
     EXPECT_EQ(year->second.format, 0); // the later "1,%Y,7" replaced it, its format out of range
     EXPECT_TRUE(year->second.bSmallTick);
-    const auto month = ticks.find(31 * kDay);
+    const auto month = ticks.find(31 * kTimeTypeDay);
     ASSERT_NE(month, ticks.end());
     EXPECT_EQ(month->second.format, 1);
     EXPECT_FALSE(month->second.bSmallTick);
     // Empty fields are skipped: "1,,%d,,2" is one day in format 2.
-    const auto day = ticks.find(kDay);
+    const auto day = ticks.find(kTimeTypeDay);
     ASSERT_NE(day, ticks.end());
     EXPECT_EQ(day->second.format, 2);
     EXPECT_TRUE(day->second.bSmallTick);
@@ -147,8 +147,8 @@ TEST(TimeTypeTexts, FormatTokensInTheEnglishLocale)
     // Without a format the tick text format applies.
     CTestDailyType daily;
     EXPECT_STREQ(daily.GetTickTextFormat(), "%d:%H:%M:%S");
-    EXPECT_STREQ(daily.GetTimeText(2 * kDay + 3600 * 13 + 5, "%D %HH:%MM"), "2 01:00");
-    EXPECT_STREQ(daily.GetTruncatedTimeText(kDay, 0), daily.GetTimeText(kDay, ""));
+    EXPECT_STREQ(daily.GetTimeText(2 * kTimeTypeDay + 3600 * 13 + 5, "%D %HH:%MM"), "2 01:00");
+    EXPECT_STREQ(daily.GetTruncatedTimeText(kTimeTypeDay, 0), daily.GetTimeText(kTimeTypeDay, ""));
 
     CTestEmptyType empty;
     EXPECT_STREQ(empty.GetTimeText(5, "%Y"), "MISSING");
@@ -182,7 +182,7 @@ TEST(ShippedTimeFormats, EveryTypeReadsItsSection)
     EXPECT_STREQ(date.GetFormats()[5], "%m %d, %H:%M:%S - %Y");
     EXPECT_EQ(date.GetTickResolutions().size(), 24u);
     EXPECT_EQ(date.GetTickResolutions().begin()->first, 1);
-    EXPECT_EQ(date.GetTickResolutions().at(365 * kDay).unit, "%Y");
+    EXPECT_EQ(date.GetTickResolutions().at(365 * kTimeTypeDay).unit, "%Y");
     EXPECT_TRUE(date.UseTruncatedText());
     EXPECT_EQ(date.GetSplitters().size(), 3u);
 
@@ -190,7 +190,7 @@ TEST(ShippedTimeFormats, EveryTypeReadsItsSection)
     daily.LoadSettingsFromIniFile(file);
     ASSERT_EQ(daily.GetFormats().size(), 4u);
     EXPECT_EQ(daily.GetTickResolutions().size(), 12u);
-    const double time = kDay + 3600 * 13 + 60 * 5;
+    const double time = kTimeTypeDay + 3600 * 13 + 60 * 5;
     EXPECT_STREQ(daily.GetFormattedTime(time, 2), daily.GetTimeText(time, "%D, %H:%M"));
 
     // The key order of the file is the order of the steps, each labelled in a format it has.

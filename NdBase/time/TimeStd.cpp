@@ -12,7 +12,7 @@ std::map<double, double> CTimeStd::m_DayIndex;
 
 namespace {
 
-constexpr double kDay = 86400;
+constexpr double kStdDay = 86400;
 constexpr double kCommonYear = 31536000;
 constexpr double kLastTableYear = 3000;
 // Values from here on are reduced by whole common years before the table search.
@@ -20,7 +20,7 @@ constexpr double kFarFuture = 94867200000;
 // A walk longer than this only happens for values far outside any calendar in use.
 constexpr double kMaxWalkDays = 4000;
 
-int ClampToInt(double value)
+int StdClampToInt(double value)
 {
     if (!(value > INT_MIN))
         return INT_MIN;
@@ -84,7 +84,7 @@ void CTimeStd::InitTables()
             for (int year = 1; year <= kLastTableYear; ++year) {
                 m_sYearIndex[seconds] = year;
                 m_sSecondIndex[year] = seconds;
-                seconds += HasExtraDay(year) ? 366 * kDay : kCommonYear;
+                seconds += HasExtraDay(year) ? 366 * kStdDay : kCommonYear;
             }
         }
         if (m_DayIndex.empty()) {
@@ -156,25 +156,26 @@ double CTimeStd::CalculateSeconds(int day, int month, double year, int hour, int
     year = std::trunc(year);
     if (year == 0 || !std::isfinite(year))
         return 0;
-    double t = (day - 1) * kDay + hour * 3600.0 + minute * 60.0 + second;
+    double t = (day - 1) * kStdDay + hour * 3600.0 + minute * 60.0 + second;
     if (year > 0) {
         if (year > kLastTableYear) {
             // Later years are common years counted from the start of 3001, so that 3000 keeps
             // its extra day and no later year gains a 29 February.
-            t += m_sSecondIndex[kLastTableYear] + (HasExtraDay(kLastTableYear) ? 366 : 365) * kDay
+            t += m_sSecondIndex[kLastTableYear]
+                 + (HasExtraDay(kLastTableYear) ? 366 : 365) * kStdDay
                  + (year - kLastTableYear - 1) * kCommonYear;
         } else {
             t += m_sSecondIndex[year];
         }
         for (int m = 1; m < month && m <= 12; ++m) {
-            t += GetStdDayCount(m) * kDay;
+            t += GetStdDayCount(m) * kStdDay;
             if (m == 2 && HasExtraDay(year))
-                t += kDay;
+                t += kStdDay;
         }
         return t;
     }
     for (int m = std::max(month, 1); m <= 12; ++m)
-        t -= GetStdDayCount(m) * kDay;
+        t -= GetStdDayCount(m) * kStdDay;
     if (year + 1 < 0)
         t += (year + 1) * kCommonYear;
     return t;
@@ -204,8 +205,8 @@ void CTimeStd::UpdateValidTime()
         year = it->second;
         v -= it->first;
     }
-    double days = std::floor(v / kDay);
-    double seconds = v - days * kDay;
+    double days = std::floor(v / kStdDay);
+    double seconds = v - days * kStdDay;
     CalcTime(seconds, m_SysTime);
 
     int month = 1;
@@ -270,7 +271,7 @@ bool CTimeStd::SetTimeAsString(CString day, CString month, CString year, CString
 
 int CTimeStd::GetYear()
 {
-    return ClampToInt(std::trunc(Fields().year));
+    return StdClampToInt(std::trunc(Fields().year));
 }
 
 int CTimeStd::GetMonth()
@@ -325,7 +326,7 @@ int CTimeStd::GetHalfYear()
 
 double CTimeStd::GetTotalDays() const
 {
-    return std::floor(m_time / kDay);
+    return std::floor(m_time / kStdDay);
 }
 
 double CTimeStd::Add(double count, CString unit)
@@ -355,7 +356,7 @@ double CTimeStd::Add(double count, CString unit)
         }
         m_time = CalculateSeconds(day, month, year, fields.hour, fields.minute, fields.second);
     } else if (unit == "%d") {
-        m_time += count * kDay;
+        m_time += count * kStdDay;
     } else if (unit == "%H") {
         m_time += count * 3600;
     } else if (unit == "%M") {
@@ -385,7 +386,7 @@ double CTimeStd::GetFloor(double count, CString unit)
         return year == 0 ? 0 : CalculateSeconds(1, 1, year, 0, 0, 0);
     }
     if (unit == "%d") {
-        const double step = count * kDay;
+        const double step = count * kStdDay;
         double floor = std::floor(value / step) * step;
         if (count == 7 || count == 14) {
             // The day count drifts from the weekdays by the extra days it leaves out; the
@@ -397,7 +398,7 @@ double CTimeStd::GetFloor(double count, CString unit)
                               : year > 800  ? 2
                               : year > 400  ? 1
                                             : 0;
-            floor -= shift * kDay;
+            floor -= shift * kStdDay;
             if (floor + step <= value)
                 floor += step;
         }
@@ -474,7 +475,7 @@ CString CTimeStd::Format(CString format)
     UpdateFormatString(format);
     FormatTime(format, fields);
     if (format.Find("%BC") >= 0)
-        format.Replace("%Y", GetAsString(ClampToInt(std::fabs(std::trunc(fields.year))), 1));
+        format.Replace("%Y", GetAsString(StdClampToInt(std::fabs(std::trunc(fields.year))), 1));
     else
         format.Replace("%Y", GetAsString(fields.year, 1));
     format.Replace("%mns", GetShortMonthName(fields.month - 1));
@@ -484,7 +485,7 @@ CString CTimeStd::Format(CString format)
     format.Replace("%A", GetWeekdayName(fields.weekday));
     format.Replace("%a", GetAsString(fields.weekday, 1));
     if (format.Find("%D") >= 0)
-        format.Replace("%D", GetAsString(std::trunc(m_time / kDay) + 0.0, 1));
+        format.Replace("%D", GetAsString(std::trunc(m_time / kStdDay) + 0.0, 1));
     if (format.Find("%W") >= 0) {
         int dayOfYear = fields.day;
         for (int m = 1; m < fields.month; ++m)

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool FileExists(const CString& path)
+bool ViewFileExists(const CString& path)
 {
     std::error_code error;
     return !path.IsEmpty() && std::filesystem::is_regular_file(path.GetString(), error);
@@ -155,7 +155,7 @@ bool CBaseView::CheckImageFilePaths()
     if (!pDocument)
         return false;
     const CString baseFolder = pDocument->GetTempFilePath();
-    if (FileExists(m_strBGImagePath)) {
+    if (ViewFileExists(m_strBGImagePath)) {
         m_strRelImagePath =
             CFileString::GetRelativePath(CFileString::GetFilePath(m_strBGImagePath), baseFolder)
             + CFileString::GetHoleFileName(m_strBGImagePath);
@@ -167,7 +167,7 @@ bool CBaseView::CheckImageFilePaths()
     const CString moved =
         CFileString::GetFixedPath(CFileString::GetFilePath(m_strRelImagePath), baseFolder)
         + CFileString::GetHoleFileName(m_strRelImagePath);
-    if (!FileExists(moved))
+    if (!ViewFileExists(moved))
         return false;
     m_strBGImagePath = moved;
     return true;
@@ -176,7 +176,7 @@ bool CBaseView::CheckImageFilePaths()
 void CBaseView::LoadImageA()
 {
     m_pBGImage.reset();
-    if (!FileExists(m_strBGImagePath))
+    if (!ViewFileExists(m_strBGImagePath))
         return;
     const CStringW path(m_strBGImagePath);
     m_pBGImage.reset(Gdiplus::Image::FromFile(path.GetString()));
@@ -184,7 +184,7 @@ void CBaseView::LoadImageA()
 
 bool CBaseView::InsertBGImage(CString path)
 {
-    if (!FileExists(path)) {
+    if (!ViewFileExists(path)) {
         RemoveBGImage();
         return false;
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-CString Number(int value)
+CString FloatingNumber(int value)
 {
     CString text;
     text.Format("%d", value);
@@ -30,21 +30,22 @@ bool CFloatingImageView::GetProperties(CString& properties)
     properties +=
         ConvertToBrowseTag(PROP_TAB_PICTURE, PROP_PICTURE_PATH, GetPath(),
                            ndbase::internal::LibraryString(ndbase::internal::IDS_FILTER_IMAGE));
-    properties +=
-        ConvertToEditTag(PROP_TAB_PICTURE, PROP_PICTURE_WIDTH, Number(GetWidth()), 1, 1000, 1);
-    properties +=
-        ConvertToEditTag(PROP_TAB_PICTURE, PROP_PICTURE_HEIGHT, Number(GetHeight()), 1, 1000, 1);
+    properties += ConvertToEditTag(PROP_TAB_PICTURE, PROP_PICTURE_WIDTH, FloatingNumber(GetWidth()),
+                                   1, 1000, 1);
+    properties += ConvertToEditTag(PROP_TAB_PICTURE, PROP_PICTURE_HEIGHT,
+                                   FloatingNumber(GetHeight()), 1, 1000, 1);
     properties +=
         ConvertToCheckBoxTag(PROP_TAB_PICTURE, PROP_MAINTAIN_ASPECT_RATIO, MaintainAspectRatio());
     if (!ndbase::internal::IsOnMapRoot(this)) {
         properties +=
             ConvertToColorTag(PROP_TAB_GENERAL, PROP_LINE_COLOR, m_lineColor, m_lineColor, true);
-        properties +=
-            ConvertToEditTag(PROP_TAB_GENERAL, PROP_LINE_WIDTH, Number(m_nLineWidth), 1, 3, 1);
+        properties += ConvertToEditTag(PROP_TAB_GENERAL, PROP_LINE_WIDTH,
+                                       FloatingNumber(m_nLineWidth), 1, 3, 1);
         properties +=
             ConvertToCheckBoxTag(PROP_TAB_GENERAL, PROP_INCLUDE_IN_EXPORT, IncludeInExport());
     }
-    properties += ConvertToEditTag(PROP_TAB_PICTURE, PROP_OPACITY, Number(m_nOpacity), 1, 100, 1);
+    properties +=
+        ConvertToEditTag(PROP_TAB_PICTURE, PROP_OPACITY, FloatingNumber(m_nOpacity), 1, 100, 1);
     properties += ConvertToEditTag(PROP_TAB_PICTURE, PROP_PICTURE_NAME, m_strName, 0, 255, 0);
     return true;
 }

@@ -46,8 +46,8 @@
 
 namespace {
 
-const char kOptions[] = "Options";
-const char kAutoUpdate[] = "AutoUpdate";
+const char kAppOptions[] = "Options";
+const char kAppAutoUpdate[] = "AutoUpdate";
 const int kBuildNumber = 190;
 // The update service's host. No service answers yet, so the name resolves nowhere.
 const char kUpdateHost[] = "update.tarnvale.invalid";
@@ -55,14 +55,14 @@ const char kInstallKey[] = "Software/" NODARA_REGISTRY_KEY "/" NODARA_PROFILE_EN
 const char kMakerKey[] = "Software/" NODARA_REGISTRY_KEY;
 const char kProfileKey[] = "Software/" NODARA_REGISTRY_KEY "/" NODARA_PROFILE_ENTRY;
 
-bool IsSeparator(char c)
+bool AppIsSeparator(char c)
 {
     return c == '/' || c == '\\';
 }
 
 CString WithSeparator(CString path)
 {
-    if (!path.IsEmpty() && !IsSeparator(path[path.GetLength() - 1]))
+    if (!path.IsEmpty() && !AppIsSeparator(path[path.GetLength() - 1]))
         path += '/';
     return path;
 }
@@ -296,12 +296,12 @@ BOOL CMindMapApp::InitInstance()
     SetRegistryKey(NODARA_REGISTRY_KEY);
     SetAppRegEntry(NODARA_PROFILE_ENTRY);
 
-    if (GetProfileString(kOptions, "Language", "") == "0")
-        WriteProfileString(kOptions, "Language", "");
+    if (GetProfileString(kAppOptions, "Language", "") == "0")
+        WriteProfileString(kAppOptions, "Language", "");
 
-    if (GetProfileInt(kOptions, "MakeLog", 0) != 0) {
+    if (GetProfileInt(kAppOptions, "MakeLog", 0) != 0) {
         m_bLogOn = 1;
-        CString folder = GetProfileString(kOptions, "LogFilePath", "");
+        CString folder = GetProfileString(kAppOptions, "LogFilePath", "");
         if (folder.IsEmpty())
             folder = TempFolder();
         m_strLogPath = WithSeparator(folder) + NODARA_PROFILE_ENTRY + ".log";
@@ -331,7 +331,7 @@ BOOL CMindMapApp::InitInstance()
     CInstanceChecker checker(GetInstanceName());
     Log("ActivateChecker");
     checker.LockInstance();
-    if (checker.IsOtherInstanceRunning() && GetProfileInt(kOptions, "SingleInstance", 1) != 0) {
+    if (checker.IsOtherInstanceRunning() && GetProfileInt(kAppOptions, "SingleInstance", 1) != 0) {
         Log("Other instance of Nodara is running...activate that instead");
         const CString text = BuildHandOverText(cmdInfo.m_strFileName, args);
         Log("Activation cmd args: %s", text.GetString());
@@ -406,7 +406,7 @@ BOOL CMindMapApp::InitInstance()
     m_pMainWnd->UpdateWindow();
 
     if (!m_bRecoveryRestored && cmdInfo.m_nShellCommand == CCommandLineInfo::FileNothing
-        && GetProfileInt(kOptions, "ShowIntroScreen", 1) == 1) {
+        && GetProfileInt(kAppOptions, "ShowIntroScreen", 1) == 1) {
         Log("Show Intro dialog");
         ShowIntroScreen();
     }
@@ -424,7 +424,7 @@ int CMindMapApp::ExitInstance()
     CUpdateChecker::WaitForWorkers(5000);
     BCGCBProCleanUp();
     if (m_bStartupCompleted)
-        WriteProfileString(kOptions, "LastClose", "1");
+        WriteProfileString(kAppOptions, "LastClose", "1");
     // The picture cache holds GDI+ pictures: it goes before GDI+ does.
     delete CPixelpackager::GetInstance();
     if (m_gdiplusToken) {
@@ -476,20 +476,20 @@ void CMindMapApp::SetupUser()
         RegCloseKey(hInstall);
     const DWORD machineVersion = GetRegistryInt(HKEY_LOCAL_MACHINE, kInstallKey, "version", 1);
     const DWORD userVersion = GetRegistryInt(HKEY_CURRENT_USER, kInstallKey, "version", 0);
-    const int resetToolbars = static_cast<int>(GetProfileInt(kOptions, "ResetToolbars", 0));
+    const int resetToolbars = static_cast<int>(GetProfileInt(kAppOptions, "ResetToolbars", 0));
     const bool versionChanged = machineKnown && machineVersion != userVersion;
 
     if (versionChanged || resetToolbars == 1) {
         Log("Begin Reset RegDb");
         if (resetToolbars == 0) {
-            CString shelfPath = GetProfileString(kOptions, "ShelfUserPath", "");
+            CString shelfPath = GetProfileString(kAppOptions, "ShelfUserPath", "");
             if (!shelfPath.IsEmpty()) {
                 shelfPath = WithSeparator(shelfPath);
                 Log("Delete Shelf project file: %s shelf.prj", shelfPath.GetString());
                 DeleteFileA(shelfPath + "shelf.prj");
             }
         }
-        WriteProfileInt(kOptions, "ResetToolbars", 0);
+        WriteProfileInt(kAppOptions, "ResetToolbars", 0);
         HKEY hMachine = GetRegistryKey(HKEY_LOCAL_MACHINE, kMakerKey, KEY_READ);
         RegDeleteTreeA(HKEY_CURRENT_USER, kProfileKey);
         if (HKEY hUser = CreateRegistryKey(HKEY_CURRENT_USER, kProfileKey, KEY_ALL_ACCESS)) {
@@ -513,17 +513,17 @@ void CMindMapApp::SetupUser()
         CString templates;
         templates.Format("%s/" NODARA_REGISTRY_KEY "/%s/TGUserTemplates/", appData.GetString(),
                          NODARA_PROFILE_ENTRY);
-        WriteProfileString(kOptions, "TGUserTemplatesDirPath", templates);
+        WriteProfileString(kAppOptions, "TGUserTemplatesDirPath", templates);
         Log("End Reset RegDb");
     }
 
     const CString source =
-        GetProfileString(kOptions, "SourceAppData", GetApplicationDir() + "UserData");
+        GetProfileString(kAppOptions, "SourceAppData", GetApplicationDir() + "UserData");
     CString defaultTarget;
     defaultTarget.Format("%s/" NODARA_REGISTRY_KEY "/%s", appData.GetString(),
                          NODARA_PROFILE_ENTRY);
-    const CString target = GetProfileString(kOptions, "DestAppData", defaultTarget);
-    WriteProfileString(kOptions, "DestAppData", target);
+    const CString target = GetProfileString(kAppOptions, "DestAppData", defaultTarget);
+    WriteProfileString(kAppOptions, "DestAppData", target);
     CopyMissingFiles(source, target);
     Log("End SetupUser");
 }
@@ -534,9 +534,9 @@ void CMindMapApp::CopyMissingFiles(const CString& sourceIn, const CString& targe
         return;
     CString source(sourceIn);
     CString target(targetIn);
-    if (IsSeparator(source[source.GetLength() - 1]))
+    if (AppIsSeparator(source[source.GetLength() - 1]))
         source.Delete(source.GetLength() - 1);
-    if (IsSeparator(target[target.GetLength() - 1]))
+    if (AppIsSeparator(target[target.GetLength() - 1]))
         target.Delete(target.GetLength() - 1);
     if (!DirectoryExists(target) && !CreateDirectoryPath(target))
         return;
@@ -559,10 +559,10 @@ void CMindMapApp::CopyMissingFiles(const CString& sourceIn, const CString& targe
 CString CMindMapApp::GetBaseFolder(const CString& exeFolder)
 {
     CString folder = exeFolder;
-    while (!folder.IsEmpty() && IsSeparator(folder[folder.GetLength() - 1]))
+    while (!folder.IsEmpty() && AppIsSeparator(folder[folder.GetLength() - 1]))
         folder.Delete(folder.GetLength() - 1);
     int cut = folder.GetLength() - 1;
-    while (cut >= 0 && !IsSeparator(folder[cut]))
+    while (cut >= 0 && !AppIsSeparator(folder[cut]))
         --cut;
     const CString last = folder.Mid(cut + 1);
     if (cut >= 0 && (last.CompareNoCase("debug") == 0 || last.CompareNoCase("release") == 0))
@@ -579,22 +579,22 @@ void CMindMapApp::UpdateRegistry()
     const CString base = GetBaseFolder(exeFolder);
     WriteProfileString("", "BaseDir", base);
 
-    SetProfileStringIfEmpty(kOptions, "ResourceImagePath", base + "resources/img/");
-    SetProfileStringIfEmpty(kOptions, "ButtonPath", base + "resources/img/Buttons/");
-    SetProfileStringIfEmpty(kOptions, "TGRootPath", base + "TGTemplates/");
-    SetProfileStringIfEmpty(kOptions, "ResourcePath", base + "resources/");
-    SetProfileStringIfEmpty(kOptions, "TemplatePath", base + "templates/");
+    SetProfileStringIfEmpty(kAppOptions, "ResourceImagePath", base + "resources/img/");
+    SetProfileStringIfEmpty(kAppOptions, "ButtonPath", base + "resources/img/Buttons/");
+    SetProfileStringIfEmpty(kAppOptions, "TGRootPath", base + "TGTemplates/");
+    SetProfileStringIfEmpty(kAppOptions, "ResourcePath", base + "resources/");
+    SetProfileStringIfEmpty(kAppOptions, "TemplatePath", base + "templates/");
     SetProfileStringIfEmpty("Options\\Html", "ResourceHtmlTemplatePath",
                             base + "resources/html/templates/");
     SetProfileStringIfEmpty("Options\\Html", "ResourceHtmlImgPath", base + "resources/html/img/");
     SetProfileStringIfEmpty("Options\\Html", "ResourceHtmlPath", base + "resources/html/");
 
     Log("SHGetFolderPath");
-    const CString defaultDirectory = GetProfileString(kOptions, "DefaultDirectory", "");
+    const CString defaultDirectory = GetProfileString(kAppOptions, "DefaultDirectory", "");
     Log("Default Directory: %s", defaultDirectory.GetString());
     if (defaultDirectory.IsEmpty()) {
         const CString documents = WithSeparator(FolderPath(CSIDL_PERSONAL));
-        WriteProfileString(kOptions, "DefaultDirectory", documents);
+        WriteProfileString(kAppOptions, "DefaultDirectory", documents);
         Log("Default Directory...changed: %s", documents.GetString());
     }
 
@@ -606,13 +606,13 @@ void CMindMapApp::UpdateRegistry()
     SetProfileStringIfEmpty("", "UserDataPath", userData);
 
     Log("Setup template path");
-    SetProfileStringIfEmpty(kOptions, "UserTemplatePath", userData + "UserTemplatePath/");
-    CreateDirectoryPath(GetProfileString(kOptions, "UserTemplatePath", ""));
+    SetProfileStringIfEmpty(kAppOptions, "UserTemplatePath", userData + "UserTemplatePath/");
+    CreateDirectoryPath(GetProfileString(kAppOptions, "UserTemplatePath", ""));
 
-    CString temp = GetProfileString(kOptions, "TempDirectory", "");
+    CString temp = GetProfileString(kAppOptions, "TempDirectory", "");
     if (temp.IsEmpty()) {
         temp = TempFolder();
-        WriteProfileString(kOptions, "TempDirectory", temp);
+        WriteProfileString(kAppOptions, "TempDirectory", temp);
     }
     Log("TempDirectory: %s", temp.GetString());
 }
@@ -650,8 +650,8 @@ void CMindMapApp::DoUpdateCheck()
     if (IsCurrentUserAdmin()) {
         Log("Update check is valid");
         // A first run says what the check sends before it sends anything.
-        if (GetProfileString(kAutoUpdate, "LastCheck", "").IsEmpty()
-            && static_cast<int>(GetProfileInt(kAutoUpdate, "CheckInterval", -1)) == -1) {
+        if (GetProfileString(kAppAutoUpdate, "LastCheck", "").IsEmpty()
+            && static_cast<int>(GetProfileInt(kAppAutoUpdate, "CheckInterval", -1)) == -1) {
             CString notice;
             CString advice;
             notice.LoadString(IDS_UPDATE_NOTICE);
@@ -660,7 +660,7 @@ void CMindMapApp::DoUpdateCheck()
             ::MessageBox(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, notice + "\n" + advice,
                          AfxGetAppName(), MB_OK);
         }
-        if (GetProfileInt(kAutoUpdate, "ProgramUpdateEnabled", 1) != 0) {
+        if (GetProfileInt(kAppAutoUpdate, "ProgramUpdateEnabled", 1) != 0) {
             Log("CheckForNewUpdates");
             CheckForNewUpdates(NODARA_PROFILE_ENTRY, kBuildNumber);
         }
@@ -670,15 +670,15 @@ void CMindMapApp::DoUpdateCheck()
 
 bool CMindMapApp::CheckForNewUpdates(LPCTSTR programName, int build)
 {
-    const int interval = static_cast<int>(GetProfileInt(kAutoUpdate, "CheckInterval", 7));
+    const int interval = static_cast<int>(GetProfileInt(kAppAutoUpdate, "CheckInterval", 7));
     if (interval == 0)
         return false;
-    const CString lastCheck = GetProfileString(kAutoUpdate, "LastCheck", "1980 1 1");
+    const CString lastCheck = GetProfileString(kAppAutoUpdate, "LastCheck", "1980 1 1");
     if (CUpdateChecker::DaysSince(lastCheck, std::time(nullptr)) < interval)
         return false;
     auto* pChecker = new CUpdateChecker;
     pChecker->m_strBody = CUpdateChecker::BuildRequestBody(
-        programName, build, GetProfileString(kOptions, "Language", "0"));
+        programName, build, GetProfileString(kAppOptions, "Language", "0"));
     pChecker->m_strHost = kUpdateHost;
     pChecker->m_strObject = "update/updatecheck.asp";
     if (!pChecker->Start()) {
@@ -755,7 +755,7 @@ void CMindMapApp::OnFileOpen()
     filter.LoadString(IDS_FILE_OPEN_FILTER);
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter,
                        nullptr);
-    const CString folder = GetProfileString(kOptions, "DefaultDirectory", "");
+    const CString folder = GetProfileString(kAppOptions, "DefaultDirectory", "");
     dialog.m_ofn.lpstrInitialDir = folder;
     if (dialog.DoModal() != IDOK)
         return;
@@ -765,7 +765,7 @@ void CMindMapApp::OnFileOpen()
     path.Replace('\\', '/');
     while (!path.IsEmpty() && path[path.GetLength() - 1] != '/')
         path.Delete(path.GetLength() - 1);
-    WriteProfileString(kOptions, "DefaultDirectory", path);
+    WriteProfileString(kAppOptions, "DefaultDirectory", path);
 }
 
 CDocument* CMindMapApp::OpenDocumentFile(LPCTSTR lpszFileName)
@@ -891,7 +891,7 @@ CString CMindMapApp::GetExeFolder()
     char path[1024] = {};
     GetModuleFileNameA(nullptr, path, sizeof(path));
     CString folder(path);
-    while (!folder.IsEmpty() && !IsSeparator(folder[folder.GetLength() - 1]))
+    while (!folder.IsEmpty() && !AppIsSeparator(folder[folder.GetLength() - 1]))
         folder.Delete(folder.GetLength() - 1);
     return folder;
 }
@@ -902,7 +902,7 @@ CString CMindMapApp::GetExeName()
     GetModuleFileNameA(nullptr, path, sizeof(path));
     CString name(path);
     int cut = name.GetLength() - 1;
-    while (cut >= 0 && !IsSeparator(name[cut]))
+    while (cut >= 0 && !AppIsSeparator(name[cut]))
         --cut;
     return name.Mid(cut + 1);
 }

@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kOptionsSection = "Options";
 constexpr const char* kDisableGradient = "PrintDisableGradient";
 
-CString LoadText(UINT nID)
+CString LoadPrintText(UINT nID)
 {
     CString text;
     if (!text.LoadString(nID))
@@ -170,7 +170,7 @@ Gdiplus::Rect CNodaraPrint::GetPrintBounds(CDisplayableObject* pObject)
                                                                  : 0;
     if (nError) {
         CString message;
-        message.Format(LoadText(IDS_STATE_PRINT_FAILED), nError);
+        message.Format(LoadPrintText(IDS_STATE_PRINT_FAILED), nError);
         AfxMessageBox(message, MB_OK | MB_ICONERROR);
     }
     return bounds;
@@ -301,7 +301,7 @@ void CNodaraPrint::BuildDocumentInfoImage(CDisplayableObject* pFilteredMap)
     ::DeleteDC(hReference);
     if (status != Gdiplus::Ok) {
         CString message;
-        message.Format(LoadText(IDS_STATE_PRINT_FAILED), static_cast<int>(status));
+        message.Format(LoadPrintText(IDS_STATE_PRINT_FAILED), static_cast<int>(status));
         AfxMessageBox("2. " + message, MB_OK | MB_ICONERROR);
         return;
     }
@@ -352,7 +352,7 @@ void CNodaraPrint::RenderPreviewImage(CDisplayableObject* pObject)
     ::DeleteDC(hReference);
     if (status != Gdiplus::Ok) {
         CString message;
-        message.Format(LoadText(IDS_STATE_PRINT_FAILED), static_cast<int>(status));
+        message.Format(LoadPrintText(IDS_STATE_PRINT_FAILED), static_cast<int>(status));
         AfxMessageBox("4. " + message, MB_OK | MB_ICONERROR);
         return;
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-CString WithSeparator(const CString& folder)
+CString FolderWithSeparator(const CString& folder)
 {
     if (folder.IsEmpty())
         return folder;
@@ -42,7 +42,7 @@ void CTemplateTabDialog1::ScanFolders(const CString& root, int nParent,
     for (const auto& entry : entries) {
         if (std::filesystem::is_directory(entry, error)) {
             Folder folder;
-            folder.path = WithSeparator(entry.string().c_str());
+            folder.path = FolderWithSeparator(entry.string().c_str());
             folder.name = entry.filename().string().c_str();
             folder.nParent = nParent;
             folders.push_back(folder);
@@ -61,10 +61,11 @@ BOOL CTemplateTabDialog1::OnInitDialog()
     IDocumentApp& app = GetDocumentApp();
     m_strDefaultFolder = app.GetProfileString("Options", "DefaultTemplateFolder", "");
     m_folders.clear();
-    ScanFolders(WithSeparator(app.GetProfileString("Options", "TemplatePath", "")) + "Templates",
+    ScanFolders(FolderWithSeparator(app.GetProfileString("Options", "TemplatePath", ""))
+                    + "Templates",
                 -1, m_folders);
     Folder mine;
-    mine.path = WithSeparator(app.GetProfileString("Options", "UserTemplatePath", ""));
+    mine.path = FolderWithSeparator(app.GetProfileString("Options", "UserTemplatePath", ""));
     mine.name = LoadDocumentString(IDS_MY_TEMPLATES);
     m_folders.push_back(mine);
     const int nMine = static_cast<int>(m_folders.size()) - 1;

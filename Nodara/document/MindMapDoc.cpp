@@ -46,7 +46,7 @@ template <class T> void LoadIfThere(CStorage* pStorage, const char* pszName, T& 
         value = stored;
 }
 
-bool IsSeparator(char c)
+bool DocIsSeparator(char c)
 {
     return c == '\\' || c == '/';
 }
@@ -457,11 +457,11 @@ CString CMindMapDoc::GetAdditionalFolderPath(const CString& path, const CString&
             || path.Left(nLength).CompareNoCase(folder) != 0)
             continue;
         // "Pics" holds "Pics/a.png", not "Pics2/a.png".
-        if (!IsSeparator(folder[nLength - 1]) && path.GetLength() > nLength
-            && !IsSeparator(path[nLength]))
+        if (!DocIsSeparator(folder[nLength - 1]) && path.GetLength() > nLength
+            && !DocIsSeparator(path[nLength]))
             continue;
         CString rest = path.Mid(nLength);
-        if (IsSeparator(folder[nLength - 1]))
+        if (DocIsSeparator(folder[nLength - 1]))
             rest = CString(folder[nLength - 1]) + rest;
         return base + pszSeparator + pFolder->GetFolderName() + rest;
     }

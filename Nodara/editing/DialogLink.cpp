@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr const char* kOptions = "Options";
+constexpr const char* kLinkOptions = "Options";
 
 int ProfileInt(const char* pszName, int nDefault)
 {
     CWinApp* pApp = AfxGetApp();
-    return pApp ? static_cast<int>(pApp->GetProfileInt(kOptions, pszName, nDefault)) : nDefault;
+    return pApp ? static_cast<int>(pApp->GetProfileInt(kLinkOptions, pszName, nDefault)) : nDefault;
 }
 
 bool StartsWith(const CString& text, const char* pszPrefix)
@@ -221,7 +221,7 @@ void CDialogLink::OnHelpButton()
 void CDialogLink::OnOK()
 {
     if (CWinApp* pApp = AfxGetApp())
-        pApp->WriteProfileInt(kOptions, "DefaultLinkType", m_nKind);
+        pApp->WriteProfileInt(kLinkOptions, "DefaultLinkType", m_nKind);
     GetDlgItemText(IDC_LINK_TARGET, m_strTarget);
     GetDlgItemText(IDC_LINK_NAME, m_strName);
     if (m_nKind == kFolder && !m_strTarget.IsEmpty()

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr const char* kOptions = "Options";
+constexpr const char* kDropOptions = "Options";
 constexpr const char* kDropPictureState = "DropPictureState";
 
 } // namespace
@@ -20,7 +20,7 @@ BOOL CPictureDropDlg::OnInitDialog()
     SetDlgItemText(IDC_PICTURE_DROP_FILE, m_fileName);
     int nChoice = IDC_DROP_AS_BRANCH_PICTURE;
     if (CWinApp* pApp = AfxGetApp())
-        nChoice = static_cast<int>(pApp->GetProfileInt(kOptions, kDropPictureState, nChoice));
+        nChoice = static_cast<int>(pApp->GetProfileInt(kDropOptions, kDropPictureState, nChoice));
     if (nChoice < IDC_DROP_AS_BRANCH_PICTURE || nChoice > IDC_DROP_AS_ATTACHED_FILE)
         nChoice = IDC_DROP_AS_BRANCH_PICTURE;
     CheckRadioButton(IDC_DROP_AS_BRANCH_PICTURE, IDC_DROP_AS_ATTACHED_FILE, nChoice);
@@ -34,7 +34,7 @@ void CPictureDropDlg::OnOK()
         m_nChoice = IDC_DROP_AS_BRANCH_PICTURE;
     if (IsDlgButtonChecked(IDC_PICTURE_DROP_DEFAULT) == BST_CHECKED) {
         if (CWinApp* pApp = AfxGetApp())
-            pApp->WriteProfileInt(kOptions, kDropPictureState, m_nChoice);
+            pApp->WriteProfileInt(kDropOptions, kDropPictureState, m_nChoice);
     }
     EndDialog(IDOK);
 }

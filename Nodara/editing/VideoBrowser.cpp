@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr const char* kFolderValue = "Folder";
+constexpr const char* kVideoFolderValue = "Folder";
 
 } // namespace
 
@@ -20,12 +20,12 @@ INT_PTR CVideoBrowser::DoModal()
     CWinApp* pApp = AfxGetApp();
     CString folder;
     if (pApp && !m_historyName.IsEmpty()) {
-        folder = pApp->GetProfileString(m_historyName, kFolderValue, "");
+        folder = pApp->GetProfileString(m_historyName, kVideoFolderValue, "");
         if (!folder.IsEmpty())
             m_ofn.lpstrInitialDir = folder;
     }
     const INT_PTR nResult = CFileDialog::DoModal();
     if (nResult == IDOK && pApp && !m_historyName.IsEmpty())
-        pApp->WriteProfileString(m_historyName, kFolderValue, GetFolderPath());
+        pApp->WriteProfileString(m_historyName, kVideoFolderValue, GetFolderPath());
     return nResult;
 }

@@ -18,9 +18,9 @@
 
 namespace {
 
-const Gdiplus::Point kOrigin(0, 0);
+const Gdiplus::Point kLROrigin(0, 0);
 
-CString DefaultFont(int nLevel)
+CString LRDefaultFont(int nLevel)
 {
     switch (nLevel) {
     case 1:
@@ -101,7 +101,7 @@ void CLRDocumentNode::GetBoundaryPath(CBaseNode* pNode, Gdiplus::GraphicsPath** 
     Gdiplus::Rect b;
     pNode->GetFilteredBoundingRect(b, 0x405C);
     std::vector<Gdiplus::Point> points;
-    if (EvaluateLocation(kOrigin, pNode) & 2)
+    if (EvaluateLocation(kLROrigin, pNode) & 2)
         points = {{r.GetLeft(), b.GetTop()},     {b.GetRight(), r.GetTop()},
                   {r.GetRight(), r.GetTop()},    {r.GetRight(), r.GetBottom()},
                   {b.GetRight(), r.GetBottom()}, {r.GetLeft(), b.GetBottom()}};
@@ -121,14 +121,14 @@ void CLRDocumentNode::GetNewNodePosition(Gdiplus::Point& position, CBaseNode* pP
         return;
     const int h = static_cast<int>(GetHorizontalGap());
     const int v = static_cast<int>(GetVerticalGap());
-    const Gdiplus::Point p = pParent->GetFixedPosition(kOrigin);
+    const Gdiplus::Point p = pParent->GetFixedPosition(kLROrigin);
     const int wp = pParent->GetWidth();
     const int wn = pNode->GetWidth();
     if (pParent->GetLevel() == 1) {
         position = Gdiplus::Point(p.X - wp / 2 - h - wn, p.Y - GetTotalHeight() / 2 - v);
         return;
     }
-    const bool bRight = (EvaluateLocation(kOrigin, pParent) & 2) != 0;
+    const bool bRight = (EvaluateLocation(kLROrigin, pParent) & 2) != 0;
     position.X = bRight ? p.X + wp / 2 + wn / 2 + h : p.X - wp / 2 - wn / 2 - h;
     const std::size_t nChildren = pParent->GetSubNodes().size();
     if (nChildren == 0) {
@@ -153,7 +153,7 @@ CCollapsedView* CLRDocumentNode::CreateCollapsedView(CNode* pNode, int nLevel)
             : nullptr;
     if (!pView)
         return nullptr;
-    const Gdiplus::Point f = pNode->GetFixedPosition(kOrigin);
+    const Gdiplus::Point f = pNode->GetFixedPosition(kLROrigin);
     const int reach = GetWidth() / 2 + 5;
     std::list<CNodeView::ViewInfo*> infos;
     pView->Create(Gdiplus::Point(m_layoutRight ? f.X + reach : f.X - reach, f.Y), infos, pNode);
@@ -167,11 +167,11 @@ bool CLRDocumentNode::ChangeTextToDefault(CNode* pNode, int nOldLevel, int nNewL
     auto* pText = pNode ? dynamic_cast<CTextView*>(pNode->GetObjectA("CTextView")) : nullptr;
     if (!pText)
         return false;
-    CFontInfo oldDefault(DefaultFont(nOldLevel));
+    CFontInfo oldDefault(LRDefaultFont(nOldLevel));
     CFontInfo* pFont = pText->GetFontInfo();
     if (nOldLevel != -1 && !(pFont && pFont->IsEqual(&oldDefault)))
         return false;
-    CFontInfo newDefault(DefaultFont(nNewLevel));
+    CFontInfo newDefault(LRDefaultFont(nNewLevel));
     pText->SetFontInfo(&newDefault);
     return true;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-const Gdiplus::Point kOrigin(0, 0);
+const Gdiplus::Point kLeftRightOrigin(0, 0);
 
 CGDIRect BranchRect(CBaseNode* pNode)
 {
@@ -19,12 +19,12 @@ CGDIRect BranchRect(CBaseNode* pNode)
     return rect;
 }
 
-int Trunc(float value)
+int LRTrunc(float value)
 {
     return static_cast<int>(value);
 }
 
-unsigned int HalfWidth(CBaseNode* pNode)
+unsigned int LRHalfWidth(CBaseNode* pNode)
 {
     return static_cast<unsigned int>(pNode->GetWidth()) / 2;
 }
@@ -38,7 +38,7 @@ unsigned int HalfHeight(CBaseNode* pNode)
 
 void CLayoutLeftRight::MoveTo(CBaseNode* pNode, Gdiplus::Point target)
 {
-    const Gdiplus::Point fixed = pNode->GetFixedPosition(kOrigin);
+    const Gdiplus::Point fixed = pNode->GetFixedPosition(kLeftRightOrigin);
     if (target.X != fixed.X || target.Y != fixed.Y)
         pNode->MoveRecursive(Gdiplus::Point(target.X - fixed.X, target.Y - fixed.Y), true);
 }
@@ -78,20 +78,20 @@ void CLayoutLeftRight::ArrangeSide(CBaseNode* pOwner, const std::list<CBaseNode*
         CBaseNode* pLast = nodes.back();
         const CGDIRect first = BranchRect(pFirst);
         const CGDIRect last = BranchRect(pLast);
-        const int dTop = pFirst->GetConnectionPoint(facing).Y - Trunc(first.top);
-        const int dBot = Trunc(last.bottom) - pLast->GetConnectionPoint(facing).Y;
+        const int dTop = pFirst->GetConnectionPoint(facing).Y - LRTrunc(first.top);
+        const int dBot = LRTrunc(last.bottom) - pLast->GetConnectionPoint(facing).Y;
         const int c = (nColumn - dBot - dTop) / 2;
-        y = p.Y + Trunc(first.bottom) - c - pFirst->GetConnectionPoint(facing).Y;
+        y = p.Y + LRTrunc(first.bottom) - c - pFirst->GetConnectionPoint(facing).Y;
     }
     int i = 0;
     for (CBaseNode* pNode : nodes) {
         const CGDIRect r = BranchRect(pNode);
-        const Gdiplus::Point f = pNode->GetFixedPosition(kOrigin);
+        const Gdiplus::Point f = pNode->GetFixedPosition(kLeftRightOrigin);
         if (i > 0)
-            y += Trunc(r.bottom - r.top) + v;
-        const int ref = n == 1 ? pNode->GetConnectionPoint(facing).Y : Trunc(r.bottom);
-        const int x = side == SIDE_RIGHT ? p.X + static_cast<int>(HalfWidth(pNode))
-                                         : p.X - static_cast<int>(HalfWidth(pNode));
+            y += LRTrunc(r.bottom - r.top) + v;
+        const int ref = n == 1 ? pNode->GetConnectionPoint(facing).Y : LRTrunc(r.bottom);
+        const int x = side == SIDE_RIGHT ? p.X + static_cast<int>(LRHalfWidth(pNode))
+                                         : p.X - static_cast<int>(LRHalfWidth(pNode));
         MoveTo(pNode, Gdiplus::Point(x, f.Y - ref + y));
         ++i;
     }
@@ -146,13 +146,13 @@ Gdiplus::Point CLayoutLeftRight::GetNextInsertionPoint(CBaseNode* pNode)
     const int h = GetHorizontalGap();
     const int v = GetVerticalGap();
     const CGDIRect own = pOwner->GetBoundingRect();
-    const int nHalfWidth = static_cast<int>(HalfWidth(pNode));
+    const int nHalfWidth = static_cast<int>(LRHalfWidth(pNode));
     const int nHalfTotal = static_cast<int>(static_cast<unsigned int>(pNode->GetTotalHeight()) / 2);
     auto xFor = [&](Location side) {
-        return (side & SIDE_RIGHT) ? Trunc(own.right) + nHalfWidth + h
-                                   : Trunc(own.left) - nHalfWidth - h;
+        return (side & SIDE_RIGHT) ? LRTrunc(own.right) + nHalfWidth + h
+                                   : LRTrunc(own.left) - nHalfWidth - h;
     };
-    const Gdiplus::Point f = pOwner->GetFixedPosition(kOrigin);
+    const Gdiplus::Point f = pOwner->GetFixedPosition(kLeftRightOrigin);
     if (b.Width == 0 && b.Height == 0)
         return Gdiplus::Point(xFor(pOwner->GetLocation()), f.Y - v);
     if (IsLayoutEnabled()) {
@@ -176,33 +176,33 @@ Gdiplus::Point CLayoutLeftRight::GetInsertionPoint(CBaseNode* pNode, CBaseNode* 
     if (!pNode || !pParent || pParent->GetLevel() < 1)
         return Gdiplus::Point(0, 0);
     const CGDIRect r = BranchRect(pTarget);
-    const Gdiplus::Point parentFixed = pParent->GetFixedPosition(kOrigin);
-    const int nHalfWidth = static_cast<int>(HalfWidth(pNode));
+    const Gdiplus::Point parentFixed = pParent->GetFixedPosition(kLeftRightOrigin);
+    const int nHalfWidth = static_cast<int>(LRHalfWidth(pNode));
     const int nHalfHeight = static_cast<int>(HalfHeight(pNode));
     int x = pTarget->GetNearestConnectionPoint(parentFixed).X;
     x += (pTarget->GetLocation() & SIDE_RIGHT) ? nHalfWidth : -nHalfWidth;
     auto* pRoot = pTarget->GetDocumentNode();
     const int v = pRoot ? static_cast<int>(pRoot->GetVerticalGap()) : 0;
     CLayout* pParentLayout = pParent->GetLayout();
-    const Gdiplus::Point t = pTarget->GetFixedPosition(kOrigin);
+    const Gdiplus::Point t = pTarget->GetFixedPosition(kLeftRightOrigin);
     if (location & SIDE_TOP) {
         CBaseNode* pNext = pParentLayout ? pParentLayout->GetTopNode(pTarget, false) : nullptr;
         if (pNext == pNode)
             return Gdiplus::Point(0, 0);
         if (pNext) {
-            const int ny = pNext->GetFixedPosition(kOrigin).Y;
+            const int ny = pNext->GetFixedPosition(kLeftRightOrigin).Y;
             return Gdiplus::Point(x, t.Y - (t.Y - ny) / 2);
         }
-        return Gdiplus::Point(x, Trunc(r.top) - v / 2 - nHalfHeight);
+        return Gdiplus::Point(x, LRTrunc(r.top) - v / 2 - nHalfHeight);
     }
     CBaseNode* pNext = pParentLayout ? pParentLayout->GetBottomNode(pTarget, false) : nullptr;
     if (pNext == pNode)
         return Gdiplus::Point(0, 0);
     if (pNext) {
-        const int ny = pNext->GetFixedPosition(kOrigin).Y;
+        const int ny = pNext->GetFixedPosition(kLeftRightOrigin).Y;
         return Gdiplus::Point(x, ny - (ny - t.Y) / 2);
     }
-    return Gdiplus::Point(x, Trunc(r.bottom) + v / 2 + nHalfHeight);
+    return Gdiplus::Point(x, LRTrunc(r.bottom) + v / 2 + nHalfHeight);
 }
 
 bool CLayoutLeftRight::IsValidMove(CBaseNode* pTarget, CBaseNode* pNode, Location location)

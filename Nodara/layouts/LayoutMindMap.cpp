@@ -15,9 +15,9 @@ int CLayoutMindMap::s_exGap = 0;
 
 namespace {
 
-const Gdiplus::Point kOrigin(0, 0);
+const Gdiplus::Point kMindMapOrigin(0, 0);
 
-int Trunc(float value)
+int MindMapTrunc(float value)
 {
     return static_cast<int>(value);
 }
@@ -82,7 +82,7 @@ void CLayoutMindMap::DistributeBranches(bool bForce)
             int rest = total;
             for (CBaseNode* pChild : children) {
                 const CGDIRect r = BranchRect(pChild);
-                const int h = Trunc(r.bottom) - Trunc(r.top);
+                const int h = MindMapTrunc(r.bottom) - MindMapTrunc(r.top);
                 const bool bLeft = rest <= half || rest - h < half / 2 || pChild == children.back();
                 (bLeft ? m_leftBranches : m_rightBranches).push_back(pChild);
                 rest -= h;
@@ -111,16 +111,17 @@ Gdiplus::Point CLayoutMindMap::GetColumnStart(const std::list<CBaseNode*>& nodes
     Gdiplus::Point p = pOwner->GetConnectionPoint(side);
     p.X += bRight ? h : -h;
     const CGDIRect own = pOwner->GetBoundingRect();
-    const int ownTop = Trunc(own.top);
-    const int ownBottom = Trunc(own.bottom);
+    const int ownTop = MindMapTrunc(own.top);
+    const int ownBottom = MindMapTrunc(own.bottom);
     const int ownHeight = pOwner->GetHeight();
     if (n == 0)
         return Gdiplus::Point(p.X, bRight ? ownTop - s_exGap / 2 : ownBottom + s_exGap / 2);
 
     CBaseNode* pTop = bRight ? nodes.front() : nodes.back();
     CBaseNode* pBottom = bRight ? nodes.back() : nodes.front();
-    const int dTop = pTop->GetConnectionPoint(facing).Y - Trunc(BranchRect(pTop).top);
-    const int dBot = Trunc(BranchRect(pBottom).bottom) - pBottom->GetConnectionPoint(facing).Y;
+    const int dTop = pTop->GetConnectionPoint(facing).Y - MindMapTrunc(BranchRect(pTop).top);
+    const int dBot =
+        MindMapTrunc(BranchRect(pBottom).bottom) - pBottom->GetConnectionPoint(facing).Y;
     auto aroundOwner = [&] {
         return bRight ? ownTop - s_exGap / 2 - dTop : ownBottom + s_exGap / 2 + dBot;
     };
@@ -146,10 +147,11 @@ void CLayoutMindMap::ArrangeRightBranches(CBaseNode* pOwner, const std::list<CBa
     int y = start.Y;
     for (CBaseNode* pNode : nodes) {
         const CGDIRect r = BranchRect(pNode);
-        const Gdiplus::Point f = pNode->GetFixedPosition(kOrigin);
-        MoveTo(pNode, Gdiplus::Point(start.X + Half(pNode->GetWidth()), f.Y - Trunc(r.top) + y));
+        const Gdiplus::Point f = pNode->GetFixedPosition(kMindMapOrigin);
+        MoveTo(pNode,
+               Gdiplus::Point(start.X + Half(pNode->GetWidth()), f.Y - MindMapTrunc(r.top) + y));
         m_branchRects.erase(pNode);
-        y += Trunc(r.bottom) - Trunc(r.top) + gap;
+        y += MindMapTrunc(r.bottom) - MindMapTrunc(r.top) + gap;
     }
 }
 
@@ -162,10 +164,11 @@ void CLayoutMindMap::ArrangeLeftBranches(CBaseNode* pOwner, const std::list<CBas
     int y = start.Y;
     for (CBaseNode* pNode : nodes) {
         const CGDIRect r = BranchRect(pNode);
-        const Gdiplus::Point f = pNode->GetFixedPosition(kOrigin);
-        MoveTo(pNode, Gdiplus::Point(start.X - Half(pNode->GetWidth()), f.Y - Trunc(r.bottom) + y));
+        const Gdiplus::Point f = pNode->GetFixedPosition(kMindMapOrigin);
+        MoveTo(pNode,
+               Gdiplus::Point(start.X - Half(pNode->GetWidth()), f.Y - MindMapTrunc(r.bottom) + y));
         m_branchRects.erase(pNode);
-        y -= Trunc(r.bottom) - Trunc(r.top) + gap;
+        y -= MindMapTrunc(r.bottom) - MindMapTrunc(r.top) + gap;
     }
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr double kPi = 3.1415926535;
-const Gdiplus::Point kOrigin(0, 0);
+const Gdiplus::Point kRoundOrigin(0, 0);
 
 CGDIRect WholeBranch(CBaseNode* pNode)
 {
@@ -19,12 +19,12 @@ CGDIRect WholeBranch(CBaseNode* pNode)
     return rect;
 }
 
-int Trunc(double value)
+int RoundTrunc(double value)
 {
     return static_cast<int>(value);
 }
 
-int HalfWidth(CBaseNode* pNode)
+int RoundHalfWidth(CBaseNode* pNode)
 {
     return static_cast<int>(static_cast<unsigned int>(pNode->GetWidth()) / 2);
 }
@@ -42,7 +42,7 @@ CLayoutRound::Measures CLayoutRound::Measure(CBaseNode* pOwner)
     m.a = std::max(columnHeight(GetRightBranches()), columnHeight(GetLeftBranches())) / 2;
     if (m.a <= pOwner->GetHeight())
         m.a = pOwner->GetHeight();
-    m.b = HalfWidth(pOwner) + v;
+    m.b = RoundHalfWidth(pOwner) + v;
     m.radius = std::sqrt(static_cast<double>(m.a) * m.a + static_cast<double>(m.b) * m.b);
     return m;
 }
@@ -54,16 +54,17 @@ void CLayoutRound::ArrangeRightBranches(CBaseNode* pOwner, const std::list<CBase
     const Measures m = Measure(pOwner);
     int gap = GetVerticalGap();
     int y = GetColumnStart(nodes, gap, 2).Y;
-    const Gdiplus::Point c = pOwner->GetFixedPosition(kOrigin);
-    const int q = HalfWidth(pOwner) / 2;
+    const Gdiplus::Point c = pOwner->GetFixedPosition(kRoundOrigin);
+    const int q = RoundHalfWidth(pOwner) / 2;
     for (CBaseNode* pNode : nodes) {
         const CGDIRect r = WholeBranch(pNode);
-        const Gdiplus::Point f = pNode->GetFixedPosition(kOrigin);
-        const int ty = f.Y - Trunc(r.top) + y;
+        const Gdiplus::Point f = pNode->GetFixedPosition(kRoundOrigin);
+        const int ty = f.Y - RoundTrunc(r.top) + y;
         const double dy = ty - c.Y;
-        const double d = std::abs(static_cast<double>(Trunc(m.radius * m.radius - dy * dy)));
-        MoveTo(pNode, Gdiplus::Point(c.X + Trunc(std::sqrt(d)) + HalfWidth(pNode) - q, ty));
-        y += Trunc(r.bottom - r.top) + gap;
+        const double d = std::abs(static_cast<double>(RoundTrunc(m.radius * m.radius - dy * dy)));
+        MoveTo(pNode,
+               Gdiplus::Point(c.X + RoundTrunc(std::sqrt(d)) + RoundHalfWidth(pNode) - q, ty));
+        y += RoundTrunc(r.bottom - r.top) + gap;
     }
 }
 
@@ -74,16 +75,17 @@ void CLayoutRound::ArrangeLeftBranches(CBaseNode* pOwner, const std::list<CBaseN
     const Measures m = Measure(pOwner);
     int gap = GetVerticalGap();
     int y = GetColumnStart(nodes, gap, 1).Y;
-    const Gdiplus::Point c = pOwner->GetFixedPosition(kOrigin);
-    const int q = HalfWidth(pOwner) / 2;
+    const Gdiplus::Point c = pOwner->GetFixedPosition(kRoundOrigin);
+    const int q = RoundHalfWidth(pOwner) / 2;
     for (CBaseNode* pNode : nodes) {
         const CGDIRect r = WholeBranch(pNode);
-        const Gdiplus::Point f = pNode->GetFixedPosition(kOrigin);
-        const int ty = f.Y - Trunc(r.bottom) + y;
+        const Gdiplus::Point f = pNode->GetFixedPosition(kRoundOrigin);
+        const int ty = f.Y - RoundTrunc(r.bottom) + y;
         const double dy = ty - c.Y;
-        const double d = std::abs(static_cast<double>(Trunc(m.radius * m.radius - dy * dy)));
-        MoveTo(pNode, Gdiplus::Point(c.X - Trunc(std::sqrt(d)) - (HalfWidth(pNode) - q), ty));
-        y -= Trunc(r.bottom - r.top) + gap;
+        const double d = std::abs(static_cast<double>(RoundTrunc(m.radius * m.radius - dy * dy)));
+        MoveTo(pNode,
+               Gdiplus::Point(c.X - RoundTrunc(std::sqrt(d)) - (RoundHalfWidth(pNode) - q), ty));
+        y -= RoundTrunc(r.bottom - r.top) + gap;
     }
 }
 
@@ -110,7 +112,7 @@ void CLayoutRound::PlaceArc(const std::list<CBaseNode*>& nodes, double chord, do
     const int v = static_cast<int>(pRoot->GetVerticalGap());
     const double step = (kPi - angle) / static_cast<double>(nodes.size());
     double theta = bRight ? 1.5 * kPi + angle / 2 : 1.5 * kPi - angle / 2;
-    const Gdiplus::Point c = pOwner->GetFixedPosition(kOrigin);
+    const Gdiplus::Point c = pOwner->GetFixedPosition(kRoundOrigin);
     const double scale = r < minRadius && r > 0 ? minRadius / r : 1.0;
     int yRun = 0;
     CBaseNode* pPrevious = nullptr;
@@ -118,20 +120,20 @@ void CLayoutRound::PlaceArc(const std::list<CBaseNode*>& nodes, double chord, do
         int x = 0;
         int y = 0;
         if (!pPrevious) {
-            x = c.X + Trunc(std::cos(theta) * r);
-            y = c.Y + Trunc(std::sin(theta) * r);
+            x = c.X + RoundTrunc(std::cos(theta) * r);
+            y = c.Y + RoundTrunc(std::sin(theta) * r);
             yRun = y;
         } else {
             yRun += pPrevious->GetTotalHeight() / 2 + pNode->GetTotalHeight() / 2 + v;
             y = yRun;
             const double dy = yRun - c.Y;
             const int root =
-                Trunc(std::sqrt(std::abs(static_cast<double>(Trunc(r * r - dy * dy)))));
+                RoundTrunc(std::sqrt(std::abs(static_cast<double>(RoundTrunc(r * r - dy * dy)))));
             x = bRight ? c.X + root : c.X - root;
         }
-        x = c.X + Trunc((x - c.X) * scale);
-        y = c.Y + Trunc((y - c.Y) * scale);
-        x += bRight ? HalfWidth(pNode) : -HalfWidth(pNode);
+        x = c.X + RoundTrunc((x - c.X) * scale);
+        y = c.Y + RoundTrunc((y - c.Y) * scale);
+        x += bRight ? RoundHalfWidth(pNode) : -RoundHalfWidth(pNode);
         MoveTo(pNode, Gdiplus::Point(x, y));
         theta += bRight ? step : -step;
         pPrevious = pNode;

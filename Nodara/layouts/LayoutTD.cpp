@@ -10,29 +10,29 @@
 
 namespace {
 
-const Gdiplus::Point kOrigin(0, 0);
+const Gdiplus::Point kTDOrigin(0, 0);
 
-CGDIRect BranchRect(CBaseNode* pNode)
+CGDIRect TDBranchRect(CBaseNode* pNode)
 {
     CGDIRect rect;
     pNode->GetGlobalRect(rect, false);
     return rect;
 }
 
-int Trunc(float value)
+int TDTrunc(float value)
 {
     return static_cast<int>(value);
 }
 
-int Half(int value)
+int TDHalf(int value)
 {
     return value / 2;
 }
 
 /// Moves the node with its sub-branch so that its fixed position lands on `target`.
-void MoveTo(CBaseNode* pNode, Gdiplus::Point target)
+void TDMoveTo(CBaseNode* pNode, Gdiplus::Point target)
 {
-    const Gdiplus::Point fixed = pNode->GetFixedPosition(kOrigin);
+    const Gdiplus::Point fixed = pNode->GetFixedPosition(kTDOrigin);
     if (target.X != fixed.X || target.Y != fixed.Y)
         pNode->MoveRecursive(Gdiplus::Point(target.X - fixed.X, target.Y - fixed.Y), true);
 }
@@ -75,7 +75,7 @@ void CLayoutTD::PushChildrenBelow(CBaseNode* pOwner)
     for (CBaseNode* pChild : children) {
         const float top = pChild->GetBoundingRect().top;
         if (top < bottom)
-            pChild->MoveRecursive(Gdiplus::Point(0, Trunc(bottom - top)), true);
+            pChild->MoveRecursive(Gdiplus::Point(0, TDTrunc(bottom - top)), true);
     }
 }
 
@@ -105,50 +105,50 @@ void CLayoutTD::UpdateLayout()
     if (n % 2 == 0) {
         const std::list<CBaseNode*> row(children.begin(), children.end());
         const int w = GetNodesWidth(row);
-        const int x = pOwner->GetFixedPosition(kOrigin).X - (w + (n - 1) * h) / 2;
+        const int x = pOwner->GetFixedPosition(kTDOrigin).X - (w + (n - 1) * h) / 2;
         CGDIRect previous;
         for (int i = 0; i < n; ++i) {
             CBaseNode* pChild = children[static_cast<std::size_t>(i)];
-            const CGDIRect g = BranchRect(pChild);
-            const Gdiplus::Point fixed = pChild->GetFixedPosition(kOrigin);
+            const CGDIRect g = TDBranchRect(pChild);
+            const Gdiplus::Point fixed = pChild->GetFixedPosition(kTDOrigin);
             const float dx = static_cast<float>(fixed.X) - g.left;
-            const int halfHeight = Half(pChild->GetHeight());
+            const int halfHeight = TDHalf(pChild->GetHeight());
             if (i == 0)
-                MoveTo(pChild, Gdiplus::Point(x + Trunc(dx), rowTop + halfHeight));
+                TDMoveTo(pChild, Gdiplus::Point(x + TDTrunc(dx), rowTop + halfHeight));
             else
-                MoveTo(pChild,
-                       Gdiplus::Point(Trunc(dx + previous.right + static_cast<float>(h)),
-                                      Trunc(static_cast<float>(halfHeight) + previous.top)));
-            previous = BranchRect(pChild);
+                TDMoveTo(pChild,
+                         Gdiplus::Point(TDTrunc(dx + previous.right + static_cast<float>(h)),
+                                        TDTrunc(static_cast<float>(halfHeight) + previous.top)));
+            previous = TDBranchRect(pChild);
         }
         return;
     }
 
     const int middle = n / 2;
     CBaseNode* pMiddle = children[static_cast<std::size_t>(middle)];
-    MoveTo(pMiddle, Gdiplus::Point(pOwner->GetBoundingRect().GetCenter().X,
-                                   rowTop + Half(pMiddle->GetHeight())));
-    CGDIRect q = BranchRect(pMiddle);
+    TDMoveTo(pMiddle, Gdiplus::Point(pOwner->GetBoundingRect().GetCenter().X,
+                                     rowTop + TDHalf(pMiddle->GetHeight())));
+    CGDIRect q = TDBranchRect(pMiddle);
     for (int i = middle + 1; i < n; ++i) {
         CBaseNode* pChild = children[static_cast<std::size_t>(i)];
-        const CGDIRect g = BranchRect(pChild);
-        const Gdiplus::Point fixed = pChild->GetFixedPosition(kOrigin);
-        MoveTo(pChild,
-               Gdiplus::Point(Trunc(static_cast<float>(fixed.X) - g.left + static_cast<float>(h))
-                                  + Trunc(q.right),
-                              Trunc(q.top) + Half(pChild->GetHeight())));
-        q = BranchRect(pChild);
+        const CGDIRect g = TDBranchRect(pChild);
+        const Gdiplus::Point fixed = pChild->GetFixedPosition(kTDOrigin);
+        TDMoveTo(pChild, Gdiplus::Point(
+                             TDTrunc(static_cast<float>(fixed.X) - g.left + static_cast<float>(h))
+                                 + TDTrunc(q.right),
+                             TDTrunc(q.top) + TDHalf(pChild->GetHeight())));
+        q = TDBranchRect(pChild);
     }
-    q = BranchRect(pMiddle);
+    q = TDBranchRect(pMiddle);
     for (int i = middle - 1; i >= 0; --i) {
         CBaseNode* pChild = children[static_cast<std::size_t>(i)];
-        const CGDIRect g = BranchRect(pChild);
-        const Gdiplus::Point fixed = pChild->GetFixedPosition(kOrigin);
-        MoveTo(pChild, Gdiplus::Point(Trunc(q.left)
-                                          - Trunc(g.right - static_cast<float>(fixed.X)
-                                                  + static_cast<float>(h)),
-                                      Trunc(q.top) + Half(pChild->GetHeight())));
-        q = BranchRect(pChild);
+        const CGDIRect g = TDBranchRect(pChild);
+        const Gdiplus::Point fixed = pChild->GetFixedPosition(kTDOrigin);
+        TDMoveTo(pChild, Gdiplus::Point(TDTrunc(q.left)
+                                            - TDTrunc(g.right - static_cast<float>(fixed.X)
+                                                      + static_cast<float>(h)),
+                                        TDTrunc(q.top) + TDHalf(pChild->GetHeight())));
+        q = TDBranchRect(pChild);
     }
 }
 
@@ -159,12 +159,12 @@ Gdiplus::Point CLayoutTD::GetNextInsertionPoint(CBaseNode* pNode)
         return Gdiplus::Point(0, 0);
     const auto& children = pOwner->GetSubNodes();
     if (!children.empty()) {
-        const CGDIRect last = BranchRect(children.back());
-        return Gdiplus::Point(Trunc(last.right) + Half(pNode->GetWidth()), Trunc(last.top));
+        const CGDIRect last = TDBranchRect(children.back());
+        return Gdiplus::Point(TDTrunc(last.right) + TDHalf(pNode->GetWidth()), TDTrunc(last.top));
     }
     const Gdiplus::Point centre = pOwner->GetBoundingRect().GetCenter();
-    return Gdiplus::Point(centre.X, centre.Y + Half(pOwner->GetHeight()) + Half(pNode->GetHeight())
-                                        + GetVerticalGap(10));
+    return Gdiplus::Point(centre.X, centre.Y + TDHalf(pOwner->GetHeight())
+                                        + TDHalf(pNode->GetHeight()) + GetVerticalGap(10));
 }
 
 Gdiplus::Point CLayoutTD::GetInsertionPoint(CBaseNode* pNode, CBaseNode* pTarget, Location location)
@@ -174,11 +174,12 @@ Gdiplus::Point CLayoutTD::GetInsertionPoint(CBaseNode* pNode, CBaseNode* pTarget
     CBaseNode* pParent = pTarget ? pTarget->GetParentNode() : nullptr;
     if (!pNode || !pParent || dynamic_cast<CDocumentNode*>(pParent))
         return Gdiplus::Point(0, 0);
-    const CGDIRect r = BranchRect(pTarget);
-    const Gdiplus::Point c = pTarget->GetNearestConnectionPoint(pParent->GetFixedPosition(kOrigin));
+    const CGDIRect r = TDBranchRect(pTarget);
+    const Gdiplus::Point c =
+        pTarget->GetNearestConnectionPoint(pParent->GetFixedPosition(kTDOrigin));
     if (c.X == 0 && c.Y == 0)
         return Gdiplus::Point(0, 0);
-    const int y = c.Y + Half(pNode->GetHeight());
+    const int y = c.Y + TDHalf(pNode->GetHeight());
     const int h = GetHorizontalGap();
     CLayout* pParentLayout = pParent->GetLayout();
     const CGDIRect t = pTarget->GetBoundingRect();
@@ -189,16 +190,16 @@ Gdiplus::Point CLayoutTD::GetInsertionPoint(CBaseNode* pNode, CBaseNode* pTarget
             const float right = pLeft->GetBoundingRect().right;
             x = right + (t.left - right) * 0.5f;
         } else {
-            x = static_cast<float>(Trunc(r.left) - (h + Half(pNode->GetWidth())));
+            x = static_cast<float>(TDTrunc(r.left) - (h + TDHalf(pNode->GetWidth())));
         }
     } else {
         CBaseNode* pRight = pParentLayout ? pParentLayout->GetRightNode(pTarget, false) : nullptr;
         if (pRight)
             x = t.right + (pRight->GetBoundingRect().left - t.right) * 0.5f;
         else
-            x = static_cast<float>(Trunc(r.right) + h + Half(pNode->GetWidth()));
+            x = static_cast<float>(TDTrunc(r.right) + h + TDHalf(pNode->GetWidth()));
     }
-    return Gdiplus::Point(Trunc(x), y);
+    return Gdiplus::Point(TDTrunc(x), y);
 }
 
 void CLayoutTD::Insert(CBaseNode* pRef, CBaseNode* pNode, Location location)

@@ -10,11 +10,11 @@
 
 namespace {
 
-const Gdiplus::Point kOrigin(0, 0);
+const Gdiplus::Point kViewOrigin(0, 0);
 
 void MoveTo(CBaseNode* pNode, Gdiplus::Point target)
 {
-    const Gdiplus::Point fixed = pNode->GetFixedPosition(kOrigin);
+    const Gdiplus::Point fixed = pNode->GetFixedPosition(kViewOrigin);
     if (target.X != fixed.X || target.Y != fixed.Y)
         pNode->MoveRecursive(Gdiplus::Point(target.X - fixed.X, target.Y - fixed.Y), true);
 }

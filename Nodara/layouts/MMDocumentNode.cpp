@@ -17,7 +17,7 @@
 
 namespace {
 
-const Gdiplus::Point kOrigin(0, 0);
+const Gdiplus::Point kMMOrigin(0, 0);
 
 int HalfOf(int value)
 {
@@ -129,7 +129,7 @@ void CMMDocumentNode::GetBoundaryPath(CBaseNode* pNode, Gdiplus::GraphicsPath** 
     pNode->GetFilteredBoundingRect(b, 0x405C);
     b.Inflate(dx, dy);
     std::vector<Gdiplus::Point> points;
-    if (EvaluateLocation(kOrigin, pNode) & SIDE_RIGHT) {
+    if (EvaluateLocation(kMMOrigin, pNode) & SIDE_RIGHT) {
         const int bx2 = b.GetRight();
         if (bx2 > a.GetRight() - 32)
             points = {{a.GetLeft(), b.GetTop()},
@@ -160,7 +160,7 @@ namespace {
 
 void MirrorBranch(CBaseNode* pNode, int axisX)
 {
-    const int x = pNode->GetFixedPosition(kOrigin).X;
+    const int x = pNode->GetFixedPosition(kMMOrigin).X;
     pNode->Move(Gdiplus::Point(2 * (axisX - x), 0), true);
     for (CBaseNode* pSub :
          std::vector<CBaseNode*>(pNode->GetSubNodes().begin(), pNode->GetSubNodes().end()))
@@ -173,11 +173,11 @@ void CMMDocumentNode::OnNodeMoved(Gdiplus::Point offset, CBaseNode* pNode)
 {
     if (!pNode)
         return;
-    const Location before = EvaluateLocation(kOrigin, pNode);
+    const Location before = EvaluateLocation(kMMOrigin, pNode);
     const Location after = CDocumentNode::EvaluateLocation(offset, pNode);
     if ((before & 2) == (after & 2))
         return;
-    const int axisX = pNode->GetFixedPosition(kOrigin).X;
+    const int axisX = pNode->GetFixedPosition(kMMOrigin).X;
     MirrorBranch(pNode, axisX);
 }
 
@@ -189,9 +189,9 @@ void CMMDocumentNode::GetNewNodePosition(Gdiplus::Point& position, CBaseNode* pP
         return;
     const int h = static_cast<int>(GetHorizontalGap());
     const int v = static_cast<int>(GetVerticalGap());
-    const Gdiplus::Point f = pParent->GetFixedPosition(kOrigin);
+    const Gdiplus::Point f = pParent->GetFixedPosition(kMMOrigin);
     if (pParent->GetLevel() >= 2) {
-        const bool bRight = (EvaluateLocation(kOrigin, pParent) & SIDE_RIGHT) != 0;
+        const bool bRight = (EvaluateLocation(kMMOrigin, pParent) & SIDE_RIGHT) != 0;
         Gdiplus::Rect g;
         if (Gdiplus::Region* pRegion = pParent->GetGlobalRegion(true))
             pRegion->GetBounds(&g, nullptr);
@@ -225,7 +225,7 @@ int CMMDocumentNode::MeasureSides(CBaseNode* pMain)
     if (!pMain || pMain->GetSubNodes().empty())
         return 0;
     for (CBaseNode* pChild : pMain->GetSubNodes()) {
-        if (EvaluateLocation(kOrigin, pChild) & SIDE_RIGHT)
+        if (EvaluateLocation(kMMOrigin, pChild) & SIDE_RIGHT)
             m_rightHeight += pChild->GetTotalHeight();
         else
             m_leftHeight += pChild->GetTotalHeight();
@@ -245,7 +245,7 @@ CCollapsedView* CMMDocumentNode::CreateCollapsedView(CNode* pNode, int nLevel)
              : nullptr;
     if (!pView)
         return nullptr;
-    const Gdiplus::Point f = pNode->GetFixedPosition(kOrigin);
+    const Gdiplus::Point f = pNode->GetFixedPosition(kMMOrigin);
     const int reach = HalfOf(GetWidth()) + 5;
     const Gdiplus::Point point((pNode->GetLocation() & SIDE_RIGHT) ? f.X + reach : f.X - reach,
                                f.Y);

@@ -16,10 +16,10 @@
 
 namespace {
 
-const Gdiplus::Point kOrigin(0, 0);
+const Gdiplus::Point kTDNodeOrigin(0, 0);
 
 /// The default font of a level: main topics, main branches, everything deeper.
-CString DefaultFont(int nLevel)
+CString TDDefaultFont(int nLevel)
 {
     switch (nLevel) {
     case 1:
@@ -118,7 +118,7 @@ void CTDDocumentNode::GetNewNodePosition(Gdiplus::Point& position, CBaseNode* pP
         return;
     }
     const int v = static_cast<int>(GetVerticalGap());
-    const Gdiplus::Point p = pParent->GetFixedPosition(kOrigin);
+    const Gdiplus::Point p = pParent->GetFixedPosition(kTDNodeOrigin);
     position = Gdiplus::Point(p.X + pParent->GetTotalWidth() / 2 + v + pNode->GetWidth(), p.Y + v);
 }
 
@@ -134,7 +134,7 @@ void CTDDocumentNode::ShowInsertNotification(CBaseNode* pNode, CBaseNode* pTarge
     Gdiplus::Point stub;
     bool bStub = false;
     int x = 0;
-    const Gdiplus::Point t = pTarget->GetFixedPosition(kOrigin);
+    const Gdiplus::Point t = pTarget->GetFixedPosition(kTDNodeOrigin);
     const CGDIRect own = pTarget->GetBoundingRect();
     if (location != 0) {
         CBaseNode* pParent = pTarget->GetParentNode();
@@ -152,7 +152,7 @@ void CTDDocumentNode::ShowInsertNotification(CBaseNode* pNode, CBaseNode* pTarge
         if (pNeighbour == pNode)
             return;
         if (pNeighbour) {
-            x = (t.X + pNeighbour->GetFixedPosition(kOrigin).X) / 2;
+            x = (t.X + pNeighbour->GetFixedPosition(kTDNodeOrigin).X) / 2;
         } else {
             const int half = pNode->GetWidth() / 2;
             x = bBefore ? static_cast<int>(own.left) - half : static_cast<int>(own.right) + half;
@@ -174,8 +174,8 @@ void CTDDocumentNode::ShowInsertNotification(CBaseNode* pNode, CBaseNode* pTarge
             return;
         const auto& children = pTarget->GetSubNodes();
         if (!children.empty()) {
-            const int sx = b.X < t.X ? children.front()->GetFixedPosition(kOrigin).X - 5
-                                     : children.back()->GetFixedPosition(kOrigin).X + 5;
+            const int sx = b.X < t.X ? children.front()->GetFixedPosition(kTDNodeOrigin).X - 5
+                                     : children.back()->GetFixedPosition(kTDNodeOrigin).X + 5;
             const int middle = (static_cast<int>(own.bottom) + b.Y) / 2;
             a.Y = middle;
             stub = Gdiplus::Point(sx, middle);
@@ -206,7 +206,7 @@ CCollapsedView* CTDDocumentNode::CreateCollapsedView(CNode* pNode, int nLevel)
             : nullptr;
     if (!pView)
         return nullptr;
-    const Gdiplus::Point f = pNode->GetFixedPosition(kOrigin);
+    const Gdiplus::Point f = pNode->GetFixedPosition(kTDNodeOrigin);
     std::list<CNodeView::ViewInfo*> infos;
     pView->Create(Gdiplus::Point(f.X, f.Y + GetHeight() / 2 + 5), infos, pNode);
     return pView;
@@ -219,11 +219,11 @@ bool CTDDocumentNode::ChangeTextToDefault(CNode* pNode, int nOldLevel, int nNewL
     auto* pText = pNode ? dynamic_cast<CTextView*>(pNode->GetObjectA("CTextView")) : nullptr;
     if (!pText)
         return false;
-    CFontInfo oldDefault(DefaultFont(nOldLevel));
+    CFontInfo oldDefault(TDDefaultFont(nOldLevel));
     CFontInfo* pFont = pText->GetFontInfo();
     if (nOldLevel != -1 && !(pFont && pFont->IsEqual(&oldDefault)))
         return false;
-    CFontInfo newDefault(DefaultFont(nNewLevel));
+    CFontInfo newDefault(TDDefaultFont(nNewLevel));
     pText->SetFontInfo(&newDefault);
     return true;
 }

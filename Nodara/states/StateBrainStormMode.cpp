@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr UINT kEndEditMessage = 0x8000 + 408;
+constexpr UINT kBrainStormEndEdit = 0x8000 + 408;
 
 CString TextOf(CNode* pNode)
 {
@@ -69,7 +69,7 @@ void CStateBrainStormMode::Activate(bool)
         Select(pOwner, true);
     }
     if (hView) {
-        ::SendMessage(hView, kEndEditMessage, VK_ESCAPE, 0);
+        ::SendMessage(hView, kBrainStormEndEdit, VK_ESCAPE, 0);
         ::SetFocus(hView);
     }
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-CTextView* TextOf(CBaseNode* pNode)
+CTextView* RelationTextOf(CBaseNode* pNode)
 {
     auto* pContainer = dynamic_cast<CContainerNode*>(pNode);
     return pContainer ? dynamic_cast<CTextView*>(pContainer->GetObjectA("CTextView")) : nullptr;
@@ -97,7 +97,7 @@ void CStateBranchRelation::PickNode(CBaseNode* pNode)
         return;
     if (!m_pSource && pNode) {
         m_pSource = pNode;
-        m_pSourceText = TextOf(pNode);
+        m_pSourceText = RelationTextOf(pNode);
         Highlight(m_pSourceText, m_clrSourceSaved);
         pDocument->CSelectSet::Clear(false);
         Select(pNode, true);
@@ -133,7 +133,7 @@ int CStateBranchRelation::MouseMove(UINT nFlags, CPoint& point)
     pView->InvalidateRect(&m_rcBand, FALSE);
     auto* pNode = dynamic_cast<CNode*>(ObjectUnderCursor({"CNode"}));
     if (pNode && pNode != m_pSource) {
-        CTextView* pText = TextOf(pNode);
+        CTextView* pText = RelationTextOf(pNode);
         if (pText != m_pTargetText) {
             Restore(m_pTargetText, m_clrTargetSaved);
             m_pTargetText = pText;

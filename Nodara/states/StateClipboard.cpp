@@ -49,7 +49,7 @@
 
 namespace {
 
-constexpr const char* kOptions = "Options";
+constexpr const char* kClipboardOptions = "Options";
 constexpr UINT kMapChangedMessage = 0x8000 + 415;
 
 CString ProfileString(const char* pszSection, const char* pszName, const char* pszDefault)
@@ -256,7 +256,7 @@ void CStateClipboard::Copy()
 
 bool CStateClipboard::BuildCopyText()
 {
-    m_strIndent = ProfileString(kOptions, "CopyAsTextIndentType", "  ");
+    m_strIndent = ProfileString(kClipboardOptions, "CopyAsTextIndentType", "  ");
     m_strCopyText.Empty();
     CMindMapDoc* pDocument = GetMapDocument();
     if (!pDocument)
@@ -356,7 +356,7 @@ CString CStateClipboard::WriteCopyFile() const
 {
     if (!m_pStoredCopy)
         return CString();
-    CString folder = ProfileString(kOptions, "TempDirectory", "");
+    CString folder = ProfileString(kClipboardOptions, "TempDirectory", "");
     if (folder.IsEmpty()) {
         char temp[MAX_PATH] = {};
         ::GetTempPathA(MAX_PATH, temp);

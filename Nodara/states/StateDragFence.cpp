@@ -14,7 +14,7 @@
 
 namespace {
 
-bool KeyDown(int nVirtKey)
+bool FenceKeyDown(int nVirtKey)
 {
     return (::GetKeyState(nVirtKey) & 0x8000) != 0;
 }
@@ -34,7 +34,7 @@ CStateDragFence::~CStateDragFence() = default;
 bool CStateDragFence::WantsActivation()
 {
     CMindMapView* pView = GetMapView();
-    return pView && KeyDown(VK_LBUTTON) && !KeyDown(VK_SHIFT)
+    return pView && FenceKeyDown(VK_LBUTTON) && !FenceKeyDown(VK_SHIFT)
            && pView->GetObjectsUnderCursor().IsEmpty();
 }
 
@@ -159,7 +159,7 @@ int CStateDragFence::LButtonUp(UINT, CPoint&)
         m_nPressed = 0;
         return 0;
     }
-    if (!KeyDown(VK_CONTROL))
+    if (!FenceKeyDown(VK_CONTROL))
         pDocument->CSelectSet::Clear(false);
     std::list<CDisplayableObject*> found;
     if (CDisplayableObject* pRoot = pDocument->GetDrawNode()) {

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr UINT kMapChangedMessage = 0x8000 + 415;
+constexpr UINT kEditMapChanged = 0x8000 + 415;
 
 } // namespace
 
@@ -318,7 +318,7 @@ void CStateEditNodes::DeleteSelection()
         pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
     }
     pDocument->UpdateDirtyObjects();
-    ::PostMessage(GetViewWindow(), kMapChangedMessage, 0, 0);
+    ::PostMessage(GetViewWindow(), kEditMapChanged, 0, 0);
     pDocument->SaveState(pDocument->GetAppString(IDS_STATE_DELETE));
 }
 

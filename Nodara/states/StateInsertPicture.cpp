@@ -26,21 +26,22 @@
 
 namespace {
 
-constexpr const char* kOptions = "Options";
+constexpr const char* kInsertPictureOptions = "Options";
 
 int ReadOption(const char* pszName, int nDefault)
 {
     CWinApp* pApp = AfxGetApp();
-    return pApp ? static_cast<int>(pApp->GetProfileInt(kOptions, pszName, nDefault)) : nDefault;
+    return pApp ? static_cast<int>(pApp->GetProfileInt(kInsertPictureOptions, pszName, nDefault))
+                : nDefault;
 }
 
-bool FileExists(const CString& path)
+bool PictureFileExists(const CString& path)
 {
     std::error_code error;
     return !path.IsEmpty() && std::filesystem::is_regular_file(path.GetString(), error);
 }
 
-CImageView* ImageOf(CNode* pNode)
+CImageView* InsertedImageOf(CNode* pNode)
 {
     return pNode ? dynamic_cast<CImageView*>(pNode->GetObjectA("CImageView")) : nullptr;
 }
@@ -134,7 +135,7 @@ CFloatingImageView* CStateInsertPicture::CreateFloatingPicture(const CString& pa
     CMindMapDoc* pDocument = GetMapDocument();
     if (!pDocument || !pNode)
         return nullptr;
-    if (!FileExists(path)) {
+    if (!PictureFileExists(path)) {
         AfxMessageBox(pDocument->GetAppString(IDS_STATE_FILE_MISSING), MB_OK | MB_ICONWARNING);
         return nullptr;
     }
@@ -206,7 +207,8 @@ void CStateInsertPicture::DropPicture(CBaseNode* pTarget, const CString& path)
             const int nAnswer = AfxMessageBox(
                 pDocument->GetAppString(IDS_STATE_CONNECT_FLOATING_PICTURE), MB_YESNO);
             if (CWinApp* pApp = AfxGetApp())
-                pApp->WriteProfileInt(kOptions, "DropFloatingImage", nAnswer == IDYES ? 1 : 0);
+                pApp->WriteProfileInt(kInsertPictureOptions, "DropFloatingImage",
+                                      nAnswer == IDYES ? 1 : 0);
         }
         if (ReadOption("DropFloatingImage", 1) == 1) {
             m_strPendingPath = path;
@@ -230,14 +232,14 @@ void CStateInsertPicture::DropPicture(CBaseNode* pTarget, const CString& path)
         // What the user just chose holds for this drop, stored as default or not.
         nDropAs = dialog.GetChoice();
     }
-    if (!FileExists(path)) {
+    if (!PictureFileExists(path)) {
         AfxMessageBox(pDocument->GetAppString(IDS_STATE_FILE_MISSING), MB_OK | MB_ICONWARNING);
         return;
     }
     switch (nDropAs) {
     case kDropAsBranchPicture: {
-        CImageView* pImage = ImageOf(pNode);
-        if (pImage && FileExists(pImage->GetPath())
+        CImageView* pImage = InsertedImageOf(pNode);
+        if (pImage && PictureFileExists(pImage->GetPath())
             && AfxMessageBox(pDocument->GetAppString(IDS_STATE_REPLACE_PICTURE), MB_YESNO) != IDYES)
             return;
         pNode->MakeContainersDirty();
@@ -245,7 +247,7 @@ void CStateInsertPicture::DropPicture(CBaseNode* pTarget, const CString& path)
             pImage->UpdateProperty(PROP_PICTURE_PATH, path);
         else
             pNode->UpdateProperty(PROP_PICTURE_PATH, path);
-        if (CImageView* pNew = ImageOf(pNode); pNew && pNode->IsSelected())
+        if (CImageView* pNew = InsertedImageOf(pNode); pNew && pNode->IsSelected())
             pNew->SetSelected(true);
         break;
     }

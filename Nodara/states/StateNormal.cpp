@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr UINT kEndEditMessage = 0x8000 + 408;
+constexpr UINT kNormalEndEdit = 0x8000 + 408;
 
 } // namespace
 
@@ -138,7 +138,7 @@ BOOL CStateNormal::PreTranslateMessage(MSG* pMsg)
 {
     // A click that ended in-place editing and landed on a selected node must not start
     // editing again.
-    if (!pMsg || pMsg->message != kEndEditMessage || pMsg->wParam != WM_LBUTTONDOWN)
+    if (!pMsg || pMsg->message != kNormalEndEdit || pMsg->wParam != WM_LBUTTONDOWN)
         return FALSE;
     CMindMapView* pView = GetMapView();
     CMindMapDoc* pDocument = GetMapDocument();

@@ -25,10 +25,10 @@
 
 namespace {
 
-constexpr const char* kOptions = "Options";
+constexpr const char* kResOptions = "Options";
 
 /// The file's dot and extension, lower-cased; empty without one.
-CString LowerExtension(const CString& path)
+CString ResLowerExtension(const CString& path)
 {
     const int nDot = path.ReverseFind('.');
     const int nSlash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
@@ -121,7 +121,7 @@ BOOL CStateObjectResHandler::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMD
 
 bool CStateObjectResHandler::IsExtensionInFilter(const CString& filter, const CString& path)
 {
-    const CString extension = LowerExtension(path);
+    const CString extension = ResLowerExtension(path);
     if (extension.GetLength() < 2)
         return false;
     // Every second field of the filter holds patterns; each pattern is compared whole, so
@@ -180,7 +180,7 @@ bool CStateObjectResHandler::AttachFile(const CString& path, bool bUndo)
     auto inFilter = [&](UINT nId) {
         return IsExtensionInFilter(pDocument->GetAppString(nId), path);
     };
-    const CString extension = LowerExtension(path);
+    const CString extension = ResLowerExtension(path);
     if (inFilter(IDS_STATE_PICTURE_FILTER))
         AttachPicture(path, bUndo);
     else if (inFilter(IDS_STATE_DOCUMENT_FILTER))
@@ -352,8 +352,8 @@ void CStateObjectResHandler::ApplyMapStyle(const CString& file, bool bUndo)
         if (!pRoot || !pRoot->SetDocumentStyle(style, styleEx))
             continue;
         if (CWinApp* pApp = AfxGetApp()) {
-            pApp->WriteProfileString(kOptions, "DefaultStyle", style);
-            pApp->WriteProfileString(kOptions, "DefaultStyleEx", styleEx);
+            pApp->WriteProfileString(kResOptions, "DefaultStyle", style);
+            pApp->WriteProfileString(kResOptions, "DefaultStyleEx", styleEx);
         }
     }
     SaveUndo(IDS_STATE_MAP_STYLE_CHANGED, bUndo);
@@ -366,7 +366,7 @@ void CStateObjectResHandler::ApplyRootShape(const CString& file, bool bUndo)
     if (!pRoot)
         return;
     CWinApp* pApp = AfxGetApp();
-    const bool bShapeColours = pApp && pApp->GetProfileInt(kOptions, "UseDefaultShapeColor", 0);
+    const bool bShapeColours = pApp && pApp->GetProfileInt(kResOptions, "UseDefaultShapeColor", 0);
     for (int i = 1; i <= pDocument->GetCount(); ++i) {
         auto* pNode = dynamic_cast<CNode*>(pDocument->GetAt(i));
         if (!pNode || pNode->GetLevel() != 1)

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr UINT kMapChangedMessage = 0x8000 + 415;
+constexpr UINT kUndoMapChanged = 0x8000 + 415;
 
 } // namespace
 
@@ -88,7 +88,7 @@ void CStateUndoRedo::Step(int nSteps, bool bRedo)
             pView->UpdateScrollSizes();
             pView->InvalidateDirtyRegion();
         }
-        ::PostMessage(GetViewWindow(), kMapChangedMessage, 0, 0);
+        ::PostMessage(GetViewWindow(), kUndoMapChanged, 0, 0);
         pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
     } catch (...) {
         pDocument->EndWaitCursor();

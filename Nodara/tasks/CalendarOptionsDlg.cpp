@@ -11,7 +11,7 @@
 
 namespace {
 
-const char kSection[] = "Project";
+const char kCalendarSection[] = "Project";
 
 struct Field
 {
@@ -19,11 +19,11 @@ struct Field
     double low;
     double high;
 };
-const Field kDay{IDC_CALOPT_HOURS_DAY, 0, 24};
+const Field kDayField{IDC_CALOPT_HOURS_DAY, 0, 24};
 const Field kWeek{IDC_CALOPT_HOURS_WEEK, 0, 168};
 const Field kMonth{IDC_CALOPT_DAYS_MONTH, 0, 100};
 
-CString LoadText(UINT nID)
+CString LoadCalendarText(UINT nID)
 {
     CString text;
     text.LoadString(nID);
@@ -74,21 +74,21 @@ BOOL CCalendarOptionsDlg::OnInitDialog()
     if (m_pProject) {
         CString title = m_strDocumentTitle;
         title.Remove('*');
-        heading.Format(LoadText(IDS_CALOPT_HEADING), title.GetString());
-        SetDlgItemText(IDC_CALOPT_CALENDAR, LoadText(IDS_CALOPT_PROJECT_CALENDAR));
+        heading.Format(LoadCalendarText(IDS_CALOPT_HEADING), title.GetString());
+        SetDlgItemText(IDC_CALOPT_CALENDAR, LoadCalendarText(IDS_CALOPT_PROJECT_CALENDAR));
         m_nMinutesPerDay = m_pProject->GetWorkingTimePerDay();
         m_nMinutesPerWeek = m_pProject->GetWorkingTimePerWeek();
         m_nDaysPerMonth = m_pProject->GetWorkingDaysPerMonth();
     } else {
-        heading.Format(LoadText(IDS_CALOPT_HEADING),
-                       LoadText(IDS_CALOPT_DEFAULT_DOCUMENTS).GetString());
+        heading.Format(LoadCalendarText(IDS_CALOPT_HEADING),
+                       LoadCalendarText(IDS_CALOPT_DEFAULT_DOCUMENTS).GetString());
         CWinApp* pApp = AfxGetApp();
-        m_nMinutesPerDay =
-            static_cast<int>(pApp->GetProfileInt(kSection, "WorkingTimePerDay", m_nMinutesPerDay));
+        m_nMinutesPerDay = static_cast<int>(
+            pApp->GetProfileInt(kCalendarSection, "WorkingTimePerDay", m_nMinutesPerDay));
         m_nMinutesPerWeek = static_cast<int>(
-            pApp->GetProfileInt(kSection, "WorkingTimePerWeek", m_nMinutesPerWeek));
-        m_nDaysPerMonth =
-            static_cast<int>(pApp->GetProfileInt(kSection, "WorkingDaysPerMonth", m_nDaysPerMonth));
+            pApp->GetProfileInt(kCalendarSection, "WorkingTimePerWeek", m_nMinutesPerWeek));
+        m_nDaysPerMonth = static_cast<int>(
+            pApp->GetProfileInt(kCalendarSection, "WorkingDaysPerMonth", m_nDaysPerMonth));
     }
     if (CWnd* pHeading = GetDlgItem(IDC_CALOPT_HEADING))
         pHeading->SetWindowText(heading);
@@ -114,7 +114,7 @@ BOOL CCalendarOptionsDlg::OnInitDialog()
 bool CCalendarOptionsDlg::Validate()
 {
     CString text;
-    for (const Field& field : {kDay, kWeek, kMonth}) {
+    for (const Field& field : {kDayField, kWeek, kMonth}) {
         GetDlgItemText(field.edit, text);
         const double value = field.edit == kMonth.edit ? std::strtol(text, nullptr, 10)
                                                        : ParseHours(text, m_strDecimal);
@@ -124,7 +124,7 @@ bool CCalendarOptionsDlg::Validate()
             pEdit->SetFocus();
             pEdit->SetSel(0, -1);
         }
-        AfxMessageBox(LoadText(IDS_CALOPT_INVALID));
+        AfxMessageBox(LoadCalendarText(IDS_CALOPT_INVALID));
         return false;
     }
     return true;
@@ -140,7 +140,7 @@ void CCalendarOptionsDlg::Commit()
         if (m_pProject)
             m_pProject->SetWorkingDaysPerMonth(nDays);
         else
-            pApp->WriteProfileInt(kSection, "WorkingDaysPerMonth", nDays);
+            pApp->WriteProfileInt(kCalendarSection, "WorkingDaysPerMonth", nDays);
     }
     CString text;
     GetDlgItemText(IDC_CALOPT_HOURS_DAY, text);
@@ -150,7 +150,7 @@ void CCalendarOptionsDlg::Commit()
         if (m_pProject)
             m_pProject->SetWorkingTimePerDay(m_nMinutesPerDay);
         else
-            pApp->WriteProfileInt(kSection, "WorkingTimePerDay", m_nMinutesPerDay);
+            pApp->WriteProfileInt(kCalendarSection, "WorkingTimePerDay", m_nMinutesPerDay);
     }
     GetDlgItemText(IDC_CALOPT_HOURS_WEEK, text);
     const double week = ParseHours(text, m_strDecimal);
@@ -159,7 +159,7 @@ void CCalendarOptionsDlg::Commit()
         if (m_pProject)
             m_pProject->SetWorkingTimePerWeek(m_nMinutesPerWeek);
         else
-            pApp->WriteProfileInt(kSection, "WorkingTimePerWeek", m_nMinutesPerWeek);
+            pApp->WriteProfileInt(kCalendarSection, "WorkingTimePerWeek", m_nMinutesPerWeek);
     }
 }
 

@@ -34,7 +34,7 @@ fs::path BinFolder()
     return pszBin ? fs::path(pszBin) : fs::read_symlink("/proc/self/exe").parent_path() / "../bin";
 }
 
-std::string ReadText(const fs::path& path)
+std::string ReadStartupText(const fs::path& path)
 {
     std::ifstream in(path);
     std::stringstream text;
@@ -327,7 +327,7 @@ TEST_F(StartupTest, TheLogRecordsStartUpAndStopsWhenItCannotBeWritten)
         const fs::path log = folder / "Nodara 2.0 QX.log";
         if (c.writable) {
             EXPECT_TRUE(app.IsLogOn());
-            const std::string text = ReadText(log);
+            const std::string text = ReadStartupText(log);
             EXPECT_NE(text.find("Begin SetupUser\n"), std::string::npos);
             EXPECT_NE(text.find("End InitInstance\n"), std::string::npos);
             EXPECT_TRUE(m_messages.empty()) << m_messages.at(0);
@@ -370,7 +370,7 @@ TEST_F(StartupTest, TheOutsideModulesStartInTheirPlacesAndSpellingSavesItsSettin
     EXPECT_STREQ(CShelfApp::GetThis()->m_pszProfileName, "Nodara 2.0 QX");
 
     // In order: docking mode, spelling module, its settings, catalogue, then the command line.
-    const std::string text = ReadText(folder / "Nodara 2.0 QX.log");
+    const std::string text = ReadStartupText(folder / "Nodara 2.0 QX.log");
     size_t at = 0;
     for (const char* expected :
          {"End SetupUser\n", "Simple docking enabled\n", "Initialize Spelling engine Module\n",
@@ -479,16 +479,16 @@ protected:
 TEST_F(SetupUserTest, FirstStartCopiesTheUserDataAndKeepsChangedFiles)
 {
     m_app->SetupUser();
-    EXPECT_EQ(ReadText(Target() / "styles/plain.xml"), "style");
-    EXPECT_EQ(ReadText(Target() / "calendar.xml"), "calendar");
+    EXPECT_EQ(ReadStartupText(Target() / "styles/plain.xml"), "style");
+    EXPECT_EQ(ReadStartupText(Target() / "calendar.xml"), "calendar");
     EXPECT_STREQ(m_app->GetProfileString("Options", "DestAppData", "").GetString(),
                  Target().c_str());
 
     std::ofstream(Target() / "calendar.xml") << "mine";
     fs::remove(Target() / "styles/plain.xml");
     m_app->SetupUser();
-    EXPECT_EQ(ReadText(Target() / "calendar.xml"), "mine");
-    EXPECT_EQ(ReadText(Target() / "styles/plain.xml"), "style");
+    EXPECT_EQ(ReadStartupText(Target() / "calendar.xml"), "mine");
+    EXPECT_EQ(ReadStartupText(Target() / "styles/plain.xml"), "style");
 }
 
 TEST_F(SetupUserTest, ProfileResetFollowsTheInstallVersion)

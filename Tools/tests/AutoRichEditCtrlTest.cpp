@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kData = TOOLS_TEST_DATA;
+const std::string kRichEditData = TOOLS_TEST_DATA;
 
 class AutoRichEditCtrlTest : public ::testing::Test
 {
@@ -220,12 +220,12 @@ TEST_F(AutoRichEditCtrlTest, PicturesGoInAsObjectsThatOwnTheirBitmap)
 {
     m_edit.SetTXT("before after", true);
     m_edit.SetSel(7, 7);
-    for (const std::string& bad : {kData + "/no-such-picture.png", kData})
+    for (const std::string& bad : {kRichEditData + "/no-such-picture.png", kRichEditData})
         EXPECT_FALSE(m_edit.InsertPicture(bad.c_str())) << bad;
     EXPECT_EQ(Objects(), 0);
     EXPECT_STREQ(Text(), "before after");
 
-    ASSERT_TRUE(m_edit.InsertPicture((kData + "/wide.png").c_str()));
+    ASSERT_TRUE(m_edit.InsertPicture((kRichEditData + "/wide.png").c_str()));
     EXPECT_EQ(Objects(), 1);
 
     HBITMAP bitmap = Solid(24, 16, RGB(0, 120, 200));

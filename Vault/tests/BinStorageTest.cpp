@@ -49,20 +49,20 @@ void AppendU32(Bytes& bytes, DWORD n)
 }
 
 /// kId with `n` for its last byte: ids that sort as their numbers do.
-GUID NumberedId(int n)
+GUID NumberedStorageId(int n)
 {
     GUID id = kId;
     id.Data4[7] = BYTE(n);
     return id;
 }
 
-/// A stream of empty "CActing" records, one under NumberedId of each number.
+/// A stream of empty "CActing" records, one under NumberedStorageId of each number.
 Bytes ActingRecords(std::initializer_list<int> numbers)
 {
     Bytes stream;
     AppendU32(stream, DWORD(numbers.size()));
     for (int n : numbers) {
-        const GUID id = NumberedId(n);
+        const GUID id = NumberedStorageId(n);
         AppendU32(stream, 7);
         Append(stream, "CActing", 7);
         Append(stream, &id, 16);
@@ -71,7 +71,7 @@ Bytes ActingRecords(std::initializer_list<int> numbers)
     return stream;
 }
 
-Bytes Take(CBinStorageManager& manager)
+Bytes TakeBytes(CBinStorageManager& manager)
 {
     void* pData = nullptr;
     LONG nLength = 0;
@@ -123,7 +123,7 @@ TEST_F(BinStorageTest, AnObjectWithoutPropertiesIs29BytesAfterTheCount)
     Append(expected, "CNode", 5);
     Append(expected, kIdBytes, 16);
     AppendU32(expected, 0);
-    const Bytes bytes = Take(manager);
+    const Bytes bytes = TakeBytes(manager);
     EXPECT_EQ(bytes.size(), 33u);
     EXPECT_EQ(bytes, expected);
 }
@@ -170,7 +170,7 @@ TEST_F(BinStorageTest, PropertyRecordsHaveTheirByteLayout)
         SCOPED_TRACE(c.pszWhat);
         CBinStorageManager manager(&m_pom);
         c.save(*Storage(manager));
-        const Bytes bytes = Take(manager);
+        const Bytes bytes = TakeBytes(manager);
         ASSERT_EQ(bytes.size(), 33u + c.record.size());
         EXPECT_EQ(bytes[29], 1); // property count
         EXPECT_EQ(Bytes(bytes.begin() + 33, bytes.end()), c.record);
@@ -206,7 +206,7 @@ TEST_F(BinStorageTest, ReadRecordsAreWrittenAsTheirValues)
         const Bytes stream = NodeStream(1, c.read);
         CBinStorageManager manager(&m_pom);
         ASSERT_TRUE(manager.Load(stream.data(), static_cast<LONG>(stream.size()), false));
-        const Bytes bytes = Take(manager);
+        const Bytes bytes = TakeBytes(manager);
         ASSERT_GE(bytes.size(), 33u);
         EXPECT_EQ(Bytes(bytes.begin() + 33, bytes.end()), c.written);
     }
@@ -268,7 +268,7 @@ TEST_F(BinStorageTest, ARecordReadsAsItsPropertiesKeptInTurn)
             Append(expected, record.data(), record.size());
         CBinStorageManager manager(&m_pom);
         ASSERT_TRUE(manager.Load(stream.data(), static_cast<LONG>(stream.size()), false));
-        const Bytes bytes = Take(manager);
+        const Bytes bytes = TakeBytes(manager);
         ASSERT_GE(bytes.size(), 33u);
         EXPECT_EQ(bytes[29], c.written.size());
         EXPECT_EQ(Bytes(bytes.begin() + 33, bytes.end()), expected);
@@ -314,7 +314,7 @@ TEST_F(BinStorageTest, NamesAreOrderedByBytesAndASecondSaveReplaces)
     pStorage->Save("width", static_cast<LONG>(1));
     pStorage->Save("Width", static_cast<LONG>(2));
     pStorage->Save("width", static_cast<LONG>(3));
-    const Bytes bytes = Take(manager);
+    const Bytes bytes = TakeBytes(manager);
     ASSERT_EQ(bytes.size(), 33u + 2 * 15);
     EXPECT_EQ(bytes[29], 2);
     EXPECT_EQ(bytes[37], 'W');
@@ -333,7 +333,7 @@ TEST_F(BinStorageTest, NamesAlikeInTheirFirstBytesAreFoundApart)
     CBinStorage* pStorage = Storage(manager);
     for (LONG i = 0; i < LONG(std::size(names)); ++i)
         pStorage->Save(names[i], i);
-    const Bytes stream = Take(manager);
+    const Bytes stream = TakeBytes(manager);
     CBinStorageManager reader(&m_pom);
     ASSERT_TRUE(reader.Load(stream.data(), static_cast<LONG>(stream.size()), false));
     auto* pRead = static_cast<CBinStorage*>(reader.GetStorage(kId));
@@ -372,7 +372,7 @@ TEST_F(BinStorageTest, ShortNamesDifferingInAnyByteAreFoundApart)
         const size_t i = (k * 5) % names.size();
         pStorage->Save(names[i].c_str(), static_cast<LONG>(i));
     }
-    const Bytes stream = Take(manager);
+    const Bytes stream = TakeBytes(manager);
     CBinStorageManager reader(&m_pom);
     ASSERT_TRUE(reader.Load(stream.data(), static_cast<LONG>(stream.size()), false));
     auto* pRead = static_cast<CBinStorage*>(reader.GetStorage(kId));
@@ -468,7 +468,7 @@ TEST_F(BinStorageTest, ARecordReadCanBeChangedAndWrittenAgain)
     CBinStorage* pStorage = Storage(writer);
     pStorage->Save("a", static_cast<LONG>(1));
     pStorage->Save("c", static_cast<LONG>(3));
-    const Bytes stream = Take(writer);
+    const Bytes stream = TakeBytes(writer);
 
     CBinStorageManager manager(&m_pom);
     ASSERT_TRUE(manager.Load(stream.data(), static_cast<LONG>(stream.size()), false));
@@ -481,7 +481,7 @@ TEST_F(BinStorageTest, ARecordReadCanBeChangedAndWrittenAgain)
     EXPECT_EQ(nValue, 30);
     // The second stream names the same id: its record replaces the changed one.
     ASSERT_TRUE(manager.Load(stream.data(), static_cast<LONG>(stream.size()), false));
-    EXPECT_EQ(Take(manager), stream);
+    EXPECT_EQ(TakeBytes(manager), stream);
 
     CBinStorageManager expected(&m_pom);
     CBinStorage* pFresh = Storage(expected);
@@ -494,7 +494,7 @@ TEST_F(BinStorageTest, ARecordReadCanBeChangedAndWrittenAgain)
     ASSERT_NE(pAgain, nullptr);
     pAgain->Save("c", static_cast<LONG>(30));
     pAgain->Save("b", static_cast<LONG>(2));
-    EXPECT_EQ(Take(again), Take(expected));
+    EXPECT_EQ(TakeBytes(again), TakeBytes(expected));
 }
 
 // Few properties and many are ordered by different means; the stored bytes must not tell.
@@ -521,7 +521,7 @@ TEST_F(BinStorageTest, ScrambledSavesStoreAsOrderedOnesWhateverTheirNumber)
             for (int i : order)
                 pScrambled->Save(names[i].c_str(), static_cast<LONG>(i + nOffset));
         }
-        EXPECT_EQ(Take(scrambled), Take(ordered));
+        EXPECT_EQ(TakeBytes(scrambled), TakeBytes(ordered));
     }
 }
 
@@ -542,7 +542,7 @@ TEST_F(BinStorageTest, ReadsBetweenSavesSeeTheLatestValue)
     EXPECT_TRUE(pStorage->Load("a", nValue));
     EXPECT_EQ(nValue, 4);
     EXPECT_FALSE(pStorage->HasProperty("d"));
-    const Bytes bytes = Take(manager);
+    const Bytes bytes = TakeBytes(manager);
     ASSERT_EQ(bytes.size(), 33u + 3 * 11);
     EXPECT_EQ(bytes[29], 3);
     EXPECT_EQ(bytes[37], 'a');
@@ -562,7 +562,7 @@ TEST_F(BinStorageTest, LongTextsKeepEveryUnitAndTheTerminator)
             text[i] = static_cast<char16_t>(0x100 + i);
         CBinStorageManager manager(&m_pom);
         Storage(manager)->Save("A", text.c_str());
-        const Bytes bytes = Take(manager);
+        const Bytes bytes = TakeBytes(manager);
         ASSERT_EQ(bytes.size(), 33u + 11 + 2 * (nLength + 1));
         const size_t nCount = bytes[40] | bytes[41] << 8;
         EXPECT_EQ(nCount, nLength + 1);
@@ -616,7 +616,7 @@ protected:
         pStorage->Save("Flag", true);
         pStorage->Save("Int64", -9LL);
         pStorage->SaveBinary("Bin", "xyz", 3);
-        m_stream = Take(manager);
+        m_stream = TakeBytes(manager);
         m_pom.Clear();
     }
 
@@ -703,7 +703,7 @@ TEST_F(BinStorageTest, AFailingObjectLoadIsReportedAfterAllLoad)
     Bytes stream;
     AppendU32(stream, 2);
     for (int i = 0; i < 2; ++i) {
-        const GUID id = NumberedId(i);
+        const GUID id = NumberedStorageId(i);
         AppendU32(stream, 5);
         Append(stream, "CNode", 5);
         Append(stream, &id, 16);
@@ -740,7 +740,7 @@ TEST_F(BinStorageTest, LoadsSeeObjectsAndStoragesChangedByEarlierLoads)
     const Bytes stream = ActingRecords({2, 4, 6});
     auto addStorage = [&](int n) {
         return [&, n](CPOM& pom, CStorage* pStorage) {
-            pStorage->CreateStorage(pom.CreateObject("CActing", NumberedId(n)));
+            pStorage->CreateStorage(pom.CreateObject("CActing", NumberedStorageId(n)));
         };
     };
     struct Case
@@ -751,12 +751,12 @@ TEST_F(BinStorageTest, LoadsSeeObjectsAndStoragesChangedByEarlierLoads)
     };
     const Case cases[] = {
         {"deletes the next",
-         [&](CPOM& pom, CStorage*) { pom.DeleteObject(pom.GetObjectA(NumberedId(4))); },
+         [&](CPOM& pom, CStorage*) { pom.DeleteObject(pom.GetObjectA(NumberedStorageId(4))); },
          {2, 6}},
         {"replaces the next",
          [&](CPOM& pom, CStorage*) {
-             pom.DeleteObject(pom.GetObjectA(NumberedId(4)));
-             pom.CreateObject("CActing", NumberedId(4));
+             pom.DeleteObject(pom.GetObjectA(NumberedStorageId(4)));
+             pom.CreateObject("CActing", NumberedStorageId(4));
          },
          {2, 4, 6}},
         {"adds a storage before the next", addStorage(3), {2, 3, 4, 6}},
@@ -769,7 +769,7 @@ TEST_F(BinStorageTest, LoadsSeeObjectsAndStoragesChangedByEarlierLoads)
         CBinStorageManager manager(&pom);
         bool bChanged = false;
         CActing::s_onLoad = [&](CActing* pObject, CStorage* pStorage) {
-            if (!bChanged && pObject->GetObjectId() == NumberedId(2)) {
+            if (!bChanged && pObject->GetObjectId() == NumberedStorageId(2)) {
                 bChanged = true;
                 c.change(pom, pStorage);
             }
@@ -778,7 +778,7 @@ TEST_F(BinStorageTest, LoadsSeeObjectsAndStoragesChangedByEarlierLoads)
         CActing::s_onLoad = nullptr;
         std::vector<int> loaded;
         for (int n = 0; n < 10; ++n) {
-            auto* pObject = dynamic_cast<CActing*>(pom.GetObjectA(NumberedId(n)));
+            auto* pObject = dynamic_cast<CActing*>(pom.GetObjectA(NumberedStorageId(n)));
             if (pObject && pObject->m_nLoads == 1)
                 loaded.push_back(n);
             else if (pObject)
@@ -799,16 +799,18 @@ TEST_F(BinStorageTest, ObjectsByIdFollowTheTableAfterTheLoad)
     ASSERT_TRUE(manager.Load(stream.data(), LONG(stream.size()), false));
     auto expectTable = [&] {
         for (int n = 0; n < 8; ++n)
-            EXPECT_EQ(manager.GetObjectById(NumberedId(n)), pom.GetObjectA(NumberedId(n))) << n;
+            EXPECT_EQ(manager.GetObjectById(NumberedStorageId(n)),
+                      pom.GetObjectA(NumberedStorageId(n)))
+                << n;
     };
     expectTable();
-    CPersistentObject* pOld = pom.GetObjectA(NumberedId(4));
+    CPersistentObject* pOld = pom.GetObjectA(NumberedStorageId(4));
     pom.DeleteObject(pOld);
-    CPersistentObject* pNew = pom.CreateObject("CActing", NumberedId(4));
+    CPersistentObject* pNew = pom.CreateObject("CActing", NumberedStorageId(4));
     ASSERT_NE(pNew, nullptr);
     expectTable();
-    pom.DeleteObject(pom.GetObjectA(NumberedId(6)));
-    EXPECT_EQ(manager.GetObjectById(NumberedId(6)), nullptr);
+    pom.DeleteObject(pom.GetObjectA(NumberedStorageId(6)));
+    EXPECT_EQ(manager.GetObjectById(NumberedStorageId(6)), nullptr);
     expectTable();
 }
 
@@ -849,7 +851,7 @@ TEST_F(BinStorageTest, StoragesOfALargeLoadGoWithTheirManagerWhateverBecameOfThe
         ASSERT_TRUE(manager.Load(stream.data(), LONG(stream.size()), false));
         ASSERT_TRUE(manager.GetStorage(changed)->Save("Extra", static_cast<LONG>(5)));
         ASSERT_TRUE(manager.RemoveStorageObject(removed));
-        saved = Take(manager);
+        saved = TakeBytes(manager);
     }
     CPOM pom(&m_factory);
     CBinStorageManager again(&pom);
@@ -863,7 +865,7 @@ TEST_F(BinStorageTest, StoragesOfALargeLoadGoWithTheirManagerWhateverBecameOfThe
     EXPECT_TRUE(again.GetStorage(changed)->Load("Extra", nValue));
     EXPECT_EQ(nValue, 5);
     EXPECT_EQ(again.GetStorage(removed), nullptr);
-    EXPECT_EQ(Take(again), saved);
+    EXPECT_EQ(TakeBytes(again), saved);
 }
 
 /// A small tree saved deeply from its root.
@@ -884,7 +886,7 @@ protected:
         }
         CBinStorageManager manager(&m_source);
         m_pRoot->Save(manager.CreateStorage(m_pRoot), true);
-        m_stream = Take(manager);
+        m_stream = TakeBytes(manager);
     }
 
     static void ExpectSameShape(CTreeNode* pRoot)

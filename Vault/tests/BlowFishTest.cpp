@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<unsigned char> FromHex(const std::string& hex)
+std::vector<unsigned char> KeyFromHex(const std::string& hex)
 {
     std::vector<unsigned char> bytes;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
@@ -54,8 +54,8 @@ TEST(BlowFish, ReproducesThePublishedEcbVectors)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        const auto key = FromHex(c.key);
-        auto data = FromHex(c.clear);
+        const auto key = KeyFromHex(c.key);
+        auto data = KeyFromHex(c.clear);
         CBlowFish cipher(key.data(), key.size());
         cipher.Encrypt(data.data(), data.size(), CBlowFish::ECB);
         EXPECT_EQ(ToHex(data.data(), data.size()), c.cipher);
@@ -66,7 +66,7 @@ TEST(BlowFish, ReproducesThePublishedEcbVectors)
 
 TEST(BlowFish, ChainedModesRoundTripAndStartFromTheChainEachCall)
 {
-    const auto key = FromHex("0123456789ABCDEFF0E1D2C3B4A59687");
+    const auto key = KeyFromHex("0123456789ABCDEFF0E1D2C3B4A59687");
     const SBlock iv(0xFEDCBA98, 0x76543210);
     unsigned char clear[32] = "7654321 Now is the time for ";
     for (int mode : {CBlowFish::CBC, CBlowFish::CFB}) {
@@ -91,7 +91,7 @@ TEST(BlowFish, ChainedModesRoundTripAndStartFromTheChainEachCall)
 
 TEST(BlowFish, CbcMatchesThePublishedChainedVector)
 {
-    const auto key = FromHex("0123456789ABCDEFF0E1D2C3B4A59687");
+    const auto key = KeyFromHex("0123456789ABCDEFF0E1D2C3B4A59687");
     CBlowFish cipher(key.data(), key.size(), SBlock(0xFEDCBA98, 0x76543210));
     unsigned char data[32] = "7654321 Now is the time for ";
     cipher.Encrypt(data, sizeof(data), CBlowFish::CBC);

@@ -45,7 +45,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
-class CodeLog : public IObserver
+class PersistenceCodeLog : public IObserver
 {
 public:
     void OnNotify(unsigned int code) override { m_codes.push_back(code); }
@@ -445,7 +445,7 @@ TEST_F(MapPersistenceTest, ClosingAModifiedMapKeepsItUnlessItWasSavedOrDropped)
         BuildMap(*pDocument, 1, 0);
         pDocument->SetTitle("Plan");
         pDocument->NotifyObservers(CMindMapBaseDoc::NOTICE_MODIFIED);
-        CodeLog log;
+        PersistenceCodeLog log;
         pDocument->AddObserver(&log);
         m_boxes.m_texts.clear();
         m_boxes.m_answers = {test.nAnswer};

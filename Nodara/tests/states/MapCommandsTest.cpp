@@ -10,7 +10,7 @@ namespace mapviewtest {
 namespace {
 
 /// The command's state as a menu would show it.
-class CProbeCmdUI : public CCmdUI
+class CCommandsProbeCmdUI : public CCmdUI
 {
 public:
     void Enable(BOOL bOn = TRUE) override { m_bEnabled = bOn != FALSE; }
@@ -32,9 +32,9 @@ protected:
         OpenView();
     }
 
-    CProbeCmdUI Update(UINT nID)
+    CCommandsProbeCmdUI Update(UINT nID)
     {
-        CProbeCmdUI ui;
+        CCommandsProbeCmdUI ui;
         ui.m_nID = nID;
         EXPECT_TRUE(m_pView->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << nID;
         return ui;

@@ -415,7 +415,7 @@ TEST_F(MapEditingTest, DraggingTheEdgesOfAWrappedText)
 }
 
 /// The command's state as a menu would show it.
-class CProbeCmdUI : public CCmdUI
+class CEditingProbeCmdUI : public CCmdUI
 {
 public:
     void Enable(BOOL bOn = TRUE) override { m_bEnabled = bOn != FALSE; }
@@ -428,7 +428,7 @@ TEST_F(MapEditingTest, ABranchConnectionFromPressToRelease)
 {
     auto* pState = dynamic_cast<CStateBranchRelation*>(m_pView->LookupHook("CStateBranchRelation"));
     ASSERT_NE(pState, nullptr);
-    CProbeCmdUI ui;
+    CEditingProbeCmdUI ui;
     ui.m_nID = ID_STATE_BRANCH_CONNECTION;
     m_pView->OnCmdMsg(ui.m_nID, CN_UPDATE_COMMAND_UI, &ui, nullptr);
     EXPECT_TRUE(ui.m_bEnabled);

@@ -19,7 +19,7 @@
 namespace mapviewtest {
 namespace {
 
-std::string OutputFolder()
+std::string PrintOutputFolder()
 {
     const char* pszDir = std::getenv("NODARA_RENDER_DIR");
     return pszDir && *pszDir ? pszDir : std::filesystem::temp_directory_path().string();
@@ -153,7 +153,7 @@ TEST_F(MapPrintTest, AOnePagePrintCentresTheWholeMapOnThePage)
 
     CPagePicture page(400, 300);
     PrintPage(page, 1);
-    page.Save(OutputFolder() + "/map-print-fit.png");
+    page.Save(PrintOutputFolder() + "/map-print-fit.png");
     // White margins round the map, ink in the middle where the central topic is, and the map
     // spread evenly: as much ink left of the middle as right of it, give or take.
     EXPECT_TRUE(page.IsWhite(2, 2));
@@ -177,7 +177,7 @@ TEST_F(MapPrintTest, ASpreadOfPagesIsCutFromOnePicture)
     layout.fPageWidth = 800;
     CPagePicture wide(800, 300);
     PrintPage(wide, 1);
-    wide.Save(OutputFolder() + "/map-print-wide.png");
+    wide.Save(PrintOutputFolder() + "/map-print-wide.png");
 
     layout.fPageWidth = 400;
     layout.nColumns = 2;
@@ -186,7 +186,7 @@ TEST_F(MapPrintTest, ASpreadOfPagesIsCutFromOnePicture)
     CPagePicture right(400, 300);
     PrintPage(left, 1);
     PrintPage(right, 2);
-    right.Save(OutputFolder() + "/map-print-page2.png");
+    right.Save(PrintOutputFolder() + "/map-print-page2.png");
     ASSERT_GT(wide.Inked(0, 0, 800, 300), 100);
     int nDifferent = 0;
     for (int y = 0; y < 300; y += 3) {
@@ -212,7 +212,7 @@ TEST_F(MapPrintTest, AJobPrintsEveryPageOfTheSpreadIntoAFile)
     CNodaraPrint& print = m_pView->GetPrintHelper();
     print.GetPageLayout().nColumns = 2;
     print.GetPageLayout().nRows = 3;
-    const std::string path = OutputFolder() + "/map-print-job.pdf";
+    const std::string path = PrintOutputFolder() + "/map-print-job.pdf";
     std::filesystem::remove(path);
     // The user confirms the print dialog on the PDF printer; the dialog offers the spread's
     // pages.
@@ -304,7 +304,7 @@ TEST_F(MapPrintTest, OnlyTheLastPageOfTheSpreadCarriesTheDocumentInformation)
     CPagePicture last(400, 300);
     PrintPage(first, 1);
     PrintPage(last, 2);
-    last.Save(OutputFolder() + "/map-print-footer.png");
+    last.Save(PrintOutputFolder() + "/map-print-footer.png");
     EXPECT_EQ(first.Inked(0, 300 - nStrip, 400, 300), 0);
     EXPECT_GT(last.Inked(0, 300 - nStrip, 400, 300), 10);
     // Switched off, the last page has none either.

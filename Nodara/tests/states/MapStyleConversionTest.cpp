@@ -165,7 +165,7 @@ TEST_F(MapStyleConversionTest, TheTimelineStaysGreyWithoutATimeType)
 }
 
 /// Where pictures for a person go: $NODARA_RENDER_DIR, else the temporary folder.
-std::string OutputFolder()
+std::string ConversionOutputFolder()
 {
     const char* pszDir = std::getenv("NODARA_RENDER_DIR");
     return pszDir && *pszDir ? pszDir : std::filesystem::temp_directory_path().string();
@@ -203,8 +203,8 @@ TEST_F(MapStyleConversionTest, ASmallMapInEveryStyleAndBranchShapeAsPictures)
         auto pPicture = stockmaps::RenderPreview(*m_pDocument, 900, 600);
         ASSERT_NE(pPicture, nullptr);
         EXPECT_GT(InkOf(*pPicture), 2000);
-        EXPECT_TRUE(stockmaps::SavePicture(*pPicture, "image/png",
-                                           (OutputFolder() + "/" + style.pszFile).c_str()));
+        EXPECT_TRUE(stockmaps::SavePicture(
+            *pPicture, "image/png", (ConversionOutputFolder() + "/" + style.pszFile).c_str()));
     }
     // The mind map with every branch of the first main topic in one shape after another.
     for (const char* pszShape : {"CArrowBranchView", "CArrowBranchView1", "CCrossBranchView",
@@ -221,7 +221,7 @@ TEST_F(MapStyleConversionTest, ASmallMapInEveryStyleAndBranchShapeAsPictures)
         ASSERT_NE(pPicture, nullptr);
         EXPECT_TRUE(stockmaps::SavePicture(
             *pPicture, "image/png",
-            (OutputFolder() + "/branch-" + std::string(pszShape) + ".png").c_str()));
+            (ConversionOutputFolder() + "/branch-" + std::string(pszShape) + ".png").c_str()));
     }
 }
 

@@ -16,7 +16,7 @@
 namespace mapviewtest {
 namespace {
 
-std::string OutputFolder()
+std::string ViewOutputFolder()
 {
     const char* pszDir = std::getenv("NODARA_RENDER_DIR");
     return pszDir && *pszDir ? pszDir : std::filesystem::temp_directory_path().string();
@@ -296,7 +296,7 @@ TEST_F(MapViewWindowTest, APictureOfTheMap)
 {
     m_pView->Invalidate();
     Pump();
-    const std::string path = OutputFolder() + "/mapview.png";
+    const std::string path = ViewOutputFolder() + "/mapview.png";
     ASSERT_TRUE(platform::SaveWindowImage(m_pView->GetSafeHwnd(), path.c_str())) << path;
 
     // The main topic's text is drawn where the engine places it: some dark pixel inside.
@@ -315,7 +315,7 @@ TEST_F(MapViewWindowTest, APictureOfTheMap)
     m_pView->SendMessage(CMindMapView::WM_SET_ZOOM, 250, 0);
     m_pView->CenterOnObject(Main());
     Pump();
-    const std::string closer = OutputFolder() + "/mapview-250.png";
+    const std::string closer = ViewOutputFolder() + "/mapview-250.png";
     ASSERT_TRUE(platform::SaveWindowImage(m_pView->GetSafeHwnd(), closer.c_str())) << closer;
 }
 

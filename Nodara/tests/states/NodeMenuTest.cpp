@@ -21,14 +21,14 @@
 namespace mapviewtest {
 namespace {
 
-std::string OutputFolder()
+std::string MenuOutputFolder()
 {
     const char* pszDir = std::getenv("NODARA_RENDER_DIR");
     return pszDir && *pszDir ? pszDir : std::filesystem::temp_directory_path().string();
 }
 
 /// The command's state as a menu would show it.
-class CProbeCmdUI : public CCmdUI
+class CMenuProbeCmdUI : public CCmdUI
 {
 public:
     void Enable(BOOL bOn = TRUE) override { m_bEnabled = bOn != FALSE; }
@@ -73,7 +73,7 @@ protected:
 
     bool Enabled(UINT nID)
     {
-        CProbeCmdUI ui;
+        CMenuProbeCmdUI ui;
         ui.m_nID = nID;
         EXPECT_TRUE(m_pView->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << nID;
         return ui.m_bEnabled;
@@ -214,7 +214,7 @@ TEST_F(NodeMenuTest, ARightClickOnATopicSelectsItAndOpensItsMenu)
     EXPECT_EQ(pBar->GetButton(0)->m_nID, UINT(ID_STATE_EDIT_TEXT));
     EXPECT_FALSE(pBar->GetButton(0)->m_nStyle & TBBS_DISABLED);
 
-    const std::string picture = OutputFolder() + "/mapview-topic-menu.png";
+    const std::string picture = MenuOutputFolder() + "/mapview-topic-menu.png";
     EXPECT_TRUE(platform::SaveWindowImage(pMenu->GetSafeHwnd(), picture.c_str())) << picture;
     pMenu->CloseMenu();
     Pump();
@@ -260,7 +260,7 @@ TEST_F(NodeMenuTest, TheMapsBackgroundHasAMenuOfItsOwn)
         EXPECT_EQ(Selected() == Root(), c.bOpens);
         EXPECT_EQ(m_pDocument->GetCount(), 1);
         if (c.bOpens) {
-            const std::string picture = OutputFolder() + "/mapview-map-menu.png";
+            const std::string picture = MenuOutputFolder() + "/mapview-map-menu.png";
             EXPECT_TRUE(platform::SaveWindowImage(pMenu->GetSafeHwnd(), picture.c_str()));
         }
         pMenu->CloseMenu();
@@ -307,7 +307,7 @@ TEST_F(NodeMenuTest, ABranchPictureIsInsertedReplacedAndDeletedAsOneStepEach)
     EXPECT_EQ(UndoNames().front(), "Resource added");
     // The picture shows in the topic: its red is on screen inside the topic's rectangle.
     Pump();
-    const std::string shot = OutputFolder() + "/mapview-branch-picture.png";
+    const std::string shot = MenuOutputFolder() + "/mapview-branch-picture.png";
     EXPECT_TRUE(platform::SaveWindowImage(m_pView->GetSafeHwnd(), shot.c_str())) << shot;
     const Gdiplus::Rect bounds =
         m_pDocument->VDocToPaper(PictureOf(pBranch)->GetBoundingRect().GetRect());

@@ -22,7 +22,7 @@
 namespace mapviewtest {
 namespace {
 
-std::string OutputFolder()
+std::string PicturesOutputFolder()
 {
     const char* pszDir = std::getenv("NODARA_RENDER_DIR");
     return pszDir && *pszDir ? pszDir : std::filesystem::temp_directory_path().string();
@@ -152,7 +152,7 @@ TEST_F(PicturesTest, ADetachedBranchPictureFloatsAboveItsTopicInOneStep)
 
     // On screen the picture's red shows where it floats, and the topic no longer holds it.
     Pump();
-    const std::string shot = OutputFolder() + "/mapview-detached-picture.png";
+    const std::string shot = PicturesOutputFolder() + "/mapview-detached-picture.png";
     EXPECT_TRUE(platform::SaveWindowImage(m_pView->GetSafeHwnd(), shot.c_str())) << shot;
     const Gdiplus::Point at = m_pDocument->VDocToPaper(Centre(pPicture));
     const COLORREF middle = PixelAt(at.X, at.Y);
@@ -375,7 +375,7 @@ TEST_F(PicturesTest, TheDropDialogStartsFromTheStoredChoice)
     ASSERT_TRUE(dialog.Create(IDD_PICTURE_DROP, m_pView));
     dialog.ShowWindow(SW_SHOW);
     Pump();
-    const std::string path = OutputFolder() + "/insert-picture-dialog.png";
+    const std::string path = PicturesOutputFolder() + "/insert-picture-dialog.png";
     EXPECT_TRUE(platform::SaveWindowImage(dialog.GetSafeHwnd(), path.c_str())) << path;
     CString shown;
     dialog.GetDlgItemText(IDC_PICTURE_DROP_FILE, shown);

@@ -19,7 +19,7 @@
 namespace mapviewtest {
 namespace {
 
-std::string OutputFolder()
+std::string PreviewOutputFolder()
 {
     const char* pszDir = std::getenv("NODARA_RENDER_DIR");
     return pszDir && *pszDir ? pszDir : std::filesystem::temp_directory_path().string();
@@ -251,7 +251,7 @@ TEST_F(PrintPreviewTest, APictureOfTheDialogShowsThePagesAndTheMapCutAcrossThem)
     EXPECT_TRUE(Print().GetShowDocumentInfo());
     dialog.RedrawWindow();
     Pump();
-    const std::string path = OutputFolder() + "/print-preview.png";
+    const std::string path = PreviewOutputFolder() + "/print-preview.png";
     EXPECT_TRUE(platform::SaveWindowImage(dialog.GetSafeHwnd(), path.c_str())) << path;
 
     const CRect area = dialog.GetPreviewArea();
@@ -287,7 +287,7 @@ TEST_F(PrintPreviewTest, APictureOfTheDialogShowsThePagesAndTheMapCutAcrossThem)
     dialog.UpdateWindow();
     Pump();
     EXPECT_EQ(Pixel(image.left, image.top + image.Height() / 3), RGB(255, 0, 0));
-    const std::string hover = OutputFolder() + "/print-preview-hover.png";
+    const std::string hover = PreviewOutputFolder() + "/print-preview-hover.png";
     EXPECT_TRUE(platform::SaveWindowImage(dialog.GetSafeHwnd(), hover.c_str())) << hover;
 }
 
@@ -315,7 +315,7 @@ TEST_F(PrintPreviewTest, TheDocumentInformationShowsOnTheLastPageOnly)
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PREVIEW_SHOW_DOCINFO, BN_CLICKED), 0);
     dialog.RedrawWindow();
     Pump();
-    const std::string path = OutputFolder() + "/print-preview-footer.png";
+    const std::string path = PreviewOutputFolder() + "/print-preview-footer.png";
     EXPECT_TRUE(platform::SaveWindowImage(dialog.GetSafeHwnd(), path.c_str())) << path;
     EXPECT_EQ(inkedBottom(dialog.GetCell(0, 0)), 0);
     EXPECT_GT(inkedBottom(dialog.GetCell(0, 1)), 10);

@@ -23,7 +23,7 @@ namespace {
 using CNodeText = CTextViewSpellT<CTextView>;
 using CNoteText = CTextViewSpellT<CNoteTextView>;
 
-std::string OutputFolder()
+std::string SpellingOutputFolder()
 {
     const char* pszDir = std::getenv("NODARA_RENDER_DIR");
     return pszDir && *pszDir ? pszDir : std::filesystem::temp_directory_path().string();
@@ -183,7 +183,7 @@ TEST_F(TextViewSpellingTest, MarksFollowTheWordsAtEveryZoomAndTheWaveStaysTwoPix
             EXPECT_NE(rows[0][x] == 'R', rows[1][x] == 'R') << ::testing::PrintToString(rows);
         EXPECT_EQ(std::count(rows[0].begin(), rows[0].end(), 'R'), 4);
     }
-    const std::string path = OutputFolder() + "/textview-spelling-200.png";
+    const std::string path = SpellingOutputFolder() + "/textview-spelling-200.png";
     EXPECT_TRUE(platform::SaveWindowImage(m_pView->GetSafeHwnd(), path.c_str())) << path;
 }
 
