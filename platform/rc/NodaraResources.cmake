@@ -18,6 +18,9 @@ function(_nodara_compile_resources target rc out_var)
         DEPFILE ${out}.d
         COMMENT "Compiling resources ${rc}"
         VERBATIM)
+    # Generated tables stay out of unity batches: each is large, and two in one target would
+    # share their file-local names.
+    set_source_files_properties(${out} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     set(${out_var} ${out} PARENT_SCOPE)
 endfunction()
 
