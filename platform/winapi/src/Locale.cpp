@@ -364,7 +364,7 @@ const char* LookUp(const LocaleData& data, LCTYPE type)
     return nullptr;
 }
 
-std::string Value(const LocaleData& data, LCTYPE type)
+std::string LocaleValue(const LocaleData& data, LCTYPE type)
 {
     const char* text = LookUp(data, type);
     return text ? text : "";
@@ -498,7 +498,7 @@ std::string FormatDate(const LocaleData& data, const SYSTEMTIME& st, std::string
 std::string FormatTime(const LocaleData& data, const SYSTEMTIME& st, std::string_view picture,
                        DWORD flags)
 {
-    const std::string marker = Value(data, st.wHour < 12 ? LOCALE_S1159 : LOCALE_S2359);
+    const std::string marker = LocaleValue(data, st.wHour < 12 ? LOCALE_S1159 : LOCALE_S2359);
     std::string out;
     size_t afterLastElement = 0;
     WalkPicture(picture, "hHmst", out, [&](char c, int run) {
@@ -695,12 +695,12 @@ bool ReadNumberFormat(const LocaleData& data, const NUMBERFMTA* format, bool cur
         return true;
     }
     style.digits = static_cast<UINT>(
-        std::stoi("0" + Value(data, currency ? LOCALE_ICURRDIGITS : LOCALE_IDIGITS)));
-    style.leadingZero = Value(data, LOCALE_ILZERO) == "1";
+        std::stoi("0" + LocaleValue(data, currency ? LOCALE_ICURRDIGITS : LOCALE_IDIGITS)));
+    style.leadingZero = LocaleValue(data, LOCALE_ILZERO) == "1";
     style.grouping =
-        GroupingFromLocale(Value(data, currency ? LOCALE_SMONGROUPING : LOCALE_SGROUPING));
-    style.decimalSep = Value(data, currency ? LOCALE_SMONDECIMALSEP : LOCALE_SDECIMAL);
-    style.thousandSep = Value(data, currency ? LOCALE_SMONTHOUSANDSEP : LOCALE_STHOUSAND);
+        GroupingFromLocale(LocaleValue(data, currency ? LOCALE_SMONGROUPING : LOCALE_SGROUPING));
+    style.decimalSep = LocaleValue(data, currency ? LOCALE_SMONDECIMALSEP : LOCALE_SDECIMAL);
+    style.thousandSep = LocaleValue(data, currency ? LOCALE_SMONTHOUSANDSEP : LOCALE_STHOUSAND);
     return true;
 }
 
@@ -980,9 +980,9 @@ int GetDateFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCSTR 
     if (lpFormat)
         format = lpFormat;
     else
-        format = Value(*data, picture == DATE_LONGDATE    ? LOCALE_SLONGDATE
-                              : picture == DATE_YEARMONTH ? LOCALE_SYEARMONTH
-                                                          : LOCALE_SSHORTDATE);
+        format = LocaleValue(*data, picture == DATE_LONGDATE    ? LOCALE_SLONGDATE
+                                    : picture == DATE_YEARMONTH ? LOCALE_SYEARMONTH
+                                                                : LOCALE_SSHORTDATE);
     return CopyOut(FormatDate(*data, date, format), lpDateStr, cchDate);
 }
 
@@ -1008,7 +1008,8 @@ int GetTimeFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCSTR 
     } else {
         GetLocalTime(&time);
     }
-    const std::string format = lpFormat ? std::string(lpFormat) : Value(*data, LOCALE_STIMEFORMAT);
+    const std::string format =
+        lpFormat ? std::string(lpFormat) : LocaleValue(*data, LOCALE_STIMEFORMAT);
     return CopyOut(FormatTime(*data, time, format, dwFlags), lpTimeStr, cchTime);
 }
 
@@ -1025,9 +1026,9 @@ int GetNumberFormatA(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const NUMBERFMT
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const UINT order = lpFormat
-                           ? lpFormat->NegativeOrder
-                           : static_cast<UINT>(std::stoi("0" + Value(*data, LOCALE_INEGNUMBER)));
+    const UINT order =
+        lpFormat ? lpFormat->NegativeOrder
+                 : static_cast<UINT>(std::stoi("0" + LocaleValue(*data, LOCALE_INEGNUMBER)));
     bool isZero = false;
     const std::string body = FormatAbsolute(number, style, isZero);
     std::string out = body;
@@ -1060,14 +1061,14 @@ int GetCurrencyFormatA(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const CURRENC
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const UINT negative = lpFormat
-                              ? lpFormat->NegativeOrder
-                              : static_cast<UINT>(std::stoi("0" + Value(*data, LOCALE_INEGCURR)));
-    const UINT positive = lpFormat
-                              ? lpFormat->PositiveOrder
-                              : static_cast<UINT>(std::stoi("0" + Value(*data, LOCALE_ICURRENCY)));
+    const UINT negative =
+        lpFormat ? lpFormat->NegativeOrder
+                 : static_cast<UINT>(std::stoi("0" + LocaleValue(*data, LOCALE_INEGCURR)));
+    const UINT positive =
+        lpFormat ? lpFormat->PositiveOrder
+                 : static_cast<UINT>(std::stoi("0" + LocaleValue(*data, LOCALE_ICURRENCY)));
     const std::string symbol =
-        lpFormat ? lpFormat->lpCurrencySymbol : Value(*data, LOCALE_SCURRENCY);
+        lpFormat ? lpFormat->lpCurrencySymbol : LocaleValue(*data, LOCALE_SCURRENCY);
     bool isZero = false;
     const std::string body = FormatAbsolute(number, style, isZero);
 

@@ -27,23 +27,23 @@ Int128 Pow10(int n)
 }
 
 // A number on its way between types: either exact (mantissa / 10^scale) or a real.
-struct Number
+struct VariantNumber
 {
     bool isReal = false;
     double real = 0;
     Int128 mantissa = 0;
     int scale = 0;
 
-    static Number Exact(Int128 m, int s = 0)
+    static VariantNumber Exact(Int128 m, int s = 0)
     {
-        Number n;
+        VariantNumber n;
         n.mantissa = m;
         n.scale = s;
         return n;
     }
-    static Number Real(double r)
+    static VariantNumber Real(double r)
     {
-        Number n;
+        VariantNumber n;
         n.isReal = true;
         n.real = r;
         return n;
@@ -72,7 +72,7 @@ Int128 ShiftRound(Int128 m, int shift)
     return q;
 }
 
-HRESULT ToInteger(const Number& n, Int128& out)
+HRESULT ToInteger(const VariantNumber& n, Int128& out)
 {
     if (n.isReal) {
         if (!std::isfinite(n.real) || std::fabs(n.real) >= 1e37)
@@ -107,7 +107,7 @@ bool RealDigits(double r, Int128& m, int& scale)
 }
 
 // Rescales to `scale` digits after the point; false when the mantissa leaves 96 bits.
-bool ToScaled(const Number& n, int scale, Int128& out)
+bool ToScaled(const VariantNumber& n, int scale, Int128& out)
 {
     constexpr Int128 limit = static_cast<Int128>(1) << 96;
     Int128 m = n.mantissa;
@@ -186,7 +186,7 @@ bool EqualsIgnoringCase(const std::u16string& text, const char* ascii)
 // Text as a number the way the English (US) locale writes it: blanks around, a sign, digits
 // with optional thousands separators, a decimal point, an exponent; or &H / &O for hexadecimal
 // and octal.
-bool ParseNumber(const OLECHAR* text, UINT length, Number& out)
+bool ParseNumber(const OLECHAR* text, UINT length, VariantNumber& out)
 {
     const std::u16string s = Trimmed(text, length);
     if (s.empty())
@@ -209,7 +209,7 @@ bool ParseNumber(const OLECHAR* text, UINT length, Number& out)
                 return false;
             v = v * base + static_cast<unsigned>(d);
         }
-        out = Number::Exact(static_cast<Int128>(v));
+        out = VariantNumber::Exact(static_cast<Int128>(v));
         return true;
     }
     std::string clean; // ASCII copy for the real-number parser
@@ -285,7 +285,7 @@ bool ParseNumber(const OLECHAR* text, UINT length, Number& out)
         scale = 0;
     }
     if (exact && scale <= 38) {
-        out = Number::Exact(negative ? -mantissa : mantissa, scale);
+        out = VariantNumber::Exact(negative ? -mantissa : mantissa, scale);
         return true;
     }
     double real = 0;
@@ -293,7 +293,7 @@ bool ParseNumber(const OLECHAR* text, UINT length, Number& out)
     const auto result = std::from_chars(first, clean.c_str() + clean.size(), real);
     if (result.ec == std::errc::result_out_of_range)
         real = magnitude > 0 ? std::numeric_limits<double>::infinity() * (negative ? -1 : 1) : 0.0;
-    out = Number::Real(real);
+    out = VariantNumber::Real(real);
     return true;
 }
 
@@ -514,62 +514,62 @@ BSTR CopyBstr(BSTR s, HRESULT& hr)
     return copy;
 }
 
-HRESULT NumberOf(const VARIANT& v, Number& n)
+HRESULT NumberOf(const VARIANT& v, VariantNumber& n)
 {
     switch (v.vt) {
     case VT_EMPTY:
-        n = Number::Exact(0);
+        n = VariantNumber::Exact(0);
         return S_OK;
     case VT_I1:
-        n = Number::Exact(v.cVal);
+        n = VariantNumber::Exact(v.cVal);
         return S_OK;
     case VT_UI1:
-        n = Number::Exact(v.bVal);
+        n = VariantNumber::Exact(v.bVal);
         return S_OK;
     case VT_I2:
-        n = Number::Exact(v.iVal);
+        n = VariantNumber::Exact(v.iVal);
         return S_OK;
     case VT_UI2:
-        n = Number::Exact(v.uiVal);
+        n = VariantNumber::Exact(v.uiVal);
         return S_OK;
     case VT_I4:
-        n = Number::Exact(v.lVal);
+        n = VariantNumber::Exact(v.lVal);
         return S_OK;
     case VT_UI4:
-        n = Number::Exact(v.ulVal);
+        n = VariantNumber::Exact(v.ulVal);
         return S_OK;
     case VT_INT:
-        n = Number::Exact(v.intVal);
+        n = VariantNumber::Exact(v.intVal);
         return S_OK;
     case VT_UINT:
-        n = Number::Exact(v.uintVal);
+        n = VariantNumber::Exact(v.uintVal);
         return S_OK;
     case VT_I8:
-        n = Number::Exact(v.llVal);
+        n = VariantNumber::Exact(v.llVal);
         return S_OK;
     case VT_UI8:
-        n = Number::Exact(v.ullVal);
+        n = VariantNumber::Exact(v.ullVal);
         return S_OK;
     case VT_BOOL:
-        n = Number::Exact(v.boolVal ? -1 : 0);
+        n = VariantNumber::Exact(v.boolVal ? -1 : 0);
         return S_OK;
     case VT_R4:
-        n = Number::Real(v.fltVal);
+        n = VariantNumber::Real(v.fltVal);
         return S_OK;
     case VT_R8:
-        n = Number::Real(v.dblVal);
+        n = VariantNumber::Real(v.dblVal);
         return S_OK;
     case VT_DATE:
-        n = Number::Real(v.date);
+        n = VariantNumber::Real(v.date);
         return S_OK;
     case VT_CY:
-        n = Number::Exact(v.cyVal.int64, 4);
+        n = VariantNumber::Exact(v.cyVal.int64, 4);
         return S_OK;
     case VT_DECIMAL: {
         if (v.decVal.scale > kMaxDecimalScale)
             return E_INVALIDARG;
         const Int128 m = (static_cast<Int128>(v.decVal.Hi32) << 64) | v.decVal.Lo64;
-        n = Number::Exact(v.decVal.sign & DECIMAL_NEG ? -m : m, v.decVal.scale);
+        n = VariantNumber::Exact(v.decVal.sign & DECIMAL_NEG ? -m : m, v.decVal.scale);
         return S_OK;
     }
     case VT_BSTR:
@@ -608,7 +608,7 @@ HRESULT TextOf(const VARIANT& v, USHORT flags, std::u16string& text)
         text = Ascii(DateText(v.date));
         return S_OK;
     default: {
-        Number n;
+        VariantNumber n;
         const HRESULT hr = NumberOf(v, n);
         if (FAILED(hr))
             return hr;
@@ -618,7 +618,7 @@ HRESULT TextOf(const VARIANT& v, USHORT flags, std::u16string& text)
     }
 }
 
-HRESULT StoreInteger(const Number& n, VARTYPE vt, VARIANT& result)
+HRESULT StoreInteger(const VariantNumber& n, VARTYPE vt, VARIANT& result)
 {
     Int128 v = 0;
     HRESULT hr = ToInteger(n, v);
@@ -675,7 +675,7 @@ HRESULT StoreInteger(const Number& n, VARTYPE vt, VARIANT& result)
     return S_OK;
 }
 
-HRESULT StoreNumber(const Number& n, VARTYPE vt, VARIANT& result)
+HRESULT StoreNumber(const VariantNumber& n, VARTYPE vt, VARIANT& result)
 {
     switch (vt) {
     case VT_R4: {
@@ -721,7 +721,7 @@ HRESULT StoreNumber(const Number& n, VARTYPE vt, VARIANT& result)
             scale = kMaxDecimalScale;
         }
         if (scale < 0) {
-            if (!ToScaled(Number::Exact(m, scale), 0, m))
+            if (!ToScaled(VariantNumber::Exact(m, scale), 0, m))
                 return DISP_E_OVERFLOW;
             scale = 0;
         }
@@ -840,7 +840,7 @@ HRESULT ConvertValue(const VARIANT& source, USHORT flags, VARTYPE vt, VARIANT& r
     case VT_DATE:
     case VT_BOOL:
     case VT_DECIMAL: {
-        Number n;
+        VariantNumber n;
         const HRESULT hr = NumberOf(source, n);
         if (FAILED(hr))
             return hr;
@@ -891,7 +891,7 @@ bool IsNumeric(VARTYPE vt)
     }
 }
 
-int CompareNumbers(const Number& a, const Number& b)
+int CompareNumbers(const VariantNumber& a, const VariantNumber& b)
 {
     if (!a.isReal && !b.isReal) {
         // Both exact: bring them to the larger scale unless that would overflow.
@@ -1120,8 +1120,8 @@ HRESULT VarCmp(LPVARIANT pvarLeft, LPVARIANT pvarRight, LCID lcid, ULONG dwFlags
         } else if (IsNumeric(a) && b == VT_BSTR) {
             hr = VARCMP_LT;
         } else if (IsNumeric(a) && IsNumeric(b)) {
-            Number x;
-            Number y;
+            VariantNumber x;
+            VariantNumber y;
             hr = NumberOf(left, x);
             if (SUCCEEDED(hr))
                 hr = NumberOf(right, y);

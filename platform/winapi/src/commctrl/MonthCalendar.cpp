@@ -98,7 +98,7 @@ std::pair<int, int> AddMonths(int year, int month, int delta)
 
 /// Months sit in rows and columns, as many as the client area holds (at most a year); today's
 /// line runs under them all.
-struct Layout
+struct CalendarLayout
 {
     int m_cellW = 0;
     int m_cellH = 0;
@@ -117,9 +117,9 @@ struct Layout
     POINT Origin(int k) const { return {(k % m_cols) * m_monthW, (k / m_cols) * m_monthH}; }
 };
 
-Layout Measure(HWND hWnd, const CalendarState& s)
+CalendarLayout Measure(HWND hWnd, const CalendarState& s)
 {
-    Layout l;
+    CalendarLayout l;
     const int line = LineHeight(s.m_font);
     l.m_cellW = std::max(TextWidth(s.m_font, "88") + 10, 22);
     for (int d = 0; d < kColumns; ++d) { // the day names head the columns and must fit
@@ -147,7 +147,7 @@ Layout Measure(HWND hWnd, const CalendarState& s)
     return l;
 }
 
-RECT CellRect(const Layout& l, int k, int cell)
+RECT CellRect(const CalendarLayout& l, int k, int cell)
 {
     const POINT o = l.Origin(k);
     const int x = o.x + l.m_left + (cell % kColumns) * l.m_cellW;
@@ -157,8 +157,8 @@ RECT CellRect(const Layout& l, int k, int cell)
 
 /// Days of the neighbouring months fill the first month's leading cells and the last one's
 /// trailing cells only; between two months each day appears once.
-bool CellShown(const Layout& l, int k, int month, const SYSTEMTIME& day, long long dayNumber,
-               long long monthFirst)
+bool CellShown(const CalendarLayout& l, int k, int month, const SYSTEMTIME& day,
+               long long dayNumber, long long monthFirst)
 {
     if (day.wMonth == month)
         return true;
@@ -170,7 +170,7 @@ long long FirstShown(const CalendarState& s)
     return platform::DaysFromCivil(s.m_year, s.m_month, 1);
 }
 
-long long LastShown(const CalendarState& s, const Layout& l)
+long long LastShown(const CalendarState& s, const CalendarLayout& l)
 {
     const auto [y, m] = AddMonths(s.m_year, s.m_month, l.Count() - 1);
     return platform::DaysFromCivil(y, m, platform::DaysInMonth(y, m));
@@ -186,7 +186,7 @@ void Show(HWND hWnd, CalendarState& s, int year, int month)
 /// Scrolls the fewest months that bring day into view.
 void EnsureShown(HWND hWnd, CalendarState& s, long long day)
 {
-    const Layout l = Measure(hWnd, s);
+    const CalendarLayout l = Measure(hWnd, s);
     const SYSTEMTIME t = CivilFromDays(day);
     if (day < FirstShown(s)) {
         Show(hWnd, s, t.wYear, t.wMonth);
@@ -257,7 +257,7 @@ long long ShiftMonths(const SYSTEMTIME& t, int months)
     return platform::DaysFromCivil(y, m, std::min<int>(t.wDay, platform::DaysInMonth(y, m)));
 }
 
-void PaintMonth(HWND hWnd, const CalendarState& s, HDC hdc, const Layout& l, int k)
+void PaintMonth(HWND hWnd, const CalendarState& s, HDC hdc, const CalendarLayout& l, int k)
 {
     const auto [year, month] = AddMonths(s.m_year, s.m_month, k);
     const POINT o = l.Origin(k);
@@ -324,7 +324,7 @@ void Paint(HWND hWnd, const CalendarState& s, HDC hdc)
     RECT rc{};
     GetClientRect(hWnd, &rc);
     FillRect(hdc, &rc, GetSysColorBrush(COLOR_WINDOW));
-    const Layout l = Measure(hWnd, s);
+    const CalendarLayout l = Measure(hWnd, s);
     HGDIOBJ old = SelectObject(hdc, FontOrDefault(s.m_font));
     SetBkMode(hdc, TRANSPARENT);
     for (int k = 0; k < l.Count(); ++k)
@@ -348,7 +348,7 @@ struct Hit
     long long m_day = 0; // for dates and today's line
 };
 
-Hit HitAt(HWND hWnd, const CalendarState& s, const Layout& l, POINT pt)
+Hit HitAt(HWND hWnd, const CalendarState& s, const CalendarLayout& l, POINT pt)
 {
     Hit hit;
     if (pt.x < 0 || pt.y < 0)
@@ -402,7 +402,7 @@ Hit HitAt(HWND hWnd, const CalendarState& s, const Layout& l, POINT pt)
 
 void OnClick(HWND hWnd, CalendarState& s, POINT pt, bool shift)
 {
-    const Layout l = Measure(hWnd, s);
+    const CalendarLayout l = Measure(hWnd, s);
     const Hit hit = HitAt(hWnd, s, l, pt);
     if (hit.m_what == MCHT_TITLEBTNPREV || hit.m_what == MCHT_TITLEBTNNEXT) {
         // The view moves by all the months shown, and the selection with it.
@@ -592,7 +592,7 @@ LRESULT Handle(HWND hWnd, CalendarState& st, UINT msg, WPARAM wParam, LPARAM lPa
     case MCM_GETMINREQRECT: {
         if (!lParam)
             return FALSE;
-        const Layout l = Measure(hWnd, st);
+        const CalendarLayout l = Measure(hWnd, st);
         *reinterpret_cast<RECT*>(lParam) = {0, 0, l.m_width, l.m_height};
         return TRUE;
     }

@@ -216,7 +216,7 @@ int PageRows(HWND hWnd, const TreeState& s)
 }
 
 /// Horizontal pieces of an item's row, in client coordinates.
-struct Layout
+struct TreeLayout
 {
     int m_button = 0; // left edge of the button's slot
     int m_state = 0;  // left of the state image
@@ -231,11 +231,11 @@ int IconWidth(HIMAGELIST list)
     return list && ImageList_GetIconSize(list, &cx, &cy) ? cx : 0;
 }
 
-Layout LayoutOf(HWND hWnd, TreeState& s, TreeItem* item)
+TreeLayout LayoutOf(HWND hWnd, TreeState& s, TreeItem* item)
 {
     const DWORD style = StyleOf(hWnd);
     const bool rootSlot = (style & TVS_LINESATROOT) && (style & (TVS_HASLINES | TVS_HASBUTTONS));
-    Layout l;
+    TreeLayout l;
     const int x = (Level(s, item) + (rootSlot ? 1 : 0)) * s.m_indent - s.m_xOffset;
     l.m_button = x - s.m_indent;
     l.m_state = x;
@@ -538,7 +538,7 @@ TreeItem* HitTest(HWND hWnd, TreeState& s, POINT pt, UINT* flags)
         return nullptr;
     }
     TreeItem* item = visible[static_cast<size_t>(row)];
-    const Layout l = LayoutOf(hWnd, s, item);
+    const TreeLayout l = LayoutOf(hWnd, s, item);
     const DWORD style = StyleOf(hWnd);
     if (pt.x < l.m_button)
         f = TVHT_ONITEMINDENT;
@@ -568,7 +568,7 @@ bool ItemRect(HWND hWnd, TreeState& s, TreeItem* item, bool textOnly, RECT* rc)
     const int h = ItemHeight(s);
     const int y = (row - s.m_top) * h;
     if (textOnly) {
-        const Layout l = LayoutOf(hWnd, s, item);
+        const TreeLayout l = LayoutOf(hWnd, s, item);
         *rc = {l.m_label, y, l.m_labelEnd, y + h};
     } else {
         *rc = {0, y, Client(hWnd).right, y + h};
@@ -617,7 +617,7 @@ LRESULT CustomDraw(HWND hWnd, TreeState& s, NMTVCUSTOMDRAW& cd)
 void DrawItem(HWND hWnd, TreeState& s, HDC hdc, TreeItem* item, const RECT& row, LRESULT prepaint)
 {
     const DWORD style = StyleOf(hWnd);
-    const Layout l = LayoutOf(hWnd, s, item);
+    const TreeLayout l = LayoutOf(hWnd, s, item);
     const int h = row.bottom - row.top;
     const bool selected =
         (item->m_state & (TVIS_SELECTED | TVIS_DROPHILITED)) != 0

@@ -21,7 +21,7 @@ struct BrowserState
     std::string selection;
 };
 
-std::string Slashed(std::string path)
+std::string FolderSlashed(std::string path)
 {
     for (char& c : path)
         if (c == '\\')
@@ -69,7 +69,7 @@ LRESULT CALLBACK BrowserProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
             path = reinterpret_cast<LPCSTR>(lParam);
         else if (!wParam && !PathOf(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam), path))
             return 0;
-        state->selection = Slashed(path);
+        state->selection = FolderSlashed(path);
         return 0;
     }
     if (state
@@ -148,7 +148,7 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA lpbi)
     answer.folder = state.selection;
     bool confirmed =
         AskUser(request, answer, [&] { return AskQtFolder(request, answer, *lpbi, hWnd); });
-    const std::string folder = Slashed(answer.folder);
+    const std::string folder = FolderSlashed(answer.folder);
     if (confirmed && platform::internal::GetCommonDialogHook() && folder != state.selection)
         NotifySelection(*lpbi, hWnd, folder); // the user's move to the folder answered
     SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);

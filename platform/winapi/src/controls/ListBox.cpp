@@ -17,7 +17,7 @@ struct Item
     UINT m_height = 0; // LBS_OWNERDRAWVARIABLE
 };
 
-struct ListState : ControlState
+struct ListBoxState : ControlState
 {
     std::vector<Item> m_items;
     int m_curSel = -1; // single selection
@@ -47,22 +47,22 @@ bool MultiSel(DWORD style)
 {
     return (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
 }
-int Count(const ListState& s)
+int Count(const ListBoxState& s)
 {
     return static_cast<int>(s.m_items.size());
 }
-bool Valid(const ListState& s, int i)
+bool Valid(const ListBoxState& s, int i)
 {
     return i >= 0 && i < Count(s);
 }
 
 /// The id of the control the parent sees: the combo's for a combo's list.
-HWND NotifyTarget(HWND hWnd, const ListState& s)
+HWND NotifyTarget(HWND hWnd, const ListBoxState& s)
 {
     return s.m_combo ? s.m_combo : hWnd;
 }
 
-void Notify(HWND hWnd, const ListState& s, int code)
+void Notify(HWND hWnd, const ListBoxState& s, int code)
 {
     if (s.m_combo)
         return; // the combo box speaks for its list
@@ -70,7 +70,7 @@ void Notify(HWND hWnd, const ListState& s, int code)
         NotifyParent(hWnd, code);
 }
 
-UINT ItemHeight(const ListState& s, int i)
+UINT ItemHeight(const ListBoxState& s, int i)
 {
     if (!Valid(s, i))
         return s.m_itemHeight;
@@ -86,7 +86,7 @@ int ClientHeight(HWND hWnd)
 }
 
 /// Items that fit whole from the top index (at least one).
-int VisibleCount(HWND hWnd, const ListState& s)
+int VisibleCount(HWND hWnd, const ListBoxState& s)
 {
     const int h = ClientHeight(hWnd);
     int y = 0;
@@ -102,7 +102,7 @@ int VisibleCount(HWND hWnd, const ListState& s)
     return std::max(1, n);
 }
 
-void UpdateScrollBar(HWND hWnd, ListState& s)
+void UpdateScrollBar(HWND hWnd, ListBoxState& s)
 {
     const DWORD style = StyleOf(hWnd);
     if (!(style & WS_VSCROLL))
@@ -119,14 +119,14 @@ void UpdateScrollBar(HWND hWnd, ListState& s)
     SetScrollInfo(hWnd, SB_VERT, &si, TRUE);
 }
 
-void Redraw(HWND hWnd, ListState& s)
+void Redraw(HWND hWnd, ListBoxState& s)
 {
     if (s.m_redraw)
         InvalidateRect(hWnd, nullptr, TRUE);
 }
 
 /// The first item of the last page: the lowest top that leaves no room below the last item.
-int MaxTop(HWND hWnd, const ListState& s)
+int MaxTop(HWND hWnd, const ListBoxState& s)
 {
     const int h = ClientHeight(hWnd);
     int y = 0;
@@ -140,7 +140,7 @@ int MaxTop(HWND hWnd, const ListState& s)
     return std::min(top, std::max(0, Count(s) - 1));
 }
 
-void SetTop(HWND hWnd, ListState& s, int top)
+void SetTop(HWND hWnd, ListBoxState& s, int top)
 {
     const int maxTop = MaxTop(hWnd, s);
     top = std::clamp(top, 0, std::max(0, std::max(maxTop, 0)));
@@ -153,7 +153,7 @@ void SetTop(HWND hWnd, ListState& s, int top)
     Redraw(hWnd, s);
 }
 
-void EnsureVisible(HWND hWnd, ListState& s, int i)
+void EnsureVisible(HWND hWnd, ListBoxState& s, int i)
 {
     if (!Valid(s, i))
         return;
@@ -165,7 +165,7 @@ void EnsureVisible(HWND hWnd, ListState& s, int i)
         SetTop(hWnd, s, s.m_top + 1);
 }
 
-bool ItemRect(HWND hWnd, const ListState& s, int i, RECT* rc)
+bool ItemRect(HWND hWnd, const ListBoxState& s, int i, RECT* rc)
 {
     if (!Valid(s, i) && !(i == 0 && Count(s) == 0))
         return false;
@@ -187,7 +187,7 @@ bool ItemRect(HWND hWnd, const ListState& s, int i, RECT* rc)
 }
 
 /// The item at client point y, or the nearest one; *outside when the point is past the items.
-int ItemAt(HWND hWnd, const ListState& s, int x, int y, bool* outside)
+int ItemAt(HWND hWnd, const ListBoxState& s, int x, int y, bool* outside)
 {
     RECT client{};
     GetClientRect(hWnd, &client);
@@ -221,7 +221,7 @@ int ItemAt(HWND hWnd, const ListState& s, int x, int y, bool* outside)
     return index;
 }
 
-void SetFocusItem(HWND hWnd, ListState& s, int i)
+void SetFocusItem(HWND hWnd, ListBoxState& s, int i)
 {
     if (s.m_caret == i)
         return;
@@ -230,7 +230,7 @@ void SetFocusItem(HWND hWnd, ListState& s, int i)
 }
 
 /// Single selection: select i (or nothing for -1). True when it changed.
-bool SelectSingle(HWND hWnd, ListState& s, int i)
+bool SelectSingle(HWND hWnd, ListBoxState& s, int i)
 {
     if (!Valid(s, i))
         i = -1;
@@ -248,7 +248,7 @@ bool SelectSingle(HWND hWnd, ListState& s, int i)
 }
 
 /// Multiple selection: sets items [from, to] to sel. True when any changed.
-bool SelectRange(HWND hWnd, ListState& s, int from, int to, bool sel)
+bool SelectRange(HWND hWnd, ListBoxState& s, int from, int to, bool sel)
 {
     if (from > to)
         std::swap(from, to);
@@ -265,7 +265,7 @@ bool SelectRange(HWND hWnd, ListState& s, int from, int to, bool sel)
     return changed;
 }
 
-int Compare(HWND hWnd, const ListState& s, const std::string& text, ULONG_PTR data, int index,
+int Compare(HWND hWnd, const ListBoxState& s, const std::string& text, ULONG_PTR data, int index,
             UINT newId)
 {
     const DWORD style = StyleOf(hWnd);
@@ -288,7 +288,7 @@ int Compare(HWND hWnd, const ListState& s, const std::string& text, ULONG_PTR da
                   : 0;
 }
 
-void MeasureItem(HWND hWnd, ListState& s, int index)
+void MeasureItem(HWND hWnd, ListBoxState& s, int index)
 {
     const DWORD style = StyleOf(hWnd);
     if (!(style & LBS_OWNERDRAWVARIABLE))
@@ -309,7 +309,7 @@ void MeasureItem(HWND hWnd, ListState& s, int index)
     it.m_height = std::min<UINT>(mis.itemHeight, 255);
 }
 
-LRESULT Insert(HWND hWnd, ListState& s, int index, LPARAM lParam, bool sorted)
+LRESULT Insert(HWND hWnd, ListBoxState& s, int index, LPARAM lParam, bool sorted)
 {
     const DWORD style = StyleOf(hWnd);
     Item item;
@@ -344,7 +344,7 @@ LRESULT Insert(HWND hWnd, ListState& s, int index, LPARAM lParam, bool sorted)
     return index;
 }
 
-void SendDeleteItem(HWND hWnd, const ListState& s, int index)
+void SendDeleteItem(HWND hWnd, const ListBoxState& s, int index)
 {
     const DWORD style = StyleOf(hWnd);
     if (!OwnerDraw(style))
@@ -360,7 +360,7 @@ void SendDeleteItem(HWND hWnd, const ListState& s, int index)
         SendMessageA(parent, WM_DELETEITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
 }
 
-LRESULT Delete(HWND hWnd, ListState& s, int index)
+LRESULT Delete(HWND hWnd, ListBoxState& s, int index)
 {
     if (!Valid(s, index))
         return LB_ERR;
@@ -381,7 +381,7 @@ LRESULT Delete(HWND hWnd, ListState& s, int index)
     return Count(s);
 }
 
-void Reset(HWND hWnd, ListState& s)
+void Reset(HWND hWnd, ListBoxState& s)
 {
     for (int i = 0; i < Count(s); ++i)
         SendDeleteItem(hWnd, s, i);
@@ -394,7 +394,7 @@ void Reset(HWND hWnd, ListState& s)
     Redraw(hWnd, s);
 }
 
-int Find(HWND hWnd, const ListState& s, int startAfter, const std::string& text, bool exact,
+int Find(HWND hWnd, const ListBoxState& s, int startAfter, const std::string& text, bool exact,
          LPARAM raw)
 {
     const int n = Count(s);
@@ -416,7 +416,7 @@ int Find(HWND hWnd, const ListState& s, int startAfter, const std::string& text,
     return LB_ERR;
 }
 
-void Paint(HWND hWnd, HDC hdc, ListState& s)
+void Paint(HWND hWnd, HDC hdc, ListBoxState& s)
 {
     const DWORD style = StyleOf(hWnd);
     RECT client{};
@@ -478,7 +478,7 @@ void Paint(HWND hWnd, HDC hdc, ListState& s)
 
 /// Moves the caret to i by keyboard or mouse, selecting as the style says; extend is Shift,
 /// toggle is Ctrl (extended selection) or Space (multiple selection).
-bool MoveTo(HWND hWnd, ListState& s, int i, bool extend, bool toggle)
+bool MoveTo(HWND hWnd, ListBoxState& s, int i, bool extend, bool toggle)
 {
     const DWORD style = StyleOf(hWnd);
     if (!Valid(s, i))
@@ -525,7 +525,7 @@ bool MoveTo(HWND hWnd, ListState& s, int i, bool extend, bool toggle)
     return changed;
 }
 
-void OnKey(HWND hWnd, ListState& s, WPARAM vk)
+void OnKey(HWND hWnd, ListBoxState& s, WPARAM vk)
 {
     const DWORD style = StyleOf(hWnd);
     if (s.m_combo && (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_F4)) {
@@ -595,7 +595,7 @@ void OnKey(HWND hWnd, ListState& s, WPARAM vk)
     }
 }
 
-void OnChar(HWND hWnd, ListState& s, WPARAM ch)
+void OnChar(HWND hWnd, ListBoxState& s, WPARAM ch)
 {
     const DWORD style = StyleOf(hWnd);
     if ((style & LBS_WANTKEYBOARDINPUT) && !HasStrings(style) && !s.m_combo) {
@@ -619,7 +619,7 @@ void OnChar(HWND hWnd, ListState& s, WPARAM ch)
     }
 }
 
-void OnMouseDown(HWND hWnd, ListState& s, LPARAM lParam, WPARAM keys)
+void OnMouseDown(HWND hWnd, ListBoxState& s, LPARAM lParam, WPARAM keys)
 {
     const DWORD style = StyleOf(hWnd);
     if (!s.m_combo && GetFocus() != hWnd)
@@ -649,7 +649,7 @@ void OnMouseDown(HWND hWnd, ListState& s, LPARAM lParam, WPARAM keys)
     s.m_changedWhileTracking = changed;
 }
 
-void EndTracking(HWND hWnd, ListState& s, bool pick)
+void EndTracking(HWND hWnd, ListBoxState& s, bool pick)
 {
     if (!s.m_tracking)
         return;
@@ -669,7 +669,7 @@ void EndTracking(HWND hWnd, ListState& s, bool pick)
     s.m_changedWhileTracking = false;
 }
 
-LRESULT SetItemHeight(HWND hWnd, ListState& s, int index, UINT height)
+LRESULT SetItemHeight(HWND hWnd, ListBoxState& s, int index, UINT height)
 {
     if (height > 255 || height == 0)
         return LB_ERR;
@@ -697,7 +697,7 @@ UINT FontHeight(HFONT font)
 }
 
 /// Creation, destruction, painting, size, font and focus.
-std::optional<LRESULT> OnWindowMessage(HWND hWnd, ListState& s, UINT msg, WPARAM wParam,
+std::optional<LRESULT> OnWindowMessage(HWND hWnd, ListBoxState& s, UINT msg, WPARAM wParam,
                                        LPARAM lParam)
 {
     const DWORD style = StyleOf(hWnd);
@@ -777,7 +777,7 @@ std::optional<LRESULT> OnWindowMessage(HWND hWnd, ListState& s, UINT msg, WPARAM
 }
 
 /// The mouse, the keyboard and scrolling.
-std::optional<LRESULT> OnInputMessage(HWND hWnd, ListState& s, UINT msg, WPARAM wParam,
+std::optional<LRESULT> OnInputMessage(HWND hWnd, ListBoxState& s, UINT msg, WPARAM wParam,
                                       LPARAM lParam)
 {
     const DWORD style = StyleOf(hWnd);
@@ -879,7 +879,7 @@ std::optional<LRESULT> OnInputMessage(HWND hWnd, ListState& s, UINT msg, WPARAM 
 }
 
 /// Items: adding, deleting, reading and finding them, and their data.
-std::optional<LRESULT> OnItemMessage(HWND hWnd, ListState& s, UINT msg, WPARAM wParam,
+std::optional<LRESULT> OnItemMessage(HWND hWnd, ListBoxState& s, UINT msg, WPARAM wParam,
                                      LPARAM lParam)
 {
     const DWORD style = StyleOf(hWnd);
@@ -943,7 +943,7 @@ std::optional<LRESULT> OnItemMessage(HWND hWnd, ListState& s, UINT msg, WPARAM w
 }
 
 /// The selection, and finding a string to select.
-std::optional<LRESULT> OnSelectionMessage(HWND hWnd, ListState& s, UINT msg, WPARAM wParam,
+std::optional<LRESULT> OnSelectionMessage(HWND hWnd, ListBoxState& s, UINT msg, WPARAM wParam,
                                           LPARAM lParam)
 {
     const DWORD style = StyleOf(hWnd);
@@ -1040,7 +1040,7 @@ std::optional<LRESULT> OnSelectionMessage(HWND hWnd, ListState& s, UINT msg, WPA
 }
 
 /// The top index, item rectangles and heights, the caret and the anchor, extents and the rest.
-std::optional<LRESULT> OnViewMessage(HWND hWnd, ListState& s, UINT msg, WPARAM wParam,
+std::optional<LRESULT> OnViewMessage(HWND hWnd, ListBoxState& s, UINT msg, WPARAM wParam,
                                      LPARAM lParam)
 {
     const DWORD style = StyleOf(hWnd);
@@ -1127,10 +1127,10 @@ std::optional<LRESULT> OnViewMessage(HWND hWnd, ListState& s, UINT msg, WPARAM w
 
 LRESULT CALLBACK ListBoxProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* s = StateOf<ListState>(hWnd);
-    StateGuard<ListState> guard(s);
+    auto* s = StateOf<ListBoxState>(hWnd);
+    StateGuard<ListBoxState> guard(s);
     if (msg == WM_NCCREATE) {
-        auto* st = new ListState;
+        auto* st = new ListBoxState;
         SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(st));
         const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
         if (cs && (cs->style & LBS_COMBOBOX))
@@ -1143,7 +1143,7 @@ LRESULT CALLBACK ListBoxProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (!s)
         return DefWindowProcA(hWnd, msg, wParam, lParam);
-    static constexpr MessageHandler<ListState> kHandlers[] = {
+    static constexpr MessageHandler<ListBoxState> kHandlers[] = {
         OnWindowMessage, OnInputMessage, OnItemMessage, OnSelectionMessage, OnViewMessage};
     return DispatchToHandlers(kHandlers, hWnd, *s, msg, wParam, lParam);
 }

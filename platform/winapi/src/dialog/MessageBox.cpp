@@ -27,13 +27,13 @@ MessageBoxHook& CurrentMessageBoxHook()
     return *hook;
 }
 
-struct Button
+struct BoxButton
 {
     int id;
     const char* text;
 };
 
-std::vector<Button> ButtonsOf(UINT type)
+std::vector<BoxButton> ButtonsOf(UINT type)
 {
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
@@ -109,7 +109,7 @@ private:
 struct BoxState
 {
     UINT type;
-    std::vector<Button> buttons;
+    std::vector<BoxButton> buttons;
     int defaultIndex;
     HWND owner;
 };
@@ -117,7 +117,7 @@ struct BoxState
 bool Has(const BoxState& box, int id)
 {
     return std::any_of(box.buttons.begin(), box.buttons.end(),
-                       [id](const Button& b) { return b.id == id; });
+                       [id](const BoxButton& b) { return b.id == id; });
 }
 
 INT_PTR CALLBACK BoxProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -257,7 +257,7 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type)
            margin + (top - textHeight) / 2, textWidth, textHeight, 0xFFFF, 0x82, &message, 0);
     int x = (width - buttonsWidth) / 2;
     for (int i = 0; i < buttons; ++i) {
-        const Button& b = box.buttons[static_cast<size_t>(i)];
+        const BoxButton& b = box.buttons[static_cast<size_t>(i)];
         const std::string label = b.text;
         w.Item(WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0)
                    | (i == box.defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),

@@ -30,10 +30,10 @@ struct Line
     bool m_changed = false; // ellipsis applied
 };
 
-class Layout
+class DrawTextLayout
 {
 public:
-    Layout(HDC hdc, UINT format, int tabChars, int width)
+    DrawTextLayout(HDC hdc, UINT format, int tabChars, int width)
         : m_hdc(hdc)
         , m_format(format)
         , m_width(width)
@@ -257,7 +257,7 @@ int WINAPI DrawTextExA(HDC hdc, LPSTR lpchText, int cchText, LPRECT lprc, UINT f
     const int leftMargin = lpdtp ? lpdtp->iLeftMargin : 0;
     const int rightMargin = lpdtp ? lpdtp->iRightMargin : 0;
     const int available = lprc->right - lprc->left - leftMargin - rightMargin;
-    Layout layout(hdc, format, tabChars, available);
+    DrawTextLayout layout(hdc, format, tabChars, available);
 
     std::vector<Char> all = Characters(lpchText ? lpchText : "", length, format);
     for (Char& c : all)

@@ -19,7 +19,7 @@ namespace platform::resource {
 
 namespace {
 
-struct Table
+struct ResourceTable
 {
     HMODULE module;
     const unsigned char* bytes;
@@ -32,9 +32,9 @@ std::mutex& RegistryMutex()
     return *mutex;
 }
 
-std::vector<std::unique_ptr<Table>>& Tables()
+std::vector<std::unique_ptr<ResourceTable>>& Tables()
 {
-    static auto* tables = new std::vector<std::unique_ptr<Table>>;
+    static auto* tables = new std::vector<std::unique_ptr<ResourceTable>>;
     return *tables;
 }
 
@@ -88,12 +88,12 @@ bool Parse(const unsigned char* table, size_t size, std::vector<Entry>& entries)
 }
 
 // A type or name as the API passes it: an ordinal, "#123", or a name.
-struct Key
+struct ResourceKey
 {
     uint32_t ordinal = 0;
     const char* name = nullptr;
 
-    explicit Key(LPCSTR id)
+    explicit ResourceKey(LPCSTR id)
     {
         if (IS_INTRESOURCE(id))
             ordinal = static_cast<uint32_t>(reinterpret_cast<ULONG_PTR>(id));
@@ -124,7 +124,7 @@ const Entry* Find(HMODULE module, LPCSTR type, LPCSTR name, bool anyLanguage, WO
         return nullptr;
     }
     module = Resolve(module);
-    const Key typeKey(type), nameKey(name);
+    const ResourceKey typeKey(type), nameKey(name);
     std::vector<const Entry*> candidates;
     bool hasTable = false, hasType = false;
     {
