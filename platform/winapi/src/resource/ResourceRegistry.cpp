@@ -211,7 +211,7 @@ void RegisterResourceTable(const unsigned char* table, std::size_t size)
     link_map* map = nullptr;
     if (!table || !dladdr1(table, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) || !map)
         return;
-    auto entry = std::make_unique<resource::Table>();
+    auto entry = std::make_unique<resource::ResourceTable>();
     entry->module = reinterpret_cast<HMODULE>(map);
     entry->bytes = table;
     if (!resource::Parse(table, size, entry->entries))
