@@ -195,14 +195,14 @@ void BM_OpenLayOutAndDrawFirstScreen(benchmark::State& state)
 {
     OpenLayOutAndDraw(state, MapFile(), "nodara-bench-first-screen.png", false);
 }
-BENCHMARK(BM_OpenLayOutAndDrawFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenLayOutAndDrawFirstScreen)->Unit(benchmark::kMillisecond);
 
 /// The same on the map a person typed into a new map.
 void BM_OpenLayOutAndDrawFirstScreenOfATypedMap(benchmark::State& state)
 {
     OpenLayOutAndDraw(state, typedmap::File(), "nodara-bench-first-screen-typed.png", true);
 }
-BENCHMARK(BM_OpenLayOutAndDrawFirstScreenOfATypedMap)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenLayOutAndDrawFirstScreenOfATypedMap)->Unit(benchmark::kMillisecond);
 
 void BM_OneTypedCharacter(benchmark::State& state)
 {
