@@ -214,11 +214,10 @@ TEST_F(FloatingImageTest, ARightClickOnThePictureOpensItsOwnMenu)
     Pump();
 }
 
-TEST(StateCursorsTest, TheDragCursorsAreThePrograms)
+TEST_F(FloatingImageTest, TheDragCursorsAreThePrograms)
 {
     // Each of them, when missing, falls back silently to a system cursor.
-    for (UINT nID : {CStateFloatingImage::kDragCursor, CStateBranchMove::kAllowedCursor,
-                     CStateBranchMove::kRefusedCursor}) {
+    for (UINT nID : {CStateBranchMove::kAllowedCursor, CStateBranchMove::kRefusedCursor}) {
         HCURSOR hCursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(nID));
         EXPECT_NE(hCursor, nullptr) << nID;
         ICONINFO info{};

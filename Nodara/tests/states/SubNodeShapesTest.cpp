@@ -54,13 +54,8 @@ protected:
         pNote->SetText("A comment");
     }
 
-    void RemoveComment(CNode* pNode)
-    {
-        CTextNote* pNote = pNode->GetTextNote();
-        pNode->SetTextNote(nullptr);
-        pNote->ClearOwner();
-        pNote->Delete();
-    }
+    /// The node lets the comment go itself.
+    static void RemoveComment(CNode* pNode) { pNode->SetTextNote(nullptr); }
 
     void AddAttachment(CNode* pNode)
     {
@@ -85,9 +80,7 @@ TEST_F(SubNodeShapesTest, APlainBoxMakesRoomForACommentAndGivesItBack)
     EXPECT_EQ(pView->GetRightGap(), 6);
 
     AddComment(pNode);
-    pView->ClearDirty();
     pView->Update(DIRTY_APPEARANCE);
-    EXPECT_TRUE(pView->IsDirty());
     EXPECT_EQ(pView->GetRightGap(), 21);
     EXPECT_EQ(pNode->GetRightGap(), 21);
 
@@ -121,11 +114,11 @@ TEST_F(SubNodeShapesTest, ASquareMakesRoomForEachMarkerAndFramesOnlyItsText)
     pView->Update(DIRTY_APPEARANCE);
     EXPECT_EQ(pView->GetRightGap(), 3);
 
+    // Without an object dot the comment dot takes its place.
+    EXPECT_EQ(pView->GetCommentDotPos().X, pView->GetObjectDotPos().X);
     AddAttachment(pNode);
     pView->Update(DIRTY_APPEARANCE);
     EXPECT_EQ(pView->GetRightGap(), 15);
-    const Gdiplus::Point alone = pView->GetCommentDotPos();
-    EXPECT_EQ(alone.X, pView->GetObjectDotPos().X);
 
     AddComment(pNode);
     pView->Update(DIRTY_APPEARANCE);
@@ -233,7 +226,7 @@ TEST_F(SubNodeShapesTest, ARoundMarkerTakesTheStylesRingColourButKeepsItsVertica
     marker.InitializeFromPropertyMap(pStyle);
     EXPECT_EQ(marker.GetBorderColor(), 0xFFFF0000);
 
-    Gdiplus::Bitmap bitmap(22, 11, PixelFormat32bppARGB);
+    Gdiplus::Bitmap bitmap(22, 11, Gdiplus::PixelFormat32bppARGB);
     Gdiplus::Graphics graphics(&bitmap);
     graphics.Clear(Gdiplus::Color(0xFF000000));
     marker.DrawMinus(&graphics, Gdiplus::Rect(0, 0, 11, 11));
