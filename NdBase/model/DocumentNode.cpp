@@ -992,6 +992,24 @@ bool CDocumentNode::ChangeTextToDefault(CNode* pNode, int nOldLevel, int nNewLev
     return true;
 }
 
+bool CDocumentNode::ChangeTextToLevelFont(CNode* pNode, int nOldLevel, int nNewLevel,
+                                          const char* const (&levelFonts)[3])
+{
+    auto* pText = pNode ? dynamic_cast<CTextView*>(pNode->GetObjectA("CTextView")) : nullptr;
+    if (!pText)
+        return false;
+    auto levelFont = [&levelFonts](int nLevel) {
+        return levelFonts[nLevel == 1 ? 0 : nLevel == 2 ? 1 : 2];
+    };
+    CFontInfo oldDefault(levelFont(nOldLevel));
+    CFontInfo* pFont = pText->GetFontInfo();
+    if (nOldLevel != -1 && !(pFont && pFont->IsEqual(&oldDefault)))
+        return false;
+    CFontInfo newDefault(levelFont(nNewLevel));
+    pText->SetFontInfo(&newDefault);
+    return true;
+}
+
 bool CDocumentNode::ChangeBranchToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce)
 {
     if (!pNode)

@@ -182,6 +182,13 @@ public:
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;
 
+protected:
+    /// The font reset the map styles share: a text still in the old level's default font (any
+    /// font for -1) takes the new level's. `levelFonts` are the defaults of levels 1, 2 and
+    /// deeper; false without a text view or when the text has a font of its own.
+    bool ChangeTextToLevelFont(CNode* pNode, int nOldLevel, int nNewLevel,
+                               const char* const (&levelFonts)[3]);
+
 private:
     /// The draw node when this node is not it, else null.
     CDisplayableObject* OtherDrawNode() const;

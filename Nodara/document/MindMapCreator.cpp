@@ -35,6 +35,10 @@
 #include "layouts/MMVSubImageNode.h"
 #include "layouts/MMVSubNode.h"
 #include "layouts/MainNodeShapeHandDrawn.h"
+#include "layouts/RoundCollapsedView.h"
+#include "layouts/ShapeSimpleNodeView.h"
+#include "layouts/ShapeSubSquare.h"
+#include "layouts/ShapeSubSquareRound.h"
 #include "layouts/SquareRoundCollapsedView.h"
 #include "layouts/StraightLineBranch.h"
 #include "layouts/StraightLineBranch1.h"
@@ -231,7 +235,8 @@ void CMindMapCreator::RegisterClasses(CFactory& factory)
     ::RegisterFactoryClass<CPropertyMap>(factory);
     ::RegisterFactoryClass<CStyleGroup>(factory);
     ::RegisterFactoryClass<CNamedProperty>(factory);
-    // CRoundCollapsedView, CShapeSimpleNodeView
+    ::RegisterFactoryClass<CRoundCollapsedView>(factory);
+    ::RegisterFactoryClass<CShapeSimpleNodeView>(factory);
     ::RegisterFactoryClass<CPropertyMap>(factory, "PropertyGroup");
     ::RegisterFactoryClass<CStyleGroup>(factory, "StyleGroup");
     ::RegisterFactoryClass<CNamedProperty>(factory, "Property");
@@ -323,9 +328,9 @@ void CMindMapCreator::RegisterClasses(CFactory& factory)
     ::RegisterFactoryClass<CInfoView>(factory);
     ::RegisterFactoryClass<CCrossBranchView>(factory);
     ::RegisterFactoryClass<CCrossCurvedBranchView>(factory);
-    // CShapeSubSquare
+    ::RegisterFactoryClass<CShapeSubSquare>(factory);
     ::RegisterFactoryClass<CCrossRoundBranchView>(factory);
-    // CShapeSubSquareRound
+    ::RegisterFactoryClass<CShapeSubSquareRound>(factory);
 }
 
 void CMindMapCreator::RegisterMMStyleClasses(CFactory& factory)

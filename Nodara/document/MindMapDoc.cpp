@@ -112,6 +112,9 @@ void CMindMapDoc::NotifyObservers(unsigned int code)
         UpdateOIdToIndexMap(dynamic_cast<CBaseNode*>(GetDocumentNode()));
     if (code == NOTICE_MODIFIED || code == NOTICE_AFTER_UNDO || code == NOTICE_AFTER_REDO) {
         SetModifiedFlag(TRUE);
+        // The views look again, among others at the class of the document node: a map
+        // converted to another style gets the states of that style.
+        UpdateAllViews(nullptr, NOTICE_MODIFIED);
         RefreshTitle();
     }
     CMindMapBaseDoc::NotifyObservers(code);

@@ -8,8 +8,6 @@
 #include <NdBase/GraphicEngine.h>
 #include <NdBase/Layout.h>
 #include <NdBase/Node.h>
-#include <NdBase/TextView.h>
-#include <Tools/FontInfo.h>
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
 
@@ -20,17 +18,8 @@ namespace {
 
 const Gdiplus::Point kLROrigin(0, 0);
 
-CString LRDefaultFont(int nLevel)
-{
-    switch (nLevel) {
-    case 1:
-        return "Arial\t13\t1";
-    case 2:
-        return "Arial\t11\t1";
-    default:
-        return "Arial\t9\t0";
-    }
-}
+/// The default fonts of main topics, main branches and everything deeper.
+const char* const kLRLevelFonts[3] = {"Arial\t13\t1", "Arial\t11\t1", "Arial\t9\t0"};
 
 } // namespace
 
@@ -162,18 +151,8 @@ CCollapsedView* CLRDocumentNode::CreateCollapsedView(CNode* pNode, int nLevel)
 
 bool CLRDocumentNode::ChangeTextToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce)
 {
-    if (CDocumentNode::ChangeTextToDefault(pNode, nOldLevel, nNewLevel, bForce))
-        return true;
-    auto* pText = pNode ? dynamic_cast<CTextView*>(pNode->GetObjectA("CTextView")) : nullptr;
-    if (!pText)
-        return false;
-    CFontInfo oldDefault(LRDefaultFont(nOldLevel));
-    CFontInfo* pFont = pText->GetFontInfo();
-    if (nOldLevel != -1 && !(pFont && pFont->IsEqual(&oldDefault)))
-        return false;
-    CFontInfo newDefault(LRDefaultFont(nNewLevel));
-    pText->SetFontInfo(&newDefault);
-    return true;
+    return CDocumentNode::ChangeTextToDefault(pNode, nOldLevel, nNewLevel, bForce)
+           || ChangeTextToLevelFont(pNode, nOldLevel, nNewLevel, kLRLevelFonts);
 }
 
 bool CLRDocumentNode::ChangeBranchToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce)

@@ -8,8 +8,6 @@
 #include <NdBase/Layout.h>
 #include <NdBase/Node.h>
 #include <NdBase/PropertyIds.h>
-#include <NdBase/TextView.h>
-#include <Tools/FontInfo.h>
 #include <Vault/POM.h>
 
 #include <memory>
@@ -24,18 +22,8 @@ int HalfOf(int value)
     return static_cast<int>(static_cast<unsigned int>(value) / 2);
 }
 
-/// The default font of a level: main topics, main branches, everything deeper.
-CString DefaultFont(int nLevel)
-{
-    switch (nLevel) {
-    case 1:
-        return "Arial\t13\t1";
-    case 2:
-        return "Arial\t11\t1";
-    default:
-        return "Arial\t9\t0";
-    }
-}
+/// The default fonts of main topics, main branches and everything deeper.
+const char* const kMMLevelFonts[3] = {"Arial\t13\t1", "Arial\t11\t1", "Arial\t9\t0"};
 
 } // namespace
 
@@ -256,18 +244,8 @@ CCollapsedView* CMMDocumentNode::CreateCollapsedView(CNode* pNode, int nLevel)
 
 bool CMMDocumentNode::ChangeTextToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce)
 {
-    if (CDocumentNode::ChangeTextToDefault(pNode, nOldLevel, nNewLevel, bForce))
-        return true;
-    auto* pText = pNode ? dynamic_cast<CTextView*>(pNode->GetObjectA("CTextView")) : nullptr;
-    if (!pText)
-        return false;
-    CFontInfo oldDefault(DefaultFont(nOldLevel));
-    CFontInfo* pFont = pText->GetFontInfo();
-    if (nOldLevel != -1 && !(pFont && pFont->IsEqual(&oldDefault)))
-        return false;
-    CFontInfo newDefault(DefaultFont(nNewLevel));
-    pText->SetFontInfo(&newDefault);
-    return true;
+    return CDocumentNode::ChangeTextToDefault(pNode, nOldLevel, nNewLevel, bForce)
+           || ChangeTextToLevelFont(pNode, nOldLevel, nNewLevel, kMMLevelFonts);
 }
 
 bool CMMDocumentNode::ChangeBranchToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce)

@@ -24,6 +24,10 @@ list(APPEND NODARA_SOURCES
     layouts/MMVMainBranch2.cpp
     layouts/MMVSubImageNode.cpp
     layouts/MMVSubNode.cpp
+    layouts/RoundCollapsedView.cpp
+    layouts/ShapeSimpleNodeView.cpp
+    layouts/ShapeSubSquare.cpp
+    layouts/ShapeSubSquareRound.cpp
     layouts/SquareRoundCollapsedView.cpp
     layouts/StraightLineBranch.cpp
     layouts/StraightLineBranch1.cpp

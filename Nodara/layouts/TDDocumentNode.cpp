@@ -6,8 +6,6 @@
 #include <NdBase/GraphicEngine.h>
 #include <NdBase/Layout.h>
 #include <NdBase/Node.h>
-#include <NdBase/TextView.h>
-#include <Tools/FontInfo.h>
 #include <Vault/POM.h>
 
 #include <cstdlib>
@@ -18,18 +16,8 @@ namespace {
 
 const Gdiplus::Point kTDNodeOrigin(0, 0);
 
-/// The default font of a level: main topics, main branches, everything deeper.
-CString TDDefaultFont(int nLevel)
-{
-    switch (nLevel) {
-    case 1:
-        return "Arial\t13\t1";
-    case 2:
-        return "Arial\t11\t1";
-    default:
-        return "Arial\t9\t0";
-    }
-}
+/// The default fonts of main topics, main branches and everything deeper.
+const char* const kTDLevelFonts[3] = {"Arial\t13\t1", "Arial\t11\t1", "Arial\t9\t0"};
 
 bool IsNull(Gdiplus::Point point)
 {
@@ -214,18 +202,8 @@ CCollapsedView* CTDDocumentNode::CreateCollapsedView(CNode* pNode, int nLevel)
 
 bool CTDDocumentNode::ChangeTextToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce)
 {
-    if (CDocumentNode::ChangeTextToDefault(pNode, nOldLevel, nNewLevel, bForce))
-        return true;
-    auto* pText = pNode ? dynamic_cast<CTextView*>(pNode->GetObjectA("CTextView")) : nullptr;
-    if (!pText)
-        return false;
-    CFontInfo oldDefault(TDDefaultFont(nOldLevel));
-    CFontInfo* pFont = pText->GetFontInfo();
-    if (nOldLevel != -1 && !(pFont && pFont->IsEqual(&oldDefault)))
-        return false;
-    CFontInfo newDefault(TDDefaultFont(nNewLevel));
-    pText->SetFontInfo(&newDefault);
-    return true;
+    return CDocumentNode::ChangeTextToDefault(pNode, nOldLevel, nNewLevel, bForce)
+           || ChangeTextToLevelFont(pNode, nOldLevel, nNewLevel, kTDLevelFonts);
 }
 
 bool CTDDocumentNode::ChangeBranchToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce)

@@ -43,6 +43,11 @@
 #define IDS_STATE_MOVE_BRANCH_UP 133
 #define IDS_STATE_MOVE_BRANCH_DOWN 136
 
+// Cursors while dragging: a branch where it may go and where it may not, a floating picture.
+#define IDC_STATE_BRANCH_MOVE 716
+#define IDC_STATE_NO_DROP 878
+#define IDC_STATE_PICTURE_MOVE 885
+
 // What a picture dropped on a topic becomes.
 #define IDD_PICTURE_DROP 805
 #define IDC_DROP_AS_BRANCH_PICTURE 1106
@@ -55,6 +60,8 @@
 #define IDR_STATE_POPUPS 710
 #define IDR_STATE_POPUP_SUBNODE 0
 #define IDR_STATE_POPUP_DOCUMENT 3
+#define IDR_STATE_POPUP_FLOATING_IMAGE 5
+#define IDR_STATE_POPUP_FLOATING_TEXT 6
 #define IDR_STATE_POPUP_ICON_LIST 9
 #define IDR_STATE_POPUP_TOOLBARS 18
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the program's toolbar strips, icons, splash and intro pictures as BMP and ICO files.
+"""Draws the program's toolbar strips, icons, cursors, splash and intro pictures as BMP, ICO and
+CUR files.
 
 Each picture is built from a few plain shapes on a magenta key (the toolbar's transparent
 colour), so the set stays consistent; run it again after changing a glyph."""
@@ -197,6 +198,79 @@ def write_ico(canvas, path):
         f.write(header + entry + image)
 
 
+def write_cur(canvas, path, hotspot):
+    # As an icon, but of resource type 2, with the hot spot where an icon keeps planes and depth.
+    xor = bytearray()
+    mask_row = ((canvas.w + 31) // 32) * 4
+    mask = bytearray(mask_row * canvas.h)
+    for i, y in enumerate(range(canvas.h - 1, -1, -1)):
+        for x, (r, g, b) in enumerate(canvas.px[y]):
+            clear = (r, g, b) == KEY
+            xor += bytes((b, g, r, 0 if clear else 255))
+            if clear:
+                mask[i * mask_row + x // 8] |= 0x80 >> (x % 8)
+    info = struct.pack("<IiiHHIIiiII", 40, canvas.w, canvas.h * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
+    image = info + xor + mask
+    header = struct.pack("<HHH", 0, 2, 1)
+    entry = struct.pack("<BBBBHHII", canvas.w % 256, canvas.h % 256, 0, 0, hotspot[0], hotspot[1],
+                        len(image), 6 + 16)
+    with open(path, "wb") as f:
+        f.write(header + entry + image)
+
+
+def arrow_cursor():
+    """The standard pointer, white with a black rim, its tip at the top-left corner."""
+    c = Canvas(32, 32)
+    outline = [(0, 0), (0, 16), (4, 12), (7, 18), (9, 17), (6, 11), (11, 11)]
+
+    def inside(px, py):
+        hit = False
+        for (x0, y0), (x1, y1) in zip(outline, outline[1:] + outline[:1]):
+            if (y0 > py) != (y1 > py) and px < x0 + (py - y0) * (x1 - x0) / (y1 - y0):
+                hit = not hit
+        return hit
+
+    for y in range(20):
+        for x in range(12):
+            if inside(x + 0.5, y + 0.5):
+                c.set(x, y, PAPER)
+    for (x0, y0), (x1, y1) in zip(outline, outline[1:] + outline[:1]):
+        c.line(x0, y0, x1, y1, (0, 0, 0))
+    return c
+
+
+def branch_move_cursor():
+    """Moving a branch: the pointer carrying a small topic on its branch."""
+    c = arrow_cursor()
+    c.line(11, 20, 16, 25, INK)
+    c.rect(16, 21, 30, 29, INK, PAPER)
+    c.line(18, 27, 28, 27, BLUE)
+    return c
+
+
+def no_drop_cursor():
+    """Nowhere to put the branch: the pointer with a crossed-out circle."""
+    c = arrow_cursor()
+    c.circle(23, 23, 7.5, RED)
+    c.circle(23, 23, 6.5, RED)
+    for d in range(-5, 6):
+        c.set(23 + d, 23 - d, RED)
+        c.set(24 + d, 23 - d, RED)
+    return c
+
+
+def picture_move_cursor():
+    """Moving a floating picture: the pointer carrying a framed picture."""
+    c = arrow_cursor()
+    c.rect(14, 17, 30, 30, INK, (200, 225, 250))
+    for x in range(15, 30):
+        for y in range(24, 30):
+            if y - 24 >= abs(x - 20) - 2:
+                c.set(x, y, GREEN)
+    c.circle(26, 20, 1.5, YELLOW, YELLOW)
+    return c
+
+
 def map_icon(size, colour):
     """Three nodes around a centre: the program's mark, in the given colour."""
     c = Canvas(size, size)
@@ -337,6 +411,9 @@ def main():
     write_bmp(intro(True), os.path.join(out, "intro-highlight.bmp"))
     write_png(map_icon(32, BLUE), os.path.join(out, "nodara.png"))
     write_handdrawn_emf(os.path.join(out, "root_handdrawn.emf"))
+    write_cur(branch_move_cursor(), os.path.join(out, "branch-move.cur"), (0, 0))
+    write_cur(no_drop_cursor(), os.path.join(out, "no-drop.cur"), (0, 0))
+    write_cur(picture_move_cursor(), os.path.join(out, "picture-move.cur"), (0, 0))
 
 
 if __name__ == "__main__":

@@ -18,6 +18,7 @@ list(APPEND NODARA_TEST_SOURCES
     states/PicturesTest.cpp
     states/PrintPreviewTest.cpp
     states/SpellingWrappersTest.cpp
+    states/SubNodeShapesTest.cpp
     states/StateManagerTest.cpp
     states/TextViewSpellingTest.cpp
     states/WrapperFixture.cpp

@@ -100,9 +100,8 @@ std::set<std::string> WaitingNames()
     std::set<std::string> waiting = {
         "CTimeLineDocumentNode",
         // sub-node, branch and collapse views of the styles
-        "CRoundCollapsedView", "CShapeSimpleNodeView", "CTimelineSubNode", "CTimeLineBranch",
-        "CTimeLineImageNode", "CTimelineTitleNode", "CTimelineTitleImageNode", "CTLCollapsedView",
-        "CShapeSubSquare", "CShapeSubSquareRound",
+        "CTimelineSubNode", "CTimeLineBranch", "CTimeLineImageNode", "CTimelineTitleNode",
+        "CTimelineTitleImageNode", "CTLCollapsedView",
         // icon view, lock record, the other layouts, exporters
         "CIconView", "CLogInfo", "CLayoutTimeLine", "CHtmlExport", "CHtmlExportPageContainer",
         "CWordExport", "CPowerPointExport", "CRtfExport", "CPx8Export", "CPx8DocExportContainer",

@@ -2,6 +2,7 @@
 // by the messages other windows post.
 
 #include "MapViewFixture.h"
+#include "res/resource.h"
 #include "states/StateBranchMoveMM.h"
 #include "states/StateBranchMoveTD.h"
 
@@ -234,6 +235,46 @@ TEST_F(BranchMoveTest, CtrlAndTheArrowsMoveABranchAmongItsSiblings)
     KeyWith(VK_CONTROL, VK_DOWN);
     EXPECT_EQ(Child(pFirst, 2), pLast);
     EXPECT_EQ(UndoNames().size(), nSteps + 2);
+}
+
+TEST_F(BranchMoveTest, InATopDownMapCtrlLeftAndRightMoveABranchAlongItsRow)
+{
+    Command(ID_VIEW_AS_TOPDOWN);
+    Pump();
+    ASSERT_NE(m_pView->LookupHook("CStateBranchMoveTD"), nullptr);
+    CBaseNode* pFirst = Child(Main(), 0);
+    CBaseNode* pLeaf = Child(pFirst, 1);
+    Click(pLeaf);
+    ASSERT_EQ(Selected(), pLeaf);
+    const size_t nSteps = UndoNames().size();
+    struct Case
+    {
+        UINT nKey;
+        int nIndex; // where the leaf is afterwards
+        const char* pszUndo;
+    };
+    const Case cases[] = {
+        {VK_LEFT, 0, "Move branch left"},
+        {VK_LEFT, 0, nullptr}, // nothing left of the first
+        {VK_RIGHT, 1, "Move branch right"},
+        {VK_RIGHT, 2, "Move branch right"},
+        {VK_RIGHT, 2, nullptr},
+        {VK_LEFT, 1, "Move branch left"},
+    };
+    size_t nExpected = nSteps;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nKey << " to " << c.nIndex);
+        KeyWith(VK_CONTROL, c.nKey);
+        EXPECT_EQ(Child(pFirst, c.nIndex), pLeaf);
+        if (c.pszUndo) {
+            ++nExpected;
+            EXPECT_EQ(UndoNames().front(), c.pszUndo);
+        }
+        EXPECT_EQ(UndoNames().size(), nExpected);
+        // The row follows the order: each sibling lies right of the one before it.
+        for (int i = 1; i < 3; ++i)
+            EXPECT_LT(Centre(Child(pFirst, i - 1)).X, Centre(Child(pFirst, i)).X) << i;
+    }
 }
 
 TEST_F(BranchMoveTest, EachVariantTakesOnlyItsOwnArrows)

@@ -2,15 +2,20 @@
 // arrow keys.
 
 #include "MapViewFixture.h"
+#include "res/StatesRes.h"
+#include "states/StateBranchMove.h"
 #include "states/StateFloatingImage.h"
 #include "states/StateInsertPicture.h"
 
 #include <NdBase/FloatingImageView.h>
 
+#include <BCGPPopupMenu.h>
+
 #include <platform/WindowTest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 namespace mapviewtest {
@@ -182,6 +187,49 @@ TEST_F(FloatingImageTest, HeldArrowKeysSpeedUpAndOneRunIsOneStep)
     EXPECT_EQ(Centre(m_pPicture).Y - start.Y, -3);
     Send(WM_KEYUP, VK_UP, 0xC0000001);
     EXPECT_EQ(UndoNames().size(), nSteps + 2);
+}
+
+TEST_F(FloatingImageTest, ARightClickOnThePictureOpensItsOwnMenu)
+{
+    ASSERT_NE(m_pPicture, nullptr);
+    m_pDocument->CSelectSet::Clear(false);
+    const CPoint at = OnScreen(Centre(m_pPicture));
+    MouseTo(at, 0);
+    CPoint screen = at;
+    m_pView->ClientToScreen(&screen);
+    Send(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_pView->GetSafeHwnd()),
+         MAKELPARAM(screen.x, screen.y));
+    Pump();
+    EXPECT_EQ(m_pDocument->GetCount(), 1);
+    EXPECT_EQ(m_pDocument->GetAt(1), m_pPicture);
+    CBCGPPopupMenu* pMenu = CBCGPPopupMenu::GetActiveMenu();
+    ASSERT_NE(pMenu, nullptr);
+    std::set<UINT> ids;
+    HMENU hMenu = pMenu->GetHMenu();
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i)
+        if (const UINT nID = ::GetMenuItemID(hMenu, i); nID != 0 && nID != UINT(-1))
+            ids.insert(nID);
+    EXPECT_EQ(ids, (std::set<UINT>{ID_STATE_CUT, ID_STATE_COPY, ID_STATE_DELETE_BRANCH}));
+    pMenu->CloseMenu();
+    Pump();
+}
+
+TEST_F(FloatingImageTest, TheDragCursorsAreThePrograms)
+{
+    // Each of them, when missing, falls back silently to a system cursor.
+    for (UINT nID : {CStateBranchMove::kAllowedCursor, CStateBranchMove::kRefusedCursor}) {
+        HCURSOR hCursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(nID));
+        EXPECT_NE(hCursor, nullptr) << nID;
+        ICONINFO info{};
+        ASSERT_TRUE(::GetIconInfo(hCursor, &info)) << nID;
+        EXPECT_FALSE(info.fIcon);
+        EXPECT_EQ(info.xHotspot, 0u);
+        EXPECT_EQ(info.yHotspot, 0u);
+        if (info.hbmColor)
+            ::DeleteObject(info.hbmColor);
+        if (info.hbmMask)
+            ::DeleteObject(info.hbmMask);
+    }
 }
 
 } // namespace

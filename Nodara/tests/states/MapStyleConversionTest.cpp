@@ -184,6 +184,48 @@ int InkOf(Gdiplus::Bitmap& picture)
     return nInk;
 }
 
+TEST_F(MapStyleConversionTest, AMapTakenThroughEveryStyleReopensAsItWasSaved)
+{
+    for (UINT nCommand :
+         {ID_VIEW_AS_TOPDOWN, ID_VIEW_AS_LEFTRIGHT, ID_VIEW_AS_MINDMAP, ID_VIEW_AS_TOPDOWN}) {
+        Command(nCommand);
+        Pump();
+    }
+    ASSERT_EQ(RootClass(), "CTDDocumentNode");
+    auto rects = [](CBaseNode* pMain) {
+        std::vector<Gdiplus::Rect> all{pMain->GetBoundingRect().GetRect()};
+        for (CBaseNode* pBranch : pMain->GetSubNodes())
+            all.push_back(pBranch->GetBoundingRect().GetRect());
+        return all;
+    };
+    const std::vector<Gdiplus::Rect> before = rects(Main());
+    // Top down: the branches hang below the centre, around its middle.
+    for (std::size_t i = 1; i < before.size(); ++i)
+        EXPECT_GE(before[i].Y, before[0].GetBottom()) << i;
+    EXPECT_LT(before[1].X, before[0].X + before[0].Width / 2);
+    EXPECT_GT(before.back().GetRight(), before[0].X + before[0].Width / 2);
+
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "mapview-converted.ndm").string();
+    ASSERT_TRUE(m_pDocument->OnSaveDocument(path.c_str()));
+    CMindMapDoc reopened;
+    reopened.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(reopened.OnOpenDocument(path.c_str()));
+    reopened.UpdateDirtyObjects();
+    auto* pRoot = dynamic_cast<CBaseNode*>(reopened.GetDocumentNode());
+    ASSERT_NE(pRoot, nullptr);
+    EXPECT_EQ(std::string(reopened.GetDocumentNode()->GetType()), "CTDDocumentNode");
+    ASSERT_FALSE(pRoot->GetSubNodes().empty());
+    const std::vector<Gdiplus::Rect> after = rects(pRoot->GetSubNodes().front());
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_TRUE(after[i].Equals(before[i]))
+            << i << ": " << after[i].X << "," << after[i].Y << " " << after[i].Width << "x"
+            << after[i].Height << " was " << before[i].X << "," << before[i].Y << " "
+            << before[i].Width << "x" << before[i].Height;
+    std::filesystem::remove(path);
+}
+
 TEST_F(MapStyleConversionTest, ASmallMapInEveryStyleAndBranchShapeAsPictures)
 {
     AddNode(Child(Main(), 0), "Leaf one");
