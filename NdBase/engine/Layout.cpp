@@ -2,7 +2,7 @@
 
 #include "BaseNode.h"
 #include "GraphicEngine.h"
-#include "PmEngine.h"
+#include "IPlanEngine.h"
 
 #include <Vault/Storage.h>
 
@@ -52,14 +52,14 @@ void CLayout::EnableLayout(bool bEnable)
 
 void CLayout::NodeAdded(CBaseNode* pNode, Location)
 {
-    if (auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM()))
+    if (auto* pEngine = dynamic_cast<IPlanEngine*>(GetPOM()))
         pEngine->SetNeedUpdate();
     Changed(pNode);
 }
 
 void CLayout::NodeRemoved(CBaseNode* pNode)
 {
-    if (auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM()))
+    if (auto* pEngine = dynamic_cast<IPlanEngine*>(GetPOM()))
         pEngine->SetNeedUpdate();
     Changed(pNode);
 }

@@ -1,7 +1,6 @@
 #include "Calendar.h"
 
-#include "NdBaseDocument.h"
-#include "PmEngine.h"
+#include "IPlanEngine.h"
 #include "ProjectBase.h"
 #include "WeekDay.h"
 #include "WorkingTime.h"
@@ -671,9 +670,8 @@ void CCalendar::InitializeWeekDay(CWeekDay* pDay)
 CProjectBase* CCalendar::GetProject()
 {
     // A map document is its own planning engine, which knows the document.
-    auto* pEngine = ndbase::internal::FastCast<CPmEngine>(GetPOM());
-    CNdBaseDocument* pDocument = pEngine ? pEngine->GetNdBaseDocument() : nullptr;
-    return pDocument ? pDocument->GetProject() : nullptr;
+    auto* pEngine = ndbase::internal::FastCast<IPlanEngine>(GetPOM());
+    return pEngine ? pEngine->GetPlannedProject() : nullptr;
 }
 
 void CCalendar::Init(CCalendar* pOther)
@@ -709,7 +707,7 @@ void CCalendar::SetName(CString name)
 
 void CCalendar::SetPmDirty()
 {
-    if (auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM()))
+    if (auto* pEngine = dynamic_cast<IPlanEngine*>(GetPOM()))
         pEngine->SetNeedUpdate();
     m_WorkWeekTotal = 0;
     CPersistentObject::SetDirty();

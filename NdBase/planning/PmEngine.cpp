@@ -1564,6 +1564,11 @@ CProjectBase* CPmEngine::GetProject()
     return m_pDocument ? m_pDocument->GetProject() : nullptr;
 }
 
+CProjectBase* CPmEngine::GetPlannedProject()
+{
+    return GetProject();
+}
+
 void CPmEngine::CreateExecutionOrderList(CTaskList& order)
 {
     CPOM* pTable = GetTable();

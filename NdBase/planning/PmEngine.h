@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GuidHash.h"
+#include "IPlanEngine.h"
 #include "TimeSpanTask.h"
 #include "TimeTask.h"
 
@@ -41,7 +42,7 @@ enum TaskRelationError : unsigned long {
 
 /// The planning engine of a map document. Objects that change the schedule find it by casting
 /// their object table and mark the plan out of date; UpdateTaskDependencies plans again.
-class NDBASE_EXPORT CPmEngine
+class NDBASE_EXPORT CPmEngine : public IPlanEngine
 {
 public:
     explicit CPmEngine(CNdBaseDocument* pDocument = nullptr);
@@ -82,7 +83,9 @@ public:
     /// Empty here: the messages belong to the program's document.
     virtual CString GetErrorDescription(unsigned long code);
     virtual void UpdateOIdToIndexMap(CBaseNode* pNode);
-    virtual void SetNeedUpdate();
+    void SetNeedUpdate() override;
+    /// GetProject.
+    CProjectBase* GetPlannedProject() override;
 
     /// An id not numbered yet gets the next free index.
     unsigned GetNodeIndex(const GUID& id);

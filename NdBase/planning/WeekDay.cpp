@@ -1,6 +1,6 @@
 #include "WeekDay.h"
 
-#include "PmEngine.h"
+#include "IPlanEngine.h"
 #include "WorkingTime.h"
 #include "internal/DayTime.h"
 #include "internal/StoredOwner.h"
@@ -135,7 +135,7 @@ CTimeSpanTask CWeekDay::GetWorkingTime(CTimeTask time, CTimeSpanTask span)
 
 void CWeekDay::SetPmDirty()
 {
-    if (auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM()))
+    if (auto* pEngine = dynamic_cast<IPlanEngine*>(GetPOM()))
         pEngine->SetNeedUpdate();
     CPersistentObject::SetDirty();
 }
