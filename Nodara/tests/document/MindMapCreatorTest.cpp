@@ -103,9 +103,9 @@ std::set<std::string> WaitingNames()
         "CRoundCollapsedView", "CShapeSimpleNodeView", "CTimelineSubNode", "CTimeLineBranch",
         "CTimeLineImageNode", "CTimelineTitleNode", "CTimelineTitleImageNode", "CTLCollapsedView",
         "CShapeSubSquare", "CShapeSubSquareRound",
-        // icon view, lock record, the other layouts, exporters
-        "CIconView", "CLogInfo", "CLayoutTimeLine", "CHtmlExport", "CHtmlExportPageContainer",
-        "CWordExport", "CPowerPointExport", "CRtfExport", "CPx8Export", "CPx8DocExportContainer",
+        // lock record, the other layouts, exporters
+        "CLogInfo", "CLayoutTimeLine", "CHtmlExport", "CHtmlExportPageContainer", "CWordExport",
+        "CPowerPointExport", "CRtfExport", "CPx8Export", "CPx8DocExportContainer",
         "CPx8PageExportContainer", "CPx8ObjectExportContainer", "COutlookExportContainer",
         "CPPObjectExportContainer"};
     return waiting;
