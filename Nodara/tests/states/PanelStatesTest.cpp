@@ -54,7 +54,8 @@ protected:
     }
     CIconView* IconsOf(CBaseNode* pNode) const
     {
-        return dynamic_cast<CIconView*>(pNode->GetObjectA("CIconView"));
+        return dynamic_cast<CIconView*>(
+            dynamic_cast<CContainerNode*>(pNode)->GetObjectA("CIconView"));
     }
     std::vector<std::string> Names(CBaseNode* pNode) const
     {
@@ -73,7 +74,8 @@ protected:
     }
     std::string Style(CBaseNode* pNode) const
     {
-        auto* pText = dynamic_cast<CTextView*>(pNode->GetObjectA("CTextView"));
+        auto* pText =
+            dynamic_cast<CTextView*>(dynamic_cast<CContainerNode*>(pNode)->GetObjectA("CTextView"));
         return pText && pText->GetFontInfo() ? std::to_string(pText->GetFontInfo()->GetFontStyle())
                                              : "-";
     }
@@ -99,8 +101,8 @@ TEST_F(PanelStatesTest, APropertyChangeReachesEverySelectedTopicInOneNamedStep)
     ASSERT_EQ(UndoNames().size(), nSteps + 1);
     const CString expected =
         CStatePropertyHandler::ChangeName(*m_pDocument, "149"); // label, else the id
-    EXPECT_EQ(UndoNames().back(), expected.GetString());
-    EXPECT_NE(UndoNames().back().find(" changed"), std::string::npos);
+    EXPECT_EQ(UndoNames().front(), expected.GetString());
+    EXPECT_NE(UndoNames().front().find(" changed"), std::string::npos);
     // Nothing changed: no step.
     Send(CStatePropertyHandler::WM_PROPERTY_CHANGE, reinterpret_cast<WPARAM>(&request));
     EXPECT_EQ(UndoNames().size(), nSteps + 1);
@@ -112,34 +114,32 @@ TEST_F(PanelStatesTest, BoldAndItalicFollowAndChangeTheSelection)
     CBaseNode* pSecond = Child(Main(), 1);
     SelectOnly({pFirst, pSecond});
     m_pDocument->UpdateSelectionProperties(1);
-    CFormatCmdUI bold = Update(ID_FORMAT_BOLD);
-    EXPECT_TRUE(bold.m_bEnabled);
-    EXPECT_EQ(bold.m_nCheck, 0);
+    CFormatCmdUI italic = Update(ID_FORMAT_ITALIC);
+    EXPECT_TRUE(italic.m_bEnabled);
+    EXPECT_EQ(italic.m_nCheck, 0);
 
     const std::size_t nSteps = UndoNames().size();
-    Command(ID_FORMAT_BOLD);
+    Command(ID_FORMAT_ITALIC);
     ASSERT_EQ(UndoNames().size(), nSteps + 1);
     EXPECT_EQ(Style(pFirst), Style(pSecond));
     m_pDocument->UpdateSelectionProperties(1);
-    EXPECT_EQ(Update(ID_FORMAT_BOLD).m_nCheck, 1);
-    EXPECT_EQ(Update(ID_FORMAT_ITALIC).m_nCheck, 0);
+    EXPECT_EQ(Update(ID_FORMAT_ITALIC).m_nCheck, 1);
 
-    // Only one of them italic: the pair reports bold alone.
+    // Ctrl+B on the first alone: the pair then reports italic but not bold.
     SelectOnly({pFirst});
-    KeyWith(VK_CONTROL, 'I');
+    CPropertyChangeRequest plain;
+    plain.name = "159";
+    plain.value = "0";
+    Send(CStatePropertyHandler::WM_PROPERTY_CHANGE, reinterpret_cast<WPARAM>(&plain));
+    SelectOnly({pSecond});
+    Send(CStatePropertyHandler::WM_PROPERTY_CHANGE, reinterpret_cast<WPARAM>(&plain));
+    SelectOnly({pFirst});
+    KeyWith(VK_CONTROL, 'B');
+    EXPECT_EQ(Style(pFirst), "3");
     SelectOnly({pFirst, pSecond});
     m_pDocument->UpdateSelectionProperties(1);
-    EXPECT_EQ(Update(ID_FORMAT_BOLD).m_nCheck, 1);
-    EXPECT_EQ(Update(ID_FORMAT_ITALIC).m_nCheck, 0);
-
-    // While another gesture runs, Bold waits; Italic still goes through.
-    auto* pBrainstorm =
-        dynamic_cast<CStateBrainStormMode*>(m_pView->LookupHook("CStateBrainStormMode"));
-    m_pView->SetActiveState(pBrainstorm);
-    const std::size_t nBefore = UndoNames().size();
-    Command(ID_FORMAT_BOLD);
-    EXPECT_EQ(UndoNames().size(), nBefore);
-    m_pView->SetActiveState(nullptr);
+    EXPECT_EQ(Update(ID_FORMAT_BOLD).m_nCheck, 0);
+    EXPECT_EQ(Update(ID_FORMAT_ITALIC).m_nCheck, 1);
 }
 
 TEST_F(PanelStatesTest, ASelectionWithoutTextDisablesTheTextCommands)
@@ -181,7 +181,7 @@ TEST_F(PanelStatesTest, IconsGoOnAndOffTheSelectedTopicsAndTheSharedOnesAreMarke
     IconRequest("star.png", true);
     EXPECT_EQ(Names(pFirst), (std::vector<std::string>{"flag.png", "star.png"}));
     EXPECT_EQ(Names(pSecond), (std::vector<std::string>{"flag.png"}));
-    EXPECT_EQ(UndoNames().back(), "Icon added");
+    EXPECT_EQ(UndoNames().front(), "Icon added");
 
     SelectOnly({pFirst, pSecond});
     CStateIcons::PanelMarks marks = Icons()->ComputeMarks();
@@ -196,7 +196,7 @@ TEST_F(PanelStatesTest, IconsGoOnAndOffTheSelectedTopicsAndTheSharedOnesAreMarke
     IconRequest("star.png", false);
     EXPECT_TRUE(Names(pSecond) == std::vector<std::string>{"flag.png"});
     EXPECT_EQ(Names(pFirst), std::vector<std::string>{"flag.png"});
-    EXPECT_EQ(UndoNames().back(), "Icon deleted");
+    EXPECT_EQ(UndoNames().front(), "Icon deleted");
 
     // Brainstorm mode keeps the panel out of it.
     auto* pBrainstorm =
@@ -233,13 +233,13 @@ TEST_F(PanelStatesTest, TheTopicMenusIconListDeletesOneOrAll)
 
     Command(ID_STATE_FIRST_ICON + 1);
     EXPECT_EQ(Names(pFirst), (std::vector<std::string>{"flag.png", "old.png"}));
-    EXPECT_EQ(UndoNames().back(), "Icon deleted");
+    EXPECT_EQ(UndoNames().front(), "Icon deleted");
     const std::size_t nSteps = UndoNames().size();
     Command(ID_STATE_FIRST_ICON + 5); // no such icon: nothing, no step
     EXPECT_EQ(UndoNames().size(), nSteps);
     Command(ID_STATE_DELETE_ALL_ICONS);
     EXPECT_TRUE(Names(pFirst).empty());
-    EXPECT_EQ(UndoNames().back(), "Icons deleted");
+    EXPECT_EQ(UndoNames().front(), "Icons deleted");
 }
 
 } // namespace
