@@ -237,13 +237,31 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     return 0;
 }
 
+CWnd& CMainFrame::PanelWnd(int nPanel)
+{
+    return nPanel == kProperties ? m_wndProperties : m_wndPanels[nPanel];
+}
+
+CWnd* CMainFrame::GetPanelWindow(int nPanel)
+{
+    if (nPanel < 0 || nPanel >= kHolderCount || !PanelWnd(nPanel).GetSafeHwnd())
+        return nullptr;
+    return &PanelWnd(nPanel);
+}
+
+void CMainFrame::SetPropertyTarget(CView* pView)
+{
+    m_pPropertyTarget = pView;
+    m_wndProperties.SetTarget(pView);
+}
+
 bool CMainFrame::CreatePanelWindow(int nPanel, CWnd* pParent)
 {
     const CString windowClass = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW),
                                                     reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
-    return m_wndPanels[nPanel].CreateEx(0, windowClass, LoadText(kPanels[nPanel].caption),
-                                        WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), pParent,
-                                        kPanels[nPanel].barId)
+    return PanelWnd(nPanel).CreateEx(0, windowClass, LoadText(kPanels[nPanel].caption),
+                                     WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), pParent,
+                                     kPanels[nPanel].barId)
            != FALSE;
 }
 
@@ -257,7 +275,7 @@ bool CMainFrame::CreateAdvancedPanels()
             || !CreatePanelWindow(i, &holder))
             return false;
         holder.EnableDocking(CBRS_ALIGN_ANY);
-        holder.m_pPanel = &m_wndPanels[i];
+        holder.m_pPanel = &PanelWnd(i);
     }
     for (int i = kOverview; i < kPanelCount; ++i) {
         CBCGPDockingControlBar& bar = i == kOverview ? m_wndOverview : m_wndTextNote;
@@ -301,8 +319,8 @@ bool CMainFrame::CreateSimplePanels()
     for (const auto& entry : panels) {
         if (!CreatePanelWindow(entry.panel, entry.pGroup))
             return false;
-        m_wndPanels[entry.panel].ShowWindow(SW_HIDE);
-        entry.pGroup->AddPanel(entry.tab, &m_wndPanels[entry.panel], entry.title);
+        PanelWnd(entry.panel).ShowWindow(SW_HIDE);
+        entry.pGroup->AddPanel(entry.tab, &PanelWnd(entry.panel), entry.title);
     }
     const CString base = RegistryBase();
     m_wndOutlineGroup.LoadPanelLayout(ID_BAR_OUTLINE_GROUP, base);

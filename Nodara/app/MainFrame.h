@@ -7,6 +7,7 @@
 #include "app/AdvancedPanelHolder.h"
 #include "app/BCGColors.h"
 #include "app/CustomMainMenu.h"
+#include "app/PropertyPageDlg.h"
 #include "app/TabToolbar.h"
 
 #include <Barkit/UndoView.h>
@@ -55,6 +56,9 @@ public:
     CMindMapDoc* GetCurrentDocument() const { return m_pCurrentDoc; }
     void SetActiveMapView(CView* pView) { m_pCurrentMapView = pView; }
     CView* GetActiveMapView() const { return m_pCurrentMapView; }
+    /// The view whose selection the properties panel shows and changes.
+    void SetPropertyTarget(CView* pView);
+    CView* GetPropertyTarget() const { return m_pPropertyTarget; }
     BOOL HasActiveView();
     CView* FindEnabledView(CRuntimeClass* pClass);
     void SetZoomComboText(LPCTSTR text);
@@ -115,6 +119,9 @@ public:
         kPanelCount
     };
 
+    /// The panel's window once it is made, else null.
+    CWnd* GetPanelWindow(int nPanel);
+
     CCustomMainMenu m_wndMenuBar;
     CBCGPStatusBar m_wndStatusBar;
     CBCGPToolBar m_wndToolBars[7];
@@ -128,6 +135,8 @@ public:
     CTabToolbar m_wndOutlineGroup;
     /// The panel windows; each module puts its own in its place.
     CWnd m_wndPanels[kHolderCount];
+    /// The properties panel, in the place of its placeholder.
+    CPropertyPageDlg m_wndProperties;
     /// The contents of the Undo and Redo drop-downs.
     CUndoView m_wndUndoList;
     CUndoView m_wndRedoList;
@@ -164,6 +173,7 @@ protected:
     bool CreateAdvancedPanels();
     bool CreateSimplePanels();
     bool CreatePanelWindow(int nPanel, CWnd* pParent);
+    CWnd& PanelWnd(int nPanel);
     /// Where the kit keeps the layouts: the workspace's registry base.
     static CString RegistryBase();
     /// The Undo (or Redo) drop-down under its button, listing the active map's steps.
@@ -193,6 +203,7 @@ protected:
     bool m_bAdvancedDocking = false;
     CMindMapDoc* m_pCurrentDoc = nullptr;
     CView* m_pCurrentMapView = nullptr;
+    CView* m_pPropertyTarget = nullptr;
     COptionsDlg* m_pOptions = nullptr;
     CString m_strZoomText;
     CBCGColors* m_pColors = nullptr;

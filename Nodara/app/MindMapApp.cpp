@@ -214,6 +214,12 @@ void CMindMapApp::CDocumentLink::RunFileNew()
         m_app.m_pDocManager->OnFileNew();
 }
 
+CPropertyPageDlg* CMindMapApp::CDocumentLink::GetPropertiesPanel()
+{
+    auto* pFrame = dynamic_cast<CMainFrame*>(m_app.m_pMainWnd);
+    return pFrame && pFrame->m_wndProperties.GetSafeHwnd() ? &pFrame->m_wndProperties : nullptr;
+}
+
 void CMindMapApp::Log(LPCTSTR format, ...)
 {
     if (!m_bLogOn || !format)

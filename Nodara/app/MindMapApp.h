@@ -134,6 +134,7 @@ private:
         CWnd* GetMainWnd() override { return m_app.m_pMainWnd; }
         bool AskPassword(const CString& documentName, CString& password) override;
         void RunFileNew() override;
+        CPropertyPageDlg* GetPropertiesPanel() override;
         void Log(const CString& line) override { m_app.Log("%s", line.GetString()); }
 
     private:

@@ -14,6 +14,7 @@ list(APPEND NODARA_SOURCES
     app/NdFileHandle.cpp
     app/NodaraPrint.cpp
     app/PrintPreviewDlg.cpp
+    app/PropertyPageDlg.cpp
     app/OptionsDlg.cpp
     app/SplitterFrame.cpp
     app/TabToolbar.cpp

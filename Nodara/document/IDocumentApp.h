@@ -2,6 +2,7 @@
 
 #include <afxstr.h>
 
+class CPropertyPageDlg;
 class CWnd;
 
 /// What a map document asks of the application object. The application installs itself
@@ -33,6 +34,8 @@ public:
     virtual bool AskPassword(const CString& documentName, CString& password) = 0;
     /// The framework's File New: a new map from GetNewDocumentTemplate, no questions.
     virtual void RunFileNew() = 0;
+    /// The main frame's properties panel, which shows the merged properties; null without one.
+    virtual CPropertyPageDlg* GetPropertiesPanel() { return nullptr; }
     /// One line of the program's log, when it keeps one.
     virtual void Log(const CString& line) { (void)line; }
 };

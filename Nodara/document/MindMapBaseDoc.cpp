@@ -1,5 +1,6 @@
 #include "document/MindMapBaseDoc.h"
 
+#include "app/PropertyPageDlg.h"
 #include "document/IDocumentApp.h"
 #include "document/IDocumentView.h"
 #include "document/MindMapCreator.h"
@@ -27,6 +28,7 @@
 #include <shlobj.h>
 
 #include <platform/Failure.h>
+#include <platform/TypeName.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -866,9 +868,78 @@ void CMindMapBaseDoc::NotifyWindows(int nCode)
     if (GetCount() == 0)
         if (CDisplayableObject* pRoot = GetDocumentNode())
             ToggleSelect(pRoot, false);
+    UpdateSelectionProperties(1);
     CSelectSet::NotifyWindows(nCode);
     if (HWND hMain = GetMainWindowHandle())
         ::PostMessage(hMain, WM_SELECTION_NOTICE, static_cast<WPARAM>(nCode), 0);
+    // The media catalogue pane filters by the view kind once the frame hosts one.
+    (void)GetCatalogueFilter();
+}
+
+CString CMindMapBaseDoc::GetCatalogueFilter()
+{
+    switch (GetCurrentView()) {
+    case 0: {
+        CDisplayableObject* pRoot = GetDocumentNode();
+        const CString type = pRoot ? CString(platform::TypeName(typeid(*pRoot))) : CString();
+        if (type == "CLRDocumentNode")
+            return "LeftRight";
+        if (type == "CTDDocumentNode")
+            return "TopDown";
+        if (type == "CTimeLineDocumentNode")
+            return "TimeLine";
+        return "MindMap";
+    }
+    case 1:
+        return "Outline";
+    case 2:
+        return "Gantt";
+    default:
+        return CString();
+    }
+}
+
+void CMindMapBaseDoc::UpdateSelectionProperties(int nCode)
+{
+    // Each descriptor text is that object's own; an object that describes nothing is skipped
+    // but still counts in the selection.
+    std::vector<CString> texts(static_cast<std::size_t>(GetCount()));
+    std::vector<const CString*> descriptors(texts.size(), nullptr);
+    for (int i = 1; i <= GetCount(); ++i) {
+        CDisplayableObject* pObject = GetAt(i);
+        if (pObject && pObject->GetProperties(texts[i - 1]))
+            descriptors[i - 1] = &texts[i - 1];
+    }
+    CSelectionProperties::Sheet sheet = CSelectionProperties::kGeneral;
+    CView* pFirst = nullptr;
+    for (POSITION position = GetFirstViewPosition(); position && !pFirst;) {
+        CView* pView = GetNextView(position);
+        if (pView && pView->GetSafeHwnd() && pView->IsWindowEnabled())
+            pFirst = pView;
+    }
+    if (IDocumentView::IsKind(pFirst, IDocumentView::VIEW_GANTT)
+        || IDocumentView::IsKind(pFirst, IDocumentView::VIEW_GANTT_OUTLINE))
+        sheet = CSelectionProperties::kGantt;
+    else if (IDocumentView::IsKind(pFirst, IDocumentView::VIEW_OUTLINE))
+        sheet = CSelectionProperties::kOutline;
+    else if (CDisplayableObject* pRoot = GetDocumentNode();
+             pRoot && CString(platform::TypeName(typeid(*pRoot))) == "CTimeLineDocumentNode")
+        sheet = CSelectionProperties::kTimeLine;
+    m_selectionProperties.Merge(descriptors, sheet);
+    ShowSelectionProperties(nCode);
+}
+
+void CMindMapBaseDoc::ShowSelectionProperties(int nCode)
+{
+    if (CPropertyPageDlg* pPanel = GetDocumentApp().GetPropertiesPanel()) {
+        pPanel->SetPropertiesDocument(m_selectionProperties.GetDocument());
+        pPanel->PostMessage(WM_PROPERTIES_READY, static_cast<WPARAM>(nCode), 0);
+    }
+}
+
+bool CMindMapBaseDoc::GetSelectionProperty(const CString& name, CString* pValue) const
+{
+    return m_selectionProperties.GetProperty(name, pValue);
 }
 
 // ---- title

@@ -3,6 +3,7 @@
 #include "document/AutoSaveFile.h"
 #include "document/LockFile.h"
 #include "document/SelectSet.h"
+#include "document/SelectionProperties.h"
 #include "document/SummaryInfo.h"
 
 #include <NdBase/NdBaseDocument.h>
@@ -118,8 +119,22 @@ public:
     int AppMessageBox(LPCTSTR pszText, UINT nType, UINT nHelpContext) override;
     HWND GetMainWindowHandle() override;
 
-    /// Keeps the document node selected when nothing else is, and tells the main window too.
+    /// Keeps the document node selected when nothing else is, refreshes the merged
+    /// properties, and tells the main window and the media catalogue too.
     void NotifyWindows(int nCode) override;
+
+    /// WM_APP+412, posted to the properties panel when the merged properties are ready.
+    static constexpr UINT WM_PROPERTIES_READY = 0x8000 + 412;
+    /// Merges the selected objects' properties and hands them to the properties panel with
+    /// `nCode`.
+    void UpdateSelectionProperties(int nCode);
+    /// Hands the merged properties as they are to the properties panel, to rebuild with `nCode`.
+    void ShowSelectionProperties(int nCode);
+    /// The merged "Value" of the property id (decimal text); false when there is none.
+    bool GetSelectionProperty(const CString& name, CString* pValue = nullptr) const;
+    CSelectionProperties& GetSelectionProperties() { return m_selectionProperties; }
+    /// The media catalogue's filter for the map as it is shown now: "MindMap", "Outline", ...
+    CString GetCatalogueFilter();
 
     /// The title with "*" exactly while the map is modified.
     virtual void RefreshTitle();
@@ -175,6 +190,7 @@ protected:
     bool m_bFilesIntegrated = false;
     bool m_bUntitledCopy = false;
     int m_nCurrentView = 0;
+    CSelectionProperties m_selectionProperties;
     CAutoSaveFile m_autoSaveFile;
     CLockFile m_lockFile;
     int m_nDocVersion = 1;

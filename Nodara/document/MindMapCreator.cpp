@@ -15,6 +15,7 @@
 #include "layouts/CrossCurvedBranchView.h"
 #include "layouts/CrossRoundBranchView.h"
 #include "layouts/CurvedLineBranch.h"
+#include "layouts/IconView.h"
 #include "layouts/LRCollapsedView.h"
 #include "layouts/LRDocumentNode.h"
 #include "layouts/LRLineBranch.h"
@@ -261,7 +262,7 @@ void CMindMapCreator::RegisterClasses(CFactory& factory)
     ::RegisterFactoryClass<CTextViewSpellT<CNoteTextView>>(factory, "CNoteTextView");
     ::RegisterFactoryClass<CNode>(factory);
     ::RegisterFactoryClass<CImageView>(factory);
-    // CIconView
+    ::RegisterFactoryClass<CIconView>(factory);
     ::RegisterFactoryClass<CCommentWrapT<CTextNote>>(factory, "CTextNote");
     ::RegisterFactoryClass<CFloatingImageView>(factory);
     ::RegisterFactoryClass<CContainerItem>(factory);

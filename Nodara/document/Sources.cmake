@@ -21,6 +21,7 @@ list(APPEND NODARA_SOURCES
     document/ObjectResWrapT.cpp
     document/PasswordDialog.cpp
     document/SelectSet.cpp
+    document/SelectionProperties.cpp
     document/SetPasswordDlg.cpp
     document/SummaryInfo.cpp
     document/TransferNode.cpp

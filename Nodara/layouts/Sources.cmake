@@ -6,6 +6,7 @@ list(APPEND NODARA_SOURCES
     layouts/CrossCurvedBranchView.cpp
     layouts/CrossRoundBranchView.cpp
     layouts/CurvedLineBranch.cpp
+    layouts/IconView.cpp
     layouts/LayoutEllipse.cpp
     layouts/LayoutLeft.cpp
     layouts/LayoutLeftRight.cpp

@@ -42,6 +42,12 @@
 #define IDS_STATE_MOVE_BRANCH_RIGHT 198
 #define IDS_STATE_MOVE_BRANCH_UP 133
 #define IDS_STATE_MOVE_BRANCH_DOWN 136
+// Undo names of the panels' changes: a property's label is followed by " changed".
+#define IDS_STATE_PROPERTY_CHANGED 143
+#define IDS_STATE_ICON_DELETED 176
+#define IDS_STATE_ICON_ADDED 177
+#define IDS_STATE_ICONS_DELETED 289
+#define IDS_STATE_ICON_LIST_DELETED 290
 
 // Cursors while dragging: a branch where it may go and where it may not, a floating picture.
 #define IDC_STATE_BRANCH_MOVE 716
@@ -99,6 +105,9 @@
 #define ID_STATE_COPY 57634
 #define ID_STATE_PASTE 57637
 #define ID_STATE_FIRST_ICON 33668
+#define ID_STATE_LAST_ICON 33768
+#define ID_STATE_TIME_INFO 33036
+#define ID_STATE_TIME_INFO_END 33037
 #define ID_STATE_NEW_MAP 32952
 #define ID_STATE_FLOATING_COMMENT_HERE 32953
 #define ID_STATE_FLOATING_PICTURE_HERE 32954

@@ -17,14 +17,20 @@
 #include "states/StateEditNodes.h"
 #include "states/StateEditPopup.h"
 #include "states/StateFloatingImage.h"
+#include "states/StateIcons.h"
 #include "states/StateInsertPicture.h"
 #include "states/StateNormal.h"
 #include "states/StateObjectDot.h"
+#include "states/StateObjectList.h"
 #include "states/StateObjectResHandler.h"
+#include "states/StatePropertyHandler.h"
 #include "states/StateSelectTarget.h"
 #include "states/StateSizeDrag.h"
+#include "states/StateTextHandler.h"
 #include "states/StateTextNote.h"
 #include "states/StateTextSelector.h"
+#include "states/StateTimeInfo.h"
+#include "states/StateToolTip.h"
 #include "states/StateUndoRedo.h"
 
 #include <NdBase/BaseNode.h>
@@ -193,6 +199,11 @@ void CMindMapView::OnDestroy()
 {
     if (CMainFrame* pFrame = MainFrame(); pFrame && pFrame->GetActiveMapView() == this)
         pFrame->SetActiveMapView(nullptr);
+    if (CMainFrame* pFrame = MainFrame(); pFrame && pFrame->GetPropertyTarget() == this) {
+        pFrame->SetPropertyTarget(nullptr);
+        pFrame->m_wndProperties.SetPropertiesDocument(nullptr);
+        pFrame->m_wndProperties.RebuildTabs();
+    }
     if (CMindMapDoc* pDocument = GetMapDocument())
         pDocument->RemoveWindow(GetSafeHwnd());
     CScrollView::OnDestroy();
@@ -223,6 +234,7 @@ void CMindMapView::CreateStates()
     // Newest first when asked: the later a state is added, the earlier it sees a message.
     AddHook(new CStateNormal);
     AddHook(new CStateDocumentNode);
+    AddHook(new CStateToolTip);
     AddHook(new CStateUndoRedo);
     AddHook(new CStateClipboard);
     AddHook(new CStateInsertPicture);
@@ -237,6 +249,11 @@ void CMindMapView::CreateStates()
     AddHook(new CStateSelectTarget);
     AddHook(new CStateTextSelector);
     AddHook(new CStateEditPopup);
+    AddHook(new CStateTextHandler);
+    AddHook(new CStatePropertyHandler);
+    AddHook(new CStateIcons);
+    AddHook(new CStateObjectList);
+    AddHook(new CStateTimeInfo);
     // Time lines move their topics on their own terms.
     CDisplayableObject* pRoot = pDocument->GetDocumentNode();
     const CString rootType = platform::TypeName(typeid(*pRoot));

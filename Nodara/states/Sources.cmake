@@ -14,17 +14,23 @@ list(APPEND NODARA_SOURCES
     states/StateEditNodes.cpp
     states/StateEditPopup.cpp
     states/StateFloatingImage.cpp
+    states/StateIcons.cpp
     states/StateInsertPicture.cpp
     states/StateManager.cpp
     states/StateNormal.cpp
     states/StateObjectDot.cpp
+    states/StateObjectList.cpp
     states/StateObjectResHandler.cpp
+    states/StatePropertyHandler.cpp
     states/StateScrollBase.cpp
     states/StateSelectTarget.cpp
     states/StateSizeDrag.cpp
     states/StateSpellCheck.cpp
+    states/StateTextHandler.cpp
     states/StateTextNote.cpp
     states/StateTextSelector.cpp
+    states/StateTimeInfo.cpp
+    states/StateToolTip.cpp
     states/StateUndoRedo.cpp
     states/internal/FloatingMoves.cpp
 )

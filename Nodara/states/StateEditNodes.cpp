@@ -2,6 +2,7 @@
 
 #include "document/MindMapDoc.h"
 #include "editing/PictureBrowser.h"
+#include "layouts/IconView.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
@@ -456,6 +457,19 @@ HMENU CStateEditNodes::BuildNodeMenu(CNode* pNode)
     // Detach the topic's popup so it outlives the menu it came from.
     HMENU hMenu = ::GetSubMenu(hMenus, IDR_STATE_POPUP_SUBNODE);
     ::RemoveMenu(hMenus, IDR_STATE_POPUP_SUBNODE, MF_BYPOSITION);
+    // The icon list becomes the Icons item's submenu, one item per icon in the topic's order.
+    auto* pIcons = dynamic_cast<CIconView*>(pNode->GetObjectA("CIconView"));
+    HMENU hIconList = nullptr;
+    if (pIcons && pIcons->GetIconCount() > 0) {
+        hIconList = ::GetSubMenu(hMenus, IDR_STATE_POPUP_ICON_LIST - 1);
+        if (hIconList) {
+            ::RemoveMenu(hMenus, IDR_STATE_POPUP_ICON_LIST - 1, MF_BYPOSITION);
+            const int nLast = ID_STATE_LAST_ICON - ID_STATE_FIRST_ICON;
+            for (int i = 0; i < pIcons->GetIconCount() && i <= nLast; ++i)
+                ::AppendMenu(hIconList, MF_STRING, ID_STATE_FIRST_ICON + i,
+                             pIcons->GetIcons()[i].name);
+        }
+    }
     ::DestroyMenu(hMenus);
     if (!hMenu)
         return nullptr;
@@ -467,9 +481,14 @@ HMENU CStateEditNodes::BuildNodeMenu(CNode* pNode)
     }
     if (!pNode->GetTextNote())
         ::DeleteMenu(hMenu, ID_STATE_DELETE_COMMENT, MF_BYCOMMAND);
-    // Topics carry no icons yet in this program; the list opens only for a node that has some.
-    if (!pNode->GetObjectA("CIconView"))
+    if (hIconList) {
+        char text[128] = {};
+        ::GetMenuString(hMenu, ID_STATE_DELETE_ICONS, text, sizeof(text), MF_BYCOMMAND);
+        ::ModifyMenu(hMenu, ID_STATE_DELETE_ICONS, MF_BYCOMMAND | MF_POPUP,
+                     reinterpret_cast<UINT_PTR>(hIconList), text);
+    } else {
         ::DeleteMenu(hMenu, ID_STATE_DELETE_ICONS, MF_BYCOMMAND);
+    }
     return hMenu;
 }
 

@@ -13,6 +13,7 @@ list(APPEND NODARA_TEST_SOURCES
     document/RecoveryCopyTest.cpp
     document/RootNodeTemplatesTest.cpp
     document/SelectSetTest.cpp
+    document/SelectionPropertiesTest.cpp
     document/TestMap.cpp
     document/TimeTypeChoiceTest.cpp
 )

@@ -15,6 +15,7 @@ list(APPEND NODARA_TEST_SOURCES
     states/MapViewTest.cpp
     states/NewMapLayoutTest.cpp
     states/NodeMenuTest.cpp
+    states/PanelStatesTest.cpp
     states/PicturesTest.cpp
     states/PrintPreviewTest.cpp
     states/SpellingWrappersTest.cpp

@@ -102,9 +102,9 @@ std::set<std::string> WaitingNames()
         // sub-node, branch and collapse views of the styles
         "CTimelineSubNode", "CTimeLineBranch", "CTimeLineImageNode", "CTimelineTitleNode",
         "CTimelineTitleImageNode", "CTLCollapsedView",
-        // icon view, lock record, the other layouts, exporters
-        "CIconView", "CLogInfo", "CLayoutTimeLine", "CHtmlExport", "CHtmlExportPageContainer",
-        "CWordExport", "CPowerPointExport", "CRtfExport", "CPx8Export", "CPx8DocExportContainer",
+        // lock record, the other layouts, exporters
+        "CLogInfo", "CLayoutTimeLine", "CHtmlExport", "CHtmlExportPageContainer", "CWordExport",
+        "CPowerPointExport", "CRtfExport", "CPx8Export", "CPx8DocExportContainer",
         "CPx8PageExportContainer", "CPx8ObjectExportContainer", "COutlookExportContainer",
         "CPPObjectExportContainer"};
     return waiting;

@@ -16,11 +16,6 @@ namespace doctest {
 
 namespace {
 
-/// Stands in for the program's icon view, which the document node makes by name.
-class CTestIconView : public CBaseView
-{
-};
-
 std::string g_savedTmpDir;
 
 } // namespace
@@ -92,7 +87,6 @@ std::unique_ptr<CMindMapDoc> NewDocument()
     pDocument->m_bAutoDelete = FALSE;
     CFactory& creator = *pDocument->GetCreator();
     RegisterFactoryClass<CTestDocumentNode>(creator, "CTestDocumentNode");
-    RegisterFactoryClass<CTestIconView>(creator, "CIconView");
     for (const char* pszShape : {"SubNodeMM", "CSubNode"})
         RegisterFactoryClass<CNodeView>(creator, pszShape);
     return pDocument;

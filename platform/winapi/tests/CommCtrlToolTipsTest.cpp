@@ -318,3 +318,27 @@ TEST_F(BalloonTest, AHoverBalloonPointsAtThePointer)
 }
 
 } // namespace
+
+TEST_F(ToolTipsTest, WithoutAlwaysTipOnlyTheActiveWindowShowsTips)
+{
+    SetWindowLongA(m_tip, GWL_STYLE, GetWindowLongA(m_tip, GWL_STYLE) & ~TTS_ALWAYSTIP);
+    ASSERT_TRUE(Add(TTF_SUBCLASS, 1, {10, 10, 110, 60}, "Add a topic"));
+    HWND other = CreateWindowExA(0, "CommCtrlTestParent", "other", WS_OVERLAPPED | WS_VISIBLE, 500,
+                                 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    SetActiveWindow(other);
+    Pump();
+    const POINT in = ClientToWindow(40, 30);
+    Hover(in.x, in.y);
+    Wait(m_delay);
+    EXPECT_FALSE(IsWindowVisible(m_tip));
+
+    SetActiveWindow(m_parent);
+    Pump();
+    const POINT out = ClientToWindow(150, 150);
+    Hover(out.x, out.y);
+    Hover(in.x, in.y);
+    Wait(m_delay);
+    EXPECT_TRUE(IsWindowVisible(m_tip));
+    DestroyWindow(other);
+}

@@ -347,6 +347,18 @@ int ToolAt(const ToolTipState& s, POINT screen)
     return -1;
 }
 
+HWND WatchedWindowOf(const Tool& tool);
+
+// Without TTS_ALWAYSTIP a tip shows only while the tool's window belongs to the active window.
+bool MayShowTool(HWND hWnd, const Tool& tool)
+{
+    if (StyleOf(hWnd) & TTS_ALWAYSTIP)
+        return true;
+    HWND owner = WatchedWindowOf(tool);
+    HWND top = IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : nullptr;
+    return top && top == GetActiveWindow();
+}
+
 void OnRelay(HWND hWnd, ToolTipState& s, const MSG& msg)
 {
     if (!s.m_active || s.m_tracking || !IsWindow(msg.hwnd))
@@ -622,7 +634,8 @@ LRESULT Handle(HWND hWnd, ToolTipState& st, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_TIMER:
         if (wParam == kShowTimer) {
             KillTimer(hWnd, kShowTimer);
-            if (st.m_active && !st.m_tracking && !st.m_dismissed && st.m_hover >= 0)
+            if (st.m_active && !st.m_tracking && !st.m_dismissed && st.m_hover >= 0
+                && MayShowTool(hWnd, st.m_tools[static_cast<size_t>(st.m_hover)]))
                 Show(hWnd, st, st.m_hover,
                      {st.m_pointer.x, st.m_pointer.y + (IsBalloon(hWnd) ? 0 : kCursorDrop)});
         } else if (wParam == kPopTimer) {

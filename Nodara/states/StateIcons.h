@@ -1,0 +1,43 @@
+#pragma once
+
+#include "states/State.h"
+
+#include <afxstr.h>
+
+#include <vector>
+
+class CIconView;
+
+/// Puts the icon panel's icons on the selected topics, shows which icons they all carry, and
+/// deletes icons from the topic's menu.
+class CStateIcons : public CState
+{
+public:
+    /// wParam the icon's name (text), lParam nonzero adds, zero removes.
+    static constexpr UINT WM_ICON_REQUEST = 0x8000 + 413;
+
+    CStateIcons() = default;
+
+    BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                              DWORD dwMsgMapID) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    void AddOrRemoveIcon(const CString& name, bool bAdd);
+    void RefreshIconPanel();
+    void DeleteIcon(int nIndex);
+    void DeleteAllIcons();
+
+    /// What the panel shows for the selection: whether it takes icons at all, and the icons
+    /// that every selected topic with an icon view carries.
+    struct PanelMarks
+    {
+        bool bActive = false;
+        std::vector<CString> marked;
+    };
+    PanelMarks ComputeMarks() const;
+
+private:
+    /// The icon view of the first selected topic, or null.
+    CIconView* FirstIconView() const;
+    void SaveStep(unsigned int nName, bool bRefreshPanels);
+};

@@ -1,0 +1,51 @@
+#include "states/StateTimeInfo.h"
+
+#include "app/MainFrame.h"
+#include "document/MindMapDoc.h"
+#include "res/StatesRes.h"
+#include "res/resource.h"
+#include "states/StateManager.h"
+
+#include <NdBase/Node.h>
+
+#include <afxwin.h>
+
+CWnd* CStateTimeInfo::PanelForSelection() const
+{
+    CMindMapBaseDoc* pDocument = GetDocument();
+    bool bNode = false;
+    for (int i = 1; pDocument && i <= pDocument->GetCount() && !bNode; ++i)
+        bNode = dynamic_cast<CNode*>(pDocument->GetAt(i)) != nullptr;
+    CWinApp* pApp = AfxGetApp();
+    auto* pFrame = pApp ? dynamic_cast<CMainFrame*>(pApp->m_pMainWnd) : nullptr;
+    return bNode && pFrame ? pFrame->GetPanelWindow(CMainFrame::kTaskInfo) : nullptr;
+}
+
+BOOL CStateTimeInfo::OnCmdMsg(UINT nID, int nCode, void*, AFX_CMDHANDLERINFO*)
+{
+    if (nID != ID_STATE_TIME_INFO && nID != ID_STATE_TIME_INFO_END)
+        return FALSE;
+    if (nCode == CN_UPDATE_COMMAND_UI)
+        return TRUE;
+    CWnd* pPanel = PanelForSelection();
+    if (!pPanel)
+        return FALSE;
+    pPanel->PostMessage(nID == ID_STATE_TIME_INFO ? WM_TIME_INFO_START : WM_TIME_INFO_END);
+    return TRUE;
+}
+
+BOOL CStateTimeInfo::PreTranslateMessage(MSG* pMsg)
+{
+    if (!pMsg || pMsg->message != WM_KEYDOWN || pMsg->wParam != VK_F12
+        || GetStateManager()->GetActiveState())
+        return FALSE;
+    CWnd* pPanel = PanelForSelection();
+    if (!pPanel)
+        return FALSE;
+    CWinApp* pApp = AfxGetApp();
+    if (auto* pFrame = pApp ? dynamic_cast<CMainFrame*>(pApp->m_pMainWnd) : nullptr)
+        pFrame->ShowPanel(pPanel, TRUE);
+    const bool bEnd = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    pPanel->PostMessage(bEnd ? WM_TIME_INFO_END : WM_TIME_INFO_START);
+    return TRUE;
+}

@@ -1,0 +1,246 @@
+// The states that carry the panels' requests into the map: property changes on the whole
+// selection, icons on the selected topics and their marks, and the topic menu's icon list.
+
+#include "MapViewFixture.h"
+#include "layouts/IconView.h"
+#include "res/StatesRes.h"
+#include "res/resource.h"
+#include "states/StateBrainStormMode.h"
+#include "states/StateEditNodes.h"
+#include "states/StateIcons.h"
+#include "states/StatePropertyHandler.h"
+
+#include <Inspector/PropertyChangeRequest.h>
+#include <NdBase/Node.h>
+#include <NdBase/TextView.h>
+#include <Pixelpack/Pixelpackager.h>
+#include <Tools/BitmapEx.h>
+
+namespace mapviewtest {
+namespace {
+
+/// The command's state as a toolbar button would show it.
+class CFormatCmdUI : public CCmdUI
+{
+public:
+    void Enable(BOOL bOn = TRUE) override { m_bEnabled = bOn != FALSE; }
+    void SetCheck(int nCheck = 1) override { m_nCheck = nCheck; }
+    bool m_bEnabled = false;
+    int m_nCheck = -1;
+};
+
+class PanelStatesTest : public MapViewTest
+{
+protected:
+    PanelStatesTest()
+    {
+        BuildMap(3);
+        OpenView();
+        CPixelpackager* pCache = CPixelpackager::GetInstance();
+        for (const char* pszName : {"flag.png", "star.png", "old.png"})
+            if (!pCache->GetBitmap(CString(pszName)))
+                pCache->m_bitmaps[pszName] = new BitmapEx(16, 16);
+    }
+
+    void SelectOnly(std::initializer_list<CBaseNode*> nodes)
+    {
+        m_pDocument->CSelectSet::Clear(false);
+        for (CBaseNode* pNode : nodes)
+            m_pDocument->ToggleSelect(pNode, false);
+    }
+    CStateIcons* Icons() const
+    {
+        return dynamic_cast<CStateIcons*>(m_pView->LookupHook("CStateIcons"));
+    }
+    CIconView* IconsOf(CBaseNode* pNode) const
+    {
+        return dynamic_cast<CIconView*>(
+            dynamic_cast<CContainerNode*>(pNode)->GetObjectA("CIconView"));
+    }
+    std::vector<std::string> Names(CBaseNode* pNode) const
+    {
+        std::vector<std::string> names;
+        if (CIconView* pIcons = IconsOf(pNode))
+            for (const CIconView::Icon& icon : pIcons->GetIcons())
+                names.push_back(icon.name.GetString());
+        return names;
+    }
+    CFormatCmdUI Update(UINT nID)
+    {
+        CFormatCmdUI ui;
+        ui.m_nID = nID;
+        EXPECT_TRUE(m_pView->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << nID;
+        return ui;
+    }
+    std::string Style(CBaseNode* pNode) const
+    {
+        auto* pText =
+            dynamic_cast<CTextView*>(dynamic_cast<CContainerNode*>(pNode)->GetObjectA("CTextView"));
+        return pText && pText->GetFontInfo() ? std::to_string(pText->GetFontInfo()->GetFontStyle())
+                                             : "-";
+    }
+    void IconRequest(const char* pszName, bool bAdd)
+    {
+        Send(CStateIcons::WM_ICON_REQUEST, reinterpret_cast<WPARAM>(pszName), bAdd ? 1 : 0);
+    }
+};
+
+TEST_F(PanelStatesTest, APropertyChangeReachesEverySelectedTopicInOneNamedStep)
+{
+    CBaseNode* pFirst = Child(Main(), 0);
+    CBaseNode* pSecond = Child(Main(), 1);
+    SelectOnly({pFirst, pSecond});
+    const std::size_t nSteps = UndoNames().size();
+    CPropertyChangeRequest request;
+    request.name = "149"; // the name property; no key of its own
+    request.value = "Renamed";
+    EXPECT_EQ(Send(CStatePropertyHandler::WM_PROPERTY_CHANGE, reinterpret_cast<WPARAM>(&request)),
+              1);
+    EXPECT_EQ(TextOf(pFirst), "Renamed");
+    EXPECT_EQ(TextOf(pSecond), "Renamed");
+    ASSERT_EQ(UndoNames().size(), nSteps + 1);
+    const CString expected =
+        CStatePropertyHandler::ChangeName(*m_pDocument, "149"); // label, else the id
+    EXPECT_EQ(UndoNames().front(), expected.GetString());
+    EXPECT_NE(UndoNames().front().find(" changed"), std::string::npos);
+    // Nothing changed: no step.
+    Send(CStatePropertyHandler::WM_PROPERTY_CHANGE, reinterpret_cast<WPARAM>(&request));
+    EXPECT_EQ(UndoNames().size(), nSteps + 1);
+}
+
+TEST_F(PanelStatesTest, BoldAndItalicFollowAndChangeTheSelection)
+{
+    CBaseNode* pFirst = Child(Main(), 0);
+    CBaseNode* pSecond = Child(Main(), 1);
+    SelectOnly({pFirst, pSecond});
+    m_pDocument->UpdateSelectionProperties(1);
+    CFormatCmdUI italic = Update(ID_FORMAT_ITALIC);
+    EXPECT_TRUE(italic.m_bEnabled);
+    EXPECT_EQ(italic.m_nCheck, 0);
+
+    const std::size_t nSteps = UndoNames().size();
+    Command(ID_FORMAT_ITALIC);
+    ASSERT_EQ(UndoNames().size(), nSteps + 1);
+    EXPECT_EQ(Style(pFirst), Style(pSecond));
+    m_pDocument->UpdateSelectionProperties(1);
+    EXPECT_EQ(Update(ID_FORMAT_ITALIC).m_nCheck, 1);
+
+    // Ctrl+B on the first alone: the pair then reports italic but not bold.
+    SelectOnly({pFirst});
+    CPropertyChangeRequest plain;
+    plain.name = "159";
+    plain.value = "0";
+    Send(CStatePropertyHandler::WM_PROPERTY_CHANGE, reinterpret_cast<WPARAM>(&plain));
+    SelectOnly({pSecond});
+    Send(CStatePropertyHandler::WM_PROPERTY_CHANGE, reinterpret_cast<WPARAM>(&plain));
+    SelectOnly({pFirst});
+    KeyWith(VK_CONTROL, 'B');
+    EXPECT_EQ(Style(pFirst), "3");
+    SelectOnly({pFirst, pSecond});
+    m_pDocument->UpdateSelectionProperties(1);
+    EXPECT_EQ(Update(ID_FORMAT_BOLD).m_nCheck, 0);
+    EXPECT_EQ(Update(ID_FORMAT_ITALIC).m_nCheck, 1);
+}
+
+TEST_F(PanelStatesTest, ASelectionWithoutTextDisablesTheTextCommands)
+{
+    SelectOnly({});
+    m_pDocument->CSelectSet::Clear(false);
+    m_pDocument->UpdateSelectionProperties(1); // the map itself has no font
+    EXPECT_FALSE(Update(ID_FORMAT_BOLD).m_bEnabled);
+    EXPECT_FALSE(Update(ID_FONT_SIZE_COMBO).m_bEnabled);
+}
+
+TEST_F(PanelStatesTest, IconRowsGrowAndShrinkWithTheirIcons)
+{
+    CIconView view;
+    Gdiplus::Bitmap* pBitmap = CIconView::FindCachedIcon("flag.png");
+    ASSERT_NE(pBitmap, nullptr);
+    EXPECT_TRUE(view.AddIcon("flag.png", pBitmap));
+    EXPECT_FALSE(view.AddIcon("flag.png", pBitmap));
+    EXPECT_TRUE(view.AddIcon("Flag.png", pBitmap)); // names differ by case
+    EXPECT_TRUE(view.AddIcon("star.png", pBitmap));
+    EXPECT_EQ(view.GetWidth(), 52);
+    EXPECT_FALSE(view.RemoveIcon("none.png"));
+    EXPECT_FALSE(view.RemoveIconAt(3));
+    EXPECT_TRUE(view.RemoveIconAt(1));
+    EXPECT_EQ(view.GetWidth(), 34);
+    EXPECT_TRUE(view.RemoveIcon("flag.png"));
+    EXPECT_TRUE(view.RemoveIcon("star.png"));
+    EXPECT_EQ(view.GetWidth(), 0);
+}
+
+TEST_F(PanelStatesTest, IconsGoOnAndOffTheSelectedTopicsAndTheSharedOnesAreMarked)
+{
+    CBaseNode* pFirst = Child(Main(), 0);
+    CBaseNode* pSecond = Child(Main(), 1);
+    ASSERT_NE(IconsOf(pFirst), nullptr);
+    SelectOnly({pFirst, pSecond});
+    IconRequest("flag.png", true);
+    SelectOnly({pFirst});
+    IconRequest("star.png", true);
+    EXPECT_EQ(Names(pFirst), (std::vector<std::string>{"flag.png", "star.png"}));
+    EXPECT_EQ(Names(pSecond), (std::vector<std::string>{"flag.png"}));
+    EXPECT_EQ(UndoNames().front(), "Icon added");
+
+    SelectOnly({pFirst, pSecond});
+    CStateIcons::PanelMarks marks = Icons()->ComputeMarks();
+    EXPECT_TRUE(marks.bActive);
+    ASSERT_EQ(marks.marked.size(), 1u);
+    EXPECT_EQ(marks.marked[0], "flag.png");
+
+    // A name the cache lacks does nothing; removing one a topic lacks still records the step.
+    const std::size_t nSteps = UndoNames().size();
+    IconRequest("missing.png", true);
+    EXPECT_EQ(UndoNames().size(), nSteps);
+    IconRequest("star.png", false);
+    EXPECT_TRUE(Names(pSecond) == std::vector<std::string>{"flag.png"});
+    EXPECT_EQ(Names(pFirst), std::vector<std::string>{"flag.png"});
+    EXPECT_EQ(UndoNames().front(), "Icon deleted");
+
+    // Brainstorm mode keeps the panel out of it.
+    auto* pBrainstorm =
+        dynamic_cast<CStateBrainStormMode*>(m_pView->LookupHook("CStateBrainStormMode"));
+    ASSERT_NE(pBrainstorm, nullptr);
+    m_pView->SetActiveState(pBrainstorm);
+    marks = Icons()->ComputeMarks();
+    EXPECT_FALSE(marks.bActive);
+    EXPECT_TRUE(marks.marked.empty());
+    m_pView->SetActiveState(nullptr);
+}
+
+TEST_F(PanelStatesTest, TheTopicMenusIconListDeletesOneOrAll)
+{
+    CBaseNode* pFirst = Child(Main(), 0);
+    SelectOnly({pFirst});
+    for (const char* pszName : {"flag.png", "star.png", "old.png"})
+        IconRequest(pszName, true);
+    // The menu's Icons item opens the list: All, a separator, then the icons in order.
+    HMENU hMenu = CStateEditNodes::BuildNodeMenu(dynamic_cast<CNode*>(pFirst));
+    ASSERT_NE(hMenu, nullptr);
+    HMENU hList = nullptr;
+    for (int i = 0; i < ::GetMenuItemCount(hMenu) && !hList; ++i)
+        if (HMENU hSub = ::GetSubMenu(hMenu, i))
+            for (int j = 0; j < ::GetMenuItemCount(hSub) && !hList; ++j)
+                if (HMENU hInner = ::GetSubMenu(hSub, j);
+                    hInner && ::GetMenuItemID(hInner, 0) == ID_STATE_DELETE_ALL_ICONS)
+                    hList = hInner;
+    ASSERT_NE(hList, nullptr);
+    ASSERT_EQ(::GetMenuItemCount(hList), 5);
+    EXPECT_EQ(::GetMenuItemID(hList, 2), UINT(ID_STATE_FIRST_ICON));
+    EXPECT_EQ(::GetMenuItemID(hList, 4), UINT(ID_STATE_FIRST_ICON + 2));
+    ::DestroyMenu(hMenu);
+
+    Command(ID_STATE_FIRST_ICON + 1);
+    EXPECT_EQ(Names(pFirst), (std::vector<std::string>{"flag.png", "old.png"}));
+    EXPECT_EQ(UndoNames().front(), "Icon deleted");
+    const std::size_t nSteps = UndoNames().size();
+    Command(ID_STATE_FIRST_ICON + 5); // no such icon: nothing, no step
+    EXPECT_EQ(UndoNames().size(), nSteps);
+    Command(ID_STATE_DELETE_ALL_ICONS);
+    EXPECT_TRUE(Names(pFirst).empty());
+    EXPECT_EQ(UndoNames().front(), "Icons deleted");
+}
+
+} // namespace
+} // namespace mapviewtest
