@@ -12,6 +12,7 @@
 #include "TerStorage.h"
 
 #include <ter32.h>
+#include <ter32test.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -151,6 +152,26 @@ class TerBlockMarks : public QTextBlockUserData
 {
 public:
     std::vector<std::pair<int, int>> m_ranges;
+    QString m_text; // the block's text as the marks were made: a change of formats leaves it
+
+    /// Follows an edit at offset of the block: marks after it move, marks it touches are cut.
+    void Edit(int offset, int removed, int added)
+    {
+        std::vector<std::pair<int, int>> moved;
+        for (const auto& [a, b] : m_ranges) {
+            if (b <= offset) {
+                moved.emplace_back(a, b);
+            } else if (a >= offset + removed) {
+                moved.emplace_back(a + added - removed, b + added - removed);
+            } else {
+                if (a < offset)
+                    moved.emplace_back(a, offset);
+                if (b > offset + removed)
+                    moved.emplace_back(offset + added, b + added - removed);
+            }
+        }
+        m_ranges = std::move(moved);
+    }
 
     void Add(int from, int to)
     {
@@ -783,6 +804,18 @@ void Create(HWND hWnd, TerState& s)
     s.m_edit = edit;
     s.m_doc = doc;
     s.m_marks = new TerMarkHighlighter(doc);
+    QObject::connect(doc, &QTextDocument::contentsChange, edit,
+                     [doc](int pos, int removed, int added) {
+                         QTextBlock block = doc->findBlock(pos);
+                         auto* marks = dynamic_cast<TerBlockMarks*>(block.userData());
+                         if (!marks || block.text() == marks->m_text)
+                             return;
+                         const int offset = pos - block.position();
+                         const int room = block.length() - offset;
+                         marks->Edit(offset, std::min(removed, std::max(room, 0) + removed),
+                                     std::min(added, room));
+                         marks->m_text = block.text();
+                     });
     Controls().insert(hWnd);
 }
 
@@ -878,6 +911,29 @@ BOOL SetOption(HWND hWnd, int which, BOOL on, DWORD flags)
 }
 
 } // namespace terctl
+
+std::vector<std::pair<int, int>> TerSpellingMarks(HWND hWnd, LONG line)
+{
+    std::vector<std::pair<int, int>> columns;
+    terctl::TerState* s = terctl::Ter(hWnd);
+    if (!s)
+        return columns;
+    const std::vector<terctl::TerLine> lines = terctl::Lines(*s);
+    if (line < 0 || line >= static_cast<LONG>(lines.size()))
+        return columns;
+    const terctl::TerLine& l = lines[static_cast<size_t>(line)];
+    const auto* marks = dynamic_cast<terctl::TerBlockMarks*>(l.block.userData());
+    if (!marks)
+        return columns;
+    const int offset = l.start - l.block.position();
+    for (const auto& [a, b] : marks->m_ranges) {
+        const int from = std::max(a - offset, 0);
+        const int to = std::min(b - offset, l.columns);
+        if (to > from)
+            columns.emplace_back(from, to - 1);
+    }
+    return columns;
+}
 
 bool TerEnableHtml(HWND hWnd)
 {
@@ -1542,6 +1598,7 @@ TER_EXPORT BOOL Ordinal521(HWND hWnd, LONG line, int first, int last, BOOL mark,
         marks = new TerBlockMarks;
         block.setUserData(marks);
     }
+    marks->m_text = block.text();
     if (mark && to > from)
         marks->Add(offset + from, offset + to);
     else if (!mark)

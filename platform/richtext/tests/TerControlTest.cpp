@@ -621,3 +621,35 @@ TEST_F(TerContentTest, HtmlReadsOnlyWithTheAddOnAndKeepsInlinePictures)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TerContentTest, AFormattedNoteAsAPersonSeesIt)
+{
+    SendMessageA(m_ter, WM_COMMAND, TER_CMD_RULER, 0);
+    ASSERT_TRUE(Ordinal75(m_ter, "Arial", 12, 0, RGB(0, 0, 0), 0));
+    Fill();
+    Ordinal17(m_ter, 0, 0, 0);
+    ASSERT_TRUE(Ordinal521(m_ter, 0, 12, 16, TRUE, 1)); // "Grüße"
+    platform::PumpMessages();
+    const std::string png = ::testing::TempDir() + "nodara-ter-note.png";
+    ASSERT_TRUE(platform::SaveWindowImage(m_ter, png.c_str()));
+    const QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull());
+    // The spelling mark is a red wave under the marked word, none under the others.
+    auto reds = [&](int fromColumn, int toColumn) {
+        const LONG a = Ordinal165(m_ter, 0, 0, fromColumn);
+        const LONG b = Ordinal165(m_ter, 0, 0, toColumn);
+        int n = 0;
+        for (int x = LOWORD(a); x < LOWORD(b); ++x)
+            for (int y = HIWORD(a); y < HIWORD(a) + 30 && y < image.height(); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() - c.green() > 60 && c.red() - c.blue() > 60;
+            }
+        return n;
+    };
+    EXPECT_GT(reds(12, 17), 3);
+    EXPECT_EQ(reds(0, 5), 0);
+}
+
+} // namespace
