@@ -35,6 +35,7 @@
 #include <commctrl.h>
 #include <gdiplus.h>
 #include <shlobj.h>
+#include <ter32.h>
 
 #include <platform/CommandLine.h>
 
@@ -408,6 +409,8 @@ BOOL CMindMapApp::InitInstance()
 
     OpenErrorDocuments();
 
+    GetHiddenTextEditor();
+
     m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
     m_pMainWnd->UpdateWindow();
 
@@ -423,8 +426,22 @@ BOOL CMindMapApp::InitInstance()
     return TRUE;
 }
 
+CTEditWnd* CMindMapApp::GetHiddenTextEditor()
+{
+    if (!m_hiddenTextEditor.GetSafeHwnd()) {
+        Log("Create Global TEdit");
+        m_hiddenTextEditor.Create(nullptr, "somename2", WS_CHILD, CRect(0, 0, 3000, 100),
+                                  CWnd::FromHandle(::GetDesktopWindow()), 9877);
+        if (m_hiddenTextEditor.GetSafeHwnd())
+            Ordinal135(m_hiddenTextEditor.GetSafeHwnd(), TRUE, 512);
+    }
+    return &m_hiddenTextEditor;
+}
+
 int CMindMapApp::ExitInstance()
 {
+    if (m_hiddenTextEditor.GetSafeHwnd())
+        m_hiddenTextEditor.DestroyWindow();
     // A check still asking the service writes to the profile through this object: it gets a
     // moment to finish before the object goes.
     CUpdateChecker::WaitForWorkers(5000);

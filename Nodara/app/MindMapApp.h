@@ -5,6 +5,7 @@
 
 #include "app/InstanceChecker.h"
 #include "document/IDocumentApp.h"
+#include "editing/TEditWnd.h"
 
 #include <winext/EApplication.h>
 
@@ -51,6 +52,8 @@ public:
     void SetNewDocumentTemplate(LPCTSTR path) { m_strNewDocumentTemplate = path; }
     CString GetNewDocumentTemplate() const { return m_strNewDocumentTemplate; }
     void SetRecoveryRestored(bool restored) { m_bRecoveryRestored = restored; }
+    /// The hidden rich-text window through which notes are converted; created on first use.
+    CTEditWnd* GetHiddenTextEditor();
 
     void WriteProfileColor(LPCTSTR section, LPCTSTR entry, COLORREF color);
     COLORREF GetProfileColor(LPCTSTR section, LPCTSTR entry, COLORREF defaultColor);
@@ -102,6 +105,7 @@ protected:
     int m_bLogOn = 0;
     CString m_strLogPath;
     bool m_bRecoveryRestored = false;
+    CTEditWnd m_hiddenTextEditor{1};
     CString m_strNewDocumentTemplate;
     bool m_bStartupCompleted = false;
     ULONG_PTR m_gdiplusToken = 0;

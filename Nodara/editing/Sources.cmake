@@ -6,6 +6,7 @@ list(APPEND NODARA_SOURCES
     editing/FindReplaceDlg.cpp
     editing/PictureBrowser.cpp
     editing/PictureDropDlg.cpp
+    editing/TEditWnd.cpp
     editing/TextViewSpellT.cpp
     editing/VideoBrowser.cpp
 )

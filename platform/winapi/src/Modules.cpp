@@ -43,6 +43,9 @@ const KnownLibrary kKnownLibraries[] = {
     {"gdiplus", Target::ProgramFolder, "libgdiplus.so"},
     // The rich-edit control; found beside the layer's own libraries.
     {"riched20", Target::System, "librichtext.so"},
+    // The ordinal rich-text control lives in the same library; its HTML add-on in its own.
+    {"ter32ex", Target::System, "librichtext.so"},
+    {"hts32", Target::System, "libhts32.so"},
 };
 
 bool EqualNoCase(const std::string& a, const char* b)

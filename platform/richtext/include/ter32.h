@@ -1,0 +1,183 @@
+#pragma once
+
+// The rich-text control "Ter32Class" ("ter32ex.dll"), reached by ordinal: each operation is the
+// export "Ordinal<N>", declared here for the program that links the control's library.
+//
+// The first argument is the control's window (except for 33). A position is a line of the
+// text's layout and a column in it; a column of -1 makes the line an absolute character position.
+// In a line's text 21 ends a paragraph, 19 a table cell and 24 stands for a picture. Line and
+// selected texts are UTF-16, one unit per column; other texts are UTF-8. A "repaint" argument
+// repaints the control when nonzero.
+
+#include <windows.h>
+
+#pragma GCC visibility push(default)
+
+#define TER_CLASS "Ter32Class"
+
+#define TER_PARA_END 21
+#define TER_CELL_END 19
+#define TER_PICTURE 24
+
+/// The notice that a hyperlink field was clicked: data points at a TerLinkNotice.
+#define TER_NOTIFY_LINK 2726
+
+/// Formats of 30 (chosen with 48).
+#define TER_FORMAT_NATIVE 0
+#define TER_FORMAT_TEXT 1
+#define TER_FORMAT_RTF 3
+#define TER_FORMAT_HTML 4
+
+/// Queries of 497.
+#define TER_INFO_LINES 1
+#define TER_INFO_PICTURES 3
+#define TER_INFO_SELECTED 19
+#define TER_INFO_SEL_LINE 20
+#define TER_INFO_SEL_COLUMN 21
+
+/// Commands, sent as WM_COMMAND.
+#define TER_CMD_DELETE 606
+#define TER_CMD_CUT 628
+#define TER_CMD_COPY 629
+#define TER_CMD_PASTE 630
+#define TER_CMD_UNDO 638
+#define TER_CMD_CENTER 657
+#define TER_CMD_RIGHT 658
+#define TER_CMD_RULER 680
+#define TER_CMD_SPLIT_CELL 696
+#define TER_CMD_MERGE_CELLS 697
+#define TER_CMD_CTRL_MODE 710
+#define TER_CMD_REDO 747
+#define TER_CMD_LEFT 772
+#define TER_CMD_SPELL_MODE 776
+
+/// Style bits of 11 and 44.
+#define TER_ULINE 1
+#define TER_BOLD 2
+#define TER_ITALIC 4
+#define TER_SUPSCR 16
+#define TER_SUBSCR 32
+
+extern "C" {
+
+struct TerLinkNotice
+{
+    INT field; // the field's index in the text
+    char address[2048];
+};
+
+typedef int(CALLBACK* TerNotifyProc)(HWND hWnd, int code, LPARAM value, LPVOID data);
+
+// Set-up
+BOOL Ordinal33(HINSTANCE hInstance);
+BOOL Ordinal135(HWND hWnd, BOOL on, DWORD flags);
+BOOL Ordinal223(HWND hWnd, BOOL on, DWORD flags);
+BOOL Ordinal348(HWND hWnd, BOOL on, DWORD flags);
+BOOL Ordinal411(HWND hWnd, BOOL on, DWORD flags);
+BOOL Ordinal536(HWND hWnd, BOOL on, DWORD flags);
+BOOL Ordinal595(HWND hWnd, BOOL on, DWORD flags);
+BOOL Ordinal87(HWND hWnd, TerNotifyProc proc);
+BOOL Ordinal98(HWND hWnd, LPVOID value);
+LPVOID Ordinal99(HWND hWnd);
+BOOL Ordinal612(HWND hWnd, int value);
+/// Extensions separated by commas (".avi, .mpg"): pictures of such files are not inserted.
+BOOL Ordinal635(HWND hWnd, LPCSTR extensions);
+/// The picture shown for a picture whose file cannot be read.
+BOOL Ordinal637(HWND hWnd, LPCSTR path);
+BOOL Ordinal539(HWND hWnd, COLORREF colour, BOOL repaint);
+
+// Content
+/// Replaces the text by a block (own format, RTF, HTML with the add-on, else plain text); a
+/// null block or size 0 empties the control. The block stays the caller's.
+BOOL Ordinal31(HWND hWnd, HGLOBAL block, LONG size, BOOL reserved, BOOL repaint);
+/// The whole text in the format chosen with 48, in a block the caller frees; null on failure.
+HGLOBAL Ordinal30(HWND hWnd, LONG* size);
+BOOL Ordinal48(HWND hWnd, int format);
+/// Reloads every picture bound to a file (144) from it.
+BOOL Ordinal47(HWND hWnd, BOOL repaint);
+/// The line's text (at most size - 1 units and a zero) and the font of each column (may be
+/// null); answers the line's length in columns, -1 for no such line.
+int Ordinal162(HWND hWnd, LONG line, WCHAR* text, int size, int* fonts);
+LONG Ordinal497(HWND hWnd, int what);
+/// The selected text, at most size - 1 units and a zero; answers its length, -1 without one.
+int Ordinal164(HWND hWnd, WCHAR* text, int size);
+
+// Caret and selection
+BOOL Ordinal17(HWND hWnd, LONG line, int column, BOOL repaint);
+/// With *column preset to -1, *line receives the absolute position.
+BOOL Ordinal18(HWND hWnd, LONG* line, int* column);
+/// Selects from the first position up to (without) the second.
+BOOL Ordinal16(HWND hWnd, LONG firstLine, int firstColumn, LONG lastLine, int lastColumn,
+               BOOL repaint);
+BOOL Ordinal24(HWND hWnd, BOOL repaint);
+/// The selection's ends (false without one); columns preset to -1 ask for absolute positions.
+BOOL Ordinal400(HWND hWnd, LONG* firstLine, int* firstColumn, LONG* lastLine, int* lastColumn);
+/// The position at a point of the window's client area.
+BOOL Ordinal170(HWND hWnd, int x, int y, LONG* line, int* column);
+/// The client point of a position, as MAKELONG(x, y); -1 for no such position.
+LONG Ordinal165(HWND hWnd, int flags, LONG line, int column);
+
+// Editing
+/// Inserts at the caret, replacing a selection; font -1 is the font at the caret. Character 21,
+/// "\r\n" and "\n" end paragraphs.
+BOOL Ordinal82(HWND hWnd, LPCSTR text, int font, int para, BOOL repaint);
+/// Deletes the selection; false without one.
+BOOL Ordinal161(HWND hWnd, BOOL repaint);
+/// Places a named marker (line -1 and column -1: at the caret).
+BOOL Ordinal226(HWND hWnd, LONG line, int column, LPCSTR name);
+/// Finds a marker from the position on; moves the caret to it when found.
+BOOL Ordinal227(HWND hWnd, LONG from, LPCSTR name, int reserved, BOOL repaint);
+/// Removes the marker of that name at the position.
+BOOL Ordinal634(HWND hWnd, LONG line, int column, int reserved, LPCSTR name);
+BOOL Ordinal210(HWND hWnd);
+/// While the value is nonzero, editing operations join one undo step; -1 reads the value.
+int Ordinal508(HWND hWnd, int value);
+/// Repaints the control; nonzero lays the whole text out again first (after loading or sizing).
+BOOL Ordinal97(HWND hWnd, BOOL relayout);
+
+// Commands
+/// Nonzero when the command is greyed.
+BOOL Ordinal51(HWND hWnd, int id);
+/// MF_CHECKED (8) when the command is checked.
+UINT Ordinal52(HWND hWnd, int id);
+
+// Format
+/// The font at the caret (109) or at a position (108; line -1 is the caret).
+int Ordinal109(HWND hWnd);
+int Ordinal108(HWND hWnd, LONG line, int column);
+/// face: LF_FACESIZE chars; points; style bits.
+BOOL Ordinal44(HWND hWnd, int font, LPSTR face, int* points, UINT* style);
+BOOL Ordinal59(HWND hWnd, int font, COLORREF* text, COLORREF* back);
+/// Sets or clears a style bit on the selection, or for what is typed next.
+BOOL Ordinal11(HWND hWnd, UINT bit, BOOL on, BOOL repaint);
+BOOL Ordinal12(HWND hWnd, COLORREF colour, BOOL repaint);
+BOOL Ordinal58(HWND hWnd, COLORREF colour, BOOL repaint);
+BOOL Ordinal13(HWND hWnd, LPCSTR face, BOOL repaint);
+BOOL Ordinal14(HWND hWnd, int points, BOOL repaint);
+BOOL Ordinal75(HWND hWnd, LPCSTR face, int points, UINT style, COLORREF colour, COLORREF back);
+
+// Spelling marks: columns first to last (inclusive) of a line.
+BOOL Ordinal521(HWND hWnd, LONG line, int first, int last, BOOL mark, BOOL repaint);
+
+// Tables
+/// Inserts a table of rows x columns at the caret.
+BOOL Ordinal71(HWND hWnd, int rows, int columns, BOOL repaint);
+/// The table, row and column of the caret's cell; false outside a table.
+BOOL Ordinal351(HWND hWnd, int* table, int* row, int* column);
+
+// Pictures and links
+/// Inserts the picture of a file at the caret; answers its index, -1 on failure.
+int Ordinal126(HWND hWnd, LPCSTR path, int width, int height, BOOL repaint);
+/// get 0: binds the picture to the file path; get 1: copies its file (MAX_PATH) to path.
+BOOL Ordinal144(HWND hWnd, int picture, int get, LPSTR path);
+/// The picture's hyperlink (MAX_PATH bytes); false without one.
+BOOL Ordinal636(HWND hWnd, int picture, LPSTR link);
+/// Whether the caret (line -1) or a position is on a hyperlink; address gets it (2048 bytes).
+BOOL Ordinal186(HWND hWnd, LONG line, int column, LPSTR address);
+/// Makes the selection a hyperlink to the address.
+BOOL Ordinal523(HWND hWnd, LPCSTR address, BOOL repaint);
+/// Removes the hyperlink at the position (line -1: the caret), keeping its text.
+BOOL Ordinal215(HWND hWnd, LONG line, int column, BOOL repaint);
+}
+
+#pragma GCC visibility pop

@@ -1,0 +1,1805 @@
+// "Ter32Class": a QTextEdit in the layer's host, driven by the ordinal exports of ter32.h.
+//
+// An absolute position is a position of the QTextDocument. A line is a line of a block's
+// layout; the last line of a block holds the block's end as its last column (shown as 21, or
+// 19 and 21 at the end of a table cell). Spelling marks are extra formats of the layout, so
+// marking never reaches the undo history or the saved text.
+
+#include "RichFormat.h"
+#include "RtfReader.h"
+#include "RtfWriter.h"
+#include "TerAddOn.h"
+#include "TerStorage.h"
+
+#include <ter32.h>
+#include <ter32test.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+#include <QUuid>
+
+#include <platform/WidgetWindow.h>
+#include <winapi/internal/Controls.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace platform::richtext {
+namespace terctl {
+
+using platform::internal::StateOf;
+
+constexpr int kRulerHeight = 20;
+
+QColor ColorOf(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+COLORREF RefOf(const QColor& c)
+{
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+/// Answers the pictures the document does not hold itself: inline data, else the
+/// missing-picture image (never a file named by the text).
+class TerDocument : public QTextDocument
+{
+public:
+    using QTextDocument::QTextDocument;
+    QImage m_missing;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (type != QTextDocument::ImageResource)
+            return {};
+        if (name.scheme() == QLatin1String("data")) {
+            const QString data = name.toString();
+            const qsizetype comma = data.indexOf(QLatin1Char(','));
+            if (comma > 0 && data.left(comma).endsWith(QLatin1String(";base64"))) {
+                const QImage image =
+                    QImage::fromData(QByteArray::fromBase64(data.mid(comma + 1).toLatin1()));
+                if (!image.isNull())
+                    return image;
+            }
+        }
+        return m_missing.isNull() ? QVariant() : QVariant(m_missing);
+    }
+};
+
+class TerRuler : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(240, 240, 240));
+        p.setPen(QColor(128, 128, 128));
+        p.drawLine(0, height() - 1, width(), height() - 1);
+        QFont f = font();
+        f.setPixelSize(9);
+        p.setFont(f);
+        // Eighths of an inch at 96 dots per inch, numbered at each inch.
+        for (int i = 1; i * 12 < width(); ++i) {
+            const int x = i * 12;
+            if (i % 8 == 0)
+                p.drawText(QRect(x - 10, 1, 20, 10), Qt::AlignCenter, QString::number(i / 8));
+            else
+                p.drawLine(x, height() - (i % 4 == 0 ? 8 : 4), x, height() - 2);
+        }
+    }
+};
+
+class TerEdit : public QTextEdit
+{
+public:
+    explicit TerEdit(QWidget* parent)
+        : QTextEdit(parent)
+        , m_ruler(new TerRuler(this))
+    {
+        m_ruler->hide();
+    }
+
+    void ShowRuler(bool show)
+    {
+        m_ruler->setVisible(show);
+        setViewportMargins(0, show ? kRulerHeight : 0, 0, 0);
+        PlaceRuler();
+    }
+    bool IsRulerShown() const { return !m_ruler->isHidden(); }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QTextEdit::resizeEvent(e);
+        PlaceRuler();
+    }
+
+private:
+    void PlaceRuler()
+    {
+        const QRect r = contentsRect();
+        m_ruler->setGeometry(r.left(), r.top(), r.width(), kRulerHeight);
+    }
+
+    TerRuler* m_ruler;
+};
+
+/// The spelling marks of a block, as [from, to) offsets in it.
+class TerBlockMarks : public QTextBlockUserData
+{
+public:
+    std::vector<std::pair<int, int>> m_ranges;
+    QString m_text; // the block's text as the marks were made: a change of formats leaves it
+
+    /// Follows an edit at offset of the block: marks after it move, marks it touches are cut.
+    void Edit(int offset, int removed, int added)
+    {
+        std::vector<std::pair<int, int>> moved;
+        for (const auto& [a, b] : m_ranges) {
+            if (b <= offset) {
+                moved.emplace_back(a, b);
+            } else if (a >= offset + removed) {
+                moved.emplace_back(a + added - removed, b + added - removed);
+            } else {
+                if (a < offset)
+                    moved.emplace_back(a, offset);
+                if (b > offset + removed)
+                    moved.emplace_back(offset + added, b + added - removed);
+            }
+        }
+        m_ranges = std::move(moved);
+    }
+
+    void Add(int from, int to)
+    {
+        Remove(from, to);
+        m_ranges.emplace_back(from, to);
+        std::sort(m_ranges.begin(), m_ranges.end());
+    }
+    void Remove(int from, int to)
+    {
+        std::vector<std::pair<int, int>> kept;
+        for (const auto& [a, b] : m_ranges) {
+            if (a < from)
+                kept.emplace_back(a, std::min(b, from));
+            if (b > to)
+                kept.emplace_back(std::max(a, to), b);
+        }
+        m_ranges = std::move(kept);
+    }
+};
+
+class TerMarkHighlighter : public QSyntaxHighlighter
+{
+public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+
+protected:
+    void highlightBlock(const QString& text) override
+    {
+        auto* marks = dynamic_cast<TerBlockMarks*>(currentBlock().userData());
+        if (!marks)
+            return;
+        QTextCharFormat wavy;
+        wavy.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        wavy.setUnderlineColor(Qt::red);
+        for (const auto& [a, b] : marks->m_ranges) {
+            const int from = std::clamp(a, 0, static_cast<int>(text.size()));
+            const int to = std::clamp(b, from, static_cast<int>(text.size()));
+            if (to > from)
+                setFormat(from, to - from, wavy);
+        }
+    }
+};
+
+struct TerMarker
+{
+    QString name;
+    QTextCursor cursor;
+};
+
+struct TerState : platform::internal::ControlState
+{
+    TerEdit* m_edit = nullptr;
+    TerDocument* m_doc = nullptr;
+    TerMarkHighlighter* m_marks = nullptr;
+    TerNotifyProc m_notify = nullptr;
+    LPVOID m_user = nullptr;
+    int m_outFormat = TER_FORMAT_NATIVE;
+    int m_grouping = 0;
+    bool m_groupOpen = false;
+    bool m_ctrlMode = false;
+    bool m_spellMode = false;
+    bool m_html = false;
+    COLORREF m_back = RGB(255, 255, 255);
+    QStringList m_excluded;
+    std::vector<TerMarker> m_markers;
+    std::vector<QTextCharFormat> m_fonts;
+    QByteArray m_loaded; // the own-format block last loaded, while the text is unchanged
+    std::map<int, DWORD> m_options;
+};
+
+std::set<HWND>& Controls()
+{
+    static std::set<HWND> controls;
+    return controls;
+}
+
+TerState* Ter(HWND hWnd)
+{
+    if (!Controls().count(hWnd))
+        return nullptr;
+    auto* s = StateOf<TerState>(hWnd);
+    return s && s->m_edit && s->m_doc ? s : nullptr;
+}
+
+// --- lines --------------------------------------------------------------------------------
+
+struct TerLine
+{
+    int start = 0;
+    int columns = 0; // with the block's end on a block's last line
+    bool blockEnd = false;
+    bool cellEnd = false;
+    QTextBlock block;
+};
+
+bool EndsCell(const QTextBlock& block)
+{
+    QTextCursor c(block);
+    QTextTable* table = c.currentTable();
+    if (!table)
+        return false;
+    const QTextTableCell cell = table->cellAt(block.position());
+    return cell.isValid() && cell.lastCursorPosition().block() == block;
+}
+
+std::vector<TerLine> Lines(TerState& s)
+{
+    s.m_doc->documentLayout(); // lays out what is not laid out yet
+    std::vector<TerLine> lines;
+    for (QTextBlock b = s.m_doc->begin(); b.isValid(); b = b.next()) {
+        QTextLayout* layout = b.layout();
+        const int count = layout ? layout->lineCount() : 0;
+        const bool cell = EndsCell(b);
+        if (count == 0) {
+            lines.push_back({b.position(), b.length(), true, cell, b});
+            continue;
+        }
+        for (int i = 0; i < count; ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const bool last = i == count - 1;
+            const int columns = last ? b.length() - line.textStart() : line.textLength();
+            lines.push_back({b.position() + line.textStart(), columns, last, last && cell, b});
+        }
+    }
+    return lines;
+}
+
+int LineOf(const std::vector<TerLine>& lines, int pos)
+{
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (pos < lines[i].start + lines[i].columns)
+            return static_cast<int>(i);
+    return lines.empty() ? -1 : static_cast<int>(lines.size()) - 1;
+}
+
+int LastPosition(TerState& s)
+{
+    return std::max(0, s.m_doc->characterCount() - 1);
+}
+
+/// The absolute position of (line, column); -1 for a line outside the text.
+int ToPosition(TerState& s, LONG line, int column)
+{
+    if (column < 0)
+        return line < 0 ? -1 : std::min<int>(static_cast<int>(line), LastPosition(s));
+    const std::vector<TerLine> lines = Lines(s);
+    if (line < 0 || line >= static_cast<LONG>(lines.size()))
+        return -1;
+    const TerLine& l = lines[static_cast<size_t>(line)];
+    return l.start + std::min(column, l.columns - 1);
+}
+
+void ToLineColumn(TerState& s, int pos, LONG* line, int* column)
+{
+    const std::vector<TerLine> lines = Lines(s);
+    const int i = LineOf(lines, pos);
+    if (line)
+        *line = std::max(i, 0);
+    if (column)
+        *column = i < 0 ? 0 : pos - lines[static_cast<size_t>(i)].start;
+}
+
+/// The line's text, one unit per column, as 21/19/24 mark its ends and pictures.
+QString LineText(TerState& s, const TerLine& l)
+{
+    QString text;
+    const QString block = l.block.text();
+    const int from = l.start - l.block.position();
+    const int n = l.blockEnd ? l.columns - 1 : l.columns;
+    text = block.mid(from, n);
+    for (QChar& ch : text)
+        if (ch == QChar::ObjectReplacementCharacter)
+            ch = QChar(TER_PICTURE);
+    if (l.blockEnd) {
+        if (l.cellEnd)
+            text += QChar(TER_CELL_END);
+        text += QChar(TER_PARA_END);
+    }
+    (void)s;
+    return text;
+}
+
+// --- formats ------------------------------------------------------------------------------
+
+QTextCharFormat FontPart(const QTextCharFormat& f)
+{
+    static const int kProperties[] = {QTextFormat::FontFamilies,
+                                      QTextFormat::FontPointSize,
+                                      QTextFormat::FontWeight,
+                                      QTextFormat::FontItalic,
+                                      QTextFormat::FontUnderline,
+                                      QTextFormat::TextUnderlineStyle,
+                                      QTextFormat::TextVerticalAlignment,
+                                      QTextFormat::ForegroundBrush,
+                                      QTextFormat::BackgroundBrush};
+    QTextCharFormat part;
+    for (int p : kProperties)
+        if (f.hasProperty(p))
+            part.setProperty(p, f.property(p));
+    return part;
+}
+
+int FontId(TerState& s, const QTextCharFormat& format)
+{
+    const QTextCharFormat part = FontPart(format);
+    for (size_t i = 0; i < s.m_fonts.size(); ++i)
+        if (s.m_fonts[i] == part)
+            return static_cast<int>(i);
+    s.m_fonts.push_back(part);
+    return static_cast<int>(s.m_fonts.size()) - 1;
+}
+
+/// The format of the character at pos (the one before it at a block's end).
+QTextCharFormat FormatAt(TerState& s, int pos)
+{
+    QTextCursor c(s.m_doc);
+    c.setPosition(std::clamp(pos, 0, LastPosition(s)));
+    const QTextBlock b = c.block();
+    if (c.position() < b.position() + b.length() - 1 && !b.text().isEmpty()) {
+        c.movePosition(QTextCursor::NextCharacter);
+        return c.charFormat();
+    }
+    return c.charFormat();
+}
+
+QTextCharFormat CaretFormat(TerState& s)
+{
+    const QTextCursor c = s.m_edit->textCursor();
+    return c.hasSelection() ? FormatAt(s, c.selectionStart()) : s.m_edit->currentCharFormat();
+}
+
+UINT StyleBits(const QTextCharFormat& f)
+{
+    UINT bits = 0;
+    if (f.fontUnderline())
+        bits |= TER_ULINE;
+    if (f.fontWeight() >= QFont::Bold)
+        bits |= TER_BOLD;
+    if (f.fontItalic())
+        bits |= TER_ITALIC;
+    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        bits |= TER_SUPSCR;
+    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        bits |= TER_SUBSCR;
+    return bits;
+}
+
+QTextCharFormat StyleModifier(UINT bit, bool on)
+{
+    QTextCharFormat f;
+    switch (bit) {
+    case TER_ULINE:
+        f.setFontUnderline(on);
+        break;
+    case TER_BOLD:
+        f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+        break;
+    case TER_ITALIC:
+        f.setFontItalic(on);
+        break;
+    case TER_SUPSCR:
+        f.setVerticalAlignment(on ? QTextCharFormat::AlignSuperScript
+                                  : QTextCharFormat::AlignNormal);
+        break;
+    case TER_SUBSCR:
+        f.setVerticalAlignment(on ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal);
+        break;
+    default:
+        break;
+    }
+    return f;
+}
+
+void BeginEdit(TerState& s, QTextCursor& c)
+{
+    if (s.m_grouping != 0 && s.m_groupOpen)
+        c.joinPreviousEditBlock();
+    else
+        c.beginEditBlock();
+    s.m_groupOpen = s.m_grouping != 0;
+}
+
+/// Applies a format change to the selection, or to what is typed next without one.
+void MergeFormat(TerState& s, const QTextCharFormat& modifier)
+{
+    QTextCursor c = s.m_edit->textCursor();
+    if (!c.hasSelection()) {
+        s.m_edit->mergeCurrentCharFormat(modifier);
+        return;
+    }
+    BeginEdit(s, c);
+    c.mergeCharFormat(modifier);
+    c.endEditBlock();
+}
+
+void Repaint(TerState& s, BOOL repaint)
+{
+    if (repaint)
+        s.m_edit->viewport()->update();
+}
+
+// --- pictures and links ---------------------------------------------------------------------
+
+struct TerPicture
+{
+    int position;
+    QTextImageFormat format;
+};
+
+/// Every picture of the text in order, one per character.
+std::vector<TerPicture> PicturesOf(const QTextDocument& doc)
+{
+    std::vector<TerPicture> pictures;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.charFormat().isImageFormat())
+                for (int i = 0; i < f.length(); ++i)
+                    pictures.push_back({f.position() + i, f.charFormat().toImageFormat()});
+        }
+    return pictures;
+}
+
+void SetPictureFormat(TerState& s, int position, const QTextImageFormat& f)
+{
+    QTextCursor c(s.m_doc);
+    c.setPosition(position);
+    c.setPosition(position + 1, QTextCursor::KeepAnchor);
+    c.setCharFormat(f);
+}
+
+QString LinkAt(TerState& s, int pos)
+{
+    const QTextCharFormat f = FormatAt(s, pos);
+    if (f.isAnchor() && !f.anchorHref().isEmpty())
+        return f.anchorHref();
+    if (f.isImageFormat())
+        return f.stringProperty(kTerPictureLink);
+    return {};
+}
+
+void CopyOut(const QString& text, LPSTR out, size_t size)
+{
+    if (!out || size == 0)
+        return;
+    QByteArray bytes = text.toUtf8();
+    size_t n = std::min(static_cast<size_t>(bytes.size()), size - 1);
+    // Never cut a character in two.
+    while (n > 0 && n < static_cast<size_t>(bytes.size())
+           && (static_cast<unsigned char>(bytes[static_cast<qsizetype>(n)]) & 0xC0) == 0x80)
+        --n;
+    std::memcpy(out, bytes.constData(), n);
+    out[n] = '\0';
+}
+
+// --- content --------------------------------------------------------------------------------
+
+void AfterLoad(TerState& s)
+{
+    s.m_doc->clearUndoRedoStacks();
+    s.m_doc->setModified(false);
+    s.m_markers.clear();
+    s.m_groupOpen = false;
+    QTextCursor c(s.m_doc);
+    s.m_edit->setTextCursor(c);
+}
+
+bool Load(TerState& s, const QByteArray& bytes)
+{
+    s.m_loaded.clear();
+    bool ok = true;
+    if (bytes.isEmpty() || bytes.at(0) == '\0') {
+        s.m_doc->clear();
+    } else if (TerStorage::IsNative(bytes)) {
+        ok = TerStorage::Read(bytes, *s.m_doc);
+        if (ok)
+            s.m_loaded = bytes;
+    } else if (bytes.startsWith("{\\rtf")) {
+        s.m_doc->clear();
+        RtfReader reader;
+        RtfReader::Options options;
+        options.mergeFinalParagraph = true;
+        ok = reader.Read(bytes, *s.m_doc, options);
+        if (!ok)
+            s.m_doc->clear();
+    } else if (s.m_html && bytes.trimmed().startsWith('<')) {
+        ok = TerStorage::ReadHtml(bytes, *s.m_doc);
+    } else {
+        s.m_doc->setPlainText(QString::fromUtf8(bytes));
+    }
+    AfterLoad(s);
+    return ok;
+}
+
+QByteArray Save(TerState& s)
+{
+    switch (s.m_outFormat) {
+    case TER_FORMAT_TEXT:
+        return s.m_doc->toPlainText().toUtf8();
+    case TER_FORMAT_RTF:
+        return RtfWriter::Write(*s.m_doc, 0, -1);
+    case TER_FORMAT_HTML:
+        return TerStorage::WriteHtml(*s.m_doc);
+    default:
+        // What was loaded goes out as it came while nothing changed, so that a note read and
+        // written again keeps its bytes whatever the reader made of them.
+        if (!s.m_loaded.isEmpty() && !s.m_doc->isModified())
+            return s.m_loaded;
+        return TerStorage::Write(*s.m_doc);
+    }
+}
+
+void Notify(HWND hWnd, TerState& s, int code, LPARAM value, LPVOID data)
+{
+    if (s.m_notify)
+        s.m_notify(hWnd, code, value, data);
+}
+
+// --- commands --------------------------------------------------------------------------------
+
+QTextTableCell CaretCell(TerState& s, QTextTable** table)
+{
+    const QTextCursor c = s.m_edit->textCursor();
+    QTextTable* t = c.currentTable();
+    if (table)
+        *table = t;
+    return t ? t->cellAt(c) : QTextTableCell();
+}
+
+bool IsGreyed(TerState& s, int id)
+{
+    const QTextCursor c = s.m_edit->textCursor();
+    switch (id) {
+    case TER_CMD_UNDO:
+        return !s.m_doc->isUndoAvailable();
+    case TER_CMD_REDO:
+        return !s.m_doc->isRedoAvailable();
+    case TER_CMD_CUT:
+    case TER_CMD_COPY:
+        return !c.hasSelection();
+    case TER_CMD_PASTE: {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        return !data || !s.m_edit->canPaste();
+    }
+    case TER_CMD_SPLIT_CELL: {
+        const QTextTableCell cell = CaretCell(s, nullptr);
+        return !cell.isValid() || (cell.rowSpan() < 2 && cell.columnSpan() < 2);
+    }
+    case TER_CMD_MERGE_CELLS:
+        return !c.hasComplexSelection();
+    default:
+        return !s.m_edit->isEnabled();
+    }
+}
+
+bool IsChecked(TerState& s, int id)
+{
+    const Qt::Alignment align = s.m_edit->textCursor().blockFormat().alignment();
+    switch (id) {
+    case TER_CMD_LEFT:
+        return !(align
+                 & (Qt::AlignHCenter | Qt::AlignRight | Qt::AlignTrailing | Qt::AlignJustify));
+    case TER_CMD_CENTER:
+        return (align & Qt::AlignHCenter) != 0;
+    case TER_CMD_RIGHT:
+        return (align & (Qt::AlignRight | Qt::AlignTrailing)) != 0;
+    case TER_CMD_RULER:
+        return s.m_edit->IsRulerShown();
+    case TER_CMD_CTRL_MODE:
+        return s.m_ctrlMode;
+    case TER_CMD_SPELL_MODE:
+        return s.m_spellMode;
+    default:
+        return false;
+    }
+}
+
+void Align(TerState& s, Qt::Alignment align)
+{
+    QTextCursor c = s.m_edit->textCursor();
+    BeginEdit(s, c);
+    QTextBlockFormat f;
+    f.setAlignment(align);
+    c.mergeBlockFormat(f);
+    c.endEditBlock();
+}
+
+void OnCommand(TerState& s, int id)
+{
+    if (IsGreyed(s, id) && id != TER_CMD_RULER && id != TER_CMD_CTRL_MODE
+        && id != TER_CMD_SPELL_MODE)
+        return;
+    QTextCursor c = s.m_edit->textCursor();
+    switch (id) {
+    case TER_CMD_DELETE:
+        BeginEdit(s, c);
+        if (c.hasSelection())
+            c.removeSelectedText();
+        else
+            c.deleteChar();
+        c.endEditBlock();
+        s.m_edit->setTextCursor(c);
+        break;
+    case TER_CMD_CUT:
+        s.m_edit->cut();
+        break;
+    case TER_CMD_COPY:
+        s.m_edit->copy();
+        break;
+    case TER_CMD_PASTE:
+        s.m_edit->paste();
+        break;
+    case TER_CMD_UNDO:
+        s.m_doc->undo(&c);
+        s.m_edit->setTextCursor(c);
+        break;
+    case TER_CMD_REDO:
+        s.m_doc->redo(&c);
+        s.m_edit->setTextCursor(c);
+        break;
+    case TER_CMD_LEFT:
+        Align(s, Qt::AlignLeft | Qt::AlignAbsolute);
+        break;
+    case TER_CMD_CENTER:
+        Align(s, Qt::AlignHCenter);
+        break;
+    case TER_CMD_RIGHT:
+        Align(s, Qt::AlignRight | Qt::AlignAbsolute);
+        break;
+    case TER_CMD_RULER:
+        s.m_edit->ShowRuler(!s.m_edit->IsRulerShown());
+        break;
+    case TER_CMD_CTRL_MODE:
+        s.m_ctrlMode = !s.m_ctrlMode;
+        break;
+    case TER_CMD_SPELL_MODE:
+        s.m_spellMode = !s.m_spellMode;
+        break;
+    case TER_CMD_SPLIT_CELL: {
+        QTextTable* table = nullptr;
+        const QTextTableCell cell = CaretCell(s, &table);
+        if (table && cell.isValid())
+            table->splitCell(cell.row(), cell.column(), 1, 1);
+        break;
+    }
+    case TER_CMD_MERGE_CELLS:
+        if (QTextTable* table = c.currentTable())
+            table->mergeCells(c);
+        break;
+    default:
+        break;
+    }
+}
+
+// --- the window ------------------------------------------------------------------------------
+
+/// Puts the caret at a client point, as a click does.
+void PlaceCaretAt(TerState& s, LPARAM lParam)
+{
+    const QPoint client(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    const QPoint vp = client - s.m_edit->viewport()->geometry().topLeft();
+    s.m_edit->setTextCursor(s.m_edit->cursorForPosition(vp));
+}
+
+int PositionAt(TerState& s, LPARAM lParam)
+{
+    const QPoint client(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    const QPoint vp = client - s.m_edit->viewport()->geometry().topLeft();
+    return s.m_edit->cursorForPosition(vp).position();
+}
+
+/// In Ctrl mode a click on a link is the parent's to act on: the control tells it and keeps
+/// the caret where it is.
+bool ClickOnLink(HWND hWnd, TerState& s, LPARAM lParam)
+{
+    if (!s.m_ctrlMode)
+        return false;
+    const int pos = PositionAt(s, lParam);
+    QString link = LinkAt(s, pos);
+    if (link.isEmpty() && pos > 0) {
+        // cursorForPosition rounds to the nearer edge of a character.
+        link = LinkAt(s, pos - 1);
+    }
+    if (link.isEmpty())
+        return false;
+    auto notice = std::make_unique<TerLinkNotice>();
+    notice->field = pos;
+    CopyOut(link, notice->address, sizeof(notice->address));
+    Notify(hWnd, s, TER_NOTIFY_LINK, pos, notice.get());
+    return true;
+}
+
+void InsertTyped(TerState& s, WPARAM ch)
+{
+    if (s.m_edit->isReadOnly())
+        return;
+    QTextCursor c = s.m_edit->textCursor();
+    if (ch == 0x08) {
+        c.deletePreviousChar();
+    } else if (ch == '\r' || ch == '\n') {
+        c.insertBlock();
+    } else if (ch >= 0x20 && ch != 0x7F) {
+        const auto cp = static_cast<char32_t>(ch);
+        c.insertText(QString::fromUcs4(&cp, 1));
+    } else if (ch == '\t') {
+        c.insertText(QStringLiteral("\t"));
+    }
+    s.m_edit->setTextCursor(c);
+}
+
+void Create(HWND hWnd, TerState& s)
+{
+    auto* edit = new TerEdit(platform::GetHostWidget(hWnd));
+    auto* doc = new TerDocument(edit);
+    edit->setDocument(doc);
+    edit->setFrameShape(QFrame::NoFrame);
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edit->setTabChangesFocus(false);
+    edit->setAcceptRichText(true);
+    doc->setUndoRedoEnabled(true);
+    doc->setDocumentMargin(4);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(10);
+    doc->setDefaultFont(font);
+    if (!platform::SetWindowWidget(hWnd, edit)) {
+        delete edit;
+        return;
+    }
+    s.m_edit = edit;
+    s.m_doc = doc;
+    s.m_marks = new TerMarkHighlighter(doc);
+    QObject::connect(doc, &QTextDocument::contentsChange, edit,
+                     [doc](int pos, int removed, int added) {
+                         QTextBlock block = doc->findBlock(pos);
+                         auto* marks = dynamic_cast<TerBlockMarks*>(block.userData());
+                         if (!marks || block.text() == marks->m_text)
+                             return;
+                         const int offset = pos - block.position();
+                         const int room = block.length() - offset;
+                         marks->Edit(offset, std::min(removed, std::max(room, 0) + removed),
+                                     std::min(added, room));
+                         marks->m_text = block.text();
+                     });
+    Controls().insert(hWnd);
+}
+
+LRESULT CALLBACK TerProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* s = StateOf<TerState>(hWnd);
+    platform::internal::StateGuard<TerState> guard(s);
+    if (msg == WM_NCCREATE) {
+        SetWindowLongPtrA(hWnd, 0, reinterpret_cast<LONG_PTR>(new TerState));
+        return DefWindowProcA(hWnd, msg, wParam, lParam);
+    }
+    if (msg == WM_NCDESTROY) {
+        Controls().erase(hWnd);
+        if (s) {
+            s->m_markers.clear();
+            s->m_marks = nullptr;
+            s->m_doc = nullptr;
+            s->m_edit = nullptr;
+        }
+        platform::internal::ReleaseState(hWnd, s);
+        return DefWindowProcA(hWnd, msg, wParam, lParam);
+    }
+    if (!s)
+        return DefWindowProcA(hWnd, msg, wParam, lParam);
+    if (msg == WM_CREATE) {
+        Create(hWnd, *s);
+        return s->m_edit ? 0 : -1;
+    }
+    if (!s->m_edit)
+        return DefWindowProcA(hWnd, msg, wParam, lParam);
+    switch (msg) {
+    case WM_COMMAND:
+        OnCommand(*s, LOWORD(wParam));
+        return 0;
+    case WM_CHAR:
+        if (!platform::ForwardInputToWidget(hWnd, msg, wParam, lParam))
+            InsertTyped(*s, wParam);
+        return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        platform::ForwardInputToWidget(hWnd, msg, wParam, lParam);
+        return 0;
+    case WM_LBUTTONDOWN:
+        if (GetFocus() != hWnd)
+            SetFocus(hWnd);
+        if (ClickOnLink(hWnd, *s, lParam))
+            return 0;
+        if (!platform::ForwardInputToWidget(hWnd, msg, wParam, lParam))
+            PlaceCaretAt(*s, lParam);
+        return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MOUSEWHEEL:
+        platform::ForwardInputToWidget(hWnd, msg, wParam, lParam);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_WANTTAB;
+    default:
+        return DefWindowProcA(hWnd, msg, wParam, lParam);
+    }
+}
+
+BOOL RegisterTerClass()
+{
+    WNDCLASSA existing{};
+    if (GetClassInfoA(nullptr, TER_CLASS, &existing))
+        return TRUE;
+    WNDCLASSA wc{};
+    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
+    wc.lpfnWndProc = TerProc;
+    wc.cbWndExtra = sizeof(void*);
+    wc.lpszClassName = TER_CLASS;
+    if (!RegisterClassA(&wc))
+        return FALSE;
+    platform::SetWidgetBackedClass(TER_CLASS, nullptr);
+    return TRUE;
+}
+
+// The class exists once the library is loaded; 33 is then a no-op.
+[[maybe_unused]] const BOOL g_terClass = RegisterTerClass();
+
+BOOL SetOption(HWND hWnd, int which, BOOL on, DWORD flags)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    DWORD& value = s->m_options[which];
+    value = on ? (value | flags) : (value & ~flags);
+    return TRUE;
+}
+
+} // namespace terctl
+
+std::vector<std::pair<int, int>> TerSpellingMarks(HWND hWnd, LONG line)
+{
+    std::vector<std::pair<int, int>> columns;
+    terctl::TerState* s = terctl::Ter(hWnd);
+    if (!s)
+        return columns;
+    const std::vector<terctl::TerLine> lines = terctl::Lines(*s);
+    if (line < 0 || line >= static_cast<LONG>(lines.size()))
+        return columns;
+    const terctl::TerLine& l = lines[static_cast<size_t>(line)];
+    const auto* marks = dynamic_cast<terctl::TerBlockMarks*>(l.block.userData());
+    if (!marks)
+        return columns;
+    const int offset = l.start - l.block.position();
+    for (const auto& [a, b] : marks->m_ranges) {
+        const int from = std::max(a - offset, 0);
+        const int to = std::min(b - offset, l.columns);
+        if (to > from)
+            columns.emplace_back(from, to - 1);
+    }
+    return columns;
+}
+
+bool TerEnableHtml(HWND hWnd)
+{
+    terctl::TerState* s = terctl::Ter(hWnd);
+    if (!s)
+        return false;
+    s->m_html = true;
+    return true;
+}
+
+bool TerReadHtml(HWND hWnd, const QByteArray& html)
+{
+    terctl::TerState* s = terctl::Ter(hWnd);
+    if (!s || !s->m_html)
+        return false;
+    s->m_loaded.clear();
+    const bool ok = TerStorage::ReadHtml(html, *s->m_doc);
+    terctl::AfterLoad(*s);
+    return ok;
+}
+
+} // namespace platform::richtext
+
+using namespace platform::richtext;
+using namespace platform::richtext::terctl;
+
+#define TER_EXPORT extern "C" __attribute__((visibility("default")))
+
+TER_EXPORT BOOL Ordinal33(HINSTANCE)
+{
+    return RegisterTerClass();
+}
+
+TER_EXPORT BOOL Ordinal135(HWND hWnd, BOOL on, DWORD flags)
+{
+    return SetOption(hWnd, 135, on, flags);
+}
+TER_EXPORT BOOL Ordinal223(HWND hWnd, BOOL on, DWORD flags)
+{
+    return SetOption(hWnd, 223, on, flags);
+}
+TER_EXPORT BOOL Ordinal348(HWND hWnd, BOOL on, DWORD flags)
+{
+    return SetOption(hWnd, 348, on, flags);
+}
+TER_EXPORT BOOL Ordinal411(HWND hWnd, BOOL on, DWORD flags)
+{
+    return SetOption(hWnd, 411, on, flags);
+}
+TER_EXPORT BOOL Ordinal536(HWND hWnd, BOOL on, DWORD flags)
+{
+    return SetOption(hWnd, 536, on, flags);
+}
+TER_EXPORT BOOL Ordinal595(HWND hWnd, BOOL on, DWORD flags)
+{
+    return SetOption(hWnd, 595, on, flags);
+}
+
+TER_EXPORT BOOL Ordinal87(HWND hWnd, TerNotifyProc proc)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    s->m_notify = proc;
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal98(HWND hWnd, LPVOID value)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    s->m_user = value;
+    return TRUE;
+}
+
+TER_EXPORT LPVOID Ordinal99(HWND hWnd)
+{
+    TerState* s = Ter(hWnd);
+    return s ? s->m_user : nullptr;
+}
+
+TER_EXPORT BOOL Ordinal612(HWND hWnd, int)
+{
+    return Ter(hWnd) != nullptr;
+}
+
+TER_EXPORT BOOL Ordinal635(HWND hWnd, LPCSTR extensions)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    s->m_excluded.clear();
+    for (const QString& e : QString::fromUtf8(extensions ? extensions : "").split(QLatin1Char(',')))
+        if (!e.trimmed().isEmpty())
+            s->m_excluded << e.trimmed().toLower();
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal637(HWND hWnd, LPCSTR path)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    s->m_doc->m_missing = QImage(QString::fromUtf8(path ? path : ""));
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal539(HWND hWnd, COLORREF colour, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    s->m_back = colour;
+    QPalette p = s->m_edit->palette();
+    p.setColor(QPalette::Base, ColorOf(colour));
+    p.setColor(QPalette::Disabled, QPalette::Base, ColorOf(colour));
+    s->m_edit->setPalette(p);
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal31(HWND hWnd, HGLOBAL block, LONG size, BOOL, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    QByteArray bytes;
+    if (block && size > 0) {
+        const auto* data = static_cast<const char*>(GlobalLock(block));
+        if (!data)
+            return FALSE;
+        const SIZE_T have = GlobalSize(block);
+        bytes = QByteArray(data, static_cast<qsizetype>(std::min<SIZE_T>(have, size)));
+        GlobalUnlock(block);
+        // A text block may carry its terminating zero in its length.
+        while (!bytes.isEmpty() && bytes.endsWith('\0'))
+            bytes.chop(1);
+    }
+    const bool ok = Load(*s, bytes);
+    Repaint(*s, repaint);
+    return ok ? TRUE : FALSE;
+}
+
+TER_EXPORT BOOL Ordinal48(HWND hWnd, int format)
+{
+    TerState* s = Ter(hWnd);
+    if (!s
+        || (format != TER_FORMAT_NATIVE && format != TER_FORMAT_TEXT && format != TER_FORMAT_RTF
+            && format != TER_FORMAT_HTML))
+        return FALSE;
+    s->m_outFormat = format;
+    return TRUE;
+}
+
+TER_EXPORT HGLOBAL Ordinal30(HWND hWnd, LONG* size)
+{
+    if (size)
+        *size = 0;
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return nullptr;
+    const QByteArray bytes = Save(*s);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(bytes.size()) + 1);
+    if (!block)
+        return nullptr;
+    auto* data = static_cast<char*>(GlobalLock(block));
+    std::memcpy(data, bytes.constData(), static_cast<size_t>(bytes.size()));
+    data[bytes.size()] = '\0';
+    GlobalUnlock(block);
+    if (size)
+        *size = static_cast<LONG>(bytes.size());
+    return block;
+}
+
+TER_EXPORT BOOL Ordinal47(HWND hWnd, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    std::set<QString> done;
+    for (const TerPicture& p : PicturesOf(*s->m_doc)) {
+        const QString file = p.format.stringProperty(kTerPictureFile);
+        if (file.isEmpty() || !done.insert(p.format.name()).second)
+            continue;
+        const QImage image(file);
+        // A file gone keeps the picture the text holds.
+        if (!image.isNull())
+            s->m_doc->addResource(QTextDocument::ImageResource, QUrl(p.format.name()), image);
+    }
+    s->m_doc->markContentsDirty(0, s->m_doc->characterCount());
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT int Ordinal162(HWND hWnd, LONG line, WCHAR* text, int size, int* fonts)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return -1;
+    const std::vector<TerLine> lines = Lines(*s);
+    if (line < 0 || line >= static_cast<LONG>(lines.size()))
+        return -1;
+    const TerLine& l = lines[static_cast<size_t>(line)];
+    const QString t = LineText(*s, l);
+    if (text && size > 0) {
+        const int n = std::min(static_cast<int>(t.size()), size - 1);
+        std::memcpy(text, t.utf16(), static_cast<size_t>(n) * sizeof(WCHAR));
+        text[n] = 0;
+    }
+    if (fonts) {
+        const int n = text && size > 0 ? std::min(static_cast<int>(t.size()), size - 1)
+                                       : static_cast<int>(t.size());
+        int last = -1;
+        int lastPos = -2;
+        for (int i = 0; i < n; ++i) {
+            const int pos = std::min(l.start + i, LastPosition(*s));
+            if (pos != lastPos)
+                last = FontId(*s, FormatAt(*s, pos));
+            lastPos = pos;
+            fonts[i] = last;
+        }
+    }
+    return static_cast<int>(t.size());
+}
+
+TER_EXPORT LONG Ordinal497(HWND hWnd, int what)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return 0;
+    const QTextCursor c = s->m_edit->textCursor();
+    switch (what) {
+    case TER_INFO_LINES:
+        return static_cast<LONG>(Lines(*s).size());
+    case TER_INFO_PICTURES:
+        return static_cast<LONG>(PicturesOf(*s->m_doc).size());
+    case TER_INFO_SELECTED:
+        return c.hasSelection() ? 1 : 0;
+    case TER_INFO_SEL_LINE:
+    case TER_INFO_SEL_COLUMN: {
+        LONG line = 0;
+        int column = 0;
+        ToLineColumn(*s, c.selectionStart(), &line, &column);
+        return what == TER_INFO_SEL_LINE ? line : column;
+    }
+    default:
+        return 0;
+    }
+}
+
+TER_EXPORT int Ordinal164(HWND hWnd, WCHAR* text, int size)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || !s->m_edit->textCursor().hasSelection())
+        return -1;
+    QString t = s->m_edit->textCursor().selectedText();
+    for (QChar& ch : t)
+        if (ch == QChar::ParagraphSeparator)
+            ch = QChar(TER_PARA_END);
+        else if (ch == QChar::ObjectReplacementCharacter)
+            ch = QChar(TER_PICTURE);
+    if (text && size > 0) {
+        const int n = std::min(static_cast<int>(t.size()), size - 1);
+        std::memcpy(text, t.utf16(), static_cast<size_t>(n) * sizeof(WCHAR));
+        text[n] = 0;
+    }
+    return static_cast<int>(t.size());
+}
+
+TER_EXPORT BOOL Ordinal17(HWND hWnd, LONG line, int column, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    const int pos = ToPosition(*s, line, column);
+    if (pos < 0)
+        return FALSE;
+    QTextCursor c(s->m_doc);
+    c.setPosition(pos);
+    s->m_edit->setTextCursor(c);
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal18(HWND hWnd, LONG* line, int* column)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || !line || !column)
+        return FALSE;
+    const int pos = s->m_edit->textCursor().position();
+    if (*column == -1) {
+        *line = pos;
+        return TRUE;
+    }
+    ToLineColumn(*s, pos, line, column);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal16(HWND hWnd, LONG firstLine, int firstColumn, LONG lastLine, int lastColumn,
+                          BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    const int from = ToPosition(*s, firstLine, firstColumn);
+    int to = ToPosition(*s, lastLine, lastColumn);
+    if (lastColumn >= 0 && to >= 0) {
+        // The end may stand after the line's last column.
+        const std::vector<TerLine> lines = Lines(*s);
+        const TerLine& l = lines[static_cast<size_t>(lastLine)];
+        to = std::min(l.start + lastColumn, LastPosition(*s));
+    }
+    if (from < 0 || to < 0)
+        return FALSE;
+    QTextCursor c(s->m_doc);
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    s->m_edit->setTextCursor(c);
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal24(HWND hWnd, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    QTextCursor c = s->m_edit->textCursor();
+    c.clearSelection();
+    s->m_edit->setTextCursor(c);
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal400(HWND hWnd, LONG* firstLine, int* firstColumn, LONG* lastLine,
+                           int* lastColumn)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || !firstLine || !firstColumn || !lastLine || !lastColumn)
+        return FALSE;
+    const QTextCursor c = s->m_edit->textCursor();
+    if (!c.hasSelection())
+        return FALSE;
+    if (*firstColumn == -1 && *lastColumn == -1) {
+        *firstLine = c.selectionStart();
+        *lastLine = c.selectionEnd();
+        return TRUE;
+    }
+    ToLineColumn(*s, c.selectionStart(), firstLine, firstColumn);
+    ToLineColumn(*s, c.selectionEnd(), lastLine, lastColumn);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal170(HWND hWnd, int x, int y, LONG* line, int* column)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    ToLineColumn(*s, PositionAt(*s, MAKELPARAM(x, y)), line, column);
+    return TRUE;
+}
+
+TER_EXPORT LONG Ordinal165(HWND hWnd, int, LONG line, int column)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return -1;
+    const int pos = ToPosition(*s, line, column);
+    if (pos < 0)
+        return -1;
+    QTextCursor c(s->m_doc);
+    c.setPosition(pos);
+    const QPoint p =
+        s->m_edit->cursorRect(c).topLeft() + s->m_edit->viewport()->geometry().topLeft();
+    return MAKELONG(static_cast<WORD>(p.x()), static_cast<WORD>(p.y()));
+}
+
+TER_EXPORT BOOL Ordinal82(HWND hWnd, LPCSTR text, int font, int, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || !text)
+        return FALSE;
+    QString t = QString::fromUtf8(text);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    t.replace(QChar(TER_PARA_END), QLatin1Char('\n'));
+    QTextCursor c = s->m_edit->textCursor();
+    BeginEdit(*s, c);
+    if (font >= 0 && font < static_cast<int>(s->m_fonts.size())) {
+        QTextCharFormat f = c.charFormat();
+        f.clearProperty(QTextFormat::IsAnchor);
+        f.clearProperty(QTextFormat::AnchorHref);
+        f.merge(s->m_fonts[static_cast<size_t>(font)]);
+        c.insertText(t, f);
+    } else {
+        c.insertText(t);
+    }
+    c.endEditBlock();
+    s->m_edit->setTextCursor(c);
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal161(HWND hWnd, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    QTextCursor c = s->m_edit->textCursor();
+    if (!c.hasSelection())
+        return FALSE;
+    BeginEdit(*s, c);
+    c.removeSelectedText();
+    c.endEditBlock();
+    s->m_edit->setTextCursor(c);
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal226(HWND hWnd, LONG line, int column, LPCSTR name)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || !name)
+        return FALSE;
+    const int pos = line == -1 && column == -1 ? s->m_edit->textCursor().position()
+                                               : ToPosition(*s, line, column);
+    if (pos < 0)
+        return FALSE;
+    QTextCursor c(s->m_doc);
+    c.setPosition(pos);
+    c.setKeepPositionOnInsert(true);
+    s->m_markers.push_back({QString::fromUtf8(name), c});
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal227(HWND hWnd, LONG from, LPCSTR name, int, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || !name)
+        return FALSE;
+    const QString wanted = QString::fromUtf8(name);
+    const TerMarker* found = nullptr;
+    for (const TerMarker& m : s->m_markers)
+        if (m.name == wanted && m.cursor.position() >= from
+            && (!found || m.cursor.position() < found->cursor.position()))
+            found = &m;
+    if (!found)
+        return FALSE;
+    QTextCursor c(s->m_doc);
+    c.setPosition(found->cursor.position());
+    s->m_edit->setTextCursor(c);
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal634(HWND hWnd, LONG line, int column, int, LPCSTR name)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || !name)
+        return FALSE;
+    const int pos = ToPosition(*s, line, column);
+    const QString wanted = QString::fromUtf8(name);
+    auto it = std::find_if(s->m_markers.begin(), s->m_markers.end(), [&](const TerMarker& m) {
+        return m.name == wanted && m.cursor.position() == pos;
+    });
+    if (it == s->m_markers.end())
+        return FALSE;
+    s->m_markers.erase(it);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal210(HWND hWnd)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    s->m_doc->clearUndoRedoStacks();
+    s->m_groupOpen = false;
+    return TRUE;
+}
+
+TER_EXPORT int Ordinal508(HWND hWnd, int value)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return 0;
+    const int previous = s->m_grouping;
+    if (value != -1) {
+        s->m_grouping = value;
+        s->m_groupOpen = false;
+    }
+    return previous;
+}
+
+TER_EXPORT BOOL Ordinal97(HWND hWnd, BOOL relayout)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    if (relayout)
+        s->m_doc->markContentsDirty(0, s->m_doc->characterCount());
+    s->m_edit->viewport()->update();
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal51(HWND hWnd, int id)
+{
+    TerState* s = Ter(hWnd);
+    return !s || IsGreyed(*s, id);
+}
+
+TER_EXPORT UINT Ordinal52(HWND hWnd, int id)
+{
+    TerState* s = Ter(hWnd);
+    return s && IsChecked(*s, id) ? MF_CHECKED : MF_UNCHECKED;
+}
+
+TER_EXPORT int Ordinal109(HWND hWnd)
+{
+    TerState* s = Ter(hWnd);
+    return s ? FontId(*s, CaretFormat(*s)) : -1;
+}
+
+TER_EXPORT int Ordinal108(HWND hWnd, LONG line, int column)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return -1;
+    if (line == -1)
+        return FontId(*s, CaretFormat(*s));
+    const int pos = ToPosition(*s, line, column);
+    return pos < 0 ? -1 : FontId(*s, FormatAt(*s, pos));
+}
+
+TER_EXPORT BOOL Ordinal44(HWND hWnd, int font, LPSTR face, int* points, UINT* style)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || font < 0 || font >= static_cast<int>(s->m_fonts.size()))
+        return FALSE;
+    const QTextCharFormat f = EffectiveFormat(*s->m_doc, s->m_fonts[static_cast<size_t>(font)]);
+    const QFont qf = f.font();
+    if (face)
+        CopyOut(qf.families().value(0, qf.family()), face, LF_FACESIZE);
+    if (points)
+        *points = qRound(qf.pointSizeF() > 0 ? qf.pointSizeF() : qf.pixelSize() * 0.75);
+    if (style)
+        *style = StyleBits(f);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal59(HWND hWnd, int font, COLORREF* text, COLORREF* back)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || font < 0 || font >= static_cast<int>(s->m_fonts.size()))
+        return FALSE;
+    const QTextCharFormat& f = s->m_fonts[static_cast<size_t>(font)];
+    const QTextCharFormat eff = EffectiveFormat(*s->m_doc, f);
+    if (text)
+        *text = eff.hasProperty(QTextFormat::ForegroundBrush) ? RefOf(eff.foreground().color())
+                                                              : RGB(0, 0, 0);
+    if (back)
+        *back =
+            f.hasProperty(QTextFormat::BackgroundBrush) ? RefOf(f.background().color()) : s->m_back;
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal11(HWND hWnd, UINT bit, BOOL on, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || StyleModifier(bit, on).properties().isEmpty())
+        return FALSE;
+    MergeFormat(*s, StyleModifier(bit, on));
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal12(HWND hWnd, COLORREF colour, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    QTextCharFormat f;
+    f.setForeground(ColorOf(colour));
+    MergeFormat(*s, f);
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal58(HWND hWnd, COLORREF colour, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    QTextCharFormat f;
+    f.setBackground(ColorOf(colour));
+    MergeFormat(*s, f);
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal13(HWND hWnd, LPCSTR face, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || !face || !*face)
+        return FALSE;
+    QTextCharFormat f;
+    f.setFontFamilies({QString::fromUtf8(face)});
+    MergeFormat(*s, f);
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal14(HWND hWnd, int points, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || points <= 0 || points > 1638)
+        return FALSE;
+    QTextCharFormat f;
+    f.setFontPointSize(points);
+    MergeFormat(*s, f);
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal75(HWND hWnd, LPCSTR face, int points, UINT style, COLORREF colour, COLORREF)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    QTextCharFormat f;
+    if (face && *face)
+        f.setFontFamilies({QString::fromUtf8(face)});
+    if (points > 0 && points <= 1638)
+        f.setFontPointSize(points);
+    for (UINT bit : {TER_ULINE, TER_BOLD, TER_ITALIC})
+        if (style & bit)
+            f.merge(StyleModifier(bit, true));
+    f.setForeground(ColorOf(colour));
+    SetDefaultFormat(*s->m_doc, f);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal521(HWND hWnd, LONG line, int first, int last, BOOL mark, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    const std::vector<TerLine> lines = Lines(*s);
+    if (line < 0 || line >= static_cast<LONG>(lines.size()))
+        return FALSE;
+    const TerLine& l = lines[static_cast<size_t>(line)];
+    const int offset = l.start - l.block.position();
+    const int textColumns = l.blockEnd ? l.columns - 1 : l.columns;
+    const int from = std::clamp(first, 0, textColumns);
+    const int to = std::clamp(last + 1, from, textColumns);
+    QTextBlock block = l.block;
+    auto* marks = dynamic_cast<TerBlockMarks*>(block.userData());
+    if (!marks) {
+        if (!mark)
+            return TRUE;
+        marks = new TerBlockMarks;
+        block.setUserData(marks);
+    }
+    marks->m_text = block.text();
+    if (mark && to > from)
+        marks->Add(offset + from, offset + to);
+    else if (!mark)
+        marks->Remove(offset + from, offset + to);
+    s->m_marks->rehighlightBlock(block);
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal71(HWND hWnd, int rows, int columns, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || rows < 1 || columns < 1 || rows > 1000 || columns > 64)
+        return FALSE;
+    QTextCursor c = s->m_edit->textCursor();
+    BeginEdit(*s, c);
+    QTextTableFormat f;
+    f.setBorder(1);
+    f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    f.setCellSpacing(0);
+    f.setCellPadding(3);
+    f.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    c.insertTable(rows, columns, f);
+    c.endEditBlock();
+    s->m_edit->setTextCursor(c);
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal351(HWND hWnd, int* table, int* row, int* column)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    QTextTable* t = nullptr;
+    const QTextTableCell cell = CaretCell(*s, &t);
+    if (!t || !cell.isValid())
+        return FALSE;
+    if (table) {
+        // Tables are numbered from 1 in the order of the text.
+        std::vector<QTextTable*> seen;
+        for (QTextBlock b = s->m_doc->begin(); b.isValid(); b = b.next())
+            if (QTextTable* bt = QTextCursor(b).currentTable())
+                if (std::find(seen.begin(), seen.end(), bt) == seen.end())
+                    seen.push_back(bt);
+        *table = static_cast<int>(std::find(seen.begin(), seen.end(), t) - seen.begin()) + 1;
+    }
+    if (row)
+        *row = cell.row();
+    if (column)
+        *column = cell.column();
+    return TRUE;
+}
+
+TER_EXPORT int Ordinal126(HWND hWnd, LPCSTR path, int width, int height, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || !path)
+        return -1;
+    const QString file = QString::fromUtf8(path);
+    const QString suffix = QLatin1Char('.') + QFileInfo(file).suffix().toLower();
+    if (s->m_excluded.contains(suffix))
+        return -1;
+    const QImage image(file);
+    if (image.isNull())
+        return -1;
+    const QString name = QStringLiteral("%1:%2").arg(
+        TerPictureScheme(), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    s->m_doc->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat f;
+    f.setName(name);
+    if (width > 0)
+        f.setWidth(width);
+    if (height > 0)
+        f.setHeight(height);
+    f.setProperty(kTerPictureFile, file);
+    QTextCursor c = s->m_edit->textCursor();
+    BeginEdit(*s, c);
+    const int position = c.selectionStart();
+    c.insertImage(f);
+    c.endEditBlock();
+    s->m_edit->setTextCursor(c);
+    Repaint(*s, repaint);
+    int index = 0;
+    for (const TerPicture& p : PicturesOf(*s->m_doc))
+        if (p.position < position)
+            ++index;
+    return index;
+}
+
+TER_EXPORT BOOL Ordinal144(HWND hWnd, int picture, int get, LPSTR path)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || !path)
+        return FALSE;
+    const std::vector<TerPicture> pictures = PicturesOf(*s->m_doc);
+    if (picture < 0 || picture >= static_cast<int>(pictures.size()))
+        return FALSE;
+    const TerPicture& p = pictures[static_cast<size_t>(picture)];
+    if (get) {
+        CopyOut(p.format.stringProperty(kTerPictureFile), path, MAX_PATH);
+        return TRUE;
+    }
+    QTextImageFormat f = p.format;
+    f.setProperty(kTerPictureFile, QString::fromUtf8(path));
+    SetPictureFormat(*s, p.position, f);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal636(HWND hWnd, int picture, LPSTR link)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    const std::vector<TerPicture> pictures = PicturesOf(*s->m_doc);
+    if (picture < 0 || picture >= static_cast<int>(pictures.size()))
+        return FALSE;
+    const TerPicture& p = pictures[static_cast<size_t>(picture)];
+    QString address = p.format.stringProperty(kTerPictureLink);
+    if (address.isEmpty() && p.format.isAnchor())
+        address = p.format.anchorHref();
+    CopyOut(address, link, MAX_PATH);
+    return !address.isEmpty();
+}
+
+TER_EXPORT BOOL Ordinal186(HWND hWnd, LONG line, int column, LPSTR address)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    int pos = line == -1 ? s->m_edit->textCursor().position() : ToPosition(*s, line, column);
+    if (pos < 0)
+        return FALSE;
+    QString link = LinkAt(*s, pos);
+    if (link.isEmpty() && line == -1 && pos > 0)
+        link = LinkAt(*s, pos - 1); // the caret just after a link's last character
+    CopyOut(link, address, 2048);
+    return !link.isEmpty();
+}
+
+TER_EXPORT BOOL Ordinal523(HWND hWnd, LPCSTR address, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || !address || !*address)
+        return FALSE;
+    QTextCursor c = s->m_edit->textCursor();
+    if (!c.hasSelection())
+        return FALSE;
+    QTextCharFormat f;
+    f.setAnchor(true);
+    f.setAnchorHref(QString::fromUtf8(address));
+    f.setFontUnderline(true);
+    f.setForeground(QColor(0, 0, 255));
+    BeginEdit(*s, c);
+    c.mergeCharFormat(f);
+    for (const TerPicture& p : PicturesOf(*s->m_doc))
+        if (p.position >= c.selectionStart() && p.position < c.selectionEnd()) {
+            QTextImageFormat image = p.format;
+            image.setProperty(kTerPictureLink, QString::fromUtf8(address));
+            SetPictureFormat(*s, p.position, image);
+        }
+    c.endEditBlock();
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal215(HWND hWnd, LONG line, int column, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    int pos = line == -1 ? s->m_edit->textCursor().position() : ToPosition(*s, line, column);
+    if (pos < 0)
+        return FALSE;
+    QString link = LinkAt(*s, pos);
+    if (link.isEmpty() && pos > 0 && !LinkAt(*s, pos - 1).isEmpty())
+        link = LinkAt(*s, --pos);
+    if (link.isEmpty())
+        return FALSE;
+    // The link's extent: the characters around pos that carry the same address.
+    int from = pos;
+    while (from > 0 && LinkAt(*s, from - 1) == link)
+        --from;
+    int to = pos;
+    while (to < LastPosition(*s) && LinkAt(*s, to) == link)
+        ++to;
+    QTextCursor c(s->m_doc);
+    BeginEdit(*s, c);
+    for (int i = from; i < to; ++i) {
+        c.setPosition(i);
+        c.setPosition(i + 1, QTextCursor::KeepAnchor);
+        QTextCharFormat f = c.charFormat();
+        f.clearProperty(QTextFormat::IsAnchor);
+        f.clearProperty(QTextFormat::AnchorHref);
+        f.clearProperty(QTextFormat::TextUnderlineStyle);
+        f.clearProperty(QTextFormat::FontUnderline);
+        f.clearProperty(QTextFormat::ForegroundBrush);
+        f.clearProperty(kTerPictureLink);
+        c.setCharFormat(f);
+    }
+    c.endEditBlock();
+    Repaint(*s, repaint);
+    return TRUE;
+}
