@@ -5,11 +5,10 @@
 #include <objbase.h>
 #include <objidl_enumstring.h>
 #include <shldisp.h>
+#include <windows.h>
 
 #include <QAbstractItemView>
 #include <QCompleter>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStringListModel>
@@ -18,11 +17,15 @@
 
 namespace {
 
+constexpr const char* AutoCompleteProp = "platform.AutoComplete";
+constexpr const char* AutoCompleteOldProc = "platform.AutoComplete.Proc";
+
 class EnumCompleter final : public QCompleter
 {
 public:
-    EnumCompleter(QLineEdit* pLine, IEnumString* pEnum)
+    EnumCompleter(HWND hWnd, QLineEdit* pLine, IEnumString* pEnum)
         : QCompleter(pLine)
+        , m_hWnd(hWnd)
         , m_pLine(pLine)
         , m_pEnum(pEnum)
         , m_pModel(new QStringListModel(this))
@@ -30,11 +33,18 @@ public:
         m_pEnum->AddRef();
         setModel(m_pModel);
         setCaseSensitivity(Qt::CaseInsensitive);
-        pLine->installEventFilter(this);
         Refresh();
         pLine->setCompleter(this);
     }
-    ~EnumCompleter() override { m_pEnum->Release(); }
+    ~EnumCompleter() override
+    {
+        // Another completer may replace this one while the edit lives on.
+        if (IsWindow(m_hWnd) && GetPropA(m_hWnd, AutoCompleteProp) == this)
+            RemovePropA(m_hWnd, AutoCompleteProp);
+        m_pEnum->Release();
+    }
+
+    QLineEdit* Line() const { return m_pLine; }
 
     void SetOptions(DWORD options)
     {
@@ -72,29 +82,69 @@ public:
             m_pModel->setStringList(texts);
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    /// Drops the list of the texts that begin with the edit's text, when a key changed it.
+    void Suggest(const QString& before)
     {
-        if (watched == m_pLine && event->type() == QEvent::KeyPress && m_enabled) {
-            Refresh();
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if ((m_options & ACO_UPDOWNKEYDROPSLIST) && (m_options & ACO_AUTOSUGGEST)
-                && (key == Qt::Key_Up || key == Qt::Key_Down) && !popup()->isVisible()) {
-                setCompletionPrefix(m_pLine->text());
-                complete();
-                return true;
-            }
+        const QString text = m_pLine->text();
+        if (text == before || !m_enabled)
+            return;
+        if (text.isEmpty()) {
+            popup()->hide();
+            return;
         }
-        return QCompleter::eventFilter(watched, event);
+        Refresh();
+        setCompletionPrefix(text);
+        if (completionCount() > 0)
+            complete();
+        else
+            popup()->hide();
     }
 
+    /// Up or Down with the list closed: opens it on the edit's text. False for other keys.
+    bool DropOnKey(int vk)
+    {
+        if (!m_enabled || !(m_options & ACO_UPDOWNKEYDROPSLIST) || !(m_options & ACO_AUTOSUGGEST)
+            || (vk != VK_UP && vk != VK_DOWN) || popup()->isVisible())
+            return false;
+        Refresh();
+        setCompletionPrefix(m_pLine->text());
+        complete();
+        return true;
+    }
+    bool IsAutoSuggest() const { return m_enabled && (m_options & ACO_AUTOSUGGEST); }
+
 private:
+    HWND m_hWnd;
     QLineEdit* m_pLine;
     IEnumString* m_pEnum;
     QStringListModel* m_pModel;
     DWORD m_options = ACO_AUTOSUGGEST;
     bool m_enabled = true;
 };
+
+// The edit's keys come through its window procedure, as the shell's object sees them: the list
+// follows the text after each key the edit took.
+LRESULT CALLBACK AutoCompleteEditProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto oldProc = reinterpret_cast<WNDPROC>(GetPropA(hWnd, AutoCompleteOldProc));
+    auto* pCompleter = static_cast<EnumCompleter*>(GetPropA(hWnd, AutoCompleteProp));
+    if (msg == WM_NCDESTROY) {
+        RemovePropA(hWnd, AutoCompleteProp);
+        RemovePropA(hWnd, AutoCompleteOldProc);
+        SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc));
+        return CallWindowProcA(oldProc, hWnd, msg, wParam, lParam);
+    }
+    if (!pCompleter || !oldProc)
+        return oldProc ? CallWindowProcA(oldProc, hWnd, msg, wParam, lParam) : 0;
+    if (msg == WM_KEYDOWN && pCompleter->DropOnKey(static_cast<int>(wParam)))
+        return 0;
+    const bool typing = msg == WM_CHAR || (msg == WM_KEYDOWN && wParam == VK_DELETE);
+    const QString before = typing ? pCompleter->Line()->text() : QString();
+    const LRESULT result = CallWindowProcA(oldProc, hWnd, msg, wParam, lParam);
+    if (typing && pCompleter->IsAutoSuggest())
+        pCompleter->Suggest(before);
+    return result;
+}
 
 class CAutoCompleteObject final : public IAutoComplete2
 {
@@ -134,11 +184,17 @@ public:
             pOld->deleteLater();
         // The completer belongs to the edit and holds the enumerator as long as the edit lives,
         // however soon the caller releases this object.
-        auto* pCompleter = new EnumCompleter(pLine, pEnum);
+        auto* pCompleter = new EnumCompleter(hwndEdit, pLine, pEnum);
         pEnum->Release();
         pCompleter->SetOptions(m_options);
         pCompleter->SetEnabled(m_bEnabled);
         m_pCompleter = pCompleter;
+        SetPropA(hwndEdit, AutoCompleteProp, static_cast<HANDLE>(pCompleter));
+        if (!GetPropA(hwndEdit, AutoCompleteOldProc)) {
+            const LONG_PTR oldProc = SetWindowLongPtrA(
+                hwndEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AutoCompleteEditProc));
+            SetPropA(hwndEdit, AutoCompleteOldProc, reinterpret_cast<HANDLE>(oldProc));
+        }
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Enable(BOOL fEnable) override
