@@ -2,6 +2,7 @@
 
 #include <Shelf/Preview.h>
 #include <Shelf/RenameFileDlg.h>
+#include <Shelf/ShelfApp.h>
 
 #include <string.h>
 #include <strings.h>
@@ -17,6 +18,12 @@ using shelftest::ShelfFixture;
 class PreviewTest : public ShelfFixture
 {
 protected:
+    // Modal loops run through the application object, which the program always has.
+    void SetUp() override
+    {
+        ShelfFixture::SetUp();
+        CShelfApp::GetThis();
+    }
     void TearDown() override
     {
         if (m_preview.GetSafeHwnd())
@@ -53,6 +60,28 @@ TEST_F(PreviewTest, TheCardGivesTheFocusBackAndHidesWhenLeft)
     EXPECT_FALSE(m_preview.IsWindowVisible());
     EXPECT_EQ(m_preview.GetResourceItem(), nullptr);
     EXPECT_NE(::GetFocus(), m_preview.GetSafeHwnd());
+}
+
+// Also leaves the card as a picture for a person to look at.
+TEST_F(PreviewTest, TheCardShowsThePictureAboveItsInformation)
+{
+    ASSERT_TRUE(m_owner.CreateEx(0, AfxRegisterWndClass(0), "list", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                 nullptr));
+    ASSERT_TRUE(m_preview.CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(CS_OWNDC), "", WS_POPUP, 0, 0,
+                                   130, 180, m_owner.GetSafeHwnd(), nullptr));
+    CImageResourceItem item;
+    item.SetResource(SHELF_TEST_CATALOGUE "/Shapes/Star.png");
+    EXPECT_EQ(item.GetDescription(), "Star");
+    m_preview.SetResourceItem(&item);
+    m_preview.ShowWindow(SW_SHOWNOACTIVATE);
+    m_preview.Invalidate();
+    m_preview.UpdateWindow();
+    platform::PumpMessages();
+    EXPECT_TRUE(platform::SaveWindowImage(m_preview.GetSafeHwnd(), "ShelfPreviewCard.png"));
+    EXPECT_EQ(platform::GetBackBufferPixel(m_preview.GetSafeHwnd(), 65, 50), RGB(240, 200, 60));
+    EXPECT_EQ(platform::GetBackBufferPixel(m_preview.GetSafeHwnd(), 0, 100), RGB(0, 0, 0));
+    EXPECT_EQ(platform::GetBackBufferPixel(m_preview.GetSafeHwnd(), 125, 175),
+              RGB(0xED, 0xF0, 0xF2));
 }
 
 // Answers the next modal dialog once it is up.
