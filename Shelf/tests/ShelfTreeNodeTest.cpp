@@ -1,6 +1,8 @@
 #include "ShelfFixture.h"
 
-#include <Arbor/ArborCtrl.h>
+#include <Shelf/ShelfTreeCtrl.h>
+
+#include <platform/WindowTest.h>
 
 #include <algorithm>
 #include <memory>
@@ -205,6 +207,47 @@ TEST_F(ShelfTreeNodeTest, AStandardCategoryRefusesAnItemOfTheSamePathTwice)
     pSecond->Delete();
     EXPECT_TRUE(pNode->DeleteResourceItem(pFirst));
     EXPECT_TRUE(pNode->GetResourceList().empty());
+}
+
+// The installation's catalogue, as the window builds it on first use.
+TEST_F(ShelfTreeNodeTest, TheTreeShowsTheStandardCatalogueAndFindsItsPictures)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "catalogue", WS_POPUP | WS_VISIBLE, 0, 0,
+                                200, 300, nullptr, nullptr));
+    auto* pTree = new CShelfTreeCtrl;
+    ASSERT_TRUE(pTree->CListBox::Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWVARIABLE
+                                            | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                                        CRect(0, 0, 200, 300), &parent, 39321));
+    pTree->Initialize(&m_pom, "CShelfTreeCtrl", ID_NULL_OBJECT);
+    pTree->LoadDirectory(SHELF_TEST_CATALOGUE, true, "CShelfTreeNode");
+    pTree->SortChildren(&CShelfTreeNode::CompareNodes);
+    int row = 0;
+    pTree->UpdateList(row);
+    std::vector<std::string> names;
+    for (CArborNode* pChild : pTree->GetChildList())
+        names.push_back(std::string(pChild->GetNodeName()));
+    EXPECT_EQ(names, (std::vector<std::string>{"Arrows", "Shapes", "Weather"}));
+    EXPECT_EQ(pTree->GetSelectedNode(), nullptr);
+    pTree->SetCurSel(1);
+    ASSERT_NE(pTree->GetSelectedNode(), nullptr);
+    EXPECT_EQ(pTree->GetSelectedNode()->GetNodeName(), "Shapes");
+    EXPECT_EQ(pTree->GetSelectedNode()->GetResourceList().size(), 5u);
+
+    CResourceItem* pSun = pTree->FindResourceByFileName("SUN.png", true, true);
+    ASSERT_NE(pSun, nullptr);
+    EXPECT_EQ(pSun->GetDescription(), "Sun");
+    EXPECT_EQ(pSun->GetKeywords(), "sun, sunny, clear");
+    EXPECT_EQ(pTree->FindResourceByFileName("missing.png", true, true), nullptr);
+    EXPECT_EQ(pTree->GetMinWidth(), 20);
+    pTree->Invalidate();
+    pTree->UpdateWindow();
+    platform::PumpMessages();
+    EXPECT_TRUE(platform::SaveWindowImage(pTree->GetSafeHwnd(), "ShelfTree.png"));
+
+    pTree->DestroyWindow();
+    delete pTree;
+    parent.DestroyWindow();
 }
 
 } // namespace
