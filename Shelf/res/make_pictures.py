@@ -289,6 +289,7 @@ def main():
     write_ico(clock_icon((230, 240, 250)), os.path.join(here, "recent.ico"))
     write_ico(clock_icon((250, 230, 150)), os.path.join(here, "recent-selected.ico"))
     write_ico(lens_icon(), os.path.join(here, "search.ico"))
+    write_ico(page(32, GREY), os.path.join(here, "item.ico"))
     write_catalogue(os.path.join(here, "catalogue"))
 
 
