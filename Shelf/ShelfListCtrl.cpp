@@ -520,16 +520,9 @@ void CShelfListCtrl::OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult)
     CResourceItem* pItem = ItemAt(index);
     if (!pItem)
         return;
-    const CString path = pItem->GetResource();
-    const SIZE_T size = sizeof(DROPFILES) + path.GetLength() + 2;
-    HGLOBAL hDrop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    HGLOBAL hDrop = MakeDropFiles(pItem->GetResource());
     if (!hDrop)
         return;
-    auto* pDrop = static_cast<DROPFILES*>(GlobalLock(hDrop));
-    pDrop->pFiles = sizeof(DROPFILES);
-    std::memcpy(reinterpret_cast<char*>(pDrop) + sizeof(DROPFILES), path.GetString(),
-                path.GetLength());
-    GlobalUnlock(hDrop);
 
     COleDataSource source;
     source.CacheGlobalData(CF_HDROP, hDrop);
@@ -538,6 +531,20 @@ void CShelfListCtrl::OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult)
         if (CWnd* pParent = GetParent())
             pParent->PostMessage(WM_RESOURCE_DRAGGED, reinterpret_cast<WPARAM>(pItem));
     }
+}
+
+HGLOBAL CShelfListCtrl::MakeDropFiles(const CString& path)
+{
+    const SIZE_T size = sizeof(DROPFILES) + path.GetLength() + 2;
+    HGLOBAL hDrop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    if (!hDrop)
+        return nullptr;
+    auto* pDrop = static_cast<DROPFILES*>(GlobalLock(hDrop));
+    pDrop->pFiles = sizeof(DROPFILES);
+    std::memcpy(reinterpret_cast<char*>(pDrop) + sizeof(DROPFILES), path.GetString(),
+                path.GetLength());
+    GlobalUnlock(hDrop);
+    return hDrop;
 }
 
 void CShelfListCtrl::OnDestroy()

@@ -48,6 +48,9 @@ public:
     CPreview& GetPreview() { return m_preview; }
     int GetHotItem() const { return m_nHotItem; }
 
+    /// A movable block in the shell's file-drop layout naming `path`, narrow characters;
+    /// null when memory runs out.
+    static HGLOBAL MakeDropFiles(const CString& path);
     /// The grid place after `last` in a client `width` pixels wide.
     static CPoint NextGridPlace(CPoint last, int width);
 

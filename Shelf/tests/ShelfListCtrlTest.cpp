@@ -83,6 +83,25 @@ protected:
     CShelfListCtrl m_list;
 };
 
+TEST(ShelfListCtrlDropTest, TheDraggedFileIsAFileDropBlock)
+{
+    HGLOBAL hDrop = CShelfListCtrl::MakeDropFiles("/m/Sea.png");
+    ASSERT_NE(hDrop, nullptr);
+    ASSERT_EQ(GlobalSize(hDrop), 20u + 10u + 2u);
+    const auto* pBytes = static_cast<const unsigned char*>(GlobalLock(hDrop));
+    const std::vector<unsigned char> bytes(pBytes, pBytes + 32);
+    GlobalUnlock(hDrop);
+    GlobalFree(hDrop);
+    // Offset of the list 20, drop point (0, 0), client area, narrow characters, then the path
+    // and the empty name that ends the list.
+    std::vector<unsigned char> expected = {20, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                           0,  0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (char c : std::string("/m/Sea.png"))
+        expected.push_back(static_cast<unsigned char>(c));
+    expected.insert(expected.end(), {0, 0});
+    EXPECT_EQ(bytes, expected);
+}
+
 TEST_F(ShelfListCtrlTest, ItemsSitOnTheGridOfTheClientWidth)
 {
     EXPECT_EQ(CShelfListCtrl::NextGridPlace(CPoint(124, 0), 200), CPoint(0, 58));
