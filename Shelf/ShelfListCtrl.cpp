@@ -160,8 +160,10 @@ void CShelfListCtrl::Update(CShelfTreeNode* pNode)
         ResourceItemList& items = pNode->GetResourceList();
         bQuiet = pSelected && mark >= 0 && mark < static_cast<int>(items.size())
                  && *std::next(items.begin(), mark) == pSelected;
+        // Every entry is added without redrawing: the list is drawn once below, so a large
+        // category does not lay the list out again per entry.
         for (CResourceItem* pItem : items) {
-            if (AddResourceItem(pItem, !bQuiet) == -1)
+            if (AddResourceItem(pItem, false) == -1)
                 break;
         }
     }
