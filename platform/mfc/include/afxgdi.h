@@ -175,6 +175,9 @@ public:
 
     static CDC* PASCAL FromHandle(HDC hDC);
     static void PASCAL DeleteTempMap();
+    /// A brush of alternating pixels, black and white, made once and kept for the process: drawn
+    /// with PATINVERT it marks a band that a second draw takes away again.
+    static CBrush* PASCAL GetHalftoneBrush();
 
     operator HDC() const { return m_hDC; }
     HDC GetSafeHdc() const;

@@ -34,6 +34,21 @@ CDC::~CDC()
         ::DeleteDC(Detach());
 }
 
+CBrush* PASCAL CDC::GetHalftoneBrush()
+{
+    // Never freed: splitters draw with it until the program ends.
+    static CBrush* brush = [] {
+        const WORD pattern[8] = {0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA};
+        auto* made = new CBrush;
+        if (HBITMAP bitmap = CreateBitmap(8, 8, 1, 1, pattern)) {
+            made->Attach(CreatePatternBrush(bitmap));
+            DeleteObject(bitmap);
+        }
+        return made;
+    }();
+    return brush;
+}
+
 CDC* PASCAL CDC::FromHandle(HDC hDC)
 {
     if (!hDC)

@@ -241,4 +241,26 @@ TEST(WindowDcTest, PaintClientAndWindowDCs)
     CDC::DeleteTempMap();
 }
 
+TEST_F(CdcTest, TheHalftoneBrushInvertsEveryOtherPixelAndASecondDrawUndoesIt)
+{
+    CBrush* pBrush = CDC::GetHalftoneBrush();
+    ASSERT_NE(pBrush, nullptr);
+    ASSERT_NE(pBrush->GetSafeHandle(), nullptr);
+    EXPECT_EQ(CDC::GetHalftoneBrush(), pBrush);
+    CBrush* pOld = m_dc.SelectObject(pBrush);
+    m_dc.PatBlt(0, 0, 8, 8, PATINVERT);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            EXPECT_NE(At(x, y), At(x + 1, y));
+            EXPECT_EQ(At(x, y), At(x + 1, y + 1));
+            EXPECT_TRUE(At(x, y) == RGB(0, 0, 0) || At(x, y) == RGB(255, 255, 255));
+        }
+    m_dc.PatBlt(0, 0, 8, 8, PATINVERT);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(At(x, y), RGB(255, 255, 255));
+    m_dc.SelectObject(pOld);
+}
+
 } // namespace

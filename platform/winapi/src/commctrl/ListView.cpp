@@ -6,7 +6,9 @@
 #include "CommonControls.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
+#include <unordered_set>
 #include <vector>
 
 namespace platform::internal {
@@ -535,6 +537,9 @@ void LayoutHeader(HWND hWnd, ListState& s)
 
 void Relayout(HWND hWnd, ListState& s)
 {
+    // Bulk changes under WM_SETREDRAW FALSE lay out once when redrawing is switched back on.
+    if (!s.m_redraw)
+        return;
     LayoutHeader(hWnd, s);
     UpdateScrollBars(hWnd, s);
     Redraw(hWnd, s);
@@ -834,14 +839,19 @@ int InsertItem(HWND hWnd, ListState& s, const LVITEMA* lv)
             const SIZE cell = CellSize(hWnd, s);
             const int perRow =
                 std::max(1, static_cast<int>(Client(hWnd).right) / std::max<int>(1, cell.cx));
+            // The taken cells are gathered once, so filling a large list stays quick.
+            const auto cellKey = [](POINT pt) {
+                return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(pt.x)) << 32)
+                       | static_cast<std::uint32_t>(pt.y);
+            };
+            std::unordered_set<std::uint64_t> taken;
+            taken.reserve(s.m_items.size());
+            for (size_t i = 0; i < s.m_items.size(); ++i)
+                if (i != static_cast<size_t>(at))
+                    taken.insert(cellKey(s.m_items[i].m_pos));
             for (int k = 0;; ++k) {
                 const POINT slot = {(k % perRow) * cell.cx, (k / perRow) * cell.cy};
-                const bool taken =
-                    std::any_of(s.m_items.begin(), s.m_items.end(), [&](const LvItem& other) {
-                        return &other != &s.m_items[static_cast<size_t>(at)]
-                               && other.m_pos.x == slot.x && other.m_pos.y == slot.y;
-                    });
-                if (!taken) {
+                if (!taken.count(cellKey(slot))) {
                     s.m_items[static_cast<size_t>(at)].m_pos = slot;
                     break;
                 }

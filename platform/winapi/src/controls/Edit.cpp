@@ -8,6 +8,7 @@
 // before the last change.
 
 #include "Controls.h"
+#include "EditWidget.h"
 #include "platform/WidgetWindow.h"
 
 #include <shlwapi_autocomplete.h>
@@ -1212,6 +1213,16 @@ ATOM RegisterEditClass()
 }
 
 } // namespace platform::internal
+
+QLineEdit* platform::internal::SingleLineEditOf(HWND hWnd)
+{
+    char className[16] = {};
+    if (!IsWindow(hWnd) || !GetClassNameA(hWnd, className, sizeof(className))
+        || strcasecmp(className, "Edit") != 0)
+        return nullptr;
+    EditState* s = StateOf<EditState>(hWnd);
+    return s ? s->m_line : nullptr;
+}
 
 HRESULT SHAutoComplete(HWND hwndEdit, DWORD dwFlags)
 {

@@ -1,0 +1,96 @@
+#include "ShelfTreeCtrl.h"
+
+#include "ShelfTreeNode.h"
+#include "internal/ShelfFiles.h"
+#include "resource.h"
+
+#include <Vault/POM.h>
+
+#pragma GCC diagnostic ignored "-Winaccessible-base"
+
+BEGIN_MESSAGE_MAP(CShelfTreeCtrl, CArborCtrl)
+ON_WM_CONTEXTMENU()
+END_MESSAGE_MAP()
+
+CShelfTreeNode* CShelfTreeCtrl::GetSelectedNode()
+{
+    if (!GetSafeHwnd())
+        return nullptr;
+    const int row = GetCurSel();
+    if (row == LB_ERR)
+        return nullptr;
+    void* pData = GetItemDataPtr(row);
+    if (!pData || pData == reinterpret_cast<void*>(-1))
+        return nullptr;
+    return dynamic_cast<CShelfTreeNode*>(static_cast<CArborNode*>(pData));
+}
+
+void CShelfTreeCtrl::LoadDirectory(CString folder, bool bIncludeSubfolders, CString nodeType)
+{
+    if (folder.Right(1) != "/" && folder.Right(1) != "\\")
+        folder += "/";
+    CPOM* pPOM = CArborNode::GetPOM();
+    if (!bIncludeSubfolders || !pPOM)
+        return;
+    WIN32_FIND_DATAA found{};
+    HANDLE hFind = FindFirstFileA(folder + "*.*", &found);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const CString name = found.cFileName;
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..")
+            continue;
+        auto* pNode = dynamic_cast<CShelfTreeNode*>(pPOM->CreateObject(nodeType, ID_NULL_OBJECT));
+        if (!pNode)
+            continue;
+        pNode->SetNodeName(name);
+        AddChild(pNode);
+        pNode->SetGapColor(0xC6C3C6);
+        pNode->SetBaseFolder(folder + name, true);
+        pNode->LoadDirectory(folder + name, bIncludeSubfolders, nodeType);
+    } while (FindNextFileA(hFind, &found));
+    FindClose(hFind);
+}
+
+CResourceItem* CShelfTreeCtrl::FindResourceByFileName(CString name, bool bRecursive,
+                                                      bool bByFileName)
+{
+    for (CArborNode* pChild : m_children)
+        if (auto* pNode = dynamic_cast<CShelfTreeNode*>(pChild))
+            if (CResourceItem* pFound =
+                    pNode->FindResourceByFileName(name, bRecursive, bByFileName))
+                return pFound;
+    return nullptr;
+}
+
+int CShelfTreeCtrl::ContextMenu(CWnd* pWnd, CPoint point)
+{
+    if (CArborCtrl::ContextMenu(pWnd, point))
+        return 0;
+    CMenu menu;
+    if (!menu.Attach(LoadMenuA(shelf::internal::OwnModule(), MAKEINTRESOURCE(IDR_SHELF_MENU))))
+        return 1;
+    if (CMenu* pPopup = menu.GetSubMenu(0))
+        pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, pWnd);
+    return 1;
+}
+
+void CShelfTreeCtrl::OnContextMenu(CWnd* pWnd, CPoint point)
+{
+    ContextMenu(pWnd, point);
+}
+
+DROPEFFECT CShelfTreeCtrl::OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint)
+{
+    return DROPEFFECT_LINK;
+}
+
+DROPEFFECT CShelfTreeCtrl::OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint)
+{
+    return DROPEFFECT_LINK;
+}
+
+BOOL CShelfTreeCtrl::OnDrop(CWnd*, COleDataObject*, DROPEFFECT, CPoint)
+{
+    return FALSE;
+}

@@ -1,0 +1,8 @@
+#include "UnknownResourceItem.h"
+
+#include "resource.h"
+
+Gdiplus::Image* CUnknownResourceItem::GetThumbNailImage()
+{
+    return LoadResourceBitmap(IDB_SHELF_UNKNOWN);
+}

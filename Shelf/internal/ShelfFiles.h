@@ -1,0 +1,20 @@
+#pragma once
+
+#include <afx.h>
+
+#include <string>
+
+namespace shelf::internal {
+
+/// The catalogue library's own module, whose resources its pictures and texts come from.
+HINSTANCE OwnModule();
+/// Whether a file or folder is at `path`; false for an empty path.
+bool FileExists(const CString& path);
+/// `text` as UTF-16 for GDI+ and COM.
+std::u16string Wide(const CString& text);
+/// The text of string `id` from the library's resources.
+CString LoadShelfString(UINT id);
+/// Index of the library's icon `id` in the tree's shared image list, or -1.
+int AddShelfIcon(UINT id);
+
+} // namespace shelf::internal

@@ -1,0 +1,297 @@
+#!/usr/bin/env python3
+"""Draws the catalogue's pictures: the stock pictures of unknown files and videos, the link
+overlay, the tree's icons, and the small standard catalogue the installation carries (a few
+categories of plain drawings, each folder with its shelf.ini). Run it again after a change."""
+import struct, math, os
+
+KEY = (255, 0, 255)
+INK = (40, 60, 90)
+BLUE = (50, 110, 200)
+GREEN = (60, 150, 80)
+ORANGE = (230, 140, 30)
+RED = (200, 60, 50)
+PAPER = (255, 255, 255)
+GREY = (150, 150, 150)
+YELLOW = (240, 200, 60)
+
+
+class Canvas:
+    def __init__(self, w, h, bg=KEY):
+        self.w, self.h = w, h
+        self.px = [[bg] * w for _ in range(h)]
+
+    def set(self, x, y, c):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y][x] = c
+
+    def rect(self, x0, y0, x1, y1, c, fill=None):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                edge = x in (x0, x1) or y in (y0, y1)
+                if edge:
+                    self.set(x, y, c)
+                elif fill is not None:
+                    self.set(x, y, fill)
+
+    def line(self, x0, y0, x1, y1, c):
+        n = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for i in range(n + 1):
+            self.set(round(x0 + (x1 - x0) * i / n), round(y0 + (y1 - y0) * i / n), c)
+
+    def circle(self, cx, cy, r, c, fill=None):
+        for y in range(self.h):
+            for x in range(self.w):
+                d = math.hypot(x - cx, y - cy)
+                if abs(d - r) < 0.6:
+                    self.set(x, y, c)
+                elif fill is not None and d < r:
+                    self.set(x, y, fill)
+
+    def blit(self, other, ox, oy):
+        for y in range(other.h):
+            for x in range(other.w):
+                if other.px[y][x] != KEY:
+                    self.set(ox + x, oy + y, other.px[y][x])
+
+
+
+
+def write_bmp(canvas, path):
+    row = (canvas.w * 3 + 3) & ~3
+    data = bytearray()
+    for y in range(canvas.h - 1, -1, -1):
+        line = bytearray()
+        for (r, g, b) in canvas.px[y]:
+            line += bytes((b, g, r))
+        line += b"\0" * (row - len(line))
+        data += line
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, canvas.w, canvas.h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + data)
+
+
+def write_ico(canvas, path):
+    # One 32-bit image: a BMP without file header, twice as high for the AND mask.
+    xor = bytearray()
+    for y in range(canvas.h - 1, -1, -1):
+        for (r, g, b) in canvas.px[y]:
+            a = 0 if (r, g, b) == KEY else 255
+            xor += bytes((b, g, r, a))
+    mask_row = ((canvas.w + 31) // 32) * 4
+    mask = bytearray(mask_row * canvas.h)
+    info = struct.pack("<IiiHHIIiiII", 40, canvas.w, canvas.h * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
+    image = info + xor + mask
+    header = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", canvas.w % 256, canvas.h % 256, 0, 0, 1, 32, len(image), 6 + 16)
+    with open(path, "wb") as f:
+        f.write(header + entry + image)
+
+
+def write_png(canvas, path):
+    import zlib
+    raw = bytearray()
+    for row in canvas.px:
+        raw.append(0)
+        for (r, g, b) in row:
+            raw += bytes((r, g, b, 0 if (r, g, b) == KEY else 255))
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", canvas.w, canvas.h, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def fill_poly(c, points, colour):
+    """Even-odd fill of a closed polygon."""
+    n = len(points)
+    for y in range(c.h):
+        xs = []
+        for i in range(n):
+            (x0, y0), (x1, y1) = points[i], points[(i + 1) % n]
+            if (y0 <= y < y1) or (y1 <= y < y0):
+                xs.append(x0 + (y - y0) * (x1 - x0) / (y1 - y0))
+        xs.sort()
+        for a, b in zip(xs[0::2], xs[1::2]):
+            for x in range(math.ceil(a), math.floor(b) + 1):
+                c.set(x, y, colour)
+
+
+def page(size, fold_colour):
+    c = Canvas(size, size, PAPER)
+    m = size // 6
+    c.rect(m, m // 2, size - m, size - m // 2, INK, PAPER)
+    f = size // 5
+    fill_poly(c, [(size - m - f, m // 2), (size - m, m // 2 + f), (size - m - f, m // 2 + f)], fold_colour)
+    return c
+
+
+def unknown_picture():
+    c = page(96, GREY)
+    for t in range(-90, 100, 3):
+        a = math.radians(t)
+        for w in range(3):
+            c.set(round(48 + (12 + w) * math.cos(a)), round(38 + (12 + w) * math.sin(a)), INK)
+    for y in range(50, 62):
+        for w in range(3):
+            c.set(47 + w, y, INK)
+    for y in range(68, 72):
+        for x in range(47, 50):
+            c.set(x, y, INK)
+    return c
+
+
+def video_picture():
+    c = Canvas(96, 96, PAPER)
+    c.rect(8, 18, 87, 77, INK, (40, 40, 48))
+    for x in range(12, 86, 10):
+        c.rect(x, 21, x + 5, 25, PAPER, PAPER)
+        c.rect(x, 70, x + 5, 74, PAPER, PAPER)
+    fill_poly(c, [(38, 34), (62, 47), (38, 61)], ORANGE)
+    return c
+
+
+def shortcut_overlay():
+    c = Canvas(12, 12, PAPER)
+    c.rect(0, 0, 11, 11, INK, PAPER)
+    fill_poly(c, [(3, 8), (3, 5), (6, 5), (6, 3), (9, 6), (6, 9), (6, 7), (5, 7)], BLUE)
+    return c
+
+
+def folder_icon(colour, open_=False):
+    c = Canvas(16, 16)
+    c.rect(1, 3, 6, 5, INK, colour)
+    c.rect(1, 5, 14, 13, INK, colour)
+    if open_:
+        fill_poly(c, [(3, 8), (15, 8), (13, 14), (1, 14)], tuple(min(255, v + 40) for v in colour))
+    return c
+
+
+def clock_icon(colour):
+    c = Canvas(16, 16)
+    c.circle(7.5, 7.5, 6.5, INK, colour)
+    c.line(8, 8, 8, 3, INK)
+    c.line(8, 8, 11, 9, INK)
+    return c
+
+
+def lens_icon():
+    c = Canvas(16, 16)
+    c.circle(6, 6, 4.5, INK, (220, 235, 250))
+    for i in range(5):
+        c.set(9 + i, 9 + i, INK)
+        c.set(10 + i, 9 + i, INK)
+    return c
+
+
+# The standard catalogue: plain drawings, one picture per file.
+def shape_picture(kind, colour):
+    c = Canvas(120, 90, PAPER)
+    if kind == "circle":
+        c.circle(60, 45, 32, INK, colour)
+    elif kind == "square":
+        c.rect(30, 15, 90, 75, INK, colour)
+    elif kind == "triangle":
+        fill_poly(c, [(60, 10), (100, 80), (20, 80)], colour)
+    elif kind == "star":
+        pts = []
+        for i in range(10):
+            r = 38 if i % 2 == 0 else 16
+            a = math.radians(-90 + 36 * i)
+            pts.append((60 + r * math.cos(a), 46 + r * math.sin(a)))
+        fill_poly(c, pts, colour)
+    elif kind == "diamond":
+        fill_poly(c, [(60, 8), (96, 45), (60, 82), (24, 45)], colour)
+    return c
+
+
+def arrow_picture(direction, colour):
+    c = Canvas(120, 90, PAPER)
+    pts = [(20, 35), (70, 35), (70, 18), (102, 45), (70, 72), (70, 55), (20, 55)]
+    if direction == "left":
+        pts = [(120 - x, y) for x, y in pts]
+    elif direction == "up":
+        pts = [(60 + (y - 45), 45 - (x - 60) * 0.8) for x, y in pts]
+    elif direction == "down":
+        pts = [(60 - (y - 45), 45 + (x - 60) * 0.8) for x, y in pts]
+    fill_poly(c, pts, colour)
+    return c
+
+
+def weather_picture(kind):
+    c = Canvas(120, 90, (225, 238, 250))
+    if kind in ("sun", "partly"):
+        c.circle(50 if kind == "partly" else 60, 40, 18, ORANGE, YELLOW)
+        for i in range(12):
+            a = math.radians(30 * i)
+            c.line(round((50 if kind == "partly" else 60) + 22 * math.cos(a)), round(40 + 22 * math.sin(a)),
+                   round((50 if kind == "partly" else 60) + 28 * math.cos(a)), round(40 + 28 * math.sin(a)), ORANGE)
+    if kind in ("cloud", "partly", "rain"):
+        for cx, cy, r in ((55, 55, 14), (72, 50, 17), (88, 58, 11), (62, 62, 12)):
+            c.circle(cx, cy, r, (120, 130, 145), (250, 250, 252))
+    if kind == "rain":
+        for x in range(52, 95, 9):
+            c.line(x, 74, x - 4, 84, BLUE)
+    return c
+
+
+CATALOGUE = {
+    "Shapes": ("Shapes", "Formen", [
+        ("Circle", "circle", (90, 160, 230), "round, circle"),
+        ("Square", "square", (120, 190, 110), "square, box"),
+        ("Triangle", "triangle", (235, 150, 60), "triangle"),
+        ("Star", "star", (240, 200, 60), "star, favourite"),
+        ("Diamond", "diamond", (200, 90, 150), "diamond, rhombus"),
+    ]),
+    "Arrows": ("Arrows", "Pfeile", [
+        ("Right", "right", BLUE, "arrow, right, next"),
+        ("Left", "left", GREEN, "arrow, left, back"),
+        ("Up", "up", ORANGE, "arrow, up, rise"),
+        ("Down", "down", RED, "arrow, down, fall"),
+    ]),
+    "Weather": ("Weather", "Wetter", [
+        ("Sun", "sun", None, "sun, sunny, clear"),
+        ("Cloud", "cloud", None, "cloud, cloudy"),
+        ("Partly cloudy", "partly", None, "sun, cloud"),
+        ("Rain", "rain", None, "rain, wet"),
+    ]),
+}
+
+
+def write_catalogue(root):
+    for folder, (name, name_deu, pictures) in CATALOGUE.items():
+        path = os.path.join(root, folder)
+        os.makedirs(path, exist_ok=True)
+        with open(os.path.join(path, "shelf.ini"), "w", newline="\r\n") as f:
+            f.write("[Settings]\nName=%s\nNameDEU=%s\nValidExtensions=.png;.bmp;.jpg;.gif\n" % (name, name_deu))
+        for title, kind, colour, keywords in pictures:
+            if folder == "Shapes":
+                pic = shape_picture(kind, colour)
+            elif folder == "Arrows":
+                pic = arrow_picture(kind, colour)
+            else:
+                pic = weather_picture(kind)
+            base = title.replace(" ", "")
+            write_png(pic, os.path.join(path, base + ".png"))
+            with open(os.path.join(path, base + ".ini"), "w", newline="\r\n") as f:
+                f.write("[General]\nDescription=%s\nKeywords=%s\n" % (title, keywords))
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    write_bmp(unknown_picture(), os.path.join(here, "unknown.bmp"))
+    write_bmp(video_picture(), os.path.join(here, "video.bmp"))
+    write_bmp(shortcut_overlay(), os.path.join(here, "shortcut.bmp"))
+    write_ico(folder_icon((240, 200, 110)), os.path.join(here, "user.ico"))
+    write_ico(folder_icon((240, 200, 110), True), os.path.join(here, "user-open.ico"))
+    write_ico(clock_icon((230, 240, 250)), os.path.join(here, "recent.ico"))
+    write_ico(clock_icon((250, 230, 150)), os.path.join(here, "recent-selected.ico"))
+    write_ico(lens_icon(), os.path.join(here, "search.ico"))
+    write_ico(page(32, GREY), os.path.join(here, "item.ico"))
+    write_catalogue(os.path.join(here, "catalogue"))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,270 @@
+#include <dshow.h>
+#include <objbase.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <platform/Text.h>
+#include <platform/VideoSize.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+void Put32(Bytes& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+void Put64(Bytes& out, std::uint64_t v)
+{
+    Put32(out, static_cast<std::uint32_t>(v));
+    Put32(out, static_cast<std::uint32_t>(v >> 32));
+}
+
+void PutText(Bytes& out, const char* fourcc)
+{
+    out.insert(out.end(), fourcc, fourcc + 4);
+}
+
+Bytes Chunk(const char* id, const Bytes& body)
+{
+    Bytes out;
+    PutText(out, id);
+    Put32(out, static_cast<std::uint32_t>(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    if (body.size() & 1)
+        out.push_back(0);
+    return out;
+}
+
+Bytes List(const char* kind, const Bytes& content)
+{
+    Bytes body;
+    PutText(body, kind);
+    body.insert(body.end(), content.begin(), content.end());
+    return Chunk("LIST", body);
+}
+
+// A RIFF AVI with a main header of main × and one stream of type `streamType` whose bitmap
+// header says bmpWidth × bmpHeight.
+Bytes Avi(std::uint32_t mainW, std::uint32_t mainH, const char* streamType, std::int32_t bmpW,
+          std::int32_t bmpH)
+{
+    Bytes avih(56, 0);
+    for (int i = 0; i < 4; ++i) {
+        avih[32 + i] = static_cast<unsigned char>(mainW >> (8 * i));
+        avih[36 + i] = static_cast<unsigned char>(mainH >> (8 * i));
+    }
+    Bytes strh;
+    PutText(strh, streamType);
+    strh.resize(56, 0);
+    Bytes strf;
+    Put32(strf, 40);
+    Put32(strf, static_cast<std::uint32_t>(bmpW));
+    Put32(strf, static_cast<std::uint32_t>(bmpH));
+    strf.resize(40, 0);
+    Bytes strl = Chunk("strh", strh);
+    const Bytes f = Chunk("strf", strf);
+    strl.insert(strl.end(), f.begin(), f.end());
+    Bytes hdrl = Chunk("avih", avih);
+    const Bytes s = List("strl", strl);
+    hdrl.insert(hdrl.end(), s.begin(), s.end());
+    Bytes riffBody;
+    PutText(riffBody, "AVI ");
+    const Bytes h = List("hdrl", hdrl);
+    riffBody.insert(riffBody.end(), h.begin(), h.end());
+    const Bytes movi = List("movi", Bytes(16, 0xEE));
+    riffBody.insert(riffBody.end(), movi.begin(), movi.end());
+    return Chunk("RIFF", riffBody);
+}
+
+// An MPEG stream starting with a pack header (or a bare sequence header) at w × h, with an
+// MPEG-2 sequence extension carrying the sizes' upper bits when given.
+Bytes Mpeg(unsigned w, unsigned h, bool pack, int extW = -1, int extH = -1)
+{
+    Bytes out;
+    if (pack) {
+        out = {0, 0, 1, 0xBA, 0x44, 0, 4, 0, 4, 1, 1, 0x89, 0xC3, 0xF8};
+    }
+    const Bytes seq = {0,
+                       0,
+                       1,
+                       0xB3,
+                       static_cast<unsigned char>((w >> 4) & 0xFF),
+                       static_cast<unsigned char>(((w & 0xF) << 4) | ((h >> 8) & 0xF)),
+                       static_cast<unsigned char>(h & 0xFF),
+                       0x13,
+                       0xFF,
+                       0xFF,
+                       0xE0,
+                       0x18};
+    out.insert(out.end(), seq.begin(), seq.end());
+    if (extW >= 0) {
+        // id 1, profile/level 0x48, progressive, 4:2:0, then the two size extensions.
+        const unsigned bits = (1u << 20) | (0x48u << 12) | (1u << 11) | (1u << 9)
+                              | (unsigned(extW) << 7) | (unsigned(extH) << 5);
+        const Bytes ext = {0,
+                           0,
+                           1,
+                           0xB5,
+                           static_cast<unsigned char>(bits >> 16),
+                           static_cast<unsigned char>(bits >> 8),
+                           static_cast<unsigned char>(bits),
+                           0x01,
+                           0,
+                           0};
+        out.insert(out.end(), ext.begin(), ext.end());
+    }
+    out.insert(out.end(), {0, 0, 1, 0xB8, 0, 0, 0, 0});
+    return out;
+}
+
+const unsigned char HeaderGuid[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                      0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+const unsigned char StreamGuid[16] = {0x91, 0x07, 0xDC, 0xB7, 0xB7, 0xA9, 0xCF, 0x11,
+                                      0x8E, 0xE6, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+const unsigned char VideoGuid[16] = {0xC0, 0xEF, 0x19, 0xBC, 0x4D, 0x5B, 0xCF, 0x11,
+                                     0xA8, 0xFD, 0x00, 0x80, 0x5F, 0x5C, 0x44, 0x2B};
+const unsigned char AudioGuid[16] = {0x40, 0x9E, 0x69, 0xF8, 0x4D, 0x5B, 0xCF, 0x11,
+                                     0xA8, 0xFD, 0x00, 0x80, 0x5F, 0x5C, 0x44, 0x2B};
+
+Bytes AsfStream(const unsigned char* type, std::uint32_t w, std::uint32_t h)
+{
+    Bytes body(type, type + 16);
+    body.resize(body.size() + 16 + 8, 0); // error correction type, time offset
+    Put32(body, 11 + 40);                 // type-specific length
+    Put32(body, 0);
+    body.insert(body.end(), {1, 0, 0, 0, 0, 0}); // flags, reserved
+    Put32(body, w);
+    Put32(body, h);
+    body.push_back(2);
+    body.insert(body.end(), {40, 0});
+    body.resize(body.size() + 40, 0);
+    Bytes object(StreamGuid, StreamGuid + 16);
+    Put64(object, 24 + body.size());
+    object.insert(object.end(), body.begin(), body.end());
+    return object;
+}
+
+Bytes Asf(const std::vector<Bytes>& objects)
+{
+    Bytes content;
+    for (const Bytes& o : objects)
+        content.insert(content.end(), o.begin(), o.end());
+    Bytes out(HeaderGuid, HeaderGuid + 16);
+    Put64(out, 30 + content.size());
+    Put32(out, static_cast<std::uint32_t>(objects.size()));
+    out.insert(out.end(), {1, 2});
+    out.insert(out.end(), content.begin(), content.end());
+    return out;
+}
+
+struct SizeCase
+{
+    const char* name;
+    Bytes data;
+    bool found;
+    long width;
+    long height;
+};
+
+TEST(VideoSize, ReadsEachFormatsOwnHeaders)
+{
+    const SizeCase cases[] = {
+        {"avi stream header wins", Avi(640, 480, "vids", 320, 240), true, 320, 240},
+        {"avi top-down bitmap", Avi(0, 0, "vids", 176, -144), true, 176, 144},
+        {"avi audio only falls back to main", Avi(720, 576, "auds", 1, 1), true, 720, 576},
+        {"avi without any size", Avi(0, 0, "auds", 0, 0), false, 0, 0},
+        {"mpeg-1 program stream", Mpeg(352, 288, true), true, 352, 288},
+        {"mpeg elementary stream", Mpeg(720, 480, false), true, 720, 480},
+        {"mpeg-2 size extension", Mpeg(0x780, 0x438, true, 1, 0), true, 0x1780, 0x438},
+        {"asf video stream", Asf({AsfStream(AudioGuid, 9, 9), AsfStream(VideoGuid, 1280, 720)}),
+         true, 1280, 720},
+        {"asf audio only", Asf({AsfStream(AudioGuid, 9, 9)}), false, 0, 0},
+        {"text", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'}, false, 0,
+         0},
+        {"empty", Bytes{}, false, 0, 0},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        long w = -1;
+        long h = -1;
+        EXPECT_EQ(platform::media::ReadVideoSize(c.data.data(), c.data.size(), w, h), c.found);
+        EXPECT_EQ(w, c.found ? c.width : -1);
+        EXPECT_EQ(h, c.found ? c.height : -1);
+    }
+}
+
+// Cut files and lying lengths end the walk; they never read past the data.
+TEST(VideoSize, DamagedHeadersGiveNoSize)
+{
+    Bytes avi = Avi(640, 480, "vids", 320, 240);
+    for (std::size_t n = 0; n < avi.size(); n += 7) {
+        long w = 0;
+        long h = 0;
+        platform::media::ReadVideoSize(avi.data(), n, w, h);
+    }
+    Bytes lying = avi;
+    lying[16] = lying[17] = lying[18] = lying[19] = 0xFF; // the hdrl list claims 4 GB
+    long w = 0;
+    long h = 0;
+    platform::media::ReadVideoSize(lying.data(), lying.size(), w, h);
+    Bytes asf = Asf({AsfStream(VideoGuid, 1280, 720)});
+    asf[30 + 16] = 3; // a stream object shorter than its own header
+    for (int i = 1; i < 8; ++i)
+        asf[30 + 16 + i] = 0;
+    EXPECT_FALSE(platform::media::ReadVideoSize(asf.data(), asf.size(), w, h));
+}
+
+class FilterGraphTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::u16string Write(const char* name, const Bytes& data)
+    {
+        std::filesystem::create_directories(m_dir);
+        const std::string path = m_dir + "/" + name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()),
+                   static_cast<std::streamsize>(data.size()));
+        return platform::Utf16FromUtf8(path);
+    }
+
+    std::string m_dir = ::testing::TempDir() + "media-" + std::to_string(getpid());
+};
+
+TEST_F(FilterGraphTest, TheGraphRendersAVideoFileAndTellsItsFrameSize)
+{
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    platform::RegisterFilterGraphClass();
+    IGraphBuilder* pGraph = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                               reinterpret_cast<void**>(&pGraph)),
+              S_OK);
+    IBasicVideo* pVideo = nullptr;
+    ASSERT_EQ(pGraph->QueryInterface(IID_IBasicVideo, reinterpret_cast<void**>(&pVideo)), S_OK);
+    long w = 0;
+    long h = 0;
+    EXPECT_TRUE(FAILED(pVideo->GetVideoSize(&w, &h))); // nothing rendered yet
+
+    EXPECT_EQ(pGraph->RenderFile(Write("missing-dir/x.avi", {}).c_str(), nullptr), VFW_E_NOT_FOUND);
+    EXPECT_EQ(pGraph->RenderFile(Write("notes.txt", Bytes(64, 'a')).c_str(), nullptr),
+              VFW_E_UNSUPPORTED_STREAM);
+    EXPECT_EQ(pGraph->RenderFile(Write("clip.mpg", Mpeg(352, 240, true)).c_str(), nullptr), S_OK);
+    EXPECT_EQ(pVideo->GetVideoSize(&w, &h), S_OK);
+    EXPECT_EQ(w, 352);
+    EXPECT_EQ(h, 240);
+    pVideo->Release();
+    EXPECT_EQ(pGraph->Release(), 0u);
+    CoUninitialize();
+}
+
+} // namespace
