@@ -300,7 +300,7 @@ TEST_F(TypeLibTest, InvokeConvertsArgumentsAndResults)
     args[1].dblVal = 0.5;
     ASSERT_EQ(Call(kScale, DISPATCH_METHOD, {args[0], args[1]}, &result), S_OK);
     EXPECT_EQ(result.vt, VT_I4);
-    EXPECT_EQ(result.lVal, 8);
+    EXPECT_EQ(result.lVal, 24); // 42 * 0.5 + 3
 }
 
 TEST_F(TypeLibTest, InvokeReportsWhatWentWrong)
