@@ -168,13 +168,15 @@ bool CDib::LoadFromHandle(HGLOBAL hDib)
         const std::int64_t bitsAt = sizeof(BITMAPINFOHEADER) + tableCount * sizeof(RGBQUAD);
         const std::int64_t bytes = CDibBitsSize(header.biHeight, m_nStride);
         const std::int64_t tableBytes = std::int64_t{nColors} * sizeof(RGBQUAD);
-        if (std::int64_t(size) < bitsAt + bytes
-            || std::int64_t(size) < std::int64_t(sizeof(BITMAPINFOHEADER)) + tableBytes) {
+        if (std::int64_t(size) < bitsAt + bytes) {
             Destroy();
             bLoaded = false;
         } else {
+            // All 2^bits entries as far as the block holds them.
+            const std::int64_t available = std::int64_t(size) - std::int64_t(sizeof(header));
             if (nColors > 0)
-                std::memcpy(m_pHeader->bmiColors, pPacked + sizeof(BITMAPINFOHEADER), tableBytes);
+                std::memcpy(m_pHeader->bmiColors, pPacked + sizeof(BITMAPINFOHEADER),
+                            tableBytes < available ? tableBytes : available);
             std::memcpy(m_pBits, pPacked + bitsAt, bytes);
         }
     }
