@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace jlist_test {
 
 // Records every hook with what the element saw of its links and of the list at that moment.
 struct Node : pravex::JDListElement<Node>
@@ -123,4 +123,4 @@ TEST(JList, LivesBesideThePictureLibrarysList)
     links.UnLinkAll();
 }
 
-} // namespace
+} // namespace jlist_test

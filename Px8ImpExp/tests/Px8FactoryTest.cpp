@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace px8factory_test {
 
 int g_finalReleases = 0;
 int g_destroyed = 0;
@@ -99,4 +99,4 @@ TEST_F(Px8FactoryTest, AComObjectStartsWithTheTablesReferenceAndOutlivesItsDelet
     EXPECT_EQ(g_destroyed, 2);
 }
 
-} // namespace
+} // namespace px8factory_test

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace {
+namespace atlcom {
 
 // Never destroyed: objects of other libraries may still unlock it while the process ends.
 ATL::CAtlModule& DefaultModule()
@@ -95,11 +95,11 @@ void* FindInterface(void* pThis, const ATL::_ATL_INTMAP_ENTRY* pEntries, REFIID 
     return nullptr;
 }
 
-} // namespace
+} // namespace atlcom
 
 namespace ATL {
 
-CAtlModule* _pAtlModule = &DefaultModule();
+CAtlModule* _pAtlModule = &atlcom::DefaultModule();
 
 CAtlModule::CAtlModule() noexcept
 {
@@ -138,10 +138,10 @@ HRESULT WINAPI CComObjectRootBase::InternalQueryInterface(void* pThis,
     void* found = nullptr;
     if (IsEqualIID(iid, IID_IUnknown)) {
         void* object = pThis;
-        if (const _ATL_INTMAP_ENTRY* first = FirstAnswering(object, pEntries))
+        if (const _ATL_INTMAP_ENTRY* first = atlcom::FirstAnswering(object, pEntries))
             found = first->cast(object);
     } else {
-        found = FindInterface(pThis, pEntries, iid);
+        found = atlcom::FindInterface(pThis, pEntries, iid);
     }
     if (!found)
         return E_NOINTERFACE;
@@ -155,7 +155,7 @@ HRESULT WINAPI AtlSetErrorInfo(const CLSID& clsid, LPCOLESTR lpszDesc, const IID
 {
     OLECHAR source[40] = {};
     StringFromGUID2(clsid, source, 40);
-    auto* info = new AtlErrorInfo(iid, SysAllocString(source), SysAllocString(lpszDesc));
+    auto* info = new atlcom::AtlErrorInfo(iid, SysAllocString(source), SysAllocString(lpszDesc));
     SetErrorInfo(0, info);
     info->Release();
     return hRes == 0 ? E_FAIL : hRes;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace atlcom_test {
 
 DEFINE_GUID(kShapesLibId, 0x5B2D0001, 0x0000, 0x4000, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
             0x01);
@@ -22,7 +22,7 @@ DEFINE_GUID(IID_INobody, 0x5B2D0013, 0x0000, 0x4000, 0x80, 0x00, 0x00, 0x00, 0x0
             0x13);
 DEFINE_GUID(CLSID_Box, 0x5B2D0020, 0x0000, 0x4000, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x20);
 
-} // namespace
+} // namespace atlcom_test
 
 struct ICommon : public IDispatch
 {
@@ -40,12 +40,12 @@ struct ILate : public IDispatch
 struct INobody : public IUnknown
 {
 };
-PLATFORM_DECLARE_IID(ICommon, IID_ICommon);
-PLATFORM_DECLARE_IID(IBox, IID_IBox);
-PLATFORM_DECLARE_IID(ILate, IID_ILate);
-PLATFORM_DECLARE_IID(INobody, IID_INobody);
+PLATFORM_DECLARE_IID(ICommon, atlcom_test::IID_ICommon);
+PLATFORM_DECLARE_IID(IBox, atlcom_test::IID_IBox);
+PLATFORM_DECLARE_IID(ILate, atlcom_test::IID_ILate);
+PLATFORM_DECLARE_IID(INobody, atlcom_test::IID_INobody);
 
-namespace {
+namespace atlcom_test {
 
 struct Counts
 {
@@ -402,4 +402,4 @@ TEST(AtlModule, TerminationRunsTheLastAddedFirst)
     EXPECT_EQ(order, (std::vector<DWORD_PTR>{2, 1}));
 }
 
-} // namespace
+} // namespace atlcom_test

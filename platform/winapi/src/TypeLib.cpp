@@ -16,7 +16,8 @@ template <> inline bool platform::ExtendsInterface<ITypeInfo2>(REFIID riid)
     return IsEqualIID(riid, IID_ITypeInfo);
 }
 
-namespace {
+// Named, not anonymous: batched builds compile this file together with the registry's.
+namespace typelib {
 
 struct LibraryKey
 {
@@ -399,23 +400,25 @@ HRESULT TypeInfo::GetContainingTypeLib(ITypeLib** ppTLib, UINT* pIndex)
     return S_OK;
 }
 
-} // namespace
+} // namespace typelib
 
 namespace platform {
 
 void RegisterTypeLibrary(const char* moduleFile, UINT index, TypeLibraryTables tables)
 {
     auto shared = std::make_shared<const TypeLibraryTables>(std::move(tables));
-    Registry& registry = Libraries();
+    typelib::Registry& registry = typelib::Libraries();
     std::lock_guard lock(registry.mutex);
-    registry.libraries[{ResolvedModule(moduleFile ? moduleFile : ""), index}] = std::move(shared);
+    registry.libraries[{typelib::ResolvedModule(moduleFile ? moduleFile : ""), index}] =
+        std::move(shared);
 }
 
 bool UnregisterTypeLibrary(const char* moduleFile, UINT index)
 {
-    Registry& registry = Libraries();
+    typelib::Registry& registry = typelib::Libraries();
     std::lock_guard lock(registry.mutex);
-    return registry.libraries.erase({ResolvedModule(moduleFile ? moduleFile : ""), index}) > 0;
+    return registry.libraries.erase({typelib::ResolvedModule(moduleFile ? moduleFile : ""), index})
+           > 0;
 }
 
 namespace dispatch_detail {
@@ -454,7 +457,7 @@ HRESULT LoadTypeLib(LPCOLESTR szFile, ITypeLib** pptlib)
     *pptlib = nullptr;
     if (!szFile)
         return E_INVALIDARG;
-    std::string file = Utf8Of(szFile);
+    std::string file = typelib::Utf8Of(szFile);
     UINT index = 1;
     const size_t slash = file.rfind('\\');
     if (slash != std::string::npos && slash + 1 < file.size()
@@ -464,14 +467,14 @@ HRESULT LoadTypeLib(LPCOLESTR szFile, ITypeLib** pptlib)
     }
     std::shared_ptr<const platform::TypeLibraryTables> tables;
     {
-        Registry& registry = Libraries();
+        typelib::Registry& registry = typelib::Libraries();
         std::lock_guard lock(registry.mutex);
-        const auto it = registry.libraries.find({ResolvedModule(file), index});
+        const auto it = registry.libraries.find({typelib::ResolvedModule(file), index});
         if (it == registry.libraries.end())
             return TYPE_E_CANTLOADLIBRARY;
         tables = it->second;
     }
-    *pptlib = new TypeLib(std::move(tables));
+    *pptlib = new typelib::TypeLib(std::move(tables));
     return S_OK;
 }
 
@@ -482,7 +485,7 @@ HRESULT LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID, ITyp
     *pptlib = nullptr;
     std::shared_ptr<const platform::TypeLibraryTables> best;
     {
-        Registry& registry = Libraries();
+        typelib::Registry& registry = typelib::Libraries();
         std::lock_guard lock(registry.mutex);
         for (const auto& [key, tables] : registry.libraries) {
             if (!IsEqualGUID(tables->libid, rguid) || tables->major != wVerMajor
@@ -494,6 +497,6 @@ HRESULT LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID, ITyp
     }
     if (!best)
         return TYPE_E_LIBNOTREGISTERED;
-    *pptlib = new TypeLib(std::move(best));
+    *pptlib = new typelib::TypeLib(std::move(best));
     return S_OK;
 }

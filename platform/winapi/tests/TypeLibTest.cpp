@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace {
+namespace typelib_test {
 
 DEFINE_GUID(kShapeLibId, 0x3A1C0001, 0x0000, 0x4000, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
             0x01);
@@ -331,4 +331,4 @@ TEST_F(TypeLibTest, InvokeReportsWhatWentWrong)
     VariantClear(&name);
 }
 
-} // namespace
+} // namespace typelib_test
