@@ -384,11 +384,7 @@ DEFINE_GUID(IID_ITypeInfo, 0x00020401, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0
 DEFINE_GUID(IID_IEnumVARIANT, 0x00020404, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
             0x46);
 
-/// Type information is not offered by the layer's objects; only the name exists, for
-/// IDispatch::GetTypeInfo.
-struct ITypeInfo : public IUnknown
-{
-};
+// ITypeInfo and the type libraries are in oaidl.h, included at the end.
 typedef ITypeInfo* LPTYPEINFO;
 
 struct IDispatch : public IUnknown
@@ -454,3 +450,5 @@ HRESULT RevokeActiveObject(DWORD dwRegister, void* pvReserved);
 HRESULT GetActiveObject(REFCLSID rclsid, void* pvReserved, IUnknown** ppunk);
 
 #pragma GCC visibility pop
+
+#include "oaidl.h"
