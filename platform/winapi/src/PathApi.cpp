@@ -721,14 +721,14 @@ LPSTR StrFormatByteSizeA(DWORD dw, LPSTR pszBuf, UINT cchBuf)
 
 namespace {
 
-struct SplitPath
+struct PathParts
 {
     std::string drive, dir, fname, ext;
 };
 
-SplitPath Split(const char* path)
+PathParts Split(const char* path)
 {
-    SplitPath parts;
+    PathParts parts;
     std::string p = path ? path : "";
     if (HasDrive(p.c_str())) {
         parts.drive = p.substr(0, 2);
@@ -790,7 +790,7 @@ std::string Make(const char* drive, const char* dir, const char* fname, const ch
 
 void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext)
 {
-    const SplitPath parts = Split(path);
+    const PathParts parts = Split(path);
     Put(drive, _MAX_DRIVE, parts.drive);
     Put(dir, _MAX_DIR, parts.dir);
     Put(fname, _MAX_FNAME, parts.fname);
@@ -803,7 +803,7 @@ errno_t _splitpath_s(const char* path, char* drive, size_t driveSize, char* dir,
     if (!path || (drive && !driveSize) || (dir && !dirSize) || (fname && !fnameSize)
         || (ext && !extSize))
         return EINVAL;
-    const SplitPath parts = Split(path);
+    const PathParts parts = Split(path);
     const bool fits = Put(drive, driveSize, parts.drive) && Put(dir, dirSize, parts.dir)
                       && Put(fname, fnameSize, parts.fname) && Put(ext, extSize, parts.ext);
     if (!fits) {
