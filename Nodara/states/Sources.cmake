@@ -9,20 +9,28 @@ list(APPEND NODARA_SOURCES
     states/StateBranchRelation.cpp
     states/StateClipboard.cpp
     states/StateConvertDocument.cpp
+    states/StateDetachObject.cpp
     states/StateDocumentNode.cpp
     states/StateDragFence.cpp
     states/StateEditNodes.cpp
     states/StateEditPopup.cpp
+    states/StateExpandCollapse.cpp
     states/StateFloatingImage.cpp
+    states/StateFloatingText.cpp
+    states/StateGeneric.cpp
     states/StateInsertPicture.cpp
     states/StateManager.cpp
     states/StateNormal.cpp
     states/StateObjectDot.cpp
+    states/StateMousePan.cpp
     states/StateObjectResHandler.cpp
+    states/StateOutdentIndent.cpp
+    states/StateRelationLinkBezier.cpp
     states/StateScrollBase.cpp
     states/StateSelectTarget.cpp
     states/StateSizeDrag.cpp
     states/StateSpellCheck.cpp
+    states/StateSpellCheckManager.cpp
     states/StateTextNote.cpp
     states/StateTextSelector.cpp
     states/StateUndoRedo.cpp

@@ -4,8 +4,10 @@ list(APPEND NODARA_TEST_SOURCES
     states/ClipboardTest.cpp
     states/BranchMoveTest.cpp
     states/DragScrollTest.cpp
+    states/ExpandDetachTest.cpp
     states/FenceSizeDragTest.cpp
     states/FindReplaceWrappersTest.cpp
+    states/FloatingCommentTest.cpp
     states/FloatingImageTest.cpp
     states/MapCommandsTest.cpp
     states/MapEditingTest.cpp
@@ -15,8 +17,11 @@ list(APPEND NODARA_TEST_SOURCES
     states/MapViewTest.cpp
     states/NewMapLayoutTest.cpp
     states/NodeMenuTest.cpp
+    states/PanIndentTest.cpp
     states/PicturesTest.cpp
+    states/RelationCurveTest.cpp
     states/PrintPreviewTest.cpp
+    states/SpellCheckManagerTest.cpp
     states/SpellingWrappersTest.cpp
     states/StateManagerTest.cpp
     states/TextViewSpellingTest.cpp
