@@ -83,6 +83,10 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr int kPaintWait = 1000; // ms a paint or refresh waits for the map
+// Colour ids of a map's colour list: black text, the pale note colour, and clear.
+constexpr unsigned int kCommentTextColor = 6;
+constexpr unsigned int kCommentNoteColor = 4;
+constexpr unsigned int kCommentClearColor = 5;
 
 /// Holds the document's mutex for a scope when it could be taken in time.
 class CMapLock
@@ -1151,8 +1155,9 @@ void CMindMapView::InsertFloatingComment(bool bAtClick)
     }
     CFontInfo font(CString("Arial"), 10, 0);
     pNote->SetGraphicEngine(pNode->GetGraphicEngine());
-    pNote->Create(pDocument->GetAppString(IDS_STATE_INSERT_COMMENT), place, &font, 0,
-                  bAtClick ? 6 : 3);
+    // Black text as the topics have it; on the map's pale note colour, or clear on the map.
+    pNote->Create(pDocument->GetAppString(IDS_STATE_INSERT_COMMENT), place, &font,
+                  kCommentTextColor, bAtClick ? kCommentClearColor : kCommentNoteColor);
     pNode->AddExternalObject(pNote);
     pNote->Update(DIRTY_APPEARANCE);
     pDocument->UpdateDirtyObjects();
