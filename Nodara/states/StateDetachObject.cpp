@@ -39,7 +39,7 @@ BOOL CStateDetachObject::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHAND
 {
     if (nID != ID_STATE_DETACH_BRANCH && nID != ID_DETACH_AS_NEW_MAP)
         return FALSE;
-    if (nCode == CN_UPDATE_COMMAND_UI) {
+    if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI)) {
         auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
         if (!pCmdUI)
             return TRUE;
@@ -47,7 +47,7 @@ BOOL CStateDetachObject::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHAND
             UpdateDetach(pCmdUI);
         else
             UpdateDetachAsNewDocument(pCmdUI);
-    } else if (nCode == CN_COMMAND) {
+    } else if (nCode == static_cast<int>(CN_COMMAND)) {
         if (nID == ID_STATE_DETACH_BRANCH)
             Detach();
         else

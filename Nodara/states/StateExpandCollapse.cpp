@@ -70,10 +70,10 @@ BOOL CStateExpandCollapse::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHA
     if (nID != ID_STATE_EXPAND && nID != ID_STATE_COLLAPSE)
         return FALSE;
     const bool bExpand = nID == ID_STATE_EXPAND;
-    if (nCode == CN_UPDATE_COMMAND_UI) {
+    if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI)) {
         if (auto* pCmdUI = static_cast<CCmdUI*>(pExtra))
             pCmdUI->Enable(CanToggle(bExpand));
-    } else if (nCode == CN_COMMAND) {
+    } else if (nCode == static_cast<int>(CN_COMMAND)) {
         if (bExpand)
             ExpandSelection();
         else

@@ -204,7 +204,8 @@ BOOL CStateFloatingText::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHAND
 {
     if (!IsActive())
         return FALSE;
-    CCmdUI* pCmdUI = nCode == CN_UPDATE_COMMAND_UI ? static_cast<CCmdUI*>(pExtra) : nullptr;
+    CCmdUI* pCmdUI =
+        nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) ? static_cast<CCmdUI*>(pExtra) : nullptr;
     return BlockCommand(nID, pCmdUI, -1);
 }
 

@@ -16,10 +16,10 @@ BOOL CStateOutdentIndent::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
 {
     if (nID != ID_STATE_INDENT && nID != ID_STATE_OUTDENT)
         return FALSE;
-    if (nCode == CN_UPDATE_COMMAND_UI) {
+    if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI)) {
         if (auto* pCmdUI = static_cast<CCmdUI*>(pExtra))
             pCmdUI->Enable(TRUE);
-    } else if (nCode == CN_COMMAND && !IsOtherStateActive()) {
+    } else if (nCode == static_cast<int>(CN_COMMAND) && !IsOtherStateActive()) {
         if (nID == ID_STATE_INDENT)
             IndentSelection();
         else

@@ -51,10 +51,10 @@ BOOL CStateSpellCheckManager::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CM
 {
     if (nID != ID_TOOLS_SPELLING && nID != ID_TOOLS_SPELLING_SELECTION)
         return FALSE;
-    if (nCode == CN_UPDATE_COMMAND_UI) {
+    if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI)) {
         if (auto* pCmdUI = static_cast<CCmdUI*>(pExtra))
             pCmdUI->Enable(!IsOtherStateActive());
-    } else if (nCode == CN_COMMAND) {
+    } else if (nCode == static_cast<int>(CN_COMMAND)) {
         if (nID == ID_TOOLS_SPELLING)
             CheckDocument();
         else

@@ -98,8 +98,9 @@ TEST_F(RelationCurveTest, AControlHandleReachesFiveUnitsAndAnEndTen)
         m_nPartAtPress = 0;
         Drag(c.at, Gdiplus::Point(0, 0));
         EXPECT_EQ(m_bActiveAtPress, c.bActive) << c.at.X << "," << c.at.Y;
-        if (c.bActive)
+        if (c.bActive) {
             EXPECT_EQ(m_nPartAtPress, c.nPart);
+        }
     }
     // Nothing moved: no step.
     EXPECT_EQ(UndoNames().size(), m_nSteps);

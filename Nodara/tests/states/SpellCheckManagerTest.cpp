@@ -8,6 +8,7 @@
 #include <NdBase/TextView.h>
 #include <Speller/resource.h>
 
+#include <platform/DialogTest.h>
 #include <platform/WindowTest.h>
 
 #include <string>
