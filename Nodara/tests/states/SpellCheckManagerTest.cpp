@@ -2,7 +2,6 @@
 // dialog and the message boxes answered by the test.
 
 #include "WrapperFixture.h"
-#include "res/resource.h"
 #include "states/StateSpellCheckManager.h"
 
 #include <NdBase/TextView.h>
@@ -21,6 +20,9 @@ using mapviewtest::SetText;
 using mapviewtest::TextOf;
 using speller::test::ModalScript;
 
+// The program's ids of the two commands; its resource header and the spelling library's clash.
+constexpr UINT kCheckDocumentCommand = 32793;
+constexpr UINT kSpellingLanguageCommand = 32918;
 constexpr LPARAM kCtrlF7Press = 0x00410001;  // scan code 0x41, first press
 constexpr LPARAM kCtrlF7Repeat = 0x40410001; // the same key held down
 
@@ -79,7 +81,7 @@ TEST_F(SpellCheckManagerTest, F7ChecksEveryTopicAndSaysWhenItIsDone)
 TEST_F(SpellCheckManagerTest, CancelStopsTheWalkWithoutTheCompletionMessage)
 {
     ModalScript script(Cancel);
-    Command(ID_TOOLS_SPELLING);
+    Command(kCheckDocumentCommand);
     EXPECT_EQ(script.Ran(), 1);
     EXPECT_EQ(TextOf(Child(Main(), 1)), "a lazy brwn dog");
     EXPECT_TRUE(m_messages.empty());
@@ -167,7 +169,7 @@ TEST_F(SpellCheckManagerTest, TheMapsLanguageIsChosenFromItsCommand)
         }
         speller::test::Click(dialog, IDOK);
     });
-    Command(ID_SPELLING_LANGUAGE);
+    Command(kSpellingLanguageCommand);
     ASSERT_EQ(script.Ran(), 1);
     ASSERT_GE(nChosen, 0) << "the test dictionary offers a second language";
     EXPECT_EQ(m_pDocument->GetLanguage(), nChosen);
