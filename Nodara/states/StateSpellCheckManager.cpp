@@ -21,6 +21,13 @@ CStateSpellCheckManager::CStateSpellCheckManager()
 
 CStateSpellCheckManager::~CStateSpellCheckManager() = default;
 
+void CStateSpellCheckManager::SetMsgHookManager(CMsgHookManager* pManager)
+{
+    CState::SetMsgHookManager(pManager);
+    if (CMindMapDoc* pDocument = GetMapDocument())
+        m_nRemarkedLanguage = pDocument->GetLanguage();
+}
+
 int CStateSpellCheckManager::DoSetFocus(CWnd*)
 {
     CMindMapDoc* pDocument = GetMapDocument();

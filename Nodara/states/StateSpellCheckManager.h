@@ -20,6 +20,9 @@ public:
     CStateSpellCheckManager();
     ~CStateSpellCheckManager() override;
 
+    /// A map's views mark their texts when they first show it: the language in effect then
+    /// counts as marked.
+    void SetMsgHookManager(CMsgHookManager* pManager) override;
     int DoSetFocus(CWnd* pOldWnd) override;
     int DoOnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
