@@ -13,6 +13,8 @@
 
 #include <platform/WindowTest.h>
 
+#include <optional>
+
 namespace mapviewtest {
 namespace {
 
@@ -103,8 +105,7 @@ TEST_F(ExpandDetachTest, CollapseAndExpandEachRecordOneStep)
     EXPECT_EQ(UndoNames().size(), 3u);
 }
 
-// Fails: the click does not reach the marker in this fixture yet (see the branch's report).
-TEST_F(ExpandDetachTest, DISABLED_ACollapseMarkerClickTogglesTheBranchAndLeavesNothingSelected)
+TEST_F(ExpandDetachTest, ACollapseMarkerClickTogglesTheBranchAndLeavesNothingSelected)
 {
     auto* pNode = dynamic_cast<CNode*>(Branch(0));
     ASSERT_NE(pNode, nullptr);
@@ -112,15 +113,31 @@ TEST_F(ExpandDetachTest, DISABLED_ACollapseMarkerClickTogglesTheBranchAndLeavesN
     ASSERT_NE(pMarker, nullptr);
     SelectOnly({Branch(1)});
     const CGDIRect rect = pMarker->GetBoundingRect();
-    const Gdiplus::Point centre((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    // Zoomed out, a window pixel spans several map units and the marker only a pixel or two:
+    // click the pixel that reads back inside the marker, as a person's click on it does.
+    const Gdiplus::Point drawn = m_pDocument->VDocToPaper(
+        Gdiplus::Point((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+    std::optional<Gdiplus::Point> onMarker;
+    for (int dy = -1; dy <= 1 && !onMarker; ++dy)
+        for (int dx = -1; dx <= 1 && !onMarker; ++dx) {
+            const Gdiplus::Point at =
+                m_pDocument->PaperToVDoc(Gdiplus::Point(drawn.X + dx, drawn.Y + dy));
+            if (at.X >= rect.left && at.X < rect.right && at.Y >= rect.top && at.Y < rect.bottom)
+                onMarker = at;
+        }
+    ASSERT_TRUE(onMarker);
+    const Gdiplus::Point centre = *onMarker;
 
+    // No topic stays selected: an emptied selection falls back to the map itself.
     ClickAt(centre);
     EXPECT_TRUE(pNode->IsCollapsed());
-    EXPECT_EQ(m_pDocument->GetCount(), 0);
+    EXPECT_EQ(m_pDocument->GetCount(), 1);
+    EXPECT_EQ(Selected(), Root());
 
     ClickAt(centre);
     EXPECT_FALSE(pNode->IsCollapsed());
-    EXPECT_EQ(m_pDocument->GetCount(), 0);
+    EXPECT_EQ(m_pDocument->GetCount(), 1);
+    EXPECT_EQ(Selected(), Root());
     ASSERT_FALSE(UndoNames().empty());
     EXPECT_EQ(UndoNames().front(), "Branch expanded ");
 }
