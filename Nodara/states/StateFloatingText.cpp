@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -26,6 +27,25 @@ void FloatingTextCursor()
     HCURSOR hCursor =
         ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(CStateFloatingText::kDragCursor));
     ::SetCursor(hCursor ? hCursor : ::LoadCursor(nullptr, IDC_SIZEALL));
+}
+
+// The comment owns its preview and drops it at its next change, the move at the drag's end
+// included: the ghost is a copy of it.
+std::unique_ptr<Gdiplus::Bitmap> FloatingTextGhostOf(CNoteTextView& note,
+                                                     const Gdiplus::Rect& bounds)
+{
+    Gdiplus::Bitmap* pPreview = note.GetPreview(Gdiplus::Size(bounds.Width, bounds.Height));
+    if (!pPreview)
+        return nullptr;
+    const int nWidth = static_cast<int>(pPreview->GetWidth());
+    const int nHeight = static_cast<int>(pPreview->GetHeight());
+    auto pGhost = std::make_unique<Gdiplus::Bitmap>(std::max(1, nWidth), std::max(1, nHeight),
+                                                    Gdiplus::PixelFormat32bppARGB);
+    if (pGhost->GetLastStatus() != Gdiplus::Ok)
+        return nullptr;
+    Gdiplus::Graphics graphics(pGhost.get());
+    graphics.DrawImage(pPreview, 0, 0, nWidth, nHeight);
+    return pGhost;
 }
 
 } // namespace
@@ -94,7 +114,7 @@ int CStateFloatingText::MouseMove(UINT nFlags, CPoint& point)
         if (FloatingTextDistance(m_ptPress, CPoint(at.X, at.Y)) <= kDragDistance)
             return 0;
         const Gdiplus::Rect bounds = m_pView->GetBoundingRect().GetRect();
-        m_pGhost.reset(m_pView->GetPreview(Gdiplus::Size(bounds.Width, bounds.Height)));
+        m_pGhost = FloatingTextGhostOf(*m_pView, bounds);
         // The picture has a margin of 4 around the comment.
         m_szGrab = CSize(m_ptPress.x - bounds.X + 4, m_ptPress.y - bounds.Y + 4);
         Activate(true);

@@ -129,8 +129,7 @@ protected:
     CNoteTextView* m_pNote = nullptr;
 };
 
-// Crashes in this fixture; left for the next stop (see the report).
-TEST_F(FloatingTextTest, DISABLED_DraggingTheCommentMovesItAsOneStep)
+TEST_F(FloatingTextTest, DraggingTheCommentMovesItAsOneStep)
 {
     const Gdiplus::Point start = Centre();
     const Gdiplus::Point from = m_pDocument->VDocToPaper(start);
