@@ -90,10 +90,13 @@ TEST_F(PanIndentTest, IndentingARunOfSiblingsKeepsTheirOrder)
     EXPECT_EQ(UndoNames().front(), "Indent");
 }
 
-// Fails as the walk or the gesture stands now; see the branch report.
-TEST_F(PanIndentTest, DISABLED_ShiftDragPansTheMapUntilShiftIsReleased)
+TEST_F(PanIndentTest, ShiftDragPansTheMapUntilShiftIsReleased)
 {
+    // At 100 per cent the map is larger than the window and has room to scroll both ways.
+    m_pDocument->SetZoomFactor(100);
+    m_pView->UpdateScrollSizes();
     m_pView->ScrollToPosition(CPoint(500, 500));
+    ASSERT_EQ(m_pView->GetScrollPosition(), CPoint(500, 500));
     platform::SetTestKeyState(VK_SHIFT, true);
     platform::SetTestKeyState(VK_LBUTTON, true);
     Mouse(WM_LBUTTONDOWN, 40, 440);
