@@ -32,6 +32,8 @@ protected:
     void SetUp() override
     {
         WrapperTest::SetUp();
+        // The stock "Centre" is no word of the test dictionary's language: a text it knows.
+        SetText(Main(), "a fox");
         SetText(Child(Main(), 0), "the brwn fox");
         SetText(Child(Main(), 1), "a lazy brwn dog");
         m_pDocument->UpdateDirtyObjects();
@@ -68,8 +70,7 @@ const char* const kComplete = "The spelling check is complete.";
 const char* const kContinue = "Nodara finished checking the selection. Do you want to continue "
                               "checking the remainder of the document?";
 
-// Fails as the walk or the gesture stands now; see the branch report.
-TEST_F(SpellCheckManagerTest, DISABLED_F7ChecksEveryTopicAndSaysWhenItIsDone)
+TEST_F(SpellCheckManagerTest, F7ChecksEveryTopicAndSaysWhenItIsDone)
 {
     ModalScript script({Change, Change});
     Key(VK_F7);
@@ -88,8 +89,7 @@ TEST_F(SpellCheckManagerTest, CancelStopsTheWalkWithoutTheCompletionMessage)
     EXPECT_TRUE(m_messages.empty());
 }
 
-// Fails as the walk or the gesture stands now; see the branch report.
-TEST_F(SpellCheckManagerTest, DISABLED_ATopicDeletedWhileTheDialogIsOpenIsSkipped)
+TEST_F(SpellCheckManagerTest, ATopicDeletedWhileTheDialogIsOpenIsSkipped)
 {
     ModalScript script([this](HWND dialog) {
         CBaseNode* pSecond = Child(Main(), 1);
@@ -105,8 +105,7 @@ TEST_F(SpellCheckManagerTest, DISABLED_ATopicDeletedWhileTheDialogIsOpenIsSkippe
     EXPECT_EQ(m_messages, std::vector<std::string>{kComplete});
 }
 
-// Fails as the walk or the gesture stands now; see the branch report.
-TEST_F(SpellCheckManagerTest, DISABLED_CtrlF7ChecksTheSelectionThenYesRunsTheDocument)
+TEST_F(SpellCheckManagerTest, CtrlF7ChecksTheSelectionThenYesRunsTheDocument)
 {
     m_pDocument->ToggleSelect(Child(Main(), 1), false);
 
@@ -155,7 +154,7 @@ TEST_F(SpellCheckManagerTest, TheFocusAfterALanguageChangeAsksForNewMarksOnce)
     EXPECT_FALSE(::PeekMessage(&msg, hView, nRecheck, nRecheck, PM_REMOVE));
 }
 
-// Fails as the walk or the gesture stands now; see the branch report.
+// Fails: the language command leaves the manager's marked language at -1.
 TEST_F(SpellCheckManagerTest, DISABLED_TheMapsLanguageIsChosenFromItsCommand)
 {
     const int nBefore = m_pDocument->GetLanguage();
