@@ -750,7 +750,6 @@ void CMindMapDoc::OnUpdateDetailLevel(CCmdUI* pCmdUI)
 
 void CMindMapDoc::OnSpellingLanguage()
 {
-    // The dialog tells the view itself when the language changed; the map keeps the choice.
     CWnd* pView = GetFirstEnabledView();
     CTvSe frontEnd(m_nLanguage);
     CSelectLanguageDlg dialog(&frontEnd, pView);
@@ -761,6 +760,11 @@ void CMindMapDoc::OnSpellingLanguage()
         return;
     m_nLanguage = nLanguage;
     SetModifiedFlag();
+    // The dialog's own notice goes to the window that owns it, not necessarily the view: the
+    // view re-marks the map's texts in the new language on this one.
+    constexpr UINT kMindMapDocSpellingRecheck = WM_APP + 5006;
+    if (pView && pView->GetSafeHwnd())
+        pView->PostMessage(kMindMapDocSpellingRecheck);
 }
 
 void CMindMapDoc::ToggleAutoLayout()

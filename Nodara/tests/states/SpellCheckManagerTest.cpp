@@ -154,8 +154,7 @@ TEST_F(SpellCheckManagerTest, TheFocusAfterALanguageChangeAsksForNewMarksOnce)
     EXPECT_FALSE(::PeekMessage(&msg, hView, nRecheck, nRecheck, PM_REMOVE));
 }
 
-// Fails: the language command leaves the manager's marked language at -1.
-TEST_F(SpellCheckManagerTest, DISABLED_TheMapsLanguageIsChosenFromItsCommand)
+TEST_F(SpellCheckManagerTest, TheMapsLanguageIsChosenFromItsCommand)
 {
     const int nBefore = m_pDocument->GetLanguage();
     m_pDocument->SetModifiedFlag(FALSE);
