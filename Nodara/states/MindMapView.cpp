@@ -1158,6 +1158,8 @@ void CMindMapView::InsertFloatingComment(bool bAtClick)
     // Black text as the topics have it; on the map's pale note colour, or clear on the map.
     pNote->Create(pDocument->GetAppString(IDS_STATE_INSERT_COMMENT), place, &font,
                   kCommentTextColor, bAtClick ? kCommentClearColor : kCommentNoteColor);
+    // Measuring the text grows the comment from its corner: centre it on the place again.
+    pNote->SetCenterPoint(place);
     pNode->AddExternalObject(pNote);
     pNote->Update(DIRTY_APPEARANCE);
     pDocument->UpdateDirtyObjects();

@@ -35,8 +35,7 @@ protected:
     size_t m_nSteps = 0;
 };
 
-// Fails: the comment's centre moves once its text is measured; see the branch report.
-TEST_F(FloatingCommentTest, DISABLED_TheCommentGoesAboveTheSelectedTopicInOneStep)
+TEST_F(FloatingCommentTest, TheCommentGoesAboveTheSelectedTopicInOneStep)
 {
     CBaseNode* pBranch = Child(Main(), 0);
     m_pDocument->ToggleSelect(pBranch, false);
@@ -57,8 +56,7 @@ TEST_F(FloatingCommentTest, DISABLED_TheCommentGoesAboveTheSelectedTopicInOneSte
     EXPECT_TRUE(pEditor->IsEditing());
 }
 
-// Fails: the comment's centre moves once its text is measured; see the branch report.
-TEST_F(FloatingCommentTest, DISABLED_WithNothingSelectedTheUserPicksTheTopicFirst)
+TEST_F(FloatingCommentTest, WithNothingSelectedTheUserPicksTheTopicFirst)
 {
     CBaseNode* pBranch = Child(Main(), 1);
     Command(ID_STATE_FLOATING_COMMENT);
@@ -75,8 +73,7 @@ TEST_F(FloatingCommentTest, DISABLED_WithNothingSelectedTheUserPicksTheTopicFirs
     EXPECT_EQ(UndoNames().front(), "Comment added");
 }
 
-// Fails: the comment ends up off the click once its text is measured (see the report).
-TEST_F(FloatingCommentTest, DISABLED_TheMapMenuPutsTheCommentAtTheClickAndNeedsATopic)
+TEST_F(FloatingCommentTest, TheMapMenuPutsTheCommentAtTheClickAndNeedsATopic)
 {
     Command(ID_STATE_FLOATING_COMMENT_HERE);
     EXPECT_EQ(UndoNames().size(), m_nSteps);
