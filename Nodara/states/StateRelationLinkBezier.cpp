@@ -74,6 +74,8 @@ int CStateRelationLinkBezier::LButtonDown(UINT, CPoint& point)
     } else {
         return 0;
     }
+    if (!IsActive())
+        m_shapeAtPress = ShapeOf(*pLink);
     Activate(true);
     m_ptLast = CPoint(at.X, at.Y);
     ++m_nDragCount;
@@ -205,9 +207,23 @@ void CStateRelationLinkBezier::Activate(bool bActivate)
     if (hWnd && ::GetCapture() == hWnd)
         ::ReleaseCapture();
     m_nDragCount = 0;
+    // Selecting the relation grows its bounds by the handles, which counts as a change too: a
+    // press that moved nothing records no step.
     CMindMapDoc* pDocument = GetMapDocument();
-    if (pDocument && pDocument->HasPendingChanges()) {
+    // Found again by its id: the press may have left it unselected and away from the mouse.
+    auto* pLink = pDocument && m_shapeAtPress
+                      ? dynamic_cast<CRelationLinkBezier*>(pDocument->GetObjectA(m_shapeAtPress->id))
+                      : nullptr;
+    const bool bUnchanged = pLink && *m_shapeAtPress == ShapeOf(*pLink);
+    m_shapeAtPress.reset();
+    if (pDocument && pDocument->HasPendingChanges() && !bUnchanged) {
         pDocument->UpdateDirtyObjects();
         pDocument->SaveState(pDocument->GetAppString(IDS_STATE_CONNECTION_MOVED));
     }
+}
+
+CStateRelationLinkBezier::LinkShape CStateRelationLinkBezier::ShapeOf(CRelationLinkBezier& link)
+{
+    return LinkShape{link.GetObjectId(), link.GetCtrlPointPos1(), link.GetCtrlPointPos2(),
+                     link.GetLinkParent(), link.GetLinkTarget()};
 }

@@ -4,6 +4,8 @@
 
 #include <afxwin.h>
 
+#include <optional>
+
 class CBranchRelationObjectRes;
 class CRelationLinkBezier;
 
@@ -34,7 +36,24 @@ private:
     void InvalidateLink(CRelationLinkBezier* pLink);
     void DragTo(CPoint point, CRelationLinkBezier* pLink, CBranchRelationObjectRes* pRelation);
 
+    /// Where the link's handles and ends are, to tell a drag that changed it from one that did
+    /// not.
+    struct LinkShape
+    {
+        GUID id;
+        Gdiplus::Point ctrl1, ctrl2;
+        const void* pParent = nullptr;
+        const void* pTarget = nullptr;
+        bool operator==(const LinkShape& other) const
+        {
+            return ::IsEqualGUID(id, other.id) && ctrl1.Equals(other.ctrl1) && ctrl2.Equals(other.ctrl2)
+                   && pParent == other.pParent && pTarget == other.pTarget;
+        }
+    };
+    static LinkShape ShapeOf(CRelationLinkBezier& link);
+
     CPoint m_ptLast{0, 0};
     int m_nDragPart = 0;
     int m_nDragCount = 0;
+    std::optional<LinkShape> m_shapeAtPress;
 };
