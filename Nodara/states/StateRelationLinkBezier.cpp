@@ -211,9 +211,10 @@ void CStateRelationLinkBezier::Activate(bool bActivate)
     // press that moved nothing records no step.
     CMindMapDoc* pDocument = GetMapDocument();
     // Found again by its id: the press may have left it unselected and away from the mouse.
-    auto* pLink = pDocument && m_shapeAtPress
-                      ? dynamic_cast<CRelationLinkBezier*>(pDocument->GetObjectA(m_shapeAtPress->id))
-                      : nullptr;
+    auto* pLink =
+        pDocument && m_shapeAtPress
+            ? dynamic_cast<CRelationLinkBezier*>(pDocument->GetObjectA(m_shapeAtPress->id))
+            : nullptr;
     const bool bUnchanged = pLink && *m_shapeAtPress == ShapeOf(*pLink);
     m_shapeAtPress.reset();
     if (pDocument && pDocument->HasPendingChanges() && !bUnchanged) {

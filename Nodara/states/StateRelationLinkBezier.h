@@ -46,8 +46,9 @@ private:
         const void* pTarget = nullptr;
         bool operator==(const LinkShape& other) const
         {
-            return ::IsEqualGUID(id, other.id) && ctrl1.Equals(other.ctrl1) && ctrl2.Equals(other.ctrl2)
-                   && pParent == other.pParent && pTarget == other.pTarget;
+            return ::IsEqualGUID(id, other.id) && ctrl1.Equals(other.ctrl1)
+                   && ctrl2.Equals(other.ctrl2) && pParent == other.pParent
+                   && pTarget == other.pTarget;
         }
     };
     static LinkShape ShapeOf(CRelationLinkBezier& link);
