@@ -152,6 +152,7 @@ protected:
     afx_msg void OnUpdateDetailLevel(CCmdUI* pCmdUI);
     afx_msg void OnAutoLayout();
     afx_msg void OnUpdateAutoLayout(CCmdUI* pCmdUI);
+    afx_msg void OnSpellingLanguage();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -19,6 +19,7 @@ list(APPEND NODARA_SOURCES
     layouts/LRDocumentNode.cpp
     layouts/LRLineBranch.cpp
     layouts/MainNodeShapeHandDrawn.cpp
+    layouts/NumberingScheme.cpp
     layouts/MMCollapsedView.cpp
     layouts/MMDocumentNode.cpp
     layouts/MMVLineBranch.cpp

@@ -12,13 +12,18 @@
 #include "states/StateBranchRelation.h"
 #include "states/StateClipboard.h"
 #include "states/StateConvertDocument.h"
+#include "states/StateDetachObject.h"
 #include "states/StateDocumentNode.h"
 #include "states/StateDragFence.h"
 #include "states/StateEditNodes.h"
 #include "states/StateEditPopup.h"
+#include "states/StateExpandCollapse.h"
 #include "states/StateFloatingImage.h"
 #include "states/StateIcons.h"
+#include "states/StateFloatingText.h"
+#include "states/StateGeneric.h"
 #include "states/StateInsertPicture.h"
+#include "states/StateMousePan.h"
 #include "states/StateNormal.h"
 #include "states/StateObjectDot.h"
 #include "states/StateObjectList.h"
@@ -27,6 +32,11 @@
 #include "states/StateSelectTarget.h"
 #include "states/StateSizeDrag.h"
 #include "states/StateTextHandler.h"
+#include "states/StateOutdentIndent.h"
+#include "states/StateRelationLinkBezier.h"
+#include "states/StateSelectTarget.h"
+#include "states/StateSizeDrag.h"
+#include "states/StateSpellCheckManager.h"
 #include "states/StateTextNote.h"
 #include "states/StateTextSelector.h"
 #include "states/StateTimeInfo.h"
@@ -37,6 +47,7 @@
 #include <NdBase/DocumentNode.h>
 #include <NdBase/GDIRect.h>
 #include <NdBase/Node.h>
+#include <NdBase/NoteTextView.h>
 
 #include <afxdlgs.h>
 
@@ -73,11 +84,17 @@ ON_COMMAND(ID_STATE_PRINT_WITHOUT_ROOT, OnPrintWithoutRoot)
 ON_COMMAND(ID_FILE_PRINT, OnPrintOnePage)
 ON_COMMAND(ID_FILE_PRINT_DIRECT, OnPrintOnePage)
 ON_COMMAND(ID_STATE_PRINT_SETUP, OnPrintSetup)
+ON_COMMAND(ID_STATE_FLOATING_COMMENT, OnFloatingComment)
+ON_COMMAND(ID_STATE_FLOATING_COMMENT_HERE, OnFloatingCommentHere)
 END_MESSAGE_MAP()
 
 namespace {
 
 constexpr int kPaintWait = 1000; // ms a paint or refresh waits for the map
+// Colour ids of a map's colour list: black text, the pale note colour, and clear.
+constexpr unsigned int kCommentTextColor = 6;
+constexpr unsigned int kCommentNoteColor = 4;
+constexpr unsigned int kCommentClearColor = 5;
 
 /// Holds the document's mutex for a scope when it could be taken in time.
 class CMapLock
@@ -235,25 +252,31 @@ void CMindMapView::CreateStates()
     AddHook(new CStateNormal);
     AddHook(new CStateDocumentNode);
     AddHook(new CStateToolTip);
+    AddHook(new CStateGeneric);
     AddHook(new CStateUndoRedo);
     AddHook(new CStateClipboard);
     AddHook(new CStateInsertPicture);
     AddHook(new CStateObjectResHandler);
     AddHook(new CStateConvertDocument);
+    AddHook(new CStateMousePan);
     AddHook(new CStateSizeDrag);
     AddHook(new CStateDragFence);
+    AddHook(new CStateRelationLinkBezier);
     AddHook(new CStateBranchRelation);
     AddHook(new CStateTextNote);
     AddHook(new CStateObjectDot);
     AddHook(new CStateFloatingImage);
+    AddHook(new CStateFloatingText);
     AddHook(new CStateSelectTarget);
     AddHook(new CStateTextSelector);
+    AddHook(new CStateSpellCheckManager);
     AddHook(new CStateEditPopup);
     AddHook(new CStateTextHandler);
     AddHook(new CStatePropertyHandler);
     AddHook(new CStateIcons);
     AddHook(new CStateObjectList);
     AddHook(new CStateTimeInfo);
+    AddHook(new CStateExpandCollapse);
     // Time lines move their topics on their own terms.
     CDisplayableObject* pRoot = pDocument->GetDocumentNode();
     const CString rootType = platform::TypeName(typeid(*pRoot));
@@ -263,6 +286,8 @@ void CMindMapView::CreateStates()
         AddHook(new CStateBranchMoveMM);
     AddHook(new CStateEditNodes);
     AddHook(new CStateBrainStormMode);
+    if (rootType != "CTimeLineDocumentNode")
+        AddHook(new CStateDetachObject);
 }
 
 void CMindMapView::OnInitialUpdate()
@@ -747,6 +772,24 @@ BOOL CMindMapView::OnScroll(UINT nScrollCode, UINT, BOOL bDoScroll)
     return TRUE;
 }
 
+BOOL CMindMapView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll)
+{
+    CRect client;
+    GetClientRect(&client);
+    const CPoint before = GetScrollPosition();
+    const CPoint limit(std::max<LONG>(0, m_totalDev.cx - client.Width()),
+                       std::max<LONG>(0, m_totalDev.cy - client.Height()));
+    const CPoint to(std::clamp<LONG>(before.x + sizeScroll.cx, 0, limit.x),
+                    std::clamp<LONG>(before.y + sizeScroll.cy, 0, limit.y));
+    if (to == before)
+        return FALSE;
+    if (bDoScroll) {
+        ScrollToPosition(to);
+        AfterScroll(before);
+    }
+    return TRUE;
+}
+
 void CMindMapView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
     const CPoint before = GetScrollPosition();
@@ -1078,6 +1121,73 @@ void CMindMapView::OnPrintOnePage()
     PrintMap();
     m_bPrintDirect = false;
     m_pPrint->OnEndPrinting();
+}
+
+void CMindMapView::OnFloatingComment()
+{
+    InsertFloatingComment(false);
+}
+
+void CMindMapView::OnFloatingCommentHere()
+{
+    InsertFloatingComment(true);
+}
+
+void CMindMapView::InsertFloatingComment(bool bAtClick)
+{
+    CMindMapDoc* pDocument = GetMapDocument();
+    if (!pDocument)
+        return;
+    CDisplayableObject* pFirst = pDocument->GetAt(1);
+    auto* pTarget = dynamic_cast<CStateSelectTarget*>(LookupHook("CStateSelectTarget"));
+    if (!bAtClick && !dynamic_cast<CNode*>(pFirst) && !(pTarget && GetActiveState() == pTarget)) {
+        // The user points at the topic first; the click sends the command back.
+        if (!pTarget)
+            return;
+        pTarget->Activate(true);
+        pTarget->SetCommands(0, ID_STATE_FLOATING_COMMENT);
+        InvalidateDirtyRegion();
+        return;
+    }
+    SetActiveState(nullptr);
+    pFirst = pDocument->GetAt(1);
+    auto* pNode = dynamic_cast<CBaseNode*>(pFirst);
+    if (!pNode)
+        return;
+    auto* pNote = pDocument->CreateTypedObject<CNoteTextView>("CNoteTextView");
+    if (!pNote)
+        return;
+    const Gdiplus::Rect bounds = pNode->GetBoundingRect().GetRect();
+    Gdiplus::Point place(bounds.X + bounds.Width / 2, bounds.Y + bounds.Height / 2);
+    if (bAtClick) {
+        const CPoint click = GetLastClickPoint();
+        place = pDocument->PaperToVDoc(Gdiplus::Point(click.x, click.y));
+    } else if (pNode->GetLevel() == 0) {
+        CPoint cursor;
+        if (::GetCursorPos(&cursor)) {
+            ScreenToClient(&cursor);
+            place = pDocument->PaperToVDoc(Gdiplus::Point(cursor.x, cursor.y));
+        }
+    } else {
+        auto* pRoot = dynamic_cast<CDocumentNode*>(pDocument->GetDocumentNode());
+        place.Y -= bounds.Height / 2 + (pRoot ? static_cast<int>(pRoot->GetVerticalGap()) : 0);
+    }
+    CFontInfo font(CString("Arial"), 10, 0);
+    pNote->SetGraphicEngine(pNode->GetGraphicEngine());
+    // Black text as the topics have it; on the map's pale note colour, or clear on the map.
+    pNote->Create(pDocument->GetAppString(IDS_STATE_INSERT_COMMENT), place, &font,
+                  kCommentTextColor, bAtClick ? kCommentClearColor : kCommentNoteColor);
+    // Measuring the text grows the comment from its corner: centre it on the place again.
+    pNote->SetCenterPoint(place);
+    pNode->AddExternalObject(pNote);
+    pNote->Update(DIRTY_APPEARANCE);
+    pDocument->UpdateDirtyObjects();
+    InvalidateDirtyRegion();
+    pDocument->CSelectSet::Clear(false);
+    m_objectsUnderCursor.ClearAll();
+    pDocument->ToggleSelect(pNote, true);
+    pDocument->SaveState(pDocument->GetAppString(IDS_STATE_COMMENT_ADDED));
+    PostMessage(WM_COMMAND, ID_STATE_EDIT_TEXT);
 }
 
 void CMindMapView::OnPrintSetup()

@@ -73,6 +73,9 @@ public:
     /// the high byte the vertical one, 0xff for none. With bDoScroll FALSE only asks whether the
     /// view can move that way.
     BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE);
+    /// Scrolls by the amount in device pixels, held within the scroll range; FALSE when the
+    /// position would not change.
+    virtual BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
     /// The state registration: all states anew, in their fixed order.
     virtual void CreateStates();
 
@@ -132,6 +135,10 @@ protected:
     afx_msg void OnPrintWithoutRoot();
     afx_msg void OnPrintOnePage();
     afx_msg void OnPrintSetup();
+    afx_msg void OnFloatingComment();
+    afx_msg void OnFloatingCommentHere();
+    /// A comment above the selected topic, or at the last click on the map; opened for typing.
+    void InsertFloatingComment(bool bAtClick);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -9,23 +9,31 @@ list(APPEND NODARA_SOURCES
     states/StateBranchRelation.cpp
     states/StateClipboard.cpp
     states/StateConvertDocument.cpp
+    states/StateDetachObject.cpp
     states/StateDocumentNode.cpp
     states/StateDragFence.cpp
     states/StateEditNodes.cpp
     states/StateEditPopup.cpp
+    states/StateExpandCollapse.cpp
     states/StateFloatingImage.cpp
+    states/StateFloatingText.cpp
+    states/StateGeneric.cpp
     states/StateIcons.cpp
     states/StateInsertPicture.cpp
     states/StateManager.cpp
+    states/StateMousePan.cpp
     states/StateNormal.cpp
     states/StateObjectDot.cpp
     states/StateObjectList.cpp
     states/StateObjectResHandler.cpp
+    states/StateOutdentIndent.cpp
     states/StatePropertyHandler.cpp
+    states/StateRelationLinkBezier.cpp
     states/StateScrollBase.cpp
     states/StateSelectTarget.cpp
     states/StateSizeDrag.cpp
     states/StateSpellCheck.cpp
+    states/StateSpellCheckManager.cpp
     states/StateTextHandler.cpp
     states/StateTextNote.cpp
     states/StateTextSelector.cpp

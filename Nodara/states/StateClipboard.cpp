@@ -211,32 +211,7 @@ void CStateClipboard::Copy()
     pDocument->DisableUndo();
     pDocument->ReduceSelection(true);
     if (pDocument->GetCount() > 0) {
-        auto* pTransfer = pDocument->CreateTypedObject<CTransferNode>("CTransferNode");
-        if (pTransfer) {
-            if (CTimeType* pType = pDocument->GetTimeType())
-                pTransfer->m_strTransferTimeType = platform::TypeName(typeid(*pType));
-            for (int i = 1; i <= pDocument->GetCount(); ++i) {
-                CDisplayableObject* pObject = pDocument->GetAt(i);
-                if (auto* pNode = dynamic_cast<CNode*>(pObject)) {
-                    pNode->SetOldLevel(pNode->GetLevel());
-                    if (auto* pClone = dynamic_cast<CBaseNode*>(pNode->CloneObject(pDocument)))
-                        pTransfer->InsertBack(pClone);
-                } else if (dynamic_cast<CFloatingImageView*>(pObject)
-                           || dynamic_cast<CNoteTextView*>(pObject)) {
-                    if (auto* pClone =
-                            dynamic_cast<CDisplayableObject*>(pObject->CloneObject(pDocument)))
-                        pTransfer->AddExternalObject(pClone);
-                } else if (dynamic_cast<CObjectRes*>(pObject)) {
-                    if (auto* pClone = dynamic_cast<CObjectRes*>(pObject->CloneObject(pDocument)))
-                        pTransfer->AddResourceObject(pClone);
-                }
-            }
-            m_pStoredCopy = std::make_unique<CBinStorageManager>(pDocument);
-            CStorage* pStorage = m_pStoredCopy->CreateStorage(pTransfer);
-            if (!pStorage || !pTransfer->Save(pStorage, true))
-                m_pStoredCopy.reset();
-            pTransfer->Delete();
-        }
+        m_pStoredCopy = StoreTransfer(pDocument);
         auto* pSource = new EOleDataSource;
         pSource->SetDataRender(this);
         if (BuildCopyText()) {
@@ -252,6 +227,58 @@ void CStateClipboard::Copy()
     }
     if (bUndo)
         pDocument->EnableUndo(true);
+}
+
+std::vector<BYTE> CStateClipboard::StoreSelection()
+{
+    std::vector<BYTE> bytes;
+    CMindMapDoc* pDocument = GetMapDocument();
+    if (!pDocument)
+        return bytes;
+    CWaitCursorScope wait(pDocument);
+    const bool bUndo = pDocument->IsUndoEnabled();
+    pDocument->DisableUndo();
+    pDocument->ReduceSelection(true);
+    if (pDocument->GetCount() > 0) {
+        // The stored copy of Copy stays what the user's clipboard renders.
+        std::unique_ptr<CBinStorageManager> pStored = StoreTransfer(pDocument);
+        CDataBlock block;
+        if (pStored && pStored->Save(block) && block.GetSize() > 0)
+            bytes.assign(block.GetData(), block.GetData() + block.GetSize());
+    }
+    if (bUndo)
+        pDocument->EnableUndo(true);
+    return bytes;
+}
+
+std::unique_ptr<CBinStorageManager> CStateClipboard::StoreTransfer(CMindMapDoc* pDocument)
+{
+    auto* pTransfer = pDocument->CreateTypedObject<CTransferNode>("CTransferNode");
+    if (!pTransfer)
+        return nullptr;
+    if (CTimeType* pType = pDocument->GetTimeType())
+        pTransfer->m_strTransferTimeType = platform::TypeName(typeid(*pType));
+    for (int i = 1; i <= pDocument->GetCount(); ++i) {
+        CDisplayableObject* pObject = pDocument->GetAt(i);
+        if (auto* pNode = dynamic_cast<CNode*>(pObject)) {
+            pNode->SetOldLevel(pNode->GetLevel());
+            if (auto* pClone = dynamic_cast<CBaseNode*>(pNode->CloneObject(pDocument)))
+                pTransfer->InsertBack(pClone);
+        } else if (dynamic_cast<CFloatingImageView*>(pObject)
+                   || dynamic_cast<CNoteTextView*>(pObject)) {
+            if (auto* pClone = dynamic_cast<CDisplayableObject*>(pObject->CloneObject(pDocument)))
+                pTransfer->AddExternalObject(pClone);
+        } else if (dynamic_cast<CObjectRes*>(pObject)) {
+            if (auto* pClone = dynamic_cast<CObjectRes*>(pObject->CloneObject(pDocument)))
+                pTransfer->AddResourceObject(pClone);
+        }
+    }
+    auto pStored = std::make_unique<CBinStorageManager>(pDocument);
+    CStorage* pStorage = pStored->CreateStorage(pTransfer);
+    if (!pStorage || !pTransfer->Save(pStorage, true))
+        pStored.reset();
+    pTransfer->Delete();
+    return pStored;
 }
 
 bool CStateClipboard::BuildCopyText()

@@ -43,6 +43,9 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     virtual void Copy();
+    /// The selection as map data (the bytes of "MM Shelf DnD"), leaving the clipboard and what
+    /// it renders alone; empty without a selection.
+    std::vector<BYTE> StoreSelection();
     virtual void Paste();
     virtual void Cut();
     virtual bool CanPaste();
@@ -84,6 +87,8 @@ public:
 
 protected:
     bool BuildCopyText();
+    /// The selection saved under a transfer node; null when it cannot be written.
+    static std::unique_ptr<CBinStorageManager> StoreTransfer(CMindMapDoc* pDocument);
     void AppendNodeText(CBaseNode* pNode, const CString& prefix, bool bWithSubNodes);
     bool BuildCopyImage();
     /// Moves what the loaded transfer node holds into the target and deletes what the load

@@ -1,11 +1,13 @@
 # Tests of the states room.
 list(APPEND NODARA_TEST_SOURCES
     states/AttachObjectTest.cpp
-    states/ClipboardTest.cpp
     states/BranchMoveTest.cpp
+    states/ClipboardTest.cpp
     states/DragScrollTest.cpp
+    states/ExpandDetachTest.cpp
     states/FenceSizeDragTest.cpp
     states/FindReplaceWrappersTest.cpp
+    states/FloatingCommentTest.cpp
     states/FloatingImageTest.cpp
     states/MapCommandsTest.cpp
     states/MapEditingTest.cpp
@@ -16,11 +18,14 @@ list(APPEND NODARA_TEST_SOURCES
     states/NewMapLayoutTest.cpp
     states/NodeMenuTest.cpp
     states/PanelStatesTest.cpp
+    states/PanIndentTest.cpp
     states/PicturesTest.cpp
     states/PrintPreviewTest.cpp
+    states/RelationCurveTest.cpp
+    states/SpellCheckManagerTest.cpp
     states/SpellingWrappersTest.cpp
-    states/SubNodeShapesTest.cpp
     states/StateManagerTest.cpp
+    states/SubNodeShapesTest.cpp
     states/TextViewSpellingTest.cpp
     states/WrapperFixture.cpp
 )
