@@ -823,7 +823,8 @@ BOOL CMainFrame::OnDrop(CWnd*, COleDataObject* pDataObject, DROPEFFECT, CPoint)
 void CMainFrame::SetFontComboText(LPCTSTR face)
 {
     auto* pFont = dynamic_cast<CBCGPToolbarFontCombo*>(FindCombo(ID_FONT_COMBO));
-    if (!pFont || pFont->IsDroppedDown())
+    // Setting the box's text, even to what it shows, takes the keyboard from the map's editor.
+    if (!pFont || pFont->IsDroppedDown() || pFont->GetText() == (face ? face : ""))
         return;
     if (!face || !*face)
         pFont->SetText("");
@@ -834,7 +835,7 @@ void CMainFrame::SetFontComboText(LPCTSTR face)
 void CMainFrame::SetFontSizeComboText(LPCTSTR text)
 {
     CBCGPToolbarComboBoxButton* pSize = FindCombo(ID_FONT_SIZE_COMBO);
-    if (pSize && !pSize->IsDroppedDown())
+    if (pSize && !pSize->IsDroppedDown() && pSize->GetText() != (text ? text : ""))
         pSize->SetText(text);
 }
 

@@ -204,7 +204,8 @@ void WriteBmp(const std::string& path, int w, int h, std::uint8_t r, std::uint8_
     put(file, static_cast<std::uint32_t>(data.size()), 4);
     put(file, 2835, 4);
     put(file, 2835, 4);
-    put(file, 0, 8);
+    put(file, 0, 4);
+    put(file, 0, 4);
     std::ofstream(path, std::ios::binary) << file << data;
 }
 

@@ -216,7 +216,15 @@ TEST_F(FloatingImageTest, ARightClickOnThePictureOpensItsOwnMenu)
 
 TEST_F(FloatingImageTest, TheDragCursorsAreThePrograms)
 {
-    // Each of them, when missing, falls back silently to a system cursor.
+    // Each of them, when missing, falls back silently to a system cursor. The program's resources
+    // are those of its executable, where the test's application object does not live.
+    const HINSTANCE hPrevious = AfxGetResourceHandle();
+    AfxSetResourceHandle(::GetModuleHandleA(nullptr));
+    struct Restore
+    {
+        HINSTANCE h;
+        ~Restore() { AfxSetResourceHandle(h); }
+    } restore{hPrevious};
     for (UINT nID : {CStateBranchMove::kAllowedCursor, CStateBranchMove::kRefusedCursor}) {
         HCURSOR hCursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(nID));
         EXPECT_NE(hCursor, nullptr) << nID;
