@@ -32,24 +32,16 @@ void CShelfTreeCtrl::LoadDirectory(CString folder, bool bIncludeSubfolders, CStr
     CPOM* pPOM = CArborNode::GetPOM();
     if (!bIncludeSubfolders || !pPOM)
         return;
-    WIN32_FIND_DATAA found{};
-    HANDLE hFind = FindFirstFileA(folder + "*.*", &found);
-    if (hFind == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        const CString name = found.cFileName;
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..")
-            continue;
+    shelf::internal::ForEachSubfolder(folder, [&](const CString& name) {
         auto* pNode = dynamic_cast<CShelfTreeNode*>(pPOM->CreateObject(nodeType, ID_NULL_OBJECT));
         if (!pNode)
-            continue;
+            return;
         pNode->SetNodeName(name);
         AddChild(pNode);
         pNode->SetGapColor(0xC6C3C6);
         pNode->SetBaseFolder(folder + name, true);
         pNode->LoadDirectory(folder + name, bIncludeSubfolders, nodeType);
-    } while (FindNextFileA(hFind, &found));
-    FindClose(hFind);
+    });
 }
 
 CResourceItem* CShelfTreeCtrl::FindResourceByFileName(CString name, bool bRecursive,

@@ -178,26 +178,18 @@ void CShelfTreeNode::LoadDirectory(CString folder, bool bIncludeSubfolders, CStr
         folder += "/";
     if (!bIncludeSubfolders || !GetPOM())
         return;
-    WIN32_FIND_DATAA found{};
-    HANDLE hFind = FindFirstFileA(folder + "*.*", &found);
-    if (hFind == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        const CString name = found.cFileName;
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..")
-            continue;
+    shelf::internal::ForEachSubfolder(folder, [&](const CString& name) {
         auto* pNode =
             dynamic_cast<CShelfTreeNode*>(GetPOM()->CreateObject(nodeType, ID_NULL_OBJECT));
         if (!pNode)
-            continue;
+            return;
         pNode->SetNodeName(name);
         AddChild(pNode);
         pNode->SetBgColor(ShelfTreeNodePalette[pNode->GetIndentIndex() % 4]);
         pNode->SetGapColor(0xC6C3C6);
         pNode->SetBaseFolder(folder + name, true);
         pNode->LoadDirectory(folder + name, bIncludeSubfolders, nodeType);
-    } while (FindNextFileA(hFind, &found));
-    FindClose(hFind);
+    });
 }
 
 CResourceItem* CShelfTreeNode::FindResourceByFileName(CString name, bool bRecursive,

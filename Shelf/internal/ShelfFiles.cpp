@@ -21,6 +21,20 @@ bool FileExists(const CString& path)
     return !path.IsEmpty() && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+void ForEachSubfolder(const CString& folder, const std::function<void(const CString&)>& visit)
+{
+    WIN32_FIND_DATAA found{};
+    HANDLE hFind = FindFirstFileA(folder + "*.*", &found);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const CString name = found.cFileName;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..")
+            visit(name);
+    } while (FindNextFileA(hFind, &found));
+    FindClose(hFind);
+}
+
 std::u16string Wide(const CString& text)
 {
     return platform::Utf16FromAnsi(static_cast<LPCSTR>(text));

@@ -2,6 +2,7 @@
 
 #include <afx.h>
 
+#include <functional>
 #include <string>
 
 namespace shelf::internal {
@@ -10,6 +11,8 @@ namespace shelf::internal {
 HINSTANCE OwnModule();
 /// Whether a file or folder is at `path`; false for an empty path.
 bool FileExists(const CString& path);
+/// Calls `visit` with the name of each folder directly inside `folder` ("." and ".." left out).
+void ForEachSubfolder(const CString& folder, const std::function<void(const CString&)>& visit);
 /// `text` as UTF-16 for GDI+ and COM.
 std::u16string Wide(const CString& text);
 /// The text of string `id` from the library's resources.
