@@ -5,41 +5,17 @@
 #include <dshow.h>
 #include <objbase.h>
 
+#include <platform/ComObject.h>
 #include <platform/Text.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <string>
 
 namespace {
 
-class CFilterGraphObject final : public IGraphBuilder, public IBasicVideo
+class CFilterGraphObject final : public platform::ComObject<IGraphBuilder, IBasicVideo>
 {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IGraphBuilder)
-            *ppv = static_cast<IGraphBuilder*>(this);
-        else if (riid == IID_IBasicVideo)
-            *ppv = static_cast<IBasicVideo*>(this);
-        else {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_nRefs; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG refs = --m_nRefs;
-        if (refs == 0)
-            delete this;
-        return refs;
-    }
-
     HRESULT STDMETHODCALLTYPE RenderFile(LPCWSTR lpcwstrFile, LPCWSTR) override
     {
         if (!lpcwstrFile)
@@ -72,9 +48,8 @@ public:
     }
 
 private:
-    ~CFilterGraphObject() = default;
+    ~CFilterGraphObject() override = default;
 
-    std::atomic<ULONG> m_nRefs{1};
     bool m_bRendered = false;
     long m_nWidth = 0;
     long m_nHeight = 0;

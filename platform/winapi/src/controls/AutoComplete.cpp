@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QStringListModel>
 
-#include <atomic>
+#include <platform/ComObject.h>
 
 namespace {
 
@@ -146,30 +146,18 @@ LRESULT CALLBACK AutoCompleteEditProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM
     return result;
 }
 
-class CAutoCompleteObject final : public IAutoComplete2
+} // namespace
+
+template <> inline bool platform::ExtendsInterface<IAutoComplete2>(REFIID riid)
+{
+    return IsEqualIID(riid, IID_IAutoComplete);
+}
+
+namespace {
+
+class CAutoCompleteObject final : public platform::ComObject<IAutoComplete2>
 {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IAutoComplete || riid == IID_IAutoComplete2) {
-            *ppv = static_cast<IAutoComplete2*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_nRefs; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG refs = --m_nRefs;
-        if (refs == 0)
-            delete this;
-        return refs;
-    }
-
     HRESULT STDMETHODCALLTYPE Init(HWND hwndEdit, IUnknown* punkACL, LPCOLESTR, LPCOLESTR) override
     {
         if (m_pCompleter)
@@ -220,9 +208,8 @@ public:
     }
 
 private:
-    ~CAutoCompleteObject() = default;
+    ~CAutoCompleteObject() override = default;
 
-    std::atomic<ULONG> m_nRefs{1};
     DWORD m_options = ACO_AUTOSUGGEST;
     bool m_bEnabled = true;
     QPointer<EnumCompleter> m_pCompleter;
