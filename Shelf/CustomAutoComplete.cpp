@@ -44,10 +44,13 @@ bool CCustomAutoComplete::LoadFromStorage()
     if (!m_hStorageKey)
         return false;
     for (DWORD index = 0;; ++index) {
-        char name[261] = {};
+        char name[kMaxItemLength + 2] = {};
         DWORD length = sizeof(name) - 1;
         const LONG result =
             RegEnumValueA(m_hStorageKey, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        // One text too long for the buffer must not hide every later one.
+        if (result == ERROR_MORE_DATA)
+            continue;
         if (result != ERROR_SUCCESS)
             return result == ERROR_NO_MORE_ITEMS;
         m_list.Add(name);
@@ -56,7 +59,7 @@ bool CCustomAutoComplete::LoadFromStorage()
 
 bool CCustomAutoComplete::AddItem(const CString& text)
 {
-    if (text.IsEmpty())
+    if (text.IsEmpty() || text.GetLength() > kMaxItemLength)
         return false;
     for (INT_PTR i = 0; i < m_list.GetSize(); ++i)
         if (m_list[i] == text)

@@ -15,15 +15,19 @@ struct IAutoComplete;
 class SHELF_EXPORT CCustomAutoComplete : public IEnumString
 {
 public:
+    /// Longer texts are neither read nor stored: the registry enumeration reads value names
+    /// into a buffer of 260 characters.
+    static constexpr int kMaxItemLength = 259;
+
     /// Opens (or creates) root\subKey and reads the texts stored there.
     CCustomAutoComplete(HKEY hRoot, LPCTSTR subKey);
     CCustomAutoComplete();
     virtual ~CCustomAutoComplete();
 
     bool OpenStorageKey(HKEY hRoot, LPCTSTR subKey);
-    /// True when every value name was read.
+    /// True when the enumeration reached its end; a name too long is skipped.
     bool LoadFromStorage();
-    /// False for an empty text, one already listed, or one the key would not take.
+    /// False for an empty text, one already listed, one too long, or one the key would not take.
     bool AddItem(const CString& text);
     bool StoreItem(const CString& text);
     /// Binds to the edit window once; false when bound already or the shell's object fails.

@@ -8,6 +8,7 @@
 #include <platform/Text.h>
 #include <platform/WindowTest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,6 +74,38 @@ TEST_F(CustomAutoCompleteTest, SearchTextsAreKeptOnceAndReadBackInALaterRun)
               ERROR_SUCCESS);
     RegCloseKey(hKey);
     EXPECT_STREQ(data, "sun");
+    pLater->Release();
+}
+
+// One text too long for the enumeration's buffer used to end the reading, dropping every text
+// after it; such a text is no longer stored either.
+TEST_F(CustomAutoCompleteTest, ATooLongTextIsSkippedAndNeverStored)
+{
+    HKEY hKey = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, m_key, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &hKey, nullptr),
+              ERROR_SUCCESS);
+    const std::string tooLong(300, 'x');
+    for (const std::string& name : {std::string("first"), tooLong, std::string("last")})
+        RegSetValueExA(hKey, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
+                       static_cast<DWORD>(name.size() + 1));
+    RegCloseKey(hKey);
+
+    auto* pList = new CCustomAutoComplete(HKEY_CURRENT_USER, m_key);
+    pList->AddRef();
+    EXPECT_TRUE(pList->LoadFromStorage());
+    ASSERT_EQ(pList->GetList().GetSize(), 2);
+    Texts read = {std::string(pList->GetList()[0]), std::string(pList->GetList()[1])};
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, (Texts{"first", "last"}));
+
+    const std::string longest(CCustomAutoComplete::kMaxItemLength, 'y');
+    EXPECT_FALSE(pList->AddItem(std::string(CCustomAutoComplete::kMaxItemLength + 1, 'z').c_str()));
+    EXPECT_TRUE(pList->AddItem(longest.c_str()));
+    pList->Release();
+    auto* pLater = new CCustomAutoComplete(HKEY_CURRENT_USER, m_key);
+    pLater->AddRef();
+    EXPECT_EQ(pLater->GetList().GetSize(), 3);
     pLater->Release();
 }
 
