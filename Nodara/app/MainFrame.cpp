@@ -5,6 +5,8 @@
 #include "app/OptionsDlg.h"
 #include "app/UndoButton.h"
 #include "document/MindMapDoc.h"
+#include "editing/FindReplaceDlg.h"
+#include "res/EditingRes.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
@@ -26,6 +28,13 @@
 
 CMainFrame* g_pMainFrame = nullptr;
 
+namespace {
+
+// The find and replace dialog's notices to its owner.
+const UINT kMainFrameFindMessage = ::RegisterWindowMessageA(FINDMSGSTRINGA);
+
+} // namespace
+
 IMPLEMENT_DYNAMIC(CMainFrame, CBCGPMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CBCGPMDIFrameWnd)
@@ -41,6 +50,7 @@ ON_WM_DROPFILES()
 ON_WM_COPYDATA()
 ON_REGISTERED_MESSAGE(BCGM_RESETTOOLBAR, OnResetToolbar)
 ON_REGISTERED_MESSAGE(BCGM_TOOLBARMENU, OnToolbarMenu)
+ON_REGISTERED_MESSAGE(kMainFrameFindMessage, OnFindReplace)
 ON_COMMAND_EX(ID_VIEW_TB_STANDARD, OnToolbarSwitch)
 ON_COMMAND_EX(ID_VIEW_TB_DISPLAY, OnToolbarSwitch)
 ON_COMMAND_EX(ID_VIEW_TB_FORMATTING, OnToolbarSwitch)
@@ -504,6 +514,9 @@ CBCGPToolbarComboBoxButton* CMainFrame::FindCombo(UINT nID)
 void CMainFrame::OnDestroy()
 {
     DestroyFullScreenToolbar();
+    if (m_pFindReplaceDlg && m_pFindReplaceDlg->GetSafeHwnd())
+        m_pFindReplaceDlg->DestroyWindow();
+    m_pFindReplaceDlg = nullptr;
     // Maps still open must not notify a frame that is gone.
     if (CWinApp* pApp = AfxGetApp()) {
         for (POSITION tpl = pApp->GetFirstDocTemplatePosition(); tpl;) {
@@ -583,6 +596,31 @@ BOOL CMainFrame::HasActiveView()
 {
     CFrameWnd* pFrame = GetActiveFrame();
     return pFrame && pFrame != this && pFrame->GetActiveView() != nullptr;
+}
+
+CFindReplaceDlg* CMainFrame::GetFindReplaceDlg(BOOL bCreate)
+{
+    if (m_pFindReplaceDlg || !bCreate)
+        return m_pFindReplaceDlg;
+    auto* pDialog = new CFindReplaceDlg;
+    pDialog->m_fr.lpTemplateName = MAKEINTRESOURCE(IDD_FIND_REPLACE);
+    if (!pDialog->Create(FALSE, "", "", FR_HIDEUPDOWN | FR_ENABLETEMPLATE, this)) {
+        delete pDialog; // never made a window, so it cannot delete itself
+        return nullptr;
+    }
+    m_pFindReplaceDlg = pDialog;
+    return m_pFindReplaceDlg;
+}
+
+LRESULT CMainFrame::OnFindReplace(WPARAM wParam, LPARAM lParam)
+{
+    CFindReplaceDialog* pDialog = CFindReplaceDialog::GetNotifier(lParam);
+    if (CMindMapDoc* pDoc = GetActiveMindMapDoc())
+        if (CWnd* pView = pDoc->GetFirstEnabledView())
+            pView->SendMessage(WM_NODARA_FIND_REPLACE, wParam, lParam);
+    if (pDialog && pDialog == m_pFindReplaceDlg && pDialog->IsTerminating())
+        m_pFindReplaceDlg = nullptr;
+    return 0;
 }
 
 CView* CMainFrame::FindEnabledView(CRuntimeClass* pClass)

@@ -23,6 +23,7 @@
 #include <vector>
 
 class CBCGFullScreenToolbar;
+class CFindReplaceDlg;
 class CMindMapDoc;
 class COptionsDlg;
 
@@ -36,6 +37,8 @@ class COptionsDlg;
 #define WM_NODARA_SELECTION (WM_APP + 410)
 #define WM_NODARA_SHOW_TAB_PANELS (WM_APP + 652)
 #define WM_NODARA_SHOW_PANEL (WM_APP + 653)
+/// A notice of the find and replace dialog, relayed to the active map's view.
+#define WM_NODARA_FIND_REPLACE (WM_APP + 649)
 /// The spelling options changed: the view checks its texts again.
 #define WM_NODARA_SPELLING_CHANGED (WM_APP + 617)
 
@@ -61,6 +64,9 @@ public:
     CView* GetPropertyTarget() const { return m_pPropertyTarget; }
     BOOL HasActiveView();
     CView* FindEnabledView(CRuntimeClass* pClass);
+    /// The modeless find and replace dialog, made on first use when bCreate is set; null
+    /// when there is none. The dialog deletes itself when it closes.
+    CFindReplaceDlg* GetFindReplaceDlg(BOOL bCreate);
     void SetZoomComboText(LPCTSTR text);
     /// Shows the face in the font box unless it is dropped down; an empty face empties it.
     void SetFontComboText(LPCTSTR face);
@@ -167,6 +173,7 @@ protected:
     afx_msg LRESULT OnThemeChanged(WPARAM wParam, LPARAM lParam);
     afx_msg void OnUndoList();
     afx_msg void OnRedoList();
+    afx_msg LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     bool CreateToolBars();
@@ -207,6 +214,7 @@ protected:
     COptionsDlg* m_pOptions = nullptr;
     CString m_strZoomText;
     CBCGColors* m_pColors = nullptr;
+    CFindReplaceDlg* m_pFindReplaceDlg = nullptr;
 };
 
 /// The program's main frame, set while one exists.

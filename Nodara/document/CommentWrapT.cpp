@@ -84,10 +84,21 @@ template <class T> bool CCommentWrapT<T>::ReplaceCurrent(CFindReplaceDlg* pDialo
         return false;
     pState->CommitOpenItem();
     CString text = WithCrLf(T::GetText());
+    if (!HoldsMatch(text, m_iFoundStart, m_iFoundLength, pDialog->GetFindString(),
+                    pDialog->m_fr.Flags & FR_MATCHCASE)) {
+        // The next search looks at this place again.
+        m_iFoundLength = 0;
+        return false;
+    }
+    CString replacement = pDialog->GetReplaceString();
+    replacement.Replace("\r\n", "\n");
     text.Delete(m_iFoundStart, m_iFoundLength);
-    text.Insert(m_iFoundStart, pDialog->GetReplaceString());
+    text.Insert(m_iFoundStart, replacement);
     text.Replace("\r\n", "\n");
     T::SetText(text);
+    // Counted as the editor counts, the next search goes on after the replacement.
+    m_iFoundStart += WithCrLf(replacement).GetLength();
+    m_iFoundLength = 0;
     return true;
 }
 

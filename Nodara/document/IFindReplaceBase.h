@@ -1,5 +1,7 @@
 #pragma once
 
+#include <afx.h>
+
 class CFindReplaceDlg;
 
 /// An object whose text the find dialog searches and changes.
@@ -18,6 +20,17 @@ public:
     virtual bool ReplaceCurrent(CFindReplaceDlg* pDialog) = 0;
 
 protected:
+    /// Whether the remembered match still holds the search text: the user may have edited
+    /// the text since it was found, and a replacement must not overwrite other characters.
+    static bool HoldsMatch(const CString& text, int nStart, int nLength, const CString& search,
+                           bool bMatchCase)
+    {
+        if (nLength <= 0 || nStart < 0 || nStart + nLength > text.GetLength())
+            return false;
+        const CString found = text.Mid(nStart, nLength);
+        return bMatchCase ? found == search : found.CompareNoCase(search) == 0;
+    }
+
     IFindReplaceBase(const IFindReplaceBase&) = default;
     IFindReplaceBase& operator=(const IFindReplaceBase&) = default;
 };

@@ -88,9 +88,20 @@ template <class T> bool CObjectResWrapT<T>::ReplaceCurrent(CFindReplaceDlg* pDia
     if (!pDialog || !pDialog->IncludeObjectLabels())
         return false;
     CString label = T::GetText();
+    if (!HoldsMatch(label, m_iFoundStart, m_iFoundLength, pDialog->GetFindString(),
+                    pDialog->m_fr.Flags & FR_MATCHCASE)) {
+        // The next search looks at this place again.
+        m_iFoundLength = 0;
+        return false;
+    }
+    const CString replacement = pDialog->GetReplaceString();
     label.Delete(m_iFoundStart, m_iFoundLength);
-    label.Insert(m_iFoundStart, pDialog->GetReplaceString());
+    label.Insert(m_iFoundStart, replacement);
     T::SetText(label);
+    // Going on after the replacement: a replacement that holds the search text is not found
+    // again and again.
+    m_iFoundStart += replacement.GetLength();
+    m_iFoundLength = 0;
     RefreshAfterReplace();
     return true;
 }

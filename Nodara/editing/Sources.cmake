@@ -7,6 +7,8 @@ list(APPEND NODARA_SOURCES
     editing/PictureBrowser.cpp
     editing/PictureDropDlg.cpp
     editing/TEditWnd.cpp
+    editing/TextNoteEdit.cpp
+    editing/TextNotePopup.cpp
     editing/TextViewSpellT.cpp
     editing/VideoBrowser.cpp
 )

@@ -443,6 +443,12 @@ template <class T> bool CTextViewSpellT<T>::ReplaceCurrent(CFindReplaceDlg* pDia
 {
     if (!Replaced(pDialog))
         return false;
+    if (!HoldsMatch(T::GetText(), m_nFindPos, m_nMatchLength, pDialog->GetFindString(),
+                    pDialog->m_fr.Flags & FR_MATCHCASE)) {
+        // The text changed since it was found: the next search looks at this place again.
+        m_nMatchLength = 0;
+        return false;
+    }
     const CString replacement = pDialog->GetReplaceString();
     ReplaceTextA(m_nFindPos, m_nFindPos + m_nMatchLength, replacement);
     // The next search starts after the replacement, whatever its length: stepping over the old

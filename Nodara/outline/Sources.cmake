@@ -3,4 +3,5 @@ list(APPEND NODARA_SOURCES
     outline/GantView.cpp
     outline/GanttOutlineView.cpp
     outline/OutlineView.cpp
+    outline/StateFilter.cpp
 )

@@ -4,6 +4,7 @@
 #include "app/NodaraPrint.h"
 #include "document/MindMapDoc.h"
 #include "document/PaperFittedHint.h"
+#include "outline/StateFilter.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
 #include "states/StateBrainStormMode.h"
@@ -18,6 +19,7 @@
 #include "states/StateEditNodes.h"
 #include "states/StateEditPopup.h"
 #include "states/StateExpandCollapse.h"
+#include "states/StateFindReplace.h"
 #include "states/StateFloatingImage.h"
 #include "states/StateFloatingText.h"
 #include "states/StateGeneric.h"
@@ -252,6 +254,7 @@ void CMindMapView::CreateStates()
     AddHook(new CStateToolTip);
     AddHook(new CStateGeneric);
     AddHook(new CStateUndoRedo);
+    AddHook(new CStateFindReplace);
     AddHook(new CStateClipboard);
     AddHook(new CStateInsertPicture);
     AddHook(new CStateObjectResHandler);
@@ -282,6 +285,8 @@ void CMindMapView::CreateStates()
         AddHook(new CStateBranchMoveTD);
     else if (rootType != "CTimeLineDocumentNode")
         AddHook(new CStateBranchMoveMM);
+    if (rootType != "CTimeLineDocumentNode")
+        AddHook(new CStateFilter);
     AddHook(new CStateEditNodes);
     AddHook(new CStateBrainStormMode);
     if (rootType != "CTimeLineDocumentNode")

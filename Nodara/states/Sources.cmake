@@ -15,6 +15,7 @@ list(APPEND NODARA_SOURCES
     states/StateEditNodes.cpp
     states/StateEditPopup.cpp
     states/StateExpandCollapse.cpp
+    states/StateFindReplace.cpp
     states/StateFloatingImage.cpp
     states/StateFloatingText.cpp
     states/StateGeneric.cpp

@@ -3,9 +3,12 @@ list(APPEND NODARA_TEST_SOURCES
     states/AttachObjectTest.cpp
     states/BranchMoveTest.cpp
     states/ClipboardTest.cpp
+    states/CommentStateTest.cpp
     states/DragScrollTest.cpp
     states/ExpandDetachTest.cpp
     states/FenceSizeDragTest.cpp
+    states/FilterStateTest.cpp
+    states/FindReplaceStateTest.cpp
     states/FindReplaceWrappersTest.cpp
     states/FloatingCommentTest.cpp
     states/FloatingImageTest.cpp

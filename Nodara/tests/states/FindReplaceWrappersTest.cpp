@@ -42,15 +42,16 @@ TEST_F(FindReplaceWrappersTest, MatchOffsetsAndReplaceCurrent)
         const char* pszReplace;
         int nStart, nLength;
         const char* pszAfter;
+        int nNextStart; // where the next search begins: after the replacement
     };
     const Case cases[] = {
-        {false, "abcde", "c", 1, "XYZ", 2, 1, "abXYZde"},
-        {false, "cat cat", "cat", 2, "dog", 4, 3, "cat dog"},
-        {true, "a\nb", "b", 1, "Z", 3, 1, "a\nZ"},
-        {true, "one\ntwo", "t", 1, "T", 5, 1, "one\nTwo"},
-        {true, "one\ntwo\nthree", "three", 1, "3", 10, 5, "one\ntwo\n3"},
-        {true, "one\ntwo", "w", 1, "x\r\ny", 6, 1, "one\ntx\nyo"},
-        {true, "a\r\nb c", "c", 1, "d", 6, 1, "a\r\nb d"},
+        {false, "abcde", "c", 1, "XYZ", 2, 1, "abXYZde", 5},
+        {false, "cat cat", "cat", 2, "dog", 4, 3, "cat dog", 7},
+        {true, "a\nb", "b", 1, "Z", 3, 1, "a\nZ", 4},
+        {true, "one\ntwo", "t", 1, "T", 5, 1, "one\nTwo", 6},
+        {true, "one\ntwo\nthree", "three", 1, "3", 10, 5, "one\ntwo\n3", 11},
+        {true, "one\ntwo", "w", 1, "x\r\ny", 6, 1, "one\ntx\nyo", 10},
+        {true, "a\r\nb c", "c", 1, "d", 6, 1, "a\r\nb d", 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszText);
@@ -68,21 +69,75 @@ TEST_F(FindReplaceWrappersTest, MatchOffsetsAndReplaceCurrent)
         EXPECT_EQ(FoundLength(pObject), c.nLength);
         EXPECT_TRUE(pObject->ReplaceCurrent(pDialog));
         EXPECT_EQ(TextOfObject(pObject), c.pszAfter);
-        // The match stays, so the next search goes on after the old match.
-        EXPECT_EQ(FoundStart(pObject), c.nStart);
-        EXPECT_EQ(FoundLength(pObject), c.nLength);
+        EXPECT_EQ(FoundStart(pObject), c.nNextStart);
+        EXPECT_EQ(FoundLength(pObject), 0);
     }
 }
 
-TEST_F(FindReplaceWrappersTest, ReplacingAStaleMatchPastTheEndAppends)
+// A replacement that holds the search text is not found again: Replace pressed over and over
+// comes to an end.
+TEST_F(FindReplaceWrappersTest, ReplaceGoesOnAfterItsReplacement)
 {
-    CObjectRes* pLabel = Attach(Child(Main(), 0), "CImageObjectRes", "a long label");
-    auto* pObject = dynamic_cast<IFindReplaceBase*>(pLabel);
-    CFindReplaceDlg* pDialog = Dialog("label", "name");
-    ASSERT_TRUE(pObject->FindNext(pDialog, true));
-    pLabel->SetText("short");
-    EXPECT_TRUE(pObject->ReplaceCurrent(pDialog));
-    EXPECT_EQ(TextOfObject(pObject), "shortname");
+    for (bool bComment : {false, true}) {
+        SCOPED_TRACE(bComment);
+        CBaseNode* pNode = Child(Main(), 0);
+        IFindReplaceBase* pObject =
+            bComment ? dynamic_cast<IFindReplaceBase*>(Comment(pNode, "a b a"))
+                     : dynamic_cast<IFindReplaceBase*>(Attach(pNode, "CImageObjectRes", "a b a"));
+        CFindReplaceDlg* pDialog = Dialog("a", "aa");
+        int nReplaced = 0;
+        for (bool bFirst = true; pObject->FindNext(pDialog, bFirst) && nReplaced < 10;
+             bFirst = false)
+            nReplaced += pObject->ReplaceCurrent(pDialog) ? 1 : 0;
+        EXPECT_EQ(nReplaced, 2);
+        EXPECT_EQ(TextOfObject(pObject), "aa b aa");
+    }
+}
+
+// The user may change a text between Find Next and Replace: what stands at the remembered
+// place now is left alone, and the next search looks at that place again.
+TEST_F(FindReplaceWrappersTest, ReplaceKeepsATextChangedSinceItWasFound)
+{
+    struct Case
+    {
+        const char* pszFound;   // the text when it was searched
+        const char* pszChanged; // the text when Replace is pressed
+        DWORD nFlags;
+        bool bReplaced;
+        const char* pszAfter;
+    };
+    const Case cases[] = {
+        {"a long label", "short", 0, false, "short"},
+        {"a long label", "a long table", 0, false, "a long table"},
+        {"a long label", "a long LABEL", 0, true, "a long name"},
+        {"a long label", "a long LABEL", FR_MATCHCASE, false, "a long LABEL"},
+        {"a long label", "a long label", 0, true, "a long name"},
+    };
+    for (bool bComment : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.pszChanged) + (bComment ? " comment" : " label"));
+            CBaseNode* pNode = Child(Main(), 0);
+            CTextNote* pNote = bComment ? Comment(pNode, c.pszFound) : nullptr;
+            CObjectRes* pLabel = bComment ? nullptr : Attach(pNode, "CImageObjectRes", c.pszFound);
+            auto* pObject = bComment ? dynamic_cast<IFindReplaceBase*>(pNote)
+                                     : dynamic_cast<IFindReplaceBase*>(pLabel);
+            CFindReplaceDlg* pDialog = Dialog("label", "name", c.nFlags);
+            ASSERT_TRUE(pObject->FindNext(pDialog, true));
+            if (pNote) {
+                State<CStateTextNote>()->CommitNotePopup();
+                pNote->SetText(c.pszChanged);
+            } else {
+                pLabel->SetText(c.pszChanged);
+            }
+            EXPECT_EQ(pObject->ReplaceCurrent(pDialog), c.bReplaced);
+            EXPECT_EQ(TextOfObject(pObject), c.pszAfter);
+            if (!c.bReplaced && std::string(c.pszChanged) == "a long LABEL") {
+                // Found again where it was, now that the option says so.
+                EXPECT_TRUE(pObject->FindNext(Dialog("label", "name", 0), false));
+                EXPECT_EQ(FoundStart(pObject), 7);
+            }
+        }
+    }
 }
 
 TEST_F(FindReplaceWrappersTest, MatchCaseAndWholeWordFollowTheDialogFlags)
@@ -168,7 +223,8 @@ TEST_F(FindReplaceMapTest, AMatchIsShownInItsListOrItsComment)
     EXPECT_FALSE(pDot->IsActive());
 
     // Replacing in the comment stores and closes it first.
-    EXPECT_TRUE(dynamic_cast<IFindReplaceBase*>(m_pNote1)->ReplaceCurrent(Dialog("", "one more")));
+    EXPECT_TRUE(
+        dynamic_cast<IFindReplaceBase*>(m_pNote1)->ReplaceCurrent(Dialog("another", "one more")));
     EXPECT_FALSE(pNoteState->IsActive());
     EXPECT_EQ(std::string(m_pNote1->GetText()), "A picture\none more picture");
 }
