@@ -2,10 +2,10 @@
 // an attached object's label and a comment in between to search. The walk keeps its list of
 // objects, so the time grows with the map, not with its square.
 
+#include "document/LookupHookT.h"
 #include "document/MindMapDoc.h"
 #include "editing/FindReplaceDlg.h"
 #include "layouts/MMDocumentNode.h"
-#include "res/EditingRes.h"
 #include "states/MindMapView.h"
 #include "states/StateFindReplace.h"
 
@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,9 +77,20 @@ struct CFindBenchMap
         m_pView->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL,
                         CRect(0, 0, 1024, 768), &m_parent, AFX_IDW_PANE_FIRST, &context);
         m_pView->OnInitialUpdate();
+        // The system dialog with the program's "Look in" boxes, all checked: the bench has
+        // no resource module of the program's to load the whole template from.
         m_pDialog = new CFindReplaceDlg;
-        m_pDialog->m_fr.lpTemplateName = MAKEINTRESOURCE(IDD_FIND_REPLACE);
-        m_pDialog->Create(FALSE, "needle", "", FR_HIDEUPDOWN | FR_ENABLETEMPLATE, &m_parent);
+        m_pDialog->Create(FALSE, "needle", "", FR_HIDEUPDOWN, &m_parent);
+        int nTop = 4;
+        for (int nID :
+             {CFindReplaceDlg::IDC_LOOK_IN_BRANCH_TEXT, CFindReplaceDlg::IDC_LOOK_IN_COMMENTS,
+              CFindReplaceDlg::IDC_LOOK_IN_OBJECT_LABELS}) {
+            auto& box = m_boxes.emplace_back(std::make_unique<CButton>());
+            box->Create("box", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX,
+                        CRect(4, nTop, 120, nTop + 16), m_pDialog, nID);
+            box->SetCheck(BST_CHECKED);
+            nTop += 20;
+        }
         platform::PumpMessages();
     }
     ~CFindBenchMap()
@@ -89,15 +101,13 @@ struct CFindBenchMap
         m_parent.DestroyWindow();
     }
 
-    CStateFindReplace* State() const
-    {
-        return dynamic_cast<CStateFindReplace*>(m_pView->LookupHook("CStateFindReplace"));
-    }
+    CStateFindReplace* State() const { return LookupHookT<CStateFindReplace>(m_pView); }
 
     CWnd m_parent;
     std::unique_ptr<CMindMapDoc> m_pDocument;
     CMindMapView* m_pView = nullptr;
     CFindReplaceDlg* m_pDialog = nullptr;
+    std::vector<std::unique_ptr<CButton>> m_boxes;
 };
 
 void BM_FindNextFirstToLastMatch(benchmark::State& state)
@@ -105,8 +115,12 @@ void BM_FindNextFirstToLastMatch(benchmark::State& state)
     const int nTopics = static_cast<int>(state.range(0));
     CFindBenchMap map(nTopics);
     CStateFindReplace* pFind = map.State();
-    if (!pFind || !map.m_pDialog->GetSafeHwnd()) {
-        state.SkipWithError("no find state or dialog");
+    if (!pFind) {
+        state.SkipWithError("no find state");
+        return;
+    }
+    if (!map.m_pDialog->GetSafeHwnd()) {
+        state.SkipWithError("no find dialog");
         return;
     }
     for (auto _ : state) {
