@@ -13,6 +13,7 @@ public:
         IDC_LOOK_IN_FLOATING_COMMENTS = 1042,
         IDC_LOOK_IN_BRANCH_TEXT = 1302,
         IDC_LOOK_IN_OBJECT_LABELS = 1303,
+        IDC_LOOK_IN_TEXT_NOTES = 1304,
     };
 
     CFindReplaceDlg() = default;
@@ -25,6 +26,8 @@ public:
     BOOL IncludeFloatingComments() const { return IsIncluded(IDC_LOOK_IN_FLOATING_COMMENTS); }
     /// "&Comments" is checked.
     BOOL IncludeComments() const { return IsIncluded(IDC_LOOK_IN_COMMENTS); }
+    /// "&Text notes" is checked.
+    BOOL IncludeTextNotes() const { return IsIncluded(IDC_LOOK_IN_TEXT_NOTES); }
 
 protected:
     /// Set while the options are written, so that disabled boxes give their real state.

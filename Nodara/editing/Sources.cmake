@@ -7,6 +7,7 @@ list(APPEND NODARA_SOURCES
     editing/PictureBrowser.cpp
     editing/PictureDropDlg.cpp
     editing/TEditWnd.cpp
+    editing/TextEditControlBar.cpp
     editing/TextViewSpellT.cpp
     editing/VideoBrowser.cpp
 )

@@ -34,6 +34,7 @@ list(APPEND NODARA_SOURCES
     states/StateSizeDrag.cpp
     states/StateSpellCheck.cpp
     states/StateSpellCheckManager.cpp
+    states/StateTextEditor.cpp
     states/StateTextHandler.cpp
     states/StateTextNote.cpp
     states/StateTextSelector.cpp
