@@ -320,7 +320,8 @@ void CStateTextEditor::OnNotify(unsigned int code)
 void CStateTextEditor::FillSpellingMenu(HMENU hMenu, const CString& word, bool bFollowedByPeriod)
 {
     m_menuWord = word;
-    CStringArray suggestions;
+    // The menu items and the replacement commands read the front end's own list.
+    auto& suggestions = const_cast<CStringArray&>(GetSuggestions());
     auto isCorrect = [this](const CString& text) {
         CString checked = text;
         long cursor = 0;
