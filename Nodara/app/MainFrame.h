@@ -9,6 +9,7 @@
 #include "app/CustomMainMenu.h"
 #include "app/PropertyPageDlg.h"
 #include "app/TabToolbar.h"
+#include "editing/TextEditControlBar.h"
 
 #include <Barkit/UndoView.h>
 #include <Tools/IObserver.h>
@@ -135,7 +136,7 @@ public:
     CAdvancedPanelHolder m_wndHolders[7];
     /// The overview and the text note editor, docking bars in both layouts.
     CBCGPDockingControlBar m_wndOverview;
-    CBCGPDockingControlBar m_wndTextNote;
+    CTextEditControlBar m_wndTextNote;
     /// The simple layout's groups: the panels at the right, the time-line outline at the left.
     CTabToolbar m_wndPanelGroup;
     CTabToolbar m_wndOutlineGroup;

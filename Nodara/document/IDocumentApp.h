@@ -3,6 +3,7 @@
 #include <afxstr.h>
 
 class CPropertyPageDlg;
+class CTEditWnd;
 class CWnd;
 
 /// What a map document asks of the application object. The application installs itself
@@ -36,6 +37,9 @@ public:
     virtual void RunFileNew() = 0;
     /// The main frame's properties panel, which shows the merged properties; null without one.
     virtual CPropertyPageDlg* GetPropertiesPanel() { return nullptr; }
+    /// The rich-text editor, never shown, that notes are converted and searched in; null
+    /// without one.
+    virtual CTEditWnd* GetHiddenTextEditor() { return nullptr; }
     /// One line of the program's log, when it keeps one.
     virtual void Log(const CString& line) { (void)line; }
 };

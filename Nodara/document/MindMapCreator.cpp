@@ -4,6 +4,7 @@
 #include "document/ExportObjectStruct.h"
 #include "document/HtmlExportRow.h"
 #include "document/ImageRootNodeT.h"
+#include "document/InternalTextObjectResWrapT.h"
 #include "document/LRRootNodeT.h"
 #include "document/ObjectResWrapT.h"
 #include "document/TDRootNodeT.h"
@@ -281,9 +282,8 @@ void CMindMapCreator::RegisterClasses(CFactory& factory)
     ::RegisterFactoryClass<CObjectResWrapT<CBranchRelationObjectRes>>(factory,
                                                                       "CBranchRelationObjectRes");
     ::RegisterFactoryClass<CObjectResWrapT<CFlashObjectRes>>(factory, "CFlashObjectRes");
-    // Until the rich-text wrapper comes, rich-text objects search and check their label only.
-    ::RegisterFactoryClass<CObjectResWrapT<CInternalTextObjectRes>>(factory,
-                                                                    "CInternalTextObjectRes");
+    ::RegisterFactoryClass<CInternalTextObjectResWrapT<CInternalTextObjectRes>>(
+        factory, "CInternalTextObjectRes");
 
     ::RegisterFactoryClass<CObjectDot>(factory);
     ::RegisterFactoryClass<CObjectLink>(factory);

@@ -10,6 +10,7 @@ list(APPEND NODARA_SOURCES
     document/HtmlExportRow.cpp
     document/IDocumentApp.cpp
     document/IDocumentView.cpp
+    document/InternalTextObjectResWrapT.cpp
     document/LockFile.cpp
     document/LogInfo.cpp
     document/LookupHookT.cpp

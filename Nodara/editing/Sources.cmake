@@ -9,6 +9,7 @@ list(APPEND NODARA_SOURCES
     editing/TEditWnd.cpp
     editing/TextNoteEdit.cpp
     editing/TextNotePopup.cpp
+    editing/TextEditControlBar.cpp
     editing/TextViewSpellT.cpp
     editing/VideoBrowser.cpp
 )

@@ -130,9 +130,7 @@ int CTEditWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     Ordinal87(m_hWnd, &CTEditWnd::ControlCallback);
     Ordinal98(m_hWnd, this);
     Ordinal612(m_hWnd, 0);
-    Ordinal635(
-        m_hWnd,
-        ".ndshapes, .avi, .mpg, .mpeg, .wmv, .mov, .wav, .mid, .wma, .mp3, .swf, .exe, .zip");
+    Ordinal635(m_hWnd, kExcludedExtensions);
     const CString missing =
         AfxGetApp() ? AfxGetApp()->GetProfileString("Options", "ResourceImagePath", "") : CString();
     Ordinal637(m_hWnd, missing + "missing_img.bmp");

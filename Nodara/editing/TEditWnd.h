@@ -16,6 +16,9 @@ class CTEditWnd : public CWnd
 {
 public:
     static constexpr int kLineBuffer = 1000;
+    /// Files whose pictures the control does not insert.
+    static constexpr const char* kExcludedExtensions =
+        ".ndshapes, .avi, .mpg, .mpeg, .wmv, .mov, .wav, .mid, .wma, .mp3, .swf, .exe, .zip";
 
     /// mode nonzero: the HTML add-on is enabled on creation.
     explicit CTEditWnd(int mode = 0);

@@ -97,7 +97,52 @@ def glyph(kind, colour=BLUE):
         for x in (4, 7, 10):
             for y in (7, 10):
                 g.set(x, y, INK)
+    elif kind in ("alignleft", "center", "alignright"):
+        for i, y in enumerate((2, 5, 8, 11)):
+            w = 12 if i % 2 == 0 else 8
+            x0 = {"alignleft": 1, "center": (15 - w) // 2, "alignright": 14 - w}[kind]
+            g.line(x0, y, x0 + w - 1, y, INK)
+    elif kind == "ruler":
+        g.rect(0, 4, 15, 10, INK, YELLOW)
+        for x in range(2, 15, 3):
+            g.line(x, 5, x, 7 if x % 2 else 6, INK)
+    elif kind in ("bullets", "numbers"):
+        for y in (2, 7, 12):
+            if kind == "bullets":
+                g.rect(1, y - 1, 3, y + 1, colour, colour)
+            else:
+                g.line(2, y - 1, 2, y + 1, colour)
+            g.line(6, y, 14, y, INK)
+    elif kind == "spelling":
+        g.line(1, 9, 3, 1, INK); g.line(3, 1, 5, 9, INK); g.line(2, 6, 4, 6, INK)
+        g.line(7, 1, 7, 9, INK); g.line(7, 1, 9, 1, INK); g.line(7, 5, 9, 5, INK); g.line(7, 9, 9, 9, INK)
+        g.line(10, 2, 10, 4, INK); g.line(10, 6, 10, 8, INK)
+        g.line(6, 11, 8, 13, GREEN); g.line(8, 13, 13, 8, GREEN)
+    elif kind == "table":
+        g.rect(1, 2, 14, 12, INK, PAPER); g.rect(1, 2, 14, 4, INK, colour)
+        g.line(1, 8, 14, 8, INK); g.line(5, 2, 5, 12, INK); g.line(10, 2, 10, 12, INK)
+    elif kind == "hyperlink":
+        g.circle(7, 7, 6, INK, PAPER); g.line(1, 7, 13, 7, colour); g.line(7, 1, 7, 13, colour)
+        g.line(4, 12, 11, 12, colour)
+    elif kind in ("superscript", "subscript"):
+        g.line(1, 4, 7, 12, INK); g.line(7, 4, 1, 12, INK)
+        y = 1 if kind == "superscript" else 10
+        g.line(10, y, 13, y, colour); g.line(13, y, 13, y + 2, colour); g.line(10, y + 2, 13, y + 2, colour)
+        g.line(10, y + 2, 10, y + 4, colour); g.line(10, y + 4, 13, y + 4, colour)
+    elif kind == "highlight":
+        g.line(3, 10, 7, 1, INK); g.line(7, 1, 11, 10, INK); g.line(5, 6, 9, 6, INK)
+        g.rect(1, 12, 14, 14, colour, colour)
     return g
+
+
+def greyed(c):
+    """The disabled look of a strip: every drawn pixel a light grey."""
+    out = Canvas(c.w, c.h)
+    for y in range(c.h):
+        for x in range(c.w):
+            if c.px[y][x] != KEY:
+                out.set(x, y, (170, 170, 170))
+    return out
 
 
 STRIPS = {
@@ -108,6 +153,9 @@ STRIPS = {
     "timeline": [("timeline", BLUE), ("timeline", GREEN), ("flag", ORANGE), ("flag", GREEN), "bars"],
     "filter": ["filter", ("filter", RED), ("flag", RED), ("flag", ORANGE), ("flag", YELLOW), ("flag", GREEN), ("flag", BLUE)],
     "gantt": [("bars", BLUE), ("bars", GREEN), ("link", BLUE), ("link", ORANGE), "calendar", ("flag", RED), ("timeline", ORANGE), ("bars", ORANGE)],
+    "noteeditor": ["font", "combo", "bold", "italic", "underline", ("highlight", YELLOW), ("colour", RED),
+                   "alignleft", "center", "alignright", "undo", "redo", "ruler", "numbers", "bullets",
+                   "spelling", "picture", "table", "hyperlink", "superscript", "subscript"],
     "viewas": [("node", BLUE), ("document", BLUE), ("bars", GREEN), ("node", GREEN), ("node", ORANGE), ("timeline", BLUE)],
 }
 
@@ -309,6 +357,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     for name, glyphs in STRIPS.items():
         write_bmp(strip(glyphs), os.path.join(out, name + ".bmp"))
+    write_bmp(greyed(strip(STRIPS["noteeditor"])), os.path.join(out, "noteeditor-disabled.bmp"))
     write_ico(map_icon(32, BLUE), os.path.join(out, "nodara.ico"))
     write_ico(doc_icon(32, BLUE, False), os.path.join(out, "map.ico"))
     write_ico(doc_icon(32, GREEN, True), os.path.join(out, "template.ico"))

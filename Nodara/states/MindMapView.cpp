@@ -36,6 +36,7 @@
 #include "states/StateSelectTarget.h"
 #include "states/StateSizeDrag.h"
 #include "states/StateSpellCheckManager.h"
+#include "states/StateTextEditor.h"
 #include "states/StateTextHandler.h"
 #include "states/StateTextNote.h"
 #include "states/StateTextSelector.h"
@@ -272,6 +273,7 @@ void CMindMapView::CreateStates()
     AddHook(new CStateTextSelector);
     AddHook(new CStateSpellCheckManager);
     AddHook(new CStateEditPopup);
+    AddHook(new CStateTextEditor);
     AddHook(new CStateTextHandler);
     AddHook(new CStatePropertyHandler);
     AddHook(new CStateIcons);

@@ -35,6 +35,7 @@ list(APPEND NODARA_SOURCES
     states/StateSizeDrag.cpp
     states/StateSpellCheck.cpp
     states/StateSpellCheckManager.cpp
+    states/StateTextEditor.cpp
     states/StateTextHandler.cpp
     states/StateTextNote.cpp
     states/StateTextSelector.cpp

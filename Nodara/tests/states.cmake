@@ -19,6 +19,7 @@ list(APPEND NODARA_TEST_SOURCES
     states/MapViewFixture.cpp
     states/MapViewTest.cpp
     states/NewMapLayoutTest.cpp
+    states/NoteEditorTest.cpp
     states/NodeMenuTest.cpp
     states/PanelStatesTest.cpp
     states/PanIndentTest.cpp

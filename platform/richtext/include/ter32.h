@@ -164,12 +164,53 @@ BOOL Ordinal521(HWND hWnd, LONG line, int first, int last, BOOL mark, BOOL repai
 BOOL Ordinal71(HWND hWnd, int rows, int columns, BOOL repaint);
 /// The table, row and column of the caret's cell; false outside a table.
 BOOL Ordinal351(HWND hWnd, int* table, int* row, int* column);
+/// Puts the caret at the start of a cell of a table (numbered from 1 in the text's order).
+BOOL Ordinal112(HWND hWnd, int table, int row, int column);
+/// Deletes the row (3) or the column (2) of the caret's cell; the last one takes the table.
+BOOL Ordinal155(HWND hWnd, int what, BOOL repaint);
+/// Selects a whole table (-1: the caret's); false when there is none.
+BOOL Ordinal544(HWND hWnd, int table, int reserved);
+
+// Lists: a list definition has nine levels (0 to 8), each with an RTF number format (0
+// decimal, 1 and 2 upper and lower Roman, 3 and 4 upper and lower letter, 23 bullet, 255 none)
+// and a level text ("~1~." numbers, a bullet's one character 1 to 6 chooses its symbol). A
+// paragraph refers to a list override of a list, at a level. Level texts are read into 32 bytes.
+/// Creates a list definition; its id (from 1), 0 on failure.
+int Ordinal440(HWND hWnd, int reserved1, int reserved2, int reserved3, LPCSTR name, int reserved4,
+               int reserved5);
+/// Creates an override of the list; its id (from 1), 0 on failure.
+int Ordinal430(HWND hWnd, int reserved1, int reserved2, int reserved3, int list, int reserved4,
+               int reserved5);
+/// Sets a level of a list (isList) or of an override's list, whose paragraphs follow it.
+BOOL Ordinal433(HWND hWnd, BOOL isList, int id, int level, int reserved1, int format, int reserved2,
+                LPCSTR text, int reserved3, int flags);
+BOOL Ordinal450(HWND hWnd, BOOL isList, int id, int level, int reserved1, int* format,
+                int reserved2, LPSTR text, int reserved3, int flags);
+/// Puts the selected paragraphs (or the caret's) into the override at the level.
+BOOL Ordinal434(HWND hWnd, int reserved1, int reserved2, int override, int level, BOOL repaint);
+/// Sets the level of the selected list paragraphs; relative -1 adds level to theirs.
+BOOL Ordinal578(HWND hWnd, int level, int relative, BOOL repaint);
+/// Takes the selected paragraphs out of their lists.
+BOOL Ordinal577(HWND hWnd, int reserved1, int format, int reserved2, int reserved3, int reserved4,
+                int reserved5, BOOL repaint);
+/// The caret paragraph's list: whether it is in one, a bullet level, its level and override
+/// (0 without a list) and its level text.
+BOOL Ordinal581(HWND hWnd, BOOL* inList, BOOL* bullet, int* level, int* override, LPSTR text);
+/// The caret paragraph's level and override; false outside a list.
+BOOL Ordinal446(HWND hWnd, int* level, int* override);
+/// The list of an override, -1 for none.
+int Ordinal449(HWND hWnd, int override);
+/// 1 with the level when the paragraph of the line is in a list, else 0.
+int Ordinal197(HWND hWnd, int reserved1, LONG line, int reserved2, int reserved3, int* level,
+               int reserved4, int reserved5);
 
 // Pictures and links
 /// Inserts the picture of a file at the caret; answers its index, -1 on failure.
 int Ordinal126(HWND hWnd, LPCSTR path, int width, int height, BOOL repaint);
 /// get 0: binds the picture to the file path; get 1: copies its file (MAX_PATH) to path.
 BOOL Ordinal144(HWND hWnd, int picture, int get, LPSTR path);
+/// The position of a picture, counted in the text's order.
+BOOL Ordinal378(HWND hWnd, int picture, LONG* line, int* column);
 /// The picture's hyperlink (MAX_PATH bytes); false without one.
 BOOL Ordinal636(HWND hWnd, int picture, LPSTR link);
 /// Whether the caret (line -1) or a position is on a hyperlink; address gets it (2048 bytes).

@@ -38,6 +38,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -221,8 +223,25 @@ struct TerMarker
     QTextCursor cursor;
 };
 
+/// A level of a list definition: an RTF number format (0 decimal, 1 and 2 upper and lower
+/// Roman, 3 and 4 upper and lower letter, 23 bullet, 255 none) and its level text.
+struct TerListLevel
+{
+    int format = 0;
+    QString text;
+};
+
+struct TerListDef
+{
+    QString name;
+    TerListLevel levels[9];
+};
+
 struct TerState : platform::internal::ControlState
 {
+    std::vector<TerListDef> m_lists;             // list n is m_lists[n - 1]
+    std::vector<int> m_overrides;                // override n refers to list m_overrides[n - 1]
+    std::map<const QTextList*, int> m_readLists; // overrides given to lists read from a file
     TerEdit* m_edit = nullptr;
     TerDocument* m_doc = nullptr;
     TerMarkHighlighter* m_marks = nullptr;
@@ -534,6 +553,7 @@ void AfterLoad(TerState& s)
     s.m_doc->clearUndoRedoStacks();
     s.m_doc->setModified(false);
     s.m_markers.clear();
+    s.m_readLists.clear();
     s.m_groupOpen = false;
     QTextCursor c(s.m_doc);
     s.m_edit->setTextCursor(c);
@@ -1628,6 +1648,17 @@ TER_EXPORT BOOL Ordinal71(HWND hWnd, int rows, int columns, BOOL repaint)
     return TRUE;
 }
 
+/// The text's tables in the order of the text; a table's number is its index + 1.
+std::vector<QTextTable*> TablesOf(TerState& s)
+{
+    std::vector<QTextTable*> seen;
+    for (QTextBlock b = s.m_doc->begin(); b.isValid(); b = b.next())
+        if (QTextTable* bt = QTextCursor(b).currentTable())
+            if (std::find(seen.begin(), seen.end(), bt) == seen.end())
+                seen.push_back(bt);
+    return seen;
+}
+
 TER_EXPORT BOOL Ordinal351(HWND hWnd, int* table, int* row, int* column)
 {
     TerState* s = Ter(hWnd);
@@ -1638,18 +1669,77 @@ TER_EXPORT BOOL Ordinal351(HWND hWnd, int* table, int* row, int* column)
     if (!t || !cell.isValid())
         return FALSE;
     if (table) {
-        // Tables are numbered from 1 in the order of the text.
-        std::vector<QTextTable*> seen;
-        for (QTextBlock b = s->m_doc->begin(); b.isValid(); b = b.next())
-            if (QTextTable* bt = QTextCursor(b).currentTable())
-                if (std::find(seen.begin(), seen.end(), bt) == seen.end())
-                    seen.push_back(bt);
+        const std::vector<QTextTable*> seen = TablesOf(*s);
         *table = static_cast<int>(std::find(seen.begin(), seen.end(), t) - seen.begin()) + 1;
     }
     if (row)
         *row = cell.row();
     if (column)
         *column = cell.column();
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal112(HWND hWnd, int table, int row, int column)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    const std::vector<QTextTable*> tables = TablesOf(*s);
+    if (table < 1 || table > static_cast<int>(tables.size()))
+        return FALSE;
+    const QTextTableCell cell = tables[static_cast<size_t>(table) - 1]->cellAt(row, column);
+    if (!cell.isValid())
+        return FALSE;
+    s->m_edit->setTextCursor(cell.firstCursorPosition());
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal155(HWND hWnd, int what, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || (what != 2 && what != 3))
+        return FALSE;
+    QTextTable* table = nullptr;
+    const QTextTableCell cell = CaretCell(*s, &table);
+    if (!table || !cell.isValid())
+        return FALSE;
+    QTextCursor c = s->m_edit->textCursor();
+    BeginEdit(*s, c);
+    // The last row or column takes its table with it, as an empty table is no table.
+    if ((what == 3 && table->rows() == 1) || (what == 2 && table->columns() == 1)) {
+        QTextCursor all(s->m_doc);
+        all.setPosition(table->firstPosition() - 1);
+        all.setPosition(table->lastPosition() + 1, QTextCursor::KeepAnchor);
+        all.removeSelectedText();
+    } else if (what == 3) {
+        table->removeRows(cell.row(), 1);
+    } else {
+        table->removeColumns(cell.column(), 1);
+    }
+    c.endEditBlock();
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal544(HWND hWnd, int table, int)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    QTextTable* t = nullptr;
+    if (table == -1) {
+        CaretCell(*s, &t);
+    } else {
+        const std::vector<QTextTable*> tables = TablesOf(*s);
+        if (table >= 1 && table <= static_cast<int>(tables.size()))
+            t = tables[static_cast<size_t>(table) - 1];
+    }
+    if (!t)
+        return FALSE;
+    QTextCursor c(s->m_doc);
+    c.setPosition(t->firstPosition() - 1);
+    c.setPosition(t->lastPosition() + 1, QTextCursor::KeepAnchor);
+    s->m_edit->setTextCursor(c);
     return TRUE;
 }
 
@@ -1705,6 +1795,18 @@ TER_EXPORT BOOL Ordinal144(HWND hWnd, int picture, int get, LPSTR path)
     QTextImageFormat f = p.format;
     f.setProperty(kTerPictureFile, QString::fromUtf8(path));
     SetPictureFormat(*s, p.position, f);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal378(HWND hWnd, int picture, LONG* line, int* column)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    const std::vector<TerPicture> pictures = PicturesOf(*s->m_doc);
+    if (picture < 0 || picture >= static_cast<int>(pictures.size()))
+        return FALSE;
+    ToLineColumn(*s, pictures[static_cast<size_t>(picture)].position, line, column);
     return TRUE;
 }
 
@@ -1802,4 +1904,344 @@ TER_EXPORT BOOL Ordinal215(HWND hWnd, LONG line, int column, BOOL repaint)
     c.endEditBlock();
     Repaint(*s, repaint);
     return TRUE;
+}
+
+// --- lists ---------------------------------------------------------------------------------
+//
+// A paragraph of a list belongs to a list override and has a level; the override's list
+// definition gives each level a number format and a level text. In the document a list is a
+// QTextList per override and level (its indent is the level + 1), so what Qt's own formats keep
+// (the bullet shape, numbering style and suffix) survives the own format; a list read back gets
+// an override of its own on first use.
+
+namespace {
+
+enum TerListProperty {
+    kTerListOverride = 0x100200,
+    kTerListLevel,
+};
+
+QTextListFormat::Style TerListStyle(const TerListLevel& l)
+{
+    switch (l.format) {
+    case 23: {
+        const int code = l.text.isEmpty() ? 0 : l.text.at(0).unicode();
+        return code == 2   ? QTextListFormat::ListSquare
+               : code == 3 ? QTextListFormat::ListCircle
+                           : QTextListFormat::ListDisc;
+    }
+    case 1:
+        return QTextListFormat::ListUpperRoman;
+    case 2:
+        return QTextListFormat::ListLowerRoman;
+    case 3:
+        return QTextListFormat::ListUpperAlpha;
+    case 4:
+        return QTextListFormat::ListLowerAlpha;
+    case 255:
+        return QTextListFormat::ListStyleUndefined;
+    default:
+        return QTextListFormat::ListDecimal;
+    }
+}
+
+/// The level a Qt list format stands for, for a list read from a file.
+TerListLevel TerLevelOfStyle(const QTextListFormat& f)
+{
+    // Qt numbers with "." unless told otherwise, and writes no suffix that is "."
+    const QString suffix =
+        f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
+    const QString number = QStringLiteral("~%1~").arg(std::clamp(f.indent(), 1, 9)) + suffix;
+    switch (f.style()) {
+    case QTextListFormat::ListDisc:
+        return {23, QString()};
+    case QTextListFormat::ListSquare:
+        return {23, QString(QChar(2))};
+    case QTextListFormat::ListCircle:
+        return {23, QString(QChar(3))};
+    case QTextListFormat::ListUpperRoman:
+        return {1, number};
+    case QTextListFormat::ListLowerRoman:
+        return {2, number};
+    case QTextListFormat::ListUpperAlpha:
+        return {3, number};
+    case QTextListFormat::ListLowerAlpha:
+        return {4, number};
+    case QTextListFormat::ListDecimal:
+        return {0, number};
+    default:
+        return {255, QString()};
+    }
+}
+
+QTextListFormat TerListFormat(const TerListLevel& l, int override, int level)
+{
+    QTextListFormat f;
+    f.setStyle(TerListStyle(l));
+    f.setIndent(level + 1);
+    if (l.format != 23 && l.format != 255) {
+        const qsizetype tilde = l.text.lastIndexOf(QChar('~'));
+        f.setNumberPrefix(QString());
+        f.setNumberSuffix(tilde < 0 ? QString() : l.text.mid(tilde + 1));
+    }
+    f.setProperty(kTerListOverride, override);
+    f.setProperty(kTerListLevel, level);
+    return f;
+}
+
+TerListDef* TerListOf(TerState& s, int override)
+{
+    if (override < 1 || override > static_cast<int>(s.m_overrides.size()))
+        return nullptr;
+    const int list = s.m_overrides[static_cast<size_t>(override) - 1];
+    return list >= 1 && list <= static_cast<int>(s.m_lists.size())
+               ? &s.m_lists[static_cast<size_t>(list) - 1]
+               : nullptr;
+}
+
+/// The paragraph's override and level; false when it is in no list.
+bool TerParagraphList(TerState& s, const QTextBlock& b, int& override, int& level)
+{
+    QTextList* list = b.textList();
+    if (!list)
+        return false;
+    const QTextListFormat f = list->format();
+    level = f.hasProperty(kTerListLevel) ? std::clamp(f.intProperty(kTerListLevel), 0, 8)
+                                         : std::clamp(f.indent() - 1, 0, 8);
+    override = f.intProperty(kTerListOverride);
+    if (TerListOf(s, override))
+        return true;
+    if (auto it = s.m_readLists.find(list); it != s.m_readLists.end()) {
+        override = it->second;
+        return true;
+    }
+    TerListDef def;
+    def.name = QStringLiteral("MyFirstList");
+    def.levels[level] = TerLevelOfStyle(f);
+    s.m_lists.push_back(def);
+    s.m_overrides.push_back(static_cast<int>(s.m_lists.size()));
+    override = static_cast<int>(s.m_overrides.size());
+    s.m_readLists[list] = override;
+    return true;
+}
+
+/// The paragraphs of the selection, or the caret's.
+std::vector<QTextBlock> TerSelectedBlocks(TerState& s)
+{
+    const QTextCursor c = s.m_edit->textCursor();
+    std::vector<QTextBlock> blocks;
+    const QTextBlock last = s.m_doc->findBlock(c.selectionEnd());
+    for (QTextBlock b = s.m_doc->findBlock(c.selectionStart()); b.isValid(); b = b.next()) {
+        blocks.push_back(b);
+        if (b == last)
+            break;
+    }
+    return blocks;
+}
+
+void TerLeaveList(QTextBlock b)
+{
+    if (QTextList* list = b.textList()) {
+        list->remove(b);
+        QTextCursor bc(b);
+        QTextBlockFormat bf = b.blockFormat();
+        bf.setIndent(0);
+        bc.setBlockFormat(bf);
+    }
+}
+
+void TerJoinList(TerState& s, QTextBlock b, int override, int level)
+{
+    const TerListDef* def = TerListOf(s, override);
+    if (!def)
+        return;
+    TerLeaveList(b);
+    const QTextBlock previous = b.previous();
+    if (QTextList* list = previous.isValid() ? previous.textList() : nullptr) {
+        int o = 0;
+        int l = 0;
+        if (TerParagraphList(s, previous, o, l) && o == override && l == level) {
+            list->add(b);
+            return;
+        }
+    }
+    QTextCursor bc(b);
+    bc.createList(TerListFormat(def->levels[level], override, level));
+}
+
+void TerForSelection(TerState& s, BOOL repaint, const std::function<void(QTextBlock)>& change)
+{
+    QTextCursor c = s.m_edit->textCursor();
+    const std::vector<QTextBlock> blocks = TerSelectedBlocks(s);
+    BeginEdit(s, c);
+    for (const QTextBlock& b : blocks)
+        change(b);
+    c.endEditBlock();
+    Repaint(s, repaint);
+}
+
+} // namespace
+
+TER_EXPORT int Ordinal440(HWND hWnd, int, int, int, LPCSTR name, int, int)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return 0;
+    TerListDef def;
+    def.name = QString::fromUtf8(name ? name : "");
+    s->m_lists.push_back(def);
+    return static_cast<int>(s->m_lists.size());
+}
+
+TER_EXPORT int Ordinal430(HWND hWnd, int, int, int, int list, int, int)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || list < 1 || list > static_cast<int>(s->m_lists.size()))
+        return 0;
+    s->m_overrides.push_back(list);
+    return static_cast<int>(s->m_overrides.size());
+}
+
+TER_EXPORT BOOL Ordinal433(HWND hWnd, BOOL isList, int id, int level, int, int format, int,
+                           LPCSTR text, int, int)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || level < 0 || level > 8)
+        return FALSE;
+    TerListDef* def = nullptr;
+    if (isList && id >= 1 && id <= static_cast<int>(s->m_lists.size()))
+        def = &s->m_lists[static_cast<size_t>(id) - 1];
+    else if (!isList)
+        def = TerListOf(*s, id);
+    if (!def)
+        return FALSE;
+    def->levels[level] = {format, QString::fromUtf8(text ? text : "")};
+    if (isList)
+        return TRUE;
+    // The paragraphs of the override at that level show the new level at once.
+    QTextCursor c = s->m_edit->textCursor();
+    BeginEdit(*s, c);
+    for (QTextBlock b = s->m_doc->begin(); b.isValid(); b = b.next()) {
+        int o = 0;
+        int l = 0;
+        if (TerParagraphList(*s, b, o, l) && o == id && l == level)
+            b.textList()->setFormat(TerListFormat(def->levels[level], id, level));
+    }
+    c.endEditBlock();
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal434(HWND hWnd, int, int, int override, int level, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || !TerListOf(*s, override) || level < 0 || level > 8)
+        return FALSE;
+    TerForSelection(*s, repaint, [&](QTextBlock b) { TerJoinList(*s, b, override, level); });
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal578(HWND hWnd, int level, int relative, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    TerForSelection(*s, repaint, [&](QTextBlock b) {
+        int o = 0;
+        int l = 0;
+        if (!TerParagraphList(*s, b, o, l))
+            return;
+        const int target = std::clamp(relative == -1 ? l + level : level, 0, 8);
+        if (target != l)
+            TerJoinList(*s, b, o, target);
+    });
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal577(HWND hWnd, int, int, int, int, int, int, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    TerForSelection(*s, repaint, [](QTextBlock b) { TerLeaveList(b); });
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal581(HWND hWnd, BOOL* inList, BOOL* bullet, int* level, int* override,
+                           LPSTR text)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    int o = 0;
+    int l = 0;
+    const bool in = TerParagraphList(*s, s->m_edit->textCursor().block(), o, l);
+    const TerListDef* def = in ? TerListOf(*s, o) : nullptr;
+    if (inList)
+        *inList = in;
+    if (bullet)
+        *bullet = def && def->levels[l].format == 23;
+    if (level)
+        *level = in ? l : 0;
+    if (override)
+        *override = in ? o : 0;
+    CopyOut(def ? def->levels[l].text : QString(), text, 32);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal446(HWND hWnd, int* level, int* override)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    int o = 0;
+    int l = 0;
+    const bool in = TerParagraphList(*s, s->m_edit->textCursor().block(), o, l);
+    if (level)
+        *level = in ? l : 0;
+    if (override)
+        *override = in ? o : 0;
+    return in;
+}
+
+TER_EXPORT int Ordinal449(HWND hWnd, int override)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || override < 1 || override > static_cast<int>(s->m_overrides.size()))
+        return -1;
+    return s->m_overrides[static_cast<size_t>(override) - 1];
+}
+
+TER_EXPORT BOOL Ordinal450(HWND hWnd, BOOL isList, int id, int level, int, int* format, int,
+                           LPSTR text, int, int)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || level < 0 || level > 8)
+        return FALSE;
+    const TerListDef* def = isList ? (id >= 1 && id <= static_cast<int>(s->m_lists.size())
+                                          ? &s->m_lists[static_cast<size_t>(id) - 1]
+                                          : nullptr)
+                                   : TerListOf(*s, id);
+    if (!def)
+        return FALSE;
+    if (format)
+        *format = def->levels[level].format;
+    CopyOut(def->levels[level].text, text, 32);
+    return TRUE;
+}
+
+TER_EXPORT int Ordinal197(HWND hWnd, int, LONG line, int, int, int* level, int, int)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return 0;
+    const std::vector<TerLine> lines = Lines(*s);
+    if (line < 0 || line >= static_cast<LONG>(lines.size()))
+        return 0;
+    int o = 0;
+    int l = 0;
+    if (!TerParagraphList(*s, lines[static_cast<size_t>(line)].block, o, l))
+        return 0;
+    if (level)
+        *level = l;
+    return 1;
 }

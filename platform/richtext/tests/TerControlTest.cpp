@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTextList>
 #include <QTextTable>
 
 #include <gtest/gtest.h>
@@ -374,6 +375,124 @@ TEST_F(TerControlTest, TablesTellTheCaretsCellAndMergeAndSplit)
     EXPECT_EQ(t->cellAt(0, 0).columnSpan(), 1);
 }
 
+TEST_F(TerControlTest, TablesAreEnteredSelectedAndLoseRowsAndColumns)
+{
+    Insert("before\x15");
+    ASSERT_TRUE(Ordinal71(m_ter, 2, 3, 0));
+    EXPECT_FALSE(Ordinal112(m_ter, 2, 0, 0)); // there is one table
+    EXPECT_FALSE(Ordinal112(m_ter, 1, 2, 0));
+    ASSERT_TRUE(Ordinal112(m_ter, 1, 1, 2));
+    int table = 0, row = 0, column = 0;
+    ASSERT_TRUE(Ordinal351(m_ter, &table, &row, &column));
+    EXPECT_EQ((std::vector<int>{table, row, column}), (std::vector<int>{1, 1, 2}));
+
+    auto* edit = dynamic_cast<QTextEdit*>(platform::GetWindowWidget(m_ter));
+    QTextTable* t = edit->textCursor().currentTable();
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(Ordinal155(m_ter, 1, 0));
+    ASSERT_TRUE(Ordinal155(m_ter, 2, 0));
+    EXPECT_EQ(t->columns(), 2);
+    ASSERT_TRUE(Ordinal155(m_ter, 3, 0));
+    EXPECT_EQ(t->rows(), 1);
+    // An undo brings the row back in one step.
+    SendMessageA(m_ter, WM_COMMAND, TER_CMD_UNDO, 0);
+    EXPECT_EQ(t->rows(), 2);
+
+    ASSERT_TRUE(Ordinal112(m_ter, 1, 0, 0));
+    ASSERT_TRUE(Ordinal544(m_ter, -1, 0));
+    ASSERT_TRUE(Ordinal161(m_ter, 0));
+    EXPECT_FALSE(QTextCursor(&Doc()).currentTable());
+    for (QTextBlock b = Doc().begin(); b.isValid(); b = b.next())
+        EXPECT_EQ(QTextCursor(b).currentTable(), nullptr);
+    EXPECT_FALSE(Ordinal544(m_ter, -1, 0));
+    EXPECT_FALSE(Ordinal155(m_ter, 3, 0));
+
+    // The last row takes its table with it.
+    ASSERT_TRUE(Ordinal71(m_ter, 1, 2, 0));
+    ASSERT_TRUE(Ordinal155(m_ter, 3, 0));
+    for (QTextBlock b = Doc().begin(); b.isValid(); b = b.next())
+        EXPECT_EQ(QTextCursor(b).currentTable(), nullptr);
+}
+
+TEST_F(TerControlTest, ListParagraphsFollowTheirOverrideAndLevel)
+{
+    Insert("one\x15two\x15three");
+    const int list = Ordinal440(m_ter, 1, 0, 0, "MyFirstList", 1, 0);
+    ASSERT_GE(list, 1);
+    for (int level = 0; level < 9; ++level) {
+        const char text[2] = {static_cast<char>(level == 1 ? 2 : 0), 0};
+        ASSERT_TRUE(Ordinal433(m_ter, 1, list, level, 1, 23, 0, text, 0, 0));
+    }
+    EXPECT_FALSE(Ordinal433(m_ter, 1, list, 9, 1, 23, 0, "", 0, 0));
+    EXPECT_EQ(Ordinal430(m_ter, 1, 0, 0, list + 1, 1, 0), 0);
+    const int override = Ordinal430(m_ter, 1, 0, 0, list, 1, 0);
+    ASSERT_GE(override, 1);
+    EXPECT_EQ(Ordinal449(m_ter, override), list);
+    EXPECT_EQ(Ordinal449(m_ter, 0), -1);
+
+    Ordinal16(m_ter, 0, 0, 1, 1, 0); // the first two paragraphs
+    ASSERT_TRUE(Ordinal434(m_ter, 0, -1, override, 0, 0));
+    struct Info
+    {
+        BOOL in = 0, bullet = 0;
+        int level = -1, override = -1;
+        std::string text;
+        bool operator==(const Info&) const = default;
+    };
+    auto info = [&](LONG line) {
+        Ordinal17(m_ter, line, 0, 0);
+        Info i;
+        char text[32] = {};
+        EXPECT_TRUE(Ordinal581(m_ter, &i.in, &i.bullet, &i.level, &i.override, text));
+        i.text = text;
+        return i;
+    };
+    EXPECT_EQ(info(1), (Info{1, 1, 0, override, ""}));
+    EXPECT_EQ(info(2), (Info{0, 0, 0, 0, ""}));
+    QTextBlock first = Doc().begin();
+    ASSERT_NE(first.textList(), nullptr);
+    EXPECT_EQ(first.textList(), first.next().textList());
+    EXPECT_EQ(first.textList()->format().style(), QTextListFormat::ListDisc);
+
+    // A level down shows that level's symbol; back up joins the first paragraph's list again.
+    Ordinal17(m_ter, 1, 0, 0);
+    ASSERT_TRUE(Ordinal578(m_ter, 1, 0, 0));
+    int level = -1;
+    EXPECT_EQ(Ordinal197(m_ter, 0, 1, 0, 0, &level, 0, 0), 1);
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(first.next().textList()->format().style(), QTextListFormat::ListSquare);
+    ASSERT_TRUE(Ordinal578(m_ter, -1, -1, 0));
+    EXPECT_EQ(first.textList(), first.next().textList());
+    EXPECT_EQ(Ordinal197(m_ter, 0, 2, 0, 0, &level, 0, 0), 0);
+
+    // Level 0 turned into numbers changes every paragraph of the override at that level.
+    ASSERT_TRUE(Ordinal433(m_ter, 0, override, 0, 1, 0, 0, "~1~.", 0, 17));
+    EXPECT_EQ(first.textList()->format().style(), QTextListFormat::ListDecimal);
+    EXPECT_EQ(first.textList()->format().numberSuffix(), ".");
+    int format = -1;
+    char text[32] = {};
+    ASSERT_TRUE(Ordinal450(m_ter, 0, override, 0, 0, &format, 0, text, 0, 0));
+    EXPECT_EQ(format, 0);
+    EXPECT_STREQ(text, "~1~.");
+    EXPECT_EQ(info(0), (Info{1, 0, 0, override, "~1~."}));
+
+    // The own format keeps the numbering; the list read back gets an override of its own.
+    const std::string saved = Save(TER_FORMAT_NATIVE);
+    ASSERT_TRUE(Load(saved));
+    const Info read = info(1);
+    EXPECT_EQ((std::vector<int>{read.in, read.bullet, read.level}), (std::vector<int>{1, 0, 0}));
+    EXPECT_GE(read.override, 1);
+    EXPECT_EQ(read.text, "~1~.");
+
+    // Taking both paragraphs out leaves no list; one undo step brings them back.
+    Ordinal16(m_ter, 0, 0, 1, 1, 0);
+    ASSERT_TRUE(Ordinal577(m_ter, 0, 23, 0, 1, 0, 0, 0));
+    EXPECT_EQ(Doc().begin().textList(), nullptr);
+    EXPECT_EQ(Doc().begin().next().textList(), nullptr);
+    SendMessageA(m_ter, WM_COMMAND, TER_CMD_UNDO, 0);
+    EXPECT_NE(Doc().begin().textList(), nullptr);
+}
+
 TEST_F(TerControlTest, PicturesFromFilesWithTheirFilesAndLinks)
 {
     QTemporaryDir dir;
@@ -392,6 +511,11 @@ TEST_F(TerControlTest, PicturesFromFilesWithTheirFilesAndLinks)
     Ordinal17(m_ter, 0, 0, 0);
     EXPECT_EQ(Ordinal126(m_ter, png.toUtf8().constData(), 16, 12, 0), 0); // now the first
     EXPECT_EQ(Ordinal497(m_ter, TER_INFO_PICTURES), 2);
+    LONG line = -1;
+    int column = -1;
+    ASSERT_TRUE(Ordinal378(m_ter, 1, &line, &column));
+    EXPECT_EQ((std::vector<LONG>{line, column}), (std::vector<LONG>{0, 2}));
+    EXPECT_FALSE(Ordinal378(m_ter, 2, &line, &column));
 
     char path[MAX_PATH];
     ASSERT_TRUE(Ordinal144(m_ter, 1, 1, path));

@@ -1,0 +1,1418 @@
+#include "editing/TextEditControlBar.h"
+
+#include "document/MindMapDoc.h"
+#include "document/SelectSet.h"
+#include "editing/PictureBrowser.h"
+#include "res/EditingRes.h"
+#include "res/StatesRes.h"
+#include "states/StateTextEditor.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/InternalTextObjectRes.h>
+#include <Speller/SCManager.h>
+#include <Vault/POM.h>
+
+#include <BCGPToolbarFontCombo.h>
+#include <BCGPToolbarFontSizeCombo.h>
+#include <afxdlgs.h>
+#include <shellapi.h>
+#include <ter32.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <cwctype>
+#include <string>
+#include <vector>
+
+namespace textEditControlBar {
+
+constexpr COLORREF kInertBackground = 0xC8C8C8;
+constexpr COLORREF kEditBackground = 0xFFFFFF;
+constexpr int kFontSizes[] = {6, 8, 10, 12, 14, 16, 24, 36, 48};
+
+CString ToUtf8(const std::u16string& text)
+{
+    if (text.empty())
+        return CString();
+    const int n = WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<LPCWSTR>(text.data()),
+                                      static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(std::max(n, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<LPCWSTR>(text.data()),
+                        static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+    return CString(bytes.c_str());
+}
+
+CString ReadProfileString(const char* pszKey, const char* pszDefault)
+{
+    CWinApp* pApp = AfxGetApp();
+    return pApp ? pApp->GetProfileString("Options", pszKey, pszDefault) : CString(pszDefault);
+}
+
+int ReadProfileInt(const char* pszKey, int nDefault)
+{
+    CWinApp* pApp = AfxGetApp();
+    return pApp ? static_cast<int>(pApp->GetProfileInt("Options", pszKey, nDefault)) : nDefault;
+}
+
+/// Loads a text block into the control through a movable global block of its own.
+bool LoadBlock(HWND hWnd, const void* pData, LONG nSize)
+{
+    if (!pData || nSize <= 0)
+        return false;
+    HGLOBAL hBlock = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(nSize));
+    if (!hBlock)
+        return false;
+    void* pTarget = GlobalLock(hBlock);
+    if (!pTarget) {
+        GlobalFree(hBlock);
+        return false;
+    }
+    std::memcpy(pTarget, pData, static_cast<size_t>(nSize));
+    GlobalUnlock(hBlock);
+    const bool bLoaded = Ordinal31(hWnd, hBlock, nSize, FALSE, TRUE) != FALSE;
+    GlobalFree(hBlock);
+    return bLoaded;
+}
+
+} // namespace textEditControlBar
+
+using namespace textEditControlBar;
+
+BEGIN_MESSAGE_MAP(CTextEditControlBar, CBCGPDockingControlBar)
+ON_WM_CREATE()
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CTextEditControlBar::CTextEditControlBar()
+    : m_nodeId(ID_NULL_OBJECT)
+    , m_textId(ID_NULL_OBJECT)
+{}
+
+CTextEditControlBar::~CTextEditControlBar()
+{
+    if (s_pInstance == this)
+        s_pInstance = nullptr;
+}
+
+int CTextEditControlBar::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (CBCGPDockingControlBar::OnCreate(lpcs) == -1)
+        return -1;
+    s_pInstance = this;
+
+    if (!m_wndEditor.Create(nullptr, "somename", WS_CHILD, CRect(0, 0, 3000, 100), this,
+                            IDC_NOTE_EDITOR_CONTROL))
+        return -1;
+    m_wndEditor.ShowWindow(SW_SHOW);
+    m_wndEditor.ExecuteCommand(TER_CMD_CTRL_MODE);
+
+    if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT,
+                               WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY,
+                               CRect(1, 1, 1, 1), IDC_NOTE_EDITOR_TOOLBAR)
+        || !m_wndToolBar.LoadToolBar(IDR_NOTE_EDITOR, IDB_NOTE_EDITOR, IDB_NOTE_EDITOR, FALSE,
+                                     IDB_NOTE_EDITOR_DISABLED, 0, IDB_NOTE_EDITOR))
+        return -1;
+    m_wndToolBar.SetOwner(this);
+    m_wndToolBar.SetRouteCommandsViaFrame(FALSE);
+    m_wndToolBar.SetBarStyle((m_wndToolBar.GetBarStyle() & ~CBRS_GRIPPER) | CBRS_SIZE_FIXED);
+    m_wndToolBar.EnableCustomizeButton(TRUE, 0, CString());
+    m_wndToolBar.ReplaceButton(ID_NOTE_FONT_FACE,
+                               CBCGPToolbarFontCombo(ID_NOTE_FONT_FACE, -1, TRUETYPE_FONTTYPE,
+                                                     DEFAULT_CHARSET, CBS_DROPDOWN));
+    CBCGPToolbarFontSizeCombo sizes(ID_NOTE_FONT_SIZE, -1, CBS_DROPDOWN, 50);
+    for (int nSize : kFontSizes) {
+        CString text;
+        text.Format("%d", nSize);
+        sizes.AddItem(text);
+    }
+    m_wndToolBar.ReplaceButton(ID_NOTE_FONT_SIZE, sizes);
+
+    if ((ReadProfileInt("TextEditor_show_ruler", 1) != 0)
+        != m_wndEditor.IsCommandChecked(TER_CMD_RULER))
+        m_wndEditor.ExecuteCommand(TER_CMD_RULER);
+    Ordinal539(m_wndEditor.m_hWnd, kInertBackground, TRUE);
+    EnableEditing(false);
+    AdjustLayout();
+    return 0;
+}
+
+void CTextEditControlBar::OnSize(UINT nType, int cx, int cy)
+{
+    CBCGPDockingControlBar::OnSize(nType, cx, cy);
+    if (!m_hWnd)
+        return;
+    AdjustLayout();
+    RefreshEditor();
+}
+
+void CTextEditControlBar::AdjustLayout()
+{
+    CBCGPDockingControlBar::AdjustLayout();
+    if (!m_hWnd || !m_wndEditor.m_hWnd)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    int h = 0;
+    if (m_wndToolBar.m_hWnd) {
+        h = m_wndToolBar.CalcFixedLayout(FALSE, TRUE).cy;
+        m_wndToolBar.SetWindowPos(nullptr, 0, 0, client.Width(), h, SWP_NOACTIVATE | SWP_NOZORDER);
+        m_wndToolBar.Invalidate();
+    }
+    m_wndEditor.SetWindowPos(nullptr, 0, h, client.Width(), std::max(0, client.Height() - h),
+                             SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+CBaseNode* CTextEditControlBar::GetNode()
+{
+    if (!m_pDocument || m_nodeId == ID_NULL_OBJECT)
+        return nullptr;
+    return dynamic_cast<CBaseNode*>(m_pDocument->GetObjectA(m_nodeId));
+}
+
+CInternalTextObjectRes* CTextEditControlBar::GetTextObject()
+{
+    if (!m_pDocument || m_textId == ID_NULL_OBJECT)
+        return nullptr;
+    return dynamic_cast<CInternalTextObjectRes*>(m_pDocument->GetObjectA(m_textId));
+}
+
+void CTextEditControlBar::SetEditorState(CStateTextEditor* pState)
+{
+    m_pEditorState = pState;
+    m_wndEditor.SetSpellEngine(pState);
+}
+
+void CTextEditControlBar::EnableEditing(bool bEnable)
+{
+    if (m_wndEditor.m_hWnd)
+        m_wndEditor.EnableWindow(bEnable);
+    if (m_wndToolBar.m_hWnd)
+        m_wndToolBar.EnableWindow(bEnable);
+}
+
+void CTextEditControlBar::ClearEditor()
+{
+    if (!m_wndEditor.m_hWnd)
+        return;
+    const char empty[1] = {0};
+    LoadBlock(m_wndEditor.m_hWnd, empty, 1);
+}
+
+void CTextEditControlBar::SaveUndoStep(UINT nDescription)
+{
+    auto* pDocument = dynamic_cast<CMindMapDoc*>(m_pDocument);
+    if (!pDocument || !pDocument->IsUndoEnabled() || !pDocument->HasPendingChanges())
+        return;
+    pDocument->UpdateDirtyObjects();
+    pDocument->SaveState(pDocument->GetAppString(nDescription));
+}
+
+void CTextEditControlBar::SetTextObject(CMindMapBaseDoc* pDocument, CBaseNode* pNode,
+                                        CInternalTextObjectRes* pText)
+{
+    // A stored node that no longer resolves is gone: the bar must let go of it.
+    const bool bNodeGone = m_nodeId != ID_NULL_OBJECT && !GetNode();
+    if (pDocument == m_pDocument && pNode == GetNode() && pText == GetTextObject() && !bNodeGone)
+        return;
+    if (!pDocument) {
+        m_pDocument = nullptr;
+        return;
+    }
+
+    const bool bHadText = GetTextObject() != nullptr;
+    if (SaveText() && m_pDocument && GetNode()) {
+        m_pDocument->UpdateDirtyObjects();
+        SaveUndoStep(bHadText ? IDS_NOTE_EDIT : IDS_NOTE_CREATE);
+    }
+
+    ClearEditor();
+    m_nodeId = pNode ? pNode->GetObjectId() : ID_NULL_OBJECT;
+    m_textId = pText ? pText->GetObjectId() : ID_NULL_OBJECT;
+    m_pDocument = pDocument;
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    if (!hEditor)
+        return;
+
+    if (!pNode) {
+        Ordinal539(hEditor, kInertBackground, TRUE);
+        EnableEditing(false);
+        Ordinal210(hEditor);
+        return;
+    }
+
+    Ordinal539(hEditor, kEditBackground, FALSE);
+    EnableEditing(true);
+    if (pText) {
+        // An RTF text from an older map wins over the block: the block was never edited here.
+        if (const char* pszRtf = pText->GetInternalRTFLegacyText())
+            LoadBlock(hEditor, pszRtf, static_cast<LONG>(std::strlen(pszRtf)));
+        else
+            LoadBlock(hEditor, pText->GetInternalTextTER(), pText->GetInternalTextTERSize());
+        Ordinal635(hEditor, CTEditWnd::kExcludedExtensions);
+        for (int i = 0; i < pText->GetImageFileCount(); ++i) {
+            int id = 0;
+            CString path;
+            CString hyperlink;
+            if (!pText->GetImageFile(i, id, path, hyperlink) || hyperlink.IsEmpty())
+                continue;
+            LONG line = 0;
+            int column = 0;
+            if (Ordinal378(hEditor, id, &line, &column)) {
+                Ordinal16(hEditor, line, column, line, column + 1, FALSE);
+                Ordinal523(hEditor, hyperlink, FALSE);
+            }
+        }
+    }
+
+    if (CSCManager* pManager = CSCManager::GetInstance();
+        pManager && pManager->CheckSpellingAsYouType()) {
+        BeginWaitCursor();
+        m_wndEditor.CheckSpelling(true, false, false, true);
+        EndWaitCursor();
+    } else {
+        m_wndEditor.ClearMarks();
+    }
+
+    Ordinal97(hEditor, TRUE);
+    const CString face = ReadProfileString("DefaultTextNoteFontFace", "Arial");
+    const int nSize = ReadProfileInt("DefaultTextNoteFontSize", 12);
+    const auto colour = static_cast<COLORREF>(ReadProfileInt("DefaultTextNoteFontColor", 0));
+    Ordinal75(hEditor, face, nSize, 0, colour, 0);
+    Ordinal13(hEditor, face, FALSE);
+    Ordinal14(hEditor, nSize, FALSE);
+    Ordinal12(hEditor, colour, TRUE);
+    // Undo and redo stay greyed until the user edits: SaveText tells an edit by them.
+    Ordinal210(hEditor);
+}
+
+CString CTextEditControlBar::MakeTitle(CString line)
+{
+    constexpr int kLimit = 22;
+    if (line.GetLength() > kLimit) {
+        int cut = -1;
+        for (int at = line.Find(' ', 11); at != -1 && at < kLimit; at = line.Find(' ', at + 1))
+            cut = at;
+        line = line.Left(cut == -1 ? kLimit : cut) + "...";
+    }
+    line.Replace("\n", " ");
+    line.Remove('\r');
+    line.Replace('\x0f', ' ');
+    return line;
+}
+
+bool CTextEditControlBar::SaveText()
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    if (!hEditor)
+        return false;
+    const bool bEmpty = m_wndEditor.IsEmpty();
+    if (!bEmpty && !m_wndEditor.IsCommandEnabled(TER_CMD_UNDO)
+        && !m_wndEditor.IsCommandEnabled(TER_CMD_REDO))
+        return false;
+
+    CBaseNode* pNode = GetNode();
+    CInternalTextObjectRes* pText = GetTextObject();
+    if (bEmpty) {
+        if (!pNode || !pText)
+            return false;
+        pNode->RemoveResourceObject(pText);
+        m_textId = ID_NULL_OBJECT;
+        pText->Delete();
+        return true;
+    }
+
+    bool bChanged = false;
+    if (m_pDocument && pNode && !pText) {
+        pText = dynamic_cast<CInternalTextObjectRes*>(
+            m_pDocument->CreateObject("CInternalTextObjectRes", ID_NULL_OBJECT));
+        if (!pText)
+            return false;
+        pNode->AddResourceObject(pText);
+        m_textId = pText->GetObjectId();
+        bChanged = true;
+    }
+    if (!pText)
+        return bChanged;
+
+    if (pText->GetText().IsEmpty()) {
+        const LONG lines = GetLineCount();
+        for (LONG line = 0; line < lines; ++line) {
+            CString text = GetLineText(line);
+            text.Trim();
+            if (text.IsEmpty())
+                continue;
+            pText->SetText(MakeTitle(text));
+            bChanged = true;
+            break;
+        }
+    }
+
+    Ordinal48(hEditor, TER_FORMAT_NATIVE);
+    LONG nSize = 0;
+    if (HGLOBAL hBlock = Ordinal30(hEditor, &nSize)) {
+        if (const auto* pBytes = static_cast<const BYTE*>(GlobalLock(hBlock))) {
+            const BYTE* pStored = pText->GetInternalTextTER();
+            if (nSize != pText->GetInternalTextTERSize() || !pStored
+                || std::memcmp(pStored, pBytes, static_cast<size_t>(nSize)) != 0
+                || pText->GetInternalRTFLegacyText()) {
+                pText->SetInternalTextTER(pBytes, static_cast<int>(nSize));
+                bChanged = true;
+            }
+            GlobalUnlock(hBlock);
+        }
+        GlobalFree(hBlock);
+    }
+
+    std::vector<int> ids;
+    std::vector<CString> paths;
+    std::vector<CString> links;
+    const LONG pictures = Ordinal497(hEditor, TER_INFO_PICTURES);
+    for (int i = 0; i < pictures; ++i) {
+        char path[MAX_PATH] = {};
+        if (!Ordinal144(hEditor, i, 1, path) || !*path)
+            continue;
+        char link[MAX_PATH] = {};
+        if (!Ordinal636(hEditor, i, link))
+            link[0] = 0;
+        ids.push_back(i);
+        paths.emplace_back(path);
+        links.emplace_back(link);
+    }
+    if (!ids.empty()) {
+        if (pText->SetImageFileHandles(ids.data(), paths.data(), links.data(),
+                                       static_cast<int>(ids.size())))
+            bChanged = true;
+    } else if (pText->GetImageFileCount() > 0) {
+        pText->ClearAllImageFileHandles();
+        bChanged = true;
+    }
+    return bChanged;
+}
+
+CString CTextEditControlBar::GetLineText(LONG line)
+{
+    if (line < 0 || line >= GetLineCount())
+        return CString();
+    std::u16string text = m_wndEditor.GetLine(line);
+    const size_t end = text.find(char16_t(TER_PARA_END));
+    if (end == std::u16string::npos)
+        return ToUtf8(text);
+    if (end > 0 && text[end - 1] == TER_CELL_END)
+        return ToUtf8(text.substr(0, end - 1));
+    return ToUtf8(text.substr(0, end)) + "\r\n";
+}
+
+void CTextEditControlBar::SelectRange(LONG firstLine, int firstColumn, LONG lastLine,
+                                      int lastColumn, bool bRepaint)
+{
+    if (m_wndEditor.m_hWnd)
+        Ordinal16(m_wndEditor.m_hWnd, firstLine, firstColumn, lastLine, lastColumn, bRepaint);
+}
+
+bool CTextEditControlBar::FindMarker(const CString& text, LONG& line, int& column)
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    if (!hEditor)
+        return false;
+    LONG caretLine = 0;
+    int caretColumn = 0;
+    Ordinal18(hEditor, &caretLine, &caretColumn);
+    const bool bFound = Ordinal227(hEditor, 0, text, 0, TRUE) != FALSE;
+    if (bFound)
+        Ordinal18(hEditor, &line, &column);
+    Ordinal17(hEditor, caretLine, caretColumn, TRUE);
+    return bFound;
+}
+
+bool CTextEditControlBar::InsertMarker(LONG line, int column, const CString& text)
+{
+    return m_wndEditor.m_hWnd && Ordinal226(m_wndEditor.m_hWnd, line, column, text);
+}
+
+bool CTextEditControlBar::MarkOccurrences(const CString& text)
+{
+    bool bFound = false;
+    LONG line = 0;
+    int column = 0;
+    while (FindMarker(text, line, column)) {
+        bFound = true;
+        if (!Ordinal634(m_wndEditor.m_hWnd, line, column, 0, text))
+            break; // a marker that will not go would be found for ever
+    }
+    return bFound;
+}
+
+int CTextEditControlBar::ReplaceText(const CString& text, const CString& replacement, LONG& line,
+                                     int& column, bool bWholeWord, bool bMatchCase, bool bRepaint)
+{
+    return m_wndEditor.ReplaceAll(text, replacement, line, column, bWholeWord, bMatchCase,
+                                  bRepaint);
+}
+
+void CTextEditControlBar::UnmarkWord(const CString& word, bool bRepaint)
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    if (!hEditor || word.IsEmpty())
+        return;
+    const int wide = MultiByteToWideChar(CP_UTF8, 0, word, word.GetLength(), nullptr, 0);
+    std::u16string wanted(static_cast<size_t>(std::max(wide, 0)), u'\0');
+    MultiByteToWideChar(CP_UTF8, 0, word, word.GetLength(), reinterpret_cast<LPWSTR>(wanted.data()),
+                        wide);
+    auto isWordChar = [](char16_t c) { return std::iswalnum(static_cast<wint_t>(c)) != 0; };
+    const LONG lines = GetLineCount();
+    for (LONG line = 0; line < lines; ++line) {
+        std::u16string text = m_wndEditor.GetLine(line);
+        text = text.substr(0, std::min(text.size(), text.find(char16_t(TER_PARA_END))));
+        for (size_t at = text.find(wanted); at != std::u16string::npos;
+             at = text.find(wanted, at + 1)) {
+            const size_t after = at + wanted.size();
+            if ((at > 0 && isWordChar(text[at - 1]))
+                || (after < text.size() && isWordChar(text[after])))
+                continue;
+            m_wndEditor.UnmarkWordAt(line, static_cast<int>(at), false);
+        }
+    }
+    if (bRepaint)
+        Ordinal97(hEditor, FALSE);
+}
+
+bool CTextEditControlBar::ReplaceMisspelledWord(const CString& text)
+{
+    if (m_nContextWordStart < 0 || m_nContextWordEnd < 1 || m_nContextWordLine < 0)
+        return false;
+    if (!ReplaceWord(m_nContextWordLine, m_nContextWordStart, m_nContextWordEnd, text, false))
+        return false;
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    Ordinal97(hEditor, TRUE);
+    CheckWord(m_nContextWordLine, m_nContextWordStart, true, false, true);
+    Ordinal97(hEditor, FALSE);
+    MarkModified();
+    return true;
+}
+
+int CTextEditControlBar::CheckWord(LONG line, int column, bool bMark, bool bAutoCorrect,
+                                   bool bRepaint)
+{
+    return m_wndEditor.CheckWord(line, column, bMark, bAutoCorrect, bRepaint, true);
+}
+
+bool CTextEditControlBar::CheckLine(LONG line, int firstColumn, int lastColumn, bool bMark,
+                                    bool bAutoCorrect, bool bRepaint)
+{
+    return m_wndEditor.CheckLine(line, firstColumn, lastColumn, bMark, bAutoCorrect, bRepaint,
+                                 true);
+}
+
+bool CTextEditControlBar::CheckRange(LONG firstLine, int firstColumn, LONG lastLine, int lastColumn,
+                                     bool bMark, bool bAutoCorrect, bool bRepaint)
+{
+    if (firstLine < 0 || lastLine >= GetLineCount() || lastLine < firstLine)
+        return false;
+    bool bClean = true;
+    for (LONG line = firstLine; line <= lastLine; ++line) {
+        const int first = line == firstLine ? firstColumn : 0;
+        const int last = line == lastLine ? lastColumn : CTEditWnd::kLineBuffer;
+        if (!CheckLine(line, first, last, bMark, bAutoCorrect, false))
+            bClean = false;
+    }
+    if (bRepaint)
+        m_wndEditor.Invalidate();
+    return bClean;
+}
+
+CString CTextEditControlBar::CutAtReturn(const CString& text)
+{
+    const int at = text.Find('\r');
+    if (at == -1)
+        return text;
+    return text.Left(at) + CString(static_cast<char>(TER_PARA_END));
+}
+
+bool CTextEditControlBar::ReplaceWord(LONG line, int firstColumn, int lastColumn,
+                                      const CString& text, bool bMarkAfter)
+{
+    return m_wndEditor.ReplaceWord(line, firstColumn, lastColumn, CutAtReturn(text), bMarkAfter);
+}
+
+bool CTextEditControlBar::ReplaceRange(LONG firstLine, int firstColumn, LONG lastLine,
+                                       int lastColumn, const CString& text, bool bMarkAfter)
+{
+    return m_wndEditor.ReplaceRange(firstLine, firstColumn, lastLine, lastColumn, CutAtReturn(text),
+                                    bMarkAfter);
+}
+
+CString CTextEditControlBar::GetTextAt(LONG position, int count)
+{
+    return m_wndEditor.GetTextAt(position, count, " ");
+}
+
+void CTextEditControlBar::ActivateEditor()
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    if (!hEditor)
+        return;
+    const bool bUndo = m_wndEditor.IsCommandEnabled(TER_CMD_UNDO);
+    ::SendMessage(hEditor, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    ::SendMessage(hEditor, WM_LBUTTONUP, 0, 0);
+    if (!bUndo)
+        Ordinal210(hEditor);
+}
+
+void CTextEditControlBar::ActivateAndRefreshEditor()
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    if (!hEditor)
+        return;
+    const bool bUndo = m_wndEditor.IsCommandEnabled(TER_CMD_UNDO);
+    ::SendMessage(hEditor, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    ::SendMessage(hEditor, WM_LBUTTONUP, 0, 0);
+    Ordinal97(hEditor, TRUE);
+    if (!bUndo)
+        Ordinal210(hEditor);
+}
+
+void CTextEditControlBar::RefreshEditor()
+{
+    if (m_hWnd)
+        Invalidate(TRUE);
+    if (m_wndEditor.m_hWnd)
+        Ordinal97(m_wndEditor.m_hWnd, TRUE);
+}
+
+LONG CTextEditControlBar::GetLineCount()
+{
+    return m_wndEditor.m_hWnd ? Ordinal497(m_wndEditor.m_hWnd, TER_INFO_LINES) : 0;
+}
+
+void CTextEditControlBar::SetCaret(LONG line, int column, bool bRepaint)
+{
+    if (m_wndEditor.m_hWnd)
+        Ordinal17(m_wndEditor.m_hWnd, line, column, bRepaint);
+}
+
+void CTextEditControlBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
+{
+    const BOOL bWasActive = m_bActive;
+    CBCGPDockingControlBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
+    if (bWasActive && !m_bActive) {
+        SaveText();
+        SaveUndoStep(IDS_NOTE_EDIT);
+    }
+}
+
+void CTextEditControlBar::MarkModified()
+{
+    if (m_pDocument)
+        m_pDocument->SetModifiedFlag(TRUE);
+}
+
+void CTextEditControlBar::RecheckCaretWord()
+{
+    CSCManager* pManager = CSCManager::GetInstance();
+    if (!pManager || !pManager->CheckSpellingAsYouType())
+        return;
+    LONG line = 0;
+    int column = 0;
+    if (Ordinal18(m_wndEditor.m_hWnd, &line, &column))
+        m_wndEditor.CheckWord(line, column, true, false, true, true);
+}
+
+void CTextEditControlBar::ToggleStyle(UINT bit)
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    char face[LF_FACESIZE] = {};
+    int points = 0;
+    UINT style = 0;
+    Ordinal44(hEditor, Ordinal109(hEditor), face, &points, &style);
+    Ordinal11(hEditor, bit, (style & bit) == 0, TRUE);
+    MarkModified();
+}
+
+void CTextEditControlBar::ChooseColour(bool bText)
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    COLORREF text = 0;
+    COLORREF back = 0;
+    Ordinal59(hEditor, Ordinal108(hEditor, -1, 0), &text, &back);
+    // The control keeps "black" as 0x010101 so that it differs from "automatic".
+    COLORREF initial = bText ? (text == 0x010101 ? 0 : text) : back;
+    CColorDialog dialog(initial, CC_FULLOPEN, this);
+    if (dialog.DoModal() == IDOK) {
+        if (bText)
+            Ordinal12(hEditor, dialog.GetColor(), TRUE);
+        else
+            Ordinal58(hEditor, dialog.GetColor(), FALSE);
+        MarkModified();
+    }
+    m_wndEditor.SetFocus();
+}
+
+bool CTextEditControlBar::HandleCommand(UINT nID, CCmdUI* pCmdUI)
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    if (!hEditor)
+        return false;
+    const bool bEnabled = m_wndEditor.IsWindowEnabled() != FALSE;
+    auto styleBit = [](UINT id) -> UINT {
+        switch (id) {
+        case ID_NOTE_BOLD:
+            return TER_BOLD;
+        case ID_NOTE_ITALIC:
+            return TER_ITALIC;
+        case ID_NOTE_UNDERLINE:
+            return TER_ULINE;
+        case ID_NOTE_SUPERSCRIPT:
+            return TER_SUPSCR;
+        case ID_NOTE_SUBSCRIPT:
+            return TER_SUBSCR;
+        default:
+            return 0;
+        }
+    };
+    auto runMarked = [&](int command) {
+        m_wndEditor.ExecuteCommand(command);
+        MarkModified();
+    };
+
+    switch (nID) {
+    case ID_NOTE_DELETE:
+    case ID_NOTE_CUT:
+        if (pCmdUI)
+            return false;
+        m_wndEditor.ExecuteCommand(nID == ID_NOTE_DELETE ? TER_CMD_DELETE : TER_CMD_CUT);
+        RecheckCaretWord();
+        MarkModified();
+        return true;
+    case ID_NOTE_COPY:
+        if (pCmdUI)
+            return false;
+        m_wndEditor.ExecuteCommand(TER_CMD_COPY);
+        return true;
+    case ID_NOTE_PASTE: {
+        if (pCmdUI)
+            return false;
+        LONG line = 0;
+        int column = 0;
+        if (Ordinal497(hEditor, TER_INFO_SELECTED)) {
+            line = Ordinal497(hEditor, TER_INFO_SEL_LINE);
+            column = static_cast<int>(Ordinal497(hEditor, TER_INFO_SEL_COLUMN));
+        } else if (!Ordinal18(hEditor, &line, &column)) {
+            return true;
+        }
+        if (PasteAndCheck(line, column))
+            MarkModified();
+        return true;
+    }
+    case ID_NOTE_PICTURE:
+    case ID_NOTE_INSERT_PICTURE:
+        if (pCmdUI) {
+            pCmdUI->Enable(bEnabled);
+        } else {
+            CString filter;
+            filter.LoadString(IDS_STATE_PICTURE_FILTER);
+            CPictureBrowser browser(this, nullptr, "PictureBrowser", filter);
+            if (browser.DoModal() == IDOK
+                && Ordinal126(hEditor, browser.GetPathName(), 0, 0, TRUE) >= 0)
+                MarkModified();
+        }
+        return true;
+    case ID_NOTE_SPELLING:
+        if (pCmdUI) {
+            pCmdUI->Enable(bEnabled);
+            pCmdUI->SetCheck(m_wndEditor.IsCommandChecked(TER_CMD_SPELL_MODE) ? 1 : 0);
+        } else if (m_pEditorState) {
+            m_pEditorState->CheckEditorSpelling(0, 0, true, 0);
+        }
+        return true;
+    case ID_NOTE_RULER:
+        if (pCmdUI) {
+            pCmdUI->Enable(bEnabled);
+            pCmdUI->SetCheck(m_wndEditor.IsCommandChecked(TER_CMD_RULER) ? 1 : 0);
+        } else {
+            m_wndEditor.ExecuteCommand(TER_CMD_RULER);
+            if (CWinApp* pApp = AfxGetApp())
+                pApp->WriteProfileInt("Options", "TextEditor_show_ruler",
+                                      m_wndEditor.IsCommandChecked(TER_CMD_RULER) ? 1 : 0);
+        }
+        return true;
+    case ID_NOTE_FONT_SIZE:
+    case ID_NOTE_FONT_FACE:
+        if (!pCmdUI)
+            return false;
+        pCmdUI->Enable(bEnabled);
+        if (m_wndToolBar.m_hWnd) {
+            char face[LF_FACESIZE] = {};
+            int points = 0;
+            UINT style = 0;
+            Ordinal44(hEditor, Ordinal109(hEditor), face, &points, &style);
+            const int index = m_wndToolBar.CommandToIndex(nID);
+            auto* pCombo = dynamic_cast<CBCGPToolbarComboBoxButton*>(m_wndToolBar.GetButton(index));
+            if (nID == ID_NOTE_FONT_SIZE && m_cachedSize != static_cast<short>(points)) {
+                m_cachedSize = static_cast<short>(points);
+                if (pCombo) {
+                    CString text;
+                    text.Format("%d", points);
+                    pCombo->SetText(text);
+                }
+            } else if (nID == ID_NOTE_FONT_FACE && m_cachedFace != face) {
+                m_cachedFace = face;
+                if (pCombo)
+                    pCombo->SetText(face);
+            }
+        }
+        return true;
+    case ID_NOTE_UNDO:
+    case ID_NOTE_REDO: {
+        const int command = nID == ID_NOTE_UNDO ? TER_CMD_UNDO : TER_CMD_REDO;
+        if (pCmdUI)
+            pCmdUI->Enable(m_wndEditor.IsCommandEnabled(command));
+        else
+            runMarked(command);
+        return true;
+    }
+    case ID_NOTE_ALIGN_LEFT:
+    case ID_NOTE_CENTER:
+    case ID_NOTE_ALIGN_RIGHT: {
+        const int command = nID == ID_NOTE_ALIGN_LEFT ? TER_CMD_LEFT
+                            : nID == ID_NOTE_CENTER   ? TER_CMD_CENTER
+                                                      : TER_CMD_RIGHT;
+        if (pCmdUI) {
+            pCmdUI->Enable(m_wndEditor.IsCommandEnabled(command) && bEnabled);
+            pCmdUI->SetCheck(m_wndEditor.IsCommandChecked(command) ? 1 : 0);
+        } else {
+            runMarked(command);
+        }
+        return true;
+    }
+    case ID_NOTE_BOLD:
+    case ID_NOTE_ITALIC:
+    case ID_NOTE_UNDERLINE:
+    case ID_NOTE_SUPERSCRIPT:
+    case ID_NOTE_SUBSCRIPT:
+        if (pCmdUI) {
+            char face[LF_FACESIZE] = {};
+            int points = 0;
+            UINT style = 0;
+            Ordinal44(hEditor, Ordinal109(hEditor), face, &points, &style);
+            pCmdUI->Enable(bEnabled);
+            pCmdUI->SetCheck((style & styleBit(nID)) ? 1 : 0);
+        } else {
+            ToggleStyle(styleBit(nID));
+        }
+        return true;
+    case ID_NOTE_BACKGROUND_COLOR:
+    case ID_NOTE_TEXT_COLOR:
+        if (pCmdUI) {
+            pCmdUI->Enable(bEnabled);
+            if (nID == ID_NOTE_TEXT_COLOR && m_wndEditor.IsEmpty())
+                Ordinal12(hEditor,
+                          static_cast<COLORREF>(ReadProfileInt("DefaultTextNoteFontColor", 0)),
+                          TRUE);
+        } else {
+            ChooseColour(nID == ID_NOTE_TEXT_COLOR);
+        }
+        return true;
+    case ID_NOTE_BULLETED_LIST:
+    case ID_NOTE_NUMBERED_LIST:
+        if (pCmdUI) {
+            BOOL bIn = FALSE;
+            BOOL bBullet = FALSE;
+            Ordinal581(hEditor, &bIn, &bBullet, nullptr, nullptr, nullptr);
+            pCmdUI->Enable(bEnabled);
+            pCmdUI->SetCheck(bIn && (nID == ID_NOTE_BULLETED_LIST) == (bBullet != FALSE) ? 1 : 0);
+        } else {
+            if (nID == ID_NOTE_BULLETED_LIST)
+                BulletedList();
+            else
+                NumberedList();
+            MarkModified();
+        }
+        return true;
+    case ID_NOTE_DELETE_ROW:
+    case ID_NOTE_DELETE_COLUMN:
+        if (pCmdUI)
+            return false;
+        Ordinal155(hEditor, nID == ID_NOTE_DELETE_ROW ? 3 : 2, TRUE);
+        return true;
+    case ID_NOTE_MERGE_CELLS:
+        if (pCmdUI)
+            return false;
+        m_wndEditor.ExecuteCommand(TER_CMD_MERGE_CELLS);
+        return true;
+    case ID_NOTE_SPLIT_CELL: {
+        if (pCmdUI)
+            return false;
+        int table = 0;
+        int row = 0;
+        int column = 0;
+        if (Ordinal351(hEditor, &table, &row, &column)) {
+            Ordinal24(hEditor, TRUE);
+            Ordinal112(hEditor, table, row, column);
+            m_wndEditor.ExecuteCommand(TER_CMD_SPLIT_CELL);
+        }
+        return true;
+    }
+    case ID_NOTE_DELETE_TABLE:
+        if (pCmdUI)
+            return false;
+        if (Ordinal544(hEditor, -1, 0))
+            Ordinal161(hEditor, TRUE);
+        return true;
+    default:
+        return false;
+    }
+}
+
+BOOL CTextEditControlBar::OnCmdMsg(UINT nID, int nCode, void* pExtra,
+                                   AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (m_wndEditor.m_hWnd) {
+        // The control follows the Ctrl key at once, so its cursor shows what a click will do.
+        const bool bCtrl = GetKeyState(VK_CONTROL) < 0;
+        if (bCtrl != m_wndEditor.IsCommandChecked(TER_CMD_CTRL_MODE)) {
+            m_wndEditor.ExecuteCommand(TER_CMD_CTRL_MODE);
+            POINT point;
+            if (GetCursorPos(&point))
+                SetCursorPos(point.x, point.y);
+        }
+    }
+    if (!pHandlerInfo && (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI)
+        && HandleCommand(nID,
+                         nCode == CN_UPDATE_COMMAND_UI ? static_cast<CCmdUI*>(pExtra) : nullptr))
+        return TRUE;
+    return CBCGPDockingControlBar::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+namespace textEditControlBar {
+
+bool IsWhite(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0xA0;
+}
+
+bool IsWordChar(char16_t c)
+{
+    return std::iswalnum(static_cast<wint_t>(c)) != 0;
+}
+
+/// A character that may sit inside a word when a letter or digit follows it further out.
+bool IsInnerChar(char16_t c)
+{
+    return !IsWhite(c) && c != u'-' && c != TER_PARA_END && c != TER_CELL_END && c != TER_PICTURE;
+}
+
+bool KeyDown(int key)
+{
+    return GetKeyState(key) < 0;
+}
+
+} // namespace textEditControlBar
+
+bool CTextEditControlBar::FindWord(const std::u16string& line, int column, int& start, int& end)
+{
+    const int length = static_cast<int>(std::min(line.size(), line.find(char16_t(TER_PARA_END))));
+    if (column < 0 || column >= length)
+        return false;
+    const char16_t here = line[static_cast<size_t>(column)];
+    if (IsWhite(here) || here == TER_PICTURE || here == TER_CELL_END)
+        return false;
+    auto at = [&](int i) { return line[static_cast<size_t>(i)]; };
+    start = column;
+    while (start > 0
+           && (IsWordChar(at(start - 1))
+               || (IsInnerChar(at(start - 1)) && start >= 2 && IsWordChar(at(start - 2)))))
+        --start;
+    int last = column;
+    while (last + 1 < length
+           && (IsWordChar(at(last + 1))
+               || (IsInnerChar(at(last + 1)) && last + 2 < length && IsWordChar(at(last + 2)))))
+        ++last;
+    end = last + 1;
+    return true;
+}
+
+void CTextEditControlBar::SetFontFace(const CString& face)
+{
+    m_wndEditor.SetFocus();
+    Ordinal13(m_wndEditor.m_hWnd, face, TRUE);
+    m_cachedFace = face;
+}
+
+void CTextEditControlBar::SetFontSize(const CString& text)
+{
+    m_wndEditor.SetFocus();
+    const int points = std::atoi(text);
+    Ordinal14(m_wndEditor.m_hWnd, points, TRUE);
+    m_cachedSize = static_cast<short>(points);
+}
+
+bool CTextEditControlBar::CheckAsYouType() const
+{
+    CSCManager* pManager = CSCManager::GetInstance();
+    return pManager && pManager->CheckSpellingAsYouType();
+}
+
+int CTextEditControlBar::InsertPictureFiles(const std::vector<CString>& files)
+{
+    int inserted = 0;
+    for (const CString& file : files) {
+        const int dot = file.ReverseFind('.');
+        if (dot < 0)
+            continue;
+        CString extension = file.Mid(dot);
+        extension.MakeLower();
+        if (extension != ".bmp" && extension != ".jpg" && extension != ".jpeg"
+            && extension != ".gif" && extension != ".png")
+            continue;
+        if (Ordinal126(m_wndEditor.m_hWnd, file, 0, 0, TRUE) >= 0)
+            ++inserted;
+    }
+    return inserted;
+}
+
+bool CTextEditControlBar::Paste()
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    if (!hEditor || !::OpenClipboard(m_hWnd))
+        return false;
+    const UINT rtf = RegisterClipboardFormatA("Rich Text Format");
+    std::vector<CString> files;
+    const bool bFileList = !IsClipboardFormatAvailable(rtf) && IsClipboardFormatAvailable(CF_HDROP);
+    if (bFileList) {
+        if (auto hDrop = static_cast<HDROP>(GetClipboardData(CF_HDROP))) {
+            const UINT count = DragQueryFileA(hDrop, 0xFFFFFFFF, nullptr, 0);
+            for (UINT i = 0; i < count; ++i) {
+                char path[MAX_PATH] = {};
+                if (DragQueryFileA(hDrop, i, path, MAX_PATH))
+                    files.emplace_back(path);
+            }
+        }
+    }
+    ::CloseClipboard();
+    if (bFileList) {
+        InsertPictureFiles(files);
+        return true;
+    }
+    BeginWaitCursor();
+    m_wndEditor.SendToControl(WM_COMMAND, TER_CMD_PASTE, 0);
+    EndWaitCursor();
+    return true;
+}
+
+bool CTextEditControlBar::PasteAndCheck(LONG startLine, int startColumn)
+{
+    if (!Paste())
+        return false;
+    LONG line = 0;
+    int column = 0;
+    if (CheckAsYouType() && Ordinal18(m_wndEditor.m_hWnd, &line, &column)) {
+        BeginWaitCursor();
+        CheckRange(startLine, startColumn, line, column, true, false, true);
+        EndWaitCursor();
+    }
+    return true;
+}
+
+void CTextEditControlBar::ShowContextMenu(int x, int y)
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    CMenu menu;
+    if (!hEditor || !menu.LoadMenu(IDR_NOTE_EDITOR_MENU))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(IDR_NOTE_EDITOR_POPUP);
+    if (!pPopup)
+        return;
+    auto grey = [&](UINT id, bool bGrey) {
+        if (bGrey)
+            pPopup->EnableMenuItem(id, MF_BYCOMMAND | MF_GRAYED);
+    };
+    const bool bCut = m_wndEditor.IsCommandEnabled(TER_CMD_CUT);
+    grey(ID_NOTE_DELETE, !bCut);
+    grey(ID_NOTE_CUT, !bCut);
+    grey(ID_NOTE_COPY, !m_wndEditor.IsCommandEnabled(TER_CMD_COPY));
+    grey(ID_NOTE_PASTE,
+         !m_wndEditor.IsCommandEnabled(TER_CMD_PASTE) && !IsClipboardFormatAvailable(CF_HDROP));
+    LONG l1 = -1, l2 = -1;
+    int c1 = -1, c2 = -1;
+    grey(ID_NOTE_HYPERLINK,
+         !Ordinal400(hEditor, &l1, &c1, &l2, &c2) && !Ordinal186(hEditor, -1, 0, nullptr));
+    if (!Ordinal351(hEditor, nullptr, nullptr, nullptr))
+        pPopup->EnableMenuItem(6, MF_BYPOSITION | MF_GRAYED);
+    CString bullets;
+    bullets.LoadString(IDS_NOTE_BULLETS);
+    pPopup->InsertMenu(ID_NOTE_HYPERLINK, MF_BYCOMMAND | MF_STRING, ID_NOTE_BULLETS, bullets);
+    pPopup->InsertMenu(ID_NOTE_HYPERLINK, MF_BYCOMMAND | MF_SEPARATOR, 0,
+                       static_cast<LPCTSTR>(nullptr));
+
+    CPoint client(x, y);
+    m_wndEditor.ScreenToClient(&client);
+    LONG line = 0;
+    int column = 0;
+    if (Ordinal170(hEditor, client.x, client.y, &line, &column)) {
+        const std::u16string text = m_wndEditor.GetLine(line);
+        int start = 0;
+        int end = 0;
+        if (FindWord(text, column, start, end)) {
+            m_nContextWordStart = start;
+            m_nContextWordEnd = end;
+            m_nContextWordLine = static_cast<int>(line);
+            if (m_pEditorState) {
+                const std::u16string word =
+                    text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+                const bool bPeriod = static_cast<size_t>(end) < text.size() && text[end] == u'.';
+                m_pEditorState->FillSpellingMenu(pPopup->GetSafeHmenu(), ToUtf8(word), bPeriod);
+            }
+        }
+    }
+    pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, this);
+}
+
+bool CTextEditControlBar::OnTyping(MSG* pMsg)
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    const UINT message = pMsg->message;
+    const auto key = static_cast<UINT>(pMsg->wParam);
+    const bool bAsYouType = CheckAsYouType();
+    CSCManager* pManager = CSCManager::GetInstance();
+    const bool bAutoCorrect = pManager && pManager->AutoCorrect();
+    LONG line = 0;
+    int column = 0;
+    const bool bCaret = Ordinal18(hEditor, &line, &column) != FALSE;
+
+    if (message == WM_LBUTTONDOWN) {
+        if (bAsYouType && bCaret)
+            CheckWord(line, column - 1, true, false, true);
+        return false;
+    }
+    const bool bTyped = (message == WM_CHAR && key != VK_BACK && key != '\r' && key != '\t')
+                        || (message == WM_KEYDOWN && (key == VK_RETURN || key == VK_TAB));
+    if (bTyped) {
+        if (!bCaret)
+            return false;
+        const bool bWhite = message == WM_KEYDOWN || key == ' ';
+        m_wndEditor.UnmarkWordAt(line, column - 1, true);
+        if (bWhite && m_nPendingWordLine < 0) {
+            m_nPendingWordLine = static_cast<int>(line);
+            m_nPendingWordColumn = column;
+        } else if (m_nPendingWordLine >= 0) {
+            CheckWord(m_nPendingWordLine, m_nPendingWordColumn - 1, bAsYouType, bAutoCorrect, true);
+            m_nPendingWordLine = m_nPendingWordColumn = -1;
+        }
+        if ((pMsg->lParam & (1 << 30)) && bWhite) {
+            if (column - 2 >= 0)
+                CheckWord(line, column - 2, bAsYouType, bAutoCorrect, true);
+            m_nPendingWordLine = m_nPendingWordColumn = -1;
+        }
+        MarkModified();
+        return false;
+    }
+    if (message == WM_CHAR && key == VK_BACK) {
+        if (bCaret)
+            m_wndEditor.UnmarkWordAt(line, column - 1, true);
+        m_nPendingWordLine = m_nPendingWordColumn = -1;
+        MarkModified();
+        return false;
+    }
+    if (message == WM_KEYDOWN && bAsYouType && bCaret
+        && (key == VK_PRIOR || key == VK_NEXT || key == VK_END || key == VK_HOME || key == VK_LEFT
+            || key == VK_UP || key == VK_RIGHT || key == VK_DOWN)) {
+        std::u16string text = m_wndEditor.GetLine(line);
+        text = text.substr(0, std::min(text.size(), text.find(char16_t(TER_PARA_END))));
+        const int M = static_cast<int>(text.size());
+        const LONG N = GetLineCount();
+        const int C = column;
+        int S = -1;
+        int E = -1;
+        auto white = [&](int i) { return IsWhite(text[static_cast<size_t>(i)]); };
+        if (C >= 0 && C <= M && ((C < M && !white(C)) || (C >= 1 && !white(C - 1)))) {
+            S = C;
+            while (S > 0 && !white(S - 1))
+                --S;
+            E = C - 1;
+            while (E + 1 < M && !white(E + 1))
+                ++E;
+        }
+        bool bLeaves = false;
+        switch (key) {
+        case VK_UP:
+        case VK_PRIOR:
+            bLeaves = line >= 1;
+            break;
+        case VK_DOWN:
+        case VK_NEXT:
+            bLeaves = line + 1 < N;
+            break;
+        case VK_LEFT:
+            bLeaves = C == S;
+            break;
+        case VK_RIGHT:
+            bLeaves = C == E + 1;
+            break;
+        case VK_HOME:
+            bLeaves = S != 0;
+            break;
+        case VK_END:
+            bLeaves = E + 1 != M;
+            break;
+        default:
+            break;
+        }
+        if (bLeaves)
+            m_wndEditor.CheckWord(line, S, true, false, true, true);
+        m_nPendingWordLine = m_nPendingWordColumn = -1;
+        return false;
+    }
+    if (message == WM_KEYUP) {
+        if (key == VK_TAB && Ordinal351(hEditor, nullptr, nullptr, nullptr))
+            Ordinal24(hEditor, TRUE);
+        if (key == VK_SPACE || key == VK_TAB || key == VK_RETURN) {
+            const int grouping = Ordinal508(hEditor, -1);
+            bool bPending = true;
+            if (bCaret) {
+                CheckWord(line, column, bAsYouType, bAutoCorrect, false);
+                if (column - 2 >= 0)
+                    bPending = CheckWord(line, column - 2, bAsYouType, bAutoCorrect, true) != 0;
+            }
+            if (bPending && m_nPendingWordLine >= 0)
+                CheckWord(m_nPendingWordLine, m_nPendingWordColumn - 1, bAsYouType, bAutoCorrect,
+                          true);
+            Ordinal508(hEditor, grouping);
+        } else if (key == VK_BACK) {
+            if (bAsYouType && bCaret)
+                CheckWord(line, column, true, false, true);
+        } else {
+            return false;
+        }
+        m_nPendingWordLine = m_nPendingWordColumn = -1;
+        MarkModified();
+    }
+    return false;
+}
+
+BOOL CTextEditControlBar::PreTranslateMessage(MSG* pMsg)
+{
+    if (!pMsg)
+        return TRUE;
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    if (!hEditor || !m_hWnd)
+        return CBCGPDockingControlBar::PreTranslateMessage(pMsg);
+    const UINT message = pMsg->message;
+    const auto key = static_cast<UINT>(pMsg->wParam);
+    CRect editorRect;
+    m_wndEditor.GetWindowRect(&editorRect);
+    const bool bInEditor = editorRect.PtInRect(pMsg->pt) != FALSE;
+    if (message == WM_LBUTTONDOWN && !bInEditor)
+        return CBCGPDockingControlBar::PreTranslateMessage(pMsg);
+
+    // The font combos' choices reach the bar as posted commands.
+    if (message == WM_COMMAND && HIWORD(pMsg->wParam) == CBN_SELCHANGE && m_wndToolBar.m_hWnd
+        && (LOWORD(pMsg->wParam) == ID_NOTE_FONT_SIZE
+            || LOWORD(pMsg->wParam) == ID_NOTE_FONT_FACE)) {
+        auto* pCombo = dynamic_cast<CBCGPToolbarComboBoxButton*>(
+            m_wndToolBar.GetButton(m_wndToolBar.CommandToIndex(LOWORD(pMsg->wParam))));
+        if (pCombo && pCombo->GetComboBox()
+            && pCombo->GetComboBox()->m_hWnd == reinterpret_cast<HWND>(pMsg->lParam)) {
+            if (LOWORD(pMsg->wParam) == ID_NOTE_FONT_SIZE)
+                SetFontSize(pCombo->GetText());
+            else
+                SetFontFace(pCombo->GetText());
+            return TRUE;
+        }
+    }
+
+    // Input of the toolbar's own windows (the combos' edit fields) is theirs.
+    if (pMsg->hwnd != hEditor && !::IsChild(hEditor, pMsg->hwnd))
+        return CBCGPDockingControlBar::PreTranslateMessage(pMsg);
+
+    const bool bOpen = m_wndToolBar.m_hWnd && m_wndToolBar.IsWindowEnabled();
+    if (m_pEditorState && !m_pEditorState->IsActive() && bOpen
+        && (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)) {
+        m_pEditorState->Activate(true);
+        if (!bInEditor)
+            return FALSE;
+        ActivateEditor();
+        ::PostMessage(pMsg->hwnd, message, pMsg->wParam, pMsg->lParam);
+        return TRUE;
+    }
+    if (message == WM_KEYDOWN && key == VK_F7) {
+        if (m_pEditorState)
+            m_pEditorState->CheckEditorSpelling(0, 0, true, 0);
+        return FALSE;
+    }
+    if (message == WM_KEYDOWN && key == VK_F8) {
+        auto* pDocument = dynamic_cast<CMindMapDoc*>(m_pDocument);
+        if (CWnd* pView = pDocument ? pDocument->GetFirstEnabledView() : nullptr) {
+            pView->SetFocus();
+            pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
+            return TRUE;
+        }
+    }
+
+    LONG startLine = 0;
+    int startColumn = 0;
+    if (Ordinal497(hEditor, TER_INFO_SELECTED)) {
+        startLine = Ordinal497(hEditor, TER_INFO_SEL_LINE);
+        startColumn = static_cast<int>(Ordinal497(hEditor, TER_INFO_SEL_COLUMN));
+    } else if (!Ordinal18(hEditor, &startLine, &startColumn)) {
+        return TRUE;
+    }
+
+    const bool bCtrl = KeyDown(VK_CONTROL);
+    const bool bShift = KeyDown(VK_SHIFT);
+    if (message == WM_KEYDOWN) {
+        if ((bCtrl && key == 'V') || (bShift && key == VK_INSERT)) {
+            // A paste changes the map as the menu's Paste does: the map must ask to be saved.
+            if (PasteAndCheck(startLine, startColumn))
+                MarkModified();
+            return TRUE;
+        }
+        if ((bCtrl && key == 'X') || (bShift && key == VK_DELETE) || key == VK_DELETE) {
+            m_wndEditor.ExecuteCommand(key == VK_DELETE && !bShift ? TER_CMD_DELETE : TER_CMD_CUT);
+            // A cut is an edit like Delete: the map is modified.
+            MarkModified();
+            LONG line = 0;
+            int column = 0;
+            if (CheckAsYouType() && Ordinal18(hEditor, &line, &column))
+                m_wndEditor.CheckWord(line, column, true, false, true, true);
+            return TRUE;
+        }
+        if (bCtrl && key == 'F') {
+            if (CWnd* pMain = AfxGetMainWnd())
+                pMain->PostMessage(WM_COMMAND, ID_NOTE_FIND_REPLACE, 0);
+            return TRUE;
+        }
+        if (bCtrl && key == 'D')
+            return TRUE;
+    }
+    if (message == WM_SYSKEYDOWN && key == 'S')
+        return TRUE;
+
+    if (message == WM_RBUTTONUP) {
+        if (!bOpen)
+            return TRUE;
+        CPoint client(GET_X_LPARAM(pMsg->lParam), GET_Y_LPARAM(pMsg->lParam));
+        if (pMsg->hwnd != hEditor) {
+            ::ClientToScreen(pMsg->hwnd, &client);
+            m_wndEditor.ScreenToClient(&client);
+        }
+        LONG line = 0;
+        int column = 0;
+        const bool bAt = Ordinal170(hEditor, client.x, client.y, &line, &column) != FALSE;
+        LONG l1 = 0, l2 = 0;
+        int c1 = 0, c2 = 0;
+        if (bAt && Ordinal400(hEditor, &l1, &c1, &l2, &c2)
+            && (line < l1 || line > l2 || column < c1 || column > c2))
+            Ordinal24(hEditor, TRUE);
+        if (bAt) {
+            const std::u16string text = m_wndEditor.GetLine(line);
+            if (column >= 0 && static_cast<size_t>(column) < text.size()
+                && text[static_cast<size_t>(column)] == TER_PICTURE)
+                Ordinal16(hEditor, line, column, line, column + 1, TRUE);
+            else
+                Ordinal17(hEditor, line, column, TRUE);
+        }
+        CPoint cursor;
+        GetCursorPos(&cursor);
+        ShowContextMenu(cursor.x, cursor.y);
+        return TRUE;
+    }
+    if (message == WM_CONTEXTMENU) {
+        if (!bOpen)
+            return TRUE;
+        LONG line = 0;
+        int column = 0;
+        if (Ordinal18(hEditor, &line, &column)) {
+            const LONG at = Ordinal165(hEditor, 0, line, column);
+            CPoint point(at == -1 ? 0 : GET_X_LPARAM(at), at == -1 ? 0 : GET_Y_LPARAM(at));
+            m_wndEditor.ClientToScreen(&point);
+            ShowContextMenu(point.x, point.y);
+            return TRUE;
+        }
+    }
+    if (OnTyping(pMsg))
+        return TRUE;
+    return CBCGPDockingControlBar::PreTranslateMessage(pMsg);
+}
+
+namespace textEditControlBar {
+
+constexpr int kBulletFormat = 23;
+constexpr int kDecimalFormat = 0;
+constexpr int kLetterFormat = 4;
+// The symbols of a new bullet list's levels 0 to 8.
+constexpr char kBulletCodes[9] = {0, 2, 3, 1, 4, 5, 6, 0, 2};
+
+CString NumberText(int level)
+{
+    CString text;
+    text.Format("~%d~.", level + 1);
+    return text;
+}
+
+} // namespace textEditControlBar
+
+void CTextEditControlBar::BulletedList()
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    const int grouping = Ordinal508(hEditor, -1);
+    Ordinal508(hEditor, 1);
+    BOOL bIn = FALSE;
+    BOOL bBullet = FALSE;
+    int level = 0;
+    int override = 0;
+    Ordinal581(hEditor, &bIn, &bBullet, &level, &override, nullptr);
+    bool bSetLevel = true;
+    if (bIn && bBullet) {
+        Ordinal577(hEditor, 0, kBulletFormat, 0, 1, 0, 0, TRUE);
+        bSetLevel = false;
+    } else if (Ordinal449(hEditor, override) < 0) {
+        const int list = Ordinal440(hEditor, 1, 0, 0, "MyFirstList", 1, 0);
+        for (int l = 0; l < 9; ++l) {
+            const char text[2] = {kBulletCodes[l], 0};
+            Ordinal433(hEditor, TRUE, list, l, 1, kBulletFormat, 0, text, 0, 0);
+        }
+        override = Ordinal430(hEditor, 1, 0, 0, list, 1, 0);
+        Ordinal434(hEditor, 0, -1, override, 0, TRUE);
+        level = 0;
+    } else if (override >= 1) {
+        Ordinal433(hEditor, FALSE, override, level, 1, kBulletFormat, 0, "", 0, 17);
+        Ordinal434(hEditor, 0, -1, override, level, TRUE);
+    } else {
+        bSetLevel = false;
+    }
+    if (bSetLevel)
+        Ordinal578(hEditor, level, 0, TRUE);
+    Ordinal508(hEditor, grouping);
+}
+
+void CTextEditControlBar::NumberedList()
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    const int grouping = Ordinal508(hEditor, -1);
+    Ordinal508(hEditor, 1);
+    BOOL bIn = FALSE;
+    BOOL bBullet = FALSE;
+    int level = 0;
+    int override = 0;
+    Ordinal581(hEditor, &bIn, &bBullet, &level, &override, nullptr);
+    if (bIn && !bBullet) {
+        Ordinal577(hEditor, 0, kBulletFormat, 0, 1, 0, 0, TRUE);
+    } else if (bIn) {
+        if (override >= 1) {
+            Ordinal433(hEditor, FALSE, override, level, 1, kDecimalFormat, 0, NumberText(level), 0,
+                       17);
+            Ordinal434(hEditor, 0, -1, override, level, TRUE);
+            Ordinal578(hEditor, level, 0, TRUE);
+        }
+    } else {
+        const int list = Ordinal440(hEditor, 1, 0, 0, "MyFirstList", 1, 0);
+        for (int l = 0; l < 9; ++l)
+            Ordinal433(hEditor, TRUE, list, l, 1, l % 2 ? kLetterFormat : kDecimalFormat, 0,
+                       NumberText(l), 0, 0);
+        override = Ordinal430(hEditor, 1, 0, 0, list, 1, 0);
+        Ordinal434(hEditor, 0, -1, override, 0, TRUE);
+        Ordinal578(hEditor, 0, 0, TRUE);
+    }
+    Ordinal508(hEditor, grouping);
+}
