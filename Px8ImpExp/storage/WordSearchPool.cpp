@@ -225,5 +225,7 @@ int CWordSearchPool::LoadM7(CJInStream* pStream, WORD version)
         return e.m_hr;
     } catch (const pravex::CArray<char*>::XArray&) {
         return E_OUTOFMEMORY;
+    } catch (const pravex::CArray<WordKey*>::XArray&) {
+        return E_OUTOFMEMORY;
     }
 }
