@@ -11,14 +11,19 @@
 
 CNamePool::~CNamePool()
 {
-    while (!m_names.empty()) {
-        const auto first = m_names.begin();
-        CPOM* pPOM = GetPOM();
-        if (CPersistentObject* pObject = pPOM ? pPOM->GetObjectA(first->second) : nullptr)
+    CPOM* pPOM = GetPOM();
+    const auto tell = [pPOM](const GUID& id) {
+        if (CPersistentObject* pObject = pPOM ? pPOM->GetObjectA(id) : nullptr)
             if (auto* pNamed = dynamic_cast<CNamedObject*>(pObject))
                 pNamed->PoolDestroyed();
+    };
+    while (!m_names.empty()) {
+        const auto first = m_names.begin();
+        tell(first->second);
         m_names.erase(first);
     }
+    for (const GUID& id : m_unnamed)
+        tell(id);
 }
 
 std::string CNamePool::Key(const char* pszName)
@@ -92,8 +97,10 @@ int CNamePool::AddNamedObject(CNamedObject* pObject)
     if (!pObject)
         return 0;
     const char* pszName = pObject->GetName();
-    if (!*pszName)
+    if (!*pszName) {
+        m_unnamed.insert(pObject->GetObjectId());
         return 1;
+    }
     const std::string key = Key(pszName);
     if (m_names.count(key))
         return 0;
@@ -106,8 +113,10 @@ int CNamePool::RemoveNamedObject(CNamedObject* pObject)
     if (!pObject)
         return 0;
     const char* pszName = pObject->GetName();
-    if (!*pszName)
+    if (!*pszName) {
+        m_unnamed.erase(pObject->GetObjectId());
         return 1;
+    }
     return m_names.erase(Key(pszName)) ? 1 : 0;
 }
 
@@ -124,6 +133,8 @@ int CNamePool::RenameObject(CNamedObject* pObject, const char* pszNewName)
         return 0;
     if (*pszOld)
         m_names.erase(oldKey);
+    else
+        m_unnamed.erase(pObject->GetObjectId());
     m_names[newKey] = pObject->GetObjectId();
     return 1;
 }

@@ -2,11 +2,13 @@
 
 #include "StringEx.h"
 
+#include <Vault/GuidLess.h>
 #include <Vault/PersistentObject.h>
 
 #include <px8impexp_export.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 class CNamedObject;
@@ -39,4 +41,7 @@ protected:
 
 private:
     std::map<std::string, GUID> m_names;
+    // Members without a name: they have no entry to be found by, yet must hear that the pool
+    // is gone, or they would call it after its deletion.
+    std::set<GUID, vault::GuidLess> m_unnamed;
 };

@@ -51,9 +51,13 @@ void CNamedObject::ClearName()
 {
     // The pool drops the former name first: renaming to "" would be refused and leave the
     // name registered to an object that no longer carries it.
-    if (m_pNamePool)
-        m_pNamePool->RemoveNamedObject(this);
+    if (!m_pNamePool) {
+        m_name = "";
+        return;
+    }
+    m_pNamePool->RemoveNamedObject(this);
     m_name = "";
+    m_pNamePool->AddNamedObject(this); // stays a member, now without a name
 }
 
 void CNamedObject::Destroy()

@@ -413,9 +413,11 @@ int CALLBACK SystemHelpersPaletteRelative(HDC hdc, HANDLETABLE* pTable, METARECO
     default:
         return PlayMetaFileRecord(hdc, pTable, pRecord, static_cast<UINT>(nObjects));
     }
-    const DWORD words = std::max<DWORD>(pRecord->rdSize, minWords);
+    // Records are packed to 2 bytes: the size is read by value, never bound to a reference.
+    const DWORD size = pRecord->rdSize;
+    const DWORD words = std::max(size, minWords);
     std::vector<WORD> buffer(words, 0);
-    std::memcpy(buffer.data(), pRecord, static_cast<size_t>(pRecord->rdSize) * 2);
+    std::memcpy(buffer.data(), pRecord, static_cast<size_t>(size) * 2);
     auto* pCopy = reinterpret_cast<METARECORD*>(buffer.data());
     pCopy->rdSize = words;
     // rdParm starts at word 3; the colour's high word gets the palette-relative flag.

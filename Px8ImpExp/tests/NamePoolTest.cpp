@@ -109,9 +109,18 @@ TEST_F(NamePoolTest, DeletedObjectsLeaveAndAGonePoolIsForgotten)
 
     CNamePoolTestObject* pCircle = Object("Circle");
     EXPECT_EQ(pCircle->SetNamePool(m_pPool), 1); // the same pool: nothing changes
+    // Members without a name hear of the pool's end too, or their own end would call it.
+    CNamePoolTestObject* pUnnamed = Object("");
+    CNamePoolTestObject* pCleared = Object("Cleared");
+    pCleared->ClearName();
+    CNamePoolTestObject* pNamedLater = Object("");
+    EXPECT_EQ(pNamedLater->SetName("Later", 0), 1);
     m_pPool->Delete();
-    EXPECT_FALSE(pCircle->IsInNamePool());
+    for (CNamePoolTestObject* pObject : {pCircle, pUnnamed, pCleared, pNamedLater})
+        EXPECT_FALSE(pObject->IsInNamePool());
     EXPECT_EQ(pCircle->SetName("Anything", 0), 1);
+    pUnnamed->Delete();
+    pCleared->Delete();
 }
 
 TEST(NamePool, WithoutAPoolAnyNameIsKept)
