@@ -1,5 +1,11 @@
 #include "SystemHelpers.h"
 
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#endif
+#include <secext.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -226,6 +232,246 @@ bool SetRegistryInt(HKEY hRoot, LPCSTR pszPath, LPCSTR pszName, DWORD nValue)
                                           reinterpret_cast<const BYTE*>(&nValue), sizeof(nValue));
     RegCloseKey(hKey);
     return status == ERROR_SUCCESS;
+}
+
+bool HasLongFileName(LPCSTR pszPath)
+{
+    char shortPath[MAX_PATH];
+    const DWORD n = GetShortPathNameA(pszPath, shortPath, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return false;
+    char longName[_MAX_FNAME + _MAX_EXT];
+    char longExt[_MAX_EXT];
+    char shortName[_MAX_FNAME + _MAX_EXT];
+    char shortExt[_MAX_EXT];
+    _splitpath(pszPath, nullptr, nullptr, longName, longExt);
+    _splitpath(shortPath, nullptr, nullptr, shortName, shortExt);
+    return lstrcmpiA(longName, shortName) != 0 || lstrcmpiA(longExt, shortExt) != 0;
+}
+
+HRESULT ResolveShortcut(HWND hWnd, LPCSTR pszLink, LPSTR pszPath)
+{
+    if (!pszPath)
+        return E_POINTER;
+    *pszPath = '\0';
+    if (!pszLink)
+        return E_INVALIDARG;
+    IShellLinkA* pLink = nullptr;
+    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                  reinterpret_cast<void**>(&pLink));
+    if (FAILED(hr))
+        return hr;
+    IPersistFile* pFile = nullptr;
+    hr = pLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&pFile));
+    if (SUCCEEDED(hr)) {
+        WCHAR wide[MAX_PATH];
+        if (MultiByteToWideChar(CP_ACP, 0, pszLink, -1, wide, MAX_PATH) == 0)
+            hr = E_INVALIDARG;
+        if (SUCCEEDED(hr))
+            hr = pFile->Load(wide, STGM_READ);
+        if (SUCCEEDED(hr))
+            hr = pLink->Resolve(hWnd, 0);
+        if (SUCCEEDED(hr)) {
+            WIN32_FIND_DATAA data{};
+            hr = pLink->GetPath(pszPath, MAX_PATH, &data, SLGP_SHORTPATH);
+        }
+        pFile->Release();
+    }
+    pLink->Release();
+    return hr;
+}
+
+namespace {
+
+bool SystemHelpersVersion(OSVERSIONINFOA& info)
+{
+    info = OSVERSIONINFOA{};
+    info.dwOSVersionInfoSize = sizeof info;
+    return GetVersionExA(&info) != FALSE;
+}
+
+bool SystemHelpersIsNt(DWORD major, DWORD minor)
+{
+    OSVERSIONINFOA info;
+    return SystemHelpersVersion(info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT
+           && info.dwMajorVersion == major && info.dwMinorVersion == minor;
+}
+
+} // namespace
+
+bool IsWindows9x()
+{
+    OSVERSIONINFOA info;
+    return SystemHelpersVersion(info) && info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
+}
+
+bool IsWindows98OrLater()
+{
+    OSVERSIONINFOA info;
+    return SystemHelpersVersion(info) && info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS
+           && (info.dwMajorVersion > 4 || (info.dwMajorVersion > 2 && info.dwMinorVersion > 9));
+}
+
+bool IsWindowsMeOrLater()
+{
+    OSVERSIONINFOA info;
+    return SystemHelpersVersion(info) && info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS
+           && (info.dwMajorVersion > 4 || (info.dwMajorVersion > 2 && info.dwMinorVersion >= 90));
+}
+
+bool IsWindowsNT4OrEarlier()
+{
+    OSVERSIONINFOA info;
+    return SystemHelpersVersion(info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT
+           && info.dwMajorVersion < 5;
+}
+
+bool IsWindows2000()
+{
+    return SystemHelpersIsNt(5, 0);
+}
+
+bool IsWindowsXP()
+{
+    return SystemHelpersIsNt(5, 1);
+}
+
+bool IsWindows2003()
+{
+    return SystemHelpersIsNt(5, 2);
+}
+
+bool IsUserAdmin()
+{
+    HMODULE hShell = LoadLibraryA("shell32.dll");
+    if (!hShell)
+        return true;
+    bool bAdmin = true;
+    using IsUserAnAdminFn = BOOL (*)();
+    if (const FARPROC proc = GetProcAddress(hShell, "IsUserAnAdmin"))
+        bAdmin = reinterpret_cast<IsUserAnAdminFn>(reinterpret_cast<void*>(proc))() != FALSE;
+    FreeLibrary(hShell);
+    return bAdmin;
+}
+
+void GetCurrentUserName(LPSTR pszBuffer, LPDWORD pnSize)
+{
+    HMODULE hSecurity = LoadLibraryA("Secur32.dll");
+    if (!hSecurity || !pnSize)
+        return;
+    const auto getUserNameEx = reinterpret_cast<PFN_GetUserNameExA>(
+        reinterpret_cast<void*>(GetProcAddress(hSecurity, "GetUserNameExA")));
+    ULONG size = *pnSize;
+    if (getUserNameEx && getUserNameEx(NameDisplay, pszBuffer, &size))
+        *pnSize = size;
+    else
+        GetUserNameA(pszBuffer, pnSize);
+    FreeLibrary(hSecurity);
+}
+
+bool HasMMX()
+{
+#if defined(__i386__) || defined(__x86_64__)
+    // __get_cpuid answers false when the processor has no CPUID or no leaf 1.
+    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (edx & (1u << 23)) != 0;
+#else
+    return false;
+#endif
+}
+
+namespace {
+
+constexpr DWORD kSystemHelpersPlaceableKey = 0x9AC6CDD7;
+constexpr size_t kSystemHelpersPlaceableSize = 22;
+
+short SystemHelpersShortAt(const BYTE* p)
+{
+    return static_cast<short>(p[0] | (p[1] << 8));
+}
+
+// Colours recorded as palette-relative: pens and brushes come in a record raised to the
+// length the recorder expects of them.
+int CALLBACK SystemHelpersPaletteRelative(HDC hdc, HANDLETABLE* pTable, METARECORD* pRecord,
+                                          int nObjects, LPARAM)
+{
+    size_t colour = 0; // the parameter word of the colour's high half
+    DWORD minWords = 0;
+    switch (pRecord->rdFunction) {
+    case META_SETBKCOLOR:
+    case META_SETTEXTCOLOR:
+        colour = 1;
+        break;
+    case META_CREATEPENINDIRECT:
+        colour = 4; // style, width x, width y, then the colour
+        minWords = 12;
+        break;
+    case META_CREATEBRUSHINDIRECT:
+        colour = 2; // style, then the colour
+        minWords = 8;
+        break;
+    default:
+        return PlayMetaFileRecord(hdc, pTable, pRecord, static_cast<UINT>(nObjects));
+    }
+    // Records are packed to 2 bytes: the size is read by value, never bound to a reference.
+    const DWORD size = pRecord->rdSize;
+    const DWORD words = std::max(size, minWords);
+    std::vector<WORD> buffer(words, 0);
+    std::memcpy(buffer.data(), pRecord, static_cast<size_t>(size) * 2);
+    auto* pCopy = reinterpret_cast<METARECORD*>(buffer.data());
+    pCopy->rdSize = words;
+    // rdParm starts at word 3; the colour's high word gets the palette-relative flag.
+    const size_t high = 3 + colour;
+    if (high < words)
+        buffer[high] = static_cast<WORD>(buffer[high] + 0x0200);
+    return PlayMetaFileRecord(hdc, pTable, pCopy, static_cast<UINT>(nObjects));
+}
+
+} // namespace
+
+HMETAFILE LoadMetafileFile(LPCSTR pszPath, RECT* pRect)
+{
+    if (pRect)
+        SetRectEmpty(pRect);
+    HANDLE hFile = CreateFileA(pszPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return nullptr;
+    HMETAFILE hMetafile = nullptr;
+    BYTE head[kSystemHelpersPlaceableSize];
+    DWORD read = 0;
+    const DWORD size = GetFileSize(hFile, nullptr);
+    if (size != INVALID_FILE_SIZE && ReadFile(hFile, head, sizeof head, &read, nullptr)
+        && read == sizeof head) {
+        const DWORD key =
+            head[0] | (head[1] << 8) | (head[2] << 16) | (static_cast<DWORD>(head[3]) << 24);
+        const bool bPlaceable = key == kSystemHelpersPlaceableKey;
+        const DWORD length = bPlaceable ? size - kSystemHelpersPlaceableSize : size;
+        if (!bPlaceable)
+            SetFilePointer(hFile, 0, nullptr, FILE_BEGIN);
+        HGLOBAL hMemory = length ? GlobalAlloc(GMEM_MOVEABLE, length) : nullptr;
+        if (auto* pBits = hMemory ? static_cast<BYTE*>(GlobalLock(hMemory)) : nullptr) {
+            if (ReadFile(hFile, pBits, length, &read, nullptr) && read == length)
+                hMetafile = SetMetaFileBitsEx(length, pBits);
+            GlobalUnlock(hMemory);
+        }
+        if (hMemory)
+            GlobalFree(hMemory);
+        if (hMetafile && bPlaceable && pRect)
+            SetRect(pRect, SystemHelpersShortAt(head + 6), SystemHelpersShortAt(head + 8),
+                    SystemHelpersShortAt(head + 10), SystemHelpersShortAt(head + 12));
+    }
+    CloseHandle(hFile);
+    return hMetafile;
+}
+
+HMETAFILE MakePaletteRelativeMetafile(HMETAFILE hMetafile)
+{
+    HDC hRecorder = CreateMetaFileA(nullptr);
+    if (!hRecorder)
+        return nullptr;
+    EnumMetaFile(hRecorder, hMetafile, SystemHelpersPaletteRelative, 0);
+    return CloseMetaFile(hRecorder);
 }
 
 } // namespace pravex

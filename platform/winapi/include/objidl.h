@@ -239,6 +239,30 @@ struct IStorage : IUnknown
 };
 typedef IStorage* LPSTORAGE;
 
+DEFINE_GUID(IID_IPersist, 0x0000010C, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x46);
+DEFINE_GUID(IID_IPersistFile, 0x0000010B, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x46);
+
+struct IPersist : IUnknown
+{
+    virtual HRESULT STDMETHODCALLTYPE GetClassID(CLSID* pClassID) = 0;
+};
+
+struct IPersistFile : IPersist
+{
+    /// S_OK when the object changed since it was loaded or saved, else S_FALSE.
+    virtual HRESULT STDMETHODCALLTYPE IsDirty() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Load(LPCOLESTR pszFileName, DWORD dwMode) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Save(LPCOLESTR pszFileName, BOOL fRemember) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SaveCompleted(LPCOLESTR pszFileName) = 0;
+    /// *ppszFileName is CoTaskMemAlloc'd.
+    virtual HRESULT STDMETHODCALLTYPE GetCurFile(LPOLESTR* ppszFileName) = 0;
+};
+
+PLATFORM_DECLARE_IID(IPersist, IID_IPersist);
+PLATFORM_DECLARE_IID(IPersistFile, IID_IPersistFile);
+
 PLATFORM_DECLARE_IID(IDataObject, IID_IDataObject);
 PLATFORM_DECLARE_IID(ILockBytes, IID_ILockBytes);
 PLATFORM_DECLARE_IID(IStorage, IID_IStorage);

@@ -6,6 +6,7 @@
 // folder browser.
 
 #include "minwindef.h"
+#include "shobjidl.h"
 #include "winerror.h"
 
 #define CSIDL_DESKTOP 0x0000
@@ -188,5 +189,8 @@ inline BOOL SHGetPathFromIDList(PCIDLIST_ABSOLUTE pidl, LPSTR pszPath)
     return SHGetPathFromIDListA(pidl, pszPath);
 }
 void ILFree(PIDLIST_ABSOLUTE pidl);
+
+/// Whether the program runs as the superuser. Found by name in "shell32.dll" too.
+extern "C" BOOL IsUserAnAdmin();
 
 #pragma GCC visibility pop

@@ -256,5 +256,15 @@ BOOL WINAPI PlayMetaFile(HDC hdc, HMETAFILE hmf);
 BOOL WINAPI EnumMetaFile(HDC hdc, HMETAFILE hmf, MFENUMPROC proc, LPARAM param);
 BOOL WINAPI PlayMetaFileRecord(HDC hdc, LPHANDLETABLE lpHandleTable, LPMETARECORD lpMR,
                                UINT noObjs);
+/// A DC that records a Windows metafile (written to lpName on closing when given). It keeps
+/// the records played into it with PlayMetaFileRecord, in order; drawing calls on it draw
+/// nothing and are not recorded.
+HDC WINAPI CreateMetaFileA(LPCSTR lpName);
+inline HDC CreateMetaFile(LPCSTR lpName)
+{
+    return CreateMetaFileA(lpName);
+}
+/// Ends the recording with its header and META_EOF; the DC is gone.
+HMETAFILE WINAPI CloseMetaFile(HDC hdc);
 
 #pragma GCC visibility pop

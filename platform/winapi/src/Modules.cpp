@@ -34,6 +34,7 @@ const KnownLibrary kKnownLibraries[] = {
     {"gdi32", Target::Windowing, nullptr},
     {"advapi32", Target::Layer, nullptr},
     {"shell32", Target::Windowing, nullptr},
+    {"secur32", Target::Layer, nullptr},
     {"shlwapi", Target::Windowing, nullptr},
     {"ole32", Target::Layer, nullptr},
     {"oleaut32", Target::Layer, nullptr},

@@ -365,3 +365,8 @@ int SHFileOperationA(LPSHFILEOPSTRUCTA op)
     }
     return 0;
 }
+
+BOOL IsUserAnAdmin()
+{
+    return geteuid() == 0 ? TRUE : FALSE;
+}

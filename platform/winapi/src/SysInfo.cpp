@@ -1,5 +1,6 @@
 #include <errhandlingapi.h>
 #include <pwd.h>
+#include <secext.h>
 #include <sysinfoapi.h>
 #include <unistd.h>
 
@@ -370,6 +371,37 @@ BOOL GetUserNameA(LPSTR lpBuffer, LPDWORD pcbBuffer)
     }
     std::memcpy(lpBuffer, name.c_str(), name.size() + 1);
     *pcbBuffer = static_cast<DWORD>(name.size() + 1);
+    return TRUE;
+}
+
+BOOLEAN WINAPI GetUserNameExA(EXTENDED_NAME_FORMAT NameFormat, LPSTR lpNameBuffer, PULONG nSize)
+{
+    if (!nSize) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string name;
+    passwd entry{};
+    passwd* result = nullptr;
+    char buffer[4096];
+    if (NameFormat == NameDisplay
+        && getpwuid_r(geteuid(), &entry, buffer, sizeof(buffer), &result) == 0 && result
+        && result->pw_gecos) {
+        // The comment field holds the full name, then office and telephone after commas.
+        name = result->pw_gecos;
+        name.resize(std::min(name.size(), name.find(',')));
+    }
+    if (name.empty()) {
+        SetLastError(ERROR_NONE_MAPPED);
+        return FALSE;
+    }
+    if (!lpNameBuffer || *nSize < name.size() + 1) {
+        *nSize = static_cast<ULONG>(name.size() + 1);
+        SetLastError(ERROR_MORE_DATA);
+        return FALSE;
+    }
+    std::memcpy(lpNameBuffer, name.c_str(), name.size() + 1);
+    *nSize = static_cast<ULONG>(name.size());
     return TRUE;
 }
 

@@ -344,6 +344,49 @@ TEST_F(GdiMetafileTest, PlaysAWindowsMetafileInTheDcsMapping)
     EXPECT_EQ(SetMetaFileBitsEx(10, bits.data()), nullptr);
 }
 
+int CALLBACK ReplayRecord(HDC hdc, HANDLETABLE* table, METARECORD* record, int objects, LPARAM)
+{
+    return PlayMetaFileRecord(hdc, table, record, static_cast<UINT>(objects));
+}
+
+TEST_F(GdiMetafileTest, RecordsPlayedIntoAMetafileDcMakeTheSameMetafile)
+{
+    const std::vector<BYTE> bits = Wmf(
+        {
+            {META_CREATEPALETTE, {}},                                  // slot 0
+            {META_CREATEBRUSHINDIRECT, {BS_SOLID, 0x0000, 0x00FF, 0}}, // slot 1
+            {META_DELETEOBJECT, {0}},
+            {META_CREATEPENINDIRECT, {PS_SOLID, 1, 0, 0, 0}}, // slot 0 again
+            {META_SELECTOBJECT, {1}},
+            {META_RECTANGLE, {60, 60, 20, 20}},
+        },
+        2);
+    HMETAFILE source = SetMetaFileBitsEx(static_cast<UINT>(bits.size()), bits.data());
+    ASSERT_NE(source, nullptr);
+    HDC rec = CreateMetaFileA(nullptr);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_TRUE(EnumMetaFile(rec, source, ReplayRecord, 0));
+    HMETAFILE copy = CloseMetaFile(rec);
+    ASSERT_NE(copy, nullptr);
+    std::vector<BYTE> copied(GetMetaFileBitsEx(copy, 0, nullptr));
+    GetMetaFileBitsEx(copy, static_cast<UINT>(copied.size()), copied.data());
+    ASSERT_EQ(copied.size(), bits.size());
+    // The records, the size and the two slots in use at most are as in the source; the
+    // longest record is the pen's 8 words.
+    EXPECT_TRUE(std::equal(bits.begin() + 18, bits.end(), copied.begin() + 18));
+    METAHEADER header{};
+    std::memcpy(&header, copied.data(), sizeof header);
+    EXPECT_EQ(header.mtSize * 2u, bits.size());
+    EXPECT_EQ(header.mtNoObjects, 2);
+    EXPECT_EQ(header.mtMaxRecord, 8u);
+    // It plays as the source does.
+    ASSERT_TRUE(PlayMetaFile(m_dc, copy));
+    EXPECT_EQ(At(40, 40), RGB(0, 0, 255));
+    EXPECT_EQ(CloseMetaFile(rec), nullptr);
+    DeleteMetaFile(copy);
+    DeleteMetaFile(source);
+}
+
 } // namespace
 
 namespace {

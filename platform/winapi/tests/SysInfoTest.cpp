@@ -1,3 +1,6 @@
+#include <pwd.h>
+#include <secext.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -312,3 +315,45 @@ TEST_F(TimeZone, UtcHasNoRules)
 }
 
 } // namespace
+
+// Found by name, as callers that may run without them look them up.
+template <class F> F SysInfoProc(LPCSTR library, LPCSTR name)
+{
+    HMODULE module = LoadLibrary(library);
+    return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)))
+                  : nullptr;
+}
+
+TEST(SystemInfo, FullUserNameComesFromThePasswordEntry)
+{
+    const auto getUserNameEx = SysInfoProc<PFN_GetUserNameExA>("Secur32.dll", "GetUserNameExA");
+    ASSERT_NE(getUserNameEx, nullptr);
+    std::string expected;
+    if (const passwd* entry = getpwuid(geteuid()); entry && entry->pw_gecos)
+        expected = std::string(entry->pw_gecos).substr(0, std::string(entry->pw_gecos).find(','));
+
+    char name[256];
+    ULONG size = sizeof(name);
+    if (expected.empty()) {
+        EXPECT_FALSE(getUserNameEx(NameDisplay, name, &size));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NONE_MAPPED));
+    } else {
+        ASSERT_TRUE(getUserNameEx(NameDisplay, name, &size));
+        EXPECT_EQ(name, expected);
+        EXPECT_EQ(size, expected.size());
+        size = 1;
+        EXPECT_FALSE(getUserNameEx(NameDisplay, name, &size));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MORE_DATA));
+        EXPECT_EQ(size, expected.size() + 1);
+    }
+    size = sizeof(name);
+    EXPECT_FALSE(getUserNameEx(NameSamCompatible, name, &size));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NONE_MAPPED));
+}
+
+TEST(SystemInfo, AdministratorIsTheSuperuser)
+{
+    const auto isAdmin = SysInfoProc<BOOL (*)()>("shell32.dll", "IsUserAnAdmin");
+    ASSERT_NE(isAdmin, nullptr);
+    EXPECT_EQ(isAdmin() != FALSE, geteuid() == 0);
+}

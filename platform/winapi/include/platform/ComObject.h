@@ -23,6 +23,11 @@ template <> inline bool ExtendsInterface<IStream>(REFIID riid)
     return IsEqualIID(riid, IID_ISequentialStream);
 }
 
+template <> inline bool ExtendsInterface<IPersistFile>(REFIID riid)
+{
+    return IsEqualIID(riid, IID_IPersist);
+}
+
 /// A COM object implementing First and Rest (each declared with PLATFORM_DECLARE_IID). It starts
 /// with one reference, its creator's, and deletes itself when the last one goes; QueryInterface
 /// answers IUnknown with First, and each interface's IID and those of the interfaces it extends.

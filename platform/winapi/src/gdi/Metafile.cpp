@@ -1144,6 +1144,67 @@ std::map<HDC, Recording>& Recordings()
     return recordings;
 }
 
+// Windows metafiles being recorded: the records so far and the object slots they fill, which
+// the header counts.
+struct WmfRecording
+{
+    std::vector<BYTE> m_records;
+    std::vector<bool> m_slots;
+    uint32_t m_maxRecord = 3; // words; META_EOF at least
+    std::string m_file;
+};
+
+std::map<HDC, WmfRecording>& WmfRecordings()
+{
+    static std::map<HDC, WmfRecording> recordings;
+    return recordings;
+}
+
+bool IsCreateRecord(uint16_t function)
+{
+    switch (function) {
+    case META_CREATEPALETTE:
+    case META_DIBCREATEPATTERNBRUSH:
+    case META_CREATEPATTERNBRUSH:
+    case META_CREATEPENINDIRECT:
+    case META_CREATEFONTINDIRECT:
+    case META_CREATEBRUSHINDIRECT:
+    case META_CREATEREGION:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Appends a record when hdc records a Windows metafile; false for any other DC. The ending
+// record is left out: closing writes it.
+bool RecordWmfRecord(HDC hdc, const BYTE* data, size_t size)
+{
+    std::lock_guard lock(RecordingMutex());
+    auto it = WmfRecordings().find(hdc);
+    if (it == WmfRecordings().end())
+        return false;
+    WmfRecording& r = it->second;
+    const uint16_t function = U16(data + 4);
+    if (function == META_EOF)
+        return true;
+    r.m_records.insert(r.m_records.end(), data, data + size);
+    r.m_maxRecord = std::max(r.m_maxRecord, static_cast<uint32_t>(size / 2));
+    // Objects take the lowest free slot, as playback hands them out.
+    if (IsCreateRecord(function)) {
+        const auto free = std::find(r.m_slots.begin(), r.m_slots.end(), false);
+        if (free == r.m_slots.end())
+            r.m_slots.push_back(true);
+        else
+            *free = true;
+    } else if (function == META_DELETEOBJECT && size >= 8) {
+        const uint16_t index = U16(data + 6);
+        if (index < r.m_slots.size())
+            r.m_slots[index] = false;
+    }
+    return true;
+}
+
 // The reference device of recorded metafiles: 96 dots per inch exactly.
 constexpr SIZE kRefPixels{3840, 2880};
 constexpr SIZE kRefMillimetres{1016, 762};
@@ -1870,8 +1931,60 @@ BOOL WINAPI PlayMetaFileRecord(HDC hdc, LPHANDLETABLE lpHandleTable, LPMETARECOR
 {
     if (!hdc || !lpMR || lpMR->rdSize < 3 || lpMR->rdSize > (1u << 30))
         return FALSE;
+    if (RecordWmfRecord(hdc, reinterpret_cast<const BYTE*>(lpMR),
+                        static_cast<size_t>(lpMR->rdSize) * 2))
+        return TRUE;
     return PlayWmfRecord(hdc, lpHandleTable, noObjs, reinterpret_cast<const BYTE*>(lpMR),
                          static_cast<size_t>(lpMR->rdSize) * 2)
                ? TRUE
                : FALSE;
+}
+
+HDC WINAPI CreateMetaFileA(LPCSTR lpName)
+{
+    // A DC of its own, so that enumerating into it finds a valid DC.
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc)
+        return nullptr;
+    WmfRecording r;
+    if (lpName)
+        r.m_file = lpName;
+    std::lock_guard lock(RecordingMutex());
+    WmfRecordings()[dc] = std::move(r);
+    return dc;
+}
+
+HMETAFILE WINAPI CloseMetaFile(HDC hdc)
+{
+    WmfRecording r;
+    {
+        std::lock_guard lock(RecordingMutex());
+        auto it = WmfRecordings().find(hdc);
+        if (it == WmfRecordings().end())
+            return nullptr;
+        r = std::move(it->second);
+        WmfRecordings().erase(it);
+    }
+    DeleteDC(hdc);
+    std::vector<BYTE> bytes;
+    const auto put16 = [&bytes](uint16_t v) {
+        bytes.push_back(static_cast<BYTE>(v & 0xFF));
+        bytes.push_back(static_cast<BYTE>(v >> 8));
+    };
+    const uint32_t words = static_cast<uint32_t>((kWmfHeaderSize + r.m_records.size() + 6) / 2);
+    put16(1); // in memory
+    put16(kWmfHeaderSize / 2);
+    put16(0x0300);
+    Put32(bytes, words);
+    put16(static_cast<uint16_t>(r.m_slots.size()));
+    Put32(bytes, r.m_maxRecord);
+    put16(0);
+    bytes.insert(bytes.end(), r.m_records.begin(), r.m_records.end());
+    Put32(bytes, 3);
+    put16(META_EOF);
+    if (!r.m_file.empty() && !WriteWholeFile(r.m_file.c_str(), bytes)) {
+        SetLastError(ERROR_CANNOT_MAKE);
+        return nullptr;
+    }
+    return SetMetaFileBitsEx(static_cast<UINT>(bytes.size()), bytes.data());
 }
