@@ -1,5 +1,6 @@
 #include "ShelfTreeCtrl.h"
 
+#include "ShelfCWnd.h"
 #include "ShelfTreeNode.h"
 #include "internal/ShelfFiles.h"
 #include "resource.h"
@@ -10,6 +11,7 @@
 
 BEGIN_MESSAGE_MAP(CShelfTreeCtrl, CArborCtrl)
 ON_WM_CONTEXTMENU()
+ON_CONTROL_REFLECT(LBN_SELCHANGE, OnSelChange)
 END_MESSAGE_MAP()
 
 CShelfTreeNode* CShelfTreeCtrl::GetSelectedNode()
@@ -65,6 +67,14 @@ int CShelfTreeCtrl::ContextMenu(CWnd* pWnd, CPoint point)
     if (CMenu* pPopup = menu.GetSubMenu(0))
         pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, pWnd);
     return 1;
+}
+
+void CShelfTreeCtrl::OnSelChange()
+{
+    auto* pWindow = dynamic_cast<CShelfCWnd*>(GetParent());
+    CShelfTreeNode* pNode = GetSelectedNode();
+    if (pWindow && pNode)
+        pWindow->GetListCtrl().Update(pNode);
 }
 
 void CShelfTreeCtrl::OnContextMenu(CWnd* pWnd, CPoint point)
