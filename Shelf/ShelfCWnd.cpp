@@ -19,6 +19,7 @@
 #include <Vault/Storage.h>
 
 #include <fileapi.h>
+#include <winuser_clipboard.h>
 
 #include <algorithm>
 #include <memory>
@@ -89,6 +90,13 @@ ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_WM_MOUSEMOVE()
 ON_WM_SETCURSOR()
+ON_WM_CONTEXTMENU()
+ON_COMMAND(30021, OnItemAddtofavorites)
+ON_COMMAND(30024, OnItemRemovefromfavorites)
+ON_COMMAND(30055, OnItemRemovefromrecent)
+ON_COMMAND(30045, OnItemRemove)
+ON_COMMAND(30036, OnItemCopy)
+ON_COMMAND(30033, OnItemCut)
 ON_MESSAGE(CShelfCWnd::WM_RESOURCE_DELETED, OnResourceDeleted)
 ON_MESSAGE(CShelfCWnd::WM_RESOURCE_ADDED, OnResourceAdded)
 ON_MESSAGE(CShelfCWnd::WM_CATEGORY_DELETED, OnCategoryDeleted)
@@ -654,6 +662,25 @@ LRESULT CShelfCWnd::OnEndRefresh(WPARAM wParam, LPARAM)
     return 0;
 }
 
+CString CShelfCWnd::FindResourceByFileName(CString name)
+{
+    CResourceItem* pItem = m_treeCtrl.FindResourceByFileName(name, true, true);
+    return pItem ? pItem->GetResource() : CString();
+}
+
+CString CShelfCWnd::GetResourceDescription(CString path, bool bUseFileName)
+{
+    if (path.IsEmpty())
+        return CString();
+    CResourceItem* pItem = m_treeCtrl.FindResourceByFileName(path, true, false);
+    if (pItem && pItem->GetResource().CompareNoCase(path) == 0)
+        return pItem->GetDescription();
+    if (!bUseFileName)
+        return CString();
+    const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+    return path.Mid(slash + 1);
+}
+
 bool CShelfCWnd::InitRepositoryPath()
 {
     CWinApp* pProfile = ShelfCWndProfile();
@@ -832,6 +859,153 @@ bool CShelfCWnd::Load()
         m_treeCtrl.SendMessage(LB_SETCURSEL, 0);
     RefreshList();
     return true;
+}
+
+void CShelfCWnd::OnContextMenu(CWnd* pWnd, CPoint point)
+{
+    if (pWnd != &m_listCtrl || !m_treeCtrl.GetSelectedNode())
+        return;
+    CResourceItem* pItem = m_listCtrl.GetSelectedResourceItem();
+    if (point == CPoint(-1, -1)) {
+        const int mark = m_listCtrl.GetSelectionMark();
+        if (!pItem || mark < 0)
+            return;
+        CRect icon;
+        m_listCtrl.GetItemRect(mark, &icon, LVIR_ICON);
+        point = icon.CenterPoint();
+        m_listCtrl.ClientToScreen(&point);
+    }
+    CPoint client = point;
+    m_listCtrl.ScreenToClient(&client);
+    if (!pItem || m_listCtrl.HittestIcon(client) < 0) {
+        m_treeCtrl.CArborCtrl::ContextMenu(this, point);
+        return;
+    }
+    m_listCtrl.KillTimer(CShelfListCtrl::kPreviewTimer);
+    CShelfTreeNode* pNode = m_treeCtrl.GetSelectedNode();
+    int position = 0;
+    if (pNode == m_pFavoritesNode)
+        position = 1;
+    else if (pNode == m_pSearchNode)
+        position = 2;
+    else if (pNode == m_pRecentNode)
+        position = 3;
+    else if (dynamic_cast<CShelfUserNode*>(pNode))
+        position = 4;
+    CMenu menu;
+    if (!menu.Attach(LoadMenuA(shelf::internal::OwnModule(), MAKEINTRESOURCE(IDR_SHELF_MENU))))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(position);
+    if (!pPopup)
+        return;
+    if (!pItem->CanUserDelete()) {
+        pPopup->EnableMenuItem(30045, MF_BYCOMMAND | MF_GRAYED);
+        pPopup->EnableMenuItem(30033, MF_BYCOMMAND | MF_GRAYED);
+    }
+    pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+}
+
+void CShelfCWnd::OnItemAddtofavorites()
+{
+    CResourceItem* pItem = m_listCtrl.GetSelectedResourceItem();
+    if (pItem && m_pFavoritesNode)
+        m_pFavoritesNode->AddResourceItem(pItem);
+}
+
+void CShelfCWnd::OnItemRemovefromfavorites()
+{
+    CResourceItem* pItem = m_listCtrl.GetSelectedResourceItem();
+    if (pItem && m_pFavoritesNode && m_pFavoritesNode->RemoveResourceItem(pItem))
+        RefreshList();
+}
+
+void CShelfCWnd::OnItemRemovefromrecent()
+{
+    CResourceItem* pItem = m_listCtrl.GetSelectedResourceItem();
+    if (pItem && m_pRecentNode && m_pRecentNode->RemoveResourceItem(pItem))
+        RefreshList();
+}
+
+bool CShelfCWnd::CanDeleteFromSelected(CResourceItem* pItem)
+{
+    CShelfTreeNode* pNode = m_treeCtrl.GetSelectedNode();
+    if (!pItem || !pNode)
+        return false;
+    // The favourites and recent lists only let go of the item.
+    if (pNode == m_pFavoritesNode || pNode == m_pRecentNode)
+        return true;
+    // Search results offer no Delete: their items are other categories' files.
+    return pNode != m_pSearchNode && pItem->CanUserDelete();
+}
+
+void CShelfCWnd::OnItemRemove()
+{
+    CResourceItem* pItem = m_listCtrl.GetSelectedResourceItem();
+    CShelfTreeNode* pNode = m_treeCtrl.GetSelectedNode();
+    if (!CanDeleteFromSelected(pItem))
+        return;
+    if (pNode == m_pFavoritesNode) {
+        OnItemRemovefromfavorites();
+    } else if (pNode == m_pRecentNode) {
+        OnItemRemovefromrecent();
+    } else if (pNode->RemoveResourceItem(pItem)) {
+        if (m_pCopyResourceItem == pItem)
+            m_pCopyResourceItem = nullptr;
+        pItem->Delete();
+        RefreshList();
+    }
+}
+
+void CShelfCWnd::OnItemCopy()
+{
+    CResourceItem* pItem = m_listCtrl.GetSelectedResourceItem();
+    m_pCopyResourceItem = pItem;
+    if (!pItem || !shelf::internal::FileExists(pItem->GetResource()))
+        return;
+    if (!::OpenClipboard(GetSafeHwnd()))
+        return;
+    if (!EmptyClipboard()) {
+        CloseClipboard();
+        return;
+    }
+    if (HGLOBAL hDrop = CShelfListCtrl::MakeDropFiles(pItem->GetResource()))
+        if (!SetClipboardData(CF_HDROP, hDrop))
+            GlobalFree(hDrop);
+    // A promise without data comes back as no handle even when it was taken, so whether the
+    // mark is there decides if the copied item stays known.
+    const UINT mark = RegisterClipboardFormatA("Shelf ResourceItem Available");
+    SetClipboardData(mark, nullptr);
+    if (!IsClipboardFormatAvailable(mark))
+        m_pCopyResourceItem = nullptr;
+    CloseClipboard();
+}
+
+void CShelfCWnd::OnItemCut()
+{
+    CResourceItem* pItem = m_listCtrl.GetSelectedResourceItem();
+    if (!pItem) {
+        OnItemRemove();
+        return;
+    }
+    if (!CanDeleteFromSelected(pItem) || !shelf::internal::FileExists(pItem->GetResource()))
+        return;
+    char temp[MAX_PATH + 1] = {};
+    GetTempPathA(MAX_PATH, temp);
+    CString copy = temp;
+    if (!ShelfCWndEndsWithSeparator(copy))
+        copy += "/";
+    copy += pItem->GetResourceFile();
+    if (!CopyFileA(pItem->GetResource(), copy, FALSE) || !::OpenClipboard(GetSafeHwnd()))
+        return;
+    if (!EmptyClipboard()) {
+        CloseClipboard();
+        return;
+    }
+    if (HGLOBAL hDrop = CShelfListCtrl::MakeDropFiles(copy))
+        if (!SetClipboardData(CF_HDROP, hDrop))
+            GlobalFree(hDrop);
+    CloseClipboard();
+    OnItemRemove();
 }
 
 DROPEFFECT CShelfCWnd::OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint)

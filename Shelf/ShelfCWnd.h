@@ -86,6 +86,12 @@ public:
     virtual void CreateStaticCategories();
     virtual CResourceItem* GetCopyResourceItem() { return m_pCopyResourceItem; }
     virtual void SetCopyResourceItem(CResourceItem* pItem) { m_pCopyResourceItem = pItem; }
+    /// The full path of the first item anywhere in the tree with this file name, in any letter
+    /// case; empty when there is none.
+    virtual CString FindResourceByFileName(CString name);
+    /// The description of the item at `path` (any letter case); when there is none and
+    /// `bUseFileName`, the path's file name. Empty for an empty path.
+    virtual CString GetResourceDescription(CString path, bool bUseFileName);
     /// Finds or makes the folder "shelf.prj" lives in; false when none can be made.
     virtual bool InitRepositoryPath();
     /// Writes "shelf.prj" and the tree's height; false without a repository folder.
@@ -127,6 +133,14 @@ public:
     bool SelectNode(CArborNode* pNode);
 
 protected:
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg void OnItemAddtofavorites();
+    afx_msg void OnItemRemovefromfavorites();
+    afx_msg void OnItemRemovefromrecent();
+    /// Deletes the selected item only where its menu offers Delete, so a key cannot do more.
+    afx_msg void OnItemRemove();
+    afx_msg void OnItemCopy();
+    afx_msg void OnItemCut();
     afx_msg void OnDestroy();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -146,6 +160,8 @@ protected:
     /// Gives a new top-level category its place in the tree, its colours and, for the
     /// favourites, recent and search nodes, its place among the parasite nodes.
     void AttachTopLevel(CShelfTreeNode* pNode, bool bParasite);
+    /// Whether the selected category's menu offers Delete and Cut for the item.
+    bool CanDeleteFromSelected(CResourceItem* pItem);
     /// The band between the tree and the list.
     CRect SplitterRect() const;
     /// Stops every rescan of a connected folder and waits until each has ended.

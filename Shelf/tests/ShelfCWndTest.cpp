@@ -6,7 +6,9 @@
 #include <Shelf/ShelfParasiteNode.h>
 #include <Shelf/ShelfSearchNode.h>
 
+#include <shellapi.h>
 #include <winreg.h>
+#include <winuser_clipboard.h>
 
 #include <platform/WindowTest.h>
 
@@ -17,6 +19,13 @@
 namespace {
 
 using shelftest::ShelfFixture;
+
+/// A user's picture, which the user may delete, as the program registers it.
+class ShelfCWndTestUserItem : public CImageResourceItem
+{
+public:
+    bool CanUserDelete() override { return true; }
+};
 namespace fs = std::filesystem;
 
 /// A catalogue window over a copy of the standard catalogue, its settings and repository in the
@@ -53,7 +62,7 @@ protected:
         m_pWnd = std::make_unique<CShelfCWnd>();
         m_pWnd->RegisterFactoryClass<CImageResourceItem>("shelf.png");
         m_pWnd->RegisterFactoryClass<CUnknownResourceItem>("shelfunknown");
-        m_pWnd->RegisterFactoryClass<CImageResourceItem>("user.png");
+        m_pWnd->RegisterFactoryClass<ShelfCWndTestUserItem>("user.png");
         m_pWnd->RegisterFactoryClass<CUnknownResourceItem>("userunknown");
         m_pWnd->RegisterFactoryClass<CImageResourceItem>("custom.png");
         EXPECT_TRUE(m_pWnd->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 500),
@@ -319,6 +328,79 @@ TEST_F(ShelfCWndTest, DeletingObjectsTellsTheSpecialCategories)
 
     wnd.GetRecentNode()->Delete();
     EXPECT_EQ(wnd.GetRecentNode(), nullptr);
+}
+
+TEST_F(ShelfCWndTest, TheDeleteKeyDeletesOnlyWhereTheMenuOffersDelete)
+{
+    CShelfCWnd& wnd = Open();
+    CShelfTreeNode* pUser = wnd.GetMainUserNode();
+    const std::string mine = std::string(pUser->GetBaseFolder()) + "/Mine.png";
+    fs::copy_file(m_dir + "/base/Arrows/Up.png", mine);
+    pUser->SetBaseFolder("", false);
+    pUser->SetBaseFolder(mine.substr(0, mine.rfind('/')).c_str(), true);
+    CResourceItem* pMine = pUser->FindResourceByFileName("Mine.png", false, true);
+    CResourceItem* pStar = TopLevel("Shapes")->FindResourceByFileName("Star.png", false, true);
+    ASSERT_TRUE(pMine && pStar);
+    wnd.CreateSearchNode();
+    wnd.GetSearchNode()->AddResourceItem(pMine);
+    wnd.GetFavoritesNode()->AddResourceItem(pStar);
+
+    // Each key goes to the list with the category's first item selected.
+    auto pressDelete = [&](CShelfTreeNode* pNode, int key) {
+        Pick(pNode);
+        CShelfListCtrl& list = wnd.GetListCtrl();
+        list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        list.SetSelectionMark(0);
+        platform::SetTestKeyState(VK_CONTROL, key == 'X');
+        list.SendMessage(WM_KEYDOWN, key, 0);
+        platform::ResetTestKeyState();
+        platform::PumpMessages();
+    };
+    pressDelete(TopLevel("Shapes"), VK_DELETE); // a standard picture
+    pressDelete(TopLevel("Shapes"), 'X');
+    EXPECT_EQ(TopLevel("Shapes")->FindResourceByFileName("Star.png", false, true), pStar);
+    EXPECT_TRUE(fs::exists(m_dir + "/base/Shapes/Star.png"));
+
+    pressDelete(wnd.GetSearchNode(), VK_DELETE); // a user's file among the results
+    EXPECT_TRUE(fs::exists(mine));
+    EXPECT_EQ(wnd.GetSearchNode()->GetResourceList().size(), 1u);
+
+    pressDelete(wnd.GetFavoritesNode(), VK_DELETE); // leaves the favourites only
+    EXPECT_TRUE(wnd.GetFavoritesNode()->GetResourceList().empty());
+    EXPECT_TRUE(fs::exists(m_dir + "/base/Shapes/Star.png"));
+
+    pressDelete(pUser, VK_DELETE); // the user's own file goes
+    EXPECT_FALSE(fs::exists(mine));
+    EXPECT_EQ(pUser->FindResourceByFileName("Mine.png", false, true), nullptr);
+    EXPECT_TRUE(wnd.GetSearchNode()->GetResourceList().empty());
+}
+
+TEST_F(ShelfCWndTest, CopyPutsTheFileAndTheCataloguesMarkOnTheClipboard)
+{
+    CShelfCWnd& wnd = Open();
+    CShelfTreeNode* pShapes = TopLevel("Shapes");
+    Pick(pShapes);
+    CShelfListCtrl& list = wnd.GetListCtrl();
+    list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetSelectionMark(1);
+    platform::SetTestKeyState(VK_CONTROL, true);
+    list.SendMessage(WM_KEYDOWN, 'C', 0);
+    platform::ResetTestKeyState();
+    platform::PumpMessages();
+
+    CResourceItem* pCopied = wnd.GetCopyResourceItem();
+    ASSERT_NE(pCopied, nullptr);
+    EXPECT_EQ(pCopied, list.GetSelectedResourceItem());
+    EXPECT_TRUE(
+        IsClipboardFormatAvailable(RegisterClipboardFormatA("Shelf ResourceItem Available")));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE hDrop = GetClipboardData(CF_HDROP);
+    ASSERT_NE(hDrop, nullptr);
+    char path[MAX_PATH] = {};
+    EXPECT_EQ(DragQueryFileA(static_cast<HDROP>(hDrop), 0xFFFFFFFF, nullptr, 0), 1u);
+    DragQueryFileA(static_cast<HDROP>(hDrop), 0, path, MAX_PATH);
+    CloseClipboard();
+    EXPECT_EQ(CString(path), pCopied->GetResource());
 }
 
 /// A connected folder of many files in nested folders, so that a rescan takes a while.
