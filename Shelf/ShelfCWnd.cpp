@@ -322,13 +322,17 @@ void CShelfCWnd::UpdateObjectPositions()
 
     const int treeTop = boxTop + std::max(boxHeight, 20) + kGap;
     const int below = area.bottom - treeTop - kGap; // tree and list together
-    if (m_nTreeHeight == 0)
+    // A panel is made at a makeshift size before it is shown, and shrinks for a moment as the
+    // frame closes: the half it first gets on screen is the one kept, and a height cut short
+    // to fit is not kept.
+    if (m_nTreeHeight == 0 && IsWindowVisible())
         m_nTreeHeight = below / 2;
-    if (below - m_nTreeHeight < m_listCtrl.GetMinHeight())
-        m_nTreeHeight = below - m_listCtrl.GetMinHeight();
-    m_nTreeHeight = std::max(m_nTreeHeight, m_treeCtrl.GetMinHeight());
-    m_treeCtrl.SetWindowPos(nullptr, area.left, treeTop, area.Width(), m_nTreeHeight, flags);
-    const int listTop = treeTop + m_nTreeHeight + kGap;
+    int treeHeight = m_nTreeHeight == 0 ? below / 2 : m_nTreeHeight;
+    if (below - treeHeight < m_listCtrl.GetMinHeight())
+        treeHeight = below - m_listCtrl.GetMinHeight();
+    treeHeight = std::max(treeHeight, m_treeCtrl.GetMinHeight());
+    m_treeCtrl.SetWindowPos(nullptr, area.left, treeTop, area.Width(), treeHeight, flags);
+    const int listTop = treeTop + treeHeight + kGap;
     m_listCtrl.SetWindowPos(nullptr, area.left, listTop, area.Width(),
                             std::max<int>(0, area.bottom - listTop), flags);
 }

@@ -7,7 +7,16 @@
 
 #include <Vault/POM.h>
 
+#include <algorithm>
+
 #pragma GCC diagnostic ignored "-Winaccessible-base"
+
+namespace {
+
+// Top-level rows take their background by depth, as the categories below them do.
+constexpr COLORREF ShelfTreeCtrlPalette[4] = {0xA5A2A5, 0xBDBABD, 0xCCCCCC, 0xDDDDDD};
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(CShelfTreeCtrl, CArborCtrl)
 ON_WM_CONTEXTMENU()
@@ -40,6 +49,7 @@ void CShelfTreeCtrl::LoadDirectory(CString folder, bool bIncludeSubfolders, CStr
             return;
         pNode->SetNodeName(name);
         AddChild(pNode);
+        pNode->SetBgColor(ShelfTreeCtrlPalette[std::max(0, pNode->GetIndentIndex()) % 4]);
         pNode->SetGapColor(0xC6C3C6);
         pNode->SetBaseFolder(folder + name, true);
         pNode->LoadDirectory(folder + name, bIncludeSubfolders, nodeType);

@@ -187,15 +187,30 @@ TEST_F(ShelfCWndTest, TheLayoutSplitsTheSpaceAndKeepsBothPartsAtLeast20PixelsHig
         EXPECT_EQ(tree.top, box.bottom + 4);
         EXPECT_EQ(list.top, tree.bottom + 4);
         EXPECT_EQ(list.bottom, 500 - 7);
-        EXPECT_EQ(wnd.GetTreeHeight(), tree.Height());
-        if (c.half)
+        if (c.half) {
             EXPECT_LE(std::abs(tree.Height() - list.Height()), 1);
-        else if (c.expected > 0)
-            EXPECT_EQ(tree.Height(), c.expected);
-        else
-            EXPECT_EQ(list.Height(), 20);
+            EXPECT_EQ(wnd.GetTreeHeight(), tree.Height());
+        } else {
+            if (c.expected > 0)
+                EXPECT_EQ(tree.Height(), c.expected);
+            else
+                EXPECT_EQ(list.Height(), 20);
+            // A height cut short to fit this size is not the one kept.
+            EXPECT_EQ(wnd.GetTreeHeight(), c.stored);
+        }
         m_pWnd.reset();
     }
+}
+
+TEST_F(ShelfCWndTest, AHiddenPanelKeepsItsTreeHeightUntilShown)
+{
+    m_host.ShowWindow(SW_HIDE);
+    CShelfCWnd& wnd = Open(false);
+    EXPECT_EQ(wnd.GetTreeHeight(), 0);
+    m_host.ShowWindow(SW_SHOW);
+    wnd.MoveWindow(0, 0, 300, 400);
+    EXPECT_GT(wnd.GetTreeHeight(), 100);
+    EXPECT_EQ(wnd.GetTreeHeight(), ChildRect(wnd.GetTreeCtrl()).Height());
 }
 
 TEST_F(ShelfCWndTest, DraggingTheSplitterStopsAt20PixelsOfTree)
