@@ -77,6 +77,11 @@ void CResourceItem::Destroy()
         std::lock_guard lock(m_thumbNailLock);
         m_pThumbNail.reset();
     }
+    // Leaving the owner, the item keeps its full path: the favourites and recent lists are told
+    // of the deletion afterwards and remember the path to find the file again.
+    if (m_sResourceFolder.IsEmpty())
+        if (CShelfTreeNode* pNode = GetOwnerNode())
+            m_sResourceFolder = pNode->GetBaseFolder();
     CChild::Destroy();
 }
 

@@ -1,15 +1,26 @@
 #include "ShelfTreeCtrl.h"
 
+#include "ShelfCWnd.h"
 #include "ShelfTreeNode.h"
 #include "internal/ShelfFiles.h"
 #include "resource.h"
 
 #include <Vault/POM.h>
 
+#include <algorithm>
+
 #pragma GCC diagnostic ignored "-Winaccessible-base"
+
+namespace {
+
+// Top-level rows take their background by depth, as the categories below them do.
+constexpr COLORREF ShelfTreeCtrlPalette[4] = {0xA5A2A5, 0xBDBABD, 0xCCCCCC, 0xDDDDDD};
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(CShelfTreeCtrl, CArborCtrl)
 ON_WM_CONTEXTMENU()
+ON_CONTROL_REFLECT(LBN_SELCHANGE, OnSelChange)
 END_MESSAGE_MAP()
 
 CShelfTreeNode* CShelfTreeCtrl::GetSelectedNode()
@@ -38,6 +49,7 @@ void CShelfTreeCtrl::LoadDirectory(CString folder, bool bIncludeSubfolders, CStr
             return;
         pNode->SetNodeName(name);
         AddChild(pNode);
+        pNode->SetBgColor(ShelfTreeCtrlPalette[std::max(0, pNode->GetIndentIndex()) % 4]);
         pNode->SetGapColor(0xC6C3C6);
         pNode->SetBaseFolder(folder + name, true);
         pNode->LoadDirectory(folder + name, bIncludeSubfolders, nodeType);
@@ -65,6 +77,14 @@ int CShelfTreeCtrl::ContextMenu(CWnd* pWnd, CPoint point)
     if (CMenu* pPopup = menu.GetSubMenu(0))
         pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, pWnd);
     return 1;
+}
+
+void CShelfTreeCtrl::OnSelChange()
+{
+    auto* pWindow = dynamic_cast<CShelfCWnd*>(GetParent());
+    CShelfTreeNode* pNode = GetSelectedNode();
+    if (pWindow && pNode)
+        pWindow->GetListCtrl().Update(pNode);
 }
 
 void CShelfTreeCtrl::OnContextMenu(CWnd* pWnd, CPoint point)

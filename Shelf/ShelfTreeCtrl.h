@@ -39,6 +39,8 @@ public:
 
 protected:
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    /// The catalogue window's list shows the newly selected category's items.
+    afx_msg void OnSelChange();
     DECLARE_MESSAGE_MAP()
 
 private:

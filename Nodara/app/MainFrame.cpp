@@ -249,6 +249,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 
 CWnd& CMainFrame::PanelWnd(int nPanel)
 {
+    if (nPanel == kMultimedia)
+        return m_wndShelf;
     return nPanel == kProperties ? m_wndProperties : m_wndPanels[nPanel];
 }
 

@@ -8,6 +8,7 @@
 #include "app/BCGColors.h"
 #include "app/CustomMainMenu.h"
 #include "app/PropertyPageDlg.h"
+#include "app/ShelfDlg.h"
 #include "app/TabToolbar.h"
 #include "editing/TextEditControlBar.h"
 
@@ -144,6 +145,8 @@ public:
     CWnd m_wndPanels[kHolderCount];
     /// The properties panel, in the place of its placeholder.
     CPropertyPageDlg m_wndProperties;
+    /// The Media Shelf, in the place of its placeholder.
+    CShelfDlg m_wndShelf;
     /// The contents of the Undo and Redo drop-downs.
     CUndoView m_wndUndoList;
     CUndoView m_wndRedoList;

@@ -15,6 +15,7 @@ list(APPEND NODARA_SOURCES
     app/NodaraPrint.cpp
     app/PrintPreviewDlg.cpp
     app/PropertyPageDlg.cpp
+    app/ShelfDlg.cpp
     app/OptionsDlg.cpp
     app/SplitterFrame.cpp
     app/TabToolbar.cpp

@@ -9,6 +9,7 @@ list(APPEND NODARA_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/HelpTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OptionsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/PropertyPanelTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/ShelfDlgTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StartupTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StockTemplatesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UpdateCheckTest.cpp

@@ -90,6 +90,30 @@ def lens_icon():
     return c
 
 
+def star_icon(colour):
+    c = Canvas(16, 16)
+    points = []
+    for i in range(10):
+        r = 7 if i % 2 == 0 else 3
+        a = math.radians(-90 + 36 * i)
+        points.append((7.5 + r * math.cos(a), 8 + r * math.sin(a)))
+    fill_poly(c, points, colour)
+    return c
+
+
+def status_icon(colour, mark):
+    """A folder with a small sign: dots while it is scanned, a cross when it has gone."""
+    c = folder_icon(colour)
+    if mark == "busy":
+        for x in (4, 7, 10):
+            c.rect(x, 9, x + 1, 10, INK, INK)
+    else:
+        for i in range(6):
+            c.set(5 + i, 6 + i, (200, 30, 30))
+            c.set(10 - i, 6 + i, (200, 30, 30))
+    return c
+
+
 # The standard catalogue: plain drawings, one picture per file.
 def shape_picture(kind, colour):
     c = Canvas(120, 90, PAPER)
@@ -194,6 +218,14 @@ def main():
     write_ico(clock_icon((250, 230, 150)), os.path.join(here, "recent-selected.ico"))
     write_ico(lens_icon(), os.path.join(here, "search.ico"))
     write_ico(page(32, GREY), os.path.join(here, "item.ico"))
+    write_ico(star_icon((240, 190, 40)), os.path.join(here, "favorites.ico"))
+    write_ico(star_icon((250, 220, 120)), os.path.join(here, "favorites-selected.ico"))
+    write_ico(folder_icon((150, 190, 230)), os.path.join(here, "connected.ico"))
+    write_ico(folder_icon((150, 190, 230), True), os.path.join(here, "connected-open.ico"))
+    write_ico(folder_icon((180, 210, 240)), os.path.join(here, "connected-sub.ico"))
+    write_ico(folder_icon((180, 210, 240), True), os.path.join(here, "connected-sub-open.ico"))
+    write_ico(status_icon((200, 200, 200), "busy"), os.path.join(here, "refreshing.ico"))
+    write_ico(status_icon((200, 200, 200), "gone"), os.path.join(here, "folder-missing.ico"))
     write_catalogue(os.path.join(here, "catalogue"))
 
 
