@@ -139,6 +139,7 @@ private:
         bool AskPassword(const CString& documentName, CString& password) override;
         void RunFileNew() override;
         CPropertyPageDlg* GetPropertiesPanel() override;
+        COverViewPageDialog* GetOverviewPanel() override;
         void Log(const CString& line) override { m_app.Log("%s", line.GetString()); }
 
     private:

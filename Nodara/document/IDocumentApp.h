@@ -2,6 +2,7 @@
 
 #include <afxstr.h>
 
+class COverViewPageDialog;
 class CPropertyPageDlg;
 class CWnd;
 
@@ -36,6 +37,8 @@ public:
     virtual void RunFileNew() = 0;
     /// The main frame's properties panel, which shows the merged properties; null without one.
     virtual CPropertyPageDlg* GetPropertiesPanel() { return nullptr; }
+    /// The main frame's overview panel; null without one.
+    virtual COverViewPageDialog* GetOverviewPanel() { return nullptr; }
     /// One line of the program's log, when it keeps one.
     virtual void Log(const CString& line) { (void)line; }
 };

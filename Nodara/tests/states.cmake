@@ -5,6 +5,8 @@ list(APPEND NODARA_TEST_SOURCES
     states/ClipboardTest.cpp
     states/DragScrollTest.cpp
     states/ExpandDetachTest.cpp
+    states/ObjectListTest.cpp
+    states/OverviewTest.cpp
     states/FenceSizeDragTest.cpp
     states/FindReplaceWrappersTest.cpp
     states/FloatingCommentTest.cpp
