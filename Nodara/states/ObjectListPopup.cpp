@@ -27,8 +27,9 @@ HMENU ObjectListPopupLoadMenus()
 
 HICON ObjectListPopupLoadIcon(UINT nID)
 {
-    HICON hIcon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(nID));
-    return hIcon ? hIcon : ::LoadIcon(::GetModuleHandleA(nullptr), MAKEINTRESOURCE(nID));
+    // The program's own pictures first: a language library may use these ids for others.
+    HICON hIcon = ::LoadIcon(::GetModuleHandleA(nullptr), MAKEINTRESOURCE(nID));
+    return hIcon ? hIcon : ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(nID));
 }
 
 CString ObjectListPopupLinkTarget(CObjectRes* pObject)

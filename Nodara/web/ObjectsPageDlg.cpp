@@ -16,8 +16,9 @@ constexpr UINT kObjectsPageListId = 8;
 
 HICON ObjectsPageLoadIcon(UINT nID)
 {
-    HICON hIcon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(nID));
-    return hIcon ? hIcon : ::LoadIcon(::GetModuleHandleA(nullptr), MAKEINTRESOURCE(nID));
+    // The program's own pictures first: a language library may use these ids for others.
+    HICON hIcon = ::LoadIcon(::GetModuleHandleA(nullptr), MAKEINTRESOURCE(nID));
+    return hIcon ? hIcon : ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(nID));
 }
 
 } // namespace
