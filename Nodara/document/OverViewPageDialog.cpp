@@ -196,15 +196,15 @@ BOOL COverViewPageDialog::OnEraseBkgnd(CDC* pDC)
         return TRUE;
     }
     if (m_pDocument) {
-        CRgn area;
-        area.CreateRectRgnIndirect(client);
-        CRgn picture;
-        picture.CreateRectRgn(m_placement.box.x, m_placement.box.y,
-                              m_placement.box.x + m_placement.box.width,
-                              m_placement.box.y + m_placement.box.height);
-        area.CombineRgn(&area, &picture, RGN_DIFF);
-        CBrush grey(RGB(0x87, 0x87, 0x87));
-        pDC->FillRgn(&area, &grey);
+        // The panel's grey around the picture, in the four bands beside it.
+        const COLORREF grey = RGB(0x87, 0x87, 0x87);
+        const Box& box = m_placement.box;
+        pDC->FillSolidRect(0, 0, client.Width(), box.y, grey);
+        pDC->FillSolidRect(0, box.y + box.height, client.Width(),
+                           client.Height() - box.y - box.height, grey);
+        pDC->FillSolidRect(0, box.y, box.x, box.height, grey);
+        pDC->FillSolidRect(box.x + box.width, box.y, client.Width() - box.x - box.width, box.height,
+                           grey);
         return TRUE;
     }
     return CBCGPDockingControlBar::OnEraseBkgnd(pDC);

@@ -93,6 +93,11 @@ TEST_F(OverviewTest, ShowsTheWholeMapWithTheFrameOverTheVisibleArea)
     EXPECT_EQ(m_panel.GetFrame(),
               COverViewPageDialog::ComputeFrame(m_pDocument->GetShownVDocRect(), expected));
     EXPECT_GT(m_panel.GetFrame().width, 0);
+    // Beside the picture the panel is grey.
+    const Box box = m_panel.GetPlacement().box;
+    m_panel.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (box.x > 0 || box.y > 0)
+        EXPECT_EQ(platform::GetBackBufferPixel(m_panel.GetSafeHwnd(), 0, 0), RGB(0x87, 0x87, 0x87));
     platform::SaveWindowImage(m_parent.GetSafeHwnd(),
                               (testing::TempDir() + "overview.png").c_str());
 }
