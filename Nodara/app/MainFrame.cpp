@@ -4,12 +4,14 @@
 #include "app/MindMapApp.h"
 #include "app/OptionsDlg.h"
 #include "app/UndoButton.h"
+#include "document/LookupHookT.h"
 #include "document/MindMapDoc.h"
 #include "editing/FindReplaceDlg.h"
 #include "res/EditingRes.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
+#include "states/StateIcons.h"
 
 #include <Barkit/Popup.h>
 #include <Inspector/PropertyChangeRequest.h>
@@ -251,6 +253,8 @@ CWnd& CMainFrame::PanelWnd(int nPanel)
 {
     if (nPanel == kMultimedia)
         return m_wndShelf;
+    if (nPanel == kObjectList)
+        return m_wndObjects;
     return nPanel == kProperties ? m_wndProperties : m_wndPanels[nPanel];
 }
 
@@ -290,7 +294,9 @@ bool CMainFrame::CreateAdvancedPanels()
         holder.m_pPanel = &PanelWnd(i);
     }
     for (int i = kOverview; i < kPanelCount; ++i) {
-        CBCGPDockingControlBar& bar = i == kOverview ? m_wndOverview : m_wndTextNote;
+        CBCGPDockingControlBar& bar = i == kOverview
+                                          ? static_cast<CBCGPDockingControlBar&>(m_wndOverview)
+                                          : m_wndTextNote;
         if (!bar.Create(LoadText(kPanels[i].caption), this, CRect(0, 0, 200, 200), TRUE,
                         kPanels[i].barId, WS_CHILD | WS_VISIBLE | CBRS_LEFT, kHolderTabStyle,
                         kHolderBarStyle))
@@ -720,6 +726,10 @@ LRESULT CMainFrame::OnChildActivated(WPARAM, LPARAM)
     if (pCandidate == m_pCurrentDoc)
         return 0;
     m_pCurrentDoc = pCandidate;
+    if (m_wndOverview.GetSafeHwnd()) {
+        m_wndOverview.SetDocument(m_pCurrentDoc);
+        m_wndOverview.UpdateView();
+    }
     if (m_pCurrentDoc) {
         POSITION pos = m_pCurrentDoc->GetFirstViewPosition();
         while (pos) {
@@ -764,6 +774,8 @@ void CMainFrame::OnNotify(unsigned int code)
         // A map is closing: it may be the current one, which must not be read once it is gone;
         // the current map is found again after the close.
         m_pCurrentDoc = nullptr;
+        if (m_wndOverview.GetSafeHwnd())
+            m_wndOverview.SetDocument(nullptr);
         if (m_hWnd)
             PostMessage(WM_NODARA_CHILD_ACTIVATED);
         break;
@@ -952,6 +964,9 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
             pCmdUI->SetCheck(bMap && bVisible ? 1 : 0);
         } else if (m_wndOverview.GetSafeHwnd()) {
             ShowControlBar(&m_wndOverview, !bVisible, FALSE, FALSE);
+            // A hidden panel left its picture alone; it catches up as it shows.
+            if (!bVisible)
+                m_wndOverview.UpdateView();
             m_wndOverview.RedrawWindow();
         }
         return true;
@@ -969,6 +984,16 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
     default:
         return false;
     }
+}
+
+BOOL CMainFrame::OnDrawMenuImage(CDC* pDC, const CBCGPToolbarMenuButton* pMenuButton,
+                                 const CRect& rectImage)
+{
+    auto* pView = dynamic_cast<CMindMapView*>(m_pCurrentMapView);
+    auto* pIcons = pView ? LookupHookT<CStateIcons>(pView) : nullptr;
+    if (pIcons && pMenuButton && pIcons->DrawIconItem(pDC, pMenuButton->m_nID, rectImage))
+        return TRUE;
+    return CBCGPMDIFrameWnd::OnDrawMenuImage(pDC, pMenuButton, rectImage);
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)

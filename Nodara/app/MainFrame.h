@@ -11,6 +11,8 @@
 #include "app/ShelfDlg.h"
 #include "app/TabToolbar.h"
 #include "editing/TextEditControlBar.h"
+#include "document/OverViewPageDialog.h"
+#include "web/ObjectsPageDlg.h"
 
 #include <Barkit/UndoView.h>
 #include <Tools/IObserver.h>
@@ -109,6 +111,9 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     /// The commands the frame answers itself come first; the rest take the usual route.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    /// The topic menu's icon items show their icons, drawn by the current map view.
+    BOOL OnDrawMenuImage(CDC* pDC, const CBCGPToolbarMenuButton* pMenuButton,
+                         const CRect& rectImage) override;
 
     /// Standard, Display, Object, Formatting, Timeline, Filter and Gantt.
     enum ToolBar { kStandard, kDisplay, kObject, kFormatting, kTimeline, kFilter, kGantt };
@@ -136,7 +141,7 @@ public:
     /// The advanced layout's holders; one is spare.
     CAdvancedPanelHolder m_wndHolders[7];
     /// The overview and the text note editor, docking bars in both layouts.
-    CBCGPDockingControlBar m_wndOverview;
+    COverViewPageDialog m_wndOverview;
     CTextEditControlBar m_wndTextNote;
     /// The simple layout's groups: the panels at the right, the time-line outline at the left.
     CTabToolbar m_wndPanelGroup;
@@ -147,6 +152,8 @@ public:
     CPropertyPageDlg m_wndProperties;
     /// The Media Shelf, in the place of its placeholder.
     CShelfDlg m_wndShelf;
+    /// The objects panel, in the place of its placeholder.
+    CObjectsPageDlg m_wndObjects;
     /// The contents of the Undo and Redo drop-downs.
     CUndoView m_wndUndoList;
     CUndoView m_wndRedoList;

@@ -221,6 +221,12 @@ CPropertyPageDlg* CMindMapApp::CDocumentLink::GetPropertiesPanel()
     return pFrame && pFrame->m_wndProperties.GetSafeHwnd() ? &pFrame->m_wndProperties : nullptr;
 }
 
+COverViewPageDialog* CMindMapApp::CDocumentLink::GetOverviewPanel()
+{
+    auto* pFrame = dynamic_cast<CMainFrame*>(m_app.m_pMainWnd);
+    return pFrame && pFrame->m_wndOverview.GetSafeHwnd() ? &pFrame->m_wndOverview : nullptr;
+}
+
 void CMindMapApp::Log(LPCTSTR format, ...)
 {
     if (!m_bLogOn || !format)

@@ -140,6 +140,7 @@ private:
         void RunFileNew() override;
         CPropertyPageDlg* GetPropertiesPanel() override;
         CTEditWnd* GetHiddenTextEditor() override { return m_app.GetHiddenTextEditor(); }
+        COverViewPageDialog* GetOverviewPanel() override;
         void Log(const CString& line) override { m_app.Log("%s", line.GetString()); }
 
     private:

@@ -2,6 +2,7 @@
 
 #include <afxstr.h>
 
+class COverViewPageDialog;
 class CPropertyPageDlg;
 class CTEditWnd;
 class CWnd;
@@ -40,6 +41,8 @@ public:
     /// The rich-text editor, never shown, that notes are converted and searched in; null
     /// without one.
     virtual CTEditWnd* GetHiddenTextEditor() { return nullptr; }
+    /// The main frame's overview panel; null without one.
+    virtual COverViewPageDialog* GetOverviewPanel() { return nullptr; }
     /// One line of the program's log, when it keeps one.
     virtual void Log(const CString& line) { (void)line; }
 };

@@ -2,6 +2,7 @@
 
 #include "document/IDocumentApp.h"
 #include "document/IDocumentView.h"
+#include "document/OverViewPageDialog.h"
 #include "document/PaperFittedHint.h"
 #include "layouts/MMDocumentNode.h"
 #include "res/DocumentRes.h"
@@ -218,6 +219,35 @@ void CMindMapDoc::UpdateDirtyObjects()
     }
     if (bLocked)
         ReleaseMutex(m_hMutex);
+}
+
+namespace {
+
+COverViewPageDialog* MindMapDocVisibleOverview()
+{
+    COverViewPageDialog* pPanel = GetDocumentApp().GetOverviewPanel();
+    return pPanel && pPanel->IsWindowVisible() ? pPanel : nullptr;
+}
+
+} // namespace
+
+void CMindMapDoc::UpdateOverviewViewport()
+{
+    if (COverViewPageDialog* pPanel = MindMapDocVisibleOverview())
+        pPanel->UpdateViewport();
+}
+
+void CMindMapDoc::RefreshOverview()
+{
+    if (COverViewPageDialog* pPanel = MindMapDocVisibleOverview())
+        pPanel->UpdateView();
+}
+
+void CMindMapDoc::RefreshTitle()
+{
+    CMindMapBaseDoc::RefreshTitle();
+    // A full update renders the picture as well.
+    RefreshOverview();
 }
 
 bool CMindMapDoc::UpdateDocumentSize(bool bForce, Gdiplus::Rect* pBounds)

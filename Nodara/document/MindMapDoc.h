@@ -93,6 +93,12 @@ public:
     /// A paper 1000 units larger than the rectangle, with the map moved to its middle; the map
     /// view keeps the same area in sight.
     void FitPaperToRect(int x, int y, int w, int h);
+    /// The overview panel's frame follows the visible area; nothing while the panel is hidden.
+    void UpdateOverviewViewport();
+    /// The overview panel renders its picture anew; nothing while the panel is hidden.
+    void RefreshOverview();
+    /// The title, then the overview's picture.
+    void RefreshTitle() override;
 
     // The undo, drawn-node, document-node and time-type changes tell the observers before
     // and after.

@@ -20,6 +20,7 @@ list(APPEND NODARA_SOURCES
     document/NDDocManager.cpp
     document/NdDocTemplate.cpp
     document/ObjectResWrapT.cpp
+    document/OverViewPageDialog.cpp
     document/PasswordDialog.cpp
     document/SelectSet.cpp
     document/SelectionProperties.cpp

@@ -145,3 +145,21 @@
 // The map view's printing commands, which no menu carries.
 #define ID_STATE_PRINT_WITHOUT_ROOT 701
 #define ID_STATE_PRINT_SETUP 32772
+// The attached-object lists: the popup beside an object dot and the objects panel.
+#define IDS_STATE_PICTURE_LINK_CAPTION 202
+#define IDS_STATE_RESOURCE_DELETED 340
+#define IDR_STATE_POPUP_OBJECT_LIST 19
+#define ID_STATE_OBJECT_DELETE 32843
+#define ID_STATE_OBJECT_EXECUTE 32852
+#define ID_STATE_OBJECT_EDIT_LINK 32853
+#define IDC_STATE_OBJECT_POPUP 33201
+// Icons of the kinds of attached object.
+#define IDI_STATE_OBJECT_VIDEO 726
+#define IDI_STATE_OBJECT_SOUND 727
+#define IDI_STATE_OBJECT_BUTTON 729
+#define IDI_STATE_OBJECT_HYPERLINK 730
+#define IDI_STATE_OBJECT_DOCUMENT 733
+#define IDI_STATE_OBJECT_PICTURE 734
+#define IDI_STATE_OBJECT_FLASH 749
+#define IDI_STATE_OBJECT_CONNECTION 751
+#define IDI_STATE_OBJECT_NOTE 752

@@ -351,6 +351,39 @@ def write_handdrawn_emf(path):
         f.write(header + records)
 
 
+def object_icon(kind):
+    # The kinds of attached object, as the object lists show them.
+    c = Canvas(16, 16)
+    if kind == "button":
+        c.rect(1, 4, 14, 11, INK, GREY); c.rect(2, 5, 13, 10, PAPER, PAPER); c.line(4, 7, 11, 7, INK)
+    elif kind == "picture":
+        c.rect(1, 2, 14, 13, INK, PAPER); c.circle(5, 5, 1, ORANGE, ORANGE)
+        c.line(2, 12, 6, 8, GREEN); c.line(6, 8, 9, 11, GREEN); c.line(9, 11, 13, 6, GREEN)
+    elif kind == "sound":
+        c.rect(2, 6, 5, 10, INK, GREY); c.line(5, 6, 9, 2, INK); c.line(5, 10, 9, 14, INK)
+        c.line(9, 2, 9, 14, INK); c.line(11, 5, 11, 11, BLUE); c.line(13, 3, 13, 13, BLUE)
+    elif kind == "hyperlink":
+        c.circle(7, 8, 6, BLUE, PAPER); c.line(1, 8, 13, 8, BLUE); c.line(7, 2, 7, 14, BLUE)
+    elif kind == "document":
+        c.rect(3, 1, 12, 14, INK, PAPER); c.line(5, 4, 10, 4, BLUE); c.line(5, 7, 10, 7, BLUE)
+        c.line(5, 10, 10, 10, BLUE)
+    elif kind == "video":
+        c.rect(1, 3, 14, 12, INK, INK); c.rect(3, 5, 12, 10, BLUE, BLUE)
+    elif kind == "flash":
+        c.rect(1, 1, 14, 14, RED, RED); c.line(10, 3, 5, 8, PAPER); c.line(5, 8, 10, 8, PAPER)
+        c.line(10, 8, 5, 13, PAPER)
+    elif kind == "note":
+        c.rect(2, 2, 13, 13, INK, YELLOW); c.line(4, 5, 11, 5, INK); c.line(4, 8, 11, 8, INK)
+        c.line(4, 11, 8, 11, INK)
+    elif kind == "connection":
+        c.circle(3, 12, 2, INK, GREEN); c.circle(12, 3, 2, INK, GREEN); c.line(4, 10, 10, 4, INK)
+    return c
+
+
+OBJECT_ICONS = ["button", "picture", "sound", "hyperlink", "document", "video", "flash", "note",
+                "connection"]
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(here, "pictures")
@@ -369,6 +402,8 @@ def main():
     write_cur(branch_move_cursor(), os.path.join(out, "branch-move.cur"), (0, 0))
     write_cur(no_drop_cursor(), os.path.join(out, "no-drop.cur"), (0, 0))
     write_cur(picture_move_cursor(), os.path.join(out, "picture-move.cur"), (0, 0))
+    for kind in OBJECT_ICONS:
+        write_ico(object_icon(kind), os.path.join(out, "object-" + kind + ".ico"))
 
 
 if __name__ == "__main__":

@@ -654,6 +654,7 @@ LRESULT CMindMapView::OnSetZoom(WPARAM wParam, LPARAM lParam)
             InvalidateDirtyRegion();
         }
     }
+    pDocument->UpdateOverviewViewport();
     return 0;
 }
 
@@ -737,8 +738,10 @@ void CMindMapView::AfterScroll(CPoint before)
     if (dx == 0 && dy == 0)
         return;
     // The window was scrolled as a whole: the map is drawn afresh where it shows now.
-    if (CMindMapDoc* pDocument = GetMapDocument())
+    if (CMindMapDoc* pDocument = GetMapDocument()) {
         pDocument->ResetClippingRegion();
+        pDocument->UpdateOverviewViewport();
+    }
     BroadcastScrolled(dx, dy);
 }
 
@@ -852,6 +855,7 @@ void CMindMapView::ScrollObjectIntoView(CDisplayableObject* pObject)
     CenterOn(centre.X, centre.Y);
     pDocument->ResetClippingRegion();
     InvalidateDirtyRegion();
+    pDocument->UpdateOverviewViewport();
 }
 
 void CMindMapView::CenterOnObject(CDisplayableObject* pObject)
@@ -947,12 +951,18 @@ void CMindMapView::OnTimer(UINT_PTR nIDEvent)
         KillTimer(TIMER_ZOOM_DONE);
         ApplyDrawingOptions();
         InvalidateDirtyRegion();
+        if (pDocument)
+            pDocument->UpdateOverviewViewport();
         return;
     case TIMER_RESIZED:
         KillTimer(TIMER_RESIZED);
-        if (pDocument)
+        if (pDocument) {
+            pDocument->RefreshOverview();
             pDocument->ResetClippingRegion();
+        }
         InvalidateDirtyRegion();
+        if (pDocument)
+            pDocument->RefreshOverview();
         return;
     case TIMER_AUTOSAVE:
         KillTimer(TIMER_AUTOSAVE);

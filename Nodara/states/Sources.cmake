@@ -1,6 +1,8 @@
 # The map view, its state manager and one file per interaction state.
 list(APPEND NODARA_SOURCES
     states/MindMapView.cpp
+    states/ObjectListCtrl.cpp
+    states/ObjectListPopup.cpp
     states/State.cpp
     states/StateBrainStormMode.cpp
     states/StateBranchMove.cpp

@@ -465,9 +465,9 @@ HMENU CStateEditNodes::BuildNodeMenu(CNode* pNode)
         if (hIconList) {
             ::RemoveMenu(hMenus, IDR_STATE_POPUP_ICON_LIST - 1, MF_BYPOSITION);
             const int nLast = ID_STATE_LAST_ICON - ID_STATE_FIRST_ICON;
+            // The icon state draws each item as its icon.
             for (int i = 0; i < pIcons->GetIconCount() && i <= nLast; ++i)
-                ::AppendMenu(hIconList, MF_STRING, ID_STATE_FIRST_ICON + i,
-                             pIcons->GetIcons()[i].name);
+                ::AppendMenu(hIconList, MF_OWNERDRAW, ID_STATE_FIRST_ICON + i, nullptr);
         }
     }
     ::DestroyMenu(hMenus);

@@ -11,6 +11,7 @@
 #include <NdBase/Node.h>
 
 #include <afxwin.h>
+#include <gdiplus.h>
 
 #include <map>
 
@@ -147,4 +148,22 @@ void CStateIcons::DeleteAllIcons()
         return;
     pIcons->RemoveAllIcons();
     SaveStep(IDS_STATE_ICONS_DELETED, true);
+}
+
+bool CStateIcons::DrawIconItem(CDC* pDC, UINT nID, const CRect& rect) const
+{
+    if (!pDC || nID < ID_STATE_FIRST_ICON || nID > ID_STATE_LAST_ICON)
+        return false;
+    CIconView* pIcons = FirstIconView();
+    const std::size_t nIndex = nID - ID_STATE_FIRST_ICON;
+    if (!pIcons || nIndex >= pIcons->GetIcons().size())
+        return false;
+    Gdiplus::Bitmap* pBitmap = pIcons->GetIcons()[nIndex].pBitmap;
+    if (!pBitmap)
+        return false;
+    constexpr int kSide = 16;
+    Gdiplus::Graphics graphics(pDC->GetSafeHdc());
+    graphics.DrawImage(pBitmap, rect.left + (rect.Width() - kSide) / 2,
+                       rect.top + (rect.Height() - kSide) / 2, kSide, kSide);
+    return true;
 }

@@ -3,9 +3,11 @@
 #include "states/State.h"
 
 #include <afxstr.h>
+#include <afxwin.h>
 
 #include <vector>
 
+class CDC;
 class CIconView;
 
 /// Puts the icon panel's icons on the selected topics, shows which icons they all carry, and
@@ -26,6 +28,9 @@ public:
     void RefreshIconPanel();
     void DeleteIcon(int nIndex);
     void DeleteAllIcons();
+    /// Draws the icon item `nID` of the topic menu's icon list (the first selected topic's
+    /// icon) centred in `rect`; false for another item or a topic without that icon.
+    bool DrawIconItem(CDC* pDC, UINT nID, const CRect& rect) const;
 
     /// What the panel shows for the selection: whether it takes icons at all, and the icons
     /// that every selected topic with an icon view carries.

@@ -1,6 +1,22 @@
 #include "states/StateObjectList.h"
 
+#include "app/MainFrame.h"
+#include "document/MindMapDoc.h"
 #include "document/SelectSet.h"
+#include "web/ObjectsPageDlg.h"
+
+#include <NdBase/DisplayableObject.h>
+
+namespace {
+
+CObjectsPageDlg* StateObjectListPanel()
+{
+    if (!g_pMainFrame)
+        return nullptr;
+    return dynamic_cast<CObjectsPageDlg*>(g_pMainFrame->GetPanelWindow(CMainFrame::kObjectList));
+}
+
+} // namespace
 
 BOOL CStateObjectList::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
                                             LRESULT& lResult, DWORD dwMsgMapID)
@@ -10,8 +26,29 @@ BOOL CStateObjectList::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam,
             lResult = 0;
             return TRUE;
         }
-        // The frame has no objects panel to list the selection in yet.
+        CMindMapDoc* pDocument = GetMapDocument();
+        CObjectsPageDlg* pPanel = StateObjectListPanel();
+        if (pDocument && pPanel) {
+            pPanel->SetDocument(pDocument);
+            // Pictures and floating texts carry no list: the panel empties first.
+            CDisplayableObject* pFirst = SelectedAt(1);
+            const CString type = pFirst ? pFirst->GetType() : CString();
+            if (type == "CFloatingImageView" || type == "CNoteTextView")
+                pPanel->UpdateObjectList(nullptr);
+            pPanel->UpdateObjectList(pDocument);
+        }
         return FALSE;
     }
     return CState::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID);
+}
+
+int CStateObjectList::DoSetFocus(CWnd*)
+{
+    CMindMapDoc* pDocument = GetMapDocument();
+    CObjectsPageDlg* pPanel = StateObjectListPanel();
+    if (pDocument && pPanel && pPanel->GetDocument() != pDocument) {
+        pPanel->SetDocument(pDocument);
+        pPanel->UpdateObjectList(pDocument);
+    }
+    return 0;
 }

@@ -13,4 +13,6 @@ public:
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD dwMsgMapID) override;
+    /// A panel that shows another map takes this one's selection.
+    int DoSetFocus(CWnd* pOldWnd) override;
 };

@@ -6,6 +6,8 @@ list(APPEND NODARA_TEST_SOURCES
     states/CommentStateTest.cpp
     states/DragScrollTest.cpp
     states/ExpandDetachTest.cpp
+    states/ObjectListTest.cpp
+    states/OverviewTest.cpp
     states/FenceSizeDragTest.cpp
     states/FilterStateTest.cpp
     states/FindReplaceStateTest.cpp

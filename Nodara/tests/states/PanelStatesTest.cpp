@@ -229,6 +229,10 @@ TEST_F(PanelStatesTest, TheTopicMenusIconListDeletesOneOrAll)
     ASSERT_EQ(::GetMenuItemCount(hList), 5);
     EXPECT_EQ(::GetMenuItemID(hList, 2), UINT(ID_STATE_FIRST_ICON));
     EXPECT_EQ(::GetMenuItemID(hList, 4), UINT(ID_STATE_FIRST_ICON + 2));
+    // The icon items carry no text: the icon state draws each as its icon.
+    EXPECT_NE(::GetMenuState(hList, 2, MF_BYPOSITION) & MF_OWNERDRAW, 0u);
+    char text[64] = {};
+    EXPECT_EQ(::GetMenuString(hList, 2, text, sizeof(text), MF_BYPOSITION), 0);
     ::DestroyMenu(hMenu);
 
     Command(ID_STATE_FIRST_ICON + 1);
@@ -240,6 +244,32 @@ TEST_F(PanelStatesTest, TheTopicMenusIconListDeletesOneOrAll)
     Command(ID_STATE_DELETE_ALL_ICONS);
     EXPECT_TRUE(Names(pFirst).empty());
     EXPECT_EQ(UndoNames().front(), "Icons deleted");
+}
+
+TEST_F(PanelStatesTest, TheIconStateDrawsTheIconItemsOfTheTopicMenu)
+{
+    CBaseNode* pFirst = Child(Main(), 0);
+    SelectOnly({pFirst});
+    IconRequest("flag.png", true);
+    ASSERT_EQ(Names(pFirst), (std::vector<std::string>{"flag.png"}));
+    {
+        Gdiplus::Graphics paint(IconsOf(pFirst)->GetIcons()[0].pBitmap);
+        paint.Clear(Gdiplus::Color(255, 200, 0, 0));
+    }
+    CClientDC screen(m_pView);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, 24, 24);
+    CBitmap* pOld = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 24, 24, RGB(255, 255, 255));
+    const CRect item(0, 0, 24, 24);
+    EXPECT_TRUE(Icons()->DrawIconItem(&dc, ID_STATE_FIRST_ICON, item));
+    EXPECT_EQ(dc.GetPixel(12, 12), RGB(200, 0, 0));
+    EXPECT_EQ(dc.GetPixel(1, 1), RGB(255, 255, 255)); // centred, 16 pixels square
+    EXPECT_FALSE(Icons()->DrawIconItem(&dc, ID_STATE_FIRST_ICON + 1, item));
+    EXPECT_FALSE(Icons()->DrawIconItem(&dc, ID_STATE_DELETE_ALL_ICONS, item));
+    dc.SelectObject(pOld);
 }
 
 } // namespace

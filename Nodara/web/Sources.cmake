@@ -1,0 +1,4 @@
+# Panels and tools that sit beside the web export.
+list(APPEND NODARA_SOURCES
+    web/ObjectsPageDlg.cpp
+)
