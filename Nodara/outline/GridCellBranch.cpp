@@ -6,6 +6,7 @@
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/GraphicEngine.h>
+#include <NdBase/NdBaseDocument.h>
 #include <NdBase/Node.h>
 #include <NdBase/PropertyIds.h>
 #include <Vault/UndoManager.h>
@@ -69,8 +70,10 @@ void CGridCellBranch::SetText(LPCTSTR szText)
     if (CGraphicEngine* pEngine = pNode->GetGraphicEngine())
         pEngine->UpdateDirtyObjects();
     if (auto* pUndo = dynamic_cast<CUndoManager*>(pNode->GetPOM())) {
+        // The program's string table, found through the map's document.
         CString description;
-        description.LoadString(IDS_STATE_NAME_CHANGED);
+        if (auto* pDocument = dynamic_cast<CNdBaseDocument*>(pUndo))
+            description = pDocument->GetAppString(IDS_STATE_NAME_CHANGED);
         pUndo->SaveState(description + " " + converted);
     }
 }

@@ -423,21 +423,25 @@ bool COutlineGridCtrl::EditSelectedBranch()
     return true;
 }
 
-BOOL COutlineGridCtrl::ProcessWindowMessageEx(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
-                                              LRESULT& lResult, DWORD dwMsgMapID)
+BOOL COutlineGridCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (uMsg == WM_OUTLINE_REFILL) {
+    if (message == WM_OUTLINE_REFILL) {
         Refill(nullptr);
-        lResult = 0;
+        if (pResult)
+            *pResult = 0;
         return TRUE;
     }
-    if (uMsg == WM_COMMAND && LOWORD(wParam) == kOutlineGridEditText && EditSelectedBranch()) {
-        lResult = 0;
+    if (message == WM_COMMAND && LOWORD(wParam) == kOutlineGridEditText && lParam == 0
+        && EditSelectedBranch()) {
+        if (pResult)
+            *pResult = 0;
         return TRUE;
     }
-    if (uMsg == kOutlineGridSelectionNotice && static_cast<int>(wParam) != SELECTION_FROM_OUTLINE)
+    // The notice goes on to the states as well.
+    if (message == kOutlineGridSelectionNotice
+        && static_cast<int>(wParam) != SELECTION_FROM_OUTLINE)
         SyncSelectionFromDocument();
-    return CStateManager::ProcessWindowMessageEx(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID);
+    return CMsgHookManagerT<CGridCtrlEx, CStateManager>::OnWndMsg(message, wParam, lParam, pResult);
 }
 
 BOOL COutlineGridCtrl::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)

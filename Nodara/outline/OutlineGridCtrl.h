@@ -74,8 +74,6 @@ public:
     void OnNotify(unsigned int code) override;
     int SetCurrentScheme(int nIndex) override;
 
-    BOOL ProcessWindowMessageEx(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
-                                LRESULT& lResult, DWORD dwMsgMapID) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnEditCell(int nRow, int nCol, CPoint point, UINT nChar) override;
@@ -91,6 +89,9 @@ public:
     void OnBeginDrag() override {}
 
 protected:
+    /// The grid's own messages first (refill, edit text, the selection's notice), then the
+    /// states, then the message map.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     /// Starts editing the selected branch's name; false when there is none.
     bool EditSelectedBranch();
     void RememberSelectedColumn();

@@ -33,6 +33,7 @@ protected:
         m_p2b = AddNode(m_pBranch2, "2b");
         m_pBranch2->SetCollapsed(true);
         m_pDocument->UpdateDirtyObjects();
+        m_pDocument->SaveState("Made"); // the steps below are the tests' own
 
         CCreateContext context;
         context.m_pCurrentDoc = m_pDocument;
@@ -193,7 +194,7 @@ TEST_F(OutlineGridTest, RenamingInPlaceIsOneNamedUndoStep)
         EXPECT_EQ(mapviewtest::TextOf(m_pBranch1), c.result);
         const std::vector<std::string> names = UndoNames();
         ASSERT_EQ(names.size(), nSteps + 1);
-        EXPECT_EQ(names.back(), std::string("Name changed ") + c.result);
+        EXPECT_EQ(names.front(), std::string("Name changed ") + c.result);
         EXPECT_STREQ(m_pGrid->GetItemText(m_pGrid->GetRowOfNode(m_pBranch1), col), c.result);
     }
 
@@ -268,7 +269,7 @@ TEST_F(OutlineGridTest, TheBoxOfASelectedBranchExpandsItAsOneStep)
     Pump();
     EXPECT_FALSE(m_pBranch2->IsCollapsed());
     EXPECT_EQ(m_pGrid->GetRowOfNode(m_p2b), m_pGrid->GetRowOfNode(m_pBranch2) + 2);
-    EXPECT_EQ(UndoNames().back(), "Branch expanded ");
+    EXPECT_EQ(UndoNames().front(), "Branch expanded ");
 }
 
 TEST_F(OutlineGridTest, TheOutlineAsAPersonSeesIt)
@@ -309,8 +310,8 @@ TEST_F(OutlineGridTest, InsertEnterAndDeleteChangeTheTreeAsNamedSteps)
     EXPECT_EQ(Child(m_p1a, 1), m_p1ai);
     std::vector<std::string> names = UndoNames();
     ASSERT_GE(names.size(), 2u);
-    EXPECT_EQ(names[names.size() - 2], "Add Idea");
-    EXPECT_EQ(names.back(), "Name changed first");
+    EXPECT_EQ(names[1], "Add Idea");
+    EXPECT_EQ(names.front(), "Name changed first");
 
     // Enter adds a sibling directly below.
     ClickRow(m_pBranch1);
@@ -324,7 +325,7 @@ TEST_F(OutlineGridTest, InsertEnterAndDeleteChangeTheTreeAsNamedSteps)
     ClickRow(m_pBranch3);
     GridKey(VK_DELETE);
     EXPECT_EQ(Main()->GetSubNodes().size(), 3u);
-    EXPECT_EQ(UndoNames().back(), "Delete");
+    EXPECT_EQ(UndoNames().front(), "Delete");
     EXPECT_EQ(RowTexts().back(), "Branch 2");
 }
 
