@@ -1,19 +1,50 @@
 #pragma once
 
-// The outline view of a map: a blank page until its drawing lands.
-
 #include "document/IDocumentView.h"
 
 #include <afxwin.h>
+#include <guiddef.h>
 
+class COutlineGridCtrl;
+
+/// The map as an outline: a thin host for one outline grid, which draws, edits and takes the
+/// input. The view chooses the grid's columns by the map's time type and keeps their layout in
+/// the registry.
 class COutlineView : public CView, public IDocumentView
 {
     DECLARE_DYNCREATE(COutlineView)
 public:
+    COutlineView();
+    ~COutlineView() override;
+
     void OnDraw(CDC* pDC) override;
     ViewKind GetViewKind() const override { return VIEW_OUTLINE; }
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                CWnd* pParentWnd, UINT nID, CCreateContext* pContext = nullptr) override;
+
+    /// False when the grid exists already.
+    virtual bool CreateGrid();
+    virtual void BuildColumns();
+
+    COutlineGridCtrl* GetGrid() const { return m_pGrid; }
+    /// The registry key of the column layout for the document's time type.
+    CString GetColumnStateKey() const;
 
 protected:
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnDestroy();
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
     DECLARE_MESSAGE_MAP()
+
+private:
+    COutlineGridCtrl* m_pGrid = nullptr; // owned
+    CString m_strColumnStateKey = "OutlineState";
+    bool m_bActive = false;
+    GUID m_builtForTimeType;
 };

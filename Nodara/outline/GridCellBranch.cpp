@@ -1,0 +1,157 @@
+#include "outline/GridCellBranch.h"
+
+#include "outline/OutlineGridCtrl.h"
+#include "outline/OutlineInPlaceEdit.h"
+#include "res/StatesRes.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/GraphicEngine.h>
+#include <NdBase/NdBaseDocument.h>
+#include <NdBase/Node.h>
+#include <NdBase/PropertyIds.h>
+#include <Vault/UndoManager.h>
+
+#include <afxwin.h>
+
+IMPLEMENT_DYNCREATE(CGridCellBranch, CGridCellNdBase)
+
+namespace {
+
+// Character 160 of the code page, which is UTF-8 here.
+constexpr const char* kGridCellBranchNbsp = "\xC2\xA0";
+constexpr int kGridCellBranchDefaultLimit = 1024;
+
+} // namespace
+
+CGridCellBranch::CGridCellBranch()
+{
+    m_bGreyReadOnlySelection = true;
+    m_bSpellingMarks = true;
+}
+
+CString CGridCellBranch::ToCellText(const CString& name)
+{
+    CString text = name;
+    text.Replace("\r\n", "\n");
+    text.Replace("\n", kGridCellBranchNbsp);
+    return text;
+}
+
+CString CGridCellBranch::FromCellText(const CString& text)
+{
+    CString name = text;
+    name.Replace(kGridCellBranchNbsp, "\n");
+    return name;
+}
+
+void CGridCellBranch::SetObject(CDisplayableObject* pObject)
+{
+    CGridCellNdBase::SetObject(pObject);
+    CNode* pNode = GetNode();
+    if (!pNode)
+        return;
+    m_strPrefix.Empty();
+    if (COutlineGridCtrl* pGrid = GetOutlineGrid())
+        pGrid->GetNumberingPrefix(pNode, m_strPrefix);
+    CGridCell::SetText(m_strPrefix + ToCellText(pNode->GetName()));
+}
+
+void CGridCellBranch::SetText(LPCTSTR szText)
+{
+    const CString text = szText ? szText : "";
+    const CString converted = FromCellText(text);
+    CNode* pNode = GetNode();
+    const CString old = pNode ? pNode->GetName() : CString(GetText());
+    if (converted == old)
+        return;
+    CGridCell::SetText(text);
+    if (!pNode || !pNode->UpdateProperty(PROP_NAME, converted))
+        return;
+    if (CGraphicEngine* pEngine = pNode->GetGraphicEngine())
+        pEngine->UpdateDirtyObjects();
+    if (auto* pUndo = dynamic_cast<CUndoManager*>(pNode->GetPOM())) {
+        // The program's string table, found through the map's document.
+        CString description;
+        if (auto* pDocument = dynamic_cast<CNdBaseDocument*>(pUndo))
+            description = pDocument->GetAppString(IDS_STATE_NAME_CHANGED);
+        pUndo->SaveState(description + " " + converted);
+    }
+}
+
+void CGridCellBranch::SetState(DWORD nState)
+{
+    CGridCellNdBase::SetState(nState);
+    if (IsEditing())
+        EndEdit();
+}
+
+BOOL CGridCellBranch::Edit(int nRow, int nCol, CRect rect, CPoint, UINT nID, UINT nChar)
+{
+    if (m_bEditing) {
+        if (m_pEditWnd && nChar >= 32)
+            m_pEditWnd->SendMessage(WM_CHAR, nChar, 0);
+        return TRUE;
+    }
+    CGridCtrl* pGrid = GetGrid();
+    if (!pGrid)
+        return FALSE;
+    DWORD dwStyle = ES_LEFT;
+    if (GetFormat() & DT_RIGHT)
+        dwStyle = ES_RIGHT;
+    else if (GetFormat() & DT_CENTER)
+        dwStyle = ES_CENTER;
+    dwStyle |= ES_NOHIDESEL;
+    m_bEditing = TRUE;
+    CNode* pNode = GetNode();
+    const CString text = pNode ? ToCellText(pNode->GetName()) : CString(GetText());
+    // The numbering stays beside the editor: only the name is edited.
+    CRect editRect(rect);
+    GetTextRect(&editRect);
+    editRect.left = std::max(rect.left, editRect.left - static_cast<int>(GetMargin()));
+    editRect.right = rect.right;
+    auto* pEdit = new COutlineInPlaceEdit(pGrid, editRect, dwStyle, nID, nRow, nCol, text, nChar);
+    if (!pEdit->GetSafeHwnd()) {
+        delete pEdit;
+        m_bEditing = FALSE;
+        return FALSE;
+    }
+    m_pEditWnd = pEdit;
+    pEdit->SetKeepEditing(m_bKeepEditorOpen);
+    if (nChar < 32)
+        pEdit->SetSel(m_nSelStart, m_nSelEnd);
+    int nLimit = kGridCellBranchDefaultLimit;
+    if (CWinApp* pApp = AfxGetApp())
+        nLimit = static_cast<int>(
+            pApp->GetProfileInt("Options", "BranchTextLimit", kGridCellBranchDefaultLimit));
+    pEdit->SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(nLimit), 0);
+    return TRUE;
+}
+
+void CGridCellBranch::EndEdit()
+{
+    m_nSelStart = 0;
+    m_nSelEnd = -1;
+    m_bKeepEditorOpen = false;
+    CGridCellNdBase::EndEdit();
+}
+
+void CGridCellBranch::OnEndEdit()
+{
+    // The editor closes itself once it has reported; closing it here would pull it away
+    // while it is still reporting.
+    m_bKeepEditorOpen = false;
+    CGridCellNdBase::OnEndEdit();
+}
+
+bool CGridCellBranch::IsTopLevel()
+{
+    CBaseNode* pNode = GetBaseNode();
+    COutlineGridCtrl* pGrid = GetOutlineGrid();
+    if (!pNode || !pGrid)
+        return false;
+    const int level = pNode->GetLevel();
+    if (level == 1)
+        return true;
+    CBaseNode* pRoot = pGrid->GetRootNode();
+    return pRoot && pRoot->GetLevel() == level;
+}

@@ -1,0 +1,547 @@
+#include "outline/OutlineGridCtrl.h"
+
+#include "document/MindMapBaseDoc.h"
+#include "outline/GridCellBranch.h"
+#include "outline/GridCellNdBase.h"
+#include "outline/StateOutlineEdit.h"
+#include "states/StateExpandCollapse.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/GraphicEngine.h>
+#include <NdBase/Node.h>
+#include <NdBase/TextView.h>
+#include <Vault/PersistentObject.h>
+
+#include <afxmenu.h>
+#include <afxwin.h>
+
+#include <set>
+#include <vector>
+
+BEGIN_MESSAGE_MAP(COutlineGridCtrl, CGridCtrlEx)
+ON_WM_DESTROY()
+ON_WM_CONTEXTMENU()
+ON_WM_SIZE()
+ON_WM_GETDLGCODE()
+ON_WM_CHAR()
+ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr UINT kOutlineGridEditText = 32781;
+constexpr UINT kOutlineGridSelectionNotice = 0x8000 + 410;
+constexpr COLORREF kOutlineGridHeadRowColour = RGB(236, 237, 239);
+constexpr COLORREF kOutlineGridHeadingColour = RGB(62, 68, 90);
+
+// One for every grid: a layout that resizes another grid must not lay out again.
+bool g_bOutlineGridInLayout = false;
+
+LOGFONT OutlineGridFont(LONG weight)
+{
+    LOGFONT lf{};
+    lf.lfHeight = -11;
+    lf.lfWeight = weight;
+    lf.lfCharSet = ANSI_CHARSET;
+    strcpy(lf.lfFaceName, "Arial");
+    return lf;
+}
+
+} // namespace
+
+COutlineGridCtrl::COutlineGridCtrl()
+    : m_rootId(ID_NULL_OBJECT)
+{
+    LoadBuiltInSchemes();
+}
+
+COutlineGridCtrl::~COutlineGridCtrl()
+{
+    if (m_pGridDocument)
+        m_pGridDocument->RemoveObserver(this);
+}
+
+bool COutlineGridCtrl::SetDocument(CMindMapBaseDoc* pDocument, int nFixedCols)
+{
+    if (m_pGridDocument && !pDocument) {
+        SetRedraw(FALSE);
+        m_rootId = ID_NULL_OBJECT;
+        m_nodeRows.clear();
+        while (GetRowCount() > 1)
+            DeleteRow(GetRowCount() - 1);
+        UpdateColumns();
+        SetRedraw(TRUE);
+    }
+    if (m_pGridDocument && m_pGridDocument != pDocument) {
+        m_pGridDocument->RemoveObserver(this);
+        if (GetSafeHwnd())
+            m_pGridDocument->RemoveWindow(GetSafeHwnd());
+    }
+    CStateManager::SetDocument(pDocument);
+    m_pGridDocument = pDocument;
+    if (!pDocument)
+        return true;
+    if (m_bFirstDocument) {
+        m_bFirstDocument = false;
+        RegisterStates();
+    }
+    if (GetSafeHwnd())
+        pDocument->AddWindow(GetSafeHwnd());
+    if (!pDocument->IsObserver(this))
+        pDocument->AddObserver(this);
+
+    SetEditable(TRUE);
+    EnableDragAndDrop(FALSE);
+    EnableTitleTips(FALSE);
+    SetFixedBkColor(kOutlineGridHeadingColour);
+    SetFixedTextColor(RGB(255, 255, 255));
+    const LOGFONT bold = OutlineGridFont(FW_BOLD);
+    const LOGFONT normal = OutlineGridFont(FW_NORMAL);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            if (r || c)
+                GetDefaultCell(r, c)->SetFont(&bold);
+    GetDefaultCell(FALSE, FALSE)->SetFont(&normal);
+    if (GetRowCount() < 1)
+        SetRowCount(1);
+    SetFixedRowCount(1);
+    if (nFixedCols != 0)
+        SetFixedColumnCount(nFixedCols);
+    SetFixedColumnSelection(FALSE);
+    SetRowResize(FALSE);
+    return true;
+}
+
+void COutlineGridCtrl::RegisterStates()
+{
+    AddHook(new CStateExpandCollapse);
+    AddHook(new CStateOutlineEdit);
+}
+
+CBaseNode* COutlineGridCtrl::GetRootNode()
+{
+    if (!m_pGridDocument || IsEqualGUID(m_rootId, ID_NULL_OBJECT))
+        return nullptr;
+    return dynamic_cast<CBaseNode*>(m_pGridDocument->GetObjectA(m_rootId));
+}
+
+int COutlineGridCtrl::GetIndent(CBaseNode* pNode)
+{
+    CBaseNode* pRoot = GetRootNode();
+    if (!pRoot || !pNode)
+        return 0;
+    const int level = pNode->GetLevel();
+    const int rootLevel = pRoot->GetLevel();
+    if (!m_bOutdentFirstLevel)
+        return (level - rootLevel) * m_nIndentStep;
+    if (rootLevel == 0)
+        return (level - 2) * m_nIndentStep;
+    return (level - rootLevel - 1) * m_nIndentStep;
+}
+
+int COutlineGridCtrl::GetRowOfNode(CBaseNode* pNode)
+{
+    auto it = m_nodeRows.find(pNode);
+    return it == m_nodeRows.end() ? -1 : it->second;
+}
+
+bool COutlineGridCtrl::GetNumberingPrefix(CBaseNode* pNode, CString& text)
+{
+    if (!m_bNumberingPrefix || !pNode)
+        return false;
+    const CString path = pNode->GetNodeNumberingScheme(0);
+    if (path.IsEmpty())
+        return false;
+    CString number;
+    FormatNumber(path, GetSchemePattern(GetCurrentScheme()), number);
+    if (number.IsEmpty())
+        return false;
+    text = number + " ";
+    return true;
+}
+
+int COutlineGridCtrl::SetCurrentScheme(int nIndex)
+{
+    if (!CNumberingScheme::SetCurrentScheme(nIndex))
+        return 0;
+    Refill(nullptr);
+    return 1;
+}
+
+CGridCellNdBase* COutlineGridCtrl::GetNdCell(int nRow, int nCol) const
+{
+    return dynamic_cast<CGridCellNdBase*>(GetCell(nRow, nCol));
+}
+
+CGridCellBranch* COutlineGridCtrl::GetBranchCell(int nRow, int nCol) const
+{
+    return dynamic_cast<CGridCellBranch*>(GetCell(nRow, nCol));
+}
+
+int COutlineGridCtrl::GetBranchColumn(int nRow)
+{
+    for (int c = 0; c < GetColumnCount(); ++c)
+        if (GetBranchCell(nRow, c))
+            return c;
+    return -1;
+}
+
+void COutlineGridCtrl::RememberSelectedColumn()
+{
+    m_nSelectedColumn = -1;
+    if (GetSelectedCount() == 1)
+        m_nSelectedColumn = GetSelectedCells().front().col;
+}
+
+bool COutlineGridCtrl::InsertNodeRows(int& nRow, CBaseNode* pNode)
+{
+    CBaseNode* pRoot = GetRootNode();
+    if (!pNode || !pRoot)
+        return false;
+    if (nRow >= GetRowCount()) {
+        InsertRow(nullptr);
+        m_nSelectedColumn = -1;
+    }
+    if (dynamic_cast<CNode*>(pNode)) {
+        m_nodeRows[pNode] = nRow;
+        const int rootLevel = pRoot->GetLevel();
+        const int level = pNode->GetLevel() - rootLevel;
+        const bool bHead = level < 2 || (rootLevel == 0 && level < 3);
+        const LOGFONT bold = OutlineGridFont(FW_BOLD);
+        for (int c = 0; c < GetColumnCount(); ++c) {
+            CGridCellNdBase* pCell = GetNdCell(nRow, c);
+            if (!pCell)
+                continue;
+            // Head rows first: the cell's text may be measured with its font.
+            pCell->SetBackClr(bHead ? kOutlineGridHeadRowColour : CLR_DEFAULT);
+            pCell->SetFont(bHead ? &bold : nullptr);
+            pCell->SetObject(pNode);
+        }
+        ++nRow;
+    }
+    if (pNode->IsCollapsed() && pNode != pRoot)
+        return true;
+    for (CBaseNode* pChild : pNode->GetSubNodes())
+        InsertNodeRows(nRow, pChild);
+    return true;
+}
+
+bool COutlineGridCtrl::Refill(CBaseNode* pRoot)
+{
+    if (!pRoot && !GetRootNode())
+        return false;
+    if (m_bRefilling) {
+        // A change made while the rows are rebuilt (an edit ended by a deleted row) is shown
+        // by a refill of its own afterwards.
+        if (pRoot)
+            m_rootId = pRoot->GetObjectId();
+        if (GetSafeHwnd())
+            PostMessage(WM_OUTLINE_REFILL);
+        return true;
+    }
+    m_bRefilling = true;
+    RememberSelectedColumn();
+    const BOOL bWasDrawing = GetRedraw();
+    SetRedraw(FALSE);
+    if (pRoot)
+        m_rootId = pRoot->GetObjectId();
+    m_nodeRows.clear();
+    int nRow = 1;
+    InsertNodeRows(nRow, GetRootNode());
+    while (GetRowCount() > nRow)
+        DeleteRow(GetRowCount() - 1);
+    UpdateColumns();
+    ResetSelectedRange();
+    if (m_pGridDocument)
+        m_pGridDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
+    if (bWasDrawing)
+        SetRedraw(TRUE, TRUE);
+    if (GetSafeHwnd())
+        Invalidate();
+    m_bRefilling = false;
+    return true;
+}
+
+void COutlineGridCtrl::OnNotify(unsigned int code)
+{
+    switch (code) {
+    case CMindMapBaseDoc::NOTICE_MODIFIED:
+    case CMindMapBaseDoc::NOTICE_AFTER_UNDO:
+    case CMindMapBaseDoc::NOTICE_AFTER_REDO:
+    case CMindMapBaseDoc::NOTICE_AFTER_DRAW_NODE:
+    case CMindMapBaseDoc::NOTICE_OPENED: {
+        CBaseNode* pRoot = nullptr;
+        if (m_bFollowDrawNode && m_pGridDocument)
+            pRoot = dynamic_cast<CBaseNode*>(m_pGridDocument->GetDrawNode());
+        if (pRoot || GetRootNode())
+            Refill(pRoot);
+        break;
+    }
+    case CMindMapBaseDoc::NOTICE_CLOSING:
+        SetDocument(nullptr, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void COutlineGridCtrl::SyncSelectionToDocument()
+{
+    if (!m_pGridDocument || m_bSyncing)
+        return;
+    m_bSyncing = true;
+    RememberSelectedColumn();
+    CSelectSet& selection = *m_pGridDocument;
+    std::vector<CDisplayableObject*> before;
+    for (int i = 1; i <= selection.GetCount(); ++i)
+        before.push_back(selection.GetAt(i));
+    std::set<CDisplayableObject*> left(before.begin(), before.end());
+
+    int firstRow = -1;
+    const int nCells = GetSelectedCount();
+    if (nCells != static_cast<int>(before.size()) && nCells != static_cast<int>(before.size()) + 1
+        && !before.empty())
+        firstRow = GetRowOfNode(dynamic_cast<CBaseNode*>(before.front()));
+
+    std::vector<CGridCellNdBase*> cells;
+    bool bAbove = false;
+    for (const CCellID& id : GetSelectedCells()) {
+        CGridCellNdBase* pCell = GetNdCell(id.row, id.col);
+        if (!pCell)
+            continue;
+        cells.push_back(pCell);
+        if (firstRow >= 0 && id.row < firstRow)
+            bAbove = true;
+    }
+    // Extending upwards adds the newly covered branches from the bottom up, so the branch
+    // selected first stays first.
+    if (bAbove)
+        std::reverse(cells.begin(), cells.end());
+    for (CGridCellNdBase* pCell : cells) {
+        CDisplayableObject* pObject = pCell->GetObject();
+        if (!pObject)
+            continue;
+        if (!selection.IsSelected(pObject))
+            selection.ToggleSelect(pObject, false);
+        left.erase(pObject);
+    }
+    for (CDisplayableObject* pObject : left)
+        if (selection.IsSelected(pObject))
+            selection.Deselect(pObject, false);
+    if (selection.GetCount() == 0)
+        if (CBaseNode* pRoot = GetRootNode())
+            selection.ToggleSelect(pRoot, false);
+    if (m_bNotifyAfterSync)
+        selection.NotifyWindows(SELECTION_FROM_OUTLINE);
+    m_bSyncing = false;
+}
+
+void COutlineGridCtrl::SyncSelectionFromDocument()
+{
+    if (!m_pGridDocument || m_bSyncing)
+        return;
+    int col = m_nSelectedColumn >= 0 ? m_nSelectedColumn : GetBranchColumn();
+    if (col < 0 || col >= GetColumnCount())
+        return;
+    CSelectSet& selection = *m_pGridDocument;
+    std::vector<int> rows;
+    for (int i = 1; i <= selection.GetCount(); ++i) {
+        const int row = GetRowOfNode(dynamic_cast<CBaseNode*>(selection.GetAt(i)));
+        if (row > 0)
+            rows.push_back(row);
+    }
+    std::set<int> wanted(rows.begin(), rows.end());
+    bool bSame = static_cast<int>(wanted.size()) == GetSelectedCount();
+    for (const CCellID& id : GetSelectedCells())
+        bSame = bSame && id.col == col && wanted.count(id.row);
+    if (bSame)
+        return;
+    m_PrevSelectedCellMap.clear();
+    CGridCtrl::SetSelectedRange(CCellRange());
+    for (int row : rows)
+        SetItemState(row, col, GetItemState(row, col) | GVIS_SELECTED);
+    if (!rows.empty()) {
+        m_SelectionStartCell = CCellID(rows.front(), col);
+        SetFocusCell(rows.back(), col);
+        EnsureVisible(rows.back(), col);
+    }
+    Invalidate();
+}
+
+void COutlineGridCtrl::SelectCells(CCellID currentCell, BOOL bForceRedraw, BOOL bSelectCells)
+{
+    CGridCtrlEx::SelectCells(currentCell, bForceRedraw, bSelectCells);
+    SyncSelectionToDocument();
+}
+
+void COutlineGridCtrl::OnEditSelectAll()
+{
+    CGridCtrlEx::OnEditSelectAll();
+    SyncSelectionToDocument();
+}
+
+void COutlineGridCtrl::OnFixedColumnClick(CCellID& cell)
+{
+    CGridCtrlEx::OnFixedColumnClick(cell);
+    if (IsValid(cell))
+        SyncSelectionToDocument();
+}
+
+void COutlineGridCtrl::OnEditCell(int nRow, int nCol, CPoint point, UINT nChar)
+{
+    CGridCtrlEx::OnEditCell(nRow, nCol, point, nChar);
+}
+
+void COutlineGridCtrl::EditDblClickedCell(int nRow, int nCol, CPoint point, UINT nChar)
+{
+    CGridCtrlEx::OnEditCell(nRow, nCol, point, nChar);
+}
+
+void COutlineGridCtrl::OnDraw(CDC* pDC)
+{
+    if (m_pGridDocument)
+        m_pGridDocument->UpdateDirtyObjects();
+    CGridCtrlEx::OnDraw(pDC);
+}
+
+bool COutlineGridCtrl::EditSelectedBranch()
+{
+    if (!m_pGridDocument || m_pGridDocument->GetCount() < 1)
+        return false;
+    CDisplayableObject* pFirst = m_pGridDocument->GetAt(1);
+    auto* pNode = dynamic_cast<CNode*>(pFirst);
+    if (!pNode)
+        if (auto* pText = dynamic_cast<CTextView*>(pFirst))
+            pNode = dynamic_cast<CNode*>(pText->GetOwner());
+    if (!pNode)
+        return false;
+    const int col = GetBranchColumn(1);
+    const int row = GetRowOfNode(pNode);
+    if (col < 0 || row < 0 || !GetBranchCell(row, col))
+        return false;
+    OnEditCell(row, col, CPoint(-1, -1), 1);
+    return true;
+}
+
+BOOL COutlineGridCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message == WM_OUTLINE_REFILL) {
+        Refill(nullptr);
+        if (pResult)
+            *pResult = 0;
+        return TRUE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == kOutlineGridEditText && lParam == 0
+        && EditSelectedBranch()) {
+        if (pResult)
+            *pResult = 0;
+        return TRUE;
+    }
+    // The notice goes on to the states as well.
+    if (message == kOutlineGridSelectionNotice
+        && static_cast<int>(wParam) != SELECTION_FROM_OUTLINE)
+        SyncSelectionFromDocument();
+    return CMsgHookManagerT<CGridCtrlEx, CStateManager>::OnWndMsg(message, wParam, lParam, pResult);
+}
+
+BOOL COutlineGridCtrl::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (RouteCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (nID == kOutlineGridEditText) {
+        if (nCode == CN_COMMAND && !pHandlerInfo)
+            return EditSelectedBranch() ? TRUE : FALSE;
+        if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI)) {
+            static_cast<CCmdUI*>(pExtra)->Enable(m_pGridDocument
+                                                 && m_pGridDocument->GetCount() == 1);
+            return TRUE;
+        }
+    }
+    return CGridCtrlEx::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL COutlineGridCtrl::PreTranslateMessage(MSG* pMsg)
+{
+    if (RoutePreTranslateMessage(pMsg))
+        return TRUE;
+    return CGridCtrlEx::PreTranslateMessage(pMsg);
+}
+
+bool COutlineGridCtrl::ShowCellContextMenu(CPoint)
+{
+    // The branch menu comes with the outline's editing states.
+    return false;
+}
+
+void COutlineGridCtrl::OnDestroy()
+{
+    if (m_pGridDocument) {
+        m_pGridDocument->RemoveObserver(this);
+        m_pGridDocument->RemoveWindow(GetSafeHwnd());
+    }
+    CGridCtrlEx::OnDestroy();
+}
+
+void COutlineGridCtrl::OnContextMenu(CWnd*, CPoint pos)
+{
+    CPoint client(pos);
+    ScreenToClient(&client);
+    const CCellID cell = GetCellFromPt(client);
+    if (!IsValid(cell) || cell.row != 0)
+        return;
+    // The column list: shown ones checked, the ones that cannot go checked and greyed.
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return;
+    for (int i = 0; i < GetColumnTypeCount(); ++i) {
+        CGridColumn* pType = GetColumnType(i);
+        UINT nFlags = MF_STRING;
+        if (pType->m_bShown)
+            nFlags |= MF_CHECKED;
+        if (!pType->m_bHideable)
+            nFlags |= MF_GRAYED;
+        menu.AppendMenu(nFlags, ID_GRID_COLUMN_FIRST + static_cast<UINT>(i), pType->GetHeading());
+    }
+    menu.TrackPopupMenu(TPM_RIGHTBUTTON, pos.x, pos.y, this);
+}
+
+void COutlineGridCtrl::OnSize(UINT nType, int cx, int cy)
+{
+    CGridCtrlEx::OnSize(nType, cx, cy);
+    if (GetSafeHwnd() && !g_bOutlineGridInLayout) {
+        g_bOutlineGridInLayout = true;
+        UpdateColumns();
+        g_bOutlineGridInLayout = false;
+    }
+}
+
+UINT COutlineGridCtrl::OnGetDlgCode()
+{
+    UINT code = DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+    if (GetHandleTabKey() && ::GetKeyState(VK_CONTROL) >= 0)
+        code |= DLGC_WANTTAB;
+    return code;
+}
+
+void COutlineGridCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    // Enter inserts a branch (a state's key); Ctrl combinations are commands.
+    if (::GetKeyState(VK_CONTROL) < 0 || nChar == VK_RETURN)
+        return;
+    CGridCtrlEx::OnChar(nChar, nRepCnt, nFlags);
+}
+
+void COutlineGridCtrl::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    CGridCtrlEx::OnLButtonDown(nFlags, point);
+    const CCellID cell = GetCellFromPt(point);
+    if (IsValid(cell) && cell.row >= GetFixedRowCount())
+        return;
+    if (cell.row == 0 || !m_pGridDocument)
+        return;
+    // A click below the rows selects the map itself.
+    m_pGridDocument->CSelectSet::Clear(false);
+    if (CDisplayableObject* pRoot = m_pGridDocument->GetDocumentNode())
+        m_pGridDocument->ToggleSelect(pRoot, false);
+    m_pGridDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
+}

@@ -1,0 +1,4 @@
+# Tests of the outline room.
+list(APPEND NODARA_TEST_SOURCES
+    outline/OutlineGridTest.cpp
+)

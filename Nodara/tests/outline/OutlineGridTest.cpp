@@ -1,0 +1,332 @@
+#include "../states/MapViewFixture.h"
+#include "outline/GridCellTreeCtrl.h"
+#include "outline/OutlineGridCtrl.h"
+#include "outline/OutlineView.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/Node.h>
+
+#include <gtest/gtest.h>
+#include <platform/WindowTest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using mapviewtest::MapViewTest;
+
+// Centre with Branch 1 (1a, which holds 1a-i), a collapsed Branch 2 (2a, 2b) and Branch 3,
+// shown as an outline in a view of its own.
+class OutlineGridTest : public MapViewTest
+{
+protected:
+    void SetUp() override
+    {
+        BuildMap(3);
+        m_pBranch1 = Child(Main(), 0);
+        m_pBranch2 = Child(Main(), 1);
+        m_pBranch3 = Child(Main(), 2);
+        m_p1a = AddNode(m_pBranch1, "1a");
+        m_p1ai = AddNode(m_p1a, "1a-i");
+        m_p2a = AddNode(m_pBranch2, "2a");
+        m_p2b = AddNode(m_pBranch2, "2b");
+        m_pBranch2->SetCollapsed(true);
+        m_pDocument->UpdateDirtyObjects();
+        m_pDocument->SaveState("Made"); // the steps below are the tests' own
+
+        CCreateContext context;
+        context.m_pCurrentDoc = m_pDocument;
+        m_pOutline = new COutlineView;
+        ASSERT_TRUE(m_pOutline->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 480),
+                                       &m_parent, AFX_IDW_PANE_FIRST, &context));
+        m_pGrid = m_pOutline->GetGrid();
+        ASSERT_NE(m_pGrid, nullptr);
+        m_pGrid->SetShowNumbering(false);
+        m_pGrid->Refill(Root());
+        m_pGrid->SetFocus();
+        Pump();
+    }
+    void TearDown() override
+    {
+        if (m_pOutline && m_pOutline->GetSafeHwnd())
+            m_pOutline->DestroyWindow(); // the view deletes itself
+        Pump();
+    }
+
+    std::vector<std::string> RowTexts()
+    {
+        std::vector<std::string> texts;
+        const int col = m_pGrid->GetBranchColumn();
+        for (int r = 1; r < m_pGrid->GetRowCount(); ++r)
+            texts.emplace_back(m_pGrid->GetItemText(r, col).GetString());
+        return texts;
+    }
+    CPoint CentreOf(CBaseNode* pNode)
+    {
+        CRect rect;
+        m_pGrid->GetCellRect(m_pGrid->GetRowOfNode(pNode), m_pGrid->GetBranchColumn(), &rect);
+        return CPoint(rect.right - 20, rect.CenterPoint().y);
+    }
+    void ClickRow(CBaseNode* pNode, UINT nFlags = 0)
+    {
+        const CPoint pt = CentreOf(pNode);
+        m_pGrid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | nFlags, MAKELPARAM(pt.x, pt.y));
+        m_pGrid->SendMessage(WM_LBUTTONUP, nFlags, MAKELPARAM(pt.x, pt.y));
+        Pump();
+    }
+    void GridKey(UINT vk)
+    {
+        MSG msg{::GetFocus(), WM_KEYDOWN, vk, 0, 0, {0, 0}};
+        if (!CWnd::WalkPreTranslateTree(m_parent.GetSafeHwnd(), &msg))
+            ::SendMessage(::GetFocus(), WM_KEYDOWN, vk, 0);
+        Pump();
+    }
+    std::vector<CBaseNode*> DocumentSelection()
+    {
+        std::vector<CBaseNode*> nodes;
+        for (int i = 1; i <= m_pDocument->GetCount(); ++i)
+            nodes.push_back(dynamic_cast<CBaseNode*>(m_pDocument->GetAt(i)));
+        return nodes;
+    }
+
+    COutlineView* m_pOutline = nullptr;
+    COutlineGridCtrl* m_pGrid = nullptr;
+    CBaseNode* m_pBranch1 = nullptr;
+    CBaseNode* m_pBranch2 = nullptr;
+    CBaseNode* m_pBranch3 = nullptr;
+    CBaseNode* m_p1a = nullptr;
+    CBaseNode* m_p1ai = nullptr;
+    CBaseNode* m_p2a = nullptr;
+    CBaseNode* m_p2b = nullptr;
+};
+
+TEST_F(OutlineGridTest, RowsFollowTheTreeWithoutTheChildrenOfCollapsedBranches)
+{
+    const std::vector<std::string> expected = {"Centre", "Branch 1", "1a",
+                                               "1a-i",   "Branch 2", "Branch 3"};
+    EXPECT_EQ(RowTexts(), expected);
+    EXPECT_EQ(m_pGrid->GetRowOfNode(Main()), 1);
+    EXPECT_EQ(m_pGrid->GetRowOfNode(m_p1ai), 4);
+    EXPECT_EQ(m_pGrid->GetRowOfNode(m_pBranch3), 6);
+    EXPECT_EQ(m_pGrid->GetRowOfNode(m_p2a), -1);
+    EXPECT_EQ(m_pGrid->GetRowOfNode(Root()), -1); // the map itself has no row
+
+    // From the map down, main topics and branches are head rows; deeper rows are not.
+    const int col = m_pGrid->GetBranchColumn();
+    EXPECT_EQ(m_pGrid->GetCell(1, col)->GetBackClr(), RGB(236, 237, 239));
+    EXPECT_EQ(m_pGrid->GetCell(2, col)->GetBackClr(), RGB(236, 237, 239));
+    EXPECT_EQ(m_pGrid->GetCell(1, col)->GetFont()->lfWeight, FW_BOLD);
+    EXPECT_EQ(m_pGrid->GetCell(3, col)->GetBackClr(), CLR_DEFAULT);
+    EXPECT_EQ(m_pGrid->GetCell(3, col)->GetFont()->lfWeight, FW_NORMAL);
+
+    // The first level is outdented: main topics sit one step left of nothing.
+    EXPECT_EQ(m_pGrid->GetIndent(Main()), -12);
+    EXPECT_EQ(m_pGrid->GetIndent(m_pBranch1), 0);
+    EXPECT_EQ(m_pGrid->GetIndent(m_p1ai), 24);
+    m_pGrid->SetOutdentFirstLevel(false);
+    EXPECT_EQ(m_pGrid->GetIndent(Main()), 12);
+    m_pGrid->SetOutdentFirstLevel(true);
+
+    // A collapsed root still shows its children; the root and the next level are head rows.
+    ASSERT_TRUE(m_pGrid->Refill(m_pBranch2));
+    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Branch 2", "2a", "2b"}));
+    EXPECT_EQ(m_pGrid->GetCell(2, col)->GetBackClr(), RGB(236, 237, 239));
+    EXPECT_EQ(m_pGrid->GetIndent(m_p2a), 0);
+    // Surplus rows went, missing ones come back.
+    ASSERT_TRUE(m_pGrid->Refill(Root()));
+    EXPECT_EQ(RowTexts(), expected);
+    EXPECT_FALSE(COutlineGridCtrl().Refill(nullptr));
+}
+
+TEST_F(OutlineGridTest, NamesWithLineBreaksShowOnOneLineAndComeBackWhole)
+{
+    mapviewtest::SetText(m_pBranch3, "two\nlines");
+    m_pGrid->Refill(nullptr);
+    const int col = m_pGrid->GetBranchColumn();
+    const int row = m_pGrid->GetRowOfNode(m_pBranch3);
+    EXPECT_STREQ(m_pGrid->GetItemText(row, col), "two\xC2\xA0lines");
+    m_pGrid->GetBranchCell(row, col)->SetText("two\xC2\xA0lines\xC2\xA0now");
+    EXPECT_EQ(mapviewtest::TextOf(m_pBranch3), "two\nlines\nnow");
+}
+
+TEST_F(OutlineGridTest, RenamingInPlaceIsOneNamedUndoStep)
+{
+    struct Case
+    {
+        const char* name;
+        int how; // 0 F2, 1 typing, 2 double click
+        const char* typed;
+        const char* result;
+    };
+    const Case cases[] = {{"F2", 0, "Plans", "Plans"},
+                          {"typing", 1, "Xyz", "Xyz"},
+                          {"double click", 2, "Done", "Done"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t nSteps = UndoNames().size();
+        ClickRow(m_pBranch3); // a second click on the selected row would edit it already
+        ClickRow(m_pBranch1);
+        const int row = m_pGrid->GetRowOfNode(m_pBranch1);
+        const int col = m_pGrid->GetBranchColumn();
+        CGridCellBranch* pCell = m_pGrid->GetBranchCell(row, col);
+        if (c.how == 0) {
+            GridKey(VK_F2);
+        } else if (c.how == 1) {
+            m_pGrid->SendMessage(WM_CHAR, static_cast<WPARAM>(c.typed[0]), 0);
+        } else {
+            const CPoint pt = CentreOf(m_pBranch1);
+            m_pGrid->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        }
+        ASSERT_TRUE(pCell->IsEditing());
+        CWnd* pEdit = pCell->GetEditWnd();
+        ASSERT_NE(pEdit, nullptr);
+        if (c.how == 1) {
+            platform::SendTestText(pEdit->m_hWnd, c.typed + 1);
+        } else {
+            CString shown;
+            pEdit->GetWindowText(shown);
+            EXPECT_EQ(std::string(shown.GetString()), mapviewtest::TextOf(m_pBranch1));
+            platform::SendTestText(pEdit->m_hWnd, c.typed); // replaces the selected name
+        }
+        platform::SendTestKeyStroke(pEdit->m_hWnd, VK_RETURN);
+        Pump();
+        EXPECT_EQ(mapviewtest::TextOf(m_pBranch1), c.result);
+        const std::vector<std::string> names = UndoNames();
+        ASSERT_EQ(names.size(), nSteps + 1);
+        EXPECT_EQ(names.front(), std::string("Name changed ") + c.result);
+        EXPECT_STREQ(m_pGrid->GetItemText(m_pGrid->GetRowOfNode(m_pBranch1), col), c.result);
+    }
+
+    // Escape and an unchanged name record nothing.
+    const size_t nSteps = UndoNames().size();
+    GridKey(VK_F2);
+    CGridCellBranch* pCell =
+        m_pGrid->GetBranchCell(m_pGrid->GetRowOfNode(m_pBranch1), m_pGrid->GetBranchColumn());
+    ASSERT_NE(pCell, nullptr);
+    platform::SendTestKeyStroke(pCell->GetEditWnd()->m_hWnd, VK_ESCAPE);
+    Pump();
+    GridKey(VK_F2);
+    platform::SendTestKeyStroke(pCell->GetEditWnd()->m_hWnd, VK_RETURN);
+    Pump();
+    EXPECT_EQ(UndoNames().size(), nSteps);
+
+    // Undo brings the old name back into the map and the outline.
+    m_pDocument->Undo(1);
+    Pump();
+    EXPECT_EQ(mapviewtest::TextOf(m_pBranch1), "Xyz");
+    EXPECT_STREQ(m_pGrid->GetItemText(m_pGrid->GetRowOfNode(m_pBranch1), 0), "Xyz");
+}
+
+TEST_F(OutlineGridTest, SelectionIsSharedWithTheMapBothWays)
+{
+    ClickRow(m_pBranch1);
+    EXPECT_EQ(DocumentSelection(), std::vector<CBaseNode*>{m_pBranch1});
+
+    // Shift-extending adds the newly covered branches in the order they are reached.
+    platform::SetTestKeyState(VK_SHIFT, true);
+    GridKey(VK_DOWN);
+    GridKey(VK_DOWN);
+    platform::SetTestKeyState(VK_SHIFT, false);
+    EXPECT_EQ(DocumentSelection(), (std::vector<CBaseNode*>{m_pBranch1, m_p1a, m_p1ai}));
+
+    ClickRow(m_p1ai);
+    platform::SetTestKeyState(VK_SHIFT, true);
+    GridKey(VK_UP);
+    GridKey(VK_UP);
+    platform::SetTestKeyState(VK_SHIFT, false);
+    EXPECT_EQ(DocumentSelection(), (std::vector<CBaseNode*>{m_p1ai, m_p1a, m_pBranch1}));
+
+    // The map's selection shows in the outline.
+    m_pDocument->CSelectSet::Clear(false);
+    m_pDocument->ToggleSelect(m_pBranch3, false);
+    m_pDocument->NotifyWindows(CSelectSet::SELECTION_ADDED);
+    Pump();
+    const int col = m_pGrid->GetBranchColumn();
+    EXPECT_EQ(m_pGrid->GetSelectedCount(), 1);
+    EXPECT_TRUE(m_pGrid->IsCellSelected(m_pGrid->GetRowOfNode(m_pBranch3), col));
+    EXPECT_EQ(DocumentSelection(), std::vector<CBaseNode*>{m_pBranch3});
+
+    // A click below the rows selects the map itself.
+    m_pGrid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 460));
+    m_pGrid->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(30, 460));
+    Pump();
+    EXPECT_EQ(DocumentSelection(), std::vector<CBaseNode*>{Root()});
+}
+
+TEST_F(OutlineGridTest, TheBoxOfASelectedBranchExpandsItAsOneStep)
+{
+    ClickRow(m_pBranch2);
+    const int row = m_pGrid->GetRowOfNode(m_pBranch2);
+    auto* pCell =
+        dynamic_cast<CGridCellTreeCtrl*>(m_pGrid->GetCell(row, m_pGrid->GetBranchColumn()));
+    ASSERT_NE(pCell, nullptr);
+    m_pGrid->Invalidate();
+    m_pGrid->UpdateWindow(); // the box is where the cell was painted
+    const CPoint box = pCell->GetBoxRect().CenterPoint();
+    m_pGrid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(box.x, box.y));
+    m_pGrid->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(box.x, box.y));
+    Pump();
+    EXPECT_FALSE(m_pBranch2->IsCollapsed());
+    EXPECT_EQ(m_pGrid->GetRowOfNode(m_p2b), m_pGrid->GetRowOfNode(m_pBranch2) + 2);
+    EXPECT_EQ(UndoNames().front(), "Branch expanded ");
+}
+
+TEST_F(OutlineGridTest, TheOutlineAsAPersonSeesIt)
+{
+    ClickRow(m_p1a);
+    m_pGrid->Invalidate();
+    m_pGrid->UpdateWindow();
+    const std::string path = ::testing::TempDir() + "outline-rows.png";
+    EXPECT_TRUE(platform::SaveWindowImage(m_pGrid->GetSafeHwnd(), path.c_str()));
+    // Head rows are grey behind their text, the heading dark.
+    CRect rect;
+    m_pGrid->GetCellRect(2, 0, &rect);
+    EXPECT_EQ(platform::GetBackBufferPixel(m_pGrid->GetSafeHwnd(), rect.right - 3, rect.top + 3),
+              RGB(236, 237, 239));
+    m_pGrid->GetCellRect(0, 0, &rect);
+    EXPECT_EQ(platform::GetBackBufferPixel(m_pGrid->GetSafeHwnd(), rect.right - 5, rect.top + 4),
+              RGB(62, 68, 90));
+}
+
+TEST_F(OutlineGridTest, InsertEnterAndDeleteChangeTheTreeAsNamedSteps)
+{
+    const int col = m_pGrid->GetBranchColumn();
+    auto typeIntoNewBranch = [&](CBaseNode* pNew, const char* text) {
+        ASSERT_NE(pNew, nullptr);
+        CGridCellBranch* pCell = m_pGrid->GetBranchCell(m_pGrid->GetRowOfNode(pNew), col);
+        ASSERT_NE(pCell, nullptr);
+        ASSERT_TRUE(pCell->IsEditing());
+        platform::SendTestText(pCell->GetEditWnd()->m_hWnd, text);
+        platform::SendTestKeyStroke(pCell->GetEditWnd()->m_hWnd, VK_RETURN);
+        Pump();
+    };
+
+    // Insert adds a first sub-branch and renames it at once.
+    ClickRow(m_p1a);
+    GridKey(VK_INSERT);
+    typeIntoNewBranch(Child(m_p1a, 0), "first");
+    EXPECT_EQ(mapviewtest::TextOf(Child(m_p1a, 0)), "first");
+    EXPECT_EQ(Child(m_p1a, 1), m_p1ai);
+    std::vector<std::string> names = UndoNames();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[1], "Add Idea");
+    EXPECT_EQ(names.front(), "Name changed first");
+
+    // Enter adds a sibling directly below.
+    ClickRow(m_pBranch1);
+    GridKey(VK_RETURN);
+    typeIntoNewBranch(Child(Main(), 1), "after one");
+    EXPECT_EQ(mapviewtest::TextOf(Child(Main(), 1)), "after one");
+    EXPECT_EQ(Child(Main(), 2), m_pBranch2);
+    EXPECT_EQ(m_pGrid->GetRowOfNode(Child(Main(), 1)), m_pGrid->GetRowOfNode(m_p1ai) + 1);
+
+    // Delete removes the selected branch.
+    ClickRow(m_pBranch3);
+    GridKey(VK_DELETE);
+    EXPECT_EQ(Main()->GetSubNodes().size(), 3u);
+    EXPECT_EQ(UndoNames().front(), "Delete");
+    EXPECT_EQ(RowTexts().back(), "Branch 2");
+}
+
+} // namespace

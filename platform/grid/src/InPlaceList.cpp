@@ -1,0 +1,101 @@
+#include "InPlaceList.h"
+
+#include "GridCtrl.h"
+
+BEGIN_MESSAGE_MAP(CInPlaceList, CComboBox)
+ON_WM_KILLFOCUS()
+ON_CONTROL_REFLECT(CBN_SELENDOK, OnSelendOK)
+END_MESSAGE_MAP()
+
+CInPlaceList::CInPlaceList(CWnd* pParent, CRect& rect, DWORD dwStyle, UINT nID, int nRow,
+                           int nColumn, COLORREF, COLORREF, CStringArray& Items, CString sInitText,
+                           UINT nFirstChar)
+    : m_nRow(nRow)
+    , m_nCol(nColumn)
+    , m_sInitText(sInitText)
+{
+    // The drop-down part hangs below the cell, a few items high.
+    CRect dropRect(rect);
+    dropRect.bottom = rect.top + 200;
+    if (!Create(dwStyle | WS_CHILD | WS_VISIBLE | WS_VSCROLL, dropRect, pParent, nID))
+        return;
+    if (auto* pGrid = dynamic_cast<CGridCtrl*>(pParent))
+        SetFont(pGrid->GetFont());
+    for (INT_PTR i = 0; i < Items.GetSize(); ++i)
+        AddString(Items[i]);
+    const int nIndex = FindStringExact(-1, sInitText);
+    if (nIndex >= 0)
+        SetCurSel(nIndex);
+    else if ((dwStyle & 0x3) != CBS_DROPDOWNLIST)
+        SetWindowText(sInitText);
+    SetFocus();
+    if (nFirstChar >= 32)
+        SendMessage(WM_CHAR, nFirstChar);
+}
+
+BOOL CInPlaceList::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN
+        && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE || pMsg->wParam == VK_TAB)) {
+        m_nLastChar = static_cast<UINT>(pMsg->wParam);
+        EndEdit();
+        return TRUE;
+    }
+    return CComboBox::PreTranslateMessage(pMsg);
+}
+
+void CInPlaceList::OnSelendOK()
+{
+    // A choice made with the mouse ends the edit at once.
+    m_nLastChar = VK_RETURN;
+    EndEdit();
+}
+
+void CInPlaceList::OnKillFocus(CWnd* pNewWnd)
+{
+    CComboBox::OnKillFocus(pNewWnd);
+    // Focus moving into the combo box's own edit part does not end the edit.
+    if (pNewWnd && IsChild(pNewWnd))
+        return;
+    EndEdit();
+}
+
+void CInPlaceList::EndEdit()
+{
+    if (m_bAlreadyEnding || !GetSafeHwnd())
+        return;
+    m_bAlreadyEnding = TRUE;
+
+    CString str;
+    const int nSel = GetCurSel();
+    if (nSel >= 0)
+        GetLBText(nSel, str);
+    else
+        GetWindowText(str);
+    if (m_nLastChar == VK_ESCAPE)
+        str = m_sInitText;
+
+    GV_DISPINFO dispinfo{};
+    dispinfo.hdr.hwndFrom = GetSafeHwnd();
+    dispinfo.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+    dispinfo.hdr.code = GVN_ENDLABELEDIT;
+    dispinfo.item.mask = GVIF_TEXT | GVIF_PARAM;
+    dispinfo.item.row = m_nRow;
+    dispinfo.item.col = m_nCol;
+    dispinfo.item.strText = str;
+    dispinfo.item.lParam = static_cast<LPARAM>(m_nLastChar);
+
+    HWND hSelf = GetSafeHwnd();
+    ShowWindow(SW_HIDE);
+    if (CWnd* pOwner = GetOwner())
+        pOwner->SendMessage(WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID()),
+                            reinterpret_cast<LPARAM>(&dispinfo));
+    if (::IsWindow(hSelf))
+        ::PostMessage(hSelf, WM_CLOSE, 0, 0);
+}
+
+void CInPlaceList::PostNcDestroy()
+{
+    CComboBox::PostNcDestroy();
+    delete this;
+}

@@ -1,0 +1,243 @@
+#include "GridCtrl.h"
+
+#include "GridTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <platform/WindowTest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using gridtest::COwnerWnd;
+
+// Records every paint, so a test can see that the grid paints each cell through its own Draw.
+class CCountingCell : public CGridCell
+{
+    DECLARE_DYNCREATE(CCountingCell)
+public:
+    static std::vector<std::pair<int, int>> s_drawn;
+    BOOL Draw(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBkgnd) override
+    {
+        s_drawn.emplace_back(nRow, nCol);
+        return CGridCell::Draw(pDC, nRow, nCol, rect, bEraseBkgnd);
+    }
+};
+IMPLEMENT_DYNCREATE(CCountingCell, CGridCell)
+std::vector<std::pair<int, int>> CCountingCell::s_drawn;
+
+class GridCtrlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_owner.CreateOwner());
+        ASSERT_TRUE(m_grid.Create(CRect(0, 0, 400, 300), &m_owner, 100));
+        m_grid.SetColumnCount(4);
+        m_grid.SetRowCount(10);
+        m_grid.SetFixedRowCount(1);
+        m_grid.SetFixedColumnCount(1);
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 4; ++c) {
+                CString text;
+                text.Format("R%dC%d", r, c);
+                m_grid.SetItemText(r, c, text);
+            }
+        platform::PumpMessages();
+    }
+    void TearDown() override
+    {
+        platform::ResetTestKeyState();
+        m_grid.DestroyWindow();
+        m_owner.DestroyWindow();
+        platform::PumpMessages();
+    }
+
+    CPoint CentreOf(int row, int col)
+    {
+        CRect rect;
+        m_grid.GetCellRect(row, col, &rect);
+        return rect.CenterPoint();
+    }
+    void Click(int row, int col, UINT flags = 0)
+    {
+        const CPoint pt = CentreOf(row, col);
+        m_grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | flags, MAKELPARAM(pt.x, pt.y));
+        m_grid.SendMessage(WM_LBUTTONUP, flags, MAKELPARAM(pt.x, pt.y));
+    }
+    void Key(UINT vk) { m_grid.SendMessage(WM_KEYDOWN, vk, 0); }
+
+    COwnerWnd m_owner;
+    CGridCtrl m_grid;
+};
+
+TEST_F(GridCtrlTest, CellFromPointIsOutsideBeyondTheCellsAndFollowsScrolling)
+{
+    EXPECT_TRUE(m_grid.GetCellFromPt(CentreOf(2, 1)) == CCellID(2, 1));
+    EXPECT_TRUE(m_grid.GetCellFromPt(CentreOf(0, 0)) == CCellID(0, 0));
+    const int right = m_grid.GetVirtualWidth();
+    EXPECT_TRUE(m_grid.GetCellFromPt(CPoint(right + 5, 10)) == CCellID(-1, -1));
+    EXPECT_TRUE(m_grid.GetCellFromPt(CPoint(5, m_grid.GetVirtualHeight() + 5)) == CCellID(-1, -1));
+    EXPECT_TRUE(m_grid.GetCellFromPt(CPoint(-1, 5)) == CCellID(-1, -1));
+
+    // With more rows than fit, scrolling down shows later rows under the fixed one.
+    m_grid.SetRowCount(200);
+    m_grid.EnsureVisible(150, 1);
+    CRect rect;
+    ASSERT_TRUE(m_grid.GetCellRect(150, 1, &rect));
+    CRect client;
+    m_grid.GetClientRect(&client);
+    EXPECT_LE(rect.bottom, client.bottom);
+    EXPECT_GE(rect.top, m_grid.GetFixedRowHeight());
+    EXPECT_TRUE(m_grid.GetCellFromPt(rect.CenterPoint()) == CCellID(150, 1));
+    // The heading stays where it was.
+    EXPECT_TRUE(m_grid.GetCellFromPt(CentreOf(0, 1)) == CCellID(0, 1));
+    EXPECT_GT(m_grid.GetScrollPos32(SB_VERT), 0);
+}
+
+TEST_F(GridCtrlTest, SelectedCellsEnumerateColumnByColumnTopDown)
+{
+    m_grid.SetSelectedRange(2, 1, 4, 2);
+    const std::vector<CCellID> cells = m_grid.GetSelectedCells();
+    const CCellID expected[] = {CCellID(2, 1), CCellID(3, 1), CCellID(4, 1),
+                                CCellID(2, 2), CCellID(3, 2), CCellID(4, 2)};
+    ASSERT_EQ(cells.size(), std::size(expected));
+    for (size_t i = 0; i < cells.size(); ++i)
+        EXPECT_TRUE(cells[i] == expected[i]) << i;
+    EXPECT_TRUE(m_grid.GetSelectedCellRange() == CCellRange(2, 1, 4, 2));
+    EXPECT_EQ(m_grid.GetItemState(3, 2) & GVIS_SELECTED, static_cast<UINT>(GVIS_SELECTED));
+
+    m_grid.ResetSelectedRange();
+    EXPECT_EQ(m_grid.GetSelectedCount(), 0);
+    EXPECT_EQ(m_grid.GetItemState(3, 2) & GVIS_SELECTED, 0u);
+}
+
+TEST_F(GridCtrlTest, ClicksAndKeysMoveFocusAndSelection)
+{
+    Click(3, 2);
+    EXPECT_TRUE(m_grid.GetFocusCell() == CCellID(3, 2));
+    EXPECT_EQ(m_grid.GetSelectedCount(), 1);
+
+    // Shift extends from where the selection started, both ways.
+    platform::SetTestKeyState(VK_SHIFT, true);
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    EXPECT_TRUE(m_grid.GetSelectedCellRange() == CCellRange(3, 2, 5, 2));
+    Key(VK_UP);
+    Key(VK_UP);
+    Key(VK_UP);
+    EXPECT_TRUE(m_grid.GetSelectedCellRange() == CCellRange(2, 2, 3, 2));
+    platform::SetTestKeyState(VK_SHIFT, false);
+
+    // Without Shift a key moves a single selection; it stops at the edges of the data.
+    Key(VK_LEFT);
+    Key(VK_LEFT);
+    EXPECT_TRUE(m_grid.GetFocusCell() == CCellID(2, 1));
+    EXPECT_EQ(m_grid.GetSelectedCount(), 1);
+    Key(VK_UP);
+    Key(VK_UP);
+    EXPECT_TRUE(m_grid.GetFocusCell() == CCellID(1, 1));
+    Key(VK_END);
+    EXPECT_TRUE(m_grid.GetFocusCell() == CCellID(1, 3));
+    Key(VK_TAB); // wraps to the next row's first data cell
+    EXPECT_TRUE(m_grid.GetFocusCell() == CCellID(2, 1));
+
+    // Ctrl-click adds and removes single cells.
+    Click(5, 1, MK_CONTROL);
+    EXPECT_EQ(m_grid.GetSelectedCount(), 2);
+    Click(5, 1, MK_CONTROL);
+    EXPECT_EQ(m_grid.GetSelectedCount(), 1);
+    EXPECT_TRUE(m_grid.IsCellSelected(2, 1));
+
+    // A click on a row heading selects the row's data cells.
+    Click(6, 0);
+    EXPECT_TRUE(m_grid.GetSelectedCellRange() == CCellRange(6, 1, 6, 3));
+    m_grid.SetFixedColumnSelection(FALSE);
+    Click(7, 0);
+    EXPECT_TRUE(m_grid.GetSelectedCellRange() == CCellRange(6, 1, 6, 3));
+}
+
+TEST_F(GridCtrlTest, InsertAndDeleteRowsKeepCoordinatesFocusAndSelection)
+{
+    Click(5, 1);
+    EXPECT_EQ(m_grid.InsertRow("new", 2), 2);
+    EXPECT_EQ(m_grid.GetRowCount(), 11);
+    EXPECT_EQ(m_grid.GetItemText(2, 0), "new");
+    EXPECT_EQ(m_grid.GetItemText(6, 1), "R5C1");
+    EXPECT_TRUE(m_grid.GetFocusCell() == CCellID(6, 1));
+    EXPECT_TRUE(m_grid.IsCellSelected(6, 1));
+    EXPECT_EQ(m_grid.InsertRow(nullptr), 11); // -1 appends
+
+    EXPECT_TRUE(m_grid.DeleteRow(6));
+    EXPECT_FALSE(m_grid.GetFocusCell().IsValid());
+    EXPECT_EQ(m_grid.GetSelectedCount(), 0);
+    EXPECT_EQ(m_grid.GetItemText(6, 1), "R6C1");
+    EXPECT_FALSE(m_grid.DeleteRow(50));
+    EXPECT_EQ(m_grid.GetCell(50, 0), nullptr);
+
+    EXPECT_TRUE(m_grid.DeleteAllItems());
+    EXPECT_EQ(m_grid.GetRowCount(), 0);
+    EXPECT_EQ(m_grid.GetColumnCount(), 0);
+    EXPECT_TRUE(m_grid.GetCellFromPt(CPoint(5, 5)) == CCellID(-1, -1));
+}
+
+TEST_F(GridCtrlTest, EveryVisibleCellPaintsThroughItsOwnDraw)
+{
+    m_grid.SetDefaultCellType(RUNTIME_CLASS(CCountingCell));
+    m_grid.DeleteAllItems();
+    m_grid.SetColumnCount(3);
+    m_grid.SetRowCount(4);
+    m_grid.SetFixedRowCount(1);
+    ASSERT_NE(dynamic_cast<CCountingCell*>(m_grid.GetCell(0, 0)), nullptr);
+    CCountingCell::s_drawn.clear();
+    m_grid.Invalidate();
+    m_grid.UpdateWindow();
+    EXPECT_EQ(CCountingCell::s_drawn.size(), 12u);
+
+    // Drawing off holds paints back until it is on again.
+    m_grid.SetRedraw(FALSE);
+    CCountingCell::s_drawn.clear();
+    m_grid.Invalidate();
+    m_grid.UpdateWindow();
+    EXPECT_TRUE(CCountingCell::s_drawn.empty());
+    m_grid.SetRedraw(TRUE);
+    m_grid.UpdateWindow();
+    EXPECT_EQ(CCountingCell::s_drawn.size(), 12u);
+}
+
+TEST_F(GridCtrlTest, PaintsHeadingsSelectionAndLines)
+{
+    m_grid.SetFixedBkColor(RGB(62, 68, 90));
+    m_grid.SetFixedTextColor(RGB(255, 255, 255));
+    m_grid.SetGridLineColor(RGB(200, 0, 0));
+    m_grid.SetItemBkColour(4, 3, RGB(0, 160, 0));
+    m_grid.SetSelectedRange(2, 1, 3, 2);
+    m_grid.Invalidate();
+    m_grid.UpdateWindow();
+
+    const std::string path = ::testing::TempDir() + "grid-fixed-rows-selection.png";
+    EXPECT_TRUE(platform::SaveWindowImage(m_grid.m_hWnd, path.c_str()));
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    CRect heading;
+    m_grid.GetCellRect(0, 2, &heading);
+    EXPECT_EQ(platform::GetBackBufferPixel(m_grid.m_hWnd, heading.left + 3, heading.top + 3),
+              RGB(62, 68, 90));
+    CRect selected;
+    m_grid.GetCellRect(2, 1, &selected);
+    EXPECT_EQ(platform::GetBackBufferPixel(m_grid.m_hWnd, selected.left + 2, selected.top + 2),
+              ::GetSysColor(COLOR_HIGHLIGHT));
+    CRect coloured;
+    m_grid.GetCellRect(4, 3, &coloured);
+    EXPECT_EQ(platform::GetBackBufferPixel(m_grid.m_hWnd, coloured.left + 2, coloured.top + 2),
+              RGB(0, 160, 0));
+    // Lines run along each data cell's last pixel row and column.
+    EXPECT_EQ(platform::GetBackBufferPixel(m_grid.m_hWnd, coloured.left + 2, coloured.bottom),
+              RGB(200, 0, 0));
+    EXPECT_EQ(platform::GetBackBufferPixel(m_grid.m_hWnd, coloured.right, coloured.top + 2),
+              RGB(200, 0, 0));
+}
+
+} // namespace
