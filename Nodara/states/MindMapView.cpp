@@ -42,6 +42,7 @@
 #include "states/StateUndoRedo.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/BoundsFilter.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/GDIRect.h>
 #include <NdBase/Node.h>
@@ -663,7 +664,7 @@ void CMindMapView::ZoomToFit(int nMaxZoom, const Gdiplus::Rect* pBounds)
     if (pBounds)
         bounds = *pBounds;
     else
-        pRoot->GetFilteredBoundingRect(bounds, 0x120);
+        pRoot->GetFilteredBoundingRect(bounds, BOUNDS_WHOLE_MAP | BOUNDS_RELATION_HANDLES);
     bounds.Inflate(20, 20);
     CRect client;
     GetClientRect(&client);
