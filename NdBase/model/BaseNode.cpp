@@ -1,5 +1,6 @@
 #include "BaseNode.h"
 
+#include "BoundsFilter.h"
 #include "DisplayableObjectList.h"
 #include "DocumentNode.h"
 #include "DrawObjectHolder.h"
@@ -68,8 +69,8 @@ template <class TList, class T> bool Erase(TList& list, T* pItem)
     return true;
 }
 
-// The bounds of a branch relation drawn as a curve: hidden ones on request (0x20 with 0x200),
-// the control points of visible ones with 0x100.
+// The bounds of a branch relation drawn as a curve: hidden ones only when asked for, and the
+// control points of visible ones.
 void AddBranchRelationBounds(Gdiplus::Rect& total, CObjectRes* pObject, unsigned long nFilter)
 {
     if (pObject->GetType() != "CBranchRelationObjectRes")
@@ -78,9 +79,9 @@ void AddBranchRelationBounds(Gdiplus::Rect& total, CObjectRes* pObject, unsigned
     if (!pLink)
         return;
     const bool bVisible = pLink->IsVisible();
-    if (bVisible || ((nFilter & 0x20) && (nFilter & 0x200)))
+    if (bVisible || ((nFilter & BOUNDS_WHOLE_MAP) && (nFilter & BOUNDS_HIDDEN_RELATIONS)))
         CBaseNode::AddBoundingRect(total, pLink->GetBoundingRect().GetRect());
-    if (bVisible && (nFilter & 0x100)) {
+    if (bVisible && (nFilter & BOUNDS_RELATION_HANDLES)) {
         CBaseNode::AddBoundingRect(total, pLink->GetControlRect1());
         CBaseNode::AddBoundingRect(total, pLink->GetControlRect2());
     }
@@ -412,22 +413,22 @@ void CBaseNode::GetFilteredBoundingRect(Gdiplus::Rect& total, unsigned long nFil
 {
     AddBoundingRects(total, this);
     for (CDisplayableObject* pObject : m_externalObjects) {
-        if (!(nFilter & 0x10) && pObject->GetType() == "CFloatingImageView")
+        if (!(nFilter & BOUNDS_NO_FLOATING_IMAGES) && pObject->GetType() == "CFloatingImageView")
             AddBoundingRects(total, pObject);
     }
     for (CDisplayableObject* pObject : m_externalObjects) {
-        if (!(nFilter & 0x8) && pObject->GetType() == "CNoteTextView")
+        if (!(nFilter & BOUNDS_NO_NOTES) && pObject->GetType() == "CNoteTextView")
             AddBoundingRects(total, pObject);
     }
-    if (!(nFilter & 0x4)) {
+    if (!(nFilter & BOUNDS_NO_RELATIONS)) {
         for (CObjectRes* pObject : m_resourceObjects)
             AddBranchRelationBounds(total, pObject, nFilter);
     }
-    if (!m_bCollapsed && !(nFilter & 0x40)) {
+    if (!m_bCollapsed && !(nFilter & BOUNDS_NO_SUBNODES)) {
         for (CBaseNode* pSubNode : m_subNodes)
             pSubNode->GetFilteredBoundingRect(total, nFilter);
     }
-    if (!(nFilter & 0x1))
+    if (!(nFilter & BOUNDS_NO_OBJECT_DOTS))
         AddBoundingRects(total, m_pObjectDot);
 }
 

@@ -2,6 +2,7 @@
 
 #include "BaseView.h"
 #include "BoundaryView.h"
+#include "BoundsFilter.h"
 #include "BranchView.h"
 #include "CollapsedView.h"
 #include "ColorList.h"
@@ -195,7 +196,7 @@ Gdiplus::Rect BoundsOf(CDisplayableObject* pObject, bool bFiltered)
 {
     Gdiplus::Rect rect;
     if (bFiltered)
-        pObject->GetFilteredBoundingRect(rect, 64);
+        pObject->GetFilteredBoundingRect(rect, BOUNDS_NO_SUBNODES);
     else
         rect = pObject->GetBoundingRect().GetRect();
     return rect;
@@ -571,7 +572,7 @@ void CDocumentNode::GetDisplayableObjects(std::list<CDisplayableObject*>& object
 void CDocumentNode::GetFilteredBoundingRect(Gdiplus::Rect& total, unsigned long filter)
 {
     CDisplayableObject* pDrawNode = OtherDrawNode();
-    if (pDrawNode && !(filter & 0x20) && dynamic_cast<CBaseNode*>(pDrawNode)) {
+    if (pDrawNode && !(filter & BOUNDS_WHOLE_MAP) && dynamic_cast<CBaseNode*>(pDrawNode)) {
         pDrawNode->GetFilteredBoundingRect(total, filter);
         return;
     }

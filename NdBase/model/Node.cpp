@@ -1,6 +1,7 @@
 #include "Node.h"
 
 #include "BoundaryView.h"
+#include "BoundsFilter.h"
 #include "BranchView.h"
 #include "CollapsedView.h"
 #include "ColorStruct.h"
@@ -457,11 +458,11 @@ void CNode::GetGlobalRect(CGDIRect& rect, bool bSkipSelf)
 void CNode::GetFilteredBoundingRect(Gdiplus::Rect& total, unsigned long nFilter)
 {
     CContainerNode::GetFilteredBoundingRect(total, nFilter);
-    if (!(nFilter & 0x1000) && !m_subNodes.empty())
+    if (!(nFilter & BOUNDS_NO_COLLAPSE_MARKER) && !m_subNodes.empty())
         AddBoundingRects(total, m_pCollapsedView);
-    if (!(nFilter & 0x2))
+    if (!(nFilter & BOUNDS_NO_TEXT_NOTES))
         AddBoundingRects(total, m_pTextNote);
-    if (!(nFilter & 0x2000) && ShowInfoView())
+    if (!(nFilter & BOUNDS_NO_INFO_VIEW) && ShowInfoView())
         AddBoundingRects(total, m_pInfoView);
 }
 

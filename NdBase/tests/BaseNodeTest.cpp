@@ -1,6 +1,7 @@
 #include "MapCoreFixture.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/BoundsFilter.h>
 #include <NdBase/BranchRelationObjectRes.h>
 #include <NdBase/DisplayableObjectList.h>
 #include <NdBase/DrawObjectHolder.h>
@@ -645,9 +646,9 @@ TEST_F(BaseNodeTest, FilteredBoundsLeaveOutWhatTheFilterNames)
         Gdiplus::Rect expected;
     } cases[] = {
         {0, {-30, 0, 60, 60}},
-        {0x10, {-30, 0, 60, 10}},
-        {0x18, {0, 0, 30, 10}},
-        {0x58, {0, 0, 10, 10}},
+        {BOUNDS_NO_FLOATING_IMAGES, {-30, 0, 60, 10}},
+        {BOUNDS_NO_FLOATING_IMAGES | BOUNDS_NO_NOTES, {0, 0, 30, 10}},
+        {BOUNDS_NO_FLOATING_IMAGES | BOUNDS_NO_NOTES | BOUNDS_NO_SUBNODES, {0, 0, 10, 10}},
     };
     for (const auto& c : cases) {
         Gdiplus::Rect total;
@@ -659,7 +660,7 @@ TEST_F(BaseNodeTest, FilteredBoundsLeaveOutWhatTheFilterNames)
     pNode->SetCollapsed(true);
     pNote->SetVisible(false);
     Gdiplus::Rect total;
-    pNode->GetFilteredBoundingRect(total, 0x10);
+    pNode->GetFilteredBoundingRect(total, BOUNDS_NO_FLOATING_IMAGES);
     EXPECT_TRUE(total.Equals(Gdiplus::Rect(0, 0, 10, 10)));
 }
 
@@ -676,18 +677,19 @@ TEST_F(BaseNodeTest, CurvedBranchRelationsCountUnlessFilteredOrHidden)
     const Gdiplus::Rect withLink(0, 0, 120, 120);
     const Gdiplus::Rect alone(0, 0, 10, 10);
     Gdiplus::Rect total;
-    pNode->GetFilteredBoundingRect(total, 0x1);
+    pNode->GetFilteredBoundingRect(total, BOUNDS_NO_OBJECT_DOTS);
     EXPECT_TRUE(total.Equals(withLink));
     total = Gdiplus::Rect();
-    pNode->GetFilteredBoundingRect(total, 0x1 | 0x4);
+    pNode->GetFilteredBoundingRect(total, BOUNDS_NO_OBJECT_DOTS | BOUNDS_NO_RELATIONS);
     EXPECT_TRUE(total.Equals(alone));
 
     pLink->SetVisible(false);
     total = Gdiplus::Rect();
-    pNode->GetFilteredBoundingRect(total, 0x1);
+    pNode->GetFilteredBoundingRect(total, BOUNDS_NO_OBJECT_DOTS);
     EXPECT_TRUE(total.Equals(alone));
     total = Gdiplus::Rect();
-    pNode->GetFilteredBoundingRect(total, 0x1 | 0x20 | 0x200);
+    pNode->GetFilteredBoundingRect(total, BOUNDS_NO_OBJECT_DOTS | BOUNDS_WHOLE_MAP
+                                              | BOUNDS_HIDDEN_RELATIONS);
     EXPECT_TRUE(total.Equals(withLink));
 }
 

@@ -1,5 +1,6 @@
 #include "DocumentTestMap.h"
 
+#include <NdBase/BoundsFilter.h>
 #include <NdBase/BranchView.h>
 #include <NdBase/GDIRect.h>
 #include <NdBase/NDBaseHelper.h>
@@ -220,7 +221,7 @@ TEST_F(DocumentGeometryTest, AFilteredViewAnswersFromItsDrawNode)
     EXPECT_EQ(total.X, 480);
     EXPECT_EQ(total.Width, 40);
     Gdiplus::Rect whole;
-    m_pRoot->GetFilteredBoundingRect(whole, 0x20); // the whole map after all
+    m_pRoot->GetFilteredBoundingRect(whole, BOUNDS_WHOLE_MAP); // the whole map after all
     EXPECT_EQ(whole.X, 80);
 
     m_pDocument->SetDrawNode(m_pRoot);

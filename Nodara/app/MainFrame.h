@@ -38,7 +38,6 @@ class COptionsDlg;
 #define WM_NODARA_PROPERTY_CHANGE (WM_APP + 409)
 #define WM_NODARA_CHILD_MOVED (WM_APP + 490)
 #define WM_NODARA_CHILD_ACTIVATED (WM_APP + 627)
-#define WM_NODARA_SELECTION (WM_APP + 410)
 #define WM_NODARA_SHOW_TAB_PANELS (WM_APP + 652)
 #define WM_NODARA_SHOW_PANEL (WM_APP + 653)
 /// A notice of the find and replace dialog, relayed to the active map's view.

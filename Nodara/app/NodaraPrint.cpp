@@ -5,6 +5,7 @@
 #include "document/MindMapBaseDoc.h"
 #include "res/StatesRes.h"
 
+#include <NdBase/BoundsFilter.h>
 #include <NdBase/DisplayableObject.h>
 #include <NdBase/DrawObjectHolder.h>
 
@@ -163,7 +164,9 @@ Gdiplus::Rect CNodaraPrint::GetPrintBounds(CDisplayableObject* pObject)
 {
     Gdiplus::Rect bounds;
     if (pObject)
-        pObject->GetFilteredBoundingRect(bounds, pObject == m_pWholeMap ? 0x220 : 0x200);
+        pObject->GetFilteredBoundingRect(bounds, pObject == m_pWholeMap
+                                                     ? BOUNDS_WHOLE_MAP | BOUNDS_HIDDEN_RELATIONS
+                                                     : BOUNDS_HIDDEN_RELATIONS);
     bounds.Inflate(10, 10);
     const int nError = !pObject                                  ? kErrorNoObject
                        : bounds.Width <= 0 || bounds.Height <= 0 ? kErrorEmptyBounds

@@ -9,6 +9,7 @@
 #include "res/resource.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/BoundsFilter.h>
 #include <NdBase/DisplayableObject.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/DrawObjectHolder.h>
@@ -256,7 +257,7 @@ bool CMindMapDoc::UpdateDocumentSize(bool bForce, Gdiplus::Rect* pBounds)
     if (!pRoot)
         return false;
     Gdiplus::Rect bounds;
-    pRoot->GetFilteredBoundingRect(bounds, 0x120);
+    pRoot->GetFilteredBoundingRect(bounds, BOUNDS_WHOLE_MAP | BOUNDS_RELATION_HANDLES);
     if (pBounds)
         *pBounds = bounds;
     if (bounds.Width <= 0 || bounds.Height <= 0)

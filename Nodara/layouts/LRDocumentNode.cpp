@@ -3,6 +3,7 @@
 #include "document/IDocumentApp.h"
 #include "res/DocumentRes.h"
 
+#include <NdBase/BoundsFilter.h>
 #include <NdBase/BranchView.h>
 #include <NdBase/CollapsedView.h>
 #include <NdBase/GraphicEngine.h>
@@ -85,10 +86,10 @@ void CLRDocumentNode::GetBoundaryPath(CBaseNode* pNode, Gdiplus::GraphicsPath** 
     if (!pNode)
         return;
     Gdiplus::Rect r;
-    pNode->GetFilteredBoundingRect(r, 0x401C);
+    pNode->GetFilteredBoundingRect(r, BOUNDS_BOUNDARY_OUTLINE);
     r.Inflate(static_cast<int>(GetHorizontalGap() / 3), static_cast<int>(GetVerticalGap() / 3));
     Gdiplus::Rect b;
-    pNode->GetFilteredBoundingRect(b, 0x405C);
+    pNode->GetFilteredBoundingRect(b, BOUNDS_BOUNDARY_OUTLINE | BOUNDS_NO_SUBNODES);
     std::vector<Gdiplus::Point> points;
     if (EvaluateLocation(kLROrigin, pNode) & 2)
         points = {{r.GetLeft(), b.GetTop()},     {b.GetRight(), r.GetTop()},

@@ -1,6 +1,7 @@
 #include "layouts/LayoutTD.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/BoundsFilter.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/GDIRect.h>
 
@@ -99,7 +100,9 @@ void CLayoutTD::UpdateLayout()
     const int h = GetHorizontalGap();
     const int v = GetVerticalGap();
     Gdiplus::Rect f;
-    pOwner->GetFilteredBoundingRect(f, 0x105C);
+    pOwner->GetFilteredBoundingRect(f, BOUNDS_NO_COLLAPSE_MARKER | BOUNDS_NO_SUBNODES
+                                           | BOUNDS_NO_FLOATING_IMAGES | BOUNDS_NO_NOTES
+                                           | BOUNDS_NO_RELATIONS);
     const int rowTop = f.Y + f.Height + v;
 
     if (n % 2 == 0) {

@@ -1,6 +1,7 @@
 #include "layouts/LayoutView.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/BoundsFilter.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/GraphicEngine.h>
 
@@ -45,7 +46,7 @@ void CLayoutView::InsertNode(CBaseNode* pNode, Location)
         pEngine->UpdateDirtyObjects();
     // Measured before the node joins, or the new node would be placed below itself.
     Gdiplus::Rect all;
-    pOwner->GetFilteredBoundingRect(all, 0x20);
+    pOwner->GetFilteredBoundingRect(all, BOUNDS_WHOLE_MAP);
     pOwner->InsertBack(pNode);
     if (IsEmpty(all)) {
         MoveTo(pNode, Gdiplus::Point(5000, 5000));
@@ -54,7 +55,7 @@ void CLayoutView::InsertNode(CBaseNode* pNode, Location)
     auto* pRoot = dynamic_cast<CDocumentNode*>(pOwner->GetTopLevelNode());
     const int gap = pRoot ? static_cast<int>(pRoot->GetHorizontalGap()) : 10;
     Gdiplus::Rect own;
-    pNode->GetFilteredBoundingRect(own, 0x20);
+    pNode->GetFilteredBoundingRect(own, BOUNDS_WHOLE_MAP);
     if (IsEmpty(own))
         MoveTo(pNode, Gdiplus::Point(all.X + all.Width / 2,
                                      all.Y + all.Height + gap + pNode->GetHeight() / 2));
@@ -72,7 +73,7 @@ void CLayoutView::AutoArrange()
     std::vector<std::pair<CBaseNode*, Gdiplus::Rect>> entries;
     for (CBaseNode* pChild : pOwner->GetSubNodes()) {
         Gdiplus::Rect rect;
-        pChild->GetFilteredBoundingRect(rect, 4);
+        pChild->GetFilteredBoundingRect(rect, BOUNDS_NO_RELATIONS);
         entries.emplace_back(pChild, rect);
     }
     std::sort(entries.begin(), entries.end(),

@@ -1,5 +1,6 @@
 #include "layouts/MMDocumentNode.h"
 
+#include <NdBase/BoundsFilter.h>
 #include <NdBase/BranchView.h>
 #include <NdBase/CollapsedView.h>
 #include <NdBase/ContainerNode.h>
@@ -111,10 +112,10 @@ void CMMDocumentNode::GetBoundaryPath(CBaseNode* pNode, Gdiplus::GraphicsPath** 
     const int dx = static_cast<int>(GetHorizontalGap() / 3);
     const int dy = static_cast<int>(GetVerticalGap() / 3);
     Gdiplus::Rect a;
-    pNode->GetFilteredBoundingRect(a, 0x401C);
+    pNode->GetFilteredBoundingRect(a, BOUNDS_BOUNDARY_OUTLINE);
     a.Inflate(dx, dy);
     Gdiplus::Rect b;
-    pNode->GetFilteredBoundingRect(b, 0x405C);
+    pNode->GetFilteredBoundingRect(b, BOUNDS_BOUNDARY_OUTLINE | BOUNDS_NO_SUBNODES);
     b.Inflate(dx, dy);
     std::vector<Gdiplus::Point> points;
     if (EvaluateLocation(kMMOrigin, pNode) & SIDE_RIGHT) {

@@ -1,5 +1,6 @@
 #include "layouts/TDDocumentNode.h"
 
+#include <NdBase/BoundsFilter.h>
 #include <NdBase/BranchView.h>
 #include <NdBase/CollapsedView.h>
 #include <NdBase/GDIRect.h>
@@ -88,7 +89,7 @@ void CTDDocumentNode::GetBoundaryPath(CBaseNode* pNode, Gdiplus::GraphicsPath** 
     if (!pNode)
         return;
     Gdiplus::Rect rect;
-    pNode->GetFilteredBoundingRect(rect, 0x401C);
+    pNode->GetFilteredBoundingRect(rect, BOUNDS_BOUNDARY_OUTLINE);
     rect.Inflate(5, 5);
     (*ppPath)->AddRectangle(rect);
     (*ppPath)->CloseFigure();

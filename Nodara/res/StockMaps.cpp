@@ -3,6 +3,7 @@
 #include "document/MindMapDoc.h"
 #include "states/MindMapView.h"
 
+#include <NdBase/BoundsFilter.h>
 #include <NdBase/ColorList.h>
 #include <NdBase/ContainerNode.h>
 #include <NdBase/DocumentNode.h>
@@ -76,7 +77,7 @@ std::unique_ptr<Gdiplus::Bitmap> RenderPreview(CMindMapDoc& document, int nWidth
         return nullptr;
     document.UpdateDirtyObjects();
     Gdiplus::Rect bounds;
-    pRoot->GetFilteredBoundingRect(bounds, 0x120);
+    pRoot->GetFilteredBoundingRect(bounds, BOUNDS_WHOLE_MAP | BOUNDS_RELATION_HANDLES);
     if (bounds.Width <= 0 || bounds.Height <= 0)
         return nullptr;
     bounds.Inflate(10, 10);

@@ -45,6 +45,7 @@
 #include "states/StateUndoRedo.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/BoundsFilter.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/GDIRect.h>
 #include <NdBase/Node.h>
@@ -77,7 +78,7 @@ ON_COMMAND(ID_ZOOM_IN, OnZoomIn)
 ON_COMMAND(ID_ZOOM_OUT, OnZoomOut)
 ON_MESSAGE(CMindMapView::WM_REFRESH_MAP, OnRefreshMap)
 ON_MESSAGE(CMindMapView::WM_SET_ZOOM, OnSetZoom)
-ON_MESSAGE(CMindMapView::WM_SELECTION_NOTICE, OnSelectionNotice)
+ON_MESSAGE(CSelectSet::WM_SELECTION_NOTICE, OnSelectionNotice)
 ON_MESSAGE(CMindMapView::WM_AUTOSAVE_NOW, OnAutoSaveNow)
 ON_MESSAGE(CMindMapView::WM_REGISTER_STATES, OnRegisterStates)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPrintWithPreview)
@@ -671,7 +672,7 @@ void CMindMapView::ZoomToFit(int nMaxZoom, const Gdiplus::Rect* pBounds)
     if (pBounds)
         bounds = *pBounds;
     else
-        pRoot->GetFilteredBoundingRect(bounds, 0x120);
+        pRoot->GetFilteredBoundingRect(bounds, BOUNDS_WHOLE_MAP | BOUNDS_RELATION_HANDLES);
     bounds.Inflate(20, 20);
     CRect client;
     GetClientRect(&client);

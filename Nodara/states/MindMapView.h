@@ -28,7 +28,6 @@ public:
     static constexpr UINT WM_REFRESH_MAP = 0x8000 + 1;
     static constexpr UINT WM_SET_ZOOM = 0x8000 + 406;
     static constexpr UINT WM_END_EDIT = 0x8000 + 408;
-    static constexpr UINT WM_SELECTION_NOTICE = 0x8000 + 410;
     static constexpr UINT WM_MAP_CHANGED = 0x8000 + 415;
     static constexpr UINT WM_AUTOSAVE_NOW = 0x8000 + 612;
     static constexpr UINT WM_RECHECK_SPELLING = 0x8000 + 617;

@@ -12,6 +12,7 @@
 
 #include <Barkit/ToolbarEx.h>
 #include <NdBase/BaseNode.h>
+#include <NdBase/BoundsFilter.h>
 #include <NdBase/BranchRelationObjectRes.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/DrawInfo.h>
@@ -336,7 +337,7 @@ bool CStateClipboard::BuildCopyImage()
         const bool bTimeLine =
             CString(platform::TypeName(typeid(*pRoot))) == "CTimeLineDocumentNode"
             && static_cast<CDisplayableObject*>(pNode) != pRoot;
-        pNode->GetFilteredBoundingRect(bounds, bTimeLine ? 0x40 : 0);
+        pNode->GetFilteredBoundingRect(bounds, bTimeLine ? BOUNDS_NO_SUBNODES : 0);
     } else if (auto* pPicture = dynamic_cast<CFloatingImageView*>(pObject)) {
         bounds = pPicture->GetBoundingRect().GetRect();
     } else {

@@ -7,6 +7,7 @@
 #include "tasks/TimeTypeTaskManagement.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/BoundsFilter.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/Layout.h>
 
@@ -101,7 +102,7 @@ void CStateConvertDocument::ArrangeMainNodes(CBaseNode* pDocumentNode)
     int b = 0;
     for (CBaseNode* pMain : mains) {
         Gdiplus::Rect r;
-        pMain->GetFilteredBoundingRect(r, 4);
+        pMain->GetFilteredBoundingRect(r, BOUNDS_NO_RELATIONS);
         pMain->MoveRecursive(Gdiplus::Point(1500 - r.Width / 2 - r.X, a + b - r.Y + 50), true);
         a = a + b + r.Height / 2 + 50;
         b = r.Height / 2;

@@ -4,6 +4,7 @@
 #include "TestMap.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/BoundsFilter.h>
 #include <NdBase/DisplayableObject.h>
 #include <NdBase/GDIRect.h>
 
@@ -127,7 +128,8 @@ TEST_F(PaperFitTest, AMapThatOutgrowsItsPaperGetsALargerOneAndMovesAsOnePiece)
     const Placements before = PlacementsOf(*pSaved);
     const Gdiplus::Size paper = pSaved->GetDocSize();
     Gdiplus::Rect bounds;
-    dynamic_cast<CBaseNode*>(pSaved->GetDocumentNode())->GetFilteredBoundingRect(bounds, 0x120);
+    dynamic_cast<CBaseNode*>(pSaved->GetDocumentNode())
+        ->GetFilteredBoundingRect(bounds, BOUNDS_WHOLE_MAP | BOUNDS_RELATION_HANDLES);
     bounds.Inflate(20, 20);
     ASSERT_GT(bounds.GetBottom(), paper.Height); // topics 60 apart outgrow the paper
     const std::string path = Path("outgrows.ndp");

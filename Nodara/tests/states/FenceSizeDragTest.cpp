@@ -60,8 +60,8 @@ protected:
     {
         std::vector<WPARAM> codes;
         MSG msg;
-        while (::PeekMessage(&msg, m_pView->GetSafeHwnd(), CMindMapView::WM_SELECTION_NOTICE,
-                             CMindMapView::WM_SELECTION_NOTICE, PM_REMOVE))
+        while (::PeekMessage(&msg, m_pView->GetSafeHwnd(), CSelectSet::WM_SELECTION_NOTICE,
+                             CSelectSet::WM_SELECTION_NOTICE, PM_REMOVE))
             codes.push_back(msg.wParam);
         return codes;
     }

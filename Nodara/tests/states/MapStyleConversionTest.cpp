@@ -12,6 +12,7 @@
 #include "res/resource.h"
 #include "states/StateConvertDocument.h"
 
+#include <NdBase/BoundsFilter.h>
 #include <NdBase/BranchView.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/FloatingImageView.h>
@@ -87,12 +88,12 @@ TEST_F(MapStyleConversionTest, TopDownKeepsEveryTopicAndStacksTheMainTopics)
     // The main topics centred on one line, one below the other, 50 apart (the view may have
     // moved the map as a whole since).
     Gdiplus::Rect first;
-    Main()->GetFilteredBoundingRect(first, 4);
+    Main()->GetFilteredBoundingRect(first, BOUNDS_NO_RELATIONS);
     int nPreviousBottom = first.Y - 50;
     for (CBaseNode* pMain : Root()->GetSubNodes()) {
         SCOPED_TRACE(mapviewtest::TextOf(pMain));
         Gdiplus::Rect r;
-        pMain->GetFilteredBoundingRect(r, 4);
+        pMain->GetFilteredBoundingRect(r, BOUNDS_NO_RELATIONS);
         EXPECT_NEAR(r.X + r.Width / 2, first.X + first.Width / 2, 1);
         EXPECT_NEAR(r.Y, nPreviousBottom + 50, 1);
         nPreviousBottom = r.Y + r.Height;
@@ -141,14 +142,14 @@ TEST_F(MapStyleConversionTest, TheStyleTheMapHasOnlyRestacksItsMainTopics)
     Pump();
     EXPECT_EQ(m_pDocument->GetDocumentNode(), pRoot);
     Gdiplus::Rect r;
-    Main()->GetFilteredBoundingRect(r, 4);
+    Main()->GetFilteredBoundingRect(r, BOUNDS_NO_RELATIONS);
     EXPECT_NEAR(r.X + r.Width / 2, 1500, 1);
     EXPECT_EQ(r.Y, 550);
     // The second and third main topics 50 below the one above.
     int nPreviousBottom = r.Y + r.Height;
     for (CBaseNode* pMain : {m_pSecond, m_pThird}) {
         Gdiplus::Rect next;
-        pMain->GetFilteredBoundingRect(next, 4);
+        pMain->GetFilteredBoundingRect(next, BOUNDS_NO_RELATIONS);
         EXPECT_NEAR(next.Y, nPreviousBottom + 50, 1);
         EXPECT_NEAR(next.X + next.Width / 2, 1500, 1);
         nPreviousBottom = next.Y + next.Height;

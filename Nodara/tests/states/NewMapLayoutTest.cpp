@@ -9,6 +9,7 @@
 #include "layouts/StraightLineBranch.h"
 #include "res/StockMaps.h"
 
+#include <NdBase/BoundsFilter.h>
 #include <NdBase/BranchView.h>
 #include <NdBase/GDIRect.h>
 
@@ -257,7 +258,7 @@ TEST_P(NewMapLayoutTest, TopicsTypedIntoANewMapAreLaidOut)
     EXPECT_EQ(Relative(saved), Relative(changed));
     {
         Gdiplus::Rect bounds;
-        Root()->GetFilteredBoundingRect(bounds, 0x120);
+        Root()->GetFilteredBoundingRect(bounds, BOUNDS_WHOLE_MAP | BOUNDS_RELATION_HANDLES);
         const Gdiplus::Size paper = m_pDocument->GetDocSize();
         EXPECT_TRUE(bounds.X >= 0 && bounds.Y >= 0 && bounds.GetRight() <= paper.Width
                     && bounds.GetBottom() <= paper.Height)
