@@ -1,6 +1,7 @@
 #include "outline/OutlineGridCtrl.h"
 
 #include "document/MindMapBaseDoc.h"
+#include "document/SelectSet.h"
 #include "outline/GridCellBranch.h"
 #include "outline/GridCellNdBase.h"
 #include "outline/StateOutlineEdit.h"
@@ -30,7 +31,6 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr UINT kOutlineGridEditText = 32781;
-constexpr UINT kOutlineGridSelectionNotice = 0x8000 + 410;
 constexpr COLORREF kOutlineGridHeadRowColour = RGB(236, 237, 239);
 constexpr COLORREF kOutlineGridHeadingColour = RGB(62, 68, 90);
 
@@ -438,7 +438,7 @@ BOOL COutlineGridCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRES
         return TRUE;
     }
     // The notice goes on to the states as well.
-    if (message == kOutlineGridSelectionNotice
+    if (message == CSelectSet::WM_SELECTION_NOTICE
         && static_cast<int>(wParam) != SELECTION_FROM_OUTLINE)
         SyncSelectionFromDocument();
     return CMsgHookManagerT<CGridCtrlEx, CStateManager>::OnWndMsg(message, wParam, lParam, pResult);

@@ -361,7 +361,7 @@ bool CStateClipboard::BuildCopyImage()
         DrawInfo info;
         info.pGraphics = &graphics;
         info.eSmoothingMode = Gdiplus::SmoothingModeAntiAlias;
-        info.nRenderMode = 0x101;
+        info.nRenderMode = RENDER_PRINT;
         holder.Draw(info);
     }
     if (pImage->GetLastStatus() != Gdiplus::Ok)
