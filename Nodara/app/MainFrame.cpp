@@ -294,9 +294,8 @@ bool CMainFrame::CreateAdvancedPanels()
         holder.m_pPanel = &PanelWnd(i);
     }
     for (int i = kOverview; i < kPanelCount; ++i) {
-        CBCGPDockingControlBar& bar = i == kOverview
-                                          ? static_cast<CBCGPDockingControlBar&>(m_wndOverview)
-                                          : m_wndTextNote;
+        CBCGPDockingControlBar& bar =
+            i == kOverview ? static_cast<CBCGPDockingControlBar&>(m_wndOverview) : m_wndTextNote;
         if (!bar.Create(LoadText(kPanels[i].caption), this, CRect(0, 0, 200, 200), TRUE,
                         kPanels[i].barId, WS_CHILD | WS_VISIBLE | CBRS_LEFT, kHolderTabStyle,
                         kHolderBarStyle))

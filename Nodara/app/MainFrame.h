@@ -10,8 +10,8 @@
 #include "app/PropertyPageDlg.h"
 #include "app/ShelfDlg.h"
 #include "app/TabToolbar.h"
-#include "editing/TextEditControlBar.h"
 #include "document/OverViewPageDialog.h"
+#include "editing/TextEditControlBar.h"
 #include "web/ObjectsPageDlg.h"
 
 #include <Barkit/UndoView.h>
