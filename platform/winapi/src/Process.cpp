@@ -30,6 +30,13 @@ extern char** environ;
 
 namespace {
 
+// A program that returns -1 from main leaves the status 255; callers compare against the
+// negative code they returned, so the upper half reads back as that code sign-extended.
+DWORD ExitCodeOfStatus(int status)
+{
+    return static_cast<DWORD>(status >= 128 ? status - 256 : status);
+}
+
 struct ProcessState
 {
     std::mutex mutex;
@@ -60,7 +67,7 @@ struct ProcessState
         if (terminated)
             exitCode = terminateCode;
         else if (WIFEXITED(status))
-            exitCode = static_cast<DWORD>(WEXITSTATUS(status));
+            exitCode = ExitCodeOfStatus(WEXITSTATUS(status));
         else if (WIFSIGNALED(status))
             exitCode = 128 + static_cast<DWORD>(WTERMSIG(status));
         return true;

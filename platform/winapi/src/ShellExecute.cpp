@@ -8,6 +8,7 @@
 #include "windows.h"
 
 #include <spawn.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -46,6 +47,12 @@ bool IsAddress(const std::string& file)
     return (colon != std::string::npos && colon > 0) || file.rfind("mailto:", 0) == 0;
 }
 
+bool IsExplorerSelect(const std::string& file, const std::string& parameters)
+{
+    return strcasecmp(file.c_str(), "explorer.exe") == 0 && parameters.size() > 8
+           && strncasecmp(parameters.c_str(), "/select,", 8) == 0;
+}
+
 } // namespace
 
 namespace platform::internal {
@@ -63,18 +70,27 @@ HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR l
 {
     if (!lpFile || !*lpFile)
         return Result(SE_ERR_FNF);
+    std::string file = lpFile;
+    std::string parameters = lpParameters ? lpParameters : "";
+    // "explorer.exe /select,FILE" shows a file in its folder: the desktop's file manager opens
+    // the folder, which is what every file manager offers for the request.
+    if (IsExplorerSelect(file, parameters)) {
+        std::string target = platform::ResolvePath(parameters.substr(8).c_str());
+        const auto slash = target.find_last_of('/');
+        file = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+        parameters.clear();
+        lpDirectory = nullptr;
+    }
     {
         std::lock_guard lock(ShellExecuteHookMutex());
         if (CurrentShellExecuteHook()) {
-            platform::ShellExecuteRequest request{lpOperation ? lpOperation : "", lpFile,
-                                                  lpParameters ? lpParameters : "",
+            platform::ShellExecuteRequest request{lpOperation ? lpOperation : "", file, parameters,
                                                   lpDirectory ? lpDirectory : "", nShowCmd};
             return Result(CurrentShellExecuteHook()(request) ? 42 : SE_ERR_NOASSOC);
         }
     }
-    std::string file = lpFile;
     if (!IsAddress(file)) {
-        file = platform::ResolvePath(lpFile);
+        file = platform::ResolvePath(file.c_str());
         if (!file.empty() && file[0] != '/' && lpDirectory && *lpDirectory)
             file = platform::ResolvePath((std::string(lpDirectory) + "/" + file).c_str());
         struct stat st
@@ -91,7 +107,7 @@ HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR l
                             && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0;
     if (executable) {
         args.push_back(file);
-        for (std::string& arg : platform::SplitCommandLine(lpParameters))
+        for (std::string& arg : platform::SplitCommandLine(parameters.c_str()))
             args.push_back(std::move(arg));
     } else {
         args = {"xdg-open", file};

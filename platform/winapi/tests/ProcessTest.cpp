@@ -94,6 +94,79 @@ TEST(Process, AMissingProgramIsNotFound)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+// Converters report failures as negative codes from main; the upper half of the 8-bit status
+// must read back as those codes.
+TEST(Process, ExitStatusesAboveOneHundredTwentySevenReadAsNegativeCodes)
+{
+    const std::pair<int, long> cases[] = {{0, 0},    {3, 3},    {127, 127}, {128, -128},
+                                          {253, -3}, {254, -2}, {255, -1}};
+    for (const auto& [status, expected] : cases) {
+        SCOPED_TRACE(status);
+        STARTUPINFO si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        std::string command = "sh -c \"exit " + std::to_string(status) + "\"";
+        ASSERT_TRUE(CreateProcess(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                  nullptr, &si, &pi));
+        EXPECT_EQ(WaitForSingleObject(pi.hProcess, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
+        DWORD code = 1;
+        ASSERT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+        EXPECT_EQ(static_cast<long>(static_cast<LONG>(code)), expected);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+}
+
+// The converter protocol: standard output into an inherited file, no input or error, hidden,
+// and a quoted program path split from its argument.
+TEST(Process, StandardOutputGoesIntoAnInheritedFile)
+{
+    const std::string dir = ::testing::TempDir() + "nodara-out " + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    const std::string script = dir + "/conv.sh";
+    std::ofstream(script) << "#!/bin/sh\necho \"[$1]\"\nread x && echo input\necho err >&2\n";
+    chmod(script.c_str(), 0755);
+    const std::string out = dir + "/out.xml";
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE file = CreateFile(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    STARTUPINFO si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_HIDE;
+    si.hStdOutput = file;
+    PROCESS_INFORMATION pi{};
+    std::string command = "\"" + script + "\" \"a map.mmap\"";
+    ASSERT_TRUE(CreateProcess(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                              nullptr, nullptr, &si, &pi));
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
+    CloseHandle(file);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "[a map.mmap]\n");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ShellExecuteHook, ExplorerSelectOpensTheFilesFolder)
+{
+    std::vector<platform::ShellExecuteRequest> requests;
+    platform::SetShellExecuteHook([&](const platform::ShellExecuteRequest& request) {
+        requests.push_back(request);
+        return true;
+    });
+    EXPECT_GT(reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", "explorer.exe",
+                                                     "/select,/maps/out/plan.xml", nullptr,
+                                                     SW_SHOWNORMAL)),
+              32);
+    platform::SetShellExecuteHook(nullptr);
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests[0].file, "/maps/out/");
+    EXPECT_EQ(requests[0].parameters, "");
+}
+
 TEST(ShellExecuteHook, RecordsTheRequestAndAnswersForTheDesktop)
 {
     std::vector<platform::ShellExecuteRequest> requests;
