@@ -7,6 +7,7 @@
 #include "document/LookupHookT.h"
 #include "document/MindMapDoc.h"
 #include "editing/FindReplaceDlg.h"
+#include "exchange/XMLFileBrowser.h"
 #include "res/EditingRes.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
@@ -17,6 +18,7 @@
 #include <Inspector/PropertyChangeRequest.h>
 #include <NdBase/DisplayableObject.h>
 #include <NdBase/PropertyIds.h>
+#include <NdBase/TimeType.h>
 #include <Speller/ScOptionsDlg.h>
 #include <Speller/SpellerApp.h>
 #include <Vault/GuidText.h>
@@ -73,6 +75,7 @@ ON_COMMAND(ID_EDIT_REDO_LIST, OnRedoList)
 ON_MESSAGE(WM_NODARA_CHILD_ACTIVATED, OnChildActivated)
 ON_COMMAND(ID_FULL_SCREEN, OnFullScreen)
 ON_COMMAND(ID_TOOLS_OPTIONS, OnToolsOptions)
+ON_COMMAND(ID_XML_IMPORT, OnXmlImport)
 ON_COMMAND(ID_TOOLS_SPELLING_OPTIONS, OnSpellingOptions)
 ON_UPDATE_COMMAND_UI(ID_TOOLS_OPTIONS, OnUpdateAlwaysEnabled)
 ON_WM_GETMINMAXINFO()
@@ -1211,4 +1214,30 @@ void CMainFrame::OnSpellingOptions()
 void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(TRUE);
+}
+
+void CMainFrame::OnXmlImport()
+{
+    auto* pApp = dynamic_cast<CMindMapApp*>(AfxGetApp());
+    if (!pApp || !pApp->m_pDocManager)
+        return;
+    CXMLFileBrowser dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    pApp->SetNewDocumentTemplate(pApp->GetProfileString("Options", "TemplatePath", "")
+                                 + "Clean Mindmap.ndt");
+    pApp->m_pDocManager->OnFileNew();
+    CMindMapDoc* pDocument = GetActiveMindMapDoc();
+    if (!pDocument)
+        return;
+    if (!pDocument->ImportXML(dialog.GetPathName(), dialog.GetSelectedXsl())) {
+        AfxMessageBox(IDS_XML_IMPORT_FAILED, MB_ICONERROR);
+        pDocument->OnCloseDocument();
+        return;
+    }
+    CTimeType* pType = pDocument->GetTimeType();
+    CFrameWnd* pFrame = GetActiveFrame();
+    CView* pView = pFrame ? pFrame->GetActiveView() : nullptr;
+    if (pType && pType->GetType() == "CTimeTypeProjectManagement" && pView)
+        pView->PostMessage(WM_COMMAND, ID_VIEW_AS_GANTT, 0);
 }

@@ -4,6 +4,9 @@
 #include "document/IDocumentView.h"
 #include "document/OverViewPageDialog.h"
 #include "document/PaperFittedHint.h"
+#include "exchange/XMLExport.h"
+#include "exchange/XMLFileBrowser.h"
+#include "exchange/XMLImport.h"
 #include "layouts/MMDocumentNode.h"
 #include "res/DocumentRes.h"
 #include "res/resource.h"
@@ -27,6 +30,8 @@
 #include <Vault/TypeCast.h>
 
 #include <afxwin.h>
+#include <comdef.h>
+#include <shellapi.h>
 
 #include <cstring>
 #include <set>
@@ -40,6 +45,7 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_DOC_DETAIL_LEVEL_1, ID_DOC_ALL_LEVELS, OnUpdateDet
 ON_COMMAND(ID_DOC_AUTOLAYOUT, OnAutoLayout)
 ON_UPDATE_COMMAND_UI(ID_DOC_AUTOLAYOUT, OnUpdateAutoLayout)
 ON_COMMAND(ID_SPELLING_LANGUAGE, OnSpellingLanguage)
+ON_COMMAND(ID_XML_EXPORT, OnXmlExport)
 END_MESSAGE_MAP()
 
 namespace {
@@ -832,4 +838,60 @@ void CMindMapDoc::OnUpdateAutoLayout(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(!IsTimeLine(GetDocumentNode()));
     pCmdUI->SetCheck(m_bAutoLayout ? 1 : 0);
+}
+
+void CMindMapDoc::OnXmlExport()
+{
+    CXMLFileBrowser dialog(FALSE, ".xml", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                           AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return;
+    const CString path = dialog.GetPathName();
+    bool bWritten = false;
+    try {
+        CXMLExport writer(this);
+        bWritten = writer.ExportDocument(path, dialog.GetSelectedXsl());
+    } catch (const _com_error&) {
+        // A library failure leaves nothing to offer; the file is not there to show.
+        bWritten = false;
+    }
+    if (!bWritten)
+        return;
+    CString question;
+    question.Format("%s.\n%s", LoadResourceString(IDS_EXPORT_COMPLETE).GetString(),
+                    LoadResourceString(IDS_OPEN_EXPORT_FOLDER).GetString());
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    CWnd* pMain = AfxGetMainWnd();
+    ShellExecute(pMain ? pMain->GetSafeHwnd() : nullptr, "open", "explorer.exe", "/select," + path,
+                 nullptr, SW_SHOWNORMAL);
+}
+
+int CMindMapDoc::ImportXML(CString path, CString xsl)
+{
+    EnableUndo(false);
+    bool bImported = false;
+    std::vector<CString> skipped;
+    try {
+        CXMLImport importer(this);
+        bImported = importer.ImportDocument(path, xsl);
+        skipped = importer.GetSkipped();
+    } catch (const _com_error&) {
+        bImported = false;
+    }
+    if (bImported) {
+        UpdateDirtyObjects();
+        UpdateDocumentSize(false);
+    }
+    EnableUndo(GetDocumentApp().GetProfileInt("Options", "UndoEnabled", 1) != 0);
+    if (!bImported)
+        return 0;
+    SetModifiedFlag(TRUE);
+    if (!skipped.empty()) {
+        CString message = LoadResourceString(IDS_XML_IMPORT_INCOMPLETE);
+        for (const CString& line : skipped)
+            message += "\n" + line;
+        AppMessageBox(message, MB_ICONWARNING, 0);
+    }
+    return 1;
 }

@@ -153,12 +153,17 @@ public:
     /// Turns automatic layout on or off for the whole map; on lays the map out at once.
     void ToggleAutoLayout();
 
+    /// Reads a document of the map exchange format into this (new) map with undo off; xsl is
+    /// a sheet to apply first or empty. 1 imported, 0 not; what was left out is reported.
+    virtual int ImportXML(CString path, CString xsl);
+
 protected:
     afx_msg void OnDetailLevel(UINT nID);
     afx_msg void OnUpdateDetailLevel(CCmdUI* pCmdUI);
     afx_msg void OnAutoLayout();
     afx_msg void OnUpdateAutoLayout(CCmdUI* pCmdUI);
     afx_msg void OnSpellingLanguage();
+    afx_msg void OnXmlExport();
     DECLARE_MESSAGE_MAP()
 
 private:

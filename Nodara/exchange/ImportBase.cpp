@@ -1,0 +1,158 @@
+#include "exchange/ImportBase.h"
+
+#include "document/MindMapDoc.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/BranchView.h>
+#include <NdBase/DirtyFlags.h>
+#include <NdBase/DocumentNode.h>
+#include <NdBase/ImageView.h>
+#include <NdBase/Node.h>
+#include <NdBase/NodeView.h>
+#include <NdBase/ObjectRes.h>
+#include <NdBase/PropertyObject.h>
+#include <NdBase/SelectRect.h>
+#include <NdBase/SoundObjectRes.h>
+#include <NdBase/TextNote.h>
+#include <Vault/POM.h>
+
+#include <windows.h>
+
+namespace {
+
+const UINT kImportBaseRefreshMessage = WM_APP + 1;
+
+CString ImportBaseNumber(int value)
+{
+    CString text;
+    text.Format("%d", value);
+    return text;
+}
+
+} // namespace
+
+CImportBase::CImportBase(CMindMapDoc* pDocument)
+    : m_pDocument(pDocument)
+{}
+
+CImportBase::~CImportBase() = default;
+
+bool CImportBase::Lock()
+{
+    return WaitForSingleObject(m_pDocument->GetMutex(), INFINITE) == WAIT_OBJECT_0;
+}
+
+void CImportBase::UnlockAndRefresh(bool bZoomToFit)
+{
+    ReleaseMutex(m_pDocument->GetMutex());
+    // Posted, never sent: the view waits for the same mutex.
+    if (CWnd* pView = m_pDocument->GetFirstEnabledView())
+        pView->PostMessage(kImportBaseRefreshMessage, bZoomToFit ? 1 : 0, 0);
+}
+
+CNode* CImportBase::AddNode(CString text, CBaseNode* pParent)
+{
+    if (!m_pDocument)
+        return nullptr;
+    auto* pRoot = dynamic_cast<CDocumentNode*>(m_pDocument->GetDocumentNode());
+    if (!pRoot)
+        return nullptr;
+    if (!pParent)
+        pParent = pRoot;
+    if (!Lock())
+        return nullptr;
+    const bool bFirst = pRoot->GetSubNodes().empty();
+    CStringArray branches;
+    pRoot->GetBranchTemplatesFromLevel(pParent->GetLevel(), branches);
+    CBranchView* pBranch = nullptr;
+    if (branches.GetSize() > 0)
+        pBranch = m_pDocument->CreateTypedObject<CBranchView>(branches[0], ID_NULL_OBJECT);
+    CNodeView* pView = nullptr;
+    const CString viewType = pRoot->GetNodeViewTemplate(pParent);
+    if (!viewType.IsEmpty())
+        pView = m_pDocument->CreateTypedObject<CNodeView>(viewType, ID_NULL_OBJECT);
+    auto* pNode = dynamic_cast<CNode*>(pRoot->CreateNode(pParent, pBranch, pView));
+    if (pNode) {
+        pNode->UpdateProperty("149", text);
+        pParent->Update(DIRTY_APPEARANCE);
+    }
+    UnlockAndRefresh(bFirst);
+    return pNode;
+}
+
+CTextNote* CImportBase::AddTextNote(CNode* pNode, CString text, int x, int y, int nWidth,
+                                    int nHeight)
+{
+    if (!pNode || !m_pDocument)
+        return nullptr;
+    auto* pNote = m_pDocument->CreateTypedObject<CTextNote>(nullptr, ID_NULL_OBJECT);
+    if (!pNote)
+        return nullptr;
+    if (!Lock())
+        return nullptr;
+    pNote->SetOwner(pNode);
+    pNote->Create(Gdiplus::Rect(0, 0, 5, 5));
+    pNode->SetTextNote(pNote);
+    pNote->SetText(text);
+    pNote->SetOffsetpoint(Gdiplus::Point(x, y));
+    pNote->SetSize(Gdiplus::Size(nWidth, nHeight));
+    UnlockAndRefresh(false);
+    return pNote;
+}
+
+int CImportBase::PlaceObject(CPropertyObject* pTarget, CString path, int nWidth, int nHeight)
+{
+    if (!pTarget || !m_pDocument)
+        return 0;
+    if (!Lock())
+        return 0;
+    pTarget->UpdateProperty("268", path);
+    pTarget->UpdateProperty("417", "0");
+    pTarget->UpdateProperty("267", ImportBaseNumber(nWidth));
+    pTarget->UpdateProperty("266", ImportBaseNumber(nHeight));
+    m_pDocument->UpdateDirtyObjects();
+    UnlockAndRefresh(false);
+    return 1;
+}
+
+CImageView* CImportBase::AddFloatingImage(CBaseNode* pNode, CString path, int x, int y, int nWidth,
+                                          int nHeight)
+{
+    if (!m_pDocument)
+        return nullptr;
+    if (!pNode)
+        pNode = dynamic_cast<CBaseNode*>(m_pDocument->GetDocumentNode());
+    if (!pNode)
+        return nullptr;
+    auto* pView = m_pDocument->CreateTypedObject<CImageView>("CFloatingImageView", ID_NULL_OBJECT);
+    if (!pView)
+        return nullptr;
+    if (!Lock())
+        return nullptr;
+    pNode->AddExternalObject(pView);
+    pView->Create(Gdiplus::Size(nWidth, nHeight));
+    pView->UpdateProperty("268", path);
+    pView->UpdateProperty("417", "0");
+    pView->UpdateProperty("267", ImportBaseNumber(nWidth));
+    pView->UpdateProperty("266", ImportBaseNumber(nHeight));
+    m_pDocument->UpdateDirtyObjects();
+    pView->SetFixedPosition(Gdiplus::Point(x, y));
+    if (auto* pSelect = m_pDocument->CreateTypedObject<CSelectRect>(nullptr, ID_NULL_OBJECT))
+        pView->SetSelectRect(pSelect);
+    pView->Update(DIRTY_APPEARANCE);
+    UnlockAndRefresh(false);
+    return pView;
+}
+
+CObjectRes* CImportBase::AddSound(CBaseNode* pNode, CString path, CString name)
+{
+    if (!pNode || !m_pDocument)
+        return nullptr;
+    auto* pSound = m_pDocument->CreateTypedObject<CSoundObjectRes>(nullptr, ID_NULL_OBJECT);
+    if (!pSound)
+        return nullptr;
+    pNode->AddResourceObject(pSound);
+    pSound->UpdateProperty("149", name);
+    pSound->UpdateProperty("273", path);
+    return pSound;
+}

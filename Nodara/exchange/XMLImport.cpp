@@ -1,0 +1,742 @@
+#include "exchange/XMLImport.h"
+
+#include "document/MindMapDoc.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/BoundaryView.h>
+#include <NdBase/BranchRelationObjectRes.h>
+#include <NdBase/ButtonObjectRes.h>
+#include <NdBase/DocumentNode.h>
+#include <NdBase/FlashObjectRes.h>
+#include <NdBase/HumanResource.h>
+#include <NdBase/ImageObjectRes.h>
+#include <NdBase/ImageView.h>
+#include <NdBase/InternalTextObjectRes.h>
+#include <NdBase/Node.h>
+#include <NdBase/PropertyIds.h>
+#include <NdBase/RelationLink.h>
+#include <NdBase/ResourceBase.h>
+#include <NdBase/SoundObjectRes.h>
+#include <NdBase/TaskRelation.h>
+#include <NdBase/TaskTimeInfo.h>
+#include <NdBase/TextDocObjectRes.h>
+#include <NdBase/TextObjectRes.h>
+#include <NdBase/TextView.h>
+#include <NdBase/TimeInfo.h>
+#include <NdBase/TimeSpanTask.h>
+#include <NdBase/TimeStd.h>
+#include <NdBase/TimeTask.h>
+#include <NdBase/TimeType.h>
+#include <NdBase/VideoObjectRes.h>
+#include <Tools/FontInfo.h>
+#include <Vault/POM.h>
+
+#include <comdef.h>
+#include <comutil.h>
+#include <oleauto.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+void XmlImportCheck(HRESULT hr)
+{
+    if (FAILED(hr))
+        _com_issue_error(hr);
+}
+
+CString XmlImportText(BSTR text)
+{
+    return CString(text ? static_cast<const char*>(_bstr_t(text, false)) : "");
+}
+
+int XmlImportInt(const CString& text)
+{
+    return static_cast<int>(std::strtol(text.GetString(), nullptr, 10));
+}
+
+bool XmlImportIsPercentFormat(int format)
+{
+    return format == 19 || format == 20 || format == 51 || format == 52;
+}
+
+CString XmlImportDecimal(DWORD argb)
+{
+    CString text;
+    text.Format("%u", argb);
+    return text;
+}
+
+} // namespace
+
+CXMLImport::CXMLImport(CMindMapDoc* pDocument)
+    : CImportBase(pDocument)
+{
+    CLSID clsid{};
+    XmlImportCheck(CLSIDFromProgID(_bstr_t("Msxml2.DOMDocument.4.0"), &clsid));
+    XmlImportCheck(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IXMLDOMDocument2,
+                                    reinterpret_cast<void**>(&m_pDom)));
+}
+
+CXMLImport::~CXMLImport() = default;
+
+bool CXMLImport::ReadColor(const CString& text, DWORD& argb)
+{
+    if (text.IsEmpty())
+        return false;
+    if (text[0] == '#') {
+        const CString digits = text.Mid(1);
+        argb = static_cast<DWORD>(std::strtoul(digits.GetString(), nullptr, 16));
+        if (digits.GetLength() < 8)
+            argb |= 0xFF000000;
+    } else {
+        argb = static_cast<DWORD>(std::strtoul(text.GetString(), nullptr, 10));
+    }
+    return true;
+}
+
+double CXMLImport::ReadDateTime(const CString& text)
+{
+    if (text.IsEmpty())
+        return CTimeStd(2006, 1, 1, 0, 0, 0).GetTime();
+    int parts[6] = {0, 1, 1, 0, 0, 0};
+    const char separators[] = {'-', '-', 'T', ':', ':'};
+    const char* p = text.GetString();
+    for (int i = 0; i < 6 && p; ++i) {
+        parts[i] = static_cast<int>(std::strtol(p, nullptr, 10));
+        const char* next =
+            i < 5 ? std::strchr(p + (i == 0 && *p == '-' ? 1 : 0), separators[i]) : nullptr;
+        p = next ? next + 1 : nullptr;
+    }
+    return CTimeStd(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]).GetTime();
+}
+
+double CXMLImport::ReadDate(const CString& text)
+{
+    int parts[3] = {0, 0, 0};
+    const char* p = text.GetString();
+    for (int i = 0; i < 3 && p && *p; ++i) {
+        parts[i] = static_cast<int>(std::strtol(p, nullptr, 10));
+        const char* next = std::strchr(p + (i == 0 && *p == '-' ? 1 : 0), '-');
+        p = next ? next + 1 : nullptr;
+    }
+    return CTimeStd(parts[0], parts[1], parts[2], 0, 0, 0).GetTime();
+}
+
+double CXMLImport::ReadTimeOfDay(const CString& text)
+{
+    int parts[3] = {0, 0, 0};
+    const char* p = text.GetString();
+    for (int i = 0; i < 3 && p && *p; ++i) {
+        parts[i] = static_cast<int>(std::strtol(p, nullptr, 10));
+        const char* next = std::strchr(p, ':');
+        p = next ? next + 1 : nullptr;
+    }
+    return CTimeStd(1, 1, 1, parts[0], parts[1], parts[2]).GetTime();
+}
+
+double CXMLImport::ReadDuration(const CString& text, bool bPlainNumber)
+{
+    if (text.GetLength() < 2)
+        return 0;
+    if (bPlainNumber && text[0] != 'P')
+        return std::strtod(text.GetString(), nullptr);
+    if (text.Left(2) != "PT")
+        return 0;
+    const char* p = text.GetString() + 2;
+    const char units[] = {'H', 'M', 'S'};
+    const double scale[] = {3600.0, 60.0, 1.0};
+    double seconds = 0;
+    for (int i = 0; i < 3 && *p; ++i) {
+        char* end = nullptr;
+        const long value = std::strtol(p, &end, 10);
+        if (end == p || *end != units[i])
+            return i == 0 ? 0 : seconds;
+        seconds += static_cast<double>(value) * scale[i];
+        p = end + 1;
+    }
+    return seconds;
+}
+
+CString CXMLImport::ReadFont(const CString& text)
+{
+    CString font = text;
+    const int commas = font.Replace(',', '\t');
+    if (commas == 1)
+        font += "\t0";
+    else if (commas == 0)
+        font += "\t12\t0";
+    return font;
+}
+
+bool CXMLImport::ReadBoolean(const CString& text)
+{
+    if (text.CompareNoCase("True") == 0)
+        return true;
+    if (text.CompareNoCase("False") == 0)
+        return false;
+    return std::strtol(text.GetString(), nullptr, 10) != 0;
+}
+
+CString CXMLImport::ReadAlignment(int alignment)
+{
+    // The format writes 1 for centred text; reading it as left would shift every centred text.
+    if (alignment == 1)
+        return "264";
+    return alignment == 2 ? "265" : "263";
+}
+
+CComPtr<IXMLDOMNode> CXMLImport::Child(IXMLDOMNode* pParent, const char* pszName) const
+{
+    const CString name = CString("tvnd:") + pszName;
+    for (CComPtr<IXMLDOMNode>& pChild : Children(pParent)) {
+        if (Name(pChild) == name)
+            return pChild;
+    }
+    return nullptr;
+}
+
+std::vector<CComPtr<IXMLDOMNode>> CXMLImport::Children(IXMLDOMNode* pParent) const
+{
+    std::vector<CComPtr<IXMLDOMNode>> children;
+    if (!pParent)
+        return children;
+    CComPtr<IXMLDOMNode> pChild;
+    XmlImportCheck(pParent->get_firstChild(&pChild));
+    while (pChild) {
+        DOMNodeType type = NODE_INVALID;
+        pChild->get_nodeType(&type);
+        if (type == NODE_ELEMENT)
+            children.push_back(pChild);
+        CComPtr<IXMLDOMNode> pNext;
+        XmlImportCheck(pChild->get_nextSibling(&pNext));
+        pChild = pNext;
+    }
+    return children;
+}
+
+bool CXMLImport::Attribute(IXMLDOMNode* pElement, const char* pszName, CString& value) const
+{
+    if (!pElement)
+        return false;
+    CComPtr<IXMLDOMNamedNodeMap> pAttributes;
+    XmlImportCheck(pElement->get_attributes(&pAttributes));
+    if (!pAttributes)
+        return false;
+    CComPtr<IXMLDOMNode> pAttribute;
+    pAttributes->getNamedItem(_bstr_t(pszName), &pAttribute);
+    if (!pAttribute)
+        return false;
+    BSTR text = nullptr;
+    XmlImportCheck(pAttribute->get_text(&text));
+    value = XmlImportText(text);
+    return true;
+}
+
+CString CXMLImport::Text(IXMLDOMNode* pElement) const
+{
+    if (!pElement)
+        return CString();
+    BSTR text = nullptr;
+    XmlImportCheck(pElement->get_text(&text));
+    return XmlImportText(text);
+}
+
+CString CXMLImport::Name(IXMLDOMNode* pNode) const
+{
+    BSTR name = nullptr;
+    XmlImportCheck(pNode->get_nodeName(&name));
+    return XmlImportText(name);
+}
+
+bool CXMLImport::CheckParseError()
+{
+    CComPtr<IXMLDOMParseError> pError;
+    XmlImportCheck(m_pDom->get_parseError(&pError));
+    long code = 0;
+    pError->get_errorCode(&code);
+    if (code == 0)
+        return true;
+    BSTR reason = nullptr;
+    BSTR source = nullptr;
+    long line = 0;
+    long position = 0;
+    pError->get_reason(&reason);
+    pError->get_srcText(&source);
+    pError->get_line(&line);
+    pError->get_linepos(&position);
+    CString message;
+    message.Format("%s\nLine %i\nPosition %i\n%s", XmlImportText(reason).GetString(),
+                   static_cast<int>(line), static_cast<int>(position),
+                   XmlImportText(source).GetString());
+    AfxMessageBox(message, MB_ICONERROR);
+    return false;
+}
+
+void CXMLImport::Skip(const CString& what)
+{
+    m_skipped.push_back(what);
+}
+
+bool CXMLImport::ImportDocument(CString path, CString xsl)
+{
+    XmlImportCheck(m_pDom->put_validateOnParse(VARIANT_FALSE));
+    XmlImportCheck(m_pDom->put_resolveExternals(VARIANT_FALSE));
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    XmlImportCheck(m_pDom->load(_variant_t(path.GetString()), &loaded));
+    if (!CheckParseError() || !loaded)
+        return false;
+    if (!xsl.IsEmpty() && xsl != "*") {
+        CComPtr<IXMLDOMDocument2> pSheet;
+        CLSID clsid{};
+        XmlImportCheck(CLSIDFromProgID(_bstr_t("Msxml2.DOMDocument.4.0"), &clsid));
+        XmlImportCheck(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IXMLDOMDocument2,
+                                        reinterpret_cast<void**>(&pSheet)));
+        VARIANT_BOOL sheetLoaded = VARIANT_FALSE;
+        XmlImportCheck(pSheet->load(_variant_t(xsl.GetString()), &sheetLoaded));
+        if (!sheetLoaded)
+            return false;
+        BSTR output = nullptr;
+        XmlImportCheck(m_pDom->transformNode(pSheet, &output));
+        const CString text = XmlImportText(output);
+        VARIANT_BOOL parsed = VARIANT_FALSE;
+        XmlImportCheck(m_pDom->loadXML(_bstr_t(text.GetString()), &parsed));
+        if (!CheckParseError())
+            return false;
+    }
+    for (CComPtr<IXMLDOMNode>& pChild : Children(m_pDom)) {
+        if (Name(pChild) == "tvnd:Nodara") {
+            m_pRoot = pChild;
+            break;
+        }
+    }
+    if (!m_pRoot)
+        return false;
+    ReadMapSettings();
+    ReadTimeType();
+    ReadTaskResources();
+    ReadBranches(Child(m_pRoot, "Roots"), nullptr);
+    ReadFloatingObjects(Child(m_pRoot, "DocumentResources"), nullptr);
+    ResolveReferences();
+    return true;
+}
+
+void CXMLImport::ReadMapSettings()
+{
+    auto* pRoot = dynamic_cast<CDocumentNode*>(m_pDocument->GetDocumentNode());
+    if (!pRoot)
+        return;
+    CString value;
+    DWORD argb = 0;
+    const std::pair<const char*, const char*> colours[] = {{"PageColor", "260"},
+                                                           {"TextColor", "259"},
+                                                           {"BranchColor", "158"},
+                                                           {"BranchBackgroundColor", "256"}};
+    for (const auto& [name, property] : colours) {
+        if (Attribute(m_pRoot, name, value) && ReadColor(value, argb))
+            pRoot->UpdateProperty(property, XmlImportDecimal(argb));
+    }
+    if (Attribute(m_pRoot, "WordWrapText", value))
+        pRoot->WordWrapText(ReadBoolean(value));
+    if (Attribute(m_pRoot, "HorizontalGap", value))
+        pRoot->SetHorizontalGap(XmlImportInt(value));
+    if (Attribute(m_pRoot, "VerticalGap", value))
+        pRoot->SetVertivalGap(XmlImportInt(value));
+    if (Attribute(m_pRoot, "MinimumBranchLength", value))
+        pRoot->SetMinNodeWidth(XmlImportInt(value));
+    if (Attribute(m_pRoot, "ShowBranchConnections", value))
+        pRoot->ShowRelationLinks(ReadBoolean(value));
+}
+
+void CXMLImport::ReadTimeType()
+{
+    CString value;
+    Attribute(m_pRoot, "Time", value);
+    const char* pszType = "CTimeTypeDate";
+    if (value == "Historic")
+        pszType = "CTimeTypeHistoric";
+    else if (value == "TaskManagement")
+        pszType = "CTimeTypeTaskManagement";
+    else if (value == "ProjectManagement")
+        pszType = "CTimeTypeProjectManagement";
+    if (auto* pType = m_pDocument->CreateTypedObject<CTimeType>(pszType, ID_NULL_OBJECT))
+        m_pDocument->SetTimeType(pType);
+}
+
+void CXMLImport::ReadTaskResources()
+{
+    for (CComPtr<IXMLDOMNode>& pChild : Children(Child(m_pRoot, "TaskResources"))) {
+        CString type;
+        if (!Attribute(pChild, "Type", type))
+            continue;
+        const int nType = XmlImportInt(type);
+        CString name;
+        Attribute(pChild, "Name", name);
+        if (nType != 0 && nType != 1) {
+            Skip("Resource \"" + name + "\" of an unknown type");
+            continue;
+        }
+        CResourceBase* pResource =
+            m_pDocument->CreateResource(name, nType == 1 ? RT_HUMAN : RT_MATERIAL);
+        CString email;
+        if (auto* pHuman = dynamic_cast<CHumanResource*>(pResource);
+            pHuman && Attribute(pChild, "Email", email))
+            pHuman->SetEmail(email);
+    }
+}
+
+void CXMLImport::ReadBranches(IXMLDOMNode* pList, CBaseNode* pParent)
+{
+    for (CComPtr<IXMLDOMNode>& pChild : Children(pList)) {
+        if (Name(pChild) == "tvnd:Branch")
+            ReadBranch(pChild, pParent);
+    }
+}
+
+void CXMLImport::ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent)
+{
+    CComPtr<IXMLDOMNode> pText = Child(pBranch, "BranchText");
+    const CString text = Text(pText);
+    CNode* pNode = AddNode(text, pParent);
+    if (!pNode) {
+        Skip("Branch \"" + text + "\"");
+        return;
+    }
+    CString value;
+    DWORD argb = 0;
+    if (auto* pView = dynamic_cast<CTextView*>(pNode->GetObjectA("CTextView")); pView && pText) {
+        if (Attribute(pText, "Color", value) && ReadColor(value, argb))
+            pView->UpdateProperty("259", XmlImportDecimal(argb));
+        if (Attribute(pText, "BackgroundColor", value) && ReadColor(value, argb))
+            pView->UpdateProperty("179", XmlImportDecimal(argb));
+        if (Attribute(pText, "Alignment", value))
+            pView->UpdateProperty("261", ReadAlignment(XmlImportInt(value)));
+        if (Attribute(pText, "Font", value))
+            pView->SetFontInfo(new CFontInfo(ReadFont(value)));
+    }
+    if (CComPtr<IXMLDOMNode> pPicture = Child(pBranch, "BranchPicture")) {
+        CString picture;
+        if (Attribute(pPicture, "Path", picture)) {
+            CString width = "80";
+            CString height = "80";
+            Attribute(pPicture, "Width", width);
+            Attribute(pPicture, "Height", height);
+            PlaceObject(pNode, picture, XmlImportInt(width), XmlImportInt(height));
+            if (auto* pImage = dynamic_cast<CImageView*>(pNode->GetObjectA("CImageView"))) {
+                if (Attribute(pPicture, "Opacity", value))
+                    pImage->SetOpacity(XmlImportInt(value));
+                if (Attribute(pPicture, "Name", value))
+                    pImage->SetName(value);
+                if (Attribute(pPicture, "IncludeInExport", value))
+                    pImage->UpdateProperty("416", value);
+            }
+        } else {
+            Skip("Picture carried in branch \"" + text + "\"");
+        }
+    }
+    if (CComPtr<IXMLDOMNode> pBoundary = Child(pBranch, "Boundary")) {
+        pNode->UpdateProperty("161", "1");
+        if (CBoundaryView* pView = pNode->GetBoundaryView()) {
+            if (Attribute(pBoundary, "Color", value) && ReadColor(value, argb))
+                pView->UpdateProperty("160", XmlImportDecimal(argb));
+            if (Attribute(pBoundary, "BackgroundColor", value) && ReadColor(value, argb))
+                pView->UpdateProperty("178", XmlImportDecimal(argb));
+        }
+    }
+    if (CComPtr<IXMLDOMNode> pTime = Child(pBranch, "TimeInfo")) {
+        CString start;
+        CString end;
+        const bool bStart = Attribute(pTime, "Start", start);
+        const bool bEnd = Attribute(pTime, "End", end);
+        CTimeType* pType = m_pDocument->GetTimeType();
+        if ((bStart || bEnd) && pType) {
+            if (CTimeInfo* pInfo = pType->CreateTimeInfo(pNode)) {
+                if (bStart) {
+                    pInfo->SetStartFormatResolution(5);
+                    pInfo->SetStartTime(ReadDateTime(start), false);
+                }
+                if (bEnd) {
+                    pInfo->SetEndFormatResolution(5);
+                    pInfo->SetEndTime(ReadDateTime(end), false);
+                }
+                if (CComPtr<IXMLDOMNode> pTask = Child(pTime, "Task")) {
+                    if (!ReadTask(pTask, dynamic_cast<CTaskTimeInfo*>(pInfo)))
+                        Skip("Task data of branch \"" + text + "\"");
+                }
+            }
+        }
+    }
+    if (CComPtr<IXMLDOMNode> pComment = Child(pBranch, "Comment")) {
+        CString left = "100";
+        CString top = "-100";
+        CString width = "200";
+        CString height = "150";
+        Attribute(pComment, "Left", left);
+        Attribute(pComment, "Top", top);
+        Attribute(pComment, "Width", width);
+        Attribute(pComment, "Height", height);
+        AddTextNote(pNode, Text(pComment), XmlImportInt(left), XmlImportInt(top),
+                    XmlImportInt(width), XmlImportInt(height));
+    }
+    if (Attribute(pBranch, "Id", value))
+        m_ids.emplace(value, pNode);
+    if (Attribute(pBranch, "Color", value) && ReadColor(value, argb))
+        pNode->UpdateProperty("158", XmlImportDecimal(argb));
+    if (Attribute(pBranch, "IncludeInExport", value))
+        pNode->UpdateProperty("416", value);
+    if (Attribute(pBranch, "Priority", value))
+        pNode->SetPriority(XmlImportInt(value));
+    if (Attribute(pBranch, "PercentComplete", value))
+        pNode->SetPercentComplete(XmlImportInt(value));
+    CComPtr<IXMLDOMNode> pObjects = Child(pBranch, "BranchResources");
+    ReadFloatingObjects(pObjects, pNode);
+    ReadAttachedObjects(pObjects, pNode);
+    for (CComPtr<IXMLDOMNode>& pResource : Children(Child(pBranch, "Resources"))) {
+        const CString name = Text(pResource);
+        CResourceBase* pFound = m_pDocument->GetResource(name);
+        if (!pFound)
+            pFound = m_pDocument->CreateResource(name, RT_HUMAN);
+        if (pFound)
+            pNode->AddResource(pFound);
+    }
+    ReadBranches(Child(pBranch, "SubBranches"), pNode);
+}
+
+bool CXMLImport::ReadTask(IXMLDOMNode* pTask, CTaskTimeInfo* pInfo)
+{
+    if (!pInfo)
+        return false;
+    CString value;
+    if (Attribute(pTask, "DurationFormat", value))
+        pInfo->SetDurationFormat(static_cast<DurationFormat>(XmlImportInt(value)), false);
+    if (Attribute(pTask, "Duration", value))
+        pInfo->SetDuration(CTimeSpanTask(ReadDuration(value, false)), false);
+    if (Attribute(pTask, "Contact", value))
+        pInfo->SetContact(value);
+    if (Attribute(pTask, "CreateDate", value))
+        pInfo->SetCreateDate(CTimeStd(ReadDateTime(value)));
+    if (Attribute(pTask, "Deadline", value))
+        pInfo->SetDeadline(CTimeTask(ReadDateTime(value)));
+    if (Attribute(pTask, "Milestone", value))
+        pInfo->SetMileStone(ReadBoolean(value));
+    if (Attribute(pTask, "ConstraintType", value)) {
+        const int type = XmlImportInt(value);
+        pInfo->SetConstraintType(static_cast<ConstraintType>(type));
+        if (type > 1 && Attribute(pTask, "ConstraintDate", value))
+            pInfo->SetConstraintDate(CTimeTask(ReadDateTime(value)), false);
+    }
+    DWORD argb = 0;
+    if (Attribute(pTask, "FillColor", value) && ReadColor(value, argb))
+        pInfo->SetTaskColor1(argb);
+    if (Attribute(pTask, "BorderColor", value) && ReadColor(value, argb))
+        pInfo->SetTaskColor2(argb);
+    if (Attribute(pTask, "ShowResources", value))
+        pInfo->SetShowResources(ReadBoolean(value));
+    if (Attribute(pTask, "ShowTaskName", value))
+        pInfo->SetShowTaskName(ReadBoolean(value));
+    CComPtr<IXMLDOMNode> pPredecessors = Child(pTask, "Predecessors");
+    if (!pPredecessors)
+        return true;
+    // Without a project the task data is kept but its links have nothing to schedule in.
+    if (!m_pDocument->GetProject())
+        return false;
+    for (CComPtr<IXMLDOMNode>& pLink : Children(pPredecessors))
+        m_pendingPredecessors.emplace_back(pInfo, pLink);
+    return true;
+}
+
+void CXMLImport::ReadFloatingObjects(IXMLDOMNode* pList, CBaseNode* pOwner)
+{
+    auto* pOwnerNode = dynamic_cast<CNode*>(pOwner);
+    auto* pRoot = dynamic_cast<CBaseNode*>(m_pDocument->GetDocumentNode());
+    for (CComPtr<IXMLDOMNode>& pItem : Children(pList)) {
+        if (Name(pItem) != "tvnd:ResourceItem")
+            continue;
+        CComPtr<IXMLDOMNode> pPicture = Child(pItem, "FloatingPicture");
+        if (!pPicture)
+            continue;
+        CString path;
+        if (!Attribute(pPicture, "Path", path)) {
+            Skip("Floating picture without a file");
+            continue;
+        }
+        CString width = "80", height = "80", left = "0", top = "0", value;
+        Attribute(pPicture, "Width", width);
+        Attribute(pPicture, "Height", height);
+        Attribute(pPicture, "Left", left);
+        Attribute(pPicture, "Top", top);
+        Gdiplus::Point origin(0, 0);
+        if (pOwnerNode)
+            origin = pOwnerNode->GetFixedPosition(Gdiplus::Point(0, 0));
+        else if (pRoot && !pRoot->GetSubNodes().empty())
+            origin = pRoot->GetSubNodes().front()->GetFixedPosition(Gdiplus::Point(0, 0));
+        CImageView* pView = AddFloatingImage(pOwnerNode, path, origin.X + XmlImportInt(left),
+                                             origin.Y + XmlImportInt(top), XmlImportInt(width),
+                                             XmlImportInt(height));
+        if (!pView) {
+            Skip("Floating picture \"" + path + "\"");
+            continue;
+        }
+        if (Attribute(pPicture, "Opacity", value) && XmlImportInt(value) >= 0
+            && XmlImportInt(value) <= 100)
+            pView->SetOpacity(XmlImportInt(value));
+        DWORD argb = 0;
+        if (Attribute(pPicture, "LineColor", value) && ReadColor(value, argb))
+            pView->UpdateProperty("329", XmlImportDecimal(argb));
+        if (Attribute(pPicture, "LineWidth", value))
+            pView->UpdateProperty("122", value);
+    }
+}
+
+void CXMLImport::ReadAttachedObjects(IXMLDOMNode* pList, CBaseNode* pNode)
+{
+    for (CComPtr<IXMLDOMNode>& pItem : Children(pList)) {
+        if (Name(pItem) != "tvnd:ResourceItem")
+            continue;
+        std::vector<CComPtr<IXMLDOMNode>> content = Children(pItem);
+        if (content.empty())
+            continue;
+        IXMLDOMNode* pElement = content.front();
+        CString kind = Name(pElement);
+        if (kind.GetLength() >= 6 && kind.Left(5) == "tvnd:")
+            kind = kind.Mid(5);
+        CString value;
+        CString name;
+        const bool bName = Attribute(pElement, "Name", name);
+        CString include;
+        const bool bInclude = Attribute(pElement, "IncludeInExport", include);
+        auto finish = [&](CObjectRes* pObject) {
+            if (bName)
+                pObject->UpdateProperty("149", name);
+            if (bInclude)
+                pObject->UpdateProperty("416", include);
+        };
+
+        const char* pszFileType = nullptr;
+        if (kind == "Picture")
+            pszFileType = "CImageObjectRes";
+        else if (kind == "Sound")
+            pszFileType = "CSoundObjectRes";
+        else if (kind == "TextLink")
+            pszFileType = "CTextDocObjectRes";
+        else if (kind == "Video")
+            pszFileType = "CVideoObjectRes";
+        else if (kind == "Flash")
+            pszFileType = "CFlashObjectRes";
+
+        if (pszFileType) {
+            if (!Attribute(pElement, "Path", value)) {
+                Skip(kind + " without a file");
+                continue;
+            }
+            auto* pObject = m_pDocument->CreateTypedObject<CObjectRes>(pszFileType, ID_NULL_OBJECT);
+            if (!pObject)
+                continue;
+            pNode->AddResourceObject(pObject);
+            pObject->UpdateProperty("273", value);
+            finish(pObject);
+        } else if (kind == "RtfText") {
+            XmlImportCheck(pElement->put_dataType(_bstr_t("bin.base64")));
+            VARIANT typed;
+            VariantInit(&typed);
+            if (FAILED(pElement->get_nodeTypedValue(&typed)) || typed.vt != (VT_ARRAY | VT_UI1)) {
+                VariantClear(&typed);
+                Skip("A note that is not base64");
+                continue;
+            }
+            LONG upper = -1;
+            SafeArrayGetUBound(typed.parray, 1, &upper);
+            void* pData = nullptr;
+            SafeArrayAccessData(typed.parray, &pData);
+            const CString rtf(static_cast<const char*>(pData), static_cast<int>(upper + 1));
+            SafeArrayUnaccessData(typed.parray);
+            VariantClear(&typed);
+            auto* pObject = m_pDocument->CreateTypedObject<CInternalTextObjectRes>(
+                "CInternalTextObjectRes", ID_NULL_OBJECT);
+            if (!pObject)
+                continue;
+            pNode->AddResourceObject(pObject);
+            pObject->SetInternalText(rtf);
+            finish(pObject);
+        } else if (kind == "Hyperlink" || kind == "Button") {
+            auto* pObject = m_pDocument->CreateTypedObject<CObjectRes>(
+                kind == "Button" ? "CButtonObjectRes" : "CTextObjectRes", ID_NULL_OBJECT);
+            if (!pObject)
+                continue;
+            pNode->AddResourceObject(pObject);
+            pObject->UpdateProperty("149", name);
+            if (bInclude)
+                pObject->UpdateProperty("416", include);
+            if (Attribute(pElement, "Url", value)) {
+                pObject->UpdateProperty("77001", "CUrlLink");
+                pObject->UpdateProperty("194", value);
+            } else if (Attribute(pElement, "Path", value)) {
+                pObject->UpdateProperty("77001", "CFileLink");
+                pObject->UpdateProperty("191", value);
+            } else if (Attribute(pElement, "Email", value)) {
+                pObject->UpdateProperty("77001", "CMailLink");
+                pObject->UpdateProperty("195", value);
+            } else if (Attribute(pElement, "Embedded", value)) {
+                Skip("File \"" + value + "\" carried in a link");
+            }
+        } else if (kind == "Relation") {
+            CString target;
+            if (!Attribute(pElement, "Target", target)) {
+                Skip("Relation without a target");
+                continue;
+            }
+            auto* pObject = m_pDocument->CreateTypedObject<CObjectRes>("CBranchRelationObjectRes",
+                                                                       ID_NULL_OBJECT);
+            auto* pLink =
+                m_pDocument->CreateTypedObject<CRelationLink>("CRelationLink", ID_NULL_OBJECT);
+            if (!pObject || !pLink)
+                continue;
+            pNode->AddResourceObject(pObject);
+            if (bName)
+                pObject->UpdateProperty("149", name);
+            pObject->SetObjectLink(pLink);
+            if (Attribute(pElement, "LineWidth", value))
+                pLink->UpdateProperty("122", value);
+            DWORD argb = 0;
+            if (Attribute(pElement, "LineColor", value) && ReadColor(value, argb))
+                pLink->UpdateProperty("329", XmlImportDecimal(argb));
+            if (Attribute(pElement, "HoverColor", value) && ReadColor(value, argb))
+                pLink->UpdateProperty("522", XmlImportDecimal(argb));
+            m_pendingRelations.emplace_back(pLink, target);
+        }
+    }
+}
+
+void CXMLImport::ResolveReferences()
+{
+    for (auto& [pLink, target] : m_pendingRelations) {
+        const auto it = m_ids.find(target);
+        if (it != m_ids.end())
+            pLink->SetLinkTarget(it->second);
+    }
+    for (auto& [pTask, pLink] : m_pendingPredecessors) {
+        CString id;
+        Attribute(pLink, "Predecessor", id);
+        const auto it = m_ids.find(id);
+        auto* pNode = it == m_ids.end() ? nullptr : dynamic_cast<CNode*>(it->second);
+        auto* pPredecessor = pNode ? dynamic_cast<CTaskTimeInfo*>(pNode->GetTimeInfo()) : nullptr;
+        if (!pPredecessor)
+            continue;
+        CString value = "1";
+        Attribute(pLink, "Type", value);
+        CTaskRelation* pRelation =
+            pTask->AddPredecessorTask(pPredecessor, static_cast<LinkType>(XmlImportInt(value)));
+        if (!pRelation)
+            continue;
+        int format = 3;
+        if (Attribute(pLink, "LagFormat", value)) {
+            format = XmlImportInt(value);
+            pRelation->SetDurationFormat(static_cast<DurationFormat>(format));
+        }
+        if (Attribute(pLink, "LinkLag", value))
+            pRelation->SetDuration(
+                CTimeSpanTask(ReadDuration(value, XmlImportIsPercentFormat(format))));
+    }
+}

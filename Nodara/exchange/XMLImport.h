@@ -1,0 +1,71 @@
+#pragma once
+
+#include "exchange/ImportBase.h"
+
+#include <afx.h>
+#include <atlcomcli.h>
+#include <msxml2.h>
+
+#include <map>
+#include <vector>
+
+class CBaseNode;
+class CRelationLink;
+class CTaskTimeInfo;
+class CTimeSpanTask;
+
+/// Reads a document of the map exchange format into an open map, as new branches. An element
+/// that cannot be read is left out with what it holds; its siblings and the rest of the map are
+/// still read, and the import reports what it left out.
+class CXMLImport : public CImportBase
+{
+public:
+    explicit CXMLImport(CMindMapDoc* pDocument);
+    ~CXMLImport() override;
+
+    /// False when the file does not load, its sheet fails or it holds no "tvnd:Nodara".
+    /// A failing call of the XML library throws _com_error.
+    bool ImportDocument(CString path, CString xsl);
+
+    /// What was left out, one line each; empty when everything was read.
+    const std::vector<CString>& GetSkipped() const { return m_skipped; }
+
+    /// The reading forms of the format's values.
+    static bool ReadColor(const CString& text, DWORD& argb);
+    static double ReadDateTime(const CString& text);
+    static double ReadDate(const CString& text);
+    static double ReadTimeOfDay(const CString& text);
+    /// Seconds; plain numbers only when bPlainNumber (percentage lags).
+    static double ReadDuration(const CString& text, bool bPlainNumber);
+    /// The font description's text form: commas become tabs, missing parts are added.
+    static CString ReadFont(const CString& text);
+    static bool ReadBoolean(const CString& text);
+    /// The alignment property's value for the format's 0 left, 1 centred, 2 right.
+    static CString ReadAlignment(int alignment);
+
+private:
+    CComPtr<IXMLDOMNode> Child(IXMLDOMNode* pParent, const char* pszName) const;
+    std::vector<CComPtr<IXMLDOMNode>> Children(IXMLDOMNode* pParent) const;
+    bool Attribute(IXMLDOMNode* pElement, const char* pszName, CString& value) const;
+    CString Text(IXMLDOMNode* pElement) const;
+    CString Name(IXMLDOMNode* pNode) const;
+    bool CheckParseError();
+    void Skip(const CString& what);
+
+    void ReadMapSettings();
+    void ReadTimeType();
+    void ReadTaskResources();
+    void ReadBranches(IXMLDOMNode* pList, CBaseNode* pParent);
+    void ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent);
+    bool ReadTask(IXMLDOMNode* pTask, CTaskTimeInfo* pInfo);
+    void ReadFloatingObjects(IXMLDOMNode* pList, CBaseNode* pOwner);
+    void ReadAttachedObjects(IXMLDOMNode* pList, CBaseNode* pNode);
+    void ResolveReferences();
+
+    CComPtr<IXMLDOMDocument2> m_pDom;
+    CComPtr<IXMLDOMNode> m_pRoot;
+    std::map<CString, CBaseNode*> m_ids;
+    std::vector<std::pair<CRelationLink*, CString>> m_pendingRelations;
+    std::vector<std::pair<CTaskTimeInfo*, CComPtr<IXMLDOMNode>>> m_pendingPredecessors;
+    std::vector<CString> m_skipped;
+};

@@ -1,0 +1,6 @@
+# Tests of the exchange room.
+list(APPEND NODARA_TEST_SOURCES
+    exchange/ImportBaseTest.cpp
+    exchange/XMLExportTest.cpp
+    exchange/XMLImportTest.cpp
+)

@@ -1,0 +1,203 @@
+#include "exchange/XMLImport.h"
+
+#include "../document/TestMap.h"
+#include "exchange/XMLExport.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/BranchRelationObjectRes.h>
+#include <NdBase/DocumentNode.h>
+#include <NdBase/InternalTextObjectRes.h>
+#include <NdBase/Node.h>
+#include <NdBase/ObjectRes.h>
+#include <NdBase/RelationLink.h>
+#include <NdBase/TextNote.h>
+#include <NdBase/TextView.h>
+#include <NdBase/TimeStd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace doctest {
+namespace {
+
+TEST(XMLImportValues, ReadsWhatOtherWritersWrite)
+{
+    const std::pair<const char*, DWORD> colours[] = {{"#FF0000", 0xFFFF0000},
+                                                     {"#80FF0000", 0x80FF0000},
+                                                     {"#0000FF", 0xFF0000FF},
+                                                     {"16711680", 16711680u}};
+    for (const auto& [text, argb] : colours) {
+        SCOPED_TRACE(text);
+        DWORD read = 0;
+        ASSERT_TRUE(CXMLImport::ReadColor(text, read));
+        EXPECT_EQ(read, argb);
+    }
+    DWORD untouched = 7;
+    EXPECT_FALSE(CXMLImport::ReadColor("", untouched));
+    EXPECT_EQ(untouched, 7u);
+
+    const struct
+    {
+        const char* text;
+        bool bPlain;
+        double seconds;
+    } durations[] = {{"PT8H", false, 8 * 3600.0},
+                     {"PT1H30M", false, 5400.0},
+                     {"PT0H00M45S", false, 45.0},
+                     {"P1D", false, 0.0},
+                     {"PT-1H30M00S", false, -1800.0},
+                     {"50", true, 50.0},
+                     {"50", false, 0.0},
+                     {"P", false, 0.0}};
+    for (const auto& d : durations) {
+        SCOPED_TRACE(d.text);
+        EXPECT_DOUBLE_EQ(CXMLImport::ReadDuration(d.text, d.bPlain), d.seconds);
+    }
+
+    EXPECT_EQ(CXMLImport::ReadDateTime(""), CTimeStd(2006, 1, 1, 0, 0, 0).GetTime());
+    EXPECT_EQ(CXMLImport::ReadDateTime("2008-05"), CTimeStd(2008, 5, 1, 0, 0, 0).GetTime());
+    EXPECT_EQ(CXMLImport::ReadDateTime("2008-05-07T09:04:03Z"),
+              CTimeStd(2008, 5, 7, 9, 4, 3).GetTime());
+
+    const std::pair<const char*, const char*> fonts[] = {
+        {"Arial,12,1", "Arial\t12\t1"}, {"Arial,9", "Arial\t9\t0"}, {"Arial", "Arial\t12\t0"}};
+    for (const auto& [text, description] : fonts)
+        EXPECT_EQ(std::string(CXMLImport::ReadFont(text)), description);
+
+    for (const char* truth : {"1", "-1", "True", "TRUE", "true"})
+        EXPECT_TRUE(CXMLImport::ReadBoolean(truth)) << truth;
+    for (const char* falsehood : {"0", "False", "false", ""})
+        EXPECT_FALSE(CXMLImport::ReadBoolean(falsehood)) << falsehood;
+
+    // Centred is 1 in the format, for branch texts and floating comments alike.
+    EXPECT_EQ(std::string(CXMLImport::ReadAlignment(0)), "263");
+    EXPECT_EQ(std::string(CXMLImport::ReadAlignment(1)), "264");
+    EXPECT_EQ(std::string(CXMLImport::ReadAlignment(2)), "265");
+}
+
+class XMLImportTest : public DocumentTest
+{
+protected:
+    XMLImportTest()
+        : m_pTarget(NewDocument())
+    {
+        BuildMap(*m_pTarget, 0, 0);
+    }
+
+    CDocumentNode* Root(CMindMapDoc& document)
+    {
+        return dynamic_cast<CDocumentNode*>(document.GetDocumentNode());
+    }
+
+    bool Import(const std::string& xml, std::vector<CString>* pSkipped = nullptr)
+    {
+        WriteFile(Path("in.xml"), xml);
+        CXMLImport importer(m_pTarget.get());
+        const bool bResult = importer.ImportDocument(Path("in.xml").c_str(), "");
+        if (pSkipped)
+            *pSkipped = importer.GetSkipped();
+        return bResult;
+    }
+
+    std::unique_ptr<CMindMapDoc> m_pTarget;
+};
+
+std::string NodeName(CBaseNode* pNode)
+{
+    auto* pText = dynamic_cast<CNode*>(pNode);
+    return pText ? std::string(pText->GetName()) : std::string();
+}
+
+TEST_F(XMLImportTest, AnExportedMapComesBackEqual)
+{
+    auto pSource = NewDocument();
+    BuildMap(*pSource, 2, 1);
+    CDocumentNode* pSourceRoot = Root(*pSource);
+    auto* pFirst = dynamic_cast<CNode*>(pSourceRoot->GetSubNodes().front());
+    auto* pSecond = dynamic_cast<CNode*>(pSourceRoot->GetSubNodes().back());
+    auto* pNote = pSource->CreateTypedObject<CTextNote>("CTextNote");
+    pFirst->SetTextNote(pNote);
+    pNote->SetText("Check the charts");
+    pNote->SetOffsetpoint(Gdiplus::Point(30, -40));
+    pNote->SetSize(Gdiplus::Size(220, 90));
+    auto* pRich = pSource->CreateTypedObject<CInternalTextObjectRes>("CInternalTextObjectRes");
+    const CString rtf("{\\rtf1\\ansi caf\\'e9 \xff\x01}", 23);
+    pRich->SetInternalText(rtf);
+    pSecond->AddResourceObject(pRich);
+    // The relation points forward: its target is read after it.
+    pSourceRoot->InsertBranchRelation(pFirst, pSecond, "CBranchRelationObjectRes")
+        ->SetText("leads to");
+    CXMLExport writer(pSource.get());
+    ASSERT_TRUE(writer.ExportDocument(Path("map.xml").c_str(), ""));
+
+    CXMLImport importer(m_pTarget.get());
+    ASSERT_TRUE(importer.ImportDocument(Path("map.xml").c_str(), ""));
+    EXPECT_TRUE(importer.GetSkipped().empty());
+    CDocumentNode* pRoot = Root(*m_pTarget);
+    ASSERT_EQ(pRoot->GetSubNodes().size(), 2U);
+    auto* pMain1 = dynamic_cast<CNode*>(pRoot->GetSubNodes().front());
+    auto* pMain2 = dynamic_cast<CNode*>(pRoot->GetSubNodes().back());
+    EXPECT_EQ(NodeName(pMain1), "Main 1");
+    EXPECT_EQ(NodeName(pMain2), "Main 2");
+    EXPECT_EQ(pMain1->GetSubNodes().size(), 1U);
+    ASSERT_NE(pMain1->GetTextNote(), nullptr);
+    EXPECT_EQ(std::string(pMain1->GetTextNote()->GetText()), "Check the charts");
+    EXPECT_EQ(pMain1->GetTextNote()->GetOffsetPoint().X, 30);
+    EXPECT_EQ(pMain1->GetTextNote()->GetSize().Height, 90);
+
+    CRelationLink* pLink = nullptr;
+    for (CObjectRes* pObject : pMain1->GetResourceList()) {
+        if (dynamic_cast<CBranchRelationObjectRes*>(pObject))
+            pLink = dynamic_cast<CRelationLink*>(pObject->GetObjectLink());
+    }
+    ASSERT_NE(pLink, nullptr);
+    EXPECT_EQ(pLink->GetLinkTarget(), pMain2);
+
+    CInternalTextObjectRes* pImported = nullptr;
+    for (CObjectRes* pObject : pMain2->GetResourceList())
+        pImported = pImported ? pImported : dynamic_cast<CInternalTextObjectRes*>(pObject);
+    ASSERT_NE(pImported, nullptr);
+    const CString bytes = pImported->GetInternalTextRTF();
+    EXPECT_EQ(std::string(bytes.GetString(), static_cast<size_t>(bytes.GetLength())),
+              std::string(rtf.GetString(), static_cast<size_t>(rtf.GetLength())));
+}
+
+TEST_F(XMLImportTest, AnUnreadableElementIsLeftOutAndTheRestIsRead)
+{
+    const char* const ns = "xmlns:tvnd=\"http://www.tarnvale.com/nodara/xml/map\"";
+    std::vector<CString> skipped;
+    ASSERT_TRUE(
+        Import(std::string("<tvnd:Nodara ") + ns
+                   + ">"
+                     "<tvnd:Roots>"
+                     "<tvnd:Branch Id=\"1\"><tvnd:BranchText>One</tvnd:BranchText>"
+                     "<tvnd:TimeInfo Start=\"2008-01-01T00:00:00\" End=\"2008-01-02T00:00:00\">"
+                     "<tvnd:Task Duration=\"PT8H\"><tvnd:Predecessors>"
+                     "<tvnd:TaskRelation Predecessor=\"2\"/></tvnd:Predecessors></tvnd:Task>"
+                     "</tvnd:TimeInfo>"
+                     "<tvnd:SubBranches><tvnd:Branch><tvnd:BranchText>Child</tvnd:BranchText>"
+                     "</tvnd:Branch></tvnd:SubBranches></tvnd:Branch>"
+                     "<tvnd:Branch Id=\"2\"><tvnd:BranchText>Two</tvnd:BranchText>"
+                     "<tvnd:BranchResources><tvnd:ResourceItem><tvnd:Picture/>"
+                     "</tvnd:ResourceItem><tvnd:ResourceItem><tvnd:Relation Target=\"1\"/>"
+                     "</tvnd:ResourceItem></tvnd:BranchResources></tvnd:Branch>"
+                     "</tvnd:Roots></tvnd:Nodara>",
+               &skipped));
+    CDocumentNode* pRoot = Root(*m_pTarget);
+    ASSERT_EQ(pRoot->GetSubNodes().size(), 2U);
+    EXPECT_EQ(NodeName(pRoot->GetSubNodes().front()), "One");
+    EXPECT_EQ(pRoot->GetSubNodes().front()->GetSubNodes().size(), 1U);
+    EXPECT_EQ(NodeName(pRoot->GetSubNodes().back()), "Two");
+    EXPECT_FALSE(skipped.empty());
+}
+
+TEST_F(XMLImportTest, OnlyTheTvndPrefixIsRecognised)
+{
+    EXPECT_FALSE(Import("<m:Nodara xmlns:m=\"http://www.tarnvale.com/nodara/xml/map\">"
+                        "<m:Roots/></m:Nodara>"));
+    EXPECT_TRUE(Root(*m_pTarget)->GetSubNodes().empty());
+}
+
+} // namespace
+} // namespace doctest
