@@ -202,7 +202,7 @@ TEST_F(XMLExportTest, ASheetsTextOutputIsWrittenAsItIsAndAnEmptyOneNotAtAll)
               "<xsl:output method=\"text\"/><xsl:template match=\"/\">"
               "<xsl:for-each select=\"//*[local-name()='BranchText']\">"
               "<xsl:value-of select=\".\"/>;</xsl:for-each></xsl:template></xsl:stylesheet>");
-    EXPECT_EQ(Export("topics.txt", Path("text.xsl")), "Main 1;;Main 2;;");
+    EXPECT_EQ(Export("topics.txt", Path("text.xsl")), "Main 1;Idea;Main 2;Idea;");
     EXPECT_TRUE(m_bResult);
 
     WriteFile(Path("empty.xsl"),
