@@ -190,9 +190,8 @@ TEST_F(XMLExportTest, ASheetThatDoesNotParseIsReportedAndNothingIsWritten)
     EXPECT_FALSE(m_bResult);
     EXPECT_FALSE(Exists(Path("out.xml")));
     ASSERT_EQ(messages.size(), 1U);
-    EXPECT_NE(messages[0].find("\nLine 3\nPosition "), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find("<xsl:template match=\"/\"><out></xsl:template>"), std::string::npos)
-        << messages[0];
+    // The unclosed element is found where the data ends: after the last line.
+    EXPECT_NE(messages[0].find("\nLine 5\nPosition 1\n"), std::string::npos) << messages[0];
 }
 
 TEST_F(XMLExportTest, ASheetsTextOutputIsWrittenAsItIsAndAnEmptyOneNotAtAll)
