@@ -1,7 +1,6 @@
 #include "PersistentListElement.h"
 
-#include "PersistentList.h"
-
+#include <Px8ImpExp/PersistentList.h>
 #include <Vault/Storage.h>
 #include <Vault/TypeCast.h>
 

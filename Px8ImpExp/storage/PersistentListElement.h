@@ -7,7 +7,7 @@
 #include <px8impexp_export.h>
 
 /// An owned object that stands in a CPersistentList, which is then its owner.
-class PX8IMPEXP_EXPORT CPersistentListElement : public CChild,
+class PX8IMPEXP_EXPORT CPersistentListElement : public virtual CChild,
                                                 public pravex::JDListElement<CPersistentListElement>
 {
 public:
