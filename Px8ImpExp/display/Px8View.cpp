@@ -1,5 +1,7 @@
 #include "Px8View.h"
 
+#include <windows.h>
+
 CPx8View::CPx8View()
 {
     for (GUID& id : m_history)
@@ -28,5 +30,25 @@ long CPx8View::ClearHistory(bool bAll)
     } else if (m_nHistoryHead != m_nHistoryTail) {
         m_nHistoryHead = (m_nHistoryHead + kHistorySize - 1) % kHistorySize;
     }
+    return 0;
+}
+
+long CPx8View::InvalidateObject(CLayoutObject* pObject, int)
+{
+    return pObject ? 0 : E_FAIL;
+}
+
+long CPx8View::InvalidateBackBuffer(RECT*)
+{
+    return 0;
+}
+
+long CPx8View::InvalidateAnimationBuffer(RECT*)
+{
+    return 0;
+}
+
+long CPx8View::InvalidateRedraw(RECT*)
+{
     return 0;
 }

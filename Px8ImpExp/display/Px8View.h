@@ -2,9 +2,10 @@
 
 #include <Vault/PersistentObject.h>
 
-#include <guiddef.h>
 #include <px8impexp_export.h>
+#include <windows.h>
 
+class CLayoutObject;
 class CPage;
 class CPx8Document;
 
@@ -21,6 +22,11 @@ public:
     virtual GUID GetHistory(int n);
     /// Empties the ring, or drops only its newest entry.
     virtual long ClearHistory(bool bAll);
+    // What a host redraws; the library only reports the areas. 0 or E_FAIL.
+    virtual long InvalidateObject(CLayoutObject* pObject, int bRedraw);
+    virtual long InvalidateBackBuffer(RECT* pRect);
+    virtual long InvalidateAnimationBuffer(RECT* pRect);
+    virtual long InvalidateRedraw(RECT* pRect);
 
     CPage* GetCurrentPage() const { return m_pPage; }
 

@@ -52,6 +52,28 @@ void CPage::UnlockPage()
         m_pPageNode->ReleasePage();
 }
 
+void CPage::PreparePage(CPx8View* pView)
+{
+    m_pView = pView;
+    if (CPage* pMaster = GetMasterPage())
+        pMaster->PreparePage(pView);
+    if (CPage* pTop = GetTopMasterPage())
+        pTop->PreparePage(pView);
+    if (m_pObjectList)
+        m_pObjectList->Prepare(pView);
+}
+
+void CPage::UnPreparePage(CPx8View* pView)
+{
+    m_pView = nullptr;
+    if (m_pMasterPage)
+        m_pMasterPage->UnPreparePage(pView);
+    if (m_pTopMasterPage)
+        m_pTopMasterPage->UnPreparePage(pView);
+    if (m_pObjectList)
+        m_pObjectList->UnPrepare(pView);
+}
+
 void CPage::SetDirty()
 {
     CPersistentObject::SetDirty();

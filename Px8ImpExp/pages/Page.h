@@ -28,6 +28,9 @@ public:
     /// Null detaches the page from its node.
     virtual void Init(CPageNode* pNode);
     virtual void LockPage();
+    /// Binds the page, its master pages and its objects to the view that shows them.
+    virtual void PreparePage(CPx8View* pView);
+    virtual void UnPreparePage(CPx8View* pView);
     /// The last unlock writes a changed page and unloads it.
     virtual void UnlockPage();
     /// Deletes both master page references and unlocks the master pages.
