@@ -1,5 +1,6 @@
 #include "PageElement.h"
 
+#include <Px8ImpExp/Px8Document.h>
 #include <Vault/Owner.h>
 
 CPageElement* CPageElement::GetOwner() const
@@ -35,4 +36,16 @@ CAction* CPageElement::GetAction()
 {
     CPageElement* pOwner = GetOwner();
     return pOwner ? pOwner->GetAction() : nullptr;
+}
+
+CStringEx CPageElement::AdjustPath(const char* pszPath)
+{
+    CPx8Document* pDocument = GetDocument();
+    return pDocument ? pDocument->AdjustPath(pszPath) : CStringEx(pszPath);
+}
+
+CStringEx CPageElement::GetCachedFile(const char* pszPath)
+{
+    CPx8Document* pDocument = GetDocument();
+    return pDocument ? pDocument->GetCachedFile(pszPath) : CStringEx(pszPath);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Px8ImpExp/StringEx.h>
 #include <Vault/Child.h>
 
 #include <px8impexp_export.h>
@@ -22,6 +23,9 @@ public:
     virtual CPx8Event* GetEvent();
     virtual CLayoutObject* GetObjectA();
     virtual CAction* GetAction();
+    /// The document's answers; the path as it is without a document.
+    virtual CStringEx AdjustPath(const char* pszPath);
+    virtual CStringEx GetCachedFile(const char* pszPath);
 
     /// The owner when it lives on a page too; null otherwise.
     CPageElement* GetOwner() const;

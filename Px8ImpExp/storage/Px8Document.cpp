@@ -4,7 +4,10 @@
 #include <Px8ImpExp/PageGroup.h>
 #include <Px8ImpExp/PageList.h>
 #include <Px8ImpExp/PageManager.h>
+#include <Px8ImpExp/Px8Download.h>
 #include <Px8ImpExp/SOSFileSystem.h>
+#include <Px8ImpExp/SystemHelpers.h>
+#include <Px8ImpExp/WordSearchPool.h>
 #include <Vault/BinStorageManager.h>
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
@@ -42,6 +45,14 @@ void Px8DocumentLoadGuides(CStorage* pStorage, const char* pszCount, const char*
     std::memcpy(guides.data(), data.data(), guides.size() * sizeof(LONG));
 }
 
+/// Where the folder part of a path ends: after its last separator of either kind, or 0.
+int Px8DocumentFolderEnd(const CString& path)
+{
+    const int nBack = path.ReverseFind('\\');
+    const int nSlash = path.ReverseFind('/');
+    return (nBack > nSlash ? nBack : nSlash) + 1;
+}
+
 } // namespace
 
 CPx8Document::CPx8Document()
@@ -55,6 +66,8 @@ CPx8Document::~CPx8Document()
         m_pPageManager = nullptr;
         pManager->Delete();
     }
+    delete m_pKeywordPool;
+    delete m_pSearchPool;
     delete m_pFileSystem;
     m_pFileSystem = nullptr;
     delete m_pStorageManager;
@@ -362,5 +375,128 @@ bool CPx8Document::Load(CStorage* pStorage)
     loadText("HTMLhead", m_htmlHead);
     Px8DocumentLoadGuides(pStorage, "VertGuidelineCount", "VertGuidelines", m_vertGuides);
     Px8DocumentLoadGuides(pStorage, "HorzGuidelineCount", "HorzGuidelines", m_horzGuides);
+    m_customWindow = AdjustPath(m_customWindow.c_str());
     return true;
+}
+
+CStringEx CPx8Document::MakeDocRelPath(const char* pszPath)
+{
+    const char* pszDoc = GetDocPath();
+    if (!pszDoc)
+        return CStringEx(pszPath);
+    const CString doc(pszDoc);
+    const int nFolderEnd = Px8DocumentFolderEnd(doc);
+    if (nFolderEnd == 0)
+        return CStringEx();
+    const CFileWrapper path(pszPath ? pszPath : "");
+    const CStringEx name = path.GetName();
+    const CStringEx ext = path.GetExt();
+    if (name.IsEmpty() || ext.IsEmpty())
+        return CStringEx(pszPath);
+    CStringEx result(doc.Left(nFolderEnd).GetString());
+    result += name.c_str();
+    result += ext.c_str();
+    return result;
+}
+
+CStringEx CPx8Document::AdjustPath(const char* pszPath)
+{
+    if (!pszPath)
+        return CStringEx();
+    if (pravex::IsHttpUrl(pszPath))
+        return CStringEx(pszPath);
+    const int nOriginal = m_originalDir.GetLength();
+    if (nOriginal > 0 && static_cast<int>(std::strlen(pszPath)) >= nOriginal
+        && CString(pszPath).Left(nOriginal).CompareNoCase(m_originalDir) == 0) {
+        const CString doc(GetDocPath() ? GetDocPath() : "");
+        if (doc.Find('\\') < 0 && doc.Find('/') < 0)
+            return CStringEx(pszPath);
+        const int nBack = doc.ReverseFind('\\');
+        const int nCut = nBack >= 0 ? nBack : doc.ReverseFind('/');
+        CStringEx candidate(doc.Left(nCut).GetString());
+        candidate += pszPath + nOriginal;
+        if (pravex::IsHttpUrl(candidate.c_str()) || pravex::FileExists(candidate.c_str()))
+            return candidate;
+    }
+    CStringEx relative = MakeDocRelPath(pszPath);
+    if (relative.IsEmpty())
+        return CStringEx(pszPath);
+    if (pravex::IsHttpUrl(relative.c_str())) {
+        const CString text(relative.c_str());
+        const int nDot = text.ReverseFind('.');
+        const int nBase = text.ReverseFind('/') + 1;
+        const CString ext = nDot > nBase ? text.Mid(nDot + 1) : CString();
+        static const char* const kPictures[] = {"bmp",  "gif", "pcx",  "png", "jpg",
+                                                "jpeg", "tif", "tiff", "tga"};
+        bool bPicture = false;
+        for (const char* pszExt : kPictures)
+            bPicture = bPicture || ext.CompareNoCase(pszExt) == 0;
+        if (!bPicture || ExistUrl(relative.c_str()))
+            return relative;
+        // Pictures the web copy lacks were published converted, under a name that keeps the
+        // old extension.
+        const CString stem = text.Mid(nBase, nDot - nBase);
+        const CString alternative = text.Left(nBase) + stem + "_" + ext;
+        if (ExistUrl(alternative + ".jpg"))
+            return CStringEx((alternative + ".jpg").GetString());
+        return CStringEx((alternative + ".png").GetString());
+    }
+    if (pravex::FileExists(relative.c_str()))
+        return relative;
+    return CStringEx(pszPath);
+}
+
+int CPx8Document::IsLocal()
+{
+    return pravex::IsHttpUrl(GetDocPath()) ? 0 : 1;
+}
+
+CStringEx CPx8Document::GetCachedFile(const char* pszPath)
+{
+    if (!pszPath || !pravex::IsHttpUrl(pszPath) || !m_pDownload)
+        return CStringEx(pszPath);
+    CString url(pszPath);
+    url.Replace(" ", "%20");
+    char local[MAX_PATH] = {};
+    m_pDownload->GetLocalFile(url.GetString(), local);
+    local[MAX_PATH - 1] = '\0';
+    return CStringEx(local);
+}
+
+int CPx8Document::ExistUrl(const char* pszUrl)
+{
+    const CStringEx cached = GetCachedFile(pszUrl);
+    const CStringEx cachedExt = CFileWrapper(cached.c_str()).GetExt();
+    const CStringEx urlExt = CFileWrapper(pszUrl ? pszUrl : "").GetExt();
+    return std::strcmp(cachedExt.c_str(), urlExt.c_str()) == 0 ? 1 : 0;
+}
+
+int CPx8Document::PrepareFile(const char* pszPath)
+{
+    if (pszPath && pravex::IsHttpUrl(pszPath) && m_pDownload)
+        m_pDownload->PrepareFile(pszPath);
+    return 1;
+}
+
+int CPx8Document::GotoURL(const char* pszUrl, int flag)
+{
+    return m_pDownload ? m_pDownload->Navigate(pszUrl, flag) : 0;
+}
+
+CWordSearchPool* CPx8Document::GetKeywordPool()
+{
+    if (!m_pKeywordPool) {
+        m_pKeywordPool = new CWordSearchPool;
+        m_pKeywordPool->ReadFromFile(GetCachedFile(m_keywordIndexPath.c_str()).c_str());
+    }
+    return m_pKeywordPool;
+}
+
+CWordSearchPool* CPx8Document::GetSearchPool()
+{
+    if (!m_pSearchPool) {
+        m_pSearchPool = new CWordSearchPool;
+        m_pSearchPool->ReadFromFile(GetCachedFile(m_searchIndexPath.c_str()).c_str());
+    }
+    return m_pSearchPool;
 }

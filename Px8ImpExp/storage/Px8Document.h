@@ -9,6 +9,8 @@
 #include <vector>
 
 class CFileSystemBase;
+class CWordSearchPool;
+class IPx8Download;
 class CPageGroup;
 class CPageManager;
 class CStorageManager;
@@ -38,7 +40,20 @@ public:
     virtual int SaveStream(const char* pszName, CPersistentObject* pObject);
     /// Created, not opened, on first use.
     virtual CFileSystemBase* GetFileSystem();
+    /// A stored path moved to where the document is now, when the file is there.
+    virtual CStringEx AdjustPath(const char* pszPath);
+    /// The document's folder followed by the path's file name; empty without a folder.
+    virtual CStringEx MakeDocRelPath(const char* pszPath);
+    virtual int IsLocal();
+    virtual int PrepareFile(const char* pszPath);
+    /// The local copy of a web file; other paths as they are.
+    virtual CStringEx GetCachedFile(const char* pszPath);
     virtual void SetIdxPathForDoc(const char* pszPath);
+    virtual int ExistUrl(const char* pszUrl);
+    virtual int GotoURL(const char* pszUrl, int flag);
+    /// Read from the index file beside the document on first use; empty without one.
+    virtual CWordSearchPool* GetKeywordPool();
+    virtual CWordSearchPool* GetSearchPool();
     virtual void GetGuideLines(const LONG*& pVert, int& nVert, const LONG*& pHorz, int& nHorz);
     virtual void SetGuideLines(const LONG* pVert, int nVert, const LONG* pHorz, int nHorz);
     /// Below 10 stores 10.
@@ -79,11 +94,16 @@ public:
     const char* GetHTMLhead() const { return m_htmlHead.c_str(); }
     const char* GetKeywordIndexPath() const { return m_keywordIndexPath.c_str(); }
     const char* GetSearchIndexPath() const { return m_searchIndexPath.c_str(); }
+    IPx8Download* GetInternet() const { return m_pDownload; }
     const char* GetLastKey() const { return m_lastKey.c_str(); }
     void SetLastKey(const char* pszKey) { m_lastKey = pszKey ? pszKey : ""; }
 
     /// The build every save records.
     static constexpr WORD kBuild = 154;
+
+protected:
+    /// A host's download service; not owned.
+    IPx8Download* m_pDownload = nullptr;
 
 private:
     void ReplaceStorageManager();
@@ -118,6 +138,8 @@ private:
     CStringEx m_searchIndexPath;
     CStringEx m_lastKey;
     CPageManager* m_pPageManager = nullptr;
+    CWordSearchPool* m_pKeywordPool = nullptr;
+    CWordSearchPool* m_pSearchPool = nullptr;
     CFileSystemBase* m_pFileSystem = nullptr;
     CStorageManager* m_pStorageManager = nullptr;
 };

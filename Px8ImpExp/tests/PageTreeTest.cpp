@@ -2,6 +2,7 @@
 
 #include <Px8ImpExp/FileSystemBase.h>
 #include <Px8ImpExp/LayoutObjectList.h>
+#include <Px8ImpExp/WordSearchPool.h>
 #include <Vault/BinStorageManager.h>
 
 #include <fstream>
@@ -323,6 +324,9 @@ TEST_F(PageTreeTest, DocumentKeysRoundTrip)
     m_pDocument->SetRestoreCursorAfterPageTurn(1);
     const LONG vert[] = {5, 7};
     m_pDocument->SetGuideLines(vert, 2, nullptr, 0);
+    EXPECT_STREQ(m_pDocument->GetKeywordIndexPath(), ""); // only Open sets them
+    ASSERT_NE(m_pDocument->GetKeywordPool(), nullptr);
+    EXPECT_EQ(m_pDocument->GetKeywordPool()->GetSize(), 0);
     const GUID before = m_pDocument->GetDocumentId();
     ASSERT_EQ(m_pDocument->Save(), 1);
     EXPECT_TRUE(PageTreeSameId(m_pDocument->GetDocumentId(), before));
