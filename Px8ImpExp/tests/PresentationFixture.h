@@ -102,7 +102,6 @@ protected:
         m_factory.RegisterPlainFactoryClass<CPageReference>(GUID{});
         m_factory.RegisterPlainFactoryClass<CLayoutObjectList>(GUID{});
         m_factory.RegisterPlainFactoryClass<CPageTreeTestBox>(GUID{});
-        m_factory.RegisterPlainFactoryClass<CPx8Document>(GUID{});
         CPageTreeTestPage::s_bFailSave = false;
     }
     ~PresentationTest() override { Close(); }
