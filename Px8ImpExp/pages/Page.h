@@ -87,6 +87,8 @@ protected:
     void Destroy() override;
 
 private:
+    friend class CPageNode; // repairs a loaded object list without making one
+
     CPage* ResolveMasterPage(CPageReference*& pRef, GUID& refId, CPage*& pCache, CPage* pOther);
     CReference* MasterPageRef(CPageReference*& pRef, GUID& refId);
     /// Whether a member the page deletes is still in the table: clearing the table may

@@ -2,6 +2,8 @@
 
 #include <Px8ImpExp/PageNode.h>
 
+#include <unordered_set>
+
 CPageNode* CPageList::GetFirstNode() const
 {
     return dynamic_cast<CPageNode*>(GetHead());
@@ -59,4 +61,29 @@ void CPageList::Destroy()
 {
     COwner::Destroy();
     CChild::Destroy();
+}
+
+namespace {
+
+void PageListRepair(CPageList* pList, std::unordered_set<const CPageList*>& seen)
+{
+    if (!pList || !seen.insert(pList).second)
+        return;
+    pList->RepairLinks();
+    for (CPageNode* p = pList->GetFirstNode(); p; p = p->GetNext()) {
+        CPageList* pChildren = p->GetChildren(0);
+        // A list that hangs below itself, or under two nodes, would never end a walk.
+        if (pChildren && seen.count(pChildren))
+            p->ForgetChildren();
+        else
+            PageListRepair(pChildren, seen);
+    }
+}
+
+} // namespace
+
+void CPageList::RepairTree()
+{
+    std::unordered_set<const CPageList*> seen;
+    PageListRepair(this, seen);
 }

@@ -25,6 +25,8 @@ public:
     bool Load(CStorage* pStorage) override;
 
     CPageNode* GetFirstNode() const;
+    /// RepairLinks down the whole tree; a node met twice loses its children.
+    void RepairTree();
     CPageNode* GetLastNode() const;
 
 protected:

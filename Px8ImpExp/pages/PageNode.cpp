@@ -1,6 +1,7 @@
 #include "PageNode.h"
 
 #include <Px8ImpExp/FileSystemBase.h>
+#include <Px8ImpExp/LayoutObjectList.h>
 #include <Px8ImpExp/Page.h>
 #include <Px8ImpExp/PageGroup.h>
 #include <Px8ImpExp/PageList.h>
@@ -114,6 +115,8 @@ CPage* CPageNode::GetPage(int bCreate)
                     bLoaded = pManager->Load(pData, static_cast<LONG>(nSize), false);
                 }
                 delete[] pData;
+                if (bLoaded && pPage->m_pObjectList)
+                    pPage->m_pObjectList->RepairLinks();
                 if (!bLoaded) {
                     // A damaged stream gives no page rather than a page that lost its content.
                     m_pPage = nullptr;

@@ -74,6 +74,8 @@ public:
     /// Loaded pages of the subtree drop their master pages without unlocking them: the
     /// whole tree is going.
     void ForgetMasterPages();
+    /// Lets go of a children list a damaged stream gave another place too.
+    void ForgetChildren() { m_pChildren = nullptr; }
 
 protected:
     void Destroy() override;

@@ -3,6 +3,8 @@
 #include <Vault/Storage.h>
 #include <Vault/TypeCast.h>
 
+#include <unordered_set>
+
 CPersistentList::~CPersistentList()
 {
     // Here, not in the base: the elements' hooks and RemoveChild still reach this class.
@@ -62,4 +64,26 @@ int CPersistentList::GetCount() const
     for (const CPersistentListElement* p = m_pHead; p; p = p->m_pNext)
         ++nCount;
     return nCount;
+}
+
+bool CPersistentList::RepairLinks()
+{
+    std::unordered_set<const CPersistentListElement*> seen;
+    CPersistentListElement* pLast = nullptr;
+    for (CPersistentListElement* p = m_pHead; p; p = p->m_pNext) {
+        if (p->m_pPrev != pLast || p->GetOwner() != static_cast<COwner*>(this)
+            || !seen.insert(p).second) {
+            if (pLast)
+                pLast->m_pNext = nullptr;
+            else
+                m_pHead = nullptr;
+            m_pTail = pLast;
+            return true;
+        }
+        pLast = p;
+    }
+    if (m_pTail == pLast)
+        return false;
+    m_pTail = pLast;
+    return true;
 }

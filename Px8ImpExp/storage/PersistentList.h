@@ -25,4 +25,8 @@ public:
     bool Load(CStorage* pStorage) override;
 
     int GetCount() const;
+    /// Ends the list before the first element that a damaged stream linked wrongly: one met
+    /// before, one another owner holds, or one whose back link does not match. True when it
+    /// cut.
+    bool RepairLinks();
 };

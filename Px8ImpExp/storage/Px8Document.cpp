@@ -105,6 +105,8 @@ CPageManager& CPx8Document::GetPageManager()
             m_pPageManager = new CPageManager;
         m_pPageManager->Init(this);
         LoadStream("PageManager");
+        if (CPageList* pList = m_pPageManager->GetPageList())
+            pList->RepairTree();
     }
     return *m_pPageManager;
 }

@@ -163,4 +163,45 @@ TEST_F(PersistentListTest, DeepSaveRoundTripsOrderAndOwners)
     EXPECT_EQ(pLoaded->GetTail()->GetObjectId(), elements[2]->GetObjectId());
 }
 
+TEST_F(PersistentListTest, RepairEndsListsThatADamagedStreamLinkedWrongly)
+{
+    struct Case
+    {
+        const char* what;
+        int element;     // whose storage is damaged
+        const char* key; // the link rewritten
+        int target;      // the element it names
+        int expected;    // elements left
+    };
+    const Case cases[] = {
+        {"a loop back to the head", 2, "PElement_Next", 0, 3},
+        {"an element its own next", 1, "PElement_Next", 1, 2},
+        {"a back link that skips", 2, "PElement_Pre", 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<CPersistentListElement*> elements;
+        CPersistentList* pList = ListOfThree(elements);
+        void* pData = nullptr;
+        LONG nLength = 0;
+        {
+            CBinStorageManager manager(&m_pom);
+            ASSERT_TRUE(pList->Save(manager.CreateStorage(pList), true));
+            manager.GetStorage(elements[c.element]->GetObjectId())
+                ->Save(c.key, elements[c.target]->GetObjectId());
+            ASSERT_TRUE(manager.Save(pData, nLength));
+        }
+        CPOM pom(&m_factory);
+        CBinStorageManager loader(&pom);
+        ASSERT_TRUE(loader.Load(pData, nLength, false));
+        std::free(pData);
+        auto* pLoaded = dynamic_cast<CPersistentList*>(pom.GetObjectA(pList->GetObjectId()));
+        ASSERT_NE(pLoaded, nullptr);
+        pLoaded->RepairLinks();
+        EXPECT_EQ(pLoaded->GetCount(), c.expected);
+        EXPECT_EQ(pLoaded->GetTail()->GetNextElement(), nullptr);
+        EXPECT_FALSE(pLoaded->RepairLinks()); // sound now
+    }
+}
+
 } // namespace
