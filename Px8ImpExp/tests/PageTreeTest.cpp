@@ -178,6 +178,21 @@ TEST_F(PageTreeTest, ThePageWhoseSaveFailedStaysLoadedAndFlagged)
     pNode->ReleasePage();
 }
 
+TEST_F(PageTreeTest, TheContentsGroupHoldsThePagesMarkedForIt)
+{
+    MakeTree();
+    Node("B1")->SetInContents(1);
+    Node("C")->SetInContents(1);
+    CPageGroup* pGroup = m_pDocument->GetPageGroup("A");
+    ASSERT_NE(pGroup, nullptr);
+    EXPECT_EQ(m_pDocument->GetPageGroup("Contents"), pGroup);
+    EXPECT_STREQ(pGroup->GetName().c_str(), "Contents");
+    EXPECT_EQ(pGroup->GetCount(), 2);
+    EXPECT_TRUE(pGroup->IsInGroup(Id("B1")));
+    EXPECT_TRUE(pGroup->IsInGroup(Id("C")));
+    EXPECT_FALSE(pGroup->IsInGroup(Id("B")));
+}
+
 TEST_F(PageTreeTest, NotesWithoutTags)
 {
     MakeTree();
