@@ -306,7 +306,8 @@ bool CPage::Load(CStorage* pStorage)
     if (pStorage->Load("Notes", text))
         m_notes = text.GetString();
     auto* pList = vault::FastCast<CLayoutObjectList>(pStorage->LoadObjectRef("ObjectList"));
-    if (pList && !CChild::IsOnStoredOwnerLoop(pStorage, pList)) {
+    // A list another page claims stays with that page: one list, one owner.
+    if (pList && !CChild::IsStoredUnderOtherOwner(pStorage, pList, this)) {
         m_pObjectList = pList;
         pList->SetOwner(this);
     }
