@@ -828,7 +828,9 @@ bool CShelfCWnd::Load()
         m_treeCtrl.SetRedraw(FALSE);
         m_treeCtrl.DeleteAllChildren();
         CreateUserNode();
-        m_treeCtrl.LoadDirectory(m_sBaseFolder, true, "CShelfTreeNode");
+        // Without an installed catalogue the tree holds the user's own categories only.
+        if (shelf::internal::IsFolder(m_sBaseFolder))
+            m_treeCtrl.LoadDirectory(m_sBaseFolder, true, "CShelfTreeNode");
         // The user area sorts as "-" and so comes first, then the folders by name.
         m_treeCtrl.SetSortFunkAddress(&CShelfTreeNode::CompareNodes);
         int row = 0;

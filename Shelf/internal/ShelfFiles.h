@@ -11,7 +11,11 @@ namespace shelf::internal {
 HINSTANCE OwnModule();
 /// Whether a file or folder is at `path`; false for an empty path.
 bool FileExists(const CString& path);
-/// Calls `visit` with the name of each folder directly inside `folder` ("." and ".." left out).
+/// Whether a folder is at `path`; false for an empty path.
+bool IsFolder(const CString& path);
+/// Calls `visit` with the name of each folder directly inside `folder` ("." and ".." left out,
+/// and a folder link leading back into a folder walked on the way to `folder`). `folder` ends
+/// with a separator; an empty one lists nothing.
 void ForEachSubfolder(const CString& folder, const std::function<void(const CString&)>& visit);
 /// `text` as UTF-16 for GDI+ and COM.
 std::u16string Wide(const CString& text);

@@ -296,6 +296,20 @@ TEST_F(ShelfCWndTest, AnotherBaseFolderDropsTheStoredCatalogue)
     EXPECT_EQ(wnd.GetUserCategoryFolder(), (m_dir + "/repo/UserArea").c_str());
 }
 
+TEST_F(ShelfCWndTest, WithoutAnInstalledCatalogueTheTreeHoldsOnlyTheUsersCategories)
+{
+    // An empty base folder once walked the whole file system from its root.
+    for (const std::string& base : {std::string(), m_dir + "/missing"}) {
+        SCOPED_TRACE(base);
+        Profile()->WriteProfileString("Options", "ShelfBasePath", base.c_str());
+        CShelfCWnd& wnd = Open();
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"User Area", "Favorites", "Recent"}));
+        EXPECT_EQ(wnd.GetBaseFolder(), "");
+        m_pWnd.reset();
+        platform::PumpMessages();
+    }
+}
+
 TEST_F(ShelfCWndTest, ADamagedRepositoryGivesTheDefaultTree)
 {
     fs::create_directories(m_dir + "/repo");
