@@ -1,5 +1,7 @@
 #include "ShelfFiles.h"
 
+#include "../ShelfApp.h"
+
 #include <Arbor/ArborNode.h>
 
 #include <dlfcn.h>
@@ -115,6 +117,14 @@ int AddShelfIcon(UINT id)
     if (index >= 0)
         CArborNode::m_mapIcons[key] = index;
     return index;
+}
+
+void ShowProgramHelp()
+{
+    constexpr UINT kHelpContext = 0x0001;
+    // The program's application object, never the catalogue's own: the help is the program's.
+    if (CWinApp* pApp = AfxGetApp(); pApp && pApp != CShelfApp::GetThis())
+        pApp->WinHelp(CShelfApp::GetThis()->GetHelpContext(), kHelpContext);
 }
 
 } // namespace shelf::internal

@@ -24,4 +24,7 @@ CString LoadShelfString(UINT id);
 /// Index of the library's icon `id` in the tree's shared image list, or -1.
 int AddShelfIcon(UINT id);
 
+/// The program's help at the context the program gave the catalogue at start-up.
+void ShowProgramHelp();
+
 } // namespace shelf::internal
