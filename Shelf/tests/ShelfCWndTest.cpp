@@ -1,5 +1,6 @@
 #include "ShelfFixture.h"
 
+#include <Shelf/FileExistDlg.h>
 #include <Shelf/ShelfApp.h>
 #include <Shelf/ShelfCWnd.h>
 #include <Shelf/ShelfConnectNode.h>
@@ -10,8 +11,10 @@
 #include <winreg.h>
 #include <winuser_clipboard.h>
 
+#include <platform/DialogTest.h>
 #include <platform/WindowTest.h>
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -58,9 +61,9 @@ protected:
     static CWinApp* Profile() { return AfxGetApp() ? AfxGetApp() : CShelfApp::GetThis(); }
 
     /// A new window as the pane makes it: created, item types registered, then loaded.
-    CShelfCWnd& Open(bool bLoad = true)
+    CShelfCWnd& Open(bool bLoad = true, std::unique_ptr<CShelfCWnd> pWnd = nullptr)
     {
-        m_pWnd = std::make_unique<CShelfCWnd>();
+        m_pWnd = pWnd ? std::move(pWnd) : std::make_unique<CShelfCWnd>();
         m_pWnd->RegisterFactoryClass<CImageResourceItem>("shelf.png");
         m_pWnd->RegisterFactoryClass<CUnknownResourceItem>("shelfunknown");
         m_pWnd->RegisterFactoryClass<ShelfCWndTestUserItem>("user.png");
@@ -431,6 +434,233 @@ TEST_F(ShelfCWndTest, CopyPutsTheFileAndTheCataloguesMarkOnTheClipboard)
     DragQueryFileA(static_cast<HDROP>(hDrop), 0, path, MAX_PATH);
     CloseClipboard();
     EXPECT_EQ(CString(path), pCopied->GetResource());
+}
+
+TEST(ShelfCWndFilterTest, TheFileDialogFilterListsEachExtensionOnce)
+{
+    const struct
+    {
+        const char* extensions;
+        const char* filter;
+    } cases[] = {
+        {".jpg;.png", "*.jpg;*.png|*.jpg;*.png||"},
+        {".jpg, .png .gif", "*.jpg;*.png;*.gif|*.jpg;*.png;*.gif||"},
+        {"*.*", "*.*|*.*||"},
+        {"", "*.*|*.*||"},
+        {"*.bmp", "*.bmp|*.bmp||"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CShelfCWnd::CreateFileFilter(c.extensions), c.filter) << c.extensions;
+}
+
+/// A window whose file-exists and rename questions answer from a script.
+class ShelfCWndScriptedWindow : public CShelfCWnd
+{
+public:
+    std::vector<INT_PTR> m_existsAnswers;
+    std::vector<CString> m_names; // each rename answer; none left cancels
+    std::vector<CString> m_asked;
+
+protected:
+    INT_PTR AskFileExists(const CString& fileName) override
+    {
+        m_asked.push_back("exists:" + fileName);
+        if (m_existsAnswers.empty())
+            return IDCANCEL;
+        const INT_PTR answer = m_existsAnswers.front();
+        m_existsAnswers.erase(m_existsAnswers.begin());
+        return answer;
+    }
+    bool AskNewFileName(CString& name) override
+    {
+        m_asked.push_back("rename:" + name);
+        if (m_names.empty())
+            return false;
+        name = m_names.front();
+        m_names.erase(m_names.begin());
+        return true;
+    }
+};
+
+class ShelfCWndCommandTest : public ShelfCWndTest
+{
+protected:
+    void SetUp() override
+    {
+        ShelfCWndTest::SetUp();
+        platform::SetMessageBoxHook([this](HWND, const char* text, const char*, UINT) {
+            m_boxes.emplace_back(text);
+            return m_boxAnswer;
+        });
+    }
+    void TearDown() override
+    {
+        platform::SetMessageBoxHook(nullptr);
+        ShelfCWndTest::TearDown();
+    }
+    ShelfCWndScriptedWindow& OpenScripted()
+    {
+        auto pWnd = std::make_unique<ShelfCWndScriptedWindow>();
+        auto* pScripted = pWnd.get();
+        Open(true, std::move(pWnd));
+        return *pScripted;
+    }
+    std::string UserFolder() { return std::string(m_pWnd->GetMainUserNode()->GetBaseFolder()); }
+    std::vector<std::string> Listed(CShelfTreeNode* pNode)
+    {
+        std::vector<std::string> names;
+        for (CResourceItem* pItem : pNode->GetResourceList())
+            names.push_back(std::string(pItem->GetResourceFile()));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    /// Puts the files on the clipboard as the file manager's Copy does.
+    void CopyFiles(const std::vector<std::string>& paths)
+    {
+        std::string names;
+        for (const std::string& path : paths)
+            names += path + '\0';
+        names += '\0';
+        HGLOBAL hDrop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 20 + names.size());
+        auto* pBytes = static_cast<char*>(GlobalLock(hDrop));
+        const DWORD offset = 20;
+        std::memcpy(pBytes, &offset, 4);
+        std::memcpy(pBytes + 20, names.data(), names.size());
+        GlobalUnlock(hDrop);
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        SetClipboardData(CF_HDROP, hDrop);
+        CloseClipboard();
+    }
+    void Command(UINT id)
+    {
+        m_pWnd->SendMessage(WM_COMMAND, id, 0);
+        platform::PumpMessages();
+    }
+
+    std::vector<std::string> m_boxes;
+    int m_boxAnswer = IDOK;
+};
+
+TEST_F(ShelfCWndCommandTest, AddingAFileWhoseNameIsTakenAsksWhatToDo)
+{
+    ShelfCWndScriptedWindow& wnd = OpenScripted();
+    CShelfTreeNode* pUser = wnd.GetMainUserNode();
+    const std::string source = Write("src/Sea.png", "new");
+    Write("src/Sea.ini", "[General]\nDescription=The sea\n");
+    ASSERT_TRUE(wnd.AddUserElement(source.c_str(), nullptr, false));
+    EXPECT_EQ(Listed(pUser), (std::vector<std::string>{"Sea.png"}));
+    EXPECT_TRUE(fs::exists(UserFolder() + "/Sea.ini"));
+    EXPECT_EQ(pUser->FindResourceByFileName("Sea.png", false, true)->GetDescription(), "The sea");
+
+    // The same path listed already is refused at once.
+    const std::string listed = UserFolder() + "/Sea.png";
+    EXPECT_FALSE(wnd.AddUserElement(listed.c_str(), pUser, false));
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{"File already exists!"}));
+    EXPECT_TRUE(wnd.m_asked.empty());
+
+    // Cancel keeps the category's file.
+    std::ofstream(listed, std::ios::binary) << "old";
+    EXPECT_FALSE(wnd.AddUserElement(source.c_str(), pUser, false));
+    EXPECT_EQ(wnd.m_asked, (std::vector<CString>{"exists:Sea.png"}));
+    EXPECT_EQ(Read(listed.substr(m_dir.size() + 1)), "old");
+
+    // Rename asks again while the new name is taken too, then copies under the free one.
+    Write("repo/UserArea/Beach.png", "taken");
+    wnd.m_asked.clear();
+    wnd.m_existsAnswers = {CFileExistDlg::kRename};
+    wnd.m_names = {"Beach", "Coast"};
+    EXPECT_TRUE(wnd.AddUserElement(source.c_str(), pUser, false));
+    EXPECT_EQ(wnd.m_asked, (std::vector<CString>{"exists:Sea.png", "rename:Sea", "rename:Beach"}));
+    EXPECT_EQ(Read("repo/UserArea/Coast.png"), "new");
+    EXPECT_TRUE(fs::exists(UserFolder() + "/Coast.ini"));
+    EXPECT_EQ(Read("repo/UserArea/Beach.png"), "taken");
+
+    // Replace drops the listed item with its file and copies the new one in its place.
+    wnd.m_asked.clear();
+    wnd.m_existsAnswers = {IDOK};
+    EXPECT_TRUE(wnd.AddUserElement(source.c_str(), pUser, false));
+    EXPECT_EQ(wnd.m_asked, (std::vector<CString>{"exists:Sea.png"}));
+    EXPECT_EQ(Read("repo/UserArea/Sea.png"), "new");
+    EXPECT_EQ(Listed(pUser), (std::vector<std::string>{"Coast.png", "Sea.png"}));
+
+    // Replace over a file the category doesn't list copies the new content too.
+    Write("repo/UserArea/Beach.png", "taken");
+    const std::string beach = Write("src/Beach.png", "fresh");
+    wnd.m_existsAnswers = {IDOK};
+    EXPECT_TRUE(wnd.AddUserElement(beach.c_str(), pUser, false));
+    EXPECT_EQ(Read("repo/UserArea/Beach.png"), "fresh");
+}
+
+TEST_F(ShelfCWndCommandTest, PastingFilesAddsThemToTheSelectedCategory)
+{
+    CShelfCWnd& wnd = Open();
+    const std::string sea = Write("src/Sea.png");
+    const std::string note = Write("src/Note.txt");
+    CopyFiles({sea, note});
+
+    // A user category copies the files in.
+    Pick(wnd.GetMainUserNode());
+    Command(30043);
+    EXPECT_EQ(Listed(wnd.GetMainUserNode()), (std::vector<std::string>{"Note.txt", "Sea.png"}));
+    EXPECT_TRUE(fs::exists(UserFolder() + "/Sea.png"));
+
+    // A standard category links to the files it accepts where they lie.
+    CShelfTreeNode* pShapes = TopLevel("Shapes");
+    const size_t before = pShapes->GetResourceList().size();
+    Pick(pShapes);
+    Command(30043);
+    ASSERT_EQ(pShapes->GetResourceList().size(), before + 1);
+    CResourceItem* pLinked = pShapes->FindResourceByFileName(sea.c_str(), false, false);
+    ASSERT_NE(pLinked, nullptr);
+    EXPECT_FALSE(fs::exists(m_dir + "/base/Shapes/Sea.png"));
+
+    // Search results take no files.
+    wnd.CreateSearchNode();
+    Pick(wnd.GetSearchNode());
+    Command(30043);
+    EXPECT_TRUE(wnd.GetSearchNode()->GetResourceList().empty());
+}
+
+TEST_F(ShelfCWndCommandTest, UserCategoriesAreMadeNumberedAndDeletedAfterTheQuestion)
+{
+    CShelfCWnd& wnd = Open();
+    CShelfTreeNode* pUser = wnd.GetMainUserNode();
+    // Each new category is renamed in place at once; leaving the field keeps the offered name.
+    for (int i = 0; i < 2; ++i) {
+        wnd.SelectNode(pUser);
+        Command(30010);
+        // The field takes the focus after its first moments; only then does leaving it count.
+        Sleep(30);
+        platform::PumpMessages();
+        ASSERT_EQ(GetDlgCtrlID(GetFocus()), 0x9999);
+        wnd.GetTreeCtrl().SetFocus();
+        platform::PumpMessages();
+    }
+    std::vector<std::string> names;
+    for (CArborNode* pChild : pUser->GetChildList())
+        names.push_back(std::string(pChild->GetNodeName()));
+    EXPECT_EQ(names, (std::vector<std::string>{"New Category", "New Category (1)"}));
+    EXPECT_TRUE(fs::is_directory(UserFolder() + "/New Category (1)"));
+    auto* pSecond = dynamic_cast<CShelfTreeNode*>(pUser->GetChildList().back());
+    EXPECT_EQ(wnd.GetTreeCtrl().GetSelectedNode(), pSecond);
+
+    // No keeps it, Yes deletes the folder and selects the parent; the user area stays.
+    m_boxAnswer = IDNO;
+    Command(30013);
+    EXPECT_TRUE(fs::is_directory(UserFolder() + "/New Category (1)"));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], "Are you sure you want to remove the category New Category (1) and all "
+                          "its contents?\nYou will not be able to undo this operation.");
+    m_boxAnswer = IDYES;
+    Command(30013);
+    EXPECT_FALSE(fs::exists(UserFolder() + "/New Category (1)"));
+    EXPECT_TRUE(fs::is_directory(UserFolder() + "/New Category"));
+    EXPECT_EQ(pUser->GetChildList().size(), 1u);
+    EXPECT_EQ(wnd.GetTreeCtrl().GetSelectedNode(), pUser);
+    Command(30013);
+    EXPECT_TRUE(fs::is_directory(UserFolder()));
+    EXPECT_EQ(m_boxes.size(), 2u);
 }
 
 /// A connected folder of many files in nested folders, so that a rescan takes a while.
