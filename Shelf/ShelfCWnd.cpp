@@ -135,6 +135,9 @@ ON_COMMAND(30055, OnItemRemovefromrecent)
 ON_COMMAND(30045, OnItemRemove)
 ON_COMMAND(30036, OnItemCopy)
 ON_COMMAND(30033, OnItemCut)
+ON_BN_CLICKED(CShelfCWnd::kSearchButtonId, OnBnClickedSearchButton)
+ON_EN_CHANGE(CShelfCWnd::kSearchFieldId, OnChangeSearchEdit)
+ON_WM_TIMER()
 ON_COMMAND(30043, OnItemPaste)
 ON_COMMAND(30041, OnItemProperties)
 ON_COMMAND(30051, OnItemAddelement)
@@ -238,10 +241,7 @@ BOOL CShelfCWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwS
                          this, kCategoryBoxId);
     m_treeCtrl.SetBgColor(GetSysColor(COLOR_BTNFACE));
 
-    if (HICON hIcon = static_cast<HICON>(LoadImageA(shelf::internal::OwnModule(),
-                                                    MAKEINTRESOURCEA(IDI_SHELF_SEARCH), IMAGE_ICON,
-                                                    16, 16, 0)))
-        m_searchButton.SetIcon(hIcon, 16, 16, CNewIconButton::ICONPOS_CENTER);
+    SetSearchIcon(IDI_SHELF_SEARCH);
     m_searchField.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, none, this,
                          kSearchFieldId);
     m_searchField.ModifyStyleEx(0, WS_EX_STATICEDGE);
@@ -284,6 +284,13 @@ BOOL CShelfCWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwS
     return created;
 }
 
+void CShelfCWnd::SetSearchIcon(UINT id)
+{
+    if (HICON hIcon = static_cast<HICON>(
+            LoadImageA(shelf::internal::OwnModule(), MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, 0)))
+        m_searchButton.SetIcon(hIcon, 16, 16, CNewIconButton::ICONPOS_CENTER);
+}
+
 void CShelfCWnd::StopRescans()
 {
     // Every rescan is stopped and waited for, however long it takes to reach its next file:
@@ -316,6 +323,8 @@ BOOL CShelfCWnd::DestroyWindow()
 
 void CShelfCWnd::OnDestroy()
 {
+    // A search pumping messages ends at its next step instead of walking a tree that goes.
+    m_bStopRequested = true;
     StopRescans();
     // Gone with a parent, the children would go in the order they were made: the list's
     // thumbnail worker must end before the tree's window takes the items along.
@@ -497,6 +506,11 @@ void CShelfCWnd::OnLButtonUp(UINT nFlags, CPoint point)
 
 BOOL CShelfCWnd::PreTranslateMessage(MSG* pMsg)
 {
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN
+        && (::GetFocus() == m_searchField.GetSafeHwnd() || m_bSearching)) {
+        OnBnClickedSearchButton();
+        return TRUE;
+    }
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB) {
         const HWND from = pMsg->hwnd;
         CWnd* pNext = nullptr;
@@ -1056,6 +1070,126 @@ void CShelfCWnd::OnItemCut()
             GlobalFree(hDrop);
     CloseClipboard();
     OnItemRemove();
+}
+
+void CShelfCWnd::OnBnClickedSearchButton()
+{
+    if (m_bSearching) {
+        m_bStopRequested = true;
+        return;
+    }
+    m_bSearching = true;
+    m_bStopRequested = false;
+    m_nSearchRefreshPeriod = static_cast<int>(
+        ShelfCWndProfile()->GetProfileInt("Options", "ShelfSearchRefreshTime", 150));
+    CString text;
+    m_searchField.GetWindowText(text);
+    CArborNode* pScope = &m_treeCtrl;
+    const int scope = m_categoryBox.GetCurSel();
+    const std::vector<CArborNode*>& topLevel = m_treeCtrl.GetChildList();
+    if (scope >= 0 && scope < m_categoryBox.GetCount() - 1
+        && scope < static_cast<int>(topLevel.size()))
+        pScope = topLevel[scope];
+
+    m_listCtrl.Update(nullptr);
+    CreateSearchNode();
+    if (!m_pSearchNode) {
+        m_bSearching = false;
+        return;
+    }
+    m_pSearchNode->GetResourceList().clear();
+    SelectNode(m_pSearchNode);
+    m_treeCtrl.MakeSelectedVisible();
+
+    text.MakeLower();
+    SetSearchIcon(IDI_SHELF_SEARCH_STOP);
+    SetTimer(kSearchProgressTimer, static_cast<UINT>(std::max(1, m_nSearchRefreshPeriod)), nullptr);
+    {
+        ShelfCWndWaitCursor wait(*this);
+        DoSearch(pScope, text);
+    }
+    m_bSearching = false;
+    if (GetSafeHwnd()) {
+        SetSearchIcon(IDI_SHELF_SEARCH);
+        if (m_pSearchNode)
+            m_treeCtrl.Invalidate();
+    }
+}
+
+void CShelfCWnd::DoSearch(CArborNode* pNode, CString text)
+{
+    if (m_pAutoComplete && !text.IsEmpty())
+        m_pAutoComplete->AddItem(text);
+    const bool bRoot = pNode == &m_treeCtrl;
+    const GUID id = pNode->GetObjectId();
+    // Typing, a click on the button and the timers are handled in between, so the window stays
+    // usable and Enter or the button can stop the search.
+    MSG msg;
+    while (!m_bStopRequested && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            m_bStopRequested = true;
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        const HWND hWnd = GetSafeHwnd();
+        if (hWnd && (msg.hwnd == hWnd || ::IsChild(hWnd, msg.hwnd)) && PreTranslateMessage(&msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    if (m_bStopRequested || !GetSafeHwnd())
+        return;
+    if (!bRoot && !(pNode = dynamic_cast<CArborNode*>(GetObjectA(id))))
+        return;
+    if (auto* pCategory = dynamic_cast<CShelfTreeNode*>(pNode); pCategory && m_pSearchNode) {
+        for (CResourceItem* pItem : pCategory->GetResourceList())
+            if (pItem->IsResourceValid(m_sFilter) && pItem->IsSearchTextValid(text)
+                && m_pSearchNode->AddResourceItem(pItem))
+                m_listCtrl.AddResourceItem(pItem, true);
+    }
+    // The children are found again by id after each pump: a category may have gone meanwhile.
+    std::vector<GUID> children;
+    for (CArborNode* pChild : pNode->GetChildList())
+        if (pChild != m_pSearchNode && pChild != m_pFavoritesNode && pChild != m_pRecentNode
+            && dynamic_cast<CShelfTreeNode*>(pChild))
+            children.push_back(pChild->GetObjectId());
+    for (const GUID& id : children) {
+        if (m_bStopRequested)
+            return;
+        if (auto* pChild = dynamic_cast<CShelfTreeNode*>(GetObjectA(id)))
+            DoSearch(pChild, text);
+    }
+}
+
+void CShelfCWnd::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kSearchProgressTimer) {
+        if (!m_bSearching)
+            KillTimer(kSearchProgressTimer);
+        if (m_pSearchNode && m_pSearchNode->GetIndex() >= 0) {
+            CRect row;
+            if (m_treeCtrl.GetItemRect(m_pSearchNode->GetIndex(), &row) != LB_ERR)
+                m_treeCtrl.InvalidateRect(&row);
+        }
+    } else if (nIDEvent == kTypeAheadTimer) {
+        KillTimer(kTypeAheadTimer);
+        CString text;
+        m_searchField.GetWindowText(text);
+        if (text.GetLength() > 2 && !m_bSearching)
+            OnBnClickedSearchButton();
+    }
+    CWnd::OnTimer(nIDEvent);
+}
+
+void CShelfCWnd::OnChangeSearchEdit()
+{
+    CString text;
+    m_searchField.GetWindowText(text);
+    if (text.GetLength() <= 2)
+        return;
+    if (m_bSearching)
+        OnBnClickedSearchButton();
+    SetTimer(kTypeAheadTimer, 500, nullptr);
 }
 
 void CShelfCWnd::OnItemPaste()

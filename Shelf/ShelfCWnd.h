@@ -38,6 +38,8 @@ public:
     static constexpr UINT kItemListId = 36774;
     static constexpr UINT kSearchForLabelId = 36775;
     static constexpr UINT kSearchInLabelId = 36776;
+    static constexpr UINT kSearchProgressTimer = 36785;
+    static constexpr UINT kTypeAheadTimer = 36786;
     static constexpr UINT WM_RESOURCE_DELETED = WM_APP + 4009;
     static constexpr UINT WM_RESOURCE_ADDED = WM_APP + 4010;
     static constexpr UINT WM_CATEGORY_DELETED = WM_APP + 4011;
@@ -107,6 +109,11 @@ public:
     static CString CreateFileFilter(CString extensions);
     /// The category under a point of the window: a tree row, or over the list the selected one.
     CShelfTreeNode* GetHotItem(CPoint point);
+    /// Adds the items below `pNode` matching the filter and `text` to the search results and
+    /// the list, keeping the window usable meanwhile; a stop request ends it at the next node.
+    void DoSearch(CArborNode* pNode, CString text);
+    bool IsSearching() const { return m_bSearching; }
+    CEdit& GetSearchField() { return m_searchField; }
     /// Finds or makes the folder "shelf.prj" lives in; false when none can be made.
     virtual bool InitRepositoryPath();
     /// Writes "shelf.prj" and the tree's height; false without a repository folder.
@@ -156,6 +163,10 @@ protected:
     afx_msg void OnItemRemove();
     afx_msg void OnItemCopy();
     afx_msg void OnItemCut();
+    /// Starts a search, or stops the one running.
+    afx_msg void OnBnClickedSearchButton();
+    afx_msg void OnChangeSearchEdit();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnItemPaste();
     afx_msg void OnItemProperties();
     afx_msg void OnItemAddelement();
@@ -195,6 +206,7 @@ protected:
     /// Stops every rescan of a connected folder and waits until each has ended.
     void StopRescans();
     void EndSplitterDrag(bool bApply);
+    void SetSearchIcon(UINT id);
 
     CShelfTreeCtrl m_treeCtrl;
     CNewIconButton m_searchButton;

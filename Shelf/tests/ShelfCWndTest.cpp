@@ -663,6 +663,138 @@ TEST_F(ShelfCWndCommandTest, UserCategoriesAreMadeNumberedAndDeletedAfterTheQues
     EXPECT_EQ(m_boxes.size(), 2u);
 }
 
+class ShelfCWndSearchTest : public ShelfCWndTest
+{
+protected:
+    void SetUp() override
+    {
+        ShelfCWndTest::SetUp();
+        platform::UseTestClock(1000);
+    }
+    void TearDown() override
+    {
+        platform::UseRealClock();
+        ShelfCWndTest::TearDown();
+    }
+    std::vector<std::string> Found()
+    {
+        std::vector<std::string> names;
+        if (CShelfTreeNode* pNode = m_pWnd->GetSearchNode())
+            for (CResourceItem* pItem : pNode->GetResourceList())
+                names.push_back(std::string(pItem->GetResourceFile()));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void Type(const char* text)
+    {
+        m_pWnd->GetSearchField().SetWindowText(text);
+        platform::PumpMessages();
+    }
+    void Wait(DWORD ms)
+    {
+        platform::AdvanceTestClock(ms);
+        platform::PumpMessages();
+    }
+    void PressEnter()
+    {
+        MSG msg{m_pWnd->GetSearchField().GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0};
+        m_pWnd->GetSearchField().SetFocus();
+        m_pWnd->PreTranslateMessage(&msg);
+        platform::PumpMessages();
+    }
+    /// The earlier search texts the profile keeps for the search field.
+    std::vector<std::string> StoredTexts()
+    {
+        std::vector<std::string> texts;
+        HKEY hKey = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER,
+                          "software\\Tarnvale\\Nodara Test\\Options\\RecentSearch", 0, KEY_READ,
+                          &hKey)
+            != ERROR_SUCCESS)
+            return texts;
+        for (DWORD i = 0;; ++i) {
+            char name[256] = {};
+            DWORD size = sizeof name;
+            if (RegEnumValueA(hKey, i, name, &size, nullptr, nullptr, nullptr, nullptr)
+                != ERROR_SUCCESS)
+                break;
+            texts.emplace_back(name);
+        }
+        RegCloseKey(hKey);
+        return texts;
+    }
+};
+
+TEST_F(ShelfCWndSearchTest, TypingThreeCharactersSearchesHalfASecondLater)
+{
+    CShelfCWnd& wnd = Open();
+    Type("su");
+    Wait(1000);
+    EXPECT_EQ(wnd.GetSearchNode(), nullptr);
+
+    Type("Sun");
+    Wait(499);
+    EXPECT_EQ(wnd.GetSearchNode(), nullptr);
+    Wait(2);
+    ASSERT_NE(wnd.GetSearchNode(), nullptr);
+    EXPECT_FALSE(wnd.IsSearching());
+    EXPECT_EQ(Found(), (std::vector<std::string>{"Partlycloudy.png", "Sun.png"}));
+    EXPECT_EQ(wnd.GetTreeCtrl().GetSelectedNode(), wnd.GetSearchNode());
+    EXPECT_EQ(wnd.GetListCtrl().GetItemCount(), 2);
+    EXPECT_EQ(dynamic_cast<CShelfSearchNode*>(wnd.GetSearchNode())->GetFoundText(), " (2 found)");
+
+    // Searching the same text again lists each result once more and stores the text once.
+    Type("sun ");
+    Type("sun");
+    Wait(600);
+    EXPECT_EQ(Found(), (std::vector<std::string>{"Partlycloudy.png", "Sun.png"}));
+    EXPECT_EQ(StoredTexts(), (std::vector<std::string>{"sun"}));
+}
+
+TEST_F(ShelfCWndSearchTest, TheCategoryBoxLimitsTheSearchAndAllSkipsTheSpecialCategories)
+{
+    CShelfCWnd& wnd = Open();
+    CResourceItem* pStar = TopLevel("Shapes")->FindResourceByFileName("Star.png", false, true);
+    wnd.GetFavoritesNode()->AddResourceItem(pStar);
+    wnd.GetRecentNode()->AddResourceItem(pStar);
+
+    const struct
+    {
+        const char* scope;
+        const char* text;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"Shapes", "sun", {}},
+        {"Weather", "sun", {"Partlycloudy.png", "Sun.png"}},
+        {"All", "star", {"Star.png"}},
+        {"All", "cloud", {"Cloud.png", "Partlycloudy.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scope) + ":" + c.text);
+        CComboBox& box = wnd.GetCategoryBox();
+        box.SetCurSel(box.FindStringExact(-1, c.scope));
+        Type(c.text);
+        PressEnter(); // at once, whatever the length
+        EXPECT_EQ(Found(), c.found);
+    }
+}
+
+TEST_F(ShelfCWndSearchTest, EnterDuringASearchStopsIt)
+{
+    CShelfCWnd& wnd = Open();
+    Type("a");
+    // Waiting in the queue, the key reaches the window while the search walks the tree.
+    wnd.GetSearchField().SetFocus();
+    wnd.GetSearchField().PostMessage(WM_KEYDOWN, VK_RETURN, 0);
+    wnd.SendMessage(
+        WM_COMMAND, MAKEWPARAM(CShelfCWnd::kSearchButtonId, BN_CLICKED),
+        reinterpret_cast<LPARAM>(wnd.GetDlgItem(CShelfCWnd::kSearchButtonId)->GetSafeHwnd()));
+    EXPECT_FALSE(wnd.IsSearching());
+    EXPECT_TRUE(Found().empty());
+    PressEnter();
+    EXPECT_FALSE(Found().empty());
+}
+
 /// A connected folder of many files in nested folders, so that a rescan takes a while.
 class ShelfCWndRescanTest : public ShelfCWndTest
 {
