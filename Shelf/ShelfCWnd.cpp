@@ -1,5 +1,6 @@
 #include "ShelfCWnd.h"
 
+#include "ConnectOptionsDlg.h"
 #include "CustomAutoComplete.h"
 #include "FileExistDlg.h"
 #include "KeywordEditorDlg.h"
@@ -144,6 +145,11 @@ ON_COMMAND(30051, OnItemAddelement)
 ON_COMMAND(30010, OnUserCreatecategory)
 ON_COMMAND(30013, OnUserDeletecategory)
 ON_COMMAND(30054, OnUserRenamecategory)
+ON_COMMAND(30046, OnUserCreatefromfolder)
+ON_COMMAND(30058, OnConnectnodeRefresh)
+ON_COMMAND(30059, OnConnectnodeOptions)
+ON_COMMAND(30062, OnDisconnectNode)
+ON_COMMAND(30082, OnStopRefresh)
 ON_MESSAGE(CShelfCWnd::WM_RESOURCE_DELETED, OnResourceDeleted)
 ON_MESSAGE(CShelfCWnd::WM_RESOURCE_ADDED, OnResourceAdded)
 ON_MESSAGE(CShelfCWnd::WM_CATEGORY_DELETED, OnCategoryDeleted)
@@ -200,6 +206,10 @@ bool CShelfCWnd::DeleteObject(CPersistentObject* pObject)
         return false;
     if (pObject == m_pSearchNode)
         m_pSearchNode = nullptr;
+    // Whichever way the copied item goes (its category deleted or disconnected), a later drop
+    // on the favourites must not reach it.
+    if (pObject == m_pCopyResourceItem)
+        m_pCopyResourceItem = nullptr;
     if (pObject == m_pMainUserNode)
         m_pMainUserNode = nullptr;
     if (pObject == m_pRecentNode)
@@ -1286,6 +1296,56 @@ void CShelfCWnd::OnUserRenamecategory()
 {
     if (CShelfUserNode* pNode = SelectedOwnUserNode())
         pNode->ActivateEditPopup();
+}
+
+CShelfConnectNode* CShelfCWnd::SelectedConnectNode()
+{
+    return dynamic_cast<CShelfConnectNode*>(m_treeCtrl.GetSelectedNode());
+}
+
+void CShelfCWnd::OnUserCreatefromfolder()
+{
+    CConnectOptionsDlg dialog(this);
+    dialog.DoModal();
+}
+
+void CShelfCWnd::OnConnectnodeOptions()
+{
+    // A subfolder follows its connected folder: only the connected one is modified.
+    CShelfConnectNode* pNode = SelectedConnectNode();
+    if (!pNode || dynamic_cast<CShelfConnectNodeSub*>(pNode))
+        return;
+    CConnectOptionsDlg dialog(this, pNode);
+    dialog.DoModal();
+}
+
+void CShelfCWnd::OnConnectnodeRefresh()
+{
+    m_listCtrl.Update(nullptr);
+    if (CShelfConnectNode* pNode = SelectedConnectNode())
+        pNode->StartRefresh();
+}
+
+void CShelfCWnd::OnStopRefresh()
+{
+    if (CShelfConnectNode* pNode = SelectedConnectNode())
+        pNode->StopRefresh();
+}
+
+void CShelfCWnd::OnDisconnectNode()
+{
+    // Only a connected folder is let go of; its folder on disk stays as it is.
+    CShelfConnectNode* pNode = SelectedConnectNode();
+    if (!pNode || dynamic_cast<CShelfConnectNodeSub*>(pNode))
+        return;
+    ShelfCWndWaitCursor wait(*this);
+    if (auto* pParent = dynamic_cast<CArborNode*>(pNode->GetOwner()))
+        SelectNode(pParent);
+    RefreshList();
+    pNode->Delete();
+    int row = 0;
+    m_treeCtrl.UpdateList(row);
+    m_treeCtrl.Invalidate();
 }
 
 CShelfTreeNode* CShelfCWnd::GetHotItem(CPoint point)

@@ -17,6 +17,7 @@
 
 class CCustomAutoComplete;
 class CResourceItem;
+class CShelfConnectNode;
 class CShelfParasiteNode;
 class CShelfTreeNode;
 class CShelfUserNode;
@@ -173,6 +174,11 @@ protected:
     afx_msg void OnUserCreatecategory();
     afx_msg void OnUserDeletecategory();
     afx_msg void OnUserRenamecategory();
+    afx_msg void OnUserCreatefromfolder();
+    afx_msg void OnConnectnodeRefresh();
+    afx_msg void OnConnectnodeOptions();
+    afx_msg void OnDisconnectNode();
+    afx_msg void OnStopRefresh();
     afx_msg void OnDestroy();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -199,6 +205,8 @@ protected:
     virtual bool AskNewFileName(CString& name);
     /// The user categories the user made; connected folders mirror a folder of their own.
     CShelfUserNode* SelectedOwnUserNode();
+    /// The connected folder selected, when it is one.
+    CShelfConnectNode* SelectedConnectNode();
     /// Whether the selected category's menu offers Delete and Cut for the item.
     bool CanDeleteFromSelected(CResourceItem* pItem);
     /// The band between the tree and the list.

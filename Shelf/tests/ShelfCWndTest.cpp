@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -661,6 +662,90 @@ TEST_F(ShelfCWndCommandTest, UserCategoriesAreMadeNumberedAndDeletedAfterTheQues
     Command(30013);
     EXPECT_TRUE(fs::is_directory(UserFolder()));
     EXPECT_EQ(m_boxes.size(), 2u);
+}
+
+std::function<void(HWND)> g_shelfCWndTestScript;
+
+void CALLBACK ShelfCWndTestRunScript(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND hDialog = GetActiveWindow();
+    char name[16] = {};
+    if (!hDialog || !GetClassNameA(hDialog, name, sizeof name) || strcmp(name, "#32770") != 0)
+        return;
+    KillTimer(nullptr, id);
+    auto script = std::move(g_shelfCWndTestScript);
+    script(hDialog);
+}
+
+/// Runs the command; the dialog it opens is driven by `script`.
+void ShelfCWndTestCommandWithDialog(CWnd& wnd, UINT id, std::function<void(HWND)> script)
+{
+    g_shelfCWndTestScript = std::move(script);
+    SetTimer(nullptr, 0, 10, ShelfCWndTestRunScript);
+    wnd.SendMessage(WM_COMMAND, id, 0);
+    platform::PumpMessages();
+}
+
+std::string ShelfCWndTestItemText(HWND hDialog, int id)
+{
+    char text[512] = {};
+    GetDlgItemTextA(hDialog, id, text, sizeof text);
+    return text;
+}
+
+TEST_F(ShelfCWndCommandTest, AConnectedFolderIsNamedAfterItsFolderScannedModifiedAndDisconnected)
+{
+    CShelfCWnd& wnd = Open();
+    Write("linked/Pics/a.png");
+    Write("linked/Pics/c.txt");
+    Write("linked/Pics/sub/b.png");
+    CShelfTreeNode* pUser = wnd.GetMainUserNode();
+    Pick(pUser);
+    const std::string folder = m_dir + "/linked/Pics";
+    std::string offeredFilter;
+    ShelfCWndTestCommandWithDialog(wnd, 30046, [&](HWND hDialog) {
+        offeredFilter = ShelfCWndTestItemText(hDialog, 30020);
+        // A folder that isn't there keeps the dialog open.
+        SetDlgItemTextA(hDialog, 30023, (m_dir + "/nowhere").c_str());
+        SendMessageA(GetDlgItem(hDialog, IDOK), BM_CLICK, 0, 0);
+        EXPECT_TRUE(IsWindow(hDialog));
+        SetDlgItemTextA(hDialog, 30023, (folder + "/").c_str());
+        CheckDlgButton(hDialog, 30029, BST_CHECKED);
+        SendMessageA(GetDlgItem(hDialog, IDOK), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(offeredFilter, "Image filter: (*.jpg *.png *.bmp *.gif *.wmf *.emf)");
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{"Please select a valid path."}));
+    ASSERT_EQ(pUser->GetChildList().size(), 1u);
+    auto* pNode = dynamic_cast<CShelfConnectNode*>(pUser->GetChildList().front());
+    ASSERT_NE(pNode, nullptr);
+    pNode->WaitForRefresh();
+    platform::PumpMessages();
+    EXPECT_EQ(pNode->GetNodeName(), "Pics");
+    EXPECT_EQ(pNode->GetBaseFolder(), folder.c_str());
+    EXPECT_EQ(wnd.GetTreeCtrl().GetSelectedNode(), pNode);
+    EXPECT_EQ(Listed(pNode), (std::vector<std::string>{"a.png"}));
+    ASSERT_EQ(pNode->GetChildList().size(), 1u);
+    auto* pSub = dynamic_cast<CShelfTreeNode*>(pNode->GetChildList().front());
+    EXPECT_EQ(Listed(pSub), (std::vector<std::string>{"b.png"}));
+
+    // Modify shows what was chosen; Cancel changes nothing.
+    std::string shownFolder;
+    UINT shownSubfolders = 0;
+    ShelfCWndTestCommandWithDialog(wnd, 30059, [&](HWND hDialog) {
+        shownFolder = ShelfCWndTestItemText(hDialog, 30023);
+        offeredFilter = ShelfCWndTestItemText(hDialog, 30020);
+        shownSubfolders = IsDlgButtonChecked(hDialog, 30029);
+        SendMessageA(GetDlgItem(hDialog, IDCANCEL), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(shownFolder, folder);
+    EXPECT_EQ(offeredFilter, "Image filter: (*.jpg *.png *.bmp *.gif *.wmf *.emf)");
+    EXPECT_EQ(shownSubfolders, static_cast<UINT>(BST_CHECKED));
+
+    // Disconnecting lets go of the category and keeps the folder.
+    Command(30062);
+    EXPECT_TRUE(pUser->GetChildList().empty());
+    EXPECT_TRUE(fs::exists(folder + "/sub/b.png"));
+    EXPECT_EQ(wnd.GetTreeCtrl().GetSelectedNode(), pUser);
 }
 
 class ShelfCWndSearchTest : public ShelfCWndTest
