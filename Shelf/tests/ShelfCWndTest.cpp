@@ -623,6 +623,54 @@ TEST_F(ShelfCWndCommandTest, PastingFilesAddsThemToTheSelectedCategory)
     EXPECT_TRUE(wnd.GetSearchNode()->GetResourceList().empty());
 }
 
+TEST_F(ShelfCWndCommandTest, ACopiedItemDropsOnFavouritesButNeverOnItsOwnCategoryOrSearchResults)
+{
+    CShelfCWnd& wnd = Open();
+    wnd.CreateSearchNode();
+    CShelfTreeNode* pShapes = TopLevel("Shapes");
+    Pick(pShapes);
+    CShelfListCtrl& list = wnd.GetListCtrl();
+    list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetSelectionMark(0);
+    Command(30036);
+    CResourceItem* pCopied = wnd.GetCopyResourceItem();
+    ASSERT_NE(pCopied, nullptr);
+
+    // Where each category's row lies in the window.
+    const auto rowPoint = [&](CArborNode* pNode) {
+        CRect row;
+        wnd.GetTreeCtrl().GetItemRect(pNode->GetIndex(), &row);
+        CPoint point = row.CenterPoint();
+        wnd.GetTreeCtrl().ClientToScreen(&point);
+        wnd.ScreenToClient(&point);
+        return point;
+    };
+    COleDataObject data;
+    ASSERT_TRUE(data.AttachClipboard());
+    const struct
+    {
+        CShelfTreeNode* pNode;
+        DROPEFFECT effect;
+    } cases[] = {
+        {pShapes, DROPEFFECT_NONE}, // the item's own category
+        {wnd.GetSearchNode(), DROPEFFECT_NONE},
+        {TopLevel("Weather"), DROPEFFECT_LINK},
+        {wnd.GetMainUserNode(), DROPEFFECT_COPY},
+        {wnd.GetFavoritesNode(), DROPEFFECT_LINK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pNode->GetNodeName()));
+        EXPECT_EQ(wnd.GetHotItem(rowPoint(c.pNode)), c.pNode);
+        wnd.OnDragEnter(&wnd, &data, 0, rowPoint(c.pNode));
+        EXPECT_EQ(wnd.OnDragOver(&wnd, &data, 0, rowPoint(c.pNode)), c.effect);
+    }
+    EXPECT_TRUE(wnd.OnDrop(&wnd, &data, DROPEFFECT_LINK, rowPoint(wnd.GetFavoritesNode())));
+    EXPECT_EQ(Listed(wnd.GetFavoritesNode()),
+              (std::vector<std::string>{std::string(pCopied->GetResourceFile())}));
+    EXPECT_FALSE(wnd.OnDrop(&wnd, &data, DROPEFFECT_LINK, rowPoint(wnd.GetSearchNode())));
+    EXPECT_TRUE(wnd.GetSearchNode()->GetResourceList().empty());
+}
+
 TEST_F(ShelfCWndCommandTest, UserCategoriesAreMadeNumberedAndDeletedAfterTheQuestion)
 {
     CShelfCWnd& wnd = Open();
