@@ -1266,7 +1266,9 @@ void CShelfCWnd::OnUserCreatecategory()
     m_treeCtrl.Invalidate();
     SelectNode(pNode);
     m_treeCtrl.MakeSelectedVisible();
+    // The rows are drawn now: the field opens over the row where the new node was drawn.
     m_treeCtrl.Invalidate();
+    m_treeCtrl.UpdateWindow();
     RefreshList();
     pNode->ActivateEditPopup();
 }

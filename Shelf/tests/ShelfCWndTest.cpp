@@ -683,6 +683,13 @@ TEST_F(ShelfCWndCommandTest, UserCategoriesAreMadeNumberedAndDeletedAfterTheQues
         Sleep(30);
         platform::PumpMessages();
         ASSERT_EQ(GetDlgCtrlID(GetFocus()), 0x9999);
+        // The field lies over the new category's row, not over another.
+        CRect field;
+        ::GetWindowRect(GetFocus(), &field);
+        CRect row;
+        wnd.GetTreeCtrl().GetItemRect(wnd.GetTreeCtrl().GetCurSel(), &row);
+        wnd.GetTreeCtrl().ClientToScreen(&row);
+        EXPECT_TRUE(row.PtInRect(field.CenterPoint()));
         wnd.GetTreeCtrl().SetFocus();
         platform::PumpMessages();
     }
