@@ -801,6 +801,12 @@ TEST_F(ShelfCWndCommandTest, AConnectedFolderIsNamedAfterItsFolderScannedModifie
     EXPECT_TRUE(pUser->GetChildList().empty());
     EXPECT_TRUE(fs::exists(folder + "/sub/b.png"));
     EXPECT_EQ(wnd.GetTreeCtrl().GetSelectedNode(), pUser);
+    // The folder field's completer reads folders on a thread of its own; it goes with the
+    // dialog's controls once their deferred deletion has run.
+    for (int i = 0; i < 20; ++i) {
+        Sleep(5);
+        platform::PumpMessages();
+    }
 }
 
 class ShelfCWndSearchTest : public ShelfCWndTest
