@@ -4,7 +4,6 @@ list(APPEND NODARA_SOURCES
     app/AdvancedPanelHolder.cpp
     app/BCGColors.cpp
     app/ChildFrame.cpp
-    app/ColorPickButton.cpp
     app/CustomMainMenu.cpp
     app/FileHelpers.cpp
     app/InstanceChecker.cpp

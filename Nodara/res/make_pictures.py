@@ -384,6 +384,96 @@ OBJECT_ICONS = ["button", "picture", "sound", "hyperlink", "document", "video", 
                 "connection"]
 
 
+# A 3 x 5 pixel font for the numbering styles' samples.
+TINY_FONT = {
+    "4": ["1.1", "1.1", "111", "..1", "..1"], "5": ["111", "1..", "111", "..1", "111"],
+    "6": ["111", "1..", "111", "1.1", "111"], ".": ["...", "...", "...", "...", ".1."],
+    ")": ["1..", ".1.", ".1.", ".1.", "1.."], "I": ["111", ".1.", ".1.", ".1.", "111"],
+    "V": ["1.1", "1.1", "1.1", "1.1", ".1."], "D": ["11.", "1.1", "1.1", "1.1", "11."],
+    "E": ["111", "1..", "11.", "1..", "111"], "F": ["111", "1..", "11.", "1..", "1.."],
+    "d": ["..1", "..1", "111", "1.1", "111"], "e": ["...", "111", "111", "1..", "111"],
+    "f": [".11", ".1.", "111", ".1.", ".1."], "i": [".1.", "...", ".1.", ".1.", ".1."],
+    "v": ["...", "...", "1.1", "1.1", ".1."],
+}
+
+
+def tiny_text(c, x, y, text, colour, scale=2):
+    for ch in text:
+        rows = TINY_FONT.get(ch)
+        if rows:
+            for j, row in enumerate(rows):
+                for i, bit in enumerate(row):
+                    if bit == "1":
+                        c.rect(x + i * scale, y + j * scale, x + i * scale + scale - 1,
+                               y + j * scale + scale - 1, colour, colour)
+        x += 4 * scale
+    return x
+
+
+def bullet_mark(c, kind, x, y):
+    # A bullet symbol centred on (x, y).
+    if kind == "round":
+        c.circle(x, y, 3, INK, INK)
+    elif kind == "square":
+        c.rect(x - 3, y - 3, x + 3, y + 3, INK, INK)
+    elif kind == "hollow":
+        c.rect(x - 3, y - 3, x + 3, y + 3, INK, PAPER)
+    elif kind == "diamond":
+        for d in range(4):
+            c.line(x - 3 + d, y - d, x + 3 - d, y - d, INK); c.line(x - 3 + d, y + d, x + 3 - d, y + d, INK)
+    elif kind == "diamonds":
+        for dx, dy in ((-3, 0), (3, 0), (0, -3), (0, 3)):
+            c.rect(x + dx - 1, y + dy - 1, x + dx + 1, y + dy + 1, INK, INK)
+    elif kind == "arrow":
+        for d in range(4):
+            c.line(x - 3 + d, y - 3 + d, x - 3 + d, y + 3 - d, INK)
+        c.line(x + 1, y, x + 3, y, INK)
+    elif kind == "check":
+        c.line(x - 4, y, x - 1, y + 3, GREEN); c.line(x - 1, y + 3, x + 4, y - 4, GREEN)
+        c.line(x - 4, y + 1, x - 1, y + 4, GREEN); c.line(x - 1, y + 4, x + 4, y - 3, GREEN)
+
+
+def list_sample(marks, chosen):
+    """A list style's sample as the bullets dialog shows it: three lines of grey text, each after
+    its mark; the chosen one inside a blue frame."""
+    w, h = 96, 100
+    c = Canvas(w, h, PAPER)
+    c.rect(0, 0, w - 1, h - 1, GREY)
+    for n in range(3):
+        y = 22 + n * 28
+        mark = marks[n] if marks else None
+        x = 30
+        if isinstance(mark, str) and mark in ("round", "square", "hollow", "diamond", "diamonds", "arrow", "check"):
+            bullet_mark(c, mark, 16, y)
+        elif mark:
+            x = max(30, tiny_text(c, 8, y - 5, mark, INK) + 4)
+        else:
+            x = 10
+        c.rect(x, y - 1, w - 10, y + 1, GREY, GREY)
+    if chosen:
+        for d in range(3):
+            c.rect(d, d, w - 1 - d, h - 1 - d, BLUE)
+    return c
+
+
+BULLET_SAMPLES = {
+    894: None, 882: ["round"] * 3, 884: ["square"] * 3, 887: ["hollow"] * 3, 892: ["diamond"] * 3,
+    890: ["diamonds"] * 3, 896: ["arrow"] * 3, 898: ["check"] * 3,
+    900: ["4.", "5.", "6."], 910: ["4)", "5)", "6)"], 908: ["IV.", "V.", "VI."], 904: ["D.", "E.", "F."],
+    915: ["d)", "e)", "f)"], 902: ["d.", "e.", "f."], 906: ["iv.", "v.", "vi."],
+}
+# The chosen picture of each normal one.
+BULLET_CHOSEN = {894: 895, 882: 883, 884: 885, 887: 889, 892: 893, 890: 891, 896: 897, 898: 899,
+                 900: 901, 910: 914, 908: 909, 904: 905, 915: 911, 902: 903, 906: 907}
+
+
+def tick_icon():
+    c = Canvas(16, 16)
+    c.line(2, 8, 6, 12, GREEN); c.line(6, 12, 13, 3, GREEN)
+    c.line(2, 9, 6, 13, GREEN); c.line(6, 13, 13, 4, GREEN)
+    return c
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(here, "pictures")
@@ -402,6 +492,10 @@ def main():
     write_cur(branch_move_cursor(), os.path.join(out, "branch-move.cur"), (0, 0))
     write_cur(no_drop_cursor(), os.path.join(out, "no-drop.cur"), (0, 0))
     write_cur(picture_move_cursor(), os.path.join(out, "picture-move.cur"), (0, 0))
+    for normal, marks in BULLET_SAMPLES.items():
+        write_bmp(list_sample(marks, False), os.path.join(out, "list-%d.bmp" % normal))
+        write_bmp(list_sample(marks, True), os.path.join(out, "list-%d.bmp" % BULLET_CHOSEN[normal]))
+    write_ico(tick_icon(), os.path.join(out, "table-picker-ok.ico"))
     for kind in OBJECT_ICONS:
         write_ico(object_icon(kind), os.path.join(out, "object-" + kind + ".ico"))
 
