@@ -1,5 +1,6 @@
 #include "outline/GridCellNdBase.h"
 
+#include "document/MindMapBaseDoc.h"
 #include "outline/OutlineGridCtrl.h"
 
 #include <NdBase/BaseNode.h>
@@ -61,6 +62,20 @@ CBaseNode* CGridCellNdBase::GetBaseNode() const
 COutlineGridCtrl* CGridCellNdBase::GetOutlineGrid() const
 {
     return dynamic_cast<COutlineGridCtrl*>(GetGrid());
+}
+
+void CGridCellNdBase::FinishValueEdit(UINT nDescription)
+{
+    COutlineGridCtrl* pGrid = GetOutlineGrid();
+    if (CMindMapBaseDoc* pDocument = pGrid ? pGrid->GetDocument() : nullptr) {
+        if (pDocument->HasPendingChanges()) {
+            pDocument->UpdateDirtyObjects();
+            pDocument->SaveState(pDocument->GetAppString(nDescription));
+        } else {
+            SetObject(GetObject());
+        }
+    }
+    CGridCell::OnEndEdit();
 }
 
 bool CGridCellNdBase::ShowContextMenu(CWnd*, CPoint point)

@@ -43,6 +43,10 @@ public:
     COutlineGridCtrl* GetOutlineGrid() const;
 
 protected:
+    /// After an edit wrote its value: one undo step named by the string when the model changed,
+    /// else the cell reads its value again; then the grid cell ends the edit.
+    void FinishValueEdit(UINT nDescription);
+
     CPOM* m_pPOM = nullptr;
     GUID m_objectId;
     int m_nRow = -1;

@@ -5,6 +5,7 @@
 #include "outline/GridCellBranch.h"
 #include "outline/GridCellNdBase.h"
 #include "outline/StateOutlineEdit.h"
+#include "res/OutlineRes.h"
 #include "states/StateExpandCollapse.h"
 
 #include <NdBase/BaseNode.h>
@@ -53,6 +54,8 @@ COutlineGridCtrl::COutlineGridCtrl()
     : m_rootId(ID_NULL_OBJECT)
 {
     LoadBuiltInSchemes();
+    if (m_images.Create(IDB_OUTLINE_CELLS, 16, 1, RGB(255, 0, 255)))
+        SetImageList(&m_images);
 }
 
 COutlineGridCtrl::~COutlineGridCtrl()

@@ -7,6 +7,7 @@
 #include <Tools/IObserver.h>
 
 #include <GridCtrlEx.h>
+#include <afxcmn.h>
 #include <guiddef.h>
 
 #include <map>
@@ -105,6 +106,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    CImageList m_images; // the pictures of the small columns
     CMindMapBaseDoc* m_pGridDocument = nullptr;
     GUID m_rootId;
     int m_nContextSubmenu = 11;

@@ -1,10 +1,22 @@
 #include "../states/MapViewFixture.h"
+#include "outline/GridCellCompletion.h"
+#include "outline/GridCellIcon.h"
+#include "outline/GridCellPriority.h"
 #include "outline/GridCellTreeCtrl.h"
 #include "outline/OutlineGridCtrl.h"
 #include "outline/OutlineView.h"
+#include "res/OutlineRes.h"
+#include "res/StatesRes.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/Node.h>
+#include <NdBase/TextNote.h>
+#include <NdBase/TimeType.h>
+
+#include <BCGPToolbarComboBoxButton.h>
+#include <GridCtrlEx.h>
+#include <InPlaceList.h>
+#include <afxctrls.h>
 
 #include <gtest/gtest.h>
 #include <platform/WindowTest.h>
@@ -35,6 +47,9 @@ protected:
         m_pDocument->UpdateDirtyObjects();
         m_pDocument->SaveState("Made"); // the steps below are the tests' own
 
+        // The view's toolbar and pictures come from the program's resources.
+        m_hPreviousResources = AfxGetResourceHandle();
+        AfxSetResourceHandle(::GetModuleHandleA(nullptr));
         CCreateContext context;
         context.m_pCurrentDoc = m_pDocument;
         m_pOutline = new COutlineView;
@@ -52,6 +67,7 @@ protected:
         if (m_pOutline && m_pOutline->GetSafeHwnd())
             m_pOutline->DestroyWindow(); // the view deletes itself
         Pump();
+        AfxSetResourceHandle(m_hPreviousResources);
     }
 
     std::vector<std::string> RowTexts()
@@ -90,6 +106,7 @@ protected:
         return nodes;
     }
 
+    HINSTANCE m_hPreviousResources = nullptr;
     COutlineView* m_pOutline = nullptr;
     COutlineGridCtrl* m_pGrid = nullptr;
     CBaseNode* m_pBranch1 = nullptr;
@@ -327,6 +344,144 @@ TEST_F(OutlineGridTest, InsertEnterAndDeleteChangeTheTreeAsNamedSteps)
     EXPECT_EQ(Main()->GetSubNodes().size(), 3u);
     EXPECT_EQ(UndoNames().front(), "Delete");
     EXPECT_EQ(RowTexts().back(), "Branch 2");
+}
+
+TEST_F(OutlineGridTest, TheToolbarIndentsOutdentsAndPicksTheNumbering)
+{
+    CBCGToolbarNoSaveEx& bar = m_pOutline->GetToolbar();
+    ASSERT_NE(bar.m_hWnd, nullptr);
+    ASSERT_EQ(bar.GetCount(), 4);
+    EXPECT_EQ(bar.GetItemID(0), static_cast<UINT>(ID_STATE_OUTDENT));
+    EXPECT_EQ(bar.GetItemID(1), static_cast<UINT>(ID_STATE_INDENT));
+    EXPECT_EQ(bar.GetItemID(3), static_cast<UINT>(ID_OUTLINE_NUMBERING_SCHEME));
+    // The grid starts below the bar and fills the rest.
+    CRect barRect, gridRect, client;
+    bar.GetWindowRect(&barRect);
+    m_pGrid->GetWindowRect(&gridRect);
+    m_pOutline->GetClientRect(&client);
+    EXPECT_GT(barRect.Height(), 0);
+    EXPECT_EQ(gridRect.top, barRect.bottom);
+    EXPECT_EQ(gridRect.Height(), client.Height() - barRect.Height());
+
+    ClickRow(m_pBranch3);
+    bar.SendCommand(ID_STATE_INDENT);
+    Pump();
+    EXPECT_EQ(m_pBranch3->GetParentNode(), m_pBranch2);
+    EXPECT_EQ(UndoNames().front(), "Indent");
+    ClickRow(m_p1ai);
+    bar.SendCommand(ID_STATE_OUTDENT);
+    Pump();
+    EXPECT_EQ(m_p1ai->GetParentNode(), m_pBranch1);
+    EXPECT_EQ(UndoNames().front(), "Outdent");
+    EXPECT_EQ(m_pGrid->GetRowOfNode(m_p1ai), m_pGrid->GetRowOfNode(m_p1a) + 1);
+
+    auto* pBox = dynamic_cast<CBCGPToolbarComboBoxButton*>(bar.GetButton(3));
+    ASSERT_NE(pBox, nullptr);
+    ASSERT_EQ(pBox->GetCount(), m_pGrid->GetSchemeCount());
+    ASSERT_GT(pBox->GetCount(), 1);
+    EXPECT_EQ(pBox->GetCurSel(), 0);
+    pBox->SelectItem(1);
+    Pump();
+    EXPECT_EQ(m_pGrid->GetCurrentScheme(), 1);
+    // The scheme already current leaves the box on it.
+    pBox->SelectItem(1);
+    Pump();
+    EXPECT_EQ(pBox->GetCurSel(), 1);
+    EXPECT_EQ(m_pGrid->GetCurrentScheme(), 1);
+}
+
+TEST_F(OutlineGridTest, TheHeadingMenuShowsTheSmallColumnsWithTheirPictures)
+{
+    EXPECT_EQ(m_pOutline->GetColumnStateKey(), "OutlineState");
+    ASSERT_EQ(m_pGrid->GetColumnTypeCount(), 5);
+    EXPECT_EQ(m_pGrid->GetColumnCount(), 1);
+    auto* pNote = m_pDocument->CreateTypedObject<CTextNote>("CTextNote");
+    ASSERT_NE(pNote, nullptr);
+    auto* p1a = dynamic_cast<CNode*>(m_p1a);
+    pNote->SetOwner(p1a);
+    p1a->SetTextNote(pNote);
+    pNote->SetText("A comment");
+
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 1); // Comment
+    Pump();
+    m_pGrid->Refill(Root());
+    ASSERT_EQ(m_pGrid->GetColumnCount(), 2);
+    EXPECT_EQ(m_pGrid->GetBranchColumn(), 1);
+    auto imageAt = [&](int row) {
+        auto* pCell = dynamic_cast<CGridCellIcon*>(m_pGrid->GetCell(row, 0));
+        return pCell ? pCell->GetImage() : -2;
+    };
+    EXPECT_EQ(imageAt(0), 1); // the heading shows the column's picture
+    EXPECT_EQ(imageAt(m_pGrid->GetRowOfNode(m_p1a)), 1);
+    EXPECT_EQ(imageAt(m_pGrid->GetRowOfNode(m_pBranch1)), -1);
+
+    m_pGrid->Invalidate();
+    m_pGrid->UpdateWindow();
+    const std::string path = ::testing::TempDir() + "outline-comment-column.png";
+    EXPECT_TRUE(platform::SaveWindowImage(m_pGrid->GetSafeHwnd(), path.c_str()));
+
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 1);
+    Pump();
+    EXPECT_EQ(m_pGrid->GetColumnCount(), 1);
+}
+
+TEST_F(OutlineGridTest, CompletionAndPriorityShowTheirStepsAndEditAsNamedSteps)
+{
+    const std::pair<int, int> completion[] = {{0, 0}, {44, 4}, {45, 5}, {95, 10}, {100, 10}};
+    for (auto [percent, index] : completion)
+        EXPECT_EQ(CGridCellCompletion::ToIndex(percent), index) << percent;
+    const std::pair<int, int> priority[] = {{0, 0},   {350, 0},  {351, 1}, {749, 1},
+                                            {750, 2}, {1000, 2}, {-1, 1},  {1001, 1}};
+    for (auto [value, index] : priority)
+        EXPECT_EQ(CGridCellPriority::ToIndex(value), index) << value;
+
+    // A task map gets the task columns under a key of their own.
+    auto* pType = m_pDocument->CreateTypedObject<CTimeType>("CTimeTypeTaskManagement");
+    ASSERT_NE(pType, nullptr);
+    m_pDocument->SetTimeType(pType);
+    m_pDocument->UpdateAllViews(nullptr);
+    Pump();
+    EXPECT_EQ(m_pOutline->GetColumnStateKey(), "OutlineStateTask");
+    ASSERT_EQ(m_pGrid->GetColumnTypeCount(), 7);
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 5); // Priority
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 6); // Completion
+    m_pBranch1->SetPriority(600);
+    m_pBranch1->SetPercentComplete(44);
+    m_pDocument->UpdateDirtyObjects();
+    m_pDocument->SaveState("Set");
+    m_pGrid->Refill(Root());
+    Pump();
+    ASSERT_EQ(m_pGrid->GetColumnCount(), 3);
+    const int row = m_pGrid->GetRowOfNode(m_pBranch1);
+    EXPECT_EQ(std::string(m_pGrid->GetItemText(row, 1)), "Normal");
+    EXPECT_EQ(std::string(m_pGrid->GetItemText(row, 2)), "40");
+
+    auto choose = [&](int col, const char* text) {
+        CGridCellBase* pCell = m_pGrid->GetCell(row, col);
+        ASSERT_NE(pCell, nullptr);
+        CRect rect;
+        m_pGrid->GetCellRect(row, col, &rect);
+        ASSERT_TRUE(pCell->Edit(row, col, rect, CPoint(0, 0), IDC_INPLACE_CONTROL, 0));
+        auto* pList = dynamic_cast<CInPlaceList*>(pCell->GetEditWnd());
+        ASSERT_NE(pList, nullptr);
+        pList->SetCurSel(pList->FindStringExact(-1, text));
+        pList->EndEdit();
+        Pump();
+    };
+    const size_t steps = UndoNames().size();
+    choose(1, "Normal"); // the entry shown keeps a value between the steps
+    EXPECT_EQ(m_pBranch1->GetPriority(), 600);
+    EXPECT_EQ(UndoNames().size(), steps);
+    choose(1, "High");
+    EXPECT_EQ(m_pBranch1->GetPriority(), 1000);
+    EXPECT_EQ(UndoNames().front(), "Priority changed");
+    choose(2, "30");
+    EXPECT_EQ(m_pBranch1->GetPercentComplete(), 30);
+    EXPECT_EQ(UndoNames().front(), "Completion changed");
+    EXPECT_EQ(std::string(m_pGrid->GetItemText(m_pGrid->GetRowOfNode(m_pBranch1), 2)), "30");
+
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 5);
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 6);
 }
 
 } // namespace
