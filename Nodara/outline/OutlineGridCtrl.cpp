@@ -53,7 +53,6 @@ LOGFONT OutlineGridFont(LONG weight)
 COutlineGridCtrl::COutlineGridCtrl()
     : m_rootId(ID_NULL_OBJECT)
 {
-    LoadBuiltInSchemes();
     if (m_images.Create(IDB_OUTLINE_CELLS, 16, 1, RGB(255, 0, 255)))
         SetImageList(&m_images);
 }
@@ -161,6 +160,20 @@ bool COutlineGridCtrl::GetNumberingPrefix(CBaseNode* pNode, CString& text)
         return false;
     text = number + " ";
     return true;
+}
+
+void COutlineGridCtrl::UpdateColumns()
+{
+    CGridCtrlEx::UpdateColumns();
+    std::vector<int> shown;
+    for (int i = 0; i < GetColumnTypeCount(); ++i)
+        if (GetColumnType(i)->m_bShown)
+            shown.push_back(i);
+    const bool bChanged = shown != m_shownTypes;
+    m_shownTypes = shown;
+    // The grid makes blank cells for a column it shows anew.
+    if (bChanged && !m_bRefilling && GetRootNode())
+        Refill(nullptr);
 }
 
 int COutlineGridCtrl::SetCurrentScheme(int nIndex)

@@ -11,6 +11,7 @@
 #include <guiddef.h>
 
 #include <map>
+#include <vector>
 
 class CBaseNode;
 class CDisplayableObject;
@@ -74,6 +75,8 @@ public:
     // The document's notices.
     void OnNotify(unsigned int code) override;
     int SetCurrentScheme(int nIndex) override;
+    /// A column shown anew gets its cells bound to the rows' branches.
+    void UpdateColumns() override;
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -107,6 +110,7 @@ protected:
 
 private:
     CImageList m_images; // the pictures of the small columns
+    std::vector<int> m_shownTypes; // as the rows were last bound
     CMindMapBaseDoc* m_pGridDocument = nullptr;
     GUID m_rootId;
     int m_nContextSubmenu = 11;

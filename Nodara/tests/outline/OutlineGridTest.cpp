@@ -379,6 +379,8 @@ TEST_F(OutlineGridTest, TheToolbarIndentsOutdentsAndPicksTheNumbering)
     ASSERT_NE(pBox, nullptr);
     ASSERT_EQ(pBox->GetCount(), m_pGrid->GetSchemeCount());
     ASSERT_GT(pBox->GetCount(), 1);
+    for (int i = 1; i < pBox->GetCount(); ++i)
+        EXPECT_STRNE(pBox->GetItem(i), pBox->GetItem(0)) << "each scheme once";
     EXPECT_EQ(pBox->GetCurSel(), 0);
     pBox->SelectItem(1);
     Pump();
@@ -402,9 +404,9 @@ TEST_F(OutlineGridTest, TheHeadingMenuShowsTheSmallColumnsWithTheirPictures)
     p1a->SetTextNote(pNote);
     pNote->SetText("A comment");
 
+    m_pGrid->Refill(Root());
     m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 1); // Comment
     Pump();
-    m_pGrid->Refill(Root());
     ASSERT_EQ(m_pGrid->GetColumnCount(), 2);
     EXPECT_EQ(m_pGrid->GetBranchColumn(), 1);
     auto imageAt = [&](int row) {
@@ -414,6 +416,7 @@ TEST_F(OutlineGridTest, TheHeadingMenuShowsTheSmallColumnsWithTheirPictures)
     EXPECT_EQ(imageAt(0), 1); // the heading shows the column's picture
     EXPECT_EQ(imageAt(m_pGrid->GetRowOfNode(m_p1a)), 1);
     EXPECT_EQ(imageAt(m_pGrid->GetRowOfNode(m_pBranch1)), -1);
+    EXPECT_EQ(std::string(m_pGrid->GetItemText(m_pGrid->GetRowOfNode(m_p1a), 1)), "1a");
 
     m_pGrid->Invalidate();
     m_pGrid->UpdateWindow();
@@ -443,13 +446,12 @@ TEST_F(OutlineGridTest, CompletionAndPriorityShowTheirStepsAndEditAsNamedSteps)
     Pump();
     EXPECT_EQ(m_pOutline->GetColumnStateKey(), "OutlineStateTask");
     ASSERT_EQ(m_pGrid->GetColumnTypeCount(), 7);
-    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 5); // Priority
-    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 6); // Completion
     m_pBranch1->SetPriority(600);
     m_pBranch1->SetPercentComplete(44);
     m_pDocument->UpdateDirtyObjects();
     m_pDocument->SaveState("Set");
-    m_pGrid->Refill(Root());
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 5); // Priority
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 6); // Completion
     Pump();
     ASSERT_EQ(m_pGrid->GetColumnCount(), 3);
     const int row = m_pGrid->GetRowOfNode(m_pBranch1);
