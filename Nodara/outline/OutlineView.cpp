@@ -39,6 +39,7 @@ namespace {
 
 constexpr int kOutlineViewBranchWidth = 320; // the name column's width until the user sets one
 constexpr int kOutlineViewSchemeBoxWidth = 200;
+constexpr int kOutlineViewPictureWidth = 24;
 
 } // namespace
 
@@ -170,7 +171,11 @@ void COutlineView::BuildColumns()
     const bool bTask = bProject || dynamic_cast<CTimeTypeTaskManagement*>(pType) != nullptr;
     // The small columns' headings show their column's picture; all but the name start hidden.
     const auto addHidden = [this](CRuntimeClass* pHeading, CRuntimeClass* pCell, UINT nHeading) {
-        m_pGrid->AddColumn(new CGridColumn(pHeading, pCell, nHeading, FALSE, TRUE, 0));
+        // A picture column is as wide as its picture with a little room; text columns fit
+        // their text.
+        const bool bPicture = pHeading != RUNTIME_CLASS(CGridCell);
+        m_pGrid->AddColumn(new CGridColumn(pHeading, pCell, nHeading, FALSE, TRUE,
+                                           bPicture ? kOutlineViewPictureWidth : 0));
     };
     addHidden(RUNTIME_CLASS(CGridCellBranchPicture), RUNTIME_CLASS(CGridCellBranchPicture),
               IDS_OUTLINE_BRANCH_PICTURE);
