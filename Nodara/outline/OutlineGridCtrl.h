@@ -109,7 +109,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CImageList m_images; // the pictures of the small columns
+    CImageList m_images;           // the pictures of the small columns
     std::vector<int> m_shownTypes; // as the rows were last bound
     CMindMapBaseDoc* m_pGridDocument = nullptr;
     GUID m_rootId;
