@@ -66,16 +66,27 @@ COutlineGridCtrl* CGridCellNdBase::GetOutlineGrid() const
 
 void CGridCellNdBase::FinishValueEdit(UINT nDescription)
 {
-    COutlineGridCtrl* pGrid = GetOutlineGrid();
-    if (CMindMapBaseDoc* pDocument = pGrid ? pGrid->GetDocument() : nullptr) {
-        if (pDocument->HasPendingChanges()) {
-            pDocument->UpdateDirtyObjects();
-            pDocument->SaveState(pDocument->GetAppString(nDescription));
-        } else {
-            SetObject(GetObject());
-        }
-    }
+    if (GetCellDocument() && !SaveUndoStep(nDescription))
+        SetObject(GetObject());
     CGridCell::OnEndEdit();
+}
+
+CMindMapBaseDoc* CGridCellNdBase::GetCellDocument() const
+{
+    if (COutlineGridCtrl* pGrid = GetOutlineGrid(); pGrid && pGrid->GetDocument())
+        return pGrid->GetDocument();
+    CDisplayableObject* pObject = GetObject();
+    return pObject ? dynamic_cast<CMindMapBaseDoc*>(pObject->GetNdBaseDocument()) : nullptr;
+}
+
+bool CGridCellNdBase::SaveUndoStep(UINT nDescription)
+{
+    CMindMapBaseDoc* pDocument = GetCellDocument();
+    if (!pDocument || !pDocument->HasPendingChanges())
+        return false;
+    pDocument->UpdateDirtyObjects();
+    pDocument->SaveState(pDocument->GetAppString(nDescription));
+    return true;
 }
 
 bool CGridCellNdBase::ShowContextMenu(CWnd*, CPoint point)

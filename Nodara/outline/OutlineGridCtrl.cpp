@@ -362,7 +362,11 @@ void COutlineGridCtrl::SyncSelectionFromDocument()
     CSelectSet& selection = *m_pGridDocument;
     std::vector<int> rows;
     for (int i = 1; i <= selection.GetCount(); ++i) {
-        const int row = GetRowOfNode(dynamic_cast<CBaseNode*>(selection.GetAt(i)));
+        // A found or misspelt name selects the branch's text: that is the branch's row too.
+        CDisplayableObject* pObject = selection.GetAt(i);
+        if (auto* pText = dynamic_cast<CTextView*>(pObject))
+            pObject = dynamic_cast<CNode*>(pText->GetOwner());
+        const int row = GetRowOfNode(dynamic_cast<CBaseNode*>(pObject));
         if (row > 0)
             rows.push_back(row);
     }
@@ -420,21 +424,47 @@ void COutlineGridCtrl::OnDraw(CDC* pDC)
     CGridCtrlEx::OnDraw(pDC);
 }
 
-bool COutlineGridCtrl::EditSelectedBranch()
+CGridCellBranch* COutlineGridCtrl::FindSelectedBranchCell(int& row, int& col)
 {
     if (!m_pGridDocument || m_pGridDocument->GetCount() < 1)
-        return false;
+        return nullptr;
     CDisplayableObject* pFirst = m_pGridDocument->GetAt(1);
     auto* pNode = dynamic_cast<CNode*>(pFirst);
     if (!pNode)
         if (auto* pText = dynamic_cast<CTextView*>(pFirst))
             pNode = dynamic_cast<CNode*>(pText->GetOwner());
     if (!pNode)
+        return nullptr;
+    col = GetBranchColumn(1);
+    row = GetRowOfNode(pNode);
+    if (col < 0 || row < 0)
+        return nullptr;
+    return GetBranchCell(row, col);
+}
+
+bool COutlineGridCtrl::EditSelectedBranch()
+{
+    int row = -1;
+    int col = -1;
+    if (!FindSelectedBranchCell(row, col))
         return false;
-    const int col = GetBranchColumn(1);
-    const int row = GetRowOfNode(pNode);
-    if (col < 0 || row < 0 || !GetBranchCell(row, col))
+    OnEditCell(row, col, CPoint(-1, -1), 1);
+    return true;
+}
+
+bool COutlineGridCtrl::EditSelectedBranch(bool bKeepOpen, int nStart, int nEnd)
+{
+    int row = -1;
+    int col = -1;
+    CGridCellBranch* pCell = FindSelectedBranchCell(row, col);
+    if (!pCell)
         return false;
+    CGridCtrl::SetSelectedRange(CCellRange());
+    SetItemState(row, col, GetItemState(row, col) | GVIS_SELECTED);
+    SetFocusCell(row, col);
+    EnsureVisible(row, col);
+    pCell->SetKeepEditorOpen(bKeepOpen);
+    pCell->SetEditSelection(nStart, nEnd);
     OnEditCell(row, col, CPoint(-1, -1), 1);
     return true;
 }

@@ -6,9 +6,16 @@
 #include "outline/GridCellCompletion.h"
 #include "outline/GridCellIcons.h"
 #include "outline/GridCellPriority.h"
+#include "outline/GridCellPriorityPM.h"
 #include "outline/GridCellResources.h"
+#include "outline/GridCellTaskFinishTime.h"
+#include "outline/GridCellTaskResourceNames.h"
+#include "outline/GridCellTaskStartTime.h"
+#include "outline/GridCellTimeInfoEndTime.h"
+#include "outline/GridCellTimeInfoStartTime.h"
 #include "outline/GridCellTreeCtrl.h"
 #include "outline/OutlineGridCtrl.h"
+#include "outline/StateOutlineFindReplace.h"
 #include "res/OutlineRes.h"
 #include "res/StatesRes.h"
 #include "states/StateConvertDocument.h"
@@ -140,6 +147,7 @@ bool COutlineView::CreateGrid()
     auto pGrid = std::make_unique<COutlineGridCtrl>();
     pGrid->CStateManager::SetDocument(pDocument);
     pGrid->AddHook(new CStateUndoRedo);
+    pGrid->AddHook(new CStateOutlineFindReplace);
     pGrid->AddHook(new CStateOutdentIndent);
     CRect client;
     GetClientRect(&client);
@@ -187,11 +195,24 @@ void COutlineView::BuildColumns()
     m_pGrid->AddColumn(new CGridColumn(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTreeCtrl),
                                        IDS_OUTLINE_BRANCH_NAME, TRUE, FALSE,
                                        kOutlineViewBranchWidth));
-    if (bTask && !bProject)
-        addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellPriority), IDS_OUTLINE_PRIORITY);
-    if (bTask)
+    if (bTask) {
+        addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTaskStartTime),
+                  IDS_OUTLINE_TASK_START);
+        addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTaskFinishTime),
+                  IDS_OUTLINE_TASK_END);
+        addHidden(RUNTIME_CLASS(CGridCell),
+                  bProject ? RUNTIME_CLASS(CGridCellPriorityPM) : RUNTIME_CLASS(CGridCellPriority),
+                  IDS_OUTLINE_PRIORITY);
         addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellCompletion),
                   IDS_OUTLINE_COMPLETION);
+        addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTaskResourceNames),
+                  IDS_OUTLINE_TASK_RESOURCES);
+    } else {
+        addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTimeInfoStartTime),
+                  IDS_OUTLINE_TIMEINFO_START);
+        addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTimeInfoEndTime),
+                  IDS_OUTLINE_TIMEINFO_END);
+    }
     m_pGrid->SetDocument(pDocument, 0);
     m_pGrid->UpdateColumns();
     m_pGrid->LoadColumnState(m_strColumnStateKey);

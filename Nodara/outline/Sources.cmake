@@ -11,11 +11,21 @@ list(APPEND NODARA_SOURCES
     outline/GridCellIcons.cpp
     outline/GridCellNdBase.cpp
     outline/GridCellPriority.cpp
+    outline/GridCellPriorityPM.cpp
     outline/GridCellResources.cpp
+    outline/GridCellTaskFinishTime.cpp
+    outline/GridCellTaskResourceNames.cpp
+    outline/GridCellTaskStartTime.cpp
+    outline/GridCellTaskTime.cpp
+    outline/GridCellTimeInfo.cpp
+    outline/GridCellTimeInfoEndTime.cpp
+    outline/GridCellTimeInfoStartTime.cpp
     outline/GridCellTreeCtrl.cpp
+    outline/InPlaceEditNumber.cpp
     outline/OutlineGridCtrl.cpp
     outline/OutlineInPlaceEdit.cpp
     outline/OutlineView.cpp
     outline/StateFilter.cpp
     outline/StateOutlineEdit.cpp
+    outline/StateOutlineFindReplace.cpp
 )
