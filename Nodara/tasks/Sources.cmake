@@ -1,6 +1,9 @@
 # Task, time and calendar editing.
 list(APPEND NODARA_SOURCES
     tasks/CalendarOptionsDlg.cpp
+    tasks/DurationEdit.cpp
+    tasks/DurationFormatter.cpp
+    tasks/DurationSpin.cpp
     tasks/TimeTypeDaily.cpp
     tasks/TimeTypeDate.cpp
     tasks/TimeTypeGeological.cpp

@@ -1,5 +1,6 @@
 # Tests of the tasks room.
 list(APPEND NODARA_TEST_SOURCES
     tasks/CalendarOptionsTest.cpp
+    tasks/DurationTest.cpp
     tasks/TimeTypesTest.cpp
 )
