@@ -55,3 +55,14 @@
 #define IDS_DURATION_SHOWN_DAYS 693
 #define IDS_DURATION_SHOWN_WEEKS 694
 #define IDS_DURATION_SHOWN_MONTHS 695
+
+// Task links: the texts of their types and the question about a link to a summary task.
+#define IDS_LINK_TYPE_FF 615
+#define IDS_LINK_TYPE_FS 616
+#define IDS_LINK_TYPE_SF 617
+#define IDS_LINK_TYPE_SS 618
+#define IDD_RESOLVE_LINK_TO_SUMMARY 1016
+#define IDC_RESOLVE_REMOVE 1468
+#define IDC_RESOLVE_TO_FS 1469
+#define IDC_RESOLVE_TO_SS 1470
+#define IDC_RESOLVE_TEXT 1471

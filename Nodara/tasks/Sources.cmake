@@ -4,6 +4,7 @@ list(APPEND NODARA_SOURCES
     tasks/DurationEdit.cpp
     tasks/DurationFormatter.cpp
     tasks/DurationSpin.cpp
+    tasks/ResolveLinkToSummaryDlg.cpp
     tasks/TimeTypeDaily.cpp
     tasks/TimeTypeDate.cpp
     tasks/TimeTypeGeological.cpp

@@ -2,5 +2,6 @@
 list(APPEND NODARA_TEST_SOURCES
     tasks/CalendarOptionsTest.cpp
     tasks/DurationTest.cpp
+    tasks/ResolveLinkToSummaryTest.cpp
     tasks/TimeTypesTest.cpp
 )
