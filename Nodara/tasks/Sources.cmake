@@ -4,7 +4,13 @@ list(APPEND NODARA_SOURCES
     tasks/DurationEdit.cpp
     tasks/DurationFormatter.cpp
     tasks/DurationSpin.cpp
+    tasks/GridCellPredecessorEntry.cpp
+    tasks/GridCellPredecessorLag.cpp
+    tasks/GridCellPredecessorName.cpp
+    tasks/GridCellPredecessorTypes.cpp
+    tasks/InPlaceListEx.cpp
     tasks/ResolveLinkToSummaryDlg.cpp
+    tasks/TaskPredecessorsDlg.cpp
     tasks/TimeTypeDaily.cpp
     tasks/TimeTypeDate.cpp
     tasks/TimeTypeGeological.cpp

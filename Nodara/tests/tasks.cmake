@@ -3,5 +3,6 @@ list(APPEND NODARA_TEST_SOURCES
     tasks/CalendarOptionsTest.cpp
     tasks/DurationTest.cpp
     tasks/ResolveLinkToSummaryTest.cpp
+    tasks/TaskPredecessorsTest.cpp
     tasks/TimeTypesTest.cpp
 )
