@@ -11,6 +11,8 @@ list(APPEND NODARA_SOURCES
     tasks/InPlaceListEx.cpp
     tasks/ResolveLinkToSummaryDlg.cpp
     tasks/TaskPredecessorsDlg.cpp
+    tasks/TimePickDialog.cpp
+    tasks/TimePicker.cpp
     tasks/TimeTypeDaily.cpp
     tasks/TimeTypeDate.cpp
     tasks/TimeTypeGeological.cpp

@@ -4,5 +4,6 @@ list(APPEND NODARA_TEST_SOURCES
     tasks/DurationTest.cpp
     tasks/ResolveLinkToSummaryTest.cpp
     tasks/TaskPredecessorsTest.cpp
+    tasks/TimePickTest.cpp
     tasks/TimeTypesTest.cpp
 )
