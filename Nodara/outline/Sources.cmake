@@ -15,6 +15,7 @@ list(APPEND NODARA_SOURCES
     outline/GridCellTreeCtrl.cpp
     outline/OutlineGridCtrl.cpp
     outline/OutlineInPlaceEdit.cpp
+    outline/OutlinePanel.cpp
     outline/OutlineView.cpp
     outline/StateFilter.cpp
     outline/StateOutlineEdit.cpp
