@@ -3,6 +3,7 @@ list(APPEND NODARA_SOURCES
     editing/DialogLink.cpp
     editing/EditPopup.cpp
     editing/EditPopupView.cpp
+    editing/EditReturn.cpp
     editing/FindReplaceDlg.cpp
     editing/PictureBrowser.cpp
     editing/PictureDropDlg.cpp

@@ -24,6 +24,7 @@ list(APPEND NODARA_SOURCES
     outline/InPlaceEditNumber.cpp
     outline/OutlineGridCtrl.cpp
     outline/OutlineInPlaceEdit.cpp
+    outline/OutlinePanel.cpp
     outline/OutlineView.cpp
     outline/StateFilter.cpp
     outline/StateOutlineEdit.cpp
