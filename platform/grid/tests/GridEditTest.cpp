@@ -209,6 +209,24 @@ TEST_F(GridEditTest, ComboCellEditsByChoosingAnOption)
     EXPECT_FALSE(pCombo->IsEditing());
 }
 
+TEST_F(GridEditTest, TheDateEditorCoversItsCell)
+{
+    CRect rect;
+    ASSERT_TRUE(m_grid.GetCellRect(3, 2, &rect));
+    auto* pEditor = new CInPlaceDateTime(&m_grid, rect, 0, IDC_INPLACE_CONTROL, 3, 2, CLR_DEFAULT,
+                                         CLR_DEFAULT, COleDateTime(2010, 6, 15, 0, 0, 0), 0);
+    ASSERT_NE(pEditor->GetSafeHwnd(), nullptr);
+    CRect shown;
+    pEditor->GetWindowRect(&shown);
+    m_grid.ScreenToClient(&shown);
+    EXPECT_EQ(shown, rect);
+    platform::PumpMessages();
+    const std::string path = ::testing::TempDir() + "grid-date-editor.png";
+    EXPECT_TRUE(platform::SaveWindowImage(m_grid.m_hWnd, path.c_str()));
+    pEditor->EndEdit();
+    platform::PumpMessages();
+}
+
 // Stands in for the grid as the date editor's owner: what the editor tells it at the end.
 class CDateEditorOwner : public CWnd
 {
