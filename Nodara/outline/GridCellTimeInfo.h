@@ -24,4 +24,8 @@ public:
 protected:
     /// The bound node's dates, null without.
     CTimeInfo* GetNodeTimeInfo() const;
+    /// Where the picker opens: 10 pixels below the cell's bottom left corner, on the screen.
+    CPoint GetPickerPosition() const;
+    /// Names the pending change as one undo step and gives the grid the focus back.
+    void FinishPick(UINT nDescription);
 };

@@ -10,6 +10,7 @@ public:
     double GetInfoTime(CTimeInfo* pInfo) override;
     void SetObject(CDisplayableObject* pObject) override;
     bool ClearValue() override;
+    bool OpenTimePicker() override;
     /// A double click edits nothing here: the picker opens on its own.
     void OnDblClick(CPoint) override {}
 };

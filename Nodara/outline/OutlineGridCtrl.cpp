@@ -5,6 +5,7 @@
 #include "outline/GridCellBranch.h"
 #include "outline/GridCellNdBase.h"
 #include "outline/StateOutlineEdit.h"
+#include "outline/StateToolTipOutline.h"
 #include "res/OutlineRes.h"
 #include "states/StateExpandCollapse.h"
 
@@ -117,6 +118,7 @@ bool COutlineGridCtrl::SetDocument(CMindMapBaseDoc* pDocument, int nFixedCols)
 void COutlineGridCtrl::RegisterStates()
 {
     AddHook(new CStateExpandCollapse);
+    AddHook(new CStateToolTipOutline);
     AddHook(new CStateOutlineEdit);
 }
 

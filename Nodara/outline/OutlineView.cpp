@@ -8,6 +8,7 @@
 #include "outline/GridCellPriority.h"
 #include "outline/GridCellPriorityPM.h"
 #include "outline/GridCellResources.h"
+#include "outline/GridCellTaskDuration.h"
 #include "outline/GridCellTaskFinishTime.h"
 #include "outline/GridCellTaskResourceNames.h"
 #include "outline/GridCellTaskStartTime.h"
@@ -195,6 +196,9 @@ void COutlineView::BuildColumns()
     m_pGrid->AddColumn(new CGridColumn(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTreeCtrl),
                                        IDS_OUTLINE_BRANCH_NAME, TRUE, FALSE,
                                        kOutlineViewBranchWidth));
+    if (bProject)
+        addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTaskDuration),
+                  IDS_OUTLINE_TASK_DURATION);
     if (bTask) {
         addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTaskStartTime),
                   IDS_OUTLINE_TASK_START);

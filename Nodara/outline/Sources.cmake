@@ -13,6 +13,7 @@ list(APPEND NODARA_SOURCES
     outline/GridCellPriority.cpp
     outline/GridCellPriorityPM.cpp
     outline/GridCellResources.cpp
+    outline/GridCellTaskDuration.cpp
     outline/GridCellTaskFinishTime.cpp
     outline/GridCellTaskResourceNames.cpp
     outline/GridCellTaskStartTime.cpp
@@ -21,6 +22,7 @@ list(APPEND NODARA_SOURCES
     outline/GridCellTimeInfoEndTime.cpp
     outline/GridCellTimeInfoStartTime.cpp
     outline/GridCellTreeCtrl.cpp
+    outline/InPlaceDurationEdit.cpp
     outline/InPlaceEditNumber.cpp
     outline/OutlineGridCtrl.cpp
     outline/OutlineInPlaceEdit.cpp
@@ -29,4 +31,5 @@ list(APPEND NODARA_SOURCES
     outline/StateFilter.cpp
     outline/StateOutlineEdit.cpp
     outline/StateOutlineFindReplace.cpp
+    outline/StateToolTipOutline.cpp
 )

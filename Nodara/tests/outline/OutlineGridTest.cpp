@@ -6,15 +6,19 @@
 #include "outline/GridCellPriority.h"
 #include "outline/GridCellTaskTime.h"
 #include "outline/GridCellTreeCtrl.h"
+#include "outline/InPlaceDurationEdit.h"
 #include "outline/OutlineGridCtrl.h"
 #include "outline/OutlineView.h"
 #include "outline/StateOutlineFindReplace.h"
+#include "outline/StateToolTipOutline.h"
 #include "res/OutlineRes.h"
 #include "res/StatesRes.h"
+#include "tasks/DurationFormatter.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/Node.h>
 #include <NdBase/ResourceBase.h>
+#include <NdBase/TaskTimeInfo.h>
 #include <NdBase/TextNote.h>
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeTask.h>
@@ -123,6 +127,11 @@ protected:
         ASSERT_NE(pType, nullptr);
         m_pDocument->SetTimeType(pType);
         m_pDocument->UpdateAllViews(nullptr);
+        Pump();
+        // An earlier test may have left its layout under the same key.
+        for (int i = 0; i < m_pGrid->GetColumnTypeCount(); ++i)
+            if (m_pGrid->GetColumnType(i)->m_bHideable)
+                m_pGrid->ShowColumn(i, FALSE);
         Pump();
     }
     /// Opens the cell's own editor as a person's F2 would.
@@ -473,11 +482,7 @@ TEST_F(OutlineGridTest, CompletionAndPriorityShowTheirStepsAndEditAsNamedSteps)
         EXPECT_EQ(CGridCellPriority::ToIndex(value), index) << value;
 
     // A task map gets the task columns under a key of their own.
-    auto* pType = m_pDocument->CreateTypedObject<CTimeType>("CTimeTypeTaskManagement");
-    ASSERT_NE(pType, nullptr);
-    m_pDocument->SetTimeType(pType);
-    m_pDocument->UpdateAllViews(nullptr);
-    Pump();
+    UseTimeType("CTimeTypeTaskManagement");
     EXPECT_EQ(m_pOutline->GetColumnStateKey(), "OutlineStateTask");
     ASSERT_EQ(m_pGrid->GetColumnTypeCount(), 10);
     m_pBranch1->SetPriority(600);
@@ -601,8 +606,8 @@ TEST_F(OutlineGridTest, TaskDatesArePickedWithinTheTaskRangeAndClearedWithDelete
 TEST_F(OutlineGridTest, ClearingATaskEndInAProjectKeepsItsStart)
 {
     UseTimeType("CTimeTypeProjectManagement");
-    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 5); // Start
-    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 6); // End
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 6); // Start
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 7); // End
     Pump();
     const int row = m_pGrid->GetRowOfNode(m_p1ai);
     CTimeInfo* pInfo = m_p1ai->GetTimeInfo();
@@ -619,7 +624,7 @@ TEST_F(OutlineGridTest, ProjectPriorityIsANumberKeptWithinItsRange)
 {
     UseTimeType("CTimeTypeProjectManagement");
     EXPECT_EQ(m_pOutline->GetColumnStateKey(), "OutlineStatePM");
-    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 7); // Priority
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 8); // Priority
     Pump();
     const int row = m_pGrid->GetRowOfNode(m_pBranch1);
     m_pBranch1->SetPriority(500);
@@ -660,7 +665,7 @@ TEST_F(OutlineGridTest, ProjectPriorityIsANumberKeptWithinItsRange)
 TEST_F(OutlineGridTest, ResourceNamesAddAndRemoveResourcesWithoutRegardToCase)
 {
     UseTimeType("CTimeTypeProjectManagement");
-    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 9); // Resources
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 10); // Resources
     Pump();
     const int row = m_pGrid->GetRowOfNode(m_p1a);
     auto names = [&] {
@@ -767,6 +772,85 @@ TEST_F(OutlineGridTest, FindNextInTheOutlineSelectsTheRowOfTheMatchWithoutFloati
     platform::SetMessageBoxHook(nullptr);
     pDialog->DestroyWindow();
     Pump();
+}
+
+TEST_F(OutlineGridTest, ProjectDurationsShowAndEditAsNumberAndUnit)
+{
+    UseTimeType("CTimeTypeProjectManagement");
+    ASSERT_EQ(m_pGrid->GetColumnTypeCount(), 11);
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 5); // Duration
+    Pump();
+    auto* pTask = dynamic_cast<CTaskTimeInfo*>(m_p1ai->GetTimeInfo());
+    ASSERT_NE(pTask, nullptr);
+    const CDurationFormatter formatter;
+    pTask->SetDurationFormat(DF_DAYS, false);
+    pTask->SetDuration(formatter.UnitsToSpan(2.5, DF_DAYS, pTask->GetProject()), false);
+    m_pDocument->UpdateDirtyObjects();
+    m_pDocument->SaveState("Set");
+    m_pGrid->Refill(Root());
+    const std::string half = "2" + std::string(CDurationFormatter::GetDecimalSeparator()) + "5 ";
+    EXPECT_EQ(Text(m_p1ai, 1), half + formatter.FormatUnit(2.5, DF_DAYS).GetString());
+    // A summary task's duration follows its sub-tasks.
+    const int summaryRow = m_pGrid->GetRowOfNode(m_p1a);
+    EXPECT_TRUE(m_pGrid->GetItemState(summaryRow, 1) & GVIS_READONLY);
+
+    const int row = m_pGrid->GetRowOfNode(m_p1ai);
+    EXPECT_FALSE(m_pGrid->GetItemState(row, 1) & GVIS_READONLY);
+    auto* pEdit = dynamic_cast<CInPlaceDurationEdit*>(StartEdit(row, 1));
+    ASSERT_NE(pEdit, nullptr);
+    pEdit->SetWindowText("3 days");
+    platform::SendTestKeyStroke(pEdit->m_hWnd, VK_RETURN);
+    Pump();
+    EXPECT_EQ(Text(m_p1ai, 1), "3 " + std::string(formatter.FormatUnit(3, DF_DAYS).GetString()));
+    EXPECT_EQ(UndoNames().front(), "Task duration changed");
+
+    // Escape puts back what the cell showed and changes nothing.
+    const size_t steps = UndoNames().size();
+    pEdit = dynamic_cast<CInPlaceDurationEdit*>(StartEdit(row, 1));
+    ASSERT_NE(pEdit, nullptr);
+    pEdit->SetWindowText("9 days");
+    platform::SendTestKeyStroke(pEdit->m_hWnd, VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(UndoNames().size(), steps);
+    EXPECT_EQ(Text(m_p1ai, 1), "3 " + std::string(formatter.FormatUnit(3, DF_DAYS).GetString()));
+}
+
+TEST_F(OutlineGridTest, TheTipShowsTheTextOfTheCellUnderTheMouse)
+{
+    auto* pTip = LookupHookT<CStateToolTipOutline>(m_pGrid);
+    ASSERT_NE(pTip, nullptr);
+    ASSERT_TRUE(pTip->IsTipEnabled());
+    ASSERT_NE(pTip->GetToolTipCtrl().GetSafeHwnd(), nullptr);
+    auto tipText = [&] {
+        CString text;
+        pTip->GetToolTipCtrl().GetText(text, m_pGrid, 0);
+        return std::string(text.GetString());
+    };
+    auto moveTo = [&](CPoint pt) {
+        m_pGrid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+        Pump();
+    };
+    const int row = m_pGrid->GetRowOfNode(m_p1ai);
+    const int col = m_pGrid->GetBranchColumn();
+    moveTo(CentreOf(m_p1ai));
+    EXPECT_EQ(pTip->GetTipCell(), m_pGrid->GetCell(row, col));
+    EXPECT_EQ(tipText(), "1a-i");
+    moveTo(CentreOf(m_pBranch3));
+    EXPECT_EQ(tipText(), "Branch 3");
+
+    // Below the rows there is no cell: the tip goes, keeping its text.
+    CRect client;
+    m_pGrid->GetClientRect(&client);
+    moveTo(CPoint(20, client.bottom - 5));
+    EXPECT_EQ(pTip->GetTipCell(), nullptr);
+    EXPECT_EQ(tipText(), "Branch 3");
+
+    // A change of the map forgets the cell and empties the tip.
+    moveTo(CentreOf(m_p1a));
+    ASSERT_NE(pTip->GetTipCell(), nullptr);
+    pTip->OnNotify(CMindMapBaseDoc::NOTICE_MODIFIED);
+    EXPECT_EQ(pTip->GetTipCell(), nullptr);
+    EXPECT_EQ(tipText(), "");
 }
 
 } // namespace
