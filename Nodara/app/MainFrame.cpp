@@ -255,6 +255,8 @@ CWnd& CMainFrame::PanelWnd(int nPanel)
         return m_wndShelf;
     if (nPanel == kObjectList)
         return m_wndObjects;
+    if (nPanel == kTimelineOutline)
+        return m_wndOutlinePanel;
     return nPanel == kProperties ? m_wndProperties : m_wndPanels[nPanel];
 }
 
@@ -690,6 +692,8 @@ void CMainFrame::ShowTimelinePanels(UINT)
         ShowControlBar(&m_wndOutlineGroup, FALSE, FALSE, FALSE);
     if (m_wndToolBars[kTimeline].GetSafeHwnd() && m_wndToolBars[kTimeline].IsWindowVisible())
         ShowControlBar(&m_wndToolBars[kTimeline], FALSE, FALSE, FALSE);
+    if (m_wndOutlinePanel.GetSafeHwnd())
+        m_wndOutlinePanel.PostMessage(WM_NODARA_REFRESH_OUTLINE_PANEL);
 }
 
 BOOL CMainFrame::IsDockedPanelVisible(CWnd* pPanel)
@@ -970,6 +974,12 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
         }
         return true;
     }
+    case ID_VIEW_TIMELINE_OUTLINE:
+        // The bar's own toggle runs on; the panel fills once it shows.
+        if (!bUpdate && m_wndOutlinePanel.GetSafeHwnd())
+            m_wndOutlinePanel.PostMessage(WM_NODARA_REFRESH_OUTLINE_PANEL);
+        bContinue = true;
+        return false;
     case ID_VIEW_TEXTNOTE: {
         const bool bVisible = m_wndTextNote.GetSafeHwnd() && m_wndTextNote.IsWindowVisible();
         if (bUpdate) {

@@ -13,6 +13,7 @@ list(APPEND NODARA_SOURCES
     app/NdFileHandle.cpp
     app/NodaraPrint.cpp
     app/PrintPreviewDlg.cpp
+    app/PreviewTemplateWnd.cpp
     app/PropertyPageDlg.cpp
     app/ShelfDlg.cpp
     app/OptionsDlg.cpp

@@ -6,6 +6,7 @@ list(APPEND NODARA_SOURCES
     editing/DialogLink.cpp
     editing/EditPopup.cpp
     editing/EditPopupView.cpp
+    editing/EditReturn.cpp
     editing/FindReplaceDlg.cpp
     editing/FontFaceComboBox.cpp
     editing/FontSizeComboBox.cpp

@@ -129,6 +129,38 @@ def glyph(kind, colour=BLUE):
         y = 1 if kind == "superscript" else 10
         g.line(10, y, 13, y, colour); g.line(13, y, 13, y + 2, colour); g.line(10, y + 2, 13, y + 2, colour)
         g.line(10, y + 2, 10, y + 4, colour); g.line(10, y + 4, 13, y + 4, colour)
+    elif kind in ("outdent", "indent"):
+        for y in (2, 12):
+            g.line(1, y, 14, y, INK)
+        for y in (5, 7, 9):
+            g.line(7, y, 14, y, INK)
+        if kind == "indent":
+            g.line(1, 4, 4, 7, colour); g.line(4, 7, 1, 10, colour)
+        else:
+            g.line(4, 4, 1, 7, colour); g.line(1, 7, 4, 10, colour)
+    elif kind == "clip":
+        g.line(5, 3, 5, 12, INK); g.line(5, 12, 9, 12, INK); g.line(9, 12, 9, 1, INK); g.line(9, 1, 3, 1, INK)
+        g.line(3, 1, 3, 13, INK); g.line(3, 13, 11, 13, INK); g.line(11, 13, 11, 4, INK)
+    elif kind == "iconsgrid":
+        for i, c in enumerate((RED, GREEN, BLUE, ORANGE)):
+            x, y = 1 + 7 * (i % 2), 1 + 7 * (i // 2)
+            g.rect(x, y, x + 5, y + 5, INK, c)
+    elif kind == "tick":
+        g.line(2, 7, 5, 11, colour); g.line(5, 11, 13, 2, colour); g.line(3, 7, 5, 10, colour); g.line(5, 10, 12, 2, colour)
+    elif kind == "square":
+        g.rect(2, 2, 13, 12, INK); g.rect(4, 4, 11, 10, colour, colour)
+    elif kind == "info":
+        g.circle(7, 7, 6, INK, colour); g.set(7, 3, PAPER); g.line(7, 6, 7, 11, PAPER)
+    elif kind == "diamond":
+        for y in range(1, 14):
+            w = 6 - abs(7 - y)
+            g.line(7 - w, y, 7 + w, y, colour)
+        g.line(7, 3, 7, 8, PAPER); g.set(7, 10, PAPER)
+    elif kind == "downarrow":
+        g.line(5, 1, 5, 8, colour); g.line(6, 1, 6, 8, colour); g.line(2, 8, 9, 8, colour)
+        for y in range(8, 13):
+            g.line(2 + (y - 8), y, 9 - (y - 8), y, colour)
+        g.line(12, 1, 12, 8, RED); g.set(12, 11, RED)
     elif kind == "highlight":
         g.line(3, 10, 7, 1, INK); g.line(7, 1, 11, 10, INK); g.line(5, 6, 9, 6, INK)
         g.rect(1, 12, 14, 14, colour, colour)
@@ -156,6 +188,9 @@ STRIPS = {
     "noteeditor": ["font", "combo", "bold", "italic", "underline", ("highlight", YELLOW), ("colour", RED),
                    "alignleft", "center", "alignright", "undo", "redo", "ruler", "numbers", "bullets",
                    "spelling", "picture", "table", "hyperlink", "superscript", "subscript"],
+    "outline": ["outdent", "indent", "numbers"],
+    "outlinecells": ["picture", "note", "clip", "zoomin", "iconsgrid", ("tick", GREY), "square", "info",
+                     ("calendar", BLUE), ("calendar", RED), ("tick", GREEN), ("diamond", RED), ("downarrow", BLUE)],
     "viewas": [("node", BLUE), ("document", BLUE), ("bars", GREEN), ("node", GREEN), ("node", ORANGE), ("timeline", BLUE)],
 }
 
