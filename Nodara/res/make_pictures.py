@@ -380,6 +380,17 @@ def object_icon(kind):
     return c
 
 
+def marker(kind):
+    # A topic's markers: the dot of its attached objects and the sign of its comment. White is
+    # the key the map makes transparent.
+    c = Canvas(9, 9, PAPER)
+    if kind == "objectdot":
+        c.circle(4, 4, 3.5, INK, (140, 230, 20))
+    elif kind == "textnote":
+        c.rect(0, 0, 8, 8, INK, YELLOW); c.line(2, 3, 6, 3, INK); c.line(2, 5, 6, 5, INK)
+    return c
+
+
 OBJECT_ICONS = ["button", "picture", "sound", "hyperlink", "document", "video", "flash", "note",
                 "connection"]
 
@@ -402,6 +413,8 @@ def main():
     write_cur(branch_move_cursor(), os.path.join(out, "branch-move.cur"), (0, 0))
     write_cur(no_drop_cursor(), os.path.join(out, "no-drop.cur"), (0, 0))
     write_cur(picture_move_cursor(), os.path.join(out, "picture-move.cur"), (0, 0))
+    write_bmp(marker("objectdot"), os.path.join(out, "objectdot.bmp"))
+    write_bmp(marker("textnote"), os.path.join(out, "textnote.bmp"))
     for kind in OBJECT_ICONS:
         write_ico(object_icon(kind), os.path.join(out, "object-" + kind + ".ico"))
 
