@@ -155,8 +155,8 @@ namespace {
 // A topic marker's picture: the bitmap with a pixel of room around it, its white transparent.
 Gdiplus::Image* LoadMarkerPicture(UINT nID)
 {
-    HBITMAP hBitmap = ::LoadBitmap(AfxFindResourceHandle(MAKEINTRESOURCE(nID), RT_BITMAP),
-                                   MAKEINTRESOURCE(nID));
+    HBITMAP hBitmap =
+        ::LoadBitmap(AfxFindResourceHandle(MAKEINTRESOURCE(nID), RT_BITMAP), MAKEINTRESOURCE(nID));
     if (!hBitmap)
         return nullptr;
     Gdiplus::Bitmap source(hBitmap, nullptr);

@@ -125,7 +125,8 @@ TEST(LoadIcon, PicksTheImageThatFitsTheSize)
 TEST(LoadIcon, IconsOfTwoScriptsKeepTheirOwnImages)
 {
     HMODULE module = GetModuleHandle(nullptr);
-    HICON two = static_cast<HICON>(LoadImage(module, MAKEINTRESOURCE(IDI_TWO), IMAGE_ICON, 16, 16, 0));
+    HICON two =
+        static_cast<HICON>(LoadImage(module, MAKEINTRESOURCE(IDI_TWO), IMAGE_ICON, 16, 16, 0));
     HICON other = static_cast<HICON>(
         LoadImage(module, MAKEINTRESOURCE(IDI_OTHER_SCRIPT), IMAGE_ICON, 16, 16, 0));
     ASSERT_NE(two, nullptr);
@@ -142,9 +143,9 @@ TEST(LoadIcon, IconsOfTwoScriptsKeepTheirOwnImages)
     const int id = LookupIconIdFromDirectoryEx(directory, TRUE, 16, 16, 0);
     HRSRC image = FindResource(module, MAKEINTRESOURCE(id), RT_ICON);
     ASSERT_NE(image, nullptr);
-    HICON fromDirectory = CreateIconFromResourceEx(
-        static_cast<BYTE*>(LockResource(LoadResource(module, image))),
-        SizeofResource(module, image), TRUE, 0x00030000, 16, 16, 0);
+    HICON fromDirectory =
+        CreateIconFromResourceEx(static_cast<BYTE*>(LockResource(LoadResource(module, image))),
+                                 SizeofResource(module, image), TRUE, 0x00030000, 16, 16, 0);
     ASSERT_NE(fromDirectory, nullptr);
     EXPECT_EQ(LookAt(fromDirectory, 5, 5).colour, RGB(0, 160, 0));
     DestroyIcon(fromDirectory);
