@@ -1,6 +1,7 @@
+#include "FuzzInputFile.h"
+
 #include <Px8ImpExp/SystemHelpers.h>
 
-#include <unistd.h>
 #include <windows.h>
 
 #include <cstddef>
@@ -11,17 +12,7 @@
 // A metafile file, placeable or not, loaded and re-recorded with palette-relative colours.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path = [] {
-        char name[] = "/tmp/px8-wmf-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd >= 0)
-            close(fd);
-        return std::string(name);
-    }();
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    const std::string& path = WriteFuzzInputFile(data, size);
     RECT box{};
     HMETAFILE hMetafile = pravex::LoadMetafileFile(path.c_str(), &box);
     if (!hMetafile)

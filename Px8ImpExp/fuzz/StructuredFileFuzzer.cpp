@@ -1,9 +1,9 @@
+#include "FuzzInputFile.h"
+
 #include <Px8ImpExp/JInStream.h>
 #include <Px8ImpExp/SOSEntry.h>
 #include <Px8ImpExp/SOSFileSystem.h>
 #include <Px8ImpExp/SOSRoot.h>
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -33,17 +33,7 @@ void ReadAll(CSOSList& list, int depth)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path = [] {
-        char name[] = "/tmp/px8-fuzz-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd >= 0)
-            close(fd);
-        return std::string(name);
-    }();
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    const std::string& path = WriteFuzzInputFile(data, size);
     CSOSFileSystem fs;
     if (!fs.Open(path.c_str(), true))
         return 0;

@@ -1,8 +1,8 @@
+#include "FuzzInputFile.h"
+
 #include <Px8ImpExp/JInStream.h>
 #include <Px8ImpExp/PageGroup.h>
 #include <Px8ImpExp/WordSearchPool.h>
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,17 +13,7 @@
 // A word index file (".KIX", ".SIX"), then the same bytes as the pool's record data.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path = [] {
-        char name[] = "/tmp/px8-kix-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd >= 0)
-            close(fd);
-        return std::string(name);
-    }();
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    const std::string& path = WriteFuzzInputFile(data, size);
     CWordSearchPool pool;
     pool.ReadFromFile(path.c_str());
     for (int i = 0; i < pool.GetCount(); ++i) {

@@ -12,6 +12,7 @@
 
 #include <platform/WindowTest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -437,15 +438,26 @@ protected:
     }
 };
 
+/// The threads of this process, as the kernel counts them.
+int ShelfCWndTestThreadCount()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8));
+    return -1;
+}
+
 TEST_F(ShelfCWndRescanTest, DestroyingTheWindowWaitsUntilTheRescanHasEnded)
 {
     Open();
     CShelfConnectNode* pNode = Connect();
+    const int threadsBefore = ShelfCWndTestThreadCount();
     ASSERT_TRUE(pNode->StartRefresh());
     EXPECT_FALSE(pNode->StartRefresh());
-    // The window's object table still holds the node after the window is gone.
+    // The node goes with the window's tree, so only the process can say the worker has ended.
     m_pWnd->DestroyWindow();
-    EXPECT_FALSE(pNode->IsRefreshing());
+    EXPECT_LE(ShelfCWndTestThreadCount(), threadsBefore);
 }
 
 TEST_F(ShelfCWndRescanTest, AStoppedRescanEndsEarlyAndStillReports)

@@ -296,6 +296,10 @@ protected:
     int GetRowTop(int nRow) const; // from the top of the scrolled area, without fixed rows
     int GetColLeft(int nCol) const;
     void ResetSelectionKeys();
+    /// After rows or columns changed: the scroll bars and the picture follow, unless redraw is off.
+    void RefreshLayout();
+    /// Gives every cell the fixed-row and fixed-column marks its place calls for.
+    void MarkFixedCells();
 
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);

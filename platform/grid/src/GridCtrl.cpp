@@ -145,10 +145,7 @@ BOOL CGridCtrl::SetColumnCount(int nCols)
     if (m_idCurrentCell.col >= nCols)
         m_idCurrentCell = CCellID();
     ResetSelectionKeys();
-    if (GetSafeHwnd() && m_bAllowDraw) {
-        ResetScrollBars();
-        Invalidate();
-    }
+    RefreshLayout();
     return TRUE;
 }
 
@@ -159,21 +156,9 @@ BOOL CGridCtrl::SetFixedRowCount(int nFixedRows)
     if (nFixedRows > GetRowCount() && !SetRowCount(nFixedRows))
         return FALSE;
     m_nFixedRows = nFixedRows;
-    for (int r = 0; r < GetRowCount(); ++r)
-        for (int c = 0; c < GetColumnCount(); ++c) {
-            CGridCellBase* pCell = GetCell(r, c);
-            DWORD state = pCell->GetState() & ~(GVIS_FIXED | GVIS_FIXEDROW);
-            if (r < m_nFixedRows)
-                state |= GVIS_FIXED | GVIS_FIXEDROW;
-            if (c < m_nFixedCols)
-                state |= GVIS_FIXED;
-            pCell->SetState(state);
-        }
+    MarkFixedCells();
     m_bRowTopsValid = false;
-    if (GetSafeHwnd() && m_bAllowDraw) {
-        ResetScrollBars();
-        Invalidate();
-    }
+    RefreshLayout();
     return TRUE;
 }
 
@@ -184,21 +169,31 @@ BOOL CGridCtrl::SetFixedColumnCount(int nFixedCols)
     if (nFixedCols > GetColumnCount() && !SetColumnCount(nFixedCols))
         return FALSE;
     m_nFixedCols = nFixedCols;
+    MarkFixedCells();
+    RefreshLayout();
+    return TRUE;
+}
+
+void CGridCtrl::MarkFixedCells()
+{
     for (int r = 0; r < GetRowCount(); ++r)
         for (int c = 0; c < GetColumnCount(); ++c) {
             CGridCellBase* pCell = GetCell(r, c);
-            DWORD state = pCell->GetState() & ~(GVIS_FIXED | GVIS_FIXEDCOL);
+            DWORD state = pCell->GetState() & ~(GVIS_FIXED | GVIS_FIXEDROW | GVIS_FIXEDCOL);
+            if (r < m_nFixedRows)
+                state |= GVIS_FIXED | GVIS_FIXEDROW;
             if (c < m_nFixedCols)
                 state |= GVIS_FIXED | GVIS_FIXEDCOL;
-            if (r < m_nFixedRows)
-                state |= GVIS_FIXED;
             pCell->SetState(state);
         }
+}
+
+void CGridCtrl::RefreshLayout()
+{
     if (GetSafeHwnd() && m_bAllowDraw) {
         ResetScrollBars();
         Invalidate();
     }
-    return TRUE;
 }
 
 int CGridCtrl::GetRowHeight(int nRow) const
@@ -304,10 +299,7 @@ int CGridCtrl::InsertRow(LPCTSTR strHeading, int nRow)
     }
     if (strHeading && *strHeading && GetColumnCount() > 0)
         GetCell(nRow, 0)->SetText(strHeading);
-    if (GetSafeHwnd() && m_bAllowDraw) {
-        ResetScrollBars();
-        Invalidate();
-    }
+    RefreshLayout();
     return nRow;
 }
 
@@ -329,10 +321,7 @@ int CGridCtrl::InsertColumn(LPCTSTR strHeading, UINT nFormat, int nColumn)
         GetCell(0, nColumn)->SetText(strHeading);
         GetCell(0, nColumn)->SetFormat(nFormat);
     }
-    if (GetSafeHwnd() && m_bAllowDraw) {
-        ResetScrollBars();
-        Invalidate();
-    }
+    RefreshLayout();
     return nColumn;
 }
 
@@ -361,10 +350,7 @@ BOOL CGridCtrl::DeleteRow(int nRow)
             --pCell->row;
     }
     ResetSelectionKeys();
-    if (GetSafeHwnd() && m_bAllowDraw) {
-        ResetScrollBars();
-        Invalidate();
-    }
+    RefreshLayout();
     return TRUE;
 }
 
@@ -388,10 +374,7 @@ BOOL CGridCtrl::DeleteColumn(int nColumn)
             --pCell->col;
     }
     ResetSelectionKeys();
-    if (GetSafeHwnd() && m_bAllowDraw) {
-        ResetScrollBars();
-        Invalidate();
-    }
+    RefreshLayout();
     return TRUE;
 }
 
@@ -429,10 +412,7 @@ BOOL CGridCtrl::DeleteNonFixedRows()
     while (GetRowCount() > m_nFixedRows)
         DeleteRow(GetRowCount() - 1);
     m_bAllowDraw = bDraw;
-    if (GetSafeHwnd() && m_bAllowDraw) {
-        ResetScrollBars();
-        Invalidate();
-    }
+    RefreshLayout();
     return TRUE;
 }
 

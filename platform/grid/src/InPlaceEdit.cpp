@@ -1,6 +1,6 @@
 #include "InPlaceEdit.h"
 
-#include "GridCtrl.h"
+#include "EndEditNotice.h"
 
 BEGIN_MESSAGE_MAP(CInPlaceEdit, CEdit)
 ON_WM_KILLFOCUS()
@@ -81,24 +81,7 @@ void CInPlaceEdit::EndEdit()
     if (m_nLastChar == VK_ESCAPE)
         str = m_sInitText;
 
-    GV_DISPINFO dispinfo{};
-    dispinfo.hdr.hwndFrom = GetSafeHwnd();
-    dispinfo.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
-    dispinfo.hdr.code = GVN_ENDLABELEDIT;
-    dispinfo.item.mask = GVIF_TEXT | GVIF_PARAM;
-    dispinfo.item.row = m_nRow;
-    dispinfo.item.col = m_nColumn;
-    dispinfo.item.strText = str;
-    dispinfo.item.lParam = static_cast<LPARAM>(m_nLastChar);
-
-    HWND hSelf = GetSafeHwnd();
-    ShowWindow(SW_HIDE);
-    if (CWnd* pOwner = GetOwner())
-        pOwner->SendMessage(WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID()),
-                            reinterpret_cast<LPARAM>(&dispinfo));
-    // Closing later, not here: this may run inside the edit's own message handler.
-    if (::IsWindow(hSelf))
-        ::PostMessage(hSelf, WM_CLOSE, 0, 0);
+    SendGridEndEditNotice(*this, m_nRow, m_nColumn, str, m_nLastChar);
 }
 
 void CInPlaceEdit::PostNcDestroy()
