@@ -16,7 +16,9 @@
 #include <Barkit/Popup.h>
 #include <Inspector/PropertyChangeRequest.h>
 #include <NdBase/DisplayableObject.h>
+#include <NdBase/ObjectDot.h>
 #include <NdBase/PropertyIds.h>
+#include <NdBase/TextNote.h>
 #include <Speller/ScOptionsDlg.h>
 #include <Speller/SpellerApp.h>
 #include <Vault/GuidText.h>
@@ -148,9 +150,42 @@ CString LoadText(UINT nID)
 
 } // namespace
 
+namespace {
+
+// A topic marker's picture: the bitmap with a pixel of room around it, its white transparent.
+Gdiplus::Image* LoadMarkerPicture(UINT nID)
+{
+    HBITMAP hBitmap =
+        ::LoadBitmap(AfxFindResourceHandle(MAKEINTRESOURCE(nID), RT_BITMAP), MAKEINTRESOURCE(nID));
+    if (!hBitmap)
+        return nullptr;
+    Gdiplus::Bitmap source(hBitmap, nullptr);
+    ::DeleteObject(hBitmap);
+    const int nWidth = static_cast<int>(source.GetWidth());
+    const int nHeight = static_cast<int>(source.GetHeight());
+    if (nWidth == 0 || nHeight == 0)
+        return nullptr;
+    Gdiplus::Bitmap picture(nWidth + 2, nHeight + 2, Gdiplus::PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&picture);
+        Gdiplus::ImageAttributes attributes;
+        attributes.SetColorKey(Gdiplus::Color(0x00FFFFFF), Gdiplus::Color(0xFFFFFFFF));
+        graphics.DrawImage(&source, Gdiplus::Rect(1, 1, nWidth, nHeight), 0, 0, nWidth, nHeight,
+                           Gdiplus::UnitPixel, &attributes);
+    }
+    return picture.Clone();
+}
+
+} // namespace
+
 CMainFrame::CMainFrame()
 {
     g_pMainFrame = this;
+    // Shared by every map view's object dots and comment markers.
+    if (!CObjectDot::m_pImage)
+        CObjectDot::m_pImage = LoadMarkerPicture(IDB_OBJECT_DOT);
+    if (!CTextNote::m_pImage)
+        CTextNote::m_pImage = LoadMarkerPicture(IDB_TEXT_NOTE);
 }
 
 CMainFrame::~CMainFrame()
@@ -160,6 +195,10 @@ CMainFrame::~CMainFrame()
     if (GetBCGColors() == m_pColors)
         SetBCGColors(nullptr);
     delete m_pColors;
+    delete CObjectDot::m_pImage;
+    CObjectDot::m_pImage = nullptr;
+    delete CTextNote::m_pImage;
+    CTextNote::m_pImage = nullptr;
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
 }

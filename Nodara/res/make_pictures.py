@@ -415,6 +415,17 @@ def object_icon(kind):
     return c
 
 
+def marker(kind):
+    # A topic's markers: the dot of its attached objects and the sign of its comment. White is
+    # the key the map makes transparent.
+    c = Canvas(9, 9, PAPER)
+    if kind == "objectdot":
+        c.circle(4, 4, 3.5, INK, (140, 230, 20))
+    elif kind == "textnote":
+        c.rect(0, 0, 8, 8, INK, YELLOW); c.line(2, 3, 6, 3, INK); c.line(2, 5, 6, 5, INK)
+    return c
+
+
 OBJECT_ICONS = ["button", "picture", "sound", "hyperlink", "document", "video", "flash", "note",
                 "connection"]
 
@@ -531,6 +542,8 @@ def main():
         write_bmp(list_sample(marks, False), os.path.join(out, "list-%d.bmp" % normal))
         write_bmp(list_sample(marks, True), os.path.join(out, "list-%d.bmp" % BULLET_CHOSEN[normal]))
     write_ico(tick_icon(), os.path.join(out, "table-picker-ok.ico"))
+    write_bmp(marker("objectdot"), os.path.join(out, "objectdot.bmp"))
+    write_bmp(marker("textnote"), os.path.join(out, "textnote.bmp"))
     for kind in OBJECT_ICONS:
         write_ico(object_icon(kind), os.path.join(out, "object-" + kind + ".ico"))
 
