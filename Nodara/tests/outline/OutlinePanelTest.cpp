@@ -71,7 +71,7 @@ TEST_F(OutlinePanelTest, FillsOnlyOnceItsBarShows)
     EXPECT_TRUE(RowTexts().empty());
     m_panel.m_bBarVisible = true;
     Refresh();
-    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Branch 1", "Branch 2", "Branch 3"}));
+    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Centre", "Branch 1", "Branch 2", "Branch 3"}));
     // The grid fills the panel.
     CRect rect;
     m_panel.GetGrid()->GetWindowRect(&rect);
@@ -79,7 +79,7 @@ TEST_F(OutlinePanelTest, FillsOnlyOnceItsBarShows)
 
     m_panel.m_pActive = nullptr; // no map: the rows stay
     Refresh();
-    EXPECT_EQ(RowTexts().size(), 3u);
+    EXPECT_EQ(RowTexts().size(), 4u);
 }
 
 TEST_F(OutlinePanelTest, ColumnsFollowTheTimeTypeOfTheActiveMap)
@@ -96,7 +96,7 @@ TEST_F(OutlinePanelTest, ColumnsFollowTheTimeTypeOfTheActiveMap)
     EXPECT_EQ(m_panel.GetColumnStateKey(), "TimelineOutlinePM");
     Refresh();
     EXPECT_EQ(m_panel.GetGrid()->GetBranchColumn(), nameColumn);
-    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Branch 1", "Branch 2", "Branch 3"}));
+    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Centre", "Branch 1", "Branch 2", "Branch 3"}));
     m_panel.m_pActive = nullptr;
     EXPECT_EQ(m_panel.GetColumnStateKey(), "TimelineOutline");
 }

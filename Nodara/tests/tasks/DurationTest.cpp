@@ -46,7 +46,7 @@ TEST_F(DurationTest, UnitTextsReadAsTheirCodeAndShowInTheirShortForm)
         {1.5, "1.5 Days", false, 7, "days"}, {1, "1 day", false, 7, "day"},
         {0, "0 d", false, 7, "day"},         {2, "2 days?", false, 39, "days?"},
         {2, "2 ?days", false, 7, "days"}, // the mark counts only at the end
-        {3, "3 em", false, 4, "emin"},       {2, "2 ew?", false, 42, "ewks?"},
+        {3, "3 em", false, 4, "emins"},      {2, "2 ew?", false, 42, "ewks?"},
         {3, "3 wks", false, 9, "wks"},       {0, "", false, 7, "day"},
         {50, "50%", false, 7, "days"}, // percent only where it is allowed
         {0.5, "0.5%", true, 19, ""},   // percent up to 1 shows no unit

@@ -148,4 +148,25 @@ TEST_F(ResolveLinkTest, AStoredChoiceOutOfRangeChecksRemoval)
     EXPECT_EQ(noLink.DoModal(), 0);
 }
 
+TEST_F(ResolveLinkTest, EngineErrorsReadAsTheMapsMessages)
+{
+    const struct
+    {
+        unsigned long code;
+        const char* text;
+    } cases[] = {
+        {20003, "You cannot make a task a predecessor of itself."},
+        {20004, "You cannot link a predecessor twice to the same successor task."},
+        {20005, "You are trying to link a task to another task that has a series of task links "
+                "back to the first task.\nYou cannot do this because it would create a circular "
+                "relationship with other tasks."},
+        {20006, "A summary task cannot be linked to one of its sub-tasks."},
+        {20002, "An unknown error occurred. Nodara will try to fix it automatically."},
+        {0, "An unknown error occurred. Nodara will try to fix it automatically."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::string(m_pDocument->GetErrorDescription(c.code)), c.text) << c.code;
+    EXPECT_EQ(m_pDocument->GetErrorDescription(20007).Left(25), "You are trying to move ta");
+}
+
 } // namespace

@@ -36,8 +36,9 @@ protected:
     }
 };
 
-/// A project map of three main topics with a sub topic each, every topic a task; the second
-/// main topic is selected and edited, and the first one is a summary task.
+/// A project map of four main topics with a sub topic each, every topic a task numbered as a
+/// plan numbers them; the second main topic is selected and edited, and the first one is a
+/// summary task.
 class TaskPredecessorsTest : public doctest::DocumentTest
 {
 protected:
@@ -46,7 +47,7 @@ protected:
     {
         m_hPrevious = AfxGetResourceHandle();
         AfxSetResourceHandle(::GetModuleHandleA(nullptr));
-        doctest::BuildMap(*m_pDocument, 3, 1);
+        doctest::BuildMap(*m_pDocument, 4, 1);
         auto* pRoot = dynamic_cast<CBaseNode*>(m_pDocument->GetDocumentNode());
         auto* pProject = m_pDocument->CreateTypedObject<CTimeTypeProjectManagement>(
             "CTimeTypeProjectManagement");
@@ -58,6 +59,7 @@ protected:
             m_subTasks.push_back(dynamic_cast<CTaskTimeInfo*>(
                 pProject->CreateTimeInfo(*pMain->GetSubNodes().begin())));
         }
+        m_pDocument->UpdateOIdToIndexMap(pRoot);
         m_pDocument->ToggleSelect(m_mains[1], false);
         m_parent.CreateEx(0, AfxRegisterWndClass(0), "task", WS_POPUP, 0, 0, 700, 400, nullptr,
                           nullptr);
@@ -159,7 +161,7 @@ TEST_F(TaskPredecessorsPageTest, PickingANameLinksTheNodeOfThatEntry)
     ASSERT_NE(pCell, nullptr);
     const std::vector<GUID>& ids = pCell->GetOptionIds();
     // Every visible topic but the edited one; Main 3's sub topic is hidden.
-    EXPECT_EQ(ids.size(), 5u);
+    EXPECT_EQ(ids.size(), 6u);
     for (const GUID& id : ids)
         EXPECT_FALSE(IsEqualGUID(id, m_mains[1]->GetObjectId()));
     size_t nMain2 = ids.size();
@@ -170,7 +172,7 @@ TEST_F(TaskPredecessorsPageTest, PickingANameLinksTheNodeOfThatEntry)
 
     CRect rect;
     Grid().GetCellRect(AddRow(), 1, &rect);
-    ASSERT_TRUE(pCell->Edit(AddRow(), 1, rect, CPoint(0, 0), 5000, 0));
+    ASSERT_TRUE(pCell->Edit(AddRow(), 1, rect, CPoint(0, 0), IDC_INPLACE_CONTROL, 0));
     auto* pList = dynamic_cast<CInPlaceListEx*>(pCell->GetEditWnd());
     ASSERT_NE(pList, nullptr);
     pList->SetCurSel(static_cast<int>(nMain2));
@@ -213,9 +215,9 @@ TEST_F(TaskPredecessorsPageTest, LagsReadPercentAndNegativeDurations)
 TEST_F(TaskPredecessorsPageTest, OkKeepsChangesRemovesDeletedRowsAddsNewOnesAndReportsRefusals)
 {
     CTaskRelation* pKept = m_tasks[1]->AddPredecessorTask(m_subTasks[0], LT_FINISH_TO_START);
-    CTaskRelation* pGone = m_tasks[1]->AddPredecessorTask(m_subTasks[2], LT_FINISH_TO_START);
+    CTaskRelation* pGone = m_tasks[1]->AddPredecessorTask(m_tasks[0], LT_FINISH_TO_START);
     ASSERT_TRUE(pKept && pGone);
-    // A link from the edited task to Main 2 makes Main 2 as predecessor a cycle.
+    // Main 3 follows the edited task, so Main 3 as its predecessor would close a cycle.
     ASSERT_NE(m_tasks[2]->AddPredecessorTask(m_tasks[1], LT_FINISH_TO_START), nullptr);
     const GUID keptId = pKept->GetObjectId();
     const GUID goneId = pGone->GetObjectId();
@@ -226,7 +228,7 @@ TEST_F(TaskPredecessorsPageTest, OkKeepsChangesRemovesDeletedRowsAddsNewOnesAndR
     m_page.DeleteSelectedRows();
     ASSERT_EQ(Grid().GetRowCount(), 3);
     EndEditWith(AddRow(), 0, std::to_string(Number(2)).c_str()); // closes a cycle
-    EndEditWith(AddRow(), 0, std::to_string(Number(0)).c_str());
+    EndEditWith(AddRow(), 0, std::to_string(Number(3)).c_str());
     ASSERT_EQ(Grid().GetRowCount(), 5);
     m_page.SendMessage(WM_COMMAND, IDOK);
 
@@ -236,7 +238,7 @@ TEST_F(TaskPredecessorsPageTest, OkKeepsChangesRemovesDeletedRowsAddsNewOnesAndR
     auto* pStill = dynamic_cast<CTaskRelation*>(m_pDocument->GetObjectA(keptId));
     ASSERT_NE(pStill, nullptr);
     EXPECT_EQ(pStill->GetLinkType(), LT_START_TO_START);
-    EXPECT_NE(m_tasks[1]->GetTaskRelation(m_tasks[0]->GetObjectId()), nullptr);
+    EXPECT_NE(m_tasks[1]->GetTaskRelation(m_tasks[3]->GetObjectId()), nullptr);
     EXPECT_EQ(m_tasks[1]->GetTaskRelation(m_tasks[2]->GetObjectId()), nullptr);
     EXPECT_EQ(m_tasks[1]->GetPredecessors().size(), 2u);
 }
