@@ -193,7 +193,7 @@ bool AddHeaders(Request& request, const std::string& text, DWORD modifiers)
     }
     for (auto& [name, value] : lines) {
         auto it = std::find_if(request.m_headers.begin(), request.m_headers.end(),
-                               [&](const auto& h) { return SameName(h.first, name); });
+                               [&name = name](const auto& h) { return SameName(h.first, name); });
         const bool exists = it != request.m_headers.end();
         if ((modifiers & HTTP_ADDREQ_FLAG_ADD_IF_NEW) && exists) {
             SetLastError(ERROR_HTTP_HEADER_ALREADY_EXISTS);
