@@ -21,7 +21,7 @@ class CTransferNode;
 namespace Gdiplus {
 class Bitmap;
 class Metafile;
-}
+} // namespace Gdiplus
 
 /// Copies, cuts and pastes map selections, and takes everything dropped on the map: map data,
 /// files and toolbar buttons. Copies travel as "MM Shelf DnD" (a binary object stream under a
