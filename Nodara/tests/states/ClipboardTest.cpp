@@ -8,6 +8,8 @@
 
 #include <Barkit/ToolbarEx.h>
 #include <NdBase/BranchRelationObjectRes.h>
+#include <NdBase/DrawInfo.h>
+#include <NdBase/DrawObjectHolder.h>
 #include <NdBase/ImageObjectRes.h>
 #include <NdBase/Node.h>
 #include <NdBase/RelationLink.h>
@@ -20,6 +22,7 @@
 #include <Vault/GuidText.h>
 
 #include <afxole.h>
+#include <gdiplus.h>
 #include <shellapi.h>
 
 #include <platform/TypeName.h>
@@ -202,6 +205,63 @@ TEST_F(ClipboardTest, CutRemovesTheBranchAsOneStepAndPastesBack)
     SelectOnly(Child(Main(), 1));
     Command(ID_EDIT_PASTE);
     EXPECT_EQ(Outline(Child(Main(), 1)), "Branch 1\n  Leaf\n");
+}
+
+// The picture of a copy is made when another program asks for it: it must still show the
+// branch as it was copied, after the branch is gone, pixel for pixel as drawn at once.
+TEST_F(ClipboardTest, ACutBranchsPictureShowsTheBranchAsCopied)
+{
+    CBaseNode* pBranch = Child(Main(), 0);
+    Gdiplus::Rect bounds;
+    pBranch->GetFilteredBoundingRect(bounds, 0);
+    ASSERT_GT(bounds.Width, 0);
+    ASSERT_GT(bounds.Height, 0);
+    Gdiplus::Bitmap expected(bounds.Width, bounds.Height, Gdiplus::PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&expected);
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        graphics.TranslateTransform(static_cast<float>(-bounds.X), static_cast<float>(-bounds.Y));
+        CDrawObjectHolder holder;
+        holder.UpdateList(pBranch, true);
+        DrawInfo info;
+        info.pGraphics = &graphics;
+        info.eSmoothingMode = Gdiplus::SmoothingModeAntiAlias;
+        info.nRenderMode = RENDER_PRINT;
+        holder.Draw(info);
+    }
+    SelectOnly(pBranch);
+    Command(ID_EDIT_CUT);
+    ASSERT_EQ(Main()->GetSubNodes().size(), 2u);
+    m_pDocument->UpdateDirtyObjects();
+
+    std::unique_ptr<Gdiplus::Bitmap> pPicture = Clipboard()->DrawCopyImage();
+    ASSERT_TRUE(pPicture);
+    ASSERT_EQ(static_cast<int>(pPicture->GetWidth()), bounds.Width);
+    ASSERT_EQ(static_cast<int>(pPicture->GetHeight()), bounds.Height);
+    int nInked = 0, nDiffering = 0;
+    for (int y = 0; y < bounds.Height; ++y) {
+        for (int x = 0; x < bounds.Width; ++x) {
+            Gdiplus::Color got, want;
+            pPicture->GetPixel(x, y, &got);
+            expected.GetPixel(x, y, &want);
+            nInked += got.GetValue() != 0xFFFFFFFF;
+            nDiffering += got.GetValue() != want.GetValue();
+        }
+    }
+    EXPECT_GT(nInked, 0);
+    EXPECT_EQ(nDiffering, 0);
+
+    // Another program gets it as a bitmap of that size.
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    auto hBitmap = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
+    BITMAP info{};
+    const int nInfo = hBitmap ? ::GetObject(hBitmap, sizeof info, &info) : 0;
+    ::CloseClipboard();
+    ASSERT_GT(nInfo, 0);
+    EXPECT_EQ(info.bmWidth, bounds.Width);
+    EXPECT_EQ(info.bmHeight, bounds.Height);
 }
 
 TEST_F(ClipboardTest, CutWhileAnotherStateIsActiveDoesNothing)
