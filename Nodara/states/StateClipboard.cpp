@@ -694,6 +694,12 @@ void CStateClipboard::DeleteStrays(const std::vector<GUID>& loadedIds)
     CMindMapDoc* pDocument = GetMapDocument();
     if (!pDocument)
         return;
+    // A loaded relation joins its target's list only at its first update; until then a
+    // stray target deleted here would leave the relation pointing at freed memory.
+    for (const GUID& id : loadedIds) {
+        if (auto* pLink = dynamic_cast<CRelationLink*>(pDocument->GetObjectA(id)))
+            pLink->RegisterWithTargetIfPending();
+    }
     for (const GUID& id : loadedIds) {
         auto* pChild = dynamic_cast<CChild*>(pDocument->GetObjectA(id));
         if (pChild && !pChild->GetOwner() && pChild != pDocument->GetDocumentNode())

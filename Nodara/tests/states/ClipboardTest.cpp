@@ -372,6 +372,22 @@ TEST_F(ClipboardTest, ARelationWhoseTargetStayedBehindIsNotPasted)
     EXPECT_EQ(CountOf("CBranchRelationObjectRes"), nBefore);
 }
 
+TEST_F(ClipboardTest, DamagedDataWhoseRelationPointsAtAStrayTopicLeavesTheMapSound)
+{
+    // Read from another program, the stray topic was deleted before the relation that pointed
+    // at it knew, and the relation's own deletion then reached into freed memory.
+    std::ifstream in(NODARA_FUZZ_CORPUS "/TransferPasteFuzzer/stray-relation-target",
+                     std::ios::binary);
+    ASSERT_TRUE(in);
+    std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1u);
+    const std::string before = Outline(Main());
+    Clipboard()->InsertTransferData(bytes.data() + 1, static_cast<LONG>(bytes.size() - 1), Main(),
+                                    true);
+    m_pDocument->UpdateDirtyObjects();
+    EXPECT_EQ(Outline(Main()).substr(0, before.size()), before);
+}
+
 TEST_F(ClipboardTest, DataWithoutExactlyOneTransferNodeChangesNothing)
 {
     auto* pFirst = m_pDocument->CreateTypedObject<CTransferNode>("CTransferNode");
