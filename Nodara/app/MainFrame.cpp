@@ -726,7 +726,7 @@ void CMainFrame::ShowTimelinePanels(UINT)
     // Time-line maps come with the map styles; until then the outline and the time-line bar
     // stay hidden.
     if (m_bAdvancedDocking)
-        ShowPanel(&m_wndPanels[kTimelineOutline], FALSE);
+        ShowPanel(&PanelWnd(kTimelineOutline), FALSE);
     else if (m_wndOutlineGroup.GetSafeHwnd() && m_wndOutlineGroup.IsWindowVisible())
         ShowControlBar(&m_wndOutlineGroup, FALSE, FALSE, FALSE);
     if (m_wndToolBars[kTimeline].GetSafeHwnd() && m_wndToolBars[kTimeline].IsWindowVisible())
