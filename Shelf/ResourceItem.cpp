@@ -181,6 +181,9 @@ CString CResourceItem::GetThumbNail()
 
 CString CResourceItem::GetSettingsIniFilePath()
 {
+    // Without a folder the path would name a file at the root.
+    if (GetResourceFolder().IsEmpty() || m_sResourceFile.IsEmpty())
+        return CString();
     const CString path = GetResource();
     if (!FileExists(path))
         return CString();

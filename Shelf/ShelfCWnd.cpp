@@ -1,6 +1,10 @@
 #include "ShelfCWnd.h"
 
+#include "ConnectOptionsDlg.h"
 #include "CustomAutoComplete.h"
+#include "FileExistDlg.h"
+#include "KeywordEditorDlg.h"
+#include "RenameFileDlg.h"
 #include "ResourceItem.h"
 #include "ShelfApp.h"
 #include "ShelfConnectNode.h"
@@ -18,7 +22,10 @@
 #include <Vault/FileHandler.h>
 #include <Vault/Storage.h>
 
+#include <afxdlgs.h>
+#include <afxole.h>
 #include <fileapi.h>
+#include <shellapi.h>
 #include <winuser_clipboard.h>
 
 #include <algorithm>
@@ -72,6 +79,38 @@ private:
     CWnd& m_window;
 };
 
+/// The files a CF_HDROP block names, each cut at 260 characters.
+std::vector<CString> ShelfCWndDroppedFiles(COleDataObject* pDataObject)
+{
+    std::vector<CString> files;
+    if (!pDataObject || !pDataObject->IsDataAvailable(CF_HDROP))
+        return files;
+    HGLOBAL hDrop = pDataObject->GetGlobalData(CF_HDROP);
+    if (!hDrop)
+        return files;
+    auto* pDrop = static_cast<HDROP>(hDrop);
+    const UINT count = DragQueryFileA(pDrop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        char name[MAX_PATH + 1] = {};
+        if (DragQueryFileA(pDrop, i, name, MAX_PATH) > 0)
+            files.emplace_back(name);
+    }
+    GlobalFree(hDrop);
+    return files;
+}
+
+UINT ShelfCWndItemMark()
+{
+    static const UINT mark = RegisterClipboardFormatA("Shelf ResourceItem Available");
+    return mark;
+}
+
+CString ShelfCWndFileName(const CString& path)
+{
+    const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+    return path.Mid(slash + 1);
+}
+
 CWinApp* ShelfCWndProfile()
 {
     // The catalogue shares the program's profile; a program without one reads the module's.
@@ -97,6 +136,20 @@ ON_COMMAND(30055, OnItemRemovefromrecent)
 ON_COMMAND(30045, OnItemRemove)
 ON_COMMAND(30036, OnItemCopy)
 ON_COMMAND(30033, OnItemCut)
+ON_BN_CLICKED(CShelfCWnd::kSearchButtonId, OnBnClickedSearchButton)
+ON_EN_CHANGE(CShelfCWnd::kSearchFieldId, OnChangeSearchEdit)
+ON_WM_TIMER()
+ON_COMMAND(30043, OnItemPaste)
+ON_COMMAND(30041, OnItemProperties)
+ON_COMMAND(30051, OnItemAddelement)
+ON_COMMAND(30010, OnUserCreatecategory)
+ON_COMMAND(30013, OnUserDeletecategory)
+ON_COMMAND(30054, OnUserRenamecategory)
+ON_COMMAND(30046, OnUserCreatefromfolder)
+ON_COMMAND(30058, OnConnectnodeRefresh)
+ON_COMMAND(30059, OnConnectnodeOptions)
+ON_COMMAND(30062, OnDisconnectNode)
+ON_COMMAND(30082, OnStopRefresh)
 ON_MESSAGE(CShelfCWnd::WM_RESOURCE_DELETED, OnResourceDeleted)
 ON_MESSAGE(CShelfCWnd::WM_RESOURCE_ADDED, OnResourceAdded)
 ON_MESSAGE(CShelfCWnd::WM_CATEGORY_DELETED, OnCategoryDeleted)
@@ -153,6 +206,10 @@ bool CShelfCWnd::DeleteObject(CPersistentObject* pObject)
         return false;
     if (pObject == m_pSearchNode)
         m_pSearchNode = nullptr;
+    // Whichever way the copied item goes (its category deleted or disconnected), a later drop
+    // on the favourites must not reach it.
+    if (pObject == m_pCopyResourceItem)
+        m_pCopyResourceItem = nullptr;
     if (pObject == m_pMainUserNode)
         m_pMainUserNode = nullptr;
     if (pObject == m_pRecentNode)
@@ -194,10 +251,7 @@ BOOL CShelfCWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwS
                          this, kCategoryBoxId);
     m_treeCtrl.SetBgColor(GetSysColor(COLOR_BTNFACE));
 
-    if (HICON hIcon = static_cast<HICON>(LoadImageA(shelf::internal::OwnModule(),
-                                                    MAKEINTRESOURCEA(IDI_SHELF_SEARCH), IMAGE_ICON,
-                                                    16, 16, 0)))
-        m_searchButton.SetIcon(hIcon, 16, 16, CNewIconButton::ICONPOS_CENTER);
+    SetSearchIcon(IDI_SHELF_SEARCH);
     m_searchField.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, none, this,
                          kSearchFieldId);
     m_searchField.ModifyStyleEx(0, WS_EX_STATICEDGE);
@@ -240,6 +294,13 @@ BOOL CShelfCWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwS
     return created;
 }
 
+void CShelfCWnd::SetSearchIcon(UINT id)
+{
+    if (HICON hIcon = static_cast<HICON>(
+            LoadImageA(shelf::internal::OwnModule(), MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, 0)))
+        m_searchButton.SetIcon(hIcon, 16, 16, CNewIconButton::ICONPOS_CENTER);
+}
+
 void CShelfCWnd::StopRescans()
 {
     // Every rescan is stopped and waited for, however long it takes to reach its next file:
@@ -272,6 +333,8 @@ BOOL CShelfCWnd::DestroyWindow()
 
 void CShelfCWnd::OnDestroy()
 {
+    // A search pumping messages ends at its next step instead of walking a tree that goes.
+    m_bStopRequested = true;
     StopRescans();
     // Gone with a parent, the children would go in the order they were made: the list's
     // thumbnail worker must end before the tree's window takes the items along.
@@ -453,6 +516,11 @@ void CShelfCWnd::OnLButtonUp(UINT nFlags, CPoint point)
 
 BOOL CShelfCWnd::PreTranslateMessage(MSG* pMsg)
 {
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN
+        && (::GetFocus() == m_searchField.GetSafeHwnd() || m_bSearching)) {
+        OnBnClickedSearchButton();
+        return TRUE;
+    }
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB) {
         const HWND from = pMsg->hwnd;
         CWnd* pNext = nullptr;
@@ -828,7 +896,9 @@ bool CShelfCWnd::Load()
         m_treeCtrl.SetRedraw(FALSE);
         m_treeCtrl.DeleteAllChildren();
         CreateUserNode();
-        m_treeCtrl.LoadDirectory(m_sBaseFolder, true, "CShelfTreeNode");
+        // Without an installed catalogue the tree holds the user's own categories only.
+        if (shelf::internal::IsFolder(m_sBaseFolder))
+            m_treeCtrl.LoadDirectory(m_sBaseFolder, true, "CShelfTreeNode");
         // The user area sorts as "-" and so comes first, then the folders by name.
         m_treeCtrl.SetSortFunkAddress(&CShelfTreeNode::CompareNodes);
         int row = 0;
@@ -1012,22 +1082,523 @@ void CShelfCWnd::OnItemCut()
     OnItemRemove();
 }
 
-DROPEFFECT CShelfCWnd::OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint)
+void CShelfCWnd::OnBnClickedSearchButton()
 {
-    return DROPEFFECT_NONE;
+    if (m_bSearching) {
+        m_bStopRequested = true;
+        return;
+    }
+    m_bSearching = true;
+    m_bStopRequested = false;
+    m_nSearchRefreshPeriod = static_cast<int>(
+        ShelfCWndProfile()->GetProfileInt("Options", "ShelfSearchRefreshTime", 150));
+    CString text;
+    m_searchField.GetWindowText(text);
+    CArborNode* pScope = &m_treeCtrl;
+    const int scope = m_categoryBox.GetCurSel();
+    const std::vector<CArborNode*>& topLevel = m_treeCtrl.GetChildList();
+    if (scope >= 0 && scope < m_categoryBox.GetCount() - 1
+        && scope < static_cast<int>(topLevel.size()))
+        pScope = topLevel[scope];
+
+    m_listCtrl.Update(nullptr);
+    CreateSearchNode();
+    if (!m_pSearchNode) {
+        m_bSearching = false;
+        return;
+    }
+    m_pSearchNode->GetResourceList().clear();
+    SelectNode(m_pSearchNode);
+    m_treeCtrl.MakeSelectedVisible();
+
+    text.MakeLower();
+    SetSearchIcon(IDI_SHELF_SEARCH_STOP);
+    SetTimer(kSearchProgressTimer, static_cast<UINT>(std::max(1, m_nSearchRefreshPeriod)), nullptr);
+    {
+        ShelfCWndWaitCursor wait(*this);
+        DoSearch(pScope, text);
+    }
+    m_bSearching = false;
+    if (GetSafeHwnd()) {
+        SetSearchIcon(IDI_SHELF_SEARCH);
+        if (m_pSearchNode)
+            m_treeCtrl.Invalidate();
+    }
 }
 
-void CShelfCWnd::OnDragLeave(CWnd*)
+void CShelfCWnd::DoSearch(CArborNode* pNode, CString text)
+{
+    if (m_pAutoComplete && !text.IsEmpty())
+        m_pAutoComplete->AddItem(text);
+    const bool bRoot = pNode == &m_treeCtrl;
+    const GUID id = pNode->GetObjectId();
+    // Typing, a click on the button and the timers are handled in between, so the window stays
+    // usable and Enter or the button can stop the search.
+    MSG msg;
+    while (!m_bStopRequested && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            m_bStopRequested = true;
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        const HWND hWnd = GetSafeHwnd();
+        if (hWnd && (msg.hwnd == hWnd || ::IsChild(hWnd, msg.hwnd)) && PreTranslateMessage(&msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    if (m_bStopRequested || !GetSafeHwnd())
+        return;
+    if (!bRoot && !(pNode = dynamic_cast<CArborNode*>(GetObjectA(id))))
+        return;
+    if (auto* pCategory = dynamic_cast<CShelfTreeNode*>(pNode); pCategory && m_pSearchNode) {
+        for (CResourceItem* pItem : pCategory->GetResourceList())
+            if (pItem->IsResourceValid(m_sFilter) && pItem->IsSearchTextValid(text)
+                && m_pSearchNode->AddResourceItem(pItem))
+                m_listCtrl.AddResourceItem(pItem, true);
+    }
+    // The children are found again by id after each pump: a category may have gone meanwhile.
+    std::vector<GUID> children;
+    for (CArborNode* pChild : pNode->GetChildList())
+        if (pChild != m_pSearchNode && pChild != m_pFavoritesNode && pChild != m_pRecentNode
+            && dynamic_cast<CShelfTreeNode*>(pChild))
+            children.push_back(pChild->GetObjectId());
+    for (const GUID& id : children) {
+        if (m_bStopRequested)
+            return;
+        if (auto* pChild = dynamic_cast<CShelfTreeNode*>(GetObjectA(id)))
+            DoSearch(pChild, text);
+    }
+}
+
+void CShelfCWnd::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kSearchProgressTimer) {
+        if (!m_bSearching)
+            KillTimer(kSearchProgressTimer);
+        if (m_pSearchNode && m_pSearchNode->GetIndex() >= 0) {
+            CRect row;
+            if (m_treeCtrl.GetItemRect(m_pSearchNode->GetIndex(), &row) != LB_ERR)
+                m_treeCtrl.InvalidateRect(&row);
+        }
+    } else if (nIDEvent == kTypeAheadTimer) {
+        KillTimer(kTypeAheadTimer);
+        CString text;
+        m_searchField.GetWindowText(text);
+        if (text.GetLength() > 2 && !m_bSearching)
+            OnBnClickedSearchButton();
+    }
+    CWnd::OnTimer(nIDEvent);
+}
+
+void CShelfCWnd::OnChangeSearchEdit()
+{
+    CString text;
+    m_searchField.GetWindowText(text);
+    if (text.GetLength() <= 2)
+        return;
+    if (m_bSearching)
+        OnBnClickedSearchButton();
+    SetTimer(kTypeAheadTimer, 500, nullptr);
+}
+
+void CShelfCWnd::OnItemPaste()
+{
+    COleDataObject data;
+    if (data.AttachClipboard())
+        OnDrop(this, &data, DROPEFFECT_COPY, CPoint(0, 0));
+}
+
+void CShelfCWnd::OnItemProperties()
+{
+    CResourceItem* pItem = m_listCtrl.GetSelectedResourceItem();
+    if (!pItem)
+        return;
+    CKeywordEditorDlg dialog;
+    dialog.SetResourceItem(pItem);
+    dialog.DoModal();
+}
+
+void CShelfCWnd::OnItemAddelement()
+{
+    CShelfTreeNode* pNode = m_treeCtrl.GetSelectedNode();
+    if (!pNode)
+        return;
+    CFileDialog dialog(TRUE, nullptr, nullptr,
+                       OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       CreateFileFilter(pNode->GetValidFileExtentions()), this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    if (dynamic_cast<CShelfUserNode*>(pNode))
+        AddUserElement(dialog.GetPathName(), pNode, true);
+    else
+        AddTvElement(dialog.GetPathName(), pNode, true);
+}
+
+CShelfUserNode* CShelfCWnd::SelectedOwnUserNode()
+{
+    auto* pNode = dynamic_cast<CShelfUserNode*>(m_treeCtrl.GetSelectedNode());
+    return pNode && !dynamic_cast<CShelfConnectNode*>(pNode) ? pNode : nullptr;
+}
+
+void CShelfCWnd::OnUserCreatecategory()
+{
+    CShelfUserNode* pParent = SelectedOwnUserNode();
+    if (!pParent)
+        return;
+    auto* pNode =
+        dynamic_cast<CShelfUserNode*>(CPOM::CreateObject("CShelfUserNode", ID_NULL_OBJECT));
+    if (!pNode)
+        return;
+    const CString name = shelf::internal::LoadShelfString(IDS_SHELF_NEW_CATEGORY);
+    pNode->SetNodeName(name);
+    pParent->AddChild(pNode);
+    pNode->SetBgColor(ShelfCWndPalette[std::max(0, pNode->GetIndentIndex()) % 4]);
+    pNode->SetGapColor(0xC6C3C6);
+    int row = 0;
+    if (!pNode->CreateNewCategory(pParent->GetBaseFolder() + "/" + name)) {
+        pNode->Delete();
+        m_treeCtrl.UpdateList(row);
+        return;
+    }
+    pParent->Expand(false);
+    m_treeCtrl.UpdateList(row);
+    m_treeCtrl.Invalidate();
+    SelectNode(pNode);
+    m_treeCtrl.MakeSelectedVisible();
+    // The rows are drawn now: the field opens over the row where the new node was drawn.
+    m_treeCtrl.Invalidate();
+    m_treeCtrl.UpdateWindow();
+    RefreshList();
+    pNode->ActivateEditPopup();
+}
+
+void CShelfCWnd::OnUserDeletecategory()
+{
+    CShelfUserNode* pNode = SelectedOwnUserNode();
+    if (!pNode || pNode == m_pMainUserNode)
+        return;
+    CString question;
+    question.Format(shelf::internal::LoadShelfString(IDS_SHELF_DELETE_CATEGORY),
+                    static_cast<LPCSTR>(pNode->GetNodeName()));
+    if (::MessageBoxA(GetSafeHwnd(), question, shelf::internal::LoadShelfString(IDS_SHELF_WARNING),
+                      MB_YESNO)
+        != IDYES)
+        return;
+    if (auto* pParent = dynamic_cast<CArborNode*>(pNode->GetOwner()))
+        SelectNode(pParent);
+    RefreshList();
+    pNode->DeleteCategory();
+    int row = 0;
+    m_treeCtrl.UpdateList(row);
+    m_treeCtrl.Invalidate();
+}
+
+void CShelfCWnd::OnUserRenamecategory()
+{
+    if (CShelfUserNode* pNode = SelectedOwnUserNode())
+        pNode->ActivateEditPopup();
+}
+
+CShelfConnectNode* CShelfCWnd::SelectedConnectNode()
+{
+    return dynamic_cast<CShelfConnectNode*>(m_treeCtrl.GetSelectedNode());
+}
+
+void CShelfCWnd::OnUserCreatefromfolder()
+{
+    CConnectOptionsDlg dialog(this);
+    dialog.DoModal();
+}
+
+void CShelfCWnd::OnConnectnodeOptions()
+{
+    // A subfolder follows its connected folder: only the connected one is modified.
+    CShelfConnectNode* pNode = SelectedConnectNode();
+    if (!pNode || dynamic_cast<CShelfConnectNodeSub*>(pNode))
+        return;
+    CConnectOptionsDlg dialog(this, pNode);
+    dialog.DoModal();
+}
+
+void CShelfCWnd::OnConnectnodeRefresh()
+{
+    m_listCtrl.Update(nullptr);
+    if (CShelfConnectNode* pNode = SelectedConnectNode())
+        pNode->StartRefresh();
+}
+
+void CShelfCWnd::OnStopRefresh()
+{
+    if (CShelfConnectNode* pNode = SelectedConnectNode())
+        pNode->StopRefresh();
+}
+
+void CShelfCWnd::OnDisconnectNode()
+{
+    // Only a connected folder is let go of; its folder on disk stays as it is.
+    CShelfConnectNode* pNode = SelectedConnectNode();
+    if (!pNode || dynamic_cast<CShelfConnectNodeSub*>(pNode))
+        return;
+    ShelfCWndWaitCursor wait(*this);
+    if (auto* pParent = dynamic_cast<CArborNode*>(pNode->GetOwner()))
+        SelectNode(pParent);
+    RefreshList();
+    pNode->Delete();
+    int row = 0;
+    m_treeCtrl.UpdateList(row);
+    m_treeCtrl.Invalidate();
+}
+
+CShelfTreeNode* CShelfCWnd::GetHotItem(CPoint point)
+{
+    const auto under = [this, point](CWnd& child) {
+        CRect rect;
+        child.GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        return child.GetSafeHwnd() && rect.PtInRect(point);
+    };
+    if (under(m_listCtrl))
+        return m_treeCtrl.GetSelectedNode();
+    if (!under(m_treeCtrl))
+        return nullptr;
+    CPoint inTree = point;
+    ClientToScreen(&inTree);
+    m_treeCtrl.ScreenToClient(&inTree);
+    BOOL outside = TRUE;
+    const UINT row = m_treeCtrl.ItemFromPoint(inTree, outside);
+    if (outside || static_cast<int>(row) >= m_treeCtrl.GetCount())
+        return nullptr;
+    void* pData = m_treeCtrl.GetItemDataPtr(static_cast<int>(row));
+    if (!pData || pData == reinterpret_cast<void*>(-1))
+        return nullptr;
+    return dynamic_cast<CShelfTreeNode*>(static_cast<CArborNode*>(pData));
+}
+
+bool CShelfCWnd::IsDropValid(COleDataObject* pDataObject, CShelfTreeNode* pNode)
+{
+    if (!pDataObject || !pNode)
+        return false;
+    if (pDataObject->IsDataAvailable(static_cast<CLIPFORMAT>(ShelfCWndItemMark()))) {
+        CResourceItem* pItem = m_pCopyResourceItem;
+        return pItem && pItem->GetOwner() != pNode && pNode->IsValidFile(pItem->GetResource());
+    }
+    if (!pDataObject->IsDataAvailable(CF_HDROP))
+        return false;
+    for (int i = 0; i < m_draggedFiles.GetSize(); ++i)
+        if (pNode->IsValidFile(m_draggedFiles[i]))
+            return true;
+    return false;
+}
+
+DROPEFFECT CShelfCWnd::OnDragEnter(CWnd*, COleDataObject* pDataObject, DWORD, CPoint point)
 {
     m_draggedFiles.RemoveAll();
+    for (const CString& file : ShelfCWndDroppedFiles(pDataObject))
+        m_draggedFiles.Add(file);
+    return GetHotItem(point) ? DROPEFFECT_LINK : DROPEFFECT_NONE;
 }
 
-DROPEFFECT CShelfCWnd::OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint)
+void CShelfCWnd::OnDragLeave(CWnd*) {}
+
+DROPEFFECT CShelfCWnd::OnDragOver(CWnd*, COleDataObject* pDataObject, DWORD, CPoint point)
 {
-    return DROPEFFECT_NONE;
+    CShelfTreeNode* pNode = GetHotItem(point);
+    if (!pNode || pNode == m_pSearchNode)
+        return DROPEFFECT_NONE;
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    m_treeCtrl.UpdateScroll(screen);
+    if ((pNode == m_pFavoritesNode || pNode == m_pRecentNode)
+        && !pDataObject->IsDataAvailable(static_cast<CLIPFORMAT>(ShelfCWndItemMark())))
+        return DROPEFFECT_NONE;
+    if (!IsDropValid(pDataObject, pNode))
+        return DROPEFFECT_NONE;
+    return dynamic_cast<CShelfUserNode*>(pNode) ? DROPEFFECT_COPY : DROPEFFECT_LINK;
 }
 
-BOOL CShelfCWnd::OnDrop(CWnd*, COleDataObject*, DROPEFFECT, CPoint)
+BOOL CShelfCWnd::OnDrop(CWnd*, COleDataObject* pDataObject, DROPEFFECT, CPoint point)
 {
-    return FALSE;
+    CShelfTreeNode* pNode =
+        point == CPoint(0, 0) ? m_treeCtrl.GetSelectedNode() : GetHotItem(point);
+    if (!pNode || !pDataObject)
+        return FALSE;
+    if (pNode == m_pFavoritesNode || pNode == m_pRecentNode) {
+        if (!pDataObject->IsDataAvailable(static_cast<CLIPFORMAT>(ShelfCWndItemMark()))
+            || !m_pCopyResourceItem)
+            return FALSE;
+        pNode->AddResourceItem(m_pCopyResourceItem);
+        return TRUE;
+    }
+    // Search results hold other categories' items, never a file of their own.
+    if (pNode == m_pSearchNode || !pDataObject->IsDataAvailable(CF_HDROP))
+        return FALSE;
+    const bool bUser = dynamic_cast<CShelfUserNode*>(pNode) != nullptr;
+    for (const CString& file : ShelfCWndDroppedFiles(pDataObject)) {
+        if (bUser)
+            AddUserElement(file, pNode, false);
+        else
+            AddTvElement(file, pNode, false);
+    }
+    SelectNode(pNode);
+    RefreshList();
+    return TRUE;
+}
+
+INT_PTR CShelfCWnd::AskFileExists(const CString& fileName)
+{
+    CFileExistDlg dialog(fileName, this);
+    return dialog.DoModal();
+}
+
+bool CShelfCWnd::AskNewFileName(CString& name)
+{
+    CRenameFileDlg dialog(this);
+    dialog.SetFileName(name);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    name = dialog.GetFileName();
+    return true;
+}
+
+bool CShelfCWnd::AddUserElement(CString path, CShelfTreeNode* pNode, bool bSelect)
+{
+    if (!pNode)
+        pNode = m_pMainUserNode;
+    if (!pNode || !shelf::internal::FileExists(path) || !pNode->IsValidFile(path))
+        return false;
+    const CString warning = shelf::internal::LoadShelfString(IDS_SHELF_WARNING);
+    const CString fileName = ShelfCWndFileName(path);
+    const int dot = fileName.ReverseFind('.');
+    const CString name = dot < 0 ? fileName : fileName.Left(dot);
+    const CString extension = dot < 0 ? CString() : fileName.Mid(dot);
+    if (pNode->FindResourceByFileName(path, false, false)) {
+        ::MessageBoxA(GetSafeHwnd(), shelf::internal::LoadShelfString(IDS_SHELF_FILE_EXISTS),
+                      warning, MB_OK);
+        return false;
+    }
+    const CString folder = pNode->GetBaseFolder();
+    CString destination = folder + "/" + name + extension;
+    CString finalName = name;
+    if (!CopyFileA(path, destination, TRUE)) {
+        if (GetLastError() != ERROR_FILE_EXISTS) {
+            CString message;
+            message.Format(shelf::internal::LoadShelfString(IDS_SHELF_CANNOT_COPY),
+                           static_cast<LPCSTR>(fileName), static_cast<LPCSTR>(destination));
+            ::MessageBoxA(GetSafeHwnd(), message, warning, MB_OK | MB_ICONERROR);
+            return false;
+        }
+        const INT_PTR answer = AskFileExists(fileName);
+        if (answer == IDOK) {
+            if (CResourceItem* pListed = pNode->FindResourceByFileName(destination, true, false)) {
+                if (auto* pOwner = dynamic_cast<CShelfTreeNode*>(pListed->GetOwner()))
+                    pOwner->RemoveResourceItem(pListed);
+                if (m_pCopyResourceItem == pListed)
+                    m_pCopyResourceItem = nullptr;
+                pListed->Delete();
+                // The file may have stayed (read-only): the question comes again.
+                return AddUserElement(path, pNode, bSelect);
+            }
+            // Replace means the dropped file's content, also over a file the category
+            // doesn't list yet.
+            if (!CopyFileA(path, destination, FALSE))
+                return false;
+        } else if (answer == CFileExistDlg::kRename) {
+            do {
+                if (!AskNewFileName(finalName))
+                    return false;
+                destination = folder + "/" + finalName + extension;
+            } while (shelf::internal::FileExists(destination));
+            if (!CopyFileA(path, destination, TRUE))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    SetFileAttributesA(destination, FILE_ATTRIBUTE_ARCHIVE);
+    const CString sideFile = path.Left(path.GetLength() - fileName.GetLength()) + name + ".ini";
+    const CString sideCopy = folder + "/" + finalName + ".ini";
+    if (shelf::internal::FileExists(sideFile) && CopyFileA(sideFile, sideCopy, FALSE))
+        SetFileAttributesA(sideCopy, FILE_ATTRIBUTE_ARCHIVE);
+    CString lowerExtension = extension;
+    lowerExtension.MakeLower();
+    if (CResourceItem* pItem = pNode->CreateResourceFromExtention(lowerExtension)) {
+        pItem->SetResource(destination);
+        if (!pNode->AddResourceItem(pItem)) {
+            ::MessageBoxA(GetSafeHwnd(), shelf::internal::LoadShelfString(IDS_SHELF_FILE_EXISTS),
+                          warning, MB_OK | MB_ICONERROR);
+            pItem->Delete();
+            return false;
+        }
+    }
+    if (bSelect) {
+        SelectNode(pNode);
+        RefreshList();
+    }
+    return true;
+}
+
+bool CShelfCWnd::AddTvElement(CString path, CShelfTreeNode* pNode, bool bSelect)
+{
+    if (!pNode || !shelf::internal::FileExists(path) || !pNode->IsValidFile(path))
+        return false;
+    const CString warning = shelf::internal::LoadShelfString(IDS_SHELF_WARNING);
+    if (pNode->FindResourceByFileName(path, false, false)) {
+        ::MessageBoxA(GetSafeHwnd(), shelf::internal::LoadShelfString(IDS_SHELF_FILE_EXISTS),
+                      warning, MB_OK);
+        return false;
+    }
+    if (CResourceItem* pItem = CreateCustomResource(path)) {
+        pItem->SetResource(path);
+        if (!pNode->AddResourceItem(pItem)) {
+            ::MessageBoxA(GetSafeHwnd(), shelf::internal::LoadShelfString(IDS_SHELF_FILE_EXISTS),
+                          warning, MB_OK | MB_ICONERROR);
+            pItem->Delete();
+            return false;
+        }
+    }
+    if (bSelect) {
+        SelectNode(pNode);
+        RefreshList();
+    }
+    return true;
+}
+
+CResourceItem* CShelfCWnd::CreateCustomResource(CString path)
+{
+    const CString fileName = ShelfCWndFileName(path);
+    const int dot = fileName.ReverseFind('.');
+    CString extension = dot < 0 ? CString() : fileName.Mid(dot);
+    extension.MakeLower();
+    for (const CString& type : {"custom" + extension, CString("customunknown")}) {
+        if (extension.IsEmpty() && type != "customunknown")
+            continue;
+        CPersistentObject* pObject = CPOM::CreateObject(type, ID_NULL_OBJECT);
+        if (!pObject)
+            continue;
+        if (auto* pItem = dynamic_cast<CResourceItem*>(pObject))
+            return pItem;
+        pObject->Delete();
+    }
+    return nullptr;
+}
+
+CString CShelfCWnd::CreateFileFilter(CString extensions)
+{
+    CString patterns;
+    while (extensions.Find('.') >= 0) {
+        extensions.Delete(0, extensions.Find('.'));
+        int end = extensions.FindOneOf("; ,");
+        if (end < 0)
+            end = extensions.GetLength();
+        patterns += "*" + extensions.Left(end) + ";";
+        extensions.Delete(0, end);
+    }
+    if (patterns.IsEmpty())
+        patterns = "*.*";
+    else
+        patterns.TrimRight(';');
+    CString filter = patterns + "|" + patterns + "||";
+    filter.Replace("**", "*");
+    return filter;
 }

@@ -17,8 +17,10 @@
 
 class CCustomAutoComplete;
 class CResourceItem;
+class CShelfConnectNode;
 class CShelfParasiteNode;
 class CShelfTreeNode;
+class CShelfUserNode;
 
 /// The catalogue window: the search field, the category box and button, the category tree and
 /// under a splitter the item list. It is also the factory and the object table of every
@@ -37,6 +39,8 @@ public:
     static constexpr UINT kItemListId = 36774;
     static constexpr UINT kSearchForLabelId = 36775;
     static constexpr UINT kSearchInLabelId = 36776;
+    static constexpr UINT kSearchProgressTimer = 36785;
+    static constexpr UINT kTypeAheadTimer = 36786;
     static constexpr UINT WM_RESOURCE_DELETED = WM_APP + 4009;
     static constexpr UINT WM_RESOURCE_ADDED = WM_APP + 4010;
     static constexpr UINT WM_CATEGORY_DELETED = WM_APP + 4011;
@@ -92,6 +96,25 @@ public:
     /// The description of the item at `path` (any letter case); when there is none and
     /// `bUseFileName`, the path's file name. Empty for an empty path.
     virtual CString GetResourceDescription(CString path, bool bUseFileName);
+    /// Whether the node takes what is dragged: the copied catalogue item when the data carries
+    /// the catalogue's mark, else at least one of the dragged files.
+    virtual bool IsDropValid(COleDataObject* pDataObject, CShelfTreeNode* pNode);
+    /// Copies the file into the user category (the user area when null) and lists it there;
+    /// a name already taken asks Replace, Rename or Cancel.
+    virtual bool AddUserElement(CString path, CShelfTreeNode* pNode, bool bSelect);
+    /// Lists the file in the category where it lies, without copying it.
+    virtual bool AddTvElement(CString path, CShelfTreeNode* pNode, bool bSelect);
+    /// The item type registered as "custom" with the file's extension, else "customunknown".
+    virtual CResourceItem* CreateCustomResource(CString path);
+    /// The file dialog's filter for a list of extensions such as ".jpg;.png".
+    static CString CreateFileFilter(CString extensions);
+    /// The category under a point of the window: a tree row, or over the list the selected one.
+    CShelfTreeNode* GetHotItem(CPoint point);
+    /// Adds the items below `pNode` matching the filter and `text` to the search results and
+    /// the list, keeping the window usable meanwhile; a stop request ends it at the next node.
+    void DoSearch(CArborNode* pNode, CString text);
+    bool IsSearching() const { return m_bSearching; }
+    CEdit& GetSearchField() { return m_searchField; }
     /// Finds or makes the folder "shelf.prj" lives in; false when none can be made.
     virtual bool InitRepositoryPath();
     /// Writes "shelf.prj" and the tree's height; false without a repository folder.
@@ -141,6 +164,21 @@ protected:
     afx_msg void OnItemRemove();
     afx_msg void OnItemCopy();
     afx_msg void OnItemCut();
+    /// Starts a search, or stops the one running.
+    afx_msg void OnBnClickedSearchButton();
+    afx_msg void OnChangeSearchEdit();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnItemPaste();
+    afx_msg void OnItemProperties();
+    afx_msg void OnItemAddelement();
+    afx_msg void OnUserCreatecategory();
+    afx_msg void OnUserDeletecategory();
+    afx_msg void OnUserRenamecategory();
+    afx_msg void OnUserCreatefromfolder();
+    afx_msg void OnConnectnodeRefresh();
+    afx_msg void OnConnectnodeOptions();
+    afx_msg void OnDisconnectNode();
+    afx_msg void OnStopRefresh();
     afx_msg void OnDestroy();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -160,6 +198,15 @@ protected:
     /// Gives a new top-level category its place in the tree, its colours and, for the
     /// favourites, recent and search nodes, its place among the parasite nodes.
     void AttachTopLevel(CShelfTreeNode* pNode, bool bParasite);
+    /// The file-exists question for an added file: IDOK (Replace), IDCANCEL or
+    /// CFileExistDlg::kRename.
+    virtual INT_PTR AskFileExists(const CString& fileName);
+    /// The rename dialog offering `name`; false when cancelled.
+    virtual bool AskNewFileName(CString& name);
+    /// The user categories the user made; connected folders mirror a folder of their own.
+    CShelfUserNode* SelectedOwnUserNode();
+    /// The connected folder selected, when it is one.
+    CShelfConnectNode* SelectedConnectNode();
     /// Whether the selected category's menu offers Delete and Cut for the item.
     bool CanDeleteFromSelected(CResourceItem* pItem);
     /// The band between the tree and the list.
@@ -167,6 +214,7 @@ protected:
     /// Stops every rescan of a connected folder and waits until each has ended.
     void StopRescans();
     void EndSplitterDrag(bool bApply);
+    void SetSearchIcon(UINT id);
 
     CShelfTreeCtrl m_treeCtrl;
     CNewIconButton m_searchButton;

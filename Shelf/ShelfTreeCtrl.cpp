@@ -38,6 +38,9 @@ CShelfTreeNode* CShelfTreeCtrl::GetSelectedNode()
 
 void CShelfTreeCtrl::LoadDirectory(CString folder, bool bIncludeSubfolders, CString nodeType)
 {
+    // No folder is no category: an empty one would walk the whole file system from its root.
+    if (folder.IsEmpty())
+        return;
     if (folder.Right(1) != "/" && folder.Right(1) != "\\")
         folder += "/";
     CPOM* pPOM = CArborNode::GetPOM();

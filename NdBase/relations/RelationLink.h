@@ -36,6 +36,10 @@ public:
     /// Drawn: it has a target that the view does not filter out.
     bool IsLinkVisible() const { return m_bLinkVisible; }
 
+    /// Registers with the target found at load; false when there is no target. Done at the
+    /// first late update, or earlier by whoever deletes loaded objects before that.
+    bool RegisterWithTargetIfPending();
+
     void Execute() override;
     bool GetProperties(CString& properties) override;
     bool UpdateProperty(const CString& id, const CString& value) override;
@@ -49,8 +53,6 @@ public:
 protected:
     void Destroy() override;
 
-    /// Registers with the target found at load; false when there is no target.
-    bool RegisterWithTargetIfPending();
     /// The document node at the top of the start node's tree; null when there is none.
     CDocumentNode* GetStartDocumentNode();
     /// False when the document node at the top of the start node's tree hides relations.

@@ -62,7 +62,7 @@ void CBCGColors::Refresh(CWnd* pParent)
          {std::pair{CBCGPVisualManager::ButtonsIsHighlighted, kHighlightedFirst},
           std::pair{CBCGPVisualManager::ButtonsIsPressed, kPressedFirst}})
         Sample(
-            [&](CDC& dc, const CRect& rect) {
+            [&, state = state](CDC& dc, const CRect& rect) {
                 pManager->OnFillButtonInterior(&dc, &button, rect, state);
             },
             CPoint(2, 2), CPoint(97, 97), m_colors[index], m_colors[index + 1]);

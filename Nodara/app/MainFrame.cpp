@@ -17,8 +17,13 @@
 #include <Barkit/Popup.h>
 #include <Inspector/PropertyChangeRequest.h>
 #include <NdBase/DisplayableObject.h>
+#include <NdBase/ObjectDot.h>
 #include <NdBase/PropertyIds.h>
+<<<<<<< HEAD
 #include <NdBase/TimeType.h>
+=======
+#include <NdBase/TextNote.h>
+>>>>>>> integ
 #include <Speller/ScOptionsDlg.h>
 #include <Speller/SpellerApp.h>
 #include <Vault/GuidText.h>
@@ -151,9 +156,42 @@ CString LoadText(UINT nID)
 
 } // namespace
 
+namespace {
+
+// A topic marker's picture: the bitmap with a pixel of room around it, its white transparent.
+Gdiplus::Image* LoadMarkerPicture(UINT nID)
+{
+    HBITMAP hBitmap =
+        ::LoadBitmap(AfxFindResourceHandle(MAKEINTRESOURCE(nID), RT_BITMAP), MAKEINTRESOURCE(nID));
+    if (!hBitmap)
+        return nullptr;
+    Gdiplus::Bitmap source(hBitmap, nullptr);
+    ::DeleteObject(hBitmap);
+    const int nWidth = static_cast<int>(source.GetWidth());
+    const int nHeight = static_cast<int>(source.GetHeight());
+    if (nWidth == 0 || nHeight == 0)
+        return nullptr;
+    Gdiplus::Bitmap picture(nWidth + 2, nHeight + 2, Gdiplus::PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&picture);
+        Gdiplus::ImageAttributes attributes;
+        attributes.SetColorKey(Gdiplus::Color(0x00FFFFFF), Gdiplus::Color(0xFFFFFFFF));
+        graphics.DrawImage(&source, Gdiplus::Rect(1, 1, nWidth, nHeight), 0, 0, nWidth, nHeight,
+                           Gdiplus::UnitPixel, &attributes);
+    }
+    return picture.Clone();
+}
+
+} // namespace
+
 CMainFrame::CMainFrame()
 {
     g_pMainFrame = this;
+    // Shared by every map view's object dots and comment markers.
+    if (!CObjectDot::m_pImage)
+        CObjectDot::m_pImage = LoadMarkerPicture(IDB_OBJECT_DOT);
+    if (!CTextNote::m_pImage)
+        CTextNote::m_pImage = LoadMarkerPicture(IDB_TEXT_NOTE);
 }
 
 CMainFrame::~CMainFrame()
@@ -163,6 +201,10 @@ CMainFrame::~CMainFrame()
     if (GetBCGColors() == m_pColors)
         SetBCGColors(nullptr);
     delete m_pColors;
+    delete CObjectDot::m_pImage;
+    CObjectDot::m_pImage = nullptr;
+    delete CTextNote::m_pImage;
+    CTextNote::m_pImage = nullptr;
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
 }
@@ -258,6 +300,8 @@ CWnd& CMainFrame::PanelWnd(int nPanel)
         return m_wndShelf;
     if (nPanel == kObjectList)
         return m_wndObjects;
+    if (nPanel == kTimelineOutline)
+        return m_wndOutlinePanel;
     return nPanel == kProperties ? m_wndProperties : m_wndPanels[nPanel];
 }
 
@@ -688,11 +732,13 @@ void CMainFrame::ShowTimelinePanels(UINT)
     // Time-line maps come with the map styles; until then the outline and the time-line bar
     // stay hidden.
     if (m_bAdvancedDocking)
-        ShowPanel(&m_wndPanels[kTimelineOutline], FALSE);
+        ShowPanel(&PanelWnd(kTimelineOutline), FALSE);
     else if (m_wndOutlineGroup.GetSafeHwnd() && m_wndOutlineGroup.IsWindowVisible())
         ShowControlBar(&m_wndOutlineGroup, FALSE, FALSE, FALSE);
     if (m_wndToolBars[kTimeline].GetSafeHwnd() && m_wndToolBars[kTimeline].IsWindowVisible())
         ShowControlBar(&m_wndToolBars[kTimeline], FALSE, FALSE, FALSE);
+    if (m_wndOutlinePanel.GetSafeHwnd())
+        m_wndOutlinePanel.PostMessage(WM_NODARA_REFRESH_OUTLINE_PANEL);
 }
 
 BOOL CMainFrame::IsDockedPanelVisible(CWnd* pPanel)
@@ -973,6 +1019,12 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
         }
         return true;
     }
+    case ID_VIEW_TIMELINE_OUTLINE:
+        // The bar's own toggle runs on; the panel fills once it shows.
+        if (!bUpdate && m_wndOutlinePanel.GetSafeHwnd())
+            m_wndOutlinePanel.PostMessage(WM_NODARA_REFRESH_OUTLINE_PANEL);
+        bContinue = true;
+        return false;
     case ID_VIEW_TEXTNOTE: {
         const bool bVisible = m_wndTextNote.GetSafeHwnd() && m_wndTextNote.IsWindowVisible();
         if (bUpdate) {

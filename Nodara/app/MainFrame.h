@@ -12,6 +12,7 @@
 #include "app/TabToolbar.h"
 #include "document/OverViewPageDialog.h"
 #include "editing/TextEditControlBar.h"
+#include "outline/OutlinePanel.h"
 #include "web/ObjectsPageDlg.h"
 
 #include <Barkit/UndoView.h>
@@ -153,6 +154,8 @@ public:
     CShelfDlg m_wndShelf;
     /// The objects panel, in the place of its placeholder.
     CObjectsPageDlg m_wndObjects;
+    /// The time line's outline, in the place of its placeholder.
+    COutlinePanel m_wndOutlinePanel;
     /// The contents of the Undo and Redo drop-downs.
     CUndoView m_wndUndoList;
     CUndoView m_wndRedoList;

@@ -3,7 +3,7 @@
 // The Options dialog and, at the same time, the program's store of user preferences: one
 // instance per run, loaded when made, saved after OK and when the main frame destroys it.
 
-#include "ColorPickButton.h"
+#include "editing/ColorPickButton.h"
 
 #include <afxcmn.h>
 #include <afxwin.h>

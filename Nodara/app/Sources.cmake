@@ -4,7 +4,6 @@ list(APPEND NODARA_SOURCES
     app/AdvancedPanelHolder.cpp
     app/BCGColors.cpp
     app/ChildFrame.cpp
-    app/ColorPickButton.cpp
     app/CustomMainMenu.cpp
     app/FileHelpers.cpp
     app/InstanceChecker.cpp
@@ -14,6 +13,7 @@ list(APPEND NODARA_SOURCES
     app/NdFileHandle.cpp
     app/NodaraPrint.cpp
     app/PrintPreviewDlg.cpp
+    app/PreviewTemplateWnd.cpp
     app/PropertyPageDlg.cpp
     app/ShelfDlg.cpp
     app/OptionsDlg.cpp

@@ -7,6 +7,7 @@
 #include "document/SetPasswordDlg.h"
 #include "res/DocumentRes.h"
 #include "res/resource.h"
+#include "tasks/ResolveLinkToSummaryDlg.h"
 #include "tasks/TimeTypeProjectManagement.h"
 
 #include <NdBase/BaseNode.h>
@@ -16,6 +17,7 @@
 #include <NdBase/ExportModule.h>
 #include <NdBase/FileHandle.h>
 #include <NdBase/FolderHandle.h>
+#include <NdBase/TaskRelation.h>
 #include <NdBase/TextView.h>
 #include <Tools/FileNames.h>
 #include <Vault/BinStorageManager.h>
@@ -759,6 +761,24 @@ CString CMindMapBaseDoc::GetErrorDescription(unsigned long code)
         return GetAppString(IDS_DOC_PLAN_BEFORE_START);
     default:
         return GetAppString(IDS_DOC_PLAN_UNKNOWN);
+    }
+}
+
+void CMindMapBaseDoc::ResolveInvalidPredecessorLinkToSummary(CTaskRelation* pLink)
+{
+    if (!pLink)
+        return;
+    CResolveLinkToSummaryDlg dialog(pLink);
+    switch (dialog.DoModal()) {
+    case CResolveLinkToSummaryDlg::ToFinishToStart:
+        pLink->SetLinkType(LT_FINISH_TO_START);
+        break;
+    case CResolveLinkToSummaryDlg::ToStartToStart:
+        pLink->SetLinkType(LT_START_TO_START);
+        break;
+    default:
+        pLink->Delete();
+        break;
     }
 }
 

@@ -108,6 +108,8 @@ public:
     /// number written.
     int ExtractIntegratedFiles(CString folder);
     CString GetErrorDescription(unsigned long code) override;
+    /// Asks the user: the link becomes finish-to-start or start-to-start, or goes.
+    void ResolveInvalidPredecessorLinkToSummary(CTaskRelation* pLink) override;
 
     GUID CreateObjectId() override;
     bool Save(CStorage* pStorage, bool bDeep) override;

@@ -5,9 +5,11 @@
 
 #include <NdBase/ObjectLink.h>
 #include <NdBase/PropertyIds.h>
+#include <Tools/FileString.h>
 #include <Vault/POM.h>
 
 #include <afxdlgs.h>
+#include <shlobj.h>
 
 #include <filesystem>
 #include <system_error>
@@ -59,7 +61,11 @@ void CDialogLink::SetLinkTarget(const CString& target, int nKind)
     CString text = target;
     text.Trim();
     text.Remove('"');
+    // Doubled backslashes are folded, but a network path keeps the two it starts with.
+    const bool bNetwork = text.Left(2) == "\\\\";
     text.Replace("\\\\", "\\");
+    if (bNetwork && text.Left(2) != "\\\\")
+        text.Insert(0, '\\');
     m_strTarget = text;
     m_bTargetPreset = true;
     if (nKind == -1) {
@@ -114,10 +120,35 @@ BOOL CDialogLink::OnInitDialog()
     CDialog::OnInitDialog();
     m_helpButton.SubclassDlgItem(IDC_LINK_HELP, this);
     SetDlgItemText(IDC_LINK_NAME, m_strName);
-    const bool bPreset = m_bTargetPreset;
+    if (CWnd* pName = GetDlgItem(IDC_LINK_NAME))
+        pName->EnableWindow(m_bNameEditable);
+    const bool bPreset = m_bTargetPreset && !m_pExistingLink;
     m_bTargetPreset = false;
-    if (!bPreset)
-        m_nKind = ProfileInt("DefaultLinkType", kNone);
+    CString existingTarget;
+    if (!bPreset && m_pExistingLink) {
+        const CString type = m_pExistingLink->GetType();
+        if (type == "CFileLink") {
+            existingTarget = m_pExistingLink->GetProperty(PROP_LINK_PATH);
+            m_bCopy = m_pExistingLink->GetProperty(CString("192")) == "1";
+            m_bNewWindow = m_pExistingLink->GetProperty(PROP_OPEN_IN_NEW_WINDOW) == "1";
+            m_nKind = CFileString::IsFolder(existingTarget) ? kFolder : kFile;
+        } else if (type == "CUrlLink") {
+            existingTarget = m_pExistingLink->GetProperty(PROP_URL);
+            m_bNewWindow = m_pExistingLink->GetProperty(PROP_OPEN_IN_NEW_WINDOW) == "1";
+            m_nKind = kUrl;
+        } else if (type == "CMailLink") {
+            existingTarget = m_pExistingLink->GetProperty(PROP_EMAIL_ADDRESS);
+            m_nKind = kEmail;
+        }
+        m_strTarget = existingTarget;
+    } else if (!bPreset) {
+        m_nKind = m_bKindFromProfile ? ProfileInt("DefaultLinkType", kNone) : kNone;
+        m_bCopy = ProfileInt("DefaultLinkCopy", 0) == 1;
+        m_bNewWindow = ProfileInt("DefaultLinkNewWindow", 0) == 1;
+    } else {
+        m_bCopy = ProfileInt("DefaultLinkCopy", 0) == 1;
+        m_bNewWindow = ProfileInt("DefaultLinkNewWindow", 0) == 1;
+    }
     static const int kButtons[] = {IDC_LINK_NONE,  IDC_LINK_FILE,  IDC_LINK_URL, 0,
                                    IDC_LINK_EMAIL, IDC_LINK_FOLDER};
     const int nKind = m_nKind >= kNone && m_nKind <= kFolder ? m_nKind : kNone;
@@ -125,7 +156,7 @@ BOOL CDialogLink::OnInitDialog()
         CheckRadioButton(IDC_LINK_FILE, IDC_LINK_NONE, kButtons[nKind]);
     ShowKind(nKind);
     // After ShowKind, which empties the box for the radio buttons' sake.
-    SetDlgItemText(IDC_LINK_TARGET, bPreset ? m_strTarget : CString());
+    SetDlgItemText(IDC_LINK_TARGET, bPreset || m_pExistingLink ? m_strTarget : CString());
     if (nKind == kUrl && m_strTarget.IsEmpty())
         SetDlgItemText(IDC_LINK_TARGET, "http://");
     if (!m_strCaption.IsEmpty())
@@ -205,11 +236,37 @@ void CDialogLink::OnNameChanged()
 
 void CDialogLink::OnBrowse()
 {
-    if (m_nKind != kFile)
+    if (m_nKind == kFile) {
+        CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, "All Files (*.*)|*.*||",
+                           this);
+        if (dialog.DoModal() == IDOK)
+            SetDlgItemText(IDC_LINK_TARGET, dialog.GetPathName());
         return;
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, "All Files (*.*)|*.*||", this);
-    if (dialog.DoModal() == IDOK)
-        SetDlgItemText(IDC_LINK_TARGET, dialog.GetPathName());
+    }
+    if (m_nKind != kFolder)
+        return;
+    CString start;
+    GetDlgItemText(IDC_LINK_TARGET, start);
+    BROWSEINFOA info{};
+    info.hwndOwner = AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : GetSafeHwnd();
+    info.ulFlags = BIF_NEWDIALOGSTYLE | BIF_RETURNONLYFSDIRS;
+    info.lpfn = [](HWND hWnd, UINT message, LPARAM, LPARAM data) -> int {
+        if (message == BFFM_INITIALIZED && data)
+            ::SendMessageA(hWnd, BFFM_SETSELECTIONA, TRUE, data);
+        return 0;
+    };
+    info.lParam = reinterpret_cast<LPARAM>(start.GetString());
+    LPITEMIDLIST pChosen = SHBrowseForFolderA(&info);
+    if (!pChosen)
+        return;
+    char folder[MAX_PATH] = {};
+    if (SHGetPathFromIDListA(pChosen, folder)) {
+        CString path(folder);
+        if (path.IsEmpty() || !IsFolderSeparator(path[path.GetLength() - 1]))
+            path += "/";
+        SetDlgItemText(IDC_LINK_TARGET, path);
+    }
+    CoTaskMemFree(pChosen);
 }
 
 void CDialogLink::OnHelpButton()
@@ -220,8 +277,11 @@ void CDialogLink::OnHelpButton()
 
 void CDialogLink::OnOK()
 {
-    if (CWinApp* pApp = AfxGetApp())
+    if (CWinApp* pApp = AfxGetApp()) {
         pApp->WriteProfileInt(kLinkOptions, "DefaultLinkType", m_nKind);
+        pApp->WriteProfileInt(kLinkOptions, "DefaultLinkCopy", m_bCopy ? 1 : 0);
+        pApp->WriteProfileInt(kLinkOptions, "DefaultLinkNewWindow", m_bNewWindow ? 1 : 0);
+    }
     GetDlgItemText(IDC_LINK_TARGET, m_strTarget);
     GetDlgItemText(IDC_LINK_NAME, m_strName);
     if (m_nKind == kFolder && !m_strTarget.IsEmpty()
@@ -252,8 +312,8 @@ CObjectLink* CDialogLink::CreateObjectLink()
     auto* pLink = dynamic_cast<CObjectLink*>(m_pDocument->CreateObject(pszType, ID_NULL_OBJECT));
     if (!pLink)
         return nullptr;
-    const CString copy = ProfileInt("DefaultLinkCopy", 0) == 1 ? "1" : "0";
-    const CString newWindow = ProfileInt("DefaultLinkNewWindow", 0) == 1 ? "1" : "0";
+    const CString copy = m_bCopy ? "1" : "0";
+    const CString newWindow = m_bNewWindow ? "1" : "0";
     CString target = m_strTarget;
     if (m_nKind == kFile && StartsWith(target, "file://"))
         target = target.Mid(7);
@@ -269,7 +329,7 @@ CObjectLink* CDialogLink::CreateObjectLink()
         break;
     default:
         pLink->UpdateProperty(PROP_LINK_PATH, target);
-        pLink->UpdateProperty("192", copy);
+        pLink->UpdateProperty(CString("192"), copy);
         pLink->UpdateProperty(PROP_OPEN_IN_NEW_WINDOW, newWindow);
         break;
     }

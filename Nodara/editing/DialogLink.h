@@ -27,6 +27,14 @@ public:
     void SetCaption(const CString& caption) { m_strCaption = caption; }
     void SetName(const CString& name) { m_strName = name; }
     const CString& GetName() const { return m_strName; }
+    /// A name that is not editable shows in a disabled box.
+    void SetNameEditable(bool bEditable) { m_bNameEditable = bEditable; }
+    /// The link being edited: the dialog opens on its kind, target and flags. Not owned.
+    void SetExistingLink(CObjectLink* pLink) { m_pExistingLink = pLink; }
+    /// Cleared: without a link given the dialog opens on "No link", not on the kind last chosen.
+    void SetAllowKindFromProfile(bool bAllow) { m_bKindFromProfile = bAllow; }
+    bool GetCopy() const { return m_bCopy; }
+    bool GetNewWindow() const { return m_bNewWindow; }
     /// Kind -1 tells the kind from the text: "file://", "mailto:", else what the file system
     /// holds there (nothing: a web address).
     void SetLinkTarget(const CString& target, int nKind);
@@ -57,4 +65,9 @@ private:
     CString m_strTarget;
     int m_nKind = -1;
     bool m_bTargetPreset = false;
+    bool m_bNameEditable = true;
+    bool m_bKindFromProfile = true;
+    bool m_bCopy = false;
+    bool m_bNewWindow = false;
+    CObjectLink* m_pExistingLink = nullptr;
 };

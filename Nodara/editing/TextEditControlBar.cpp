@@ -2,7 +2,11 @@
 
 #include "document/MindMapDoc.h"
 #include "document/SelectSet.h"
+#include "editing/BulletsDialog.h"
+#include "editing/DialogLink.h"
 #include "editing/PictureBrowser.h"
+#include "editing/TableBorderDlg.h"
+#include "editing/TextEditTablePicker.h"
 #include "res/EditingRes.h"
 #include "res/StatesRes.h"
 #include "states/StateTextEditor.h"
@@ -15,13 +19,18 @@
 #include <BCGPToolbarFontCombo.h>
 #include <BCGPToolbarFontSizeCombo.h>
 #include <afxdlgs.h>
+#include <gdiplus.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <ter32.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -829,6 +838,41 @@ bool CTextEditControlBar::HandleCommand(UINT nID, CCmdUI* pCmdUI)
             MarkModified();
         }
         return true;
+    case ID_NOTE_INSERT_TABLE:
+        if (pCmdUI)
+            pCmdUI->Enable(bEnabled);
+        else
+            InsertTable();
+        return true;
+    case ID_NOTE_ROW_ABOVE:
+    case ID_NOTE_ROW_BELOW:
+    case ID_NOTE_COLUMN_LEFT:
+    case ID_NOTE_COLUMN_RIGHT:
+        if (pCmdUI)
+            return false;
+        InsertTablePart(nID);
+        return true;
+    case ID_NOTE_BORDERS:
+        if (pCmdUI)
+            return false;
+        Borders();
+        return true;
+    case ID_NOTE_BULLETS:
+        if (pCmdUI)
+            return false;
+        BulletsAndNumbering();
+        return true;
+    case ID_NOTE_HYPERLINK:
+    case ID_NOTE_INSERT_HYPERLINK:
+        if (pCmdUI) {
+            LONG l1 = -1, l2 = -1;
+            int c1 = 0, c2 = 0;
+            pCmdUI->Enable(Ordinal400(hEditor, &l1, &c1, &l2, &c2)
+                           || Ordinal186(hEditor, -1, 0, nullptr));
+        } else {
+            Hyperlink();
+        }
+        return true;
     case ID_NOTE_DELETE_ROW:
     case ID_NOTE_DELETE_COLUMN:
         if (pCmdUI)
@@ -971,12 +1015,216 @@ int CTextEditControlBar::InsertPictureFiles(const std::vector<CString>& files)
     return inserted;
 }
 
+namespace textEditControlBar {
+
+int MaskShift(DWORD mask)
+{
+    int shift = 0;
+    while (shift < 32 && !(mask & (1u << shift)))
+        ++shift;
+    return shift;
+}
+
+/// A channel of a packed pixel scaled to 0..255; 0 for an empty mask.
+BYTE MaskedChannel(DWORD pixel, DWORD mask)
+{
+    if (!mask)
+        return 0;
+    const int shift = MaskShift(mask);
+    const DWORD top = mask >> shift;
+    return static_cast<BYTE>(((pixel & mask) >> shift) * 255 / top);
+}
+
+} // namespace textEditControlBar
+
+bool CTextEditControlBar::PastedBitmapAs24(const BYTE* pDib, size_t nSize, std::vector<BYTE>& dib24)
+{
+    BITMAPINFOHEADER header{};
+    if (!pDib || nSize < sizeof(header))
+        return false;
+    std::memcpy(&header, pDib, sizeof(header));
+    const LONG width = header.biWidth;
+    const LONG height =
+        header.biHeight < 0 ? -static_cast<int64_t>(header.biHeight) : header.biHeight;
+    const int bits = header.biBitCount;
+    if (header.biSize < sizeof(header) || header.biSize > nSize || width <= 0 || height <= 0
+        || width > 32768 || height > 32768 || header.biPlanes > 1
+        || (bits != 8 && bits != 16 && bits != 24 && bits != 32))
+        return false;
+    const bool bMasks = header.biCompression == BI_BITFIELDS;
+    if (header.biCompression != BI_RGB && !(bMasks && (bits == 16 || bits == 32)))
+        return false;
+    // The pixels follow the header, the three masks (only with BI_BITFIELDS, and only where the
+    // header does not hold them) and the colour table.
+    size_t offset = header.biSize;
+    DWORD masks[3] = {};
+    if (bMasks) {
+        if (header.biSize == sizeof(header)) {
+            if (nSize < offset + sizeof(masks))
+                return false;
+            std::memcpy(masks, pDib + offset, sizeof(masks));
+            offset += sizeof(masks);
+        } else {
+            std::memcpy(masks, pDib + sizeof(header),
+                        std::min<size_t>(sizeof(masks), header.biSize - sizeof(header)));
+        }
+    } else if (bits == 16) {
+        masks[0] = 0x7C00;
+        masks[1] = 0x03E0;
+        masks[2] = 0x001F;
+    } else if (bits == 32) {
+        masks[0] = 0x00FF0000;
+        masks[1] = 0x0000FF00;
+        masks[2] = 0x000000FF;
+    }
+    const size_t colours =
+        bits == 8 ? (header.biClrUsed ? header.biClrUsed : 256) : header.biClrUsed;
+    if (colours > 256 || nSize < offset + colours * sizeof(RGBQUAD))
+        return false;
+    const BYTE* pTable = pDib + offset;
+    offset += colours * sizeof(RGBQUAD);
+    const size_t stride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
+    if ((nSize - offset) / stride < static_cast<size_t>(height))
+        return false;
+    const BYTE* pBits = pDib + offset;
+
+    const size_t outStride = ((static_cast<size_t>(width) * 24 + 31) / 32) * 4;
+    dib24.assign(sizeof(BITMAPINFOHEADER) + outStride * static_cast<size_t>(height), 0);
+    BITMAPINFOHEADER out{};
+    out.biSize = sizeof(out);
+    out.biWidth = width;
+    out.biHeight = static_cast<LONG>(height);
+    out.biPlanes = 1;
+    out.biBitCount = 24;
+    out.biCompression = BI_RGB;
+    out.biSizeImage = static_cast<DWORD>(outStride * static_cast<size_t>(height));
+    std::memcpy(dib24.data(), &out, sizeof(out));
+    BYTE* pOut = dib24.data() + sizeof(out);
+    for (LONG y = 0; y < height; ++y) {
+        // Both are bottom-up rows unless the source says it runs top-down.
+        const LONG sourceRow = header.biHeight < 0 ? height - 1 - y : y;
+        const BYTE* pRow = pBits + stride * static_cast<size_t>(sourceRow);
+        BYTE* pTarget = pOut + outStride * static_cast<size_t>(y);
+        for (LONG x = 0; x < width; ++x) {
+            BYTE r = 0, g = 0, b = 0;
+            if (bits == 8) {
+                const size_t index = pRow[x];
+                if (index < colours) {
+                    b = pTable[index * 4];
+                    g = pTable[index * 4 + 1];
+                    r = pTable[index * 4 + 2];
+                }
+            } else if (bits == 24) {
+                b = pRow[x * 3];
+                g = pRow[x * 3 + 1];
+                r = pRow[x * 3 + 2];
+            } else {
+                DWORD pixel = 0;
+                std::memcpy(&pixel, pRow + x * (bits / 8), static_cast<size_t>(bits / 8));
+                r = MaskedChannel(pixel, masks[0]);
+                g = MaskedChannel(pixel, masks[1]);
+                b = MaskedChannel(pixel, masks[2]);
+            }
+            pTarget[x * 3] = b;
+            pTarget[x * 3 + 1] = g;
+            pTarget[x * 3 + 2] = r;
+        }
+    }
+    return true;
+}
+
+bool CTextEditControlBar::SaveBitmapAsPng(const std::vector<BYTE>& dib24, const CString& path)
+{
+    if (dib24.size() <= sizeof(BITMAPINFOHEADER))
+        return false;
+    auto* pInfo = reinterpret_cast<const BITMAPINFO*>(dib24.data());
+    std::unique_ptr<Gdiplus::Bitmap> pPicture(Gdiplus::Bitmap::FromBITMAPINFO(
+        pInfo, const_cast<BYTE*>(dib24.data() + sizeof(BITMAPINFOHEADER))));
+    if (!pPicture || pPicture->GetLastStatus() != Gdiplus::Ok)
+        return false;
+    UINT nCount = 0;
+    UINT nBytes = 0;
+    if (Gdiplus::DllExports::GdipGetImageEncodersSize(&nCount, &nBytes) != Gdiplus::Ok
+        || nBytes == 0)
+        return false;
+    std::vector<BYTE> codecs(nBytes);
+    auto* pCodecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(codecs.data());
+    if (Gdiplus::DllExports::GdipGetImageEncoders(nCount, nBytes, pCodecs) != Gdiplus::Ok)
+        return false;
+    for (UINT i = 0; i < nCount; ++i) {
+        if (std::u16string(reinterpret_cast<const char16_t*>(pCodecs[i].MimeType)) != u"image/png")
+            continue;
+        ULONG quality = 100;
+        Gdiplus::EncoderParameters parameters{};
+        parameters.Count = 1;
+        parameters.Parameter[0].Guid = Gdiplus::EncoderQuality;
+        parameters.Parameter[0].Type = Gdiplus::EncoderParameterValueTypeLong;
+        parameters.Parameter[0].NumberOfValues = 1;
+        parameters.Parameter[0].Value = &quality;
+        const CStringW wide(path.GetString());
+        return pPicture->Save(wide.GetString(), &pCodecs[i].Clsid, &parameters) == Gdiplus::Ok;
+    }
+    return false;
+}
+
+CString CTextEditControlBar::AskPastedPictureFile(const CString& extension)
+{
+    CString title, name;
+    title.LoadString(IDS_PASTED_PICTURE_TITLE);
+    name.LoadString(IDS_PASTED_PICTURE_NAME);
+    const CString filter = "PNG (*.png)|*.png|";
+    char documents[MAX_PATH] = {};
+    SHGetSpecialFolderPathA(nullptr, documents, CSIDL_PERSONAL, FALSE);
+    // The dialog keeps pointers to these until it closes.
+    const CString defaultExtension = extension.Mid(extension.Find('.') + 1);
+    const CString proposal = CString(documents) + "/" + name + extension;
+    CFileDialog dialog(FALSE, defaultExtension, proposal, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       filter, this);
+    dialog.m_ofn.lpstrTitle = title;
+    return dialog.DoModal() == IDOK ? dialog.GetPathName() : CString();
+}
+
+CString CTextEditControlBar::SavePastedPicture()
+{
+    if (!::OpenClipboard(m_hWnd))
+        return CString();
+    std::vector<BYTE> dib;
+    if (HGLOBAL hDib = ::GetClipboardData(CF_DIB)) {
+        if (const void* pData = ::GlobalLock(hDib)) {
+            const auto* pBytes = static_cast<const BYTE*>(pData);
+            dib.assign(pBytes, pBytes + ::GlobalSize(hDib));
+            ::GlobalUnlock(hDib);
+        }
+    }
+    ::CloseClipboard();
+    BITMAPINFOHEADER header{};
+    if (dib.size() >= sizeof(header))
+        std::memcpy(&header, dib.data(), sizeof(header));
+    const int bits = header.biBitCount;
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return CString();
+    const CString path = AskPastedPictureFile(".png");
+    std::vector<BYTE> dib24;
+    if (path.IsEmpty() || !PastedBitmapAs24(dib.data(), dib.size(), dib24)
+        || !SaveBitmapAsPng(dib24, path))
+        return CString();
+    return path;
+}
+
 bool CTextEditControlBar::Paste()
 {
     const HWND hEditor = m_wndEditor.m_hWnd;
     if (!hEditor || !::OpenClipboard(m_hWnd))
         return false;
     const UINT rtf = RegisterClipboardFormatA("Rich Text Format");
+    if (!IsClipboardFormatAvailable(rtf) && IsClipboardFormatAvailable(CF_DIB)) {
+        ::CloseClipboard();
+        const CString path = SavePastedPicture();
+        if (path.IsEmpty())
+            return false;
+        Ordinal126(hEditor, path, 0, 0, TRUE);
+        return true;
+    }
     std::vector<CString> files;
     const bool bFileList = !IsClipboardFormatAvailable(rtf) && IsClipboardFormatAvailable(CF_HDROP);
     if (bFileList) {
@@ -1105,6 +1353,16 @@ bool CTextEditControlBar::OnTyping(MSG* pMsg)
             m_nPendingWordLine = m_nPendingWordColumn = -1;
         }
         MarkModified();
+        // Shift+Tab at the start of a list paragraph in a cell lowers its level, where the
+        // control would otherwise leave the cell.
+        if (message == WM_KEYDOWN && key == VK_TAB && KeyDown(VK_SHIFT) && column == 0
+            && Ordinal351(hEditor, nullptr, nullptr, nullptr)) {
+            int level = 0;
+            if (Ordinal197(hEditor, 0, line, 0, 0, &level, 0, 0) > 0 && level > 0) {
+                Ordinal578(hEditor, -1, -1, TRUE);
+                return true;
+            }
+        }
         return false;
     }
     if (message == WM_CHAR && key == VK_BACK) {
@@ -1332,6 +1590,11 @@ BOOL CTextEditControlBar::PreTranslateMessage(MSG* pMsg)
     }
     if (OnTyping(pMsg))
         return TRUE;
+    if (!m_hKeys)
+        m_hKeys = ::LoadAccelerators(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_NOTE_EDITOR_KEYS));
+    // The bar's own keys run its commands, whichever of its windows has the focus.
+    if (m_hKeys && ::TranslateAccelerator(m_hWnd, m_hKeys, pMsg))
+        return TRUE;
     return CBCGPDockingControlBar::PreTranslateMessage(pMsg);
 }
 
@@ -1414,5 +1677,440 @@ void CTextEditControlBar::NumberedList()
         Ordinal434(hEditor, 0, -1, override, 0, TRUE);
         Ordinal578(hEditor, 0, 0, TRUE);
     }
+    Ordinal508(hEditor, grouping);
+}
+
+namespace textEditControlBar {
+
+enum BorderSide { kSideTop, kSideBottom, kSideLeft, kSideRight };
+
+bool IsPictureAt(const std::u16string& line, int column)
+{
+    return column >= 0 && static_cast<size_t>(column) < line.size()
+           && line[static_cast<size_t>(column)] == TER_PICTURE;
+}
+
+} // namespace textEditControlBar
+
+INT_PTR CTextEditControlBar::RunModal(CDialog& dialog)
+{
+    return dialog.DoModal();
+}
+
+INT_PTR CTextEditControlBar::RunTablePicker(CTextEditTablePicker& picker, int x, int y)
+{
+    return picker.ShowAt(x, y);
+}
+
+CString CTextEditControlBar::SelectedText()
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    const int length = Ordinal164(hEditor, nullptr, 0);
+    if (length <= 0)
+        return CString();
+    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+    Ordinal164(hEditor, reinterpret_cast<WCHAR*>(text.data()), length + 1);
+    text.resize(static_cast<size_t>(length));
+    return ToUtf8(text);
+}
+
+void CTextEditControlBar::InsertTable()
+{
+    if (!m_wndToolBar.m_hWnd)
+        return; // the picker has no button to drop from
+    CRect button;
+    m_wndToolBar.GetItemRect(m_wndToolBar.CommandToIndex(ID_NOTE_INSERT_TABLE), &button);
+    m_wndToolBar.ClientToScreen(&button);
+    CTextEditTablePicker picker(this);
+    if (RunTablePicker(picker, button.left, button.bottom) == IDOK)
+        InsertTableOfSize(picker.m_nRows, picker.m_nColumns);
+}
+
+bool CTextEditControlBar::InsertTableOfSize(int rows, int columns)
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    if (!hEditor || rows < 1 || columns < 1 || !Ordinal71(hEditor, rows, columns, FALSE))
+        return false;
+    LONG line = 0;
+    int column = 0;
+    const bool bCaret = Ordinal18(hEditor, &line, &column) != FALSE;
+    // A table typed inside a list would otherwise carry the list's bullets into its cells.
+    if (Ordinal544(hEditor, 0, 0))
+        Ordinal577(hEditor, 0, kBulletFormat, 0, 1, 0, 0, FALSE);
+    Ordinal24(hEditor, FALSE);
+    if (bCaret)
+        Ordinal17(hEditor, line, column, TRUE);
+    m_wndEditor.SetFocus();
+    MarkModified();
+    return true;
+}
+
+void CTextEditControlBar::InsertTablePart(UINT nID)
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    int table = 0;
+    int row = 0;
+    int column = 0;
+    if (!Ordinal351(hEditor, &table, &row, &column))
+        return;
+    bool bBack = true;
+    switch (nID) {
+    case ID_NOTE_ROW_ABOVE:
+        if (!Ordinal129(hEditor, TRUE, FALSE))
+            return;
+        ++row;
+        break;
+    case ID_NOTE_ROW_BELOW:
+        if (row + 1 < Ordinal557(hEditor, 1)) {
+            if (!Ordinal112(hEditor, table, row + 1, column))
+                return;
+            Ordinal129(hEditor, TRUE, FALSE);
+        } else {
+            Ordinal129(hEditor, FALSE, FALSE);
+        }
+        break;
+    case ID_NOTE_COLUMN_LEFT:
+        // The caret's cell moves right with its text, so the caret stays in it.
+        if (!Ordinal128(hEditor, TRUE, 1, TRUE))
+            return;
+        bBack = false;
+        break;
+    case ID_NOTE_COLUMN_RIGHT:
+        if (column + 1 < Ordinal557(hEditor, 0)) {
+            if (!Ordinal112(hEditor, table, row, column + 1))
+                return;
+            Ordinal128(hEditor, TRUE, 1, FALSE);
+        } else {
+            Ordinal128(hEditor, FALSE, 1, FALSE);
+        }
+        break;
+    default:
+        return;
+    }
+    if (bBack)
+        Ordinal112(hEditor, table, row, column, 1, TRUE);
+    MarkModified();
+}
+
+void CTextEditControlBar::Borders()
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    LONG line = 0;
+    int column = 0;
+    const bool bCaret = Ordinal18(hEditor, &line, &column) != FALSE;
+    CTableBorderDlg dialog(this);
+    if (RunModal(dialog) == IDOK)
+        ApplyBorders(dialog);
+    if (bCaret) {
+        ActivateEditor();
+        Ordinal17(hEditor, line, column, TRUE);
+    }
+}
+
+void CTextEditControlBar::ApplyBorders(const CTableBorderDlg& dialog)
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    const int grouping = Ordinal508(hEditor, -1);
+    Ordinal508(hEditor, 1); // the whole change is one undo step
+    const bool bSelected = dialog.m_nBorderScope == 1;
+    const int width = dialog.m_nWidth >= 0 ? dialog.m_nWidth * 13 : -1;
+    const int top = dialog.m_bTop ? width : -1;
+    const int bottom = dialog.m_bBottom ? width : -1;
+    const int left = dialog.m_bLeft ? width : -1;
+    const int right = dialog.m_bRight ? width : -1;
+
+    // The table's outer borders are those of its edge cells, set cell by cell.
+    int table = 0;
+    int row = 0;
+    int column = 0;
+    const bool bInTable = Ordinal351(hEditor, &table, &row, &column) != FALSE;
+    auto forEdgeCells = [&](const std::function<void(int side)>& change) {
+        if (!bInTable)
+            return;
+        const LONG rows = Ordinal557(hEditor, 1);
+        for (LONG r = 0; r < rows; ++r) {
+            Ordinal112(hEditor, table, r, 0);
+            const LONG columns = Ordinal557(hEditor, 0);
+            if (dialog.m_bLeft)
+                change(kSideLeft);
+            if (dialog.m_bRight && Ordinal112(hEditor, table, r, columns - 1))
+                change(kSideRight);
+            for (LONG c = 0; c < columns && (r == 0 || r == rows - 1); ++c) {
+                if (!Ordinal112(hEditor, table, r, c))
+                    continue;
+                if (r == 0 && dialog.m_bTop)
+                    change(kSideTop);
+                if (r == rows - 1 && dialog.m_bBottom)
+                    change(kSideBottom);
+            }
+        }
+    };
+
+    if (bSelected)
+        Ordinal594(hEditor, 1, top, bottom, left, right, 0, TRUE);
+    else
+        forEdgeCells([&](int side) {
+            Ordinal594(hEditor, 1, side == kSideTop ? top : -1, side == kSideBottom ? bottom : -1,
+                       side == kSideLeft ? left : -1, side == kSideRight ? right : -1, 1, TRUE);
+        });
+    MarkModified();
+
+    if (dialog.m_borderColor.m_bColorSet) {
+        const COLORREF colour = dialog.m_borderColor.m_color;
+        auto recolour = [&](bool bTop, bool bBottom, bool bLeft, bool bRight) {
+            COLORREF l = 0, r = 0, t = 0, b = 0;
+            if (!Ordinal470(hEditor, -1, &l, &r, &t, &b))
+                return;
+            Ordinal468(hEditor, 1, bTop ? colour : t, bBottom ? colour : b, bLeft ? colour : l,
+                       bRight ? colour : r, TRUE);
+        };
+        if (bSelected)
+            recolour(dialog.m_bTop, dialog.m_bBottom, dialog.m_bLeft, dialog.m_bRight);
+        else
+            forEdgeCells([&](int side) {
+                recolour(side == kSideTop, side == kSideBottom, side == kSideLeft,
+                         side == kSideRight);
+            });
+        MarkModified();
+    }
+    if (dialog.m_interiorColor.m_bColorSet) {
+        Ordinal193(hEditor, dialog.m_nInteriorScope == 0 ? 4 : 1, dialog.m_interiorColor.m_color,
+                   TRUE);
+        MarkModified();
+    }
+    if (bInTable && !bSelected)
+        Ordinal112(hEditor, table, row, column);
+    Ordinal508(hEditor, grouping);
+}
+
+CString CTextEditControlBar::ProposeLink(CString text)
+{
+    text.Trim();
+    auto upToSpace = [](const CString& s) {
+        const int space = s.Find(' ');
+        return space < 0 ? s : s.Left(space);
+    };
+    if (text.Left(4).CompareNoCase("www.") == 0)
+        return "http://" + upToSpace(text);
+    if (text.Left(7).CompareNoCase("http://") == 0)
+        return upToSpace(text);
+    return "http://";
+}
+
+void CTextEditControlBar::Hyperlink()
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    char code[2048] = {};
+    LONG firstLine = 0, lastLine = 0;
+    int firstColumn = 0, lastColumn = 0;
+    if (Ordinal400(hEditor, &firstLine, &firstColumn, &lastLine, &lastColumn)) {
+        // The link at the block's start decides; the block stays selected for the new link.
+        if (Ordinal186(hEditor, firstLine, firstColumn, code))
+            EditHyperlink(code);
+        else
+            CreateHyperlink();
+    } else if (Ordinal186(hEditor, -1, 0, code)) {
+        EditHyperlink(code);
+    }
+}
+
+void CTextEditControlBar::EditHyperlink(const CString& code)
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    const CString text = SelectedText();
+    CString caption;
+    caption.LoadString(IDS_HYPERLINK_EDIT);
+    CDialogLink dialog(nullptr, this);
+    dialog.SetCaption(caption);
+    dialog.SetName(text);
+    dialog.SetLinkTarget(code, -1);
+    dialog.SetNameEditable(false);
+    if (RunModal(dialog) != IDOK)
+        return;
+    CString target = dialog.GetLinkTarget();
+    target.Trim();
+    LONG firstLine = 0, lastLine = 0;
+    int firstColumn = 0, lastColumn = 0;
+    const bool bBlock = Ordinal400(hEditor, &firstLine, &firstColumn, &lastLine, &lastColumn);
+    // An emptied target takes the link off, as "No link" does, rather than linking to nothing.
+    if (dialog.GetKind() != CDialogLink::kNone && !target.IsEmpty()) {
+        const int grouping = Ordinal508(hEditor, -1);
+        Ordinal508(hEditor, 1);
+        Ordinal464(hEditor, dialog.GetLinkAddress());
+        Ordinal11(hEditor, TER_ULINE, TRUE, TRUE);
+        Ordinal12(hEditor, 0xFF0000, TRUE);
+        Ordinal508(hEditor, grouping);
+    } else if (bBlock && firstLine == lastLine && lastColumn == firstColumn + 1
+               && IsPictureAt(m_wndEditor.GetLine(firstLine), firstColumn)) {
+        Ordinal464(hEditor, " ");
+        Ordinal11(hEditor, TER_HLINK, FALSE, TRUE);
+    } else {
+        if (!Ordinal215(hEditor, -1, -1, TRUE))
+            return;
+        Ordinal82(hEditor, text, -1, -1, TRUE);
+    }
+    MarkModified();
+}
+
+void CTextEditControlBar::CreateHyperlink()
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    const CString text = SelectedText();
+    CString caption;
+    caption.LoadString(IDS_HYPERLINK_CREATE);
+    CDialogLink dialog(nullptr, this);
+    dialog.SetCaption(caption);
+    dialog.SetName(text);
+    dialog.SetLinkTarget(ProposeLink(text), -1);
+    dialog.SetNameEditable(false);
+    if (RunModal(dialog) != IDOK)
+        return;
+    CString target = dialog.GetLinkTarget();
+    target.Trim();
+    if (dialog.GetKind() == CDialogLink::kNone || target.IsEmpty())
+        return;
+    if (!Ordinal523(hEditor, dialog.GetLinkAddress(), TRUE))
+        return;
+    Ordinal11(hEditor, TER_ULINE, TRUE, TRUE);
+    Ordinal12(hEditor, 0xFF0000, TRUE);
+    MarkModified();
+}
+
+namespace textEditControlBar {
+
+constexpr int kNoFormat = 255;
+constexpr int kUpperRomanFormat = 1;
+constexpr int kLowerRomanFormat = 2;
+constexpr int kUpperLetterFormat = 3;
+// The bullets dialog's choices 1 to 7 as bullet symbol codes, and back.
+constexpr int kChoiceSymbols[8] = {-1, 0, 2, 3, 1, 4, 5, 6};
+
+} // namespace textEditControlBar
+
+void CTextEditControlBar::ChoiceOfLevel(bool bInList, bool bBullet, int nFormat,
+                                        const CString& levelText, int& nTab, int& nChoice)
+{
+    nChoice = -1;
+    if (bInList && bBullet) {
+        nTab = CBulletsDialog::kBulleted;
+        const int code = levelText.IsEmpty() ? 0 : static_cast<unsigned char>(levelText[0]);
+        for (int choice = 1; choice < 8; ++choice)
+            if (kChoiceSymbols[choice] == code)
+                nChoice = choice;
+        return;
+    }
+    nTab = CBulletsDialog::kNumbered;
+    if (!bInList)
+        return;
+    const char last = levelText.IsEmpty() ? '\0' : levelText[levelText.GetLength() - 1];
+    switch (nFormat) {
+    case kDecimalFormat:
+        nChoice = last == '.' ? 1 : last == ')' ? 2 : -1;
+        break;
+    case kUpperRomanFormat:
+        nChoice = 3;
+        break;
+    case kLowerRomanFormat:
+        nChoice = 7;
+        break;
+    case kUpperLetterFormat:
+        nChoice = 4;
+        break;
+    case kLetterFormat:
+        nChoice = last == ')' ? 5 : last == '.' ? 6 : -1;
+        break;
+    case kNoFormat:
+        nChoice = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+bool CTextEditControlBar::LevelOfChoice(int nTab, int nChoice, int nLevel, int& nFormat,
+                                        CString& text)
+{
+    if (nChoice < 0 || nChoice > 7)
+        return false;
+    auto numbered = [&](int format, const char* pattern) {
+        nFormat = format;
+        text.Format(pattern, nLevel + 1);
+    };
+    if (nTab == CBulletsDialog::kBulleted) {
+        if (nChoice == 0) {
+            numbered(kNoFormat, "~%d~");
+        } else {
+            nFormat = kBulletFormat;
+            const char symbol = static_cast<char>(kChoiceSymbols[nChoice]);
+            text = symbol ? CString(symbol) : CString();
+        }
+        return true;
+    }
+    static const struct
+    {
+        int format;
+        const char* pattern;
+    } kNumbering[8] = {{kNoFormat, "~%d~"},           {kDecimalFormat, "~%d~."},
+                       {kDecimalFormat, "~%d~)"},     {kUpperRomanFormat, "~%d~."},
+                       {kUpperLetterFormat, "~%d~."}, {kLetterFormat, "~%d~)"},
+                       {kLetterFormat, "~%d~."},      {kLowerRomanFormat, "~%d~."}};
+    numbered(kNumbering[nChoice].format, kNumbering[nChoice].pattern);
+    return true;
+}
+
+void CTextEditControlBar::BulletsAndNumbering()
+{
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    LONG line = 0;
+    int column = 0;
+    const bool bCaret = Ordinal18(hEditor, &line, &column) != FALSE;
+    BOOL bIn = FALSE;
+    BOOL bBullet = FALSE;
+    int level = 0;
+    int override = -1;
+    char levelText[32] = {};
+    Ordinal581(hEditor, &bIn, &bBullet, &level, &override, levelText);
+    int format = -1;
+    if (!bIn) {
+        override = -1;
+        level = 0;
+    } else {
+        Ordinal449(hEditor, override);
+        Ordinal450(hEditor, FALSE, override, level, 0, &format, 0, levelText, 0, 0);
+    }
+    CBulletsDialog dialog(this);
+    ChoiceOfLevel(bIn != FALSE, bBullet != FALSE, format, levelText, dialog.m_nTab,
+                  dialog.m_nChoice);
+    const INT_PTR result = RunModal(dialog);
+    if (bCaret) {
+        ActivateEditor();
+        Ordinal17(hEditor, line, column, TRUE);
+    }
+    if (result != IDOK)
+        return;
+    int newFormat = 0;
+    CString newText;
+    if (!LevelOfChoice(dialog.m_nTab, dialog.m_nChoice, level, newFormat, newText))
+        return;
+    const int grouping = Ordinal508(hEditor, -1);
+    Ordinal508(hEditor, 1);
+    if (!bIn) {
+        const int list = Ordinal440(hEditor, 1, 0, 0, "MyFirstList", 1, 0);
+        Ordinal433(hEditor, TRUE, list, 0, 1, newFormat, 0, newText, 0, 0);
+        for (int l = 1; l < 9; ++l)
+            Ordinal433(hEditor, TRUE, list, l, 1, l % 2 ? kLetterFormat : kDecimalFormat, 0,
+                       NumberText(l), 0, 0);
+        override = Ordinal430(hEditor, 1, 0, 0, list, 1, 0);
+        Ordinal434(hEditor, 0, -1, override, 0, TRUE);
+        Ordinal578(hEditor, 0, 0, TRUE);
+    } else {
+        Ordinal446(hEditor, &level, &override);
+        if (override > 0) {
+            Ordinal433(hEditor, FALSE, override, level, 1, newFormat, 0, newText, 0, 17);
+            Ordinal434(hEditor, 0, -1, override, level, TRUE);
+            Ordinal578(hEditor, level, 0, TRUE);
+        }
+    }
+    MarkModified();
     Ordinal508(hEditor, grouping);
 }

@@ -13,6 +13,8 @@ class CBaseNode;
 class CInternalTextObjectRes;
 class CMindMapBaseDoc;
 class CStateTextEditor;
+class CTableBorderDlg;
+class CTextEditTablePicker;
 
 /// The docking pane in which a node's text note is written: the rich-text editor under a
 /// formatting toolbar. It holds the node and the note by id, so an object deleted meanwhile (by
@@ -88,6 +90,17 @@ public:
     /// Pastes the clipboard: the pictures of a file list, else the control's own paste; true
     /// when something was pasted.
     bool Paste();
+    /// Saves the clipboard's bitmap as a PNG file the user names; the path, empty when nothing
+    /// was saved.
+    CString SavePastedPicture();
+    /// The save dialog for a pasted picture; an empty path when cancelled.
+    virtual CString AskPastedPictureFile(const CString& extension);
+    /// A clipboard bitmap (header, masks, colour table, pixels) of 8, 16, 24 or 32 bits as a
+    /// bottom-up 24-bit one (a 40-byte header and its pixels); false for another depth or a
+    /// damaged bitmap.
+    static bool PastedBitmapAs24(const BYTE* pDib, size_t nSize, std::vector<BYTE>& dib24);
+    /// Writes a 24-bit bitmap made by PastedBitmapAs24 as PNG.
+    static bool SaveBitmapAsPng(const std::vector<BYTE>& dib24, const CString& path);
     /// Inserts the files of the list that are pictures (by extension); the number inserted.
     int InsertPictureFiles(const std::vector<CString>& files);
     /// The word around the column of a line's text, for the context menu: false on white
@@ -97,6 +110,28 @@ public:
     /// bullets off.
     void BulletedList();
     void NumberedList();
+
+    /// Drops the table picker under the "Insert Table" button and inserts the size picked.
+    void InsertTable();
+    /// A table of that size at the caret, out of any list, with the caret in its first cell.
+    bool InsertTableOfSize(int rows, int columns);
+    /// Inserts a row above or below, or a column left or right of the caret's cell.
+    void InsertTablePart(UINT nID);
+    /// "Borders and Shading...": the border dialog, then its choices applied.
+    void Borders();
+    void ApplyBorders(const CTableBorderDlg& dialog);
+    /// Edits the link at the selection's start or the caret, else makes the selection a link.
+    void Hyperlink();
+    /// The address proposed for a new link made of the text: its web address up to the first
+    /// space, else just "http://".
+    static CString ProposeLink(CString text);
+    /// "Bullets and Numbering...": the dialog opens on the caret paragraph's list style.
+    void BulletsAndNumbering();
+    /// The dialog's tab and choice for a paragraph's list level (choice -1: none).
+    static void ChoiceOfLevel(bool bInList, bool bBullet, int nFormat, const CString& levelText,
+                              int& nTab, int& nChoice);
+    /// The number format and level text a tab and choice give a level; false for no choice.
+    static bool LevelOfChoice(int nTab, int nChoice, int nLevel, int& nFormat, CString& text);
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void AdjustLayout() override;
@@ -121,6 +156,13 @@ protected:
     /// true when the message is consumed.
     bool OnTyping(MSG* pMsg);
     bool CheckAsYouType() const;
+    /// The bar's dialogs run here, so that a test can answer them.
+    virtual INT_PTR RunModal(CDialog& dialog);
+    virtual INT_PTR RunTablePicker(CTextEditTablePicker& picker, int x, int y);
+    void EditHyperlink(const CString& code);
+    void CreateHyperlink();
+    /// The selected text in UTF-8; empty without a selection.
+    CString SelectedText();
 
     CTEditWnd m_wndEditor{0};
     CBCGPToolBar m_wndToolBar;
@@ -135,6 +177,7 @@ protected:
     GUID m_textId;
     CMindMapBaseDoc* m_pDocument = nullptr;
     CStateTextEditor* m_pEditorState = nullptr;
+    HACCEL m_hKeys = nullptr; // the bar's accelerator table, loaded on first use
 
 private:
     static inline CTextEditControlBar* s_pInstance = nullptr;

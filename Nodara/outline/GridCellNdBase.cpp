@@ -1,5 +1,6 @@
 #include "outline/GridCellNdBase.h"
 
+#include "document/MindMapBaseDoc.h"
 #include "outline/OutlineGridCtrl.h"
 
 #include <NdBase/BaseNode.h>
@@ -61,6 +62,31 @@ CBaseNode* CGridCellNdBase::GetBaseNode() const
 COutlineGridCtrl* CGridCellNdBase::GetOutlineGrid() const
 {
     return dynamic_cast<COutlineGridCtrl*>(GetGrid());
+}
+
+void CGridCellNdBase::FinishValueEdit(UINT nDescription)
+{
+    if (GetCellDocument() && !SaveUndoStep(nDescription))
+        SetObject(GetObject());
+    CGridCell::OnEndEdit();
+}
+
+CMindMapBaseDoc* CGridCellNdBase::GetCellDocument() const
+{
+    if (COutlineGridCtrl* pGrid = GetOutlineGrid(); pGrid && pGrid->GetDocument())
+        return pGrid->GetDocument();
+    CDisplayableObject* pObject = GetObject();
+    return pObject ? dynamic_cast<CMindMapBaseDoc*>(pObject->GetNdBaseDocument()) : nullptr;
+}
+
+bool CGridCellNdBase::SaveUndoStep(UINT nDescription)
+{
+    CMindMapBaseDoc* pDocument = GetCellDocument();
+    if (!pDocument || !pDocument->HasPendingChanges())
+        return false;
+    pDocument->UpdateDirtyObjects();
+    pDocument->SaveState(pDocument->GetAppString(nDescription));
+    return true;
 }
 
 bool CGridCellNdBase::ShowContextMenu(CWnd*, CPoint point)

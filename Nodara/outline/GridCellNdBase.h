@@ -5,6 +5,7 @@
 
 class CBaseNode;
 class CDisplayableObject;
+class CMindMapBaseDoc;
 class CNode;
 class COutlineGridCtrl;
 class CPOM;
@@ -43,6 +44,14 @@ public:
     COutlineGridCtrl* GetOutlineGrid() const;
 
 protected:
+    /// After an edit wrote its value: one undo step named by the string when the model changed,
+    /// else the cell reads its value again; then the grid cell ends the edit.
+    void FinishValueEdit(UINT nDescription);
+    /// Names the document's pending changes as one undo step; false when nothing was pending.
+    bool SaveUndoStep(UINT nDescription);
+    /// The outline grid's document, else the bound object's.
+    CMindMapBaseDoc* GetCellDocument() const;
+
     CPOM* m_pPOM = nullptr;
     GUID m_objectId;
     int m_nRow = -1;

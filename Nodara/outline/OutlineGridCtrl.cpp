@@ -5,6 +5,8 @@
 #include "outline/GridCellBranch.h"
 #include "outline/GridCellNdBase.h"
 #include "outline/StateOutlineEdit.h"
+#include "outline/StateToolTipOutline.h"
+#include "res/OutlineRes.h"
 #include "states/StateExpandCollapse.h"
 
 #include <NdBase/BaseNode.h>
@@ -52,7 +54,8 @@ LOGFONT OutlineGridFont(LONG weight)
 COutlineGridCtrl::COutlineGridCtrl()
     : m_rootId(ID_NULL_OBJECT)
 {
-    LoadBuiltInSchemes();
+    if (m_images.Create(IDB_OUTLINE_CELLS, 16, 1, RGB(255, 0, 255)))
+        SetImageList(&m_images);
 }
 
 COutlineGridCtrl::~COutlineGridCtrl()
@@ -115,6 +118,7 @@ bool COutlineGridCtrl::SetDocument(CMindMapBaseDoc* pDocument, int nFixedCols)
 void COutlineGridCtrl::RegisterStates()
 {
     AddHook(new CStateExpandCollapse);
+    AddHook(new CStateToolTipOutline);
     AddHook(new CStateOutlineEdit);
 }
 
@@ -158,6 +162,20 @@ bool COutlineGridCtrl::GetNumberingPrefix(CBaseNode* pNode, CString& text)
         return false;
     text = number + " ";
     return true;
+}
+
+void COutlineGridCtrl::UpdateColumns()
+{
+    CGridCtrlEx::UpdateColumns();
+    std::vector<int> shown;
+    for (int i = 0; i < GetColumnTypeCount(); ++i)
+        if (GetColumnType(i)->m_bShown)
+            shown.push_back(i);
+    const bool bChanged = shown != m_shownTypes;
+    m_shownTypes = shown;
+    // The grid makes blank cells for a column it shows anew.
+    if (bChanged && !m_bRefilling && GetRootNode())
+        Refill(nullptr);
 }
 
 int COutlineGridCtrl::SetCurrentScheme(int nIndex)
@@ -346,7 +364,11 @@ void COutlineGridCtrl::SyncSelectionFromDocument()
     CSelectSet& selection = *m_pGridDocument;
     std::vector<int> rows;
     for (int i = 1; i <= selection.GetCount(); ++i) {
-        const int row = GetRowOfNode(dynamic_cast<CBaseNode*>(selection.GetAt(i)));
+        // A found or misspelt name selects the branch's text: that is the branch's row too.
+        CDisplayableObject* pObject = selection.GetAt(i);
+        if (auto* pText = dynamic_cast<CTextView*>(pObject))
+            pObject = dynamic_cast<CNode*>(pText->GetOwner());
+        const int row = GetRowOfNode(dynamic_cast<CBaseNode*>(pObject));
         if (row > 0)
             rows.push_back(row);
     }
@@ -404,21 +426,47 @@ void COutlineGridCtrl::OnDraw(CDC* pDC)
     CGridCtrlEx::OnDraw(pDC);
 }
 
-bool COutlineGridCtrl::EditSelectedBranch()
+CGridCellBranch* COutlineGridCtrl::FindSelectedBranchCell(int& row, int& col)
 {
     if (!m_pGridDocument || m_pGridDocument->GetCount() < 1)
-        return false;
+        return nullptr;
     CDisplayableObject* pFirst = m_pGridDocument->GetAt(1);
     auto* pNode = dynamic_cast<CNode*>(pFirst);
     if (!pNode)
         if (auto* pText = dynamic_cast<CTextView*>(pFirst))
             pNode = dynamic_cast<CNode*>(pText->GetOwner());
     if (!pNode)
+        return nullptr;
+    col = GetBranchColumn(1);
+    row = GetRowOfNode(pNode);
+    if (col < 0 || row < 0)
+        return nullptr;
+    return GetBranchCell(row, col);
+}
+
+bool COutlineGridCtrl::EditSelectedBranch()
+{
+    int row = -1;
+    int col = -1;
+    if (!FindSelectedBranchCell(row, col))
         return false;
-    const int col = GetBranchColumn(1);
-    const int row = GetRowOfNode(pNode);
-    if (col < 0 || row < 0 || !GetBranchCell(row, col))
+    OnEditCell(row, col, CPoint(-1, -1), 1);
+    return true;
+}
+
+bool COutlineGridCtrl::EditSelectedBranch(bool bKeepOpen, int nStart, int nEnd)
+{
+    int row = -1;
+    int col = -1;
+    CGridCellBranch* pCell = FindSelectedBranchCell(row, col);
+    if (!pCell)
         return false;
+    CGridCtrl::SetSelectedRange(CCellRange());
+    SetItemState(row, col, GetItemState(row, col) | GVIS_SELECTED);
+    SetFocusCell(row, col);
+    EnsureVisible(row, col);
+    pCell->SetKeepEditorOpen(bKeepOpen);
+    pCell->SetEditSelection(nStart, nEnd);
     OnEditCell(row, col, CPoint(-1, -1), 1);
     return true;
 }

@@ -7,9 +7,11 @@
 #include <Tools/IObserver.h>
 
 #include <GridCtrlEx.h>
+#include <afxcmn.h>
 #include <guiddef.h>
 
 #include <map>
+#include <vector>
 
 class CBaseNode;
 class CDisplayableObject;
@@ -69,10 +71,17 @@ public:
     void SyncSelectionToDocument();
     /// Selects the rows of the document's selected branches, without telling the document.
     void SyncSelectionFromDocument();
+    /// Starts editing the name of the selected branch, or of the branch whose text is selected;
+    /// false when there is none. With a text selection the branch's cell becomes the only
+    /// selected cell and the editor opens with those characters selected.
+    bool EditSelectedBranch();
+    bool EditSelectedBranch(bool bKeepOpen, int nStart, int nEnd);
 
     // The document's notices.
     void OnNotify(unsigned int code) override;
     int SetCurrentScheme(int nIndex) override;
+    /// A column shown anew gets its cells bound to the rows' branches.
+    void UpdateColumns() override;
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -92,8 +101,6 @@ protected:
     /// The grid's own messages first (refill, edit text, the selection's notice), then the
     /// states, then the message map.
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    /// Starts editing the selected branch's name; false when there is none.
-    bool EditSelectedBranch();
     void RememberSelectedColumn();
 
     afx_msg void OnDestroy();
@@ -105,6 +112,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    /// The branch cell of the selected branch, or of the branch whose text is selected.
+    CGridCellBranch* FindSelectedBranchCell(int& row, int& col);
+
+    CImageList m_images;           // the pictures of the small columns
+    std::vector<int> m_shownTypes; // as the rows were last bound
     CMindMapBaseDoc* m_pGridDocument = nullptr;
     GUID m_rootId;
     int m_nContextSubmenu = 11;

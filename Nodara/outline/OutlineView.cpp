@@ -1,16 +1,36 @@
 #include "outline/OutlineView.h"
 
 #include "document/MindMapDoc.h"
+#include "outline/GridCellBranchPicture.h"
+#include "outline/GridCellComment.h"
+#include "outline/GridCellCompletion.h"
+#include "outline/GridCellIcons.h"
+#include "outline/GridCellPriority.h"
+#include "outline/GridCellPriorityPM.h"
+#include "outline/GridCellResources.h"
+#include "outline/GridCellTaskDuration.h"
+#include "outline/GridCellTaskFinishTime.h"
+#include "outline/GridCellTaskResourceNames.h"
+#include "outline/GridCellTaskStartTime.h"
+#include "outline/GridCellTimeInfoEndTime.h"
+#include "outline/GridCellTimeInfoStartTime.h"
 #include "outline/GridCellTreeCtrl.h"
 #include "outline/OutlineGridCtrl.h"
+#include "outline/StateOutlineFindReplace.h"
 #include "res/OutlineRes.h"
+#include "res/StatesRes.h"
 #include "states/StateConvertDocument.h"
+#include "states/StateOutdentIndent.h"
 #include "states/StateUndoRedo.h"
 #include "tasks/TimeTypeProjectManagement.h"
 #include "tasks/TimeTypeTaskManagement.h"
 
 #include <NdBase/BaseNode.h>
 #include <Vault/PersistentObject.h>
+
+#include <BCGPToolbarComboBoxButton.h>
+
+#include <algorithm>
 
 IMPLEMENT_DYNCREATE(COutlineView, CView)
 
@@ -19,11 +39,15 @@ ON_WM_SIZE()
 ON_WM_ERASEBKGND()
 ON_WM_DESTROY()
 ON_WM_SETFOCUS()
+ON_CBN_SELCHANGE(ID_OUTLINE_NUMBERING_SCHEME, OnNumberingScheme)
+ON_UPDATE_COMMAND_UI(ID_OUTLINE_NUMBERING_SCHEME, OnUpdateNumberingScheme)
 END_MESSAGE_MAP()
 
 namespace {
 
 constexpr int kOutlineViewBranchWidth = 320; // the name column's width until the user sets one
+constexpr int kOutlineViewSchemeBoxWidth = 200;
+constexpr int kOutlineViewPictureWidth = 24;
 
 } // namespace
 
@@ -47,7 +71,62 @@ BOOL COutlineView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
     if (!CView::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID, pContext))
         return FALSE;
     CreateGrid();
+    CreateToolbar();
     return TRUE;
+}
+
+bool COutlineView::CreateToolbar()
+{
+    if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT,
+                               WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY
+                                   | CBRS_SIZE_DYNAMIC,
+                               CRect(1, 1, 1, 1), IDR_OUTLINE_TOOLBAR)
+        || !m_wndToolBar.LoadToolBar(IDR_OUTLINE_TOOLBAR, 0, 0, TRUE))
+        return false;
+    // Outdent and Indent reach the grid's states through this view, not the main frame.
+    m_wndToolBar.SetOwner(this);
+    m_wndToolBar.SetRouteCommandsViaFrame(FALSE);
+    m_wndToolBar.SetBarStyle((m_wndToolBar.GetBarStyle() & ~CBRS_GRIPPER) | CBRS_SIZE_FIXED);
+    const int index = m_wndToolBar.CommandToIndex(ID_OUTLINE_NUMBERING_SCHEME);
+    const CBCGPToolbarButton* pButton = index >= 0 ? m_wndToolBar.GetButton(index) : nullptr;
+    CBCGPToolbarComboBoxButton schemes(ID_OUTLINE_NUMBERING_SCHEME,
+                                       pButton ? pButton->GetImage() : -1, CBS_DROPDOWNLIST,
+                                       kOutlineViewSchemeBoxWidth);
+    if (m_pGrid) {
+        for (int i = 0; i < m_pGrid->GetSchemeCount(); ++i)
+            schemes.AddItem(m_pGrid->GetSchemeName(i));
+        schemes.SelectItem(0, FALSE);
+        m_pGrid->SetCurrentScheme(0);
+    }
+    m_wndToolBar.ReplaceButton(ID_OUTLINE_NUMBERING_SCHEME, schemes);
+    // The view was sized before it had a bar: the grid moves below it now.
+    CRect client;
+    GetClientRect(&client);
+    Layout(client.Width(), client.Height());
+    return true;
+}
+
+CBCGPToolbarComboBoxButton* COutlineView::GetSchemeBox() const
+{
+    if (!m_wndToolBar.m_hWnd)
+        return nullptr;
+    const int index = m_wndToolBar.CommandToIndex(ID_OUTLINE_NUMBERING_SCHEME);
+    return index >= 0 ? dynamic_cast<CBCGPToolbarComboBoxButton*>(m_wndToolBar.GetButton(index))
+                      : nullptr;
+}
+
+void COutlineView::OnNumberingScheme()
+{
+    CBCGPToolbarComboBoxButton* pBox = GetSchemeBox();
+    if (!pBox || !m_pGrid)
+        return;
+    if (!m_pGrid->SetCurrentScheme(pBox->GetCurSel()))
+        pBox->SelectItem(m_pGrid->GetCurrentScheme(), FALSE);
+}
+
+void COutlineView::OnUpdateNumberingScheme(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
 }
 
 CString COutlineView::GetColumnStateKey() const
@@ -69,6 +148,8 @@ bool COutlineView::CreateGrid()
     auto pGrid = std::make_unique<COutlineGridCtrl>();
     pGrid->CStateManager::SetDocument(pDocument);
     pGrid->AddHook(new CStateUndoRedo);
+    pGrid->AddHook(new CStateOutlineFindReplace);
+    pGrid->AddHook(new CStateOutdentIndent);
     CRect client;
     GetClientRect(&client);
     if (!pGrid->Create(client, this, IDC_OUTLINE_GRID,
@@ -95,9 +176,47 @@ void COutlineView::BuildColumns()
     m_strColumnStateKey = GetColumnStateKey();
     m_pGrid->RemoveAllColumnTypes();
     m_pGrid->DeleteNonFixedRows();
+    const bool bProject = dynamic_cast<CTimeTypeProjectManagement*>(pType) != nullptr;
+    const bool bTask = bProject || dynamic_cast<CTimeTypeTaskManagement*>(pType) != nullptr;
+    // The small columns' headings show their column's picture; all but the name start hidden.
+    const auto addHidden = [this](CRuntimeClass* pHeading, CRuntimeClass* pCell, UINT nHeading) {
+        // A picture column is as wide as its picture with a little room; text columns fit
+        // their text.
+        const bool bPicture = pHeading != RUNTIME_CLASS(CGridCell);
+        m_pGrid->AddColumn(new CGridColumn(pHeading, pCell, nHeading, FALSE, TRUE,
+                                           bPicture ? kOutlineViewPictureWidth : 0));
+    };
+    addHidden(RUNTIME_CLASS(CGridCellBranchPicture), RUNTIME_CLASS(CGridCellBranchPicture),
+              IDS_OUTLINE_BRANCH_PICTURE);
+    addHidden(RUNTIME_CLASS(CGridCellComment), RUNTIME_CLASS(CGridCellComment),
+              IDS_OUTLINE_COMMENT);
+    addHidden(RUNTIME_CLASS(CGridCellResources), RUNTIME_CLASS(CGridCellResources),
+              IDS_OUTLINE_ATTACHED_OBJECTS);
+    addHidden(RUNTIME_CLASS(CGridCellIcons), RUNTIME_CLASS(CGridCellIcons), IDS_OUTLINE_ICONS);
     m_pGrid->AddColumn(new CGridColumn(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTreeCtrl),
                                        IDS_OUTLINE_BRANCH_NAME, TRUE, FALSE,
                                        kOutlineViewBranchWidth));
+    if (bProject)
+        addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTaskDuration),
+                  IDS_OUTLINE_TASK_DURATION);
+    if (bTask) {
+        addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTaskStartTime),
+                  IDS_OUTLINE_TASK_START);
+        addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTaskFinishTime),
+                  IDS_OUTLINE_TASK_END);
+        addHidden(RUNTIME_CLASS(CGridCell),
+                  bProject ? RUNTIME_CLASS(CGridCellPriorityPM) : RUNTIME_CLASS(CGridCellPriority),
+                  IDS_OUTLINE_PRIORITY);
+        addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellCompletion),
+                  IDS_OUTLINE_COMPLETION);
+        addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTaskResourceNames),
+                  IDS_OUTLINE_TASK_RESOURCES);
+    } else {
+        addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTimeInfoStartTime),
+                  IDS_OUTLINE_TIMEINFO_START);
+        addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTimeInfoEndTime),
+                  IDS_OUTLINE_TIMEINFO_END);
+    }
     m_pGrid->SetDocument(pDocument, 0);
     m_pGrid->UpdateColumns();
     m_pGrid->LoadColumnState(m_strColumnStateKey);
@@ -145,8 +264,20 @@ void COutlineView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* p
 void COutlineView::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
+    Layout(cx, cy);
+}
+
+void COutlineView::Layout(int cx, int cy)
+{
+    if (!m_hWnd)
+        return;
+    int toolbarHeight = 0;
+    if (m_wndToolBar.m_hWnd) {
+        toolbarHeight = m_wndToolBar.CalcFixedLayout(TRUE, TRUE).cy;
+        m_wndToolBar.MoveWindow(0, 0, cx, toolbarHeight, TRUE);
+    }
     if (m_pGrid && m_pGrid->GetSafeHwnd())
-        m_pGrid->MoveWindow(0, 0, cx, cy, TRUE);
+        m_pGrid->MoveWindow(0, toolbarHeight, cx, std::max(0, cy - toolbarHeight), TRUE);
 }
 
 BOOL COutlineView::OnEraseBkgnd(CDC*)

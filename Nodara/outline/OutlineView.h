@@ -1,10 +1,12 @@
 #pragma once
 
 #include "document/IDocumentView.h"
+#include "outline/BCGToolbarNoSaveEx.h"
 
 #include <afxwin.h>
 #include <guiddef.h>
 
+class CBCGPToolbarComboBoxButton;
 class COutlineGridCtrl;
 
 /// The map as an outline: a thin host for one outline grid, which draws, edits and takes the
@@ -23,11 +25,14 @@ public:
     BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                 CWnd* pParentWnd, UINT nID, CCreateContext* pContext = nullptr) override;
 
+    /// False when the bar cannot be made or its resource is missing.
+    virtual bool CreateToolbar();
     /// False when the grid exists already.
     virtual bool CreateGrid();
     virtual void BuildColumns();
 
     COutlineGridCtrl* GetGrid() const { return m_pGrid; }
+    CBCGToolbarNoSaveEx& GetToolbar() { return m_wndToolBar; }
     /// The registry key of the column layout for the document's time type.
     CString GetColumnStateKey() const;
 
@@ -40,10 +45,17 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnDestroy();
     afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnNumberingScheme();
+    afx_msg void OnUpdateNumberingScheme(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
+    CBCGPToolbarComboBoxButton* GetSchemeBox() const;
+    /// The bar across the top, the grid below it.
+    void Layout(int cx, int cy);
+
     COutlineGridCtrl* m_pGrid = nullptr; // owned
+    CBCGToolbarNoSaveEx m_wndToolBar;
     CString m_strColumnStateKey = "OutlineState";
     bool m_bActive = false;
     GUID m_builtForTimeType;

@@ -17,6 +17,10 @@
 
 namespace {
 
+// A find or spelling check asks for the found text to be edited: wParam keeps the editor open,
+// lParam holds the first and the end character.
+constexpr UINT kStateOutlineEditSelectedText = 0x8000 + 651;
+
 COutlineGridCtrl* StateOutlineEditGrid(HWND hWnd)
 {
     return dynamic_cast<COutlineGridCtrl*>(CWnd::FromHandlePermanent(hWnd));
@@ -85,6 +89,13 @@ int CStateOutlineEdit::DoOnKeyDown(UINT nChar, UINT, UINT)
 BOOL CStateOutlineEdit::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
                                              LRESULT& lResult, DWORD dwMsgMapID)
 {
+    if (uMsg == kStateOutlineEditSelectedText) {
+        COutlineGridCtrl* pGrid = StateOutlineEditGrid(GetViewWindow());
+        if (pGrid && pGrid->EditSelectedBranch(wParam != 0, LOWORD(lParam), HIWORD(lParam))) {
+            lResult = 0;
+            return TRUE;
+        }
+    }
     if (uMsg == WM_COMMAND && !GetStateManager()->GetActiveState()) {
         const UINT nID = LOWORD(wParam);
         bool bHandled = false;

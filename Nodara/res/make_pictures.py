@@ -129,6 +129,38 @@ def glyph(kind, colour=BLUE):
         y = 1 if kind == "superscript" else 10
         g.line(10, y, 13, y, colour); g.line(13, y, 13, y + 2, colour); g.line(10, y + 2, 13, y + 2, colour)
         g.line(10, y + 2, 10, y + 4, colour); g.line(10, y + 4, 13, y + 4, colour)
+    elif kind in ("outdent", "indent"):
+        for y in (2, 12):
+            g.line(1, y, 14, y, INK)
+        for y in (5, 7, 9):
+            g.line(7, y, 14, y, INK)
+        if kind == "indent":
+            g.line(1, 4, 4, 7, colour); g.line(4, 7, 1, 10, colour)
+        else:
+            g.line(4, 4, 1, 7, colour); g.line(1, 7, 4, 10, colour)
+    elif kind == "clip":
+        g.line(5, 3, 5, 12, INK); g.line(5, 12, 9, 12, INK); g.line(9, 12, 9, 1, INK); g.line(9, 1, 3, 1, INK)
+        g.line(3, 1, 3, 13, INK); g.line(3, 13, 11, 13, INK); g.line(11, 13, 11, 4, INK)
+    elif kind == "iconsgrid":
+        for i, c in enumerate((RED, GREEN, BLUE, ORANGE)):
+            x, y = 1 + 7 * (i % 2), 1 + 7 * (i // 2)
+            g.rect(x, y, x + 5, y + 5, INK, c)
+    elif kind == "tick":
+        g.line(2, 7, 5, 11, colour); g.line(5, 11, 13, 2, colour); g.line(3, 7, 5, 10, colour); g.line(5, 10, 12, 2, colour)
+    elif kind == "square":
+        g.rect(2, 2, 13, 12, INK); g.rect(4, 4, 11, 10, colour, colour)
+    elif kind == "info":
+        g.circle(7, 7, 6, INK, colour); g.set(7, 3, PAPER); g.line(7, 6, 7, 11, PAPER)
+    elif kind == "diamond":
+        for y in range(1, 14):
+            w = 6 - abs(7 - y)
+            g.line(7 - w, y, 7 + w, y, colour)
+        g.line(7, 3, 7, 8, PAPER); g.set(7, 10, PAPER)
+    elif kind == "downarrow":
+        g.line(5, 1, 5, 8, colour); g.line(6, 1, 6, 8, colour); g.line(2, 8, 9, 8, colour)
+        for y in range(8, 13):
+            g.line(2 + (y - 8), y, 9 - (y - 8), y, colour)
+        g.line(12, 1, 12, 8, RED); g.set(12, 11, RED)
     elif kind == "highlight":
         g.line(3, 10, 7, 1, INK); g.line(7, 1, 11, 10, INK); g.line(5, 6, 9, 6, INK)
         g.rect(1, 12, 14, 14, colour, colour)
@@ -156,6 +188,9 @@ STRIPS = {
     "noteeditor": ["font", "combo", "bold", "italic", "underline", ("highlight", YELLOW), ("colour", RED),
                    "alignleft", "center", "alignright", "undo", "redo", "ruler", "numbers", "bullets",
                    "spelling", "picture", "table", "hyperlink", "superscript", "subscript"],
+    "outline": ["outdent", "indent", "numbers"],
+    "outlinecells": ["picture", "note", "clip", "zoomin", "iconsgrid", ("tick", GREY), "square", "info",
+                     ("calendar", BLUE), ("calendar", RED), ("tick", GREEN), ("diamond", RED), ("downarrow", BLUE)],
     "viewas": [("node", BLUE), ("document", BLUE), ("bars", GREEN), ("node", GREEN), ("node", ORANGE), ("timeline", BLUE)],
 }
 
@@ -380,8 +415,109 @@ def object_icon(kind):
     return c
 
 
+def marker(kind):
+    # A topic's markers: the dot of its attached objects and the sign of its comment. White is
+    # the key the map makes transparent.
+    c = Canvas(9, 9, PAPER)
+    if kind == "objectdot":
+        c.circle(4, 4, 3.5, INK, (140, 230, 20))
+    elif kind == "textnote":
+        c.rect(0, 0, 8, 8, INK, YELLOW); c.line(2, 3, 6, 3, INK); c.line(2, 5, 6, 5, INK)
+    return c
+
+
 OBJECT_ICONS = ["button", "picture", "sound", "hyperlink", "document", "video", "flash", "note",
                 "connection"]
+
+
+# A 3 x 5 pixel font for the numbering styles' samples.
+TINY_FONT = {
+    "4": ["1.1", "1.1", "111", "..1", "..1"], "5": ["111", "1..", "111", "..1", "111"],
+    "6": ["111", "1..", "111", "1.1", "111"], ".": ["...", "...", "...", "...", ".1."],
+    ")": ["1..", ".1.", ".1.", ".1.", "1.."], "I": ["111", ".1.", ".1.", ".1.", "111"],
+    "V": ["1.1", "1.1", "1.1", "1.1", ".1."], "D": ["11.", "1.1", "1.1", "1.1", "11."],
+    "E": ["111", "1..", "11.", "1..", "111"], "F": ["111", "1..", "11.", "1..", "1.."],
+    "d": ["..1", "..1", "111", "1.1", "111"], "e": ["...", "111", "111", "1..", "111"],
+    "f": [".11", ".1.", "111", ".1.", ".1."], "i": [".1.", "...", ".1.", ".1.", ".1."],
+    "v": ["...", "...", "1.1", "1.1", ".1."],
+}
+
+
+def tiny_text(c, x, y, text, colour, scale=2):
+    for ch in text:
+        rows = TINY_FONT.get(ch)
+        if rows:
+            for j, row in enumerate(rows):
+                for i, bit in enumerate(row):
+                    if bit == "1":
+                        c.rect(x + i * scale, y + j * scale, x + i * scale + scale - 1,
+                               y + j * scale + scale - 1, colour, colour)
+        x += 4 * scale
+    return x
+
+
+def bullet_mark(c, kind, x, y):
+    # A bullet symbol centred on (x, y).
+    if kind == "round":
+        c.circle(x, y, 3, INK, INK)
+    elif kind == "square":
+        c.rect(x - 3, y - 3, x + 3, y + 3, INK, INK)
+    elif kind == "hollow":
+        c.rect(x - 3, y - 3, x + 3, y + 3, INK, PAPER)
+    elif kind == "diamond":
+        for d in range(4):
+            c.line(x - 3 + d, y - d, x + 3 - d, y - d, INK); c.line(x - 3 + d, y + d, x + 3 - d, y + d, INK)
+    elif kind == "diamonds":
+        for dx, dy in ((-3, 0), (3, 0), (0, -3), (0, 3)):
+            c.rect(x + dx - 1, y + dy - 1, x + dx + 1, y + dy + 1, INK, INK)
+    elif kind == "arrow":
+        for d in range(4):
+            c.line(x - 3 + d, y - 3 + d, x - 3 + d, y + 3 - d, INK)
+        c.line(x + 1, y, x + 3, y, INK)
+    elif kind == "check":
+        c.line(x - 4, y, x - 1, y + 3, GREEN); c.line(x - 1, y + 3, x + 4, y - 4, GREEN)
+        c.line(x - 4, y + 1, x - 1, y + 4, GREEN); c.line(x - 1, y + 4, x + 4, y - 3, GREEN)
+
+
+def list_sample(marks, chosen):
+    """A list style's sample as the bullets dialog shows it: three lines of grey text, each after
+    its mark; the chosen one inside a blue frame."""
+    w, h = 96, 100
+    c = Canvas(w, h, PAPER)
+    c.rect(0, 0, w - 1, h - 1, GREY)
+    for n in range(3):
+        y = 22 + n * 28
+        mark = marks[n] if marks else None
+        x = 30
+        if isinstance(mark, str) and mark in ("round", "square", "hollow", "diamond", "diamonds", "arrow", "check"):
+            bullet_mark(c, mark, 16, y)
+        elif mark:
+            x = max(30, tiny_text(c, 8, y - 5, mark, INK) + 4)
+        else:
+            x = 10
+        c.rect(x, y - 1, w - 10, y + 1, GREY, GREY)
+    if chosen:
+        for d in range(3):
+            c.rect(d, d, w - 1 - d, h - 1 - d, BLUE)
+    return c
+
+
+BULLET_SAMPLES = {
+    894: None, 882: ["round"] * 3, 884: ["square"] * 3, 887: ["hollow"] * 3, 892: ["diamond"] * 3,
+    890: ["diamonds"] * 3, 896: ["arrow"] * 3, 898: ["check"] * 3,
+    900: ["4.", "5.", "6."], 910: ["4)", "5)", "6)"], 908: ["IV.", "V.", "VI."], 904: ["D.", "E.", "F."],
+    915: ["d)", "e)", "f)"], 902: ["d.", "e.", "f."], 906: ["iv.", "v.", "vi."],
+}
+# The chosen picture of each normal one.
+BULLET_CHOSEN = {894: 895, 882: 883, 884: 885, 887: 889, 892: 893, 890: 891, 896: 897, 898: 899,
+                 900: 901, 910: 914, 908: 909, 904: 905, 915: 911, 902: 903, 906: 907}
+
+
+def tick_icon():
+    c = Canvas(16, 16)
+    c.line(2, 8, 6, 12, GREEN); c.line(6, 12, 13, 3, GREEN)
+    c.line(2, 9, 6, 13, GREEN); c.line(6, 13, 13, 4, GREEN)
+    return c
 
 
 def main():
@@ -402,6 +538,12 @@ def main():
     write_cur(branch_move_cursor(), os.path.join(out, "branch-move.cur"), (0, 0))
     write_cur(no_drop_cursor(), os.path.join(out, "no-drop.cur"), (0, 0))
     write_cur(picture_move_cursor(), os.path.join(out, "picture-move.cur"), (0, 0))
+    for normal, marks in BULLET_SAMPLES.items():
+        write_bmp(list_sample(marks, False), os.path.join(out, "list-%d.bmp" % normal))
+        write_bmp(list_sample(marks, True), os.path.join(out, "list-%d.bmp" % BULLET_CHOSEN[normal]))
+    write_ico(tick_icon(), os.path.join(out, "table-picker-ok.ico"))
+    write_bmp(marker("objectdot"), os.path.join(out, "objectdot.bmp"))
+    write_bmp(marker("textnote"), os.path.join(out, "textnote.bmp"))
     for kind in OBJECT_ICONS:
         write_ico(object_icon(kind), os.path.join(out, "object-" + kind + ".ico"))
 

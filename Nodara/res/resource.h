@@ -28,6 +28,8 @@
 #define IDB_TB_GANTT 989
 #define IDB_SPLASH 1040
 #define IDB_SPLASH_FALLBACK 875
+#define IDB_OBJECT_DOT 938
+#define IDB_TEXT_NOTE 939
 
 // Strings.
 #define IDS_OLE_INIT_FAILED 101

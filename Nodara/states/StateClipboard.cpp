@@ -345,13 +345,19 @@ bool CStateClipboard::BuildCopyImage()
     }
     if (bounds.Width <= 0 || bounds.Height <= 0)
         return false;
-    auto pImage = std::make_unique<Gdiplus::Bitmap>(bounds.Width, bounds.Height,
-                                                    Gdiplus::PixelFormat32bppARGB);
+    // Recorded, not drawn: the pixels are made only when another program asks for the picture,
+    // since a branch's lines to far children cover an area that grows faster than the branch.
+    HDC hReference = ::CreateCompatibleDC(nullptr);
+    auto pImage = std::make_unique<Gdiplus::Metafile>(
+        hReference,
+        Gdiplus::RectF(0, 0, static_cast<float>(bounds.Width), static_cast<float>(bounds.Height)),
+        Gdiplus::MetafileFrameUnitPixel, Gdiplus::EmfTypeEmfPlusDual);
+    ::DeleteDC(hReference);
     if (pImage->GetLastStatus() != Gdiplus::Ok)
         return false;
+    Gdiplus::Status status = Gdiplus::Ok;
     {
         Gdiplus::Graphics graphics(pImage.get());
-        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
         graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
         graphics.SetPageUnit(Gdiplus::UnitPixel);
         graphics.SetPageScale(1.0f);
@@ -363,11 +369,32 @@ bool CStateClipboard::BuildCopyImage()
         info.eSmoothingMode = Gdiplus::SmoothingModeAntiAlias;
         info.nRenderMode = RENDER_PRINT;
         holder.Draw(info);
+        status = graphics.GetLastStatus();
     }
-    if (pImage->GetLastStatus() != Gdiplus::Ok)
+    if (status != Gdiplus::Ok || pImage->GetLastStatus() != Gdiplus::Ok)
         return false;
     m_pCopyImage = std::move(pImage);
+    m_nCopyImageWidth = bounds.Width;
+    m_nCopyImageHeight = bounds.Height;
     return true;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> CStateClipboard::DrawCopyImage() const
+{
+    if (!m_pCopyImage)
+        return nullptr;
+    auto pBitmap = std::make_unique<Gdiplus::Bitmap>(m_nCopyImageWidth, m_nCopyImageHeight,
+                                                     Gdiplus::PixelFormat32bppARGB);
+    if (pBitmap->GetLastStatus() != Gdiplus::Ok)
+        return nullptr;
+    {
+        Gdiplus::Graphics graphics(pBitmap.get());
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        graphics.DrawImage(m_pCopyImage.get(), 0, 0, m_nCopyImageWidth, m_nCopyImageHeight);
+        if (graphics.GetLastStatus() != Gdiplus::Ok)
+            return nullptr;
+    }
+    return pBitmap->GetLastStatus() == Gdiplus::Ok ? std::move(pBitmap) : nullptr;
 }
 
 std::vector<BYTE> CStateClipboard::GetStoredCopyBytes() const
@@ -435,8 +462,9 @@ BOOL CStateClipboard::OnRenderGlobalData(LPFORMATETC lpFormatEtc, HGLOBAL* phGlo
         return *phGlobal != nullptr;
     }
     if (format == CF_BITMAP && (lpFormatEtc->tymed & TYMED_GDI) && m_pCopyImage) {
+        std::unique_ptr<Gdiplus::Bitmap> pBitmap = DrawCopyImage();
         HBITMAP hBitmap = nullptr;
-        if (m_pCopyImage->GetHBITMAP(Gdiplus::Color(0xFFFFFFFF), &hBitmap) != Gdiplus::Ok)
+        if (!pBitmap || pBitmap->GetHBITMAP(Gdiplus::Color(0xFFFFFFFF), &hBitmap) != Gdiplus::Ok)
             return FALSE;
         *phGlobal = hBitmap;
         return hBitmap != nullptr;
@@ -666,6 +694,12 @@ void CStateClipboard::DeleteStrays(const std::vector<GUID>& loadedIds)
     CMindMapDoc* pDocument = GetMapDocument();
     if (!pDocument)
         return;
+    // A loaded relation joins its target's list only at its first update; until then a
+    // stray target deleted here would leave the relation pointing at freed memory.
+    for (const GUID& id : loadedIds) {
+        if (auto* pLink = dynamic_cast<CRelationLink*>(pDocument->GetObjectA(id)))
+            pLink->RegisterWithTargetIfPending();
+    }
     for (const GUID& id : loadedIds) {
         auto* pChild = dynamic_cast<CChild*>(pDocument->GetObjectA(id));
         if (pChild && !pChild->GetOwner() && pChild != pDocument->GetDocumentNode())

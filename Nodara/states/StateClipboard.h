@@ -20,7 +20,8 @@ class CTransferNode;
 
 namespace Gdiplus {
 class Bitmap;
-}
+class Metafile;
+} // namespace Gdiplus
 
 /// Copies, cuts and pastes map selections, and takes everything dropped on the map: map data,
 /// files and toolbar buttons. Copies travel as "MM Shelf DnD" (a binary object stream under a
@@ -80,6 +81,8 @@ public:
     const CString& GetCopyText() const { return m_strCopyText; }
     bool HasStoredCopy() const { return m_pStoredCopy != nullptr; }
     bool HasCopyImage() const { return m_pCopyImage != nullptr; }
+    /// The copied picture on white at its own size; null when there is none or it cannot be made.
+    std::unique_ptr<Gdiplus::Bitmap> DrawCopyImage() const;
     /// The stored copy's bytes; empty when there is none or it cannot be written.
     std::vector<BYTE> GetStoredCopyBytes() const;
     /// Writes the stored copy to a new temporary ".MMCopy" file; empty on failure.
@@ -116,6 +119,8 @@ private:
     CString m_strCopyText;
     std::set<CString> m_droppedExtensions;
     std::unique_ptr<CBinStorageManager> m_pStoredCopy;
-    std::unique_ptr<Gdiplus::Bitmap> m_pCopyImage;
+    std::unique_ptr<Gdiplus::Metafile> m_pCopyImage;
+    int m_nCopyImageWidth = 0;
+    int m_nCopyImageHeight = 0;
     static inline bool s_bPasteSelects = true;
 };

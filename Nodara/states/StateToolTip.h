@@ -23,6 +23,8 @@ public:
 
     CToolTipCtrl& GetToolTipCtrl() { return m_toolTip; }
     IToolTip* GetCurrent() const { return m_pCurrent; }
+    /// The "ShowTooltip" option as the state was made.
+    bool IsTipEnabled() const { return m_bEnabled != 0; }
 
 private:
     void Forget();

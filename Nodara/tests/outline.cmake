@@ -1,4 +1,5 @@
 # Tests of the outline room.
 list(APPEND NODARA_TEST_SOURCES
     outline/OutlineGridTest.cpp
+    outline/OutlinePanelTest.cpp
 )

@@ -138,3 +138,8 @@ int CNamePool::RenameObject(CNamedObject* pObject, const char* pszNewName)
     m_names[newKey] = pObject->GetObjectId();
     return 1;
 }
+
+int CNamePool::GetObjectCount()
+{
+    return static_cast<int>(m_names.size() + m_unnamed.size());
+}

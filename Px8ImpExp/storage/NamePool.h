@@ -34,6 +34,8 @@ public:
     /// Registers the object under the new name in place of its present one; the object's own
     /// name is the caller's to change.
     virtual int RenameObject(CNamedObject* pObject, const char* pszNewName);
+    /// The members, with or without a name.
+    virtual int GetObjectCount();
 
 protected:
     static std::string Key(const char* pszName);

@@ -11,7 +11,11 @@ namespace shelf::internal {
 HINSTANCE OwnModule();
 /// Whether a file or folder is at `path`; false for an empty path.
 bool FileExists(const CString& path);
-/// Calls `visit` with the name of each folder directly inside `folder` ("." and ".." left out).
+/// Whether a folder is at `path`; false for an empty path.
+bool IsFolder(const CString& path);
+/// Calls `visit` with the name of each folder directly inside `folder` ("." and ".." left out,
+/// and a folder link leading back into a folder walked on the way to `folder`). `folder` ends
+/// with a separator; an empty one lists nothing.
 void ForEachSubfolder(const CString& folder, const std::function<void(const CString&)>& visit);
 /// `text` as UTF-16 for GDI+ and COM.
 std::u16string Wide(const CString& text);
@@ -19,5 +23,8 @@ std::u16string Wide(const CString& text);
 CString LoadShelfString(UINT id);
 /// Index of the library's icon `id` in the tree's shared image list, or -1.
 int AddShelfIcon(UINT id);
+
+/// The program's help at the context the program gave the catalogue at start-up.
+void ShowProgramHelp();
 
 } // namespace shelf::internal

@@ -114,6 +114,23 @@ def status_icon(colour, mark):
     return c
 
 
+def warning_icon():
+    """The file-exists question's sign: an exclamation mark in a yellow triangle."""
+    c = Canvas(32, 32)
+    fill_poly(c, [(16, 2), (30.5, 29), (1.5, 29)], INK)
+    fill_poly(c, [(16, 5), (28, 27.5), (4, 27.5)], YELLOW)
+    c.rect(15, 11, 16, 21, INK, INK)
+    c.rect(15, 24, 16, 25, INK, INK)
+    return c
+
+
+def stop_icon():
+    """The search button while a search runs: a square that stops it."""
+    c = Canvas(16, 16)
+    c.rect(3, 3, 12, 12, INK, RED)
+    return c
+
+
 # The standard catalogue: plain drawings, one picture per file.
 def shape_picture(kind, colour):
     c = Canvas(120, 90, PAPER)
@@ -226,6 +243,8 @@ def main():
     write_ico(folder_icon((180, 210, 240), True), os.path.join(here, "connected-sub-open.ico"))
     write_ico(status_icon((200, 200, 200), "busy"), os.path.join(here, "refreshing.ico"))
     write_ico(status_icon((200, 200, 200), "gone"), os.path.join(here, "folder-missing.ico"))
+    write_ico(warning_icon(), os.path.join(here, "warning.ico"))
+    write_ico(stop_icon(), os.path.join(here, "search-stop.ico"))
     write_catalogue(os.path.join(here, "catalogue"))
 
 

@@ -1,5 +1,6 @@
 #include "ShelfFixture.h"
 
+#include <Shelf/FileExistDlg.h>
 #include <Shelf/ShelfApp.h>
 #include <Shelf/ShelfCWnd.h>
 #include <Shelf/ShelfConnectNode.h>
@@ -10,9 +11,12 @@
 #include <winreg.h>
 #include <winuser_clipboard.h>
 
+#include <platform/DialogTest.h>
 #include <platform/WindowTest.h>
 
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,9 +62,9 @@ protected:
     static CWinApp* Profile() { return AfxGetApp() ? AfxGetApp() : CShelfApp::GetThis(); }
 
     /// A new window as the pane makes it: created, item types registered, then loaded.
-    CShelfCWnd& Open(bool bLoad = true)
+    CShelfCWnd& Open(bool bLoad = true, std::unique_ptr<CShelfCWnd> pWnd = nullptr)
     {
-        m_pWnd = std::make_unique<CShelfCWnd>();
+        m_pWnd = pWnd ? std::move(pWnd) : std::make_unique<CShelfCWnd>();
         m_pWnd->RegisterFactoryClass<CImageResourceItem>("shelf.png");
         m_pWnd->RegisterFactoryClass<CUnknownResourceItem>("shelfunknown");
         m_pWnd->RegisterFactoryClass<ShelfCWndTestUserItem>("user.png");
@@ -296,6 +300,20 @@ TEST_F(ShelfCWndTest, AnotherBaseFolderDropsTheStoredCatalogue)
     EXPECT_EQ(wnd.GetUserCategoryFolder(), (m_dir + "/repo/UserArea").c_str());
 }
 
+TEST_F(ShelfCWndTest, WithoutAnInstalledCatalogueTheTreeHoldsOnlyTheUsersCategories)
+{
+    // An empty base folder once walked the whole file system from its root.
+    for (const std::string& base : {std::string(), m_dir + "/missing"}) {
+        SCOPED_TRACE(base);
+        Profile()->WriteProfileString("Options", "ShelfBasePath", base.c_str());
+        CShelfCWnd& wnd = Open();
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"User Area", "Favorites", "Recent"}));
+        EXPECT_EQ(wnd.GetBaseFolder(), "");
+        m_pWnd.reset();
+        platform::PumpMessages();
+    }
+}
+
 TEST_F(ShelfCWndTest, ADamagedRepositoryGivesTheDefaultTree)
 {
     fs::create_directories(m_dir + "/repo");
@@ -417,6 +435,510 @@ TEST_F(ShelfCWndTest, CopyPutsTheFileAndTheCataloguesMarkOnTheClipboard)
     DragQueryFileA(static_cast<HDROP>(hDrop), 0, path, MAX_PATH);
     CloseClipboard();
     EXPECT_EQ(CString(path), pCopied->GetResource());
+}
+
+TEST(ShelfCWndFilterTest, TheFileDialogFilterListsEachExtensionOnce)
+{
+    const struct
+    {
+        const char* extensions;
+        const char* filter;
+    } cases[] = {
+        {".jpg;.png", "*.jpg;*.png|*.jpg;*.png||"},
+        {".jpg, .png .gif", "*.jpg;*.png;*.gif|*.jpg;*.png;*.gif||"},
+        {"*.*", "*.*|*.*||"},
+        {"", "*.*|*.*||"},
+        {"*.bmp", "*.bmp|*.bmp||"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CShelfCWnd::CreateFileFilter(c.extensions), c.filter) << c.extensions;
+}
+
+/// A window whose file-exists and rename questions answer from a script.
+class ShelfCWndScriptedWindow : public CShelfCWnd
+{
+public:
+    std::vector<INT_PTR> m_existsAnswers;
+    std::vector<CString> m_names; // each rename answer; none left cancels
+    std::vector<CString> m_asked;
+
+protected:
+    INT_PTR AskFileExists(const CString& fileName) override
+    {
+        m_asked.push_back("exists:" + fileName);
+        if (m_existsAnswers.empty())
+            return IDCANCEL;
+        const INT_PTR answer = m_existsAnswers.front();
+        m_existsAnswers.erase(m_existsAnswers.begin());
+        return answer;
+    }
+    bool AskNewFileName(CString& name) override
+    {
+        m_asked.push_back("rename:" + name);
+        if (m_names.empty())
+            return false;
+        name = m_names.front();
+        m_names.erase(m_names.begin());
+        return true;
+    }
+};
+
+class ShelfCWndCommandTest : public ShelfCWndTest
+{
+protected:
+    void SetUp() override
+    {
+        ShelfCWndTest::SetUp();
+        platform::SetMessageBoxHook([this](HWND, const char* text, const char*, UINT) {
+            m_boxes.emplace_back(text);
+            return m_boxAnswer;
+        });
+    }
+    void TearDown() override
+    {
+        platform::SetMessageBoxHook(nullptr);
+        ShelfCWndTest::TearDown();
+    }
+    ShelfCWndScriptedWindow& OpenScripted()
+    {
+        auto pWnd = std::make_unique<ShelfCWndScriptedWindow>();
+        auto* pScripted = pWnd.get();
+        Open(true, std::move(pWnd));
+        return *pScripted;
+    }
+    std::string UserFolder() { return std::string(m_pWnd->GetMainUserNode()->GetBaseFolder()); }
+    std::vector<std::string> Listed(CShelfTreeNode* pNode)
+    {
+        std::vector<std::string> names;
+        for (CResourceItem* pItem : pNode->GetResourceList())
+            names.push_back(std::string(pItem->GetResourceFile()));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    /// Puts the files on the clipboard as the file manager's Copy does.
+    void CopyFiles(const std::vector<std::string>& paths)
+    {
+        std::string names;
+        for (const std::string& path : paths)
+            names += path + '\0';
+        names += '\0';
+        HGLOBAL hDrop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 20 + names.size());
+        auto* pBytes = static_cast<char*>(GlobalLock(hDrop));
+        const DWORD offset = 20;
+        std::memcpy(pBytes, &offset, 4);
+        std::memcpy(pBytes + 20, names.data(), names.size());
+        GlobalUnlock(hDrop);
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        SetClipboardData(CF_HDROP, hDrop);
+        CloseClipboard();
+    }
+    void Command(UINT id)
+    {
+        m_pWnd->SendMessage(WM_COMMAND, id, 0);
+        platform::PumpMessages();
+    }
+
+    std::vector<std::string> m_boxes;
+    int m_boxAnswer = IDOK;
+};
+
+TEST_F(ShelfCWndCommandTest, AddingAFileWhoseNameIsTakenAsksWhatToDo)
+{
+    ShelfCWndScriptedWindow& wnd = OpenScripted();
+    CShelfTreeNode* pUser = wnd.GetMainUserNode();
+    const std::string source = Write("src/Sea.png", "new");
+    Write("src/Sea.ini", "[General]\nDescription=The sea\n");
+    ASSERT_TRUE(wnd.AddUserElement(source.c_str(), nullptr, false));
+    EXPECT_EQ(Listed(pUser), (std::vector<std::string>{"Sea.png"}));
+    EXPECT_TRUE(fs::exists(UserFolder() + "/Sea.ini"));
+    EXPECT_EQ(pUser->FindResourceByFileName("Sea.png", false, true)->GetDescription(), "The sea");
+
+    // The same path listed already is refused at once.
+    const std::string listed = UserFolder() + "/Sea.png";
+    EXPECT_FALSE(wnd.AddUserElement(listed.c_str(), pUser, false));
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{"File already exists!"}));
+    EXPECT_TRUE(wnd.m_asked.empty());
+
+    // Cancel keeps the category's file.
+    std::ofstream(listed, std::ios::binary) << "old";
+    EXPECT_FALSE(wnd.AddUserElement(source.c_str(), pUser, false));
+    EXPECT_EQ(wnd.m_asked, (std::vector<CString>{"exists:Sea.png"}));
+    EXPECT_EQ(Read(listed.substr(m_dir.size() + 1)), "old");
+
+    // Rename asks again while the new name is taken too, then copies under the free one.
+    Write("repo/UserArea/Beach.png", "taken");
+    wnd.m_asked.clear();
+    wnd.m_existsAnswers = {CFileExistDlg::kRename};
+    wnd.m_names = {"Beach", "Coast"};
+    EXPECT_TRUE(wnd.AddUserElement(source.c_str(), pUser, false));
+    EXPECT_EQ(wnd.m_asked, (std::vector<CString>{"exists:Sea.png", "rename:Sea", "rename:Beach"}));
+    EXPECT_EQ(Read("repo/UserArea/Coast.png"), "new");
+    EXPECT_TRUE(fs::exists(UserFolder() + "/Coast.ini"));
+    EXPECT_EQ(Read("repo/UserArea/Beach.png"), "taken");
+
+    // Replace drops the listed item with its file and copies the new one in its place.
+    wnd.m_asked.clear();
+    wnd.m_existsAnswers = {IDOK};
+    EXPECT_TRUE(wnd.AddUserElement(source.c_str(), pUser, false));
+    EXPECT_EQ(wnd.m_asked, (std::vector<CString>{"exists:Sea.png"}));
+    EXPECT_EQ(Read("repo/UserArea/Sea.png"), "new");
+    EXPECT_EQ(Listed(pUser), (std::vector<std::string>{"Coast.png", "Sea.png"}));
+
+    // Replace over a file the category doesn't list copies the new content too.
+    Write("repo/UserArea/Beach.png", "taken");
+    const std::string beach = Write("src/Beach.png", "fresh");
+    wnd.m_existsAnswers = {IDOK};
+    EXPECT_TRUE(wnd.AddUserElement(beach.c_str(), pUser, false));
+    EXPECT_EQ(Read("repo/UserArea/Beach.png"), "fresh");
+}
+
+TEST_F(ShelfCWndCommandTest, PastingFilesAddsThemToTheSelectedCategory)
+{
+    CShelfCWnd& wnd = Open();
+    const std::string sea = Write("src/Sea.png");
+    const std::string note = Write("src/Note.txt");
+    CopyFiles({sea, note});
+
+    // A user category copies the files in.
+    Pick(wnd.GetMainUserNode());
+    Command(30043);
+    EXPECT_EQ(Listed(wnd.GetMainUserNode()), (std::vector<std::string>{"Note.txt", "Sea.png"}));
+    EXPECT_TRUE(fs::exists(UserFolder() + "/Sea.png"));
+
+    // A standard category links to the files it accepts where they lie.
+    CShelfTreeNode* pShapes = TopLevel("Shapes");
+    const size_t before = pShapes->GetResourceList().size();
+    Pick(pShapes);
+    Command(30043);
+    ASSERT_EQ(pShapes->GetResourceList().size(), before + 1);
+    CResourceItem* pLinked = pShapes->FindResourceByFileName(sea.c_str(), false, false);
+    ASSERT_NE(pLinked, nullptr);
+    EXPECT_FALSE(fs::exists(m_dir + "/base/Shapes/Sea.png"));
+
+    // Search results take no files.
+    wnd.CreateSearchNode();
+    Pick(wnd.GetSearchNode());
+    Command(30043);
+    EXPECT_TRUE(wnd.GetSearchNode()->GetResourceList().empty());
+}
+
+TEST_F(ShelfCWndCommandTest, ACopiedItemDropsOnFavouritesButNeverOnItsOwnCategoryOrSearchResults)
+{
+    CShelfCWnd& wnd = Open();
+    wnd.CreateSearchNode();
+    CShelfTreeNode* pShapes = TopLevel("Shapes");
+    Pick(pShapes);
+    CShelfListCtrl& list = wnd.GetListCtrl();
+    list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetSelectionMark(0);
+    Command(30036);
+    CResourceItem* pCopied = wnd.GetCopyResourceItem();
+    ASSERT_NE(pCopied, nullptr);
+
+    // Where each category's row lies in the window.
+    const auto rowPoint = [&](CArborNode* pNode) {
+        CRect row;
+        wnd.GetTreeCtrl().GetItemRect(pNode->GetIndex(), &row);
+        CPoint point = row.CenterPoint();
+        wnd.GetTreeCtrl().ClientToScreen(&point);
+        wnd.ScreenToClient(&point);
+        return point;
+    };
+    COleDataObject data;
+    ASSERT_TRUE(data.AttachClipboard());
+    const struct
+    {
+        CShelfTreeNode* pNode;
+        DROPEFFECT effect;
+    } cases[] = {
+        {pShapes, DROPEFFECT_NONE}, // the item's own category
+        {wnd.GetSearchNode(), DROPEFFECT_NONE},
+        {TopLevel("Weather"), DROPEFFECT_LINK},
+        {wnd.GetMainUserNode(), DROPEFFECT_COPY},
+        {wnd.GetFavoritesNode(), DROPEFFECT_LINK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pNode->GetNodeName()));
+        EXPECT_EQ(wnd.GetHotItem(rowPoint(c.pNode)), c.pNode);
+        wnd.OnDragEnter(&wnd, &data, 0, rowPoint(c.pNode));
+        EXPECT_EQ(wnd.OnDragOver(&wnd, &data, 0, rowPoint(c.pNode)), c.effect);
+    }
+    EXPECT_TRUE(wnd.OnDrop(&wnd, &data, DROPEFFECT_LINK, rowPoint(wnd.GetFavoritesNode())));
+    EXPECT_EQ(Listed(wnd.GetFavoritesNode()),
+              (std::vector<std::string>{std::string(pCopied->GetResourceFile())}));
+    EXPECT_FALSE(wnd.OnDrop(&wnd, &data, DROPEFFECT_LINK, rowPoint(wnd.GetSearchNode())));
+    EXPECT_TRUE(wnd.GetSearchNode()->GetResourceList().empty());
+}
+
+TEST_F(ShelfCWndCommandTest, UserCategoriesAreMadeNumberedAndDeletedAfterTheQuestion)
+{
+    CShelfCWnd& wnd = Open();
+    CShelfTreeNode* pUser = wnd.GetMainUserNode();
+    // Each new category is renamed in place at once; leaving the field keeps the offered name.
+    for (int i = 0; i < 2; ++i) {
+        wnd.SelectNode(pUser);
+        Command(30010);
+        // The field takes the focus after its first moments; only then does leaving it count.
+        Sleep(30);
+        platform::PumpMessages();
+        ASSERT_EQ(GetDlgCtrlID(GetFocus()), 0x9999);
+        // The field lies over the new category's row, not over another.
+        CRect field;
+        ::GetWindowRect(GetFocus(), &field);
+        CRect row;
+        wnd.GetTreeCtrl().GetItemRect(wnd.GetTreeCtrl().GetCurSel(), &row);
+        wnd.GetTreeCtrl().ClientToScreen(&row);
+        EXPECT_TRUE(row.PtInRect(field.CenterPoint()));
+        wnd.GetTreeCtrl().SetFocus();
+        platform::PumpMessages();
+    }
+    std::vector<std::string> names;
+    for (CArborNode* pChild : pUser->GetChildList())
+        names.push_back(std::string(pChild->GetNodeName()));
+    EXPECT_EQ(names, (std::vector<std::string>{"New Category", "New Category (1)"}));
+    EXPECT_TRUE(fs::is_directory(UserFolder() + "/New Category (1)"));
+    auto* pSecond = dynamic_cast<CShelfTreeNode*>(pUser->GetChildList().back());
+    EXPECT_EQ(wnd.GetTreeCtrl().GetSelectedNode(), pSecond);
+
+    // No keeps it, Yes deletes the folder and selects the parent; the user area stays.
+    m_boxAnswer = IDNO;
+    Command(30013);
+    EXPECT_TRUE(fs::is_directory(UserFolder() + "/New Category (1)"));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], "Are you sure you want to remove the category New Category (1) and all "
+                          "its contents?\nYou will not be able to undo this operation.");
+    m_boxAnswer = IDYES;
+    Command(30013);
+    EXPECT_FALSE(fs::exists(UserFolder() + "/New Category (1)"));
+    EXPECT_TRUE(fs::is_directory(UserFolder() + "/New Category"));
+    EXPECT_EQ(pUser->GetChildList().size(), 1u);
+    EXPECT_EQ(wnd.GetTreeCtrl().GetSelectedNode(), pUser);
+    Command(30013);
+    EXPECT_TRUE(fs::is_directory(UserFolder()));
+    EXPECT_EQ(m_boxes.size(), 2u);
+}
+
+std::function<void(HWND)> g_shelfCWndTestScript;
+
+void CALLBACK ShelfCWndTestRunScript(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND hDialog = GetActiveWindow();
+    char name[16] = {};
+    if (!hDialog || !GetClassNameA(hDialog, name, sizeof name) || strcmp(name, "#32770") != 0)
+        return;
+    KillTimer(nullptr, id);
+    auto script = std::move(g_shelfCWndTestScript);
+    script(hDialog);
+}
+
+/// Runs the command; the dialog it opens is driven by `script`.
+void ShelfCWndTestCommandWithDialog(CWnd& wnd, UINT id, std::function<void(HWND)> script)
+{
+    g_shelfCWndTestScript = std::move(script);
+    SetTimer(nullptr, 0, 10, ShelfCWndTestRunScript);
+    wnd.SendMessage(WM_COMMAND, id, 0);
+    platform::PumpMessages();
+}
+
+std::string ShelfCWndTestItemText(HWND hDialog, int id)
+{
+    char text[512] = {};
+    GetDlgItemTextA(hDialog, id, text, sizeof text);
+    return text;
+}
+
+TEST_F(ShelfCWndCommandTest, AConnectedFolderIsNamedAfterItsFolderScannedModifiedAndDisconnected)
+{
+    CShelfCWnd& wnd = Open();
+    Write("linked/Pics/a.png");
+    Write("linked/Pics/c.txt");
+    Write("linked/Pics/sub/b.png");
+    CShelfTreeNode* pUser = wnd.GetMainUserNode();
+    Pick(pUser);
+    const std::string folder = m_dir + "/linked/Pics";
+    std::string offeredFilter;
+    ShelfCWndTestCommandWithDialog(wnd, 30046, [&](HWND hDialog) {
+        offeredFilter = ShelfCWndTestItemText(hDialog, 30020);
+        // A folder that isn't there keeps the dialog open.
+        SetDlgItemTextA(hDialog, 30023, (m_dir + "/nowhere").c_str());
+        SendMessageA(GetDlgItem(hDialog, IDOK), BM_CLICK, 0, 0);
+        EXPECT_TRUE(IsWindow(hDialog));
+        SetDlgItemTextA(hDialog, 30023, (folder + "/").c_str());
+        CheckDlgButton(hDialog, 30029, BST_CHECKED);
+        SendMessageA(GetDlgItem(hDialog, IDOK), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(offeredFilter, "Image filter: (*.jpg *.png *.bmp *.gif *.wmf *.emf)");
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{"Please select a valid path."}));
+    ASSERT_EQ(pUser->GetChildList().size(), 1u);
+    auto* pNode = dynamic_cast<CShelfConnectNode*>(pUser->GetChildList().front());
+    ASSERT_NE(pNode, nullptr);
+    pNode->WaitForRefresh();
+    platform::PumpMessages();
+    EXPECT_EQ(pNode->GetNodeName(), "Pics");
+    EXPECT_EQ(pNode->GetBaseFolder(), folder.c_str());
+    EXPECT_EQ(wnd.GetTreeCtrl().GetSelectedNode(), pNode);
+    EXPECT_EQ(Listed(pNode), (std::vector<std::string>{"a.png"}));
+    ASSERT_EQ(pNode->GetChildList().size(), 1u);
+    auto* pSub = dynamic_cast<CShelfTreeNode*>(pNode->GetChildList().front());
+    EXPECT_EQ(Listed(pSub), (std::vector<std::string>{"b.png"}));
+
+    // Modify shows what was chosen; Cancel changes nothing.
+    std::string shownFolder;
+    UINT shownSubfolders = 0;
+    ShelfCWndTestCommandWithDialog(wnd, 30059, [&](HWND hDialog) {
+        shownFolder = ShelfCWndTestItemText(hDialog, 30023);
+        offeredFilter = ShelfCWndTestItemText(hDialog, 30020);
+        shownSubfolders = IsDlgButtonChecked(hDialog, 30029);
+        SendMessageA(GetDlgItem(hDialog, IDCANCEL), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(shownFolder, folder);
+    EXPECT_EQ(offeredFilter, "Image filter: (*.jpg *.png *.bmp *.gif *.wmf *.emf)");
+    EXPECT_EQ(shownSubfolders, static_cast<UINT>(BST_CHECKED));
+
+    // Disconnecting lets go of the category and keeps the folder.
+    Command(30062);
+    EXPECT_TRUE(pUser->GetChildList().empty());
+    EXPECT_TRUE(fs::exists(folder + "/sub/b.png"));
+    EXPECT_EQ(wnd.GetTreeCtrl().GetSelectedNode(), pUser);
+    // The folder field's completer reads folders on a thread of its own; it goes with the
+    // dialog's controls once their deferred deletion has run.
+    for (int i = 0; i < 20; ++i) {
+        Sleep(5);
+        platform::PumpMessages();
+    }
+}
+
+class ShelfCWndSearchTest : public ShelfCWndTest
+{
+protected:
+    void SetUp() override
+    {
+        ShelfCWndTest::SetUp();
+        platform::UseTestClock(1000);
+    }
+    void TearDown() override
+    {
+        platform::UseRealClock();
+        ShelfCWndTest::TearDown();
+    }
+    std::vector<std::string> Found()
+    {
+        std::vector<std::string> names;
+        if (CShelfTreeNode* pNode = m_pWnd->GetSearchNode())
+            for (CResourceItem* pItem : pNode->GetResourceList())
+                names.push_back(std::string(pItem->GetResourceFile()));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void Type(const char* text)
+    {
+        m_pWnd->GetSearchField().SetWindowText(text);
+        platform::PumpMessages();
+    }
+    void Wait(DWORD ms)
+    {
+        platform::AdvanceTestClock(ms);
+        platform::PumpMessages();
+    }
+    void PressEnter()
+    {
+        MSG msg{m_pWnd->GetSearchField().GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0};
+        m_pWnd->GetSearchField().SetFocus();
+        m_pWnd->PreTranslateMessage(&msg);
+        platform::PumpMessages();
+    }
+    /// The earlier search texts the profile keeps for the search field.
+    std::vector<std::string> StoredTexts()
+    {
+        std::vector<std::string> texts;
+        HKEY hKey = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER,
+                          "software\\Tarnvale\\Nodara Test\\Options\\RecentSearch", 0, KEY_READ,
+                          &hKey)
+            != ERROR_SUCCESS)
+            return texts;
+        for (DWORD i = 0;; ++i) {
+            char name[256] = {};
+            DWORD size = sizeof name;
+            if (RegEnumValueA(hKey, i, name, &size, nullptr, nullptr, nullptr, nullptr)
+                != ERROR_SUCCESS)
+                break;
+            texts.emplace_back(name);
+        }
+        RegCloseKey(hKey);
+        return texts;
+    }
+};
+
+TEST_F(ShelfCWndSearchTest, TypingThreeCharactersSearchesHalfASecondLater)
+{
+    CShelfCWnd& wnd = Open();
+    Type("su");
+    Wait(1000);
+    EXPECT_EQ(wnd.GetSearchNode(), nullptr);
+
+    Type("Sun");
+    Wait(499);
+    EXPECT_EQ(wnd.GetSearchNode(), nullptr);
+    Wait(2);
+    ASSERT_NE(wnd.GetSearchNode(), nullptr);
+    EXPECT_FALSE(wnd.IsSearching());
+    EXPECT_EQ(Found(), (std::vector<std::string>{"Partlycloudy.png", "Sun.png"}));
+    EXPECT_EQ(wnd.GetTreeCtrl().GetSelectedNode(), wnd.GetSearchNode());
+    EXPECT_EQ(wnd.GetListCtrl().GetItemCount(), 2);
+    EXPECT_EQ(dynamic_cast<CShelfSearchNode*>(wnd.GetSearchNode())->GetFoundText(), " (2 found)");
+
+    // Searching the same text again lists each result once more and stores the text once.
+    Type("sun ");
+    Type("sun");
+    Wait(600);
+    EXPECT_EQ(Found(), (std::vector<std::string>{"Partlycloudy.png", "Sun.png"}));
+    EXPECT_EQ(StoredTexts(), (std::vector<std::string>{"sun"}));
+}
+
+TEST_F(ShelfCWndSearchTest, TheCategoryBoxLimitsTheSearchAndAllSkipsTheSpecialCategories)
+{
+    CShelfCWnd& wnd = Open();
+    CResourceItem* pStar = TopLevel("Shapes")->FindResourceByFileName("Star.png", false, true);
+    wnd.GetFavoritesNode()->AddResourceItem(pStar);
+    wnd.GetRecentNode()->AddResourceItem(pStar);
+
+    const struct
+    {
+        const char* scope;
+        const char* text;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"Shapes", "sun", {}},
+        {"Weather", "sun", {"Partlycloudy.png", "Sun.png"}},
+        {"All", "star", {"Star.png"}},
+        {"All", "cloud", {"Cloud.png", "Partlycloudy.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scope) + ":" + c.text);
+        CComboBox& box = wnd.GetCategoryBox();
+        box.SetCurSel(box.FindStringExact(-1, c.scope));
+        Type(c.text);
+        PressEnter(); // at once, whatever the length
+        EXPECT_EQ(Found(), c.found);
+    }
+}
+
+TEST_F(ShelfCWndSearchTest, EnterDuringASearchStopsIt)
+{
+    CShelfCWnd& wnd = Open();
+    Type("a");
+    // Waiting in the queue, the key reaches the window while the search walks the tree.
+    wnd.GetSearchField().SetFocus();
+    wnd.GetSearchField().PostMessage(WM_KEYDOWN, VK_RETURN, 0);
+    wnd.SendMessage(
+        WM_COMMAND, MAKEWPARAM(CShelfCWnd::kSearchButtonId, BN_CLICKED),
+        reinterpret_cast<LPARAM>(wnd.GetDlgItem(CShelfCWnd::kSearchButtonId)->GetSafeHwnd()));
+    EXPECT_FALSE(wnd.IsSearching());
+    EXPECT_TRUE(Found().empty());
+    PressEnter();
+    EXPECT_FALSE(Found().empty());
 }
 
 /// A connected folder of many files in nested folders, so that a rescan takes a while.

@@ -5,6 +5,7 @@
 #include <platform/WindowTest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -102,6 +103,47 @@ TEST_F(ShelfTreeNodeTest, LoadingAFolderMakesANodePerSubfolderAndFindsItemsBelow
     EXPECT_GT(before, 5);
     pRoot->Delete();
     EXPECT_EQ(m_pom.Size(), 0);
+}
+
+TEST_F(ShelfTreeNodeTest, FolderLinksAreFollowedOnlyWhereTheyLeadSomewhereNew)
+{
+    Write("Std/A/B/Tom.jpg");
+    Write("Std/X/x.jpg");
+    Write("Std/Y/y.jpg");
+    Write("Elsewhere/Far/far.jpg");
+    fs::create_directory_symlink(m_dir + "/Std", m_dir + "/Std/A/root");
+    fs::create_directory_symlink("..", m_dir + "/Std/A/B/up");
+    fs::create_directory_symlink("../Y", m_dir + "/Std/X/toY");
+    fs::create_directory_symlink("../X", m_dir + "/Std/Y/toX");
+    fs::create_directory_symlink(m_dir + "/Elsewhere", m_dir + "/Std/A/far");
+    fs::create_directory_symlink(m_dir + "/nowhere", m_dir + "/Std/A/dangling");
+
+    CShelfTreeNode* pRoot = Node("Std");
+    pRoot->LoadDirectory((m_dir + "/Std").c_str(), true, "CShelfTreeNode");
+    std::vector<std::string> paths;
+    const std::function<void(CArborNode*, const std::string&)> walk = [&](CArborNode* pNode,
+                                                                          const std::string& at) {
+        for (CArborNode* pChild : pNode->GetChildList()) {
+            const std::string path = at + "/" + std::string(pChild->GetNodeName());
+            paths.push_back(path);
+            walk(pChild, path);
+        }
+    };
+    walk(pRoot, "");
+    std::sort(paths.begin(), paths.end());
+    // Each mutual link is followed once, from the side walked first; then it leads back.
+    EXPECT_EQ(paths, (std::vector<std::string>{"/A", "/A/B", "/A/far", "/A/far/Far", "/X", "/X/toY",
+                                               "/Y", "/Y/toX"}));
+    EXPECT_NE(pRoot->FindResourceByFileName("far.jpg", true, true), nullptr);
+    pRoot->Delete();
+}
+
+TEST_F(ShelfTreeNodeTest, AnEmptyFolderLoadsNothing)
+{
+    CShelfTreeNode* pRoot = Node("Std");
+    pRoot->LoadDirectory("", true, "CShelfTreeNode");
+    EXPECT_TRUE(pRoot->GetChildList().empty());
+    pRoot->Delete();
 }
 
 TEST_F(ShelfTreeNodeTest, UserCategoriesComeBeforeStandardOnesAmongSiblings)

@@ -1,12 +1,38 @@
 #include "../states/MapViewFixture.h"
+#include "document/LookupHookT.h"
+#include "editing/FindReplaceDlg.h"
+#include "outline/GridCellCompletion.h"
+#include "outline/GridCellIcon.h"
+#include "outline/GridCellPriority.h"
+#include "outline/GridCellTaskTime.h"
 #include "outline/GridCellTreeCtrl.h"
+#include "outline/InPlaceDurationEdit.h"
 #include "outline/OutlineGridCtrl.h"
 #include "outline/OutlineView.h"
+#include "outline/StateOutlineFindReplace.h"
+#include "outline/StateToolTipOutline.h"
+#include "res/OutlineRes.h"
+#include "res/StatesRes.h"
+#include "tasks/DurationFormatter.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/Node.h>
+#include <NdBase/ResourceBase.h>
+#include <NdBase/TaskTimeInfo.h>
+#include <NdBase/TextNote.h>
+#include <NdBase/TimeInfo.h>
+#include <NdBase/TimeTask.h>
+#include <NdBase/TimeType.h>
+
+#include <BCGPToolbarComboBoxButton.h>
+#include <GridCtrlEx.h>
+#include <InPlaceDateTime.h>
+#include <InPlaceEdit.h>
+#include <InPlaceList.h>
+#include <afxctrls.h>
 
 #include <gtest/gtest.h>
+#include <platform/DialogTest.h>
 #include <platform/WindowTest.h>
 
 #include <string>
@@ -35,6 +61,9 @@ protected:
         m_pDocument->UpdateDirtyObjects();
         m_pDocument->SaveState("Made"); // the steps below are the tests' own
 
+        // The view's toolbar and pictures come from the program's resources.
+        m_hPreviousResources = AfxGetResourceHandle();
+        AfxSetResourceHandle(::GetModuleHandleA(nullptr));
         CCreateContext context;
         context.m_pCurrentDoc = m_pDocument;
         m_pOutline = new COutlineView;
@@ -52,6 +81,7 @@ protected:
         if (m_pOutline && m_pOutline->GetSafeHwnd())
             m_pOutline->DestroyWindow(); // the view deletes itself
         Pump();
+        AfxSetResourceHandle(m_hPreviousResources);
     }
 
     std::vector<std::string> RowTexts()
@@ -90,6 +120,36 @@ protected:
         return nodes;
     }
 
+    /// Gives the map a time type of that class and lets the outline rebuild its columns.
+    void UseTimeType(const char* pszType)
+    {
+        auto* pType = m_pDocument->CreateTypedObject<CTimeType>(pszType);
+        ASSERT_NE(pType, nullptr);
+        m_pDocument->SetTimeType(pType);
+        m_pDocument->UpdateAllViews(nullptr);
+        Pump();
+        // An earlier test may have left its layout under the same key.
+        for (int i = 0; i < m_pGrid->GetColumnTypeCount(); ++i)
+            if (m_pGrid->GetColumnType(i)->m_bHideable)
+                m_pGrid->ShowColumn(i, FALSE);
+        Pump();
+    }
+    /// Opens the cell's own editor as a person's F2 would.
+    CWnd* StartEdit(int row, int col, UINT nChar = 0)
+    {
+        CGridCellBase* pCell = m_pGrid->GetCell(row, col);
+        CRect rect;
+        m_pGrid->GetCellRect(row, col, &rect);
+        if (!pCell || !pCell->Edit(row, col, rect, CPoint(0, 0), IDC_INPLACE_CONTROL, nChar))
+            return nullptr;
+        return pCell->GetEditWnd();
+    }
+    std::string Text(CBaseNode* pNode, int col)
+    {
+        return m_pGrid->GetItemText(m_pGrid->GetRowOfNode(pNode), col).GetString();
+    }
+
+    HINSTANCE m_hPreviousResources = nullptr;
     COutlineView* m_pOutline = nullptr;
     COutlineGridCtrl* m_pGrid = nullptr;
     CBaseNode* m_pBranch1 = nullptr;
@@ -327,6 +387,470 @@ TEST_F(OutlineGridTest, InsertEnterAndDeleteChangeTheTreeAsNamedSteps)
     EXPECT_EQ(Main()->GetSubNodes().size(), 3u);
     EXPECT_EQ(UndoNames().front(), "Delete");
     EXPECT_EQ(RowTexts().back(), "Branch 2");
+}
+
+TEST_F(OutlineGridTest, TheToolbarIndentsOutdentsAndPicksTheNumbering)
+{
+    CBCGToolbarNoSaveEx& bar = m_pOutline->GetToolbar();
+    ASSERT_NE(bar.m_hWnd, nullptr);
+    ASSERT_EQ(bar.GetCount(), 4);
+    EXPECT_EQ(bar.GetItemID(0), static_cast<UINT>(ID_STATE_OUTDENT));
+    EXPECT_EQ(bar.GetItemID(1), static_cast<UINT>(ID_STATE_INDENT));
+    EXPECT_EQ(bar.GetItemID(3), static_cast<UINT>(ID_OUTLINE_NUMBERING_SCHEME));
+    // The grid starts below the bar and fills the rest.
+    CRect barRect, gridRect, client;
+    bar.GetWindowRect(&barRect);
+    m_pGrid->GetWindowRect(&gridRect);
+    m_pOutline->GetClientRect(&client);
+    EXPECT_GT(barRect.Height(), 0);
+    EXPECT_EQ(gridRect.top, barRect.bottom);
+    EXPECT_EQ(gridRect.Height(), client.Height() - barRect.Height());
+
+    ClickRow(m_pBranch3);
+    bar.SendCommand(ID_STATE_INDENT);
+    Pump();
+    EXPECT_EQ(m_pBranch3->GetParentNode(), m_pBranch2);
+    EXPECT_EQ(UndoNames().front(), "Indent");
+    ClickRow(m_p1ai);
+    bar.SendCommand(ID_STATE_OUTDENT);
+    Pump();
+    EXPECT_EQ(m_p1ai->GetParentNode(), m_pBranch1);
+    EXPECT_EQ(UndoNames().front(), "Outdent");
+    EXPECT_EQ(m_pGrid->GetRowOfNode(m_p1ai), m_pGrid->GetRowOfNode(m_p1a) + 1);
+
+    auto* pBox = dynamic_cast<CBCGPToolbarComboBoxButton*>(bar.GetButton(3));
+    ASSERT_NE(pBox, nullptr);
+    ASSERT_EQ(pBox->GetCount(), m_pGrid->GetSchemeCount());
+    ASSERT_GT(pBox->GetCount(), 1);
+    for (int i = 1; i < pBox->GetCount(); ++i)
+        EXPECT_STRNE(pBox->GetItem(i), pBox->GetItem(0)) << "each scheme once";
+    EXPECT_EQ(pBox->GetCurSel(), 0);
+    pBox->SelectItem(1);
+    Pump();
+    EXPECT_EQ(m_pGrid->GetCurrentScheme(), 1);
+    // The scheme already current leaves the box on it.
+    pBox->SelectItem(1);
+    Pump();
+    EXPECT_EQ(pBox->GetCurSel(), 1);
+    EXPECT_EQ(m_pGrid->GetCurrentScheme(), 1);
+}
+
+TEST_F(OutlineGridTest, TheHeadingMenuShowsTheSmallColumnsWithTheirPictures)
+{
+    EXPECT_EQ(m_pOutline->GetColumnStateKey(), "OutlineState");
+    ASSERT_EQ(m_pGrid->GetColumnTypeCount(), 7);
+    EXPECT_EQ(m_pGrid->GetColumnCount(), 1);
+    auto* pNote = m_pDocument->CreateTypedObject<CTextNote>("CTextNote");
+    ASSERT_NE(pNote, nullptr);
+    auto* p1a = dynamic_cast<CNode*>(m_p1a);
+    pNote->SetOwner(p1a);
+    p1a->SetTextNote(pNote);
+    pNote->SetText("A comment");
+
+    m_pGrid->Refill(Root());
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 1); // Comment
+    Pump();
+    ASSERT_EQ(m_pGrid->GetColumnCount(), 2);
+    EXPECT_EQ(m_pGrid->GetBranchColumn(), 1);
+    auto imageAt = [&](int row) {
+        auto* pCell = dynamic_cast<CGridCellIcon*>(m_pGrid->GetCell(row, 0));
+        return pCell ? pCell->GetImage() : -2;
+    };
+    EXPECT_EQ(imageAt(0), 1); // the heading shows the column's picture
+    EXPECT_EQ(imageAt(m_pGrid->GetRowOfNode(m_p1a)), 1);
+    EXPECT_EQ(imageAt(m_pGrid->GetRowOfNode(m_pBranch1)), -1);
+    EXPECT_EQ(std::string(m_pGrid->GetItemText(m_pGrid->GetRowOfNode(m_p1a), 1)), "1a");
+
+    m_pGrid->Invalidate();
+    m_pGrid->UpdateWindow();
+    const std::string path = ::testing::TempDir() + "outline-comment-column.png";
+    EXPECT_TRUE(platform::SaveWindowImage(m_pGrid->GetSafeHwnd(), path.c_str()));
+
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 1);
+    Pump();
+    EXPECT_EQ(m_pGrid->GetColumnCount(), 1);
+}
+
+TEST_F(OutlineGridTest, CompletionAndPriorityShowTheirStepsAndEditAsNamedSteps)
+{
+    const std::pair<int, int> completion[] = {{0, 0}, {44, 4}, {45, 5}, {95, 10}, {100, 10}};
+    for (auto [percent, index] : completion)
+        EXPECT_EQ(CGridCellCompletion::ToIndex(percent), index) << percent;
+    const std::pair<int, int> priority[] = {{0, 0},   {350, 0},  {351, 1}, {749, 1},
+                                            {750, 2}, {1000, 2}, {-1, 1},  {1001, 1}};
+    for (auto [value, index] : priority)
+        EXPECT_EQ(CGridCellPriority::ToIndex(value), index) << value;
+
+    // A task map gets the task columns under a key of their own.
+    UseTimeType("CTimeTypeTaskManagement");
+    EXPECT_EQ(m_pOutline->GetColumnStateKey(), "OutlineStateTask");
+    ASSERT_EQ(m_pGrid->GetColumnTypeCount(), 10);
+    m_pBranch1->SetPriority(600);
+    m_pBranch1->SetPercentComplete(44);
+    m_pDocument->UpdateDirtyObjects();
+    m_pDocument->SaveState("Set");
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 7); // Priority
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 8); // Completion
+    Pump();
+    ASSERT_EQ(m_pGrid->GetColumnCount(), 3);
+    const int row = m_pGrid->GetRowOfNode(m_pBranch1);
+    EXPECT_EQ(std::string(m_pGrid->GetItemText(row, 1)), "Normal");
+    EXPECT_EQ(std::string(m_pGrid->GetItemText(row, 2)), "40");
+
+    auto choose = [&](int col, const char* text) {
+        CGridCellBase* pCell = m_pGrid->GetCell(row, col);
+        ASSERT_NE(pCell, nullptr);
+        CRect rect;
+        m_pGrid->GetCellRect(row, col, &rect);
+        ASSERT_TRUE(pCell->Edit(row, col, rect, CPoint(0, 0), IDC_INPLACE_CONTROL, 0));
+        auto* pList = dynamic_cast<CInPlaceList*>(pCell->GetEditWnd());
+        ASSERT_NE(pList, nullptr);
+        pList->SetCurSel(pList->FindStringExact(-1, text));
+        pList->EndEdit();
+        Pump();
+    };
+    const size_t steps = UndoNames().size();
+    choose(1, "Normal"); // the entry shown keeps a value between the steps
+    EXPECT_EQ(m_pBranch1->GetPriority(), 600);
+    EXPECT_EQ(UndoNames().size(), steps);
+    choose(1, "High");
+    EXPECT_EQ(m_pBranch1->GetPriority(), 1000);
+    EXPECT_EQ(UndoNames().front(), "Priority changed");
+    choose(2, "30");
+    EXPECT_EQ(m_pBranch1->GetPercentComplete(), 30);
+    EXPECT_EQ(UndoNames().front(), "Completion changed");
+    EXPECT_EQ(std::string(m_pGrid->GetItemText(m_pGrid->GetRowOfNode(m_pBranch1), 2)), "30");
+
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 7);
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 8);
+}
+
+TEST_F(OutlineGridTest, TaskDatesArePickedWithinTheTaskRangeAndClearedWithDelete)
+{
+    UseTimeType("CTimeTypeTaskManagement");
+    ASSERT_EQ(m_pGrid->GetColumnTypeCount(), 10);
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 5); // Start
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 6); // End
+    Pump();
+    ASSERT_EQ(m_pGrid->GetColumnCount(), 3);
+    const int row = m_pGrid->GetRowOfNode(m_pBranch1);
+    ASSERT_EQ(m_pBranch1->GetTimeInfo(), nullptr);
+    EXPECT_EQ(Text(m_pBranch1, 1), "");
+    EXPECT_TRUE(m_pGrid->GetItemState(row, 2) & GVIS_READONLY); // no end without dates
+
+    const COleDateTime first(1984, 1, 1, 0, 0, 0);
+    const COleDateTime last(2049, 12, 31, 0, 0, 0);
+    const COleDateTime start(2012, 3, 5, 0, 0, 0);
+    auto* pPicker = dynamic_cast<CInPlaceDateTime*>(StartEdit(row, 1));
+    ASSERT_NE(pPicker, nullptr);
+    COleDateTime low;
+    COleDateTime high;
+    pPicker->GetRange(&low, &high);
+    EXPECT_TRUE(low == first);
+    EXPECT_TRUE(high == last);
+    pPicker->SetTime(COleDateTime(1970, 5, 5, 0, 0, 0));
+    COleDateTime shown;
+    ASSERT_TRUE(pPicker->GetTime(shown));
+    EXPECT_TRUE(shown == first);
+    pPicker->SetTime(start);
+    pPicker->EndEdit();
+    Pump();
+    CTimeInfo* pInfo = m_pBranch1->GetTimeInfo();
+    ASSERT_NE(pInfo, nullptr);
+    EXPECT_TRUE(CTimeTask(pInfo->GetStartTime()).GetAsOleDateTime() == start);
+    EXPECT_EQ(UndoNames().front(), "Task start date changed");
+    EXPECT_EQ(Text(m_pBranch1, 1), start.Format(VAR_DATEVALUEONLY, LANG_USER_DEFAULT).GetString());
+    EXPECT_FALSE(m_pGrid->GetItemState(row, 2) & GVIS_READONLY);
+
+    // Without a project the end cannot be picked before the start.
+    const COleDateTime end(2012, 3, 9, 0, 0, 0);
+    pPicker = dynamic_cast<CInPlaceDateTime*>(StartEdit(row, 2));
+    ASSERT_NE(pPicker, nullptr);
+    pPicker->GetRange(&low, &high);
+    EXPECT_TRUE(low == start);
+    pPicker->SetTime(end);
+    pPicker->EndEdit();
+    Pump();
+    EXPECT_EQ(pInfo->GetEndFormatResolution(), 2);
+    EXPECT_TRUE(CTimeTask(pInfo->GetEndTime()).GetAsOleDateTime() == end);
+    EXPECT_EQ(UndoNames().front(), "Task end date changed");
+    EXPECT_EQ(Text(m_pBranch1, 2), end.Format(VAR_DATEVALUEONLY, LANG_USER_DEFAULT).GetString());
+
+    // A picker left with its date records nothing.
+    const size_t steps = UndoNames().size();
+    pPicker = dynamic_cast<CInPlaceDateTime*>(StartEdit(row, 1));
+    ASSERT_NE(pPicker, nullptr);
+    pPicker->EndEdit();
+    Pump();
+    EXPECT_EQ(UndoNames().size(), steps);
+
+    // Delete on the end takes the end only; on the start the whole dates.
+    auto* pEndCell = dynamic_cast<CGridCellNdBase*>(m_pGrid->GetCell(row, 2));
+    ASSERT_NE(pEndCell, nullptr);
+    EXPECT_TRUE(pEndCell->ClearValue());
+    EXPECT_EQ(UndoNames().front(), "Time info end time changed");
+    EXPECT_EQ(pInfo->GetEndFormatResolution(), -1);
+    EXPECT_TRUE(CTimeTask(pInfo->GetStartTime()).GetAsOleDateTime() == start);
+    EXPECT_EQ(Text(m_pBranch1, 2), "");
+    EXPECT_FALSE(m_pGrid->GetItemState(row, 2) & GVIS_READONLY);
+    pEndCell = dynamic_cast<CGridCellNdBase*>(m_pGrid->GetCell(row, 2));
+    EXPECT_FALSE(pEndCell->ClearValue());
+    auto* pStartCell = dynamic_cast<CGridCellNdBase*>(m_pGrid->GetCell(row, 1));
+    ASSERT_NE(pStartCell, nullptr);
+    EXPECT_TRUE(pStartCell->ClearValue());
+    EXPECT_EQ(UndoNames().front(), "Time info removed");
+    EXPECT_EQ(m_pBranch1->GetTimeInfo(), nullptr);
+    EXPECT_TRUE(m_pGrid->GetItemState(row, 2) & GVIS_READONLY);
+}
+
+TEST_F(OutlineGridTest, ClearingATaskEndInAProjectKeepsItsStart)
+{
+    UseTimeType("CTimeTypeProjectManagement");
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 6); // Start
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 7); // End
+    Pump();
+    const int row = m_pGrid->GetRowOfNode(m_p1ai);
+    CTimeInfo* pInfo = m_p1ai->GetTimeInfo();
+    ASSERT_NE(pInfo, nullptr);
+    const double start = pInfo->GetStartTime();
+    auto* pEndCell = dynamic_cast<CGridCellNdBase*>(m_pGrid->GetCell(row, 2));
+    ASSERT_NE(pEndCell, nullptr);
+    ASSERT_TRUE(pEndCell->ClearValue());
+    EXPECT_EQ(pInfo->GetEndFormatResolution(), -1);
+    EXPECT_EQ(pInfo->GetStartTime(), start);
+}
+
+TEST_F(OutlineGridTest, ProjectPriorityIsANumberKeptWithinItsRange)
+{
+    UseTimeType("CTimeTypeProjectManagement");
+    EXPECT_EQ(m_pOutline->GetColumnStateKey(), "OutlineStatePM");
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 8); // Priority
+    Pump();
+    const int row = m_pGrid->GetRowOfNode(m_pBranch1);
+    m_pBranch1->SetPriority(500);
+    m_pDocument->UpdateDirtyObjects();
+    m_pDocument->SaveState("Set");
+    m_pGrid->Refill(Root());
+    EXPECT_EQ(Text(m_pBranch1, 1), "500");
+
+    auto* pEdit = dynamic_cast<CInPlaceEdit*>(StartEdit(row, 1));
+    ASSERT_NE(pEdit, nullptr);
+    CString text;
+    pEdit->SetWindowText("1500");
+    pEdit->GetWindowText(text);
+    EXPECT_STREQ(text, "1000");
+    pEdit->SetWindowText("");
+    pEdit->GetWindowText(text);
+    EXPECT_STREQ(text, "0");
+    pEdit->SetWindowText("07");
+    pEdit->GetWindowText(text);
+    EXPECT_STREQ(text, "7");
+    platform::SendTestKeyStroke(pEdit->m_hWnd, VK_RETURN);
+    Pump();
+    EXPECT_EQ(m_pBranch1->GetPriority(), 7);
+    EXPECT_EQ(UndoNames().front(), "Priority changed");
+
+    // Escape keeps the priority the branch had.
+    const size_t steps = UndoNames().size();
+    pEdit = dynamic_cast<CInPlaceEdit*>(StartEdit(row, 1));
+    ASSERT_NE(pEdit, nullptr);
+    pEdit->SetWindowText("900");
+    platform::SendTestKeyStroke(pEdit->m_hWnd, VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(m_pBranch1->GetPriority(), 7);
+    EXPECT_EQ(UndoNames().size(), steps);
+    EXPECT_EQ(Text(m_pBranch1, 1), "7");
+}
+
+TEST_F(OutlineGridTest, ResourceNamesAddAndRemoveResourcesWithoutRegardToCase)
+{
+    UseTimeType("CTimeTypeProjectManagement");
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 10); // Resources
+    Pump();
+    const int row = m_pGrid->GetRowOfNode(m_p1a);
+    auto names = [&] {
+        std::vector<std::string> result;
+        for (CResourceBase* pResource : m_p1a->GetResources())
+            result.emplace_back(pResource->GetName().GetString());
+        return result;
+    };
+    auto type = [&](const char* text) {
+        CWnd* pEdit = StartEdit(row, 1);
+        ASSERT_NE(pEdit, nullptr);
+        pEdit->SetWindowText(text);
+        platform::SendTestKeyStroke(pEdit->m_hWnd, VK_RETURN);
+        Pump();
+    };
+    type(" Anna; Bob ;; ");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Anna", "Bob"}));
+    EXPECT_EQ(UndoNames().front(), "Resource changed");
+    EXPECT_EQ(Text(m_p1a, 1), "Anna;Bob");
+    type("bob");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Bob"}));
+    EXPECT_EQ(Text(m_p1a, 1), "Bob");
+
+    auto* pCell = dynamic_cast<CGridCellNdBase*>(m_pGrid->GetCell(row, 1));
+    ASSERT_NE(pCell, nullptr);
+    EXPECT_TRUE(pCell->ClearValue());
+    EXPECT_TRUE(names().empty());
+    EXPECT_EQ(UndoNames().front(), "Resource changed");
+    pCell = dynamic_cast<CGridCellNdBase*>(m_pGrid->GetCell(row, 1));
+    EXPECT_FALSE(pCell->ClearValue());
+}
+
+TEST_F(OutlineGridTest, TimeInformationCellsShowTheTimesAndClearWithDelete)
+{
+    UseTimeType("CTimeTypeDate");
+    EXPECT_EQ(m_pOutline->GetColumnStateKey(), "OutlineState");
+    ASSERT_EQ(m_pGrid->GetColumnTypeCount(), 7);
+    CTimeInfo* pInfo = m_pDocument->GetTimeType()->CreateTimeInfo(m_pBranch3);
+    ASSERT_NE(pInfo, nullptr);
+    pInfo->SetStartFormatResolution(2);
+    pInfo->SetStartTime(CTimeTask(2015, 7, 1, 0, 0, 0), false);
+    pInfo->SetEndFormatResolution(2);
+    pInfo->SetEndTime(CTimeTask(2015, 7, 20, 0, 0, 0), false);
+    m_pDocument->UpdateDirtyObjects();
+    m_pDocument->SaveState("Dated");
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 5); // Start Time
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 6); // End Time
+    Pump();
+    ASSERT_EQ(m_pGrid->GetColumnCount(), 3);
+    const int row = m_pGrid->GetRowOfNode(m_pBranch3);
+    EXPECT_FALSE(pInfo->GetFormattedStartTime().IsEmpty());
+    EXPECT_EQ(Text(m_pBranch3, 1), pInfo->GetFormattedStartTime().GetString());
+    EXPECT_EQ(Text(m_pBranch3, 2), pInfo->GetFormattedEndTime().GetString());
+    EXPECT_EQ(Text(m_pBranch1, 1), "");
+
+    auto cell = [&](int col) { return dynamic_cast<CGridCellNdBase*>(m_pGrid->GetCell(row, col)); };
+    ASSERT_NE(cell(2), nullptr);
+    EXPECT_TRUE(cell(2)->ClearValue());
+    EXPECT_EQ(UndoNames().front(), "Time info end time changed");
+    EXPECT_EQ(Text(m_pBranch3, 2), "");
+    EXPECT_FALSE(cell(2)->ClearValue());
+    EXPECT_TRUE(cell(1)->ClearValue());
+    EXPECT_EQ(UndoNames().front(), "Time info removed");
+    EXPECT_EQ(m_pBranch3->GetTimeInfo(), nullptr);
+    EXPECT_EQ(Text(m_pBranch3, 1), "");
+    EXPECT_FALSE(cell(1)->ClearValue());
+}
+
+TEST_F(OutlineGridTest, FindNextInTheOutlineSelectsTheRowOfTheMatchWithoutFloatingComments)
+{
+    auto* pFind = LookupHookT<CStateOutlineFindReplace>(m_pGrid);
+    ASSERT_NE(pFind, nullptr);
+    auto* pDialog = new CFindReplaceDlg; // deletes itself with its window
+    ASSERT_TRUE(pDialog->Create(TRUE, "", "", FR_HIDEUPDOWN, &m_parent));
+    CButton branches;
+    CButton floating;
+    branches.Create("&Branch text", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(4, 4, 120, 20),
+                    pDialog, CFindReplaceDlg::IDC_LOOK_IN_BRANCH_TEXT);
+    floating.Create("&Floating comments", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX,
+                    CRect(4, 24, 120, 40), pDialog, CFindReplaceDlg::IDC_LOOK_IN_FLOATING_COMMENTS);
+    branches.SetCheck(BST_CHECKED);
+    pFind->EnableLookIn(pDialog);
+    EXPECT_TRUE(branches.IsWindowEnabled());
+    EXPECT_FALSE(floating.IsWindowEnabled());
+
+    ASSERT_EQ(m_pDocument->GetFirstEnabledView(), m_pOutline);
+    std::strncpy(pDialog->m_fr.lpstrFindWhat, "a-i", pDialog->m_fr.wFindWhatLen - 1);
+    platform::SetMessageBoxHook([](HWND, const char*, const char*, UINT) { return IDNO; });
+    ASSERT_TRUE(pFind->FindNext(pDialog));
+    Pump();
+    const int row = m_pGrid->GetRowOfNode(m_p1ai);
+    const int col = m_pGrid->GetBranchColumn();
+    EXPECT_TRUE(m_pGrid->GetFocusCell() == CCellID(row, col));
+    EXPECT_TRUE(m_pGrid->GetItemState(row, col) & GVIS_SELECTED);
+    auto* pEdit = dynamic_cast<CEdit*>(m_pGrid->GetCell(row, col)->GetEditWnd());
+    ASSERT_NE(pEdit, nullptr);
+    int start = -1;
+    int end = -1;
+    pEdit->GetSel(start, end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 4);
+    pFind->EndOtherEdits();
+    Pump();
+    platform::SetMessageBoxHook(nullptr);
+    pDialog->DestroyWindow();
+    Pump();
+}
+
+TEST_F(OutlineGridTest, ProjectDurationsShowAndEditAsNumberAndUnit)
+{
+    UseTimeType("CTimeTypeProjectManagement");
+    ASSERT_EQ(m_pGrid->GetColumnTypeCount(), 11);
+    m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 5); // Duration
+    Pump();
+    auto* pTask = dynamic_cast<CTaskTimeInfo*>(m_p1ai->GetTimeInfo());
+    ASSERT_NE(pTask, nullptr);
+    const CDurationFormatter formatter;
+    pTask->SetDurationFormat(DF_DAYS, false);
+    pTask->SetDuration(formatter.UnitsToSpan(2.5, DF_DAYS, pTask->GetProject()), false);
+    m_pDocument->UpdateDirtyObjects();
+    m_pDocument->SaveState("Set");
+    m_pGrid->Refill(Root());
+    const std::string half = "2" + std::string(CDurationFormatter::GetDecimalSeparator()) + "5 ";
+    EXPECT_EQ(Text(m_p1ai, 1), half + formatter.FormatUnit(2.5, DF_DAYS).GetString());
+    // A summary task's duration follows its sub-tasks.
+    const int summaryRow = m_pGrid->GetRowOfNode(m_p1a);
+    EXPECT_TRUE(m_pGrid->GetItemState(summaryRow, 1) & GVIS_READONLY);
+
+    const int row = m_pGrid->GetRowOfNode(m_p1ai);
+    EXPECT_FALSE(m_pGrid->GetItemState(row, 1) & GVIS_READONLY);
+    auto* pEdit = dynamic_cast<CInPlaceDurationEdit*>(StartEdit(row, 1));
+    ASSERT_NE(pEdit, nullptr);
+    pEdit->SetWindowText("3 days");
+    platform::SendTestKeyStroke(pEdit->m_hWnd, VK_RETURN);
+    Pump();
+    EXPECT_EQ(Text(m_p1ai, 1), "3 " + std::string(formatter.FormatUnit(3, DF_DAYS).GetString()));
+    EXPECT_EQ(UndoNames().front(), "Task duration changed");
+
+    // Escape puts back what the cell showed and changes nothing.
+    const size_t steps = UndoNames().size();
+    pEdit = dynamic_cast<CInPlaceDurationEdit*>(StartEdit(row, 1));
+    ASSERT_NE(pEdit, nullptr);
+    pEdit->SetWindowText("9 days");
+    platform::SendTestKeyStroke(pEdit->m_hWnd, VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(UndoNames().size(), steps);
+    EXPECT_EQ(Text(m_p1ai, 1), "3 " + std::string(formatter.FormatUnit(3, DF_DAYS).GetString()));
+}
+
+TEST_F(OutlineGridTest, TheTipShowsTheTextOfTheCellUnderTheMouse)
+{
+    auto* pTip = LookupHookT<CStateToolTipOutline>(m_pGrid);
+    ASSERT_NE(pTip, nullptr);
+    ASSERT_TRUE(pTip->IsTipEnabled());
+    ASSERT_NE(pTip->GetToolTipCtrl().GetSafeHwnd(), nullptr);
+    auto tipText = [&] {
+        CString text;
+        pTip->GetToolTipCtrl().GetText(text, m_pGrid, 0);
+        return std::string(text.GetString());
+    };
+    auto moveTo = [&](CPoint pt) {
+        m_pGrid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+        Pump();
+    };
+    const int row = m_pGrid->GetRowOfNode(m_p1ai);
+    const int col = m_pGrid->GetBranchColumn();
+    moveTo(CentreOf(m_p1ai));
+    EXPECT_EQ(pTip->GetTipCell(), m_pGrid->GetCell(row, col));
+    EXPECT_EQ(tipText(), "1a-i");
+    moveTo(CentreOf(m_pBranch3));
+    EXPECT_EQ(tipText(), "Branch 3");
+
+    // Below the rows there is no cell: the tip goes, keeping its text.
+    CRect client;
+    m_pGrid->GetClientRect(&client);
+    moveTo(CPoint(20, client.bottom - 5));
+    EXPECT_EQ(pTip->GetTipCell(), nullptr);
+    EXPECT_EQ(tipText(), "Branch 3");
+
+    // A change of the map forgets the cell and empties the tip.
+    moveTo(CentreOf(m_p1a));
+    ASSERT_NE(pTip->GetTipCell(), nullptr);
+    pTip->OnNotify(CMindMapBaseDoc::NOTICE_MODIFIED);
+    EXPECT_EQ(pTip->GetTipCell(), nullptr);
+    EXPECT_EQ(tipText(), "");
 }
 
 } // namespace

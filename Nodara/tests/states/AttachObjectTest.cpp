@@ -210,6 +210,10 @@ TEST(DialogLinkTarget, TheKindIsToldFromTheTarget)
         {folder, -1, folder.c_str(), CDialogLink::kFolder},
         {"ann@example.org", CDialogLink::kEmail, "mailto:ann@example.org", CDialogLink::kEmail},
         {"x", 9, "", CDialogLink::kNone},
+        {"C:\\\\Docs\\\\", CDialogLink::kUrl, "C:\\Docs\\", CDialogLink::kUrl},
+        // A network path keeps its leading pair when doubled backslashes are folded.
+        {"\\\\server\\\\share", CDialogLink::kUrl, "\\\\server\\share", CDialogLink::kUrl},
+        {"\\\\\\\\server\\\\share", CDialogLink::kUrl, "\\\\server\\share", CDialogLink::kUrl},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);

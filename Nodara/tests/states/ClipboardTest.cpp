@@ -8,6 +8,8 @@
 
 #include <Barkit/ToolbarEx.h>
 #include <NdBase/BranchRelationObjectRes.h>
+#include <NdBase/DrawInfo.h>
+#include <NdBase/DrawObjectHolder.h>
 #include <NdBase/ImageObjectRes.h>
 #include <NdBase/Node.h>
 #include <NdBase/RelationLink.h>
@@ -20,6 +22,7 @@
 #include <Vault/GuidText.h>
 
 #include <afxole.h>
+#include <gdiplus.h>
 #include <shellapi.h>
 
 #include <platform/TypeName.h>
@@ -204,6 +207,63 @@ TEST_F(ClipboardTest, CutRemovesTheBranchAsOneStepAndPastesBack)
     EXPECT_EQ(Outline(Child(Main(), 1)), "Branch 1\n  Leaf\n");
 }
 
+// The picture of a copy is made when another program asks for it: it must still show the
+// branch as it was copied, after the branch is gone, pixel for pixel as drawn at once.
+TEST_F(ClipboardTest, ACutBranchsPictureShowsTheBranchAsCopied)
+{
+    CBaseNode* pBranch = Child(Main(), 0);
+    Gdiplus::Rect bounds;
+    pBranch->GetFilteredBoundingRect(bounds, 0);
+    ASSERT_GT(bounds.Width, 0);
+    ASSERT_GT(bounds.Height, 0);
+    Gdiplus::Bitmap expected(bounds.Width, bounds.Height, Gdiplus::PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&expected);
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        graphics.TranslateTransform(static_cast<float>(-bounds.X), static_cast<float>(-bounds.Y));
+        CDrawObjectHolder holder;
+        holder.UpdateList(pBranch, true);
+        DrawInfo info;
+        info.pGraphics = &graphics;
+        info.eSmoothingMode = Gdiplus::SmoothingModeAntiAlias;
+        info.nRenderMode = RENDER_PRINT;
+        holder.Draw(info);
+    }
+    SelectOnly(pBranch);
+    Command(ID_EDIT_CUT);
+    ASSERT_EQ(Main()->GetSubNodes().size(), 2u);
+    m_pDocument->UpdateDirtyObjects();
+
+    std::unique_ptr<Gdiplus::Bitmap> pPicture = Clipboard()->DrawCopyImage();
+    ASSERT_TRUE(pPicture);
+    ASSERT_EQ(static_cast<int>(pPicture->GetWidth()), bounds.Width);
+    ASSERT_EQ(static_cast<int>(pPicture->GetHeight()), bounds.Height);
+    int nInked = 0, nDiffering = 0;
+    for (int y = 0; y < bounds.Height; ++y) {
+        for (int x = 0; x < bounds.Width; ++x) {
+            Gdiplus::Color got, want;
+            pPicture->GetPixel(x, y, &got);
+            expected.GetPixel(x, y, &want);
+            nInked += got.GetValue() != 0xFFFFFFFF;
+            nDiffering += got.GetValue() != want.GetValue();
+        }
+    }
+    EXPECT_GT(nInked, 0);
+    EXPECT_EQ(nDiffering, 0);
+
+    // Another program gets it as a bitmap of that size.
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    auto hBitmap = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
+    BITMAP info{};
+    const int nInfo = hBitmap ? ::GetObject(hBitmap, sizeof info, &info) : 0;
+    ::CloseClipboard();
+    ASSERT_GT(nInfo, 0);
+    EXPECT_EQ(info.bmWidth, bounds.Width);
+    EXPECT_EQ(info.bmHeight, bounds.Height);
+}
+
 TEST_F(ClipboardTest, CutWhileAnotherStateIsActiveDoesNothing)
 {
     SelectOnly(Child(Main(), 0));
@@ -310,6 +370,22 @@ TEST_F(ClipboardTest, ARelationWhoseTargetStayedBehindIsNotPasted)
                                                 Child(Main(), 2), true));
     EXPECT_EQ(Outline(Child(Main(), 2)), "Branch 1\n  Leaf\n");
     EXPECT_EQ(CountOf("CBranchRelationObjectRes"), nBefore);
+}
+
+TEST_F(ClipboardTest, DamagedDataWhoseRelationPointsAtAStrayTopicLeavesTheMapSound)
+{
+    // Read from another program, the stray topic was deleted before the relation that pointed
+    // at it knew, and the relation's own deletion then reached into freed memory.
+    std::ifstream in(NODARA_FUZZ_CORPUS "/TransferPasteFuzzer/stray-relation-target",
+                     std::ios::binary);
+    ASSERT_TRUE(in);
+    std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1u);
+    const std::string before = Outline(Main());
+    Clipboard()->InsertTransferData(bytes.data() + 1, static_cast<LONG>(bytes.size() - 1), Main(),
+                                    true);
+    m_pDocument->UpdateDirtyObjects();
+    EXPECT_EQ(Outline(Main()).substr(0, before.size()), before);
 }
 
 TEST_F(ClipboardTest, DataWithoutExactlyOneTransferNodeChangesNothing)

@@ -5,7 +5,11 @@
 #include "../document/TestMap.h"
 #include "WrapperFixture.h"
 #include "document/InternalTextObjectResWrapT.h"
+#include "editing/BulletsDialog.h"
+#include "editing/DialogLink.h"
+#include "editing/TableBorderDlg.h"
 #include "editing/TextEditControlBar.h"
+#include "editing/TextEditTablePicker.h"
 #include "res/EditingRes.h"
 #include "states/StateTextEditor.h"
 
@@ -13,13 +17,17 @@
 #include <Vault/POM.h>
 
 #include <ter32.h>
+#include <ter32test.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <platform/WindowTest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -34,6 +42,37 @@ class NoteApp : public doctest::CFakeApp
 public:
     CTEditWnd* GetHiddenTextEditor() override { return m_pHidden; }
     CTEditWnd* m_pHidden = nullptr;
+};
+
+/// The bar with its dialogs answered by the test: an answer fills in the dialog as a person
+/// would and gives its result; without one the dialog runs as in the program.
+class AnsweringBar : public CTextEditControlBar
+{
+public:
+    std::function<INT_PTR(CDialog&)> m_answer;
+    std::function<INT_PTR(CTextEditTablePicker&)> m_pick;
+    std::function<CString()> m_pictureFile;
+    int m_nAsked = 0;
+
+protected:
+    CString AskPastedPictureFile(const CString& extension) override
+    {
+        ++m_nAsked;
+        return m_pictureFile ? m_pictureFile()
+                             : CTextEditControlBar::AskPastedPictureFile(extension);
+    }
+    INT_PTR RunModal(CDialog& dialog) override
+    {
+        ++m_nAsked;
+        return m_answer ? m_answer(dialog) : CTextEditControlBar::RunModal(dialog);
+    }
+    INT_PTR RunTablePicker(CTextEditTablePicker& picker, int x, int y) override
+    {
+        ++m_nAsked;
+        picker.m_x = x;
+        picker.m_y = y;
+        return m_pick ? m_pick(picker) : CTextEditControlBar::RunTablePicker(picker, x, y);
+    }
 };
 
 class NoteEditorTest : public WrapperTest
@@ -116,7 +155,7 @@ protected:
     NoteApp m_app;
     HINSTANCE m_hPreviousResources = nullptr;
     CTEditWnd m_hidden{1};
-    CTextEditControlBar m_bar;
+    AnsweringBar m_bar;
 };
 
 TEST_F(NoteEditorTest, ANewNoteIsCreatedTitledAndStoredAsOneStep)
@@ -410,6 +449,447 @@ TEST(NoteBarOffsets, SpellingRangesMapToTheLinesAroundTheCurrentOne)
                       c.range)
                 << c.start << ".." << c.end;
     }
+}
+
+/// The caret's table cell as (row, column), or (-1, -1) outside a table.
+std::vector<int> CaretCell(HWND hEditor)
+{
+    int table = 0, row = -1, column = -1;
+    if (!Ordinal351(hEditor, &table, &row, &column))
+        return {-1, -1};
+    return {row, column};
+}
+
+TEST_F(NoteEditorTest, ATableFromThePickerLeavesTheListAndTakesTheCaret)
+{
+    SelectOnly(Branch(0));
+    Type("item");
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_BULLETED_LIST, 0);
+    m_pDocument->SetModifiedFlag(FALSE);
+
+    m_bar.m_pick = [](CTextEditTablePicker&) { return IDCANCEL; };
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_INSERT_TABLE, 0);
+    EXPECT_EQ(m_bar.m_nAsked, 1);
+    EXPECT_EQ(Ordinal557(Editor(), 1), -1);
+    EXPECT_FALSE(m_pDocument->IsModified());
+
+    CPoint dropped;
+    m_bar.m_pick = [&](CTextEditTablePicker& picker) {
+        dropped = CPoint(picker.m_x, picker.m_y);
+        picker.m_nColumns = 3;
+        picker.m_nRows = 2;
+        return IDOK;
+    };
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_INSERT_TABLE, 0);
+    // The picker drops from the bottom left corner of the toolbar's button.
+    CRect button;
+    CBCGPToolBar& toolbar = m_bar.GetToolBar();
+    toolbar.GetItemRect(toolbar.CommandToIndex(ID_NOTE_INSERT_TABLE), &button);
+    toolbar.ClientToScreen(&button);
+    EXPECT_EQ(dropped, CPoint(button.left, button.bottom));
+    EXPECT_EQ(Ordinal557(Editor(), 1), 2);
+    EXPECT_EQ(Ordinal557(Editor(), 0), 3);
+    EXPECT_EQ(CaretCell(Editor()), (std::vector<int>{0, 0}));
+    BOOL bIn = TRUE;
+    Ordinal581(Editor(), &bIn, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(bIn);
+    EXPECT_TRUE(m_pDocument->IsModified());
+}
+
+TEST_F(NoteEditorTest, RowsAndColumnsGoBesideTheCaretsCellWhichKeepsTheCaret)
+{
+    SelectOnly(Branch(0));
+    ASSERT_TRUE(m_bar.InsertTableOfSize(2, 2));
+    for (auto [r, c, text] : {std::tuple{0, 0, "a"}, {0, 1, "b"}, {1, 0, "c"}, {1, 1, "d"}}) {
+        ASSERT_TRUE(Ordinal112(Editor(), 1, r, c));
+        Type(text);
+    }
+    // The cells' texts row by row; new cells are empty.
+    auto cells = [&] {
+        std::vector<std::string> texts;
+        const LONG rows = Ordinal557(Editor(), 1);
+        for (LONG r = 0; r < rows; ++r) {
+            Ordinal112(Editor(), 1, r, 0);
+            const LONG columns = Ordinal557(Editor(), 0);
+            for (LONG c = 0; c < columns; ++c) {
+                LONG line = 0;
+                int column = 0;
+                Ordinal112(Editor(), 1, r, c);
+                Ordinal18(Editor(), &line, &column);
+                texts.emplace_back(m_bar.GetLineText(line).GetString());
+            }
+        }
+        return texts;
+    };
+    const struct
+    {
+        UINT command;
+        int row, column;
+        std::vector<std::string> cells;
+        std::vector<int> caret;
+    } cases[] = {
+        {ID_NOTE_ROW_BELOW, 0, 1, {"a", "b", "", "", "c", "d"}, {0, 1}},
+        {ID_NOTE_ROW_BELOW, 2, 0, {"a", "b", "", "", "c", "d", "", ""}, {2, 0}}, // last row
+        {ID_NOTE_ROW_ABOVE, 0, 0, {"", "", "a", "b", "", "", "c", "d", "", ""}, {1, 0}},
+        {ID_NOTE_COLUMN_RIGHT,
+         1,
+         0,
+         {"", "", "", "a", "", "b", "", "", "", "c", "", "d", "", "", ""},
+         {1, 0}},
+        {ID_NOTE_COLUMN_RIGHT,
+         1,
+         2,
+         {"", "", "", "", "a", "", "b", "", "", "", "", "", "c", "", "d", "", "", "", "", ""},
+         {1, 2}}, // the last column
+        {ID_NOTE_COLUMN_LEFT,
+         1,
+         0,
+         {"", "", "", "",  "", "",  "a", "", "b", "", "", "", "",
+          "", "", "", "c", "", "d", "",  "", "",  "", "", ""},
+         {1, 1}}, // the cell moves right with the caret
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(Ordinal112(Editor(), 1, c.row, c.column));
+        m_pDocument->SetModifiedFlag(FALSE);
+        m_bar.SendMessage(WM_COMMAND, c.command, 0);
+        EXPECT_EQ(CaretCell(Editor()), c.caret);
+        EXPECT_EQ(cells(), c.cells);
+        EXPECT_TRUE(m_pDocument->IsModified());
+    }
+    // Outside a table the commands do nothing.
+    Ordinal17(Editor(), m_bar.GetLineCount() - 1, 0, FALSE);
+    const std::vector<std::string> before = Lines();
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_ROW_BELOW, 0);
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_COLUMN_LEFT, 0);
+    EXPECT_EQ(Lines(), before);
+}
+
+TEST_F(NoteEditorTest, BordersReachTheOuterEdgeOrTheSelectedCellsInThirteenthsOfAWidth)
+{
+    SelectOnly(Branch(0));
+    ASSERT_TRUE(m_bar.InsertTableOfSize(3, 3));
+    auto bordersAt = [&](int r, int c) {
+        Ordinal112(Editor(), 1, r, c);
+        return platform::richtext::TerCellBorders(Editor());
+    };
+    const std::array<int, 4> plain = bordersAt(0, 0);
+    using Borders = std::array<int, 4>; // top, bottom, left, right
+    COLORREF left = 0, right = 0, top = 0, bottom = 0;
+    ASSERT_TRUE(Ordinal470(Editor(), -1, &left, &right, &top, &bottom));
+    const COLORREF tableColour = left; // what a cell shows until it has a colour of its own
+
+    // Table outer borders, Top only, width 2: the first row's tops become 26, nothing else.
+    ASSERT_TRUE(Ordinal112(Editor(), 1, 1, 1));
+    m_bar.m_answer = [](CDialog& dialog) {
+        auto& borders = dynamic_cast<CTableBorderDlg&>(dialog);
+        borders.m_nBorderScope = 0;
+        borders.m_bBottom = borders.m_bLeft = borders.m_bRight = 0;
+        borders.m_nWidth = 2;
+        return IDOK;
+    };
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_BORDERS, 0);
+    EXPECT_EQ(CaretCell(Editor()), (std::vector<int>{1, 1})); // the caret is put back
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            Borders expected = plain;
+            if (r == 0)
+                expected[0] = 26;
+            EXPECT_EQ(bordersAt(r, c), expected) << r << "," << c;
+        }
+    // Undo takes the whole change back in one step.
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_UNDO, 0);
+    EXPECT_EQ(bordersAt(0, 2), plain);
+
+    // Outer left and right, width 1.
+    m_bar.m_answer = [](CDialog& dialog) {
+        auto& borders = dynamic_cast<CTableBorderDlg&>(dialog);
+        borders.m_nBorderScope = 0;
+        borders.m_bTop = borders.m_bBottom = 0;
+        borders.m_nWidth = 1;
+        return IDOK;
+    };
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_BORDERS, 0);
+    EXPECT_EQ(bordersAt(1, 0), (Borders{plain[0], plain[1], 13, plain[3]}));
+    EXPECT_EQ(bordersAt(2, 2), (Borders{plain[0], plain[1], plain[2], 13}));
+    EXPECT_EQ(bordersAt(1, 1), plain);
+
+    // The selected cell (the caret's) with all sides and a colour; an empty width keeps widths.
+    ASSERT_TRUE(Ordinal112(Editor(), 1, 1, 1));
+    m_bar.m_answer = [](CDialog& dialog) {
+        auto& borders = dynamic_cast<CTableBorderDlg&>(dialog);
+        borders.m_nWidth = 4;
+        borders.m_bLeft = 0;
+        borders.m_borderColor.m_bColorSet = true;
+        borders.m_borderColor.m_color = RGB(200, 0, 0);
+        return IDOK;
+    };
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_BORDERS, 0);
+    EXPECT_EQ(bordersAt(1, 1), (Borders{52, 52, plain[2], 52}));
+    ASSERT_TRUE(Ordinal470(Editor(), -1, &left, &right, &top, &bottom));
+    EXPECT_EQ((std::vector<COLORREF>{left, right, top, bottom}),
+              (std::vector<COLORREF>{tableColour, RGB(200, 0, 0), RGB(200, 0, 0), RGB(200, 0, 0)}));
+    m_bar.m_answer = [](CDialog&) { return IDOK; }; // width -1: left as they are
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_BORDERS, 0);
+    EXPECT_EQ(bordersAt(1, 1), (Borders{52, 52, plain[2], 52}));
+}
+
+TEST(NoteBarLinks, TheProposedAddressIsTheSelectionsWebAddressOrJustTheScheme)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"www.x y", "http://www.x"},
+        {"  www.example.org  ", "http://www.example.org"},
+        {"http://a.b/c and more", "http://a.b/c"},
+        {"WWW.Big.org", "http://WWW.Big.org"},
+        {"see the site", "http://"},
+        {"", "http://"},
+    };
+    for (const auto& [text, proposal] : cases)
+        EXPECT_STREQ(CTextEditControlBar::ProposeLink(text), proposal) << text;
+}
+
+TEST_F(NoteEditorTest, HyperlinksAreMadeEditedAndTakenOffThroughTheLinkDialog)
+{
+    SelectOnly(Branch(0));
+    Type("visit www.example.org today");
+    char address[2048];
+    // Nothing selected and no link at the caret: nothing happens.
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_INSERT_HYPERLINK, 0);
+    EXPECT_EQ(m_bar.m_nAsked, 0);
+
+    ASSERT_TRUE(Ordinal16(Editor(), 0, 6, 0, 21, FALSE));
+    CString caption, name, proposal;
+    m_bar.m_answer = [&](CDialog& dialog) {
+        auto& link = dynamic_cast<CDialogLink&>(dialog);
+        name = link.GetName();
+        proposal = link.GetLinkTarget();
+        EXPECT_EQ(link.GetKind(), CDialogLink::kUrl);
+        return IDOK;
+    };
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_INSERT_HYPERLINK, 0);
+    EXPECT_STREQ(name, "www.example.org");
+    EXPECT_STREQ(proposal, "http://www.example.org");
+    ASSERT_TRUE(Ordinal186(Editor(), 0, 10, address));
+    EXPECT_STREQ(address, "http://www.example.org");
+    EXPECT_TRUE(m_pDocument->IsModified());
+
+    // The caret on the link edits it: a mail address gets its scheme.
+    Ordinal17(Editor(), 0, 9, FALSE);
+    m_bar.m_answer = [&](CDialog& dialog) {
+        auto& link = dynamic_cast<CDialogLink&>(dialog);
+        proposal = link.GetLinkTarget();
+        link.SetLinkTarget("mailto:team@example.org", -1);
+        return IDOK;
+    };
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_HYPERLINK, 0);
+    EXPECT_STREQ(proposal, "http://www.example.org");
+    ASSERT_TRUE(Ordinal186(Editor(), 0, 10, address));
+    EXPECT_STREQ(address, "mailto:team@example.org");
+
+    // An emptied target takes the link off and keeps its text.
+    ASSERT_TRUE(Ordinal16(Editor(), 0, 6, 0, 21, FALSE));
+    m_bar.m_answer = [](CDialog& dialog) {
+        dynamic_cast<CDialogLink&>(dialog).SetLinkTarget("", CDialogLink::kUrl);
+        return IDOK;
+    };
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_HYPERLINK, 0);
+    EXPECT_FALSE(Ordinal186(Editor(), 0, 10, address));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"visit www.example.org today\r\n"}));
+
+    // A linked picture loses only its link.
+    const std::string photo = mapviewtest::WritePicture("linked.png", 8);
+    Ordinal17(Editor(), 0, 0, FALSE);
+    ASSERT_EQ(Ordinal126(Editor(), photo.c_str(), 0, 0, FALSE), 0);
+    ASSERT_TRUE(Ordinal16(Editor(), 0, 0, 0, 1, FALSE));
+    ASSERT_TRUE(Ordinal523(Editor(), "https://example.org/p", FALSE));
+    char link[MAX_PATH];
+    ASSERT_TRUE(Ordinal636(Editor(), 0, link));
+    ASSERT_TRUE(Ordinal16(Editor(), 0, 0, 0, 1, FALSE));
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_HYPERLINK, 0);
+    EXPECT_FALSE(Ordinal636(Editor(), 0, link));
+    EXPECT_EQ(Ordinal497(Editor(), TER_INFO_PICTURES), 1);
+}
+
+TEST(NoteBarBullets, ListLevelsAndTheDialogsChoicesMapBothWays)
+{
+    const struct
+    {
+        bool in, bullet;
+        int format;
+        const char* text;
+        int tab, choice;
+    } levels[] = {
+        {true, true, 23, "", 0, 1},     {true, true, 23, "\x01", 0, 4},
+        {true, true, 23, "\x02", 0, 2}, {true, true, 23, "\x03", 0, 3},
+        {true, true, 23, "\x04", 0, 5}, {true, true, 23, "\x05", 0, 6},
+        {true, true, 23, "\x06", 0, 7}, {true, true, 23, "\x09", 0, -1},
+        {true, false, 0, "~1~.", 1, 1}, {true, false, 0, "~1~)", 1, 2},
+        {true, false, 1, "~1~.", 1, 3}, {true, false, 3, "~1~.", 1, 4},
+        {true, false, 4, "~1~)", 1, 5}, {true, false, 4, "~1~.", 1, 6},
+        {true, false, 2, "~1~.", 1, 7}, {true, false, 255, "~1~", 1, 0},
+        {true, false, 0, "~1~", 1, -1}, {false, false, -1, "", 1, -1},
+    };
+    for (const auto& l : levels) {
+        SCOPED_TRACE(testing::Message() << l.format << " " << l.text);
+        int tab = -1, choice = -2;
+        CTextEditControlBar::ChoiceOfLevel(l.in, l.bullet, l.format, l.text, tab, choice);
+        EXPECT_EQ(tab, l.tab);
+        EXPECT_EQ(choice, l.choice);
+        // Every choice made gives back the level it was read from.
+        int format = -1;
+        CString text;
+        if (choice > 0 && l.in) {
+            ASSERT_TRUE(CTextEditControlBar::LevelOfChoice(tab, choice, 0, format, text));
+            EXPECT_EQ(format, l.format);
+            EXPECT_STREQ(text, l.text);
+        }
+    }
+    int format = 0;
+    CString text;
+    EXPECT_FALSE(CTextEditControlBar::LevelOfChoice(0, -1, 0, format, text));
+    ASSERT_TRUE(CTextEditControlBar::LevelOfChoice(1, 0, 2, format, text));
+    EXPECT_EQ(format, 255);
+    EXPECT_STREQ(text, "~3~");
+    ASSERT_TRUE(CTextEditControlBar::LevelOfChoice(0, 0, 0, format, text));
+    EXPECT_EQ(format, 255);
+    EXPECT_STREQ(text, "~1~");
+}
+
+TEST_F(NoteEditorTest, TheBulletsDialogOpensOnTheParagraphsStyleAndAppliesTheChoice)
+{
+    SelectOnly(Branch(0));
+    Type("first");
+    int tab = -1, choice = -2;
+    auto choose = [&](int newTab, int newChoice) {
+        m_bar.m_answer = [&, newTab, newChoice](CDialog& dialog) {
+            auto& bullets = dynamic_cast<CBulletsDialog&>(dialog);
+            tab = bullets.m_nTab;
+            choice = bullets.m_nChoice;
+            bullets.m_nTab = newTab;
+            bullets.m_nChoice = newChoice;
+            return IDOK;
+        };
+        m_bar.SendMessage(WM_COMMAND, ID_NOTE_BULLETS, 0);
+    };
+    auto paragraph = [&] {
+        BOOL in = FALSE, bullet = FALSE;
+        int level = -1, override = 0;
+        char text[32] = {};
+        Ordinal581(Editor(), &in, &bullet, &level, &override, text);
+        return std::tuple{in != FALSE, bullet != FALSE, level, std::string(text)};
+    };
+    choose(CBulletsDialog::kNumbered, 5);
+    EXPECT_EQ(tab, CBulletsDialog::kNumbered); // a paragraph in no list: no choice
+    EXPECT_EQ(choice, -1);
+    EXPECT_EQ(paragraph(), std::tuple(true, false, 0, std::string("~1~)")));
+    ASSERT_TRUE(Ordinal578(Editor(), 1, 0, FALSE));
+    choose(CBulletsDialog::kBulleted, 7);
+    EXPECT_EQ(tab, CBulletsDialog::kNumbered);
+    EXPECT_EQ(choice, 6); // level 1 of a new list: a lower-case letter and a period
+    EXPECT_EQ(paragraph(), std::tuple(true, true, 1, std::string("\x06")));
+    choose(CBulletsDialog::kNumbered, 5);
+    EXPECT_EQ(tab, CBulletsDialog::kBulleted);
+    EXPECT_EQ(choice, 7);
+    EXPECT_EQ(paragraph(), std::tuple(true, false, 1, std::string("~2~)")));
+    // Cancelling, or OK without a choice, changes nothing.
+    m_bar.m_answer = [](CDialog&) { return IDCANCEL; };
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_BULLETS, 0);
+    choose(CBulletsDialog::kBulleted, -1);
+    EXPECT_EQ(paragraph(), std::tuple(true, false, 1, std::string("~2~)")));
+}
+
+/// Puts a 2 x 2 bitmap of 32 bits with its masks on the clipboard, with an RTF text when asked.
+void PutBitmapOnTheClipboard(HWND hOwner, bool bWithRtf)
+{
+    std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + 12 + 16, 0);
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(header);
+    header.biWidth = 2;
+    header.biHeight = 2;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_BITFIELDS;
+    std::memcpy(dib.data(), &header, sizeof(header));
+    const DWORD masks[3] = {0xFF0000, 0xFF00, 0xFF};
+    std::memcpy(dib.data() + sizeof(header), masks, sizeof(masks));
+    std::fill(dib.begin() + sizeof(header) + 12, dib.end(), 0x80);
+    ASSERT_TRUE(::OpenClipboard(hOwner));
+    ::EmptyClipboard();
+    HGLOBAL hDib = ::GlobalAlloc(GMEM_MOVEABLE, dib.size());
+    std::memcpy(::GlobalLock(hDib), dib.data(), dib.size());
+    ::GlobalUnlock(hDib);
+    ::SetClipboardData(CF_DIB, hDib);
+    if (bWithRtf) {
+        const char rtf[] = "{\\rtf1\\ansi pasted}";
+        HGLOBAL hRtf = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(rtf));
+        std::memcpy(::GlobalLock(hRtf), rtf, sizeof(rtf));
+        ::GlobalUnlock(hRtf);
+        ::SetClipboardData(::RegisterClipboardFormatA("Rich Text Format"), hRtf);
+    }
+    ::CloseClipboard();
+}
+
+TEST_F(NoteEditorTest, APastedBitmapBecomesThePngTheUserNamesUnlessRtfComesWithIt)
+{
+    SelectOnly(Branch(0));
+    PutBitmapOnTheClipboard(m_bar.m_hWnd, false);
+    m_pDocument->SetModifiedFlag(FALSE);
+    m_bar.m_pictureFile = [] { return CString(); }; // cancelled
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_PASTE, 0);
+    EXPECT_EQ(m_bar.m_nAsked, 1);
+    EXPECT_EQ(Ordinal497(Editor(), TER_INFO_PICTURES), 0);
+    EXPECT_FALSE(m_pDocument->IsModified());
+
+    const std::string path = ::testing::TempDir() + "pasted-note-picture.png";
+    std::filesystem::remove(path);
+    m_bar.m_pictureFile = [&] { return CString(path.c_str()); };
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_PASTE, 0);
+    EXPECT_EQ(m_bar.m_nAsked, 2);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(Ordinal497(Editor(), TER_INFO_PICTURES), 1);
+    char file[MAX_PATH] = {};
+    ASSERT_TRUE(Ordinal144(Editor(), 0, 1, file));
+    EXPECT_EQ(std::string(file), path);
+    EXPECT_TRUE(m_pDocument->IsModified());
+
+    // Copied from a word processor: the text goes to the control's own paste.
+    PutBitmapOnTheClipboard(m_bar.m_hWnd, true);
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_PASTE, 0);
+    EXPECT_EQ(m_bar.m_nAsked, 2);
+    std::filesystem::remove(path);
+}
+
+TEST_F(NoteEditorTest, ShiftTabAtTheStartOfAListParagraphInACellLowersItsLevel)
+{
+    SelectOnly(Branch(0));
+    ASSERT_TRUE(m_bar.InsertTableOfSize(1, 2));
+    Type("x");
+    m_bar.SendMessage(WM_COMMAND, ID_NOTE_BULLETED_LIST, 0);
+    ASSERT_TRUE(Ordinal578(Editor(), 2, 0, FALSE));
+    LONG line = 0;
+    int column = 0;
+    ASSERT_TRUE(Ordinal18(Editor(), &line, &column));
+    auto level = [&] {
+        int l = -1;
+        Ordinal197(Editor(), 0, line, 0, 0, &l, 0, 0);
+        return l;
+    };
+    auto shiftTab = [&] {
+        platform::SetTestKeyState(VK_SHIFT, true);
+        MSG msg{Editor(), WM_KEYDOWN, VK_TAB, 1, 0, {0, 0}};
+        const BOOL consumed = m_bar.PreTranslateMessage(&msg);
+        platform::ResetTestKeyState();
+        return consumed;
+    };
+    Ordinal17(Editor(), line, 1, FALSE);
+    EXPECT_FALSE(shiftTab()); // not at the paragraph's start
+    EXPECT_EQ(level(), 2);
+    Ordinal17(Editor(), line, 0, FALSE);
+    EXPECT_TRUE(shiftTab());
+    EXPECT_EQ(level(), 1);
+    EXPECT_TRUE(shiftTab());
+    EXPECT_FALSE(shiftTab()); // level 0 stays
+    EXPECT_EQ(level(), 0);
 }
 
 class NoteWrapperTest : public NoteEditorTest

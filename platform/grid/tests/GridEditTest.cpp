@@ -1,6 +1,7 @@
 #include "GridCellCombo.h"
 #include "GridCtrl.h"
 #include "GridTestSupport.h"
+#include "InPlaceDateTime.h"
 #include "InPlaceEdit.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,157 @@ TEST_F(GridEditTest, ComboCellEditsByChoosingAnOption)
     m_grid.EndEditing();
     platform::PumpMessages();
     EXPECT_FALSE(pCombo->IsEditing());
+}
+
+TEST_F(GridEditTest, TheDateEditorCoversItsCell)
+{
+    CRect rect;
+    ASSERT_TRUE(m_grid.GetCellRect(3, 2, &rect));
+    auto* pEditor = new CInPlaceDateTime(&m_grid, rect, 0, IDC_INPLACE_CONTROL, 3, 2, CLR_DEFAULT,
+                                         CLR_DEFAULT, COleDateTime(2010, 6, 15, 0, 0, 0), 0);
+    ASSERT_NE(pEditor->GetSafeHwnd(), nullptr);
+    CRect shown;
+    pEditor->GetWindowRect(&shown);
+    m_grid.ScreenToClient(&shown);
+    EXPECT_EQ(shown, rect);
+    platform::PumpMessages();
+    const std::string path = ::testing::TempDir() + "grid-date-editor.png";
+    EXPECT_TRUE(platform::SaveWindowImage(m_grid.m_hWnd, path.c_str()));
+    pEditor->EndEdit();
+    platform::PumpMessages();
+}
+
+// Stands in for the grid as the date editor's owner: what the editor tells it at the end.
+class CDateEditorOwner : public CWnd
+{
+public:
+    int m_count = 0;
+    int m_row = -1;
+    int m_col = -1;
+    UINT m_mask = 0;
+    LPARAM m_lastKey = -1;
+    CString m_text;
+    COleDateTime m_date; // the editor's date when it ended
+
+protected:
+    BOOL OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) override
+    {
+        auto* p = reinterpret_cast<GV_DISPINFO*>(lParam);
+        if (p->hdr.code == GVN_ENDLABELEDIT) {
+            ++m_count;
+            m_row = p->item.row;
+            m_col = p->item.col;
+            m_mask = p->item.mask;
+            m_lastKey = p->item.lParam;
+            m_text = p->item.strText;
+            SYSTEMTIME st{};
+            if (::SendMessage(p->hdr.hwndFrom, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st))
+                == GDT_VALID)
+                m_date = COleDateTime(st);
+        }
+        *pResult = 0;
+        return TRUE;
+    }
+};
+
+struct DateEditCase
+{
+    const char* name;
+    UINT key;       // pressed in the open editor; 0 moves the focus away instead
+    bool control;   // with Ctrl held
+    bool ends;      // the key ends the edit, with the date it began with
+    LPARAM lastKey; // reported to the owner
+};
+
+TEST(InPlaceDateTimeTest, KeysEndTheEditAndReportThemToTheOwner)
+{
+    const DateEditCase cases[] = {
+        {"Enter", VK_RETURN, false, true, VK_RETURN},
+        {"Tab", VK_TAB, false, true, VK_TAB},
+        {"Ctrl+Down", VK_DOWN, true, true, VK_DOWN},
+        {"Ctrl+Page Up", VK_PRIOR, true, true, VK_PRIOR},
+        {"Down alone steps the field", VK_DOWN, false, false, -1},
+        {"Escape after a step puts the date back", VK_ESCAPE, false, true, VK_ESCAPE},
+        {"focus elsewhere", 0, false, true, 0},
+    };
+    const COleDateTime start(2010, 6, 15, 0, 0, 0);
+    for (const DateEditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDateEditorOwner owner;
+        ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 300,
+                                   100, nullptr, nullptr));
+        CRect rect(5, 5, 160, 27);
+        auto* pEditor = new CInPlaceDateTime(&owner, rect, 0, IDC_INPLACE_CONTROL, 4, 2,
+                                             CLR_DEFAULT, CLR_DEFAULT, start, 0);
+        ASSERT_NE(pEditor->GetSafeHwnd(), nullptr);
+        HWND hEditor = pEditor->m_hWnd;
+        EXPECT_EQ(::GetFocus(), hEditor);
+        CString shownAtStart;
+        pEditor->GetWindowText(shownAtStart);
+        if (c.key == VK_ESCAPE) {
+            platform::SendTestKeyStroke(hEditor, VK_UP); // a change Escape must undo
+            platform::PumpMessages();
+        }
+
+        if (c.key == 0) {
+            owner.SetFocus();
+        } else {
+            if (c.control)
+                platform::SetTestKeyState(VK_CONTROL, true);
+            platform::SendTestKeyStroke(hEditor, static_cast<int>(c.key));
+            platform::PumpMessages(); // keys arrive through the queue
+            platform::ResetTestKeyState();
+        }
+        platform::PumpMessages();
+
+        if (c.ends) {
+            EXPECT_FALSE(::IsWindow(hEditor)); // closed and deleted itself
+            ASSERT_EQ(owner.m_count, 1);
+            EXPECT_EQ(owner.m_row, 4);
+            EXPECT_EQ(owner.m_col, 2);
+            EXPECT_EQ(owner.m_mask, 5u);
+            EXPECT_EQ(owner.m_lastKey, c.lastKey);
+            EXPECT_STREQ(owner.m_text, shownAtStart);
+            EXPECT_TRUE(owner.m_date == start);
+        } else {
+            ASSERT_TRUE(::IsWindow(hEditor));
+            COleDateTime after;
+            ASSERT_TRUE(pEditor->GetTime(after));
+            EXPECT_FALSE(after == start);
+            EXPECT_EQ(owner.m_count, 0);
+            pEditor->EndEdit();
+            pEditor->EndEdit(); // a second end sends nothing more
+            platform::PumpMessages();
+            EXPECT_EQ(owner.m_count, 1);
+        }
+        owner.DestroyWindow();
+        platform::PumpMessages();
+    }
+}
+
+TEST(InPlaceDateTimeTest, ADigitThatStartsTheEditIsTypedIntoThePicker)
+{
+    CDateEditorOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100,
+                               nullptr, nullptr));
+    CRect rect(5, 5, 160, 27);
+    const COleDateTime start(2010, 6, 15, 0, 0, 0);
+    auto* pPlain = new CInPlaceDateTime(&owner, rect, 0, IDC_INPLACE_CONTROL, 1, 1, CLR_DEFAULT,
+                                        CLR_DEFAULT, start, 'x');
+    COleDateTime shown;
+    ASSERT_TRUE(pPlain->GetTime(shown));
+    EXPECT_TRUE(shown == start); // a letter types nothing
+    pPlain->EndEdit();
+    platform::PumpMessages();
+
+    auto* pTyped = new CInPlaceDateTime(&owner, rect, 0, IDC_INPLACE_CONTROL, 1, 1, CLR_DEFAULT,
+                                        CLR_DEFAULT, start, '3');
+    ASSERT_TRUE(pTyped->GetTime(shown));
+    EXPECT_FALSE(shown == start);
+    pTyped->EndEdit();
+    platform::PumpMessages();
+    owner.DestroyWindow();
+    platform::PumpMessages();
 }
 
 } // namespace

@@ -57,6 +57,8 @@
 #define TER_ITALIC 4
 #define TER_SUPSCR 16
 #define TER_SUBSCR 32
+/// A hyperlink; 11 only takes it off the selection.
+#define TER_HLINK 0x4000
 
 extern "C" {
 
@@ -165,11 +167,29 @@ BOOL Ordinal71(HWND hWnd, int rows, int columns, BOOL repaint);
 /// The table, row and column of the caret's cell; false outside a table.
 BOOL Ordinal351(HWND hWnd, int* table, int* row, int* column);
 /// Puts the caret at the start of a cell of a table (numbered from 1 in the text's order).
-BOOL Ordinal112(HWND hWnd, int table, int row, int column);
+BOOL Ordinal112(HWND hWnd, int table, int row, int column, int reserved = 0, BOOL repaint = FALSE);
+/// The caret table's row count (rows nonzero) or column count; -1 outside a table.
+LONG Ordinal557(HWND hWnd, int rows);
+/// Inserts a row before or after the caret's row.
+BOOL Ordinal129(HWND hWnd, BOOL before, BOOL repaint);
+/// Inserts columns before or after the caret's column.
+BOOL Ordinal128(HWND hWnd, BOOL before, int count, BOOL repaint);
 /// Deletes the row (3) or the column (2) of the caret's cell; the last one takes the table.
 BOOL Ordinal155(HWND hWnd, int what, BOOL repaint);
-/// Selects a whole table (-1: the caret's); false when there is none.
+/// Selects a whole table (0 or -1: the caret's); false when there is none.
 BOOL Ordinal544(HWND hWnd, int table, int reserved);
+/// Border widths in twips (-1 leaves a side) of the selected cells or the caret's (target 1) or
+/// of every cell of the caret's table (4).
+BOOL Ordinal594(HWND hWnd, int target, int top, int bottom, int left, int right, int reserved,
+                BOOL repaint);
+/// Border colours of the cells as for 594.
+BOOL Ordinal468(HWND hWnd, int target, COLORREF top, COLORREF bottom, COLORREF left, COLORREF right,
+                BOOL repaint);
+/// The border colours of the caret's cell; false outside a table.
+BOOL Ordinal470(HWND hWnd, int reserved, COLORREF* left, COLORREF* right, COLORREF* top,
+                COLORREF* bottom);
+/// Shading of the cells as for 594.
+BOOL Ordinal193(HWND hWnd, int target, COLORREF colour, BOOL repaint);
 
 // Lists: a list definition has nine levels (0 to 8), each with an RTF number format (0
 // decimal, 1 and 2 upper and lower Roman, 3 and 4 upper and lower letter, 23 bullet, 255 none)
@@ -219,6 +239,8 @@ BOOL Ordinal186(HWND hWnd, LONG line, int column, LPSTR address);
 BOOL Ordinal523(HWND hWnd, LPCSTR address, BOOL repaint);
 /// Removes the hyperlink at the position (line -1: the caret), keeping its text.
 BOOL Ordinal215(HWND hWnd, LONG line, int column, BOOL repaint);
+/// Gives the hyperlink at the selection's start (or the caret) a new address; false on none.
+BOOL Ordinal464(HWND hWnd, LPCSTR text);
 }
 
 #pragma GCC visibility pop

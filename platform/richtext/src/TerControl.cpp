@@ -37,6 +37,8 @@
 #include <winapi/internal/Controls.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -50,6 +52,8 @@ namespace terctl {
 using platform::internal::StateOf;
 
 constexpr int kRulerHeight = 20;
+// Cell border widths are given in twips; the document draws them in pixels at 96 dots per inch.
+constexpr qreal kTerTwipsPerPixel = 15.0;
 
 QColor ColorOf(COLORREF c)
 {
@@ -955,6 +959,24 @@ std::vector<std::pair<int, int>> TerSpellingMarks(HWND hWnd, LONG line)
     return columns;
 }
 
+std::array<int, 4> TerCellBorders(HWND hWnd)
+{
+    terctl::TerState* s = terctl::Ter(hWnd);
+    QTextTable* t = nullptr;
+    const QTextTableCell cell = s ? terctl::CaretCell(*s, &t) : QTextTableCell();
+    if (!t || !cell.isValid())
+        return {-1, -1, -1, -1};
+    const QTextTableCellFormat f = cell.format().toTableCellFormat();
+    // A side without a width of its own shows the table's border.
+    const auto twips = [&](int property) {
+        const qreal px =
+            f.hasProperty(property) ? f.doubleProperty(property) : t->format().border();
+        return static_cast<int>(std::lround(px * terctl::kTerTwipsPerPixel));
+    };
+    return {twips(QTextFormat::TableCellTopBorder), twips(QTextFormat::TableCellBottomBorder),
+            twips(QTextFormat::TableCellLeftBorder), twips(QTextFormat::TableCellRightBorder)};
+}
+
 bool TerEnableHtml(HWND hWnd)
 {
     terctl::TerState* s = terctl::Ter(hWnd);
@@ -1521,9 +1543,60 @@ TER_EXPORT BOOL Ordinal59(HWND hWnd, int font, COLORREF* text, COLORREF* back)
     return TRUE;
 }
 
+namespace {
+
+/// The positions [from, to) of the hyperlink at pos, or just before it; empty when none.
+std::pair<int, int> TerLinkExtent(TerState& s, int pos)
+{
+    QString link = LinkAt(s, pos);
+    if (link.isEmpty() && pos > 0 && !LinkAt(s, pos - 1).isEmpty())
+        link = LinkAt(s, --pos);
+    if (link.isEmpty())
+        return {0, 0};
+    int from = pos;
+    while (from > 0 && LinkAt(s, from - 1) == link)
+        --from;
+    int to = pos;
+    while (to < LastPosition(s) && LinkAt(s, to) == link)
+        ++to;
+    return {from, to};
+}
+
+void TerUnlink(TerState& s, int from, int to, bool bKeepLook)
+{
+    QTextCursor c(s.m_doc);
+    BeginEdit(s, c);
+    for (int i = from; i < to; ++i) {
+        c.setPosition(i);
+        c.setPosition(i + 1, QTextCursor::KeepAnchor);
+        QTextCharFormat f = c.charFormat();
+        f.clearProperty(QTextFormat::IsAnchor);
+        f.clearProperty(QTextFormat::AnchorHref);
+        if (!bKeepLook) {
+            f.clearProperty(QTextFormat::TextUnderlineStyle);
+            f.clearProperty(QTextFormat::FontUnderline);
+            f.clearProperty(QTextFormat::ForegroundBrush);
+        }
+        f.clearProperty(kTerPictureLink);
+        c.setCharFormat(f);
+    }
+    c.endEditBlock();
+}
+
+} // namespace
+
 TER_EXPORT BOOL Ordinal11(HWND hWnd, UINT bit, BOOL on, BOOL repaint)
 {
     TerState* s = Ter(hWnd);
+    if (s && bit == TER_HLINK) {
+        // Only a link can be taken off: a link is made with its address (523).
+        const QTextCursor c = s->m_edit->textCursor();
+        if (on || !c.hasSelection())
+            return FALSE;
+        TerUnlink(*s, c.selectionStart(), c.selectionEnd(), true);
+        Repaint(*s, repaint);
+        return TRUE;
+    }
     if (!s || StyleModifier(bit, on).properties().isEmpty())
         return FALSE;
     MergeFormat(*s, StyleModifier(bit, on));
@@ -1679,7 +1752,7 @@ TER_EXPORT BOOL Ordinal351(HWND hWnd, int* table, int* row, int* column)
     return TRUE;
 }
 
-TER_EXPORT BOOL Ordinal112(HWND hWnd, int table, int row, int column)
+TER_EXPORT BOOL Ordinal112(HWND hWnd, int table, int row, int column, int, BOOL repaint)
 {
     TerState* s = Ter(hWnd);
     if (!s)
@@ -1691,6 +1764,7 @@ TER_EXPORT BOOL Ordinal112(HWND hWnd, int table, int row, int column)
     if (!cell.isValid())
         return FALSE;
     s->m_edit->setTextCursor(cell.firstCursorPosition());
+    Repaint(*s, repaint);
     return TRUE;
 }
 
@@ -1727,7 +1801,7 @@ TER_EXPORT BOOL Ordinal544(HWND hWnd, int table, int)
     if (!s)
         return FALSE;
     QTextTable* t = nullptr;
-    if (table == -1) {
+    if (table <= 0) {
         CaretCell(*s, &t);
     } else {
         const std::vector<QTextTable*> tables = TablesOf(*s);
@@ -1740,6 +1814,192 @@ TER_EXPORT BOOL Ordinal544(HWND hWnd, int table, int)
     c.setPosition(t->firstPosition() - 1);
     c.setPosition(t->lastPosition() + 1, QTextCursor::KeepAnchor);
     s->m_edit->setTextCursor(c);
+    return TRUE;
+}
+
+TER_EXPORT LONG Ordinal557(HWND hWnd, int rows)
+{
+    TerState* s = Ter(hWnd);
+    QTextTable* t = nullptr;
+    if (s)
+        CaretCell(*s, &t);
+    if (!t)
+        return -1;
+    return rows ? t->rows() : t->columns();
+}
+
+TER_EXPORT BOOL Ordinal129(HWND hWnd, BOOL before, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    QTextTable* t = nullptr;
+    const QTextTableCell cell = CaretCell(*s, &t);
+    if (!t || !cell.isValid())
+        return FALSE;
+    QTextCursor c = s->m_edit->textCursor();
+    BeginEdit(*s, c);
+    t->insertRows(before ? cell.row() : cell.row() + cell.rowSpan(), 1);
+    c.endEditBlock();
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal128(HWND hWnd, BOOL before, int count, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || count < 1 || count > 64)
+        return FALSE;
+    QTextTable* t = nullptr;
+    const QTextTableCell cell = CaretCell(*s, &t);
+    if (!t || !cell.isValid() || t->columns() + count > 64)
+        return FALSE;
+    QTextCursor c = s->m_edit->textCursor();
+    BeginEdit(*s, c);
+    t->insertColumns(before ? cell.column() : cell.column() + cell.columnSpan(), count);
+    c.endEditBlock();
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+namespace {
+
+enum TerCellSide { kTerTop, kTerBottom, kTerLeft, kTerRight };
+
+/// The cells an operation on "the selected cells" (1) or "the whole table" (4) reaches.
+std::vector<QTextTableCell> TerTargetCells(TerState& s, int target, QTextTable** table)
+{
+    std::vector<QTextTableCell> cells;
+    QTextTable* t = nullptr;
+    const QTextTableCell caret = CaretCell(s, &t);
+    *table = t;
+    if (!t || !caret.isValid())
+        return cells;
+    int firstRow = caret.row(), rows = 1, firstColumn = caret.column(), columns = 1;
+    if (target == 4) {
+        firstRow = firstColumn = 0;
+        rows = t->rows();
+        columns = t->columns();
+    } else {
+        const QTextCursor c = s.m_edit->textCursor();
+        int r = -1, n = 0, col = -1, m = 0;
+        c.selectedTableCells(&r, &n, &col, &m);
+        if (r >= 0 && n > 0 && m > 0) {
+            firstRow = r;
+            rows = n;
+            firstColumn = col;
+            columns = m;
+        }
+    }
+    for (int r = firstRow; r < firstRow + rows; ++r)
+        for (int col = firstColumn; col < firstColumn + columns; ++col) {
+            const QTextTableCell cell = t->cellAt(r, col);
+            // A merged cell is reached once, through its first row and column.
+            if (cell.isValid() && cell.row() == r && cell.column() == col)
+                cells.push_back(cell);
+        }
+    return cells;
+}
+
+/// Cell borders are drawn only where the table collapses its borders into one line per edge.
+void TerCollapseBorders(QTextTable* t)
+{
+    QTextTableFormat f = t->format();
+    if (!f.borderCollapse()) {
+        f.setBorderCollapse(true);
+        t->setFormat(f);
+    }
+}
+
+void TerChangeCells(TerState& s, int target, BOOL repaint,
+                    const std::function<void(QTextTableCellFormat&)>& change)
+{
+    QTextTable* t = nullptr;
+    const std::vector<QTextTableCell> cells = TerTargetCells(s, target, &t);
+    if (cells.empty())
+        return;
+    QTextCursor c = s.m_edit->textCursor();
+    BeginEdit(s, c);
+    TerCollapseBorders(t);
+    for (QTextTableCell cell : cells) {
+        QTextTableCellFormat f = cell.format().toTableCellFormat();
+        change(f);
+        cell.setFormat(f);
+    }
+    c.endEditBlock();
+    Repaint(s, repaint);
+}
+
+} // namespace
+
+TER_EXPORT BOOL Ordinal594(HWND hWnd, int target, int top, int bottom, int left, int right, int,
+                           BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || (target != 1 && target != 4) || !s->m_edit->textCursor().currentTable())
+        return FALSE;
+    TerChangeCells(*s, target, repaint, [&](QTextTableCellFormat& f) {
+        const auto px = [](int twips) { return twips / kTerTwipsPerPixel; };
+        if (top >= 0)
+            f.setTopBorder(px(top));
+        if (bottom >= 0)
+            f.setBottomBorder(px(bottom));
+        if (left >= 0)
+            f.setLeftBorder(px(left));
+        if (right >= 0)
+            f.setRightBorder(px(right));
+        for (int width : {top, bottom, left, right})
+            if (width >= 0)
+                f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    });
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal468(HWND hWnd, int target, COLORREF top, COLORREF bottom, COLORREF left,
+                           COLORREF right, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || (target != 1 && target != 4) || !s->m_edit->textCursor().currentTable())
+        return FALSE;
+    TerChangeCells(*s, target, repaint, [&](QTextTableCellFormat& f) {
+        f.setTopBorderBrush(ColorOf(top));
+        f.setBottomBorderBrush(ColorOf(bottom));
+        f.setLeftBorderBrush(ColorOf(left));
+        f.setRightBorderBrush(ColorOf(right));
+    });
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal470(HWND hWnd, int, COLORREF* left, COLORREF* right, COLORREF* top,
+                           COLORREF* bottom)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    QTextTable* t = nullptr;
+    const QTextTableCell cell = CaretCell(*s, &t);
+    if (!t || !cell.isValid())
+        return FALSE;
+    const QTextTableCellFormat f = cell.format().toTableCellFormat();
+    const QColor table = t->format().borderBrush().color();
+    const auto colour = [&](int property, COLORREF* out) {
+        if (out)
+            *out = RefOf(f.hasProperty(property) ? f.brushProperty(property).color() : table);
+    };
+    colour(QTextFormat::TableCellLeftBorderBrush, left);
+    colour(QTextFormat::TableCellRightBorderBrush, right);
+    colour(QTextFormat::TableCellTopBorderBrush, top);
+    colour(QTextFormat::TableCellBottomBorderBrush, bottom);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal193(HWND hWnd, int target, COLORREF colour, BOOL repaint)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || (target != 1 && target != 4) || !s->m_edit->textCursor().currentTable())
+        return FALSE;
+    TerChangeCells(*s, target, repaint,
+                   [&](QTextTableCellFormat& f) { f.setBackground(ColorOf(colour)); });
     return TRUE;
 }
 
@@ -1875,34 +2135,37 @@ TER_EXPORT BOOL Ordinal215(HWND hWnd, LONG line, int column, BOOL repaint)
     int pos = line == -1 ? s->m_edit->textCursor().position() : ToPosition(*s, line, column);
     if (pos < 0)
         return FALSE;
-    QString link = LinkAt(*s, pos);
-    if (link.isEmpty() && pos > 0 && !LinkAt(*s, pos - 1).isEmpty())
-        link = LinkAt(*s, --pos);
-    if (link.isEmpty())
+    const auto [from, to] = TerLinkExtent(*s, pos);
+    if (from == to)
         return FALSE;
-    // The link's extent: the characters around pos that carry the same address.
-    int from = pos;
-    while (from > 0 && LinkAt(*s, from - 1) == link)
-        --from;
-    int to = pos;
-    while (to < LastPosition(*s) && LinkAt(*s, to) == link)
-        ++to;
+    TerUnlink(*s, from, to, false);
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal464(HWND hWnd, LPCSTR text)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || !text)
+        return FALSE;
+    const QTextCursor caret = s->m_edit->textCursor();
+    const auto [from, to] = TerLinkExtent(*s, caret.selectionStart());
+    if (from == to)
+        return FALSE;
+    const QString address = QString::fromUtf8(text);
     QTextCursor c(s->m_doc);
     BeginEdit(*s, c);
     for (int i = from; i < to; ++i) {
         c.setPosition(i);
         c.setPosition(i + 1, QTextCursor::KeepAnchor);
         QTextCharFormat f = c.charFormat();
-        f.clearProperty(QTextFormat::IsAnchor);
-        f.clearProperty(QTextFormat::AnchorHref);
-        f.clearProperty(QTextFormat::TextUnderlineStyle);
-        f.clearProperty(QTextFormat::FontUnderline);
-        f.clearProperty(QTextFormat::ForegroundBrush);
-        f.clearProperty(kTerPictureLink);
+        if (f.isImageFormat())
+            f.setProperty(kTerPictureLink, address);
+        else
+            f.setAnchorHref(address);
         c.setCharFormat(f);
     }
     c.endEditBlock();
-    Repaint(*s, repaint);
     return TRUE;
 }
 

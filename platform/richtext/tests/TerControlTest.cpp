@@ -3,6 +3,7 @@
 
 #include <hts32.h>
 #include <ter32.h>
+#include <ter32test.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <platform/WidgetWindow.h>
 #include <platform/WindowTest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -414,6 +416,117 @@ TEST_F(TerControlTest, TablesAreEnteredSelectedAndLoseRowsAndColumns)
         EXPECT_EQ(QTextCursor(b).currentTable(), nullptr);
 }
 
+TEST_F(TerControlTest, TablesGainRowsAndColumnsBesideTheCaretsCell)
+{
+    ASSERT_TRUE(Ordinal71(m_ter, 2, 2, 0));
+    EXPECT_EQ(Ordinal557(m_ter, 1), 2);
+    EXPECT_EQ(Ordinal557(m_ter, 0), 2);
+    auto* edit = dynamic_cast<QTextEdit*>(platform::GetWindowWidget(m_ter));
+    QTextTable* t = edit->textCursor().currentTable();
+    ASSERT_NE(t, nullptr);
+    // Each cell names itself, so an insertion shows where it went.
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            ASSERT_TRUE(Ordinal112(m_ter, 1, r, c));
+            Insert(QStringLiteral("%1%2").arg(r).arg(c).toUtf8().constData());
+        }
+    const auto cellText = [&](int r, int c) {
+        QTextCursor from = t->cellAt(r, c).firstCursorPosition();
+        from.setPosition(t->cellAt(r, c).lastPosition(), QTextCursor::KeepAnchor);
+        return from.selectedText();
+    };
+    const auto grid = [&] {
+        QStringList rows;
+        for (int r = 0; r < t->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < t->columns(); ++c)
+                cells << cellText(r, c);
+            rows << cells.join(',');
+        }
+        return rows.join('|').toStdString();
+    };
+    ASSERT_TRUE(Ordinal112(m_ter, 1, 0, 1));
+    ASSERT_TRUE(Ordinal129(m_ter, TRUE, 0));
+    EXPECT_EQ(grid(), ",|00,01|10,11");
+    ASSERT_TRUE(Ordinal112(m_ter, 1, 2, 0));
+    ASSERT_TRUE(Ordinal129(m_ter, FALSE, 0));
+    EXPECT_EQ(grid(), ",|00,01|10,11|,");
+    ASSERT_TRUE(Ordinal112(m_ter, 1, 1, 0));
+    ASSERT_TRUE(Ordinal128(m_ter, TRUE, 1, 0));
+    EXPECT_EQ(grid(), ",,|,00,01|,10,11|,,");
+    ASSERT_TRUE(Ordinal112(m_ter, 1, 1, 2));
+    ASSERT_TRUE(Ordinal128(m_ter, FALSE, 1, 0));
+    EXPECT_EQ(grid(), ",,,|,00,01,|,10,11,|,,,");
+    EXPECT_EQ(Ordinal557(m_ter, 1), 4);
+    EXPECT_EQ(Ordinal557(m_ter, 0), 4);
+    // One undo step per insertion.
+    SendMessageA(m_ter, WM_COMMAND, TER_CMD_UNDO, 0);
+    EXPECT_EQ(t->columns(), 3);
+
+    ASSERT_TRUE(Ordinal112(m_ter, 1, 0, 0));
+    ASSERT_TRUE(Ordinal544(m_ter, 0, 0));
+    ASSERT_TRUE(Ordinal161(m_ter, 0));
+    EXPECT_EQ(Ordinal557(m_ter, 1), -1);
+    EXPECT_FALSE(Ordinal129(m_ter, TRUE, 0));
+    EXPECT_FALSE(Ordinal128(m_ter, TRUE, 1, 0));
+}
+
+TEST_F(TerControlTest, CellBordersColoursAndShadingReachTheCellsAsked)
+{
+    ASSERT_TRUE(Ordinal71(m_ter, 2, 2, 0));
+    const auto bordersAt = [&](int r, int c) {
+        Ordinal112(m_ter, 1, r, c);
+        return platform::richtext::TerCellBorders(m_ter);
+    };
+    const std::array<int, 4> plain = bordersAt(0, 0);
+    EXPECT_EQ(plain, (std::array<int, 4>{15, 15, 15, 15})); // the table's one-pixel border
+    COLORREF left = 0, right = 0, top = 0, bottom = 0;
+    ASSERT_TRUE(Ordinal470(m_ter, -1, &left, &right, &top, &bottom));
+    const COLORREF tableColour = top; // a cell shows its table's colour until it has its own
+
+    ASSERT_TRUE(Ordinal112(m_ter, 1, 0, 1));
+    ASSERT_TRUE(Ordinal594(m_ter, 1, 26, -1, -1, 45, 0, 0));
+    EXPECT_EQ(bordersAt(0, 1), (std::array<int, 4>{26, 15, 15, 45}));
+    EXPECT_EQ(bordersAt(0, 0), plain);
+    EXPECT_EQ(bordersAt(1, 1), plain);
+    ASSERT_TRUE(Ordinal594(m_ter, 4, -1, 0, -1, -1, 0, 0));
+    for (auto [r, c] : {std::pair{0, 0}, {0, 1}, {1, 0}, {1, 1}})
+        EXPECT_EQ(bordersAt(r, c)[1], 0);
+
+    ASSERT_TRUE(Ordinal112(m_ter, 1, 1, 0));
+    ASSERT_TRUE(
+        Ordinal468(m_ter, 1, RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(1, 2, 3), 0));
+    ASSERT_TRUE(Ordinal470(m_ter, -1, &left, &right, &top, &bottom));
+    EXPECT_EQ(
+        (std::vector<COLORREF>{left, right, top, bottom}),
+        (std::vector<COLORREF>{RGB(0, 0, 255), RGB(1, 2, 3), RGB(255, 0, 0), RGB(0, 255, 0)}));
+    ASSERT_TRUE(Ordinal112(m_ter, 1, 0, 0));
+    ASSERT_TRUE(Ordinal470(m_ter, -1, &left, &right, &top, &bottom));
+    EXPECT_EQ(top, tableColour);
+
+    // Shading: a selection of cells, then the whole table.
+    auto* edit = dynamic_cast<QTextEdit*>(platform::GetWindowWidget(m_ter));
+    QTextTable* t = edit->textCursor().currentTable();
+    QTextCursor cells = t->cellAt(0, 0).firstCursorPosition();
+    cells.setPosition(t->cellAt(0, 1).firstPosition(), QTextCursor::KeepAnchor);
+    edit->setTextCursor(cells);
+    ASSERT_TRUE(Ordinal193(m_ter, 1, RGB(200, 220, 240), 0));
+    const auto shade = [&](int r, int c) { return t->cellAt(r, c).format().background().color(); };
+    EXPECT_EQ(shade(0, 1), QColor(200, 220, 240));
+    EXPECT_NE(shade(1, 0), QColor(200, 220, 240));
+    ASSERT_TRUE(Ordinal193(m_ter, 4, RGB(9, 9, 9), 0));
+    EXPECT_EQ(shade(1, 1), QColor(9, 9, 9));
+
+    // Outside a table nothing is reached.
+    ASSERT_TRUE(Ordinal544(m_ter, -1, 0));
+    ASSERT_TRUE(Ordinal161(m_ter, 0));
+    EXPECT_FALSE(Ordinal594(m_ter, 1, 1, 1, 1, 1, 0, 0));
+    EXPECT_FALSE(Ordinal468(m_ter, 1, 0, 0, 0, 0, 0));
+    EXPECT_FALSE(Ordinal470(m_ter, -1, &left, &right, &top, &bottom));
+    EXPECT_FALSE(Ordinal193(m_ter, 4, 0, 0));
+    EXPECT_EQ(platform::richtext::TerCellBorders(m_ter), (std::array<int, 4>{-1, -1, -1, -1}));
+}
+
 TEST_F(TerControlTest, ListParagraphsFollowTheirOverrideAndLevel)
 {
     Insert("one\x15two\x15three");
@@ -576,6 +689,43 @@ TEST_F(TerControlTest, LinksNoticeACtrlModeClickAndComeOffKeepingText)
     EXPECT_FALSE(Ordinal186(m_ter, 0, 5, address));
     EXPECT_EQ(Doc().toPlainText(), QStringLiteral("see site now"));
     EXPECT_FALSE(Ordinal215(m_ter, 0, 6, 0));
+}
+
+TEST_F(TerControlTest, ALinkTakesANewAddressAndAPictureLosesItsLink)
+{
+    Insert("see site now");
+    ASSERT_TRUE(Ordinal16(m_ter, 0, 4, 0, 8, 0));
+    ASSERT_TRUE(Ordinal523(m_ter, "https://example.org/", 0));
+    ASSERT_TRUE(Ordinal16(m_ter, 0, 4, 0, 8, 0));
+    ASSERT_TRUE(Ordinal464(m_ter, "mailto:a@b.c"));
+    char address[2048];
+    for (int column : {4, 7}) {
+        ASSERT_TRUE(Ordinal186(m_ter, 0, column, address));
+        EXPECT_STREQ(address, "mailto:a@b.c");
+    }
+    Ordinal17(m_ter, 0, 1, 0);
+    EXPECT_FALSE(Ordinal464(m_ter, "x"));
+    // The link bit is only ever taken off.
+    ASSERT_TRUE(Ordinal16(m_ter, 0, 0, 0, 3, 0));
+    EXPECT_FALSE(Ordinal11(m_ter, TER_HLINK, TRUE, 0));
+
+    QTemporaryDir dir;
+    const QString png = dir.filePath("p.png");
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(png));
+    Ordinal17(m_ter, 0, 0, 0);
+    ASSERT_EQ(Ordinal126(m_ter, png.toUtf8().constData(), 0, 0, 0), 0);
+    ASSERT_TRUE(Ordinal16(m_ter, 0, 0, 0, 1, 0));
+    ASSERT_TRUE(Ordinal523(m_ter, "https://example.org/p", 0));
+    ASSERT_TRUE(Ordinal16(m_ter, 0, 0, 0, 1, 0));
+    ASSERT_TRUE(Ordinal464(m_ter, " "));
+    ASSERT_TRUE(Ordinal11(m_ter, TER_HLINK, FALSE, 0));
+    char link[MAX_PATH];
+    EXPECT_FALSE(Ordinal636(m_ter, 0, link));
+    EXPECT_FALSE(Ordinal186(m_ter, 0, 0, address));
+    ASSERT_TRUE(Ordinal186(m_ter, 0, 6, address)); // the text's link is another
+    EXPECT_STREQ(address, "mailto:a@b.c");
 }
 
 TEST_F(TerControlTest, SetUpValuesAndForeignWindows)

@@ -1,3 +1,5 @@
+#include "LocaleSeam.h"
+
 #include <errhandlingapi.h>
 #include <sysinfoapi.h>
 #include <winnls.h>
@@ -6,6 +8,8 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -334,6 +338,19 @@ const LocaleData* FindLocale(LCID lcid)
                 return &data;
     }
     return nullptr;
+}
+
+// The user's own values (the desktop's regional settings), over those of the user's locale.
+std::map<LCTYPE, std::string>& UserOverrides()
+{
+    static std::map<LCTYPE, std::string> overrides;
+    return overrides;
+}
+
+std::mutex& UserOverrideMutex()
+{
+    static std::mutex mutex;
+    return mutex;
 }
 
 const LocaleData* FindLocaleOrFail(LCID lcid)
@@ -924,6 +941,17 @@ int GetLocaleInfoA(LCID Locale, LCTYPE LCType, LPSTR lpLCData, int cchData)
     const LCTYPE type =
         LCType & ~(LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP | LOCALE_RETURN_NUMBER);
     const char* text = LookUp(*data, type);
+    std::string userValue;
+    const LANGID lang = LANGIDFROMLCID(Locale);
+    const bool userLocale = lang == LANG_USER_DEFAULT || lang == GetUserDefaultLangID();
+    if (text && userLocale && !(LCType & LOCALE_NOUSEROVERRIDE)) {
+        const std::lock_guard<std::mutex> lock(UserOverrideMutex());
+        const auto found = UserOverrides().find(type);
+        if (found != UserOverrides().end()) {
+            userValue = found->second;
+            text = userValue.c_str();
+        }
+    }
     if (!text) {
         SetLastError(ERROR_INVALID_FLAGS);
         return 0;
@@ -1161,3 +1189,16 @@ int LCMapStringA(LCID Locale, DWORD dwMapFlags, LPCSTR lpSrcStr, int cchSrc, LPS
     std::memcpy(lpDestStr, out.data(), out.size());
     return needed;
 }
+
+namespace platform::internal {
+
+void SetUserLocaleValue(LCTYPE type, const char* value)
+{
+    const std::lock_guard<std::mutex> lock(UserOverrideMutex());
+    if (value)
+        UserOverrides()[type] = value;
+    else
+        UserOverrides().erase(type);
+}
+
+} // namespace platform::internal

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <platform/LocaleTest.h>
 
 #include <cstring>
 #include <string>
@@ -455,3 +456,16 @@ TEST(LCMapString, CaseMappingOfUtf8Text)
 }
 
 } // namespace
+
+TEST(LocaleInfo, TheUsersOwnValuesOverrideTheUserLocaleOnly)
+{
+    platform::SetUserLocaleValue(LOCALE_SDECIMAL, ",");
+    EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL), ",");
+    EXPECT_EQ(Info(kEnglish, LOCALE_SDECIMAL), ",");
+    EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL | LOCALE_NOUSEROVERRIDE), ".");
+    EXPECT_EQ(Info(kGerman, LOCALE_STHOUSAND), ".");
+    EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND), ",");
+
+    platform::SetUserLocaleValue(LOCALE_SDECIMAL, nullptr);
+    EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL), ".");
+}

@@ -120,6 +120,37 @@ TEST(LoadIcon, PicksTheImageThatFitsTheSize)
     DestroyIcon(fromFile);
 }
 
+// Both scripts number their images from 1; each group must still show its own pictures, also
+// through the directory a program reads itself.
+TEST(LoadIcon, IconsOfTwoScriptsKeepTheirOwnImages)
+{
+    HMODULE module = GetModuleHandle(nullptr);
+    HICON two =
+        static_cast<HICON>(LoadImage(module, MAKEINTRESOURCE(IDI_TWO), IMAGE_ICON, 16, 16, 0));
+    HICON other = static_cast<HICON>(
+        LoadImage(module, MAKEINTRESOURCE(IDI_OTHER_SCRIPT), IMAGE_ICON, 16, 16, 0));
+    ASSERT_NE(two, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(LookAt(two, 5, 5).colour, RGB(255, 0, 0));
+    EXPECT_EQ(LookAt(other, 5, 5).colour, RGB(0, 160, 0));
+    DestroyIcon(two);
+    DestroyIcon(other);
+    EXPECT_EQ(LookAt(LoadIcon(module, MAKEINTRESOURCE(IDI_TWO)), 5, 5).colour, RGB(0, 0, 255));
+
+    HRSRC group = FindResource(module, MAKEINTRESOURCE(IDI_OTHER_SCRIPT), RT_GROUP_ICON);
+    ASSERT_NE(group, nullptr);
+    auto* directory = static_cast<BYTE*>(LockResource(LoadResource(module, group)));
+    const int id = LookupIconIdFromDirectoryEx(directory, TRUE, 16, 16, 0);
+    HRSRC image = FindResource(module, MAKEINTRESOURCE(id), RT_ICON);
+    ASSERT_NE(image, nullptr);
+    HICON fromDirectory =
+        CreateIconFromResourceEx(static_cast<BYTE*>(LockResource(LoadResource(module, image))),
+                                 SizeofResource(module, image), TRUE, 0x00030000, 16, 16, 0);
+    ASSERT_NE(fromDirectory, nullptr);
+    EXPECT_EQ(LookAt(fromDirectory, 5, 5).colour, RGB(0, 160, 0));
+    DestroyIcon(fromDirectory);
+}
+
 TEST(LoadIcon, SystemIconsAndDirectories)
 {
     for (LPCSTR id : {IDI_APPLICATION, IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK}) {

@@ -192,8 +192,10 @@ bool AddHeaders(Request& request, const std::string& text, DWORD modifiers)
         return false;
     }
     for (auto& [name, value] : lines) {
+        // Through a plain reference: not every compiler lets a lambda capture a structured binding.
+        const auto& header = name;
         auto it = std::find_if(request.m_headers.begin(), request.m_headers.end(),
-                               [&](const auto& h) { return SameName(h.first, name); });
+                               [&](const auto& h) { return SameName(h.first, header); });
         const bool exists = it != request.m_headers.end();
         if ((modifiers & HTTP_ADDREQ_FLAG_ADD_IF_NEW) && exists) {
             SetLastError(ERROR_HTTP_HEADER_ALREADY_EXISTS);

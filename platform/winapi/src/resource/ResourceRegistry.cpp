@@ -11,8 +11,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace platform::resource {
@@ -24,6 +26,7 @@ struct ResourceTable
     HMODULE module;
     const unsigned char* bytes;
     std::vector<Entry> entries;
+    std::vector<std::vector<BYTE>> directories; // group directories renumbered on registration
 };
 
 std::mutex& RegistryMutex()
@@ -109,6 +112,62 @@ struct ResourceKey
         return !entryName && entryOrdinal == ordinal;
     }
 };
+
+// Each script numbers its icon and cursor images from 1, and a module may carry several scripts:
+// images that clash with ones the module already has get free numbers, and the table's group
+// directories are rewritten to name them.
+void RenumberImages(ResourceTable& table, const std::vector<std::unique_ptr<ResourceTable>>& tables)
+{
+    constexpr uint32_t kImage[] = {3, 1}, kGroup[] = {14, 12}; // icon, cursor
+    constexpr size_t kHeader = 6, kDirEntry = 14, kIdOffset = 12;
+    for (int kind = 0; kind < 2; ++kind) {
+        std::set<uint32_t> used;
+        for (const auto& other : tables)
+            if (other->module == table.module)
+                for (const Entry& e : other->entries)
+                    if (e.type == kImage[kind] && !e.typeName && !e.nameName)
+                        used.insert(e.name);
+        if (used.empty())
+            continue;
+        std::set<uint32_t> own;
+        for (const Entry& e : table.entries)
+            if (e.type == kImage[kind] && !e.typeName && !e.nameName)
+                own.insert(e.name);
+        std::map<uint32_t, uint32_t> renamed;
+        uint32_t next = 1;
+        for (uint32_t id : own) {
+            if (!used.count(id))
+                continue;
+            while (next <= 0xFFFF && (used.count(next) || own.count(next)))
+                ++next;
+            if (next > 0xFFFF)
+                return; // no free numbers: leave the table as it came
+            renamed[id] = next;
+            used.insert(next++);
+        }
+        if (renamed.empty())
+            continue;
+        for (Entry& e : table.entries) {
+            if (e.type == kImage[kind] && !e.typeName && !e.nameName) {
+                if (auto it = renamed.find(e.name); it != renamed.end())
+                    e.name = it->second;
+            } else if (e.type == kGroup[kind] && !e.typeName && e.size >= kHeader) {
+                std::vector<BYTE> directory(e.data, e.data + e.size);
+                const size_t count = directory[4] | directory[5] << 8;
+                for (size_t i = 0; i < count && kHeader + (i + 1) * kDirEntry <= directory.size();
+                     ++i) {
+                    BYTE* id = &directory[kHeader + i * kDirEntry + kIdOffset];
+                    if (auto it = renamed.find(id[0] | id[1] << 8); it != renamed.end()) {
+                        id[0] = static_cast<BYTE>(it->second);
+                        id[1] = static_cast<BYTE>(it->second >> 8);
+                    }
+                }
+                table.directories.push_back(std::move(directory));
+                e.data = table.directories.back().data();
+            }
+        }
+    }
+}
 
 } // namespace
 
@@ -217,6 +276,7 @@ void RegisterResourceTable(const unsigned char* table, std::size_t size)
     if (!resource::Parse(table, size, entry->entries))
         return;
     std::lock_guard<std::mutex> lock(resource::RegistryMutex());
+    resource::RenumberImages(*entry, resource::Tables());
     resource::Tables().push_back(std::move(entry));
 }
 

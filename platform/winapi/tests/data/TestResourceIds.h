@@ -15,6 +15,7 @@
 #define IDC_LABEL 1006
 #define IDB_TINY 400
 #define IDI_TWO 401
+#define IDI_OTHER_SCRIPT 402
 #define IDD_BROKEN 301
 #define IDD_DAMAGED 302
 #define IDD_PAGE 303

@@ -1,0 +1,50 @@
+#include "outline/GridCellTaskStartTime.h"
+
+#include "res/OutlineRes.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/NdBaseDocument.h>
+#include <NdBase/TimeInfo.h>
+#include <NdBase/TimeTask.h>
+#include <NdBase/TimeType.h>
+
+IMPLEMENT_DYNCREATE(CGridCellTaskStartTime, CGridCellTaskTime)
+
+CGridCellTaskStartTime::CGridCellTaskStartTime()
+{
+    m_nChangedDescription = IDS_OUTLINE_TASK_START_CHANGED;
+}
+
+COleDateTime CGridCellTaskStartTime::GetTime()
+{
+    if (CTimeInfo* pInfo = GetNodeTimeInfo())
+        m_value = CTimeTask(pInfo->GetStartTime()).GetAsOleDateTime();
+    return m_value;
+}
+
+void CGridCellTaskStartTime::SetTime(COleDateTime date)
+{
+    CBaseNode* pNode = GetBaseNode();
+    CTimeInfo* pInfo = GetNodeTimeInfo();
+    if (!pInfo && pNode)
+        if (CNdBaseDocument* pDocument = pNode->GetNdBaseDocument())
+            if (CTimeType* pType = pDocument->GetTimeType())
+                pInfo = pType->CreateTimeInfo(pNode);
+    if (!pInfo) {
+        m_value = date;
+        return;
+    }
+    pInfo->SetStartTime(CTimeTask(date), true);
+    pInfo->SetStartFormatResolution(2);
+    m_value = CTimeTask(pInfo->GetStartTime()).GetAsOleDateTime();
+}
+
+bool CGridCellTaskStartTime::ClearValue()
+{
+    CBaseNode* pNode = GetBaseNode();
+    if (!pNode || !GetNodeTimeInfo())
+        return false;
+    pNode->SetTimeInfo(nullptr);
+    SaveUndoStep(IDS_OUTLINE_TIMEINFO_REMOVED);
+    return true;
+}

@@ -1,0 +1,628 @@
+#include "LayoutObject.h"
+
+#include "Shadow.h"
+
+#include <Px8ImpExp/LayoutObjectList.h>
+#include <Px8ImpExp/Page.h>
+#include <Px8ImpExp/Px8Document.h>
+#include <Px8ImpExp/Px8View.h>
+#include <Vault/Storage.h>
+
+#include <cstring>
+
+namespace {
+
+long LayoutObjectShadowWidth(const CShadow& s)
+{
+    return s.GetWidth();
+}
+long LayoutObjectShadowBlur(const CShadow& s)
+{
+    return s.GetBlur();
+}
+long LayoutObjectShadowX(const CShadow& s)
+{
+    return s.GetXdisplacement();
+}
+long LayoutObjectShadowY(const CShadow& s)
+{
+    return s.GetYdisplacement();
+}
+long LayoutObjectShadowOpacity(const CShadow& s)
+{
+    return s.GetOpacity();
+}
+
+void LayoutObjectSetColor(CShadow& s, int value)
+{
+    s.SetColor(static_cast<COLORREF>(value));
+}
+
+} // namespace
+
+CLayoutObject::CLayoutObject() = default;
+
+CLayoutObject::~CLayoutObject()
+{
+    delete m_pShadow;
+    delete m_pGlow;
+}
+
+CLayoutObjectList* CLayoutObject::GetObjectList()
+{
+    return dynamic_cast<CLayoutObjectList*>(CChild::GetOwner());
+}
+
+CStringEx CLayoutObject::GetNotesWithoutTags()
+{
+    const char* pszNotes = m_notes.c_str();
+    const char* p = pszNotes;
+    while (*p == ' ')
+        ++p;
+    if (*p != '#')
+        return CStringEx(p);
+    const char* pszEnd = std::strchr(p + 1, '#');
+    return CStringEx(pszEnd ? pszEnd + 1 : pszNotes);
+}
+
+POINT CLayoutObject::GetRotationCenter()
+{
+    return {(m_position.left + m_position.right) / 2, (m_position.top + m_position.bottom) / 2};
+}
+
+BOOL CLayoutObject::InsideObj(POINT point)
+{
+    return point.x >= m_position.left && point.x < m_position.right && point.y >= m_position.top
+           && point.y < m_position.bottom;
+}
+
+BOOL CLayoutObject::Prepare(CPx8View*)
+{
+    if (!GetNamePool()) {
+        if (CPage* pPage = GetPage())
+            SetNamePool(pPage);
+    }
+    m_prepared = m_position;
+    m_onTopAnimating = 0;
+    m_requestedOnTopAnimating = 0;
+    return TRUE;
+}
+
+BOOL CLayoutObject::UnPrepare(CPx8View*)
+{
+    return TRUE;
+}
+
+void CLayoutObject::Show(CPx8View* pView)
+{
+    if (m_bShow)
+        return;
+    m_bShow = 1;
+    if (pView)
+        pView->InvalidateObject(this, 0);
+}
+
+void CLayoutObject::Hide(CPx8View* pView)
+{
+    if (!m_bShow)
+        return;
+    m_bShow = 0;
+    if (pView)
+        pView->InvalidateObject(this, 0);
+}
+
+void CLayoutObject::StartAnimation(void*, CPx8View*)
+{
+    ++m_nAnimations;
+}
+
+void CLayoutObject::StopAnimation(void*, CPx8View*)
+{
+    --m_nAnimations;
+}
+
+void CLayoutObject::Animate(const RECT& rect, CPx8View*)
+{
+    m_position = rect;
+}
+
+void CLayoutObject::SetRect(const RECT& rect)
+{
+    m_position = rect;
+}
+
+int CLayoutObject::SetOnTopAnimating(int state)
+{
+    const int previous = m_requestedOnTopAnimating;
+    m_requestedOnTopAnimating = state;
+    return previous;
+}
+
+int CLayoutObject::ApplyNewOnTopAnimating()
+{
+    const bool bChanged = m_onTopAnimating != m_requestedOnTopAnimating;
+    m_onTopAnimating = m_requestedOnTopAnimating;
+    return bChanged ? 1 : 0;
+}
+
+BOOL CLayoutObject::HasVisibleShadow() const
+{
+    return m_pShadow && m_pShadow->IsVisible();
+}
+
+BOOL CLayoutObject::HasVisibleGlow() const
+{
+    return m_pGlow && m_pGlow->IsVisible();
+}
+
+CPx8View* CLayoutObject::GetWindow()
+{
+    CPage* pPage = GetPage();
+    return pPage ? pPage->GetPx8Window() : nullptr;
+}
+
+CPx8View* CLayoutObject::ShownView()
+{
+    return GetWindow();
+}
+
+SIZE CLayoutObject::GetMaxSize()
+{
+    CPx8Document* pDocument = GetDocument();
+    if (!pDocument)
+        return {640, 480};
+    return {2 * pDocument->GetWindowWidth(), 2 * pDocument->GetWindowHeight()};
+}
+
+void CLayoutObject::StartChangeProperties(CPx8View*)
+{
+    if (CPage* pPage = GetPage())
+        pPage->SetDirty();
+}
+
+void CLayoutObject::EndChangeProperties(CPx8View* pView)
+{
+    // The display lock is the caller's business: nothing here took it, so nothing here
+    // gives it back.
+    CPage* pPage = GetPage();
+    if (!pView && pPage)
+        pView = pPage->GetPx8Window();
+    if (!pPage || !pView)
+        return;
+    RECT rect = GetObjectSurfaceRect();
+    InflateRect(&rect, 1, 1);
+    pView->InvalidateAnimationBuffer(&rect);
+    pView->InvalidateBackBuffer(&rect);
+    pView->InvalidateRedraw(&rect);
+}
+
+void CLayoutObject::Destroy()
+{
+    CChild::Destroy();
+    CNamedObject::Destroy();
+    DestroyObjectSurface();
+    delete m_pShadow;
+    m_pShadow = nullptr;
+    delete m_pGlow;
+    m_pGlow = nullptr;
+}
+
+bool CLayoutObject::Save(CStorage* pStorage, bool bDeep)
+{
+    if (!CNamedObject::Save(pStorage, bDeep) || !CPersistentListElement::Save(pStorage, bDeep))
+        return false;
+    pStorage->Save("Show", static_cast<LONG>(m_bShow));
+    pStorage->Save("Keywords", m_keywords.c_str());
+    pStorage->Save("Search", static_cast<LONG>(m_bSearch));
+    pStorage->Save("Opacity", static_cast<LONG>(m_opacity));
+    pStorage->Save("TabStop", static_cast<LONG>(m_bTabStop));
+    pStorage->Save("Locked", static_cast<LONG>(m_bLocked));
+    pStorage->Save("Notes", m_notes.c_str());
+    pStorage->Save("Position", m_position);
+    pStorage->Save("HitTest", static_cast<LONG>(m_bHitTest));
+    pStorage->Save("MouseTransparent", static_cast<LONG>(m_bMouseTransparent));
+    if (!m_alphaPath.IsEmpty())
+        pStorage->Save("AlphaPathWrapper", m_alphaPath.c_str());
+    const bool bShadow = HasVisibleShadow();
+    if (bShadow)
+        m_pShadow->Save(pStorage, "Shadow");
+    pStorage->Save("ExistShadow", static_cast<LONG>(bShadow ? 1 : 0));
+    const bool bGlow = HasVisibleGlow();
+    if (bGlow)
+        m_pGlow->Save(pStorage, "Glow");
+    pStorage->Save("ExistGlow", static_cast<LONG>(bGlow ? 1 : 0));
+    return true;
+}
+
+bool CLayoutObject::Load(CStorage* pStorage)
+{
+    if (!CNamedObject::Load(pStorage) || !CPersistentListElement::Load(pStorage))
+        return false;
+    auto loadInt = [pStorage](const char* pszName, int& target) {
+        LONG value = 0;
+        if (pStorage->Load(pszName, value))
+            target = value;
+    };
+    auto loadText = [pStorage](const char* pszName, CStringEx& target) {
+        CString text;
+        if (pStorage->Load(pszName, text))
+            target = text.GetString();
+    };
+    loadInt("Show", m_bShow);
+    loadText("Keywords", m_keywords);
+    loadInt("Search", m_bSearch);
+    loadInt("Opacity", m_opacity);
+    loadInt("TabStop", m_bTabStop);
+    loadInt("Locked", m_bLocked);
+    loadText("Notes", m_notes);
+    pStorage->Load("Position", m_position);
+    loadInt("HitTest", m_bHitTest);
+    loadInt("MouseTransparent", m_bMouseTransparent);
+    loadText("AlphaPathWrapper", m_alphaPath);
+    int bExists = 0;
+    loadInt("ExistShadow", bExists);
+    if (bExists) {
+        if (!m_pShadow)
+            m_pShadow = new CShadow;
+        m_pShadow->Load(pStorage, "Shadow");
+    }
+    bExists = 0;
+    loadInt("ExistGlow", bExists);
+    if (bExists) {
+        if (!m_pGlow)
+            m_pGlow = new CShadow;
+        m_pGlow->Load(pStorage, "Glow");
+    }
+    return true;
+}
+
+HRESULT CLayoutObject::get_Visible(short* pValue)
+{
+    if (!pValue)
+        return E_POINTER;
+    *pValue = static_cast<short>(m_bShow);
+    return S_OK;
+}
+
+HRESULT CLayoutObject::put_Visible(short value)
+{
+    if (value == m_bShow)
+        return S_OK;
+    CPx8View* pView = ShownView();
+    if (!pView)
+        return E_FAIL;
+    StartChangeProperties(pView);
+    if (value) {
+        Show(pView);
+        EndChangeProperties(pView);
+        PostShow(pView);
+    } else {
+        Hide(pView);
+        EndChangeProperties(pView);
+        PostHide(pView);
+    }
+    return S_OK;
+}
+
+HRESULT CLayoutObject::get_X(long* pValue)
+{
+    if (!pValue)
+        return E_POINTER;
+    *pValue = m_position.left;
+    return S_OK;
+}
+
+HRESULT CLayoutObject::put_X(long value)
+{
+    if (value == m_position.left)
+        return S_OK;
+    CPx8View* pView = ShownView();
+    StartChangeProperties(pView);
+    RECT rect = m_position;
+    OffsetRect(&rect, static_cast<int>(value - rect.left), 0);
+    Animate(rect, pView);
+    EndChangeProperties(pView);
+    return S_OK;
+}
+
+HRESULT CLayoutObject::get_Y(long* pValue)
+{
+    if (!pValue)
+        return E_POINTER;
+    *pValue = m_position.top;
+    return S_OK;
+}
+
+HRESULT CLayoutObject::put_Y(long value)
+{
+    if (value == m_position.top)
+        return S_OK;
+    CPx8View* pView = ShownView();
+    StartChangeProperties(pView);
+    RECT rect = m_position;
+    OffsetRect(&rect, 0, static_cast<int>(value - rect.top));
+    Animate(rect, pView);
+    EndChangeProperties(pView);
+    return S_OK;
+}
+
+HRESULT CLayoutObject::get_Width(long* pValue)
+{
+    if (!pValue)
+        return E_POINTER;
+    *pValue = m_position.right - m_position.left;
+    return S_OK;
+}
+
+HRESULT CLayoutObject::put_Width(long value)
+{
+    if (m_position.left + value == m_position.right)
+        return S_OK;
+    const SIZE most = GetMaxSize();
+    value = value < 0 ? 0 : (value > most.cx ? most.cx : value);
+    CPx8View* pView = ShownView();
+    StartChangeProperties(pView);
+    DestroyObjectSurface();
+    RECT rect = m_position;
+    rect.right = static_cast<LONG>(rect.left + value);
+    if (pView)
+        Animate(rect, pView);
+    else
+        m_position.right = rect.right;
+    EndChangeProperties(pView);
+    return S_OK;
+}
+
+HRESULT CLayoutObject::get_Height(long* pValue)
+{
+    if (!pValue)
+        return E_POINTER;
+    *pValue = m_position.bottom - m_position.top;
+    return S_OK;
+}
+
+HRESULT CLayoutObject::put_Height(long value)
+{
+    if (m_position.top + value == m_position.bottom)
+        return S_OK;
+    const SIZE most = GetMaxSize();
+    value = value < 0 ? 0 : (value > most.cy ? most.cy : value);
+    CPx8View* pView = ShownView();
+    StartChangeProperties(pView);
+    DestroyObjectSurface();
+    RECT rect = m_position;
+    rect.bottom = static_cast<LONG>(rect.top + value);
+    if (pView)
+        Animate(rect, pView);
+    else
+        m_position.bottom = rect.bottom;
+    EndChangeProperties(pView);
+    return S_OK;
+}
+
+HRESULT CLayoutObject::get_Name(BSTR* pValue)
+{
+    if (!pValue)
+        return E_POINTER;
+    *pValue = CString(GetName()).AllocSysString();
+    return S_OK;
+}
+
+HRESULT CLayoutObject::put_Name(BSTR)
+{
+    return S_FALSE;
+}
+
+HRESULT CLayoutObject::get_Opacity(long* pValue)
+{
+    if (!pValue)
+        return E_POINTER;
+    *pValue = m_opacity;
+    return S_OK;
+}
+
+HRESULT CLayoutObject::put_Opacity(long value)
+{
+    value = value < 0 ? 0 : (value > 100 ? 100 : value);
+    if (value == m_opacity)
+        return S_OK;
+    CPx8View* pView = ShownView();
+    if (!pView)
+        return E_FAIL;
+    StartChangeProperties(pView);
+    if (m_opacity == 100 && OpacitySupport() == 1)
+        DestroyObjectSurface();
+    m_opacity = static_cast<int>(value);
+    InvalidateObjectSurface(4);
+    EndChangeProperties(pView);
+    return S_OK;
+}
+
+HRESULT CLayoutObject::GetEffect(const CShadow* pEffect, long (*pGet)(const CShadow&), long* pValue)
+{
+    if (!pValue)
+        return E_POINTER;
+    *pValue = pEffect ? pGet(*pEffect) : 0;
+    return S_OK;
+}
+
+HRESULT CLayoutObject::PutEffect(CShadow*& pEffect, int reason, void (CShadow::*pSet)(int),
+                                 int value)
+{
+    CPx8View* pView = ShownView();
+    if (!pView)
+        return E_FAIL;
+    if (!pEffect)
+        pEffect = new CShadow;
+    StartChangeProperties(pView);
+    if (pSet)
+        (pEffect->*pSet)(value);
+    else
+        LayoutObjectSetColor(*pEffect, value);
+    InvalidateObjectSurface(reason);
+    EndChangeProperties(pView);
+    return S_OK;
+}
+
+HRESULT CLayoutObject::get_ShadowColor(unsigned long* pValue)
+{
+    if (!pValue)
+        return E_POINTER;
+    *pValue = m_pShadow ? m_pShadow->GetColor() : 0;
+    return S_OK;
+}
+
+HRESULT CLayoutObject::put_ShadowColor(unsigned long value)
+{
+    return PutEffect(m_pShadow, 5, nullptr, static_cast<int>(value));
+}
+
+HRESULT CLayoutObject::get_ShadowWidth(long* pValue)
+{
+    return GetEffect(m_pShadow, LayoutObjectShadowWidth, pValue);
+}
+
+HRESULT CLayoutObject::put_ShadowWidth(long value)
+{
+    return PutEffect(m_pShadow, 5, &CShadow::SetWidth, static_cast<int>(value));
+}
+
+HRESULT CLayoutObject::get_ShadowBlur(long* pValue)
+{
+    return GetEffect(m_pShadow, LayoutObjectShadowBlur, pValue);
+}
+
+HRESULT CLayoutObject::put_ShadowBlur(long value)
+{
+    return PutEffect(m_pShadow, 5, &CShadow::SetBlur, static_cast<int>(value));
+}
+
+HRESULT CLayoutObject::get_ShadowX(long* pValue)
+{
+    return GetEffect(m_pShadow, LayoutObjectShadowX, pValue);
+}
+
+HRESULT CLayoutObject::put_ShadowX(long value)
+{
+    return PutEffect(m_pShadow, 5, &CShadow::SetXdisplacement, static_cast<int>(value));
+}
+
+HRESULT CLayoutObject::get_ShadowY(long* pValue)
+{
+    return GetEffect(m_pShadow, LayoutObjectShadowY, pValue);
+}
+
+HRESULT CLayoutObject::put_ShadowY(long value)
+{
+    return PutEffect(m_pShadow, 5, &CShadow::SetYdisplacement, static_cast<int>(value));
+}
+
+HRESULT CLayoutObject::get_ShadowOpacity(long* pValue)
+{
+    return GetEffect(m_pShadow, LayoutObjectShadowOpacity, pValue);
+}
+
+HRESULT CLayoutObject::put_ShadowOpacity(long value)
+{
+    return PutEffect(m_pShadow, 5, &CShadow::SetOpacity, static_cast<int>(value));
+}
+
+HRESULT CLayoutObject::get_GlowColor(unsigned long* pValue)
+{
+    if (!pValue)
+        return E_POINTER;
+    *pValue = m_pGlow ? m_pGlow->GetColor() : 0;
+    return S_OK;
+}
+
+HRESULT CLayoutObject::put_GlowColor(unsigned long value)
+{
+    return PutEffect(m_pGlow, 6, nullptr, static_cast<int>(value));
+}
+
+HRESULT CLayoutObject::get_GlowWidth(long* pValue)
+{
+    return GetEffect(m_pGlow, LayoutObjectShadowWidth, pValue);
+}
+
+HRESULT CLayoutObject::put_GlowWidth(long value)
+{
+    return PutEffect(m_pGlow, 6, &CShadow::SetWidth, static_cast<int>(value));
+}
+
+HRESULT CLayoutObject::get_GlowBlur(long* pValue)
+{
+    return GetEffect(m_pGlow, LayoutObjectShadowBlur, pValue);
+}
+
+HRESULT CLayoutObject::put_GlowBlur(long value)
+{
+    return PutEffect(m_pGlow, 6, &CShadow::SetBlur, static_cast<int>(value));
+}
+
+HRESULT CLayoutObject::get_GlowX(long* pValue)
+{
+    return GetEffect(m_pGlow, LayoutObjectShadowX, pValue);
+}
+
+HRESULT CLayoutObject::put_GlowX(long value)
+{
+    return PutEffect(m_pGlow, 6, &CShadow::SetXdisplacement, static_cast<int>(value));
+}
+
+HRESULT CLayoutObject::get_GlowY(long* pValue)
+{
+    return GetEffect(m_pGlow, LayoutObjectShadowY, pValue);
+}
+
+HRESULT CLayoutObject::put_GlowY(long value)
+{
+    return PutEffect(m_pGlow, 6, &CShadow::SetYdisplacement, static_cast<int>(value));
+}
+
+HRESULT CLayoutObject::get_GlowOpacity(long* pValue)
+{
+    return GetEffect(m_pGlow, LayoutObjectShadowOpacity, pValue);
+}
+
+HRESULT CLayoutObject::put_GlowOpacity(long value)
+{
+    return PutEffect(m_pGlow, 6, &CShadow::SetOpacity, static_cast<int>(value));
+}
+
+HRESULT CLayoutObject::get_ObjectType(BSTR* pValue)
+{
+    if (!pValue)
+        return E_POINTER;
+    *pValue = CString(GetType()).AllocSysString();
+    return S_OK;
+}
+
+HRESULT CLayoutObject::get_Size(double* pValue)
+{
+    if (!pValue)
+        return E_POINTER;
+    const LONG prepared = m_prepared.right - m_prepared.left;
+    *pValue = prepared == 0 ? 0.0 : (m_position.right - m_position.left) * 100.0 / prepared;
+    return S_OK;
+}
+
+HRESULT CLayoutObject::put_Size(double value)
+{
+    CPx8View* pView = ShownView();
+    if (!pView)
+        return E_FAIL;
+    StartChangeProperties(pView);
+    const SIZE most = GetMaxSize();
+    LONG width = static_cast<LONG>((m_prepared.right - m_prepared.left) * value * 0.01);
+    LONG height = static_cast<LONG>((m_prepared.bottom - m_prepared.top) * value * 0.01);
+    width = width > most.cx ? most.cx : width;
+    height = height > most.cy ? most.cy : height;
+    DestroyObjectSurface();
+    RECT rect = m_position;
+    rect.right = rect.left + width;
+    rect.bottom = rect.top + height;
+    Animate(rect, pView);
+    EndChangeProperties(pView);
+    return S_OK;
+}

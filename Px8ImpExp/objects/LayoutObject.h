@@ -1,0 +1,172 @@
+#pragma once
+
+#include <Px8ImpExp/Keyword.h>
+#include <Px8ImpExp/NamedObject.h>
+#include <Px8ImpExp/PageElement.h>
+#include <Px8ImpExp/PersistentListElement.h>
+#include <Px8ImpExp/StringEx.h>
+
+#include <oleauto.h>
+#include <px8impexp_export.h>
+#include <windows.h>
+
+class CLayoutObjectList;
+class CPx8View;
+class CShadow;
+
+/// Base of every object placed on a page: its name in the page's pool, its place in the
+/// page's list, its rectangle, visibility, opacity, notes, shadow and glow.
+class PX8IMPEXP_EXPORT CLayoutObject : public CNamedObject,
+                                       public CPersistentListElement,
+                                       public virtual CPageElement
+{
+public:
+    CLayoutObject();
+    ~CLayoutObject() override;
+
+    static const char* _GetType() { return ""; }
+
+    virtual void FinalRelease() {}
+    /// The list that holds the object.
+    virtual CLayoutObjectList* GetObjectList();
+    /// The objects a container holds; none here.
+    virtual CLayoutObjectList* GetSubObjectList() { return nullptr; }
+    virtual CStringEx GetNotesWithoutTags();
+    virtual BOOL CanRotate() { return FALSE; }
+    virtual double GetRotation() { return 0.0; }
+    virtual POINT GetRotationCenter();
+    virtual RECT GetObjectSurfaceRect() { return m_position; }
+    /// Right and bottom exclusive.
+    virtual BOOL InsideObj(POINT point);
+    virtual BOOL Prepare(CPx8View* pView);
+    virtual BOOL UnPrepare(CPx8View* pView);
+    virtual BOOL PrepareWinCtrls(CPx8View*) { return TRUE; }
+    virtual BOOL RemoveWinCtrls(CPx8View*) { return TRUE; }
+    virtual void Show(CPx8View* pView);
+    virtual void Hide(CPx8View* pView);
+    virtual void PostShow(CPx8View*) {}
+    virtual void PostHide(CPx8View*) {}
+    virtual BOOL IsAnimating() { return m_nAnimations != 0; }
+    virtual void StartAnimation(void* pPlug, CPx8View* pView);
+    virtual void StopAnimation(void* pPlug, CPx8View* pView);
+    /// Moves and sizes the object to the rectangle.
+    virtual void Animate(const RECT& rect, CPx8View* pView);
+    virtual BOOL AlphaSupport() { return FALSE; }
+    virtual BOOL OpacitySupport() { return FALSE; }
+    /// 0: no shadow or glow.
+    virtual int ShadowSupport() { return 0; }
+    virtual BOOL ResizeSupport() { return TRUE; }
+    /// Nothing is redrawn.
+    virtual void SetRect(const RECT& rect);
+    /// Marks the page changed.
+    virtual void StartChangeProperties(CPx8View* pView);
+    /// Asks the view (the page's when none is given) to redraw the object's area.
+    virtual void EndChangeProperties(CPx8View* pView);
+    virtual void DestroyObjectSurface() {}
+    virtual void InvalidateObjectSurface(int) {}
+
+    CLayoutObject* GetObjectA() override { return this; }
+
+    bool Save(CStorage* pStorage, bool bDeep) override;
+    bool Load(CStorage* pStorage) override;
+
+    // The scripting properties; setters that need a shown page answer E_FAIL without one.
+    HRESULT get_Visible(short* pValue);
+    HRESULT put_Visible(short value);
+    HRESULT get_X(long* pValue);
+    HRESULT put_X(long value);
+    HRESULT get_Y(long* pValue);
+    HRESULT put_Y(long value);
+    HRESULT get_Width(long* pValue);
+    HRESULT put_Width(long value);
+    HRESULT get_Height(long* pValue);
+    HRESULT put_Height(long value);
+    HRESULT get_Name(BSTR* pValue);
+    /// Names are changed only by the page: S_FALSE.
+    HRESULT put_Name(BSTR value);
+    HRESULT get_Opacity(long* pValue);
+    HRESULT put_Opacity(long value);
+    HRESULT get_ShadowColor(unsigned long* pValue);
+    HRESULT put_ShadowColor(unsigned long value);
+    HRESULT get_ShadowWidth(long* pValue);
+    HRESULT put_ShadowWidth(long value);
+    HRESULT get_ShadowBlur(long* pValue);
+    HRESULT put_ShadowBlur(long value);
+    HRESULT get_ShadowX(long* pValue);
+    HRESULT put_ShadowX(long value);
+    HRESULT get_ShadowY(long* pValue);
+    HRESULT put_ShadowY(long value);
+    HRESULT get_ShadowOpacity(long* pValue);
+    HRESULT put_ShadowOpacity(long value);
+    HRESULT get_GlowColor(unsigned long* pValue);
+    HRESULT put_GlowColor(unsigned long value);
+    HRESULT get_GlowWidth(long* pValue);
+    HRESULT put_GlowWidth(long value);
+    HRESULT get_GlowBlur(long* pValue);
+    HRESULT put_GlowBlur(long value);
+    HRESULT get_GlowX(long* pValue);
+    HRESULT put_GlowX(long value);
+    HRESULT get_GlowY(long* pValue);
+    HRESULT put_GlowY(long value);
+    HRESULT get_GlowOpacity(long* pValue);
+    HRESULT put_GlowOpacity(long value);
+    HRESULT get_ObjectType(BSTR* pValue);
+    /// Percent of the width the object was prepared with; 0 before that.
+    HRESULT get_Size(double* pValue);
+    HRESULT put_Size(double value);
+
+    BOOL IsVisible() const { return m_bShow; }
+    BOOL HasTabStop() const { return m_bTabStop; }
+    BOOL IsLocked() const { return m_bLocked; }
+    BOOL Search() const { return m_bSearch; }
+    BOOL GetHitTest() const { return m_bHitTest; }
+    BOOL IsMouseTransparent() const { return m_bMouseTransparent; }
+    int GetOpacity() const { return m_opacity; }
+    const RECT& GetRect() const { return m_position; }
+    const CKeyword& GetKeywords() const { return m_keywords; }
+    CStringEx GetNotes() const { return m_notes; }
+    /// No redraw, no dirty mark.
+    void SetNotes(const char* pszNotes) { m_notes = pszNotes ? pszNotes : ""; }
+    BOOL HasVisibleShadow() const;
+    BOOL HasVisibleGlow() const;
+    /// The alpha mask's picture; kept and stored until masks are drawn.
+    CStringEx GetAlphaPath() const { return m_alphaPath; }
+    CShadow* GetShadow() const { return m_pShadow; }
+    CShadow* GetGlow() const { return m_pGlow; }
+    int IsOnTopAnimating() const { return m_onTopAnimating; }
+    /// The previous request.
+    int SetOnTopAnimating(int state);
+    /// Whether the state in force changed.
+    int ApplyNewOnTopAnimating();
+    /// The view showing the object's page.
+    CPx8View* GetWindow();
+    /// Twice the document's window, or 640 by 480 without a document.
+    SIZE GetMaxSize();
+
+protected:
+    void Destroy() override;
+
+private:
+    /// The view of the shown page, or null.
+    CPx8View* ShownView();
+    HRESULT PutEffect(CShadow*& pEffect, int reason, void (CShadow::*pSet)(int), int value);
+    static HRESULT GetEffect(const CShadow* pEffect, long (*pGet)(const CShadow&), long* pValue);
+
+    RECT m_prepared = {0, 0, 100, 100};
+    RECT m_position = {0, 0, 100, 100};
+    BOOL m_bShow = 1;
+    CKeyword m_keywords;
+    BOOL m_bSearch = 1;
+    int m_opacity = 100;
+    BOOL m_bTabStop = 0;
+    BOOL m_bLocked = 0;
+    BOOL m_bHitTest = 0;
+    BOOL m_bMouseTransparent = 0;
+    CStringEx m_notes;
+    CStringEx m_alphaPath;
+    CShadow* m_pShadow = nullptr;
+    CShadow* m_pGlow = nullptr;
+    int m_onTopAnimating = 0;
+    int m_requestedOnTopAnimating = 0;
+    int m_nAnimations = 0;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <px8impexp_export.h>
+#include <windows.h>
+
+#include <string>
+
+class CStorage;
+
+/// A shadow or glow of a layout object: displacement, opacity, blur, spread and colour.
+class PX8IMPEXP_EXPORT CShadow
+{
+public:
+    CShadow() = default;
+    CShadow(const CShadow& other) = default;
+    CShadow& operator=(const CShadow& other) = default;
+    virtual ~CShadow() = default;
+
+    /// Each stored under the key prefix ("Shadow", "Glow"), read back without the limits.
+    virtual bool Save(CStorage* pStorage, const char* pszPrefix);
+    virtual bool Load(CStorage* pStorage, const char* pszPrefix);
+
+    // The setters keep the low 16 bits, then limit them.
+    void SetXdisplacement(int value);
+    void SetYdisplacement(int value);
+    void SetOpacity(int value) { m_opacity = static_cast<SHORT>(value); }
+    void SetBlur(int value);
+    void SetWidth(int value);
+    void SetExclObj(BOOL bExclude) { m_bExclObj = bExclude; }
+    void SetColor(COLORREF color) { m_color = color; }
+
+    SHORT GetXdisplacement() const { return m_x; }
+    SHORT GetYdisplacement() const { return m_y; }
+    SHORT GetOpacity() const { return m_opacity; }
+    SHORT GetBlur() const { return m_blur; }
+    SHORT GetWidth() const { return m_width; }
+    BOOL GetExclObj() const { return m_bExclObj; }
+    COLORREF GetColor() const { return m_color; }
+    /// Something shows: some opacity, and a blur, a spread or a displacement.
+    bool IsVisible() const;
+
+private:
+    SHORT m_x = 0;
+    SHORT m_y = 0;
+    SHORT m_opacity = 0;
+    SHORT m_blur = 0;
+    SHORT m_width = 0;
+    BOOL m_bExclObj = 0;
+    COLORREF m_color = 0;
+};

@@ -1,0 +1,328 @@
+#include "Page.h"
+
+#include <Px8ImpExp/LayoutObject.h>
+#include <Px8ImpExp/LayoutObjectList.h>
+#include <Px8ImpExp/PageManager.h>
+#include <Px8ImpExp/PageNode.h>
+#include <Px8ImpExp/PageReference.h>
+#include <Px8ImpExp/Px8Document.h>
+#include <Vault/POM.h>
+#include <Vault/Storage.h>
+#include <Vault/TypeCast.h>
+
+#include <cstring>
+
+bool CPage::StillHeld(const void* pObject, const GUID& id) const
+{
+    if (!pObject)
+        return false;
+    CPOM* pPOM = GetPOM();
+    return !pPOM || static_cast<const void*>(pPOM->GetObjectA(id)) == pObject;
+}
+
+void CPage::Init(CPageNode* pNode)
+{
+    m_pPageNode = pNode;
+}
+
+CPx8Document* CPage::GetDocument()
+{
+    return m_pPageNode ? m_pPageNode->GetDocument() : nullptr;
+}
+
+const char* CPage::GetName() const
+{
+    return m_pPageNode ? m_pPageNode->GetName() : "";
+}
+
+CString CPage::GetDescription() const
+{
+    return m_pPageNode ? CString(m_pPageNode->GetDescription().c_str()) : CString();
+}
+
+void CPage::LockPage()
+{
+    if (m_pPageNode)
+        m_pPageNode->AddPageRef();
+}
+
+void CPage::UnlockPage()
+{
+    if (m_pPageNode)
+        m_pPageNode->ReleasePage();
+}
+
+void CPage::PreparePage(CPx8View* pView)
+{
+    m_pView = pView;
+    if (CPage* pMaster = GetMasterPage())
+        pMaster->PreparePage(pView);
+    if (CPage* pTop = GetTopMasterPage())
+        pTop->PreparePage(pView);
+    if (m_pObjectList)
+        m_pObjectList->Prepare(pView);
+}
+
+void CPage::UnPreparePage(CPx8View* pView)
+{
+    m_pView = nullptr;
+    if (m_pMasterPage)
+        m_pMasterPage->UnPreparePage(pView);
+    if (m_pTopMasterPage)
+        m_pTopMasterPage->UnPreparePage(pView);
+    if (m_pObjectList)
+        m_pObjectList->UnPrepare(pView);
+}
+
+void CPage::SetDirty()
+{
+    CPersistentObject::SetDirty();
+    if (m_pPageNode)
+        m_pPageNode->SetNeedToBeSaved(1);
+}
+
+void CPage::SetColor(DWORD color)
+{
+    if (color == m_color)
+        return;
+    SetDirty();
+    m_color = color;
+}
+
+void CPage::SetNotes(const char* pszNotes)
+{
+    SetDirty();
+    m_notes = pszNotes ? pszNotes : "";
+}
+
+void CPage::SetDescription(const char* pszDescription)
+{
+    if (m_pPageNode)
+        m_pPageNode->SetDescription(pszDescription);
+}
+
+CStringEx CPage::GetNotesWithoutTags()
+{
+    const char* pszNotes = m_notes.c_str();
+    const char* p = pszNotes;
+    while (*p == ' ')
+        ++p;
+    if (*p != '#')
+        return CStringEx(p);
+    const char* pszEnd = std::strchr(p + 1, '#');
+    return CStringEx(pszEnd ? pszEnd + 1 : pszNotes);
+}
+
+CLayoutObjectList* CPage::GetObjectList()
+{
+    if (!m_pObjectList && GetPOM()) {
+        m_pObjectList = GetPOM()->CreateTypedObject<CLayoutObjectList>("LayoutObjectList");
+        if (m_pObjectList)
+            m_pObjectList->SetOwner(this);
+    }
+    return m_pObjectList;
+}
+
+CLayoutObject* CPage::CreateObject(const char* pszType, const char* pszName, const char* pszAnchor)
+{
+    CPOM* pPOM = GetPOM();
+    if (!pPOM)
+        return nullptr;
+    const CStringEx name = MakeValidName(pszName);
+    if (name.IsEmpty())
+        return nullptr;
+    CLayoutObjectList* pList = GetObjectList();
+    if (!pList)
+        return nullptr;
+    auto* pAnchor = dynamic_cast<CLayoutObject*>(GetObjectByName(pszAnchor));
+    if (pAnchor && !pList->IsInList(pAnchor))
+        pAnchor = nullptr;
+    // The bare class name names no registered type, so an empty type creates nothing.
+    CPersistentObject* pMade =
+        pPOM->CreateObject(pszType && *pszType ? pszType : "CLayoutObject", ID_NULL_OBJECT);
+    auto* pObject = dynamic_cast<CLayoutObject*>(pMade);
+    if (!pObject) {
+        if (pMade)
+            pMade->Delete(); // made for nothing: no one else holds it
+        return nullptr;
+    }
+    SetDirty();
+    pObject->SetNamePool(this);
+    pObject->SetName(name.c_str(), 0);
+    pList->Insert(pAnchor, pObject);
+    return pObject;
+}
+
+CReference* CPage::MasterPageRef(CPageReference*& pRef, GUID& refId)
+{
+    if (!pRef && GetPOM()) {
+        pRef = GetPOM()->CreateTypedObject<CPageReference>("PageReference");
+        if (pRef) {
+            refId = pRef->GetObjectId();
+            pRef->SetNamePool(this);
+        }
+    }
+    return pRef;
+}
+
+CReference* CPage::GetMasterPageRef()
+{
+    return MasterPageRef(m_pMasterPageRef, m_masterPageRefId);
+}
+
+CReference* CPage::GetTopMasterPageRef()
+{
+    return MasterPageRef(m_pTopMasterPageRef, m_topMasterPageRefId);
+}
+
+CPage* CPage::ResolveMasterPage(CPageReference*& pRef, GUID& refId, CPage*& pCache, CPage* pOther)
+{
+    if (pCache)
+        return pCache;
+    CPx8Document* pDocument = GetDocument();
+    if (!pRef || !pDocument)
+        return nullptr;
+    pRef->SetNamePool(&pDocument->GetPageManager());
+    pCache = pRef->GetPage(m_pView);
+    if (pCache && (pCache == this || pCache == pOther)) {
+        CPage* pInvalid = pCache;
+        pCache = nullptr;
+        pRef->Delete();
+        pRef = nullptr;
+        refId = ID_NULL_OBJECT;
+        pInvalid->UnlockPage();
+    }
+    // Master pages are one level deep.
+    if (pCache)
+        pCache->ClearMasterPage();
+    return pCache;
+}
+
+CPage* CPage::GetMasterPage()
+{
+    return ResolveMasterPage(m_pMasterPageRef, m_masterPageRefId, m_pMasterPage, m_pTopMasterPage);
+}
+
+CPage* CPage::GetTopMasterPage()
+{
+    return ResolveMasterPage(m_pTopMasterPageRef, m_topMasterPageRefId, m_pTopMasterPage,
+                             m_pMasterPage);
+}
+
+void CPage::InvalidateBottomMasterPage()
+{
+    if (CPage* pPage = m_pMasterPage) {
+        m_pMasterPage = nullptr;
+        pPage->UnlockPage();
+    }
+}
+
+void CPage::InvalidateTopMasterPage()
+{
+    if (CPage* pPage = m_pTopMasterPage) {
+        m_pTopMasterPage = nullptr;
+        pPage->UnlockPage();
+    }
+}
+
+void CPage::ForgetMasterPages()
+{
+    m_pMasterPage = nullptr;
+    m_pTopMasterPage = nullptr;
+}
+
+void CPage::ClearMasterPage()
+{
+    if (CPageReference* pRef = m_pMasterPageRef) {
+        m_pMasterPageRef = nullptr;
+        if (StillHeld(pRef, m_masterPageRefId))
+            pRef->Delete();
+    }
+    InvalidateBottomMasterPage();
+    if (CPageReference* pRef = m_pTopMasterPageRef) {
+        m_pTopMasterPageRef = nullptr;
+        if (StillHeld(pRef, m_topMasterPageRefId))
+            pRef->Delete();
+    }
+    InvalidateTopMasterPage();
+}
+
+void CPage::DeleteAllChildren()
+{
+    if (CLayoutObjectList* pList = m_pObjectList) {
+        m_pObjectList = nullptr;
+        pList->Delete();
+    }
+}
+
+bool CPage::RemoveChild(CChild* pChild)
+{
+    if (!pChild || pChild != static_cast<CChild*>(m_pObjectList))
+        return false;
+    m_pObjectList = nullptr;
+    return true;
+}
+
+void CPage::Destroy()
+{
+    // A page that goes without its node's knowing (a clearing table) leaves no pointer there.
+    if (m_pPageNode && m_pPageNode->m_pPage == this) {
+        m_pPageNode->m_pPage = nullptr;
+        m_pPageNode->m_nRefs = 0;
+    }
+    m_pPageNode = nullptr;
+    COwner::Destroy();
+    // Master pages a clearing table deletes on its own must not be unlocked.
+    if (GetPOM() && GetPOM()->IsClearing())
+        ForgetMasterPages();
+    ClearMasterPage();
+    CChild::Destroy();
+}
+
+bool CPage::Save(CStorage* pStorage, bool bDeep)
+{
+    if (!pStorage)
+        return false;
+    pStorage->Save("Color", m_color);
+    pStorage->Save("Notes", m_notes.c_str());
+    pStorage->SaveObjectRef("ObjectList", m_pObjectList, bDeep);
+    pStorage->SaveObjectRef("PageNode", m_pPageNode, false);
+    pStorage->SaveObjectRef("MasterPage", m_pMasterPageRef, bDeep);
+    pStorage->SaveObjectRef("TopMasterPage", m_pTopMasterPageRef, bDeep);
+    pStorage->Save("Search", static_cast<LONG>(m_bSearch));
+    pStorage->Save("Keywords", m_keywords.c_str());
+    return true;
+}
+
+bool CPage::Load(CStorage* pStorage)
+{
+    if (!pStorage)
+        return false;
+    DeleteAllChildren();
+    DWORD color = 0;
+    if (pStorage->Load("Color", color))
+        m_color = color;
+    CString text;
+    if (pStorage->Load("Notes", text))
+        m_notes = text.GetString();
+    auto* pList = vault::FastCast<CLayoutObjectList>(pStorage->LoadObjectRef("ObjectList"));
+    // A list another page claims stays with that page: one list, one owner.
+    if (pList && !CChild::IsStoredUnderOtherOwner(pStorage, pList, this)) {
+        m_pObjectList = pList;
+        pList->SetOwner(this);
+    }
+    m_pMasterPageRef = vault::FastCast<CPageReference>(pStorage->LoadObjectRef("MasterPage"));
+    m_masterPageRefId = m_pMasterPageRef ? m_pMasterPageRef->GetObjectId() : ID_NULL_OBJECT;
+    m_pTopMasterPageRef = vault::FastCast<CPageReference>(pStorage->LoadObjectRef("TopMasterPage"));
+    if (m_pTopMasterPageRef == m_pMasterPageRef)
+        m_pTopMasterPageRef = nullptr; // one reference cannot be deleted twice
+    m_topMasterPageRefId =
+        m_pTopMasterPageRef ? m_pTopMasterPageRef->GetObjectId() : ID_NULL_OBJECT;
+    LONG value = 0;
+    if (pStorage->Load("Search", value))
+        m_bSearch = value;
+    if (pStorage->Load("Keywords", text))
+        m_keywords = text.GetString();
+    m_bVisible = 1;
+    return true;
+}

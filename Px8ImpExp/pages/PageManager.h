@@ -1,0 +1,66 @@
+#pragma once
+
+#include <Px8ImpExp/NamePool.h>
+#include <Px8ImpExp/StringEx.h>
+
+#include <px8impexp_export.h>
+
+class CPage;
+class CPageList;
+class CPageNode;
+class CPx8Document;
+
+/// The page tree of a document: the pool of the page names, pages addressed by id or name,
+/// loaded on demand.
+class PX8IMPEXP_EXPORT CPageManager : public CNamePool
+{
+public:
+    CPageManager() = default;
+
+    static const char* _GetType() { return "PageManager"; }
+
+    virtual void Init(CPx8Document* pDocument);
+    virtual CStringEx GetPageDescription(const GUID& id);
+    virtual CStringEx GetPageName(const GUID& id);
+    virtual GUID GetPageIdByName(const char* pszName);
+    /// Locked; give it back with ReleasePage.
+    virtual CPage* LoadPage(const GUID& id);
+    virtual void SaveAllPages();
+    virtual int GetPageCount();
+    /// The first child of the page, or the first top-level page for an unknown id.
+    virtual GUID GetFirstPage(const GUID& id);
+    virtual GUID GetLastPage(const GUID& id);
+    /// The next sibling, or the first top-level page for an unknown id.
+    virtual GUID GetNextPage(const GUID& id);
+    virtual GUID GetPreviousPage(const GUID& id);
+    virtual GUID GetParentPage(const GUID& id);
+    /// The top-level pages for the all-zero id.
+    virtual int GetChildren(const GUID& id);
+    /// A new locked page; a taken or invalid name is made valid and unique.
+    virtual CPage* CreateNewPage(const char* pszName, const char* pszParent, const char* pszAnchor);
+    virtual void ReleasePage(CPage* pPage);
+    virtual int SetPageDescription(const GUID& id, const char* pszDescription);
+    virtual int SetPageName(const GUID& id, const char* pszName);
+    /// Refused while a page of the subtree is loaded.
+    virtual int DeletePage(const GUID& id);
+    /// Refused (0) under the moved page itself or one of its descendants.
+    virtual int SetParent(const GUID& id, const GUID& parentId, const GUID& anchorId);
+
+    bool Save(CStorage* pStorage, bool bDeep) override;
+    bool Load(CStorage* pStorage) override;
+
+    CPageList* GetPageList();
+    CPx8Document* GetDocument() const { return m_pDocument; }
+    bool ContainsPage(const GUID& id) { return FindPageNode(id) != nullptr; }
+
+protected:
+    CPageNode* FindPageNode(const GUID& id);
+    void Destroy() override;
+
+private:
+    CPageNode* FindNodeByName(const char* pszName);
+
+    CPx8Document* m_pDocument = nullptr;
+    CPageList* m_pPageList = nullptr;
+    GUID m_pageListId = ID_NULL_OBJECT;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "JDList.h"
+
+#include <Vault/Child.h>
+
+#include <px8impexp_export.h>
+
+/// An owned object that stands in a CPersistentList, which is then its owner.
+class PX8IMPEXP_EXPORT CPersistentListElement : public virtual CChild,
+                                                public pravex::JDListElement<CPersistentListElement>
+{
+public:
+    CPersistentListElement() = default;
+
+    /// The list becomes the owner.
+    void InsertHook(pravex::JDList<CPersistentListElement>* pList) override;
+    /// Clears both links and the owner.
+    void UnLinkHook(pravex::JDList<CPersistentListElement>* pList) override;
+    /// Deletes the element through its table.
+    int DeleteHook(pravex::JDList<CPersistentListElement>* pList) override;
+
+    bool Save(CStorage* pStorage, bool bDeep) override;
+    bool Load(CStorage* pStorage) override;
+
+    CPersistentListElement* GetNextElement() const { return m_pNext; }
+    CPersistentListElement* GetPrevElement() const { return m_pPrev; }
+};

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "StringEx.h"
+
+#include <Vault/PersistentObject.h>
+
+#include <px8impexp_export.h>
+
+#include <vector>
+
+class CFileSystemBase;
+class CWordSearchPool;
+class IPx8Download;
+class CPageGroup;
+class CPageManager;
+class CStorageManager;
+
+/// A presentation: its settings, its page tree and the structured file that holds them.
+/// It owns the object table it is initialised with.
+class PX8IMPEXP_EXPORT CPx8Document : public CPersistentObject
+{
+public:
+    CPx8Document();
+    ~CPx8Document() override;
+
+    static const char* _GetType() { return "Px8Document"; }
+
+    /// Writes "Document" and, when the page manager exists, "PageManager".
+    virtual int SaveHeader();
+    virtual int OpenInternal();
+    /// Where a host shows the document; nothing here.
+    virtual const char* GetDocPath() { return ""; }
+    virtual int Save() { return SaveAs(nullptr, 0); }
+    virtual int Open(const char* pszPath, int bReadOnly);
+    /// A non-null path gives the document a new id.
+    virtual int SaveAs(const char* pszPath, int bMakeBackup);
+    virtual int NewDocument(const char* pszPath, const char* pszFirstPage);
+    virtual CPageGroup* GetPageGroup(const char* pszName);
+    virtual unsigned long LoadStream(const char* pszName);
+    virtual int SaveStream(const char* pszName, CPersistentObject* pObject);
+    /// Created, not opened, on first use.
+    virtual CFileSystemBase* GetFileSystem();
+    /// A stored path moved to where the document is now, when the file is there.
+    virtual CStringEx AdjustPath(const char* pszPath);
+    /// The document's folder followed by the path's file name; empty without a folder.
+    virtual CStringEx MakeDocRelPath(const char* pszPath);
+    virtual int IsLocal();
+    virtual int PrepareFile(const char* pszPath);
+    /// The local copy of a web file; other paths as they are.
+    virtual CStringEx GetCachedFile(const char* pszPath);
+    virtual void SetIdxPathForDoc(const char* pszPath);
+    virtual int ExistUrl(const char* pszUrl);
+    virtual int GotoURL(const char* pszUrl, int flag);
+    /// Read from the index file beside the document on first use; empty without one.
+    virtual CWordSearchPool* GetKeywordPool();
+    virtual CWordSearchPool* GetSearchPool();
+    virtual void GetGuideLines(const LONG*& pVert, int& nVert, const LONG*& pHorz, int& nHorz);
+    virtual void SetGuideLines(const LONG* pVert, int nVert, const LONG* pHorz, int nHorz);
+    /// Below 10 stores 10.
+    virtual void SetWindowWidth(SHORT width);
+    virtual void SetWindowHeight(SHORT height);
+    virtual void SetWindowType(SHORT type);
+    virtual void SetRestoreCursorAfterPageTurn(int bRestore);
+    virtual void SetNoWaitCursorOnPageTurn(int bNoWait);
+    virtual void SetHTMLDescription(const char* pszText);
+    virtual void SetHTMLKeywords(const char* pszText);
+
+    /// Sets the build to the present one first.
+    bool Save(CStorage* pStorage, bool bDeep) override;
+    bool Load(CStorage* pStorage) override;
+
+    /// Created on first use, with the stored tree read in.
+    CPageManager& GetPageManager();
+    CStorageManager* GetStorageManager() const { return m_pStorageManager; }
+    const GUID& GetDocumentId() const { return m_documentId; }
+    SHORT GetWindowType() const { return m_windowType; }
+    SHORT GetWindowWidth() const { return m_windowWidth; }
+    SHORT GetWindowHeight() const { return m_windowHeight; }
+    WORD GetColorResolution() const { return m_colorResolution; }
+    CStringEx GetIconPath() const { return m_icon; }
+    CStringEx GetWindowTitle() const { return m_title; }
+    int ShowMadeWithPravex() const { return m_bShowMadeWith; }
+    WORD GetVersion() const { return m_version; }
+    WORD GetBuild() const { return m_build; }
+    DWORD GetBorderColor() const { return m_borderColor; }
+    CStringEx GetCustomWindowPath() const { return m_customWindow; }
+    DWORD GetAudioFreq() const { return m_audioFreq; }
+    WORD GetAudioChannels() const { return m_audioChannels; }
+    WORD GetAudioBits() const { return m_audioBits; }
+    int GetRestoreCursorAfterPageTurn() const { return m_bRestoreCursor; }
+    int GetNoWaitCursorOnPageTurn() const { return m_bNoWaitCursor; }
+    const char* GetHTMLDescription() const { return m_htmlDescription.c_str(); }
+    const char* GetHTMLKeywords() const { return m_htmlKeywords.c_str(); }
+    const char* GetHTMLhead() const { return m_htmlHead.c_str(); }
+    const char* GetKeywordIndexPath() const { return m_keywordIndexPath.c_str(); }
+    const char* GetSearchIndexPath() const { return m_searchIndexPath.c_str(); }
+    IPx8Download* GetInternet() const { return m_pDownload; }
+    const char* GetLastKey() const { return m_lastKey.c_str(); }
+    void SetLastKey(const char* pszKey) { m_lastKey = pszKey ? pszKey : ""; }
+
+    /// The build every save records.
+    static constexpr WORD kBuild = 154;
+
+protected:
+    /// A host's download service; not owned.
+    IPx8Download* m_pDownload = nullptr;
+
+private:
+    void ReplaceStorageManager();
+
+    GUID m_documentId;
+    SHORT m_windowType = 1;
+    SHORT m_windowWidth = 640;
+    SHORT m_windowHeight = 480;
+    WORD m_colorResolution = 0;
+    CStringEx m_icon;
+    CStringEx m_title;
+    CStringEx m_password;
+    int m_bShowMadeWith = 1;
+    WORD m_version = 0x0500;
+    WORD m_build = kBuild;
+    DWORD m_borderColor = 0;
+    CStringEx m_customWindow;
+    CStringEx m_docType = "default";
+    CStringEx m_originalDir;
+    DWORD m_audioFreq = 22050;
+    WORD m_audioChannels = 2;
+    WORD m_audioBits = 16;
+    int m_bRestoreCursor = 0;
+    int m_bNoWaitCursor = 0;
+    CStringEx m_htmlDescription;
+    CStringEx m_htmlKeywords;
+    CStringEx m_htmlHead;
+    std::vector<LONG> m_vertGuides;
+    std::vector<LONG> m_horzGuides;
+
+    CStringEx m_keywordIndexPath;
+    CStringEx m_searchIndexPath;
+    CStringEx m_lastKey;
+    CPageManager* m_pPageManager = nullptr;
+    CWordSearchPool* m_pKeywordPool = nullptr;
+    CWordSearchPool* m_pSearchPool = nullptr;
+    CFileSystemBase* m_pFileSystem = nullptr;
+    CStorageManager* m_pStorageManager = nullptr;
+};
