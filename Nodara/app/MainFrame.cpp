@@ -19,11 +19,8 @@
 #include <NdBase/DisplayableObject.h>
 #include <NdBase/ObjectDot.h>
 #include <NdBase/PropertyIds.h>
-<<<<<<< HEAD
-#include <NdBase/TimeType.h>
-=======
 #include <NdBase/TextNote.h>
->>>>>>> integ
+#include <NdBase/TimeType.h>
 #include <Speller/ScOptionsDlg.h>
 #include <Speller/SpellerApp.h>
 #include <Vault/GuidText.h>
