@@ -734,6 +734,8 @@ HRESULT XmlNode::save(VARIANT destination)
     }
     WriteOptions options;
     options.keepEncoding = true;
+    // Written as UTF-8 when the declaration names nothing, and then named there.
+    options.defaultEncoding = encoding.empty() ? "UTF-8" : nullptr;
     options.implicitNamespaces = &Data().implicitNamespaces;
     const auto bytes = Encode(WriteXml(m_node, options), encoding);
     if (!bytes)

@@ -44,11 +44,23 @@ void Escape(std::string& out, const char* text, bool attribute)
     }
 }
 
-std::string DeclarationData(const char* data, bool keepEncoding)
+std::string DeclarationData(const char* data, bool keepEncoding, const char* defaultEncoding)
 {
     std::string text = data;
-    if (keepEncoding)
+    if (keepEncoding) {
+        if (!defaultEncoding || text.find("encoding") != std::string::npos)
+            return text;
+        // The encoding follows the version and comes before "standalone".
+        std::string::size_type at = text.find("standalone");
+        while (at != std::string::npos && at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\t'))
+            --at;
+        const std::string named = std::string("encoding=\"") + defaultEncoding + "\"";
+        if (at == std::string::npos)
+            text += (text.empty() ? "" : " ") + named;
+        else
+            text.insert(at, " " + named);
         return text;
+    }
     const auto at = text.find("encoding");
     if (at == std::string::npos)
         return text;
@@ -173,7 +185,8 @@ private:
             m_out += Str(node->name);
             const bool declaration = xmlStrEqual(node->name, BAD_CAST "xml");
             const std::string data =
-                declaration ? DeclarationData(Str(node->content), m_options.keepEncoding)
+                declaration ? DeclarationData(Str(node->content), m_options.keepEncoding,
+                                              m_options.defaultEncoding)
                             : std::string(Str(node->content));
             if (!data.empty()) {
                 m_out += ' ';

@@ -11,6 +11,8 @@ struct WriteOptions
 {
     /// Keeps the encoding of the XML declaration (saving) or drops it (the xml property).
     bool keepEncoding = false;
+    /// Named in a kept declaration that names no encoding: the file says what it is written in.
+    const char* defaultEncoding = nullptr;
     /// Namespace declarations we made ourselves: written only where not already in scope.
     const std::unordered_set<xmlNsPtr>* implicitNamespaces = nullptr;
 };

@@ -544,6 +544,50 @@ TEST_F(DomTest, SaveWritesTheDeclaredEncodingAtomically)
     EXPECT_TRUE(FAILED(m_doc->save(Text(unwritable))));
 }
 
+TEST_F(DomTest, SaveNamesUtf8WhereTheDeclarationNamesNoEncoding)
+{
+    // The xml property drops the encoding, so a document taken through it and loaded again
+    // still has to say in its file what it is written in.
+    const std::pair<const char*, const char*> cases[] = {
+        {"<?xml version=\"1.0\"?><r>\xC3\xA9</r>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r>\xC3\xA9</r>\r\n"},
+        {"<?xml version=\"1.0\" standalone=\"yes\"?><r/>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<r/>\r\n"},
+        {"<r/>", "<r/>\r\n"}, // no declaration is added where there was none
+    };
+    const std::string path = Path("named.xml");
+    Bstr file(path);
+    for (const auto& [text, saved] : cases) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(Load(text));
+        ASSERT_EQ(m_doc->save(Text(file)), S_OK);
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(
+            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+            saved);
+    }
+
+    // A declaration made by the program keeps its encoding through xml, loadXML and save.
+    Ref<IXMLDOMProcessingInstruction> pi;
+    Ref<IXMLDOMDocument2> built(platform::CreateXmlDocument());
+    ASSERT_EQ(built->createProcessingInstruction(Bstr("xml"),
+                                                 Bstr("version=\"1.0\" encoding=\"UTF-8\""), &pi),
+              S_OK);
+    built->appendChild(pi.get(), nullptr);
+    Ref<IXMLDOMElement> root;
+    built->createElement(Bstr("m"), &root);
+    built->appendChild(root.get(), nullptr);
+    BSTR xml = nullptr;
+    ASSERT_EQ(built->get_xml(&xml), S_OK);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    ASSERT_EQ(m_doc->loadXML(xml, &ok), S_OK);
+    SysFreeString(xml);
+    ASSERT_EQ(m_doc->save(Text(file)), S_OK);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<m/>\r\n");
+}
+
 TEST_F(DomTest, NodesKeepTheirDocumentAlive)
 {
     Ref<IXMLDOMElement> root;
