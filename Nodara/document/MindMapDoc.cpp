@@ -870,6 +870,19 @@ void CMindMapDoc::OnXmlExport()
 int CMindMapDoc::ImportXML(CString path, CString xsl)
 {
     EnableUndo(false);
+    // The map comes new from the template: its central topic would stand beside the imported
+    // main topics, so the imported map replaces it.
+    if (auto* pRoot = dynamic_cast<CDocumentNode*>(GetDocumentNode())) {
+        CSelectSet::Clear(false);
+        const std::vector<CBaseNode*> topics(pRoot->GetSubNodes().begin(),
+                                             pRoot->GetSubNodes().end());
+        for (CBaseNode* pTopic : topics) {
+            if (GetDrawNode() == pTopic)
+                SetDrawNode(pRoot);
+            if (pRoot->RemoveNode(pTopic))
+                pTopic->Delete();
+        }
+    }
     bool bImported = false;
     std::vector<CString> skipped;
     try {

@@ -18,6 +18,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
 
 const UINT kImportBaseRefreshMessage = WM_APP + 1;
@@ -73,8 +75,19 @@ CNode* CImportBase::AddNode(CString text, CBaseNode* pParent)
         pView = m_pDocument->CreateTypedObject<CNodeView>(viewType, ID_NULL_OBJECT);
     auto* pNode = dynamic_cast<CNode*>(pRoot->CreateNode(pParent, pBranch, pView));
     if (pNode) {
+        // The map's layout files the new node under its parent; without one, do it here, as
+        // the program's own insert does.
+        const auto& siblings = pParent->GetSubNodes();
+        if (std::find(siblings.begin(), siblings.end(), pNode) == siblings.end())
+            pParent->InsertBack(pNode);
         pNode->UpdateProperty("149", text);
         pParent->Update(DIRTY_APPEARANCE);
+    } else {
+        // Views made for a node that did not come belong to no one.
+        if (pBranch)
+            pBranch->Delete();
+        if (pView)
+            pView->Delete();
     }
     UnlockAndRefresh(bFirst);
     return pNode;

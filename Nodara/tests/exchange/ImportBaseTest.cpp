@@ -1,6 +1,7 @@
 #include "exchange/ImportBase.h"
 
 #include "../document/TestMap.h"
+#include "res/StockMaps.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/DocumentNode.h>
@@ -22,7 +23,8 @@ protected:
         : m_pDocument(NewDocument())
         , m_importer(m_pDocument.get())
     {
-        BuildMap(*m_pDocument, 0, 0);
+        // What File New makes from the stock template: its style's layout files new nodes.
+        EXPECT_TRUE(stockmaps::BuildMindMap(*m_pDocument, "Central Topic", 0));
         m_pRoot = dynamic_cast<CDocumentNode*>(m_pDocument->GetDocumentNode());
     }
 
@@ -35,12 +37,13 @@ TEST_F(ImportBaseTest, AdditionsLandInTheMapAndLeaveTheMutexFree)
 {
     CNode* pMain = m_importer.AddNode("Harbour", nullptr);
     ASSERT_NE(pMain, nullptr);
-    ASSERT_EQ(m_pRoot->GetSubNodes().size(), 1U);
-    EXPECT_EQ(m_pRoot->GetSubNodes().front(), pMain);
+    ASSERT_EQ(m_pRoot->GetSubNodes().size(), 2U);
+    EXPECT_EQ(m_pRoot->GetSubNodes().back(), pMain);
     EXPECT_EQ(std::string(pMain->GetName()), "Harbour");
     CNode* pSub = m_importer.AddNode("Quay", pMain);
     ASSERT_NE(pSub, nullptr);
     EXPECT_EQ(pSub->GetParentNode(), pMain);
+    EXPECT_EQ(pMain->GetSubNodes().size(), 1U); // filed once, by the layout or by us
 
     // The note sits at the offset asked for, whatever rectangle it was made with.
     CTextNote* pNote = m_importer.AddTextNote(pSub, "low tide", 30, -40, 220, 90);
@@ -71,7 +74,7 @@ TEST_F(ImportBaseTest, MissingTargetsChangeNothing)
     CImportBase orphan(nullptr);
     EXPECT_EQ(orphan.AddNode("x", nullptr), nullptr);
     EXPECT_EQ(orphan.AddFloatingImage(nullptr, "/a.png", 0, 0, 1, 1), nullptr);
-    EXPECT_TRUE(m_pRoot->GetSubNodes().empty());
+    EXPECT_EQ(m_pRoot->GetSubNodes().size(), 1U);
 }
 
 } // namespace

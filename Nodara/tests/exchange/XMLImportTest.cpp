@@ -2,6 +2,7 @@
 
 #include "../document/TestMap.h"
 #include "exchange/XMLExport.h"
+#include "res/StockMaps.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/BranchRelationObjectRes.h>
@@ -16,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace doctest {
 namespace {
@@ -79,10 +82,19 @@ TEST(XMLImportValues, ReadsWhatOtherWritersWrite)
 class XMLImportTest : public DocumentTest
 {
 protected:
+    // The import's target is what File New makes from the stock template.
     XMLImportTest()
         : m_pTarget(NewDocument())
     {
-        BuildMap(*m_pTarget, 0, 0);
+        EXPECT_TRUE(stockmaps::BuildMindMap(*m_pTarget, "Central Topic", 0));
+    }
+
+    /// The main topics read by a bare importer, after the template's central topic.
+    std::vector<CBaseNode*> Imported()
+    {
+        const auto& mains = Root(*m_pTarget)->GetSubNodes();
+        return mains.empty() ? std::vector<CBaseNode*>()
+                             : std::vector<CBaseNode*>(std::next(mains.begin()), mains.end());
     }
 
     CDocumentNode* Root(CMindMapDoc& document)
@@ -131,9 +143,9 @@ TEST_F(XMLImportTest, AnExportedMapComesBackEqual)
     CXMLExport writer(pSource.get());
     ASSERT_TRUE(writer.ExportDocument(Path("map.xml").c_str(), ""));
 
-    CXMLImport importer(m_pTarget.get());
-    ASSERT_TRUE(importer.ImportDocument(Path("map.xml").c_str(), ""));
-    EXPECT_TRUE(importer.GetSkipped().empty());
+    // The document's own entry: the imported map takes the template's central topic's place.
+    ASSERT_EQ(m_pTarget->ImportXML(Path("map.xml").c_str(), ""), 1);
+    EXPECT_TRUE(m_pTarget->IsModified());
     CDocumentNode* pRoot = Root(*m_pTarget);
     ASSERT_EQ(pRoot->GetSubNodes().size(), 2U);
     auto* pMain1 = dynamic_cast<CNode*>(pRoot->GetSubNodes().front());
@@ -184,11 +196,11 @@ TEST_F(XMLImportTest, AnUnreadableElementIsLeftOutAndTheRestIsRead)
                      "</tvnd:ResourceItem></tvnd:BranchResources></tvnd:Branch>"
                      "</tvnd:Roots></tvnd:Nodara>",
                &skipped));
-    CDocumentNode* pRoot = Root(*m_pTarget);
-    ASSERT_EQ(pRoot->GetSubNodes().size(), 2U);
-    EXPECT_EQ(NodeName(pRoot->GetSubNodes().front()), "One");
-    EXPECT_EQ(pRoot->GetSubNodes().front()->GetSubNodes().size(), 1U);
-    EXPECT_EQ(NodeName(pRoot->GetSubNodes().back()), "Two");
+    const std::vector<CBaseNode*> mains = Imported();
+    ASSERT_EQ(mains.size(), 2U);
+    EXPECT_EQ(NodeName(mains.front()), "One");
+    EXPECT_EQ(mains.front()->GetSubNodes().size(), 1U);
+    EXPECT_EQ(NodeName(mains.back()), "Two");
     EXPECT_FALSE(skipped.empty());
 }
 
@@ -196,7 +208,7 @@ TEST_F(XMLImportTest, OnlyTheTvndPrefixIsRecognised)
 {
     EXPECT_FALSE(Import("<m:Nodara xmlns:m=\"http://www.tarnvale.com/nodara/xml/map\">"
                         "<m:Roots/></m:Nodara>"));
-    EXPECT_TRUE(Root(*m_pTarget)->GetSubNodes().empty());
+    EXPECT_TRUE(Imported().empty());
 }
 
 } // namespace
