@@ -413,8 +413,11 @@ void CXMLImport::ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent)
             pView->UpdateProperty("179", XmlImportDecimal(argb));
         if (Attribute(pText, "Alignment", value))
             pView->UpdateProperty("261", ReadAlignment(XmlImportInt(value)));
-        if (Attribute(pText, "Font", value))
-            pView->SetFontInfo(new CFontInfo(ReadFont(value)));
+        if (Attribute(pText, "Font", value)) {
+            // The view copies the font.
+            CFontInfo font(ReadFont(value));
+            pView->SetFontInfo(&font);
+        }
     }
     if (CComPtr<IXMLDOMNode> pPicture = Child(pBranch, "BranchPicture")) {
         CString picture;
