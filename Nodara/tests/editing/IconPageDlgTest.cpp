@@ -9,6 +9,7 @@
 #include <platform/WindowTest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -278,6 +279,36 @@ TEST_F(IconPageDlgTest, TheEnabledPicturesFollowTheActiveFlagAfterTheTimer)
     EXPECT_FALSE(panel.FindIcon("i0.bmp")->bEnabled);
     panel.SendMessage(WM_TIMER, CIconPageDlg::kEnableTimer);
     EXPECT_TRUE(panel.FindIcon("i0.bmp")->bEnabled);
+    panel.DestroyWindow();
+}
+
+TEST_F(IconPageDlgTest, TheShippedLibraryLoadsEveryPictureItLists)
+{
+    std::ifstream list(NODARA_ICON_LIBRARY "/icons.ini");
+    int nLines = 0;
+    for (std::string line; std::getline(list, line);)
+        ++nLines;
+    ASSERT_GT(nLines, 0);
+    CIconPageDlg panel;
+    ASSERT_TRUE(panel.CreateEx(0, AfxRegisterWndClass(0), "Icons",
+                               WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 120, 60, nullptr, 0));
+    EXPECT_EQ(panel.LoadIcons(NODARA_ICON_LIBRARY "/"), nLines);
+    EXPECT_EQ(panel.GetIconOrder().size(), static_cast<std::size_t>(nLines));
+    for (const CIconPageDlg::Icon* pIcon : panel.GetIconOrder()) {
+        CString lower = pIcon->name;
+        lower.MakeLower();
+        EXPECT_EQ(pIcon->name, lower);
+        EXPECT_NE(CPixelpackager::GetInstance()->GetBitmap(pIcon->name), nullptr);
+    }
+
+    // For a person to look at: active, with one icon pressed.
+    panel.SetActive(true);
+    panel.SendMessage(WM_TIMER, CIconPageDlg::kEnableTimer);
+    panel.SetPressed(panel.GetIconOrder()[1]->name);
+    panel.UpdateWindow();
+    platform::PumpMessages();
+    if (const char* folder = std::getenv("NODARA_KEEP_IMAGES"))
+        platform::SaveWindowImage(panel.m_hWnd, (fs::path(folder) / "icon-panel.png").c_str());
     panel.DestroyWindow();
 }
 
