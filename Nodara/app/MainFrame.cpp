@@ -253,6 +253,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 
     if (!(m_bAdvancedDocking ? CreateAdvancedPanels() : CreateSimplePanels()))
         return -1;
+    // Before any map loads: topics find their icons in the picture cache by name.
+    m_wndIcons.LoadIcons(AfxGetApp()->GetProfileString("Options", "ResourceImagePath", "")
+                         + "icons/");
 
     EnableDocking(CBRS_ALIGN_ANY);
     m_wndMenuBar.EnableDocking(CBRS_ALIGN_ANY);
@@ -299,6 +302,8 @@ CWnd& CMainFrame::PanelWnd(int nPanel)
         return m_wndObjects;
     if (nPanel == kTimelineOutline)
         return m_wndOutlinePanel;
+    if (nPanel == kIcons)
+        return m_wndIcons;
     return nPanel == kProperties ? m_wndProperties : m_wndPanels[nPanel];
 }
 
@@ -319,9 +324,10 @@ bool CMainFrame::CreatePanelWindow(int nPanel, CWnd* pParent)
 {
     const CString windowClass = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW),
                                                     reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
-    return PanelWnd(nPanel).CreateEx(0, windowClass, LoadText(kPanels[nPanel].caption),
-                                     WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), pParent,
-                                     kPanels[nPanel].barId)
+    // The icon library scrolls when its grid is taller than the panel.
+    const DWORD style = WS_CHILD | WS_VISIBLE | (nPanel == kIcons ? WS_VSCROLL : 0);
+    return PanelWnd(nPanel).CreateEx(0, windowClass, LoadText(kPanels[nPanel].caption), style,
+                                     CRect(0, 0, 200, 200), pParent, kPanels[nPanel].barId)
            != FALSE;
 }
 

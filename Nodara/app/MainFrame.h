@@ -11,6 +11,7 @@
 #include "app/ShelfDlg.h"
 #include "app/TabToolbar.h"
 #include "document/OverViewPageDialog.h"
+#include "editing/IconPageDlg.h"
 #include "editing/TextEditControlBar.h"
 #include "outline/OutlinePanel.h"
 #include "web/ObjectsPageDlg.h"
@@ -156,6 +157,8 @@ public:
     CObjectsPageDlg m_wndObjects;
     /// The time line's outline, in the place of its placeholder.
     COutlinePanel m_wndOutlinePanel;
+    /// The icon library, in the place of its placeholder.
+    CIconPageDlg m_wndIcons;
     /// The contents of the Undo and Redo drop-downs.
     CUndoView m_wndUndoList;
     CUndoView m_wndRedoList;

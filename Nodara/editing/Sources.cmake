@@ -11,6 +11,7 @@ list(APPEND NODARA_SOURCES
     editing/FontFaceComboBox.cpp
     editing/FontSizeComboBox.cpp
     editing/FontStyleComboBox.cpp
+    editing/IconPageDlg.cpp
     editing/PictureBrowser.cpp
     editing/PictureDropDlg.cpp
     editing/TableBorderDlg.cpp

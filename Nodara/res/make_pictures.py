@@ -520,6 +520,92 @@ def tick_icon():
     return c
 
 
+def library_icon(kind):
+    # The icon library a person puts on topics: 16 x 16, transparent round the shape.
+    c = Canvas(16, 16)
+    flags = {"flag-red": RED, "flag-green": GREEN, "flag-blue": BLUE, "flag-orange": ORANGE}
+    if kind in flags:
+        c.line(3, 1, 3, 15, INK); c.line(4, 1, 4, 15, INK)
+        c.rect(5, 1, 13, 8, flags[kind], flags[kind])
+    elif kind == "star":
+        points = [(8 + (6.5 if i % 2 == 0 else 2.8) * math.sin(i * math.pi / 5),
+                   8.5 - (6.5 if i % 2 == 0 else 2.8) * math.cos(i * math.pi / 5)) for i in range(10)]
+        for y in range(16):
+            for x in range(16):
+                inside = False
+                for i in range(10):
+                    (x0, y0), (x1, y1) = points[i], points[(i + 1) % 10]
+                    if (y0 > y + 0.5) != (y1 > y + 0.5) and x + 0.5 < x0 + (y + 0.5 - y0) * (x1 - x0) / (y1 - y0):
+                        inside = not inside
+                if inside:
+                    c.set(x, y, YELLOW)
+        for i in range(10):
+            (x0, y0), (x1, y1) = points[i], points[(i + 1) % 10]
+            c.line(round(x0), round(y0), round(x1), round(y1), ORANGE)
+    elif kind == "check":
+        c.circle(7.5, 7.5, 7, GREEN, GREEN)
+        for d in (0, 1):
+            c.line(4, 7 + d, 7, 10 + d, PAPER); c.line(7, 10 + d, 11, 4 + d, PAPER)
+    elif kind == "cross":
+        c.circle(7.5, 7.5, 7, RED, RED)
+        for d in (0, 1):
+            c.line(4 + d, 4, 11 + d, 11, PAPER); c.line(11 + d, 4, 4 + d, 11, PAPER)
+    elif kind == "question":
+        c.circle(7.5, 7.5, 7, BLUE, BLUE)
+        c.line(5, 5, 6, 3, PAPER); c.line(6, 3, 9, 3, PAPER); c.line(9, 3, 10, 5, PAPER)
+        c.line(10, 5, 8, 8, PAPER); c.line(8, 8, 8, 9, PAPER); c.rect(7, 11, 8, 12, PAPER, PAPER)
+    elif kind == "warning":
+        for y in range(1, 15):
+            half = (y - 1) * 7 // 13
+            c.line(7 - half, y, 8 + half, y, YELLOW)
+        c.line(1, 14, 14, 14, INK); c.line(7, 1, 1, 14, INK); c.line(8, 1, 14, 14, INK)
+        c.rect(7, 5, 8, 10, INK, INK); c.rect(7, 12, 8, 12, INK, INK)
+    elif kind in ("arrow-up", "arrow-down", "arrow-left", "arrow-right"):
+        a = Canvas(16, 16)
+        for d in range(6):
+            a.line(7 - d, 2 + d, 8 + d, 2 + d, GREEN)
+        a.rect(5, 8, 10, 14, GREEN, GREEN)
+        for y in range(16):
+            for x in range(16):
+                sx, sy = {"arrow-up": (x, y), "arrow-down": (x, 15 - y),
+                          "arrow-left": (y, 15 - x), "arrow-right": (15 - y, x)}[kind]
+                c.set(x, y, a.px[sy][sx])
+    elif kind == "heart":
+        c.circle(4.5, 5, 3.5, RED, RED); c.circle(10.5, 5, 3.5, RED, RED)
+        for y in range(6, 15):
+            half = (14 - y) * 7 // 8
+            c.line(7 - half, y, 8 + half, y, RED)
+    elif kind == "idea":
+        c.circle(7.5, 6, 5, ORANGE, YELLOW); c.rect(5, 11, 10, 14, INK, GREY); c.line(6, 13, 9, 13, INK)
+    elif kind == "clock":
+        c.circle(7.5, 7.5, 7, INK, PAPER); c.line(7, 3, 7, 8, INK); c.line(7, 8, 11, 10, INK)
+    elif kind == "person":
+        c.circle(7.5, 4, 3, INK, ORANGE); c.circle(7.5, 14, 6, INK, BLUE)
+        for x in range(16):
+            c.set(x, 15, KEY)
+    elif kind == "house":
+        for d in range(7):
+            c.line(7 - d, 1 + d, 8 + d, 1 + d, RED)
+        c.rect(2, 8, 13, 14, INK, PAPER); c.rect(6, 10, 9, 14, INK, BLUE)
+    elif kind == "mail":
+        c.rect(1, 3, 14, 12, INK, PAPER); c.line(1, 3, 7, 8, INK); c.line(14, 3, 8, 8, INK)
+    elif kind == "phone":
+        c.rect(4, 1, 11, 14, INK, GREY); c.rect(5, 2, 10, 7, INK, PAPER)
+        for y in (9, 11):
+            for x in (5, 7, 9):
+                c.set(x, y, INK); c.set(x + 1, y, INK)
+    elif kind == "money":
+        c.circle(7.5, 7.5, 7, ORANGE, YELLOW); c.line(7, 2, 7, 13, INK); c.line(8, 2, 8, 13, INK)
+        c.line(10, 4, 5, 4, INK); c.line(5, 4, 5, 7, INK); c.line(5, 7, 10, 7, INK)
+        c.line(10, 7, 10, 11, INK); c.line(10, 11, 5, 11, INK)
+    return c
+
+
+LIBRARY_ICONS = ["flag-red", "flag-green", "flag-blue", "flag-orange", "star", "check", "cross",
+                 "question", "warning", "arrow-up", "arrow-down", "arrow-left", "arrow-right",
+                 "heart", "idea", "clock", "person", "house", "mail", "phone", "money"]
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(here, "pictures")
@@ -546,6 +632,12 @@ def main():
     write_bmp(marker("textnote"), os.path.join(out, "textnote.bmp"))
     for kind in OBJECT_ICONS:
         write_ico(object_icon(kind), os.path.join(out, "object-" + kind + ".ico"))
+    icons = os.path.join(out, "icons")
+    os.makedirs(icons, exist_ok=True)
+    for kind in LIBRARY_ICONS:
+        write_png(library_icon(kind), os.path.join(icons, kind + ".png"))
+    with open(os.path.join(icons, "icons.ini"), "w", newline="\n") as f:
+        f.write("".join(kind + ".png\n" for kind in LIBRARY_ICONS))
 
 
 if __name__ == "__main__":

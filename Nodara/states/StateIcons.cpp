@@ -1,6 +1,8 @@
 #include "states/StateIcons.h"
 
+#include "app/MainFrame.h"
 #include "document/MindMapDoc.h"
+#include "editing/IconPageDlg.h"
 #include "layouts/IconView.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
@@ -24,6 +26,33 @@ CIconView* StateIconsViewOf(CDisplayableObject* pObject)
 }
 
 } // namespace
+
+CStateIcons::~CStateIcons()
+{
+    CIconPageDlg* pPanel = IconPanel();
+    if (!pPanel)
+        return;
+    pPanel->SetActive(false);
+    // Clicks must not reach a view that is going away.
+    if (pPanel->GetNotifyWindow() && pPanel->GetNotifyWindow() == GetViewWindow())
+        pPanel->SetNotifyWindow(nullptr);
+}
+
+CIconPageDlg* CStateIcons::IconPanel()
+{
+    if (s_pPanelOverride)
+        return s_pPanelOverride;
+    return g_pMainFrame
+               ? dynamic_cast<CIconPageDlg*>(g_pMainFrame->GetPanelWindow(CMainFrame::kIcons))
+               : nullptr;
+}
+
+int CStateIcons::DoSetFocus(CWnd*)
+{
+    if (CIconPageDlg* pPanel = IconPanel())
+        pPanel->SetNotifyWindow(CWnd::FromHandle(GetViewWindow()));
+    return 0;
+}
 
 BOOL CStateIcons::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
                                        LRESULT& lResult, DWORD dwMsgMapID)
@@ -118,9 +147,14 @@ CStateIcons::PanelMarks CStateIcons::ComputeMarks() const
 
 void CStateIcons::RefreshIconPanel()
 {
-    // The frame's icon panel takes these marks once it is built; until then there is nothing
-    // to show them in.
-    (void)ComputeMarks();
+    CIconPageDlg* pPanel = IconPanel();
+    if (!pPanel)
+        return;
+    const PanelMarks marks = ComputeMarks();
+    pPanel->ClearPressed();
+    pPanel->SetActive(marks.bActive);
+    for (const CString& name : marks.marked)
+        pPanel->SetPressed(name);
 }
 
 CIconView* CStateIcons::FirstIconView() const
@@ -161,9 +195,12 @@ bool CStateIcons::DrawIconItem(CDC* pDC, UINT nID, const CRect& rect) const
     Gdiplus::Bitmap* pBitmap = pIcons->GetIcons()[nIndex].pBitmap;
     if (!pBitmap)
         return false;
-    constexpr int kSide = 16;
+    // The library's pictures carry a transparent pixel round them: drawn at their own size,
+    // the icon itself is what gets centred.
+    const int nWidth = static_cast<int>(pBitmap->GetWidth());
+    const int nHeight = static_cast<int>(pBitmap->GetHeight());
     Gdiplus::Graphics graphics(pDC->GetSafeHdc());
-    graphics.DrawImage(pBitmap, rect.left + (rect.Width() - kSide) / 2,
-                       rect.top + (rect.Height() - kSide) / 2, kSide, kSide);
+    graphics.DrawImage(pBitmap, rect.left + (rect.Width() - nWidth) / 2,
+                       rect.top + (rect.Height() - nHeight) / 2, nWidth, nHeight);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CDC;
+class CIconPageDlg;
 class CIconView;
 
 /// Puts the icon panel's icons on the selected topics, shows which icons they all carry, and
@@ -19,10 +20,14 @@ public:
     static constexpr UINT WM_ICON_REQUEST = 0x8000 + 413;
 
     CStateIcons() = default;
+    /// The panel goes inactive with the view's state.
+    ~CStateIcons() override;
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD dwMsgMapID) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    /// The focused view gets the panel's clicks.
+    int DoSetFocus(CWnd* pOldWnd) override;
 
     void AddOrRemoveIcon(const CString& name, bool bAdd);
     void RefreshIconPanel();
@@ -40,6 +45,11 @@ public:
         std::vector<CString> marked;
     };
     PanelMarks ComputeMarks() const;
+
+    /// The panel the state drives: the main frame's by default.
+    static CIconPageDlg* IconPanel();
+    /// Tests put a panel of their own here; null goes back to the frame's.
+    static inline CIconPageDlg* s_pPanelOverride = nullptr;
 
 private:
     /// The icon view of the first selected topic, or null.

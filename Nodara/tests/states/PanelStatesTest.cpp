@@ -2,6 +2,7 @@
 // selection, icons on the selected topics and their marks, and the topic menu's icon list.
 
 #include "MapViewFixture.h"
+#include "editing/IconPageDlg.h"
 #include "layouts/IconView.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
@@ -15,6 +16,11 @@
 #include <NdBase/TextView.h>
 #include <Pixelpack/Pixelpackager.h>
 #include <Tools/BitmapEx.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace mapviewtest {
 namespace {
@@ -270,6 +276,85 @@ TEST_F(PanelStatesTest, TheIconStateDrawsTheIconItemsOfTheTopicMenu)
     EXPECT_FALSE(Icons()->DrawIconItem(&dc, ID_STATE_FIRST_ICON + 1, item));
     EXPECT_FALSE(Icons()->DrawIconItem(&dc, ID_STATE_DELETE_ALL_ICONS, item));
     dc.SelectObject(pOld);
+}
+
+/// The icon panel with its click handling reachable, standing in for the frame's.
+class CStateTestIconPage : public CIconPageDlg
+{
+public:
+    using CIconPageDlg::ClickAt;
+};
+
+TEST_F(PanelStatesTest, ClicksInTheIconPanelPutIconsOnTheSelectionAndItPressesTheSharedOnes)
+{
+    const std::string folder = "nodara-panel-icons-" + std::to_string(::getpid());
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / folder;
+    std::filesystem::create_directories(dir);
+    for (const char* pszName : {"g4-flag.bmp", "g4-star.bmp"})
+        WritePicture(folder + "/" + pszName, 16);
+    std::ofstream(dir / "icons.ini") << "g4-flag.bmp\ng4-star.bmp\n";
+    CStateTestIconPage panel;
+    ASSERT_TRUE(panel.CreateEx(0, AfxRegisterWndClass(0), "Icons", WS_POPUP | WS_VISIBLE, 0, 0, 100,
+                               100, nullptr, 0));
+    ASSERT_EQ(panel.LoadIcons(CString((dir.string() + "/").c_str())), 2);
+    std::filesystem::remove_all(dir);
+    struct PanelScope
+    {
+        explicit PanelScope(CIconPageDlg* pPanel) { CStateIcons::s_pPanelOverride = pPanel; }
+        ~PanelScope() { CStateIcons::s_pPanelOverride = nullptr; }
+    } scope(&panel);
+    Icons()->DoSetFocus(nullptr);
+    EXPECT_EQ(panel.GetNotifyWindow(), m_pView->GetSafeHwnd());
+    const CPoint flag(5, 5);
+    const CPoint star(27, 5);
+
+    // Nothing selected: the panel takes no clicks.
+    SelectOnly({});
+    Icons()->RefreshIconPanel();
+    EXPECT_FALSE(panel.IsActive());
+    const std::size_t nBefore = UndoNames().size();
+    panel.ClickAt(flag);
+    EXPECT_EQ(UndoNames().size(), nBefore);
+
+    CBaseNode* pFirst = Child(Main(), 0);
+    CBaseNode* pSecond = Child(Main(), 1);
+    SelectOnly({pFirst, pSecond});
+    Icons()->RefreshIconPanel();
+    EXPECT_TRUE(panel.IsActive());
+    panel.ClickAt(flag);
+    EXPECT_EQ(Names(pFirst), std::vector<std::string>{"g4-flag.bmp"});
+    EXPECT_EQ(Names(pSecond), std::vector<std::string>{"g4-flag.bmp"});
+    ASSERT_EQ(UndoNames().size(), nBefore + 1); // both topics, one step
+    EXPECT_EQ(UndoNames().front(), "Icon added");
+
+    // Only what both carry shows pressed.
+    SelectOnly({pFirst});
+    Icons()->RefreshIconPanel();
+    panel.ClickAt(star);
+    SelectOnly({pFirst, pSecond});
+    Icons()->RefreshIconPanel();
+    EXPECT_TRUE(panel.FindIcon("g4-flag.bmp")->bPressed);
+    EXPECT_FALSE(panel.FindIcon("g4-star.bmp")->bPressed);
+
+    // Clicking a pressed icon takes it off both; undo puts it back on both.
+    panel.ClickAt(flag);
+    EXPECT_EQ(Names(pFirst), std::vector<std::string>{"g4-star.bmp"});
+    EXPECT_TRUE(Names(pSecond).empty());
+    EXPECT_EQ(UndoNames().front(), "Icon deleted");
+    m_pDocument->Undo(1);
+    m_pDocument->UpdateDirtyObjects();
+    EXPECT_EQ(Names(pSecond), std::vector<std::string>{"g4-flag.bmp"});
+
+    // Brainstorm mode keeps the panel out of it.
+    auto* pBrainstorm =
+        dynamic_cast<CStateBrainStormMode*>(m_pView->LookupHook("CStateBrainStormMode"));
+    ASSERT_NE(pBrainstorm, nullptr);
+    m_pView->SetActiveState(pBrainstorm);
+    Icons()->RefreshIconPanel();
+    EXPECT_FALSE(panel.IsActive());
+    EXPECT_FALSE(panel.FindIcon("g4-flag.bmp")->bPressed);
+    m_pView->SetActiveState(nullptr);
+    panel.DestroyWindow();
 }
 
 } // namespace
