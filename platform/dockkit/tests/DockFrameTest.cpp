@@ -714,6 +714,40 @@ TEST_F(DockFrameTest, EachRegistryBaseKeepsItsOwnLayout)
     m_app->SetRegistryBase("DockWorkspace");
 }
 
+// The frame's keys work wherever the keyboard is: in a floating pane's control, or in the pane's
+// floating frame when nothing in it has the focus (the keys then come as system keys).
+TEST_F(DockFrameTest, TheFramesAcceleratorsReachCommandsFromAFloatingPane)
+{
+    ACCEL accel{FVIRTKEY | FCONTROL, 'R', ID_NOTE_ROUTE};
+    HACCEL hAccel = ::CreateAcceleratorTable(&accel, 1);
+    HACCEL hOld = Main()->m_hAccelTable;
+    Main()->m_hAccelTable = hAccel;
+    auto& notes = Main()->m_wndNotes;
+    notes.FloatControlBar(CRect(300, 300, 500, 450));
+    platform::PumpMessages();
+    CBCGPMiniFrameWnd* pMini = notes.GetParentMiniFrame();
+    ASSERT_NE(pMini, nullptr);
+    platform::SetTestKeyState(VK_CONTROL, true);
+    const std::pair<const char*, HWND> targets[] = {{"the pane's edit", notes.m_wndEdit.m_hWnd},
+                                                    {"the floating frame", pMini->m_hWnd}};
+    for (const auto& [name, hTarget] : targets) {
+        SCOPED_TRACE(name);
+        notes::RouteLog().clear();
+        pMini->SetActiveWindow();
+        ::SetFocus(hTarget == pMini->m_hWnd ? nullptr : hTarget);
+        MSG msg{};
+        msg.hwnd = hTarget;
+        msg.message = hTarget == pMini->m_hWnd ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        msg.wParam = 'R';
+        msg.lParam = 1;
+        EXPECT_TRUE(AfxGetThread()->PreTranslateMessage(&msg));
+        EXPECT_FALSE(notes::RouteLog().empty()) << "the command ran";
+    }
+    platform::ResetTestKeyState();
+    Main()->m_hAccelTable = hOld;
+    ::DestroyAcceleratorTable(hAccel);
+}
+
 TEST_F(DockFrameTest, AcceleratorTextsNameTheKeys)
 {
     const struct
