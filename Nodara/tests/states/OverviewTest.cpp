@@ -157,8 +157,8 @@ TEST_F(OverviewTest, TheFrameFollowsAScrollBarThatGoesAwayWhileResizing)
     CRect client;
     m_pView->GetClientRect(&client);
     const Gdiplus::RectF shown = m_pDocument->GetShownVDocRect();
-    if (!m_pDocument->TotalDocHeightShown())
-        EXPECT_EQ(shown.Height, static_cast<float>(client.Height()));
+    ASSERT_FALSE(m_pDocument->TotalDocHeightShown()); // the map is taller than the view
+    EXPECT_EQ(shown.Height, static_cast<float>(client.Height()));
     m_panel.SetDocument(m_pDocument);
     m_panel.UpdateView();
     EXPECT_EQ(m_panel.GetFrame(),
