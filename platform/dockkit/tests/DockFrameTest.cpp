@@ -473,7 +473,7 @@ TEST_F(DockFrameTest, AnOpenMenuTakesTheKeyboardAndClosesOnAClickElsewhere)
     Choose(OpenMenu("&File"), "New");
     CNoteDoc* pDoc = ActiveNote();
     // Alt+E opens Edit; Down to the first item (Append) and Enter chooses it.
-    MSG msg{Main()->m_hWnd, WM_SYSKEYDOWN, 'E', 0, 0, {}};
+    MSG msg{Main()->m_hWnd, WM_SYSKEYDOWN, 'E', 1 << 29, 0, {}}; // Alt held: the context bit
     EXPECT_TRUE(Main()->PreTranslateMessage(&msg));
     CBCGPPopupMenu* pEdit = CBCGPPopupMenu::GetActiveMenu();
     ASSERT_NE(pEdit, nullptr);
@@ -718,7 +718,8 @@ TEST_F(DockFrameTest, EachRegistryBaseKeepsItsOwnLayout)
 // floating frame when nothing in it has the focus (the keys then come as system keys).
 TEST_F(DockFrameTest, TheFramesAcceleratorsReachCommandsFromAFloatingPane)
 {
-    ACCEL accel{FVIRTKEY | FCONTROL, 'R', ID_NOTE_ROUTE};
+    // F is also the File menu's mnemonic, which only Alt may open.
+    ACCEL accel{FVIRTKEY | FCONTROL, 'F', ID_NOTE_ROUTE};
     HACCEL hAccel = ::CreateAcceleratorTable(&accel, 1);
     HACCEL hOld = Main()->m_hAccelTable;
     Main()->m_hAccelTable = hAccel;
@@ -738,10 +739,11 @@ TEST_F(DockFrameTest, TheFramesAcceleratorsReachCommandsFromAFloatingPane)
         MSG msg{};
         msg.hwnd = hTarget;
         msg.message = hTarget == pMini->m_hWnd ? WM_SYSKEYDOWN : WM_KEYDOWN;
-        msg.wParam = 'R';
+        msg.wParam = 'F';
         msg.lParam = 1;
         EXPECT_TRUE(AfxGetThread()->PreTranslateMessage(&msg));
         EXPECT_FALSE(notes::RouteLog().empty()) << "the command ran";
+        EXPECT_EQ(CBCGPPopupMenu::GetActiveMenu(), nullptr) << "no menu opened";
     }
     platform::ResetTestKeyState();
     Main()->m_hAccelTable = hOld;
