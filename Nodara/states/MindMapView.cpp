@@ -930,7 +930,11 @@ void CMindMapView::OnSize(UINT nType, int cx, int cy)
     CMindMapDoc* pDocument = GetMapDocument();
     if (!pDocument)
         return;
-    pDocument->SetClientRect(Gdiplus::Rect(0, 0, cx, cy));
+    // The base's new scroll ranges may show or hide a scroll bar, whose own WM_SIZE came through
+    // here first: cx and cy can be stale by a bar's width now.
+    CRect client;
+    GetClientRect(&client);
+    pDocument->SetClientRect(Gdiplus::Rect(0, 0, client.Width(), client.Height()));
     if (!m_bSetUp)
         return;
     StoreScrollPosition();

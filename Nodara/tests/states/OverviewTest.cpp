@@ -143,6 +143,30 @@ TEST_F(OverviewTest, AClickBesideTheFrameNeitherScrollsNorCaptures)
     Mouse(WM_LBUTTONUP, beside + CPoint(1, 1));
 }
 
+// Widening the view hides its horizontal scroll bar while it handles the resize; the frame must
+// still cover what the taller client area shows, or it stops short of the map's bottom.
+TEST_F(OverviewTest, TheFrameFollowsAScrollBarThatGoesAwayWhileResizing)
+{
+    m_pView->SendMessage(CMindMapView::WM_SET_ZOOM, 100, 0);
+    m_pView->MoveWindow(0, 0, 60, 300);
+    Pump();
+    ASSERT_TRUE(m_pView->GetStyle() & WS_HSCROLL);
+    m_pView->MoveWindow(0, 0, 4000, 300);
+    Pump();
+    ASSERT_FALSE(m_pView->GetStyle() & WS_HSCROLL);
+    CRect client;
+    m_pView->GetClientRect(&client);
+    const Gdiplus::RectF shown = m_pDocument->GetShownVDocRect();
+    ASSERT_FALSE(m_pDocument->TotalDocHeightShown()); // the map is taller than the view
+    EXPECT_EQ(shown.Height, static_cast<float>(client.Height()));
+    m_panel.SetDocument(m_pDocument);
+    m_panel.UpdateView();
+    EXPECT_EQ(m_panel.GetFrame(),
+              COverViewPageDialog::ComputeFrame(Gdiplus::RectF(shown.X, shown.Y, shown.Width,
+                                                               static_cast<float>(client.Height())),
+                                                m_panel.GetPlacement()));
+}
+
 TEST_F(OverviewTest, AHiddenPanelRendersOnlyAtItsNextFullUpdate)
 {
     m_panel.SetDocument(m_pDocument);

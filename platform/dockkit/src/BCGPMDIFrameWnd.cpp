@@ -296,9 +296,11 @@ BOOL CBCGPMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
                 pMenu->CloseMenu();
             }
         }
-    } else if (m_pMenuBar && pMsg->message == WM_SYSKEYDOWN && pMsg->wParam != VK_MENU
-               && pMsg->wParam != VK_F4) {
-        // Alt with a letter opens the menu of that mnemonic.
+    } else if (m_pMenuBar && pMsg->message == WM_SYSKEYDOWN && (pMsg->lParam & (1 << 29))
+               && pMsg->wParam != VK_MENU && pMsg->wParam != VK_F4) {
+        // Alt with a letter opens the menu of that mnemonic. Keys pressed in a window without a
+        // focus (a floating pane's frame) come as system keys too, but without Alt they are the
+        // frame's accelerators.
         if (m_pMenuBar->OpenMenuByMnemonic(static_cast<char>(pMsg->wParam)))
             return TRUE;
     } else if (m_pMenuBar && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F10

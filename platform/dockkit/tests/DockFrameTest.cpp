@@ -473,7 +473,7 @@ TEST_F(DockFrameTest, AnOpenMenuTakesTheKeyboardAndClosesOnAClickElsewhere)
     Choose(OpenMenu("&File"), "New");
     CNoteDoc* pDoc = ActiveNote();
     // Alt+E opens Edit; Down to the first item (Append) and Enter chooses it.
-    MSG msg{Main()->m_hWnd, WM_SYSKEYDOWN, 'E', 0, 0, {}};
+    MSG msg{Main()->m_hWnd, WM_SYSKEYDOWN, 'E', 1 << 29, 0, {}}; // Alt held: the context bit
     EXPECT_TRUE(Main()->PreTranslateMessage(&msg));
     CBCGPPopupMenu* pEdit = CBCGPPopupMenu::GetActiveMenu();
     ASSERT_NE(pEdit, nullptr);
@@ -712,6 +712,42 @@ TEST_F(DockFrameTest, EachRegistryBaseKeepsItsOwnLayout)
     m_app->LoadState(Main());
     EXPECT_TRUE(Main()->m_wndSearch.IsVisible());
     m_app->SetRegistryBase("DockWorkspace");
+}
+
+// The frame's keys work wherever the keyboard is: in a floating pane's control, or in the pane's
+// floating frame when nothing in it has the focus (the keys then come as system keys).
+TEST_F(DockFrameTest, TheFramesAcceleratorsReachCommandsFromAFloatingPane)
+{
+    // F is also the File menu's mnemonic, which only Alt may open.
+    ACCEL accel{FVIRTKEY | FCONTROL, 'F', ID_NOTE_ROUTE};
+    HACCEL hAccel = ::CreateAcceleratorTable(&accel, 1);
+    HACCEL hOld = Main()->m_hAccelTable;
+    Main()->m_hAccelTable = hAccel;
+    auto& notes = Main()->m_wndNotes;
+    notes.FloatControlBar(CRect(300, 300, 500, 450));
+    platform::PumpMessages();
+    CBCGPMiniFrameWnd* pMini = notes.GetParentMiniFrame();
+    ASSERT_NE(pMini, nullptr);
+    platform::SetTestKeyState(VK_CONTROL, true);
+    const std::pair<const char*, HWND> targets[] = {{"the pane's edit", notes.m_wndEdit.m_hWnd},
+                                                    {"the floating frame", pMini->m_hWnd}};
+    for (const auto& [name, hTarget] : targets) {
+        SCOPED_TRACE(name);
+        notes::RouteLog().clear();
+        pMini->SetActiveWindow();
+        ::SetFocus(hTarget == pMini->m_hWnd ? nullptr : hTarget);
+        MSG msg{};
+        msg.hwnd = hTarget;
+        msg.message = hTarget == pMini->m_hWnd ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        msg.wParam = 'F';
+        msg.lParam = 1;
+        EXPECT_TRUE(AfxGetThread()->PreTranslateMessage(&msg));
+        EXPECT_FALSE(notes::RouteLog().empty()) << "the command ran";
+        EXPECT_EQ(CBCGPPopupMenu::GetActiveMenu(), nullptr) << "no menu opened";
+    }
+    platform::ResetTestKeyState();
+    Main()->m_hAccelTable = hOld;
+    ::DestroyAcceleratorTable(hAccel);
 }
 
 TEST_F(DockFrameTest, AcceleratorTextsNameTheKeys)

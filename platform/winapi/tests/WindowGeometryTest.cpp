@@ -2,6 +2,15 @@
 // ShowWindow with their messages, and a window's own scroll bars.
 
 #include "WindowTestSupport.h"
+#include "XvfbChild.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <platform/WidgetWindow.h>
+
+#include <functional>
 
 using namespace wintest;
 using platform::TestButton;
@@ -287,6 +296,87 @@ TEST_F(WindowGeometryTest, DeferredPositionsApplyTogether)
     EXPECT_FALSE(EndDeferWindowPos(dwp)); // already ended
     int garbage = 0;
     EXPECT_EQ(DeferWindowPos(&garbage, a, nullptr, 0, 0, 1, 1, 0), nullptr);
+}
+
+// A floating panel or a dialog is owned by its frame; raising the frame (a click on it) must
+// leave them above it, each in its place, and keep an unrelated window below.
+class WindowOwnedStackingTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        m_other = Top(0, 0, 500, 400, WS_POPUP | WS_VISIBLE);
+        m_owner = Top(0, 0, 400, 300, WS_POPUP | WS_VISIBLE);
+        m_lower = Owned(m_owner, 50, 50, 100, 100);
+        m_dialog = Owned(m_lower, 60, 60, 30, 30);
+        m_upper = Owned(m_owner, 100, 100, 100, 100, WS_EX_TOOLWINDOW);
+        BringWindowToTop(m_other);
+    }
+
+    HWND Owned(HWND owner, int x, int y, int cx, int cy, DWORD ex = 0)
+    {
+        HWND h = CreateWindowExA(ex, RecordClass(), "Owned", WS_POPUP | WS_VISIBLE, x, y, cx, cy,
+                                 owner, nullptr, nullptr, nullptr);
+        m_windows.push_back(h);
+        return h;
+    }
+
+    /// The test's windows, front to back.
+    std::vector<HWND> Stack() const
+    {
+        std::vector<HWND> order;
+        for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+            if (std::find(m_windows.begin(), m_windows.end(), h) != m_windows.end())
+                order.push_back(h);
+        return order;
+    }
+
+    HWND m_other = nullptr, m_owner = nullptr, m_lower = nullptr, m_dialog = nullptr,
+         m_upper = nullptr;
+};
+
+TEST_F(WindowOwnedStackingTest, RaisingTheOwnerKeepsItsOwnedWindowsAbove)
+{
+    const std::pair<const char*, std::function<void(HWND)>> raises[] = {
+        {"BringWindowToTop", [](HWND h) { BringWindowToTop(h); }},
+        {"SetWindowPos",
+         [](HWND h) {
+             SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+         }},
+        {"SetActiveWindow", [](HWND h) { SetActiveWindow(h); }},
+        {"a click", [](HWND h) { SendTestClick(h, TestButton::Left, 300, 250); }},
+    };
+    for (const auto& [name, raise] : raises) {
+        SCOPED_TRACE(name);
+        BringWindowToTop(m_other);
+        SetActiveWindow(m_other);
+        ASSERT_EQ(Stack().front(), m_other);
+        raise(m_owner);
+        platform::PumpMessages();
+        EXPECT_EQ(Stack(), (std::vector<HWND>{m_upper, m_dialog, m_lower, m_owner, m_other}));
+        EXPECT_EQ(WindowFromPoint(POINT{120, 120}), m_upper);
+        EXPECT_EQ(WindowFromPoint(POINT{70, 70}), m_dialog);
+    }
+}
+
+TEST_F(WindowOwnedStackingTest, OwnedWindowsStayAboveOnTheDesktop)
+{
+    if (xvfb::IsChild()) {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "not on an X display";
+        platform::PumpMessages();
+        SendTestClick(m_owner, TestButton::Left, 300, 250);
+        platform::PumpMessages();
+        QWindow* upper = platform::GetHostWidget(m_upper)->windowHandle();
+        QWindow* dialog = platform::GetHostWidget(m_dialog)->windowHandle();
+        EXPECT_EQ(QGuiApplication::topLevelAt(QPoint(120, 120)), upper);
+        EXPECT_EQ(QGuiApplication::topLevelAt(QPoint(70, 70)), dialog);
+        return;
+    }
+    if (!xvfb::Available())
+        GTEST_SKIP() << "xvfb-run is not installed: the desktop's stacking is not tested";
+    xvfb::RunCurrentTestInChild();
 }
 
 class WindowScrollBarTest : public WindowTest

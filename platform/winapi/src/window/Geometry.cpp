@@ -736,8 +736,8 @@ BOOL BringWindowToTop(HWND hWnd)
         return TRUE;
     }
     MoveTopLevel(*w, true);
-    if (w->m_host && w->m_host->isVisible() && DesktopStacks())
-        w->m_host->raise();
+    if (w->m_host && w->m_host->isVisible())
+        RaiseTopLevelHost(*w);
     return TRUE;
 }
 

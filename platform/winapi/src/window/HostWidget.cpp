@@ -492,10 +492,32 @@ void SyncHostVisibility(Wnd& w)
         return;
     host->setVisible(visible);
     if (visible && host->isWindow() && DesktopStacks()) {
-        host->raise();
+        RaiseTopLevelHost(w);
         // A window made active while it was hidden takes the desktop's focus as it shows.
         if (GetActiveWindow() == w.m_hwnd)
             host->activateWindow();
+    }
+}
+
+void RaiseTopLevelHost(Wnd& w)
+{
+    if (!w.m_host || !DesktopStacks())
+        return;
+    w.m_host->raise();
+    // Without a window manager nothing keeps a transient window above its owner: the owned
+    // windows in front of w in our order are raised again after it, back to front.
+    const std::vector<Wnd*> tops = TopLevelWnds();
+    auto self = std::find(tops.begin(), tops.end(), &w);
+    if (self == tops.end())
+        return;
+    std::vector<HWND> chain{w.m_hwnd};
+    for (auto it = std::make_reverse_iterator(self); it != tops.rend(); ++it) {
+        Wnd* t = *it;
+        if (!t->m_owner || std::find(chain.begin(), chain.end(), t->m_owner) == chain.end())
+            continue;
+        chain.push_back(t->m_hwnd);
+        if (t->m_host && t->m_host->isVisible())
+            t->m_host->raise();
     }
 }
 

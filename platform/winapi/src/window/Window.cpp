@@ -283,21 +283,45 @@ std::vector<Wnd*> TopLevelWnds()
     return TheTable().m_topLevels;
 }
 
+namespace {
+
+/// Puts w at the front of the top-level list and its owned windows above it, each keeping its
+/// place among the others: a floating panel or a dialog never falls behind its owner.
+void LiftTopLevel(std::vector<Wnd*>& list, Wnd& w, bool ownerTopmost, std::vector<Wnd*>& lifted)
+{
+    if (std::find(lifted.begin(), lifted.end(), &w) != lifted.end())
+        return; // an owner cycle made through GWLP_HWNDPARENT
+    lifted.push_back(&w);
+    list.erase(std::remove(list.begin(), list.end(), &w), list.end());
+    const bool topmost = ownerTopmost || (w.m_exStyle & WS_EX_TOPMOST);
+    // Topmost windows stay above the others.
+    auto pos = list.begin();
+    if (!topmost)
+        while (pos != list.end() && ((*pos)->m_exStyle & WS_EX_TOPMOST))
+            ++pos;
+    list.insert(pos, &w);
+    std::vector<Wnd*> owned;
+    for (Wnd* t : list)
+        if (t != &w && t->m_owner && t->m_owner == w.m_hwnd)
+            owned.push_back(t);
+    // Back to front, so the frontmost of them ends up frontmost again.
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        LiftTopLevel(list, **it, topmost, lifted);
+}
+
+} // namespace
+
 void MoveTopLevel(Wnd& w, bool toFront)
 {
     std::lock_guard lock(TableMutex());
     auto& list = TheTable().m_topLevels;
     if (std::find(list.begin(), list.end(), &w) == list.end())
         return;
-    list.erase(std::remove(list.begin(), list.end(), &w), list.end());
     if (toFront) {
-        // Topmost windows stay above the others.
-        auto pos = list.begin();
-        if (!(w.m_exStyle & WS_EX_TOPMOST))
-            while (pos != list.end() && ((*pos)->m_exStyle & WS_EX_TOPMOST))
-                ++pos;
-        list.insert(pos, &w);
+        std::vector<Wnd*> lifted;
+        LiftTopLevel(list, w, false, lifted);
     } else {
+        list.erase(std::remove(list.begin(), list.end(), &w), list.end());
         list.push_back(&w);
     }
 }

@@ -316,6 +316,8 @@ void ReparentHost(Wnd& w);
 void SyncHostGeometry(Wnd& w);
 void SyncHostVisibility(Wnd& w);
 void SyncHostZOrder(Wnd& parent);
+/// Raises a top-level window's host and then the hosts of the windows it owns.
+void RaiseTopLevelHost(Wnd& w);
 void SyncHostEnabled(Wnd& w);
 void FocusHost(Wnd* w);
 /// False where the platform cannot raise or activate top-level windows (offscreen).
