@@ -8,6 +8,7 @@
 #include <NdBase/BoundsFilter.h>
 #include <NdBase/CollapsedView.h>
 #include <NdBase/ColorList.h>
+#include <NdBase/DrawFlags.h>
 #include <NdBase/GDIRect.h>
 #include <NdBase/GraphicEngine.h>
 #include <NdBase/Layout.h>
@@ -884,6 +885,180 @@ void CTimeLineDocumentNode::OnNotify(unsigned int code)
         break;
     }
     m_bUpdating = false;
+}
+
+void CTimeLineDocumentNode::Draw(const DrawInfo& info)
+{
+    if (info.nLayer != 0 && info.nLayer != GetDrawingLayer())
+        return;
+    // Only the map document draws a band; without an engine (a picture of the line) too.
+    if (GetGraphicEngine() && !dynamic_cast<CMindMapDoc*>(GetGraphicEngine()))
+        return;
+    if (!info.pGraphics)
+        return;
+    Gdiplus::Graphics& g = *info.pGraphics;
+    const CGDIRect bounds = GetBoundingRect();
+    Gdiplus::RectF A(bounds.left, bounds.top, bounds.right - bounds.left,
+                     bounds.bottom - bounds.top);
+    Gdiplus::SolidBrush background{Gdiplus::Color(0xFFF4F5F7)};
+    g.FillRectangle(&background, A);
+    A.Height = kTLBandHeight;
+    Gdiplus::SolidBrush white{Gdiplus::Color(0xFFFFFFFF)};
+    g.FillRectangle(&white, A);
+    if (info.nRenderMode != RENDER_OUTLINE && !(info.nFlags & DRAW_NO_GRADIENTS)) {
+        const float m = A.X + A.Width * 0.5f;
+        const Gdiplus::Color shade(0xFFC2C5CA);
+        const Gdiplus::Color light(0xFFFFFFFF);
+        const float positions[] = {0.0f, 0.5f, 1.0f};
+        Gdiplus::LinearGradientBrush top(Gdiplus::PointF(m, A.Y + 16), Gdiplus::PointF(m, A.Y + 2),
+                                         light, shade);
+        const float topFactors[] = {0.0f, 0.2f, 1.0f};
+        top.SetBlend(topFactors, positions, 3);
+        g.FillRectangle(&top, Gdiplus::RectF(A.X, A.Y + 2, A.Width, 13));
+        Gdiplus::LinearGradientBrush bottom(Gdiplus::PointF(m, A.Y + 45),
+                                            Gdiplus::PointF(m, A.Y + 31), shade, light);
+        const float bottomFactors[] = {0.0f, 0.8f, 1.0f};
+        bottom.SetBlend(bottomFactors, positions, 3);
+        g.FillRectangle(&bottom, Gdiplus::RectF(A.X, A.Y + 32, A.Width, 13));
+    }
+    CTimeType* pType = GetDocumentTimeType();
+    DrawTimeScale(info, pType);
+    Gdiplus::Pen black(Gdiplus::Color(0xFF000000), 1.0f);
+    g.DrawLine(&black, TLTrunc(A.X), TLTrunc(A.Y) + 2, TLTrunc(A.X + A.Width), TLTrunc(A.Y) + 2);
+    g.DrawRectangle(&black, A);
+    DrawTimeBreaks(info, pType);
+    const int h = GetDurationAreaHeight();
+    if (h > 0 && m_nDurationRows != 0)
+        g.DrawRectangle(&black, TLTrunc(A.X), TLTrunc(A.Y + kTLBandHeight), TLTrunc(A.Width), h);
+}
+
+void CTimeLineDocumentNode::DrawTimeScale(const DrawInfo& info, CTimeType* pTimeType)
+{
+    Gdiplus::RectF R;
+    if (!info.pGraphics || !pTimeType || !GetTimeLineRect(R) || GetBigTick() == 0)
+        return;
+    Gdiplus::Graphics& g = *info.pGraphics;
+    R.Y += 2;
+    R.Height -= 2;
+    const int top = TLTrunc(R.Y);
+    const int bottom = TLTrunc(R.Y + R.Height);
+    const int h = GetDurationAreaHeight();
+    const bool bGrid = m_bShowTimeSpan && m_nDurationRows != 0;
+    const float labelWidth = GetPixelWidthFromTimeSpan(GetBigTick()) - 10;
+    Gdiplus::Pen majorHalo(Gdiplus::Color(0xFFF3F3F5), 4.0f);
+    Gdiplus::Pen majorCore(Gdiplus::Color(0xFF000000), 1.7f);
+    Gdiplus::Pen minorHalo(Gdiplus::Color(0xFFF3F3F5), 3.0f);
+    Gdiplus::Pen minorCore(Gdiplus::Color(0xFF000000), 1.0f);
+    Gdiplus::Pen majorGrid(Gdiplus::Color(0xFFD3D3D3), 2.0f);
+    Gdiplus::Pen minorGrid(Gdiplus::Color(0xFFD3D3D3), 1.0f);
+    Gdiplus::Font font(u"Arial", 11.0f, Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+    Gdiplus::StringFormat format;
+    format.SetAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+    format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
+    Gdiplus::SolidBrush text{Gdiplus::Color(0xFF000000)};
+    int firstX = 0;
+    int lastX = 0;
+    bool bFirst = true;
+    for (const auto& tick : m_tickLabels) {
+        const int x = TLTrunc(tick.first);
+        if (bFirst)
+            firstX = x;
+        bFirst = false;
+        lastX = x;
+        const int length = tick.second.bMajor ? 11 : 7;
+        Gdiplus::Pen& halo = tick.second.bMajor ? majorHalo : minorHalo;
+        Gdiplus::Pen& core = tick.second.bMajor ? majorCore : minorCore;
+        for (Gdiplus::Pen* pPen : {&halo, &core}) {
+            g.DrawLine(pPen, x, top, x, top + length);
+            g.DrawLine(pPen, x, bottom - length, x, bottom);
+        }
+        if (tick.second.bMajor && info.nRenderMode != RENDER_OUTLINE) {
+            Gdiplus::RectF L(x - labelWidth / 2, R.Y, labelWidth, R.Height);
+            // A label never runs over a break glyph.
+            for (const auto& cut : m_timeBreaks) {
+                const float b = GetXPosFromTime(cut.second.end, R.X);
+                if (b <= L.X || b >= L.X + L.Width)
+                    continue;
+                if (x < b) {
+                    L.Width = 2 * (b - x);
+                    L.X = x - (b - x) - 2;
+                } else {
+                    const float right = L.X + L.Width;
+                    L.X = b + 2;
+                    L.Width = right - L.X;
+                }
+            }
+            const CStringW label(tick.second.label.GetString());
+            g.DrawString(label.GetString(), label.GetLength(), &font, L, &format, &text);
+        }
+        if (bGrid)
+            g.DrawLine(tick.second.bMajor ? &majorGrid : &minorGrid, x, bottom, x, bottom + h);
+    }
+    if (m_bShowTimeSpan && m_nDurationRows > 1)
+        for (int k = 1; k < m_nDurationRows; ++k)
+            g.DrawLine(&minorGrid, firstX, bottom + kTLDurationRowHeight * k, lastX,
+                       bottom + kTLDurationRowHeight * k);
+    for (const auto& entry : m_timeLineNodes)
+        if (CTimeInfo* pInfo = TimedInfo(entry.second.pNode))
+            pInfo->Draw(info);
+    g.SetSmoothingMode(info.eSmoothingMode);
+}
+
+void CTimeLineDocumentNode::DrawTimeBreaks(const DrawInfo& info, CTimeType*)
+{
+    Gdiplus::RectF R;
+    if (!info.pGraphics || m_timeBreaks.empty() || info.nRenderMode == RENDER_OUTLINE
+        || !GetTimeLineRect(R))
+        return;
+    Gdiplus::Graphics& g = *info.pGraphics;
+    static const Gdiplus::PointF E1[] = {{20, 0}, {11, 14}, {16, 18}, {9, 28}, {13, 33}, {6, 43}};
+    static const Gdiplus::PointF E2[] = {{5, 43}, {9, 35}, {2, 28}, {8, 19}, {4, 15}, {7, 0}};
+    const float l = static_cast<float>(GetDurationAreaHeight()) + 2.5f;
+    const bool bRows = m_nDurationRows != 0;
+    std::vector<Gdiplus::PointF> right;
+    std::vector<Gdiplus::PointF> left;
+    if (!bRows) {
+        right.assign(E1, E1 + 5);
+        right.emplace_back(5.0f, 45.0f);
+        left.emplace_back(5.0f, 45.0f);
+        left.insert(left.end(), E2 + 1, E2 + 6);
+    } else {
+        right.assign(E1, E1 + 6);
+        right.emplace_back(6.0f, 43 + l);
+        left.emplace_back(5.0f, 43 + l);
+        left.insert(left.end(), E2, E2 + 6);
+    }
+    auto shifted = [](const std::vector<Gdiplus::PointF>& edge, float dx) {
+        std::vector<Gdiplus::PointF> out(edge);
+        for (Gdiplus::PointF& p : out)
+            p.X += dx;
+        return out;
+    };
+    Gdiplus::SolidBrush black{Gdiplus::Color(0xFF000000)};
+    Gdiplus::Pen white(Gdiplus::Color(0xFFFFFFFF), 1.2f);
+    Gdiplus::Pen grey(Gdiplus::Color(0xFFB7B7B7), 1.0f);
+    for (const auto& cut : m_timeBreaks) {
+        const Gdiplus::GraphicsState state = g.Save();
+        const float b = GetXPosFromTime(cut.second.end, R.X - 11);
+        g.SetClip(Gdiplus::RectF(b, R.Y - 0.5f, 22, bRows ? l + 45 : 45));
+        g.TranslateTransform(b, R.Y - 1);
+        Gdiplus::GraphicsPath glyph;
+        glyph.AddLines(right.data(), static_cast<INT>(right.size()));
+        glyph.AddLines(left.data(), static_cast<INT>(left.size()));
+        glyph.CloseFigure();
+        g.FillPath(&black, &glyph);
+        for (int side = 0; side < 2; ++side) {
+            const std::vector<Gdiplus::PointF>& edge = side == 0 ? right : left;
+            const float outward = side == 0 ? 1.0f : -1.0f;
+            const std::vector<Gdiplus::PointF> inner = shifted(edge, 0.5f * outward);
+            const std::vector<Gdiplus::PointF> outer = shifted(edge, 1.0f * outward);
+            g.DrawLines(&white, inner.data(), static_cast<INT>(inner.size()));
+            g.DrawLines(&grey, outer.data(), static_cast<INT>(outer.size()));
+        }
+        g.Restore(state);
+    }
 }
 
 CTimeLineDocumentNode* GetTimeLineDocumentNode(CNdBaseDocument* pDocument)

@@ -81,6 +81,11 @@ public:
 
     void OnNotify(unsigned int code) override;
 
+    /// The band of the axis with its scale and break glyphs; the topics draw themselves.
+    void Draw(const DrawInfo& info) override;
+    virtual void DrawTimeScale(const DrawInfo& info, CTimeType* pTimeType);
+    virtual void DrawTimeBreaks(const DrawInfo& info, CTimeType* pTimeType);
+
     // The layout pass.
     virtual void PurgeDeletedNodes();
     /// `pFilter` is the branch the map is filtered on, or this node.

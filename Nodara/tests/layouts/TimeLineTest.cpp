@@ -7,6 +7,8 @@
 #include "layouts/TimeLineDocumentNode.h"
 #include "layouts/TimelineSubNode.h"
 
+#include <NdBase/DrawFlags.h>
+#include <NdBase/DrawInfo.h>
 #include <NdBase/Node.h>
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeType.h>
@@ -16,8 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -608,6 +613,91 @@ TEST_F(TimeLineTest, IdentifyColoursGoRoundInTimeOrder)
     EXPECT_EQ(colour(pFourth), 0xFF9698A4u);
     EXPECT_EQ(pSecond->GetTimeInfo()->GetSetIdentify().GetValue(), 0xFFE9EAECu);
     EXPECT_EQ(pPlain->GetTimeInfo()->GetSetIdentify().GetValue(), 0xFFA9A9A9u);
+}
+
+// ---- the band as a picture
+
+/// Where pictures for a person go: $NODARA_RENDER_DIR, else the temporary folder.
+std::string TimeLinePictureFolder()
+{
+    const char* pszDir = std::getenv("NODARA_RENDER_DIR");
+    return pszDir && *pszDir ? pszDir : std::filesystem::temp_directory_path().string();
+}
+
+bool TimeLineSavePng(Gdiplus::Bitmap& bitmap, const std::string& path)
+{
+    UINT count = 0;
+    UINT size = 0;
+    if (Gdiplus::DllExports::GdipGetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0)
+        return false;
+    std::vector<BYTE> buffer(size);
+    auto* pCodecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::DllExports::GdipGetImageEncoders(count, size, pCodecs);
+    const CStringW wide(path.c_str());
+    for (UINT i = 0; i < count; ++i)
+        if (std::u16string(reinterpret_cast<const char16_t*>(pCodecs[i].MimeType)) == u"image/png")
+            return bitmap.Save(wide.GetString(), &pCodecs[i].Clsid) == Gdiplus::Ok;
+    return false;
+}
+
+int TimeLineBrightness(Gdiplus::Bitmap& bitmap, float x, float y)
+{
+    Gdiplus::Color c;
+    bitmap.GetPixel(static_cast<INT>(x), static_cast<INT>(y), &c);
+    return (c.GetR() + c.GetG() + c.GetB()) / 3;
+}
+
+TEST_F(TimeLineTest, TheBandWithItsScaleAndBreakGlyphAsPictures)
+{
+    // A line with two rows of duration bars and one break between the two groups of topics.
+    ASSERT_TRUE(m_pRoot->UpdateProperty("563", "1"));
+    m_pRoot->Create(Gdiplus::Rect(10, 100, 884, 105));
+    Topic(10, 13);
+    Topic(11, 12);
+    Topic(40, 42);
+    m_pRoot->SetBreakTimeline(true);
+    m_type.m_dBigTick = 4 * kDay; // wide enough for the labels
+    Build();
+    ASSERT_EQ(m_pRoot->GetTimeBreaks().size(), 1u);
+    ASSERT_EQ(m_pRoot->GetDurationRows(), 2);
+    // The band grows by the bar rows, as the update of a map does.
+    const Gdiplus::Rect band = m_pRoot->GetBoundingRect().GetRect();
+    m_pRoot->Create(Gdiplus::Rect(band.X, band.Y, band.Width, 45 + 60));
+    Gdiplus::RectF axis = Axis();
+    const float glyphX =
+        m_pRoot->GetXPosFromTime(m_pRoot->GetTimeBreaks().begin()->second.end, axis.X - 11) + 9;
+    // A stretch of bar between ticks: left of the first label, right of the band's edge.
+    const float plainX = axis.X - 30;
+
+    struct Mode
+    {
+        int nRenderMode;
+        const char* pszFile;
+        bool bDecorated;
+    };
+    for (const Mode& mode : {Mode{RENDER_SCREEN, "timeline-band.png", true},
+                             Mode{RENDER_OUTLINE, "timeline-band-outline.png", false}}) {
+        SCOPED_TRACE(mode.pszFile);
+        Gdiplus::Bitmap bitmap(920, 240, Gdiplus::PixelFormat32bppARGB);
+        Gdiplus::Graphics g(&bitmap);
+        Gdiplus::SolidBrush page{Gdiplus::Color(0xFFFFFFFF)};
+        g.FillRectangle(&page, 0, 0, 920, 240);
+        DrawInfo info;
+        info.pGraphics = &g;
+        info.nRenderMode = mode.nRenderMode;
+        m_pRoot->Draw(info);
+        g.Flush();
+        const std::string path = TimeLinePictureFolder() + "/" + mode.pszFile;
+        EXPECT_TRUE(TimeLineSavePng(bitmap, path)) << path;
+
+        // The frame along the bar's top, its white middle and the light duration area.
+        EXPECT_LT(TimeLineBrightness(bitmap, plainX, 100), 60);
+        EXPECT_GT(TimeLineBrightness(bitmap, plainX, 100 + 22), 250);
+        EXPECT_EQ(TimeLineBrightness(bitmap, plainX, 100 + 45 + 40), (0xF4 + 0xF5 + 0xF7) / 3);
+        // The edge shading and the break glyph are decoration.
+        EXPECT_EQ(TimeLineBrightness(bitmap, plainX, 100 + 4) < 245, mode.bDecorated);
+        EXPECT_EQ(TimeLineBrightness(bitmap, glyphX, 100 + 22) < 80, mode.bDecorated);
+    }
 }
 
 } // namespace
