@@ -462,6 +462,26 @@ TEST_F(TimeLineTest, SettingsSurviveSaveAndLoad)
     EXPECT_EQ(pCopy->GetTimeLineWidth(), 1500);
 }
 
+TEST_F(TimeLineTest, AStoredTitleIsDroppedAtTheNextPassAndNeverSavedAgain)
+{
+    CBinStorageManager manager(&m_table);
+    CStorage* pStorage = manager.CreateStorage(m_pRoot);
+    ASSERT_TRUE(m_pRoot->Save(pStorage, false));
+    auto* pOldTitle = m_table.CreateTypedObject<CNode>("CNode");
+    const GUID oldId = pOldTitle->GetObjectId();
+    ASSERT_TRUE(pStorage->SaveObjectRef("TitleNode", pOldTitle, false));
+
+    auto* pCopy = m_table.CreateTypedObject<CTestTimeLine>("CTestTimeLine");
+    pCopy->m_pType = &m_type;
+    ASSERT_TRUE(pCopy->Load(pStorage));
+    pCopy->Create(Gdiplus::Rect(0, 500, 884, 45));
+    pCopy->BuildTimeLine(pCopy);
+    EXPECT_EQ(m_table.GetObjectA(oldId), nullptr);
+    CStorage* pAgain = manager.CreateStorage(pCopy);
+    ASSERT_TRUE(pCopy->Save(pAgain, false));
+    EXPECT_FALSE(pAgain->HasProperty("TitleNode"));
+}
+
 TEST_F(TimeLineTest, DamagedStoredWidthsAreBroughtBack)
 {
     CBinStorageManager manager(&m_table);
