@@ -29,6 +29,7 @@
 #include "layouts/LayoutRight.h"
 #include "layouts/LayoutRound.h"
 #include "layouts/LayoutTD.h"
+#include "layouts/LayoutTimeLine.h"
 #include "layouts/LayoutView.h"
 #include "layouts/MMCollapsedView.h"
 #include "layouts/MMDocumentNode.h"
@@ -51,6 +52,10 @@
 #include "layouts/TDMainBranch.h"
 #include "layouts/TDSubImageNode.h"
 #include "layouts/TDSubNode.h"
+#include "layouts/TimeLineBranch.h"
+#include "layouts/TimeLineDocumentNode.h"
+#include "layouts/TimeLineImageNode.h"
+#include "layouts/TimelineSubNode.h"
 #include "tasks/TimeTypeDaily.h"
 #include "tasks/TimeTypeDate.h"
 #include "tasks/TimeTypeGeological.h"
@@ -228,7 +233,7 @@ void CMindMapCreator::RegisterClasses(CFactory& factory)
     ::RegisterFactoryClass<CMMDocumentNode>(factory);
     ::RegisterFactoryClass<CTDDocumentNode>(factory);
     ::RegisterFactoryClass<CLRDocumentNode>(factory);
-    // CTimeLineDocumentNode
+    ::RegisterFactoryClass<CTimeLineDocumentNode>(factory);
     ::RegisterFactoryClass<CColorList>(factory);
     ::RegisterFactoryClass<CInsertNodeView>(factory);
 
@@ -257,8 +262,10 @@ void CMindMapCreator::RegisterClasses(CFactory& factory)
     RegisterTDStyleClasses(factory);
     RegisterLRStyleClasses(factory);
 
-    // CTimelineSubNode, CTimeLineBranch, CTimeLineImageNode, CTimelineTitleNode,
-    // CTimelineTitleImageNode, CTLCollapsedView
+    ::RegisterFactoryClass<CTimelineSubNode>(factory);
+    ::RegisterFactoryClass<CTimeLineBranch>(factory);
+    ::RegisterFactoryClass<CTimeLineImageNode>(factory);
+    // CTimelineTitleNode, CTimelineTitleImageNode, CTLCollapsedView
     ::RegisterFactoryClass<CTextViewSpellT<CTextView>>(factory, "CTextView");
     ::RegisterFactoryClass<CTextViewSpellT<CNoteTextView>>(factory, "CNoteTextView");
     ::RegisterFactoryClass<CNode>(factory);
@@ -297,7 +304,7 @@ void CMindMapCreator::RegisterClasses(CFactory& factory)
 
     ::RegisterFactoryClass<CLayoutMindMap>(factory);
     ::RegisterFactoryClass<CLayoutMindMap>(factory, "CLayoutSquareMM");
-    // CLayoutTimeLine
+    ::RegisterFactoryClass<CLayoutTimeLine>(factory);
     ::RegisterFactoryClass<CLayoutTD>(factory);
     ::RegisterFactoryClass<CLayoutRight>(factory);
     ::RegisterFactoryClass<CLayoutLeft>(factory);

@@ -14,6 +14,7 @@ list(APPEND NODARA_SOURCES
     layouts/LayoutRight.cpp
     layouts/LayoutRound.cpp
     layouts/LayoutTD.cpp
+    layouts/LayoutTimeLine.cpp
     layouts/LayoutView.cpp
     layouts/LRCollapsedView.cpp
     layouts/LRDocumentNode.cpp
@@ -39,4 +40,7 @@ list(APPEND NODARA_SOURCES
     layouts/TDDocumentNode.cpp
     layouts/TDMainBranch.cpp
     layouts/TDSubNode.cpp
+    layouts/TimeLineBranch.cpp
+    layouts/TimeLineDocumentNode.cpp
+    layouts/TimelineSubNode.cpp
 )

@@ -98,15 +98,12 @@ std::vector<std::string> StoredNames()
 std::set<std::string> WaitingNames()
 {
     std::set<std::string> waiting = {
-        "CTimeLineDocumentNode",
         // sub-node, branch and collapse views of the styles
-        "CTimelineSubNode", "CTimeLineBranch", "CTimeLineImageNode", "CTimelineTitleNode",
-        "CTimelineTitleImageNode", "CTLCollapsedView",
+        "CTimelineTitleNode", "CTimelineTitleImageNode", "CTLCollapsedView",
         // lock record, the other layouts, exporters
-        "CLogInfo", "CLayoutTimeLine", "CHtmlExport", "CHtmlExportPageContainer", "CWordExport",
-        "CPowerPointExport", "CRtfExport", "CPx8Export", "CPx8DocExportContainer",
-        "CPx8PageExportContainer", "CPx8ObjectExportContainer", "COutlookExportContainer",
-        "CPPObjectExportContainer"};
+        "CLogInfo", "CHtmlExport", "CHtmlExportPageContainer", "CWordExport", "CPowerPointExport",
+        "CRtfExport", "CPx8Export", "CPx8DocExportContainer", "CPx8PageExportContainer",
+        "CPx8ObjectExportContainer", "COutlookExportContainer", "CPPObjectExportContainer"};
     return waiting;
 }
 

@@ -22,8 +22,7 @@ protected:
     std::string WriteMap(const char* pszStyle, const char* pszType, bool bTimeInfo)
     {
         std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
-        RegisterFactoryClass<CTestDocumentNode>(*pDocument->GetCreator(), "CTimeLineDocumentNode");
-        auto* pRoot = pDocument->CreateTypedObject<CTestDocumentNode>(pszStyle);
+        auto* pRoot = pDocument->CreateTypedObject<CDocumentNode>(pszStyle);
         EXPECT_NE(pRoot, nullptr);
         pDocument->SetDocumentNode(pRoot);
         CBaseNode* pTopic = pRoot->CreateNode(pRoot);
@@ -44,7 +43,6 @@ protected:
     std::unique_ptr<CMindMapDoc> Reader()
     {
         std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
-        RegisterFactoryClass<CTestDocumentNode>(*pDocument->GetCreator(), "CTimeLineDocumentNode");
         return pDocument;
     }
     static std::string TypeOf(CMindMapDoc& document)

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <NdBase/DocumentNode.h>
+#include <NdBase/TimeData.h>
+#include <Tools/IObserver.h>
+
+#include <map>
+
+class CNode;
+class CTimeType;
+
+/// The map root of the time-line style: the sub-branches of the filter branch (the whole map
+/// when none is set) stand above a horizontal time axis at their start times. The node itself
+/// is the axis band and its scale, and it places the shown nodes itself on every update.
+class CTimeLineDocumentNode : public CDocumentNode, public CTimeData, public IObserver
+{
+public:
+    struct NodeEntry
+    {
+        GUID id;
+        CBaseNode* pNode;
+    };
+    struct TimeBreak
+    {
+        double end;
+        double removedSoFar; // cut out by this break and every earlier one
+    };
+    struct TickLabel
+    {
+        CString label;
+        bool bMajor;
+    };
+    /// By start time; equal start times keep their order of collection.
+    using TimeLineNodes = std::multimap<double, NodeEntry>;
+
+    CTimeLineDocumentNode();
+    ~CTimeLineDocumentNode() override;
+
+    // Document-node operations of the style.
+    CString GetStyleFileSuffix() override { return "TL"; }
+    void GetBranchTemplates(CBaseNode* pNode, CStringArray& templates) override;
+    void GetBranchTemplatesFromLevel(int nLevel, CStringArray& templates) override;
+    CString GetNodeViewTemplateFromLevel(int nLevel) override;
+    CString GetPictureTemplate(int) override { return "CTimeLineImageNode"; }
+    CString GetPictureTemplate(CBaseNode*) override { return "CTimeLineImageNode"; }
+    /// Time lines have no boundaries.
+    void GetBoundaryTemplates(CBaseNode*, CStringArray& templates) override;
+    void GetBoundaryPath(CBaseNode* pNode, Gdiplus::GraphicsPath** ppPath) override;
+    CString GetInsertNodeViewTemplate() override { return CString(); }
+    CString GetDefaultBranchTemplate(CBaseNode*) override { return CString(); }
+    void OnNodeMoved(Gdiplus::Point, CBaseNode*) override {}
+    /// Every node of the map gets the time-line layout, whatever its level.
+    bool InitializeLayout(CBaseNode* pNode, int nLevel) override;
+    void GetNewNodePosition(Gdiplus::Point& position, CBaseNode* pParent,
+                            CBaseNode* pNode) override;
+    CCollapsedView* CreateCollapsedView(CNode* pNode, int nLevel) override;
+    bool ChangeTextToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce) override;
+    /// A node is visible exactly when the time line shows it.
+    bool IsObjectVisible(CDisplayableObject* pObject) override;
+    using CDocumentNode::IsObjectVisible;
+    void InitColors(CColorList* pList) override;
+
+    void SetGraphicEngine(CGraphicEngine* pEngine) override;
+    void Update(DirtyType type) override;
+    void LateUpdate() override {}
+    void MoveRecursive(Gdiplus::Point offset, bool bNotify) override;
+    bool GetProperties(CString& properties) override;
+    bool UpdateProperty(const CString& id, const CString& value) override;
+    void DeleteAllChildren() override;
+    bool RemoveChild(CChild* pChild) override;
+    bool Save(CStorage* pStorage, bool bDeep) override;
+    bool Load(CStorage* pStorage) override;
+
+    // The scale, with the breaks taken into account.
+    void SetMinBigTickPxWidth(int width) override;
+    void SetMinSmallTickPxWidth(int width) override;
+    double GetTimeSpan() override;
+    float GetResolution() override;
+    float GetXPosFromTime(double time, float x0) override;
+    float GetTimeFromXPos(float x, float x0) override;
+
+    void OnNotify(unsigned int code) override;
+
+    /// The band of the axis with its scale and break glyphs; the topics draw themselves.
+    void Draw(const DrawInfo& info) override;
+    virtual void DrawTimeScale(const DrawInfo& info, CTimeType* pTimeType);
+    virtual void DrawTimeBreaks(const DrawInfo& info, CTimeType* pTimeType);
+
+    // The layout pass.
+    virtual void PurgeDeletedNodes();
+    /// `pFilter` is the branch the map is filtered on, or this node.
+    virtual void BuildTimeLine(CBaseNode* pFilter);
+    virtual void CalculateTimeRange();
+    virtual void PlaceNodes();
+    virtual void CalculateTimeBreaks();
+    virtual void CalculateTicks();
+    virtual int GetDurationAreaHeight();
+    /// The band without its margins, at least 45 high; false when there is no band.
+    virtual bool GetTimeLineRect(Gdiplus::RectF& rect);
+    virtual int GetMaxTimeLineWidth();
+
+    double GetRemovedTimeBefore(double time) const;
+    bool IsTimeVisible(double time);
+
+    bool CanExpand() const { return m_nTimeLineWidth < m_nMaxTimeLineWidth; }
+    bool CanCompress() const { return m_nMinTimeLineWidth < m_nTimeLineWidth; }
+    /// `step` 0 means the default step.
+    void Expand(int step = 0);
+    void Compress(int step = 0);
+    void SetBreakTimeline(bool bOn);
+    void SetShowFlatStructure(bool bOn);
+    /// Takes `width` pixels off the axis for the stretches the breaks cut out.
+    void SetTimeBreakWidth(int width);
+    void SetFocusSingleMainPending(bool bOn) { m_bFocusSingleMainPending = bOn; }
+    /// Brings the width within its limits and the band to its size.
+    void UpdateSize();
+    /// No title node is made yet: the time line is shown without one.
+    bool IsTitleShown() const { return m_pTitleNode != nullptr && m_bShowTitle; }
+
+    const TimeLineNodes& GetTimeLineNodes() const { return m_timeLineNodes; }
+    const std::map<double, TimeBreak>& GetTimeBreaks() const { return m_timeBreaks; }
+    const std::map<float, TickLabel>& GetTickLabels() const { return m_tickLabels; }
+    double GetRemovedTime() const { return m_dRemovedTime; }
+    int GetDurationRows() const { return m_nDurationRows; }
+    int GetTimeLineWidth() const { return m_nTimeLineWidth; }
+    int GetMinTimeLineWidth() const { return m_nMinTimeLineWidth; }
+    int GetTimeBreakWidth() const { return m_nTimeBreakWidth; }
+    bool IsShowTimeSpan() const { return m_bShowTimeSpan; }
+    bool IsBreakTimeline() const { return m_bBreakTimeline; }
+    bool IsShowFlatStructure() const { return m_bShowFlatStructure; }
+    bool IsShrinkTimelineWhenBreaks() const { return m_bShrinkTimelineWhenBreaks; }
+    bool IsShowTitle() const { return m_bShowTitle; }
+    Gdiplus::Color GetIdentifyColor(int index) const { return m_identifyColors[index % 3]; }
+
+protected:
+    /// The document's time type, or null.
+    virtual CTimeType* GetDocumentTimeType() const;
+    /// The time of `pNode`, when it has one.
+    static CTimeInfo* TimedInfo(CBaseNode* pNode);
+    /// Drops a title node read from a stored map: titles are never kept in the file.
+    void ReleaseStoredTitleNode();
+
+    TimeLineNodes m_timeLineNodes;
+    std::map<double, TimeBreak> m_timeBreaks;
+    std::map<float, TickLabel> m_tickLabels;
+    bool m_bUpdating = false;
+    int m_nTimeLineWidth = 800;
+    int m_nMinTimeLineWidth = 500;
+    int m_nUnitWidth = 100;
+    int m_nMinBreakGap = 100;
+    int m_nBreakMargin = 50;
+    int m_nMaxTimeLineWidth = 8000;
+    // Off until stored or changed: a new or converted time line draws no bars.
+    bool m_bShowTimeSpan = false;
+    bool m_bBreakTimeline = false;
+    bool m_bNeedsResize = false;
+    bool m_bShowFlatStructure = true;
+    bool m_bShowTitle = true;
+    bool m_bFocusSingleMainPending = false;
+    bool m_bWarnNoTimedBranches = false;
+    int m_nDurationRows = 0;
+    Gdiplus::Color m_identifyColors[3] = {Gdiplus::Color(0xFFB4B7BE), Gdiplus::Color(0xFF9698A4),
+                                          Gdiplus::Color(0xFFE9EAEC)};
+    double m_dRemovedTime = 0.0;
+    int m_nTimeBreakWidth = 0;
+    int m_nExpandStep = 500;
+    bool m_bShrinkTimelineWhenBreaks = false;
+    CNode* m_pTitleNode = nullptr;       // the live title, not stored
+    CNode* m_pStoredTitleNode = nullptr; // read from an older file; only ever released
+};
+
+/// The map's root as a time-line document node, or null when the map is not a time line.
+CTimeLineDocumentNode* GetTimeLineDocumentNode(CNdBaseDocument* pDocument);
