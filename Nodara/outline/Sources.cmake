@@ -15,6 +15,9 @@ list(APPEND NODARA_SOURCES
     outline/GridCellResources.cpp
     outline/GridCellTaskDuration.cpp
     outline/GridCellTaskFinishTime.cpp
+    outline/GridCellTaskIndex.cpp
+    outline/GridCellTaskIndicator.cpp
+    outline/GridCellTaskPredecessors.cpp
     outline/GridCellTaskResourceNames.cpp
     outline/GridCellTaskStartTime.cpp
     outline/GridCellTaskTime.cpp

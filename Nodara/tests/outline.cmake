@@ -2,4 +2,5 @@
 list(APPEND NODARA_TEST_SOURCES
     outline/OutlineGridTest.cpp
     outline/OutlinePanelTest.cpp
+    outline/TaskCellsTest.cpp
 )
