@@ -32,7 +32,11 @@ list(APPEND NODARA_SOURCES
     outline/OutlinePanel.cpp
     outline/OutlineView.cpp
     outline/StateFilter.cpp
+    outline/StateHoverBranchPicture.cpp
+    outline/StateHoverComment.cpp
+    outline/StateHoverResources.cpp
     outline/StateOutlineEdit.cpp
+    outline/StateSpellCheckManagerOutline.cpp
     outline/StateOutlineFindReplace.cpp
     outline/StateToolTipOutline.cpp
 )
