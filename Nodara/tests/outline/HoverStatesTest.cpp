@@ -5,9 +5,12 @@
 #include "outline/OutlineView.h"
 #include "outline/StateHoverBranchPicture.h"
 #include "outline/StateHoverComment.h"
+#include "outline/StateHoverResources.h"
 #include "res/OutlineRes.h"
+#include "states/ObjectListPopup.h"
 
 #include <NdBase/Node.h>
+#include <NdBase/ObjectRes.h>
 #include <NdBase/TextNote.h>
 
 #include <GridCtrlEx.h>
@@ -22,8 +25,9 @@ namespace {
 
 using mapviewtest::MapViewTest;
 
-// Branch 1 and Branch 3 carry comments, Branch 2 a picture whose file is gone; the outline
-// shows the picture and comment columns (0 and 1) before the names (2).
+// Branch 1 and Branch 3 carry comments, Branch 2 a picture whose file is gone and Branch 3 an
+// attached object; the outline shows the picture, comment and attached-objects columns (0 to 2)
+// before the names (3).
 class HoverStatesTest : public MapViewTest
 {
 protected:
@@ -41,6 +45,9 @@ protected:
         const std::string gone = mapviewtest::WritePicture("nodara-hover-picture.bmp", 12);
         ASSERT_TRUE(Child(Main(), 1)->UpdateProperty("268", gone.c_str()));
         std::filesystem::remove(gone);
+        auto* pObject = m_pDocument->CreateTypedObject<CObjectRes>("CTextObjectRes");
+        ASSERT_NE(pObject, nullptr);
+        ASSERT_TRUE(Branch(2)->AddResourceObject(pObject));
         m_pDocument->UpdateDirtyObjects();
         m_pDocument->SaveState("Made");
 
@@ -58,9 +65,10 @@ protected:
                 m_pGrid->ShowColumn(i, FALSE);
         m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 0); // Branch Picture
         m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 1); // Comment
+        m_pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 2); // Attached Objects
         m_pGrid->Refill(Root());
         Pump();
-        ASSERT_EQ(m_pGrid->GetColumnCount(), 3);
+        ASSERT_EQ(m_pGrid->GetColumnCount(), 4);
     }
     void TearDown() override
     {
@@ -153,7 +161,7 @@ TEST_F(HoverStatesTest, AClickSoonAfterArrivingOpensTheCommentForEditing)
 
     // Leaving the cell: the next half second closes it.
     pState->GetPopup().SetEditing(false);
-    PointAt(1, 2);
+    PointAt(1, 3);
     CStateManager* pManager = m_pGrid;
     pManager->StartTimer(CStateHoverComment::TIMER_HOVER, pState, 500);
     Elapse(CStateHoverComment::TIMER_HOVER);
@@ -186,10 +194,46 @@ TEST_F(HoverStatesTest, APictureWhoseFileIsGoneShowsAnEmptyPreviewBesideItsCell)
     // While the mouse stays the preview stays; once it left the cell the preview goes.
     Elapse(CStateHoverBranchPicture::TIMER_HOVER);
     EXPECT_NE(pState->GetPreview(), nullptr);
-    PointAt(0, 2);
+    PointAt(0, 3);
     Elapse(CStateHoverBranchPicture::TIMER_HOVER);
     EXPECT_EQ(pState->GetPreview(), nullptr);
     EXPECT_FALSE(pState->IsActive());
+}
+
+TEST_F(HoverStatesTest, AttachedObjectsListBesideTheirCellUntilTheMouseLeavesIt)
+{
+    auto* pState = LookupHookT<CStateHoverResources>(m_pGrid);
+    ASSERT_NE(pState, nullptr);
+    // A branch without attached objects lists nothing.
+    Hover(0, 2, WM_OUTLINE_HOVER_RESOURCES);
+    Elapse(CStateHoverResources::TIMER_HOVER);
+    EXPECT_FALSE(pState->IsActive());
+
+    Hover(2, 2, WM_OUTLINE_HOVER_RESOURCES);
+    Elapse(CStateHoverResources::TIMER_HOVER);
+    ASSERT_TRUE(pState->IsActive());
+    ASSERT_NE(pState->GetPopup(), nullptr);
+    EXPECT_TRUE(pState->GetPopup()->IsShown());
+    EXPECT_EQ(pState->GetNode(), Branch(2));
+    CRect cell;
+    m_pGrid->GetCellRect(m_pGrid->GetRowOfNode(Branch(2)), 2, &cell);
+    EXPECT_EQ(pState->GetAnchorPoint(), CPoint(cell.right, cell.top));
+    CPoint centre = cell.CenterPoint();
+    EXPECT_EQ(pState->HitTest(centre), CStateObjectDot::HIT_DOT);
+
+    // The mouse leaves the cell: half a second later the list closes.
+    for (int i = 0; i < 100 && pState->GetPopup()->IsAnimating(); ++i) {
+        ::Sleep(20);
+        Pump();
+    }
+    CRect name;
+    m_pGrid->GetCellRect(m_pGrid->GetRowOfNode(Branch(0)), 3, &name);
+    EXPECT_EQ(pState->HitTest(name.CenterPoint()), CStateObjectDot::HIT_NOTHING);
+    m_pGrid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(name.CenterPoint().x, name.CenterPoint().y));
+    Elapse(CStateObjectDot::TIMER_HOVER_CLOSE);
+    EXPECT_FALSE(pState->IsActive());
+    EXPECT_FALSE(pState->GetPopup()->IsShown());
+    EXPECT_TRUE(pState->GetShownCell() == CCellID(-1, -1));
 }
 
 } // namespace
