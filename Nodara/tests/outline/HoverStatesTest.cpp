@@ -72,6 +72,10 @@ protected:
     }
     void TearDown() override
     {
+        // The view keeps its layout for the next outline: leave it as it was found.
+        for (int i = 0; m_pGrid && i < m_pGrid->GetColumnTypeCount(); ++i)
+            if (m_pGrid->GetColumnType(i)->m_bHideable)
+                m_pGrid->ShowColumn(i, FALSE);
         if (m_pOutline && m_pOutline->GetSafeHwnd())
             m_pOutline->DestroyWindow();
         Pump();
