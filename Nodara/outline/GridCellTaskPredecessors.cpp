@@ -20,9 +20,11 @@ CString TaskPredecessorsLinkText(int type)
 {
     static constexpr UINT kTexts[] = {IDS_OUTLINE_LINK_FF, IDS_OUTLINE_LINK_FS, IDS_OUTLINE_LINK_SF,
                                       IDS_OUTLINE_LINK_SS};
+    // The reader knows these letters only: without the string table they are written as is.
+    static constexpr const char* kFallback[] = {"FF", "FS", "SF", "SS"};
     CString text;
-    if (type >= 0 && type < 4)
-        text.LoadString(kTexts[type]);
+    if (type >= 0 && type < 4 && !text.LoadString(kTexts[type]))
+        text = kFallback[type];
     return text;
 }
 
