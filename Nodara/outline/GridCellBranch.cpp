@@ -1,17 +1,23 @@
 #include "outline/GridCellBranch.h"
 
+#include "document/MindMapBaseDoc.h"
 #include "outline/OutlineGridCtrl.h"
 #include "outline/OutlineInPlaceEdit.h"
 #include "res/StatesRes.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/DisplayableObject.h>
 #include <NdBase/GraphicEngine.h>
+#include <NdBase/IText.h>
 #include <NdBase/NdBaseDocument.h>
 #include <NdBase/Node.h>
 #include <NdBase/PropertyIds.h>
 #include <Vault/UndoManager.h>
 
+#include <GridCtrl.h>
 #include <afxwin.h>
+
+#include <list>
 
 IMPLEMENT_DYNCREATE(CGridCellBranch, CGridCellNdBase)
 
@@ -23,7 +29,9 @@ constexpr int kGridCellBranchDefaultLimit = 1024;
 
 } // namespace
 
+// The language is taken when the first check needs it: a refill makes a cell for every row.
 CGridCellBranch::CGridCellBranch()
+    : CTvSe(static_cast<CTvSe*>(nullptr))
 {
     m_bGreyReadOnlySelection = true;
     m_bSpellingMarks = true;
@@ -154,4 +162,53 @@ bool CGridCellBranch::IsTopLevel()
         return true;
     CBaseNode* pRoot = pGrid->GetRootNode();
     return pRoot && pRoot->GetLevel() == level;
+}
+
+int CGridCellBranch::CheckTextCtrl(CWnd* pParent, long* position, bool returnOnChangeAll,
+                                   bool reportCompletion)
+{
+    if (!GetBgChkHWND()) {
+        CGridCtrl* pGrid = GetGrid();
+        CRect rect;
+        if (!pGrid || !pGrid->GetCellRect(m_nRow, m_nColumn, &rect))
+            return 0;
+        // The editor stays open while the Spelling dialog has the focus.
+        m_bKeepEditorOpen = true;
+        Edit(m_nRow, m_nColumn, rect, CPoint(-1, -1), 8, 1);
+        if (m_pEditWnd)
+            SetBgChkCtrl(m_pEditWnd->GetSafeHwnd());
+    }
+    int result = 1;
+    if (GetBgChkHWND())
+        result = CTvSe::CheckTextCtrl(pParent, position, true, reportCompletion);
+    SetBgChkCtrl(nullptr);
+    m_bKeepEditorOpen = false;
+    if (auto* pEdit = dynamic_cast<COutlineInPlaceEdit*>(m_pEditWnd)) {
+        pEdit->SetKeepEditing(false);
+        pEdit->EndEdit(); // hands the checked text to the grid, which renames the node
+    }
+    if (result != 3)
+        return result;
+    COutlineGridCtrl* pGrid = GetOutlineGrid();
+    CMindMapBaseDoc* pDocument = pGrid ? pGrid->GetDocument() : nullptr;
+    CDisplayableObject* pRoot = pDocument ? pDocument->GetDocumentNode() : nullptr;
+    if (pRoot) {
+        std::list<CDisplayableObject*> objects;
+        pRoot->GetDisplayableObjects(objects, true);
+        for (CDisplayableObject* pObject : objects)
+            if (auto* pText = dynamic_cast<IText*>(pObject))
+                pText->ReplaceTextA(GetChangeAllString(), GetChangeAllNewString(), 1, 1);
+        SaveUndoStep(IDS_STATE_REPLACE_ALL);
+    }
+    return CheckTextCtrl(pParent, position, returnOnChangeAll, reportCompletion);
+}
+
+void CGridCellBranch::ReplaceTextA(int start, int end, const CString& text)
+{
+    if (GetBgChkHWND()) {
+        CTvSe::ReplaceTextA(start, end, text);
+        return;
+    }
+    const CString current = GetText();
+    SetText(current.Left(start) + text + current.Mid(end));
 }

@@ -2,9 +2,12 @@
 
 #include "outline/GridCellNdBase.h"
 
+#include <Speller/TvSe.h>
+
 /// A branch's name in the outline: the numbering prefix and the node's name, renamed in place
-/// with one undo step. Line feeds of a name show as non-breaking spaces on the one line.
-class CGridCellBranch : public CGridCellNdBase
+/// with one undo step. Line feeds of a name show as non-breaking spaces on the one line. As a
+/// spelling front end it lets the whole-map check correct the name in its row.
+class CGridCellBranch : public CGridCellNdBase, public CTvSe
 {
     DECLARE_DYNCREATE(CGridCellBranch)
 public:
@@ -18,6 +21,14 @@ public:
     BOOL Edit(int nRow, int nCol, CRect rect, CPoint point, UINT nID, UINT nChar) override;
     void EndEdit() override;
     void OnEndEdit() override;
+
+    /// Opens the cell's editor when none is open and has the Spelling dialog check its text;
+    /// 0 when the grid gives no rectangle for the cell, else the dialog's answer (2 stopped).
+    /// Change All is carried out over the whole map before the check goes on.
+    int CheckTextCtrl(CWnd* pParent, long* position, bool returnOnChangeAll,
+                      bool reportCompletion) override;
+    /// A correction of the cell text renames the node.
+    void ReplaceTextA(int start, int end, const CString& text) override;
 
     virtual void SetKeepEditorOpen(bool bKeep) { m_bKeepEditorOpen = bKeep; }
     /// The row's node is at the top of the shown tree.

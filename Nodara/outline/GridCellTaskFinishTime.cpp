@@ -6,7 +6,6 @@
 #include <NdBase/NdBaseDocument.h>
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeTask.h>
-#include <NdBase/TimeType.h>
 
 IMPLEMENT_DYNCREATE(CGridCellTaskFinishTime, CGridCellTaskTime)
 
@@ -24,12 +23,7 @@ COleDateTime CGridCellTaskFinishTime::GetTime()
 
 void CGridCellTaskFinishTime::SetTime(COleDateTime date)
 {
-    CBaseNode* pNode = GetBaseNode();
-    CTimeInfo* pInfo = GetNodeTimeInfo();
-    if (!pInfo && pNode)
-        if (CNdBaseDocument* pDocument = pNode->GetNdBaseDocument())
-            if (CTimeType* pType = pDocument->GetTimeType())
-                pInfo = pType->CreateTimeInfo(pNode);
+    CTimeInfo* pInfo = FindOrCreateTimeInfo();
     if (!pInfo) {
         m_value = date;
         return;

@@ -3,10 +3,8 @@
 #include "res/OutlineRes.h"
 
 #include <NdBase/BaseNode.h>
-#include <NdBase/NdBaseDocument.h>
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeTask.h>
-#include <NdBase/TimeType.h>
 
 IMPLEMENT_DYNCREATE(CGridCellTaskStartTime, CGridCellTaskTime)
 
@@ -24,12 +22,7 @@ COleDateTime CGridCellTaskStartTime::GetTime()
 
 void CGridCellTaskStartTime::SetTime(COleDateTime date)
 {
-    CBaseNode* pNode = GetBaseNode();
-    CTimeInfo* pInfo = GetNodeTimeInfo();
-    if (!pInfo && pNode)
-        if (CNdBaseDocument* pDocument = pNode->GetNdBaseDocument())
-            if (CTimeType* pType = pDocument->GetTimeType())
-                pInfo = pType->CreateTimeInfo(pNode);
+    CTimeInfo* pInfo = FindOrCreateTimeInfo();
     if (!pInfo) {
         m_value = date;
         return;

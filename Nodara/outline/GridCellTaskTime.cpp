@@ -1,9 +1,11 @@
 #include "outline/GridCellTaskTime.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/NdBaseDocument.h>
 #include <NdBase/TaskTimeInfo.h>
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeTask.h>
+#include <NdBase/TimeType.h>
 
 #include <GridCtrl.h>
 #include <InPlaceDateTime.h>
@@ -33,6 +35,16 @@ CTimeInfo* CGridCellTaskTime::GetNodeTimeInfo() const
 {
     CBaseNode* pNode = GetBaseNode();
     return pNode ? pNode->GetTimeInfo() : nullptr;
+}
+
+CTimeInfo* CGridCellTaskTime::FindOrCreateTimeInfo() const
+{
+    if (CTimeInfo* pInfo = GetNodeTimeInfo())
+        return pInfo;
+    CBaseNode* pNode = GetBaseNode();
+    CNdBaseDocument* pDocument = pNode ? pNode->GetNdBaseDocument() : nullptr;
+    CTimeType* pType = pDocument ? pDocument->GetTimeType() : nullptr;
+    return pType ? pType->CreateTimeInfo(pNode) : nullptr;
 }
 
 CTaskTimeInfo* CGridCellTaskTime::GetTask()

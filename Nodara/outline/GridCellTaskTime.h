@@ -39,6 +39,9 @@ public:
 protected:
     /// The bound node's dates, null without.
     CTimeInfo* GetNodeTimeInfo() const;
+    /// The bound node's dates, made by the document's time type (which attaches them to the
+    /// node) when it has none yet; null without a node or a time type to make them.
+    CTimeInfo* FindOrCreateTimeInfo() const;
 
     DWORD m_dwPickerStyle = 0;
     COleDateTime m_value;

@@ -4,6 +4,9 @@
 #include "document/SelectSet.h"
 #include "outline/GridCellBranch.h"
 #include "outline/GridCellNdBase.h"
+#include "outline/StateHoverBranchPicture.h"
+#include "outline/StateHoverComment.h"
+#include "outline/StateHoverResources.h"
 #include "outline/StateOutlineEdit.h"
 #include "outline/StateToolTipOutline.h"
 #include "res/OutlineRes.h"
@@ -117,6 +120,9 @@ bool COutlineGridCtrl::SetDocument(CMindMapBaseDoc* pDocument, int nFixedCols)
 
 void COutlineGridCtrl::RegisterStates()
 {
+    AddHook(new CStateHoverBranchPicture);
+    AddHook(new CStateHoverComment);
+    AddHook(new CStateHoverResources);
     AddHook(new CStateExpandCollapse);
     AddHook(new CStateToolTipOutline);
     AddHook(new CStateOutlineEdit);

@@ -17,6 +17,7 @@
 #include "outline/GridCellTreeCtrl.h"
 #include "outline/OutlineGridCtrl.h"
 #include "outline/StateOutlineFindReplace.h"
+#include "outline/StateSpellCheckManagerOutline.h"
 #include "res/OutlineRes.h"
 #include "res/StatesRes.h"
 #include "states/StateConvertDocument.h"
@@ -148,6 +149,7 @@ bool COutlineView::CreateGrid()
     auto pGrid = std::make_unique<COutlineGridCtrl>();
     pGrid->CStateManager::SetDocument(pDocument);
     pGrid->AddHook(new CStateUndoRedo);
+    pGrid->AddHook(new CStateSpellCheckManagerOutline);
     pGrid->AddHook(new CStateOutlineFindReplace);
     pGrid->AddHook(new CStateOutdentIndent);
     CRect client;

@@ -15,6 +15,9 @@ list(APPEND NODARA_SOURCES
     outline/GridCellResources.cpp
     outline/GridCellTaskDuration.cpp
     outline/GridCellTaskFinishTime.cpp
+    outline/GridCellTaskIndex.cpp
+    outline/GridCellTaskIndicator.cpp
+    outline/GridCellTaskPredecessors.cpp
     outline/GridCellTaskResourceNames.cpp
     outline/GridCellTaskStartTime.cpp
     outline/GridCellTaskTime.cpp
@@ -29,7 +32,11 @@ list(APPEND NODARA_SOURCES
     outline/OutlinePanel.cpp
     outline/OutlineView.cpp
     outline/StateFilter.cpp
+    outline/StateHoverBranchPicture.cpp
+    outline/StateHoverComment.cpp
+    outline/StateHoverResources.cpp
     outline/StateOutlineEdit.cpp
+    outline/StateSpellCheckManagerOutline.cpp
     outline/StateOutlineFindReplace.cpp
     outline/StateToolTipOutline.cpp
 )

@@ -94,7 +94,7 @@ void CStateSpellCheckManager::CollectObjects(CDisplayableObject* pRoot,
 
 bool CStateSpellCheckManager::CheckObjects(CDisplayableObject* pRoot)
 {
-    if (!GetMapView())
+    if (!GetViewWindow())
         return false;
     std::list<CDisplayableObject*> objects;
     CollectObjects(pRoot, objects);
@@ -103,8 +103,8 @@ bool CStateSpellCheckManager::CheckObjects(CDisplayableObject* pRoot)
 
 void CStateSpellCheckManager::PumpViewMessages()
 {
-    CMindMapView* pView = GetMapView();
-    HWND hWnd = pView ? pView->GetSafeHwnd() : nullptr;
+    // The map view or the outline grid the check runs in.
+    HWND hWnd = GetViewWindow();
     if (!hWnd)
         return;
     MSG msg;
@@ -151,7 +151,7 @@ BOOL CStateSpellCheckManager::CheckDocument()
 void CStateSpellCheckManager::CheckSelection()
 {
     CMindMapDoc* pDocument = GetMapDocument();
-    if (!GetMapView() || !pDocument)
+    if (!GetViewWindow() || !pDocument)
         return;
     if (auto* pEdited = dynamic_cast<ISpellCheckBase*>(GetStateManager()->GetActiveState())) {
         pEdited->CheckSpelling(pDocument);

@@ -1451,9 +1451,13 @@ void CGridCtrl::OnMouseMove(UINT nFlags, CPoint point)
         }
         return;
     }
+    // The cell under the mouse hears of it, so that it can offer what it shows on resting.
+    CCellID cell = GetCellFromPt(point);
+    if (IsValid(cell))
+        if (CGridCellBase* pHovered = GetCell(cell.row, cell.col))
+            pHovered->OnMouseOver();
     if (!m_bMouseSelecting || !(nFlags & MK_LBUTTON))
         return;
-    CCellID cell = GetCellFromPt(point);
     if (!IsValid(cell) || cell.row < m_nFixedRows || cell.col < m_nFixedCols
         || cell == m_idCurrentCell)
         return;

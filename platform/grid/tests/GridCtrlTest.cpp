@@ -24,6 +24,8 @@ public:
         s_drawn.emplace_back(nRow, nCol);
         return CGridCell::Draw(pDC, nRow, nCol, rect, bEraseBkgnd);
     }
+    void OnMouseOver() override { ++s_nHovered; }
+    static inline int s_nHovered = 0;
 };
 IMPLEMENT_DYNCREATE(CCountingCell, CGridCell)
 std::vector<std::pair<int, int>> CCountingCell::s_drawn;
@@ -205,6 +207,21 @@ TEST_F(GridCtrlTest, EveryVisibleCellPaintsThroughItsOwnDraw)
     m_grid.SetRedraw(TRUE);
     m_grid.UpdateWindow();
     EXPECT_EQ(CCountingCell::s_drawn.size(), 12u);
+}
+
+TEST_F(GridCtrlTest, TheCellUnderTheMouseHearsOfEachMove)
+{
+    m_grid.SetDefaultCellType(RUNTIME_CLASS(CCountingCell));
+    m_grid.DeleteAllItems();
+    m_grid.SetColumnCount(2);
+    m_grid.SetRowCount(3);
+    CCountingCell::s_nHovered = 0;
+    const CPoint pt = CentreOf(1, 1);
+    m_grid.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+    EXPECT_EQ(CCountingCell::s_nHovered, 1);
+    // Below the last row there is no cell to tell.
+    m_grid.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, 290));
+    EXPECT_EQ(CCountingCell::s_nHovered, 1);
 }
 
 TEST_F(GridCtrlTest, PaintsHeadingsSelectionAndLines)
