@@ -608,6 +608,26 @@ TEST_F(WindowMessageTest, TreeNavigationFollowsZOrder)
     EXPECT_FALSE(IsWindow(owned)); // owned windows go with their owner
 }
 
+TEST_F(WindowMessageTest, LastActivePopupFollowsTheOwnerChain)
+{
+    HWND frame = Top(0, 0, 300, 300);
+    auto popup = [&](HWND owner) {
+        HWND h = CreateWindowExA(0, RecordClass(), "", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, owner,
+                                 nullptr, nullptr, nullptr);
+        m_windows.push_back(h);
+        return h;
+    };
+    HWND outer = popup(frame);
+    HWND inner = popup(outer); // a dialog opened from a dialog
+    HWND stranger = Top(400, 0, 50, 50);
+
+    SetActiveWindow(inner);
+    EXPECT_EQ(GetLastActivePopup(frame), inner);
+    EXPECT_EQ(GetLastActivePopup(outer), inner);
+    SetActiveWindow(stranger);
+    EXPECT_EQ(GetLastActivePopup(frame), frame);
+}
+
 TEST_F(WindowMessageTest, SetParentMovesAWindowWithItsChildren)
 {
     HWND p1 = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);

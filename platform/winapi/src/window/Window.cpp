@@ -1204,9 +1204,14 @@ HWND GetShellWindow()
 
 HWND GetLastActivePopup(HWND hWnd)
 {
+    // A dialog opened from a dialog is owned by the first, not by the frame: follow the chain, or
+    // a message box from the inner dialog ends up owned by the frame behind both.
     HWND active = GetActiveWindow();
-    if (active && GetWindow(active, GW_OWNER) == hWnd)
-        return active;
+    for (HWND owner = active ? GetWindow(active, GW_OWNER) : nullptr; owner;
+         owner = GetWindow(owner, GW_OWNER)) {
+        if (owner == hWnd)
+            return active;
+    }
     return IsWindow(hWnd) ? hWnd : nullptr;
 }
 
