@@ -221,6 +221,8 @@ bool CShelfCWnd::DeleteObject(CPersistentObject* pObject)
     else
         for (CShelfParasiteNode* pNode : m_parasites)
             pNode->DeleteObjectNotification(pObject);
+    // The list's thumbnail worker may be drawing this very item.
+    const auto hold = m_listCtrl.HoldItems();
     return CPOM::DeleteObject(pObject);
 }
 

@@ -308,10 +308,18 @@ void CShelfListCtrl::StartThumbnailCreator()
             CRect bounds;
             if (!GetItemRect(index, &bounds, LVIR_BOUNDS) || !CRect().IntersectRect(bounds, client))
                 continue;
+            const unsigned generation = m_itemGeneration;
             CResourceItem* pItem = ItemAt(index);
             if (!pItem)
                 continue;
             const CRect square = ThumbnailRect(index);
+            std::lock_guard items(m_itemLock);
+            if (generation != m_itemGeneration) {
+                // An item went away since the fetch: fetch this entry again.
+                std::lock_guard lock(m_lock);
+                m_pendingThumbnails.insert(index);
+                continue;
+            }
             // The item draws into its own bitmap; the context only has to exist.
             Gdiplus::Bitmap scratch(1, 1, Gdiplus::PixelFormat32bppARGB);
             Gdiplus::Graphics graphics(&scratch);
@@ -319,6 +327,13 @@ void CShelfListCtrl::StartThumbnailCreator()
                 PostMessage(WM_THUMBNAIL_READY, static_cast<WPARAM>(index));
         }
     }
+}
+
+std::unique_lock<std::recursive_mutex> CShelfListCtrl::HoldItems()
+{
+    std::unique_lock hold(m_itemLock);
+    ++m_itemGeneration;
+    return hold;
 }
 
 LRESULT CShelfListCtrl::OnThumbnailReady(WPARAM wParam, LPARAM /*lParam*/)

@@ -5,6 +5,7 @@
 #include <afxcmn.h>
 #include <shelf_export.h>
 
+#include <atomic>
 #include <mutex>
 #include <set>
 
@@ -42,6 +43,8 @@ public:
     void ClearPendingThumbnailList();
     /// The worker's body; ends once the stop event is signalled.
     void StartThumbnailCreator();
+    /// Hold while an item the list may show is deleted: the worker draws no item fetched before.
+    std::unique_lock<std::recursive_mutex> HoldItems();
 
     int GetMinWidth() const { return 20; }
     int GetMinHeight() const { return 20; }
@@ -95,4 +98,8 @@ private:
     // Guards the pending thumbnails and the client size the worker reads.
     std::mutex m_lock;
     CRect m_client;
+    // Held by the worker while it draws an item, and by whoever deletes items; deletions on the
+    // interface thread nest.
+    std::recursive_mutex m_itemLock;
+    std::atomic<unsigned> m_itemGeneration{0};
 };
