@@ -1,6 +1,7 @@
 #include "exchange/XMLImport.h"
 
 #include "document/MindMapDoc.h"
+#include "exchange/XMLFilterEntry.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/BoundaryView.h>
@@ -251,10 +252,10 @@ CString CXMLImport::Name(IXMLDOMNode* pNode) const
     return XmlImportText(name);
 }
 
-bool CXMLImport::CheckParseError()
+bool CXMLImport::CheckParseError(IXMLDOMDocument2* pDocument)
 {
     CComPtr<IXMLDOMParseError> pError;
-    XmlImportCheck(m_pDom->get_parseError(&pError));
+    XmlImportCheck(pDocument->get_parseError(&pError));
     long code = 0;
     pError->get_errorCode(&code);
     if (code == 0)
@@ -280,15 +281,16 @@ void CXMLImport::Skip(const CString& what)
     m_skipped.push_back(what);
 }
 
-bool CXMLImport::ImportDocument(CString path, CString xsl)
+bool CXMLImport::ApplyXsl(CString xsl)
 {
-    XmlImportCheck(m_pDom->put_validateOnParse(VARIANT_FALSE));
-    XmlImportCheck(m_pDom->put_resolveExternals(VARIANT_FALSE));
-    VARIANT_BOOL loaded = VARIANT_FALSE;
-    XmlImportCheck(m_pDom->load(_variant_t(path.GetString()), &loaded));
-    if (!CheckParseError() || !loaded)
-        return false;
-    if (!xsl.IsEmpty() && xsl != "*") {
+    try {
+        if (xsl == "*") {
+            CComPtr<IXMLDOMElement> pElement;
+            XmlImportCheck(m_pDom->get_documentElement(&pElement));
+            xsl = pElement ? GetXslForRootElement(Name(pElement)) : CString();
+        }
+        if (xsl.IsEmpty())
+            return true;
         CComPtr<IXMLDOMDocument2> pSheet;
         CLSID clsid{};
         XmlImportCheck(CLSIDFromProgID(_bstr_t("Msxml2.DOMDocument.4.0"), &clsid));
@@ -296,23 +298,50 @@ bool CXMLImport::ImportDocument(CString path, CString xsl)
                                         reinterpret_cast<void**>(&pSheet)));
         VARIANT_BOOL sheetLoaded = VARIANT_FALSE;
         XmlImportCheck(pSheet->load(_variant_t(xsl.GetString()), &sheetLoaded));
-        if (!sheetLoaded)
+        if (!CheckParseError(pSheet) || !sheetLoaded)
             return false;
         BSTR output = nullptr;
         XmlImportCheck(m_pDom->transformNode(pSheet, &output));
         const CString text = XmlImportText(output);
+        XmlImportCheck(m_pDom->put_validateOnParse(VARIANT_TRUE));
+        XmlImportCheck(m_pDom->put_resolveExternals(VARIANT_TRUE));
         VARIANT_BOOL parsed = VARIANT_FALSE;
         XmlImportCheck(m_pDom->loadXML(_bstr_t(text.GetString()), &parsed));
-        if (!CheckParseError())
-            return false;
+        return CheckParseError(m_pDom);
+    } catch (const _com_error&) {
+        return false;
     }
+}
+
+bool CXMLImport::Open(CString path, CString xsl)
+{
+    XmlImportCheck(m_pDom->put_validateOnParse(VARIANT_FALSE));
+    XmlImportCheck(m_pDom->put_resolveExternals(VARIANT_FALSE));
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    XmlImportCheck(m_pDom->load(_variant_t(path.GetString()), &loaded));
+    if (!CheckParseError(m_pDom) || !loaded || !ApplyXsl(xsl))
+        return false;
+    m_pRoot = nullptr;
     for (CComPtr<IXMLDOMNode>& pChild : Children(m_pDom)) {
         if (Name(pChild) == "tvnd:Nodara") {
             m_pRoot = pChild;
             break;
         }
     }
-    if (!m_pRoot)
+    return m_pRoot != nullptr;
+}
+
+bool CXMLImport::ImportDocument(CString path, CString xsl)
+{
+    if (xsl == "*") {
+        const CString converter = GetConverterForFile(path);
+        if (!converter.IsEmpty()) {
+            path = RunXmlConverter(converter, path);
+            if (path.IsEmpty())
+                return false;
+        }
+    }
+    if (!Open(path, xsl))
         return false;
     ReadMapSettings();
     ReadTimeType();

@@ -49,7 +49,12 @@ private:
     bool Attribute(IXMLDOMNode* pElement, const char* pszName, CString& value) const;
     CString Text(IXMLDOMNode* pElement) const;
     CString Name(IXMLDOMNode* pNode) const;
-    bool CheckParseError();
+    bool CheckParseError(IXMLDOMDocument2* pDocument);
+    /// "*" lets the document element choose the sheet; empty is no sheet. A library failure
+    /// fails the step without a message.
+    bool ApplyXsl(CString xsl);
+    /// Loads the file, applies the sheet and finds the root element.
+    bool Open(CString path, CString xsl);
     void Skip(const CString& what);
 
     void ReadMapSettings();
