@@ -7,6 +7,7 @@
 #include <NdBase/BoundaryView.h>
 #include <NdBase/BranchRelationObjectRes.h>
 #include <NdBase/ButtonObjectRes.h>
+#include <NdBase/Calendar.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/FlashObjectRes.h>
 #include <NdBase/HumanResource.h>
@@ -14,6 +15,7 @@
 #include <NdBase/ImageView.h>
 #include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
+#include <NdBase/ProjectBase.h>
 #include <NdBase/PropertyIds.h>
 #include <NdBase/RelationLink.h>
 #include <NdBase/ResourceBase.h>
@@ -29,6 +31,7 @@
 #include <NdBase/TimeTask.h>
 #include <NdBase/TimeType.h>
 #include <NdBase/VideoObjectRes.h>
+#include <NdBase/WeekDay.h>
 #include <Tools/FontInfo.h>
 #include <Vault/POM.h>
 
@@ -346,6 +349,9 @@ bool CXMLImport::ImportDocument(CString path, CString xsl)
     ReadMapSettings();
     ReadTimeType();
     ReadTaskResources();
+    if (CProjectBase* pProject = m_pDocument->GetProject();
+        pProject && !ReadProjectSettings(pProject))
+        Skip("The project settings");
     ReadBranches(Child(m_pRoot, "Roots"), nullptr);
     ReadFloatingObjects(Child(m_pRoot, "DocumentResources"), nullptr);
     ResolveReferences();
@@ -414,6 +420,130 @@ void CXMLImport::ReadTaskResources()
             pHuman && Attribute(pChild, "Email", email))
             pHuman->SetEmail(email);
     }
+}
+
+int CXMLImport::ImportProject(CCalendar* pCalendar, CString path, CString xsl)
+{
+    if (!pCalendar || !Open(path, xsl))
+        return 0;
+    CComPtr<IXMLDOMNode> pProject = Child(m_pRoot, "Project");
+    return !pProject || ReadCalendar(pProject, pCalendar) ? 1 : 0;
+}
+
+int CXMLImport::ImportTaskResources(CString path, CString xsl)
+{
+    if (!Open(path, xsl))
+        return 0;
+    ReadTaskResources();
+    return 1;
+}
+
+int CXMLImport::ImportProjectSettings(CProjectBase* pProject, CString path, CString xsl)
+{
+    if (!pProject || !Open(path, xsl))
+        return 0;
+    return ReadProjectSettings(pProject) ? 1 : 0;
+}
+
+bool CXMLImport::ReadProjectSettings(CProjectBase* pProject)
+{
+    CComPtr<IXMLDOMNode> pElement = Child(m_pRoot, "Project");
+    if (!pElement)
+        return true;
+    if (!pProject || !ReadCalendar(pElement, pProject))
+        return false;
+    CString value;
+    if (Attribute(pElement, "WorkingTimePerDay", value))
+        pProject->SetWorkingTimePerDay(XmlImportInt(value));
+    if (Attribute(pElement, "WorkingTimePerWeek", value))
+        pProject->SetWorkingTimePerWeek(XmlImportInt(value));
+    if (Attribute(pElement, "WorkingDaysPerMonth", value))
+        pProject->SetWorkingDaysPerMonth(XmlImportInt(value));
+    if (Attribute(pElement, "WeekStartDay", value))
+        pProject->SetWeekStartDay(static_cast<DayType>(XmlImportInt(value)));
+    if (Attribute(pElement, "DefaultDurationFormat", value))
+        pProject->SetDefaultDurationFormat(static_cast<DurationFormat>(XmlImportInt(value)));
+    CString start;
+    CString finish;
+    const bool bStart = Attribute(pElement, "DefaultStartTime", start);
+    const bool bFinish = Attribute(pElement, "DefaultFinishTime", finish);
+    // The project refuses a start after its finish; a day that moves past the old finish takes
+    // its start once the finish has moved.
+    if (bStart)
+        pProject->SetDefaultStartTime(CTimeTask(ReadTimeOfDay(start)));
+    if (bFinish)
+        pProject->SetDefaultFinishTime(CTimeTask(ReadTimeOfDay(finish)));
+    if (bStart)
+        pProject->SetDefaultStartTime(CTimeTask(ReadTimeOfDay(start)));
+    if (Attribute(pElement, "StartDate", value)) {
+        pProject->SetScheduleFromStart(true);
+        pProject->SetProjectStartDate(CTimeTask(ReadDateTime(value)));
+    }
+    if (Attribute(pElement, "FinishDate", value)) {
+        pProject->SetScheduleFromStart(false);
+        pProject->SetProjectFinishDate(CTimeTask(ReadDateTime(value)));
+    }
+    return true;
+}
+
+bool CXMLImport::ReadWorkingTimes(IXMLDOMNode* pDayElement, CWeekDay* pDay)
+{
+    for (CComPtr<IXMLDOMNode>& pTime : Children(Child(pDayElement, "WorkingTimes"))) {
+        CString from;
+        CString to;
+        Attribute(pTime, "FromTime", from);
+        Attribute(pTime, "ToTime", to);
+        pDay->AddWorkingTime(CTimeTask(ReadTimeOfDay(from)), CTimeTask(ReadTimeOfDay(to)));
+    }
+    return true;
+}
+
+bool CXMLImport::ReadCalendar(IXMLDOMNode* pOwner, CCalendar* pCalendar)
+{
+    if (!pCalendar)
+        return false;
+    CComPtr<IXMLDOMNode> pElement = pOwner ? Child(pOwner, "Calendar") : nullptr;
+    CComPtr<IXMLDOMNode> pDays = pElement ? Child(pElement, "WeekDays") : nullptr;
+    if (!pDays)
+        return true;
+    pCalendar->CreateCalendar(pCalendar->GetName(), nullptr);
+    CPOM* pTable = pCalendar->GetPOM();
+    for (CComPtr<IXMLDOMNode>& pChild : Children(pDays)) {
+        CString type;
+        CString working;
+        if (!Attribute(pChild, "DayType", type) || !Attribute(pChild, "DayWorking", working))
+            return false;
+        const int nType = XmlImportInt(type);
+        const bool bWorking = XmlImportInt(working) != 0;
+        if (nType >= 0 && nType <= 6) {
+            CWeekDay* pDay = pCalendar->GetDefaultDay(static_cast<DayType>(nType));
+            if (!pDay)
+                return false;
+            pDay->DeleteAllChildren();
+            if (bWorking)
+                ReadWorkingTimes(pChild, pDay);
+            pDay->SetPmDirty();
+            continue;
+        }
+        CComPtr<IXMLDOMNode> pPeriod = Child(pChild, "TimePeriod");
+        CString from;
+        CString to;
+        if (!pPeriod || !Attribute(pPeriod, "FromDate", from) || !Attribute(pPeriod, "ToDate", to))
+            return false;
+        const double last = ReadDate(to);
+        for (double date = ReadDate(from); date <= last; date += 86400.0) {
+            auto* pDay = pTable ? pTable->CreateTypedObject<CWeekDay>() : nullptr;
+            if (!pDay)
+                return false;
+            pDay->SetDayType(DT_EXCEPTION);
+            pDay->SetTime(date);
+            if (bWorking)
+                ReadWorkingTimes(pChild, pDay);
+            if (!pCalendar->AddDay(pDay))
+                pDay->Delete();
+        }
+    }
+    return true;
 }
 
 void CXMLImport::ReadBranches(IXMLDOMNode* pList, CBaseNode* pParent)

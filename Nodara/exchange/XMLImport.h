@@ -10,6 +10,9 @@
 #include <vector>
 
 class CBaseNode;
+class CCalendar;
+class CProjectBase;
+class CWeekDay;
 class CRelationLink;
 class CTaskTimeInfo;
 class CTimeSpanTask;
@@ -26,6 +29,13 @@ public:
     /// False when the file does not load, its sheet fails or it holds no "tvnd:Nodara".
     /// A failing call of the XML library throws _com_error.
     bool ImportDocument(CString path, CString xsl);
+
+    /// Only the calendar of the file's "Project" into the given one; 1 also when there is none.
+    virtual int ImportProject(CCalendar* pCalendar, CString path, CString xsl);
+    /// Only the file's task resources into the document.
+    virtual int ImportTaskResources(CString path, CString xsl);
+    /// Only the project settings and calendar into the given project.
+    virtual int ImportProjectSettings(CProjectBase* pProject, CString path, CString xsl);
 
     /// What was left out, one line each; empty when everything was read.
     const std::vector<CString>& GetSkipped() const { return m_skipped; }
@@ -60,6 +70,10 @@ private:
     void ReadMapSettings();
     void ReadTimeType();
     void ReadTaskResources();
+    bool ReadProjectSettings(CProjectBase* pProject);
+    /// The "Calendar" below pOwner; a calendar's days are made anew from it.
+    bool ReadCalendar(IXMLDOMNode* pOwner, CCalendar* pCalendar);
+    bool ReadWorkingTimes(IXMLDOMNode* pDayElement, CWeekDay* pDay);
     void ReadBranches(IXMLDOMNode* pList, CBaseNode* pParent);
     void ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent);
     bool ReadTask(IXMLDOMNode* pTask, CTaskTimeInfo* pInfo);

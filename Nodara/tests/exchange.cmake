@@ -4,4 +4,5 @@ list(APPEND NODARA_TEST_SOURCES
     exchange/XMLFilterTest.cpp
     exchange/XMLExportTest.cpp
     exchange/XMLImportTest.cpp
+    exchange/XMLProjectTest.cpp
 )
