@@ -175,6 +175,22 @@ TEST_F(XMLImportTest, AnExportedMapComesBackEqual)
               std::string(rtf.GetString(), static_cast<size_t>(rtf.GetLength())));
 }
 
+TEST_F(XMLImportTest, ANewMapIsNamedAfterItsFirstImportedMainTopic)
+{
+    m_app.m_template = Path("Clean Mindmap.ndt").c_str();
+    ASSERT_TRUE(m_pTarget->OnSaveDocument(m_app.m_template));
+    auto pSource = NewDocument();
+    BuildMap(*pSource, 2, 0);
+    CXMLExport writer(pSource.get());
+    ASSERT_TRUE(writer.ExportDocument(Path("map.xml").c_str(), ""));
+
+    auto pNew = NewDocument();
+    ASSERT_TRUE(pNew->OnNewDocument());
+    EXPECT_EQ(std::string(pNew->CDocument::GetTitle()), "Central Topic");
+    ASSERT_EQ(pNew->ImportXML(Path("map.xml").c_str(), ""), 1);
+    EXPECT_EQ(std::string(pNew->CDocument::GetTitle()), "Main 1*");
+}
+
 TEST_F(XMLImportTest, AnUnreadableElementIsLeftOutAndTheRestIsRead)
 {
     const char* const ns = "xmlns:tvnd=\"http://www.tarnvale.com/nodara/xml/map\"";
