@@ -1,7 +1,9 @@
 #include "exchange/XMLImport.h"
 
 #include "document/MindMapDoc.h"
+#include "editing/TEditWnd.h"
 #include "exchange/XMLFilterEntry.h"
+#include "res/DocumentRes.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/BoundaryView.h>
@@ -35,9 +37,12 @@
 #include <Tools/FontInfo.h>
 #include <Vault/POM.h>
 
+#include <BCGPShellManager.h>
 #include <comdef.h>
 #include <comutil.h>
+#include <hts32.h>
 #include <oleauto.h>
+#include <ter32.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -84,7 +89,109 @@ CXMLImport::CXMLImport(CMindMapDoc* pDocument)
                                     reinterpret_cast<void**>(&m_pDom)));
 }
 
-CXMLImport::~CXMLImport() = default;
+CXMLImport::~CXMLImport()
+{
+    if (m_pTextConverter && m_pTextConverter->GetSafeHwnd())
+        m_pTextConverter->DestroyWindow();
+}
+
+CString CXMLImport::ExtractionFolder()
+{
+    if (!m_extractionFolder.IsEmpty())
+        return m_extractionFolder;
+    CString start = m_path;
+    const int slash = start.ReverseFind('/');
+    start = slash < 0 ? CString() : start.Left(slash);
+    CBCGPShellManager shell;
+    CString folder;
+    CWnd* pMain = AfxGetMainWnd();
+    if (!shell.BrowseForFolder(folder, pMain, start,
+                               m_pDocument->LoadResourceString(IDS_DOC_SELECT_FOLDER),
+                               BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE)
+        || folder.IsEmpty())
+        return CString();
+    if (folder.Right(1) != "/" && folder.Right(1) != "\\")
+        folder += "/";
+    m_extractionFolder = folder;
+    return folder;
+}
+
+bool CXMLImport::WriteCarriedFile(IXMLDOMNode* pElement, const CString& name, CString& path)
+{
+    // The name comes from the document: only a plain name may land in the chosen folder.
+    if (name.IsEmpty() || name == "." || name == ".." || name.FindOneOf("/\\:") >= 0)
+        return false;
+    VARIANT typed;
+    VariantInit(&typed);
+    if (FAILED(pElement->put_dataType(_bstr_t("bin.base64")))
+        || FAILED(pElement->get_nodeTypedValue(&typed)) || typed.vt != (VT_ARRAY | VT_UI1)) {
+        VariantClear(&typed);
+        return false;
+    }
+    const CString folder = ExtractionFolder();
+    if (folder.IsEmpty()) {
+        VariantClear(&typed);
+        return false;
+    }
+    LONG upper = -1;
+    SafeArrayGetUBound(typed.parray, 1, &upper);
+    void* pData = nullptr;
+    SafeArrayAccessData(typed.parray, &pData);
+    const int dot = name.ReverseFind('.');
+    const CString stem = dot > 0 ? name.Left(dot) : name;
+    const CString extension = dot > 0 ? name.Mid(dot) : CString();
+    bool bWritten = false;
+    // An existing file is never replaced: the next free numbered name is taken.
+    for (int number = 1; number < 10000 && !bWritten; ++number) {
+        CString candidate = folder + name;
+        if (number > 1)
+            candidate.Format("%s%s (%i)%s", folder.GetString(), stem.GetString(), number,
+                             extension.GetString());
+        HANDLE hFile = CreateFile(candidate, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (hFile == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS)
+                continue;
+            break;
+        }
+        DWORD written = 0;
+        const DWORD size = static_cast<DWORD>(upper + 1);
+        const BOOL bOK = size == 0 || WriteFile(hFile, pData, size, &written, nullptr);
+        CloseHandle(hFile);
+        if (!bOK || written != size) {
+            DeleteFile(candidate);
+            break;
+        }
+        path = candidate;
+        bWritten = true;
+    }
+    SafeArrayUnaccessData(typed.parray);
+    VariantClear(&typed);
+    return bWritten;
+}
+
+bool CXMLImport::ConvertHtml(const CString& html, CInternalTextObjectRes* pObject)
+{
+    if (!m_pTextConverter) {
+        m_pTextConverter = std::make_unique<CTEditWnd>(1);
+        m_pTextConverter->Create(nullptr, "somename2", WS_CHILD, CRect(0, 0, 3000, 100),
+                                 CWnd::FromHandle(::GetDesktopWindow()), 9877);
+    }
+    const HWND hWnd = m_pTextConverter->GetSafeHwnd();
+    if (!hWnd || !Ordinal4(hWnd, html.GetString(), html.GetLength()))
+        return false;
+    Ordinal48(hWnd, TER_FORMAT_NATIVE);
+    LONG nSize = 0;
+    HGLOBAL hBlock = Ordinal30(hWnd, &nSize);
+    if (!hBlock)
+        return false;
+    const auto* pBytes = static_cast<const BYTE*>(GlobalLock(hBlock));
+    if (pBytes)
+        pObject->SetInternalTextTER(pBytes, static_cast<int>(nSize));
+    GlobalUnlock(hBlock);
+    GlobalFree(hBlock);
+    return pBytes != nullptr;
+}
 
 bool CXMLImport::ReadColor(const CString& text, DWORD& argb)
 {
@@ -336,12 +443,14 @@ bool CXMLImport::Open(CString path, CString xsl)
 
 bool CXMLImport::ImportDocument(CString path, CString xsl)
 {
+    m_path = path;
     if (xsl == "*") {
         const CString converter = GetConverterForFile(path);
         if (!converter.IsEmpty()) {
             path = RunXmlConverter(converter, path);
             if (path.IsEmpty())
                 return false;
+            m_path = path;
         }
     }
     if (!Open(path, xsl))
@@ -580,7 +689,14 @@ void CXMLImport::ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent)
     }
     if (CComPtr<IXMLDOMNode> pPicture = Child(pBranch, "BranchPicture")) {
         CString picture;
-        if (Attribute(pPicture, "Path", picture)) {
+        CString type;
+        bool bPicture = Attribute(pPicture, "Path", picture);
+        if (!bPicture && Attribute(pPicture, "Type", type)) {
+            CString name;
+            name.Format("file%i.%s", ++m_nExtracted, type.GetString());
+            bPicture = WriteCarriedFile(pPicture, name, picture);
+        }
+        if (bPicture) {
             CString width = "80";
             CString height = "80";
             Attribute(pPicture, "Width", width);
@@ -822,6 +938,35 @@ void CXMLImport::ReadAttachedObjects(IXMLDOMNode* pList, CBaseNode* pNode)
             pNode->AddResourceObject(pObject);
             pObject->SetInternalText(rtf);
             finish(pObject);
+        } else if (kind == "ASCIIText" || kind == "HTMLText") {
+            CString html;
+            if (kind == "ASCIIText") {
+                // The parser has already turned carriage returns into line feeds.
+                html = Text(pElement);
+                html.Replace("\r\n", "\n");
+                html.Replace("\r", "\n");
+                html.Replace("\n", "<br>");
+                html = "<html><body>" + html + "</body></html>";
+            } else {
+                BSTR markup = nullptr;
+                XmlImportCheck(pElement->get_xml(&markup));
+                const CString xml = XmlImportText(markup);
+                const int open = xml.Find('>');
+                const int close = xml.ReverseFind('<');
+                if (open < 0 || close <= open) {
+                    Skip("A note whose markup is incomplete");
+                    continue;
+                }
+                html = xml.Mid(open + 1, close - open - 1);
+            }
+            auto* pObject = m_pDocument->CreateTypedObject<CInternalTextObjectRes>(
+                "CInternalTextObjectRes", ID_NULL_OBJECT);
+            if (!pObject)
+                continue;
+            pNode->AddResourceObject(pObject);
+            if (!ConvertHtml(html, pObject))
+                Skip("A note that could not be converted");
+            finish(pObject);
         } else if (kind == "Hyperlink" || kind == "Button") {
             auto* pObject = m_pDocument->CreateTypedObject<CObjectRes>(
                 kind == "Button" ? "CButtonObjectRes" : "CTextObjectRes", ID_NULL_OBJECT);
@@ -841,7 +986,13 @@ void CXMLImport::ReadAttachedObjects(IXMLDOMNode* pList, CBaseNode* pNode)
                 pObject->UpdateProperty("77001", "CMailLink");
                 pObject->UpdateProperty("195", value);
             } else if (Attribute(pElement, "Embedded", value)) {
-                Skip("File \"" + value + "\" carried in a link");
+                CString path;
+                if (WriteCarriedFile(pElement, value, path)) {
+                    pObject->UpdateProperty("77001", "CFileLink");
+                    pObject->UpdateProperty("191", path);
+                } else {
+                    Skip("File \"" + value + "\" carried in a link");
+                }
             }
         } else if (kind == "Relation") {
             CString target;

@@ -7,9 +7,12 @@
 #include <msxml2.h>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class CBaseNode;
+class CInternalTextObjectRes;
+class CTEditWnd;
 class CCalendar;
 class CProjectBase;
 class CWeekDay;
@@ -80,6 +83,13 @@ private:
     void ReadFloatingObjects(IXMLDOMNode* pList, CBaseNode* pOwner);
     void ReadAttachedObjects(IXMLDOMNode* pList, CBaseNode* pNode);
     void ResolveReferences();
+    /// The folder for files carried in the document, asked for once it is first needed.
+    CString ExtractionFolder();
+    /// Writes the element's base64 content as a new file of that plain name in the extraction
+    /// folder (a free numbered name when the name is taken); false, nothing written, otherwise.
+    bool WriteCarriedFile(IXMLDOMNode* pElement, const CString& name, CString& path);
+    /// HTML turned into a note's rich text through the hidden text converter.
+    bool ConvertHtml(const CString& html, CInternalTextObjectRes* pObject);
 
     CComPtr<IXMLDOMDocument2> m_pDom;
     CComPtr<IXMLDOMNode> m_pRoot;
@@ -87,4 +97,8 @@ private:
     std::vector<std::pair<CRelationLink*, CString>> m_pendingRelations;
     std::vector<std::pair<CTaskTimeInfo*, CComPtr<IXMLDOMNode>>> m_pendingPredecessors;
     std::vector<CString> m_skipped;
+    CString m_path;
+    CString m_extractionFolder;
+    int m_nExtracted = 0;
+    std::unique_ptr<CTEditWnd> m_pTextConverter;
 };
