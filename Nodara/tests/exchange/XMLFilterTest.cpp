@@ -3,9 +3,16 @@
 #include "res/StockMaps.h"
 
 #include <NdBase/DocumentNode.h>
+#include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
+#include <NdBase/ObjectLink.h>
+#include <NdBase/ObjectRes.h>
+#include <NdBase/RelationLink.h>
+
+#include <zipkit.h>
 
 #include <gtest/gtest.h>
+#include <platform/CommonDialogTest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -187,6 +194,78 @@ TEST_F(XMLFilterTest, AForeignFileIsConvertedAndTransformedIntoANewMap)
     EXPECT_EQ(pFailed->ImportXML(Path("plan.OTL").c_str(), "*"), 0);
     ASSERT_EQ(m_boxes.m_texts.size(), 1U);
     EXPECT_EQ(m_boxes.m_texts[0], "Error: Unknown exit code 9");
+}
+
+// The installation's own filter for map archives, with the converter program and its sheet.
+TEST_F(XMLFilterTest, AMapArchiveComesInThroughTheConverterAndItsSheet)
+{
+    const std::string installed = std::string(NODARA_TEST_DATA) + "/../../res/xml/Import/";
+    for (const char* name : {"mmap.xsl", "mmapreader.ini"})
+        std::filesystem::copy_file(installed + name, m_filterFolder + name);
+    const char* bin = std::getenv("NODARA_BIN_DIR");
+    std::string filters = ReadFile(installed + "filters.ini");
+    const std::string program =
+        bin ? std::string(bin) + "/" : std::string(XmlProgramFolder()) + "../bin/";
+    filters.replace(filters.find("%appdir%"), 8, program);
+    WriteFilters(filters);
+
+    const std::string png("\x89PNG\r\n\x1a\n", 8);
+    HZIP hZip = CreateZip(Path("plan.MMAP").c_str(), "");
+    const std::string document =
+        ReadFile(std::string(NODARA_TEST_DATA) + "/exchange/archive-document.xml");
+    ZipAdd(hZip, "Document.xml", document.data(), static_cast<unsigned int>(document.size()));
+    ZipAdd(hZip, "bin/pic.png", png.data(), static_cast<unsigned int>(png.size()));
+    ZipAdd(hZip, "bin/att1", "remember", 8);
+    CloseZipZ(hZip);
+    const std::string folder = Path("files");
+    std::filesystem::create_directories(folder);
+    platform::SetCommonDialogHook(
+        [&](const platform::CommonDialogRequest&, platform::CommonDialogAnswer& answer) {
+            answer.folder = folder;
+            return true;
+        });
+
+    auto pDocument = NewDocument();
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pDocument, "Central Topic", 0));
+    const int result = pDocument->ImportXML(Path("plan.MMAP").c_str(), "*");
+    platform::SetCommonDialogHook(nullptr);
+    ASSERT_EQ(result, 1);
+    EXPECT_TRUE(m_boxes.m_texts.empty());
+    auto* pRoot = dynamic_cast<CDocumentNode*>(pDocument->GetDocumentNode());
+    ASSERT_EQ(pRoot->GetSubNodes().size(), 1U);
+    auto* pCentral = dynamic_cast<CNode*>(pRoot->GetSubNodes().front());
+    EXPECT_EQ(std::string(pCentral->GetName()), "Year plan");
+    ASSERT_EQ(pCentral->GetSubNodes().size(), 2U);
+    auto* pBudget = dynamic_cast<CNode*>(pCentral->GetSubNodes().front());
+    auto* pHiring = dynamic_cast<CNode*>(pCentral->GetSubNodes().back());
+    EXPECT_EQ(std::string(pBudget->GetName()), "Budget");
+    ASSERT_EQ(pHiring->GetSubNodes().size(), 1U);
+    CBaseNode* pInterviews = pHiring->GetSubNodes().front();
+
+    bool bNote = false;
+    CString url;
+    CString file;
+    CBaseNode* pRelated = nullptr;
+    for (CObjectRes* pObject : pBudget->GetResourceList()) {
+        if (auto* pNote = dynamic_cast<CInternalTextObjectRes*>(pObject))
+            bNote = pNote->GetInternalTextTERSize() > 0;
+        if (auto* pRelation = dynamic_cast<CRelationLink*>(pObject->GetObjectLink()))
+            pRelated = pRelation->GetLinkTarget();
+        else if (CObjectLink* pLink = pObject->GetObjectLink()) {
+            if (!pLink->GetProperty("194").IsEmpty())
+                url = pLink->GetProperty("194");
+            if (!pLink->GetProperty("191").IsEmpty())
+                file = pLink->GetProperty("191");
+        }
+    }
+    EXPECT_TRUE(bNote);
+    EXPECT_EQ(std::string(url), "https://example.org/plan");
+    EXPECT_EQ(std::string(file), folder + "/notes.txt");
+    EXPECT_EQ(ReadFile(folder + "/notes.txt"), "remember");
+    EXPECT_EQ(ReadFile(folder + "/file1.png"), png);
+    EXPECT_EQ(pRelated, pInterviews);
+    // The "*" road leaves the converter's output for the next run to replace.
+    EXPECT_TRUE(Exists(Path("nd~tmp.xml")));
 }
 
 } // namespace
