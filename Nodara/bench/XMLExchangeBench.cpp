@@ -88,9 +88,6 @@ std::unique_ptr<CMindMapDoc> BuildMap(int nTopics)
             CBaseNode* pSub = pRoot->CreateNode(pMain);
             pMain->InsertBack(pSub);
             auto* pNode = dynamic_cast<CNode*>(pSub);
-            if (pNode)
-                pNode->SetName(
-                    ("Topic " + std::to_string(nMain) + "." + std::to_string(nSub)).c_str());
             auto* pTask = dynamic_cast<CTaskTimeInfo*>(pProject->CreateTimeInfo(pSub));
             if (pTask && pPreviousTask)
                 pTask->AddPredecessorTask(pPreviousTask, static_cast<LinkType>(1));
