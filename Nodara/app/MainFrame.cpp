@@ -8,6 +8,7 @@
 #include "document/MindMapDoc.h"
 #include "editing/FindReplaceDlg.h"
 #include "exchange/XMLFileBrowser.h"
+#include "exchange/XMLFilterEntry.h"
 #include "res/EditingRes.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
@@ -1279,20 +1280,32 @@ void CMainFrame::OnXmlImport()
     CXMLFileBrowser dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, this);
     if (dialog.DoModal() != IDOK)
         return;
+    CString path = dialog.GetPathName();
+    const CString converter = dialog.GetSelectedConverter();
+    CString converted;
+    if (!converter.IsEmpty()) {
+        converted = RunXmlConverter(converter, path);
+        if (converted.IsEmpty()) {
+            AfxMessageBox(IDS_XML_IMPORT_FAILED, MB_ICONERROR);
+            return;
+        }
+        path = converted;
+    }
     pApp->SetNewDocumentTemplate(pApp->GetProfileString("Options", "TemplatePath", "")
                                  + "Clean Mindmap.ndt");
     pApp->m_pDocManager->OnFileNew();
-    CMindMapDoc* pDocument = GetActiveMindMapDoc();
-    if (!pDocument)
-        return;
-    if (!pDocument->ImportXML(dialog.GetPathName(), dialog.GetSelectedXsl())) {
-        AfxMessageBox(IDS_XML_IMPORT_FAILED, MB_ICONERROR);
-        pDocument->OnCloseDocument();
-        return;
+    if (CMindMapDoc* pDocument = GetActiveMindMapDoc()) {
+        if (pDocument->ImportXML(path, dialog.GetSelectedXsl())) {
+            CTimeType* pType = pDocument->GetTimeType();
+            CFrameWnd* pFrame = GetActiveFrame();
+            CView* pView = pFrame ? pFrame->GetActiveView() : nullptr;
+            if (pType && pType->GetType() == "CTimeTypeProjectManagement" && pView)
+                pView->PostMessage(WM_COMMAND, ID_VIEW_AS_GANTT, 0);
+        } else {
+            AfxMessageBox(IDS_XML_IMPORT_FAILED, MB_ICONERROR);
+            pDocument->OnCloseDocument();
+        }
     }
-    CTimeType* pType = pDocument->GetTimeType();
-    CFrameWnd* pFrame = GetActiveFrame();
-    CView* pView = pFrame ? pFrame->GetActiveView() : nullptr;
-    if (pType && pType->GetType() == "CTimeTypeProjectManagement" && pView)
-        pView->PostMessage(WM_COMMAND, ID_VIEW_AS_GANTT, 0);
+    if (!converted.IsEmpty())
+        DeleteFile(converted);
 }

@@ -16,6 +16,7 @@
 #include "document/NDDocManager.h"
 #include "document/NdDocTemplate.h"
 #include "document/PasswordDialog.h"
+#include "exchange/XMLFilterEntry.h"
 #include "outline/GantView.h"
 #include "outline/OutlineView.h"
 #include "res/resource.h"
@@ -818,7 +819,24 @@ CDocument* CMindMapApp::OpenDocumentFile(LPCTSTR lpszFileName)
     const int dot = lower.ReverseFind('.');
     if (dot < 0)
         return nullptr;
-    // Extensions of the XML import's converters join here with the XML exchange.
+    if (IsXmlImportFilterExtension(lower.Mid(dot))) {
+        SetNewDocumentTemplate(GetProfileString(kAppOptions, "TemplatePath", "")
+                               + "Clean Mindmap.ndt");
+        if (m_pDocManager)
+            m_pDocManager->OnFileNew();
+        auto* pMainFrame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+        CFrameWnd* pFrame = pMainFrame ? pMainFrame->GetActiveFrame() : nullptr;
+        CView* pView = pFrame ? pFrame->GetActiveView() : nullptr;
+        auto* pDocument = pView ? dynamic_cast<CMindMapDoc*>(pView->GetDocument()) : nullptr;
+        if (!pDocument)
+            return nullptr;
+        if (!pDocument->ImportXML(path, "*")) {
+            AfxMessageBox(IDS_XML_IMPORT_FAILED, MB_OK);
+            pDocument->OnCloseDocument();
+            return nullptr;
+        }
+        return pDocument;
+    }
     if (lower.Right(4) == ".ndp" || lower.Right(4) == ".ndt")
         return CWinApp::OpenDocumentFile(path);
     return nullptr;

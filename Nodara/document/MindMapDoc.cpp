@@ -900,6 +900,8 @@ int CMindMapDoc::ImportXML(CString path, CString xsl)
     if (!bImported)
         return 0;
     SetModifiedFlag(TRUE);
+    // A map made from a template is named after its first main topic, which is now imported.
+    RefreshTitle();
     if (!skipped.empty()) {
         CString message = LoadResourceString(IDS_XML_IMPORT_INCOMPLETE);
         for (const CString& line : skipped)

@@ -601,20 +601,22 @@ void CXMLExport::WriteCalendar(CCalendar* pCalendar, IXMLDOMNode* pParent)
         }
         return true;
     };
+    // The map is keyed by day number; the days' own times are their dates.
     auto& exceptions = pCalendar->GetExceptionsDays();
     for (auto it = exceptions.begin(); it != exceptions.end();) {
         auto first = it;
         auto last = it;
         for (++it; it != exceptions.end(); ++it) {
-            if (it->first > last->first + 86400.0 || !sameHours(first->second, it->second))
+            if (it->second->GetTime() > last->second->GetTime() + 86400.0
+                || !sameHours(first->second, it->second))
                 break;
             last = it;
         }
         CComPtr<IXMLDOMElement> pDayElement = CreateElement(pDays, "WeekDay");
         SetAttribute(pDayElement, "DayType", -1);
         CComPtr<IXMLDOMElement> pPeriod = CreateElement(pDayElement, "TimePeriod");
-        SetAttribute(pPeriod, "FromDate", DateTimeText(first->first));
-        SetAttribute(pPeriod, "ToDate", DateTimeText(last->first));
+        SetAttribute(pPeriod, "FromDate", DateTimeText(first->second->GetTime()));
+        SetAttribute(pPeriod, "ToDate", DateTimeText(last->second->GetTime()));
         SetAttribute(pDayElement, "DayWorking", first->second->IsWorkingDay() ? "1" : "0");
         if (first->second->IsWorkingDay())
             writeTimes(first->second, pDayElement);

@@ -28,3 +28,12 @@ const std::vector<CXMLFilterEntry>& GetXmlFilters();
 CString XmlFilterDialogText();
 /// Whether an import filter's pattern, without its leading "*", is this extension (".mmap").
 bool IsXmlImportFilterExtension(const CString& extension);
+/// The style sheet of the first import filter whose "RootElement" is exactly this name.
+CString GetXslForRootElement(const CString& name);
+/// The converter of the first import filter whose pattern is "*" and the path's extension.
+CString GetConverterForFile(const CString& path);
+/// Runs the converter on the file with its output into the temporary "nd~tmp.xml"; that file's
+/// path, or empty when it failed (its error text shown when it ran and gave a non-zero code).
+CString RunXmlConverter(const CString& converter, const CString& input);
+/// The converter's own text for its exit code, or the text of an unknown code.
+CString GetConverterErrorText(const CString& converter, int nExitCode);

@@ -1,11 +1,15 @@
 #include "exchange/XMLImport.h"
 
 #include "document/MindMapDoc.h"
+#include "editing/TEditWnd.h"
+#include "exchange/XMLFilterEntry.h"
+#include "res/DocumentRes.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/BoundaryView.h>
 #include <NdBase/BranchRelationObjectRes.h>
 #include <NdBase/ButtonObjectRes.h>
+#include <NdBase/Calendar.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/FlashObjectRes.h>
 #include <NdBase/HumanResource.h>
@@ -13,6 +17,7 @@
 #include <NdBase/ImageView.h>
 #include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
+#include <NdBase/ProjectBase.h>
 #include <NdBase/PropertyIds.h>
 #include <NdBase/RelationLink.h>
 #include <NdBase/ResourceBase.h>
@@ -28,12 +33,16 @@
 #include <NdBase/TimeTask.h>
 #include <NdBase/TimeType.h>
 #include <NdBase/VideoObjectRes.h>
+#include <NdBase/WeekDay.h>
 #include <Tools/FontInfo.h>
 #include <Vault/POM.h>
 
+#include <BCGPShellManager.h>
 #include <comdef.h>
 #include <comutil.h>
+#include <hts32.h>
 #include <oleauto.h>
+#include <ter32.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -80,7 +89,109 @@ CXMLImport::CXMLImport(CMindMapDoc* pDocument)
                                     reinterpret_cast<void**>(&m_pDom)));
 }
 
-CXMLImport::~CXMLImport() = default;
+CXMLImport::~CXMLImport()
+{
+    if (m_pTextConverter && m_pTextConverter->GetSafeHwnd())
+        m_pTextConverter->DestroyWindow();
+}
+
+CString CXMLImport::ExtractionFolder()
+{
+    if (!m_extractionFolder.IsEmpty())
+        return m_extractionFolder;
+    CString start = m_path;
+    const int slash = start.ReverseFind('/');
+    start = slash < 0 ? CString() : start.Left(slash);
+    CBCGPShellManager shell;
+    CString folder;
+    CWnd* pMain = AfxGetMainWnd();
+    if (!shell.BrowseForFolder(folder, pMain, start,
+                               m_pDocument->LoadResourceString(IDS_DOC_SELECT_FOLDER),
+                               BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE)
+        || folder.IsEmpty())
+        return CString();
+    if (folder.Right(1) != "/" && folder.Right(1) != "\\")
+        folder += "/";
+    m_extractionFolder = folder;
+    return folder;
+}
+
+bool CXMLImport::WriteCarriedFile(IXMLDOMNode* pElement, const CString& name, CString& path)
+{
+    // The name comes from the document: only a plain name may land in the chosen folder.
+    if (name.IsEmpty() || name == "." || name == ".." || name.FindOneOf("/\\:") >= 0)
+        return false;
+    VARIANT typed;
+    VariantInit(&typed);
+    if (FAILED(pElement->put_dataType(_bstr_t("bin.base64")))
+        || FAILED(pElement->get_nodeTypedValue(&typed)) || typed.vt != (VT_ARRAY | VT_UI1)) {
+        VariantClear(&typed);
+        return false;
+    }
+    const CString folder = ExtractionFolder();
+    if (folder.IsEmpty()) {
+        VariantClear(&typed);
+        return false;
+    }
+    LONG upper = -1;
+    SafeArrayGetUBound(typed.parray, 1, &upper);
+    void* pData = nullptr;
+    SafeArrayAccessData(typed.parray, &pData);
+    const int dot = name.ReverseFind('.');
+    const CString stem = dot > 0 ? name.Left(dot) : name;
+    const CString extension = dot > 0 ? name.Mid(dot) : CString();
+    bool bWritten = false;
+    // An existing file is never replaced: the next free numbered name is taken.
+    for (int number = 1; number < 10000 && !bWritten; ++number) {
+        CString candidate = folder + name;
+        if (number > 1)
+            candidate.Format("%s%s (%i)%s", folder.GetString(), stem.GetString(), number,
+                             extension.GetString());
+        HANDLE hFile = CreateFile(candidate, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (hFile == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS)
+                continue;
+            break;
+        }
+        DWORD written = 0;
+        const DWORD size = static_cast<DWORD>(upper + 1);
+        const BOOL bOK = size == 0 || WriteFile(hFile, pData, size, &written, nullptr);
+        CloseHandle(hFile);
+        if (!bOK || written != size) {
+            DeleteFile(candidate);
+            break;
+        }
+        path = candidate;
+        bWritten = true;
+    }
+    SafeArrayUnaccessData(typed.parray);
+    VariantClear(&typed);
+    return bWritten;
+}
+
+bool CXMLImport::ConvertHtml(const CString& html, CInternalTextObjectRes* pObject)
+{
+    if (!m_pTextConverter) {
+        m_pTextConverter = std::make_unique<CTEditWnd>(1);
+        m_pTextConverter->Create(nullptr, "somename2", WS_CHILD, CRect(0, 0, 3000, 100),
+                                 CWnd::FromHandle(::GetDesktopWindow()), 9877);
+    }
+    const HWND hWnd = m_pTextConverter->GetSafeHwnd();
+    if (!hWnd || !Ordinal4(hWnd, html.GetString(), html.GetLength()))
+        return false;
+    Ordinal48(hWnd, TER_FORMAT_NATIVE);
+    LONG nSize = 0;
+    HGLOBAL hBlock = Ordinal30(hWnd, &nSize);
+    if (!hBlock)
+        return false;
+    const auto* pBytes = static_cast<const BYTE*>(GlobalLock(hBlock));
+    if (pBytes)
+        pObject->SetInternalTextTER(pBytes, static_cast<int>(nSize));
+    GlobalUnlock(hBlock);
+    GlobalFree(hBlock);
+    return pBytes != nullptr;
+}
 
 bool CXMLImport::ReadColor(const CString& text, DWORD& argb)
 {
@@ -251,10 +362,10 @@ CString CXMLImport::Name(IXMLDOMNode* pNode) const
     return XmlImportText(name);
 }
 
-bool CXMLImport::CheckParseError()
+bool CXMLImport::CheckParseError(IXMLDOMDocument2* pDocument)
 {
     CComPtr<IXMLDOMParseError> pError;
-    XmlImportCheck(m_pDom->get_parseError(&pError));
+    XmlImportCheck(pDocument->get_parseError(&pError));
     long code = 0;
     pError->get_errorCode(&code);
     if (code == 0)
@@ -280,15 +391,16 @@ void CXMLImport::Skip(const CString& what)
     m_skipped.push_back(what);
 }
 
-bool CXMLImport::ImportDocument(CString path, CString xsl)
+bool CXMLImport::ApplyXsl(CString xsl)
 {
-    XmlImportCheck(m_pDom->put_validateOnParse(VARIANT_FALSE));
-    XmlImportCheck(m_pDom->put_resolveExternals(VARIANT_FALSE));
-    VARIANT_BOOL loaded = VARIANT_FALSE;
-    XmlImportCheck(m_pDom->load(_variant_t(path.GetString()), &loaded));
-    if (!CheckParseError() || !loaded)
-        return false;
-    if (!xsl.IsEmpty() && xsl != "*") {
+    try {
+        if (xsl == "*") {
+            CComPtr<IXMLDOMElement> pElement;
+            XmlImportCheck(m_pDom->get_documentElement(&pElement));
+            xsl = pElement ? GetXslForRootElement(Name(pElement)) : CString();
+        }
+        if (xsl.IsEmpty())
+            return true;
         CComPtr<IXMLDOMDocument2> pSheet;
         CLSID clsid{};
         XmlImportCheck(CLSIDFromProgID(_bstr_t("Msxml2.DOMDocument.4.0"), &clsid));
@@ -296,27 +408,59 @@ bool CXMLImport::ImportDocument(CString path, CString xsl)
                                         reinterpret_cast<void**>(&pSheet)));
         VARIANT_BOOL sheetLoaded = VARIANT_FALSE;
         XmlImportCheck(pSheet->load(_variant_t(xsl.GetString()), &sheetLoaded));
-        if (!sheetLoaded)
+        if (!CheckParseError(pSheet) || !sheetLoaded)
             return false;
         BSTR output = nullptr;
         XmlImportCheck(m_pDom->transformNode(pSheet, &output));
         const CString text = XmlImportText(output);
+        XmlImportCheck(m_pDom->put_validateOnParse(VARIANT_TRUE));
+        XmlImportCheck(m_pDom->put_resolveExternals(VARIANT_TRUE));
         VARIANT_BOOL parsed = VARIANT_FALSE;
         XmlImportCheck(m_pDom->loadXML(_bstr_t(text.GetString()), &parsed));
-        if (!CheckParseError())
-            return false;
+        return CheckParseError(m_pDom);
+    } catch (const _com_error&) {
+        return false;
     }
+}
+
+bool CXMLImport::Open(CString path, CString xsl)
+{
+    XmlImportCheck(m_pDom->put_validateOnParse(VARIANT_FALSE));
+    XmlImportCheck(m_pDom->put_resolveExternals(VARIANT_FALSE));
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    XmlImportCheck(m_pDom->load(_variant_t(path.GetString()), &loaded));
+    if (!CheckParseError(m_pDom) || !loaded || !ApplyXsl(xsl))
+        return false;
+    m_pRoot = nullptr;
     for (CComPtr<IXMLDOMNode>& pChild : Children(m_pDom)) {
         if (Name(pChild) == "tvnd:Nodara") {
             m_pRoot = pChild;
             break;
         }
     }
-    if (!m_pRoot)
+    return m_pRoot != nullptr;
+}
+
+bool CXMLImport::ImportDocument(CString path, CString xsl)
+{
+    m_path = path;
+    if (xsl == "*") {
+        const CString converter = GetConverterForFile(path);
+        if (!converter.IsEmpty()) {
+            path = RunXmlConverter(converter, path);
+            if (path.IsEmpty())
+                return false;
+            m_path = path;
+        }
+    }
+    if (!Open(path, xsl))
         return false;
     ReadMapSettings();
     ReadTimeType();
     ReadTaskResources();
+    if (CProjectBase* pProject = m_pDocument->GetProject();
+        pProject && !ReadProjectSettings(pProject))
+        Skip("The project settings");
     ReadBranches(Child(m_pRoot, "Roots"), nullptr);
     ReadFloatingObjects(Child(m_pRoot, "DocumentResources"), nullptr);
     ResolveReferences();
@@ -387,6 +531,130 @@ void CXMLImport::ReadTaskResources()
     }
 }
 
+int CXMLImport::ImportProject(CCalendar* pCalendar, CString path, CString xsl)
+{
+    if (!pCalendar || !Open(path, xsl))
+        return 0;
+    CComPtr<IXMLDOMNode> pProject = Child(m_pRoot, "Project");
+    return !pProject || ReadCalendar(pProject, pCalendar) ? 1 : 0;
+}
+
+int CXMLImport::ImportTaskResources(CString path, CString xsl)
+{
+    if (!Open(path, xsl))
+        return 0;
+    ReadTaskResources();
+    return 1;
+}
+
+int CXMLImport::ImportProjectSettings(CProjectBase* pProject, CString path, CString xsl)
+{
+    if (!pProject || !Open(path, xsl))
+        return 0;
+    return ReadProjectSettings(pProject) ? 1 : 0;
+}
+
+bool CXMLImport::ReadProjectSettings(CProjectBase* pProject)
+{
+    CComPtr<IXMLDOMNode> pElement = Child(m_pRoot, "Project");
+    if (!pElement)
+        return true;
+    if (!pProject || !ReadCalendar(pElement, pProject))
+        return false;
+    CString value;
+    if (Attribute(pElement, "WorkingTimePerDay", value))
+        pProject->SetWorkingTimePerDay(XmlImportInt(value));
+    if (Attribute(pElement, "WorkingTimePerWeek", value))
+        pProject->SetWorkingTimePerWeek(XmlImportInt(value));
+    if (Attribute(pElement, "WorkingDaysPerMonth", value))
+        pProject->SetWorkingDaysPerMonth(XmlImportInt(value));
+    if (Attribute(pElement, "WeekStartDay", value))
+        pProject->SetWeekStartDay(static_cast<DayType>(XmlImportInt(value)));
+    if (Attribute(pElement, "DefaultDurationFormat", value))
+        pProject->SetDefaultDurationFormat(static_cast<DurationFormat>(XmlImportInt(value)));
+    CString start;
+    CString finish;
+    const bool bStart = Attribute(pElement, "DefaultStartTime", start);
+    const bool bFinish = Attribute(pElement, "DefaultFinishTime", finish);
+    // The project refuses a start after its finish; a day that moves past the old finish takes
+    // its start once the finish has moved.
+    if (bStart)
+        pProject->SetDefaultStartTime(CTimeTask(ReadTimeOfDay(start)));
+    if (bFinish)
+        pProject->SetDefaultFinishTime(CTimeTask(ReadTimeOfDay(finish)));
+    if (bStart)
+        pProject->SetDefaultStartTime(CTimeTask(ReadTimeOfDay(start)));
+    if (Attribute(pElement, "StartDate", value)) {
+        pProject->SetScheduleFromStart(true);
+        pProject->SetProjectStartDate(CTimeTask(ReadDateTime(value)));
+    }
+    if (Attribute(pElement, "FinishDate", value)) {
+        pProject->SetScheduleFromStart(false);
+        pProject->SetProjectFinishDate(CTimeTask(ReadDateTime(value)));
+    }
+    return true;
+}
+
+bool CXMLImport::ReadWorkingTimes(IXMLDOMNode* pDayElement, CWeekDay* pDay)
+{
+    for (CComPtr<IXMLDOMNode>& pTime : Children(Child(pDayElement, "WorkingTimes"))) {
+        CString from;
+        CString to;
+        Attribute(pTime, "FromTime", from);
+        Attribute(pTime, "ToTime", to);
+        pDay->AddWorkingTime(CTimeTask(ReadTimeOfDay(from)), CTimeTask(ReadTimeOfDay(to)));
+    }
+    return true;
+}
+
+bool CXMLImport::ReadCalendar(IXMLDOMNode* pOwner, CCalendar* pCalendar)
+{
+    if (!pCalendar)
+        return false;
+    CComPtr<IXMLDOMNode> pElement = pOwner ? Child(pOwner, "Calendar") : nullptr;
+    CComPtr<IXMLDOMNode> pDays = pElement ? Child(pElement, "WeekDays") : nullptr;
+    if (!pDays)
+        return true;
+    pCalendar->CreateCalendar(pCalendar->GetName(), nullptr);
+    CPOM* pTable = pCalendar->GetPOM();
+    for (CComPtr<IXMLDOMNode>& pChild : Children(pDays)) {
+        CString type;
+        CString working;
+        if (!Attribute(pChild, "DayType", type) || !Attribute(pChild, "DayWorking", working))
+            return false;
+        const int nType = XmlImportInt(type);
+        const bool bWorking = XmlImportInt(working) != 0;
+        if (nType >= 0 && nType <= 6) {
+            CWeekDay* pDay = pCalendar->GetDefaultDay(static_cast<DayType>(nType));
+            if (!pDay)
+                return false;
+            pDay->DeleteAllChildren();
+            if (bWorking)
+                ReadWorkingTimes(pChild, pDay);
+            pDay->SetPmDirty();
+            continue;
+        }
+        CComPtr<IXMLDOMNode> pPeriod = Child(pChild, "TimePeriod");
+        CString from;
+        CString to;
+        if (!pPeriod || !Attribute(pPeriod, "FromDate", from) || !Attribute(pPeriod, "ToDate", to))
+            return false;
+        const double last = ReadDate(to);
+        for (double date = ReadDate(from); date <= last; date += 86400.0) {
+            auto* pDay = pTable ? pTable->CreateTypedObject<CWeekDay>() : nullptr;
+            if (!pDay)
+                return false;
+            pDay->SetDayType(DT_EXCEPTION);
+            pDay->SetTime(date);
+            if (bWorking)
+                ReadWorkingTimes(pChild, pDay);
+            if (!pCalendar->AddDay(pDay))
+                pDay->Delete();
+        }
+    }
+    return true;
+}
+
 void CXMLImport::ReadBranches(IXMLDOMNode* pList, CBaseNode* pParent)
 {
     for (CComPtr<IXMLDOMNode>& pChild : Children(pList)) {
@@ -421,7 +689,14 @@ void CXMLImport::ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent)
     }
     if (CComPtr<IXMLDOMNode> pPicture = Child(pBranch, "BranchPicture")) {
         CString picture;
-        if (Attribute(pPicture, "Path", picture)) {
+        CString type;
+        bool bPicture = Attribute(pPicture, "Path", picture);
+        if (!bPicture && Attribute(pPicture, "Type", type)) {
+            CString name;
+            name.Format("file%i.%s", ++m_nExtracted, type.GetString());
+            bPicture = WriteCarriedFile(pPicture, name, picture);
+        }
+        if (bPicture) {
             CString width = "80";
             CString height = "80";
             Attribute(pPicture, "Width", width);
@@ -663,6 +938,35 @@ void CXMLImport::ReadAttachedObjects(IXMLDOMNode* pList, CBaseNode* pNode)
             pNode->AddResourceObject(pObject);
             pObject->SetInternalText(rtf);
             finish(pObject);
+        } else if (kind == "ASCIIText" || kind == "HTMLText") {
+            CString html;
+            if (kind == "ASCIIText") {
+                // The parser has already turned carriage returns into line feeds.
+                html = Text(pElement);
+                html.Replace("\r\n", "\n");
+                html.Replace("\r", "\n");
+                html.Replace("\n", "<br>");
+                html = "<html><body>" + html + "</body></html>";
+            } else {
+                BSTR markup = nullptr;
+                XmlImportCheck(pElement->get_xml(&markup));
+                const CString xml = XmlImportText(markup);
+                const int open = xml.Find('>');
+                const int close = xml.ReverseFind('<');
+                if (open < 0 || close <= open) {
+                    Skip("A note whose markup is incomplete");
+                    continue;
+                }
+                html = xml.Mid(open + 1, close - open - 1);
+            }
+            auto* pObject = m_pDocument->CreateTypedObject<CInternalTextObjectRes>(
+                "CInternalTextObjectRes", ID_NULL_OBJECT);
+            if (!pObject)
+                continue;
+            pNode->AddResourceObject(pObject);
+            if (!ConvertHtml(html, pObject))
+                Skip("A note that could not be converted");
+            finish(pObject);
         } else if (kind == "Hyperlink" || kind == "Button") {
             auto* pObject = m_pDocument->CreateTypedObject<CObjectRes>(
                 kind == "Button" ? "CButtonObjectRes" : "CTextObjectRes", ID_NULL_OBJECT);
@@ -682,7 +986,13 @@ void CXMLImport::ReadAttachedObjects(IXMLDOMNode* pList, CBaseNode* pNode)
                 pObject->UpdateProperty("77001", "CMailLink");
                 pObject->UpdateProperty("195", value);
             } else if (Attribute(pElement, "Embedded", value)) {
-                Skip("File \"" + value + "\" carried in a link");
+                CString path;
+                if (WriteCarriedFile(pElement, value, path)) {
+                    pObject->UpdateProperty("77001", "CFileLink");
+                    pObject->UpdateProperty("191", path);
+                } else {
+                    Skip("File \"" + value + "\" carried in a link");
+                }
             }
         } else if (kind == "Relation") {
             CString target;

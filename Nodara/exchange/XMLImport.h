@@ -7,9 +7,15 @@
 #include <msxml2.h>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class CBaseNode;
+class CInternalTextObjectRes;
+class CTEditWnd;
+class CCalendar;
+class CProjectBase;
+class CWeekDay;
 class CRelationLink;
 class CTaskTimeInfo;
 class CTimeSpanTask;
@@ -26,6 +32,13 @@ public:
     /// False when the file does not load, its sheet fails or it holds no "tvnd:Nodara".
     /// A failing call of the XML library throws _com_error.
     bool ImportDocument(CString path, CString xsl);
+
+    /// Only the calendar of the file's "Project" into the given one; 1 also when there is none.
+    virtual int ImportProject(CCalendar* pCalendar, CString path, CString xsl);
+    /// Only the file's task resources into the document.
+    virtual int ImportTaskResources(CString path, CString xsl);
+    /// Only the project settings and calendar into the given project.
+    virtual int ImportProjectSettings(CProjectBase* pProject, CString path, CString xsl);
 
     /// What was left out, one line each; empty when everything was read.
     const std::vector<CString>& GetSkipped() const { return m_skipped; }
@@ -49,18 +62,34 @@ private:
     bool Attribute(IXMLDOMNode* pElement, const char* pszName, CString& value) const;
     CString Text(IXMLDOMNode* pElement) const;
     CString Name(IXMLDOMNode* pNode) const;
-    bool CheckParseError();
+    bool CheckParseError(IXMLDOMDocument2* pDocument);
+    /// "*" lets the document element choose the sheet; empty is no sheet. A library failure
+    /// fails the step without a message.
+    bool ApplyXsl(CString xsl);
+    /// Loads the file, applies the sheet and finds the root element.
+    bool Open(CString path, CString xsl);
     void Skip(const CString& what);
 
     void ReadMapSettings();
     void ReadTimeType();
     void ReadTaskResources();
+    bool ReadProjectSettings(CProjectBase* pProject);
+    /// The "Calendar" below pOwner; a calendar's days are made anew from it.
+    bool ReadCalendar(IXMLDOMNode* pOwner, CCalendar* pCalendar);
+    bool ReadWorkingTimes(IXMLDOMNode* pDayElement, CWeekDay* pDay);
     void ReadBranches(IXMLDOMNode* pList, CBaseNode* pParent);
     void ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent);
     bool ReadTask(IXMLDOMNode* pTask, CTaskTimeInfo* pInfo);
     void ReadFloatingObjects(IXMLDOMNode* pList, CBaseNode* pOwner);
     void ReadAttachedObjects(IXMLDOMNode* pList, CBaseNode* pNode);
     void ResolveReferences();
+    /// The folder for files carried in the document, asked for once it is first needed.
+    CString ExtractionFolder();
+    /// Writes the element's base64 content as a new file of that plain name in the extraction
+    /// folder (a free numbered name when the name is taken); false, nothing written, otherwise.
+    bool WriteCarriedFile(IXMLDOMNode* pElement, const CString& name, CString& path);
+    /// HTML turned into a note's rich text through the hidden text converter.
+    bool ConvertHtml(const CString& html, CInternalTextObjectRes* pObject);
 
     CComPtr<IXMLDOMDocument2> m_pDom;
     CComPtr<IXMLDOMNode> m_pRoot;
@@ -68,4 +97,8 @@ private:
     std::vector<std::pair<CRelationLink*, CString>> m_pendingRelations;
     std::vector<std::pair<CTaskTimeInfo*, CComPtr<IXMLDOMNode>>> m_pendingPredecessors;
     std::vector<CString> m_skipped;
+    CString m_path;
+    CString m_extractionFolder;
+    int m_nExtracted = 0;
+    std::unique_ptr<CTEditWnd> m_pTextConverter;
 };

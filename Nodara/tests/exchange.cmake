@@ -1,6 +1,8 @@
 # Tests of the exchange room.
 list(APPEND NODARA_TEST_SOURCES
     exchange/ImportBaseTest.cpp
+    exchange/XMLFilterTest.cpp
     exchange/XMLExportTest.cpp
     exchange/XMLImportTest.cpp
+    exchange/XMLProjectTest.cpp
 )

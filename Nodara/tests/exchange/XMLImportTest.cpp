@@ -9,6 +9,7 @@
 #include <NdBase/DocumentNode.h>
 #include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
+#include <NdBase/ObjectLink.h>
 #include <NdBase/ObjectRes.h>
 #include <NdBase/RelationLink.h>
 #include <NdBase/TextNote.h>
@@ -16,7 +17,9 @@
 #include <NdBase/TimeStd.h>
 
 #include <gtest/gtest.h>
+#include <platform/CommonDialogTest.h>
 
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -175,6 +178,22 @@ TEST_F(XMLImportTest, AnExportedMapComesBackEqual)
               std::string(rtf.GetString(), static_cast<size_t>(rtf.GetLength())));
 }
 
+TEST_F(XMLImportTest, ANewMapIsNamedAfterItsFirstImportedMainTopic)
+{
+    m_app.m_template = Path("Clean Mindmap.ndt").c_str();
+    ASSERT_TRUE(m_pTarget->OnSaveDocument(m_app.m_template));
+    auto pSource = NewDocument();
+    BuildMap(*pSource, 2, 0);
+    CXMLExport writer(pSource.get());
+    ASSERT_TRUE(writer.ExportDocument(Path("map.xml").c_str(), ""));
+
+    auto pNew = NewDocument();
+    ASSERT_TRUE(pNew->OnNewDocument());
+    EXPECT_EQ(std::string(pNew->CDocument::GetTitle()), "Central Topic");
+    ASSERT_EQ(pNew->ImportXML(Path("map.xml").c_str(), ""), 1);
+    EXPECT_EQ(std::string(pNew->CDocument::GetTitle()), "Main 1*");
+}
+
 TEST_F(XMLImportTest, AnUnreadableElementIsLeftOutAndTheRestIsRead)
 {
     const char* const ns = "xmlns:tvnd=\"http://www.tarnvale.com/nodara/xml/map\"";
@@ -202,6 +221,86 @@ TEST_F(XMLImportTest, AnUnreadableElementIsLeftOutAndTheRestIsRead)
     EXPECT_EQ(mains.front()->GetSubNodes().size(), 1U);
     EXPECT_EQ(NodeName(mains.back()), "Two");
     EXPECT_FALSE(skipped.empty());
+}
+
+// Files carried in the document land only under plain names in the folder the user chose once.
+TEST_F(XMLImportTest, CarriedFilesGetPlainFreeNamesInTheChosenFolder)
+{
+    const std::string folder = Path("carried");
+    std::filesystem::create_directories(folder);
+    WriteFile(folder + "/report.txt", "older");
+    int asked = 0;
+    bool bCancel = true;
+    platform::SetCommonDialogHook(
+        [&](const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer) {
+            EXPECT_EQ(request.kind, platform::CommonDialog::Folder);
+            ++asked;
+            if (bCancel)
+                return false;
+            answer.folder = folder;
+            return true;
+        });
+    const auto link = [](const std::string& name) {
+        return "<tvnd:ResourceItem><tvnd:Hyperlink Name=\"" + name + "\" Embedded=\"" + name
+               + "\">aGk=</tvnd:Hyperlink></tvnd:ResourceItem>";
+    };
+    const std::string document =
+        "<tvnd:Nodara xmlns:tvnd=\"http://www.tarnvale.com/nodara/xml/map\"><tvnd:Roots>"
+        "<tvnd:Branch><tvnd:BranchText>Files</tvnd:BranchText>"
+        "<tvnd:BranchPicture Type=\"png\">iVBORw==</tvnd:BranchPicture><tvnd:BranchResources>"
+        + link("report.txt") + link("../escape.txt") + link("/tmp/absolute.txt")
+        + link("sub/dir.txt") + link("..") + link("report.txt")
+        + "</tvnd:BranchResources></tvnd:Branch></tvnd:Roots></tvnd:Nodara>";
+
+    // Cancelled: every carried file asks again and none is written.
+    std::vector<CString> skipped;
+    ASSERT_TRUE(Import(document, &skipped));
+    EXPECT_EQ(asked, 3); // the picture and the two plain names
+    EXPECT_EQ(skipped.size(), 7U);
+
+    bCancel = false;
+    asked = 0;
+    ASSERT_TRUE(Import(document, &skipped));
+    platform::SetCommonDialogHook(nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ReadFile(folder + "/report.txt"), "older");
+    EXPECT_EQ(ReadFile(folder + "/report (2).txt"), "hi");
+    EXPECT_EQ(ReadFile(folder + "/report (3).txt"), "hi");
+    EXPECT_TRUE(Exists(folder + "/file1.png"));
+    EXPECT_FALSE(Exists(Path("escape.txt")));
+    EXPECT_FALSE(Exists("/tmp/absolute.txt"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              4);
+    // The four names that are no plain names are reported.
+    EXPECT_EQ(skipped.size(), 4U);
+    std::vector<CString> links;
+    for (CObjectRes* pObject : Imported().back()->GetResourceList())
+        links.push_back(pObject->GetObjectLink() ? pObject->GetObjectLink()->GetProperty("191")
+                                                 : CString());
+    ASSERT_EQ(links.size(), 6U);
+    EXPECT_EQ(std::string(links[0]), folder + "/report (2).txt");
+    EXPECT_EQ(std::string(links[1]), "");
+}
+
+TEST_F(XMLImportTest, PlainAndHtmlTextsBecomeNotes)
+{
+    ASSERT_TRUE(Import("<tvnd:Nodara xmlns:tvnd=\"http://www.tarnvale.com/nodara/xml/map\">"
+                       "<tvnd:Roots><tvnd:Branch><tvnd:BranchText>Notes</tvnd:BranchText>"
+                       "<tvnd:BranchResources>"
+                       "<tvnd:ResourceItem><tvnd:ASCIIText Name=\"plain\">first\nsecond"
+                       "</tvnd:ASCIIText></tvnd:ResourceItem>"
+                       "<tvnd:ResourceItem><tvnd:HTMLText><p>Some <b>bold</b> words</p>"
+                       "</tvnd:HTMLText></tvnd:ResourceItem>"
+                       "</tvnd:BranchResources></tvnd:Branch></tvnd:Roots></tvnd:Nodara>"));
+    std::vector<CInternalTextObjectRes*> notes;
+    for (CObjectRes* pObject : Imported().back()->GetResourceList())
+        if (auto* pNote = dynamic_cast<CInternalTextObjectRes*>(pObject))
+            notes.push_back(pNote);
+    ASSERT_EQ(notes.size(), 2U);
+    for (CInternalTextObjectRes* pNote : notes)
+        EXPECT_GT(pNote->GetInternalTextTERSize(), 0);
+    EXPECT_EQ(std::string(notes[0]->GetText()), "plain");
 }
 
 TEST_F(XMLImportTest, OnlyTheTvndPrefixIsRecognised)

@@ -1,0 +1,272 @@
+#include "../document/TestMap.h"
+#include "exchange/XMLFilterEntry.h"
+#include "res/StockMaps.h"
+
+#include <NdBase/DocumentNode.h>
+#include <NdBase/InternalTextObjectRes.h>
+#include <NdBase/Node.h>
+#include <NdBase/ObjectLink.h>
+#include <NdBase/ObjectRes.h>
+#include <NdBase/RelationLink.h>
+
+#include <zipkit.h>
+
+#include <gtest/gtest.h>
+#include <platform/CommonDialogTest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace doctest {
+namespace {
+
+// An installation's import filters beside the test program, as the program finds its own; the
+// converter's output goes to the test's folder instead of the shared temporary one.
+class XMLFilterTest : public DocumentTest
+{
+protected:
+    XMLFilterTest()
+        : m_filterFolder(std::string(XmlFilterFolder(true)))
+    {
+        std::filesystem::create_directories(m_filterFolder);
+        const char* temp = std::getenv("TMPDIR");
+        m_oldTemp = temp ? temp : "";
+        setenv("TMPDIR", m_folder.c_str(), 1);
+    }
+
+    ~XMLFilterTest() override
+    {
+        std::filesystem::remove_all(
+            std::filesystem::path(m_filterFolder).parent_path().parent_path());
+        if (m_oldTemp.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", m_oldTemp.c_str(), 1);
+        // The list is kept for the program's life; the next test must not see these filters.
+        LoadXmlFilters(false);
+    }
+
+    void WriteFilters(const std::string& ini)
+    {
+        WriteFile(m_filterFolder + "filters.ini", ini);
+        LoadXmlFilters(false);
+        LoadXmlFilters(true);
+    }
+
+    void WriteConverter(const std::string& name, const std::string& script)
+    {
+        const std::string path = m_filterFolder + name;
+        WriteFile(path, "#!/bin/sh\n" + script);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+
+    std::string m_filterFolder;
+    std::string m_oldTemp;
+};
+
+TEST_F(XMLFilterTest, FiltersLoadInFileOrderWithTheirFoldersFilledIn)
+{
+    WriteFilters("[Map]\ntext=Map (*.xml)\nfilter=*.xml\nxsl=\n"
+                 "[Foreign]\ntext=Foreign (*.mmap)\nfilter=*.mmap\nxsl=*\n"
+                 "converter=%appdir%mmapreader\nRootElement=ap:Map\n"
+                 "[Outline]\ntext=Outline (*.opml)\nfilter=*.opml\nxsl=opml.xsl\n"
+                 "converter=%this%outline.sh\nRootElement=opml\n");
+    const auto& filters = GetXmlFilters();
+    ASSERT_EQ(filters.size(), 3U);
+    EXPECT_EQ(filters[0].xsl, "");
+    EXPECT_EQ(filters[1].xsl, "*");
+    EXPECT_EQ(filters[1].converter, XmlProgramFolder() + "mmapreader");
+    EXPECT_EQ(filters[2].xsl, CString(m_filterFolder.c_str()) + "opml.xsl");
+    EXPECT_EQ(filters[2].converter, CString(m_filterFolder.c_str()) + "outline.sh");
+    EXPECT_EQ(XmlFilterDialogText(), "Map (*.xml)|*.xml|Foreign (*.mmap)|*.mmap|Outline "
+                                     "(*.opml)|*.opml|");
+
+    EXPECT_TRUE(IsXmlImportFilterExtension(".MMAP"));
+    EXPECT_TRUE(IsXmlImportFilterExtension(".opml"));
+    EXPECT_FALSE(IsXmlImportFilterExtension(".txt"));
+    // The root element's name compares with case, the prefix included.
+    EXPECT_EQ(GetXslForRootElement("opml"), CString(m_filterFolder.c_str()) + "opml.xsl");
+    EXPECT_EQ(GetXslForRootElement("OPML"), "");
+    EXPECT_EQ(GetXslForRootElement("Map"), "");
+
+    const std::pair<const char*, CString> converters[] = {
+        {"/maps/plan.MMAP", XmlProgramFolder() + "mmapreader"},
+        {"/maps/v1.2/plan.opml", CString(m_filterFolder.c_str()) + "outline.sh"},
+        {"/maps/plan.xml", ""},
+        {"/maps.d/plan", ""},
+        {"/maps/plan", ""},
+    };
+    for (const auto& [path, converter] : converters)
+        EXPECT_EQ(GetConverterForFile(path), converter) << path;
+}
+
+TEST_F(XMLFilterTest, WithoutAFilterFileThereIsNothingToChoose)
+{
+    LoadXmlFilters(false);
+    LoadXmlFilters(true);
+    EXPECT_TRUE(GetXmlFilters().empty());
+    EXPECT_EQ(XmlFilterDialogText(), "");
+    EXPECT_EQ(GetConverterForFile("/maps/plan.mmap"), "");
+}
+
+TEST_F(XMLFilterTest, AConvertersExitCodeDecidesItsResult)
+{
+    WriteFile(m_filterFolder + "fake.ini", "[Errors]\n-2=Not a map archive.\n-3=Damaged.\n");
+    WriteFile(Path("in put.src"), "payload");
+    struct Case
+    {
+        const char* script;
+        bool bSucceeds;
+        const char* message; // empty: none shown
+    };
+    const Case cases[] = {
+        // The input arrives as one argument, spaces and all.
+        {"cat \"$1\"; echo \" $#\"; exit 0\n", true, ""},
+        {"echo partial; exit 254\n", false, "Not a map archive."},
+        {"exit 253\n", false, "Damaged."},
+        {"exit 7\n", false, "Error: Unknown exit code 7"},
+        {"exit 255\n", false, "Error: Unknown exit code -1"},
+    };
+    for (const Case& c : cases) {
+        WriteConverter("fake.sh", c.script);
+        m_boxes.m_texts.clear();
+        const CString output = RunXmlConverter(CString(m_filterFolder.c_str()) + "fake.sh",
+                                               Path("in put.src").c_str());
+        const std::string expectedOutput = Path("nd~tmp.xml");
+        SCOPED_TRACE(c.script);
+        if (c.bSucceeds) {
+            EXPECT_EQ(std::string(output), expectedOutput);
+            EXPECT_EQ(ReadFile(expectedOutput), "payload 1\n");
+        } else {
+            EXPECT_EQ(output, "");
+            EXPECT_FALSE(Exists(expectedOutput));
+        }
+        if (*c.message) {
+            ASSERT_EQ(m_boxes.m_texts.size(), 1U);
+            EXPECT_EQ(m_boxes.m_texts[0], c.message);
+        } else {
+            EXPECT_TRUE(m_boxes.m_texts.empty());
+        }
+    }
+
+    // A program that cannot be started leaves no output file and says nothing itself.
+    m_boxes.m_texts.clear();
+    EXPECT_EQ(
+        RunXmlConverter(CString(m_filterFolder.c_str()) + "missing", Path("in put.src").c_str()),
+        "");
+    EXPECT_FALSE(Exists(Path("nd~tmp.xml")));
+    EXPECT_TRUE(m_boxes.m_texts.empty());
+}
+
+// The file-open road's "*": the extension picks the converter, the converter's document element
+// picks the sheet.
+TEST_F(XMLFilterTest, AForeignFileIsConvertedAndTransformedIntoANewMap)
+{
+    WriteFilters("[Outline]\ntext=Outline\nfilter=*.otl\nxsl=*\nconverter=%this%otl.sh\n"
+                 "[OutlineSheet]\ntext=Outline document\nfilter=*.oxml\nxsl=otl.xsl\n"
+                 "RootElement=outline\n");
+    WriteConverter("otl.sh",
+                   "printf '<outline>'; while read -r line; do printf '<topic>%s</topic>' "
+                   "\"$line\"; done < \"$1\"; printf '</outline>'\n");
+    WriteFile(m_filterFolder + "otl.xsl",
+              "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+              "xmlns:tvnd=\"http://www.tarnvale.com/nodara/xml/map\">"
+              "<xsl:template match=\"/outline\"><tvnd:Nodara><tvnd:Roots>"
+              "<xsl:for-each select=\"topic\"><tvnd:Branch><tvnd:BranchText>"
+              "<xsl:value-of select=\".\"/></tvnd:BranchText></tvnd:Branch></xsl:for-each>"
+              "</tvnd:Roots></tvnd:Nodara></xsl:template></xsl:stylesheet>");
+    WriteFile(Path("plan.OTL"), "Budget\nHiring\n");
+
+    auto pDocument = NewDocument();
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pDocument, "Central Topic", 0));
+    ASSERT_EQ(pDocument->ImportXML(Path("plan.OTL").c_str(), "*"), 1);
+    auto* pRoot = dynamic_cast<CDocumentNode*>(pDocument->GetDocumentNode());
+    ASSERT_EQ(pRoot->GetSubNodes().size(), 2U);
+    EXPECT_EQ(std::string(dynamic_cast<CNode*>(pRoot->GetSubNodes().front())->GetName()), "Budget");
+    EXPECT_EQ(std::string(dynamic_cast<CNode*>(pRoot->GetSubNodes().back())->GetName()), "Hiring");
+
+    // A failing converter fails the import; its own text has been shown.
+    WriteConverter("otl.sh", "exit 9\n");
+    auto pFailed = NewDocument();
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pFailed, "Central Topic", 0));
+    m_boxes.m_texts.clear();
+    EXPECT_EQ(pFailed->ImportXML(Path("plan.OTL").c_str(), "*"), 0);
+    ASSERT_EQ(m_boxes.m_texts.size(), 1U);
+    EXPECT_EQ(m_boxes.m_texts[0], "Error: Unknown exit code 9");
+}
+
+// The installation's own filter for map archives, with the converter program and its sheet.
+TEST_F(XMLFilterTest, AMapArchiveComesInThroughTheConverterAndItsSheet)
+{
+    const std::string installed = std::string(NODARA_TEST_DATA) + "/../../res/xml/Import/";
+    for (const char* name : {"mmap.xsl", "mmapreader.ini"})
+        std::filesystem::copy_file(installed + name, m_filterFolder + name);
+    const char* bin = std::getenv("NODARA_BIN_DIR");
+    std::string filters = ReadFile(installed + "filters.ini");
+    const std::string program =
+        bin ? std::string(bin) + "/" : std::string(XmlProgramFolder()) + "../bin/";
+    filters.replace(filters.find("%appdir%"), 8, program);
+    WriteFilters(filters);
+
+    const std::string png("\x89PNG\r\n\x1a\n", 8);
+    HZIP hZip = CreateZip(Path("plan.MMAP").c_str(), "");
+    const std::string document =
+        ReadFile(std::string(NODARA_TEST_DATA) + "/exchange/archive-document.xml");
+    ZipAdd(hZip, "Document.xml", document.data(), static_cast<unsigned int>(document.size()));
+    ZipAdd(hZip, "bin/pic.png", png.data(), static_cast<unsigned int>(png.size()));
+    ZipAdd(hZip, "bin/att1", "remember", 8);
+    CloseZipZ(hZip);
+    const std::string folder = Path("files");
+    std::filesystem::create_directories(folder);
+    platform::SetCommonDialogHook(
+        [&](const platform::CommonDialogRequest&, platform::CommonDialogAnswer& answer) {
+            answer.folder = folder;
+            return true;
+        });
+
+    auto pDocument = NewDocument();
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pDocument, "Central Topic", 0));
+    const int result = pDocument->ImportXML(Path("plan.MMAP").c_str(), "*");
+    platform::SetCommonDialogHook(nullptr);
+    ASSERT_EQ(result, 1);
+    EXPECT_TRUE(m_boxes.m_texts.empty());
+    auto* pRoot = dynamic_cast<CDocumentNode*>(pDocument->GetDocumentNode());
+    ASSERT_EQ(pRoot->GetSubNodes().size(), 1U);
+    auto* pCentral = dynamic_cast<CNode*>(pRoot->GetSubNodes().front());
+    EXPECT_EQ(std::string(pCentral->GetName()), "Year plan");
+    ASSERT_EQ(pCentral->GetSubNodes().size(), 2U);
+    auto* pBudget = dynamic_cast<CNode*>(pCentral->GetSubNodes().front());
+    auto* pHiring = dynamic_cast<CNode*>(pCentral->GetSubNodes().back());
+    EXPECT_EQ(std::string(pBudget->GetName()), "Budget");
+    ASSERT_EQ(pHiring->GetSubNodes().size(), 1U);
+    CBaseNode* pInterviews = pHiring->GetSubNodes().front();
+
+    bool bNote = false;
+    CString url;
+    CString file;
+    CBaseNode* pRelated = nullptr;
+    for (CObjectRes* pObject : pBudget->GetResourceList()) {
+        if (auto* pNote = dynamic_cast<CInternalTextObjectRes*>(pObject))
+            bNote = pNote->GetInternalTextTERSize() > 0;
+        if (auto* pRelation = dynamic_cast<CRelationLink*>(pObject->GetObjectLink()))
+            pRelated = pRelation->GetLinkTarget();
+        else if (CObjectLink* pLink = pObject->GetObjectLink()) {
+            if (!pLink->GetProperty("194").IsEmpty())
+                url = pLink->GetProperty("194");
+            if (!pLink->GetProperty("191").IsEmpty())
+                file = pLink->GetProperty("191");
+        }
+    }
+    EXPECT_TRUE(bNote);
+    EXPECT_EQ(std::string(url), "https://example.org/plan");
+    EXPECT_EQ(std::string(file), folder + "/notes.txt");
+    EXPECT_EQ(ReadFile(folder + "/notes.txt"), "remember");
+    EXPECT_EQ(ReadFile(folder + "/file1.png"), png);
+    EXPECT_EQ(pRelated, pInterviews);
+    // The "*" road leaves the converter's output for the next run to replace.
+    EXPECT_TRUE(Exists(Path("nd~tmp.xml")));
+}
+
+} // namespace
+} // namespace doctest
