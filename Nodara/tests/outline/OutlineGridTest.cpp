@@ -830,6 +830,11 @@ TEST_F(OutlineGridTest, TheTipShowsTheTextOfTheCellUnderTheMouse)
         m_pGrid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
         Pump();
     };
+    platform::UseTestClock(1000);
+    struct RealClock
+    {
+        ~RealClock() { platform::UseRealClock(); }
+    } realClock;
     const int row = m_pGrid->GetRowOfNode(m_p1ai);
     const int col = m_pGrid->GetBranchColumn();
     moveTo(CentreOf(m_p1ai));
@@ -837,6 +842,11 @@ TEST_F(OutlineGridTest, TheTipShowsTheTextOfTheCellUnderTheMouse)
     EXPECT_EQ(tipText(), "1a-i");
     moveTo(CentreOf(m_pBranch3));
     EXPECT_EQ(tipText(), "Branch 3");
+
+    // One step onto a cell and a rest is enough for the tip to show.
+    platform::AdvanceTestClock(1000);
+    Pump();
+    EXPECT_TRUE(pTip->GetToolTipCtrl().IsWindowVisible());
 
     // Below the rows there is no cell: the tip goes, keeping its text.
     CRect client;
