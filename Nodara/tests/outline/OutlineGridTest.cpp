@@ -1,6 +1,7 @@
 #include "../states/MapViewFixture.h"
 #include "document/LookupHookT.h"
 #include "editing/FindReplaceDlg.h"
+#include "outline/GridCellBranch.h"
 #include "outline/GridCellCompletion.h"
 #include "outline/GridCellIcon.h"
 #include "outline/GridCellPriority.h"
@@ -23,6 +24,8 @@
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeTask.h>
 #include <NdBase/TimeType.h>
+#include <Speller/SCManager.h>
+#include <Speller/resource.h>
 
 #include <BCGPToolbarComboBoxButton.h>
 #include <GridCtrlEx.h>
@@ -861,6 +864,46 @@ TEST_F(OutlineGridTest, TheTipShowsTheTextOfTheCellUnderTheMouse)
     pTip->OnNotify(CMindMapBaseDoc::NOTICE_MODIFIED);
     EXPECT_EQ(pTip->GetTipCell(), nullptr);
     EXPECT_EQ(tipText(), "");
+}
+
+TEST_F(OutlineGridTest, AMisspeltWordInABranchNameOffersItsCorrectionsInTheCellMenu)
+{
+    CSCManager::GetInstance()->CheckSpellingAsYouType(true);
+    CBaseNode* pNode = AddNode(m_pBranch3, "the brwn fox");
+    m_pDocument->UpdateDirtyObjects();
+    m_pGrid->Refill(Root());
+    const int row = m_pGrid->GetRowOfNode(pNode);
+    auto* pCell = m_pGrid->GetBranchCell(row, m_pGrid->GetBranchColumn());
+    ASSERT_NE(pCell, nullptr);
+    pCell->UpdateMisspeltWords();
+    ASSERT_EQ(pCell->GetMisspeltWords().size(), 1u);
+    EXPECT_EQ(pCell->GetMisspeltWords()[0], std::make_pair(4, 4));
+    CPoint onWord = pCell->GetWordRects()[0].CenterPoint();
+    EXPECT_EQ(pCell->GetHotWordPositions(onWord, nullptr, nullptr), "brwn");
+
+    // Off the word the menu stays as it was; on it a Corrections submenu comes first.
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, ID_OUTLINE_EDIT_CELL, "&Edit");
+    CPoint offWord(pCell->GetWordRects()[0].left - 8, onWord.y);
+    pCell->FillPopupMenu(menu.GetSafeHmenu(), offWord);
+    EXPECT_EQ(menu.GetMenuItemCount(), 1);
+    pCell->FillPopupMenu(menu.GetSafeHmenu(), onWord);
+    ASSERT_EQ(menu.GetMenuItemCount(), 3);
+    CString title;
+    menu.GetMenuString(0, title, MF_BYPOSITION);
+    EXPECT_EQ(title, "&Corrections");
+    CMenu* pCorrections = menu.GetSubMenu(0);
+    ASSERT_NE(pCorrections, nullptr);
+    CString first;
+    pCorrections->GetMenuString(0, first, MF_BYPOSITION);
+    EXPECT_EQ(first, "brown");
+    EXPECT_EQ(pCorrections->GetMenuItemID(0), static_cast<UINT>(ID_SPELL_SUGGESTION_FIRST));
+
+    // Choosing it renames the branch with one step.
+    EXPECT_TRUE(pCell->CmdReplaceWithSuggestion(ID_SPELL_SUGGESTION_FIRST));
+    EXPECT_EQ(std::string(dynamic_cast<CNode*>(pNode)->GetName()), "the brown fox");
+    EXPECT_EQ(UndoNames().front(), "Name changed the brown fox");
 }
 
 } // namespace
