@@ -12,11 +12,13 @@
 #include <NdBase/NdBaseDocument.h>
 #include <NdBase/Node.h>
 #include <NdBase/PropertyIds.h>
+#include <Speller/resource.h>
 #include <Vault/UndoManager.h>
 
 #include <GridCtrl.h>
 #include <afxwin.h>
 
+#include <algorithm>
 #include <list>
 
 IMPLEMENT_DYNCREATE(CGridCellBranch, CGridCellNdBase)
@@ -209,6 +211,89 @@ void CGridCellBranch::ReplaceTextA(int start, int end, const CString& text)
         CTvSe::ReplaceTextA(start, end, text);
         return;
     }
+    // The positions count the numbering prefix, which is no part of the name.
     const CString current = GetText();
-    SetText(current.Left(start) + text + current.Mid(end));
+    const CString changed = current.Left(start) + text + current.Mid(end);
+    SetText(changed.Mid(std::min(m_strPrefix.GetLength(), start)));
+}
+
+CString CGridCellBranch::GetHotWordPositions(CPoint point, int* start, int* end)
+{
+    if (GetBgChkHWND())
+        return CTvSe::GetHotWordPositions(point, start, end);
+    if (point == CPoint(-1, -1))
+        point = m_ptMenu;
+    for (size_t i = 0; i < m_wordRects.size() && i < m_misspelt.size(); ++i) {
+        const CRect& rect = m_wordRects[i];
+        if (point.x < rect.left || point.x >= rect.right || point.y < rect.top
+            || point.y >= rect.bottom)
+            continue;
+        const auto [position, length] = m_misspelt[i];
+        if (start)
+            *start = position;
+        if (end)
+            *end = position + length;
+        return CString(GetText()).Mid(position, length);
+    }
+    return CString();
+}
+
+void CGridCellBranch::FillPopupMenu(HMENU hMenu, CPoint& point)
+{
+    if (GetBgChkHWND()) {
+        CTvSe::FillPopupMenu(hMenu, point);
+        return;
+    }
+    // The rows may have been filled anew since the last paint.
+    UpdateMisspeltWords();
+    CString word = GetHotWordPositions(point, nullptr, nullptr);
+    if (word.IsEmpty())
+        return;
+    HCURSOR hOld = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    m_menuSuggestions.RemoveAll();
+    m_ptMenu = point;
+    word.TrimRight(' ');
+    long cursor = 0;
+    CString problem;
+    CString other;
+    const int result = CheckString(word, cursor, problem, other);
+    if (result > 0 && (result & 0x3F) && problem == word) {
+        GetWordSuggestionList(word, m_menuSuggestions, -1, -1, -1);
+        ::InsertMenu(hMenu, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+        HMENU hCorrections = CreateCorrectionsMenuPopup(hMenu);
+        InsertSpellingMenuItem(hCorrections);
+        ::InsertMenu(hCorrections, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+        InsertAddToDictMenuItem(hCorrections);
+        InsertIgnoreAllMenuItem(hCorrections);
+        ::InsertMenu(hCorrections, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+        InsertCorrectionsMenu(hCorrections);
+    }
+    ::SetCursor(hOld);
+}
+
+void CGridCellBranch::InsertCorrectionsMenu(HMENU hMenu)
+{
+    if (GetBgChkHWND() || m_menuSuggestions.IsEmpty()) {
+        CTvSe::InsertCorrectionsMenu(hMenu);
+        return;
+    }
+    const INT_PTR count = std::min<INT_PTR>(
+        m_menuSuggestions.GetSize(), ID_SPELL_SUGGESTION_LAST - ID_SPELL_SUGGESTION_FIRST + 1);
+    for (INT_PTR i = count; i-- > 0;)
+        ::InsertMenu(hMenu, 0, MF_BYPOSITION | MF_STRING,
+                     static_cast<UINT_PTR>(ID_SPELL_SUGGESTION_FIRST + i), m_menuSuggestions[i]);
+}
+
+bool CGridCellBranch::CmdReplaceWithSuggestion(unsigned id)
+{
+    if (GetBgChkHWND())
+        return CTvSe::CmdReplaceWithSuggestion(id);
+    const INT_PTR index = static_cast<INT_PTR>(id) - ID_SPELL_SUGGESTION_FIRST;
+    int start = 0;
+    int end = 0;
+    const CString word = GetHotWordPositions(m_ptMenu, &start, &end);
+    if (word.IsEmpty() || index < 0 || index >= m_menuSuggestions.GetSize())
+        return false;
+    ReplaceTextA(start, end, m_menuSuggestions[index]);
+    return true;
 }

@@ -29,6 +29,16 @@ public:
                       bool reportCompletion) override;
     /// A correction of the cell text renames the node.
     void ReplaceTextA(int start, int end, const CString& text) override;
+    /// Without an editor: the misspelt word drawn at point (client coordinates of the grid),
+    /// found among the words of the last paint; (-1, -1) means the point of the last menu.
+    CString GetHotWordPositions(CPoint point, int* start, int* end) override;
+    /// Without an editor: puts a Corrections submenu for the misspelt word at point on top of
+    /// the menu.
+    void FillPopupMenu(HMENU hMenu, CPoint& point) override;
+    /// The suggestions at the top of the menu, in their order.
+    void InsertCorrectionsMenu(HMENU hMenu) override;
+    /// Without an editor: the chosen suggestion replaces the word, renaming the node.
+    bool CmdReplaceWithSuggestion(unsigned id) override;
 
     virtual void SetKeepEditorOpen(bool bKeep) { m_bKeepEditorOpen = bKeep; }
     /// The row's node is at the top of the shown tree.
@@ -48,4 +58,6 @@ protected:
     CString m_strPrefix;
     int m_nSelStart = 0;
     int m_nSelEnd = -1;
+    CPoint m_ptMenu{-1, -1};
+    CStringArray m_menuSuggestions; // what the menu of the cell without an editor offers
 };

@@ -6,10 +6,15 @@
 #include <NdBase/BaseNode.h>
 #include <NdBase/DisplayableObject.h>
 #include <NdBase/Node.h>
+#include <Speller/SCManager.h>
+#include <Speller/TvSe.h>
 #include <Vault/POM.h>
 #include <Vault/PersistentObject.h>
 
 #include <GridCtrl.h>
+
+#include <algorithm>
+#include <cctype>
 
 IMPLEMENT_DYNCREATE(CGridCellNdBase, CGridCell)
 
@@ -137,15 +142,89 @@ BOOL CGridCellNdBase::Draw(CDC* pDC, int, int, CRect rect, BOOL)
             nFormat |= DT_CENTER;
         pDC->DrawText(text, &textRect, nFormat);
     }
-    if (m_bSpellingMarks && !IsReadOnly())
+    m_misspelt.clear();
+    m_wordRects.clear();
+    if (m_bSpellingMarks && !IsReadOnly() && !text.IsEmpty()) {
+        CRect textRect(rect);
+        GetTextRect(&textRect);
+        FindMisspeltWords(pDC, textRect, text);
         DrawSpellingMarks(pDC);
+    }
     pDC->RestoreDC(nSaved);
     return TRUE;
 }
 
-void CGridCellNdBase::DrawSpellingMarks(CDC*)
+void CGridCellNdBase::FindMisspeltWords(CDC* pDC, const CRect& textRect, const CString& text)
 {
-    // Check-as-you-type marks need the grid as a spelling front end, which it is not yet.
+    auto* pSpell = dynamic_cast<CTvSe*>(this);
+    CSCManager* pManager = CSCManager::GetInstance();
+    if (!pSpell || !pManager || !pManager->CheckSpellingAsYouType() || IsEditing())
+        return;
+    const auto isWordChar = [](char c) {
+        return (static_cast<unsigned char>(c) & 0x80) || std::isalnum(static_cast<unsigned char>(c))
+               || c == '\'';
+    };
+    const int length = text.GetLength();
+    const CSize full = pDC->GetTextExtent(text, length);
+    const int top = textRect.top + (textRect.Height() - full.cy) / 2;
+    for (int i = std::max(0, GetTextStart()); i < length;) {
+        if (!isWordChar(text[i])) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < length && isWordChar(text[end]))
+            ++end;
+        CString word = text.Mid(i, end - i);
+        int autoChange = 0;
+        CString replacement;
+        if (pSpell->IsErrorWord(word, autoChange, replacement)) {
+            const int left = textRect.left + pDC->GetTextExtent(text, i).cx;
+            const int right = textRect.left + pDC->GetTextExtent(text, end).cx;
+            if (left < textRect.right) {
+                m_misspelt.emplace_back(i, end - i);
+                m_wordRects.emplace_back(left, top, std::min<int>(right, textRect.right),
+                                         top + full.cy);
+            }
+        }
+        i = end;
+    }
+}
+
+void CGridCellNdBase::UpdateMisspeltWords()
+{
+    m_misspelt.clear();
+    m_wordRects.clear();
+    CGridCtrl* pGrid = GetGrid();
+    CRect rect;
+    if (!pGrid || !pGrid->GetSafeHwnd() || !m_bSpellingMarks || IsReadOnly()
+        || !pGrid->GetCellRect(m_nRow, m_nColumn, &rect))
+        return;
+    const CString text = GetText();
+    if (text.IsEmpty())
+        return;
+    CClientDC dc(pGrid);
+    const int nSaved = dc.SaveDC();
+    if (CFont* pFont = GetFontObject())
+        dc.SelectObject(pFont);
+    CRect textRect(rect);
+    GetTextRect(&textRect);
+    FindMisspeltWords(&dc, textRect, text);
+    dc.RestoreDC(nSaved);
+}
+
+void CGridCellNdBase::DrawSpellingMarks(CDC* pDC)
+{
+    // A red zigzag two pixels high, repeating every four pixels, under each word.
+    CPen pen(PS_SOLID, 1, RGB(255, 0, 0));
+    CPen* pOld = pDC->SelectObject(&pen);
+    for (const CRect& word : m_wordRects) {
+        const int y = word.bottom - 1;
+        pDC->MoveTo(word.left, y + 1);
+        for (int x = word.left; x < word.right; x += 2)
+            pDC->LineTo(std::min<int>(x + 2, word.right), ((x - word.left) / 2) % 2 ? y + 1 : y);
+    }
+    pDC->SelectObject(pOld);
 }
 
 BOOL CGridCellNdBase::GetTextRect(LPRECT pRect)

@@ -3,6 +3,9 @@
 #include <GridCell.h>
 #include <guiddef.h>
 
+#include <utility>
+#include <vector>
+
 class CBaseNode;
 class CDisplayableObject;
 class CMindMapBaseDoc;
@@ -36,6 +39,13 @@ public:
     virtual bool ShowContextMenu(CWnd* pWnd, CPoint point);
     /// Removes the shown value from the model; false when the cell has none to remove.
     virtual bool ClearValue() { return false; }
+    bool HasSpellingMarks() const { return m_bSpellingMarks; }
+    /// The misspelt words found at the last paint (position, length in the cell text) and
+    /// where they were drawn, in the same order.
+    const std::vector<std::pair<int, int>>& GetMisspeltWords() const { return m_misspelt; }
+    const std::vector<CRect>& GetWordRects() const { return m_wordRects; }
+    /// Finds the misspelt words again where the cell now lies, as a paint would.
+    void UpdateMisspeltWords();
 
     /// The bound object looked up again, or null when it is gone.
     CDisplayableObject* GetObject() const;
@@ -52,6 +62,12 @@ protected:
     /// The outline grid's document, else the bound object's.
     CMindMapBaseDoc* GetCellDocument() const;
 
+    /// Finds the misspelt words of the text drawn in textRect and where they lie; only a cell
+    /// that is a spelling front end, while spelling is checked as the user types.
+    void FindMisspeltWords(CDC* pDC, const CRect& textRect, const CString& text);
+
+    std::vector<std::pair<int, int>> m_misspelt;
+    std::vector<CRect> m_wordRects;
     CPOM* m_pPOM = nullptr;
     GUID m_objectId;
     int m_nRow = -1;

@@ -2,7 +2,9 @@
 
 #include "document/MindMapBaseDoc.h"
 #include "document/SelectSet.h"
+#include "layouts/IconView.h"
 #include "outline/GridCellBranch.h"
+#include "outline/GridCellComment.h"
 #include "outline/GridCellNdBase.h"
 #include "outline/StateHoverBranchPicture.h"
 #include "outline/StateHoverComment.h"
@@ -10,14 +12,20 @@
 #include "outline/StateOutlineEdit.h"
 #include "outline/StateToolTipOutline.h"
 #include "res/OutlineRes.h"
+#include "res/StatesRes.h"
+#include "res/resource.h"
 #include "states/StateExpandCollapse.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/GraphicEngine.h>
 #include <NdBase/Node.h>
+#include <NdBase/TextNote.h>
 #include <NdBase/TextView.h>
+#include <Speller/SCManager.h>
+#include <Speller/resource.h>
 #include <Vault/PersistentObject.h>
 
+#include <BCGPPopupMenu.h>
 #include <afxmenu.h>
 #include <afxwin.h>
 
@@ -34,6 +42,9 @@ ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 namespace {
+
+// The map's menu below the rows: View Map as, Filter Off, Options.
+constexpr int kOutlineGridDocumentSubmenu = 13;
 
 constexpr UINT kOutlineGridEditText = 32781;
 constexpr COLORREF kOutlineGridHeadRowColour = RGB(236, 237, 239);
@@ -502,6 +513,16 @@ BOOL COutlineGridCtrl::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLE
 {
     if (RouteCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
+    // The spelling items of the cell menu belong to the cell that filled it.
+    if (nID >= ID_SPELL_IGNORE_ALL && nID <= ID_SPELL_AUTOCORRECT_LAST && IsValid(m_spellCell)) {
+        auto* pSpell = dynamic_cast<CTvSe*>(GetCell(m_spellCell.row, m_spellCell.col));
+        if (pSpell && nCode == CN_COMMAND && !pHandlerInfo)
+            return pSpell->HandleMenuCmds(nID) ? TRUE : FALSE;
+        if (pSpell && nCode == static_cast<int>(CN_UPDATE_COMMAND_UI)) {
+            static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
+            return TRUE;
+        }
+    }
     if (nID == kOutlineGridEditText) {
         if (nCode == CN_COMMAND && !pHandlerInfo)
             return EditSelectedBranch() ? TRUE : FALSE;
@@ -521,10 +542,111 @@ BOOL COutlineGridCtrl::PreTranslateMessage(MSG* pMsg)
     return CGridCtrlEx::PreTranslateMessage(pMsg);
 }
 
-bool COutlineGridCtrl::ShowCellContextMenu(CPoint)
+HMENU COutlineGridCtrl::LoadPopupMenu(int nIndex, HMENU* phIconList)
 {
-    // The branch menu comes with the outline's editing states.
-    return false;
+    HMENU hMenus = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_STATE_POPUPS));
+    if (!hMenus)
+        hMenus = ::LoadMenu(::GetModuleHandleA(nullptr), MAKEINTRESOURCE(IDR_STATE_POPUPS));
+    if (!hMenus)
+        return nullptr;
+    // Both leave the menu bar they came from, which goes.
+    HMENU hMenu = ::GetSubMenu(hMenus, nIndex);
+    HMENU hIcons = phIconList ? ::GetSubMenu(hMenus, IDR_STATE_POPUP_ICON_LIST) : nullptr;
+    if (hMenu)
+        ::RemoveMenu(hMenus, static_cast<UINT>(nIndex), MF_BYPOSITION);
+    if (hIcons && nIndex != IDR_STATE_POPUP_ICON_LIST) {
+        const int nIconIndex = nIndex < IDR_STATE_POPUP_ICON_LIST ? IDR_STATE_POPUP_ICON_LIST - 1
+                                                                  : IDR_STATE_POPUP_ICON_LIST;
+        ::RemoveMenu(hMenus, static_cast<UINT>(nIconIndex), MF_BYPOSITION);
+    }
+    ::DestroyMenu(hMenus);
+    if (phIconList)
+        *phIconList = hIcons;
+    return hMenu;
+}
+
+bool COutlineGridCtrl::ShowCellContextMenu(CPoint point)
+{
+    if (GetSelectedCount() != 1 || !m_pGridDocument)
+        return false;
+    const CCellRange range = GetSelectedCellRange();
+    const CCellID id(range.GetMinRow(), range.GetMinCol());
+    CGridCellNdBase* pCell = GetNdCell(id.row, id.col);
+    CNode* pNode = pCell ? pCell->GetNode() : nullptr;
+    if (!pNode)
+        return false;
+    if (point == CPoint(-1, -1)) {
+        GetCellOrigin(id, &point);
+        ClientToScreen(&point);
+    }
+    HMENU hIconList = nullptr;
+    HMENU hMenu = LoadPopupMenu(m_nContextSubmenu, &hIconList);
+    if (!hMenu) {
+        if (hIconList)
+            ::DestroyMenu(hIconList);
+        return false;
+    }
+    // 1. Corrections for a misspelt word under the point.
+    m_spellCell = CCellID();
+    CSCManager* pManager = CSCManager::GetInstance();
+    if (auto* pSpell = dynamic_cast<CTvSe*>(pCell);
+        pSpell && pCell->HasSpellingMarks() && pManager && pManager->CheckSpellingAsYouType()) {
+        CPoint client(point);
+        ScreenToClient(&client);
+        pSpell->FillPopupMenu(hMenu, client);
+        m_spellCell = id;
+    }
+    // 2. One item per icon under Delete, else no Icons item.
+    auto* pIcons = dynamic_cast<CIconView*>(pNode->GetObjectA("CIconView"));
+    if (hIconList && pIcons && pIcons->GetIconCount() > 0) {
+        const int nLast = ID_STATE_LAST_ICON - ID_STATE_FIRST_ICON;
+        for (int i = 0; i < pIcons->GetIconCount() && i <= nLast; ++i)
+            ::AppendMenu(hIconList, MF_OWNERDRAW, ID_STATE_FIRST_ICON + i, nullptr);
+        char text[128] = {};
+        ::GetMenuString(hMenu, ID_STATE_DELETE_ICONS, text, sizeof(text), MF_BYCOMMAND);
+        ::ModifyMenu(hMenu, ID_STATE_DELETE_ICONS, MF_BYCOMMAND | MF_POPUP,
+                     reinterpret_cast<UINT_PTR>(hIconList), text);
+        hIconList = nullptr;
+    } else {
+        ::DeleteMenu(hMenu, ID_STATE_DELETE_ICONS, MF_BYCOMMAND);
+    }
+    if (hIconList)
+        ::DestroyMenu(hIconList);
+    // 3. to 5. What the branch does not have cannot be deleted.
+    const bool bChildren = !pNode->GetSubNodes().empty();
+    if (!bChildren || pNode->GetLevel() <= 1)
+        ::DeleteMenu(hMenu, ID_STATE_DELETE_BRANCH_SECTION, MF_BYCOMMAND);
+    if (!pNode->GetObjectA("CImageView"))
+        ::DeleteMenu(hMenu, ID_STATE_DELETE_BRANCH_PICTURE, MF_BYCOMMAND);
+    if (!pNode->GetTextNote())
+        ::DeleteMenu(hMenu, ID_STATE_DELETE_COMMENT, MF_BYCOMMAND);
+    // 6. Expand and collapse.
+    const bool bFixed = !bChildren || pNode->GetLevel() == 1;
+    ::EnableMenuItem(hMenu, ID_STATE_EXPAND,
+                     MF_BYCOMMAND | (!pNode->IsCollapsed() || bFixed ? MF_GRAYED : MF_ENABLED));
+    ::EnableMenuItem(hMenu, ID_STATE_COLLAPSE,
+                     MF_BYCOMMAND | (pNode->IsCollapsed() || bFixed ? MF_GRAYED : MF_ENABLED));
+    // 7. Filter.
+    if (m_pGridDocument->IsViewFiltered())
+        ::EnableMenuItem(hMenu, ID_STATE_FILTER,
+                         MF_BYCOMMAND
+                             | (m_pGridDocument->GetDrawNode() == pNode ? MF_GRAYED : MF_ENABLED));
+    else
+        ::EnableMenuItem(hMenu, ID_STATE_FILTER_OFF, MF_BYCOMMAND | MF_GRAYED);
+    // 8. A comment is inserted in the comment column only.
+    bool bCommentColumn = false;
+    for (int c = 0; c < GetColumnCount() && !bCommentColumn; ++c)
+        bCommentColumn = dynamic_cast<CGridCellComment*>(GetCell(id.row, c)) != nullptr;
+    if (!bCommentColumn)
+        ::DeleteMenu(hMenu, ID_INSERT_COMMENT, MF_BYCOMMAND);
+    // 9. Edit.
+    if (!IsCellEditable(id.row, id.col))
+        ::EnableMenuItem(hMenu, ID_OUTLINE_EDIT_CELL, MF_BYCOMMAND | MF_GRAYED);
+    // 10. The items take effect through this grid's states.
+    auto* pPopup = new CBCGPPopupMenu;
+    pPopup->Create(this, point.x, point.y, hMenu, FALSE, TRUE);
+    ::DestroyMenu(hMenu);
+    return true;
 }
 
 void COutlineGridCtrl::OnDestroy()
@@ -541,7 +663,22 @@ void COutlineGridCtrl::OnContextMenu(CWnd*, CPoint pos)
     CPoint client(pos);
     ScreenToClient(&client);
     const CCellID cell = GetCellFromPt(client);
-    if (!IsValid(cell) || cell.row != 0)
+    if (!IsValid(cell)) {
+        // Below the rows: the map itself, with the views and the options.
+        CDisplayableObject* pRoot = m_pGridDocument ? m_pGridDocument->GetDocumentNode() : nullptr;
+        if (!pRoot)
+            return;
+        m_pGridDocument->CSelectSet::Clear(false);
+        m_pGridDocument->ToggleSelect(pRoot, false);
+        if (HMENU hMenu = LoadPopupMenu(kOutlineGridDocumentSubmenu, nullptr)) {
+            CWnd* pOwner = AfxGetMainWnd();
+            auto* pPopup = new CBCGPPopupMenu;
+            pPopup->Create(pOwner ? pOwner : this, pos.x, pos.y, hMenu, FALSE, pOwner == nullptr);
+            ::DestroyMenu(hMenu);
+        }
+        return;
+    }
+    if (cell.row != 0)
         return;
     // The column list: shown ones checked, the ones that cannot go checked and greyed.
     CMenu menu;

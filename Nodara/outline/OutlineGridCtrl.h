@@ -112,6 +112,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    /// A submenu of the states' menus, detached; with phIconList also the icon list's.
+    static HMENU LoadPopupMenu(int nIndex, HMENU* phIconList);
     /// The branch cell of the selected branch, or of the branch whose text is selected.
     CGridCellBranch* FindSelectedBranchCell(int& row, int& col);
 
@@ -120,6 +122,7 @@ private:
     CMindMapBaseDoc* m_pGridDocument = nullptr;
     GUID m_rootId;
     int m_nContextSubmenu = 11;
+    CCellID m_spellCell; // the cell whose corrections the last cell menu offered
     int m_nIndentStep = 12;
     bool m_bOutdentFirstLevel = true;
     std::map<CBaseNode*, int> m_nodeRows;

@@ -17,6 +17,7 @@
 #include "outline/GridCellTreeCtrl.h"
 #include "outline/OutlineGridCtrl.h"
 #include "outline/StateOutlineFindReplace.h"
+#include "outline/StateOutlineMoveBranches.h"
 #include "outline/StateSpellCheckManagerOutline.h"
 #include "res/OutlineRes.h"
 #include "res/StatesRes.h"
@@ -150,6 +151,7 @@ bool COutlineView::CreateGrid()
     pGrid->CStateManager::SetDocument(pDocument);
     pGrid->AddHook(new CStateUndoRedo);
     pGrid->AddHook(new CStateSpellCheckManagerOutline);
+    pGrid->AddHook(new CStateOutlineMoveBranches);
     pGrid->AddHook(new CStateOutlineFindReplace);
     pGrid->AddHook(new CStateOutdentIndent);
     CRect client;

@@ -36,6 +36,7 @@ list(APPEND NODARA_SOURCES
     outline/StateHoverComment.cpp
     outline/StateHoverResources.cpp
     outline/StateOutlineEdit.cpp
+    outline/StateOutlineMoveBranches.cpp
     outline/StateSpellCheckManagerOutline.cpp
     outline/StateOutlineFindReplace.cpp
     outline/StateToolTipOutline.cpp

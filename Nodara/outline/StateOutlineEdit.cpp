@@ -1,8 +1,10 @@
 #include "outline/StateOutlineEdit.h"
 
 #include "document/MindMapDoc.h"
+#include "outline/GridCellNdBase.h"
 #include "outline/GridCellTreeCtrl.h"
 #include "outline/OutlineGridCtrl.h"
+#include "res/OutlineRes.h"
 #include "res/StatesRes.h"
 #include "states/StateManager.h"
 
@@ -199,4 +201,76 @@ void CStateOutlineEdit::InsertPreBranch()
     // The base renames a new branch only in the map view; the outline renames it in its row.
     if (pDocument->GetUndoCount() != nSteps)
         EditNewBranch();
+}
+
+void CStateOutlineEdit::EditCell()
+{
+    COutlineGridCtrl* pGrid = StateOutlineEditGrid(GetViewWindow());
+    if (GetStateManager()->GetActiveState() || !pGrid || pGrid->GetSelectedCount() != 1)
+        return;
+    const CCellRange range = pGrid->GetSelectedCellRange();
+    pGrid->OnEditCell(range.GetMinRow(), range.GetMinCol(), CPoint(-1, -1), 1);
+}
+
+BOOL CStateOutlineEdit::OnCmdMsg(UINT nID, int nCode, void* pExtra,
+                                 AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (nID == ID_OUTLINE_EDIT_CELL) {
+        COutlineGridCtrl* pGrid = StateOutlineEditGrid(GetViewWindow());
+        if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI)) {
+            bool bEnable = false;
+            if (pGrid && pGrid->GetSelectedCount() == 1) {
+                const CCellRange range = pGrid->GetSelectedCellRange();
+                bEnable =
+                    !(pGrid->GetItemState(range.GetMinRow(), range.GetMinCol()) & GVIS_READONLY);
+            }
+            static_cast<CCmdUI*>(pExtra)->Enable(bEnable);
+            return TRUE;
+        }
+        if (nCode == CN_COMMAND) {
+            if (!pHandlerInfo)
+                EditCell();
+            return TRUE;
+        }
+    }
+    return CStateEditNodes::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+int CStateOutlineEdit::ContextMenu(CWnd* pWnd, CPoint point)
+{
+    COutlineGridCtrl* pGrid = StateOutlineEditGrid(GetViewWindow());
+    if (!pGrid)
+        return 0;
+    CCellID cell;
+    if (point == CPoint(-1, -1)) {
+        if (pGrid->GetSelectedCount() != 1)
+            return 0;
+        const CCellRange range = pGrid->GetSelectedCellRange();
+        cell = CCellID(range.GetMinRow(), range.GetMinCol());
+    } else {
+        CPoint client(point);
+        pGrid->ScreenToClient(&client);
+        cell = pGrid->GetCellFromPt(client);
+        // The heading's column list and the map's menu below the rows are the grid's own.
+        if (!pGrid->IsValid(cell) || cell.row < pGrid->GetFixedRowCount())
+            return 0;
+        pGrid->CGridCtrl::SetSelectedRange(CCellRange());
+    }
+    auto* pCell = pGrid->IsValid(cell) ? pGrid->GetNdCell(cell.row, cell.col) : nullptr;
+    if (!pCell)
+        return 0;
+    if (cell.col < pGrid->GetFixedColumnCount()) {
+        if (CDisplayableObject* pObject = pCell->GetObject())
+            if (auto* pDocument = GetDocument()) {
+                pDocument->CSelectSet::Clear(false);
+                pDocument->ToggleSelect(pObject, true);
+            }
+    } else {
+        pGrid->SetItemState(cell.row, cell.col,
+                            pGrid->GetItemState(cell.row, cell.col) | GVIS_SELECTED);
+        pGrid->SetFocusCell(cell.row, cell.col);
+        pGrid->SyncSelectionToDocument();
+        pGrid->RedrawCell(cell.row, cell.col);
+    }
+    return pCell->ShowContextMenu(pWnd, point) ? 1 : 0;
 }

@@ -12,6 +12,13 @@ public:
     BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD dwMsgMapID) override;
     int DoOnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    /// The cell under the point, or the one selected cell for the menu key, shows its menu.
+    int ContextMenu(CWnd* pWnd, CPoint point) override;
+    /// Edit the selected cell, besides the commands of the map's topics.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    /// Starts editing the one selected cell.
+    virtual void EditCell();
 
     /// The cell's own value first when one cell is selected, else the selected branches.
     virtual void Delete();

@@ -27,7 +27,7 @@ void CStateToolTipOutline::SetMsgHookManager(CMsgHookManager* pManager)
     tip.SendMessage(TTM_SETMAXTIPWIDTH, 0, static_cast<LPARAM>(nWidth));
 }
 
-int CStateToolTipOutline::MouseMove(UINT, CPoint& point)
+int CStateToolTipOutline::MouseMove(UINT nFlags, CPoint& point)
 {
     CToolTipCtrl& tip = GetToolTipCtrl();
     CGridCtrl* pGrid = StateToolTipOutlineGrid(GetViewWindow());
@@ -41,6 +41,14 @@ int CStateToolTipOutline::MouseMove(UINT, CPoint& point)
         tip.Activate(FALSE);
         tip.UpdateTipText(pCell->GetText(), pGrid, 0);
         tip.Activate(TRUE);
+        // Deactivating forgot the move that brought the mouse here; without it the tip would
+        // wait for another move inside the cell and a mouse resting after one step shows none.
+        MSG msg{};
+        msg.hwnd = pGrid->GetSafeHwnd();
+        msg.message = WM_MOUSEMOVE;
+        msg.wParam = nFlags;
+        msg.lParam = MAKELPARAM(point.x, point.y);
+        tip.RelayEvent(&msg);
     } else if (pCell) {
         // Still on the same cell: the tip stays as it is.
     } else if (bValid && m_pCell) {

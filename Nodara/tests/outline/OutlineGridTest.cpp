@@ -1,6 +1,7 @@
 #include "../states/MapViewFixture.h"
 #include "document/LookupHookT.h"
 #include "editing/FindReplaceDlg.h"
+#include "outline/GridCellBranch.h"
 #include "outline/GridCellCompletion.h"
 #include "outline/GridCellIcon.h"
 #include "outline/GridCellPriority.h"
@@ -10,6 +11,7 @@
 #include "outline/OutlineGridCtrl.h"
 #include "outline/OutlineView.h"
 #include "outline/StateOutlineFindReplace.h"
+#include "outline/StateOutlineMoveBranches.h"
 #include "outline/StateToolTipOutline.h"
 #include "res/OutlineRes.h"
 #include "res/StatesRes.h"
@@ -23,6 +25,8 @@
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeTask.h>
 #include <NdBase/TimeType.h>
+#include <Speller/SCManager.h>
+#include <Speller/resource.h>
 
 #include <BCGPToolbarComboBoxButton.h>
 #include <GridCtrlEx.h>
@@ -830,6 +834,11 @@ TEST_F(OutlineGridTest, TheTipShowsTheTextOfTheCellUnderTheMouse)
         m_pGrid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
         Pump();
     };
+    platform::UseTestClock(1000);
+    struct RealClock
+    {
+        ~RealClock() { platform::UseRealClock(); }
+    } realClock;
     const int row = m_pGrid->GetRowOfNode(m_p1ai);
     const int col = m_pGrid->GetBranchColumn();
     moveTo(CentreOf(m_p1ai));
@@ -837,6 +846,11 @@ TEST_F(OutlineGridTest, TheTipShowsTheTextOfTheCellUnderTheMouse)
     EXPECT_EQ(tipText(), "1a-i");
     moveTo(CentreOf(m_pBranch3));
     EXPECT_EQ(tipText(), "Branch 3");
+
+    // One step onto a cell and a rest is enough for the tip to show.
+    platform::AdvanceTestClock(1000);
+    Pump();
+    EXPECT_TRUE(pTip->GetToolTipCtrl().IsWindowVisible());
 
     // Below the rows there is no cell: the tip goes, keeping its text.
     CRect client;
@@ -851,6 +865,137 @@ TEST_F(OutlineGridTest, TheTipShowsTheTextOfTheCellUnderTheMouse)
     pTip->OnNotify(CMindMapBaseDoc::NOTICE_MODIFIED);
     EXPECT_EQ(pTip->GetTipCell(), nullptr);
     EXPECT_EQ(tipText(), "");
+}
+
+TEST_F(OutlineGridTest, AMisspeltWordInABranchNameOffersItsCorrectionsInTheCellMenu)
+{
+    CSCManager::GetInstance()->CheckSpellingAsYouType(true);
+    CBaseNode* pNode = AddNode(m_pBranch3, "the brwn fox");
+    m_pDocument->UpdateDirtyObjects();
+    m_pGrid->Refill(Root());
+    const int row = m_pGrid->GetRowOfNode(pNode);
+    auto* pCell = m_pGrid->GetBranchCell(row, m_pGrid->GetBranchColumn());
+    ASSERT_NE(pCell, nullptr);
+    pCell->UpdateMisspeltWords();
+    ASSERT_EQ(pCell->GetMisspeltWords().size(), 1u);
+    EXPECT_EQ(pCell->GetMisspeltWords()[0], std::make_pair(4, 4));
+    CPoint onWord = pCell->GetWordRects()[0].CenterPoint();
+    EXPECT_EQ(pCell->GetHotWordPositions(onWord, nullptr, nullptr), "brwn");
+
+    // Off the word the menu stays as it was; on it a Corrections submenu comes first.
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, ID_OUTLINE_EDIT_CELL, "&Edit");
+    CPoint offWord(pCell->GetWordRects()[0].left - 8, onWord.y);
+    pCell->FillPopupMenu(menu.GetSafeHmenu(), offWord);
+    EXPECT_EQ(menu.GetMenuItemCount(), 1);
+    pCell->FillPopupMenu(menu.GetSafeHmenu(), onWord);
+    ASSERT_EQ(menu.GetMenuItemCount(), 3);
+    CString title;
+    menu.GetMenuString(0, title, MF_BYPOSITION);
+    EXPECT_EQ(title, "&Corrections");
+    CMenu* pCorrections = menu.GetSubMenu(0);
+    ASSERT_NE(pCorrections, nullptr);
+    CString first;
+    pCorrections->GetMenuString(0, first, MF_BYPOSITION);
+    EXPECT_EQ(first, "brown");
+    EXPECT_EQ(pCorrections->GetMenuItemID(0), static_cast<UINT>(ID_SPELL_SUGGESTION_FIRST));
+
+    // Choosing it renames the branch with one step.
+    EXPECT_TRUE(pCell->CmdReplaceWithSuggestion(ID_SPELL_SUGGESTION_FIRST));
+    EXPECT_EQ(std::string(dynamic_cast<CNode*>(pNode)->GetName()), "the brown fox");
+    EXPECT_EQ(UndoNames().front(), "Name changed the brown fox");
+}
+
+TEST_F(OutlineGridTest, ABranchMovesOnlyWhereItDoesNotLandInItsOwnSubtree)
+{
+    using S = CStateOutlineMoveBranches;
+    struct Case
+    {
+        CBaseNode* pNode;
+        CBaseNode* pTarget;
+        int nPosition;
+        bool bAllowed;
+    };
+    const Case cases[] = {
+        {m_p1a, m_pBranch3, S::DROP_ONTO, true},
+        {m_p1a, m_pBranch1, S::DROP_ONTO, false},  // already its parent
+        {m_pBranch1, m_p1ai, S::DROP_ONTO, false}, // into its own subtree
+        {m_pBranch1, m_pBranch1, S::DROP_ONTO, false},
+        {m_pBranch3, m_pBranch1, S::DROP_AFTER, true},
+        {m_pBranch2, m_pBranch1, S::DROP_AFTER, false}, // it is there already
+        {m_pBranch1, m_p1a, S::DROP_AFTER, false},      // the last child of its own branch
+        {m_pBranch1, m_p1ai, S::DROP_BEFORE, false},
+        {m_p1ai, m_pBranch1, S::DROP_BEFORE, true},
+        {m_p1a, m_pBranch2, S::DROP_NONE, false},
+        {nullptr, m_pBranch2, S::DROP_ONTO, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << (&c - cases));
+        EXPECT_EQ(S::IsMoveAllowed(c.pNode, c.pTarget, c.nPosition), c.bAllowed);
+    }
+}
+
+TEST_F(OutlineGridTest, DraggingARowOntoAnotherMakesItsBranchASubBranchThere)
+{
+    auto* pMove = LookupHookT<CStateOutlineMoveBranches>(m_pGrid);
+    ASSERT_NE(pMove, nullptr);
+    auto send = [&](UINT message, UINT flags, CPoint pt) {
+        m_pGrid->SendMessage(message, flags, MAKELPARAM(pt.x, pt.y));
+        Pump();
+    };
+    CRect target;
+    m_pGrid->GetCellRect(m_pGrid->GetRowOfNode(m_p1a), m_pGrid->GetBranchColumn(), &target);
+    const CPoint from = CentreOf(m_pBranch3);
+    send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    EXPECT_EQ(pMove->GetPressedNode(), m_pBranch3);
+    // Three pixels are still a click.
+    send(WM_MOUSEMOVE, MK_LBUTTON, from + CPoint(3, 0));
+    EXPECT_FALSE(pMove->IsActive());
+    send(WM_MOUSEMOVE, MK_LBUTTON, from + CPoint(3, 1));
+    EXPECT_TRUE(pMove->IsActive());
+    // The top quarter of a row is before it, the bottom quarter after it, the rest onto it.
+    send(WM_MOUSEMOVE, MK_LBUTTON, CPoint(target.CenterPoint().x, target.top + 1));
+    EXPECT_EQ(pMove->GetDropPosition(), CStateOutlineMoveBranches::DROP_BEFORE);
+    send(WM_MOUSEMOVE, MK_LBUTTON, CPoint(target.CenterPoint().x, target.bottom - 1));
+    EXPECT_EQ(pMove->GetDropPosition(), CStateOutlineMoveBranches::DROP_AFTER);
+    send(WM_MOUSEMOVE, MK_LBUTTON, target.CenterPoint());
+    EXPECT_EQ(pMove->GetTargetNode(), m_p1a);
+    EXPECT_EQ(pMove->GetDropPosition(), CStateOutlineMoveBranches::DROP_ONTO);
+    send(WM_LBUTTONUP, 0, target.CenterPoint());
+    EXPECT_FALSE(pMove->IsActive());
+    EXPECT_EQ(m_pBranch3->GetParentNode(), m_p1a);
+    EXPECT_EQ(UndoNames().front(), "Move");
+}
+
+TEST_F(OutlineGridTest, CtrlUpAndDownMoveTheSelectedBranchAmongItsSiblings)
+{
+    m_pDocument->CSelectSet::Clear(false);
+    m_pDocument->ToggleSelect(m_pBranch3, false);
+    auto key = [&](UINT vk) {
+        platform::SetTestKeyState(VK_CONTROL, true);
+        MSG msg{m_pGrid->GetSafeHwnd(), WM_KEYDOWN, vk, 0, 0, {0, 0}};
+        const BOOL bTaken = m_pGrid->PreTranslateMessage(&msg);
+        platform::SetTestKeyState(VK_CONTROL, false);
+        return bTaken;
+    };
+    auto order = [&] {
+        std::vector<CBaseNode*> nodes(Main()->GetSubNodes().begin(), Main()->GetSubNodes().end());
+        return nodes;
+    };
+    EXPECT_TRUE(key(VK_UP));
+    EXPECT_EQ(order(), (std::vector<CBaseNode*>{m_pBranch1, m_pBranch3, m_pBranch2}));
+    EXPECT_EQ(UndoNames().front(), "Move branch up");
+    Pump();
+    ASSERT_EQ(m_pDocument->GetCount(), 1);
+    ASSERT_EQ(m_pDocument->GetAt(1), static_cast<CDisplayableObject*>(m_pBranch3));
+    EXPECT_TRUE(key(VK_DOWN));
+    EXPECT_EQ(order(), (std::vector<CBaseNode*>{m_pBranch1, m_pBranch2, m_pBranch3}));
+    EXPECT_EQ(UndoNames().front(), "Move branch down");
+    // At the end of the list nothing moves and no step is saved.
+    const size_t steps = UndoNames().size();
+    EXPECT_TRUE(key(VK_DOWN));
+    EXPECT_EQ(UndoNames().size(), steps);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "../document/TestMap.h"
+#include "outline/InPlaceDurationEdit.h"
 #include "res/TasksRes.h"
 #include "tasks/GridCellPredecessorLag.h"
 #include "tasks/GridCellPredecessorName.h"
@@ -15,6 +16,7 @@
 #include <afxwin.h>
 
 #include <gtest/gtest.h>
+#include <platform/WindowTest.h>
 
 #include <string>
 #include <vector>
@@ -210,6 +212,47 @@ TEST_F(TaskPredecessorsPageTest, LagsReadPercentAndNegativeDurations)
     EXPECT_EQ(m_page.GetRows()[0]->m_nLagFormat, DF_DAYS);
     EXPECT_DOUBLE_EQ(m_page.GetRows()[0]->m_dLag, -2 * 480 * 60.0);
     EXPECT_EQ(Text(1, 3), "-2 days");
+}
+
+TEST_F(TaskPredecessorsPageTest, TheLagEditsInPlaceWithTheDurationEdit)
+{
+    Open();
+    EndEditWith(AddRow(), 0, std::to_string(Number(2)).c_str());
+    EndEditWith(1, 3, "2 days");
+    auto startEdit = [&]() -> CInPlaceDurationEdit* {
+        CRect rect;
+        Grid().GetCellRect(1, 3, &rect);
+        CGridCellBase* pCell = Grid().GetCell(1, 3);
+        if (!pCell->Edit(1, 3, rect, CPoint(0, 0), IDC_INPLACE_CONTROL, 0))
+            return nullptr;
+        return dynamic_cast<CInPlaceDurationEdit*>(pCell->GetEditWnd());
+    };
+    CInPlaceDurationEdit* pEdit = startEdit();
+    ASSERT_NE(pEdit, nullptr);
+    CString shown;
+    pEdit->GetWindowText(shown);
+    EXPECT_EQ(shown, "2 days");
+    pEdit->SetWindowText("-3 hrs");
+    platform::SendTestKeyStroke(pEdit->m_hWnd, VK_RETURN);
+    platform::PumpMessages();
+    EXPECT_EQ(m_page.GetRows()[0]->m_nLagFormat, DF_HOURS);
+    EXPECT_DOUBLE_EQ(m_page.GetRows()[0]->m_dLag, -3 * 3600.0);
+    EXPECT_EQ(Text(1, 3), "-3 hrs");
+    EXPECT_EQ(Grid().GetCell(1, 3)->GetEditWnd(), nullptr);
+
+    // Escape keeps the lag it had.
+    pEdit = startEdit();
+    ASSERT_NE(pEdit, nullptr);
+    pEdit->SetWindowText("25%");
+    platform::SendTestKeyStroke(pEdit->m_hWnd, VK_ESCAPE);
+    platform::PumpMessages();
+    EXPECT_DOUBLE_EQ(m_page.GetRows()[0]->m_dLag, -3 * 3600.0);
+    EXPECT_EQ(Text(1, 3), "-3 hrs");
+
+    // The add row has no link yet: nothing to edit.
+    CRect rect;
+    Grid().GetCellRect(2, 3, &rect);
+    EXPECT_FALSE(Grid().GetCell(2, 3)->Edit(2, 3, rect, CPoint(0, 0), IDC_INPLACE_CONTROL, 0));
 }
 
 TEST_F(TaskPredecessorsPageTest, OkKeepsChangesRemovesDeletedRowsAddsNewOnesAndReportsRefusals)

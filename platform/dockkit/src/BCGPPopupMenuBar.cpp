@@ -49,14 +49,18 @@ BOOL CBCGPPopupMenuBar::ImportFromMenu(HMENU hMenu)
         return FALSE;
     const int n = ::GetMenuItemCount(hMenu);
     for (int i = 0; i < n; ++i) {
-        const UINT state = ::GetMenuState(hMenu, static_cast<UINT>(i), MF_BYPOSITION);
+        HMENU hSub = ::GetSubMenu(hMenu, i);
+        UINT state = ::GetMenuState(hMenu, static_cast<UINT>(i), MF_BYPOSITION);
+        // A submenu's state holds its item count in the high byte, where 8 items would read as
+        // MF_SEPARATOR.
+        if (hSub)
+            state &= 0xFF;
         if (state & MF_SEPARATOR) {
             InsertSeparator();
             continue;
         }
         char text[256] = {};
         ::GetMenuStringA(hMenu, static_cast<UINT>(i), text, sizeof text - 1, MF_BYPOSITION);
-        HMENU hSub = ::GetSubMenu(hMenu, i);
         const UINT nID = hSub ? 0 : ::GetMenuItemID(hMenu, i);
         CBCGPToolbarMenuButton button(nID, hSub, -1, text);
         button.m_bText = TRUE;

@@ -186,6 +186,26 @@ protected:
     std::vector<std::string> m_files;
 };
 
+TEST_F(DockFrameTest, ASubmenuOfEightItemsShowsAsASubmenuNotASeparator)
+{
+    HMENU hMenu = ::CreatePopupMenu();
+    HMENU hSub = ::CreatePopupMenu();
+    for (UINT i = 0; i < 8; ++i)
+        ::AppendMenuA(hSub, MF_STRING, 100 + i, "item");
+    ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hSub), "&Corrections");
+    ::AppendMenuA(hMenu, MF_STRING, 200, "&Edit");
+    auto* pPopup = new CBCGPPopupMenu;
+    ASSERT_TRUE(pPopup->Create(Main(), 10, 10, hMenu, FALSE, TRUE));
+    ::DestroyMenu(hMenu);
+    platform::PumpMessages();
+    CBCGPPopupMenuBar* pBar = pPopup->GetMenuBar();
+    ASSERT_EQ(pBar->GetCount(), 2);
+    EXPECT_FALSE(pBar->GetButton(0)->m_nStyle & TBBS_SEPARATOR);
+    EXPECT_EQ(pBar->GetButton(0)->m_strText, "&Corrections");
+    pPopup->CloseMenu();
+    platform::PumpMessages();
+}
+
 TEST_F(DockFrameTest, TheFrameComesUpWithItsMenuBarToolbarsPanesAndStatusBar)
 {
     // The window itself has no menu: the menu bar shows the frame's.

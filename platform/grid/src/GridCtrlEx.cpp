@@ -141,6 +141,11 @@ void CGridCtrlEx::UpdateColumns()
             if (GetFixedRowCount() > 0)
                 width =
                     std::max(width, static_cast<int>(GetCell(0, col)->GetCellExtent(pDC).cx) + 8);
+            // The column also fits what an empty cell of its class takes (a date cell keeps
+            // room for a date and its picker), not only its heading.
+            const std::unique_ptr<CGridCellBase> pProbe(CreateCell(GetFixedRowCount(), col));
+            if (pProbe)
+                width = std::max(width, static_cast<int>(pProbe->GetCellExtent(pDC).cx) + 8);
         }
         CGridCtrl::SetColumnWidth(col, width);
     }

@@ -21,6 +21,15 @@ class CNameCell : public CGridCell
 };
 IMPLEMENT_DYNCREATE(CNameCell, CGridCell)
 
+// A cell whose content is wider than its column's heading even when empty, as a date is.
+class CWideCell : public CGridCell
+{
+    DECLARE_DYNCREATE(CWideCell)
+public:
+    CSize GetCellExtent(CDC*) override { return CSize(150, 18); }
+};
+IMPLEMENT_DYNCREATE(CWideCell, CGridCell)
+
 class GridCtrlExTest : public ::testing::Test
 {
 protected:
@@ -76,6 +85,19 @@ TEST_F(GridCtrlExTest, ColumnsAreMadeFromTheirTypesClasses)
     // A row added later gets its cells from the column types too.
     const int row = m_grid.InsertRow(nullptr);
     EXPECT_NE(dynamic_cast<CNameCell*>(m_grid.GetCell(row, 0)), nullptr);
+}
+
+TEST_F(GridCtrlExTest, ColumnsWithoutAWidthFitTheirCellsAsWellAsTheirHeading)
+{
+    m_grid.RemoveAllColumnTypes();
+    m_grid.AddColumn(new CGridColumn(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CWideCell), 0));
+    m_grid.AddColumn(
+        new CGridColumn(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CWideCell), 0, TRUE, TRUE, 40));
+    m_grid.GetColumnType(0)->m_strHeading = "End";
+    m_grid.UpdateColumns();
+    EXPECT_GE(m_grid.GetColumnWidth(0), 150);
+    // A width given, or set by the user, stays as it is.
+    EXPECT_EQ(m_grid.GetColumnWidth(1), 40);
 }
 
 TEST_F(GridCtrlExTest, ColumnStateRoundTripsThroughTheRegistry)

@@ -141,6 +141,29 @@ TEST_F(ToolTipsTest, ClicksAutoPopAndDeactivationHideTheTip)
     EXPECT_FALSE(IsWindowVisible(m_tip));
 }
 
+TEST_F(ToolTipsTest, APointerMovedOntoTheTipReachesTheToolBeneath)
+{
+    ASSERT_TRUE(Add(TTF_SUBCLASS, 1, {10, 10, 210, 50}, "Add a topic"));
+    ASSERT_TRUE(Add(TTF_SUBCLASS, 2, {10, 50, 210, 200}, "Delete the topic"));
+    const POINT in1 = ClientToWindow(40, 45);
+    Hover(in1.x, in1.y);
+    Wait(m_delay);
+    ASSERT_TRUE(IsWindowVisible(m_tip));
+    ASSERT_EQ(ShownText(), "Add a topic");
+    RECT tip{};
+    GetWindowRect(m_tip, &tip);
+    POINT onTip = {tip.left + 3, tip.top + 3};
+    ScreenToClient(m_parent, &onTip);
+    ASSERT_GE(onTip.y, 50); // the tip lies over the second tool
+
+    platform::SendTestMouse(m_tip, TestMouse::Move, TestButton::None, 3, 3);
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(m_tip));
+    Wait(m_delay);
+    ASSERT_TRUE(IsWindowVisible(m_tip));
+    EXPECT_EQ(ShownText(), "Delete the topic");
+}
+
 TEST_F(ToolTipsTest, RelayedMovesAndCallbackText)
 {
     ASSERT_TRUE(Add(0, 7, {0, 0, 50, 50}, LPSTR_TEXTCALLBACKA));

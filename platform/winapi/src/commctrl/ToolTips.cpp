@@ -629,6 +629,26 @@ LRESULT Handle(HWND hWnd, ToolTipState& st, UINT msg, WPARAM wParam, LPARAM lPar
         return HTTRANSPARENT;
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
+    case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE:
+        // A tip shows just below the pointer, so a small move down lands on it. It steps aside
+        // and hands the move to the window beneath, which would otherwise never hear of it and
+        // keep the tip of the place the pointer left.
+        if (!st.m_tracking && st.m_shown >= 0) {
+            POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (msg == WM_MOUSEMOVE)
+                ClientToScreen(hWnd, &pt);
+            KillTimer(hWnd, kShowTimer);
+            Hide(hWnd, st);
+            HWND below = WindowFromPoint(pt);
+            if (below && below != hWnd
+                && GetWindowThreadProcessId(below, nullptr) == GetCurrentThreadId()) {
+                ScreenToClient(below, &pt);
+                SendMessageA(below, WM_MOUSEMOVE, msg == WM_MOUSEMOVE ? wParam : 0,
+                             MAKELPARAM(pt.x, pt.y));
+            }
+        }
+        return 0;
     case WM_SETFONT:
         return 0;
     case WM_TIMER:
