@@ -10,6 +10,7 @@
 #include "exchange/XMLFileBrowser.h"
 #include "exchange/XMLFilterEntry.h"
 #include "res/EditingRes.h"
+#include "res/ShellRes.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
@@ -30,7 +31,10 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <platform/TypeName.h>
+
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 CMainFrame* g_pMainFrame = nullptr;
@@ -81,6 +85,10 @@ ON_COMMAND(ID_TOOLS_OPTIONS, OnToolsOptions)
 ON_COMMAND(ID_XML_IMPORT, OnXmlImport)
 ON_COMMAND(ID_TOOLS_SPELLING_OPTIONS, OnSpellingOptions)
 ON_UPDATE_COMMAND_UI(ID_TOOLS_OPTIONS, OnUpdateAlwaysEnabled)
+ON_COMMAND(ID_HELP_SHORTCUTS, OnShortcuts)
+ON_COMMAND(ID_HELP_ONLINE_SUPPORT, OnOnlineSupport)
+ON_COMMAND(ID_HELP_HOME_PAGE, OnHomePage)
+ON_COMMAND(ID_RESET_INTERFACE, OnResetInterface)
 ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
@@ -991,6 +999,22 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
         return true;
     }
     CView* pView = GetActiveChildView();
+    if (IsExportCommand(nID)) {
+        // The starters come with their engines; until then the commands only answer disabled.
+        if (bUpdate) {
+            ExportCommandState state;
+            state.bViewActive = pView != nullptr;
+            CMindMapDoc* pDoc = GetActiveMindMapDoc();
+            CDisplayableObject* pRoot = pDoc ? pDoc->GetDocumentNode() : nullptr;
+            state.bTimeLineMap =
+                pRoot && platform::TypeName(typeid(*pRoot)) == "CTimeLineDocumentNode";
+            state.bMapOrGanttView =
+                FindEnabledView(RUNTIME_CLASS(CMindMapView)) || (pDoc && pDoc->GetGanttView());
+            pCmdUI->Enable(IsExportCommandEnabled(nID, state));
+        }
+        bContinue = false;
+        return true;
+    }
     switch (nID) {
     case ID_ZOOM_FIT:
         if (bUpdate)
@@ -1042,6 +1066,88 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
     default:
         return false;
     }
+}
+
+bool CMainFrame::IsExportCommand(UINT nID)
+{
+    switch (nID) {
+    case ID_HTML_QUICK_EXPORT:
+    case ID_HTML_EXPORT_WIZARD:
+    case ID_WORD_QUICK_EXPORT:
+    case ID_WORD_ADVANCED_EXPORT:
+    case ID_WORD_EXPORT_BUTTON:
+    case ID_POWERPOINT_QUICK_EXPORT:
+    case ID_POWERPOINT_ADVANCED_EXPORT:
+    case ID_POWERPOINT_EXPORT_BUTTON:
+    case ID_RTF_QUICK_EXPORT:
+    case ID_RTF_ADVANCED_EXPORT:
+    case ID_PICTURE_EXPORT:
+    case ID_WORD_IMPORT:
+    case ID_PRESENTATION_IMPORT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainFrame::IsExportCommandEnabled(UINT nID, const ExportCommandState& state)
+{
+    // Word 8 and older cannot take the documents the export writes.
+    constexpr int kFirstOfficeVersion = 9;
+    const auto has = [&state](ExportEngine engine) { return (state.nEngines & engine) != 0; };
+    switch (nID) {
+    case ID_HTML_QUICK_EXPORT:
+    case ID_HTML_EXPORT_WIZARD:
+        return state.bViewActive && has(kHtmlEngine);
+    case ID_WORD_QUICK_EXPORT:
+    case ID_WORD_ADVANCED_EXPORT:
+    case ID_WORD_EXPORT_BUTTON:
+        return !state.bTimeLineMap && state.bViewActive && state.nWordVersion >= kFirstOfficeVersion
+               && has(kWordEngine);
+    case ID_POWERPOINT_QUICK_EXPORT:
+    case ID_POWERPOINT_ADVANCED_EXPORT:
+    case ID_POWERPOINT_EXPORT_BUTTON:
+        return !state.bTimeLineMap && state.bViewActive
+               && state.nPowerPointVersion >= kFirstOfficeVersion && has(kPowerPointEngine);
+    case ID_RTF_QUICK_EXPORT:
+    case ID_RTF_ADVANCED_EXPORT:
+        return !state.bTimeLineMap && has(kRtfEngine);
+    case ID_PICTURE_EXPORT:
+        return state.bMapOrGanttView && has(kPictureEngine);
+    case ID_WORD_IMPORT:
+        return state.nWordVersion >= kFirstOfficeVersion && has(kWordEngine);
+    case ID_PRESENTATION_IMPORT:
+        return has(kPresentationEngine);
+    default:
+        return false;
+    }
+}
+
+void CMainFrame::OnShortcuts()
+{
+    AfxGetApp()->WinHelp(8);
+}
+
+void CMainFrame::OnOnlineSupport()
+{
+    ::ShellExecuteA(m_hWnd, "open", "iexplore.exe", LoadText(IDS_SUPPORT_ADDRESS), nullptr,
+                    SW_SHOWNORMAL);
+}
+
+void CMainFrame::OnHomePage()
+{
+    ::ShellExecuteA(m_hWnd, "open", "iexplore.exe", LoadText(IDS_HOME_PAGE_ADDRESS), nullptr,
+                    SW_SHOWNORMAL);
+}
+
+void CMainFrame::OnResetInterface()
+{
+    if (MessageBox(LoadText(IDS_RESET_INTERFACE_WARNING), LoadText(IDS_WARNING),
+                   MB_ICONWARNING | MB_OKCANCEL)
+        != IDOK)
+        return;
+    AfxGetApp()->WriteProfileInt("Options", "ResetToolbars", 1);
+    AfxMessageBox(IDS_RESTART_FOR_DOCKING);
 }
 
 BOOL CMainFrame::OnDrawMenuImage(CDC* pDC, const CBCGPToolbarMenuButton* pMenuButton,

@@ -101,6 +101,31 @@ public:
     BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect,
                 CPoint point) override;
 
+    /// The engines behind the export and import commands; a command whose engine is missing
+    /// stays disabled.
+    enum ExportEngine : unsigned {
+        kWordEngine = 1u << 0,
+        kPowerPointEngine = 1u << 1,
+        kRtfEngine = 1u << 2,
+        kHtmlEngine = 1u << 3,
+        kPictureEngine = 1u << 4,
+        kPresentationEngine = 1u << 5,
+    };
+    /// What the export and import commands' enable rules look at.
+    struct ExportCommandState
+    {
+        bool bViewActive = false;
+        bool bTimeLineMap = false;
+        bool bMapOrGanttView = false; // an enabled map view or a Gantt view
+        int nWordVersion = 0;         // major version of the installed word processor, 0: none
+        int nPowerPointVersion = 0;
+        unsigned nEngines = 0; // ExportEngine bits
+    };
+    /// Whether an export or import command is enabled; false for any other command.
+    static bool IsExportCommandEnabled(UINT nID, const ExportCommandState& state);
+    /// Whether nID is one of the export and import commands.
+    static bool IsExportCommand(UINT nID);
+
     /// Whether the program opens files of the path's extension.
     static bool IsOpenableFile(const CString& path);
     /// The dropped files the program opens, in the order of the drop.
@@ -182,6 +207,10 @@ protected:
     afx_msg void OnXmlImport();
     afx_msg void OnSpellingOptions();
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
+    afx_msg void OnShortcuts();
+    afx_msg void OnOnlineSupport();
+    afx_msg void OnHomePage();
+    afx_msg void OnResetInterface();
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* pInfo);
     afx_msg LRESULT OnResetToolbar(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnToolbarMenu(WPARAM wParam, LPARAM lParam);

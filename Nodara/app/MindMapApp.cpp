@@ -31,6 +31,7 @@
 #include <Tools/OSInfo.h>
 #include <Tools/Registry.h>
 
+#include <afxdisp.h>
 #include <afxdlgs.h>
 #include <afxole.h>
 #include <commctrl.h>
@@ -306,6 +307,7 @@ BOOL CMindMapApp::InitInstance()
         AfxMessageBox(IDS_OLE_INIT_FAILED);
         return FALSE;
     }
+    AfxEnableControlContainer();
 
     SetRegistryKey(NODARA_REGISTRY_KEY);
     SetAppRegEntry(NODARA_PROFILE_ENTRY);
@@ -323,6 +325,13 @@ BOOL CMindMapApp::InitInstance()
             DeleteFileA(m_strLogPath);
     }
     LogEnvironment();
+    if (COleMessageFilter* pFilter = AfxOleGetMessageFilter();
+        pFilter && GetProfileInt(kAppOptions, "DisableBusyDialog", 1) != 0) {
+        Log("Busy dialog is disabled");
+        pFilter->EnableBusyDialog(FALSE);
+        Log("Not responding dialog is disabled");
+        pFilter->EnableNotRespondingDialog(FALSE);
+    }
     SetupUser();
 
     if (GetOptionsDialog()->m_bAdvancedDocking) {

@@ -12,7 +12,9 @@ list(APPEND NODARA_SOURCES
     app/MindMapApp.cpp
     app/NdFileHandle.cpp
     app/NodaraPrint.cpp
+    app/PickerBaseDialog.cpp
     app/PrintPreviewDlg.cpp
+    app/ProgressDialog.cpp
     app/PreviewTemplateWnd.cpp
     app/PropertyPageDlg.cpp
     app/ShelfDlg.cpp

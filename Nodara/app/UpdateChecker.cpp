@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -96,6 +97,28 @@ bool CUpdateChecker::Run()
     return true;
 }
 
+bool CUpdateChecker::IsWebAddress(const CString& text)
+{
+    CString lower = text;
+    lower.MakeLower();
+    int host = 0;
+    if (lower.Left(7) == "http://")
+        host = 7;
+    else if (lower.Left(8) == "https://")
+        host = 8;
+    else
+        return false;
+    if (host >= text.GetLength() || text[host] == '/' || text[host] == ':')
+        return false;
+    // The address becomes one argument of the browser: nothing in it may read as more.
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c <= ' ' || c == '"' || c == 0x7F)
+            return false;
+    }
+    return true;
+}
+
 void CUpdateChecker::TakeReply(const CString& reply)
 {
     if (reply.Right(2) == "OK") {
@@ -104,8 +127,10 @@ void CUpdateChecker::TakeReply(const CString& reply)
                                      FormatCheckDate(std::time(nullptr)));
         return;
     }
-    // Anything else is where the new build is; the next start asks again.
-    OpenWithHtmlHandler(reply);
+    // An address is where the new build is; anything else (an error page, a cut reply) counts
+    // as no update, and the next start asks again.
+    if (IsWebAddress(reply))
+        OpenWithHtmlHandler(reply);
 }
 
 bool CUpdateChecker::Connect()
@@ -151,18 +176,21 @@ bool CUpdateChecker::PostRequest(const CString& object, const CString& body, CSt
 
 bool CUpdateChecker::ReadReply(HINTERNET hRequest, CString& reply)
 {
-    DWORD available = 0;
-    const BOOL queried = InternetQueryDataAvailable(hRequest, &available, 0, 0);
-    if (!queried || available == 0) {
-        reply.Empty();
-        return queried != FALSE;
+    // A reply may arrive in several parts: what is available now is only the first of them.
+    std::string text;
+    std::vector<char> buffer(4096);
+    for (;;) {
+        DWORD read = 0;
+        if (!InternetReadFile(hRequest, buffer.data(), static_cast<DWORD>(buffer.size()), &read)) {
+            reply.Empty();
+            return false;
+        }
+        if (read == 0)
+            break;
+        text.append(buffer.data(), read);
     }
-    std::vector<char> buffer(available + 1, 0);
-    DWORD read = 0;
-    const BOOL done = InternetReadFile(hRequest, buffer.data(), available, &read);
-    buffer[read < available ? read : available] = 0;
-    reply = buffer.data();
-    return done != FALSE;
+    reply = text.substr(0, text.find('\0')).c_str();
+    return true;
 }
 
 void CUpdateChecker::CloseHandles()

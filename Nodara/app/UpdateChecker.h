@@ -40,6 +40,8 @@ public:
     void CloseHandles();
     /// What an answer asks for: "OK" at its end records today, anything else opens.
     void TakeReply(const CString& reply);
+    /// Whether text is a whole http or https address with a host, safe to hand to a browser.
+    static bool IsWebAddress(const CString& text);
 
     CWinThread* m_pThread = nullptr;
     CString m_strBody;

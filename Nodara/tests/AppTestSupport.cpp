@@ -9,8 +9,10 @@
 
 #include <platform/DialogTest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 void ProfileTest::SetUp()
 {
@@ -27,10 +29,32 @@ void ProfileTest::SetUp()
         m_messages.emplace_back(text ? text : "");
         return IDOK;
     });
+    const std::filesystem::path bin = m_dir / "bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "xdg-open")
+        << "#!/bin/sh\necho \"$1\" >> \"" << (m_dir / "opened.txt").string() << "\"\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    m_oldPath = path ? path : "/usr/bin:/bin";
+    setenv("PATH", (bin.string() + ":" + m_oldPath).c_str(), 1);
+}
+
+std::vector<std::string> ProfileTest::OpenedByDesktop(int waitMs) const
+{
+    std::vector<std::string> lines;
+    for (int waited = 0;; waited += 20) {
+        std::ifstream in(m_dir / "opened.txt");
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        if (!lines.empty() || waited >= waitMs)
+            return lines;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 void ProfileTest::TearDown()
 {
+    setenv("PATH", m_oldPath.c_str(), 1);
     platform::SetMessageBoxHook({});
     platform::ResetRegistryForTests();
     std::filesystem::remove_all(m_dir);

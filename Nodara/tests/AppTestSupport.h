@@ -27,6 +27,11 @@ protected:
     /// topic reads `topic`.
     std::string WriteMap(const std::string& relative, const char* topic = "Plan");
 
+    /// What the desktop's opener was asked to open so far, one line each; the test's stand-in
+    /// takes the place of the real one, so no test starts a browser.
+    std::vector<std::string> OpenedByDesktop(int waitMs = 0) const;
+
     std::filesystem::path m_dir;
     std::vector<std::string> m_messages; // texts of the message boxes shown
+    std::string m_oldPath;
 };

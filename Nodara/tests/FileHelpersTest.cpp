@@ -150,10 +150,10 @@ TEST_F(FileHelpersTest, OpenWithHtmlHandlerStartsTheRegisteredProgram)
     EXPECT_EQ(line, "/tmp/some page.htm");
 }
 
-TEST_F(FileHelpersTest, OpenWithHtmlHandlerWithoutRegistrationStartsNothing)
+TEST_F(FileHelpersTest, OpenWithHtmlHandlerWithoutRegistrationStartsTheDesktopsOpener)
 {
-    OpenWithHtmlHandler("/tmp/page.htm"); // must simply return
-    SUCCEED();
+    OpenWithHtmlHandler("/tmp/some page.htm");
+    EXPECT_EQ(OpenedByDesktop(5000), std::vector<std::string>{"/tmp/some page.htm"});
 }
 
 } // namespace

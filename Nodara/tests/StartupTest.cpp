@@ -8,6 +8,8 @@
 #include <Speller/SpellerApp.h>
 #include <Tools/Registry.h>
 
+#include <afxdisp.h>
+#include <afxole.h>
 #include <unhandledexception.h>
 #include <unistd.h>
 #include <windows.h>
@@ -287,6 +289,23 @@ TEST_F(StartupTest, RestoredRecoveryCopiesTakeThePlaceOfTheIntroScreen)
     app.Finish();
 }
 
+TEST_F(StartupTest, DisableBusyDialogZeroLeavesTheBusyDialogsOn)
+{
+    RecordingApp app(InstanceName() + "-busy");
+    app.SetRegistryKey("Tarnvale");
+    app.SetAppRegEntry("Nodara 2.0 QX");
+    app.WriteProfileInt("Options", "DisableBusyDialog", 0);
+    ASSERT_TRUE(AfxOleInit());
+    AfxOleGetMessageFilter()->EnableBusyDialog();
+    AfxOleGetMessageFilter()->EnableNotRespondingDialog();
+    std::string line;
+    AfxWinInit(nullptr, nullptr, line.data(), SW_SHOW);
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_TRUE(AfxOleGetMessageFilter()->IsBusyDialogEnabled());
+    EXPECT_TRUE(AfxOleGetMessageFilter()->IsNotRespondingDialogEnabled());
+    app.Finish();
+}
+
 TEST_F(StartupTest, LastCloseIsWrittenOnlyAfterACompletedStart)
 {
     const std::string name = InstanceName();
@@ -369,11 +388,13 @@ TEST_F(StartupTest, TheOutsideModulesStartInTheirPlacesAndSpellingSavesItsSettin
     EXPECT_EQ(CShelfApp::GetThis()->GetHelpContext(), 32);
     EXPECT_STREQ(CShelfApp::GetThis()->m_pszProfileName, "Nodara 2.0 QX");
 
-    // In order: docking mode, spelling module, its settings, catalogue, then the command line.
+    // In order: the busy dialogs switched off, the user set-up, docking mode, spelling module,
+    // its settings, catalogue, then the command line.
     const std::string text = ReadStartupText(folder / "Nodara 2.0 QX.log");
     size_t at = 0;
     for (const char* expected :
-         {"End SetupUser\n", "Simple docking enabled\n", "Initialize Spelling engine Module\n",
+         {"Busy dialog is disabled\n", "Not responding dialog is disabled\n", "Begin SetupUser\n",
+          "End SetupUser\n", "Simple docking enabled\n", "Initialize Spelling engine Module\n",
           "Initialize Spelling engine settings\n", "Initialize Shelf\n",
           "Parsing command information\n"}) {
         const size_t found = text.find(expected, at);
@@ -381,6 +402,9 @@ TEST_F(StartupTest, TheOutsideModulesStartInTheirPlacesAndSpellingSavesItsSettin
         at = found;
     }
     EXPECT_TRUE(m_messages.empty()) << m_messages.at(0);
+    ASSERT_NE(AfxOleGetMessageFilter(), nullptr);
+    EXPECT_FALSE(AfxOleGetMessageFilter()->IsBusyDialogEnabled());
+    EXPECT_FALSE(AfxOleGetMessageFilter()->IsNotRespondingDialogEnabled());
 
     // A spelling option changed during the run is in the profile after exit.
     const bool asYouType = CSCManager::GetInstance()->CheckSpellingAsYouType();

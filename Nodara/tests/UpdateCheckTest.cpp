@@ -165,7 +165,7 @@ TEST_F(UpdateCheckTest, TheWorkerStartsOnlyWhenTheIntervalHasPassed)
     }
 }
 
-TEST_F(UpdateCheckTest, OnlyAnAnswerEndingInOKRecordsTheDay)
+TEST_F(UpdateCheckTest, AnOKRecordsTheDayAnAddressOpensAndAnythingElseDoesNothing)
 {
     RealUpdateApp app;
     const CString today = CUpdateChecker::FormatCheckDate(std::time(nullptr));
@@ -173,16 +173,32 @@ TEST_F(UpdateCheckTest, OnlyAnAnswerEndingInOKRecordsTheDay)
     {
         const char* reply;
         const char* lastCheck;
+        bool opened;
     } cases[] = {
-        {"Version is current: OK", today},      {"OK", today}, {"ok", "none"},
-        {"http://example.invalid/new", "none"}, {"", "none"},
+        {"Version is current: OK", today, false},
+        {"OK", today, false},
+        {"ok", "none", false},
+        {"", "none", false},
+        {"http://example.invalid/new", "none", true},
+        {"HTTPS://example.invalid/get?build=191&lang=en", "none", true},
+        {"<html><body>Service unavailable</body></html>", "none", false},
+        {"file:///etc/passwd", "none", false},
+        {"--new-window http://example.invalid/", "none", false},
+        {"http://", "none", false},
+        {"http:///path", "none", false},
+        {"http://example.invalid/a b", "none", false},
+        {"http://example.invalid/\"x\"", "none", false},
+        {"http://example.invalid/new\r\n", "none", false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
         ClearProfile();
+        std::filesystem::remove(m_dir / "opened.txt");
         CUpdateChecker checker;
         checker.TakeReply(c.reply);
         EXPECT_STREQ(app.GetProfileString("AutoUpdate", "LastCheck", "none").GetString(),
-                     c.lastCheck)
-            << c.reply;
+                     c.lastCheck);
+        EXPECT_EQ(OpenedByDesktop(c.opened ? 5000 : 0),
+                  c.opened ? std::vector<std::string>{c.reply} : std::vector<std::string>{});
     }
 }

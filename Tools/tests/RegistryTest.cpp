@@ -94,8 +94,18 @@ TEST_F(RegistryTest, TheProgramIsTheLongestExistingFileOfTheCommand)
     EXPECT_EQ(LookupExeFromExtention(".ndplain"), program.c_str());
     EXPECT_EQ(LookupExeFromExtention(".ndfolder"), ""); // a folder is no program
     EXPECT_EQ(LookupExeFromExtention(".ndnone"), "");
-    EXPECT_EQ(LookupExeFromExtention(".unknown"), "");
     EXPECT_EQ(LookupExeFromExtention(""), "");
+
+    // An extension nobody registered opens with the desktop's opener.
+    const std::string bin = m_dir + "/bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\n";
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", bin.c_str(), 1);
+    const CString opener = LookupExeFromExtention(".unknown");
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(opener, (bin + "/xdg-open").c_str());
 }
 
 } // namespace

@@ -1,11 +1,28 @@
+#include <afxdisp.h>
 #include <afxole.h>
 
 #include <cstring>
+#include <memory>
+
+namespace {
+
+thread_local std::unique_ptr<COleMessageFilter> t_pOleMessageFilter;
+
+} // namespace
 
 BOOL AFXAPI AfxOleInit()
 {
+    if (!t_pOleMessageFilter)
+        t_pOleMessageFilter = std::make_unique<COleMessageFilter>();
     return TRUE;
 }
+
+COleMessageFilter* AFXAPI AfxOleGetMessageFilter()
+{
+    return t_pOleMessageFilter.get();
+}
+
+void AFXAPI AfxEnableControlContainer() {}
 
 COleDataObject::~COleDataObject()
 {

@@ -1,6 +1,7 @@
 // Data sources on the clipboard and in drags, data objects reading them, and drop targets,
 // between two of our windows.
 
+#include <afxdisp.h>
 #include <afxole.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -504,6 +506,26 @@ TEST(OleDropTarget, PlainTargetAnswersNothingAndLeavesTheDropToOnDrop)
               static_cast<DROPEFFECT>(-1));
     EXPECT_FALSE(target.OnDrop(nullptr, &data, DROPEFFECT_COPY, CPoint(1, 1)));
     EXPECT_EQ(target.OnDragScroll(nullptr, MK_LBUTTON, CPoint(1, 1)), DWORD(DROPEFFECT_NONE));
+}
+
+TEST(OleMessageFilter, BelongsToTheThreadThatInitialisedOleAndKeepsItsSwitches)
+{
+    std::thread([] { EXPECT_EQ(AfxOleGetMessageFilter(), nullptr); }).join();
+    ASSERT_TRUE(AfxOleInit());
+    COleMessageFilter* pFilter = AfxOleGetMessageFilter();
+    ASSERT_NE(pFilter, nullptr);
+    EXPECT_TRUE(pFilter->IsBusyDialogEnabled());
+    EXPECT_TRUE(pFilter->IsNotRespondingDialogEnabled());
+    pFilter->EnableBusyDialog(FALSE);
+    pFilter->EnableNotRespondingDialog(FALSE);
+    // A second initialisation keeps the thread's filter and what was switched.
+    ASSERT_TRUE(AfxOleInit());
+    EXPECT_EQ(AfxOleGetMessageFilter(), pFilter);
+    EXPECT_FALSE(pFilter->IsBusyDialogEnabled());
+    EXPECT_FALSE(pFilter->IsNotRespondingDialogEnabled());
+    std::thread([] { EXPECT_EQ(AfxOleGetMessageFilter(), nullptr); }).join();
+    pFilter->EnableBusyDialog();
+    pFilter->EnableNotRespondingDialog();
 }
 
 } // namespace

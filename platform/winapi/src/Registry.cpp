@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -772,6 +773,63 @@ Key* Resolve(int hive, const std::vector<std::string>& path)
     return Walk(h.merged.get(), path, false);
 }
 
+// An extension nobody registered opens with the desktop's default program, as a Windows
+// desktop always has some program for ".htm" or ".rtf". The class is only read, never stored.
+constexpr const char* kDesktopOpenerClass = "DesktopDefaultOpener";
+
+std::string DesktopOpenerProgram()
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin";
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const std::string folder = folders.substr(start, end - start);
+        if (!folder.empty()) {
+            const std::string candidate = folder + "/xdg-open";
+            if (::access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
+        start = end + 1;
+    }
+    return "xdg-open";
+}
+
+Key* DesktopOpenerKey(const std::vector<std::string>& path)
+{
+    static Key* extension = [] {
+        auto* key = new Key;
+        key->values.push_back(Value{"", REG_SZ, std::string(kDesktopOpenerClass) + '\0'});
+        return key;
+    }();
+    static Key* openerClass = [] {
+        auto* key = new Key;
+        key->name = kDesktopOpenerClass;
+        key->Add("shell")->Add("open")->Add("command")->values.push_back(Value{"", REG_SZ, ""});
+        return key;
+    }();
+    // Named by its full path, as callers look for the program file; PATH may change.
+    openerClass->Find("shell")->Find("open")->Find("command")->values[0].data =
+        "\"" + DesktopOpenerProgram() + "\" \"%1\"" + '\0';
+    if (path.size() == 1 && path[0].size() > 1 && path[0][0] == '.')
+        return extension;
+    if (path.empty() || !platform::internal::EqualNoCase(path[0], kDesktopOpenerClass))
+        return nullptr;
+    Key* key = openerClass;
+    for (size_t i = 1; key && i < path.size(); ++i)
+        key = key->Find(path[i]);
+    return key;
+}
+
+// For reading: the stored key, or in HKEY_CLASSES_ROOT the desktop's opener in its absence.
+Key* ResolveForReading(int hive, const std::vector<std::string>& path)
+{
+    if (Key* key = Resolve(hive, path))
+        return key;
+    return hive == 0 ? DesktopOpenerKey(path) : nullptr;
+}
+
 // The live key behind a handle, once the handle has the access a call needs (0: none).
 LSTATUS OpenKey(HKEY hKey, REGSAM needed, Key*& key)
 {
@@ -782,7 +840,7 @@ LSTATUS OpenKey(HKEY hKey, REGSAM needed, Key*& key)
         return ERROR_INVALID_HANDLE;
     if (needed && !(access & needed))
         return ERROR_ACCESS_DENIED;
-    key = Resolve(hive, path);
+    key = ResolveForReading(hive, path);
     return key ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
@@ -844,8 +902,9 @@ LSTATUS RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, PHKE
     if (!Lookup(hKey, hive, base, access))
         return ERROR_INVALID_HANDLE;
     auto path = Join(base, lpSubKey);
-    if (!Resolve(hive, path))
-        return base.size() && !Resolve(hive, base) ? ERROR_KEY_DELETED : ERROR_FILE_NOT_FOUND;
+    if (!ResolveForReading(hive, path))
+        return base.size() && !ResolveForReading(hive, base) ? ERROR_KEY_DELETED
+                                                             : ERROR_FILE_NOT_FOUND;
     *phkResult = NewHandle(hive, std::move(path), samDesired);
     return ERROR_SUCCESS;
 }

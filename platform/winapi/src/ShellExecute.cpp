@@ -1,10 +1,13 @@
 // ShellExecute: documents and addresses open with the desktop's default program (xdg-open);
-// executables start directly. Children are reaped in the background so none is left a zombie.
+// executables start directly. "explorer.exe" and "iexplore.exe", asked for by name, stand for
+// the desktop's opener of the folder or address in the parameters. Children are reaped in the
+// background so none is left a zombie.
 
 #include "TestSeams.h"
 #include "platform/CommandLine.h"
 #include "platform/Paths.h"
 #include "shellapi.h"
+#include "shellexec.h"
 #include "windows.h"
 
 #include <spawn.h>
@@ -15,6 +18,8 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -47,10 +52,44 @@ bool IsAddress(const std::string& file)
     return (colon != std::string::npos && colon > 0) || file.rfind("mailto:", 0) == 0;
 }
 
-bool IsExplorerSelect(const std::string& file, const std::string& parameters)
+std::string Unquoted(std::string text)
 {
-    return strcasecmp(file.c_str(), "explorer.exe") == 0 && parameters.size() > 8
-           && strncasecmp(parameters.c_str(), "/select,", 8) == 0;
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.erase(0, 1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = text.substr(1, text.size() - 2);
+    return text;
+}
+
+bool IsProgramNamed(const std::string& file, const char* name)
+{
+    const size_t slash = file.find_last_of("/\\");
+    const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+    return strcasecmp(base.c_str(), name) == 0
+           || strcasecmp(base.c_str(), (std::string(name) + ".exe").c_str()) == 0;
+}
+
+// The file explorer and the web browser of the other desktop are asked for by name: what they
+// were to show goes to the desktop's opener instead. Empty when lpFile is neither.
+std::string DesktopTargetOf(const std::string& file, const char* parameters)
+{
+    std::string target = Unquoted(parameters ? parameters : "");
+    if (IsProgramNamed(file, "explorer")) {
+        if (strncasecmp(target.c_str(), "/select,", 8) == 0) {
+            target = platform::ResolvePath(Unquoted(target.substr(8)).c_str());
+            const size_t slash = target.find_last_of('/');
+            target = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+        } else if (target.empty()) {
+            const char* home = std::getenv("HOME");
+            target = home ? home : "/";
+        }
+        return target;
+    }
+    if (IsProgramNamed(file, "iexplore"))
+        return target.empty() ? "about:blank" : target;
+    return {};
 }
 
 } // namespace
@@ -70,26 +109,21 @@ HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR l
 {
     if (!lpFile || !*lpFile)
         return Result(SE_ERR_FNF);
-    std::string file = lpFile;
-    std::string parameters = lpParameters ? lpParameters : "";
-    // "explorer.exe /select,FILE" shows a file in its folder: the desktop's file manager opens
-    // the folder, which is what every file manager offers for the request.
-    if (IsExplorerSelect(file, parameters)) {
-        std::string target = platform::ResolvePath(parameters.substr(8).c_str());
-        const auto slash = target.find_last_of('/');
-        file = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-        parameters.clear();
-        lpDirectory = nullptr;
-    }
     {
         std::lock_guard lock(ShellExecuteHookMutex());
         if (CurrentShellExecuteHook()) {
-            platform::ShellExecuteRequest request{lpOperation ? lpOperation : "", file, parameters,
+            platform::ShellExecuteRequest request{lpOperation ? lpOperation : "", lpFile,
+                                                  lpParameters ? lpParameters : "",
                                                   lpDirectory ? lpDirectory : "", nShowCmd};
             return Result(CurrentShellExecuteHook()(request) ? 42 : SE_ERR_NOASSOC);
         }
     }
-    if (!IsAddress(file)) {
+    std::string file = lpFile;
+    if (std::string target = DesktopTargetOf(file, lpParameters); !target.empty()) {
+        file = std::move(target);
+        lpParameters = nullptr;
+    }
+    if (!IsAddress(file) && file != "about:blank") {
         file = platform::ResolvePath(file.c_str());
         if (!file.empty() && file[0] != '/' && lpDirectory && *lpDirectory)
             file = platform::ResolvePath((std::string(lpDirectory) + "/" + file).c_str());
@@ -107,7 +141,7 @@ HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR l
                             && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0;
     if (executable) {
         args.push_back(file);
-        for (std::string& arg : platform::SplitCommandLine(parameters.c_str()))
+        for (std::string& arg : platform::SplitCommandLine(lpParameters))
             args.push_back(std::move(arg));
     } else {
         args = {"xdg-open", file};
@@ -131,5 +165,50 @@ HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR l
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }).detach();
+    return Result(42);
+}
+
+HINSTANCE WINAPI FindExecutableA(LPCSTR lpFile, LPCSTR lpDirectory, LPSTR lpResult)
+{
+    if (lpResult)
+        *lpResult = 0;
+    if (!lpFile || !*lpFile || !lpResult)
+        return Result(SE_ERR_FNF);
+    std::string file = platform::ResolvePath(lpFile);
+    if (!file.empty() && file[0] != '/' && lpDirectory && *lpDirectory)
+        file = platform::ResolvePath((std::string(lpDirectory) + "/" + lpFile).c_str());
+    struct stat st
+    {
+    };
+    if (::stat(file.c_str(), &st) != 0)
+        return Result(SE_ERR_FNF);
+    std::string program;
+    if (S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0) {
+        program = file;
+    } else {
+        const size_t slash = file.find_last_of('/');
+        const size_t dot = file.find_last_of('.');
+        if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+            return Result(SE_ERR_NOASSOC);
+        char fileClass[MAX_PATH] = {};
+        LONG size = sizeof(fileClass);
+        char command[MAX_PATH] = {};
+        LONG commandSize = sizeof(command);
+        if (RegQueryValueA(HKEY_CLASSES_ROOT, file.substr(dot).c_str(), fileClass, &size)
+                != ERROR_SUCCESS
+            || !*fileClass
+            || RegQueryValueA(HKEY_CLASSES_ROOT,
+                              (std::string(fileClass) + "\\shell\\open\\command").c_str(), command,
+                              &commandSize)
+                   != ERROR_SUCCESS)
+            return Result(SE_ERR_NOASSOC);
+        const std::vector<std::string> words = platform::SplitCommandLine(command);
+        if (words.empty() || words[0].empty())
+            return Result(SE_ERR_NOASSOC);
+        program = words[0];
+    }
+    if (program.size() >= MAX_PATH)
+        return Result(SE_ERR_NOASSOC);
+    std::memcpy(lpResult, program.c_str(), program.size() + 1);
     return Result(42);
 }

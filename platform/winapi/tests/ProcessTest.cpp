@@ -3,10 +3,12 @@
 
 #include <processenv.h>
 #include <shellapi.h>
+#include <shellexec.h>
 #include <unistd.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <platform/Paths.h>
 #include <platform/ShellExecuteTest.h>
 #include <sys/stat.h>
 
@@ -150,7 +152,9 @@ TEST(Process, StandardOutputGoesIntoAnInheritedFile)
     std::filesystem::remove_all(dir);
 }
 
-TEST(ShellExecuteHook, ExplorerSelectOpensTheFilesFolder)
+// The folder itself goes to the desktop's opener (see the opener table); the hook, standing in
+// for the desktop, sees the request as it was made.
+TEST(ShellExecuteHook, ExplorerSelectIsRecordedAsAsked)
 {
     std::vector<platform::ShellExecuteRequest> requests;
     platform::SetShellExecuteHook([&](const platform::ShellExecuteRequest& request) {
@@ -163,8 +167,8 @@ TEST(ShellExecuteHook, ExplorerSelectOpensTheFilesFolder)
               32);
     platform::SetShellExecuteHook(nullptr);
     ASSERT_EQ(requests.size(), 1U);
-    EXPECT_EQ(requests[0].file, "/maps/out/");
-    EXPECT_EQ(requests[0].parameters, "");
+    EXPECT_EQ(requests[0].file, "explorer.exe");
+    EXPECT_EQ(requests[0].parameters, "/select,/maps/out/plan.xml");
 }
 
 TEST(ShellExecuteHook, RecordsTheRequestAndAnswersForTheDesktop)
@@ -214,6 +218,115 @@ TEST(ShellExecuteHook, WithoutTheHookAMissingFileFailsAndAProgramRuns)
     }
     EXPECT_EQ(text, "marker");
     std::filesystem::remove_all(dir);
+}
+
+// A stand-in for the desktop's opener that records what it was asked to open.
+class DesktopOpenerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(m_dir + "/bin");
+        std::filesystem::create_directories(m_dir + "/docs/sub");
+        std::ofstream(m_dir + "/bin/xdg-open")
+            << "#!/bin/sh\necho \"$1\" > \"" << m_dir << "/opened.part\"\nmv \"" << m_dir
+            << "/opened.part\" \"" << m_dir << "/opened.txt\"\n";
+        chmod((m_dir + "/bin/xdg-open").c_str(), 0755);
+        std::ofstream(m_dir + "/docs/sub/report.rtf") << "{\\rtf1}";
+        setenv("PATH", (m_dir + "/bin:" + m_oldPath).c_str(), 1);
+    }
+    void TearDown() override
+    {
+        setenv("PATH", m_oldPath.c_str(), 1);
+        std::filesystem::remove_all(m_dir);
+    }
+    std::string Opened()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream in(m_dir + "/opened.txt");
+            std::string line;
+            if (std::getline(in, line)) {
+                std::filesystem::remove(m_dir + "/opened.txt");
+                return line;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return "<nothing>";
+    }
+
+    std::string m_dir = ::testing::TempDir() + "nodara-opener-" + std::to_string(getpid());
+    std::string m_oldPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+};
+
+TEST_F(DesktopOpenerTest, TheOtherDesktopsExplorerAndBrowserOpenThroughTheOpener)
+{
+    const std::string docs = m_dir + "/docs";
+    const struct
+    {
+        const char* program;
+        std::string parameters;
+        std::string opened;
+    } cases[] = {
+        {"explorer.exe", docs, docs},
+        {"explorer.exe", "\"" + docs + "\"", docs},
+        {"EXPLORER.EXE", "/select," + docs + "/sub/report.rtf", docs + "/sub"},
+        {"explorer.exe", "/select,\"" + docs + "/sub\"", docs},
+        {"iexplore.exe", "https://example.org/?a=1&b=2", "https://example.org/?a=1&b=2"},
+        {"iexplore.exe", docs + "/sub/report.rtf", docs + "/sub/report.rtf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program + (" " + c.parameters));
+        ASSERT_GT(reinterpret_cast<INT_PTR>(ShellExecute(
+                      nullptr, "open", c.program, c.parameters.c_str(), nullptr, SW_SHOWNORMAL)),
+                  32);
+        EXPECT_EQ(Opened(), c.opened);
+    }
+    EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", "explorer.exe",
+                                                     (docs + "/missing").c_str(), nullptr,
+                                                     SW_SHOWNORMAL)),
+              SE_ERR_FNF);
+}
+
+TEST_F(DesktopOpenerTest, FindExecutableNamesTheProgramOfTheFile)
+{
+    platform::ResetRegistryForTests();
+    const std::string config = m_dir + "/config";
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = oldConfig ? oldConfig : "";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    char program[MAX_PATH] = {};
+    // An extension nobody registered: the desktop's opener.
+    EXPECT_GT(reinterpret_cast<INT_PTR>(
+                  FindExecutable((m_dir + "/docs/sub/report.rtf").c_str(), nullptr, program)),
+              32);
+    EXPECT_EQ(std::string(program), m_dir + "/bin/xdg-open");
+    // Relative to the folder given; a program is its own.
+    EXPECT_GT(
+        reinterpret_cast<INT_PTR>(FindExecutable("xdg-open", (m_dir + "/bin").c_str(), program)),
+        32);
+    EXPECT_EQ(std::string(program), m_dir + "/bin/xdg-open");
+    // A registered class names its program.
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, ".rtf", REG_SZ, "Writer.Document", 0), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "Writer.Document\\shell\\open\\command", REG_SZ,
+                           "\"/opt/writer/bin/writer\" \"%1\"", 0),
+              ERROR_SUCCESS);
+    EXPECT_GT(reinterpret_cast<INT_PTR>(
+                  FindExecutable("report.rtf", (m_dir + "/docs/sub").c_str(), program)),
+              32);
+    EXPECT_STREQ(program, "/opt/writer/bin/writer");
+    EXPECT_EQ(reinterpret_cast<INT_PTR>(
+                  FindExecutable((m_dir + "/docs/none.rtf").c_str(), nullptr, program)),
+              SE_ERR_FNF);
+    EXPECT_STREQ(program, "");
+    EXPECT_EQ(
+        reinterpret_cast<INT_PTR>(FindExecutable((m_dir + "/docs").c_str(), nullptr, program)),
+        SE_ERR_NOASSOC);
+    platform::ResetRegistryForTests();
+    if (oldConfig)
+        setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

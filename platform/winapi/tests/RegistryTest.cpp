@@ -448,4 +448,40 @@ TEST_F(RegistryTest, VolatileKeysAreNotWritten)
     EXPECT_EQ(ReadRegistryText(UserFile()).find("Session"), std::string::npos);
 }
 
+TEST_F(RegistryTest, AnUnregisteredExtensionOpensWithTheDesktopOpener)
+{
+    const std::string bin = m_dir + "/bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\n";
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    ScopedEnv path("PATH", bin.c_str());
+
+    char value[256] = {};
+    LONG size = sizeof value;
+    ASSERT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, ".htm", value, &size), ERROR_SUCCESS);
+    const std::string opener = value;
+    ASSERT_FALSE(opener.empty());
+    HKEY open = nullptr;
+    ASSERT_EQ(
+        RegOpenKeyExA(HKEY_CLASSES_ROOT, (opener + "\\shell\\open").c_str(), 0, KEY_READ, &open),
+        ERROR_SUCCESS);
+    size = sizeof value;
+    ASSERT_EQ(RegQueryValueA(open, "command", value, &size), ERROR_SUCCESS);
+    RegCloseKey(open);
+    EXPECT_EQ(std::string(value), "\"" + bin + "/xdg-open\" \"%1\"");
+
+    // A registration of the program's own wins, and other hives know nothing of the opener.
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, ".rtf", REG_SZ, "Writer.Document", 0), ERROR_SUCCESS);
+    size = sizeof value;
+    ASSERT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, ".rtf", value, &size), ERROR_SUCCESS);
+    EXPECT_STREQ(value, "Writer.Document");
+    size = sizeof value;
+    EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "Writer.Document\\shell", value, &size),
+              ERROR_FILE_NOT_FOUND);
+    size = sizeof value;
+    EXPECT_EQ(RegQueryValueA(HKEY_CURRENT_USER, ".htm", value, &size), ERROR_FILE_NOT_FOUND);
+    size = sizeof value;
+    EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "htm", value, &size), ERROR_FILE_NOT_FOUND);
+}
+
 } // namespace
