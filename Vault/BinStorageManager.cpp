@@ -39,6 +39,45 @@ template <class Visit> void ForEachReference(const CBinStorage& storage, const V
     });
 }
 
+constexpr size_t kFirstIndexSlots = 16;
+
+/// Enters `id` in a non-empty open-addressed `index` (or points its slot at `pStorage`),
+/// doubling it first should `nHeld` storages fill more than half of it. False when the index
+/// is empty or cannot grow: it then no longer answers for every storage.
+template <class Slots>
+bool IndexStorage(Slots& index, size_t nHeld, const GUID& id, CStorage* pStorage)
+{
+    if (index.empty())
+        return false;
+    if (2 * nHeld > index.size()) {
+        Slots grown;
+        try {
+            grown.resize(2 * index.size());
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        const size_t mask = grown.size() - 1;
+        for (const auto& slot : index) {
+            if (!slot.pStorage)
+                continue;
+            size_t i = vault::GuidHash()(slot.id) & mask;
+            while (grown[i].pStorage)
+                i = (i + 1) & mask;
+            grown[i] = slot;
+        }
+        index.swap(grown);
+    }
+    const size_t mask = index.size() - 1;
+    size_t i = vault::GuidHash()(id) & mask;
+    while (index[i].pStorage && !vault::internal::SameGuid(index[i].id, id))
+        i = (i + 1) & mask;
+    // The object under the id is looked up when asked for.
+    index[i].id = id;
+    index[i].pStorage = pStorage;
+    index[i].pObject = nullptr;
+    return true;
+}
+
 } // namespace
 
 CBinStorageManager::CBinStorageManager(CPOM* pPOM)
@@ -333,8 +372,15 @@ bool CBinStorageManager::RemoveStorageObject(const GUID& id)
 
 void CBinStorageManager::AddStorage(CStorage* pStorage, const GUID& id)
 {
-    m_index.clear();
+    // A save or an undo snapshot asks for the storage of every object it reaches before making
+    // it: the index follows the storages added, the first starting it, so that these look-ups
+    // need not search the map. A storage removed or replaced by a load drops it until the
+    // next load indexes again.
+    if (m_storages.empty())
+        m_index.assign(kFirstIndexSlots, CIndexSlot{ID_NULL_OBJECT, nullptr, nullptr});
     CStorageManager::AddStorage(pStorage, id);
+    if (!pStorage || !IndexStorage(m_index, m_storages.size(), id, pStorage))
+        m_index.clear();
 }
 
 bool CBinStorageManager::Save(void*& pData, LONG& nLength)

@@ -142,9 +142,10 @@ private:
         CStorage* pStorage;         // null: an empty slot
         CPersistentObject* pObject; // the table's object under the id, when the load knew it
     };
-    // Open addressing over a power of two of slots; empty while there is no index. Any change
-    // to the held storages drops it, and GetStorage then searches the map. The objects hold
-    // while the table has removed none since m_nIndexRemovals.
+    // Open addressing over a power of two of slots, at most half of them used; empty while
+    // there is no index, and GetStorage then searches the map. A storage added joins it; one
+    // removed, or replaced by a load, drops it. The objects hold while the table has removed
+    // none since m_nIndexRemovals.
     std::vector<CIndexSlot> m_index;
     /// The slot of `id` in a non-empty index; null when the index holds none.
     const CIndexSlot* FindIndexed(const GUID& id) const;

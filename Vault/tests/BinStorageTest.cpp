@@ -525,6 +525,52 @@ TEST_F(BinStorageTest, ScrambledSavesStoreAsOrderedOnesWhateverTheirNumber)
     }
 }
 
+TEST_F(BinStorageTest, StoragesAreFoundByIdAsTheyComeGoAndAreReplaced)
+{
+    // Made one by one as a save reaches its objects, past the index's first growths; then
+    // replaced, removed and added again, and added after a load.
+    constexpr int kObjects = 300;
+    std::vector<CPersistentObject*> objects;
+    for (int n = 0; n < kObjects; ++n)
+        objects.push_back(m_pom.CreateObject("CNode", ID_NULL_OBJECT));
+    std::mt19937 random(5);
+    std::shuffle(objects.begin(), objects.end(), random);
+    CBinStorageManager manager(&m_pom);
+    std::vector<CStorage*> storages;
+    for (CPersistentObject* pObject : objects) {
+        storages.push_back(manager.CreateStorage(pObject));
+        ASSERT_NE(storages.back(), nullptr);
+        ASSERT_EQ(manager.CreateStorage(pObject), storages.back());
+        ASSERT_EQ(manager.GetStorage(objects.front()->GetObjectId()), storages.front());
+    }
+    for (int n = 0; n < kObjects; ++n)
+        ASSERT_EQ(manager.GetStorage(objects[n]->GetObjectId()), storages[n]) << n;
+
+    auto* pReplacement = new CBinStorage(&manager, "CNode", objects[7]->GetObjectId());
+    manager.AddStorage(pReplacement, objects[7]->GetObjectId());
+    EXPECT_EQ(manager.GetStorage(objects[7]->GetObjectId()), pReplacement);
+    delete storages[7]; // replaced without being deleted
+    storages[7] = pReplacement;
+
+    ASSERT_TRUE(manager.RemoveStorageObject(objects[3]->GetObjectId()));
+    EXPECT_EQ(manager.GetStorage(objects[3]->GetObjectId()), nullptr);
+    EXPECT_EQ(manager.GetStorage(objects[4]->GetObjectId()), storages[4]);
+    CStorage* pAgain = manager.CreateStorage(objects[3]);
+    ASSERT_NE(pAgain, nullptr);
+    EXPECT_EQ(manager.GetStorage(objects[3]->GetObjectId()), pAgain);
+    EXPECT_EQ(manager.GetStorage(objects[kObjects - 1]->GetObjectId()), storages[kObjects - 1]);
+
+    CBinStorageManager loaded(&m_pom);
+    const Bytes stream = ActingRecords({1, 2, 3});
+    m_factory.RegisterFactoryClass<CBare>("CActing");
+    ASSERT_TRUE(loaded.Load(stream.data(), LONG(stream.size()), false));
+    CStorage* pAdded = loaded.CreateStorage(objects[0]);
+    EXPECT_EQ(loaded.GetStorage(objects[0]->GetObjectId()), pAdded);
+    for (int n : {1, 2, 3})
+        EXPECT_NE(loaded.GetStorage(NumberedStorageId(n)), nullptr) << n;
+    EXPECT_EQ(loaded.GetStorage(NumberedStorageId(4)), nullptr);
+}
+
 TEST_F(BinStorageTest, ReadsBetweenSavesSeeTheLatestValue)
 {
     CBinStorageManager manager(&m_pom);
