@@ -145,6 +145,31 @@ TEST_F(TerControlTest, LinesEndParagraphsCellsAndShowPictures)
     EXPECT_EQ(Line(lines - 1).back(), TER_PARA_END);
 }
 
+TEST_F(TerControlTest, LinesAreReadAfreshAfterEditsAndNewWidthsButNotAfterMarks)
+{
+    const std::string words(40, 'w');
+    Insert((words + " " + words + " " + words).c_str());
+    const LONG wide = Ordinal497(m_ter, TER_INFO_LINES);
+    MoveWindow(m_ter, 0, 0, 200, 300, TRUE);
+    platform::PumpMessages();
+    const LONG narrow = Ordinal497(m_ter, TER_INFO_LINES);
+    EXPECT_GT(narrow, wide);
+    MoveWindow(m_ter, 0, 0, 600, 400, TRUE);
+    platform::PumpMessages();
+    EXPECT_EQ(Ordinal497(m_ter, TER_INFO_LINES), wide);
+
+    Ordinal17(m_ter, 0, 0, 0);
+    Insert("new\x15");
+    EXPECT_EQ(Ordinal497(m_ter, TER_INFO_LINES), wide + 1);
+    EXPECT_EQ(Line(0), u"new" + std::u16string(1, TER_PARA_END));
+    ASSERT_TRUE(Ordinal521(m_ter, 1, 0, 5, TRUE, 1));
+    EXPECT_EQ(Ordinal497(m_ter, TER_INFO_LINES), wide + 1);
+    ASSERT_TRUE(Ordinal16(m_ter, 0, 0, 1, 0, 0));
+    ASSERT_TRUE(Ordinal161(m_ter, 0));
+    EXPECT_EQ(Ordinal497(m_ter, TER_INFO_LINES), wide);
+    EXPECT_EQ(Line(0).substr(0, 3), u"www");
+}
+
 TEST_F(TerControlTest, CaretAndSelectionInLinesAndPositions)
 {
     Insert("alpha beta\x15gamma");
