@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -118,6 +119,33 @@ protected:
     }
 };
 
+/// Tab in a table cell moves to the next cell (Shift+Tab to the one before) and selects its
+/// text; in the first or last cell the caret stays. False outside a table, where Tab types.
+bool TabToCell(QTextEdit& edit, bool back)
+{
+    QTextCursor c = edit.textCursor();
+    QTextTable* table = c.currentTable();
+    if (!table)
+        return false;
+    const QTextTableCell here = table->cellAt(c.position());
+    const int columns = table->columns();
+    const int count = table->rows() * columns;
+    for (int i = here.row() * columns + here.column();;) {
+        i += back ? -1 : 1;
+        if (i < 0 || i >= count)
+            return true;
+        const QTextTableCell cell = table->cellAt(i / columns, i % columns);
+        // A merged cell is entered at its first row and column only.
+        if (!cell.isValid() || cell == here || cell.row() != i / columns
+            || cell.column() != i % columns)
+            continue;
+        c.setPosition(cell.firstCursorPosition().position());
+        c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        edit.setTextCursor(c);
+        return true;
+    }
+}
+
 class TerEdit : public QTextEdit
 {
 public:
@@ -141,6 +169,18 @@ protected:
     {
         QTextEdit::resizeEvent(e);
         PlaceRuler();
+    }
+
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+        if (tab && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            && TabToCell(*this,
+                         e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier))) {
+            e->accept();
+            return;
+        }
+        QTextEdit::keyPressEvent(e);
     }
 
 private:
@@ -818,6 +858,8 @@ void InsertTyped(TerState& s, WPARAM ch)
         const auto cp = static_cast<char32_t>(ch);
         c.insertText(QString::fromUcs4(&cp, 1));
     } else if (ch == '\t') {
+        if (TabToCell(*s.m_edit, GetKeyState(VK_SHIFT) < 0))
+            return;
         c.insertText(QStringLiteral("\t"));
     }
     s.m_edit->setTextCursor(c);

@@ -170,6 +170,65 @@ TEST_F(TerControlTest, LinesAreReadAfreshAfterEditsAndNewWidthsButNotAfterMarks)
     EXPECT_EQ(Line(0).substr(0, 3), u"www");
 }
 
+// A person's Tab in a table goes from cell to cell; outside a table it types a tab.
+TEST_F(TerControlTest, TabMovesBetweenCellsAndTypesOnlyOutsideATable)
+{
+    Insert("before\x15");
+    ASSERT_TRUE(Ordinal71(m_ter, 2, 3, 0));
+    auto* edit = dynamic_cast<QTextEdit*>(platform::GetWindowWidget(m_ter));
+    QTextTable* t = edit->textCursor().currentTable();
+    ASSERT_NE(t, nullptr);
+    const char* texts[] = {"a", "b", "c", "d", "e", "f"};
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(Ordinal112(m_ter, 1, i / 3, i % 3));
+        Insert(texts[i]);
+    }
+    // Cells (1, 1) and (1, 2) become one.
+    QTextCursor merge(&Doc());
+    merge.setPosition(t->cellAt(1, 1).firstCursorPosition().position());
+    merge.setPosition(t->cellAt(1, 2).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    t->mergeCells(merge);
+    SetFocus(m_ter);
+    platform::PumpMessages();
+
+    auto caretCell = [&] {
+        int table = 0, row = 0, column = 0;
+        Ordinal351(m_ter, &table, &row, &column);
+        return std::make_pair(row, column);
+    };
+    struct Step
+    {
+        bool shift;
+        std::pair<int, int> cell;
+        const char* selected;
+    } steps[] = {
+        {false, {0, 1}, "b"},  {false, {0, 2}, "c"},  {false, {1, 0}, "d"},
+        {false, {1, 1}, "ef"}, {false, {1, 1}, "ef"}, // the last cell keeps the caret
+        {true, {1, 0}, "d"},   {true, {0, 2}, "c"},
+    };
+    ASSERT_TRUE(Ordinal112(m_ter, 1, 0, 0));
+    for (const Step& step : steps) {
+        if (step.shift)
+            platform::SetTestKeyState(VK_SHIFT, true);
+        ASSERT_TRUE(platform::SendTestKeyStroke(m_ter, VK_TAB));
+        platform::ResetTestKeyState();
+        platform::PumpMessages();
+        EXPECT_EQ(caretCell(), step.cell) << step.selected;
+        if (step.cell != std::make_pair(1, 1) || step.shift)
+            EXPECT_EQ(edit->textCursor().selectedText().toStdString(), step.selected);
+    }
+    // A tab character sent as a message moves the same way.
+    ASSERT_TRUE(Ordinal112(m_ter, 1, 0, 0));
+    SendMessageA(m_ter, WM_CHAR, '\t', 1);
+    EXPECT_EQ(caretCell(), std::make_pair(0, 1));
+    EXPECT_FALSE(Doc().toPlainText().contains(QLatin1Char('\t')));
+
+    Ordinal17(m_ter, 0, 6, 0);
+    ASSERT_TRUE(platform::SendTestKeyStroke(m_ter, VK_TAB));
+    platform::PumpMessages();
+    EXPECT_EQ(Line(0), u"before\t" + std::u16string(1, TER_PARA_END));
+}
+
 TEST_F(TerControlTest, CaretAndSelectionInLinesAndPositions)
 {
     Insert("alpha beta\x15gamma");
