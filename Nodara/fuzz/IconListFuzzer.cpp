@@ -33,7 +33,8 @@ void WritePicture(const std::filesystem::path& path, int side)
         put(0, 4);
     for (int i = 0; i < row * side; ++i)
         file.push_back(static_cast<char>(i * 7));
-    std::ofstream(path, std::ios::binary).write(file.data(), static_cast<std::streamsize>(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(file.data(), static_cast<std::streamsize>(file.size()));
 }
 
 const std::filesystem::path& Folder()
