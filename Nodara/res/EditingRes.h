@@ -129,3 +129,16 @@
 // Pasted pictures of notes are saved as PNG files the user names.
 #define IDS_PASTED_PICTURE_TITLE 568
 #define IDS_PASTED_PICTURE_NAME 364
+
+// The video browser's part beside the file dialog.
+#define IDD_VIDEO_BROWSER 850
+#define IDC_VIDEO_STANDARD 1119
+#define IDC_VIDEO_HISTORY 1000
+#define IDC_VIDEO_PREVIEW 1192
+#define IDC_VIDEO_PLAY 1193
+#define IDC_VIDEO_PAUSE 1194
+#define IDC_VIDEO_STOP 1195
+#define IDC_VIDEO_INFO 1196
+#define IDC_VIDEO_PANE 1197
+#define IDC_VIDEO_FILE_SIZE 1198
+#define IDS_VIDEO_NO_PREVIEW 319

@@ -7,4 +7,5 @@ list(APPEND NODARA_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/editing/PickersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/editing/TEditWndTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/editing/TextNotePopupTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/editing/VideoBrowserTest.cpp
 )

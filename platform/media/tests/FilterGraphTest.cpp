@@ -1,15 +1,18 @@
 #include <dshow.h>
 #include <objbase.h>
 #include <unistd.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 #include <platform/Text.h>
 #include <platform/VideoSize.h>
+#include <platform/WindowTest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -241,30 +244,271 @@ protected:
     std::string m_dir = ::testing::TempDir() + "media-" + std::to_string(getpid());
 };
 
-TEST_F(FilterGraphTest, TheGraphRendersAVideoFileAndTellsItsFrameSize)
+/// A playable RIFF AVI: `frames` uncompressed 24-bit frames of w × h at 10 a second and, with
+/// `rate` above 0, PCM sound of that rate, 16 bits and `channels`.
+Bytes PlayableAvi(int w, int h, int frames, int rate, int channels)
 {
-    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    const int fps = 10;
+    const int frameBytes = ((w * 3 + 3) & ~3) * h;
+    const int block = channels * 2;
+    const int samples = rate * frames / fps;
+    Bytes avih;
+    for (std::uint32_t v :
+         {1000000u / fps, 0u, 0u, 0x10u, static_cast<std::uint32_t>(frames), 0u, rate > 0 ? 2u : 1u,
+          0u, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), 0u, 0u, 0u, 0u})
+        Put32(avih, v);
+    auto header = [](const char* type, const char* handler, std::uint32_t scale, std::uint32_t rate,
+                     std::uint32_t length, std::uint32_t size, std::uint32_t sample) {
+        Bytes strh;
+        PutText(strh, type);
+        PutText(strh, handler);
+        for (std::uint32_t v : {0u, 0u, 0u, scale, rate, 0u, length, size, 0xFFFFFFFFu, sample})
+            Put32(strh, v);
+        Put32(strh, 0);
+        Put32(strh, 0);
+        return Chunk("strh", strh);
+    };
+    Bytes videoFormat;
+    for (std::uint32_t v : {40u, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)})
+        Put32(videoFormat, v);
+    videoFormat.insert(videoFormat.end(), {1, 0, 24, 0});
+    Put32(videoFormat, 0);
+    Put32(videoFormat, static_cast<std::uint32_t>(frameBytes));
+    videoFormat.resize(40, 0);
+    Bytes videoList = header("vids", "DIB ", 1, fps, static_cast<std::uint32_t>(frames),
+                             static_cast<std::uint32_t>(frameBytes), 0);
+    const Bytes vf = Chunk("strf", videoFormat);
+    videoList.insert(videoList.end(), vf.begin(), vf.end());
+    Bytes hdrl = Chunk("avih", avih);
+    const Bytes vl = List("strl", videoList);
+    hdrl.insert(hdrl.end(), vl.begin(), vl.end());
+    if (rate > 0) {
+        Bytes soundFormat{1, 0, static_cast<unsigned char>(channels), 0};
+        Put32(soundFormat, static_cast<std::uint32_t>(rate));
+        Put32(soundFormat, static_cast<std::uint32_t>(rate * block));
+        soundFormat.insert(soundFormat.end(), {static_cast<unsigned char>(block), 0, 16, 0});
+        Bytes soundList =
+            header("auds", "\0\0\0\0", 1, static_cast<std::uint32_t>(rate),
+                   static_cast<std::uint32_t>(samples), static_cast<std::uint32_t>(rate * block),
+                   static_cast<std::uint32_t>(block));
+        const Bytes sf = Chunk("strf", soundFormat);
+        soundList.insert(soundList.end(), sf.begin(), sf.end());
+        const Bytes sl = List("strl", soundList);
+        hdrl.insert(hdrl.end(), sl.begin(), sl.end());
+    }
+    Bytes movi;
+    for (int i = 0; i < frames; ++i) {
+        const Bytes picture = Chunk("00db", Bytes(static_cast<size_t>(frameBytes), 0x40));
+        movi.insert(movi.end(), picture.begin(), picture.end());
+        if (rate > 0) {
+            const Bytes sound =
+                Chunk("01wb", Bytes(static_cast<size_t>(samples / frames * block), 0));
+            movi.insert(movi.end(), sound.begin(), sound.end());
+        }
+    }
+    Bytes body;
+    PutText(body, "AVI ");
+    const Bytes h1 = List("hdrl", hdrl);
+    body.insert(body.end(), h1.begin(), h1.end());
+    const Bytes m = List("movi", movi);
+    body.insert(body.end(), m.begin(), m.end());
+    return Chunk("RIFF", body);
+}
+
+template <class I> I* Ask(IUnknown* pObject, REFIID iid)
+{
+    I* p = nullptr;
+    return SUCCEEDED(pObject->QueryInterface(iid, reinterpret_cast<void**>(&p))) ? p : nullptr;
+}
+
+IGraphBuilder* NewGraph()
+{
     platform::RegisterFilterGraphClass();
     IGraphBuilder* pGraph = nullptr;
-    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                               reinterpret_cast<void**>(&pGraph)),
-              S_OK);
-    IBasicVideo* pVideo = nullptr;
-    ASSERT_EQ(pGraph->QueryInterface(IID_IBasicVideo, reinterpret_cast<void**>(&pVideo)), S_OK);
+    CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                     reinterpret_cast<void**>(&pGraph));
+    return pGraph;
+}
+
+// A worker (the catalogue's) has no event loop for the player: its graph reads the frame size
+// from the file's headers alone.
+TEST_F(FilterGraphTest, AGraphOffTheGuiThreadTellsTheFrameSizeFromTheHeaders)
+{
+    const std::u16string mpeg = Write("clip.mpg", Mpeg(352, 240, true));
+    const std::u16string text = Write("notes.txt", Bytes(64, 'a'));
+    HRESULT rendered = E_FAIL;
+    HRESULT refused = E_FAIL;
     long w = 0;
     long h = 0;
-    EXPECT_TRUE(FAILED(pVideo->GetVideoSize(&w, &h))); // nothing rendered yet
-
-    EXPECT_EQ(pGraph->RenderFile(Write("missing-dir/x.avi", {}).c_str(), nullptr), VFW_E_NOT_FOUND);
-    EXPECT_EQ(pGraph->RenderFile(Write("notes.txt", Bytes(64, 'a')).c_str(), nullptr),
-              VFW_E_UNSUPPORTED_STREAM);
-    EXPECT_EQ(pGraph->RenderFile(Write("clip.mpg", Mpeg(352, 240, true)).c_str(), nullptr), S_OK);
-    EXPECT_EQ(pVideo->GetVideoSize(&w, &h), S_OK);
+    std::thread([&] {
+        CoInitialize(nullptr);
+        IGraphBuilder* pGraph = NewGraph();
+        ASSERT_NE(pGraph, nullptr);
+        IBasicVideo* pVideo = Ask<IBasicVideo>(pGraph, IID_IBasicVideo);
+        EXPECT_TRUE(FAILED(pVideo->GetVideoSize(&w, &h))); // nothing rendered yet
+        refused = pGraph->RenderFile(text.c_str(), nullptr);
+        rendered = pGraph->RenderFile(mpeg.c_str(), nullptr);
+        pVideo->GetVideoSize(&w, &h);
+        pVideo->Release();
+        pGraph->Release();
+        CoUninitialize();
+    }).join();
+    EXPECT_EQ(refused, VFW_E_UNSUPPORTED_STREAM);
+    EXPECT_EQ(rendered, S_OK);
     EXPECT_EQ(w, 352);
     EXPECT_EQ(h, 240);
-    pVideo->Release();
-    EXPECT_EQ(pGraph->Release(), 0u);
-    CoUninitialize();
+}
+
+class FilterGraphPlayerTest : public FilterGraphTest
+{
+protected:
+    void SetUp() override
+    {
+        // The owner window also brings up the toolkit, whose player runs on its thread.
+        m_hOwner = CreateWindowExA(0, "STATIC", "pane", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 150,
+                                   nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(m_hOwner, nullptr);
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        m_pGraph = NewGraph();
+        ASSERT_NE(m_pGraph, nullptr);
+        ASSERT_EQ(CoCreateInstance(CLSID_DSoundRender, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IBaseFilter, reinterpret_cast<void**>(&m_pRenderer)),
+                  S_OK);
+        ASSERT_EQ(m_pGraph->AddFilter(m_pRenderer, u"Audio Renderer"), S_OK);
+    }
+    void TearDown() override
+    {
+        if (m_pRenderer)
+            m_pRenderer->Release();
+        if (m_pGraph)
+            EXPECT_EQ(m_pGraph->Release(), 0u);
+        CoUninitialize();
+        DestroyWindow(m_hOwner);
+        FilterGraphTest::TearDown();
+    }
+
+    /// "rate bits channels" of the renderer's sound buffer, or "no sound".
+    std::string Sound() const
+    {
+        IAMDirectSound* pSound = Ask<IAMDirectSound>(m_pRenderer, IID_IAMDirectSound);
+        if (!pSound)
+            return "no sound";
+        IDirectSoundBuffer* pBuffer = nullptr;
+        std::string text = "no buffer";
+        if (SUCCEEDED(pSound->GetSecondaryBufferInterface(&pBuffer, nullptr))) {
+            WAVEFORMATEX f{};
+            pBuffer->GetFormat(&f, sizeof(f), nullptr);
+            text = std::to_string(f.nSamplesPerSec) + " " + std::to_string(f.wBitsPerSample) + " "
+                   + std::to_string(f.nChannels);
+            pSound->ReleaseSecondaryBufferInterface(pBuffer, nullptr);
+        }
+        pSound->Release();
+        return text;
+    }
+
+    HWND m_hOwner = nullptr;
+    IGraphBuilder* m_pGraph = nullptr;
+    IBaseFilter* m_pRenderer = nullptr;
+};
+
+TEST_F(FilterGraphPlayerTest, TheGraphLoadsAVideoWithItsSizeLengthAndSound)
+{
+    const struct
+    {
+        const char* name;
+        Bytes data;
+        HRESULT result;
+        long width, height;
+        double seconds;
+        const char* sound;
+    } cases[] = {
+        {"stereo.avi", PlayableAvi(32, 24, 5, 8000, 2), S_OK, 32, 24, 0.5, "8000 16 2"},
+        {"mono.avi", PlayableAvi(40, 30, 25, 11025, 1), S_OK, 40, 30, 2.5, "11025 16 1"},
+        {"silent.avi", PlayableAvi(16, 16, 10, 0, 0), S_OK, 16, 16, 1.0, "no sound"},
+        {"notes.txt", Bytes(64, 'a'), VFW_E_UNSUPPORTED_STREAM, 0, 0, 0, "no sound"},
+        {"headers-only.mpg", Mpeg(352, 240, true), VFW_E_UNSUPPORTED_STREAM, 0, 0, 0, "no sound"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(m_pGraph->RenderFile(Write(c.name, c.data).c_str(), nullptr), c.result);
+        EXPECT_EQ(Sound(), c.sound);
+        if (c.result != S_OK)
+            continue;
+        IBasicVideo* pVideo = Ask<IBasicVideo>(m_pGraph, IID_IBasicVideo);
+        long w = 0;
+        long h = 0;
+        EXPECT_EQ(pVideo->GetVideoSize(&w, &h), S_OK);
+        EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.width, c.height));
+        pVideo->Release();
+        IMediaPosition* pPosition = Ask<IMediaPosition>(m_pGraph, IID_IMediaPosition);
+        REFTIME length = 0;
+        EXPECT_EQ(pPosition->get_Duration(&length), S_OK);
+        EXPECT_NEAR(length, c.seconds, 0.05);
+        pPosition->Release();
+    }
+    EXPECT_EQ(m_pGraph->RenderFile(Write("missing-dir/x.avi", {}).c_str(), nullptr),
+              VFW_E_NOT_FOUND);
+}
+
+TEST_F(FilterGraphPlayerTest, TheVideoPlaysInAChildWindowAndTellsItsEnd)
+{
+    const HWND hOwner = m_hOwner;
+    ASSERT_EQ(
+        m_pGraph->RenderFile(Write("clip.avi", PlayableAvi(32, 24, 3, 8000, 1)).c_str(), nullptr),
+        S_OK);
+    IVideoWindow* pWindow = Ask<IVideoWindow>(m_pGraph, IID_IVideoWindow);
+    ASSERT_EQ(pWindow->put_Owner(reinterpret_cast<OAHWND>(hOwner)), S_OK);
+    HWND hVideo = GetWindow(hOwner, GW_CHILD);
+    ASSERT_NE(hVideo, nullptr);
+    EXPECT_FALSE(IsWindowVisible(hVideo));
+    EXPECT_EQ(pWindow->SetWindowPosition(10, 20, 120, 90), S_OK);
+    EXPECT_EQ(pWindow->put_WindowState(SW_SHOW), S_OK);
+    RECT r{};
+    GetWindowRect(hVideo, &r);
+    MapWindowPoints(nullptr, hOwner, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ((std::vector<long>{r.left, r.top, r.right, r.bottom}),
+              (std::vector<long>{10, 20, 130, 110}));
+    EXPECT_TRUE(IsWindowVisible(hVideo));
+
+    const UINT message = RegisterWindowMessageA("MediaTestNotify");
+    IMediaEventEx* pEvents = Ask<IMediaEventEx>(m_pGraph, IID_IMediaEventEx);
+    long code = 0;
+    LONG_PTR p1 = 0;
+    LONG_PTR p2 = 0;
+    EXPECT_EQ(pEvents->GetEvent(&code, &p1, &p2, 0), E_ABORT);
+    ASSERT_EQ(
+        pEvents->SetNotifyWindow(reinterpret_cast<OAHWND>(hOwner), static_cast<long>(message), 0),
+        S_OK);
+    IMediaControl* pControl = Ask<IMediaControl>(m_pGraph, IID_IMediaControl);
+    ASSERT_EQ(pControl->Run(), S_OK);
+    MSG msg{};
+    bool told = false;
+    for (int i = 0; i < 300 && !told; ++i) {
+        while (PeekMessageA(&msg, hOwner, message, message, PM_REMOVE))
+            told = true;
+        platform::PumpMessages();
+        if (!told)
+            Sleep(10);
+    }
+    EXPECT_TRUE(told);
+    ASSERT_EQ(pEvents->GetEvent(&code, &p1, &p2, 0), S_OK);
+    EXPECT_EQ(code, EC_COMPLETE);
+    EXPECT_EQ(pEvents->FreeEventParams(code, p1, p2), S_OK);
+    EXPECT_EQ(pControl->StopWhenReady(), S_OK);
+    IMediaPosition* pPosition = Ask<IMediaPosition>(m_pGraph, IID_IMediaPosition);
+    EXPECT_EQ(pPosition->put_CurrentPosition(0), S_OK);
+    REFTIME at = 1;
+    EXPECT_EQ(pPosition->get_CurrentPosition(&at), S_OK);
+    EXPECT_EQ(at, 0);
+    pPosition->Release();
+    pControl->Release();
+    pEvents->Release();
+
+    // Releasing the graph takes its window away.
+    pWindow->Release();
+    m_pGraph->Release();
+    m_pGraph = nullptr;
+    EXPECT_FALSE(IsWindow(hVideo));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -118,6 +119,33 @@ protected:
     }
 };
 
+/// Tab in a table cell moves to the next cell (Shift+Tab to the one before) and selects its
+/// text; in the first or last cell the caret stays. False outside a table, where Tab types.
+bool TabToCell(QTextEdit& edit, bool back)
+{
+    QTextCursor c = edit.textCursor();
+    QTextTable* table = c.currentTable();
+    if (!table)
+        return false;
+    const QTextTableCell here = table->cellAt(c.position());
+    const int columns = table->columns();
+    const int count = table->rows() * columns;
+    for (int i = here.row() * columns + here.column();;) {
+        i += back ? -1 : 1;
+        if (i < 0 || i >= count)
+            return true;
+        const QTextTableCell cell = table->cellAt(i / columns, i % columns);
+        // A merged cell is entered at its first row and column only.
+        if (!cell.isValid() || cell == here || cell.row() != i / columns
+            || cell.column() != i % columns)
+            continue;
+        c.setPosition(cell.firstCursorPosition().position());
+        c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        edit.setTextCursor(c);
+        return true;
+    }
+}
+
 class TerEdit : public QTextEdit
 {
 public:
@@ -141,6 +169,18 @@ protected:
     {
         QTextEdit::resizeEvent(e);
         PlaceRuler();
+    }
+
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+        if (tab && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            && TabToCell(*this,
+                         e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier))) {
+            e->accept();
+            return;
+        }
+        QTextEdit::keyPressEvent(e);
     }
 
 private:
@@ -241,6 +281,17 @@ struct TerListDef
     TerListLevel levels[9];
 };
 
+struct TerLine
+{
+    int start = 0;
+    int columns = 0; // with the block's end on a block's last line
+    bool blockEnd = false;
+    bool cellEnd = false;
+    QTextBlock block;
+};
+
+using TerLines = std::shared_ptr<const std::vector<TerLine>>;
+
 struct TerState : platform::internal::ControlState
 {
     std::vector<TerListDef> m_lists;             // list n is m_lists[n - 1]
@@ -263,6 +314,10 @@ struct TerState : platform::internal::ControlState
     std::vector<QTextCharFormat> m_fonts;
     QByteArray m_loaded; // the own-format block last loaded, while the text is unchanged
     std::map<int, DWORD> m_options;
+    // Every operation by line reads the lines; they are made again only after the text or its
+    // layout changed, or a note's spelling check would make them once per word.
+    TerLines m_lines;
+    bool m_keepLines = false; // a spelling mark changes formats only, never where lines break
 };
 
 std::set<HWND>& Controls()
@@ -281,15 +336,6 @@ TerState* Ter(HWND hWnd)
 
 // --- lines --------------------------------------------------------------------------------
 
-struct TerLine
-{
-    int start = 0;
-    int columns = 0; // with the block's end on a block's last line
-    bool blockEnd = false;
-    bool cellEnd = false;
-    QTextBlock block;
-};
-
 bool EndsCell(const QTextBlock& block)
 {
     QTextCursor c(block);
@@ -300,33 +346,44 @@ bool EndsCell(const QTextBlock& block)
     return cell.isValid() && cell.lastCursorPosition().block() == block;
 }
 
-std::vector<TerLine> Lines(TerState& s)
+TerLines Lines(TerState& s)
 {
+    if (s.m_lines)
+        return s.m_lines;
     s.m_doc->documentLayout(); // lays out what is not laid out yet
-    std::vector<TerLine> lines;
+    auto lines = std::make_shared<std::vector<TerLine>>();
     for (QTextBlock b = s.m_doc->begin(); b.isValid(); b = b.next()) {
         QTextLayout* layout = b.layout();
         const int count = layout ? layout->lineCount() : 0;
         const bool cell = EndsCell(b);
         if (count == 0) {
-            lines.push_back({b.position(), b.length(), true, cell, b});
+            lines->push_back({b.position(), b.length(), true, cell, b});
             continue;
         }
         for (int i = 0; i < count; ++i) {
             const QTextLine line = layout->lineAt(i);
             const bool last = i == count - 1;
             const int columns = last ? b.length() - line.textStart() : line.textLength();
-            lines.push_back({b.position() + line.textStart(), columns, last, last && cell, b});
+            lines->push_back({b.position() + line.textStart(), columns, last, last && cell, b});
         }
     }
-    return lines;
+    s.m_lines = std::move(lines);
+    return s.m_lines;
+}
+
+void ForgetLines(TerState& s)
+{
+    if (!s.m_keepLines)
+        s.m_lines.reset();
 }
 
 int LineOf(const std::vector<TerLine>& lines, int pos)
 {
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (pos < lines[i].start + lines[i].columns)
-            return static_cast<int>(i);
+    const auto after =
+        std::upper_bound(lines.begin(), lines.end(), pos,
+                         [](int p, const TerLine& l) { return p < l.start + l.columns; });
+    if (after != lines.end())
+        return static_cast<int>(after - lines.begin());
     return lines.empty() ? -1 : static_cast<int>(lines.size()) - 1;
 }
 
@@ -340,21 +397,21 @@ int ToPosition(TerState& s, LONG line, int column)
 {
     if (column < 0)
         return line < 0 ? -1 : std::min<int>(static_cast<int>(line), LastPosition(s));
-    const std::vector<TerLine> lines = Lines(s);
-    if (line < 0 || line >= static_cast<LONG>(lines.size()))
+    const TerLines lines = Lines(s);
+    if (line < 0 || line >= static_cast<LONG>(lines->size()))
         return -1;
-    const TerLine& l = lines[static_cast<size_t>(line)];
+    const TerLine& l = (*lines)[static_cast<size_t>(line)];
     return l.start + std::min(column, l.columns - 1);
 }
 
 void ToLineColumn(TerState& s, int pos, LONG* line, int* column)
 {
-    const std::vector<TerLine> lines = Lines(s);
-    const int i = LineOf(lines, pos);
+    const TerLines lines = Lines(s);
+    const int i = LineOf(*lines, pos);
     if (line)
         *line = std::max(i, 0);
     if (column)
-        *column = i < 0 ? 0 : pos - lines[static_cast<size_t>(i)].start;
+        *column = i < 0 ? 0 : pos - (*lines)[static_cast<size_t>(i)].start;
 }
 
 /// The line's text, one unit per column, as 21/19/24 mark its ends and pictures.
@@ -801,6 +858,8 @@ void InsertTyped(TerState& s, WPARAM ch)
         const auto cp = static_cast<char32_t>(ch);
         c.insertText(QString::fromUcs4(&cp, 1));
     } else if (ch == '\t') {
+        if (TabToCell(*s.m_edit, GetKeyState(VK_SHIFT) < 0))
+            return;
         c.insertText(QStringLiteral("\t"));
     }
     s.m_edit->setTextCursor(c);
@@ -840,6 +899,15 @@ void Create(HWND hWnd, TerState& s)
                                      std::min(added, room));
                          marks->m_text = block.text();
                      });
+    // The window's state may go before its widget: the lines are found through the window.
+    const auto forget = [hWnd] {
+        if (TerState* state = Ter(hWnd))
+            ForgetLines(*state);
+    };
+    QObject::connect(doc, &QTextDocument::contentsChange, edit, forget);
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    QObject::connect(layout, &QAbstractTextDocumentLayout::update, edit, forget);
+    QObject::connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, edit, forget);
     Controls().insert(hWnd);
 }
 
@@ -855,6 +923,7 @@ LRESULT CALLBACK TerProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         Controls().erase(hWnd);
         if (s) {
             s->m_markers.clear();
+            s->m_lines.reset();
             s->m_marks = nullptr;
             s->m_doc = nullptr;
             s->m_edit = nullptr;
@@ -942,10 +1011,10 @@ std::vector<std::pair<int, int>> TerSpellingMarks(HWND hWnd, LONG line)
     terctl::TerState* s = terctl::Ter(hWnd);
     if (!s)
         return columns;
-    const std::vector<terctl::TerLine> lines = terctl::Lines(*s);
-    if (line < 0 || line >= static_cast<LONG>(lines.size()))
+    const terctl::TerLines lines = terctl::Lines(*s);
+    if (line < 0 || line >= static_cast<LONG>(lines->size()))
         return columns;
-    const terctl::TerLine& l = lines[static_cast<size_t>(line)];
+    const terctl::TerLine& l = (*lines)[static_cast<size_t>(line)];
     const auto* marks = dynamic_cast<terctl::TerBlockMarks*>(l.block.userData());
     if (!marks)
         return columns;
@@ -1176,10 +1245,10 @@ TER_EXPORT int Ordinal162(HWND hWnd, LONG line, WCHAR* text, int size, int* font
     TerState* s = Ter(hWnd);
     if (!s)
         return -1;
-    const std::vector<TerLine> lines = Lines(*s);
-    if (line < 0 || line >= static_cast<LONG>(lines.size()))
+    const TerLines lines = Lines(*s);
+    if (line < 0 || line >= static_cast<LONG>(lines->size()))
         return -1;
-    const TerLine& l = lines[static_cast<size_t>(line)];
+    const TerLine& l = (*lines)[static_cast<size_t>(line)];
     const QString t = LineText(*s, l);
     if (text && size > 0) {
         const int n = std::min(static_cast<int>(t.size()), size - 1);
@@ -1210,7 +1279,7 @@ TER_EXPORT LONG Ordinal497(HWND hWnd, int what)
     const QTextCursor c = s->m_edit->textCursor();
     switch (what) {
     case TER_INFO_LINES:
-        return static_cast<LONG>(Lines(*s).size());
+        return static_cast<LONG>(Lines(*s)->size());
     case TER_INFO_PICTURES:
         return static_cast<LONG>(PicturesOf(*s->m_doc).size());
     case TER_INFO_SELECTED:
@@ -1285,8 +1354,8 @@ TER_EXPORT BOOL Ordinal16(HWND hWnd, LONG firstLine, int firstColumn, LONG lastL
     int to = ToPosition(*s, lastLine, lastColumn);
     if (lastColumn >= 0 && to >= 0) {
         // The end may stand after the line's last column.
-        const std::vector<TerLine> lines = Lines(*s);
-        const TerLine& l = lines[static_cast<size_t>(lastLine)];
+        const TerLines lines = Lines(*s);
+        const TerLine& l = (*lines)[static_cast<size_t>(lastLine)];
         to = std::min(l.start + lastColumn, LastPosition(*s));
     }
     if (from < 0 || to < 0)
@@ -1675,10 +1744,10 @@ TER_EXPORT BOOL Ordinal521(HWND hWnd, LONG line, int first, int last, BOOL mark,
     TerState* s = Ter(hWnd);
     if (!s)
         return FALSE;
-    const std::vector<TerLine> lines = Lines(*s);
-    if (line < 0 || line >= static_cast<LONG>(lines.size()))
+    const TerLines lines = Lines(*s);
+    if (line < 0 || line >= static_cast<LONG>(lines->size()))
         return FALSE;
-    const TerLine& l = lines[static_cast<size_t>(line)];
+    const TerLine& l = (*lines)[static_cast<size_t>(line)];
     const int offset = l.start - l.block.position();
     const int textColumns = l.blockEnd ? l.columns - 1 : l.columns;
     const int from = std::clamp(first, 0, textColumns);
@@ -1696,7 +1765,9 @@ TER_EXPORT BOOL Ordinal521(HWND hWnd, LONG line, int first, int last, BOOL mark,
         marks->Add(offset + from, offset + to);
     else if (!mark)
         marks->Remove(offset + from, offset + to);
+    s->m_keepLines = true;
     s->m_marks->rehighlightBlock(block);
+    s->m_keepLines = false;
     Repaint(*s, repaint);
     return TRUE;
 }
@@ -2497,12 +2568,12 @@ TER_EXPORT int Ordinal197(HWND hWnd, int, LONG line, int, int, int* level, int, 
     TerState* s = Ter(hWnd);
     if (!s)
         return 0;
-    const std::vector<TerLine> lines = Lines(*s);
-    if (line < 0 || line >= static_cast<LONG>(lines.size()))
+    const TerLines lines = Lines(*s);
+    if (line < 0 || line >= static_cast<LONG>(lines->size()))
         return 0;
     int o = 0;
     int l = 0;
-    if (!TerParagraphList(*s, lines[static_cast<size_t>(line)].block, o, l))
+    if (!TerParagraphList(*s, (*lines)[static_cast<size_t>(line)].block, o, l))
         return 0;
     if (level)
         *level = l;

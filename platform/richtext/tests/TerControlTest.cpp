@@ -145,6 +145,90 @@ TEST_F(TerControlTest, LinesEndParagraphsCellsAndShowPictures)
     EXPECT_EQ(Line(lines - 1).back(), TER_PARA_END);
 }
 
+TEST_F(TerControlTest, LinesAreReadAfreshAfterEditsAndNewWidthsButNotAfterMarks)
+{
+    const std::string words(40, 'w');
+    Insert((words + " " + words + " " + words).c_str());
+    const LONG wide = Ordinal497(m_ter, TER_INFO_LINES);
+    MoveWindow(m_ter, 0, 0, 200, 300, TRUE);
+    platform::PumpMessages();
+    const LONG narrow = Ordinal497(m_ter, TER_INFO_LINES);
+    EXPECT_GT(narrow, wide);
+    MoveWindow(m_ter, 0, 0, 600, 400, TRUE);
+    platform::PumpMessages();
+    EXPECT_EQ(Ordinal497(m_ter, TER_INFO_LINES), wide);
+
+    Ordinal17(m_ter, 0, 0, 0);
+    Insert("new\x15");
+    EXPECT_EQ(Ordinal497(m_ter, TER_INFO_LINES), wide + 1);
+    EXPECT_EQ(Line(0), u"new" + std::u16string(1, TER_PARA_END));
+    ASSERT_TRUE(Ordinal521(m_ter, 1, 0, 5, TRUE, 1));
+    EXPECT_EQ(Ordinal497(m_ter, TER_INFO_LINES), wide + 1);
+    ASSERT_TRUE(Ordinal16(m_ter, 0, 0, 1, 0, 0));
+    ASSERT_TRUE(Ordinal161(m_ter, 0));
+    EXPECT_EQ(Ordinal497(m_ter, TER_INFO_LINES), wide);
+    EXPECT_EQ(Line(0).substr(0, 3), u"www");
+}
+
+// A person's Tab in a table goes from cell to cell; outside a table it types a tab.
+TEST_F(TerControlTest, TabMovesBetweenCellsAndTypesOnlyOutsideATable)
+{
+    Insert("before\x15");
+    ASSERT_TRUE(Ordinal71(m_ter, 2, 3, 0));
+    auto* edit = dynamic_cast<QTextEdit*>(platform::GetWindowWidget(m_ter));
+    QTextTable* t = edit->textCursor().currentTable();
+    ASSERT_NE(t, nullptr);
+    const char* texts[] = {"a", "b", "c", "d", "e", "f"};
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(Ordinal112(m_ter, 1, i / 3, i % 3));
+        Insert(texts[i]);
+    }
+    // Cells (1, 1) and (1, 2) become one.
+    QTextCursor merge(&Doc());
+    merge.setPosition(t->cellAt(1, 1).firstCursorPosition().position());
+    merge.setPosition(t->cellAt(1, 2).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    t->mergeCells(merge);
+    SetFocus(m_ter);
+    platform::PumpMessages();
+
+    auto caretCell = [&] {
+        int table = 0, row = 0, column = 0;
+        Ordinal351(m_ter, &table, &row, &column);
+        return std::make_pair(row, column);
+    };
+    struct Step
+    {
+        bool shift;
+        std::pair<int, int> cell;
+        const char* selected;
+    } steps[] = {
+        {false, {0, 1}, "b"},  {false, {0, 2}, "c"},  {false, {1, 0}, "d"},
+        {false, {1, 1}, "ef"}, {false, {1, 1}, "ef"}, // the last cell keeps the caret
+        {true, {1, 0}, "d"},   {true, {0, 2}, "c"},
+    };
+    ASSERT_TRUE(Ordinal112(m_ter, 1, 0, 0));
+    for (const Step& step : steps) {
+        if (step.shift)
+            platform::SetTestKeyState(VK_SHIFT, true);
+        ASSERT_TRUE(platform::SendTestKeyStroke(m_ter, VK_TAB));
+        platform::ResetTestKeyState();
+        platform::PumpMessages();
+        EXPECT_EQ(caretCell(), step.cell) << step.selected;
+        if (step.cell != std::make_pair(1, 1) || step.shift)
+            EXPECT_EQ(edit->textCursor().selectedText().toStdString(), step.selected);
+    }
+    // A tab character sent as a message moves the same way.
+    ASSERT_TRUE(Ordinal112(m_ter, 1, 0, 0));
+    SendMessageA(m_ter, WM_CHAR, '\t', 1);
+    EXPECT_EQ(caretCell(), std::make_pair(0, 1));
+    EXPECT_FALSE(Doc().toPlainText().contains(QLatin1Char('\t')));
+
+    Ordinal17(m_ter, 0, 6, 0);
+    ASSERT_TRUE(platform::SendTestKeyStroke(m_ter, VK_TAB));
+    platform::PumpMessages();
+    EXPECT_EQ(Line(0), u"before\t" + std::u16string(1, TER_PARA_END));
+}
+
 TEST_F(TerControlTest, CaretAndSelectionInLinesAndPositions)
 {
     Insert("alpha beta\x15gamma");
