@@ -14,6 +14,7 @@
 #include <Px8ImpExp/ObjectVariable.h>
 #include <Px8ImpExp/StringTable.h>
 #include <Px8ImpExp/StringVariable.h>
+#include <Px8ImpExp/SysVarList.h>
 #include <Px8ImpExp/VarList.h>
 
 // Type names and class ids are stored in files: the order and the texts are part of the
@@ -37,5 +38,6 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterPlainFactoryClass<CStringVariable>(GUID_NULL);
     factory.RegisterPlainFactoryClass<CBoolVariable>(GUID_NULL);
     factory.RegisterPlainFactoryClass<CObjectVariable>(GUID_NULL);
+    factory.RegisterComFactoryClass<CSysVarList>(GUID_NULL);
     factory.RegisterPlainFactoryClass<CStringTable>(GUID_NULL);
 }

@@ -1,4 +1,8 @@
+#include <Px8ImpExp/BoolVariable.h>
+#include <Px8ImpExp/FloatVariable.h>
+#include <Px8ImpExp/IntVariable.h>
 #include <Px8ImpExp/LayoutObjectList.h>
+#include <Px8ImpExp/ObjectVariable.h>
 #include <Px8ImpExp/Page.h>
 #include <Px8ImpExp/PageGroup.h>
 #include <Px8ImpExp/PageList.h>
@@ -8,6 +12,9 @@
 #include <Px8ImpExp/Px8ComObject.h>
 #include <Px8ImpExp/Px8Factory.h>
 #include <Px8ImpExp/StringTable.h>
+#include <Px8ImpExp/StringVariable.h>
+#include <Px8ImpExp/SysVarList.h>
+#include <Px8ImpExp/VarList.h>
 #include <Vault/POM.h>
 
 #include <gtest/gtest.h>
@@ -132,6 +139,13 @@ TEST(InitializeFactoryTest, EveryRegisteredNameCreatesItsClassInAnyLetterCase)
         {"LayoutObjectList", &Px8FactoryCreates<CLayoutObjectList>},
         {"Reference", &Px8FactoryCreates<CReference>},
         {"PageReference", &Px8FactoryCreates<CPageReference>},
+        {"VarList", &Px8FactoryCreates<CVarList>},
+        {"IntVar", &Px8FactoryCreates<CIntVariable>},
+        {"FloatVar", &Px8FactoryCreates<CFloatVariable>},
+        {"StringVar", &Px8FactoryCreates<CStringVariable>},
+        {"BoolVar", &Px8FactoryCreates<CBoolVariable>},
+        {"ObjectVar", &Px8FactoryCreates<CObjectVariable>},
+        {"SysVarList", &Px8FactoryCreates<CSysVarList>},
         {"StringTable", &Px8FactoryCreates<CStringTable>},
     };
     for (int run = 0; run < 2; ++run) {
