@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_ColorBits : public CIntSystemVariable
 public:
     CSysVar_ColorBits() { SetName("@ColorBits"); }
 
-    const long GetValue(CPageElement* pContext) override;
+    long GetValue(CPageElement* pContext) override;
 };

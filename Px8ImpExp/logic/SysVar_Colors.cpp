@@ -2,7 +2,7 @@
 
 #include "SysVarProvider.h"
 
-const long CSysVar_Colors::GetValue(CPageElement*)
+long CSysVar_Colors::GetValue(CPageElement*)
 {
     int nPlanes = 0, nBits = 0;
     CSysVarProvider::Get().GetDisplayDepth(nPlanes, nBits);

@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_Colors : public CIntSystemVariable
 public:
     CSysVar_Colors() { SetName("@Colors"); }
 
-    const long GetValue(CPageElement* pContext) override;
+    long GetValue(CPageElement* pContext) override;
 };

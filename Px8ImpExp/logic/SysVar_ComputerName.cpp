@@ -2,7 +2,7 @@
 
 #include "SysVarProvider.h"
 
-const CStringEx CSysVar_ComputerName::GetValue(CPageElement*)
+CStringEx CSysVar_ComputerName::GetValue(CPageElement*)
 {
     return CStringEx(CSysVarProvider::Get().GetComputerName().c_str());
 }

@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_ComputerName : public CStringSystemVariable
 public:
     CSysVar_ComputerName() { SetName("@ComputerName"); }
 
-    const CStringEx GetValue(CPageElement* pContext) override;
+    CStringEx GetValue(CPageElement* pContext) override;
 };

@@ -2,7 +2,7 @@
 
 #include "SysVarProvider.h"
 
-const long CSysVar_Cpu::GetValue(CPageElement*)
+long CSysVar_Cpu::GetValue(CPageElement*)
 {
     const DWORD type = CSysVarProvider::Get().GetProcessorType();
     return type == 386 || type == 486 ? static_cast<long>(type) : 586;

@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_Cpu : public CIntSystemVariable
 public:
     CSysVar_Cpu() { SetName("@Cpu"); }
 
-    const long GetValue(CPageElement* pContext) override;
+    long GetValue(CPageElement* pContext) override;
 };

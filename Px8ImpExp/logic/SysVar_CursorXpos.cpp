@@ -17,7 +17,7 @@ POINT SysVarCursorXposCursorOf(CPageElement* pContext)
 
 } // namespace
 
-const long CSysVar_CursorXpos::GetValue(CPageElement* pContext)
+long CSysVar_CursorXpos::GetValue(CPageElement* pContext)
 {
     return SysVarCursorXposCursorOf(pContext).x;
 }

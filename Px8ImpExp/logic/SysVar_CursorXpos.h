@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_CursorXpos : public CIntSystemVariable
 public:
     CSysVar_CursorXpos() { SetName("@CursorXpos"); }
 
-    const long GetValue(CPageElement* pContext) override;
+    long GetValue(CPageElement* pContext) override;
 };

@@ -17,7 +17,7 @@ POINT SysVarCursorYposCursorOf(CPageElement* pContext)
 
 } // namespace
 
-const long CSysVar_CursorYpos::GetValue(CPageElement* pContext)
+long CSysVar_CursorYpos::GetValue(CPageElement* pContext)
 {
     return SysVarCursorYposCursorOf(pContext).y;
 }

@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_CursorYpos : public CIntSystemVariable
 public:
     CSysVar_CursorYpos() { SetName("@CursorYpos"); }
 
-    const long GetValue(CPageElement* pContext) override;
+    long GetValue(CPageElement* pContext) override;
 };

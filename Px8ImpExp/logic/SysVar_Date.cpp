@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-const CStringEx CSysVar_Date::GetValue(CPageElement*)
+CStringEx CSysVar_Date::GetValue(CPageElement*)
 {
     const SYSTEMTIME time = CSysVarProvider::Get().GetLocalTime();
     const std::string pattern = CSysVarProvider::Get().GetShortDatePattern();

@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_Date : public CStringSystemVariable
 public:
     CSysVar_Date() { SetName("@Date"); }
 
-    const CStringEx GetValue(CPageElement* pContext) override;
+    CStringEx GetValue(CPageElement* pContext) override;
 };

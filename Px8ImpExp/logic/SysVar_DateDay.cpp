@@ -2,7 +2,7 @@
 
 #include "SysVarProvider.h"
 
-const long CSysVar_DateDay::GetValue(CPageElement*)
+long CSysVar_DateDay::GetValue(CPageElement*)
 {
     return CSysVarProvider::Get().GetLocalTime().wDay;
 }

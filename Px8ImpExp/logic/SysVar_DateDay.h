@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_DateDay : public CIntSystemVariable
 public:
     CSysVar_DateDay() { SetName("@DateDay"); }
 
-    const long GetValue(CPageElement* pContext) override;
+    long GetValue(CPageElement* pContext) override;
 };

@@ -2,7 +2,7 @@
 
 #include "SysVarProvider.h"
 
-const long CSysVar_DateMonth::GetValue(CPageElement*)
+long CSysVar_DateMonth::GetValue(CPageElement*)
 {
     return CSysVarProvider::Get().GetLocalTime().wMonth;
 }

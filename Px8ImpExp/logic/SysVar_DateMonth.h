@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_DateMonth : public CIntSystemVariable
 public:
     CSysVar_DateMonth() { SetName("@DateMonth"); }
 
-    const long GetValue(CPageElement* pContext) override;
+    long GetValue(CPageElement* pContext) override;
 };

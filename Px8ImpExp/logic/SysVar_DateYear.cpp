@@ -2,7 +2,7 @@
 
 #include "SysVarProvider.h"
 
-const long CSysVar_DateYear::GetValue(CPageElement*)
+long CSysVar_DateYear::GetValue(CPageElement*)
 {
     return CSysVarProvider::Get().GetLocalTime().wYear;
 }

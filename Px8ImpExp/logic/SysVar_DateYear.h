@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_DateYear : public CIntSystemVariable
 public:
     CSysVar_DateYear() { SetName("@DateYear"); }
 
-    const long GetValue(CPageElement* pContext) override;
+    long GetValue(CPageElement* pContext) override;
 };

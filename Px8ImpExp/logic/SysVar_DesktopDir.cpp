@@ -2,7 +2,7 @@
 
 #include "SysVarProvider.h"
 
-const CStringEx CSysVar_DesktopDir::GetValue(CPageElement*)
+CStringEx CSysVar_DesktopDir::GetValue(CPageElement*)
 {
     return CStringEx(CSysVarProvider::Get().GetDesktopDir().c_str());
 }

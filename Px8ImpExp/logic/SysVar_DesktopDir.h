@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_DesktopDir : public CStringSystemVariable
 public:
     CSysVar_DesktopDir() { SetName("@DesktopDir"); }
 
-    const CStringEx GetValue(CPageElement* pContext) override;
+    CStringEx GetValue(CPageElement* pContext) override;
 };

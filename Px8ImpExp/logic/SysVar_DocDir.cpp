@@ -11,7 +11,7 @@
 
 #include <string>
 
-const CStringEx CSysVar_DocDir::GetValue(CPageElement* pContext)
+CStringEx CSysVar_DocDir::GetValue(CPageElement* pContext)
 {
     CPx8Document* pDocument = CSysVarProvider::DocumentOf(pContext);
     const char* pszPath = pDocument ? pDocument->GetDocPath() : nullptr;

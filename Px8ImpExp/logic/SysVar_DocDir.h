@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_DocDir : public CStringSystemVariable
 public:
     CSysVar_DocDir() { SetName("@DocDir"); }
 
-    const CStringEx GetValue(CPageElement* pContext) override;
+    CStringEx GetValue(CPageElement* pContext) override;
 };

@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_Key : public CStringSystemVariable
 public:
     CSysVar_Key() { SetName("@Key"); }
 
-    const CStringEx GetValue(CPageElement* pContext) override;
+    CStringEx GetValue(CPageElement* pContext) override;
 };

@@ -2,7 +2,7 @@
 
 #include "SysVarProvider.h"
 
-const CStringEx CSysVar_Os::GetValue(CPageElement*)
+CStringEx CSysVar_Os::GetValue(CPageElement*)
 {
     return CStringEx(CSysVarProvider::Get().GetOsName().c_str());
 }

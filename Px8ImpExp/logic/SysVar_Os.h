@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_Os : public CStringSystemVariable
 public:
     CSysVar_Os() { SetName("@OS"); }
 
-    const CStringEx GetValue(CPageElement* pContext) override;
+    CStringEx GetValue(CPageElement* pContext) override;
 };

@@ -6,7 +6,7 @@
 #include <Px8ImpExp/PageManager.h>
 #include <Px8ImpExp/Px8Document.h>
 
-const long CSysVar_PageCount::GetValue(CPageElement* pContext)
+long CSysVar_PageCount::GetValue(CPageElement* pContext)
 {
     CPx8Document* pDocument = CSysVarProvider::DocumentOf(pContext);
     return pDocument ? pDocument->GetPageManager().GetPageCount() : 0;

@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_PageCount : public CIntSystemVariable
 public:
     CSysVar_PageCount() { SetName("@PageCount"); }
 
-    const long GetValue(CPageElement* pContext) override;
+    long GetValue(CPageElement* pContext) override;
 };

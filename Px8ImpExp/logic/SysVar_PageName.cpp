@@ -6,7 +6,7 @@
 #include <Px8ImpExp/PageManager.h>
 #include <Px8ImpExp/Px8Document.h>
 
-const CStringEx CSysVar_PageName::GetValue(CPageElement* pContext)
+CStringEx CSysVar_PageName::GetValue(CPageElement* pContext)
 {
     CPx8Document* pDocument = CSysVarProvider::DocumentOf(pContext);
     CPage* pPage = CSysVarProvider::CurrentPageOf(pContext);

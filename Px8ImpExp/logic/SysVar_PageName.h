@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_PageName : public CStringSystemVariable
 public:
     CSysVar_PageName() { SetName("@PageName"); }
 
-    const CStringEx GetValue(CPageElement* pContext) override;
+    CStringEx GetValue(CPageElement* pContext) override;
 };

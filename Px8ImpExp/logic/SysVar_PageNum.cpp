@@ -6,7 +6,7 @@
 #include <Px8ImpExp/PageManager.h>
 #include <Px8ImpExp/Px8Document.h>
 
-const long CSysVar_PageNum::GetValue(CPageElement* pContext)
+long CSysVar_PageNum::GetValue(CPageElement* pContext)
 {
     CPx8Document* pDocument = CSysVarProvider::DocumentOf(pContext);
     CPage* pPage = CSysVarProvider::CurrentPageOf(pContext);

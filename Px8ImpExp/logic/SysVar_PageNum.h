@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_PageNum : public CIntSystemVariable
 public:
     CSysVar_PageNum() { SetName("@PageNum"); }
 
-    const long GetValue(CPageElement* pContext) override;
+    long GetValue(CPageElement* pContext) override;
 };

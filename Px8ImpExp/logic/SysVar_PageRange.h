@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_PageRange : public CIntSystemVariable
 public:
     CSysVar_PageRange() { SetName("@PageRange"); }
 
-    const long GetValue(CPageElement* pContext) override;
+    long GetValue(CPageElement* pContext) override;
 };

@@ -6,7 +6,7 @@
 
 #include <string>
 
-const CStringEx CSysVar_ProgramDir::GetValue(CPageElement*)
+CStringEx CSysVar_ProgramDir::GetValue(CPageElement*)
 {
     char drive[_MAX_DRIVE] = {};
     char folder[_MAX_DIR] = {};

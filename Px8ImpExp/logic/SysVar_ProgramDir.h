@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_ProgramDir : public CStringSystemVariable
 public:
     CSysVar_ProgramDir() { SetName("@ProgramDir"); }
 
-    const CStringEx GetValue(CPageElement* pContext) override;
+    CStringEx GetValue(CPageElement* pContext) override;
 };

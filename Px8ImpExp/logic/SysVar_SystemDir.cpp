@@ -2,7 +2,7 @@
 
 #include "SysVarProvider.h"
 
-const CStringEx CSysVar_SystemDir::GetValue(CPageElement*)
+CStringEx CSysVar_SystemDir::GetValue(CPageElement*)
 {
     return CStringEx(CSysVarProvider::WithSeparator(CSysVarProvider::Get().GetSystemDir()).c_str());
 }

@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_SystemDir : public CStringSystemVariable
 public:
     CSysVar_SystemDir() { SetName("@SystemDir"); }
 
-    const CStringEx GetValue(CPageElement* pContext) override;
+    CStringEx GetValue(CPageElement* pContext) override;
 };

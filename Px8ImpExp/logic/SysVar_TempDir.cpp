@@ -2,7 +2,7 @@
 
 #include "SysVarProvider.h"
 
-const CStringEx CSysVar_TempDir::GetValue(CPageElement*)
+CStringEx CSysVar_TempDir::GetValue(CPageElement*)
 {
     return CStringEx(CSysVarProvider::WithSeparator(CSysVarProvider::Get().GetTempDir()).c_str());
 }

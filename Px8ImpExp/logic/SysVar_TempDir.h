@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_TempDir : public CStringSystemVariable
 public:
     CSysVar_TempDir() { SetName("@TempDir"); }
 
-    const CStringEx GetValue(CPageElement* pContext) override;
+    CStringEx GetValue(CPageElement* pContext) override;
 };

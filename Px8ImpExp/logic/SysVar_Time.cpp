@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-const CStringEx CSysVar_Time::GetValue(CPageElement*)
+CStringEx CSysVar_Time::GetValue(CPageElement*)
 {
     const SYSTEMTIME time = CSysVarProvider::Get().GetLocalTime();
     char text[32];

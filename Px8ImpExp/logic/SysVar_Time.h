@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_Time : public CStringSystemVariable
 public:
     CSysVar_Time() { SetName("@Time"); }
 
-    const CStringEx GetValue(CPageElement* pContext) override;
+    CStringEx GetValue(CPageElement* pContext) override;
 };

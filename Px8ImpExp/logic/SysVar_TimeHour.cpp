@@ -2,7 +2,7 @@
 
 #include "SysVarProvider.h"
 
-const long CSysVar_TimeHour::GetValue(CPageElement*)
+long CSysVar_TimeHour::GetValue(CPageElement*)
 {
     return CSysVarProvider::Get().GetLocalTime().wHour;
 }

@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_TimeHour : public CIntSystemVariable
 public:
     CSysVar_TimeHour() { SetName("@TimeHour"); }
 
-    const long GetValue(CPageElement* pContext) override;
+    long GetValue(CPageElement* pContext) override;
 };

@@ -2,7 +2,7 @@
 
 #include "SysVarProvider.h"
 
-const long CSysVar_TimeMin::GetValue(CPageElement*)
+long CSysVar_TimeMin::GetValue(CPageElement*)
 {
     return CSysVarProvider::Get().GetLocalTime().wMinute;
 }

@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_TimeMin : public CIntSystemVariable
 public:
     CSysVar_TimeMin() { SetName("@TimeMin"); }
 
-    const long GetValue(CPageElement* pContext) override;
+    long GetValue(CPageElement* pContext) override;
 };

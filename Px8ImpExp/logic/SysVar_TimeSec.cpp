@@ -2,7 +2,7 @@
 
 #include "SysVarProvider.h"
 
-const long CSysVar_TimeSec::GetValue(CPageElement*)
+long CSysVar_TimeSec::GetValue(CPageElement*)
 {
     return CSysVarProvider::Get().GetLocalTime().wSecond;
 }

@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_TimeSec : public CIntSystemVariable
 public:
     CSysVar_TimeSec() { SetName("@TimeSec"); }
 
-    const long GetValue(CPageElement* pContext) override;
+    long GetValue(CPageElement* pContext) override;
 };

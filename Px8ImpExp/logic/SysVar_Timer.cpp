@@ -3,7 +3,7 @@
 #include "SysVarList.h"
 #include "SysVarProvider.h"
 
-const long CSysVar_Timer::GetValue(CPageElement*)
+long CSysVar_Timer::GetValue(CPageElement*)
 {
     return static_cast<long>((CSysVarProvider::Get().GetTime() - CSysVarList::GetTimerOrigin())
                              / 1000u);

@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_Timer : public CIntSystemVariable
 public:
     CSysVar_Timer() { SetName("@Timer"); }
 
-    const long GetValue(CPageElement* pContext) override;
+    long GetValue(CPageElement* pContext) override;
 };

@@ -2,7 +2,7 @@
 
 #include "SysVarProvider.h"
 
-const CStringEx CSysVar_UserName::GetValue(CPageElement*)
+CStringEx CSysVar_UserName::GetValue(CPageElement*)
 {
     return CStringEx(CSysVarProvider::Get().GetUserName().c_str());
 }

@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_UserName : public CStringSystemVariable
 public:
     CSysVar_UserName() { SetName("@UserName"); }
 
-    const CStringEx GetValue(CPageElement* pContext) override;
+    CStringEx GetValue(CPageElement* pContext) override;
 };

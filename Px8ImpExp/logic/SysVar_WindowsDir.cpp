@@ -2,7 +2,7 @@
 
 #include "SysVarProvider.h"
 
-const CStringEx CSysVar_WindowsDir::GetValue(CPageElement*)
+CStringEx CSysVar_WindowsDir::GetValue(CPageElement*)
 {
     return CStringEx(
         CSysVarProvider::WithSeparator(CSysVarProvider::Get().GetWindowsDir()).c_str());

@@ -9,5 +9,5 @@ class PX8IMPEXP_EXPORT CSysVar_WindowsDir : public CStringSystemVariable
 public:
     CSysVar_WindowsDir() { SetName("@WindowsDir"); }
 
-    const CStringEx GetValue(CPageElement* pContext) override;
+    CStringEx GetValue(CPageElement* pContext) override;
 };

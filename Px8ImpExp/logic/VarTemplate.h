@@ -12,7 +12,7 @@ template <class T> class CVarTemplate : public virtual CVariable
 {
 public:
     /// The current value; the context does not matter here.
-    virtual const T GetValue(CPageElement*) { return m_value; }
+    virtual T GetValue(CPageElement*) { return m_value; }
     /// The current value only.
     virtual void SetValue(const T& value) { m_value = value; }
     void SetInitValue(const T& value)

@@ -282,7 +282,8 @@ TEST_F(ScriptDispatchTest, WithoutItsOwnLibraryAnObjectStillAnswersTheCommonMemb
 
 TEST(ScriptDispatchHolderTest, AFailedLoadIsTriedAgainOnTheNextCall)
 {
-    CComTypeInfoHolder2<kLateIndex> holder = {&IID_ITestShape, &kShapeLibId, 8, 0};
+    // Static, as holders are: the module's clean-up at exit reaches it.
+    static CComTypeInfoHolder2<kLateIndex> holder = {&IID_ITestShape, &kShapeLibId, 8, 0};
     ITypeInfo* pInfo = reinterpret_cast<ITypeInfo*>(1);
     EXPECT_TRUE(FAILED(holder.GetTypeInfo(0, 0, &pInfo)));
     EXPECT_EQ(pInfo, nullptr);
