@@ -45,8 +45,8 @@ CPx8Factory& BenchFactory()
         factory.RegisterFactoryClass<CPageGroup>("PageGroup");
         factory.RegisterPlainFactoryClass<CReference>(GUID{});
         factory.RegisterPlainFactoryClass<CPageReference>(GUID{});
-        factory.RegisterPlainFactoryClass<CLayoutObjectList>(GUID{});
-        factory.RegisterPlainFactoryClass<CBenchBox>(GUID{});
+        factory.RegisterComFactoryClass<CLayoutObjectList>(GUID{});
+        factory.RegisterComFactoryClass<CBenchBox>(GUID{});
         return true;
     }();
     (void)bFilled;

@@ -27,6 +27,8 @@ public:
     virtual long InvalidateBackBuffer(RECT* pRect);
     virtual long InvalidateAnimationBuffer(RECT* pRect);
     virtual long InvalidateRedraw(RECT* pRect);
+    /// The host's window; none here.
+    virtual HWND GetWindowHandle() { return nullptr; }
 
     CPage* GetCurrentPage() const { return m_pPage; }
 

@@ -39,8 +39,8 @@ CPx8Factory& DocumentFuzzerFactory()
         p->RegisterFactoryClass<CPageGroup>("PageGroup");
         p->RegisterPlainFactoryClass<CReference>(GUID{});
         p->RegisterPlainFactoryClass<CPageReference>(GUID{});
-        p->RegisterPlainFactoryClass<CLayoutObjectList>(GUID{});
-        p->RegisterPlainFactoryClass<CDocumentFuzzerBox>(GUID{});
+        p->RegisterComFactoryClass<CLayoutObjectList>(GUID{});
+        p->RegisterComFactoryClass<CDocumentFuzzerBox>(GUID{});
         return p;
     }();
     return *pFactory;

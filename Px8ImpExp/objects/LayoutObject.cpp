@@ -12,23 +12,23 @@
 
 namespace {
 
-long LayoutObjectShadowWidth(const CShadow& s)
+LONG LayoutObjectShadowWidth(const CShadow& s)
 {
     return s.GetWidth();
 }
-long LayoutObjectShadowBlur(const CShadow& s)
+LONG LayoutObjectShadowBlur(const CShadow& s)
 {
     return s.GetBlur();
 }
-long LayoutObjectShadowX(const CShadow& s)
+LONG LayoutObjectShadowX(const CShadow& s)
 {
     return s.GetXdisplacement();
 }
-long LayoutObjectShadowY(const CShadow& s)
+LONG LayoutObjectShadowY(const CShadow& s)
 {
     return s.GetYdisplacement();
 }
-long LayoutObjectShadowOpacity(const CShadow& s)
+LONG LayoutObjectShadowOpacity(const CShadow& s)
 {
     return s.GetOpacity();
 }
@@ -276,7 +276,7 @@ bool CLayoutObject::Load(CStorage* pStorage)
     return true;
 }
 
-HRESULT CLayoutObject::get_Visible(short* pValue)
+HRESULT CLayoutObject::get_Visible(VARIANT_BOOL* pValue)
 {
     if (!pValue)
         return E_POINTER;
@@ -284,7 +284,7 @@ HRESULT CLayoutObject::get_Visible(short* pValue)
     return S_OK;
 }
 
-HRESULT CLayoutObject::put_Visible(short value)
+HRESULT CLayoutObject::put_Visible(VARIANT_BOOL value)
 {
     if (value == m_bShow)
         return S_OK;
@@ -304,7 +304,7 @@ HRESULT CLayoutObject::put_Visible(short value)
     return S_OK;
 }
 
-HRESULT CLayoutObject::get_X(long* pValue)
+HRESULT CLayoutObject::get_X(LONG* pValue)
 {
     if (!pValue)
         return E_POINTER;
@@ -312,7 +312,7 @@ HRESULT CLayoutObject::get_X(long* pValue)
     return S_OK;
 }
 
-HRESULT CLayoutObject::put_X(long value)
+HRESULT CLayoutObject::put_X(LONG value)
 {
     if (value == m_position.left)
         return S_OK;
@@ -325,7 +325,7 @@ HRESULT CLayoutObject::put_X(long value)
     return S_OK;
 }
 
-HRESULT CLayoutObject::get_Y(long* pValue)
+HRESULT CLayoutObject::get_Y(LONG* pValue)
 {
     if (!pValue)
         return E_POINTER;
@@ -333,7 +333,7 @@ HRESULT CLayoutObject::get_Y(long* pValue)
     return S_OK;
 }
 
-HRESULT CLayoutObject::put_Y(long value)
+HRESULT CLayoutObject::put_Y(LONG value)
 {
     if (value == m_position.top)
         return S_OK;
@@ -346,7 +346,7 @@ HRESULT CLayoutObject::put_Y(long value)
     return S_OK;
 }
 
-HRESULT CLayoutObject::get_Width(long* pValue)
+HRESULT CLayoutObject::get_Width(LONG* pValue)
 {
     if (!pValue)
         return E_POINTER;
@@ -354,7 +354,7 @@ HRESULT CLayoutObject::get_Width(long* pValue)
     return S_OK;
 }
 
-HRESULT CLayoutObject::put_Width(long value)
+HRESULT CLayoutObject::put_Width(LONG value)
 {
     if (m_position.left + value == m_position.right)
         return S_OK;
@@ -373,7 +373,7 @@ HRESULT CLayoutObject::put_Width(long value)
     return S_OK;
 }
 
-HRESULT CLayoutObject::get_Height(long* pValue)
+HRESULT CLayoutObject::get_Height(LONG* pValue)
 {
     if (!pValue)
         return E_POINTER;
@@ -381,7 +381,7 @@ HRESULT CLayoutObject::get_Height(long* pValue)
     return S_OK;
 }
 
-HRESULT CLayoutObject::put_Height(long value)
+HRESULT CLayoutObject::put_Height(LONG value)
 {
     if (m_position.top + value == m_position.bottom)
         return S_OK;
@@ -413,7 +413,7 @@ HRESULT CLayoutObject::put_Name(BSTR)
     return S_FALSE;
 }
 
-HRESULT CLayoutObject::get_Opacity(long* pValue)
+HRESULT CLayoutObject::get_Opacity(LONG* pValue)
 {
     if (!pValue)
         return E_POINTER;
@@ -421,7 +421,7 @@ HRESULT CLayoutObject::get_Opacity(long* pValue)
     return S_OK;
 }
 
-HRESULT CLayoutObject::put_Opacity(long value)
+HRESULT CLayoutObject::put_Opacity(LONG value)
 {
     value = value < 0 ? 0 : (value > 100 ? 100 : value);
     if (value == m_opacity)
@@ -438,7 +438,7 @@ HRESULT CLayoutObject::put_Opacity(long value)
     return S_OK;
 }
 
-HRESULT CLayoutObject::GetEffect(const CShadow* pEffect, long (*pGet)(const CShadow&), long* pValue)
+HRESULT CLayoutObject::GetEffect(const CShadow* pEffect, LONG (*pGet)(const CShadow&), LONG* pValue)
 {
     if (!pValue)
         return E_POINTER;
@@ -464,7 +464,7 @@ HRESULT CLayoutObject::PutEffect(CShadow*& pEffect, int reason, void (CShadow::*
     return S_OK;
 }
 
-HRESULT CLayoutObject::get_ShadowColor(unsigned long* pValue)
+HRESULT CLayoutObject::get_ShadowColor(ULONG* pValue)
 {
     if (!pValue)
         return E_POINTER;
@@ -472,62 +472,62 @@ HRESULT CLayoutObject::get_ShadowColor(unsigned long* pValue)
     return S_OK;
 }
 
-HRESULT CLayoutObject::put_ShadowColor(unsigned long value)
+HRESULT CLayoutObject::put_ShadowColor(ULONG value)
 {
     return PutEffect(m_pShadow, 5, nullptr, static_cast<int>(value));
 }
 
-HRESULT CLayoutObject::get_ShadowWidth(long* pValue)
+HRESULT CLayoutObject::get_ShadowWidth(LONG* pValue)
 {
     return GetEffect(m_pShadow, LayoutObjectShadowWidth, pValue);
 }
 
-HRESULT CLayoutObject::put_ShadowWidth(long value)
+HRESULT CLayoutObject::put_ShadowWidth(LONG value)
 {
     return PutEffect(m_pShadow, 5, &CShadow::SetWidth, static_cast<int>(value));
 }
 
-HRESULT CLayoutObject::get_ShadowBlur(long* pValue)
+HRESULT CLayoutObject::get_ShadowBlur(LONG* pValue)
 {
     return GetEffect(m_pShadow, LayoutObjectShadowBlur, pValue);
 }
 
-HRESULT CLayoutObject::put_ShadowBlur(long value)
+HRESULT CLayoutObject::put_ShadowBlur(LONG value)
 {
     return PutEffect(m_pShadow, 5, &CShadow::SetBlur, static_cast<int>(value));
 }
 
-HRESULT CLayoutObject::get_ShadowX(long* pValue)
+HRESULT CLayoutObject::get_ShadowX(LONG* pValue)
 {
     return GetEffect(m_pShadow, LayoutObjectShadowX, pValue);
 }
 
-HRESULT CLayoutObject::put_ShadowX(long value)
+HRESULT CLayoutObject::put_ShadowX(LONG value)
 {
     return PutEffect(m_pShadow, 5, &CShadow::SetXdisplacement, static_cast<int>(value));
 }
 
-HRESULT CLayoutObject::get_ShadowY(long* pValue)
+HRESULT CLayoutObject::get_ShadowY(LONG* pValue)
 {
     return GetEffect(m_pShadow, LayoutObjectShadowY, pValue);
 }
 
-HRESULT CLayoutObject::put_ShadowY(long value)
+HRESULT CLayoutObject::put_ShadowY(LONG value)
 {
     return PutEffect(m_pShadow, 5, &CShadow::SetYdisplacement, static_cast<int>(value));
 }
 
-HRESULT CLayoutObject::get_ShadowOpacity(long* pValue)
+HRESULT CLayoutObject::get_ShadowOpacity(LONG* pValue)
 {
     return GetEffect(m_pShadow, LayoutObjectShadowOpacity, pValue);
 }
 
-HRESULT CLayoutObject::put_ShadowOpacity(long value)
+HRESULT CLayoutObject::put_ShadowOpacity(LONG value)
 {
     return PutEffect(m_pShadow, 5, &CShadow::SetOpacity, static_cast<int>(value));
 }
 
-HRESULT CLayoutObject::get_GlowColor(unsigned long* pValue)
+HRESULT CLayoutObject::get_GlowColor(ULONG* pValue)
 {
     if (!pValue)
         return E_POINTER;
@@ -535,57 +535,57 @@ HRESULT CLayoutObject::get_GlowColor(unsigned long* pValue)
     return S_OK;
 }
 
-HRESULT CLayoutObject::put_GlowColor(unsigned long value)
+HRESULT CLayoutObject::put_GlowColor(ULONG value)
 {
     return PutEffect(m_pGlow, 6, nullptr, static_cast<int>(value));
 }
 
-HRESULT CLayoutObject::get_GlowWidth(long* pValue)
+HRESULT CLayoutObject::get_GlowWidth(LONG* pValue)
 {
     return GetEffect(m_pGlow, LayoutObjectShadowWidth, pValue);
 }
 
-HRESULT CLayoutObject::put_GlowWidth(long value)
+HRESULT CLayoutObject::put_GlowWidth(LONG value)
 {
     return PutEffect(m_pGlow, 6, &CShadow::SetWidth, static_cast<int>(value));
 }
 
-HRESULT CLayoutObject::get_GlowBlur(long* pValue)
+HRESULT CLayoutObject::get_GlowBlur(LONG* pValue)
 {
     return GetEffect(m_pGlow, LayoutObjectShadowBlur, pValue);
 }
 
-HRESULT CLayoutObject::put_GlowBlur(long value)
+HRESULT CLayoutObject::put_GlowBlur(LONG value)
 {
     return PutEffect(m_pGlow, 6, &CShadow::SetBlur, static_cast<int>(value));
 }
 
-HRESULT CLayoutObject::get_GlowX(long* pValue)
+HRESULT CLayoutObject::get_GlowX(LONG* pValue)
 {
     return GetEffect(m_pGlow, LayoutObjectShadowX, pValue);
 }
 
-HRESULT CLayoutObject::put_GlowX(long value)
+HRESULT CLayoutObject::put_GlowX(LONG value)
 {
     return PutEffect(m_pGlow, 6, &CShadow::SetXdisplacement, static_cast<int>(value));
 }
 
-HRESULT CLayoutObject::get_GlowY(long* pValue)
+HRESULT CLayoutObject::get_GlowY(LONG* pValue)
 {
     return GetEffect(m_pGlow, LayoutObjectShadowY, pValue);
 }
 
-HRESULT CLayoutObject::put_GlowY(long value)
+HRESULT CLayoutObject::put_GlowY(LONG value)
 {
     return PutEffect(m_pGlow, 6, &CShadow::SetYdisplacement, static_cast<int>(value));
 }
 
-HRESULT CLayoutObject::get_GlowOpacity(long* pValue)
+HRESULT CLayoutObject::get_GlowOpacity(LONG* pValue)
 {
     return GetEffect(m_pGlow, LayoutObjectShadowOpacity, pValue);
 }
 
-HRESULT CLayoutObject::put_GlowOpacity(long value)
+HRESULT CLayoutObject::put_GlowOpacity(LONG value)
 {
     return PutEffect(m_pGlow, 6, &CShadow::SetOpacity, static_cast<int>(value));
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <Px8ImpExp/ComTypeInfoHolder2.h>
+#include <Px8ImpExp/IScriptLayoutObject.h>
 #include <Px8ImpExp/Keyword.h>
 #include <Px8ImpExp/NamedObject.h>
 #include <Px8ImpExp/PageElement.h>
 #include <Px8ImpExp/PersistentListElement.h>
+#include <Px8ImpExp/Px8ComObject.h>
 #include <Px8ImpExp/StringEx.h>
 
+#include <atlcom.h>
 #include <oleauto.h>
 #include <px8impexp_export.h>
 #include <windows.h>
@@ -15,14 +19,28 @@ class CPx8View;
 class CShadow;
 
 /// Base of every object placed on a page: its name in the page's pool, its place in the
-/// page's list, its rectangle, visibility, opacity, notes, shadow and glow.
-class PX8IMPEXP_EXPORT CLayoutObject : public CNamedObject,
-                                       public CPersistentListElement,
-                                       public virtual CPageElement
+/// page's list, its rectangle, visibility, opacity, notes, shadow and glow. Scripts reach it
+/// through its common scripting interface; the table and a script share one reference count.
+class PX8IMPEXP_EXPORT CLayoutObject
+    : public CNamedObject,
+      public CPersistentListElement,
+      public CPx8ComObject,
+      public ATL::IDispatchImpl<IScriptLayoutObject, &IID_IScriptLayoutObject,
+                                &LIBID_PravexKernelLib, 1, 0, CComTypeInfoHolder2<100>>,
+      public virtual CPageElement
 {
 public:
+    using CommonDispatch =
+        ATL::IDispatchImpl<IScriptLayoutObject, &IID_IScriptLayoutObject, &LIBID_PravexKernelLib, 1,
+                           0, CComTypeInfoHolder2<100>>;
+
     CLayoutObject();
     ~CLayoutObject() override;
+
+    BEGIN_COM_MAP(CLayoutObject)
+    COM_INTERFACE_ENTRY2(IDispatch, IScriptLayoutObject)
+    COM_INTERFACE_ENTRY(IScriptLayoutObject)
+    END_COM_MAP()
 
     static const char* _GetType() { return ""; }
 
@@ -71,49 +89,49 @@ public:
     bool Load(CStorage* pStorage) override;
 
     // The scripting properties; setters that need a shown page answer E_FAIL without one.
-    HRESULT get_Visible(short* pValue);
-    HRESULT put_Visible(short value);
-    HRESULT get_X(long* pValue);
-    HRESULT put_X(long value);
-    HRESULT get_Y(long* pValue);
-    HRESULT put_Y(long value);
-    HRESULT get_Width(long* pValue);
-    HRESULT put_Width(long value);
-    HRESULT get_Height(long* pValue);
-    HRESULT put_Height(long value);
-    HRESULT get_Name(BSTR* pValue);
+    STDMETHOD(get_Visible)(VARIANT_BOOL* pValue) override;
+    STDMETHOD(put_Visible)(VARIANT_BOOL value) override;
+    STDMETHOD(get_X)(LONG* pValue) override;
+    STDMETHOD(put_X)(LONG value) override;
+    STDMETHOD(get_Y)(LONG* pValue) override;
+    STDMETHOD(put_Y)(LONG value) override;
+    STDMETHOD(get_Width)(LONG* pValue) override;
+    STDMETHOD(put_Width)(LONG value) override;
+    STDMETHOD(get_Height)(LONG* pValue) override;
+    STDMETHOD(put_Height)(LONG value) override;
+    STDMETHOD(get_Name)(BSTR* pValue) override;
     /// Names are changed only by the page: S_FALSE.
-    HRESULT put_Name(BSTR value);
-    HRESULT get_Opacity(long* pValue);
-    HRESULT put_Opacity(long value);
-    HRESULT get_ShadowColor(unsigned long* pValue);
-    HRESULT put_ShadowColor(unsigned long value);
-    HRESULT get_ShadowWidth(long* pValue);
-    HRESULT put_ShadowWidth(long value);
-    HRESULT get_ShadowBlur(long* pValue);
-    HRESULT put_ShadowBlur(long value);
-    HRESULT get_ShadowX(long* pValue);
-    HRESULT put_ShadowX(long value);
-    HRESULT get_ShadowY(long* pValue);
-    HRESULT put_ShadowY(long value);
-    HRESULT get_ShadowOpacity(long* pValue);
-    HRESULT put_ShadowOpacity(long value);
-    HRESULT get_GlowColor(unsigned long* pValue);
-    HRESULT put_GlowColor(unsigned long value);
-    HRESULT get_GlowWidth(long* pValue);
-    HRESULT put_GlowWidth(long value);
-    HRESULT get_GlowBlur(long* pValue);
-    HRESULT put_GlowBlur(long value);
-    HRESULT get_GlowX(long* pValue);
-    HRESULT put_GlowX(long value);
-    HRESULT get_GlowY(long* pValue);
-    HRESULT put_GlowY(long value);
-    HRESULT get_GlowOpacity(long* pValue);
-    HRESULT put_GlowOpacity(long value);
-    HRESULT get_ObjectType(BSTR* pValue);
+    STDMETHOD(put_Name)(BSTR value) override;
+    STDMETHOD(get_Opacity)(LONG* pValue) override;
+    STDMETHOD(put_Opacity)(LONG value) override;
+    STDMETHOD(get_ShadowColor)(ULONG* pValue) override;
+    STDMETHOD(put_ShadowColor)(ULONG value) override;
+    STDMETHOD(get_ShadowWidth)(LONG* pValue) override;
+    STDMETHOD(put_ShadowWidth)(LONG value) override;
+    STDMETHOD(get_ShadowBlur)(LONG* pValue) override;
+    STDMETHOD(put_ShadowBlur)(LONG value) override;
+    STDMETHOD(get_ShadowX)(LONG* pValue) override;
+    STDMETHOD(put_ShadowX)(LONG value) override;
+    STDMETHOD(get_ShadowY)(LONG* pValue) override;
+    STDMETHOD(put_ShadowY)(LONG value) override;
+    STDMETHOD(get_ShadowOpacity)(LONG* pValue) override;
+    STDMETHOD(put_ShadowOpacity)(LONG value) override;
+    STDMETHOD(get_GlowColor)(ULONG* pValue) override;
+    STDMETHOD(put_GlowColor)(ULONG value) override;
+    STDMETHOD(get_GlowWidth)(LONG* pValue) override;
+    STDMETHOD(put_GlowWidth)(LONG value) override;
+    STDMETHOD(get_GlowBlur)(LONG* pValue) override;
+    STDMETHOD(put_GlowBlur)(LONG value) override;
+    STDMETHOD(get_GlowX)(LONG* pValue) override;
+    STDMETHOD(put_GlowX)(LONG value) override;
+    STDMETHOD(get_GlowY)(LONG* pValue) override;
+    STDMETHOD(put_GlowY)(LONG value) override;
+    STDMETHOD(get_GlowOpacity)(LONG* pValue) override;
+    STDMETHOD(put_GlowOpacity)(LONG value) override;
+    STDMETHOD(get_ObjectType)(BSTR* pValue) override;
     /// Percent of the width the object was prepared with; 0 before that.
-    HRESULT get_Size(double* pValue);
-    HRESULT put_Size(double value);
+    STDMETHOD(get_Size)(double* pValue) override;
+    STDMETHOD(put_Size)(double value) override;
 
     BOOL IsVisible() const { return m_bShow; }
     BOOL HasTabStop() const { return m_bTabStop; }
@@ -150,7 +168,7 @@ private:
     /// The view of the shown page, or null.
     CPx8View* ShownView();
     HRESULT PutEffect(CShadow*& pEffect, int reason, void (CShadow::*pSet)(int), int value);
-    static HRESULT GetEffect(const CShadow* pEffect, long (*pGet)(const CShadow&), long* pValue);
+    static HRESULT GetEffect(const CShadow* pEffect, LONG (*pGet)(const CShadow&), LONG* pValue);
 
     RECT m_prepared = {0, 0, 100, 100};
     RECT m_position = {0, 0, 100, 100};

@@ -1,6 +1,9 @@
 #include "LayoutObjectList.h"
 
 #include "LayoutObject.h"
+#include "ObjectListEnum.h"
+
+#include <afxstr.h>
 
 namespace {
 
@@ -116,12 +119,122 @@ void CLayoutObjectList::PostHide(CPx8View* pView)
     }
 }
 
-HRESULT CLayoutObjectList::get_Count(long* pCount)
+CLayoutObject* CLayoutObjectList::GetObjectAt(int nPosition) const
+{
+    if (nPosition < 0)
+        return nullptr;
+    CPersistentListElement* p = GetHead();
+    for (; p && nPosition > 0; --nPosition)
+        p = p->GetNextElement();
+    return p ? LayoutObjectListObject(p) : nullptr;
+}
+
+namespace {
+
+HRESULT LayoutObjectListDispatchOf(CLayoutObject* pObject, IDispatch** ppDispatch)
+{
+    return static_cast<IScriptLayoutObject*>(pObject)->QueryInterface(
+        IID_IDispatch, reinterpret_cast<void**>(ppDispatch));
+}
+
+// The position of the first object named so, without regard to case; -1 when none is.
+int LayoutObjectListFind(const CLayoutObjectList& list, const OLECHAR* pszName)
+{
+    const CString name(CW2A(pszName ? pszName : u""));
+    int nPosition = 0;
+    for (CPersistentListElement* p = list.GetHead(); p; p = p->GetNextElement(), ++nPosition) {
+        const CLayoutObject* pObject = LayoutObjectListObject(p);
+        if (pObject && name.CompareNoCase(pObject->GetName()) == 0)
+            return nPosition;
+    }
+    return -1;
+}
+
+} // namespace
+
+HRESULT CLayoutObjectList::get_Item(VARIANT index, IDispatch** ppItem)
+{
+    if (!ppItem)
+        return E_POINTER;
+    *ppItem = nullptr;
+    const VARIANT* pIndex = &index;
+    if (pIndex->vt == (VT_BYREF | VT_VARIANT) && pIndex->pvarVal)
+        pIndex = pIndex->pvarVal;
+    CLayoutObject* pObject = nullptr;
+    if (pIndex->vt == VT_BSTR)
+        pObject = GetObjectAt(LayoutObjectListFind(*this, pIndex->bstrVal));
+    else if (pIndex->vt == VT_I2)
+        pObject = pIndex->iVal >= 1 ? GetObjectAt(pIndex->iVal - 1) : nullptr;
+    else if (pIndex->vt == VT_I4)
+        pObject = pIndex->lVal >= 1 ? GetObjectAt(pIndex->lVal - 1) : nullptr;
+    if (!pObject)
+        return S_FALSE;
+    LayoutObjectListDispatchOf(pObject, ppItem);
+    return S_OK;
+}
+
+HRESULT CLayoutObjectList::get_Count(LONG* pCount)
 {
     if (!pCount)
         return E_POINTER;
     *pCount = GetCount();
     return S_OK;
+}
+
+HRESULT CLayoutObjectList::_NewEnum(IUnknown** ppEnum)
+{
+    if (!ppEnum)
+        return E_POINTER;
+    *ppEnum = nullptr;
+    auto* pEnum = new (std::nothrow) ATL::CComObject<CObjectListEnum>;
+    if (!pEnum)
+        return E_OUTOFMEMORY;
+    pEnum->AddRef();
+    pEnum->Init(this);
+    *ppEnum = static_cast<IEnumVARIANT*>(pEnum);
+    return S_OK;
+}
+
+HRESULT CLayoutObjectList::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
+                                         DISPID* rgdispid)
+{
+    const HRESULT hr = _tih.GetIDsOfNames(riid, rgszNames, cNames, lcid, rgdispid);
+    if (SUCCEEDED(hr))
+        return hr;
+    if (!rgszNames || !rgdispid)
+        return E_POINTER;
+    for (UINT i = 0; i < cNames; ++i) {
+        const int nPosition = LayoutObjectListFind(*this, rgszNames[i]);
+        if (nPosition >= 0 && nPosition < kEndObjectId - kFirstObjectId) {
+            rgdispid[0] = kFirstObjectId + nPosition;
+            return S_OK;
+        }
+    }
+    return DISP_E_UNKNOWNNAME;
+}
+
+HRESULT CLayoutObjectList::Invoke(DISPID dispidMember, REFIID riid, LCID lcid, WORD wFlags,
+                                  DISPPARAMS* pdispparams, VARIANT* pvarResult,
+                                  EXCEPINFO* pexcepinfo, UINT* puArgErr)
+{
+    if (dispidMember >= kFirstObjectId && dispidMember < kEndObjectId
+        && wFlags == (DISPATCH_METHOD | DISPATCH_PROPERTYGET)) {
+        if (CLayoutObject* pObject = GetObjectAt(dispidMember - kFirstObjectId)) {
+            IDispatch* pDispatch = nullptr;
+            LayoutObjectListDispatchOf(pObject, &pDispatch);
+            if (pvarResult) {
+                VariantInit(pvarResult);
+                pvarResult->vt = VT_DISPATCH;
+                pvarResult->pdispVal = pDispatch;
+            } else if (pDispatch) {
+                pDispatch->Release();
+            }
+            return S_OK;
+        }
+    }
+    return _tih.Invoke(static_cast<IDispatch*>(static_cast<IScriptLayoutObjectList*>(this)),
+                       dispidMember, riid, lcid, wFlags, pdispparams, pvarResult, pexcepinfo,
+                       puArgErr);
 }
 
 bool CLayoutObjectList::Save(CStorage* pStorage, bool bDeep)

@@ -1,19 +1,39 @@
 #pragma once
 
+#include <Px8ImpExp/ComTypeInfoHolder2.h>
+#include <Px8ImpExp/IScriptLayoutObject.h>
+#include <Px8ImpExp/IScriptLayoutObjectList.h>
 #include <Px8ImpExp/PageElement.h>
 #include <Px8ImpExp/PersistentList.h>
+#include <Px8ImpExp/Px8ComObject.h>
 
+#include <atlcom.h>
 #include <px8impexp_export.h>
 #include <windows.h>
 
 class CLayoutObject;
 class CPx8View;
 
-/// The ordered objects of a page or a container; the head is drawn first.
-class PX8IMPEXP_EXPORT CLayoutObjectList : public CPersistentList, public virtual CPageElement
+/// The ordered objects of a page or a container; the head is drawn first. Scripts see it as a
+/// collection whose objects are also properties named after them.
+class PX8IMPEXP_EXPORT CLayoutObjectList
+    : public CPersistentList,
+      public CPx8ComObject,
+      public ATL::IDispatchImpl<IScriptLayoutObjectList, &IID_IScriptLayoutObjectList,
+                                &LIBID_PravexKernelLib, 1, 0, CComTypeInfoHolder2<100>>,
+      public virtual CPageElement
 {
 public:
     CLayoutObjectList() = default;
+
+    BEGIN_COM_MAP(CLayoutObjectList)
+    COM_INTERFACE_ENTRY(IScriptLayoutObjectList)
+    COM_INTERFACE_ENTRY2(IDispatch, IScriptLayoutObjectList)
+    END_COM_MAP()
+
+    /// Names of objects answer as ids from this one up, in list order.
+    static constexpr DISPID kFirstObjectId = 100;
+    static constexpr DISPID kEndObjectId = 1000;
 
     static const char* _GetType() { return "LayoutObjectList"; }
 
@@ -31,12 +51,22 @@ public:
     virtual void PostShow(CPx8View* pView);
     virtual void PostHide(CPx8View* pView);
 
-    HRESULT get_Count(long* pCount);
+    /// By name without regard to case, or by position from 1; S_FALSE and null when none.
+    STDMETHOD(get_Item)(VARIANT index, IDispatch** ppItem) override;
+    STDMETHOD(get_Count)(LONG* pCount) override;
+    STDMETHOD(_NewEnum)(IUnknown** ppEnum) override;
+    STDMETHOD(GetIDsOfNames)
+    (REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgdispid) override;
+    STDMETHOD(Invoke)
+    (DISPID dispidMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pdispparams,
+     VARIANT* pvarResult, EXCEPINFO* pexcepinfo, UINT* puArgErr) override;
 
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;
 
     CLayoutObject* GetFirstObject() const;
+    /// The object at the 0-based position, or null.
+    CLayoutObject* GetObjectAt(int nPosition) const;
 
 protected:
     void Destroy() override;

@@ -56,3 +56,7 @@ private:
 
     std::map<GUID, CString, vault::GuidLess> m_classIds;
 };
+
+/// Registers every type of the presentation object model by name, and the class ids that
+/// records store. Run once on a new factory, before an object table is built over it.
+PX8IMPEXP_EXPORT void InitializeFactory(CPx8Factory& factory);

@@ -15,6 +15,8 @@ class PX8IMPEXP_EXPORT CStringTable : public pravex::CStringArray,
 public:
     CStringTable() = default;
 
+    static const char* _GetType() { return "StringTable"; }
+
     /// Leaves the object table's care, then frees the strings.
     void Destroy() override;
 

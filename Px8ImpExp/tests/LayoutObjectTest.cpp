@@ -9,6 +9,7 @@
 
 #include <oleauto.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -85,7 +86,7 @@ TEST_F(LayoutObjectTest, SettersThatNeedAShownPageFailWithoutOne)
     // Position and size change without a view.
     EXPECT_EQ(pBox->put_X(30), S_OK);
     EXPECT_EQ(pBox->put_Width(5000), S_OK); // limited to twice the window's width
-    long value = 0;
+    LONG value = 0;
     pBox->get_X(&value);
     EXPECT_EQ(value, 30);
     pBox->get_Width(&value);
@@ -101,8 +102,8 @@ TEST_F(LayoutObjectTest, OpacityIsClampedAndSizeFollowsThePreparedWidth)
     Show();
     struct Case
     {
-        long given;
-        long stored;
+        LONG given;
+        LONG stored;
     };
     for (const Case& c : {Case{150, 100}, Case{-5, 0}, Case{40, 40}}) {
         EXPECT_EQ(pBox->put_Opacity(c.given), S_OK);
@@ -113,7 +114,7 @@ TEST_F(LayoutObjectTest, OpacityIsClampedAndSizeFollowsThePreparedWidth)
     pBox->get_Size(&size);
     EXPECT_DOUBLE_EQ(size, 50.0);
     ASSERT_EQ(pBox->put_Size(150.0), S_OK);
-    long width = 0;
+    LONG width = 0;
     pBox->get_Width(&width);
     EXPECT_EQ(width, 300);
     // The view was asked to redraw the changed area, one pixel wider on each side.
@@ -200,7 +201,11 @@ TEST_F(LayoutObjectTest, ObjectsRoundTripWithTheirVisibleShadowOnly)
     ASSERT_TRUE(pPlain->Save(pPlainStorage, false));
     EXPECT_FALSE(pPlainStorage->HasProperty("ShadowOpacity"));
 
-    px8test::CPageTreeTestBox copy;
+    auto* pCopy = new ATL::CComObject<px8test::CPageTreeTestBox>;
+    pCopy->AddRef();
+    const std::unique_ptr<IScriptLayoutObject, void (*)(IScriptLayoutObject*)> release(
+        pCopy, [](IScriptLayoutObject* p) { p->Release(); });
+    px8test::CPageTreeTestBox& copy = *pCopy;
     ASSERT_TRUE(copy.Load(pStorage));
     EXPECT_EQ(copy.GetRect().right, 70);
     EXPECT_EQ(copy.GetOpacity(), 60);
@@ -242,7 +247,7 @@ TEST_F(LayoutObjectTest, ObjectAtAPointIsTheTopMostThatQualifies)
     pLow->put_Visible(0);
     EXPECT_EQ(pList->GetObjectAtPos({60, 60}, 1, 1, 1, 1), nullptr);
     EXPECT_EQ(pList->GetObjectAtPos({60, 60}, 0, 1, 1, 1), pLow);
-    long count = 0;
+    LONG count = 0;
     pList->get_Count(&count);
     EXPECT_EQ(count, 2);
 }

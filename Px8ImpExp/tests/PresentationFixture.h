@@ -100,8 +100,8 @@ protected:
         m_factory.RegisterFactoryClass<CPageGroup>("PageGroup");
         m_factory.RegisterPlainFactoryClass<CReference>(GUID{});
         m_factory.RegisterPlainFactoryClass<CPageReference>(GUID{});
-        m_factory.RegisterPlainFactoryClass<CLayoutObjectList>(GUID{});
-        m_factory.RegisterPlainFactoryClass<CPageTreeTestBox>(GUID{});
+        m_factory.RegisterComFactoryClass<CLayoutObjectList>(GUID{});
+        m_factory.RegisterComFactoryClass<CPageTreeTestBox>(GUID{});
         CPageTreeTestPage::s_bFailSave = false;
     }
     ~PresentationTest() override { Close(); }

@@ -1,5 +1,20 @@
+#include <Px8ImpExp/BoolVariable.h>
+#include <Px8ImpExp/FloatVariable.h>
+#include <Px8ImpExp/IntVariable.h>
+#include <Px8ImpExp/LayoutObjectList.h>
+#include <Px8ImpExp/ObjectVariable.h>
+#include <Px8ImpExp/Page.h>
+#include <Px8ImpExp/PageGroup.h>
+#include <Px8ImpExp/PageList.h>
+#include <Px8ImpExp/PageManager.h>
+#include <Px8ImpExp/PageNode.h>
+#include <Px8ImpExp/PageReference.h>
 #include <Px8ImpExp/Px8ComObject.h>
 #include <Px8ImpExp/Px8Factory.h>
+#include <Px8ImpExp/StringTable.h>
+#include <Px8ImpExp/StringVariable.h>
+#include <Px8ImpExp/SysVarList.h>
+#include <Px8ImpExp/VarList.h>
 #include <Vault/POM.h>
 
 #include <gtest/gtest.h>
@@ -97,6 +112,57 @@ TEST_F(Px8FactoryTest, AComObjectStartsWithTheTablesReferenceAndOutlivesItsDelet
     pThing->Delete();
     EXPECT_EQ(g_finalReleases, 2);
     EXPECT_EQ(g_destroyed, 2);
+}
+
+template <class T> bool Px8FactoryCreates(CFactory& factory, const char* pszName)
+{
+    CCreatableObject* pObject = factory.CreateObject(pszName);
+    const bool bCreated = dynamic_cast<T*>(pObject) != nullptr;
+    if (auto* pCom = dynamic_cast<CPx8ComObject*>(pObject))
+        pCom->DoDelete();
+    else
+        delete pObject;
+    return bCreated;
+}
+
+TEST(InitializeFactoryTest, EveryRegisteredNameCreatesItsClassInAnyLetterCase)
+{
+    CPx8Factory factory;
+    InitializeFactory(factory);
+    using Check = bool (*)(CFactory&, const char*);
+    const std::pair<const char*, Check> cases[] = {
+        {"Page", &Px8FactoryCreates<CPage>},
+        {"PageNode", &Px8FactoryCreates<CPageNode>},
+        {"PageList", &Px8FactoryCreates<CPageList>},
+        {"PageManager", &Px8FactoryCreates<CPageManager>},
+        {"PageGroup", &Px8FactoryCreates<CPageGroup>},
+        {"LayoutObjectList", &Px8FactoryCreates<CLayoutObjectList>},
+        {"Reference", &Px8FactoryCreates<CReference>},
+        {"PageReference", &Px8FactoryCreates<CPageReference>},
+        {"VarList", &Px8FactoryCreates<CVarList>},
+        {"IntVar", &Px8FactoryCreates<CIntVariable>},
+        {"FloatVar", &Px8FactoryCreates<CFloatVariable>},
+        {"StringVar", &Px8FactoryCreates<CStringVariable>},
+        {"BoolVar", &Px8FactoryCreates<CBoolVariable>},
+        {"ObjectVar", &Px8FactoryCreates<CObjectVariable>},
+        {"SysVarList", &Px8FactoryCreates<CSysVarList>},
+        {"StringTable", &Px8FactoryCreates<CStringTable>},
+    };
+    for (int run = 0; run < 2; ++run) {
+        for (const auto& [name, creates] : cases) {
+            CString upper(name), lower(name);
+            upper.MakeUpper();
+            lower.MakeLower();
+            for (const char* spelling : {name, upper.GetString(), lower.GetString()}) {
+                SCOPED_TRACE(spelling);
+                EXPECT_TRUE(creates(factory, spelling));
+            }
+        }
+        // A second run keeps the first registrations.
+        InitializeFactory(factory);
+    }
+    EXPECT_EQ(factory.GetTypeFromClsid(GUID_NULL), "");
+    EXPECT_EQ(factory.CreateObject("SortedStringArray"), nullptr);
 }
 
 } // namespace px8factory_test

@@ -1,3 +1,4 @@
+#include <gcvt.h>
 #include <locale.h>
 #include <tchar.h>
 #include <unistd.h>
@@ -8,6 +9,11 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -462,4 +468,56 @@ int _taccess(const char* path, int mode)
     if (mode & 4)
         how |= R_OK;
     return access(path, how);
+}
+
+char* _gcvt(double value, int digits, char* buffer)
+{
+    if (!buffer)
+        return nullptr;
+    if (digits < 1)
+        digits = 1;
+    if (!std::isfinite(value)) {
+        std::snprintf(buffer, 16, "%s", std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf"));
+        return buffer;
+    }
+    // The exponent of the first significant digit before any rounding: enough digits that
+    // no carry reaches it.
+    int exponent = -1;
+    if (value != 0) {
+        char probe[64];
+        std::snprintf(probe, sizeof(probe), "%.40e", value);
+        exponent = std::atoi(std::strchr(probe, 'e') + 1);
+    }
+    std::string text;
+    char work[400];
+    // printf writes the locale's decimal point; the run time's is always '.'.
+    const char point = *localeconv()->decimal_point;
+    const auto printed = [&](const char* format, int precision) {
+        std::snprintf(work, sizeof(work), format, precision, value);
+        std::string result = work;
+        if (point != '.')
+            std::replace(result.begin(), result.end(), point, '.');
+        return result;
+    };
+    if (exponent < -1 || exponent > digits - 1) {
+        text = printed("%.*e", digits - 1);
+        const std::size_t e = text.find('e');
+        std::string mantissa = text.substr(0, e);
+        if (mantissa.find('.') == std::string::npos)
+            mantissa += '.';
+        while (mantissa.back() == '0')
+            mantissa.pop_back();
+        const int shown = std::atoi(text.c_str() + e + 1);
+        char tail[16];
+        std::snprintf(tail, sizeof(tail), "e%c%03d", shown < 0 ? '-' : '+', std::abs(shown));
+        text = mantissa + tail;
+    } else {
+        text = printed("%.*f", digits - 1 - exponent);
+        if (text.find('.') == std::string::npos)
+            text += '.';
+        while (text.back() == '0')
+            text.pop_back();
+    }
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return buffer;
 }

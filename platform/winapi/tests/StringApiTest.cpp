@@ -1,3 +1,4 @@
+#include <gcvt.h>
 #include <locale.h>
 #include <tchar.h>
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -352,6 +354,36 @@ TEST(SecureCopies, ReportOverflowWithoutAborting)
     EXPECT_EQ(strncpy_s(buffer, "abcdefgh", 7), ERANGE);
     EXPECT_STREQ(buffer, "");
     EXPECT_EQ(strcpy_s(buffer, sizeof buffer, nullptr), EINVAL);
+}
+
+TEST(RunTimeExtras, GcvtWritesTheRunTimesShortestForm)
+{
+    const std::tuple<double, int, std::string> cases[] = {
+        {3, 15, "3."},
+        {100, 15, "100."},
+        {0, 15, "0."},
+        {0.5, 15, "0.5"},
+        {-2.25, 15, "-2.25"},
+        {1.0 / 3, 15, "0.333333333333333"},
+        {0.05, 15, "5.e-002"},
+        {1e15, 15, "1.e+015"},
+        {123456789012345678.0, 15, "1.23456789012346e+017"},
+        {99999999999999.0, 15, "99999999999999."},
+        {-1e-300, 15, "-1.e-300"},
+        {2.5f, 7, "2.5"},
+        {0.1f, 7, "0.1"},
+    };
+    for (const auto& [value, digits, expected] : cases) {
+        char buffer[40];
+        EXPECT_STREQ(_gcvt(value, digits, buffer), expected.c_str()) << value;
+    }
+    // The decimal point does not follow the locale.
+    const std::string saved = setlocale(LC_NUMERIC, nullptr);
+    if (setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+        char buffer[40];
+        EXPECT_STREQ(_gcvt(-2.25, 15, buffer), "-2.25");
+        setlocale(LC_NUMERIC, saved.c_str());
+    }
 }
 
 TEST(RunTimeExtras, NumberConversions)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <Px8ImpExp/BoolVariable.h>
+
+#include <px8impexp_export.h>
+
+/// A variable whose value the system gives; scripts read the value computed now and cannot
+/// set it.
+class PX8IMPEXP_EXPORT CBoolSystemVariable : public CBoolVariable
+{
+public:
+    virtual long IsAssignable(BOOL& bAssignable)
+    {
+        bAssignable = FALSE;
+        return S_OK;
+    }
+    int IsAssignable() override { return FALSE; }
+    void Set(const char* pszName, BOOL value);
+    /// The value computed without a context.
+    int GetVariant(VARIANT* pValue) override;
+};

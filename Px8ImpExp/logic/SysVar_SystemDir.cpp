@@ -1,0 +1,8 @@
+#include "SysVar_SystemDir.h"
+
+#include "SysVarProvider.h"
+
+CStringEx CSysVar_SystemDir::GetValue(CPageElement*)
+{
+    return CStringEx(CSysVarProvider::WithSeparator(CSysVarProvider::Get().GetSystemDir()).c_str());
+}

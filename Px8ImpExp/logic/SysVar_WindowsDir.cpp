@@ -1,0 +1,9 @@
+#include "SysVar_WindowsDir.h"
+
+#include "SysVarProvider.h"
+
+CStringEx CSysVar_WindowsDir::GetValue(CPageElement*)
+{
+    return CStringEx(
+        CSysVarProvider::WithSeparator(CSysVarProvider::Get().GetWindowsDir()).c_str());
+}
