@@ -9,9 +9,11 @@
 #include "editing/FindReplaceDlg.h"
 #include "res/EditingRes.h"
 #include "res/StatesRes.h"
+#include "res/TasksRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
 #include "states/StateIcons.h"
+#include "tasks/CalendarDlg.h"
 
 #include <Barkit/Popup.h>
 #include <Inspector/PropertyChangeRequest.h>
@@ -77,6 +79,8 @@ ON_COMMAND(ID_FULL_SCREEN, OnFullScreen)
 ON_COMMAND(ID_TOOLS_OPTIONS, OnToolsOptions)
 ON_COMMAND(ID_TOOLS_SPELLING_OPTIONS, OnSpellingOptions)
 ON_UPDATE_COMMAND_UI(ID_TOOLS_OPTIONS, OnUpdateAlwaysEnabled)
+ON_COMMAND(ID_DEFAULT_CALENDAR, OnDefaultCalendar)
+ON_UPDATE_COMMAND_UI(ID_DEFAULT_CALENDAR, OnUpdateAlwaysEnabled)
 ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
@@ -1242,6 +1246,12 @@ void CMainFrame::OnToolsOptions()
         m_pOptions->SaveSettings();
     else
         m_pOptions->LoadSettings();
+}
+
+void CMainFrame::OnDefaultCalendar()
+{
+    CCalendarDlg dialog(nullptr, this);
+    dialog.DoModal();
 }
 
 void CMainFrame::OnSpellingOptions()

@@ -520,6 +520,16 @@ def tick_icon():
     return c
 
 
+def calendar_arrow(left):
+    """The month grid's arrows, on the grey of its title band."""
+    c = Canvas(16, 16, (192, 192, 192))
+    for i in range(6):
+        x = 5 + i if left else 10 - i
+        for y in range(7 - i, 9 + i):
+            c.set(x, y, (0, 0, 0))
+    return c
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(here, "pictures")
@@ -546,6 +556,8 @@ def main():
     write_bmp(marker("textnote"), os.path.join(out, "textnote.bmp"))
     for kind in OBJECT_ICONS:
         write_ico(object_icon(kind), os.path.join(out, "object-" + kind + ".ico"))
+    write_bmp(calendar_arrow(True), os.path.join(out, "cal-left.bmp"))
+    write_bmp(calendar_arrow(False), os.path.join(out, "cal-right.bmp"))
 
 
 if __name__ == "__main__":

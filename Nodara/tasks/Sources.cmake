@@ -1,5 +1,7 @@
 # Task, time and calendar editing.
 list(APPEND NODARA_SOURCES
+    tasks/CalendarDaysDlg.cpp
+    tasks/CalendarDlg.cpp
     tasks/CalendarOptionsDlg.cpp
     tasks/DurationEdit.cpp
     tasks/DurationFormatter.cpp
@@ -9,6 +11,7 @@ list(APPEND NODARA_SOURCES
     tasks/GridCellPredecessorName.cpp
     tasks/GridCellPredecessorTypes.cpp
     tasks/InPlaceListEx.cpp
+    tasks/NdProject.cpp
     tasks/ResolveLinkToSummaryDlg.cpp
     tasks/TaskPredecessorsDlg.cpp
     tasks/TimePickDialog.cpp

@@ -1,7 +1,9 @@
 # Tests of the tasks room.
 list(APPEND NODARA_TEST_SOURCES
+    tasks/CalendarDialogTest.cpp
     tasks/CalendarOptionsTest.cpp
     tasks/DurationTest.cpp
+    tasks/NdProjectTest.cpp
     tasks/ResolveLinkToSummaryTest.cpp
     tasks/TaskPredecessorsTest.cpp
     tasks/TimePickTest.cpp
