@@ -14,11 +14,13 @@
 #include "states/MindMapView.h"
 #include "states/StateIcons.h"
 #include "tasks/CalendarDlg.h"
+#include "tasks/CalendarOptionsDlg.h"
 
 #include <Barkit/Popup.h>
 #include <Inspector/PropertyChangeRequest.h>
 #include <NdBase/DisplayableObject.h>
 #include <NdBase/ObjectDot.h>
+#include <NdBase/ProjectBase.h>
 #include <NdBase/PropertyIds.h>
 #include <NdBase/TextNote.h>
 #include <Speller/ScOptionsDlg.h>
@@ -81,6 +83,8 @@ ON_COMMAND(ID_TOOLS_SPELLING_OPTIONS, OnSpellingOptions)
 ON_UPDATE_COMMAND_UI(ID_TOOLS_OPTIONS, OnUpdateAlwaysEnabled)
 ON_COMMAND(ID_DEFAULT_CALENDAR, OnDefaultCalendar)
 ON_UPDATE_COMMAND_UI(ID_DEFAULT_CALENDAR, OnUpdateAlwaysEnabled)
+ON_COMMAND(ID_PROJECT_CALENDAR, OnProjectCalendar)
+ON_UPDATE_COMMAND_UI(ID_PROJECT_CALENDAR, OnUpdateProjectCalendar)
 ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
@@ -1252,6 +1256,25 @@ void CMainFrame::OnDefaultCalendar()
 {
     CCalendarDlg dialog(nullptr, this);
     dialog.DoModal();
+}
+
+void CMainFrame::OnProjectCalendar()
+{
+    CMindMapDoc* pDocument = GetActiveMindMapDoc();
+    CProjectBase* pProject = pDocument ? pDocument->GetProject() : nullptr;
+    if (!pProject)
+        return;
+    CCalendarOptionsDlg dialog(pDocument->GetFirstEnabledView(), IDD_CALENDAR_OPTIONS);
+    dialog.m_pProject = pProject;
+    dialog.m_strDocumentTitle = pDocument->CDocument::GetTitle();
+    if (dialog.DoModal() == IDOK && pDocument->IsUndoEnabled())
+        pDocument->SaveState(pDocument->GetAppString(IDS_CAL_CHANGED));
+}
+
+void CMainFrame::OnUpdateProjectCalendar(CCmdUI* pCmdUI)
+{
+    CMindMapDoc* pDocument = GetActiveMindMapDoc();
+    pCmdUI->Enable(pDocument && pDocument->GetProject());
 }
 
 void CMainFrame::OnSpellingOptions()

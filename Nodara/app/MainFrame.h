@@ -177,6 +177,8 @@ protected:
     afx_msg void OnHelpFinder();
     afx_msg void OnToolsOptions();
     afx_msg void OnDefaultCalendar();
+    afx_msg void OnProjectCalendar();
+    afx_msg void OnUpdateProjectCalendar(CCmdUI* pCmdUI);
     afx_msg void OnSpellingOptions();
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* pInfo);

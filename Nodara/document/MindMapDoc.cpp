@@ -6,9 +6,7 @@
 #include "document/PaperFittedHint.h"
 #include "layouts/MMDocumentNode.h"
 #include "res/DocumentRes.h"
-#include "res/TasksRes.h"
 #include "res/resource.h"
-#include "tasks/CalendarOptionsDlg.h"
 #include "tasks/NdProject.h"
 
 #include <NdBase/BaseNode.h>
@@ -43,8 +41,6 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_DOC_DETAIL_LEVEL_1, ID_DOC_ALL_LEVELS, OnUpdateDet
 ON_COMMAND(ID_DOC_AUTOLAYOUT, OnAutoLayout)
 ON_UPDATE_COMMAND_UI(ID_DOC_AUTOLAYOUT, OnUpdateAutoLayout)
 ON_COMMAND(ID_SPELLING_LANGUAGE, OnSpellingLanguage)
-ON_COMMAND(ID_PROJECT_CALENDAR, OnProjectCalendar)
-ON_UPDATE_COMMAND_UI(ID_PROJECT_CALENDAR, OnUpdateProjectCalendar)
 END_MESSAGE_MAP()
 
 namespace {
@@ -808,23 +804,6 @@ void CMindMapDoc::OnSpellingLanguage()
     constexpr UINT kMindMapDocSpellingRecheck = WM_APP + 5006;
     if (pView && pView->GetSafeHwnd())
         pView->PostMessage(kMindMapDocSpellingRecheck);
-}
-
-void CMindMapDoc::OnProjectCalendar()
-{
-    CProjectBase* pProject = GetProject();
-    if (!pProject)
-        return;
-    CCalendarOptionsDlg dialog(GetFirstEnabledView(), IDD_CALENDAR_OPTIONS);
-    dialog.m_pProject = pProject;
-    dialog.m_strDocumentTitle = GetTitle();
-    if (dialog.DoModal() == IDOK && IsUndoEnabled())
-        SaveState(GetAppString(IDS_CAL_CHANGED));
-}
-
-void CMindMapDoc::OnUpdateProjectCalendar(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(GetProject() != nullptr);
 }
 
 void CMindMapDoc::ToggleAutoLayout()

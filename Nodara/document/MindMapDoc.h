@@ -159,8 +159,6 @@ protected:
     afx_msg void OnAutoLayout();
     afx_msg void OnUpdateAutoLayout(CCmdUI* pCmdUI);
     afx_msg void OnSpellingLanguage();
-    afx_msg void OnProjectCalendar();
-    afx_msg void OnUpdateProjectCalendar(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -67,7 +67,7 @@ END_MESSAGE_MAP()
 
 CCalendarDaysDlg::CCalendarDaysDlg()
     : CDialog(IDD_CALENDAR_DAYS)
-    , m_pBitmap(std::make_unique<Gdiplus::Bitmap>(kWidth, kHeight, PixelFormat32bppARGB))
+    , m_pBitmap(std::make_unique<Gdiplus::Bitmap>(kWidth, kHeight, Gdiplus::PixelFormat32bppARGB))
     , m_pLeftPicture(CalendarDaysPicture(IDB_CAL_LEFT))
     , m_pRightPicture(CalendarDaysPicture(IDB_CAL_RIGHT))
 {
@@ -228,7 +228,7 @@ void CCalendarDaysDlg::RenderCells()
     for (const auto& pCell : m_cells)
         PaintCell(graphics, *pCell);
 
-    const Gdiplus::Font font(L"arial", 9, Gdiplus::FontStyleRegular, Gdiplus::UnitPoint);
+    const Gdiplus::Font font(u"arial", 9.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPoint);
     Gdiplus::StringFormat centred;
     centred.SetAlignment(Gdiplus::StringAlignmentCenter);
     centred.SetLineAlignment(Gdiplus::StringAlignmentCenter);
@@ -249,12 +249,15 @@ void CCalendarDaysDlg::RenderCells()
 
     Gdiplus::SolidBrush band(Gdiplus::Color(0xFFC0C0C0));
     graphics.FillRectangle(&band, Gdiplus::Rect(2, 2, kWidth - 4, kCalendarDaysHeaderTop - 5));
-    const Gdiplus::Font bold(L"arial", 9, Gdiplus::FontStyleBold, Gdiplus::UnitPoint);
+    const Gdiplus::Font bold(u"arial", 9.0f, Gdiplus::FontStyleBold, Gdiplus::UnitPoint);
     const int nMonth = m_month.GetMonth();
-    const CStringW monthName(CalendarDaysLocaleText(LOCALE_SMONTHNAME1 + nMonth - 1));
-    CStringW year;
-    year.Format(L"%d", m_month.GetYear());
-    const CStringW title = monthName + L" " + year;
+    const CString monthText = CalendarDaysLocaleText(LOCALE_SMONTHNAME1 + nMonth - 1);
+    CString yearText;
+    yearText.Format("%d", m_month.GetYear());
+    const CStringW monthName(monthText);
+    const CStringW year(yearText);
+    const CStringW title(monthText + " " + yearText);
+    const CStringW lead(monthText + " ");
     const float fTitleHeight = static_cast<float>(m_rightArrow.Height());
     graphics.DrawString(title.GetString(), title.GetLength(), &bold,
                         Gdiplus::RectF(0, 10, static_cast<float>(kWidth), fTitleHeight), &centred,
@@ -267,7 +270,6 @@ void CCalendarDaysDlg::RenderCells()
     graphics.MeasureString(title.GetString(), title.GetLength(), &bold, origin, nullptr, &titleBox);
     graphics.MeasureString(monthName.GetString(), monthName.GetLength(), &bold, origin, nullptr,
                            &monthBox);
-    const CStringW lead = monthName + L" ";
     graphics.MeasureString(lead.GetString(), lead.GetLength(), &bold, origin, nullptr, &leadBox);
     graphics.MeasureString(year.GetString(), year.GetLength(), &bold, origin, nullptr, &yearBox);
     const float fLeft = (kWidth - titleBox.Width) / 2;

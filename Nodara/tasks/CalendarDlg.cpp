@@ -103,14 +103,17 @@ void CCalendarDlg::DestroyCalendars()
     auto* pUndo = m_pProjectCalendar ? dynamic_cast<CUndoManager*>(m_pTable) : nullptr;
     if (pUndo)
         pUndo->DisableUndo();
-    m_pTable->DeleteObject(m_pWorking);
-    m_pTable->DeleteObject(m_pDefault);
+    if (m_pWorking)
+        m_pWorking->Delete();
+    if (m_pDefault)
+        m_pDefault->Delete();
     m_pWorking = nullptr;
     m_pDefault = nullptr;
     if (pUndo)
         pUndo->EnableUndo(true);
     if (!m_pProjectCalendar) {
-        m_pTable->DeleteObject(m_pTarget);
+        if (m_pTarget)
+            m_pTarget->Delete();
         m_pTarget = nullptr;
         m_pOwnTable.reset();
         m_pOwnCreator.reset();
@@ -207,6 +210,10 @@ BOOL CCalendarDlg::OnInitDialog()
         pPlace->ShowWindow(SW_HIDE);
     }
     m_grid.Create(this, topLeft);
+    // The legend's controls only give the places that OnPaint fills.
+    for (UINT nID : {IDC_CAL_SWATCH_WORKING, IDC_CAL_SWATCH_OFF, IDC_CAL_SWATCH_CHANGED})
+        if (CWnd* pSwatch = GetDlgItem(static_cast<int>(nID)))
+            pSwatch->ShowWindow(SW_HIDE);
     EnableBoxes(false);
     UpdateDefaultCheck();
     return TRUE;
@@ -283,7 +290,7 @@ bool CCalendarDlg::Differs(CWeekDay* pDay, const Periods& periods)
         return true;
     SetPeriods(pScratch, periods);
     const bool bDiffers = pScratch->GetWorkingTimes() != pDay->GetWorkingTimes();
-    pTable->DeleteObject(pScratch);
+    pScratch->Delete();
     return bDiffers;
 }
 
@@ -310,7 +317,7 @@ void CCalendarDlg::ApplyPeriods(const Periods& periods)
             pException->SetTime(date.GetTime());
             SetPeriods(pException, periods);
             if (!m_pWorking->AddDay(pException))
-                pTable->DeleteObject(pException);
+                pException->Delete();
             continue;
         }
         // An exception that matches its weekday takes the periods in place as well: the
@@ -440,7 +447,7 @@ void CCalendarDlg::OnSetDefault()
             }
             CWeekDay* pDay = m_pWorking->GetDay(CalendarDlgDate(*pCell));
             if (pDay && pDay->GetDayType() == DT_EXCEPTION && m_pWorking->GetPOM())
-                m_pWorking->GetPOM()->DeleteObject(pDay);
+                pDay->Delete();
         }
     }
     UpdateDefaultCheck();

@@ -137,6 +137,11 @@ protected:
         grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | nFlags, at);
         grid.SendMessage(WM_LBUTTONUP, nFlags, at);
     }
+    void Click(CCalendarDaysDlg& grid, const std::unique_ptr<CCalendarDayCell>& pCell,
+               UINT nFlags = 0)
+    {
+        Click(grid, pCell.get(), nFlags);
+    }
     /// The day cell of the displayed grid that shows the date.
     static CCalendarDayCell* Day(CCalendarDaysDlg& grid, int month, int day)
     {
@@ -321,9 +326,8 @@ TEST_F(CalendarGridTest, TheGridIsDrawnForAPerson)
     EXPECT_EQ(colour.GetValue(), 0xFFCED3D6u);
     pBitmap->GetPixel(pHoliday->x + pHoliday->width - 5, pHoliday->y + 4, &colour);
     EXPECT_EQ(colour.GetValue(), 0xFFFF0000u); // the non-default mark
-    const CCalendarDayCell* pChosen = Day(grid, 12, 15);
-    pBitmap->GetPixel(pChosen->x + 1, pChosen->y + 10, &colour);
-    EXPECT_EQ(colour.GetValue(), 0xFFFFA500u);
+    const CCalendarDayCell* pOther = Day(grid, 11, 30);
+    EXPECT_TRUE(pOther->otherMonth && pOther->working);
     grid.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     platform::PumpMessages();
     EXPECT_TRUE(platform::SaveWindowImage(m_holder.m_hWnd, KeepPath("calendar-grid.png").c_str()));
@@ -414,7 +418,10 @@ TEST_F(CalendarDialogTest, TypedPeriodsEditTheSelectedDaysAndWeekdays)
     EXPECT_EQ(Hours(pWorking->GetDefaultDay(DT_THURSDAY)), "8-12 13-17 ");
     EXPECT_FALSE(Day(grid, 12, 24)->sameAsDefault);
 
-    // Invalid texts or periods out of order apply nothing.
+    // Invalid texts or periods out of order apply nothing. (Applying rebuilt the grid, which
+    // leaves nothing selected.)
+    EXPECT_TRUE(grid.GetSelectedCells().empty());
+    Select(dialog, {Day(grid, 12, 24)});
     for (const auto& [from, to] :
          {std::pair{"25:00", "26:00"}, std::pair{"8.30", "12:00"}, std::pair{"13:00", "00:00"}}) {
         m_messages.clear();

@@ -24,10 +24,10 @@ protected:
             RegisterFactoryClass<CCalendar>(*pFactory);
             RegisterFactoryClass<CNdProject>(*pFactory);
         }
-        // A map of an older release holds the plain project under the name the time type
-        // keeps; it opens as the full project.
-        RegisterFactoryClass<CProjectBase>(m_sourceFactory, "OldProject");
-        RegisterFactoryClass<CNdProject>(m_targetFactory, "OldProject");
+        // A map of an older release holds the project without the settings added since; here
+        // the plain project stands for it and opens as the full one.
+        RegisterFactoryClass<CProjectBase>(m_sourceFactory);
+        RegisterFactoryClass<CNdProject>(m_targetFactory, "CProjectBase");
     }
     void SetUp() override
     {
@@ -70,7 +70,7 @@ TEST_F(NdProjectTest, SettingsTravelWithTheProject)
 
 TEST_F(NdProjectTest, AnOlderProjectOpensWithTheDefaults)
 {
-    auto* pOld = m_source.CreateTypedObject<CProjectBase>("OldProject");
+    auto* pOld = m_source.CreateTypedObject<CProjectBase>();
     pOld->InitializeProject();
     pOld->SetWorkingTimePerDay(450);
     auto* pCopy = dynamic_cast<CNdProject*>(pOld->CloneObject(&m_target));
