@@ -333,7 +333,8 @@ bool CCalendarDlg::CommitEditedTimes()
     m_bTimesEdited = false;
     Periods periods;
     if (!ReadBoxes(periods) || !ValidatePeriods(periods)) {
-        AfxMessageBox(CalendarDlgText(IDS_CAL_INVALID_TIMES), MB_OK);
+        // Owned by this dialog: a box owned by the window under it ended both dialogs.
+        MessageBox(CalendarDlgText(IDS_CAL_INVALID_TIMES), nullptr, MB_OK | MB_ICONEXCLAMATION);
         LoadBoxes();
         return false;
     }
@@ -459,7 +460,7 @@ void CCalendarDlg::OnSaveDefault()
 {
     CommitEditedTimes();
     if (!WriteCalendarFile(m_pWorking, m_strDefaultPath)) {
-        AfxMessageBox(CalendarDlgText(IDS_CAL_EXPORT_FAILED), MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(CalendarDlgText(IDS_CAL_EXPORT_FAILED), nullptr, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     if (m_pDefault)
@@ -487,7 +488,7 @@ void CCalendarDlg::OnOK()
         return;
     if (IsDefaultMode()) {
         if (!WriteCalendarFile(m_pWorking, m_strDefaultPath)) {
-            AfxMessageBox(CalendarDlgText(IDS_CAL_EXPORT_FAILED), MB_OK | MB_ICONEXCLAMATION);
+            MessageBox(CalendarDlgText(IDS_CAL_EXPORT_FAILED), nullptr, MB_OK | MB_ICONEXCLAMATION);
             return;
         }
     } else {
