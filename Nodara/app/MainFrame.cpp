@@ -15,6 +15,8 @@
 #include "states/StateIcons.h"
 #include "tasks/CalendarDlg.h"
 #include "tasks/CalendarOptionsDlg.h"
+#include "tasks/TaskInfoDlg.h"
+#include "tasks/TimeTypeTaskManagement.h"
 
 #include <Barkit/Popup.h>
 #include <Inspector/PropertyChangeRequest.h>
@@ -85,6 +87,8 @@ ON_COMMAND(ID_DEFAULT_CALENDAR, OnDefaultCalendar)
 ON_UPDATE_COMMAND_UI(ID_DEFAULT_CALENDAR, OnUpdateAlwaysEnabled)
 ON_COMMAND(ID_PROJECT_CALENDAR, OnProjectCalendar)
 ON_UPDATE_COMMAND_UI(ID_PROJECT_CALENDAR, OnUpdateProjectCalendar)
+ON_COMMAND(ID_TASK_INFORMATION, OnTaskInformation)
+ON_UPDATE_COMMAND_UI(ID_TASK_INFORMATION, OnUpdateTaskInformation)
 ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
@@ -1275,6 +1279,26 @@ void CMainFrame::OnUpdateProjectCalendar(CCmdUI* pCmdUI)
 {
     CMindMapDoc* pDocument = GetActiveMindMapDoc();
     pCmdUI->Enable(pDocument && pDocument->GetProject());
+}
+
+bool CMainFrame::CanEditTaskInformation(CMindMapDoc* pDocument)
+{
+    return pDocument && pDocument->GetCount() > 0
+           && dynamic_cast<CTimeTypeTaskManagement*>(pDocument->GetTimeType());
+}
+
+void CMainFrame::OnTaskInformation()
+{
+    CMindMapDoc* pDocument = GetActiveMindMapDoc();
+    if (!CanEditTaskInformation(pDocument))
+        return;
+    CTaskInfoDlg dialog(nullptr, pDocument);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnUpdateTaskInformation(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanEditTaskInformation(GetActiveMindMapDoc()));
 }
 
 void CMainFrame::OnSpellingOptions()

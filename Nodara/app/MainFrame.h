@@ -179,6 +179,9 @@ protected:
     afx_msg void OnDefaultCalendar();
     afx_msg void OnProjectCalendar();
     afx_msg void OnUpdateProjectCalendar(CCmdUI* pCmdUI);
+    afx_msg void OnTaskInformation();
+    afx_msg void OnUpdateTaskInformation(CCmdUI* pCmdUI);
+    static bool CanEditTaskInformation(CMindMapDoc* pDocument);
     afx_msg void OnSpellingOptions();
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* pInfo);

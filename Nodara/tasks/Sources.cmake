@@ -13,6 +13,8 @@ list(APPEND NODARA_SOURCES
     tasks/InPlaceListEx.cpp
     tasks/NdProject.cpp
     tasks/ResolveLinkToSummaryDlg.cpp
+    tasks/TaskGeneralDlg.cpp
+    tasks/TaskInfoDlg.cpp
     tasks/TaskPredecessorsDlg.cpp
     tasks/TimePickDialog.cpp
     tasks/TimePicker.cpp
