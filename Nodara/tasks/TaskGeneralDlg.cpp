@@ -45,10 +45,11 @@ ON_BN_CLICKED(IDC_TASKGEN_ESTIMATED, EstimatedClicked)
 ON_CBN_SELCHANGE(IDC_TASKGEN_CONSTRAINT_TYPE, ConstraintTypeChanged)
 ON_BN_CLICKED(IDC_TASKGEN_MILESTONE, MilestoneClicked)
 ON_MESSAGE(WM_NODARA_DURATION_CHANGED, OnDurationChanged)
+ON_COMMAND(IDC_TASKINFO_HELP, OnHelpTopic)
 END_MESSAGE_MAP()
 
 CTaskGeneralDlg::CTaskGeneralDlg(CWnd* pParent, CMindMapBaseDoc* pDoc)
-    : EDialog(IDD_TASK_GENERAL, pParent, IDC_TASKINFO_HELP, kTaskGeneralHelpContext)
+    : EDialog(IDD_TASK_GENERAL, pParent)
     , m_pDoc(pDoc)
 {}
 
@@ -307,6 +308,13 @@ void CTaskGeneralDlg::ClampNumber(UINT nID, int nMax)
     m_bClamping = true;
     SetDlgItemInt(nID, static_cast<UINT>(nValue > nMax ? nMax : 0));
     m_bClamping = false;
+}
+
+void CTaskGeneralDlg::OnHelpTopic()
+{
+    // The dialog's help button asks the shown page; the page has no button of its own.
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->WinHelp(kTaskGeneralHelpContext);
 }
 
 void CTaskGeneralDlg::OnPriorityChange()

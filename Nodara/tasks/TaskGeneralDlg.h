@@ -43,6 +43,7 @@ public:
     void MilestoneClicked();
 
 protected:
+    afx_msg void OnHelpTopic();
     afx_msg void OnPriorityChange();
     afx_msg void OnCompletionChange();
     afx_msg LRESULT OnDurationChanged(WPARAM wParam, LPARAM lParam);
