@@ -12,14 +12,20 @@
 #include "res/EditingRes.h"
 #include "res/ShellRes.h"
 #include "res/StatesRes.h"
+#include "res/TasksRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
 #include "states/StateIcons.h"
+#include "tasks/CalendarDlg.h"
+#include "tasks/CalendarOptionsDlg.h"
+#include "tasks/TaskInfoDlg.h"
+#include "tasks/TimeTypeTaskManagement.h"
 
 #include <Barkit/Popup.h>
 #include <Inspector/PropertyChangeRequest.h>
 #include <NdBase/DisplayableObject.h>
 #include <NdBase/ObjectDot.h>
+#include <NdBase/ProjectBase.h>
 #include <NdBase/PropertyIds.h>
 #include <NdBase/TextNote.h>
 #include <NdBase/TimeType.h>
@@ -89,6 +95,12 @@ ON_COMMAND(ID_HELP_SHORTCUTS, OnShortcuts)
 ON_COMMAND(ID_HELP_ONLINE_SUPPORT, OnOnlineSupport)
 ON_COMMAND(ID_HELP_HOME_PAGE, OnHomePage)
 ON_COMMAND(ID_RESET_INTERFACE, OnResetInterface)
+ON_COMMAND(ID_DEFAULT_CALENDAR, OnDefaultCalendar)
+ON_UPDATE_COMMAND_UI(ID_DEFAULT_CALENDAR, OnUpdateAlwaysEnabled)
+ON_COMMAND(ID_PROJECT_CALENDAR, OnProjectCalendar)
+ON_UPDATE_COMMAND_UI(ID_PROJECT_CALENDAR, OnUpdateProjectCalendar)
+ON_COMMAND(ID_TASK_INFORMATION, OnTaskInformation)
+ON_UPDATE_COMMAND_UI(ID_TASK_INFORMATION, OnUpdateTaskInformation)
 ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
@@ -1358,6 +1370,51 @@ void CMainFrame::OnToolsOptions()
         m_pOptions->SaveSettings();
     else
         m_pOptions->LoadSettings();
+}
+
+void CMainFrame::OnDefaultCalendar()
+{
+    CCalendarDlg dialog(nullptr, this);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnProjectCalendar()
+{
+    CMindMapDoc* pDocument = GetActiveMindMapDoc();
+    CProjectBase* pProject = pDocument ? pDocument->GetProject() : nullptr;
+    if (!pProject)
+        return;
+    CCalendarOptionsDlg dialog(pDocument->GetFirstEnabledView(), IDD_CALENDAR_OPTIONS);
+    dialog.m_pProject = pProject;
+    dialog.m_strDocumentTitle = pDocument->CDocument::GetTitle();
+    if (dialog.DoModal() == IDOK && pDocument->IsUndoEnabled())
+        pDocument->SaveState(pDocument->GetAppString(IDS_CAL_CHANGED));
+}
+
+void CMainFrame::OnUpdateProjectCalendar(CCmdUI* pCmdUI)
+{
+    CMindMapDoc* pDocument = GetActiveMindMapDoc();
+    pCmdUI->Enable(pDocument && pDocument->GetProject());
+}
+
+bool CMainFrame::CanEditTaskInformation(CMindMapDoc* pDocument)
+{
+    return pDocument && pDocument->GetCount() > 0
+           && dynamic_cast<CTimeTypeTaskManagement*>(pDocument->GetTimeType());
+}
+
+void CMainFrame::OnTaskInformation()
+{
+    CMindMapDoc* pDocument = GetActiveMindMapDoc();
+    if (!CanEditTaskInformation(pDocument))
+        return;
+    CTaskInfoDlg dialog(nullptr, pDocument);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnUpdateTaskInformation(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanEditTaskInformation(GetActiveMindMapDoc()));
 }
 
 void CMainFrame::OnSpellingOptions()

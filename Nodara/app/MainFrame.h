@@ -205,6 +205,12 @@ protected:
     afx_msg void OnHelpFinder();
     afx_msg void OnToolsOptions();
     afx_msg void OnXmlImport();
+    afx_msg void OnDefaultCalendar();
+    afx_msg void OnProjectCalendar();
+    afx_msg void OnUpdateProjectCalendar(CCmdUI* pCmdUI);
+    afx_msg void OnTaskInformation();
+    afx_msg void OnUpdateTaskInformation(CCmdUI* pCmdUI);
+    static bool CanEditTaskInformation(CMindMapDoc* pDocument);
     afx_msg void OnSpellingOptions();
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
     afx_msg void OnShortcuts();

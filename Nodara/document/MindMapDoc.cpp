@@ -10,6 +10,7 @@
 #include "layouts/MMDocumentNode.h"
 #include "res/DocumentRes.h"
 #include "res/resource.h"
+#include "tasks/NdProject.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/BoundsFilter.h>
@@ -637,6 +638,10 @@ void CMindMapDoc::AfterLoad()
         } else {
             InstallTimeType("CTimeTypeTaskManagement");
         }
+    }
+    if (auto* pProject = dynamic_cast<CNdProject*>(GetProject())) {
+        pProject->UpdateAppLanguage(GetDocumentApp().GetProfileString("Options", "Language", ""));
+        pProject->ResetGanttOutlineSplitterWidth();
     }
     CMindMapBaseDoc::AfterLoad();
 }

@@ -606,6 +606,16 @@ LIBRARY_ICONS = ["flag-red", "flag-green", "flag-blue", "flag-orange", "star", "
                  "heart", "idea", "clock", "person", "house", "mail", "phone", "money"]
 
 
+def calendar_arrow(left):
+    """The month grid's arrows, on the grey of its title band."""
+    c = Canvas(16, 16, (192, 192, 192))
+    for i in range(6):
+        x = 5 + i if left else 10 - i
+        for y in range(7 - i, 9 + i):
+            c.set(x, y, (0, 0, 0))
+    return c
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(here, "pictures")
@@ -638,6 +648,8 @@ def main():
         write_png(library_icon(kind), os.path.join(icons, kind + ".png"))
     with open(os.path.join(icons, "icons.ini"), "w", newline="\n") as f:
         f.write("".join(kind + ".png\n" for kind in LIBRARY_ICONS))
+    write_bmp(calendar_arrow(True), os.path.join(out, "cal-left.bmp"))
+    write_bmp(calendar_arrow(False), os.path.join(out, "cal-right.bmp"))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "tasks/CalendarOptionsDlg.h"
 
 #include "res/TasksRes.h"
+#include "tasks/CalendarDlg.h"
 
 #include <NdBase/ProjectBase.h>
 
@@ -105,9 +106,6 @@ BOOL CCalendarOptionsDlg::OnInitDialog()
     SetDlgItemText(IDC_CALOPT_HOURS_DAY, FormatHours(m_nMinutesPerDay, m_strDecimal));
     SetDlgItemText(IDC_CALOPT_HOURS_WEEK, FormatHours(m_nMinutesPerWeek, m_strDecimal));
     SetDlgItemInt(IDC_CALOPT_DAYS_MONTH, static_cast<UINT>(m_nDaysPerMonth), TRUE);
-    // The working-time calendar dialog comes with the calendar editing.
-    if (CWnd* pCalendar = GetDlgItem(IDC_CALOPT_CALENDAR))
-        pCalendar->EnableWindow(FALSE);
     return TRUE;
 }
 
@@ -189,4 +187,8 @@ void CCalendarOptionsDlg::OnDeltaPosWeek(NMHDR*, LRESULT* pResult)
     *pResult = 0;
 }
 
-void CCalendarOptionsDlg::OnCalendar() {}
+void CCalendarOptionsDlg::OnCalendar()
+{
+    CCalendarDlg dialog(m_pProject, this);
+    dialog.DoModal();
+}

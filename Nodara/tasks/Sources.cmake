@@ -1,5 +1,7 @@
 # Task, time and calendar editing.
 list(APPEND NODARA_SOURCES
+    tasks/CalendarDaysDlg.cpp
+    tasks/CalendarDlg.cpp
     tasks/CalendarOptionsDlg.cpp
     tasks/DurationEdit.cpp
     tasks/DurationFormatter.cpp
@@ -9,7 +11,10 @@ list(APPEND NODARA_SOURCES
     tasks/GridCellPredecessorName.cpp
     tasks/GridCellPredecessorTypes.cpp
     tasks/InPlaceListEx.cpp
+    tasks/NdProject.cpp
     tasks/ResolveLinkToSummaryDlg.cpp
+    tasks/TaskGeneralDlg.cpp
+    tasks/TaskInfoDlg.cpp
     tasks/TaskPredecessorsDlg.cpp
     tasks/TimePickDialog.cpp
     tasks/TimePicker.cpp

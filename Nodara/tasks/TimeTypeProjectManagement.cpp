@@ -145,12 +145,12 @@ void CTimeTypeProjectManagement::ConvertTimeInfos(CTimeType* pPrevious)
 
 bool CTimeTypeProjectManagement::Save(CStorage* pStorage, bool bDeep)
 {
-    return CProjectBase::Save(pStorage, bDeep) && CTimeTypeTaskManagement::Save(pStorage, bDeep);
+    return CNdProject::Save(pStorage, bDeep) && CTimeTypeTaskManagement::Save(pStorage, bDeep);
 }
 
 bool CTimeTypeProjectManagement::Load(CStorage* pStorage)
 {
-    return CProjectBase::Load(pStorage) && CTimeTypeTaskManagement::Load(pStorage);
+    return CNdProject::Load(pStorage) && CTimeTypeTaskManagement::Load(pStorage);
 }
 
 void CTimeTypeProjectManagement::Destroy()

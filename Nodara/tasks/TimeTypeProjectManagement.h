@@ -1,11 +1,10 @@
 #pragma once
 
+#include "tasks/NdProject.h"
 #include "tasks/TimeTypeTaskManagement.h"
 
-#include <NdBase/ProjectBase.h>
-
 /// Task dates with planning: the time type of the map and at the same time its project.
-class CTimeTypeProjectManagement : public CProjectBase, public CTimeTypeTaskManagement
+class CTimeTypeProjectManagement : public CNdProject, public CTimeTypeTaskManagement
 {
 public:
     CTimeTypeProjectManagement();
