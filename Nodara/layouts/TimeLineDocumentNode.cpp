@@ -187,6 +187,8 @@ bool CTimeLineDocumentNode::IsObjectVisible(CDisplayableObject* pObject)
     if (!pObject)
         return false;
     if (auto* pNode = dynamic_cast<CNode*>(pObject)) {
+        if (pNode == m_pTitleNode)
+            return IsTitleShown();
         for (const auto& entry : m_timeLineNodes)
             if (entry.second.pNode == pNode)
                 return true;

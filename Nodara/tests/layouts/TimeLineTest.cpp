@@ -762,6 +762,7 @@ TEST_F(TimeLineTest, TheTitleLivesOutsideTheMapAndAboveTheAxis)
     EXPECT_NE(dynamic_cast<CTimelineTitleNode*>(pTitle->GetBaseView()), nullptr);
     EXPECT_LT(pTitle->GetBoundingRect().bottom, Axis().Y);
     EXPECT_TRUE(TimeLineListed(m_pRoot, pTitle->GetBaseView()));
+    EXPECT_TRUE(m_pRoot->IsObjectVisible(pTitle));
 
     // The next pass fills the same title again.
     Build();
@@ -792,6 +793,7 @@ TEST_F(TimeLineTest, AHiddenTitleIsNeitherMadeNorDrawn)
     EXPECT_EQ(m_pRoot->GetTitleNode(), pTitle);
     EXPECT_FALSE(m_pRoot->IsTitleShown());
     EXPECT_FALSE(TimeLineListed(m_pRoot, pTitle->GetBaseView()));
+    EXPECT_FALSE(m_pRoot->IsObjectVisible(pTitle));
 }
 
 TEST_F(TimeLineTest, TheRootListsAndHitsOnlyWhatTheLineShows)
