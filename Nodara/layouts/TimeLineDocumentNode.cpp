@@ -806,6 +806,14 @@ void CTimeLineDocumentNode::UpdateTitleNode()
             ChangeNodeShape(pTitle, "CTimelineTitleNode");
         }
         SetPOM(pMapTable, id);
+        if (pTitle && !pTitle->GetObjectA("CTextView")) {
+            // The map's content rules make texts in the map's table: the title makes its own.
+            if (auto* pText = m_titleTable.CreateTypedObject<CTextView>("CTextView")) {
+                CFontInfo font(CString("Arial"), 10, 0);
+                pText->Create(CString(), pTitle->GetBoundingRect().GetCenter(), &font, 6, 0);
+                pTitle->AddObject(pText, 2, 0x1202, 1);
+            }
+        }
         if (pTitle)
             EvaluateContainerContent(pTitle, -1);
         if (!bWasDirty)

@@ -220,5 +220,25 @@ TEST_F(TimelineStatesTest, ALineWithOneMainTopicIsUnfilteredOnIt)
     EXPECT_FALSE(pFilter->CanFilter());
 }
 
+TEST_F(TimelineStatesTest, TheTitleNamesTheFilterBranchOrTheDocument)
+{
+    BuildLine(true);
+    CTimeLineDocumentNode* pLine = Line();
+    m_pDocument->CDocument::SetTitle("Plan.ndp*");
+    m_pDocument->SetDrawNode(pLine);
+    pLine->BuildTimeLine(pLine);
+    ASSERT_NE(pLine->GetTitleNode(), nullptr);
+    EXPECT_EQ(TextOf(pLine->GetTitleNode()), "Plan");
+
+    auto* pFilter = LookupHookT<CStateFilterTimeLine>(m_pView);
+    ASSERT_TRUE(pFilter->SetFilter(m_pMain));
+    pLine->BuildTimeLine(m_pMain);
+    EXPECT_EQ(TextOf(pLine->GetTitleNode()), "A");
+    // Above the axis.
+    Gdiplus::RectF axis;
+    ASSERT_TRUE(pLine->GetTimeLineRect(axis));
+    EXPECT_LT(pLine->GetTitleNode()->GetBoundingRect().bottom, axis.Y);
+}
+
 } // namespace
 } // namespace mapviewtest
