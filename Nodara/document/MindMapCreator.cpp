@@ -52,10 +52,13 @@
 #include "layouts/TDMainBranch.h"
 #include "layouts/TDSubImageNode.h"
 #include "layouts/TDSubNode.h"
+#include "layouts/TLCollapsedView.h"
 #include "layouts/TimeLineBranch.h"
 #include "layouts/TimeLineDocumentNode.h"
 #include "layouts/TimeLineImageNode.h"
 #include "layouts/TimelineSubNode.h"
+#include "layouts/TimelineTitleImageNode.h"
+#include "layouts/TimelineTitleNode.h"
 #include "tasks/TimeTypeDaily.h"
 #include "tasks/TimeTypeDate.h"
 #include "tasks/TimeTypeGeological.h"
@@ -265,7 +268,9 @@ void CMindMapCreator::RegisterClasses(CFactory& factory)
     ::RegisterFactoryClass<CTimelineSubNode>(factory);
     ::RegisterFactoryClass<CTimeLineBranch>(factory);
     ::RegisterFactoryClass<CTimeLineImageNode>(factory);
-    // CTimelineTitleNode, CTimelineTitleImageNode, CTLCollapsedView
+    ::RegisterFactoryClass<CTimelineTitleNode>(factory);
+    ::RegisterFactoryClass<CTimelineTitleImageNode>(factory);
+    ::RegisterFactoryClass<CTLCollapsedView>(factory);
     ::RegisterFactoryClass<CTextViewSpellT<CTextView>>(factory, "CTextView");
     ::RegisterFactoryClass<CTextViewSpellT<CNoteTextView>>(factory, "CNoteTextView");
     ::RegisterFactoryClass<CNode>(factory);

@@ -31,6 +31,7 @@ public:
     CCreatableObject* CreateObject(const char* pszType) override;
 
     CGraphicEngine* GetGraphicEngine() const { return m_pGraphicEngine; }
+    void SetGraphicEngine(CGraphicEngine* pEngine) { m_pGraphicEngine = pEngine; }
 
     static void RegisterClasses(CFactory& factory);
     static void RegisterMMStyleClasses(CFactory& factory);

@@ -37,10 +37,13 @@ list(APPEND NODARA_SOURCES
     layouts/SubNode.cpp
     layouts/SubNodeHandDrawn.cpp
     layouts/TDCollapsedView.cpp
+    layouts/TLCollapsedView.cpp
     layouts/TDDocumentNode.cpp
     layouts/TDMainBranch.cpp
     layouts/TDSubNode.cpp
     layouts/TimeLineBranch.cpp
     layouts/TimeLineDocumentNode.cpp
     layouts/TimelineSubNode.cpp
+    layouts/TimelineTitleImageNode.cpp
+    layouts/TimelineTitleNode.cpp
 )

@@ -2,19 +2,27 @@
 
 #include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
+#include "editing/TextViewSpellT.h"
 #include "layouts/TimelineSubNode.h"
 #include "res/DocumentRes.h"
 
 #include <NdBase/BoundsFilter.h>
 #include <NdBase/CollapsedView.h>
 #include <NdBase/ColorList.h>
+#include <NdBase/DisplayableObjectList.h>
 #include <NdBase/DrawFlags.h>
+#include <NdBase/DrawObjectHolder.h>
 #include <NdBase/GDIRect.h>
 #include <NdBase/GraphicEngine.h>
+#include <NdBase/ImageView.h>
 #include <NdBase/Layout.h>
 #include <NdBase/NdBaseDocument.h>
 #include <NdBase/Node.h>
 #include <NdBase/NodeView.h>
+#include <NdBase/ObjectDot.h>
+#include <NdBase/ObjectRes.h>
+#include <NdBase/PropertyIds.h>
+#include <NdBase/TextNote.h>
 #include <NdBase/TextView.h>
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeType.h>
@@ -72,6 +80,7 @@ CTimeLineDocumentNode::CTimeLineDocumentNode()
 
 CTimeLineDocumentNode::~CTimeLineDocumentNode()
 {
+    DeleteTitleNode();
     if (auto* pSubject = dynamic_cast<CObserverSubject*>(GetGraphicEngine()))
         pSubject->RemoveObserver(this);
 }
@@ -178,6 +187,8 @@ bool CTimeLineDocumentNode::IsObjectVisible(CDisplayableObject* pObject)
     if (!pObject)
         return false;
     if (auto* pNode = dynamic_cast<CNode*>(pObject)) {
+        if (pNode == m_pTitleNode)
+            return IsTitleShown();
         for (const auto& entry : m_timeLineNodes)
             if (entry.second.pNode == pNode)
                 return true;
@@ -476,9 +487,9 @@ void CTimeLineDocumentNode::BuildTimeLine(CBaseNode* pFilter)
     }
     if (m_bNeedsResize)
         UpdateSize();
-    ReleaseStoredTitleNode();
     CalculateTimeRange();
     CalculateTimeBreaks();
+    UpdateTitleNode();
     PlaceNodes();
     CalculateTicks();
 }
@@ -730,6 +741,241 @@ void CTimeLineDocumentNode::ReleaseStoredTitleNode()
     pTitle->Delete();
 }
 
+void CTimeLineDocumentNode::DeleteTitleNode()
+{
+    if (!m_pTitleNode)
+        return;
+    CNode* pTitle = m_pTitleNode;
+    m_pTitleNode = nullptr;
+    pTitle->GetResourceList().clear();
+    pTitle->ClearOwner();
+    pTitle->Delete();
+}
+
+void CTimeLineDocumentNode::ReleaseTitleNode()
+{
+    ReleaseStoredTitleNode();
+    if (!m_pTitleNode)
+        return;
+    if (!m_titleTable.GetObjectA(m_pTitleNode->GetObjectId())) {
+        m_pTitleNode->GetResourceList().clear();
+        DeleteTitleNode();
+        return;
+    }
+    if (auto* pText =
+            dynamic_cast<CTextViewSpellT<CTextView>*>(m_pTitleNode->GetObjectA("CTextView")))
+        pText->SetShowSpellingMarks(false);
+    m_pTitleNode->SetTextNote(nullptr);
+    if (!m_pTitleNode->GetResourceList().empty()) {
+        // Borrowed from the filter branch: only the list lets go of them.
+        m_pTitleNode->GetResourceList().clear();
+        m_pTitleNode->RemoveResourceObject(nullptr);
+    }
+}
+
+namespace {
+
+void TLTitleRemovePicture(CDocumentNode* pRoot, CNode* pTitle)
+{
+    auto* pImage = dynamic_cast<CBaseView*>(pTitle->GetObjectA("CImageView"));
+    if (!pImage)
+        return;
+    pTitle->RemoveObject(pImage);
+    pImage->Delete();
+    pRoot->EvaluateContainerContent(pTitle, -1);
+}
+
+} // namespace
+
+void CTimeLineDocumentNode::UpdateTitleNode()
+{
+    ReleaseTitleNode();
+    if (!m_bShowTitle)
+        return;
+    if (!m_pTitleNode) {
+        m_titleCreator.SetGraphicEngine(GetGraphicEngine());
+        const bool bWasDirty = IsDirty();
+        CPOM* pMapTable = GetPOM();
+        const GUID id = GetObjectId();
+        // Everything the creation touches reports to the private table, not to the map's.
+        SetPOM(&m_titleTable, id);
+        auto* pTitle = dynamic_cast<CNode*>(CreateNode(this));
+        if (pTitle) {
+            if (RemoveNode(pTitle))
+                pTitle->SetOwner(this);
+            ChangeNodeShape(pTitle, "CTimelineTitleNode");
+        }
+        SetPOM(pMapTable, id);
+        if (pTitle && !pTitle->GetObjectA("CTextView")) {
+            // The map's content rules make texts in the map's table: the title makes its own.
+            if (auto* pText = m_titleTable.CreateTypedObject<CTextView>("CTextView")) {
+                CFontInfo font(CString("Arial"), 10, 0);
+                pText->Create(CString(), pTitle->GetBoundingRect().GetCenter(), &font, 6, 0);
+                pTitle->AddObject(pText, 2, 0x1202, 1);
+            }
+        }
+        if (pTitle)
+            EvaluateContainerContent(pTitle, -1);
+        if (!bWasDirty)
+            ClearDirty();
+        if (!pTitle)
+            return;
+        m_pTitleNode = pTitle;
+    }
+    CNode* pTitle = m_pTitleNode;
+    CString text;
+    CGraphicEngine* pEngine = GetGraphicEngine();
+    if (auto* pBranch = dynamic_cast<CNode*>(pEngine ? pEngine->GetDrawNode() : nullptr)) {
+        if (auto* pImage = dynamic_cast<CImageView*>(pBranch->GetObjectA("CImageView")))
+            pTitle->UpdateProperty(PROP_PICTURE_PATH, pImage->GetPath());
+        else
+            TLTitleRemovePicture(this, pTitle);
+        text = pBranch->GetName();
+        if (!pBranch->GetResourceList().empty()) {
+            for (CObjectRes* pObject : pBranch->GetResourceList())
+                pTitle->GetResourceList().push_back(pObject);
+            if (!pTitle->GetObjectDot()) {
+                // Only adding an object through the node brings its dot.
+                auto* pButton =
+                    m_titleTable.CreateTypedObject<CObjectRes>("CButtonObjectRes", ID_NULL_OBJECT);
+                if (pButton) {
+                    pTitle->AddResourceObject(pButton);
+                    pTitle->RemoveResourceObject(pButton);
+                    pButton->ClearOwner();
+                    pButton->Delete();
+                }
+            }
+        } else if (pTitle->GetObjectDot()) {
+            pTitle->GetResourceList().clear();
+            pTitle->RemoveResourceObject(nullptr);
+        }
+        if (CTextNote* pNote = pBranch->GetTextNote()) {
+            if (auto* pCopy = dynamic_cast<CTextNote*>(pNote->CloneObject(&m_titleTable))) {
+                pCopy->SetOwner(pTitle);
+                pTitle->SetTextNote(pCopy);
+            }
+        }
+        if (CTimeInfo* pInfo = TimedInfo(pBranch)) {
+            text += "\n" + pInfo->GetFormattedStartTime();
+            const CString end = pInfo->GetFormattedEndTime();
+            if (!end.IsEmpty())
+                text += " - " + end;
+        }
+    } else {
+        if (auto* pDocument = dynamic_cast<CMindMapDoc*>(pEngine)) {
+            text = pDocument->CSummaryInfo::GetTitle();
+            if (text.IsEmpty()) {
+                text = pDocument->CDocument::GetTitle();
+                text.Replace("*", "");
+                text.Replace(".ndp", "");
+                text.Replace(".ndt", "");
+            }
+        }
+        TLTitleRemovePicture(this, pTitle);
+    }
+    pTitle->UpdateProperty(PROP_NAME, text);
+    pTitle->UpdateProperty(PROP_FONT_SIZE, "32");
+    pTitle->UpdateProperty(PROP_SHOW_TASK_INFO_NODE, "0");
+    if (auto* pText = dynamic_cast<CTextView*>(pTitle->GetObjectA("CTextView")))
+        pText->DoWordWrap(false);
+    Gdiplus::RectF R;
+    if (GetTimeLineRect(R))
+        pTitle->SetFixedPosition(
+            Gdiplus::Point(TLTrunc(R.X) + TLTrunc(R.Width) / 2,
+                           TLTrunc(R.Y) - static_cast<int>(pTitle->GetHeight()) - 20));
+}
+
+void CTimeLineDocumentNode::GetFilteredBoundingRect(Gdiplus::Rect& total, unsigned long nFilter)
+{
+    CDocumentNode::GetFilteredBoundingRect(total, nFilter | BOUNDS_NO_SUBNODES);
+    auto add = [&total](CBaseNode* pNode, unsigned long filter) {
+        pNode->GetFilteredBoundingRect(total, filter);
+        if (!pNode->IsVisible())
+            AddBoundingRect(total, pNode->GetBoundingRect().GetRect());
+    };
+    for (const auto& entry : m_timeLineNodes)
+        add(entry.second.pNode, nFilter);
+    if (IsTitleShown())
+        add(m_pTitleNode, nFilter | 0x3003);
+}
+
+void CTimeLineDocumentNode::GetDisplayableObjects(std::list<CDisplayableObject*>& objects,
+                                                  bool bRecursive)
+{
+    for (const auto& entry : m_timeLineNodes)
+        entry.second.pNode->GetDisplayableObjects(objects, false);
+    for (CDisplayableObject* pObject : GetExternalObjectList())
+        pObject->GetDisplayableObjects(objects, bRecursive);
+    if (IsTitleShown()) {
+        if (CTextNote* pNote = m_pTitleNode->GetTextNote())
+            pNote->GetDisplayableObjects(objects, bRecursive);
+        if (CObjectDot* pDot = m_pTitleNode->GetObjectDot())
+            pDot->GetDisplayableObjects(objects, bRecursive);
+    }
+}
+
+void CTimeLineDocumentNode::HitTestEx(Gdiplus::Point point, CDisplayableObjectList& list,
+                                      bool bRecursive)
+{
+    for (const auto& entry : m_timeLineNodes)
+        entry.second.pNode->HitTestEx(point, list, false);
+    for (CDisplayableObject* pObject : GetExternalObjectList())
+        pObject->HitTestEx(point, list, bRecursive);
+    if (IsTitleShown()) {
+        if (CTextNote* pNote = m_pTitleNode->GetTextNote())
+            pNote->HitTestEx(point, list, bRecursive);
+        if (CObjectDot* pDot = m_pTitleNode->GetObjectDot())
+            pDot->HitTestEx(point, list, bRecursive);
+    }
+}
+
+CDisplayableObject* CTimeLineDocumentNode::HitTest(Gdiplus::Point point, bool bRecursive)
+{
+    for (const auto& entry : m_timeLineNodes) {
+        if (CDisplayableObject* pHit = entry.second.pNode->HitTest(point, false))
+            return pHit;
+    }
+    for (CDisplayableObject* pObject : GetExternalObjectList()) {
+        if (CDisplayableObject* pHit = pObject->HitTest(point, bRecursive))
+            return pHit;
+    }
+    if (IsTitleShown()) {
+        if (CTextNote* pNote = m_pTitleNode->GetTextNote())
+            if (CDisplayableObject* pHit = pNote->HitTest(point, bRecursive))
+                return pHit;
+        if (CObjectDot* pDot = m_pTitleNode->GetObjectDot())
+            return pDot->HitTest(point, bRecursive);
+    }
+    return nullptr;
+}
+
+void CTimeLineDocumentNode::HitTest(Gdiplus::Rect rect, std::list<CDisplayableObject*>& objects,
+                                    bool bRecursive)
+{
+    for (const auto& entry : m_timeLineNodes)
+        entry.second.pNode->HitTest(rect, objects, false);
+    for (CDisplayableObject* pObject : GetExternalObjectList())
+        pObject->HitTest(rect, objects, bRecursive);
+    if (IsTitleShown()) {
+        if (CTextNote* pNote = m_pTitleNode->GetTextNote())
+            pNote->HitTest(rect, objects, bRecursive);
+        if (CObjectDot* pDot = m_pTitleNode->GetObjectDot())
+            pDot->HitTest(rect, objects, bRecursive);
+    }
+}
+
+void CTimeLineDocumentNode::AddToDrawList(CDrawObjectHolder* pHolder, bool)
+{
+    if (!pHolder)
+        return;
+    // Each node alone: in flat display a node's sub-branches are on the line themselves.
+    if (IsTitleShown())
+        m_pTitleNode->AddToDrawList(pHolder, false);
+    for (const auto& entry : m_timeLineNodes)
+        entry.second.pNode->AddToDrawList(pHolder, false);
+    CBaseNode::AddToDrawList(pHolder, false);
+}
+
 bool CTimeLineDocumentNode::GetProperties(CString& properties)
 {
     properties += ConvertToCheckBoxTag("146", "563", m_bShowTimeSpan);
@@ -762,7 +1008,8 @@ bool CTimeLineDocumentNode::UpdateProperty(const CString& id, const CString& val
 
 void CTimeLineDocumentNode::DeleteAllChildren()
 {
-    ReleaseStoredTitleNode();
+    ReleaseTitleNode();
+    DeleteTitleNode();
     if (auto* pSubject = dynamic_cast<CObserverSubject*>(GetGraphicEngine()))
         pSubject->RemoveObserver(this);
     m_timeLineNodes.clear();
@@ -771,6 +1018,11 @@ void CTimeLineDocumentNode::DeleteAllChildren()
 
 bool CTimeLineDocumentNode::RemoveChild(CChild* pChild)
 {
+    // The title only borrows the filter branch's objects: they must not go with it.
+    if (m_pTitleNode)
+        m_pTitleNode->GetResourceList().clear();
+    if (pChild && pChild == m_pTitleNode)
+        m_pTitleNode = nullptr;
     if (pChild && pChild == m_pStoredTitleNode) {
         m_pStoredTitleNode->GetResourceList().clear();
         m_pStoredTitleNode = nullptr;
@@ -889,6 +1141,18 @@ void CTimeLineDocumentNode::OnNotify(unsigned int code)
 
 void CTimeLineDocumentNode::Draw(const DrawInfo& info)
 {
+    if (info.bSelection) {
+        // A drawing of the whole line at once (a picture of the map): through a draw list of
+        // its own, in layer order; the title is on that list. Layer by layer callers get it
+        // once, with the band's layer.
+        if (info.nLayer != 0 && info.nLayer != GetDrawingLayer())
+            return;
+        CDrawObjectHolder holder;
+        holder.UpdateList(this, true);
+        DrawInfo all = info;
+        holder.Draw(all);
+        return;
+    }
     if (info.nLayer != 0 && info.nLayer != GetDrawingLayer())
         return;
     // Only the map document draws a band; without an engine (a picture of the line) too.

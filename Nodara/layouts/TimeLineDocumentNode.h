@@ -1,8 +1,11 @@
 #pragma once
 
+#include "document/MindMapCreator.h"
+
 #include <NdBase/DocumentNode.h>
 #include <NdBase/TimeData.h>
 #include <Tools/IObserver.h>
+#include <Vault/POM.h>
 
 #include <map>
 
@@ -61,6 +64,16 @@ public:
     void InitColors(CColorList* pList) override;
 
     void SetGraphicEngine(CGraphicEngine* pEngine) override;
+    // What the line shows (its nodes, floating objects and the title's dots) in place of the
+    // tree under the draw node.
+    void GetFilteredBoundingRect(Gdiplus::Rect& total, unsigned long nFilter) override;
+    void GetDisplayableObjects(std::list<CDisplayableObject*>& objects, bool bRecursive) override;
+    void HitTestEx(Gdiplus::Point point, CDisplayableObjectList& list, bool bRecursive) override;
+    CDisplayableObject* HitTest(Gdiplus::Point point, bool bRecursive) override;
+    using CDocumentNode::HitTest;
+    void HitTest(Gdiplus::Rect rect, std::list<CDisplayableObject*>& objects,
+                 bool bRecursive) override;
+    void AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive) override;
     void Update(DirtyType type) override;
     void LateUpdate() override {}
     void MoveRecursive(Gdiplus::Point offset, bool bNotify) override;
@@ -94,6 +107,8 @@ public:
     virtual void PlaceNodes();
     virtual void CalculateTimeBreaks();
     virtual void CalculateTicks();
+    /// Fills the title from the filter branch, or the document's title; makes it when needed.
+    virtual void UpdateTitleNode();
     virtual int GetDurationAreaHeight();
     /// The band without its margins, at least 45 high; false when there is no band.
     virtual bool GetTimeLineRect(Gdiplus::RectF& rect);
@@ -114,8 +129,11 @@ public:
     void SetFocusSingleMainPending(bool bOn) { m_bFocusSingleMainPending = bOn; }
     /// Brings the width within its limits and the band to its size.
     void UpdateSize();
-    /// No title node is made yet: the time line is shown without one.
     bool IsTitleShown() const { return m_pTitleNode != nullptr && m_bShowTitle; }
+    /// Drops a title read from a file and empties the live title of what it borrowed.
+    void ReleaseTitleNode();
+    CNode* GetTitleNode() const { return m_pTitleNode; }
+    CPOM& GetTitleTable() { return m_titleTable; }
 
     const TimeLineNodes& GetTimeLineNodes() const { return m_timeLineNodes; }
     const std::map<double, TimeBreak>& GetTimeBreaks() const { return m_timeBreaks; }
@@ -139,6 +157,8 @@ protected:
     static CTimeInfo* TimedInfo(CBaseNode* pNode);
     /// Drops a title node read from a stored map: titles are never kept in the file.
     void ReleaseStoredTitleNode();
+    /// Deletes the live title, which belongs to the private table.
+    void DeleteTitleNode();
 
     TimeLineNodes m_timeLineNodes;
     std::map<double, TimeBreak> m_timeBreaks;
@@ -165,6 +185,10 @@ protected:
     int m_nTimeBreakWidth = 0;
     int m_nExpandStep = 500;
     bool m_bShrinkTimelineWhenBreaks = false;
+    // The title and all made for it live in a table of their own: never saved, and making
+    // them never marks the map changed. The table goes before the creator it uses.
+    CMindMapCreator m_titleCreator;
+    CPOM m_titleTable{&m_titleCreator};
     CNode* m_pTitleNode = nullptr;       // the live title, not stored
     CNode* m_pStoredTitleNode = nullptr; // read from an older file; only ever released
 };

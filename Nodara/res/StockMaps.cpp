@@ -19,7 +19,7 @@
 
 namespace stockmaps {
 
-// The time-line and Gantt maps join once their styles exist.
+// The Gantt map joins once its style exists.
 const StockTemplate kStockTemplates[] = {
     {"Clean Mindmap.ndt", "Central Topic", 0, "Clean Mindmap.jpg", 200, 200},
     {"Clean Topdown.ndt", "Central Topic", 0, "Clean Topdown.jpg", 200, 200, "CTDDocumentNode"},
@@ -30,6 +30,10 @@ const StockTemplate kStockTemplates[] = {
     {"NewMaps/Empty LeftRight.ndt", "Central Topic", 0, "NewMaps/Empty LeftRight.bmp", 100, 100,
      "CLRDocumentNode"},
     {"NewMaps/Empty Outline.ndt", "Central Topic", 1, "NewMaps/Empty Outline.bmp", 100, 100},
+    {"Clean Timeline.ndt", "Central Topic", 0, "Clean Timeline.jpg", 200, 200,
+     "CTimeLineDocumentNode"},
+    {"NewMaps/Empty Timeline.ndt", "Central Topic", 0, "NewMaps/Empty Timeline.bmp", 100, 100,
+     "CTimeLineDocumentNode"},
     // What the Templates page of File New offers from the installation.
     {"Templates/Mind Maps/Clean Mindmap.ndt", "Central Topic", 0,
      "Templates/Mind Maps/Clean Mindmap.jpg", 200, 200},

@@ -14,11 +14,14 @@
 #include "states/StateClipboard.h"
 #include "states/StateConvertDocument.h"
 #include "states/StateDetachObject.h"
+#include "states/StateDetachObjectTL.h"
 #include "states/StateDocumentNode.h"
 #include "states/StateDragFence.h"
 #include "states/StateEditNodes.h"
+#include "states/StateEditNodesTimeLine.h"
 #include "states/StateEditPopup.h"
 #include "states/StateExpandCollapse.h"
+#include "states/StateFilterTimeLine.h"
 #include "states/StateFindReplace.h"
 #include "states/StateFloatingImage.h"
 #include "states/StateFloatingText.h"
@@ -40,7 +43,9 @@
 #include "states/StateTextHandler.h"
 #include "states/StateTextNote.h"
 #include "states/StateTextSelector.h"
+#include "states/StateTimeBarSelection.h"
 #include "states/StateTimeInfo.h"
+#include "states/StateTimeline.h"
 #include "states/StateToolTip.h"
 #include "states/StateUndoRedo.h"
 
@@ -281,19 +286,25 @@ void CMindMapView::CreateStates()
     AddHook(new CStateObjectList);
     AddHook(new CStateTimeInfo);
     AddHook(new CStateExpandCollapse);
-    // Time lines move their topics on their own terms.
+    // Time lines move, edit, filter and detach their topics on their own terms.
     CDisplayableObject* pRoot = pDocument->GetDocumentNode();
     const CString rootType = platform::TypeName(typeid(*pRoot));
+    if (rootType == "CTimeLineDocumentNode") {
+        AddHook(new CStateTimeline);
+        AddHook(new CStateEditNodesTimeLine);
+        AddHook(new CStateTimeBarSelection);
+        AddHook(new CStateDetachObjectTL);
+        AddHook(new CStateFilterTimeLine);
+        return;
+    }
     if (rootType == "CTDDocumentNode")
         AddHook(new CStateBranchMoveTD);
-    else if (rootType != "CTimeLineDocumentNode")
+    else
         AddHook(new CStateBranchMoveMM);
-    if (rootType != "CTimeLineDocumentNode")
-        AddHook(new CStateFilter);
+    AddHook(new CStateFilter);
     AddHook(new CStateEditNodes);
     AddHook(new CStateBrainStormMode);
-    if (rootType != "CTimeLineDocumentNode")
-        AddHook(new CStateDetachObject);
+    AddHook(new CStateDetachObject);
 }
 
 void CMindMapView::OnInitialUpdate()

@@ -12,11 +12,14 @@ list(APPEND NODARA_SOURCES
     states/StateClipboard.cpp
     states/StateConvertDocument.cpp
     states/StateDetachObject.cpp
+    states/StateDetachObjectTL.cpp
     states/StateDocumentNode.cpp
     states/StateDragFence.cpp
     states/StateEditNodes.cpp
+    states/StateEditNodesTimeLine.cpp
     states/StateEditPopup.cpp
     states/StateExpandCollapse.cpp
+    states/StateFilterTimeLine.cpp
     states/StateFindReplace.cpp
     states/StateFloatingImage.cpp
     states/StateFloatingText.cpp
@@ -41,7 +44,9 @@ list(APPEND NODARA_SOURCES
     states/StateTextHandler.cpp
     states/StateTextNote.cpp
     states/StateTextSelector.cpp
+    states/StateTimeBarSelection.cpp
     states/StateTimeInfo.cpp
+    states/StateTimeline.cpp
     states/StateToolTip.cpp
     states/StateUndoRedo.cpp
     states/internal/FloatingMoves.cpp

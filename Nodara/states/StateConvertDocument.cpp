@@ -44,11 +44,7 @@ const char* CStateConvertDocument::TargetOf(UINT nID)
 
 bool CStateConvertDocument::IsStyleAvailable(CMindMapBaseDoc* pDocument, const char* pszClassName)
 {
-    if (!pszClassName || !pDocument)
-        return false;
-    // The time line comes with its own issue: until its root class exists it stays greyed.
-    return RootClass(pDocument) == pszClassName
-           || std::strcmp(pszClassName, "CTimeLineDocumentNode") != 0;
+    return pszClassName && pDocument;
 }
 
 bool CStateConvertDocument::IsGanttAvailable(CMindMapBaseDoc* pDocument)

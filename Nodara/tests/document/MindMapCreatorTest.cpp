@@ -97,13 +97,19 @@ std::vector<std::string> StoredNames()
 /// Names whose classes have not landed yet; their registrations go in as the classes come.
 std::set<std::string> WaitingNames()
 {
-    std::set<std::string> waiting = {
-        // sub-node, branch and collapse views of the styles
-        "CTimelineTitleNode", "CTimelineTitleImageNode", "CTLCollapsedView",
-        // lock record, the other layouts, exporters
-        "CLogInfo", "CHtmlExport", "CHtmlExportPageContainer", "CWordExport", "CPowerPointExport",
-        "CRtfExport", "CPx8Export", "CPx8DocExportContainer", "CPx8PageExportContainer",
-        "CPx8ObjectExportContainer", "COutlookExportContainer", "CPPObjectExportContainer"};
+    std::set<std::string> waiting = {// lock record, the other layouts, exporters
+                                     "CLogInfo",
+                                     "CHtmlExport",
+                                     "CHtmlExportPageContainer",
+                                     "CWordExport",
+                                     "CPowerPointExport",
+                                     "CRtfExport",
+                                     "CPx8Export",
+                                     "CPx8DocExportContainer",
+                                     "CPx8PageExportContainer",
+                                     "CPx8ObjectExportContainer",
+                                     "COutlookExportContainer",
+                                     "CPPObjectExportContainer"};
     return waiting;
 }
 

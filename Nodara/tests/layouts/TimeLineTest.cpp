@@ -3,12 +3,15 @@
 
 #include "LayoutFixture.h"
 #include "layouts/LayoutTimeLine.h"
+#include "layouts/TLCollapsedView.h"
 #include "layouts/TimeLineBranch.h"
 #include "layouts/TimeLineDocumentNode.h"
 #include "layouts/TimelineSubNode.h"
+#include "layouts/TimelineTitleNode.h"
 
 #include <NdBase/DrawFlags.h>
 #include <NdBase/DrawInfo.h>
+#include <NdBase/DrawObjectHolder.h>
 #include <NdBase/Node.h>
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeType.h>
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -86,6 +90,7 @@ protected:
         m_factory.RegisterFactoryClass<CNode>("CNode");
         m_factory.RegisterFactoryClass<CTimelineSubNode>("CTimelineSubNode");
         m_factory.RegisterFactoryClass<CTimeLineBranch>("CTimeLineBranch");
+        m_factory.RegisterFactoryClass<CTLCollapsedView>("CTLCollapsedView");
         m_pRoot = m_table.CreateTypedObject<CTestTimeLine>("CTestTimeLine");
         m_pRoot->m_pType = &m_type;
         m_pRoot->SetVertivalGap(10);
@@ -717,6 +722,177 @@ TEST_F(TimeLineTest, TheBandWithItsScaleAndBreakGlyphAsPictures)
         // The edge shading and the break glyph are decoration.
         EXPECT_EQ(TimeLineBrightness(bitmap, plainX, 100 + 4) < 245, mode.bDecorated);
         EXPECT_EQ(TimeLineBrightness(bitmap, glyphX, 100 + 22) < 80, mode.bDecorated);
+    }
+}
+
+/// Whether the draw list of the root holds `pObject`.
+bool TimeLineListed(CTimeLineDocumentNode* pRoot, CDisplayableObject* pObject)
+{
+    CDrawObjectHolder holder;
+    holder.UpdateList(pRoot, true);
+    for (const auto& layer : holder.GetLayers())
+        for (CDisplayableObject* pListed : layer.second)
+            if (pListed == pObject)
+                return true;
+    return false;
+}
+
+int TimeLineObjectCount(CPOM& table)
+{
+    CPersistentObjectList objects;
+    return table.GetAllObjects(objects);
+}
+
+TEST_F(TimeLineTest, TheTitleLivesOutsideTheMapAndAboveTheAxis)
+{
+    Topic(10, 10);
+    Topic(12, 12);
+    m_pRoot->ClearDirty();
+    const int before = TimeLineObjectCount(m_table);
+    Build();
+
+    CNode* pTitle = m_pRoot->GetTitleNode();
+    ASSERT_NE(pTitle, nullptr);
+    EXPECT_TRUE(m_pRoot->IsTitleShown());
+    EXPECT_EQ(TimeLineObjectCount(m_table), before);
+    EXPECT_FALSE(m_pRoot->IsDirty());
+    EXPECT_EQ(pTitle->GetPOM(), &m_pRoot->GetTitleTable());
+    EXPECT_EQ(m_pRoot->GetSubNodes().size(), 2u);
+    EXPECT_EQ(pTitle->GetOwner(), static_cast<COwner*>(m_pRoot));
+    EXPECT_NE(dynamic_cast<CTimelineTitleNode*>(pTitle->GetBaseView()), nullptr);
+    EXPECT_LT(pTitle->GetBoundingRect().bottom, Axis().Y);
+    EXPECT_TRUE(TimeLineListed(m_pRoot, pTitle->GetBaseView()));
+    EXPECT_TRUE(m_pRoot->IsObjectVisible(pTitle));
+
+    // The next pass fills the same title again.
+    Build();
+    EXPECT_EQ(m_pRoot->GetTitleNode(), pTitle);
+    EXPECT_EQ(TimeLineObjectCount(m_table), before);
+    EXPECT_FALSE(m_pRoot->IsDirty());
+
+    CBinStorageManager manager(&m_table);
+    CStorage* pStorage = manager.CreateStorage(m_pRoot);
+    ASSERT_TRUE(m_pRoot->Save(pStorage, false));
+    EXPECT_FALSE(pStorage->HasProperty("TitleNode"));
+}
+
+TEST_F(TimeLineTest, AHiddenTitleIsNeitherMadeNorDrawn)
+{
+    Topic(10, 10);
+    ASSERT_TRUE(m_pRoot->UpdateProperty("539", "0"));
+    Build();
+    EXPECT_EQ(m_pRoot->GetTitleNode(), nullptr);
+
+    ASSERT_TRUE(m_pRoot->UpdateProperty("539", "1"));
+    Build();
+    CNode* pTitle = m_pRoot->GetTitleNode();
+    ASSERT_NE(pTitle, nullptr);
+    // Switched off again, the live title stays but is no longer part of the drawing.
+    ASSERT_TRUE(m_pRoot->UpdateProperty("539", "0"));
+    Build();
+    EXPECT_EQ(m_pRoot->GetTitleNode(), pTitle);
+    EXPECT_FALSE(m_pRoot->IsTitleShown());
+    EXPECT_FALSE(TimeLineListed(m_pRoot, pTitle->GetBaseView()));
+    EXPECT_FALSE(m_pRoot->IsObjectVisible(pTitle));
+}
+
+TEST_F(TimeLineTest, TheRootListsAndHitsOnlyWhatTheLineShows)
+{
+    // Level display: the second topic's child is not on the line.
+    CBox* pLate = Topic(20, 20);
+    CBox* pEarly = Topic(10, 10);
+    CBox* pHidden = Topic(11, 11, pLate);
+    m_pRoot->SetShowFlatStructure(false);
+    Build();
+    for (CBox* pBox : {pLate, pEarly, pHidden})
+        pBox->GetLocalRegion()->Union(pBox->GetBoundingRect().GetRect());
+    m_pRoot->GetLocalRegion()->Union(m_pRoot->GetBoundingRect().GetRect());
+
+    std::list<CDisplayableObject*> hits;
+    m_pRoot->HitTest(Gdiplus::Rect(-100000, -100000, 200000, 200000), hits, true);
+    const std::vector<CDisplayableObject*> expected = {pEarly, pLate};
+    EXPECT_EQ(std::vector<CDisplayableObject*>(hits.begin(), hits.end()), expected);
+
+    std::list<CDisplayableObject*> objects;
+    m_pRoot->GetDisplayableObjects(objects, true);
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), pHidden), 0);
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), m_pRoot), 0);
+
+    // Each topic once, and the band itself.
+    CDrawObjectHolder holder;
+    holder.UpdateList(m_pRoot, true);
+    int nLate = 0;
+    bool bBand = false;
+    for (const auto& layer : holder.GetLayers())
+        for (CDisplayableObject* pObject : layer.second) {
+            nLate += pObject == pLate;
+            bBand |= pObject == m_pRoot;
+            EXPECT_NE(pObject, pHidden);
+        }
+    EXPECT_EQ(nLate, 1);
+    EXPECT_TRUE(bBand);
+}
+
+TEST_F(TimeLineTest, TheMarkerShowsHiddenSubBranchesInLevelDisplayOnly)
+{
+    struct Case
+    {
+        const char* pszWhat;
+        bool bFlat;
+        bool bChild;
+        bool bShown;
+    };
+    const Case cases[] = {
+        {"level display with a sub-branch", false, true, true},
+        {"level display without", false, false, false},
+        {"flat display: the sub-branch is on the line", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        m_pRoot->SetShowFlatStructure(c.bFlat);
+        CBox* pTopic = Topic(10, 10);
+        pTopic->Create(m_pRoot, Gdiplus::Rect(100, 200, 60, 20));
+        if (c.bChild)
+            Topic(11, 11, pTopic);
+        auto* pMarker = m_table.CreateTypedObject<CTLCollapsedView>("CTLCollapsedView");
+        ASSERT_NE(pMarker, nullptr);
+        std::list<CNodeView::ViewInfo*> infos;
+        pMarker->Create(Gdiplus::Point(0, 0), infos, pTopic);
+        pMarker->LateUpdate();
+        EXPECT_EQ(pMarker->IsVisible(), c.bShown);
+        EXPECT_EQ(pMarker->IsFlatDisplay(), c.bFlat);
+        Gdiplus::Region* pRegion = pMarker->GetLocalRegion();
+        const Gdiplus::Point centre = pMarker->GetFixedPosition(Gdiplus::Point(0, 0));
+        EXPECT_EQ(pRegion->IsVisible(centre), c.bShown);
+        if (!c.bShown)
+            continue;
+        // Inside the box's top-right corner.
+        EXPECT_EQ(centre.X, 160 - pMarker->GetWidth());
+        EXPECT_EQ(centre.Y, 200 + pMarker->GetHeight() / 2 + 3);
+
+        // Drawn with the topics' layer 4 or a drawing of all layers, and not as an outline.
+        struct Draw
+        {
+            int nLayer;
+            int nRenderMode;
+            bool bPainted;
+        };
+        for (const Draw& d : {Draw{4, RENDER_SCREEN, true}, Draw{0, RENDER_SCREEN, true},
+                              Draw{3, RENDER_SCREEN, false}, Draw{4, RENDER_OUTLINE, false}}) {
+            Gdiplus::Bitmap bitmap(200, 240, Gdiplus::PixelFormat32bppARGB);
+            Gdiplus::Graphics g(&bitmap);
+            g.Clear(Gdiplus::Color(0xFFFFFFFF));
+            DrawInfo info;
+            info.pGraphics = &g;
+            info.nLayer = d.nLayer;
+            info.nRenderMode = d.nRenderMode;
+            pMarker->Draw(info);
+            g.Flush();
+            Gdiplus::Color pixel;
+            bitmap.GetPixel(centre.X, centre.Y, &pixel);
+            EXPECT_EQ(pixel.GetValue() == 0xFF3F445A, d.bPainted)
+                << "layer " << d.nLayer << ", mode " << d.nRenderMode;
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include <NdBase/FloatingImageView.h>
 #include <NdBase/Layout.h>
 #include <NdBase/Node.h>
+#include <NdBase/TimeType.h>
 
 #include <gtest/gtest.h>
 
@@ -156,13 +157,33 @@ TEST_F(MapStyleConversionTest, TheStyleTheMapHasOnlyRestacksItsMainTopics)
     }
 }
 
-TEST_F(MapStyleConversionTest, TheTimelineStaysGreyWithoutATimeType)
+TEST_F(MapStyleConversionTest, TheTimelineIsOfferedOnceTheMapHasATimeType)
 {
-    EXPECT_FALSE(CStateConvertDocument::ConvertTo(m_pDocument, "CTimeLineDocumentNode"));
-    EXPECT_EQ(RootClass(), "CMMDocumentNode");
-    for (UINT nID : {ID_VIEW_AS_TOPDOWN, ID_VIEW_AS_LEFTRIGHT})
+    struct ConvertCmdUI : CCmdUI
+    {
+        void Enable(BOOL bOn) override { m_bEnabled = bOn != FALSE; }
+        bool m_bEnabled = false;
+    };
+    auto offered = [this] {
+        ConvertCmdUI ui;
+        ui.m_nID = ID_VIEW_AS_TIMELINE;
+        CStateConvertDocument::UpdateCommand(m_pDocument, 0, &ui);
+        return ui.m_bEnabled;
+    };
+    EXPECT_FALSE(offered());
+    for (UINT nID : {ID_VIEW_AS_TOPDOWN, ID_VIEW_AS_LEFTRIGHT, ID_VIEW_AS_TIMELINE})
         EXPECT_TRUE(CStateConvertDocument::IsStyleAvailable(m_pDocument,
                                                             CStateConvertDocument::TargetOf(nID)));
+
+    auto* pType = m_pDocument->CreateTypedObject<CTimeType>("CTimeTypeDate");
+    ASSERT_NE(pType, nullptr);
+    m_pDocument->SetTimeType(pType);
+    EXPECT_TRUE(offered());
+    const size_t nMains = Root()->GetSubNodes().size();
+    Command(ID_VIEW_AS_TIMELINE);
+    Pump();
+    EXPECT_EQ(RootClass(), "CTimeLineDocumentNode");
+    EXPECT_EQ(Root()->GetSubNodes().size(), nMains);
 }
 
 /// Where pictures for a person go: $NODARA_RENDER_DIR, else the temporary folder.

@@ -20,7 +20,9 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace mapviewtest {
 namespace {
@@ -311,8 +313,18 @@ std::string TemplateName(const ::testing::TestParamInfo<int>& info)
     return name;
 }
 
+/// The templates whose branches the layout places: a time line places its topics by time.
+std::vector<int> TreeStyleTemplates()
+{
+    std::vector<int> indices;
+    for (int i = 0; i < stockmaps::kStockTemplateCount; ++i)
+        if (std::string(stockmaps::kStockTemplates[i].rootClass) != "CTimeLineDocumentNode")
+            indices.push_back(i);
+    return indices;
+}
+
 INSTANTIATE_TEST_SUITE_P(StockTemplates, NewMapLayoutTest,
-                         ::testing::Range(0, stockmaps::kStockTemplateCount), TemplateName);
+                         ::testing::ValuesIn(TreeStyleTemplates()), TemplateName);
 
 } // namespace
 } // namespace mapviewtest
