@@ -242,7 +242,9 @@ CTimeInfo* CTimeLineDocumentNode::TimedInfo(CBaseNode* pNode)
 void CTimeLineDocumentNode::Update(DirtyType type)
 {
     CGraphicEngine* pEngine = GetGraphicEngine();
-    if (!pEngine || pEngine->GetDocumentNode() != this) {
+    // A map being torn down may already have lost its draw node: no line to build then.
+    const CPOM* pPOM = GetPOM();
+    if (!pEngine || pEngine->GetDocumentNode() != this || (pPOM && pPOM->IsClearing())) {
         CBaseNode::Update(type);
         return;
     }
