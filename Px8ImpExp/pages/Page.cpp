@@ -123,6 +123,12 @@ CLayoutObjectList* CPage::GetObjectList()
     return m_pObjectList;
 }
 
+CVariable* CPage::GetVariable(const char*)
+{
+    // Neither pages nor documents hold variable lists yet.
+    return nullptr;
+}
+
 CLayoutObject* CPage::CreateObject(const char* pszType, const char* pszName, const char* pszAnchor)
 {
     CPOM* pPOM = GetPOM();

@@ -15,6 +15,7 @@ class CPageNode;
 class CPageReference;
 class CPx8View;
 class CReference;
+class CVariable;
 
 /// One page of a presentation: its background, notes and keywords, its objects (whose names
 /// it keeps unique) and the master pages drawn under and over them.
@@ -54,6 +55,8 @@ public:
     /// null when the name or the type is refused.
     virtual CLayoutObject* CreateObject(const char* pszType, const char* pszName,
                                         const char* pszAnchor);
+    /// The variable an expression on this page means by the name; null when none.
+    virtual CVariable* GetVariable(const char* pszName);
 
     CPage* GetPage() override { return this; }
     CPx8Document* GetDocument() override;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <Px8ImpExp/ExpPara2.h>
+
+#include <px8impexp_export.h>
+
+namespace express {
+
+/// The sum; two texts are joined.
+class PX8IMPEXP_EXPORT CAddExpression : public CExpPara2
+{
+public:
+    using CExpPara2::CExpPara2;
+
+    CExpressionInternal* Clone() const override { return new CAddExpression(*this); }
+    unsigned short GetExpType() const override { return 0x0001; }
+
+protected:
+    CPx8Variant Compute(const CPx8Variant& l, const CPx8Variant& r) const override;
+};
+
+} // namespace express

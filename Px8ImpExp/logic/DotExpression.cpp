@@ -1,0 +1,44 @@
+#include "DotExpression.h"
+
+#include <oleauto.h>
+
+#include <string>
+
+namespace express {
+
+CPx8Variant* CDotExpression::Evaluate(CPage* pPage)
+{
+    if (!m_pObject)
+        return new CPx8Variant();
+    const CPx8Variant object = EvaluateOperand(m_pObject, pPage);
+    if (object.vt != VT_DISPATCH || !object.pdispVal)
+        return new CPx8Variant();
+    const int size = MultiByteToWideChar(CP_ACP, 0, m_property.c_str(), -1, nullptr, 0);
+    std::u16string name(static_cast<size_t>(size > 0 ? size : 1), u'\0');
+    if (size > 0)
+        MultiByteToWideChar(CP_ACP, 0, m_property.c_str(), -1, name.data(), size);
+    LPOLESTR names[1] = {name.data()};
+    DISPID id = 0;
+    if (FAILED(object.pdispVal->GetIDsOfNames(IID_NULL, names, 1, 0, &id)))
+        return new CPx8Variant(0L);
+    DISPPARAMS noArguments = {nullptr, nullptr, 0, 0};
+    VARIANT result;
+    VariantInit(&result);
+    // Properties and methods without arguments read alike; the call's status tells nothing
+    // the result does not.
+    object.pdispVal->Invoke(id, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &noArguments,
+                            &result, nullptr, nullptr);
+    auto* pValue = new CPx8Variant(result);
+    VariantClear(&result);
+    return pValue;
+}
+
+CStringEx CDotExpression::GetExpString() const
+{
+    CStringEx text = OperandText(m_pObject);
+    text += ".";
+    text += m_property;
+    return text;
+}
+
+} // namespace express

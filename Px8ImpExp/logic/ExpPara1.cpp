@@ -1,0 +1,30 @@
+#include "ExpPara1.h"
+
+#include "Parser.h"
+
+namespace express {
+
+CPx8Variant* CExpPara1::Evaluate(CPage* pPage)
+{
+    return new CPx8Variant(Compute(EvaluateOperand(m_pOperand, pPage)));
+}
+
+CStringEx CExpPara1::GetExpString() const
+{
+    if (!m_pOperand)
+        return CStringEx();
+    CStringEx text = CParser::GetKeyword(GetExpType() & 0xFF);
+    text += "( ";
+    text += m_pOperand->GetExpString();
+    text += ")";
+    return text;
+}
+
+void CExpPara1::SetOperand(CExpressionInternal* pOperand)
+{
+    if (pOperand != m_pOperand)
+        delete m_pOperand;
+    m_pOperand = pOperand;
+}
+
+} // namespace express

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <Px8ImpExp/ExpPara1.h>
+
+#include <px8impexp_export.h>
+
+namespace express {
+
+/// The natural logarithm.
+class PX8IMPEXP_EXPORT CLogExpression : public CExpPara1
+{
+public:
+    using CExpPara1::CExpPara1;
+
+    CExpressionInternal* Clone() const override { return new CLogExpression(*this); }
+    unsigned short GetExpType() const override { return 0x3320; }
+
+protected:
+    CPx8Variant Compute(const CPx8Variant& a) const override;
+};
+
+} // namespace express

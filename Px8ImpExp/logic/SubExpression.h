@@ -1,0 +1,22 @@
+#pragma once
+
+#include <Px8ImpExp/ExpPara2.h>
+
+#include <px8impexp_export.h>
+
+namespace express {
+
+/// The difference; integers wrap in 32 bits.
+class PX8IMPEXP_EXPORT CSubExpression : public CExpPara2
+{
+public:
+    using CExpPara2::CExpPara2;
+
+    CExpressionInternal* Clone() const override { return new CSubExpression(*this); }
+    unsigned short GetExpType() const override { return 0x0002; }
+
+protected:
+    CPx8Variant Compute(const CPx8Variant& l, const CPx8Variant& r) const override;
+};
+
+} // namespace express
