@@ -916,6 +916,25 @@ public:
         m_person.Key(VK_ESCAPE);
     }
 
+    void KeysRightAfterASecondClickGoToTheNewTopic()
+    {
+        // A second click on the selected topic arms in-place editing for later; a key pressed
+        // before then is what the person meant.
+        StartMap({});
+        ClickTopic(m_central);
+        ClickTopic(m_central);
+        m_person.Key(VK_INSERT);
+        Sleep(GetDoubleClickTime() + 100);
+        CPerson::Settle();
+        m_person.Type("Planning");
+        m_person.Key(VK_RETURN);
+        const std::vector<Topic> topics = road::Topics(*ActiveMap());
+        ASSERT_EQ(topics.size(), 2u);
+        EXPECT_EQ(topics[0].path, m_central);
+        EXPECT_NE(road::Find(topics, m_central + " / Planning"), nullptr);
+        EXPECT_EQ(Selected(), m_central + " / Planning");
+    }
+
     std::string m_central;
 };
 
@@ -934,6 +953,7 @@ const FirstDayCase kFirstDay[] = {
     {"WindowMenu", &FirstDayRoad::WindowMenuListsTheOpenMaps},
     {"Help", &FirstDayRoad::HelpOpensItsPagesInTheBrowser},
     {"Editor", &FirstDayRoad::EditorTakesTheTopicsTextRectangle},
+    {"SecondClickThenKeys", &FirstDayRoad::KeysRightAfterASecondClickGoToTheNewTopic},
 };
 
 INSTANTIATE_TEST_SUITE_P(Defects, FirstDayRoad, ::testing::ValuesIn(kFirstDay),
