@@ -1,8 +1,11 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <QFileDialog>
+
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
+#include <platform/WidgetWindow.h>
 
 #include <filesystem>
 #include <string>
@@ -117,6 +120,70 @@ TEST_F(CommDlgBrowseFolderTest, PathFromABadListFails)
     const USHORT empty = 0;
     EXPECT_FALSE(SHGetPathFromIDList(reinterpret_cast<PCIDLIST_ABSOLUTE>(&empty), path));
     EXPECT_EQ(SHBrowseForFolder(nullptr), nullptr);
+}
+
+// What the browser's frame held when a message of the owner's asked for the focus.
+struct BrowseFolderFocusVisit
+{
+    HWND owner = nullptr;
+    HWND child = nullptr;
+    HWND frame = nullptr;
+    HWND focusAfter = nullptr;
+    HWND activeAfter = nullptr;
+    bool refused = false;
+};
+
+BrowseFolderFocusVisit* g_browseFolderVisit = nullptr;
+
+LRESULT CALLBACK BrowseFolderFocusProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg != WM_APP + 1)
+        return DefWindowProcA(hWnd, msg, wParam, lParam);
+    BrowseFolderFocusVisit& visit = *g_browseFolderVisit;
+    visit.frame = FindWindowA("CommonDialogFrame", nullptr);
+    if (!visit.frame) { // not up yet
+        PostMessageA(hWnd, WM_APP + 1, 0, 0);
+        return 0;
+    }
+    // A view of the disabled owner taking the focus, as a new window's posted set-up does.
+    visit.refused = SetFocus(hWnd) == nullptr;
+    visit.focusAfter = GetFocus();
+    visit.activeAfter = GetActiveWindow();
+    QWidget* host = platform::GetHostWidget(visit.frame);
+    if (auto* dialog = host ? host->findChild<QFileDialog*>() : nullptr)
+        dialog->reject();
+    return 0;
+}
+
+TEST_F(CommDlgBrowseFolderTest, OwnersWindowsCannotTakeTheFocusFromTheBrowser)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = BrowseFolderFocusProc;
+    wc.lpszClassName = "BrowseFolderFocusTest";
+    RegisterClassA(&wc);
+    BrowseFolderFocusVisit visit;
+    g_browseFolderVisit = &visit;
+    visit.owner = CreateWindowExA(0, wc.lpszClassName, "owner", WS_POPUP | WS_VISIBLE, 10, 10, 400,
+                                  300, nullptr, nullptr, nullptr, nullptr);
+    visit.child = CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 200,
+                                  visit.owner, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(visit.owner && visit.child);
+    SetFocus(visit.child);
+    PostMessageA(visit.child, WM_APP + 1, 0, 0); // answered inside the browser's own loop
+    m_bi.hwndOwner = visit.owner;
+    m_bi.lpfn = nullptr;
+    EXPECT_EQ(SHBrowseForFolder(&m_bi), nullptr);
+    g_browseFolderVisit = nullptr;
+
+    ASSERT_NE(visit.frame, nullptr);
+    EXPECT_TRUE(visit.refused);
+    EXPECT_EQ(visit.activeAfter, visit.frame);
+    EXPECT_NE(visit.focusAfter, visit.child);
+    // With the browser gone, the owner is enabled and takes the focus again.
+    EXPECT_TRUE(IsWindowEnabled(visit.owner));
+    SetFocus(visit.child);
+    EXPECT_EQ(GetFocus(), visit.child);
+    DestroyWindow(visit.owner);
 }
 
 } // namespace

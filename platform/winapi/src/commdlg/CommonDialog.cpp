@@ -242,6 +242,8 @@ bool AskUser(const CommonDialogRequest& request, CommonDialogAnswer& answer,
     // Disabling the owner takes the focus from the window inside it that had it; the dialog is
     // none of ours, so no activation of the owner gives it back when the dialog closes.
     const HWND focus = GetFocus();
+    const HWND ownerRoot = owner && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : nullptr;
+    const bool ownerActive = ownerRoot && GetActiveWindow() == ownerRoot;
     if (disable)
         EnableWindow(owner, FALSE);
     const CommonDialogHook hook = GetCommonDialogHook();
@@ -251,6 +253,10 @@ bool AskUser(const CommonDialogRequest& request, CommonDialogAnswer& answer,
     ReleaseModifiersUpIn(static_cast<int>(QGuiApplication::queryKeyboardModifiers()), 0);
     if (disable && IsWindow(owner)) {
         EnableWindow(owner, TRUE);
+        // The dialog closed while its owner was still disabled, which cannot be activated
+        // then: the activation it had before goes back to it now.
+        if (ownerActive && IsWindow(ownerRoot) && GetActiveWindow() != ownerRoot)
+            SetActiveWindow(ownerRoot);
         // Activating the owner again gives it the focus, not the window inside it that had it.
         const HWND now = GetFocus();
         if ((!now || now == owner) && focus && IsWindow(focus) && IsWindowEnabled(focus)

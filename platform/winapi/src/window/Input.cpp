@@ -847,7 +847,8 @@ HWND SetFocus(HWND hWnd)
         HWND root = RootOf(hWnd);
         if (root != g_active) {
             SetActiveWindow(root);
-            if (!IsWindow(hWnd))
+            // A disabled window, one under a modal dialog, is not activated: the focus stays.
+            if (!IsWindow(hWnd) || g_active != root)
                 return nullptr;
             if (g_focus == hWnd)
                 return old;
@@ -882,6 +883,8 @@ HWND SetActiveWindow(HWND hWnd)
         if (!w)
             return nullptr;
         hWnd = RootOf(hWnd);
+        if (!IsWindowEnabled(hWnd))
+            return nullptr;
     }
     HWND old = g_active && IsWindow(g_active) ? g_active : nullptr;
     if (hWnd == old)
