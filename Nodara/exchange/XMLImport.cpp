@@ -99,7 +99,8 @@ CString CXMLImport::ExtractionFolder()
 {
     if (!m_extractionFolder.IsEmpty())
         return m_extractionFolder;
-    CString start = m_path;
+    // The folder of the file the user picked, not of a converter's temporary output.
+    CString start = m_sourcePath;
     const int slash = start.ReverseFind('/');
     start = slash < 0 ? CString() : start.Left(slash);
     CBCGPShellManager shell;
@@ -444,6 +445,7 @@ bool CXMLImport::Open(CString path, CString xsl)
 bool CXMLImport::ImportDocument(CString path, CString xsl)
 {
     m_path = path;
+    m_sourcePath = path;
     if (xsl == "*") {
         const CString converter = GetConverterForFile(path);
         if (!converter.IsEmpty()) {

@@ -98,6 +98,7 @@ private:
     std::vector<std::pair<CTaskTimeInfo*, CComPtr<IXMLDOMNode>>> m_pendingPredecessors;
     std::vector<CString> m_skipped;
     CString m_path;
+    CString m_sourcePath;
     CString m_extractionFolder;
     int m_nExtracted = 0;
     std::unique_ptr<CTEditWnd> m_pTextConverter;

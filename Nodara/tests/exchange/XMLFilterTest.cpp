@@ -210,7 +210,10 @@ TEST_F(XMLFilterTest, AMapArchiveComesInThroughTheConverterAndItsSheet)
     WriteFilters(filters);
 
     const std::string png("\x89PNG\r\n\x1a\n", 8);
-    HZIP hZip = CreateZip(Path("plan.MMAP").c_str(), "");
+    // Away from the temporary folder where the converter's output goes.
+    std::filesystem::create_directories(Path("maps"));
+    const std::string archive = Path("maps/plan.MMAP");
+    HZIP hZip = CreateZip(archive.c_str(), "");
     const std::string document =
         ReadFile(std::string(NODARA_TEST_DATA) + "/exchange/archive-document.xml");
     ZipAdd(hZip, "Document.xml", document.data(), static_cast<unsigned int>(document.size()));
@@ -219,17 +222,24 @@ TEST_F(XMLFilterTest, AMapArchiveComesInThroughTheConverterAndItsSheet)
     CloseZipZ(hZip);
     const std::string folder = Path("files");
     std::filesystem::create_directories(folder);
+    std::vector<std::string> startFolders;
     platform::SetCommonDialogHook(
-        [&](const platform::CommonDialogRequest&, platform::CommonDialogAnswer& answer) {
+        [&](const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer) {
+            startFolders.push_back(request.folder);
             answer.folder = folder;
             return true;
         });
 
     auto pDocument = NewDocument();
     ASSERT_TRUE(stockmaps::BuildMindMap(*pDocument, "Central Topic", 0));
-    const int result = pDocument->ImportXML(Path("plan.MMAP").c_str(), "*");
+    const int result = pDocument->ImportXML(archive.c_str(), "*");
     platform::SetCommonDialogHook(nullptr);
     ASSERT_EQ(result, 1);
+    // Asked once, starting beside the archive the user opened.
+    ASSERT_EQ(startFolders.size(), 1U);
+    EXPECT_TRUE(std::filesystem::equivalent(startFolders[0],
+                                            Path("maps")))
+        << startFolders[0];
     EXPECT_TRUE(m_boxes.m_texts.empty());
     auto* pRoot = dynamic_cast<CDocumentNode*>(pDocument->GetDocumentNode());
     ASSERT_EQ(pRoot->GetSubNodes().size(), 1U);
