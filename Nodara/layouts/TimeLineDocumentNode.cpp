@@ -693,6 +693,18 @@ void CTimeLineDocumentNode::PlaceNodes()
             pNode->MoveRecursive(Gdiplus::Point(dx, dy), true);
         placed.Add(TLBranchRect(pNode));
     }
+    if (IsTitleShown()) {
+        // The title goes above the highest stack: measure the line without it.
+        m_bShowTitle = false;
+        if (CGraphicEngine* pEngine = GetGraphicEngine())
+            pEngine->UpdateDirtyObjects();
+        Gdiplus::Rect shown;
+        GetFilteredBoundingRect(shown, 0x1C);
+        m_bShowTitle = true;
+        m_pTitleNode->SetFixedPosition(
+            Gdiplus::Point(TLTrunc(R.X + R.Width / 2),
+                           shown.Y - static_cast<int>(m_pTitleNode->GetHeight()) - 20));
+    }
     int i = 0;
     for (const auto& entry : m_timeLineNodes) {
         CTimeInfo* pInfo = TimedInfo(entry.second.pNode);
