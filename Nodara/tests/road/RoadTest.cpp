@@ -10,6 +10,7 @@
 #include "app/MindMapApp.h"
 #include "document/MindMapDoc.h"
 #include "editing/EditPopupView.h"
+#include "layouts/TimeLineDocumentNode.h"
 #include "res/DocumentRes.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
@@ -608,6 +609,41 @@ INSTANTIATE_TEST_SUITE_P(StockMaps, NewMapRoad, ::testing::ValuesIn(kStockMaps),
                          [](const ::testing::TestParamInfo<StockMap>& info) {
                              return std::string(info.param.name);
                          });
+
+class TimelineRoad : public MapRoad
+{
+protected:
+    TimelineRoad()
+        : MapRoad("Timeline")
+    {}
+    bool TimelineToolsShown()
+    {
+        auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        CWnd* pOutline = pFrame ? pFrame->GetPanelWindow(CMainFrame::kTimelineOutline) : nullptr;
+        const bool bOutline = pOutline && pFrame->IsDockedPanelVisible(pOutline);
+        const bool bToolBar =
+            pFrame && pFrame->m_wndToolBars[CMainFrame::kTimeline].IsWindowVisible();
+        EXPECT_EQ(bOutline, bToolBar) << "the outline and the Timeline toolbar go together";
+        return bOutline && bToolBar;
+    }
+};
+
+TEST_F(TimelineRoad, ATimeLineBringsItsOutlineAndToolbarAndAMindMapPutsThemAway)
+{
+    ASSERT_EQ(OpenMaps(), 0);
+    NewMap("Timeline");
+    CMindMapDoc* pLine = ActiveMap();
+    ASSERT_NE(pLine, nullptr) << "File New opened no map";
+    ASSERT_NE(GetTimeLineDocumentNode(pLine), nullptr);
+    CPerson::Settle();
+    m_person.Picture("new-timeline");
+    EXPECT_TRUE(TimelineToolsShown());
+
+    NewMap("Mind Map");
+    CPerson::Settle();
+    ASSERT_NE(ActiveMap(), pLine);
+    EXPECT_FALSE(TimelineToolsShown());
+}
 
 // Message boxes shown while it lives are recorded and answered OK; afterwards any box fails the
 // scenario again, as on the rest of the road.
