@@ -175,6 +175,9 @@ bool CStateExpandOutline::MarkerCorner(CBaseNode* pNode, CPoint& corner) const
 void CStateExpandOutline::ShowPreview(CBaseNode* pNode, CPoint at)
 {
     CMindMapBaseDoc* pDocument = GetDocument();
+    // A view may register its states before it shows its document: the grid is made then.
+    if (pDocument)
+        CreateGrid();
     if (!pNode || !pDocument || !m_pGrid->GetSafeHwnd())
         return;
     m_pGrid->CStateManager::SetDocument(pDocument);
@@ -274,10 +277,11 @@ BOOL CStateExpandOutline::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wPar
     return CState::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID);
 }
 
-BOOL CStateExpandOutline::OnCmdMsg(UINT nID, int nCode, void*, AFX_CMDHANDLERINFO*)
+BOOL CStateExpandOutline::OnCmdMsg(UINT nID, int nCode, void*, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    // The menus' and toolbars' zoom comes as a routed command, not as a window message.
-    if (nCode == CN_COMMAND && (nID == ID_ZOOM_IN || nID == ID_ZOOM_OUT))
+    // The menus' and toolbars' zoom comes as a routed command, not as a window message; with
+    // handler information the toolbar only asks whether anyone takes the command.
+    if (nCode == CN_COMMAND && !pHandlerInfo && (nID == ID_ZOOM_IN || nID == ID_ZOOM_OUT))
         Close();
     return FALSE;
 }

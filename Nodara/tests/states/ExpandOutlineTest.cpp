@@ -153,7 +153,7 @@ TEST_F(ExpandOutlineTest, EveryClosingTriggerClosesAndAZoomStillHappens)
     Send(CMindMapView::WM_SET_ZOOM, 150, 0);
     EXPECT_EQ(m_pDocument->GetZoomFactor(), 150);
 
-    // Escape while a cell is edited belongs to the editor; updating the grid's menu keeps it.
+    // Escape while a cell is edited belongs to the editor; updating the zoom's button keeps it.
     m_pState->ShowPreview(m_pMain, CPoint(10, 10));
     CState editing;
     m_pState->GetGrid()->AddHook(&editing);
@@ -161,6 +161,9 @@ TEST_F(ExpandOutlineTest, EveryClosingTriggerClosesAndAZoomStillHappens)
     MSG msg{m_pView->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0};
     EXPECT_FALSE(m_pState->PreTranslateMessage(&msg));
     EXPECT_FALSE(m_pState->OnCmdMsg(ID_ZOOM_OUT, CN_UPDATE_COMMAND_UI, nullptr, nullptr));
+    // The toolbar's idle update asks whether anyone handles the zoom: that is no zoom.
+    AFX_CMDHANDLERINFO info{};
+    EXPECT_FALSE(m_pState->OnCmdMsg(ID_ZOOM_OUT, CN_COMMAND, nullptr, &info));
     EXPECT_TRUE(Open());
     m_pState->GetGrid()->SetActiveState(nullptr);
     m_pState->GetGrid()->RemoveHook(&editing);
