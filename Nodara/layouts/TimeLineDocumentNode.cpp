@@ -282,6 +282,9 @@ void CTimeLineDocumentNode::MoveRecursive(Gdiplus::Point offset, bool bNotify)
     const bool bWas = m_bUpdating;
     m_bUpdating = true;
     CDocumentNode::MoveRecursive(offset, bNotify);
+    // The title is no child of the line, yet stands above it: it goes where the line goes.
+    if (m_pTitleNode)
+        m_pTitleNode->MoveRecursive(offset, bNotify);
     m_bUpdating = bWas;
 }
 

@@ -797,6 +797,11 @@ TEST_F(TimeLineTest, TheTitleStandsAboveTheHighestStack)
     EXPECT_TRUE(m_pRoot->IsTitleShown());
     Build();
     EXPECT_EQ(pTitle->GetBoundingRect().GetCenter().Y, title.GetCenter().Y);
+
+    // Moved as a whole (as the map's size update moves it), the line takes its title along.
+    m_pRoot->MoveRecursive(Gdiplus::Point(30, 40), true);
+    EXPECT_EQ(pTitle->GetBoundingRect().GetCenter().X, title.GetCenter().X + 30);
+    EXPECT_EQ(pTitle->GetBoundingRect().GetCenter().Y, title.GetCenter().Y + 40);
 }
 
 TEST_F(TimeLineTest, AHiddenTitleIsNeitherMadeNorDrawn)
