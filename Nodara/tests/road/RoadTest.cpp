@@ -8,24 +8,24 @@
 #include "Person.h"
 #include "app/MainFrame.h"
 #include "app/MindMapApp.h"
+#include "document/LookupHookT.h"
 #include "document/MindMapDoc.h"
 #include "editing/EditPopupView.h"
-#include "document/LookupHookT.h"
 #include "layouts/TimeLineDocumentNode.h"
-#include "states/MindMapView.h"
-#include "states/StateExpandOutline.h"
 #include "res/DocumentRes.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
+#include "states/MindMapView.h"
+#include "states/StateExpandOutline.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/CollapsedView.h>
-#include <NdBase/Node.h>
-#include <NdBase/TimeInfo.h>
-#include <NdBase/TimeType.h>
 #include <NdBase/ContainerNode.h>
 #include <NdBase/FloatingImageView.h>
+#include <NdBase/Node.h>
 #include <NdBase/TextView.h>
+#include <NdBase/TimeInfo.h>
+#include <NdBase/TimeType.h>
 
 #include <BCGCBProInc.h>
 #include <afxwin.h>
@@ -693,8 +693,8 @@ TEST_F(TimelineRoad, ADatedLineWithBarsAndBreaksIsSavedReopenedAndConverted)
         double first, last; // days from the start
     };
     const Dated dates[] = {
-        {"Kickoff", 0, 0},   {"Design", 10, 40},  {"Build", 20, 80},
-        {"Review", 20, 20},  {"Launch", 95, 95},  {"Retrospective", 700, 710},
+        {"Kickoff", 0, 0},  {"Design", 10, 40}, {"Build", 20, 80},
+        {"Review", 20, 20}, {"Launch", 95, 95}, {"Retrospective", 700, 710},
     };
     CBaseNode* pBuild = nullptr;
     for (const Dated& d : dates) {
@@ -758,9 +758,9 @@ TEST_F(TimelineRoad, ADatedLineWithBarsAndBreaksIsSavedReopenedAndConverted)
     CCollapsedView* pMarker = pBuildNode->GetColapsedView();
     ASSERT_NE(pMarker, nullptr);
     const CGDIRect marker = pMarker->GetBoundingRect();
-    const Gdiplus::Point at = pMap->VDocToScreen(
-        Gdiplus::Point(static_cast<int>((marker.left + marker.right) / 2),
-                       static_cast<int>((marker.top + marker.bottom) / 2)));
+    const Gdiplus::Point at =
+        pMap->VDocToScreen(Gdiplus::Point(static_cast<int>((marker.left + marker.right) / 2),
+                                          static_cast<int>((marker.top + marker.bottom) / 2)));
     m_person.Click(ActiveViewWindow(), POINT{at.X, at.Y});
     CPerson::Settle();
     m_person.Picture("outline-preview");
