@@ -496,6 +496,12 @@ HMENU CStateEditNodes::BuildNodeMenu(CNode* pNode, int nPopup)
     } else {
         ::DeleteMenu(hMenu, ID_STATE_DELETE_ICONS, MF_BYCOMMAND);
     }
+    // A submenu whose every item was left out would open on nothing.
+    for (int i = ::GetMenuItemCount(hMenu) - 1; i >= 0; --i) {
+        HMENU hSub = ::GetSubMenu(hMenu, i);
+        if (hSub && ::GetMenuItemCount(hSub) == 0)
+            ::DeleteMenu(hMenu, i, MF_BYPOSITION);
+    }
     return hMenu;
 }
 

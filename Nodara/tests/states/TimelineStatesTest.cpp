@@ -265,6 +265,10 @@ TEST_F(TimelineStatesTest, TheTopicAndBackgroundMenusOfATimeLine)
     HMENU hMenu = CStateEditNodes::BuildNodeMenu(dynamic_cast<CNode*>(m_pMain), 12);
     ASSERT_NE(hMenu, nullptr);
     std::set<UINT> ids = TimelineMenuCommands(hMenu);
+    // Without a picture the Detach submenu has nothing left, and goes with its items.
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i)
+        if (HMENU hSub = ::GetSubMenu(hMenu, i))
+            EXPECT_GT(::GetMenuItemCount(hSub), 0) << "an empty submenu at " << i;
     ::DestroyMenu(hMenu);
     for (UINT nID :
          {ID_STATE_EDIT_TEXT, ID_NEW_TEXT_NOTE, ID_INSERT_COMMENT, ID_STATE_BRANCH_PICTURE,
