@@ -9,6 +9,7 @@
 #include "editing/FindReplaceDlg.h"
 #include "exchange/XMLFileBrowser.h"
 #include "exchange/XMLFilterEntry.h"
+#include "layouts/TimeLineDocumentNode.h"
 #include "res/EditingRes.h"
 #include "res/ShellRes.h"
 #include "res/StatesRes.h"
@@ -751,16 +752,37 @@ void CMainFrame::SaveBarState()
     }
 }
 
-void CMainFrame::ShowTimelinePanels(UINT)
+void CMainFrame::ShowTimelinePanels(UINT code)
 {
-    // Time-line maps come with the map styles; until then the outline and the time-line bar
-    // stay hidden.
-    if (m_bAdvancedDocking)
-        ShowPanel(&PanelWnd(kTimelineOutline), FALSE);
-    else if (m_wndOutlineGroup.GetSafeHwnd() && m_wndOutlineGroup.IsWindowVisible())
-        ShowControlBar(&m_wndOutlineGroup, FALSE, FALSE, FALSE);
-    if (m_wndToolBars[kTimeline].GetSafeHwnd() && m_wndToolBars[kTimeline].IsWindowVisible())
-        ShowControlBar(&m_wndToolBars[kTimeline], FALSE, FALSE, FALSE);
+    if (m_pCurrentDoc && GetTimeLineDocumentNode(m_pCurrentDoc)) {
+        // Only a change of map, view, style, time type or undo step brings them back, so a
+        // person who closed them keeps them closed while editing.
+        switch (code) {
+        case CMindMapBaseDoc::NOTICE_AFTER_UNDO:
+        case CMindMapBaseDoc::NOTICE_AFTER_REDO:
+        case CMindMapBaseDoc::NOTICE_AFTER_DOCUMENT_NODE:
+        case CMindMapBaseDoc::NOTICE_OPENED:
+        case CMindMapBaseDoc::NOTICE_ACTIVATED:
+        case CMindMapBaseDoc::NOTICE_AFTER_TIME_TYPE:
+        case CMindMapBaseDoc::NOTICE_AFTER_VIEW_SWITCH:
+            break;
+        default:
+            return;
+        }
+        if (m_bAdvancedDocking)
+            ShowPanel(&PanelWnd(kTimelineOutline), TRUE);
+        else if (m_wndOutlineGroup.GetSafeHwnd() && !m_wndOutlineGroup.IsWindowVisible())
+            ShowControlBar(&m_wndOutlineGroup, TRUE, FALSE, FALSE);
+        if (m_wndToolBars[kTimeline].GetSafeHwnd())
+            ShowControlBar(&m_wndToolBars[kTimeline], TRUE, FALSE, FALSE);
+    } else {
+        if (m_bAdvancedDocking)
+            ShowPanel(&PanelWnd(kTimelineOutline), FALSE);
+        else if (m_wndOutlineGroup.GetSafeHwnd() && m_wndOutlineGroup.IsWindowVisible())
+            ShowControlBar(&m_wndOutlineGroup, FALSE, FALSE, FALSE);
+        if (m_wndToolBars[kTimeline].GetSafeHwnd() && m_wndToolBars[kTimeline].IsWindowVisible())
+            ShowControlBar(&m_wndToolBars[kTimeline], FALSE, FALSE, FALSE);
+    }
     if (m_wndOutlinePanel.GetSafeHwnd())
         m_wndOutlinePanel.PostMessage(WM_NODARA_REFRESH_OUTLINE_PANEL);
 }

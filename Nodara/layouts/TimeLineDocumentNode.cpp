@@ -282,6 +282,9 @@ void CTimeLineDocumentNode::MoveRecursive(Gdiplus::Point offset, bool bNotify)
     const bool bWas = m_bUpdating;
     m_bUpdating = true;
     CDocumentNode::MoveRecursive(offset, bNotify);
+    // The title is no child of the line, yet stands above it: it goes where the line goes.
+    if (m_pTitleNode)
+        m_pTitleNode->MoveRecursive(offset, bNotify);
     m_bUpdating = bWas;
 }
 
@@ -692,6 +695,18 @@ void CTimeLineDocumentNode::PlaceNodes()
         if (dx != 0 || dy != 0)
             pNode->MoveRecursive(Gdiplus::Point(dx, dy), true);
         placed.Add(TLBranchRect(pNode));
+    }
+    if (IsTitleShown()) {
+        // The title goes above the highest stack: measure the line without it.
+        m_bShowTitle = false;
+        if (CGraphicEngine* pEngine = GetGraphicEngine())
+            pEngine->UpdateDirtyObjects();
+        Gdiplus::Rect shown;
+        GetFilteredBoundingRect(shown, 0x1C);
+        m_bShowTitle = true;
+        m_pTitleNode->SetFixedPosition(
+            Gdiplus::Point(TLTrunc(R.X + R.Width / 2),
+                           shown.Y - static_cast<int>(m_pTitleNode->GetHeight()) - 20));
     }
     int i = 0;
     for (const auto& entry : m_timeLineNodes) {

@@ -21,6 +21,7 @@
 #include "states/StateEditNodesTimeLine.h"
 #include "states/StateEditPopup.h"
 #include "states/StateExpandCollapse.h"
+#include "states/StateExpandOutline.h"
 #include "states/StateFilterTimeLine.h"
 #include "states/StateFindReplace.h"
 #include "states/StateFloatingImage.h"
@@ -292,6 +293,7 @@ void CMindMapView::CreateStates()
     if (rootType == "CTimeLineDocumentNode") {
         AddHook(new CStateTimeline);
         AddHook(new CStateEditNodesTimeLine);
+        AddHook(new CStateExpandOutline);
         AddHook(new CStateTimeBarSelection);
         AddHook(new CStateDetachObjectTL);
         AddHook(new CStateFilterTimeLine);

@@ -19,6 +19,7 @@ list(APPEND NODARA_SOURCES
     states/StateEditNodesTimeLine.cpp
     states/StateEditPopup.cpp
     states/StateExpandCollapse.cpp
+    states/StateExpandOutline.cpp
     states/StateFilterTimeLine.cpp
     states/StateFindReplace.cpp
     states/StateFloatingImage.cpp

@@ -449,21 +449,28 @@ void CStateEditNodes::DetachBranchPicture()
 
 HMENU CStateEditNodes::BuildNodeMenu(CNode* pNode)
 {
+    return BuildNodeMenu(pNode, IDR_STATE_POPUP_SUBNODE);
+}
+
+HMENU CStateEditNodes::BuildNodeMenu(CNode* pNode, int nPopup)
+{
     HMENU hMenus = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_STATE_POPUPS));
     if (!hMenus)
         hMenus = ::LoadMenu(::GetModuleHandleA(nullptr), MAKEINTRESOURCE(IDR_STATE_POPUPS));
     if (!hMenus || !pNode)
         return hMenus ? (::DestroyMenu(hMenus), nullptr) : nullptr;
     // Detach the topic's popup so it outlives the menu it came from.
-    HMENU hMenu = ::GetSubMenu(hMenus, IDR_STATE_POPUP_SUBNODE);
-    ::RemoveMenu(hMenus, IDR_STATE_POPUP_SUBNODE, MF_BYPOSITION);
+    HMENU hMenu = ::GetSubMenu(hMenus, nPopup);
+    ::RemoveMenu(hMenus, nPopup, MF_BYPOSITION);
+    // The popups after the one taken have moved up by one.
+    const int nIconListPos = IDR_STATE_POPUP_ICON_LIST - (nPopup < IDR_STATE_POPUP_ICON_LIST);
     // The icon list becomes the Icons item's submenu, one item per icon in the topic's order.
     auto* pIcons = dynamic_cast<CIconView*>(pNode->GetObjectA("CIconView"));
     HMENU hIconList = nullptr;
     if (pIcons && pIcons->GetIconCount() > 0) {
-        hIconList = ::GetSubMenu(hMenus, IDR_STATE_POPUP_ICON_LIST - 1);
+        hIconList = ::GetSubMenu(hMenus, nIconListPos);
         if (hIconList) {
-            ::RemoveMenu(hMenus, IDR_STATE_POPUP_ICON_LIST - 1, MF_BYPOSITION);
+            ::RemoveMenu(hMenus, nIconListPos, MF_BYPOSITION);
             const int nLast = ID_STATE_LAST_ICON - ID_STATE_FIRST_ICON;
             // The icon state draws each item as its icon.
             for (int i = 0; i < pIcons->GetIconCount() && i <= nLast; ++i)
@@ -489,6 +496,12 @@ HMENU CStateEditNodes::BuildNodeMenu(CNode* pNode)
     } else {
         ::DeleteMenu(hMenu, ID_STATE_DELETE_ICONS, MF_BYCOMMAND);
     }
+    // A submenu whose every item was left out would open on nothing.
+    for (int i = ::GetMenuItemCount(hMenu) - 1; i >= 0; --i) {
+        HMENU hSub = ::GetSubMenu(hMenu, i);
+        if (hSub && ::GetMenuItemCount(hSub) == 0)
+            ::DeleteMenu(hMenu, i, MF_BYPOSITION);
+    }
     return hMenu;
 }
 
@@ -499,6 +512,15 @@ int CStateEditNodes::ContextMenu(CWnd*, CPoint point)
     if (!pDocument || !pView)
         return 0;
     GetStateManager()->StopTimer(CMindMapView::TIMER_EDIT_TEXT);
+    return OpenNodeMenu(point, IDR_STATE_POPUP_SUBNODE);
+}
+
+int CStateEditNodes::OpenNodeMenu(CPoint point, int nPopup)
+{
+    CMindMapDoc* pDocument = GetMapDocument();
+    CMindMapView* pView = GetMapView();
+    if (!pDocument || !pView)
+        return 0;
     CNode* pNode = nullptr;
     if (point.x == -1 && point.y == -1) {
         // The menu key: the menu opens at the selected topic.
@@ -517,7 +539,7 @@ int CStateEditNodes::ContextMenu(CWnd*, CPoint point)
         return 0;
     pDocument->CSelectSet::Clear(false);
     Select(pNode, true);
-    HMENU hMenu = BuildNodeMenu(pNode);
+    HMENU hMenu = BuildNodeMenu(pNode, nPopup);
     if (!hMenu)
         return 1;
     // Commands go to the main frame, which routes them to this view; a view without a frame

@@ -31,6 +31,13 @@ public:
     /// The topic's context menu for the node as it is now: items that do not apply to it are
     /// left out. The caller destroys it.
     static HMENU BuildNodeMenu(CNode* pNode);
+    /// The same from another topic popup of the map's menus, given by its position.
+    static HMENU BuildNodeMenu(CNode* pNode, int nPopup);
+
+protected:
+    /// Selects the topic under the point (the first selected one for the menu key) and opens
+    /// the given popup for it; 0 when there is no topic.
+    int OpenNodeMenu(CPoint point, int nPopup);
 
 private:
     /// "Add Idea" in the language of the string table.

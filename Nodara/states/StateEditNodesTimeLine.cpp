@@ -16,6 +16,8 @@ namespace {
 // Tells the outline grid to start the entry of the new row.
 const UINT kEditNodesTLOutlineEntry = WM_APP + 651;
 const UINT kEditNodesTLTimeFocus = 1314;
+// The position of the time line's topic popup among the map's menus.
+const int kEditNodesTLPopup = 12;
 
 CMainFrame* EditNodesTLMainFrame()
 {
@@ -41,6 +43,11 @@ int CStateEditNodesTimeLine::LButtonDblClk(UINT, CPoint&)
         return 0;
     FinishNodeEntry();
     return 1;
+}
+
+int CStateEditNodesTimeLine::ContextMenu(CWnd*, CPoint point)
+{
+    return OpenNodeMenu(point, kEditNodesTLPopup);
 }
 
 void CStateEditNodesTimeLine::AddSubBranch()

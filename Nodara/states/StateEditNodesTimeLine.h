@@ -13,6 +13,8 @@ public:
     /// The first move over the view only checks the time scale.
     int MouseMove(UINT nFlags, CPoint& point) override;
     int LButtonDblClk(UINT nFlags, CPoint& point) override;
+    /// The time line's own topic menu: no branch insertion, detaching, expanding or collapsing.
+    int ContextMenu(CWnd* pWnd, CPoint point) override;
     void AddSubBranch() override;
     void AddBranch() override;
     void AddPreBranch() override;

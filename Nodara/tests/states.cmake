@@ -6,6 +6,7 @@ list(APPEND NODARA_TEST_SOURCES
     states/CommentStateTest.cpp
     states/DragScrollTest.cpp
     states/ExpandDetachTest.cpp
+    states/ExpandOutlineTest.cpp
     states/ObjectListTest.cpp
     states/OverviewTest.cpp
     states/FenceSizeDragTest.cpp

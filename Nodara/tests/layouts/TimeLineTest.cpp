@@ -776,6 +776,34 @@ TEST_F(TimeLineTest, TheTitleLivesOutsideTheMapAndAboveTheAxis)
     EXPECT_FALSE(pStorage->HasProperty("TitleNode"));
 }
 
+TEST_F(TimeLineTest, TheTitleStandsAboveTheHighestStack)
+{
+    CNode* pLow = ViewTopic(10);
+    ViewTopic(10);
+    CNode* pHigh = ViewTopic(10);
+    CNode* pLater = ViewTopic(14);
+    Build();
+    CNode* pTitle = m_pRoot->GetTitleNode();
+    ASSERT_NE(pTitle, nullptr);
+    const CGDIRect high = pHigh->GetBoundingRect();
+    ASSERT_LT(high.bottom, pLow->GetBoundingRect().top);
+    ASSERT_LT(high.top, pLater->GetBoundingRect().top);
+    const CGDIRect title = pTitle->GetBoundingRect();
+    EXPECT_EQ(title.GetCenter().X, static_cast<int>(Axis().X + Axis().Width / 2));
+    EXPECT_EQ(title.GetCenter().Y,
+              static_cast<int>(high.top) - static_cast<int>(title.GetHeight()) - 20);
+    EXPECT_LT(title.bottom, high.top);
+    // Measuring without the title leaves it shown, and a second pass keeps it where it is.
+    EXPECT_TRUE(m_pRoot->IsTitleShown());
+    Build();
+    EXPECT_EQ(pTitle->GetBoundingRect().GetCenter().Y, title.GetCenter().Y);
+
+    // Moved as a whole (as the map's size update moves it), the line takes its title along.
+    m_pRoot->MoveRecursive(Gdiplus::Point(30, 40), true);
+    EXPECT_EQ(pTitle->GetBoundingRect().GetCenter().X, title.GetCenter().X + 30);
+    EXPECT_EQ(pTitle->GetBoundingRect().GetCenter().Y, title.GetCenter().Y + 40);
+}
+
 TEST_F(TimeLineTest, AHiddenTitleIsNeitherMadeNorDrawn)
 {
     Topic(10, 10);

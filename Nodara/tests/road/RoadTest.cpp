@@ -8,16 +8,24 @@
 #include "Person.h"
 #include "app/MainFrame.h"
 #include "app/MindMapApp.h"
+#include "document/LookupHookT.h"
 #include "document/MindMapDoc.h"
 #include "editing/EditPopupView.h"
+#include "layouts/TimeLineDocumentNode.h"
 #include "res/DocumentRes.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
+#include "states/MindMapView.h"
+#include "states/StateExpandOutline.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/CollapsedView.h>
 #include <NdBase/ContainerNode.h>
 #include <NdBase/FloatingImageView.h>
+#include <NdBase/Node.h>
 #include <NdBase/TextView.h>
+#include <NdBase/TimeInfo.h>
+#include <NdBase/TimeType.h>
 
 #include <BCGCBProInc.h>
 #include <afxwin.h>
@@ -30,6 +38,7 @@
 #include <platform/WindowTest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -608,6 +617,214 @@ INSTANTIATE_TEST_SUITE_P(StockMaps, NewMapRoad, ::testing::ValuesIn(kStockMaps),
                          [](const ::testing::TestParamInfo<StockMap>& info) {
                              return std::string(info.param.name);
                          });
+
+class TimelineRoad : public MapRoad
+{
+protected:
+    TimelineRoad()
+        : MapRoad("Timeline")
+    {}
+    bool TimelineToolsShown()
+    {
+        auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        CWnd* pOutline = pFrame ? pFrame->GetPanelWindow(CMainFrame::kTimelineOutline) : nullptr;
+        const bool bOutline = pOutline && pFrame->IsDockedPanelVisible(pOutline);
+        const bool bToolBar =
+            pFrame && pFrame->m_wndToolBars[CMainFrame::kTimeline].IsWindowVisible();
+        EXPECT_EQ(bOutline, bToolBar) << "the outline and the Timeline toolbar go together";
+        return bOutline && bToolBar;
+    }
+};
+
+TEST_F(TimelineRoad, ATimeLineBringsItsOutlineAndToolbarAndAMindMapPutsThemAway)
+{
+    ASSERT_EQ(OpenMaps(), 0);
+    NewMap("Timeline");
+    CMindMapDoc* pLine = ActiveMap();
+    ASSERT_NE(pLine, nullptr) << "File New opened no map";
+    ASSERT_NE(GetTimeLineDocumentNode(pLine), nullptr);
+    CPerson::Settle();
+    m_person.Picture("new-timeline");
+    EXPECT_TRUE(TimelineToolsShown());
+
+    NewMap("Mind Map");
+    CPerson::Settle();
+    ASSERT_NE(ActiveMap(), pLine);
+    EXPECT_FALSE(TimelineToolsShown());
+}
+
+/// The line's topics as drawn: none overlaps another, each stands above the axis, and the title
+/// stands above them all.
+void ExpectTimeLineReadable(CTimeLineDocumentNode* pLine, const char* step)
+{
+    Gdiplus::RectF axis;
+    ASSERT_TRUE(pLine->GetTimeLineRect(axis)) << step;
+    std::vector<CGDIRect> shown;
+    for (const auto& entry : pLine->GetTimeLineNodes())
+        shown.push_back(entry.second.pNode->GetBoundingRect());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_LE(shown[i].bottom, axis.Y) << step << ": topic " << i << " reaches the axis";
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i].GetRect().IntersectsWith(shown[j].GetRect()))
+                << step << ": topics " << i << " and " << j << " overlap";
+        if (CNode* pTitle = pLine->IsTitleShown() ? pLine->GetTitleNode() : nullptr)
+            EXPECT_LE(pTitle->GetBoundingRect().bottom, shown[i].top)
+                << step << ": the title covers topic " << i;
+    }
+}
+
+TEST_F(TimelineRoad, ADatedLineWithBarsAndBreaksIsSavedReopenedAndConverted)
+{
+    NewMap("Timeline");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    CTimeLineDocumentNode* pLine = GetTimeLineDocumentNode(pMap);
+    ASSERT_NE(pLine, nullptr);
+    // Dates come from the time panels, which are not there yet: the map gets them as the
+    // panels would give them.
+    auto* pType = pMap->CreateTypedObject<CTimeType>("CTimeTypeDate");
+    ASSERT_NE(pType, nullptr);
+    pMap->SetTimeType(pType);
+    constexpr double kDay = 86400.0;
+    const double start = std::floor(pType->GetInitTime() / kDay) * kDay;
+    struct Dated
+    {
+        const char* name;
+        double first, last; // days from the start
+    };
+    const Dated dates[] = {
+        {"Kickoff", 0, 0},  {"Design", 10, 40}, {"Build", 20, 80},
+        {"Review", 20, 20}, {"Launch", 95, 95}, {"Retrospective", 700, 710},
+    };
+    CBaseNode* pBuild = nullptr;
+    for (const Dated& d : dates) {
+        CBaseNode* pTopic = pLine->CreateNode(pLine);
+        ASSERT_NE(pTopic, nullptr);
+        pLine->InsertBack(pTopic);
+        if (auto* pText = dynamic_cast<CTextView*>(
+                dynamic_cast<CContainerNode*>(pTopic)->GetObjectA("CTextView")))
+            pText->SetText(d.name);
+        auto* pInfo = pMap->CreateTypedObject<CTimeInfo>("CTimeInfo");
+        pType->InitializeTimeInfo(pInfo);
+        pInfo->SetStartFormatResolution(2);
+        pInfo->SetStartTime(start + d.first * kDay, true);
+        if (d.last != d.first) {
+            pInfo->SetEndFormatResolution(2);
+            pInfo->SetEndTime(start + d.last * kDay, true);
+        }
+        pTopic->SetTimeInfo(pInfo);
+        if (std::string(d.name) == "Build")
+            pBuild = pTopic;
+    }
+    // Build hides two steps of its own behind its marker.
+    for (const char* step : {"Frame", "Walls"}) {
+        CBaseNode* pStep = pLine->CreateNode(pBuild);
+        pBuild->InsertBack(pStep);
+        if (auto* pText = dynamic_cast<CTextView*>(
+                dynamic_cast<CContainerNode*>(pStep)->GetObjectA("CTextView")))
+            pText->SetText(step);
+    }
+    pLine->SetShowFlatStructure(false);
+    pLine->SetDirty();
+    pMap->UpdateDirtyObjects();
+    CPerson::Settle();
+    m_person.Picture("dated");
+    EXPECT_EQ(pLine->GetTimeLineNodes().size(), 6u);
+    ExpectTimeLineReadable(pLine, "dated");
+
+    ASSERT_TRUE(pLine->UpdateProperty("563", "1")); // Show duration bars
+    pLine->SetDirty();
+    pMap->UpdateDirtyObjects();
+    CPerson::Settle();
+    m_person.Picture("duration-bars");
+    EXPECT_GE(pLine->GetDurationRows(), 2);
+    ExpectTimeLineReadable(pLine, "duration bars");
+
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_TIMELINE_BREAKS);
+    CPerson::Settle();
+    m_person.Picture("time-breaks");
+    EXPECT_TRUE(pLine->IsBreakTimeline());
+    EXPECT_FALSE(pLine->GetTimeBreaks().empty());
+    ExpectTimeLineReadable(pLine, "time breaks");
+
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_TIMELINE_EXPAND);
+    CPerson::Settle();
+    m_person.Picture("expanded");
+    ExpectTimeLineReadable(pLine, "expanded");
+
+    // The marker of Build opens the outline of its two steps.
+    auto* pBuildNode = dynamic_cast<CNode*>(pBuild);
+    ASSERT_NE(pBuildNode, nullptr);
+    CCollapsedView* pMarker = pBuildNode->GetColapsedView();
+    ASSERT_NE(pMarker, nullptr);
+    const CGDIRect marker = pMarker->GetBoundingRect();
+    const Gdiplus::Point at =
+        pMap->VDocToScreen(Gdiplus::Point(static_cast<int>((marker.left + marker.right) / 2),
+                                          static_cast<int>((marker.top + marker.bottom) / 2)));
+    m_person.Click(ActiveViewWindow(), POINT{at.X, at.Y});
+    CPerson::Settle();
+    m_person.Picture("outline-preview");
+    CMindMapView* pView = nullptr;
+    for (POSITION pos = pMap->GetFirstViewPosition(); pos && !pView;)
+        pView = dynamic_cast<CMindMapView*>(pMap->GetNextView(pos));
+    ASSERT_NE(pView, nullptr);
+    auto* pPreview = LookupHookT<CStateExpandOutline>(pView);
+    ASSERT_NE(pPreview, nullptr);
+    EXPECT_TRUE(pPreview->IsActive()) << "a click on the marker opened no preview";
+    m_person.Key(VK_ESCAPE);
+    CPerson::Settle();
+    EXPECT_FALSE(pPreview->IsActive());
+
+    const fs::path file = road::Home() / "Documents" / "Dated line.ndp";
+    {
+        FileDialogs dialogs(file.string());
+        m_person.KeyWith(VK_CONTROL, 'S');
+        ASSERT_EQ(dialogs.m_shown.size(), 1u) << "Ctrl+S showed no Save dialog";
+    }
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_FALSE(pMap->IsModified()) << "modified as it was saved";
+    CPerson::Settle();
+    EXPECT_FALSE(pMap->IsModified()) << "modified after it was saved";
+    const int width = pLine->GetTimeLineWidth();
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+    {
+        FileDialogs dialogs(file.string());
+        m_person.KeyWith(VK_CONTROL, 'O');
+    }
+    CPerson::Settle();
+    pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr) << "the saved line did not open";
+    pLine = GetTimeLineDocumentNode(pMap);
+    ASSERT_NE(pLine, nullptr);
+    m_person.Picture("reopened");
+    EXPECT_EQ(pLine->GetTimeLineWidth(), width);
+    EXPECT_TRUE(pLine->IsBreakTimeline());
+    EXPECT_TRUE(pLine->IsShowTimeSpan());
+    EXPECT_FALSE(pLine->IsShowFlatStructure());
+    EXPECT_EQ(pLine->GetTimeLineNodes().size(), 6u);
+    ExpectTimeLineReadable(pLine, "reopened");
+
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_VIEW_AS_MINDMAP);
+    CPerson::Settle();
+    m_person.Picture("as-mind-map");
+    EXPECT_EQ(GetTimeLineDocumentNode(pMap), nullptr);
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_VIEW_AS_TIMELINE);
+    CPerson::Settle();
+    m_person.Picture("as-time-line-again");
+    pLine = GetTimeLineDocumentNode(pMap);
+    ASSERT_NE(pLine, nullptr);
+    EXPECT_FALSE(pLine->GetTimeLineNodes().empty());
+    ExpectTimeLineReadable(pLine, "converted back");
+    // The conversions changed the map: kept, so closing asks nothing.
+    {
+        FileDialogs dialogs(file.string());
+        m_person.KeyWith(VK_CONTROL, 'S');
+    }
+    EXPECT_FALSE(pMap->IsModified());
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+}
 
 // Message boxes shown while it lives are recorded and answered OK; afterwards any box fails the
 // scenario again, as on the rest of the road.

@@ -11,8 +11,11 @@
 #include "states/StateTimeBarSelection.h"
 #include "states/StateTimeline.h"
 
+#include <BCGPPopupMenu.h>
+
 #include <platform/DialogTest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -238,6 +241,65 @@ TEST_F(TimelineStatesTest, TheTitleNamesTheFilterBranchOrTheDocument)
     Gdiplus::RectF axis;
     ASSERT_TRUE(pLine->GetTimeLineRect(axis));
     EXPECT_LT(pLine->GetTitleNode()->GetBoundingRect().bottom, axis.Y);
+}
+
+/// Every command id of the menu, submenus included.
+std::set<UINT> TimelineMenuCommands(HMENU hMenu)
+{
+    std::set<UINT> ids;
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i) {
+        if (HMENU hSub = ::GetSubMenu(hMenu, i)) {
+            const std::set<UINT> sub = TimelineMenuCommands(hSub);
+            ids.insert(sub.begin(), sub.end());
+        } else if (const UINT nID = ::GetMenuItemID(hMenu, i); nID != 0 && nID != UINT(-1)) {
+            ids.insert(nID);
+        }
+    }
+    return ids;
+}
+
+TEST_F(TimelineStatesTest, TheTopicAndBackgroundMenusOfATimeLine)
+{
+    BuildLine(true);
+    // The menu the time line's node editing opens for a topic.
+    HMENU hMenu = CStateEditNodes::BuildNodeMenu(dynamic_cast<CNode*>(m_pMain), 12);
+    ASSERT_NE(hMenu, nullptr);
+    std::set<UINT> ids = TimelineMenuCommands(hMenu);
+    // Without a picture the Detach submenu has nothing left, and goes with its items.
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i)
+        if (HMENU hSub = ::GetSubMenu(hMenu, i))
+            EXPECT_GT(::GetMenuItemCount(hSub), 0) << "an empty submenu at " << i;
+    ::DestroyMenu(hMenu);
+    for (UINT nID :
+         {ID_STATE_EDIT_TEXT, ID_NEW_TEXT_NOTE, ID_INSERT_COMMENT, ID_STATE_BRANCH_PICTURE,
+          ID_ATTACH_TEXT_FILE, ID_ATTACH_FLASH, ID_STATE_FILTER, ID_STATE_FILTER_OFF,
+          ID_STATE_DELETE_BRANCH, ID_STATE_CUT, ID_STATE_COPY, ID_STATE_PASTE})
+        EXPECT_EQ(ids.count(nID), 1u) << nID;
+    // Nothing that adds branches, detaches a topic, folds it, or is not there to delete.
+    for (UINT nID :
+         {ID_STATE_SUB_BRANCH, ID_STATE_BRANCH, ID_STATE_PRE_BRANCH, ID_STATE_DETACH_BRANCH,
+          ID_DETACH_AS_NEW_MAP, ID_STATE_EXPAND, ID_STATE_COLLAPSE, ID_STATE_DELETE_BRANCH_SECTION,
+          ID_STATE_DELETE_ICONS, ID_STATE_DELETE_COMMENT, ID_STATE_DELETE_BRANCH_PICTURE,
+          ID_STATE_DETACH_BRANCH_PICTURE})
+        EXPECT_EQ(ids.count(nID), 0u) << nID;
+
+    // The background's menu has no New Map on a time line.
+    const Gdiplus::Point at = m_pDocument->VDocToPaper(Gdiplus::Point(-5000, -5000));
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(at.X, at.Y));
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(at.X, at.Y));
+    CPoint screen(at.X, at.Y);
+    m_pView->ClientToScreen(&screen);
+    Send(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_pView->GetSafeHwnd()),
+         MAKELPARAM(screen.x, screen.y));
+    Pump();
+    CBCGPPopupMenu* pMenu = CBCGPPopupMenu::GetActiveMenu();
+    ASSERT_NE(pMenu, nullptr);
+    ids = TimelineMenuCommands(pMenu->GetHMenu());
+    EXPECT_EQ(ids.count(ID_STATE_FILTER_OFF), 1u);
+    EXPECT_EQ(ids.count(ID_STATE_NEW_MAP), 0u);
+    EXPECT_EQ(ids.count(ID_STATE_EDIT_TEXT), 0u);
+    pMenu->CloseMenu();
+    Pump();
 }
 
 } // namespace

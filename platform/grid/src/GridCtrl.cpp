@@ -1153,18 +1153,35 @@ void CGridCtrl::ResetScrollBars()
 {
     if (!GetSafeHwnd())
         return;
-    // Showing one bar takes room from the other direction: settle in two rounds.
-    for (int round = 0; round < 2; ++round) {
+    // Showing one bar takes room from the other direction. The bars are chosen from the room
+    // there is without them, so that a size gets the same bars whichever were shown before;
+    // showing one resizes the client, and the nested resize then finds nothing to change.
+    static int s_nDepth = 0;
+    if (s_nDepth < 4) {
+        ++s_nDepth;
         CRect client;
         GetClientRect(&client);
+        const int cxBar = ::GetSystemMetrics(SM_CXVSCROLL);
+        const int cyBar = ::GetSystemMetrics(SM_CYHSCROLL);
+        const long fullWidth = client.Width() + ((m_nBarState & GVL_VERT) ? cxBar : 0);
+        const long fullHeight = client.Height() + ((m_nBarState & GVL_HORZ) ? cyBar : 0);
         const long width = GetVirtualWidth();
         const long height = GetVirtualHeight();
-        const bool bVert = height > client.Height() && client.Height() > 0;
-        const bool bHorz = width > client.Width() && client.Width() > 0;
+        bool bVert = false;
+        bool bHorz = false;
+        if (fullWidth > 0 && fullHeight > 0) {
+            bVert = height > fullHeight;
+            bHorz = width > fullWidth;
+            for (int round = 0; round < 2; ++round) {
+                bVert = bVert || height > fullHeight - (bHorz ? cyBar : 0);
+                bHorz = bHorz || width > fullWidth - (bVert ? cxBar : 0);
+            }
+        }
         if (bVert != ((m_nBarState & GVL_VERT) != 0))
             EnableScrollBars(SB_VERT, bVert);
         if (bHorz != ((m_nBarState & GVL_HORZ) != 0))
             EnableScrollBars(SB_HORZ, bHorz);
+        --s_nDepth;
     }
     CRect client;
     GetClientRect(&client);

@@ -258,3 +258,55 @@ TEST_F(GridCtrlTest, PaintsHeadingsSelectionAndLines)
 }
 
 } // namespace
+
+TEST(GridScrollBarsTest, AResizableGridSettlesItsBarsAtEverySize)
+{
+    COwnerWnd owner;
+    ASSERT_TRUE(owner.CreateOwner(800, 600));
+    CGridCtrl grid;
+    ASSERT_TRUE(grid.Create(CRect(0, 0, 200, 300), &owner, 100,
+                            WS_CHILD | WS_VISIBLE | WS_THICKFRAME | WS_TABSTOP));
+    grid.SetColumnCount(3);
+    grid.SetRowCount(4);
+    grid.SetFixedRowCount(1);
+    const long width = grid.GetVirtualWidth();
+    const long height = grid.GetVirtualHeight();
+    const int bar = ::GetSystemMetrics(SM_CXVSCROLL);
+    ASSERT_EQ(bar, ::GetSystemMetrics(SM_CYHSCROLL));
+    struct Case
+    {
+        const char* pszWhat;
+        int dx, dy; // the client without bars minus the cells
+        bool bVert, bHorz;
+    };
+    // A few pixels more than the cells, less than a bar: showing either bar would call for
+    // the other, so neither is shown. This size used to toggle the bars without end.
+    const Case cases[] = {
+        {"too small", -5, -5, true, true},
+        {"room to spare", 9, 9, false, false},
+        {"too narrow", -5, 30, false, true},
+        {"too low", 30, -5, true, false},
+        {"too low, and the bar makes it too narrow", 9, -5, true, true},
+        {"room to spare again", 9, 9, false, false},
+    };
+    CRect window;
+    CRect client;
+    grid.GetWindowRect(&window);
+    grid.GetClientRect(&client);
+    const bool bVertBefore = (grid.GetStyle() & WS_VSCROLL) != 0;
+    const bool bHorzBefore = (grid.GetStyle() & WS_HSCROLL) != 0;
+    // The frame's share of the window, bars left out.
+    const int frameX = window.Width() - client.Width() - (bVertBefore ? bar : 0);
+    const int frameY = window.Height() - client.Height() - (bHorzBefore ? bar : 0);
+    for (const Case& c : cases) {
+        grid.SetWindowPos(nullptr, 0, 0, static_cast<int>(width) + c.dx + frameX,
+                          static_cast<int>(height) + c.dy + frameY,
+                          SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+        grid.GetClientRect(&client);
+        EXPECT_EQ(client.Width(), width + c.dx - (c.bVert ? bar : 0)) << c.pszWhat;
+        EXPECT_EQ(client.Height(), height + c.dy - (c.bHorz ? bar : 0)) << c.pszWhat;
+    }
+    grid.DestroyWindow();
+    owner.DestroyWindow();
+    platform::PumpMessages();
+}
