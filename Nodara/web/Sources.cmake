@@ -1,4 +1,5 @@
 # Panels and tools that sit beside the web export.
 list(APPEND NODARA_SOURCES
+    web/DialogImageExport.cpp
     web/ObjectsPageDlg.cpp
 )
