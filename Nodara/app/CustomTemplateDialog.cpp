@@ -46,7 +46,7 @@ void CustomTemplateCleanUp(const CString& path, const CString& folder)
     CPOM table(&creator);
     CStorageManager* pLoaded = nullptr;
     CFileHandler handler;
-    const int nLoad = handler.LoadFile(path, &table, pLoaded, false, true);
+    const int nLoad = handler.LoadFile(path, &table, pLoaded, false, false);
     std::unique_ptr<CStorageManager> pManager(pLoaded);
     if (nLoad != CFileHandler::LOADED || !pManager)
         return;

@@ -8,6 +8,9 @@
 #include "document/MindMapDoc.h"
 #include "res/ShellRes.h"
 
+#include <NdBase/Container.h>
+#include <NdBase/DisplayableObject.h>
+#include <NdBase/ContainerProvider.h>
 #include <NdBase/ExportModule.h>
 #include <NdBase/FileHandle.h>
 #include <Vault/FileHandler.h>
@@ -108,26 +111,37 @@ protected:
 
 TEST_F(SaveAsTemplateTest, TheTemplateIsABareStreamWithAPictureAndNewMapsComeFromIt)
 {
+    // Settings containers belong to the map they were made for.
+    auto* pRoot = dynamic_cast<CContainerProvider*>(m_pDoc->GetDocumentNode());
+    ASSERT_NE(pRoot, nullptr);
+    ASSERT_NE(pRoot->GetContainer("GanttOutlineContainer"), nullptr);
     CString error;
     ASSERT_TRUE(CCustomTemplateDialog::StoreTemplate(*m_pDoc, Folder(), "Plan", error))
         << error.GetString();
     const fs::path templ = m_folder / "Plan.ndt";
     ASSERT_TRUE(fs::exists(templ));
 
-    // No export settings travel with a template.
+    // No export settings or containers travel with a template; the map's own record stays,
+    // though no table outside a document can make it.
     {
         CMindMapCreator creator;
         CPOM table(&creator);
         CStorageManager* pLoaded = nullptr;
         CFileHandler handler;
-        ASSERT_EQ(handler.LoadFile(templ.c_str(), &table, pLoaded, false, true),
+        ASSERT_EQ(handler.LoadFile(templ.c_str(), &table, pLoaded, false, false),
                   CFileHandler::LOADED);
         std::unique_ptr<CStorageManager> pManager(pLoaded);
         std::list<GUID> ids;
         pManager->GetContainedObjects(ids);
         EXPECT_FALSE(ids.empty());
-        for (const GUID& id : ids)
-            EXPECT_EQ(dynamic_cast<CExportModule*>(pManager->GetContainedObject(id)), nullptr);
+        int nUnmade = 0;
+        for (const GUID& id : ids) {
+            CPersistentObject* pObject = pManager->GetContainedObject(id);
+            nUnmade += pObject == nullptr;
+            EXPECT_EQ(dynamic_cast<CExportModule*>(pObject), nullptr);
+            EXPECT_EQ(dynamic_cast<CContainer*>(pObject), nullptr);
+        }
+        EXPECT_EQ(nUnmade, 1);
     }
 
     const CStringW picturePath((m_folder / "Plan.jpg").c_str());
