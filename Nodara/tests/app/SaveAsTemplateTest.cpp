@@ -9,8 +9,8 @@
 #include "res/ShellRes.h"
 
 #include <NdBase/Container.h>
-#include <NdBase/DisplayableObject.h>
 #include <NdBase/ContainerProvider.h>
+#include <NdBase/DisplayableObject.h>
 #include <NdBase/ExportModule.h>
 #include <NdBase/FileHandle.h>
 #include <Vault/FileHandler.h>
