@@ -199,6 +199,7 @@ protected:
     afx_msg void OnDropFiles(HDROP hDrop);
     afx_msg void OnSaveAsTemplate();
     afx_msg void OnUpdateSaveAsTemplate(CCmdUI* pCmdUI);
+    afx_msg void OnPackAndGo();
     afx_msg LRESULT OnZoomRequest(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnChildMoved(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnChildActivated(WPARAM wParam, LPARAM lParam);

@@ -13,6 +13,7 @@ list(APPEND NODARA_SOURCES
     app/MindMapApp.cpp
     app/NdFileHandle.cpp
     app/NodaraPrint.cpp
+    app/PackNGoDlg.cpp
     app/PickerBaseDialog.cpp
     app/PrintPreviewDlg.cpp
     app/ProgressDialog.cpp
