@@ -278,3 +278,38 @@ TEST_F(TemplatePreviewTest, ATemplateWithoutAPictureShowsAWhiteCard)
 }
 
 } // namespace
+
+namespace {
+
+class NewDocumentPagesTest : public ProfileTest
+{
+};
+
+TEST_F(NewDocumentPagesTest, TheShownPageTakesTheMouseOverTheTabControl)
+{
+    CMindMapApp app;
+    app.SetRegistryKey("Tarnvale");
+    app.SetAppRegEntry("Nodara 2.0 QX");
+    app.WriteProfileInt("Options", "DefaultNewDocumentTab", CNewDocumentDlg::TAB_TEMPLATES);
+    CNewDocumentDlg dialog;
+    ASSERT_TRUE(dialog.Create(IDD_NEW_DOCUMENT, nullptr));
+    dialog.ShowWindow(SW_SHOW);
+    HWND hList = nullptr;
+    ::EnumChildWindows(
+        dialog.GetSafeHwnd(),
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            if (::GetDlgCtrlID(hWnd) != IDC_TEMPLATE_LIST)
+                return TRUE;
+            *reinterpret_cast<HWND*>(lParam) = hWnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&hList));
+    ASSERT_NE(hList, nullptr);
+    RECT rect{};
+    ::GetWindowRect(hList, &rect);
+    const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    EXPECT_EQ(::WindowFromPoint(centre), hList);
+    dialog.DestroyWindow();
+}
+
+} // namespace
