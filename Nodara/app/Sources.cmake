@@ -12,6 +12,7 @@ list(APPEND NODARA_SOURCES
     app/MainFrame.cpp
     app/MindMapApp.cpp
     app/NdFileHandle.cpp
+    app/MainNodeSelectDlg.cpp
     app/NodaraPrint.cpp
     app/PackNGoDlg.cpp
     app/PickerBaseDialog.cpp
