@@ -138,15 +138,18 @@ TEST_F(PackNGoTest, AFolderDeliveryCopiesEachFileOnceUnderAFreeNameAndPointsTheM
     const fs::path out = m_dir / "out";
     fs::create_directories(out);
     ASSERT_EQ(Pack(job, IDC_PACK_FOLDER, out), 1) << job.GetErrorCode();
-    EXPECT_EQ(PackNGoTestRead(out / "a.jpg"), "first");
-    EXPECT_EQ(PackNGoTestRead(out / "_a.jpg"), "second");
+    // Which source comes first is the map's affair; each gets a name of its own.
+    const bool bFirstTookTheName = PackNGoTestRead(out / "a.jpg") == "first";
+    const fs::path firstCopy = out / (bFirstTookTheName ? "a.jpg" : "_a.jpg");
+    const fs::path secondCopy = out / (bFirstTookTheName ? "_a.jpg" : "a.jpg");
+    EXPECT_EQ(PackNGoTestRead(firstCopy), "first");
+    EXPECT_EQ(PackNGoTestRead(secondCopy), "second");
     EXPECT_FALSE(fs::exists(out / "__a.jpg"));
     // A file of an additional folder travels with its folder only.
     EXPECT_EQ(PackNGoTestRead(out / "Pics/p.png"), "picture");
     EXPECT_FALSE(fs::exists(out / "p.png"));
-    const std::multiset<std::string> expected = {(out / "a.jpg").string(), (out / "a.jpg").string(),
-                                                 (out / "_a.jpg").string(),
-                                                 (out / "Pics/p.png").string()};
+    const std::multiset<std::string> expected = {
+        firstCopy.string(), firstCopy.string(), secondCopy.string(), (out / "Pics/p.png").string()};
     EXPECT_EQ(LinkedPaths(out / "Plan.ndp"), expected);
     // The open map is left as it was.
     EXPECT_EQ(std::string(m_doc.GetAdditionalFolders().front()->GetFolderPath()),
