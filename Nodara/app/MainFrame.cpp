@@ -3,6 +3,8 @@
 #include "app/BCGFullScreenToolbar.h"
 #include "app/MindMapApp.h"
 #include "app/OptionsDlg.h"
+#include "app/PackNGoDlg.h"
+#include "app/SaveAsTemplateDlg.h"
 #include "app/UndoButton.h"
 #include "document/LookupHookT.h"
 #include "document/MindMapDoc.h"
@@ -69,6 +71,10 @@ ON_WM_COPYDATA()
 ON_REGISTERED_MESSAGE(BCGM_RESETTOOLBAR, OnResetToolbar)
 ON_REGISTERED_MESSAGE(BCGM_TOOLBARMENU, OnToolbarMenu)
 ON_REGISTERED_MESSAGE(kMainFrameFindMessage, OnFindReplace)
+ON_COMMAND(ID_SAVE_AS_TEMPLATE, OnSaveAsTemplate)
+ON_UPDATE_COMMAND_UI(ID_SAVE_AS_TEMPLATE, OnUpdateSaveAsTemplate)
+ON_COMMAND(ID_PACK_AND_GO, OnPackAndGo)
+ON_UPDATE_COMMAND_UI(ID_PACK_AND_GO, OnUpdateSaveAsTemplate)
 ON_COMMAND_EX(ID_VIEW_TB_STANDARD, OnToolbarSwitch)
 ON_COMMAND_EX(ID_VIEW_TB_DISPLAY, OnToolbarSwitch)
 ON_COMMAND_EX(ID_VIEW_TB_FORMATTING, OnToolbarSwitch)
@@ -689,6 +695,32 @@ CFindReplaceDlg* CMainFrame::GetFindReplaceDlg(BOOL bCreate)
     }
     m_pFindReplaceDlg = pDialog;
     return m_pFindReplaceDlg;
+}
+
+void CMainFrame::OnSaveAsTemplate()
+{
+    CMindMapDoc* pDoc = GetActiveMindMapDoc();
+    if (!pDoc)
+        return;
+    CSaveAsTemplateDlg dialog(this);
+    dialog.SetDocument(pDoc);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnPackAndGo()
+{
+    CMindMapDoc* pDoc = GetActiveMindMapDoc();
+    if (!pDoc)
+        return;
+    pDoc->SetHoverObject(nullptr);
+    CPackNGoDlg dialog(this);
+    dialog.SetDocument(pDoc);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnUpdateSaveAsTemplate(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetActiveMindMapDoc() != nullptr);
 }
 
 LRESULT CMainFrame::OnFindReplace(WPARAM wParam, LPARAM lParam)

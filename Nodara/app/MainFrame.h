@@ -197,6 +197,9 @@ protected:
     bool CloseModifiedDocuments();
     afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pData);
     afx_msg void OnDropFiles(HDROP hDrop);
+    afx_msg void OnSaveAsTemplate();
+    afx_msg void OnUpdateSaveAsTemplate(CCmdUI* pCmdUI);
+    afx_msg void OnPackAndGo();
     afx_msg LRESULT OnZoomRequest(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnChildMoved(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnChildActivated(WPARAM wParam, LPARAM lParam);

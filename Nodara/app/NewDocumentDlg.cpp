@@ -62,6 +62,9 @@ void CNewDocumentDlg::ShowPage(int nTab)
     if (pHidden && pHidden->GetSafeHwnd())
         pHidden->ShowWindow(SW_HIDE);
     if (pShown && pShown->GetSafeHwnd()) {
+        // Above the tab control, or the tab control takes the mouse over the page.
+        ::SetWindowPos(pShown->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         pShown->ShowWindow(SW_SHOW);
         pShown->SetFocus();
     }

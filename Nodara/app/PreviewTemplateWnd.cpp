@@ -7,6 +7,7 @@
 namespace {
 
 constexpr int kPreviewTemplateSize = 200;
+constexpr UINT kPreviewTemplateTimer = 33392;
 
 } // namespace
 
@@ -73,6 +74,10 @@ void CPreviewTemplateWnd::OnPaint()
 void CPreviewTemplateWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
     CWnd::OnActivate(nState, pWndOther, bMinimized);
-    if (nState == WA_INACTIVE)
-        ShowWindow(SW_HIDE);
+    if (nState != WA_INACTIVE)
+        return;
+    ShowWindow(SW_HIDE);
+    // The page that showed it stops waiting to show it again.
+    if (CWnd* pOwner = GetOwner(); pOwner && pOwner->GetSafeHwnd())
+        pOwner->KillTimer(kPreviewTemplateTimer);
 }

@@ -4,6 +4,7 @@ list(APPEND NODARA_SOURCES
     app/AdvancedPanelHolder.cpp
     app/BCGColors.cpp
     app/ChildFrame.cpp
+    app/CustomTemplateDialog.cpp
     app/CustomMainMenu.cpp
     app/FileHelpers.cpp
     app/InstanceChecker.cpp
@@ -11,10 +12,13 @@ list(APPEND NODARA_SOURCES
     app/MainFrame.cpp
     app/MindMapApp.cpp
     app/NdFileHandle.cpp
+    app/MainNodeSelectDlg.cpp
     app/NodaraPrint.cpp
+    app/PackNGoDlg.cpp
     app/PickerBaseDialog.cpp
     app/PrintPreviewDlg.cpp
     app/ProgressDialog.cpp
+    app/SaveAsTemplateDlg.cpp
     app/PreviewTemplateWnd.cpp
     app/PropertyPageDlg.cpp
     app/ShelfDlg.cpp

@@ -4,8 +4,11 @@
 #include "document/IDocumentApp.h"
 #include "res/DocumentRes.h"
 
+#include <gdiplus.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -23,6 +26,8 @@ BEGIN_MESSAGE_MAP(CTemplateTabDialog1, CDialog)
 ON_NOTIFY(TVN_SELCHANGED, IDC_TEMPLATE_TREE, OnTreeSelChanged)
 ON_NOTIFY(NM_DBLCLK, IDC_TEMPLATE_LIST, OnListActivate)
 ON_NOTIFY(LVN_ITEMACTIVATE, IDC_TEMPLATE_LIST, OnListActivate)
+ON_NOTIFY(LVN_HOTTRACK, IDC_TEMPLATE_LIST, OnListHotTrack)
+ON_WM_TIMER()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -58,6 +63,8 @@ BOOL CTemplateTabDialog1::OnInitDialog()
     CDialog::OnInitDialog();
     m_tree.SubclassDlgItem(IDC_TEMPLATE_TREE, this);
     m_list.SubclassDlgItem(IDC_TEMPLATE_LIST, this);
+    m_preview.Create(this);
+    m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_TRACKSELECT);
     IDocumentApp& app = GetDocumentApp();
     m_strDefaultFolder = app.GetProfileString("Options", "DefaultTemplateFolder", "");
     m_folders.clear();
@@ -99,6 +106,7 @@ BOOL CTemplateTabDialog1::OnInitDialog()
 
 void CTemplateTabDialog1::ShowFolder(int nFolder)
 {
+    HidePreview();
     m_list.DeleteAllItems();
     if (nFolder < 0 || nFolder >= static_cast<int>(m_folders.size())) {
         m_strCurrentFolder.Empty();
@@ -126,8 +134,72 @@ bool CTemplateTabDialog1::HasSelection() const
     return m_list.GetSafeHwnd() && m_list.GetNextItem(-1, LVNI_SELECTED) >= 0;
 }
 
+void CTemplateTabDialog1::OnListHotTrack(NMHDR* pNotify, LRESULT* pResult)
+{
+    const int nItem = reinterpret_cast<const NMLISTVIEW*>(pNotify)->iItem;
+    *pResult = 0;
+    if (nItem < 0) {
+        HidePreview();
+    } else if (nItem != m_nHotItem) {
+        m_nHotItem = nItem;
+        SetTimer(kPreviewTimer, kPreviewDelay, nullptr);
+    }
+}
+
+void CTemplateTabDialog1::HidePreview()
+{
+    KillTimer(kPreviewTimer);
+    m_nHotItem = -1;
+    if (m_preview.GetSafeHwnd())
+        m_preview.ShowWindow(SW_HIDE);
+    if (m_list.GetSafeHwnd() && ::GetCapture() == m_list.GetSafeHwnd())
+        ::ReleaseCapture();
+}
+
+void CTemplateTabDialog1::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kPreviewTimer) {
+        CDialog::OnTimer(nIDEvent);
+        return;
+    }
+    KillTimer(kPreviewTimer);
+    ShowPreview();
+}
+
+void CTemplateTabDialog1::ShowPreview()
+{
+    // Only while the mouse still rests on the list.
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    m_list.ScreenToClient(&cursor);
+    CRect client;
+    m_list.GetClientRect(&client);
+    if (!client.PtInRect(cursor) || m_nHotItem < 0 || m_nHotItem >= m_list.GetItemCount())
+        return;
+    const auto* pPath = reinterpret_cast<const CString*>(m_list.GetItemData(m_nHotItem));
+    Gdiplus::Bitmap* pPicture = nullptr;
+    if (pPath) {
+        CString picture = *pPath;
+        picture.Replace(".ndt", ".jpg");
+        const CStringW wide(picture.GetString());
+        auto pLoaded = std::make_unique<Gdiplus::Bitmap>(wide.GetString());
+        // A template without a picture shows a white card.
+        if (pLoaded->GetLastStatus() == Gdiplus::Ok && pLoaded->GetWidth() > 0)
+            pPicture = pLoaded.release();
+    }
+    m_preview.SetImage(pPicture);
+    CRect item;
+    m_list.GetItemRect(m_nHotItem, &item, LVIR_BOUNDS);
+    POINT corner{item.left, item.bottom};
+    m_list.ClientToScreen(&corner);
+    m_preview.SetWindowPos(nullptr, corner.x, corner.y, 200, 200,
+                           SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
+    m_list.SetCapture();
+}
+
 void CTemplateTabDialog1::ChooseItem(int nItem)
 {
+    HidePreview();
     if (nItem < 0)
         return;
     const auto* pPath = reinterpret_cast<const CString*>(m_list.GetItemData(nItem));
@@ -148,6 +220,7 @@ void CTemplateTabDialog1::OnOK()
 
 void CTemplateTabDialog1::OnCancel()
 {
+    HidePreview();
     if (CWnd* pParent = GetParent())
         pParent->SendMessage(WM_COMMAND, IDCANCEL);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PreviewTemplateWnd.h"
+
 #include <afxcmn.h>
 #include <afxwin.h>
 
@@ -19,6 +21,10 @@ public:
         std::vector<CString> templates;
     };
 
+    /// The template's picture shows once the mouse has rested on it this long.
+    static constexpr UINT kPreviewTimer = 33392;
+    static constexpr UINT kPreviewDelay = 500;
+
     explicit CTemplateTabDialog1(CWnd* pParent = nullptr);
 
     /// The folders below `root` (not `root` itself, whose own templates are not offered),
@@ -32,20 +38,28 @@ public:
 
     const std::vector<Folder>& GetFolders() const { return m_folders; }
     const CString& GetCurrentFolder() const { return m_strCurrentFolder; }
+    CPreviewTemplateWnd& GetPreview() { return m_preview; }
+    CListCtrl& GetList() { return m_list; }
 
 protected:
     afx_msg void OnTreeSelChanged(NMHDR* pNotify, LRESULT* pResult);
     afx_msg void OnListActivate(NMHDR* pNotify, LRESULT* pResult);
+    afx_msg void OnListHotTrack(NMHDR* pNotify, LRESULT* pResult);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
     void ChooseItem(int nItem);
     void ShowFolder(int nFolder);
+    void ShowPreview();
+    void HidePreview();
 
     CTreeCtrl m_tree;
     CListCtrl m_list;
     std::vector<Folder> m_folders;
     CString m_strCurrentFolder;
     CString m_strDefaultFolder;
+    CPreviewTemplateWnd m_preview;
+    int m_nHotItem = -1;
 };

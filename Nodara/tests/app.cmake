@@ -10,9 +10,15 @@ list(APPEND NODARA_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/OptionsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/PickerBaseDialogTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/ProgressDialogTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/MainNodeSelectTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/PackNGoTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/SaveAsTemplateTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/PropertyPanelTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/ShelfDlgTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StartupTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StockTemplatesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UpdateCheckTest.cpp
 )
+# The Pack and Go test reads the archives it makes with the zip kit.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/app/PackNGoTest.cpp PROPERTIES
+    INCLUDE_DIRECTORIES $<TARGET_PROPERTY:zip,INTERFACE_INCLUDE_DIRECTORIES>)

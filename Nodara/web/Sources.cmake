@@ -1,4 +1,6 @@
 # Panels and tools that sit beside the web export.
 list(APPEND NODARA_SOURCES
+    web/DialogImageExport.cpp
+    web/DialogRootPick.cpp
     web/ObjectsPageDlg.cpp
 )

@@ -1,12 +1,22 @@
 #include "app/NewDocumentDlg.h"
 
+#include "../AppTestSupport.h"
+#include "app/MindMapApp.h"
 #include "app/NewMapTabDlg.h"
 #include "app/TemplateTabDialog1.h"
+#include "res/DocumentRes.h"
+
+#include <gdiplus.h>
 
 #include <gtest/gtest.h>
+#include <platform/WindowTest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -141,6 +151,165 @@ TEST_F(NewDocumentDialogTest, TheDialogShowsItsTwoPagesAndTheKindsOfNewMap)
     EXPECT_EQ(inked(1), 0);
     dialog.DestroyWindow();
     AfxSetResourceHandle(hPrevious);
+}
+
+} // namespace
+
+namespace {
+
+/// The Templates page in a window of its own, showing a folder of two templates, one with a
+/// picture beside it.
+class TemplatePreviewTest : public ProfileTest
+{
+protected:
+    void SetUp() override
+    {
+        ProfileTest::SetUp();
+        m_app = std::make_unique<CMindMapApp>();
+        m_app->SetRegistryKey("Tarnvale");
+        m_app->SetAppRegEntry("Nodara 2.0 QX");
+        const std::filesystem::path folder = m_dir / "templates/Templates/Business";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "Meeting.ndt") << "x";
+        std::ofstream(folder / "Plain.ndt") << "x";
+        Gdiplus::Bitmap picture(40, 20, Gdiplus::PixelFormat32bppARGB);
+        CLSID jpeg{};
+        ASSERT_TRUE(TemplatePreviewJpegEncoder(jpeg));
+        const CStringW path((folder / "Meeting.jpg").c_str());
+        ASSERT_EQ(picture.Save(path.GetString(), &jpeg, nullptr), Gdiplus::Ok);
+        m_app->WriteProfileString("Options", "TemplatePath", (m_dir / "templates/").c_str());
+        m_app->WriteProfileString("Options", "DefaultTemplateFolder",
+                                  (folder.string() + "/").c_str());
+        m_parent.CreateEx(0, AfxRegisterWndClass(0), "New", WS_POPUP | WS_VISIBLE,
+                          CRect(0, 0, 700, 500), nullptr, 0);
+        ASSERT_TRUE(m_page.Create(IDD_TEMPLATE_PAGE, &m_parent));
+        m_page.ShowWindow(SW_SHOW);
+        ASSERT_EQ(m_page.GetList().GetItemCount(), 2);
+    }
+    void TearDown() override
+    {
+        m_page.DestroyWindow();
+        m_parent.DestroyWindow();
+        m_app.reset();
+        ProfileTest::TearDown();
+    }
+    static bool TemplatePreviewJpegEncoder(CLSID& clsid)
+    {
+        UINT nCount = 0;
+        UINT nBytes = 0;
+        Gdiplus::DllExports::GdipGetImageEncodersSize(&nCount, &nBytes);
+        std::vector<BYTE> buffer(nBytes);
+        auto* pCodecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+        Gdiplus::DllExports::GdipGetImageEncoders(nCount, nBytes, pCodecs);
+        for (UINT i = 0; i < nCount; ++i)
+            if (std::u16string(reinterpret_cast<const char16_t*>(pCodecs[i].MimeType))
+                == u"image/jpeg") {
+                clsid = pCodecs[i].Clsid;
+                return true;
+            }
+        return false;
+    }
+    /// Moves the mouse onto the item's label, or off every item for -1.
+    void MoveTo(int nItem)
+    {
+        CListCtrl& list = m_page.GetList();
+        CRect rect;
+        if (nItem >= 0) {
+            list.GetItemRect(nItem, &rect, LVIR_LABEL);
+        } else {
+            list.GetClientRect(&rect);
+            rect = CRect(rect.right - 4, rect.bottom - 4, rect.right - 2, rect.bottom - 2);
+        }
+        platform::SendTestMouse(list.GetSafeHwnd(), platform::TestMouse::Move,
+                                platform::TestButton::None, rect.CenterPoint().x,
+                                rect.CenterPoint().y);
+        platform::PumpMessages();
+    }
+    void Rest(int nMilliseconds)
+    {
+        for (int waited = 0; waited < nMilliseconds; waited += 20) {
+            platform::PumpMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        platform::PumpMessages();
+    }
+    bool Shown() { return m_page.GetPreview().IsWindowVisible() != FALSE; }
+
+    std::unique_ptr<CMindMapApp> m_app;
+    CWnd m_parent;
+    CTemplateTabDialog1 m_page;
+};
+
+TEST_F(TemplatePreviewTest, ThePictureShowsOnlyAfterTheMouseRestsAndGoesAtOnceOffTheItems)
+{
+    MoveTo(0);
+    Rest(200);
+    EXPECT_FALSE(Shown());
+    Rest(500);
+    ASSERT_TRUE(Shown());
+    ASSERT_NE(m_page.GetPreview().GetImage(), nullptr);
+    EXPECT_EQ(m_page.GetPreview().GetImage()->GetWidth(), 40u);
+    // Below the item, at its left edge.
+    CRect item;
+    m_page.GetList().GetItemRect(0, &item, LVIR_BOUNDS);
+    m_page.GetList().ClientToScreen(&item);
+    CRect preview;
+    m_page.GetPreview().GetWindowRect(&preview);
+    EXPECT_EQ(preview.TopLeft(), CPoint(item.left, item.bottom));
+    EXPECT_EQ(preview.Size(), CSize(200, 200));
+
+    MoveTo(-1);
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(::GetCapture(), nullptr);
+    // Leaving before the time is up shows nothing later either.
+    MoveTo(0);
+    MoveTo(-1);
+    Rest(700);
+    EXPECT_FALSE(Shown());
+}
+
+TEST_F(TemplatePreviewTest, ATemplateWithoutAPictureShowsAWhiteCard)
+{
+    MoveTo(1);
+    Rest(700);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(m_page.GetPreview().GetImage(), nullptr);
+    MoveTo(-1);
+}
+
+} // namespace
+
+namespace {
+
+class NewDocumentPagesTest : public ProfileTest
+{
+};
+
+TEST_F(NewDocumentPagesTest, TheShownPageTakesTheMouseOverTheTabControl)
+{
+    CMindMapApp app;
+    app.SetRegistryKey("Tarnvale");
+    app.SetAppRegEntry("Nodara 2.0 QX");
+    app.WriteProfileInt("Options", "DefaultNewDocumentTab", CNewDocumentDlg::TAB_TEMPLATES);
+    CNewDocumentDlg dialog;
+    ASSERT_TRUE(dialog.Create(IDD_NEW_DOCUMENT, nullptr));
+    dialog.ShowWindow(SW_SHOW);
+    HWND hList = nullptr;
+    ::EnumChildWindows(
+        dialog.GetSafeHwnd(),
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            if (::GetDlgCtrlID(hWnd) != IDC_TEMPLATE_LIST)
+                return TRUE;
+            *reinterpret_cast<HWND*>(lParam) = hWnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&hList));
+    ASSERT_NE(hList, nullptr);
+    RECT rect{};
+    ::GetWindowRect(hList, &rect);
+    const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    EXPECT_EQ(::WindowFromPoint(centre), hList);
+    dialog.DestroyWindow();
 }
 
 } // namespace

@@ -768,6 +768,19 @@ TEST_F(ListViewTest, HotTrackingFollowsTheMouse)
     SendTestMouse(m_list, TestMouse::Move, TestButton::None, other.x, other.y);
     Pump();
     EXPECT_EQ(SendMessage(m_list, LVM_GETHOTITEM, 0, 0), 2);
+
+    // Off the items the parent hears item -1, and the list has no hot item whatever it says.
+    m_notes.clear();
+    const RECT client = [&] {
+        RECT r{};
+        GetClientRect(m_list, &r);
+        return r;
+    }();
+    SendTestMouse(m_list, TestMouse::Move, TestButton::None, client.right - 2, client.bottom - 2);
+    Pump();
+    ASSERT_NE(Find(LVN_HOTTRACK), nullptr);
+    EXPECT_EQ(Find(LVN_HOTTRACK)->As<NMLISTVIEW>().iItem, -1);
+    EXPECT_EQ(SendMessage(m_list, LVM_GETHOTITEM, 0, 0), -1);
 }
 
 TEST_F(ListViewTest, ListViewRunsItemsDownColumns)

@@ -1348,7 +1348,10 @@ void OnMouseMove(HWND hWnd, ListState& s, LPARAM lParam)
         if (!(flags & LVHT_ONITEM))
             hot = -1;
         if (hot != s.m_hot) {
-            if (hot < 0 || !NotifyList(hWnd, s, LVN_HOTTRACK, hot, sub, 0, 0, 0, pt)) {
+            // Leaving the items is told as well (item -1), so that a parent can end what the
+            // hot item started; it cannot be refused.
+            const bool refused = NotifyList(hWnd, s, LVN_HOTTRACK, hot, sub, 0, 0, 0, pt) != 0;
+            if (hot < 0 || !refused) {
                 s.m_hot = hot;
                 Redraw(hWnd, s);
                 TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, hWnd, 0};
@@ -1776,6 +1779,7 @@ std::optional<LRESULT> OnInputMessage(HWND hWnd, ListState& s, UINT msg, WPARAM 
         if (s.m_hot >= 0) {
             s.m_hot = -1;
             Redraw(hWnd, s);
+            NotifyList(hWnd, s, LVN_HOTTRACK, -1, 0, 0, 0, 0, POINT{-1, -1});
         }
         return 0;
     case WM_CAPTURECHANGED:
