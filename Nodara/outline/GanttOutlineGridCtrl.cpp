@@ -67,6 +67,16 @@ void CGanttOutlineGridCtrl::EnableScrollBars(int nBar, BOOL bEnable)
         COutlineGridCtrl::EnableScrollBars(SB_HORZ, TRUE);
 }
 
+void CGanttOutlineGridCtrl::UpdateColumns()
+{
+    COutlineGridCtrl::UpdateColumns();
+    // Hidden types have no grid column: only the shown ones of the fixed group count.
+    int fixed = 0;
+    for (int i = 0; i < kFixedTypes && i < GetColumnTypeCount(); ++i)
+        fixed += GetGridColumnOfType(i) >= 0 ? 1 : 0;
+    SetFixedColumnCount(fixed);
+}
+
 BOOL CGanttOutlineGridCtrl::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 {
     // The chart moves both panes by its rows.

@@ -127,7 +127,7 @@ bool CGanttOutlineView::CreateGrid()
     for (const Column& c : columns)
         pGrid->AddColumn(
             new CGridColumn(c.pHeading, c.pCell, c.nHeading, c.bShown, c.bHideable, c.nWidth));
-    pGrid->SetDocument(pDocument, 6);
+    pGrid->SetDocument(pDocument, 0);
 
     pGrid->SetGridBkColor(RGB(255, 255, 255));
     const LOGFONT heading = GanttOutlineViewFont("Verdana", FW_BOLD);
