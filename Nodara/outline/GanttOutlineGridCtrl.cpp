@@ -1,9 +1,11 @@
 #include "outline/GanttOutlineGridCtrl.h"
 
+#include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
 #include "outline/GridCellNdBase.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/Container.h>
 #include <NdBase/Node.h>
 
 #include <cstring>
@@ -15,6 +17,7 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr COLORREF kGanttOutlineSummaryColour = RGB(236, 237, 239);
+constexpr const char* kGanttOutlineContainer = "GanttOutlineContainer";
 
 LOGFONT GanttOutlineGridFont(LONG weight)
 {
@@ -67,16 +70,6 @@ void CGanttOutlineGridCtrl::EnableScrollBars(int nBar, BOOL bEnable)
         COutlineGridCtrl::EnableScrollBars(SB_HORZ, TRUE);
 }
 
-void CGanttOutlineGridCtrl::UpdateColumns()
-{
-    COutlineGridCtrl::UpdateColumns();
-    // Hidden types have no grid column: only the shown ones of the fixed group count.
-    int fixed = 0;
-    for (int i = 0; i < kFixedTypes && i < GetColumnTypeCount(); ++i)
-        fixed += GetGridColumnOfType(i) >= 0 ? 1 : 0;
-    SetFixedColumnCount(fixed);
-}
-
 BOOL CGanttOutlineGridCtrl::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 {
     // The chart moves both panes by its rows.
@@ -84,4 +77,77 @@ BOOL CGanttOutlineGridCtrl::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
     if (CView* pChart = pDocument ? pDocument->GetGanttView() : nullptr)
         pChart->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(nFlags, zDelta), MAKELPARAM(pt.x, pt.y));
     return TRUE;
+}
+
+bool CGanttOutlineGridCtrl::IsWidthStored(int nType)
+{
+    return nType == 0 || nType == 6 || nType == 10 || nType == 11;
+}
+
+CString CGanttOutlineGridCtrl::GetColumnName(int nType) const
+{
+    const CGridColumn* pColumn = GetColumnType(nType);
+    return pColumn && pColumn->m_pCellClass ? CString(pColumn->m_pCellClass->m_lpszClassName)
+                                            : CString();
+}
+
+BOOL CGanttOutlineGridCtrl::LoadColumnState(LPCTSTR lpszKey)
+{
+    const BOOL bLoaded = COutlineGridCtrl::LoadColumnState(lpszKey);
+    LoadDocumentColumnState(lpszKey);
+    return bLoaded;
+}
+
+void CGanttOutlineGridCtrl::LoadDocumentColumnState(const CString& key)
+{
+    auto* pDocument = dynamic_cast<CMindMapBaseDoc*>(GetDocument());
+    if (!pDocument)
+        return;
+    const bool bShown = GetDocumentApp().GetProfileInt(key, "LoadDocumentProperties", 1) != 0;
+    CContainer* pContainer = pDocument->HasContainer(kGanttOutlineContainer)
+                                 ? pDocument->GetContainer(kGanttOutlineContainer)
+                                 : nullptr;
+    for (int i = 0; i < GetColumnTypeCount(); ++i) {
+        CGridColumn* pColumn = GetColumnType(i);
+        const CString name = GetColumnName(i);
+        if (IsWidthStored(i)) {
+            int width = 0;
+            if (!pContainer || !pContainer->GetProperty(name + "_ColWidth", width)) {
+                CClientDC dc(this);
+                width = dc.GetTextExtent(pColumn->GetHeading()).cx;
+            }
+            pColumn->m_nWidth = width;
+            if (const int col = GetGridColumnOfType(i); col >= 0)
+                SetColumnWidth(col, width);
+        }
+        int shown = 0;
+        if (bShown && pContainer && pContainer->GetProperty(name + "_Show", shown))
+            ShowColumn(i, shown != 0);
+    }
+}
+
+void CGanttOutlineGridCtrl::SaveDocumentColumnState()
+{
+    auto* pDocument = dynamic_cast<CMindMapBaseDoc*>(GetDocument());
+    CContainer* pContainer = pDocument ? pDocument->GetContainer(kGanttOutlineContainer) : nullptr;
+    if (!pContainer)
+        return;
+    for (int i = 0; i < GetColumnTypeCount(); ++i) {
+        const CString name = GetColumnName(i);
+        const int col = GetGridColumnOfType(i);
+        if (IsWidthStored(i)) {
+            CComVariant width(
+                static_cast<long>(col >= 0 ? GetColumnWidth(col) : GetColumnType(i)->m_nWidth));
+            pContainer->SetProperty(name + "_ColWidth", width);
+        }
+        CComVariant shown(static_cast<long>(col >= 0 ? 1 : 0));
+        pContainer->SetProperty(name + "_Show", shown);
+    }
+}
+
+void CGanttOutlineGridCtrl::OnNotify(unsigned int code)
+{
+    COutlineGridCtrl::OnNotify(code);
+    if (code == CMindMapBaseDoc::NOTICE_BEFORE_STEP || code == CMindMapBaseDoc::NOTICE_SAVING)
+        SaveDocumentColumnState();
 }

@@ -97,7 +97,8 @@ bool CGanttOutlineView::CreateGrid()
         BOOL bShown, bHideable;
         int nWidth;
     };
-    // The first six are fixed columns; the small ones start hidden.
+    // The small ones start hidden. The grid keeps fixed columns apart from its column types,
+    // so the task list's leading columns scroll with the others.
     const Column columns[] = {
         {RUNTIME_CLASS(CGridCellTaskIndex), RUNTIME_CLASS(CGridCellTaskIndex), IDS_PRED_ENTRY, TRUE,
          FALSE, 40},

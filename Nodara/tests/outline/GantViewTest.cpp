@@ -1,10 +1,13 @@
 #include "outline/GantView.h"
 
 #include "../document/TestMap.h"
+#include "outline/GanttOutlineGridCtrl.h"
+#include "outline/GanttOutlineView.h"
 #include "tasks/TimeScaleUnits.h"
 #include "tasks/TimeTypeProjectManagement.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/Container.h>
 #include <NdBase/TaskTimeInfo.h>
 #include <NdBase/WeekDay.h>
 
@@ -31,6 +34,17 @@ public:
         OnInitialUpdate();
     }
     CScrollBar& HorzBar() { return m_wndHorzBar; }
+};
+
+/// The task list opened on a document of the test.
+class CGanttListUnderTest : public CGanttOutlineView
+{
+public:
+    void Open(CMindMapDoc* pDocument, CWnd* pParent)
+    {
+        m_pDocument = pDocument;
+        Create(nullptr, "list", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 300), pParent, 2, nullptr);
+    }
 };
 
 class GantViewTest : public doctest::DocumentTest
@@ -183,6 +197,75 @@ TEST_F(GantViewTest, AWideRangeScalesTheScrollBarInPowersOfTwo)
     m_view.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINELEFT, 0),
                        reinterpret_cast<LPARAM>(m_view.HorzBar().GetSafeHwnd()));
     EXPECT_DOUBLE_EQ(m_view.GetViewStart().GetTime(), before - 86400);
+}
+
+TEST_F(GantViewTest, TheTaskListKeepsItsColumnsInTheMap)
+{
+    MakeProject(2);
+    const auto open = [this]() {
+        auto* pList = new CGanttListUnderTest; // deletes itself with its window
+        pList->Open(m_pDocument.get(), &m_parent);
+        return pList;
+    };
+    const auto column = [](CGanttOutlineGridCtrl& grid, const char* pszClass) {
+        for (int i = 0; i < grid.GetColumnTypeCount(); ++i)
+            if (CString(grid.GetColumnType(i)->m_pCellClass->m_lpszClassName) == pszClass)
+                return i;
+        return -1;
+    };
+
+    // Without a container the width-stored columns fit their headings.
+    CGanttListUnderTest* pList = open();
+    CGanttOutlineGridCtrl* pGrid = pList->GetGanttGrid();
+    ASSERT_NE(pGrid, nullptr);
+    const int name = column(*pGrid, "CGridCellTreeCtrl");
+    const int comment = column(*pGrid, "CGridCellComment");
+    const int predecessors = column(*pGrid, "CGridCellTaskPredecessors");
+    ASSERT_GE(name, 0);
+    {
+        CClientDC dc(pGrid);
+        EXPECT_EQ(pGrid->GetColumnType(name)->m_nWidth,
+                  dc.GetTextExtent(pGrid->GetColumnType(name)->GetHeading()).cx);
+    }
+    EXPECT_FALSE(m_pDocument->HasContainer("GanttOutlineContainer"));
+
+    // Stored widths come back; so does a comment column shown by the user.
+    pGrid->SetColumnWidth(pGrid->GetGridColumnOfType(name), 30);
+    pGrid->ShowColumn(comment, TRUE);
+    pGrid->SetColumnWidth(pGrid->GetGridColumnOfType(predecessors), 140);
+    pGrid->SaveDocumentColumnState();
+    ASSERT_TRUE(m_pDocument->HasContainer("GanttOutlineContainer"));
+    pList->DestroyWindow();
+
+    pList = open();
+    pGrid = pList->GetGanttGrid();
+    EXPECT_EQ(pGrid->GetColumnWidth(pGrid->GetGridColumnOfType(name)), 30);
+    EXPECT_EQ(pGrid->GetColumnWidth(pGrid->GetGridColumnOfType(predecessors)), 140);
+    EXPECT_GE(pGrid->GetGridColumnOfType(comment), 0);
+    pGrid->ShowColumn(comment, FALSE);
+    pGrid->SaveDocumentColumnState();
+    pList->DestroyWindow();
+
+    // With "LoadDocumentProperties" 0 the widths still come from the map, the shown flags
+    // not.
+    m_app.m_ints["GanttOutlineState/LoadDocumentProperties"] = 0;
+    CContainer* pContainer = m_pDocument->GetContainer("GanttOutlineContainer");
+    int stored = -1;
+    EXPECT_TRUE(pContainer->GetProperty("CGridCellTaskPredecessors_ColWidth", stored));
+    EXPECT_EQ(stored, 140);
+    stored = -1;
+    EXPECT_TRUE(pContainer->GetProperty("CGridCellTreeCtrl_ColWidth", stored));
+    EXPECT_EQ(stored, 30);
+    stored = -1;
+    EXPECT_TRUE(pContainer->GetProperty("CGridCellComment_Show", stored));
+    EXPECT_EQ(stored, 0);
+    CComVariant shown(1L);
+    pContainer->SetProperty("CGridCellComment_Show", shown);
+    pList = open();
+    pGrid = pList->GetGanttGrid();
+    EXPECT_EQ(pGrid->GetColumnWidth(pGrid->GetGridColumnOfType(predecessors)), 140);
+    EXPECT_LT(pGrid->GetGridColumnOfType(comment), 0);
+    pList->DestroyWindow();
 }
 
 } // namespace
