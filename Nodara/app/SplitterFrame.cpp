@@ -1,13 +1,34 @@
 #include "app/SplitterFrame.h"
 
+#include "document/MindMapDoc.h"
 #include "outline/GanttOutlineView.h"
+#include "tasks/NdProject.h"
+
+namespace {
+
+CNdProject* SplitterFrameProject(CDocument* pDocument)
+{
+    auto* pMap = dynamic_cast<CMindMapDoc*>(pDocument);
+    return pMap ? dynamic_cast<CNdProject*>(pMap->GetProject()) : nullptr;
+}
+
+} // namespace
 
 IMPLEMENT_DYNAMIC(CSplitWnd, CSplitterWnd)
 
 void CSplitWnd::RecalcLayout()
 {
     CSplitterWnd::RecalcLayout();
-    // The grid's width is stored with the map's project once the project model is here.
+    // The task list keeps the width the user drags it to with the map.
+    CFrameWnd* pFrame = GetParentFrame();
+    CNdProject* pProject = pFrame ? SplitterFrameProject(pFrame->GetActiveDocument()) : nullptr;
+    if (!pProject || GetColumnCount() < 2)
+        return;
+    int width = 0;
+    int minimum = 0;
+    GetColumnInfo(0, width, minimum);
+    if (width > 0)
+        pProject->SetGanttOutlineSplitterWidth(width);
 }
 
 IMPLEMENT_DYNCREATE(CSplitterFrame, CMDIChildWnd)
@@ -20,7 +41,11 @@ BOOL CSplitterFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
     if (!m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE | WS_VSCROLL,
                                     AFX_IDW_PANE_FIRST))
         return FALSE;
-    if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CGanttOutlineView), CSize(300, 50), pContext))
+    const CNdProject* pProject = SplitterFrameProject(pContext ? pContext->m_pCurrentDoc : nullptr);
+    const int width =
+        pProject ? pProject->GetGanttOutlineSplitterWidth() : CNdProject::kDefaultOutlineWidth;
+    if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CGanttOutlineView), CSize(width, 50),
+                                  pContext))
         return FALSE;
     if (!pContext
         || !m_wndSplitter.CreateView(0, 1, pContext->m_pNewViewClass, CSize(0, 0), pContext))

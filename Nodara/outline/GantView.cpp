@@ -1,17 +1,461 @@
 #include "outline/GantView.h"
 
+#include "app/MainFrame.h"
+#include "app/SplitterFrame.h"
+#include "document/MindMapDoc.h"
+#include "res/resource.h"
 #include "states/StateConvertDocument.h"
+#include "tasks/TimeScaleUnits.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/DocumentNode.h>
+#include <NdBase/DrawInfo.h>
+#include <NdBase/NDBaseHelper.h>
+#include <NdBase/Node.h>
+#include <NdBase/ProjectBase.h>
+#include <NdBase/TaskTimeInfo.h>
+#include <NdBase/WeekDay.h>
+
+#include <afxoledate.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
 
 IMPLEMENT_DYNCREATE(CGantView, CView)
 
 BEGIN_MESSAGE_MAP(CGantView, CView)
+ON_WM_SIZE()
+ON_WM_MOUSEWHEEL()
+ON_WM_VSCROLL()
+ON_WM_HSCROLL()
+ON_WM_ERASEBKGND()
+ON_WM_DESTROY()
+ON_MESSAGE(WM_APP + 659, OnFirstRow)
+ON_MESSAGE(WM_NODARA_ZOOM, OnZoomRequest)
+ON_COMMAND(ID_ZOOM_IN, OnZoomIn)
+ON_COMMAND(ID_ZOOM_OUT, OnZoomOut)
+ON_UPDATE_COMMAND_UI(ID_ZOOM_IN, OnUpdateZoomIn)
+ON_UPDATE_COMMAND_UI(ID_ZOOM_OUT, OnUpdateZoomOut)
 END_MESSAGE_MAP()
 
-void CGantView::OnDraw(CDC* pDC)
+namespace {
+
+constexpr double kGantViewDay = 86400.0;
+constexpr int kGantViewMaxScrollRange = 32000;
+
+CTaskTimeInfo* GantViewTask(CNode* pNode)
+{
+    return pNode ? dynamic_cast<CTaskTimeInfo*>(pNode->GetTimeInfo()) : nullptr;
+}
+
+double GantViewStartOfDay(const CTimeTask& t)
+{
+    return t.GetTotalDays() * kGantViewDay;
+}
+
+// The time of day a working day starts or ends, in seconds from its midnight.
+double GantViewWorkTime(CProjectBase& calendar, const CTimeTask& t, bool bEnd)
+{
+    CWeekDay* pDay = calendar.GetDay(t);
+    if (!pDay)
+        return -1;
+    const CTimeTask time = bEnd ? pDay->GetEndWorkingTime() : pDay->GetStartWorkingTime();
+    return std::fmod(time.GetTime(), kGantViewDay);
+}
+
+CTimeTask GantViewNextDay(const CTimeTask& t)
+{
+    CTimeTask next = AddUnitSteps(t, "1D");
+    SnapTimeToUnitStep(next, "1D");
+    return next;
+}
+
+CTimeTask GantViewNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return CTimeTask(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                     local.tm_min, local.tm_sec);
+}
+
+} // namespace
+
+CGantView::CGantView()
+    : m_TimeScale(this)
+{}
+
+CGantView::~CGantView() = default;
+
+CSplitterFrame* CGantView::GetSplitterFrame() const
+{
+    return dynamic_cast<CSplitterFrame*>(GetParentFrame());
+}
+
+void CGantView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    m_pMapDocument = dynamic_cast<CMindMapDoc*>(GetDocument());
+    if (m_pMapDocument && !m_pMapDocument->IsObserver(this))
+        m_pMapDocument->AddObserver(this);
+
+    CRect client;
+    GetClientRect(&client);
+    if (!m_wndHorzBar.GetSafeHwnd()) {
+        m_wndHorzBar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ | SBS_BOTTOMALIGN, client, this,
+                            kScrollBarId);
+        CRect bar;
+        m_wndHorzBar.GetClientRect(&bar);
+        m_nScrollBarHeight = bar.Height();
+    }
+
+    m_TimeScale.SetDocument(m_pMapDocument);
+    m_TimeScale.SetTierHeight(14);
+    m_TimeScale.SetChartWidth(500);
+    m_TimeScale.ArrangeTiers();
+    if (!m_TimeScale.GetTier(1)) {
+        m_TimeScale.AddTier();
+        m_TimeScale.AddTier();
+    }
+    m_nHeaderHeight = m_TimeScale.GetHeaderHeight();
+
+    UpdateProjectRange();
+    m_TimeScale.LoadTiersFromProject();
+    ResetViewStart();
+    LayoutTasks();
+    m_bInitialised = true;
+    UpdateScrollBars();
+    UpdateChartWidth();
+}
+
+void CGantView::UpdateProjectRange()
+{
+    m_ProjectStart = CTimeTask(2999, 0, 0, 0, 0, 0);
+    m_ProjectEnd = CTimeTask(1900, 0, 0, 0, 0, 0);
+    if (!m_pMapDocument)
+        return;
+    auto* pDraw = dynamic_cast<CBaseNode*>(m_pMapDocument->GetDrawNode());
+    if (!pDraw)
+        return;
+    std::vector<CNode*> nodes;
+    CNDBaseHelper::GetFlatVisibleStructure(pDraw, nodes, pDraw != m_pMapDocument->GetDocumentNode(),
+                                           true);
+    for (CNode* pNode : nodes) {
+        CTaskTimeInfo* pTask = GantViewTask(pNode);
+        if (!pTask)
+            continue;
+        m_ProjectStart = CTimeTask(std::min(m_ProjectStart.GetTime(), pTask->GetStartTime()));
+        m_ProjectEnd = CTimeTask(std::max(m_ProjectEnd.GetTime(), pTask->GetEndTime()));
+    }
+}
+
+void CGantView::ResetViewStart(const CTimeTask* pTime)
+{
+    m_ViewStart = pTime ? *pTime : m_ProjectStart;
+    const CString unit = GetBottomUnit();
+    SnapTimeToUnitStep(m_ViewStart, unit);
+    m_ViewStart = AddUnitSteps(m_ViewStart, "-" + unit);
+}
+
+void CGantView::LayoutTasks()
+{
+    if (!m_pMapDocument)
+        return;
+    auto* pDraw = dynamic_cast<CBaseNode*>(m_pMapDocument->GetDrawNode());
+    if (!pDraw)
+        return;
+    CNDBaseHelper::GetFlatVisibleStructure(pDraw, m_rows,
+                                           pDraw != m_pMapDocument->GetDocumentNode(), true);
+    CProjectBase* pCalendar = m_pMapDocument->GetProject();
+    const bool bWholeDays = GetUnitSeconds(GetBottomUnit(), false) >= kGantViewDay;
+    int y = m_nHeaderHeight - 1;
+    for (CNode* pNode : m_rows) {
+        CTaskTimeInfo* pTask = GantViewTask(pNode);
+        if (!pTask)
+            continue;
+        CTimeTask start(pTask->GetStartTime());
+        CTimeTask end(pTask->GetEndTime());
+        if (bWholeDays && pCalendar) {
+            // Bars cover whole days: work starting at the opening of a day starts the day, work
+            // ending at its close ends it.
+            if (start.GetTime() - GantViewStartOfDay(start)
+                == GantViewWorkTime(*pCalendar, start, false)) {
+                if (end.GetTime() == start.GetTime())
+                    SnapTimeToUnitStep(end, "1D");
+                SnapTimeToUnitStep(start, "1D");
+            }
+            if (end.GetTime() - GantViewStartOfDay(end) == GantViewWorkTime(*pCalendar, end, true))
+                end = GantViewNextDay(end);
+        }
+        const int x1 = m_TimeScale.TimeToX(start);
+        const int x2 = m_TimeScale.TimeToX(end);
+        pTask->SetGanttRect(Gdiplus::Rect(x1 + 1, y + 1, std::max(x2 - x1 - 1, 1), 17));
+        CTimeTask deadline = pTask->GetDeadline();
+        if (deadline.GetTime() != 0) {
+            if (bWholeDays && pCalendar) {
+                const bool bWorking = pCalendar->IsWorkingDay(deadline);
+                if (!bWorking
+                    || deadline.GetTime() - GantViewStartOfDay(deadline)
+                           == GantViewWorkTime(*pCalendar, deadline, true))
+                    deadline = GantViewNextDay(deadline);
+            }
+            pTask->SetDeadLineRect(Gdiplus::Rect(m_TimeScale.TimeToX(deadline) - 5, y + 4, 11, 12));
+        }
+        y += kRowHeight;
+    }
+    m_pMapDocument->UpdateDirtyObjects();
+}
+
+void CGantView::ScrollToTime(CTimeTask time)
+{
+    SnapTimeToUnitStep(time, GetBottomUnit());
+    m_ViewStart = time;
+    if (m_ViewStart.GetTime() < m_ProjectStart.GetTime())
+        ResetViewStart();
+    SetScrollPosFromTime(m_ViewStart);
+    LayoutTasks();
+    if (GetSafeHwnd())
+        Invalidate();
+}
+
+void CGantView::CenterOnTime(const CTimeTask& time)
+{
+    const int x = m_TimeScale.TimeToX(time) - m_TimeScale.GetChartWidth() / 2;
+    CTimeTask start = m_TimeScale.XToTime(x);
+    SnapTimeToUnitStep(start, GetBottomUnit());
+    ScrollToTime(start);
+}
+
+void CGantView::ZoomIn()
+{
+    const CTimeTask left = m_TimeScale.XToTime(0);
+    m_TimeScale.ZoomIn();
+    m_TimeScale.ApplyTiers(true);
+    ScrollToTime(left);
+    UpdateScrollBars();
+}
+
+void CGantView::ZoomOut()
+{
+    const CTimeTask centre = m_TimeScale.XToTime(m_TimeScale.GetChartWidth() / 2);
+    m_TimeScale.ZoomOut();
+    m_TimeScale.ApplyTiers(true);
+    if (GetSafeHwnd())
+        Invalidate();
+    CenterOnTime(centre);
+    UpdateScrollBars();
+}
+
+void CGantView::FitToProject()
+{
+    UpdateProjectRange();
+    m_TimeScale.FitToSpan(m_ProjectEnd.GetTime() - m_ProjectStart.GetTime());
+    ResetViewStart();
+    LayoutTasks();
+    UpdateScrollBars();
+    if (GetSafeHwnd())
+        Invalidate();
+}
+
+int CGantView::GetPageCount()
 {
     CRect client;
     GetClientRect(&client);
-    pDC->FillSolidRect(&client, RGB(255, 255, 255));
+    if (client.Width() < 1)
+        return 1;
+    const int span = m_TimeScale.TimeToX(m_ProjectEnd) - m_TimeScale.TimeToX(m_ProjectStart);
+    return span / client.Width() + 1;
+}
+
+void CGantView::UpdateScrollBars()
+{
+    if (!m_bInitialised || !GetSafeHwnd())
+        return;
+    CRect client;
+    GetClientRect(&client);
+    const int visible = client.Height() - m_nHeaderHeight - m_nScrollBarHeight;
+    const int needed = static_cast<int>(m_rows.size()) * kRowHeight;
+    const bool bVertical = needed > visible;
+    if (CSplitterFrame* pFrame = GetSplitterFrame()) {
+        if (bVertical)
+            pFrame->SetScrollRange(visible, needed - 2);
+        // A change of the bar re-lays the panes out, and the size message that follows
+        // comes back here.
+        if (pFrame->ShowScrollBar(bVertical))
+            return;
+    }
+    if (!m_wndHorzBar.GetSafeHwnd())
+        return;
+    // Scroll bars count in 16 bits on some systems: the range stays within 32000 units.
+    long long range = static_cast<long long>(GetPageCount()) * client.Width();
+    m_nScrollScale = 1;
+    while (range > kGantViewMaxScrollRange) {
+        range /= 2;
+        m_nScrollScale *= 2;
+    }
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    info.nMin = 0;
+    info.nMax = static_cast<int>(range);
+    info.nPage = static_cast<UINT>(std::max(client.Width(), 0));
+    m_wndHorzBar.SetScrollInfo(&info, TRUE);
+    m_wndHorzBar.MoveWindow(0, client.Height() - m_nScrollBarHeight, client.Width(),
+                            m_nScrollBarHeight);
+    UpdateScrollPos();
+}
+
+void CGantView::UpdateScrollPos()
+{
+    if (!m_wndHorzBar.GetSafeHwnd())
+        return;
+    CTimeTask start = m_ProjectStart;
+    SnapTimeToUnitStep(start, GetBottomUnit());
+    const int limit = m_wndHorzBar.GetScrollLimit();
+    int pos = std::clamp(-m_TimeScale.TimeToX(start) / m_nScrollScale, 0, std::max(limit, 0));
+    const int step = m_TimeScale.GetStepWidth();
+    if (step > 0)
+        pos -= pos % step;
+    m_wndHorzBar.SetScrollPos(pos, TRUE);
+}
+
+void CGantView::SetScrollPosFromTime(const CTimeTask& time)
+{
+    if (!m_wndHorzBar.GetSafeHwnd())
+        return;
+    const int x = m_TimeScale.TimeToX(time, m_ProjectStart.GetTime());
+    const int limit = std::max(m_wndHorzBar.GetScrollLimit(), 0);
+    m_wndHorzBar.SetScrollPos(std::clamp(x / m_nScrollScale, 0, limit), TRUE);
+}
+
+void CGantView::UpdateChartWidth()
+{
+    CRect client;
+    GetClientRect(&client);
+    m_TimeScale.SetChartWidth(client.Width());
+    m_TimeScale.ArrangeTiers();
+}
+
+int CGantView::GetRowScrollOffset()
+{
+    CSplitterFrame* pFrame = GetSplitterFrame();
+    const int pos = pFrame ? pFrame->GetScrollPos() : 0;
+    return (pos + kRowHeight - 1) / kRowHeight * kRowHeight;
+}
+
+CString CGantView::FormatDateText(const CTimeTask& time) const
+{
+    CString text = FormatDateOnly(time);
+    if (GetUnitSeconds(GetBottomUnit(), false) < kGantViewDay)
+        text += " " + FormatTierLabelSample(time, "%h1:%m1");
+    return text;
+}
+
+void CGantView::DrawBackground(Gdiplus::Graphics& graphics, int bodyHeight)
+{
+    CProjectBase* pCalendar = m_pMapDocument->GetProject();
+    if (!pCalendar)
+        return;
+    // The shading of non-working time: a light blue weave.
+    Gdiplus::Bitmap tile(3, 3, Gdiplus::PixelFormat32bppARGB);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            tile.SetPixel(x, y, Gdiplus::Color(0xFFD3DCEC));
+    for (const auto& [x, y] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{2, 2}})
+        tile.SetPixel(x, y, Gdiplus::Color(0xFFFFFFFF));
+    Gdiplus::TextureBrush shading(&tile, Gdiplus::WrapModeTile);
+    const Gdiplus::Pen grid(Gdiplus::Color(0xFFC6C3C6), 1.0f);
+    const Gdiplus::Pen today(m_pMapDocument->GetGanttTodayColor(), 1.0f);
+    const bool bVertical = m_pMapDocument->GetGanttShowVrtLines();
+    const bool bToday = m_pMapDocument->GetGanttShowToday();
+    const CTimeTask now = GantViewNow();
+    const CString unit = GetBottomUnit();
+    CTimeTask t1 = m_ViewStart;
+    const int maxSteps = 4 * m_TimeScale.GetChartWidth() + 16;
+    for (int step = 0; step < maxSteps; ++step) {
+        bool bVisible = false;
+        const int x1 = m_TimeScale.TimeToX(t1, &bVisible);
+        const CTimeTask t2 = AddUnitSteps(t1, unit);
+        if (t2.GetTime() <= t1.GetTime())
+            break;
+        const int x2 = m_TimeScale.TimeToX(t2);
+        if (bVisible && !pCalendar->HasWorkingTime(t1, CTimeSpanTask(t2.GetTime() - t1.GetTime())))
+            graphics.FillRectangle(&shading, x1, m_nHeaderHeight - 1, x2 - x1, bodyHeight);
+        if (bVertical)
+            graphics.DrawLine(&grid, x1, m_nHeaderHeight, x1, m_nHeaderHeight + bodyHeight - 2);
+        if (bToday && now.GetTime() >= t1.GetTime() && now.GetTime() <= t2.GetTime()) {
+            const int x = m_TimeScale.TimeToX(now);
+            graphics.DrawLine(&today, x, m_nHeaderHeight, x, m_nHeaderHeight + bodyHeight - 2);
+        }
+        t1 = t2;
+        if (!bVisible)
+            break;
+    }
+}
+
+void CGantView::OnDraw(CDC* pDC)
+{
+    if (!m_bInitialised || !m_pMapDocument)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    if (client.Width() <= 0 || client.Height() <= 0)
+        return;
+    if (!m_pBuffer || static_cast<int>(m_pBuffer->GetWidth()) != client.Width()
+        || static_cast<int>(m_pBuffer->GetHeight()) != client.Height())
+        m_pBuffer = std::make_unique<Gdiplus::Bitmap>(client.Width(), client.Height(),
+                                                      Gdiplus::PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(m_pBuffer.get());
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        m_TimeScale.DrawHeader(graphics);
+        graphics.SetClip(
+            Gdiplus::Rect(0, m_nHeaderHeight, client.Width(), client.Height() - m_nHeaderHeight));
+        graphics.TranslateTransform(0, static_cast<Gdiplus::REAL>(-GetRowScrollOffset()));
+        const int bodyHeight = static_cast<int>(m_rows.size()) * kRowHeight;
+        DrawBackground(graphics, bodyHeight);
+
+        const Gdiplus::Pen grid(Gdiplus::Color(0xFFC6C3C6), 1.0f);
+        const bool bHorizontal = m_pMapDocument->GetGanttShowHrzLines();
+        int y = m_nHeaderHeight - 1;
+        for (CNode* pNode : m_rows) {
+            if (!GantViewTask(pNode))
+                continue;
+            if (bHorizontal)
+                graphics.DrawLine(&grid, 0, y, client.Width(), y);
+            y += kRowHeight;
+        }
+        graphics.DrawLine(&grid, 0, y, client.Width(), y);
+
+        DrawInfo info;
+        info.pGraphics = &graphics;
+        info.eSmoothingMode = Gdiplus::SmoothingModeAntiAlias;
+        info.nRenderMode = 1;
+        info.bShadows = true;
+        info.nFlags = 0;
+        info.bSelection = true;
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        for (int pass : {3, 4}) {
+            info.nLayer = pass;
+            for (CNode* pNode : m_rows) {
+                CTaskTimeInfo* pTask = GantViewTask(pNode);
+                if (!pTask)
+                    continue;
+                // Bars wholly off screen are left out; deadline markers are few and drawn all.
+                if (pass == 3
+                    && (pTask->GetGanttRect().X >= client.Width()
+                        || pTask->GetTaskAndTextRightPos() <= 0))
+                    continue;
+                pTask->DrawTask(info);
+            }
+        }
+    }
+    CRect paint(client);
+    paint.bottom -= m_nScrollBarHeight;
+    Gdiplus::Graphics screen(pDC->GetSafeHdc());
+    screen.SetClip(Gdiplus::Rect(0, 0, paint.Width(), paint.Height()));
+    screen.DrawImage(m_pBuffer.get(), 0, 0);
 }
 
 BOOL CGantView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
@@ -20,4 +464,167 @@ BOOL CGantView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
     if (CStateConvertDocument::RouteViewCommand(this, 2, nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CGantView::OnNotify(unsigned int code)
+{
+    if (!m_bInitialised || !m_pMapDocument)
+        return;
+    switch (code) {
+    case CMindMapBaseDoc::NOTICE_BEFORE_STEP:
+        m_pMapDocument->UpdateDirtyObjects();
+        LayoutTasks();
+        break;
+    case CMindMapBaseDoc::NOTICE_MODIFIED:
+    case CMindMapBaseDoc::NOTICE_AFTER_UNDO:
+    case CMindMapBaseDoc::NOTICE_AFTER_REDO:
+    case CMindMapBaseDoc::NOTICE_AFTER_DRAW_NODE:
+    case CMindMapBaseDoc::NOTICE_OPENED:
+        UpdateProjectRange();
+        UpdateScrollBars();
+        UpdateChartWidth();
+        if (GetSafeHwnd())
+            Invalidate();
+        break;
+    default:
+        break;
+    }
+}
+
+void CGantView::OnUpdate(CView*, LPARAM, CObject*)
+{
+    if (!m_bInitialised)
+        return;
+    LayoutTasks();
+    Invalidate();
+}
+
+void CGantView::OnSize(UINT nType, int cx, int cy)
+{
+    CView::OnSize(nType, cx, cy);
+    if (!m_bInitialised)
+        return;
+    UpdateScrollBars();
+    UpdateChartWidth();
+    Invalidate();
+}
+
+BOOL CGantView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
+{
+    if (CSplitterFrame* pFrame = GetSplitterFrame()) {
+        const int rows = 3 * kRowHeight;
+        pFrame->ScrollPanesTo(pFrame->GetScrollPos() + (zDelta > 0 ? -rows : rows));
+    }
+    return CView::OnMouseWheel(nFlags, zDelta, pt);
+}
+
+void CGantView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
+{
+    CSplitterFrame* pFrame = GetSplitterFrame();
+    if (!pFrame)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    const int pos = pFrame->ComputeScrollPos(static_cast<int>(nSBCode), static_cast<int>(nPos),
+                                             kRowHeight, client.Height());
+    if (pos == pFrame->GetScrollPos())
+        return;
+    pFrame->SetScrollPos(pos);
+    RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+    // The list shows the same first row as the chart, which rounds up to whole rows.
+    if (CWnd* pList = pFrame->m_wndSplitter.GetPane(0, 0); pList && pList != this)
+        pList->SendMessage(WM_APP + 659, (pos + kRowHeight - 1) / kRowHeight);
+}
+
+void CGantView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    if (pScrollBar && pScrollBar->GetSafeHwnd() != m_wndHorzBar.GetSafeHwnd())
+        return;
+    const CString unit = GetBottomUnit();
+    const int step = std::max(m_TimeScale.GetStepWidth(), 1);
+    int n = 0;
+    switch (nSBCode) {
+    case SB_LINELEFT:
+        n = -1;
+        break;
+    case SB_LINERIGHT:
+        n = 1;
+        break;
+    case SB_PAGELEFT:
+        n = -3;
+        break;
+    case SB_PAGERIGHT:
+        n = 3;
+        break;
+    case SB_THUMBPOSITION: {
+        const int limit = m_wndHorzBar.GetScrollLimit();
+        int pos = static_cast<int>(nPos);
+        if (pos >= limit && limit > 0) {
+            const double visible = m_TimeScale.XToTime(m_TimeScale.GetChartWidth()).GetTime()
+                                   - m_TimeScale.XToTime(0).GetTime();
+            m_ViewStart = CTimeTask(m_ProjectEnd.GetTime() - visible);
+            SnapTimeToUnitStep(m_ViewStart, unit);
+            m_ViewStart = AddUnitSteps(AddUnitSteps(m_ViewStart, unit), unit);
+        } else if (pos <= 0) {
+            ResetViewStart();
+        } else {
+            pos = pos / step * m_nScrollScale * step;
+            const double x = m_TimeScale.XToTime(pos).GetTime() - m_ViewStart.GetTime();
+            m_ViewStart = CTimeTask(m_ProjectStart.GetTime() + x);
+            SnapTimeToUnitStep(m_ViewStart, unit);
+        }
+        break;
+    }
+    default:
+        return;
+    }
+    const double span = AddUnitSteps(m_ViewStart, unit).GetTime() - m_ViewStart.GetTime();
+    m_ViewStart = CTimeTask(m_ViewStart.GetTime() + n * span);
+    LayoutTasks();
+    UpdateScrollPos();
+    Invalidate();
+}
+
+BOOL CGantView::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CGantView::OnDestroy()
+{
+    CView::OnDestroy();
+    if (m_pMapDocument)
+        m_pMapDocument->RemoveObserver(this);
+}
+
+LRESULT CGantView::OnFirstRow(WPARAM, LPARAM)
+{
+    return 0;
+}
+
+LRESULT CGantView::OnZoomRequest(WPARAM, LPARAM lParam)
+{
+    if (lParam == 1)
+        FitToProject();
+    return 0;
+}
+
+void CGantView::OnZoomIn()
+{
+    ZoomIn();
+}
+
+void CGantView::OnZoomOut()
+{
+    ZoomOut();
+}
+
+void CGantView::OnUpdateZoomIn(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanZoomIn());
+}
+
+void CGantView::OnUpdateZoomOut(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanZoomOut());
 }

@@ -1,19 +1,108 @@
 #pragma once
 
-// The Gantt view of a map: a blank page until its drawing lands.
-
 #include "document/IDocumentView.h"
+#include "outline/GanttTimeScale.h"
+
+#include <NdBase/TimeTask.h>
+#include <Tools/IObserver.h>
 
 #include <afxwin.h>
+#include <gdiplus.h>
 
-class CGantView : public CView, public IDocumentView
+#include <memory>
+#include <vector>
+
+class CMindMapDoc;
+class CNode;
+class CSplitterFrame;
+
+/// The chart pane of a map's Gantt window: the two-tier time scale along the top, one row per
+/// visible task and a horizontal scroll bar along the bottom. The tasks draw their own bars;
+/// the view lays them out and paints the background.
+class CGantView : public CView, public IDocumentView, public IObserver
 {
     DECLARE_DYNCREATE(CGantView)
 public:
+    static constexpr int kRowHeight = 19;
+    static constexpr UINT kScrollBarId = 33168;
+
+    CGantView();
+    ~CGantView() override;
+
     void OnDraw(CDC* pDC) override;
     ViewKind GetViewKind() const override { return VIEW_GANTT; }
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void OnInitialUpdate() override;
+    void OnNotify(unsigned int code) override;
+
+    /// Rows and every task's bar and deadline rectangles; nothing without a draw node.
+    void LayoutTasks();
+    /// Start and end over the visible tasks; with none, start stays after end.
+    void UpdateProjectRange();
+    /// The given time (the project start when null), snapped, then one bottom-tier step back.
+    void ResetViewStart(const CTimeTask* pTime = nullptr);
+    void ScrollToTime(CTimeTask time);
+    void CenterOnTime(const CTimeTask& time);
+    void ZoomIn();
+    void ZoomOut();
+    bool CanZoomIn() const { return m_TimeScale.CanZoomIn(); }
+    bool CanZoomOut() const { return m_TimeScale.CanZoomOut(); }
+    void FitToProject();
+    void UpdateScrollBars();
+    void UpdateScrollPos();
+    void SetScrollPosFromTime(const CTimeTask& time);
+    void UpdateChartWidth();
+    /// The shared vertical position in pixels, rounded up to whole rows.
+    int GetRowScrollOffset();
+
+    /// The time at the chart's left edge.
+    CTimeTask GetViewStart() const { return m_ViewStart; }
+    /// The earliest start and latest end of the visible tasks.
+    CTimeTask GetProjectStart() const { return m_ProjectStart; }
+    CTimeTask GetProjectEnd() const { return m_ProjectEnd; }
+    CTimeTask XToTime(int x) const { return m_TimeScale.XToTime(x); }
+    CString GetBottomUnit() const { return m_TimeScale.GetBottomUnit(); }
+    /// The date, with the time of day when the bottom tier's steps are shorter than a day.
+    CString FormatDateText(const CTimeTask& time) const;
+    /// The header's pixels beside the first row's top line.
+    int GetHeaderHeight() const { return m_nHeaderHeight; }
+    int GetScrollScale() const { return m_nScrollScale; }
+    CGanttTimeScale& GetTimeScale() { return m_TimeScale; }
+    const std::vector<CNode*>& GetRows() const { return m_rows; }
+    CMindMapDoc* GetMapDocument() const { return m_pMapDocument; }
 
 protected:
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnFirstRow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnZoomRequest(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnZoomIn();
+    afx_msg void OnZoomOut();
+    afx_msg void OnUpdateZoomIn(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateZoomOut(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
+
+    CSplitterFrame* GetSplitterFrame() const;
+    int GetPageCount();
+    /// Non-working shading, vertical grid lines and the today line of the visible steps.
+    void DrawBackground(Gdiplus::Graphics& graphics, int bodyHeight);
+
+    CMindMapDoc* m_pMapDocument = nullptr;
+    bool m_bInitialised = false;
+    int m_nScrollScale = 1;
+    CScrollBar m_wndHorzBar;
+    int m_nScrollBarHeight = 0;
+    int m_nHeaderHeight = 0;
+    std::vector<CNode*> m_rows;
+    CGanttTimeScale m_TimeScale;
+    CTimeTask m_ViewStart{0.0};
+    CTimeTask m_ProjectStart{0.0};
+    CTimeTask m_ProjectEnd{0.0};
+    std::unique_ptr<Gdiplus::Bitmap> m_pBuffer; // the chart drawn off screen, then copied
 };

@@ -49,14 +49,15 @@ protected:
     afx_msg void OnUpdateNumberingScheme(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
+    COutlineGridCtrl* m_pGrid = nullptr; // owned
+    CString m_strColumnStateKey = "OutlineState";
+
 private:
     CBCGPToolbarComboBoxButton* GetSchemeBox() const;
     /// The bar across the top, the grid below it.
     void Layout(int cx, int cy);
 
-    COutlineGridCtrl* m_pGrid = nullptr; // owned
     CBCGToolbarNoSaveEx m_wndToolBar;
-    CString m_strColumnStateKey = "OutlineState";
     bool m_bActive = false;
     GUID m_builtForTimeType;
 };

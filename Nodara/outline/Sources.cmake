@@ -2,7 +2,10 @@
 list(APPEND NODARA_SOURCES
     outline/BCGToolbarNoSaveEx.cpp
     outline/GantView.cpp
+    outline/GanttOutlineGridCtrl.cpp
     outline/GanttOutlineView.cpp
+    outline/GanttTier.cpp
+    outline/GanttTimeScale.cpp
     outline/GridCellBranch.cpp
     outline/GridCellBranchPicture.cpp
     outline/GridCellComment.cpp

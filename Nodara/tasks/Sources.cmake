@@ -18,6 +18,7 @@ list(APPEND NODARA_SOURCES
     tasks/TaskPredecessorsDlg.cpp
     tasks/TimePickDialog.cpp
     tasks/TimePicker.cpp
+    tasks/TimeScaleUnits.cpp
     tasks/TimeTypeDaily.cpp
     tasks/TimeTypeDate.cpp
     tasks/TimeTypeGeological.cpp

@@ -8,5 +8,6 @@ list(APPEND NODARA_TEST_SOURCES
     tasks/TaskInfoTest.cpp
     tasks/TaskPredecessorsTest.cpp
     tasks/TimePickTest.cpp
+    tasks/TimeScaleUnitsTest.cpp
     tasks/TimeTypesTest.cpp
 )

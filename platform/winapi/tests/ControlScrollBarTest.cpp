@@ -142,4 +142,34 @@ TEST_F(ScrollBarTest, DisabledArrowsTakeNoClicks)
     EXPECT_TRUE(m_scrolls.empty());
 }
 
+TEST_F(ScrollBarTest, AlignedBarsTakeTheStandardThicknessAtOneEdge)
+{
+    const int cx = GetSystemMetrics(SM_CXVSCROLL);
+    const int cy = GetSystemMetrics(SM_CYHSCROLL);
+    const struct
+    {
+        DWORD style;
+        RECT expected; // in the parent, from a request of (10, 20) to (310, 220)
+    } cases[] = {
+        {SBS_HORZ | SBS_BOTTOMALIGN, {10, 220 - cy, 310, 220}},
+        {SBS_HORZ | SBS_TOPALIGN, {10, 20, 310, 20 + cy}},
+        {SBS_VERT | SBS_RIGHTALIGN, {310 - cx, 20, 310, 220}},
+        {SBS_VERT | SBS_LEFTALIGN, {10, 20, 10 + cx, 220}},
+        {SBS_HORZ, {10, 20, 310, 220}}, // without alignment the rectangle stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        HWND bar = Create("SCROLLBAR", nullptr, c.style, 10, 20, 300, 200, 61);
+        ASSERT_NE(bar, nullptr);
+        RECT rc{};
+        GetWindowRect(bar, &rc);
+        MapWindowPoints(HWND_DESKTOP, m_parent, reinterpret_cast<POINT*>(&rc), 2);
+        EXPECT_EQ(rc.left, c.expected.left);
+        EXPECT_EQ(rc.top, c.expected.top);
+        EXPECT_EQ(rc.right, c.expected.right);
+        EXPECT_EQ(rc.bottom, c.expected.bottom);
+        DestroyWindow(bar);
+    }
+}
+
 } // namespace

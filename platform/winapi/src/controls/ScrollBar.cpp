@@ -211,6 +211,25 @@ LRESULT CALLBACK ScrollBarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
     if (!s)
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     switch (msg) {
+    case WM_CREATE: {
+        // An aligned bar takes the standard thickness at one edge of the rectangle it was given.
+        const LONG style = StyleOf(hWnd);
+        const bool vert = (style & SBS_VERT) != 0;
+        const bool bFar = (style & SBS_BOTTOMALIGN) != 0; // SBS_RIGHTALIGN for a vertical bar
+        if (bFar || (style & SBS_TOPALIGN)) {
+            RECT rc{};
+            GetWindowRect(hWnd, &rc);
+            MapWindowPoints(HWND_DESKTOP, GetParent(hWnd), reinterpret_cast<POINT*>(&rc), 2);
+            const int thickness = GetSystemMetrics(vert ? SM_CXVSCROLL : SM_CYHSCROLL);
+            if (vert)
+                rc.left = bFar ? rc.right - thickness : rc.left;
+            else
+                rc.top = bFar ? rc.bottom - thickness : rc.top;
+            SetWindowPos(hWnd, nullptr, rc.left, rc.top, vert ? thickness : rc.right - rc.left,
+                         vert ? rc.bottom - rc.top : thickness, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return DefWindowProcA(hWnd, msg, wParam, lParam);
+    }
     case WM_PAINT: {
         PAINTSTRUCT ps{};
         HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hWnd, &ps);
