@@ -7,11 +7,14 @@
 #include "Px8Factory.h"
 #include "Reference.h"
 
+#include <Px8ImpExp/ActionList.h>
 #include <Px8ImpExp/BoolVariable.h>
+#include <Px8ImpExp/EventList.h>
 #include <Px8ImpExp/FloatVariable.h>
 #include <Px8ImpExp/IntVariable.h>
 #include <Px8ImpExp/LayoutObjectList.h>
 #include <Px8ImpExp/ObjectVariable.h>
+#include <Px8ImpExp/Px8Event.h>
 #include <Px8ImpExp/StringTable.h>
 #include <Px8ImpExp/StringVariable.h>
 #include <Px8ImpExp/SysVarList.h>
@@ -40,4 +43,7 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterPlainFactoryClass<CObjectVariable>(GUID_NULL);
     factory.RegisterComFactoryClass<CSysVarList>(GUID_NULL);
     factory.RegisterPlainFactoryClass<CStringTable>(GUID_NULL);
+    factory.RegisterComFactoryClass<CEventList>(GUID_NULL);
+    factory.RegisterComFactoryClass<CPx8Event>(GUID_NULL);
+    factory.RegisterComFactoryClass<CActionList>(GUID_NULL);
 }

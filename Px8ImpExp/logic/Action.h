@@ -1,0 +1,87 @@
+#pragma once
+
+#include "EventSource.h"
+#include "StartStopable.h"
+
+#include <Px8ImpExp/JPersist.h>
+#include <Px8ImpExp/NamedObject.h>
+#include <Px8ImpExp/PersistentListElement.h>
+#include <Px8ImpExp/Px8ComObject.h>
+#include <Px8ImpExp/StringEx.h>
+
+#include <px8impexp_export.h>
+#include <windows.h>
+
+class CActionList;
+class CJInStream;
+class CJInStreamWrapper;
+class CLayoutObject;
+class CPOM;
+class CPage;
+class CPx8View;
+class CReference;
+
+/// Base of every action: a step a presentation takes when an event fires. Actions are data
+/// here; a player runs them. The record of every action wraps the record of its kind.
+class PX8IMPEXP_EXPORT CAction : public CPx8ComObject,
+                                 public CNamedObject,
+                                 public CPersistentListElement,
+                                 public CStartStopable,
+                                 public CEventSource,
+                                 public CJPersist
+{
+public:
+    CAction() = default;
+
+    virtual void FinalRelease() {}
+    /// Takes the page's name pool when the action has none, and prepares its own events.
+    virtual int Prepare(CPage* pPage, CPx8View* pView);
+    virtual int UnPrepare(CPage*, CPx8View*) { return TRUE; }
+    /// The layout object the reference finds, else "@ThisObject" or an object variable of the
+    /// reference's name; null on every miss.
+    virtual CLayoutObject* GetObjectFromRefWithVariableSupport(CReference* pRef);
+    /// As above, but the reference may find any named object.
+    virtual CNamedObject* GetNamedObjectFromRefWithVariableSupport(CReference* pRef);
+
+    /// Forwarded to the player's interface when the action has one; 0 otherwise.
+    int Start(CPx8View* pView) override;
+    int Stop(CPx8View* pView) override;
+    int Pause(CPx8View* pView) override;
+
+    /// The owner's answer, or the action itself at the top of an action chain.
+    CAction* GetAction() override;
+
+    CActionList* GetActionList();
+    /// Whether the action stands in a page's resource list.
+    bool IsResource();
+    int IsCommentedOut() const { return m_bCommentOut; }
+    void SetCommentOut(int bCommentOut) { m_bCommentOut = bCommentOut; }
+    const CStringEx& GetDescription() const { return m_description; }
+    void SetDescription(const char* pszDescription);
+
+    /// A new action of the kind the record at the stream's position names; null when no
+    /// kind is registered under its id. The stream does not move.
+    static CAction* CreateM7Action(CJInStream* pStream, CPOM* pPOM);
+    /// Reads the action record at the position onto the end of the list. A record of a kind
+    /// not known is passed over whole; false when it cannot be.
+    static bool LoadM7ActionInto(CJInStreamWrapper& in, CPOM* pPOM, CActionList* pList);
+
+    GUID GetClassID() override;
+    WORD GetVersion() override { return 2; }
+    int LoadM7(CJInStream* pStream, WORD version) override;
+    int SaveM7(CJOutStream* pStream) override;
+
+    void DeleteAllChildren() override { CEventSource::DeleteAllChildren(); }
+    bool RemoveChild(CChild* pChild) override { return CEventSource::RemoveChild(pChild); }
+
+    /// Name, list links, events, then "Description" and "CommentOut".
+    bool Save(CStorage* pStorage, bool bDeep) override;
+    bool Load(CStorage* pStorage) override;
+
+protected:
+    void Destroy() override;
+
+private:
+    CStringEx m_description;
+    int m_bCommentOut = 0;
+};
