@@ -10,6 +10,7 @@
 #include <Px8ImpExp/ActionList.h>
 #include <Px8ImpExp/BoolVariable.h>
 #include <Px8ImpExp/EventList.h>
+#include <Px8ImpExp/Expression.h>
 #include <Px8ImpExp/FloatVariable.h>
 #include <Px8ImpExp/IntVariable.h>
 #include <Px8ImpExp/LayoutObjectList.h>
@@ -46,4 +47,5 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterComFactoryClass<CEventList>(GUID_NULL);
     factory.RegisterComFactoryClass<CPx8Event>(GUID_NULL);
     factory.RegisterComFactoryClass<CActionList>(GUID_NULL);
+    factory.RegisterPlainFactoryClass<CExpression>(GUID_NULL);
 }
