@@ -2,6 +2,7 @@
 
 #include "ActionList.h"
 #include "EventList.h"
+#include "Expression.h"
 #include "ObjectVariable.h"
 #include "StartStopablePlug.h"
 
@@ -16,6 +17,10 @@
 #include <Px8ImpExp/Reference.h>
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
+#include <Vault/TypeCast.h>
+
+#include <afxstr.h>
+#include <oleauto.h>
 
 #include <cstring>
 
@@ -255,4 +260,85 @@ bool CAction::Load(CStorage* pStorage)
     if (pStorage->Load("CommentOut", value))
         m_bCommentOut = value;
     return true;
+}
+
+CExpression* CAction::GetSlotExpression(ExpressionSlot& slot)
+{
+    if (!slot.pExpression && GetPOM()) {
+        slot.pExpression = GetPOM()->CreateTypedObject<CExpression>("Expression");
+        if (slot.pExpression) {
+            slot.id = slot.pExpression->GetObjectId();
+            slot.pExpression->SetConstString("");
+        }
+    }
+    return slot.pExpression;
+}
+
+HRESULT CAction::GetSlotText(ExpressionSlot& slot, BSTR* pValue)
+{
+    if (!pValue)
+        return E_POINTER;
+    CExpression* pExpression = GetSlotExpression(slot);
+    const CStringEx text = pExpression ? pExpression->GetExpressionAsString() : CStringEx();
+    *pValue = SysAllocString(CA2W(text.c_str()));
+    return S_OK;
+}
+
+HRESULT CAction::PutSlotText(ExpressionSlot& slot, BSTR value, bool bParse)
+{
+    CExpression* pExpression = GetSlotExpression(slot);
+    if (!pExpression)
+        return E_OUTOFMEMORY;
+    SetDirty();
+    if (!value)
+        pExpression->SetExpression(nullptr);
+    else
+        pExpression->SetExpression(CString(CW2A(value)).GetString());
+    if (bParse && pExpression->LazyUpdate(this) != 0)
+        return E_FAIL;
+    return S_OK;
+}
+
+void CAction::DeleteSlot(ExpressionSlot& slot)
+{
+    CExpression* pExpression = slot.pExpression;
+    slot.pExpression = nullptr;
+    if (!pExpression)
+        return;
+    CPOM* pPOM = GetPOM();
+    if (!pPOM || static_cast<CPersistentObject*>(pPOM->GetObjectA(slot.id)) == pExpression)
+        pExpression->Delete();
+}
+
+void CAction::SaveSlot(CStorage* pStorage, const char* pszName, ExpressionSlot& slot, bool bDeep)
+{
+    pStorage->SaveObjectRef(pszName, GetSlotExpression(slot), bDeep);
+}
+
+void CAction::LoadSlot(CStorage* pStorage, const char* pszName, ExpressionSlot& slot)
+{
+    auto* pExpression = vault::FastCast<CExpression>(pStorage->LoadObjectRef(pszName));
+    if (pExpression == slot.pExpression)
+        return;
+    DeleteSlot(slot);
+    slot.pExpression = pExpression;
+    slot.id = pExpression ? pExpression->GetObjectId() : GUID{};
+}
+
+void CAction::SaveSlotM7(CJOutStreamWrapper& out, ExpressionSlot& slot)
+{
+    CExpression* pExpression = GetSlotExpression(slot);
+    if (!pExpression)
+        throw CHResultExcept(E_FAIL);
+    pExpression->LazyUpdate(this);
+    out.Save(pExpression);
+}
+
+void CAction::LoadSlotM7(CJInStreamWrapper& in, ExpressionSlot& slot)
+{
+    CExpression* pExpression = GetSlotExpression(slot);
+    if (!pExpression)
+        throw CHResultExcept(E_FAIL);
+    // A failed expression record is skipped whole by its length.
+    in.GetStream()->LoadObject(pExpression);
 }

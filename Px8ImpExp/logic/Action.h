@@ -13,6 +13,9 @@
 #include <windows.h>
 
 class CActionList;
+class CExpression;
+class CJOutStreamWrapper;
+class CStorage;
 class CJInStream;
 class CJInStreamWrapper;
 class CLayoutObject;
@@ -79,7 +82,34 @@ public:
     bool Load(CStorage* pStorage) override;
 
 protected:
+    /// An expression the action owns, with the id it was made or read under: a table being
+    /// cleared may have deleted it first.
+    struct ExpressionSlot
+    {
+        CExpression* pExpression = nullptr;
+        GUID id = GUID{};
+    };
+
     void Destroy() override;
+
+    /// The slot's expression, made on first use as the empty text constant.
+    CExpression* GetSlotExpression(ExpressionSlot& slot);
+    /// The expression's text as a new BSTR.
+    HRESULT GetSlotText(ExpressionSlot& slot, BSTR* pValue);
+    /// Sets the text from the BSTR; with bParse, parses it on the action and answers E_FAIL
+    /// when it does not parse (the text stays).
+    HRESULT PutSlotText(ExpressionSlot& slot, BSTR value, bool bParse);
+    /// Deletes the expression unless a clearing table already took it.
+    void DeleteSlot(ExpressionSlot& slot);
+    /// An object reference, made first when missing.
+    void SaveSlot(CStorage* pStorage, const char* pszName, ExpressionSlot& slot, bool bDeep);
+    /// An absent reference, or one to no expression, leaves the slot empty.
+    void LoadSlot(CStorage* pStorage, const char* pszName, ExpressionSlot& slot);
+    /// The expression's record, parsed on the action first so that a text written but not yet
+    /// used is kept.
+    void SaveSlotM7(CJOutStreamWrapper& out, ExpressionSlot& slot);
+    /// A record that does not read leaves the expression without a tree; the rest reads on.
+    void LoadSlotM7(CJInStreamWrapper& in, ExpressionSlot& slot);
 
 private:
     CStringEx m_description;

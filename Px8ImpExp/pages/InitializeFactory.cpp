@@ -9,13 +9,20 @@
 
 #include <Px8ImpExp/ActionList.h>
 #include <Px8ImpExp/BoolVariable.h>
+#include <Px8ImpExp/EmailAction.h>
 #include <Px8ImpExp/EventList.h>
+#include <Px8ImpExp/ExecAction.h>
 #include <Px8ImpExp/Expression.h>
 #include <Px8ImpExp/FloatVariable.h>
+#include <Px8ImpExp/HttpAction.h>
+#include <Px8ImpExp/HttpRequestAction.h>
 #include <Px8ImpExp/IntVariable.h>
 #include <Px8ImpExp/LayoutObjectList.h>
+#include <Px8ImpExp/MsgBoxAction.h>
 #include <Px8ImpExp/ObjectVariable.h>
+#include <Px8ImpExp/OpenDocAction.h>
 #include <Px8ImpExp/Px8Event.h>
+#include <Px8ImpExp/ShellExecuteAction.h>
 #include <Px8ImpExp/StringTable.h>
 #include <Px8ImpExp/StringVariable.h>
 #include <Px8ImpExp/SysVarList.h>
@@ -48,4 +55,19 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterComFactoryClass<CPx8Event>(GUID_NULL);
     factory.RegisterComFactoryClass<CActionList>(GUID_NULL);
     factory.RegisterPlainFactoryClass<CExpression>(GUID_NULL);
+
+    // Actions are made again from records by the id of their kind's record; the kinds that
+    // store none are made only by name.
+    factory.RegisterComFactoryClass<CShellExecuteAction>(
+        {0xF120EDE8, 0xC8D6, 0x11D3, {0xA9, 0xDF, 0x00, 0xC0, 0x26, 0x8E, 0x5C, 0x48}});
+    factory.RegisterComFactoryClass<CHttpAction>(
+        {0xF120EDE2, 0xC8D6, 0x11D3, {0xA9, 0xDF, 0x00, 0xC0, 0x26, 0x8E, 0x5C, 0x48}});
+    factory.RegisterComFactoryClass<CExecAction>(
+        {0xC654CED0, 0x9A13, 0x11D0, {0xA0, 0x77, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
+    factory.RegisterComFactoryClass<CEmailAction>(
+        {0x43A3FCA8, 0x8C4C, 0x11D3, {0xA9, 0xDF, 0x00, 0xC0, 0x26, 0x8E, 0x5C, 0x48}});
+    factory.RegisterComFactoryClass<CHttpRequestAction>(
+        {0xFD28E430, 0x8455, 0x4554, {0x8C, 0x27, 0x93, 0xE8, 0x0C, 0x0C, 0x9F, 0xE2}});
+    factory.RegisterComFactoryClass<COpenDocAction>(GUID_NULL);
+    factory.RegisterComFactoryClass<CMsgBoxAction>(GUID_NULL);
 }
