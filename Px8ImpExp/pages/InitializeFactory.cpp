@@ -12,6 +12,7 @@
 #include <Px8ImpExp/EmailAction.h>
 #include <Px8ImpExp/EventList.h>
 #include <Px8ImpExp/ExecAction.h>
+#include <Px8ImpExp/ExitAction.h>
 #include <Px8ImpExp/Expression.h>
 #include <Px8ImpExp/FloatVariable.h>
 #include <Px8ImpExp/HttpAction.h>
@@ -19,8 +20,10 @@
 #include <Px8ImpExp/IntVariable.h>
 #include <Px8ImpExp/LayoutObjectList.h>
 #include <Px8ImpExp/MsgBoxAction.h>
+#include <Px8ImpExp/NormalEffect.h>
 #include <Px8ImpExp/ObjectVariable.h>
 #include <Px8ImpExp/OpenDocAction.h>
+#include <Px8ImpExp/PageAction.h>
 #include <Px8ImpExp/Px8Event.h>
 #include <Px8ImpExp/ShellExecuteAction.h>
 #include <Px8ImpExp/StringTable.h>
@@ -70,4 +73,11 @@ void InitializeFactory(CPx8Factory& factory)
         {0xFD28E430, 0x8455, 0x4554, {0x8C, 0x27, 0x93, 0xE8, 0x0C, 0x0C, 0x9F, 0xE2}});
     factory.RegisterComFactoryClass<COpenDocAction>(GUID_NULL);
     factory.RegisterComFactoryClass<CMsgBoxAction>(GUID_NULL);
+    factory.RegisterComFactoryClass<CPageAction>(
+        {0x4BD882C0, 0x0328, 0x11D0, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});
+    factory.RegisterComFactoryClass<CExitAction>(
+        {0x5DD80660, 0xF524, 0x11CF, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});
+    // The only effect read back from records by its id, which heads its own records.
+    factory.RegisterPlainFactoryClass<CNormalEffect>(
+        {0x6E17E740, 0x0FB2, 0x11D0, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});
 }

@@ -1,0 +1,244 @@
+// Page-turn and exit actions: the velocity curves, the settings, and both stored forms.
+#include "PresentationFixture.h"
+
+#include <Px8ImpExp/ActionList.h>
+#include <Px8ImpExp/EffectBase.h>
+#include <Px8ImpExp/ExitAction.h>
+#include <Px8ImpExp/Expression.h>
+#include <Px8ImpExp/JInStream.h>
+#include <Px8ImpExp/JOutStream.h>
+#include <Px8ImpExp/JOutStreamWrapper.h>
+#include <Px8ImpExp/NormalEffect.h>
+#include <Px8ImpExp/PageAction.h>
+#include <Px8ImpExp/PageReference.h>
+#include <Px8ImpExp/Px8Event.h>
+#include <Px8ImpExp/VelocityGenerator.h>
+#include <Vault/BinStorageManager.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr GUID kPageActionEventId = {
+    0x3A91CFC2, 0xD971, 0x11CF, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+
+TEST(VelocityGeneratorTest, CurvesOfEachKind)
+{
+    const struct
+    {
+        unsigned short kind;
+        double at[5]; // at 0, 0.25, 0.5, 0.75, 1
+    } cases[] = {
+        {0, {0, 0.25, 0.5, 0.75, 1}},
+        {1, {3.2e-7, 0.0763, 0.2932, 0.6175, 1}},
+        {2, {0, 0.3825, 0.7068, 0.9237, 0.99999968}},
+        {3, {1.6e-7, 0.1466, 0.5, 0.8534, 0.99999984}},
+    };
+    for (const auto& c : cases) {
+        CVelocityGenerator velocity;
+        velocity.SetVelocityType(c.kind);
+        EXPECT_EQ(velocity.GetVelocityType(), 0); // requested only
+        velocity.ApplyVelocityType();
+        EXPECT_EQ(velocity.GetVelocityType(), c.kind);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(velocity(i * 0.25), c.at[i], 1e-4 + (i % 4 == 0) * 1e-7)
+                << "kind " << c.kind << " at " << i * 0.25;
+    }
+    // An unknown kind keeps the curve it had and is the kind saved.
+    CVelocityGenerator velocity;
+    velocity.SetVelocityType(2);
+    velocity.ApplyVelocityType();
+    velocity.SetVelocityType(7);
+    velocity.ApplyVelocityType();
+    EXPECT_EQ(velocity.GetVelocityType(), 7);
+    EXPECT_NEAR(velocity(0.25), 0.3825, 1e-4);
+    CVelocityGenerator copy(velocity);
+    EXPECT_NEAR(copy(0.25), 0.3825, 1e-4);
+}
+
+class PageActionTest : public px8test::PresentationTest
+{
+protected:
+    PageActionTest()
+    {
+        InitializeFactory(m_factory);
+        MakeTree();
+        m_pPage = Pages().LoadPage(Id("A"));
+        m_pBox = m_pPage->CreateObject("TestBox", "Box", nullptr);
+        m_pEvent = m_pBox->CreateEventA(kPageActionEventId);
+    }
+    ~PageActionTest() override
+    {
+        if (m_pPage)
+            Pages().ReleasePage(m_pPage);
+    }
+    CPageAction* NewAction()
+    {
+        auto* p = dynamic_cast<CPageAction*>(m_pEvent->CreateAction("PageAction"));
+        EXPECT_NE(p, nullptr);
+        return p;
+    }
+    static std::vector<BYTE> Bytes(const CJOutStream& stream)
+    {
+        return std::vector<BYTE>(stream.GetBuffer() + 1, stream.GetBuffer() + stream.GetSize());
+    }
+    static std::vector<BYTE> Record(CJPersist* pObject, bool bPlug = false)
+    {
+        CJOutStream stream;
+        EXPECT_TRUE(bPlug ? stream.SaveObjectPlug(pObject) : stream.SaveObject(pObject));
+        return Bytes(stream);
+    }
+    static int Load(CJPersist* pObject, std::vector<BYTE> block, bool bPlug = false)
+    {
+        block.insert(block.begin(), 0);
+        CJInStream in(block.data(), static_cast<DWORD>(block.size()), false);
+        return bPlug ? in.LoadObjectPlug(pObject) : in.LoadObject(pObject);
+    }
+    /// A page action's kind record of the version around the data.
+    static std::vector<BYTE> PlugRecord(WORD version, const std::vector<BYTE>& data)
+    {
+        std::vector<BYTE> record(22);
+        const DWORD length = static_cast<DWORD>(data.size());
+        std::memcpy(record.data(), &length, 4);
+        const GUID id = {
+            0x4BD882C0, 0x0328, 0x11D0, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+        std::memcpy(record.data() + 4, &id, 16);
+        std::memcpy(record.data() + 20, &version, 2);
+        record.insert(record.end(), data.begin(), data.end());
+        return record;
+    }
+    static std::string Name(CPageAction* p)
+    {
+        CComBSTR name;
+        EXPECT_EQ(p->get_PageName(&name), S_OK);
+        return CString(CW2A(name.m_str ? name.m_str : u"")).GetString();
+    }
+
+    CPage* m_pPage = nullptr;
+    CLayoutObject* m_pBox = nullptr;
+    CPx8Event* m_pEvent = nullptr;
+};
+
+TEST_F(PageActionTest, ANewActionHasNoDelayUntilItIsAskedFor)
+{
+    CPageAction* p = NewAction();
+    EXPECT_EQ(Name(p), "");
+    long duration = 0;
+    EXPECT_EQ(p->get_Duration(&duration), E_FAIL);
+    EXPECT_EQ(p->put_Duration(750), E_FAIL);
+    // Saving makes the delay, with 500.
+    CBinStorageManager manager(m_pDocument->GetPOM());
+    CStorage* pStorage = manager.CreateStorage(p);
+    ASSERT_TRUE(p->Save(pStorage, false));
+    auto* pDelay = dynamic_cast<CExpression*>(pStorage->LoadObjectRef("Delay"));
+    ASSERT_NE(pDelay, nullptr);
+    EXPECT_STREQ(pDelay->GetExpressionAsString().c_str(), "500");
+    auto* pRef = dynamic_cast<CPageReference*>(pStorage->LoadObjectRef("Page"));
+    ASSERT_NE(pRef, nullptr);
+    EXPECT_STREQ(pRef->GetName(), "");
+    auto* pEffect = dynamic_cast<CNormalEffect*>(pStorage->LoadObjectRef("Effect"));
+    ASSERT_NE(pEffect, nullptr);
+    EXPECT_EQ(pEffect->GetOwner(), static_cast<COwner*>(p));
+    LONG velocity = -1;
+    EXPECT_TRUE(pStorage->Load("Velocity", velocity));
+    EXPECT_EQ(velocity, 0);
+
+    EXPECT_EQ(p->get_Duration(&duration), S_OK);
+    EXPECT_EQ(duration, 500);
+    EXPECT_EQ(p->put_Duration(750), S_OK);
+    p->get_Duration(&duration);
+    EXPECT_EQ(duration, 750);
+    p->GetDelayExpression()->SetExpression("Box.X");
+    p->get_Duration(&duration);
+    EXPECT_EQ(duration, 0);
+}
+
+TEST_F(PageActionTest, RecordsKeepTheTargetTheEffectTheDelayAndTheCurve)
+{
+    CPageAction* p = NewAction();
+    ASSERT_EQ(p->put_PageName(CComBSTR("B1")), S_OK);
+    EXPECT_EQ(Name(p), "B1");
+    p->GetDelayExpression()->SetExpression("250 * 2");
+    p->GetVelocity().SetVelocityType(3);
+    p->GetVelocity().ApplyVelocityType();
+    CPageAction* pCopy = NewAction();
+    ASSERT_GT(Load(pCopy, Record(p)), 0);
+    EXPECT_EQ(Name(pCopy), "B1");
+    EXPECT_TRUE(px8test::PageTreeSameId(pCopy->GetPageReference()->GetPageId(), Id("B1")));
+    EXPECT_STREQ(pCopy->GetDelayExpression()->GetExpressionAsString().c_str(), "250 * 2");
+    EXPECT_EQ(pCopy->GetVelocity().GetVelocityType(), 3);
+    EXPECT_NE(dynamic_cast<CNormalEffect*>(pCopy->GetEffect()), nullptr);
+    EXPECT_EQ(Record(pCopy), Record(p));
+}
+
+TEST_F(PageActionTest, OlderRecordsAndShortOnes)
+{
+    CPageReference target("B2");
+    const std::vector<BYTE> ref = Record(&target);
+    auto data = [&](int delay) {
+        std::vector<BYTE> bytes = ref;
+        for (int value : {0, delay}) {
+            const auto* p = reinterpret_cast<const BYTE*>(&value);
+            bytes.insert(bytes.end(), p, p + 4);
+        }
+        return bytes;
+    };
+    CNormalEffect effect;
+    const std::vector<BYTE> effectRecord = Record(&effect);
+
+    // The first form: the delay as a number, nothing after the effects.
+    std::vector<BYTE> first = data(300);
+    first.insert(first.end(), effectRecord.begin(), effectRecord.end());
+    CPageAction* pFirst = NewAction();
+    ASSERT_EQ(Load(pFirst, PlugRecord(1, first), true), 1);
+    EXPECT_EQ(Name(pFirst), "B2");
+    EXPECT_STREQ(pFirst->GetDelayExpression()->GetExpressionAsString().c_str(), "300");
+    EXPECT_EQ(pFirst->GetVelocity().GetVelocityType(), 0);
+
+    // The second form adds the curve and a file path.
+    std::vector<BYTE> second = data(400);
+    second.insert(second.end(), effectRecord.begin(), effectRecord.end());
+    second.insert(second.end(), effectRecord.begin(), effectRecord.end());
+    second.insert(second.end(), {2, 0, 5, 0, 'a', '.', 'p', 'x', '8'});
+    CPageAction* pSecond = NewAction();
+    ASSERT_EQ(Load(pSecond, PlugRecord(2, second), true), 1);
+    EXPECT_STREQ(pSecond->GetDelayExpression()->GetExpressionAsString().c_str(), "400");
+    EXPECT_EQ(pSecond->GetVelocity().GetVelocityType(), 2);
+    EXPECT_STREQ(pSecond->GetFilePath().c_str(), "a.px8");
+
+    // Ending after the delay: no effect read, the plain one made when asked.
+    CPageAction* pShort = NewAction();
+    ASSERT_EQ(Load(pShort, PlugRecord(1, data(100)), true), 1);
+    EXPECT_NE(dynamic_cast<CNormalEffect*>(pShort->GetEffect()), nullptr);
+
+    // An effect of a kind not known fails the kind's record.
+    std::vector<BYTE> unknown = data(100);
+    std::vector<BYTE> strange = effectRecord;
+    strange[4] ^= 0xFF;
+    unknown.insert(unknown.end(), strange.begin(), strange.end());
+    EXPECT_EQ(Load(NewAction(), PlugRecord(1, unknown), true), 0);
+}
+
+TEST_F(PageActionTest, ExitActionsHaveAnEmptyKindRecord)
+{
+    auto* pExit = dynamic_cast<CExitAction*>(m_pEvent->CreateAction("ExitAction"));
+    ASSERT_NE(pExit, nullptr);
+    const std::vector<BYTE> plug = Record(pExit, true);
+    ASSERT_EQ(plug.size(), 22u);
+    EXPECT_EQ(plug[20], 1);
+    std::vector<BYTE> later = plug;
+    later[20] = 9;
+    EXPECT_EQ(Load(pExit, later, true), 1);
+    // Read back as an exit action from an action list.
+    CActionList* pList = m_pEvent->GetActions(false);
+    auto* pCopy = m_pDocument->GetPOM()->CreateTypedObject<CActionList>("ActionList");
+    ASSERT_GT(Load(pCopy, Record(pList)), 0);
+    EXPECT_NE(dynamic_cast<CExitAction*>(pCopy->GetHead()), nullptr);
+    pCopy->Delete();
+}
+
+} // namespace
