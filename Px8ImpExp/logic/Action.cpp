@@ -6,6 +6,7 @@
 #include "ObjectVariable.h"
 #include "StartStopablePlug.h"
 
+#include <Px8ImpExp/EffectBase.h>
 #include <Px8ImpExp/HResultExcept.h>
 #include <Px8ImpExp/JInStream.h>
 #include <Px8ImpExp/JInStreamWrapper.h>
@@ -341,4 +342,71 @@ void CAction::LoadSlotM7(CJInStreamWrapper& in, ExpressionSlot& slot)
         throw CHResultExcept(E_FAIL);
     // A failed expression record is skipped whole by its length.
     in.GetStream()->LoadObject(pExpression);
+}
+
+CPersistentObject* CAction::GetSlotObject(ObjectSlot& slot, const char* pszType)
+{
+    if (!slot.pObject && GetPOM()) {
+        slot.pObject = GetPOM()->CreateObject(pszType, ID_NULL_OBJECT);
+        slot.id = slot.pObject ? slot.pObject->GetObjectId() : GUID{};
+    }
+    return slot.pObject;
+}
+
+void CAction::DeleteSlot(ObjectSlot& slot)
+{
+    CPersistentObject* pObject = slot.pObject;
+    slot.pObject = nullptr;
+    if (!pObject)
+        return;
+    CPOM* pPOM = GetPOM();
+    if (!pPOM || pPOM->GetObjectA(slot.id) == pObject)
+        pObject->Delete();
+}
+
+void CAction::SetSlot(ObjectSlot& slot, CPersistentObject* pObject)
+{
+    if (pObject == slot.pObject)
+        return;
+    DeleteSlot(slot);
+    slot.pObject = pObject;
+    slot.id = pObject ? pObject->GetObjectId() : GUID{};
+}
+
+CEffectBase* CAction::GetSlotEffect(ObjectSlot& slot)
+{
+    const bool bNew = !slot.pObject;
+    auto* pEffect = dynamic_cast<CEffectBase*>(GetSlotObject(slot, "NormalEffect"));
+    if (bNew && pEffect)
+        pEffect->SetOwner(this);
+    return pEffect;
+}
+
+bool CAction::LoadSlotEffectM7(CJInStreamWrapper& in, ObjectSlot& slot)
+{
+    GUID id = GUID{};
+    in.PeekClassID(&id);
+    auto* pFactory = GetPOM() ? dynamic_cast<CPx8Factory*>(GetPOM()->GetCreator()) : nullptr;
+    const CString type = pFactory ? pFactory->GetTypeFromClsid(id) : CString();
+    if (type.IsEmpty())
+        return false;
+    SetSlot(slot, nullptr);
+    auto* pEffect = dynamic_cast<CEffectBase*>(GetSlotObject(slot, type.GetString()));
+    if (!pEffect) {
+        DeleteSlot(slot);
+        return false;
+    }
+    pEffect->SetOwner(this);
+    in.Load(pEffect);
+    return true;
+}
+
+void CAction::LoadSlotEffect(CStorage* pStorage, const char* pszName, ObjectSlot& slot)
+{
+    auto* pEffect = vault::FastCast<CEffectBase>(pStorage->LoadObjectRef(pszName));
+    if (pEffect && pEffect->GetOwner() && pEffect->GetOwner() != static_cast<COwner*>(this))
+        pEffect = nullptr;
+    SetSlot(slot, pEffect);
+    if (pEffect)
+        pEffect->SetOwner(this);
 }

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 class CActionList;
+class CEffectBase;
 class CExpression;
 class CJOutStreamWrapper;
 class CStorage;
@@ -110,6 +111,26 @@ protected:
     void SaveSlotM7(CJOutStreamWrapper& out, ExpressionSlot& slot);
     /// A record that does not read leaves the expression without a tree; the rest reads on.
     void LoadSlotM7(CJInStreamWrapper& in, ExpressionSlot& slot);
+
+    /// Another object the action owns through the table: a reference or an effect.
+    struct ObjectSlot
+    {
+        CPersistentObject* pObject = nullptr;
+        GUID id = GUID{};
+    };
+    /// The slot's object, made on first use as the type; null when it cannot be.
+    CPersistentObject* GetSlotObject(ObjectSlot& slot, const char* pszType);
+    /// Deletes the object unless a clearing table already took it.
+    void DeleteSlot(ObjectSlot& slot);
+    /// Takes the object (null empties the slot), deleting the one held before.
+    void SetSlot(ObjectSlot& slot, CPersistentObject* pObject);
+    /// The transition effect, made on first use as the plain one and owned by the action.
+    CEffectBase* GetSlotEffect(ObjectSlot& slot);
+    /// Replaces the effect with one made from the record at the position; false when the
+    /// record's kind is not known.
+    bool LoadSlotEffectM7(CJInStreamWrapper& in, ObjectSlot& slot);
+    /// A stored effect another owner holds is not taken.
+    void LoadSlotEffect(CStorage* pStorage, const char* pszName, ObjectSlot& slot);
 
 private:
     CStringEx m_description;

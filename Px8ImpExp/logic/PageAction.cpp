@@ -35,27 +35,17 @@ GUID CPageAction::GetClassIDM7Plug()
 
 CPageReference* CPageAction::GetPageReference()
 {
-    if (!m_pPageRef && GetPOM()) {
-        m_pPageRef = GetPOM()->CreateTypedObject<CPageReference>("PageReference");
-        m_pageRefId = m_pPageRef ? m_pPageRef->GetObjectId() : GUID{};
-    }
-    if (m_pPageRef && !m_pPageRef->GetNamePool()) {
+    auto* pRef = dynamic_cast<CPageReference*>(GetSlotObject(m_pageRef, "PageReference"));
+    if (pRef && !pRef->GetNamePool()) {
         if (CPx8Document* pDocument = GetDocument())
-            m_pPageRef->SetNamePool(&pDocument->GetPageManager());
+            pRef->SetNamePool(&pDocument->GetPageManager());
     }
-    return m_pPageRef;
+    return pRef;
 }
 
 CEffectBase* CPageAction::GetEffect()
 {
-    if (!m_pEffect && GetPOM()) {
-        m_pEffect = GetPOM()->CreateTypedObject<CEffectBase>("NormalEffect");
-        if (m_pEffect) {
-            m_effectId = m_pEffect->GetObjectId();
-            m_pEffect->SetOwner(this);
-        }
-    }
-    return m_pEffect;
+    return GetSlotEffect(m_effect);
 }
 
 CExpression* CPageAction::GetDelayExpression()
@@ -70,43 +60,24 @@ CExpression* CPageAction::GetDelayExpression()
 int CPageAction::Prepare(CPage* pPage, CPx8View* pView)
 {
     const int result = CAction::Prepare(pPage, pView);
-    if (m_pEffect)
-        m_pEffect->SetOwner(this);
+    if (auto* pEffect = dynamic_cast<CEffectBase*>(m_effect.pObject))
+        pEffect->SetOwner(this);
     return result;
 }
 
 bool CPageAction::RemoveChild(CChild* pChild)
 {
-    if (pChild && pChild == static_cast<CChild*>(m_pEffect)) {
-        m_pEffect = nullptr;
+    if (pChild && dynamic_cast<CPersistentObject*>(pChild) == m_effect.pObject) {
+        m_effect.pObject = nullptr;
         return true;
     }
     return CAction::RemoveChild(pChild);
 }
 
-void CPageAction::DeletePageReference()
-{
-    CPageReference* pRef = m_pPageRef;
-    m_pPageRef = nullptr;
-    CPOM* pPOM = GetPOM();
-    if (pRef && (!pPOM || static_cast<CPersistentObject*>(pPOM->GetObjectA(m_pageRefId)) == pRef))
-        pRef->Delete();
-}
-
-void CPageAction::DeleteEffect()
-{
-    CEffectBase* pEffect = m_pEffect;
-    m_pEffect = nullptr;
-    CPOM* pPOM = GetPOM();
-    if (pEffect
-        && (!pPOM || static_cast<CPersistentObject*>(pPOM->GetObjectA(m_effectId)) == pEffect))
-        pEffect->Delete();
-}
-
 void CPageAction::Destroy()
 {
-    DeletePageReference();
-    DeleteEffect();
+    DeleteSlot(m_pageRef);
+    DeleteSlot(m_effect);
     DeleteSlot(m_delay);
     CAction::Destroy();
 }
@@ -115,7 +86,8 @@ HRESULT CPageAction::get_PageName(BSTR* pValue)
 {
     if (!pValue)
         return E_POINTER;
-    *pValue = SysAllocString(CA2W(m_pPageRef ? m_pPageRef->GetName() : ""));
+    auto* pRef = dynamic_cast<CPageReference*>(m_pageRef.pObject);
+    *pValue = SysAllocString(CA2W(pRef ? pRef->GetName() : ""));
     return S_OK;
 }
 
@@ -168,24 +140,6 @@ int CPageAction::SaveM7Plug(CJOutStream* pStream)
     return 1;
 }
 
-bool CPageAction::LoadEffectM7(CJInStreamWrapper& in)
-{
-    GUID id = GUID{};
-    in.PeekClassID(&id);
-    auto* pFactory = dynamic_cast<CPx8Factory*>(GetPOM()->GetCreator());
-    const CString type = pFactory->GetTypeFromClsid(id);
-    if (type.IsEmpty())
-        return false;
-    DeleteEffect();
-    m_pEffect = GetPOM()->CreateTypedObject<CEffectBase>(type.GetString());
-    if (!m_pEffect)
-        return false;
-    m_effectId = m_pEffect->GetObjectId();
-    m_pEffect->SetOwner(this);
-    in.Load(m_pEffect);
-    return true;
-}
-
 int CPageAction::LoadM7Plug(CJInStream* pStream, WORD version)
 {
     if (!GetPOM() || !dynamic_cast<CPx8Factory*>(GetPOM()->GetCreator()))
@@ -209,7 +163,7 @@ int CPageAction::LoadM7Plug(CJInStream* pStream, WORD version)
                 pDelay->SetConstInteger(delay);
         }
         for (int i = 0; i < 2; ++i) {
-            if (in.GetRemainder() >= 20 && !LoadEffectM7(in))
+            if (in.GetRemainder() >= 20 && !LoadSlotEffectM7(in, m_effect))
                 return 0;
         }
         if (version >= 2) {
@@ -241,23 +195,8 @@ bool CPageAction::Load(CStorage* pStorage)
     if (!CAction::Load(pStorage))
         return false;
     LoadSlot(pStorage, "Delay", m_delay);
-    auto* pRef = vault::FastCast<CPageReference>(pStorage->LoadObjectRef("Page"));
-    if (pRef != m_pPageRef) {
-        DeletePageReference();
-        m_pPageRef = pRef;
-        m_pageRefId = pRef ? pRef->GetObjectId() : GUID{};
-    }
-    auto* pEffect = vault::FastCast<CEffectBase>(pStorage->LoadObjectRef("Effect"));
-    // An effect another owner holds stays with it.
-    if (pEffect && pEffect->GetOwner() && pEffect->GetOwner() != static_cast<COwner*>(this))
-        pEffect = nullptr;
-    if (pEffect != m_pEffect) {
-        DeleteEffect();
-        m_pEffect = pEffect;
-        m_effectId = pEffect ? pEffect->GetObjectId() : GUID{};
-        if (pEffect)
-            pEffect->SetOwner(this);
-    }
+    SetSlot(m_pageRef, vault::FastCast<CPageReference>(pStorage->LoadObjectRef("Page")));
+    LoadSlotEffect(pStorage, "Effect", m_effect);
     LONG kind = 0;
     pStorage->Load("Velocity", kind);
     m_velocity.SetVelocityType(static_cast<unsigned short>(kind));

@@ -57,16 +57,9 @@ protected:
     void Destroy() override;
 
 private:
-    void DeletePageReference();
-    void DeleteEffect();
-    /// Replaces the effect with one made from the next record; false for an unknown kind.
-    bool LoadEffectM7(CJInStreamWrapper& in);
-
     ExpressionSlot m_delay;
-    CPageReference* m_pPageRef = nullptr;
-    GUID m_pageRefId = GUID{};
-    CEffectBase* m_pEffect = nullptr;
-    GUID m_effectId = GUID{};
+    ObjectSlot m_pageRef;
+    ObjectSlot m_effect;
     CVelocityGenerator m_velocity;
     CFileWrapper m_filePath;
 };

@@ -15,6 +15,7 @@
 #include <Px8ImpExp/ExitAction.h>
 #include <Px8ImpExp/Expression.h>
 #include <Px8ImpExp/FloatVariable.h>
+#include <Px8ImpExp/HideAction.h>
 #include <Px8ImpExp/HttpAction.h>
 #include <Px8ImpExp/HttpRequestAction.h>
 #include <Px8ImpExp/IntVariable.h>
@@ -24,8 +25,12 @@
 #include <Px8ImpExp/ObjectVariable.h>
 #include <Px8ImpExp/OpenDocAction.h>
 #include <Px8ImpExp/PageAction.h>
+#include <Px8ImpExp/PauseAction.h>
 #include <Px8ImpExp/Px8Event.h>
 #include <Px8ImpExp/ShellExecuteAction.h>
+#include <Px8ImpExp/ShowAction.h>
+#include <Px8ImpExp/StartAction.h>
+#include <Px8ImpExp/StopAction.h>
 #include <Px8ImpExp/StringTable.h>
 #include <Px8ImpExp/StringVariable.h>
 #include <Px8ImpExp/SysVarList.h>
@@ -77,6 +82,13 @@ void InitializeFactory(CPx8Factory& factory)
         {0x4BD882C0, 0x0328, 0x11D0, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});
     factory.RegisterComFactoryClass<CExitAction>(
         {0x5DD80660, 0xF524, 0x11CF, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});
+    factory.RegisterComFactoryClass<CShowAction>(
+        {0xE1522F80, 0x1549, 0x11D0, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});
+    factory.RegisterComFactoryClass<CHideAction>(
+        {0xE1522F81, 0x1549, 0x11D0, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});
+    factory.RegisterComFactoryClass<CStartAction>(GUID_NULL);
+    factory.RegisterComFactoryClass<CStopAction>(GUID_NULL);
+    factory.RegisterComFactoryClass<CPauseAction>(GUID_NULL);
     // The only effect read back from records by its id, which heads its own records.
     factory.RegisterPlainFactoryClass<CNormalEffect>(
         {0x6E17E740, 0x0FB2, 0x11D0, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});

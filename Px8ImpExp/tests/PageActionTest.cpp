@@ -5,6 +5,7 @@
 #include <Px8ImpExp/EffectBase.h>
 #include <Px8ImpExp/ExitAction.h>
 #include <Px8ImpExp/Expression.h>
+#include <Px8ImpExp/HideAction.h>
 #include <Px8ImpExp/JInStream.h>
 #include <Px8ImpExp/JOutStream.h>
 #include <Px8ImpExp/JOutStreamWrapper.h>
@@ -12,6 +13,9 @@
 #include <Px8ImpExp/PageAction.h>
 #include <Px8ImpExp/PageReference.h>
 #include <Px8ImpExp/Px8Event.h>
+#include <Px8ImpExp/Reference.h>
+#include <Px8ImpExp/ShowAction.h>
+#include <Px8ImpExp/StartAction.h>
 #include <Px8ImpExp/VelocityGenerator.h>
 #include <Vault/BinStorageManager.h>
 
@@ -98,15 +102,12 @@ protected:
         CJInStream in(block.data(), static_cast<DWORD>(block.size()), false);
         return bPlug ? in.LoadObjectPlug(pObject) : in.LoadObject(pObject);
     }
-    /// A page action's kind record of the version around the data.
+    /// A kind record of the version around the data (the id is not read by the kind).
     static std::vector<BYTE> PlugRecord(WORD version, const std::vector<BYTE>& data)
     {
         std::vector<BYTE> record(22);
         const DWORD length = static_cast<DWORD>(data.size());
         std::memcpy(record.data(), &length, 4);
-        const GUID id = {
-            0x4BD882C0, 0x0328, 0x11D0, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
-        std::memcpy(record.data() + 4, &id, 16);
         std::memcpy(record.data() + 20, &version, 2);
         record.insert(record.end(), data.begin(), data.end());
         return record;
@@ -239,6 +240,92 @@ TEST_F(PageActionTest, ExitActionsHaveAnEmptyKindRecord)
     ASSERT_GT(Load(pCopy, Record(pList)), 0);
     EXPECT_NE(dynamic_cast<CExitAction*>(pCopy->GetHead()), nullptr);
     pCopy->Delete();
+}
+
+TEST_F(PageActionTest, ShowAndHideKeepTheirObjectEffectDelayAndCurve)
+{
+    auto* pShow = dynamic_cast<CShowAction*>(m_pEvent->CreateAction("ShowAction"));
+    auto* pHide = dynamic_cast<CHideAction*>(m_pEvent->CreateAction("HideAction"));
+    ASSERT_TRUE(pShow && pHide);
+    // Saved at once: all three made, the delay 500.
+    CBinStorageManager manager(m_pDocument->GetPOM());
+    CStorage* pStorage = manager.CreateStorage(pShow);
+    ASSERT_TRUE(pShow->Save(pStorage, false));
+    auto* pRef = dynamic_cast<CReference*>(pStorage->LoadObjectRef("Object"));
+    ASSERT_NE(pRef, nullptr);
+    EXPECT_STREQ(pRef->GetName(), "");
+    EXPECT_NE(dynamic_cast<CNormalEffect*>(pStorage->LoadObjectRef("Effect")), nullptr);
+    auto* pDelay = dynamic_cast<CExpression*>(pStorage->LoadObjectRef("Delay"));
+    ASSERT_NE(pDelay, nullptr);
+    EXPECT_STREQ(pDelay->GetExpressionAsString().c_str(), "500");
+
+    for (CShidAction* p : std::initializer_list<CShidAction*>{pShow, pHide}) {
+        p->GetObjReference()->SetName("Box");
+        p->GetDelayExpression()->SetConstInteger(120);
+        p->GetVelocity().SetVelocityType(1);
+        p->GetVelocity().ApplyVelocityType();
+    }
+    const std::vector<BYTE> show = Record(pShow, true);
+    const std::vector<BYTE> hide = Record(pHide, true);
+    ASSERT_EQ(show.size(), hide.size());
+    std::vector<size_t> differing;
+    for (size_t i = 0; i < show.size(); ++i) {
+        if (show[i] != hide[i])
+            differing.push_back(i);
+    }
+    EXPECT_EQ(differing, std::vector<size_t>{4}); // the last byte of the first id field
+
+    auto* pCopy = dynamic_cast<CShowAction*>(m_pEvent->CreateAction("ShowAction"));
+    ASSERT_EQ(Load(pCopy, show, true), 1);
+    EXPECT_EQ(pCopy->GetObjReference()->GetObjectA(), static_cast<CNamedObject*>(m_pBox));
+    EXPECT_STREQ(pCopy->GetDelayExpression()->GetExpressionAsString().c_str(), "120");
+    EXPECT_EQ(pCopy->GetVelocity().GetVelocityType(), 1);
+    EXPECT_EQ(pCopy->UnPrepare(m_pPage, nullptr), 1);
+
+    // Older forms: the delay as one number; the first has no curve or path.
+    CReference box("Box");
+    std::vector<BYTE> older = Record(&box);
+    older.insert(older.end(), {90, 0, 0, 0});
+    CNormalEffect effect;
+    const std::vector<BYTE> effectRecord = Record(&effect);
+    older.insert(older.end(), effectRecord.begin(), effectRecord.end());
+    ASSERT_EQ(Load(pCopy, PlugRecord(1, older), true), 1);
+    EXPECT_STREQ(pCopy->GetDelayExpression()->GetExpressionAsString().c_str(), "90");
+    std::vector<BYTE> second = older;
+    second.insert(second.end(), {3, 0, 0, 0});
+    ASSERT_EQ(Load(pCopy, PlugRecord(2, second), true), 1);
+    EXPECT_EQ(pCopy->GetVelocity().GetVelocityType(), 3);
+    std::vector<BYTE> strange = older;
+    strange[strange.size() - effectRecord.size() + 4] ^= 0xFF;
+    EXPECT_EQ(Load(pCopy, PlugRecord(1, strange), true), 0);
+}
+
+TEST_F(PageActionTest, StartStopAndPauseNameTheirObject)
+{
+    auto* pStart = dynamic_cast<CStartAction*>(m_pEvent->CreateAction("StartAction"));
+    ASSERT_NE(pStart, nullptr);
+    pStart->GetObjReference()->SetName("Box");
+    const std::vector<BYTE> plug = Record(pStart, true);
+    EXPECT_EQ(plug[20], 2);
+    auto* pCopy = dynamic_cast<CStartAction*>(m_pEvent->CreateAction("StartAction"));
+    ASSERT_EQ(Load(pCopy, plug, true), 1);
+    EXPECT_STREQ(pCopy->GetObjReference()->GetName(), "Box");
+
+    // The first form: three bytes before the reference.
+    CReference other("Other");
+    std::vector<BYTE> first = {7, 8, 9};
+    const std::vector<BYTE> ref = Record(&other);
+    first.insert(first.end(), ref.begin(), ref.end());
+    ASSERT_EQ(Load(pCopy, PlugRecord(1, first), true), 1);
+    EXPECT_STREQ(pCopy->GetObjReference()->GetName(), "Other");
+
+    // Its kind is made only by name, so a list passes over its record and reads on.
+    m_pEvent->CreateAction("ExitAction");
+    auto* pList = m_pDocument->GetPOM()->CreateTypedObject<CActionList>("ActionList");
+    ASSERT_GT(Load(pList, Record(m_pEvent->GetActions(false))), 0);
+    ASSERT_EQ(pList->GetCount(), 1);
+    EXPECT_NE(dynamic_cast<CExitAction*>(pList->GetHead()), nullptr);
+    pList->Delete();
 }
 
 } // namespace
