@@ -27,6 +27,7 @@
 #include <Px8ImpExp/PageAction.h>
 #include <Px8ImpExp/PauseAction.h>
 #include <Px8ImpExp/Px8Event.h>
+#include <Px8ImpExp/SetPropertyAction.h>
 #include <Px8ImpExp/ShellExecuteAction.h>
 #include <Px8ImpExp/ShowAction.h>
 #include <Px8ImpExp/StartAction.h>
@@ -89,6 +90,8 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterComFactoryClass<CStartAction>(GUID_NULL);
     factory.RegisterComFactoryClass<CStopAction>(GUID_NULL);
     factory.RegisterComFactoryClass<CPauseAction>(GUID_NULL);
+    factory.RegisterComFactoryClass<CSetPropertyAction>(
+        {0x911B17A1, 0x20CE, 0x11D3, {0xB7, 0x64, 0xDA, 0x93, 0xF1, 0x56, 0x7B, 0x0E}});
     // The only effect read back from records by its id, which heads its own records.
     factory.RegisterPlainFactoryClass<CNormalEffect>(
         {0x6E17E740, 0x0FB2, 0x11D0, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});

@@ -14,6 +14,7 @@
 #include <Px8ImpExp/PageReference.h>
 #include <Px8ImpExp/Px8Event.h>
 #include <Px8ImpExp/Reference.h>
+#include <Px8ImpExp/SetPropertyAction.h>
 #include <Px8ImpExp/ShowAction.h>
 #include <Px8ImpExp/StartAction.h>
 #include <Px8ImpExp/VelocityGenerator.h>
@@ -326,6 +327,71 @@ TEST_F(PageActionTest, StartStopAndPauseNameTheirObject)
     ASSERT_EQ(pList->GetCount(), 1);
     EXPECT_NE(dynamic_cast<CExitAction*>(pList->GetHead()), nullptr);
     pList->Delete();
+}
+
+TEST_F(PageActionTest, SetPropertyHoldsAConstantOrAnExpression)
+{
+    auto* p = dynamic_cast<CSetPropertyAction*>(m_pEvent->CreateAction("SetPropertyAction"));
+    ASSERT_NE(p, nullptr);
+    CComBSTR name;
+    EXPECT_EQ(p->get_Object(&name), E_FAIL);
+    VARIANT value;
+    VariantInit(&value);
+    EXPECT_EQ(p->get_Value(&value), E_FAIL);
+    {
+        CBinStorageManager manager(m_pDocument->GetPOM());
+        CStorage* pStorage = manager.CreateStorage(p);
+        ASSERT_TRUE(p->Save(pStorage, false));
+        EXPECT_STREQ(dynamic_cast<CReference*>(pStorage->LoadObjectRef("Object"))->GetName(), "");
+        EXPECT_FALSE(pStorage->HasProperty("ValueExp"));
+        auto* pDelay = dynamic_cast<CExpression*>(pStorage->LoadObjectRef("Delay"));
+        ASSERT_NE(pDelay, nullptr);
+        EXPECT_TRUE(pDelay->IsConstInteger());
+        EXPECT_STREQ(pDelay->GetExpressionAsString().c_str(), "0");
+    }
+
+    // As the export writes it: this object's text colour.
+    ASSERT_EQ(p->put_Object(CComBSTR("@ThisObject")), S_OK);
+    EXPECT_EQ(p->GetObjectFromRefWithVariableSupport(p->GetObjReference()), m_pBox);
+    p->put_Property(CComBSTR("TextColor"));
+    value.vt = VT_UI4;
+    value.ulVal = 0x00FF8000;
+    ASSERT_EQ(p->put_Value(value), S_OK);
+    auto* pCopy = dynamic_cast<CSetPropertyAction*>(m_pEvent->CreateAction("SetPropertyAction"));
+    ASSERT_EQ(Load(pCopy, Record(p, true), true), 1);
+    EXPECT_EQ(pCopy->GetValue().vt, VT_UI4);
+    EXPECT_EQ(pCopy->GetValue().ulVal, 0x00FF8000u);
+    EXPECT_EQ(pCopy->GetValueType(), VT_UI4);
+    EXPECT_STREQ(pCopy->GetProperty().c_str(), "TextColor");
+    EXPECT_FALSE(pCopy->HasValueExpression());
+
+    // The last setter decides.
+    EXPECT_EQ(p->put_Expression(CComBSTR("Box.X + 1")), S_OK);
+    p->SetValueType(VT_I4);
+    ASSERT_EQ(Load(pCopy, Record(p, true), true), 1);
+    ASSERT_TRUE(pCopy->HasValueExpression());
+    EXPECT_STREQ(pCopy->GetValueExpression()->GetExpressionAsString().c_str(), "Box.X + 1");
+    EXPECT_EQ(pCopy->GetValueType(), VT_I4);
+    EXPECT_EQ(p->put_Expression(CComBSTR("Box.")), E_FAIL);
+    ASSERT_EQ(p->put_Value(value), S_OK);
+    EXPECT_FALSE(p->HasValueExpression());
+    CBinStorageManager manager(m_pDocument->GetPOM());
+    CStorage* pStorage = manager.CreateStorage(p);
+    ASSERT_TRUE(p->Save(pStorage, false));
+    EXPECT_FALSE(pStorage->HasProperty("ValueExp"));
+    EXPECT_FALSE(pStorage->HasProperty("Type"));
+    EXPECT_TRUE(pStorage->HasProperty("Value"));
+
+    // The first form: a constant, then the delay as a number.
+    CReference box("Box");
+    std::vector<BYTE> first = Record(&box);
+    first.insert(first.end(), {1, 0, 'X', 3, 0, 7, 0, 0, 0, 250, 0, 0, 0});
+    ASSERT_EQ(Load(pCopy, PlugRecord(1, first), true), 1);
+    EXPECT_STREQ(pCopy->GetProperty().c_str(), "X");
+    EXPECT_EQ(pCopy->GetValueType(), VT_I4);
+    EXPECT_EQ(pCopy->GetValue().lVal, 7);
+    EXPECT_TRUE(pCopy->GetDelayExpression()->IsConstInteger());
+    EXPECT_STREQ(pCopy->GetDelayExpression()->GetExpressionAsString().c_str(), "250");
 }
 
 } // namespace
