@@ -410,3 +410,28 @@ void CAction::LoadSlotEffect(CStorage* pStorage, const char* pszName, ObjectSlot
     if (pEffect)
         pEffect->SetOwner(this);
 }
+
+CActionList* CAction::GetSlotList(ObjectSlot& slot)
+{
+    const bool bNew = !slot.pObject;
+    auto* pList = dynamic_cast<CActionList*>(GetSlotObject(slot, "ActionList"));
+    if (bNew && pList)
+        pList->SetOwner(this);
+    return pList;
+}
+
+void CAction::LoadSlotList(CStorage* pStorage, const char* pszName, ObjectSlot& slot)
+{
+    auto* pList = vault::FastCast<CActionList>(pStorage->LoadObjectRef(pszName));
+    if (pList && CChild::IsStoredUnderOtherOwner(pStorage, pList, this))
+        pList = nullptr;
+    SetSlot(slot, pList);
+}
+
+bool CAction::ForgetSlotChild(ObjectSlot& slot, CChild* pChild)
+{
+    if (!pChild || !slot.pObject || dynamic_cast<CPersistentObject*>(pChild) != slot.pObject)
+        return false;
+    slot.pObject = nullptr;
+    return true;
+}

@@ -131,6 +131,12 @@ protected:
     bool LoadSlotEffectM7(CJInStreamWrapper& in, ObjectSlot& slot);
     /// A stored effect another owner holds is not taken.
     void LoadSlotEffect(CStorage* pStorage, const char* pszName, ObjectSlot& slot);
+    /// A nested action list, made on first use and owned by the action.
+    CActionList* GetSlotList(ObjectSlot& slot);
+    /// A stored list the stream gives another owner is not taken.
+    void LoadSlotList(CStorage* pStorage, const char* pszName, ObjectSlot& slot);
+    /// Forgets the slot's object when it is the child; whether it was.
+    static bool ForgetSlotChild(ObjectSlot& slot, CChild* pChild);
 
 private:
     CStringEx m_description;
