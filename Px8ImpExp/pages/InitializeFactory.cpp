@@ -16,6 +16,7 @@
 #include <Px8ImpExp/ExecAction.h>
 #include <Px8ImpExp/ExitAction.h>
 #include <Px8ImpExp/Expression.h>
+#include <Px8ImpExp/FileAssignAction.h>
 #include <Px8ImpExp/FileDelAction.h>
 #include <Px8ImpExp/FileReadAction.h>
 #include <Px8ImpExp/FileWriteAction.h>
@@ -27,11 +28,13 @@
 #include <Px8ImpExp/IniAction.h>
 #include <Px8ImpExp/IntVariable.h>
 #include <Px8ImpExp/LayoutObjectList.h>
+#include <Px8ImpExp/ListboxAction.h>
 #include <Px8ImpExp/LogDataAction.h>
 #include <Px8ImpExp/LogFileAction.h>
 #include <Px8ImpExp/LogStartAction.h>
 #include <Px8ImpExp/LogStopAction.h>
 #include <Px8ImpExp/LoopAction.h>
+#include <Px8ImpExp/MoveCursorAction.h>
 #include <Px8ImpExp/MsgBoxAction.h>
 #include <Px8ImpExp/NormalEffect.h>
 #include <Px8ImpExp/ObjectVariable.h>
@@ -41,6 +44,7 @@
 #include <Px8ImpExp/Px8Event.h>
 #include <Px8ImpExp/ReportAction.h>
 #include <Px8ImpExp/ScriptAction.h>
+#include <Px8ImpExp/SetCursorAction.h>
 #include <Px8ImpExp/SetPropertyAction.h>
 #include <Px8ImpExp/ShellExecuteAction.h>
 #include <Px8ImpExp/ShowAction.h>
@@ -134,6 +138,13 @@ void InitializeFactory(CPx8Factory& factory)
         {0xC2176400, 0xD36A, 0x11D1, {0xA1, 0xC7, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
     factory.RegisterComFactoryClass<CReportAction>(
         {0x71B218A2, 0x74B7, 0x11D2, {0xA9, 0xDE, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
+    factory.RegisterComFactoryClass<CSetCursorAction>(
+        {0x6D0CD7E2, 0x7905, 0x11D0, {0x89, 0xC5, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});
+    factory.RegisterComFactoryClass<CMoveCursorAction>(
+        {0x6D0CD7E3, 0x7905, 0x11D0, {0x89, 0xC5, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});
+    factory.RegisterComFactoryClass<CFileAssignAction>(
+        {0x0BB9B191, 0x8644, 0x11D0, {0xA0, 0x60, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
+    factory.RegisterComFactoryClass<CListboxAction>(GUID_NULL);
     // The only effect read back from records by its id, which heads its own records.
     factory.RegisterPlainFactoryClass<CNormalEffect>(
         {0x6E17E740, 0x0FB2, 0x11D0, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});
