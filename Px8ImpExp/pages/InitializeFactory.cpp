@@ -53,6 +53,7 @@
 #include <Px8ImpExp/StringTable.h>
 #include <Px8ImpExp/StringVariable.h>
 #include <Px8ImpExp/SysVarList.h>
+#include <Px8ImpExp/TimeLine.h>
 #include <Px8ImpExp/VarList.h>
 
 // Type names and class ids are stored in files: the order and the texts are part of the
@@ -145,6 +146,9 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterComFactoryClass<CFileAssignAction>(
         {0x0BB9B191, 0x8644, 0x11D0, {0xA0, 0x60, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
     factory.RegisterComFactoryClass<CListboxAction>(GUID_NULL);
+    factory.RegisterComFactoryClass<CTimeLine>(
+        {0x9FEC4AE0, 0x9D4C, 0x11D0, {0xA0, 0x88, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
+    factory.RegisterPlainFactoryClass<CTimeLineElement>(GUID_NULL);
     // The only effect read back from records by its id, which heads its own records.
     factory.RegisterPlainFactoryClass<CNormalEffect>(
         {0x6E17E740, 0x0FB2, 0x11D0, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});

@@ -1,6 +1,8 @@
 // Cursor, list-box and file-assign actions: their settings, older records and the shared file.
 #include "PresentationFixture.h"
 
+#include <Px8ImpExp/ActionList.h>
+#include <Px8ImpExp/EventList.h>
 #include <Px8ImpExp/Expression.h>
 #include <Px8ImpExp/FileAssignAction.h>
 #include <Px8ImpExp/IntVariable.h>
@@ -12,11 +14,13 @@
 #include <Px8ImpExp/Px8Event.h>
 #include <Px8ImpExp/Reference.h>
 #include <Px8ImpExp/SetCursorAction.h>
+#include <Px8ImpExp/TimeLine.h>
 #include <Px8ImpExp/VarList.h>
 #include <Vault/BinStorageManager.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -188,6 +192,94 @@ TEST_F(CursorActionTest, FileAssignmentsAndTheSharedFile)
     EXPECT_EQ(CFileAssignAction::GetFileHandle(false), 0);
     CFileAssignAction::m_CurrentFile = "";
     CFileAssignAction::m_CurrentPos = 0;
+}
+
+TEST_F(CursorActionTest, TimeLinesKeepTheirEntriesInOrder)
+{
+    auto* pLine = Add<CTimeLine>("TimeLine");
+    ASSERT_NE(pLine, nullptr);
+    // A new time line: its view settings and the closing byte.
+    const std::vector<BYTE> fresh = Record(pLine);
+    ASSERT_EQ(fresh.size(), 22u + 13u);
+    const std::vector<BYTE> settings = {100, 0, 0x88, 0x13, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(std::equal(settings.begin(), settings.end(), fresh.begin() + 22));
+
+    auto* pFirst = m_pDocument->GetPOM()->CreateTypedObject<CSetCursorAction>("SetCursorAction");
+    pFirst->m_type = 3;
+    auto* pSecond = m_pDocument->GetPOM()->CreateTypedObject<CMoveCursorAction>("MoveCursorAction");
+    ASSERT_NE(pLine->AddEntry(pFirst, 250, 1), nullptr);
+    ASSERT_NE(pLine->AddEntry(pSecond, 1000, 0), nullptr);
+    pLine->SetScroll(40, 2);
+    EXPECT_EQ(pFirst->GetObjectA(), m_pBox); // up through the entry and the time line
+
+    auto* pCopy = Add<CTimeLine>("TimeLine");
+    ASSERT_EQ(Load(pCopy, Record(pLine)), 1);
+    EXPECT_EQ(pCopy->GetScrollTime(), 40u);
+    EXPECT_EQ(pCopy->GetScrollRow(), 2);
+    CTimeLineElement* pEntry = pCopy->GetHead();
+    ASSERT_NE(pEntry, nullptr);
+    EXPECT_EQ(pEntry->m_delay, 250u);
+    EXPECT_EQ(pEntry->m_row, 1);
+    auto* pCursor = dynamic_cast<CSetCursorAction*>(pEntry->GetAction());
+    ASSERT_NE(pCursor, nullptr);
+    EXPECT_EQ(pCursor->m_type, 3);
+    ASSERT_NE(pEntry->m_pNext, nullptr);
+    EXPECT_NE(dynamic_cast<CMoveCursorAction*>(pEntry->m_pNext->GetAction()), nullptr);
+    EXPECT_EQ(pEntry->m_pNext->m_pNext, nullptr);
+    EXPECT_EQ(Record(pCopy), Record(pLine));
+
+    // The first form has no scroll position.
+    std::vector<BYTE> first(fresh.begin(), fresh.begin() + 22);
+    first.insert(first.end(), {50, 0, 10, 0, 0, 0, 0});
+    const DWORD length = 7;
+    std::memcpy(first.data(), &length, 4);
+    first[20] = 1;
+    ASSERT_EQ(Load(pCopy, first), 1);
+    EXPECT_EQ(pCopy->GetGrid(), 50);
+    EXPECT_EQ(pCopy->GetZoom(), 10u);
+
+    // Deleting the time line deletes its entries and their actions.
+    const GUID actionId = pFirst->GetObjectId();
+    pLine->Delete();
+    EXPECT_EQ(m_pDocument->GetPOM()->GetObjectA(actionId), nullptr);
+}
+
+TEST_F(CursorActionTest, TimeLinesComeBackFromTheObjectStore)
+{
+    auto* pLine = Add<CTimeLine>("TimeLine");
+    pLine->SetGrid(20);
+    auto* pAction = m_pDocument->GetPOM()->CreateTypedObject<CSetCursorAction>("SetCursorAction");
+    pAction->m_type = 5;
+    pLine->AddEntry(pAction, 300, 4);
+    pLine->AddEntry(m_pDocument->GetPOM()->CreateTypedObject<CMoveCursorAction>("MoveCursorAction"),
+                    600, 0);
+    const GUID pageId = Id("Page");
+    Pages().ReleasePage(m_pPage);
+    ASSERT_EQ(m_pDocument->Save(), 1);
+    Close();
+
+    MakeDocument();
+    ASSERT_EQ(m_pDocument->Open(m_folder.Path("cursor.px8").c_str(), 0), 1);
+    m_pPage = Pages().LoadPage(pageId);
+    auto* pBox = dynamic_cast<CLayoutObject*>(m_pPage->GetObjectByName("Box"));
+    ASSERT_NE(pBox, nullptr);
+    auto* pCopy = dynamic_cast<CTimeLine*>(
+        pBox->PeekEventList()->GetEvent(kCursorEventId)->GetActions(false)->GetHead());
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_EQ(pCopy->GetGrid(), 20);
+    CTimeLineElement* pEntry = pCopy->GetHead();
+    ASSERT_NE(pEntry, nullptr);
+    EXPECT_EQ(pEntry->m_delay, 300u);
+    EXPECT_EQ(pEntry->m_row, 4);
+    ASSERT_NE(dynamic_cast<CSetCursorAction*>(pEntry->GetAction()), nullptr);
+    EXPECT_EQ(dynamic_cast<CSetCursorAction*>(pEntry->GetAction())->m_type, 5);
+    ASSERT_NE(pEntry->m_pNext, nullptr);
+    EXPECT_EQ(pEntry->m_pNext, pCopy->GetTail());
+    EXPECT_EQ(pEntry->m_pNext->m_delay, 600u);
+    px8test::CPageTreeTestView view(m_pDocument);
+    m_pPage->PreparePage(&view);
+    EXPECT_EQ(pEntry->GetAction()->GetObjectA(), pBox);
+    m_pPage->UnPreparePage(&view);
 }
 
 } // namespace
