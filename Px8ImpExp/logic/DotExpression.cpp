@@ -1,7 +1,14 @@
 #include "DotExpression.h"
 
+#include "ObjectConstant.h"
+#include "Reference.h"
+
+#include <Px8ImpExp/JInStreamWrapper.h>
+#include <Px8ImpExp/JOutStreamWrapper.h>
+
 #include <oleauto.h>
 
+#include <memory>
 #include <string>
 
 namespace express {
@@ -39,6 +46,40 @@ CStringEx CDotExpression::GetExpString() const
     text += ".";
     text += m_property;
     return text;
+}
+
+void CDotExpression::Load(CJInStreamWrapper& in, unsigned short version)
+{
+    delete m_pObject;
+    m_pObject = nullptr;
+    if (m_oldCode == 0x00CE) {
+        CStringEx name;
+        in >> name >> m_property;
+        m_pObject = new CObjectConstant(name.c_str());
+        return;
+    }
+    if (m_oldCode >= 0x1018 && m_oldCode <= 0x101C) {
+        unsigned char bPresent = 0;
+        in >> bPresent;
+        if (bPresent) {
+            unsigned short unused = 0;
+            in >> unused;
+            const auto pRef = std::make_unique<CReference>();
+            in.Load(pRef.get());
+            m_pObject = new CObjectConstant(pRef->GetName());
+        }
+        // The right and bottom edges become sums once the node is read.
+        m_property = m_oldCode == 0x1018 ? "X" : m_oldCode == 0x1019 ? "Y" : "Visible";
+        return;
+    }
+    m_pObject = LoadOperand(in, version);
+    in >> m_property;
+}
+
+void CDotExpression::Save(CJOutStreamWrapper& out)
+{
+    SaveOperand(out, m_pObject);
+    out << m_property;
 }
 
 } // namespace express

@@ -28,10 +28,14 @@ public:
     CPx8Variant* Evaluate(CPage* pPage) override;
     CStringEx GetExpString() const override;
     unsigned short GetExpType() const override { return 0x4027; }
+    void Load(CJInStreamWrapper& in, unsigned short version) override;
+    void Save(CJOutStreamWrapper& out) override;
 
     CExpressionInternal* GetObject() const { return m_pObject; }
     const CStringEx& GetProperty() const { return m_property; }
     unsigned short GetOldCode() const { return m_oldCode; }
+    /// The code of the older record form the body is to be read in.
+    void SetOldCode(unsigned short code) { m_oldCode = code; }
 
 protected:
     CExpressionInternal* m_pObject = nullptr;

@@ -2,6 +2,9 @@
 
 #include "Parser.h"
 
+#include <Px8ImpExp/JInStreamWrapper.h>
+#include <Px8ImpExp/JOutStreamWrapper.h>
+
 namespace express {
 
 CPx8Variant* CExpPara1::Evaluate(CPage* pPage)
@@ -18,6 +21,16 @@ CStringEx CExpPara1::GetExpString() const
     text += m_pOperand->GetExpString();
     text += ")";
     return text;
+}
+
+void CExpPara1::Load(CJInStreamWrapper& in, unsigned short version)
+{
+    SetOperand(LoadOperand(in, version));
+}
+
+void CExpPara1::Save(CJOutStreamWrapper& out)
+{
+    SaveOperand(out, m_pOperand);
 }
 
 void CExpPara1::SetOperand(CExpressionInternal* pOperand)

@@ -22,6 +22,8 @@ public:
 
     CPx8Variant* Evaluate(CPage* pPage) override;
     CStringEx GetExpString() const override;
+    void Load(CJInStreamWrapper& in, unsigned short version) override;
+    void Save(CJOutStreamWrapper& out) override;
 
     CExpressionInternal* GetOperand() const { return m_pOperand; }
     /// Takes ownership; the operand held before is deleted.

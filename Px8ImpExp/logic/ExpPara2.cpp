@@ -2,6 +2,9 @@
 
 #include "Parser.h"
 
+#include <Px8ImpExp/JInStreamWrapper.h>
+#include <Px8ImpExp/JOutStreamWrapper.h>
+
 namespace express {
 
 CExpPara2::~CExpPara2()
@@ -52,6 +55,18 @@ int CExpPara2::CommonKind(const CPx8Variant& left, const CPx8Variant& right)
     if (l == CPx8Variant::kFloat || r == CPx8Variant::kFloat)
         return CPx8Variant::kFloat;
     return CPx8Variant::kInteger;
+}
+
+void CExpPara2::Load(CJInStreamWrapper& in, unsigned short version)
+{
+    SetLeft(LoadOperand(in, version));
+    SetRight(LoadOperand(in, version));
+}
+
+void CExpPara2::Save(CJOutStreamWrapper& out)
+{
+    SaveOperand(out, m_pLeft);
+    SaveOperand(out, m_pRight);
 }
 
 } // namespace express

@@ -24,6 +24,8 @@ public:
 
     CPx8Variant* Evaluate(CPage* pPage) override;
     CStringEx GetExpString() const override;
+    void Load(CJInStreamWrapper& in, unsigned short version) override;
+    void Save(CJOutStreamWrapper& out) override;
 
     CExpressionInternal* GetLeft() const { return m_pLeft; }
     CExpressionInternal* GetRight() const { return m_pRight; }

@@ -2,6 +2,9 @@
 
 #include "Parser.h"
 
+#include <Px8ImpExp/JInStreamWrapper.h>
+#include <Px8ImpExp/JOutStreamWrapper.h>
+
 namespace express {
 
 CExpPara3::CExpPara3(const CExpPara3& other)
@@ -46,6 +49,18 @@ void CExpPara3::SetOperand(int index, CExpressionInternal* pOperand)
     if (pOperand != m_pOperands[index])
         delete m_pOperands[index];
     m_pOperands[index] = pOperand;
+}
+
+void CExpPara3::Load(CJInStreamWrapper& in, unsigned short version)
+{
+    for (int i = 0; i < 3; ++i)
+        SetOperand(i, LoadOperand(in, version));
+}
+
+void CExpPara3::Save(CJOutStreamWrapper& out)
+{
+    for (CExpressionInternal* pOperand : m_pOperands)
+        SaveOperand(out, pOperand);
 }
 
 } // namespace express

@@ -20,6 +20,8 @@ public:
 
     CPx8Variant* Evaluate(CPage* pPage) override;
     CStringEx GetExpString() const override;
+    void Load(CJInStreamWrapper& in, unsigned short version) override;
+    void Save(CJOutStreamWrapper& out) override;
 
     CExpressionInternal* GetOperand(int index) const { return m_pOperands[index]; }
     /// Takes ownership; the operand held before is deleted.

@@ -1,5 +1,9 @@
 #include "ExpressionInternal.h"
 
+#include <Px8ImpExp/Expression.h>
+#include <Px8ImpExp/JInStreamWrapper.h>
+#include <Px8ImpExp/JOutStreamWrapper.h>
+
 #include <memory>
 
 namespace express {
@@ -24,6 +28,20 @@ CStringEx CExpressionInternal::OperandText(const CExpressionInternal* pOperand)
 CExpressionInternal* CExpressionInternal::CloneOperand(const CExpressionInternal* pOperand)
 {
     return pOperand ? pOperand->Clone() : nullptr;
+}
+
+void CExpressionInternal::SaveOperand(CJOutStreamWrapper& out, CExpressionInternal* pOperand)
+{
+    out << static_cast<unsigned char>(pOperand ? 1 : 0);
+    if (pOperand)
+        CExpression::SaveExp(out, pOperand);
+}
+
+CExpressionInternal* CExpressionInternal::LoadOperand(CJInStreamWrapper& in, unsigned short version)
+{
+    unsigned char bPresent = 0;
+    in >> bPresent;
+    return bPresent ? CExpression::LoadExp(in, version) : nullptr;
 }
 
 } // namespace express

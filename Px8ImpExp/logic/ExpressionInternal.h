@@ -35,6 +35,9 @@ protected:
     static CPx8Variant EvaluateOperand(CExpressionInternal* pOperand, CPage* pPage);
     static CStringEx OperandText(const CExpressionInternal* pOperand);
     static CExpressionInternal* CloneOperand(const CExpressionInternal* pOperand);
+    /// A presence byte, then the operand's node record when there is one.
+    static void SaveOperand(CJOutStreamWrapper& out, CExpressionInternal* pOperand);
+    static CExpressionInternal* LoadOperand(CJInStreamWrapper& in, unsigned short version);
 };
 
 } // namespace express

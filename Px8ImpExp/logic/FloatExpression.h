@@ -14,6 +14,9 @@ public:
 
     CExpressionInternal* Clone() const override { return new CFloatExpression(*this); }
     unsigned short GetExpType() const override { return 0x000F; }
+    /// A byte more than the other functions of one argument, with nothing in it.
+    void Load(CJInStreamWrapper& in, unsigned short version) override;
+    void Save(CJOutStreamWrapper& out) override;
 
 protected:
     CPx8Variant Compute(const CPx8Variant& a) const override;

@@ -19,6 +19,9 @@ public:
     /// Fifteen significant digits, so that 2.0 writes "2." and reads back as a float.
     CStringEx GetExpString() const override { return CPx8Variant(m_value).GetString(); }
     unsigned short GetExpType() const override { return 0x30CA; }
+    /// 8 bytes; 4 in records before version 2.
+    void Load(CJInStreamWrapper& in, unsigned short version) override;
+    void Save(CJOutStreamWrapper& out) override;
 
     double GetValue() const { return m_value; }
 

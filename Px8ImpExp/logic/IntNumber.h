@@ -20,6 +20,8 @@ public:
     CPx8Variant* Evaluate(CPage*) override { return new CPx8Variant(static_cast<long>(m_value)); }
     CStringEx GetExpString() const override;
     unsigned short GetExpType() const override { return 0x10CA; }
+    void Load(CJInStreamWrapper& in, unsigned short version) override;
+    void Save(CJOutStreamWrapper& out) override;
 
     int32_t GetValue() const { return m_value; }
 

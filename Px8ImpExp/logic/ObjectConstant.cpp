@@ -3,6 +3,9 @@
 #include "LayoutObject.h"
 #include "Page.h"
 
+#include <Px8ImpExp/JInStreamWrapper.h>
+#include <Px8ImpExp/JOutStreamWrapper.h>
+
 namespace express {
 
 CPx8Variant* CObjectConstant::Evaluate(CPage* pPage)
@@ -13,6 +16,16 @@ CPx8Variant* CObjectConstant::Evaluate(CPage* pPage)
     if (!pObject)
         return new CPx8Variant();
     return new CPx8Variant(static_cast<IDispatch*>(static_cast<IScriptLayoutObject*>(pObject)));
+}
+
+void CObjectConstant::Load(CJInStreamWrapper& in, unsigned short)
+{
+    in >> m_name;
+}
+
+void CObjectConstant::Save(CJOutStreamWrapper& out)
+{
+    out << m_name;
 }
 
 } // namespace express

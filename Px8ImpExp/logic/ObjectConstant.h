@@ -20,6 +20,8 @@ public:
     CPx8Variant* Evaluate(CPage* pPage) override;
     CStringEx GetExpString() const override { return m_name; }
     unsigned short GetExpType() const override { return 0x40CA; }
+    void Load(CJInStreamWrapper& in, unsigned short version) override;
+    void Save(CJOutStreamWrapper& out) override;
 
     const CStringEx& GetName() const { return m_name; }
 

@@ -27,6 +27,15 @@ std::string Px8VariantNumberText(const OLECHAR* psz, UINT length)
     return text;
 }
 
+// Truncates through 64 bits and keeps the low 32, as the machine's conversion does; a value
+// beyond 64 bits (infinities, NaN) is the conversion's marker value, whose low half is 0.
+long Px8VariantTruncate(double value)
+{
+    if (!(value > -9.2e18 && value < 9.2e18))
+        return 0;
+    return static_cast<LONG>(static_cast<long long>(value));
+}
+
 long Px8VariantReadInteger(BSTR bstr)
 {
     if (!bstr)
@@ -298,9 +307,9 @@ long CPx8Variant::GetInteger() const
     case VT_UI4:
         return lVal;
     case VT_R4:
-        return static_cast<LONG>(static_cast<long long>(fltVal));
+        return Px8VariantTruncate(fltVal);
     case VT_R8:
-        return static_cast<LONG>(static_cast<long long>(dblVal));
+        return Px8VariantTruncate(dblVal);
     case VT_BSTR:
         return Px8VariantReadInteger(bstrVal);
     case VT_BOOL:

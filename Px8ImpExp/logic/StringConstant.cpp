@@ -1,5 +1,8 @@
 #include "StringConstant.h"
 
+#include <Px8ImpExp/JInStreamWrapper.h>
+#include <Px8ImpExp/JOutStreamWrapper.h>
+
 namespace express {
 
 CStringEx CStringConstant::GetExpString() const
@@ -25,6 +28,18 @@ CStringEx CStringConstant::GetExpString() const
     }
     text += '"';
     return CStringEx(text.c_str());
+}
+
+void CStringConstant::Load(CJInStreamWrapper& in, unsigned short)
+{
+    CStringEx text;
+    in >> text;
+    m_text = text.c_str();
+}
+
+void CStringConstant::Save(CJOutStreamWrapper& out)
+{
+    out << m_text.c_str();
 }
 
 } // namespace express

@@ -21,6 +21,8 @@ public:
     /// Quoted, with "|" escaping quotes, line ends and itself.
     CStringEx GetExpString() const override;
     unsigned short GetExpType() const override { return 0x20CA; }
+    void Load(CJInStreamWrapper& in, unsigned short version) override;
+    void Save(CJOutStreamWrapper& out) override;
     virtual bool IsEmpty() const { return m_text.empty(); }
 
     const char* GetText() const { return m_text.c_str(); }

@@ -3,6 +3,9 @@
 #include "Page.h"
 #include "Variable.h"
 
+#include <Px8ImpExp/JInStreamWrapper.h>
+#include <Px8ImpExp/JOutStreamWrapper.h>
+
 namespace express {
 
 CVariable* CVarReference::FindVariable(CPage* pPage) const
@@ -34,6 +37,16 @@ CPx8Variant* CVarReference::Evaluate(CPage* pPage)
     default:
         return new CPx8Variant(0L);
     }
+}
+
+void CVarReference::Load(CJInStreamWrapper& in, unsigned short)
+{
+    in >> m_name;
+}
+
+void CVarReference::Save(CJOutStreamWrapper& out)
+{
+    out << m_name;
 }
 
 } // namespace express

@@ -21,6 +21,8 @@ public:
     CPx8Variant* Evaluate(CPage* pPage) override;
     CStringEx GetExpString() const override { return m_name; }
     unsigned short GetExpType() const override { return 0x00CB; }
+    void Load(CJInStreamWrapper& in, unsigned short version) override;
+    void Save(CJOutStreamWrapper& out) override;
     virtual CVariable* FindVariable(CPage* pPage) const;
 
     const CStringEx& GetName() const { return m_name; }

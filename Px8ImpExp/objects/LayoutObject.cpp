@@ -2,6 +2,7 @@
 
 #include "Shadow.h"
 
+#include <Px8ImpExp/EventList.h>
 #include <Px8ImpExp/LayoutObjectList.h>
 #include <Px8ImpExp/Page.h>
 #include <Px8ImpExp/Px8Document.h>
@@ -76,7 +77,7 @@ BOOL CLayoutObject::InsideObj(POINT point)
            && point.y < m_position.bottom;
 }
 
-BOOL CLayoutObject::Prepare(CPx8View*)
+BOOL CLayoutObject::Prepare(CPx8View* pView)
 {
     if (!GetNamePool()) {
         if (CPage* pPage = GetPage())
@@ -85,11 +86,15 @@ BOOL CLayoutObject::Prepare(CPx8View*)
     m_prepared = m_position;
     m_onTopAnimating = 0;
     m_requestedOnTopAnimating = 0;
+    if (CEventList* pEvents = PeekEventList())
+        pEvents->Prepare(GetPage(), pView);
     return TRUE;
 }
 
-BOOL CLayoutObject::UnPrepare(CPx8View*)
+BOOL CLayoutObject::UnPrepare(CPx8View* pView)
 {
+    if (CEventList* pEvents = PeekEventList())
+        pEvents->UnPrepare(GetPage(), pView);
     return TRUE;
 }
 
@@ -198,6 +203,7 @@ void CLayoutObject::EndChangeProperties(CPx8View* pView)
 
 void CLayoutObject::Destroy()
 {
+    COwner::Destroy();
     CChild::Destroy();
     CNamedObject::Destroy();
     DestroyObjectSurface();
@@ -209,7 +215,8 @@ void CLayoutObject::Destroy()
 
 bool CLayoutObject::Save(CStorage* pStorage, bool bDeep)
 {
-    if (!CNamedObject::Save(pStorage, bDeep) || !CPersistentListElement::Save(pStorage, bDeep))
+    if (!CNamedObject::Save(pStorage, bDeep) || !CPersistentListElement::Save(pStorage, bDeep)
+        || !CEventSource::Save(pStorage, bDeep))
         return false;
     pStorage->Save("Show", static_cast<LONG>(m_bShow));
     pStorage->Save("Keywords", m_keywords.c_str());
@@ -236,7 +243,8 @@ bool CLayoutObject::Save(CStorage* pStorage, bool bDeep)
 
 bool CLayoutObject::Load(CStorage* pStorage)
 {
-    if (!CNamedObject::Load(pStorage) || !CPersistentListElement::Load(pStorage))
+    if (!CNamedObject::Load(pStorage) || !CPersistentListElement::Load(pStorage)
+        || !CEventSource::Load(pStorage))
         return false;
     auto loadInt = [pStorage](const char* pszName, int& target) {
         LONG value = 0;

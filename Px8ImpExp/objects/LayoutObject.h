@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Px8ImpExp/ComTypeInfoHolder2.h>
+#include <Px8ImpExp/EventSource.h>
 #include <Px8ImpExp/IScriptLayoutObject.h>
 #include <Px8ImpExp/Keyword.h>
 #include <Px8ImpExp/NamedObject.h>
@@ -24,6 +25,7 @@ class CShadow;
 class PX8IMPEXP_EXPORT CLayoutObject
     : public CNamedObject,
       public CPersistentListElement,
+      public CEventSource,
       public CPx8ComObject,
       public ATL::IDispatchImpl<IScriptLayoutObject, &IID_IScriptLayoutObject,
                                 &LIBID_PravexKernelLib, 1, 0, CComTypeInfoHolder2<100>>,
@@ -84,6 +86,9 @@ public:
     virtual void InvalidateObjectSurface(int) {}
 
     CLayoutObject* GetObjectA() override { return this; }
+
+    void DeleteAllChildren() override { CEventSource::DeleteAllChildren(); }
+    bool RemoveChild(CChild* pChild) override { return CEventSource::RemoveChild(pChild); }
 
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;

@@ -6,6 +6,8 @@
 #include <Px8ImpExp/PageNode.h>
 #include <Px8ImpExp/PageReference.h>
 #include <Px8ImpExp/Px8Document.h>
+#include <Px8ImpExp/SysVarList.h>
+#include <Px8ImpExp/VarList.h>
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
 #include <Vault/TypeCast.h>
@@ -59,6 +61,8 @@ void CPage::PreparePage(CPx8View* pView)
         pMaster->PreparePage(pView);
     if (CPage* pTop = GetTopMasterPage())
         pTop->PreparePage(pView);
+    if (m_pVarList)
+        m_pVarList->Init();
     if (m_pObjectList)
         m_pObjectList->Prepare(pView);
 }
@@ -123,10 +127,28 @@ CLayoutObjectList* CPage::GetObjectList()
     return m_pObjectList;
 }
 
-CVariable* CPage::GetVariable(const char*)
+CVarList* CPage::GetVarList(int bCreate)
 {
-    // Neither pages nor documents hold variable lists yet.
-    return nullptr;
+    if (!m_pVarList && bCreate && GetPOM()) {
+        m_pVarList = GetPOM()->CreateTypedObject<CVarList>("VarList");
+        m_varListId = m_pVarList ? m_pVarList->GetObjectId() : ID_NULL_OBJECT;
+    }
+    return m_pVarList;
+}
+
+CVariable* CPage::GetVariable(const char* pszName)
+{
+    if (m_pVarList) {
+        if (CVariable* pVariable = m_pVarList->GetVar(pszName))
+            return pVariable;
+    }
+    CPx8Document* pDocument = GetDocument();
+    if (!pDocument)
+        return nullptr;
+    if (CVariable* pVariable = pDocument->GetVariable(pszName))
+        return pVariable;
+    CSysVarList* pSystem = pDocument->GetSysVarList();
+    return pSystem ? pSystem->GetVar(pszName) : nullptr;
 }
 
 CLayoutObject* CPage::CreateObject(const char* pszType, const char* pszName, const char* pszAnchor)
@@ -255,6 +277,11 @@ void CPage::ClearMasterPage()
 
 void CPage::DeleteAllChildren()
 {
+    if (CVarList* pVarList = m_pVarList) {
+        m_pVarList = nullptr;
+        if (StillHeld(pVarList, m_varListId))
+            pVarList->Delete();
+    }
     if (CLayoutObjectList* pList = m_pObjectList) {
         m_pObjectList = nullptr;
         pList->Delete();
@@ -295,6 +322,7 @@ bool CPage::Save(CStorage* pStorage, bool bDeep)
     pStorage->SaveObjectRef("PageNode", m_pPageNode, false);
     pStorage->SaveObjectRef("MasterPage", m_pMasterPageRef, bDeep);
     pStorage->SaveObjectRef("TopMasterPage", m_pTopMasterPageRef, bDeep);
+    pStorage->SaveObjectRef("Variables", m_pVarList, bDeep);
     pStorage->Save("Search", static_cast<LONG>(m_bSearch));
     pStorage->Save("Keywords", m_keywords.c_str());
     return true;
@@ -324,6 +352,8 @@ bool CPage::Load(CStorage* pStorage)
         m_pTopMasterPageRef = nullptr; // one reference cannot be deleted twice
     m_topMasterPageRefId =
         m_pTopMasterPageRef ? m_pTopMasterPageRef->GetObjectId() : ID_NULL_OBJECT;
+    m_pVarList = vault::FastCast<CVarList>(pStorage->LoadObjectRef("Variables"));
+    m_varListId = m_pVarList ? m_pVarList->GetObjectId() : ID_NULL_OBJECT;
     LONG value = 0;
     if (pStorage->Load("Search", value))
         m_bSearch = value;

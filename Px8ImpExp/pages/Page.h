@@ -15,6 +15,7 @@ class CPageNode;
 class CPageReference;
 class CPx8View;
 class CReference;
+class CVarList;
 class CVariable;
 
 /// One page of a presentation: its background, notes and keywords, its objects (whose names
@@ -55,8 +56,11 @@ public:
     /// null when the name or the type is refused.
     virtual CLayoutObject* CreateObject(const char* pszType, const char* pszName,
                                         const char* pszAnchor);
-    /// The variable an expression on this page means by the name; null when none.
+    /// The variable an expression on this page means by the name: the page's own, else the
+    /// document's, else the system's; null when none.
     virtual CVariable* GetVariable(const char* pszName);
+    /// Made only when asked to.
+    virtual CVarList* GetVarList(int bCreate);
 
     CPage* GetPage() override { return this; }
     CPx8Document* GetDocument() override;
@@ -111,6 +115,8 @@ private:
     CPageReference* m_pTopMasterPageRef = nullptr;
     GUID m_topMasterPageRefId = ID_NULL_OBJECT;
     CLayoutObjectList* m_pObjectList = nullptr;
+    CVarList* m_pVarList = nullptr;
+    GUID m_varListId = ID_NULL_OBJECT;
     CPageNode* m_pPageNode = nullptr;
     CPx8View* m_pView = nullptr;
 };

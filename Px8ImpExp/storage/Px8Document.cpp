@@ -6,7 +6,9 @@
 #include <Px8ImpExp/PageManager.h>
 #include <Px8ImpExp/Px8Download.h>
 #include <Px8ImpExp/SOSFileSystem.h>
+#include <Px8ImpExp/SysVarList.h>
 #include <Px8ImpExp/SystemHelpers.h>
+#include <Px8ImpExp/VarList.h>
 #include <Px8ImpExp/WordSearchPool.h>
 #include <Vault/BinStorageManager.h>
 #include <Vault/POM.h>
@@ -89,6 +91,39 @@ CFileSystemBase* CPx8Document::GetFileSystem()
     if (!m_pFileSystem)
         m_pFileSystem = new CSOSFileSystem;
     return m_pFileSystem;
+}
+
+CPersistentObject* CPx8Document::HeldOrMade(GUID& id, const char* pszType)
+{
+    CPOM* pPOM = GetPOM();
+    if (!pPOM)
+        return nullptr;
+    CPersistentObject* pObject =
+        std::memcmp(&id, &ID_NULL_OBJECT, sizeof(GUID)) ? pPOM->GetObjectA(id) : nullptr;
+    if (!pObject) {
+        pObject = pPOM->CreateObject(pszType, ID_NULL_OBJECT);
+        id = pObject ? pObject->GetObjectId() : ID_NULL_OBJECT;
+    }
+    return pObject;
+}
+
+CVarList* CPx8Document::GetVarList()
+{
+    return dynamic_cast<CVarList*>(HeldOrMade(m_varListId, "VarList"));
+}
+
+CSysVarList* CPx8Document::GetSysVarList()
+{
+    return dynamic_cast<CSysVarList*>(HeldOrMade(m_sysVarListId, "SysVarList"));
+}
+
+CVariable* CPx8Document::GetVariable(const char* pszName)
+{
+    CPOM* pPOM = GetPOM();
+    if (!pPOM || !std::memcmp(&m_varListId, &ID_NULL_OBJECT, sizeof(GUID)))
+        return nullptr;
+    auto* pList = dynamic_cast<CVarList*>(pPOM->GetObjectA(m_varListId));
+    return pList ? pList->GetVar(pszName) : nullptr;
 }
 
 CPageManager& CPx8Document::GetPageManager()

@@ -14,6 +14,9 @@ class IPx8Download;
 class CPageGroup;
 class CPageManager;
 class CStorageManager;
+class CSysVarList;
+class CVarList;
+class CVariable;
 
 /// A presentation: its settings, its page tree and the structured file that holds them.
 /// It owns the object table it is initialised with.
@@ -71,6 +74,11 @@ public:
 
     /// Created on first use, with the stored tree read in.
     CPageManager& GetPageManager();
+    /// The document's own variables and the system's, each made on first use.
+    CVarList* GetVarList();
+    CSysVarList* GetSysVarList();
+    /// The document's variable of the name, without making the list; null when none.
+    virtual CVariable* GetVariable(const char* pszName);
     CStorageManager* GetStorageManager() const { return m_pStorageManager; }
     const GUID& GetDocumentId() const { return m_documentId; }
     SHORT GetWindowType() const { return m_windowType; }
@@ -107,8 +115,13 @@ protected:
 
 private:
     void ReplaceStorageManager();
+    /// The object of the id when it is still in the table, else a new one of the type.
+    CPersistentObject* HeldOrMade(GUID& id, const char* pszType);
 
     GUID m_documentId;
+    // By id: a table cleared for a new file takes its objects with it.
+    GUID m_varListId = GUID{};
+    GUID m_sysVarListId = GUID{};
     SHORT m_windowType = 1;
     SHORT m_windowWidth = 640;
     SHORT m_windowHeight = 480;
