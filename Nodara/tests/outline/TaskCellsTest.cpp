@@ -4,6 +4,7 @@
 #include "outline/GridCellTaskPredecessors.h"
 #include "res/OutlineRes.h"
 #include "res/TasksRes.h"
+#include "res/resource.h"
 #include "tasks/DurationFormatter.h"
 
 #include <NdBase/BaseNode.h>
@@ -149,6 +150,17 @@ protected:
     CGridCtrlEx m_grid;
     std::vector<CBaseNode*> m_pBranches;
 };
+
+// The program's string tables are compiled apart: an id given twice shows another table's text.
+TEST_F(TaskCellsTest, TheEntryHeadingHasAStringIdOfItsOwn)
+{
+    CString entry;
+    CString warning;
+    ASSERT_TRUE(entry.LoadString(IDS_PRED_ENTRY));
+    ASSERT_TRUE(warning.LoadString(IDS_XML_IMPORT_INCOMPLETE));
+    EXPECT_EQ(std::string(entry), "Entry");
+    EXPECT_NE(std::string(warning), "Entry");
+}
 
 TEST_F(TaskCellsTest, EveryEntryTheCellWritesReadsBackToTheSameLink)
 {
