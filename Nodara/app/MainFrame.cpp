@@ -18,6 +18,7 @@
 #include "states/StateIcons.h"
 #include "tasks/CalendarDlg.h"
 #include "tasks/CalendarOptionsDlg.h"
+#include "tasks/ResourcesDlg.h"
 #include "tasks/TaskInfoDlg.h"
 #include "tasks/TimeTypeTaskManagement.h"
 
@@ -101,6 +102,8 @@ ON_COMMAND(ID_PROJECT_CALENDAR, OnProjectCalendar)
 ON_UPDATE_COMMAND_UI(ID_PROJECT_CALENDAR, OnUpdateProjectCalendar)
 ON_COMMAND(ID_TASK_INFORMATION, OnTaskInformation)
 ON_UPDATE_COMMAND_UI(ID_TASK_INFORMATION, OnUpdateTaskInformation)
+ON_COMMAND(ID_RESOURCES, OnResources)
+ON_UPDATE_COMMAND_UI(ID_RESOURCES, OnUpdateResources)
 ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
@@ -1415,6 +1418,19 @@ void CMainFrame::OnTaskInformation()
 void CMainFrame::OnUpdateTaskInformation(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(CanEditTaskInformation(GetActiveMindMapDoc()));
+}
+
+void CMainFrame::OnResources()
+{
+    if (CMindMapDoc* pDocument = GetActiveMindMapDoc()) {
+        CResourcesDlg dialog(nullptr, pDocument);
+        dialog.DoModal();
+    }
+}
+
+void CMainFrame::OnUpdateResources(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetActiveMindMapDoc() != nullptr);
 }
 
 void CMainFrame::OnSpellingOptions()

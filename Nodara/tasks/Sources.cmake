@@ -6,6 +6,7 @@ list(APPEND NODARA_SOURCES
     tasks/DurationEdit.cpp
     tasks/DurationFormatter.cpp
     tasks/DurationSpin.cpp
+    tasks/GridCellInfoResourceName.cpp
     tasks/GridCellPredecessorEntry.cpp
     tasks/GridCellPredecessorLag.cpp
     tasks/GridCellPredecessorName.cpp
@@ -13,9 +14,11 @@ list(APPEND NODARA_SOURCES
     tasks/InPlaceListEx.cpp
     tasks/NdProject.cpp
     tasks/ResolveLinkToSummaryDlg.cpp
+    tasks/ResourcesDlg.cpp
     tasks/TaskGeneralDlg.cpp
     tasks/TaskInfoDlg.cpp
     tasks/TaskPredecessorsDlg.cpp
+    tasks/TaskResourceDlg.cpp
     tasks/TimePickDialog.cpp
     tasks/TimePicker.cpp
     tasks/TimeTypeDaily.cpp

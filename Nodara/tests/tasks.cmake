@@ -5,6 +5,7 @@ list(APPEND NODARA_TEST_SOURCES
     tasks/DurationTest.cpp
     tasks/NdProjectTest.cpp
     tasks/ResolveLinkToSummaryTest.cpp
+    tasks/ResourcesDlgTest.cpp
     tasks/TaskInfoTest.cpp
     tasks/TaskPredecessorsTest.cpp
     tasks/TimePickTest.cpp
