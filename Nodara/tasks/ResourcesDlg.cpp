@@ -117,7 +117,9 @@ bool CResourcesDlg::EndLabelEdit(int nItem, const CString& text)
             return false;
         m_list.SetItemText(nItem, 0, name);
         m_list.SetItemData(nItem, reinterpret_cast<DWORD_PTR>(pCreated));
-        m_list.InsertItem(nItem + 1, "");
+        // A refill on the map's notice may have brought the add row already.
+        if (nItem == m_list.GetItemCount() - 1)
+            m_list.InsertItem(nItem + 1, "");
         return true;
     }
     CString message;
@@ -128,18 +130,16 @@ bool CResourcesDlg::EndLabelEdit(int nItem, const CString& text)
 
 void CResourcesDlg::DeleteSelected()
 {
-    std::vector<int> selected;
+    // The resources first: the map's notices may refill the list while they go.
+    std::vector<CResourceBase*> doomed;
     POSITION pos = m_list.GetFirstSelectedItemPosition();
     while (pos)
-        selected.push_back(m_list.GetNextSelectedItem(pos));
-    // From the last up, so that the rows still to go keep their places.
-    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-        auto* pResource = reinterpret_cast<CResourceBase*>(m_list.GetItemData(*it));
-        if (!pResource)
-            continue; // the add row
+        if (auto* pResource =
+                reinterpret_cast<CResourceBase*>(m_list.GetItemData(m_list.GetNextSelectedItem(pos))))
+            doomed.push_back(pResource);
+    for (CResourceBase* pResource : doomed)
         pResource->Delete();
-        m_list.DeleteItem(*it);
-    }
+    Fill();
     if (CWnd* pDelete = GetDlgItem(IDC_RESOURCES_DELETE))
         pDelete->EnableWindow(FALSE);
 }
