@@ -102,8 +102,6 @@ ON_COMMAND(ID_PROJECT_CALENDAR, OnProjectCalendar)
 ON_UPDATE_COMMAND_UI(ID_PROJECT_CALENDAR, OnUpdateProjectCalendar)
 ON_COMMAND(ID_TASK_INFORMATION, OnTaskInformation)
 ON_UPDATE_COMMAND_UI(ID_TASK_INFORMATION, OnUpdateTaskInformation)
-ON_COMMAND(ID_RESOURCES, OnResources)
-ON_UPDATE_COMMAND_UI(ID_RESOURCES, OnUpdateResources)
 ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
@@ -1177,6 +1175,19 @@ BOOL CMainFrame::OnDrawMenuImage(CDC* pDC, const CBCGPToolbarMenuButton* pMenuBu
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
+    // The map's resource list, for any map.
+    if (nID == ID_RESOURCES && !pHandlerInfo) {
+        CMindMapDoc* pDocument = GetActiveMindMapDoc();
+        if (nCode == CN_UPDATE_COMMAND_UI) {
+            static_cast<CCmdUI*>(pExtra)->Enable(pDocument != nullptr);
+            return TRUE;
+        }
+        if (nCode == CN_COMMAND && pDocument) {
+            CResourcesDlg dialog(nullptr, pDocument);
+            dialog.DoModal();
+            return TRUE;
+        }
+    }
     bool bContinue = true;
     if (!pHandlerInfo && (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI)
         && RouteFrameCommand(nID, nCode, static_cast<CCmdUI*>(pExtra), bContinue)) {
@@ -1418,19 +1429,6 @@ void CMainFrame::OnTaskInformation()
 void CMainFrame::OnUpdateTaskInformation(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(CanEditTaskInformation(GetActiveMindMapDoc()));
-}
-
-void CMainFrame::OnResources()
-{
-    if (CMindMapDoc* pDocument = GetActiveMindMapDoc()) {
-        CResourcesDlg dialog(nullptr, pDocument);
-        dialog.DoModal();
-    }
-}
-
-void CMainFrame::OnUpdateResources(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(GetActiveMindMapDoc() != nullptr);
 }
 
 void CMainFrame::OnSpellingOptions()

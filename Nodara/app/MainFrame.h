@@ -210,8 +210,6 @@ protected:
     afx_msg void OnUpdateProjectCalendar(CCmdUI* pCmdUI);
     afx_msg void OnTaskInformation();
     afx_msg void OnUpdateTaskInformation(CCmdUI* pCmdUI);
-    afx_msg void OnResources();
-    afx_msg void OnUpdateResources(CCmdUI* pCmdUI);
     static bool CanEditTaskInformation(CMindMapDoc* pDocument);
     afx_msg void OnSpellingOptions();
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
