@@ -134,8 +134,8 @@ void CResourcesDlg::DeleteSelected()
     std::vector<CResourceBase*> doomed;
     POSITION pos = m_list.GetFirstSelectedItemPosition();
     while (pos)
-        if (auto* pResource =
-                reinterpret_cast<CResourceBase*>(m_list.GetItemData(m_list.GetNextSelectedItem(pos))))
+        if (auto* pResource = reinterpret_cast<CResourceBase*>(
+                m_list.GetItemData(m_list.GetNextSelectedItem(pos))))
             doomed.push_back(pResource);
     for (CResourceBase* pResource : doomed)
         pResource->Delete();
