@@ -98,15 +98,16 @@ bool CResourcesDlg::EndLabelEdit(int nItem, const CString& text)
 {
     if (!m_pDoc || nItem < 0 || nItem >= m_list.GetItemCount())
         return false;
+    // The map compares names trimmed: " Bob" is Bob.
+    CString name = text;
+    name.Trim();
+    if (name.IsEmpty())
+        return false; // no resource can have a blank name
     auto* pResource = reinterpret_cast<CResourceBase*>(m_list.GetItemData(nItem));
-    CResourceBase* pNamed = m_pDoc->GetResource(text);
+    CResourceBase* pNamed = m_pDoc->GetResource(name);
     if (pResource && pNamed == pResource)
         return false; // the same name, perhaps in other letters: the label stays as it was
     if (!pNamed) {
-        CString name = text;
-        name.Trim();
-        if (name.IsEmpty())
-            return false; // no resource can have a blank name
         if (pResource) {
             pResource->SetName(name);
             m_list.SetItemText(nItem, 0, name);

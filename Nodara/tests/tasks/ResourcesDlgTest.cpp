@@ -100,6 +100,13 @@ TEST_F(ResourcesDlgTest, NamesStayUniqueWithoutRegardToCase)
     } cases[] = {
         {"own name in other letters", 0, "ANN", false, {"Ann", "Bob"}, {"Ann", "Bob", ""}, false},
         {"another's name", 0, "bob", false, {"Ann", "Bob"}, {"Ann", "Bob", ""}, true},
+        {"another's name among blanks",
+         0,
+         " bob ",
+         false,
+         {"Ann", "Bob"},
+         {"Ann", "Bob", ""},
+         true},
         {"a blank name", 0, "  ", false, {"Ann", "Bob"}, {"Ann", "Bob", ""}, false},
         {"a free name", 0, "Cora", true, {"Cora", "Bob"}, {"Cora", "Bob", ""}, false},
         {"new in the add row",
