@@ -3,9 +3,14 @@ list(APPEND NODARA_SOURCES
     tasks/CalendarDaysDlg.cpp
     tasks/CalendarDlg.cpp
     tasks/CalendarOptionsDlg.cpp
+    tasks/DailyTimePicker.cpp
+    tasks/DayPickWnd.cpp
+    tasks/DialogTimePickerReal.cpp
     tasks/DurationEdit.cpp
     tasks/DurationFormatter.cpp
     tasks/DurationSpin.cpp
+    tasks/EndTimeDefDlg.cpp
+    tasks/GeologicalTimePicker.cpp
     tasks/GridCellInfoResourceName.cpp
     tasks/GridCellPredecessorEntry.cpp
     tasks/GridCellPredecessorLag.cpp
@@ -29,4 +34,5 @@ list(APPEND NODARA_SOURCES
     tasks/TimeTypeProjectManagement.cpp
     tasks/TimeTypeTaskManagement.cpp
     tasks/TimeTypeWeekly.cpp
+    tasks/WeeklyTimePicker.cpp
 )

@@ -9,5 +9,6 @@ list(APPEND NODARA_TEST_SOURCES
     tasks/TaskInfoTest.cpp
     tasks/TaskPredecessorsTest.cpp
     tasks/TimePickTest.cpp
+    tasks/TimePickersTest.cpp
     tasks/TimeTypesTest.cpp
 )
