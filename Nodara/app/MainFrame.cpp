@@ -326,6 +326,8 @@ CWnd& CMainFrame::PanelWnd(int nPanel)
         return m_wndOutlinePanel;
     if (nPanel == kIcons)
         return m_wndIcons;
+    if (nPanel == kTaskInfo)
+        return m_wndTimeInfo;
     return nPanel == kProperties ? m_wndProperties : m_wndPanels[nPanel];
 }
 

@@ -3,6 +3,7 @@ list(APPEND NODARA_SOURCES
     tasks/CalendarDaysDlg.cpp
     tasks/CalendarDlg.cpp
     tasks/CalendarOptionsDlg.cpp
+    tasks/ConvertTimeScaleWarningDlg.cpp
     tasks/DailyTimePicker.cpp
     tasks/DayPickWnd.cpp
     tasks/DialogTimePickerReal.cpp
@@ -24,6 +25,8 @@ list(APPEND NODARA_SOURCES
     tasks/TaskInfoDlg.cpp
     tasks/TaskPredecessorsDlg.cpp
     tasks/TaskResourceDlg.cpp
+    tasks/TimeInfoPanel.cpp
+    tasks/TimeInfoPanelDlg.cpp
     tasks/TimePickDialog.cpp
     tasks/TimePicker.cpp
     tasks/TimeTypeDaily.cpp

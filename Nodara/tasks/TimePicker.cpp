@@ -59,7 +59,7 @@ int CTimePicker::PickTime(double dValue, int nFormat, double dLower, double dUpp
 {
     if (!pType)
         return NotPicked;
-    const CString name = pType->GetTypeName();
+    const CString name = pType->GetType();
     bool flags[4];
     TimePickerEndTimeDefinitions(flags);
     CWnd* pParent = AfxGetMainWnd();

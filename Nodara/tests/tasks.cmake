@@ -8,6 +8,7 @@ list(APPEND NODARA_TEST_SOURCES
     tasks/ResourcesDlgTest.cpp
     tasks/TaskInfoTest.cpp
     tasks/TaskPredecessorsTest.cpp
+    tasks/TimeInfoPanelTest.cpp
     tasks/TimePickTest.cpp
     tasks/TimePickersTest.cpp
     tasks/TimeTypesTest.cpp
