@@ -13,6 +13,8 @@
 #include <NdBase/TimeType.h>
 #include <Vault/POM.h>
 
+#include <algorithm>
+
 namespace {
 
 bool TimeInfoPanelDlgHasTimeInfos(CMindMapDoc* pDoc)
@@ -28,6 +30,7 @@ bool TimeInfoPanelDlgHasTimeInfos(CMindMapDoc* pDoc)
 } // namespace
 
 BEGIN_MESSAGE_MAP(CTimeInfoPanelDlg, CDialog)
+ON_WM_SIZE()
 ON_CBN_SELCHANGE(IDC_TIMEINFO_SCALE, OnScaleChange)
 ON_BN_CLICKED(IDC_TIMEINFO_START, OnStartClicked)
 ON_BN_CLICKED(IDC_TIMEINFO_END, OnEndClicked)
@@ -40,6 +43,39 @@ BOOL CTimeInfoPanelDlg::Create(CTimeInfoPanel* pPanel)
 {
     m_pPanel = pPanel;
     return CDialog::Create(IDD_TIMEINFO_PAGE, pPanel);
+}
+
+void CTimeInfoPanelDlg::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    if (!GetDlgItem(IDC_TIMEINFO_GROUP))
+        return;
+    // The panel is as narrow as its dock: groups and their controls take its width.
+    const int margin = 8;
+    const int inner = 10;
+    const int groupWidth = std::max(40, cx - 2 * margin);
+    CWnd* pChild = GetWindow(GW_CHILD);
+    for (; pChild; pChild = pChild->GetNextWindow()) {
+        CRect rect;
+        pChild->GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        const int nID = pChild->GetDlgCtrlID();
+        char className[16] = {};
+        ::GetClassNameA(pChild->GetSafeHwnd(), className, sizeof className);
+        const bool bGroup = (pChild->GetStyle() & 0x0F) == BS_GROUPBOX
+                            && CString(className).CompareNoCase("Button") == 0;
+        if (bGroup) {
+            pChild->SetWindowPos(nullptr, margin, rect.top, groupWidth, rect.Height(),
+                                 SWP_NOZORDER);
+        } else if (nID == IDC_TIMEINFO_DELETE || nID == IDC_TIMEINFO_ADVANCED) {
+            const int half = (groupWidth - 2 * inner - 4) / 2;
+            const int left = margin + inner + (nID == IDC_TIMEINFO_ADVANCED ? half + 4 : 0);
+            pChild->SetWindowPos(nullptr, left, rect.top, half, rect.Height(), SWP_NOZORDER);
+        } else {
+            pChild->SetWindowPos(nullptr, margin + inner, rect.top, groupWidth - 2 * inner,
+                                 rect.Height(), SWP_NOZORDER);
+        }
+    }
 }
 
 CBaseNode* CTimeInfoPanelDlg::FirstSelectedNode(CMindMapDoc* pDoc)

@@ -32,6 +32,7 @@ public:
 protected:
     void OnOK() override {}
     void OnCancel() override {}
+    afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnScaleChange();
     afx_msg void OnStartClicked();
     afx_msg void OnEndClicked();
