@@ -1,4 +1,5 @@
 #include "res/TasksRes.h"
+#include "tasks/ConvertTimeScaleWarningDlg.h"
 #include "tasks/DailyTimePicker.h"
 #include "tasks/DayPickWnd.h"
 #include "tasks/DialogTimePickerReal.h"
@@ -467,6 +468,34 @@ TEST_F(TimePickersTest, TheEndTimeDialogShowsAndReturnsTheFourFlags)
     EXPECT_TRUE(dialog.m_bWeekOut);
     EXPECT_FALSE(dialog.m_bDayOut);
     dialog.DestroyWindow();
+}
+
+TEST_F(TimePickersTest, EachWarningHasItsTextButtonsAndHelpTopic)
+{
+    const struct
+    {
+        UINT nTemplate;
+        DWORD help;
+    } cases[] = {{IDD_WARN_GANTT, 36},    {IDD_WARN_TO_PROJECT, 15},  {IDD_WARN_TO_TASK_LIST, 15},
+                 {IDD_WARN_TO_TASKS, 15}, {IDD_WARN_TO_TIMELINE, 24}, {4711, 7}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CConvertTimeScaleWarningDlg::HelpContext(c.nTemplate), c.help) << c.nTemplate;
+        if (c.nTemplate == 4711)
+            continue;
+        CConvertTimeScaleWarningDlg warning(c.nTemplate, &m_owner);
+        ASSERT_TRUE(warning.Create(c.nTemplate, &m_owner)) << c.nTemplate;
+        for (int nID : {IDOK, IDCANCEL, IDC_WARN_HELP})
+            EXPECT_NE(warning.GetDlgItem(nID), nullptr) << c.nTemplate << " " << nID;
+        // Enter answers OK: it is the first button a person tabs to.
+        CWnd* pFirst = warning.GetNextDlgTabItem(nullptr);
+        ASSERT_NE(pFirst, nullptr);
+        EXPECT_EQ(pFirst->GetDlgCtrlID(), IDOK) << c.nTemplate;
+        if (c.nTemplate == IDD_WARN_GANTT) {
+            warning.ShowWindow(SW_SHOW);
+            Keep(warning, "gantt-warning.png");
+        }
+        warning.DestroyWindow();
+    }
 }
 
 TEST(TimePicker, AProjectPlanOrNoTypeHasNoPicker)
