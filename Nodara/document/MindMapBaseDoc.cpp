@@ -6,9 +6,7 @@
 #include "document/MindMapCreator.h"
 #include "document/SetPasswordDlg.h"
 #include "res/DocumentRes.h"
-#include "res/TasksRes.h"
 #include "res/resource.h"
-#include "tasks/ConvertTimeScaleWarningDlg.h"
 #include "tasks/ResolveLinkToSummaryDlg.h"
 #include "tasks/TimeTypeProjectManagement.h"
 
@@ -700,8 +698,7 @@ void CMindMapBaseDoc::ShowAsMap()
 
 bool CMindMapBaseDoc::ConfirmGanttConversion()
 {
-    CConvertTimeScaleWarningDlg warning(IDD_WARN_GANTT, AfxGetMainWnd());
-    return warning.DoModal() == IDOK;
+    return AfxMessageBox(GetAppString(IDS_DOC_GANTT_WARNING), MB_OKCANCEL | MB_ICONWARNING) == IDOK;
 }
 
 void CMindMapBaseDoc::ShowAsGantt()
