@@ -21,6 +21,7 @@
 #include "states/StateIcons.h"
 #include "tasks/CalendarDlg.h"
 #include "tasks/CalendarOptionsDlg.h"
+#include "tasks/ResourcesDlg.h"
 #include "tasks/TaskInfoDlg.h"
 #include "tasks/TimeTypeTaskManagement.h"
 
@@ -332,6 +333,8 @@ CWnd& CMainFrame::PanelWnd(int nPanel)
         return m_wndOutlinePanel;
     if (nPanel == kIcons)
         return m_wndIcons;
+    if (nPanel == kTaskInfo)
+        return m_wndTimeInfo;
     return nPanel == kProperties ? m_wndProperties : m_wndPanels[nPanel];
 }
 
@@ -1228,6 +1231,19 @@ BOOL CMainFrame::OnDrawMenuImage(CDC* pDC, const CBCGPToolbarMenuButton* pMenuBu
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
+    // The map's resource list, for any map.
+    if (nID == ID_RESOURCES && !pHandlerInfo) {
+        CMindMapDoc* pDocument = GetActiveMindMapDoc();
+        if (nCode == CN_UPDATE_COMMAND_UI) {
+            static_cast<CCmdUI*>(pExtra)->Enable(pDocument != nullptr);
+            return TRUE;
+        }
+        if (nCode == CN_COMMAND && pDocument) {
+            CResourcesDlg dialog(nullptr, pDocument);
+            dialog.DoModal();
+            return TRUE;
+        }
+    }
     bool bContinue = true;
     if (!pHandlerInfo && (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI)
         && RouteFrameCommand(nID, nCode, static_cast<CCmdUI*>(pExtra), bContinue)) {

@@ -14,6 +14,7 @@
 #include "editing/IconPageDlg.h"
 #include "editing/TextEditControlBar.h"
 #include "outline/OutlinePanel.h"
+#include "tasks/TimeInfoPanel.h"
 #include "web/ObjectsPageDlg.h"
 
 #include <Barkit/UndoView.h>
@@ -184,6 +185,8 @@ public:
     COutlinePanel m_wndOutlinePanel;
     /// The icon library, in the place of its placeholder.
     CIconPageDlg m_wndIcons;
+    /// The time info panel, in the place of its placeholder.
+    CTimeInfoPanel m_wndTimeInfo;
     /// The contents of the Undo and Redo drop-downs.
     CUndoView m_wndUndoList;
     CUndoView m_wndRedoList;

@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "document/MindMapDoc.h"
+#include "document/SelectSet.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
 #include "states/StateManager.h"
@@ -48,4 +49,18 @@ BOOL CStateTimeInfo::PreTranslateMessage(MSG* pMsg)
     const bool bEnd = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
     pPanel->PostMessage(bEnd ? WM_TIME_INFO_END : WM_TIME_INFO_START);
     return TRUE;
+}
+
+BOOL CStateTimeInfo::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                          LRESULT& lResult, DWORD dwMsgMapID)
+{
+    if (uMsg == CSelectSet::WM_SELECTION_NOTICE) {
+        CWinApp* pApp = AfxGetApp();
+        auto* pFrame = pApp ? dynamic_cast<CMainFrame*>(pApp->m_pMainWnd) : nullptr;
+        CWnd* pPanel = pFrame ? pFrame->GetPanelWindow(CMainFrame::kTaskInfo) : nullptr;
+        if (pPanel && pPanel->IsWindowVisible())
+            pPanel->PostMessage(CSelectSet::WM_SELECTION_NOTICE, wParam);
+        return FALSE;
+    }
+    return CState::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID);
 }

@@ -3,9 +3,16 @@ list(APPEND NODARA_SOURCES
     tasks/CalendarDaysDlg.cpp
     tasks/CalendarDlg.cpp
     tasks/CalendarOptionsDlg.cpp
+    tasks/ConvertTimeScaleWarningDlg.cpp
+    tasks/DailyTimePicker.cpp
+    tasks/DayPickWnd.cpp
+    tasks/DialogTimePickerReal.cpp
     tasks/DurationEdit.cpp
     tasks/DurationFormatter.cpp
     tasks/DurationSpin.cpp
+    tasks/EndTimeDefDlg.cpp
+    tasks/GeologicalTimePicker.cpp
+    tasks/GridCellInfoResourceName.cpp
     tasks/GridCellPredecessorEntry.cpp
     tasks/GridCellPredecessorLag.cpp
     tasks/GridCellPredecessorName.cpp
@@ -13,9 +20,13 @@ list(APPEND NODARA_SOURCES
     tasks/InPlaceListEx.cpp
     tasks/NdProject.cpp
     tasks/ResolveLinkToSummaryDlg.cpp
+    tasks/ResourcesDlg.cpp
     tasks/TaskGeneralDlg.cpp
     tasks/TaskInfoDlg.cpp
     tasks/TaskPredecessorsDlg.cpp
+    tasks/TaskResourceDlg.cpp
+    tasks/TimeInfoPanel.cpp
+    tasks/TimeInfoPanelDlg.cpp
     tasks/TimePickDialog.cpp
     tasks/TimePicker.cpp
     tasks/TimeScaleUnits.cpp
@@ -27,4 +38,5 @@ list(APPEND NODARA_SOURCES
     tasks/TimeTypeProjectManagement.cpp
     tasks/TimeTypeTaskManagement.cpp
     tasks/TimeTypeWeekly.cpp
+    tasks/WeeklyTimePicker.cpp
 )

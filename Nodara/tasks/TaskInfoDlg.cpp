@@ -12,6 +12,7 @@ CTaskInfoDlg::CTaskInfoDlg(CWnd* pParent, CMindMapBaseDoc* pDoc)
     , m_pDoc(pDoc)
     , m_general(this, pDoc)
     , m_predecessors(this, pDoc)
+    , m_resources(this, pDoc)
 {}
 
 CTaskInfoDlg::~CTaskInfoDlg()
@@ -33,6 +34,7 @@ BOOL CTaskInfoDlg::OnInitDialog()
     m_tabs.SubclassDlgItem(IDC_TASKINFO_TABS, this);
     m_general.Create();
     m_predecessors.Create();
+    m_resources.Create();
 
     if (!m_pDoc)
         m_pDoc = FindActiveDocument();
@@ -52,7 +54,8 @@ BOOL CTaskInfoDlg::OnInitDialog()
         UINT nText;
         CWnd* pPage;
     } pages[] = {{m_bShowGeneral, IDS_TASKINFO_GENERAL, &m_general},
-                 {m_bShowPredecessors, IDS_TASKINFO_PREDECESSORS, &m_predecessors}};
+                 {m_bShowPredecessors, IDS_TASKINFO_PREDECESSORS, &m_predecessors},
+                 {m_bShowResources, IDS_TASKINFO_RESOURCES, &m_resources}};
     int nTab = 0;
     for (const auto& page : pages) {
         if (!page.bShown) {
@@ -78,6 +81,8 @@ void CTaskInfoDlg::OnOK()
         m_general.OnOK();
     if (m_bShowPredecessors && m_predecessors.GetSafeHwnd())
         m_predecessors.OnOK();
+    if (m_bShowResources && m_resources.GetSafeHwnd())
+        m_resources.OnOK();
     if (m_pDoc && m_pDoc->HasPendingChanges())
         m_pDoc->SaveState(m_pDoc->GetAppString(IDS_TASKINFO_CHANGED));
     EndDialog(IDOK);

@@ -5,6 +5,7 @@
 
 #include "tasks/TaskGeneralDlg.h"
 #include "tasks/TaskPredecessorsDlg.h"
+#include "tasks/TaskResourceDlg.h"
 
 #include <winext/EDialog.h>
 #include <winext/ETabCtrl.h>
@@ -24,11 +25,13 @@ public:
     ETabCtrl& GetTabs() { return m_tabs; }
     CTaskGeneralDlg& GetGeneralPage() { return m_general; }
     CTaskPredecessorsDlg& GetPredecessorsPage() { return m_predecessors; }
+    CTaskResourceDlg& GetResourcesPage() { return m_resources; }
 
     /// The tab shown first; the link openers ask for the predecessors.
     int m_nInitialPage = 0;
     bool m_bShowGeneral = true;
     bool m_bShowPredecessors = true;
+    bool m_bShowResources = true;
 
 protected:
     afx_msg void OnHelpButton();
@@ -42,5 +45,6 @@ protected:
     CMindMapBaseDoc* m_pDoc;
     CTaskGeneralDlg m_general;
     CTaskPredecessorsDlg m_predecessors;
+    CTaskResourceDlg m_resources;
     ETabCtrl m_tabs;
 };

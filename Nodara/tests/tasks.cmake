@@ -5,9 +5,12 @@ list(APPEND NODARA_TEST_SOURCES
     tasks/DurationTest.cpp
     tasks/NdProjectTest.cpp
     tasks/ResolveLinkToSummaryTest.cpp
+    tasks/ResourcesDlgTest.cpp
     tasks/TaskInfoTest.cpp
     tasks/TaskPredecessorsTest.cpp
+    tasks/TimeInfoPanelTest.cpp
     tasks/TimePickTest.cpp
     tasks/TimeScaleUnitsTest.cpp
+    tasks/TimePickersTest.cpp
     tasks/TimeTypesTest.cpp
 )

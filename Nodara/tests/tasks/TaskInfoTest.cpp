@@ -2,6 +2,7 @@
 #include "res/TasksRes.h"
 #include "tasks/TaskGeneralDlg.h"
 #include "tasks/TaskInfoDlg.h"
+#include "tasks/TaskResourceDlg.h"
 #include "tasks/TimeTypeProjectManagement.h"
 
 #include <NdBase/BaseNode.h>
@@ -11,6 +12,8 @@
 #include <NdBase/TaskTimeInfo.h>
 #include <NdBase/TimeTask.h>
 
+#include <GridCtrlEx.h>
+#include <InPlaceList.h>
 #include <afxwin.h>
 
 #include <gtest/gtest.h>
@@ -113,9 +116,9 @@ TEST_F(TaskInfoTest, TabsAndCaptionFollowTheSelectionAndTheProject)
         std::vector<std::string> tabs;
         const char* caption;
     } cases[] = {
-        {true, {1}, {"General", "Predecessors"}, "Task Information"},
-        {true, {0, 2}, {"General"}, "Multiple Task Information"},
-        {false, {1}, {}, "Task Information"},
+        {true, {1}, {"General", "Predecessors", "Resources"}, "Task Information"},
+        {true, {0, 2}, {"General", "Resources"}, "Multiple Task Information"},
+        {false, {1}, {"Resources"}, "Task Information"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -140,10 +143,10 @@ TEST_F(TaskInfoTest, CtrlTabMovesBetweenTabsAndStopsAtTheEnds)
     MakeProject();
     Select({1});
     CTaskInfoDlg dialog(&m_parent, m_pDocument.get());
-    dialog.m_nInitialPage = 1;
+    dialog.m_nInitialPage = 2;
     ASSERT_TRUE(dialog.Create());
-    EXPECT_EQ(dialog.GetTabs().GetCurSel(), 1);
-    EXPECT_TRUE(dialog.GetPredecessorsPage().GetStyle() & WS_VISIBLE);
+    EXPECT_EQ(dialog.GetTabs().GetCurSel(), 2);
+    EXPECT_TRUE(dialog.GetResourcesPage().GetStyle() & WS_VISIBLE);
     dialog.ShowWindow(SW_SHOW);
     MSG msg{dialog.GetSafeHwnd(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
     BYTE keys[256] = {};
@@ -151,13 +154,13 @@ TEST_F(TaskInfoTest, CtrlTabMovesBetweenTabsAndStopsAtTheEnds)
     keys[VK_CONTROL] = 0x80;
     ::SetKeyboardState(keys);
     dialog.PreTranslateMessage(&msg);
-    EXPECT_EQ(dialog.GetTabs().GetCurSel(), 1) << "no tab after the last";
+    EXPECT_EQ(dialog.GetTabs().GetCurSel(), 2) << "no tab after the last";
     keys[VK_SHIFT] = 0x80;
     ::SetKeyboardState(keys);
     EXPECT_TRUE(dialog.PreTranslateMessage(&msg));
-    EXPECT_EQ(dialog.GetTabs().GetCurSel(), 0);
-    EXPECT_TRUE(dialog.GetGeneralPage().GetStyle() & WS_VISIBLE);
-    EXPECT_FALSE(dialog.GetPredecessorsPage().GetStyle() & WS_VISIBLE);
+    EXPECT_EQ(dialog.GetTabs().GetCurSel(), 1);
+    EXPECT_TRUE(dialog.GetPredecessorsPage().GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(dialog.GetResourcesPage().GetStyle() & WS_VISIBLE);
     keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
     ::SetKeyboardState(keys);
     dialog.DestroyWindow();
@@ -355,3 +358,128 @@ TEST_F(TaskInfoTest, LineBreakInTheNameSurvivesTheEdit)
 }
 
 } // namespace
+
+/// The resources page over a map with or without a project.
+class TaskResourcePageTest : public TaskInfoTest
+{
+protected:
+    /// Types the name into the add row's editor and ends the edit as the editor does.
+    static void TypeName(CTaskResourceDlg& page, const char* name)
+    {
+        CGridCtrlEx& grid = page.GetGrid();
+        const int nRow = grid.GetRowCount() - 1;
+        CGridCellBase* pCell = grid.GetCell(nRow, 0);
+        ASSERT_NE(pCell, nullptr);
+        CRect rect;
+        grid.GetCellRect(nRow, 0, &rect);
+        ASSERT_TRUE(pCell->Edit(nRow, 0, rect, CPoint(0, 0), IDC_INPLACE_CONTROL, 0));
+        auto* pList = dynamic_cast<CInPlaceList*>(pCell->GetEditWnd());
+        ASSERT_NE(pList, nullptr);
+        pList->SetWindowText(name);
+        pList->EndEdit();
+    }
+    static std::vector<std::string> Names(const CTaskResourceDlg& page)
+    {
+        std::vector<std::string> names;
+        for (const CString& name : page.GetNames())
+            names.emplace_back(name.GetString());
+        return names;
+    }
+    static std::vector<std::string> Rows(CTaskResourceDlg& page)
+    {
+        std::vector<std::string> rows;
+        for (int nRow = 1; nRow < page.GetGrid().GetRowCount(); ++nRow)
+            rows.emplace_back(page.GetGrid().GetCell(nRow, 0)->GetText());
+        return rows;
+    }
+    static void SelectRow(CTaskResourceDlg& page, int nRow)
+    {
+        page.GetGrid().SetSelectedRange(nRow, 0, nRow, 0);
+        page.GetGrid().SetFocusCell(nRow, 0);
+    }
+    static std::string Resources(CBaseNode* pNode)
+    {
+        return pNode->GetResourcesAsString().GetString();
+    }
+};
+
+TEST_F(TaskResourcePageTest, OneBranchTakesExactlyThePagesListWithoutAProject)
+{
+    m_mains[0]->SetResourcesFromString("Ann;Bob");
+    m_pDocument->EnableUndo(true);
+    const int nBefore = m_pDocument->GetUndoCount();
+    Select({0});
+    CTaskInfoDlg dialog(&m_parent, m_pDocument.get());
+    ASSERT_TRUE(dialog.Create());
+    CTaskResourceDlg& page = dialog.GetResourcesPage();
+    EXPECT_TRUE(page.GetStyle() & WS_VISIBLE) << "the only tab is shown";
+    EXPECT_EQ(Rows(page), (std::vector<std::string>{"Ann", "Bob", ""}));
+    EXPECT_TRUE(page.GetGrid().GetCell(1, 0)->GetState() & GVIS_READONLY);
+    EXPECT_FALSE(page.GetGrid().GetCell(3, 0)->GetState() & GVIS_READONLY) << "the add row";
+
+    TypeName(page, "Cid");
+    EXPECT_EQ(Rows(page), (std::vector<std::string>{"Ann", "Bob", "Cid", ""}));
+    EXPECT_EQ(page.GetGrid().GetFocusCell().row, 4) << "ready for the next name";
+    TypeName(page, "  ");
+    EXPECT_EQ(Names(page), (std::vector<std::string>{"Ann", "Bob", "Cid"})) << "a blank adds none";
+
+    SelectRow(page, 1);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TASKRES_REMOVE, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(page.GetDlgItem(IDC_TASKRES_REMOVE)->GetSafeHwnd()));
+    EXPECT_EQ(Rows(page), (std::vector<std::string>{"Bob", "Cid", ""}));
+    EXPECT_EQ(page.GetGrid().GetFocusCell().row, 1) << "the focus stays where the row was";
+
+    EXPECT_EQ(Resources(m_mains[0]), "Ann;Bob") << "nothing changes before OK";
+    dialog.OnOK();
+    EXPECT_EQ(Resources(m_mains[0]), "Bob;Cid");
+    EXPECT_NE(m_pDocument->GetResource("cid"), nullptr) << "a new name makes the resource";
+    EXPECT_EQ(m_pDocument->GetUndoCount(), nBefore + 1);
+}
+
+TEST_F(TaskResourcePageTest, SeveralBranchesAddTheNamesToTheirOwn)
+{
+    MakeProject();
+    m_mains[0]->SetResourcesFromString("Ann");
+    m_mains[2]->SetResourcesFromString("Dora");
+    Select({0, 1});
+    CTaskInfoDlg dialog(&m_parent, m_pDocument.get());
+    ASSERT_TRUE(dialog.Create());
+    CTaskResourceDlg& page = dialog.GetResourcesPage();
+    EXPECT_EQ(Rows(page), (std::vector<std::string>{""})) << "several branches start empty";
+    TypeName(page, "Bob");
+    dialog.OnOK();
+    EXPECT_EQ(Resources(m_mains[0]), "Ann;Bob");
+    EXPECT_EQ(Resources(m_mains[1]), "Bob");
+    EXPECT_EQ(Resources(m_mains[2]), "Dora") << "not selected";
+    EXPECT_EQ(m_pDocument->GetResources().size(), 3u) << "Bob is one resource for both";
+}
+
+TEST_F(TaskResourcePageTest, DeleteRemovesRowsEvenWhileTheNameIsBeingTyped)
+{
+    m_mains[0]->SetResourcesFromString("Ann;Bob");
+    Select({0});
+    CTaskInfoDlg dialog(&m_parent, m_pDocument.get());
+    ASSERT_TRUE(dialog.Create());
+    CTaskResourceDlg& page = dialog.GetResourcesPage();
+    CWnd& pageWnd = page;
+
+    SelectRow(page, 2);
+    MSG key{page.GetGrid().GetSafeHwnd(), WM_KEYDOWN, VK_DELETE, 0, 0, {}};
+    EXPECT_TRUE(pageWnd.PreTranslateMessage(&key));
+    EXPECT_EQ(Rows(page), (std::vector<std::string>{"Ann", ""}));
+
+    // The add row has the focus again; a name half typed goes with its row.
+    const int nAdd = page.GetGrid().GetRowCount() - 1;
+    CGridCellBase* pCell = page.GetGrid().GetCell(nAdd, 0);
+    CRect rect;
+    page.GetGrid().GetCellRect(nAdd, 0, &rect);
+    ASSERT_TRUE(pCell->Edit(nAdd, 0, rect, CPoint(0, 0), IDC_INPLACE_CONTROL, 0));
+    CWnd* pEditor = pCell->GetEditWnd();
+    ASSERT_NE(pEditor, nullptr);
+    pEditor->SetWindowText("Zed");
+    key.hwnd = pEditor->GetSafeHwnd();
+    EXPECT_TRUE(pageWnd.PreTranslateMessage(&key));
+    EXPECT_EQ(Rows(page), (std::vector<std::string>{"Ann", ""}));
+    dialog.OnOK();
+    EXPECT_EQ(Resources(m_mains[0]), "Ann");
+}

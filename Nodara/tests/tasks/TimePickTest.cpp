@@ -215,12 +215,4 @@ TEST_F(TimePickTest, TheReturnAwareEditReportsTypingAndCommits)
     edit.DestroyWindow();
 }
 
-TEST(TimePicker, NoTypeHasAPickerYetSoNothingIsPicked)
-{
-    CTimePicker picker(10, 20);
-    EXPECT_EQ(picker.PickTime(6.3e10, 2, 6.2e10, 6.4e10, nullptr, false), CTimePicker::NotPicked);
-    EXPECT_EQ(picker.m_nFormat, -1);
-    EXPECT_EQ(picker.m_dTime, 0);
-}
-
 } // namespace

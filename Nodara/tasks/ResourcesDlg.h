@@ -1,0 +1,49 @@
+#pragma once
+
+// The map's list of resources: renamed, added and deleted in place, with every change taken
+// back on Cancel through the undo manager.
+
+#include <Tools/IObserver.h>
+#include <winext/EDialog.h>
+
+#include <afxcmn.h>
+
+class CMindMapBaseDoc;
+
+class CResourcesDlg : public EDialog, public IObserver
+{
+public:
+    explicit CResourcesDlg(CWnd* pParent = nullptr, CMindMapBaseDoc* pDoc = nullptr);
+    ~CResourcesDlg() override;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    /// Code 1: the map's resources changed.
+    void OnNotify(unsigned int code) override;
+
+    /// The list again from the map's resources, with the empty add row last.
+    void Fill();
+    /// A label edit's end: whether the new text is taken.
+    bool EndLabelEdit(int nItem, const CString& text);
+    /// Deletes the resources of the selected rows.
+    void DeleteSelected();
+
+    CListCtrl& GetList() { return m_list; }
+
+protected:
+    afx_msg void OnDestroy();
+    afx_msg void OnDelete();
+    afx_msg void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnListClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
+
+    /// The active map when none was given.
+    virtual CMindMapBaseDoc* FindActiveDocument();
+    /// A message box of the program; its answer.
+    virtual int ShowMessage(const CString& text, UINT nType);
+
+    CListCtrl m_list;
+    CMindMapBaseDoc* m_pDoc;
+};

@@ -1,0 +1,511 @@
+#include "res/TasksRes.h"
+#include "tasks/ConvertTimeScaleWarningDlg.h"
+#include "tasks/DailyTimePicker.h"
+#include "tasks/DayPickWnd.h"
+#include "tasks/DialogTimePickerReal.h"
+#include "tasks/EndTimeDefDlg.h"
+#include "tasks/GeologicalTimePicker.h"
+#include "tasks/TimePicker.h"
+#include "tasks/TimeTypeProjectManagement.h"
+#include "tasks/WeeklyTimePicker.h"
+
+#include <NdBase/TimeStd.h>
+
+#include <afxwin.h>
+
+#include <gtest/gtest.h>
+#include <platform/LocaleTest.h>
+#include <platform/WindowTest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+/// A picker whose complaints are counted instead of shown.
+template <class TPicker> class TimePickersCounting : public TPicker
+{
+public:
+    using TPicker::OnOK;
+    using TPicker::TPicker;
+    int m_nInvalid = 0;
+
+protected:
+    void ShowInvalid() override { ++m_nInvalid; }
+};
+
+using DatePicker = TimePickersCounting<CDialogTimePickerReal>;
+using DailyPicker = TimePickersCounting<CDailyTimePicker>;
+using WeeklyPicker = TimePickersCounting<CWeeklyTimePicker>;
+using GeologicalPicker = TimePickersCounting<CGeologicalTimePicker>;
+
+const double kPickersLower = CTimeStd(1, 1, 1, 0, 0, 0).GetTime();
+const double kPickersUpper = CTimeStd(2999, 12, 31, 23, 59, 59).GetTime();
+
+/// The pickers as a person meets them: 24-hour clock, "," between thousands, "." for decimals.
+class TimePickersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_hPrevious = AfxGetResourceHandle();
+        AfxSetResourceHandle(::GetModuleHandleA(nullptr));
+        platform::SetUserLocaleValue(LOCALE_STIMEFORMAT, "HH:mm:ss");
+        platform::SetUserLocaleValue(LOCALE_STHOUSAND, ",");
+        platform::SetUserLocaleValue(LOCALE_SDECIMAL, ".");
+        ASSERT_TRUE(m_owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP, 0, 0, 400, 300,
+                                     nullptr, nullptr));
+    }
+    void TearDown() override
+    {
+        m_owner.DestroyWindow();
+        platform::SetUserLocaleValue(LOCALE_STIMEFORMAT, nullptr);
+        platform::SetUserLocaleValue(LOCALE_STHOUSAND, nullptr);
+        platform::SetUserLocaleValue(LOCALE_SDECIMAL, nullptr);
+        AfxSetResourceHandle(m_hPrevious);
+    }
+    template <class TPicker> void Open(TPicker& picker, UINT nTemplate)
+    {
+        ASSERT_TRUE(picker.Create(nTemplate, &m_owner));
+        picker.ShowWindow(SW_SHOW);
+    }
+    static void Type(CWnd& dialog, UINT nID, const char* text)
+    {
+        dialog.SetDlgItemText(static_cast<int>(nID), text);
+        dialog.SendMessage(WM_NODARA_EDIT_TYPED, nID);
+    }
+    static CString Field(CWnd& dialog, UINT nID)
+    {
+        CString text;
+        dialog.GetDlgItemText(static_cast<int>(nID), text);
+        return text;
+    }
+    /// OK took the entry: nothing was refused.
+    template <class TPicker> static bool Closed(const TPicker& picker)
+    {
+        return picker.m_nInvalid == 0;
+    }
+    static void Keep(CWnd& dialog, const char* name)
+    {
+        dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        platform::PumpMessages();
+        const char* folder = std::getenv("NODARA_KEEP_IMAGES");
+        const std::filesystem::path dir =
+            folder ? std::filesystem::path(folder) : std::filesystem::temp_directory_path();
+        EXPECT_TRUE(platform::SaveWindowImage(dialog.m_hWnd, (dir / name).string().c_str()));
+    }
+
+    CWnd m_owner;
+    HINSTANCE m_hPrevious = nullptr;
+};
+
+TEST_F(TimePickersTest, TheDatePickerShowsAsManyFieldsAsThePrecisionReaches)
+{
+    const double value = CTimeStd(2005, 3, 17, 14, 5, 9).GetTime();
+    const struct
+    {
+        int nFormat;
+        const char* texts[6];
+    } cases[] = {
+        {-1, {"", "", "", "", "", ""}},
+        {0, {"2005", "", "", "", "", ""}},
+        {2, {"2005", "3", "17", "", "", ""}},
+        {5, {"2005", "3", "17", "14", "5", "9"}},
+    };
+    for (const auto& c : cases) {
+        CDialogTimePickerReal picker(false);
+        picker.SetTime(value, c.nFormat, false);
+        const CString shown[] = {picker.m_strYear,  picker.m_strMonth,   picker.m_strDay,
+                                 picker.m_strHours, picker.m_strMinutes, picker.m_strSeconds};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(shown[i], c.texts[i]) << "format " << c.nFormat << " field " << i;
+    }
+    CDialogTimePickerReal historic(true);
+    historic.SetTime(CTimeStd(-44, 3, 15, 0, 0, 0).GetTime(), 2, false);
+    EXPECT_EQ(historic.m_strYear, "44");
+    EXPECT_EQ(historic.m_nEra, 0);
+}
+
+TEST_F(TimePickersTest, AnEndTimeReachesToTheLastSecondOfAnIncludedPeriod)
+{
+    const struct
+    {
+        const char* year;
+        const char* month;
+        const char* day;
+        bool bOut; // the period of the precision is not included
+        double expected;
+    } cases[] = {
+        {"2005", "3", "", false, CTimeStd(2005, 3, 31, 23, 59, 59).GetTime()},
+        {"2005", "3", "", true, CTimeStd(2005, 3, 1, 0, 0, 0).GetTime()},
+        {"2004", "2", "", false, CTimeStd(2004, 2, 29, 23, 59, 59).GetTime()},
+        {"2004", "", "", false, CTimeStd(2004, 12, 31, 23, 59, 59).GetTime()},
+        {"2004", "", "", true, CTimeStd(2004, 1, 1, 0, 0, 0).GetTime()},
+        {"2004", "7", "4", false, CTimeStd(2004, 7, 4, 23, 59, 59).GetTime()},
+    };
+    for (const auto& c : cases) {
+        DatePicker picker(false, &m_owner);
+        picker.SetLimits(kPickersLower, kPickersUpper);
+        const bool flags[4] = {c.bOut, c.bOut, c.bOut, c.bOut};
+        picker.SetEndTimeDefinitions(flags);
+        picker.SetTime(0, -1, true);
+        Open(picker, IDD_DATE_TIME_PICKER);
+        Type(picker, IDC_PICKER_YEAR, c.year);
+        picker.m_strMonth = c.month;
+        picker.m_strDay = c.day;
+        picker.UpdateControls();
+        picker.OnOK();
+        EXPECT_TRUE(Closed(picker));
+        EXPECT_EQ(picker.m_dValue, c.expected) << c.year << "-" << c.month << "-" << c.day;
+        picker.DestroyWindow();
+    }
+}
+
+TEST_F(TimePickersTest, TheYearIsKeptWithinTheCalendarAndTheLimits)
+{
+    DatePicker picker(false, &m_owner);
+    picker.SetLimits(kPickersLower, kPickersUpper);
+    picker.SetTime(CTimeStd(2005, 3, 1, 0, 0, 0).GetTime(), 1, false);
+    Open(picker, IDD_DATE_TIME_PICKER);
+
+    Type(picker, IDC_PICKER_YEAR, "0");
+    EXPECT_EQ(picker.m_strYear, "1");
+    EXPECT_EQ(Field(picker, IDC_PICKER_YEAR), "1");
+    EXPECT_EQ(picker.m_nInvalid, 0);
+
+    Type(picker, IDC_PICKER_YEAR, "3500");
+    EXPECT_EQ(picker.m_nInvalid, 1);
+    EXPECT_EQ(picker.m_strYear, "2999");
+    EXPECT_EQ(Field(picker, IDC_PICKER_YEAR), "2999");
+
+    Type(picker, IDC_PICKER_YEAR, "");
+    EXPECT_EQ(picker.m_strMonth, "");
+    EXPECT_FALSE(picker.GetDlgItem(IDC_PICKER_MONTH)->IsWindowEnabled());
+
+    // A year not written as its number is refused on OK and the dialog stays.
+    Type(picker, IDC_PICKER_YEAR, "007");
+    picker.OnOK();
+    EXPECT_EQ(picker.m_nInvalid, 2);
+    EXPECT_FALSE(Closed(picker));
+    EXPECT_EQ(picker.m_strYear, "");
+    picker.DestroyWindow();
+}
+
+TEST_F(TimePickersTest, AGreyDayOfTheGridMovesToItsMonth)
+{
+    DatePicker picker(false, &m_owner);
+    picker.SetLimits(kPickersLower, kPickersUpper);
+    picker.SetTime(CTimeStd(2005, 1, 10, 0, 0, 0).GetTime(), 2, false);
+    Open(picker, IDD_DATE_TIME_PICKER);
+    picker.SendMessage(WM_DAYPICK_CHOSEN, 30, 0x2000);
+    EXPECT_EQ(picker.m_strYear, "2004");
+    EXPECT_EQ(picker.m_strMonth, "12");
+    EXPECT_EQ(picker.m_strDay, "30");
+    const auto& selected = picker.m_dayPick.GetCells()[picker.m_dayPick.GetSelected()];
+    EXPECT_EQ(selected.text, "30");
+    EXPECT_EQ(selected.kind, CDayPickWnd::ThisMonth);
+
+    picker.SendMessage(WM_DAYPICK_CHOSEN, 2, 0x4000);
+    EXPECT_EQ(picker.m_strYear, "2005");
+    EXPECT_EQ(picker.m_strMonth, "1");
+    picker.DestroyWindow();
+}
+
+TEST_F(TimePickersTest, ResetClearsTheFinestFieldAndAShorterMonthKeepsTheDayInIt)
+{
+    DatePicker picker(false, &m_owner);
+    picker.SetLimits(kPickersLower, kPickersUpper);
+    picker.SetTime(CTimeStd(2005, 1, 31, 10, 20, 30).GetTime(), 5, false);
+    Open(picker, IDD_DATE_TIME_PICKER);
+    picker.Reset();
+    EXPECT_EQ(picker.m_strSeconds, "");
+    EXPECT_EQ(picker.m_strMinutes, "20");
+    picker.Reset();
+    EXPECT_EQ(picker.m_strMinutes, "");
+    EXPECT_EQ(picker.m_strHours, "10");
+
+    // 31 January turned into February is its last day, not a day of March.
+    CComboBox* pMonth = static_cast<CComboBox*>(picker.GetDlgItem(IDC_PICKER_MONTH));
+    pMonth->SetCurSel(1);
+    picker.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PICKER_MONTH, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(pMonth->m_hWnd));
+    EXPECT_EQ(picker.m_strMonth, "2");
+    EXPECT_EQ(picker.m_strDay, "28");
+    picker.DestroyWindow();
+}
+
+TEST_F(TimePickersTest, TheHistoricPickerTakesBcYearsAndNoTimeOfDay)
+{
+    DatePicker picker(true, &m_owner);
+    picker.SetLimits(CTimeStd(-5000000, 1, 1, 0, 0, 0).GetTime(), kPickersUpper);
+    picker.SetTime(0, -1, false);
+    Open(picker, IDD_HISTORIC_TIME_PICKER);
+    CComboBox* pEra = static_cast<CComboBox*>(picker.GetDlgItem(IDC_PICKER_ERA));
+    pEra->SetCurSel(0);
+    picker.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PICKER_ERA, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(pEra->m_hWnd));
+    EXPECT_EQ(picker.m_nEra, 0);
+
+    Type(picker, IDC_PICKER_YEAR, "6000000");
+    EXPECT_EQ(picker.m_nInvalid, 1);
+    EXPECT_EQ(picker.m_strYear, "5000000");
+
+    // The refusal left the lower limit's month and day.
+    Type(picker, IDC_PICKER_YEAR, "753");
+    picker.m_strHours = "12"; // never taken in this form
+    picker.OnOK();
+    EXPECT_EQ(picker.m_nInvalid, 1); // nothing more refused
+    EXPECT_EQ(picker.m_nFormat, 2);
+    EXPECT_EQ(picker.m_dValue, CTimeStd(-753, 1, 1, 0, 0, 0).GetTime());
+    EXPECT_FALSE(picker.m_timePick.GetSafeHwnd());
+    picker.DestroyWindow();
+}
+
+TEST_F(TimePickersTest, TheDayGridLaysOutAMonthFromMonday)
+{
+    CDayPickWnd grid;
+    CWnd placeholder;
+    ASSERT_TRUE(placeholder.Create("STATIC", "", WS_CHILD, CRect(0, 0, 205, 190), &m_owner, 9));
+    ASSERT_TRUE(grid.Create(&m_owner, &placeholder, 10));
+    EXPECT_EQ(grid.GetCellSize(), (205 - 30) / 7);
+
+    // March 2005 begins on a Tuesday: one day of February before it, then 31 days and 3 of April.
+    grid.SetMonth(31, 28, CTimeStd::CalculateWeekday(2005, 3, 17), 17, true);
+    const auto& cells = grid.GetCells();
+    ASSERT_EQ(cells.size(), 7u + 1 + 31 + 3);
+    EXPECT_EQ(cells[7].text, "28");
+    EXPECT_EQ(cells[7].kind, CDayPickWnd::PreviousMonth);
+    EXPECT_EQ(cells[8].column, 2);
+    EXPECT_EQ(cells[8].row, 1);
+    EXPECT_EQ(cells.back().text, "3");
+    EXPECT_EQ(cells.back().column, 7);
+    EXPECT_EQ(cells[grid.GetSelected()].text, "17");
+
+    // August 2005 begins on a Monday and ends on a Wednesday; no row starts with September.
+    grid.SetMonth(31, 31, CTimeStd::CalculateWeekday(2005, 8, 1), -1, true);
+    EXPECT_EQ(grid.GetCells()[7].text, "1");
+    EXPECT_EQ(grid.GetCells()[7].column, 1);
+    EXPECT_EQ(grid.GetCells().back().column, 7);
+    EXPECT_EQ(grid.GetCells().size(), 7u + 35);
+    EXPECT_EQ(grid.GetSelected(), -1);
+
+    // The weekday headers end five pixels above the first row.
+    const CRect header = grid.GetCellRect(grid.GetCells()[0]);
+    const CRect first = grid.GetCellRect(grid.GetCells()[7]);
+    EXPECT_EQ(first.top - header.bottom, CDayPickWnd::kGap);
+    EXPECT_EQ(first.top, CDayPickWnd::kHeaderHeight);
+    EXPECT_EQ(grid.HitCell(first.CenterPoint()), 7);
+    grid.DestroyWindow();
+}
+
+TEST_F(TimePickersTest, TheDayGridIsWorkedByKeys)
+{
+    DatePicker picker(false, &m_owner);
+    picker.SetLimits(kPickersLower, kPickersUpper);
+    picker.SetTime(CTimeStd(2005, 3, 17, 0, 0, 0).GetTime(), 2, false);
+    Open(picker, IDD_DATE_TIME_PICKER);
+    picker.m_dayPick.SetFocus();
+    EXPECT_EQ(picker.m_dayPick.GetHot(), picker.m_dayPick.GetSelected());
+    picker.m_dayPick.SendMessage(WM_KEYDOWN, VK_DOWN);
+    picker.m_dayPick.SendMessage(WM_KEYDOWN, VK_RIGHT);
+    picker.m_dayPick.SendMessage(WM_KEYDOWN, VK_SPACE);
+    platform::PumpMessages();
+    EXPECT_EQ(picker.m_strDay, "25");
+    Keep(picker, "date-picker.png");
+    picker.DestroyWindow();
+}
+
+TEST_F(TimePickersTest, TheDayPickerReadsThousandsAndKeepsItsLimits)
+{
+    DailyPicker picker(&m_owner);
+    picker.SetLimits(0, 1000000 * 86400.0);
+    picker.SetTime(0, -1, false);
+    Open(picker, IDD_DAILY_TIME_PICKER);
+    Type(picker, IDC_PICKER_DAY, "1,000,001");
+    EXPECT_EQ(picker.m_strDay, "1000001");
+    picker.OnOK();
+    EXPECT_EQ(picker.m_nInvalid, 1);
+    EXPECT_FALSE(Closed(picker));
+    EXPECT_EQ(picker.m_strDay, "1000000");
+
+    Type(picker, IDC_PICKER_DAY, ""); // drops the time of day the limit gave
+    Type(picker, IDC_PICKER_DAY, "12");
+    picker.OnOK();
+    EXPECT_EQ(picker.m_nInvalid, 1); // nothing more refused
+    EXPECT_EQ(picker.m_nFormat, 0);
+    EXPECT_EQ(picker.m_dValue, 12 * 86400.0);
+    picker.DestroyWindow();
+}
+
+TEST_F(TimePickersTest, AnEndDayOrWeekIsStoredAsItsLastSecondAndShownAsItself)
+{
+    const bool included[4] = {false, false, false, true};
+    DailyPicker daily(&m_owner);
+    daily.SetEndTimeDefinitions(included);
+    daily.SetLimits(0, 1e12);
+    daily.SetTime(0, -1, true);
+    Open(daily, IDD_DAILY_TIME_PICKER);
+    Type(daily, IDC_PICKER_DAY, "5");
+    daily.OnOK();
+    EXPECT_EQ(daily.m_dValue, 6 * 86400.0 - 1);
+    daily.SetTime(daily.m_dValue, daily.m_nFormat, true);
+    EXPECT_EQ(daily.m_strDay, "5");
+    daily.DestroyWindow();
+
+    WeeklyPicker weekly(&m_owner);
+    weekly.SetEndTimeDefinitions(included);
+    weekly.SetLimits(0, 1e12);
+    weekly.SetTime(0, -1, true);
+    Open(weekly, IDD_WEEKLY_TIME_PICKER);
+    Type(weekly, IDC_PICKER_WEEK, "12");
+    weekly.OnOK();
+    EXPECT_TRUE(Closed(weekly));
+    EXPECT_EQ(weekly.m_nFormat, 0);
+    EXPECT_EQ(weekly.m_dValue, 13 * 604800.0 - 1);
+    weekly.SetTime(weekly.m_dValue, 0, true);
+    EXPECT_EQ(weekly.m_strWeek, "12");
+
+    // With weeks not included the end stays at the week's start.
+    const bool excluded[4] = {true, true, true, true};
+    weekly.SetEndTimeDefinitions(excluded);
+    weekly.SetTime(12 * 604800.0, 0, true);
+    EXPECT_EQ(weekly.m_strWeek, "12");
+    weekly.DestroyWindow();
+}
+
+TEST_F(TimePickersTest, TheWeekPickerGivesItsFieldsFromTheWeekOn)
+{
+    WeeklyPicker picker(&m_owner);
+    picker.SetLimits(0, 1e12);
+    picker.SetTime(3 * 604800.0 + 2 * 86400.0 + 5 * 3600.0, 2, false);
+    EXPECT_EQ(picker.m_strWeek, "3");
+    EXPECT_EQ(picker.m_strWeekday, "2");
+    EXPECT_EQ(picker.m_strHours, "5");
+    Open(picker, IDD_WEEKLY_TIME_PICKER);
+    EXPECT_EQ(static_cast<CComboBox*>(picker.GetDlgItem(IDC_PICKER_WEEKDAY))->GetCurSel(), 2);
+    Keep(picker, "week-picker.png");
+    Type(picker, IDC_PICKER_WEEK, "");
+    EXPECT_EQ(picker.m_strWeekday, "");
+    EXPECT_EQ(picker.m_strHours, "");
+    EXPECT_FALSE(picker.GetDlgItem(IDC_PICKER_WEEKDAY)->IsWindowEnabled());
+    Type(picker, IDC_PICKER_WEEK, "012");
+    picker.OnOK();
+    EXPECT_EQ(picker.m_nInvalid, 1);
+    EXPECT_EQ(picker.m_strWeek, "");
+    picker.DestroyWindow();
+}
+
+TEST_F(TimePickersTest, TheGeologicalPickerReadsNumbersOfThousandOrMillionYears)
+{
+    const struct
+    {
+        const char* text;
+        int nUnit; // 0 thousand, 1 million
+        bool bValid;
+        double value;
+        const char* shown; // after a refusal
+    } cases[] = {
+        {"2,500", 1, true, 2.5e9, ""},     {"0.5", 0, true, 500, ""},
+        {"-3", 1, true, -3e6, ""},         {"", 0, true, 0, ""},
+        {"3-", 0, false, 0, "3-"},         {"1.2.3", 0, false, 0, "1.2.3"},
+        {"0.0", 0, false, 0, "0"},         {"0.0001", 0, false, 0, "0"},
+        {"9,000", 1, false, 5e9, "5,000"},
+    };
+    for (const auto& c : cases) {
+        GeologicalPicker picker(&m_owner);
+        picker.SetLimits(-5e9, 5e9);
+        picker.SetTime(0, -1, false);
+        Open(picker, IDD_GEOLOGICAL_TIME_PICKER);
+        picker.SetDlgItemText(IDC_PICKER_YEAR, c.text);
+        static_cast<CComboBox*>(picker.GetDlgItem(IDC_PICKER_UNIT))->SetCurSel(c.nUnit);
+        picker.OnOK();
+        EXPECT_EQ(Closed(picker), c.bValid) << c.text;
+        EXPECT_EQ(picker.m_nInvalid, c.bValid ? 0 : 1) << c.text;
+        EXPECT_EQ(picker.m_dValue, c.value) << c.text;
+        if (c.bValid)
+            EXPECT_EQ(picker.m_nFormat, *c.text ? 0 : -1) << c.text;
+        else
+            EXPECT_EQ(Field(picker, IDC_PICKER_YEAR), c.shown) << c.text;
+        picker.DestroyWindow();
+    }
+    // Reopened, a value of millions shows in millions.
+    GeologicalPicker again(&m_owner);
+    again.SetTime(2.5e9, 0, false);
+    EXPECT_EQ(again.m_strNumber, "2,500");
+    EXPECT_EQ(again.m_dUnit, 1e6);
+    Open(again, IDD_GEOLOGICAL_TIME_PICKER);
+    EXPECT_EQ(static_cast<CComboBox*>(again.GetDlgItem(IDC_PICKER_UNIT))->GetCurSel(), 1);
+    Keep(again, "geological-picker.png");
+    again.DestroyWindow();
+}
+
+/// The end-time dialog as a test drives it.
+class EndTimeDefDlgUnderTest : public CEndTimeDefDlg
+{
+public:
+    using CEndTimeDefDlg::CEndTimeDefDlg;
+    using CEndTimeDefDlg::OnOK;
+};
+
+TEST_F(TimePickersTest, TheEndTimeDialogShowsAndReturnsTheFourFlags)
+{
+    EndTimeDefDlgUnderTest dialog(&m_owner);
+    ASSERT_TRUE(dialog.Create(IDD_END_TIME_DEFS, &m_owner));
+    dialog.ShowWindow(SW_SHOW);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_ENDDEF_YEAR_OUT), BST_CHECKED);
+    for (int nID : {IDC_ENDDEF_MONTH_IN, IDC_ENDDEF_WEEK_IN, IDC_ENDDEF_DAY_IN})
+        EXPECT_EQ(dialog.IsDlgButtonChecked(nID), BST_CHECKED) << nID;
+    Keep(dialog, "end-time-definitions.png");
+    dialog.CheckDlgButton(IDC_ENDDEF_YEAR_OUT, BST_UNCHECKED);
+    dialog.CheckDlgButton(IDC_ENDDEF_YEAR_IN, BST_CHECKED);
+    dialog.CheckDlgButton(IDC_ENDDEF_WEEK_IN, BST_UNCHECKED);
+    dialog.CheckDlgButton(IDC_ENDDEF_WEEK_OUT, BST_CHECKED);
+    dialog.OnOK();
+    EXPECT_FALSE(dialog.m_bYearOut);
+    EXPECT_FALSE(dialog.m_bMonthOut);
+    EXPECT_TRUE(dialog.m_bWeekOut);
+    EXPECT_FALSE(dialog.m_bDayOut);
+    dialog.DestroyWindow();
+}
+
+TEST_F(TimePickersTest, EachWarningHasItsTextButtonsAndHelpTopic)
+{
+    const struct
+    {
+        UINT nTemplate;
+        DWORD help;
+    } cases[] = {{IDD_WARN_GANTT, 36},    {IDD_WARN_TO_PROJECT, 15},  {IDD_WARN_TO_TASK_LIST, 15},
+                 {IDD_WARN_TO_TASKS, 15}, {IDD_WARN_TO_TIMELINE, 24}, {4711, 7}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CConvertTimeScaleWarningDlg::HelpContext(c.nTemplate), c.help) << c.nTemplate;
+        if (c.nTemplate == 4711)
+            continue;
+        CConvertTimeScaleWarningDlg warning(c.nTemplate, &m_owner);
+        ASSERT_TRUE(warning.Create(c.nTemplate, &m_owner)) << c.nTemplate;
+        for (int nID : {IDOK, IDCANCEL, IDC_WARN_HELP})
+            EXPECT_NE(warning.GetDlgItem(nID), nullptr) << c.nTemplate << " " << nID;
+        // Enter answers OK: it is the first button a person tabs to.
+        CWnd* pFirst = warning.GetNextDlgTabItem(nullptr);
+        ASSERT_NE(pFirst, nullptr);
+        EXPECT_EQ(pFirst->GetDlgCtrlID(), IDOK) << c.nTemplate;
+        if (c.nTemplate == IDD_WARN_GANTT) {
+            warning.ShowWindow(SW_SHOW);
+            Keep(warning, "gantt-warning.png");
+        }
+        warning.DestroyWindow();
+    }
+}
+
+TEST(TimePicker, AProjectPlanOrNoTypeHasNoPicker)
+{
+    CTimePicker picker(10, 20);
+    EXPECT_EQ(picker.PickTime(6.3e10, 2, 6.2e10, 6.4e10, nullptr, false), CTimePicker::NotPicked);
+    CTimeTypeProjectManagement project;
+    EXPECT_EQ(picker.PickTime(6.3e10, 2, 6.2e10, 6.4e10, &project, false), CTimePicker::NotPicked);
+    EXPECT_EQ(picker.m_nFormat, -1);
+    EXPECT_EQ(picker.m_dTime, 0);
+}
+
+} // namespace
