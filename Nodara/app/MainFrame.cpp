@@ -22,6 +22,7 @@
 #include "tasks/CalendarDlg.h"
 #include "tasks/CalendarOptionsDlg.h"
 #include "tasks/ResourcesDlg.h"
+#include "tasks/MSProject.h"
 #include "tasks/TaskInfoDlg.h"
 #include "tasks/TimeTypeTaskManagement.h"
 
@@ -38,6 +39,7 @@
 #include <Vault/GuidText.h>
 #include <Vault/UndoManager.h>
 
+#include <comdef.h>
 #include <commctrl.h>
 #include <shellapi.h>
 
@@ -97,6 +99,8 @@ ON_MESSAGE(WM_NODARA_CHILD_ACTIVATED, OnChildActivated)
 ON_COMMAND(ID_FULL_SCREEN, OnFullScreen)
 ON_COMMAND(ID_TOOLS_OPTIONS, OnToolsOptions)
 ON_COMMAND(ID_XML_IMPORT, OnXmlImport)
+ON_COMMAND(ID_MSPROJECT_IMPORT, OnMSProjectImport)
+ON_UPDATE_COMMAND_UI(ID_MSPROJECT_IMPORT, OnUpdateMSProjectImport)
 ON_COMMAND(ID_TOOLS_SPELLING_OPTIONS, OnSpellingOptions)
 ON_UPDATE_COMMAND_UI(ID_TOOLS_OPTIONS, OnUpdateAlwaysEnabled)
 ON_COMMAND(ID_HELP_SHORTCUTS, OnShortcuts)
@@ -1503,6 +1507,54 @@ void CMainFrame::OnSpellingOptions()
 void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(TRUE);
+}
+
+void CMainFrame::OnUpdateMSProjectImport(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CMSProject::IsProjectAvailable());
+}
+
+void CMainFrame::OnMSProjectImport()
+{
+    auto* pApp = dynamic_cast<CMindMapApp*>(AfxGetApp());
+    if (!pApp || !pApp->m_pDocManager)
+        return;
+    CString filter;
+    filter.LoadString(IDS_MSPROJECT_FILTER);
+    CFileDialog dialog(TRUE, ".mpp", nullptr, OFN_HIDEREADONLY, filter, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    BeginWaitCursor();
+    pApp->SetNewDocumentTemplate(pApp->GetProfileString("Options", "TemplatePath", "")
+                                 + "Clean Mindmap.ndt");
+    pApp->m_pDocManager->OnFileNew();
+    CMindMapDoc* pDocument = GetActiveMindMapDoc();
+    int result = 0;
+    bool bFailed = false;
+    if (pDocument) {
+        pDocument->EnableUndo(false);
+        try {
+            result = pDocument->ImportMSProject(dialog.GetPathName());
+        } catch (const _com_error&) {
+            bFailed = true;
+        }
+    }
+    EndWaitCursor();
+    if (!pDocument)
+        return;
+    if (bFailed)
+        AfxMessageBox(IDS_MSPROJECT_IMPORT_FAILED, MB_ICONERROR);
+    if (bFailed || !result) {
+        pDocument->OnCloseDocument();
+        return;
+    }
+    pDocument->UpdateAllViews(nullptr);
+    pDocument->EnableUndo(pApp->GetProfileInt("Options", "UndoEnabled", 1) != 0);
+    CFrameWnd* pFrame = GetActiveFrame();
+    if (CView* pView = pFrame ? pFrame->GetActiveView() : nullptr)
+        pView->PostMessage(WM_COMMAND, ID_VIEW_AS_GANTT, 0);
+    SetForegroundWindow();
+    AfxMessageBox(IDS_MSPROJECT_IMPORT_COMPLETE, MB_ICONINFORMATION);
 }
 
 void CMainFrame::OnXmlImport()

@@ -6,10 +6,13 @@
 #include "document/PaperFittedHint.h"
 #include "exchange/XMLExport.h"
 #include "exchange/XMLFileBrowser.h"
+#include "exchange/XMLFilterEntry.h"
 #include "exchange/XMLImport.h"
 #include "layouts/MMDocumentNode.h"
 #include "res/DocumentRes.h"
+#include "res/TasksRes.h"
 #include "res/resource.h"
+#include "tasks/MSProject.h"
 #include "tasks/NdProject.h"
 
 #include <NdBase/BaseNode.h>
@@ -29,6 +32,7 @@
 #include <Speller/TvSe.h>
 #include <Vault/Storage.h>
 #include <Vault/TypeCast.h>
+#include <winext/EFileDialog.h>
 
 #include <afxwin.h>
 #include <comdef.h>
@@ -47,6 +51,8 @@ ON_COMMAND(ID_DOC_AUTOLAYOUT, OnAutoLayout)
 ON_UPDATE_COMMAND_UI(ID_DOC_AUTOLAYOUT, OnUpdateAutoLayout)
 ON_COMMAND(ID_SPELLING_LANGUAGE, OnSpellingLanguage)
 ON_COMMAND(ID_XML_EXPORT, OnXmlExport)
+ON_COMMAND(ID_MSPROJECT_EXPORT, OnMSProjectExport)
+ON_UPDATE_COMMAND_UI(ID_MSPROJECT_EXPORT, OnUpdateMSProjectExport)
 END_MESSAGE_MAP()
 
 namespace {
@@ -870,6 +876,51 @@ void CMindMapDoc::OnXmlExport()
     CWnd* pMain = AfxGetMainWnd();
     ShellExecute(pMain ? pMain->GetSafeHwnd() : nullptr, "open", "explorer.exe", "/select," + path,
                  nullptr, SW_SHOWNORMAL);
+}
+
+void CMindMapDoc::OnUpdateMSProjectExport(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetProject() != nullptr && CMSProject::IsProjectAvailable());
+}
+
+void CMindMapDoc::OnMSProjectExport()
+{
+    EFileDialog dialog(FALSE, IDF_MSPROJECT_EXPORT, nullptr, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return;
+    const CString path = dialog.GetPathName();
+    {
+        CFile test;
+        if (!test.Open(path, CFile::modeCreate | CFile::modeWrite)) {
+            CString message;
+            message.Format(LoadResourceString(IDS_FILE_IN_USE), path.GetString());
+            AfxMessageBox(message, MB_ICONERROR);
+            return;
+        }
+        test.Close();
+        DeleteFile(path);
+    }
+    char folder[MAX_PATH] = {};
+    GetTempPath(MAX_PATH, folder);
+    CString xmlPath(folder);
+    if (!xmlPath.IsEmpty() && xmlPath.Right(1) != "/")
+        xmlPath += "/";
+    xmlPath += "nd~tmp.xml";
+    CMSProject project;
+    try {
+        if (project.Export(*this, path, xmlPath, XmlFilterFolder(false) + "Project XML.xsl"))
+            AfxMessageBox(IDS_MSPROJECT_EXPORT_COMPLETE, MB_ICONINFORMATION);
+        else if (!project.HasReportedFailure())
+            AfxMessageBox(IDS_MSPROJECT_NOT_OPENED, MB_ICONERROR);
+    } catch (const _com_error&) {
+        AfxMessageBox(IDS_MSPROJECT_NOT_OPENED, MB_ICONERROR);
+    }
+}
+
+int CMindMapDoc::ImportMSProject(CString path)
+{
+    CMSProject project;
+    return project.Import(*this, path);
 }
 
 int CMindMapDoc::ImportXML(CString path, CString xsl)

@@ -156,6 +156,9 @@ public:
     /// Reads a document of the map exchange format into this (new) map with undo off; xsl is
     /// a sheet to apply first or empty. 1 imported, 0 not; what was left out is reported.
     virtual int ImportXML(CString path, CString xsl);
+    /// Has the project-planning application turn the project file into Project XML and reads
+    /// that into this (new) map. 1 imported, 0 not; a failing call throws _com_error.
+    int ImportMSProject(CString path);
 
 protected:
     afx_msg void OnDetailLevel(UINT nID);
@@ -164,6 +167,8 @@ protected:
     afx_msg void OnUpdateAutoLayout(CCmdUI* pCmdUI);
     afx_msg void OnSpellingLanguage();
     afx_msg void OnXmlExport();
+    afx_msg void OnMSProjectExport();
+    afx_msg void OnUpdateMSProjectExport(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -18,6 +18,7 @@ list(APPEND NODARA_SOURCES
     tasks/GridCellPredecessorName.cpp
     tasks/GridCellPredecessorTypes.cpp
     tasks/InPlaceListEx.cpp
+    tasks/MSProject.cpp
     tasks/NdProject.cpp
     tasks/ResolveLinkToSummaryDlg.cpp
     tasks/ResourcesDlg.cpp

@@ -3,6 +3,7 @@ list(APPEND NODARA_TEST_SOURCES
     tasks/CalendarDialogTest.cpp
     tasks/CalendarOptionsTest.cpp
     tasks/DurationTest.cpp
+    tasks/MSProjectTest.cpp
     tasks/NdProjectTest.cpp
     tasks/ResolveLinkToSummaryTest.cpp
     tasks/ResourcesDlgTest.cpp

@@ -1,0 +1,218 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<!-- A Project XML file as a map of the exchange format: the tasks as branches nested by their
+     outline levels, the resources and assignments, and the project's settings and calendar. -->
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns:p="http://schemas.microsoft.com/project"
+    xmlns:tvnd="http://www.tarnvale.com/nodara/xml/map" exclude-result-prefixes="p">
+  <xsl:output method="xml" encoding="UTF-8" indent="yes"/>
+
+  <!-- A task's parent is the nearest task before it on a higher outline level. -->
+  <xsl:key name="children" match="p:Tasks/p:Task[not(p:IsNull = 1)]"
+      use="generate-id(preceding-sibling::p:Task[number(p:OutlineLevel) &lt; number(current()/p:OutlineLevel)][1])"/>
+  <xsl:key name="assignment" match="p:Assignments/p:Assignment" use="p:TaskUID"/>
+  <xsl:key name="resource" match="p:Resources/p:Resource" use="p:UID"/>
+  <xsl:key name="calendar" match="p:Calendars/p:Calendar" use="p:UID"/>
+
+  <xsl:template match="/p:Project">
+    <tvnd:Nodara Time="ProjectManagement">
+      <tvnd:Roots>
+        <xsl:variable name="summary" select="p:Tasks/p:Task[number(p:OutlineLevel) = 0]"/>
+        <xsl:choose>
+          <xsl:when test="$summary">
+            <xsl:apply-templates select="key('children', generate-id($summary[1]))"/>
+          </xsl:when>
+          <xsl:otherwise>
+            <xsl:apply-templates select="key('children', '')"/>
+          </xsl:otherwise>
+        </xsl:choose>
+      </tvnd:Roots>
+      <xsl:if test="p:Resources/p:Resource[p:Name != '']">
+        <tvnd:TaskResources>
+          <xsl:for-each select="p:Resources/p:Resource[p:Name != '']">
+            <tvnd:Resource Name="{p:Name}">
+              <xsl:attribute name="Type">
+                <xsl:choose>
+                  <xsl:when test="p:Type = 0">0</xsl:when>
+                  <xsl:otherwise>1</xsl:otherwise>
+                </xsl:choose>
+              </xsl:attribute>
+              <xsl:if test="p:EmailAddress != ''">
+                <xsl:attribute name="Email"><xsl:value-of select="p:EmailAddress"/></xsl:attribute>
+              </xsl:if>
+            </tvnd:Resource>
+          </xsl:for-each>
+        </tvnd:TaskResources>
+      </xsl:if>
+      <tvnd:Project>
+        <xsl:if test="p:MinutesPerDay">
+          <xsl:attribute name="WorkingTimePerDay"><xsl:value-of select="p:MinutesPerDay"/></xsl:attribute>
+        </xsl:if>
+        <xsl:if test="p:MinutesPerWeek">
+          <xsl:attribute name="WorkingTimePerWeek"><xsl:value-of select="p:MinutesPerWeek"/></xsl:attribute>
+        </xsl:if>
+        <xsl:if test="p:DaysPerMonth">
+          <xsl:attribute name="WorkingDaysPerMonth"><xsl:value-of select="p:DaysPerMonth"/></xsl:attribute>
+        </xsl:if>
+        <xsl:if test="p:WeekStartDay">
+          <!-- The file counts days from Sunday, the map from Monday. -->
+          <xsl:attribute name="WeekStartDay"><xsl:value-of select="(p:WeekStartDay + 6) mod 7"/></xsl:attribute>
+        </xsl:if>
+        <xsl:if test="p:DefaultStartTime">
+          <xsl:attribute name="DefaultStartTime"><xsl:value-of select="p:DefaultStartTime"/></xsl:attribute>
+        </xsl:if>
+        <xsl:if test="p:DefaultFinishTime">
+          <xsl:attribute name="DefaultFinishTime"><xsl:value-of select="p:DefaultFinishTime"/></xsl:attribute>
+        </xsl:if>
+        <xsl:choose>
+          <xsl:when test="p:ScheduleFromStart = 0 and p:FinishDate">
+            <xsl:attribute name="FinishDate"><xsl:value-of select="p:FinishDate"/></xsl:attribute>
+          </xsl:when>
+          <xsl:when test="p:StartDate">
+            <xsl:attribute name="StartDate"><xsl:value-of select="p:StartDate"/></xsl:attribute>
+          </xsl:when>
+        </xsl:choose>
+        <xsl:if test="p:DurationFormat">
+          <xsl:attribute name="DefaultDurationFormat"><xsl:value-of select="p:DurationFormat"/></xsl:attribute>
+        </xsl:if>
+        <xsl:variable name="named" select="key('calendar', p:CalendarUID)"/>
+        <xsl:variable name="calendar" select="$named[1] | p:Calendars/p:Calendar[not($named)][1]"/>
+        <xsl:if test="$calendar">
+          <tvnd:Calendar>
+            <tvnd:WeekDays>
+              <xsl:apply-templates select="$calendar[1]/p:WeekDays/p:WeekDay"/>
+            </tvnd:WeekDays>
+          </tvnd:Calendar>
+        </xsl:if>
+      </tvnd:Project>
+    </tvnd:Nodara>
+  </xsl:template>
+
+  <xsl:template match="p:WeekDay">
+    <tvnd:WeekDay DayWorking="{number(p:DayWorking = 1)}">
+      <xsl:attribute name="DayType">
+        <xsl:choose>
+          <xsl:when test="p:DayType = 0">-1</xsl:when>
+          <!-- Sunday 1 to Saturday 7 in the file; Monday 0 to Sunday 6 in the map. -->
+          <xsl:otherwise><xsl:value-of select="(p:DayType + 5) mod 7"/></xsl:otherwise>
+        </xsl:choose>
+      </xsl:attribute>
+      <xsl:if test="p:DayType = 0 and p:TimePeriod">
+        <tvnd:TimePeriod FromDate="{concat(substring(p:TimePeriod/p:FromDate, 1, 10), 'T00:00:00')}"
+            ToDate="{concat(substring(p:TimePeriod/p:ToDate, 1, 10), 'T00:00:00')}"/>
+      </xsl:if>
+      <xsl:if test="p:DayWorking = 1">
+        <tvnd:WorkingTimes>
+          <xsl:for-each select="p:WorkingTimes/p:WorkingTime">
+            <tvnd:WorkingTime FromTime="{p:FromTime}" ToTime="{p:ToTime}"/>
+          </xsl:for-each>
+        </tvnd:WorkingTimes>
+      </xsl:if>
+    </tvnd:WeekDay>
+  </xsl:template>
+
+  <xsl:template match="p:Task">
+    <tvnd:Branch Id="{p:UID}">
+      <xsl:if test="p:Priority and p:Priority != 500">
+        <xsl:attribute name="Priority"><xsl:value-of select="p:Priority"/></xsl:attribute>
+      </xsl:if>
+      <xsl:attribute name="PercentComplete">
+        <xsl:choose>
+          <xsl:when test="p:PercentComplete"><xsl:value-of select="p:PercentComplete"/></xsl:when>
+          <xsl:otherwise>0</xsl:otherwise>
+        </xsl:choose>
+      </xsl:attribute>
+      <tvnd:BranchText><xsl:value-of select="p:Name"/></tvnd:BranchText>
+      <xsl:if test="p:Notes != ''">
+        <tvnd:Comment><xsl:value-of select="p:Notes"/></tvnd:Comment>
+      </xsl:if>
+      <tvnd:TimeInfo>
+        <xsl:if test="p:Start">
+          <xsl:attribute name="Start"><xsl:value-of select="p:Start"/></xsl:attribute>
+        </xsl:if>
+        <xsl:if test="p:Finish">
+          <xsl:attribute name="End"><xsl:value-of select="p:Finish"/></xsl:attribute>
+        </xsl:if>
+        <tvnd:Task Milestone="{-number(p:Milestone = 1)}">
+          <xsl:if test="p:DurationFormat">
+            <xsl:attribute name="DurationFormat"><xsl:value-of select="p:DurationFormat"/></xsl:attribute>
+          </xsl:if>
+          <xsl:if test="p:Duration">
+            <xsl:attribute name="Duration"><xsl:value-of select="p:Duration"/></xsl:attribute>
+          </xsl:if>
+          <xsl:if test="p:Contact">
+            <xsl:attribute name="Contact"><xsl:value-of select="p:Contact"/></xsl:attribute>
+          </xsl:if>
+          <xsl:if test="p:CreateDate">
+            <xsl:attribute name="CreateDate"><xsl:value-of select="substring(p:CreateDate, 1, 10)"/></xsl:attribute>
+          </xsl:if>
+          <xsl:if test="p:Deadline">
+            <xsl:attribute name="Deadline"><xsl:value-of select="p:Deadline"/></xsl:attribute>
+          </xsl:if>
+          <xsl:if test="p:ConstraintType">
+            <xsl:attribute name="ConstraintType"><xsl:value-of select="p:ConstraintType"/></xsl:attribute>
+          </xsl:if>
+          <xsl:if test="p:ConstraintType &gt; 1 and p:ConstraintDate">
+            <xsl:attribute name="ConstraintDate"><xsl:value-of select="p:ConstraintDate"/></xsl:attribute>
+          </xsl:if>
+          <xsl:if test="p:PredecessorLink">
+            <tvnd:Predecessors>
+              <xsl:for-each select="p:PredecessorLink">
+                <tvnd:TaskRelation Predecessor="{p:PredecessorUID}">
+                  <xsl:attribute name="Type">
+                    <xsl:choose>
+                      <xsl:when test="p:Type"><xsl:value-of select="p:Type"/></xsl:when>
+                      <xsl:otherwise>1</xsl:otherwise>
+                    </xsl:choose>
+                  </xsl:attribute>
+                  <xsl:variable name="format">
+                    <xsl:choose>
+                      <xsl:when test="p:LagFormat"><xsl:value-of select="p:LagFormat"/></xsl:when>
+                      <xsl:otherwise>7</xsl:otherwise>
+                    </xsl:choose>
+                  </xsl:variable>
+                  <xsl:attribute name="LagFormat"><xsl:value-of select="$format"/></xsl:attribute>
+                  <xsl:attribute name="LinkLag">
+                    <xsl:call-template name="lag">
+                      <xsl:with-param name="tenths" select="sum(p:LinkLag[string(number(.)) != 'NaN'])"/>
+                      <xsl:with-param name="percent" select="$format = 19 or $format = 20 or $format = 51 or $format = 52"/>
+                    </xsl:call-template>
+                  </xsl:attribute>
+                </tvnd:TaskRelation>
+              </xsl:for-each>
+            </tvnd:Predecessors>
+          </xsl:if>
+        </tvnd:Task>
+      </tvnd:TimeInfo>
+      <xsl:variable name="assigned" select="key('resource', key('assignment', p:UID)/p:ResourceUID)[p:Name != '']"/>
+      <xsl:if test="$assigned">
+        <tvnd:Resources>
+          <xsl:for-each select="$assigned">
+            <tvnd:Resource><xsl:value-of select="p:Name"/></tvnd:Resource>
+          </xsl:for-each>
+        </tvnd:Resources>
+      </xsl:if>
+      <xsl:variable name="children" select="key('children', generate-id())"/>
+      <xsl:if test="$children">
+        <tvnd:SubBranches>
+          <xsl:apply-templates select="$children"/>
+        </tvnd:SubBranches>
+      </xsl:if>
+    </tvnd:Branch>
+  </xsl:template>
+
+  <!-- The file's tenths of a minute (of a percent) as the map's span text (whole percent). -->
+  <xsl:template name="lag">
+    <xsl:param name="tenths"/>
+    <xsl:param name="percent"/>
+    <xsl:choose>
+      <xsl:when test="$percent"><xsl:value-of select="round($tenths div 10)"/></xsl:when>
+      <xsl:otherwise>
+        <xsl:variable name="seconds" select="$tenths * 6"/>
+        <xsl:variable name="hours" select="floor($seconds div 3600)"/>
+        <xsl:variable name="minutes" select="floor(($seconds - 3600 * $hours) div 60)"/>
+        <xsl:value-of select="concat('PT', $hours, 'H', format-number($minutes, '00'), 'M',
+            format-number(floor($seconds - 3600 * $hours - 60 * $minutes), '00'), 'S')"/>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+</xsl:stylesheet>

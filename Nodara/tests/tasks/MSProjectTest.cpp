@@ -1,0 +1,393 @@
+#include "tasks/MSProject.h"
+
+#include "../document/TestMap.h"
+#include "exchange/XMLExport.h"
+#include "exchange/XMLFilterEntry.h"
+#include "res/StockMaps.h"
+#include "tasks/DurationFormatter.h"
+#include "tasks/TimeTypeProjectManagement.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/Calendar.h>
+#include <NdBase/DocumentNode.h>
+#include <NdBase/HumanResource.h>
+#include <NdBase/Node.h>
+#include <NdBase/ResourceBase.h>
+#include <NdBase/TaskRelation.h>
+#include <NdBase/TaskTimeInfo.h>
+#include <NdBase/TimeTask.h>
+#include <NdBase/WeekDay.h>
+
+#include <comdef.h>
+#include <msproject.h>
+#include <winreg.h>
+
+#include <gtest/gtest.h>
+#include <platform/Text.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kInstalled = std::string(NODARA_TEST_DATA) + "/../../res/xml/";
+
+/// The project application of this process, if one runs.
+CComPtr<IDispatch> RunningProject()
+{
+    CComPtr<IUnknown> pUnknown;
+    CComPtr<IDispatch> pApplication;
+    if (SUCCEEDED(GetActiveObject(CLSID_MSProjectApplication, nullptr, &pUnknown)))
+        pUnknown->QueryInterface(IID__MSProject, reinterpret_cast<void**>(&pApplication.p));
+    return pApplication;
+}
+
+void QuitRunningProject()
+{
+    if (CComPtr<IDispatch> pApplication = RunningProject())
+        CMSProject::Call(pApplication, platform::kProjectIdQuit, DISPATCH_METHOD, {CComVariant(2)});
+}
+
+/// Starts the application as a person would, outside the program.
+CComPtr<IDispatch> StartProject()
+{
+    CComPtr<IDispatch> pApplication;
+    EXPECT_EQ(CoCreateInstance(CLSID_MSProjectApplication, nullptr, CLSCTX_ALL, IID__MSProject,
+                               reinterpret_cast<void**>(&pApplication.p)),
+              S_OK);
+    return pApplication;
+}
+
+void OpenInProject(IDispatch* pApplication, const std::string& path)
+{
+    std::vector<CComVariant> args = {CComVariant(path.c_str())};
+    args.insert(args.end(), 15, CMSProject::Omitted());
+    CMSProject::Call(pApplication, platform::kProjectIdFileOpen, DISPATCH_METHOD, args);
+}
+
+int OpenProjectCount(IDispatch* pApplication)
+{
+    CComVariant projects =
+        CMSProject::Call(pApplication, platform::kProjectIdProjects, DISPATCH_PROPERTYGET);
+    CComVariant count =
+        CMSProject::Call(projects.pdispVal, platform::kProjectIdCount, DISPATCH_PROPERTYGET);
+    return count.vt == VT_I4 ? static_cast<int>(count.lVal) : -1;
+}
+
+/// A holder whose start of the application fails without a word, as a failed run does.
+class CSilentlyFailingProject : public CMSProject
+{
+public:
+    bool Connect() override { return false; }
+};
+
+/// A writer whose date is fixed, for a file to compare.
+class CDatedExport : public CXMLExport
+{
+public:
+    using CXMLExport::CXMLExport;
+
+protected:
+    CString CurrentDateText() const override { return "2026-12-14"; }
+};
+
+/// Everything the exchange keeps of a branch, one line each, in outline order.
+void DescribeBranches(CBaseNode* pParent, int level, std::vector<std::string>& lines)
+{
+    for (CBaseNode* pNode : pParent->GetSubNodes()) {
+        std::string line(static_cast<size_t>(level), ' ');
+        if (auto* pNamed = dynamic_cast<CNode*>(pNode))
+            line += pNamed->GetName().GetString();
+        line += " priority " + std::to_string(pNode->GetPriority()) + " done "
+                + std::to_string(pNode->GetPercentComplete());
+        if (auto* pTask = dynamic_cast<CTaskTimeInfo*>(pNode->GetTimeInfo())) {
+            line += std::string(" ") + CXMLExport::DateTimeText(pTask->GetStartTime()).GetString()
+                    + " to " + CXMLExport::DateTimeText(pTask->GetEndTime()).GetString()
+                    + " lasting " + std::to_string(pTask->GetDuration().GetTotalSeconds())
+                    + " format " + std::to_string(pTask->GetDurationFormat())
+                    + (pTask->GetMileStone() ? " milestone" : "");
+            for (CTaskRelation* pLink : pTask->GetPredecessors()) {
+                line += std::string(" after ") + pLink->GetPredecessorTask()->GetName().GetString()
+                        + " type " + std::to_string(pLink->GetLinkType()) + " lag "
+                        + std::to_string(pLink->GetDuration().GetSpan()) + " format "
+                        + std::to_string(pLink->GetDurationFormat());
+            }
+        } else {
+            line += " no task";
+        }
+        for (CResourceBase* pResource : pNode->GetResources())
+            line += std::string(" by ") + pResource->GetName().GetString();
+        lines.push_back(line);
+        DescribeBranches(pNode, level + 1, lines);
+    }
+}
+
+std::vector<std::string> Describe(CMindMapDoc& document)
+{
+    std::vector<std::string> lines;
+    if (auto* pRoot = dynamic_cast<CBaseNode*>(document.GetDocumentNode()))
+        DescribeBranches(pRoot, 0, lines);
+    return lines;
+}
+
+class MSProjectTest : public doctest::DocumentTest
+{
+protected:
+    MSProjectTest()
+        : m_filterFolder(std::string(XmlFilterFolder(true)))
+    {
+        m_hPrevious = AfxGetResourceHandle();
+        AfxSetResourceHandle(::GetModuleHandleA(nullptr));
+        std::filesystem::create_directories(m_filterFolder);
+        for (const char* name : {"filters.ini", "Project XML.xsl"})
+            std::filesystem::copy_file(kInstalled + "Import/" + name, m_filterFolder + name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        LoadXmlFilters(false);
+        LoadXmlFilters(true);
+        const char* temp = std::getenv("TMPDIR");
+        m_oldTemp = temp ? temp : "";
+        setenv("TMPDIR", m_folder.c_str(), 1);
+    }
+
+    ~MSProjectTest() override
+    {
+        QuitRunningProject();
+        std::filesystem::remove_all(
+            std::filesystem::path(m_filterFolder).parent_path().parent_path());
+        if (m_oldTemp.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", m_oldTemp.c_str(), 1);
+        LoadXmlFilters(false);
+        AfxSetResourceHandle(m_hPrevious);
+    }
+
+    /// Three phases of two tasks each, with links of the four kinds, resources and a holiday.
+    std::unique_ptr<CMindMapDoc> BuildPlan()
+    {
+        auto pDocument = doctest::NewDocument();
+        doctest::BuildMap(*pDocument, 3, 2);
+        auto* pProject =
+            pDocument->CreateTypedObject<CTimeTypeProjectManagement>("CTimeTypeProjectManagement");
+        pDocument->SetTimeType(pProject);
+        EXPECT_TRUE(pProject->CreateCalendar("Standard", nullptr));
+        pProject->SetProjectStartDate(CTimeTask(2026, 3, 2, 0, 0, 0));
+        pProject->GetDefaultDay(DT_SATURDAY)->AddWorkingTime(9, 0, 13, 0);
+        auto* pHoliday = pProject->GetPOM()->CreateTypedObject<CWeekDay>();
+        pHoliday->SetDayType(DT_EXCEPTION);
+        pHoliday->SetTime(CTimeTask(2026, 3, 11, 0, 0, 0).GetTime());
+        EXPECT_TRUE(pProject->AddDay(pHoliday));
+        auto* pAnna = dynamic_cast<CHumanResource*>(pDocument->CreateResource("Anna", RT_HUMAN));
+        pAnna->SetEmail("anna@example.org");
+        CResourceBase* pCrane = pDocument->CreateResource("Crane", RT_MATERIAL);
+
+        auto* pRoot = dynamic_cast<CBaseNode*>(pDocument->GetDocumentNode());
+        std::vector<CTaskTimeInfo*> tasks;
+        for (CBaseNode* pMain : pRoot->GetSubNodes()) {
+            pProject->CreateTimeInfo(pMain);
+            for (CBaseNode* pSub : pMain->GetSubNodes())
+                tasks.push_back(dynamic_cast<CTaskTimeInfo*>(pProject->CreateTimeInfo(pSub)));
+        }
+        const CDurationFormatter formatter;
+        const double days[] = {2, 3, 1.5, 4, 0, 2};
+        for (size_t i = 0; i < tasks.size(); ++i) {
+            tasks[i]->SetDurationFormat(i == 3 ? DF_ELAPSED_DAYS : DF_DAYS, false);
+            tasks[i]->SetDuration(
+                formatter.UnitsToSpan(days[i], tasks[i]->GetDurationFormat(), pProject), false);
+        }
+        tasks[4]->SetMileStone(true);
+        struct LinkCase
+        {
+            size_t task, after;
+            LinkType type;
+            double lag;
+            int format;
+        };
+        const LinkCase links[] = {{1, 0, LT_FINISH_TO_START, 1, DF_DAYS},
+                                  {2, 1, LT_START_TO_START, 4, DF_HOURS},
+                                  {3, 2, LT_FINISH_TO_FINISH, -0.5, DF_DAYS},
+                                  {4, 3, LT_START_TO_FINISH, 0, DF_DAYS},
+                                  {5, 4, LT_FINISH_TO_START, 50, DF_PERCENT}};
+        for (const LinkCase& link : links) {
+            CTaskRelation* pLink =
+                tasks[link.task]->AddPredecessorTask(tasks[link.after], link.type);
+            EXPECT_NE(pLink, nullptr);
+            pLink->SetDuration(formatter.UnitsToSpan(link.lag, link.format, pProject));
+            pLink->SetDurationFormat(static_cast<DurationFormat>(link.format));
+        }
+        CBaseNode* pFirst =
+            tasks[0]->GetOwner() ? dynamic_cast<CBaseNode*>(tasks[0]->GetOwner()) : nullptr;
+        CBaseNode* pSecond = dynamic_cast<CBaseNode*>(tasks[1]->GetOwner());
+        pFirst->SetPriority(900);
+        pFirst->SetPercentComplete(100);
+        pSecond->SetPriority(100);
+        pSecond->SetPercentComplete(40);
+        pFirst->AddResource(pAnna);
+        pSecond->AddResource(pAnna);
+        pSecond->AddResource(pCrane);
+        pDocument->UpdateDirtyObjects();
+        return pDocument;
+    }
+
+    std::unique_ptr<CMindMapDoc> NewTarget()
+    {
+        auto pTarget = doctest::NewDocument();
+        EXPECT_TRUE(stockmaps::BuildMindMap(*pTarget, "Central Topic", 0));
+        return pTarget;
+    }
+
+    /// Exports the plan through the application to plan.mpp.
+    void ExportPlan(CMindMapDoc& document)
+    {
+        CMSProject project;
+        ASSERT_TRUE(project.Export(document, Path("plan.mpp").c_str(), Path("nd~tmp.xml").c_str(),
+                                   (kInstalled + "Export/Project XML.xsl").c_str()));
+    }
+
+    std::string m_filterFolder;
+    std::string m_oldTemp;
+    HINSTANCE m_hPrevious = nullptr;
+};
+
+TEST_F(MSProjectTest, TheSheetWritesTheProjectFile)
+{
+    auto pPlan = BuildPlan();
+    CDatedExport writer(pPlan.get());
+    ASSERT_TRUE(writer.ExportDocument(Path("plan.xml").c_str(),
+                                      (kInstalled + "Export/Project XML.xsl").c_str()));
+    const std::string written = ReadFile(Path("plan.xml"));
+    EXPECT_TRUE(platform::IsProjectXml(written.data(), written.size()));
+    // The XML library saves a transformed document in UTF-16, as its declaration says; the
+    // file to compare with is kept in UTF-8 to be readable.
+    ASSERT_GE(written.size(), 2U);
+    ASSERT_EQ(written.substr(0, 2), "\xFF\xFE");
+    std::u16string wide((written.size() - 2) / 2, u'\0');
+    std::memcpy(wide.data(), written.data() + 2, wide.size() * 2);
+    // A task's creation date is the day the test runs, and the map numbers its branches in an
+    // order of its own; the round trip checks what the numbers link.
+    const std::regex created("<CreateDate>[^<]*</CreateDate>|<(Predecessor|Task)?UID>[0-9]+<");
+    const std::string expected =
+        ReadFile(std::string(NODARA_TEST_DATA) + "/tasks/plan-project.xml");
+    EXPECT_EQ(std::regex_replace(platform::Utf8FromUtf16(wide), created, ""),
+              std::regex_replace(expected, created, ""));
+}
+
+TEST_F(MSProjectTest, AnExportedPlanComesBackThroughTheImport)
+{
+    auto pPlan = BuildPlan();
+    ExportPlan(*pPlan);
+    const std::string written = ReadFile(Path("plan.mpp"));
+    EXPECT_TRUE(platform::IsProjectXml(written.data(), written.size()));
+    // The export leaves the application running with the project, under its new name.
+    CMSProject check;
+    ASSERT_TRUE(check.Connect());
+    EXPECT_FALSE(check.HasStarted());
+    EXPECT_TRUE(check.IsProjectOpen(Path("plan.mpp").c_str()));
+
+    auto pTarget = NewTarget();
+    ASSERT_EQ(pTarget->ImportMSProject(Path("plan.mpp").c_str()), 1);
+    EXPECT_TRUE(m_boxes.m_texts.empty()) << m_boxes.m_texts.front();
+    pTarget->UpdateDirtyObjects();
+    EXPECT_EQ(Describe(*pTarget), Describe(*pPlan));
+    // The temporary Project XML file is gone.
+    EXPECT_FALSE(Exists(Path("plan.xml")));
+
+    auto* pRead = dynamic_cast<CProjectBase*>(pTarget->GetProject());
+    ASSERT_NE(pRead, nullptr);
+    EXPECT_EQ(pRead->GetDefaultDay(DT_SATURDAY)->GetWorkingTimes().size(), 1U);
+    EXPECT_FALSE(pRead->IsWorkingDay(CTimeTask(2026, 3, 11, 0, 0, 0)));
+    EXPECT_TRUE(pRead->IsWorkingDay(CTimeTask(2026, 3, 12, 0, 0, 0)));
+    ASSERT_EQ(pTarget->GetResources().size(), 2U);
+    auto* pAnna = dynamic_cast<CHumanResource*>(pTarget->GetResources().front());
+    ASSERT_NE(pAnna, nullptr);
+    EXPECT_EQ(pAnna->GetEmail(), "anna@example.org");
+    EXPECT_EQ(pTarget->GetResources().back()->GetResourceType(), RT_MATERIAL);
+}
+
+// Whether the application ran and had the file open before the import, and what is left after.
+TEST_F(MSProjectTest, TheImportLeavesTheApplicationAsItFoundIt)
+{
+    auto pPlan = BuildPlan();
+    ExportPlan(*pPlan);
+    QuitRunningProject();
+    const std::string plan = Path("plan.mpp");
+    struct Case
+    {
+        const char* name;
+        bool running;
+        bool open;
+    };
+    for (const Case& c : {Case{"not running", false, false}, Case{"running", true, false},
+                          Case{"running with the file", true, true}}) {
+        SCOPED_TRACE(c.name);
+        CComPtr<IDispatch> pPerson;
+        if (c.running)
+            pPerson = StartProject();
+        if (c.open)
+            OpenInProject(pPerson, plan);
+        auto pTarget = NewTarget();
+        EXPECT_EQ(pTarget->ImportMSProject(plan.c_str()), 1);
+        CComPtr<IDispatch> pRunning = RunningProject();
+        EXPECT_EQ(pRunning != nullptr, c.running);
+        // A project that was open stays open (under the name of the XML file it was last
+        // saved as, as the application renames a project it saves); one that was not is closed.
+        if (pRunning)
+            EXPECT_EQ(OpenProjectCount(pRunning), c.open ? 1 : 0);
+        QuitRunningProject();
+    }
+    EXPECT_TRUE(m_boxes.m_texts.empty());
+}
+
+// The import stops at a failed connection with one message, instead of calling on.
+TEST_F(MSProjectTest, WithoutTheApplicationTheImportSaysSoOnce)
+{
+    QuitRunningProject();
+    auto pTarget = NewTarget();
+    ASSERT_TRUE(platform::UnregisterComClass(CLSID_MSProjectApplication));
+    int result = -1;
+    EXPECT_NO_THROW(result = pTarget->ImportMSProject(Path("plan.mpp").c_str()));
+    platform::RegisterComClass(CLSID_MSProjectApplication, "MSProject.Application",
+                               platform::CreateProjectApplication);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(m_boxes.m_texts, std::vector<std::string>{"Could not open Microsoft Project"});
+
+    m_boxes.m_texts.clear();
+    CSilentlyFailingProject silent;
+    EXPECT_EQ(silent.Import(*pTarget, Path("plan.mpp").c_str()), 0);
+    EXPECT_EQ(m_boxes.m_texts,
+              std::vector<std::string>{"Import from Microsoft Project failed. This may be because "
+                                       "Microsoft Project currently has a dialog box open."});
+}
+
+TEST_F(MSProjectTest, ABinaryProjectFileFailsTheImportWithAnException)
+{
+    WriteFile(Path("binary.mpp"), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "data");
+    auto pTarget = NewTarget();
+    EXPECT_THROW(pTarget->ImportMSProject(Path("binary.mpp").c_str()), _com_error);
+    EXPECT_TRUE(m_boxes.m_texts.empty());
+}
+
+TEST_F(MSProjectTest, TheInstalledVersionIsReadFromCurVer)
+{
+    const std::pair<const char*, int> cases[] = {{"MSProject.Application.12", 12},
+                                                 {"MSProject.Application.10", 10},
+                                                 {"MSProject.Application.9", 9},
+                                                 {"MSProject.Application", 0}};
+    for (const auto& [value, version] : cases) {
+        SCOPED_TRACE(value);
+        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "MSProject.Application\\CurVer", REG_SZ, value,
+                               static_cast<DWORD>(strlen(value))),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(CMSProject::GetInstalledVersion(), version);
+        EXPECT_EQ(CMSProject::IsProjectAvailable(), version > 9);
+    }
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, "MSProject.Application\\CurVer");
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, "MSProject.Application");
+    EXPECT_EQ(CMSProject::GetInstalledVersion(), -1);
+}
+
+} // namespace
