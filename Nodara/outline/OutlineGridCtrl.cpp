@@ -10,11 +10,14 @@
 #include "outline/StateHoverComment.h"
 #include "outline/StateHoverResources.h"
 #include "outline/StateOutlineEdit.h"
+#include "outline/StateOutlineSelection.h"
 #include "outline/StateToolTipOutline.h"
 #include "res/OutlineRes.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
+#include "states/StateClipboard.h"
 #include "states/StateExpandCollapse.h"
+#include "states/StateObjectResHandler.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/GraphicEngine.h>
@@ -136,7 +139,10 @@ void COutlineGridCtrl::RegisterStates()
     AddHook(new CStateHoverResources);
     AddHook(new CStateExpandCollapse);
     AddHook(new CStateToolTipOutline);
+    AddHook(new CStateOutlineSelection);
+    AddHook(new CStateObjectResHandler);
     AddHook(new CStateOutlineEdit);
+    AddHook(new CStateClipboard);
 }
 
 CBaseNode* COutlineGridCtrl::GetRootNode()
@@ -502,10 +508,6 @@ BOOL COutlineGridCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRES
             *pResult = 0;
         return TRUE;
     }
-    // The notice goes on to the states as well.
-    if (message == CSelectSet::WM_SELECTION_NOTICE
-        && static_cast<int>(wParam) != SELECTION_FROM_OUTLINE)
-        SyncSelectionFromDocument();
     return CMsgHookManagerT<CGridCtrlEx, CStateManager>::OnWndMsg(message, wParam, lParam, pResult);
 }
 

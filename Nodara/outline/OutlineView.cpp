@@ -16,13 +16,19 @@
 #include "outline/GridCellTimeInfoStartTime.h"
 #include "outline/GridCellTreeCtrl.h"
 #include "outline/OutlineGridCtrl.h"
+#include "outline/StateFilter.h"
 #include "outline/StateOutlineFindReplace.h"
 #include "outline/StateOutlineMoveBranches.h"
 #include "outline/StateSpellCheckManagerOutline.h"
 #include "res/OutlineRes.h"
 #include "res/StatesRes.h"
-#include "states/StateConvertDocument.h"
+#include "states/StateConvertDocumentView.h"
+#include "states/StateIcons.h"
+#include "states/StateObjectList.h"
 #include "states/StateOutdentIndent.h"
+#include "states/StatePropertyHandler.h"
+#include "states/StateTextEditor.h"
+#include "states/StateTimeInfo.h"
 #include "states/StateUndoRedo.h"
 #include "tasks/TimeTypeProjectManagement.h"
 #include "tasks/TimeTypeTaskManagement.h"
@@ -149,9 +155,16 @@ bool COutlineView::CreateGrid()
     auto* pDocument = dynamic_cast<CMindMapBaseDoc*>(m_pDocument);
     auto pGrid = std::make_unique<COutlineGridCtrl>();
     pGrid->CStateManager::SetDocument(pDocument);
+    pGrid->AddHook(new CStateFilter);
+    pGrid->AddHook(new CStateTextEditor);
+    pGrid->AddHook(new CStateConvertDocumentView);
+    pGrid->AddHook(new CStateIcons);
     pGrid->AddHook(new CStateUndoRedo);
+    pGrid->AddHook(new CStateObjectList);
     pGrid->AddHook(new CStateSpellCheckManagerOutline);
+    pGrid->AddHook(new CStatePropertyHandler);
     pGrid->AddHook(new CStateOutlineMoveBranches);
+    pGrid->AddHook(new CStateTimeInfo);
     pGrid->AddHook(new CStateOutlineFindReplace);
     pGrid->AddHook(new CStateOutdentIndent);
     CRect client;
@@ -228,9 +241,6 @@ void COutlineView::BuildColumns()
 
 BOOL COutlineView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    // View Map as, with the way back to the map.
-    if (CStateConvertDocument::RouteViewCommand(this, 1, nID, nCode, pExtra, pHandlerInfo))
-        return TRUE;
     if (m_pGrid && m_pGrid->GetSafeHwnd() && m_pGrid->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);

@@ -318,6 +318,59 @@ TEST_F(OutlineGridTest, SelectionIsSharedWithTheMapBothWays)
     EXPECT_EQ(DocumentSelection(), std::vector<CBaseNode*>{Root()});
 }
 
+struct OutlineGridCmdUI : CCmdUI
+{
+    void Enable(BOOL bOn) override { m_bEnabled = bOn != FALSE; }
+    void SetCheck(int nCheck) override { m_nCheck = nCheck; }
+    bool m_bEnabled = false;
+    int m_nCheck = -1;
+};
+
+// The map's commands reach the outline's states through the view, as the menus and keys send
+// them.
+TEST_F(OutlineGridTest, CutCopyPasteAndFilterWorkFromTheView)
+{
+    const auto update = [this](UINT nID) {
+        OutlineGridCmdUI ui;
+        ui.m_nID = nID;
+        EXPECT_TRUE(m_pOutline->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << nID;
+        return ui;
+    };
+    ClickRow(m_pBranch3);
+    for (UINT nID : {ID_EDIT_CUT, ID_EDIT_COPY, ID_STATE_FILTER})
+        EXPECT_TRUE(update(nID).m_bEnabled) << nID;
+    EXPECT_EQ(update(ID_VIEW_AS_OUTLINE).m_nCheck, 1);
+    EXPECT_EQ(update(ID_VIEW_AS_MINDMAP).m_nCheck, 0);
+
+    m_pOutline->SendMessage(WM_COMMAND, ID_EDIT_COPY);
+    ClickRow(m_p1a);
+    EXPECT_TRUE(update(ID_EDIT_PASTE).m_bEnabled);
+    m_pOutline->SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    Pump();
+    ASSERT_EQ(m_p1a->GetSubNodes().size(), 2u);
+    CBaseNode* pPasted = Child(m_p1a, 0) == m_p1ai ? Child(m_p1a, 1) : Child(m_p1a, 0);
+    EXPECT_EQ(mapviewtest::TextOf(pPasted), "Branch 3");
+    EXPECT_GT(m_pGrid->GetRowOfNode(pPasted), 0);
+    EXPECT_EQ(UndoNames().front(), "Paste");
+
+    ClickRow(m_pBranch3);
+    m_pOutline->SendMessage(WM_COMMAND, ID_EDIT_CUT);
+    Pump();
+    EXPECT_EQ(Main()->GetSubNodes().size(), 2u);
+    EXPECT_EQ(RowTexts().back(), "Branch 2");
+    EXPECT_EQ(UndoNames().front(), "Delete");
+
+    // Filter shows only the selected branch's rows.
+    ClickRow(m_p1a);
+    m_pOutline->SendMessage(WM_COMMAND, ID_STATE_FILTER);
+    Pump();
+    EXPECT_EQ(RowTexts().front(), "1a");
+    EXPECT_EQ(m_pGrid->GetRowOfNode(m_pBranch2), -1);
+    m_pOutline->SendMessage(WM_COMMAND, ID_STATE_FILTER_OFF);
+    Pump();
+    EXPECT_GT(m_pGrid->GetRowOfNode(m_pBranch2), 0);
+}
+
 TEST_F(OutlineGridTest, TheBoxOfASelectedBranchExpandsItAsOneStep)
 {
     ClickRow(m_pBranch2);
