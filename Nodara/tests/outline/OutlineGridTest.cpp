@@ -15,6 +15,7 @@
 #include "outline/StateToolTipOutline.h"
 #include "res/OutlineRes.h"
 #include "res/StatesRes.h"
+#include "res/resource.h"
 #include "tasks/DurationFormatter.h"
 
 #include <NdBase/BaseNode.h>
