@@ -43,6 +43,10 @@
 IMPLEMENT_DYNCREATE(COutlineView, CView)
 
 BEGIN_MESSAGE_MAP(COutlineView, CView)
+// The outline has no preview of its own: all three print through the print dialog.
+ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrint)
 ON_WM_SIZE()
 ON_WM_ERASEBKGND()
 ON_WM_DESTROY()
@@ -235,6 +239,8 @@ void COutlineView::BuildColumns()
                   IDS_OUTLINE_TIMEINFO_END);
     }
     m_pGrid->SetDocument(pDocument, 0);
+    // Attaching the document switched drops off; files from the desktop still go onto rows.
+    m_pGrid->EnableDragAndDrop(TRUE);
     m_pGrid->UpdateColumns();
     m_pGrid->LoadColumnState(m_strColumnStateKey);
 }
@@ -273,6 +279,29 @@ void COutlineView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* p
             pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
     m_bActive = bActivate != FALSE;
     CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
+
+BOOL COutlineView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    return DoPreparePrinting(pInfo);
+}
+
+void COutlineView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (m_pGrid)
+        m_pGrid->OnBeginPrinting(pDC, pInfo);
+}
+
+void COutlineView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (m_pGrid)
+        m_pGrid->OnPrint(pDC, pInfo);
+}
+
+void COutlineView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (m_pGrid)
+        m_pGrid->OnEndPrinting(pDC, pInfo);
 }
 
 void COutlineView::OnSize(UINT nType, int cx, int cy)
