@@ -266,9 +266,15 @@ BOOL CView::DoPrint(CPrintInfo* pInfo)
     // the file's name.
     CString output = pInfo->m_strOutputFile;
     if (output.IsEmpty() && ViewPrintsToFile(pInfo->m_pPD->m_pd)) {
-        CString name = title.IsEmpty() ? CString("Print") : title;
+        // The title's mark of unsaved changes and any folder signs are no part of a file name.
+        CString name = title;
+        for (const char cSign : {'*', '/', '\\', ':'})
+            name.Remove(cSign);
+        name.Trim();
         if (const int nDot = name.ReverseFind('.'); nDot > 0)
             name = name.Left(nDot);
+        if (name.IsEmpty())
+            name = "Print";
         CFileDialog dialog(FALSE, "pdf", name + ".pdf",
                            OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
                            "PDF Files (*.pdf)|*.pdf||", this);
