@@ -4,6 +4,7 @@ list(APPEND NODARA_SOURCES
     editing/ColorButton.cpp
     editing/ColorPickButton.cpp
     editing/DialogLink.cpp
+    editing/DropFloatingPictureDlg.cpp
     editing/EditPopup.cpp
     editing/EditPopupView.cpp
     editing/EditReturn.cpp

@@ -14,7 +14,6 @@
 
 namespace videoBrowser {
 
-constexpr const char* kFolderValue = "Folder";
 constexpr const char* kPreviewValue = "Preview";
 
 const UINT g_nGraphNotify = ::RegisterWindowMessageA("Px8AmNotify");
@@ -31,7 +30,7 @@ template <class I> I* Ask(IUnknown* pObject, REFIID iid)
 
 using namespace videoBrowser;
 
-BEGIN_MESSAGE_MAP(CVideoBrowser, CFileDialog)
+BEGIN_MESSAGE_MAP(CVideoBrowser, EFileDialog)
 ON_BN_CLICKED(IDC_VIDEO_PREVIEW, OnPreview)
 ON_BN_CLICKED(IDC_VIDEO_PLAY, OnPlay)
 ON_BN_CLICKED(IDC_VIDEO_PAUSE, OnPause)
@@ -42,34 +41,19 @@ END_MESSAGE_MAP()
 
 CVideoBrowser::CVideoBrowser(CWnd* pParent, LPCTSTR lpszFileName, LPCTSTR lpszHistoryName,
                              LPCTSTR lpszFilter)
-    : CFileDialog(TRUE, nullptr, lpszFileName,
-                  OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLETEMPLATE,
-                  lpszFilter, pParent)
+    : EFileDialog(TRUE, IDD_VIDEO_BROWSER, lpszHistoryName ? lpszHistoryName : "", 0, lpszFileName,
+                  pParent)
     , m_historyName(lpszHistoryName ? lpszHistoryName : "")
 {
-    m_ofn.lpTemplateName = MAKEINTRESOURCE(IDD_VIDEO_BROWSER);
-    m_ofn.hInstance = AfxGetResourceHandle();
+    m_ofn.Flags |= OFN_FILEMUSTEXIST | OFN_EXPLORER;
+    m_ofn.Flags &= ~static_cast<DWORD>(OFN_OVERWRITEPROMPT);
+    if (lpszFilter && *lpszFilter)
+        SetFilter(lpszFilter);
 }
 
 CVideoBrowser::~CVideoBrowser()
 {
     ReleaseGraph();
-}
-
-INT_PTR CVideoBrowser::DoModal()
-{
-    CWinApp* pApp = AfxGetApp();
-    CString folder;
-    if (pApp && !m_historyName.IsEmpty()) {
-        folder = pApp->GetProfileString(m_historyName, kFolderValue, "");
-        if (!folder.IsEmpty())
-            m_ofn.lpstrInitialDir = folder;
-    }
-    const INT_PTR nResult = CFileDialog::DoModal();
-    ReleaseGraph();
-    if (nResult == IDOK && pApp && !m_historyName.IsEmpty())
-        pApp->WriteProfileString(m_historyName, kFolderValue, GetFolderPath());
-    return nResult;
 }
 
 CString CVideoBrowser::FormatFileSize(long long nBytes)
@@ -109,14 +93,14 @@ CRect CVideoBrowser::FitVideo(const CRect& pane, long nWidth, long nHeight)
 
 BOOL CVideoBrowser::OnInitDialog()
 {
-    CFileDialog::OnInitDialog();
+    EFileDialog::OnInitDialog();
+    m_play.SubclassDlgItem(IDC_VIDEO_PLAY, this);
+    m_pause.SubclassDlgItem(IDC_VIDEO_PAUSE, this);
+    m_stop.SubclassDlgItem(IDC_VIDEO_STOP, this);
     int nPreview = 1;
     if (CWinApp* pApp = AfxGetApp(); pApp && !m_historyName.IsEmpty())
         nPreview = static_cast<int>(pApp->GetProfileInt(m_historyName, kPreviewValue, 1));
     CheckDlgButton(IDC_VIDEO_PREVIEW, nPreview ? BST_CHECKED : BST_UNCHECKED);
-    if (m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir)
-        SendDlgItemMessage(IDC_VIDEO_HISTORY, LB_ADDSTRING, 0,
-                           reinterpret_cast<LPARAM>(m_ofn.lpstrInitialDir));
     return TRUE;
 }
 
@@ -311,7 +295,7 @@ LRESULT CVideoBrowser::OnGraphNotify(WPARAM, LPARAM)
 void CVideoBrowser::OnDestroy()
 {
     ReleaseGraph();
-    CFileDialog::OnDestroy();
+    EFileDialog::OnDestroy();
 }
 
 int BrowseForVideo(CWnd* pParent, CString& path, LPCTSTR lpszHistoryName, LPCTSTR lpszFilter)

@@ -1,20 +1,19 @@
 #pragma once
 
-#include <afxdlgs.h>
+#include <winext/EFileDialog.h>
+#include <winext/ExploreButton.h>
 
 struct IGraphBuilder;
 
 /// The file-open dialog for videos with a preview pane: the selected file plays there, with its
-/// frame size, length, sound and file size beside it. The history name keeps the folder last
-/// browsed and, as a profile section, whether the preview is on.
-class CVideoBrowser : public CFileDialog
+/// frame size, length, sound and file size beside it. The history name is the profile section of
+/// the folders browsed last, listed beside the dialog, and of whether the preview is on.
+class CVideoBrowser : public EFileDialog
 {
 public:
     /// `lpszFilter` in the file dialog's form ("Videos|*.avi|All|*.*||").
     CVideoBrowser(CWnd* pParent, LPCTSTR lpszFileName, LPCTSTR lpszHistoryName, LPCTSTR lpszFilter);
     ~CVideoBrowser() override;
-
-    INT_PTR DoModal() override;
 
     /// "1024 bytes" up to 1024 bytes, else whole kilobytes ("1 k").
     static CString FormatFileSize(long long nBytes);
@@ -42,6 +41,9 @@ protected:
     void EnablePlayButtons(BOOL bPlay, BOOL bPause, BOOL bStop);
 
     IGraphBuilder* m_pGraph = nullptr;
+    CExploreButton m_play;
+    CExploreButton m_pause;
+    CExploreButton m_stop;
 
 private:
     CString m_historyName;

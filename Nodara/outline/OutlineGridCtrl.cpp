@@ -1,7 +1,10 @@
 #include "outline/OutlineGridCtrl.h"
 
+#include "app/MainFrame.h"
 #include "document/MindMapBaseDoc.h"
+#include "document/MindMapDoc.h"
 #include "document/SelectSet.h"
+#include "editing/PictureDropDlg.h"
 #include "layouts/IconView.h"
 #include "outline/GridCellBranch.h"
 #include "outline/GridCellComment.h"
@@ -10,15 +13,21 @@
 #include "outline/StateHoverComment.h"
 #include "outline/StateHoverResources.h"
 #include "outline/StateOutlineEdit.h"
+#include "outline/StateOutlineSelection.h"
 #include "outline/StateToolTipOutline.h"
 #include "res/OutlineRes.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
+#include "states/StateClipboard.h"
 #include "states/StateExpandCollapse.h"
+#include "states/StateInsertPicture.h"
+#include "states/StateObjectResHandler.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/GraphicEngine.h>
+#include <NdBase/ImageView.h>
 #include <NdBase/Node.h>
+#include <NdBase/PropertyIds.h>
 #include <NdBase/TextNote.h>
 #include <NdBase/TextView.h>
 #include <Speller/SCManager.h>
@@ -27,8 +36,12 @@
 
 #include <BCGPPopupMenu.h>
 #include <afxmenu.h>
+#include <afxole.h>
 #include <afxwin.h>
+#include <shellapi.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -61,6 +74,29 @@ LOGFONT OutlineGridFont(LONG weight)
     lf.lfCharSet = ANSI_CHARSET;
     strcpy(lf.lfFaceName, "Arial");
     return lf;
+}
+
+// The shell's file list of a drag; the copy read is freed here.
+std::vector<CString> OutlineGridDroppedFiles(COleDataObject* pDataObject)
+{
+    std::vector<CString> files;
+    if (!pDataObject || !pDataObject->IsDataAvailable(CF_HDROP))
+        return files;
+    HGLOBAL hData = pDataObject->GetGlobalData(CF_HDROP);
+    if (!hData)
+        return files;
+    auto hDrop = static_cast<HDROP>(hData);
+    const UINT nCount = ::DragQueryFile(hDrop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < nCount; ++i) {
+        const UINT nLength = ::DragQueryFile(hDrop, i, nullptr, 0);
+        CString name;
+        ::DragQueryFile(hDrop, i, name.GetBuffer(static_cast<int>(nLength) + 1), nLength + 1);
+        name.ReleaseBuffer();
+        if (!name.IsEmpty())
+            files.push_back(name);
+    }
+    ::GlobalFree(hData);
+    return files;
 }
 
 } // namespace
@@ -136,7 +172,10 @@ void COutlineGridCtrl::RegisterStates()
     AddHook(new CStateHoverResources);
     AddHook(new CStateExpandCollapse);
     AddHook(new CStateToolTipOutline);
+    AddHook(new CStateOutlineSelection);
+    AddHook(new CStateObjectResHandler);
     AddHook(new CStateOutlineEdit);
+    AddHook(new CStateClipboard);
 }
 
 CBaseNode* COutlineGridCtrl::GetRootNode()
@@ -502,10 +541,6 @@ BOOL COutlineGridCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRES
             *pResult = 0;
         return TRUE;
     }
-    // The notice goes on to the states as well.
-    if (message == CSelectSet::WM_SELECTION_NOTICE
-        && static_cast<int>(wParam) != SELECTION_FROM_OUTLINE)
-        SyncSelectionFromDocument();
     return CMsgHookManagerT<CGridCtrlEx, CStateManager>::OnWndMsg(message, wParam, lParam, pResult);
 }
 
@@ -735,4 +770,193 @@ void COutlineGridCtrl::OnLButtonDown(UINT nFlags, CPoint point)
     if (CDisplayableObject* pRoot = m_pGridDocument->GetDocumentNode())
         m_pGridDocument->ToggleSelect(pRoot, false);
     m_pGridDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
+}
+
+// Files dropped from the desktop
+
+DROPEFFECT COutlineGridCtrl::OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState,
+                                         CPoint point)
+{
+    if (!GetDragAndDrop() || !pDataObject || !pDataObject->IsDataAvailable(CF_HDROP))
+        return DROPEFFECT_NONE;
+    m_dropCell = GetCellFromPt(point);
+    if (!IsValid(m_dropCell) || !IsCellEditable(m_dropCell.row, m_dropCell.col)) {
+        m_dropCell = CCellID();
+        return DROPEFFECT_NONE;
+    }
+    SetItemState(m_dropCell.row, m_dropCell.col,
+                 GetItemState(m_dropCell.row, m_dropCell.col) | GVIS_DROPHILITED);
+    RedrawCell(m_dropCell.row, m_dropCell.col);
+    return (dwKeyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+}
+
+DROPEFFECT COutlineGridCtrl::OnDragOver(COleDataObject* pDataObject, DWORD, CPoint point)
+{
+    if (!GetDragAndDrop() || !IsEditable() || !pDataObject
+        || !pDataObject->IsDataAvailable(CF_HDROP))
+        return DROPEFFECT_NONE;
+    const CCellID cell = GetCellFromPt(point);
+    if (!IsValid(cell) || !IsCellEditable(cell.row, cell.col)) {
+        EndDropHighlight();
+        return DROPEFFECT_NONE;
+    }
+    if (cell != m_dropCell) {
+        EndDropHighlight();
+        m_dropCell = cell;
+        SetItemState(cell.row, cell.col, GetItemState(cell.row, cell.col) | GVIS_DROPHILITED);
+        RedrawCell(cell.row, cell.col);
+    }
+    return DROPEFFECT_LINK;
+}
+
+void COutlineGridCtrl::OnDragLeave()
+{
+    EndDropHighlight();
+}
+
+void COutlineGridCtrl::EndDropHighlight()
+{
+    if (IsValid(m_dropCell)) {
+        SetItemState(m_dropCell.row, m_dropCell.col,
+                     GetItemState(m_dropCell.row, m_dropCell.col) & ~GVIS_DROPHILITED);
+        RedrawCell(m_dropCell.row, m_dropCell.col);
+    }
+    m_dropCell = CCellID();
+}
+
+BOOL COutlineGridCtrl::OnDrop(COleDataObject* pDataObject, DROPEFFECT, CPoint)
+{
+    const CCellID cell = m_dropCell;
+    const bool bEditable = IsValid(cell) && IsCellEditable(cell.row, cell.col);
+    EndDropHighlight();
+    if (!GetDragAndDrop() || !bEditable)
+        return FALSE;
+    auto* pAttach = dynamic_cast<CStateObjectResHandler*>(LookupHook("CStateObjectResHandler"));
+    // Reading the list frees the shell's copy whatever becomes of the drop.
+    const std::vector<CString> files = OutlineGridDroppedFiles(pDataObject);
+    if (!pAttach || files.empty() || !m_pGridDocument)
+        return FALSE;
+    CGridCellNdBase* pCell = GetNdCell(cell.row, cell.col);
+    auto* pNode = pCell ? dynamic_cast<CNode*>(pCell->GetObject()) : nullptr;
+    if (!pNode)
+        return FALSE;
+    m_pGridDocument->CSelectSet::Clear(false);
+    m_pGridDocument->ToggleSelect(pNode, false);
+    CShelfDlg* pShelf = nullptr;
+    if (auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        pShelf = dynamic_cast<CShelfDlg*>(pFrame->GetPanelWindow(CMainFrame::kMultimedia));
+    for (const CString& path : files) {
+        const CString description =
+            pShelf ? pShelf->GetResourceDescription(path, false) : CString();
+        if (CStateObjectResHandler::IsPictureFile(m_pGridDocument, path))
+            DropPictureFile(pNode, path, description);
+        else
+            pAttach->AttachFile(path, false);
+    }
+    m_pGridDocument->UpdateDirtyObjects();
+    m_pGridDocument->CSelectSet::NotifyWindows(CSelectSet::SELECTION_CHANGED);
+    auto* pMapDocument = dynamic_cast<CMindMapDoc*>(m_pGridDocument);
+    if (pMapDocument && pMapDocument->IsUndoEnabled() && pMapDocument->HasPendingChanges())
+        pMapDocument->SaveState(pMapDocument->GetAppString(IDS_STATE_RESOURCE_ADDED));
+    return TRUE;
+}
+
+bool COutlineGridCtrl::DropPictureFile(CBaseNode* pNode, const CString& path,
+                                       const CString& description)
+{
+    CWinApp* pApp = AfxGetApp();
+    const auto option = [pApp](const char* pszName, int nDefault) {
+        return pApp ? static_cast<int>(pApp->GetProfileInt("Options", pszName, nDefault))
+                    : nDefault;
+    };
+    int nDropAs = option("DropPictureState", CStateInsertPicture::kDropAsBranchPicture);
+    if (option("ShowDropPictureDialog", 1)) {
+        CString name = path;
+        if (const int nSlash = std::max(path.ReverseFind('/'), path.ReverseFind('\\')); nSlash >= 0)
+            name = path.Mid(nSlash + 1);
+        CPictureDropDlg dialog(this, name);
+        if (dialog.DoModal() != IDOK)
+            return false;
+        // What the user just chose holds for this drop, stored as default or not.
+        nDropAs = dialog.GetChoice();
+    }
+    switch (nDropAs) {
+    case CStateInsertPicture::kDropAsBranchPicture: {
+        auto* pTopic = dynamic_cast<CNode*>(pNode);
+        auto* pImage =
+            pTopic ? dynamic_cast<CImageView*>(pTopic->GetObjectA("CImageView")) : nullptr;
+        std::error_code error;
+        if (pImage && !pImage->GetPath().IsEmpty()
+            && std::filesystem::is_regular_file(pImage->GetPath().GetString(), error)
+            && AfxMessageBox(m_pGridDocument->GetAppString(IDS_STATE_REPLACE_PICTURE), MB_YESNO)
+                   != IDYES)
+            return false;
+        pNode->UpdateProperty(PROP_PICTURE_PATH, path);
+        if (!description.IsEmpty())
+            pNode->UpdateProperty(PROP_PICTURE_NAME, description);
+        return true;
+    }
+    case CStateInsertPicture::kDropAsFloatingPicture:
+    case CStateInsertPicture::kDropAsAttachedFile:
+        if (auto* pAttach =
+                dynamic_cast<CStateObjectResHandler*>(LookupHook("CStateObjectResHandler")))
+            return pAttach->AttachFile(path, false);
+        return false;
+    default:
+        return false;
+    }
+}
+
+// Printing
+
+void COutlineGridCtrl::PrintAll(CDC* pDC, CSize* pSize)
+{
+    if (pSize)
+        *pSize = CSize(GetVirtualWidth(), GetVirtualHeight());
+    if (!pDC)
+        return;
+    const int nSaved = pDC->SaveDC();
+    if (CFont* pFont = GetFont())
+        pDC->SelectObject(pFont);
+    pDC->SetMapMode(MM_ANISOTROPIC);
+    constexpr int kPage = 10000;
+    m_nCurrPrintCol = GetFixedColumnCount();
+    m_nCurrPrintRow = GetFixedRowCount();
+    m_nPageWidth = kPage;
+    m_nPageHeight = kPage;
+    const int nHeading = GetFixedRowHeight();
+    pDC->SetWindowOrg(0, -nHeading);
+    PrintRowButtons(pDC, nullptr);
+    m_nCurrPrintCol = 0;
+    pDC->SetWindowOrg(0, 0);
+    PrintColumnHeadings(pDC, nullptr);
+    pDC->SetWindowOrg(-GetFixedColumnWidth(), -nHeading);
+    const int nLines = GetGridLines();
+    CPen pen(PS_SOLID, 0, GetGridLineColor());
+    int y = 0;
+    for (int r = 1; r < GetRowCount(); ++r) {
+        int x = 0;
+        for (int c = GetFixedColumnCount(); c < GetColumnCount(); ++c) {
+            const CRect rect(x, y, x + GetColumnWidth(c), y + GetRowHeight(r));
+            if (rect.right > kPage)
+                break;
+            if (CGridCellBase* pCell = GetCell(r, c))
+                pCell->PrintCell(pDC, r, c, rect);
+            CPen* pOld = pDC->SelectObject(&pen);
+            if (nLines == GVL_HORZ || nLines == GVL_BOTH) {
+                pDC->MoveTo(rect.left, rect.bottom);
+                pDC->LineTo(rect.right + 1, rect.bottom);
+            }
+            if (nLines == GVL_VERT || nLines == GVL_BOTH) {
+                pDC->MoveTo(rect.right, rect.top);
+                pDC->LineTo(rect.right, rect.bottom + 1);
+            }
+            pDC->SelectObject(pOld);
+            x = rect.right + 1;
+        }
+        y += GetRowHeight(r) + 1;
+    }
+    m_nCurrPrintCol = GetFixedColumnCount();
+    pDC->SetWindowOrg(0, 0);
+    pDC->RestoreDC(nSaved);
 }

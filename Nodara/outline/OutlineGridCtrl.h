@@ -97,6 +97,17 @@ public:
     BOOL PasteTextToGrid(CCellID, COleDataObject*) override { return FALSE; }
     void OnBeginDrag() override {}
 
+    /// Files from the desktop: a branch row takes them as attachments or as its branch picture.
+    DROPEFFECT OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    void OnDragLeave() override;
+    BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) override;
+    CCellID GetDropCell() const { return m_dropCell; }
+
+    /// The whole table on one device context, rows and columns edge to edge, in grid pixels;
+    /// pSize gets the sum of the column widths by the sum of the row heights.
+    void PrintAll(CDC* pDC, CSize* pSize);
+
 protected:
     /// The grid's own messages first (refill, edit text, the selection's notice), then the
     /// states, then the message map.
@@ -114,6 +125,11 @@ protected:
 private:
     /// A submenu of the states' menus, detached; with phIconList also the icon list's.
     static HMENU LoadPopupMenu(int nIndex, HMENU* phIconList);
+    /// Ends the drop highlight and forgets the drop cell.
+    void EndDropHighlight();
+    /// One dropped picture on the node's branch picture, as "DropPictureState" says; false when
+    /// it is skipped.
+    bool DropPictureFile(CBaseNode* pNode, const CString& path, const CString& description);
     /// The branch cell of the selected branch, or of the branch whose text is selected.
     CGridCellBranch* FindSelectedBranchCell(int& row, int& col);
 
@@ -132,6 +148,7 @@ private:
     bool m_bHideVerticalScrollBar = false;
     bool m_bNumberingPrefix = false;
     int m_nSelectedColumn = -1;
+    CCellID m_dropCell;
     int m_nPopupMenuFlags = 0;
     bool m_bSyncing = false;
     bool m_bRefilling = false;

@@ -16,13 +16,19 @@
 #include "outline/GridCellTimeInfoStartTime.h"
 #include "outline/GridCellTreeCtrl.h"
 #include "outline/OutlineGridCtrl.h"
+#include "outline/StateFilter.h"
 #include "outline/StateOutlineFindReplace.h"
 #include "outline/StateOutlineMoveBranches.h"
 #include "outline/StateSpellCheckManagerOutline.h"
 #include "res/OutlineRes.h"
 #include "res/StatesRes.h"
-#include "states/StateConvertDocument.h"
+#include "states/StateConvertDocumentView.h"
+#include "states/StateIcons.h"
+#include "states/StateObjectList.h"
 #include "states/StateOutdentIndent.h"
+#include "states/StatePropertyHandler.h"
+#include "states/StateTextEditor.h"
+#include "states/StateTimeInfo.h"
 #include "states/StateUndoRedo.h"
 #include "tasks/TimeTypeProjectManagement.h"
 #include "tasks/TimeTypeTaskManagement.h"
@@ -37,6 +43,10 @@
 IMPLEMENT_DYNCREATE(COutlineView, CView)
 
 BEGIN_MESSAGE_MAP(COutlineView, CView)
+// The outline has no preview of its own: all three print through the print dialog.
+ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrint)
 ON_WM_SIZE()
 ON_WM_ERASEBKGND()
 ON_WM_DESTROY()
@@ -149,9 +159,16 @@ bool COutlineView::CreateGrid()
     auto* pDocument = dynamic_cast<CMindMapBaseDoc*>(m_pDocument);
     auto pGrid = std::make_unique<COutlineGridCtrl>();
     pGrid->CStateManager::SetDocument(pDocument);
+    pGrid->AddHook(new CStateFilter);
+    pGrid->AddHook(new CStateTextEditor);
+    pGrid->AddHook(new CStateConvertDocumentView);
+    pGrid->AddHook(new CStateIcons);
     pGrid->AddHook(new CStateUndoRedo);
+    pGrid->AddHook(new CStateObjectList);
     pGrid->AddHook(new CStateSpellCheckManagerOutline);
+    pGrid->AddHook(new CStatePropertyHandler);
     pGrid->AddHook(new CStateOutlineMoveBranches);
+    pGrid->AddHook(new CStateTimeInfo);
     pGrid->AddHook(new CStateOutlineFindReplace);
     pGrid->AddHook(new CStateOutdentIndent);
     CRect client;
@@ -222,15 +239,14 @@ void COutlineView::BuildColumns()
                   IDS_OUTLINE_TIMEINFO_END);
     }
     m_pGrid->SetDocument(pDocument, 0);
+    // Attaching the document switched drops off; files from the desktop still go onto rows.
+    m_pGrid->EnableDragAndDrop(TRUE);
     m_pGrid->UpdateColumns();
     m_pGrid->LoadColumnState(m_strColumnStateKey);
 }
 
 BOOL COutlineView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    // View Map as, with the way back to the map.
-    if (CStateConvertDocument::RouteViewCommand(this, 1, nID, nCode, pExtra, pHandlerInfo))
-        return TRUE;
     if (m_pGrid && m_pGrid->GetSafeHwnd() && m_pGrid->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
@@ -263,6 +279,29 @@ void COutlineView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* p
             pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
     m_bActive = bActivate != FALSE;
     CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
+
+BOOL COutlineView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    return DoPreparePrinting(pInfo);
+}
+
+void COutlineView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (m_pGrid)
+        m_pGrid->OnBeginPrinting(pDC, pInfo);
+}
+
+void COutlineView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (m_pGrid)
+        m_pGrid->OnPrint(pDC, pInfo);
+}
+
+void COutlineView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (m_pGrid)
+        m_pGrid->OnEndPrinting(pDC, pInfo);
 }
 
 void COutlineView::OnSize(UINT nType, int cx, int cy)

@@ -40,6 +40,7 @@ list(APPEND NODARA_SOURCES
     outline/StateHoverResources.cpp
     outline/StateOutlineEdit.cpp
     outline/StateOutlineMoveBranches.cpp
+    outline/StateOutlineSelection.cpp
     outline/StateSpellCheckManagerOutline.cpp
     outline/StateOutlineFindReplace.cpp
     outline/StateToolTipOutline.cpp

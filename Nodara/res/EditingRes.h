@@ -142,3 +142,8 @@
 #define IDC_VIDEO_PANE 1197
 #define IDC_VIDEO_FILE_SIZE 1198
 #define IDS_VIDEO_NO_PREVIEW 319
+
+// Whether a picture dropped on empty map space is connected to a branch.
+#define IDD_DROP_FLOATING_PICTURE 846
+#define IDC_FLOATING_PICTURE_DEFAULT 1112
+#define IDC_FLOATING_PICTURE_HELP 1227

@@ -616,6 +616,35 @@ def calendar_arrow(left):
     return c
 
 
+def player_button(kind):
+    """The video browser's flat button: normal, hot (raised), pressed (sunken) and disabled."""
+    w, h = 22, 20
+    c = Canvas(4 * w, h)
+
+    def face(ox, oy, colour):
+        if kind == "play":
+            for i in range(9):
+                for y in range(oy + 5 + i // 2, oy + 15 - i // 2):
+                    c.set(ox + 8 + i, y, colour)
+        elif kind == "pause":
+            c.rect(ox + 7, oy + 5, ox + 9, oy + 14, colour, colour)
+            c.rect(ox + 12, oy + 5, ox + 14, oy + 14, colour, colour)
+        else:
+            c.rect(ox + 7, oy + 5, ox + 14, oy + 14, colour, colour)
+
+    colour = {"play": GREEN, "pause": BLUE, "stop": RED}[kind]
+    light, dark = PAPER, (110, 110, 110)
+    face(0, 0, colour)
+    face(w, 0, colour)
+    c.line(w, 0, 2 * w - 1, 0, light); c.line(w, 0, w, h - 1, light)
+    c.line(w, h - 1, 2 * w - 1, h - 1, dark); c.line(2 * w - 1, 0, 2 * w - 1, h - 1, dark)
+    face(2 * w + 1, 1, colour)
+    c.line(2 * w, 0, 3 * w - 1, 0, dark); c.line(2 * w, 0, 2 * w, h - 1, dark)
+    c.line(2 * w, h - 1, 3 * w - 1, h - 1, light); c.line(3 * w - 1, 0, 3 * w - 1, h - 1, light)
+    face(3 * w, 0, (170, 170, 170))
+    return c
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(here, "pictures")
@@ -650,6 +679,8 @@ def main():
         f.write("".join(kind + ".png\n" for kind in LIBRARY_ICONS))
     write_bmp(calendar_arrow(True), os.path.join(out, "cal-left.bmp"))
     write_bmp(calendar_arrow(False), os.path.join(out, "cal-right.bmp"))
+    for kind in ("play", "pause", "stop"):
+        write_bmp(player_button(kind), os.path.join(out, "video-" + kind + ".bmp"))
 
 
 if __name__ == "__main__":

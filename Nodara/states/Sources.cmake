@@ -11,6 +11,7 @@ list(APPEND NODARA_SOURCES
     states/StateBranchRelation.cpp
     states/StateClipboard.cpp
     states/StateConvertDocument.cpp
+    states/StateConvertDocumentView.cpp
     states/StateDetachObject.cpp
     states/StateDetachObjectTL.cpp
     states/StateDocumentNode.cpp

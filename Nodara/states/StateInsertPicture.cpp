@@ -1,6 +1,7 @@
 #include "states/StateInsertPicture.h"
 
 #include "document/MindMapDoc.h"
+#include "editing/DropFloatingPictureDlg.h"
 #include "editing/PictureBrowser.h"
 #include "editing/PictureDropDlg.h"
 #include "res/StatesRes.h"
@@ -204,11 +205,9 @@ void CStateInsertPicture::DropPicture(CBaseNode* pTarget, const CString& path)
     if (pTarget == pDocument->GetDocumentNode()) {
         ::GetCursorPos(&m_ptPending);
         if (ReadOption("ShowDropFloatingPictureDlg", 1)) {
-            const int nAnswer = AfxMessageBox(
-                pDocument->GetAppString(IDS_STATE_CONNECT_FLOATING_PICTURE), MB_YESNO);
-            if (CWinApp* pApp = AfxGetApp())
-                pApp->WriteProfileInt(kInsertPictureOptions, "DropFloatingImage",
-                                      nAnswer == IDYES ? 1 : 0);
+            // The dialog keeps the answer, and whether to ask again, in the options.
+            CDropFloatingPictureDlg dialog(CWnd::FromHandle(GetViewWindow()));
+            dialog.DoModal();
         }
         if (ReadOption("DropFloatingImage", 1) == 1) {
             m_strPendingPath = path;

@@ -127,8 +127,10 @@ TEST_F(IconPageDlgTest, TheListLoadsItsPicturesCutToTheirCornerAndSkipsWhatItCan
     WriteIconBmp(m_dir / "Big.bmp", 32, 16); // only its red quarter may show
     WriteIconBmp(m_dir / "small.bmp", 16, 16);
     std::ofstream(m_dir / "notes.bmp") << "not a picture";
-    // A list written with carriage returns reads as one written without.
-    WriteList("Big.bmp\r\nmissing.bmp\nnotes.bmp\nsmall.bmp");
+    std::filesystem::create_directories(m_dir / "pictures");
+    // A list written with carriage returns reads as one written without; a blank line and a
+    // folder's name (the folder itself, or one in it) are no pictures.
+    WriteList("Big.bmp\r\nmissing.bmp\n\nnotes.bmp\npictures\nsmall.bmp");
 
     CIconPageDlg panel;
     EXPECT_EQ(panel.LoadIcons(Folder()), 2);

@@ -5,6 +5,7 @@
 #include "editing/BulletsDialog.h"
 #include "editing/ColorPickButton.h"
 #include "editing/DialogLink.h"
+#include "editing/DropFloatingPictureDlg.h"
 #include "editing/TableBorderDlg.h"
 #include "editing/TextEditTablePicker.h"
 #include "res/EditingRes.h"
@@ -278,6 +279,45 @@ TEST_F(NoteDialogsTest, TheLinkDialogKeepsItsDefaultsInTheProfileUnlessToldToSta
                 EXPECT_STREQ(text, "http://");
                 Command(next, IDCANCEL);
             });
+}
+
+TEST_F(NoteDialogsTest, TheFloatingPictureQuestionKeepsItsAnswerAndWhetherToAskAgain)
+{
+    struct Case
+    {
+        bool bDefault;
+        int nButton;
+        INT_PTR nResult;
+        UINT nAnswer; // "DropFloatingImage"
+        UINT nAskAgain;
+    };
+    const Case cases[] = {
+        {false, IDOK, IDOK, 1, 1},
+        {true, IDOK, IDOK, 1, 0},
+        {false, IDCANCEL, IDCANCEL, 2, 1},
+        {true, IDCANCEL, IDCANCEL, 2, 0},
+    };
+    CWinApp* pApp = AfxGetApp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bDefault) + " " + std::to_string(c.nButton));
+        CDropFloatingPictureDlg dialog(&m_owner);
+        const INT_PTR result =
+            RunWith([&] { return dialog.DoModal(); },
+                    [&] {
+                        CString yes;
+                        dialog.GetDlgItemText(IDOK, yes);
+                        EXPECT_STREQ(yes, "Yes");
+                        if (c.bDefault)
+                            ::SendMessage(::GetDlgItem(dialog.m_hWnd, IDC_FLOATING_PICTURE_DEFAULT),
+                                          BM_CLICK, 0, 0);
+                        if (c.bDefault && c.nButton == IDCANCEL)
+                            KeepImage(dialog, "drop-floating-picture.png");
+                        Command(dialog, c.nButton);
+                    });
+        EXPECT_EQ(result, c.nResult);
+        EXPECT_EQ(pApp->GetProfileInt("Options", "DropFloatingImage", 0), c.nAnswer);
+        EXPECT_EQ(pApp->GetProfileInt("Options", "ShowDropFloatingPictureDlg", 5), c.nAskAgain);
+    }
 }
 
 TEST(BulletsPictures, EachChoiceHasItsOwnPictureAndAChosenOneBeside)

@@ -3,6 +3,7 @@
 
 #include "editing/VideoBrowser.h"
 
+#include "../states/MapViewFixture.h"
 #include "res/EditingRes.h"
 
 #include <afxwin.h>
@@ -183,6 +184,46 @@ TEST_F(VideoBrowserTest, BrowseForVideoGivesTheChosenPathOnlyOnOk)
     EXPECT_EQ(BrowseForVideo(nullptr, path, "VideoBrowserTest", "Videos|*.avi||"), IDOK);
     EXPECT_EQ(path, CString(clip.c_str()));
     platform::SetCommonDialogHook(nullptr);
+}
+
+TEST_F(VideoBrowserTest, TheFoldersChosenLastAreKeptUnderTheHistoryNameNewestFirst)
+{
+    mapviewtest::CAppSandbox sandbox;
+    std::filesystem::create_directories(m_dir / "a");
+    std::filesystem::create_directories(m_dir / "b");
+    const std::string first = Write("a/one.avi", VideoBrowserClip());
+    const std::string second = Write("b/two.avi", VideoBrowserClip());
+    for (const std::string& chosen : {first, second, first}) {
+        platform::SetCommonDialogHook(
+            [&chosen](const platform::CommonDialogRequest&, platform::CommonDialogAnswer& answer) {
+                answer.files = {chosen};
+                return true;
+            });
+        CString path;
+        EXPECT_EQ(BrowseForVideo(nullptr, path, "VideoHistoryTest", nullptr), IDOK);
+    }
+    platform::SetCommonDialogHook(nullptr);
+    const auto entry = [&](const char* pszName) {
+        return std::string(
+            sandbox.App().GetProfileString("VideoHistoryTest", pszName, "").GetString());
+    };
+    EXPECT_EQ(entry("History1"), (m_dir / "a").string() + "/");
+    EXPECT_EQ(entry("History2"), (m_dir / "b").string() + "/");
+    EXPECT_EQ(entry("History3"), "");
+}
+
+TEST(VideoBrowserButtons, EachFlatButtonHasFourPicturesNamedByItsCaption)
+{
+    for (const char* pszName : {"Play", "Pause", "Stop"}) {
+        SCOPED_TRACE(pszName);
+        HBITMAP hBitmap = ::LoadBitmapA(::GetModuleHandleA(nullptr), pszName);
+        ASSERT_NE(hBitmap, nullptr);
+        BITMAP info{};
+        ::GetObject(hBitmap, sizeof info, &info);
+        EXPECT_EQ(info.bmWidth % 4, 0);
+        EXPECT_GT(info.bmWidth / 4, 16);
+        ::DeleteObject(hBitmap);
+    }
 }
 
 } // namespace

@@ -15,9 +15,11 @@
 #include "outline/StateToolTipOutline.h"
 #include "res/OutlineRes.h"
 #include "res/StatesRes.h"
+#include "res/resource.h"
 #include "tasks/DurationFormatter.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/ImageView.h>
 #include <NdBase/Node.h>
 #include <NdBase/ResourceBase.h>
 #include <NdBase/TaskTimeInfo.h>
@@ -36,15 +38,22 @@
 #include <afxctrls.h>
 
 #include <gtest/gtest.h>
+#include <platform/CommonDialogTest.h>
 #include <platform/DialogTest.h>
 #include <platform/WindowTest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
+using mapviewtest::CAppSandbox;
 using mapviewtest::MapViewTest;
+using mapviewtest::WritePicture;
 
 // Centre with Branch 1 (1a, which holds 1a-i), a collapsed Branch 2 (2a, 2b) and Branch 3,
 // shown as an outline in a view of its own.
@@ -316,6 +325,59 @@ TEST_F(OutlineGridTest, SelectionIsSharedWithTheMapBothWays)
     m_pGrid->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(30, 460));
     Pump();
     EXPECT_EQ(DocumentSelection(), std::vector<CBaseNode*>{Root()});
+}
+
+struct OutlineGridCmdUI : CCmdUI
+{
+    void Enable(BOOL bOn) override { m_bEnabled = bOn != FALSE; }
+    void SetCheck(int nCheck) override { m_nCheck = nCheck; }
+    bool m_bEnabled = false;
+    int m_nCheck = -1;
+};
+
+// The map's commands reach the outline's states through the view, as the menus and keys send
+// them.
+TEST_F(OutlineGridTest, CutCopyPasteAndFilterWorkFromTheView)
+{
+    const auto update = [this](UINT nID) {
+        OutlineGridCmdUI ui;
+        ui.m_nID = nID;
+        EXPECT_TRUE(m_pOutline->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << nID;
+        return ui;
+    };
+    ClickRow(m_pBranch3);
+    for (UINT nID : {ID_EDIT_CUT, ID_EDIT_COPY, ID_STATE_FILTER})
+        EXPECT_TRUE(update(nID).m_bEnabled) << nID;
+    EXPECT_EQ(update(ID_VIEW_AS_OUTLINE).m_nCheck, 1);
+    EXPECT_EQ(update(ID_VIEW_AS_MINDMAP).m_nCheck, 0);
+
+    m_pOutline->SendMessage(WM_COMMAND, ID_EDIT_COPY);
+    ClickRow(m_p1a);
+    EXPECT_TRUE(update(ID_EDIT_PASTE).m_bEnabled);
+    m_pOutline->SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    Pump();
+    ASSERT_EQ(m_p1a->GetSubNodes().size(), 2u);
+    CBaseNode* pPasted = Child(m_p1a, 0) == m_p1ai ? Child(m_p1a, 1) : Child(m_p1a, 0);
+    EXPECT_EQ(mapviewtest::TextOf(pPasted), "Branch 3");
+    EXPECT_GT(m_pGrid->GetRowOfNode(pPasted), 0);
+    EXPECT_EQ(UndoNames().front(), "Paste");
+
+    ClickRow(m_pBranch3);
+    m_pOutline->SendMessage(WM_COMMAND, ID_EDIT_CUT);
+    Pump();
+    EXPECT_EQ(Main()->GetSubNodes().size(), 2u);
+    EXPECT_EQ(RowTexts().back(), "Branch 2");
+    EXPECT_EQ(UndoNames().front(), "Delete");
+
+    // Filter shows only the selected branch's rows.
+    ClickRow(m_p1a);
+    m_pOutline->SendMessage(WM_COMMAND, ID_STATE_FILTER);
+    Pump();
+    EXPECT_EQ(RowTexts().front(), "1a");
+    EXPECT_EQ(m_pGrid->GetRowOfNode(m_pBranch2), -1);
+    m_pOutline->SendMessage(WM_COMMAND, ID_STATE_FILTER_OFF);
+    Pump();
+    EXPECT_GT(m_pGrid->GetRowOfNode(m_pBranch2), 0);
 }
 
 TEST_F(OutlineGridTest, TheBoxOfASelectedBranchExpandsItAsOneStep)
@@ -996,6 +1058,206 @@ TEST_F(OutlineGridTest, CtrlUpAndDownMoveTheSelectedBranchAmongItsSiblings)
     const size_t steps = UndoNames().size();
     EXPECT_TRUE(key(VK_DOWN));
     EXPECT_EQ(UndoNames().size(), steps);
+}
+
+/// A shell file list, as a drag from the desktop carries it.
+HGLOBAL OutlineDropFiles(const std::vector<std::string>& files)
+{
+    std::string names;
+    for (const std::string& file : files)
+        names += file + '\0';
+    names += '\0';
+    DROPFILES header{};
+    header.pFiles = sizeof header;
+    HGLOBAL hGlobal = ::GlobalAlloc(GMEM_MOVEABLE, sizeof header + names.size());
+    auto* p = static_cast<char*>(::GlobalLock(hGlobal));
+    std::memcpy(p, &header, sizeof header);
+    std::memcpy(p + sizeof header, names.data(), names.size());
+    ::GlobalUnlock(hGlobal);
+    return hGlobal;
+}
+
+CString OutlinePicturePath(CBaseNode* pNode)
+{
+    auto* pTopic = dynamic_cast<CNode*>(pNode);
+    auto* pImage = pTopic ? dynamic_cast<CImageView*>(pTopic->GetObjectA("CImageView")) : nullptr;
+    return pImage ? pImage->GetPath() : CString();
+}
+
+TEST_F(OutlineGridTest, FilesDroppedOnABranchRowAttachToItOrBecomeItsPicture)
+{
+    CAppSandbox sandbox;
+    sandbox.App().WriteProfileInt("Options", "ShowDropPictureDialog", 0);
+    sandbox.App().WriteProfileInt("Options", "DropPictureState", 1106);
+    std::vector<std::string> questions;
+    platform::SetMessageBoxHook([&questions](HWND, const char* text, const char*, UINT) {
+        questions.emplace_back(text);
+        return IDNO;
+    });
+    const std::string first = WritePicture("nodara-outline-drop-1.bmp", 8);
+    const std::string second = WritePicture("nodara-outline-drop-2.bmp", 8);
+    const std::string doc =
+        (std::filesystem::temp_directory_path() / "nodara-outline-drop.doc").string();
+    std::ofstream(doc) << "words";
+    const int col = m_pGrid->GetBranchColumn();
+    const auto highlighted = [&](CBaseNode* pNode) {
+        return (m_pGrid->GetItemState(m_pGrid->GetRowOfNode(pNode), col) & GVIS_DROPHILITED) != 0;
+    };
+    const auto drop = [&](const std::vector<std::string>& files, CBaseNode* pOnto) {
+        COleDataSource source;
+        source.CacheGlobalData(CF_HDROP, OutlineDropFiles(files));
+        COleDataObject data;
+        data.Attach(source.GetIDataObject(FALSE), FALSE);
+        EXPECT_NE(m_pGrid->OnDragEnter(&data, MK_LBUTTON, CentreOf(pOnto)), DWORD(DROPEFFECT_NONE));
+        EXPECT_EQ(m_pGrid->OnDragOver(&data, MK_LBUTTON, CentreOf(pOnto)), DWORD(DROPEFFECT_LINK));
+        return m_pGrid->OnDrop(&data, DROPEFFECT_LINK, CentreOf(pOnto));
+    };
+
+    {
+        // The highlight follows the row under the mouse; the heading takes nothing.
+        COleDataSource source;
+        source.CacheGlobalData(CF_HDROP, OutlineDropFiles({doc}));
+        COleDataObject data;
+        data.Attach(source.GetIDataObject(FALSE), FALSE);
+        EXPECT_EQ(m_pGrid->OnDragEnter(&data, MK_LBUTTON, CentreOf(m_pBranch1)),
+                  DWORD(DROPEFFECT_MOVE));
+        EXPECT_EQ(m_pGrid->OnDragEnter(&data, MK_LBUTTON | MK_CONTROL, CentreOf(m_pBranch1)),
+                  DWORD(DROPEFFECT_COPY));
+        EXPECT_TRUE(highlighted(m_pBranch1));
+        EXPECT_EQ(m_pGrid->OnDragOver(&data, MK_LBUTTON, CentreOf(m_pBranch3)),
+                  DWORD(DROPEFFECT_LINK));
+        EXPECT_FALSE(highlighted(m_pBranch1));
+        EXPECT_TRUE(highlighted(m_pBranch3));
+        CRect heading;
+        m_pGrid->GetCellRect(0, col, &heading);
+        EXPECT_EQ(m_pGrid->OnDragOver(&data, MK_LBUTTON, heading.CenterPoint()),
+                  DWORD(DROPEFFECT_NONE));
+        EXPECT_FALSE(highlighted(m_pBranch3));
+        EXPECT_FALSE(m_pGrid->OnDrop(&data, DROPEFFECT_LINK, heading.CenterPoint()));
+        // With drops switched off the grid takes nothing.
+        m_pGrid->EnableDragAndDrop(FALSE);
+        EXPECT_EQ(m_pGrid->OnDragEnter(&data, MK_LBUTTON, CentreOf(m_pBranch1)),
+                  DWORD(DROPEFFECT_NONE));
+        m_pGrid->EnableDragAndDrop(TRUE);
+    }
+
+    const size_t nSteps = UndoNames().size();
+    EXPECT_TRUE(drop({doc, first}, m_pBranch3));
+    EXPECT_EQ(DocumentSelection(), std::vector<CBaseNode*>{m_pBranch3});
+    EXPECT_EQ(m_pBranch3->GetResourceList().size(), 1u);
+    EXPECT_EQ(std::string(OutlinePicturePath(m_pBranch3).GetString()), first);
+    EXPECT_FALSE(highlighted(m_pBranch3));
+    ASSERT_EQ(UndoNames().size(), nSteps + 1);
+    EXPECT_EQ(UndoNames().front(), "Resource added");
+    EXPECT_TRUE(questions.empty());
+
+    // Replacing an existing picture is asked; No keeps it and the next file still attaches.
+    EXPECT_TRUE(drop({second, doc}, m_pBranch3));
+    EXPECT_EQ(questions, std::vector<std::string>{"Replace current branch picture?"});
+    EXPECT_EQ(std::string(OutlinePicturePath(m_pBranch3).GetString()), first);
+    EXPECT_EQ(m_pBranch3->GetResourceList().size(), 2u);
+
+    // As attached files, pictures join the branch's objects.
+    sandbox.App().WriteProfileInt("Options", "DropPictureState", 1108);
+    EXPECT_TRUE(drop({second}, m_p1a));
+    EXPECT_EQ(m_p1a->GetResourceList().size(), 1u);
+    EXPECT_TRUE(OutlinePicturePath(m_p1a).IsEmpty());
+
+    // The layout rebuilt for another time type still takes files.
+    UseTimeType("CTimeTypeTaskManagement");
+    EXPECT_TRUE(m_pGrid->GetDragAndDrop());
+
+    platform::SetMessageBoxHook(nullptr);
+    for (const std::string& path : {first, second, doc})
+        std::filesystem::remove(path);
+}
+
+TEST_F(OutlineGridTest, PrintAllLaysEveryRowAndColumnEdgeToEdge)
+{
+    UseTimeType("CTimeTypeTaskManagement");
+    for (int i = 0; i < m_pGrid->GetColumnTypeCount(); ++i)
+        m_pGrid->ShowColumn(i, TRUE);
+    Pump();
+    CSize size;
+    m_pGrid->PrintAll(nullptr, &size);
+    long nWidth = 0;
+    for (int c = 0; c < m_pGrid->GetColumnCount(); ++c)
+        nWidth += m_pGrid->GetColumnWidth(c);
+    long nHeight = 0;
+    for (int r = 0; r < m_pGrid->GetRowCount(); ++r)
+        nHeight += m_pGrid->GetRowHeight(r);
+    EXPECT_EQ(size.cx, nWidth);
+    EXPECT_EQ(size.cy, nHeight);
+
+    // Drawn on a white page the size of the grid, the last row's name is there.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size.cx + 40;
+    info.bmiHeader.biHeight = -(size.cy + 40);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* pBits = nullptr;
+    HDC hDC = ::CreateCompatibleDC(nullptr);
+    HBITMAP hBitmap = ::CreateDIBSection(hDC, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HGDIOBJ hOld = ::SelectObject(hDC, hBitmap);
+    CDC dc;
+    dc.Attach(hDC);
+    dc.FillSolidRect(0, 0, size.cx + 40, size.cy + 40, RGB(255, 255, 255));
+    m_pGrid->PrintAll(&dc, &size);
+    const auto inked = [&](const CRect& rect) {
+        int n = 0;
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                n += (static_cast<const DWORD*>(pBits)[y * (size.cx + 40) + x] & 0xFFFFFF)
+                             != 0xFFFFFF
+                         ? 1
+                         : 0;
+        return n;
+    };
+    const int nLastRow = m_pGrid->GetRowCount() - 1;
+    const int nTop = static_cast<int>(size.cy) - m_pGrid->GetRowHeight(nLastRow);
+    int nLeft = 0;
+    for (int c = 0; c < m_pGrid->GetBranchColumn(); ++c)
+        nLeft += m_pGrid->GetColumnWidth(c) + 1;
+    EXPECT_GT(inked(CRect(nLeft, nTop, nLeft + m_pGrid->GetColumnWidth(m_pGrid->GetBranchColumn()),
+                          static_cast<int>(size.cy) + nLastRow)),
+              0);
+    // Nothing beyond the grid's edge.
+    EXPECT_EQ(inked(CRect(0, static_cast<int>(size.cy) + nLastRow + 2, size.cx, size.cy + 40)), 0);
+    dc.Detach();
+    ::SelectObject(hDC, hOld);
+    ::DeleteObject(hBitmap);
+    ::DeleteDC(hDC);
+}
+
+TEST_F(OutlineGridTest, EachPrintCommandPrintsTheOutlineThroughThePrintDialog)
+{
+    const std::string pdf =
+        (std::filesystem::temp_directory_path() / "nodara-outline-print.pdf").string();
+    for (const UINT nCommand : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) {
+        SCOPED_TRACE(nCommand);
+        std::filesystem::remove(pdf);
+        int nAsked = 0;
+        platform::SetCommonDialogHook([&](const platform::CommonDialogRequest& request,
+                                          platform::CommonDialogAnswer& answer) {
+            ++nAsked;
+            if (request.kind == platform::CommonDialog::Print) {
+                answer.printer = "Print to PDF file";
+                return true;
+            }
+            answer.files = {pdf};
+            return true;
+        });
+        m_pOutline->SendMessage(WM_COMMAND, nCommand);
+        Pump();
+        EXPECT_EQ(nAsked, 2);
+        std::ifstream in(pdf, std::ios::binary);
+        std::stringstream content;
+        content << in.rdbuf();
+        EXPECT_NE(content.str().find("/Type /Page"), std::string::npos);
+    }
+    platform::SetCommonDialogHook(nullptr);
+    std::filesystem::remove(pdf);
 }
 
 } // namespace

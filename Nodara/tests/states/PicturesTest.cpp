@@ -3,6 +3,7 @@
 
 #include "MapViewFixture.h"
 #include "editing/PictureDropDlg.h"
+#include "res/EditingRes.h"
 #include "res/StatesRes.h"
 #include "states/StateInsertPicture.h"
 #include "states/StateSelectTarget.h"
@@ -386,20 +387,43 @@ TEST_F(PicturesTest, TheDropDialogStartsFromTheStoredChoice)
     dialog.DestroyWindow();
 }
 
-TEST_F(PicturesTest, TheQuestionOnEmptyMapStoresItsAnswer)
+TEST_F(PicturesTest, TheQuestionOnEmptyMapStoresItsAnswerAndUseAsDefaultStopsIt)
 {
     SetOption("ShowDropFloatingPictureDlg", 1);
     SetOption("DropFloatingImage", 1);
-    m_nAnswer = IDNO;
     SelectOnly(Root());
-    Insert()->DropPicture(Root(), m_picture.c_str());
-    Pump();
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages.front().rfind("You have inserted a floating picture.\n", 0), 0u);
-    EXPECT_EQ(Option("DropFloatingImage"), 0);
-    // "No": left free on the map at once.
+    {
+        // "No" with "Use as default": left free on the map at once, and not asked again.
+        CAnswerDialog answer({IDC_FLOATING_PICTURE_DEFAULT}, false);
+        Insert()->DropPicture(Root(), m_picture.c_str());
+        Pump();
+        EXPECT_EQ(answer.m_nShown, 1);
+    }
+    EXPECT_EQ(Option("DropFloatingImage"), 2);
+    EXPECT_EQ(Option("ShowDropFloatingPictureDlg"), 0);
     EXPECT_FALSE(Target()->IsActive());
     EXPECT_EQ(FloatingOf(Root()).size(), 1u);
+    {
+        CAnswerDialog answer({}, true);
+        Insert()->DropPicture(Root(), m_picture.c_str());
+        Pump();
+        EXPECT_EQ(answer.m_nShown, 0);
+    }
+    EXPECT_EQ(FloatingOf(Root()).size(), 2u);
+    EXPECT_TRUE(m_messages.empty());
+
+    // "Yes" asks for the branch to connect it to, and asks again next time.
+    SetOption("ShowDropFloatingPictureDlg", 1);
+    {
+        CAnswerDialog answer({}, true);
+        Insert()->DropPicture(Root(), m_picture.c_str());
+        Pump();
+        EXPECT_EQ(answer.m_nShown, 1);
+    }
+    EXPECT_EQ(Option("DropFloatingImage"), 1);
+    EXPECT_EQ(Option("ShowDropFloatingPictureDlg"), 1);
+    EXPECT_TRUE(Target()->IsActive());
+    EXPECT_EQ(FloatingOf(Root()).size(), 2u);
 }
 
 } // namespace

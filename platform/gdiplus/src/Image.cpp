@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -513,12 +514,24 @@ QByteArray ReadFileBytes(const WCHAR* filename, GpStatus* status)
 {
     *status = Ok;
     const std::string name = FromWide(filename).toStdString();
+    // A folder opens as a stream on this system but cannot be read: refused as the system
+    // refuses to open one as a file.
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error)) {
+        *status = AccessDenied;
+        return {};
+    }
     std::ifstream in(name, std::ios::binary);
     if (!in) {
         *status = std::ifstream(name).good() ? AccessDenied : FileNotFound;
         return {};
     }
-    return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+    try {
+        return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+    } catch (const std::ios_base::failure&) {
+        *status = Win32Error;
+        return {};
+    }
 }
 
 GpStatus WriteStream(IStream* stream, const QByteArray& data)

@@ -381,6 +381,13 @@ TEST_F(ImageTest, DamagedAndMissingFilesGiveAStatus)
     Bitmap broken(File("broken.png").c_str());
     EXPECT_NE(Ok, broken.GetLastStatus());
 
+    // A folder's name is no picture (a list of files may name one by mistake).
+    std::filesystem::create_directories(m_dir / "folder.png");
+    Bitmap folder(File("folder.png").c_str());
+    EXPECT_EQ(AccessDenied, folder.GetLastStatus());
+    Image folderImage(File("folder.png").c_str());
+    EXPECT_EQ(AccessDenied, folderImage.GetLastStatus());
+
     // A damaged metafile (its header's size is 0) is refused, not read.
     std::vector<BYTE> emf(88, 0);
     emf[0] = 1;

@@ -8,6 +8,7 @@
 
 #include "CellRange.h"
 #include "GridCell.h"
+#include "GridDropTarget.h"
 
 #include <afxcmn.h>
 #include <afxdocview.h>
@@ -271,6 +272,8 @@ public:
     virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
     virtual void PrintRowButtons(CDC* pDC, CPrintInfo* pInfo);
     virtual void PrintColumnHeadings(CDC* pDC, CPrintInfo* pInfo);
+    /// A line along the bottom and right edge of a printed cell, as the grid lines are set.
+    void PrintCellLines(CDC* pDC, const CRect& rect) const;
     int m_nCurrPrintRow = 0;
     int m_nCurrPrintCol = 0;
     int m_nPageWidth = 0;
@@ -290,12 +293,16 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     virtual CGridCellBase* CreateCell(int nRow, int nCol);
+    /// Registered with the window: drags over it reach OnDragEnter and the others.
+    CGridDropTarget m_DropTarget;
     virtual void DestroyCell(int nRow, int nCol);
     /// Moves the focus by a navigation key, extending the selection with Shift.
     virtual void MoveByKey(UINT nChar);
     int GetRowTop(int nRow) const; // from the top of the scrolled area, without fixed rows
     int GetColLeft(int nCol) const;
     void ResetSelectionKeys();
+    /// The row after the last that fits on a printed page beginning at nFirstRow.
+    int PrintPageEnd(int nFirstRow) const;
     /// After rows or columns changed: the scroll bars and the picture follow, unless redraw is off.
     void RefreshLayout();
     /// Gives every cell the fixed-row and fixed-column marks its place calls for.
@@ -369,6 +376,9 @@ protected:
     COLORREF m_crGridBkColour;
     CImageList* m_pImageList = nullptr;
     CCellID m_LastDragOverCell;
+    /// The first row of each printed page, and the printable area in device units.
+    std::vector<int> m_printPageRows;
+    CSize m_printDevice;
 
     friend class CGridCell;
     friend class CGridCellBase;

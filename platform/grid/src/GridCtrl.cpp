@@ -69,6 +69,7 @@ CGridCtrl::~CGridCtrl()
 {
     // An editor closing with the window reports to a grid that is half gone: ignored.
     m_bDestroying = TRUE;
+    m_DropTarget.Revoke();
     DestroyWindow();
     m_RowData.clear();
 }
@@ -79,6 +80,7 @@ BOOL CGridCtrl::Create(const RECT& rect, CWnd* pParentWnd, UINT nID, DWORD dwSty
         AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
     if (!CWnd::Create(lpszClass, nullptr, dwStyle, rect, pParentWnd, nID))
         return FALSE;
+    m_DropTarget.Register(this);
     ResetScrollBars();
     return TRUE;
 }
@@ -1826,24 +1828,116 @@ BOOL CGridCtrl::OnDrop(COleDataObject*, DROPEFFECT, CPoint)
     return FALSE;
 }
 
-void CGridCtrl::OnBeginPrinting(CDC*, CPrintInfo*)
+// Printing: one logical unit is one pixel of the grid on screen. The columns are fitted across
+// the page, never larger than the printer's own resolution makes them; the rows run on over as
+// many pages as they need, each page with the column headings and the row buttons.
+
+void CGridCtrl::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
     m_nCurrPrintRow = m_nFixedRows;
     m_nCurrPrintCol = m_nFixedCols;
+    m_printPageRows.clear();
+    m_printDevice = CSize(0, 0);
+    if (!pDC)
+        return;
+    m_printDevice = CSize(pDC->GetDeviceCaps(HORZRES), pDC->GetDeviceCaps(VERTRES));
+    const long nTotalWidth = std::max(1L, GetVirtualWidth());
+    double dScale = static_cast<double>(m_printDevice.cx) / static_cast<double>(nTotalWidth);
+    const int nDpi = pDC->GetDeviceCaps(LOGPIXELSX);
+    if (nDpi > 0)
+        dScale = std::min(dScale, nDpi / 96.0);
+    if (dScale <= 0)
+        dScale = 1;
+    m_nPageWidth = std::max(1, static_cast<int>(m_printDevice.cx / dScale));
+    m_nPageHeight = std::max(1, static_cast<int>(m_printDevice.cy / dScale));
+    int nRow = m_nFixedRows;
+    do {
+        m_printPageRows.push_back(nRow);
+        nRow = PrintPageEnd(nRow);
+    } while (nRow < GetRowCount());
+    if (pInfo)
+        pInfo->SetMaxPage(static_cast<UINT>(m_printPageRows.size()));
+}
+
+int CGridCtrl::PrintPageEnd(int nFirstRow) const
+{
+    int y = GetFixedRowHeight();
+    int nRow = nFirstRow;
+    // A row taller than the page still gets a page of its own.
+    while (nRow < GetRowCount() && (nRow == nFirstRow || y + GetRowHeight(nRow) <= m_nPageHeight)) {
+        y += GetRowHeight(nRow) + 1;
+        ++nRow;
+    }
+    return nRow;
 }
 
 void CGridCtrl::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
-    PrintColumnHeadings(pDC, pInfo);
+    if (!pDC || !pInfo || m_printPageRows.empty() || pInfo->m_nCurPage < 1
+        || pInfo->m_nCurPage > m_printPageRows.size())
+        return;
+    const int nFirst = m_printPageRows[pInfo->m_nCurPage - 1];
+    const int nEnd = PrintPageEnd(nFirst);
+    const int nSaved = pDC->SaveDC();
+    pDC->SetMapMode(MM_ANISOTROPIC);
+    pDC->SetWindowExt(m_nPageWidth, m_nPageHeight);
+    pDC->SetViewportExt(m_printDevice.cx, m_printDevice.cy);
+    if (CFont* pFont = GetFont())
+        pDC->SelectObject(pFont);
+    const int nHeading = GetFixedRowHeight();
+    const int nFixedWidth = GetFixedColumnWidth();
+    m_nCurrPrintRow = nFirst;
+    pDC->SetWindowOrg(0, -nHeading);
     PrintRowButtons(pDC, pInfo);
+    m_nCurrPrintCol = 0;
+    pDC->SetWindowOrg(0, 0);
+    PrintColumnHeadings(pDC, pInfo);
+    pDC->SetWindowOrg(-nFixedWidth, -nHeading);
+    int y = 0;
+    for (int r = nFirst; r < nEnd; ++r) {
+        int x = 0;
+        for (int c = m_nFixedCols; c < GetColumnCount(); ++c) {
+            CRect rect(x, y, x + GetColumnWidth(c), y + GetRowHeight(r));
+            if (GetColumnWidth(c) > 0) {
+                GetCell(r, c)->PrintCell(pDC, r, c, rect);
+                PrintCellLines(pDC, rect);
+            }
+            x = rect.right + 1;
+        }
+        y += GetRowHeight(r) + 1;
+    }
+    m_nCurrPrintCol = m_nFixedCols;
+    pDC->SetWindowOrg(0, 0);
+    pDC->RestoreDC(nSaved);
 }
 
-void CGridCtrl::OnEndPrinting(CDC*, CPrintInfo*) {}
+void CGridCtrl::OnEndPrinting(CDC*, CPrintInfo*)
+{
+    m_printPageRows.clear();
+}
+
+void CGridCtrl::PrintCellLines(CDC* pDC, const CRect& rect) const
+{
+    if (m_nGridLines == GVL_NONE)
+        return;
+    CPen pen(PS_SOLID, 0, m_crGridLineColour);
+    CPen* pOld = pDC->SelectObject(&pen);
+    if (m_nGridLines == GVL_HORZ || m_nGridLines == GVL_BOTH) {
+        pDC->MoveTo(rect.left, rect.bottom);
+        pDC->LineTo(rect.right + 1, rect.bottom);
+    }
+    if (m_nGridLines == GVL_VERT || m_nGridLines == GVL_BOTH) {
+        pDC->MoveTo(rect.right, rect.top);
+        pDC->LineTo(rect.right, rect.bottom + 1);
+    }
+    pDC->SelectObject(pOld);
+}
 
 void CGridCtrl::PrintRowButtons(CDC* pDC, CPrintInfo*)
 {
     int y = 0;
-    for (int r = m_nCurrPrintRow; r < GetRowCount(); ++r) {
+    const int nEnd = m_printPageRows.empty() ? GetRowCount() : PrintPageEnd(m_nCurrPrintRow);
+    for (int r = m_nCurrPrintRow; r < nEnd; ++r) {
         int x = 0;
         for (int c = 0; c < m_nFixedCols; ++c) {
             CRect rect(x, y, x + GetColumnWidth(c), y + GetRowHeight(r));

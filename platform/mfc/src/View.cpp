@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -227,6 +228,26 @@ void CView::OnFilePrint()
     DoPrint(&printInfo);
 }
 
+namespace {
+
+// Sent to a file by the dialog, or a printer whose port is a file (the PDF printer's, also when
+// it is the default).
+bool ViewPrintsToFile(const PRINTDLG& pd)
+{
+    if (pd.Flags & PD_PRINTTOFILE)
+        return true;
+    const auto* pNames =
+        pd.hDevNames ? static_cast<const DEVNAMES*>(::GlobalLock(pd.hDevNames)) : nullptr;
+    if (!pNames)
+        return false;
+    const bool bFile =
+        std::strcmp(reinterpret_cast<const char*>(pNames) + pNames->wOutputOffset, "FILE:") == 0;
+    ::GlobalUnlock(pd.hDevNames);
+    return bFile;
+}
+
+} // namespace
+
 BOOL CView::DoPrint(CPrintInfo* pInfo)
 {
     if (!pInfo || !OnPreparePrinting(pInfo))
@@ -241,11 +262,32 @@ BOOL CView::DoPrint(CPrintInfo* pInfo)
     dcPrint.m_bPrinting = TRUE;
 
     CString title = m_pDocument ? m_pDocument->GetTitle() : CString();
+    // A job the print dialog sent to a file (the PDF printer writes nothing else) still needs
+    // the file's name.
+    CString output = pInfo->m_strOutputFile;
+    if (output.IsEmpty() && ViewPrintsToFile(pInfo->m_pPD->m_pd)) {
+        // The title's mark of unsaved changes and any folder signs are no part of a file name.
+        CString name = title;
+        for (const char cSign : {'*', '/', '\\', ':'})
+            name.Remove(cSign);
+        name.Trim();
+        if (const int nDot = name.ReverseFind('.'); nDot > 0)
+            name = name.Left(nDot);
+        if (name.IsEmpty())
+            name = "Print";
+        CFileDialog dialog(FALSE, "pdf", name + ".pdf",
+                           OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
+                           "PDF Files (*.pdf)|*.pdf||", this);
+        if (dialog.DoModal() != IDOK) {
+            dcPrint.Detach();
+            return FALSE;
+        }
+        output = dialog.GetPathName();
+    }
     DOCINFO docInfo{};
     docInfo.cbSize = sizeof docInfo;
     docInfo.lpszDocName = title;
-    docInfo.lpszOutput =
-        pInfo->m_strOutputFile.IsEmpty() ? nullptr : static_cast<LPCTSTR>(pInfo->m_strOutputFile);
+    docInfo.lpszOutput = output.IsEmpty() ? nullptr : static_cast<LPCTSTR>(output);
 
     OnBeginPrinting(&dcPrint, pInfo);
     if (::StartDoc(hdcPrint, &docInfo) <= 0) {

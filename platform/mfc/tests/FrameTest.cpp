@@ -670,6 +670,42 @@ TEST_F(FrameTest, ThePrintLoopWritesAPdfPagePerPage)
     EXPECT_EQ(CountPdfPages(pdf), 3);
 }
 
+TEST_F(FrameTest, PrintingToTheFilePrinterAsksWhereTheFileGoes)
+{
+    NewNote();
+    Command(ID_NOTE_APPEND);
+    const std::string pdf = m_dir + "/note-printed.pdf";
+    for (const bool bNamed : {false, true}) {
+        SCOPED_TRACE(bNamed);
+        std::vector<platform::CommonDialog> asked;
+        std::string proposed;
+        platform::SetCommonDialogHook([&](const platform::CommonDialogRequest& request,
+                                          platform::CommonDialogAnswer& answer) {
+            asked.push_back(request.kind);
+            if (request.kind == platform::CommonDialog::Print) {
+                answer.printer = "Print to PDF file";
+                return true;
+            }
+            proposed = request.fileName;
+            answer.files = {pdf};
+            return bNamed;
+        });
+        ActiveView()->m_printedPages.clear();
+        Command(ID_FILE_PRINT);
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[0], platform::CommonDialog::Print);
+        EXPECT_NE(asked[1], platform::CommonDialog::Print);
+        // Named after the document, without the title's mark of unsaved changes.
+        EXPECT_EQ(proposed.find('*'), std::string::npos);
+        EXPECT_NE(proposed.find(".pdf"), std::string::npos);
+        // Without a name nothing is printed.
+        EXPECT_EQ(std::filesystem::exists(pdf), bNamed);
+        EXPECT_EQ(ActiveView()->m_printedPages.size(), bNamed ? 3u : 0u);
+    }
+    EXPECT_EQ(CountPdfPages(pdf), 3);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(FrameTest, ACancelledPrintDialogPrintsNothing)
 {
     NewNote();

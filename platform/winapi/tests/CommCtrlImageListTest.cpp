@@ -86,6 +86,19 @@ TEST_F(ImageListTest, AddMaskedCutsTheStripAndDrawsTheMaskTransparent)
     EXPECT_EQ(At(10, 3), kWhite); // beyond the image
 }
 
+TEST_F(ImageListTest, UnderAMappingModeTheImageCoversItsLogicalSize)
+{
+    // Two device pixels a unit, as a printer page maps a grid's pixels.
+    SetMapMode(m_dc, MM_ANISOTROPIC);
+    SetWindowExtEx(m_dc, 8, 8, nullptr);
+    SetViewportExtEx(m_dc, 16, 16, nullptr);
+    ASSERT_TRUE(ImageList_Draw(m_list, 0, m_dc, 0, 0, ILD_TRANSPARENT));
+    SetMapMode(m_dc, MM_TEXT);
+    EXPECT_EQ(At(5, 5), kWhite); // the masked half, doubled
+    EXPECT_EQ(At(9, 9), kRed);
+    EXPECT_EQ(At(15, 15), kRed);
+}
+
 TEST_F(ImageListTest, NormalDrawingFillsTheMaskWithTheBackgroundColour)
 {
     EXPECT_EQ(ImageList_GetBkColor(m_list), CLR_NONE);

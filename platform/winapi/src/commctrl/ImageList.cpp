@@ -206,9 +206,20 @@ bool DrawImage(ImageListData& l, int i, HDC hdc, int x, int y, int dx, int dy, C
             image = under;
         }
     }
+    // Under a mapping mode the image covers its size in logical units, as a blit does: on a
+    // printer page it keeps its size beside the text.
     const QPoint at = ToDevice(*dc, x, y);
+    const QPoint end = ToDevice(*dc, x + image.width(), y + image.height());
+    const QRect target = QRect(at, end - QPoint(1, 1)).normalized();
     PaintOn(
-        *dc, [&](QPainter& p) { p.drawImage(at, image); }, false);
+        *dc,
+        [&](QPainter& p) {
+            if (target.size() == image.size())
+                p.drawImage(target.topLeft(), image);
+            else
+                p.drawImage(target, image);
+        },
+        false);
     return true;
 }
 

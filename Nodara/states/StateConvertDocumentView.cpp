@@ -1,0 +1,24 @@
+#include "states/StateConvertDocumentView.h"
+
+#include "document/IDocumentView.h"
+
+#include <afxwin.h>
+
+BOOL CStateConvertDocumentView::OnCmdMsg(UINT nID, int nCode, void* pExtra,
+                                         AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    // The state sits on a grid; the view holding the grid tells which window kind asks.
+    for (CWnd* pWnd = CWnd::FromHandlePermanent(GetViewWindow()); pWnd; pWnd = pWnd->GetParent()) {
+        auto* pView = dynamic_cast<CView*>(pWnd);
+        auto* pKind = dynamic_cast<IDocumentView*>(pWnd);
+        if (!pView || !pKind)
+            continue;
+        const int nView = pKind->GetViewKind() == IDocumentView::VIEW_OUTLINE ? 1
+                          : pKind->GetViewKind() == IDocumentView::VIEW_MAP   ? 0
+                                                                              : 2;
+        if (nView == 0)
+            break;
+        return RouteViewCommand(pView, nView, nID, nCode, pExtra, pHandlerInfo);
+    }
+    return FALSE;
+}
