@@ -621,6 +621,8 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
     constexpr std::size_t kAhead = 16;
     const std::uint64_t nRemovals = m_pPOM ? m_pPOM->GetRemovalCount() : 0;
     bool bInOrder = loaded.capacity() >= records.size() && m_storages.empty();
+    if (m_bRemapIds)
+        m_remapTable.reserve(records.size());
     for (std::size_t n = 0; n < records.size(); ++n) {
         if (m_pPOM && n % kAhead == 0)
             m_pPOM->PrefetchObjects(ids.data() + n, std::min(ids.size() - n, 2 * kAhead));

@@ -12,6 +12,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -82,7 +83,9 @@ protected:
     virtual void DeleteStorage(CStorage* pStorage);
 
     using CStorageMap = std::map<GUID, CStorage*, vault::GuidLess>;
-    using CRemapTable = std::map<GUID, GUID, vault::GuidLess>;
+    // Only ever looked up by id: a paste asks it for every reference it reads, and a tree of
+    // random fresh ids costs a miss per level.
+    using CRemapTable = std::unordered_map<GUID, GUID, vault::GuidHash, vault::GuidEqual>;
 
     /// A record read by the last load, with the object the table held under its id right
     /// after the load made it (null: look it up).
