@@ -351,7 +351,7 @@ void CBinStorageManager::IndexStorages()
             i = (i + 1) & mask;
         m_index[i] = CIndexSlot{id, pStorage, pObject};
     };
-    // The records the load holds lie in one array; the map's nodes lie all over the heap.
+    // The records the load holds lie in one array; the table's nodes lie all over the heap.
     const bool bLoaded = m_pPOM && !m_loaded.empty() && m_loaded.size() == m_storages.size()
                          && m_pPOM->GetRemovalCount() == m_nLoadedRemovals;
     if (bLoaded) {
@@ -392,16 +392,18 @@ bool CBinStorageManager::Save(void*& pData, LONG& nLength)
         return true;
 
     // The whole stream in one block: growing it by doubling copied it twice over. The table is
-    // walked once; its nodes lie all over the heap.
-    std::vector<CBinStorage*> storages;
+    // walked once, its nodes lying all over the heap, and the records are written in id order.
+    std::vector<std::pair<GUID, CBinStorage*>> storages;
     unsigned long long nSize = 4;
     bool bResult = true;
     try {
         storages.reserve(m_storages.size());
-        for (const auto& entry : m_storages) {
-            storages.push_back(static_cast<CBinStorage*>(entry.second));
-            nSize += storages.back()->GetWriteSize();
+        for (const auto& [id, pStorage] : m_storages) {
+            storages.emplace_back(id, static_cast<CBinStorage*>(pStorage));
+            nSize += storages.back().second->GetWriteSize();
         }
+        std::sort(storages.begin(), storages.end(),
+                  [](const auto& a, const auto& b) { return vault::GuidLess()(a.first, b.first); });
     } catch (const std::bad_alloc&) {
         bResult = false;
     }
@@ -412,7 +414,7 @@ bool CBinStorageManager::Save(void*& pData, LONG& nLength)
                            static_cast<BYTE>(nCount >> 16), static_cast<BYTE>(nCount >> 24)};
     bResult = bResult && Write(count, sizeof(count));
     for (auto it = storages.begin(); bResult && it != storages.end(); ++it)
-        bResult = (*it)->Write(*this);
+        bResult = it->second->Write(*this);
     if (!bResult) {
         CleanUp();
         return Fail("the binary stream could not be written: out of memory, or more than 2 GiB");
@@ -446,64 +448,9 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
 
     // Every object exists before any loads, so references among them resolve.
     bool bResult = true;
-    // The parse kept each storage's object: while no object left the table and no storage
-    // came or went, the loads take those instead of looking every one up, a few ahead
-    // brought into the cache. Otherwise the walk goes on through the map past the last id.
-    constexpr std::size_t kAhead = 4;
-    constexpr std::size_t kRefsAhead = 2;
-    bool bKept = m_pPOM && !m_loaded.empty() && m_loaded.size() == m_storages.size();
-    std::size_t nNext = 0;
-    GUID lastId = ID_NULL_OBJECT;
-    auto it = m_storages.begin();
-    for (;;) {
-        GUID id;
-        CStorage* pStorage = nullptr;
-        CPersistentObject* pObject = nullptr;
-        // A storage that comes or goes empties the records and the index.
-        if (bKept && nNext < m_loaded.size() && !m_index.empty()
-            && m_pPOM->GetRemovalCount() == m_nLoadedRemovals) {
-            if (nNext + kAhead < m_loaded.size()) {
-                const CLoadedRecord& ahead = m_loaded[nNext + kAhead];
-                vault::internal::PrefetchLine(ahead.pObject);
-                vault::internal::PrefetchLine(ahead.pStorage);
-            }
-            // The ids a record names are random places of the index, each a miss to memory;
-            // the storage itself is in the cache by then.
-            if (nNext + kRefsAhead < m_loaded.size())
-                PrefetchReferences(
-                    *static_cast<const CBinStorage*>(m_loaded[nNext + kRefsAhead].pStorage));
-            // A record on, those slots are in the cache: the objects they hold, which the load
-            // reads as soon as it has them, are fetched in turn.
-            if (nNext + 1 < m_loaded.size()) {
-                ForEachReference(*static_cast<const CBinStorage*>(m_loaded[nNext + 1].pStorage),
-                                 [this](const GUID& id) {
-                                     const CIndexSlot* pSlot = FindIndexed(id);
-                                     if (pSlot && pSlot->pObject)
-                                         vault::internal::PrefetchKept(pSlot->pObject);
-                                 });
-            }
-            const CLoadedRecord& record = m_loaded[nNext++];
-            id = record.id;
-            lastId = id;
-            pStorage = record.pStorage;
-            pObject = record.pObject ? record.pObject : m_pPOM->GetObjectA(id);
-        } else {
-            if (bKept) {
-                // Left the kept list: on after the last storage loaded.
-                if (nNext != 0)
-                    it = m_storages.upper_bound(lastId);
-                bKept = false;
-                m_loaded.clear();
-            }
-            if (it == m_storages.end())
-                break;
-            id = it->first;
-            pStorage = it->second;
-            ++it;
-            pObject = m_pPOM ? m_pPOM->GetObjectA(id) : nullptr;
-        }
+    auto loadOne = [&](const GUID& id, CStorage* pStorage, CPersistentObject* pObject) {
         if (!pObject)
-            continue;
+            return;
         CString reason;
         try {
             if (!pObject->Load(pStorage))
@@ -515,6 +462,52 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
             bResult = Fail("object " + vault::internal::GuidToString(id) + " of type "
                            + pObject->GetType() + " could not be loaded: " + reason);
         }
+    };
+    // The parse kept each storage's object: while no object left the table and no storage
+    // came or went, the loads take those instead of looking every one up, a few ahead
+    // brought into the cache. Otherwise the walk goes on in id order past the last id.
+    constexpr std::size_t kAhead = 4;
+    constexpr std::size_t kRefsAhead = 2;
+    const bool bKept = m_pPOM && !m_loaded.empty() && m_loaded.size() == m_storages.size();
+    std::size_t nNext = 0;
+    GUID lastId = ID_NULL_OBJECT;
+    // A storage that comes or goes empties the records and the index.
+    while (bKept && nNext < m_loaded.size() && !m_index.empty()
+           && m_pPOM->GetRemovalCount() == m_nLoadedRemovals) {
+        if (nNext + kAhead < m_loaded.size()) {
+            const CLoadedRecord& ahead = m_loaded[nNext + kAhead];
+            vault::internal::PrefetchLine(ahead.pObject);
+            vault::internal::PrefetchLine(ahead.pStorage);
+        }
+        // The ids a record names are random places of the index, each a miss to memory;
+        // the storage itself is in the cache by then.
+        if (nNext + kRefsAhead < m_loaded.size())
+            PrefetchReferences(
+                *static_cast<const CBinStorage*>(m_loaded[nNext + kRefsAhead].pStorage));
+        // A record on, those slots are in the cache: the objects they hold, which the load
+        // reads as soon as it has them, are fetched in turn.
+        if (nNext + 1 < m_loaded.size()) {
+            ForEachReference(*static_cast<const CBinStorage*>(m_loaded[nNext + 1].pStorage),
+                             [this](const GUID& id) {
+                                 const CIndexSlot* pSlot = FindIndexed(id);
+                                 if (pSlot && pSlot->pObject)
+                                     vault::internal::PrefetchKept(pSlot->pObject);
+                             });
+        }
+        const CLoadedRecord record = m_loaded[nNext++];
+        lastId = record.id;
+        loadOne(record.id, record.pStorage,
+                record.pObject ? record.pObject : m_pPOM->GetObjectA(record.id));
+    }
+    // A storage that came during the loads emptied the list: the walk goes on past the last
+    // id loaded and takes it in.
+    if (!bKept || nNext != m_loaded.size()) {
+        m_loaded.clear();
+        ForEachInIdOrder(
+            [&](const GUID& id, CStorage* pStorage) {
+                loadOne(id, pStorage, m_pPOM ? m_pPOM->GetObjectA(id) : nullptr);
+            },
+            nNext != 0 ? &lastId : nullptr);
     }
     std::vector<CLoadedRecord>().swap(m_loaded);
     return bResult;
@@ -522,11 +515,8 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
 
 void CBinStorageManager::HoldStorage(CBinStorage* pStorage, const GUID& id)
 {
-    // A stream naming one id twice keeps the later record; the earlier storage goes. Records
-    // come in id order, so an id past the last held is new without a search.
-    const bool bPastLast =
-        m_storages.empty() || m_storages.key_comp()(m_storages.rbegin()->first, id);
-    auto it = bPastLast ? m_storages.end() : m_storages.find(id);
+    // A stream naming one id twice keeps the later record; the earlier storage goes.
+    auto it = m_storages.find(id);
     if (it != m_storages.end() && it->second != pStorage) {
         m_index.clear();
         DeleteStorage(it->second);
@@ -620,7 +610,13 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
         m_pPOM->ReserveObjects(records.size());
     constexpr std::size_t kAhead = 16;
     const std::uint64_t nRemovals = m_pPOM ? m_pPOM->GetRemovalCount() : 0;
-    bool bInOrder = loaded.capacity() >= records.size() && m_storages.empty();
+    // Kept when this load holds every storage, each id once; a paste's fresh ids come in no
+    // order and are sorted at the end.
+    bool bKept = loaded.capacity() >= records.size() && m_storages.empty();
+    bool bSorted = true;
+    m_storages.reserve(m_storages.size() + records.size());
+    if (m_bRemapIds)
+        m_remapTable.reserve(records.size());
     for (std::size_t n = 0; n < records.size(); ++n) {
         if (m_pPOM && n % kAhead == 0)
             m_pPOM->PrefetchObjects(ids.data() + n, std::min(ids.size() - n, 2 * kAhead));
@@ -643,11 +639,14 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
         }
         if (!pHeld)
             continue;
-        if (bInOrder && !m_storages.empty()
-            && !m_storages.key_comp()(m_storages.rbegin()->first, heldId))
-            bInOrder = false;
+        if (bKept && !loaded.empty() && !vault::GuidLess()(loaded.back().id, heldId))
+            bSorted = false;
+        const std::size_t nHeld = m_storages.size();
         HoldStorage(pStorage.release(), heldId);
-        if (bInOrder) {
+        // An id held twice replaced the earlier storage, which the list still names.
+        if (m_storages.size() == nHeld)
+            bKept = false;
+        if (bKept) {
             // Right after its creation its index entry is in the cache.
             if (pObject && m_pPOM->GetObjectA(heldId) != pObject)
                 pObject = nullptr;
@@ -658,7 +657,11 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
         CleanUp();
         return false;
     }
-    if (bInOrder)
+    if (bKept && !bSorted)
+        std::sort(loaded.begin(), loaded.end(), [](const CLoadedRecord& a, const CLoadedRecord& b) {
+            return vault::GuidLess()(a.id, b.id);
+        });
+    if (bKept)
         m_loaded = std::move(loaded);
     m_nLoadedRemovals = nRemovals;
     return true;
@@ -668,22 +671,22 @@ bool CBinStorageManager::Restore()
 {
     if (!m_pPOM)
         return true;
-    for (const auto& [id, pStorage] : m_storages) {
+    ForEachInIdOrder([this](const GUID& id, CStorage* pStorage) {
         if (!m_pPOM->GetObjectA(id))
             m_pPOM->CreateObject(static_cast<CBinStorage*>(pStorage)->GetType().GetString(), id);
-    }
-    for (const auto& [id, pStorage] : m_storages) {
+    });
+    ForEachInIdOrder([this](const GUID& id, CStorage* pStorage) {
         if (CPersistentObject* pObject = m_pPOM->GetObjectA(id))
             pObject->Load(pStorage);
-    }
+    });
     return true;
 }
 
 bool CBinStorageManager::GetObjectsByType(const char* pszType, CPersistentObjectList& list)
 {
     const CString wanted = pszType ? pszType : "";
-    for (const auto& entry : m_storages) {
-        auto* pStorage = static_cast<CBinStorage*>(entry.second);
+    for (const GUID& id : SortedIds()) {
+        auto* pStorage = static_cast<CBinStorage*>(m_storages.find(id)->second);
         if (std::strcmp(pStorage->GetType().GetString(), wanted.GetString()) == 0)
             list.push_back(GetObjectById(GetRemappedId(pStorage->GetObjectId())));
     }

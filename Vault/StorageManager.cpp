@@ -5,6 +5,8 @@
 #include "internal/Prefetch.h"
 #include "internal/StoredOwnerTable.h"
 
+#include <algorithm>
+
 CStorageManager::CStorageManager(CPOM* pPOM)
     : m_pPOM(pPOM)
 {}
@@ -66,10 +68,20 @@ bool CStorageManager::RemoveStorageObject(const GUID& id)
     return true;
 }
 
-bool CStorageManager::GetContainedObjects(std::list<GUID>& ids)
+std::vector<GUID> CStorageManager::SortedIds() const
 {
+    std::vector<GUID> ids;
+    ids.reserve(m_storages.size());
     for (const auto& entry : m_storages)
         ids.push_back(entry.first);
+    std::sort(ids.begin(), ids.end(), vault::GuidLess());
+    return ids;
+}
+
+bool CStorageManager::GetContainedObjects(std::list<GUID>& ids)
+{
+    for (const GUID& id : SortedIds())
+        ids.push_back(id);
     return true;
 }
 
@@ -111,11 +123,7 @@ GUID CStorageManager::GetRemappedId(const GUID& id)
 
 void CStorageManager::AddStorage(CStorage* pStorage, const GUID& id)
 {
-    // A stream's records come in id order: each goes after the last without a search.
-    if (m_storages.empty() || m_storages.key_comp()(m_storages.rbegin()->first, id))
-        m_storages.emplace_hint(m_storages.end(), id, pStorage);
-    else
-        m_storages[id] = pStorage;
+    m_storages.insert_or_assign(id, pStorage);
     if (!m_loaded.empty())
         m_loaded.clear();
     if (!m_ownerChainsEnded.empty())

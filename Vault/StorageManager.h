@@ -7,11 +7,12 @@
 #include <guiddef.h>
 #include <vault_export.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <list>
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -81,8 +82,20 @@ protected:
     /// of its own.
     virtual void DeleteStorage(CStorage* pStorage);
 
-    using CStorageMap = std::map<GUID, CStorage*, vault::GuidLess>;
-    using CRemapTable = std::map<GUID, GUID, vault::GuidLess>;
+    // Looked up by id far more than walked: a paste holds a record under every fresh id, random
+    // places of an ordered tree. The walks whose order shows sort the ids (SortedIds).
+    using CStorageMap = std::unordered_map<GUID, CStorage*, vault::GuidHash, vault::GuidEqual>;
+    // Only ever looked up by id: a paste asks it for every reference it reads, and a tree of
+    // random fresh ids costs a miss per level.
+    using CRemapTable = std::unordered_map<GUID, GUID, vault::GuidHash, vault::GuidEqual>;
+
+    /// The ids of the held storages in id order, the order of every walk that writes a
+    /// stream, loads objects or answers a caller.
+    std::vector<GUID> SortedIds() const;
+    /// Calls `visit(id, pStorage)` for each held storage in id order, from past `*pAfter` when
+    /// given. A storage that comes during the walk past the id last visited is visited too; one
+    /// that goes is not.
+    template <class Visit> void ForEachInIdOrder(Visit&& visit, const GUID* pAfter = nullptr);
 
     /// A record read by the last load, with the object the table held under its id right
     /// after the load made it (null: look it up).
@@ -95,7 +108,7 @@ protected:
 
     CPOM* m_pPOM;
     CStorageMap m_storages; // owned
-    // The held storages in their order, while a load holds exactly these (else empty): what
+    // The held storages in id order, while a load holds exactly these (else empty): what
     // works through every record reads them here rather than walking the map and asking
     // the table for each object. The objects hold while the table has removed none since
     // m_nLoadedRemovals (an object cannot take an id another one holds).
@@ -132,3 +145,28 @@ private:
     // every object would walk up to the top again. Any change of the records empties it.
     std::unordered_set<GUID, vault::GuidHash, vault::GuidEqual> m_ownerChainsEnded;
 };
+
+template <class Visit> void CStorageManager::ForEachInIdOrder(Visit&& visit, const GUID* pAfter)
+{
+    std::vector<GUID> ids;
+    std::uint64_t nSortedAt = m_nRecordChanges + 1; // sorts before the first visit
+    GUID last = pAfter ? *pAfter : ID_NULL_OBJECT;
+    bool bStarted = pAfter != nullptr;
+    std::size_t n = 0;
+    for (;;) {
+        if (nSortedAt != m_nRecordChanges) {
+            ids = SortedIds();
+            nSortedAt = m_nRecordChanges;
+            n = bStarted ? static_cast<std::size_t>(
+                    std::upper_bound(ids.begin(), ids.end(), last, vault::GuidLess()) - ids.begin())
+                         : 0;
+        }
+        if (n >= ids.size())
+            return;
+        last = ids[n++];
+        bStarted = true;
+        auto it = m_storages.find(last);
+        if (it != m_storages.end())
+            visit(last, it->second);
+    }
+}

@@ -195,10 +195,10 @@ void CXMLStorageManager::LoadObjects()
 {
     if (!m_pPOM)
         return;
-    for (const auto& [id, pStorage] : m_storages) {
+    ForEachInIdOrder([this](const GUID& id, CStorage* pStorage) {
         if (CPersistentObject* pObject = m_pPOM->GetObjectA(id))
             pObject->Load(pStorage);
-    }
+    });
 }
 
 bool CXMLStorageManager::LoadSectionFromFile()
@@ -243,16 +243,16 @@ bool CXMLStorageManager::Restore()
     if (!m_pPOM)
         return true;
     try {
-        for (const auto& [id, pStorage] : m_storages) {
+        ForEachInIdOrder([this](const GUID& id, CStorage* pStorage) {
             if (m_pPOM->GetObjectA(id))
-                continue;
+                return;
             auto* pXmlStorage = dynamic_cast<CXMLStorage*>(pStorage);
             if (!pXmlStorage)
-                continue;
+                return;
             GUID storedId = ID_NULL_OBJECT;
             pXmlStorage->Load("OId", storedId);
             m_pPOM->CreateObject(vault::internal::BaseName(pXmlStorage->GetNode()), storedId);
-        }
+        });
         LoadObjects();
         return true;
     } catch (...) {

@@ -312,6 +312,22 @@ void CLayoutMindMap::Insert(CBaseNode* pRef, CBaseNode* pNode, Location location
     if (pRef && (pRef->GetLocation() & SIDE_LEFT))
         location = (location & SIDE_TOP) ? SIDE_BOTTOM : SIDE_TOP;
     CLayout::Insert(pRef, pNode, location);
+    // The columns take each branch by its side, which its position decides: a branch put
+    // beside one of the other column is carried across, or the next arrangement would put it
+    // back in its old column whatever its place in the list.
+    CBaseNode* pOwner = GetNode();
+    if (!pOwner || !pRef || !pNode || pRef == pOwner || pRef->GetParentNode() != pOwner
+        || pNode->GetParentNode() != pOwner)
+        return;
+    const int nAxis = pOwner->GetFixedPosition(kMindMapOrigin).X;
+    const bool bRight = pRef->GetFixedPosition(kMindMapOrigin).X > nAxis;
+    const Gdiplus::Point at = pNode->GetFixedPosition(kMindMapOrigin);
+    if ((at.X > nAxis) == bRight)
+        return;
+    MoveTo(pNode, Gdiplus::Point(2 * nAxis - at.X, at.Y));
+    pNode->SetLocation((pNode->GetLocation() & (SIDE_TOP | SIDE_BOTTOM))
+                       | (bRight ? SIDE_RIGHT : SIDE_LEFT));
+    Changed(pNode);
 }
 
 bool CLayoutMindMap::IsValidMove(CBaseNode* pTarget, CBaseNode* pNode, Location location)

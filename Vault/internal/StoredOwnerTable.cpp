@@ -56,8 +56,7 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
         }
         m_rows.push_back(Row{id, pObject, pStorage, pStored, nullptr, Chain::Ends});
     };
-    // While a load holds the records, they and their objects lie in one array in the map's
-    // order.
+    // While a load holds the records, they and their objects lie in one array in id order.
     const auto& loaded = manager.m_loaded;
     if (pPOM && !loaded.empty() && loaded.size() == manager.m_storages.size()
         && pPOM->GetRemovalCount() == manager.m_nLoadedRemovals) {
@@ -80,18 +79,14 @@ void CStoredOwnerTable::Build(CStorageManager& manager)
         // Each record costs a look-up of its object and one of its owner: all cache misses
         // in a large map. The ids of the records are known ahead and asked for a few at a
         // time before they are needed.
-        std::vector<GUID> ids;
-        ids.reserve(manager.m_storages.size());
-        for (const auto& entry : manager.m_storages)
-            ids.push_back(entry.first);
-        std::size_t n = 0;
-        for (const auto& [id, pStorage] : manager.m_storages) {
+        const std::vector<GUID> ids = manager.SortedIds();
+        for (std::size_t n = 0; n < ids.size(); ++n) {
             if (pPOM && n % kAhead == 0)
                 pPOM->PrefetchObjects(ids.data() + n, std::min(ids.size() - n, 2 * kAhead));
-            ++n;
             // A null entry is no record: GetStorage finds none under its id either.
-            if (pStorage)
-                addRow(id, manager.GetObjectById(id), pStorage);
+            auto it = manager.m_storages.find(ids[n]);
+            if (it != manager.m_storages.end() && it->second)
+                addRow(ids[n], manager.GetObjectById(ids[n]), it->second);
         }
     }
 

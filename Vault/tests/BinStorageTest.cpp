@@ -834,6 +834,60 @@ TEST_F(BinStorageTest, LoadsSeeObjectsAndStoragesChangedByEarlierLoads)
     }
 }
 
+// The manager holds its storages without order; what a caller or a stream sees still comes
+// in id order, whether the storages came shuffled or under a paste's fresh ids.
+TEST_F(BinStorageTest, WalksGoInIdOrderWhateverOrderTheStoragesCameIn)
+{
+    m_factory.RegisterFactoryClass<CActing>("CActing");
+    constexpr int kObjects = 50;
+    CPOM pom(&m_factory);
+    std::vector<CPersistentObject*> objects;
+    for (int n = 0; n < kObjects; ++n)
+        objects.push_back(pom.CreateObject("CActing", NumberedStorageId(n)));
+    std::mt19937 random(11);
+    std::shuffle(objects.begin(), objects.end(), random);
+    CBinStorageManager manager(&pom);
+    for (CPersistentObject* pObject : objects)
+        ASSERT_NE(manager.CreateStorage(pObject), nullptr);
+
+    std::list<GUID> ids;
+    manager.GetContainedObjects(ids);
+    std::vector<GUID> expected;
+    for (int n = 0; n < kObjects; ++n)
+        expected.push_back(NumberedStorageId(n));
+    EXPECT_EQ(std::vector<GUID>(ids.begin(), ids.end()), expected);
+    Bytes inOrder;
+    AppendU32(inOrder, kObjects);
+    for (const GUID& id : expected) {
+        AppendU32(inOrder, 7);
+        Append(inOrder, "CActing", 7);
+        Append(inOrder, &id, 16);
+        AppendU32(inOrder, 0);
+    }
+    const Bytes saved = TakeBytes(manager);
+    EXPECT_EQ(saved, inOrder);
+
+    std::vector<GUID> loads;
+    CActing::s_onLoad = [&](CActing* pObject, CStorage*) {
+        loads.push_back(pObject->GetObjectId());
+    };
+    CBinStorageManager pasted(&pom);
+    const bool bLoaded = pasted.Load(saved.data(), LONG(saved.size()), true);
+    CActing::s_onLoad = nullptr;
+    ASSERT_TRUE(bLoaded);
+    ASSERT_EQ(loads.size(), size_t(kObjects));
+    EXPECT_TRUE(std::is_sorted(loads.begin(), loads.end(), vault::GuidLess()));
+    for (int n = 0; n < kObjects; ++n) {
+        const GUID copyId = pasted.GetRemappedId(NumberedStorageId(n));
+        EXPECT_NE(copyId, NumberedStorageId(n)) << n;
+        EXPECT_NE(pasted.GetStorage(copyId), nullptr) << n;
+    }
+    ids.clear();
+    pasted.GetContainedObjects(ids);
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end(), vault::GuidLess()));
+    EXPECT_TRUE(std::equal(ids.begin(), ids.end(), loads.begin(), loads.end()));
+}
+
 // The manager answers ids of its records from what the load made; once the table has
 // dropped or replaced an object, the answer must be the table's again.
 TEST_F(BinStorageTest, ObjectsByIdFollowTheTableAfterTheLoad)

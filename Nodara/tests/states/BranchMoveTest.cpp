@@ -208,6 +208,36 @@ INSTANTIATE_TEST_SUITE_P(ByLevelAndLayout, BranchReleaseTest, ::testing::ValuesI
                              return std::string(info.param.pszName);
                          });
 
+// The insertion preview shows a main branch dropped beside one of the other column over there:
+// the drop must carry it, and its sub topics, across rather than only reorder the list.
+TEST_F(BranchMoveTest, AMainBranchDroppedBesideOneOfTheOtherColumnChangesSides)
+{
+    const int nAxis = Centre(Main()).X;
+    CBaseNode* pMoved = nullptr;
+    CBaseNode* pBeside = nullptr;
+    for (CBaseNode* pBranch : Main()->GetSubNodes()) {
+        if (Centre(pBranch).X < nAxis && !pMoved)
+            pMoved = pBranch;
+        else if (Centre(pBranch).X > nAxis)
+            pBeside = pBranch; // the lowest of the right column
+    }
+    ASSERT_NE(pMoved, nullptr);
+    ASSERT_NE(pBeside, nullptr);
+    const Gdiplus::Rect below = pBeside->GetBoundingRect().GetRect();
+    Click(pMoved);
+    const size_t nSteps = UndoNames().size();
+    CNode* pCandidate =
+        Drag(pMoved, OnScreen(Gdiplus::Point(below.X + below.Width / 2, below.GetBottom() + 12)));
+    ASSERT_EQ(pCandidate, pBeside);
+    EXPECT_EQ(pMoved->GetParentNode(), Main());
+    EXPECT_GT(Centre(pMoved).X, nAxis);
+    EXPECT_GT(Centre(pMoved).Y, Centre(pBeside).Y) << "below the branch it was put beside";
+    for (CBaseNode* pSub : pMoved->GetSubNodes())
+        EXPECT_GT(Centre(pSub).X, Centre(pMoved).X) << "its sub topics follow it";
+    ASSERT_EQ(UndoNames().size(), nSteps + 1);
+    EXPECT_EQ(UndoNames().front(), "Move");
+}
+
 TEST_F(BranchMoveTest, CtrlAndTheArrowsMoveABranchAmongItsSiblings)
 {
     CBaseNode* pFirst = Child(Main(), 0);
