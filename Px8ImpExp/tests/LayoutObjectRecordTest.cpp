@@ -3,6 +3,7 @@
 #include "PresentationFixture.h"
 
 #include <Px8ImpExp/EventList.h>
+#include <Px8ImpExp/HResultExcept.h>
 #include <Px8ImpExp/JInStream.h>
 #include <Px8ImpExp/JInStreamWrapper.h>
 #include <Px8ImpExp/JOutStream.h>
@@ -23,6 +24,10 @@ constexpr GUID kRecordTestUnknownId = {
     0x7E57AC70, 0x0002, 0x4000, {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0xA0, 0x02}};
 constexpr GUID kRecordTestClickId = {
     0x7E57E000, 0x0003, 0x4000, {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x03}};
+const BYTE kRecordTestPageId[16] = {0x00, 0x3D, 0x62, 0x29, 0xB3, 0xD5, 0xCF, 0x11,
+                                    0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00};
+const BYTE kRecordTestListId[16] = {0xC0, 0x2F, 0x68, 0x66, 0xB3, 0xD5, 0xCF, 0x11,
+                                    0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00};
 const BYTE kRecordTestObjectId[16] = {0x80, 0xCD, 0xEE, 0xF9, 0xA9, 0xD5, 0xCF, 0x11,
                                       0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00};
 
@@ -370,6 +375,100 @@ TEST_F(LayoutObjectRecordTest, CreationByCodeNeedsARegisteredKindId)
     std::vector<BYTE> zero = known;
     std::memset(zero.data() + kindIdAt, 0, 16);
     EXPECT_EQ(create(zero, pPOM), "null");
+}
+
+/// Pages in the record form, with their objects.
+class PageRecordTest : public LayoutObjectRecordTest
+{
+protected:
+    CPage* Other()
+    {
+        if (!m_pOther) {
+            AddPage("Other");
+            m_pOther = Pages().LoadPage(Id("Other"));
+        }
+        return m_pOther;
+    }
+    ~PageRecordTest() override
+    {
+        if (m_pOther)
+            Pages().ReleasePage(m_pOther);
+    }
+    /// A page record of that version with the given tail after the search flag.
+    static std::vector<BYTE> PageRecord(int version, const std::vector<BYTE>& objects,
+                                        const std::vector<BYTE>& tail)
+    {
+        LayoutRecordBytes data;
+        data.U32(0x00123456).Str("").U32(0).U32(0).Str("kw").U8(0).U8(0);
+        if (objects.empty())
+            data.U8(0);
+        else
+            data.U8(1).Bytes(LayoutRecordBytes().Bytes(objects).Record(kRecordTestListId, 1));
+        data.U8(0).U8(0).U8(0).Bytes(tail); // no variables, no resources, not searched
+        return data.Record(kRecordTestPageId, version);
+    }
+
+    CPage* m_pOther = nullptr;
+};
+
+TEST_F(PageRecordTest, APageRecordHoldsItsFieldsAndItsObjectsInOrder)
+{
+    CLayoutRecordTestKind* pBox = Make("Box");
+    pBox->m_value = 3;
+    const std::vector<BYTE> box = Record(pBox);
+    const std::vector<BYTE> golden =
+        PageRecord(5, box, LayoutRecordBytes().U8(0).U8(0).U8(0).Str("page notes").m_bytes);
+
+    CPage* pPage = Other();
+    ASSERT_EQ(Load(pPage, golden), 1);
+    EXPECT_EQ(pPage->GetColor(), 0x00123456u);
+    EXPECT_STREQ(pPage->GetKeywords().c_str(), "kw");
+    EXPECT_EQ(pPage->IsVisible(), 0);
+    EXPECT_STREQ(pPage->GetNotes().c_str(), "page notes");
+    auto* pCopy = dynamic_cast<CLayoutRecordTestKind*>(pPage->GetObjectList()->GetHead());
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_EQ(pCopy->m_value, 3);
+    EXPECT_EQ(pCopy->GetPage(), pPage);
+    EXPECT_EQ(pPage->GetObjectList()->GetCount(), 1);
+    EXPECT_EQ(Record(pPage), golden);
+
+    // Loading again replaces the objects rather than adding to them.
+    ASSERT_EQ(Load(pPage, golden), 1);
+    EXPECT_EQ(pPage->GetObjectList()->GetCount(), 1);
+}
+
+TEST_F(PageRecordTest, OlderPageRecordsKeepTheDefaultsOfLaterFields)
+{
+    struct Case
+    {
+        int version;
+        std::vector<BYTE> tail;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {1, {}, 1},
+        {2, {0}, 1},
+        {3, {0, 0}, 1},
+        {4, {0, 0, 1}, 1},
+        // A page here keeps no scripts: a record that has them is refused.
+        {2, {1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        CPage* pPage = Other();
+        pPage->SetNotes("old");
+        ASSERT_EQ(Load(pPage, PageRecord(c.version, {}, c.tail)), c.result);
+        EXPECT_EQ(pPage->IsVisible(), 1);
+        EXPECT_STREQ(pPage->GetNotes().c_str(), "old");
+    }
+}
+
+TEST_F(PageRecordTest, AnObjectOfAKindWithoutRecordFormFailsTheList)
+{
+    CLayoutRecordTestKind* pBox = Make("Box");
+    std::vector<BYTE> box = Record(pBox);
+    std::memset(box.data() + KindRecordAt("Box") + 4, 0, 16);
+    EXPECT_EQ(Load(Other(), PageRecord(5, box, {0, 0, 1, 0, 0})), 0);
 }
 
 } // namespace
