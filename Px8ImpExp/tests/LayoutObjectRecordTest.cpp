@@ -471,4 +471,51 @@ TEST_F(PageRecordTest, AnObjectOfAKindWithoutRecordFormFailsTheList)
     EXPECT_EQ(Load(Other(), PageRecord(5, box, {0, 0, 1, 0, 0})), 0);
 }
 
+class PageManagerRecordTest : public px8test::PresentationTest
+{
+};
+
+TEST_F(PageManagerRecordTest, PagesAreNumberedInPreOrderWithTheirParentsNumbers)
+{
+    MakeDocument();
+    ASSERT_EQ(m_pDocument->NewDocument(m_folder.Path("numbers.px8").c_str(), nullptr), 1);
+    AddPage("B");
+    AddPage("A");
+    AddPage("A2", "A");
+    AddPage("A1", "A");
+    CJOutStream stream;
+    ASSERT_TRUE(stream.SaveObject(&Pages()));
+    const std::vector<BYTE> record(stream.GetBuffer() + 1, stream.GetBuffer() + stream.GetSize());
+    const BYTE id[16] = {0xC0, 0x3C, 0xDD, 0x24, 0x45, 0xD6, 0xCF, 0x11,
+                         0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00};
+    LayoutRecordBytes data;
+    data.U32(5).U32(4).U32(1).U32(2).U32(3).U32(4).U32(4).U32(0).U32(1).U32(1).U32(0);
+    EXPECT_EQ(record, data.Record(id, 3));
+    EXPECT_EQ(Node("A")->GetHash(), 1u);
+    EXPECT_EQ(Node("A2")->GetHash(), 3u);
+    EXPECT_EQ(Node("B")->GetHash(), 4u);
+
+    // Read back, and from a version whose counts are 16 bits wide.
+    struct Case
+    {
+        int version;
+        std::vector<BYTE> data;
+    };
+    const std::vector<Case> cases = {
+        {3, data.m_bytes},
+        {1, LayoutRecordBytes().U32(3).I16(2).U32(1).U32(2).I16(2).U32(0).U32(1).m_bytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        CPageManager copy;
+        std::vector<BYTE> block = LayoutRecordBytes().Bytes(c.data).Record(id, c.version);
+        block.insert(block.begin(), 0);
+        CJInStream in(block.data(), static_cast<DWORD>(block.size()), false);
+        ASSERT_EQ(in.LoadObject(&copy), 1);
+        ASSERT_EQ(copy.GetHashes().GetSize(), c.version == 3 ? 4 : 2);
+        EXPECT_EQ(copy.GetHashes().GetAt(1), 2u);
+        EXPECT_EQ(copy.GetParentHashes().GetAt(1), 1u);
+    }
+}
+
 } // namespace
