@@ -3,10 +3,17 @@
 #include "Shadow.h"
 
 #include <Px8ImpExp/EventList.h>
+#include <Px8ImpExp/HResultExcept.h>
+#include <Px8ImpExp/JInStream.h>
+#include <Px8ImpExp/JInStreamWrapper.h>
+#include <Px8ImpExp/JOutStream.h>
+#include <Px8ImpExp/JOutStreamWrapper.h>
 #include <Px8ImpExp/LayoutObjectList.h>
 #include <Px8ImpExp/Page.h>
 #include <Px8ImpExp/Px8Document.h>
+#include <Px8ImpExp/Px8Factory.h>
 #include <Px8ImpExp/Px8View.h>
+#include <Vault/POM.h>
 #include <Vault/Storage.h>
 
 #include <cstring>
@@ -32,6 +39,22 @@ LONG LayoutObjectShadowY(const CShadow& s)
 LONG LayoutObjectShadowOpacity(const CShadow& s)
 {
     return s.GetOpacity();
+}
+
+// The record class of every layout object, whatever its kind.
+constexpr GUID kLayoutObjectClassId = {
+    0xF9EECD80, 0xD5A9, 0x11CF, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+
+int LayoutObjectReadByte(CJInStreamWrapper& in)
+{
+    unsigned char value = 0;
+    in >> value;
+    return value;
+}
+
+void LayoutObjectWriteByte(CJOutStreamWrapper& out, int value)
+{
+    out << static_cast<unsigned char>(value);
 }
 
 void LayoutObjectSetColor(CShadow& s, int value)
@@ -282,6 +305,142 @@ bool CLayoutObject::Load(CStorage* pStorage)
         m_pGlow->Load(pStorage, "Glow");
     }
     return true;
+}
+
+GUID CLayoutObject::GetClassID()
+{
+    return kLayoutObjectClassId;
+}
+
+int CLayoutObject::LoadM7(CJInStream* pStream, WORD version)
+{
+    try {
+        CJInStreamWrapper in(pStream);
+        CStringEx name;
+        in >> name;
+        // Straight into the name: the page's pool takes the object back below.
+        SetNamePool(nullptr);
+        SetName(name.c_str(), FALSE);
+        SHORT sides[4] = {};
+        in >> sides[0] >> sides[1] >> sides[2] >> sides[3];
+        m_position = {sides[0], sides[1], sides[2], sides[3]};
+        m_bShow = LayoutObjectReadByte(in);
+        unsigned int reserved = 0;
+        in >> reserved;
+        CStringEx keywords;
+        in >> keywords;
+        m_keywords = keywords.c_str();
+        m_bSearch = LayoutObjectReadByte(in);
+        pStream->LoadObjectPlug(this);
+        if (LayoutObjectReadByte(in)) {
+            CEventList* pEvents = GetEventList(1);
+            if (!pEvents)
+                throw CHResultExcept(E_FAIL);
+            in.Load(pEvents);
+        }
+        if (CPage* pPage = GetPage())
+            SetNamePool(pPage);
+        if (version >= 2) {
+            if (LayoutObjectReadByte(in)) {
+                CStringEx path;
+                in >> path;
+                CPx8Document* pDocument = GetDocument();
+                m_alphaPath = pDocument ? pDocument->AdjustPath(path.c_str()) : path;
+            }
+            if (LayoutObjectReadByte(in)) {
+                if (!m_pShadow)
+                    m_pShadow = new CShadow;
+                m_pShadow->LoadFromStream(pStream, version);
+            }
+            m_opacity = LayoutObjectReadByte(in);
+        }
+        if (version >= 4 && LayoutObjectReadByte(in)) {
+            if (!m_pGlow)
+                m_pGlow = new CShadow;
+            m_pGlow->LoadFromStream(pStream, version);
+        }
+        if (version >= 5)
+            m_bTabStop = LayoutObjectReadByte(in);
+        if (version >= 6)
+            m_bLocked = LayoutObjectReadByte(in);
+        if (version >= 7)
+            m_bHitTest = LayoutObjectReadByte(in);
+        if (version >= 8) {
+            CStringEx notes;
+            in >> notes;
+            m_notes = notes;
+        }
+    } catch (const CHResultExcept& e) {
+        return e.m_hr;
+    }
+    return 1;
+}
+
+int CLayoutObject::SaveM7(CJOutStream* pStream)
+{
+    if (m_pShadow && !HasVisibleShadow()) {
+        delete m_pShadow;
+        m_pShadow = nullptr;
+    }
+    if (m_pGlow && !HasVisibleGlow()) {
+        delete m_pGlow;
+        m_pGlow = nullptr;
+    }
+    try {
+        CJOutStreamWrapper out(pStream);
+        out << CStringEx(GetName());
+        // Coordinates beyond 16 bits keep their low 16 bits.
+        out << static_cast<short>(m_position.left) << static_cast<short>(m_position.top)
+            << static_cast<short>(m_position.right) << static_cast<short>(m_position.bottom);
+        LayoutObjectWriteByte(out, m_bShow);
+        out << static_cast<unsigned int>(0);
+        out << static_cast<const CStringEx&>(m_keywords);
+        LayoutObjectWriteByte(out, m_bSearch);
+        if (!pStream->SaveObjectPlug(this))
+            throw CHResultExcept(E_FAIL);
+        const bool bHasEvents = HasEvents();
+        LayoutObjectWriteByte(out, bHasEvents ? 1 : 0);
+        if (bHasEvents)
+            out.Save(PeekEventList());
+        const bool bMask = !m_alphaPath.IsEmpty();
+        LayoutObjectWriteByte(out, bMask ? 1 : 0);
+        if (bMask)
+            out << m_alphaPath;
+        LayoutObjectWriteByte(out, m_pShadow ? 1 : 0);
+        if (m_pShadow)
+            m_pShadow->SaveToStream(pStream);
+        LayoutObjectWriteByte(out, m_opacity);
+        LayoutObjectWriteByte(out, m_pGlow ? 1 : 0);
+        if (m_pGlow)
+            m_pGlow->SaveToStream(pStream);
+        LayoutObjectWriteByte(out, m_bTabStop);
+        LayoutObjectWriteByte(out, m_bLocked);
+        LayoutObjectWriteByte(out, m_bHitTest);
+        out << m_notes;
+    } catch (const CHResultExcept& e) {
+        return e.m_hr;
+    }
+    return 1;
+}
+
+CLayoutObject* CLayoutObject::CreateM7LayoutObject(CJInStream* pStream, CPOM* pPOM)
+{
+    if (!pStream || !pPOM)
+        return nullptr;
+    GUID id = GUID{};
+    if (!pStream->PeekObjectClassID(&id) || std::memcmp(&id, &GUID_NULL, sizeof(GUID)) == 0)
+        return nullptr;
+    auto* pFactory = dynamic_cast<CPx8Factory*>(pPOM->GetCreator());
+    if (!pFactory)
+        return nullptr;
+    const CString type = pFactory->GetTypeFromClsid(id);
+    if (type.IsEmpty())
+        return nullptr;
+    CPersistentObject* pMade = pPOM->CreateObject(type.GetString(), ID_NULL_OBJECT);
+    auto* pObject = dynamic_cast<CLayoutObject*>(pMade);
+    if (!pObject && pMade)
+        pMade->Delete();
+    return pObject;
 }
 
 HRESULT CLayoutObject::get_Visible(VARIANT_BOOL* pValue)

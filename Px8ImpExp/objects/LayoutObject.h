@@ -3,6 +3,7 @@
 #include <Px8ImpExp/ComTypeInfoHolder2.h>
 #include <Px8ImpExp/EventSource.h>
 #include <Px8ImpExp/IScriptLayoutObject.h>
+#include <Px8ImpExp/JPersist.h>
 #include <Px8ImpExp/Keyword.h>
 #include <Px8ImpExp/NamedObject.h>
 #include <Px8ImpExp/PageElement.h>
@@ -16,6 +17,7 @@
 #include <windows.h>
 
 class CLayoutObjectList;
+class CPOM;
 class CPx8View;
 class CShadow;
 
@@ -29,6 +31,7 @@ class PX8IMPEXP_EXPORT CLayoutObject
       public CPx8ComObject,
       public ATL::IDispatchImpl<IScriptLayoutObject, &IID_IScriptLayoutObject,
                                 &LIBID_PravexKernelLib, 1, 0, CComTypeInfoHolder2<100>>,
+      public CJPersist,
       public virtual CPageElement
 {
 public:
@@ -92,6 +95,20 @@ public:
 
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;
+
+    /// One class id for every kind; the kind's data goes in a nested kind record.
+    GUID GetClassID() override;
+    WORD GetVersion() override { return 8; }
+    /// Versions 1 to 8; what was read before a failure stays.
+    int LoadM7(CJInStream* pStream, WORD version) override;
+    /// Drops an invisible shadow or glow first, so it is not written.
+    int SaveM7(CJOutStream* pStream) override;
+    // A kind without data of its own still writes its (empty) kind record.
+    int LoadM7Plug(CJInStream*, WORD) override { return 1; }
+    int SaveM7Plug(CJOutStream*) override { return 1; }
+    /// A new, not yet loaded object of the kind of the next record, or null when that kind has
+    /// no record form here.
+    static CLayoutObject* CreateM7LayoutObject(CJInStream* pStream, CPOM* pPOM);
 
     // The scripting properties; setters that need a shown page answer E_FAIL without one.
     STDMETHOD(get_Visible)(VARIANT_BOOL* pValue) override;

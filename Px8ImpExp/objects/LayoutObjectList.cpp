@@ -3,6 +3,9 @@
 #include "LayoutObject.h"
 #include "ObjectListEnum.h"
 
+#include <Px8ImpExp/JInStream.h>
+#include <Px8ImpExp/JOutStream.h>
+
 #include <afxstr.h>
 
 namespace {
@@ -255,4 +258,33 @@ void CLayoutObjectList::Destroy()
 {
     COwner::Destroy();
     CChild::Destroy();
+}
+
+GUID CLayoutObjectList::GetClassID()
+{
+    return {0x66682FC0, 0xD5B3, 0x11CF, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+}
+
+int CLayoutObjectList::LoadM7(CJInStream* pStream, WORD)
+{
+    DeleteAll();
+    while (pStream->GetRemaining() > 0) {
+        CLayoutObject* pObject = CLayoutObject::CreateM7LayoutObject(pStream, GetPOM());
+        if (!pObject)
+            return 0;
+        AddLast(pObject);
+        if (!pStream->LoadObject(pObject))
+            return E_FAIL;
+    }
+    return 1;
+}
+
+int CLayoutObjectList::SaveM7(CJOutStream* pStream)
+{
+    for (CPersistentListElement* p = GetHead(); p; p = p->GetNextElement()) {
+        auto* pObject = dynamic_cast<CLayoutObject*>(p);
+        if (pObject && !pStream->SaveObject(pObject))
+            return E_FAIL;
+    }
+    return 1;
 }

@@ -3,6 +3,7 @@
 #include <Px8ImpExp/ComTypeInfoHolder2.h>
 #include <Px8ImpExp/IScriptLayoutObject.h>
 #include <Px8ImpExp/IScriptLayoutObjectList.h>
+#include <Px8ImpExp/JPersist.h>
 #include <Px8ImpExp/PageElement.h>
 #include <Px8ImpExp/PersistentList.h>
 #include <Px8ImpExp/Px8ComObject.h>
@@ -19,6 +20,7 @@ class CPx8View;
 class PX8IMPEXP_EXPORT CLayoutObjectList
     : public CPersistentList,
       public CPx8ComObject,
+      public CJPersist,
       public ATL::IDispatchImpl<IScriptLayoutObjectList, &IID_IScriptLayoutObjectList,
                                 &LIBID_PravexKernelLib, 1, 0, CComTypeInfoHolder2<100>>,
       public virtual CPageElement
@@ -63,6 +65,13 @@ public:
 
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;
+
+    /// The record is the objects' records one after the other, up to its end.
+    GUID GetClassID() override;
+    WORD GetVersion() override { return 1; }
+    /// Replaces the objects; 0 when an object's kind has no record form here.
+    int LoadM7(CJInStream* pStream, WORD version) override;
+    int SaveM7(CJOutStream* pStream) override;
 
     CLayoutObject* GetFirstObject() const;
     /// The object at the 0-based position, or null.

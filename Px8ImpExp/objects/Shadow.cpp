@@ -1,5 +1,7 @@
 #include "Shadow.h"
 
+#include <Px8ImpExp/JInStreamWrapper.h>
+#include <Px8ImpExp/JOutStreamWrapper.h>
 #include <Vault/Storage.h>
 
 namespace {
@@ -76,4 +78,32 @@ bool CShadow::Load(CStorage* pStorage, const char* pszPrefix)
     if (pStorage->Load(ShadowKey(pszPrefix, "Color").c_str(), color))
         m_color = color;
     return true;
+}
+
+void CShadow::LoadFromStream(CJInStream* pStream, WORD version)
+{
+    CJInStreamWrapper in(pStream);
+    if (version <= 2) {
+        unsigned char x = 0, y = 0, opacity = 0;
+        in >> x >> y >> opacity;
+        m_x = x;
+        m_y = y;
+        m_opacity = opacity;
+        return;
+    }
+    in >> m_x >> m_y >> m_opacity;
+    if (version == 3)
+        return;
+    DWORD color = 0;
+    unsigned char bExclude = 0;
+    in >> color >> m_blur >> m_width >> bExclude;
+    m_color = color;
+    m_bExclObj = bExclude;
+}
+
+void CShadow::SaveToStream(CJOutStream* pStream)
+{
+    CJOutStreamWrapper out(pStream);
+    out << m_x << m_y << m_opacity << static_cast<DWORD>(m_color) << m_blur << m_width
+        << static_cast<unsigned char>(m_bExclObj ? 1 : 0);
 }

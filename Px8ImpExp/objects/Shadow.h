@@ -5,6 +5,8 @@
 
 #include <string>
 
+class CJInStream;
+class CJOutStream;
 class CStorage;
 
 /// A shadow or glow of a layout object: displacement, opacity, blur, spread and colour.
@@ -19,6 +21,11 @@ public:
     /// Each stored under the key prefix ("Shadow", "Glow"), read back without the limits.
     virtual bool Save(CStorage* pStorage, const char* pszPrefix);
     virtual bool Load(CStorage* pStorage, const char* pszPrefix);
+    /// The form of the owning layout object's record version: 2 has three bytes, 3 three
+    /// 16-bit values, 4 and later all values. Throws CHResultExcept on a short record.
+    virtual void LoadFromStream(CJInStream* pStream, WORD version);
+    /// Always the newest form; throws CHResultExcept when the stream cannot grow.
+    virtual void SaveToStream(CJOutStream* pStream);
 
     // The setters keep the low 16 bits, then limit them.
     void SetXdisplacement(int value);

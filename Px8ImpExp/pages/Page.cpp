@@ -1,5 +1,10 @@
 #include "Page.h"
 
+#include <Px8ImpExp/HResultExcept.h>
+#include <Px8ImpExp/JInStream.h>
+#include <Px8ImpExp/JInStreamWrapper.h>
+#include <Px8ImpExp/JOutStream.h>
+#include <Px8ImpExp/JOutStreamWrapper.h>
 #include <Px8ImpExp/LayoutObject.h>
 #include <Px8ImpExp/LayoutObjectList.h>
 #include <Px8ImpExp/PageManager.h>
@@ -361,4 +366,111 @@ bool CPage::Load(CStorage* pStorage)
         m_keywords = text.GetString();
     m_bVisible = 1;
     return true;
+}
+
+namespace {
+
+/// The flag, then the nested record when there is an object.
+void PageSaveFlagged(CJOutStreamWrapper& out, CJPersist* pObject)
+{
+    out << static_cast<unsigned char>(pObject ? 1 : 0);
+    if (pObject)
+        out.Save(pObject);
+}
+
+/// Whether the flag announces a nested record.
+bool PageReadFlag(CJInStreamWrapper& in)
+{
+    unsigned char flag = 0;
+    in >> flag;
+    return flag == 1;
+}
+
+} // namespace
+
+GUID CPage::GetClassID()
+{
+    return {0x29623D00, 0xD5B3, 0x11CF, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+}
+
+int CPage::SaveM7(CJOutStream* pStream)
+{
+    try {
+        CJOutStreamWrapper out(pStream);
+        out << static_cast<unsigned int>(m_color) << CStringEx() << static_cast<unsigned int>(0)
+            << static_cast<unsigned int>(0) << static_cast<const CStringEx&>(m_keywords);
+        PageSaveFlagged(out, nullptr); // events: a page here has none
+        PageSaveFlagged(out, m_pMasterPageRef);
+        PageSaveFlagged(out, m_pObjectList);
+        PageSaveFlagged(out, m_pVarList);
+        PageSaveFlagged(out, nullptr); // resources
+        out << static_cast<unsigned char>(m_bSearch);
+        PageSaveFlagged(out, nullptr); // scripts
+        PageSaveFlagged(out, m_pTopMasterPageRef);
+        out << static_cast<unsigned char>(m_bVisible) << m_notes;
+    } catch (const CHResultExcept& e) {
+        return e.m_hr;
+    }
+    return 1;
+}
+
+int CPage::LoadM7(CJInStream* pStream, WORD version)
+{
+    try {
+        CJInStreamWrapper in(pStream);
+        unsigned int color = 0, unused = 0;
+        in >> color;
+        m_color = color;
+        in.SkipString();
+        in >> unused >> unused;
+        CStringEx keywords;
+        in >> keywords;
+        m_keywords = keywords.c_str();
+        if (PageReadFlag(in))
+            return 0; // page events
+        if (PageReadFlag(in)) {
+            CReference* pRef = GetMasterPageRef();
+            if (!pRef)
+                return 0;
+            in.Load(pRef);
+        }
+        if (PageReadFlag(in)) {
+            CLayoutObjectList* pList = GetObjectList();
+            if (!pList)
+                return 0;
+            in.Load(pList);
+        }
+        if (PageReadFlag(in)) {
+            CVarList* pVars = GetVarList(1);
+            if (!pVars)
+                return 0;
+            in.Load(pVars);
+        }
+        if (PageReadFlag(in))
+            return 0; // resources
+        unsigned char search = 0;
+        in >> search;
+        m_bSearch = search;
+        if (version > 1 && PageReadFlag(in))
+            return 0; // scripts
+        if (version > 2 && PageReadFlag(in)) {
+            CReference* pRef = GetTopMasterPageRef();
+            if (!pRef)
+                return 0;
+            in.Load(pRef);
+        }
+        if (version > 3) {
+            unsigned char visible = 0;
+            in >> visible;
+            m_bVisible = visible;
+        }
+        if (version > 4) {
+            CStringEx notes;
+            in >> notes;
+            m_notes = notes;
+        }
+    } catch (const CHResultExcept& e) {
+        return e.m_hr;
+    }
+    return 1;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Px8ImpExp/JPersist.h>
 #include <Px8ImpExp/Keyword.h>
 #include <Px8ImpExp/NamePool.h>
 #include <Px8ImpExp/PageElement.h>
@@ -20,7 +21,10 @@ class CVariable;
 
 /// One page of a presentation: its background, notes and keywords, its objects (whose names
 /// it keeps unique) and the master pages drawn under and over them.
-class PX8IMPEXP_EXPORT CPage : public CNamePool, public COwner, public virtual CPageElement
+class PX8IMPEXP_EXPORT CPage : public CNamePool,
+                               public COwner,
+                               public CJPersist,
+                               public virtual CPageElement
 {
 public:
     CPage() = default;
@@ -72,6 +76,12 @@ public:
 
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;
+
+    GUID GetClassID() override;
+    WORD GetVersion() override { return 5; }
+    /// Versions 1 to 5. 0 for page events, resources or scripts: a page here keeps none.
+    int LoadM7(CJInStream* pStream, WORD version) override;
+    int SaveM7(CJOutStream* pStream) override;
 
     /// Created on first use.
     CLayoutObjectList* GetObjectList();

@@ -1,5 +1,8 @@
 #include "PageManager.h"
 
+#include <Px8ImpExp/HResultExcept.h>
+#include <Px8ImpExp/JInStreamWrapper.h>
+#include <Px8ImpExp/JOutStreamWrapper.h>
 #include <Px8ImpExp/Page.h>
 #include <Px8ImpExp/PageList.h>
 #include <Px8ImpExp/PageNode.h>
@@ -253,4 +256,52 @@ bool CPageManager::Load(CStorage* pStorage)
     m_pPageList = vault::FastCast<CPageList>(pStorage->LoadObjectRef("PageList"));
     m_pageListId = m_pPageList ? m_pPageList->GetObjectId() : ID_NULL_OBJECT;
     return true;
+}
+
+GUID CPageManager::GetClassID()
+{
+    return {0x24DD3CC0, 0xD645, 0x11CF, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+}
+
+void CPageManager::NumberPages(CPageList* pList, DWORD parent, DWORD& next)
+{
+    for (CPageNode* pNode = pList ? pList->GetFirstNode() : nullptr; pNode;
+         pNode = pNode->GetNext()) {
+        const DWORD number = next++;
+        pNode->SetHash(number);
+        m_hashes.InsertAt(m_hashes.GetSize(), number);
+        m_parentHashes.InsertAt(m_parentHashes.GetSize(), parent);
+        NumberPages(pNode->GetChildren(0), number, next);
+    }
+}
+
+int CPageManager::SaveM7(CJOutStream* pStream)
+{
+    m_hashes.Destroy();
+    m_parentHashes.Destroy();
+    DWORD next = 1;
+    NumberPages(GetPageList(), 0, next);
+    try {
+        CJOutStreamWrapper out(pStream);
+        out << static_cast<unsigned int>(next);
+        m_hashes.SaveToStream(out);
+        m_parentHashes.SaveToStream(out);
+    } catch (const CHResultExcept& e) {
+        return e.m_hr;
+    }
+    return 1;
+}
+
+int CPageManager::LoadM7(CJInStream* pStream, WORD version)
+{
+    try {
+        CJInStreamWrapper in(pStream);
+        unsigned int countPlusOne = 0;
+        in >> countPlusOne;
+        m_hashes.LoadFromStream(in, version);
+        m_parentHashes.LoadFromStream(in, version);
+    } catch (const CHResultExcept& e) {
+        return e.m_hr;
+    }
+    return 1;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Px8ImpExp/HashArray.h>
+#include <Px8ImpExp/JPersist.h>
 #include <Px8ImpExp/NamePool.h>
 #include <Px8ImpExp/StringEx.h>
 
@@ -12,7 +14,7 @@ class CPx8Document;
 
 /// The page tree of a document: the pool of the page names, pages addressed by id or name,
 /// loaded on demand.
-class PX8IMPEXP_EXPORT CPageManager : public CNamePool
+class PX8IMPEXP_EXPORT CPageManager : public CNamePool, public CJPersist
 {
 public:
     CPageManager() = default;
@@ -49,7 +51,16 @@ public:
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;
 
+    GUID GetClassID() override;
+    WORD GetVersion() override { return 3; }
+    /// The page numbers and their parents' numbers, as the page entries of the file use them.
+    int LoadM7(CJInStream* pStream, WORD version) override;
+    /// Numbers the pages 1, 2, ... in pre-order first.
+    int SaveM7(CJOutStream* pStream) override;
+
     CPageList* GetPageList();
+    const CHashArray& GetHashes() const { return m_hashes; }
+    const CHashArray& GetParentHashes() const { return m_parentHashes; }
     CPx8Document* GetDocument() const { return m_pDocument; }
     bool ContainsPage(const GUID& id) { return FindPageNode(id) != nullptr; }
 
@@ -59,8 +70,12 @@ protected:
 
 private:
     CPageNode* FindNodeByName(const char* pszName);
+    /// Numbers the list's nodes from next on, children right after their parent.
+    void NumberPages(CPageList* pList, DWORD parent, DWORD& next);
 
     CPx8Document* m_pDocument = nullptr;
     CPageList* m_pPageList = nullptr;
     GUID m_pageListId = ID_NULL_OBJECT;
+    CHashArray m_hashes;
+    CHashArray m_parentHashes;
 };
