@@ -5,6 +5,11 @@
 #include "outline/GridCellComment.h"
 #include "outline/GridCellIcons.h"
 #include "outline/GridCellResources.h"
+#include "outline/GridCellTaskDuration.h"
+#include "outline/GridCellTaskFinishTime.h"
+#include "outline/GridCellTaskStartTime.h"
+#include "outline/GridCellTimeInfoEndTime.h"
+#include "outline/GridCellTimeInfoStartTime.h"
 #include "outline/GridCellTreeCtrl.h"
 #include "outline/OutlineGridCtrl.h"
 #include "res/OutlineRes.h"
@@ -24,7 +29,6 @@
 namespace {
 
 constexpr int kOutlinePanelBranchWidth = 100;
-constexpr int kOutlinePanelFixedColumns = 4;
 
 LOGFONT OutlinePanelFont(const char* face, LONG weight)
 {
@@ -93,27 +97,48 @@ int COutlinePanel::OnCreate(LPCREATESTRUCT lpCreateStruct)
 void COutlinePanel::BuildColumns()
 {
     CMindMapDoc* pDocument = GetActiveDocument();
+    CTimeType* pType = pDocument ? pDocument->GetTimeType() : nullptr;
     if (pDocument) {
-        CTimeType* pType = pDocument->GetTimeType();
         if (pType)
             m_builtForTimeType = pType->GetObjectId();
         // The layout as the user left it, under the key of the time type it was made for.
         if (m_pGrid->GetColumnTypeCount() > 0)
             m_pGrid->SaveColumnState(GetColumnStateKey());
     }
+    const bool bProject = dynamic_cast<CTimeTypeProjectManagement*>(pType) != nullptr;
+    const bool bTask = bProject || dynamic_cast<CTimeTypeTaskManagement*>(pType) != nullptr;
     m_pGrid->RemoveAllColumnTypes();
     m_pGrid->DeleteNonFixedRows();
-    const auto addHidden = [this](CRuntimeClass* pCell, UINT nHeading) {
-        m_pGrid->AddColumn(new CGridColumn(pCell, pCell, nHeading, FALSE, TRUE, 0));
+    const auto addHidden = [this](CRuntimeClass* pHeading, CRuntimeClass* pCell, UINT nHeading) {
+        m_pGrid->AddColumn(new CGridColumn(pHeading, pCell, nHeading, FALSE, TRUE, 0));
     };
-    addHidden(RUNTIME_CLASS(CGridCellBranchPicture), IDS_OUTLINE_BRANCH_PICTURE);
-    addHidden(RUNTIME_CLASS(CGridCellComment), IDS_OUTLINE_COMMENT);
-    addHidden(RUNTIME_CLASS(CGridCellResources), IDS_OUTLINE_ATTACHED_OBJECTS);
-    addHidden(RUNTIME_CLASS(CGridCellIcons), IDS_OUTLINE_ICONS);
+    addHidden(RUNTIME_CLASS(CGridCellBranchPicture), RUNTIME_CLASS(CGridCellBranchPicture),
+              IDS_OUTLINE_BRANCH_PICTURE);
+    addHidden(RUNTIME_CLASS(CGridCellComment), RUNTIME_CLASS(CGridCellComment),
+              IDS_OUTLINE_COMMENT);
+    addHidden(RUNTIME_CLASS(CGridCellResources), RUNTIME_CLASS(CGridCellResources),
+              IDS_OUTLINE_ATTACHED_OBJECTS);
+    addHidden(RUNTIME_CLASS(CGridCellIcons), RUNTIME_CLASS(CGridCellIcons), IDS_OUTLINE_ICONS);
     m_pGrid->AddColumn(new CGridColumn(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTreeCtrl),
                                        IDS_OUTLINE_BRANCH_NAME, TRUE, FALSE,
                                        kOutlinePanelBranchWidth));
-    m_pGrid->SetDocument(pDocument, kOutlinePanelFixedColumns);
+    if (bProject)
+        addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTaskDuration),
+                  IDS_OUTLINE_TASK_DURATION);
+    if (bTask) {
+        addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTaskStartTime),
+                  IDS_OUTLINE_TASK_START);
+        addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTaskFinishTime),
+                  IDS_OUTLINE_TASK_END);
+    } else {
+        addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTimeInfoStartTime),
+                  IDS_OUTLINE_TIMEINFO_START);
+        addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTimeInfoEndTime),
+                  IDS_OUTLINE_TIMEINFO_END);
+    }
+    // The four small columns are column types of their own here, hidden until asked for;
+    // fixed columns would stand as blank heading cells before the branch names.
+    m_pGrid->SetDocument(pDocument, 0);
     m_pGrid->UpdateColumns();
     m_pGrid->LoadColumnState(GetColumnStateKey());
 }

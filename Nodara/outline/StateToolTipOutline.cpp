@@ -64,6 +64,10 @@ int CStateToolTipOutline::MouseMove(UINT nFlags, CPoint& point)
 
 void CStateToolTipOutline::OnNotify(unsigned int code)
 {
+    if (code == CMindMapBaseDoc::NOTICE_CLOSING) {
+        CStateToolTip::OnNotify(code);
+        return;
+    }
     if (code != CMindMapBaseDoc::NOTICE_MODIFIED && code != CMindMapBaseDoc::NOTICE_AFTER_UNDO
         && code != CMindMapBaseDoc::NOTICE_AFTER_REDO)
         return;

@@ -90,6 +90,12 @@ void CStateToolTip::Forget()
 
 void CStateToolTip::OnNotify(unsigned int code)
 {
+    // A panel's grid outlives the maps it shows: a closing map must not be left with us.
+    if (code == CMindMapBaseDoc::NOTICE_CLOSING && m_pObserved) {
+        m_pObserved->RemoveObserver(this);
+        m_pObserved = nullptr;
+        return;
+    }
     if (code != CMindMapBaseDoc::NOTICE_MODIFIED && code != CMindMapBaseDoc::NOTICE_AFTER_UNDO
         && code != CMindMapBaseDoc::NOTICE_AFTER_REDO)
         return;

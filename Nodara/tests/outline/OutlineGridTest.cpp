@@ -929,6 +929,16 @@ TEST_F(OutlineGridTest, TheTipShowsTheTextOfTheCellUnderTheMouse)
     EXPECT_EQ(tipText(), "");
 }
 
+TEST_F(OutlineGridTest, TheTipLetsGoOfAClosingMap)
+{
+    auto* pTip = LookupHookT<CStateToolTipOutline>(m_pGrid);
+    ASSERT_NE(pTip, nullptr);
+    ASSERT_TRUE(m_pDocument->IsObserver(pTip));
+    // The map is deleted after its closing notice, while the grid and its tip may stay.
+    pTip->OnNotify(CMindMapBaseDoc::NOTICE_CLOSING);
+    EXPECT_FALSE(m_pDocument->IsObserver(pTip));
+}
+
 TEST_F(OutlineGridTest, AMisspeltWordInABranchNameOffersItsCorrectionsInTheCellMenu)
 {
     CSCManager::GetInstance()->CheckSpellingAsYouType(true);

@@ -60,6 +60,15 @@ protected:
         return texts;
     }
 
+    std::vector<std::string> ColumnHeadings()
+    {
+        COutlineGridCtrl* pGrid = m_panel.GetGrid();
+        std::vector<std::string> headings;
+        for (int i = 0; i < pGrid->GetColumnTypeCount(); ++i)
+            headings.emplace_back(pGrid->GetColumnType(i)->GetHeading().GetString());
+        return headings;
+    }
+
     HINSTANCE m_hPreviousResources = nullptr;
     CTestOutlinePanel m_panel;
 };
@@ -72,6 +81,9 @@ TEST_F(OutlinePanelTest, FillsOnlyOnceItsBarShows)
     m_panel.m_bBarVisible = true;
     Refresh();
     EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Centre", "Branch 1", "Branch 2", "Branch 3"}));
+    // The names are the first thing in a row, not behind blank fixed cells.
+    EXPECT_EQ(m_panel.GetGrid()->GetFixedColumnCount(), 0);
+    EXPECT_EQ(m_panel.GetGrid()->GetBranchColumn(), 0);
     // The grid fills the panel.
     CRect rect;
     m_panel.GetGrid()->GetWindowRect(&rect);
@@ -89,12 +101,20 @@ TEST_F(OutlinePanelTest, ColumnsFollowTheTimeTypeOfTheActiveMap)
     Refresh();
     const int nameColumn = m_panel.GetGrid()->GetBranchColumn();
     ASSERT_GE(nameColumn, 0);
+    const std::vector<std::string> common{"Branch Picture", "Comment", "Attached Objects", "Icons",
+                                          "Branch Name"};
+    auto plain = common;
+    plain.insert(plain.end(), {"Start Time", "End Time"});
+    EXPECT_EQ(ColumnHeadings(), plain);
 
     auto* pProject =
         m_pDocument->CreateTypedObject<CTimeTypeProjectManagement>("CTimeTypeProjectManagement");
     m_pDocument->SetTimeType(pProject);
     EXPECT_EQ(m_panel.GetColumnStateKey(), "TimelineOutlinePM");
     Refresh();
+    auto project = common;
+    project.insert(project.end(), {"Duration", "Start", "End"});
+    EXPECT_EQ(ColumnHeadings(), project);
     EXPECT_EQ(m_panel.GetGrid()->GetBranchColumn(), nameColumn);
     EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Centre", "Branch 1", "Branch 2", "Branch 3"}));
     m_panel.m_pActive = nullptr;

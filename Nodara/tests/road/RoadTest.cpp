@@ -12,6 +12,8 @@
 #include "document/MindMapDoc.h"
 #include "editing/EditPopupView.h"
 #include "layouts/TimeLineDocumentNode.h"
+#include "outline/OutlineGridCtrl.h"
+#include "outline/OutlinePanel.h"
 #include "res/DocumentRes.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
@@ -651,6 +653,52 @@ TEST_F(TimelineRoad, ATimeLineBringsItsOutlineAndToolbarAndAMindMapPutsThemAway)
     CPerson::Settle();
     ASSERT_NE(ActiveMap(), pLine);
     EXPECT_FALSE(TimelineToolsShown());
+}
+
+TEST_F(TimelineRoad, InsertHandsTheNewTopicToTheOutlinePanelWhereItIsTyped)
+{
+    NewMap("Timeline");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    CTimeLineDocumentNode* pLine = GetTimeLineDocumentNode(pMap);
+    ASSERT_NE(pLine, nullptr);
+    CPerson::Settle();
+    const size_t before = road::Topics(*pMap).size();
+
+    // A new map has its line selected; Insert adds a topic without opening the map's editor.
+    m_person.Key(VK_INSERT);
+    CPerson::Settle();
+    auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    auto* pPanel =
+        dynamic_cast<COutlinePanel*>(pFrame->GetPanelWindow(CMainFrame::kTimelineOutline));
+    ASSERT_NE(pPanel, nullptr);
+    COutlineGridCtrl* pGrid = pPanel->GetGrid();
+    m_person.Picture("timeline-outline-entry");
+    ASSERT_EQ(road::Topics(*pMap).size(), before + 1);
+    // The names stand at the panel's left edge, where the person reads and types them.
+    const int col = pGrid->GetBranchColumn();
+    ASSERT_GE(col, 0);
+    EXPECT_EQ(pGrid->GetFixedColumnCount(), 0);
+    CRect cell, client;
+    ASSERT_TRUE(pGrid->GetCellRect(1, col, &cell));
+    pGrid->GetClientRect(&client);
+    EXPECT_LT(cell.left, client.right / 2) << "the branch names are pushed out of the panel";
+
+    m_person.Type("Launch");
+    m_person.Key(VK_RETURN);
+    CPerson::Settle();
+    m_person.Picture("timeline-outline-typed");
+    std::vector<std::string> paths;
+    for (const Topic& topic : road::Topics(*pMap))
+        paths.push_back(topic.path);
+    // The line's topics stand beside its title, not under it.
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "Launch"), paths.end())
+        << "the typed text did not reach the new topic:" << Join(paths);
+    std::vector<std::string> rows;
+    for (int r = 1; r < pGrid->GetRowCount(); ++r)
+        rows.emplace_back(pGrid->GetItemText(r, col).GetString());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Launch"), rows.end()) << Join(rows);
+    pMap->SetModifiedFlag(FALSE);
 }
 
 /// The line's topics as drawn: none overlaps another, each stands above the axis, and the title
