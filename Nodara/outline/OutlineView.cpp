@@ -238,6 +238,8 @@ void COutlineView::BuildColumns()
         addHidden(RUNTIME_CLASS(CGridCell), RUNTIME_CLASS(CGridCellTimeInfoEndTime),
                   IDS_OUTLINE_TIMEINFO_END);
     }
+    // No fixed columns: the grid holds only the shown columns, so fixed ones would take the
+    // branch names out of selection and paint them as headings.
     m_pGrid->SetDocument(pDocument, 0);
     // Attaching the document switched drops off; files from the desktop still go onto rows.
     m_pGrid->EnableDragAndDrop(TRUE);

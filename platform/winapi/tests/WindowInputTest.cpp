@@ -290,6 +290,43 @@ TEST_F(WindowInputTest, TranslateMessageMakesCharactersFromTheKeyState)
     EXPECT_FALSE(TranslateMessage(&up));
 }
 
+// The text a keyboard gives with Ctrl held: a control character for a letter, nothing for a
+// digit or a sign, so such keys stay accelerators; Ctrl+Alt is AltGr and types.
+TEST_F(WindowInputTest, CtrlWithADigitOrASignTypesNothing)
+{
+    struct Case
+    {
+        int vk;
+        bool shift;
+        bool alt;
+        const char* text; // as the keyboard layout gives it
+        std::vector<WPARAM> chars;
+    };
+    const Case cases[] = {
+        {'1', true, false, "!", {}},          {'7', false, false, "7", {}},
+        {VK_OEM_2, true, false, "?", {}},     {'C', false, false, "\x03", {3}},
+        {VK_SPACE, false, false, " ", {' '}}, {'Q', false, true, "@", {'@'}},
+    };
+    SetFocus(m_a);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vk);
+        platform::SetTestKeyState(VK_CONTROL, true);
+        platform::SetTestKeyState(VK_SHIFT, c.shift);
+        platform::SetTestKeyState(VK_MENU, c.alt);
+        Log().clear();
+        platform::SendTestKey(m_top, c.vk, true, c.text);
+        platform::SendTestKey(m_top, c.vk, false, c.text);
+        platform::PumpMessages();
+        std::vector<WPARAM> got;
+        for (const Record& r : Log())
+            if (r.hwnd == m_a && (r.msg == WM_CHAR || r.msg == WM_SYSCHAR))
+                got.push_back(r.wParam);
+        EXPECT_EQ(got, c.chars);
+        EXPECT_TRUE(Find(m_a, WM_KEYDOWN)); // the key itself still comes
+    }
+    platform::ResetTestKeyState();
+}
+
 TEST_F(WindowInputTest, TestKeyStateIsWhatGetKeyStateReads)
 {
     platform::SetTestKeyState(VK_CONTROL, true);

@@ -159,6 +159,13 @@ public:
                                      : (c == '\b' || c == '\t' || c == '\r' || c == 0x1B
                                         || (ke->modifiers() & Qt::ControlModifier));
                 }
+                // Ctrl with a digit or a sign types nothing (Ctrl+Alt is AltGr and does): the
+                // key is left to the accelerators, and a cell or an edit never sees "!".
+                const auto mods = ke->modifiers();
+                if (keep && (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier))
+                    for (QChar c : text)
+                        if (c.unicode() > 0x20 && c.unicode() != 0x7F)
+                            keep = false;
                 if (r.m_vk == VK_DELETE)
                     keep = false;
                 if (keep)
