@@ -566,6 +566,62 @@ TEST_F(ListViewTest, IconViewPlacesItemsOnAGridAndMovesThem)
     Pump();
 }
 
+TEST_F(ListViewTest, IconViewCountsSharedCellsAndRepaintsOnlyTheItemsReached)
+{
+    m_list = Create(WC_LISTVIEW, LVS_ICON, 10, 10, 300, 200, kListId);
+    HIMAGELIST large = ImageList_Create(32, 32, ILC_COLOR32 | ILC_MASK, 1, 1);
+    SendMessage(m_list, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(large));
+    for (int i = 0; i < 4; ++i)
+        Insert(i, "icon", i);
+    const auto place = [this](int item) {
+        POINT pt{};
+        SendMessage(m_list, LVM_GETITEMPOSITION, item, reinterpret_cast<LPARAM>(&pt));
+        return std::make_pair(pt.x, pt.y);
+    };
+    const auto cell2 = place(2);
+    const auto cell3 = place(3);
+    // Item 3 joins item 2 and leaves again: the cell stays taken by item 2, item 3's old cell
+    // is free again and is what the next item takes.
+    ASSERT_TRUE(SendMessage(m_list, LVM_SETITEMPOSITION, 3, MAKELPARAM(cell2.first, cell2.second)));
+    ASSERT_TRUE(SendMessage(m_list, LVM_SETITEMPOSITION, 3, MAKELPARAM(150, 100)));
+    Insert(4, "new", 4);
+    EXPECT_EQ(place(4), cell3);
+    Insert(5, "next", 5);
+    EXPECT_NE(place(5), cell2);
+    EXPECT_NE(place(5), cell3);
+    // Setting an item where it already is keeps its cell taken.
+    ASSERT_TRUE(
+        SendMessage(m_list, LVM_SETITEMPOSITION, 5, MAKELPARAM(place(5).first, place(5).second)));
+    Insert(6, "last", 6);
+    EXPECT_NE(place(6), place(5));
+    Pump();
+
+    std::vector<int> asked;
+    m_answer = [&asked](NMHDR* hdr) -> LRESULT {
+        if (hdr->code != NM_CUSTOMDRAW)
+            return 0;
+        const auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(hdr);
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT)
+            return CDRF_NOTIFYITEMDRAW;
+        if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT)
+            asked.push_back(static_cast<int>(cd->nmcd.dwItemSpec));
+        return CDRF_DODEFAULT;
+    };
+    const RECT one = Rect(1, LVIR_BOUNDS);
+    InvalidateRect(m_list, &one, TRUE);
+    UpdateWindow(m_list);
+    Pump();
+    EXPECT_EQ(asked, std::vector<int>{1});
+    asked.clear();
+    InvalidateRect(m_list, nullptr, TRUE);
+    UpdateWindow(m_list);
+    Pump();
+    EXPECT_EQ(asked, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    m_answer = nullptr;
+    DestroyWindow(m_list);
+    Pump();
+}
+
 TEST_F(ListViewTest, OwnerDrawnRowsArePaintedByTheParent)
 {
     MakeReport(LVS_REPORT | LVS_OWNERDRAWFIXED, 3);

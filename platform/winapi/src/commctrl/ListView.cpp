@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <numeric>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace platform::internal {
@@ -42,9 +43,57 @@ struct LvColumn
     int m_image = 0;
 };
 
+/// Icon views: how many items sit at each place, so that a new item finds the first free grid
+/// cell without looking at every other item.
+class ListViewPlaces
+{
+public:
+    void Add(POINT pt) { ++m_used[Key(pt)]; }
+    void Remove(POINT pt)
+    {
+        const auto found = m_used.find(Key(pt));
+        if (found == m_used.end() || --found->second > 0)
+            return;
+        m_used.erase(found);
+        m_freeFrom = 0; // a cell before the remembered one may be free again
+    }
+    void Clear()
+    {
+        m_used.clear();
+        m_freeFrom = 0;
+    }
+    /// The lowest top edge an item has, 0 without items.
+    LONG Lowest() const { return m_used.empty() ? 0 : m_used.rbegin()->first.first; }
+    /// The first grid cell, in reading order, that no item sits at.
+    POINT FirstFree(SIZE cell, int perRow)
+    {
+        if (cell.cx != m_cell.cx || cell.cy != m_cell.cy || perRow != m_perRow) {
+            m_cell = cell;
+            m_perRow = perRow;
+            m_freeFrom = 0;
+        }
+        // Every cell before m_freeFrom is taken: items are only added since it was found.
+        for (int k = m_freeFrom;; ++k) {
+            const POINT slot = {(k % perRow) * cell.cx, (k / perRow) * cell.cy};
+            if (!m_used.count(Key(slot))) {
+                m_freeFrom = k;
+                return slot;
+            }
+        }
+    }
+
+private:
+    static std::pair<LONG, LONG> Key(POINT pt) { return {pt.y, pt.x}; }
+    std::map<std::pair<LONG, LONG>, int> m_used; // by row, so the lowest item is the last
+    SIZE m_cell{0, 0};
+    int m_perRow = 0;
+    int m_freeFrom = 0;
+};
+
 struct ListState : ControlState
 {
     std::vector<LvItem> m_items;
+    ListViewPlaces m_places;      // where the items of m_items sit
     int m_count = 0;              // LVS_OWNERDATA: the number of items
     std::vector<UINT> m_odStates; // LVS_OWNERDATA: the control's own states by index
     std::vector<LvColumn> m_columns;
@@ -279,9 +328,11 @@ void Arrange(HWND hWnd, ListState& s)
     const SIZE cell = CellSize(hWnd, s);
     const int perRow =
         std::max(1, static_cast<int>(Client(hWnd).right) / std::max<int>(1, cell.cx));
+    s.m_places.Clear();
     for (size_t i = 0; i < s.m_items.size(); ++i) {
         const int k = static_cast<int>(i);
         s.m_items[i].m_pos = {(k % perRow) * cell.cx, (k / perRow) * cell.cy};
+        s.m_places.Add(s.m_items[i].m_pos);
     }
 }
 
@@ -501,12 +552,12 @@ void UpdateScrollBars(HWND hWnd, ListState& s)
             SetScrollInfo(hWnd, SB_HORZ, &si, TRUE);
         }
     } else {
+        // Every item is as tall as the first, so the lowest place gives the bottom.
         int bottom = 0;
-        for (int i = 0; i < Count(hWnd, s); ++i) {
-            RECT rc{};
-            ItemRect(hWnd, s, i, LVIR_BOUNDS, &rc);
-            bottom = std::max<int>(bottom, rc.bottom + s.m_origin.y);
-        }
+        RECT rc{};
+        if (ItemRect(hWnd, s, 0, LVIR_BOUNDS, &rc))
+            bottom =
+                std::max<int>(0, (OwnerData(hWnd) ? 0 : s.m_places.Lowest()) + rc.bottom - rc.top);
         const bool need = bottom > client.bottom;
         ShowScrollBar(hWnd, SB_VERT, need);
         if (need) {
@@ -757,6 +808,7 @@ void DeleteOne(HWND hWnd, ListState& s, int i, bool notify)
         if (static_cast<size_t>(i) < s.m_odStates.size())
             s.m_odStates.erase(s.m_odStates.begin() + i);
     } else {
+        s.m_places.Remove(s.m_items[static_cast<size_t>(i)].m_pos);
         s.m_items.erase(s.m_items.begin() + i);
     }
     for (int* p : {&s.m_focusItem, &s.m_mark, &s.m_hot, &s.m_pressItem, &s.m_editItem}) {
@@ -831,32 +883,19 @@ int InsertItem(HWND hWnd, ListState& s, const LVITEMA* lv)
     for (int* p : {&s.m_focusItem, &s.m_mark, &s.m_hot})
         if (*p >= at)
             ++*p;
-    if (View(hWnd) == LVS_ICON || View(hWnd) == LVS_SMALLICON) {
-        if (style & LVS_AUTOARRANGE) {
-            Arrange(hWnd, s);
-        } else {
+    const bool iconView = View(hWnd) == LVS_ICON || View(hWnd) == LVS_SMALLICON;
+    if (iconView && (style & LVS_AUTOARRANGE)) {
+        Arrange(hWnd, s); // places the new item with the others
+    } else {
+        POINT& pos = s.m_items[static_cast<size_t>(at)].m_pos;
+        if (iconView) {
             // The new item takes the first free cell; the others stay where they were put.
             const SIZE cell = CellSize(hWnd, s);
             const int perRow =
                 std::max(1, static_cast<int>(Client(hWnd).right) / std::max<int>(1, cell.cx));
-            // The taken cells are gathered once, so filling a large list stays quick.
-            const auto cellKey = [](POINT pt) {
-                return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(pt.x)) << 32)
-                       | static_cast<std::uint32_t>(pt.y);
-            };
-            std::unordered_set<std::uint64_t> taken;
-            taken.reserve(s.m_items.size());
-            for (size_t i = 0; i < s.m_items.size(); ++i)
-                if (i != static_cast<size_t>(at))
-                    taken.insert(cellKey(s.m_items[i].m_pos));
-            for (int k = 0;; ++k) {
-                const POINT slot = {(k % perRow) * cell.cx, (k / perRow) * cell.cy};
-                if (!taken.count(cellKey(slot))) {
-                    s.m_items[static_cast<size_t>(at)].m_pos = slot;
-                    break;
-                }
-            }
+            pos = s.m_places.FirstFree(cell, perRow);
         }
+        s.m_places.Add(pos);
     }
     NotifyList(hWnd, s, LVN_INSERTITEM, at, 0, 0, 0, 0);
     if (state & (LVIS_SELECTED | LVIS_FOCUSED))
@@ -1262,9 +1301,26 @@ void Paint(HWND hWnd, ListState& s, HDC hdc)
         hint.iTo = last;
         SendNotify(hWnd, s.m_notify, LVN_ODCACHEHINT, &hint.hdr);
     }
+    // Icon views place items anywhere: only those reaching into the clip box are drawn, so
+    // repainting a few cells of a large list does not ask the parent about every item.
+    RECT box{};
+    const bool culled =
+        (view == LVS_ICON || view == LVS_SMALLICON) && GetClipBox(hdc, &box) > NULLREGION;
+    const auto reaches = [&box](const RECT& rc) {
+        return rc.left < box.right && box.left < rc.right && rc.top < box.bottom
+               && box.top < rc.bottom;
+    };
     HGDIOBJ oldFont = SelectObject(hdc, FontOrDefault(s.m_font));
-    for (int i = first; i <= last && i < Count(hWnd, s); ++i)
+    for (int i = first; i <= last && i < Count(hWnd, s); ++i) {
+        if (culled) {
+            RECT bounds{}, icon{};
+            ItemRect(hWnd, s, i, LVIR_BOUNDS, &bounds);
+            ItemRect(hWnd, s, i, LVIR_ICON, &icon);
+            if (!reaches(bounds) && !reaches(icon))
+                continue;
+        }
         DrawItem(hWnd, s, hdc, i, prepaint);
+    }
     if (view == LVS_REPORT && (s.m_exStyle & LVS_EX_GRIDLINES)) {
         HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
         HGDIOBJ old = SelectObject(hdc, pen);
@@ -1952,7 +2008,13 @@ std::optional<LRESULT> OnItemMessage(HWND hWnd, ListState& s, UINT msg, WPARAM w
         }
         if (View(hWnd) != LVS_ICON && View(hWnd) != LVS_SMALLICON)
             return FALSE;
-        s.m_items[static_cast<size_t>(i)].m_pos = {pt.x + s.m_origin.x, pt.y + s.m_origin.y};
+        POINT& pos = s.m_items[static_cast<size_t>(i)].m_pos;
+        const POINT moved = {pt.x + s.m_origin.x, pt.y + s.m_origin.y};
+        // Added before the old place is left, so an item set where it already is keeps the
+        // free-cell search where it was.
+        s.m_places.Add(moved);
+        s.m_places.Remove(pos);
+        pos = moved;
         Relayout(hWnd, s);
         return TRUE;
     }
