@@ -21,8 +21,8 @@
 #include "states/StateIcons.h"
 #include "tasks/CalendarDlg.h"
 #include "tasks/CalendarOptionsDlg.h"
-#include "tasks/ResourcesDlg.h"
 #include "tasks/MSProject.h"
+#include "tasks/ResourcesDlg.h"
 #include "tasks/TaskInfoDlg.h"
 #include "tasks/TimeTypeTaskManagement.h"
 

@@ -7,9 +7,8 @@
 
 #include <unistd.h>
 
-#include <platform/WindowTest.h>
-
 #include <benchmark/benchmark.h>
+#include <platform/WindowTest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -74,8 +73,8 @@ void BM_ShelfListThumbnails(benchmark::State& state)
     factory.RegisterFactoryClass<CShelfTreeNode>("CShelfTreeNode");
     CWnd parent;
     // The worker makes thumbnails only for entries in view: every entry is.
-    parent.CreateEx(0, AfxRegisterWndClass(0), "catalogue", WS_POPUP | WS_VISIBLE, 0, 0, 3300,
-                    1400, nullptr, nullptr);
+    parent.CreateEx(0, AfxRegisterWndClass(0), "catalogue", WS_POPUP | WS_VISIBLE, 0, 0, 3300, 1400,
+                    nullptr, nullptr);
     Gdiplus::Bitmap canvas(60, 60, Gdiplus::PixelFormat32bppARGB);
     Gdiplus::Graphics graphics(&canvas);
     for (auto _ : state) {

@@ -6,9 +6,8 @@
 
 #include <unistd.h>
 
-#include <platform/WindowTest.h>
-
 #include <benchmark/benchmark.h>
+#include <platform/WindowTest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +31,8 @@ void BM_ShelfSearchAll(benchmark::State& state)
         const std::string folder = dir + "/base/Category " + std::to_string(c);
         std::filesystem::create_directories(folder);
         for (int i = c; i < count; i += kCategories)
-            std::ofstream(folder + "/" + (i % 10 == 0 ? "sun" : "leaf") + std::to_string(i) + ".png")
+            std::ofstream(folder + "/" + (i % 10 == 0 ? "sun" : "leaf") + std::to_string(i)
+                          + ".png")
                 << "x";
     }
     CShelfApp* pApp = CShelfApp::GetThis();
@@ -68,10 +68,6 @@ void BM_ShelfSearchAll(benchmark::State& state)
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ShelfSearchAll)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Complexity()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShelfSearchAll)->Arg(10000)->Arg(20000)->Complexity()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -237,9 +237,7 @@ TEST_F(XMLFilterTest, AMapArchiveComesInThroughTheConverterAndItsSheet)
     ASSERT_EQ(result, 1);
     // Asked once, starting beside the archive the user opened.
     ASSERT_EQ(startFolders.size(), 1U);
-    EXPECT_TRUE(std::filesystem::equivalent(startFolders[0],
-                                            Path("maps")))
-        << startFolders[0];
+    EXPECT_TRUE(std::filesystem::equivalent(startFolders[0], Path("maps"))) << startFolders[0];
     EXPECT_TRUE(m_boxes.m_texts.empty());
     auto* pRoot = dynamic_cast<CDocumentNode*>(pDocument->GetDocumentNode());
     ASSERT_EQ(pRoot->GetSubNodes().size(), 1U);
