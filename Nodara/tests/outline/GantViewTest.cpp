@@ -60,9 +60,11 @@ protected:
     }
     ~GantViewTest() override
     {
-        // A view deletes itself when its window goes.
+        // A view deletes itself when its window goes; one never opened is deleted here.
         if (m_view.GetSafeHwnd())
             m_view.DestroyWindow();
+        else
+            delete &m_view;
         m_parent.DestroyWindow();
         AfxSetResourceHandle(m_hPrevious);
     }
