@@ -13,10 +13,28 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
 namespace {
+
+/// A category of `count` pictures in `dir`, made by `make(path)` where none is yet.
+CShelfTreeNode* ShelfBenchCategory(CPOM& pom, const std::string& dir, int count,
+                                   const std::function<void(const std::string&)>& make)
+{
+    auto* pNode = dynamic_cast<CShelfTreeNode*>(pom.CreateObject("CShelfTreeNode", ID_NULL_OBJECT));
+    pNode->SetBaseFolder(dir.c_str(), false);
+    for (int i = 0; i < count; ++i) {
+        const std::string path = dir + "/p" + std::to_string(i) + ".png";
+        if (!std::filesystem::exists(path))
+            make(path);
+        auto* pItem = dynamic_cast<CResourceItem*>(pom.CreateObject("shelf.png", ID_NULL_OBJECT));
+        pItem->SetResource(path.c_str());
+        pNode->AddResourceItem(pItem);
+    }
+    return pNode;
+}
 
 /// From choosing a category of `range(0)` pictures to its first painted grid: no thumbnail
 /// is waited for, so this grows with the number of entries only.
@@ -30,15 +48,8 @@ void BM_ShelfListFirstPaint(benchmark::State& state)
     factory.RegisterFactoryClass<CImageResourceItem>("shelf.png");
     factory.RegisterFactoryClass<CShelfTreeNode>("CShelfTreeNode");
     CPOM pom{&factory};
-    auto* pNode = dynamic_cast<CShelfTreeNode*>(pom.CreateObject("CShelfTreeNode", ID_NULL_OBJECT));
-    pNode->SetBaseFolder(dir.c_str(), false);
-    for (int i = 0; i < count; ++i) {
-        const std::string path = dir + "/p" + std::to_string(i) + ".png";
-        std::ofstream(path) << "x";
-        auto* pItem = dynamic_cast<CResourceItem*>(pom.CreateObject("shelf.png", ID_NULL_OBJECT));
-        pItem->SetResource(path.c_str());
-        pNode->AddResourceItem(pItem);
-    }
+    CShelfTreeNode* pNode = ShelfBenchCategory(
+        pom, dir, count, [](const std::string& path) { std::ofstream(path) << "x"; });
     CWnd parent;
     parent.CreateEx(0, AfxRegisterWndClass(0), "catalogue", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400,
                     nullptr, nullptr);
@@ -80,18 +91,9 @@ void BM_ShelfListThumbnails(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         CPOM pom{&factory};
-        auto* pNode =
-            dynamic_cast<CShelfTreeNode*>(pom.CreateObject("CShelfTreeNode", ID_NULL_OBJECT));
-        pNode->SetBaseFolder(dir.c_str(), false);
-        for (int i = 0; i < count; ++i) {
-            const std::string path = dir + "/p" + std::to_string(i) + ".png";
-            if (!std::filesystem::exists(path))
-                std::filesystem::copy_file(SHELF_BENCH_PICTURE, path);
-            auto* pItem =
-                dynamic_cast<CResourceItem*>(pom.CreateObject("shelf.png", ID_NULL_OBJECT));
-            pItem->SetResource(path.c_str());
-            pNode->AddResourceItem(pItem);
-        }
+        CShelfTreeNode* pNode = ShelfBenchCategory(pom, dir, count, [](const std::string& path) {
+            std::filesystem::copy_file(SHELF_BENCH_PICTURE, path);
+        });
         CShelfListCtrl list;
         list.Create(WS_CHILD | WS_VISIBLE | LVS_ICON, CRect(0, 0, 3300, 1400), &parent, 1);
         list.Update(pNode);
