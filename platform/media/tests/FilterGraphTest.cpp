@@ -8,6 +8,7 @@
 #include <platform/VideoSize.h>
 #include <platform/WindowTest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -483,7 +484,9 @@ TEST_F(FilterGraphPlayerTest, TheVideoPlaysInAChildWindowAndTellsItsEnd)
     ASSERT_EQ(pControl->Run(), S_OK);
     MSG msg{};
     bool told = false;
-    for (int i = 0; i < 300 && !told; ++i) {
+    // A one-second clip; a loaded, sanitized run can take many times that to start decoding.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!told && std::chrono::steady_clock::now() < deadline) {
         while (PeekMessageA(&msg, hOwner, message, message, PM_REMOVE))
             told = true;
         platform::PumpMessages();
