@@ -11,6 +11,7 @@
 #include "outline/StateGanttStandard.h"
 #include "res/resource.h"
 #include "states/StateConvertDocument.h"
+#include "states/StateUndoRedo.h"
 #include "tasks/TimeScaleUnits.h"
 
 #include <NdBase/BaseNode.h>
@@ -146,6 +147,7 @@ void CGantView::RegisterStates()
     // right end) come before the bar's body.
     AddHook(new CStateGanttStandard);
     AddHook(new CGanttStatePredecessor);
+    AddHook(new CStateUndoRedo);
     AddHook(new CGanttStateTaskMove);
     AddHook(new CGanttStateTaskResize);
     AddHook(new CGanttStateCompletion);

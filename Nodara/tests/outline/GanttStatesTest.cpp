@@ -188,6 +188,15 @@ TEST_F(GanttStatesTest, DraggingABarMovesItsTaskOrTurnsIntoALink)
         EXPECT_EQ(::GetCapture(), nullptr);
         EXPECT_EQ(m_view.GetActiveState(), nullptr);
     }
+
+    // Undo from the chart (Ctrl+Z reaches it as the active view) takes the last step back.
+    const double start = m_tasks[0]->GetStartTime();
+    EXPECT_TRUE(m_view.OnCmdMsg(ID_EDIT_UNDO_STEP, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(Links(), "");
+    Drag(InRow(0, Left(0) + 10), {InRow(0, Left(0) + 10 + 19)});
+    EXPECT_DOUBLE_EQ(m_tasks[0]->GetStartTime(), start + kDay);
+    EXPECT_TRUE(m_view.OnCmdMsg(ID_EDIT_UNDO_STEP, CN_COMMAND, nullptr, nullptr));
+    EXPECT_DOUBLE_EQ(m_tasks[0]->GetStartTime(), start);
 }
 
 TEST_F(GanttStatesTest, ALinkDroppedOnItsSourceOrEmptySpaceLinksNothing)
