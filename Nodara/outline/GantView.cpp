@@ -154,6 +154,14 @@ void CGantView::RegisterStates()
     AddHook(new CGanttStateDeadline);
 }
 
+void CGantView::SetDragFeedback(const Gdiplus::Rect& rect, bool bFilled)
+{
+    m_dragFeedback = rect;
+    m_bDragFeedbackFilled = bFilled;
+    if (GetSafeHwnd())
+        RedrawWindow();
+}
+
 CTaskTimeInfo* CGantView::FindTask(const GUID& id) const
 {
     if (IsEqualGUID(id, ID_NULL_OBJECT))
@@ -525,6 +533,15 @@ void CGantView::OnDraw(CDC* pDC)
                     continue;
                 pTask->DrawTask(info);
             }
+        }
+        if (m_dragFeedback.Width > 0 || m_dragFeedback.Height > 0) {
+            const Gdiplus::Pen outline(
+                Gdiplus::Color(m_bDragFeedbackFilled ? 0xFFFF0000 : 0xFF000000), 1.0f);
+            if (m_bDragFeedbackFilled) {
+                const Gdiplus::SolidBrush fill(Gdiplus::Color(0xFF000000));
+                graphics.FillRectangle(&fill, m_dragFeedback);
+            }
+            graphics.DrawRectangle(&outline, m_dragFeedback);
         }
     }
     CRect paint(client);

@@ -84,6 +84,9 @@ public:
     /// The laid-out task of that id, or null.
     CTaskTimeInfo* FindTask(const GUID& id) const;
     void RegisterStates();
+    /// The outline (or filled bar) a drag shows where it would put a bar, in chart
+    /// coordinates; an empty rectangle shows none.
+    void SetDragFeedback(const Gdiplus::Rect& rect, bool bFilled);
 
 protected:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
@@ -109,6 +112,8 @@ protected:
 
     CMindMapDoc* m_pMapDocument = nullptr;
     GUID m_hoveredId = ID_NULL_OBJECT;
+    Gdiplus::Rect m_dragFeedback{0, 0, 0, 0};
+    bool m_bDragFeedbackFilled = false;
     bool m_bInitialised = false;
     int m_nScrollScale = 1;
     CScrollBar m_wndHorzBar;

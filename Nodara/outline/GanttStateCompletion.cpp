@@ -68,6 +68,17 @@ int CGanttStateCompletion::MouseMove(UINT, CPoint& point)
     if (!IsActive())
         return 0;
     m_last = ToChartPoint(point);
+    CGantView* pView = GetGanttView();
+    if (CTaskTimeInfo* pTask = GetTask(); pTask && pView) {
+        const Gdiplus::Rect bar = pTask->GetGanttRect();
+        int width = m_last.x - bar.X - 3;
+        if (m_last.x < bar.X)
+            width = 0;
+        else if (m_last.x > bar.GetRight())
+            width = bar.Width;
+        pView->SetDragFeedback(Gdiplus::Rect(bar.X, bar.Y + 6, std::max(width, 0), bar.Height - 12),
+                               true);
+    }
     return 1;
 }
 
@@ -85,8 +96,11 @@ int CGanttStateCompletion::LButtonUp(UINT, CPoint& point)
         }
         SaveUndo(IDS_OUTLINE_COMPLETION_CHANGED);
     }
-    if (CGantView* pView = GetGanttView(); pView && pView->GetSafeHwnd())
-        pView->Invalidate();
+    if (CGantView* pView = GetGanttView()) {
+        pView->SetDragFeedback(Gdiplus::Rect(), false);
+        if (pView->GetSafeHwnd())
+            pView->Invalidate();
+    }
     Activate(false);
     SetTask(nullptr);
     return 1;

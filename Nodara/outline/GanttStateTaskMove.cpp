@@ -64,11 +64,17 @@ int CGanttStateTaskMove::MouseMove(UINT nFlags, CPoint& point)
         if (auto* pLink =
                 dynamic_cast<CGanttStatePredecessor*>(FindState("CGanttStatePredecessor")))
             pLink->Start(pTask, m_press);
-        if (CGantView* pView = GetGanttView(); pView && pView->GetSafeHwnd())
-            pView->Invalidate();
+        if (CGantView* pView = GetGanttView())
+            pView->SetDragFeedback(Gdiplus::Rect(), false);
         return 0;
     }
     m_last = chart;
+    CGantView* pView = GetGanttView();
+    if (CTaskTimeInfo* pTask = GetTask(); pTask && pView) {
+        const Gdiplus::Rect bar = pTask->GetGanttRect();
+        pView->SetDragFeedback(Gdiplus::Rect(bar.X + chart.x - m_press.x, bar.Y + 3, bar.Width, 10),
+                               false);
+    }
     return 1;
 }
 
@@ -108,6 +114,8 @@ int CGanttStateTaskMove::LButtonUp(UINT, CPoint& point)
         else
             pTask->SetEndTime(t.GetTime(), true);
     }
+    if (pView)
+        pView->SetDragFeedback(Gdiplus::Rect(), false);
     Activate(false);
     // A release in place is still the end of a move, recorded as such.
     SaveUndo(IDS_OUTLINE_TASK_START_CHANGED);

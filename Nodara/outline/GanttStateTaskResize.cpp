@@ -8,6 +8,8 @@
 #include <NdBase/ProjectBase.h>
 #include <NdBase/TaskTimeInfo.h>
 
+#include <algorithm>
+
 bool CGanttStateTaskResize::WantsActivation()
 {
     return WantsActivationAt(GetCursorPoint());
@@ -56,6 +58,12 @@ int CGanttStateTaskResize::MouseMove(UINT, CPoint& point)
     if (!IsActive())
         return 0;
     m_last = ToChartPoint(point);
+    CGantView* pView = GetGanttView();
+    if (CTaskTimeInfo* pTask = GetTask(); pTask && pView) {
+        const Gdiplus::Rect bar = pTask->GetGanttRect();
+        pView->SetDragFeedback(Gdiplus::Rect(bar.X, bar.Y + 3, std::max(m_last.x - bar.X, 1), 10),
+                               false);
+    }
     return 1;
 }
 
@@ -77,6 +85,8 @@ int CGanttStateTaskResize::LButtonUp(UINT, CPoint& point)
         const double span = end.GetTime() > start ? end.GetTime() - start : 0.0;
         pTask->SetDuration(pCalendar->GetWorkingTime(CTimeTask(start), CTimeSpanTask(span)), true);
     }
+    if (pView)
+        pView->SetDragFeedback(Gdiplus::Rect(), false);
     Activate(false);
     SaveUndo(IDS_OUTLINE_TASK_DURATION_CHANGED);
     SetTask(nullptr);
