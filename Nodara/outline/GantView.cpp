@@ -3,8 +3,15 @@
 #include "app/MainFrame.h"
 #include "app/SplitterFrame.h"
 #include "document/MindMapDoc.h"
+#include "outline/GanttStateCompletion.h"
+#include "outline/GanttStateDeadline.h"
+#include "outline/GanttStatePredecessor.h"
+#include "outline/GanttStateTaskMove.h"
+#include "outline/GanttStateTaskResize.h"
+#include "outline/StateGanttStandard.h"
 #include "res/resource.h"
 #include "states/StateConvertDocument.h"
+#include "states/StateUndoRedo.h"
 #include "tasks/TimeScaleUnits.h"
 
 #include <NdBase/BaseNode.h>
@@ -96,9 +103,11 @@ CSplitterFrame* CGantView::GetSplitterFrame() const
 void CGantView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
-    m_pMapDocument = dynamic_cast<CMindMapDoc*>(GetDocument());
+    m_pMapDocument = dynamic_cast<CMindMapDoc*>(CView::GetDocument());
     if (m_pMapDocument && !m_pMapDocument->IsObserver(this))
         m_pMapDocument->AddObserver(this);
+    RegisterStates();
+    CStateManager::SetDocument(m_pMapDocument);
 
     CRect client;
     GetClientRect(&client);
@@ -127,6 +136,81 @@ void CGantView::OnInitialUpdate()
     m_bInitialised = true;
     UpdateScrollBars();
     UpdateChartWidth();
+}
+
+void CGantView::RegisterStates()
+{
+    CleanUp();
+    if (!m_pMapDocument || !m_pMapDocument->GetDocumentNode())
+        return;
+    // The manager asks the newest state first: the narrow grips of a bar (completion mark,
+    // right end) come before the bar's body.
+    AddHook(new CStateGanttStandard);
+    AddHook(new CGanttStatePredecessor);
+    AddHook(new CStateUndoRedo);
+    AddHook(new CGanttStateTaskMove);
+    AddHook(new CGanttStateTaskResize);
+    AddHook(new CGanttStateCompletion);
+    AddHook(new CGanttStateDeadline);
+}
+
+void CGantView::SetDragFeedback(const Gdiplus::Rect& rect, bool bFilled)
+{
+    m_dragFeedback = rect;
+    m_bDragFeedbackFilled = bFilled;
+    if (GetSafeHwnd())
+        RedrawWindow();
+}
+
+CTaskTimeInfo* CGantView::FindTask(const GUID& id) const
+{
+    if (IsEqualGUID(id, ID_NULL_OBJECT))
+        return nullptr;
+    for (CNode* pNode : m_rows) {
+        CTaskTimeInfo* pTask = GantViewTask(pNode);
+        if (pTask && IsEqualGUID(pTask->GetObjectId(), id))
+            return pTask;
+    }
+    return nullptr;
+}
+
+CTaskTimeInfo* CGantView::GetHoveredTask() const
+{
+    return FindTask(m_hoveredId);
+}
+
+int CGantView::MouseMove(UINT, CPoint& point)
+{
+    if (!m_pMapDocument || !m_pMapDocument->GetProject())
+        return 0;
+    const Gdiplus::Point at(point.x, point.y + GetRowScrollOffset());
+    const GUID previous = m_hoveredId;
+    m_hoveredId = ID_NULL_OBJECT;
+    for (CNode* pNode : m_rows) {
+        CTaskTimeInfo* pTask = GantViewTask(pNode);
+        if (!pTask)
+            continue;
+        if (CDisplayableObject* pHit = pTask->HitTest(at, false)) {
+            m_hoveredId = pHit->GetObjectId();
+            break;
+        }
+        if (pTask->GetDeadline().GetTime() != 0 && pTask->GetDeadLineRect().Contains(at)) {
+            m_hoveredId = pTask->GetObjectId();
+            break;
+        }
+    }
+    if (IsEqualGUID(m_hoveredId, ID_NULL_OBJECT)) {
+        for (CNode* pNode : m_rows) {
+            CTaskTimeInfo* pTask = GantViewTask(pNode);
+            if (CDisplayableObject* pHit = pTask ? pTask->HitTest(at, true) : nullptr) {
+                m_hoveredId = pHit->GetObjectId();
+                break;
+            }
+        }
+    }
+    if (!IsEqualGUID(previous, m_hoveredId) && GetSafeHwnd())
+        Invalidate();
+    return 0;
 }
 
 void CGantView::UpdateProjectRange()
@@ -450,6 +534,15 @@ void CGantView::OnDraw(CDC* pDC)
                 pTask->DrawTask(info);
             }
         }
+        if (m_dragFeedback.Width > 0 || m_dragFeedback.Height > 0) {
+            const Gdiplus::Pen outline(
+                Gdiplus::Color(m_bDragFeedbackFilled ? 0xFFFF0000 : 0xFF000000), 1.0f);
+            if (m_bDragFeedbackFilled) {
+                const Gdiplus::SolidBrush fill(Gdiplus::Color(0xFF000000));
+                graphics.FillRectangle(&fill, m_dragFeedback);
+            }
+            graphics.DrawRectangle(&outline, m_dragFeedback);
+        }
     }
     CRect paint(client);
     paint.bottom -= m_nScrollBarHeight;
@@ -460,6 +553,8 @@ void CGantView::OnDraw(CDC* pDC)
 
 BOOL CGantView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
+    if (RouteCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
     // View Map as, with the way back to the map.
     if (CStateConvertDocument::RouteViewCommand(this, 2, nID, nCode, pExtra, pHandlerInfo))
         return TRUE;

@@ -2,9 +2,12 @@
 
 #include "document/IDocumentView.h"
 #include "outline/GanttTimeScale.h"
+#include "states/MsgHookManagerT.h"
+#include "states/StateManager.h"
 
 #include <NdBase/TimeTask.h>
 #include <Tools/IObserver.h>
+#include <Vault/PersistentObject.h>
 
 #include <afxwin.h>
 #include <gdiplus.h>
@@ -14,12 +17,15 @@
 
 class CMindMapDoc;
 class CNode;
+class CTaskTimeInfo;
 class CSplitterFrame;
 
 /// The chart pane of a map's Gantt window: the two-tier time scale along the top, one row per
 /// visible task and a horizontal scroll bar along the bottom. The tasks draw their own bars;
-/// the view lays them out and paints the background.
-class CGantView : public CView, public IDocumentView, public IObserver
+/// the view lays them out and paints the background. Its states take the mouse gestures.
+class CGantView : public CMsgHookManagerT<CView, CStateManager>,
+                  public IDocumentView,
+                  public IObserver
 {
     DECLARE_DYNCREATE(CGantView)
 public:
@@ -71,6 +77,17 @@ public:
     const std::vector<CNode*>& GetRows() const { return m_rows; }
     CMindMapDoc* GetMapDocument() const { return m_pMapDocument; }
 
+    /// Tracks the task, deadline marker or link under the mouse; never takes the message.
+    int MouseMove(UINT nFlags, CPoint& point) override;
+    /// The task (or the task of the deadline marker) under the mouse, or null.
+    CTaskTimeInfo* GetHoveredTask() const;
+    /// The laid-out task of that id, or null.
+    CTaskTimeInfo* FindTask(const GUID& id) const;
+    void RegisterStates();
+    /// The outline (or filled bar) a drag shows where it would put a bar, in chart
+    /// coordinates; an empty rectangle shows none.
+    void SetDragFeedback(const Gdiplus::Rect& rect, bool bFilled);
+
 protected:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 
@@ -94,6 +111,9 @@ protected:
     void DrawBackground(Gdiplus::Graphics& graphics, int bodyHeight);
 
     CMindMapDoc* m_pMapDocument = nullptr;
+    GUID m_hoveredId = ID_NULL_OBJECT;
+    Gdiplus::Rect m_dragFeedback{0, 0, 0, 0};
+    bool m_bDragFeedbackFilled = false;
     bool m_bInitialised = false;
     int m_nScrollScale = 1;
     CScrollBar m_wndHorzBar;

@@ -17,6 +17,7 @@
 #include "outline/GridCellTaskResourceNames.h"
 #include "outline/GridCellTaskStartTime.h"
 #include "outline/GridCellTreeCtrl.h"
+#include "outline/StateGanttStandard.h"
 #include "outline/StateOutlineFindReplace.h"
 #include "outline/StateOutlineMoveBranches.h"
 #include "outline/StateSpellCheckManagerOutline.h"
@@ -82,6 +83,7 @@ bool CGanttOutlineView::CreateGrid()
     pGrid->AddHook(new CStateSpellCheckManagerOutline);
     pGrid->AddHook(new CStateOutlineMoveBranches);
     pGrid->AddHook(new CStateOutdentIndent);
+    pGrid->AddHook(new CStateGanttStandard);
     CRect client;
     GetClientRect(&client);
     if (!pGrid->Create(client, this, IDC_OUTLINE_GRID,

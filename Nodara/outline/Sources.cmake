@@ -2,6 +2,12 @@
 list(APPEND NODARA_SOURCES
     outline/BCGToolbarNoSaveEx.cpp
     outline/GantView.cpp
+    outline/GanttState.cpp
+    outline/GanttStateCompletion.cpp
+    outline/GanttStateDeadline.cpp
+    outline/GanttStatePredecessor.cpp
+    outline/GanttStateTaskMove.cpp
+    outline/GanttStateTaskResize.cpp
     outline/GanttOutlineGridCtrl.cpp
     outline/GanttOutlineView.cpp
     outline/GanttTier.cpp
@@ -35,6 +41,7 @@ list(APPEND NODARA_SOURCES
     outline/OutlinePanel.cpp
     outline/OutlineView.cpp
     outline/StateFilter.cpp
+    outline/StateGanttStandard.cpp
     outline/StateHoverBranchPicture.cpp
     outline/StateHoverComment.cpp
     outline/StateHoverResources.cpp

@@ -28,7 +28,7 @@ class CGantViewUnderTest : public CGantView
 public:
     void Open(CMindMapDoc* pDocument, CWnd* pParent, int width, int height)
     {
-        m_pDocument = pDocument;
+        CView::m_pDocument = pDocument;
         Create(nullptr, "chart", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height), pParent, 1,
                nullptr);
         OnInitialUpdate();

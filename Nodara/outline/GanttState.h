@@ -1,0 +1,40 @@
+#pragma once
+
+#include "states/State.h"
+
+#include <Vault/PersistentObject.h>
+
+class CGantView;
+class CTaskTimeInfo;
+
+/// A mouse gesture of the Gantt chart: the task it works on, kept by id so that a task deleted
+/// under the gesture is simply not found.
+class CGanttState : public CState
+{
+public:
+    CGanttState() = default;
+    ~CGanttState() override = default;
+
+    BOOL PreTranslateMessage(MSG*) override { return 0; }
+
+    void SetTask(CTaskTimeInfo* pTask);
+    CTaskTimeInfo* GetTask() const;
+    /// The chart view carrying this state's manager, or null.
+    CGantView* GetGanttView() const;
+    /// A client point in chart coordinates (the rows' vertical offset added).
+    CPoint ToChartPoint(CPoint point) const;
+    CGanttState* FindState(const char* pszClassName) const;
+    /// Where the cursor is now, in chart coordinates.
+    CPoint GetCursorPoint() const;
+
+protected:
+    void Capture(bool bCapture) const;
+    /// Lays the chart out again, then records the undo step when the document records them;
+    /// without undo the chart is only repainted.
+    void SaveUndo(UINT nDescription) const;
+    /// The hovered task when it is neither a summary task nor (with `bNoMilestone`) a milestone.
+    CTaskTimeInfo* HoveredBar(bool bNoMilestone) const;
+
+    GUID m_taskId = ID_NULL_OBJECT;
+    bool m_bGesture = false;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "outline/GanttState.h"
+
+/// Dragging a bar moves its task; a drag that turns mostly downwards becomes a link.
+class CGanttStateTaskMove : public CGanttState
+{
+public:
+    int MouseMove(UINT nFlags, CPoint& point) override;
+    int LButtonDown(UINT nFlags, CPoint& point) override;
+    int LButtonUp(UINT nFlags, CPoint& point) override;
+    int DoSetCursor(UINT nHitTest, UINT message) override;
+    void Activate(bool bActivate) override;
+    bool WantsActivation() override;
+
+private:
+    bool WantsActivationAt(CPoint chart);
+
+    CPoint m_press{0, 0};
+    CPoint m_last{0, 0};
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "outline/GanttState.h"
+
+/// Dragging the right end of a bar changes the task's duration.
+class CGanttStateTaskResize : public CGanttState
+{
+public:
+    int MouseMove(UINT nFlags, CPoint& point) override;
+    int LButtonDown(UINT nFlags, CPoint& point) override;
+    int LButtonUp(UINT nFlags, CPoint& point) override;
+    int DoSetCursor(UINT nHitTest, UINT message) override;
+    void Activate(bool bActivate) override;
+    bool WantsActivation() override;
+
+private:
+    bool WantsActivationAt(CPoint chart);
+
+    CPoint m_last{0, 0};
+};

@@ -1,0 +1,327 @@
+#include "../document/TestMap.h"
+#include "outline/GantView.h"
+#include "res/resource.h"
+#include "tasks/TimeTypeProjectManagement.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/TaskRelation.h>
+#include <NdBase/TaskTimeInfo.h>
+#include <NdBase/WeekDay.h>
+
+#include <afxwin.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CGanttStatesView : public CGantView
+{
+public:
+    void Open(CMindMapDoc* pDocument, CWnd* pParent)
+    {
+        CView::m_pDocument = pDocument;
+        Create(nullptr, "chart", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 300), pParent, 1, nullptr);
+        OnInitialUpdate();
+    }
+};
+
+/// Three tasks of a project starting Monday 7 March 2005, on a day scale of 19 pixels a day;
+/// the planning engine schedules them as soon as it can.
+class GanttStatesTest : public doctest::DocumentTest
+{
+protected:
+    GanttStatesTest()
+        : m_pDocument(doctest::NewDocument())
+    {
+        m_hPrevious = AfxGetResourceHandle();
+        AfxSetResourceHandle(::GetModuleHandleA(nullptr));
+        m_parent.CreateEx(0, AfxRegisterWndClass(0), "gantt", WS_POPUP, 0, 0, 900, 400, nullptr,
+                          nullptr);
+        doctest::BuildMap(*m_pDocument, 3, 0);
+        m_pProject = m_pDocument->CreateTypedObject<CTimeTypeProjectManagement>(
+            "CTimeTypeProjectManagement");
+        m_pDocument->SetTimeType(m_pProject);
+        m_pProject->SetProjectStartDate(m_monday);
+        auto* pRoot = dynamic_cast<CBaseNode*>(m_pDocument->GetDocumentNode());
+        for (CBaseNode* pMain : pRoot->GetSubNodes()) {
+            m_nodes.push_back(pMain);
+            m_tasks.push_back(dynamic_cast<CTaskTimeInfo*>(m_pProject->CreateTimeInfo(pMain)));
+        }
+        m_pDocument->UpdateDirtyObjects();
+        const double m = m_monday.GetTime();
+        Place(0, m + Work(0, false), m + kDay + Work(1, true));
+        Place(1, m + 2 * kDay + Work(2, false), m + 2 * kDay + Work(2, true));
+        Place(2, m + 3 * kDay + Work(3, false), m + 4 * kDay + Work(4, true));
+        m_pDocument->EnableUndo(true);
+        m_pDocument->SaveState("Made");
+        m_view.Open(m_pDocument.get(), &m_parent);
+    }
+    ~GanttStatesTest() override
+    {
+        if (m_view.GetSafeHwnd())
+            m_view.DestroyWindow();
+        m_parent.DestroyWindow();
+        AfxSetResourceHandle(m_hPrevious);
+    }
+
+    static constexpr double kDay = 86400;
+    /// Seconds from midnight at which work starts or ends on that day of the week.
+    double Work(int day, bool bEnd)
+    {
+        CWeekDay* pDay = m_pProject->GetDay(CTimeTask(m_monday.GetTime() + day * kDay));
+        const CTimeTask time = bEnd ? pDay->GetEndWorkingTime() : pDay->GetStartWorkingTime();
+        return std::fmod(time.GetTime(), kDay);
+    }
+    void Place(int i, double start, double end)
+    {
+        m_tasks[i]->SetMileStone(false);
+        m_tasks[i]->SetStartTime(start, false);
+        m_tasks[i]->SetEndTime(end, false);
+    }
+    /// Day `day` of the week (0 Monday) at the given seconds.
+    double At(int day, double seconds) const { return m_monday.GetTime() + day * kDay + seconds; }
+    /// A client point in the middle of the row of task `i`, at x.
+    CPoint InRow(int i, int x) const
+    {
+        return CPoint(x, m_view.GetHeaderHeight() + i * CGantView::kRowHeight + 8);
+    }
+    void Send(UINT message, CPoint point, WPARAM flags = 0)
+    {
+        m_view.SendMessage(message, flags, MAKELPARAM(point.x, point.y));
+    }
+    /// Moves to the press point, presses, moves through `path` with the button down, releases.
+    void Drag(CPoint press, std::initializer_list<CPoint> path)
+    {
+        Send(WM_MOUSEMOVE, press);
+        Send(WM_LBUTTONDOWN, press, MK_LBUTTON);
+        CPoint last = press;
+        for (CPoint point : path) {
+            Send(WM_MOUSEMOVE, point, MK_LBUTTON);
+            last = point;
+        }
+        Send(WM_LBUTTONUP, last);
+    }
+    std::string LastStep()
+    {
+        CStringArray steps;
+        m_pDocument->GetUndoDescription(steps);
+        return steps.GetSize() ? std::string(steps[0]) : std::string();
+    }
+    /// The links of the three tasks as "AB" for A a predecessor of B, in task order.
+    std::string Links()
+    {
+        std::string links;
+        for (size_t i = 0; i < m_tasks.size(); ++i)
+            for (size_t j = 0; j < m_tasks.size(); ++j)
+                if (m_tasks[j]->GetTaskRelation(m_tasks[i]->GetObjectId())) {
+                    if (!links.empty())
+                        links += ',';
+                    links += static_cast<char>('A' + i);
+                    links += static_cast<char>('A' + j);
+                }
+        return links;
+    }
+    int Left(int i) const { return m_tasks[i]->GetGanttRect().X; }
+    int Right(int i) const { return m_tasks[i]->GetGanttRect().GetRight(); }
+
+    std::unique_ptr<CMindMapDoc> m_pDocument;
+    CTimeTypeProjectManagement* m_pProject = nullptr;
+    std::vector<CBaseNode*> m_nodes;
+    std::vector<CTaskTimeInfo*> m_tasks;
+    const CTimeTask m_monday{2005, 3, 7, 0, 0, 0};
+    CWnd m_parent;
+    CGanttStatesView& m_view = *new CGanttStatesView;
+    HINSTANCE m_hPrevious;
+};
+
+TEST_F(GanttStatesTest, DraggingABarMovesItsTaskOrTurnsIntoALink)
+{
+    ASSERT_EQ(m_view.GetBottomUnit(), "1D");
+    const struct
+    {
+        const char* name;
+        int dx, dy;
+        int days; // A's start moves by, to the opening of a day
+        const char* links;
+        const char* step;
+    } cases[] = {
+        // One day right: the next day's opening, the duration kept.
+        {"a day later", 19, 0, 1, "", "Task start date changed"},
+        // 9 pixels down is still a move; in place it changes nothing yet records the step.
+        {"nine down", 0, 9, 0, "", "Task start date changed"},
+        // Mostly sideways stays a move however far down.
+        {"sideways", 19, 12, 1, "", "Task start date changed"},
+        // 10 down, more than sideways: a link, dropped on B.
+        {"ten down", 0, 10, 0, "AB", "Predecessor changed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (CTaskRelation* pLink : std::vector<CTaskRelation*>(
+                 m_tasks[1]->GetPredecessors().begin(), m_tasks[1]->GetPredecessors().end()))
+            pLink->Delete();
+        m_view.LayoutTasks();
+        const double duration = m_tasks[0]->GetDuration();
+        const double start = m_tasks[0]->GetStartTime();
+        ASSERT_EQ(std::fmod(start, kDay), Work(0, false));
+        // The undo history keeps no empty steps: a release in place shows its step by taking
+        // the change still pending.
+        if (c.dx == 0 && c.dy < 10)
+            m_nodes[2]->SetPercentComplete(m_nodes[2]->GetPercentComplete() + 1);
+        const int before = m_pDocument->GetUndoCount();
+        const CPoint press = InRow(0, Left(0) + 10);
+        const CPoint moved(press.x + c.dx, press.y + c.dy);
+        // A link ends over B's bar, a move where it was dragged to.
+        if (std::string(c.links).empty())
+            Drag(press, {moved});
+        else
+            Drag(press, {moved, InRow(1, Left(1) + 5)});
+        EXPECT_DOUBLE_EQ(m_tasks[0]->GetStartTime(), start + c.days * kDay);
+        EXPECT_DOUBLE_EQ(m_tasks[0]->GetDuration(), duration);
+        EXPECT_EQ(Links(), c.links);
+        EXPECT_EQ(m_pDocument->GetUndoCount(), before + 1);
+        EXPECT_EQ(LastStep(), c.step);
+        EXPECT_EQ(::GetCapture(), nullptr);
+        EXPECT_EQ(m_view.GetActiveState(), nullptr);
+    }
+
+    // Undo from the chart (Ctrl+Z reaches it as the active view) takes the last step back.
+    const double start = m_tasks[0]->GetStartTime();
+    EXPECT_TRUE(m_view.OnCmdMsg(ID_EDIT_UNDO_STEP, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(Links(), "");
+    Drag(InRow(0, Left(0) + 10), {InRow(0, Left(0) + 10 + 19)});
+    EXPECT_DOUBLE_EQ(m_tasks[0]->GetStartTime(), start + kDay);
+    EXPECT_TRUE(m_view.OnCmdMsg(ID_EDIT_UNDO_STEP, CN_COMMAND, nullptr, nullptr));
+    EXPECT_DOUBLE_EQ(m_tasks[0]->GetStartTime(), start);
+}
+
+TEST_F(GanttStatesTest, ALinkDroppedOnItsSourceOrEmptySpaceLinksNothing)
+{
+    const int before = m_pDocument->GetUndoCount();
+    const CPoint press = InRow(0, Left(0) + 10);
+    Drag(press, {CPoint(press.x, press.y + 12), InRow(0, Left(0) + 12)});
+    Drag(press, {CPoint(press.x, press.y + 12), InRow(1, Right(1) + 60)});
+    EXPECT_EQ(Links(), "");
+    EXPECT_EQ(m_pDocument->GetUndoCount(), before);
+    EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(GanttStatesTest, DraggingTheRightEndSetsTheDuration)
+{
+    // Released in Thursday's step: A runs Monday to Thursday, four working days.
+    const CPoint press = InRow(0, Right(0) - 2);
+    const int thursday = m_view.GetTimeScale().TimeToX(CTimeTask(At(3, 12 * 3600)));
+    Drag(press, {InRow(0, thursday)});
+    EXPECT_DOUBLE_EQ(m_tasks[0]->GetStartTime(), At(0, Work(0, false)));
+    EXPECT_DOUBLE_EQ(m_tasks[0]->GetEndTime(), At(3, Work(3, true)));
+    EXPECT_EQ(LastStep(), "Task duration changed");
+    EXPECT_EQ(m_view.GetActiveState(), nullptr);
+}
+
+TEST_F(GanttStatesTest, TheCompletionMarkSetsTheCompletionWithinTheBar)
+{
+    const struct
+    {
+        int start;   // percent before
+        int toRight; // pixels from the bar's left at release; large values pass its end
+        int expect;
+    } cases[] = {
+        {50, -30, 0},
+        {0, 500, 100},
+        {0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toRight);
+        m_nodes[2]->SetPercentComplete(c.start);
+        const double start = m_tasks[2]->GetStartTime();
+        const Gdiplus::Rect bar = m_tasks[2]->GetGanttRect();
+        const int mark = bar.X + c.start * bar.Width / 100;
+        Drag(InRow(2, mark + 1), {InRow(2, bar.X + c.toRight)});
+        EXPECT_EQ(m_nodes[2]->GetPercentComplete(), c.expect);
+        EXPECT_EQ(LastStep(), "Completion changed");
+        EXPECT_DOUBLE_EQ(m_tasks[2]->GetStartTime(), start) << "not moved";
+    }
+    // Half way along the bar: the integer share of its width.
+    m_nodes[2]->SetPercentComplete(0);
+    const Gdiplus::Rect bar = m_tasks[2]->GetGanttRect();
+    Drag(InRow(2, bar.X), {InRow(2, bar.X + 10)});
+    EXPECT_EQ(m_nodes[2]->GetPercentComplete(), 10 * 100 / bar.Width);
+}
+
+TEST_F(GanttStatesTest, TheDeadlineMarkerMovesTheDeadlineAndOnlyADragTakesTheMouse)
+{
+    // A click on empty chart space leaves the mouse free for the task list.
+    Send(WM_MOUSEMOVE, InRow(1, Right(1) + 100));
+    Send(WM_LBUTTONDOWN, InRow(1, Right(1) + 100), MK_LBUTTON);
+    EXPECT_EQ(::GetCapture(), nullptr);
+    Send(WM_LBUTTONUP, InRow(1, Right(1) + 100));
+
+    m_tasks[1]->SetDeadline(CTimeTask(At(3, 12 * 3600)));
+    m_view.LayoutTasks();
+    const Gdiplus::Rect marker = m_tasks[1]->GetDeadLineRect();
+    const CPoint press(marker.X + 5, marker.Y + 5 - m_view.GetRowScrollOffset());
+    // Dropped on Saturday: that day's default finish time; on Friday: its close of work.
+    const int saturday = m_view.GetTimeScale().TimeToX(CTimeTask(At(5, 12 * 3600)));
+    Send(WM_MOUSEMOVE, press);
+    Send(WM_LBUTTONDOWN, press, MK_LBUTTON);
+    EXPECT_EQ(::GetCapture(), m_view.GetSafeHwnd());
+    Send(WM_MOUSEMOVE, CPoint(saturday, press.y), MK_LBUTTON);
+    Send(WM_LBUTTONUP, CPoint(saturday, press.y));
+    const double finish = std::fmod(m_pProject->GetDefaultFinishTime().GetTime(), kDay);
+    EXPECT_DOUBLE_EQ(m_tasks[1]->GetDeadline().GetTime(), At(5, finish));
+    EXPECT_EQ(LastStep(), "Deadline changed");
+    EXPECT_EQ(::GetCapture(), nullptr);
+
+    const Gdiplus::Rect moved = m_tasks[1]->GetDeadLineRect();
+    const int friday = m_view.GetTimeScale().TimeToX(CTimeTask(At(4, 12 * 3600)));
+    Drag(CPoint(moved.X + 5, moved.Y + 5), {CPoint(friday, moved.Y + 5)});
+    EXPECT_DOUBLE_EQ(m_tasks[1]->GetDeadline().GetTime(), At(4, Work(4, true)));
+}
+
+TEST_F(GanttStatesTest, LinkAndUnlinkTheSelectedTasks)
+{
+    const struct
+    {
+        const char* before;
+        const char* selected;
+        UINT command;
+        const char* after;
+    } cases[] = {
+        // Linking chains the selection in its order, finish to start.
+        {"", "ABC", ID_GANTT_3, "AB,BC"},
+        {"", "CA", ID_GANTT_3, "CA"},
+        {"", "B", ID_GANTT_3, ""},
+        // One task selected: all its links go, both ways.
+        {"AB,BC", "B", ID_GANTT_4, ""},
+        {"AB,BC", "A", ID_GANTT_4, "BC"},
+        // Several: only the links between selected tasks.
+        {"AB,BC", "AB", ID_GANTT_4, "BC"},
+        {"AB,BC", "AC", ID_GANTT_4, "AB,BC"},
+        {"AB,AC,BC", "ABC", ID_GANTT_4, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " / " + c.selected);
+        for (CTaskTimeInfo* pTask : m_tasks)
+            for (CTaskRelation* pLink : std::vector<CTaskRelation*>(
+                     pTask->GetPredecessors().begin(), pTask->GetPredecessors().end()))
+                pLink->Delete();
+        for (const char* p = c.before; *p; p += (p[2] ? 3 : 2))
+            m_tasks[p[1] - 'A']->AddPredecessorTask(m_tasks[p[0] - 'A'], LT_FINISH_TO_START);
+        ASSERT_EQ(Links(), c.before);
+        m_pDocument->CSelectSet::Clear(false);
+        for (const char* p = c.selected; *p; ++p)
+            m_pDocument->ToggleSelect(m_nodes[*p - 'A'], false);
+        const int before = m_pDocument->GetUndoCount();
+        EXPECT_TRUE(m_view.OnCmdMsg(c.command, CN_COMMAND, nullptr, nullptr));
+        EXPECT_EQ(Links(), c.after);
+        EXPECT_EQ(m_pDocument->GetUndoCount(), before + 1);
+        EXPECT_EQ(LastStep(),
+                  c.command == ID_GANTT_3 ? "Predecessor added" : "Predecessor deleted");
+    }
+}
+
+} // namespace
