@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/BCGFullScreenToolbar.h"
+#include "app/ExportStarter.h"
 #include "app/MindMapApp.h"
 #include "app/OptionsDlg.h"
 #include "app/PackNGoDlg.h"
@@ -29,6 +30,7 @@
 #include <Barkit/Popup.h>
 #include <Inspector/PropertyChangeRequest.h>
 #include <NdBase/DisplayableObject.h>
+#include <NdBase/ExportModule.h>
 #include <NdBase/ObjectDot.h>
 #include <NdBase/ProjectBase.h>
 #include <NdBase/PropertyIds.h>
@@ -1084,6 +1086,8 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
             state.bMapOrGanttView =
                 FindEnabledView(RUNTIME_CLASS(CMindMapView)) || (pDoc && pDoc->GetGanttView());
             pCmdUI->Enable(IsExportCommandEnabled(nID, state));
+        } else {
+            StartExport(nID);
         }
         bContinue = false;
         return true;
@@ -1139,6 +1143,36 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
     default:
         return false;
     }
+}
+
+void CMainFrame::StartExport(UINT nID)
+{
+    CMindMapDoc* pDoc = GetActiveChildView() ? GetActiveMindMapDoc() : nullptr;
+    if (!pDoc)
+        return;
+    const char* pszModule = nullptr;
+    void (*start)(CWnd*, CMindMapDoc*, CExportStarter::IExportEngine&) = nullptr;
+    switch (nID) {
+    case ID_WORD_QUICK_EXPORT:
+        pszModule = "CWordExport";
+        start = &CExportStarter::QuickWordExport;
+        break;
+    case ID_POWERPOINT_QUICK_EXPORT:
+        pszModule = "CPowerPointExport";
+        start = &CExportStarter::QuickPowerPointExport;
+        break;
+    case ID_RTF_QUICK_EXPORT:
+        pszModule = "CRtfExport";
+        start = &CExportStarter::QuickRtfExport;
+        break;
+    default:
+        return;
+    }
+    // An engine that has not joined the creator gives no module, and its command does nothing.
+    auto* pEngine =
+        dynamic_cast<CExportStarter::IExportEngine*>(pDoc->GetExportModule(pszModule, true));
+    if (pEngine)
+        start(this, pDoc, *pEngine);
 }
 
 bool CMainFrame::IsExportCommand(UINT nID)

@@ -126,6 +126,8 @@ public:
     static bool IsExportCommandEnabled(UINT nID, const ExportCommandState& state);
     /// Whether nID is one of the export and import commands.
     static bool IsExportCommand(UINT nID);
+    /// Starts the quick export of nID on the active map with the document's module for it.
+    void StartExport(UINT nID);
 
     /// Whether the program opens files of the path's extension.
     static bool IsOpenableFile(const CString& path);

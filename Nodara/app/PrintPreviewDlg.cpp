@@ -1,7 +1,11 @@
 #include "app/PrintPreviewDlg.h"
 
+#include "app/EditDocInfoDlg.h"
 #include "app/NodaraPrint.h"
+#include "document/MindMapBaseDoc.h"
 #include "res/PrintRes.h"
+
+#include <NdBase/DisplayableObject.h>
 
 #include <commctrl.h>
 
@@ -98,9 +102,8 @@ BOOL CPrintPreviewDlg::OnInitDialog()
     FitToPage();
     CheckDlgButton(IDC_PREVIEW_SHOW_DOCINFO,
                    m_pPrint->GetShowDocumentInfo() ? BST_CHECKED : BST_UNCHECKED);
-    // The document information is edited in the document's properties.
     if (CWnd* pEdit = GetDlgItem(IDC_PREVIEW_EDIT_DOCINFO))
-        pEdit->EnableWindow(FALSE);
+        pEdit->EnableWindow(PrintedDocument() != nullptr);
     Redraw();
     return TRUE;
 }
@@ -541,6 +544,30 @@ BOOL CPrintPreviewDlg::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
     return TRUE;
 }
 
+CMindMapBaseDoc* CPrintPreviewDlg::PrintedDocument() const
+{
+    CDisplayableObject* pMap = m_pPrint->GetFilteredMap();
+    return pMap ? dynamic_cast<CMindMapBaseDoc*>(pMap->GetGraphicEngine()) : nullptr;
+}
+
+void CPrintPreviewDlg::EditDocumentInfo()
+{
+    CMindMapBaseDoc* pDocument = PrintedDocument();
+    if (!pDocument)
+        return;
+    CEditDocInfoDlg dialog(this);
+    dialog.m_strFooter = pDocument->GetPrintFooterFormatString();
+    if (dialog.DoModal() != IDOK)
+        return;
+    if (dialog.m_strFooter != pDocument->GetPrintFooterFormatString()) {
+        pDocument->SetPrintFooterFormatString(dialog.m_strFooter);
+        // The footer is saved with the map, so closing it asks to save.
+        pDocument->SetModifiedFlag(TRUE);
+    }
+    m_pPrint->BuildDocumentInfoImage(m_pPrint->GetFilteredMap());
+    Redraw();
+}
+
 void CPrintPreviewDlg::SetOrientation(bool bPortrait)
 {
     CNodaraPrint::PageLayout& layout = m_pPrint->GetPageLayout();
@@ -617,6 +644,9 @@ BOOL CPrintPreviewDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     }
+    case IDC_PREVIEW_EDIT_DOCINFO:
+        EditDocumentInfo();
+        return TRUE;
     case IDC_PREVIEW_HELP:
         if (CWinApp* pApp = AfxGetApp())
             pApp->WinHelp(kHelpContext);

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class CMindMapBaseDoc;
 class CNodaraPrint;
 
 /// Lays the rendered map out over a spread of printer pages before printing: pages across and
@@ -71,6 +72,10 @@ private:
     /// The drag rectangle for the pointer at the point while resizing.
     CRect ResizedRect(CPoint point) const;
     void InvalidateOutline(const CRect& rect);
+    /// The map document the printed object belongs to; null for anything else.
+    CMindMapBaseDoc* PrintedDocument() const;
+    /// "Edit...": the footer in "Document Info"; a change is stored and the strip redrawn.
+    void EditDocumentInfo();
 
     CNodaraPrint* m_pPrint = nullptr;
     CRect m_area;

@@ -6,6 +6,8 @@ list(APPEND NODARA_SOURCES
     app/ChildFrame.cpp
     app/CustomTemplateDialog.cpp
     app/CustomMainMenu.cpp
+    app/EditDocInfoDlg.cpp
+    app/ExportStarter.cpp
     app/FileHelpers.cpp
     app/InstanceChecker.cpp
     app/MMSplashScreen.cpp

@@ -5,6 +5,7 @@
 #include "app/NodaraPrint.h"
 #include "app/PrintPreviewDlg.h"
 #include "res/PrintRes.h"
+#include "res/ShellRes.h"
 
 #include <commctrl.h>
 
@@ -319,6 +320,70 @@ TEST_F(PrintPreviewTest, TheDocumentInformationShowsOnTheLastPageOnly)
     EXPECT_TRUE(platform::SaveWindowImage(dialog.GetSafeHwnd(), path.c_str())) << path;
     EXPECT_EQ(inkedBottom(dialog.GetCell(0, 0)), 0);
     EXPECT_GT(inkedBottom(dialog.GetCell(0, 1)), 10);
+}
+
+// Types the footer into "Document Info" as it opens and closes it with OK or Cancel.
+class PrintPreviewTestFooterAnswer
+{
+public:
+    PrintPreviewTestFooterAnswer(const char* pszFooter, bool bOk)
+        : m_pszFooter(pszFooter)
+        , m_bOk(bOk)
+    {
+        s_pCurrent = this;
+        m_hook =
+            ::SetWindowsHookEx(WH_CALLWNDPROCRET, &OnInitialised, nullptr, ::GetCurrentThreadId());
+    }
+    ~PrintPreviewTestFooterAnswer()
+    {
+        ::UnhookWindowsHookEx(m_hook);
+        s_pCurrent = nullptr;
+    }
+    std::string m_shown; // the footer the dialog opened with
+
+private:
+    static LRESULT CALLBACK OnInitialised(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* pCall = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        PrintPreviewTestFooterAnswer* pThis = s_pCurrent;
+        if (code == HC_ACTION && pThis && pCall && pCall->message == WM_INITDIALOG) {
+            if (HWND hEdit = ::GetDlgItem(pCall->hwnd, IDC_DOCINFO_FOOTER)) {
+                char text[256] = {};
+                ::GetWindowTextA(hEdit, text, sizeof(text));
+                pThis->m_shown = text;
+                ::SetWindowTextA(hEdit, pThis->m_pszFooter);
+            }
+            ::PostMessage(pCall->hwnd, WM_COMMAND, pThis->m_bOk ? IDOK : IDCANCEL, 0);
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline PrintPreviewTestFooterAnswer* s_pCurrent = nullptr;
+    const char* m_pszFooter;
+    bool m_bOk;
+    HHOOK m_hook = nullptr;
+};
+
+TEST_F(PrintPreviewTest, EditChangesTheMapsFooterUnlessCancelled)
+{
+    m_pDocument->SetPrintFooterFormatString("Old");
+    Print().BuildDocumentInfoImage(Root());
+    CPrintPreviewDlg& dialog = Open();
+    ASSERT_TRUE(dialog.GetDlgItem(IDC_PREVIEW_EDIT_DOCINFO)->IsWindowEnabled());
+    m_pDocument->SetModifiedFlag(FALSE);
+    {
+        PrintPreviewTestFooterAnswer answer("Changed, and never stored", false);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PREVIEW_EDIT_DOCINFO, BN_CLICKED), 0);
+        EXPECT_EQ(answer.m_shown, "Old");
+    }
+    EXPECT_EQ(std::string(m_pDocument->GetPrintFooterFormatString()), "Old");
+    EXPECT_FALSE(m_pDocument->IsModified());
+    const std::string longer(400, 'x');
+    {
+        PrintPreviewTestFooterAnswer answer(longer.c_str(), true);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PREVIEW_EDIT_DOCINFO, BN_CLICKED), 0);
+    }
+    EXPECT_EQ(std::string(m_pDocument->GetPrintFooterFormatString()), longer);
+    EXPECT_TRUE(m_pDocument->IsModified()); // saved with the map
 }
 
 TEST_F(PrintPreviewTest, SwitchingToLandscapeTurnsThePagesAndFitsTheImageAgain)

@@ -1,0 +1,170 @@
+#include "app/ExportStarter.h"
+
+#include "app/MainNodeSelectDlg.h"
+#include "app/ProgressDialog.h"
+#include "document/MindMapDoc.h"
+#include "res/ShellRes.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/Node.h>
+#include <Tools/ProgressHandler.h>
+
+#include <afxdlgs.h>
+#include <shellapi.h>
+#include <shellexec.h>
+#include <shlobj.h>
+
+#include <algorithm>
+
+namespace {
+
+CString ExportStarterText(UINT nID)
+{
+    CString text;
+    text.LoadString(nID);
+    return text;
+}
+
+} // namespace
+
+CNode* CExportStarter::PrepareExport(CWnd* pFrame, CMindMapDoc* pDoc)
+{
+    if (!pDoc)
+        return nullptr;
+    pDoc->CSelectSet::Clear(true);
+    pDoc->SetHoverObject(nullptr);
+    return CMainNodeSelectDlg::ChooseExportNode(pFrame,
+                                                dynamic_cast<CBaseNode*>(pDoc->GetDocumentNode()));
+}
+
+CString CExportStarter::RtfFileName(const CString& title)
+{
+    CString name = title;
+    name.Remove('*');
+    CString lower = name;
+    lower.MakeLower();
+    for (const char* pszExtension : {".ndp", ".ndt"}) {
+        const int nAt = lower.Find(pszExtension);
+        if (nAt >= 0) {
+            name = name.Left(nAt);
+            break;
+        }
+    }
+    return name + ".rtf";
+}
+
+bool CExportStarter::RunJob(IExportEngine& engine)
+{
+    CProgressHandler& job = engine.GetJob();
+    job.SetProgressDescription("");
+    CProgressDialog progress(&job);
+    progress.DoModal();
+    return progress.GetResult() >= 0;
+}
+
+void CExportStarter::QuickWordExport(CWnd* pFrame, CMindMapDoc* pDoc, IExportEngine& engine)
+{
+    CNode* pNode = PrepareExport(pFrame, pDoc);
+    if (!pNode)
+        return;
+    engine.SetExportNode(pNode);
+    if (::GetFileAttributesA(engine.GetTemplateFile()) == INVALID_FILE_ATTRIBUTES)
+        engine.SetTemplateFile(AfxGetApp()->GetProfileString("Options", "ResourcePath", "")
+                               + "Word/Template 1_word.dot");
+    const CString target = engine.AskTarget(pFrame);
+    if (target.IsEmpty())
+        return;
+    engine.SetTarget(target);
+    if (!RunJob(engine))
+        AfxMessageBox(ExportStarterText(IDS_WORD_EXPORT_FAILED));
+    else
+        AfxMessageBox(ExportStarterText(IDS_WORD_EXPORT_COMPLETE), MB_ICONINFORMATION);
+}
+
+void CExportStarter::QuickPowerPointExport(CWnd* pFrame, CMindMapDoc* pDoc, IExportEngine& engine)
+{
+    CNode* pNode = PrepareExport(pFrame, pDoc);
+    if (!pNode)
+        return;
+    engine.SetExportNode(pNode);
+    if (!RunJob(engine))
+        AfxMessageBox(ExportStarterText(IDS_POWERPOINT_EXPORT_FAILED));
+    else
+        AfxMessageBox(ExportStarterText(IDS_POWERPOINT_EXPORT_COMPLETE), MB_ICONINFORMATION);
+}
+
+CString CExportStarter::RtfStartFolder(IExportEngine& engine)
+{
+    CString folder = engine.GetTargetFolder();
+    if (!folder.IsEmpty())
+        return folder;
+    char path[MAX_PATH] = {};
+    if (SUCCEEDED(::SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, 0, path)))
+        folder = CString(path) + "\\";
+    else
+        folder = AfxGetApp()->GetProfileString("options", "TempDirectory", "c:/windows/temp/");
+    char longPath[MAX_PATH] = {};
+    if (::GetLongPathNameA(folder, longPath, MAX_PATH) > 0)
+        folder = longPath;
+    return folder;
+}
+
+void CExportStarter::QuickRtfExport(CWnd* pFrame, CMindMapDoc* pDoc, IExportEngine& engine)
+{
+    CNode* pNode = PrepareExport(pFrame, pDoc);
+    if (!pNode)
+        return;
+    engine.SetExportNode(pNode);
+    CString target;
+    for (;;) {
+        const CString folder = RtfStartFolder(engine);
+        CFileDialog dialog(FALSE, "rtf", RtfFileName(pDoc->CDocument::GetTitle()),
+                           OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                           ExportStarterText(IDS_RTF_FILTER), pFrame);
+        dialog.m_ofn.lpstrInitialDir = folder;
+        if (dialog.DoModal() != IDOK)
+            return;
+        target = dialog.GetPathName();
+        if (::GetFileAttributesA(target) == INVALID_FILE_ATTRIBUTES)
+            break;
+        // A word processor holding the file keeps it from being written; ask again.
+        HANDLE hFile = ::CreateFileA(target, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (hFile != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(hFile);
+            break;
+        }
+        CString message;
+        message.Format(ExportStarterText(IDS_FILE_IN_USE), target.GetString());
+        AfxMessageBox(message);
+    }
+    engine.SetTarget(target);
+    if (!RunJob(engine)) {
+        AfxMessageBox(ExportStarterText(IDS_RTF_EXPORT_FAILED));
+        return;
+    }
+    if (AfxMessageBox(ExportStarterText(IDS_RTF_EXPORT_OPEN_QUESTION),
+                      MB_ICONINFORMATION | MB_YESNO)
+        == IDYES)
+        OpenWrittenFile(pFrame, target);
+}
+
+void CExportStarter::OpenWrittenFile(CWnd* pFrame, const CString& path)
+{
+    HWND hOwner = pFrame ? pFrame->GetSafeHwnd() : nullptr;
+    const CString quoted = "\"" + path + "\"";
+    char program[MAX_PATH] = {};
+    if (reinterpret_cast<INT_PTR>(::FindExecutableA(path, nullptr, program)) <= 32
+        || program[0] == 0) {
+        CString folder = path;
+        const int nSlash = std::max(folder.ReverseFind('/'), folder.ReverseFind('\\'));
+        if (nSlash >= 0)
+            folder = folder.Left(nSlash);
+        ::ShellExecuteA(hOwner, "open", "explorer.exe", folder, nullptr, SW_SHOWNORMAL);
+    } else if (::GetFileAttributesA(program) != INVALID_FILE_ATTRIBUTES) {
+        ::ShellExecuteA(hOwner, "open", program, quoted, nullptr, SW_SHOWNORMAL);
+    } else {
+        // The program registered for the extension opens it.
+        ::ShellExecuteA(hOwner, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+    }
+}
