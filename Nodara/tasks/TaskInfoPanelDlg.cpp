@@ -12,7 +12,7 @@
 #include <NdBase/TimeTask.h>
 #include <NdBase/TimeType.h>
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +43,7 @@ void TaskInfoPanelDlgShowNone(CDateTimeCtrl& picker)
 
 BEGIN_MESSAGE_MAP(CTaskInfoPanelDlg, CDialog)
 ON_WM_LBUTTONDOWN()
+ON_WM_SIZE()
 ON_BN_CLICKED(IDC_TASKPAGE_SHOW_INFO, ShowInfo)
 ON_BN_CLICKED(IDC_TASKPAGE_RESOURCES_BUTTON, ResourcesDialog)
 ON_NOTIFY(DTN_DATETIMECHANGE, IDC_TASKPAGE_START, OnStartChanged)
@@ -88,6 +89,48 @@ void CTaskInfoPanelDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
     SetFocus();
     CDialog::OnLButtonDown(nFlags, point);
+}
+
+void CTaskInfoPanelDlg::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    if (!GetDlgItem(IDC_TASKPAGE_GROUP))
+        return;
+    // The panel is as narrow as its dock: groups and their controls take its width.
+    const int margin = 8;
+    const int inner = 10;
+    const int groupWidth = std::max(60, cx - 2 * margin);
+    const int innerWidth = groupWidth - 2 * inner;
+    CRect button;
+    GetDlgItem(IDC_TASKPAGE_RESOURCES_BUTTON)->GetWindowRect(&button);
+    for (CWnd* pChild = GetWindow(GW_CHILD); pChild; pChild = pChild->GetNextWindow()) {
+        CRect rect;
+        pChild->GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        int left = margin + inner;
+        int width = innerWidth;
+        switch (pChild->GetDlgCtrlID()) {
+        case IDC_TASKPAGE_GROUP:
+        case IDC_TASKPAGE_TASK_GROUP:
+        case IDC_TASKPAGE_ENABLE_PM:
+            left = margin;
+            width = groupWidth;
+            break;
+        case IDC_TASKPAGE_DELETE:
+            width = rect.Width();
+            break;
+        case IDC_TASKPAGE_RESOURCES:
+            width = innerWidth - button.Width() - 4;
+            break;
+        case IDC_TASKPAGE_RESOURCES_BUTTON:
+            left = margin + inner + innerWidth - rect.Width();
+            width = rect.Width();
+            break;
+        default:
+            break;
+        }
+        pChild->SetWindowPos(nullptr, left, rect.top, width, rect.Height(), SWP_NOZORDER);
+    }
 }
 
 CMindMapDoc* CTaskInfoPanelDlg::TaskMap()

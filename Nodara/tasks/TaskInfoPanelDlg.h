@@ -36,6 +36,7 @@ protected:
     void OnCancel() override {}
     BOOL OnInitDialog() override;
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnStartChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnEndChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnPriorityChange();
