@@ -24,6 +24,7 @@ list(APPEND NODARA_SOURCES
     tasks/ResourcesDlg.cpp
     tasks/TaskGeneralDlg.cpp
     tasks/TaskInfoDlg.cpp
+    tasks/TaskInfoPanelDlg.cpp
     tasks/TaskPredecessorsDlg.cpp
     tasks/TaskResourceDlg.cpp
     tasks/TimeInfoPanel.cpp

@@ -6,6 +6,7 @@
 #include "res/TasksRes.h"
 #include "states/StateTimeInfo.h"
 #include "tasks/ConvertTimeScaleWarningDlg.h"
+#include "tasks/TaskInfoDlg.h"
 #include "tasks/TimeTypeDaily.h"
 #include "tasks/TimeTypeDate.h"
 #include "tasks/TimeTypeGeological.h"
@@ -67,7 +68,7 @@ int CTimeInfoPanel::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
-    if (!m_timePage.Create(this))
+    if (!m_timePage.Create(this) || !m_taskPage.Create(this))
         return -1;
     m_groupDocType.Create(TimeInfoPanelText(IDS_TIMEINFO_DOCUMENT_TYPE),
                           WS_CHILD | WS_VISIBLE | BS_GROUPBOX, CRect(11, 20, 214, 140), this,
@@ -99,6 +100,7 @@ void CTimeInfoPanel::OnSize(UINT nType, int cx, int cy)
     if (!m_timePage.GetSafeHwnd())
         return;
     m_timePage.SetWindowPos(nullptr, 0, kPageTop, cx, std::max(0, cy - kPageTop), SWP_NOZORDER);
+    m_taskPage.SetWindowPos(nullptr, 0, kPageTop, cx, std::max(0, cy - kPageTop), SWP_NOZORDER);
     // The document type's box lines up with the page's "Time information" group.
     CRect group;
     m_timePage.GetDlgItem(IDC_TIMEINFO_GROUP)->GetWindowRect(&group);
@@ -130,9 +132,9 @@ void CTimeInfoPanel::UpdatePanel()
         return;
     CMindMapDoc* pDoc = GetActiveMap();
     CTimeType* pType = pDoc ? pDoc->GetTimeType() : nullptr;
-    // No map counts as a task list; task and project maps have pages of their own, still to
-    // come, so only timelines show the time page.
+    // No map counts as a task list; project maps have a page of their own, still to come.
     const bool bTasks = !pDoc || IsTaskType(pType);
+    const bool bTaskPage = !pDoc || (pType && pType->GetType() == "CTimeTypeTaskManagement");
     m_comboDocType.SetCurSel(bTasks ? kTimeInfoPanelTasks : kTimeInfoPanelTimeline);
     m_description.SetWindowText(
         TimeInfoPanelText(bTasks ? IDS_TIMETYPE_TASK_DESC : IDS_TIMETYPE_PROJECT_DESC));
@@ -141,6 +143,8 @@ void CTimeInfoPanel::UpdatePanel()
     m_description.EnableWindow(bEnable);
     m_timePage.ShowWindow(bTasks ? SW_HIDE : SW_SHOW);
     m_timePage.UpdatePage();
+    m_taskPage.ShowWindow(bTaskPage ? SW_SHOW : SW_HIDE);
+    m_taskPage.Refresh();
 }
 
 void CTimeInfoPanel::OnDocTypeChange()
@@ -182,6 +186,14 @@ int CTimeInfoPanel::ShowWarning(UINT nTemplate)
     return static_cast<int>(dialog.DoModal());
 }
 
+INT_PTR CTimeInfoPanel::ShowResourcesDialog(CMindMapDoc* pDoc)
+{
+    CTaskInfoDlg dialog(nullptr, pDoc);
+    dialog.m_bShowGeneral = false;
+    dialog.m_bShowPredecessors = false;
+    return dialog.DoModal();
+}
+
 void CTimeInfoPanel::SetDocumentTimeType(const CString& typeName)
 {
     CMindMapDoc* pDoc = GetActiveMap();
@@ -207,6 +219,8 @@ void CTimeInfoPanel::EditStartTime()
     CMindMapDoc* pDoc = GetActiveMap();
     if (pDoc && !IsTaskType(pDoc->GetTimeType()))
         m_timePage.PickStart(true);
+    else if (m_taskPage.IsWindowVisible())
+        m_taskPage.FocusStartPicker();
 }
 
 void CTimeInfoPanel::EditEndTime()
@@ -216,6 +230,8 @@ void CTimeInfoPanel::EditEndTime()
     CMindMapDoc* pDoc = GetActiveMap();
     if (pDoc && !IsTaskType(pDoc->GetTimeType()))
         m_timePage.PickEnd(true);
+    else if (m_taskPage.IsWindowVisible())
+        m_taskPage.FocusEndPicker();
 }
 
 void CTimeInfoPanel::FocusTimeScale()

@@ -4,6 +4,7 @@
 // time information edited. Task and project maps have pages of their own; timelines get the
 // time page.
 
+#include "tasks/TaskInfoPanelDlg.h"
 #include "tasks/TimeInfoPanelDlg.h"
 
 #include <afxwin.h>
@@ -37,11 +38,16 @@ public:
     /// One sample of each timeline time type, for the names and descriptions of the scales.
     const std::vector<std::unique_ptr<CTimeType>>& GetSamples() const { return m_samples; }
     CTimeInfoPanelDlg& GetTimePage() { return m_timePage; }
+    CTaskInfoPanelDlg& GetTaskPage() { return m_taskPage; }
     CComboBox& GetDocumentTypeList() { return m_comboDocType; }
     /// A question to the user; a test answers instead.
     virtual int Ask(UINT nText, UINT nType);
     /// The task and project types are edited as a task list.
     static bool IsTaskType(const CTimeType* pType);
+    /// The warning before the kind of time changes; a test answers instead.
+    virtual int ShowWarning(UINT nTemplate);
+    /// The task information dialog with only its Resources tab; a test answers instead.
+    virtual INT_PTR ShowResourcesDialog(CMindMapDoc* pDoc);
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -54,13 +60,12 @@ protected:
     afx_msg LRESULT OnSelectionNotice(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
-    /// The warning before the kind of time changes; a test answers instead.
-    virtual int ShowWarning(UINT nTemplate);
     /// Makes the panel visible in the frame's docking area.
     void ShowInFrame();
 
     std::vector<std::unique_ptr<CTimeType>> m_samples;
     CTimeInfoPanelDlg m_timePage;
+    CTaskInfoPanelDlg m_taskPage;
     CButton m_groupDocType;
     CComboBox m_comboDocType;
     CStatic m_description;

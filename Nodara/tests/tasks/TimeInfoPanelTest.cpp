@@ -1,6 +1,7 @@
 #include "tasks/TimeInfoPanel.h"
 
 #include "../document/TestMap.h"
+#include "res/OutlineRes.h"
 #include "res/TasksRes.h"
 #include "tasks/TimeTypeDaily.h"
 #include "tasks/TimeTypeDate.h"
@@ -10,6 +11,7 @@
 #include <NdBase/BaseNode.h>
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeStd.h>
+#include <NdBase/TimeTask.h>
 
 #include <afxwin.h>
 
@@ -18,6 +20,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,14 @@ public:
     {
         m_questions.push_back(nText);
         return m_nQuestionAnswer;
+    }
+    /// Stands in for the user's edit in the task information dialog.
+    std::function<void()> m_resourcesEdit;
+    INT_PTR ShowResourcesDialog(CMindMapDoc*) override
+    {
+        if (m_resourcesEdit)
+            m_resourcesEdit();
+        return IDOK;
     }
 
 protected:
@@ -224,6 +235,171 @@ TEST_F(TimeInfoPanelTest, TimeButtonsFollowTheFirstSelectedBranch)
     EXPECT_EQ(m_mains[1]->GetTimeInfo(), nullptr);
     EXPECT_EQ(LastUndo(), "Time info removed");
     EXPECT_FALSE(Enabled(IDC_TIMEINFO_DELETE));
+}
+
+/// The task page on a task map whose first two main topics are selected.
+class TaskInfoPageTest : public TimeInfoPanelTest
+{
+protected:
+    TaskInfoPageTest()
+    {
+        SetType<CTimeTypeTaskManagement>("CTimeTypeTaskManagement");
+        m_pDocument->ToggleSelect(m_mains[0], false);
+        m_pDocument->ToggleSelect(m_mains[1], false);
+        m_panel.UpdatePanel();
+        m_pDocument->EnableUndo(true);
+    }
+    CTaskInfoPanelDlg& Page() { return m_panel.GetTaskPage(); }
+    CComboBox& Combo(UINT nID) { return *static_cast<CComboBox*>(Page().GetDlgItem(nID)); }
+    void Choose(UINT nID, int index)
+    {
+        Combo(nID).SetCurSel(index);
+        Page().SendMessage(WM_COMMAND, MAKEWPARAM(nID, CBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(Combo(nID).m_hWnd));
+    }
+    void Click(UINT nID)
+    {
+        Page().SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(Page().GetDlgItem(nID)->m_hWnd));
+    }
+    void PickDate(UINT nID, const COleDateTime* pDate)
+    {
+        NMDATETIMECHANGE change{};
+        change.nmhdr.code = DTN_DATETIMECHANGE;
+        change.nmhdr.idFrom = nID;
+        change.dwFlags = pDate ? GDT_VALID : GDT_NONE;
+        if (pDate)
+            pDate->GetAsSystemTime(change.st);
+        Page().SendMessage(WM_NOTIFY, nID, reinterpret_cast<LPARAM>(&change));
+    }
+    bool PageEnabled(UINT nID) { return Page().GetDlgItem(nID)->IsWindowEnabled() != FALSE; }
+    int UndoSteps()
+    {
+        CStringArray descriptions;
+        m_pDocument->GetUndoDescription(descriptions);
+        int count = 0;
+        for (int i = 0; i < descriptions.GetSize(); ++i)
+            count += descriptions[i].IsEmpty() ? 0 : 1;
+        return count;
+    }
+};
+
+TEST_F(TaskInfoPageTest, ShowsTheFirstSelectedBranchsPriorityAndCompletion)
+{
+    EXPECT_TRUE(Page().IsWindowVisible());
+    EXPECT_FALSE(m_panel.GetTimePage().IsWindowVisible());
+    const struct
+    {
+        int priority;
+        int priorityPos; // High, Normal, Low
+        int completion;
+        int completionPos;
+    } cases[] = {
+        {700, 0, 45, 5},   {667, 0, 44, 4},  {666, 1, 0, 0},
+        {500, 1, 100, 10}, {334, 1, 96, 10}, {333, 2, 5, 1},
+    };
+    for (const auto& c : cases) {
+        m_mains[0]->SetPriority(c.priority);
+        m_mains[0]->SetPercentComplete(c.completion);
+        Page().Refresh();
+        EXPECT_EQ(Combo(IDC_TASKPAGE_PRIORITY).GetCurSel(), c.priorityPos) << c.priority;
+        EXPECT_EQ(Combo(IDC_TASKPAGE_COMPLETION).GetCurSel(), c.completionPos) << c.completion;
+    }
+}
+
+TEST_F(TaskInfoPageTest, PriorityAndCompletionGoToEverySelectedBranchAsOneStep)
+{
+    m_mains[2]->SetPriority(500);
+    Choose(IDC_TASKPAGE_PRIORITY, 0);
+    EXPECT_EQ(m_mains[0]->GetPriority(), 1000);
+    EXPECT_EQ(m_mains[1]->GetPriority(), 1000);
+    EXPECT_EQ(m_mains[2]->GetPriority(), 500) << "not selected";
+    EXPECT_EQ(LastUndo(), "Priority changed");
+    Choose(IDC_TASKPAGE_PRIORITY, 2);
+    EXPECT_EQ(m_mains[1]->GetPriority(), 0);
+
+    const int steps = UndoSteps();
+    Choose(IDC_TASKPAGE_COMPLETION, 3);
+    EXPECT_EQ(m_mains[0]->GetPercentComplete(), 30);
+    EXPECT_EQ(m_mains[1]->GetPercentComplete(), 30);
+    EXPECT_EQ(LastUndo(), "Completion changed");
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    Choose(IDC_TASKPAGE_COMPLETION, 3);
+    EXPECT_EQ(UndoSteps(), steps + 1) << "nothing changed, no step";
+}
+
+TEST_F(TaskInfoPageTest, DatesCreateAndRemoveTimeInformation)
+{
+    EXPECT_FALSE(PageEnabled(IDC_TASKPAGE_END));
+    EXPECT_FALSE(PageEnabled(IDC_TASKPAGE_DELETE));
+    const COleDateTime start(2007, 4, 2, 0, 0, 0);
+    PickDate(IDC_TASKPAGE_START, &start);
+    for (CBaseNode* pNode : {m_mains[0], m_mains[1]}) {
+        ASSERT_NE(pNode->GetTimeInfo(), nullptr);
+        EXPECT_EQ(pNode->GetTimeInfo()->GetStartFormatResolution(), 2);
+        const COleDateTime shown =
+            CTimeTask(pNode->GetTimeInfo()->GetStartTime()).GetAsOleDateTime();
+        EXPECT_EQ(shown.GetYear(), 2007);
+        EXPECT_EQ(shown.GetMonth(), 4);
+        EXPECT_EQ(shown.GetDay(), 2);
+    }
+    EXPECT_EQ(m_mains[2]->GetTimeInfo(), nullptr);
+    EXPECT_EQ(LastUndo(), "Task start date changed");
+    EXPECT_TRUE(PageEnabled(IDC_TASKPAGE_END));
+    COleDateTime picked;
+    EXPECT_EQ(Page().GetStartPicker().GetTime(picked), TRUE);
+    EXPECT_EQ(picked.GetDay(), 2);
+
+    const COleDateTime end(2007, 4, 9, 0, 0, 0);
+    PickDate(IDC_TASKPAGE_END, &end);
+    EXPECT_EQ(m_mains[1]->GetTimeInfo()->GetEndFormatResolution(), 2);
+    EXPECT_EQ(CTimeTask(m_mains[1]->GetTimeInfo()->GetEndTime()).GetAsOleDateTime().GetDay(), 9);
+    EXPECT_EQ(LastUndo(), "Task end date changed");
+    PickDate(IDC_TASKPAGE_END, nullptr);
+    EXPECT_EQ(m_mains[0]->GetTimeInfo()->GetEndFormatResolution(), -1);
+    SYSTEMTIME none{};
+    EXPECT_EQ(Page().GetEndPicker().GetTime(&none), static_cast<DWORD>(GDT_NONE));
+
+    const int steps = UndoSteps();
+    PickDate(IDC_TASKPAGE_START, nullptr);
+    EXPECT_EQ(m_mains[0]->GetTimeInfo(), nullptr);
+    EXPECT_EQ(m_mains[1]->GetTimeInfo(), nullptr);
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    EXPECT_FALSE(PageEnabled(IDC_TASKPAGE_END));
+}
+
+TEST_F(TaskInfoPageTest, DeleteTimesClearsAllSelectedBranches)
+{
+    const COleDateTime start(2007, 4, 2, 0, 0, 0);
+    PickDate(IDC_TASKPAGE_START, &start);
+    Click(IDC_TASKPAGE_DELETE);
+    EXPECT_EQ(m_mains[0]->GetTimeInfo(), nullptr);
+    EXPECT_EQ(m_mains[1]->GetTimeInfo(), nullptr);
+    EXPECT_EQ(LastUndo(), "Time info removed");
+    EXPECT_FALSE(PageEnabled(IDC_TASKPAGE_DELETE));
+}
+
+TEST_F(TaskInfoPageTest, ProjectManagementOnlyAfterTheWarning)
+{
+    Click(IDC_TASKPAGE_ENABLE_PM);
+    EXPECT_EQ(m_panel.m_warnings, std::vector<UINT>{IDD_WARN_TO_PROJECT});
+    EXPECT_EQ(TypeName(), "CTimeTypeTaskManagement");
+    m_panel.m_nWarningAnswer = IDOK;
+    Click(IDC_TASKPAGE_ENABLE_PM);
+    EXPECT_EQ(TypeName(), "CTimeTypeProjectManagement");
+    EXPECT_EQ(LastUndo(), "Document type changed");
+    EXPECT_FALSE(Page().IsWindowVisible());
+}
+
+TEST_F(TaskInfoPageTest, ResourcesStepOnlyWhenTheDialogLeftChanges)
+{
+    const int steps = UndoSteps();
+    Click(IDC_TASKPAGE_RESOURCES_BUTTON);
+    EXPECT_EQ(UndoSteps(), steps) << "nothing changed";
+    m_panel.m_resourcesEdit = [this] { m_mains[0]->SetPriority(900); };
+    Click(IDC_TASKPAGE_RESOURCES_BUTTON);
+    EXPECT_EQ(LastUndo(), "Resources changed");
+    EXPECT_EQ(Combo(IDC_TASKPAGE_PRIORITY).GetCurSel(), 0) << "the page refreshed";
 }
 
 } // namespace
