@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
     std::vector<platform::office::TaskData> tasks;
     if (!platform::office::TaskList::ParseTasks(text, tasks))
         return 0;
-    static const std::string path =
-        "/tmp/nodara-tasklist-fuzz-" + std::to_string(getpid()) + ".ics";
+    // In memory where there is such a folder: the store syncs every write to disk.
+    static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp")
+                                    + "/nodara-tasklist-fuzz-" + std::to_string(getpid()) + ".ics";
     if (FILE* pFile = std::fopen(path.c_str(), "wb")) {
         std::fwrite(text.data(), 1, text.size(), pFile);
         std::fclose(pFile);
