@@ -530,6 +530,9 @@ bool TaskList::Create(std::string& error)
 
 bool TaskList::Write(std::string& error)
 {
+    // Until the file holds what the calendar holds, the next look reads the file again, so a
+    // change that failed to save is never written later along with another one.
+    m_read = false;
     std::string text;
     if (icalcomponent_isa(m_pCalendar) == ICAL_VCALENDAR_COMPONENT) {
         char* pText = icalcomponent_as_ical_string_r(m_pCalendar);
@@ -550,9 +553,8 @@ bool TaskList::Write(std::string& error)
         error = "The task list " + m_path + " could not be written: " + std::strerror(errno) + ".";
         return false;
     }
-    const FileStamp before = StampOf(m_path);
     struct stat st;
-    fchmod(fd, before.exists && stat(m_path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    fchmod(fd, stat(m_path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
     bool written = true;
     for (size_t done = 0; written && done < text.size();) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);

@@ -367,6 +367,25 @@ TEST_F(TaskListTest, NeverOverwritesAFileThatIsNoTaskList)
     EXPECT_EQ(ReadText(path), notes);
 }
 
+TEST_F(TaskListTest, AChangeThatFailedToSaveIsNotWrittenLaterWithAnother)
+{
+    const fs::path folder = m_dir / "later";
+    TaskList list((folder / "Tasks.ics").string());
+    std::string error;
+    TaskData failed;
+    failed.subject = "Failed";
+    EXPECT_FALSE(list.SaveTask(failed, error)); // no folder to write into
+    EXPECT_FALSE(error.empty());
+
+    fs::create_directories(folder);
+    TaskData saved;
+    saved.subject = "Saved";
+    ASSERT_TRUE(list.SaveTask(saved, error)) << error;
+    ASSERT_EQ(list.GetTasks().size(), 1u);
+    EXPECT_EQ(list.GetTasks()[0].subject, "Saved");
+    EXPECT_EQ(ReadText((folder / "Tasks.ics").string()).find("Failed"), std::string::npos);
+}
+
 TEST_F(TaskListTest, RefusesDatesNoFileCanHold)
 {
     const std::string path = (m_dir / "Tasks.ics").string();
