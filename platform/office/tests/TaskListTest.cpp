@@ -338,6 +338,28 @@ TEST_F(TaskListTest, ReadsAgainWhatAnotherProgramChangedAndKeepsItsTasks)
     EXPECT_EQ(again.GetTasks()[3].uid, "second@example.org");
 }
 
+TEST_F(TaskListTest, KeepsEveryCalendarOfAFileThatHoldsSeveral)
+{
+    const std::string path = (m_dir / "two.ics").string();
+    WriteText(path, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:a\r\nSUMMARY:A\r\n"
+                    "END:VTODO\r\nEND:VCALENDAR\r\nBEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                    "BEGIN:VTODO\r\nUID:b\r\nSUMMARY:B\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    TaskList list(path);
+    std::string error;
+    ASSERT_TRUE(list.Refresh(error)) << error;
+    ASSERT_EQ(list.GetTasks().size(), 2u);
+    TaskData b = list.GetTasks()[1];
+    b.subject = "B2";
+    ASSERT_TRUE(list.SaveTask(b, error)) << error;
+    const std::string text = ReadText(path);
+    EXPECT_EQ(text.find("XROOT"), std::string::npos);
+    TaskList again(path);
+    ASSERT_TRUE(again.Refresh(error)) << error;
+    ASSERT_EQ(again.GetTasks().size(), 2u);
+    EXPECT_EQ(again.GetTasks()[0].subject, "A");
+    EXPECT_EQ(again.GetTasks()[1].subject, "B2");
+}
+
 TEST_F(TaskListTest, DeletesOnlyTheTaskItNames)
 {
     const std::string path = Copy("other-program.ics");
