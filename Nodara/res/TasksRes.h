@@ -247,7 +247,6 @@
 #define IDD_WARN_TO_TIMELINE 1298
 #define IDC_WARN_HELP 1227
 
-<<<<<<< HEAD
 // Exchange with the project-planning application and the task lists.
 #define ID_MSPROJECT_IMPORT 32978
 #define ID_MSPROJECT_EXPORT 32980
@@ -261,7 +260,7 @@
 #define IDS_MSPROJECT_NOT_OPENED 955
 #define IDS_MSPROJECT_FILTER 956
 #define IDS_MSPROJECT_IMPORT_FAILED 963
-=======
+
 // The time info panel's page for task maps.
 #define IDD_TASKINFO_PAGE 1034
 #define IDC_TASKPAGE_GROUP 1322
@@ -284,4 +283,3 @@
 #define IDS_TASKPAGE_NORMAL 20483
 #define IDS_TASKPAGE_LOW 20484
 #define IDS_TASKPAGE_RESOURCES_CHANGED 677
->>>>>>> g2
