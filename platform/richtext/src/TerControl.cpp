@@ -164,6 +164,8 @@ public:
     }
     bool IsRulerShown() const { return !m_ruler->isHidden(); }
 
+    std::function<bool(const QKeyEvent&)> m_styleKey;
+
 protected:
     void resizeEvent(QResizeEvent* e) override
     {
@@ -177,6 +179,10 @@ protected:
         if (tab && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             && TabToCell(*this,
                          e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier))) {
+            e->accept();
+            return;
+        }
+        if (m_styleKey && m_styleKey(*e)) {
             e->accept();
             return;
         }
@@ -845,6 +851,22 @@ bool ClickOnLink(HWND hWnd, TerState& s, LPARAM lParam)
     return true;
 }
 
+/// Ctrl+B, Ctrl+I and Ctrl+U toggle bold, italic and underline as the format buttons do.
+bool ToggleStyleKey(TerState& s, const QKeyEvent& e)
+{
+    if (e.modifiers() != Qt::ControlModifier || s.m_edit->isReadOnly())
+        return false;
+    const int key = e.key();
+    const UINT bit = key == Qt::Key_B   ? TER_BOLD
+                     : key == Qt::Key_I ? TER_ITALIC
+                     : key == Qt::Key_U ? TER_ULINE
+                                        : 0;
+    if (bit == 0)
+        return false;
+    MergeFormat(s, StyleModifier(bit, !(StyleBits(CaretFormat(s)) & bit)));
+    return true;
+}
+
 void InsertTyped(TerState& s, WPARAM ch)
 {
     if (s.m_edit->isReadOnly())
@@ -905,6 +927,10 @@ void Create(HWND hWnd, TerState& s)
             ForgetLines(*state);
     };
     QObject::connect(doc, &QTextDocument::contentsChange, edit, forget);
+    edit->m_styleKey = [hWnd](const QKeyEvent& e) {
+        TerState* state = Ter(hWnd);
+        return state && ToggleStyleKey(*state, e);
+    };
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
     QObject::connect(layout, &QAbstractTextDocumentLayout::update, edit, forget);
     QObject::connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, edit, forget);

@@ -344,6 +344,51 @@ TEST_F(TerControlTest, CharacterFormatReadsBackAsSet)
     EXPECT_EQ(text, RGB(0, 0, 128));
 }
 
+TEST_F(TerControlTest, CtrlBIAndUToggleTheStyleOfTypingAndOfTheSelection)
+{
+    SetFocus(m_ter);
+    platform::PumpMessages();
+    auto type = [&](const char* text) {
+        ASSERT_TRUE(platform::SendTestText(m_ter, text));
+        platform::PumpMessages();
+    };
+    auto ctrl = [&](int key) {
+        platform::SetTestKeyState(VK_CONTROL, true);
+        ASSERT_TRUE(platform::SendTestKeyStroke(m_ter, key));
+        platform::ResetTestKeyState();
+        platform::PumpMessages();
+    };
+    auto styleAt = [&](int column) {
+        UINT style = 0;
+        EXPECT_TRUE(Ordinal44(m_ter, Ordinal108(m_ter, 0, column), nullptr, nullptr, &style));
+        return style & (TER_BOLD | TER_ITALIC | TER_ULINE);
+    };
+    type("ab");
+    ctrl('B');
+    type("cd");
+    ctrl('B');
+    ctrl('U');
+    type("ef");
+    EXPECT_EQ(Line(0), u"abcdef" + std::u16string(1, TER_PARA_END)); // the keys type nothing
+    EXPECT_EQ((std::vector<UINT>{styleAt(1), styleAt(2), styleAt(4)}),
+              (std::vector<UINT>{0u, UINT(TER_BOLD), UINT(TER_ULINE)}));
+
+    // On a selection the key sets the style when its start lacks it, and clears it again.
+    Ordinal16(m_ter, 0, 0, 0, 4, 0);
+    ctrl('I');
+    EXPECT_EQ(styleAt(0), UINT(TER_ITALIC));
+    EXPECT_EQ(styleAt(2), UINT(TER_BOLD | TER_ITALIC));
+    Ordinal16(m_ter, 0, 0, 0, 4, 0);
+    ctrl('I');
+    EXPECT_EQ(styleAt(2), UINT(TER_BOLD));
+
+    // Ctrl+Shift+B is not Ctrl+B.
+    Ordinal16(m_ter, 0, 0, 0, 1, 0);
+    platform::SetTestKeyState(VK_SHIFT, true);
+    ctrl('B');
+    EXPECT_EQ(styleAt(0), 0u);
+}
+
 TEST_F(TerControlTest, UndoGroupingAndCommandStates)
 {
     EXPECT_TRUE(Ordinal51(m_ter, TER_CMD_UNDO));
