@@ -419,6 +419,9 @@ struct HookLog
     std::string folderAtInit;
     bool templateControl = false;
     bool drive = false; // type a name and press OK from CDN_INITDONE, retry after a refusal
+    bool look = false;  // once the dialog runs, note its place and focus, then cancel it
+    RECT placed{};
+    bool nameHasFocus = false;
 };
 HookLog* g_log = nullptr;
 
@@ -435,8 +438,17 @@ void TypeAndPressOk(HWND dialog, const char* name)
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
+constexpr UINT kLookAtDialog = WM_APP + 7;
+
 UINT_PTR CALLBACK RecordingHook(HWND hChild, UINT msg, WPARAM, LPARAM lParam)
 {
+    if (msg == kLookAtDialog) {
+        HWND dialog = GetParent(hChild);
+        GetWindowRect(dialog, &g_log->placed);
+        g_log->nameHasFocus = GetFocus() == GetDlgItem(dialog, edt1);
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return TRUE;
+    }
     if (msg == WM_INITDIALOG) {
         g_log->events.push_back(WM_INITDIALOG);
         g_log->initParam = lParam;
@@ -450,6 +462,8 @@ UINT_PTR CALLBACK RecordingHook(HWND hChild, UINT msg, WPARAM, LPARAM lParam)
     g_log->events.push_back(notify->hdr.code);
     if (notify->hdr.code == CDN_INITDONE) {
         g_log->folderAtInit = Ask(dialog, CDM_GETFOLDERPATH);
+        if (g_log->look)
+            PostMessageA(hChild, kLookAtDialog, 0, 0);
         if (g_log->drive)
             TypeAndPressOk(dialog, "c.md");
     } else if (notify->hdr.code == CDN_FILEOK) {
@@ -541,6 +555,22 @@ TEST_F(CommDlgFileHookTest, HookHearsTheDialogAndRefusesAName)
     ASSERT_EQ(m_log.pathsAtFileOk.size(), 2u);
     EXPECT_EQ(std::filesystem::path(m_log.pathsAtFileOk[0]).filename(), "c.md");
     EXPECT_EQ(std::filesystem::path(m_buffer), std::filesystem::canonical(m_dir) / "a.txt");
+}
+
+TEST_F(CommDlgFileHookTest, WithATemplateTheDialogIsCentredOnItsOwnerAndTakesTheNameFirst)
+{
+    HWND owner = CreateWindowExA(0, "STATIC", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 40,
+                                 600, 500, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    m_ofn.hwndOwner = owner;
+    UseChildTemplate();
+    m_log.look = true;
+    EXPECT_FALSE(GetOpenFileName(&m_ofn));
+    DestroyWindow(owner);
+    EXPECT_TRUE(m_log.nameHasFocus);
+    const RECT& r = m_log.placed;
+    EXPECT_NEAR((r.left + r.right) / 2, 60 + 300, 1);
+    EXPECT_NEAR((r.top + r.bottom) / 2, 40 + 250, 1);
 }
 
 TEST_F(CommDlgFileHookTest, TestAnswerRunsThroughTheTemplateAndTheHook)

@@ -589,13 +589,16 @@ INT_PTR CALLBACK FileProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
             ShowWindow(w->hChild, SW_SHOW);
         }
+        platform::internal::CentreOnOwner(hDlg);
         Notify(*w, CDN_INITDONE);
         Notify(*w, CDN_FOLDERCHANGE);
         if (!w->fileName.empty())
             Notify(*w, CDN_SELCHANGE);
         if (w->scripted)
             PostMessageA(hDlg, kScript, 0, 0);
-        return TRUE;
+        // A person types a name first, as in the dialog without a template.
+        SetFocus(GetDlgItem(hDlg, edt1));
+        return FALSE;
     }
     if (!w)
         return FALSE;
