@@ -1015,8 +1015,8 @@ void CMainFrame::SetFontComboText(LPCTSTR face)
         return;
     if (!face || !*face)
         pFont->SetText("");
-    else
-        pFont->SetFont(face, DEFAULT_CHARSET);
+    else if (!pFont->SetFont(face, DEFAULT_CHARSET))
+        pFont->SetText(face); // a face this machine lacks is still the topic's font
 }
 
 void CMainFrame::SetFontSizeComboText(LPCTSTR text)

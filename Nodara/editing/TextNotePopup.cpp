@@ -323,6 +323,9 @@ void CTextNotePopup::MoveToStep()
     const CRect rect =
         StepRect(m_anchor, m_offset, m_nWidth, m_nHeight, m_nStep, m_nAnimationSteps);
     MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
+    // Growing repaints only the new strip: the title, close box and wrapped text of the last
+    // step would stay behind in the rest.
+    Invalidate(FALSE);
 }
 
 void CTextNotePopup::OnTimer(UINT_PTR nIDEvent)

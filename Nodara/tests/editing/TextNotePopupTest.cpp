@@ -145,6 +145,20 @@ TEST_F(TextNotePopupTest, OpeningAnimationStepsToTheFullRectangleThenEdits)
     EXPECT_FALSE(m_popup.IsWindowVisible());
 }
 
+TEST_F(TextNotePopupTest, EveryStepOfTheOpeningRepaintsTheWholePopup)
+{
+    m_popup.Show(40, 300, "Topic", "a comment", 100, -100, true, CTextNotePopup::kOptionReadOnly);
+    for (int nStep = 1; nStep <= 10; ++nStep) {
+        m_popup.ValidateRect(nullptr);
+        Timer(CTextNotePopup::TIMER_OPEN);
+        CRect client;
+        m_popup.GetClientRect(&client);
+        CRect dirty;
+        m_popup.GetUpdateRect(&dirty, FALSE);
+        EXPECT_EQ(Text(dirty), Text(client)) << nStep;
+    }
+}
+
 TEST_F(TextNotePopupTest, WhileGrowingClicksAndMovesDoNothing)
 {
     m_popup.Show(40, 300, "Topic", "text", 100, -100, true, CTextNotePopup::kOptionReadOnly);

@@ -400,6 +400,32 @@ TEST_F(WindowInputTest, AModifierLetGoOutsideOurWindowsIsUpOnTheNextEvent)
     platform::ResetTestKeyState();
 }
 
+TEST_F(WindowInputTest, AShortcutWhoseReleasesArriveBeforeItsPressIsTakenStillHasItsModifier)
+{
+    // A quick Ctrl+I: Qt hands over all four events before the loop takes the first.
+    platform::ResetTestKeyState();
+    SetFocus(m_a);
+    QWidget* host = platform::GetHostWidget(m_a);
+    ASSERT_TRUE(host);
+    SHORT ctrlAtI = 0;
+    CurrentHandler() = [&](HWND, UINT m, WPARAM w, LPARAM, LRESULT*) {
+        if (m == WM_KEYDOWN && w == 'I')
+            ctrlAtI = GetKeyState(VK_CONTROL);
+        return false;
+    };
+    QKeyEvent ctrlDown(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 0x25, 0, 0);
+    QKeyEvent iDown(QEvent::KeyPress, Qt::Key_I, Qt::ControlModifier, 0x1f, 0, 0, "\t");
+    QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, 0x25, 0, 0);
+    QKeyEvent iUp(QEvent::KeyRelease, Qt::Key_I, Qt::NoModifier, 0x1f, 0, 0);
+    for (QKeyEvent* e : {&ctrlDown, &iDown, &ctrlUp, &iUp})
+        QCoreApplication::sendEvent(host, e);
+    platform::PumpMessages();
+    EXPECT_LT(ctrlAtI, 0);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+    CurrentHandler() = nullptr;
+    platform::ResetTestKeyState();
+}
+
 TEST_F(WindowInputTest, FocusMovesWithKillFocusBeforeSetFocus)
 {
     SetFocus(m_a);

@@ -138,14 +138,43 @@ Qt::MouseButton QtButton(TestButton b)
 
 Qt::MouseButtons g_testButtons;
 
+// What Qt would report: the keys taken so far, then the modifier presses and releases sent
+// but still waiting in the queue, since Qt saw them before the loop takes them.
 Qt::KeyboardModifiers TestModifiers()
 {
+    bool shift = GetKeyState(VK_SHIFT) < 0;
+    bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    bool alt = GetKeyState(VK_MENU) < 0;
+    for (const InputRecord& r : CurrentQueue().m_input) {
+        if (r.m_kind != InputKind::KeyDown && r.m_kind != InputKind::KeyUp)
+            continue;
+        const bool down = r.m_kind == InputKind::KeyDown;
+        switch (r.m_vk) {
+        case VK_SHIFT:
+        case VK_LSHIFT:
+        case VK_RSHIFT:
+            shift = down;
+            break;
+        case VK_CONTROL:
+        case VK_LCONTROL:
+        case VK_RCONTROL:
+            ctrl = down;
+            break;
+        case VK_MENU:
+        case VK_LMENU:
+        case VK_RMENU:
+            alt = down;
+            break;
+        default:
+            break;
+        }
+    }
     Qt::KeyboardModifiers m;
-    if (GetKeyState(VK_SHIFT) < 0)
+    if (shift)
         m |= Qt::ShiftModifier;
-    if (GetKeyState(VK_CONTROL) < 0)
+    if (ctrl)
         m |= Qt::ControlModifier;
-    if (GetKeyState(VK_MENU) < 0)
+    if (alt)
         m |= Qt::AltModifier;
     return m;
 }

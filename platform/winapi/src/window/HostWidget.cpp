@@ -24,9 +24,6 @@
 
 namespace platform::internal {
 
-// Input.cpp's: a modifier the event says is up is up (vk: the event's key, 0 for the mouse).
-void ReleaseModifiersUpIn(int qtModifiers, int vk);
-
 namespace {
 
 // Window coordinates are device pixels at 96 dpi, so Qt must not scale.
@@ -149,7 +146,7 @@ public:
             r.m_vk = VkFromQtKey(ke->key(), static_cast<int>(ke->modifiers()),
                                  static_cast<int>(ke->nativeScanCode()), &r.m_scan, &r.m_extended);
             r.m_repeat = ke->isAutoRepeat();
-            ReleaseModifiersUpIn(static_cast<int>(ke->modifiers()), r.m_vk);
+            r.m_qtModifiers = static_cast<int>(ke->modifiers());
             if (r.m_kind == InputKind::KeyDown) {
                 const QString text = ke->text();
                 bool keep = !text.isEmpty();
@@ -187,7 +184,7 @@ public:
             r.m_horizontal = delta.y() == 0 && delta.x() != 0;
             r.m_wheel = r.m_horizontal ? delta.x() : delta.y();
             r.m_buttons = MkButtons(we->buttons());
-            ReleaseModifiersUpIn(static_cast<int>(we->modifiers()), 0);
+            r.m_qtModifiers = static_cast<int>(we->modifiers());
         } else {
             auto* me = static_cast<QMouseEvent*>(e);
             local = me->position();
@@ -196,7 +193,7 @@ public:
                                                                : InputKind::ButtonUp;
             r.m_button = ButtonIndex(me->button());
             r.m_buttons = MkButtons(me->buttons());
-            ReleaseModifiersUpIn(static_cast<int>(me->modifiers()), 0);
+            r.m_qtModifiers = static_cast<int>(me->modifiers());
         }
         QPoint inHost = local.toPoint();
         if (widget && widget != w->m_host.data())

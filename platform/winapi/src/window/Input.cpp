@@ -520,6 +520,10 @@ void ReleaseModifiersUpIn(int qtModifiers, int vk)
 bool ConvertInput(InputRecord& r)
 {
     r.m_converted = true;
+    // Taken in queue order, not as Qt delivers: a quick Ctrl+I can have its releases arrive
+    // while the press still waits here, and the press must still read Ctrl as down.
+    if (r.m_qtModifiers >= 0)
+        ReleaseModifiersUpIn(r.m_qtModifiers, r.m_vk);
     MSG& m = r.m_msg;
     m = MSG{};
     m.time = r.m_time;

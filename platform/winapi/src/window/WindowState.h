@@ -147,6 +147,7 @@ struct InputRecord
     bool m_extended = false;
     bool m_repeat = false;
     std::string m_text;
+    int m_qtModifiers = -1;    // the modifiers Qt reported with the event, -1 when not known
     HWND m_hostHwnd = nullptr; // the window whose host got the Qt event
     DWORD m_time = 0;
     std::shared_ptr<HeldEvent> m_held;
