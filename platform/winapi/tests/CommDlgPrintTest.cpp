@@ -168,6 +168,38 @@ TEST_F(CommDlgPrintTest, AnswerComesBackInFlagsPagesCopiesAndDevMode)
     }
 }
 
+TEST_F(CommDlgPrintTest, AFileTheDialogNamedBecomesThePortAsAFullPath)
+{
+    const std::string cwd = std::filesystem::current_path().string();
+    const struct
+    {
+        const char* named;
+        std::string port;
+    } cases[] = {{"", "FILE:"},
+                 {"/tmp/printed.pdf", "/tmp/printed.pdf"},
+                 {"printed.pdf", cwd + "/printed.pdf"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        Answer([&c](platform::CommonDialogAnswer& answer) {
+            answer.printer = kPdfPrinter;
+            answer.outputFile = c.named;
+            return true;
+        });
+        m_pd.Flags = 0;
+        ASSERT_TRUE(PrintDlg(&m_pd));
+        EXPECT_TRUE(m_pd.Flags & PD_PRINTTOFILE);
+        EXPECT_EQ(DevNamesText(m_pd.hDevNames, &DEVNAMES::wOutputOffset), c.port);
+        EXPECT_EQ(DevNamesText(m_pd.hDevNames, &DEVNAMES::wDeviceOffset), kPdfPrinter);
+    }
+    // The defaults never name a file.
+    GlobalFree(m_pd.hDevMode);
+    GlobalFree(m_pd.hDevNames);
+    m_pd.hDevMode = m_pd.hDevNames = nullptr;
+    m_pd.Flags = PD_RETURNDEFAULT;
+    ASSERT_TRUE(PrintDlg(&m_pd));
+    EXPECT_EQ(DevNamesText(m_pd.hDevNames, &DEVNAMES::wOutputOffset).find('/'), std::string::npos);
+}
+
 TEST_F(CommDlgPrintTest, SettingsOfTheLastRunAreWhereTheNextStarts)
 {
     m_pd.hDevMode = DevModeBlock(A4(DMORIENT_LANDSCAPE));

@@ -222,10 +222,12 @@ HGLOBAL NewDevModeBlock(const DEVMODEA& dm)
     return block;
 }
 
-HGLOBAL NewDevNamesBlock(const std::string& device, bool isDefault)
+HGLOBAL NewDevNamesBlock(const std::string& device, bool isDefault, const std::string& outputFile)
 {
     const std::string driver = "winspool";
-    const std::string port = IsPdfPrinter(device) ? "FILE:" : device;
+    const std::string port = !outputFile.empty()    ? outputFile
+                             : IsPdfPrinter(device) ? "FILE:"
+                                                    : device;
     const size_t header = sizeof(DEVNAMES);
     const size_t size = header + driver.size() + device.size() + port.size() + 3;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);

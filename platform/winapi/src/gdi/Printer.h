@@ -30,9 +30,11 @@ DEVMODEA DescribePrinter(const std::string& name, const DEVMODEA* in);
 /// number, any other as DMPAPER_USER.
 void SetPaperBySize(DEVMODEA& dm, SIZE paper);
 
-/// A moveable block holding a copy of dm, and a DEVNAMES block for the printer.
+/// A moveable block holding a copy of dm, and a DEVNAMES block for the printer. A job sent to
+/// a file the print dialog already named has that file's path as its port.
 HGLOBAL NewDevModeBlock(const DEVMODEA& dm);
-HGLOBAL NewDevNamesBlock(const std::string& device, bool isDefault);
+HGLOBAL NewDevNamesBlock(const std::string& device, bool isDefault,
+                         const std::string& outputFile = {});
 /// The device name of a DEVNAMES block, or empty when the block is missing or damaged.
 std::string DeviceOfDevNames(HGLOBAL hDevNames);
 /// A copy of the DEVMODE in a block; false when the block is missing or too small.
