@@ -254,7 +254,8 @@ BOOL PrintDlgA(LPPRINTDLGA lppd)
     }
     pd.hDC = nullptr;
     if (pd.Flags & (PD_RETURNDC | PD_RETURNIC)) {
-        pd.hDC = CreateDCA("winspool", answer.printer.c_str(), nullptr, &dm);
+        // The margins the dialog's page settings show are the ones the page keeps clear.
+        pd.hDC = CreatePrinterDC(answer.printer, &dm, &answer.margins);
         if (!pd.hDC) {
             SetCommDlgError(PDERR_CREATEICFAILURE);
             return FALSE;

@@ -69,8 +69,9 @@ struct PrinterDevice
 };
 
 /// A printer DC for a device the print system knows, set up by dm (may be null); NULL for an
-/// unknown device.
-HDC CreatePrinterDC(const std::string& device, const DEVMODEA* dm);
+/// unknown device. margins (hundredths of a millimetre, may be null) are those the print dialog
+/// chose: the printable area keeps clear of them, and of the printer's own border.
+HDC CreatePrinterDC(const std::string& device, const DEVMODEA* dm, const RECT* margins = nullptr);
 /// GetDeviceCaps for a printer DC's sizes and resolutions; false for an index it leaves alone.
 bool PrinterDeviceCaps(const PrinterDevice& printer, int index, int& value);
 
