@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <windows.h>
 
+#include <QByteArray>
+
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
 #include <platform/WindowTest.h>
@@ -16,8 +18,6 @@
 #include <regex>
 #include <string>
 #include <vector>
-
-#include <QByteArray>
 
 namespace {
 

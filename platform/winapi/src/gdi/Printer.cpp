@@ -98,10 +98,9 @@ void Configure(QPrinter& printer, bool pdf, const DEVMODEA& dm, const QMarginsF&
     if (!pdf)
         margins = printer.pageLayout().margins(QPageLayout::Millimeter);
     const QPageSize paper = PaperOf(dm);
-    const QMarginsF wider(std::max(margins.left(), asked.left()),
-                          std::max(margins.top(), asked.top()),
-                          std::max(margins.right(), asked.right()),
-                          std::max(margins.bottom(), asked.bottom()));
+    const QMarginsF wider(
+        std::max(margins.left(), asked.left()), std::max(margins.top(), asked.top()),
+        std::max(margins.right(), asked.right()), std::max(margins.bottom(), asked.bottom()));
     QSizeF mm = paper.size(QPageSize::Millimeter);
     if (orientation == QPageLayout::Landscape)
         mm.transpose();
@@ -336,10 +335,9 @@ HDC CreatePrinterDC(const std::string& device, const DEVMODEA* dm, const RECT* m
     printer->m_printer = NewPrinter(name);
     QMarginsF asked;
     if (margins)
-        asked = QMarginsF(std::max<LONG>(0, margins->left) / 100.0,
-                          std::max<LONG>(0, margins->top) / 100.0,
-                          std::max<LONG>(0, margins->right) / 100.0,
-                          std::max<LONG>(0, margins->bottom) / 100.0);
+        asked = QMarginsF(
+            std::max<LONG>(0, margins->left) / 100.0, std::max<LONG>(0, margins->top) / 100.0,
+            std::max<LONG>(0, margins->right) / 100.0, std::max<LONG>(0, margins->bottom) / 100.0);
     Configure(*printer->m_printer, printer->m_pdf, settings, asked);
     printer->m_dpi = kDpi;
     const QPageLayout layout = printer->m_printer->pageLayout();
