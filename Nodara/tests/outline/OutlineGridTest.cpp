@@ -1251,16 +1251,15 @@ TEST_F(OutlineGridTest, EachPrintCommandPrintsTheOutlineThroughThePrintDialog)
         platform::SetCommonDialogHook([&](const platform::CommonDialogRequest& request,
                                           platform::CommonDialogAnswer& answer) {
             ++nAsked;
-            if (request.kind == platform::CommonDialog::Print) {
-                answer.printer = "Print to PDF file";
-                return true;
-            }
-            answer.files = {pdf};
+            // The print dialog asks for the file itself: that is the only question.
+            EXPECT_EQ(request.kind, platform::CommonDialog::Print);
+            answer.printer = "Print to PDF file";
+            answer.outputFile = pdf;
             return true;
         });
         m_pOutline->SendMessage(WM_COMMAND, nCommand);
         Pump();
-        EXPECT_EQ(nAsked, 2);
+        EXPECT_EQ(nAsked, 1);
         std::ifstream in(pdf, std::ios::binary);
         std::stringstream content;
         content << in.rdbuf();

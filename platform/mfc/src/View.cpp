@@ -265,6 +265,9 @@ BOOL CView::DoPrint(CPrintInfo* pInfo)
     // A job the print dialog sent to a file (the PDF printer writes nothing else) still needs
     // the file's name.
     CString output = pInfo->m_strOutputFile;
+    // A print dialog that asked for the file itself hands its path on as the port.
+    if (output.IsEmpty() && pInfo->m_pPD->GetPortName().Left(1) == "/")
+        output = pInfo->m_pPD->GetPortName();
     if (output.IsEmpty() && ViewPrintsToFile(pInfo->m_pPD->m_pd)) {
         // The title's mark of unsaved changes and any folder signs are no part of a file name.
         CString name = title;

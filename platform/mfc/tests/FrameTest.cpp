@@ -706,6 +706,26 @@ TEST_F(FrameTest, PrintingToTheFilePrinterAsksWhereTheFileGoes)
     EXPECT_TRUE(m_boxes.empty());
 }
 
+TEST_F(FrameTest, AFileNamedInThePrintDialogIsWrittenWithoutAskingAgain)
+{
+    NewNote();
+    Command(ID_NOTE_APPEND);
+    const std::string pdf = m_dir + "/note-named.pdf";
+    std::vector<platform::CommonDialog> asked;
+    platform::SetCommonDialogHook(
+        [&](const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer) {
+            asked.push_back(request.kind);
+            answer.printer = "Print to PDF file";
+            answer.outputFile = pdf;
+            return true;
+        });
+    Command(ID_FILE_PRINT);
+    EXPECT_EQ(asked, std::vector<platform::CommonDialog>{platform::CommonDialog::Print});
+    EXPECT_EQ(ActiveView()->m_printedPages.size(), 3u);
+    EXPECT_EQ(CountPdfPages(pdf), 3);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(FrameTest, ACancelledPrintDialogPrintsNothing)
 {
     NewNote();

@@ -3,11 +3,14 @@
 #include <stdlib.h>
 #include <windows.h>
 
+#include <QByteArray>
+
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
 #include <platform/WindowTest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -166,6 +169,38 @@ TEST_F(CommDlgPrintTest, AnswerComesBackInFlagsPagesCopiesAndDevMode)
         DeleteDC(m_pd.hDC);
         m_pd.hDC = nullptr;
     }
+}
+
+TEST_F(CommDlgPrintTest, AFileTheDialogNamedBecomesThePortAsAFullPath)
+{
+    const std::string cwd = std::filesystem::current_path().string();
+    const struct
+    {
+        const char* named;
+        std::string port;
+    } cases[] = {{"", "FILE:"},
+                 {"/tmp/printed.pdf", "/tmp/printed.pdf"},
+                 {"printed.pdf", cwd + "/printed.pdf"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        Answer([&c](platform::CommonDialogAnswer& answer) {
+            answer.printer = kPdfPrinter;
+            answer.outputFile = c.named;
+            return true;
+        });
+        m_pd.Flags = 0;
+        ASSERT_TRUE(PrintDlg(&m_pd));
+        EXPECT_TRUE(m_pd.Flags & PD_PRINTTOFILE);
+        EXPECT_EQ(DevNamesText(m_pd.hDevNames, &DEVNAMES::wOutputOffset), c.port);
+        EXPECT_EQ(DevNamesText(m_pd.hDevNames, &DEVNAMES::wDeviceOffset), kPdfPrinter);
+    }
+    // The defaults never name a file.
+    GlobalFree(m_pd.hDevMode);
+    GlobalFree(m_pd.hDevNames);
+    m_pd.hDevMode = m_pd.hDevNames = nullptr;
+    m_pd.Flags = PD_RETURNDEFAULT;
+    ASSERT_TRUE(PrintDlg(&m_pd));
+    EXPECT_EQ(DevNamesText(m_pd.hDevNames, &DEVNAMES::wOutputOffset).find('/'), std::string::npos);
 }
 
 TEST_F(CommDlgPrintTest, SettingsOfTheLastRunAreWhereTheNextStarts)
@@ -477,6 +512,50 @@ protected:
             std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), {}));
     }
 
+    // Where the first page's image lies on the paper, in points from the top-left corner:
+    // left, top, right, bottom. The page is one image placed by the page's transform.
+    static std::vector<double> ContentBox(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        const std::string pdf((std::istreambuf_iterator<char>(in)), {});
+        std::smatch media;
+        if (!std::regex_search(pdf, media, std::regex("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]")))
+            return {};
+        const double height = std::stod(media[2]);
+        const std::regex streams("stream\r?\n");
+        for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), streams);
+             it != std::sregex_iterator(); ++it) {
+            const size_t begin = static_cast<size_t>(it->position() + it->length());
+            const size_t end = pdf.find("endstream", begin);
+            if (end == std::string::npos)
+                break;
+            std::string text = Inflate(pdf.substr(begin, end - begin));
+            std::smatch page;
+            std::smatch image;
+            const std::regex pageMatrix("([0-9.]+) 0 0 -([0-9.]+) ([0-9.-]+) ([0-9.-]+) cm");
+            const std::regex imageMatrix("([0-9.]+) 0 0 -([0-9.]+) 0 [0-9.]+ cm /Im");
+            if (!std::regex_search(text, page, pageMatrix)
+                || !std::regex_search(text, image, imageMatrix))
+                continue;
+            const double sx = std::stod(page[1]);
+            const double sy = std::stod(page[2]);
+            const double left = std::stod(page[3]);
+            const double top = height - std::stod(page[4]);
+            return {left, top, left + sx * std::stod(image[1]), top + sy * std::stod(image[2])};
+        }
+        return {};
+    }
+
+    // A deflated stream's text; other streams as they are.
+    static std::string Inflate(const std::string& data)
+    {
+        // qUncompress wants the zlib data after a big-endian size hint.
+        QByteArray packed("\x00\x10\x00\x00", 4);
+        packed.append(data.data(), static_cast<qsizetype>(data.size()));
+        const QByteArray text = qUncompress(packed);
+        return text.isEmpty() ? data : text.toStdString();
+    }
+
     std::string m_dir;
     HDC m_dc = nullptr;
 };
@@ -506,6 +585,59 @@ TEST_F(PrinterDcTest, TwoPagesBecomeATwoPagePdf)
     }
     ASSERT_GT(EndDoc(m_dc), 0);
     EXPECT_EQ(CountPages(path), 2);
+}
+
+TEST_F(PrinterDcTest, ThePageKeepsClearOfTheMarginsThePrintDialogChose)
+{
+    // Margins in hundredths of a millimetre; the printable area's offset in device pixels
+    // (300 dpi); the box the page's content fills, in points.
+    const struct
+    {
+        RECT margins;
+        int offsetX, offsetY;
+        double left, top, right, bottom;
+    } cases[] = {
+        {{0, 0, 0, 0}, 0, 0, 0, 0, 595, 842},
+        {{2000, 1500, 1000, 2500}, 236, 177, 56.7, 42.5, 566.7, 771.1},
+        // Margins that leave no paper are not taken.
+        {{15000, 0, 15000, 0}, 0, 0, 0, 0, 595, 842},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.margins.left);
+        platform::SetCommonDialogHook(
+            [&c](const platform::CommonDialogRequest&, platform::CommonDialogAnswer& answer) {
+                answer.printer = kPdfPrinter;
+                answer.paper = {21000, 29700};
+                answer.margins = c.margins;
+                return true;
+            });
+        PRINTDLGA pd = {};
+        pd.lStructSize = sizeof(pd);
+        pd.Flags = PD_RETURNDC;
+        ASSERT_TRUE(PrintDlg(&pd));
+        platform::SetCommonDialogHook({});
+        GlobalFree(pd.hDevMode);
+        GlobalFree(pd.hDevNames);
+        m_dc = pd.hDC;
+        ASSERT_NE(m_dc, nullptr);
+        EXPECT_EQ(GetDeviceCaps(m_dc, PHYSICALOFFSETX), c.offsetX);
+        EXPECT_EQ(GetDeviceCaps(m_dc, PHYSICALOFFSETY), c.offsetY);
+
+        const std::string path = m_dir + "/margins.pdf";
+        DOCINFOA doc = {sizeof(doc), "Map", path.c_str(), nullptr, 0};
+        ASSERT_GT(StartDoc(m_dc, &doc), 0);
+        ASSERT_GT(StartPage(m_dc), 0);
+        ASSERT_GT(EndPage(m_dc), 0);
+        ASSERT_GT(EndDoc(m_dc), 0);
+        DeleteDC(m_dc);
+        m_dc = nullptr;
+        const std::vector<double> box = ContentBox(path);
+        ASSERT_EQ(box.size(), 4u);
+        EXPECT_NEAR(box[0], c.left, 1.0);
+        EXPECT_NEAR(box[1], c.top, 1.0);
+        EXPECT_NEAR(box[2], c.right, 1.0);
+        EXPECT_NEAR(box[3], c.bottom, 1.0);
+    }
 }
 
 TEST_F(PrinterDcTest, LandscapeTurnsThePage)

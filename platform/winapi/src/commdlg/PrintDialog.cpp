@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
@@ -38,14 +39,15 @@ DEVMODEA StartSettings(const std::string& printer, HGLOBAL hDevMode)
 }
 
 // Replaces the caller's blocks with new ones for the chosen printer.
-void Store(HGLOBAL& hDevMode, HGLOBAL& hDevNames, const DEVMODEA& dm, const std::string& printer)
+void Store(HGLOBAL& hDevMode, HGLOBAL& hDevNames, const DEVMODEA& dm, const std::string& printer,
+           const std::string& outputFile)
 {
     if (hDevMode)
         GlobalFree(hDevMode);
     if (hDevNames)
         GlobalFree(hDevNames);
     hDevMode = NewDevModeBlock(dm);
-    hDevNames = NewDevNamesBlock(printer, printer == DefaultPrinterName());
+    hDevNames = NewDevNamesBlock(printer, printer == DefaultPrinterName(), outputFile);
 }
 
 void SetPaperFromAnswer(DEVMODEA& dm, const platform::CommonDialogAnswer& answer)
@@ -144,6 +146,7 @@ bool AskQtPrint(const platform::CommonDialogRequest& request, platform::CommonDi
         break;
     }
     answer.printToFile = !printer->outputFileName().isEmpty();
+    answer.outputFile = printer->outputFileName().toStdString();
     return true;
 }
 
@@ -219,6 +222,11 @@ BOOL PrintDlgA(LPPRINTDLGA lppd)
     // The PDF printer writes files only.
     if (answer.printer == kPdfPrinterName)
         answer.printToFile = true;
+    // A file the dialog already asked for goes on as the port, so that nobody asks again.
+    std::string outputFile;
+    if (!(pd.Flags & PD_RETURNDEFAULT) && answer.printToFile && !answer.outputFile.empty())
+        outputFile =
+            QFileInfo(QString::fromStdString(answer.outputFile)).absoluteFilePath().toStdString();
     if (pd.Flags & PD_USEDEVMODECOPIESANDCOLLATE) {
         dm.dmCopies = static_cast<short>(std::min(answer.copies, 0x7FFF));
         dm.dmCollate = answer.collate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
@@ -239,14 +247,15 @@ BOOL PrintDlgA(LPPRINTDLGA lppd)
             pd.nToPage = static_cast<WORD>(answer.toPage);
         }
     }
-    Store(pd.hDevMode, pd.hDevNames, dm, answer.printer);
+    Store(pd.hDevMode, pd.hDevNames, dm, answer.printer, outputFile);
     if (!pd.hDevMode || !pd.hDevNames) {
         SetCommDlgError(CDERR_MEMALLOCFAILURE);
         return FALSE;
     }
     pd.hDC = nullptr;
     if (pd.Flags & (PD_RETURNDC | PD_RETURNIC)) {
-        pd.hDC = CreateDCA("winspool", answer.printer.c_str(), nullptr, &dm);
+        // The margins the dialog's page settings show are the ones the page keeps clear.
+        pd.hDC = CreatePrinterDC(answer.printer, &dm, &answer.margins);
         if (!pd.hDC) {
             SetCommDlgError(PDERR_CREATEICFAILURE);
             return FALSE;
@@ -340,7 +349,7 @@ BOOL PageSetupDlgA(LPPAGESETUPDLGA lppsd)
     margins.right = std::max(margins.right, minimum.right);
     margins.bottom = std::max(margins.bottom, minimum.bottom);
 
-    Store(psd.hDevMode, psd.hDevNames, dm, answer.printer);
+    Store(psd.hDevMode, psd.hDevNames, dm, answer.printer, {});
     if (!psd.hDevMode || !psd.hDevNames) {
         SetCommDlgError(CDERR_MEMALLOCFAILURE);
         return FALSE;

@@ -86,8 +86,9 @@ void SetPaper(DEVMODEA& dm, const QPageSize& paper)
 }
 
 // Sets up printer from dm: paper, orientation, copies, resolution; the PDF printer has no
-// unprintable border.
-void Configure(QPrinter& printer, bool pdf, const DEVMODEA& dm)
+// unprintable border. Margins asked for (millimetres) widen the border where they are larger,
+// unless they would leave nothing of the paper.
+void Configure(QPrinter& printer, bool pdf, const DEVMODEA& dm, const QMarginsF& asked = {})
 {
     printer.setResolution(kDpi);
     printer.setFullPage(false);
@@ -96,8 +97,17 @@ void Configure(QPrinter& printer, bool pdf, const DEVMODEA& dm)
     QMarginsF margins(0, 0, 0, 0);
     if (!pdf)
         margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+    const QPageSize paper = PaperOf(dm);
+    const QMarginsF wider(
+        std::max(margins.left(), asked.left()), std::max(margins.top(), asked.top()),
+        std::max(margins.right(), asked.right()), std::max(margins.bottom(), asked.bottom()));
+    QSizeF mm = paper.size(QPageSize::Millimeter);
+    if (orientation == QPageLayout::Landscape)
+        mm.transpose();
+    if (wider.left() + wider.right() < mm.width() && wider.top() + wider.bottom() < mm.height())
+        margins = wider;
     printer.setPageLayout(
-        QPageLayout(PaperOf(dm), orientation, margins, QPageLayout::Millimeter, QMarginsF()));
+        QPageLayout(paper, orientation, margins, QPageLayout::Millimeter, QMarginsF()));
     printer.setCopyCount(std::max<int>(1, dm.dmCopies));
     printer.setCollateCopies(dm.dmCollate == DMCOLLATE_TRUE);
 }
@@ -222,10 +232,12 @@ HGLOBAL NewDevModeBlock(const DEVMODEA& dm)
     return block;
 }
 
-HGLOBAL NewDevNamesBlock(const std::string& device, bool isDefault)
+HGLOBAL NewDevNamesBlock(const std::string& device, bool isDefault, const std::string& outputFile)
 {
     const std::string driver = "winspool";
-    const std::string port = IsPdfPrinter(device) ? "FILE:" : device;
+    const std::string port = !outputFile.empty()    ? outputFile
+                             : IsPdfPrinter(device) ? "FILE:"
+                                                    : device;
     const size_t header = sizeof(DEVNAMES);
     const size_t size = header + driver.size() + device.size() + port.size() + 3;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
@@ -310,7 +322,7 @@ PrinterDevice::~PrinterDevice()
         QFile::remove(QString::fromStdString(m_outputFile));
 }
 
-HDC CreatePrinterDC(const std::string& device, const DEVMODEA* dm)
+HDC CreatePrinterDC(const std::string& device, const DEVMODEA* dm, const RECT* margins)
 {
     const std::string name = KnownPrinter(device);
     if (name.empty()) {
@@ -321,7 +333,12 @@ HDC CreatePrinterDC(const std::string& device, const DEVMODEA* dm)
     auto printer = std::make_shared<PrinterDevice>();
     printer->m_pdf = IsPdfPrinter(name);
     printer->m_printer = NewPrinter(name);
-    Configure(*printer->m_printer, printer->m_pdf, settings);
+    QMarginsF asked;
+    if (margins)
+        asked = QMarginsF(
+            std::max<LONG>(0, margins->left) / 100.0, std::max<LONG>(0, margins->top) / 100.0,
+            std::max<LONG>(0, margins->right) / 100.0, std::max<LONG>(0, margins->bottom) / 100.0);
+    Configure(*printer->m_printer, printer->m_pdf, settings, asked);
     printer->m_dpi = kDpi;
     const QPageLayout layout = printer->m_printer->pageLayout();
     const QRectF paper = layout.fullRect(QPageLayout::Millimeter);

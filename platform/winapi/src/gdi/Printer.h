@@ -30,9 +30,11 @@ DEVMODEA DescribePrinter(const std::string& name, const DEVMODEA* in);
 /// number, any other as DMPAPER_USER.
 void SetPaperBySize(DEVMODEA& dm, SIZE paper);
 
-/// A moveable block holding a copy of dm, and a DEVNAMES block for the printer.
+/// A moveable block holding a copy of dm, and a DEVNAMES block for the printer. A job sent to
+/// a file the print dialog already named has that file's path as its port.
 HGLOBAL NewDevModeBlock(const DEVMODEA& dm);
-HGLOBAL NewDevNamesBlock(const std::string& device, bool isDefault);
+HGLOBAL NewDevNamesBlock(const std::string& device, bool isDefault,
+                         const std::string& outputFile = {});
 /// The device name of a DEVNAMES block, or empty when the block is missing or damaged.
 std::string DeviceOfDevNames(HGLOBAL hDevNames);
 /// A copy of the DEVMODE in a block; false when the block is missing or too small.
@@ -67,8 +69,9 @@ struct PrinterDevice
 };
 
 /// A printer DC for a device the print system knows, set up by dm (may be null); NULL for an
-/// unknown device.
-HDC CreatePrinterDC(const std::string& device, const DEVMODEA* dm);
+/// unknown device. margins (hundredths of a millimetre, may be null) are those the print dialog
+/// chose: the printable area keeps clear of them, and of the printer's own border.
+HDC CreatePrinterDC(const std::string& device, const DEVMODEA* dm, const RECT* margins = nullptr);
 /// GetDeviceCaps for a printer DC's sizes and resolutions; false for an index it leaves alone.
 bool PrinterDeviceCaps(const PrinterDevice& printer, int index, int& value);
 

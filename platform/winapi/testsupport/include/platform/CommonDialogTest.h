@@ -56,6 +56,7 @@ struct CommonDialogAnswer
     int fromPage = 0;
     int toPage = 0;
     bool printToFile = false;
+    std::string outputFile; // the file the print dialog itself asked for, if it did
     bool landscape = false;
     SIZE paper{0, 0};         // portrait, hundredths of a millimetre
     RECT margins{0, 0, 0, 0}; // left, top, right, bottom, hundredths of a millimetre
