@@ -50,6 +50,12 @@ CPageNode* CPageManager::FindPageNode(const GUID& id)
     return pList ? pList->FindPageNode(id) : nullptr;
 }
 
+DWORD CPageManager::GetPageHash(const GUID& id)
+{
+    CPageNode* pNode = FindPageNode(id);
+    return pNode ? pNode->GetHash() : 0;
+}
+
 CPageNode* CPageManager::FindNodeByName(const char* pszName)
 {
     return dynamic_cast<CPageNode*>(GetObjectByName(pszName));

@@ -59,6 +59,8 @@ public:
     int SaveM7(CJOutStream* pStream) override;
 
     CPageList* GetPageList();
+    /// The number the page's node received in the last numbering; 0 for an unknown id.
+    DWORD GetPageHash(const GUID& id);
     const CHashArray& GetHashes() const { return m_hashes; }
     const CHashArray& GetParentHashes() const { return m_parentHashes; }
     CPx8Document* GetDocument() const { return m_pDocument; }

@@ -156,6 +156,7 @@ CPageGroup* CPx8Document::GetPageGroup(const char* pszName)
         return nullptr;
     if (CPageList* pList = GetPageManager().GetPageList())
         pList->MakeContentsGroup(pGroup);
+    pGroup->SetNumbering(&GetPageManager());
     pGroup->SetName(pszName);
     return pGroup;
 }
