@@ -73,18 +73,18 @@ private:
 
     HMODULE m_hDriverManager = nullptr;
     HMODULE m_hSetup = nullptr;
-    SQLRETURN (*m_pfnConnect)
+    SQLRETURN(*m_pfnConnect)
     (SQLHDBC, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT) = nullptr;
     SQLRETURN (*m_pfnAllocConnect)(SQLHENV, SQLHDBC*) = nullptr;
-    SQLRETURN (*m_pfnDriverConnect)
+    SQLRETURN(*m_pfnDriverConnect)
     (SQLHDBC, SQLHWND, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*,
      SQLUSMALLINT) = nullptr;
     SQLRETURN (*m_pfnDisconnect)(SQLHDBC) = nullptr;
     SQLRETURN (*m_pfnFreeConnect)(SQLHDBC) = nullptr;
-    SQLRETURN (*m_pfnError)
+    SQLRETURN(*m_pfnError)
     (SQLHENV, SQLHDBC, SQLHSTMT, SQLCHAR*, SQLINTEGER*, SQLCHAR*, SQLSMALLINT,
      SQLSMALLINT*) = nullptr;
-    SQLRETURN (*m_pfnBrowseConnect)
+    SQLRETURN(*m_pfnBrowseConnect)
     (SQLHDBC, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*) = nullptr;
     SQLRETURN (*m_pfnAllocEnv)(SQLHENV*) = nullptr;
     SQLRETURN (*m_pfnFreeEnv)(SQLHENV) = nullptr;
@@ -93,28 +93,28 @@ private:
     SQLRETURN (*m_pfnPrepare)(SQLHSTMT, SQLCHAR*, SQLINTEGER) = nullptr;
     SQLRETURN (*m_pfnExecute)(SQLHSTMT) = nullptr;
     SQLRETURN (*m_pfnExecDirect)(SQLHSTMT, SQLCHAR*, SQLINTEGER) = nullptr;
-    SQLRETURN (*m_pfnExtendedFetch)
+    SQLRETURN(*m_pfnExtendedFetch)
     (SQLHSTMT, SQLUSMALLINT, SQLLEN, SQLULEN*, SQLUSMALLINT*) = nullptr;
-    SQLRETURN (*m_pfnGetData)
+    SQLRETURN(*m_pfnGetData)
     (SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*) = nullptr;
     SQLRETURN (*m_pfnNumResultCols)(SQLHSTMT, SQLSMALLINT*) = nullptr;
-    SQLRETURN (*m_pfnTables)
+    SQLRETURN(*m_pfnTables)
     (SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*,
      SQLSMALLINT) = nullptr;
-    SQLRETURN (*m_pfnDescribeCol)
+    SQLRETURN(*m_pfnDescribeCol)
     (SQLHSTMT, SQLUSMALLINT, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLSMALLINT*, SQLULEN*,
      SQLSMALLINT*, SQLSMALLINT*) = nullptr;
-    SQLRETURN (*m_pfnGetStmtAttr)
+    SQLRETURN(*m_pfnGetStmtAttr)
     (SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER, SQLINTEGER*) = nullptr;
     SQLRETURN (*m_pfnSetStmtAttr)(SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER) = nullptr;
-    SQLRETURN (*m_pfnGetDescField)
+    SQLRETURN(*m_pfnGetDescField)
     (SQLHDESC, SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLINTEGER, SQLINTEGER*) = nullptr;
-    SQLRETURN (*m_pfnColumns)
+    SQLRETURN(*m_pfnColumns)
     (SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*,
      SQLSMALLINT) = nullptr;
     SQLRETURN (*m_pfnCloseCursor)(SQLHSTMT) = nullptr;
     SQLRETURN (*m_pfnRowCount)(SQLHSTMT, SQLLEN*) = nullptr;
-    SQLRETURN (*m_pfnColAttribute)
+    SQLRETURN(*m_pfnColAttribute)
     (SQLHSTMT, SQLUSMALLINT, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT*,
      SQLLEN*) = nullptr;
     BOOL (*m_pfnManageDataSources)(HWND) = nullptr;
