@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -118,6 +119,58 @@ TEST(SQLHandleTest, HandlesAreAllocatedOnlyByTheCallsThatNeedThem)
         EXPECT_EQ(statement.ExecDirect("SELECT 1"), SQL_ERROR);
         EXPECT_STREQ(statement.GetErrorText().c_str(), "");
     }
+}
+
+/// A SQLite file reached through a file data source the test writes.
+class SQLiteSourceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!CODBCWrapper::Instance().IsLoaded())
+            GTEST_SKIP() << "no driver manager on this system";
+        const std::string dsn = m_folder.Path("shop.dsn");
+        std::ofstream(dsn) << "[ODBC]\nDRIVER=SQLite3\nDatabase=" << m_folder.Path("shop.db")
+                           << "\n";
+        CStringEx completed;
+        ASSERT_TRUE(m_database.IsSuccess(
+            m_database.DriverConnect(nullptr, ("FILEDSN=" + dsn).c_str(), &completed, 0)))
+            << m_database.GetErrorText().c_str();
+    }
+
+    px8test::TempFolder m_folder;
+    CSQLEnviroment m_environment;
+    CSQLDatabase m_database{&m_environment};
+};
+
+TEST_F(SQLiteSourceTest, StatementsFindTheirColumnsByExactNameAndCountTheirRows)
+{
+    CSQLStatement statement(&m_database);
+    ASSERT_TRUE(
+        statement.IsSuccess(statement.ExecDirect("CREATE TABLE Items (Name TEXT, Price INT)")));
+    ASSERT_TRUE(statement.IsSuccess(
+        statement.ExecDirect("INSERT INTO Items VALUES ('pen', 2), ('ink', 7)")));
+    EXPECT_EQ(statement.GetRowCount(), 2);
+    statement.FreeHandle();
+    EXPECT_EQ(statement.GetRowCount(), -1);
+
+    ASSERT_TRUE(statement.IsSuccess(statement.ExecDirect("SELECT Name, Price FROM Items")));
+    EXPECT_EQ(statement.GetNumResultCols(), 2);
+    EXPECT_STREQ(statement.GetColumnName(2).c_str(), "Price");
+    EXPECT_EQ(statement.FindColumn("Price"), 2);
+    EXPECT_EQ(statement.FindColumn("price"), -1);
+    SQLULEN rows = 0;
+    SQLUSMALLINT status[1] = {};
+    ASSERT_TRUE(statement.IsSuccess(statement.ExtendedFetch(1, 0, &rows, status)));
+    char name[16] = {};
+    SQLLEN length = 0;
+    ASSERT_TRUE(statement.IsSuccess(statement.GetData(1, 1, name, sizeof name, &length)));
+    EXPECT_STREQ(name, "pen");
+    EXPECT_EQ(statement.CloseCursor(), SQL_SUCCESS);
+
+    // An error names itself in words.
+    EXPECT_FALSE(statement.IsSuccess(statement.ExecDirect("SELECT Nothing FROM Nowhere")));
+    EXPECT_STRNE(statement.GetErrorText().c_str(), "");
 }
 
 std::vector<BYTE> BindingRecord(CBindingList& list)
