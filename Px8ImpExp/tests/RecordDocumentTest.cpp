@@ -73,17 +73,17 @@ public:
     }
 };
 
-class RecordBytes
+class RecordDocBytes
 {
 public:
-    RecordBytes& U8(int v)
+    RecordDocBytes& U8(int v)
     {
         m_bytes.push_back(static_cast<BYTE>(v));
         return *this;
     }
-    RecordBytes& U16(int v) { return U8(v & 0xFF).U8((v >> 8) & 0xFF); }
-    RecordBytes& U32(unsigned v) { return U16(v & 0xFFFF).U16(v >> 16); }
-    RecordBytes& Str(const std::string& s)
+    RecordDocBytes& U16(int v) { return U8(v & 0xFF).U8((v >> 8) & 0xFF); }
+    RecordDocBytes& U32(unsigned v) { return U16(v & 0xFFFF).U16(v >> 16); }
+    RecordDocBytes& Str(const std::string& s)
     {
         U16(static_cast<int>(s.size()));
         m_bytes.insert(m_bytes.end(), s.begin(), s.end());
@@ -92,7 +92,7 @@ public:
     /// This data as a record of that id and version.
     std::vector<BYTE> Record(const std::vector<BYTE>& id, int version) const
     {
-        RecordBytes r;
+        RecordDocBytes r;
         r.U32(static_cast<unsigned>(m_bytes.size()));
         r.m_bytes.insert(r.m_bytes.end(), id.begin(), id.end());
         r.U16(version);
@@ -102,29 +102,29 @@ public:
     std::vector<BYTE> m_bytes;
 };
 
-const std::vector<BYTE> kStringTableId = {0x40, 0x5B, 0x00, 0x75, 0x32, 0x54, 0xD0, 0x11,
-                                          0x89, 0xC5, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00};
-const std::vector<BYTE> kPageGroupId = {0xC0, 0xF1, 0x7F, 0x68, 0xDF, 0x54, 0xD0, 0x11,
-                                        0x89, 0xC5, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00};
+const std::vector<BYTE> kRecordDocStringTableId = {0x40, 0x5B, 0x00, 0x75, 0x32, 0x54, 0xD0, 0x11,
+                                                   0x89, 0xC5, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00};
+const std::vector<BYTE> kRecordDocPageGroupId = {0xC0, 0xF1, 0x7F, 0x68, 0xDF, 0x54, 0xD0, 0x11,
+                                                 0x89, 0xC5, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00};
 
-std::vector<BYTE> EntryName(const CSOSEntry* pEntry)
+std::vector<BYTE> RecordDocEntryName(const CSOSEntry* pEntry)
 {
     return std::vector<BYTE>(pEntry->GetNameBytes(),
                              pEntry->GetNameBytes() + pEntry->GetNameLength());
 }
 
-std::vector<BYTE> Named(const std::string& name)
+std::vector<BYTE> RecordDocNamed(const std::string& name)
 {
     return std::vector<BYTE>(name.begin(), name.end());
 }
 
-std::vector<BYTE> Numbered(DWORD number)
+std::vector<BYTE> RecordDocNumbered(DWORD number)
 {
-    return RecordBytes().U32(number).m_bytes;
+    return RecordDocBytes().U32(number).m_bytes;
 }
 
 /// The content of an entry, without the form byte.
-std::vector<BYTE> EntryData(CSOSEntry* pEntry)
+std::vector<BYTE> RecordDocEntryData(CSOSEntry* pEntry)
 {
     std::unique_ptr<CJInStream> pStream(pEntry ? pEntry->GetInStream() : nullptr);
     if (!pStream)
@@ -134,32 +134,32 @@ std::vector<BYTE> EntryData(CSOSEntry* pEntry)
     return data;
 }
 
-CSOSEntry* Child(CSOSList* pList, const std::vector<BYTE>& name)
+CSOSEntry* RecordDocChild(CSOSList* pList, const std::vector<BYTE>& name)
 {
     return pList ? pList->Find(name.data(), static_cast<WORD>(name.size())) : nullptr;
 }
 
-std::vector<std::vector<BYTE>> ChildNames(CSOSList* pList)
+std::vector<std::vector<BYTE>> RecordDocChildNames(CSOSList* pList)
 {
     std::vector<std::vector<BYTE>> names;
     if (pList && SUCCEEDED(pList->LoadDirectory())) {
         for (CSOSEntry* p = pList->GetHead(); p; p = p->GetNext())
-            names.push_back(EntryName(p));
+            names.push_back(RecordDocEntryName(p));
     }
     return names;
 }
 
-std::vector<std::pair<int, std::string>> g_progress;
-std::vector<DWORD> g_progressNumbers;
-CPageManager* g_pProgressPages = nullptr;
-int g_cancelAfter = INT_MAX;
+std::vector<std::pair<int, std::string>> g_recordDocProgress;
+std::vector<DWORD> g_recordDocProgressNumbers;
+CPageManager* g_pRecordDocPages = nullptr;
+int g_recordDocCancelAfter = INT_MAX;
 
 int RecordDocProgress(int percent, const char* pszName)
 {
-    g_progress.emplace_back(percent, pszName);
-    if (g_pProgressPages)
-        g_progressNumbers.push_back(g_pProgressPages->GetHashFromPageName(pszName));
-    return static_cast<int>(g_progress.size()) < g_cancelAfter;
+    g_recordDocProgress.emplace_back(percent, pszName);
+    if (g_pRecordDocPages)
+        g_recordDocProgressNumbers.push_back(g_pRecordDocPages->GetHashFromPageName(pszName));
+    return static_cast<int>(g_recordDocProgress.size()) < g_recordDocCancelAfter;
 }
 
 class RecordDocumentTest : public px8test::PresentationTest
@@ -172,10 +172,10 @@ protected:
         m_factory.UnRegisterObject("Page");
         m_factory.RegisterFactoryClass<CRecordDocPage>("Page");
         CRecordDocPage::s_bFailRecord = false;
-        g_progress.clear();
-        g_progressNumbers.clear();
-        g_pProgressPages = nullptr;
-        g_cancelAfter = INT_MAX;
+        g_recordDocProgress.clear();
+        g_recordDocProgressNumbers.clear();
+        g_pRecordDocPages = nullptr;
+        g_recordDocCancelAfter = INT_MAX;
     }
 
     /// A (A1, A2) and B, with descriptions; A2 and B in the contents.
@@ -197,7 +197,7 @@ protected:
     {
         MakeDocument();
         EXPECT_EQ(m_pDocument->NewDocument(m_folder.Path("opened.px8").c_str(), nullptr), 1);
-        g_pProgressPages = &Pages();
+        g_pRecordDocPages = &Pages();
         return m_pDocument->OpenM7(path.c_str(), 0, pfnProgress);
     }
     std::string Tree(CPageList* pList)
@@ -216,9 +216,9 @@ protected:
     {
         CSOSFileSystem files;
         ASSERT_TRUE(files.Open(path.c_str(), false));
-        CSOSEntry* pEntry = Child(files.GetRoot(), Named(pszEntry));
+        CSOSEntry* pEntry = RecordDocChild(files.GetRoot(), RecordDocNamed(pszEntry));
         ASSERT_NE(pEntry, nullptr) << pszEntry;
-        std::vector<BYTE> data = EntryData(pEntry);
+        std::vector<BYTE> data = RecordDocEntryData(pEntry);
         pfnEdit(data);
         {
             std::unique_ptr<CJOutStream> pStream(pEntry->GetOutStream());
@@ -238,46 +238,55 @@ TEST_F(RecordDocumentTest, TheFileHoldsItsEntriesInOrderWithThePagesNumbered)
     CSOSFileSystem files;
     ASSERT_TRUE(files.Open(m_path.c_str(), true));
     CSOSRoot* pRoot = files.GetRoot();
-    const std::vector<std::vector<BYTE>> rootOrder = {
-        Named("PageDescriptions"), Named("PageNames"),  Named("Pages"),
-        Named("Header"),           Named("PageGroups"), Named("ExtraProgramFiles"),
-        Named("Baggage"),          Named("ExclWords")};
-    EXPECT_EQ(ChildNames(pRoot), rootOrder);
+    const std::vector<std::vector<BYTE>> rootOrder = {RecordDocNamed("PageDescriptions"),
+                                                      RecordDocNamed("PageNames"),
+                                                      RecordDocNamed("Pages"),
+                                                      RecordDocNamed("Header"),
+                                                      RecordDocNamed("PageGroups"),
+                                                      RecordDocNamed("ExtraProgramFiles"),
+                                                      RecordDocNamed("Baggage"),
+                                                      RecordDocNamed("ExclWords")};
+    EXPECT_EQ(RecordDocChildNames(pRoot), rootOrder);
 
     // Pages are entries named by the raw bytes of their numbers, children below their parent.
-    CSOSEntry* pPages = Child(pRoot, Named("Pages"));
-    EXPECT_EQ(ChildNames(pPages), (std::vector<std::vector<BYTE>>{Numbered(1), Numbered(4)}));
-    CSOSEntry* pA = Child(pPages, Numbered(1));
-    EXPECT_EQ(ChildNames(pA), (std::vector<std::vector<BYTE>>{Numbered(2), Numbered(3)}));
-    EXPECT_TRUE(ChildNames(Child(pPages, Numbered(4))).empty());
-    const std::vector<BYTE> pageRecord = EntryData(pA);
+    CSOSEntry* pPages = RecordDocChild(pRoot, RecordDocNamed("Pages"));
+    EXPECT_EQ(RecordDocChildNames(pPages),
+              (std::vector<std::vector<BYTE>>{RecordDocNumbered(1), RecordDocNumbered(4)}));
+    CSOSEntry* pA = RecordDocChild(pPages, RecordDocNumbered(1));
+    EXPECT_EQ(RecordDocChildNames(pA),
+              (std::vector<std::vector<BYTE>>{RecordDocNumbered(2), RecordDocNumbered(3)}));
+    EXPECT_TRUE(RecordDocChildNames(RecordDocChild(pPages, RecordDocNumbered(4))).empty());
+    const std::vector<BYTE> pageRecord = RecordDocEntryData(pA);
     ASSERT_GE(pageRecord.size(), 22u);
     const BYTE pageId[16] = {0x00, 0x3D, 0x62, 0x29, 0xB3, 0xD5, 0xCF, 0x11,
                              0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00};
     EXPECT_EQ(std::memcmp(pageRecord.data() + 4, pageId, 16), 0);
 
     // Names and descriptions in the numbering's order; the length is 4 + (2 + bytes) each.
-    RecordBytes names;
+    RecordDocBytes names;
     names.U32(4).Str("A").Str("A1").Str("A2").Str("B");
-    EXPECT_EQ(EntryData(Child(pRoot, Named("PageNames"))), names.Record(kStringTableId, 3));
-    EXPECT_EQ(names.Record(kStringTableId, 3)[0], 4 + 3 + 4 + 4 + 3);
-    RecordBytes descriptions;
+    EXPECT_EQ(RecordDocEntryData(RecordDocChild(pRoot, RecordDocNamed("PageNames"))),
+              names.Record(kRecordDocStringTableId, 3));
+    EXPECT_EQ(names.Record(kRecordDocStringTableId, 3)[0], 4 + 3 + 4 + 4 + 3);
+    RecordDocBytes descriptions;
     descriptions.U32(4).Str("first").Str("").Str("A2").Str("B");
-    EXPECT_EQ(EntryData(Child(pRoot, Named("PageDescriptions"))),
-              descriptions.Record(kStringTableId, 3));
+    EXPECT_EQ(RecordDocEntryData(RecordDocChild(pRoot, RecordDocNamed("PageDescriptions"))),
+              descriptions.Record(kRecordDocStringTableId, 3));
 
     // The contents group lists its pages by number, in the group's order of ids.
-    RecordBytes contents;
+    RecordDocBytes contents;
     contents.Str("Contents").Str("").U32(2);
     const GUID a2 = Id("A2");
     const GUID b = Id("B");
     const bool bA2First = std::memcmp(&a2, &b, sizeof(GUID)) < 0;
     contents.U32(bA2First ? 3 : 4).U32(bA2First ? 4 : 3);
-    CSOSEntry* pGroups = Child(pRoot, Named("PageGroups"));
-    EXPECT_TRUE(EntryData(pGroups).empty());
-    EXPECT_EQ(EntryData(Child(pGroups, Named("Contents"))), contents.Record(kPageGroupId, 3));
+    CSOSEntry* pGroups = RecordDocChild(pRoot, RecordDocNamed("PageGroups"));
+    EXPECT_TRUE(RecordDocEntryData(pGroups).empty());
+    EXPECT_EQ(RecordDocEntryData(RecordDocChild(pGroups, RecordDocNamed("Contents"))),
+              contents.Record(kRecordDocPageGroupId, 3));
     for (const char* pszEmpty : {"ExtraProgramFiles", "Baggage", "ExclWords"})
-        EXPECT_TRUE(EntryData(Child(pRoot, Named(pszEmpty))).empty()) << pszEmpty;
+        EXPECT_TRUE(RecordDocEntryData(RecordDocChild(pRoot, RecordDocNamed(pszEmpty))).empty())
+            << pszEmpty;
 }
 
 TEST_F(RecordDocumentTest, APresentationReadsBackWithItsPagesObjectsAndSettings)
@@ -313,9 +322,9 @@ TEST_F(RecordDocumentTest, APresentationReadsBackWithItsPagesObjectsAndSettings)
     EXPECT_EQ(Pages().GetHashFromPageName("A2"), 0u);
     const std::vector<std::pair<int, std::string>> progress = {
         {25, "A"}, {50, "A1"}, {75, "A2"}, {100, "B"}};
-    EXPECT_EQ(g_progress, progress);
+    EXPECT_EQ(g_recordDocProgress, progress);
     // While the tree is read, a name gives the number the file had for it.
-    EXPECT_EQ(g_progressNumbers, (std::vector<DWORD>{1, 2, 3, 4}));
+    EXPECT_EQ(g_recordDocProgressNumbers, (std::vector<DWORD>{1, 2, 3, 4}));
 
     EXPECT_EQ(m_pDocument->GetWindowWidth(), 800);
     EXPECT_EQ(m_pDocument->GetWindowHeight(), 600);
@@ -339,7 +348,7 @@ TEST_F(RecordDocumentTest, ACancelledReadKeepsThePagesMadeBeforeIt)
 {
     MakeSample();
     ASSERT_EQ(m_pDocument->SaveM7(m_path.c_str()), 1);
-    g_cancelAfter = 3;
+    g_recordDocCancelAfter = 3;
     EXPECT_EQ(Reopen(m_path, &RecordDocProgress), 0);
     EXPECT_EQ(Tree(Pages().GetPageList()), "A(A1)");
 }
@@ -364,7 +373,8 @@ TEST_F(RecordDocumentTest, TheHeaderHoldsTheScrambledPasswordAndTheSaveFolder)
         CSOSFileSystem files;
         ASSERT_TRUE(files.Create(m_folder.Path("header.px8").c_str()));
         ASSERT_EQ(m_pDocument->SaveHeaderM7(files.GetRoot(), c.pszPath), 1);
-        const std::vector<BYTE> header = EntryData(Child(files.GetRoot(), Named("Header")));
+        const std::vector<BYTE> header =
+            RecordDocEntryData(RecordDocChild(files.GetRoot(), RecordDocNamed("Header")));
         ASSERT_GE(header.size(), 4u);
         EXPECT_EQ(header[0] | header[1] << 8, 0x0402);
         const size_t count = header[2] | header[3] << 8;
@@ -379,7 +389,7 @@ TEST_F(RecordDocumentTest, TheHeaderHoldsTheScrambledPasswordAndTheSaveFolder)
 
         // The tail: no scripts, the document type, no fonts, the folder, the custom window
         // and the audio format.
-        RecordBytes tail;
+        RecordDocBytes tail;
         tail.U8(0).Str("default").U8(0).Str(c.pszFolder).Str("").U32(22050).U16(2).U16(16);
         ASSERT_GE(header.size(), tail.m_bytes.size());
         EXPECT_EQ(std::vector<BYTE>(header.end() - tail.m_bytes.size(), header.end()),
@@ -424,7 +434,7 @@ TEST_F(RecordDocumentTest, ADamagedFileDoesNotOpen)
     // A name table shorter than the page numbers.
     restore();
     Patch(copy, "PageNames", [](std::vector<BYTE>& data) {
-        data = RecordBytes().U32(1).Str("A").Record(kStringTableId, 3);
+        data = RecordDocBytes().U32(1).Str("A").Record(kRecordDocStringTableId, 3);
     });
     EXPECT_EQ(Reopen(copy), 0);
     // A header cut short.
@@ -437,10 +447,11 @@ TEST_F(RecordDocumentTest, ADamagedFileDoesNotOpen)
         CSOSFileSystem files;
         ASSERT_TRUE(files.Open(copy.c_str(), false));
         CSOSEntry* pContents =
-            Child(Child(files.GetRoot(), Named("PageGroups")), Named("Contents"));
+            RecordDocChild(RecordDocChild(files.GetRoot(), RecordDocNamed("PageGroups")),
+                           RecordDocNamed("Contents"));
         ASSERT_NE(pContents, nullptr);
         const std::vector<BYTE> record =
-            RecordBytes().Str("Contents").Str("").U32(0).Record(kPageGroupId, 2);
+            RecordDocBytes().Str("Contents").Str("").U32(0).Record(kRecordDocPageGroupId, 2);
         {
             std::unique_ptr<CJOutStream> pStream(pContents->GetOutStream());
             ASSERT_TRUE(pStream->Write(record.data(), static_cast<DWORD>(record.size())));
