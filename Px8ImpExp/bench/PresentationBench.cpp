@@ -1,5 +1,6 @@
 // A presentation of many pages with 20 layout objects each, saved with SaveAs and opened again
-// with every page loaded, as the program's presentation export and import do.
+// with every page loaded, as the program's presentation export and import do; and the same
+// through the record form.
 
 #include <Px8ImpExp/LayoutObject.h>
 #include <Px8ImpExp/LayoutObjectList.h>
@@ -11,6 +12,7 @@
 #include <Px8ImpExp/PageReference.h>
 #include <Px8ImpExp/Px8Document.h>
 #include <Px8ImpExp/Px8Factory.h>
+#include <Px8ImpExp/VarList.h>
 #include <Vault/POM.h>
 
 #include <unistd.h>
@@ -28,10 +30,15 @@ constexpr int kObjectsPerPage = 20;
 constexpr GUID kBenchDocumentId = {
     0x5A1D0C00, 0x1111, 0x4222, {0x83, 0x33, 0x44, 0x44, 0x55, 0x55, 0x66, 0x66}};
 
+// {7E57BE0C-0001-4000-8000-00000000BE01}
+constexpr GUID kBenchBoxId = {
+    0x7E57BE0C, 0x0001, 0x4000, {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0xBE, 0x01}};
+
 class CBenchBox : public CLayoutObject
 {
 public:
     static const char* _GetType() { return "Rectangle"; }
+    GUID GetClassIDM7Plug() override { return kBenchBoxId; }
 };
 
 CPx8Factory& BenchFactory()
@@ -46,7 +53,8 @@ CPx8Factory& BenchFactory()
         factory.RegisterPlainFactoryClass<CReference>(GUID{});
         factory.RegisterPlainFactoryClass<CPageReference>(GUID{});
         factory.RegisterComFactoryClass<CLayoutObjectList>(GUID{});
-        factory.RegisterComFactoryClass<CBenchBox>(GUID{});
+        factory.RegisterComFactoryClass<CBenchBox>(kBenchBoxId);
+        factory.RegisterComFactoryClass<CVarList>(GUID{}); // the record form's header has one
         return true;
     }();
     (void)bFilled;
@@ -154,6 +162,58 @@ void BM_OpenAndLoadEveryPage(benchmark::State& state)
     state.SetComplexityN(nPages);
 }
 
+void BM_SaveM7(benchmark::State& state)
+{
+    const int nPages = static_cast<int>(state.range(0));
+    CPx8Document* pDocument = BuildPresentation(nPages, BenchFolder() + "/record-source.px8");
+    const std::string target = BenchFolder() + "/record.px8";
+    for (auto _ : state) {
+        if (!pDocument->SaveM7(target.c_str()))
+            state.SkipWithError("SaveM7 failed");
+    }
+    pDocument->Delete();
+    state.SetComplexityN(nPages);
+}
+
+void BM_OpenM7AndLoadEveryPage(benchmark::State& state)
+{
+    const int nPages = static_cast<int>(state.range(0));
+    const std::string path = BenchFolder() + "/record-open.px8";
+    CPx8Document* pSource = BuildPresentation(nPages, BenchFolder() + "/record-built.px8");
+    const bool bSaved = pSource->SaveM7(path.c_str());
+    pSource->Delete();
+    if (!bSaved) {
+        state.SkipWithError("SaveM7 failed");
+        return;
+    }
+    const std::string opened = BenchFolder() + "/record-opened.px8";
+    for (auto _ : state) {
+        CPx8Document* pDocument = NewBenchDocument();
+        // The pages read are kept in a file of the document's own.
+        if (!pDocument->NewDocument(opened.c_str(), nullptr)
+            || !pDocument->OpenM7(path.c_str(), 0, nullptr)) {
+            state.SkipWithError("OpenM7 failed");
+            break;
+        }
+        CPageList* pList = pDocument->GetPageManager().GetPageList();
+        int nObjects = 0;
+        for (CPageNode* pNode = pList->GetFirstNode(); pNode; pNode = pNode->GetNext()) {
+            if (CPage* pPage = pNode->GetPage(1)) {
+                nObjects += pPage->GetObjectList()->GetCount();
+                pNode->ReleasePage();
+            }
+        }
+        if (nObjects != nPages * kObjectsPerPage) {
+            state.SkipWithError(("objects lost: " + std::to_string(nObjects)).c_str());
+            break;
+        }
+        state.PauseTiming();
+        pDocument->Delete();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(nPages);
+}
+
 } // namespace
 
 BENCHMARK(BM_SaveAs)
@@ -164,6 +224,20 @@ BENCHMARK(BM_SaveAs)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 BENCHMARK(BM_OpenAndLoadEveryPage)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_SaveM7)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_OpenM7AndLoadEveryPage)
     ->Arg(250)
     ->Arg(500)
     ->Arg(1000)

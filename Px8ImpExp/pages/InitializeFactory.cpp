@@ -11,6 +11,7 @@
 #include <Px8ImpExp/AssignAction.h>
 #include <Px8ImpExp/BoolVariable.h>
 #include <Px8ImpExp/BreakAction.h>
+#include <Px8ImpExp/CDAudioAction.h>
 #include <Px8ImpExp/EmailAction.h>
 #include <Px8ImpExp/EventList.h>
 #include <Px8ImpExp/ExecAction.h>
@@ -34,6 +35,7 @@
 #include <Px8ImpExp/LogStartAction.h>
 #include <Px8ImpExp/LogStopAction.h>
 #include <Px8ImpExp/LoopAction.h>
+#include <Px8ImpExp/MediaSeekAction.h>
 #include <Px8ImpExp/MoveCursorAction.h>
 #include <Px8ImpExp/MsgBoxAction.h>
 #include <Px8ImpExp/NormalEffect.h>
@@ -48,6 +50,7 @@
 #include <Px8ImpExp/SetPropertyAction.h>
 #include <Px8ImpExp/ShellExecuteAction.h>
 #include <Px8ImpExp/ShowAction.h>
+#include <Px8ImpExp/SoundVolAction.h>
 #include <Px8ImpExp/StartAction.h>
 #include <Px8ImpExp/StopAction.h>
 #include <Px8ImpExp/StringTable.h>
@@ -55,6 +58,7 @@
 #include <Px8ImpExp/SysVarList.h>
 #include <Px8ImpExp/TimeLine.h>
 #include <Px8ImpExp/VarList.h>
+#include <Px8ImpExp/WaveAction.h>
 
 // Type names and class ids are stored in files: the order and the texts are part of the
 // formats. Each kind of object joins this table where its own code lands.
@@ -146,6 +150,14 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterComFactoryClass<CFileAssignAction>(
         {0x0BB9B191, 0x8644, 0x11D0, {0xA0, 0x60, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
     factory.RegisterComFactoryClass<CListboxAction>(GUID_NULL);
+    factory.RegisterComFactoryClass<CWaveAction>(
+        {0x6D0CD7E4, 0x7905, 0x11D0, {0x89, 0xC5, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});
+    factory.RegisterComFactoryClass<CSoundVolAction>(
+        {0x1C0B1FD1, 0x787A, 0x11D2, {0xA9, 0xDE, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
+    factory.RegisterComFactoryClass<CCDAudioAction>(
+        {0x0BB9B190, 0x8644, 0x11D0, {0xA0, 0x60, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
+    factory.RegisterComFactoryClass<CMediaSeekAction>(
+        {0x17BF7480, 0xA514, 0x11D0, {0xA0, 0x94, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
     factory.RegisterComFactoryClass<CTimeLine>(
         {0x9FEC4AE0, 0x9D4C, 0x11D0, {0xA0, 0x88, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
     factory.RegisterPlainFactoryClass<CTimeLineElement>(GUID_NULL);

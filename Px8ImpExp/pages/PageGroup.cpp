@@ -3,6 +3,7 @@
 #include <Px8ImpExp/HResultExcept.h>
 #include <Px8ImpExp/JInStreamWrapper.h>
 #include <Px8ImpExp/JOutStreamWrapper.h>
+#include <Px8ImpExp/PageManager.h>
 #include <Vault/Storage.h>
 
 #include <cstring>
@@ -48,10 +49,12 @@ int CPageGroup::SaveM7(CJOutStream* pStream)
     try {
         CJOutStreamWrapper out(pStream);
         out << m_name << m_description << static_cast<unsigned int>(GetCount());
-        // Page numbers belong to the page tree's numbering; an id without a numbered page
-        // is written as 0, which no page has.
-        for (int i = 0; i < GetCount(); ++i)
-            out << 0u;
+        // The group holds only ids; the numbers are the page tree's. 0 is no page's number,
+        // so a reader passes over an id the tree does not have.
+        for (int i = 0; i < GetCount(); ++i) {
+            const DWORD number = m_pNumbering ? m_pNumbering->GetPageHash(m_ids.GetAt(i)) : 0;
+            out << static_cast<unsigned int>(number);
+        }
         return 1;
     } catch (const CHResultExcept& e) {
         return e.m_hr;

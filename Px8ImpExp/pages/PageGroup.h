@@ -7,6 +7,8 @@
 
 #include <px8impexp_export.h>
 
+class CPageManager;
+
 /// A named set of page ids, kept in ascending order of their bytes without duplicates.
 class PX8IMPEXP_EXPORT CPageGroup : public CJPersist, public CPersistentObject
 {
@@ -18,7 +20,11 @@ public:
     /// Reads the name and the description; the page list of the record is the page tree's to
     /// read.
     int LoadM7(CJInStream* pStream, WORD version) override;
+    /// Writes each id as the number its page received in the numbering of the page manager
+    /// set with SetNumbering; an id without a numbered page as 0.
     int SaveM7(CJOutStream* pStream) override;
+    /// The page tree whose numbering the record writes; not owned.
+    void SetNumbering(CPageManager* pManager) { m_pNumbering = pManager; }
 
     virtual CStringEx GetName();
     virtual CStringEx GetDescription();
@@ -44,4 +50,5 @@ private:
     CStringEx m_name;
     CStringEx m_description;
     pravex::CArray<GUID> m_ids;
+    CPageManager* m_pNumbering = nullptr;
 };

@@ -1,11 +1,16 @@
 #include "PageManager.h"
 
 #include <Px8ImpExp/HResultExcept.h>
+#include <Px8ImpExp/JInStream.h>
 #include <Px8ImpExp/JInStreamWrapper.h>
+#include <Px8ImpExp/JOutStream.h>
 #include <Px8ImpExp/JOutStreamWrapper.h>
 #include <Px8ImpExp/Page.h>
+#include <Px8ImpExp/PageGroup.h>
 #include <Px8ImpExp/PageList.h>
 #include <Px8ImpExp/PageNode.h>
+#include <Px8ImpExp/SOSEntry.h>
+#include <Px8ImpExp/SOSRoot.h>
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
 #include <Vault/TypeCast.h>
@@ -13,6 +18,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -25,6 +32,76 @@ GUID PageManagerIdOf(const CPageNode* pNode)
 {
     return pNode ? pNode->GetPageId() : ID_NULL_OBJECT;
 }
+
+/// An entry named by its bytes, inserted after pAfter (at the head without it).
+CSOSEntry* PageManagerInsertEntry(CSOSList* pList, CSOSEntry* pAfter, const void* pName,
+                                  WORD length)
+{
+    CSOSEntry* pEntry = pList->CreateEntry();
+    if (!pEntry)
+        return nullptr;
+    if (FAILED(pEntry->SetName(static_cast<const BYTE*>(pName), length))) {
+        delete pEntry;
+        return nullptr;
+    }
+    pList->InsertAfter(pAfter, pEntry);
+    return pEntry;
+}
+
+void PageManagerCollect(CPageList* pList, CStringTable& names, CStringTable& descriptions)
+{
+    for (CPageNode* pNode = pList ? pList->GetFirstNode() : nullptr; pNode;
+         pNode = pNode->GetNext()) {
+        names.InsertAt(names.GetSize(), pNode->GetName());
+        descriptions.InsertAt(descriptions.GetSize(), pNode->GetDescription().c_str());
+        PageManagerCollect(pNode->GetChildren(0), names, descriptions);
+    }
+}
+
+/// The table as the whole record of the root entry of that name.
+bool PageManagerWriteTable(CSOSRoot* pRoot, const char* pszName, CStringTable& table)
+{
+    CSOSEntry* pEntry =
+        PageManagerInsertEntry(pRoot, nullptr, pszName, static_cast<WORD>(std::strlen(pszName)));
+    if (!pEntry)
+        return false;
+    std::unique_ptr<CJOutStream> pStream(pEntry->GetOutStream());
+    return pStream && pStream->SaveObject(&table);
+}
+
+bool PageManagerReadTable(CSOSRoot* pRoot, const char* pszName, CStringTable& table)
+{
+    CSOSEntry* pEntry = pRoot->Find(reinterpret_cast<const BYTE*>(pszName),
+                                    static_cast<WORD>(std::strlen(pszName)));
+    std::unique_ptr<CJInStream> pStream(pEntry ? pEntry->GetInStream() : nullptr);
+    return pStream && pStream->LoadObject(&table) == 1;
+}
+
+/// Empties the tables of a read however it ends.
+class CPageManagerReadTables
+{
+public:
+    CPageManagerReadTables(CHashArray& hashes, CHashArray& parents, CStringTable& names,
+                           CStringTable& descriptions)
+        : m_hashes(hashes)
+        , m_parents(parents)
+        , m_names(names)
+        , m_descriptions(descriptions)
+    {}
+    ~CPageManagerReadTables()
+    {
+        m_hashes.Destroy();
+        m_parents.Destroy();
+        m_names.pravex::CStringArray::Destroy();
+        m_descriptions.pravex::CStringArray::Destroy();
+    }
+
+private:
+    CHashArray& m_hashes;
+    CHashArray& m_parents;
+    CStringTable& m_names;
+    CStringTable& m_descriptions;
+};
 
 } // namespace
 
@@ -48,6 +125,12 @@ CPageNode* CPageManager::FindPageNode(const GUID& id)
         return nullptr;
     CPageList* pList = GetPageList();
     return pList ? pList->FindPageNode(id) : nullptr;
+}
+
+DWORD CPageManager::GetPageHash(const GUID& id)
+{
+    CPageNode* pNode = FindPageNode(id);
+    return pNode ? pNode->GetHash() : 0;
 }
 
 CPageNode* CPageManager::FindNodeByName(const char* pszName)
@@ -304,4 +387,158 @@ int CPageManager::LoadM7(CJInStream* pStream, WORD version)
         return e.m_hr;
     }
     return 1;
+}
+
+int CPageManager::SavePagesM7(CSOSRoot* pRoot)
+{
+    if (!pRoot)
+        return 0;
+    int result = 1;
+    CSOSEntry* pPages = PageManagerInsertEntry(pRoot, nullptr, "Pages", 5);
+    if (!pPages)
+        return 0;
+    CSOSEntry* pPrevious = nullptr;
+    CPageList* pList = GetPageList();
+    for (CPageNode* pNode = pList ? pList->GetFirstNode() : nullptr; pNode;
+         pNode = pNode->GetNext()) {
+        const DWORD number = pNode->GetHash();
+        CSOSEntry* pEntry = PageManagerInsertEntry(pPages, pPrevious, &number, 4);
+        // A page that cannot be written fails the save rather than leaving the file without it.
+        if (!pEntry || !pNode->SavePageM7(pEntry))
+            return 0;
+        pPrevious = pEntry;
+    }
+
+    CStringTable names;
+    CStringTable descriptions;
+    PageManagerCollect(pList, names, descriptions);
+    if (!PageManagerWriteTable(pRoot, "PageNames", names)
+        || !PageManagerWriteTable(pRoot, "PageDescriptions", descriptions))
+        result = 0;
+    return result;
+}
+
+int CPageManager::LoadPagesM7(CSOSRoot* pRoot, PX8_LOAD_PROGRESS pfnProgress)
+{
+    if (!pRoot)
+        return 0;
+    CPageManagerReadTables clear(m_hashes, m_parentHashes, m_pageNames, m_pageDescriptions);
+    if (!PageManagerReadTable(pRoot, "PageNames", m_pageNames)
+        || !PageManagerReadTable(pRoot, "PageDescriptions", m_pageDescriptions))
+        return 0;
+
+    // The writer always makes "Pages"; a file without it has no pages to read.
+    CSOSEntry* pPages = pRoot->Find(reinterpret_cast<const BYTE*>("Pages"), 5);
+    m_nPagesRead = 0;
+    int result = pPages ? LoadPage(pPages, "", pfnProgress) : 1;
+
+    CSOSEntry* pGroups = pRoot->Find(reinterpret_cast<const BYTE*>("PageGroups"), 10);
+    if (result && pGroups && GetPOM()) {
+        CSOSEntry* pContents = pGroups->Find(reinterpret_cast<const BYTE*>("Contents"), 8);
+        auto* pGroup = GetPOM()->CreateTypedObject<CPageGroup>("PageGroup");
+        if (!pGroup)
+            return 0;
+        try {
+            result = LoadPageGroupM7(pGroup, pContents);
+        } catch (...) {
+            pGroup->Delete();
+            throw;
+        }
+        for (int i = 0; i < pGroup->GetCount(); ++i) {
+            if (CPageNode* pNode = FindPageNode(pGroup->GetPageIdAtIndex(i)))
+                pNode->SetInContents(1);
+        }
+        pGroup->Delete();
+    }
+    return result;
+}
+
+int CPageManager::LoadPage(CSOSEntry* pEntry, const char* pszParent, PX8_LOAD_PROGRESS pfnProgress)
+{
+    if (!pEntry || FAILED(pEntry->LoadDirectory()))
+        return 0;
+    CStringEx previous;
+    for (CSOSEntry* pChild = pEntry->GetHead(); pChild; pChild = pChild->GetNext()) {
+        CStringEx name;
+        if (std::unique_ptr<CJInStream> pStream{pChild->GetInStream()}) {
+            DWORD number = 0;
+            DWORD size = sizeof number;
+            int index = -1;
+            if (SUCCEEDED(pChild->GetName(reinterpret_cast<BYTE*>(&number), &size))
+                && size == sizeof number) {
+                for (int i = 0; i < m_hashes.GetSize() && index < 0; ++i) {
+                    if (m_hashes.GetAt(i) == number)
+                        index = i;
+                }
+            }
+            // A table shorter than the numbers throws the array's error to the document.
+            if (index >= 0) {
+                const char* pszName = m_pageNames.GetAt(index);
+                name = pszName ? pszName : "";
+            }
+            if (!name.IsEmpty()) {
+                ++m_nPagesRead;
+                const int progress = m_nPagesRead * 100 / m_hashes.GetSize();
+                const char* pszDescription = m_pageDescriptions.GetAt(index);
+                if (pfnProgress && !pfnProgress(progress, name.c_str()))
+                    return 0;
+                if (CPage* pPage = CreateNewPage(name.c_str(), pszParent, previous.c_str())) {
+                    CPageNode* pNode = pPage->GetPageNode();
+                    if (pNode)
+                        name = pNode->GetName();
+                    pPage->SetDescription(pszDescription ? pszDescription : "");
+                    // A record the page cannot take fails the read rather than opening the page
+                    // without its objects.
+                    const int loaded = pStream->LoadObject(static_cast<CJPersist*>(pPage));
+                    ReleasePage(pPage);
+                    if (loaded != 1)
+                        return 0;
+                }
+                previous = name;
+            }
+        }
+        if (!LoadPage(pChild, name.c_str(), pfnProgress))
+            return 0;
+    }
+    return 1;
+}
+
+int CPageManager::LoadPageGroupM7(CPageGroup* pGroup, CSOSEntry* pEntry)
+{
+    std::unique_ptr<CJInStream> pStream(pGroup && pEntry ? pEntry->GetInStream() : nullptr);
+    if (!pStream)
+        return 0;
+    try {
+        CJInStreamWrapper in(pStream.get());
+        pStream->Skip(20); // length and class id
+        unsigned short version = 0;
+        CStringEx name;
+        CStringEx description;
+        in >> version >> name >> description;
+        if (version <= 2)
+            return 0;
+        std::map<DWORD, GUID> ids;
+        for (int i = 0; i < m_hashes.GetSize(); ++i) {
+            const char* pszName = m_pageNames.GetAt(i);
+            ids.emplace(m_hashes.GetAt(i), GetPageIdByName(pszName ? pszName : ""));
+        }
+        unsigned int count = 0;
+        in >> count;
+        for (unsigned int i = 0; i < count; ++i) {
+            unsigned int number = 0;
+            in >> number;
+            const auto found = ids.find(number);
+            if (found != ids.end())
+                pGroup->AddToGroup(found->second);
+        }
+    } catch (const CHResultExcept&) {
+        return 0;
+    }
+    return 1;
+}
+
+DWORD CPageManager::GetHashFromPageName(const char* pszName)
+{
+    const int index = pszName ? m_pageNames.GetIndexOfString(pszName) : -1;
+    return index >= 0 && index < m_hashes.GetSize() ? m_hashes.GetAt(index) : 0;
 }

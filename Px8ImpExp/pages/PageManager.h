@@ -4,13 +4,20 @@
 #include <Px8ImpExp/JPersist.h>
 #include <Px8ImpExp/NamePool.h>
 #include <Px8ImpExp/StringEx.h>
+#include <Px8ImpExp/StringTable.h>
 
 #include <px8impexp_export.h>
 
 class CPage;
+class CPageGroup;
 class CPageList;
 class CPageNode;
 class CPx8Document;
+class CSOSEntry;
+class CSOSRoot;
+
+/// Told the percentage read and the page about to be made while pages are read; 0 cancels.
+typedef int (*PX8_LOAD_PROGRESS)(int percent, const char* pszPageName);
 
 /// The page tree of a document: the pool of the page names, pages addressed by id or name,
 /// loaded on demand.
@@ -58,7 +65,20 @@ public:
     /// Numbers the pages 1, 2, ... in pre-order first.
     int SaveM7(CJOutStream* pStream) override;
 
+    /// Writes "Pages", "PageNames" and "PageDescriptions" at the head of the root, numbered as
+    /// the last SaveM7 numbered them; 0 when any page could not be written.
+    int SavePagesM7(CSOSRoot* pRoot);
+    /// Rebuilds the tree from the entries of a file whose manager record LoadM7 has read.
+    /// Pages made before a failure stay.
+    int LoadPagesM7(CSOSRoot* pRoot, PX8_LOAD_PROGRESS pfnProgress);
+    /// Adds to the group the pages its record lists by the numbers read with the tree.
+    int LoadPageGroupM7(CPageGroup* pGroup, CSOSEntry* pEntry);
+    /// The number a page of that name had in the file being read; 0 outside LoadPagesM7.
+    DWORD GetHashFromPageName(const char* pszName);
+
     CPageList* GetPageList();
+    /// The number the page's node received in the last numbering; 0 for an unknown id.
+    DWORD GetPageHash(const GUID& id);
     const CHashArray& GetHashes() const { return m_hashes; }
     const CHashArray& GetParentHashes() const { return m_parentHashes; }
     CPx8Document* GetDocument() const { return m_pDocument; }
@@ -66,6 +86,8 @@ public:
 
 protected:
     CPageNode* FindPageNode(const GUID& id);
+    /// Makes the pages of the entry's children under the named parent, then their subtrees.
+    int LoadPage(CSOSEntry* pEntry, const char* pszParent, PX8_LOAD_PROGRESS pfnProgress);
     void Destroy() override;
 
 private:
@@ -78,4 +100,8 @@ private:
     GUID m_pageListId = ID_NULL_OBJECT;
     CHashArray m_hashes;
     CHashArray m_parentHashes;
+    // Filled only while LoadPagesM7 runs, in the order of m_hashes.
+    CStringTable m_pageNames;
+    CStringTable m_pageDescriptions;
+    int m_nPagesRead = 0;
 };

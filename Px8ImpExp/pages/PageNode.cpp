@@ -1,18 +1,21 @@
 #include "PageNode.h"
 
 #include <Px8ImpExp/FileSystemBase.h>
+#include <Px8ImpExp/JOutStream.h>
 #include <Px8ImpExp/LayoutObjectList.h>
 #include <Px8ImpExp/Page.h>
 #include <Px8ImpExp/PageGroup.h>
 #include <Px8ImpExp/PageList.h>
 #include <Px8ImpExp/PageManager.h>
 #include <Px8ImpExp/Px8Document.h>
+#include <Px8ImpExp/SOSEntry.h>
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
 #include <Vault/StorageManager.h>
 #include <Vault/TypeCast.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -282,6 +285,40 @@ void CPageNode::MakeContentsGroup(CPageGroup* pGroup)
         pGroup->AddToGroup(m_pageId);
     if (m_pChildren)
         m_pChildren->MakeContentsGroup(pGroup);
+}
+
+int CPageNode::SavePageM7(CSOSEntry* pEntry)
+{
+    std::unique_ptr<CJOutStream> pStream(pEntry ? pEntry->GetOutStream() : nullptr);
+    if (!pStream)
+        return 0;
+    CPage* pPage = GetPage(1);
+    if (!pPage)
+        return 0;
+    const int written = pStream->SaveObject(static_cast<CJPersist*>(pPage));
+    // A page that was not loaded before is saved if changed and unloaded again.
+    ReleasePage();
+    if (!written)
+        return 0;
+    pStream.reset(); // stores the record in the entry
+
+    CSOSEntry* pPrevious = nullptr;
+    for (CPageNode* pChild = m_pChildren ? m_pChildren->GetFirstNode() : nullptr; pChild;
+         pChild = pChild->GetNext()) {
+        CSOSEntry* pChildEntry = pEntry->CreateEntry();
+        if (!pChildEntry)
+            return 0;
+        const DWORD number = pChild->GetHash();
+        if (FAILED(pChildEntry->SetName(reinterpret_cast<const BYTE*>(&number), 4))) {
+            delete pChildEntry;
+            return 0;
+        }
+        pEntry->InsertAfter(pPrevious, pChildEntry);
+        pPrevious = pChildEntry;
+        if (!pChild->SavePageM7(pChildEntry))
+            return 0;
+    }
+    return 1;
 }
 
 void CPageNode::DeleteAllChildren()

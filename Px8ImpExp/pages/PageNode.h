@@ -14,6 +14,7 @@ class CPageGroup;
 class CPageList;
 class CPageManager;
 class CPx8Document;
+class CSOSEntry;
 class CStorageManager;
 
 /// A place in the page tree: the page's name, description and flags, and the page itself
@@ -46,6 +47,9 @@ public:
     virtual void AttachPage(CPage* pPage);
     virtual void SavePage();
     virtual void MakeContentsGroup(CPageGroup* pGroup);
+    /// Writes the page's record into the entry and each child's subtree into an entry below
+    /// it named by the child's number; 0 when a page of the subtree could not be written.
+    virtual int SavePageM7(CSOSEntry* pEntry);
 
     void DeleteAllChildren() override;
     bool RemoveChild(CChild* pChild) override;

@@ -1,11 +1,19 @@
 #include "Px8Document.h"
 
+#include <Px8ImpExp/Cript.h>
 #include <Px8ImpExp/FileWrapper.h>
+#include <Px8ImpExp/HResultExcept.h>
+#include <Px8ImpExp/JInStream.h>
+#include <Px8ImpExp/JInStreamWrapper.h>
+#include <Px8ImpExp/JOutStream.h>
+#include <Px8ImpExp/JOutStreamWrapper.h>
 #include <Px8ImpExp/PageGroup.h>
 #include <Px8ImpExp/PageList.h>
 #include <Px8ImpExp/PageManager.h>
 #include <Px8ImpExp/Px8Download.h>
+#include <Px8ImpExp/SOSEntry.h>
 #include <Px8ImpExp/SOSFileSystem.h>
+#include <Px8ImpExp/SOSRoot.h>
 #include <Px8ImpExp/SysVarList.h>
 #include <Px8ImpExp/SystemHelpers.h>
 #include <Px8ImpExp/VarList.h>
@@ -17,8 +25,12 @@
 #include <objbase.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +65,33 @@ int Px8DocumentFolderEnd(const CString& path)
     const int nBack = path.ReverseFind('\\');
     const int nSlash = path.ReverseFind('/');
     return (nBack > nSlash ? nBack : nSlash) + 1;
+}
+
+/// A named entry inserted at the head of the list.
+CSOSEntry* Px8DocumentAddEntry(CSOSList* pList, const char* pszName)
+{
+    CSOSEntry* pEntry = pList->CreateEntry();
+    if (!pEntry)
+        return nullptr;
+    if (FAILED(pEntry->SetName(reinterpret_cast<const BYTE*>(pszName),
+                               static_cast<WORD>(std::strlen(pszName))))) {
+        delete pEntry;
+        return nullptr;
+    }
+    pList->InsertAfter(nullptr, pEntry);
+    return pEntry;
+}
+
+void Px8DocumentWriteRecord(CJOutStream* pStream, CJPersist* pObject)
+{
+    if (!pObject || !pStream->SaveObject(pObject))
+        throw CHResultExcept(E_FAIL);
+}
+
+void Px8DocumentReadRecord(CJInStream* pStream, CJPersist* pObject)
+{
+    if (!pObject || pStream->LoadObject(pObject) <= 0)
+        throw CHResultExcept(E_FAIL);
 }
 
 } // namespace
@@ -156,6 +195,7 @@ CPageGroup* CPx8Document::GetPageGroup(const char* pszName)
         return nullptr;
     if (CPageList* pList = GetPageManager().GetPageList())
         pList->MakeContentsGroup(pGroup);
+    pGroup->SetNumbering(&GetPageManager());
     pGroup->SetName(pszName);
     return pGroup;
 }
@@ -536,4 +576,150 @@ CWordSearchPool* CPx8Document::GetSearchPool()
         m_pSearchPool->ReadFromFile(GetCachedFile(m_searchIndexPath.c_str()).c_str());
     }
     return m_pSearchPool;
+}
+
+int CPx8Document::OpenM7(const char* pszPath, int, PX8_LOAD_PROGRESS pfnProgress)
+{
+    if (!pszPath)
+        return 0;
+    CSOSFileSystem files;
+    std::unique_ptr<CSOSRoot> pRoot(files.OpenRoot(pszPath, false, SOS_OPEN_READONLY));
+    if (!pRoot)
+        return 0;
+    try {
+        if (!LoadHeaderM7(pRoot.get()) || !GetPageManager().LoadPagesM7(pRoot.get(), pfnProgress))
+            return 0;
+    } catch (...) {
+        // A damaged table or record throws from deep inside the page tree's reading.
+        return 0;
+    }
+    pRoot.reset();
+    const CString path(pszPath);
+    const int folderEnd = Px8DocumentFolderEnd(path);
+    if (folderEnd > 0)
+        SetCurrentDirectoryA(path.Left(folderEnd));
+    return 1;
+}
+
+int CPx8Document::SaveM7(const char* pszPath)
+{
+    if (!pszPath || !*pszPath)
+        return 0;
+    // Written beside the target first, so a failed save leaves a previous file as it was.
+    const std::string target(pszPath);
+    const std::string temporary = target + ".new";
+    CSOSFileSystem files;
+    std::unique_ptr<CSOSRoot> pRoot(files.OpenRoot(temporary.c_str(), true, SOS_OPEN_READWRITE));
+    if (!pRoot)
+        return 0;
+    bool ok = false;
+    try {
+        for (const char* pszName : {"ExclWords", "Baggage", "ExtraProgramFiles"})
+            if (!Px8DocumentAddEntry(pRoot.get(), pszName))
+                throw CHResultExcept(E_OUTOFMEMORY);
+        CSOSEntry* pGroups = Px8DocumentAddEntry(pRoot.get(), "PageGroups");
+        CSOSEntry* pContents = pGroups ? Px8DocumentAddEntry(pGroups, "Contents") : nullptr;
+        ok = pContents && SaveHeaderM7(pRoot.get(), pszPath)
+             && GetPageManager().SavePagesM7(pRoot.get());
+        if (ok) {
+            CPageGroup* pGroup = GetPageGroup("Contents");
+            std::unique_ptr<CJOutStream> pStream(pContents->GetOutStream());
+            ok = pGroup && pStream && pStream->SaveObject(pGroup);
+            if (pGroup)
+                pGroup->Delete();
+        }
+        ok = ok && pRoot->Commit(nullptr, false, nullptr);
+    } catch (...) {
+        ok = false;
+    }
+    pRoot.reset();
+    if (ok && std::rename(temporary.c_str(), target.c_str()) == 0)
+        return 1;
+    std::remove(temporary.c_str());
+    return 0;
+}
+
+int CPx8Document::SaveHeaderM7(CSOSRoot* pRoot, const char* pszPath)
+{
+    if (!pRoot)
+        return 0;
+    CSOSEntry* pEntry = Px8DocumentAddEntry(pRoot, "Header");
+    std::unique_ptr<CJOutStream> pStream(pEntry ? pEntry->GetOutStream() : nullptr);
+    if (!pStream)
+        return 0;
+    const CString path(pszPath ? pszPath : "");
+    const int folderEnd = Px8DocumentFolderEnd(path);
+    const CStringEx folder(folderEnd > 0 ? path.Left(folderEnd).GetString() : path.GetString());
+    try {
+        CJOutStreamWrapper out(pStream.get());
+        out << static_cast<unsigned short>(kRecordFormVersion);
+        // The count stays plain; the text goes with its terminating zero.
+        std::vector<BYTE> password(m_password.c_str(),
+                                   m_password.c_str() + m_password.GetLength() + 1);
+        ResetCript(PX8_CRIPT_SEED);
+        Cript(password.data(), static_cast<int>(password.size()));
+        out << static_cast<unsigned short>(password.size());
+        if (!pStream->Write(password.data(), static_cast<DWORD>(password.size())))
+            throw CHResultExcept(E_FAIL);
+        out << m_windowType << m_windowWidth << m_windowHeight << m_title << m_icon;
+        out << 1u << 1u;
+        Px8DocumentWriteRecord(pStream.get(), GetVarList());
+        Px8DocumentWriteRecord(pStream.get(), &GetPageManager());
+        out << static_cast<unsigned int>(m_borderColor) << m_colorResolution;
+        // Neither scripts nor embedded fonts are kept by a document here.
+        out << static_cast<unsigned char>(0) << m_docType << static_cast<unsigned char>(0);
+        out << folder << m_customWindow << static_cast<unsigned int>(m_audioFreq) << m_audioChannels
+            << m_audioBits;
+    } catch (const CHResultExcept&) {
+        return 0;
+    }
+    return 1;
+}
+
+int CPx8Document::LoadHeaderM7(CSOSRoot* pRoot)
+{
+    CSOSEntry* pEntry = pRoot ? pRoot->Find(reinterpret_cast<const BYTE*>("Header"), 6) : nullptr;
+    std::unique_ptr<CJInStream> pStream(pEntry ? pEntry->GetInStream() : nullptr);
+    if (!pStream)
+        return 0;
+    try {
+        CJInStreamWrapper in(pStream.get());
+        unsigned short version = 0;
+        in >> version;
+        if (version != kRecordFormVersion)
+            return 0;
+        unsigned short count = 0;
+        in >> count;
+        std::vector<BYTE> password(count + 1u, 0);
+        if (count && !pStream->Read(password.data(), count))
+            return 0;
+        ResetCript(PX8_CRIPT_SEED);
+        UnCript(password.data(), count);
+        m_password = reinterpret_cast<const char*>(password.data()); // up to the first zero
+        unsigned int constant = 0;
+        unsigned int borderColor = 0;
+        unsigned int audioFreq = 0;
+        unsigned char bScripts = 0;
+        unsigned char bFonts = 0;
+        in >> m_windowType >> m_windowWidth >> m_windowHeight >> m_title >> m_icon;
+        in >> constant >> constant;
+        Px8DocumentReadRecord(pStream.get(), GetVarList());
+        Px8DocumentReadRecord(pStream.get(), &GetPageManager());
+        in >> borderColor >> m_colorResolution >> bScripts;
+        // Refused rather than dropped: saving the document again would lose them.
+        if (bScripts)
+            return 0;
+        in >> m_docType >> bFonts;
+        if (bFonts)
+            return 0;
+        in >> m_originalDir >> m_customWindow >> audioFreq >> m_audioChannels >> m_audioBits;
+        m_borderColor = borderColor;
+        m_audioFreq = audioFreq;
+    } catch (const CHResultExcept&) {
+        return 0;
+    }
+    m_customWindow = AdjustPath(m_customWindow.c_str());
+    if (CVarList* pVariables = GetVarList())
+        pVariables->Init();
+    return 1;
 }

@@ -13,10 +13,14 @@ class CWordSearchPool;
 class IPx8Download;
 class CPageGroup;
 class CPageManager;
+class CSOSRoot;
 class CStorageManager;
 class CSysVarList;
 class CVarList;
 class CVariable;
+
+/// Told the percentage read and the page about to be made while pages are read; 0 cancels.
+typedef int (*PX8_LOAD_PROGRESS)(int percent, const char* pszPageName);
 
 /// A presentation: its settings, its page tree and the structured file that holds them.
 /// It owns the object table it is initialised with.
@@ -67,6 +71,14 @@ public:
     virtual void SetNoWaitCursorOnPageTurn(int bNoWait);
     virtual void SetHTMLDescription(const char* pszText);
     virtual void SetHTMLKeywords(const char* pszText);
+    /// Reads a file of the record form into this new document; the flag is not used.
+    virtual int OpenM7(const char* pszPath, int flag, PX8_LOAD_PROGRESS pfnProgress);
+    /// Writes the document in the record form; a file already at the path is replaced only
+    /// once the new one is complete.
+    virtual int SaveM7(const char* pszPath);
+    virtual int LoadHeaderM7(CSOSRoot* pRoot);
+    /// The path gives only the folder stored as the save folder.
+    virtual int SaveHeaderM7(CSOSRoot* pRoot, const char* pszPath);
 
     /// Sets the build to the present one first.
     bool Save(CStorage* pStorage, bool bDeep) override;
@@ -92,6 +104,9 @@ public:
     WORD GetBuild() const { return m_build; }
     DWORD GetBorderColor() const { return m_borderColor; }
     CStringEx GetCustomWindowPath() const { return m_customWindow; }
+    CStringEx GetPassword() const { return m_password; }
+    void SetPassword(const char* pszPassword) { m_password = pszPassword ? pszPassword : ""; }
+    CStringEx GetOriginalDir() const { return m_originalDir; }
     DWORD GetAudioFreq() const { return m_audioFreq; }
     WORD GetAudioChannels() const { return m_audioChannels; }
     WORD GetAudioBits() const { return m_audioBits; }
@@ -108,6 +123,8 @@ public:
 
     /// The build every save records.
     static constexpr WORD kBuild = 154;
+    /// The only header version of the record form.
+    static constexpr WORD kRecordFormVersion = 0x0402;
 
 protected:
     /// A host's download service; not owned.

@@ -518,4 +518,42 @@ TEST_F(PageManagerRecordTest, PagesAreNumberedInPreOrderWithTheirParentsNumbers)
     }
 }
 
+TEST_F(PageManagerRecordTest, TheContentsRecordListsThePagesByTheirNumbers)
+{
+    MakeDocument();
+    ASSERT_EQ(m_pDocument->NewDocument(m_folder.Path("contents.px8").c_str(), nullptr), 1);
+    AddPage("B");
+    AddPage("A");
+    AddPage("A2", "A");
+    AddPage("A1", "A");
+    Node("A2")->SetInContents(1);
+    Node("B")->SetInContents(1);
+    CJOutStream manager;
+    ASSERT_TRUE(manager.SaveObject(&Pages())); // numbers A = 1, A1 = 2, A2 = 3, B = 4
+
+    CPageGroup* pGroup = m_pDocument->GetPageGroup("Contents");
+    ASSERT_NE(pGroup, nullptr);
+    // An id the tree does not have is written as 0, which the reader passes over.
+    const GUID stranger = {0x7E57C0C0, 0x0004, 0x4000, {0x80, 0, 0, 0, 0, 0, 0xC0, 0x04}};
+    pGroup->AddToGroup(stranger);
+    pGroup->SetDescription("toc");
+    ASSERT_EQ(pGroup->GetCount(), 3);
+
+    // The group keeps its ids in the order of their bytes, and writes them in that order.
+    LayoutRecordBytes data;
+    data.Str("Contents").Str("toc").U32(3);
+    for (int i = 0; i < pGroup->GetCount(); ++i) {
+        const GUID id = pGroup->GetPageIdAtIndex(i);
+        data.U32(px8test::PageTreeSameId(id, Id("A2"))  ? 3
+                 : px8test::PageTreeSameId(id, Id("B")) ? 4
+                                                        : 0);
+    }
+    const BYTE groupId[16] = {0xC0, 0xF1, 0x7F, 0x68, 0xDF, 0x54, 0xD0, 0x11,
+                              0x89, 0xC5, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00};
+    CJOutStream stream;
+    ASSERT_TRUE(stream.SaveObject(pGroup));
+    const std::vector<BYTE> record(stream.GetBuffer() + 1, stream.GetBuffer() + stream.GetSize());
+    EXPECT_EQ(record, data.Record(groupId, 3));
+}
+
 } // namespace

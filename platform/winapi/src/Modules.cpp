@@ -41,6 +41,7 @@ const KnownLibrary kKnownLibraries[] = {
     {"comctl32", Target::Windowing, nullptr},
     {"winmm", Target::Windowing, nullptr},
     {"odbc32", Target::System, "libodbc.so.2"},
+    {"odbccp32", Target::System, "libodbcinst.so.2"},
     {"gdiplus", Target::ProgramFolder, "libgdiplus.so"},
     // The rich-edit control; found beside the layer's own libraries.
     {"riched20", Target::System, "librichtext.so"},

@@ -127,17 +127,22 @@ TEST(Modules, SystemNamesReachTheLayer)
 
 TEST(Modules, OdbcMapsToTheSystemDriverManager)
 {
-    void* system = dlopen("libodbc.so.2", RTLD_LAZY);
-    HMODULE module = LoadLibrary("odbc32.dll");
-    if (system) {
-        EXPECT_NE(module, nullptr);
-        dlclose(system);
-    } else {
-        EXPECT_EQ(module, nullptr);
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    for (const auto& [windowsName, file] :
+         {std::pair<const char*, const char*>{"odbc32.dll", "libodbc.so.2"},
+          {"odbccp32.dll", "libodbcinst.so.2"}}) {
+        SCOPED_TRACE(windowsName);
+        void* system = dlopen(file, RTLD_LAZY);
+        HMODULE module = LoadLibrary(windowsName);
+        if (system) {
+            EXPECT_NE(module, nullptr);
+            dlclose(system);
+        } else {
+            EXPECT_EQ(module, nullptr);
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+        }
+        if (module)
+            FreeLibrary(module);
     }
-    if (module)
-        FreeLibrary(module);
 }
 
 TEST(Modules, ModuleHandlesAndFileNames)
