@@ -445,6 +445,62 @@ TEST_F(TimeLineTest, LevelDisplayShowsOnlyTheFilterBranchChildren)
     EXPECT_FALSE(m_pRoot->IsObjectVisible(pOtherMain));
 }
 
+TEST_F(TimeLineTest, UndatedTopicsStayOffTheLineAndTakeNoRoomFromDatedOnes)
+{
+    // Flat display shows the topics below the main ones, level display the main ones.
+    for (const bool bFlat : {false, true}) {
+        SCOPED_TRACE(bFlat ? "flat display" : "level display");
+        m_pRoot->GetSubNodes().clear();
+        m_pRoot->SetShowFlatStructure(bFlat);
+        CBaseNode* pParent = m_pRoot;
+        if (bFlat) {
+            auto* pMain = m_table.CreateTypedObject<CBox>("CBox");
+            pMain->Create(m_pRoot, Gdiplus::Rect(0, 0, 60, 20));
+            m_pRoot->GetSubNodes().push_back(pMain);
+            pParent = pMain;
+        }
+        auto undated = [&](const Gdiplus::Rect& rect) {
+            auto* pBox = m_table.CreateTypedObject<CBox>("CBox");
+            pBox->Create(pParent, rect);
+            pParent->GetSubNodes().push_back(pBox);
+            return pBox;
+        };
+        CBox* pFirst = Topic(10, 10, pParent);
+        Build();
+        const Gdiplus::Rect first = pFirst->GetBoundingRect().GetRect();
+        ASSERT_EQ(first.GetBottom(), 480);
+
+        // One undated topic where the first stands, one where a second at its time would go.
+        CBox* pOnFirst = undated(first);
+        CBox* pAbove = undated(Gdiplus::Rect(first.X, first.Y - 25, 60, 20));
+        CBox* pSecond = Topic(10, 10, pParent);
+        Build();
+        std::vector<CBaseNode*> shown;
+        for (const auto& entry : m_pRoot->GetTimeLineNodes())
+            shown.push_back(entry.second.pNode);
+        EXPECT_EQ(shown, (std::vector<CBaseNode*>{pFirst, pSecond}));
+        EXPECT_TRUE(pFirst->GetBoundingRect().GetRect().Equals(first));
+        const Gdiplus::Rect second = pSecond->GetBoundingRect().GetRect();
+        EXPECT_EQ(second.X, first.X);
+        EXPECT_LE(second.GetBottom(), first.Y);
+        EXPECT_GT(second.GetBottom(), first.Y - 10 - 1) << "pushed up by an undated topic";
+
+        for (CBox* pBox : {pOnFirst, pAbove})
+            pBox->GetLocalRegion()->Union(pBox->GetBoundingRect().GetRect());
+        EXPECT_TRUE(pOnFirst->GetBoundingRect().GetRect().Equals(first)) << "moved though undated";
+        std::list<CDisplayableObject*> hits;
+        m_pRoot->HitTest(Gdiplus::Rect(-100000, -100000, 200000, 200000), hits, true);
+        CDrawObjectHolder holder;
+        holder.UpdateList(m_pRoot, true);
+        for (CBox* pBox : {pOnFirst, pAbove}) {
+            EXPECT_EQ(std::count(hits.begin(), hits.end(), pBox), 0);
+            for (const auto& layer : holder.GetLayers())
+                EXPECT_EQ(std::count(layer.second.begin(), layer.second.end(), pBox), 0)
+                    << "an undated topic is drawn";
+        }
+    }
+}
+
 TEST_F(TimeLineTest, SettingsSurviveSaveAndLoad)
 {
     m_pRoot->UpdateProperty("563", "1");

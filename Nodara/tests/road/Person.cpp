@@ -103,6 +103,14 @@ void CPerson::Click(HWND hWnd, POINT client)
     Settle();
 }
 
+void CPerson::Move(HWND hWnd, POINT client)
+{
+    const POINT at = WindowPoint(hWnd, client);
+    EXPECT_TRUE(platform::SendTestMouse(hWnd, platform::TestMouse::Move, platform::TestButton::None,
+                                        at.x, at.y));
+    Settle();
+}
+
 bool CPerson::WithDialog(const std::function<void()>& trigger,
                          const std::function<void(HWND)>& answer)
 {

@@ -26,6 +26,8 @@ public:
     void Type(const char* text);
     /// A left click at a point of the window's client area.
     void Click(HWND hWnd, POINT client);
+    /// The mouse moved over a point of the window's client area, no button held.
+    void Move(HWND hWnd, POINT client);
 
     /// Does `trigger`, expecting it to show a modal dialog; `answer` runs inside the dialog's
     /// own loop with the dialog's window once it shows. False when no dialog showed.

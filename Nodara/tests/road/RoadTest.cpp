@@ -18,6 +18,7 @@
 #include "res/StatesRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
+#include "states/StateEditNodesTimeLine.h"
 #include "states/StateExpandOutline.h"
 
 #include <NdBase/BaseNode.h>
@@ -900,6 +901,37 @@ public:
     std::vector<HWND> m_owners;
     std::vector<std::string> m_texts;
 };
+
+TEST_F(TimelineRoad, ANewLineHasItsTimeScaleSoMovingTheMouseAsksNothing)
+{
+    NewMap("Timeline");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    ASSERT_NE(GetTimeLineDocumentNode(pMap), nullptr);
+    CPerson::Settle();
+    // The question is for a line without a scale; a new line gets dates as it opens.
+    CTimeType* pType = pMap->GetTimeType();
+    ASSERT_NE(pType, nullptr) << "a new time line opened without a time scale";
+    EXPECT_STREQ(pType->GetType().GetString(), "CTimeTypeDate");
+
+    CMindMapView* pView = nullptr;
+    for (POSITION pos = pMap->GetFirstViewPosition(); pos && !pView;)
+        pView = dynamic_cast<CMindMapView*>(pMap->GetNextView(pos));
+    ASSERT_NE(pView, nullptr);
+    auto* pEntry = LookupHookT<CStateEditNodesTimeLine>(pView);
+    ASSERT_NE(pEntry, nullptr);
+    MessageBoxes boxes;
+    const POINT middle = Middle(pView->GetSafeHwnd());
+    for (int step = 0; step < 3; ++step)
+        m_person.Move(pView->GetSafeHwnd(), POINT{middle.x + 10 * step, middle.y + 5 * step});
+    m_person.Picture("timeline-mouse-moved");
+    EXPECT_FALSE(pEntry->IsTimeScaleCheckPending()) << "the moves never reached the line's view";
+    m_person.Key(VK_INSERT);
+    CPerson::Settle();
+    EXPECT_TRUE(boxes.m_texts.empty()) << "asked: " << Join(boxes.m_texts);
+    EXPECT_EQ(pMap->GetTimeType(), pType);
+    pMap->SetModifiedFlag(FALSE);
+}
 
 // The faults a person met on the first day, each played where it was met.
 class FirstDayRoad;
