@@ -31,7 +31,8 @@ public:
     void OpenNeighbour(BOOL bNext);
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
-    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override {}
+    // Its titles run no commands; only a hot title the mouse has left needs the idle time.
+    void OnUpdateCmdUI(CFrameWnd*, BOOL) override { ForgetHotButtonOffCursor(); }
     BOOL LoadState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1,
                    UINT uiID = static_cast<UINT>(-1)) override;
     BOOL SaveState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1,

@@ -529,6 +529,37 @@ TEST_F(DockFrameTest, AMenuBarTitleLosesItsHotLookOnceItsMenuHasChosen)
     EXPECT_EQ(platform::GetBackBufferPixel(bar.m_hWnd, title.left + 2, title.top + 2), plain);
 }
 
+TEST_F(DockFrameTest, AMenuBarTitleLosesItsHotLookOnceTheMouseHasLeftTheBar)
+{
+    Choose(OpenMenu("&File"), "New");
+    CBCGPMenuBar& bar = Main()->m_wndMenuBar;
+    int edit = -1;
+    for (int i = 0; i < bar.GetCount(); ++i)
+        if (bar.GetButton(i)->m_strText == "&Edit")
+            edit = i;
+    ASSERT_GE(edit, 0);
+    const CRect title = bar.GetButton(edit)->Rect();
+    const COLORREF plain = platform::GetBackBufferPixel(bar.m_hWnd, title.left + 2, title.top + 2);
+    CPoint over = title.CenterPoint();
+    bar.ClientToScreen(&over);
+    ::SetCursorPos(over.x, over.y);
+    CRect window;
+    bar.GetWindowRect(&window);
+    platform::SendTestMouse(bar.m_hWnd, platform::TestMouse::Move, platform::TestButton::None,
+                            over.x - window.left, over.y - window.top);
+    platform::PumpMessages();
+    ASSERT_NE(platform::GetBackBufferPixel(bar.m_hWnd, title.left + 2, title.top + 2), plain);
+    // The bar hears nothing when the mouse goes on to the view: the idle update notices.
+    CRect client;
+    Main()->GetClientRect(&client);
+    CPoint away = client.CenterPoint();
+    Main()->ClientToScreen(&away);
+    ::SetCursorPos(away.x, away.y);
+    Main()->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    platform::PumpMessages();
+    EXPECT_EQ(platform::GetBackBufferPixel(bar.m_hWnd, title.left + 2, title.top + 2), plain);
+}
+
 TEST_F(DockFrameTest, TheContextMenuManagerTracksAChoiceWithoutSendingIt)
 {
     Choose(OpenMenu("&File"), "New");
