@@ -8,6 +8,7 @@
 #include "outline/GanttStatePredecessor.h"
 #include "outline/GanttStateTaskMove.h"
 #include "outline/GanttStateTaskResize.h"
+#include "outline/GanttStateTierResolution.h"
 #include "outline/StateGanttStandard.h"
 #include "res/resource.h"
 #include "states/StateConvertDocument.h"
@@ -152,14 +153,23 @@ void CGantView::RegisterStates()
     AddHook(new CGanttStateTaskResize);
     AddHook(new CGanttStateCompletion);
     AddHook(new CGanttStateDeadline);
+    AddHook(new CGanttStateTierResolution);
 }
 
 void CGantView::SetDragFeedback(const Gdiplus::Rect& rect, bool bFilled)
 {
+    if (rect.Width <= 0 && rect.Height <= 0)
+        m_strDragInfo.Empty();
     m_dragFeedback = rect;
     m_bDragFeedbackFilled = bFilled;
     if (GetSafeHwnd())
         RedrawWindow();
+}
+
+void CGantView::SetDragInfo(const CString& text, int x, int y)
+{
+    m_strDragInfo = text;
+    m_dragInfoAt = CPoint(x, y);
 }
 
 CTaskTimeInfo* CGantView::FindTask(const GUID& id) const
@@ -340,6 +350,20 @@ void CGantView::FitToProject()
     UpdateScrollBars();
     if (GetSafeHwnd())
         Invalidate();
+}
+
+bool CGantView::RunTierDialog()
+{
+    if (!m_TimeScale.RunTierDialog())
+        return false;
+    ResetViewStart();
+    SetScrollPosFromTime(m_ViewStart);
+    LayoutTasks();
+    // The page count, and with it the scroll range, follows the new scale.
+    UpdateScrollBars();
+    if (GetSafeHwnd())
+        Invalidate();
+    return true;
 }
 
 int CGantView::GetPageCount()
@@ -542,6 +566,22 @@ void CGantView::OnDraw(CDC* pDC)
                 graphics.FillRectangle(&fill, m_dragFeedback);
             }
             graphics.DrawRectangle(&outline, m_dragFeedback);
+        }
+        if (!m_strDragInfo.IsEmpty()) {
+            // Kept inside the chart on the right, where a drag usually runs out of room.
+            const int x = std::min(m_dragInfoAt.x, client.Width() - 200);
+            const int y = m_dragInfoAt.y;
+            const Gdiplus::SolidBrush paper(Gdiplus::Color(0xFFFFFFE7));
+            const Gdiplus::SolidBrush ink(Gdiplus::Color(0xFF000000));
+            const Gdiplus::Pen frame(Gdiplus::Color(0xFF000000), 1.0f);
+            graphics.FillRectangle(&paper, x, y, 200, 50);
+            graphics.DrawRectangle(&frame, x, y, 199, 48);
+            const Gdiplus::Font font(u"arial", 9.0f);
+            const CStringW text(m_strDragInfo);
+            graphics.DrawString(
+                text.GetString(), text.GetLength(), &font,
+                Gdiplus::RectF(static_cast<float>(x), static_cast<float>(y), 200.0f, 50.0f),
+                nullptr, &ink);
         }
     }
     CRect paint(client);

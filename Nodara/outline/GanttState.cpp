@@ -2,6 +2,8 @@
 
 #include "document/MindMapDoc.h"
 #include "outline/GantView.h"
+#include "res/OutlineRes.h"
+#include "tasks/DurationFormatter.h"
 
 #include <NdBase/TaskTimeInfo.h>
 
@@ -74,4 +76,29 @@ CTaskTimeInfo* CGanttState::HoveredBar(bool bNoMilestone) const
     if (!pTask || pTask->IsSummary() || (bNoMilestone && pTask->IsMilestone()))
         return nullptr;
     return pTask;
+}
+
+CString CGanttState::FormatDragInfo(CTaskTimeInfo* pTask, const CTimeTask& start,
+                                    const CTimeTask& end, const CTimeSpanTask& duration) const
+{
+    CGantView* pView = GetGanttView();
+    CMindMapDoc* pDocument = pView ? pView->GetMapDocument() : nullptr;
+    if (!pTask || !pDocument)
+        return CString();
+    const CDurationFormatter formatter;
+    const int code = pTask->GetDurationFormat();
+    const double value = formatter.SpanToUnits(duration, code, pTask->GetProject());
+    CString units;
+    units.Format("%d %s", static_cast<int>(value), formatter.FormatUnit(value, code).GetString());
+    CString text;
+    text.Format(pDocument->GetAppString(IDS_GANTT_DRAG_INFO).GetString(),
+                pView->FormatDateText(start).GetString(), pView->FormatDateText(end).GetString(),
+                units.GetString());
+    return text;
+}
+
+void CGanttState::ShowInfoBox(const CString& text, int x, int y) const
+{
+    if (CGantView* pView = GetGanttView())
+        pView->SetDragInfo(text, x, y);
 }

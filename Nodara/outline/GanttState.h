@@ -2,7 +2,11 @@
 
 #include "states/State.h"
 
+#include <NdBase/TimeSpanTask.h>
+#include <NdBase/TimeTask.h>
 #include <Vault/PersistentObject.h>
+
+#include <afx.h>
 
 class CGantView;
 class CTaskTimeInfo;
@@ -34,6 +38,11 @@ protected:
     void SaveUndo(UINT nDescription) const;
     /// The hovered task when it is neither a summary task nor (with `bNoMilestone`) a milestone.
     CTaskTimeInfo* HoveredBar(bool bNoMilestone) const;
+    /// The dates and duration a drag would give the task, for the box beside its feedback.
+    CString FormatDragInfo(CTaskTimeInfo* pTask, const CTimeTask& start, const CTimeTask& end,
+                           const CTimeSpanTask& duration) const;
+    /// Shows the box at (x, y) in chart coordinates with the next feedback.
+    void ShowInfoBox(const CString& text, int x, int y) const;
 
     GUID m_taskId = ID_NULL_OBJECT;
     bool m_bGesture = false;

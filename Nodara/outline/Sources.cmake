@@ -8,6 +8,7 @@ list(APPEND NODARA_SOURCES
     outline/GanttStatePredecessor.cpp
     outline/GanttStateTaskMove.cpp
     outline/GanttStateTaskResize.cpp
+    outline/GanttStateTierResolution.cpp
     outline/GanttOutlineGridCtrl.cpp
     outline/GanttOutlineView.cpp
     outline/GanttTier.cpp
@@ -51,4 +52,5 @@ list(APPEND NODARA_SOURCES
     outline/StateSpellCheckManagerOutline.cpp
     outline/StateOutlineFindReplace.cpp
     outline/StateToolTipOutline.cpp
+    outline/TierResolutionDlg.cpp
 )

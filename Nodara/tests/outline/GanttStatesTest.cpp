@@ -1,6 +1,9 @@
 #include "../document/TestMap.h"
 #include "outline/GantView.h"
+#include "res/OutlineRes.h"
 #include "res/resource.h"
+#include "tasks/NdProject.h"
+#include "tasks/TimeScaleUnits.h"
 #include "tasks/TimeTypeProjectManagement.h"
 
 #include <NdBase/BaseNode.h>
@@ -11,13 +14,28 @@
 #include <afxwin.h>
 
 #include <gtest/gtest.h>
+#include <platform/WindowTest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+std::function<void(HWND)> g_ganttStatesWhileOpen;
+
+// Acts on the dialog that is up once the modal loop runs.
+void CALLBACK GanttStatesTestTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    auto act = std::move(g_ganttStatesWhileOpen);
+    g_ganttStatesWhileOpen = nullptr;
+    if (act)
+        act(::GetActiveWindow());
+}
 
 class CGanttStatesView : public CGantView
 {
@@ -199,6 +217,44 @@ TEST_F(GanttStatesTest, DraggingABarMovesItsTaskOrTurnsIntoALink)
     EXPECT_DOUBLE_EQ(m_tasks[0]->GetStartTime(), start);
 }
 
+TEST_F(GanttStatesTest, ADragShowsTheDatesAndDurationItWouldGive)
+{
+    const auto text = [this](double start, double end, const char* duration) {
+        return std::string("Start Date: ") + m_view.FormatDateText(CTimeTask(start)).GetString()
+               + "\nEnd Date: " + m_view.FormatDateText(CTimeTask(end)).GetString()
+               + "\nDuration: " + duration;
+    };
+    const struct
+    {
+        const char* name;
+        int task;
+        int pressX;
+        int dx;
+        std::string info;
+    } cases[] = {
+        // B, one day on Wednesday, two days later: the same day's work on Friday.
+        {"move", 1, Left(1) + 5, 2 * 19,
+         text(At(4, Work(4, false)), At(4, Work(4, true)), "1 day")},
+        // A's right end from Tuesday to Thursday: four days of work ending Thursday evening.
+        {"resize", 0, Right(0) - 2, 2 * 19,
+         text(At(0, Work(0, false)), At(3, Work(3, true)), "4 days")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CPoint press = InRow(c.task, c.pressX);
+        Send(WM_MOUSEMOVE, press);
+        Send(WM_LBUTTONDOWN, press, MK_LBUTTON);
+        Send(WM_MOUSEMOVE, press + CPoint(c.dx, 0), MK_LBUTTON);
+        EXPECT_EQ(std::string(m_view.GetDragInfo()), c.info);
+        Send(WM_LBUTTONUP, press + CPoint(c.dx, 0));
+        EXPECT_EQ(m_view.GetDragInfo(), "");
+        // What the box promised is what the release did.
+        EXPECT_EQ(text(m_tasks[c.task]->GetStartTime(), m_tasks[c.task]->GetEndTime(),
+                       c.task == 1 ? "1 day" : "4 days"),
+                  c.info);
+    }
+}
+
 TEST_F(GanttStatesTest, ALinkDroppedOnItsSourceOrEmptySpaceLinksNothing)
 {
     const int before = m_pDocument->GetUndoCount();
@@ -322,6 +378,89 @@ TEST_F(GanttStatesTest, LinkAndUnlinkTheSelectedTasks)
         EXPECT_EQ(LastStep(),
                   c.command == ID_GANTT_3 ? "Predecessor added" : "Predecessor deleted");
     }
+}
+
+/// Picks the entry of that text in a list of the dialog, as a person's click does.
+void GanttStatesPick(HWND hDialog, int nID, const char* pszText)
+{
+    HWND hCombo = ::GetDlgItem(hDialog, nID);
+    const LRESULT index = ::SendMessageA(hCombo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                         reinterpret_cast<LPARAM>(pszText));
+    ASSERT_NE(index, CB_ERR) << pszText;
+    ::SendMessageA(hCombo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ::SendMessageA(hDialog, WM_COMMAND, MAKEWPARAM(nID, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(hCombo));
+}
+
+TEST_F(GanttStatesTest, AHeaderDoubleClickPicksTheTiersAndOnlyOKChangesTheChart)
+{
+    CGanttTimeScale& scale = m_view.GetTimeScale();
+    const auto tiers = [&scale] {
+        return std::string(scale.GetTopLabel()->m_pUnit->m_strId) + "/"
+               + scale.GetBottomLabel()->m_pUnit->m_strId.GetString();
+    };
+    ASSERT_EQ(tiers(), "Weeks/Days");
+    const int undoCount = m_pDocument->GetUndoCount();
+    const int left = Left(2);
+    // Runs the double click with `act` answering a dialog, if one comes up.
+    bool bShown = false;
+    const auto doubleClick = [&](CPoint point, std::function<void(HWND)> act) {
+        bShown = false;
+        g_ganttStatesWhileOpen = [&bShown, act](HWND hDialog) {
+            bShown = true;
+            act(hDialog);
+        };
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, GanttStatesTestTimer);
+        Send(WM_LBUTTONDBLCLK, point, MK_LBUTTON);
+        if (!bShown) {
+            ::KillTimer(nullptr, timer);
+            g_ganttStatesWhileOpen = nullptr;
+        }
+    };
+    const auto press = [](HWND hDialog, int nID) {
+        ::SendMessageA(hDialog, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, nID)));
+    };
+
+    // Below the header the double click is not the time scale's.
+    doubleClick(InRow(1, 600), [&](HWND hDialog) { press(hDialog, IDCANCEL); });
+    EXPECT_FALSE(bShown);
+
+    // Cancelled after a change of units: the chart stays as it was and nothing is recorded.
+    doubleClick(CPoint(300, 5), [&](HWND hDialog) {
+        CString caption;
+        CWnd::FromHandle(hDialog)->GetWindowText(caption);
+        EXPECT_EQ(caption, "Gantt Timescale");
+        GanttStatesPick(hDialog, IDC_TIER_TOP_UNITS, "Months");
+        press(hDialog, IDCANCEL);
+    });
+    EXPECT_TRUE(bShown);
+    EXPECT_EQ(tiers(), "Weeks/Days");
+    EXPECT_EQ(Left(2), left);
+    EXPECT_EQ(m_pDocument->GetUndoCount(), undoCount);
+
+    // OK: months over weeks, kept in the project, one undo step, the bars laid out anew.
+    doubleClick(CPoint(300, 5), [&](HWND hDialog) {
+        GanttStatesPick(hDialog, IDC_TIER_TOP_UNITS, "Months");
+        if (const char* pszFolder = std::getenv("NODARA_RENDER_DIR"))
+            platform::SaveWindowImage(hDialog,
+                                      (std::string(pszFolder) + "/gantt-timescale.png").c_str());
+        press(hDialog, IDOK);
+    });
+    EXPECT_TRUE(bShown);
+    EXPECT_EQ(tiers(), "Months/Weeks");
+    EXPECT_EQ(m_pDocument->GetUndoCount(), undoCount + 1);
+    EXPECT_EQ(LastStep(), "Tier resolution changed");
+    auto* pProject = dynamic_cast<CNdProject*>(m_pDocument->GetProject());
+    ASSERT_NE(pProject, nullptr);
+    EXPECT_EQ(pProject->GetTopTierUnitId(), "Months");
+    EXPECT_EQ(pProject->GetBottomTierUnitId(), "Weeks");
+    EXPECT_LT(Right(2) - Left(2), 19);
+    EXPECT_EQ(m_view.GetViewStart().GetTime(), [&] {
+        CTimeTask start = m_view.GetProjectStart();
+        SnapTimeToUnitStep(start, "1W");
+        return AddUnitSteps(start, "-1W").GetTime();
+    }());
 }
 
 } // namespace
