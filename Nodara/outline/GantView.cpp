@@ -6,8 +6,12 @@
 #include "outline/GanttStateCompletion.h"
 #include "outline/GanttStateDeadline.h"
 #include "outline/GanttStatePredecessor.h"
+#include "outline/GanttStatePredecessorDlg.h"
+#include "outline/GanttStateTaskDialog.h"
 #include "outline/GanttStateTaskMove.h"
 #include "outline/GanttStateTaskResize.h"
+#include "outline/GanttStateTaskSelect.h"
+#include "outline/GanttStateTextComment.h"
 #include "outline/GanttStateTierResolution.h"
 #include "outline/StateGanttStandard.h"
 #include "res/resource.h"
@@ -21,6 +25,7 @@
 #include <NdBase/NDBaseHelper.h>
 #include <NdBase/Node.h>
 #include <NdBase/ProjectBase.h>
+#include <NdBase/TaskRelation.h>
 #include <NdBase/TaskTimeInfo.h>
 #include <NdBase/WeekDay.h>
 
@@ -146,6 +151,8 @@ void CGantView::RegisterStates()
         return;
     // The manager asks the newest state first: the narrow grips of a bar (completion mark,
     // right end) come before the bar's body.
+    AddHook(new CGanttStateTextComment);
+    AddHook(new CGanttStatePredecessorDlg);
     AddHook(new CStateGanttStandard);
     AddHook(new CGanttStatePredecessor);
     AddHook(new CStateUndoRedo);
@@ -154,6 +161,9 @@ void CGantView::RegisterStates()
     AddHook(new CGanttStateCompletion);
     AddHook(new CGanttStateDeadline);
     AddHook(new CGanttStateTierResolution);
+    AddHook(new CGanttStateTaskDialog);
+    // Asked first: it selects the clicked task and lets the click go on to the drags.
+    AddHook(new CGanttStateTaskSelect);
 }
 
 void CGantView::SetDragFeedback(const Gdiplus::Rect& rect, bool bFilled)
@@ -180,6 +190,33 @@ CTaskTimeInfo* CGantView::FindTask(const GUID& id) const
         CTaskTimeInfo* pTask = GantViewTask(pNode);
         if (pTask && IsEqualGUID(pTask->GetObjectId(), id))
             return pTask;
+    }
+    return nullptr;
+}
+
+CNode* CGantView::FindTaskNode(const GUID& taskId) const
+{
+    if (IsEqualGUID(taskId, ID_NULL_OBJECT))
+        return nullptr;
+    for (CNode* pNode : m_rows) {
+        CTaskTimeInfo* pTask = GantViewTask(pNode);
+        if (pTask && IsEqualGUID(pTask->GetObjectId(), taskId))
+            return pNode;
+    }
+    return nullptr;
+}
+
+CTaskRelation* CGantView::GetHoveredRelation() const
+{
+    if (IsEqualGUID(m_hoveredId, ID_NULL_OBJECT))
+        return nullptr;
+    for (CNode* pNode : m_rows) {
+        CTaskTimeInfo* pTask = GantViewTask(pNode);
+        if (!pTask)
+            continue;
+        for (CTaskRelation* pLink : pTask->GetPredecessors())
+            if (pLink && IsEqualGUID(pLink->GetObjectId(), m_hoveredId))
+                return pLink;
     }
     return nullptr;
 }

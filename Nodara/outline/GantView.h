@@ -17,6 +17,7 @@
 
 class CMindMapDoc;
 class CNode;
+class CTaskRelation;
 class CTaskTimeInfo;
 class CSplitterFrame;
 
@@ -86,6 +87,10 @@ public:
     CTaskTimeInfo* GetHoveredTask() const;
     /// The laid-out task of that id, or null.
     CTaskTimeInfo* FindTask(const GUID& id) const;
+    /// The row's node carrying the task of that id, or null.
+    CNode* FindTaskNode(const GUID& taskId) const;
+    /// The link under the mouse, or null.
+    CTaskRelation* GetHoveredRelation() const;
     void RegisterStates();
     /// The outline (or filled bar) a drag shows where it would put a bar, in chart
     /// coordinates; an empty rectangle shows none.

@@ -4,7 +4,9 @@
 #include "outline/GantView.h"
 #include "res/OutlineRes.h"
 #include "tasks/DurationFormatter.h"
+#include "tasks/TaskInfoDlg.h"
 
+#include <NdBase/Node.h>
 #include <NdBase/TaskTimeInfo.h>
 
 void CGanttState::SetTask(CTaskTimeInfo* pTask)
@@ -101,4 +103,27 @@ void CGanttState::ShowInfoBox(const CString& text, int x, int y) const
 {
     if (CGantView* pView = GetGanttView())
         pView->SetDragInfo(text, x, y);
+}
+
+void CGanttState::SelectOnly(CNode* pNode) const
+{
+    CGantView* pView = GetGanttView();
+    CMindMapDoc* pDocument = pView ? pView->GetMapDocument() : nullptr;
+    if (!pDocument || !pNode)
+        return;
+    pDocument->CSelectSet::Clear(false);
+    pDocument->ToggleSelect(pNode, true);
+}
+
+void CGanttState::RunTaskDialog(CTaskRelation* pLink) const
+{
+    CGantView* pView = GetGanttView();
+    if (!pView)
+        return;
+    CTaskInfoDlg dialog(pView, pView->GetMapDocument());
+    if (pLink) {
+        dialog.m_nInitialPage = 1;
+        dialog.GetPredecessorsPage().SetTaskObject(pLink);
+    }
+    dialog.DoModal();
 }

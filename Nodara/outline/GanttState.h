@@ -9,6 +9,8 @@
 #include <afx.h>
 
 class CGantView;
+class CNode;
+class CTaskRelation;
 class CTaskTimeInfo;
 
 /// A mouse gesture of the Gantt chart: the task it works on, kept by id so that a task deleted
@@ -38,6 +40,10 @@ protected:
     void SaveUndo(UINT nDescription) const;
     /// The hovered task when it is neither a summary task nor (with `bNoMilestone`) a milestone.
     CTaskTimeInfo* HoveredBar(bool bNoMilestone) const;
+    /// The node becomes the only selected one.
+    void SelectOnly(CNode* pNode) const;
+    /// The task information dialog over the chart on the selection; with a link, on its page.
+    void RunTaskDialog(CTaskRelation* pLink) const;
     /// The dates and duration a drag would give the task, for the box beside its feedback.
     CString FormatDragInfo(CTaskTimeInfo* pTask, const CTimeTask& start, const CTimeTask& end,
                            const CTimeSpanTask& duration) const;

@@ -6,8 +6,12 @@ list(APPEND NODARA_SOURCES
     outline/GanttStateCompletion.cpp
     outline/GanttStateDeadline.cpp
     outline/GanttStatePredecessor.cpp
+    outline/GanttStatePredecessorDlg.cpp
+    outline/GanttStateTaskDialog.cpp
     outline/GanttStateTaskMove.cpp
     outline/GanttStateTaskResize.cpp
+    outline/GanttStateTaskSelect.cpp
+    outline/GanttStateTextComment.cpp
     outline/GanttStateTierResolution.cpp
     outline/GanttOutlineGridCtrl.cpp
     outline/GanttOutlineView.cpp

@@ -1,5 +1,7 @@
 #include "../document/TestMap.h"
+#include "editing/TextNotePopup.h"
 #include "outline/GantView.h"
+#include "outline/GanttStateTextComment.h"
 #include "res/OutlineRes.h"
 #include "res/resource.h"
 #include "tasks/NdProject.h"
@@ -7,11 +9,14 @@
 #include "tasks/TimeTypeProjectManagement.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/Node.h>
 #include <NdBase/TaskRelation.h>
 #include <NdBase/TaskTimeInfo.h>
+#include <NdBase/TextNote.h>
 #include <NdBase/WeekDay.h>
 
 #include <afxwin.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 #include <platform/WindowTest.h>
@@ -461,6 +466,129 @@ TEST_F(GanttStatesTest, AHeaderDoubleClickPicksTheTiersAndOnlyOKChangesTheChart)
         SnapTimeToUnitStep(start, "1W");
         return AddUnitSteps(start, "-1W").GetTime();
     }());
+}
+
+/// Sends a double click with `act` answering the dialog it may bring up; true when one came.
+bool GanttStatesDoubleClick(CWnd& view, CPoint point, std::function<void(HWND)> act)
+{
+    bool bShown = false;
+    g_ganttStatesWhileOpen = [&bShown, act](HWND hDialog) {
+        bShown = true;
+        act(hDialog);
+    };
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, GanttStatesTestTimer);
+    view.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+    if (!bShown) {
+        ::KillTimer(nullptr, timer);
+        g_ganttStatesWhileOpen = nullptr;
+    }
+    return bShown;
+}
+
+TEST_F(GanttStatesTest, AClickSelectsTheTaskAloneAndADoubleClickOpensItsDialog)
+{
+    const auto selected = [this] {
+        std::string names;
+        for (int i = 1; i <= m_pDocument->GetCount(); ++i)
+            for (size_t n = 0; n < m_nodes.size(); ++n)
+                if (m_pDocument->GetAt(i) == m_nodes[n])
+                    names += static_cast<char>('A' + n);
+        return names;
+    };
+    m_pDocument->ToggleSelect(m_nodes[2], false);
+    // A click beside the bars leaves the selection alone; one on a bar selects that task only.
+    Drag(InRow(0, Right(0) + 40), {});
+    EXPECT_EQ(selected(), "C");
+    Drag(InRow(1, Left(1) + 5), {});
+    EXPECT_EQ(selected(), "B");
+
+    const auto cancel = [](HWND hDialog) {
+        ::SendMessageA(hDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, IDCANCEL)));
+    };
+    int page = -1;
+    const auto cancelOnPage = [&page, cancel](HWND hDialog) {
+        page = TabCtrl_GetCurSel(::FindWindowExA(hDialog, nullptr, WC_TABCONTROLA, nullptr));
+        cancel(hDialog);
+    };
+    // A double click on a task opens its information dialog, but only with a selection.
+    Send(WM_MOUSEMOVE, InRow(1, Left(1) + 5));
+    EXPECT_TRUE(GanttStatesDoubleClick(m_view, InRow(1, Left(1) + 5), cancelOnPage));
+    EXPECT_EQ(page, 0);
+    m_pDocument->CSelectSet::Clear(false);
+    EXPECT_FALSE(GanttStatesDoubleClick(m_view, InRow(1, Left(1) + 5), cancel));
+
+    // On a link: the link's own task alone, the dialog on its predecessors.
+    m_tasks[2]->AddPredecessorTask(m_tasks[0], LT_FINISH_TO_START);
+    m_view.LayoutTasks();
+    CPoint onLink(-1, -1);
+    for (int y = m_view.GetHeaderHeight(); y < InRow(2, 0).y + 10 && onLink.x < 0; ++y)
+        for (int x = Right(0); x < Left(2) + 10 && onLink.x < 0; ++x) {
+            Send(WM_MOUSEMOVE, CPoint(x, y));
+            if (m_view.GetHoveredRelation())
+                onLink = CPoint(x, y);
+        }
+    ASSERT_GE(onLink.x, 0) << "no point of the link found";
+    m_pDocument->ToggleSelect(m_nodes[1], false);
+    page = -1;
+    EXPECT_TRUE(GanttStatesDoubleClick(m_view, onLink, cancelOnPage));
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(selected(), "C");
+    // Anywhere else below the header a double click does nothing.
+    Send(WM_MOUSEMOVE, InRow(0, Right(0) + 40));
+    EXPECT_FALSE(GanttStatesDoubleClick(m_view, InRow(0, Right(0) + 40), cancel));
+}
+
+TEST_F(GanttStatesTest, TheCommentOpensUnderTheBarAndIsStoredWhenTheEditEnds)
+{
+    auto* pState =
+        dynamic_cast<CGanttStateTextComment*>(m_view.LookupHook("CGanttStateTextComment"));
+    ASSERT_NE(pState, nullptr);
+    const struct
+    {
+        const char* typed;
+        const char* after; // null: no comment
+        const char* step;  // null: no undo step
+    } cases[] = {
+        {"one\r\ntwo", "one\ntwo", "Comment added"},
+        {"one\r\ntwo", "one\ntwo", nullptr},
+        {"three", "three", "Comment changed"},
+        {"", nullptr, "Comment deleted"},
+        {"", nullptr, nullptr},
+    };
+    m_pDocument->ToggleSelect(m_nodes[1], false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int steps = m_pDocument->GetUndoCount();
+        ASSERT_TRUE(m_view.OnCmdMsg(ID_INSERT_COMMENT, CN_COMMAND, nullptr, nullptr));
+        ASSERT_TRUE(pState->IsActive());
+        CTextNotePopup* pPopup = pState->GetPopup();
+        ASSERT_NE(pPopup, nullptr);
+        ASSERT_TRUE(pPopup->IsEditing());
+        CRect place;
+        pPopup->GetWindowRect(&place);
+        m_view.ScreenToClient(&place);
+        EXPECT_EQ(place.TopLeft(), CPoint(Left(1), m_tasks[1]->GetGanttRect().GetBottom()));
+        // Clicks in the chart meanwhile neither select nor drag.
+        Drag(InRow(0, Left(0) + 5), {InRow(0, Left(0) + 40)});
+        EXPECT_TRUE(pState->IsActive());
+        pPopup->GetEdit().SetWindowText(c.typed);
+        pPopup->GetEdit().SetModify(TRUE);
+        pPopup->SendMessage(CTextNotePopup::WM_END_EDIT);
+        EXPECT_FALSE(pState->IsActive());
+        CTextNote* pNote = dynamic_cast<CNode*>(m_nodes[1])->GetTextNote();
+        if (c.after) {
+            ASSERT_NE(pNote, nullptr);
+            EXPECT_EQ(std::string(pNote->GetText()), c.after);
+        } else {
+            EXPECT_EQ(pNote, nullptr);
+        }
+        EXPECT_EQ(m_pDocument->GetUndoCount(), steps + (c.step ? 1 : 0));
+        if (c.step) {
+            EXPECT_EQ(LastStep(), c.step);
+        }
+    }
+    EXPECT_EQ(m_tasks[0]->GetStartTime(), At(0, Work(0, false)));
 }
 
 } // namespace
