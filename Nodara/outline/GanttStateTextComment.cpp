@@ -39,11 +39,11 @@ BOOL CGanttStateTextComment::OnCmdMsg(UINT nID, int nCode, void* pExtra,
 {
     if (nID != ID_INSERT_COMMENT)
         return CGanttState::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    if (nCode == CN_UPDATE_COMMAND_UI) {
+    if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI)) {
         static_cast<CCmdUI*>(pExtra)->Enable(WantsActivation());
         return TRUE;
     }
-    if (nCode != CN_COMMAND)
+    if (nCode != static_cast<int>(CN_COMMAND))
         return FALSE;
     auto* pNode = dynamic_cast<CNode*>(SelectedAt(1));
     if (!pNode)

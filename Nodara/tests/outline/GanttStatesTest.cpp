@@ -1,6 +1,7 @@
 #include "../document/TestMap.h"
 #include "editing/TextNotePopup.h"
 #include "outline/GantView.h"
+#include "outline/GanttState.h"
 #include "outline/GanttStateTextComment.h"
 #include "res/OutlineRes.h"
 #include "res/resource.h"
@@ -589,6 +590,63 @@ TEST_F(GanttStatesTest, TheCommentOpensUnderTheBarAndIsStoredWhenTheEditEnds)
         }
     }
     EXPECT_EQ(m_tasks[0]->GetStartTime(), At(0, Work(0, false)));
+}
+
+TEST_F(GanttStatesTest, TheContextMenuFollowsWhatIsUnderTheClickAndItsCommandsRun)
+{
+    auto* pState = dynamic_cast<CGanttState*>(m_view.LookupHook("CGanttStateTaskSelect"));
+    ASSERT_NE(pState, nullptr);
+    m_tasks[2]->AddPredecessorTask(m_tasks[0], LT_FINISH_TO_START);
+    m_view.LayoutTasks();
+    CPoint onLink(-1, -1);
+    for (int y = m_view.GetHeaderHeight(); y < InRow(2, 0).y + 10 && onLink.x < 0; ++y)
+        for (int x = Right(0); x < Left(2) + 10 && onLink.x < 0; ++x) {
+            Send(WM_MOUSEMOVE, CPoint(x, y));
+            if (m_view.GetHoveredRelation())
+                onLink = CPoint(x, y);
+        }
+    ASSERT_GE(onLink.x, 0) << "no point of the link found";
+    m_pDocument->ToggleSelect(m_nodes[2], false);
+
+    const struct
+    {
+        const char* name;
+        CPoint at;
+        int popup;
+        CBaseNode* pSelected;
+    } cases[] = {
+        {"header", CPoint(Left(1), 5), IDR_GANTT_POPUP_TIER, m_nodes[2]},
+        {"link", onLink, -1, m_nodes[2]},
+        {"empty chart", InRow(0, Right(0) + 40), IDR_GANTT_POPUP_VIEW, m_nodes[2]},
+        {"task", InRow(1, Left(1) + 5), IDR_GANTT_POPUP_TASK, m_nodes[1]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pState->ContextMenuAt(c.at), c.popup);
+        EXPECT_EQ(m_pDocument->GetCount(), 1);
+        EXPECT_EQ(m_pDocument->GetAt(1), c.pSelected);
+    }
+
+    // Each menu's commands answer on the chart: the task's dialog, the fit, the time scale.
+    std::string caption;
+    const auto cancel = [&caption](HWND hDialog) {
+        CString text;
+        CWnd::FromHandle(hDialog)->GetWindowText(text);
+        caption = text.GetString();
+        ::SendMessageA(hDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, IDCANCEL)));
+    };
+    for (UINT nID : {ID_GANTT_TIMESCALE, ID_GANTT_TASK_INFO}) {
+        SCOPED_TRACE(nID);
+        caption.clear();
+        g_ganttStatesWhileOpen = cancel;
+        ::SetTimer(nullptr, 0, 10, GanttStatesTestTimer);
+        EXPECT_TRUE(m_view.OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr));
+        EXPECT_FALSE(caption.empty());
+    }
+    const int width = Right(2) - Left(0);
+    EXPECT_TRUE(m_view.OnCmdMsg(ID_GANTT_FIT, CN_COMMAND, nullptr, nullptr));
+    EXPECT_NE(Right(2) - Left(0), width);
 }
 
 } // namespace
