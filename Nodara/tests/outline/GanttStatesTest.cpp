@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -149,6 +150,19 @@ protected:
                     links += static_cast<char>('A' + j);
                 }
         return links;
+    }
+    /// The program's own units, from years to quarter hours, on the chart in weeks over days.
+    void UseShippedTimeScale()
+    {
+        CGanttTimeScale& scale = m_view.GetTimeScale();
+        scale.LoadDefinitions(
+            (std::filesystem::path(NODARA_TEST_DATA) / ".." / ".." / "res" / "GanttTime.ini")
+                .string()
+                .c_str());
+        ASSERT_EQ(scale.GetLastError(), "");
+        scale.ApplyTiers(false);
+        m_view.ResetViewStart();
+        m_view.LayoutTasks();
     }
     int Left(int i) const { return m_tasks[i]->GetGanttRect().X; }
     int Right(int i) const { return m_tasks[i]->GetGanttRect().GetRight(); }
@@ -400,6 +414,7 @@ void GanttStatesPick(HWND hDialog, int nID, const char* pszText)
 
 TEST_F(GanttStatesTest, AHeaderDoubleClickPicksTheTiersAndOnlyOKChangesTheChart)
 {
+    UseShippedTimeScale();
     CGanttTimeScale& scale = m_view.GetTimeScale();
     const auto tiers = [&scale] {
         return std::string(scale.GetTopLabel()->m_pUnit->m_strId) + "/"
@@ -498,7 +513,7 @@ TEST_F(GanttStatesTest, AClickSelectsTheTaskAloneAndADoubleClickOpensItsDialog)
     };
     m_pDocument->ToggleSelect(m_nodes[2], false);
     // A click beside the bars leaves the selection alone; one on a bar selects that task only.
-    Drag(InRow(0, Right(0) + 40), {});
+    Drag(InRow(0, Right(2) + 60), {});
     EXPECT_EQ(selected(), "C");
     Drag(InRow(1, Left(1) + 5), {});
     EXPECT_EQ(selected(), "B");
@@ -536,8 +551,8 @@ TEST_F(GanttStatesTest, AClickSelectsTheTaskAloneAndADoubleClickOpensItsDialog)
     EXPECT_EQ(page, 1);
     EXPECT_EQ(selected(), "C");
     // Anywhere else below the header a double click does nothing.
-    Send(WM_MOUSEMOVE, InRow(0, Right(0) + 40));
-    EXPECT_FALSE(GanttStatesDoubleClick(m_view, InRow(0, Right(0) + 40), cancel));
+    Send(WM_MOUSEMOVE, InRow(0, Right(2) + 60));
+    EXPECT_FALSE(GanttStatesDoubleClick(m_view, InRow(0, Right(2) + 60), cancel));
 }
 
 TEST_F(GanttStatesTest, TheCommentOpensUnderTheBarAndIsStoredWhenTheEditEnds)
@@ -594,6 +609,7 @@ TEST_F(GanttStatesTest, TheCommentOpensUnderTheBarAndIsStoredWhenTheEditEnds)
 
 TEST_F(GanttStatesTest, TheContextMenuFollowsWhatIsUnderTheClickAndItsCommandsRun)
 {
+    UseShippedTimeScale();
     auto* pState = dynamic_cast<CGanttState*>(m_view.LookupHook("CGanttStateTaskSelect"));
     ASSERT_NE(pState, nullptr);
     m_tasks[2]->AddPredecessorTask(m_tasks[0], LT_FINISH_TO_START);
@@ -617,7 +633,7 @@ TEST_F(GanttStatesTest, TheContextMenuFollowsWhatIsUnderTheClickAndItsCommandsRu
     } cases[] = {
         {"header", CPoint(Left(1), 5), IDR_GANTT_POPUP_TIER, m_nodes[2]},
         {"link", onLink, -1, m_nodes[2]},
-        {"empty chart", InRow(0, Right(0) + 40), IDR_GANTT_POPUP_VIEW, m_nodes[2]},
+        {"empty chart", InRow(0, Right(2) + 60), IDR_GANTT_POPUP_VIEW, m_nodes[2]},
         {"task", InRow(1, Left(1) + 5), IDR_GANTT_POPUP_TASK, m_nodes[1]},
     };
     for (const auto& c : cases) {
