@@ -647,9 +647,13 @@ void CGantView::OnNotify(unsigned int code)
         m_pMapDocument->UpdateDirtyObjects();
         LayoutTasks();
         break;
-    case CMindMapBaseDoc::NOTICE_MODIFIED:
     case CMindMapBaseDoc::NOTICE_AFTER_UNDO:
     case CMindMapBaseDoc::NOTICE_AFTER_REDO:
+        // The tiers live in the project: a step back over a choice of tiers shows the old ones.
+        m_TimeScale.LoadTiersFromProject();
+        LayoutTasks();
+        [[fallthrough]];
+    case CMindMapBaseDoc::NOTICE_MODIFIED:
     case CMindMapBaseDoc::NOTICE_AFTER_DRAW_NODE:
     case CMindMapBaseDoc::NOTICE_OPENED:
         UpdateProjectRange();

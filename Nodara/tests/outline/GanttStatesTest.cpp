@@ -423,6 +423,7 @@ TEST_F(GanttStatesTest, AHeaderDoubleClickPicksTheTiersAndOnlyOKChangesTheChart)
     ASSERT_EQ(tiers(), "Weeks/Days");
     const int undoCount = m_pDocument->GetUndoCount();
     const int left = Left(2);
+    const int right2 = Right(2);
     // Runs the double click with `act` answering a dialog, if one comes up.
     bool bShown = false;
     const auto doubleClick = [&](CPoint point, std::function<void(HWND)> act) {
@@ -482,6 +483,14 @@ TEST_F(GanttStatesTest, AHeaderDoubleClickPicksTheTiersAndOnlyOKChangesTheChart)
         SnapTimeToUnitStep(start, "1W");
         return AddUnitSteps(start, "-1W").GetTime();
     }());
+
+    // Undo takes the chart back to the tiers it had.
+    EXPECT_TRUE(m_view.OnCmdMsg(ID_EDIT_UNDO_STEP, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(tiers(), "Weeks/Days");
+    pProject = dynamic_cast<CNdProject*>(m_pDocument->GetProject());
+    ASSERT_NE(pProject, nullptr);
+    EXPECT_EQ(pProject->GetTopTierUnitId(), "Weeks");
+    EXPECT_EQ(Right(2) - Left(2), right2 - left);
 }
 
 /// Sends a double click with `act` answering the dialog it may bring up; true when one came.
