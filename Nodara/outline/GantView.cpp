@@ -6,8 +6,13 @@
 #include "outline/GanttStateCompletion.h"
 #include "outline/GanttStateDeadline.h"
 #include "outline/GanttStatePredecessor.h"
+#include "outline/GanttStatePredecessorDlg.h"
+#include "outline/GanttStateTaskDialog.h"
 #include "outline/GanttStateTaskMove.h"
 #include "outline/GanttStateTaskResize.h"
+#include "outline/GanttStateTaskSelect.h"
+#include "outline/GanttStateTextComment.h"
+#include "outline/GanttStateTierResolution.h"
 #include "outline/StateGanttStandard.h"
 #include "res/resource.h"
 #include "states/StateConvertDocument.h"
@@ -20,6 +25,7 @@
 #include <NdBase/NDBaseHelper.h>
 #include <NdBase/Node.h>
 #include <NdBase/ProjectBase.h>
+#include <NdBase/TaskRelation.h>
 #include <NdBase/TaskTimeInfo.h>
 #include <NdBase/WeekDay.h>
 
@@ -145,6 +151,8 @@ void CGantView::RegisterStates()
         return;
     // The manager asks the newest state first: the narrow grips of a bar (completion mark,
     // right end) come before the bar's body.
+    AddHook(new CGanttStateTextComment);
+    AddHook(new CGanttStatePredecessorDlg);
     AddHook(new CStateGanttStandard);
     AddHook(new CGanttStatePredecessor);
     AddHook(new CStateUndoRedo);
@@ -152,14 +160,26 @@ void CGantView::RegisterStates()
     AddHook(new CGanttStateTaskResize);
     AddHook(new CGanttStateCompletion);
     AddHook(new CGanttStateDeadline);
+    AddHook(new CGanttStateTierResolution);
+    AddHook(new CGanttStateTaskDialog);
+    // Asked first: it selects the clicked task and lets the click go on to the drags.
+    AddHook(new CGanttStateTaskSelect);
 }
 
 void CGantView::SetDragFeedback(const Gdiplus::Rect& rect, bool bFilled)
 {
+    if (rect.Width <= 0 && rect.Height <= 0)
+        m_strDragInfo.Empty();
     m_dragFeedback = rect;
     m_bDragFeedbackFilled = bFilled;
     if (GetSafeHwnd())
         RedrawWindow();
+}
+
+void CGantView::SetDragInfo(const CString& text, int x, int y)
+{
+    m_strDragInfo = text;
+    m_dragInfoAt = CPoint(x, y);
 }
 
 CTaskTimeInfo* CGantView::FindTask(const GUID& id) const
@@ -170,6 +190,33 @@ CTaskTimeInfo* CGantView::FindTask(const GUID& id) const
         CTaskTimeInfo* pTask = GantViewTask(pNode);
         if (pTask && IsEqualGUID(pTask->GetObjectId(), id))
             return pTask;
+    }
+    return nullptr;
+}
+
+CNode* CGantView::FindTaskNode(const GUID& taskId) const
+{
+    if (IsEqualGUID(taskId, ID_NULL_OBJECT))
+        return nullptr;
+    for (CNode* pNode : m_rows) {
+        CTaskTimeInfo* pTask = GantViewTask(pNode);
+        if (pTask && IsEqualGUID(pTask->GetObjectId(), taskId))
+            return pNode;
+    }
+    return nullptr;
+}
+
+CTaskRelation* CGantView::GetHoveredRelation() const
+{
+    if (IsEqualGUID(m_hoveredId, ID_NULL_OBJECT))
+        return nullptr;
+    for (CNode* pNode : m_rows) {
+        CTaskTimeInfo* pTask = GantViewTask(pNode);
+        if (!pTask)
+            continue;
+        for (CTaskRelation* pLink : pTask->GetPredecessors())
+            if (pLink && IsEqualGUID(pLink->GetObjectId(), m_hoveredId))
+                return pLink;
     }
     return nullptr;
 }
@@ -340,6 +387,20 @@ void CGantView::FitToProject()
     UpdateScrollBars();
     if (GetSafeHwnd())
         Invalidate();
+}
+
+bool CGantView::RunTierDialog()
+{
+    if (!m_TimeScale.RunTierDialog())
+        return false;
+    ResetViewStart();
+    SetScrollPosFromTime(m_ViewStart);
+    LayoutTasks();
+    // The page count, and with it the scroll range, follows the new scale.
+    UpdateScrollBars();
+    if (GetSafeHwnd())
+        Invalidate();
+    return true;
 }
 
 int CGantView::GetPageCount()
@@ -543,6 +604,22 @@ void CGantView::OnDraw(CDC* pDC)
             }
             graphics.DrawRectangle(&outline, m_dragFeedback);
         }
+        if (!m_strDragInfo.IsEmpty()) {
+            // Kept inside the chart on the right, where a drag usually runs out of room.
+            const int x = std::min(m_dragInfoAt.x, client.Width() - 200);
+            const int y = m_dragInfoAt.y;
+            const Gdiplus::SolidBrush paper(Gdiplus::Color(0xFFFFFFE7));
+            const Gdiplus::SolidBrush ink(Gdiplus::Color(0xFF000000));
+            const Gdiplus::Pen frame(Gdiplus::Color(0xFF000000), 1.0f);
+            graphics.FillRectangle(&paper, x, y, 200, 50);
+            graphics.DrawRectangle(&frame, x, y, 199, 48);
+            const Gdiplus::Font font(u"arial", 9.0f);
+            const CStringW text(m_strDragInfo);
+            graphics.DrawString(
+                text.GetString(), text.GetLength(), &font,
+                Gdiplus::RectF(static_cast<float>(x), static_cast<float>(y), 200.0f, 50.0f),
+                nullptr, &ink);
+        }
     }
     CRect paint(client);
     paint.bottom -= m_nScrollBarHeight;
@@ -570,9 +647,13 @@ void CGantView::OnNotify(unsigned int code)
         m_pMapDocument->UpdateDirtyObjects();
         LayoutTasks();
         break;
-    case CMindMapBaseDoc::NOTICE_MODIFIED:
     case CMindMapBaseDoc::NOTICE_AFTER_UNDO:
     case CMindMapBaseDoc::NOTICE_AFTER_REDO:
+        // The tiers live in the project: a step back over a choice of tiers shows the old ones.
+        m_TimeScale.LoadTiersFromProject();
+        LayoutTasks();
+        [[fallthrough]];
+    case CMindMapBaseDoc::NOTICE_MODIFIED:
     case CMindMapBaseDoc::NOTICE_AFTER_DRAW_NODE:
     case CMindMapBaseDoc::NOTICE_OPENED:
         UpdateProjectRange();

@@ -17,6 +17,7 @@
 
 class CMindMapDoc;
 class CNode;
+class CTaskRelation;
 class CTaskTimeInfo;
 class CSplitterFrame;
 
@@ -54,6 +55,9 @@ public:
     bool CanZoomIn() const { return m_TimeScale.CanZoomIn(); }
     bool CanZoomOut() const { return m_TimeScale.CanZoomOut(); }
     void FitToProject();
+    /// The time-scale dialog; on OK the chart starts again at the project start in the new
+    /// tiers. False when it was cancelled.
+    bool RunTierDialog();
     void UpdateScrollBars();
     void UpdateScrollPos();
     void SetScrollPosFromTime(const CTimeTask& time);
@@ -83,10 +87,18 @@ public:
     CTaskTimeInfo* GetHoveredTask() const;
     /// The laid-out task of that id, or null.
     CTaskTimeInfo* FindTask(const GUID& id) const;
+    /// The row's node carrying the task of that id, or null.
+    CNode* FindTaskNode(const GUID& taskId) const;
+    /// The link under the mouse, or null.
+    CTaskRelation* GetHoveredRelation() const;
     void RegisterStates();
     /// The outline (or filled bar) a drag shows where it would put a bar, in chart
     /// coordinates; an empty rectangle shows none.
     void SetDragFeedback(const Gdiplus::Rect& rect, bool bFilled);
+    /// The box of dates a drag shows at (x, y) in chart coordinates, drawn with the next
+    /// feedback; an empty text, or feedback cleared, shows none.
+    void SetDragInfo(const CString& text, int x, int y);
+    const CString& GetDragInfo() const { return m_strDragInfo; }
 
 protected:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
@@ -114,6 +126,8 @@ protected:
     GUID m_hoveredId = ID_NULL_OBJECT;
     Gdiplus::Rect m_dragFeedback{0, 0, 0, 0};
     bool m_bDragFeedbackFilled = false;
+    CString m_strDragInfo;
+    CPoint m_dragInfoAt{0, 0};
     bool m_bInitialised = false;
     int m_nScrollScale = 1;
     CScrollBar m_wndHorzBar;

@@ -2,8 +2,18 @@
 
 #include "document/MindMapDoc.h"
 #include "outline/GantView.h"
+#include "res/OutlineRes.h"
+#include "res/StatesRes.h"
+#include "res/TasksRes.h"
+#include "tasks/CalendarDlg.h"
+#include "tasks/DurationFormatter.h"
+#include "tasks/TaskInfoDlg.h"
 
+#include <NdBase/Node.h>
+#include <NdBase/ProjectBase.h>
 #include <NdBase/TaskTimeInfo.h>
+
+#include <BCGPPopupMenu.h>
 
 void CGanttState::SetTask(CTaskTimeInfo* pTask)
 {
@@ -74,4 +84,160 @@ CTaskTimeInfo* CGanttState::HoveredBar(bool bNoMilestone) const
     if (!pTask || pTask->IsSummary() || (bNoMilestone && pTask->IsMilestone()))
         return nullptr;
     return pTask;
+}
+
+CString CGanttState::FormatDragInfo(CTaskTimeInfo* pTask, const CTimeTask& start,
+                                    const CTimeTask& end, const CTimeSpanTask& duration) const
+{
+    CGantView* pView = GetGanttView();
+    CMindMapDoc* pDocument = pView ? pView->GetMapDocument() : nullptr;
+    if (!pTask || !pDocument)
+        return CString();
+    const CDurationFormatter formatter;
+    const int code = pTask->GetDurationFormat();
+    const double value = formatter.SpanToUnits(duration, code, pTask->GetProject());
+    CString units;
+    units.Format("%d %s", static_cast<int>(value), formatter.FormatUnit(value, code).GetString());
+    CString text;
+    text.Format(pDocument->GetAppString(IDS_GANTT_DRAG_INFO).GetString(),
+                pView->FormatDateText(start).GetString(), pView->FormatDateText(end).GetString(),
+                units.GetString());
+    return text;
+}
+
+void CGanttState::ShowInfoBox(const CString& text, int x, int y) const
+{
+    if (CGantView* pView = GetGanttView())
+        pView->SetDragInfo(text, x, y);
+}
+
+void CGanttState::SelectOnly(CNode* pNode) const
+{
+    CGantView* pView = GetGanttView();
+    CMindMapDoc* pDocument = pView ? pView->GetMapDocument() : nullptr;
+    if (!pDocument || !pNode)
+        return;
+    pDocument->CSelectSet::Clear(false);
+    pDocument->ToggleSelect(pNode, true);
+}
+
+void CGanttState::RunTaskDialog(CTaskRelation* pLink) const
+{
+    CGantView* pView = GetGanttView();
+    if (!pView)
+        return;
+    CTaskInfoDlg dialog(pView, pView->GetMapDocument());
+    if (pLink) {
+        dialog.m_nInitialPage = 1;
+        dialog.GetPredecessorsPage().SetTaskObject(pLink);
+    }
+    dialog.DoModal();
+}
+
+int CGanttState::ContextMenuAt(CPoint client)
+{
+    CGantView* pView = GetGanttView();
+    if (!pView)
+        return -1;
+    if (client.y < pView->GetHeaderHeight())
+        return IDR_GANTT_POPUP_TIER;
+    pView->MouseMove(0, client);
+    if (pView->GetHoveredRelation())
+        return -1;
+    CTaskTimeInfo* pTask = pView->GetHoveredTask();
+    SetTask(pTask);
+    if (!pTask)
+        return IDR_GANTT_POPUP_VIEW;
+    SelectOnly(pView->FindTaskNode(pTask->GetObjectId()));
+    return IDR_GANTT_POPUP_TASK;
+}
+
+int CGanttState::ContextMenu(CWnd*, CPoint point)
+{
+    CGantView* pView = GetGanttView();
+    if (!pView || !pView->GetSafeHwnd())
+        return 0;
+    CPoint client = point;
+    pView->ScreenToClient(&client);
+    const int nPopup = ContextMenuAt(client);
+    if (nPopup < 0)
+        return 0;
+    ShowContextMenu(nPopup, point);
+    return 1;
+}
+
+void CGanttState::ShowContextMenu(int nPopup, CPoint screen) const
+{
+    CGantView* pView = GetGanttView();
+    if (!pView)
+        return;
+    HMENU hMenus = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_STATE_POPUPS));
+    if (!hMenus)
+        hMenus = ::LoadMenu(::GetModuleHandleA(nullptr), MAKEINTRESOURCE(IDR_STATE_POPUPS));
+    if (!hMenus)
+        return;
+    HMENU hMenu = ::GetSubMenu(hMenus, nPopup);
+    if (hMenu)
+        ::RemoveMenu(hMenus, static_cast<UINT>(nPopup), MF_BYPOSITION);
+    ::DestroyMenu(hMenus);
+    if (!hMenu)
+        return;
+    // The main window routes the commands through the frame to the active view, this chart,
+    // and on to the frame's and the program's own commands (views, options).
+    CWnd* pOwner = AfxGetMainWnd();
+    auto* pPopup = new CBCGPPopupMenu;
+    pPopup->Create(pOwner ? pOwner : pView, screen.x, screen.y, hMenu, FALSE, pOwner == nullptr);
+    ::DestroyMenu(hMenu);
+}
+
+BOOL CGanttState::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*)
+{
+    switch (nID) {
+    case ID_GANTT_TIMESCALE:
+    case ID_GANTT_TIER_CALENDAR:
+    case ID_GANTT_PROJECT_CALENDAR:
+    case ID_GANTT_TASK_INFO:
+    case ID_GANTT_PROJECT_INFO:
+    case ID_GANTT_FIT:
+        break;
+    default:
+        return FALSE;
+    }
+    if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI)) {
+        static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
+        return TRUE;
+    }
+    if (nCode != static_cast<int>(CN_COMMAND))
+        return FALSE;
+    CGantView* pView = GetGanttView();
+    CMindMapDoc* pDocument = pView ? pView->GetMapDocument() : nullptr;
+    if (!pDocument)
+        return FALSE;
+    switch (nID) {
+    case ID_GANTT_TIMESCALE:
+        pView->RunTierDialog();
+        break;
+    case ID_GANTT_TIER_CALENDAR:
+    case ID_GANTT_PROJECT_CALENDAR: {
+        CCalendarDlg dialog(pDocument->GetProject(), pView);
+        if (dialog.DoModal() == IDOK && pDocument->IsUndoEnabled()) {
+            pDocument->UpdateDirtyObjects();
+            pDocument->SaveState(pDocument->GetAppString(IDS_CAL_CHANGED));
+        }
+        break;
+    }
+    case ID_GANTT_TASK_INFO:
+        RunTaskDialog(nullptr);
+        break;
+    case ID_GANTT_PROJECT_INFO:
+        if (CWnd* pMain = AfxGetMainWnd())
+            pMain->PostMessage(WM_COMMAND, ID_GANTT_MAIN_PROJECT_INFO);
+        break;
+    case ID_GANTT_FIT:
+        pView->FitToProject();
+        break;
+    default:
+        break;
+    }
+    return TRUE;
 }

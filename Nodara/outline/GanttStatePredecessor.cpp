@@ -5,6 +5,7 @@
 #include "res/OutlineRes.h"
 
 #include <NdBase/PmEngine.h>
+#include <NdBase/TaskRelation.h>
 #include <NdBase/TaskTimeInfo.h>
 
 bool CGanttStatePredecessor::WantsActivation()
@@ -84,4 +85,38 @@ int CGanttStatePredecessor::LButtonUp(UINT, CPoint&)
     if (pView && pView->GetSafeHwnd())
         pView->Invalidate();
     return 1;
+}
+
+int CGanttStatePredecessor::ContextMenu(CWnd*, CPoint point)
+{
+    CGantView* pView = GetGanttView();
+    if (!pView || !pView->GetSafeHwnd())
+        return 0;
+    CPoint client = point;
+    pView->ScreenToClient(&client);
+    if (ContextMenuAt(client) >= 0)
+        return 0;
+    ShowContextMenu(IDR_GANTT_POPUP_LINK, point);
+    return 1;
+}
+
+BOOL CGanttStatePredecessor::OnCmdMsg(UINT nID, int nCode, void* pExtra,
+                                      AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (nID != ID_GANTT_EDIT_LINK)
+        return CGanttState::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI)) {
+        static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
+        return TRUE;
+    }
+    if (nCode != static_cast<int>(CN_COMMAND))
+        return FALSE;
+    CGantView* pView = GetGanttView();
+    CTaskRelation* pLink = pView ? pView->GetHoveredRelation() : nullptr;
+    CTaskTimeInfo* pTask = pLink ? pLink->GetSuccessorTask() : nullptr;
+    if (pTask) {
+        SelectOnly(pView->FindTaskNode(pTask->GetObjectId()));
+        RunTaskDialog(pLink);
+    }
+    return TRUE;
 }

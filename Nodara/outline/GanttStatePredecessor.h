@@ -12,6 +12,9 @@ public:
     int DoSetCursor(UINT nHitTest, UINT message) override;
     void Activate(bool bActivate) override;
     bool WantsActivation() override;
+    /// A link's own menu; elsewhere not handled.
+    int ContextMenu(CWnd* pWnd, CPoint point) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     /// Takes over a task whose bar drag turned into a link.
     void Start(CTaskTimeInfo* pTask, CPoint chart);

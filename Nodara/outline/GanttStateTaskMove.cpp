@@ -72,10 +72,56 @@ int CGanttStateTaskMove::MouseMove(UINT nFlags, CPoint& point)
     CGantView* pView = GetGanttView();
     if (CTaskTimeInfo* pTask = GetTask(); pTask && pView) {
         const Gdiplus::Rect bar = pTask->GetGanttRect();
-        pView->SetDragFeedback(Gdiplus::Rect(bar.X + chart.x - m_press.x, bar.Y + 3, bar.Width, 10),
-                               false);
+        const Gdiplus::Rect moved(bar.X + chart.x - m_press.x, bar.Y + 3, bar.Width, 10);
+        CTimeTask t(0.0);
+        bool bFromStart = true;
+        if (TargetTime(chart.x - m_press.x, t, bFromStart)) {
+            // The other end follows from the duration, as the planning model will place it.
+            CProjectBase* pCalendar = pView->GetMapDocument()->GetProject();
+            const CTimeSpanTask duration = pTask->GetDuration();
+            const CTimeTask start =
+                bFromStart ? t : pCalendar->GetStartDate(t.GetTime(), duration, pTask->IsElapsed());
+            const CTimeTask end =
+                bFromStart ? pCalendar->GetFinishDate(t.GetTime(), duration, pTask->IsElapsed())
+                           : t;
+            ShowInfoBox(FormatDragInfo(pTask, start, end, duration), m_press.x,
+                        moved.GetBottom() + 20);
+        }
+        pView->SetDragFeedback(moved, false);
     }
     return 1;
+}
+
+bool CGanttStateTaskMove::TargetTime(int dx, CTimeTask& time, bool& bFromStart) const
+{
+    CGantView* pView = GetGanttView();
+    CTaskTimeInfo* pTask = GetTask();
+    CMindMapDoc* pDocument = pView ? pView->GetMapDocument() : nullptr;
+    CProjectBase* pCalendar = pDocument ? pDocument->GetProject() : nullptr;
+    if (!pTask || !pCalendar)
+        return false;
+    const Gdiplus::Rect bar = pTask->GetGanttRect();
+    const CString unit = pView->GetBottomUnit();
+    const bool bWholeDays = GetUnitSeconds(unit, false) >= 86400;
+    bFromStart = pCalendar->ScheduleFromStart();
+    CTimeTask t = pView->XToTime(bFromStart ? bar.X + dx : bar.GetRight() + dx);
+    if (bWholeDays) {
+        t = pCalendar->FindNearestWorkingDay(t, !bFromStart,
+                                             bFromStart ? IT_START_OF_WORK : IT_END_OF_WORK);
+    } else {
+        SnapTimeToUnitStep(t, unit);
+        // Time that falls outside work moves to where work resumes (or last stopped).
+        if (pCalendar->GetWorkingTime(t, CTimeSpanTask(1.0)).GetSpan() == 0)
+            t = bFromStart
+                    ? CTimeTask(
+                        pCalendar->GetFinishDate(t.GetTime(), 60, pTask->IsElapsed()).GetTime()
+                        - 60)
+                    : CTimeTask(
+                        pCalendar->GetStartDate(t.GetTime(), 60, pTask->IsElapsed()).GetTime()
+                        + 60);
+    }
+    time = t;
+    return true;
 }
 
 int CGanttStateTaskMove::LButtonUp(UINT, CPoint& point)
@@ -85,30 +131,9 @@ int CGanttStateTaskMove::LButtonUp(UINT, CPoint& point)
     const CPoint chart = ToChartPoint(point);
     CGantView* pView = GetGanttView();
     CTaskTimeInfo* pTask = GetTask();
-    CMindMapDoc* pDocument = pView ? pView->GetMapDocument() : nullptr;
-    CProjectBase* pCalendar = pDocument ? pDocument->GetProject() : nullptr;
-    const int dx = chart.x - m_press.x;
-    if (pTask && pCalendar && dx != 0) {
-        const Gdiplus::Rect bar = pTask->GetGanttRect();
-        const CString unit = pView->GetBottomUnit();
-        const bool bWholeDays = GetUnitSeconds(unit, false) >= 86400;
-        const bool bFromStart = pCalendar->ScheduleFromStart();
-        CTimeTask t = pView->XToTime(bFromStart ? bar.X + dx : bar.GetRight() + dx);
-        if (bWholeDays) {
-            t = pCalendar->FindNearestWorkingDay(t, !bFromStart,
-                                                 bFromStart ? IT_START_OF_WORK : IT_END_OF_WORK);
-        } else {
-            SnapTimeToUnitStep(t, unit);
-            // Time that falls outside work moves to where work resumes (or last stopped).
-            if (pCalendar->GetWorkingTime(t, CTimeSpanTask(1.0)).GetSpan() == 0)
-                t = bFromStart
-                        ? CTimeTask(
-                            pCalendar->GetFinishDate(t.GetTime(), 60, pTask->IsElapsed()).GetTime()
-                            - 60)
-                        : CTimeTask(
-                            pCalendar->GetStartDate(t.GetTime(), 60, pTask->IsElapsed()).GetTime()
-                            + 60);
-        }
+    CTimeTask t(0.0);
+    bool bFromStart = true;
+    if (chart.x != m_press.x && TargetTime(chart.x - m_press.x, t, bFromStart)) {
         if (bFromStart)
             pTask->SetStartTime(t.GetTime(), true);
         else

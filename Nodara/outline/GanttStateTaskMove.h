@@ -2,6 +2,8 @@
 
 #include "outline/GanttState.h"
 
+#include <NdBase/TimeTask.h>
+
 /// Dragging a bar moves its task; a drag that turns mostly downwards becomes a link.
 class CGanttStateTaskMove : public CGanttState
 {
@@ -15,6 +17,9 @@ public:
 
 private:
     bool WantsActivationAt(CPoint chart);
+    /// Where a move by dx pixels puts the task's start (scheduled from the start) or its end;
+    /// false without a task, calendar or view.
+    bool TargetTime(int dx, CTimeTask& time, bool& bFromStart) const;
 
     CPoint m_press{0, 0};
     CPoint m_last{0, 0};

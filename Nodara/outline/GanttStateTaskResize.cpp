@@ -48,7 +48,7 @@ int CGanttStateTaskResize::LButtonDown(UINT, CPoint& point)
     if (IsActive() || !WantsActivationAt(chart))
         return 0;
     SetTask(HoveredBar(true));
-    m_last = chart;
+    m_press = m_last = chart;
     Activate(true);
     return 1;
 }
@@ -61,10 +61,41 @@ int CGanttStateTaskResize::MouseMove(UINT, CPoint& point)
     CGantView* pView = GetGanttView();
     if (CTaskTimeInfo* pTask = GetTask(); pTask && pView) {
         const Gdiplus::Rect bar = pTask->GetGanttRect();
-        pView->SetDragFeedback(Gdiplus::Rect(bar.X, bar.Y + 3, std::max(m_last.x - bar.X, 1), 10),
-                               false);
+        const Gdiplus::Rect feedback(bar.X, bar.Y + 3, std::max(m_last.x - bar.X, 1), 10);
+        CTimeTask end(0.0);
+        CTimeSpanTask duration;
+        if (Prospect(m_last.x, end, duration)) {
+            // The end the task will have: where its new working time runs out, not the step's
+            // end, which on a day scale would read as the next day.
+            CProjectBase* pCalendar = pView->GetMapDocument()->GetProject();
+            const double start = pTask->GetStartTime();
+            ShowInfoBox(
+                FormatDragInfo(pTask, CTimeTask(start),
+                               pCalendar->GetFinishDate(start, duration, pTask->IsElapsed()),
+                               duration),
+                m_press.x, feedback.GetBottom() + 20);
+        }
+        pView->SetDragFeedback(feedback, false);
     }
     return 1;
+}
+
+bool CGanttStateTaskResize::Prospect(int x, CTimeTask& end, CTimeSpanTask& duration) const
+{
+    CGantView* pView = GetGanttView();
+    CTaskTimeInfo* pTask = GetTask();
+    CMindMapDoc* pDocument = pView ? pView->GetMapDocument() : nullptr;
+    CProjectBase* pCalendar = pDocument ? pDocument->GetProject() : nullptr;
+    if (!pTask || !pCalendar)
+        return false;
+    const CString unit = pView->GetBottomUnit();
+    end = pView->XToTime(x);
+    SnapTimeToUnitStep(end, unit);
+    end = AddUnitSteps(end, unit);
+    const double start = pTask->GetStartTime();
+    const double span = end.GetTime() > start ? end.GetTime() - start : 0.0;
+    duration = pCalendar->GetWorkingTime(CTimeTask(start), CTimeSpanTask(span));
+    return true;
 }
 
 int CGanttStateTaskResize::LButtonUp(UINT, CPoint& point)
@@ -73,18 +104,10 @@ int CGanttStateTaskResize::LButtonUp(UINT, CPoint& point)
         return 0;
     CGantView* pView = GetGanttView();
     CTaskTimeInfo* pTask = GetTask();
-    CMindMapDoc* pDocument = pView ? pView->GetMapDocument() : nullptr;
-    CProjectBase* pCalendar = pDocument ? pDocument->GetProject() : nullptr;
-    if (pTask && pCalendar) {
-        // The end of the bottom-tier step under the cursor.
-        const CString unit = pView->GetBottomUnit();
-        CTimeTask end = pView->XToTime(ToChartPoint(point).x);
-        SnapTimeToUnitStep(end, unit);
-        end = AddUnitSteps(end, unit);
-        const double start = pTask->GetStartTime();
-        const double span = end.GetTime() > start ? end.GetTime() - start : 0.0;
-        pTask->SetDuration(pCalendar->GetWorkingTime(CTimeTask(start), CTimeSpanTask(span)), true);
-    }
+    CTimeTask end(0.0);
+    CTimeSpanTask duration;
+    if (Prospect(ToChartPoint(point).x, end, duration))
+        pTask->SetDuration(duration, true);
     if (pView)
         pView->SetDragFeedback(Gdiplus::Rect(), false);
     Activate(false);

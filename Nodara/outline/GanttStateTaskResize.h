@@ -15,6 +15,10 @@ public:
 
 private:
     bool WantsActivationAt(CPoint chart);
+    /// The end of the bottom-tier step under x and the working time from the task's start to
+    /// it; false without a task, calendar or view.
+    bool Prospect(int x, CTimeTask& end, CTimeSpanTask& duration) const;
 
+    CPoint m_press{0, 0};
     CPoint m_last{0, 0};
 };

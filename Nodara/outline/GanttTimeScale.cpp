@@ -2,6 +2,7 @@
 
 #include "document/MindMapDoc.h"
 #include "outline/GantView.h"
+#include "outline/TierResolutionDlg.h"
 #include "res/OutlineRes.h"
 #include "tasks/NdProject.h"
 #include "tasks/TimeScaleUnits.h"
@@ -351,6 +352,16 @@ void CGanttTimeScale::ApplyTiers(bool bRecordUndo)
         m_pDocument->UpdateDirtyObjects();
         m_pDocument->SaveState(m_pDocument->GetAppString(IDS_GANTT_TIER_CHANGED));
     }
+}
+
+bool CGanttTimeScale::RunTierDialog()
+{
+    CTierResolutionDlg dialog(this, m_pView);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    ApplyTiers(true);
+    m_nCurrentZoomLevel = -1;
+    return true;
 }
 
 void CGanttTimeScale::LoadTiersFromProject()

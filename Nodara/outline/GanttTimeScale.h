@@ -56,6 +56,8 @@ public:
     bool SelectBottomTier(const CString& unitId, const CString& labelKey);
     bool SetCurrentLabels(CGanttLabel* pTop, CGanttLabel* pBottom);
     void ApplyTiers(bool bRecordUndo);
+    /// The "Gantt Timescale" dialog over the view; OK applies the choice as one undo step.
+    bool RunTierDialog();
     void LoadTiersFromProject();
     bool ZoomIn();
     bool ZoomOut();

@@ -6,8 +6,13 @@ list(APPEND NODARA_SOURCES
     outline/GanttStateCompletion.cpp
     outline/GanttStateDeadline.cpp
     outline/GanttStatePredecessor.cpp
+    outline/GanttStatePredecessorDlg.cpp
+    outline/GanttStateTaskDialog.cpp
     outline/GanttStateTaskMove.cpp
     outline/GanttStateTaskResize.cpp
+    outline/GanttStateTaskSelect.cpp
+    outline/GanttStateTextComment.cpp
+    outline/GanttStateTierResolution.cpp
     outline/GanttOutlineGridCtrl.cpp
     outline/GanttOutlineView.cpp
     outline/GanttTier.cpp
@@ -51,4 +56,5 @@ list(APPEND NODARA_SOURCES
     outline/StateSpellCheckManagerOutline.cpp
     outline/StateOutlineFindReplace.cpp
     outline/StateToolTipOutline.cpp
+    outline/TierResolutionDlg.cpp
 )

@@ -2,6 +2,8 @@
 
 #include "../document/TestMap.h"
 #include "outline/GantView.h"
+#include "outline/TierResolutionDlg.h"
+#include "res/OutlineRes.h"
 #include "tasks/TimeScaleUnits.h"
 #include "tasks/TimeTypeProjectManagement.h"
 
@@ -445,6 +447,117 @@ TEST_F(GanttTimeScaleTest, TheHeaderInEachZoomLevelAsPictures)
                                  + levels[i].pBottom->m_pUnit->m_strId.GetString() + ".png";
         EXPECT_TRUE(GanttSavePng(bitmap, GanttPictureFolder() + "/" + name));
     }
+}
+
+/// Four units: months over weeks or days, a unit whose bottom list names one the file lacks,
+/// weeks with two labels, and days that are only ever a bottom tier.
+constexpr const char* kTierUnits = "[General]\n"
+                                   "DefaultTopUnit=Weeks\n"
+                                   "[Unit0]\n"
+                                   "ID=Months\nUnitLabel=Months\nSpan=1M\nBottomTiers=Weeks,Days\n"
+                                   "DefBottomTier=Days\nDefTopLabel=L0\nDefBottomLabel=L0\n"
+                                   "L0=%MF#40#January\n"
+                                   "[Unit1]\n"
+                                   "ID=Broken\nUnitLabel=Broken\nSpan=1Y\n"
+                                   "BottomTiers=Days,Bogus,Weeks\nDefBottomTier=Days\n"
+                                   "DefTopLabel=L0\nDefBottomLabel=L0\nL0=%Y#40#2007\n"
+                                   "[Unit2]\n"
+                                   "ID=Weeks\nUnitLabel=Weeks\nSpan=1W\nBottomTiers=Days\n"
+                                   "DefBottomTier=Days\nDefTopLabel=L0\nDefBottomLabel=L0\n"
+                                   "L0=%D %M1#64#28 Jan\nL1=W%W#40#W4\n"
+                                   "[Unit3]\n"
+                                   "ID=Days\nUnitLabel=Days\nSpan=1D\n"
+                                   "DefTopLabel=L0\nDefBottomLabel=L0\n"
+                                   "L0=%D4#19#M, T\nL1=%D#19#28\n";
+
+class TierResolutionDlgUnderTest : public CTierResolutionDlg
+{
+public:
+    using CTierResolutionDlg::CTierResolutionDlg;
+    using CTierResolutionDlg::OnOK;
+
+    /// The entries of a list as "a|*b|c", the selected one starred.
+    std::string Entries(int nID)
+    {
+        auto* pCombo = static_cast<CComboBox*>(GetDlgItem(nID));
+        std::string entries;
+        for (int i = 0; i < pCombo->GetCount(); ++i) {
+            CString text;
+            pCombo->GetLBText(i, text);
+            entries += std::string(i ? "|" : "") + (pCombo->GetCurSel() == i ? "*" : "")
+                       + text.GetString();
+        }
+        return entries;
+    }
+    /// Picks an entry as a person does: the list changes its selection and tells the dialog.
+    void Pick(int nID, int index)
+    {
+        auto* pCombo = static_cast<CComboBox*>(GetDlgItem(nID));
+        pCombo->SetCurSel(index);
+        SendMessage(WM_COMMAND, MAKEWPARAM(nID, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(pCombo->GetSafeHwnd()));
+    }
+};
+
+TEST_F(GanttTimeScaleTest, TheTierDialogOffersTheUnitsAndLabelsOfTheFile)
+{
+    auto pScale = Scale(Ini(kTierUnits));
+    ASSERT_EQ(pScale->GetLastError(), "");
+    ASSERT_TRUE(pScale->SelectTopTier("Weeks", "L1"));
+    ASSERT_TRUE(pScale->SelectBottomTier("Days", "L1"));
+    CWnd owner;
+    owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr);
+
+    {
+        TierResolutionDlgUnderTest dialog(pScale.get(), &owner);
+        ASSERT_TRUE(dialog.Create(IDD_TIER_RESOLUTION, &owner));
+        // Days has no bottom tiers of its own: it is offered only under another unit.
+        EXPECT_EQ(dialog.Entries(IDC_TIER_TOP_UNITS), "Months|Broken|*Weeks");
+        EXPECT_EQ(dialog.Entries(IDC_TIER_TOP_LABELS), "28 Jan|*W4");
+        EXPECT_EQ(dialog.Entries(IDC_TIER_BOTTOM_UNITS), "*Days");
+        EXPECT_EQ(dialog.Entries(IDC_TIER_BOTTOM_LABELS), "M, T|*28");
+
+        // Another top unit brings its bottom units and both defaults.
+        dialog.Pick(IDC_TIER_TOP_UNITS, 0);
+        EXPECT_EQ(dialog.Entries(IDC_TIER_BOTTOM_UNITS), "Weeks|*Days");
+        EXPECT_EQ(dialog.Entries(IDC_TIER_TOP_LABELS), "*January");
+        EXPECT_EQ(dialog.Entries(IDC_TIER_BOTTOM_LABELS), "*M, T|28");
+        dialog.Pick(IDC_TIER_BOTTOM_UNITS, 0);
+        EXPECT_EQ(dialog.Entries(IDC_TIER_BOTTOM_LABELS), "*28 Jan|W4");
+        dialog.Pick(IDC_TIER_BOTTOM_LABELS, 1);
+        dialog.OnOK();
+        EXPECT_EQ(Labels(*pScale), "Months.L0/Weeks.L1");
+        dialog.DestroyWindow();
+    }
+    {
+        // A bottom list naming an unknown unit ends there; the rest of the dialog stays as it
+        // was, and OK without a bottom unit leaves the tiers alone.
+        TierResolutionDlgUnderTest dialog(pScale.get(), &owner);
+        ASSERT_TRUE(dialog.Create(IDD_TIER_RESOLUTION, &owner));
+        EXPECT_EQ(dialog.Entries(IDC_TIER_TOP_UNITS), "*Months|Broken|Weeks");
+        dialog.Pick(IDC_TIER_TOP_UNITS, 1);
+        EXPECT_EQ(dialog.Entries(IDC_TIER_BOTTOM_UNITS), "Days");
+        EXPECT_EQ(dialog.Entries(IDC_TIER_TOP_LABELS), "*January");
+        EXPECT_EQ(dialog.Entries(IDC_TIER_BOTTOM_LABELS), "28 Jan|*W4");
+        dialog.OnOK();
+        EXPECT_EQ(Labels(*pScale), "Months.L0/Weeks.L1");
+        dialog.DestroyWindow();
+    }
+    {
+        TierResolutionDlgUnderTest dialog(pScale.get(), &owner);
+        ASSERT_TRUE(dialog.Create(IDD_TIER_RESOLUTION, &owner));
+        auto* pCombo = static_cast<CComboBox*>(dialog.GetDlgItem(IDC_TIER_TOP_UNITS));
+        const CGanttUnit* pWeeks = pScale->FindUnit("Weeks");
+        const CGanttUnit* pDays = pScale->FindUnit("Days");
+        EXPECT_TRUE(CTierResolutionDlg::SelectItemByData(pCombo, pWeeks));
+        EXPECT_EQ(pCombo->GetCurSel(), 2);
+        EXPECT_FALSE(CTierResolutionDlg::SelectItemByData(pCombo, pDays));
+        EXPECT_FALSE(CTierResolutionDlg::SelectItemByData(pCombo, nullptr));
+        EXPECT_FALSE(CTierResolutionDlg::SelectItemByData(nullptr, pWeeks));
+        EXPECT_EQ(pCombo->GetCurSel(), 2);
+        dialog.DestroyWindow();
+    }
+    owner.DestroyWindow();
 }
 
 } // namespace

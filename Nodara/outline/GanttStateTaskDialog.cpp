@@ -1,0 +1,12 @@
+#include "outline/GanttStateTaskDialog.h"
+
+#include "outline/GantView.h"
+
+int CGanttStateTaskDialog::LButtonDblClk(UINT, CPoint&)
+{
+    CGantView* pView = GetGanttView();
+    if (!pView || !SelectedAt(1) || !pView->GetHoveredTask())
+        return 0;
+    RunTaskDialog(nullptr);
+    return 1;
+}
