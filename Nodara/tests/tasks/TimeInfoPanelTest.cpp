@@ -441,6 +441,7 @@ protected:
     ProjectInfoPageTest()
     {
         m_pType = SetType<CTimeTypeProjectManagement>("CTimeTypeProjectManagement");
+        m_pType->SetProjectStartDate(CTimeTask(2007, 1, 1, 0, 0, 0));
         auto* pRoot = dynamic_cast<CDocumentNode*>(m_pDocument->GetDocumentNode());
         m_pSub = pRoot->CreateNode(m_mains[2]);
         m_mains[2]->InsertBack(m_pSub);
@@ -564,21 +565,25 @@ TEST_F(ProjectInfoPageTest, PriorityAndCompletionFromTheListOrTyped)
         {IDC_TASKPAGE_COMPLETION, -1, "50%", -1, 50},
         {IDC_TASKPAGE_COMPLETION, -1, "150", -1, 50},
     };
-    m_mains[2]->SetPercentComplete(20);
+    const int summaryCompletion = m_mains[2]->GetPercentComplete();
     for (const auto& c : cases) {
         if (c.selection >= 0)
             Choose(c.nID, c.selection);
         else
             Type(c.nID, c.typed);
         for (CBaseNode* pNode : {m_mains[0], m_mains[1]}) {
-            if (c.priority >= 0)
+            if (c.priority >= 0) {
                 EXPECT_EQ(pNode->GetPriority(), c.priority) << c.selection << c.typed;
-            if (c.completion >= 0)
+            }
+            if (c.completion >= 0) {
                 EXPECT_EQ(pNode->GetPercentComplete(), c.completion) << c.selection << c.typed;
+            }
         }
-        if (c.priority >= 0)
+        if (c.priority >= 0) {
             EXPECT_EQ(m_mains[2]->GetPriority(), c.priority) << "summaries take a priority";
-        EXPECT_EQ(m_mains[2]->GetPercentComplete(), 20) << "a summary's completion stays";
+        }
+        EXPECT_EQ(m_mains[2]->GetPercentComplete(), summaryCompletion)
+            << "a summary's completion stays";
     }
     EXPECT_EQ(LastUndo(), "Completion changed");
     EXPECT_EQ(Text(IDC_TASKPAGE_COMPLETION), "50%") << "refreshed after a refused value";
