@@ -23,6 +23,7 @@
 #include "tasks/CalendarDlg.h"
 #include "tasks/CalendarOptionsDlg.h"
 #include "tasks/MSProject.h"
+#include "tasks/PmGeneralPropertiesDlg.h"
 #include "tasks/ResourcesDlg.h"
 #include "tasks/TaskInfoDlg.h"
 #include "tasks/TimeTypeTaskManagement.h"
@@ -113,6 +114,8 @@ ON_COMMAND(ID_DEFAULT_CALENDAR, OnDefaultCalendar)
 ON_UPDATE_COMMAND_UI(ID_DEFAULT_CALENDAR, OnUpdateAlwaysEnabled)
 ON_COMMAND(ID_PROJECT_CALENDAR, OnProjectCalendar)
 ON_UPDATE_COMMAND_UI(ID_PROJECT_CALENDAR, OnUpdateProjectCalendar)
+ON_COMMAND(ID_PROJECT_INFORMATION, OnProjectInformation)
+ON_UPDATE_COMMAND_UI(ID_PROJECT_INFORMATION, OnUpdateProjectCalendar)
 ON_COMMAND(ID_TASK_INFORMATION, OnTaskInformation)
 ON_UPDATE_COMMAND_UI(ID_TASK_INFORMATION, OnUpdateTaskInformation)
 ON_WM_GETMINMAXINFO()
@@ -1503,6 +1506,19 @@ void CMainFrame::OnUpdateProjectCalendar(CCmdUI* pCmdUI)
 {
     CMindMapDoc* pDocument = GetActiveMindMapDoc();
     pCmdUI->Enable(pDocument && pDocument->GetProject());
+}
+
+void CMainFrame::OnProjectInformation()
+{
+    CMindMapDoc* pDocument = GetActiveMindMapDoc();
+    CProjectBase* pProject = pDocument ? pDocument->GetProject() : nullptr;
+    if (!pProject)
+        return;
+    CPmGeneralPropertiesDlg dialog(pProject);
+    if (dialog.DoModal() == IDOK && pDocument->HasPendingChanges()) {
+        pDocument->UpdateDirtyObjects();
+        pDocument->SaveState(pDocument->GetAppString(IDS_PMPROP_CHANGED));
+    }
 }
 
 bool CMainFrame::CanEditTaskInformation(CMindMapDoc* pDocument)

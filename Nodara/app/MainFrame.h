@@ -218,6 +218,7 @@ protected:
     afx_msg void OnDefaultCalendar();
     afx_msg void OnProjectCalendar();
     afx_msg void OnUpdateProjectCalendar(CCmdUI* pCmdUI);
+    afx_msg void OnProjectInformation();
     afx_msg void OnTaskInformation();
     afx_msg void OnUpdateTaskInformation(CCmdUI* pCmdUI);
     static bool CanEditTaskInformation(CMindMapDoc* pDocument);

@@ -6,7 +6,9 @@
 #include "document/MindMapCreator.h"
 #include "document/SetPasswordDlg.h"
 #include "res/DocumentRes.h"
+#include "res/TasksRes.h"
 #include "res/resource.h"
+#include "tasks/ConvertTimeScaleWarningDlg.h"
 #include "tasks/ResolveLinkToSummaryDlg.h"
 #include "tasks/TimeTypeProjectManagement.h"
 
@@ -698,7 +700,8 @@ void CMindMapBaseDoc::ShowAsMap()
 
 bool CMindMapBaseDoc::ConfirmGanttConversion()
 {
-    return AfxMessageBox(GetAppString(IDS_DOC_GANTT_WARNING), MB_OKCANCEL | MB_ICONWARNING) == IDOK;
+    CConvertTimeScaleWarningDlg dialog(IDD_WARN_GANTT, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
 }
 
 void CMindMapBaseDoc::ShowAsGantt()

@@ -20,6 +20,8 @@ list(APPEND NODARA_SOURCES
     tasks/InPlaceListEx.cpp
     tasks/MSProject.cpp
     tasks/NdProject.cpp
+    tasks/PMInfoPanelDlg.cpp
+    tasks/PmGeneralPropertiesDlg.cpp
     tasks/ResolveLinkToSummaryDlg.cpp
     tasks/ResourcesDlg.cpp
     tasks/TaskGeneralDlg.cpp

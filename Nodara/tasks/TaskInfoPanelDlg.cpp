@@ -178,13 +178,15 @@ void CTaskInfoPanelDlg::Refresh()
         pPriority->SetCurSel(1);
         pCompletion->SetCurSel(0);
         SetDlgItemText(IDC_TASKPAGE_RESOURCES, "");
+        m_strShownResources.Empty();
         return;
     }
     const int priority = pNode->GetPriority();
     pPriority->SetCurSel(priority > 666 ? 0 : priority >= 334 ? 1 : 2);
     const int completion = pNode->GetPercentComplete();
     pCompletion->SetCurSel(completion / 10 + (completion % 10 > 4 ? 1 : 0));
-    SetDlgItemText(IDC_TASKPAGE_RESOURCES, pNode->GetResourcesAsString());
+    m_strShownResources = pNode->GetResourcesAsString();
+    SetDlgItemText(IDC_TASKPAGE_RESOURCES, m_strShownResources);
 
     if (!pInfo || pInfo->GetStartTime() == 0)
         TaskInfoPanelDlgShowNone(m_startPicker);
@@ -305,6 +307,9 @@ void CTaskInfoPanelDlg::ResourcesChanged()
         return;
     CString text;
     GetDlgItemText(IDC_TASKPAGE_RESOURCES, text);
+    if (text == m_strShownResources)
+        return;
+    m_strShownResources = text;
     for (int i = 1; i <= pDoc->GetCount(); ++i) {
         auto* pNode = dynamic_cast<CBaseNode*>(pDoc->GetAt(i));
         if (!pNode)

@@ -52,4 +52,7 @@ protected:
     CTimeInfoPanel* m_pPanel = nullptr;
     CDateTimeCtrl m_startPicker;
     CDateTimeCtrl m_endPicker;
+    // Leaving the resources field untouched must not copy the first branch's resources onto
+    // every selected branch.
+    CString m_strShownResources;
 };

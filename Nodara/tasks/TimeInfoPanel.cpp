@@ -68,7 +68,7 @@ int CTimeInfoPanel::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
-    if (!m_timePage.Create(this) || !m_taskPage.Create(this))
+    if (!m_timePage.Create(this) || !m_taskPage.Create(this) || !m_projectPage.Create(this))
         return -1;
     m_groupDocType.Create(TimeInfoPanelText(IDS_TIMEINFO_DOCUMENT_TYPE),
                           WS_CHILD | WS_VISIBLE | BS_GROUPBOX, CRect(11, 20, 214, 140), this,
@@ -101,6 +101,7 @@ void CTimeInfoPanel::OnSize(UINT nType, int cx, int cy)
         return;
     m_timePage.SetWindowPos(nullptr, 0, kPageTop, cx, std::max(0, cy - kPageTop), SWP_NOZORDER);
     m_taskPage.SetWindowPos(nullptr, 0, kPageTop, cx, std::max(0, cy - kPageTop), SWP_NOZORDER);
+    m_projectPage.SetWindowPos(nullptr, 0, kPageTop, cx, std::max(0, cy - kPageTop), SWP_NOZORDER);
     // The document type's box lines up with the page's "Time information" group.
     CRect group;
     m_timePage.GetDlgItem(IDC_TIMEINFO_GROUP)->GetWindowRect(&group);
@@ -132,9 +133,10 @@ void CTimeInfoPanel::UpdatePanel()
         return;
     CMindMapDoc* pDoc = GetActiveMap();
     CTimeType* pType = pDoc ? pDoc->GetTimeType() : nullptr;
-    // No map counts as a task list; project maps have a page of their own, still to come.
+    // No map counts as a task list.
     const bool bTasks = !pDoc || IsTaskType(pType);
-    const bool bTaskPage = !pDoc || (pType && pType->GetType() == "CTimeTypeTaskManagement");
+    const bool bProjectPage = pType && pType->GetType() == "CTimeTypeProjectManagement";
+    const bool bTaskPage = bTasks && !bProjectPage;
     m_comboDocType.SetCurSel(bTasks ? kTimeInfoPanelTasks : kTimeInfoPanelTimeline);
     m_description.SetWindowText(
         TimeInfoPanelText(bTasks ? IDS_TIMETYPE_TASK_DESC : IDS_TIMETYPE_PROJECT_DESC));
@@ -145,6 +147,8 @@ void CTimeInfoPanel::UpdatePanel()
     m_timePage.UpdatePage();
     m_taskPage.ShowWindow(bTaskPage ? SW_SHOW : SW_HIDE);
     m_taskPage.Refresh();
+    m_projectPage.ShowWindow(bProjectPage ? SW_SHOW : SW_HIDE);
+    m_projectPage.Refresh();
 }
 
 void CTimeInfoPanel::OnDocTypeChange()
@@ -221,6 +225,8 @@ void CTimeInfoPanel::EditStartTime()
         m_timePage.PickStart(true);
     else if (m_taskPage.IsWindowVisible())
         m_taskPage.FocusStartPicker();
+    else if (m_projectPage.IsWindowVisible())
+        m_projectPage.FocusStartPicker();
 }
 
 void CTimeInfoPanel::EditEndTime()
@@ -232,6 +238,8 @@ void CTimeInfoPanel::EditEndTime()
         m_timePage.PickEnd(true);
     else if (m_taskPage.IsWindowVisible())
         m_taskPage.FocusEndPicker();
+    else if (m_projectPage.IsWindowVisible())
+        m_projectPage.FocusEndPicker();
 }
 
 void CTimeInfoPanel::FocusTimeScale()

@@ -4,6 +4,7 @@
 // time information edited. Task and project maps have pages of their own; timelines get the
 // time page.
 
+#include "tasks/PMInfoPanelDlg.h"
 #include "tasks/TaskInfoPanelDlg.h"
 #include "tasks/TimeInfoPanelDlg.h"
 
@@ -39,6 +40,7 @@ public:
     const std::vector<std::unique_ptr<CTimeType>>& GetSamples() const { return m_samples; }
     CTimeInfoPanelDlg& GetTimePage() { return m_timePage; }
     CTaskInfoPanelDlg& GetTaskPage() { return m_taskPage; }
+    CPMInfoPanelDlg& GetProjectPage() { return m_projectPage; }
     CComboBox& GetDocumentTypeList() { return m_comboDocType; }
     /// A question to the user; a test answers instead.
     virtual int Ask(UINT nText, UINT nType);
@@ -66,6 +68,7 @@ protected:
     std::vector<std::unique_ptr<CTimeType>> m_samples;
     CTimeInfoPanelDlg m_timePage;
     CTaskInfoPanelDlg m_taskPage;
+    CPMInfoPanelDlg m_projectPage;
     CButton m_groupDocType;
     CComboBox m_comboDocType;
     CStatic m_description;

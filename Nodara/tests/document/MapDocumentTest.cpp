@@ -346,19 +346,46 @@ TEST_F(ViewSwitchTest, AMapWhoseTimeLineIsNoTaskListStaysAMap)
     EXPECT_EQ(m_pDocument->GetTimeType(), pType);
 }
 
+/// Answers the warning dialog the Gantt switch opens and notes its first line.
+int g_mapDocumentGanttAnswer = IDCANCEL;
+std::vector<std::string> g_mapDocumentGanttWarnings;
+
+void CALLBACK MapDocumentAnswerGanttWarning(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND hDialog = GetActiveWindow();
+    char name[16] = {};
+    if (!hDialog || !GetClassNameA(hDialog, name, sizeof name) || strcmp(name, "#32770") != 0)
+        return;
+    KillTimer(nullptr, id);
+    char text[256] = {};
+    GetWindowTextA(GetWindow(hDialog, GW_CHILD), text, sizeof text);
+    g_mapDocumentGanttWarnings.push_back(text);
+    SendMessage(hDialog, WM_COMMAND, static_cast<WPARAM>(g_mapDocumentGanttAnswer), 0);
+}
+
 TEST_F(ViewSwitchTest, ATaskListBecomesAProjectForTheGanttViewOnlyWhenTheUserAgrees)
 {
+    const HINSTANCE hPrevious = AfxGetResourceHandle();
+    AfxSetResourceHandle(::GetModuleHandleA(nullptr));
+    g_mapDocumentGanttWarnings.clear();
     m_pDocument->SetTimeType(m_pDocument->CreateTypedObject<CTimeType>("CTimeTypeTaskManagement"));
-    m_boxes.m_answers = {IDCANCEL};
+    g_mapDocumentGanttAnswer = IDCANCEL;
+    SetTimer(nullptr, 0, 10, MapDocumentAnswerGanttWarning);
     m_pDocument->ShowAsGantt();
     EXPECT_EQ(m_pDocument->GetCurrentView(), 0);
     EXPECT_EQ(m_pDocument->GetProject(), nullptr);
-    ASSERT_EQ(m_boxes.m_texts.size(), 1u);
+    ASSERT_EQ(g_mapDocumentGanttWarnings.size(), 1u);
+    EXPECT_EQ(g_mapDocumentGanttWarnings[0].rfind("Switching to the Gantt view", 0), 0u)
+        << g_mapDocumentGanttWarnings[0];
+    EXPECT_TRUE(m_boxes.m_texts.empty());
 
-    m_boxes.m_answers = {IDOK};
+    g_mapDocumentGanttAnswer = IDOK;
+    SetTimer(nullptr, 0, 10, MapDocumentAnswerGanttWarning);
     m_pDocument->ShowAsGantt();
     EXPECT_EQ(m_pDocument->GetCurrentView(), 2);
     EXPECT_NE(m_pDocument->GetProject(), nullptr);
+    EXPECT_EQ(g_mapDocumentGanttWarnings.size(), 2u);
+    AfxSetResourceHandle(hPrevious);
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 #include "../document/TestMap.h"
 #include "res/OutlineRes.h"
 #include "res/TasksRes.h"
+#include "tasks/DurationFormatter.h"
 #include "tasks/TimeTypeDaily.h"
 #include "tasks/TimeTypeDate.h"
 #include "tasks/TimeTypeProjectManagement.h"
 #include "tasks/TimeTypeTaskManagement.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/DocumentNode.h>
+#include <NdBase/TaskTimeInfo.h>
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeStd.h>
 #include <NdBase/TimeTask.h>
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <platform/WindowTest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -131,13 +135,15 @@ TEST_F(TimeInfoPanelTest, ThePageFollowsTheMapsTimeType)
         const char* type; // null: no map
         int docType;      // 0 timeline, 1 task management
         bool bTimePage;
+        bool bTaskPage;
+        bool bProjectPage;
         int scale;
     } cases[] = {
-        {nullptr, 1, false, -1},
-        {"CTimeTypeDaily", 0, true, 1},
-        {"CTimeTypeTaskManagement", 1, false, -1},
-        {"CTimeTypeDate", 0, true, 0},
-        {"CTimeTypeProjectManagement", 1, false, -1},
+        {nullptr, 1, false, true, false, -1},
+        {"CTimeTypeDaily", 0, true, false, false, 1},
+        {"CTimeTypeTaskManagement", 1, false, true, false, -1},
+        {"CTimeTypeDate", 0, true, false, false, 0},
+        {"CTimeTypeProjectManagement", 1, false, false, true, -1},
     };
     for (const auto& c : cases) {
         m_panel.m_pMap = c.type ? m_pDocument.get() : nullptr;
@@ -146,6 +152,8 @@ TEST_F(TimeInfoPanelTest, ThePageFollowsTheMapsTimeType)
         m_panel.UpdatePanel();
         EXPECT_EQ(m_panel.GetDocumentTypeList().GetCurSel(), c.docType) << (c.type ? c.type : "");
         EXPECT_EQ(m_panel.GetTimePage().IsWindowVisible() != FALSE, c.bTimePage);
+        EXPECT_EQ(m_panel.GetTaskPage().IsWindowVisible() != FALSE, c.bTaskPage);
+        EXPECT_EQ(m_panel.GetProjectPage().IsWindowVisible() != FALSE, c.bProjectPage);
         if (c.scale >= 0) {
             auto* pScale =
                 static_cast<CComboBox*>(m_panel.GetTimePage().GetDlgItem(IDC_TIMEINFO_SCALE));
@@ -389,6 +397,7 @@ TEST_F(TaskInfoPageTest, ProjectManagementOnlyAfterTheWarning)
     EXPECT_EQ(TypeName(), "CTimeTypeProjectManagement");
     EXPECT_EQ(LastUndo(), "Document type changed");
     EXPECT_FALSE(Page().IsWindowVisible());
+    EXPECT_TRUE(m_panel.GetProjectPage().IsWindowVisible());
 }
 
 TEST_F(TaskInfoPageTest, ResourcesStepOnlyWhenTheDialogLeftChanges)
@@ -400,6 +409,289 @@ TEST_F(TaskInfoPageTest, ResourcesStepOnlyWhenTheDialogLeftChanges)
     Click(IDC_TASKPAGE_RESOURCES_BUTTON);
     EXPECT_EQ(LastUndo(), "Resources changed");
     EXPECT_EQ(Combo(IDC_TASKPAGE_PRIORITY).GetCurSel(), 0) << "the page refreshed";
+}
+
+TEST_F(TaskInfoPageTest, TypedResourcesGoToEverySelectedBranchButAnUntouchedFieldCopiesNothing)
+{
+    m_mains[1]->SetResourcesFromString("Bob");
+    Page().Refresh();
+    auto leave = [this] {
+        Page().SendMessage(
+            WM_COMMAND, MAKEWPARAM(IDC_TASKPAGE_RESOURCES, EN_KILLFOCUS),
+            reinterpret_cast<LPARAM>(Page().GetDlgItem(IDC_TASKPAGE_RESOURCES)->m_hWnd));
+    };
+    const int steps = UndoSteps();
+    leave();
+    EXPECT_EQ(m_mains[1]->GetResourcesAsString(), "Bob");
+    EXPECT_EQ(UndoSteps(), steps);
+
+    Page().SetDlgItemText(IDC_TASKPAGE_RESOURCES, "Ann");
+    leave();
+    EXPECT_EQ(m_mains[0]->GetResourcesAsString(), "Ann");
+    EXPECT_EQ(m_mains[1]->GetResourcesAsString(), "Ann");
+    EXPECT_EQ(LastUndo(), "Resources changed");
+    EXPECT_EQ(UndoSteps(), steps + 1);
+}
+
+/// The project page on a project map: the first two main topics are selected tasks, the third
+/// a summary task above a sub task.
+class ProjectInfoPageTest : public TimeInfoPanelTest
+{
+protected:
+    ProjectInfoPageTest()
+    {
+        m_pType = SetType<CTimeTypeProjectManagement>("CTimeTypeProjectManagement");
+        m_pType->SetProjectStartDate(CTimeTask(2007, 1, 1, 0, 0, 0));
+        auto* pRoot = dynamic_cast<CDocumentNode*>(m_pDocument->GetDocumentNode());
+        m_pSub = pRoot->CreateNode(m_mains[2]);
+        m_mains[2]->InsertBack(m_pSub);
+        for (CBaseNode* pNode : {m_mains[0], m_mains[1], m_mains[2], m_pSub})
+            m_pType->CreateTimeInfo(pNode);
+        m_pDocument->ToggleSelect(m_mains[0], false);
+        m_pDocument->ToggleSelect(m_mains[1], false);
+        m_pDocument->ToggleSelect(m_mains[2], false);
+        m_panel.UpdatePanel();
+        m_pDocument->EnableUndo(true);
+    }
+    CPMInfoPanelDlg& Page() { return m_panel.GetProjectPage(); }
+    CComboBox& Combo(UINT nID) { return *static_cast<CComboBox*>(Page().GetDlgItem(nID)); }
+    CString Text(UINT nID)
+    {
+        CString text;
+        Page().GetDlgItemText(nID, text);
+        return text;
+    }
+    void Choose(UINT nID, int index)
+    {
+        Combo(nID).SetCurSel(index);
+        Page().SendMessage(WM_COMMAND, MAKEWPARAM(nID, CBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(Combo(nID).m_hWnd));
+    }
+    /// Typing into an editable combo and leaving it.
+    void Type(UINT nID, const char* text)
+    {
+        if (text)
+            Combo(nID).SetWindowText(text);
+        Page().SendMessage(WM_COMMAND, MAKEWPARAM(nID, CBN_KILLFOCUS),
+                           reinterpret_cast<LPARAM>(Combo(nID).m_hWnd));
+    }
+    void TypeDuration(const char* text)
+    {
+        if (text)
+            Page().GetDurationEdit().SetWindowText(text);
+        Page().SendMessage(WM_NODARA_DURATION_CHANGED,
+                           reinterpret_cast<WPARAM>(&Page().GetDurationEdit()), 0);
+    }
+    void Click(UINT nID)
+    {
+        Page().SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(Page().GetDlgItem(nID)->m_hWnd));
+    }
+    void PickDate(UINT nID, const COleDateTime& date)
+    {
+        NMDATETIMECHANGE change{};
+        change.nmhdr.code = DTN_DATETIMECHANGE;
+        change.nmhdr.idFrom = nID;
+        change.dwFlags = GDT_VALID;
+        date.GetAsSystemTime(change.st);
+        Page().SendMessage(WM_NOTIFY, nID, reinterpret_cast<LPARAM>(&change));
+    }
+    bool PageEnabled(UINT nID) { return Page().GetDlgItem(nID)->IsWindowEnabled() != FALSE; }
+    int UndoSteps()
+    {
+        CStringArray descriptions;
+        m_pDocument->GetUndoDescription(descriptions);
+        int count = 0;
+        for (int i = 0; i < descriptions.GetSize(); ++i)
+            count += descriptions[i].IsEmpty() ? 0 : 1;
+        return count;
+    }
+    CTaskTimeInfo* Task(CBaseNode* pNode)
+    {
+        return dynamic_cast<CTaskTimeInfo*>(pNode->GetTimeInfo());
+    }
+    static int Day(double time) { return static_cast<int>(std::floor(time / 86400.0)); }
+
+    CTimeTypeProjectManagement* m_pType = nullptr;
+    CBaseNode* m_pSub = nullptr;
+};
+
+TEST_F(ProjectInfoPageTest, ShowsTheFirstSelectedBranchAndLocksWhatASummaryComputes)
+{
+    EXPECT_TRUE(Page().IsWindowVisible());
+    EXPECT_FALSE(m_panel.GetTaskPage().IsWindowVisible());
+    m_mains[0]->SetPriority(700);
+    m_mains[0]->SetPercentComplete(45);
+    Page().Refresh();
+    EXPECT_EQ(Text(IDC_TASKPAGE_PRIORITY), "700");
+    EXPECT_EQ(Text(IDC_TASKPAGE_COMPLETION), "45%");
+    EXPECT_FALSE(Text(IDC_PMPAGE_DURATION).IsEmpty());
+    for (UINT nID : {IDC_PMPAGE_DURATION, IDC_TASKPAGE_START, IDC_TASKPAGE_END,
+                     IDC_TASKPAGE_COMPLETION, IDC_TASKPAGE_PRIORITY, IDC_PMPAGE_DISABLE_PM})
+        EXPECT_TRUE(PageEnabled(nID)) << nID;
+
+    m_pDocument->CSelectSet::Clear(false);
+    m_pDocument->ToggleSelect(m_mains[2], false);
+    m_pDocument->ToggleSelect(m_mains[0], false);
+    Page().Refresh();
+    for (UINT nID :
+         {IDC_PMPAGE_DURATION, IDC_TASKPAGE_START, IDC_TASKPAGE_END, IDC_TASKPAGE_COMPLETION})
+        EXPECT_FALSE(PageEnabled(nID)) << nID;
+    for (UINT nID : {IDC_PMPAGE_DURATION_LABEL, IDC_TASKPAGE_PRIORITY, IDC_TASKPAGE_RESOURCES})
+        EXPECT_TRUE(PageEnabled(nID)) << nID;
+
+    m_pDocument->CSelectSet::Clear(false);
+    Page().Refresh();
+    EXPECT_FALSE(PageEnabled(IDC_TASKPAGE_PRIORITY));
+    EXPECT_EQ(Combo(IDC_TASKPAGE_PRIORITY).GetCurSel(), 1);
+    EXPECT_TRUE(PageEnabled(IDC_PMPAGE_DISABLE_PM));
+}
+
+TEST_F(ProjectInfoPageTest, PriorityAndCompletionFromTheListOrTyped)
+{
+    const struct
+    {
+        UINT nID;
+        int selection; // -1: typed
+        const char* typed;
+        int priority;   // expected on every selected branch, -1 unchecked
+        int completion; // expected on the selected tasks, -1 unchecked
+    } cases[] = {
+        {IDC_TASKPAGE_PRIORITY, 3, nullptr, 300, -1},
+        {IDC_TASKPAGE_PRIORITY, -1, "1500", 1000, -1},
+        {IDC_TASKPAGE_PRIORITY, -1, "-3", 0, -1},
+        {IDC_TASKPAGE_PRIORITY, -1, " 250", 250, -1},
+        {IDC_TASKPAGE_COMPLETION, 7, nullptr, -1, 70},
+        {IDC_TASKPAGE_COMPLETION, -1, "50%", -1, 50},
+        {IDC_TASKPAGE_COMPLETION, -1, "150", -1, 50},
+    };
+    const int summaryCompletion = m_mains[2]->GetPercentComplete();
+    for (const auto& c : cases) {
+        if (c.selection >= 0)
+            Choose(c.nID, c.selection);
+        else
+            Type(c.nID, c.typed);
+        for (CBaseNode* pNode : {m_mains[0], m_mains[1]}) {
+            if (c.priority >= 0) {
+                EXPECT_EQ(pNode->GetPriority(), c.priority) << c.selection << c.typed;
+            }
+            if (c.completion >= 0) {
+                EXPECT_EQ(pNode->GetPercentComplete(), c.completion) << c.selection << c.typed;
+            }
+        }
+        if (c.priority >= 0) {
+            EXPECT_EQ(m_mains[2]->GetPriority(), c.priority) << "summaries take a priority";
+        }
+        EXPECT_EQ(m_mains[2]->GetPercentComplete(), summaryCompletion)
+            << "a summary's completion stays";
+    }
+    EXPECT_EQ(LastUndo(), "Completion changed");
+    EXPECT_EQ(Text(IDC_TASKPAGE_COMPLETION), "50%") << "refreshed after a refused value";
+}
+
+TEST_F(ProjectInfoPageTest, LeavingAnUntouchedFieldKeepsEveryBranchsOwnValue)
+{
+    m_mains[0]->SetPriority(200);
+    m_mains[1]->SetPriority(900);
+    m_mains[1]->SetPercentComplete(60);
+    m_mains[1]->SetResourcesFromString("Ann");
+    const COleDateTime start(2007, 4, 2, 0, 0, 0);
+    PickDate(IDC_TASKPAGE_START, start);
+    Task(m_mains[1])->SetDuration(CTimeSpanTask(3 * 8 * 3600.0), true);
+    const double duration = Task(m_mains[1])->GetDuration().GetSpan();
+    Page().Refresh();
+    const int steps = UndoSteps();
+
+    Type(IDC_TASKPAGE_PRIORITY, nullptr);
+    Type(IDC_TASKPAGE_COMPLETION, nullptr);
+    TypeDuration(nullptr);
+    Page().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TASKPAGE_RESOURCES, EN_KILLFOCUS),
+                       reinterpret_cast<LPARAM>(Page().GetDlgItem(IDC_TASKPAGE_RESOURCES)->m_hWnd));
+    EXPECT_EQ(m_mains[1]->GetPriority(), 900);
+    EXPECT_EQ(m_mains[1]->GetPercentComplete(), 60);
+    EXPECT_EQ(m_mains[1]->GetResourcesAsString(), "Ann");
+    EXPECT_EQ(Task(m_mains[1])->GetDuration().GetSpan(), duration);
+    EXPECT_EQ(UndoSteps(), steps);
+
+    Type(IDC_TASKPAGE_PRIORITY, "high");
+    EXPECT_EQ(m_mains[0]->GetPriority(), 200) << "no number, no change";
+    EXPECT_EQ(Text(IDC_TASKPAGE_PRIORITY), "200");
+    Type(IDC_TASKPAGE_PRIORITY, "");
+    EXPECT_EQ(m_mains[1]->GetPriority(), 900) << "an emptied field is no zero";
+    EXPECT_EQ(UndoSteps(), steps);
+}
+
+TEST_F(ProjectInfoPageTest, DatesGoToEveryTaskAndAStartAfterTheEndTakesTheEndAlong)
+{
+    const COleDateTime start(2007, 4, 2, 0, 0, 0);
+    PickDate(IDC_TASKPAGE_START, start);
+    EXPECT_EQ(LastUndo(), "Task start date changed");
+    const double summaryStart = Task(m_mains[2])->GetStartTime();
+    for (CBaseNode* pNode : {m_mains[0], m_mains[1]}) {
+        EXPECT_EQ(Task(pNode)->GetStartFormatResolution(), 2);
+        EXPECT_EQ(Day(Task(pNode)->GetStartTime()), Day(CTimeTask(start).GetTime()));
+    }
+    const COleDateTime end(2007, 4, 5, 0, 0, 0);
+    PickDate(IDC_TASKPAGE_END, end);
+    EXPECT_EQ(LastUndo(), "Task end date changed");
+    EXPECT_EQ(Day(Task(m_mains[1])->GetEndTime()), Day(CTimeTask(end).GetTime()));
+
+    const COleDateTime later(2007, 4, 10, 0, 0, 0);
+    PickDate(IDC_TASKPAGE_START, later);
+    for (CBaseNode* pNode : {m_mains[0], m_mains[1]}) {
+        EXPECT_EQ(Day(Task(pNode)->GetStartTime()), Day(CTimeTask(later).GetTime()));
+        EXPECT_GE(Task(pNode)->GetEndTime(), Task(pNode)->GetStartTime());
+    }
+    EXPECT_NE(Day(Task(m_mains[2])->GetStartTime()), Day(CTimeTask(later).GetTime()))
+        << "the summary follows its sub task only";
+    EXPECT_EQ(Day(Task(m_mains[2])->GetStartTime()), Day(summaryStart));
+}
+
+TEST_F(ProjectInfoPageTest, ATypedDurationIsOneStepForTheTasksOnly)
+{
+    const double summary = Task(m_mains[2])->GetDuration().GetSpan();
+    const int steps = UndoSteps();
+    TypeDuration("3 days");
+    EXPECT_EQ(LastUndo(), "Task duration changed");
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    const CDurationFormatter formatter;
+    for (CBaseNode* pNode : {m_mains[0], m_mains[1]}) {
+        EXPECT_EQ(Task(pNode)->GetDurationFormat(), DF_DAYS);
+        EXPECT_DOUBLE_EQ(
+            formatter.SpanToUnits(Task(pNode)->GetDuration(), DF_DAYS, Task(pNode)->GetProject()),
+            3.0);
+    }
+    EXPECT_EQ(Task(m_mains[2])->GetDuration().GetSpan(), summary);
+    TypeDuration(nullptr);
+    EXPECT_EQ(UndoSteps(), steps + 1) << "the refreshed text left untouched";
+}
+
+TEST_F(ProjectInfoPageTest, TaskListOnlyAfterTheWarning)
+{
+    Click(IDC_PMPAGE_DISABLE_PM);
+    EXPECT_EQ(m_panel.m_warnings, std::vector<UINT>{IDD_WARN_TO_TASK_LIST});
+    EXPECT_EQ(TypeName(), "CTimeTypeProjectManagement");
+    m_panel.m_nWarningAnswer = IDOK;
+    Click(IDC_PMPAGE_DISABLE_PM);
+    EXPECT_EQ(TypeName(), "CTimeTypeTaskManagement");
+    EXPECT_EQ(LastUndo(), "Document type changed");
+    EXPECT_FALSE(Page().IsWindowVisible());
+    EXPECT_TRUE(m_panel.GetTaskPage().IsWindowVisible());
+}
+
+TEST_F(ProjectInfoPageTest, PictureOfThePage)
+{
+    m_mains[0]->SetPriority(700);
+    m_mains[0]->SetResourcesFromString("Ann; Bob");
+    const COleDateTime start(2007, 4, 2, 0, 0, 0);
+    PickDate(IDC_TASKPAGE_START, start);
+    const char* folder = std::getenv("NODARA_KEEP_IMAGES");
+    const std::filesystem::path dir =
+        folder ? std::filesystem::path(folder) : std::filesystem::temp_directory_path();
+    m_panel.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    platform::PumpMessages();
+    EXPECT_TRUE(platform::SaveWindowImage(m_panel.m_hWnd,
+                                          (dir / "project-info-page.png").string().c_str()));
 }
 
 } // namespace
