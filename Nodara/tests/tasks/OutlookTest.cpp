@@ -11,10 +11,12 @@
 #include "tasks/TimeTypeTaskManagement.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/ContainerNode.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/Node.h>
 #include <NdBase/TaskTimeInfo.h>
 #include <NdBase/TextNote.h>
+#include <NdBase/TextView.h>
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeTask.h>
 
@@ -160,6 +162,25 @@ protected:
         Expect("Select Folder", [](HWND h) { OutlookTestPress(h, IDOK); });
     }
 
+    /// A new last branch of pParent with that text.
+    static CNode* NewBranch(CMindMapDoc& document, CBaseNode* pParent, const std::string& text)
+    {
+        auto* pRoot = dynamic_cast<CDocumentNode*>(document.GetDocumentNode());
+        auto* pNode = dynamic_cast<CNode*>(pRoot->CreateNode(pParent));
+        if (!pNode)
+            return nullptr;
+        pParent->InsertBack(pNode);
+        SetText(pNode, text);
+        return pNode;
+    }
+    static void SetText(CBaseNode* pNode, const std::string& text)
+    {
+        auto* pContainer = dynamic_cast<CContainerNode*>(pNode);
+        if (auto* pText = pContainer ? dynamic_cast<CTextView*>(pContainer->GetObjectA("CTextView"))
+                                     : nullptr)
+            pText->SetText(text.c_str());
+    }
+
     /// A project map: main topics "Main n" with dated sub tasks "Main n.m" from March 2026.
     std::unique_ptr<CMindMapDoc> BuildTaskMap(int nMain = 2, int nSub = 2)
     {
@@ -171,8 +192,13 @@ protected:
         pProject->SetProjectStartDate(CTimeTask(2026, 3, 2, 0, 0, 0));
         auto* pRoot = dynamic_cast<CBaseNode*>(pDocument->GetDocumentNode());
         int day = 2;
+        int nMainIndex = 0;
         for (CBaseNode* pMain : pRoot->GetSubNodes()) {
+            ++nMainIndex;
+            int nSubIndex = 0;
             for (CBaseNode* pSub : pMain->GetSubNodes()) {
+                SetText(pSub,
+                        "Main " + std::to_string(nMainIndex) + "." + std::to_string(++nSubIndex));
                 CTimeInfo* pInfo = pSub->GetTimeInfo();
                 pInfo->SetStartFormatResolution(2);
                 pInfo->SetStartTime(CTimeTask(2026, 3, day, 8, 0, 0).GetTime(), true);
@@ -230,9 +256,8 @@ TEST_F(OutlookTest, TheExportWritesEachDatedLeafTaskMarkedWithItsBranch)
     Sub(*pMap, 1, 1)->SetPercentComplete(40);
     // A sub task below "Main 2.2" makes that one a summary, which is left out.
     CBaseNode* pSummary = Sub(*pMap, 1, 1);
-    auto* pLeaf = pMap->CreateTypedObject<CNode>("CNode");
+    CNode* pLeaf = NewBranch(*pMap, pSummary, "Leaf");
     ASSERT_NE(pLeaf, nullptr);
-    ASSERT_TRUE(pSummary->AddNode(pLeaf));
     CTimeInfo* pLeafInfo = pLeaf->GetTimeInfo();
     pLeafInfo->SetStartFormatResolution(2);
     pLeafInfo->SetStartTime(CTimeTask(2026, 4, 1, 8, 0, 0).GetTime(), true);
@@ -424,7 +449,8 @@ TEST_F(OutlookSyncTest, ATaskInBothTakesTheWinningSide)
     const std::string first = NameOf(Sub(*m_pMap, 0, 0));
     RenameTask(first, "Renamed outside");
     ASSERT_TRUE(Synchronize(1, 2, 2));
-    EXPECT_EQ(std::count(Subjects().begin(), Subjects().end(), first), 1);
+    const std::vector<std::string> subjects = Subjects();
+    EXPECT_EQ(std::count(subjects.begin(), subjects.end(), first), 1);
     EXPECT_EQ(NameOf(Sub(*m_pMap, 0, 0)), first);
 
     RenameTask(first, "Renamed outside");
@@ -481,9 +507,8 @@ TEST_F(OutlookSyncTest, EachActionForABranchOnlyInTheMap)
         WriteList("");
         Export(*m_pMap);
         m_pContainer = COutlookExport::GetExportContainer(m_pMap.get());
-        auto* pNew = m_pMap->CreateTypedObject<CNode>("CNode");
-        auto* pMain = dynamic_cast<CBaseNode*>(Sub(*m_pMap, 0, 0)->GetParentNode());
-        ASSERT_TRUE(pMain->AddNode(pNew));
+        CNode* pNew = NewBranch(*m_pMap, Sub(*m_pMap, 0, 0)->GetParentNode(), "New");
+        ASSERT_NE(pNew, nullptr);
         CTimeInfo* pInfo = pNew->GetTimeInfo();
         pInfo->SetStartFormatResolution(2);
         pInfo->SetStartTime(CTimeTask(2026, 5, 1, 8, 0, 0).GetTime(), true);
@@ -510,12 +535,12 @@ TEST_F(OutlookSyncTest, ATaskWhoseBranchWasDeletedCountsAsTheListsOnly)
 TEST_F(OutlookSyncTest, DeletingUnmatchedBranchesKeepsAParentWhoseChildrenStay)
 {
     // The main topics' sub tasks match; a summary above them never went out as a task.
-    auto* pMain = dynamic_cast<CBaseNode*>(Sub(*m_pMap, 0, 0)->GetParentNode());
-    auto* pSummary = m_pMap->CreateTypedObject<CNode>("CNode");
-    ASSERT_TRUE(pMain->AddNode(pSummary));
+    CBaseNode* pMain = Sub(*m_pMap, 0, 0)->GetParentNode();
+    CNode* pSummary = NewBranch(*m_pMap, pMain, "Summary");
+    ASSERT_NE(pSummary, nullptr);
     CBaseNode* pChild = Sub(*m_pMap, 0, 1);
     pMain->RemoveNode(pChild);
-    ASSERT_TRUE(pSummary->AddNode(pChild));
+    pSummary->InsertBack(pChild);
     ASSERT_TRUE(Synchronize(1, COutlookExportContainer::kIgnoreTask,
                             COutlookExportContainer::kDeleteBranch));
     EXPECT_EQ(Branches(0).size(), 2u);
