@@ -75,15 +75,17 @@ std::map<std::string, std::string> OutlookTestFields(const std::string& text,
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find("\r\n", start);
+        size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
         std::string line = text.substr(start, end - start);
-        if (!line.empty() && line[0] == ' ' && !lines.empty())
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && (line[0] == ' ' || line[0] == '\t') && !lines.empty())
             lines.back() += line.substr(1);
         else
             lines.push_back(line);
-        start = end + 2;
+        start = end + 1;
     }
     std::map<std::string, std::string> fields;
     bool bInside = false;
