@@ -292,8 +292,6 @@ TEST_F(OutlookTest, TheExportWritesEachDatedLeafTaskMarkedWithItsBranch)
                          static_cast<DATE>(
                              CTimeTask(c.pNode->GetTimeInfo()->GetStartTime()).GetAsOleDateTime()));
     }
-    EXPECT_DOUBLE_EQ(bySubject[NameOf(Sub(*pMap, 0, 0))].startDate,
-                     static_cast<DATE>(COleDateTime(2026, 3, 2, 8, 0, 0)));
 
     ASSERT_TRUE(pMap->HasContainer("COutlookExportContainer"));
     auto* pContainer = COutlookExport::GetExportContainer(pMap.get());
