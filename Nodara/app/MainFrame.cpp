@@ -23,6 +23,7 @@
 #include "tasks/CalendarDlg.h"
 #include "tasks/CalendarOptionsDlg.h"
 #include "tasks/MSProject.h"
+#include "tasks/Outlook.h"
 #include "tasks/PmGeneralPropertiesDlg.h"
 #include "tasks/ResourcesDlg.h"
 #include "tasks/TaskInfoDlg.h"
@@ -104,6 +105,8 @@ ON_COMMAND(ID_TOOLS_OPTIONS, OnToolsOptions)
 ON_COMMAND(ID_XML_IMPORT, OnXmlImport)
 ON_COMMAND(ID_MSPROJECT_IMPORT, OnMSProjectImport)
 ON_UPDATE_COMMAND_UI(ID_MSPROJECT_IMPORT, OnUpdateMSProjectImport)
+ON_COMMAND(ID_OUTLOOK_IMPORT, OnOutlookImport)
+ON_UPDATE_COMMAND_UI(ID_OUTLOOK_IMPORT, OnUpdateOutlookImport)
 ON_COMMAND(ID_TOOLS_SPELLING_OPTIONS, OnSpellingOptions)
 ON_UPDATE_COMMAND_UI(ID_TOOLS_OPTIONS, OnUpdateAlwaysEnabled)
 ON_COMMAND(ID_HELP_SHORTCUTS, OnShortcuts)
@@ -1605,6 +1608,33 @@ void CMainFrame::OnMSProjectImport()
         pView->PostMessage(WM_COMMAND, ID_VIEW_AS_GANTT, 0);
     SetForegroundWindow();
     AfxMessageBox(IDS_MSPROJECT_IMPORT_COMPLETE, MB_ICONINFORMATION);
+}
+
+void CMainFrame::OnUpdateOutlookImport(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(COutlook::IsOutlookAvailable());
+}
+
+void CMainFrame::OnOutlookImport()
+{
+    auto* pApp = dynamic_cast<CMindMapApp*>(AfxGetApp());
+    if (!pApp || !pApp->m_pDocManager)
+        return;
+    pApp->SetNewDocumentTemplate(pApp->GetProfileString("Options", "TemplatePath", "")
+                                 + "Clean Mindmap.ndt");
+    pApp->m_pDocManager->OnFileNew();
+    CMindMapDoc* pDocument = GetActiveMindMapDoc();
+    if (!pDocument)
+        return;
+    if (auto* pType =
+            pDocument->CreateTypedObject<CTimeType>("CTimeTypeTaskManagement", ID_NULL_OBJECT))
+        pDocument->SetTimeType(pType);
+    if (!pDocument->ImportOutlook()) {
+        pDocument->OnCloseDocument();
+        return;
+    }
+    pDocument->UpdateAllViews(nullptr);
+    AfxMessageBox(IDS_OUTLOOK_IMPORT_COMPLETE, MB_ICONINFORMATION);
 }
 
 void CMainFrame::OnXmlImport()

@@ -215,6 +215,8 @@ protected:
     afx_msg void OnXmlImport();
     afx_msg void OnMSProjectImport();
     afx_msg void OnUpdateMSProjectImport(CCmdUI* pCmdUI);
+    afx_msg void OnOutlookImport();
+    afx_msg void OnUpdateOutlookImport(CCmdUI* pCmdUI);
     afx_msg void OnDefaultCalendar();
     afx_msg void OnProjectCalendar();
     afx_msg void OnUpdateProjectCalendar(CCmdUI* pCmdUI);

@@ -59,6 +59,7 @@
 #include "layouts/TimelineSubNode.h"
 #include "layouts/TimelineTitleImageNode.h"
 #include "layouts/TimelineTitleNode.h"
+#include "tasks/OutlookExportContainer.h"
 #include "tasks/TimeTypeDaily.h"
 #include "tasks/TimeTypeDate.h"
 #include "tasks/TimeTypeGeological.h"
@@ -326,6 +327,7 @@ void CMindMapCreator::RegisterClasses(CFactory& factory)
     // CWordExport, CPowerPointExport, CRtfExport, CPx8Export, CPx8DocExportContainer,
     // CPx8PageExportContainer, CPx8ObjectExportContainer, COutlookExportContainer,
     // CPPObjectExportContainer
+    ::RegisterFactoryClass<COutlookExportContainer>(factory);
 
     ::RegisterFactoryClass<CTimeInfo>(factory);
     ::RegisterFactoryClass<CTimeInfo>(factory, "CNdTimeInfo");

@@ -14,6 +14,12 @@
 #include "res/resource.h"
 #include "tasks/MSProject.h"
 #include "tasks/NdProject.h"
+#include "tasks/OutlookExport.h"
+#include "tasks/OutlookExportContainer.h"
+#include "tasks/OutlookExportDlg.h"
+#include "tasks/OutlookImport.h"
+#include "tasks/OutlookSyncDlg.h"
+#include "tasks/OutlookSynchronize.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/BoundsFilter.h>
@@ -32,6 +38,7 @@
 #include <Speller/TvSe.h>
 #include <Vault/Storage.h>
 #include <Vault/TypeCast.h>
+#include <winext/EDialog.h>
 #include <winext/EFileDialog.h>
 
 #include <afxwin.h>
@@ -53,6 +60,10 @@ ON_COMMAND(ID_SPELLING_LANGUAGE, OnSpellingLanguage)
 ON_COMMAND(ID_XML_EXPORT, OnXmlExport)
 ON_COMMAND(ID_MSPROJECT_EXPORT, OnMSProjectExport)
 ON_UPDATE_COMMAND_UI(ID_MSPROJECT_EXPORT, OnUpdateMSProjectExport)
+ON_COMMAND(ID_OUTLOOK_EXPORT, OnOutlookExport)
+ON_UPDATE_COMMAND_UI(ID_OUTLOOK_EXPORT, OnUpdateOutlookExport)
+ON_COMMAND(ID_OUTLOOK_SYNCHRONIZE, OnOutlookSynchronize)
+ON_UPDATE_COMMAND_UI(ID_OUTLOOK_SYNCHRONIZE, OnUpdateOutlookSynchronize)
 END_MESSAGE_MAP()
 
 namespace {
@@ -921,6 +932,107 @@ int CMindMapDoc::ImportMSProject(CString path)
 {
     CMSProject project;
     return project.Import(*this, path);
+}
+
+namespace {
+
+void MindMapDocActivateMain()
+{
+    if (CWnd* pMain = AfxGetMainWnd())
+        pMain->SetForegroundWindow();
+}
+
+} // namespace
+
+void CMindMapDoc::OnUpdateOutlookExport(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(COutlook::IsOutlookAvailable());
+}
+
+void CMindMapDoc::OnOutlookExport()
+{
+    if (HasContainer("COutlookExportContainer")) {
+        EDialog ask(IDD_OUTLOOK_EXPORTED, AfxGetMainWnd(), IDC_OUTLOOK_HELP, 84);
+        if (ask.DoModal() == IDCANCEL) {
+            OnOutlookSynchronize();
+            return;
+        }
+    }
+    COutlookExport exporter(this);
+    if (!exporter.Connect())
+        return;
+    CComPtr<Outlook::MAPIFolder> pFolder = exporter.PickTaskFolder();
+    MindMapDocActivateMain();
+    if (!pFolder)
+        return;
+    COutlookExportDlg dialog(AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return;
+    exporter.m_bIncludeWithoutDates = dialog.m_bIncludeWithoutDates != FALSE;
+    exporter.ExportAll(pFolder);
+    AfxMessageBox(IDS_OUTLOOK_EXPORT_COMPLETE, MB_ICONINFORMATION);
+    if (IsUndoEnabled())
+        SaveState(GetAppString(IDS_OUTLOOK_EXPORT_SETTINGS));
+    MindMapDocActivateMain();
+}
+
+void CMindMapDoc::OnUpdateOutlookSynchronize(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(COutlook::IsOutlookAvailable() && HasContainer("COutlookExportContainer"));
+}
+
+void CMindMapDoc::OnOutlookSynchronize()
+{
+    COutlookExportContainer* pContainer = COutlookExport::GetExportContainer(this);
+    if (!pContainer)
+        return;
+    COutlookSyncDlg dialog(pContainer, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return;
+    COutlookSynchronize synchronizer(this);
+    if (!synchronizer.Connect())
+        return;
+    CComPtr<Outlook::MAPIFolder> pFolder =
+        synchronizer.FindFolderByPath(pContainer->m_exportFolder);
+    if (!pFolder)
+        pFolder = synchronizer.PickTaskFolder();
+    if (!pFolder)
+        return;
+    synchronizer.Synchronize(pFolder);
+    UpdateDirtyObjects();
+    UpdateAllViews(nullptr);
+    MindMapDocActivateMain();
+    if (IsUndoEnabled())
+        SaveState(GetAppString(IDS_OUTLOOK_SYNCHRONIZE));
+    AfxMessageBox(IDS_OUTLOOK_SYNC_COMPLETE, MB_ICONINFORMATION);
+}
+
+bool CMindMapDoc::ImportOutlook()
+{
+    COutlookImport importer(this);
+    if (!importer.Connect())
+        return false;
+    CComPtr<Outlook::MAPIFolder> pFolder = importer.PickTaskFolder();
+    if (!pFolder)
+        return false;
+    BeginWaitCursor();
+    EnableUndo(false);
+    if (COutlookExportContainer* pContainer = COutlookExport::GetExportContainer(this)) {
+        pContainer->m_exportFolder = COutlook::GetFolderPath(pFolder);
+        pContainer->SetDirty();
+    }
+    SaveState(GetAppString(IDS_OUTLOOK_EXPORT_SETTINGS));
+    const bool bImported = importer.ImportFolder(pFolder);
+    UpdateDirtyObjects();
+    UpdateDocumentSize(false);
+    EnableUndo(GetDocumentApp().GetProfileInt("Options", "UndoEnabled", 1) != 0);
+    if (CView* pView = FirstViewOf(this, IDocumentView::VIEW_MAP))
+        pView->PostMessage(WM_COMMAND, ID_ZOOM_FIT, 0);
+    EndWaitCursor();
+    MindMapDocActivateMain();
+    if (bImported)
+        SetModifiedFlag(TRUE);
+    return bImported;
 }
 
 int CMindMapDoc::ImportXML(CString path, CString xsl)

@@ -159,6 +159,9 @@ public:
     /// Has the project-planning application turn the project file into Project XML and reads
     /// that into this (new) map. 1 imported, 0 not; a failing call throws _com_error.
     int ImportMSProject(CString path);
+    /// Reads a task folder the user picks into this (new) map under a "Tasks" main topic and
+    /// remembers the folder. False when there was no folder or the user cancelled.
+    bool ImportOutlook();
 
 protected:
     afx_msg void OnDetailLevel(UINT nID);
@@ -169,6 +172,10 @@ protected:
     afx_msg void OnXmlExport();
     afx_msg void OnMSProjectExport();
     afx_msg void OnUpdateMSProjectExport(CCmdUI* pCmdUI);
+    afx_msg void OnOutlookExport();
+    afx_msg void OnUpdateOutlookExport(CCmdUI* pCmdUI);
+    afx_msg void OnOutlookSynchronize();
+    afx_msg void OnUpdateOutlookSynchronize(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -20,6 +20,13 @@ list(APPEND NODARA_SOURCES
     tasks/InPlaceListEx.cpp
     tasks/MSProject.cpp
     tasks/NdProject.cpp
+    tasks/Outlook.cpp
+    tasks/OutlookExport.cpp
+    tasks/OutlookExportContainer.cpp
+    tasks/OutlookExportDlg.cpp
+    tasks/OutlookImport.cpp
+    tasks/OutlookSyncDlg.cpp
+    tasks/OutlookSynchronize.cpp
     tasks/PMInfoPanelDlg.cpp
     tasks/PmGeneralPropertiesDlg.cpp
     tasks/ResolveLinkToSummaryDlg.cpp

@@ -5,6 +5,7 @@ list(APPEND NODARA_TEST_SOURCES
     tasks/DurationTest.cpp
     tasks/MSProjectTest.cpp
     tasks/NdProjectTest.cpp
+    tasks/OutlookTest.cpp
     tasks/PmGeneralPropertiesTest.cpp
     tasks/ResolveLinkToSummaryTest.cpp
     tasks/ResourcesDlgTest.cpp

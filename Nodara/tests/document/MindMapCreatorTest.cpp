@@ -108,7 +108,6 @@ std::set<std::string> WaitingNames()
                                      "CPx8DocExportContainer",
                                      "CPx8PageExportContainer",
                                      "CPx8ObjectExportContainer",
-                                     "COutlookExportContainer",
                                      "CPPObjectExportContainer"};
     return waiting;
 }

@@ -1,6 +1,8 @@
 // Makes the applications known to CoCreateInstance under their ProgIDs.
+#include "OutlookApplication.h"
 #include "ProjectApplication.h"
 
+#include <msoutlook.h>
 #include <msproject.h>
 
 namespace {
@@ -9,6 +11,13 @@ int OfficeRegisterProject()
 {
     platform::RegisterComClass(CLSID_MSProjectApplication, "MSProject.Application",
                                platform::CreateProjectApplication);
+    return 0;
+}
+
+int OfficeRegisterOutlook()
+{
+    platform::RegisterComClass(CLSID_OutlookApplication, "Outlook.Application",
+                               platform::CreateOutlookApplication);
     return 0;
 }
 
@@ -33,7 +42,25 @@ int RegisterProjectClasses()
     return registered;
 }
 
+HRESULT CreateOutlookApplication(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    Outlook::_Application* pApplication = office::NewOutlookApplication();
+    const HRESULT hr = pApplication->QueryInterface(riid, ppv);
+    pApplication->Release();
+    return hr;
+}
+
+int RegisterOutlookClasses()
+{
+    static const int registered = OfficeRegisterOutlook();
+    return registered;
+}
+
 // Also when the library is loaded by name rather than through its header.
 const int g_projectRegisteredOnLoad = RegisterProjectClasses();
+const int g_outlookRegisteredOnLoad = RegisterOutlookClasses();
 
 } // namespace platform
