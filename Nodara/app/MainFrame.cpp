@@ -1082,7 +1082,7 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
             CMindMapDoc* pDoc = GetActiveMindMapDoc();
             CDisplayableObject* pRoot = pDoc ? pDoc->GetDocumentNode() : nullptr;
             state.bTimeLineMap =
-                pRoot && platform::TypeName(typeid(*pRoot)) == "CTimeLineDocumentNode";
+                pRoot && CString(platform::TypeName(typeid(*pRoot))) == "CTimeLineDocumentNode";
             state.bMapOrGanttView =
                 FindEnabledView(RUNTIME_CLASS(CMindMapView)) || (pDoc && pDoc->GetGanttView());
             pCmdUI->Enable(IsExportCommandEnabled(nID, state));
