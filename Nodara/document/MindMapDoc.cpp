@@ -1,5 +1,6 @@
 #include "document/MindMapDoc.h"
 
+#include "app/DocPropertiesDlg.h"
 #include "document/IDocumentApp.h"
 #include "document/IDocumentView.h"
 #include "document/OverViewPageDialog.h"
@@ -10,6 +11,7 @@
 #include "exchange/XMLImport.h"
 #include "layouts/MMDocumentNode.h"
 #include "res/DocumentRes.h"
+#include "res/ShellRes.h"
 #include "res/TasksRes.h"
 #include "res/resource.h"
 #include "tasks/MSProject.h"
@@ -53,6 +55,7 @@ ON_COMMAND(ID_SPELLING_LANGUAGE, OnSpellingLanguage)
 ON_COMMAND(ID_XML_EXPORT, OnXmlExport)
 ON_COMMAND(ID_MSPROJECT_EXPORT, OnMSProjectExport)
 ON_UPDATE_COMMAND_UI(ID_MSPROJECT_EXPORT, OnUpdateMSProjectExport)
+ON_COMMAND(ID_DOC_PROPERTIES, OnDocProperties)
 END_MESSAGE_MAP()
 
 namespace {
@@ -849,6 +852,18 @@ void CMindMapDoc::OnUpdateAutoLayout(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(!IsTimeLine(GetDocumentNode()));
     pCmdUI->SetCheck(m_bAutoLayout ? 1 : 0);
+}
+
+void CMindMapDoc::OnDocProperties()
+{
+    CView* pParent = nullptr;
+    for (POSITION position = GetFirstViewPosition(); position && !pParent;) {
+        CView* pView = GetNextView(position);
+        if (pView && pView->GetSafeHwnd() && pView->IsWindowEnabled())
+            pParent = pView;
+    }
+    CDocPropertiesDlg dialog(this, pParent);
+    dialog.DoModal();
 }
 
 void CMindMapDoc::OnXmlExport()

@@ -10,6 +10,7 @@ list(APPEND NODARA_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/OptionsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/PickerBaseDialogTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/ProgressDialogTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/DocPropertiesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/EditDocInfoTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/ExportStarterTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/MainNodeSelectTest.cpp
