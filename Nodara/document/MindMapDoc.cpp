@@ -1,6 +1,7 @@
 #include "document/MindMapDoc.h"
 
 #include "app/DocPropertiesDlg.h"
+#include "app/HtmlProjectReports.h"
 #include "document/IDocumentApp.h"
 #include "document/IDocumentView.h"
 #include "document/OverViewPageDialog.h"
@@ -56,6 +57,7 @@ ON_COMMAND(ID_XML_EXPORT, OnXmlExport)
 ON_COMMAND(ID_MSPROJECT_EXPORT, OnMSProjectExport)
 ON_UPDATE_COMMAND_UI(ID_MSPROJECT_EXPORT, OnUpdateMSProjectExport)
 ON_COMMAND(ID_DOC_PROPERTIES, OnDocProperties)
+ON_COMMAND(ID_HTML_PROJECT_REPORTS, OnHtmlProjectReports)
 END_MESSAGE_MAP()
 
 namespace {
@@ -864,6 +866,11 @@ void CMindMapDoc::OnDocProperties()
     }
     CDocPropertiesDlg dialog(this, pParent);
     dialog.DoModal();
+}
+
+void CMindMapDoc::OnHtmlProjectReports()
+{
+    CHtmlProjectReports(this).Run();
 }
 
 void CMindMapDoc::OnXmlExport()
