@@ -45,8 +45,9 @@ BOOL CDocPropertiesDlg::OnInitDialog()
         auto* pPage = static_cast<EDialog*>(GetPage(i));
         pPage->IsTabPage(true);
         pPage->Create();
-        pPage->SetWindowPos(&m_tabs, inner.left, inner.top, inner.Width(), inner.Height(),
-                            SWP_NOACTIVATE);
+        // Above the tab control, which would otherwise paint over it.
+        ::SetWindowPos(pPage->GetSafeHwnd(), HWND_TOP, inner.left, inner.top, inner.Width(),
+                       inner.Height(), SWP_NOACTIVATE);
     }
     m_tabs.SetCurSel(0);
     ShowSelectedPage();
