@@ -308,8 +308,13 @@ def folder_icon(opened):
 
 
 def template_icon():
-    """A template in the template list: a page with the program's mark."""
-    return doc_icon(16, GREEN, True)
+    """A template in the template list: a page with a centre and two branches."""
+    c = Canvas(16, 16)
+    c.rect(2, 1, 13, 14, INK, (235, 240, 250))
+    c.line(7, 8, 4, 4, INK); c.line(7, 8, 11, 5, INK)
+    c.rect(3, 3, 5, 5, INK, ORANGE); c.rect(10, 4, 12, 6, INK, ORANGE)
+    c.rect(6, 7, 9, 10, INK, GREEN)
+    return c
 
 
 def splash():
