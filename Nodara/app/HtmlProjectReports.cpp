@@ -5,6 +5,7 @@
 #include "exchange/XMLExport.h"
 #include "res/ShellRes.h"
 
+#include <shellapi.h>
 #include <shlobj.h>
 #include <winprofile.h>
 

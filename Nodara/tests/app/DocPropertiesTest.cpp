@@ -10,6 +10,7 @@
 #include "res/ShellRes.h"
 
 #include <gtest/gtest.h>
+#include <platform/WindowTest.h>
 
 #include <filesystem>
 #include <memory>
@@ -63,9 +64,8 @@ protected:
     std::unique_ptr<CDocPropertiesDlg> m_pDialog;
 };
 
-TEST(DocPropertiesTexts, SizeAndEditingTime)
+TEST_F(DocPropertiesTest, SizeAndEditingTimeTexts)
 {
-    const std::unique_ptr<CMindMapApp> app = std::make_unique<CMindMapApp>();
     const struct
     {
         uint64_t nBytes;
