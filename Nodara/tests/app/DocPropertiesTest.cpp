@@ -48,6 +48,7 @@ protected:
     {
         m_pDialog = std::make_unique<CDocPropertiesDlg>(m_pDocument.get());
         ASSERT_TRUE(m_pDialog->Create());
+        m_pDialog->ShowWindow(SW_SHOW);
         platform::PumpMessages();
     }
     std::string Text(int nPage, int nControl) const

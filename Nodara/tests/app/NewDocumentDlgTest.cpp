@@ -294,7 +294,9 @@ TEST_F(TemplatePreviewTest, FoldersAndTemplatesShowTheirIconsAndAnOpenFolderItsO
     platform::PumpMessages();
     EXPECT_EQ(image(hBusiness), std::make_pair(1, 1));
     EXPECT_EQ(image(tree.GetChildItem(hBusiness)), std::make_pair(0, 0));
-    tree.Expand(hBusiness, TVE_COLLAPSE);
+    // Collapsed from the keyboard, as a person does it.
+    tree.SelectItem(hBusiness);
+    tree.SendMessage(WM_KEYDOWN, VK_LEFT, 0);
     platform::PumpMessages();
     EXPECT_EQ(image(hBusiness), std::make_pair(0, 0));
 
