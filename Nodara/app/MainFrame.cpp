@@ -531,6 +531,9 @@ LRESULT CMainFrame::OnResetToolbar(WPARAM wParam, LPARAM)
         CBCGPToolbarFontCombo font(ID_FONT_COMBO, -1, TRUETYPE_FONTTYPE, DEFAULT_CHARSET,
                                    CBS_DROPDOWN);
         m_wndToolBars[kFormatting].ReplaceButton(ID_FONT_COMBO, font);
+        m_fontNames.clear();
+        for (int i = 0; i < font.GetCount(); ++i)
+            m_fontNames.emplace_back(font.GetItem(i));
         CBCGPToolbarFontSizeCombo size(ID_FONT_SIZE_COMBO, -1, CBS_DROPDOWN, 50);
         for (const char* item : {"6", "8", "10", "12", "14", "16", "24", "36", "48"})
             size.AddItem(item);
@@ -1088,7 +1091,7 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
             CMindMapDoc* pDoc = GetActiveMindMapDoc();
             CDisplayableObject* pRoot = pDoc ? pDoc->GetDocumentNode() : nullptr;
             state.bTimeLineMap =
-                pRoot && platform::TypeName(typeid(*pRoot)) == "CTimeLineDocumentNode";
+                pRoot && CString(platform::TypeName(typeid(*pRoot))) == "CTimeLineDocumentNode";
             state.bMapOrGanttView =
                 FindEnabledView(RUNTIME_CLASS(CMindMapView)) || (pDoc && pDoc->GetGanttView());
             pCmdUI->Enable(IsExportCommandEnabled(nID, state));

@@ -78,6 +78,10 @@ public:
     void SetFontComboText(LPCTSTR face);
     /// Shows the text in the font-size box unless it is dropped down.
     void SetFontSizeComboText(LPCTSTR text);
+    /// The faces of the Formatting toolbar's font box, in its order: the choices of the
+    /// properties panel's font rows.
+    int GetFontNameCount() const { return static_cast<int>(m_fontNames.size()); }
+    CString GetFontName(int nIndex) const { return m_fontNames[nIndex]; }
     /// The zoom box's leading number: 0 counts as 1, anything above 400 or below 0 as 400.
     int GetZoomComboValue();
     static int ClampZoom(int value);
@@ -275,6 +279,7 @@ protected:
     bool m_bAdvancedDocking = false;
     CMindMapDoc* m_pCurrentDoc = nullptr;
     CView* m_pCurrentMapView = nullptr;
+    std::vector<CString> m_fontNames;
     CView* m_pPropertyTarget = nullptr;
     COptionsDlg* m_pOptions = nullptr;
     CString m_strZoomText;

@@ -1,5 +1,6 @@
 #include "app/PropertyPageDlg.h"
 
+#include "app/MainFrame.h"
 #include "document/IDocumentApp.h"
 
 #include <Inspector/DefObject.h>
@@ -72,6 +73,10 @@ int CPropertyPageDlg::OnCreate(LPCREATESTRUCT lpcs)
         return -1;
     if (!m_tabCtrl.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 500, 500), this, 0))
         return -1;
+    // Small tabs, so that a narrow docked panel still shows several titles.
+    m_tabFont.CreatePointFont(70, "Verdana");
+    m_tabCtrl.SetFont(&m_tabFont);
+    m_tabCtrl.SetItemSize(CSize(0, 16));
     return 0;
 }
 
@@ -167,8 +172,12 @@ DefObject* CPropertyPageDlg::CreatePropertyItem(IXMLDOMNode* pElement, CString& 
     const CString value = PropertyPageAttribute(pAttributes, "Value", nullptr);
     DefObject* pRow = nullptr;
     if (element == "FontFace") {
-        pRow = new DefCombo;
-        static_cast<DefCombo*>(pRow)->value = value;
+        auto* pCombo = new DefCombo;
+        pCombo->value = value;
+        if (const auto* pFrame = dynamic_cast<const CMainFrame*>(AfxGetMainWnd()))
+            for (int i = 0; i < pFrame->GetFontNameCount(); ++i)
+                pCombo->choices.Add(pFrame->GetFontName(i));
+        pRow = pCombo;
     } else if (element == "FontSize") {
         auto* pCombo = new DefCombo;
         pCombo->value = value;

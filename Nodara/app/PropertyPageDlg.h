@@ -28,6 +28,7 @@ public:
     CWnd* GetTarget() const { return m_pTarget; }
     /// Takes a reference of its own; null empties the panel at the next rebuild.
     void SetPropertiesDocument(IXMLDOMDocument2* pDocument);
+    IXMLDOMDocument2* GetPropertiesDocument() const { return m_pDocument; }
 
     /// Makes the tabs and rows anew; false without a document (the panel is then empty).
     bool RebuildTabs();
@@ -58,5 +59,6 @@ private:
     CWnd* m_pTarget = nullptr;
     IXMLDOMDocument2* m_pDocument = nullptr; // one reference owned
     CTabCtrl m_tabCtrl;
+    CFont m_tabFont;
     std::vector<std::pair<CString, std::unique_ptr<CInspectorCtrl1>>> m_tabs;
 };

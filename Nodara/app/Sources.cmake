@@ -6,9 +6,14 @@ list(APPEND NODARA_SOURCES
     app/ChildFrame.cpp
     app/CustomTemplateDialog.cpp
     app/CustomMainMenu.cpp
+    app/DocPropGeneralDlg.cpp
+    app/DocPropStatisticsDlg.cpp
+    app/DocPropSummaryDlg.cpp
+    app/DocPropertiesDlg.cpp
     app/EditDocInfoDlg.cpp
     app/ExportStarter.cpp
     app/FileHelpers.cpp
+    app/HtmlProjectReports.cpp
     app/InstanceChecker.cpp
     app/MMSplashScreen.cpp
     app/MainFrame.cpp

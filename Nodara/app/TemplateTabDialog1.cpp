@@ -3,6 +3,7 @@
 #include "app/NewDocumentDlg.h"
 #include "document/IDocumentApp.h"
 #include "res/DocumentRes.h"
+#include "res/ShellRes.h"
 
 #include <gdiplus.h>
 
@@ -20,10 +21,21 @@ CString FolderWithSeparator(const CString& folder)
     return cLast == '/' || cLast == '\\' ? folder : folder + "/";
 }
 
+// The folder images of the tree.
+constexpr int kTemplateTabClosed = 0;
+constexpr int kTemplateTabOpen = 1;
+
+HICON TemplateTabLoadIcon(UINT nID)
+{
+    HICON hIcon = ::LoadIcon(::GetModuleHandleA(nullptr), MAKEINTRESOURCE(nID));
+    return hIcon ? hIcon : ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(nID));
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CTemplateTabDialog1, CDialog)
 ON_NOTIFY(TVN_SELCHANGED, IDC_TEMPLATE_TREE, OnTreeSelChanged)
+ON_NOTIFY(TVN_ITEMEXPANDED, IDC_TEMPLATE_TREE, OnTreeExpanded)
 ON_NOTIFY(NM_DBLCLK, IDC_TEMPLATE_LIST, OnListActivate)
 ON_NOTIFY(LVN_ITEMACTIVATE, IDC_TEMPLATE_LIST, OnListActivate)
 ON_NOTIFY(LVN_HOTTRACK, IDC_TEMPLATE_LIST, OnListHotTrack)
@@ -65,6 +77,13 @@ BOOL CTemplateTabDialog1::OnInitDialog()
     m_list.SubclassDlgItem(IDC_TEMPLATE_LIST, this);
     m_preview.Create(this);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_TRACKSELECT);
+    m_templateImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
+    m_templateImages.Add(TemplateTabLoadIcon(IDI_TEMPLATE_ITEM));
+    m_list.SetImageList(&m_templateImages, LVSIL_SMALL);
+    m_folderImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0);
+    m_folderImages.Add(TemplateTabLoadIcon(IDI_FOLDER_CLOSED));
+    m_folderImages.Add(TemplateTabLoadIcon(IDI_FOLDER_OPEN));
+    m_tree.SetImageList(&m_folderImages, TVSIL_NORMAL);
     IDocumentApp& app = GetDocumentApp();
     m_strDefaultFolder = app.GetProfileString("Options", "DefaultTemplateFolder", "");
     m_folders.clear();
@@ -93,7 +112,8 @@ BOOL CTemplateTabDialog1::OnInitDialog()
         const Folder& folder = m_folders[i];
         const HTREEITEM hParent =
             folder.nParent >= 0 ? items[static_cast<size_t>(folder.nParent)] : TVI_ROOT;
-        items[i] = m_tree.InsertItem(folder.name, hParent, TVI_LAST);
+        items[i] = m_tree.InsertItem(folder.name, kTemplateTabClosed, kTemplateTabClosed, hParent,
+                                     TVI_LAST);
         m_tree.SetItemData(items[i], i);
         if (!m_strDefaultFolder.IsEmpty() && folder.path == m_strDefaultFolder)
             hSelect = items[i];
@@ -117,9 +137,20 @@ void CTemplateTabDialog1::ShowFolder(int nFolder)
     int nItem = 0;
     for (const CString& path : folder.templates) {
         const std::filesystem::path file(path.GetString());
-        const int nIndex = m_list.InsertItem(nItem++, file.stem().string().c_str());
+        const int nIndex = m_list.InsertItem(nItem++, file.stem().string().c_str(), 0);
         m_list.SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(&path));
     }
+}
+
+void CTemplateTabDialog1::OnTreeExpanded(NMHDR* pNotify, LRESULT* pResult)
+{
+    const auto* pTree = reinterpret_cast<const NMTREEVIEW*>(pNotify);
+    const HTREEITEM hItem = pTree->itemNew.hItem;
+    const int nImage = (m_tree.GetItemState(hItem, TVIS_EXPANDED) & TVIS_EXPANDED)
+                           ? kTemplateTabOpen
+                           : kTemplateTabClosed;
+    m_tree.SetItemImage(hItem, nImage, nImage);
+    *pResult = 0;
 }
 
 void CTemplateTabDialog1::OnTreeSelChanged(NMHDR*, LRESULT* pResult)

@@ -40,9 +40,11 @@ public:
     const CString& GetCurrentFolder() const { return m_strCurrentFolder; }
     CPreviewTemplateWnd& GetPreview() { return m_preview; }
     CListCtrl& GetList() { return m_list; }
+    CTreeCtrl& GetTree() { return m_tree; }
 
 protected:
     afx_msg void OnTreeSelChanged(NMHDR* pNotify, LRESULT* pResult);
+    afx_msg void OnTreeExpanded(NMHDR* pNotify, LRESULT* pResult);
     afx_msg void OnListActivate(NMHDR* pNotify, LRESULT* pResult);
     afx_msg void OnListHotTrack(NMHDR* pNotify, LRESULT* pResult);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -57,6 +59,8 @@ private:
 
     CTreeCtrl m_tree;
     CListCtrl m_list;
+    CImageList m_templateImages;
+    CImageList m_folderImages; // closed, then open
     std::vector<Folder> m_folders;
     CString m_strCurrentFolder;
     CString m_strDefaultFolder;

@@ -866,6 +866,12 @@ void CMindMapBaseDoc::OnCloseDocument()
         }
     }
     NotifyObservers(NOTICE_CLOSING);
+    // The panel must not go on offering this map's properties once it is gone.
+    if (CPropertyPageDlg* pPanel = GetDocumentApp().GetPropertiesPanel();
+        pPanel && pPanel->GetPropertiesDocument() == m_selectionProperties.GetDocument()) {
+        pPanel->SetPropertiesDocument(nullptr);
+        pPanel->RebuildTabs();
+    }
     m_autoSaveFile.Close();
     CDocument::OnCloseDocument();
 }

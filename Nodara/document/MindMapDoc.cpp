@@ -1,5 +1,7 @@
 #include "document/MindMapDoc.h"
 
+#include "app/DocPropertiesDlg.h"
+#include "app/HtmlProjectReports.h"
 #include "document/IDocumentApp.h"
 #include "document/IDocumentView.h"
 #include "document/OverViewPageDialog.h"
@@ -10,6 +12,7 @@
 #include "exchange/XMLImport.h"
 #include "layouts/MMDocumentNode.h"
 #include "res/DocumentRes.h"
+#include "res/ShellRes.h"
 #include "res/TasksRes.h"
 #include "res/resource.h"
 #include "tasks/MSProject.h"
@@ -64,6 +67,8 @@ ON_COMMAND(ID_OUTLOOK_EXPORT, OnOutlookExport)
 ON_UPDATE_COMMAND_UI(ID_OUTLOOK_EXPORT, OnUpdateOutlookExport)
 ON_COMMAND(ID_OUTLOOK_SYNCHRONIZE, OnOutlookSynchronize)
 ON_UPDATE_COMMAND_UI(ID_OUTLOOK_SYNCHRONIZE, OnUpdateOutlookSynchronize)
+ON_COMMAND(ID_DOC_PROPERTIES, OnDocProperties)
+ON_COMMAND(ID_HTML_PROJECT_REPORTS, OnHtmlProjectReports)
 END_MESSAGE_MAP()
 
 namespace {
@@ -860,6 +865,23 @@ void CMindMapDoc::OnUpdateAutoLayout(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(!IsTimeLine(GetDocumentNode()));
     pCmdUI->SetCheck(m_bAutoLayout ? 1 : 0);
+}
+
+void CMindMapDoc::OnDocProperties()
+{
+    CView* pParent = nullptr;
+    for (POSITION position = GetFirstViewPosition(); position && !pParent;) {
+        CView* pView = GetNextView(position);
+        if (pView && pView->GetSafeHwnd() && pView->IsWindowEnabled())
+            pParent = pView;
+    }
+    CDocPropertiesDlg dialog(this, pParent);
+    dialog.DoModal();
+}
+
+void CMindMapDoc::OnHtmlProjectReports()
+{
+    CHtmlProjectReports(this).Run();
 }
 
 void CMindMapDoc::OnXmlExport()

@@ -170,6 +170,8 @@ protected:
     afx_msg void OnUpdateAutoLayout(CCmdUI* pCmdUI);
     afx_msg void OnSpellingLanguage();
     afx_msg void OnXmlExport();
+    afx_msg void OnDocProperties();
+    afx_msg void OnHtmlProjectReports();
     afx_msg void OnMSProjectExport();
     afx_msg void OnUpdateMSProjectExport(CCmdUI* pCmdUI);
     afx_msg void OnOutlookExport();

@@ -297,6 +297,26 @@ def doc_icon(size, colour, template):
     return c
 
 
+def folder_icon(opened):
+    """A small folder for the template tree; the open one shows its front tipped forward."""
+    c = Canvas(16, 16)
+    c.rect(1, 2, 6, 4, INK, YELLOW)
+    c.rect(1, 4, 14, 13, INK, YELLOW)
+    if opened:
+        c.rect(3, 7, 15, 13, INK, (250, 225, 120))
+    return c
+
+
+def template_icon():
+    """A template in the template list: a page with a centre and two branches."""
+    c = Canvas(16, 16)
+    c.rect(2, 1, 13, 14, INK, (235, 240, 250))
+    c.line(7, 8, 4, 4, INK); c.line(7, 8, 11, 5, INK)
+    c.rect(3, 3, 5, 5, INK, ORANGE); c.rect(10, 4, 12, 6, INK, ORANGE)
+    c.rect(6, 7, 9, 10, INK, GREEN)
+    return c
+
+
 def splash():
     c = Canvas(445, 320, (245, 247, 250))
     c.rect(0, 0, 444, 319, INK)
@@ -655,6 +675,9 @@ def main():
     write_ico(map_icon(32, BLUE), os.path.join(out, "nodara.ico"))
     write_ico(doc_icon(32, BLUE, False), os.path.join(out, "map.ico"))
     write_ico(doc_icon(32, GREEN, True), os.path.join(out, "template.ico"))
+    write_ico(folder_icon(False), os.path.join(out, "folder-closed.ico"))
+    write_ico(folder_icon(True), os.path.join(out, "folder-open.ico"))
+    write_ico(template_icon(), os.path.join(out, "template-small.ico"))
     write_bmp(splash(), os.path.join(out, "splash.bmp"))
     write_bmp(intro(False), os.path.join(out, "intro.bmp"))
     write_bmp(intro(True), os.path.join(out, "intro-highlight.bmp"))

@@ -10,8 +10,10 @@ list(APPEND NODARA_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/OptionsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/PickerBaseDialogTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/ProgressDialogTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/DocPropertiesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/EditDocInfoTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/ExportStarterTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/HtmlProjectReportsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/MainNodeSelectTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/PackNGoTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/SaveAsTemplateTest.cpp

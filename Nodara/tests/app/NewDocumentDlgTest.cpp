@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -266,6 +267,49 @@ TEST_F(TemplatePreviewTest, ThePictureShowsOnlyAfterTheMouseRestsAndGoesAtOnceOf
     MoveTo(-1);
     Rest(700);
     EXPECT_FALSE(Shown());
+}
+
+TEST_F(TemplatePreviewTest, FoldersAndTemplatesShowTheirIconsAndAnOpenFolderItsOpenOne)
+{
+    std::filesystem::create_directories(m_dir / "templates/Templates/Business/Quarterly");
+    CTemplateTabDialog1 page;
+    ASSERT_TRUE(page.Create(IDD_TEMPLATE_PAGE, &m_parent));
+    CTreeCtrl& tree = page.GetTree();
+    ASSERT_NE(tree.GetImageList(TVSIL_NORMAL), nullptr);
+    EXPECT_EQ(tree.GetImageList(TVSIL_NORMAL)->GetImageCount(), 2);
+    const auto image = [&tree](HTREEITEM hItem) {
+        int nImage = -1;
+        int nSelected = -1;
+        tree.GetItemImage(hItem, nImage, nSelected);
+        return std::make_pair(nImage, nSelected);
+    };
+    HTREEITEM hBusiness = nullptr;
+    for (HTREEITEM hItem = tree.GetRootItem(); hItem; hItem = tree.GetNextSiblingItem(hItem)) {
+        EXPECT_EQ(image(hItem), std::make_pair(0, 0)) << tree.GetItemText(hItem).GetString();
+        if (tree.GetItemText(hItem) == "Business")
+            hBusiness = hItem;
+    }
+    ASSERT_NE(hBusiness, nullptr);
+    tree.Expand(hBusiness, TVE_EXPAND);
+    platform::PumpMessages();
+    EXPECT_EQ(image(hBusiness), std::make_pair(1, 1));
+    EXPECT_EQ(image(tree.GetChildItem(hBusiness)), std::make_pair(0, 0));
+    // Collapsed from the keyboard, as a person does it.
+    tree.SelectItem(hBusiness);
+    tree.SendMessage(WM_KEYDOWN, VK_LEFT, 0);
+    platform::PumpMessages();
+    EXPECT_EQ(image(hBusiness), std::make_pair(0, 0));
+
+    // Each template of the list has the template icon.
+    CListCtrl& list = m_page.GetList();
+    ASSERT_NE(list.GetImageList(LVSIL_SMALL), nullptr);
+    LVITEM item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = 1;
+    item.iImage = -1;
+    ASSERT_TRUE(list.GetItem(&item));
+    EXPECT_EQ(item.iImage, 0);
+    page.DestroyWindow();
 }
 
 TEST_F(TemplatePreviewTest, ATemplateWithoutAPictureShowsAWhiteCard)

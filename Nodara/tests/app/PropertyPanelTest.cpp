@@ -126,6 +126,123 @@ TEST_F(PropertyPanelTest, RowsFollowTheirElements)
     EXPECT_EQ(tabs[0], "146");
 }
 
+/// The row the panel makes of one descriptor element, and its tab text.
+struct PropertyPanelRow
+{
+    std::unique_ptr<DefObject, void (*)(DefObject*)> row{
+        nullptr, [](DefObject* p) { CInspectorCtrl1::DeleteObject(p); }};
+    CString tab;
+};
+
+PropertyPanelRow PropertyPanelRowOf(const std::string& element)
+{
+    PropertyPanelRow result;
+    IXMLDOMDocument2* pDocument = platform::CreateXmlDocument();
+    VARIANT_BOOL bLoaded = VARIANT_FALSE;
+    pDocument->loadXML(_bstr_t(element.c_str()), &bLoaded);
+    IXMLDOMElement* pElement = nullptr;
+    if (bLoaded == VARIANT_TRUE && SUCCEEDED(pDocument->get_documentElement(&pElement))
+        && pElement) {
+        result.row.reset(CPropertyPageDlg::CreatePropertyItem(pElement, result.tab));
+        pElement->Release();
+    }
+    pDocument->Release();
+    return result;
+}
+
+/// A readable account of a row: its kind and data, or "none".
+std::string PropertyPanelDescribe(const DefObject* pRow)
+{
+    if (!pRow)
+        return "none";
+    std::string text = std::string(pRow->name.GetString()) + " ";
+    switch (pRow->type) {
+    case DEF_EDIT: {
+        const auto* p = static_cast<const DefEdit*>(pRow);
+        text += "edit '" + std::string(p->value.GetString()) + "'" + (p->editable ? "" : " multi")
+                + " " + std::to_string(p->minimum) + ".." + std::to_string(p->maximum)
+                + (p->numbersOnly ? " digits" : "");
+        break;
+    }
+    case DEF_COMBO: {
+        const auto* p = static_cast<const DefCombo*>(pRow);
+        text += "combo '" + std::string(p->value.GetString()) + "' [";
+        for (int i = 0; i < p->choices.GetSize(); ++i)
+            text += std::string(i ? "," : "") + p->choices[i].GetString();
+        text += "]";
+        break;
+    }
+    case DEF_BROWSE: {
+        const auto* p = static_cast<const DefBrowse*>(pRow);
+        text += "browse '" + std::string(p->path.GetString()) + "' " + p->filter.GetString();
+        break;
+    }
+    case DEF_CHECK:
+        text += static_cast<const DefCheck*>(pRow)->checked ? "checked" : "unchecked";
+        break;
+    case DEF_COLOR: {
+        const auto* p = static_cast<const DefColor*>(pRow);
+        text += "color " + std::to_string(p->color) + " default " + std::to_string(p->defaultColor)
+                + (p->allowTransparency ? " clear" : "");
+        break;
+    }
+    case DEF_FONT: {
+        const auto* p = static_cast<const DefFont*>(pRow);
+        text += "font " + std::string(p->font.GetFontName().GetString()) + " default '"
+                + p->defaultFont.GetFontName().GetString() + "'";
+        break;
+    }
+    default:
+        text += "kind " + std::to_string(pRow->type);
+    }
+    return text;
+}
+
+TEST(PropertyPanelRows, EachElementKindGivesItsRow)
+{
+    const struct
+    {
+        const char* pszElement;
+        const char* pszTab;
+        const char* pszRow;
+    } cases[] = {
+        {"<Edit Tab='146' Name='149' Value='Topic'/>", "146", "149 edit 'Topic' 0..255"},
+        {"<Edit Tab='146' Name='1' Value='one&#13;&#10;two' MinLength='2' MaxLength='9' "
+         "ValidInputs='1'/>",
+         "146", "1 edit 'one' multi 2..9 digits"},
+        {"<Edit Tab='146' Name='1' Value='one&#10;two&#13;&#10;three' ValidInputs='2'/>", "146",
+         "1 edit 'one' multi 0..255"},
+        {"<Edit Tab='146' Name='1' Value='x' MaxLength='many'/>", "146", "1 edit 'x' 0..0"},
+        {"<ComboBox Tab='T' Name='2' Value='b' ChoseList='a&#9;b&#9;c'/>", "T",
+         "2 combo 'b' [a,b,c]"},
+        {"<ComboBox Tab='T' Name='2' Value='' ChoseList='a&#9;'/>", "T", "2 combo '' [a,]"},
+        {"<ComboBox Tab='T' Name='2' Value='b'/>", "T", "2 combo 'b' []"},
+        {"<FontSize Tab='T' Name='3' Value='11'/>", "T", "3 combo '11' [6,8,10,12,14,16,24,48]"},
+        // Without a main frame there is no font list to offer.
+        {"<FontFace Tab='T' Name='4' Value='Arial'/>", "T", "4 combo 'Arial' []"},
+        {"<Browse Tab='T' Name='5' Value='a.txt'/>", "T", "5 browse 'a.txt' All Files (*.*)|*.*||"},
+        {"<Browse Tab='T' Name='5' Value='' Extensions='Text|*.txt||'/>", "T",
+         "5 browse '' Text|*.txt||"},
+        {"<CheckBox Tab='T' Name='6' Value='1'/>", "T", "6 checked"},
+        {"<CheckBox Tab='T' Name='6' Value='true'/>", "T", "6 unchecked"},
+        {"<Color Tab='T' Name='7' Value='255' DefaultValue='16'/>", "T",
+         "7 color 255 default 16 clear"},
+        {"<Color Tab='T' Name='7' Value='red' AllowTrans='0'/>", "T", "7 color 0 default 0"},
+        {"<Font Tab='T' Name='8' Value='Arial&#9;10&#9;0'/>", "T", "8 font Arial default ''"},
+        // Not shown: hidden, without a tab, or of a kind the panel has no row for.
+        {"<Edit Tab='Hidden' Name='9' Value='0'/>", "Hidden", "none"},
+        {"<Edit Name='9' Value='0'/>", "", "none"},
+        {"<FontType Tab='T' Name='9' Value='0'/>", "T", "none"},
+    };
+    for (const auto& c : cases) {
+        const PropertyPanelRow result = PropertyPanelRowOf(c.pszElement);
+        EXPECT_EQ(PropertyPanelDescribe(result.row.get()), c.pszRow) << c.pszElement;
+        EXPECT_EQ(result.tab, c.pszTab) << c.pszElement;
+        if (result.row)
+            EXPECT_NE(result.row->attributes, nullptr) << c.pszElement;
+    }
+}
+
 TEST_F(PropertyPanelTest, AChangedValueGoesToTheTarget)
 {
     struct CTarget : CWnd
