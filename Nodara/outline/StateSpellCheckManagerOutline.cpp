@@ -8,10 +8,12 @@
 
 #include <platform/TypeName.h>
 
+#include <cstring>
+
 bool CStateSpellCheckManagerOutline::CheckObject(CDisplayableObject* pObject)
 {
     auto* pView = dynamic_cast<CTextView*>(pObject);
-    if (!pView || platform::TypeName(typeid(*pView)) == "CNoteTextView")
+    if (!pView || std::strcmp(platform::TypeName(typeid(*pView)), "CNoteTextView") == 0)
         return CStateSpellCheckManager::CheckObject(pObject);
     CString text = pView->GetText();
     if (!IsErrorText(text))

@@ -15,6 +15,8 @@
 
 #include <platform/TypeName.h>
 
+#include <cstring>
+
 namespace {
 
 constexpr int kStateTextNoteMaxOffset = 800;
@@ -64,7 +66,7 @@ bool CStateTextNote::IsTimeLineMap() const
 {
     CMindMapBaseDoc* pDocument = GetDocument();
     CDisplayableObject* pRoot = pDocument ? pDocument->GetDocumentNode() : nullptr;
-    return pRoot && platform::TypeName(typeid(*pRoot)) == "CTimeLineDocumentNode";
+    return pRoot && std::strcmp(platform::TypeName(typeid(*pRoot)), "CTimeLineDocumentNode") == 0;
 }
 
 void CStateTextNote::StopStateTimer(UINT nID)

@@ -9,6 +9,7 @@
 #include "states/StateEditNodesTimeLine.h"
 #include "states/StateFilterTimeLine.h"
 #include "states/StateTimeBarSelection.h"
+#include "states/StateTextNote.h"
 #include "states/StateTimeline.h"
 
 #include <BCGPPopupMenu.h>
@@ -185,6 +186,18 @@ TEST_F(TimelineStatesTest, InsertingATopicOpensNoEditorAndNewMapIsGreyed)
 
     auto* pState = LookupHookT<CStateEditNodesTimeLine>(m_pView);
     EXPECT_FALSE(Update(pState, ID_STATE_NEW_MAP).m_bEnabled);
+}
+
+TEST_F(TimelineStatesTest, ACommentOnATimeLineOpensReadOnly)
+{
+    BuildLine(true);
+    SelectOnly(m_pMain);
+    Command(ID_INSERT_COMMENT);
+    Pump();
+    auto* pNotes = LookupHookT<CStateTextNote>(m_pView);
+    ASSERT_NE(pNotes, nullptr);
+    EXPECT_TRUE(pNotes->GetPopup().IsVisible());
+    EXPECT_FALSE(pNotes->IsEditing());
 }
 
 TEST_F(TimelineStatesTest, OnlyFloatingObjectsCanBeDetached)
