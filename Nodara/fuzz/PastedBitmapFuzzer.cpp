@@ -29,8 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         abort();
     std::memcpy(&out, dib24.data(), sizeof(out));
     const size_t row = (static_cast<size_t>(out.biWidth) * 3 + 3) & ~size_t(3);
-    const size_t height = out.biHeight < 0 ? static_cast<size_t>(-static_cast<int64_t>(out.biHeight))
-                                           : static_cast<size_t>(out.biHeight);
+    const size_t height = out.biHeight < 0
+                              ? static_cast<size_t>(-static_cast<int64_t>(out.biHeight))
+                              : static_cast<size_t>(out.biHeight);
     if (out.biBitCount != 24 || out.biWidth != in.biWidth
         || dib24.size() < sizeof(out) + row * height)
         abort();

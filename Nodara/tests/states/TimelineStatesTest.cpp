@@ -8,8 +8,8 @@
 #include "states/StateDetachObjectTL.h"
 #include "states/StateEditNodesTimeLine.h"
 #include "states/StateFilterTimeLine.h"
-#include "states/StateTimeBarSelection.h"
 #include "states/StateTextNote.h"
+#include "states/StateTimeBarSelection.h"
 #include "states/StateTimeline.h"
 
 #include <BCGPPopupMenu.h>
