@@ -958,6 +958,27 @@ int CMindMapDoc::ImportMSProject(CString path)
 
 namespace {
 
+/// Empties a map made from a template for an import: the template's central topic would stand
+/// where the imported main topics go.
+void MindMapDocRemoveMainTopics(CMindMapDoc& document)
+{
+    auto* pRoot = dynamic_cast<CDocumentNode*>(document.GetDocumentNode());
+    if (!pRoot)
+        return;
+    document.CSelectSet::Clear(false);
+    const std::vector<CBaseNode*> topics(pRoot->GetSubNodes().begin(), pRoot->GetSubNodes().end());
+    for (CBaseNode* pTopic : topics) {
+        if (document.GetDrawNode() == pTopic)
+            document.SetDrawNode(pRoot);
+        if (pRoot->RemoveNode(pTopic))
+            pTopic->Delete();
+    }
+}
+
+} // namespace
+
+namespace {
+
 void MindMapDocActivateMain()
 {
     if (CWnd* pMain = AfxGetMainWnd())
@@ -1039,6 +1060,7 @@ bool CMindMapDoc::ImportOutlook()
         return false;
     BeginWaitCursor();
     EnableUndo(false);
+    MindMapDocRemoveMainTopics(*this);
     if (COutlookExportContainer* pContainer = COutlookExport::GetExportContainer(this)) {
         pContainer->m_exportFolder = COutlook::GetFolderPath(pFolder);
         pContainer->SetDirty();
@@ -1052,27 +1074,17 @@ bool CMindMapDoc::ImportOutlook()
         pView->PostMessage(WM_COMMAND, ID_ZOOM_FIT, 0);
     EndWaitCursor();
     MindMapDocActivateMain();
-    if (bImported)
+    if (bImported) {
         SetModifiedFlag(TRUE);
+        RefreshTitle(); // named after its first main topic, "Tasks"
+    }
     return bImported;
 }
 
 int CMindMapDoc::ImportXML(CString path, CString xsl)
 {
     EnableUndo(false);
-    // The map comes new from the template: its central topic would stand beside the imported
-    // main topics, so the imported map replaces it.
-    if (auto* pRoot = dynamic_cast<CDocumentNode*>(GetDocumentNode())) {
-        CSelectSet::Clear(false);
-        const std::vector<CBaseNode*> topics(pRoot->GetSubNodes().begin(),
-                                             pRoot->GetSubNodes().end());
-        for (CBaseNode* pTopic : topics) {
-            if (GetDrawNode() == pTopic)
-                SetDrawNode(pRoot);
-            if (pRoot->RemoveNode(pTopic))
-                pTopic->Delete();
-        }
-    }
+    MindMapDocRemoveMainTopics(*this);
     bool bImported = false;
     std::vector<CString> skipped;
     try {

@@ -329,7 +329,7 @@ TEST_F(OutlookTest, TheImportMakesATasksBranchWithoutPrivateTasksAndKeepsDatesIn
               + OutlookTestTodo("c@x", "SUMMARY:Normal\r\n")
               + OutlookTestTodo("d@x", "SUMMARY:Secret\r\nCLASS:PRIVATE\r\n"));
     auto pMap = doctest::NewDocument();
-    doctest::BuildMap(*pMap, 0, 0);
+    doctest::BuildMap(*pMap, 1, 0); // the template's central topic, which the import replaces
     pMap->SetTimeType(pMap->CreateTypedObject<CTimeTypeTaskManagement>("CTimeTypeTaskManagement"));
     ExpectPick();
     ASSERT_TRUE(pMap->ImportOutlook());
