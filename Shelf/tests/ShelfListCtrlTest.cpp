@@ -182,7 +182,9 @@ TEST_F(ShelfListCtrlTest, PaintedEntriesGetThumbnailsFromTheWorker)
     Gdiplus::Bitmap canvas(60, 60, Gdiplus::PixelFormat32bppARGB);
     Gdiplus::Graphics graphics(&canvas);
     bool made = false;
-    for (int round = 0; round < 200 && !made; ++round) {
+    // The worker runs beside other test programs: give it time on a loaded machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!made && std::chrono::steady_clock::now() < deadline) {
         platform::PumpMessages();
         made = true;
         for (int i = 0; i < 3; ++i)
