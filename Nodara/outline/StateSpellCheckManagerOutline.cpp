@@ -4,16 +4,13 @@
 #include "outline/OutlineGridCtrl.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/NoteTextView.h>
 #include <NdBase/TextView.h>
-
-#include <platform/TypeName.h>
-
-#include <cstring>
 
 bool CStateSpellCheckManagerOutline::CheckObject(CDisplayableObject* pObject)
 {
     auto* pView = dynamic_cast<CTextView*>(pObject);
-    if (!pView || std::strcmp(platform::TypeName(typeid(*pView)), "CNoteTextView") == 0)
+    if (!pView || dynamic_cast<CNoteTextView*>(pView))
         return CStateSpellCheckManager::CheckObject(pObject);
     CString text = pView->GetText();
     if (!IsErrorText(text))

@@ -1,6 +1,7 @@
 #include "states/StateTextNote.h"
 
 #include "document/MindMapDoc.h"
+#include "layouts/TimeLineDocumentNode.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
@@ -12,10 +13,6 @@
 #include <Speller/ChkSpellingDlg.h>
 
 #include <afxwin.h>
-
-#include <platform/TypeName.h>
-
-#include <cstring>
 
 namespace {
 
@@ -64,9 +61,7 @@ void CStateTextNote::SetMsgHookManager(CMsgHookManager* pManager)
 
 bool CStateTextNote::IsTimeLineMap() const
 {
-    CMindMapBaseDoc* pDocument = GetDocument();
-    CDisplayableObject* pRoot = pDocument ? pDocument->GetDocumentNode() : nullptr;
-    return pRoot && std::strcmp(platform::TypeName(typeid(*pRoot)), "CTimeLineDocumentNode") == 0;
+    return GetTimeLineDocumentNode(GetDocument()) != nullptr;
 }
 
 void CStateTextNote::StopStateTimer(UINT nID)
