@@ -17,14 +17,9 @@ CString ColorText(const Gdiplus::Color* pColor)
     return text;
 }
 
-/// Sets an explicit colour when it differs; true when it changed.
-bool SetColor(ColorStruct& entry, const CString& value)
+DWORD SubNodeColorValue(const CString& value)
 {
-    const DWORD argb = static_cast<DWORD>(std::strtoul(value.GetString(), nullptr, 10));
-    if (entry.pColor && entry.pColor->GetValue() == argb)
-        return false;
-    entry.SetValue(argb);
-    return true;
+    return static_cast<DWORD>(std::strtoul(value.GetString(), nullptr, 10));
 }
 
 } // namespace
@@ -97,8 +92,11 @@ bool CSubNode::UpdateProperty(const CString& id, const CString& value)
                                                      : nullptr;
     if (!pEntry)
         return false; // not ours: let the caller offer it elsewhere
-    if (SetColor(*pEntry, value))
-        SetDirty();
+    const DWORD argb = SubNodeColorValue(value);
+    if (pEntry->pColor && pEntry->pColor->GetValue() == argb)
+        return true;
+    SetDirty(); // before the change, so undo keeps the colour it had
+    pEntry->SetValue(argb);
     return true;
 }
 

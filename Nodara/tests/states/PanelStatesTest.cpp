@@ -12,7 +12,9 @@
 #include "states/StatePropertyHandler.h"
 
 #include <Inspector/PropertyChangeRequest.h>
+#include <NdBase/BranchView.h>
 #include <NdBase/Node.h>
+#include <NdBase/NodeView.h>
 #include <NdBase/TextView.h>
 #include <Pixelpack/Pixelpackager.h>
 #include <Tools/BitmapEx.h>
@@ -112,6 +114,27 @@ TEST_F(PanelStatesTest, APropertyChangeReachesEverySelectedTopicInOneNamedStep)
     // Nothing changed: no step.
     Send(CStatePropertyHandler::WM_PROPERTY_CHANGE, reinterpret_cast<WPARAM>(&request));
     EXPECT_EQ(UndoNames().size(), nSteps + 1);
+}
+
+TEST_F(PanelStatesTest, UndoOfABranchColourBringsBackTheTopicsLineToo)
+{
+    CBaseNode* pFirst = Child(Main(), 0);
+    CBaseNode* pSecond = Child(Main(), 1);
+    SelectOnly({pFirst, pSecond});
+    auto colours = [](CBaseNode* pNode) {
+        auto* pTopic = dynamic_cast<CNode*>(pNode);
+        return std::make_pair(std::string(pTopic->GetBaseView()->GetProperty("158").GetString()),
+                              std::string(pTopic->GetBranchView()->GetProperty("158").GetString()));
+    };
+    const auto before = colours(pFirst);
+    CPropertyChangeRequest request;
+    request.name = "158";
+    request.value = "4294901760"; // opaque red
+    Send(CStatePropertyHandler::WM_PROPERTY_CHANGE, reinterpret_cast<WPARAM>(&request));
+    EXPECT_NE(colours(pFirst), before);
+    m_pDocument->Undo(1);
+    EXPECT_EQ(colours(pFirst), before);
+    EXPECT_EQ(colours(pSecond), before);
 }
 
 TEST_F(PanelStatesTest, BoldAndItalicFollowAndChangeTheSelection)
