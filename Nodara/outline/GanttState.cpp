@@ -15,6 +15,8 @@
 
 #include <BCGPPopupMenu.h>
 
+#include <algorithm>
+
 void CGanttState::SetTask(CTaskTimeInfo* pTask)
 {
     m_taskId = pTask ? pTask->GetObjectId() : ID_NULL_OBJECT;
@@ -152,11 +154,47 @@ int CGanttState::ContextMenuAt(CPoint client)
     return IDR_GANTT_POPUP_TASK;
 }
 
+int CGanttState::KeyboardContextMenu(CPoint& client)
+{
+    CGantView* pView = GetGanttView();
+    if (!pView)
+        return -1;
+    client = CPoint(0, 0);
+    auto* pNode = dynamic_cast<CNode*>(SelectedAt(1));
+    CTaskTimeInfo* pTask = pNode ? dynamic_cast<CTaskTimeInfo*>(pNode->GetTimeInfo()) : nullptr;
+    if (pTask && !pView->FindTaskNode(pTask->GetObjectId()))
+        pTask = nullptr; // not a row of this chart
+    SetTask(pTask);
+    if (!pTask)
+        return IDR_GANTT_POPUP_VIEW;
+    const Gdiplus::Rect bar = pTask->GetGanttRect();
+    client = CPoint(bar.X, bar.GetBottom() - pView->GetRowScrollOffset());
+    if (pView->GetSafeHwnd()) {
+        // A bar scrolled out of sight still gets its menu, at the nearest edge of the pane.
+        CRect area;
+        pView->GetClientRect(&area);
+        client.x = std::clamp<int>(client.x, 0, std::max<int>(area.right - 1, 0));
+        client.y = std::clamp<int>(client.y, pView->GetHeaderHeight(),
+                                   std::max<int>(area.bottom - 1, pView->GetHeaderHeight()));
+    }
+    return IDR_GANTT_POPUP_TASK;
+}
+
 int CGanttState::ContextMenu(CWnd*, CPoint point)
 {
     CGantView* pView = GetGanttView();
     if (!pView || !pView->GetSafeHwnd())
         return 0;
+    // The menu key and Shift+F10 give no position.
+    if (point.x == -1 && point.y == -1) {
+        CPoint client;
+        const int nPopup = KeyboardContextMenu(client);
+        if (nPopup < 0)
+            return 0;
+        pView->ClientToScreen(&client);
+        ShowContextMenu(nPopup, client);
+        return 1;
+    }
     CPoint client = point;
     pView->ScreenToClient(&client);
     const int nPopup = ContextMenuAt(client);

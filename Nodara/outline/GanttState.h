@@ -30,6 +30,9 @@ public:
     /// Which of the chart's menus a click at that client point brings up, or -1 (on a link);
     /// a task under it becomes this state's task and the only one selected.
     int ContextMenuAt(CPoint client);
+    /// The menu the keyboard brings up and where, in client coordinates: the selected task's,
+    /// under its bar, or the chart's at the pane's top-left.
+    int KeyboardContextMenu(CPoint& client);
 
     void SetTask(CTaskTimeInfo* pTask);
     CTaskTimeInfo* GetTask() const;

@@ -87,11 +87,13 @@ int CGanttStatePredecessor::LButtonUp(UINT, CPoint&)
     return 1;
 }
 
-int CGanttStatePredecessor::ContextMenu(CWnd*, CPoint point)
+int CGanttStatePredecessor::ContextMenu(CWnd* pWnd, CPoint point)
 {
     CGantView* pView = GetGanttView();
     if (!pView || !pView->GetSafeHwnd())
         return 0;
+    if (point.x == -1 && point.y == -1) // from the keyboard: no link is under a position
+        return CGanttState::ContextMenu(pWnd, point);
     CPoint client = point;
     pView->ScreenToClient(&client);
     if (ContextMenuAt(client) >= 0)

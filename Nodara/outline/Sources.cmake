@@ -2,6 +2,7 @@
 list(APPEND NODARA_SOURCES
     outline/BCGToolbarNoSaveEx.cpp
     outline/GantView.cpp
+    outline/GanttOptionsDlg.cpp
     outline/GanttState.cpp
     outline/GanttStateCompletion.cpp
     outline/GanttStateDeadline.cpp

@@ -2,6 +2,7 @@
 
 #include "document/MindMapDoc.h"
 #include "outline/GantView.h"
+#include "outline/GanttOptionsDlg.h"
 #include "res/OutlineRes.h"
 #include "res/resource.h"
 
@@ -32,6 +33,8 @@ void StateGanttStandardSave(CMindMapDoc* pDocument, UINT nDescription)
 BOOL CStateGanttStandard::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*)
 {
     CMindMapDoc* pDocument = GetMapDocument();
+    if (nID == ID_GANTT_CUSTOMIZE)
+        return RunOptionsDialog(nCode, pExtra);
     if (nID != ID_GANTT_3 && nID != ID_GANTT_4 && nID != ID_GANTT_5)
         return FALSE;
     if (nCode == CN_UPDATE_COMMAND_UI) {
@@ -60,6 +63,22 @@ BOOL CStateGanttStandard::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHAN
         LinkSelectedTasks();
     else
         UnlinkSelectedTasks();
+    return TRUE;
+}
+
+BOOL CStateGanttStandard::RunOptionsDialog(int nCode, void* pExtra)
+{
+    if (nCode == CN_UPDATE_COMMAND_UI) {
+        static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
+        return TRUE;
+    }
+    if (nCode != CN_COMMAND)
+        return TRUE;
+    // The dialog changes the map's settings: without a map it has nothing to show.
+    if (CMindMapDoc* pDocument = GetMapDocument()) {
+        CGanttOptionsDlg dialog(pDocument);
+        dialog.DoModal();
+    }
     return TRUE;
 }
 

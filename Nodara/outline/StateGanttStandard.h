@@ -3,7 +3,7 @@
 #include "states/State.h"
 
 /// The Gantt window's commands that need no mouse gesture: linking and unlinking the selected
-/// tasks and going to the selected task. It never becomes active.
+/// tasks, going to the selected task and the chart's options. It never becomes active.
 class CStateGanttStandard : public CState
 {
 public:
@@ -16,4 +16,8 @@ public:
     void LinkSelectedTasks();
     /// With one task selected all its links go; with more, only links between selected tasks.
     void UnlinkSelectedTasks();
+
+protected:
+    /// "Customize Gantt Chart...": always enabled; runs the options dialog on the map.
+    BOOL RunOptionsDialog(int nCode, void* pExtra);
 };

@@ -678,4 +678,48 @@ TEST_F(GanttStatesTest, DISABLED_TheContextMenuFollowsWhatIsUnderTheClickAndItsC
     EXPECT_NE(Right(2) - Left(0), width);
 }
 
+TEST_F(GanttStatesTest, TheKeyboardsMenuOpensAtTheSelectedBarOrThePanesCorner)
+{
+    auto* pState = dynamic_cast<CGanttState*>(m_view.LookupHook("CGanttStateTaskSelect"));
+    ASSERT_NE(pState, nullptr);
+    const auto under = [this](int i) {
+        return CPoint(Left(i), m_tasks[i]->GetGanttRect().GetBottom());
+    };
+    const struct
+    {
+        const char* name;
+        CBaseNode* pSelected; // null: nothing selected
+        int popup;
+        CPoint at;
+        CTaskTimeInfo* pTask;
+    } cases[] = {
+        {"task", m_nodes[1], IDR_GANTT_POPUP_TASK, under(1), m_tasks[1]},
+        {"another task", m_nodes[2], IDR_GANTT_POPUP_TASK, under(2), m_tasks[2]},
+        {"nothing selected", nullptr, IDR_GANTT_POPUP_VIEW, CPoint(0, 0), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_pDocument->CSelectSet::Clear(false);
+        if (c.pSelected)
+            m_pDocument->ToggleSelect(c.pSelected, false);
+        CPoint at(-1, -1);
+        EXPECT_EQ(pState->KeyboardContextMenu(at), c.popup);
+        EXPECT_EQ(at, c.at);
+        EXPECT_EQ(pState->GetTask(), c.pTask);
+        // The selection is kept as it is.
+        EXPECT_EQ(m_pDocument->GetCount(), c.pSelected ? 1 : 0);
+    }
+
+    // A bar scrolled out to the left gets its menu at the pane's left edge, on its row.
+    const CTimeTask later(At(14, 0));
+    m_view.ResetViewStart(&later);
+    m_view.LayoutTasks();
+    ASSERT_LT(Right(0), 0);
+    m_pDocument->CSelectSet::Clear(false);
+    m_pDocument->ToggleSelect(m_nodes[0], false);
+    CPoint at;
+    EXPECT_EQ(pState->KeyboardContextMenu(at), IDR_GANTT_POPUP_TASK);
+    EXPECT_EQ(at, CPoint(0, m_tasks[0]->GetGanttRect().GetBottom()));
+}
+
 } // namespace

@@ -116,6 +116,40 @@ TEST_F(WindowInputTest, DoubleClicksFollowWindowsRule)
               (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}));
 }
 
+TEST_F(WindowInputTest, QtsDoubleClickEventIsTheSecondPress)
+{
+    // What a widget gets from Qt for a double click: press, release, double click, release.
+    struct Case
+    {
+        const char* cls;
+        UINT second;
+    };
+    const Case cases[] = {{"NdRecord", WM_LBUTTONDBLCLK}, {"NdRecordNoDbl", WM_LBUTTONDOWN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        HWND w = Child(m_top, 9, 0, 100, 300, 100, WS_CHILD | WS_VISIBLE, 0, c.cls);
+        platform::PumpMessages();
+        platform::AdvanceTestClock(10000); // forget earlier clicks
+        Log().clear();
+        QWidget* host = platform::GetHostWidget(w);
+        ASSERT_TRUE(host);
+        const QPointF local(20, 15), global(120, 165);
+        const QEvent::Type types[] = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                      QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease};
+        for (QEvent::Type type : types) {
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent e(type, local, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(host, &e);
+        }
+        platform::PumpMessages();
+        EXPECT_EQ(Messages(w, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}),
+                  (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, c.second, WM_LBUTTONUP}));
+        EXPECT_EQ(Find(w, c.second)->lParam, MAKELPARAM(20, 15));
+        DestroyWindow(w);
+    }
+}
+
 TEST_F(WindowInputTest, CaptureRoutesEveryMouseMessageToItsWindow)
 {
     HWND previous = SetCapture(m_a);

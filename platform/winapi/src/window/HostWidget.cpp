@@ -110,14 +110,16 @@ public:
             return false;
         switch (e->type()) {
         case QEvent::MouseButtonPress:
+        // Qt hands a widget the second press of a double click only as this event: it is that
+        // press, and the window class and the layer's own timing decide whether it becomes a
+        // double click.
+        case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseMove:
         case QEvent::Wheel:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
             break;
-        case QEvent::MouseButtonDblClick:
-            return true; // double clicks follow Windows' rule, from the presses
         case QEvent::Leave:
             if (auto* host = dynamic_cast<HostWidget*>(obj); host && host->isWindow())
                 LeaveTopLevel(host->m_hwnd);
@@ -188,9 +190,11 @@ public:
         } else {
             auto* me = static_cast<QMouseEvent*>(e);
             local = me->position();
-            r.m_kind = e->type() == QEvent::MouseMove          ? InputKind::MouseMove
-                       : e->type() == QEvent::MouseButtonPress ? InputKind::ButtonDown
-                                                               : InputKind::ButtonUp;
+            const bool bPress = e->type() == QEvent::MouseButtonPress
+                                || e->type() == QEvent::MouseButtonDblClick;
+            r.m_kind = e->type() == QEvent::MouseMove ? InputKind::MouseMove
+                       : bPress                       ? InputKind::ButtonDown
+                                                      : InputKind::ButtonUp;
             r.m_button = ButtonIndex(me->button());
             r.m_buttons = MkButtons(me->buttons());
             r.m_qtModifiers = static_cast<int>(me->modifiers());

@@ -1,0 +1,235 @@
+#include "../document/TestMap.h"
+#include "app/MindMapApp.h"
+#include "document/MindMapDoc.h"
+#include "editing/ColorButton.h"
+#include "outline/GanttOptionsDlg.h"
+#include "outline/StateGanttStandard.h"
+#include "res/OutlineRes.h"
+#include "states/StateManager.h"
+
+#include <afxwin.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+std::function<void(HWND)> g_ganttOptionsWhileOpen;
+
+// Acts on the dialog once its modal loop runs.
+void CALLBACK GanttOptionsTestTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    auto act = std::move(g_ganttOptionsWhileOpen);
+    g_ganttOptionsWhileOpen = nullptr;
+    if (act)
+        act(::GetActiveWindow());
+}
+
+void GanttOptionsClick(HWND hDialog, int nID)
+{
+    ::SendMessageA(hDialog, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, nID)));
+}
+
+/// A map with the program's profile in a folder of the test's own.
+class GanttOptionsTest : public doctest::DocumentTest
+{
+protected:
+    GanttOptionsTest()
+        : m_config(m_folder / "config")
+    {
+        std::filesystem::create_directories(m_config);
+        const char* pszConfig = std::getenv("XDG_CONFIG_HOME");
+        m_savedConfig = pszConfig ? pszConfig : "";
+        ::setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
+        platform::ResetRegistryForTests();
+        m_app.SetRegistryKey("Tarnvale");
+        m_app.SetAppRegEntry("Nodara 2.0 QX");
+        m_hPrevious = AfxGetResourceHandle();
+        AfxSetResourceHandle(::GetModuleHandleA(nullptr));
+        m_pDocument = doctest::NewDocument();
+        doctest::BuildMap(*m_pDocument, 2, 0);
+        m_pDocument->EnableUndo(true);
+        m_pDocument->SaveState("Made");
+    }
+    ~GanttOptionsTest() override
+    {
+        m_pDocument.reset();
+        AfxSetResourceHandle(m_hPrevious);
+        platform::ResetRegistryForTests();
+        if (m_savedConfig.empty())
+            ::unsetenv("XDG_CONFIG_HOME");
+        else
+            ::setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
+    }
+
+    /// Runs the dialog on the map; `act` works on it while it is up.
+    INT_PTR Run(std::function<void(HWND)> act)
+    {
+        g_ganttOptionsWhileOpen = std::move(act);
+        ::SetTimer(nullptr, 0, 10, GanttOptionsTestTimer);
+        CGanttOptionsDlg dialog(m_pDocument.get());
+        const INT_PTR result = dialog.DoModal();
+        g_ganttOptionsWhileOpen = nullptr;
+        return result;
+    }
+    static nodara::CColorButton* Button(HWND hDialog, int nID)
+    {
+        return dynamic_cast<nodara::CColorButton*>(
+            CWnd::FromHandlePermanent(::GetDlgItem(hDialog, nID)));
+    }
+    void WriteColor(const char* pszSection, const char* pszEntry, Gdiplus::ARGB color,
+                    UINT nBytes = 4)
+    {
+        m_app.WriteProfileBinary(pszSection, pszEntry, reinterpret_cast<LPBYTE>(&color), nBytes);
+    }
+    std::string LastStep()
+    {
+        CStringArray steps;
+        m_pDocument->GetUndoDescription(steps);
+        return steps.GetSize() ? std::string(steps[0]) : std::string();
+    }
+
+    std::filesystem::path m_config;
+    std::string m_savedConfig;
+    CMindMapApp m_app;
+    HINSTANCE m_hPrevious = nullptr;
+    std::unique_ptr<CMindMapDoc> m_pDocument;
+};
+
+TEST_F(GanttOptionsTest, TheProfileGivesItsValuesAndTheDefaultsForWhatItLacksOrHasMalformed)
+{
+    using Settings = CGanttOptionsDlg::Settings;
+    // No section at all: the installed defaults.
+    EXPECT_EQ(CGanttOptionsDlg::ReadProfile(CGanttOptionsDlg::kDefaultSection), Settings());
+    const Settings defaults;
+    EXPECT_FALSE(defaults.bShowTaskNames || defaults.bShowResources || defaults.bShowToday);
+    EXPECT_TRUE(defaults.bShowHrzLines && defaults.bShowVrtLines);
+    EXPECT_EQ(defaults.taskbarColor, 0xFF0033FFu);
+    EXPECT_EQ(defaults.todayColor, 0xFFFF0000u);
+
+    const char* section = CGanttOptionsDlg::kNewMapSection;
+    m_app.WriteProfileInt(section, "ShowTaskNames", 1);
+    m_app.WriteProfileInt(section, "ShowResources", 2); // only 1 is on
+    m_app.WriteProfileInt(section, "ShowHrzLines", 0);
+    WriteColor(section, "TaskbarColor", 0xFF112233);
+    WriteColor(section, "TaskbarFillColor", 0xFF445566, 3); // not a colour
+    WriteColor(section, "TaskbarTodayColor", 0x80778899);
+    Settings expected;
+    expected.bShowTaskNames = true;
+    expected.bShowHrzLines = false;
+    expected.taskbarColor = 0xFF112233;
+    expected.todayColor = 0x80778899;
+    EXPECT_EQ(CGanttOptionsDlg::ReadProfile(section), expected);
+
+    // Written and read back unchanged.
+    expected.bShowToday = true;
+    expected.critPathColor = 0xFF010203;
+    CGanttOptionsDlg::WriteProfile(section, expected);
+    EXPECT_EQ(CGanttOptionsDlg::ReadProfile(section), expected);
+}
+
+TEST_F(GanttOptionsTest, OkGivesTheMapWhatTheControlsShowAsOneUndoStep)
+{
+    m_pDocument->SetGanttTodayColor(Gdiplus::Color(0x80102030));
+    m_pDocument->SetGanttShowHrzLines(true);
+    m_pDocument->UpdateDirtyObjects();
+    m_pDocument->SaveState("Before");
+    const int before = m_pDocument->GetUndoCount();
+    COLORREF shown = 0;
+    ASSERT_EQ(Run([&shown](HWND hDialog) {
+                  // The colour without its alpha, the flags as they are.
+                  shown = Button(hDialog, IDC_GANTT_TODAY_COLOR)->m_color;
+                  EXPECT_EQ(::IsDlgButtonChecked(hDialog, IDC_GANTT_SHOW_HRZ_LINES),
+                            static_cast<UINT>(BST_CHECKED));
+                  ::CheckDlgButton(hDialog, IDC_GANTT_SHOW_HRZ_LINES, BST_UNCHECKED);
+                  Button(hDialog, IDC_GANTT_TASKBAR_FILL_COLOR)->m_color = RGB(1, 2, 3);
+                  GanttOptionsClick(hDialog, IDOK);
+              }),
+              IDOK);
+    EXPECT_EQ(shown, RGB(0x10, 0x20, 0x30));
+    EXPECT_FALSE(m_pDocument->GetGanttShowHrzLines());
+    EXPECT_EQ(m_pDocument->GetGanttTaskbarFillColor().GetValue(), 0xFF010203u);
+    EXPECT_EQ(m_pDocument->GetGanttTodayColor().GetValue(), 0xFF102030u); // made opaque
+    EXPECT_EQ(m_pDocument->GetUndoCount(), before + 1);
+    EXPECT_EQ(LastStep(), "Gantt options changed");
+    // Not asked to, the defaults of new maps stay as they were.
+    EXPECT_EQ(m_app.GetProfileInt(CGanttOptionsDlg::kNewMapSection, "ShowHrzLines", -1), -1u);
+
+    // OK with nothing changed names no step.
+    ASSERT_EQ(Run([](HWND hDialog) { GanttOptionsClick(hDialog, IDOK); }), IDOK);
+    EXPECT_EQ(m_pDocument->GetUndoCount(), before + 1);
+    EXPECT_FALSE(m_pDocument->HasPendingChanges());
+
+    // Asked to, they become the defaults of new maps too.
+    ASSERT_EQ(Run([](HWND hDialog) {
+                  ::CheckDlgButton(hDialog, IDC_GANTT_SHOW_TODAY, BST_CHECKED);
+                  ::CheckDlgButton(hDialog, IDC_GANTT_SET_DEFAULT, BST_CHECKED);
+                  GanttOptionsClick(hDialog, IDOK);
+              }),
+              IDOK);
+    EXPECT_TRUE(m_pDocument->GetGanttShowToday());
+    EXPECT_EQ(CGanttOptionsDlg::ReadProfile(CGanttOptionsDlg::kNewMapSection),
+              CGanttOptionsDlg::FromDocument(*m_pDocument));
+}
+
+TEST_F(GanttOptionsTest, RestoreDefaultsWritesTheNewMapDefaultsEvenWhenCancelled)
+{
+    m_pDocument->SetGanttShowTaskNames(true);
+    m_pDocument->SetGanttTaskbarColor(Gdiplus::Color(0xFF00FF00));
+    m_pDocument->UpdateDirtyObjects();
+    m_pDocument->SaveState("Before");
+    const CGanttOptionsDlg::Settings mapBefore = CGanttOptionsDlg::FromDocument(*m_pDocument);
+    const int before = m_pDocument->GetUndoCount();
+    m_app.WriteProfileInt(CGanttOptionsDlg::kNewMapSection, "ShowTaskNames", 1);
+    bool bNamesShown = true;
+    COLORREF shown = 0;
+    ASSERT_EQ(Run([&](HWND hDialog) {
+                  GanttOptionsClick(hDialog, IDC_GANTT_RESTORE_DEFAULTS);
+                  bNamesShown = ::IsDlgButtonChecked(hDialog, IDC_GANTT_SHOW_TASK_NAMES);
+                  shown = Button(hDialog, IDC_GANTT_TASKBAR_COLOR)->m_color;
+                  GanttOptionsClick(hDialog, IDCANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_FALSE(bNamesShown);
+    EXPECT_EQ(shown, RGB(0, 51, 255));
+    EXPECT_EQ(CGanttOptionsDlg::ReadProfile(CGanttOptionsDlg::kNewMapSection),
+              CGanttOptionsDlg::Settings());
+    EXPECT_EQ(m_app.GetProfileInt(CGanttOptionsDlg::kNewMapSection, "ShowHrzLines", -1), 1u);
+    // The map is changed only by OK.
+    EXPECT_EQ(CGanttOptionsDlg::FromDocument(*m_pDocument), mapBefore);
+    EXPECT_EQ(m_pDocument->GetUndoCount(), before);
+}
+
+TEST_F(GanttOptionsTest, TheChartsCommandIsAlwaysOnAndOpensTheDialog)
+{
+    CStateManager manager;
+    manager.SetDocument(m_pDocument.get());
+    auto* pState = new CStateGanttStandard;
+    manager.AddHook(pState);
+    struct : CCmdUI
+    {
+        int enabled = -1;
+        void Enable(BOOL bOn) override { enabled = bOn ? 1 : 0; }
+    } ui;
+    ui.m_nID = ID_GANTT_CUSTOMIZE;
+    EXPECT_TRUE(pState->OnCmdMsg(ID_GANTT_CUSTOMIZE, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+    EXPECT_EQ(ui.enabled, 1);
+    std::string caption;
+    g_ganttOptionsWhileOpen = [&caption](HWND hDialog) {
+        CString text;
+        CWnd::FromHandle(hDialog)->GetWindowText(text);
+        caption = text.GetString();
+        GanttOptionsClick(hDialog, IDCANCEL);
+    };
+    ::SetTimer(nullptr, 0, 10, GanttOptionsTestTimer);
+    EXPECT_TRUE(pState->OnCmdMsg(ID_GANTT_CUSTOMIZE, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(caption, "Gantt Chart Customization");
+}
+
+} // namespace
