@@ -1,6 +1,7 @@
 # Tests of the outline room.
 list(APPEND NODARA_TEST_SOURCES
     outline/GantViewTest.cpp
+    outline/GanttPrintTest.cpp
     outline/GanttStatesTest.cpp
     outline/GanttTimeScaleTest.cpp
     outline/HoverStatesTest.cpp
