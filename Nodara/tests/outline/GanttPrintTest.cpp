@@ -423,8 +423,17 @@ TEST_F(GanttPrintJobTest, ASpreadOfPagesIsCutFromOneGanttPicture)
 TEST_F(GanttPrintJobTest, PrintGoesThroughThePreviewIntoAPdfFile)
 {
     const std::string pdf = (m_sandbox.Folder() / "gantt-print.pdf").string();
-    for (const UINT command : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) {
-        SCOPED_TRACE(command);
+    // From the chart, and from the task list, which has the focus in a new Gantt window.
+    const struct
+    {
+        CWnd* pTarget;
+        UINT command;
+    } cases[] = {{&m_chart, ID_FILE_PRINT},
+                 {m_pList, ID_FILE_PRINT},
+                 {&m_chart, ID_FILE_PRINT_PREVIEW},
+                 {m_pList, ID_FILE_PRINT_PREVIEW}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
         std::filesystem::remove(pdf);
         m_pDocument->SetLastPrintedTime(0);
         int asked = 0;
@@ -439,7 +448,7 @@ TEST_F(GanttPrintJobTest, PrintGoesThroughThePreviewIntoAPdfFile)
         });
         {
             mapviewtest::CAnswerDialog preview({}, true); // "Print" in the preview
-            m_chart.SendMessage(WM_COMMAND, command);
+            c.pTarget->SendMessage(WM_COMMAND, c.command);
             EXPECT_EQ(preview.m_nShown, 1);
         }
         EXPECT_EQ(asked, 1);
