@@ -2,17 +2,24 @@
 
 #include "app/OptionsDlg.h"
 #include "app/PrintPreviewDlg.h"
-#include "document/MindMapBaseDoc.h"
+#include "document/IDocumentView.h"
+#include "document/MindMapDoc.h"
+#include "outline/GantView.h"
+#include "outline/GanttOutlineGridCtrl.h"
+#include "outline/GanttOutlineView.h"
 #include "res/StatesRes.h"
 
 #include <NdBase/BoundsFilter.h>
 #include <NdBase/DisplayableObject.h>
 #include <NdBase/DrawObjectHolder.h>
+#include <NdBase/Node.h>
+#include <NdBase/TaskTimeInfo.h>
 
 #include <afxdlgs.h>
 #include <afxdocview.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -314,6 +321,10 @@ void CNodaraPrint::BuildDocumentInfoImage(CDisplayableObject* pFilteredMap)
 
 void CNodaraPrint::RenderPreviewImage(CDisplayableObject* pObject)
 {
+    if (CGantView* pChart = GetGanttView()) {
+        RenderGanttPreviewImage(pChart);
+        return;
+    }
     DWORD nFlags = DRAW_FULL_QUALITY_PICTURES | (GradientsDisabled() ? DRAW_NO_GRADIENTS : 0);
     if (!pObject) {
         m_pCurrent = m_pCurrent == m_pWholeMap ? m_pFilteredMap : m_pWholeMap;
@@ -417,7 +428,13 @@ void CNodaraPrint::PrintFitToPage(CDC* pDC)
 
 void CNodaraPrint::PrintPage(CDC* pDC, CPrintInfo* pInfo)
 {
-    if (!pDC || !pInfo || !m_pCurrent)
+    if (!pDC || !pInfo)
+        return;
+    if (CGantView* pChart = GetGanttView()) {
+        PrintGanttPage(pDC, pInfo, pChart);
+        return;
+    }
+    if (!m_pCurrent)
         return;
     if (m_bFitOnce) {
         PrintFitToPage(pDC);
@@ -460,4 +477,157 @@ void CNodaraPrint::PrintPage(CDC* pDC, CPrintInfo* pInfo)
     if (m_pCurrent == m_pWholeMap)
         nFlags |= DRAW_WHOLE_MAP;
     DrawObject(graphics, nFlags);
+}
+
+CGantView* CNodaraPrint::GetGanttView() const
+{
+    auto* pView = dynamic_cast<CView*>(m_pView);
+    auto* pDocument = pView ? dynamic_cast<CMindMapDoc*>(pView->GetDocument()) : nullptr;
+    return pDocument ? dynamic_cast<CGantView*>(pDocument->GetGanttView()) : nullptr;
+}
+
+COutlineGridCtrl* CNodaraPrint::GetGanttGrid() const
+{
+    auto* pView = dynamic_cast<CView*>(m_pView);
+    CDocument* pDocument = pView ? pView->GetDocument() : nullptr;
+    if (!pDocument)
+        return nullptr;
+    POSITION position = pDocument->GetFirstViewPosition();
+    while (position) {
+        CView* pOther = pDocument->GetNextView(position);
+        if (IDocumentView::IsKind(pOther, IDocumentView::VIEW_GANTT_OUTLINE))
+            if (auto* pList = dynamic_cast<CGanttOutlineView*>(pOther))
+                return pList->GetGanttGrid();
+    }
+    return nullptr;
+}
+
+namespace {
+
+/// The printed grid's width: its cells are laid a pixel apart.
+CSize NodaraPrintGridExtent(COutlineGridCtrl* pGrid)
+{
+    if (!pGrid)
+        return CSize(0, 0);
+    CSize extent = pGrid->GetTotalExtent();
+    extent.cx += pGrid->GetColumnCount();
+    extent.cy += pGrid->GetRowCount();
+    return extent;
+}
+
+} // namespace
+
+CSize CNodaraPrint::DrawGantt(CDC* pDC, CGantView* pChart, float fScale)
+{
+    COutlineGridCtrl* pGrid = GetGanttGrid();
+    const CSize grid = NodaraPrintGridExtent(pGrid);
+    const CPoint origin = pDC->GetViewportOrg();
+    if (pGrid) {
+        // The grid draws in GDI: the scale goes into the mapping, which it keeps.
+        constexpr int kExtent = 10000;
+        const int nSaved = pDC->SaveDC();
+        pDC->SetMapMode(MM_ANISOTROPIC);
+        pDC->SetWindowOrg(0, 0);
+        pDC->SetWindowExt(kExtent, kExtent);
+        pDC->SetViewportExt(static_cast<int>(std::lround(kExtent * fScale)),
+                            static_cast<int>(std::lround(kExtent * fScale)));
+        pGrid->PrintAll(pDC, nullptr);
+        pDC->RestoreDC(nSaved);
+    }
+    // The chart draws in GDI+, which takes the DC's origin but not its scale.
+    const int nSaved = pDC->SaveDC();
+    pDC->SetMapMode(MM_TEXT);
+    pDC->SetWindowOrg(0, 0);
+    pDC->SetViewportOrg(origin.x + static_cast<int>(std::lround(grid.cx * fScale)), origin.y);
+    CSize chart;
+    pChart->DrawChartTo(pDC, &chart, fScale);
+    pDC->RestoreDC(nSaved);
+    return CSize(grid.cx + chart.cx, std::max(grid.cy, chart.cy));
+}
+
+void CNodaraPrint::RenderGanttPreviewImage(CGantView* pChart)
+{
+    m_pPreviewImage.reset();
+    m_previewSize = Gdiplus::SizeF();
+    const CSize grid = NodaraPrintGridExtent(GetGanttGrid());
+    int nTaskRows = 0;
+    const int nChartWidth = pChart->GetChartWidth(); // lays the rows out as they print
+    for (CNode* pNode : pChart->GetRows())
+        nTaskRows += pNode && dynamic_cast<CTaskTimeInfo*>(pNode->GetTimeInfo()) ? 1 : 0;
+    const int nWidth = grid.cx + nChartWidth;
+    const int nHeight =
+        std::max<int>(grid.cy, pChart->GetHeaderHeight() + nTaskRows * CGantView::kRowHeight);
+    if (nWidth <= 0 || nHeight <= 0)
+        return;
+    constexpr int kPictureWidth = 2000;
+    m_fGanttImageScale = static_cast<float>(kPictureWidth) / static_cast<float>(nWidth);
+    const int nPictureHeight =
+        std::max(1, static_cast<int>(std::ceil(static_cast<float>(nHeight) * m_fGanttImageScale)));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kPictureWidth;
+    info.bmiHeader.biHeight = -nPictureHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pBits = nullptr;
+    HDC hDC = ::CreateCompatibleDC(nullptr);
+    HBITMAP hBitmap = ::CreateDIBSection(hDC, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    if (!hBitmap || !pBits) {
+        ::DeleteDC(hDC);
+        return;
+    }
+    HGDIOBJ hOld = ::SelectObject(hDC, hBitmap);
+    {
+        CDC dc;
+        dc.Attach(hDC);
+        dc.FillSolidRect(0, 0, kPictureWidth, nPictureHeight, RGB(255, 255, 255));
+        DrawGantt(&dc, pChart, m_fGanttImageScale);
+        dc.Detach();
+    }
+    // The picture keeps pixels of its own; the DC's go with it.
+    Gdiplus::Bitmap drawn(kPictureWidth, nPictureHeight, kPictureWidth * 4,
+                          Gdiplus::PixelFormat32bppRGB, static_cast<BYTE*>(pBits));
+    auto pPicture = std::make_unique<Gdiplus::Bitmap>(kPictureWidth, nPictureHeight,
+                                                      Gdiplus::PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(pPicture.get());
+        graphics.DrawImage(&drawn, 0, 0, kPictureWidth, nPictureHeight);
+    }
+    ::SelectObject(hDC, hOld);
+    ::DeleteObject(hBitmap);
+    ::DeleteDC(hDC);
+    m_pPreviewImage = std::move(pPicture);
+    m_previewSize = Gdiplus::SizeF(static_cast<Gdiplus::REAL>(kPictureWidth),
+                                   static_cast<Gdiplus::REAL>(nPictureHeight));
+}
+
+void CNodaraPrint::PrintGanttPage(CDC* pDC, CPrintInfo* pInfo, CGantView* pChart)
+{
+    const int nColumns = std::clamp(m_layout.nColumns, 1, kMaxPagesPerSide);
+    const int nIndex = static_cast<int>(pInfo->m_nCurPage) - 1;
+    const int nColumn = nIndex % nColumns;
+    const int nRow = nIndex / nColumns;
+    const float fResolution = m_layout.fResolution;
+    {
+        Gdiplus::Graphics graphics(pDC->GetSafeHdc());
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        if (m_bShowDocumentInfo && m_pDocumentInfoImage && nIndex == GetPageCount() - 1) {
+            const float fStrip = m_documentInfoSize.Height * fResolution;
+            graphics.DrawImage(m_pDocumentInfoImage.get(),
+                               Gdiplus::RectF(0, m_layout.fPageHeight * fResolution - fStrip,
+                                              m_layout.fPageWidth * fResolution, fStrip));
+        }
+    }
+    const float fZoom = m_layout.fZoom > 0 ? m_layout.fZoom : 1.0f;
+    // The spread's origin, moved so that this page's part of it lands on the paper.
+    const int nSaved = pDC->SaveDC();
+    pDC->SetViewportOrg(static_cast<int>(std::lround(
+                            static_cast<float>(m_layout.nOffsetX) * fResolution
+                            - static_cast<float>(nColumn) * fResolution * m_layout.fPageWidth)),
+                        static_cast<int>(std::lround(
+                            static_cast<float>(m_layout.nOffsetY) * fResolution
+                            - static_cast<float>(nRow) * m_layout.fPageHeight * fResolution)));
+    DrawGantt(pDC, pChart, m_fGanttImageScale * fZoom * fResolution);
+    pDC->RestoreDC(nSaved);
 }

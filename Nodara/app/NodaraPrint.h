@@ -6,7 +6,9 @@
 #include <memory>
 
 class CDisplayableObject;
+class CGantView;
 class CMindMapBaseDoc;
+class COutlineGridCtrl;
 class CPrintInfo;
 
 /// The printing object of a map view: it measures the printer page, lays the map over a
@@ -44,7 +46,8 @@ public:
     CNodaraPrint& operator=(const CNodaraPrint&) = delete;
 
     /// Renders the object (none: the other of whole and filtered map, which becomes the
-    /// current object) once into the preview image, at one page unit per map unit.
+    /// current object) once into the preview image, at one page unit per map unit. A document
+    /// shown as a Gantt chart renders its task list and whole chart instead, 2000 units wide.
     virtual void RenderPreviewImage(CDisplayableObject* pObject);
     /// Prints everything on one page of the printer's size.
     virtual void PrintFitToPage(CDC* pDC);
@@ -78,6 +81,8 @@ public:
     Gdiplus::Image* GetDocumentInfoImage() const { return m_pDocumentInfoImage.get(); }
     /// In page units.
     Gdiplus::SizeF GetDocumentInfoSize() const { return m_documentInfoSize; }
+    /// Pixels of the Gantt picture per pixel of the task list and chart.
+    float GetGanttImageScale() const { return m_fGanttImageScale; }
     /// The rendered map, or null; its size in page units at zoom 1.
     Gdiplus::Image* GetPreviewImage() const { return m_pPreviewImage.get(); }
     Gdiplus::SizeF GetPreviewSize() const { return m_previewSize; }
@@ -92,6 +97,15 @@ public:
     void SetObjects(CDisplayableObject* pWholeMap, CDisplayableObject* pCurrent);
 
 private:
+    /// The chart of the view's document and the grid of its task list, when it is shown as a
+    /// Gantt chart; the grid may be missing.
+    CGantView* GetGanttView() const;
+    COutlineGridCtrl* GetGanttGrid() const;
+    void RenderGanttPreviewImage(CGantView* pChart);
+    void PrintGanttPage(CDC* pDC, CPrintInfo* pInfo, CGantView* pChart);
+    /// The task list and, right of it, the chart, at the scale in device pixels from the DC's
+    /// origin; the logical width and height of the two together.
+    CSize DrawGantt(CDC* pDC, CGantView* pChart, float fScale);
     /// Draws the current object and what it holds on the graphics, as the printer sees it.
     void DrawObject(Gdiplus::Graphics& graphics, DWORD nFlags);
     bool GradientsDisabled() const;
@@ -108,4 +122,5 @@ private:
     Gdiplus::SizeF m_documentInfoSize;
     std::unique_ptr<Gdiplus::Image> m_pPreviewImage;
     Gdiplus::SizeF m_previewSize;
+    float m_fGanttImageScale = 1.0f;
 };

@@ -1,6 +1,7 @@
 #include "outline/GantView.h"
 
 #include "app/MainFrame.h"
+#include "app/NodaraPrint.h"
 #include "app/SplitterFrame.h"
 #include "document/MindMapDoc.h"
 #include "outline/GanttStateCompletion.h"
@@ -14,6 +15,7 @@
 #include "outline/GanttStateTextComment.h"
 #include "outline/GanttStateTierResolution.h"
 #include "outline/StateGanttStandard.h"
+#include "res/StatesRes.h"
 #include "res/resource.h"
 #include "states/StateConvertDocument.h"
 #include "states/StateUndoRedo.h"
@@ -29,6 +31,8 @@
 #include <NdBase/TaskTimeInfo.h>
 #include <NdBase/WeekDay.h>
 
+#include <afxdlgs.h>
+#include <afxdocview.h>
 #include <afxoledate.h>
 
 #include <algorithm>
@@ -50,6 +54,10 @@ ON_COMMAND(ID_ZOOM_IN, OnZoomIn)
 ON_COMMAND(ID_ZOOM_OUT, OnZoomOut)
 ON_UPDATE_COMMAND_UI(ID_ZOOM_IN, OnUpdateZoomIn)
 ON_UPDATE_COMMAND_UI(ID_ZOOM_OUT, OnUpdateZoomOut)
+// Every print goes through the preview, where the spread is chosen.
+ON_COMMAND(ID_FILE_PRINT, OnPrintWithPreview)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPrintWithPreview)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, OnPrintWithPreview)
 END_MESSAGE_MAP()
 
 namespace {
@@ -97,6 +105,7 @@ CTimeTask GantViewNow()
 
 CGantView::CGantView()
     : m_TimeScale(this)
+    , m_pPrint(std::make_unique<CNodaraPrint>(this))
 {}
 
 CGantView::~CGantView() = default;
@@ -539,6 +548,132 @@ void CGantView::DrawBackground(Gdiplus::Graphics& graphics, int bodyHeight)
     }
 }
 
+void CGantView::DrawWholeBackground(Gdiplus::Graphics& graphics, int bodyHeight, int chartWidth)
+{
+    CProjectBase* pCalendar = m_pMapDocument->GetProject();
+    if (!pCalendar)
+        return;
+    // Hatched rather than woven: the weave turns grey and muddy on paper.
+    const Gdiplus::HatchBrush shading(Gdiplus::HatchStyleLightUpwardDiagonal,
+                                      Gdiplus::Color(0xFFE6E7EB), Gdiplus::Color(0xFFFFFFFF));
+    const Gdiplus::Pen grid(Gdiplus::Color(0xFFC6C3C6), 1.0f);
+    const bool bVertical = m_pMapDocument->GetGanttShowVrtLines();
+    const CString unit = GetBottomUnit();
+    CTimeTask t1 = m_ViewStart;
+    const int maxSteps = 4 * chartWidth + 16;
+    for (int step = 0; step < maxSteps; ++step) {
+        bool bVisible = false;
+        const int x1 = m_TimeScale.TimeToX(t1, &bVisible);
+        const CTimeTask t2 = AddUnitSteps(t1, unit);
+        if (t2.GetTime() <= t1.GetTime())
+            break;
+        const int x2 = m_TimeScale.TimeToX(t2);
+        if (bVisible && !pCalendar->HasWorkingTime(t1, CTimeSpanTask(t2.GetTime() - t1.GetTime())))
+            graphics.FillRectangle(&shading, x1, m_nHeaderHeight + 1, x2 - x1, bodyHeight - 3);
+        if (bVertical)
+            graphics.DrawLine(&grid, x1, m_nHeaderHeight, x1, m_nHeaderHeight + bodyHeight - 3);
+        t1 = t2;
+        if (!bVisible)
+            break;
+    }
+}
+
+int CGantView::GetChartWidth()
+{
+    if (!m_pMapDocument)
+        return 0;
+    const CTimeTask savedStart = m_ViewStart;
+    const int savedWidth = m_TimeScale.GetChartWidth();
+    UpdateProjectRange();
+    ResetViewStart();
+    LayoutTasks();
+    int width = 500;
+    for (CNode* pNode : m_rows)
+        if (CTaskTimeInfo* pTask = GantViewTask(pNode))
+            width = std::max(width, pTask->GetTaskAndTextRightPos());
+    const CString unit = GetBottomUnit();
+    CTimeTask end = AddUnitSteps(AddUnitSteps(m_TimeScale.XToTime(width), unit), unit);
+    SnapTimeToUnitStep(end, unit);
+    width = m_TimeScale.TimeToX(end);
+    m_TimeScale.SetChartWidth(savedWidth);
+    m_TimeScale.ArrangeTiers();
+    m_ViewStart = savedStart;
+    LayoutTasks();
+    return width;
+}
+
+void CGantView::DrawChartTo(CDC* pDC, CSize* pSize, float fPageScale)
+{
+    if (pSize)
+        *pSize = CSize(0, 0);
+    if (!m_pMapDocument || !pDC)
+        return;
+    const CTimeTask savedStart = m_ViewStart;
+    const int savedWidth = m_TimeScale.GetChartWidth();
+    UpdateProjectRange();
+    ResetViewStart();
+    LayoutTasks();
+    const int width = GetChartWidth();
+    m_TimeScale.SetChartWidth(width);
+    m_TimeScale.ArrangeTiers();
+    int lastLine = m_nHeaderHeight - 1;
+    {
+        Gdiplus::Graphics graphics(pDC->GetSafeHdc());
+        graphics.SetPageUnit(Gdiplus::UnitPixel);
+        graphics.SetPageScale(fPageScale > 0 ? fPageScale : 1.0f);
+        {
+            // Through a picture of its own, placed by its size: the header's cache is drawn at
+            // a point, and a device's scale would not reach it.
+            const int headerHeight = std::max(m_TimeScale.GetHeaderHeight(), 1);
+            Gdiplus::Bitmap header(std::max(width, 1), headerHeight, Gdiplus::PixelFormat32bppARGB);
+            {
+                Gdiplus::Graphics onHeader(&header);
+                m_TimeScale.DrawHeader(onHeader);
+            }
+            graphics.DrawImage(&header, Gdiplus::Rect(0, 0, std::max(width, 1), headerHeight));
+        }
+        const int bodyHeight = static_cast<int>(m_rows.size()) * kRowHeight;
+        DrawWholeBackground(graphics, bodyHeight, width);
+
+        const Gdiplus::Pen grid(Gdiplus::Color(0xFFC6C3C6), 1.0f);
+        const bool bHorizontal = m_pMapDocument->GetGanttShowHrzLines();
+        for (CNode* pNode : m_rows) {
+            if (!GantViewTask(pNode))
+                continue;
+            if (bHorizontal)
+                graphics.DrawLine(&grid, 0, lastLine, width, lastLine);
+            lastLine += kRowHeight;
+        }
+        graphics.DrawLine(&grid, 0, lastLine, width, lastLine);
+
+        DrawInfo info;
+        info.pGraphics = &graphics;
+        info.eSmoothingMode = Gdiplus::SmoothingModeAntiAlias;
+        info.nRenderMode = 1;
+        info.bShadows = true;
+        info.nFlags = 0;
+        info.bSelection = true;
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        for (int pass : {3, 4}) {
+            info.nLayer = pass;
+            for (CNode* pNode : m_rows)
+                if (CTaskTimeInfo* pTask = GantViewTask(pNode))
+                    pTask->DrawTask(info);
+        }
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+        const Gdiplus::Pen frame(Gdiplus::Color(0xFF000000), 1.0f);
+        graphics.DrawRectangle(&frame, -1, 0, width + 1, lastLine);
+    }
+    if (pSize)
+        *pSize = CSize(width, lastLine + 1);
+    m_TimeScale.SetChartWidth(savedWidth);
+    m_TimeScale.ArrangeTiers();
+    m_ViewStart = savedStart;
+    LayoutTasks();
+    if (GetSafeHwnd())
+        Invalidate();
+}
+
 void CGantView::OnDraw(CDC* pDC)
 {
     if (!m_bInitialised || !m_pMapDocument)
@@ -803,4 +938,73 @@ void CGantView::OnUpdateZoomIn(CCmdUI* pCmdUI)
 void CGantView::OnUpdateZoomOut(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(CanZoomOut());
+}
+
+void CGantView::OnPrintWithPreview()
+{
+    if (!m_pMapDocument)
+        return;
+    CPrintDialog printer(FALSE);
+    const bool bPrinter = printer.GetDefaults() != FALSE;
+    if (printer.m_pd.hDevMode)
+        ::GlobalFree(printer.m_pd.hDevMode);
+    if (printer.m_pd.hDevNames)
+        ::GlobalFree(printer.m_pd.hDevNames);
+    if (!bPrinter) {
+        CString text;
+        if (!text.LoadString(IDS_STATE_NO_PRINTER))
+            text.LoadString(::GetModuleHandleA(nullptr), IDS_STATE_NO_PRINTER);
+        AfxMessageBox(text, MB_OK);
+        return;
+    }
+    m_pMapDocument->CSelectSet::Clear(true);
+    m_pMapDocument->UpdateDirtyObjects();
+    if (!m_pPrint->DoPrintPreview(m_pMapDocument->GetDocumentNode(),
+                                  m_pMapDocument->GetDrawNode())) {
+        m_pPrint->OnEndPrinting();
+        return;
+    }
+    // As for the map: the print dialog confirms and picks the printer, and the time is
+    // stamped once the pages went out.
+    if (PrintChart())
+        m_pMapDocument->SetLastPrintedTime(CSummaryInfo::Now());
+    m_pPrint->OnEndPrinting(); // a cancelled dialog never reaches the end of the print loop
+}
+
+BOOL CGantView::PrintChart(const CString& outputFile)
+{
+    CPrintInfo info;
+    info.m_strOutputFile = outputFile;
+    return DoPrint(&info);
+}
+
+BOOL CGantView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    pInfo->m_bPreview = FALSE;
+    pInfo->SetMinPage(1);
+    pInfo->SetMaxPage(static_cast<UINT>(std::max(1, m_pPrint->GetPageCount())));
+    // The print dialog starts from the printer settings the preview chose its page on.
+    CWinApp* pApp = AfxGetApp();
+    const bool bShared = pApp && pApp->m_hDevMode && pApp->m_hDevNames;
+    if (bShared) {
+        pInfo->m_pPD->m_pd.hDevMode = pApp->m_hDevMode;
+        pInfo->m_pPD->m_pd.hDevNames = pApp->m_hDevNames;
+    }
+    const BOOL bPrepared = DoPreparePrinting(pInfo);
+    if (bShared) {
+        pApp->m_hDevMode = pInfo->m_pPD->m_pd.hDevMode;
+        pApp->m_hDevNames = pInfo->m_pPD->m_pd.hDevNames;
+    }
+    return bPrepared;
+}
+
+void CGantView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    m_pPrint->PrintPage(pDC, pInfo);
+}
+
+void CGantView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    m_pPrint->OnEndPrinting();
+    CView::OnEndPrinting(pDC, pInfo);
 }

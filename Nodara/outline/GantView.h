@@ -17,6 +17,7 @@
 
 class CMindMapDoc;
 class CNode;
+class CNodaraPrint;
 class CTaskRelation;
 class CTaskTimeInfo;
 class CSplitterFrame;
@@ -74,6 +75,17 @@ public:
     CString GetBottomUnit() const { return m_TimeScale.GetBottomUnit(); }
     /// The date, with the time of day when the bottom tier's steps are shorter than a day.
     CString FormatDateText(const CTimeTask& time) const;
+    /// The whole chart's width from a step before the project start to two steps past the
+    /// last bar and its text; 0 without a document. The view is left as it was.
+    int GetChartWidth();
+    /// Draws the whole chart, header and every row, into the device context at the page
+    /// scale, for printing and pictures; pSize (may be null) gets the extent drawn. The view
+    /// is left as it was.
+    void DrawChartTo(CDC* pDC, CSize* pSize, float fPageScale);
+    CNodaraPrint& GetPrintHelper() { return *m_pPrint; }
+    /// Runs the print job into the file (empty: the print dialog's choice); false when it was
+    /// cancelled or failed.
+    BOOL PrintChart(const CString& outputFile = CString());
     /// The header's pixels beside the first row's top line.
     int GetHeaderHeight() const { return m_nHeaderHeight; }
     int GetScrollScale() const { return m_nScrollScale; }
@@ -102,6 +114,9 @@ public:
 
 protected:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
@@ -115,12 +130,15 @@ protected:
     afx_msg void OnZoomOut();
     afx_msg void OnUpdateZoomIn(CCmdUI* pCmdUI);
     afx_msg void OnUpdateZoomOut(CCmdUI* pCmdUI);
+    afx_msg void OnPrintWithPreview();
     DECLARE_MESSAGE_MAP()
 
     CSplitterFrame* GetSplitterFrame() const;
     int GetPageCount();
     /// Non-working shading, vertical grid lines and the today line of the visible steps.
     void DrawBackground(Gdiplus::Graphics& graphics, int bodyHeight);
+    /// The same for a whole chart off screen: every step, hatched, without the today line.
+    void DrawWholeBackground(Gdiplus::Graphics& graphics, int bodyHeight, int chartWidth);
 
     CMindMapDoc* m_pMapDocument = nullptr;
     GUID m_hoveredId = ID_NULL_OBJECT;
@@ -139,4 +157,5 @@ protected:
     CTimeTask m_ProjectStart{0.0};
     CTimeTask m_ProjectEnd{0.0};
     std::unique_ptr<Gdiplus::Bitmap> m_pBuffer; // the chart drawn off screen, then copied
+    std::unique_ptr<CNodaraPrint> m_pPrint;
 };

@@ -159,8 +159,10 @@ BOOL CGanttOutlineView::OnCmdMsg(UINT nID, int nCode, void* pExtra,
     // View Map as, with the way back to the map.
     if (CStateConvertDocument::RouteViewCommand(this, 2, nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
-    // The time scale's commands belong to the chart beside the list.
-    if (nID == ID_ZOOM_IN || nID == ID_ZOOM_OUT) {
+    // The time scale's commands belong to the chart beside the list, and so does printing,
+    // which prints the list with the chart.
+    if (nID == ID_ZOOM_IN || nID == ID_ZOOM_OUT || nID == ID_FILE_PRINT
+        || nID == ID_FILE_PRINT_PREVIEW || nID == ID_FILE_PRINT_DIRECT) {
         auto* pDocument = dynamic_cast<CMindMapDoc*>(m_pDocument);
         if (CView* pChart = pDocument ? pDocument->GetGanttView() : nullptr)
             return pChart->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
