@@ -281,10 +281,11 @@ void CTimeLineDocumentNode::MoveRecursive(Gdiplus::Point offset, bool bNotify)
 {
     const bool bWas = m_bUpdating;
     m_bUpdating = true;
-    CDocumentNode::MoveRecursive(offset, bNotify);
     // The title is no child of the line, yet stands above it: it goes where the line goes.
+    // First, since the line's own move lays it out again and puts the title in its place.
     if (m_pTitleNode)
         m_pTitleNode->MoveRecursive(offset, bNotify);
+    CDocumentNode::MoveRecursive(offset, bNotify);
     m_bUpdating = bWas;
 }
 

@@ -214,8 +214,12 @@ bool CStateConvertDocument::ConvertTo(CMindMapBaseDoc* pDocument, const char* ps
     else
         pDocument->UpdateDirtyObjects();
     if (pView && pView->GetSafeHwnd()) {
-        if (!pNew->GetSubNodes().empty())
-            pView->CenterOnObject(pNew->GetSubNodes().front());
+        CBaseNode* pFirst = pNew->GetSubNodes().empty() ? nullptr : pNew->GetSubNodes().front();
+        // A time line shows no main topic: the line itself is what the view is to show.
+        if (pFirst && !pNew->IsObjectVisible(pFirst))
+            pView->CenterOnObject(pNew);
+        else if (pFirst)
+            pView->CenterOnObject(pFirst);
         else
             pView->ZoomToFit(100);
         pView->SetRedraw(TRUE);

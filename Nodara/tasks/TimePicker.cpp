@@ -49,6 +49,30 @@ template <class TPicker> int TimePickerRun(TPicker& dialog, double& dTime, int& 
 
 } // namespace
 
+void CTimePicker::DateToStartFrom(double dLower, bool bEnd, double& dValue, int& nFormat)
+{
+    if (!bEnd) {
+        dValue = CTimeStd(TimePickerRememberedYear(), 1, 1, 0, 0, 0).GetTime();
+        nFormat = 0;
+        return;
+    }
+    // At year precision a start in March would offer the year's first second, before it.
+    dValue = dLower;
+    CTimeStd limit(dLower);
+    if (limit.GetSecond() != 0)
+        nFormat = 5;
+    else if (limit.GetMinute() != 0)
+        nFormat = 4;
+    else if (limit.GetHour() != 0)
+        nFormat = 3;
+    else if (limit.GetDayOfMonth() != 1)
+        nFormat = 2;
+    else if (limit.GetMonth() != 1)
+        nFormat = 1;
+    else
+        nFormat = 0;
+}
+
 CTimePicker::CTimePicker(int nLeft, int nTop)
     : m_nLeft(nLeft)
     , m_nTop(nTop)
@@ -66,10 +90,8 @@ int CTimePicker::PickTime(double dValue, int nFormat, double dLower, double dUpp
     if (name == "CTimeTypeDate" || name == "CTimeTypeTaskManagement"
         || name == "CTimeTypeHistoric") {
         const bool bHistoric = name == "CTimeTypeHistoric";
-        if (!bHistoric && nFormat == -1) {
-            dValue = bEnd ? dLower : CTimeStd(TimePickerRememberedYear(), 1, 1, 0, 0, 0).GetTime();
-            nFormat = 0;
-        }
+        if (!bHistoric && nFormat == -1)
+            DateToStartFrom(dLower, bEnd, dValue, nFormat);
         CDialogTimePickerReal dialog(bHistoric, pParent, m_nLeft, m_nTop);
         dialog.SetEndTimeDefinitions(flags);
         dialog.SetLimits(dLower, dUpper);

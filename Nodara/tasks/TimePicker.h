@@ -19,6 +19,11 @@ public:
     int PickTime(double dValue, int nFormat, double dLower, double dUpper, CTimeType* pType,
                  bool bEnd);
 
+    /// What the date picker shows for a time not given yet: a start on 1 January of the
+    /// remembered year, at year precision; an end at the lower limit, as precise as the limit
+    /// needs, so that pressing OK on it is never refused as lying before the start.
+    static void DateToStartFrom(double dLower, bool bEnd, double& dValue, int& nFormat);
+
     double m_dTime = 0;
     int m_nFormat = -1;
     int m_nLeft;

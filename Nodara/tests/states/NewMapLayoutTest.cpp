@@ -7,7 +7,9 @@
 #include "MapViewFixture.h"
 #include "document/IDocumentApp.h"
 #include "layouts/StraightLineBranch.h"
+#include "layouts/TimeLineDocumentNode.h"
 #include "res/StockMaps.h"
+#include "res/resource.h"
 
 #include <NdBase/BoundsFilter.h>
 #include <NdBase/BranchView.h>
@@ -325,6 +327,81 @@ std::vector<int> TreeStyleTemplates()
 
 INSTANTIATE_TEST_SUITE_P(StockTemplates, NewMapLayoutTest,
                          ::testing::ValuesIn(TreeStyleTemplates()), TemplateName);
+
+/// File New on the stock mind map, a few topics typed, then View Map as Timeline.
+class NewMapAsTimelineTest : public NewMapLayoutTest
+{
+protected:
+    CTimeLineDocumentNode* Line() const
+    {
+        return dynamic_cast<CTimeLineDocumentNode*>(m_pDocument->GetDocumentNode());
+    }
+};
+
+std::string DescribeRect(const Gdiplus::Rect& r)
+{
+    std::ostringstream out;
+    out << r.X << ',' << r.Y << ' ' << r.Width << 'x' << r.Height;
+    return out.str();
+}
+
+// The converted line is 800 wide between its two margins and 45 high; the title (the central
+// topic the line is filtered on) is centred 20 above it; both lie on the paper, the view scrolls
+// over the whole paper and shows them, and they move together.
+TEST_P(NewMapAsTimelineTest, TheTitleStandsAboveTheLineAndTheViewShowsBoth)
+{
+    NewMap();
+    for (const char* pszBranch : {"Alpha", "Beta", "Gamma"})
+        AddBranch(pszBranch, 0);
+    ASSERT_NE(m_pDocument->GetTimeType(), nullptr);
+    Command(ID_VIEW_AS_TIMELINE);
+    Pump();
+    CTimeLineDocumentNode* pLine = Line();
+    ASSERT_NE(pLine, nullptr);
+    SavePicture("as-timeline");
+
+    const Gdiplus::Rect band = pLine->GetBoundingRect().GetRect();
+    EXPECT_EQ(band.Width, 800 + 2 * 42);
+    EXPECT_EQ(band.Height, 45);
+    Gdiplus::RectF R;
+    ASSERT_TRUE(pLine->GetTimeLineRect(R));
+    CNode* pTitle = pLine->GetTitleNode();
+    ASSERT_NE(pTitle, nullptr);
+    EXPECT_EQ(TextOf(pTitle), "Central Topic");
+    const Gdiplus::Rect title = pTitle->GetBoundingRect().GetRect();
+    const Gdiplus::Point expected(static_cast<int>(R.X) + static_cast<int>(R.Width) / 2,
+                                  static_cast<int>(R.Y) - title.Height - 20);
+    const Gdiplus::Point fixed = pTitle->GetFixedPosition(Gdiplus::Point(0, 0));
+    EXPECT_TRUE(fixed.Equals(expected))
+        << "the title " << DescribeRect(title) << " over the line " << DescribeRect(band);
+
+    const Gdiplus::Size paper = m_pDocument->GetDocSize();
+    for (const Gdiplus::Rect& shown : {band, title})
+        EXPECT_TRUE(shown.X >= 0 && shown.Y >= 0 && shown.GetRight() <= paper.Width
+                    && shown.GetBottom() <= paper.Height)
+            << DescribeRect(shown) << " is off its paper " << paper.Width << 'x' << paper.Height;
+    const int nZoom = m_pDocument->GetZoomFactor();
+    EXPECT_EQ(m_pView->GetTotalSize(),
+              CSize(paper.Width * nZoom / 100, paper.Height * nZoom / 100));
+    const Gdiplus::RectF view = m_pDocument->GetShownVDocRect();
+    for (const Gdiplus::Rect& shown : {band, title})
+        EXPECT_TRUE(view.Contains(
+            Gdiplus::RectF(static_cast<float>(shown.X), static_cast<float>(shown.Y),
+                           static_cast<float>(shown.Width), static_cast<float>(shown.Height))))
+            << DescribeRect(shown) << " is not wholly in the view " << view.X << ',' << view.Y
+            << ' ' << view.Width << 'x' << view.Height;
+
+    pLine->MoveRecursive(Gdiplus::Point(100, 50), true);
+    m_pDocument->UpdateDirtyObjects();
+    Gdiplus::Rect moved = pLine->GetBoundingRect().GetRect();
+    EXPECT_EQ(moved.X - band.X, 100);
+    EXPECT_EQ(moved.Y - band.Y, 50);
+    moved = pTitle->GetBoundingRect().GetRect();
+    EXPECT_EQ(moved.X - title.X, 100);
+    EXPECT_EQ(moved.Y - title.Y, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(StockMindMap, NewMapAsTimelineTest, ::testing::Values(0), TemplateName);
 
 } // namespace
 } // namespace mapviewtest

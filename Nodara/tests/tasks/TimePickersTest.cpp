@@ -163,6 +163,52 @@ TEST_F(TimePickersTest, AnEndTimeReachesToTheLastSecondOfAnIncludedPeriod)
     }
 }
 
+// A node's first end time is offered at its start; OK on what is offered must be taken, whether
+// or not the period of its precision is included.
+TEST_F(TimePickersTest, AFirstEndTimeIsOfferedAtTheStartAndTakenAsOffered)
+{
+    const struct
+    {
+        CTimeStd start;
+        int nFormat;
+    } cases[] = {
+        {CTimeStd(2026, 1, 1, 0, 0, 0), 0},      {CTimeStd(2026, 3, 1, 0, 0, 0), 1},
+        {CTimeStd(2026, 3, 2, 0, 0, 0), 2},      {CTimeStd(2026, 1, 1, 14, 0, 0), 3},
+        {CTimeStd(2026, 3, 2, 0, 5, 0), 4},      {CTimeStd(2026, 3, 2, 14, 5, 9), 5},
+        {CTimeStd(2026, 12, 31, 23, 59, 59), 5},
+    };
+    for (auto c : cases) {
+        const double start = c.start.GetTime();
+        for (bool bOut : {false, true}) {
+            double value = 0;
+            int nFormat = -1;
+            CTimePicker::DateToStartFrom(start, true, value, nFormat);
+            EXPECT_EQ(value, start);
+            EXPECT_EQ(nFormat, c.nFormat)
+                << c.start.GetYear() << "-" << c.start.GetMonth() << "-" << c.start.GetDayOfMonth();
+            DatePicker picker(false, &m_owner);
+            picker.SetLimits(start, kPickersUpper);
+            const bool flags[4] = {bOut, bOut, bOut, bOut};
+            picker.SetEndTimeDefinitions(flags);
+            picker.SetTime(value, nFormat, true);
+            Open(picker, IDD_DATE_TIME_PICKER);
+            picker.OnOK();
+            EXPECT_EQ(picker.m_nInvalid, 0) << "format " << nFormat << (bOut ? " excluded" : "");
+            EXPECT_TRUE(Closed(picker));
+            EXPECT_GE(picker.m_dValue, start);
+            picker.DestroyWindow();
+        }
+    }
+    // A first start time is offered as a year alone.
+    double value = 0;
+    int nFormat = -1;
+    CTimePicker::DateToStartFrom(kPickersUpper, false, value, nFormat);
+    EXPECT_EQ(nFormat, 0);
+    CTimeStd offered(value);
+    EXPECT_EQ(offered.GetMonth(), 1);
+    EXPECT_EQ(offered.GetDayOfMonth(), 1);
+}
+
 TEST_F(TimePickersTest, TheYearIsKeptWithinTheCalendarAndTheLimits)
 {
     DatePicker picker(false, &m_owner);
