@@ -5,7 +5,10 @@
 
 #include <windows.h>
 
+#include <platform/PrintFile.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
@@ -182,6 +185,29 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHan
     return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+namespace {
+
+// The application's printer settings, taken from the default printer on first use.
+bool ViewAppPrinter(CWinApp* pApp)
+{
+    if (!pApp)
+        return false;
+    if (pApp->m_hDevMode && pApp->m_hDevNames)
+        return true;
+    if (pApp->m_hDevMode || pApp->m_hDevNames)
+        return false;
+    PRINTDLG pd{};
+    pd.lStructSize = sizeof pd;
+    pd.Flags = PD_RETURNDEFAULT;
+    if (!::PrintDlg(&pd))
+        return false;
+    pApp->m_hDevMode = pd.hDevMode;
+    pApp->m_hDevNames = pd.hDevNames;
+    return pApp->m_hDevMode && pApp->m_hDevNames;
+}
+
+} // namespace
+
 BOOL CView::OnPreparePrinting(CPrintInfo* pInfo)
 {
     return DoPreparePrinting(pInfo);
@@ -197,14 +223,34 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
     pPD->m_pd.nFromPage = pPD->m_pd.nMinPage;
     pPD->m_pd.nToPage = pPD->m_pd.nMaxPage;
     pPD->m_pd.Flags |= PD_RETURNDC;
+    // Every print starts from the printer settings the application keeps, where File > Print
+    // Setup put its printer, paper and orientation, and keeps what the print dialog chose.
+    CWinApp* pApp = AfxGetApp();
     if (pInfo->m_bDirect || pInfo->m_bPreview) {
-        if (!pPD->GetDefaults())
+        if (!pPD->m_pd.hDevMode && !pPD->m_pd.hDevNames && ViewAppPrinter(pApp)) {
+            pPD->m_pd.hDevMode = pApp->m_hDevMode;
+            pPD->m_pd.hDevNames = pApp->m_hDevNames;
+        } else if (!pPD->m_pd.hDevMode && !pPD->m_pd.hDevNames && !pPD->GetDefaults()) {
             return FALSE;
+        }
         if (!pPD->m_pd.hDC)
             pPD->CreatePrinterDC();
     } else {
+        const bool bAppBlocks = pApp && !pPD->m_pd.hDevMode && !pPD->m_pd.hDevNames;
+        const bool bShared = pApp && pPD->m_pd.hDevMode == pApp->m_hDevMode
+                             && pPD->m_pd.hDevNames == pApp->m_hDevNames;
+        if (bAppBlocks) {
+            pPD->m_pd.hDevMode = pApp->m_hDevMode;
+            pPD->m_pd.hDevNames = pApp->m_hDevNames;
+        }
         pPD->m_pd.hwndOwner = GetTopLevelParent()->GetSafeHwnd();
-        if (pPD->DoModal() != IDOK)
+        const INT_PTR nAnswer = pPD->DoModal();
+        // The dialog replaces the blocks it started from.
+        if (bAppBlocks || bShared) {
+            pApp->m_hDevMode = pPD->m_pd.hDevMode;
+            pApp->m_hDevNames = pPD->m_pd.hDevNames;
+        }
+        if (nAnswer != IDOK)
             return FALSE;
     }
     return pPD->m_pd.hDC != nullptr;
@@ -240,18 +286,53 @@ bool ViewPrintsToFile(const PRINTDLG& pd)
         pd.hDevNames ? static_cast<const DEVNAMES*>(::GlobalLock(pd.hDevNames)) : nullptr;
     if (!pNames)
         return false;
-    const bool bFile =
-        std::strcmp(reinterpret_cast<const char*>(pNames) + pNames->wOutputOffset, "FILE:") == 0;
+    // A path is the file an earlier dialog asked for, kept in the application's settings.
+    const char* pszPort = reinterpret_cast<const char*>(pNames) + pNames->wOutputOffset;
+    const bool bFile = std::strcmp(pszPort, "FILE:") == 0 || pszPort[0] == '/';
     ::GlobalUnlock(pd.hDevNames);
     return bFile;
+}
+
+// The file a print to a file proposes: the document's title as a PDF in the document's folder,
+// in the user's home for a document never saved.
+CString ViewPrintFile(CDocument* pDocument)
+{
+    // The title's mark of unsaved changes and any folder signs are no part of a file name.
+    CString name = pDocument ? pDocument->GetTitle() : CString();
+    for (const char cSign : {'*', '/', '\\', ':'})
+        name.Remove(cSign);
+    name.Trim();
+    if (const int nDot = name.ReverseFind('.'); nDot > 0)
+        name = name.Left(nDot);
+    if (name.IsEmpty())
+        name = "Print";
+    CString folder;
+    if (pDocument && !pDocument->GetPathName().IsEmpty()) {
+        const CString path = pDocument->GetPathName();
+        if (const int nSlash = path.ReverseFind('/'); nSlash >= 0)
+            folder = path.Left(nSlash);
+    }
+    if (folder.IsEmpty()) {
+        const char* pszHome = std::getenv("HOME");
+        folder = pszHome && *pszHome ? pszHome : "/";
+    }
+    if (folder.Right(1) != "/")
+        folder += "/";
+    return folder + name + ".pdf";
 }
 
 } // namespace
 
 BOOL CView::DoPrint(CPrintInfo* pInfo)
 {
-    if (!pInfo || !OnPreparePrinting(pInfo))
+    if (!pInfo)
         return FALSE;
+    const CString proposed = ViewPrintFile(m_pDocument);
+    {
+        const platform::PrintFileProposal proposal(static_cast<LPCTSTR>(proposed));
+        if (!OnPreparePrinting(pInfo))
+            return FALSE;
+    }
     HDC hdcPrint = pInfo->m_pPD->m_pd.hDC;
     if (!hdcPrint) {
         AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
@@ -265,20 +346,13 @@ BOOL CView::DoPrint(CPrintInfo* pInfo)
     // A job the print dialog sent to a file (the PDF printer writes nothing else) still needs
     // the file's name.
     CString output = pInfo->m_strOutputFile;
-    // A print dialog that asked for the file itself hands its path on as the port.
-    if (output.IsEmpty() && pInfo->m_pPD->GetPortName().Left(1) == "/")
+    // A print dialog that asked for the file itself hands its path on as the port; a print
+    // without the dialog asks again rather than overwrite that earlier file.
+    if (output.IsEmpty() && !pInfo->m_bDirect && !pInfo->m_bPreview
+        && pInfo->m_pPD->GetPortName().Left(1) == "/")
         output = pInfo->m_pPD->GetPortName();
     if (output.IsEmpty() && ViewPrintsToFile(pInfo->m_pPD->m_pd)) {
-        // The title's mark of unsaved changes and any folder signs are no part of a file name.
-        CString name = title;
-        for (const char cSign : {'*', '/', '\\', ':'})
-            name.Remove(cSign);
-        name.Trim();
-        if (const int nDot = name.ReverseFind('.'); nDot > 0)
-            name = name.Left(nDot);
-        if (name.IsEmpty())
-            name = "Print";
-        CFileDialog dialog(FALSE, "pdf", name + ".pdf",
+        CFileDialog dialog(FALSE, "pdf", proposed,
                            OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
                            "PDF Files (*.pdf)|*.pdf||", this);
         if (dialog.DoModal() != IDOK) {

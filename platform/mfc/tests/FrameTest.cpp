@@ -726,6 +726,142 @@ TEST_F(FrameTest, AFileNamedInThePrintDialogIsWrittenWithoutAskingAgain)
     EXPECT_TRUE(m_boxes.empty());
 }
 
+// The paper of a PDF's first page in points, width and height.
+std::pair<double, double> PdfPaper(const std::string& path)
+{
+    const std::string text = ReadBytes(path);
+    std::smatch media;
+    if (!std::regex_search(text, media, std::regex("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]")))
+        return {0, 0};
+    return {std::stod(media[1]), std::stod(media[2])};
+}
+
+TEST_F(FrameTest, EveryPrintTakesThePaperAndOrientationOfPrintSetup)
+{
+    NewNote();
+    const std::string pdf = m_dir + "/note-a5.pdf";
+    platform::SetCommonDialogHook(
+        [&](const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer) {
+            EXPECT_EQ(request.kind, platform::CommonDialog::Print);
+            answer.printer = "Print to PDF file";
+            if (request.flags & PD_PRINTSETUP) {
+                answer.landscape = true;
+                answer.paper = {14800, 21000}; // A5
+            } else {
+                // The print dialog starts from the setup and keeps it.
+                EXPECT_TRUE(answer.landscape);
+                EXPECT_EQ(answer.paper.cx, 14800);
+                answer.outputFile = pdf;
+            }
+            return true;
+        });
+    m_app->OnFilePrintSetup();
+    ASSERT_NE(m_app->m_hDevMode, nullptr);
+    struct Case
+    {
+        const char* name;
+        BOOL bDirect;
+    };
+    for (const Case& c :
+         {Case{"dialog", FALSE}, Case{"direct", TRUE}, Case{"dialog again", FALSE}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(pdf);
+        CPrintInfo info;
+        info.m_bDirect = c.bDirect;
+        if (c.bDirect)
+            info.m_strOutputFile = pdf.c_str();
+        ASSERT_TRUE(ActiveView()->DoPrint(&info));
+        // A5 turned: 210 by 148 millimetres.
+        const auto [width, height] = PdfPaper(pdf);
+        EXPECT_NEAR(width, 210 / 25.4 * 72, 1.0);
+        EXPECT_NEAR(height, 148 / 25.4 * 72, 1.0);
+    }
+}
+
+TEST_F(FrameTest, APrintWithoutTheDialogDoesNotOverwriteTheFileTheDialogNamed)
+{
+    NewNote();
+    const std::string named = m_dir + "/note-named.pdf";
+    const std::string other = m_dir + "/note-other.pdf";
+    std::vector<platform::CommonDialog> asked;
+    platform::SetCommonDialogHook(
+        [&](const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer) {
+            asked.push_back(request.kind);
+            answer.printer = "Print to PDF file";
+            answer.outputFile = named;
+            answer.files = {other};
+            return true;
+        });
+    Command(ID_FILE_PRINT);
+    ASSERT_TRUE(std::filesystem::exists(named));
+    std::filesystem::remove(named);
+    CPrintInfo info;
+    info.m_bDirect = TRUE;
+    EXPECT_TRUE(ActiveView()->DoPrint(&info));
+    // The settings keep the dialog's printer, but the direct print asks for its own file.
+    EXPECT_FALSE(std::filesystem::exists(named));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_EQ(asked, (std::vector<platform::CommonDialog>{platform::CommonDialog::Print,
+                                                          platform::CommonDialog::Save}));
+}
+
+TEST_F(FrameTest, ThePrintDialogsProposeTheDocumentsNameInItsFolderOrTheHome)
+{
+    const std::string home = m_dir + "/home";
+    std::filesystem::create_directories(home);
+    const char* pszHome = std::getenv("HOME");
+    const std::string oldHome = pszHome ? pszHome : "";
+    setenv("HOME", home.c_str(), 1);
+    std::filesystem::create_directories(m_dir + "/notes");
+    CNoteDoc* pSaved = SavedNote(m_dir + "/notes/Weekly.note", 1);
+    CNoteDoc* pFresh = NewNote();
+    Command(ID_NOTE_APPEND); // the title's mark of changes
+    std::vector<platform::CommonDialogRequest> asked;
+    platform::SetCommonDialogHook(
+        [&](const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer) {
+            asked.push_back(request);
+            answer.printer = "Print to PDF file";
+            // Print Setup chooses the file printer; the other dialogs are cancelled.
+            return (request.flags & PD_PRINTSETUP) != 0;
+        });
+    m_app->OnFilePrintSetup();
+    const struct
+    {
+        CNoteDoc* pDoc;
+        std::string folder;
+        std::string name;
+    } cases[] = {{pSaved, m_dir + "/notes", "Weekly.pdf"}, {pFresh, home, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        POSITION pos = c.pDoc->GetFirstViewPosition();
+        CView* pView = c.pDoc->GetNextView(pos);
+        ASSERT_NE(pView, nullptr);
+        asked.clear();
+        for (const BOOL bDirect : {FALSE, TRUE}) {
+            CPrintInfo info;
+            info.m_bDirect = bDirect;
+            EXPECT_FALSE(pView->DoPrint(&info));
+        }
+        // The print dialog, then the file dialog of the print without it.
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[0].kind, platform::CommonDialog::Print);
+        EXPECT_EQ(asked[1].kind, platform::CommonDialog::Save);
+        for (const platform::CommonDialogRequest& request : asked) {
+            EXPECT_EQ(request.folder, c.folder);
+            if (!c.name.empty()) {
+                EXPECT_EQ(request.fileName, c.name);
+            }
+            EXPECT_EQ(request.fileName.find('*'), std::string::npos);
+            ASSERT_GT(request.fileName.size(), 4u);
+            EXPECT_EQ(request.fileName.substr(request.fileName.size() - 4), ".pdf");
+        }
+    }
+    if (oldHome.empty())
+        unsetenv("HOME");
+    else
+        setenv("HOME", oldHome.c_str(), 1);
+}
+
 TEST_F(FrameTest, ACancelledPrintDialogPrintsNothing)
 {
     NewNote();

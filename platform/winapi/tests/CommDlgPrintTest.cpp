@@ -3,10 +3,15 @@
 #include <stdlib.h>
 #include <windows.h>
 
+#include <QApplication>
 #include <QByteArray>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
+#include <platform/PrintFile.h>
 #include <platform/WindowTest.h>
 
 #include <algorithm>
@@ -15,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -201,6 +207,74 @@ TEST_F(CommDlgPrintTest, AFileTheDialogNamedBecomesThePortAsAFullPath)
     m_pd.Flags = PD_RETURNDEFAULT;
     ASSERT_TRUE(PrintDlg(&m_pd));
     EXPECT_EQ(DevNamesText(m_pd.hDevNames, &DEVNAMES::wOutputOffset).find('/'), std::string::npos);
+}
+
+TEST_F(CommDlgPrintTest, ThePrintDialogProposesTheCallersFileButPrintSetupDoesNot)
+{
+    Answer([](platform::CommonDialogAnswer&) { return true; });
+    const struct
+    {
+        DWORD flags;
+        const char* proposed;
+        const char* folder;
+        const char* name;
+    } cases[] = {{0, nullptr, "", ""},
+                 {0, "/home/someone/maps/Plan 2.pdf", "/home/someone/maps", "Plan 2.pdf"},
+                 {PD_PRINTSETUP, "/home/someone/maps/Plan 2.pdf", "", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proposed ? c.proposed : "none");
+        std::unique_ptr<platform::PrintFileProposal> proposal;
+        if (c.proposed)
+            proposal = std::make_unique<platform::PrintFileProposal>(c.proposed);
+        m_pd.Flags = c.flags;
+        ASSERT_TRUE(PrintDlg(&m_pd));
+        EXPECT_EQ(m_request.folder, c.folder);
+        EXPECT_EQ(m_request.fileName, c.name);
+    }
+    // A proposal ends with its scope, and an inner one gives way to the outer again.
+    EXPECT_EQ(platform::PrintFileProposal::Current(), "");
+    {
+        const platform::PrintFileProposal outer("/a/outer.pdf");
+        {
+            const platform::PrintFileProposal inner("/a/inner.pdf");
+            EXPECT_EQ(platform::PrintFileProposal::Current(), "/a/inner.pdf");
+        }
+        EXPECT_EQ(platform::PrintFileProposal::Current(), "/a/outer.pdf");
+    }
+    EXPECT_EQ(platform::PrintFileProposal::Current(), "");
+}
+
+TEST_F(CommDlgPrintTest, TheShownPrintDialogOffersTheProposedFileAndWritesThere)
+{
+    // The PDF printer chosen once, so the shown dialog starts from it.
+    Answer([](platform::CommonDialogAnswer& answer) {
+        answer.printer = kPdfPrinter;
+        return true;
+    });
+    ASSERT_TRUE(PrintDlg(&m_pd));
+    platform::SetCommonDialogHook({});
+    const std::string proposed = ::testing::TempDir() + "Weekly plan.pdf";
+    bool bShown = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        // The dialog lives inside a frame of the layer's, so it is no modal window of Qt's.
+        QDialog* pDialog = nullptr;
+        for (QWidget* pWidget : QApplication::allWidgets())
+            if (auto* pShown = qobject_cast<QDialog*>(pWidget); pShown && pShown->isVisible())
+                pDialog = pShown;
+        if (!pDialog)
+            return;
+        timer.stop();
+        for (const QLineEdit* pEdit : pDialog->findChildren<QLineEdit*>())
+            bShown = bShown || pEdit->text().toStdString() == proposed;
+        QMetaObject::invokeMethod(pDialog, "accept", Qt::QueuedConnection);
+    });
+    timer.start(50);
+    const platform::PrintFileProposal proposal(proposed);
+    m_pd.Flags = 0;
+    ASSERT_TRUE(PrintDlg(&m_pd));
+    EXPECT_TRUE(bShown);
+    EXPECT_EQ(DevNamesText(m_pd.hDevNames, &DEVNAMES::wOutputOffset), proposed);
 }
 
 TEST_F(CommDlgPrintTest, SettingsOfTheLastRunAreWhereTheNextStarts)

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPageLayout>
@@ -10,6 +11,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <platform/PrintFile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +22,8 @@
 using namespace platform::internal;
 
 namespace {
+
+thread_local std::string g_proposedPrintFile;
 
 // The printer a dialog starts from: the caller's blocks when they name a known printer.
 std::string StartPrinter(HGLOBAL hDevNames, HGLOBAL hDevMode)
@@ -112,6 +117,14 @@ bool AskQtPrint(const platform::CommonDialogRequest& request, platform::CommonDi
     if (request.flags & PD_PRINTSETUP)
         return AskPageSetupForm(request, answer, false, false);
     auto printer = QtPrinterFor(answer);
+    if (!request.fileName.empty()) {
+        // Qt's dialog would otherwise offer a file named "print" in the current folder.
+        const QString proposed = QDir(QString::fromStdString(request.folder))
+                                     .filePath(QString::fromStdString(request.fileName));
+        printer->setDocName(QFileInfo(proposed).completeBaseName());
+        if (printer->outputFormat() == QPrinter::PdfFormat)
+            printer->setOutputFileName(proposed);
+    }
     QPrintDialog dialog(printer.get(), OwnerWidget(request.owner));
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
     if (!(request.flags & PD_NOSELECTION))
@@ -161,6 +174,22 @@ bool ValidPages(const PRINTDLGA& pd, const platform::CommonDialogAnswer& answer)
 
 } // namespace
 
+platform::PrintFileProposal::PrintFileProposal(const std::string& path)
+    : m_previous(g_proposedPrintFile)
+{
+    g_proposedPrintFile = path;
+}
+
+platform::PrintFileProposal::~PrintFileProposal()
+{
+    g_proposedPrintFile = m_previous;
+}
+
+std::string platform::PrintFileProposal::Current()
+{
+    return g_proposedPrintFile;
+}
+
 BOOL PrintDlgA(LPPRINTDLGA lppd)
 {
     SetCommDlgError(0);
@@ -205,6 +234,11 @@ BOOL PrintDlgA(LPPRINTDLGA lppd)
         request.printers = (pd.Flags & PD_PRINTSETUP) ? PrintersToOffer() : PrinterNames();
         request.minPage = pd.nMinPage;
         request.maxPage = pd.nMaxPage;
+        if (!(pd.Flags & PD_PRINTSETUP) && !g_proposedPrintFile.empty()) {
+            const QFileInfo proposed(QString::fromStdString(g_proposedPrintFile));
+            request.folder = proposed.absolutePath().toStdString();
+            request.fileName = proposed.fileName().toStdString();
+        }
         if (!AskUser(request, answer, [&] { return AskQtPrint(request, answer); }))
             return FALSE;
         // The dialog offers only these: an answer that slipped past it is a cancel.
