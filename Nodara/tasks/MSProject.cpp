@@ -12,6 +12,8 @@
 #include <winreg.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -177,7 +179,14 @@ CString CMSProject::ImportXmlPath(const CString& path)
     const int dot = title.ReverseFind('.');
     if (dot > 0)
         title = title.Left(dot);
-    return xmlPath + title + ".xml";
+    // A Project XML file picked from the temporary folder would be the copy itself, which the
+    // import deletes: the person's file must stay.
+    CString candidate = xmlPath + title + ".xml";
+    std::error_code error;
+    for (int n = 1; std::filesystem::equivalent(candidate.GetString(), path.GetString(), error);
+         ++n)
+        candidate.Format("%s%s~%d.xml", xmlPath.GetString(), title.GetString(), n);
+    return candidate;
 }
 
 CComPtr<IDispatch> CMSProject::ProjectPane()

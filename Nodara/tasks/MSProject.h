@@ -45,7 +45,8 @@ public:
     bool Export(CMindMapDoc& document, const CString& path, const CString& xmlPath,
                 const CString& sheet);
 
-    /// The temporary Project XML file of an import of the file: its title plus ".xml".
+    /// The temporary Project XML file of an import of the file: its title plus ".xml", or
+    /// another name when that is the file itself.
     static CString ImportXmlPath(const CString& path);
 
     /// One call by dispatch id; the arguments in the order the member takes them.

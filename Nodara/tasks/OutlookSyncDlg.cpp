@@ -5,10 +5,27 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr DWORD kOutlookSyncDlgHelpContext = 84;
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(COutlookSyncDlg, CDialog)
+ON_BN_CLICKED(IDC_OUTLOOK_HELP, OnHelpButton)
+END_MESSAGE_MAP()
+
 COutlookSyncDlg::COutlookSyncDlg(COutlookExportContainer* pContainer, CWnd* pParent)
     : CDialog(IDD_OUTLOOK_SYNC, pParent)
     , m_pContainer(pContainer)
+    , m_helpButton(CNewIconButton::ICON_HELP, 16, 16, CNewIconButton::ICONPOS_LEFT)
 {}
+
+void COutlookSyncDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_OUTLOOK_HELP, m_helpButton);
+}
 
 BOOL COutlookSyncDlg::OnInitDialog()
 {
@@ -44,12 +61,8 @@ void COutlookSyncDlg::OnOK()
     CDialog::OnOK();
 }
 
-BOOL COutlookSyncDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+void COutlookSyncDlg::OnHelpButton()
 {
-    if (LOWORD(wParam) == IDC_OUTLOOK_HELP) {
-        if (CWinApp* pApp = AfxGetApp())
-            pApp->WinHelp(84);
-        return TRUE;
-    }
-    return CDialog::OnCommand(wParam, lParam);
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->WinHelp(kOutlookSyncDlgHelpContext);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <winext/NewIconButton.h>
+
 #include <afxwin.h>
 
 class COutlookExportContainer;
@@ -13,12 +15,15 @@ public:
     BOOL OnInitDialog() override;
 
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    afx_msg void OnHelpButton();
+    DECLARE_MESSAGE_MAP()
 
 private:
     /// 0 or 1 for the first two buttons of a group, else 2.
     int CheckedOf(UINT first, UINT second);
 
     COutlookExportContainer* m_pContainer; // not owned
+    CNewIconButton m_helpButton;
 };

@@ -5,10 +5,8 @@
 #include "res/TasksRes.h"
 #include "tasks/DurationFormatter.h"
 #include "tasks/TimeInfoPanel.h"
-#include "tasks/TimeInfoPanelDlg.h"
 
 #include <NdBase/BaseNode.h>
-#include <NdBase/Layout.h>
 #include <NdBase/ProjectBase.h>
 #include <NdBase/TaskTimeInfo.h>
 #include <NdBase/TimeInfo.h>
@@ -42,19 +40,12 @@ double PMInfoPanelDlgPickedDay(const SYSTEMTIME& st)
     return std::floor(CTimeTask(date).GetTime() / kPMInfoPanelDlgDay) * kPMInfoPanelDlgDay;
 }
 
-/// Shows the day of `time`, or today when the time is unset; set only when the picker shows
-/// another day, so an open drop-down keeps its month.
-void PMInfoPanelDlgShowDate(CDateTimeCtrl& picker, double time, bool bSet)
+/// The day of `time`, or today when the time is unset.
+COleDateTime PMInfoPanelDlgDay(double time, bool bSet)
 {
-    COleDateTime day = COleDateTime::GetCurrentTime();
-    if (bSet)
-        day = CTimeTask(time).GetAsOleDateTime();
-    day = COleDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), 0, 0, 0);
-    COleDateTime shown;
-    if (!picker.GetTime(shown) || shown.GetStatus() != COleDateTime::valid
-        || shown.GetYear() != day.GetYear() || shown.GetMonth() != day.GetMonth()
-        || shown.GetDay() != day.GetDay())
-        picker.SetTime(day);
+    const COleDateTime day =
+        bSet ? CTimeTask(time).GetAsOleDateTime() : COleDateTime::GetCurrentTime();
+    return COleDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), 0, 0, 0);
 }
 
 /// The leading integer of a typed text ("50%" gives 50); false when the text starts with none.
@@ -73,16 +64,7 @@ bool PMInfoPanelDlgParse(const CString& text, int& value)
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CPMInfoPanelDlg, CDialog)
-ON_WM_LBUTTONDOWN()
-ON_WM_SIZE()
-ON_BN_CLICKED(IDC_TASKPAGE_SHOW_INFO, ShowInfo)
-ON_BN_CLICKED(IDC_TASKPAGE_RESOURCES_BUTTON, ResourcesDialog)
-ON_NOTIFY(DTN_DATETIMECHANGE, IDC_TASKPAGE_START, OnStartChanged)
-ON_NOTIFY(DTN_DATETIMECHANGE, IDC_TASKPAGE_END, OnEndChanged)
-ON_EN_KILLFOCUS(IDC_TASKPAGE_RESOURCES, ResourcesChanged)
-ON_CBN_SELCHANGE(IDC_TASKPAGE_PRIORITY, OnPriorityChange)
-ON_CBN_SELCHANGE(IDC_TASKPAGE_COMPLETION, OnCompletionChange)
+BEGIN_MESSAGE_MAP(CPMInfoPanelDlg, CTaskPanelBaseDlg)
 ON_CBN_KILLFOCUS(IDC_TASKPAGE_PRIORITY, OnPriorityTyped)
 ON_CBN_KILLFOCUS(IDC_TASKPAGE_COMPLETION, OnCompletionTyped)
 ON_CBN_EDITCHANGE(IDC_TASKPAGE_PRIORITY, OnComboIgnored)
@@ -93,119 +75,47 @@ END_MESSAGE_MAP()
 
 BOOL CPMInfoPanelDlg::Create(CTimeInfoPanel* pPanel)
 {
-    m_pPanel = pPanel;
-    return CDialog::Create(IDD_PMINFO_PAGE, pPanel);
+    return CTaskPanelBaseDlg::Create(IDD_PMINFO_PAGE, pPanel);
 }
 
 BOOL CPMInfoPanelDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    m_startPicker.SubclassDlgItem(IDC_TASKPAGE_START, this);
-    m_endPicker.SubclassDlgItem(IDC_TASKPAGE_END, this);
+    CTaskPanelBaseDlg::OnInitDialog();
     m_editDuration.SubclassDlgItem(IDC_PMPAGE_DURATION, this);
     m_editDuration.CreateSpin();
-    const COleDateTime first = CTimeTask(CTimeTask::kMinimum).GetAsOleDateTime();
-    const COleDateTime last = CTimeTask(CTimeTask::kMaximum).GetAsOleDateTime();
-    m_startPicker.SetRange(&first, &last);
-    m_endPicker.SetRange(&first, &last);
     auto* pPriority = static_cast<CComboBox*>(GetDlgItem(IDC_TASKPAGE_PRIORITY));
-    auto* pCompletion = static_cast<CComboBox*>(GetDlgItem(IDC_TASKPAGE_COMPLETION));
     for (int step = 0; step <= 10; ++step) {
         CString text;
         text.Format("%d", step * 100);
         pPriority->AddString(text);
-        text.Format("%d%%", step * 10);
-        pCompletion->AddString(text);
     }
     return TRUE;
 }
 
-void CPMInfoPanelDlg::OnLButtonDown(UINT nFlags, CPoint point)
+bool CPMInfoPanelDlg::PlaceControl(CWnd* pChild, const CRect& rect, int innerWidth, int& left,
+                                   int& width)
 {
-    SetFocus();
-    CDialog::OnLButtonDown(nFlags, point);
-}
-
-void CPMInfoPanelDlg::OnSize(UINT nType, int cx, int cy)
-{
-    CDialog::OnSize(nType, cx, cy);
-    if (!GetDlgItem(IDC_TASKPAGE_GROUP))
-        return;
-    // The panel is as narrow as its dock: groups and their controls take its width.
-    const int margin = 8;
-    const int inner = 10;
-    const int groupWidth = std::max(60, cx - 2 * margin);
-    const int innerWidth = groupWidth - 2 * inner;
-    CRect button;
-    GetDlgItem(IDC_TASKPAGE_RESOURCES_BUTTON)->GetWindowRect(&button);
-    CRect spin;
-    if (m_editDuration.m_spin.GetSafeHwnd())
-        m_editDuration.m_spin.GetWindowRect(&spin);
-    for (CWnd* pChild = GetWindow(GW_CHILD); pChild; pChild = pChild->GetNextWindow()) {
-        if (pChild->m_hWnd == m_editDuration.m_spin.m_hWnd)
-            continue;
-        CRect rect;
-        pChild->GetWindowRect(&rect);
-        ScreenToClient(&rect);
-        int left = margin + inner;
-        int width = innerWidth;
-        switch (pChild->GetDlgCtrlID()) {
-        case IDC_TASKPAGE_GROUP:
-        case IDC_TASKPAGE_TASK_GROUP:
-        case IDC_PMPAGE_DISABLE_PM:
-            left = margin;
-            width = groupWidth;
-            break;
-        case IDC_PMPAGE_DURATION:
-            width = innerWidth - spin.Width();
-            if (m_editDuration.m_spin.GetSafeHwnd())
-                m_editDuration.m_spin.SetWindowPos(nullptr, left + width, rect.top, spin.Width(),
-                                                   rect.Height(), SWP_NOZORDER);
-            break;
-        case IDC_TASKPAGE_RESOURCES:
-            width = innerWidth - button.Width() - 4;
-            break;
-        case IDC_TASKPAGE_RESOURCES_BUTTON:
-            left = margin + inner + innerWidth - rect.Width();
-            width = rect.Width();
-            break;
-        default:
-            break;
-        }
-        pChild->SetWindowPos(nullptr, left, rect.top, width, rect.Height(), SWP_NOZORDER);
+    CWnd& spin = m_editDuration.m_spin;
+    if (spin.GetSafeHwnd() && pChild->m_hWnd == spin.m_hWnd)
+        return false; // placed with its edit
+    if (pChild->GetDlgCtrlID() == IDC_PMPAGE_DURATION) {
+        CRect spinRect;
+        if (spin.GetSafeHwnd())
+            spin.GetWindowRect(&spinRect);
+        width = innerWidth - spinRect.Width();
+        if (spin.GetSafeHwnd())
+            spin.SetWindowPos(nullptr, left + width, rect.top, spinRect.Width(), rect.Height(),
+                              SWP_NOZORDER);
     }
+    return true;
 }
 
-CMindMapDoc* CPMInfoPanelDlg::TimedMap()
+void CPMInfoPanelDlg::RefreshPage(CMindMapDoc* pDoc, CBaseNode* pNode)
 {
-    CMindMapDoc* pDoc = m_pPanel ? m_pPanel->GetActiveMap() : nullptr;
-    return pDoc && pDoc->GetTimeType() ? pDoc : nullptr;
-}
-
-void CPMInfoPanelDlg::FinishEdit(CMindMapDoc* pDoc, UINT nDescription, bool bRefresh)
-{
-    if (pDoc && pDoc->HasPendingChanges()) {
-        pDoc->UpdateDirtyObjects();
-        pDoc->SaveState(pDoc->GetAppString(nDescription));
-    }
-    if (bRefresh)
-        Refresh();
-}
-
-void CPMInfoPanelDlg::Refresh()
-{
-    if (!GetSafeHwnd() || !m_pPanel)
-        return;
-    CMindMapDoc* pDoc = m_pPanel->GetActiveMap();
-    CBaseNode* pNode = CTimeInfoPanelDlg::FirstSelectedNode(pDoc);
     CTimeInfo* pInfo = pNode ? pNode->GetTimeInfo() : nullptr;
     CTaskTimeInfo* pTask = dynamic_cast<CTaskTimeInfo*>(pInfo);
-    const bool bMap = pDoc != nullptr;
-    const bool bNode = bMap && pNode;
+    const bool bNode = pNode != nullptr;
     const bool bSummary = pTask && pTask->IsSummary();
-
-    GetDlgItem(IDC_TASKPAGE_SHOW_INFO)
-        ->EnableWindow(bMap && !pDoc->GetOutlineView() && !pDoc->GetGanttView());
     for (UINT nID :
          {IDC_PMPAGE_DURATION_LABEL, IDC_TASKPAGE_START_LABEL, IDC_TASKPAGE_END_LABEL,
           IDC_TASKPAGE_PRIORITY_LABEL, IDC_TASKPAGE_PRIORITY, IDC_TASKPAGE_COMPLETION_LABEL,
@@ -214,28 +124,22 @@ void CPMInfoPanelDlg::Refresh()
     for (UINT nID :
          {IDC_PMPAGE_DURATION, IDC_TASKPAGE_START, IDC_TASKPAGE_END, IDC_TASKPAGE_COMPLETION})
         GetDlgItem(nID)->EnableWindow(bNode && !bSummary);
-    GetDlgItem(IDC_PMPAGE_DISABLE_PM)->EnableWindow(bMap && !pDoc->GetGanttView());
+    GetDlgItem(IDC_PMPAGE_DISABLE_PM)->EnableWindow(pDoc && !pDoc->GetGanttView());
 
-    CheckDlgButton(IDC_TASKPAGE_SHOW_INFO, bMap && pDoc->ShowInfoView() ? BST_CHECKED : 0);
     auto* pPriority = static_cast<CComboBox*>(GetDlgItem(IDC_TASKPAGE_PRIORITY));
     auto* pCompletion = static_cast<CComboBox*>(GetDlgItem(IDC_TASKPAGE_COMPLETION));
-    if (!bNode) {
-        pPriority->SetCurSel(1);
-        pCompletion->SetCurSel(0);
-        SetDlgItemText(IDC_TASKPAGE_RESOURCES, "");
-    } else {
+    if (bNode) {
         CString text;
         text.Format("%d", pNode->GetPriority());
         pPriority->SetWindowText(text);
         text.Format("%d%%", pNode->GetPercentComplete());
         pCompletion->SetWindowText(text);
-        SetDlgItemText(IDC_TASKPAGE_RESOURCES, pNode->GetResourcesAsString());
-        PMInfoPanelDlgShowDate(m_startPicker, pInfo ? pInfo->GetStartTime() : 0.0,
-                               pInfo && pInfo->GetStartTime() != 0
-                                   && pInfo->GetStartFormatResolution() != -1);
-        PMInfoPanelDlgShowDate(m_endPicker, pInfo ? pInfo->GetEndTime() : 0.0,
-                               pInfo && pInfo->GetEndTime() != 0
-                                   && pInfo->GetEndFormatResolution() != -1);
+        ShowDay(m_startPicker, PMInfoPanelDlgDay(pInfo ? pInfo->GetStartTime() : 0.0,
+                                                 pInfo && pInfo->GetStartTime() != 0
+                                                     && pInfo->GetStartFormatResolution() != -1));
+        ShowDay(m_endPicker, PMInfoPanelDlgDay(pInfo ? pInfo->GetEndTime() : 0.0,
+                                               pInfo && pInfo->GetEndTime() != 0
+                                                   && pInfo->GetEndFormatResolution() != -1));
         if (pTask && !bSummary) {
             const CDurationFormatter formatter;
             const int code = pTask->GetDurationFormat();
@@ -248,17 +152,6 @@ void CPMInfoPanelDlg::Refresh()
     pPriority->GetWindowText(m_strShownPriority);
     pCompletion->GetWindowText(m_strShownCompletion);
     m_editDuration.GetWindowText(m_strShownDuration);
-    GetDlgItemText(IDC_TASKPAGE_RESOURCES, m_strShownResources);
-}
-
-void CPMInfoPanelDlg::FocusStartPicker()
-{
-    m_startPicker.SetFocus();
-}
-
-void CPMInfoPanelDlg::FocusEndPicker()
-{
-    m_endPicker.SetFocus();
 }
 
 void CPMInfoPanelDlg::SetPriority(int priority)
@@ -267,9 +160,8 @@ void CPMInfoPanelDlg::SetPriority(int priority)
     if (!pDoc)
         return;
     priority = std::clamp(priority, 0, 1000);
-    for (int i = 1; i <= pDoc->GetCount(); ++i)
-        if (auto* pNode = dynamic_cast<CBaseNode*>(pDoc->GetAt(i)))
-            pNode->SetPriority(priority);
+    for (CBaseNode* pNode : SelectedNodes(pDoc))
+        pNode->SetPriority(priority);
     FinishEdit(pDoc, IDS_OUTLINE_PRIORITY_CHANGED);
 }
 
@@ -278,9 +170,8 @@ void CPMInfoPanelDlg::SetCompletion(int completion)
     CMindMapDoc* pDoc = TimedMap();
     if (!pDoc)
         return;
-    for (int i = 1; i <= pDoc->GetCount(); ++i)
-        if (auto* pNode = dynamic_cast<CBaseNode*>(pDoc->GetAt(i));
-            pNode && !PMInfoPanelDlgIsSummary(pNode))
+    for (CBaseNode* pNode : SelectedNodes(pDoc))
+        if (!PMInfoPanelDlgIsSummary(pNode))
             pNode->SetPercentComplete(completion);
     FinishEdit(pDoc, IDS_OUTLINE_COMPLETION_CHANGED);
 }
@@ -324,19 +215,7 @@ void CPMInfoPanelDlg::OnCompletionTyped()
     SetCompletion(value);
 }
 
-void CPMInfoPanelDlg::OnStartChanged(NMHDR* pNMHDR, LRESULT* pResult)
-{
-    SetDateFromPicker(true, *reinterpret_cast<NMDATETIMECHANGE*>(pNMHDR));
-    *pResult = 0;
-}
-
-void CPMInfoPanelDlg::OnEndChanged(NMHDR* pNMHDR, LRESULT* pResult)
-{
-    SetDateFromPicker(false, *reinterpret_cast<NMDATETIMECHANGE*>(pNMHDR));
-    *pResult = 0;
-}
-
-void CPMInfoPanelDlg::SetDateFromPicker(bool bStart, const NMDATETIMECHANGE& change)
+void CPMInfoPanelDlg::DateChanged(bool bStart, const NMDATETIMECHANGE& change)
 {
     CMindMapDoc* pDoc = TimedMap();
     if (!pDoc || change.dwFlags != GDT_VALID)
@@ -353,9 +232,8 @@ void CPMInfoPanelDlg::SetDateFromPicker(bool bStart, const NMDATETIMECHANGE& cha
         day
         + (pProject ? std::fmod(pProject->GetDefaultFinishTime().GetTime(), kPMInfoPanelDlgDay)
                     : 0.0);
-    for (int i = 1; i <= pDoc->GetCount(); ++i) {
-        auto* pNode = dynamic_cast<CBaseNode*>(pDoc->GetAt(i));
-        if (!pNode || PMInfoPanelDlgIsSummary(pNode))
+    for (CBaseNode* pNode : SelectedNodes(pDoc)) {
+        if (PMInfoPanelDlgIsSummary(pNode))
             continue;
         CTimeInfo* pInfo = pNode->GetTimeInfo();
         if (!bStart) {
@@ -390,9 +268,8 @@ LRESULT CPMInfoPanelDlg::OnDurationChanged(WPARAM, LPARAM)
     int code = DF_NONE;
     m_editDuration.GetDuration(value, code);
     const CDurationFormatter formatter;
-    for (int i = 1; i <= pDoc->GetCount(); ++i) {
-        auto* pNode = dynamic_cast<CBaseNode*>(pDoc->GetAt(i));
-        CTaskTimeInfo* pTask = pNode ? PMInfoPanelDlgTask(pNode) : nullptr;
+    for (CBaseNode* pNode : SelectedNodes(pDoc)) {
+        CTaskTimeInfo* pTask = PMInfoPanelDlgTask(pNode);
         if (!pTask || pTask->IsSummary())
             continue;
         pTask->SetDuration(formatter.UnitsToSpan(value, code, pTask->GetProject()), true);
@@ -402,51 +279,7 @@ LRESULT CPMInfoPanelDlg::OnDurationChanged(WPARAM, LPARAM)
     return 0;
 }
 
-void CPMInfoPanelDlg::ResourcesChanged()
-{
-    CMindMapDoc* pDoc = m_pPanel ? m_pPanel->GetActiveMap() : nullptr;
-    CString text;
-    GetDlgItemText(IDC_TASKPAGE_RESOURCES, text);
-    if (!pDoc || text == m_strShownResources)
-        return;
-    for (int i = 1; i <= pDoc->GetCount(); ++i) {
-        auto* pNode = dynamic_cast<CBaseNode*>(pDoc->GetAt(i));
-        if (!pNode)
-            continue;
-        pNode->SetResourcesFromString(text);
-        if (CLayout* pLayout = pNode->GetLayout())
-            pLayout->Changed(pNode);
-    }
-    m_strShownResources = text;
-    if (pDoc->HasPendingChanges())
-        pDoc->SaveState(pDoc->GetAppString(IDS_TASKPAGE_RESOURCES_CHANGED));
-}
-
-void CPMInfoPanelDlg::ShowInfo()
-{
-    CMindMapDoc* pDoc = m_pPanel ? m_pPanel->GetActiveMap() : nullptr;
-    if (!pDoc)
-        return;
-    pDoc->ShowInfoView(IsDlgButtonChecked(IDC_TASKPAGE_SHOW_INFO) == BST_CHECKED);
-    FinishEdit(pDoc, IDS_TIMEINFO_SHOW_INFO_CHANGED);
-}
-
-void CPMInfoPanelDlg::ResourcesDialog()
-{
-    CMindMapDoc* pDoc = m_pPanel ? m_pPanel->GetActiveMap() : nullptr;
-    if (!pDoc)
-        return;
-    m_pPanel->ShowResourcesDialog(pDoc);
-    FinishEdit(pDoc, IDS_TASKPAGE_RESOURCES_CHANGED);
-}
-
 void CPMInfoPanelDlg::DisableProjectManagement()
 {
-    if (!m_pPanel || !m_pPanel->GetActiveMap())
-        return;
-    if (m_pPanel->ShowWarning(IDD_WARN_TO_TASK_LIST) == IDCANCEL)
-        return;
-    CMindMapDoc* pDoc = m_pPanel->GetActiveMap();
-    m_pPanel->SetDocumentTimeType("CTimeTypeTaskManagement");
-    FinishEdit(pDoc, IDS_TIMEINFO_DOCTYPE_CHANGED, false);
+    SwitchTimeType(IDD_WARN_TO_TASK_LIST, "CTimeTypeTaskManagement");
 }

@@ -34,6 +34,7 @@ list(APPEND NODARA_SOURCES
     tasks/TaskGeneralDlg.cpp
     tasks/TaskInfoDlg.cpp
     tasks/TaskInfoPanelDlg.cpp
+    tasks/TaskPanelBaseDlg.cpp
     tasks/TaskPredecessorsDlg.cpp
     tasks/TaskResourceDlg.cpp
     tasks/TimeInfoPanel.cpp

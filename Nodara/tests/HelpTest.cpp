@@ -3,9 +3,13 @@
 
 #include "AppTestSupport.h"
 #include "app/MindMapApp.h"
+#include "res/TasksRes.h"
+#include "tasks/OutlookExportContainer.h"
+#include "tasks/OutlookSyncDlg.h"
 
 #include <gtest/gtest.h>
 #include <platform/ShellExecuteTest.h>
+#include <winext/NewIconButton.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -24,9 +28,9 @@ std::string ReadText(const fs::path& path)
 }
 
 // The topics named by the program's help calls: F1 (7), the New Document dialog (9), Options
-// (23), the print preview (28), the calendar options (70), Set Password (76) and the spelling
-// library's two dialogs (111, 112).
-const int kTopics[] = {7, 9, 23, 28, 70, 76, 111, 112};
+// (23), the print preview (28), the calendar options (70), Set Password (76), the task list
+// synchronisation (84) and the spelling library's two dialogs (111, 112).
+const int kTopics[] = {7, 9, 23, 28, 70, 76, 84, 111, 112};
 
 class HelpTest : public ProfileTest
 {
@@ -99,6 +103,25 @@ TEST_F(HelpTest, ContentsLeadToEveryTopicAndStandInForAnUnknownOne)
         }
     }
     EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(HelpTest, TheSynchronisationDialogsHelpButtonOpensItsTopic)
+{
+    const HINSTANCE hPrevious = AfxGetResourceHandle();
+    AfxSetResourceHandle(::GetModuleHandleA(nullptr));
+    COutlookExportContainer container;
+    COutlookSyncDlg dialog(&container);
+    ASSERT_TRUE(dialog.Create(IDD_OUTLOOK_SYNC));
+    CWnd* pHelp = dialog.GetDlgItem(IDC_OUTLOOK_HELP);
+    ASSERT_NE(pHelp, nullptr);
+    EXPECT_NE(dynamic_cast<CNewIconButton*>(CWnd::FromHandlePermanent(pHelp->GetSafeHwnd())),
+              nullptr)
+        << "the button shows the help icon";
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OUTLOOK_HELP, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(pHelp->GetSafeHwnd()));
+    EXPECT_EQ(m_opened, std::vector<std::string>{(m_help / "84.html").string()});
+    dialog.DestroyWindow();
+    AfxSetResourceHandle(hPrevious);
 }
 
 } // namespace

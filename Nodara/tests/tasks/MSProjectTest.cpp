@@ -363,6 +363,29 @@ TEST_F(MSProjectTest, WithoutTheApplicationTheImportSaysSoOnce)
                                        "Microsoft Project currently has a dialog box open."});
 }
 
+// The import's temporary copy goes to the temporary folder under the file's title; a file
+// picked from there must not be taken for that copy and deleted.
+TEST_F(MSProjectTest, AFileInTheTemporaryFolderSurvivesItsImport)
+{
+    auto pPlan = BuildPlan();
+    ExportPlan(*pPlan);
+    QuitRunningProject();
+    const std::string written = ReadFile(Path("plan.mpp"));
+    WriteFile(Path("plan.xml"), written);
+    EXPECT_EQ(std::string(CMSProject::ImportXmlPath(Path("plan.mpp").c_str())), Path("plan.xml"));
+    EXPECT_EQ(std::string(CMSProject::ImportXmlPath(Path("plan.xml").c_str())),
+              Path("plan~1.xml"));
+
+    auto pTarget = NewTarget();
+    ASSERT_EQ(pTarget->ImportMSProject(Path("plan.xml").c_str()), 1);
+    EXPECT_TRUE(m_boxes.m_texts.empty());
+    pTarget->UpdateDirtyObjects();
+    EXPECT_EQ(Describe(*pTarget), Describe(*pPlan));
+    ASSERT_TRUE(Exists(Path("plan.xml")));
+    EXPECT_EQ(ReadFile(Path("plan.xml")), written);
+    EXPECT_FALSE(Exists(Path("plan~1.xml")));
+}
+
 TEST_F(MSProjectTest, ABinaryProjectFileFailsTheImportWithAnException)
 {
     WriteFile(Path("binary.mpp"), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "data");
