@@ -49,6 +49,7 @@
 #include <Px8ImpExp/ReportAction.h>
 #include <Px8ImpExp/SQLAction.h>
 #include <Px8ImpExp/ScriptAction.h>
+#include <Px8ImpExp/Scripts.h>
 #include <Px8ImpExp/SetCursorAction.h>
 #include <Px8ImpExp/SetPropertyAction.h>
 #include <Px8ImpExp/ShellExecuteAction.h>
@@ -86,6 +87,7 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterPlainFactoryClass<CObjectVariable>(GUID_NULL);
     factory.RegisterComFactoryClass<CSysVarList>(GUID_NULL);
     factory.RegisterPlainFactoryClass<CStringTable>(GUID_NULL);
+    factory.RegisterPlainFactoryClass<CScripts>(GUID_NULL);
     factory.RegisterComFactoryClass<CEventList>(GUID_NULL);
     factory.RegisterComFactoryClass<CPx8Event>(GUID_NULL);
     factory.RegisterComFactoryClass<CActionList>(GUID_NULL);

@@ -1065,7 +1065,8 @@ HRESULT JsObjectDispatch::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS
         duk_pop_2(ctx);
         return bDone ? S_OK : DISP_E_EXCEPTION;
     }
-    if (!(flags & DISPATCH_PROPERTYGET) || duk_is_undefined(ctx, -1)) {
+    // A function is a method to the host, not a value it reads.
+    if (!(flags & DISPATCH_PROPERTYGET) || duk_is_undefined(ctx, -1) || duk_is_callable(ctx, -1)) {
         duk_pop_2(ctx);
         return DISP_E_MEMBERNOTFOUND;
     }
