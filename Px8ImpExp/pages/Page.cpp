@@ -11,6 +11,7 @@
 #include <Px8ImpExp/PageNode.h>
 #include <Px8ImpExp/PageReference.h>
 #include <Px8ImpExp/Px8Document.h>
+#include <Px8ImpExp/Scripts.h>
 #include <Px8ImpExp/SysVarList.h>
 #include <Px8ImpExp/VarList.h>
 #include <Vault/POM.h>
@@ -70,6 +71,10 @@ void CPage::PreparePage(CPx8View* pView)
         m_pVarList->Init();
     if (m_pObjectList)
         m_pObjectList->Prepare(pView);
+    if (m_pScripts) {
+        m_pScripts->Initialize(GetDocument(), this);
+        m_pScripts->Run(pView);
+    }
 }
 
 void CPage::UnPreparePage(CPx8View* pView)
@@ -79,6 +84,8 @@ void CPage::UnPreparePage(CPx8View* pView)
         m_pMasterPage->UnPreparePage(pView);
     if (m_pTopMasterPage)
         m_pTopMasterPage->UnPreparePage(pView);
+    if (m_pScripts)
+        m_pScripts->Stop();
     if (m_pObjectList)
         m_pObjectList->UnPrepare(pView);
 }
@@ -280,8 +287,29 @@ void CPage::ClearMasterPage()
     InvalidateTopMasterPage();
 }
 
+CScripts* CPage::GetScripts(bool bCreate)
+{
+    if (!m_pScripts && bCreate && GetPOM()) {
+        m_pScripts = GetPOM()->CreateTypedObject<CScripts>("Scripts");
+        m_scriptsId = m_pScripts ? m_pScripts->GetObjectId() : ID_NULL_OBJECT;
+        if (m_pScripts)
+            m_pScripts->Initialize(GetDocument(), this);
+    }
+    return m_pScripts;
+}
+
+long CPage::InvokeScript(const char* pszName, DISPPARAMS* pParams, VARIANT* pResult)
+{
+    return m_pScripts ? m_pScripts->InvokeScript(pszName, pParams, pResult) : DISP_E_MEMBERNOTFOUND;
+}
+
 void CPage::DeleteAllChildren()
 {
+    if (CScripts* pScripts = m_pScripts) {
+        m_pScripts = nullptr;
+        if (StillHeld(pScripts, m_scriptsId))
+            pScripts->Delete();
+    }
     if (CVarList* pVarList = m_pVarList) {
         m_pVarList = nullptr;
         if (StillHeld(pVarList, m_varListId))
@@ -328,6 +356,7 @@ bool CPage::Save(CStorage* pStorage, bool bDeep)
     pStorage->SaveObjectRef("MasterPage", m_pMasterPageRef, bDeep);
     pStorage->SaveObjectRef("TopMasterPage", m_pTopMasterPageRef, bDeep);
     pStorage->SaveObjectRef("Variables", m_pVarList, bDeep);
+    pStorage->SaveObjectRef("Scripts", m_pScripts, bDeep);
     pStorage->Save("Search", static_cast<LONG>(m_bSearch));
     pStorage->Save("Keywords", m_keywords.c_str());
     return true;
@@ -359,6 +388,8 @@ bool CPage::Load(CStorage* pStorage)
         m_pTopMasterPageRef ? m_pTopMasterPageRef->GetObjectId() : ID_NULL_OBJECT;
     m_pVarList = vault::FastCast<CVarList>(pStorage->LoadObjectRef("Variables"));
     m_varListId = m_pVarList ? m_pVarList->GetObjectId() : ID_NULL_OBJECT;
+    m_pScripts = vault::FastCast<CScripts>(pStorage->LoadObjectRef("Scripts"));
+    m_scriptsId = m_pScripts ? m_pScripts->GetObjectId() : ID_NULL_OBJECT;
     LONG value = 0;
     if (pStorage->Load("Search", value))
         m_bSearch = value;
@@ -405,7 +436,7 @@ int CPage::SaveM7(CJOutStream* pStream)
         PageSaveFlagged(out, m_pVarList);
         PageSaveFlagged(out, nullptr); // resources
         out << static_cast<unsigned char>(m_bSearch);
-        PageSaveFlagged(out, nullptr); // scripts
+        PageSaveFlagged(out, m_pScripts && m_pScripts->GetSize() > 0 ? m_pScripts : nullptr);
         PageSaveFlagged(out, m_pTopMasterPageRef);
         out << static_cast<unsigned char>(m_bVisible) << m_notes;
     } catch (const CHResultExcept& e) {
@@ -451,8 +482,12 @@ int CPage::LoadM7(CJInStream* pStream, WORD version)
         unsigned char search = 0;
         in >> search;
         m_bSearch = search;
-        if (version > 1 && PageReadFlag(in))
-            return 0; // scripts
+        if (version > 1 && PageReadFlag(in)) {
+            CScripts* pScripts = GetScripts(true);
+            if (!pScripts)
+                return 0;
+            in.Load(pScripts);
+        }
         if (version > 2 && PageReadFlag(in)) {
             CReference* pRef = GetTopMasterPageRef();
             if (!pRef)

@@ -8,6 +8,7 @@
 #include <Vault/Owner.h>
 
 #include <afxstr.h>
+#include <oleauto.h>
 #include <px8impexp_export.h>
 
 class CLayoutObject;
@@ -16,6 +17,7 @@ class CPageNode;
 class CPageReference;
 class CPx8View;
 class CReference;
+class CScripts;
 class CVarList;
 class CVariable;
 
@@ -65,6 +67,10 @@ public:
     virtual CVariable* GetVariable(const char* pszName);
     /// Made only when asked to.
     virtual CVarList* GetVarList(int bCreate);
+    /// Made only when asked to, knowing the page and its document.
+    virtual CScripts* GetScripts(bool bCreate);
+    /// A function of the page's running script; DISP_E_MEMBERNOTFOUND without scripts.
+    virtual long InvokeScript(const char* pszName, DISPPARAMS* pParams, VARIANT* pResult);
 
     CPage* GetPage() override { return this; }
     CPx8Document* GetDocument() override;
@@ -79,7 +85,7 @@ public:
 
     GUID GetClassID() override;
     WORD GetVersion() override { return 5; }
-    /// Versions 1 to 5. 0 for page events, resources or scripts: a page here keeps none.
+    /// Versions 1 to 5. 0 for page events or resources: a page here keeps none.
     int LoadM7(CJInStream* pStream, WORD version) override;
     int SaveM7(CJOutStream* pStream) override;
 
@@ -127,6 +133,8 @@ private:
     CLayoutObjectList* m_pObjectList = nullptr;
     CVarList* m_pVarList = nullptr;
     GUID m_varListId = ID_NULL_OBJECT;
+    CScripts* m_pScripts = nullptr;
+    GUID m_scriptsId = ID_NULL_OBJECT;
     CPageNode* m_pPageNode = nullptr;
     CPx8View* m_pView = nullptr;
 };

@@ -5,6 +5,8 @@
 
 #include <Px8ImpExp/Cript.h>
 #include <Px8ImpExp/IntVariable.h>
+#include <Px8ImpExp/JInStream.h>
+#include <Px8ImpExp/JOutStream.h>
 #include <Px8ImpExp/Scripts.h>
 #include <Px8ImpExp/StringVariable.h>
 #include <Px8ImpExp/VarList.h>
@@ -265,6 +267,63 @@ TEST_F(ScriptHostingTest, TheRecordFormKeepsTheDocumentsScriptNames)
     ASSERT_EQ(m_pDocument->NewDocument(m_folder.Path("opened2.px8").c_str(), nullptr), 1);
     ASSERT_EQ(m_pDocument->OpenM7(path.c_str(), 0, nullptr), 1);
     EXPECT_EQ(m_pDocument->PeekScripts(), nullptr);
+}
+
+TEST_F(ScriptHostingTest, APagesScriptsAreKeptInBothFormsAndRunWhenThePageIsPrepared)
+{
+    // A page without the test's boxes, which have no record of their own.
+    Pages().ReleasePage(m_pPage);
+    AddPage("Plain");
+    m_pPage = Pages().LoadPage(Id("Plain"));
+    VARIANT result;
+    VariantInit(&result);
+    EXPECT_EQ(m_pPage->InvokeScript("bump", nullptr, &result), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(m_pPage->GetScripts(false), nullptr);
+    const std::string path =
+        Write("page.js", "JavaScript\n"
+                         "Px8PageVariables.Local = 7;\n"
+                         "function bump() { return ++Px8PageVariables.Local; }\n");
+    CScripts* pScripts = m_pPage->GetScripts(true);
+    ASSERT_NE(pScripts, nullptr);
+    pScripts->InsertAt(0, path.c_str());
+    auto* pLocal = m_pDocument->GetPOM()->CreateTypedObject<CIntVariable>(CIntVariable::_GetType(),
+                                                                          CPOM::CreateObjectId());
+    pLocal->SetName("Local");
+    m_pPage->GetVarList(TRUE)->AddLast(pLocal);
+
+    // The page's record holds the names; a page read from it has them.
+    CJOutStream stream;
+    ASSERT_TRUE(stream.SaveObject(m_pPage));
+    std::vector<BYTE> record(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize());
+    CPage* pCopy = m_pDocument->GetPOM()->CreateTypedObject<CPage>("Page");
+    CJInStream in(record.data(), static_cast<DWORD>(record.size()), false);
+    ASSERT_GT(in.LoadObject(pCopy), 0);
+    ASSERT_NE(pCopy->GetScripts(false), nullptr);
+    ASSERT_EQ(pCopy->GetScripts(false)->GetSize(), 1);
+    EXPECT_EQ(std::string(pCopy->GetScripts(false)->GetAt(0)), path);
+    pCopy->Delete();
+
+    // The object store keeps them too, and preparing the page runs them.
+    const GUID pageId = Id("Plain");
+    m_pPage->SetDirty();
+    Pages().ReleasePage(m_pPage);
+    ASSERT_EQ(m_pDocument->Save(), 1);
+    Close();
+    MakeDocument();
+    ASSERT_EQ(m_pDocument->Open(m_folder.Path("scripts.px8").c_str(), 0), 1);
+    m_pPage = Pages().LoadPage(pageId);
+    ASSERT_NE(m_pPage->GetScripts(false), nullptr);
+    m_pPage->PreparePage(nullptr);
+    CVariable* pRead = m_pPage->GetVarList(FALSE)->GetVar("Local");
+    ASSERT_NE(pRead, nullptr);
+    VARIANT value;
+    VariantInit(&value);
+    pRead->GetVariant(&value);
+    EXPECT_EQ(V_I4(&value), 7);
+    ASSERT_EQ(m_pPage->InvokeScript("bump", nullptr, &result), S_OK);
+    EXPECT_EQ(V_I4(&result), 8);
+    m_pPage->UnPreparePage(nullptr);
+    EXPECT_EQ(m_pPage->InvokeScript("bump", nullptr, &result), DISP_E_MEMBERNOTFOUND);
 }
 
 } // namespace
