@@ -13,9 +13,8 @@
 
 namespace {
 
-// {B54F3741-5B07-11CF-A4B0-00AA004A55E8}: the language a script runs in when it names none.
-const GUID CLSID_ScriptDefaultEngine = {
-    0xB54F3741, 0x5B07, 0x11CF, {0xA4, 0xB0, 0x00, 0xAA, 0x00, 0x4A, 0x55, 0xE8}};
+// The language a script runs in when it names none.
+const GUID CLSID_ScriptDefaultEngine = CLSID_ScriptDefaultLanguage;
 
 std::u16string ScriptWide(const char* pszText)
 {
@@ -71,10 +70,33 @@ bool CScript::Initialize(const GUID& engineId, CScriptSite* pSite)
         return false;
     platform::RegisterScriptEngines();
     IActiveScript* pEngine = nullptr;
+    SetErrorInfo(0, nullptr);
     if (FAILED(CoCreateInstance(engineId, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript,
                                 reinterpret_cast<void**>(&pEngine)))
-        || !pEngine)
+        || !pEngine) {
+        // The reason goes where script errors go.
+        std::string text;
+        IErrorInfo* pInfo = nullptr;
+        if (GetErrorInfo(0, &pInfo) == S_OK && pInfo) {
+            BSTR description = nullptr;
+            if (SUCCEEDED(pInfo->GetDescription(&description)) && description) {
+                const int size =
+                    WideCharToMultiByte(CP_ACP, 0, description, -1, nullptr, 0, nullptr, nullptr);
+                if (size > 1) {
+                    text.resize(static_cast<size_t>(size));
+                    WideCharToMultiByte(CP_ACP, 0, description, -1, text.data(), size, nullptr,
+                                        nullptr);
+                    text.pop_back();
+                }
+            }
+            SysFreeString(description);
+            pInfo->Release();
+        }
+        if (text.empty())
+            text = "No script engine is installed for the script's language.";
+        OnError(text.c_str(), 0, 0);
         return false;
+    }
     if (!pSite->SetScript(this) || FAILED(pEngine->SetScriptSite(pSite))) {
         pSite->SetScript(nullptr);
         pEngine->Release();

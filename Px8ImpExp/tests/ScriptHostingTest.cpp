@@ -7,6 +7,8 @@
 #include <Px8ImpExp/IntVariable.h>
 #include <Px8ImpExp/JInStream.h>
 #include <Px8ImpExp/JOutStream.h>
+#include <Px8ImpExp/Script.h>
+#include <Px8ImpExp/ScriptSite.h>
 #include <Px8ImpExp/Scripts.h>
 #include <Px8ImpExp/StringVariable.h>
 #include <Px8ImpExp/VarList.h>
@@ -14,6 +16,7 @@
 #include <zlib.h>
 
 #include <gtest/gtest.h>
+#include <platform/scripting.h>
 
 #include <cstring>
 #include <fstream>
@@ -324,6 +327,62 @@ TEST_F(ScriptHostingTest, APagesScriptsAreKeptInBothFormsAndRunWhenThePageIsPrep
     EXPECT_EQ(V_I4(&result), 8);
     m_pPage->UnPreparePage(nullptr);
     EXPECT_EQ(m_pPage->InvokeScript("bump", nullptr, &result), DISP_E_MEMBERNOTFOUND);
+}
+
+/// Keeps the errors a script reports.
+class CScriptHostingTestScript : public CScript
+{
+public:
+    void OnError(const char* pszDescription, ULONG line, LONG) override
+    {
+        m_errors.push_back(std::to_string(line) + ": " + pszDescription);
+    }
+    std::vector<std::string> m_errors;
+};
+
+TEST(ScriptHostingScriptTest, LanguagesAreChosenByTheFirstLineAndRefusedWithAReason)
+{
+    struct Case
+    {
+        const char* text;
+        size_t start;
+        bool bJavaScript;
+    };
+    const Case cases[] = {
+        {"JavaScript\r\nvar a;", 12, true},
+        {"javascript\nvar a;", 11, true},
+        {"JavaScript", 0, false},
+        {"\nJavaScript\nvar a;", 0, false},
+        {"NoSuchLanguage\nvar a;", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const char* pszStart = nullptr;
+        const GUID id = CScript::GetScriptIdFromText(c.text, &pszStart);
+        EXPECT_EQ(IsEqualGUID(id, CLSID_NodaraJavaScript), c.bJavaScript);
+        EXPECT_EQ(static_cast<size_t>(pszStart - c.text), c.start);
+    }
+    const char* pszStart = "x";
+    GUID id = CScript::GetScriptIdFromText(nullptr, &pszStart);
+    EXPECT_EQ(pszStart, nullptr);
+
+    // The default language is not installed: its refusal says what to write instead.
+    CScriptSite* pSite = CScriptSite::Create();
+    CScriptHostingTestScript script;
+    EXPECT_FALSE(script.Initialize(id, pSite));
+    ASSERT_EQ(script.m_errors.size(), 1u);
+    EXPECT_NE(script.m_errors[0].find("JavaScript"), std::string::npos) << script.m_errors[0];
+    EXPECT_FALSE(script.Initialize(GUID_NULL, pSite));
+    ASSERT_EQ(script.m_errors.size(), 2u);
+    EXPECT_NE(script.m_errors[1].find("No script engine"), std::string::npos);
+
+    // A script of its own reports its errors with their lines.
+    EXPECT_TRUE(script.Initialize(CLSID_NodaraJavaScript, pSite));
+    EXPECT_FALSE(script.Parse("var a = 1;\nvar = ;"));
+    ASSERT_EQ(script.m_errors.size(), 3u);
+    EXPECT_EQ(script.m_errors[2].substr(0, 3), "1: ");
+    script.Close();
+    pSite->Release();
 }
 
 } // namespace

@@ -1087,8 +1087,81 @@ HRESULT JsCreateEngine(REFIID riid, void** ppv)
     return hr;
 }
 
+/// Why a language is refused, as the caller's error object tells it.
+class JsRefusal final : public IErrorInfo
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IErrorInfo)) {
+            *ppv = static_cast<IErrorInfo*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG refs = --m_refs;
+        if (refs == 0)
+            delete this;
+        return refs;
+    }
+    HRESULT STDMETHODCALLTYPE GetGUID(GUID* pGuid) override
+    {
+        if (pGuid)
+            *pGuid = GUID_NULL;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetSource(BSTR* pSource) override
+    {
+        if (pSource)
+            *pSource = JsBstr("JavaScript");
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDescription(BSTR* pDescription) override
+    {
+        if (pDescription)
+            *pDescription = JsBstr("Scripts here run in JavaScript only: a script names its "
+                                   "language on its first line, \"JavaScript\".");
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetHelpFile(BSTR* pFile) override
+    {
+        if (pFile)
+            *pFile = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetHelpContext(DWORD* pContext) override
+    {
+        if (pContext)
+            *pContext = 0;
+        return S_OK;
+    }
+
+private:
+    std::atomic<ULONG> m_refs{1};
+};
+
+/// The language scripts run in when they name none is not installed here: its creation fails
+/// with a text that says what to do instead.
+HRESULT JsRefuseLanguage(REFIID, void** ppv)
+{
+    if (ppv)
+        *ppv = nullptr;
+    auto* pRefusal = new JsRefusal;
+    SetErrorInfo(0, pRefusal);
+    pRefusal->Release();
+    return CLASS_E_CLASSNOTAVAILABLE;
+}
+
 int JsRegister()
 {
+    platform::RegisterComClass(CLSID_ScriptDefaultLanguage, nullptr, JsRefuseLanguage);
     platform::RegisterComClass(CLSID_NodaraJavaScript, "JavaScript", JsCreateEngine);
     // The language's name leads to the engine, for a script that names its language. Made
     // afresh at each start rather than kept in the user's registry.

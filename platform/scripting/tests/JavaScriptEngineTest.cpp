@@ -528,10 +528,21 @@ TEST(JavaScriptRegistrationTest, TheLanguageIsNamedInTheRegistryAndOthersAreNotI
     ASSERT_EQ(CLSIDFromString(text.c_str(), &id), S_OK);
     EXPECT_TRUE(IsEqualGUID(id, CLSID_NodaraJavaScript));
 
-    // Another language's class id finds no engine.
-    const CLSID other = {
-        0xB54F3741, 0x5B07, 0x11CF, {0xA4, 0xB0, 0x00, 0xAA, 0x00, 0x4A, 0x55, 0xE8}};
+    // The default language is refused, saying what to do; others are not there at all.
     IActiveScript* pEngine = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_ScriptDefaultLanguage, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_IActiveScript, reinterpret_cast<void**>(&pEngine)),
+              CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(pEngine, nullptr);
+    IErrorInfo* pInfo = nullptr;
+    ASSERT_EQ(GetErrorInfo(0, &pInfo), S_OK);
+    BSTR description = nullptr;
+    pInfo->GetDescription(&description);
+    EXPECT_NE(ScriptingNarrow(description).find("\"JavaScript\""), std::string::npos);
+    SysFreeString(description);
+    pInfo->Release();
+    const CLSID other = {
+        0x0BADC0DE, 0x5B07, 0x11CF, {0xA4, 0xB0, 0x00, 0xAA, 0x00, 0x4A, 0x55, 0xE8}};
     EXPECT_EQ(CoCreateInstance(other, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript,
                                reinterpret_cast<void**>(&pEngine)),
               REGDB_E_CLASSNOTREG);
