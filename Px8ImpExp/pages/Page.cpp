@@ -1,5 +1,6 @@
 #include "Page.h"
 
+#include <Px8ImpExp/ActionList.h>
 #include <Px8ImpExp/HResultExcept.h>
 #include <Px8ImpExp/JInStream.h>
 #include <Px8ImpExp/JInStreamWrapper.h>
@@ -71,6 +72,8 @@ void CPage::PreparePage(CPx8View* pView)
         m_pVarList->Init();
     if (m_pObjectList)
         m_pObjectList->Prepare(pView);
+    if (m_pResourceList)
+        m_pResourceList->Prepare(this, pView);
     if (m_pScripts) {
         m_pScripts->Initialize(GetDocument(), this);
         m_pScripts->Run(pView);
@@ -88,6 +91,8 @@ void CPage::UnPreparePage(CPx8View* pView)
         m_pScripts->Stop();
     if (m_pObjectList)
         m_pObjectList->UnPrepare(pView);
+    if (m_pResourceList)
+        m_pResourceList->UnPrepare(this, pView);
 }
 
 void CPage::SetDirty()
@@ -137,6 +142,16 @@ CLayoutObjectList* CPage::GetObjectList()
             m_pObjectList->SetOwner(this);
     }
     return m_pObjectList;
+}
+
+CActionList* CPage::GetResourceList(bool)
+{
+    if (!m_pResourceList && GetPOM()) {
+        m_pResourceList = GetPOM()->CreateTypedObject<CActionList>("ActionList");
+        if (m_pResourceList)
+            m_pResourceList->SetOwner(this);
+    }
+    return m_pResourceList;
 }
 
 CVarList* CPage::GetVarList(int bCreate)
@@ -319,14 +334,25 @@ void CPage::DeleteAllChildren()
         m_pObjectList = nullptr;
         pList->Delete();
     }
+    if (CActionList* pResources = m_pResourceList) {
+        m_pResourceList = nullptr;
+        pResources->Delete();
+    }
 }
 
 bool CPage::RemoveChild(CChild* pChild)
 {
-    if (!pChild || pChild != static_cast<CChild*>(m_pObjectList))
+    if (!pChild)
         return false;
-    m_pObjectList = nullptr;
-    return true;
+    if (pChild == static_cast<CChild*>(m_pObjectList)) {
+        m_pObjectList = nullptr;
+        return true;
+    }
+    if (m_pResourceList && pChild == static_cast<CChild*>(m_pResourceList)) {
+        m_pResourceList = nullptr;
+        return true;
+    }
+    return false;
 }
 
 void CPage::Destroy()
@@ -352,6 +378,7 @@ bool CPage::Save(CStorage* pStorage, bool bDeep)
     pStorage->Save("Color", m_color);
     pStorage->Save("Notes", m_notes.c_str());
     pStorage->SaveObjectRef("ObjectList", m_pObjectList, bDeep);
+    pStorage->SaveObjectRef("ResourceList", m_pResourceList, bDeep);
     pStorage->SaveObjectRef("PageNode", m_pPageNode, false);
     pStorage->SaveObjectRef("MasterPage", m_pMasterPageRef, bDeep);
     pStorage->SaveObjectRef("TopMasterPage", m_pTopMasterPageRef, bDeep);
@@ -378,6 +405,11 @@ bool CPage::Load(CStorage* pStorage)
     if (pList && !CChild::IsStoredUnderOtherOwner(pStorage, pList, this)) {
         m_pObjectList = pList;
         pList->SetOwner(this);
+    }
+    auto* pResources = vault::FastCast<CActionList>(pStorage->LoadObjectRef("ResourceList"));
+    if (pResources && !CChild::IsStoredUnderOtherOwner(pStorage, pResources, this)) {
+        m_pResourceList = pResources;
+        pResources->SetOwner(this);
     }
     m_pMasterPageRef = vault::FastCast<CPageReference>(pStorage->LoadObjectRef("MasterPage"));
     m_masterPageRefId = m_pMasterPageRef ? m_pMasterPageRef->GetObjectId() : ID_NULL_OBJECT;
@@ -434,7 +466,7 @@ int CPage::SaveM7(CJOutStream* pStream)
         PageSaveFlagged(out, m_pMasterPageRef);
         PageSaveFlagged(out, m_pObjectList);
         PageSaveFlagged(out, m_pVarList);
-        PageSaveFlagged(out, nullptr); // resources
+        PageSaveFlagged(out, m_pResourceList);
         out << static_cast<unsigned char>(m_bSearch);
         PageSaveFlagged(out, m_pScripts && m_pScripts->GetSize() > 0 ? m_pScripts : nullptr);
         PageSaveFlagged(out, m_pTopMasterPageRef);
@@ -477,8 +509,12 @@ int CPage::LoadM7(CJInStream* pStream, WORD version)
                 return 0;
             in.Load(pVars);
         }
-        if (PageReadFlag(in))
-            return 0; // resources
+        if (PageReadFlag(in)) {
+            CActionList* pResources = GetResourceList(true);
+            if (!pResources)
+                return 0;
+            in.Load(pResources);
+        }
         unsigned char search = 0;
         in >> search;
         m_bSearch = search;

@@ -11,6 +11,7 @@
 #include <oleauto.h>
 #include <px8impexp_export.h>
 
+class CActionList;
 class CLayoutObject;
 class CLayoutObjectList;
 class CPageNode;
@@ -67,6 +68,8 @@ public:
     virtual CVariable* GetVariable(const char* pszName);
     /// Made only when asked to.
     virtual CVarList* GetVarList(int bCreate);
+    /// The page's resource actions, made on first use whatever the flag.
+    virtual CActionList* GetResourceList(bool bCreate);
     /// Made only when asked to, knowing the page and its document.
     virtual CScripts* GetScripts(bool bCreate);
     /// A function of the page's running script; DISP_E_MEMBERNOTFOUND without scripts.
@@ -85,7 +88,7 @@ public:
 
     GUID GetClassID() override;
     WORD GetVersion() override { return 5; }
-    /// Versions 1 to 5. 0 for page events or resources: a page here keeps none.
+    /// Versions 1 to 5. 0 for page events: a page here keeps none.
     int LoadM7(CJInStream* pStream, WORD version) override;
     int SaveM7(CJOutStream* pStream) override;
 
@@ -131,6 +134,7 @@ private:
     CPageReference* m_pTopMasterPageRef = nullptr;
     GUID m_topMasterPageRefId = ID_NULL_OBJECT;
     CLayoutObjectList* m_pObjectList = nullptr;
+    CActionList* m_pResourceList = nullptr;
     CVarList* m_pVarList = nullptr;
     GUID m_varListId = ID_NULL_OBJECT;
     CScripts* m_pScripts = nullptr;

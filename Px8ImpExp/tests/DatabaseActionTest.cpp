@@ -351,4 +351,56 @@ TEST_F(DatabaseResourceSQLiteTest, ConnectingOnlyWhenUsedWaitsForTheFirstMove)
     EXPECT_STREQ(m_pName->GetValue(nullptr).c_str(), "pen");
 }
 
+TEST_F(DatabaseActionTest, APagesResourcesAreKeptInBothFormsAndPrepareWithIt)
+{
+    // A page without the test's box, which has no record of its own.
+    AddPage("Plain");
+    CPage* pPage = Pages().LoadPage(Id("Plain"));
+    ASSERT_NE(pPage, nullptr);
+    CActionList* pResources = pPage->GetResourceList(false);
+    ASSERT_NE(pResources, nullptr);
+    EXPECT_EQ(pPage->GetResourceList(false), pResources);
+    auto* pResource =
+        m_pDocument->GetPOM()->CreateTypedObject<CDataBaseResource>("DatabaseResource");
+    ASSERT_NE(pResource, nullptr);
+    pResources->AddLast(pResource);
+    pResource->m_dsn = "NodaraNoSuchSource";
+    pResource->m_bInitSelectAll = false; // connects only when used
+    Bind(pResource, "Items", "Name", "Label");
+    pResources->AddLast(m_pDocument->GetPOM()->CreateTypedObject<CExitAction>("ExitAction"));
+
+    // The record keeps the exit action; the resource, whose id makes nothing, is passed over.
+    CJOutStream stream;
+    ASSERT_TRUE(stream.SaveObject(pPage));
+    std::vector<BYTE> record(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize());
+    CPage* pCopy = m_pDocument->GetPOM()->CreateTypedObject<CPage>("Page");
+    CJInStream in(record.data(), static_cast<DWORD>(record.size()), false);
+    ASSERT_GT(in.LoadObject(pCopy), 0);
+    CActionList* pRead = pCopy->GetResourceList(false);
+    ASSERT_NE(pRead->GetHead(), nullptr);
+    EXPECT_NE(dynamic_cast<CExitAction*>(pRead->GetHead()), nullptr);
+    EXPECT_EQ(pRead->GetHead()->GetNextElement(), nullptr);
+    pCopy->Delete();
+
+    // The object store keeps both, and preparing the page prepares them.
+    const GUID pageId = Id("Plain");
+    pPage->SetDirty();
+    Pages().ReleasePage(pPage);
+    Pages().ReleasePage(m_pPage);
+    m_pPage = nullptr;
+    ASSERT_EQ(m_pDocument->Save(), 1);
+    Close();
+    MakeDocument();
+    ASSERT_EQ(m_pDocument->Open(m_folder.Path("db.px8").c_str(), 0), 1);
+    pPage = Pages().LoadPage(pageId);
+    auto* pLoaded = dynamic_cast<CDataBaseResource*>(pPage->GetResourceList(false)->GetHead());
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_STREQ(pLoaded->m_dsn.c_str(), "NodaraNoSuchSource");
+    EXPECT_NE(dynamic_cast<CExitAction*>(pLoaded->GetNextElement()), nullptr);
+    pPage->PreparePage(nullptr);
+    EXPECT_FALSE(pLoaded->IsOpen());
+    pPage->UnPreparePage(nullptr);
+    Pages().ReleasePage(pPage);
+}
+
 } // namespace
