@@ -8,11 +8,13 @@
 #include <Px8ImpExp/JInStream.h>
 #include <Px8ImpExp/JOutStream.h>
 #include <Px8ImpExp/Script.h>
+#include <Px8ImpExp/ScriptPravexObject.h>
 #include <Px8ImpExp/ScriptSite.h>
 #include <Px8ImpExp/Scripts.h>
 #include <Px8ImpExp/StringVariable.h>
 #include <Px8ImpExp/VarList.h>
 
+#include <winreg.h>
 #include <zlib.h>
 
 #include <gtest/gtest.h>
@@ -383,6 +385,42 @@ TEST(ScriptHostingScriptTest, LanguagesAreChosenByTheFirstLineAndRefusedWithARea
     EXPECT_EQ(script.m_errors[2].substr(0, 3), "1: ");
     script.Close();
     pSite->Release();
+}
+
+TEST(ScriptHostingPravexTest, CreateObjectFailsAtEveryMissingStep)
+{
+    px8test::TempFolder folder;
+    const std::string notALibrary = folder.Path("plain.txt");
+    std::ofstream(notALibrary) << "not a library";
+    const char* const pszClass = "{7E57C0DE-0001-4000-8000-00000000C0DE}";
+    RegSetValueA(HKEY_CLASSES_ROOT, "Nodara.Test.NoServer\\CLSID", REG_SZ, pszClass, 0);
+    RegSetValueA(HKEY_CLASSES_ROOT, "CLSID\\{7E57C0DE-0001-4000-8000-00000000C0DE}\\InprocServer32",
+                 REG_SZ, folder.Path("missing.so").c_str(), 0);
+    const char* const pszOther = "{7E57C0DE-0002-4000-8000-00000000C0DE}";
+    RegSetValueA(HKEY_CLASSES_ROOT, "Nodara.Test.NotALibrary\\CLSID", REG_SZ, pszOther, 0);
+    RegSetValueA(HKEY_CLASSES_ROOT, "CLSID\\{7E57C0DE-0002-4000-8000-00000000C0DE}\\InprocServer32",
+                 REG_SZ, notALibrary.c_str(), 0);
+
+    CScriptPravexObject* pPravex = CScriptPravexObject::Create();
+    for (const char16_t* pszId :
+         {u"Nodara.Test.Unregistered", u"Nodara.Test.NoServer", u"Nodara.Test.NotALibrary"}) {
+        BSTR id = SysAllocString(pszId);
+        IDispatch* pObject = reinterpret_cast<IDispatch*>(1);
+        EXPECT_EQ(pPravex->CreateObject(id, &pObject), E_FAIL);
+        EXPECT_EQ(pObject, nullptr);
+        SysFreeString(id);
+    }
+    // Scripts reach it by name.
+    LPOLESTR name = const_cast<LPOLESTR>(u"createobject");
+    DISPID dispid = 0;
+    EXPECT_EQ(pPravex->GetIDsOfNames(IID_NULL, &name, 1, 0, &dispid), S_OK);
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    VARIANT result;
+    VariantInit(&result);
+    EXPECT_EQ(
+        pPravex->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr),
+        DISP_E_BADPARAMCOUNT);
+    pPravex->Release();
 }
 
 } // namespace
