@@ -1,6 +1,7 @@
 #include "Page.h"
 
 #include <Px8ImpExp/ActionList.h>
+#include <Px8ImpExp/EventList.h>
 #include <Px8ImpExp/HResultExcept.h>
 #include <Px8ImpExp/JInStream.h>
 #include <Px8ImpExp/JInStreamWrapper.h>
@@ -74,6 +75,8 @@ void CPage::PreparePage(CPx8View* pView)
         m_pObjectList->Prepare(pView);
     if (m_pResourceList)
         m_pResourceList->Prepare(this, pView);
+    if (CEventList* pEvents = PeekEventList())
+        pEvents->Prepare(this, pView);
     if (m_pScripts) {
         m_pScripts->Initialize(GetDocument(), this);
         m_pScripts->Run(pView);
@@ -93,6 +96,8 @@ void CPage::UnPreparePage(CPx8View* pView)
         m_pObjectList->UnPrepare(pView);
     if (m_pResourceList)
         m_pResourceList->UnPrepare(this, pView);
+    if (CEventList* pEvents = PeekEventList())
+        pEvents->UnPrepare(this, pView);
 }
 
 void CPage::SetDirty()
@@ -320,6 +325,7 @@ long CPage::InvokeScript(const char* pszName, DISPPARAMS* pParams, VARIANT* pRes
 
 void CPage::DeleteAllChildren()
 {
+    CEventSource::DeleteAllChildren();
     if (CScripts* pScripts = m_pScripts) {
         m_pScripts = nullptr;
         if (StillHeld(pScripts, m_scriptsId))
@@ -344,6 +350,8 @@ bool CPage::RemoveChild(CChild* pChild)
 {
     if (!pChild)
         return false;
+    if (CEventSource::RemoveChild(pChild))
+        return true;
     if (pChild == static_cast<CChild*>(m_pObjectList)) {
         m_pObjectList = nullptr;
         return true;
@@ -373,7 +381,7 @@ void CPage::Destroy()
 
 bool CPage::Save(CStorage* pStorage, bool bDeep)
 {
-    if (!pStorage)
+    if (!pStorage || !CEventSource::Save(pStorage, bDeep))
         return false;
     pStorage->Save("Color", m_color);
     pStorage->Save("Notes", m_notes.c_str());
@@ -394,6 +402,7 @@ bool CPage::Load(CStorage* pStorage)
     if (!pStorage)
         return false;
     DeleteAllChildren();
+    CEventSource::Load(pStorage);
     DWORD color = 0;
     if (pStorage->Load("Color", color))
         m_color = color;
@@ -462,7 +471,7 @@ int CPage::SaveM7(CJOutStream* pStream)
         CJOutStreamWrapper out(pStream);
         out << static_cast<unsigned int>(m_color) << CStringEx() << static_cast<unsigned int>(0)
             << static_cast<unsigned int>(0) << static_cast<const CStringEx&>(m_keywords);
-        PageSaveFlagged(out, nullptr); // events: a page here has none
+        PageSaveFlagged(out, HasEvents() ? PeekEventList() : nullptr);
         PageSaveFlagged(out, m_pMasterPageRef);
         PageSaveFlagged(out, m_pObjectList);
         PageSaveFlagged(out, m_pVarList);
@@ -489,8 +498,12 @@ int CPage::LoadM7(CJInStream* pStream, WORD version)
         CStringEx keywords;
         in >> keywords;
         m_keywords = keywords.c_str();
-        if (PageReadFlag(in))
-            return 0; // page events
+        if (PageReadFlag(in)) {
+            CEventList* pEvents = GetEventList(1);
+            if (!pEvents)
+                return 0;
+            in.Load(pEvents);
+        }
         if (PageReadFlag(in)) {
             CReference* pRef = GetMasterPageRef();
             if (!pRef)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Px8ImpExp/EventSource.h>
 #include <Px8ImpExp/JPersist.h>
 #include <Px8ImpExp/Keyword.h>
 #include <Px8ImpExp/NamePool.h>
@@ -25,7 +26,7 @@ class CVariable;
 /// One page of a presentation: its background, notes and keywords, its objects (whose names
 /// it keeps unique) and the master pages drawn under and over them.
 class PX8IMPEXP_EXPORT CPage : public CNamePool,
-                               public COwner,
+                               public CEventSource,
                                public CJPersist,
                                public virtual CPageElement
 {
@@ -88,7 +89,7 @@ public:
 
     GUID GetClassID() override;
     WORD GetVersion() override { return 5; }
-    /// Versions 1 to 5. 0 for page events: a page here keeps none.
+    /// Versions 1 to 5.
     int LoadM7(CJInStream* pStream, WORD version) override;
     int SaveM7(CJOutStream* pStream) override;
 

@@ -351,7 +351,7 @@ TEST_F(DatabaseResourceSQLiteTest, ConnectingOnlyWhenUsedWaitsForTheFirstMove)
     EXPECT_STREQ(m_pName->GetValue(nullptr).c_str(), "pen");
 }
 
-TEST_F(DatabaseActionTest, APagesResourcesAreKeptInBothFormsAndPrepareWithIt)
+TEST_F(DatabaseActionTest, APagesResourcesAndEventsAreKeptInBothFormsAndPrepareWithIt)
 {
     // A page without the test's box, which has no record of its own.
     AddPage("Plain");
@@ -368,6 +368,7 @@ TEST_F(DatabaseActionTest, APagesResourcesAreKeptInBothFormsAndPrepareWithIt)
     pResource->m_bInitSelectAll = false; // connects only when used
     Bind(pResource, "Items", "Name", "Label");
     pResources->AddLast(m_pDocument->GetPOM()->CreateTypedObject<CExitAction>("ExitAction"));
+    ASSERT_NE(pPage->CreateEventA(kDatabaseActionClickId)->CreateAction("ExitAction"), nullptr);
 
     // The record keeps the exit action; the resource, whose id makes nothing, is passed over.
     CJOutStream stream;
@@ -380,6 +381,10 @@ TEST_F(DatabaseActionTest, APagesResourcesAreKeptInBothFormsAndPrepareWithIt)
     ASSERT_NE(pRead->GetHead(), nullptr);
     EXPECT_NE(dynamic_cast<CExitAction*>(pRead->GetHead()), nullptr);
     EXPECT_EQ(pRead->GetHead()->GetNextElement(), nullptr);
+    CPx8Event* pReadClick =
+        pCopy->PeekEventList() ? pCopy->PeekEventList()->GetEvent(kDatabaseActionClickId) : nullptr;
+    ASSERT_NE(pReadClick, nullptr);
+    EXPECT_NE(dynamic_cast<CExitAction*>(pReadClick->GetActions(false)->GetHead()), nullptr);
     pCopy->Delete();
 
     // The object store keeps both, and preparing the page prepares them.
@@ -397,6 +402,11 @@ TEST_F(DatabaseActionTest, APagesResourcesAreKeptInBothFormsAndPrepareWithIt)
     ASSERT_NE(pLoaded, nullptr);
     EXPECT_STREQ(pLoaded->m_dsn.c_str(), "NodaraNoSuchSource");
     EXPECT_NE(dynamic_cast<CExitAction*>(pLoaded->GetNextElement()), nullptr);
+    ASSERT_NE(pPage->PeekEventList(), nullptr);
+    CPx8Event* pClick = pPage->PeekEventList()->GetEvent(kDatabaseActionClickId);
+    ASSERT_NE(pClick, nullptr);
+    EXPECT_NE(dynamic_cast<CExitAction*>(pClick->GetActions(false)->GetHead()), nullptr);
+    EXPECT_EQ(pClick->GetPage(), pPage);
     pPage->PreparePage(nullptr);
     EXPECT_FALSE(pLoaded->IsOpen());
     pPage->UnPreparePage(nullptr);
