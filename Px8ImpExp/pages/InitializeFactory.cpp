@@ -12,6 +12,8 @@
 #include <Px8ImpExp/BoolVariable.h>
 #include <Px8ImpExp/BreakAction.h>
 #include <Px8ImpExp/CDAudioAction.h>
+#include <Px8ImpExp/DataBaseResource.h>
+#include <Px8ImpExp/DbMoveAction.h>
 #include <Px8ImpExp/EmailAction.h>
 #include <Px8ImpExp/EventList.h>
 #include <Px8ImpExp/ExecAction.h>
@@ -45,7 +47,9 @@
 #include <Px8ImpExp/PauseAction.h>
 #include <Px8ImpExp/Px8Event.h>
 #include <Px8ImpExp/ReportAction.h>
+#include <Px8ImpExp/SQLAction.h>
 #include <Px8ImpExp/ScriptAction.h>
+#include <Px8ImpExp/Scripts.h>
 #include <Px8ImpExp/SetCursorAction.h>
 #include <Px8ImpExp/SetPropertyAction.h>
 #include <Px8ImpExp/ShellExecuteAction.h>
@@ -83,6 +87,7 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterPlainFactoryClass<CObjectVariable>(GUID_NULL);
     factory.RegisterComFactoryClass<CSysVarList>(GUID_NULL);
     factory.RegisterPlainFactoryClass<CStringTable>(GUID_NULL);
+    factory.RegisterPlainFactoryClass<CScripts>(GUID_NULL);
     factory.RegisterComFactoryClass<CEventList>(GUID_NULL);
     factory.RegisterComFactoryClass<CPx8Event>(GUID_NULL);
     factory.RegisterComFactoryClass<CActionList>(GUID_NULL);
@@ -161,6 +166,10 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterComFactoryClass<CTimeLine>(
         {0x9FEC4AE0, 0x9D4C, 0x11D0, {0xA0, 0x88, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
     factory.RegisterPlainFactoryClass<CTimeLineElement>(GUID_NULL);
+    // Database resources and their actions write their ids but are not made from them.
+    factory.RegisterComFactoryClass<CDataBaseResource>(GUID_NULL);
+    factory.RegisterComFactoryClass<CDbMoveAction>(GUID_NULL);
+    factory.RegisterComFactoryClass<CSQLAction>(GUID_NULL);
     // The only effect read back from records by its id, which heads its own records.
     factory.RegisterPlainFactoryClass<CNormalEffect>(
         {0x6E17E740, 0x0FB2, 0x11D0, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});

@@ -1,5 +1,7 @@
 #include "Page.h"
 
+#include <Px8ImpExp/ActionList.h>
+#include <Px8ImpExp/EventList.h>
 #include <Px8ImpExp/HResultExcept.h>
 #include <Px8ImpExp/JInStream.h>
 #include <Px8ImpExp/JInStreamWrapper.h>
@@ -11,6 +13,7 @@
 #include <Px8ImpExp/PageNode.h>
 #include <Px8ImpExp/PageReference.h>
 #include <Px8ImpExp/Px8Document.h>
+#include <Px8ImpExp/Scripts.h>
 #include <Px8ImpExp/SysVarList.h>
 #include <Px8ImpExp/VarList.h>
 #include <Vault/POM.h>
@@ -70,6 +73,14 @@ void CPage::PreparePage(CPx8View* pView)
         m_pVarList->Init();
     if (m_pObjectList)
         m_pObjectList->Prepare(pView);
+    if (m_pResourceList)
+        m_pResourceList->Prepare(this, pView);
+    if (CEventList* pEvents = PeekEventList())
+        pEvents->Prepare(this, pView);
+    if (m_pScripts) {
+        m_pScripts->Initialize(GetDocument(), this);
+        m_pScripts->Run(pView);
+    }
 }
 
 void CPage::UnPreparePage(CPx8View* pView)
@@ -79,8 +90,14 @@ void CPage::UnPreparePage(CPx8View* pView)
         m_pMasterPage->UnPreparePage(pView);
     if (m_pTopMasterPage)
         m_pTopMasterPage->UnPreparePage(pView);
+    if (m_pScripts)
+        m_pScripts->Stop();
     if (m_pObjectList)
         m_pObjectList->UnPrepare(pView);
+    if (m_pResourceList)
+        m_pResourceList->UnPrepare(this, pView);
+    if (CEventList* pEvents = PeekEventList())
+        pEvents->UnPrepare(this, pView);
 }
 
 void CPage::SetDirty()
@@ -130,6 +147,16 @@ CLayoutObjectList* CPage::GetObjectList()
             m_pObjectList->SetOwner(this);
     }
     return m_pObjectList;
+}
+
+CActionList* CPage::GetResourceList(bool)
+{
+    if (!m_pResourceList && GetPOM()) {
+        m_pResourceList = GetPOM()->CreateTypedObject<CActionList>("ActionList");
+        if (m_pResourceList)
+            m_pResourceList->SetOwner(this);
+    }
+    return m_pResourceList;
 }
 
 CVarList* CPage::GetVarList(int bCreate)
@@ -280,8 +307,30 @@ void CPage::ClearMasterPage()
     InvalidateTopMasterPage();
 }
 
+CScripts* CPage::GetScripts(bool bCreate)
+{
+    if (!m_pScripts && bCreate && GetPOM()) {
+        m_pScripts = GetPOM()->CreateTypedObject<CScripts>("Scripts");
+        m_scriptsId = m_pScripts ? m_pScripts->GetObjectId() : ID_NULL_OBJECT;
+        if (m_pScripts)
+            m_pScripts->Initialize(GetDocument(), this);
+    }
+    return m_pScripts;
+}
+
+long CPage::InvokeScript(const char* pszName, DISPPARAMS* pParams, VARIANT* pResult)
+{
+    return m_pScripts ? m_pScripts->InvokeScript(pszName, pParams, pResult) : DISP_E_MEMBERNOTFOUND;
+}
+
 void CPage::DeleteAllChildren()
 {
+    CEventSource::DeleteAllChildren();
+    if (CScripts* pScripts = m_pScripts) {
+        m_pScripts = nullptr;
+        if (StillHeld(pScripts, m_scriptsId))
+            pScripts->Delete();
+    }
     if (CVarList* pVarList = m_pVarList) {
         m_pVarList = nullptr;
         if (StillHeld(pVarList, m_varListId))
@@ -291,14 +340,27 @@ void CPage::DeleteAllChildren()
         m_pObjectList = nullptr;
         pList->Delete();
     }
+    if (CActionList* pResources = m_pResourceList) {
+        m_pResourceList = nullptr;
+        pResources->Delete();
+    }
 }
 
 bool CPage::RemoveChild(CChild* pChild)
 {
-    if (!pChild || pChild != static_cast<CChild*>(m_pObjectList))
+    if (!pChild)
         return false;
-    m_pObjectList = nullptr;
-    return true;
+    if (CEventSource::RemoveChild(pChild))
+        return true;
+    if (pChild == static_cast<CChild*>(m_pObjectList)) {
+        m_pObjectList = nullptr;
+        return true;
+    }
+    if (m_pResourceList && pChild == static_cast<CChild*>(m_pResourceList)) {
+        m_pResourceList = nullptr;
+        return true;
+    }
+    return false;
 }
 
 void CPage::Destroy()
@@ -319,15 +381,17 @@ void CPage::Destroy()
 
 bool CPage::Save(CStorage* pStorage, bool bDeep)
 {
-    if (!pStorage)
+    if (!pStorage || !CEventSource::Save(pStorage, bDeep))
         return false;
     pStorage->Save("Color", m_color);
     pStorage->Save("Notes", m_notes.c_str());
     pStorage->SaveObjectRef("ObjectList", m_pObjectList, bDeep);
+    pStorage->SaveObjectRef("ResourceList", m_pResourceList, bDeep);
     pStorage->SaveObjectRef("PageNode", m_pPageNode, false);
     pStorage->SaveObjectRef("MasterPage", m_pMasterPageRef, bDeep);
     pStorage->SaveObjectRef("TopMasterPage", m_pTopMasterPageRef, bDeep);
     pStorage->SaveObjectRef("Variables", m_pVarList, bDeep);
+    pStorage->SaveObjectRef("Scripts", m_pScripts, bDeep);
     pStorage->Save("Search", static_cast<LONG>(m_bSearch));
     pStorage->Save("Keywords", m_keywords.c_str());
     return true;
@@ -338,6 +402,7 @@ bool CPage::Load(CStorage* pStorage)
     if (!pStorage)
         return false;
     DeleteAllChildren();
+    CEventSource::Load(pStorage);
     DWORD color = 0;
     if (pStorage->Load("Color", color))
         m_color = color;
@@ -350,6 +415,11 @@ bool CPage::Load(CStorage* pStorage)
         m_pObjectList = pList;
         pList->SetOwner(this);
     }
+    auto* pResources = vault::FastCast<CActionList>(pStorage->LoadObjectRef("ResourceList"));
+    if (pResources && !CChild::IsStoredUnderOtherOwner(pStorage, pResources, this)) {
+        m_pResourceList = pResources;
+        pResources->SetOwner(this);
+    }
     m_pMasterPageRef = vault::FastCast<CPageReference>(pStorage->LoadObjectRef("MasterPage"));
     m_masterPageRefId = m_pMasterPageRef ? m_pMasterPageRef->GetObjectId() : ID_NULL_OBJECT;
     m_pTopMasterPageRef = vault::FastCast<CPageReference>(pStorage->LoadObjectRef("TopMasterPage"));
@@ -359,6 +429,8 @@ bool CPage::Load(CStorage* pStorage)
         m_pTopMasterPageRef ? m_pTopMasterPageRef->GetObjectId() : ID_NULL_OBJECT;
     m_pVarList = vault::FastCast<CVarList>(pStorage->LoadObjectRef("Variables"));
     m_varListId = m_pVarList ? m_pVarList->GetObjectId() : ID_NULL_OBJECT;
+    m_pScripts = vault::FastCast<CScripts>(pStorage->LoadObjectRef("Scripts"));
+    m_scriptsId = m_pScripts ? m_pScripts->GetObjectId() : ID_NULL_OBJECT;
     LONG value = 0;
     if (pStorage->Load("Search", value))
         m_bSearch = value;
@@ -399,13 +471,13 @@ int CPage::SaveM7(CJOutStream* pStream)
         CJOutStreamWrapper out(pStream);
         out << static_cast<unsigned int>(m_color) << CStringEx() << static_cast<unsigned int>(0)
             << static_cast<unsigned int>(0) << static_cast<const CStringEx&>(m_keywords);
-        PageSaveFlagged(out, nullptr); // events: a page here has none
+        PageSaveFlagged(out, HasEvents() ? PeekEventList() : nullptr);
         PageSaveFlagged(out, m_pMasterPageRef);
         PageSaveFlagged(out, m_pObjectList);
         PageSaveFlagged(out, m_pVarList);
-        PageSaveFlagged(out, nullptr); // resources
+        PageSaveFlagged(out, m_pResourceList);
         out << static_cast<unsigned char>(m_bSearch);
-        PageSaveFlagged(out, nullptr); // scripts
+        PageSaveFlagged(out, m_pScripts && m_pScripts->GetSize() > 0 ? m_pScripts : nullptr);
         PageSaveFlagged(out, m_pTopMasterPageRef);
         out << static_cast<unsigned char>(m_bVisible) << m_notes;
     } catch (const CHResultExcept& e) {
@@ -426,8 +498,12 @@ int CPage::LoadM7(CJInStream* pStream, WORD version)
         CStringEx keywords;
         in >> keywords;
         m_keywords = keywords.c_str();
-        if (PageReadFlag(in))
-            return 0; // page events
+        if (PageReadFlag(in)) {
+            CEventList* pEvents = GetEventList(1);
+            if (!pEvents)
+                return 0;
+            in.Load(pEvents);
+        }
         if (PageReadFlag(in)) {
             CReference* pRef = GetMasterPageRef();
             if (!pRef)
@@ -446,13 +522,21 @@ int CPage::LoadM7(CJInStream* pStream, WORD version)
                 return 0;
             in.Load(pVars);
         }
-        if (PageReadFlag(in))
-            return 0; // resources
+        if (PageReadFlag(in)) {
+            CActionList* pResources = GetResourceList(true);
+            if (!pResources)
+                return 0;
+            in.Load(pResources);
+        }
         unsigned char search = 0;
         in >> search;
         m_bSearch = search;
-        if (version > 1 && PageReadFlag(in))
-            return 0; // scripts
+        if (version > 1 && PageReadFlag(in)) {
+            CScripts* pScripts = GetScripts(true);
+            if (!pScripts)
+                return 0;
+            in.Load(pScripts);
+        }
         if (version > 2 && PageReadFlag(in)) {
             CReference* pRef = GetTopMasterPageRef();
             if (!pRef)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Px8ImpExp/EventSource.h>
 #include <Px8ImpExp/JPersist.h>
 #include <Px8ImpExp/Keyword.h>
 #include <Px8ImpExp/NamePool.h>
@@ -8,21 +9,24 @@
 #include <Vault/Owner.h>
 
 #include <afxstr.h>
+#include <oleauto.h>
 #include <px8impexp_export.h>
 
+class CActionList;
 class CLayoutObject;
 class CLayoutObjectList;
 class CPageNode;
 class CPageReference;
 class CPx8View;
 class CReference;
+class CScripts;
 class CVarList;
 class CVariable;
 
 /// One page of a presentation: its background, notes and keywords, its objects (whose names
 /// it keeps unique) and the master pages drawn under and over them.
 class PX8IMPEXP_EXPORT CPage : public CNamePool,
-                               public COwner,
+                               public CEventSource,
                                public CJPersist,
                                public virtual CPageElement
 {
@@ -65,6 +69,12 @@ public:
     virtual CVariable* GetVariable(const char* pszName);
     /// Made only when asked to.
     virtual CVarList* GetVarList(int bCreate);
+    /// The page's resource actions, made on first use whatever the flag.
+    virtual CActionList* GetResourceList(bool bCreate);
+    /// Made only when asked to, knowing the page and its document.
+    virtual CScripts* GetScripts(bool bCreate);
+    /// A function of the page's running script; DISP_E_MEMBERNOTFOUND without scripts.
+    virtual long InvokeScript(const char* pszName, DISPPARAMS* pParams, VARIANT* pResult);
 
     CPage* GetPage() override { return this; }
     CPx8Document* GetDocument() override;
@@ -79,7 +89,7 @@ public:
 
     GUID GetClassID() override;
     WORD GetVersion() override { return 5; }
-    /// Versions 1 to 5. 0 for page events, resources or scripts: a page here keeps none.
+    /// Versions 1 to 5.
     int LoadM7(CJInStream* pStream, WORD version) override;
     int SaveM7(CJOutStream* pStream) override;
 
@@ -125,8 +135,11 @@ private:
     CPageReference* m_pTopMasterPageRef = nullptr;
     GUID m_topMasterPageRefId = ID_NULL_OBJECT;
     CLayoutObjectList* m_pObjectList = nullptr;
+    CActionList* m_pResourceList = nullptr;
     CVarList* m_pVarList = nullptr;
     GUID m_varListId = ID_NULL_OBJECT;
+    CScripts* m_pScripts = nullptr;
+    GUID m_scriptsId = ID_NULL_OBJECT;
     CPageNode* m_pPageNode = nullptr;
     CPx8View* m_pView = nullptr;
 };

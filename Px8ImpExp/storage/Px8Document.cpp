@@ -14,6 +14,8 @@
 #include <Px8ImpExp/SOSEntry.h>
 #include <Px8ImpExp/SOSFileSystem.h>
 #include <Px8ImpExp/SOSRoot.h>
+#include <Px8ImpExp/ScriptPravexObject.h>
+#include <Px8ImpExp/Scripts.h>
 #include <Px8ImpExp/SysVarList.h>
 #include <Px8ImpExp/SystemHelpers.h>
 #include <Px8ImpExp/VarList.h>
@@ -103,6 +105,9 @@ CPx8Document::CPx8Document()
 
 CPx8Document::~CPx8Document()
 {
+    // A running script holds objects of the table.
+    if (CScripts* pScripts = PeekScripts())
+        pScripts->Stop();
     if (CPageManager* pManager = m_pPageManager) {
         m_pPageManager = nullptr;
         pManager->Delete();
@@ -117,6 +122,8 @@ CPx8Document::~CPx8Document()
         SetPOM(nullptr, ID_NULL_OBJECT);
         delete pPOM;
     }
+    if (m_pPravexObject)
+        m_pPravexObject->Release();
 }
 
 void CPx8Document::ReplaceStorageManager()
@@ -154,6 +161,46 @@ CVarList* CPx8Document::GetVarList()
 CSysVarList* CPx8Document::GetSysVarList()
 {
     return dynamic_cast<CSysVarList*>(HeldOrMade(m_sysVarListId, "SysVarList"));
+}
+
+CScripts* CPx8Document::GetScripts()
+{
+    const bool bNew = PeekScripts() == nullptr;
+    auto* pScripts = dynamic_cast<CScripts*>(HeldOrMade(m_scriptsId, "Scripts"));
+    if (pScripts && bNew)
+        pScripts->Initialize(this, nullptr);
+    return pScripts;
+}
+
+CScripts* CPx8Document::PeekScripts()
+{
+    CPOM* pPOM = GetPOM();
+    if (!pPOM || !std::memcmp(&m_scriptsId, &ID_NULL_OBJECT, sizeof(GUID)))
+        return nullptr;
+    return dynamic_cast<CScripts*>(pPOM->GetObjectA(m_scriptsId));
+}
+
+IDispatch* CPx8Document::GetScriptsPravexObject()
+{
+    if (!m_pPravexObject)
+        m_pPravexObject = CScriptPravexObject::Create();
+    return m_pPravexObject;
+}
+
+HRESULT CPx8Document::InvokeScript(const char* pszName, DISPPARAMS* pParams, VARIANT* pResult)
+{
+    CScripts* pScripts = PeekScripts();
+    return pScripts ? pScripts->InvokeScript(pszName, pParams, pResult) : DISP_E_MEMBERNOTFOUND;
+}
+
+void CPx8Document::Run(CPx8View* pView)
+{
+    if (CVarList* pVars = GetVarList())
+        pVars->Init();
+    if (CScripts* pScripts = PeekScripts()) {
+        pScripts->Initialize(this, nullptr);
+        pScripts->Run(pView);
+    }
 }
 
 CVariable* CPx8Document::GetVariable(const char* pszName)
@@ -666,8 +713,12 @@ int CPx8Document::SaveHeaderM7(CSOSRoot* pRoot, const char* pszPath)
         Px8DocumentWriteRecord(pStream.get(), GetVarList());
         Px8DocumentWriteRecord(pStream.get(), &GetPageManager());
         out << static_cast<unsigned int>(m_borderColor) << m_colorResolution;
-        // Neither scripts nor embedded fonts are kept by a document here.
-        out << static_cast<unsigned char>(0) << m_docType << static_cast<unsigned char>(0);
+        CScripts* pScripts = PeekScripts();
+        out << static_cast<unsigned char>(pScripts ? 1 : 0);
+        if (pScripts)
+            Px8DocumentWriteRecord(pStream.get(), pScripts);
+        // Embedded fonts are not kept by a document here.
+        out << m_docType << static_cast<unsigned char>(0);
         out << folder << m_customWindow << static_cast<unsigned int>(m_audioFreq) << m_audioChannels
             << m_audioBits;
     } catch (const CHResultExcept&) {
@@ -706,10 +757,14 @@ int CPx8Document::LoadHeaderM7(CSOSRoot* pRoot)
         Px8DocumentReadRecord(pStream.get(), GetVarList());
         Px8DocumentReadRecord(pStream.get(), &GetPageManager());
         in >> borderColor >> m_colorResolution >> bScripts;
-        // Refused rather than dropped: saving the document again would lose them.
-        if (bScripts)
-            return 0;
+        if (bScripts) {
+            CScripts* pScripts = GetScripts();
+            if (!pScripts)
+                return 0;
+            Px8DocumentReadRecord(pStream.get(), pScripts);
+        }
         in >> m_docType >> bFonts;
+        // Refused rather than dropped: saving the document again would lose them.
         if (bFonts)
             return 0;
         in >> m_originalDir >> m_customWindow >> audioFreq >> m_audioChannels >> m_audioBits;

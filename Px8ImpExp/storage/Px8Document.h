@@ -4,6 +4,7 @@
 
 #include <Vault/PersistentObject.h>
 
+#include <oleauto.h>
 #include <px8impexp_export.h>
 
 #include <vector>
@@ -13,6 +14,9 @@ class CWordSearchPool;
 class IPx8Download;
 class CPageGroup;
 class CPageManager;
+class CPx8View;
+class CScripts;
+class CScriptPravexObject;
 class CSOSRoot;
 class CStorageManager;
 class CSysVarList;
@@ -91,6 +95,15 @@ public:
     CSysVarList* GetSysVarList();
     /// The document's variable of the name, without making the list; null when none.
     virtual CVariable* GetVariable(const char* pszName);
+    /// The document's scripts, made on first use; PeekScripts makes none.
+    CScripts* GetScripts();
+    CScripts* PeekScripts();
+    /// The application object scripts see, made on first use; no reference is added.
+    IDispatch* GetScriptsPravexObject();
+    /// A function of the document's running script; DISP_E_MEMBERNOTFOUND without scripts.
+    virtual HRESULT InvokeScript(const char* pszName, DISPPARAMS* pParams, VARIANT* pResult);
+    /// Sets the variables to their initial values and runs the document's scripts.
+    virtual void Run(CPx8View* pView);
     CStorageManager* GetStorageManager() const { return m_pStorageManager; }
     const GUID& GetDocumentId() const { return m_documentId; }
     SHORT GetWindowType() const { return m_windowType; }
@@ -139,6 +152,8 @@ private:
     // By id: a table cleared for a new file takes its objects with it.
     GUID m_varListId = GUID{};
     GUID m_sysVarListId = GUID{};
+    GUID m_scriptsId = GUID{};
+    CScriptPravexObject* m_pPravexObject = nullptr;
     SHORT m_windowType = 1;
     SHORT m_windowWidth = 640;
     SHORT m_windowHeight = 480;

@@ -32,3 +32,19 @@ typedef void* SQLHWND;
 #define SQL_HANDLE_ENV 1
 #define SQL_HANDLE_DBC 2
 #define SQL_HANDLE_STMT 3
+
+// Fetch orientations.
+#define SQL_FETCH_NEXT 1
+#define SQL_FETCH_FIRST 2
+#define SQL_FETCH_LAST 3
+#define SQL_FETCH_PRIOR 4
+
+// Types a column is read as.
+#define SQL_C_CHAR 1
+#define SQL_C_DOUBLE 8
+#define SQL_C_BIT (-7)
+#define SQL_C_SLONG (-16)
+
+// The statement attribute of the cursor's kind, and a cursor that can move either way.
+#define SQL_ATTR_CURSOR_TYPE 6
+#define SQL_CURSOR_STATIC 3
