@@ -119,7 +119,9 @@ bool CBranchView::GetProperties(CString& properties)
 CString CBranchView::GetProperty(const CString& id)
 {
     CString text;
-    if (id == PROP_BRANCH_COLOR && CheckColors() && m_branchColor.pColor)
+    if (id == PROP_BRANCH_COLOR)
+        CheckColors(); // an id's colour is resolved only on demand
+    if (id == PROP_BRANCH_COLOR && m_branchColor.pColor)
         text.Format("%u", static_cast<unsigned>(m_branchColor.pColor->GetValue()));
     return text;
 }
