@@ -514,7 +514,9 @@ bool GanttStatesDoubleClick(CWnd& view, CPoint point, std::function<void(HWND)> 
     return bShown;
 }
 
-// Disabled: no point of the link is found hovered in this fixture yet.
+// Disabled: the positions assume C on Thursday, but the planning engine starts the unlinked
+// tasks on Monday, so the search between A's end and C's start has no room and finds no link;
+// the points have to come from the engine's schedule.
 TEST_F(GanttStatesTest, DISABLED_AClickSelectsTheTaskAloneAndADoubleClickOpensItsDialog)
 {
     const auto selected = [this] {
@@ -621,7 +623,9 @@ TEST_F(GanttStatesTest, TheCommentOpensUnderTheBarAndIsStoredWhenTheEditEnds)
     EXPECT_EQ(m_tasks[0]->GetStartTime(), At(0, Work(0, false)));
 }
 
-// Disabled: no point of the link is found hovered in this fixture yet.
+// Disabled: the positions assume C on Thursday, but the planning engine starts the unlinked
+// tasks on Monday, so the search between A's end and C's start has no room and finds no link;
+// the points have to come from the engine's schedule.
 TEST_F(GanttStatesTest, DISABLED_TheContextMenuFollowsWhatIsUnderTheClickAndItsCommandsRun)
 {
     UseShippedTimeScale();
