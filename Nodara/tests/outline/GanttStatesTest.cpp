@@ -237,10 +237,14 @@ TEST_F(GanttStatesTest, DraggingABarMovesItsTaskOrTurnsIntoALink)
     EXPECT_DOUBLE_EQ(m_tasks[0]->GetStartTime(), start);
 }
 
-// Disabled: the box and the release land one or two days short of the dragged distance here,
-// while the program shows the right dates; not yet understood.
-TEST_F(GanttStatesTest, DISABLED_ADragShowsTheDatesAndDurationItWouldGive)
+TEST_F(GanttStatesTest, ADragShowsTheDatesAndDurationItWouldGive)
 {
+    // Unlinked, the planning engine starts A and B as soon as it can: one day's work each on
+    // Monday, whatever the fixture placed.
+    for (int i : {0, 1}) {
+        ASSERT_DOUBLE_EQ(m_tasks[i]->GetStartTime(), At(0, Work(0, false)));
+        ASSERT_DOUBLE_EQ(m_tasks[i]->GetEndTime(), At(0, Work(0, true)));
+    }
     const auto text = [this](double start, double end, const char* duration) {
         return std::string("Start Date: ") + m_view.FormatDateText(CTimeTask(start)).GetString()
                + "\nEnd Date: " + m_view.FormatDateText(CTimeTask(end)).GetString()
@@ -252,14 +256,13 @@ TEST_F(GanttStatesTest, DISABLED_ADragShowsTheDatesAndDurationItWouldGive)
         int task;
         int pressX;
         int dx;
-        std::string info;
+        double start, end;
+        const char* duration; // as the box words it: the durations are estimates
     } cases[] = {
-        // B, one day on Wednesday, two days later: the same day's work on Friday.
-        {"move", 1, Left(1) + 5, 2 * 19,
-         text(At(4, Work(4, false)), At(4, Work(4, true)), "1 day")},
-        // A's right end from Tuesday to Thursday: four days of work ending Thursday evening.
-        {"resize", 0, Right(0) - 2, 2 * 19,
-         text(At(0, Work(0, false)), At(3, Work(3, true)), "4 days")},
+        // B two days later: Wednesday's work.
+        {"move", 1, Left(1) + 5, 2 * 19, At(2, Work(2, false)), At(2, Work(2, true)), "1 day?"},
+        // A's right end two days on, into Wednesday: three days of work ending that evening.
+        {"resize", 0, Right(0) - 2, 2 * 19, At(0, Work(0, false)), At(2, Work(2, true)), "3 days?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,13 +270,12 @@ TEST_F(GanttStatesTest, DISABLED_ADragShowsTheDatesAndDurationItWouldGive)
         Send(WM_MOUSEMOVE, press);
         Send(WM_LBUTTONDOWN, press, MK_LBUTTON);
         Send(WM_MOUSEMOVE, press + CPoint(c.dx, 0), MK_LBUTTON);
-        EXPECT_EQ(std::string(m_view.GetDragInfo()), c.info);
+        EXPECT_EQ(std::string(m_view.GetDragInfo()), text(c.start, c.end, c.duration));
         Send(WM_LBUTTONUP, press + CPoint(c.dx, 0));
         EXPECT_EQ(m_view.GetDragInfo(), "");
         // What the box promised is what the release did.
-        EXPECT_EQ(text(m_tasks[c.task]->GetStartTime(), m_tasks[c.task]->GetEndTime(),
-                       c.task == 1 ? "1 day" : "4 days"),
-                  c.info);
+        EXPECT_DOUBLE_EQ(m_tasks[c.task]->GetStartTime(), c.start);
+        EXPECT_DOUBLE_EQ(m_tasks[c.task]->GetEndTime(), c.end);
     }
 }
 
@@ -512,7 +514,9 @@ bool GanttStatesDoubleClick(CWnd& view, CPoint point, std::function<void(HWND)> 
     return bShown;
 }
 
-// Disabled: no point of the link is found hovered in this fixture yet.
+// Disabled: the positions assume C on Thursday, but the planning engine starts the unlinked
+// tasks on Monday, so the search between A's end and C's start has no room and finds no link;
+// the points have to come from the engine's schedule.
 TEST_F(GanttStatesTest, DISABLED_AClickSelectsTheTaskAloneAndADoubleClickOpensItsDialog)
 {
     const auto selected = [this] {
@@ -619,7 +623,9 @@ TEST_F(GanttStatesTest, TheCommentOpensUnderTheBarAndIsStoredWhenTheEditEnds)
     EXPECT_EQ(m_tasks[0]->GetStartTime(), At(0, Work(0, false)));
 }
 
-// Disabled: no point of the link is found hovered in this fixture yet.
+// Disabled: the positions assume C on Thursday, but the planning engine starts the unlinked
+// tasks on Monday, so the search between A's end and C's start has no room and finds no link;
+// the points have to come from the engine's schedule.
 TEST_F(GanttStatesTest, DISABLED_TheContextMenuFollowsWhatIsUnderTheClickAndItsCommandsRun)
 {
     UseShippedTimeScale();

@@ -190,8 +190,8 @@ public:
         } else {
             auto* me = static_cast<QMouseEvent*>(e);
             local = me->position();
-            const bool bPress = e->type() == QEvent::MouseButtonPress
-                                || e->type() == QEvent::MouseButtonDblClick;
+            const bool bPress =
+                e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
             r.m_kind = e->type() == QEvent::MouseMove ? InputKind::MouseMove
                        : bPress                       ? InputKind::ButtonDown
                                                       : InputKind::ButtonUp;
