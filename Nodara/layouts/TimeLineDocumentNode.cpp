@@ -702,8 +702,15 @@ void CTimeLineDocumentNode::PlaceNodes()
         m_bShowTitle = false;
         if (CGraphicEngine* pEngine = GetGraphicEngine())
             pEngine->UpdateDirtyObjects();
-        Gdiplus::Rect shown;
-        GetFilteredBoundingRect(shown, 0x1C);
+        // Only the band and what stands on it: a filtered map would answer with the filter
+        // branch, which the line does not show and which may still lie where it was before.
+        Gdiplus::Rect shown = GetBoundingRect().GetRect();
+        for (const auto& entry : m_timeLineNodes) {
+            CBaseNode* pNode = entry.second.pNode;
+            pNode->GetFilteredBoundingRect(shown, 0x1C);
+            if (!pNode->IsVisible())
+                AddBoundingRect(shown, pNode->GetBoundingRect().GetRect());
+        }
         m_bShowTitle = true;
         m_pTitleNode->SetFixedPosition(
             Gdiplus::Point(TLTrunc(R.X + R.Width / 2),

@@ -14,6 +14,8 @@
 #include <NdBase/BoundsFilter.h>
 #include <NdBase/BranchView.h>
 #include <NdBase/GDIRect.h>
+#include <NdBase/TimeInfo.h>
+#include <NdBase/TimeType.h>
 
 #include <platform/TypeName.h>
 #include <platform/WindowTest.h>
@@ -399,6 +401,47 @@ TEST_P(NewMapAsTimelineTest, TheTitleStandsAboveTheLineAndTheViewShowsBoth)
     moved = pTitle->GetBoundingRect().GetRect();
     EXPECT_EQ(moved.X - title.X, 100);
     EXPECT_EQ(moved.Y - title.Y, 50);
+}
+
+// With a dated topic on the line the title goes above it, still centred over the line.
+TEST_P(NewMapAsTimelineTest, ADatedTopicStandsOnTheLineAndTheTitleAboveIt)
+{
+    NewMap();
+    for (const char* pszBranch : {"Alpha", "Beta", "Gamma"})
+        AddBranch(pszBranch, 0);
+    CTimeType* pType = m_pDocument->GetTimeType();
+    ASSERT_NE(pType, nullptr);
+    CBaseNode* pAlpha = Child(Main(), 0);
+    CTimeInfo* pInfo = pType->CreateTimeInfo(pAlpha);
+    ASSERT_NE(pInfo, nullptr);
+    pInfo->SetStartFormatResolution(2);
+    pInfo->SetStartTime(pType->GetInitTime(), true);
+    pAlpha->SetTimeInfo(pInfo);
+    m_pDocument->UpdateDirtyObjects();
+    Command(ID_VIEW_AS_TIMELINE);
+    Pump();
+    CTimeLineDocumentNode* pLine = Line();
+    ASSERT_NE(pLine, nullptr);
+    SavePicture("dated-timeline");
+
+    const Gdiplus::Rect band = pLine->GetBoundingRect().GetRect();
+    const Gdiplus::Rect alpha = pAlpha->GetBoundingRect().GetRect();
+    EXPECT_LE(alpha.GetBottom(), band.Y) << DescribeRect(alpha) << " over " << DescribeRect(band);
+    CNode* pTitle = pLine->GetTitleNode();
+    ASSERT_NE(pTitle, nullptr);
+    const Gdiplus::Rect title = pTitle->GetBoundingRect().GetRect();
+    Gdiplus::RectF R;
+    ASSERT_TRUE(pLine->GetTimeLineRect(R));
+    const Gdiplus::Point fixed = pTitle->GetFixedPosition(Gdiplus::Point(0, 0));
+    EXPECT_EQ(fixed.X, static_cast<int>(R.X + R.Width / 2));
+    EXPECT_EQ(fixed.Y, alpha.Y - title.Height - 20)
+        << "the title " << DescribeRect(title) << " over " << DescribeRect(alpha);
+    const Gdiplus::RectF view = m_pDocument->GetShownVDocRect();
+    for (const Gdiplus::Rect& shown : {band, title, alpha})
+        EXPECT_TRUE(view.Contains(
+            Gdiplus::RectF(static_cast<float>(shown.X), static_cast<float>(shown.Y),
+                           static_cast<float>(shown.Width), static_cast<float>(shown.Height))))
+            << DescribeRect(shown) << " is not wholly in the view";
 }
 
 INSTANTIATE_TEST_SUITE_P(StockMindMap, NewMapAsTimelineTest, ::testing::Values(0), TemplateName);
