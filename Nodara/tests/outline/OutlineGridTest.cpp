@@ -45,6 +45,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1267,6 +1268,67 @@ TEST_F(OutlineGridTest, EachPrintCommandPrintsTheOutlineThroughThePrintDialog)
     }
     platform::SetCommonDialogHook(nullptr);
     std::filesystem::remove(pdf);
+}
+
+TEST_F(OutlineGridTest, ThePrintTakesThePaperAndOrientationOfPrintSetup)
+{
+    CAppSandbox sandbox;
+    const std::string pdf = (sandbox.Folder() / "outline-a5.pdf").string();
+    platform::SetCommonDialogHook(
+        [&](const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer) {
+            answer.printer = "Print to PDF file";
+            if (request.flags & PD_PRINTSETUP) {
+                answer.landscape = true;
+                answer.paper = {14800, 21000}; // A5
+            } else {
+                answer.outputFile = pdf;
+            }
+            return true;
+        });
+    sandbox.App().OnFilePrintSetup();
+    m_pOutline->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    Pump();
+    platform::SetCommonDialogHook(nullptr);
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::smatch media;
+    ASSERT_TRUE(
+        std::regex_search(text, media, std::regex("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]")));
+    // A5 turned: 210 by 148 millimetres, in points.
+    EXPECT_NEAR(std::stod(media[1]), 210 / 25.4 * 72, 1.0);
+    EXPECT_NEAR(std::stod(media[2]), 148 / 25.4 * 72, 1.0);
+}
+
+TEST_F(OutlineGridTest, ThePrintDialogProposesTheMapsNameAsAPdf)
+{
+    CAppSandbox sandbox;
+    const std::filesystem::path home = sandbox.Folder() / "home";
+    std::filesystem::create_directories(home / "maps");
+    const char* pszHome = std::getenv("HOME");
+    const std::string oldHome = pszHome ? pszHome : "";
+    setenv("HOME", home.c_str(), 1);
+    std::vector<platform::CommonDialogRequest> asked;
+    platform::SetCommonDialogHook(
+        [&](const platform::CommonDialogRequest& request, platform::CommonDialogAnswer&) {
+            asked.push_back(request);
+            return false;
+        });
+    // A new map is named after its title in the home folder; a saved one sits by its file.
+    m_pDocument->SetTitle("Map1");
+    m_pOutline->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    m_pDocument->SetPathName((home / "maps" / "Garden plan.ndp").c_str(), FALSE);
+    m_pOutline->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    Pump();
+    platform::SetCommonDialogHook(nullptr);
+    if (oldHome.empty())
+        unsetenv("HOME");
+    else
+        setenv("HOME", oldHome.c_str(), 1);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].folder, home.string());
+    EXPECT_EQ(asked[0].fileName, "Map1.pdf");
+    EXPECT_EQ(asked[1].folder, (home / "maps").string());
+    EXPECT_EQ(asked[1].fileName, "Garden plan.pdf");
 }
 
 } // namespace

@@ -9,13 +9,17 @@
 
 #include <commctrl.h>
 
+#include <platform/CommonDialogTest.h>
 #include <platform/DialogTest.h>
 #include <platform/WindowTest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <regex>
+#include <string>
 
 namespace mapviewtest {
 namespace {
@@ -445,6 +449,36 @@ TEST_F(PrintPreviewTest, ThePrintedRangeIsChosenInThePreviewAndPrintEndsItWithOk
         EXPECT_TRUE(print.DoPrintPreview(Root(), Root()));
     }
     EXPECT_EQ(print.GetCurrentObject(), Root());
+}
+
+TEST_F(PrintPreviewTest, TheOnePagePrintTakesThePaperAndOrientationOfPrintSetup)
+{
+    const std::string pdf = (m_sandbox.Folder() / "map-a5.pdf").string();
+    platform::SetCommonDialogHook(
+        [&](const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer) {
+            // Print Setup, then the file the one-page print (no print dialog) writes.
+            if (request.kind == platform::CommonDialog::Print) {
+                EXPECT_TRUE(request.flags & PD_PRINTSETUP);
+                answer.printer = "Print to PDF file";
+                answer.landscape = true;
+                answer.paper = {14800, 21000}; // A5
+            } else {
+                answer.files = {pdf};
+            }
+            return true;
+        });
+    m_sandbox.App().OnFilePrintSetup();
+    Command(ID_FILE_PRINT);
+    Pump();
+    platform::SetCommonDialogHook(nullptr);
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::smatch media;
+    ASSERT_TRUE(
+        std::regex_search(text, media, std::regex("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]")));
+    // A5 turned: 210 by 148 millimetres, in points.
+    EXPECT_NEAR(std::stod(media[1]), 210 / 25.4 * 72, 1.0);
+    EXPECT_NEAR(std::stod(media[2]), 148 / 25.4 * 72, 1.0);
 }
 
 } // namespace

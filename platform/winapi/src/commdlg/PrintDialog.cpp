@@ -112,6 +112,19 @@ void AnswerFromQt(QPrinter& printer, platform::CommonDialogAnswer& answer)
     answer.collate = printer.collateCopies();
 }
 
+// Qt's own size leaves the printer's name and the output file cut short.
+class WidePrintDialog : public QPrintDialog
+{
+public:
+    using QPrintDialog::QPrintDialog;
+    QSize sizeHint() const override
+    {
+        QSize size = QPrintDialog::sizeHint();
+        size.setWidth(std::max(size.width(), fontMetrics().averageCharWidth() * 70));
+        return size;
+    }
+};
+
 bool AskQtPrint(const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer)
 {
     if (request.flags & PD_PRINTSETUP)
@@ -125,7 +138,7 @@ bool AskQtPrint(const platform::CommonDialogRequest& request, platform::CommonDi
         if (printer->outputFormat() == QPrinter::PdfFormat)
             printer->setOutputFileName(proposed);
     }
-    QPrintDialog dialog(printer.get(), OwnerWidget(request.owner));
+    WidePrintDialog dialog(printer.get(), OwnerWidget(request.owner));
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
     if (!(request.flags & PD_NOSELECTION))
         options |= QAbstractPrintDialog::PrintSelection;
