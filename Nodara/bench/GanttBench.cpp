@@ -1,0 +1,203 @@
+// A project of 1,000 to 10,000 tasks, each linked to the one before it (and the last to the
+// first as well, as many links as tasks), in the Gantt panes: the tasks laid out, the first
+// screen of the chart drawn, and a scroll by one step with both panes repainted. The layout
+// should grow with the tasks; a screen's drawing with what it shows, apart from the deadline
+// pass, which visits every row.
+
+#include "document/MindMapCreator.h"
+#include "document/MindMapDoc.h"
+#include "outline/GantView.h"
+#include "outline/GanttOutlineView.h"
+#include "tasks/TimeTypeProjectManagement.h"
+
+#include <NdBase/DocumentNode.h>
+#include <NdBase/Node.h>
+#include <NdBase/NodeView.h>
+#include <NdBase/TaskTimeInfo.h>
+
+#include <afxdocview.h>
+
+#include <benchmark/benchmark.h>
+#include <platform/DialogTest.h>
+#include <platform/WindowTest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace ganttbench {
+
+class CGanttBenchDocumentNode : public CDocumentNode
+{
+public:
+    CString GetStyleFileSuffix() override { return "MM"; }
+    void GetBranchTemplates(CBaseNode*, CStringArray& templates) override { templates.RemoveAll(); }
+    void GetBranchTemplatesFromLevel(int, CStringArray& templates) override
+    {
+        templates.RemoveAll();
+    }
+    void GetBoundaryTemplates(CBaseNode*, CStringArray& templates) override
+    {
+        templates.RemoveAll();
+    }
+    void GetBoundaryPath(CBaseNode*, Gdiplus::GraphicsPath** ppPath) override
+    {
+        if (ppPath)
+            *ppPath = nullptr;
+    }
+    CString GetInsertNodeViewTemplate() override { return "CInsertNodeView"; }
+    CString GetDefaultBranchTemplate(CBaseNode*) override { return CString(); }
+    void OnNodeMoved(Gdiplus::Point, CBaseNode*) override {}
+    void GetNewNodePosition(Gdiplus::Point& position, CBaseNode* pParent, CBaseNode*) override
+    {
+        const Gdiplus::Point centre = pParent->GetFixedPosition(Gdiplus::Point(0, 0));
+        position = Gdiplus::Point(centre.X + 200,
+                                  centre.Y + 60 * static_cast<int>(pParent->GetSubNodes().size()));
+    }
+    bool ChangeTextToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce) override
+    {
+        return CDocumentNode::ChangeTextToDefault(pNode, nOldLevel, nNewLevel, bForce);
+    }
+};
+
+/// Phases of 100 tasks, every task linked to the one before it and the last to the first.
+std::unique_ptr<CMindMapDoc> GanttBenchPlan(int nTasks)
+{
+    auto pDocument = std::make_unique<CMindMapDoc>();
+    pDocument->m_bAutoDelete = FALSE;
+    CFactory& creator = *pDocument->GetCreator();
+    RegisterFactoryClass<CGanttBenchDocumentNode>(creator, "CGanttBenchDocumentNode");
+    for (const char* pszShape : {"SubNodeMM", "CSubNode"})
+        RegisterFactoryClass<CNodeView>(creator, pszShape);
+    auto* pRoot = pDocument->CreateTypedObject<CGanttBenchDocumentNode>("CGanttBenchDocumentNode");
+    pDocument->SetDocumentNode(pRoot);
+    auto* pProject =
+        pDocument->CreateTypedObject<CTimeTypeProjectManagement>("CTimeTypeProjectManagement");
+    pDocument->SetTimeType(pProject);
+    pProject->SetProjectStartDate(CTimeTask(2005, 3, 7, 0, 0, 0));
+    CTaskTimeInfo* pFirst = nullptr;
+    CTaskTimeInfo* pPrevious = nullptr;
+    int nMade = 0;
+    while (nMade < nTasks) {
+        CBaseNode* pPhase = pRoot->CreateNode(pRoot);
+        pRoot->InsertBack(pPhase);
+        for (int n = 0; n < 100 && nMade < nTasks; ++n, ++nMade) {
+            CBaseNode* pNode = pRoot->CreateNode(pPhase);
+            pPhase->InsertBack(pNode);
+            auto* pTask = dynamic_cast<CTaskTimeInfo*>(pProject->CreateTimeInfo(pNode));
+            if (!pTask)
+                continue;
+            if (pPrevious)
+                pTask->AddPredecessorTask(pPrevious, LT_FINISH_TO_START);
+            if (!pFirst)
+                pFirst = pTask;
+            pPrevious = pTask;
+        }
+    }
+    if (pPrevious && pFirst && pPrevious != pFirst)
+        pPrevious->AddPredecessorTask(pFirst, LT_START_TO_START);
+    pDocument->UpdateDirtyObjects();
+    return pDocument;
+}
+
+/// The task list and the chart of the plan side by side, 300 and 980 pixels wide and 800 high.
+/// Without the Gantt window's splitter frame (which wants the program's main frame) the panes
+/// have no shared vertical bar: the scroll measured is the chart's horizontal step, with both
+/// panes repainted.
+class CGanttBenchWindow
+{
+public:
+    explicit CGanttBenchWindow(CMindMapDoc* pDocument)
+    {
+        // Without the program's resource folder the chart says it falls back to its own time
+        // scale; nobody is there to read it.
+        platform::SetMessageBoxHook([](HWND, const char*, const char*, UINT) { return IDOK; });
+        m_parent.CreateEx(0, AfxRegisterWndClass(0), "Gantt", WS_POPUP | WS_VISIBLE, 0, 0, 1280,
+                          800, nullptr, nullptr);
+        CCreateContext context;
+        context.m_pCurrentDoc = pDocument;
+        m_pList = new CGanttOutlineView; // the views delete themselves with their windows
+        m_pList->Create(nullptr, "list", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 800), &m_parent,
+                        AFX_IDW_PANE_FIRST, &context);
+        m_pChart = new CGantView;
+        m_pChart->Create(nullptr, "chart", WS_CHILD | WS_VISIBLE, CRect(300, 0, 1280, 800),
+                         &m_parent, AFX_IDW_PANE_FIRST + 1, &context);
+        m_pList->OnInitialUpdate();
+        m_pChart->OnInitialUpdate();
+        m_parent.UpdateWindow();
+        platform::PumpMessages();
+    }
+    ~CGanttBenchWindow()
+    {
+        m_parent.DestroyWindow();
+        platform::PumpMessages();
+        platform::SetMessageBoxHook(nullptr);
+    }
+    CGantView* Chart() const { return m_pChart; }
+    CWnd* List() const { return m_pList; }
+
+private:
+    CWnd m_parent;
+    CGantView* m_pChart = nullptr;
+    CGanttOutlineView* m_pList = nullptr;
+};
+
+void BM_GanttLayout(benchmark::State& state)
+{
+    auto pDocument = GanttBenchPlan(static_cast<int>(state.range(0)));
+    CGanttBenchWindow window(pDocument.get());
+    for (auto _ : state) {
+        window.Chart()->LayoutTasks();
+        benchmark::DoNotOptimize(window.Chart()->GetRows().size());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_GanttLayout)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+void BM_GanttFirstScreen(benchmark::State& state)
+{
+    auto pDocument = GanttBenchPlan(static_cast<int>(state.range(0)));
+    CGanttBenchWindow window(pDocument.get());
+    for (auto _ : state)
+        window.Chart()->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_GanttFirstScreen)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+void BM_GanttScrollOneStep(benchmark::State& state)
+{
+    auto pDocument = GanttBenchPlan(static_cast<int>(state.range(0)));
+    CGanttBenchWindow window(pDocument.get());
+    bool bRight = true;
+    const LPARAM bar = 0;
+    for (auto _ : state) {
+        // Right and back, so every step moves and the chart stays near the start.
+        window.Chart()->SendMessage(WM_HSCROLL, bRight ? SB_LINERIGHT : SB_LINELEFT, bar);
+        window.List()->RedrawWindow(nullptr, nullptr,
+                                    RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        window.Chart()->UpdateWindow();
+        bRight = !bRight;
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_GanttScrollOneStep)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+} // namespace ganttbench
