@@ -58,7 +58,8 @@ std::unique_ptr<char[]> CScripts::ReadScript(const char* pszPath, GUID& engineId
     std::unique_ptr<char[]> text;
     if (!pszDot || strcasecmp(pszDot, ".p8cs") != 0) {
         text.reset(new char[bytes.size() + 1]());
-        std::memcpy(text.get(), bytes.data(), bytes.size());
+        if (!bytes.empty()) // an empty vector has no data to copy from
+            std::memcpy(text.get(), bytes.data(), bytes.size());
     } else {
         if (bytes.size() <= 4)
             return nullptr;

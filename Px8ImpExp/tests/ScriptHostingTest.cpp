@@ -239,6 +239,9 @@ TEST_F(ScriptHostingTest, PackedFilesAreReadOnlyWhenTheyInflateToTheirStatedLeng
         Write("plain.txt", std::string("Hello\nworld\0after", 17)).c_str(), id);
     ASSERT_NE(plain, nullptr);
     EXPECT_STREQ(plain.get(), "Hello\nworld");
+    std::unique_ptr<char[]> empty = pScripts->ReadScript(Write("empty.js", "").c_str(), id);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_STREQ(empty.get(), "");
     EXPECT_EQ(pScripts->ReadScript(m_folder.Path("none.js").c_str(), id), nullptr);
 }
 
