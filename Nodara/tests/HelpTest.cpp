@@ -7,9 +7,10 @@
 #include "tasks/OutlookExportContainer.h"
 #include "tasks/OutlookSyncDlg.h"
 
+#include <winext/NewIconButton.h>
+
 #include <gtest/gtest.h>
 #include <platform/ShellExecuteTest.h>
-#include <winext/NewIconButton.h>
 
 #include <cstdlib>
 #include <fstream>

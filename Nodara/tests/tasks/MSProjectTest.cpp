@@ -373,8 +373,7 @@ TEST_F(MSProjectTest, AFileInTheTemporaryFolderSurvivesItsImport)
     const std::string written = ReadFile(Path("plan.mpp"));
     WriteFile(Path("plan.xml"), written);
     EXPECT_EQ(std::string(CMSProject::ImportXmlPath(Path("plan.mpp").c_str())), Path("plan.xml"));
-    EXPECT_EQ(std::string(CMSProject::ImportXmlPath(Path("plan.xml").c_str())),
-              Path("plan~1.xml"));
+    EXPECT_EQ(std::string(CMSProject::ImportXmlPath(Path("plan.xml").c_str())), Path("plan~1.xml"));
 
     auto pTarget = NewTarget();
     ASSERT_EQ(pTarget->ImportMSProject(Path("plan.xml").c_str()), 1);
