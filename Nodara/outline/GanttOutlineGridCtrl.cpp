@@ -18,6 +18,8 @@ namespace {
 
 constexpr COLORREF kGanttOutlineSummaryColour = RGB(236, 237, 239);
 constexpr const char* kGanttOutlineContainer = "GanttOutlineContainer";
+// Wider than any screen: a stored width beyond it is damage, and the column sums would overflow.
+constexpr int kGanttOutlineMaxColumnWidth = 10000;
 
 LOGFONT GanttOutlineGridFont(LONG weight)
 {
@@ -112,7 +114,8 @@ void CGanttOutlineGridCtrl::LoadDocumentColumnState(const CString& key)
         const CString name = GetColumnName(i);
         if (IsWidthStored(i)) {
             int width = 0;
-            if (!pContainer || !pContainer->GetProperty(name + "_ColWidth", width)) {
+            if (!pContainer || !pContainer->GetProperty(name + "_ColWidth", width) || width < 0
+                || width > kGanttOutlineMaxColumnWidth) {
                 CClientDC dc(this);
                 width = dc.GetTextExtent(pColumn->GetHeading()).cx;
             }

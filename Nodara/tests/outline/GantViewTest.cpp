@@ -268,6 +268,20 @@ TEST_F(GantViewTest, TheTaskListKeepsItsColumnsInTheMap)
     EXPECT_EQ(pGrid->GetColumnWidth(pGrid->GetGridColumnOfType(predecessors)), 140);
     EXPECT_LT(pGrid->GetGridColumnOfType(comment), 0);
     pList->DestroyWindow();
+
+    // A damaged width gives the column its heading's width.
+    for (long damaged : {-5L, 2147483647L}) {
+        SCOPED_TRACE(damaged);
+        CComVariant width(damaged);
+        pContainer->SetProperty("CGridCellTaskPredecessors_ColWidth", width);
+        pList = open();
+        pGrid = pList->GetGanttGrid();
+        const int nWidth = pGrid->GetColumnWidth(pGrid->GetGridColumnOfType(predecessors));
+        EXPECT_GT(nWidth, 0);
+        EXPECT_LT(nWidth, 1000);
+        EXPECT_GT(pGrid->GetVirtualWidth(), 0);
+        pList->DestroyWindow();
+    }
 }
 
 } // namespace
