@@ -554,7 +554,8 @@ void CNodaraPrint::RenderGanttPreviewImage(CGantView* pChart)
     const int nChartWidth = pChart->GetChartWidth(); // lays the rows out as they print
     for (CNode* pNode : pChart->GetRows())
         nTaskRows += pNode && dynamic_cast<CTaskTimeInfo*>(pNode->GetTimeInfo()) ? 1 : 0;
-    const int nWidth = grid.cx + nChartWidth;
+    // The chart's frame closes it one pixel right of its last column.
+    const int nWidth = grid.cx + nChartWidth + 1;
     const int nHeight =
         std::max<int>(grid.cy, pChart->GetHeaderHeight() + nTaskRows * CGantView::kRowHeight);
     if (nWidth <= 0 || nHeight <= 0)

@@ -363,7 +363,7 @@ TEST_F(GanttPrintJobTest, ThePreviewShowsTheTaskListAndTheWholeChart2000PixelsWi
     const int grid = GridWidth();
     const int chart = m_chart.GetChartWidth();
     const float scale = print.GetGanttImageScale();
-    EXPECT_FLOAT_EQ(scale, 2000.0f / static_cast<float>(grid + chart));
+    EXPECT_FLOAT_EQ(scale, 2000.0f / static_cast<float>(grid + chart + 1));
     EXPECT_EQ(pImage->GetWidth(), 2000u);
     EXPECT_FLOAT_EQ(print.GetPreviewSize().Width, 2000.0f);
     EXPECT_FLOAT_EQ(print.GetPreviewSize().Height, static_cast<float>(pImage->GetHeight()));
@@ -378,6 +378,13 @@ TEST_F(GanttPrintJobTest, ThePreviewShowsTheTaskListAndTheWholeChart2000PixelsWi
     EXPECT_FALSE(GanttPrintUnlike(pixel((grid + chart - 10) * scale, 5 * scale), 0x3F445A));
     EXPECT_EQ(pixel((grid + 19 * 3 + 9) * scale, (m_chart.GetHeaderHeight() + 8) * scale),
               0xFFFFFFu);
+    // The frame's right side is in the picture, in its last chart pixel, not cut off.
+    int framed = 0;
+    const int firstFrameColumn = 2000 - static_cast<int>(std::ceil(2 * scale)) - 1;
+    for (int x = firstFrameColumn; x < 2000; ++x)
+        framed +=
+            pixel(static_cast<float>(x), (m_chart.GetHeaderHeight() + 10) * scale) == 0 ? 1 : 0;
+    EXPECT_GT(framed, 0);
     // The grid's task names are on the left.
     int inked = 0;
     for (float y = (m_chart.GetHeaderHeight() + 2) * scale; y < pImage->GetHeight(); y += 1)
