@@ -592,7 +592,11 @@ TEST_F(GanttStatesTest, TheCommentOpensUnderTheBarAndIsStoredWhenTheEditEnds)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         const int steps = m_pDocument->GetUndoCount();
-        ASSERT_TRUE(m_view.OnCmdMsg(ID_INSERT_COMMENT, CN_COMMAND, nullptr, nullptr));
+        // F11 is a key, not an accelerator: the chart takes it as the command.
+        if (&c == &cases[0])
+            m_view.SendMessage(WM_KEYDOWN, VK_F11, 0);
+        else
+            ASSERT_TRUE(m_view.OnCmdMsg(ID_INSERT_COMMENT, CN_COMMAND, nullptr, nullptr));
         ASSERT_TRUE(pState->IsActive());
         CTextNotePopup* pPopup = pState->GetPopup();
         ASSERT_NE(pPopup, nullptr);
