@@ -23,6 +23,7 @@
 #include "tasks/OutlookImport.h"
 #include "tasks/OutlookSyncDlg.h"
 #include "tasks/OutlookSynchronize.h"
+#include "tasks/TimeTypeTaskManagement.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/BoundsFilter.h>
@@ -141,8 +142,12 @@ void CMindMapDoc::NotifyObservers(unsigned int code)
     if (code == NOTICE_BEFORE_STEP)
         UpdateTaskDependencies();
     // The task numbers follow the map's outline from the document node; the plan below and the
-    // task grid read them.
-    if (code == NOTICE_OPENED && GetProject())
+    // task grid read them. A change may have added, moved or removed a task, so they are
+    // counted again before the views look: numbers handed out on demand would follow the order
+    // in which they were asked for.
+    if ((code == NOTICE_OPENED || code == NOTICE_MODIFIED || code == NOTICE_AFTER_UNDO
+         || code == NOTICE_AFTER_REDO)
+        && (GetProject() || dynamic_cast<CTimeTypeTaskManagement*>(GetTimeType())))
         UpdateOIdToIndexMap(dynamic_cast<CBaseNode*>(GetDocumentNode()));
     if (code == NOTICE_MODIFIED || code == NOTICE_AFTER_UNDO || code == NOTICE_AFTER_REDO) {
         SetModifiedFlag(TRUE);

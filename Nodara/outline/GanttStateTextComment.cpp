@@ -45,12 +45,25 @@ BOOL CGanttStateTextComment::OnCmdMsg(UINT nID, int nCode, void* pExtra,
     }
     if (nCode != static_cast<int>(CN_COMMAND))
         return FALSE;
+    return OpenForSelection();
+}
+
+int CGanttStateTextComment::DoOnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    // F11 is no accelerator: the map's comment state takes it as a key, and so does the chart.
+    if (nChar != VK_F11 || IsOtherStateActive() || IsActive())
+        return CGanttState::DoOnKeyDown(nChar, nRepCnt, nFlags);
+    return OpenForSelection() ? 1 : 0;
+}
+
+bool CGanttStateTextComment::OpenForSelection()
+{
     auto* pNode = dynamic_cast<CNode*>(SelectedAt(1));
     if (!pNode)
-        return FALSE;
+        return false;
     m_nodeId = pNode->GetObjectId();
     Activate(true);
-    return TRUE;
+    return true;
 }
 
 void CGanttStateTextComment::Activate(bool bActivate)

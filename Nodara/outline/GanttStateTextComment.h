@@ -19,12 +19,15 @@ public:
     void Activate(bool bActivate) override;
     bool WantsActivation() override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    int DoOnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     virtual void ShowPopup(bool bShow);
 
     CTextNotePopup* GetPopup() const { return m_pPopup.get(); }
     CNode* GetNode() const;
 
 private:
+    /// Opens the first selected node's comment for editing; false without a selected node.
+    bool OpenForSelection();
     /// Takes the popup's text into the node's comment.
     void StoreText();
 

@@ -146,27 +146,42 @@ TEST_F(MapDocumentTest, AnUndoStepTakesThePlanThatFollowsFromTheChange)
     EXPECT_EQ(pTask->GetStartTime(), CTimeTask(2005, 3, 7, 8, 0, 0).GetTime());
 }
 
-// The task numbers of an opened project follow the outline from the document node, whatever
-// asked for numbers before; the plan that follows the opening runs on them.
-TEST_F(MapDocumentTest, AnOpenedProjectIsNumberedInOutlineOrder)
+// The task numbers of a map with tasks follow the outline from the document node, whatever
+// asked for numbers before, once it is opened and after every change, undo and redo: the task
+// list shows them down its rows, and the plan that follows runs on them. A map without tasks
+// keeps the numbers it handed out.
+TEST_F(MapDocumentTest, TaskNumbersFollowTheOutlineAfterOpeningAndEachChange)
 {
     const std::vector<CBaseNode*> outline = {m_pRoot, Main(0),   Sub(0, 0), Sub(0, 1),
                                              Main(1), Sub(1, 0), Sub(1, 1)};
-    for (const bool bProject : {false, true}) {
-        SCOPED_TRACE(bProject);
-        if (bProject) {
-            auto* pProject = m_pDocument->CreateTypedObject<CTimeTypeProjectManagement>(
-                "CTimeTypeProjectManagement");
-            m_pDocument->SetTimeType(pProject);
-        }
+    const struct
+    {
+        const char* timeType; // null: none
+        unsigned code;
+        bool bRenumbered;
+    } cases[] = {
+        {nullptr, CMindMapBaseDoc::NOTICE_OPENED, false},
+        {nullptr, CMindMapBaseDoc::NOTICE_MODIFIED, false},
+        {"CTimeTypeTaskManagement", CMindMapBaseDoc::NOTICE_MODIFIED, true},
+        {"CTimeTypeProjectManagement", CMindMapBaseDoc::NOTICE_OPENED, true},
+        {"CTimeTypeProjectManagement", CMindMapBaseDoc::NOTICE_MODIFIED, true},
+        {"CTimeTypeProjectManagement", CMindMapBaseDoc::NOTICE_AFTER_UNDO, true},
+        {"CTimeTypeProjectManagement", CMindMapBaseDoc::NOTICE_AFTER_REDO, true},
+        {"CTimeTypeProjectManagement", CMindMapBaseDoc::NOTICE_BEFORE_UNDO, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.timeType ? c.timeType : "no time type") + " code "
+                     + std::to_string(c.code));
+        m_pDocument->SetTimeType(c.timeType ? m_pDocument->CreateTypedObject<CTimeType>(c.timeType)
+                                            : nullptr);
         // Numbers asked for on demand, the last node first.
         m_pDocument->UpdateOIdToIndexMap(nullptr);
         for (auto it = outline.rbegin(); it != outline.rend(); ++it)
             m_pDocument->GetNodeIndex((*it)->GetObjectId());
-        m_pDocument->NotifyObservers(CMindMapBaseDoc::NOTICE_OPENED);
+        m_pDocument->NotifyObservers(c.code);
         for (std::size_t i = 0; i < outline.size(); ++i)
             EXPECT_EQ(m_pDocument->GetNodeIndex(outline[i]->GetObjectId()),
-                      bProject ? i : outline.size() - 1 - i);
+                      c.bRenumbered ? i : outline.size() - 1 - i);
     }
 }
 

@@ -164,6 +164,22 @@ protected:
         m_view.ResetViewStart();
         m_view.LayoutTasks();
     }
+    /// Links A to C and finds a point of the link where the plan puts its bars: C then starts
+    /// once A ends. (-1, -1) when no point between A's end and C's start hits it.
+    CPoint LinkPoint()
+    {
+        m_tasks[2]->AddPredecessorTask(m_tasks[0], LT_FINISH_TO_START);
+        m_pDocument->UpdateTaskDependencies();
+        m_view.LayoutTasks();
+        EXPECT_GE(m_tasks[2]->GetStartTime(), m_tasks[0]->GetEndTime());
+        for (int y = m_view.GetHeaderHeight(); y < InRow(2, 0).y + 10; ++y)
+            for (int x = Right(0) - 10; x < Left(2) + 10; ++x) {
+                Send(WM_MOUSEMOVE, CPoint(x, y));
+                if (m_view.GetHoveredRelation())
+                    return CPoint(x, y);
+            }
+        return CPoint(-1, -1);
+    }
     int Left(int i) const { return m_tasks[i]->GetGanttRect().X; }
     int Right(int i) const { return m_tasks[i]->GetGanttRect().GetRight(); }
 
@@ -514,10 +530,7 @@ bool GanttStatesDoubleClick(CWnd& view, CPoint point, std::function<void(HWND)> 
     return bShown;
 }
 
-// Disabled: the positions assume C on Thursday, but the planning engine starts the unlinked
-// tasks on Monday, so the search between A's end and C's start has no room and finds no link;
-// the points have to come from the engine's schedule.
-TEST_F(GanttStatesTest, DISABLED_AClickSelectsTheTaskAloneAndADoubleClickOpensItsDialog)
+TEST_F(GanttStatesTest, AClickSelectsTheTaskAloneAndADoubleClickOpensItsDialog)
 {
     const auto selected = [this] {
         std::string names;
@@ -551,15 +564,7 @@ TEST_F(GanttStatesTest, DISABLED_AClickSelectsTheTaskAloneAndADoubleClickOpensIt
     EXPECT_FALSE(GanttStatesDoubleClick(m_view, InRow(1, Left(1) + 5), cancel));
 
     // On a link: the link's own task alone, the dialog on its predecessors.
-    m_tasks[2]->AddPredecessorTask(m_tasks[0], LT_FINISH_TO_START);
-    m_view.LayoutTasks();
-    CPoint onLink(-1, -1);
-    for (int y = m_view.GetHeaderHeight(); y < InRow(2, 0).y + 10 && onLink.x < 0; ++y)
-        for (int x = Right(0); x < Left(2) + 10 && onLink.x < 0; ++x) {
-            Send(WM_MOUSEMOVE, CPoint(x, y));
-            if (m_view.GetHoveredRelation())
-                onLink = CPoint(x, y);
-        }
+    const CPoint onLink = LinkPoint();
     ASSERT_GE(onLink.x, 0) << "no point of the link found";
     m_pDocument->ToggleSelect(m_nodes[1], false);
     page = -1;
@@ -592,7 +597,11 @@ TEST_F(GanttStatesTest, TheCommentOpensUnderTheBarAndIsStoredWhenTheEditEnds)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         const int steps = m_pDocument->GetUndoCount();
-        ASSERT_TRUE(m_view.OnCmdMsg(ID_INSERT_COMMENT, CN_COMMAND, nullptr, nullptr));
+        // F11 is a key, not an accelerator: the chart takes it as the command.
+        if (&c == &cases[0])
+            m_view.SendMessage(WM_KEYDOWN, VK_F11, 0);
+        else
+            ASSERT_TRUE(m_view.OnCmdMsg(ID_INSERT_COMMENT, CN_COMMAND, nullptr, nullptr));
         ASSERT_TRUE(pState->IsActive());
         CTextNotePopup* pPopup = pState->GetPopup();
         ASSERT_NE(pPopup, nullptr);
@@ -623,23 +632,12 @@ TEST_F(GanttStatesTest, TheCommentOpensUnderTheBarAndIsStoredWhenTheEditEnds)
     EXPECT_EQ(m_tasks[0]->GetStartTime(), At(0, Work(0, false)));
 }
 
-// Disabled: the positions assume C on Thursday, but the planning engine starts the unlinked
-// tasks on Monday, so the search between A's end and C's start has no room and finds no link;
-// the points have to come from the engine's schedule.
-TEST_F(GanttStatesTest, DISABLED_TheContextMenuFollowsWhatIsUnderTheClickAndItsCommandsRun)
+TEST_F(GanttStatesTest, TheContextMenuFollowsWhatIsUnderTheClickAndItsCommandsRun)
 {
     UseShippedTimeScale();
     auto* pState = dynamic_cast<CGanttState*>(m_view.LookupHook("CGanttStateTaskSelect"));
     ASSERT_NE(pState, nullptr);
-    m_tasks[2]->AddPredecessorTask(m_tasks[0], LT_FINISH_TO_START);
-    m_view.LayoutTasks();
-    CPoint onLink(-1, -1);
-    for (int y = m_view.GetHeaderHeight(); y < InRow(2, 0).y + 10 && onLink.x < 0; ++y)
-        for (int x = Right(0); x < Left(2) + 10 && onLink.x < 0; ++x) {
-            Send(WM_MOUSEMOVE, CPoint(x, y));
-            if (m_view.GetHoveredRelation())
-                onLink = CPoint(x, y);
-        }
+    const CPoint onLink = LinkPoint();
     ASSERT_GE(onLink.x, 0) << "no point of the link found";
     m_pDocument->ToggleSelect(m_nodes[2], false);
 
