@@ -81,8 +81,9 @@ BOOL CTextNotePopup::Create(CWnd* pParentView, CMsgHook* pOwner)
 {
     m_pParentView = pParentView;
     m_pOwner = pOwner;
-    const CString windowClass =
-        AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
+    // The title strip and its close box stand at the right edge: a new size paints it all anew.
+    const CString windowClass = AfxRegisterWndClass(
+        CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
     return CWnd::Create(windowClass, "", WS_CHILD | WS_BORDER | WS_THICKFRAME, CRect(0, 0, 10, 10),
                         pParentView, ID_POPUP);
 }

@@ -200,6 +200,40 @@ TEST_F(TextNotePopupTest, DraggingTheTitleMovesThePopupAndItsOffset)
     EXPECT_EQ(Rect(), moved);
 }
 
+// A person drags the frame's corner while editing: the popup and its edit field grow, and the
+// title strip is painted anew, with one close box at the new right edge.
+TEST_F(TextNotePopupTest, WhileEditingDraggingTheFrameResizesIt)
+{
+    m_popup.Show(40, 300, "Topic", "text", 0, 0, false, CTextNotePopup::kOptionEdit);
+    ASSERT_TRUE(m_popup.IsEditing());
+    platform::PumpMessages();
+    const CRect before = Rect();
+    const CRect oldClose = m_popup.GetCloseBox();
+    const CPoint corner(before.right - 2, before.bottom - 2);
+    platform::SendTestMouse(m_parent, platform::TestMouse::Move, platform::TestButton::None,
+                            corner.x, corner.y);
+    platform::SendTestMouse(m_parent, platform::TestMouse::Press, platform::TestButton::Left,
+                            corner.x, corner.y);
+    platform::SendTestMouse(m_parent, platform::TestMouse::Move, platform::TestButton::Left,
+                            corner.x + 60, corner.y + 40);
+    platform::SendTestMouse(m_parent, platform::TestMouse::Release, platform::TestButton::Left,
+                            corner.x + 60, corner.y + 40);
+    platform::PumpMessages();
+
+    EXPECT_EQ(Text(Rect()),
+              Text(CRect(before.left, before.top, before.right + 60, before.bottom + 40)));
+    EXPECT_TRUE(m_popup.IsEditing());
+    CRect client, edit;
+    m_popup.GetClientRect(&client);
+    m_popup.GetEdit().GetWindowRect(&edit);
+    EXPECT_EQ(edit.Width(), client.Width());
+    EXPECT_EQ(edit.Height(), client.Height() - 21);
+    const COLORREF title = RGB(0xFF, 0xD7, 0x72);
+    EXPECT_EQ(platform::GetBackBufferPixel(m_popup, oldClose.left, oldClose.top), title)
+        << "the old close box is left standing";
+    EXPECT_NE(m_popup.GetCloseBox(), oldClose);
+}
+
 TEST_F(TextNotePopupTest, AClickIntoTheTextEditsUnlessEditingIsOff)
 {
     for (bool bAllowed : {true, false}) {

@@ -229,6 +229,52 @@ TEST_F(WindowGeometryTest, MinMaxInfoLimitsSizing)
     EXPECT_EQ(r.bottom - r.top, 300);
 }
 
+// A child with a sizing frame is sized by dragging its frame, as a popup inside a view is; the
+// edge across from the dragged one stays, and Escape puts the window back.
+TEST_F(WindowGeometryTest, DraggingAChildsFrameSizesIt)
+{
+    HWND top = Top(100, 50, 400, 300, WS_POPUP | WS_VISIBLE);
+    const struct
+    {
+        int x, y; // the press, in the parent's client area
+        int dx, dy;
+        bool escape;
+        RECT expected; // the child's rectangle in the parent's client area afterwards
+    } cases[] = {
+        {169, 99, 30, 20, false, {20, 30, 200, 120}}, // bottom-right corner
+        {21, 60, -10, 5, false, {10, 30, 170, 100}},  // left edge: the height stays
+        {80, 31, 0, -20, false, {20, 10, 170, 100}},  // top edge
+        {169, 60, -400, 0, false, {20, 30, 20 + GetSystemMetrics(SM_CXMINTRACK), 100}},
+        {169, 99, 30, 20, true, {20, 30, 170, 100}}, // Escape: back where it was
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        HWND h = Child(top, 1, 20, 30, 150, 70, WS_CHILD | WS_VISIBLE | WS_THICKFRAME);
+        platform::PumpMessages();
+        Log().clear();
+        platform::SendTestMouse(top, TestMouse::Move, TestButton::None, c.x, c.y);
+        platform::SendTestMouse(top, TestMouse::Press, TestButton::Left, c.x, c.y);
+        platform::SendTestMouse(top, TestMouse::Move, TestButton::Left, c.x + c.dx, c.y + c.dy);
+        if (c.escape) {
+            platform::SendTestKey(top, VK_ESCAPE, true);
+            platform::SendTestKey(top, VK_ESCAPE, false);
+        }
+        platform::SendTestMouse(top, TestMouse::Release, TestButton::Left, c.x + c.dx, c.y + c.dy);
+        platform::PumpMessages();
+        RECT r;
+        GetWindowRect(h, &r);
+        MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.right, c.expected.right);
+        EXPECT_EQ(r.bottom, c.expected.bottom);
+        EXPECT_TRUE(Find(h, WM_ENTERSIZEMOVE));
+        EXPECT_TRUE(Find(h, WM_EXITSIZEMOVE));
+        EXPECT_NE(GetCapture(), h);
+        DestroyWindow(h);
+    }
+}
+
 TEST_F(WindowGeometryTest, ShowWindowStatesAndMessages)
 {
     HWND top = Top(0, 0, 400, 300, WS_POPUP | WS_VISIBLE);

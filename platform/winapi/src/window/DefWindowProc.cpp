@@ -332,8 +332,13 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         default:
             if (!w->IsChild() && GetActiveWindow() != hWnd)
                 SetActiveWindow(hWnd);
-            if (IsWindow(hWnd) && !(w->m_style & WS_MAXIMIZE))
-                StartSystemMove(*w, static_cast<LRESULT>(wParam));
+            if (IsWindow(hWnd) && !(w->m_style & WS_MAXIMIZE)) {
+                if (w->IsChild() && (w->m_style & WS_THICKFRAME))
+                    TrackChildSize(*w, static_cast<int>(wParam),
+                                   POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                else
+                    StartSystemMove(*w, static_cast<LRESULT>(wParam));
+            }
             break;
         }
         return 0;

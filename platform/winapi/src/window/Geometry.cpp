@@ -567,6 +567,80 @@ void TrackScrollBar(Wnd& w, int bar, POINT screen)
     }
 }
 
+void TrackChildSize(Wnd& w, int hit, POINT screen)
+{
+    const bool left = hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT;
+    const bool right = hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT;
+    const bool top = hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT;
+    const bool bottom = hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT;
+    if (!left && !right && !top && !bottom)
+        return;
+    HWND hwnd = w.m_hwnd;
+    HWND parent = GetParent(hwnd);
+    RECT start{};
+    GetWindowRect(hwnd, &start);
+    MINMAXINFO mmi{};
+    mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    const int minW = std::min(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
+    const int minH = std::min(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
+    // The edge that is not dragged stays where it is, also once the size reaches its limit.
+    auto place = [&](POINT pt) {
+        RECT r = start;
+        const int dx = pt.x - screen.x;
+        const int dy = pt.y - screen.y;
+        if (left)
+            r.left = std::clamp<int>(start.left + dx, start.right - mmi.ptMaxTrackSize.x,
+                                     start.right - minW);
+        if (right)
+            r.right = std::clamp<int>(start.right + dx, start.left + minW,
+                                      start.left + mmi.ptMaxTrackSize.x);
+        if (top)
+            r.top = std::clamp<int>(start.top + dy, start.bottom - mmi.ptMaxTrackSize.y,
+                                    start.bottom - minH);
+        if (bottom)
+            r.bottom = std::clamp<int>(start.bottom + dy, start.top + minH,
+                                       start.top + mmi.ptMaxTrackSize.y);
+        POINT origin{r.left, r.top};
+        ScreenToClient(parent, &origin);
+        SetWindowPos(hwnd, nullptr, origin.x, origin.y, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    SetCapture(hwnd);
+    SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+    MSG m;
+    // Input in the order it came; everything else goes on being dispatched meanwhile.
+    while (IsWindow(hwnd) && GetCapture() == hwnd) {
+        if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            WaitMessage();
+            continue;
+        }
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) {
+            if (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONUP)
+                place(m.pt);
+            if (m.message == WM_LBUTTONUP)
+                break;
+        } else if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) {
+            if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
+                place(screen);
+                break;
+            }
+        } else {
+            DispatchMessageA(&m);
+        }
+    }
+    if (IsWindow(hwnd)) {
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+        SendMessageA(hwnd, WM_EXITSIZEMOVE, 0, 0);
+    }
+}
+
 } // namespace platform::internal
 
 using namespace platform::internal;
