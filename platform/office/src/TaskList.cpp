@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QLoggingCategory>
+
 #include <libical/ical.h>
 #include <sys/stat.h>
 
@@ -20,6 +22,8 @@ namespace platform::office {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcTaskList, "nodara.platform.office")
+
 const char kTaskListUserName[] = "X-NDNAME";
 const char kTaskListTotalWork[] = "X-NDTOTALWORK";
 // OLE dates count days from 30 December 1899, which is 25569 days before 1970.
@@ -27,6 +31,8 @@ constexpr long long kTaskListOleEpochDays = 25569;
 // 1 January 100 and 31 December 9999: what an OLE date can hold.
 constexpr double kTaskListFirstDate = -657434.0;
 constexpr double kTaskListLastDate = 2958466.0;
+// Held changes are written by this many at least, so a short list is not rewritten each time.
+constexpr size_t kTaskListLeastHeld = 64;
 
 long long TaskListDaysFromCivil(long long y, unsigned m, unsigned d)
 {
@@ -373,6 +379,9 @@ TaskList::TaskList(std::string path)
 
 TaskList::~TaskList()
 {
+    std::string error;
+    if (!Flush(error))
+        qCWarning(lcTaskList, "%s Changes to it were lost.", error.c_str());
     if (m_pCalendar)
         icalcomponent_free(m_pCalendar);
 }
@@ -382,11 +391,11 @@ std::string TaskList::GetName() const
     return std::filesystem::path(m_path).stem().string();
 }
 
-TaskList::FileStamp TaskList::StampOf(const std::string& path)
+TaskList::FileStamp TaskList::StampOf(int fd)
 {
     FileStamp stamp;
     struct stat st;
-    if (stat(path.c_str(), &st) != 0)
+    if (fd < 0 || fstat(fd, &st) != 0)
         return stamp;
     stamp.exists = true;
     stamp.device = st.st_dev;
@@ -407,22 +416,31 @@ bool TaskList::ParseTasks(const std::string& text, std::vector<TaskData>& tasks)
     return true;
 }
 
+const std::vector<TaskData>& TaskList::GetTasks() const
+{
+    if (!m_bTasksRead) {
+        m_tasks.clear();
+        if (m_pCalendar)
+            for (icalcomponent* pCalendar : TaskListCalendars(m_pCalendar))
+                TaskListCollect(pCalendar, m_tasks);
+        m_bTasksRead = true;
+    }
+    return m_tasks;
+}
+
 bool TaskList::Refresh(std::string& error)
+{
+    return Flush(error) && Load(error);
+}
+
+bool TaskList::Load(std::string& error)
 {
     const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno != ENOENT) {
         error = "The task list " + m_path + " could not be opened: " + std::strerror(errno) + ".";
         return false;
     }
-    FileStamp stamp;
-    struct stat st;
-    if (fd >= 0 && fstat(fd, &st) == 0) {
-        stamp.exists = true;
-        stamp.device = st.st_dev;
-        stamp.inode = st.st_ino;
-        stamp.size = st.st_size;
-        stamp.modified = st.st_mtim;
-    }
+    const FileStamp stamp = StampOf(fd);
     if (m_read && stamp == m_stamp) {
         if (fd >= 0)
             close(fd);
@@ -453,12 +471,79 @@ bool TaskList::Refresh(std::string& error)
     if (m_pCalendar)
         icalcomponent_free(m_pCalendar);
     m_pCalendar = pCalendar;
-    m_tasks.clear();
-    if (m_pCalendar)
-        for (icalcomponent* pOne : TaskListCalendars(m_pCalendar))
-            TaskListCollect(pOne, m_tasks);
+    Index();
+    m_nWrittenTasks = m_nTasks;
     m_stamp = stamp;
     m_read = true;
+    // What was changed here and not written yet goes onto the file as it is now.
+    for (const Change& change : m_held)
+        Apply(change);
+    return true;
+}
+
+void TaskList::Index()
+{
+    m_byUid.clear();
+    m_bSharedUids = false;
+    m_nTasks = 0;
+    m_bTasksRead = false;
+    if (!m_pCalendar)
+        return;
+    for (icalcomponent* pCalendar : TaskListCalendars(m_pCalendar)) {
+        for (icalcomponent* p = icalcomponent_get_first_component(pCalendar, ICAL_VTODO_COMPONENT);
+             p; p = icalcomponent_get_next_component(pCalendar, ICAL_VTODO_COMPONENT)) {
+            ++m_nTasks;
+            const std::string uid = TaskListText(icalcomponent_get_uid(p));
+            if (!uid.empty() && !m_byUid.emplace(uid, p).second)
+                m_bSharedUids = true;
+        }
+    }
+}
+
+icalcomponent* TaskList::Find(const std::string& uid) const
+{
+    const auto found = m_byUid.find(uid);
+    return found == m_byUid.end() ? nullptr : found->second;
+}
+
+bool TaskList::Apply(const Change& change)
+{
+    const std::string& uid = change.task.uid;
+    icalcomponent* pTask = Find(uid);
+    m_bTasksRead = false;
+    if (change.bDelete) {
+        if (!pTask)
+            return false;
+        icalcomponent_remove_component(icalcomponent_get_parent(pTask), pTask);
+        icalcomponent_free(pTask);
+        --m_nTasks;
+        m_byUid.erase(uid);
+        if (m_bSharedUids) {
+            // Another task of the same UID, in file order, is the one found from now on.
+            for (icalcomponent* pCalendar : TaskListCalendars(m_pCalendar)) {
+                for (icalcomponent* p =
+                         icalcomponent_get_first_component(pCalendar, ICAL_VTODO_COMPONENT);
+                     p && !Find(uid);
+                     p = icalcomponent_get_next_component(pCalendar, ICAL_VTODO_COMPONENT))
+                    if (TaskListText(icalcomponent_get_uid(p)) == uid)
+                        m_byUid.emplace(uid, p);
+            }
+        }
+        return true;
+    }
+    const icaltimetype now =
+        icaltime_from_timet_with_zone(change.when, 0, icaltimezone_get_utc_timezone());
+    if (!m_pCalendar)
+        m_pCalendar = TaskListNewCalendar();
+    if (!pTask) {
+        pTask = icalcomponent_new(ICAL_VTODO_COMPONENT);
+        icalcomponent_add_property(pTask, icalproperty_new_uid(uid.c_str()));
+        icalcomponent_add_property(pTask, icalproperty_new_created(now));
+        icalcomponent_add_component(TaskListCalendars(m_pCalendar).front(), pTask);
+        m_byUid.emplace(uid, pTask);
+        ++m_nTasks;
+    }
+    TaskListApply(pTask, TaskListReadTask(pTask), change.task, now);
     return true;
 }
 
@@ -469,70 +554,75 @@ bool TaskList::SaveTask(TaskData& task, std::string& error)
         return false;
     }
     // A file that is no task list is never overwritten.
-    if (!Refresh(error))
+    if (!Load(error))
         return false;
-    if (!m_pCalendar)
-        m_pCalendar = TaskListNewCalendar();
-    const icaltimetype now =
-        icaltime_from_timet_with_zone(m_clock(), 0, icaltimezone_get_utc_timezone());
-    icalcomponent* pTask = nullptr;
-    if (!task.uid.empty()) {
-        for (icalcomponent* pCalendar : TaskListCalendars(m_pCalendar)) {
-            for (icalcomponent* p =
-                     icalcomponent_get_first_component(pCalendar, ICAL_VTODO_COMPONENT);
-                 p && !pTask; p = icalcomponent_get_next_component(pCalendar, ICAL_VTODO_COMPONENT))
-                if (TaskListText(icalcomponent_get_uid(p)) == task.uid)
-                    pTask = p;
-        }
-    }
-    if (!pTask) {
-        if (task.uid.empty())
-            task.uid = TaskListNewUid();
-        pTask = icalcomponent_new(ICAL_VTODO_COMPONENT);
-        icalcomponent_add_property(pTask, icalproperty_new_uid(task.uid.c_str()));
-        icalcomponent_add_property(pTask, icalproperty_new_created(now));
-        icalcomponent_add_component(TaskListCalendars(m_pCalendar).front(), pTask);
-    }
-    TaskListApply(pTask, TaskListReadTask(pTask), task, now);
-    return Write(error);
+    if (task.uid.empty())
+        task.uid = TaskListNewUid();
+    Change change{false, task, m_clock()};
+    Apply(change);
+    return Commit(std::move(change), error);
 }
 
 bool TaskList::DeleteTask(const std::string& uid, std::string& error)
 {
-    if (!Refresh(error))
+    if (!Load(error))
         return false;
-    if (m_pCalendar) {
-        for (icalcomponent* pCalendar : TaskListCalendars(m_pCalendar)) {
-            for (icalcomponent* p =
-                     icalcomponent_get_first_component(pCalendar, ICAL_VTODO_COMPONENT);
-                 p; p = icalcomponent_get_next_component(pCalendar, ICAL_VTODO_COMPONENT)) {
-                if (TaskListText(icalcomponent_get_uid(p)) == uid) {
-                    icalcomponent_remove_component(pCalendar, p);
-                    icalcomponent_free(p);
-                    return Write(error);
-                }
-            }
-        }
+    Change change;
+    change.bDelete = true;
+    change.task.uid = uid;
+    change.when = m_clock();
+    if (!Apply(change)) {
+        error = "The task is no longer in the task list " + GetName() + ".";
+        return false;
     }
-    error = "The task is no longer in the task list " + GetName() + ".";
+    return Commit(std::move(change), error);
+}
+
+bool TaskList::Commit(Change change, std::string& error)
+{
+    m_held.push_back(std::move(change));
+    // Writing once the held changes are as many as the file's tasks keeps the time spent
+    // writing proportional to the changes; a file not there yet is made at once, which shows
+    // whether it can be.
+    if (m_bHoldWrites && m_stamp.exists
+        && m_held.size() < std::max(kTaskListLeastHeld, m_nWrittenTasks))
+        return true;
+    if (Write(error))
+        return true;
+    // Read again, the file and the changes held before this one make the list once more.
+    m_held.pop_back();
+    m_read = false;
+    std::string ignored;
+    if (!Load(ignored)) {
+        icalcomponent_free(m_pCalendar);
+        m_pCalendar = nullptr;
+        Index();
+    }
     return false;
+}
+
+bool TaskList::Flush(std::string& error)
+{
+    if (m_held.empty())
+        return true;
+    return Load(error) && Write(error);
 }
 
 bool TaskList::Create(std::string& error)
 {
-    if (!Refresh(error))
+    if (!Load(error))
         return false;
     if (m_pCalendar)
         return true;
     m_pCalendar = TaskListNewCalendar();
-    return Write(error);
+    if (Write(error))
+        return true;
+    m_read = false;
+    return false;
 }
 
 bool TaskList::Write(std::string& error)
 {
-    // Until the file holds what the calendar holds, the next look reads the file again, so a
-    // change that failed to save is never written later along with another one.
-    m_read = false;
     std::string text;
     if (icalcomponent_isa(m_pCalendar) == ICAL_VCALENDAR_COMPONENT) {
         char* pText = icalcomponent_as_ical_string_r(m_pCalendar);
@@ -565,16 +655,18 @@ bool TaskList::Write(std::string& error)
             done += static_cast<size_t>(n);
     }
     written = written && fsync(fd) == 0;
+    // Taken from the copy itself, so a change another program makes right after the rename
+    // still shows as one.
+    const FileStamp stamp = StampOf(fd);
     written = close(fd) == 0 && written;
     if (!written || rename(temporary.c_str(), m_path.c_str()) != 0) {
         error = "The task list " + m_path + " could not be written: " + std::strerror(errno) + ".";
         unlink(temporary.c_str());
         return false;
     }
-    m_tasks.clear();
-    for (icalcomponent* pCalendar : TaskListCalendars(m_pCalendar))
-        TaskListCollect(pCalendar, m_tasks);
-    m_stamp = StampOf(m_path);
+    m_held.clear();
+    m_nWrittenTasks = m_nTasks;
+    m_stamp = stamp;
     m_read = true;
     return true;
 }

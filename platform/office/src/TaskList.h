@@ -5,6 +5,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -43,7 +44,7 @@ class TaskList
 {
 public:
     explicit TaskList(std::string path);
-    ~TaskList();
+    ~TaskList(); // writes the changes held back; a failure there is logged
     TaskList(const TaskList&) = delete;
     TaskList& operator=(const TaskList&) = delete;
 
@@ -51,11 +52,12 @@ public:
     /// The file name without its extension, as the list's folder shows it.
     std::string GetName() const;
 
-    /// Reads the file again if it changed since the last read; a missing file is an empty list.
-    /// False, with the reason in error, when the file is no iCalendar text.
+    /// Writes the changes held back, then reads the file again if it changed since the last
+    /// read; a missing file is an empty list. False, with the reason in error, when the file is
+    /// no iCalendar text or the held changes cannot be written.
     bool Refresh(std::string& error);
-    /// The tasks as last read, in file order.
-    const std::vector<TaskData>& GetTasks() const { return m_tasks; }
+    /// The tasks as last read, with the changes made since, in file order.
+    const std::vector<TaskData>& GetTasks() const;
 
     /// Writes the task into the file, adding it when its UID is not there (a new UID is made
     /// when it has none). Only the properties whose values changed are replaced.
@@ -63,6 +65,16 @@ public:
     bool DeleteTask(const std::string& uid, std::string& error);
     /// Writes an empty list unless the file is there already.
     bool Create(std::string& error);
+
+    /// From here on saves and deletions are held in memory and written together, so a run of
+    /// them costs time linear in its length rather than a whole file each: once the held
+    /// changes are as many as the tasks the file held, on Refresh, on Flush and when the list
+    /// goes away. A change to a file not there yet is written at once. A save whose write fails
+    /// is dropped and fails; the changes held before it stay held.
+    void HoldWrites() { m_bHoldWrites = true; }
+    /// Writes the changes held back onto the file as it stands on disk; true when none are left.
+    bool Flush(std::string& error);
+    bool HasHeldChanges() const { return !m_held.empty(); }
 
     /// Time stamps of changed tasks come from here; tests fix it.
     void SetClock(std::function<time_t()> clock) { m_clock = std::move(clock); }
@@ -80,12 +92,36 @@ private:
         timespec modified{};
         bool operator==(const FileStamp& other) const;
     };
-    static FileStamp StampOf(const std::string& path);
+    /// One save or deletion, kept until the file holds it so that it can be made again on the
+    /// file another program wrote meanwhile.
+    struct Change
+    {
+        bool bDelete = false;
+        TaskData task; // only the UID for a deletion
+        time_t when = 0;
+    };
+    static FileStamp StampOf(int fd); // not there when fd is -1
+    /// Brings the calendar in line with the file, reading it again (and making the held
+    /// changes on what it holds now) when it changed.
+    bool Load(std::string& error);
+    /// False for a deletion of a task that is not there.
+    bool Apply(const Change& change);
+    /// Keeps the change just applied, writing now unless it can be held; a failed write drops it.
+    bool Commit(Change change, std::string& error);
     bool Write(std::string& error);
+    icalcomponent_impl* Find(const std::string& uid) const;
+    void Index();
 
     std::string m_path;
     icalcomponent_impl* m_pCalendar = nullptr;
-    std::vector<TaskData> m_tasks;
+    std::unordered_map<std::string, icalcomponent_impl*> m_byUid; // the first task of each UID
+    bool m_bSharedUids = false; // some UID names more than one task
+    size_t m_nTasks = 0;
+    size_t m_nWrittenTasks = 0; // as the file held them when last read or written
+    std::vector<Change> m_held;
+    bool m_bHoldWrites = false;
+    mutable std::vector<TaskData> m_tasks;
+    mutable bool m_bTasksRead = false;
     FileStamp m_stamp;
     bool m_read = false;
     std::function<time_t()> m_clock;

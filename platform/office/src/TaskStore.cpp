@@ -40,6 +40,7 @@ bool TaskStore::GetLists(std::vector<TaskList*>& lists, std::string& error)
         auto pList = std::make_unique<TaskList>(m_folder + "/Tasks.ics");
         if (!pList->Create(error))
             return false;
+        pList->HoldWrites();
         paths.push_back(pList->GetPath());
         m_lists.push_back(std::move(pList));
     }
@@ -50,6 +51,7 @@ bool TaskStore::GetLists(std::vector<TaskList*>& lists, std::string& error)
                                   [&](const auto& pList) { return pList->GetPath() == path; });
         if (found == m_lists.end()) {
             m_lists.push_back(std::make_unique<TaskList>(path));
+            m_lists.back()->HoldWrites();
             found = std::prev(m_lists.end());
         }
         lists.push_back(found->get());

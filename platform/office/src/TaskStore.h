@@ -13,7 +13,8 @@
 namespace platform::office {
 
 /// The task lists of one folder, one list per iCalendar file; the folder and "Tasks.ics" are
-/// made on first use, and lists other programs add there show up on the next look.
+/// made on first use, and lists other programs add there show up on the next look. The lists
+/// hold their writes back (TaskList::HoldWrites): what is held is written when the store goes.
 class TaskStore
 {
 public:

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,7 +98,8 @@ protected:
     {
         if (m_pNameSpace)
             m_pNameSpace->Release();
-        m_pApplication->Release();
+        if (m_pApplication)
+            m_pApplication->Release();
         fs::remove_all(m_dir);
     }
 
@@ -118,8 +120,14 @@ protected:
         }
         return nullptr;
     }
+    /// The list's tasks as another program reads its file, after a look at the folder through
+    /// the application, which writes what the application held back.
     std::vector<TaskData> TasksIn(const std::string& name)
     {
+        if (OutlookRef<MAPIFolder> pFolder{TaskFolder(name)}) {
+            OutlookRef<_Items> pItems;
+            EXPECT_EQ(pFolder->get_Items(&pItems), S_OK);
+        }
         TaskList list((m_dir / (name + ".ics")).string());
         std::string error;
         EXPECT_TRUE(list.Refresh(error)) << error;
@@ -334,6 +342,64 @@ TEST_F(OutlookApplicationTest, ItemsWalkBothWaysReadPropertiesAndDelete)
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].subject, "one");
     EXPECT_EQ(left[1].subject, "three");
+}
+
+TEST_F(OutlookApplicationTest, EverySavedItemIsInTheFileOnceTheApplicationIsReleased)
+{
+    std::ofstream(m_dir / "Work.ics") << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//y//EN\r\n"
+                                         "END:VCALENDAR\r\n";
+    std::ofstream(m_dir / "Tasks.ics") << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//y//EN"
+                                          "\r\nEND:VCALENDAR\r\n";
+    // As an export does it: each new item saved to the default list, then moved into the
+    // chosen one; then each changed and saved again, as a synchronisation does.
+    const int nTasks = 150;
+    {
+        OutlookRef<MAPIFolder> pWork(TaskFolder("Work"));
+        ASSERT_TRUE(pWork);
+        for (int i = 0; i < nTasks; ++i) {
+            OutlookRef<IDispatch> pItem;
+            ASSERT_EQ(m_pApplication->CreateItem(olTaskItem, &pItem), S_OK);
+            OutlookRef<_TaskItem> pTask;
+            pItem->QueryInterface(IID__TaskItem, reinterpret_cast<void**>(&pTask));
+            const std::u16string subject = u"Task " + platform::Utf16FromUtf8(std::to_string(i));
+            BSTR text = Bstr(subject.c_str());
+            pTask->put_Subject(text);
+            SysFreeString(text);
+            ASSERT_EQ(pTask->Save(), S_OK);
+            OutlookRef<IDispatch> pMoved;
+            ASSERT_EQ(pTask->Move(pWork.get(), &pMoved), S_OK);
+        }
+        OutlookRef<_Items> pItems;
+        ASSERT_EQ(pWork->get_Items(&pItems), S_OK);
+        IDispatch* pItem = nullptr;
+        for (pItems->GetFirst(&pItem); pItem; pItems->GetNext(&pItem)) {
+            OutlookRef<_TaskItem> pTask;
+            pItem->QueryInterface(IID__TaskItem, reinterpret_cast<void**>(&pTask));
+            pItem->Release();
+            pTask->put_PercentComplete(50);
+            ASSERT_EQ(pTask->Save(), S_OK);
+        }
+    }
+    m_pNameSpace->Release();
+    m_pNameSpace = nullptr;
+    m_pApplication->Release();
+    m_pApplication = nullptr;
+
+    std::vector<std::string> subjects;
+    TaskList work((m_dir / "Work.ics").string());
+    std::string error;
+    ASSERT_TRUE(work.Refresh(error)) << error;
+    for (const TaskData& task : work.GetTasks()) {
+        subjects.push_back(task.subject);
+        EXPECT_EQ(task.percentComplete, 50) << task.subject;
+    }
+    std::vector<std::string> expected;
+    for (int i = 0; i < nTasks; ++i)
+        expected.push_back("Task " + std::to_string(i));
+    EXPECT_EQ(subjects, expected);
+    TaskList tasks((m_dir / "Tasks.ics").string());
+    ASSERT_TRUE(tasks.Refresh(error)) << error;
+    EXPECT_TRUE(tasks.GetTasks().empty());
 }
 
 TEST_F(OutlookApplicationTest, ItemsShowWhatAnotherProgramWroteSinceTheLastLook)

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -406,6 +407,127 @@ TEST_F(TaskListTest, AChangeThatFailedToSaveIsNotWrittenLaterWithAnother)
     ASSERT_EQ(list.GetTasks().size(), 1u);
     EXPECT_EQ(list.GetTasks()[0].subject, "Saved");
     EXPECT_EQ(ReadText((folder / "Tasks.ics").string()).find("Failed"), std::string::npos);
+}
+
+TEST_F(TaskListTest, HeldChangesReachTheFileOnFlushOnRefreshAndWhenTheListGoes)
+{
+    enum class End { Flush, Refresh, Destroy };
+    for (const End end : {End::Flush, End::Refresh, End::Destroy}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        const std::string path = (m_dir / "Held.ics").string();
+        fs::remove(path);
+        auto pList = std::make_unique<TaskList>(path);
+        pList->HoldWrites();
+        std::string error;
+        ASSERT_TRUE(pList->Create(error)) << error;
+        // More than are ever held at once, so some are written on the way and some at the end.
+        std::vector<TaskData> tasks(150);
+        for (size_t i = 0; i < tasks.size(); ++i) {
+            tasks[i].subject = "Task " + std::to_string(i);
+            ASSERT_TRUE(pList->SaveTask(tasks[i], error)) << error;
+        }
+        for (size_t i = 0; i < tasks.size(); i += 3) {
+            tasks[i].percentComplete = 50;
+            ASSERT_TRUE(pList->SaveTask(tasks[i], error)) << error;
+        }
+        std::vector<TaskData> kept;
+        for (size_t i = 0; i < tasks.size(); ++i) {
+            if (i % 10 == 1)
+                ASSERT_TRUE(pList->DeleteTask(tasks[i].uid, error)) << error;
+            else
+                kept.push_back(tasks[i]);
+        }
+        tasks = kept;
+        ASSERT_EQ(pList->GetTasks().size(), tasks.size()); // the list shows them before the file
+
+        switch (end) {
+        case End::Flush:
+            ASSERT_TRUE(pList->Flush(error)) << error;
+            EXPECT_FALSE(pList->HasHeldChanges());
+            break;
+        case End::Refresh:
+            ASSERT_TRUE(pList->Refresh(error)) << error;
+            break;
+        case End::Destroy:
+            pList.reset();
+            break;
+        }
+        TaskList reader(path);
+        ASSERT_TRUE(reader.Refresh(error)) << error;
+        ASSERT_EQ(reader.GetTasks().size(), tasks.size());
+        for (size_t i = 0; i < tasks.size(); ++i) {
+            EXPECT_EQ(reader.GetTasks()[i].uid, tasks[i].uid);
+            EXPECT_EQ(reader.GetTasks()[i].subject, tasks[i].subject);
+            EXPECT_EQ(reader.GetTasks()[i].percentComplete, tasks[i].percentComplete);
+        }
+    }
+}
+
+TEST_F(TaskListTest, HeldChangesGoOntoWhatAnotherProgramWroteMeanwhile)
+{
+    const std::string path = Copy("other-program.ics");
+    TaskList list(path);
+    list.HoldWrites();
+    std::string error;
+    ASSERT_TRUE(list.Refresh(error)) << error;
+    TaskData first = list.GetTasks()[0];
+    first.subject = "Changed here";
+    ASSERT_TRUE(list.SaveTask(first, error)) << error;
+    ASSERT_TRUE(list.DeleteTask("bare-3@example.org", error)) << error;
+    ASSERT_TRUE(list.HasHeldChanges());
+
+    // Meanwhile another program renames the second task and adds one.
+    std::string text = ReadText(path);
+    const size_t subject = text.find("SUMMARY:Floating and plain dates");
+    ASSERT_NE(subject, std::string::npos);
+    text.replace(subject, std::string("SUMMARY:Floating and plain dates").size(),
+                 "SUMMARY:Renamed elsewhere");
+    text.insert(text.rfind("END:VCALENDAR"),
+                "BEGIN:VTODO\r\nUID:added@example.org\r\nSUMMARY:Added elsewhere\r\n"
+                "END:VTODO\r\n");
+    WriteText(path + ".new", text);
+    fs::rename(path + ".new", path);
+
+    ASSERT_TRUE(list.Flush(error)) << error;
+    TaskList reader(path);
+    ASSERT_TRUE(reader.Refresh(error)) << error;
+    std::vector<std::string> subjects;
+    for (const TaskData& task : reader.GetTasks())
+        subjects.push_back(task.subject);
+    EXPECT_EQ(subjects,
+              (std::vector<std::string>{"Changed here", "Renamed elsewhere", "Added elsewhere"}));
+    EXPECT_NE(ReadText(path).find("event-1@example.org"), std::string::npos);
+}
+
+TEST_F(TaskListTest, AHeldListThatCannotBeWrittenFailsTheSaveAndKeepsWhatWasHeldBefore)
+{
+    const fs::path folder = m_dir / "gone";
+    fs::create_directories(folder);
+    const std::string path = (folder / "Tasks.ics").string();
+    TaskList list(path);
+    list.HoldWrites();
+    std::string error;
+    ASSERT_TRUE(list.Create(error)) << error;
+    TaskData held;
+    held.subject = "Held";
+    ASSERT_TRUE(list.SaveTask(held, error)) << error;
+
+    // Without its folder the file must be made anew, which is tried at once and fails.
+    fs::remove_all(folder);
+    TaskData failed;
+    failed.subject = "Failed";
+    EXPECT_FALSE(list.SaveTask(failed, error));
+    EXPECT_FALSE(error.empty());
+    ASSERT_EQ(list.GetTasks().size(), 1u);
+    EXPECT_EQ(list.GetTasks()[0].subject, "Held");
+    EXPECT_TRUE(list.HasHeldChanges());
+
+    fs::create_directories(folder);
+    ASSERT_TRUE(list.Flush(error)) << error;
+    TaskList reader(path);
+    ASSERT_TRUE(reader.Refresh(error)) << error;
+    ASSERT_EQ(reader.GetTasks().size(), 1u);
+    EXPECT_EQ(reader.GetTasks()[0].subject, "Held");
 }
 
 TEST_F(TaskListTest, RefusesDatesNoFileCanHold)
