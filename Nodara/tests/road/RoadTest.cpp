@@ -11,9 +11,12 @@
 #include "document/LookupHookT.h"
 #include "document/MindMapDoc.h"
 #include "editing/EditPopupView.h"
+#include "editing/TextNotePopup.h"
 #include "layouts/TimeLineDocumentNode.h"
+#include "outline/GridCellComment.h"
 #include "outline/OutlineGridCtrl.h"
 #include "outline/OutlinePanel.h"
+#include "outline/OutlineView.h"
 #include "res/DocumentRes.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
@@ -26,6 +29,7 @@
 #include <NdBase/ContainerNode.h>
 #include <NdBase/FloatingImageView.h>
 #include <NdBase/Node.h>
+#include <NdBase/TextNote.h>
 #include <NdBase/TextView.h>
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeType.h>
@@ -620,6 +624,117 @@ INSTANTIATE_TEST_SUITE_P(StockMaps, NewMapRoad, ::testing::ValuesIn(kStockMaps),
                          [](const ::testing::TestParamInfo<StockMap>& info) {
                              return std::string(info.param.name);
                          });
+
+class OutlineRoad : public MapRoad
+{
+protected:
+    OutlineRoad()
+        : MapRoad("Outline")
+    {}
+};
+
+// In the outline a person rests the mouse on a branch's comment, clicks into it, types, drags
+// the popup's frame larger and clicks elsewhere: the popup grows with its text field, and the
+// comment keeps what was typed.
+TEST_F(OutlineRoad, ACommentIsEditedAndResizedInItsPopup)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    CPerson::Settle();
+    AddTopic(VK_INSERT, "Alpha");
+    CPerson::Settle();
+    // View > View Map as > Outline.
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_VIEW_AS_OUTLINE);
+    CPerson::Settle();
+    CFrameWnd* pFrame = ActiveFrame();
+    auto* pView = pFrame ? dynamic_cast<COutlineView*>(pFrame->GetActiveView()) : nullptr;
+    ASSERT_NE(pView, nullptr) << "the map shows no outline";
+    COutlineGridCtrl* pGrid = pView->GetGrid();
+    ASSERT_NE(pGrid, nullptr);
+    CNode* pAlpha = nullptr;
+    for (const Topic& topic : road::Topics(*pMap))
+        if (road::TextOf(topic.pNode) == "Alpha")
+            pAlpha = dynamic_cast<CNode*>(topic.pNode);
+    ASSERT_NE(pAlpha, nullptr);
+    // The branch's comment, as an earlier session left it.
+    auto* pNote = pMap->CreateTypedObject<CTextNote>("CTextNote");
+    ASSERT_NE(pNote, nullptr);
+    pNote->SetOwner(pAlpha);
+    pAlpha->SetTextNote(pNote);
+    pNote->SetText("First");
+    pMap->UpdateDirtyObjects();
+    CPerson::Settle();
+
+    // The comment column, as the heading's menu shows it.
+    int nCommentColumn = -1;
+    for (int attempt = 0; attempt < 2 && nCommentColumn < 0; ++attempt) {
+        const int row = pGrid->GetRowOfNode(pAlpha);
+        for (int col = 0; row >= 0 && col < pGrid->GetColumnCount(); ++col)
+            if (dynamic_cast<CGridCellComment*>(pGrid->GetCell(row, col)))
+                nCommentColumn = col;
+        if (nCommentColumn < 0) {
+            pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + 1);
+            CPerson::Settle();
+        }
+    }
+    ASSERT_GE(nCommentColumn, 0);
+    CRect cell;
+    ASSERT_TRUE(pGrid->GetCellRect(pGrid->GetRowOfNode(pAlpha), nCommentColumn, &cell));
+    m_person.Move(pGrid->GetSafeHwnd(), cell.CenterPoint());
+    auto* pPopup = dynamic_cast<CTextNotePopup*>(
+        CWnd::FromHandlePermanent(::GetDlgItem(pGrid->GetSafeHwnd(), CTextNotePopup::ID_POPUP)));
+    for (int i = 0; i < 60 && !(pPopup && pPopup->IsVisible()); ++i) {
+        ::Sleep(50);
+        CPerson::Settle();
+        pPopup = dynamic_cast<CTextNotePopup*>(CWnd::FromHandlePermanent(
+            ::GetDlgItem(pGrid->GetSafeHwnd(), CTextNotePopup::ID_POPUP)));
+    }
+    ASSERT_TRUE(pPopup && pPopup->IsVisible()) << "resting on the comment showed no popup";
+
+    m_person.Click(pPopup->m_hWnd, CPoint(40, 60));
+    CPerson::Settle();
+    ASSERT_TRUE(pPopup->IsEditing());
+    m_person.Key(VK_END);
+    m_person.Type(" more");
+    CPerson::Settle();
+
+    // The frame's lower right corner, dragged 60 to the right and 40 down.
+    CRect before, grid;
+    pPopup->GetWindowRect(&before);
+    pGrid->GetWindowRect(&grid);
+    const CPoint corner(before.right - 2 - grid.left, before.bottom - 2 - grid.top);
+    using platform::TestButton;
+    using platform::TestMouse;
+    HWND hGrid = pGrid->GetSafeHwnd();
+    platform::SendTestMouse(hGrid, TestMouse::Move, TestButton::None, corner.x, corner.y);
+    platform::SendTestMouse(hGrid, TestMouse::Press, TestButton::Left, corner.x, corner.y);
+    platform::SendTestMouse(hGrid, TestMouse::Move, TestButton::Left, corner.x + 60, corner.y + 40);
+    platform::SendTestMouse(hGrid, TestMouse::Release, TestButton::Left, corner.x + 60,
+                            corner.y + 40);
+    CPerson::Settle();
+    m_person.Picture("comment-resized");
+    CRect after;
+    pPopup->GetWindowRect(&after);
+    EXPECT_EQ(after.TopLeft(), before.TopLeft());
+    EXPECT_EQ(after.Width(), before.Width() + 60);
+    EXPECT_EQ(after.Height(), before.Height() + 40);
+    ASSERT_TRUE(pPopup->IsEditing());
+    CRect client, edit;
+    pPopup->GetClientRect(&client);
+    pPopup->GetEdit().GetWindowRect(&edit);
+    EXPECT_EQ(edit.Width(), client.Width()) << "the text field did not follow the frame";
+
+    // A click elsewhere closes the popup and keeps the typed text.
+    CRect gridClient;
+    pGrid->GetClientRect(&gridClient);
+    m_person.Click(hGrid, CPoint(gridClient.right - 20, gridClient.bottom - 20));
+    CPerson::Settle();
+    EXPECT_FALSE(pPopup->IsVisible());
+    ASSERT_NE(pAlpha->GetTextNote(), nullptr);
+    EXPECT_EQ(std::string(pAlpha->GetTextNote()->GetText().GetString()), "First more");
+    pMap->SetModifiedFlag(FALSE);
+}
 
 class TimelineRoad : public MapRoad
 {
