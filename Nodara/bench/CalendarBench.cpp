@@ -1,10 +1,12 @@
 // The working-time calendar dialog over a project calendar with many exception days: the
-// dialog opened (its two copies of the calendar made and the first month drawn), and a month
-// drawn again as the grid does after every edit. Both should grow linearly with the days.
+// dialog opened (its two copies of the calendar made and the first month drawn), a month
+// drawn again as the grid does after every edit, and the calendar exported to its file and
+// imported again. All should grow linearly with the days.
 
 #include "document/MindMapCreator.h"
 #include "tasks/CalendarDaysDlg.h"
 #include "tasks/CalendarDlg.h"
+#include "tasks/CalendarFile.h"
 
 #include <NdBase/Calendar.h>
 #include <NdBase/WeekDay.h>
@@ -14,6 +16,9 @@
 
 #include <benchmark/benchmark.h>
 #include <platform/WindowTest.h>
+
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -66,5 +71,29 @@ void BM_CalendarMonthBuilt(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_CalendarMonthBuilt)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond)->Complexity();
+
+void BM_CalendarFileExportedAndImported(benchmark::State& state)
+{
+    CMindMapCreator creator;
+    CUndoManager table(&creator);
+    CCalendar* pCalendar = CalendarBenchCalendar(table, static_cast<int>(state.range(0)));
+    CCalendar* pRead = CalendarBenchCalendar(table, 0);
+    const std::string path =
+        (std::filesystem::temp_directory_path()
+         / ("calendar-bench-" + std::to_string(GetCurrentProcessId()) + ".xml"))
+            .string();
+    for (auto _ : state) {
+        WriteCalendarFile(pCalendar, path.c_str());
+        pRead->DeleteAllChildren();
+        benchmark::DoNotOptimize(ReadCalendarFile(pRead, path.c_str()));
+    }
+    std::filesystem::remove(path);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CalendarFileExportedAndImported)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 } // namespace

@@ -13,30 +13,42 @@ const CXMLFilterEntry* XmlFileBrowserEntry(DWORD nIndex)
 }
 
 // The filters are loaded before the dialog takes their text.
-CString XmlFileBrowserFilterText(bool bImport)
+CString XmlFileBrowserFilterText(bool bImport, LPCTSTR lpszOwnFilter)
 {
     LoadXmlFilters(bImport);
-    return XmlFilterDialogText() + "|";
+    CString own = lpszOwnFilter ? lpszOwnFilter : "";
+    own.TrimRight('|');
+    if (!own.IsEmpty())
+        own += "|";
+    return own + XmlFilterDialogText() + "|";
+}
+
+DWORD XmlFileBrowserFilterCount(LPCTSTR lpszOwnFilter)
+{
+    CString own = lpszOwnFilter ? lpszOwnFilter : "";
+    own.TrimRight('|');
+    return own.IsEmpty() ? 0 : static_cast<DWORD>(own.Remove('|') + 1) / 2;
 }
 
 } // namespace
 
 CXMLFileBrowser::CXMLFileBrowser(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName,
-                                 DWORD dwFlags, CWnd* pParentWnd)
+                                 DWORD dwFlags, CWnd* pParentWnd, LPCTSTR lpszOwnFilter)
     : CFileDialog(bOpenFileDialog, lpszDefExt, lpszFileName, dwFlags,
-                  XmlFileBrowserFilterText(bOpenFileDialog != FALSE), pParentWnd)
+                  XmlFileBrowserFilterText(bOpenFileDialog != FALSE, lpszOwnFilter), pParentWnd)
+    , m_nOwnFilters(XmlFileBrowserFilterCount(lpszOwnFilter))
 {
     m_ofn.nFilterIndex = 1;
 }
 
 CString CXMLFileBrowser::GetSelectedXsl() const
 {
-    const CXMLFilterEntry* pEntry = XmlFileBrowserEntry(m_ofn.nFilterIndex);
+    const CXMLFilterEntry* pEntry = XmlFileBrowserEntry(m_ofn.nFilterIndex - m_nOwnFilters);
     return pEntry ? pEntry->xsl : CString();
 }
 
 CString CXMLFileBrowser::GetSelectedConverter() const
 {
-    const CXMLFilterEntry* pEntry = XmlFileBrowserEntry(m_ofn.nFilterIndex);
+    const CXMLFilterEntry* pEntry = XmlFileBrowserEntry(m_ofn.nFilterIndex - m_nOwnFilters);
     return pEntry ? pEntry->converter : CString();
 }

@@ -1,7 +1,9 @@
 #include "tasks/CalendarDlg.h"
 
 #include "document/MindMapCreator.h"
+#include "exchange/XMLFileBrowser.h"
 #include "res/TasksRes.h"
+#include "tasks/CalendarFile.h"
 
 #include <NdBase/Calendar.h>
 #include <NdBase/WeekDay.h>
@@ -53,6 +55,8 @@ ON_BN_CLICKED(IDC_CAL_CLEAR, OnClear)
 ON_BN_CLICKED(IDC_CAL_SET_DEFAULT, OnSetDefault)
 ON_BN_CLICKED(IDC_CAL_SAVE_DEFAULT, OnSaveDefault)
 ON_BN_CLICKED(IDC_CAL_RESTORE_DEFAULT, OnRestoreDefault)
+ON_BN_CLICKED(IDC_CAL_IMPORT, OnImport)
+ON_BN_CLICKED(IDC_CAL_EXPORT, OnExport)
 END_MESSAGE_MAP()
 
 CCalendarDlg::CCalendarDlg(CCalendar* pProjectCalendar, CWnd* pParent)
@@ -122,21 +126,84 @@ void CCalendarDlg::DestroyCalendars()
 
 CString CCalendarDlg::GetDefaultCalendarPath()
 {
-    CWinApp* pApp = AfxGetApp();
-    if (!pApp)
-        return CString();
-    return pApp->GetProfileString("", "UserDataPath", "") + "Gantt/Default"
-           + pApp->GetProfileString("Options", "Language", "") + ".xml";
+    return ::GetDefaultCalendarPath();
 }
 
-bool CCalendarDlg::ReadCalendarFile(CCalendar*, const CString&)
+bool CCalendarDlg::ReadCalendarFile(CCalendar* pCalendar, const CString& path, const CString& xsl)
 {
-    return false;
+    return ::ReadCalendarFile(pCalendar, path, xsl);
 }
 
-bool CCalendarDlg::WriteCalendarFile(CCalendar*, const CString&)
+bool CCalendarDlg::WriteCalendarFile(CCalendar* pCalendar, const CString& path)
 {
-    return false;
+    return ::WriteCalendarFile(pCalendar, path);
+}
+
+bool CCalendarDlg::AskFile(BOOL bOpen, CString& path, CString& xsl)
+{
+    CString folder =
+        AfxGetApp() ? AfxGetApp()->GetProfileString("Options", "DefaultDirectory", "") : CString();
+    if (bOpen) {
+        CXMLFileBrowser dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, this,
+                               CalendarDlgText(IDS_CAL_FILE_FILTER));
+        dialog.m_ofn.lpstrInitialDir = folder;
+        if (dialog.DoModal() != IDOK)
+            return false;
+        path = dialog.GetPathName();
+        xsl = dialog.GetSelectedXsl();
+        return true;
+    }
+    const CString name = CalendarDlgText(IDS_CAL_FILE_NAME);
+    CFileDialog dialog(FALSE, "cal", name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       CalendarDlgText(IDS_CAL_FILE_FILTER), this);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    path = dialog.GetPathName();
+    xsl.Empty();
+    return true;
+}
+
+bool CCalendarDlg::ImportInto(CCalendar* pCalendar, const CString& path, const CString& xsl)
+{
+    if (!pCalendar)
+        return false;
+    // A file that does not read, or holds no calendar, leaves the calendar as it was rather
+    // than emptied.
+    auto* pBefore = dynamic_cast<CCalendar*>(pCalendar->CloneObject(nullptr));
+    pCalendar->DeleteAllChildren();
+    const bool bRead = ReadCalendarFile(pCalendar, path, xsl);
+    if ((!bRead || !pCalendar->GetDefaultDay(DT_MONDAY)) && pBefore)
+        pCalendar->Init(pBefore);
+    if (pBefore)
+        pBefore->Delete();
+    // A file without a calendar leaves no week to show; the standard one stands in.
+    EnsureWeek(pCalendar);
+    return bRead;
+}
+
+void CCalendarDlg::OnImport()
+{
+    CommitEditedTimes();
+    CString path;
+    CString xsl;
+    if (!AskFile(TRUE, path, xsl))
+        return;
+    if (!ImportInto(m_pWorking, path, xsl))
+        MessageBox(CalendarDlgText(IDS_CAL_IMPORT_FAILED), nullptr, MB_OK | MB_ICONSTOP);
+    Rebuild();
+    LoadBoxes();
+    UpdateDefaultCheck();
+}
+
+void CCalendarDlg::OnExport()
+{
+    CommitEditedTimes();
+    CString path;
+    CString xsl;
+    if (!AskFile(FALSE, path, xsl))
+        return;
+    if (!WriteCalendarFile(m_pWorking, path))
+        MessageBox(CalendarDlgText(IDS_CAL_EXPORT_FAILED), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CCalendarDlg::EnsureWeek(CCalendar* pCalendar)
@@ -196,10 +263,6 @@ BOOL CCalendarDlg::OnInitDialog()
                 pButton->ShowWindow(SW_HIDE);
         SetDlgItemText(IDOK, CalendarDlgText(IDS_CAL_SAVE));
     }
-    // The calendar file's reader and writer come with the XML exchange.
-    for (UINT nID : {IDC_CAL_IMPORT, IDC_CAL_EXPORT, IDC_CAL_SAVE_DEFAULT, IDC_CAL_RESTORE_DEFAULT})
-        if (CWnd* pButton = GetDlgItem(nID))
-            pButton->EnableWindow(FALSE);
     m_grid.SetCalendars(m_pWorking, m_pDefault);
     CPoint topLeft(0, 0);
     if (CWnd* pPlace = GetDlgItem(IDC_CAL_GRID_PLACE)) {
@@ -348,6 +411,9 @@ void CCalendarDlg::Rebuild()
     m_grid.BuildCells();
     if (m_grid.GetSafeHwnd())
         m_grid.Invalidate();
+    // The new cells are unselected: boxes left open would take times that go nowhere.
+    if (GetSafeHwnd())
+        EnableBoxes(!m_grid.GetSelectedCells().empty());
 }
 
 void CCalendarDlg::UpdateDefaultCheck()
@@ -471,12 +537,7 @@ void CCalendarDlg::OnSaveDefault()
 void CCalendarDlg::OnRestoreDefault()
 {
     CommitEditedTimes();
-    if (m_pWorking) {
-        m_pWorking->DeleteAllChildren();
-        ReadCalendarFile(m_pWorking, m_strDefaultPath);
-        // A file without a calendar leaves no week to show; the standard one stands in.
-        EnsureWeek(m_pWorking);
-    }
+    ImportInto(m_pWorking, m_strDefaultPath, CString());
     Rebuild();
     LoadBoxes();
     UpdateDefaultCheck();

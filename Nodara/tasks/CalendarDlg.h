@@ -62,10 +62,12 @@ public:
     CCalendarDaysDlg& GetGrid() { return m_grid; }
 
 protected:
-    /// The calendar file's reader and writer come with the XML exchange; until then no file
-    /// is read or written.
-    virtual bool ReadCalendarFile(CCalendar* pCalendar, const CString& path);
+    virtual bool ReadCalendarFile(CCalendar* pCalendar, const CString& path,
+                                  const CString& xsl = CString());
     virtual bool WriteCalendarFile(CCalendar* pCalendar, const CString& path);
+    /// The file to import (bOpen) or export to, with the chosen filter's sheet; false when the
+    /// user cancelled.
+    virtual bool AskFile(BOOL bOpen, CString& path, CString& xsl);
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnOK() override;
@@ -76,6 +78,8 @@ protected:
     afx_msg void OnSetDefault();
     afx_msg void OnSaveDefault();
     afx_msg void OnRestoreDefault();
+    afx_msg void OnImport();
+    afx_msg void OnExport();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -91,6 +95,9 @@ private:
     void Rebuild();
     /// A calendar the file left without its week gets the standard one.
     void EnsureWeek(CCalendar* pCalendar);
+    /// The file in place of the calendar's days; a file that does not read, or holds no
+    /// calendar, keeps them.
+    bool ImportInto(CCalendar* pCalendar, const CString& path, const CString& xsl);
     CCalendar* NewCalendar();
     void DestroyCalendars();
 

@@ -1,5 +1,7 @@
 #include "tasks/NdProject.h"
 
+#include "tasks/CalendarFile.h"
+
 #include <Vault/Storage.h>
 
 #include <afxwin.h>
@@ -65,7 +67,7 @@ void CNdProject::UpdateAppLanguage(const CString& language)
 
 bool CNdProject::ReadDefaultCalendar()
 {
-    return false;
+    return ReadCalendarFile(this, GetDefaultCalendarPath());
 }
 
 bool CNdProject::InitializeCalendar(CalendarType type)

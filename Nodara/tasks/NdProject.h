@@ -35,8 +35,7 @@ public:
     const CString& GetAppLanguage() const { return m_strAppLanguage; }
 
 protected:
-    /// The default calendar file's reader comes with the XML exchange; until then it reads
-    /// nothing and the standard week stands in.
+    /// The default calendar file into the project; false when it is missing or unreadable.
     virtual bool ReadDefaultCalendar();
 
 private:

@@ -1,10 +1,16 @@
 #include "tasks/ResourcesDlg.h"
 
 #include "document/MindMapBaseDoc.h"
+#include "document/MindMapDoc.h"
+#include "exchange/XMLExport.h"
+#include "exchange/XMLFileBrowser.h"
+#include "exchange/XMLImport.h"
 #include "res/OutlineRes.h"
 #include "res/TasksRes.h"
 
 #include <NdBase/ResourceBase.h>
+
+#include <comdef.h>
 
 #include <vector>
 
@@ -17,6 +23,8 @@ constexpr UINT kResourcesHelpContext = 71;
 BEGIN_MESSAGE_MAP(CResourcesDlg, EDialog)
 ON_WM_DESTROY()
 ON_BN_CLICKED(IDC_RESOURCES_DELETE, OnDelete)
+ON_BN_CLICKED(IDC_RESOURCES_IMPORT, OnImport)
+ON_BN_CLICKED(IDC_RESOURCES_EXPORT, OnExport)
 ON_NOTIFY(LVN_ENDLABELEDIT, IDC_RESOURCES_LIST, OnEndLabelEdit)
 ON_NOTIFY(NM_CLICK, IDC_RESOURCES_LIST, OnListClick)
 ON_NOTIFY(LVN_KEYDOWN, IDC_RESOURCES_LIST, OnListKeyDown)
@@ -62,8 +70,55 @@ BOOL CResourcesDlg::OnInitDialog()
         m_pDoc = FindActiveDocument();
     if (m_pDoc)
         m_pDoc->AddObserver(this);
+    // The list's file needs a map to read into and write from.
+    const bool bMap = dynamic_cast<CMindMapDoc*>(m_pDoc) != nullptr;
+    for (UINT nID : {IDC_RESOURCES_IMPORT, IDC_RESOURCES_EXPORT})
+        if (CWnd* pButton = GetDlgItem(static_cast<int>(nID)))
+            pButton->EnableWindow(bMap);
     Fill();
     return TRUE;
+}
+
+bool CResourcesDlg::AskFile(BOOL bOpen, CString& path, CString& xsl)
+{
+    const DWORD flags = bOpen ? OFN_FILEMUSTEXIST : OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    CXMLFileBrowser dialog(bOpen, bOpen ? nullptr : ".xml", nullptr, flags, this);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    path = dialog.GetPathName();
+    xsl = dialog.GetSelectedXsl();
+    return true;
+}
+
+void CResourcesDlg::OnImport()
+{
+    auto* pMap = dynamic_cast<CMindMapDoc*>(m_pDoc);
+    CString path;
+    CString xsl;
+    if (!pMap || !AskFile(TRUE, path, xsl))
+        return;
+    try {
+        CXMLImport reader(pMap);
+        reader.ImportTaskResources(path, xsl);
+    } catch (const _com_error&) {
+        // The XML library failed; what was read so far stays, Cancel takes it back.
+    }
+    Fill();
+}
+
+void CResourcesDlg::OnExport()
+{
+    auto* pMap = dynamic_cast<CMindMapDoc*>(m_pDoc);
+    CString path;
+    CString xsl;
+    if (!pMap || !AskFile(FALSE, path, xsl))
+        return;
+    try {
+        CXMLExport writer(pMap);
+        writer.ExportResources(path, xsl);
+    } catch (const _com_error&) {
+        // Nothing to show: the file is not there.
+    }
 }
 
 void CResourcesDlg::OnDestroy()

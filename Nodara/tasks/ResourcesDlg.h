@@ -37,7 +37,13 @@ protected:
     afx_msg void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnListClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnImport();
+    afx_msg void OnExport();
     DECLARE_MESSAGE_MAP()
+
+    /// The XML file to import (bOpen) or export to, with the chosen filter's sheet; false when
+    /// the user cancelled.
+    virtual bool AskFile(BOOL bOpen, CString& path, CString& xsl);
 
     /// The active map when none was given.
     virtual CMindMapBaseDoc* FindActiveDocument();

@@ -2,6 +2,7 @@
 list(APPEND NODARA_SOURCES
     tasks/CalendarDaysDlg.cpp
     tasks/CalendarDlg.cpp
+    tasks/CalendarFile.cpp
     tasks/CalendarOptionsDlg.cpp
     tasks/ConvertTimeScaleWarningDlg.cpp
     tasks/DailyTimePicker.cpp

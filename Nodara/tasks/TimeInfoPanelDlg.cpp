@@ -72,8 +72,17 @@ void CTimeInfoPanelDlg::OnSize(UINT nType, int cx, int cy)
             const int left = margin + inner + (nID == IDC_TIMEINFO_ADVANCED ? half + 4 : 0);
             pChild->SetWindowPos(nullptr, left, rect.top, half, rect.Height(), SWP_NOZORDER);
         } else {
-            pChild->SetWindowPos(nullptr, margin + inner, rect.top, groupWidth - 2 * inner,
-                                 rect.Height(), SWP_NOZORDER);
+            // A combo box's height is its field and its dropped list: its window rectangle
+            // is only the field, which would leave a list of one line.
+            int height = rect.Height();
+            if (CString(className).CompareNoCase("ComboBox") == 0) {
+                CRect dropped;
+                pChild->SendMessage(CB_GETDROPPEDCONTROLRECT, 0,
+                                    reinterpret_cast<LPARAM>(&dropped));
+                height = std::max(height, dropped.Height());
+            }
+            pChild->SetWindowPos(nullptr, margin + inner, rect.top, groupWidth - 2 * inner, height,
+                                 SWP_NOZORDER);
         }
     }
 }

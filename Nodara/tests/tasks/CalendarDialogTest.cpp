@@ -15,6 +15,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -462,6 +464,10 @@ TEST_F(CalendarDialogTest, ClearAndDefaultsResetTheSelection)
     EXPECT_FALSE(pWorking->IsWorkingDay(CTimeTask(2026, 12, 14, 0, 0, 0)));
     EXPECT_EQ(pCheck->GetCheck(), BST_UNCHECKED);
     EXPECT_TRUE(pCheck->IsWindowEnabled());
+    // The rebuilt grid has nothing selected, and no period box is left open to type into.
+    EXPECT_TRUE(grid.GetSelectedCells().empty());
+    EXPECT_FALSE(dialog.GetDlgItem(IDC_CAL_FROM1)->IsWindowEnabled());
+    EXPECT_FALSE(dialog.GetDlgItem(IDC_CAL_CLEAR)->IsWindowEnabled());
     const size_t nExceptions = pWorking->GetExceptionsDays().size();
     // A day off stays as it is.
     Select(dialog, {Day(grid, 12, 13)});
@@ -502,6 +508,113 @@ TEST_F(CalendarDialogTest, TheDialogLeavesNoScratchCalendarsBehind)
     EXPECT_EQ(defaults.GetWorkingCopy()->GetPOM(), defaults.GetTarget()->GetPOM());
     EXPECT_NE(defaults.GetTarget()->GetPOM(), &m_table);
     EXPECT_EQ(m_table.Size(), nObjects);
+}
+
+/// The dialog with the file a person would choose in its file dialogs.
+class CChosenFileCalendarDlg : public CCalendarDlg
+{
+public:
+    using CCalendarDlg::CCalendarDlg;
+    std::string m_file;
+
+protected:
+    bool AskFile(BOOL, CString& path, CString& xsl) override
+    {
+        path = m_file.c_str();
+        xsl.Empty();
+        return !m_file.empty();
+    }
+};
+
+std::string CalendarFileText(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+size_t CalendarFileCount(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(CalendarDialogTest, FilesCarryTheWeekAndTheDaysOffBothWays)
+{
+    m_app.WriteProfileString("", "UserDataPath", (m_dir.string() + "/data/").c_str());
+    Exception(m_pCalendar, 2026, 12, 24);
+    Exception(m_pCalendar, 2026, 12, 25);
+    m_pCalendar->GetDefaultDay(DT_FRIDAY)->DeleteAllChildren();
+    const std::filesystem::path file = m_dir / "holidays.xml";
+    {
+        CChosenFileCalendarDlg dialog(m_pCalendar, &m_holder);
+        ASSERT_TRUE(dialog.Create());
+        EXPECT_TRUE(dialog.GetDlgItem(IDC_CAL_EXPORT)->IsWindowEnabled());
+        dialog.m_file = file.string();
+        dialog.SendMessage(WM_COMMAND, IDC_CAL_EXPORT);
+        dialog.SendMessage(WM_COMMAND, IDCANCEL);
+        dialog.DestroyWindow();
+    }
+    const std::string text = CalendarFileText(file);
+    EXPECT_EQ(CalendarFileCount(text, "DayType=\"-1\""), 1u) << text;
+    EXPECT_NE(text.find("FromDate=\"2026-12-24T00:00:00\" ToDate=\"2026-12-25T00:00:00\""),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(m_messages.empty());
+
+    CCalendar* pOther = NewCalendar();
+    CChosenFileCalendarDlg dialog(pOther, &m_holder);
+    ASSERT_TRUE(dialog.Create());
+    CCalendar* pWorking = dialog.GetWorkingCopy();
+    dialog.m_file = file.string();
+    dialog.SendMessage(WM_COMMAND, IDC_CAL_IMPORT);
+    EXPECT_EQ(pWorking->GetExceptionsDays().size(), 2u) << "the run is read as its two days";
+    EXPECT_FALSE(pWorking->GetDefaultDay(DT_FRIDAY)->IsWorkingDay());
+    EXPECT_TRUE(m_messages.empty());
+
+    // A file without a calendar, and one that does not read, leave the working copy as it was.
+    dialog.m_file = WriteFile("project.xml",
+                              "<tvnd:Nodara xmlns:tvnd=\"http://www.tarnvale.com/nodara/xml/map\">"
+                              "<tvnd:Project/></tvnd:Nodara>");
+    dialog.SendMessage(WM_COMMAND, IDC_CAL_IMPORT);
+    EXPECT_EQ(pWorking->GetExceptionsDays().size(), 2u);
+    EXPECT_TRUE(m_messages.empty());
+    dialog.m_file = WriteFile("broken.xml", "<tvnd:Nodara");
+    dialog.SendMessage(WM_COMMAND, IDC_CAL_IMPORT);
+    EXPECT_EQ(pWorking->GetExceptionsDays().size(), 2u);
+    EXPECT_FALSE(pWorking->GetDefaultDay(DT_FRIDAY)->IsWorkingDay());
+    ASSERT_FALSE(m_messages.empty());
+    EXPECT_EQ(m_messages.back(),
+              "Calendar import failed. The file may not have the right XML format.");
+    m_messages.clear();
+
+    // Save as Default makes the folder it needs; default mode starts from that file.
+    const std::filesystem::path defaultFile = m_dir / "data" / "Gantt" / "Default.xml";
+    dialog.SendMessage(WM_COMMAND, IDC_CAL_SAVE_DEFAULT);
+    EXPECT_TRUE(std::filesystem::exists(defaultFile));
+    EXPECT_TRUE(m_messages.empty());
+    dialog.SendMessage(WM_COMMAND, IDOK);
+    EXPECT_EQ(pOther->GetExceptionsDays().size(), 2u);
+    dialog.DestroyWindow();
+    {
+        CCalendarDlg defaults(nullptr, &m_holder);
+        EXPECT_EQ(defaults.GetWorkingCopy()->GetExceptionsDays().size(), 2u);
+        EXPECT_FALSE(defaults.GetDefaultCalendar()->GetDefaultDay(DT_FRIDAY)->IsWorkingDay());
+    }
+
+    // In default mode Cancel writes nothing and Save writes the file.
+    std::filesystem::remove(defaultFile);
+    for (const UINT nButton : {IDCANCEL, IDOK}) {
+        CCalendarDlg defaults(nullptr, &m_holder);
+        ASSERT_TRUE(defaults.Create());
+        defaults.SendMessage(WM_COMMAND, nButton);
+        EXPECT_EQ(std::filesystem::exists(defaultFile), nButton == IDOK);
+        defaults.DestroyWindow();
+    }
+    EXPECT_TRUE(m_messages.empty());
 }
 
 TEST_F(CalendarDialogTest, TheDialogIsDrawnForAPerson)

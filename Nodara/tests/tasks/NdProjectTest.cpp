@@ -3,6 +3,7 @@
 #include "../AppTestSupport.h"
 #include "app/MindMapApp.h"
 #include "document/MindMapCreator.h"
+#include "tasks/CalendarFile.h"
 
 #include <NdBase/Calendar.h>
 #include <NdBase/WeekDay.h>
@@ -10,6 +11,8 @@
 #include <Vault/POM.h>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -112,6 +115,26 @@ TEST_F(NdProjectTest, ANewProjectTakesTheQuantitiesFromTheProfile)
     EXPECT_EQ(pProject->GetWorkingTimePerDay(), 450);
     EXPECT_EQ(pProject->GetWorkingTimePerWeek(), 2400);
     EXPECT_EQ(pProject->GetWorkingDaysPerMonth(), 18);
+}
+
+TEST_F(NdProjectTest, ANewProjectStartsFromTheDefaultCalendarFile)
+{
+    m_app.WriteProfileString("", "UserDataPath", (m_dir.string() + "/data/").c_str());
+    m_app.WriteProfileString("Options", "Language", "ENU");
+    m_app.WriteProfileInt("Project", "WorkingDaysPerMonth", 18);
+    auto* pDefault = m_source.CreateTypedObject<CCalendar>();
+    pDefault->CreateCalendar("Standard", nullptr);
+    pDefault->GetDefaultDay(DT_SATURDAY)->AddWorkingTime(9, 0, 12, 0);
+    ASSERT_TRUE(WriteCalendarFile(pDefault, GetDefaultCalendarPath()));
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "data" / "Gantt" / "DefaultENU.xml"));
+
+    auto* pProject = m_source.CreateTypedObject<CNdProject>();
+    EXPECT_TRUE(pProject->InitializeCalendar(CT_STANDARD));
+    ASSERT_NE(pProject->GetDefaultDay(DT_SATURDAY), nullptr);
+    EXPECT_TRUE(pProject->GetDefaultDay(DT_SATURDAY)->IsWorkingDay());
+    EXPECT_TRUE(pProject->GetDefaultDay(DT_MONDAY)->IsWorkingDay());
+    EXPECT_EQ(pProject->GetWorkingDaysPerMonth(), 18);
+    EXPECT_TRUE(m_messages.empty());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,15 @@ class ResourcesDlgUnderTest : public CResourcesDlg
 public:
     using CResourcesDlg::CResourcesDlg;
     std::vector<std::string> m_messages;
+    std::string m_file; // what the file dialogs answer; empty is Cancel
 
 protected:
+    bool AskFile(BOOL, CString& path, CString& xsl) override
+    {
+        path = m_file.c_str();
+        xsl.Empty();
+        return !m_file.empty();
+    }
     int ShowMessage(const CString& text, UINT) override
     {
         m_messages.emplace_back(text.GetString());
@@ -182,6 +190,51 @@ TEST_F(ResourcesDlgTest, TheListFollowsTheMapsNotice)
     EXPECT_EQ(Labels(dialog), (std::vector<std::string>{"Ann", "Bob", "Eve", ""}));
     dialog.DestroyWindow();
     m_pDocument->NotifyObservers(1); // no longer listening
+}
+
+TEST_F(ResourcesDlgTest, TheListGoesToAFileAndComesBackAndCancelTakesTheImportBack)
+{
+    dynamic_cast<CHumanResource*>(m_pDocument->GetResource("Ann"))->SetEmail("ann@example.org");
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path()
+        / ("resources-" + std::to_string(GetCurrentProcessId()) + ".xml");
+    {
+        ResourcesDlgUnderTest dialog(&m_parent, m_pDocument.get());
+        ASSERT_TRUE(dialog.Create());
+        EXPECT_TRUE(dialog.GetDlgItem(IDC_RESOURCES_EXPORT)->IsWindowEnabled());
+        dialog.m_file = file.string();
+        dialog.SendMessage(WM_COMMAND, IDC_RESOURCES_EXPORT);
+        dialog.OnCancel();
+    }
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    std::unique_ptr<CMindMapDoc> pOther(doctest::NewDocument());
+    pOther->CreateResource("Cy", RT_HUMAN);
+    pOther->EnableUndo(true);
+    pOther->SaveState("start");
+    const auto otherNames = [&] {
+        std::vector<std::string> names;
+        for (CResourceBase* pResource : pOther->GetResources())
+            names.emplace_back(pResource->GetName().GetString());
+        return names;
+    };
+    for (const bool bKeep : {false, true}) {
+        ResourcesDlgUnderTest dialog(&m_parent, pOther.get());
+        ASSERT_TRUE(dialog.Create());
+        dialog.m_file = file.string();
+        dialog.SendMessage(WM_COMMAND, IDC_RESOURCES_IMPORT);
+        EXPECT_EQ(Labels(dialog), (std::vector<std::string>{"Cy", "Ann", "Bob", ""}));
+        if (bKeep)
+            dialog.OnOK();
+        else
+            dialog.OnCancel();
+        EXPECT_EQ(otherNames(), bKeep ? (std::vector<std::string>{"Cy", "Ann", "Bob"})
+                                      : std::vector<std::string>{"Cy"});
+    }
+    auto* pAnn = dynamic_cast<CHumanResource*>(pOther->GetResource("Ann"));
+    ASSERT_NE(pAnn, nullptr);
+    EXPECT_EQ(pAnn->GetEmail(), "ann@example.org");
+    std::filesystem::remove(file);
 }
 
 } // namespace

@@ -183,6 +183,21 @@ TEST_F(TimeInfoPanelTest, ACancelledWarningLeavesTheKindOfTime)
     EXPECT_EQ(TypeName(), "CTimeTypeTaskManagement");
 }
 
+TEST_F(TimeInfoPanelTest, TheScaleListDropsWithEveryScaleWhateverTheDocksWidth)
+{
+    SetType<CTimeType>("CTimeTypeDate");
+    auto* pScale = static_cast<CComboBox*>(m_panel.GetTimePage().GetDlgItem(IDC_TIMEINFO_SCALE));
+    ASSERT_EQ(pScale->GetCount(), 5);
+    for (const int width : {300, 200}) {
+        m_panel.SetWindowPos(nullptr, 0, 0, width, 520, SWP_NOZORDER | SWP_NOMOVE);
+        CRect field;
+        pScale->GetWindowRect(&field);
+        CRect dropped;
+        pScale->SendMessage(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+        EXPECT_GE(dropped.Height() - field.Height(), 5 * pScale->GetItemHeight(0)) << width;
+    }
+}
+
 TEST_F(TimeInfoPanelTest, AnotherScaleAsksFirstOnlyWhenTimesWouldGo)
 {
     SetType<CTimeTypeDate>("CTimeTypeDate");
