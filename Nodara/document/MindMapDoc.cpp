@@ -1006,18 +1006,20 @@ void CMindMapDoc::OnOutlookExport()
             return;
         }
     }
-    COutlookExport exporter(this);
-    if (!exporter.Connect())
-        return;
-    CComPtr<Outlook::MAPIFolder> pFolder = exporter.PickTaskFolder();
-    MindMapDocActivateMain();
-    if (!pFolder)
-        return;
-    COutlookExportDlg dialog(AfxGetMainWnd());
-    if (dialog.DoModal() != IDOK)
-        return;
-    exporter.m_bIncludeWithoutDates = dialog.m_bIncludeWithoutDates != FALSE;
-    exporter.ExportAll(pFolder);
+    {
+        COutlookExport exporter(this);
+        if (!exporter.Connect())
+            return;
+        CComPtr<Outlook::MAPIFolder> pFolder = exporter.PickTaskFolder();
+        MindMapDocActivateMain();
+        if (!pFolder)
+            return;
+        COutlookExportDlg dialog(AfxGetMainWnd());
+        if (dialog.DoModal() != IDOK)
+            return;
+        exporter.m_bIncludeWithoutDates = dialog.m_bIncludeWithoutDates != FALSE;
+        exporter.ExportAll(pFolder);
+    } // the task list is written as the connection goes, before the user is told it is complete
     AfxMessageBox(IDS_OUTLOOK_EXPORT_COMPLETE, MB_ICONINFORMATION);
     if (IsUndoEnabled())
         SaveState(GetAppString(IDS_OUTLOOK_EXPORT_SETTINGS));
@@ -1037,16 +1039,18 @@ void CMindMapDoc::OnOutlookSynchronize()
     COutlookSyncDlg dialog(pContainer, AfxGetMainWnd());
     if (dialog.DoModal() != IDOK)
         return;
-    COutlookSynchronize synchronizer(this);
-    if (!synchronizer.Connect())
-        return;
-    CComPtr<Outlook::MAPIFolder> pFolder =
-        synchronizer.FindFolderByPath(pContainer->m_exportFolder);
-    if (!pFolder)
-        pFolder = synchronizer.PickTaskFolder();
-    if (!pFolder)
-        return;
-    synchronizer.Synchronize(pFolder);
+    {
+        COutlookSynchronize synchronizer(this);
+        if (!synchronizer.Connect())
+            return;
+        CComPtr<Outlook::MAPIFolder> pFolder =
+            synchronizer.FindFolderByPath(pContainer->m_exportFolder);
+        if (!pFolder)
+            pFolder = synchronizer.PickTaskFolder();
+        if (!pFolder)
+            return;
+        synchronizer.Synchronize(pFolder);
+    } // the task list is written as the connection goes, before the user is told it is done
     UpdateDirtyObjects();
     UpdateAllViews(nullptr);
     MindMapDocActivateMain();

@@ -24,6 +24,7 @@
 #include <winreg.h>
 
 #include <gtest/gtest.h>
+#include <platform/DialogTest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -296,6 +297,19 @@ TEST_F(OutlookTest, TheExportWritesEachDatedLeafTaskMarkedWithItsBranch)
     ASSERT_TRUE(pMap->HasContainer("COutlookExportContainer"));
     auto* pContainer = COutlookExport::GetExportContainer(pMap.get());
     EXPECT_EQ(std::string(pContainer->m_exportFolder.GetString()), "Personal Folders\\Tasks");
+}
+
+TEST_F(OutlookTest, TheTaskListHoldsEveryTaskByTheTimeTheExportSaysItIsComplete)
+{
+    auto pMap = BuildTaskMap(3, 40);
+    WriteList("");
+    size_t nWhenTold = 0;
+    platform::SetMessageBoxHook([&](HWND, const char*, const char*, UINT) {
+        nWhenTold = Tasks().size();
+        return IDOK;
+    });
+    Export(*pMap);
+    EXPECT_EQ(nWhenTold, 120u);
 }
 
 TEST_F(OutlookTest, BranchesWithoutDatesGoOnlyWhenAskedForAndThenWithoutDates)

@@ -1,4 +1,4 @@
-// Reads arbitrary bytes as a task list, then rewrites what was read and reads that again.
+// Reads arbitrary bytes as a task list, then changes it and writes it back.
 #include "TaskList.h"
 
 #include <unistd.h>
@@ -21,11 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size)
         std::fclose(pFile);
     }
     platform::office::TaskList list(path);
+    // Held, as the automation object's lists are: the change is made again on the file as read
+    // when it is written.
+    list.HoldWrites();
     std::string error;
     if (list.Refresh(error) && !list.GetTasks().empty()) {
         platform::office::TaskData task = list.GetTasks().front();
         task.subject += " again";
         list.SaveTask(task, error);
+        list.DeleteTask(list.GetTasks().back().uid, error);
+        list.Flush(error);
     }
     std::remove(path.c_str());
     return 0;
