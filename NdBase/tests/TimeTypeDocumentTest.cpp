@@ -1,6 +1,7 @@
 #include "TimetypesFixture.h"
 
 #include <NdBase/Calendar.h>
+#include <NdBase/DirtyFlags.h>
 #include <NdBase/NdBaseDocument.h>
 #include <NdBase/Node.h>
 #include <NdBase/TimeInfo.h>
@@ -103,6 +104,8 @@ TEST_F(TimeTypeDocumentTest, TimeInfosOfATimeLineMapShowTheirDates)
     pInfo->SetEndTime(CTimeStd(2010, 7, 1, 0, 0, 0).GetTime(), false);
     EXPECT_STREQ(pInfo->GetFormattedEndTime(), "7 2010");
     EXPECT_STREQ(pInfo->GetToolTip(), pNode->GetName() + "\nStart: 2009\\End: 7 2010");
+    pInfo->Update(DIRTY_APPEARANCE); // the bar writes the separator out
+    EXPECT_STREQ(pInfo->GetLabel(), pNode->GetName() + "\nStart: 2009 - End: 7 2010");
     EXPECT_STREQ(pType->GetInfoGroupText(pNode), "2009 - 7 2010");
     pInfo->SetEndFormatResolution(2);
     EXPECT_STREQ(pType->GetInfoGroupText(pNode), "2009 - 7 1 - 2010");
@@ -111,7 +114,7 @@ TEST_F(TimeTypeDocumentTest, TimeInfosOfATimeLineMapShowTheirDates)
         (timetypes_test::BinFolder() + "/resources/timeformats.ini").c_str());
     ASSERT_EQ(pType->GetFormats().size(), 6u);
     pInfo->SetEndFormatResolution(3);
-    EXPECT_STREQ(pType->GetInfoGroupText(pNode), "2009\n7 1, 12 - 2010");
+    EXPECT_STREQ(pType->GetInfoGroupText(pNode), "2009\nJul 1, 2010 12:00 AM");
     pInfo->SetEndFormatResolution(7); // a format the type lacks
     EXPECT_STREQ(pType->GetInfoGroupText(pNode), "2009");
 

@@ -1,5 +1,6 @@
 #include "TimetypesFixture.h"
 
+#include <NdBase/TimeStd.h>
 #include <NdBase/TimeType.h>
 
 #include <gtest/gtest.h>
@@ -179,7 +180,13 @@ TEST(ShippedTimeFormats, EveryTypeReadsItsSection)
     CTestDateType date;
     date.LoadSettingsFromIniFile(file);
     ASSERT_EQ(date.GetFormats().size(), 6u);
-    EXPECT_STREQ(date.GetFormats()[5], "%m %d, %H:%M:%S - %Y");
+    EXPECT_STREQ(date.GetFormats()[5], "%LOCALEDATEDMY %H:%MM:%SS %P");
+    // Dates read as the user's locale writes them, never as bare numbers.
+    const double march2 = CTimeStd(2026, 3, 2, 9, 5, 0).GetTime();
+    EXPECT_STREQ(date.GetFormattedTime(march2, 0), "2026");
+    EXPECT_STREQ(date.GetFormattedTime(march2, 1), "Mar 2026");
+    EXPECT_STREQ(date.GetFormattedTime(march2, 2), "Mar 2, 2026");
+    EXPECT_STREQ(date.GetFormattedTime(march2, 4), "Mar 2, 2026 9:05 AM");
     EXPECT_EQ(date.GetTickResolutions().size(), 24u);
     EXPECT_EQ(date.GetTickResolutions().begin()->first, 1);
     EXPECT_EQ(date.GetTickResolutions().at(365 * kTimeTypeDay).unit, "%Y");
@@ -191,7 +198,7 @@ TEST(ShippedTimeFormats, EveryTypeReadsItsSection)
     ASSERT_EQ(daily.GetFormats().size(), 4u);
     EXPECT_EQ(daily.GetTickResolutions().size(), 12u);
     const double time = kTimeTypeDay + 3600 * 13 + 60 * 5;
-    EXPECT_STREQ(daily.GetFormattedTime(time, 2), daily.GetTimeText(time, "%D, %H:%M"));
+    EXPECT_STREQ(daily.GetFormattedTime(time, 2), "1, 1:05 PM");
 
     // The key order of the file is the order of the steps, each labelled in a format it has.
     for (CTimeType* pType : {static_cast<CTimeType*>(&date), static_cast<CTimeType*>(&daily)}) {

@@ -40,6 +40,9 @@ void CTimeBase::FormatTime(CString& text, int hour, int minute, int second)
         else if (hour == 0)
             hour = 12;
     }
+    // A 24-hour clock has no mark: its blank goes with it, so no text ends in a space.
+    if (designator.IsEmpty())
+        text.Replace(" %P", "");
     // Longer tokens first: "%H" would otherwise eat the start of "%HH" and "%H12".
     text.Replace("%P", designator);
     text.Replace("%H12", GetAsString(hour, 2));

@@ -186,13 +186,33 @@ CString CTimeInfo::GetToolTip()
     return tip;
 }
 
+namespace {
+
+/// What a duration bar shows: the tool tip's text, with the backslash that it puts between the
+/// start and the end written as a dash; a bar would show the backslash itself.
+CString BarLabel(CTimeInfo& info, CNdBaseDocument* pDocument)
+{
+    CString label = info.GetToolTip();
+    if (label.IsEmpty() || !pDocument)
+        return label;
+    const CString end = "\\" + pDocument->LoadResourceString(516);
+    int at = -1;
+    for (int next = label.Find(end); next >= 0; next = label.Find(end, next + 1))
+        at = next;
+    if (at >= 0)
+        label = label.Left(at) + " - " + label.Mid(at + 1);
+    return label;
+}
+
+} // namespace
+
 void CTimeInfo::Update(DirtyType type)
 {
     // The box comes from the file: a damaged one may lie beyond the int range.
     const Gdiplus::Rect pixels = m_boundingRect.GetRect();
     Gdiplus::Region region(pixels);
     SetLocalRegion(&region);
-    m_strLabel = GetToolTip();
+    m_strLabel = BarLabel(*this, GetNdBaseDocument());
     CDisplayableObject::Update(type);
 }
 
@@ -205,7 +225,7 @@ void CTimeInfo::Draw(const DrawInfo& info)
     if (!(width > FLT_EPSILON) || !(height > FLT_EPSILON) || !info.pGraphics)
         return;
     if (m_strLabel.IsEmpty())
-        m_strLabel = GetToolTip();
+        m_strLabel = BarLabel(*this, GetNdBaseDocument());
     Gdiplus::Graphics& graphics = *info.pGraphics;
 
     const Gdiplus::RectF box(m_boundingRect.left, m_boundingRect.top, width, height);

@@ -13,7 +13,7 @@ CTimeTypeDaily::CTimeTypeDaily()
     m_dMax = 86400000000.0;
     m_dInitTime = 0;
     m_dStartGap = m_dEndGap = 1000000;
-    m_Formats = {"%D", "%D, %H", "%D, %H:%M", "%D, %H:%M:%S"};
+    m_Formats = {"%D", "%D, %H:%MM %P", "%D, %H:%MM %P", "%D, %H:%MM:%SS %P"};
     Init();
 }
 

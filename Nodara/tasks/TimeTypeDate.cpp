@@ -51,8 +51,13 @@ CTimeTypeDate::CTimeTypeDate()
     m_dInitTime = now;
     m_pTimeValue->SetTime(now);
     m_dStartGap = m_dEndGap = m_pTimeValue->Add(5, "%Y");
-    m_Formats = {
-        "%Y", "%m %Y", "%m %d - %Y", "%m %d, %H - %Y", "%m %d, %H:%M - %Y", "%m %d, %H:%M:%S - %Y"};
+    // The same as the shipped formats file: dates as the user's locale writes them.
+    m_Formats = {"%LOCALEDATEY",
+                 "%LOCALEDATEMY",
+                 "%LOCALEDATEDMY",
+                 "%LOCALEDATEDMY %H:%MM %P",
+                 "%LOCALEDATEDMY %H:%MM %P",
+                 "%LOCALEDATEDMY %H:%MM:%SS %P"};
     Init();
 }
 

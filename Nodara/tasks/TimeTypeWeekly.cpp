@@ -24,7 +24,7 @@ CTimeTypeWeekly::CTimeTypeWeekly()
     m_dMax = 60480000000.0;
     m_dInitTime = 0;
     m_dStartGap = m_dEndGap = 1000000;
-    m_Formats = {"%W", "%W, %A", "%W, %A, %H", "%W, %A, %H:%M", "%W, %A, %H:%M:%S"};
+    m_Formats = {"%W", "%W, %A", "%W, %A, %H:%MM %P", "%W, %A, %H:%MM %P", "%W, %A, %H:%MM:%SS %P"};
     Init();
 }
 

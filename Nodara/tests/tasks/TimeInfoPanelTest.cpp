@@ -19,6 +19,7 @@
 #include <afxwin.h>
 
 #include <gtest/gtest.h>
+#include <platform/LocaleTest.h>
 #include <platform/WindowTest.h>
 
 #include <cmath>
@@ -258,6 +259,62 @@ TEST_F(TimeInfoPanelTest, TimeButtonsFollowTheFirstSelectedBranch)
     EXPECT_EQ(m_mains[1]->GetTimeInfo(), nullptr);
     EXPECT_EQ(LastUndo(), "Time info removed");
     EXPECT_FALSE(Enabled(IDC_TIMEINFO_DELETE));
+}
+
+// The start and end buttons write a date the way the user's locale does, in a "." locale and
+// in a "," one, at every resolution a time can be given in.
+TEST_F(TimeInfoPanelTest, TimeButtonsWriteDatesAsTheLocaleDoes)
+{
+    struct Locale
+    {
+        const char* name;
+        const char* longDate;
+        const char* decimal;
+        const char* am;
+        const char* pm;
+        const char* texts[4]; // year, month, day, minute
+    };
+    const Locale locales[] = {
+        {"English",
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         {"2026", "Mar 2026", "Mar 2, 2026", "Mar 2, 2026 9:05 AM"}},
+        {"German",
+         "dddd, d. MMMM yyyy",
+         ",",
+         "",
+         "",
+         {"2026", "Mar 2026", "2. Mar 2026", "2. Mar 2026 9:05"}},
+    };
+    SetType<CTimeTypeDate>("CTimeTypeDate");
+    m_pDocument->ToggleSelect(m_mains[0], false);
+    CTimeInfo* pInfo = m_pDocument->GetTimeType()->CreateTimeInfo(m_mains[0]);
+    ASSERT_NE(pInfo, nullptr);
+    pInfo->SetStartTime(CTimeStd(2026, 3, 2, 9, 5, 0).GetTime(), true);
+    pInfo->SetEndTime(CTimeStd(2026, 3, 2, 9, 5, 0).GetTime(), true);
+    m_mains[0]->SetTimeInfo(pInfo);
+    for (const Locale& locale : locales) {
+        SCOPED_TRACE(locale.name);
+        platform::SetUserLocaleValue(LOCALE_SLONGDATE, locale.longDate);
+        platform::SetUserLocaleValue(LOCALE_SDECIMAL, locale.decimal);
+        platform::SetUserLocaleValue(LOCALE_S1159, locale.am);
+        platform::SetUserLocaleValue(LOCALE_S2359, locale.pm);
+        const int resolutions[] = {0, 1, 2, 4};
+        for (int i = 0; i < 4; ++i) {
+            pInfo->SetStartFormatResolution(resolutions[i]);
+            pInfo->SetEndFormatResolution(resolutions[i]);
+            m_panel.UpdatePanel();
+            CString start, end;
+            m_panel.GetTimePage().GetDlgItemText(IDC_TIMEINFO_START, start);
+            m_panel.GetTimePage().GetDlgItemText(IDC_TIMEINFO_END, end);
+            EXPECT_STREQ(start, locale.texts[i]) << "resolution " << resolutions[i];
+            EXPECT_STREQ(end, locale.texts[i]) << "resolution " << resolutions[i];
+        }
+    }
+    for (LCTYPE type : {LOCALE_SLONGDATE, LOCALE_SDECIMAL, LOCALE_S1159, LOCALE_S2359})
+        platform::SetUserLocaleValue(type, nullptr);
 }
 
 /// The task page on a task map whose first two main topics are selected.
