@@ -998,20 +998,6 @@ void CGantView::TrackThumb(int pos)
 {
     if (!m_wndToolTip.GetSafeHwnd() || !m_wndHorzBar.GetSafeHwnd())
         return;
-    if (!m_wndToolTip.IsWindowVisible()) {
-        CRect bar;
-        m_wndHorzBar.GetWindowRect(&bar);
-        ScreenToClient(&bar);
-        CRect tip;
-        m_wndToolTip.GetClientRect(&tip);
-        const int limit = m_wndHorzBar.GetScrollLimit();
-        const int centre =
-            limit > 0 ? static_cast<int>(static_cast<long long>(pos) * bar.Width() / limit) : 0;
-        const int left =
-            std::clamp(centre - tip.Width() / 2, 0, std::max(bar.Width() - tip.Width(), 0));
-        m_wndToolTip.SetWindowPos(nullptr, bar.left + left, bar.top - 20 - tip.Height(), 0, 0,
-                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    }
     const CString unit = GetBottomUnit();
     const int step = std::max(m_TimeScale.GetStepWidth(), 1);
     const int x = pos / step * m_nScrollScale * step;
@@ -1020,7 +1006,22 @@ void CGantView::TrackThumb(int pos)
     SnapTimeToUnitStep(reference, unit);
     CTimeTask time(reference.GetTime() + m_TimeScale.XToTime(x).GetTime() - m_ViewStart.GetTime());
     SnapTimeToUnitStep(time, unit);
+    // The text first: a label widened for it is still placed within the bar.
     m_wndToolTip.SetText(FormatDateText(time));
+    if (m_wndToolTip.IsWindowVisible())
+        return;
+    CRect bar;
+    m_wndHorzBar.GetWindowRect(&bar);
+    ScreenToClient(&bar);
+    CRect tip;
+    m_wndToolTip.GetClientRect(&tip);
+    const int limit = m_wndHorzBar.GetScrollLimit();
+    const int centre =
+        limit > 0 ? static_cast<int>(static_cast<long long>(pos) * bar.Width() / limit) : 0;
+    const int left =
+        std::clamp(centre - tip.Width() / 2, 0, std::max(bar.Width() - tip.Width(), 0));
+    m_wndToolTip.SetWindowPos(nullptr, bar.left + left, bar.top - 20 - tip.Height(), 0, 0,
+                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 BOOL CGantView::OnEraseBkgnd(CDC*)

@@ -2,6 +2,8 @@
 
 #include <gdiplus.h>
 
+#include <cmath>
+
 IMPLEMENT_DYNAMIC(CGanttViewToolTip, CWnd)
 
 BEGIN_MESSAGE_MAP(CGanttViewToolTip, CWnd)
@@ -17,8 +19,29 @@ BOOL CGanttViewToolTip::Create(CWnd* pParent)
 void CGanttViewToolTip::SetText(const CString& text)
 {
     m_strText = text;
-    if (GetSafeHwnd())
-        Invalidate(FALSE);
+    if (!GetSafeHwnd())
+        return;
+    // A date with its time of day is longer than the label: it grows to the right rather
+    // than cut the time off.
+    CRect client;
+    GetClientRect(&client);
+    const int needed = MeasureText() + 10;
+    if (needed > client.Width())
+        SetWindowPos(nullptr, 0, 0, needed, client.Height(),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Invalidate(FALSE);
+}
+
+int CGanttViewToolTip::MeasureText()
+{
+    CClientDC dc(this);
+    Gdiplus::Graphics graphics(dc.GetSafeHdc());
+    const Gdiplus::Font font(u"arial", 9.0f);
+    const CStringW text(m_strText);
+    Gdiplus::RectF bounds;
+    graphics.MeasureString(text.GetString(), text.GetLength(), &font, Gdiplus::PointF(0, 0),
+                           &bounds);
+    return static_cast<int>(std::ceil(bounds.Width));
 }
 
 void CGanttViewToolTip::OnPaint()

@@ -16,7 +16,7 @@ public:
 
     /// A hidden child of the parent at (0, 0), kWidth by kHeight.
     BOOL Create(CWnd* pParent);
-    /// Keeps the text and repaints.
+    /// Keeps the text, widens the label when the text needs more room, and repaints.
     void SetText(const CString& text);
     const CString& GetText() const { return m_strText; }
 
@@ -25,5 +25,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    /// The text's width in pixels in the label's font.
+    int MeasureText();
+
     CString m_strText;
 };

@@ -218,7 +218,8 @@ TEST_F(GanttScrollTest, DraggingTheThumbShowsTheDateAboveTheBarUntilItIsLetGo)
     CRect placed;
     tip.GetWindowRect(&placed);
     chart.ScreenToClient(&placed);
-    EXPECT_EQ(placed.Size(), CSize(CGanttViewToolTip::kWidth, CGanttViewToolTip::kHeight));
+    EXPECT_GE(placed.Width(), CGanttViewToolTip::kWidth);
+    EXPECT_EQ(placed.Height(), CGanttViewToolTip::kHeight);
     EXPECT_EQ(placed.bottom, bar.top - 20);
     const int centre = pos * bar.Width() / pBar->GetScrollLimit();
     EXPECT_EQ(placed.left,
