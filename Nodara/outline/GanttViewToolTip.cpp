@@ -25,7 +25,7 @@ void CGanttViewToolTip::SetText(const CString& text)
     // than cut the time off.
     CRect client;
     GetClientRect(&client);
-    const int needed = MeasureText() + 10;
+    const int needed = MeasureText() + 24; // the frame, its shadow and some air each side
     if (needed > client.Width())
         SetWindowPos(nullptr, 0, 0, needed, client.Height(),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
