@@ -1,9 +1,10 @@
 // A project of 1,000 to 10,000 tasks, each linked to the one before it (and the last to the
-// first as well, as many links as tasks), in the Gantt panes: the tasks laid out, the first
-// screen of the chart drawn, and a scroll by one step with both panes repainted. The layout
-// should grow with the tasks; a screen's drawing with what it shows, apart from the deadline
-// pass, which visits every row.
+// first as well, as many links as tasks), in the Gantt window: the tasks laid out, the first
+// screen of the chart drawn, a scroll by one row on the shared vertical bar with both panes
+// repainted, and a scroll by one step of the time scale. The layout should grow with the
+// tasks; a screen's drawing and a scroll with what is shown.
 
+#include "app/SplitterFrame.h"
 #include "document/MindMapCreator.h"
 #include "document/MindMapDoc.h"
 #include "outline/GantView.h"
@@ -100,10 +101,9 @@ std::unique_ptr<CMindMapDoc> GanttBenchPlan(int nTasks)
     return pDocument;
 }
 
-/// The task list and the chart of the plan side by side, 300 and 980 pixels wide and 800 high.
-/// Without the Gantt window's splitter frame (which wants the program's main frame) the panes
-/// have no shared vertical bar: the scroll measured is the chart's horizontal step, with both
-/// panes repainted.
+/// The plan's Gantt window, 1280 by 800 pixels: the splitter frame with the task list on the
+/// left and the chart on the right, sharing the chart's vertical bar, in an MDI frame of its
+/// own (the program's main frame brings its bars and panels, which are not measured here).
 class CGanttBenchWindow
 {
 public:
@@ -112,34 +112,50 @@ public:
         // Without the program's resource folder the chart says it falls back to its own time
         // scale; nobody is there to read it.
         platform::SetMessageBoxHook([](HWND, const char*, const char*, UINT) { return IDOK; });
-        m_parent.CreateEx(0, AfxRegisterWndClass(0), "Gantt", WS_POPUP | WS_VISIBLE, 0, 0, 1280,
-                          800, nullptr, nullptr);
+        m_pMain = new CMDIFrameWnd; // frames delete themselves with their windows
+        m_pMain->Create(nullptr, "Nodara", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                        CRect(0, 0, 1300, 860));
         CCreateContext context;
         context.m_pCurrentDoc = pDocument;
-        m_pList = new CGanttOutlineView; // the views delete themselves with their windows
-        m_pList->Create(nullptr, "list", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 800), &m_parent,
-                        AFX_IDW_PANE_FIRST, &context);
-        m_pChart = new CGantView;
-        m_pChart->Create(nullptr, "chart", WS_CHILD | WS_VISIBLE, CRect(300, 0, 1280, 800),
-                         &m_parent, AFX_IDW_PANE_FIRST + 1, &context);
-        m_pList->OnInitialUpdate();
-        m_pChart->OnInitialUpdate();
-        m_parent.UpdateWindow();
+        context.m_pNewViewClass = RUNTIME_CLASS(CGantView);
+        m_pFrame = new CSplitterFrame;
+        m_pFrame->Create(nullptr, "Gantt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1280, 800),
+                         m_pMain, &context);
+        m_pFrame->InitialUpdateFrame(pDocument, TRUE);
+        m_pFrame->UpdateWindow();
         platform::PumpMessages();
     }
     ~CGanttBenchWindow()
     {
-        m_parent.DestroyWindow();
+        m_pMain->DestroyWindow();
         platform::PumpMessages();
         platform::SetMessageBoxHook(nullptr);
     }
-    CGantView* Chart() const { return m_pChart; }
-    CWnd* List() const { return m_pList; }
+    CGantView* Chart() const
+    {
+        return dynamic_cast<CGantView*>(m_pFrame->m_wndSplitter.GetPane(0, 1));
+    }
+    CWnd* List() const { return m_pFrame->m_wndSplitter.GetPane(0, 0); }
+    CSplitterFrame* Frame() const { return m_pFrame; }
+    /// Both panes at the middle row, the chart at the date of its task.
+    void ShowMiddle()
+    {
+        m_pFrame->ScrollPanesTo(m_pFrame->GetScrollMax() / 2);
+        const size_t row = static_cast<size_t>(m_pFrame->GetScrollPos() / CGantView::kRowHeight);
+        size_t n = 0;
+        for (CNode* pNode : Chart()->GetRows()) {
+            auto* pTask = dynamic_cast<CTaskTimeInfo*>(pNode->GetTimeInfo());
+            if (pTask && n++ == row) {
+                Chart()->ScrollToTime(CTimeTask(pTask->GetStartTime()));
+                break;
+            }
+        }
+        platform::PumpMessages();
+    }
 
 private:
-    CWnd m_parent;
-    CGantView* m_pChart = nullptr;
-    CGanttOutlineView* m_pList = nullptr;
+    CMDIFrameWnd* m_pMain = nullptr;
+    CSplitterFrame* m_pFrame = nullptr;
 };
 
 void BM_GanttLayout(benchmark::State& state)
@@ -176,14 +192,37 @@ BENCHMARK(BM_GanttFirstScreen)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
+void BM_GanttScrollOneRow(benchmark::State& state)
+{
+    auto pDocument = GanttBenchPlan(static_cast<int>(state.range(0)));
+    CGanttBenchWindow window(pDocument.get());
+    // From the middle of the plan, rows above and below the screen.
+    window.ShowMiddle();
+    bool bDown = true;
+    for (auto _ : state) {
+        // The bar's arrow: the chart moves and repaints, and so does the list beside it.
+        window.Chart()->SendMessage(WM_VSCROLL, bDown ? SB_LINEDOWN : SB_LINEUP, 0);
+        bDown = !bDown;
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_GanttScrollOneRow)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
 void BM_GanttScrollOneStep(benchmark::State& state)
 {
     auto pDocument = GanttBenchPlan(static_cast<int>(state.range(0)));
     CGanttBenchWindow window(pDocument.get());
+    window.ShowMiddle();
     bool bRight = true;
     const LPARAM bar = 0;
     for (auto _ : state) {
-        // Right and back, so every step moves and the chart stays near the start.
+        // Right and back, so every step moves and the chart stays where it was.
         window.Chart()->SendMessage(WM_HSCROLL, bRight ? SB_LINERIGHT : SB_LINELEFT, bar);
         window.List()->RedrawWindow(nullptr, nullptr,
                                     RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);

@@ -133,6 +133,8 @@ void CGantView::OnInitialUpdate()
         m_wndHorzBar.GetClientRect(&bar);
         m_nScrollBarHeight = bar.Height();
     }
+    if (!m_wndToolTip.GetSafeHwnd())
+        m_wndToolTip.Create(this);
 
     m_TimeScale.SetDocument(m_pMapDocument);
     m_TimeScale.SetTierHeight(14);
@@ -345,6 +347,82 @@ void CGantView::LayoutTasks()
         y += kRowHeight;
     }
     m_pMapDocument->UpdateDirtyObjects();
+    IndexRows();
+}
+
+void CGantView::IndexRows()
+{
+    m_taskRows.clear();
+    m_taskRowOf.clear();
+    m_strayLinkRows.clear();
+    for (CNode* pNode : m_rows)
+        if (CTaskTimeInfo* pTask = GantViewTask(pNode)) {
+            m_taskRowOf.emplace(pTask, static_cast<int>(m_taskRows.size()));
+            m_taskRows.push_back(pTask);
+        }
+    // Each link that spans rows crosses the lines lo + 1 … hi; the range is filed at the
+    // nodes that cover it, so a line's links are those of the nodes from its leaf up.
+    struct Span
+    {
+        int nFirstLine, nLastLine, nRow;
+    };
+    std::vector<Span> spans;
+    for (int row = 0; row < static_cast<int>(m_taskRows.size()); ++row) {
+        for (CTaskRelation* pLink : m_taskRows[row]->GetSuccessors()) {
+            const auto other = m_taskRowOf.find(pLink ? pLink->GetSuccessorTask() : nullptr);
+            if (other == m_taskRowOf.end()) {
+                if (m_strayLinkRows.empty() || m_strayLinkRows.back() != row)
+                    m_strayLinkRows.push_back(row);
+            } else if (other->second != row) {
+                spans.push_back(
+                    {std::min(row, other->second) + 1, std::max(row, other->second), row});
+            }
+        }
+    }
+    const int nLines = static_cast<int>(m_taskRows.size()) + 1;
+    m_nCrossingLeaves = 1;
+    while (m_nCrossingLeaves < nLines)
+        m_nCrossingLeaves *= 2;
+    const auto forEachNode = [this](const Span& span, auto&& visit) {
+        for (int l = span.nFirstLine + m_nCrossingLeaves,
+                 r = span.nLastLine + 1 + m_nCrossingLeaves;
+             l < r; l /= 2, r /= 2) {
+            if (l & 1)
+                visit(l++);
+            if (r & 1)
+                visit(--r);
+        }
+    };
+    m_crossingStart.assign(2 * m_nCrossingLeaves + 1, 0);
+    for (const Span& span : spans)
+        forEachNode(span, [this](int node) { ++m_crossingStart[node + 1]; });
+    for (size_t i = 1; i < m_crossingStart.size(); ++i)
+        m_crossingStart[i] += m_crossingStart[i - 1];
+    m_crossingRows.assign(m_crossingStart.back(), 0);
+    std::vector<int> filled(m_crossingStart.begin(), m_crossingStart.end() - 1);
+    for (const Span& span : spans)
+        forEachNode(span, [&](int node) { m_crossingRows[filled[node]++] = span.nRow; });
+}
+
+void CGantView::AddRowsCrossing(int line, std::vector<int>& rows) const
+{
+    if (line < 0 || line >= m_nCrossingLeaves)
+        return;
+    for (int node = line + m_nCrossingLeaves; node >= 1; node /= 2)
+        rows.insert(rows.end(), m_crossingRows.begin() + m_crossingStart[node],
+                    m_crossingRows.begin() + m_crossingStart[node + 1]);
+}
+
+void CGantView::DrawLinksInto(int row, int first, int last, const DrawInfo& info)
+{
+    for (CTaskRelation* pLink : m_taskRows[row]->GetSuccessors()) {
+        if (!pLink)
+            continue;
+        const auto other = m_taskRowOf.find(pLink->GetSuccessorTask());
+        if (other == m_taskRowOf.end()
+            || (std::max(row, other->second) >= first && std::min(row, other->second) <= last))
+            pLink->Draw(info);
+    }
 }
 
 void CGantView::ScrollToTime(CTimeTask time)
@@ -692,21 +770,26 @@ void CGantView::OnDraw(CDC* pDC)
         m_TimeScale.DrawHeader(graphics);
         graphics.SetClip(
             Gdiplus::Rect(0, m_nHeaderHeight, client.Width(), client.Height() - m_nHeaderHeight));
-        graphics.TranslateTransform(0, static_cast<Gdiplus::REAL>(-GetRowScrollOffset()));
+        const int offset = GetRowScrollOffset();
+        graphics.TranslateTransform(0, static_cast<Gdiplus::REAL>(-offset));
         const int bodyHeight = static_cast<int>(m_rows.size()) * kRowHeight;
         DrawBackground(graphics, bodyHeight);
 
+        // The rows on screen, and one more at each edge for what reaches over a row line: a
+        // link's turn and arrow head, the lines of a row.
+        const int nTasks = static_cast<int>(m_taskRows.size());
+        const int top = m_nHeaderHeight - 1;
+        const int first = std::max(0, (offset + 1) / kRowHeight - 1);
+        const int last = std::min(nTasks - 1, (offset + client.Height() - top) / kRowHeight + 1);
+
         const Gdiplus::Pen grid(Gdiplus::Color(0xFFC6C3C6), 1.0f);
-        const bool bHorizontal = m_pMapDocument->GetGanttShowHrzLines();
-        int y = m_nHeaderHeight - 1;
-        for (CNode* pNode : m_rows) {
-            if (!GantViewTask(pNode))
-                continue;
-            if (bHorizontal)
+        if (m_pMapDocument->GetGanttShowHrzLines())
+            for (int row = first; row <= last; ++row) {
+                const int y = top + row * kRowHeight;
                 graphics.DrawLine(&grid, 0, y, client.Width(), y);
-            y += kRowHeight;
-        }
-        graphics.DrawLine(&grid, 0, y, client.Width(), y);
+            }
+        const int closing = top + nTasks * kRowHeight;
+        graphics.DrawLine(&grid, 0, closing, client.Width(), closing);
 
         DrawInfo info;
         info.pGraphics = &graphics;
@@ -716,20 +799,29 @@ void CGantView::OnDraw(CDC* pDC)
         info.nFlags = 0;
         info.bSelection = true;
         graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-        for (int pass : {3, 4}) {
-            info.nLayer = pass;
-            for (CNode* pNode : m_rows) {
-                CTaskTimeInfo* pTask = GantViewTask(pNode);
-                if (!pTask)
-                    continue;
-                // Bars wholly off screen are left out; deadline markers are few and drawn all.
-                if (pass == 3
-                    && (pTask->GetGanttRect().X >= client.Width()
-                        || pTask->GetTaskAndTextRightPos() <= 0))
-                    continue;
-                pTask->DrawTask(info);
-            }
+        // Bars and their labels stay inside their rows; those wholly off screen are left out.
+        info.nLayer = 3;
+        for (int row = first; row <= last; ++row) {
+            CTaskTimeInfo* pTask = m_taskRows[row];
+            if (pTask->GetGanttRect().X >= client.Width() || pTask->GetTaskAndTextRightPos() <= 0)
+                continue;
+            pTask->DrawTask(info);
         }
+        // Deadline markers and links, in row order: a row off screen may link across it.
+        info.nLayer = 4;
+        std::vector<int> across(m_strayLinkRows);
+        AddRowsCrossing(first, across);
+        AddRowsCrossing(last + 1, across);
+        std::sort(across.begin(), across.end());
+        across.erase(std::unique(across.begin(), across.end()), across.end());
+        auto next = across.begin();
+        for (; next != across.end() && *next < first; ++next)
+            DrawLinksInto(*next, first, last, info);
+        for (int row = first; row <= last; ++row)
+            m_taskRows[row]->DrawTask(info);
+        for (; next != across.end(); ++next)
+            if (*next > last)
+                DrawLinksInto(*next, first, last, info);
         if (m_dragFeedback.Width > 0 || m_dragFeedback.Height > 0) {
             const Gdiplus::Pen outline(
                 Gdiplus::Color(m_bDragFeedbackFilled ? 0xFFFF0000 : 0xFF000000), 1.0f);
@@ -867,7 +959,13 @@ void CGantView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
     case SB_PAGERIGHT:
         n = 3;
         break;
+    case SB_THUMBTRACK:
+        // The chart stays where it is until the thumb is let go.
+        TrackThumb(static_cast<int>(nPos));
+        return;
     case SB_THUMBPOSITION: {
+        if (m_wndToolTip.GetSafeHwnd())
+            m_wndToolTip.ShowWindow(SW_HIDE);
         const int limit = m_wndHorzBar.GetScrollLimit();
         int pos = static_cast<int>(nPos);
         if (pos >= limit && limit > 0) {
@@ -894,6 +992,36 @@ void CGantView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
     LayoutTasks();
     UpdateScrollPos();
     Invalidate();
+}
+
+void CGantView::TrackThumb(int pos)
+{
+    if (!m_wndToolTip.GetSafeHwnd() || !m_wndHorzBar.GetSafeHwnd())
+        return;
+    const CString unit = GetBottomUnit();
+    const int step = std::max(m_TimeScale.GetStepWidth(), 1);
+    const int x = pos / step * m_nScrollScale * step;
+    // A step past the left edge the chart takes when the thumb is let go here.
+    CTimeTask reference = AddUnitSteps(m_ProjectStart, unit);
+    SnapTimeToUnitStep(reference, unit);
+    CTimeTask time(reference.GetTime() + m_TimeScale.XToTime(x).GetTime() - m_ViewStart.GetTime());
+    SnapTimeToUnitStep(time, unit);
+    // The text first: a label widened for it is still placed within the bar.
+    m_wndToolTip.SetText(FormatDateText(time));
+    if (m_wndToolTip.IsWindowVisible())
+        return;
+    CRect bar;
+    m_wndHorzBar.GetWindowRect(&bar);
+    ScreenToClient(&bar);
+    CRect tip;
+    m_wndToolTip.GetClientRect(&tip);
+    const int limit = m_wndHorzBar.GetScrollLimit();
+    const int centre =
+        limit > 0 ? static_cast<int>(static_cast<long long>(pos) * bar.Width() / limit) : 0;
+    const int left =
+        std::clamp(centre - tip.Width() / 2, 0, std::max(bar.Width() - tip.Width(), 0));
+    m_wndToolTip.SetWindowPos(nullptr, bar.left + left, bar.top - 20 - tip.Height(), 0, 0,
+                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 BOOL CGantView::OnEraseBkgnd(CDC*)

@@ -2,6 +2,7 @@
 
 #include "document/IDocumentView.h"
 #include "outline/GanttTimeScale.h"
+#include "outline/GanttViewToolTip.h"
 #include "states/MsgHookManagerT.h"
 #include "states/StateManager.h"
 
@@ -13,6 +14,7 @@
 #include <gdiplus.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CMindMapDoc;
@@ -20,6 +22,7 @@ class CNode;
 class CNodaraPrint;
 class CTaskRelation;
 class CTaskTimeInfo;
+struct DrawInfo;
 class CSplitterFrame;
 
 /// The chart pane of a map's Gantt window: the two-tier time scale along the top, one row per
@@ -90,6 +93,8 @@ public:
     int GetHeaderHeight() const { return m_nHeaderHeight; }
     int GetScrollScale() const { return m_nScrollScale; }
     CGanttTimeScale& GetTimeScale() { return m_TimeScale; }
+    /// The label showing the date under the horizontal thumb while it is dragged.
+    CGanttViewToolTip& GetScrollToolTip() { return m_wndToolTip; }
     const std::vector<CNode*>& GetRows() const { return m_rows; }
     CMindMapDoc* GetMapDocument() const { return m_pMapDocument; }
 
@@ -134,9 +139,18 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CSplitterFrame* GetSplitterFrame() const;
+    /// Places the label over the thumb when it is hidden and shows the date at the position.
+    void TrackThumb(int pos);
     int GetPageCount();
     /// Non-working shading, vertical grid lines and the today line of the visible steps.
     void DrawBackground(Gdiplus::Graphics& graphics, int bodyHeight);
+    /// The task rows and link crossings that a paint looks up, from the laid-out rows.
+    void IndexRows();
+    /// The rows off screen whose links cross line b, added to rows.
+    void AddRowsCrossing(int line, std::vector<int>& rows) const;
+    /// The links of the row that reach into rows first to last (all when the other end has
+    /// no row).
+    void DrawLinksInto(int row, int first, int last, const DrawInfo& info);
     /// The same for a whole chart off screen: every step, hatched, without the today line.
     void DrawWholeBackground(Gdiplus::Graphics& graphics, int bodyHeight, int chartWidth);
 
@@ -149,9 +163,20 @@ protected:
     bool m_bInitialised = false;
     int m_nScrollScale = 1;
     CScrollBar m_wndHorzBar;
+    CGanttViewToolTip m_wndToolTip;
     int m_nScrollBarHeight = 0;
     int m_nHeaderHeight = 0;
     std::vector<CNode*> m_rows;
+    // Kept by the layout, so that a paint visits only the rows it shows: the tasks in row
+    // order, the row of each, and for the links of rows off screen that may cross it a
+    // segment tree over the row lines (line b lies above row b) filing the rows whose links
+    // cross each line, node by node.
+    std::vector<CTaskTimeInfo*> m_taskRows;
+    std::unordered_map<const CTaskTimeInfo*, int> m_taskRowOf;
+    int m_nCrossingLeaves = 0;
+    std::vector<int> m_crossingStart;
+    std::vector<int> m_crossingRows;
+    std::vector<int> m_strayLinkRows; // rows with a link to a task that has no row
     CGanttTimeScale m_TimeScale;
     CTimeTask m_ViewStart{0.0};
     CTimeTask m_ProjectStart{0.0};

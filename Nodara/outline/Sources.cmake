@@ -18,6 +18,7 @@ list(APPEND NODARA_SOURCES
     outline/GanttOutlineView.cpp
     outline/GanttTier.cpp
     outline/GanttTimeScale.cpp
+    outline/GanttViewToolTip.cpp
     outline/GridCellBranch.cpp
     outline/GridCellBranchPicture.cpp
     outline/GridCellComment.cpp

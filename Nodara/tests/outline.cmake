@@ -3,6 +3,7 @@ list(APPEND NODARA_TEST_SOURCES
     outline/GantViewTest.cpp
     outline/GanttOptionsTest.cpp
     outline/GanttPrintTest.cpp
+    outline/GanttScrollTest.cpp
     outline/GanttStatesTest.cpp
     outline/GanttTimeScaleTest.cpp
     outline/HoverStatesTest.cpp
