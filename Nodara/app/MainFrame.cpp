@@ -301,16 +301,17 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     EnableDocking(CBRS_ALIGN_ANY);
     m_wndMenuBar.EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndMenuBar);
-    // The top row reads Standard, Display, Formatting, Object, Filter.
-    DockControlBar(&m_wndToolBars[kFilter]);
+    // The top row reads Standard, Display, Formatting, Object, Filter, and Gantt while a Gantt
+    // window is active: floating, the Gantt bar would lie over the task list's heading.
+    DockControlBar(&m_wndToolBars[kGantt]);
+    DockControlBarLeftOf(&m_wndToolBars[kFilter], &m_wndToolBars[kGantt]);
     DockControlBarLeftOf(&m_wndToolBars[kObject], &m_wndToolBars[kFilter]);
     DockControlBarLeftOf(&m_wndToolBars[kFormatting], &m_wndToolBars[kObject]);
     DockControlBarLeftOf(&m_wndToolBars[kDisplay], &m_wndToolBars[kFormatting]);
     DockControlBarLeftOf(&m_wndToolBars[kStandard], &m_wndToolBars[kDisplay]);
-    for (ToolBar bar : {kGantt, kTimeline}) {
-        m_wndToolBars[bar].FloatControlBar(CRect(200, 200, 300, 300));
-        ShowControlBar(&m_wndToolBars[bar], FALSE, FALSE, FALSE);
-    }
+    ShowControlBar(&m_wndToolBars[kGantt], FALSE, FALSE, FALSE);
+    m_wndToolBars[kTimeline].FloatControlBar(CRect(200, 200, 300, 300));
+    ShowControlBar(&m_wndToolBars[kTimeline], FALSE, FALSE, FALSE);
 
     if (m_bAdvancedDocking) {
         DockControlBar(&m_wndHolders[kProperties], AFX_IDW_DOCKBAR_LEFT);
@@ -920,6 +921,10 @@ void CMainFrame::OnNotify(unsigned int code)
         m_pCurrentDoc = nullptr;
         if (m_wndOverview.GetSafeHwnd())
             m_wndOverview.SetDocument(nullptr);
+        // Its Gantt tools go with it; the map found next shows them again when it has a Gantt
+        // window. With no map left nothing else would put them away.
+        if (m_wndToolBars[kGantt].GetSafeHwnd())
+            ShowControlBar(&m_wndToolBars[kGantt], FALSE, FALSE, FALSE);
         if (m_hWnd)
             PostMessage(WM_NODARA_CHILD_ACTIVATED);
         break;

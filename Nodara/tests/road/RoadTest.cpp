@@ -13,6 +13,8 @@
 #include "editing/EditPopupView.h"
 #include "editing/TextNotePopup.h"
 #include "layouts/TimeLineDocumentNode.h"
+#include "outline/GanttOutlineGridCtrl.h"
+#include "outline/GanttOutlineView.h"
 #include "outline/GridCellComment.h"
 #include "outline/OutlineGridCtrl.h"
 #include "outline/OutlinePanel.h"
@@ -1497,6 +1499,127 @@ TEST_F(FloatingPictureRoad, ArrowKeysMoveTheSelectedPicture)
     pMap->SetModifiedFlag(FALSE);
     AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
     CPerson::Settle();
+}
+
+class GanttRoad : public MapRoad
+{
+protected:
+    GanttRoad()
+        : MapRoad("Gantt")
+    {}
+
+    /// Ctrl+Shift+6; the warning that the map becomes a project plan, when it comes, is
+    /// answered with OK.
+    void ViewAsGantt()
+    {
+        m_person.WithDialog(
+            [this] {
+                platform::SetTestKeyState(VK_SHIFT, true);
+                m_person.KeyWith(VK_CONTROL, '6');
+                platform::SetTestKeyState(VK_SHIFT, false);
+            },
+            [this](HWND hDialog) {
+                HWND hOk = ::GetDlgItem(hDialog, IDOK);
+                if (hOk)
+                    m_person.Click(hOk, Middle(hOk));
+            });
+        CPerson::Settle();
+    }
+
+    static CGanttOutlineGridCtrl* TaskList(CMindMapDoc& map)
+    {
+        for (POSITION pos = map.GetFirstViewPosition(); pos;)
+            if (auto* pList = dynamic_cast<CGanttOutlineView*>(map.GetNextView(pos)))
+                return pList->GetGanttGrid();
+        return nullptr;
+    }
+
+    /// The Entry column down the task list, and the names beside it.
+    static void ReadList(CMindMapDoc& map, std::vector<std::string>& entries,
+                         std::vector<std::string>& names)
+    {
+        entries.clear();
+        names.clear();
+        CGanttOutlineGridCtrl* pGrid = TaskList(map);
+        ASSERT_NE(pGrid, nullptr) << "no task list";
+        const int entry = pGrid->GetGridColumnOfType(0);
+        ASSERT_GE(entry, 0);
+        std::map<int, std::string> byRow;
+        for (const Topic& topic : road::Topics(map))
+            byRow[pGrid->GetRowOfNode(topic.pNode)] = topic.path;
+        for (int r = 1; r < pGrid->GetRowCount(); ++r) {
+            entries.emplace_back(pGrid->GetItemText(r, entry).GetString());
+            names.push_back(byRow.count(r) ? byRow[r] : "?");
+        }
+    }
+};
+
+// The Entry column counts down the list as the person reads it, and the same map shows the
+// same numbers each time its Gantt window opens; the Gantt toolbar docks with the others, not
+// over the list, and goes when the map closes.
+TEST_F(GanttRoad, TheTaskListCountsDownItsRowsAndItsToolbarStaysOffIt)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    // Typed in another order than the list shows them: sub-topics added after their siblings.
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Design");
+    AddTopic(VK_RETURN, "Build");
+    AddTopic(VK_RETURN, "Launch");
+    ClickTopic(central + " / Design");
+    AddTopic(VK_INSERT, "Sketch");
+    ClickTopic(central + " / Build");
+    AddTopic(VK_INSERT, "Code");
+    AddTopic(VK_RETURN, "Test");
+    const size_t nTopics = road::Topics(*pMap).size();
+    ASSERT_EQ(nTopics, 7u);
+
+    ViewAsGantt();
+    ASSERT_EQ(pMap->GetCurrentView(), 2) << "Ctrl+Shift+6 showed no Gantt window";
+    m_person.Picture("gantt");
+    std::vector<std::string> entries, names;
+    ReadList(*pMap, entries, names);
+    std::vector<std::string> counted;
+    for (size_t i = 1; i <= nTopics; ++i)
+        counted.push_back(std::to_string(i));
+    EXPECT_EQ(entries, counted) << Join(names);
+
+    auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    ASSERT_NE(pFrame, nullptr);
+    CBCGPToolBar& gantt = pFrame->m_wndToolBars[CMainFrame::kGantt];
+    EXPECT_TRUE(gantt.IsWindowVisible());
+    EXPECT_TRUE(gantt.IsDocked());
+    CRect bar, list, overlap;
+    gantt.GetWindowRect(&bar);
+    TaskList(*pMap)->GetWindowRect(&list);
+    EXPECT_FALSE(overlap.IntersectRect(&bar, &list)) << "the Gantt toolbar covers the task list";
+
+    // Back to the map and to the Gantt window again: the same numbers.
+    m_person.WithDialog(
+        [this] {
+            platform::SetTestKeyState(VK_SHIFT, true);
+            m_person.KeyWith(VK_CONTROL, '1');
+            platform::SetTestKeyState(VK_SHIFT, false);
+        },
+        [](HWND hDialog) { ::PostMessage(hDialog, WM_COMMAND, IDOK, 0); });
+    CPerson::Settle();
+    ASSERT_EQ(pMap->GetCurrentView(), 0);
+    EXPECT_FALSE(gantt.IsWindowVisible());
+    ViewAsGantt();
+    ASSERT_EQ(pMap->GetCurrentView(), 2);
+    std::vector<std::string> again, namesAgain;
+    ReadList(*pMap, again, namesAgain);
+    EXPECT_EQ(again, entries);
+    EXPECT_EQ(namesAgain, names);
+
+    pMap->SetModifiedFlag(FALSE);
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+    EXPECT_EQ(OpenMaps(), 0);
+    EXPECT_FALSE(gantt.IsWindowVisible()) << "the Gantt toolbar stays without a map";
 }
 
 } // namespace
