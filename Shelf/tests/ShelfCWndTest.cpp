@@ -14,11 +14,13 @@
 #include <platform/DialogTest.h>
 #include <platform/WindowTest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -970,11 +972,27 @@ int ShelfCWndTestThreadCount()
     return -1;
 }
 
+/// The thread count once the open window's own workers have started: its queued messages are
+/// handled and the count has held for a while. On a busy machine they start late, and would
+/// otherwise count as the rescan's.
+int ShelfCWndTestSettledThreadCount()
+{
+    int count = ShelfCWndTestThreadCount();
+    for (int steady = 0, waited = 0; steady < 5 && waited < 200; ++waited) {
+        platform::PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int now = ShelfCWndTestThreadCount();
+        steady = now == count ? steady + 1 : 0;
+        count = now;
+    }
+    return count;
+}
+
 TEST_F(ShelfCWndRescanTest, DestroyingTheWindowWaitsUntilTheRescanHasEnded)
 {
     Open();
     CShelfConnectNode* pNode = Connect();
-    const int threadsBefore = ShelfCWndTestThreadCount();
+    const int threadsBefore = ShelfCWndTestSettledThreadCount();
     ASSERT_TRUE(pNode->StartRefresh());
     EXPECT_FALSE(pNode->StartRefresh());
     // The node goes with the window's tree, so only the process can say the worker has ended.
