@@ -387,6 +387,16 @@ bool CBinStorage::Save(const char* pszName, const VARIANT& value)
         return Save(pszName, static_cast<LONG>(value.lVal));
     case VT_UI4:
         return Save(pszName, static_cast<LONG>(value.ulVal));
+    // Code that passes a `long` makes a 64-bit integer here, where it made a 32-bit one on the
+    // system the format comes from: a value within 32 bits is stored as that long was.
+    case VT_I8:
+        if (value.llVal < INT32_MIN || value.llVal > INT32_MAX)
+            return false;
+        return Save(pszName, static_cast<LONG>(value.llVal));
+    case VT_UI8:
+        if (value.ullVal > UINT32_MAX)
+            return false;
+        return Save(pszName, static_cast<LONG>(static_cast<DWORD>(value.ullVal)));
     case VT_R4:
         return Save(pszName, static_cast<double>(value.fltVal));
     case VT_R8:

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -216,6 +217,30 @@ TEST_F(StorageTest, VariantsAreStoredByTheirType)
     ASSERT_TRUE(m_storage.Save("I2", v));
     ASSERT_TRUE(m_storage.Load("I2", stored));
     EXPECT_EQ(stored, -2);
+
+    // A `long` is 64 bits wide here; what fits in 32 is stored as on the format's own system.
+    const struct
+    {
+        VARTYPE vt;
+        LONGLONG value;
+        bool bStored;
+        LONG stored;
+    } wide[] = {{VT_I8, 261, true, 261},
+                {VT_I8, -5, true, -5},
+                {VT_I8, 2147483647LL, true, 2147483647},
+                {VT_I8, 2147483648LL, false, 0},
+                {VT_UI8, 4294967295LL, true, -1},
+                {VT_UI8, 4294967296LL, false, 0}};
+    for (const auto& c : wide) {
+        SCOPED_TRACE(c.value);
+        const std::string name = "Wide " + std::to_string(c.value);
+        v.vt = c.vt;
+        v.llVal = c.value;
+        EXPECT_EQ(m_storage.Save(name.c_str(), v), c.bStored);
+        stored = 0;
+        EXPECT_EQ(m_storage.Load(name.c_str(), stored), c.bStored);
+        EXPECT_EQ(stored, c.stored);
+    }
 
     v.vt = VT_R4;
     v.fltVal = 1.5f;

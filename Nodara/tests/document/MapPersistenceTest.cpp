@@ -2,6 +2,7 @@
 #include "res/DocumentRes.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/Container.h>
 #include <NdBase/ContainerNode.h>
 #include <NdBase/DisplayableObject.h>
 #include <NdBase/FileHandle.h>
@@ -349,6 +350,31 @@ TEST_F(MapPersistenceTest, AZoomBelowFiveReadsAsAHundred)
         ASSERT_TRUE(pDocument->OnOpenDocument(path.c_str()));
         EXPECT_EQ(pDocument->GetZoomFactor(), read) << stored;
     }
+}
+
+TEST_F(MapPersistenceTest, AContainersNumbersComeBackFromTheFile)
+{
+    // The Gantt task list keeps its column widths this way, as `long`s.
+    const std::string path = Path("widths.ndp");
+    std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+    BuildMap(*pDocument);
+    CContainer* pContainer = pDocument->GetContainer("GanttOutlineContainer");
+    CComVariant width(static_cast<long>(261));
+    CComVariant shown(static_cast<short>(1));
+    pContainer->SetProperty("CGridCellTreeCtrl_ColWidth", width);
+    pContainer->SetProperty("CGridCellComment_Show", shown);
+    ASSERT_TRUE(pDocument->OnSaveDocument(path.c_str()));
+
+    std::unique_ptr<CMindMapDoc> pOpened = NewDocument();
+    ASSERT_TRUE(pOpened->OnOpenDocument(path.c_str()));
+    ASSERT_TRUE(pOpened->HasContainer("GanttOutlineContainer"));
+    CContainer* pRead = pOpened->GetContainer("GanttOutlineContainer");
+    int value = 0;
+    EXPECT_TRUE(pRead->GetProperty("CGridCellTreeCtrl_ColWidth", value));
+    EXPECT_EQ(value, 261);
+    value = 0;
+    EXPECT_TRUE(pRead->GetProperty("CGridCellComment_Show", value));
+    EXPECT_EQ(value, 1);
 }
 
 TEST_F(MapPersistenceTest, ANewMapIsAnUntitledCopyOfItsTemplate)
