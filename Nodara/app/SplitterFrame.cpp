@@ -1,10 +1,18 @@
 #include "app/SplitterFrame.h"
 
+#include "app/MainFrame.h"
 #include "document/MindMapDoc.h"
 #include "outline/GanttOutlineView.h"
 #include "tasks/NdProject.h"
 
 namespace {
+
+void SplitterFramePostToMain(UINT message)
+{
+    CWnd* pMain = AfxGetMainWnd();
+    if (pMain && pMain->GetSafeHwnd())
+        pMain->PostMessage(message);
+}
 
 CNdProject* SplitterFrameProject(CDocument* pDocument)
 {
@@ -34,7 +42,25 @@ void CSplitWnd::RecalcLayout()
 IMPLEMENT_DYNCREATE(CSplitterFrame, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(CSplitterFrame, CMDIChildWnd)
+ON_WM_CREATE()
+ON_WM_MDIACTIVATE()
 END_MESSAGE_MAP()
+
+// The main frame learns which map is active, so a map opened straight into its Gantt window
+// gets its tools.
+int CSplitterFrame::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (CMDIChildWnd::OnCreate(lpcs) == -1)
+        return -1;
+    SplitterFramePostToMain(WM_NODARA_CHILD_ACTIVATED);
+    return 0;
+}
+
+void CSplitterFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)
+{
+    CMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+    SplitterFramePostToMain(WM_NODARA_CHILD_ACTIVATED);
+}
 
 BOOL CSplitterFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
 {

@@ -35,5 +35,7 @@ protected:
     /// The right pane, which carries the shared bar; null before the panes exist.
     CWnd* GetScrollPane();
     bool IsScrollBarVisible();
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
     DECLARE_MESSAGE_MAP()
 };

@@ -1622,4 +1622,44 @@ TEST_F(GanttRoad, TheTaskListCountsDownItsRowsAndItsToolbarStaysOffIt)
     EXPECT_FALSE(gantt.IsWindowVisible()) << "the Gantt toolbar stays without a map";
 }
 
+TEST_F(GanttRoad, AMapSavedInItsGanttWindowReopensThereWithItsToolsAndWidths)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    ClickTopic(road::Topics(*pMap)[0].path);
+    AddTopic(VK_INSERT, "Design");
+    AddTopic(VK_RETURN, "Build");
+    ViewAsGantt();
+    ASSERT_EQ(pMap->GetCurrentView(), 2);
+    // Task Name, the column after the entry numbers, as a person drags it wider.
+    TaskList(*pMap)->SetColumnWidth(1, 240);
+
+    const fs::path file = road::Home() / "Documents" / "Gantt plan.ndp";
+    {
+        FileDialogs dialogs(file.string());
+        m_person.KeyWith(VK_CONTROL, 'S');
+        ASSERT_EQ(dialogs.m_shown.size(), 1u) << "Ctrl+S showed no Save dialog";
+    }
+    ASSERT_TRUE(fs::exists(file));
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+    ASSERT_EQ(OpenMaps(), 0);
+    {
+        FileDialogs dialogs(file.string());
+        m_person.KeyWith(VK_CONTROL, 'O');
+    }
+    CPerson::Settle();
+    pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr) << "the saved plan did not open";
+    ASSERT_EQ(pMap->GetCurrentView(), 2);
+    m_person.Picture("reopened");
+    CGanttOutlineGridCtrl* pList = TaskList(*pMap);
+    ASSERT_NE(pList, nullptr);
+    auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_TRUE(pFrame->m_wndToolBars[CMainFrame::kGantt].IsWindowVisible());
+    EXPECT_EQ(pList->GetColumnWidth(1), 240);
+}
 } // namespace
