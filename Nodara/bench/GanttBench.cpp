@@ -4,8 +4,8 @@
 // repainted, and a scroll by one step of the time scale. The layout should grow with the
 // tasks; a screen's drawing and a scroll with what is shown.
 
+#include "ProjectPlan.h"
 #include "app/SplitterFrame.h"
-#include "document/MindMapCreator.h"
 #include "document/MindMapDoc.h"
 #include "outline/GantView.h"
 #include "outline/GanttOutlineView.h"
@@ -13,7 +13,6 @@
 
 #include <NdBase/DocumentNode.h>
 #include <NdBase/Node.h>
-#include <NdBase/NodeView.h>
 #include <NdBase/TaskTimeInfo.h>
 
 #include <afxdocview.h>
@@ -28,50 +27,11 @@
 
 namespace ganttbench {
 
-class CGanttBenchDocumentNode : public CDocumentNode
-{
-public:
-    CString GetStyleFileSuffix() override { return "MM"; }
-    void GetBranchTemplates(CBaseNode*, CStringArray& templates) override { templates.RemoveAll(); }
-    void GetBranchTemplatesFromLevel(int, CStringArray& templates) override
-    {
-        templates.RemoveAll();
-    }
-    void GetBoundaryTemplates(CBaseNode*, CStringArray& templates) override
-    {
-        templates.RemoveAll();
-    }
-    void GetBoundaryPath(CBaseNode*, Gdiplus::GraphicsPath** ppPath) override
-    {
-        if (ppPath)
-            *ppPath = nullptr;
-    }
-    CString GetInsertNodeViewTemplate() override { return "CInsertNodeView"; }
-    CString GetDefaultBranchTemplate(CBaseNode*) override { return CString(); }
-    void OnNodeMoved(Gdiplus::Point, CBaseNode*) override {}
-    void GetNewNodePosition(Gdiplus::Point& position, CBaseNode* pParent, CBaseNode*) override
-    {
-        const Gdiplus::Point centre = pParent->GetFixedPosition(Gdiplus::Point(0, 0));
-        position = Gdiplus::Point(centre.X + 200,
-                                  centre.Y + 60 * static_cast<int>(pParent->GetSubNodes().size()));
-    }
-    bool ChangeTextToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce) override
-    {
-        return CDocumentNode::ChangeTextToDefault(pNode, nOldLevel, nNewLevel, bForce);
-    }
-};
-
 /// Phases of 100 tasks, every task linked to the one before it and the last to the first.
 std::unique_ptr<CMindMapDoc> GanttBenchPlan(int nTasks)
 {
-    auto pDocument = std::make_unique<CMindMapDoc>();
-    pDocument->m_bAutoDelete = FALSE;
-    CFactory& creator = *pDocument->GetCreator();
-    RegisterFactoryClass<CGanttBenchDocumentNode>(creator, "CGanttBenchDocumentNode");
-    for (const char* pszShape : {"SubNodeMM", "CSubNode"})
-        RegisterFactoryClass<CNodeView>(creator, pszShape);
-    auto* pRoot = pDocument->CreateTypedObject<CGanttBenchDocumentNode>("CGanttBenchDocumentNode");
-    pDocument->SetDocumentNode(pRoot);
+    std::unique_ptr<CMindMapDoc> pDocument = projectplan::Document();
+    auto* pRoot = dynamic_cast<CDocumentNode*>(pDocument->GetDocumentNode());
     auto* pProject =
         pDocument->CreateTypedObject<CTimeTypeProjectManagement>("CTimeTypeProjectManagement");
     pDocument->SetTimeType(pProject);
