@@ -301,16 +301,17 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     EnableDocking(CBRS_ALIGN_ANY);
     m_wndMenuBar.EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndMenuBar);
-    // The top row reads Standard, Display, Formatting, Object, Filter, and Gantt while a Gantt
-    // window is active: floating, the Gantt bar would lie over the task list's heading.
+    // The top row reads Standard, Display, Formatting, Object, Filter, then Timeline while a
+    // time line is active and Gantt while a Gantt window is: floating, either bar would lie over
+    // the map or the task list.
     DockControlBar(&m_wndToolBars[kGantt]);
-    DockControlBarLeftOf(&m_wndToolBars[kFilter], &m_wndToolBars[kGantt]);
+    DockControlBarLeftOf(&m_wndToolBars[kTimeline], &m_wndToolBars[kGantt]);
+    DockControlBarLeftOf(&m_wndToolBars[kFilter], &m_wndToolBars[kTimeline]);
     DockControlBarLeftOf(&m_wndToolBars[kObject], &m_wndToolBars[kFilter]);
     DockControlBarLeftOf(&m_wndToolBars[kFormatting], &m_wndToolBars[kObject]);
     DockControlBarLeftOf(&m_wndToolBars[kDisplay], &m_wndToolBars[kFormatting]);
     DockControlBarLeftOf(&m_wndToolBars[kStandard], &m_wndToolBars[kDisplay]);
     ShowControlBar(&m_wndToolBars[kGantt], FALSE, FALSE, FALSE);
-    m_wndToolBars[kTimeline].FloatControlBar(CRect(200, 200, 300, 300));
     ShowControlBar(&m_wndToolBars[kTimeline], FALSE, FALSE, FALSE);
 
     if (m_bAdvancedDocking) {

@@ -26,6 +26,7 @@
 #include "states/StateEditNodesTimeLine.h"
 #include "states/StateExpandOutline.h"
 
+#include <Inspector/PropertyChangeRequest.h>
 #include <NdBase/BaseNode.h>
 #include <NdBase/CollapsedView.h>
 #include <NdBase/ContainerNode.h>
@@ -754,6 +755,163 @@ protected:
         EXPECT_EQ(bOutline, bToolBar) << "the outline and the Timeline toolbar go together";
         return bOutline && bToolBar;
     }
+
+    /// Dated topics under the line's central topic, as Insert adds them: six days over two
+    /// years, with a long empty stretch before the last; Build has two steps of its own. Build,
+    /// or null.
+    /// Dates come from the time panels, which are not there yet: the map gets them as the
+    /// panels would give them.
+    static CBaseNode* AddDatedTopics(CMindMapDoc& map, CTimeLineDocumentNode& line)
+    {
+        CBaseNode* pCentral = line.GetSubNodes().size() == 1 ? line.GetSubNodes().front()
+                                                             : static_cast<CBaseNode*>(&line);
+        auto* pType = map.CreateTypedObject<CTimeType>("CTimeTypeDate");
+        if (!pType)
+            return nullptr;
+        map.SetTimeType(pType);
+        constexpr double kDay = 86400.0;
+        const double start = std::floor(pType->GetInitTime() / kDay) * kDay;
+        struct Dated
+        {
+            const char* name;
+            double first, last; // days from the start
+        };
+        const Dated dates[] = {
+            {"Kickoff", 0, 0},  {"Design", 10, 40}, {"Build", 20, 80},
+            {"Review", 20, 20}, {"Launch", 95, 95}, {"Retrospective", 700, 710},
+        };
+        CBaseNode* pBuild = nullptr;
+        for (const Dated& d : dates) {
+            CBaseNode* pTopic = line.CreateNode(pCentral);
+            if (!pTopic)
+                return nullptr;
+            pCentral->InsertBack(pTopic);
+            SetText(pTopic, d.name);
+            auto* pInfo = map.CreateTypedObject<CTimeInfo>("CTimeInfo");
+            pType->InitializeTimeInfo(pInfo);
+            pInfo->SetStartFormatResolution(2);
+            pInfo->SetStartTime(start + d.first * kDay, true);
+            if (d.last != d.first) {
+                pInfo->SetEndFormatResolution(2);
+                pInfo->SetEndTime(start + d.last * kDay, true);
+            }
+            pTopic->SetTimeInfo(pInfo);
+            if (std::string(d.name) == "Build")
+                pBuild = pTopic;
+        }
+        for (const Dated& d : {Dated{"Frame", 25, 30}, Dated{"Walls", 50, 60}}) {
+            CBaseNode* pStep = line.CreateNode(pBuild);
+            pBuild->InsertBack(pStep);
+            SetText(pStep, d.name);
+            auto* pInfo = map.CreateTypedObject<CTimeInfo>("CTimeInfo");
+            pType->InitializeTimeInfo(pInfo);
+            pInfo->SetStartFormatResolution(2);
+            pInfo->SetStartTime(start + d.first * kDay, true);
+            pInfo->SetEndFormatResolution(2);
+            pInfo->SetEndTime(start + d.last * kDay, true);
+            pStep->SetTimeInfo(pInfo);
+        }
+        return pBuild;
+    }
+
+    static void SetText(CBaseNode* pTopic, const char* text)
+    {
+        if (auto* pText = dynamic_cast<CTextView*>(
+                dynamic_cast<CContainerNode*>(pTopic)->GetObjectA("CTextView")))
+            pText->SetText(text);
+    }
+
+    static CBCGPToolBar& Tools(CMainFrame::ToolBar which)
+    {
+        return dynamic_cast<CMainFrame*>(AfxGetMainWnd())->m_wndToolBars[which];
+    }
+
+    /// The button's style as the idle update left it (TBBS_DISABLED, TBBS_CHECKED).
+    static UINT ToolStyle(CBCGPToolBar& bar, UINT nID)
+    {
+        const int i = bar.CommandToIndex(nID);
+        EXPECT_GE(i, 0) << nID;
+        return i >= 0 ? bar.GetButtonStyle(i) : 0;
+    }
+
+    void ClickTool(CBCGPToolBar& bar, UINT nID)
+    {
+        const int i = bar.CommandToIndex(nID);
+        ASSERT_GE(i, 0) << nID;
+        CRect button;
+        bar.GetItemRect(i, &button);
+        m_person.Click(bar.GetSafeHwnd(), Middle(button));
+        CPerson::Settle();
+    }
+
+    /// The topic whose own text is `text`, or null.
+    static const Topic* Named(const std::vector<Topic>& topics, const std::string& text)
+    {
+        for (const Topic& topic : topics)
+            if (road::TextOf(topic.pNode) == text)
+                return &topic;
+        return nullptr;
+    }
+
+    static std::string SelectedText()
+    {
+        CMindMapDoc* pMap = ActiveMap();
+        auto* pNode = pMap ? dynamic_cast<CBaseNode*>(pMap->GetAt(1)) : nullptr;
+        return pNode ? road::TextOf(pNode) : "(nothing)";
+    }
+
+    static std::string UndoList(CMindMapDoc& map)
+    {
+        CStringArray names;
+        map.GetUndoDescription(names);
+        std::string list;
+        for (int i = 0; i < names.GetSize(); ++i)
+            list += std::string(names[i].GetString()) + "; ";
+        return list;
+    }
+
+    /// The named undo steps (a map that was never changed lists one without a name).
+    static size_t UndoSteps(CMindMapDoc& map)
+    {
+        CStringArray names;
+        map.GetUndoDescription(names);
+        size_t steps = 0;
+        for (int i = 0; i < names.GetSize(); ++i)
+            steps += names[i].IsEmpty() ? 0 : 1;
+        return steps;
+    }
+
+    /// Where a point of the map is in the view's client area.
+    static POINT InView(CMindMapDoc& map, const CGDIRect& rect)
+    {
+        const Gdiplus::Point at =
+            map.VDocToScreen(Gdiplus::Point(static_cast<int>((rect.left + rect.right) / 2),
+                                            static_cast<int>((rect.top + rect.bottom) / 2)));
+        return POINT{at.X, at.Y};
+    }
+
+    static CMindMapView* MapView(CMindMapDoc& map)
+    {
+        for (POSITION pos = map.GetFirstViewPosition(); pos;)
+            if (auto* pView = dynamic_cast<CMindMapView*>(map.GetNextView(pos)))
+                return pView;
+        return nullptr;
+    }
+
+    /// A new time line with the dated topics, laid out and shown; its line, or null.
+    CTimeLineDocumentNode* NewDatedLine()
+    {
+        NewMap("Timeline");
+        CMindMapDoc* pMap = ActiveMap();
+        CTimeLineDocumentNode* pLine = pMap ? GetTimeLineDocumentNode(pMap) : nullptr;
+        if (!pLine || !AddDatedTopics(*pMap, *pLine))
+            return nullptr;
+        // As the time panel ends its edit.
+        pMap->UpdateDirtyObjects();
+        pMap->SaveState("Start Date changed");
+        CPerson::Settle();
+        return pLine;
+    }
 };
 
 TEST_F(TimelineRoad, ATimeLineBringsItsOutlineAndToolbarAndAMindMapPutsThemAway)
@@ -846,50 +1004,8 @@ TEST_F(TimelineRoad, ADatedLineWithBarsAndBreaksIsSavedReopenedAndConverted)
     ASSERT_NE(pMap, nullptr);
     CTimeLineDocumentNode* pLine = GetTimeLineDocumentNode(pMap);
     ASSERT_NE(pLine, nullptr);
-    // Dates come from the time panels, which are not there yet: the map gets them as the
-    // panels would give them.
-    auto* pType = pMap->CreateTypedObject<CTimeType>("CTimeTypeDate");
-    ASSERT_NE(pType, nullptr);
-    pMap->SetTimeType(pType);
-    constexpr double kDay = 86400.0;
-    const double start = std::floor(pType->GetInitTime() / kDay) * kDay;
-    struct Dated
-    {
-        const char* name;
-        double first, last; // days from the start
-    };
-    const Dated dates[] = {
-        {"Kickoff", 0, 0},  {"Design", 10, 40}, {"Build", 20, 80},
-        {"Review", 20, 20}, {"Launch", 95, 95}, {"Retrospective", 700, 710},
-    };
-    CBaseNode* pBuild = nullptr;
-    for (const Dated& d : dates) {
-        CBaseNode* pTopic = pLine->CreateNode(pLine);
-        ASSERT_NE(pTopic, nullptr);
-        pLine->InsertBack(pTopic);
-        if (auto* pText = dynamic_cast<CTextView*>(
-                dynamic_cast<CContainerNode*>(pTopic)->GetObjectA("CTextView")))
-            pText->SetText(d.name);
-        auto* pInfo = pMap->CreateTypedObject<CTimeInfo>("CTimeInfo");
-        pType->InitializeTimeInfo(pInfo);
-        pInfo->SetStartFormatResolution(2);
-        pInfo->SetStartTime(start + d.first * kDay, true);
-        if (d.last != d.first) {
-            pInfo->SetEndFormatResolution(2);
-            pInfo->SetEndTime(start + d.last * kDay, true);
-        }
-        pTopic->SetTimeInfo(pInfo);
-        if (std::string(d.name) == "Build")
-            pBuild = pTopic;
-    }
-    // Build hides two steps of its own behind its marker.
-    for (const char* step : {"Frame", "Walls"}) {
-        CBaseNode* pStep = pLine->CreateNode(pBuild);
-        pBuild->InsertBack(pStep);
-        if (auto* pText = dynamic_cast<CTextView*>(
-                dynamic_cast<CContainerNode*>(pStep)->GetObjectA("CTextView")))
-            pText->SetText(step);
-    }
+    CBaseNode* pBuild = AddDatedTopics(*pMap, *pLine);
+    ASSERT_NE(pBuild, nullptr);
     pLine->SetShowFlatStructure(false);
     pLine->SetDirty();
     pMap->UpdateDirtyObjects();
@@ -1047,6 +1163,324 @@ TEST_F(TimelineRoad, ANewLineHasItsTimeScaleSoMovingTheMouseAsksNothing)
     CPerson::Settle();
     EXPECT_TRUE(boxes.m_texts.empty()) << "asked: " << Join(boxes.m_texts);
     EXPECT_EQ(pMap->GetTimeType(), pType);
+    pMap->SetModifiedFlag(FALSE);
+}
+
+// The Timeline toolbar sits in the top row, after Filter, and its buttons walk the line: breaks
+// cut the long empty stretch, Expand and Compress stop greyed at their limits with one undo step
+// a click, Flat and Level Display are a pair of which one is down.
+TEST_F(TimelineRoad, TheToolbarDocksInTheTopRowAndItsButtonsWalkTheLine)
+{
+    CTimeLineDocumentNode* pLine = NewDatedLine();
+    ASSERT_NE(pLine, nullptr);
+    CMindMapDoc* pMap = ActiveMap();
+    CBCGPToolBar& tools = Tools(CMainFrame::kTimeline);
+    CBCGPToolBar& filter = Tools(CMainFrame::kFilter);
+    m_person.Picture("dated");
+    ASSERT_TRUE(tools.IsWindowVisible());
+    EXPECT_TRUE(tools.IsDocked()) << "the Timeline toolbar floats";
+    CRect bar, filterBar, view, overlap;
+    tools.GetWindowRect(&bar);
+    filter.GetWindowRect(&filterBar);
+    ::GetWindowRect(ActiveViewWindow(), &view);
+    EXPECT_EQ(bar.top, filterBar.top) << "not in the Filter toolbar's row";
+    EXPECT_GE(bar.left, filterBar.right);
+    EXPECT_FALSE(overlap.IntersectRect(&bar, &view)) << "the Timeline toolbar covers the map";
+
+    const size_t steps = UndoSteps(*pMap);
+    ClickTool(tools, ID_TIMELINE_BREAKS);
+    m_person.Picture("time-breaks");
+    EXPECT_TRUE(pLine->IsBreakTimeline());
+    EXPECT_TRUE(ToolStyle(tools, ID_TIMELINE_BREAKS) & TBBS_CHECKED);
+    ASSERT_FALSE(pLine->GetTimeBreaks().empty()) << "the long stretch before the last topic stays";
+    EXPECT_EQ(UndoSteps(*pMap), steps + 1) << UndoList(*pMap);
+    ExpectTimeLineReadable(pLine, "time breaks");
+    // No tick stands in a cut: where the axis is cut the glyph is drawn, not a label.
+    Gdiplus::RectF axis;
+    ASSERT_TRUE(pLine->GetTimeLineRect(axis));
+    for (const auto& [key, cut] : pLine->GetTimeBreaks()) {
+        const float from = pLine->GetXPosFromTime(key, axis.X);
+        const float to = pLine->GetXPosFromTime(cut.end, axis.X);
+        for (const auto& [x, tick] : pLine->GetTickLabels())
+            EXPECT_FALSE(x > std::min(from, to) - 2 && x < std::max(from, to) + 2)
+                << "a tick at " << x << " in the cut " << from << " to " << to;
+    }
+
+    int clicks = 0;
+    while (!(ToolStyle(tools, ID_TIMELINE_EXPAND) & TBBS_DISABLED) && clicks < 40) {
+        ClickTool(tools, ID_TIMELINE_EXPAND);
+        ++clicks;
+    }
+    EXPECT_EQ(pLine->GetTimeLineWidth(), 8000);
+    EXPECT_EQ(UndoSteps(*pMap), std::min<size_t>(steps + 1 + clicks, 20));
+    m_person.Picture("widest");
+    ExpectTimeLineReadable(pLine, "widest");
+    clicks = 0;
+    while (!(ToolStyle(tools, ID_TIMELINE_COMPRESS) & TBBS_DISABLED) && clicks < 40) {
+        ClickTool(tools, ID_TIMELINE_COMPRESS);
+        ++clicks;
+    }
+    EXPECT_EQ(pLine->GetTimeLineWidth(), 500);
+    EXPECT_FALSE(ToolStyle(tools, ID_TIMELINE_EXPAND) & TBBS_DISABLED);
+    m_person.Picture("narrowest");
+    ExpectTimeLineReadable(pLine, "narrowest");
+
+    for (const UINT nID : {ID_TIMELINE_LEVEL, ID_TIMELINE_FLAT}) {
+        ClickTool(tools, nID);
+        const bool bFlat = nID == ID_TIMELINE_FLAT;
+        EXPECT_EQ(pLine->IsShowFlatStructure(), bFlat);
+        EXPECT_EQ((ToolStyle(tools, ID_TIMELINE_FLAT) & TBBS_CHECKED) != 0, bFlat);
+        EXPECT_EQ((ToolStyle(tools, ID_TIMELINE_LEVEL) & TBBS_CHECKED) != 0, !bFlat);
+        m_person.Picture(bFlat ? "flat" : "level");
+        ExpectTimeLineReadable(pLine, bFlat ? "flat" : "level");
+    }
+    // Flat display shows the steps of Build on the line too; one Ctrl+Z is one click back.
+    EXPECT_EQ(pLine->GetTimeLineNodes().size(), 8u);
+    m_person.KeyWith(VK_CONTROL, 'Z');
+    CPerson::Settle();
+    EXPECT_FALSE(pLine->IsShowFlatStructure());
+    EXPECT_EQ(pLine->GetTimeLineNodes().size(), 6u);
+    pMap->SetModifiedFlag(FALSE);
+}
+
+// A click on a duration bar selects its topic; Filter on a topic shows its steps under its title
+// and Remove Filter the whole line; no topic of a line can be detached to a main topic.
+TEST_F(TimelineRoad, ABarSelectsItsTopicAndAFilterShowsOneBranch)
+{
+    CTimeLineDocumentNode* pLine = NewDatedLine();
+    ASSERT_NE(pLine, nullptr);
+    CMindMapDoc* pMap = ActiveMap();
+    // The line selected by a click on its axis; "Show duration bars" ticked in its properties.
+    Gdiplus::RectF axis;
+    ASSERT_TRUE(pLine->GetTimeLineRect(axis));
+    const Gdiplus::Point onAxis = pMap->VDocToScreen(
+        Gdiplus::Point(static_cast<int>(axis.X + 10), static_cast<int>(axis.Y + axis.Height / 2)));
+    m_person.Click(ActiveViewWindow(), POINT{onAxis.X, onAxis.Y});
+    ASSERT_EQ(pMap->GetAt(1), pLine) << "a click on the axis did not select the line";
+    // What the properties panel sends to the map.
+    CPropertyChangeRequest request;
+    request.name = "563";
+    request.value = "1";
+    ::SendMessage(ActiveViewWindow(), WM_NODARA_PROPERTY_CHANGE, reinterpret_cast<WPARAM>(&request),
+                  0);
+    CPerson::Settle();
+    ASSERT_TRUE(pLine->IsShowTimeSpan());
+    m_person.Picture("bars");
+    const std::vector<Topic> topics = road::Topics(*pMap);
+    const Topic* pDesign = Named(topics, "Design");
+    ASSERT_NE(pDesign, nullptr);
+    CTimeInfo* pInfo = pDesign->pNode->GetTimeInfo();
+    ASSERT_NE(pInfo, nullptr);
+    const CGDIRect bar = pInfo->GetBoundingRect();
+    ASSERT_GT(bar.right - bar.left, 0) << "Design has no bar";
+    m_person.Click(ActiveViewWindow(), InView(*pMap, bar));
+    m_person.Picture("bar-clicked");
+    EXPECT_EQ(SelectedText(), "Design") << "a click on Design's bar";
+
+    // Detach is offered for nothing a line's topic is.
+    CMindMapView* pView = MapView(*pMap);
+    ASSERT_NE(pView, nullptr);
+    struct Probe : CCmdUI
+    {
+        void Enable(BOOL bOn) override
+        {
+            bEnabled = bOn != FALSE;
+            m_bEnableChanged = TRUE;
+        }
+        bool bEnabled = true;
+    };
+    for (const UINT nID : {ID_STATE_DETACH_BRANCH, ID_DETACH_AS_NEW_MAP}) {
+        Probe probe;
+        probe.m_nID = nID;
+        probe.DoUpdate(pView, FALSE);
+        EXPECT_FALSE(probe.bEnabled) << nID;
+    }
+
+    const Topic* pBuild = Named(topics, "Build");
+    ASSERT_NE(pBuild, nullptr);
+    m_person.Click(ActiveViewWindow(), InView(*pMap, pBuild->pNode->GetBoundingRect()));
+    ASSERT_EQ(SelectedText(), "Build");
+    CBCGPToolBar& filter = Tools(CMainFrame::kFilter);
+    const size_t steps = UndoSteps(*pMap);
+    ClickTool(filter, ID_STATE_FILTER);
+    m_person.Picture("filtered");
+    EXPECT_EQ(pMap->GetDrawNode(), pBuild->pNode);
+    EXPECT_EQ(UndoSteps(*pMap), steps + 1) << UndoList(*pMap);
+    std::vector<std::string> shown;
+    for (const auto& entry : pLine->GetTimeLineNodes())
+        shown.push_back(road::TextOf(entry.second.pNode));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Frame", "Walls"}));
+    ASSERT_TRUE(pLine->IsTitleShown());
+    EXPECT_EQ(road::TextOf(pLine->GetTitleNode()).rfind("Build\n", 0), 0u)
+        << road::TextOf(pLine->GetTitleNode());
+    ExpectTimeLineReadable(pLine, "filtered");
+
+    ClickTool(filter, ID_STATE_FILTER_OFF);
+    m_person.Picture("filter-removed");
+    // Back to the whole line: a line of one central topic shows it unfiltered.
+    EXPECT_EQ(pMap->GetDrawNode(), pLine->GetSubNodes().front());
+    EXPECT_EQ(pLine->GetTimeLineNodes().size(), 8u);
+    ExpectTimeLineReadable(pLine, "filter removed");
+    pMap->SetModifiedFlag(FALSE);
+}
+
+// The marker of a topic with hidden steps opens their outline beside it; it follows the marker as
+// the line widens and closes on Escape, a right click, a zoom and a click, which selects its row.
+TEST_F(TimelineRoad, TheMarkersPreviewOpensBesideItAndClosesAsAPersonExpects)
+{
+    CTimeLineDocumentNode* pLine = NewDatedLine();
+    ASSERT_NE(pLine, nullptr);
+    CMindMapDoc* pMap = ActiveMap();
+    CBCGPToolBar& tools = Tools(CMainFrame::kTimeline);
+    ClickTool(tools, ID_TIMELINE_LEVEL);
+    ASSERT_FALSE(pLine->IsShowFlatStructure());
+    const Topic* pBuild = Named(road::Topics(*pMap), "Build");
+    ASSERT_NE(pBuild, nullptr);
+    auto* pNode = dynamic_cast<CNode*>(pBuild->pNode);
+    ASSERT_NE(pNode, nullptr);
+    CCollapsedView* pMarker = pNode->GetColapsedView();
+    ASSERT_NE(pMarker, nullptr);
+    CMindMapView* pView = MapView(*pMap);
+    ASSERT_NE(pView, nullptr);
+    auto* pPreview = LookupHookT<CStateExpandOutline>(pView);
+    ASSERT_NE(pPreview, nullptr);
+    COutlineGridCtrl* pGrid = pPreview->GetGrid();
+    const HWND hView = ActiveViewWindow();
+
+    // Beside the marker: its top-left corner at the marker's bottom-right one.
+    auto expectBeside = [&](const char* step) {
+        const CGDIRect marker = pMarker->GetBoundingRect();
+        const Gdiplus::Point corner = pMap->VDocToPaper(
+            Gdiplus::Point(static_cast<int>(marker.right), static_cast<int>(marker.bottom)));
+        CRect grid;
+        pGrid->GetWindowRect(&grid);
+        pView->ScreenToClient(&grid);
+        EXPECT_EQ(grid.TopLeft(), CPoint(corner.X, corner.Y)) << step;
+        EXPECT_LE(grid.Width(), 600) << step;
+        EXPECT_LE(grid.Height(), 600) << step;
+        EXPECT_GT(grid.Height(), 0) << step;
+    };
+    auto open = [&](const char* step) {
+        m_person.Click(hView, InView(*pMap, pMarker->GetBoundingRect()));
+        CPerson::Settle();
+        EXPECT_TRUE(pPreview->IsActive()) << step << ": a click on the marker opened no preview";
+        EXPECT_TRUE(pGrid->IsWindowVisible()) << step;
+        return pPreview->IsActive();
+    };
+    ASSERT_TRUE(open("first"));
+    m_person.Picture("preview");
+    expectBeside("opened");
+    std::vector<std::string> rows;
+    const int col = pGrid->GetBranchColumn();
+    for (int r = 1; r < pGrid->GetRowCount(); ++r)
+        rows.emplace_back(pGrid->GetItemText(r, col).GetString());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Frame"), rows.end()) << Join(rows);
+
+    // The line widens under it: the preview goes with the marker.
+    const CGDIRect before = pMarker->GetBoundingRect();
+    ClickTool(tools, ID_TIMELINE_EXPAND);
+    EXPECT_NE(pMarker->GetBoundingRect().left, before.left) << "the marker did not move";
+    EXPECT_TRUE(pPreview->IsActive()) << "widening the line closed the preview";
+    m_person.Picture("preview-followed");
+    expectBeside("after Expand");
+
+    m_person.Key(VK_ESCAPE);
+    EXPECT_FALSE(pPreview->IsActive()) << "Escape";
+    EXPECT_FALSE(pGrid->IsWindowVisible());
+
+    ASSERT_TRUE(open("right click"));
+    const POINT paper{5, 5};
+    const POINT at = [&] {
+        RECT window{};
+        ::GetWindowRect(hView, &window);
+        POINT screen = paper;
+        ::ClientToScreen(hView, &screen);
+        return POINT{screen.x - window.left, screen.y - window.top};
+    }();
+    EXPECT_TRUE(platform::SendTestClick(hView, platform::TestButton::Right, at.x, at.y));
+    CPerson::Settle();
+    if (CBCGPPopupMenu* pMenu = CBCGPPopupMenu::GetActiveMenu())
+        pMenu->CloseMenu();
+    CPerson::Settle();
+    EXPECT_FALSE(pPreview->IsActive()) << "right click";
+
+    ASSERT_TRUE(open("zoom"));
+    const int zoom = pMap->GetZoomFactor();
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_ZOOM_IN);
+    CPerson::Settle();
+    EXPECT_FALSE(pPreview->IsActive()) << "zoom";
+    EXPECT_GT(pMap->GetZoomFactor(), zoom) << "the zoom did not happen";
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_ZOOM_OUT);
+    CPerson::Settle();
+
+    // A row clicked is the topic the map selects as the preview closes.
+    ASSERT_TRUE(open("row"));
+    const Topic* pWalls = Named(road::Topics(*pMap), "Walls");
+    ASSERT_NE(pWalls, nullptr);
+    const int row = pGrid->GetRowOfNode(pWalls->pNode);
+    ASSERT_GT(row, 0);
+    CRect cell;
+    ASSERT_TRUE(pGrid->GetCellRect(row, col, &cell));
+    m_person.Click(pGrid->GetSafeHwnd(), cell.CenterPoint());
+    m_person.Picture("preview-row-clicked");
+    if (pPreview->IsActive())
+        m_person.Click(hView, POINT{5, 5});
+    EXPECT_FALSE(pPreview->IsActive()) << "click";
+    EXPECT_EQ(SelectedText(), "Walls");
+    m_person.Picture("preview-closed");
+    pMap->SetModifiedFlag(FALSE);
+}
+
+// View Map as Timeline turns a dated task map into a line of its dated topics. Every map a
+// person makes gets a time scale as it opens, so the item is never greyed on one of them.
+TEST_F(TimelineRoad, ViewMapAsTimelineTurnsADatedTaskMapIntoALine)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Design");
+    AddTopic(VK_RETURN, "Build");
+    AddTopic(VK_RETURN, "Launch");
+    CTimeType* pType = pMap->GetTimeType();
+    ASSERT_NE(pType, nullptr);
+    EXPECT_STREQ(pType->GetType().GetString(), "CTimeTypeTaskManagement");
+
+    // Dates as the task panel gives them.
+    constexpr double kDay = 86400.0;
+    const double start = std::floor(pType->GetInitTime() / kDay) * kDay;
+    int day = 0;
+    for (const char* name : {"Design", "Build", "Launch"}) {
+        const Topic* pTopic = road::Find(road::Topics(*pMap), central + " / " + name);
+        ASSERT_NE(pTopic, nullptr) << name;
+        CTimeInfo* pInfo = pType->CreateTimeInfo(pTopic->pNode);
+        ASSERT_NE(pInfo, nullptr);
+        pInfo->SetStartFormatResolution(2);
+        pInfo->SetStartTime(start + day * kDay, true);
+        pInfo->SetEndFormatResolution(2);
+        pInfo->SetEndTime(start + (day + 5) * kDay, true);
+        day += 14;
+    }
+    pMap->UpdateDirtyObjects();
+    CPerson::Settle();
+
+    Choose(OpenMenu("View"), "View Map as");
+    CBCGPPopupMenu* pViews = CBCGPPopupMenu::GetActiveMenu();
+    ASSERT_NE(pViews, nullptr);
+    m_person.Picture("view-map-as", pViews->GetSafeHwnd());
+    Choose(pViews, "Timeline");
+    CPerson::Settle();
+    CTimeLineDocumentNode* pLine = GetTimeLineDocumentNode(pMap);
+    ASSERT_NE(pLine, nullptr) << "View Map as Timeline did not convert the dated map";
+    m_person.Picture("as-timeline");
+    std::vector<std::string> shown;
+    for (const auto& entry : pLine->GetTimeLineNodes())
+        shown.push_back(road::TextOf(entry.second.pNode));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Design", "Build", "Launch"}));
+    ExpectTimeLineReadable(pLine, "converted");
+    EXPECT_TRUE(Tools(CMainFrame::kTimeline).IsWindowVisible());
     pMap->SetModifiedFlag(FALSE);
 }
 
