@@ -186,6 +186,14 @@ void CStateExpandOutline::ShowPreview(CBaseNode* pNode, CPoint at)
     m_nMarkerX = fixed.X;
     m_nMarkerY = fixed.Y;
     m_pGrid->Refill(pNode);
+    // A date or name wider than its column would show cut off: such a column widens to it.
+    // Columns a person made wider stay as they are.
+    for (int nCol = 0; nCol < m_pGrid->GetColumnCount(); ++nCol) {
+        const int before = m_pGrid->GetColumnWidth(nCol);
+        m_pGrid->AutoSizeColumn(nCol);
+        if (m_pGrid->GetColumnWidth(nCol) < before)
+            m_pGrid->SetColumnWidth(nCol, before);
+    }
     const int width = std::min<int>(
         m_pGrid->GetTotalColumnWidth() + ::GetSystemMetrics(SM_CXVSCROLL), kMaxPreviewSize);
     const int height = std::min<int>(

@@ -1375,6 +1375,26 @@ TEST_F(TimelineRoad, TheMarkersPreviewOpensBesideItAndClosesAsAPersonExpects)
     for (int r = 1; r < pGrid->GetRowCount(); ++r)
         rows.emplace_back(pGrid->GetItemText(r, col).GetString());
     EXPECT_NE(std::find(rows.begin(), rows.end(), "Frame"), rows.end()) << Join(rows);
+    // Every name and date reads whole, and the preview shows every column without scrolling.
+    {
+        CClientDC dc(pGrid);
+        // The headings of the picture columns show pictures, not their texts.
+        for (int r = 1; r < pGrid->GetRowCount(); ++r)
+            for (int c = 0; c < pGrid->GetColumnCount(); ++c) {
+                CRect cell, text;
+                ASSERT_TRUE(pGrid->GetCellRect(r, c, &cell));
+                text = cell;
+                CGridCellBase* pCell = pGrid->GetCell(r, c);
+                pCell->GetTextRect(&text);
+                const CString shown = pCell->GetText();
+                const int margins = 2 * static_cast<int>(pCell->GetMargin());
+                EXPECT_GE(text.Width(), pCell->GetTextExtent(shown, &dc).cx - margins)
+                    << "cut: " << shown.GetString();
+            }
+        CRect client;
+        pGrid->GetClientRect(&client);
+        EXPECT_GE(client.Width(), pGrid->GetTotalColumnWidth()) << "the preview scrolls sideways";
+    }
 
     // The line widens under it: the preview goes with the marker.
     const CGDIRect before = pMarker->GetBoundingRect();

@@ -429,7 +429,8 @@ BOOL CGridCtrl::AutoSizeColumn(int nCol)
     for (int r = 0; r < GetRowCount(); ++r)
         width = std::max(width, static_cast<int>(GetCell(r, nCol)->GetCellExtent(pDC).cx));
     ReleaseDC(pDC);
-    m_arColWidths[static_cast<size_t>(nCol)] = width;
+    // A cell is drawn one pixel narrower than its column, which keeps the grid line.
+    m_arColWidths[static_cast<size_t>(nCol)] = width + 1;
     return TRUE;
 }
 

@@ -209,6 +209,43 @@ TEST_F(GridCtrlTest, EveryVisibleCellPaintsThroughItsOwnDraw)
     EXPECT_EQ(CCountingCell::s_drawn.size(), 12u);
 }
 
+// Remembers the rectangle it was last drawn in.
+class CMeasuredCell : public CGridCell
+{
+    DECLARE_DYNCREATE(CMeasuredCell)
+public:
+    BOOL Draw(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBkgnd) override
+    {
+        m_drawn = rect;
+        return CGridCell::Draw(pDC, nRow, nCol, rect, bEraseBkgnd);
+    }
+    CRect m_drawn;
+};
+IMPLEMENT_DYNCREATE(CMeasuredCell, CGridCell)
+
+TEST_F(GridCtrlTest, AColumnSizedToItsTextShowsTheWidestTextWhole)
+{
+    m_grid.SetDefaultCellType(RUNTIME_CLASS(CMeasuredCell));
+    m_grid.DeleteAllItems();
+    m_grid.SetColumnCount(2);
+    m_grid.SetRowCount(3);
+    m_grid.SetFixedRowCount(1);
+    const char* texts[] = {"End", "Feb 13, 2027", "Mar 5"};
+    for (int r = 0; r < 3; ++r)
+        m_grid.SetItemText(r, 1, texts[r]);
+    ASSERT_TRUE(m_grid.AutoSizeColumn(1));
+    m_grid.Invalidate();
+    m_grid.UpdateWindow();
+    auto* pWidest = dynamic_cast<CMeasuredCell*>(m_grid.GetCell(1, 1));
+    ASSERT_NE(pWidest, nullptr);
+    ASSERT_FALSE(pWidest->m_drawn.IsRectEmpty());
+    CRect text = pWidest->m_drawn;
+    pWidest->GetTextRect(&text);
+    const int margins = 2 * static_cast<int>(pWidest->GetMargin());
+    EXPECT_GE(text.Width(), pWidest->GetTextExtent(texts[1]).cx - margins)
+        << "the widest text is drawn cut";
+}
+
 TEST_F(GridCtrlTest, TheCellUnderTheMouseHearsOfEachMove)
 {
     m_grid.SetDefaultCellType(RUNTIME_CLASS(CCountingCell));
