@@ -264,6 +264,11 @@ TEST_F(CommDlgFileTest, DefaultExtensionIsAddedOnlyToNamesWithoutOne)
         EXPECT_EQ((m_ofn.Flags & OFN_EXTENSIONDIFFERENT) != 0, !expected.ends_with(".ndp"));
         m_buffer[0] = '\0';
     }
+    m_ofn.lpstrDefExt = ".ndp"; // with its dot, as callers often write it
+    Answer({"plan"}, 3);
+    ASSERT_TRUE(GetSaveFileName(&m_ofn));
+    EXPECT_EQ(std::string(m_buffer), m_dir + "/plan.ndp");
+    EXPECT_FALSE(m_ofn.Flags & OFN_EXTENSIONDIFFERENT);
 }
 
 TEST_F(CommDlgFileTest, NameWithoutExtensionPointsAtItsEnd)

@@ -54,8 +54,10 @@ Filters ParseFilters(LPCSTR filter)
 
 // The extension a name typed without one gets: that of the chosen type when the type names a
 // single extension ("*.xml"), the caller's default otherwise, and none without a default.
-std::string AppendedExtension(const Filters& filters, int filterIndex, const std::string& defExt)
+std::string AppendedExtension(const Filters& filters, int filterIndex, std::string defExt)
 {
+    if (!defExt.empty() && defExt.front() == '.')
+        defExt.erase(0, 1); // callers write ".mpp" as often as "mpp"
     if (defExt.empty() || filterIndex < 1 || filterIndex > static_cast<int>(filters.size()))
         return defExt;
     const std::string& patterns = filters[static_cast<size_t>(filterIndex - 1)].second;
@@ -326,7 +328,8 @@ bool Fill(LPOPENFILENAMEA ofn, std::vector<std::string> files, int filterIndex)
     ofn->Flags &= ~(OFN_READONLY | OFN_EXTENSIONDIFFERENT);
     if (!multi && ofn->lpstrDefExt && *ofn->lpstrDefExt) {
         const char* ext = extension < out.size() - 1 ? out.c_str() + extension : "";
-        if (strcasecmp(ext, ofn->lpstrDefExt) != 0)
+        const char* defExt = ofn->lpstrDefExt + (*ofn->lpstrDefExt == '.' ? 1 : 0);
+        if (strcasecmp(ext, defExt) != 0)
             ofn->Flags |= OFN_EXTENSIONDIFFERENT;
     }
     if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
