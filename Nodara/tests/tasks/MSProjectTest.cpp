@@ -282,6 +282,8 @@ TEST_F(MSProjectTest, AnExportedPlanComesBackThroughTheImport)
     ExportPlan(*pPlan);
     const std::string written = ReadFile(Path("plan.mpp"));
     EXPECT_TRUE(platform::IsProjectXml(written.data(), written.size()));
+    // The project is named after the file the person chose, not the temporary one.
+    EXPECT_NE(written.find("<Name>plan.mpp</Name>"), std::string::npos);
     // The export leaves the application running with the project, under its new name.
     CMSProject check;
     ASSERT_TRUE(check.Connect());

@@ -7,6 +7,7 @@
 #include <platform/Text.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace platform::office {
 
@@ -309,9 +310,13 @@ void ProjectApplication::FileSaveAs(const std::vector<const VARIANT*>& args)
     if (path.empty())
         throw DispatchError{E_INVALIDARG, "No file name was given."};
     CheckFormat(TextArgument(args, 9));
+    // The project takes the name of the file it is saved as, as a saved project's file says.
+    const std::string oldName = m_pActive->SetName(std::filesystem::path(path).filename().string());
     std::string error;
-    if (!m_pActive->Write(path, error))
+    if (!m_pActive->Write(path, error)) {
+        m_pActive->SetName(oldName);
         throw DispatchError{E_FAIL, error};
+    }
     const std::string fullName = ProjectFile::FullPath(path);
     // The project now is that file; an earlier project of the same name gives way to it.
     std::erase_if(m_projects, [&](const std::unique_ptr<ProjectFile>& pProject) {

@@ -65,6 +65,23 @@ std::unique_ptr<ProjectFile> ProjectFile::Read(const std::string& path, std::str
     return pFile;
 }
 
+std::string ProjectFile::SetName(const std::string& name)
+{
+    for (xmlNode* pChild = xmlDocGetRootElement(m_pDocument)->children; pChild;
+         pChild = pChild->next) {
+        if (pChild->type != XML_ELEMENT_NODE || !xmlStrEqual(pChild->name, BAD_CAST "Name"))
+            continue;
+        xmlChar* pOld = xmlNodeGetContent(pChild);
+        std::string old = pOld ? reinterpret_cast<const char*>(pOld) : "";
+        xmlFree(pOld);
+        xmlChar* pEscaped = xmlEncodeSpecialChars(m_pDocument, BAD_CAST name.c_str());
+        xmlNodeSetContent(pChild, pEscaped);
+        xmlFree(pEscaped);
+        return old;
+    }
+    return {};
+}
+
 bool ProjectFile::Write(const std::string& path, std::string& error) const
 {
     xmlChar* pText = nullptr;

@@ -24,6 +24,10 @@ public:
     /// failed write keeps what was there; false, with the reason in error, on failure.
     bool Write(const std::string& path, std::string& error) const;
 
+    /// Sets the project's Name element, which holds the name of its file, and returns the one
+    /// it had; a project without one is left so.
+    std::string SetName(const std::string& name);
+
     const std::string& GetFullName() const { return m_fullName; }
     void SetFullName(const std::string& fullName) { m_fullName = fullName; }
 

@@ -275,6 +275,8 @@ TEST_F(ProjectApplicationTest, SaveAsWritesProjectXmlInEitherFormatAndRenamesThe
         const std::string written = ReadFile(target);
         EXPECT_TRUE(platform::IsProjectXml(written.data(), written.size()));
         EXPECT_NE(written.find("Plan &amp; build"), std::string::npos);
+        // The file names itself, as the application's saved projects do.
+        EXPECT_NE(written.find("<Name>" + std::string(format) + ".out</Name>"), std::string::npos);
         EXPECT_EQ(OpenProjects(), std::vector<std::string>{target});
     }
     EXPECT_EQ(Invoke(m_pApp, platform::kProjectIdFileSaveAs, DISPATCH_METHOD,

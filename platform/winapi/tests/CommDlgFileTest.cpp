@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 
@@ -73,6 +74,7 @@ struct FramedVisit
     bool holdsQtDialog = false;
     bool disabledWithFrame = false;
     std::string typed; // chosen and confirmed in the dialog when not empty
+    int fileType = -1; // the type picked from the list first, counted from 0
     bool stayedOpen = false;
     int step = 0;
 };
@@ -109,6 +111,13 @@ void CALLBACK VisitFramedDialog(HWND, UINT, UINT_PTR timer, DWORD)
             KillTimer(nullptr, timer);
             PostMessageA(active, WM_CLOSE, 0, 0);
             return;
+        }
+        if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            types && visit.fileType >= 0) {
+            types->setCurrentIndex(visit.fileType);
+            // As a person's pick from the list, which tells both.
+            emit types->activated(visit.fileType);
+            emit types->textActivated(types->itemText(visit.fileType));
         }
         if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit"))
             edit->setText(QString::fromStdString(visit.typed)); // typed, as a person would
@@ -179,6 +188,16 @@ TEST_F(FramedFileDialogTest, ANameInAMissingFolderIsRefusedInTheLayersMessageBox
     EXPECT_FALSE(std::filesystem::exists(m_dir + "/nowhere"));
 }
 
+TEST_F(FramedFileDialogTest, ANameTypedWithoutExtensionTakesThatOfTheTypePicked)
+{
+    m_ofn.lpstrDefExt = "txt";
+    m_visit.typed = "plan";
+    m_visit.fileType = 1; // Markdown
+    ASSERT_TRUE(GetSaveFileName(&m_ofn));
+    EXPECT_EQ(std::string(m_buffer), m_dir + "/plan.md");
+    EXPECT_EQ(m_ofn.nFilterIndex, 2U);
+}
+
 TEST_F(CommDlgFileTest, RequestCarriesFiltersFolderTitleAndInitialName)
 {
     std::strcpy(m_buffer, "draft.txt");
@@ -227,17 +246,29 @@ TEST_F(CommDlgFileTest, SingleFileFillsOffsetsTitleAndFilterIndex)
 TEST_F(CommDlgFileTest, DefaultExtensionIsAddedOnlyToNamesWithoutOne)
 {
     m_ofn.lpstrDefExt = "ndp";
-    const std::pair<const char*, std::string> cases[] = {
-        {"plan", "/plan.ndp"}, {"plan.txt", "/plan.txt"}, {"v1.0/plan", "/v1.0/plan.ndp"}};
-    for (const auto& [typed, expected] : cases) {
-        SCOPED_TRACE(typed);
-        Answer({typed});
+    // A type naming one extension gives its own; "All files" gives the caller's default.
+    const struct
+    {
+        const char* typed;
+        int filterIndex;
+        std::string expected;
+    } cases[] = {
+        {"plan", 3, "/plan.ndp"}, {"plan.txt", 3, "/plan.txt"}, {"v1.0/plan", 3, "/v1.0/plan.ndp"},
+        {"plan", 1, "/plan.txt"}, {"plan", 2, "/plan.md"},      {"plan.ndp", 1, "/plan.ndp"}};
+    for (const auto& [typed, filterIndex, expected] : cases) {
+        SCOPED_TRACE(std::string(typed) + " as type " + std::to_string(filterIndex));
+        Answer({typed}, filterIndex);
         ASSERT_TRUE(GetSaveFileName(&m_ofn));
         EXPECT_EQ(std::string(m_buffer), m_dir + expected);
         EXPECT_STREQ(m_buffer + m_ofn.nFileExtension, std::strrchr(expected.c_str(), '.') + 1);
-        EXPECT_EQ((m_ofn.Flags & OFN_EXTENSIONDIFFERENT) != 0, std::string(typed) == "plan.txt");
+        EXPECT_EQ((m_ofn.Flags & OFN_EXTENSIONDIFFERENT) != 0, !expected.ends_with(".ndp"));
         m_buffer[0] = '\0';
     }
+    m_ofn.lpstrDefExt = ".ndp"; // with its dot, as callers often write it
+    Answer({"plan"}, 3);
+    ASSERT_TRUE(GetSaveFileName(&m_ofn));
+    EXPECT_EQ(std::string(m_buffer), m_dir + "/plan.ndp");
+    EXPECT_FALSE(m_ofn.Flags & OFN_EXTENSIONDIFFERENT);
 }
 
 TEST_F(CommDlgFileTest, NameWithoutExtensionPointsAtItsEnd)

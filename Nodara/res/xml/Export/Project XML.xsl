@@ -132,6 +132,8 @@
       <UID><xsl:value-of select="@Id"/></UID>
       <ID><xsl:value-of select="position()"/></ID>
       <Name><xsl:value-of select="tvnd:BranchText"/></Name>
+      <!-- Fixed duration: a branch's duration is its own, whatever resources it is given. -->
+      <Type>1</Type>
       <IsNull>0</IsNull>
       <xsl:if test="$task/@CreateDate">
         <CreateDate><xsl:value-of select="concat($task/@CreateDate, 'T00:00:00')"/></CreateDate>

@@ -52,6 +52,22 @@ Filters ParseFilters(LPCSTR filter)
     return filters;
 }
 
+// The extension a name typed without one gets: that of the chosen type when the type names a
+// single extension ("*.xml"), the caller's default otherwise, and none without a default.
+std::string AppendedExtension(const Filters& filters, int filterIndex, std::string defExt)
+{
+    if (!defExt.empty() && defExt.front() == '.')
+        defExt.erase(0, 1); // callers write ".mpp" as often as "mpp"
+    if (defExt.empty() || filterIndex < 1 || filterIndex > static_cast<int>(filters.size()))
+        return defExt;
+    const std::string& patterns = filters[static_cast<size_t>(filterIndex - 1)].second;
+    const std::string first = patterns.substr(0, patterns.find(';'));
+    if (first.size() > 2 && first.compare(0, 2, "*.") == 0
+        && first.find_first_of("*?", 2) == std::string::npos)
+        return first.substr(2);
+    return defExt;
+}
+
 std::string CurrentFolder()
 {
     std::error_code ec;
@@ -202,6 +218,18 @@ private:
     DWORD m_flags;
 };
 
+// Which of the dialog's types Qt names: with their details hidden, Qt gives a type without the
+// patterns it was set with.
+int NameFilterIndex(const QStringList& names, const QString& filter)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        if (name == filter || name.left(name.lastIndexOf(" (")) == filter.trimmed())
+            return i;
+    }
+    return -1;
+}
+
 bool AskQtFile(bool save, const platform::CommonDialogRequest& request, LPCSTR defExt,
                platform::CommonDialogAnswer& answer)
 {
@@ -234,8 +262,17 @@ bool AskQtFile(bool save, const platform::CommonDialogRequest& request, LPCSTR d
         dialog.setNameFilters(names);
         dialog.selectNameFilter(names.value(answer.filterIndex - 1));
     }
-    if (defExt && *defExt)
-        dialog.setDefaultSuffix(QString::fromUtf8(defExt));
+    if (defExt && *defExt) {
+        const auto suffixFor = [&request, defExt, names](const QString& filter) {
+            const int index = NameFilterIndex(names, filter) + 1;
+            return QString::fromStdString(AppendedExtension(request.filters, index, defExt));
+        };
+        dialog.setDefaultSuffix(suffixFor(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, suffixFor](const QString& filter) {
+                             dialog.setDefaultSuffix(suffixFor(filter));
+                         });
+    }
     dialog.setDirectory(QString::fromStdString(request.folder));
     if (!request.fileName.empty())
         dialog.selectFile(QString::fromStdString(request.fileName));
@@ -244,7 +281,7 @@ bool AskQtFile(bool save, const platform::CommonDialogRequest& request, LPCSTR d
     answer.files.clear();
     for (const QString& file : dialog.selectedFiles())
         answer.files.push_back(file.toStdString());
-    const auto index = names.indexOf(dialog.selectedNameFilter());
+    const auto index = NameFilterIndex(names, dialog.selectedNameFilter());
     if (index >= 0)
         answer.filterIndex = static_cast<int>(index) + 1;
     return true;
@@ -291,7 +328,8 @@ bool Fill(LPOPENFILENAMEA ofn, std::vector<std::string> files, int filterIndex)
     ofn->Flags &= ~(OFN_READONLY | OFN_EXTENSIONDIFFERENT);
     if (!multi && ofn->lpstrDefExt && *ofn->lpstrDefExt) {
         const char* ext = extension < out.size() - 1 ? out.c_str() + extension : "";
-        if (strcasecmp(ext, ofn->lpstrDefExt) != 0)
+        const char* defExt = ofn->lpstrDefExt + (*ofn->lpstrDefExt == '.' ? 1 : 0);
+        if (strcasecmp(ext, defExt) != 0)
             ofn->Flags |= OFN_EXTENSIONDIFFERENT;
     }
     if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
@@ -497,9 +535,10 @@ void Accept(FileWindow& w)
         SetDlgItemTextA(w.hDlg, edt1, "");
         return;
     }
-    if (!w.defExt.empty() && NameOf(path).find('.') == std::string::npos
+    const std::string extension = AppendedExtension(w.filters, w.filterIndex, w.defExt);
+    if (!extension.empty() && NameOf(path).find('.') == std::string::npos
         && (w.save || !Exists(path)))
-        path += "." + w.defExt;
+        path += "." + extension;
     const std::string name = NameOf(path);
     if (const std::string refusal = Refusal(path, w.ofn->Flags); !refusal.empty()) {
         MessageBoxA(w.hDlg, refusal.c_str(), w.title.c_str(), MB_OK | MB_ICONWARNING);
@@ -790,9 +829,11 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
         if (file.front() != '/')
             file = request.folder + "/" + file;
     }
-    if (answer.files.size() == 1 && ofn->lpstrDefExt && *ofn->lpstrDefExt
+    const std::string extension = AppendedExtension(request.filters, answer.filterIndex,
+                                                    ofn->lpstrDefExt ? ofn->lpstrDefExt : "");
+    if (answer.files.size() == 1 && !extension.empty()
         && NameOf(answer.files.front()).find('.') == std::string::npos)
-        answer.files.front() += std::string(".") + ofn->lpstrDefExt;
+        answer.files.front() += "." + extension;
     if (!(ofn->Flags & OFN_ALLOWMULTISELECT))
         answer.files.resize(1);
 
