@@ -206,8 +206,11 @@ void CResourcesDlg::AddPerson(const CString& name, const CString& email)
 {
     auto* pPerson = dynamic_cast<CHumanResource*>(m_pDoc->CreateResource(name, RT_HUMAN));
     // A person already listed keeps the address the map has when none comes with the name.
-    if (pPerson && !email.IsEmpty())
-        pPerson->SetEmail(email);
+    if (!pPerson || email.IsEmpty() || pPerson->GetEmail() == email)
+        return;
+    // Marked, so that Cancel takes a new address of a person already listed back too.
+    pPerson->SetDirty();
+    pPerson->SetEmail(email);
 }
 
 void CResourcesDlg::OnAddressBook()

@@ -382,6 +382,30 @@ TEST_F(ResourcesPeopleTest, TheAddressBookAddsThePeopleChosenWithTheirAddresses)
 
     dialog.OnCancel();
     EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_EQ(Email("Ann"), "ann@old.example");
+}
+
+TEST_F(ResourcesPeopleTest, ANewAddressAloneIsOneUndoStepAndCancelTakesItBack)
+{
+    dynamic_cast<CHumanResource*>(m_pDocument->GetResource("Ann"))->SetEmail("ann@old.example");
+    const int nSteps = m_pDocument->GetUndoCount();
+    for (const bool bKeep : {false, true}) {
+        ResourcesDlgUnderTest dialog(&m_parent, m_pDocument.get());
+        ASSERT_TRUE(dialog.Create());
+        AnswerNextDialog([](HWND hBook) {
+            Choose(hBook, platform::kAddressPeopleList, {0}, platform::kAddressAddButton);
+            SendMessage(hBook, WM_COMMAND, IDOK, 0);
+        });
+        dialog.SendMessage(WM_COMMAND, IDC_RESOURCES_ADDRESS_BOOK);
+        EXPECT_EQ(Email("Ann"), "ann@example.org");
+        if (bKeep)
+            dialog.OnOK();
+        else
+            dialog.OnCancel();
+        EXPECT_EQ(Email("Ann"), bKeep ? "ann@example.org" : "ann@old.example");
+        EXPECT_EQ(m_pDocument->GetUndoCount(), nSteps + (bKeep ? 1 : 0));
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob"}));
 }
 
 TEST_F(ResourcesPeopleTest, AFailingMessagingLibraryShowsItsErrorAndLeavesTheList)
