@@ -9,10 +9,36 @@
 #include <afxcmn.h>
 
 class CMindMapBaseDoc;
+struct IMAPISession;
+struct IDsObjectPicker;
 
 class CResourcesDlg : public EDialog, public IObserver
 {
 public:
+    /// The messaging library, loaded and initialised once for the whole program and let go at
+    /// its end.
+    class CMAPIsingleton
+    {
+    public:
+        ~CMAPIsingleton();
+        /// Loads "mapi32.dll" once; whether it is loaded.
+        bool Load();
+        /// E_FAIL when the library or the entry is missing.
+        HRESULT Initialize();
+        void Uninitialize();
+        HRESULT LogonEx(ULONG_PTR ulUIParam, LPTSTR lpszProfileName, LPTSTR lpszPassword,
+                        ULONG ulFlags, IMAPISession** lppSession);
+        bool IsInitialized() const { return m_bInitialized; }
+
+    private:
+        /// The export of that name, else the one of that ordinal.
+        FARPROC Entry(LPCSTR name, WORD ordinal);
+
+        HMODULE m_hMapi = nullptr;
+        bool m_bInitialized = false;
+    };
+    static CMAPIsingleton& GetMAPI();
+
     explicit CResourcesDlg(CWnd* pParent = nullptr, CMindMapBaseDoc* pDoc = nullptr);
     ~CResourcesDlg() override;
 
@@ -39,6 +65,8 @@ protected:
     afx_msg void OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnImport();
     afx_msg void OnExport();
+    afx_msg void OnAddressBook();
+    afx_msg void OnDirectory();
     DECLARE_MESSAGE_MAP()
 
     /// The XML file to import (bOpen) or export to, with the chosen filter's sheet; false when
@@ -50,6 +78,12 @@ protected:
     /// A message box of the program; its answer.
     virtual int ShowMessage(const CString& text, UINT nType);
 
+    /// The directory object picker, or null with *pHr telling why.
+    virtual IDsObjectPicker* CreateObjectPicker(HRESULT* pHr);
+    /// A person of that name, given the address when there is one.
+    void AddPerson(const CString& name, const CString& email);
+
     CListCtrl m_list;
     CMindMapBaseDoc* m_pDoc;
+    IMAPISession* m_pSession = nullptr; // logged on at the first use of the address book
 };

@@ -21,6 +21,7 @@
 #include "outline/OutlineView.h"
 #include "res/DocumentRes.h"
 #include "res/StatesRes.h"
+#include "res/TasksRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
 #include "states/StateEditNodesTimeLine.h"
@@ -31,6 +32,7 @@
 #include <NdBase/CollapsedView.h>
 #include <NdBase/ContainerNode.h>
 #include <NdBase/FloatingImageView.h>
+#include <NdBase/HumanResource.h>
 #include <NdBase/Node.h>
 #include <NdBase/TextNote.h>
 #include <NdBase/TextView.h>
@@ -40,6 +42,8 @@
 #include <BCGCBProInc.h>
 #include <afxwin.h>
 #include <commctrl.h>
+#include <mapix.h>
+#include <objsel.h>
 
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
@@ -50,6 +54,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -2115,5 +2120,90 @@ TEST_F(GanttRoad, AMapSavedInItsGanttWindowReopensThereWithItsToolsAndWidths)
     ASSERT_NE(pFrame, nullptr);
     EXPECT_TRUE(pFrame->m_wndToolBars[CMainFrame::kGantt].IsWindowVisible());
     EXPECT_EQ(pList->GetColumnWidth(1), 240);
+}
+
+class ResourcesRoad : public MapRoad
+{
+protected:
+    ResourcesRoad()
+        : MapRoad("Resources")
+    {}
+
+    /// Clicks the row of a list box, as a person picks a name.
+    void ClickRow(HWND hDialog, int list, int row)
+    {
+        HWND hList = ::GetDlgItem(hDialog, list);
+        ASSERT_NE(hList, nullptr);
+        RECT item{};
+        ASSERT_NE(::SendMessage(hList, LB_GETITEMRECT, static_cast<WPARAM>(row),
+                                reinterpret_cast<LPARAM>(&item)),
+                  LB_ERR);
+        m_person.Click(hList, Middle(item));
+    }
+    void ClickButton(HWND hDialog, int id)
+    {
+        HWND hButton = ::GetDlgItem(hDialog, id);
+        ASSERT_NE(hButton, nullptr) << id;
+        m_person.Click(hButton, Middle(hButton));
+    }
+};
+
+// Tools > Task Management > Resources..., then a person from the address book (a vCard in the
+// data folder's "contacts") and one of the computer's accounts; OK keeps them in the map.
+TEST_F(ResourcesRoad, PeopleComeFromTheAddressBookAndTheComputersAccounts)
+{
+    const fs::path contacts = road::Home() / "data" / "contacts";
+    fs::create_directories(contacts);
+    std::ofstream(contacts / "team.vcf")
+        << "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Grace Hopper\r\nEMAIL:grace@example.org\r\n"
+           "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nFN:Alan Turing\r\n"
+           "EMAIL:alan@example.org\r\nEND:VCARD\r\n";
+    platform::SetObjectPickerAccounts([] {
+        return std::vector<platform::PasswdEntry>{
+            {"root", 0, "root"}, {"mara", 1000, "Mara Lind,,,"}, {"nobody", 65534, ""}};
+    });
+
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    bool bBook = false, bPicker = false;
+    const bool bShown = m_person.WithDialog(
+        [this] {
+            Choose(OpenMenu("Tools"), "Task Management");
+            Choose(CBCGPPopupMenu::GetActiveMenu(), "Resources");
+        },
+        [&](HWND hResources) {
+            m_person.Picture("resources", hResources);
+            bBook =
+                m_person.WithDialog([&] { ClickButton(hResources, IDC_RESOURCES_ADDRESS_BOOK); },
+                                    [&](HWND hBook) {
+                                        m_person.Picture("address-book", hBook);
+                                        ClickRow(hBook, platform::kAddressPeopleList, 0);
+                                        ClickButton(hBook, platform::kAddressAddButton);
+                                        m_person.Picture("address-book-chosen", hBook);
+                                        ClickButton(hBook, IDOK);
+                                    });
+            bPicker = m_person.WithDialog([&] { ClickButton(hResources, IDC_RESOURCES_DIRECTORY); },
+                                          [&](HWND hPicker) {
+                                              m_person.Picture("object-picker", hPicker);
+                                              ClickRow(hPicker, platform::kObjectPickerList, 0);
+                                              ClickButton(hPicker, IDOK);
+                                          });
+            m_person.Picture("resources-filled", hResources);
+            ClickButton(hResources, IDOK);
+        });
+    platform::SetObjectPickerAccounts(nullptr);
+    ASSERT_TRUE(bShown) << "Resources... showed no dialog";
+    EXPECT_TRUE(bBook) << "Address Book... showed no dialog";
+    EXPECT_TRUE(bPicker) << "Active Directory... showed no dialog";
+    std::vector<std::string> names;
+    for (CResourceBase* pResource : pMap->GetResources())
+        names.emplace_back(pResource->GetName().GetString());
+    EXPECT_EQ(names, (std::vector<std::string>{"Grace Hopper", "Mara Lind"}));
+    auto* pGrace = dynamic_cast<CHumanResource*>(pMap->GetResource("Grace Hopper"));
+    ASSERT_NE(pGrace, nullptr);
+    EXPECT_EQ(pGrace->GetEmail(), "grace@example.org");
+    pMap->SetModifiedFlag(FALSE);
+    fs::remove_all(contacts);
 }
 } // namespace

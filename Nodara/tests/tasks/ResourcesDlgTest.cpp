@@ -9,14 +9,54 @@
 #include <NdBase/ResourceBase.h>
 
 #include <afxwin.h>
+#include <mapix.h>
+#include <objsel.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
+
+std::function<void(HWND)> g_resourcesScript;
+
+void CALLBACK ResourcesRunScript(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    g_resourcesScript(GetActiveWindow());
+}
+
+/// Answers the next dialog the layer shows with the script.
+void AnswerNextDialog(std::function<void(HWND)> script)
+{
+    g_resourcesScript = std::move(script);
+    SetTimer(nullptr, 0, 10, ResourcesRunScript);
+}
+
+/// A picker that fails where it is told to.
+class FailingPicker : public platform::ComObject<IDsObjectPicker>
+{
+public:
+    FailingPicker(HRESULT initialize, HRESULT invoke)
+        : m_initialize(initialize)
+        , m_invoke(invoke)
+    {}
+    HRESULT STDMETHODCALLTYPE Initialize(PDSOP_INIT_INFO) override { return m_initialize; }
+    HRESULT STDMETHODCALLTYPE InvokeDialog(HWND, IDataObject** ppData) override
+    {
+        *ppData = nullptr;
+        return m_invoke;
+    }
+
+private:
+    HRESULT m_initialize;
+    HRESULT m_invoke;
+};
 
 /// The dialog with its messages kept instead of shown.
 class ResourcesDlgUnderTest : public CResourcesDlg
@@ -25,8 +65,27 @@ public:
     using CResourcesDlg::CResourcesDlg;
     std::vector<std::string> m_messages;
     std::string m_file; // what the file dialogs answer; empty is Cancel
+    // The picker's failures: none, at its creation, in Initialize or in InvokeDialog.
+    enum class PickerFault { None, Create, Initialize, Invoke } m_pickerFault = PickerFault::None;
 
 protected:
+    IDsObjectPicker* CreateObjectPicker(HRESULT* pHr) override
+    {
+        switch (m_pickerFault) {
+        case PickerFault::Create:
+            *pHr = REGDB_E_CLASSNOTREG;
+            return nullptr;
+        case PickerFault::Initialize:
+            *pHr = S_OK;
+            return new FailingPicker(E_INVALIDARG, S_OK);
+        case PickerFault::Invoke:
+            *pHr = S_OK;
+            return new FailingPicker(S_OK, E_FAIL);
+        case PickerFault::None:
+            break;
+        }
+        return CResourcesDlg::CreateObjectPicker(pHr);
+    }
     bool AskFile(BOOL, CString& path, CString& xsl) override
     {
         path = m_file.c_str();
@@ -235,6 +294,202 @@ TEST_F(ResourcesDlgTest, TheListGoesToAFileAndComesBackAndCancelTakesTheImportBa
     ASSERT_NE(pAnn, nullptr);
     EXPECT_EQ(pAnn->GetEmail(), "ann@example.org");
     std::filesystem::remove(file);
+}
+
+// The user's address book: a vCard file in the data folder's "contacts", with a folded name,
+// several addresses and a card without a name.
+class ResourcesPeopleTest : public ResourcesDlgTest
+{
+protected:
+    ResourcesPeopleTest()
+    {
+        m_contacts = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "contacts";
+        std::filesystem::create_directories(m_contacts);
+        std::ofstream(m_contacts / "people.vcf")
+            << "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nEMAIL:ann@example.org\r\nEND:VCARD\r\n"
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Dee\r\n  "
+               "Dee\r\nEMAIL;TYPE=HOME:dee@home.example\r\n"
+               "EMAIL;TYPE=WORK,PREF:dee@example.org\r\nEND:VCARD\r\n"
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:x@example.org\r\nEND:VCARD\r\n";
+        platform::SetObjectPickerAccounts([] {
+            return std::vector<platform::PasswdEntry>{{"root", 0, "root"},
+                                                      {"ann", 1000, "Ann,,,"},
+                                                      {"eve", 1001, "Eve Ng,Room 2"},
+                                                      {"nobody", 65534, ""},
+                                                      {"fay", 1002, ""}};
+        });
+    }
+    ~ResourcesPeopleTest() override
+    {
+        platform::SetObjectPickerAccounts(nullptr);
+        std::filesystem::remove_all(m_contacts);
+    }
+    std::string Email(const char* name)
+    {
+        auto* pPerson = dynamic_cast<CHumanResource*>(m_pDocument->GetResource(name));
+        return pPerson ? pPerson->GetEmail().GetString() : "(none)";
+    }
+    /// Selects the rows of a list box of the dialog and presses a button.
+    static void Choose(HWND hDialog, int list, std::initializer_list<int> rows, int button)
+    {
+        for (int row : rows)
+            SendDlgItemMessage(hDialog, list, LB_SETSEL, TRUE, row);
+        SendMessage(hDialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    }
+
+    std::filesystem::path m_contacts;
+};
+
+TEST_F(ResourcesPeopleTest, TheAddressBookAddsThePeopleChosenWithTheirAddresses)
+{
+    dynamic_cast<CHumanResource*>(m_pDocument->GetResource("Ann"))->SetEmail("ann@old.example");
+    dynamic_cast<CHumanResource*>(m_pDocument->GetResource("Bob"))->SetEmail("bob@example.org");
+    ResourcesDlgUnderTest dialog(&m_parent, m_pDocument.get());
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_TRUE(dialog.GetDlgItem(IDC_RESOURCES_ADDRESS_BOOK)->IsWindowEnabled());
+
+    // Cancelled: nothing changes.
+    std::string caption;
+    AnswerNextDialog([&](HWND hBook) {
+        char text[128] = {};
+        ::GetWindowText(hBook, text, sizeof text);
+        caption = text;
+        Choose(hBook, platform::kAddressPeopleList, {1}, platform::kAddressAddButton);
+        SendMessage(hBook, WM_COMMAND, IDCANCEL, 0);
+    });
+    dialog.SendMessage(WM_COMMAND, IDC_RESOURCES_ADDRESS_BOOK);
+    EXPECT_EQ(caption, "Add human resource");
+    EXPECT_EQ(Labels(dialog), (std::vector<std::string>{"Ann", "Bob", ""}));
+
+    // Ann is there already and takes the book's address; Dee comes new; the nameless card is
+    // named by its address.
+    AnswerNextDialog([](HWND hBook) {
+        Choose(hBook, platform::kAddressPeopleList, {0, 1, 2}, platform::kAddressAddButton);
+        SendMessage(hBook, WM_COMMAND, IDOK, 0);
+    });
+    dialog.SendMessage(WM_COMMAND, IDC_RESOURCES_ADDRESS_BOOK);
+    EXPECT_EQ(Labels(dialog),
+              (std::vector<std::string>{"Ann", "Bob", "Dee Dee", "x@example.org", ""}));
+    EXPECT_EQ(Email("Ann"), "ann@example.org");
+    EXPECT_EQ(Email("Dee Dee"), "dee@example.org");
+    EXPECT_EQ(Email("x@example.org"), "x@example.org");
+    EXPECT_TRUE(dialog.m_messages.empty());
+
+    // The session stays: a second use logs on no more and still works.
+    AnswerNextDialog([](HWND hBook) { SendMessage(hBook, WM_COMMAND, IDOK, 0); });
+    dialog.SendMessage(WM_COMMAND, IDC_RESOURCES_ADDRESS_BOOK);
+    EXPECT_TRUE(dialog.m_messages.empty());
+
+    dialog.OnCancel();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_EQ(Email("Ann"), "ann@old.example");
+}
+
+TEST_F(ResourcesPeopleTest, ANewAddressAloneIsOneUndoStepAndCancelTakesItBack)
+{
+    dynamic_cast<CHumanResource*>(m_pDocument->GetResource("Ann"))->SetEmail("ann@old.example");
+    const int nSteps = m_pDocument->GetUndoCount();
+    for (const bool bKeep : {false, true}) {
+        ResourcesDlgUnderTest dialog(&m_parent, m_pDocument.get());
+        ASSERT_TRUE(dialog.Create());
+        AnswerNextDialog([](HWND hBook) {
+            Choose(hBook, platform::kAddressPeopleList, {0}, platform::kAddressAddButton);
+            SendMessage(hBook, WM_COMMAND, IDOK, 0);
+        });
+        dialog.SendMessage(WM_COMMAND, IDC_RESOURCES_ADDRESS_BOOK);
+        EXPECT_EQ(Email("Ann"), "ann@example.org");
+        if (bKeep)
+            dialog.OnOK();
+        else
+            dialog.OnCancel();
+        EXPECT_EQ(Email("Ann"), bKeep ? "ann@example.org" : "ann@old.example");
+        EXPECT_EQ(m_pDocument->GetUndoCount(), nSteps + (bKeep ? 1 : 0));
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob"}));
+}
+
+TEST_F(ResourcesPeopleTest, AFailingMessagingLibraryShowsItsErrorAndLeavesTheList)
+{
+    CResourcesDlg::CMAPIsingleton& mapi = CResourcesDlg::GetMAPI();
+    if (!mapi.IsInitialized())
+        ASSERT_EQ(mapi.Initialize(), S_OK);
+    // Let go behind the singleton's back: logging on fails.
+    HMODULE hMapi = LoadLibrary("mapi32.dll");
+    ASSERT_TRUE(hMapi);
+    auto uninitialize = reinterpret_cast<LPMAPIUNINITIALIZE>(
+        reinterpret_cast<void*>(GetProcAddress(hMapi, MAKEINTRESOURCE(23))));
+    ASSERT_TRUE(uninitialize);
+    uninitialize();
+    {
+        ResourcesDlgUnderTest dialog(&m_parent, m_pDocument.get());
+        ASSERT_TRUE(dialog.Create());
+        dialog.SendMessage(WM_COMMAND, IDC_RESOURCES_ADDRESS_BOOK);
+        EXPECT_EQ(dialog.m_messages, (std::vector<std::string>{"MAPI error"}));
+        EXPECT_EQ(Labels(dialog), (std::vector<std::string>{"Ann", "Bob", ""}));
+        dialog.OnCancel();
+    }
+    mapi.Uninitialize();
+    EXPECT_EQ(mapi.Initialize(), S_OK);
+    FreeLibrary(hMapi);
+}
+
+TEST_F(ResourcesPeopleTest, TheComputersPeopleComeFromTheObjectPicker)
+{
+    dynamic_cast<CHumanResource*>(m_pDocument->GetResource("Ann"))->SetEmail("ann@example.org");
+    ResourcesDlgUnderTest dialog(&m_parent, m_pDocument.get());
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_TRUE(dialog.GetDlgItem(IDC_RESOURCES_DIRECTORY)->IsWindowEnabled());
+    std::vector<std::string> rows;
+    AnswerNextDialog([&](HWND hPicker) {
+        HWND hList = ::GetDlgItem(hPicker, platform::kObjectPickerList);
+        for (int i = 0; i < ::SendMessage(hList, LB_GETCOUNT, 0, 0); ++i) {
+            char text[128] = {};
+            ::SendMessage(hList, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+            rows.emplace_back(text);
+        }
+        Choose(hPicker, platform::kObjectPickerList, {0, 1, 2}, IDOK);
+    });
+    dialog.SendMessage(WM_COMMAND, IDC_RESOURCES_DIRECTORY);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Ann", "Eve Ng", "fay"}));
+    EXPECT_EQ(Labels(dialog), (std::vector<std::string>{"Ann", "Bob", "Eve Ng", "fay", ""}));
+    EXPECT_EQ(Email("Eve Ng"), "");
+    // The picker knows no addresses: Ann keeps hers.
+    EXPECT_EQ(Email("Ann"), "ann@example.org");
+    EXPECT_TRUE(dialog.m_messages.empty());
+    dialog.OnOK();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob", "Eve Ng", "fay"}));
+}
+
+TEST_F(ResourcesPeopleTest, ThePickersFailuresShowTheirTextsAndLeaveTheList)
+{
+    using Fault = ResourcesDlgUnderTest::PickerFault;
+    const struct
+    {
+        Fault fault;
+        const char* message; // null: none
+    } cases[] = {
+        {Fault::Create,
+         "Could not create the required COM object in objsel.dll. Are you running Win2K or XP?"},
+        {Fault::Initialize,
+         "Something went wrong trying in the call to Initialze(), bailing out..."},
+        {Fault::Invoke, "InvokeDialog returned with a failure, bailing out..."},
+        {Fault::None, nullptr}, // cancelled in the picker
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message ? c.message : "cancelled");
+        ResourcesDlgUnderTest dialog(&m_parent, m_pDocument.get());
+        ASSERT_TRUE(dialog.Create());
+        dialog.m_pickerFault = c.fault;
+        if (c.fault == Fault::None)
+            AnswerNextDialog(
+                [](HWND hPicker) { Choose(hPicker, platform::kObjectPickerList, {1}, IDCANCEL); });
+        dialog.SendMessage(WM_COMMAND, IDC_RESOURCES_DIRECTORY);
+        EXPECT_EQ(dialog.m_messages,
+                  c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        EXPECT_EQ(Labels(dialog), (std::vector<std::string>{"Ann", "Bob", ""}));
+        dialog.OnCancel();
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob"}));
 }
 
 } // namespace

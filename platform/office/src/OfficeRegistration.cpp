@@ -1,4 +1,5 @@
 // Makes the applications known to CoCreateInstance under their ProgIDs.
+#include "ObjectPicker.h"
 #include "OutlookApplication.h"
 #include "ProjectApplication.h"
 
@@ -18,6 +19,12 @@ int OfficeRegisterOutlook()
 {
     platform::RegisterComClass(CLSID_OutlookApplication, "Outlook.Application",
                                platform::CreateOutlookApplication);
+    return 0;
+}
+
+int OfficeRegisterObjectPicker()
+{
+    platform::RegisterComClass(CLSID_DsObjectPicker, nullptr, platform::office::CreateObjectPicker);
     return 0;
 }
 
@@ -59,8 +66,15 @@ int RegisterOutlookClasses()
     return registered;
 }
 
+int RegisterObjectPickerClasses()
+{
+    static const int registered = OfficeRegisterObjectPicker();
+    return registered;
+}
+
 // Also when the library is loaded by name rather than through its header.
 const int g_projectRegisteredOnLoad = RegisterProjectClasses();
 const int g_outlookRegisteredOnLoad = RegisterOutlookClasses();
+const int g_objectPickerRegisteredOnLoad = RegisterObjectPickerClasses();
 
 } // namespace platform

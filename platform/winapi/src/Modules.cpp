@@ -48,6 +48,8 @@ const KnownLibrary kKnownLibraries[] = {
     // The ordinal rich-text control lives in the same library; its HTML add-on in its own.
     {"ter32ex", Target::System, "librichtext.so"},
     {"hts32", Target::System, "libhts32.so"},
+    // The messaging interface over the user's address book.
+    {"mapi32", Target::System, "libmapi32.so"},
 };
 
 bool EqualNoCase(const std::string& a, const char* b)
