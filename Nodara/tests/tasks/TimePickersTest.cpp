@@ -17,10 +17,12 @@
 #include <platform/LocaleTest.h>
 #include <platform/WindowTest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -485,6 +487,43 @@ TEST_F(TimePickersTest, TheGeologicalPickerReadsNumbersOfThousandOrMillionYears)
     EXPECT_EQ(static_cast<CComboBox*>(again.GetDlgItem(IDC_PICKER_UNIT))->GetCurSel(), 1);
     Keep(again, "geological-picker.png");
     again.DestroyWindow();
+}
+
+/// Widest item of a drop-down list and the room its closed box gives to text, in pixels.
+std::pair<int, int> ListTextAndRoom(CWnd& dialog, UINT nID)
+{
+    auto* pList = static_cast<CComboBox*>(dialog.GetDlgItem(static_cast<int>(nID)));
+    CClientDC dc(pList);
+    CFont* pOld = dc.SelectObject(pList->GetFont());
+    int widest = 0;
+    for (int i = 0; i < pList->GetCount(); ++i) {
+        CString text;
+        pList->GetLBText(i, text);
+        widest = std::max(widest, static_cast<int>(dc.GetTextExtent(text).cx));
+    }
+    dc.SelectObject(pOld);
+    CRect box;
+    pList->GetWindowRect(&box);
+    // The drop button and the frame and margins around the text.
+    return {widest, box.Width() - ::GetSystemMetrics(SM_CXVSCROLL) - 8};
+}
+
+TEST_F(TimePickersTest, TheUnitsAndWeekdaysShowWholeInTheirLists)
+{
+    GeologicalPicker geological(&m_owner);
+    geological.SetTime(0, -1, false);
+    Open(geological, IDD_GEOLOGICAL_TIME_PICKER);
+    const auto units = ListTextAndRoom(geological, IDC_PICKER_UNIT);
+    EXPECT_LE(units.first, units.second) << "\"thousand years\" is clipped";
+    Keep(geological, "geological-picker-units.png");
+    geological.DestroyWindow();
+
+    WeeklyPicker weekly(&m_owner);
+    weekly.SetTime(0, -1, false);
+    Open(weekly, IDD_WEEKLY_TIME_PICKER);
+    const auto weekdays = ListTextAndRoom(weekly, IDC_PICKER_WEEKDAY);
+    EXPECT_LE(weekdays.first, weekdays.second);
+    weekly.DestroyWindow();
 }
 
 /// The end-time dialog as a test drives it.
