@@ -21,6 +21,7 @@
 #include "outline/OutlineView.h"
 #include "res/DocumentRes.h"
 #include "res/StatesRes.h"
+#include "res/TasksRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
 #include "states/StateEditNodesTimeLine.h"
@@ -1620,6 +1621,79 @@ TEST_F(GanttRoad, TheTaskListCountsDownItsRowsAndItsToolbarStaysOffIt)
     CPerson::Settle();
     EXPECT_EQ(OpenMaps(), 0);
     EXPECT_FALSE(gantt.IsWindowVisible()) << "the Gantt toolbar stays without a map";
+}
+
+// The task information (Shift+F2) gives the selected task a resource: the docked time info
+// panel beside the map shows it as soon as the dialog is closed.
+TEST_F(GanttRoad, ResourcesGivenInTheTaskInformationShowInThePanelAtOnce)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Design");
+    ClickTopic(central + " / Design");
+    auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    ASSERT_NE(pFrame, nullptr);
+    CWnd* pPanel = pFrame->GetPanelWindow(CMainFrame::kTaskInfo);
+    ASSERT_NE(pPanel, nullptr);
+    pFrame->ShowPanel(pPanel, TRUE);
+    CPerson::Settle();
+    // The task page or the project page, whichever the map's kind of time shows.
+    const auto panelResources = [pPanel]() -> std::string {
+        for (CWnd* pPage = pPanel->GetWindow(GW_CHILD); pPage; pPage = pPage->GetNextWindow())
+            if (CWnd* pField = pPage->GetDlgItem(IDC_TASKPAGE_RESOURCES);
+                pField && pPage->IsWindowVisible()) {
+                CString text;
+                pField->GetWindowText(text);
+                return text.GetString();
+            }
+        return "(no page)";
+    };
+    ASSERT_EQ(panelResources(), "");
+
+    const bool bShown = m_person.WithDialog(
+        [this] { m_person.KeyWith(VK_SHIFT, VK_F2); },
+        [this](HWND hDialog) {
+            // The Resources tab is the last one.
+            m_person.KeyWith(VK_CONTROL, VK_TAB);
+            m_person.KeyWith(VK_CONTROL, VK_TAB);
+            // The grid takes the place, and the id, of a frame in the page's template.
+            CGridCtrl* pGrid = nullptr;
+            ::EnumChildWindows(
+                hDialog,
+                [](HWND hWnd, LPARAM lParam) -> BOOL {
+                    auto* pFound = dynamic_cast<CGridCtrl*>(CWnd::FromHandlePermanent(hWnd));
+                    if (!pFound || ::GetDlgCtrlID(hWnd) != IDC_TASKRES_GRID
+                        || !::IsWindowVisible(hWnd))
+                        return TRUE;
+                    *reinterpret_cast<CGridCtrl**>(lParam) = pFound;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&pGrid));
+            HWND hGrid = pGrid ? pGrid->GetSafeHwnd() : nullptr;
+            CRect cell;
+            if (pGrid && pGrid->GetCellRect(1, 0, &cell)) {
+                m_person.Click(hGrid, cell.CenterPoint());
+                m_person.Type("Ann");
+                m_person.Picture("task-information-resources", hDialog);
+            }
+            HWND hOk = ::GetDlgItem(hDialog, IDOK);
+            if (hOk)
+                m_person.Click(hOk, Middle(hOk));
+            if (::IsWindow(hDialog))
+                ::PostMessage(hDialog, WM_COMMAND, IDCANCEL, 0);
+        });
+    ASSERT_TRUE(bShown) << "Shift+F2 showed no task information";
+    CPerson::Settle();
+    auto* pDesign = dynamic_cast<CBaseNode*>(pMap->GetAt(1));
+    ASSERT_NE(pDesign, nullptr);
+    EXPECT_EQ(std::string(pDesign->GetResourcesAsString().GetString()), "Ann");
+    EXPECT_EQ(panelResources(), "Ann") << "the panel still shows the resources before the dialog";
+    m_person.Picture("panel-resources");
+    pMap->SetModifiedFlag(FALSE);
 }
 
 TEST_F(GanttRoad, AMapSavedInItsGanttWindowReopensThereWithItsToolsAndWidths)
