@@ -26,6 +26,8 @@
 #include "states/MindMapView.h"
 #include "states/StateEditNodesTimeLine.h"
 #include "states/StateExpandOutline.h"
+#include "tasks/TimeInfoPanel.h"
+#include "tasks/TimeInfoPanelDlg.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/CollapsedView.h>
@@ -772,6 +774,92 @@ TEST_F(TimelineRoad, ATimeLineBringsItsOutlineAndToolbarAndAMindMapPutsThemAway)
     CPerson::Settle();
     ASSERT_NE(ActiveMap(), pLine);
     EXPECT_FALSE(TimelineToolsShown());
+}
+
+// The end-time definitions set with the panel's Advanced button decide what the week picker
+// gives as an end: week 12 not included ends where it begins, included on its last second.
+TEST_F(TimelineRoad, EndTimeDefinitionsSetOnThePanelGoToTheEndPicked)
+{
+    NewMap("Timeline");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    CTimeLineDocumentNode* pLine = GetTimeLineDocumentNode(pMap);
+    ASSERT_NE(pLine, nullptr);
+    auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    ASSERT_NE(pFrame, nullptr);
+    auto* pPanel = dynamic_cast<CTimeInfoPanel*>(pFrame->GetPanelWindow(CMainFrame::kTaskInfo));
+    ASSERT_NE(pPanel, nullptr);
+    pFrame->ShowPanel(pPanel, TRUE);
+    CPerson::Settle();
+    CTimeInfoPanelDlg& page = pPanel->GetTimePage();
+    // The weekly scale; the line has no dates yet, so nothing is asked.
+    auto* pScale = static_cast<CComboBox*>(page.GetDlgItem(IDC_TIMEINFO_SCALE));
+    ASSERT_NE(pScale, nullptr);
+    pScale->SetCurSel(pScale->FindStringExact(-1, "Weekly"));
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TIMEINFO_SCALE, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(pScale->GetSafeHwnd()));
+    CPerson::Settle();
+    ASSERT_NE(pMap->GetTimeType(), nullptr);
+    ASSERT_EQ(std::string(pMap->GetTimeType()->GetType().GetString()), "CTimeTypeWeekly");
+    CBaseNode* pTopic = pLine->CreateNode(pLine);
+    ASSERT_NE(pTopic, nullptr);
+    pLine->InsertBack(pTopic);
+    pMap->CSelectSet::Clear(false);
+    pMap->ToggleSelect(pTopic, true);
+    CPerson::Settle();
+
+    const auto click = [this, &page](UINT nID) {
+        HWND hButton = page.GetDlgItem(static_cast<int>(nID))->GetSafeHwnd();
+        m_person.Click(hButton, Middle(hButton));
+    };
+    const auto answer = [this](HWND hDialog, UINT nControl, const char* typed,
+                               const std::string& picture) {
+        if (HWND hControl = ::GetDlgItem(hDialog, static_cast<int>(nControl))) {
+            m_person.Click(hControl, Middle(hControl));
+            if (typed) {
+                ::SetWindowTextA(hControl, ""); // what the field held, selected and typed over
+                m_person.Type(typed);
+            }
+        }
+        m_person.Picture(picture, hDialog);
+        HWND hOk = ::GetDlgItem(hDialog, IDOK);
+        if (hOk)
+            m_person.Click(hOk, Middle(hOk));
+        if (::IsWindow(hDialog))
+            ::PostMessage(hDialog, WM_COMMAND, IDCANCEL, 0);
+    };
+    const auto pick = [&](UINT nButton, const char* week, const std::string& picture) {
+        return m_person.WithDialog(
+            [&] { click(nButton); },
+            [&](HWND hPicker) { answer(hPicker, IDC_PICKER_WEEK, week, picture); });
+    };
+    const auto weeksIncluded = [&](bool bIncluded) {
+        return m_person.WithDialog([&] { click(IDC_TIMEINFO_ADVANCED); },
+                                   [&](HWND hDialog) {
+                                       answer(hDialog,
+                                              bIncluded ? IDC_ENDDEF_WEEK_IN : IDC_ENDDEF_WEEK_OUT,
+                                              nullptr, "end-time-definitions");
+                                   });
+    };
+    const auto end = [pTopic]() {
+        CTimeInfo* pInfo = pTopic->GetTimeInfo();
+        return pInfo ? pInfo->GetEndTime() : -1.0;
+    };
+    constexpr double kWeek = 7 * 86400.0;
+
+    ASSERT_TRUE(pick(IDC_TIMEINFO_START, "10", "week-start"));
+    ASSERT_NE(pTopic->GetTimeInfo(), nullptr) << "the start picked gave the branch no time";
+    ASSERT_TRUE(weeksIncluded(false));
+    ASSERT_TRUE(pick(IDC_TIMEINFO_END, "12", "week-end"));
+    EXPECT_EQ(end(), 12 * kWeek) << "week 12 not included ends where it begins";
+    // The same instant now reads as the end of week 11; week 12 is typed again.
+    ASSERT_TRUE(weeksIncluded(true));
+    ASSERT_TRUE(pick(IDC_TIMEINFO_END, "12", "week-end-again"));
+    EXPECT_EQ(end(), 13 * kWeek - 1) << "week 12 included ends on its last second";
+    CString shown;
+    page.GetDlgItemText(IDC_TIMEINFO_END, shown);
+    EXPECT_EQ(std::string(shown.GetString()), "12");
+    pMap->SetModifiedFlag(FALSE);
 }
 
 TEST_F(TimelineRoad, InsertHandsTheNewTopicToTheOutlinePanelWhereItIsTyped)
