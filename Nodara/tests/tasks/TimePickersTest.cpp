@@ -542,6 +542,10 @@ TEST_F(TimePickersTest, TheEndTimeDialogShowsAndReturnsTheFourFlags)
     EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_ENDDEF_YEAR_OUT), BST_CHECKED);
     for (int nID : {IDC_ENDDEF_MONTH_IN, IDC_ENDDEF_WEEK_IN, IDC_ENDDEF_DAY_IN})
         EXPECT_EQ(dialog.IsDlgButtonChecked(nID), BST_CHECKED) << nID;
+    EXPECT_NE(dynamic_cast<CNewIconButton*>(
+                  CWnd::FromHandlePermanent(dialog.GetDlgItem(IDC_ENDDEF_HELP)->GetSafeHwnd())),
+              nullptr)
+        << "Help shows its icon";
     Keep(dialog, "end-time-definitions.png");
     dialog.CheckDlgButton(IDC_ENDDEF_YEAR_OUT, BST_UNCHECKED);
     dialog.CheckDlgButton(IDC_ENDDEF_YEAR_IN, BST_CHECKED);
@@ -571,6 +575,10 @@ TEST_F(TimePickersTest, EachWarningHasItsTextButtonsAndHelpTopic)
         ASSERT_TRUE(warning.Create(c.nTemplate, &m_owner)) << c.nTemplate;
         for (int nID : {IDOK, IDCANCEL, IDC_WARN_HELP})
             EXPECT_NE(warning.GetDlgItem(nID), nullptr) << c.nTemplate << " " << nID;
+        EXPECT_NE(dynamic_cast<CNewIconButton*>(
+                      CWnd::FromHandlePermanent(warning.GetDlgItem(IDC_WARN_HELP)->GetSafeHwnd())),
+                  nullptr)
+            << c.nTemplate << ": Help shows its icon";
         // Enter answers OK: it is the first button a person tabs to.
         CWnd* pFirst = warning.GetNextDlgTabItem(nullptr);
         ASSERT_NE(pFirst, nullptr);
