@@ -897,6 +897,12 @@ LRESULT CMainFrame::OnChildActivated(WPARAM, LPARAM)
 
 void CMainFrame::OnNotify(unsigned int code)
 {
+    // The time info panel shows the selected branch's values, which any recorded change, undo
+    // or redo may have changed, also one made in a dialog such as the task information.
+    if ((code == CMindMapBaseDoc::NOTICE_MODIFIED || code == CMindMapBaseDoc::NOTICE_AFTER_UNDO
+         || code == CMindMapBaseDoc::NOTICE_AFTER_REDO)
+        && m_wndTimeInfo.GetSafeHwnd() && m_wndTimeInfo.IsWindowVisible())
+        m_wndTimeInfo.PostMessage(CSelectSet::WM_SELECTION_NOTICE, CSelectSet::SELECTION_SET_NOW);
     switch (code) {
     case CMindMapBaseDoc::NOTICE_AFTER_UNDO:
     case CMindMapBaseDoc::NOTICE_AFTER_REDO:

@@ -11,6 +11,13 @@ CConvertTimeScaleWarningDlg::CConvertTimeScaleWarningDlg(UINT nTemplate, CWnd* p
     , m_nTemplate(nTemplate)
 {}
 
+BOOL CConvertTimeScaleWarningDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_helpButton.SubclassDlgItem(IDC_WARN_HELP, this);
+    return TRUE;
+}
+
 DWORD CConvertTimeScaleWarningDlg::HelpContext(UINT nTemplate)
 {
     switch (nTemplate) {

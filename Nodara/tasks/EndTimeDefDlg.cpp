@@ -13,6 +13,7 @@ CEndTimeDefDlg::CEndTimeDefDlg(CWnd* pParent)
 BOOL CEndTimeDefDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    m_helpButton.SubclassDlgItem(IDC_ENDDEF_HELP, this);
     const struct
     {
         bool bOut;

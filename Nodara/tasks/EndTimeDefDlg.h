@@ -2,6 +2,8 @@
 
 // Whether an end time given as a year, month, week or day reaches to the end of that period.
 
+#include <winext/NewIconButton.h>
+
 #include <afxwin.h>
 
 class CEndTimeDefDlg : public CDialog
@@ -22,4 +24,6 @@ protected:
     void OnOK() override;
     afx_msg void OnHelpButton();
     DECLARE_MESSAGE_MAP()
+
+    CNewIconButton m_helpButton{CNewIconButton::ICON_HELP, 16, 16, CNewIconButton::ICONPOS_LEFT};
 };

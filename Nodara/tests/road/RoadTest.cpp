@@ -26,6 +26,8 @@
 #include "states/MindMapView.h"
 #include "states/StateEditNodesTimeLine.h"
 #include "states/StateExpandOutline.h"
+#include "tasks/TimeInfoPanel.h"
+#include "tasks/TimeInfoPanelDlg.h"
 
 #include <Inspector/PropertyChangeRequest.h>
 #include <NdBase/BaseNode.h>
@@ -934,6 +936,92 @@ TEST_F(TimelineRoad, ATimeLineBringsItsOutlineAndToolbarAndAMindMapPutsThemAway)
     CPerson::Settle();
     ASSERT_NE(ActiveMap(), pLine);
     EXPECT_FALSE(TimelineToolsShown());
+}
+
+// The end-time definitions set with the panel's Advanced button decide what the week picker
+// gives as an end: week 12 not included ends where it begins, included on its last second.
+TEST_F(TimelineRoad, EndTimeDefinitionsSetOnThePanelGoToTheEndPicked)
+{
+    NewMap("Timeline");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    CTimeLineDocumentNode* pLine = GetTimeLineDocumentNode(pMap);
+    ASSERT_NE(pLine, nullptr);
+    auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    ASSERT_NE(pFrame, nullptr);
+    auto* pPanel = dynamic_cast<CTimeInfoPanel*>(pFrame->GetPanelWindow(CMainFrame::kTaskInfo));
+    ASSERT_NE(pPanel, nullptr);
+    pFrame->ShowPanel(pPanel, TRUE);
+    CPerson::Settle();
+    CTimeInfoPanelDlg& page = pPanel->GetTimePage();
+    // The weekly scale; the line has no dates yet, so nothing is asked.
+    auto* pScale = static_cast<CComboBox*>(page.GetDlgItem(IDC_TIMEINFO_SCALE));
+    ASSERT_NE(pScale, nullptr);
+    pScale->SetCurSel(pScale->FindStringExact(-1, "Weekly"));
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TIMEINFO_SCALE, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(pScale->GetSafeHwnd()));
+    CPerson::Settle();
+    ASSERT_NE(pMap->GetTimeType(), nullptr);
+    ASSERT_EQ(std::string(pMap->GetTimeType()->GetType().GetString()), "CTimeTypeWeekly");
+    CBaseNode* pTopic = pLine->CreateNode(pLine);
+    ASSERT_NE(pTopic, nullptr);
+    pLine->InsertBack(pTopic);
+    pMap->CSelectSet::Clear(false);
+    pMap->ToggleSelect(pTopic, true);
+    CPerson::Settle();
+
+    const auto click = [this, &page](UINT nID) {
+        HWND hButton = page.GetDlgItem(static_cast<int>(nID))->GetSafeHwnd();
+        m_person.Click(hButton, Middle(hButton));
+    };
+    const auto answer = [this](HWND hDialog, UINT nControl, const char* typed,
+                               const std::string& picture) {
+        if (HWND hControl = ::GetDlgItem(hDialog, static_cast<int>(nControl))) {
+            m_person.Click(hControl, Middle(hControl));
+            if (typed) {
+                ::SetWindowTextA(hControl, ""); // what the field held, selected and typed over
+                m_person.Type(typed);
+            }
+        }
+        m_person.Picture(picture, hDialog);
+        HWND hOk = ::GetDlgItem(hDialog, IDOK);
+        if (hOk)
+            m_person.Click(hOk, Middle(hOk));
+        if (::IsWindow(hDialog))
+            ::PostMessage(hDialog, WM_COMMAND, IDCANCEL, 0);
+    };
+    const auto pick = [&](UINT nButton, const char* week, const std::string& picture) {
+        return m_person.WithDialog(
+            [&] { click(nButton); },
+            [&](HWND hPicker) { answer(hPicker, IDC_PICKER_WEEK, week, picture); });
+    };
+    const auto weeksIncluded = [&](bool bIncluded) {
+        return m_person.WithDialog([&] { click(IDC_TIMEINFO_ADVANCED); },
+                                   [&](HWND hDialog) {
+                                       answer(hDialog,
+                                              bIncluded ? IDC_ENDDEF_WEEK_IN : IDC_ENDDEF_WEEK_OUT,
+                                              nullptr, "end-time-definitions");
+                                   });
+    };
+    const auto end = [pTopic]() {
+        CTimeInfo* pInfo = pTopic->GetTimeInfo();
+        return pInfo ? pInfo->GetEndTime() : -1.0;
+    };
+    constexpr double kWeek = 7 * 86400.0;
+
+    ASSERT_TRUE(pick(IDC_TIMEINFO_START, "10", "week-start"));
+    ASSERT_NE(pTopic->GetTimeInfo(), nullptr) << "the start picked gave the branch no time";
+    ASSERT_TRUE(weeksIncluded(false));
+    ASSERT_TRUE(pick(IDC_TIMEINFO_END, "12", "week-end"));
+    EXPECT_EQ(end(), 12 * kWeek) << "week 12 not included ends where it begins";
+    // The same instant now reads as the end of week 11; week 12 is typed again.
+    ASSERT_TRUE(weeksIncluded(true));
+    ASSERT_TRUE(pick(IDC_TIMEINFO_END, "12", "week-end-again"));
+    EXPECT_EQ(end(), 13 * kWeek - 1) << "week 12 included ends on its last second";
+    CString shown;
+    page.GetDlgItemText(IDC_TIMEINFO_END, shown);
+    EXPECT_EQ(std::string(shown.GetString()), "12");
+    pMap->SetModifiedFlag(FALSE);
 }
 
 TEST_F(TimelineRoad, InsertHandsTheNewTopicToTheOutlinePanelWhereItIsTyped)
@@ -2079,6 +2167,79 @@ TEST_F(GanttRoad, TheTaskListCountsDownItsRowsAndItsToolbarStaysOffIt)
     CPerson::Settle();
     EXPECT_EQ(OpenMaps(), 0);
     EXPECT_FALSE(gantt.IsWindowVisible()) << "the Gantt toolbar stays without a map";
+}
+
+// The task information (Shift+F2) gives the selected task a resource: the docked time info
+// panel beside the map shows it as soon as the dialog is closed.
+TEST_F(GanttRoad, ResourcesGivenInTheTaskInformationShowInThePanelAtOnce)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Design");
+    ClickTopic(central + " / Design");
+    auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    ASSERT_NE(pFrame, nullptr);
+    CWnd* pPanel = pFrame->GetPanelWindow(CMainFrame::kTaskInfo);
+    ASSERT_NE(pPanel, nullptr);
+    pFrame->ShowPanel(pPanel, TRUE);
+    CPerson::Settle();
+    // The task page or the project page, whichever the map's kind of time shows.
+    const auto panelResources = [pPanel]() -> std::string {
+        for (CWnd* pPage = pPanel->GetWindow(GW_CHILD); pPage; pPage = pPage->GetNextWindow())
+            if (CWnd* pField = pPage->GetDlgItem(IDC_TASKPAGE_RESOURCES);
+                pField && pPage->IsWindowVisible()) {
+                CString text;
+                pField->GetWindowText(text);
+                return text.GetString();
+            }
+        return "(no page)";
+    };
+    ASSERT_EQ(panelResources(), "");
+
+    const bool bShown = m_person.WithDialog(
+        [this] { m_person.KeyWith(VK_SHIFT, VK_F2); },
+        [this](HWND hDialog) {
+            // The Resources tab is the last one.
+            m_person.KeyWith(VK_CONTROL, VK_TAB);
+            m_person.KeyWith(VK_CONTROL, VK_TAB);
+            // The grid takes the place, and the id, of a frame in the page's template.
+            CGridCtrl* pGrid = nullptr;
+            ::EnumChildWindows(
+                hDialog,
+                [](HWND hWnd, LPARAM lParam) -> BOOL {
+                    auto* pFound = dynamic_cast<CGridCtrl*>(CWnd::FromHandlePermanent(hWnd));
+                    if (!pFound || ::GetDlgCtrlID(hWnd) != IDC_TASKRES_GRID
+                        || !::IsWindowVisible(hWnd))
+                        return TRUE;
+                    *reinterpret_cast<CGridCtrl**>(lParam) = pFound;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&pGrid));
+            HWND hGrid = pGrid ? pGrid->GetSafeHwnd() : nullptr;
+            CRect cell;
+            if (pGrid && pGrid->GetCellRect(1, 0, &cell)) {
+                m_person.Click(hGrid, cell.CenterPoint());
+                m_person.Type("Ann");
+                m_person.Picture("task-information-resources", hDialog);
+            }
+            HWND hOk = ::GetDlgItem(hDialog, IDOK);
+            if (hOk)
+                m_person.Click(hOk, Middle(hOk));
+            if (::IsWindow(hDialog))
+                ::PostMessage(hDialog, WM_COMMAND, IDCANCEL, 0);
+        });
+    ASSERT_TRUE(bShown) << "Shift+F2 showed no task information";
+    CPerson::Settle();
+    auto* pDesign = dynamic_cast<CBaseNode*>(pMap->GetAt(1));
+    ASSERT_NE(pDesign, nullptr);
+    EXPECT_EQ(std::string(pDesign->GetResourcesAsString().GetString()), "Ann");
+    EXPECT_EQ(panelResources(), "Ann") << "the panel still shows the resources before the dialog";
+    m_person.Picture("panel-resources");
+    pMap->SetModifiedFlag(FALSE);
 }
 
 TEST_F(GanttRoad, AMapSavedInItsGanttWindowReopensThereWithItsToolsAndWidths)

@@ -17,10 +17,12 @@
 #include <platform/LocaleTest.h>
 #include <platform/WindowTest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -487,6 +489,43 @@ TEST_F(TimePickersTest, TheGeologicalPickerReadsNumbersOfThousandOrMillionYears)
     again.DestroyWindow();
 }
 
+/// Widest item of a drop-down list and the room its closed box gives to text, in pixels.
+std::pair<int, int> ListTextAndRoom(CWnd& dialog, UINT nID)
+{
+    auto* pList = static_cast<CComboBox*>(dialog.GetDlgItem(static_cast<int>(nID)));
+    CClientDC dc(pList);
+    CFont* pOld = dc.SelectObject(pList->GetFont());
+    int widest = 0;
+    for (int i = 0; i < pList->GetCount(); ++i) {
+        CString text;
+        pList->GetLBText(i, text);
+        widest = std::max(widest, static_cast<int>(dc.GetTextExtent(text).cx));
+    }
+    dc.SelectObject(pOld);
+    CRect box;
+    pList->GetWindowRect(&box);
+    // The drop button and the frame and margins around the text.
+    return {widest, box.Width() - ::GetSystemMetrics(SM_CXVSCROLL) - 8};
+}
+
+TEST_F(TimePickersTest, TheUnitsAndWeekdaysShowWholeInTheirLists)
+{
+    GeologicalPicker geological(&m_owner);
+    geological.SetTime(0, -1, false);
+    Open(geological, IDD_GEOLOGICAL_TIME_PICKER);
+    const auto units = ListTextAndRoom(geological, IDC_PICKER_UNIT);
+    EXPECT_LE(units.first, units.second) << "\"thousand years\" is clipped";
+    Keep(geological, "geological-picker-units.png");
+    geological.DestroyWindow();
+
+    WeeklyPicker weekly(&m_owner);
+    weekly.SetTime(0, -1, false);
+    Open(weekly, IDD_WEEKLY_TIME_PICKER);
+    const auto weekdays = ListTextAndRoom(weekly, IDC_PICKER_WEEKDAY);
+    EXPECT_LE(weekdays.first, weekdays.second);
+    weekly.DestroyWindow();
+}
+
 /// The end-time dialog as a test drives it.
 class EndTimeDefDlgUnderTest : public CEndTimeDefDlg
 {
@@ -503,6 +542,10 @@ TEST_F(TimePickersTest, TheEndTimeDialogShowsAndReturnsTheFourFlags)
     EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_ENDDEF_YEAR_OUT), BST_CHECKED);
     for (int nID : {IDC_ENDDEF_MONTH_IN, IDC_ENDDEF_WEEK_IN, IDC_ENDDEF_DAY_IN})
         EXPECT_EQ(dialog.IsDlgButtonChecked(nID), BST_CHECKED) << nID;
+    EXPECT_NE(dynamic_cast<CNewIconButton*>(
+                  CWnd::FromHandlePermanent(dialog.GetDlgItem(IDC_ENDDEF_HELP)->GetSafeHwnd())),
+              nullptr)
+        << "Help shows its icon";
     Keep(dialog, "end-time-definitions.png");
     dialog.CheckDlgButton(IDC_ENDDEF_YEAR_OUT, BST_UNCHECKED);
     dialog.CheckDlgButton(IDC_ENDDEF_YEAR_IN, BST_CHECKED);
@@ -532,6 +575,10 @@ TEST_F(TimePickersTest, EachWarningHasItsTextButtonsAndHelpTopic)
         ASSERT_TRUE(warning.Create(c.nTemplate, &m_owner)) << c.nTemplate;
         for (int nID : {IDOK, IDCANCEL, IDC_WARN_HELP})
             EXPECT_NE(warning.GetDlgItem(nID), nullptr) << c.nTemplate << " " << nID;
+        EXPECT_NE(dynamic_cast<CNewIconButton*>(
+                      CWnd::FromHandlePermanent(warning.GetDlgItem(IDC_WARN_HELP)->GetSafeHwnd())),
+                  nullptr)
+            << c.nTemplate << ": Help shows its icon";
         // Enter answers OK: it is the first button a person tabs to.
         CWnd* pFirst = warning.GetNextDlgTabItem(nullptr);
         ASSERT_NE(pFirst, nullptr);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -399,6 +400,46 @@ TEST_F(TextTest, StringsInARowEachDrawInTheirOwnFont)
     EXPECT_EQ(first.Height, third.Height);
     EXPECT_EQ(first.Width, third.Width);
     EXPECT_NEAR(second.Height, 3 * first.Height, 3);
+}
+
+// A child window paints its text through a Graphics over its paint DC. A string's first drawing
+// draws the string, later ones its kept glyphs: both in the Graphics' font, never the DC's.
+TEST_F(TextTest, AStringOnADcHasItsFontFromTheFirstDrawingOn)
+{
+    HDC screen = GetDC(nullptr);
+    HFONT big = CreateFontA(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    const auto inkHeight = [&]() {
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, 80, 50);
+        HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+        HGDIOBJ oldFont = SelectObject(dc, big);
+        RECT all{0, 0, 80, 50};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        {
+            Graphics g(dc);
+            Font small(u"Arial", 7, FontStyleRegular, UnitPoint);
+            SolidBrush black(Color::Black);
+            g.DrawString(u"Wed", -1, &small, RectF(0, 0, 80, 50), nullptr, &black);
+        }
+        int top = 50, bottom = -1;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 80; ++x)
+                if (GetRValue(GetPixel(dc, x, y)) < 160) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        SelectObject(dc, oldFont);
+        SelectObject(dc, oldBitmap);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        return bottom - top + 1;
+    };
+    const int first = inkHeight();
+    const int again = inkHeight();
+    EXPECT_EQ(first, again) << "the first drawing took another font";
+    EXPECT_LE(first, 9) << "7 points are 9 pixels, the font selected into the DC 30";
+    DeleteObject(big);
+    ReleaseDC(nullptr, screen);
 }
 
 } // namespace

@@ -21,6 +21,7 @@ protected:
 
     afx_msg void OnKillFocus(CWnd* pNewWnd);
     afx_msg void OnSelendOK();
+    afx_msg void OnFocusLeft();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -5,6 +5,7 @@
 BEGIN_MESSAGE_MAP(CInPlaceList, CComboBox)
 ON_WM_KILLFOCUS()
 ON_CONTROL_REFLECT(CBN_SELENDOK, OnSelendOK)
+ON_CONTROL_REFLECT(CBN_KILLFOCUS, OnFocusLeft)
 END_MESSAGE_MAP()
 
 CInPlaceList::CInPlaceList(CWnd* pParent, CRect& rect, DWORD dwStyle, UINT nID, int nRow,
@@ -57,6 +58,13 @@ void CInPlaceList::OnKillFocus(CWnd* pNewWnd)
     // Focus moving into the combo box's own edit part does not end the edit.
     if (pNewWnd && IsChild(pNewWnd))
         return;
+    EndEdit();
+}
+
+void CInPlaceList::OnFocusLeft()
+{
+    // With an edit part the focus leaves from the edit, which the box itself does not see
+    // as its own loss of focus: the box reports it, and the typed text is kept.
     EndEdit();
 }
 

@@ -209,6 +209,32 @@ TEST_F(GridEditTest, ComboCellEditsByChoosingAnOption)
     EXPECT_FALSE(pCombo->IsEditing());
 }
 
+// A name typed into a drop-down cell is the user's entry: a click on a button of the dialog
+// takes the focus from the combo box's edit part and ends the edit with the typed text.
+TEST_F(GridEditTest, TypedTextOfAComboCellIsKeptWhenTheFocusGoesElsewhere)
+{
+    ASSERT_TRUE(m_grid.SetCellType(3, 2, RUNTIME_CLASS(CGridCellCombo)));
+    auto* pCombo = dynamic_cast<CGridCellCombo*>(m_grid.GetCell(3, 2));
+    ASSERT_NE(pCombo, nullptr);
+    CStringArray options;
+    options.Add("Ann");
+    pCombo->SetOptions(options);
+    pCombo->SetStyle(CBS_DROPDOWN);
+    CButton button;
+    ASSERT_TRUE(button.Create("OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 310, 80, 330),
+                              &m_owner, 200));
+    m_grid.OnEditCell(3, 2, CPoint(-1, -1), VK_LBUTTON);
+    auto* pList = dynamic_cast<CComboBox*>(pCombo->GetEditWnd());
+    ASSERT_NE(pList, nullptr);
+    pList->SetWindowText("Bob");
+    platform::PumpMessages();
+    button.SetFocus();
+    platform::PumpMessages();
+    EXPECT_FALSE(pCombo->IsEditing());
+    EXPECT_STREQ(m_grid.GetItemText(3, 2), "Bob");
+    button.DestroyWindow();
+}
+
 TEST_F(GridEditTest, TheDateEditorCoversItsCell)
 {
     CRect rect;
