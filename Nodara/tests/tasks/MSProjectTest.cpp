@@ -375,6 +375,7 @@ TEST_F(MSProjectTest, TheImportNestsTasksByTheirOutlineLevels)
         const char* level;
         const char* number;
         bool null;
+        const char* more = "";
     };
     struct Case
     {
@@ -418,6 +419,13 @@ TEST_F(MSProjectTest, TheImportNestsTasksByTheirOutlineLevels)
         {"a task without a level",
          {{"A", "1", "1", false}, {"X", "", "1.1", false}, {"A1", "2", "1.1", false}},
          {"A", " A1", "X"}},
+        {"a task with a second outline number",
+         {{"X", "1", "1", false, "<OutlineNumber>2</OutlineNumber>"},
+          {"B", "1", "2", false},
+          {"B1", "2", "2.1", false},
+          {"B1a", "3", "2.1.1", false},
+          {"B2", "2", "2.2", false}},
+         {"X", "B", " B1", "  B1a", " B2"}},
     };
     for (const Case& test : cases) {
         std::string file = "<?xml version=\"1.0\"?>\n"
@@ -430,7 +438,7 @@ TEST_F(MSProjectTest, TheImportNestsTasksByTheirOutlineLevels)
                 + (*row.number ? std::string("<OutlineNumber>") + row.number + "</OutlineNumber>"
                                : "")
                 + (*row.level ? std::string("<OutlineLevel>") + row.level + "</OutlineLevel>" : "")
-                + "</Task>";
+                + row.more + "</Task>";
         }
         file += "</Tasks></Project>";
         WriteFile(Path("outline.xml"), file);

@@ -13,7 +13,7 @@
        the rows below are searched backwards. Both are keys on result trees, as the source
        document's keys are all built on first use. -->
   <xsl:key name="task" match="p:Tasks/p:Task" use="generate-id()"/>
-  <xsl:key name="number" match="p:Tasks/p:Task" use="p:OutlineNumber"/>
+  <xsl:key name="number" match="p:Tasks/p:Task" use="string(p:OutlineNumber)"/>
   <xsl:key name="numbered" match="numbered" use="@parent"/>
   <xsl:key name="row" match="tasks/row[not(@null)]"
       use="string(preceding-sibling::row[number(@level) &lt; number(current()/@level)][1]/@id)"/>
