@@ -1,4 +1,4 @@
-// The exchange with the project-planning application: a Project XML file of 1,250 to 5,000 tasks,
+// The exchange with the project-planning application: a Project XML file of 1,000 to 10,000 tasks,
 // each linked to the one before, read into a new map through the import's sheet.
 
 #include "ProjectPlan.h"
@@ -42,6 +42,11 @@ void BM_ProjectXmlImport(benchmark::State& state)
     }
     std::filesystem::remove_all(std::filesystem::path(file).parent_path());
 }
-BENCHMARK(BM_ProjectXmlImport)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectXmlImport)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace msprojectbench

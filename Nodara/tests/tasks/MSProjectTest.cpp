@@ -367,6 +367,95 @@ TEST_F(MSProjectTest, WithoutTheApplicationTheImportSaysSoOnce)
 
 // The import's temporary copy goes to the temporary folder under the file's title; a file
 // picked from there must not be taken for that copy and deleted.
+// The outline comes from the levels: by the numbers where they agree with the levels, else by
+// looking back for a task on a higher level.
+TEST_F(MSProjectTest, TheImportNestsTasksByTheirOutlineLevels)
+{
+    struct Row
+    {
+        const char* name;
+        const char* level;
+        const char* number;
+        bool null;
+        const char* more = "";
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Row> rows;
+        std::vector<std::string> outline;
+    };
+    const std::vector<std::string> nested = {"A", " A1", " A2", "  A2a", "B"};
+    const Case cases[] = {
+        {"as Project numbers them, under the project's summary",
+         {{"Plan", "0", "0", false},
+          {"A", "1", "1", false},
+          {"A1", "2", "1.1", false},
+          {"A2", "2", "1.2", false},
+          {"A2a", "3", "1.2.1", false},
+          {"B", "1", "2", false}},
+         nested},
+        {"without numbers",
+         {{"A", "1", "", false},
+          {"A1", "2", "", false},
+          {"A2", "2", "", false},
+          {"A2a", "3", "", false},
+          {"B", "1", "", false}},
+         nested},
+        {"numbers that disagree with the levels",
+         {{"A", "1", "1", false},
+          {"A1", "2", "1.1", false},
+          {"A2", "2", "1.2", false},
+          {"A2a", "3", "1.2.1", false},
+          {"B", "1", "1.3", false}},
+         nested},
+        {"a level skipped",
+         {{"A", "1", "1", false}, {"A1", "3", "1.1.1", false}, {"B", "1", "2", false}},
+         {"A", " A1", "B"}},
+        {"a blank row between tasks",
+         {{"A", "1", "1", false},
+          {"", "1", "2", true},
+          {"B", "1", "3", false},
+          {"B1", "2", "3.1", false}},
+         {"A", "B", " B1"}},
+        {"a task without a level",
+         {{"A", "1", "1", false}, {"X", "", "1.1", false}, {"A1", "2", "1.1", false}},
+         {"A", " A1", "X"}},
+        {"a task with a second outline number",
+         {{"X", "1", "1", false, "<OutlineNumber>2</OutlineNumber>"},
+          {"B", "1", "2", false},
+          {"B1", "2", "2.1", false},
+          {"B1a", "3", "2.1.1", false},
+          {"B2", "2", "2.2", false}},
+         {"X", "B", " B1", "  B1a", " B2"}},
+    };
+    for (const Case& test : cases) {
+        std::string file = "<?xml version=\"1.0\"?>\n"
+                           "<Project xmlns=\"http://schemas.microsoft.com/project\"><Tasks>";
+        int uid = 0;
+        for (const Row& row : test.rows) {
+            file +=
+                "<Task><UID>" + std::to_string(uid++) + "</UID><Name>" + row.name + "</Name>"
+                + (row.null ? "<IsNull>1</IsNull>" : "")
+                + (*row.number ? std::string("<OutlineNumber>") + row.number + "</OutlineNumber>"
+                               : "")
+                + (*row.level ? std::string("<OutlineLevel>") + row.level + "</OutlineLevel>" : "")
+                + row.more + "</Task>";
+        }
+        file += "</Tasks></Project>";
+        WriteFile(Path("outline.xml"), file);
+        auto pTarget = NewTarget();
+        ASSERT_TRUE(pTarget->ImportXML(Path("outline.xml").c_str(),
+                                       (kInstalled + "Import/Project XML.xsl").c_str()))
+            << test.what;
+        std::vector<std::string> lines;
+        DescribeBranches(dynamic_cast<CBaseNode*>(pTarget->GetDocumentNode()), 0, lines);
+        for (std::string& line : lines)
+            line = line.substr(0, line.find(" priority"));
+        EXPECT_EQ(lines, test.outline) << test.what;
+    }
+}
+
 TEST_F(MSProjectTest, AFileInTheTemporaryFolderSurvivesItsImport)
 {
     auto pPlan = BuildPlan();

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <libxml/parser.h>
+#include <libxslt/extensions.h>
+#include <libxslt/extra.h>
 #include <libxslt/imports.h>
 #include <libxslt/transform.h>
 #include <libxslt/xsltInternals.h>
@@ -887,11 +889,23 @@ HRESULT XmlNode::getProperty(BSTR name, VARIANT* value)
 
 namespace {
 
+// Sheets written for the processor call msxsl:node-set to walk a result tree fragment.
+void RegisterExtensions()
+{
+    static const bool registered = [] {
+        xsltRegisterExtModuleFunction(
+            BAD_CAST "node-set", BAD_CAST "urn:schemas-microsoft-com:xslt", xsltFunctionNodeSet);
+        return true;
+    }();
+    (void)registered;
+}
+
 // The output as the transformation's method writes it; nullopt when the sheet is no XSLT.
 std::optional<std::string> Transform(xmlNodePtr source, xmlDocPtr sourceDoc, xmlNodePtr sheet,
                                      xmlDocPtr sheetDoc, xmlDocPtr* resultTree)
 {
     SilenceLibxml();
+    RegisterExtensions();
     xmlDocPtr sheetCopy = CopyAsDocument(sheet, sheetDoc);
     if (!sheetCopy)
         return std::nullopt;

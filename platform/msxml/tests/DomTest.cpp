@@ -488,6 +488,30 @@ TEST_F(DomTest, TransformsWithAStyleSheet)
     EXPECT_TRUE(FAILED(m_doc->transformNode(notXslt.get(), &output)));
 }
 
+TEST_F(DomTest, ASheetWalksAFragmentThroughNodeSet)
+{
+    ASSERT_TRUE(Load("<list><item>b</item><item>a</item></list>"));
+    Ref<IXMLDOMDocument2> sheet(platform::CreateXmlDocument());
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    sheet->loadXML(Bstr("<xsl:stylesheet version=\"1.0\" "
+                        "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+                        "xmlns:msxsl=\"urn:schemas-microsoft-com:xslt\">"
+                        "<xsl:output method=\"text\"/>"
+                        "<xsl:key name=\"row\" match=\"row\" use=\"@name\"/>"
+                        "<xsl:variable name=\"rows\"><xsl:for-each select=\"list/item\">"
+                        "<row name=\"{.}\" at=\"{position()}\"/></xsl:for-each></xsl:variable>"
+                        "<xsl:template match=\"/\">"
+                        "<xsl:for-each select=\"msxsl:node-set($rows)\">"
+                        "<xsl:value-of select=\"count(row)\"/>;"
+                        "<xsl:value-of select=\"key('row', 'a')/@at\"/>"
+                        "</xsl:for-each></xsl:template></xsl:stylesheet>"),
+                   &ok);
+    ASSERT_EQ(ok, VARIANT_TRUE);
+    BSTR output = nullptr;
+    ASSERT_EQ(m_doc->transformNode(sheet.get(), &output), S_OK);
+    EXPECT_EQ(Take(output), "2;2");
+}
+
 TEST_F(DomTest, LoadsAnUndeclaredWindows1252File)
 {
     const std::string path = Path("latin.xml");

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <platform/Text.h>
+#include <winapi/internal/DialogPlacement.h>
 #include <winapi/internal/TemplateWriter.h>
 
 #include <memory>
@@ -590,6 +591,8 @@ INT_PTR CALLBACK OutlookPickFolderProc(HWND hDlg, UINT message, WPARAM wParam, L
             SendMessageA(hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
         }
         SendMessageA(hList, LB_SETCURSEL, pState->lists.empty() ? 0 : 1, 0);
+        // Outlook's picker opens over the window that asked for it.
+        platform::internal::CentreOnOwner(hDlg);
         SetFocus(hList);
         return FALSE;
     }

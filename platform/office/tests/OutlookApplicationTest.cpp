@@ -457,6 +457,27 @@ TEST_F(OutlookApplicationTest, PickerGivesTheChosenFolderOrNoneWhenCancelled)
     }
 }
 
+TEST_F(OutlookApplicationTest, PickerOpensCentredOnTheWindowThatAskedForIt)
+{
+    HWND hOwner = CreateWindowExA(0, "STATIC", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80,
+                                  500, 400, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(hOwner);
+    SetActiveWindow(hOwner);
+    RECT owner{}, dialog{};
+    GetWindowRect(hOwner, &owner);
+    HWND hDialogOwner = nullptr;
+    OutlookRef<MAPIFolder> pFolder(Pick([&](HWND hDialog) {
+        GetWindowRect(hDialog, &dialog);
+        hDialogOwner = GetWindow(hDialog, GW_OWNER);
+        SendMessage(hDialog, WM_COMMAND, IDCANCEL, 0);
+    }));
+    DestroyWindow(hOwner);
+    EXPECT_EQ(hDialogOwner, hOwner);
+    EXPECT_GT(dialog.right - dialog.left, 0);
+    EXPECT_NEAR((dialog.left + dialog.right) / 2, (owner.left + owner.right) / 2, 1);
+    EXPECT_NEAR((dialog.top + dialog.bottom) / 2, (owner.top + owner.bottom) / 2, 1);
+}
+
 TEST(OutlookRegistration, TheProgIdMakesAnApplicationWithTheMapiNamespaceOnly)
 {
     CLSID clsid{};

@@ -3,12 +3,48 @@
      outline levels, the resources and assignments, and the project's settings and calendar. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns:p="http://schemas.microsoft.com/project"
-    xmlns:tvnd="http://www.tarnvale.com/nodara/xml/map" exclude-result-prefixes="p">
+    xmlns:tvnd="http://www.tarnvale.com/nodara/xml/map"
+    xmlns:msxsl="urn:schemas-microsoft-com:xslt" exclude-result-prefixes="p msxsl">
   <xsl:output method="xml" encoding="UTF-8" indent="yes"/>
 
-  <!-- A task's parent is the nearest task before it on a higher outline level. -->
-  <xsl:key name="children" match="p:Tasks/p:Task[not(p:IsNull = 1)]"
-      use="generate-id(preceding-sibling::p:Task[number(p:OutlineLevel) &lt; number(current()/p:OutlineLevel)][1])"/>
+  <!-- A task's parent is the nearest task before it on a higher outline level. Finding it by
+       looking back costs a pass over the list per task, so where the outline numbers agree with
+       the levels (as Project writes them) the parent is found by its number instead; otherwise
+       the rows below are searched backwards. Both are keys on result trees, as the source
+       document's keys are all built on first use. -->
+  <xsl:key name="task" match="p:Tasks/p:Task" use="generate-id()"/>
+  <xsl:key name="number" match="p:Tasks/p:Task" use="string(p:OutlineNumber)"/>
+  <xsl:key name="numbered" match="numbered" use="@parent"/>
+  <xsl:key name="row" match="tasks/row[not(@null)]"
+      use="string(preceding-sibling::row[number(@level) &lt; number(current()/@level)][1]/@id)"/>
+
+  <xsl:variable name="source" select="/"/>
+  <!-- The project's summary task, which comes first where the numbers are trusted. -->
+  <xsl:variable name="summary" select="generate-id(/p:Project/p:Tasks/p:Task[1][number(p:OutlineLevel) = 0])"/>
+  <xsl:variable name="numberedTree">
+    <xsl:if test="count(//p:Tasks) = 1 and count(/p:Project/p:Tasks) = 1">
+      <xsl:apply-templates select="/p:Project/p:Tasks/p:Task" mode="numbered"/>
+    </xsl:if>
+  </xsl:variable>
+  <xsl:variable name="numbered" select="msxsl:node-set($numberedTree)"/>
+  <xsl:variable name="byNumber" select="$numbered/numbered and not($numbered/wrong)"/>
+  <xsl:variable name="rowTree">
+    <xsl:if test="not($byNumber)">
+      <xsl:for-each select="//p:Tasks">
+        <tasks>
+          <xsl:for-each select="p:Task">
+            <row id="{generate-id()}" level="{p:OutlineLevel}">
+              <xsl:if test="p:IsNull = 1">
+                <xsl:attribute name="null">1</xsl:attribute>
+              </xsl:if>
+            </row>
+          </xsl:for-each>
+        </tasks>
+      </xsl:for-each>
+    </xsl:if>
+  </xsl:variable>
+  <xsl:variable name="outline" select="$numbered[$byNumber] | msxsl:node-set($rowTree)[not($byNumber)]"/>
+
   <xsl:key name="assignment" match="p:Assignments/p:Assignment" use="p:TaskUID"/>
   <xsl:key name="resource" match="p:Resources/p:Resource" use="p:UID"/>
   <xsl:key name="calendar" match="p:Calendars/p:Calendar" use="p:UID"/>
@@ -16,15 +52,16 @@
   <xsl:template match="/p:Project">
     <tvnd:Nodara Time="ProjectManagement">
       <tvnd:Roots>
-        <xsl:variable name="summary" select="p:Tasks/p:Task[number(p:OutlineLevel) = 0]"/>
-        <xsl:choose>
-          <xsl:when test="$summary">
-            <xsl:apply-templates select="key('children', generate-id($summary[1]))"/>
-          </xsl:when>
-          <xsl:otherwise>
-            <xsl:apply-templates select="key('children', '')"/>
-          </xsl:otherwise>
-        </xsl:choose>
+        <xsl:variable name="summary" select="generate-id(p:Tasks/p:Task[number(p:OutlineLevel) = 0])"/>
+        <xsl:for-each select="$outline">
+          <xsl:variable name="ids" select="key('numbered', $summary)/@id | key('row', $summary)/@id"/>
+          <xsl:for-each select="$ids">
+            <xsl:variable name="id" select="string()"/>
+            <xsl:for-each select="$source">
+              <xsl:apply-templates select="key('task', $id)"/>
+            </xsl:for-each>
+          </xsl:for-each>
+        </xsl:for-each>
       </tvnd:Roots>
       <xsl:if test="p:Resources/p:Resource[p:Name != '']">
         <tvnd:TaskResources>
@@ -191,13 +228,94 @@
           </xsl:for-each>
         </tvnd:Resources>
       </xsl:if>
-      <xsl:variable name="children" select="key('children', generate-id())"/>
-      <xsl:if test="$children">
-        <tvnd:SubBranches>
-          <xsl:apply-templates select="$children"/>
-        </tvnd:SubBranches>
-      </xsl:if>
+      <xsl:variable name="task" select="generate-id()"/>
+      <xsl:for-each select="$outline">
+        <xsl:variable name="ids" select="key('numbered', $task)/@id | key('row', $task)/@id"/>
+        <xsl:if test="$ids">
+          <tvnd:SubBranches>
+            <xsl:for-each select="$ids">
+              <xsl:variable name="id" select="string()"/>
+              <xsl:for-each select="$source">
+                <xsl:apply-templates select="key('task', $id)"/>
+              </xsl:for-each>
+            </xsl:for-each>
+          </tvnd:SubBranches>
+        </xsl:if>
+      </xsl:for-each>
     </tvnd:Branch>
+  </xsl:template>
+
+  <!-- A task's row with its parent where its outline number follows from the task before it
+       (Project numbers the n-th child of "1.2" as "1.2.n"), or a mark that the numbers cannot
+       be trusted. Null tasks are checked too, as they still end the runs before them. -->
+  <xsl:template match="p:Task" mode="numbered">
+    <xsl:variable name="level" select="number(p:OutlineLevel)"/>
+    <xsl:variable name="number" select="string(p:OutlineNumber)"/>
+    <xsl:variable name="before" select="preceding-sibling::p:Task[1]"/>
+    <xsl:variable name="levelBefore" select="number($before/p:OutlineLevel)"/>
+    <xsl:variable name="numberBefore" select="string($before/p:OutlineNumber)"/>
+    <xsl:variable name="dots" select="string-length($number) - string-length(translate($number, '.', ''))"/>
+    <xsl:variable name="stemTree">
+      <xsl:if test="$level &gt;= 2 and $level &lt;= $levelBefore and $dots = $level - 1">
+        <xsl:call-template name="stem">
+          <xsl:with-param name="number" select="$number"/>
+        </xsl:call-template>
+      </xsl:if>
+    </xsl:variable>
+    <xsl:variable name="stem" select="string($stemTree)"/>
+    <xsl:variable name="last" select="substring($number, string-length($stem) + 1 + number($level &gt; 1))"/>
+    <xsl:variable name="rest">
+      <xsl:choose>
+        <xsl:when test="$level = 1"><xsl:value-of select="$numberBefore"/></xsl:when>
+        <xsl:when test="starts-with($numberBefore, concat($stem, '.'))">
+          <xsl:value-of select="substring-after($numberBefore, concat($stem, '.'))"/>
+        </xsl:when>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:variable name="sibling" select="substring-before(concat($rest, '.'), '.')"/>
+    <xsl:choose>
+      <xsl:when test="$level != floor($level)"><wrong/></xsl:when>
+      <xsl:when test="not($before)">
+        <xsl:if test="not($level = 0 or ($level = 1 and $number = '1'))"><wrong/></xsl:if>
+      </xsl:when>
+      <xsl:when test="$level &lt; 1 or $level &gt; $levelBefore + 1 or $dots != $level - 1"><wrong/></xsl:when>
+      <xsl:when test="$level = $levelBefore + 1">
+        <xsl:if test="not(($levelBefore = 0 and $number = '1') or ($levelBefore &gt;= 1 and $number = concat($numberBefore, '.1')))">
+          <wrong/>
+        </xsl:if>
+      </xsl:when>
+      <xsl:when test="$sibling = '' or $last != string(number($sibling) + 1)"><wrong/></xsl:when>
+    </xsl:choose>
+    <xsl:if test="not(p:IsNull = 1)">
+      <numbered id="{generate-id()}">
+        <xsl:attribute name="parent">
+          <xsl:choose>
+            <xsl:when test="$level = 1">
+              <xsl:value-of select="$summary"/>
+            </xsl:when>
+            <xsl:when test="$level = $levelBefore + 1"><xsl:value-of select="generate-id($before)"/></xsl:when>
+            <xsl:when test="$level &gt;= 2">
+              <xsl:value-of select="generate-id(key('number', $stem)[number(p:OutlineLevel) = $level - 1])"/>
+            </xsl:when>
+          </xsl:choose>
+        </xsl:attribute>
+      </numbered>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- An outline number without its last part: "1.2" for "1.2.3". -->
+  <xsl:template name="stem">
+    <xsl:param name="number"/>
+    <xsl:variable name="tail" select="substring-after($number, '.')"/>
+    <xsl:if test="contains($tail, '.')">
+      <xsl:value-of select="concat(substring-before($number, '.'), '.')"/>
+      <xsl:call-template name="stem">
+        <xsl:with-param name="number" select="$tail"/>
+      </xsl:call-template>
+    </xsl:if>
+    <xsl:if test="not(contains($tail, '.'))">
+      <xsl:value-of select="substring-before($number, '.')"/>
+    </xsl:if>
   </xsl:template>
 
   <!-- The file's tenths of a minute (of a percent) as the map's span text (whole percent). -->

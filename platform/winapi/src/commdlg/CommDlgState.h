@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DialogPlacement.h"
+
 #include <commdlg.h>
 
 #include <platform/CommonDialogTest.h>
@@ -19,8 +21,6 @@ CommonDialogHook GetCommonDialogHook();
 /// Runs dialog in a nested loop inside a window of the layer's own that carries its caption,
 /// centred on the window that owns the dialog's Qt parent; true on accept.
 bool RunCommonDialog(QDialog& dialog);
-/// Places hDlg as a dialog that does not place itself: centred on its owner, on the screen.
-void CentreOnOwner(HWND hDlg);
 /// Asks the test hook, when one is set, else runs showQt; owner (when enabled) is disabled
 /// meanwhile, as under a modal dialog. True when the user confirmed.
 bool AskUser(const CommonDialogRequest& request, CommonDialogAnswer& answer,
