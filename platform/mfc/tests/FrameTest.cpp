@@ -992,7 +992,8 @@ public:
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) override
     {
-        return m_splitter.CreateStatic(this, 1, 2)
+        // Asked for a shared vertical bar, as the Gantt window's splitter is.
+        return m_splitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE | WS_VSCROLL)
                && m_splitter.CreateView(0, 0, RUNTIME_CLASS(notes::CNoteView), CSize(120, 0),
                                         pContext)
                && m_splitter.CreateView(0, 1, RUNTIME_CLASS(notes::CNoteView), CSize(0, 0),
@@ -1020,6 +1021,14 @@ TEST_F(SingleDocTest, ASplitterSizesItsPanesAndTheUserMovesTheBar)
     splitter.GetPane(0, 1)->GetWindowRect(&right);
     splitter.ScreenToClient(&right);
     EXPECT_EQ(right.left, 120 + splitter.m_cxSplitter);
+    // No bar of its own beside the panes: the right one reaches the splitter's edge.
+    EXPECT_FALSE(splitter.GetStyle() & WS_VSCROLL);
+    CRect whole;
+    splitter.GetClientRect(&whole);
+    CRect outer;
+    splitter.GetWindowRect(&outer);
+    EXPECT_EQ(whole.Width(), outer.Width());
+    EXPECT_EQ(right.right, whole.right);
     EXPECT_EQ(doc.m_viewList.GetCount(), 2);
 
     // Drag the bar 50 pixels to the right.
