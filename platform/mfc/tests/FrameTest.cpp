@@ -276,6 +276,28 @@ TEST_F(FrameTest, TheActiveNotesTemplateMenuReplacesTheFramesUntilTheLastNoteClo
     EXPECT_EQ(Main()->MDIGetActive(), nullptr);
 }
 
+// A program that opens its first document before it shows its main window maximises the
+// document's window first: activating it then keeps it maximised in the main window.
+TEST_F(FrameTest, AChildMaximisedBeforeTheMainWindowShowsStaysMaximised)
+{
+    Main()->ShowWindow(SW_HIDE);
+    NewNote();
+    CMDIChildWnd* pChild = Main()->MDIGetActive();
+    ASSERT_NE(pChild, nullptr);
+    pChild->ShowWindow(SW_SHOWMAXIMIZED);
+    pChild->ActivateFrame();
+    Main()->ShowWindow(SW_SHOW);
+    BOOL bMaximized = FALSE;
+    EXPECT_EQ(Main()->MDIGetActive(&bMaximized), pChild);
+    EXPECT_TRUE(bMaximized);
+    EXPECT_TRUE(pChild->IsZoomed());
+    // A child not maximised is shown as it is.
+    pChild->MDIRestore();
+    pChild->ActivateFrame();
+    EXPECT_FALSE(pChild->IsZoomed());
+    EXPECT_TRUE(pChild->IsWindowVisible());
+}
+
 TEST_F(FrameTest, TitlesNameTheNoteInTheChildAndTheMainFrame)
 {
     NewNote();
