@@ -188,8 +188,8 @@ TEST_F(GanttOptionsTest, OkGivesTheMapWhatTheControlsShowAsOneUndoStep)
 // own colour keeps it when only the labels change.
 TEST_F(GanttOptionsTest, OkGivesTheBarsAlreadyThereTheirLabelsAndColours)
 {
-    auto* pProject = m_pDocument->CreateTypedObject<CTimeTypeProjectManagement>(
-        "CTimeTypeProjectManagement");
+    auto* pProject =
+        m_pDocument->CreateTypedObject<CTimeTypeProjectManagement>("CTimeTypeProjectManagement");
     m_pDocument->SetTimeType(pProject);
     std::vector<CTaskTimeInfo*> tasks;
     auto* pRoot = dynamic_cast<CBaseNode*>(m_pDocument->GetDocumentNode());
