@@ -779,7 +779,8 @@ GpStatus GpGraphics::Paint(const std::function<void(QPainter&)>& draw, bool opaq
                 // The DC's origins move GDI+ drawing as they move GDI's; its scaling does not.
                 p.translate(vp.x - wo.x, vp.y - wo.y);
                 SetupPainter(p, *this);
-                draw(p);
+                // A string drawn as text needs its font here as much as on a bitmap.
+                drawInFont(p);
             },
             false);
         return Ok;
