@@ -1896,6 +1896,16 @@ TEST_F(GanttRoad, ALongPlanScrollsAsOneAndItsMarksAreDragged)
     CPerson::Settle();
     const Gdiplus::Rect marker = pTask->GetDeadLineRect();
     ASSERT_GT(marker.Width, 0);
+    {
+        // The marker is drawn where it is grabbed: its arrow's green in the middle of it.
+        const std::string shot = m_person.Picture("deadline-marker", hChart);
+        const std::u16string wide(shot.begin(), shot.end());
+        Gdiplus::Bitmap seen(wide.c_str());
+        ASSERT_EQ(seen.GetLastStatus(), Gdiplus::Ok);
+        Gdiplus::Color colour;
+        seen.GetPixel(marker.X + marker.Width / 2, marker.Y + 3 - offset, &colour);
+        EXPECT_GT(colour.GetG(), colour.GetR() + 40) << "no deadline marker where it is grabbed";
+    }
     const double before = pTask->GetDeadline().GetTime();
     const POINT grip{marker.X + marker.Width / 2, marker.Y + marker.Height / 2 - offset};
     const int day = pChart->GetTimeScale().GetStepWidth();
