@@ -3,6 +3,8 @@
 #include "document/MindMapDoc.h"
 #include "res/OutlineRes.h"
 
+#include <NdBase/TaskTimeInfo.h>
+
 #include <afxwin.h>
 
 #include <cstring>
@@ -119,7 +121,8 @@ CGanttOptionsDlg::Settings CGanttOptionsDlg::FromDocument(const CMindMapDoc& doc
 
 bool CGanttOptionsDlg::ApplyTo(CMindMapDoc& document, const Settings& settings)
 {
-    if (FromDocument(document) == settings)
+    const Settings before = FromDocument(document);
+    if (before == settings)
         return false;
     document.SetGanttShowTaskNames(settings.bShowTaskNames);
     document.SetGanttShowResources(settings.bShowResources);
@@ -130,6 +133,36 @@ bool CGanttOptionsDlg::ApplyTo(CMindMapDoc& document, const Settings& settings)
     document.SetGanttTaskbarFillColor(Gdiplus::Color(settings.taskbarFillColor));
     document.SetGanttTodayColor(Gdiplus::Color(settings.todayColor));
     document.SetGanttCritPathColor(Gdiplus::Color(settings.critPathColor));
+    // Every task keeps its own copy of the labels and bar colours, taken from the map when the
+    // task was made; what changed here reaches the bars there are, and only what changed, so a
+    // task given its own look in its information dialog keeps the rest.
+    CPersistentObjectList objects;
+    document.GetAllObjects(objects);
+    for (CPersistentObject* pObject : objects) {
+        auto* pTask = dynamic_cast<CTaskTimeInfo*>(pObject);
+        if (!pTask)
+            continue;
+        const bool bNames = settings.bShowTaskNames != before.bShowTaskNames
+                            && pTask->GetShowTaskName() != settings.bShowTaskNames;
+        const bool bResources = settings.bShowResources != before.bShowResources
+                                && pTask->GetShowResources() != settings.bShowResources;
+        const bool bFill = settings.taskbarFillColor != before.taskbarFillColor
+                           && pTask->GetTaskColor1() != settings.taskbarFillColor;
+        const bool bBorder = settings.taskbarColor != before.taskbarColor
+                             && pTask->GetTaskColor2() != settings.taskbarColor;
+        if (!bNames && !bResources && !bFill && !bBorder)
+            continue;
+        // The task's setters leave it clean; marked, the change joins the undo step.
+        pTask->SetDirty();
+        if (bNames)
+            pTask->SetShowTaskName(settings.bShowTaskNames);
+        if (bResources)
+            pTask->SetShowResources(settings.bShowResources);
+        if (bFill)
+            pTask->SetTaskColor1(settings.taskbarFillColor);
+        if (bBorder)
+            pTask->SetTaskColor2(settings.taskbarColor);
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "outline/GanttOutlineGridCtrl.h"
 
+#include "app/SplitterFrame.h"
 #include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
 #include "outline/GridCellNdBase.h"
@@ -59,6 +60,25 @@ bool CGanttOutlineGridCtrl::GetNumberingPrefix(CBaseNode*, CString& text)
 {
     text.Empty();
     return false;
+}
+
+BOOL CGanttOutlineGridCtrl::SetScrollPos32(int nBar, int nPos, BOOL bRedraw)
+{
+    const int before = GetScrollPos32(SB_VERT);
+    const BOOL result = COutlineGridCtrl::SetScrollPos32(nBar, nPos, bRedraw);
+    // The frame's scroll comes back to this list through both panes, with the flag off; the
+    // guard keeps a second list from starting another round meanwhile.
+    static bool s_bPassing = false;
+    if (nBar != SB_VERT || !m_bScrollSync || s_bPassing || GetScrollPos32(SB_VERT) == before)
+        return result;
+    auto* pFrame = dynamic_cast<CSplitterFrame*>(GetParentFrame());
+    if (!pFrame)
+        return result;
+    s_bPassing = true;
+    const int pos = GetScrollPos32(SB_VERT);
+    pFrame->ScrollPanesTo((pos + kRowHeight - 1) / kRowHeight * kRowHeight);
+    s_bPassing = false;
+    return result;
 }
 
 void CGanttOutlineGridCtrl::EnableScrollBars(int nBar, BOOL bEnable)

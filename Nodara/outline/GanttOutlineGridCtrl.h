@@ -16,6 +16,9 @@ public:
     bool InsertNodeRows(int& nRow, CBaseNode* pNode) override;
     bool GetNumberingPrefix(CBaseNode* pNode, CString& text) override;
     void EnableScrollBars(int nBar, BOOL bEnable = TRUE) override;
+    /// With the scroll-sync flag on, a vertical move of the list's own (the keys' selection
+    /// walking past its foot, its wheel) moves the chart too, by whole rows.
+    BOOL SetScrollPos32(int nBar, int nPos, BOOL bRedraw = TRUE) override;
     /// Saves the document's column state too on an undo step and on saving.
     void OnNotify(unsigned int code) override;
 

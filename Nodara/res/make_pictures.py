@@ -665,6 +665,21 @@ def player_button(kind):
     return c
 
 
+def deadline_marker():
+    """The Gantt chart's deadline marker, 11 by 12: an arrow pointing down at the deadline."""
+    c = Canvas(11, 12)
+    edge = (30, 90, 40)
+    c.rect(4, 0, 6, 5, edge, GREEN)
+    for i in range(6):
+        for x in range(i, 11 - i):
+            c.set(x, 5 + i, GREEN)
+        c.set(i, 5 + i, edge)
+        c.set(10 - i, 5 + i, edge)
+    c.line(0, 5, 3, 5, edge)
+    c.line(7, 5, 10, 5, edge)
+    return c
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(here, "pictures")
@@ -704,6 +719,7 @@ def main():
     write_bmp(calendar_arrow(False), os.path.join(out, "cal-right.bmp"))
     for kind in ("play", "pause", "stop"):
         write_bmp(player_button(kind), os.path.join(out, "video-" + kind + ".bmp"))
+    write_png(deadline_marker(), os.path.join(out, "deadline.png"))
 
 
 if __name__ == "__main__":

@@ -6,6 +6,10 @@
 #include "outline/StateGanttStandard.h"
 #include "res/OutlineRes.h"
 #include "states/StateManager.h"
+#include "tasks/TimeTypeProjectManagement.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/TaskTimeInfo.h>
 
 #include <afxwin.h>
 
@@ -15,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -176,6 +181,70 @@ TEST_F(GanttOptionsTest, OkGivesTheMapWhatTheControlsShowAsOneUndoStep)
     EXPECT_TRUE(m_pDocument->GetGanttShowToday());
     EXPECT_EQ(CGanttOptionsDlg::ReadProfile(CGanttOptionsDlg::kNewMapSection),
               CGanttOptionsDlg::FromDocument(*m_pDocument));
+}
+
+// Each task keeps its own labels and bar colours, copied from the map when it was made: the
+// dialog's change reaches the bars already there, in the same undo step, and a task given its
+// own colour keeps it when only the labels change.
+TEST_F(GanttOptionsTest, OkGivesTheBarsAlreadyThereTheirLabelsAndColours)
+{
+    auto* pProject =
+        m_pDocument->CreateTypedObject<CTimeTypeProjectManagement>("CTimeTypeProjectManagement");
+    m_pDocument->SetTimeType(pProject);
+    std::vector<CTaskTimeInfo*> tasks;
+    auto* pRoot = dynamic_cast<CBaseNode*>(m_pDocument->GetDocumentNode());
+    ASSERT_NE(pRoot, nullptr);
+    for (CBaseNode* pMain : pRoot->GetSubNodes())
+        tasks.push_back(dynamic_cast<CTaskTimeInfo*>(pProject->CreateTimeInfo(pMain)));
+    ASSERT_EQ(tasks.size(), 2u);
+    ASSERT_TRUE(tasks[0] && tasks[1]);
+    tasks[1]->SetTaskColor1(0xFF00AA00); // its own fill, from its information dialog
+    m_pDocument->UpdateDirtyObjects();
+    m_pDocument->SaveState("Tasks");
+    for (CTaskTimeInfo* pTask : tasks)
+        ASSERT_FALSE(pTask->GetShowTaskName());
+    const int before = m_pDocument->GetUndoCount();
+
+    ASSERT_EQ(Run([](HWND hDialog) {
+                  ::CheckDlgButton(hDialog, IDC_GANTT_SHOW_TASK_NAMES, BST_CHECKED);
+                  GanttOptionsClick(hDialog, IDOK);
+              }),
+              IDOK);
+    EXPECT_TRUE(m_pDocument->GetGanttShowTaskNames());
+    for (CTaskTimeInfo* pTask : tasks) {
+        EXPECT_TRUE(pTask->GetShowTaskName());
+        EXPECT_FALSE(pTask->GetShowResources());
+    }
+    EXPECT_EQ(tasks[1]->GetTaskColor1(), 0xFF00AA00u) << "a colour nobody changed was reset";
+    EXPECT_EQ(m_pDocument->GetUndoCount(), before + 1);
+    EXPECT_EQ(LastStep(), "Gantt options changed");
+
+    ASSERT_EQ(Run([](HWND hDialog) {
+                  Button(hDialog, IDC_GANTT_TASKBAR_FILL_COLOR)->m_color = RGB(1, 2, 3);
+                  ::CheckDlgButton(hDialog, IDC_GANTT_SHOW_RESOURCES, BST_CHECKED);
+                  GanttOptionsClick(hDialog, IDOK);
+              }),
+              IDOK);
+    for (CTaskTimeInfo* pTask : tasks) {
+        EXPECT_EQ(pTask->GetTaskColor1(), 0xFF010203u);
+        EXPECT_TRUE(pTask->GetShowResources());
+    }
+
+    // The step undone takes the bars back with the map.
+    m_pDocument->Undo(1);
+    m_pDocument->Undo(1);
+    EXPECT_FALSE(m_pDocument->GetGanttShowTaskNames());
+    CPersistentObjectList objects;
+    m_pDocument->GetAllObjects(objects);
+    tasks.clear();
+    for (CPersistentObject* pObject : objects)
+        if (auto* pTask = dynamic_cast<CTaskTimeInfo*>(pObject))
+            tasks.push_back(pTask);
+    ASSERT_EQ(tasks.size(), 2u);
+    for (CTaskTimeInfo* pTask : tasks) {
+        EXPECT_FALSE(pTask->GetShowTaskName());
+        EXPECT_FALSE(pTask->GetShowResources());
+    }
 }
 
 TEST_F(GanttOptionsTest, RestoreDefaultsWritesTheNewMapDefaultsEvenWhenCancelled)

@@ -8,6 +8,7 @@
 #include <NdBase/TaskTimeInfo.h>
 
 #include <afxwin.h>
+#include <gdiplus.h>
 
 #include <gtest/gtest.h>
 #include <platform/WindowTest.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -244,4 +246,50 @@ TEST_F(GanttScrollTest, DraggingTheThumbShowsTheDateAboveTheBarUntilItIsLetGo)
     EXPECT_GT(chart.GetViewStart().GetTime(), viewStart);
 }
 
+bool Dark(Gdiplus::Bitmap& image, int x, int y)
+{
+    Gdiplus::Color color;
+    image.GetPixel(x, y, &color);
+    return color.GetR() + color.GetG() + color.GetB() < 3 * 128;
+}
+
+// The date with its time of day stays inside the label's frame: the label grows to the
+// text it is given, and the text is drawn no wider than it was measured.
+TEST_F(GanttScrollTest, TheThumbsDateFitsInsideItsLabel)
+{
+    CWnd parent;
+    parent.CreateEx(0, AfxRegisterWndClass(0), "tip", WS_POPUP | WS_VISIBLE, 0, 0, 400, 100,
+                    nullptr, nullptr);
+    CGanttViewToolTip tip;
+    ASSERT_TRUE(tip.Create(&parent));
+    tip.ShowWindow(SW_SHOW);
+    for (const char* text : {"12/17/2026", "12/17/2026 12:00", "12/31/2026 23:45"}) {
+        SCOPED_TRACE(text);
+        tip.SetText(text);
+        tip.UpdateWindow();
+        platform::PumpMessages();
+        const std::string path = (m_folder / "tip.png").string();
+        ASSERT_TRUE(platform::SaveWindowImage(tip.GetSafeHwnd(), path.c_str()));
+        const std::wstring wide(path.begin(), path.end());
+        Gdiplus::Bitmap image(std::u16string(wide.begin(), wide.end()).c_str());
+        ASSERT_EQ(image.GetLastStatus(), Gdiplus::Ok);
+        CRect client;
+        tip.GetClientRect(&client);
+        // Dark pixels of the text: inside the frame (which is 1 pixel in from each side).
+        int left = client.Width();
+        int right = -1;
+        for (int y = 3; y < client.Height() - 3; ++y)
+            for (int x = 0; x < client.Width(); ++x)
+                if (Dark(image, x, y) && x > 1 && x < client.Width() - 3) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, left);
+        EXPECT_GE(left, 4) << "the text touches the left of the frame";
+        EXPECT_LE(right, client.Width() - 6) << "the text runs into the right of the frame";
+        EXPECT_NEAR(left - 2, client.Width() - 3 - right, 3) << "the text is not centred";
+    }
+    tip.DestroyWindow();
+    parent.DestroyWindow();
+}
 } // namespace

@@ -13,6 +13,7 @@
 #include "editing/EditPopupView.h"
 #include "editing/TextNotePopup.h"
 #include "layouts/TimeLineDocumentNode.h"
+#include "outline/GantView.h"
 #include "outline/GanttOutlineGridCtrl.h"
 #include "outline/GanttOutlineView.h"
 #include "outline/GridCellComment.h"
@@ -36,6 +37,7 @@
 #include <NdBase/FloatingImageView.h>
 #include <NdBase/HumanResource.h>
 #include <NdBase/Node.h>
+#include <NdBase/TaskTimeInfo.h>
 #include <NdBase/TextNote.h>
 #include <NdBase/TextView.h>
 #include <NdBase/TimeInfo.h>
@@ -61,6 +63,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -2081,6 +2084,102 @@ protected:
         return nullptr;
     }
 
+    static CGantView* Chart(CMindMapDoc& map)
+    {
+        for (POSITION pos = map.GetFirstViewPosition(); pos;)
+            if (auto* pChart = dynamic_cast<CGantView*>(map.GetNextView(pos)))
+                return pChart;
+        return nullptr;
+    }
+
+    /// The Gantt window maximised in the main window as every map's window is, the task list
+    /// and the chart side by side over the whole of it.
+    static void ExpectMaximisedWithPanesFilling(CMindMapDoc& map)
+    {
+        CGantView* pChart = Chart(map);
+        CWnd* pList = nullptr;
+        for (POSITION pos = map.GetFirstViewPosition(); pos;)
+            if (auto* pView = dynamic_cast<CGanttOutlineView*>(map.GetNextView(pos)))
+                pList = pView;
+        ASSERT_TRUE(pChart && pList);
+        CFrameWnd* pFrame = pChart->GetParentFrame();
+        auto* pMain = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+        ASSERT_TRUE(pFrame && pMain && pList);
+        EXPECT_TRUE(pFrame->IsZoomed()) << "the Gantt window is not maximised";
+        BOOL bMaximised = FALSE;
+        EXPECT_EQ(pMain->MDIGetActive(&bMaximised), pFrame);
+        EXPECT_TRUE(bMaximised) << "the main window does not count its map window maximised";
+        CRect room, inside;
+        ::GetClientRect(pMain->m_hWndMDIClient, &room);
+        ::MapWindowPoints(pMain->m_hWndMDIClient, nullptr, reinterpret_cast<POINT*>(&room), 2);
+        pFrame->GetClientRect(&inside);
+        pFrame->ClientToScreen(&inside);
+        EXPECT_EQ(inside, room) << "the window does not fill the main window's room for maps";
+        // The panes as the splitter laid them out, in the frame's client coordinates.
+        CRect list, chart;
+        pList->GetWindowRect(&list);
+        pChart->GetWindowRect(&chart);
+        list.OffsetRect(-inside.left, -inside.top);
+        chart.OffsetRect(-inside.left, -inside.top);
+        EXPECT_EQ(list.left, 0);
+        EXPECT_EQ(list.top, 0);
+        EXPECT_EQ(list.bottom, inside.Height());
+        EXPECT_LT(list.right, chart.left);
+        EXPECT_EQ(chart.top, 0);
+        EXPECT_EQ(chart.right, inside.Width()) << "the chart stops short of the window's edge";
+        EXPECT_EQ(chart.bottom, inside.Height()) << "the chart stops short of the window's foot";
+        // Its own horizontal bar lies along the chart's foot, not in the middle of it.
+        CRect chartClient;
+        pChart->GetClientRect(&chartClient);
+        for (CWnd* pChild = pChart->CWnd::GetWindow(GW_CHILD); pChild;
+             pChild = pChild->GetWindow(GW_HWNDNEXT)) {
+            if (!dynamic_cast<CScrollBar*>(pChild) || !pChild->IsWindowVisible())
+                continue;
+            CRect bar;
+            pChild->GetWindowRect(&bar);
+            pChart->ScreenToClient(&bar);
+            EXPECT_EQ(bar.bottom, chartClient.bottom) << "a scroll bar in the middle of the chart";
+            EXPECT_EQ(bar.Width(), chartClient.Width());
+        }
+    }
+
+    /// Pressed at one client point of the window, carried in steps to the other, let go.
+    static void Drag(HWND hWnd, POINT from, POINT to)
+    {
+        RECT window{};
+        ::GetWindowRect(hWnd, &window);
+        POINT a = from;
+        POINT b = to;
+        ::ClientToScreen(hWnd, &a);
+        ::ClientToScreen(hWnd, &b);
+        const int dx = -window.left;
+        const int dy = -window.top;
+        using platform::TestButton;
+        using platform::TestMouse;
+        platform::SendTestMouse(hWnd, TestMouse::Move, TestButton::None, a.x + dx, a.y + dy);
+        CPerson::Settle();
+        platform::SendTestMouse(hWnd, TestMouse::Press, TestButton::Left, a.x + dx, a.y + dy);
+        for (int step = 1; step <= 6; ++step)
+            platform::SendTestMouse(hWnd, TestMouse::Move, TestButton::Left,
+                                    a.x + dx + (b.x - a.x) * step / 6,
+                                    a.y + dy + (b.y - a.y) * step / 6);
+        platform::SendTestMouse(hWnd, TestMouse::Release, TestButton::Left, b.x + dx, b.y + dy);
+        CPerson::Settle();
+    }
+
+    /// The first row each pane shows: the task list's and the chart's.
+    static std::pair<int, int> FirstRows(CMindMapDoc& map)
+    {
+        CGanttOutlineGridCtrl* pGrid = TaskList(map);
+        CGantView* pChart = Chart(map);
+        if (!pGrid || !pChart)
+            return {-1, -1};
+        const int listPos = pGrid->GetScrollPos32(SB_VERT);
+        const int rowHeight = CGanttOutlineGridCtrl::kRowHeight;
+        return {(listPos + rowHeight - 1) / rowHeight,
+                pChart->GetRowScrollOffset() / CGantView::kRowHeight};
+    }
+
     /// The Entry column down the task list, and the names beside it.
     static void ReadList(CMindMapDoc& map, std::vector<std::string>& entries,
                          std::vector<std::string>& names)
@@ -2263,6 +2362,10 @@ TEST_F(GanttRoad, AMapSavedInItsGanttWindowReopensThereWithItsToolsAndWidths)
         ASSERT_EQ(dialogs.m_shown.size(), 1u) << "Ctrl+S showed no Save dialog";
     }
     ASSERT_TRUE(fs::exists(file));
+    // Its window restored before it closes: the plan opens next as on a fresh start, with no
+    // maximised window for its own to follow.
+    ActiveFrame()->SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+    CPerson::Settle();
     AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
     CPerson::Settle();
     ASSERT_EQ(OpenMaps(), 0);
@@ -2275,6 +2378,7 @@ TEST_F(GanttRoad, AMapSavedInItsGanttWindowReopensThereWithItsToolsAndWidths)
     ASSERT_NE(pMap, nullptr) << "the saved plan did not open";
     ASSERT_EQ(pMap->GetCurrentView(), 2);
     m_person.Picture("reopened");
+    ExpectMaximisedWithPanesFilling(*pMap);
     CGanttOutlineGridCtrl* pList = TaskList(*pMap);
     ASSERT_NE(pList, nullptr);
     auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
@@ -2366,5 +2470,251 @@ TEST_F(ResourcesRoad, PeopleComeFromTheAddressBookAndTheComputersAccounts)
     EXPECT_EQ(pGrace->GetEmail(), "grace@example.org");
     pMap->SetModifiedFlag(FALSE);
     fs::remove_all(contacts);
+// A plan longer than the window: the wheel, the keys in the task list and the shared bar move
+// the list and the chart together, row for row. A bar's completion mark and a task's deadline
+// marker are dragged, each one undo step named for what it changed.
+TEST_F(GanttRoad, ALongPlanScrollsAsOneAndItsMarksAreDragged)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    ClickTopic(road::Topics(*pMap)[0].path);
+    constexpr int kTasks = 64;
+    AddTopic(VK_INSERT, "Task 1");
+    for (int i = 2; i <= kTasks; ++i)
+        AddTopic(VK_RETURN, ("Task " + std::to_string(i)).c_str());
+    ViewAsGantt();
+    ASSERT_EQ(pMap->GetCurrentView(), 2);
+    CGantView* pChart = Chart(*pMap);
+    CGanttOutlineGridCtrl* pGrid = TaskList(*pMap);
+    ASSERT_TRUE(pChart && pGrid);
+    ASSERT_EQ(pChart->GetRows().size(), static_cast<size_t>(kTasks + 1));
+    m_person.Picture("long-plan");
+    // The window opens on the task selected last, the list and the chart on the same row.
+    using Rows = std::pair<int, int>;
+    const Rows opened = FirstRows(*pMap);
+    EXPECT_GT(opened.first, 0);
+    EXPECT_EQ(opened.first, opened.second) << "the panes open on different rows";
+
+    // The wheel, over either pane: three rows a notch.
+    const HWND hChart = pChart->GetSafeHwnd();
+    const HWND hList = pGrid->GetSafeHwnd();
+    auto wheel = [](HWND hWnd, int notches) {
+        RECT window{};
+        ::GetWindowRect(hWnd, &window);
+        for (int i = 0; i < std::abs(notches); ++i)
+            platform::SendTestMouse(hWnd, platform::TestMouse::Wheel, platform::TestButton::None,
+                                    (window.right - window.left) / 2,
+                                    (window.bottom - window.top) / 2, notches < 0 ? -120 : 120);
+        CPerson::Settle();
+    };
+    wheel(hChart, 40);
+    ASSERT_EQ(FirstRows(*pMap), Rows(0, 0)) << "far up, both at the top";
+    wheel(hChart, -2);
+    EXPECT_EQ(FirstRows(*pMap), Rows(6, 6)) << "two notches over the chart";
+    wheel(hList, -1);
+    EXPECT_EQ(FirstRows(*pMap), Rows(9, 9)) << "a notch over the list";
+    m_person.Picture("long-plan-wheel");
+    wheel(hList, 1);
+    EXPECT_EQ(FirstRows(*pMap), Rows(6, 6)) << "a notch back over the list";
+    // Far past the end. The chart, its rows shortened by its horizontal bar, goes one row
+    // further than the list when the list has no horizontal bar of its own.
+    wheel(hChart, -40);
+    const Rows atEnd = FirstRows(*pMap);
+    EXPECT_LE(std::abs(atEnd.first - atEnd.second), 1) << "the panes part at the end of the plan";
+    EXPECT_GT(atEnd.second, 6);
+    m_person.Picture("long-plan-end");
+    wheel(hChart, 40);
+    EXPECT_EQ(FirstRows(*pMap), Rows(0, 0));
+
+    // The keys in the task list: the selection walks down past the foot of the list.
+    const int nameColumn = 1;
+    CRect cell;
+    ASSERT_TRUE(pGrid->GetCellRect(2, nameColumn, &cell));
+    m_person.Click(hList, Middle(cell));
+    for (int i = 0; i < 40; ++i)
+        m_person.Key(VK_DOWN);
+    Rows keyed = FirstRows(*pMap);
+    EXPECT_GT(keyed.first, 0) << "forty rows down, the list did not scroll";
+    EXPECT_EQ(keyed.first, keyed.second) << "the chart did not follow the list's keys";
+    m_person.Key(VK_NEXT);
+    keyed = FirstRows(*pMap);
+    EXPECT_EQ(keyed.first, keyed.second) << "Page Down";
+    m_person.KeyWith(VK_CONTROL, VK_HOME);
+    keyed = FirstRows(*pMap);
+    EXPECT_EQ(keyed, Rows(0, 0)) << "Ctrl+Home";
+    m_person.Picture("long-plan-keys");
+
+    // The shared bar along the chart's right side: its lower arrow, then its track.
+    CRect chartWindow;
+    pChart->GetWindowRect(&chartWindow);
+    CRect chartClient;
+    pChart->GetClientRect(&chartClient);
+    pChart->ClientToScreen(&chartClient);
+    ASSERT_GT(chartWindow.right, chartClient.right) << "no vertical bar beside the chart";
+    const int barX =
+        chartClient.right - chartWindow.left + (chartWindow.right - chartClient.right) / 2;
+    const int arrowY = chartWindow.Height() - (chartWindow.right - chartClient.right) / 2 - 1;
+    EXPECT_TRUE(platform::SendTestClick(hChart, platform::TestButton::Left, barX, arrowY));
+    CPerson::Settle();
+    Rows barred = FirstRows(*pMap);
+    EXPECT_EQ(barred, Rows(1, 1)) << "the bar's arrow";
+    EXPECT_TRUE(platform::SendTestClick(hChart, platform::TestButton::Left, barX, arrowY - 40));
+    CPerson::Settle();
+    barred = FirstRows(*pMap);
+    EXPECT_GT(barred.second, 1) << "the bar's track";
+    EXPECT_LE(std::abs(barred.first - barred.second), 1) << "the panes part on the bar's track";
+    m_person.Picture("long-plan-bar");
+    wheel(hChart, 40);
+
+    // The completion mark of the first task's bar, dragged half way along it.
+    CTaskTimeInfo* pTask = nullptr;
+    for (CNode* pNode : pChart->GetRows())
+        if (auto* pInfo = dynamic_cast<CTaskTimeInfo*>(pNode->GetTimeInfo());
+            pInfo && !pInfo->IsSummary()) {
+            pTask = pInfo;
+            break;
+        }
+    ASSERT_NE(pTask, nullptr);
+    const int offset = pChart->GetRowScrollOffset();
+    Gdiplus::Rect bar = pTask->GetGanttRect();
+    ASSERT_GT(bar.Width, 12) << "a bar too short to drag along";
+    CStringArray steps;
+    const int middle = bar.Y + bar.Height / 2 - offset;
+    Drag(hChart, POINT{bar.X + 1, middle}, POINT{bar.X + bar.Width / 2, middle});
+    m_person.Picture("completion-dragged");
+    auto* pOwner = dynamic_cast<CBaseNode*>(pTask->GetOwner());
+    ASSERT_NE(pOwner, nullptr);
+    EXPECT_EQ(pOwner->GetPercentComplete(), bar.Width / 2 * 100 / bar.Width);
+    steps.RemoveAll();
+    pMap->GetUndoDescription(steps);
+    ASSERT_GT(steps.GetSize(), 0);
+    EXPECT_EQ(std::string(steps[0]), "Completion changed");
+
+    // Its deadline two days after its end, its marker dragged a day on.
+    pTask->SetDeadline(CTimeTask(pTask->GetEndTime() + 2 * 86400.0));
+    pChart->LayoutTasks();
+    pChart->Invalidate();
+    CPerson::Settle();
+    const Gdiplus::Rect marker = pTask->GetDeadLineRect();
+    ASSERT_GT(marker.Width, 0);
+    {
+        // The marker is drawn where it is grabbed: its arrow's green in the middle of it.
+        const std::string shot = m_person.Picture("deadline-marker", hChart);
+        const std::u16string wide(shot.begin(), shot.end());
+        Gdiplus::Bitmap seen(wide.c_str());
+        ASSERT_EQ(seen.GetLastStatus(), Gdiplus::Ok);
+        Gdiplus::Color colour;
+        seen.GetPixel(marker.X + marker.Width / 2, marker.Y + 3 - offset, &colour);
+        EXPECT_GT(colour.GetG(), colour.GetR() + 40) << "no deadline marker where it is grabbed";
+    }
+    const double before = pTask->GetDeadline().GetTime();
+    const POINT grip{marker.X + marker.Width / 2, marker.Y + marker.Height / 2 - offset};
+    const int day = pChart->GetTimeScale().GetStepWidth();
+    Drag(hChart, grip, POINT{grip.x + 2 * day, grip.y});
+    m_person.Picture("deadline-dragged");
+    EXPECT_GT(pTask->GetDeadline().GetTime(), before) << "the marker did not take the deadline on";
+    steps.RemoveAll();
+    pMap->GetUndoDescription(steps);
+    ASSERT_GT(steps.GetSize(), 1);
+    EXPECT_EQ(std::string(steps[0]), "Deadline changed");
+    // One step back takes only the deadline back.
+    m_person.KeyWith(VK_CONTROL, 'Z');
+    steps.RemoveAll();
+    pMap->GetUndoDescription(steps);
+    EXPECT_EQ(std::string(steps[0]), "Completion changed");
+
+    pMap->SetModifiedFlag(FALSE);
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+}
+
+// Ctrl with plus or minus, on the main keyboard or the number pad, steps the chart through its
+// zoom levels as the View menu says; at either end the menu's command is grey and the keys do
+// nothing more. A picture of the chart and its header at every level, for a person to look at.
+TEST_F(GanttRoad, CtrlPlusAndMinusZoomTheChartAndTheCommandsGreyAtTheEnds)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    ClickTopic(road::Topics(*pMap)[0].path);
+    AddTopic(VK_INSERT, "Design");
+    AddTopic(VK_RETURN, "Build");
+    AddTopic(VK_RETURN, "Launch");
+    ViewAsGantt();
+    ASSERT_EQ(pMap->GetCurrentView(), 2);
+    CGantView* pChart = Chart(*pMap);
+    ASSERT_NE(pChart, nullptr);
+    CGanttTimeScale& scale = pChart->GetTimeScale();
+    const int nLevels = static_cast<int>(scale.GetZoomLevels().size());
+    ASSERT_GE(nLevels, 2);
+    // The chart's empty foot clicked, as a person puts the keys there.
+    CRect body;
+    pChart->GetClientRect(&body);
+    m_person.Click(pChart->GetSafeHwnd(), POINT{body.Width() / 2, body.Height() - 60});
+
+    auto menuItem = [this](const char* label) {
+        CBCGPPopupMenu* pView = OpenMenu("View");
+        std::string text;
+        bool bGrey = false;
+        CBCGPPopupMenuBar* pItems = pView ? pView->GetMenuBar() : nullptr;
+        for (int i = 0; pItems && i < pItems->GetCount(); ++i) {
+            const CString item = pItems->GetButton(i)->m_strText;
+            if (Label(item) == label) {
+                text = item.GetString();
+                bGrey = (pItems->GetButtonStyle(i) & TBBS_DISABLED) != 0;
+            }
+        }
+        if (pView)
+            pView->CloseMenu();
+        CPerson::Settle();
+        return std::make_pair(text, bGrey);
+    };
+    EXPECT_EQ(menuItem("Zoom In").first, "Zoom &In\tCtrl +");
+    EXPECT_EQ(menuItem("Zoom Out").first, "Zoom &Out\tCtrl -");
+
+    // In to the finest level, one key after the other.
+    const int keys[] = {VK_ADD, VK_OEM_PLUS};
+    std::vector<std::string> shown;
+    for (int i = 0; i < 2 * nLevels && pChart->CanZoomIn(); ++i) {
+        const int before = scale.GetCurrentZoomLevel();
+        const CString unit = pChart->GetBottomUnit();
+        m_person.KeyWith(VK_CONTROL, keys[i % 2]);
+        EXPECT_TRUE(scale.GetCurrentZoomLevel() != before || pChart->GetBottomUnit() != unit)
+            << "Ctrl+" << (i % 2 ? "=" : "number pad +") << " did not zoom in";
+        shown.push_back(m_person.Picture("zoom-in-" + std::to_string(i)));
+    }
+    EXPECT_FALSE(pChart->CanZoomIn());
+    EXPECT_EQ(scale.GetCurrentZoomLevel(), nLevels - 1);
+    EXPECT_TRUE(menuItem("Zoom In").second) << "Zoom In is not grey at the finest level";
+    EXPECT_FALSE(menuItem("Zoom Out").second);
+    m_person.KeyWith(VK_CONTROL, VK_ADD);
+    EXPECT_EQ(scale.GetCurrentZoomLevel(), nLevels - 1);
+
+    // Out to the coarsest.
+    const int outKeys[] = {VK_SUBTRACT, VK_OEM_MINUS};
+    for (int i = 0; i < 2 * nLevels && pChart->CanZoomOut(); ++i) {
+        const int before = scale.GetCurrentZoomLevel();
+        m_person.KeyWith(VK_CONTROL, outKeys[i % 2]);
+        EXPECT_EQ(scale.GetCurrentZoomLevel(), before - 1)
+            << "Ctrl+" << (i % 2 ? "-" : "number pad -") << " did not zoom out";
+        shown.push_back(m_person.Picture("zoom-out-" + std::to_string(i)));
+    }
+    EXPECT_EQ(scale.GetCurrentZoomLevel(), 0);
+    EXPECT_TRUE(menuItem("Zoom Out").second) << "Zoom Out is not grey at the coarsest level";
+    EXPECT_FALSE(menuItem("Zoom In").second);
+    m_person.KeyWith(VK_CONTROL, VK_SUBTRACT);
+    EXPECT_EQ(scale.GetCurrentZoomLevel(), 0);
+    // With Shift the keys still expand and collapse, and zoom nothing.
+    platform::SetTestKeyState(VK_SHIFT, true);
+    m_person.KeyWith(VK_CONTROL, VK_ADD);
+    platform::SetTestKeyState(VK_SHIFT, false);
+    EXPECT_EQ(scale.GetCurrentZoomLevel(), 0);
+
+    pMap->SetModifiedFlag(FALSE);
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
 }
 } // namespace

@@ -522,3 +522,43 @@ TEST_F(TextTest, StringsDrawTheGlyphsThePainterWouldDrawForThem)
         }
     }
 }
+
+namespace {
+
+// A string's first drawing goes out as text in its font, on a DC as on a bitmap: a graphics
+// over a GDI memory DC inks a new string as wide as a bitmap's graphics does, not in the DC's
+// own font.
+TEST_F(TextTest, ANewStringOnADcIsDrawnInItsOwnFont)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 100);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, 300, 100};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    Font font(u"arial", 9.0f); // in points, as a label's
+    const WCHAR* text = u"12/17/2026 12:00, drawn once";
+    SolidBrush black(Color::Black);
+    {
+        Graphics g(dc);
+        ASSERT_EQ(Ok, g.DrawString(text, -1, &font, PointF(10, 10), &black));
+    }
+    int left = 300, right = -1;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (GetRValue(GetPixel(dc, x, y)) < 160) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_TRUE(m_graphics->DrawString(text, -1, &font, PointF(10, 10), &black) == Ok);
+    const Rect ink = Ink(Rect(0, 0, 300, 100));
+    ASSERT_GT(ink.Width, 0);
+    EXPECT_NEAR(right - left + 1, ink.Width, 2);
+    EXPECT_NEAR(left, ink.X, 1);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
+} // namespace

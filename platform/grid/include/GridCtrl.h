@@ -239,7 +239,9 @@ public:
 
     // Scrolling, positions in pixels of the non-fixed area
     int GetScrollPos32(int nBar, BOOL bGetTrackPos = FALSE);
-    BOOL SetScrollPos32(int nBar, int nPos, BOOL bRedraw = TRUE);
+    /// Every scroll of the grid's own (keys, wheel, bars, EnsureVisible) ends here, so a grid
+    /// that moves others in step with it overrides this.
+    virtual BOOL SetScrollPos32(int nBar, int nPos, BOOL bRedraw = TRUE);
     /// Shows or hides a bar (SB_HORZ, SB_VERT, SB_BOTH) and remembers it.
     virtual void EnableScrollBars(int nBar, BOOL bEnable = TRUE);
     void ResetScrollBars();

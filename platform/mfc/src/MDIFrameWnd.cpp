@@ -389,8 +389,19 @@ void CMDIChildWnd::MDIRestore()
 
 void CMDIChildWnd::ActivateFrame(int nCmdShow)
 {
-    if (nCmdShow == -1 && !IsWindowVisible())
-        nCmdShow = SW_SHOWNORMAL;
+    if (nCmdShow == -1) {
+        // A maximised child, or one shown while the active one is maximised, stays maximised;
+        // its own style tells whether it was shown, since a child made before the main window
+        // shows is not visible with it yet.
+        BOOL bMaximized = FALSE;
+        if (CMDIFrameWnd* pFrame = GetMDIFrame())
+            pFrame->MDIGetActive(&bMaximized);
+        const DWORD style = GetStyle();
+        if (bMaximized || (style & WS_MAXIMIZE))
+            nCmdShow = SW_SHOWMAXIMIZED;
+        else if (!(style & WS_VISIBLE))
+            nCmdShow = SW_SHOWNORMAL;
+    }
     if (nCmdShow != -1)
         ShowWindow(nCmdShow);
     MDIActivate();

@@ -35,11 +35,15 @@ BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dw
     m_nCols = m_nMaxCols = nCols;
     m_rows.assign(static_cast<size_t>(nRows), RowColInfo{});
     m_cols.assign(static_cast<size_t>(nCols), RowColInfo{});
+    // The scroll styles ask for bars the panes share, not for bars of the splitter's own
+    // frame; this splitter keeps no shared bars (its views carry their own), so they are not
+    // the window's: a bar beside the panes would scroll nothing.
+    const DWORD style = dwStyle & ~(SPLS_DYNAMIC_SPLIT | WS_HSCROLL | WS_VSCROLL);
     return CWnd::CreateEx(0,
                           AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
                                               reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)),
-                          nullptr, (dwStyle & ~SPLS_DYNAMIC_SPLIT) | WS_CHILD | WS_CLIPCHILDREN,
-                          CRect(0, 0, 0, 0), pParentWnd, nID);
+                          nullptr, style | WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 0, 0),
+                          pParentWnd, nID);
 }
 
 BOOL CSplitterWnd::Create(CWnd* pParentWnd, int nMaxRows, int nMaxCols, SIZE sizeMin,

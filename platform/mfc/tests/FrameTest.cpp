@@ -276,6 +276,28 @@ TEST_F(FrameTest, TheActiveNotesTemplateMenuReplacesTheFramesUntilTheLastNoteClo
     EXPECT_EQ(Main()->MDIGetActive(), nullptr);
 }
 
+// A program that opens its first document before it shows its main window maximises the
+// document's window first: activating it then keeps it maximised in the main window.
+TEST_F(FrameTest, AChildMaximisedBeforeTheMainWindowShowsStaysMaximised)
+{
+    Main()->ShowWindow(SW_HIDE);
+    NewNote();
+    CMDIChildWnd* pChild = Main()->MDIGetActive();
+    ASSERT_NE(pChild, nullptr);
+    pChild->ShowWindow(SW_SHOWMAXIMIZED);
+    pChild->ActivateFrame();
+    Main()->ShowWindow(SW_SHOW);
+    BOOL bMaximized = FALSE;
+    EXPECT_EQ(Main()->MDIGetActive(&bMaximized), pChild);
+    EXPECT_TRUE(bMaximized);
+    EXPECT_TRUE(pChild->IsZoomed());
+    // A child not maximised is shown as it is.
+    pChild->MDIRestore();
+    pChild->ActivateFrame();
+    EXPECT_FALSE(pChild->IsZoomed());
+    EXPECT_TRUE(pChild->IsWindowVisible());
+}
+
 TEST_F(FrameTest, TitlesNameTheNoteInTheChildAndTheMainFrame)
 {
     NewNote();
@@ -992,7 +1014,8 @@ public:
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) override
     {
-        return m_splitter.CreateStatic(this, 1, 2)
+        // Asked for a shared vertical bar, as the Gantt window's splitter is.
+        return m_splitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE | WS_VSCROLL)
                && m_splitter.CreateView(0, 0, RUNTIME_CLASS(notes::CNoteView), CSize(120, 0),
                                         pContext)
                && m_splitter.CreateView(0, 1, RUNTIME_CLASS(notes::CNoteView), CSize(0, 0),
@@ -1020,6 +1043,14 @@ TEST_F(SingleDocTest, ASplitterSizesItsPanesAndTheUserMovesTheBar)
     splitter.GetPane(0, 1)->GetWindowRect(&right);
     splitter.ScreenToClient(&right);
     EXPECT_EQ(right.left, 120 + splitter.m_cxSplitter);
+    // No bar of its own beside the panes: the right one reaches the splitter's edge.
+    EXPECT_FALSE(splitter.GetStyle() & WS_VSCROLL);
+    CRect whole;
+    splitter.GetClientRect(&whole);
+    CRect outer;
+    splitter.GetWindowRect(&outer);
+    EXPECT_EQ(whole.Width(), outer.Width());
+    EXPECT_EQ(right.right, whole.right);
     EXPECT_EQ(doc.m_viewList.GetCount(), 2);
 
     // Drag the bar 50 pixels to the right.

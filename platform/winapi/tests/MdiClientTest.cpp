@@ -144,6 +144,39 @@ TEST_F(MdiClientTest, AMaximisedChildFillsTheClientAndPassesItOnWhenAnotherIsAct
     EXPECT_FALSE(GetWindowLongA(a, GWL_STYLE) & WS_MAXIMIZE);
 }
 
+// ShowWindow on the child itself, as a frame's own code maximises it, maximises it in the
+// client: the client counts it maximised, it fills the client with its caption outside, and the
+// next child made is maximised too. ShowWindow's restore gives the client's state back.
+TEST_F(MdiClientTest, ShowWindowMaximisesAndRestoresAChildThroughTheClient)
+{
+    HWND a = Create("a");
+    ASSERT_NE(a, nullptr);
+    ShowWindow(a, SW_SHOWMAXIMIZED);
+    BOOL bMaximized = FALSE;
+    EXPECT_EQ(Active(&bMaximized), a);
+    EXPECT_TRUE(bMaximized);
+    RECT client;
+    RECT child;
+    GetClientRect(m_client, &client);
+    GetClientRect(a, &child);
+    MapWindowPoints(a, m_client, reinterpret_cast<POINT*>(&child), 2);
+    EXPECT_EQ(child.left, 0);
+    EXPECT_EQ(child.top, 0);
+    EXPECT_EQ(child.right, client.right);
+    EXPECT_EQ(child.bottom, client.bottom);
+    HWND b = Create("b");
+    EXPECT_TRUE(GetWindowLongA(b, GWL_STYLE) & WS_MAXIMIZE);
+    EXPECT_FALSE(GetWindowLongA(a, GWL_STYLE) & WS_MAXIMIZE);
+
+    ShowWindow(b, SW_RESTORE);
+    EXPECT_EQ(Active(&bMaximized), b);
+    EXPECT_FALSE(bMaximized);
+    EXPECT_FALSE(GetWindowLongA(b, GWL_STYLE) & WS_MAXIMIZE);
+    // Activated now, the other stays as it is.
+    SendMessageA(m_client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a), 0);
+    EXPECT_FALSE(GetWindowLongA(a, GWL_STYLE) & WS_MAXIMIZE);
+}
+
 TEST_F(MdiClientTest, SetMenuPutsTheMenuOnTheFrameAndReturnsTheOldOne)
 {
     HMENU first = CreateMenu();

@@ -617,6 +617,21 @@ LRESULT DefMDIChildProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_SIZE:
+        // A child maximised or restored through ShowWindow, not through the client: the client
+        // takes it on, so it fills the client, its buttons go to the frame's menu bar and the
+        // children made or activated after it are maximised too.
+        if (ClientState* state = hClient ? StateOf(hClient) : nullptr) {
+            const bool bZoomed = (::GetWindowLongA(hWnd, GWL_STYLE) & WS_MAXIMIZE) != 0;
+            if (wParam == SIZE_MAXIMIZED && bZoomed && !state->bMaximized)
+                Maximize(hClient, *state, hWnd, true);
+            else if (wParam == SIZE_RESTORED && !bZoomed && state->bMaximized
+                     && state->hActive == hWnd) {
+                state->bMaximized = false;
+                UpdateFrameButtons(hClient, *state);
+            }
+        }
+        break;
     case WM_SETTEXT:
         if (hClient) {
             const LRESULT result = ::DefWindowProcA(hWnd, uMsg, wParam, lParam);
