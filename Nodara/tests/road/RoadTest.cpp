@@ -2470,6 +2470,8 @@ TEST_F(ResourcesRoad, PeopleComeFromTheAddressBookAndTheComputersAccounts)
     EXPECT_EQ(pGrace->GetEmail(), "grace@example.org");
     pMap->SetModifiedFlag(FALSE);
     fs::remove_all(contacts);
+}
+
 // A plan longer than the window: the wheel, the keys in the task list and the shared bar move
 // the list and the chart together, row for row. A bar's completion mark and a task's deadline
 // marker are dragged, each one undo step named for what it changed.
