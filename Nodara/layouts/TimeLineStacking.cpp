@@ -5,10 +5,10 @@
 
 namespace {
 
-// Heights are counted in units from kLow; a rectangle outside [kLow, kHigh) takes the scan.
-constexpr int64_t kLow = -(int64_t(1) << 30);
-constexpr int64_t kHigh = int64_t(1) << 30;
 constexpr int64_t kNone = INT64_MIN;
+// The heights the cover first spans, and the most it grows to before leaving all to the scan.
+constexpr int64_t kFirstSpan = 1024;
+constexpr int64_t kMostSpan = int64_t(1) << 40;
 
 int FloorDiv(int a, int b)
 {
@@ -20,27 +20,19 @@ int64_t CeilDiv(int64_t a, int64_t b)
     return a / b + (a % b != 0 && a > 0);
 }
 
-bool InRange(int64_t top, int64_t bottom)
-{
-    return top >= kLow && bottom <= kHigh;
-}
-
 } // namespace
 
 CTLStacking::CTLStacking()
     : m_nSweepX(INT_MIN)
     , m_nMaxLeft(INT_MIN)
-{
-    m_cells.emplace_back(); // the root, all free
-    Refresh(0, kLow, kHigh);
-}
+{}
 
 void CTLStacking::Add(const Gdiplus::Rect& rect)
 {
     m_byLeft.emplace(rect.GetLeft(), rect);
     m_nMaxWidth = std::max(m_nMaxWidth, rect.Width);
     m_nMaxLeft = std::max(m_nMaxLeft, rect.GetLeft());
-    if (rect.Width <= 0 || rect.Height <= 0 || !InRange(rect.GetTop(), rect.GetBottom())) {
+    if (rect.Width <= 0 || rect.Height <= 0 || !Reach(rect.GetTop(), rect.GetBottom())) {
         // Edges of no length meet other rectangles by rules the cover cannot hold.
         m_bOrdered = false;
         return;
@@ -53,8 +45,10 @@ void CTLStacking::Add(const Gdiplus::Rect& rect)
 
 int CTLStacking::StepsToClear(const Gdiplus::Rect& rect, int gap, int maxSteps)
 {
-    if (!FastPathFits(rect, gap, maxSteps))
+    if (!FastPathFits(rect, gap, maxSteps)
+        || !Reach(rect.GetTop() - int64_t(gap) * maxSteps, rect.GetBottom())) {
         return StepsByScan(rect, gap, maxSteps);
+    }
     Expire(rect.GetLeft());
     return StepsByCover(rect, gap, maxSteps);
 }
@@ -64,9 +58,7 @@ bool CTLStacking::FastPathFits(const Gdiplus::Rect& rect, int gap, int maxSteps)
     // Every placed rectangle must start at or before rect's left edge and none reaching past it
     // may have been dropped: then "overlaps sideways" is "reaches past rect's left edge".
     return m_bOrdered && gap > 0 && maxSteps >= 0 && rect.Width > 0 && rect.Height > 0
-           && rect.GetLeft() >= m_nSweepX && rect.GetLeft() >= m_nMaxLeft
-           && InRange(int64_t(rect.GetTop()) - int64_t(gap) * (int64_t(maxSteps) + 1),
-                      rect.GetBottom());
+           && rect.GetLeft() >= m_nSweepX && rect.GetLeft() >= m_nMaxLeft;
 }
 
 int CTLStacking::StepsByScan(const Gdiplus::Rect& rect, int gap, int maxSteps) const
@@ -124,9 +116,43 @@ void CTLStacking::Expire(int x)
     }
 }
 
+bool CTLStacking::Reach(int64_t from, int64_t to)
+{
+    if (m_nRoot < 0) {
+        m_nLow = from;
+        m_nSpan = kFirstSpan;
+        m_nRoot = NewCell(m_nSpan);
+    }
+    // Doubles the span around the heights already counted until it holds [from, to).
+    while (from < m_nLow || to > m_nLow + m_nSpan) {
+        if (m_nSpan >= kMostSpan) {
+            m_bOrdered = false;
+            return false;
+        }
+        const int32_t root = NewCell(0);
+        const int32_t added = NewCell(m_nSpan);
+        const bool bBelow = from < m_nLow;
+        m_cells[root].children[0] = bBelow ? added : m_nRoot;
+        m_cells[root].children[1] = bBelow ? m_nRoot : added;
+        if (bBelow)
+            m_nLow -= m_nSpan;
+        m_nSpan *= 2;
+        m_nRoot = root;
+        Refresh(m_nRoot, m_nLow, m_nLow + m_nSpan);
+    }
+    return true;
+}
+
+int32_t CTLStacking::NewCell(int64_t span)
+{
+    m_cells.emplace_back();
+    m_cells.back().freeLow = m_cells.back().freeHigh = m_cells.back().freeBest = span;
+    return static_cast<int32_t>(m_cells.size() - 1);
+}
+
 void CTLStacking::Cover(int64_t from, int64_t to, int delta)
 {
-    Cover(0, kLow, kHigh, from, to, delta);
+    Cover(m_nRoot, m_nLow, m_nLow + m_nSpan, from, to, delta);
 }
 
 void CTLStacking::Cover(int32_t cell, int64_t low, int64_t high, int64_t from, int64_t to,
@@ -140,15 +166,11 @@ void CTLStacking::Cover(int32_t cell, int64_t low, int64_t high, int64_t from, i
         return;
     }
     const int64_t mid = low + (high - low) / 2;
-    for (int side = 0; side < 2; ++side) {
-        if (m_cells[cell].children[side] < 0) {
-            m_cells[cell].children[side] = static_cast<int32_t>(m_cells.size());
-            m_cells.emplace_back();
-            if (side == 0)
-                Refresh(m_cells[cell].children[0], low, mid);
-            else
-                Refresh(m_cells[cell].children[1], mid, high);
-        }
+    if (m_cells[cell].children[0] < 0) {
+        const int32_t first = NewCell(mid - low);
+        const int32_t second = NewCell(high - mid);
+        m_cells[cell].children[0] = first;
+        m_cells[cell].children[1] = second;
     }
     Cover(m_cells[cell].children[0], low, mid, from, to, delta);
     Cover(m_cells[cell].children[1], mid, high, from, to, delta);
@@ -178,7 +200,7 @@ void CTLStacking::Refresh(int32_t cell, int64_t low, int64_t high)
 int64_t CTLStacking::LastFreeEnd(int64_t limit, int64_t length) const
 {
     int64_t carry = 0;
-    return LastFreeEnd(0, kLow, kHigh, limit, length, carry);
+    return LastFreeEnd(m_nRoot, m_nLow, m_nLow + m_nSpan, limit, length, carry);
 }
 
 int64_t CTLStacking::LastFreeEnd(int32_t cell, int64_t low, int64_t high, int64_t limit,
@@ -188,32 +210,31 @@ int64_t CTLStacking::LastFreeEnd(int32_t cell, int64_t low, int64_t high, int64_
     if (low >= limit)
         return kNone;
     const int64_t size = high - low;
-    const Cell* pCell = cell >= 0 ? &m_cells[cell] : nullptr;
-    const bool bFree = !pCell || (pCell->cover == 0 && pCell->children[0] < 0);
-    if (bFree || (pCell->cover > 0)) {
-        const int64_t free = bFree ? std::min(high, limit) - low : 0;
-        if (!bFree) {
-            carry = 0;
-            return kNone;
-        }
-        if (carry + free >= length)
-            return std::min(high, limit) + carry;
-        carry += free;
+    const Cell& c = m_cells[cell];
+    if (c.cover > 0) {
+        carry = 0;
+        return kNone;
+    }
+    if (c.children[0] < 0) {
+        const int64_t end = std::min(high, limit);
+        if (carry + end - low >= length)
+            return end + carry;
+        carry += end - low;
         return kNone;
     }
     if (high <= limit) {
-        if (pCell->freeHigh + carry >= length)
+        if (c.freeHigh + carry >= length)
             return high + carry;
-        if (pCell->freeBest < length) {
-            carry = pCell->freeLow == size ? carry + size : pCell->freeLow;
+        if (c.freeBest < length) {
+            carry = c.freeLow == size ? carry + size : c.freeLow;
             return kNone;
         }
     }
     const int64_t mid = low + size / 2;
-    const int64_t found = LastFreeEnd(pCell->children[1], mid, high, limit, length, carry);
+    const int64_t found = LastFreeEnd(c.children[1], mid, high, limit, length, carry);
     if (found != kNone)
         return found;
-    return LastFreeEnd(pCell->children[0], low, mid, limit, length, carry);
+    return LastFreeEnd(c.children[0], low, mid, limit, length, carry);
 }
 
 size_t CTLDurationRows::RowFor(const Gdiplus::Rect& bar) const

@@ -43,6 +43,10 @@ private:
     int StepsByScan(const Gdiplus::Rect& rect, int gap, int maxSteps) const;
     int StepsByCover(const Gdiplus::Rect& rect, int gap, int maxSteps);
     void Expire(int x);
+    /// Widens the counted heights to hold [from, to); false, leaving all to the scan, when
+    /// that would make them too many.
+    bool Reach(int64_t from, int64_t to);
+    int32_t NewCell(int64_t span);
     void Cover(int64_t from, int64_t to, int delta);
     void Cover(int32_t cell, int64_t low, int64_t high, int64_t from, int64_t to, int delta);
     void Refresh(int32_t cell, int64_t low, int64_t high);
@@ -55,7 +59,11 @@ private:
     std::multimap<int, Gdiplus::Rect> m_byLeft;
     int m_nMaxWidth = 0;
 
+    // Cover per unit of height over [m_nLow, m_nLow + m_nSpan), as a tree of halves.
     std::vector<Cell> m_cells;
+    int32_t m_nRoot = -1;
+    int64_t m_nLow = 0;
+    int64_t m_nSpan = 0;
     using Expiry = std::pair<int, std::pair<int, int>>; // right edge, then top and bottom
     std::priority_queue<Expiry, std::vector<Expiry>, std::greater<Expiry>> m_expiries;
     int m_nSweepX;

@@ -1010,14 +1010,16 @@ TEST(TimeLineStackingTest, RisesExactlyAsFarAsTestingEveryPlacedRectangle)
         int maxSteps;
         int backStepPercent; // how often a left edge lies left of the one before
         int emptyPercent;    // how often a rectangle has no width or no height
+        int spread;          // how far apart in height the rectangles start
     };
     const Case cases[] = {
-        {"a dense line in time order", 10, 3000, 0, 0},
-        {"a gap of one unit", 1, 3000, 0, 0},
-        {"an odd gap", 7, 3000, 0, 0},
-        {"few steps allowed", 10, 4, 0, 0},
-        {"edges out of order", 10, 3000, 10, 0},
-        {"empty rectangles among them", 10, 3000, 0, 3},
+        {"a dense line in time order", 10, 3000, 0, 0, 0},
+        {"a gap of one unit", 1, 3000, 0, 0, 0},
+        {"an odd gap", 7, 3000, 0, 0, 0},
+        {"few steps allowed", 10, 4, 0, 0, 0},
+        {"edges out of order", 10, 3000, 10, 0, 0},
+        {"empty rectangles among them", 10, 3000, 0, 3, 0},
+        {"heights far apart", 10, 3000, 0, 0, 200000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1035,7 +1037,7 @@ TEST(TimeLineStackingTest, RisesExactlyAsFarAsTestingEveryPlacedRectangle)
             Gdiplus::Rect rect(left, 0, between(30, 120), between(10, 40));
             if (between(1, 100) <= c.emptyPercent)
                 (between(0, 1) ? rect.Width : rect.Height) = 0;
-            rect.Y = -rect.Height - between(0, 2) * c.gap;
+            rect.Y = -rect.Height - between(0, 2) * c.gap + between(-c.spread, c.spread);
             const int expected = ReferenceStepsToClear(placed, rect, c.gap, c.maxSteps);
             ASSERT_EQ(stacking.StepsToClear(rect, c.gap, c.maxSteps), expected) << "topic " << i;
             rect.Offset(0, -expected * c.gap);
