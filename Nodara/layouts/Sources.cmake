@@ -43,6 +43,7 @@ list(APPEND NODARA_SOURCES
     layouts/TDSubNode.cpp
     layouts/TimeLineBranch.cpp
     layouts/TimeLineDocumentNode.cpp
+    layouts/TimeLineStacking.cpp
     layouts/TimelineSubNode.cpp
     layouts/TimelineTitleImageNode.cpp
     layouts/TimelineTitleNode.cpp

@@ -3,6 +3,7 @@
 #include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
 #include "editing/TextViewSpellT.h"
+#include "layouts/TimeLineStacking.h"
 #include "layouts/TimelineSubNode.h"
 #include "res/DocumentRes.h"
 
@@ -52,69 +53,6 @@ bool g_bTimeLineUpdating = false;
 int TLTrunc(double value)
 {
     return static_cast<int>(value);
-}
-
-/// Placed rectangles ordered by their left edge, so that a query only visits those whose
-/// horizontal extent can reach the asked one: placing n topics stays near n log n instead of
-/// testing every placed topic at every step.
-class TLPlacedRects
-{
-public:
-    void Add(const Gdiplus::Rect& rect)
-    {
-        m_byLeft.emplace(rect.GetLeft(), rect);
-        m_nMaxWidth = std::max(m_nMaxWidth, rect.Width);
-    }
-
-    /// Calls visit for every placed rectangle that overlaps rect horizontally.
-    template <typename Visit> void ForEachOverlappingX(const Gdiplus::Rect& rect, Visit visit) const
-    {
-        // A rectangle reaching past rect's left edge starts less than the widest width before it.
-        auto it = m_byLeft.upper_bound(rect.GetLeft() - m_nMaxWidth);
-        for (; it != m_byLeft.end() && it->first < rect.GetRight(); ++it)
-            if (it->second.GetRight() > rect.GetLeft())
-                visit(it->second);
-    }
-
-    bool Intersects(const Gdiplus::Rect& rect) const
-    {
-        bool bHit = false;
-        ForEachOverlappingX(rect,
-                            [&](const Gdiplus::Rect& r) { bHit = bHit || r.IntersectsWith(rect); });
-        return bHit;
-    }
-
-private:
-    std::multimap<int, Gdiplus::Rect> m_byLeft;
-    int m_nMaxWidth = 0;
-};
-
-int TLFloorDiv(int a, int b)
-{
-    return a / b - (a % b != 0 && a < 0);
-}
-
-/// How many steps of gap rect must rise, from 0 up to maxSteps, to clear every placed
-/// rectangle; maxSteps + 1 when none is free.
-int TLStepsToClear(const TLPlacedRects& placed, const Gdiplus::Rect& rect, int gap, int maxSteps)
-{
-    // Raised k steps, rect meets r exactly when top - k*gap < r.bottom and
-    // bottom - k*gap > r.top: an open range of k for each rectangle below or beside it.
-    std::vector<std::pair<int, int>> blocked;
-    placed.ForEachOverlappingX(rect, [&](const Gdiplus::Rect& r) {
-        const int first = TLFloorDiv(rect.GetTop() - r.GetBottom(), gap) + 1;
-        const int last = -TLFloorDiv(r.GetTop() - rect.GetBottom(), gap) - 1;
-        if (first <= last && last >= 0 && first <= maxSteps)
-            blocked.emplace_back(first, last);
-    });
-    std::sort(blocked.begin(), blocked.end());
-    int steps = 0;
-    for (const auto& range : blocked) {
-        if (range.first > steps)
-            break;
-        steps = std::max(steps, range.second + 1);
-    }
-    return steps > maxSteps ? maxSteps + 1 : steps;
 }
 
 /// The node with its sub-branch, plus its own rectangle when it is hidden.
@@ -677,7 +615,7 @@ void CTimeLineDocumentNode::PlaceNodes()
     int gap = static_cast<int>(GetVerticalGap());
     if (gap <= 0)
         gap = 1;
-    TLPlacedRects placed;
+    CTLStacking placed;
     for (const auto& entry : m_timeLineNodes) {
         CBaseNode* pNode = entry.second.pNode;
         CTimeInfo* pInfo = TimedInfo(pNode);
@@ -692,7 +630,7 @@ void CTimeLineDocumentNode::PlaceNodes()
         int dy = targetY - (B.Y + B.Height / 2);
         B.Offset(dx, dy);
         // Rises a gap at a time until free, giving up after 3000 steps and one more.
-        dy -= TLStepsToClear(placed, B, gap, 3000) * gap;
+        dy -= placed.StepsToClear(B, gap, 3000) * gap;
         if (dx != 0 || dy != 0)
             pNode->MoveRecursive(Gdiplus::Point(dx, dy), true);
         placed.Add(TLBranchRect(pNode));
@@ -731,8 +669,7 @@ void CTimeLineDocumentNode::PlaceNodes()
     if (!m_bShowTimeSpan)
         return;
     m_nDurationRows = 0;
-    // Rows never meet each other, so each keeps its own bars.
-    std::vector<TLPlacedRects> rows;
+    CTLDurationRows rows;
     for (const auto& entry : m_timeLineNodes) {
         CBaseNode* pNode = entry.second.pNode;
         CTimeInfo* pInfo = TimedInfo(pNode);
@@ -745,16 +682,11 @@ void CTimeLineDocumentNode::PlaceNodes()
         }
         Gdiplus::Rect bar(TLTrunc(pNode->GetBoundingRect().left), TLTrunc(R.Y) + kTLBandHeight,
                           TLTrunc(GetPixelWidthFromTimeSpan(span)), kTLDurationRowHeight);
-        size_t row = 0;
-        while (row < rows.size() && rows[row].Intersects(bar)) {
-            bar.Offset(0, kTLDurationRowHeight);
-            ++row;
-        }
-        if (row == rows.size())
-            rows.emplace_back();
-        m_nDurationRows = static_cast<int>(rows.size());
+        const size_t row = rows.RowFor(bar);
+        rows.Add(row, bar);
+        m_nDurationRows = static_cast<int>(rows.GetCount());
+        bar.Offset(0, static_cast<int>(row) * kTLDurationRowHeight);
         pInfo->SetBoundingRect(bar);
-        rows[row].Add(bar);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "layouts/TLCollapsedView.h"
 #include "layouts/TimeLineBranch.h"
 #include "layouts/TimeLineDocumentNode.h"
+#include "layouts/TimeLineStacking.h"
 #include "layouts/TimelineSubNode.h"
 #include "layouts/TimelineTitleNode.h"
 
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -978,6 +980,158 @@ TEST_F(TimeLineTest, TheMarkerShowsHiddenSubBranchesInLevelDisplayOnly)
                 << "layer " << d.nLayer << ", mode " << d.nRenderMode;
         }
     }
+}
+
+/// Steps to clear by testing every placed rectangle: the plain rule the stacking must answer
+/// exactly like.
+int ReferenceStepsToClear(const std::vector<Gdiplus::Rect>& placed, const Gdiplus::Rect& rect,
+                          int gap, int maxSteps)
+{
+    for (int k = 0; k <= maxSteps; ++k) {
+        const int top = rect.GetTop() - k * gap;
+        const int bottom = rect.GetBottom() - k * gap;
+        const bool bBlocked =
+            std::any_of(placed.begin(), placed.end(), [&](const Gdiplus::Rect& r) {
+                return r.GetLeft() < rect.GetRight() && r.GetRight() > rect.GetLeft()
+                       && top < r.GetBottom() && bottom > r.GetTop();
+            });
+        if (!bBlocked)
+            return k;
+    }
+    return maxSteps + 1;
+}
+
+TEST(TimeLineStackingTest, RisesExactlyAsFarAsTestingEveryPlacedRectangle)
+{
+    struct Case
+    {
+        const char* name;
+        int gap;
+        int maxSteps;
+        int backStepPercent; // how often a left edge lies left of the one before
+        int emptyPercent;    // how often a rectangle has no width or no height
+        int spread;          // how far apart in height the rectangles start
+    };
+    const Case cases[] = {
+        {"a dense line in time order", 10, 3000, 0, 0, 0},
+        {"a gap of one unit", 1, 3000, 0, 0, 0},
+        {"an odd gap", 7, 3000, 0, 0, 0},
+        {"few steps allowed", 10, 4, 0, 0, 0},
+        {"edges out of order", 10, 3000, 10, 0, 0},
+        {"empty rectangles among them", 10, 3000, 0, 3, 0},
+        {"heights far apart", 10, 3000, 0, 0, 200000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(61);
+        const auto between = [&](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        CTLStacking stacking;
+        std::vector<Gdiplus::Rect> placed;
+        int left = 0;
+        for (int i = 0; i < 400; ++i) {
+            left += between(0, 6);
+            if (between(1, 100) <= c.backStepPercent)
+                left -= between(1, 150);
+            Gdiplus::Rect rect(left, 0, between(30, 120), between(10, 40));
+            if (between(1, 100) <= c.emptyPercent)
+                (between(0, 1) ? rect.Width : rect.Height) = 0;
+            rect.Y = -rect.Height - between(0, 2) * c.gap + between(-c.spread, c.spread);
+            const int expected = ReferenceStepsToClear(placed, rect, c.gap, c.maxSteps);
+            ASSERT_EQ(stacking.StepsToClear(rect, c.gap, c.maxSteps), expected) << "topic " << i;
+            rect.Offset(0, -expected * c.gap);
+            placed.push_back(rect);
+            stacking.Add(rect);
+        }
+    }
+}
+
+TEST(TimeLineStackingTest, ADurationBarTakesTheFirstRowWhereItMeetsNoBar)
+{
+    struct Case
+    {
+        const char* name;
+        int backStepPercent;
+        int minWidth; // below 1, bars of no width or of a negative one (an end before the start)
+    };
+    const Case cases[] = {
+        {"bars in time order", 0, 1},
+        {"bars of no width among them", 0, -3},
+        {"edges out of order", 15, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(62);
+        const auto between = [&](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        CTLDurationRows rows;
+        std::vector<std::vector<Gdiplus::Rect>> expected;
+        int left = 0;
+        for (int i = 0; i < 500; ++i) {
+            left += between(0, 8);
+            if (between(1, 100) <= c.backStepPercent)
+                left -= between(1, 200);
+            const Gdiplus::Rect bar(left, 0, between(c.minWidth, 150), 30);
+            size_t row = 0;
+            while (row < expected.size()
+                   && std::any_of(expected[row].begin(), expected[row].end(),
+                                  [&](const Gdiplus::Rect& r) { return r.IntersectsWith(bar); }))
+                ++row;
+            ASSERT_EQ(rows.RowFor(bar), row) << "bar " << i;
+            if (row == expected.size())
+                expected.emplace_back();
+            expected[row].push_back(bar);
+            rows.Add(row, bar);
+            ASSERT_EQ(rows.GetCount(), expected.size());
+        }
+        EXPECT_GT(expected.size(), 5u);
+    }
+}
+
+TEST_F(TimeLineTest, ADenseLineStacksEveryTopicWhereTestingEveryTopicWould)
+{
+    std::mt19937 random(43);
+    const auto between = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    struct Shown
+    {
+        CBox* pBox;
+        double start;
+        Gdiplus::Rect before;
+    };
+    std::vector<Shown> shown;
+    for (int i = 0; i < 300; ++i) {
+        const double day = between(0, 60) + between(0, 3) * 0.25;
+        CBox* pBox = Topic(day, day);
+        pBox->Create(m_pRoot, Gdiplus::Rect(0, 0, between(30, 110), between(12, 40)));
+        shown.push_back({pBox, day * kDay, pBox->GetBoundingRect().GetRect()});
+    }
+    Build();
+
+    // Equal times keep the order they were made in.
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const Shown& a, const Shown& b) { return a.start < b.start; });
+    const Gdiplus::RectF axis = Axis();
+    std::vector<Gdiplus::Rect> placed;
+    for (const Shown& topic : shown) {
+        Gdiplus::Rect rect = topic.before;
+        const int x = static_cast<int>(m_pRoot->GetXPosFromTime(topic.start, axis.X));
+        // Centred by whole halves on a bottom two gaps above the axis.
+        rect.Offset(x - rect.X, static_cast<int>(axis.Y) - rect.Height / 2 - 2 * 10
+                                    - (rect.Y + rect.Height / 2));
+        rect.Offset(0, -ReferenceStepsToClear(placed, rect, 10, 3000) * 10);
+        placed.push_back(rect);
+        const Gdiplus::Rect actual = topic.pBox->GetBoundingRect().GetRect();
+        EXPECT_EQ(actual.X, rect.X);
+        EXPECT_EQ(actual.Y, rect.Y);
+    }
+    // Dense enough that topics stand many deep.
+    const auto highest =
+        std::min_element(placed.begin(), placed.end(), [](auto& a, auto& b) { return a.Y < b.Y; });
+    EXPECT_LT(highest->Y, static_cast<int>(axis.Y) - 20 * 40);
 }
 
 } // namespace
