@@ -479,7 +479,8 @@ void CTimeLineDocumentNode::BuildTimeLine(CBaseNode* pFilter)
         CDocumentNode::GetDisplayableObjects(objects, true);
         for (CDisplayableObject* pObject : objects) {
             auto* pNode = dynamic_cast<CBaseNode*>(pObject);
-            if (pNode && pNode != pFilter && pNode != this && pNode->GetLevel() != 1)
+            // Main topics too: a dated topic a person adds to the line's root must show on it.
+            if (pNode && pNode != pFilter && pNode != this)
                 add(pNode);
         }
     } else {

@@ -436,15 +436,16 @@ TEST_F(TimeLineTest, LevelDisplayShowsOnlyTheFilterBranchChildren)
     EXPECT_EQ(m_pRoot->GetTimeLineNodes().begin()->second.pNode, pSub);
     m_pRoot->BuildTimeLine(m_pRoot);
     EXPECT_TRUE(m_pRoot->IsObjectVisible(pOtherMain));
-    // Flat display: everything below the filter branch, main topics never.
+    // Flat display: every dated topic below the filter branch, main topics of the whole map
+    // included, so a topic added to the line's root shows once it has a date.
     m_pRoot->SetShowFlatStructure(true);
     m_pRoot->BuildTimeLine(m_pRoot);
     std::set<CBaseNode*> shown;
     for (const auto& entry : m_pRoot->GetTimeLineNodes())
         shown.insert(entry.second.pNode);
-    EXPECT_EQ(shown, (std::set<CBaseNode*>{pSub, pDeeper}));
+    EXPECT_EQ(shown, (std::set<CBaseNode*>{pMain, pSub, pDeeper, pOtherMain}));
     // A node is visible exactly when the line shows it.
-    EXPECT_FALSE(m_pRoot->IsObjectVisible(pOtherMain));
+    EXPECT_TRUE(m_pRoot->IsObjectVisible(pOtherMain));
 }
 
 TEST_F(TimeLineTest, UndatedTopicsStayOffTheLineAndTakeNoRoomFromDatedOnes)

@@ -1070,6 +1070,30 @@ TEST_F(TimelineRoad, InsertHandsTheNewTopicToTheOutlinePanelWhereItIsTyped)
     for (int r = 1; r < pGrid->GetRowCount(); ++r)
         rows.emplace_back(pGrid->GetItemText(r, col).GetString());
     EXPECT_NE(std::find(rows.begin(), rows.end(), "Launch"), rows.end()) << Join(rows);
+
+    // Dated, as the time panel dates it, the topic stands on the line in the display a new line
+    // starts with.
+    ASSERT_TRUE(pLine->IsShowFlatStructure());
+    CBaseNode* pLaunch = nullptr;
+    for (CBaseNode* pTopic : pLine->GetSubNodes())
+        if (road::TextOf(pTopic) == "Launch")
+            pLaunch = pTopic;
+    ASSERT_NE(pLaunch, nullptr);
+    CTimeType* pType = pMap->GetTimeType();
+    ASSERT_NE(pType, nullptr);
+    auto* pInfo = pMap->CreateTypedObject<CTimeInfo>("CTimeInfo");
+    pType->InitializeTimeInfo(pInfo);
+    pInfo->SetStartFormatResolution(2);
+    pInfo->SetStartTime(pType->GetInitTime(), true);
+    pLaunch->SetTimeInfo(pInfo);
+    pLine->UpdateRecursive();
+    pMap->UpdateDirtyObjects();
+    CPerson::Settle();
+    m_person.Picture("timeline-dated-topic");
+    std::vector<std::string> shown;
+    for (const auto& entry : pLine->GetTimeLineNodes())
+        shown.push_back(road::TextOf(entry.second.pNode));
+    EXPECT_EQ(shown, std::vector<std::string>{"Launch"}) << "level " << pLaunch->GetLevel();
     pMap->SetModifiedFlag(FALSE);
 }
 
