@@ -862,6 +862,8 @@ protected:
                 return &topic;
         return nullptr;
     }
+    // The answer points into the list: a list made for the call would be gone before it is read.
+    static const Topic* Named(std::vector<Topic>&&, const std::string&) = delete;
 
     static std::string SelectedText()
     {
@@ -1454,7 +1456,8 @@ TEST_F(TimelineRoad, TheMarkersPreviewOpensBesideItAndClosesAsAPersonExpects)
     CBCGPToolBar& tools = Tools(CMainFrame::kTimeline);
     ClickTool(tools, ID_TIMELINE_LEVEL);
     ASSERT_FALSE(pLine->IsShowFlatStructure());
-    const Topic* pBuild = Named(road::Topics(*pMap), "Build");
+    const std::vector<Topic> topics = road::Topics(*pMap);
+    const Topic* pBuild = Named(topics, "Build");
     ASSERT_NE(pBuild, nullptr);
     auto* pNode = dynamic_cast<CNode*>(pBuild->pNode);
     ASSERT_NE(pNode, nullptr);
@@ -1555,7 +1558,8 @@ TEST_F(TimelineRoad, TheMarkersPreviewOpensBesideItAndClosesAsAPersonExpects)
 
     // A row clicked is the topic the map selects as the preview closes.
     ASSERT_TRUE(open("row"));
-    const Topic* pWalls = Named(road::Topics(*pMap), "Walls");
+    const std::vector<Topic> shown = road::Topics(*pMap);
+    const Topic* pWalls = Named(shown, "Walls");
     ASSERT_NE(pWalls, nullptr);
     const int row = pGrid->GetRowOfNode(pWalls->pNode);
     ASSERT_GT(row, 0);
