@@ -358,6 +358,8 @@ protected:
     void Choose(CBCGPPopupMenu* pMenu, const std::string& label)
     {
         ASSERT_NE(pMenu, nullptr) << label;
+        // A menu just opened may still be laying its items out; a slow run reads them early.
+        CPerson::Settle();
         CBCGPPopupMenuBar* pItems = pMenu->GetMenuBar();
         for (int i = 0; i < pItems->GetCount(); ++i)
             if (Label(pItems->GetButton(i)->m_strText).rfind(label, 0) == 0) {
@@ -2466,6 +2468,12 @@ TEST_F(ResourcesRoad, PeopleComeFromTheAddressBookAndTheComputersAccounts)
             Choose(CBCGPPopupMenu::GetActiveMenu(), "Resources");
         },
         [&](HWND hResources) {
+            if (!::GetDlgItem(hResources, IDC_RESOURCES_ADDRESS_BOOK)) {
+                // Some other dialog: close it, or the road would wait on it for ever.
+                ADD_FAILURE() << "Resources... opened another dialog";
+                ::PostMessage(hResources, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
             m_person.Picture("resources", hResources);
             bBook =
                 m_person.WithDialog([&] { ClickButton(hResources, IDC_RESOURCES_ADDRESS_BOOK); },
