@@ -1598,8 +1598,9 @@ TEST_F(TimelineRoad, ViewMapAsTimelineTurnsADatedTaskMapIntoALine)
     constexpr double kDay = 86400.0;
     const double start = std::floor(pType->GetInitTime() / kDay) * kDay;
     int day = 0;
+    const std::vector<Topic> topics = road::Topics(*pMap);
     for (const char* name : {"Design", "Build", "Launch"}) {
-        const Topic* pTopic = road::Find(road::Topics(*pMap), central + " / " + name);
+        const Topic* pTopic = road::Find(topics, central + " / " + name);
         ASSERT_NE(pTopic, nullptr) << name;
         CTimeInfo* pInfo = pType->CreateTimeInfo(pTopic->pNode);
         ASSERT_NE(pInfo, nullptr);
