@@ -1242,14 +1242,23 @@ bool CCalendar::HasWorkingTime(CTimeTask start, CTimeSpanTask span)
     if (!HasWorkWeek() || !std::isfinite(start.GetTime()))
         return false;
     const double end = start.GetTime() + span;
+    int nDaysPast = 0;
     for (;;) {
         CWeekDay* pDay = DayAt(start.GetTime());
-        if (pDay && pDay->IsWorkingDay() && pDay->GetWorkingTime(start, span) != 0)
+        if (pDay && pDay->IsWorkingDay()
+            && pDay->GetWorkingTime(start, CTimeSpanTask(end - start.GetTime())) != 0)
             return true;
         const double previous = start.GetTime();
         start.SetTime(NextWorkingDayAt(start.GetTime(), false, IT_START_OF_WORK));
-        // At the end of the range the walk may fall back to the limit; it ends there too.
-        if (start.GetTime() > end || start.GetTime() <= previous)
+        // At the end of the range the walk falls back to the limit. The work week goes on
+        // beyond it, as DayAt answers, so the days after are looked at one by one: a week of
+        // them decides. Stopping there would make the answer hang on the span's first day.
+        if (start.GetTime() <= previous) {
+            if (++nDaysPast > 7)
+                return false;
+            start.SetTime((DayNumber(previous) + 1) * kCalendarDay);
+        }
+        if (start.GetTime() >= end)
             return false;
     }
 }

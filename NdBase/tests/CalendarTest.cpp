@@ -703,6 +703,24 @@ TEST_F(CalendarTest, WalksStopAtTheEndsOfTheProjectRange)
     ExpectAt(pCalendar->GetStartDate(CTimeTask(1984, 1, 20, 8, 0, 0).GetTime(), far, false), first);
     EXPECT_TRUE(pCalendar->HasWorkingTime(CTimeTask(2049, 12, 31, 10, 0, 0), 10 * kCalendarHour));
     EXPECT_FALSE(pCalendar->HasWorkingTime(CTimeTask(2049, 12, 31, 18, 0, 0), 10 * kCalendarHour));
+    // Beyond the range the work week goes on: a half year has working time whatever weekday
+    // it starts on, a weekend none.
+    const struct
+    {
+        CTimeTask start;
+        double days;
+        bool bWorking;
+    } beyond[] = {
+        {CTimeTask(2050, 1, 1, 0, 0, 0), 181, true}, // from a Saturday
+        {CTimeTask(2050, 7, 1, 0, 0, 0), 184, true}, // from a Friday
+        {CTimeTask(2051, 1, 1, 0, 0, 0), 181, true}, // from a Sunday
+        {CTimeTask(2049, 12, 31, 18, 0, 0), 365, true},
+        {CTimeTask(2050, 1, 1, 0, 0, 0), 2, false}, // Saturday and Sunday
+        {CTimeTask(2050, 1, 3, 0, 0, 0), 1, true},  // Monday
+    };
+    for (const auto& c : beyond)
+        EXPECT_EQ(pCalendar->HasWorkingTime(c.start, c.days * 24 * kCalendarHour), c.bWorking)
+            << c.start.GetTime() << " for " << c.days << " days";
     EXPECT_EQ(pCalendar->GetWorkingTime(CTimeTask(2049, 12, 30, 8, 0, 0), far) / kCalendarHour, 8);
     const CTimeTask outside(1900, 1, 6, 0, 0, 0); // a Saturday
     ExpectAt(pCalendar->FindNearestWorkingDay(outside, true, IT_START_OF_WORK), outside);

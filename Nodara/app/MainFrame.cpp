@@ -689,6 +689,22 @@ void CMainFrame::OnClose()
     CBCGPMDIFrameWnd::OnClose();
 }
 
+void CMainFrame::UpdatePanels(UINT nFlags)
+{
+    CMindMapDoc* pDocument = GetActiveMindMapDoc();
+    if (!pDocument)
+        return;
+    if ((nFlags & kUpdateOverview) && m_wndOverview.GetSafeHwnd()
+        && m_wndOverview.GetDocument() == pDocument)
+        m_wndOverview.RedrawMap();
+    if ((nFlags & kUpdateProperties) && m_pCurrentMapView && m_wndProperties.GetSafeHwnd())
+        m_wndProperties.RebuildTabs();
+    if ((nFlags & kUpdateObjects) && m_wndObjects.GetSafeHwnd()) {
+        m_wndObjects.SetDocument(pDocument);
+        m_wndObjects.UpdateObjectList(pDocument);
+    }
+}
+
 CMindMapDoc* CMainFrame::GetActiveMindMapDoc()
 {
     CMDIChildWnd* pChild = MDIGetActive();

@@ -93,6 +93,16 @@ public:
     void ShowTimelinePanels(UINT code);
     BOOL IsDockedPanelVisible(CWnd* pPanel);
     void ShowPanel(CWnd* pPanel, BOOL show);
+    /// What UpdatePanels refreshes for the active map.
+    enum PanelUpdate : UINT {
+        kUpdateOverview = 0x2,
+        kUpdateProperties = 0x8,
+        kUpdateObjects = 0x10,
+        kUpdateAllPanels = 0xFFFF,
+    };
+    /// Refreshes the panels the flags name for the active map: the overview redrawn, the
+    /// properties of the selection rebuilt, the objects panel refilled. Nothing without one.
+    void UpdatePanels(UINT nFlags);
 
     // IObserver: notices of the current document.
     void OnNotify(unsigned int code) override;

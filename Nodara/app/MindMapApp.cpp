@@ -229,6 +229,12 @@ COverViewPageDialog* CMindMapApp::CDocumentLink::GetOverviewPanel()
     return pFrame && pFrame->m_wndOverview.GetSafeHwnd() ? &pFrame->m_wndOverview : nullptr;
 }
 
+void CMindMapApp::CDocumentLink::UpdatePanels(unsigned int nFlags)
+{
+    if (auto* pFrame = dynamic_cast<CMainFrame*>(m_app.m_pMainWnd))
+        pFrame->UpdatePanels(nFlags);
+}
+
 void CMindMapApp::Log(LPCTSTR format, ...)
 {
     if (!m_bLogOn || !format)

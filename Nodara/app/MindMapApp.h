@@ -141,6 +141,7 @@ private:
         CPropertyPageDlg* GetPropertiesPanel() override;
         CTEditWnd* GetHiddenTextEditor() override { return m_app.GetHiddenTextEditor(); }
         COverViewPageDialog* GetOverviewPanel() override;
+        void UpdatePanels(unsigned int nFlags) override;
         void Log(const CString& line) override { m_app.Log("%s", line.GetString()); }
 
     private:

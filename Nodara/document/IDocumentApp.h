@@ -43,6 +43,9 @@ public:
     virtual CTEditWnd* GetHiddenTextEditor() { return nullptr; }
     /// The main frame's overview panel; null without one.
     virtual COverViewPageDialog* GetOverviewPanel() { return nullptr; }
+    /// Has the main frame refresh its panels for the active map by flag bits (0xFFFF: all);
+    /// nothing without a frame.
+    virtual void UpdatePanels(unsigned int nFlags) { (void)nFlags; }
     /// One line of the program's log, when it keeps one.
     virtual void Log(const CString& line) { (void)line; }
 };

@@ -1,5 +1,6 @@
 #include "outline/GanttOptionsDlg.h"
 
+#include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
 #include "res/OutlineRes.h"
 
@@ -220,6 +221,7 @@ void CGanttOptionsDlg::OnOK()
         && m_pDocument->HasPendingChanges()) {
         m_pDocument->UpdateDirtyObjects();
         m_pDocument->SaveState(m_pDocument->GetAppString(IDS_GANTT_OPTIONS_CHANGED));
+        GetDocumentApp().UpdatePanels(0xFFFF);
     }
     EDialog::OnOK();
 }

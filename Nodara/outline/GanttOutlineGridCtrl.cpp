@@ -81,14 +81,14 @@ BOOL CGanttOutlineGridCtrl::SetScrollPos32(int nBar, int nPos, BOOL bRedraw)
     return result;
 }
 
-void CGanttOutlineGridCtrl::EnableScrollBars(int nBar, BOOL bEnable)
+void CGanttOutlineGridCtrl::EnableScrollBars(int nBar, BOOL)
 {
-    if (!bEnable || nBar == SB_HORZ) {
-        COutlineGridCtrl::EnableScrollBars(nBar, bEnable);
-        return;
-    }
-    COutlineGridCtrl::EnableScrollBars(SB_VERT, FALSE);
-    if (nBar == SB_BOTH)
+    // The chart's bar scrolls the rows. The horizontal bar stays, idle while the columns fit, so
+    // the rows end as high as the chart's above its own bar and both panes reach the same last
+    // row.
+    if (nBar == SB_VERT || nBar == SB_BOTH)
+        COutlineGridCtrl::EnableScrollBars(SB_VERT, FALSE);
+    if (nBar == SB_HORZ || nBar == SB_BOTH)
         COutlineGridCtrl::EnableScrollBars(SB_HORZ, TRUE);
 }
 

@@ -149,7 +149,7 @@ bool CGanttOutlineView::CreateGrid()
     m_pGrid = pGrid.release();
     if (pDocument)
         m_pGrid->Refill(dynamic_cast<CBaseNode*>(pDocument->GetDrawNode()));
-    m_pGrid->EnableScrollBars(SB_VERT, FALSE);
+    m_pGrid->EnableScrollBars(SB_BOTH);
     return true;
 }
 

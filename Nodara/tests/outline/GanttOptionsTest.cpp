@@ -1,5 +1,6 @@
 #include "../document/TestMap.h"
 #include "app/MindMapApp.h"
+#include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
 #include "editing/ColorButton.h"
 #include "outline/GanttOptionsDlg.h"
@@ -40,6 +41,53 @@ void GanttOptionsClick(HWND hDialog, int nID)
     ::SendMessageA(hDialog, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, nID)));
 }
+
+/// The application the map reaches, with the panel refreshes it is asked for kept; put in
+/// place for its lifetime.
+class CPanelRecorder : public IDocumentApp
+{
+public:
+    CPanelRecorder()
+        : m_app(GetDocumentApp())
+    {
+        SetDocumentApp(this);
+    }
+    ~CPanelRecorder() override { SetDocumentApp(&m_app); }
+    CString GetNewDocumentTemplate() override { return m_app.GetNewDocumentTemplate(); }
+    void SetNewDocumentTemplate(const CString& path) override
+    {
+        m_app.SetNewDocumentTemplate(path);
+    }
+    CString GetCurrentUserName() override { return m_app.GetCurrentUserName(); }
+    CString GetProfileString(const char* pszSection, const char* pszEntry,
+                             const char* pszDefault) override
+    {
+        return m_app.GetProfileString(pszSection, pszEntry, pszDefault);
+    }
+    int GetProfileInt(const char* pszSection, const char* pszEntry, int nDefault) override
+    {
+        return m_app.GetProfileInt(pszSection, pszEntry, nDefault);
+    }
+    bool GetProfileBinary(const char* pszSection, const char* pszEntry, void* pData,
+                          unsigned int nSize) override
+    {
+        return m_app.GetProfileBinary(pszSection, pszEntry, pData, nSize);
+    }
+    void GetHeaderFooterDefaults(CString& font, CString& format, int& nAlignment) override
+    {
+        m_app.GetHeaderFooterDefaults(font, format, nAlignment);
+    }
+    CWnd* GetMainWnd() override { return m_app.GetMainWnd(); }
+    bool AskPassword(const CString& name, CString& password) override
+    {
+        return m_app.AskPassword(name, password);
+    }
+    void RunFileNew() override { m_app.RunFileNew(); }
+    void UpdatePanels(unsigned int nFlags) override { m_updates.push_back(nFlags); }
+
+    IDocumentApp& m_app;
+    std::vector<unsigned int> m_updates;
+};
 
 /// A map with the program's profile in a folder of the test's own.
 class GanttOptionsTest : public doctest::DocumentTest
@@ -273,6 +321,28 @@ TEST_F(GanttOptionsTest, RestoreDefaultsWritesTheNewMapDefaultsEvenWhenCancelled
     // The map is changed only by OK.
     EXPECT_EQ(CGanttOptionsDlg::FromDocument(*m_pDocument), mapBefore);
     EXPECT_EQ(m_pDocument->GetUndoCount(), before);
+}
+
+// The frame's panels are refreshed, all of them, by an OK that changed the map; an OK that
+// changed nothing and a cancel leave them alone.
+TEST_F(GanttOptionsTest, OkThatChangesTheMapRefreshesEveryPanel)
+{
+    CPanelRecorder recorder;
+    ASSERT_EQ(Run([](HWND hDialog) { GanttOptionsClick(hDialog, IDOK); }), IDOK);
+    EXPECT_TRUE(recorder.m_updates.empty()) << "nothing changed";
+    ASSERT_EQ(Run([](HWND hDialog) {
+                  ::CheckDlgButton(hDialog, IDC_GANTT_SHOW_TASK_NAMES, BST_CHECKED);
+                  GanttOptionsClick(hDialog, IDCANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_TRUE(recorder.m_updates.empty()) << "cancelled";
+    ASSERT_EQ(Run([](HWND hDialog) {
+                  ::CheckDlgButton(hDialog, IDC_GANTT_SHOW_TASK_NAMES, BST_CHECKED);
+                  GanttOptionsClick(hDialog, IDOK);
+              }),
+              IDOK);
+    EXPECT_TRUE(m_pDocument->GetGanttShowTaskNames());
+    EXPECT_EQ(recorder.m_updates, std::vector<unsigned int>{0xFFFF});
 }
 
 TEST_F(GanttOptionsTest, TheChartsCommandIsAlwaysOnAndOpensTheDialog)

@@ -2557,11 +2557,11 @@ TEST_F(GanttRoad, ALongPlanScrollsAsOneAndItsMarksAreDragged)
     m_person.Picture("long-plan-wheel");
     wheel(hList, 1);
     EXPECT_EQ(FirstRows(*pMap), Rows(6, 6)) << "a notch back over the list";
-    // Far past the end. The chart, its rows shortened by its horizontal bar, goes one row
-    // further than the list when the list has no horizontal bar of its own.
+    // Far past the end: the list's columns fit, and its rows still end where the chart's end
+    // above the chart's horizontal bar.
     wheel(hChart, -40);
     const Rows atEnd = FirstRows(*pMap);
-    EXPECT_LE(std::abs(atEnd.first - atEnd.second), 1) << "the panes part at the end of the plan";
+    EXPECT_EQ(atEnd.first, atEnd.second) << "the panes part at the end of the plan";
     EXPECT_GT(atEnd.second, 6);
     m_person.Picture("long-plan-end");
     wheel(hChart, 40);
@@ -2603,7 +2603,7 @@ TEST_F(GanttRoad, ALongPlanScrollsAsOneAndItsMarksAreDragged)
     CPerson::Settle();
     barred = FirstRows(*pMap);
     EXPECT_GT(barred.second, 1) << "the bar's track";
-    EXPECT_LE(std::abs(barred.first - barred.second), 1) << "the panes part on the bar's track";
+    EXPECT_EQ(barred.first, barred.second) << "the panes part on the bar's track";
     m_person.Picture("long-plan-bar");
     wheel(hChart, 40);
 

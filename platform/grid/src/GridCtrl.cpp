@@ -1191,15 +1191,17 @@ void CGridCtrl::ResetScrollBars()
     m_nVScrollMax = std::max(0L, GetVirtualHeight() - client.Height());
     m_nHScrollMax = std::max(0L, GetVirtualWidth() - client.Width());
 
+    // A bar the grid keeps stays, disabled, while there is nothing to scroll.
     SCROLLINFO si{};
     si.cbSize = sizeof(si);
-    si.fMask = SIF_PAGE | SIF_RANGE;
+    si.fMask = SIF_PAGE | SIF_RANGE | ((m_nBarState & GVL_VERT) ? SIF_DISABLENOSCROLL : 0);
     si.nMin = 0;
     si.nMax = (m_nBarState & GVL_VERT)
                   ? static_cast<int>(GetVirtualHeight() - GetFixedRowHeight()) - 1
                   : 0;
     si.nPage = static_cast<UINT>(std::max(0, client.Height() - GetFixedRowHeight()));
     SetScrollInfo(SB_VERT, &si, TRUE);
+    si.fMask = SIF_PAGE | SIF_RANGE | ((m_nBarState & GVL_HORZ) ? SIF_DISABLENOSCROLL : 0);
     si.nMax = (m_nBarState & GVL_HORZ)
                   ? static_cast<int>(GetVirtualWidth() - GetFixedColumnWidth()) - 1
                   : 0;

@@ -347,3 +347,58 @@ TEST(GridScrollBarsTest, AResizableGridSettlesItsBarsAtEverySize)
     owner.DestroyWindow();
     platform::PumpMessages();
 }
+
+namespace {
+
+// A grid that keeps its horizontal bar whatever its columns need, as a list whose rows must
+// end as high as a neighbour's above that neighbour's bar does.
+class CKeptBarGrid : public CGridCtrl
+{
+public:
+    void EnableScrollBars(int nBar, BOOL) override
+    {
+        if (nBar == SB_HORZ || nBar == SB_BOTH)
+            CGridCtrl::EnableScrollBars(SB_HORZ, TRUE);
+    }
+};
+
+bool HorzBarUnavailable(CWnd& wnd)
+{
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof(info);
+    return ::GetScrollBarInfo(wnd.m_hWnd, OBJID_HSCROLL, &info)
+           && info.rgstate[0] == STATE_SYSTEM_UNAVAILABLE;
+}
+
+} // namespace
+
+TEST(GridScrollBarsTest, AKeptBarStaysDisabledWhileTheColumnsFit)
+{
+    COwnerWnd owner;
+    ASSERT_TRUE(owner.CreateOwner(800, 600));
+    CKeptBarGrid grid;
+    ASSERT_TRUE(grid.Create(CRect(0, 0, 400, 300), &owner, 100, WS_CHILD | WS_VISIBLE));
+    grid.SetColumnCount(2);
+    grid.SetRowCount(3);
+    grid.EnableScrollBars(SB_HORZ, TRUE);
+    grid.ResetScrollBars();
+    const int bar = ::GetSystemMetrics(SM_CYHSCROLL);
+    CRect client;
+    grid.GetClientRect(&client);
+    EXPECT_NE(grid.GetStyle() & WS_HSCROLL, 0u) << "the columns fit, and the bar went";
+    EXPECT_EQ(client.Height(), 300 - bar);
+    EXPECT_TRUE(HorzBarUnavailable(grid));
+    grid.SetColumnWidth(1, 600);
+    grid.ResetScrollBars();
+    EXPECT_FALSE(HorzBarUnavailable(grid)) << "wide columns, and the bar stays disabled";
+    grid.SetScrollPos32(SB_HORZ, 50);
+    EXPECT_EQ(grid.GetScrollPos32(SB_HORZ), 50);
+    grid.SetColumnWidth(1, 50);
+    grid.ResetScrollBars();
+    EXPECT_NE(grid.GetStyle() & WS_HSCROLL, 0u);
+    EXPECT_TRUE(HorzBarUnavailable(grid));
+    EXPECT_EQ(grid.GetScrollPos32(SB_HORZ), 0);
+    grid.DestroyWindow();
+    owner.DestroyWindow();
+    platform::PumpMessages();
+}
