@@ -1,5 +1,6 @@
 #include "Person.h"
 
+#include <BCGPPopupMenu.h>
 #include <afxwin.h>
 
 #include <gtest/gtest.h>
@@ -141,6 +142,9 @@ void CALLBACK CPerson::OnDialogTimer(HWND, UINT, UINT_PTR, DWORD)
         return;
     HWND hActive = ::GetActiveWindow();
     if (!hActive || hActive == pSelf->m_hOwner || !::IsWindowVisible(hActive))
+        return;
+    // A menu whose command opens the dialog stays up until the command returns: not the dialog.
+    if (dynamic_cast<CBCGPPopupMenu*>(CWnd::FromHandlePermanent(hActive)))
         return;
     // Once only, even when the answer runs the loop and this timer comes round again.
     pSelf->m_bAnswered = true;
