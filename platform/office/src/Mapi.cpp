@@ -4,12 +4,12 @@
 #include "Mapi.h"
 
 #include "AddressBook.h"
-#include "DialogPlacement.h"
 
 #include <mapitags.h>
 #include <mapiutil.h>
 #include <windows.h>
 
+#include <winapi/internal/DialogPlacement.h>
 #include <winapi/internal/TemplateWriter.h>
 
 #include <atomic>
@@ -188,7 +188,7 @@ INT_PTR CALLBACK AddressDialogProc(HWND hDlg, UINT message, WPARAM wParam, LPARA
             SendMessageA(hPeople, LB_SETITEMDATA, static_cast<WPARAM>(row), static_cast<LPARAM>(i));
         }
         AddressFillWell(hDlg, *pState);
-        CentreOnOwner(hDlg);
+        platform::internal::CentreOnOwner(hDlg);
         SetFocus(hPeople);
         return FALSE;
     }

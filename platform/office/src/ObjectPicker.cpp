@@ -1,12 +1,11 @@
 #include "ObjectPicker.h"
 
-#include "DialogPlacement.h"
-
 #include <pwd.h>
 #include <strings.h>
 #include <windows.h>
 
 #include <platform/Text.h>
+#include <winapi/internal/DialogPlacement.h>
 #include <winapi/internal/TemplateWriter.h>
 
 #include <algorithm>
@@ -131,7 +130,7 @@ INT_PTR CALLBACK PickerDialogProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM
         HWND hList = GetDlgItem(hDlg, kObjectPickerList);
         for (const UserAccount& account : pState->accounts)
             SendMessageA(hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(account.name.c_str()));
-        CentreOnOwner(hDlg);
+        platform::internal::CentreOnOwner(hDlg);
         SetFocus(hList);
         return FALSE;
     }
