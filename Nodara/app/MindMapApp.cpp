@@ -17,7 +17,7 @@
 #include "document/NdDocTemplate.h"
 #include "document/PasswordDialog.h"
 #include "exchange/XMLFilterEntry.h"
-#include "outline/GantView.h"
+#include "gantt/GantView.h"
 #include "outline/OutlineView.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"

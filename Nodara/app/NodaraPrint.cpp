@@ -4,9 +4,9 @@
 #include "app/PrintPreviewDlg.h"
 #include "document/IDocumentView.h"
 #include "document/MindMapDoc.h"
-#include "outline/GantView.h"
-#include "outline/GanttOutlineGridCtrl.h"
-#include "outline/GanttOutlineView.h"
+#include "gantt/GantView.h"
+#include "gantt/GanttOutlineGridCtrl.h"
+#include "gantt/GanttOutlineView.h"
 #include "res/StatesRes.h"
 
 #include <NdBase/BoundsFilter.h>

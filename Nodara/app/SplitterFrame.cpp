@@ -2,7 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "document/MindMapDoc.h"
-#include "outline/GanttOutlineView.h"
+#include "gantt/GanttOutlineView.h"
 #include "tasks/NdProject.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "ProjectPlan.h"
 #include "app/SplitterFrame.h"
 #include "document/MindMapDoc.h"
-#include "outline/GantView.h"
-#include "outline/GanttOutlineView.h"
+#include "gantt/GantView.h"
+#include "gantt/GanttOutlineView.h"
 #include "tasks/TimeTypeProjectManagement.h"
 
 #include <NdBase/DocumentNode.h>

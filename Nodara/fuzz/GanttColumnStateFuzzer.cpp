@@ -3,8 +3,8 @@
 // with "d" a number with a fraction, else a whole number), then the list opened on the map,
 // painted, and its state written back.
 #include "FuzzMap.h"
-#include "outline/GanttOutlineGridCtrl.h"
-#include "outline/GanttOutlineView.h"
+#include "gantt/GanttOutlineGridCtrl.h"
+#include "gantt/GanttOutlineView.h"
 
 #include <NdBase/Container.h>
 

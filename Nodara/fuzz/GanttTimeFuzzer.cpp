@@ -1,6 +1,6 @@
 // The Gantt chart's time-scale file, which users edit by hand: its units, labels and levels
 // read, then every zoom level stepped through, fits to a few spans and the header drawn.
-#include "outline/GanttTimeScale.h"
+#include "gantt/GanttTimeScale.h"
 
 #include <unistd.h>
 

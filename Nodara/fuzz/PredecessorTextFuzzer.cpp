@@ -1,6 +1,6 @@
 // Predecessor entries as typed or pasted into a task grid's predecessor cell: each entry read
 // and written again must read back to the same link.
-#include "outline/GridCellTaskPredecessors.h"
+#include "gantt/GridCellTaskPredecessors.h"
 
 #include <cstddef>
 #include <cstdint>

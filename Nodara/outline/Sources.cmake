@@ -1,24 +1,6 @@
-# The outline view, the Gantt chart view and their grids.
+# The outline view, its grid and the cells it shares with the Gantt chart.
 list(APPEND NODARA_SOURCES
     outline/BCGToolbarNoSaveEx.cpp
-    outline/GantView.cpp
-    outline/GanttOptionsDlg.cpp
-    outline/GanttState.cpp
-    outline/GanttStateCompletion.cpp
-    outline/GanttStateDeadline.cpp
-    outline/GanttStatePredecessor.cpp
-    outline/GanttStatePredecessorDlg.cpp
-    outline/GanttStateTaskDialog.cpp
-    outline/GanttStateTaskMove.cpp
-    outline/GanttStateTaskResize.cpp
-    outline/GanttStateTaskSelect.cpp
-    outline/GanttStateTextComment.cpp
-    outline/GanttStateTierResolution.cpp
-    outline/GanttOutlineGridCtrl.cpp
-    outline/GanttOutlineView.cpp
-    outline/GanttTier.cpp
-    outline/GanttTimeScale.cpp
-    outline/GanttViewToolTip.cpp
     outline/GridCellBranch.cpp
     outline/GridCellBranchPicture.cpp
     outline/GridCellComment.cpp
@@ -31,9 +13,6 @@ list(APPEND NODARA_SOURCES
     outline/GridCellResources.cpp
     outline/GridCellTaskDuration.cpp
     outline/GridCellTaskFinishTime.cpp
-    outline/GridCellTaskIndex.cpp
-    outline/GridCellTaskIndicator.cpp
-    outline/GridCellTaskPredecessors.cpp
     outline/GridCellTaskResourceNames.cpp
     outline/GridCellTaskStartTime.cpp
     outline/GridCellTaskTime.cpp
@@ -48,7 +27,6 @@ list(APPEND NODARA_SOURCES
     outline/OutlinePanel.cpp
     outline/OutlineView.cpp
     outline/StateFilter.cpp
-    outline/StateGanttStandard.cpp
     outline/StateHoverBranchPicture.cpp
     outline/StateHoverComment.cpp
     outline/StateHoverResources.cpp
@@ -58,5 +36,4 @@ list(APPEND NODARA_SOURCES
     outline/StateSpellCheckManagerOutline.cpp
     outline/StateOutlineFindReplace.cpp
     outline/StateToolTipOutline.cpp
-    outline/TierResolutionDlg.cpp
 )
