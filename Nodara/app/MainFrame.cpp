@@ -12,7 +12,6 @@
 #include "editing/FindReplaceDlg.h"
 #include "exchange/XMLFileBrowser.h"
 #include "exchange/XMLFilterEntry.h"
-#include "layouts/TimeLineDocumentNode.h"
 #include "res/EditingRes.h"
 #include "res/ShellRes.h"
 #include "res/StatesRes.h"
@@ -28,6 +27,7 @@
 #include "tasks/ResourcesDlg.h"
 #include "tasks/TaskInfoDlg.h"
 #include "tasks/TimeTypeTaskManagement.h"
+#include "timeline/TimeLineDocumentNode.h"
 
 #include <Barkit/Popup.h>
 #include <Inspector/PropertyChangeRequest.h>

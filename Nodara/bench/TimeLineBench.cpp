@@ -1,8 +1,8 @@
 // A time line of thousands of dated topics: laid out and drawn, then expanded and compressed
 // once, each with its layout pass.
 
-#include "layouts/LayoutTimeLine.h"
-#include "layouts/TimeLineDocumentNode.h"
+#include "timeline/LayoutTimeLine.h"
+#include "timeline/TimeLineDocumentNode.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/DrawInfo.h>

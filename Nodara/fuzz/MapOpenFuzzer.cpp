@@ -1,7 +1,7 @@
 // Map bytes opened through the program's creator, as a file of the program is, then used the
 // way a person uses a time line: a layout pass, a drawing, Expand and Compress, and a save.
 #include "document/MindMapDoc.h"
-#include "layouts/TimeLineDocumentNode.h"
+#include "timeline/TimeLineDocumentNode.h"
 
 #include <NdBase/DrawInfo.h>
 #include <Vault/BinStorageManager.h>

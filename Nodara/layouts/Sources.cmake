@@ -14,7 +14,6 @@ list(APPEND NODARA_SOURCES
     layouts/LayoutRight.cpp
     layouts/LayoutRound.cpp
     layouts/LayoutTD.cpp
-    layouts/LayoutTimeLine.cpp
     layouts/LayoutView.cpp
     layouts/LRCollapsedView.cpp
     layouts/LRDocumentNode.cpp
@@ -37,14 +36,7 @@ list(APPEND NODARA_SOURCES
     layouts/SubNode.cpp
     layouts/SubNodeHandDrawn.cpp
     layouts/TDCollapsedView.cpp
-    layouts/TLCollapsedView.cpp
     layouts/TDDocumentNode.cpp
     layouts/TDMainBranch.cpp
     layouts/TDSubNode.cpp
-    layouts/TimeLineBranch.cpp
-    layouts/TimeLineDocumentNode.cpp
-    layouts/TimeLineStacking.cpp
-    layouts/TimelineSubNode.cpp
-    layouts/TimelineTitleImageNode.cpp
-    layouts/TimelineTitleNode.cpp
 )

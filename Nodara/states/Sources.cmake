@@ -13,15 +13,12 @@ list(APPEND NODARA_SOURCES
     states/StateConvertDocument.cpp
     states/StateConvertDocumentView.cpp
     states/StateDetachObject.cpp
-    states/StateDetachObjectTL.cpp
     states/StateDocumentNode.cpp
     states/StateDragFence.cpp
     states/StateEditNodes.cpp
-    states/StateEditNodesTimeLine.cpp
     states/StateEditPopup.cpp
     states/StateExpandCollapse.cpp
     states/StateExpandOutline.cpp
-    states/StateFilterTimeLine.cpp
     states/StateFindReplace.cpp
     states/StateFloatingImage.cpp
     states/StateFloatingText.cpp
@@ -48,7 +45,6 @@ list(APPEND NODARA_SOURCES
     states/StateTextSelector.cpp
     states/StateTimeBarSelection.cpp
     states/StateTimeInfo.cpp
-    states/StateTimeline.cpp
     states/StateToolTip.cpp
     states/StateUndoRedo.cpp
     states/internal/FloatingMoves.cpp

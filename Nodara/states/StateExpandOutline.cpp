@@ -1,7 +1,6 @@
 #include "states/StateExpandOutline.h"
 
 #include "document/MindMapDoc.h"
-#include "layouts/TLCollapsedView.h"
 #include "outline/GridCellBranchPicture.h"
 #include "outline/GridCellComment.h"
 #include "outline/GridCellIcons.h"
@@ -20,6 +19,7 @@
 #include "states/StateTimeInfo.h"
 #include "tasks/TimeTypeProjectManagement.h"
 #include "tasks/TimeTypeTaskManagement.h"
+#include "timeline/TLCollapsedView.h"
 
 #include <NdBase/Node.h>
 

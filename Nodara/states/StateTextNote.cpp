@@ -1,11 +1,11 @@
 #include "states/StateTextNote.h"
 
 #include "document/MindMapDoc.h"
-#include "layouts/TimeLineDocumentNode.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
 #include "states/StateManager.h"
+#include "timeline/TimeLineDocumentNode.h"
 
 #include <NdBase/BranchRelationObjectRes.h>
 #include <NdBase/Node.h>

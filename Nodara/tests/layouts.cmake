@@ -5,7 +5,6 @@ list(APPEND NODARA_TEST_SOURCES
     layouts/MindMapStyleTest.cpp
     layouts/NumberingSchemeTest.cpp
     layouts/RoundLayoutTest.cpp
-    layouts/TimeLineTest.cpp
     layouts/TopDownLeftRightStyleTest.cpp
     layouts/TopDownLayoutTest.cpp
 )

@@ -34,6 +34,5 @@ list(APPEND NODARA_TEST_SOURCES
     states/StateManagerTest.cpp
     states/SubNodeShapesTest.cpp
     states/TextViewSpellingTest.cpp
-    states/TimelineStatesTest.cpp
     states/WrapperFixture.cpp
 )

@@ -15,7 +15,6 @@
 #include "gantt/GantView.h"
 #include "gantt/GanttOutlineGridCtrl.h"
 #include "gantt/GanttOutlineView.h"
-#include "layouts/TimeLineDocumentNode.h"
 #include "outline/GridCellComment.h"
 #include "outline/OutlineGridCtrl.h"
 #include "outline/OutlinePanel.h"
@@ -25,10 +24,11 @@
 #include "res/TasksRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
-#include "states/StateEditNodesTimeLine.h"
 #include "states/StateExpandOutline.h"
 #include "tasks/TimeInfoPanel.h"
 #include "tasks/TimeInfoPanelDlg.h"
+#include "timeline/StateEditNodesTimeLine.h"
+#include "timeline/TimeLineDocumentNode.h"
 
 #include <Inspector/PropertyChangeRequest.h>
 #include <NdBase/BaseNode.h>

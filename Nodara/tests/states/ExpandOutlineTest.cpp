@@ -5,9 +5,9 @@
 #include "document/LookupHookT.h"
 #include "outline/OutlineGridCtrl.h"
 #include "res/resource.h"
-#include "states/StateEditNodesTimeLine.h"
 #include "states/StateExpandOutline.h"
 #include "states/StateTimeBarSelection.h"
+#include "timeline/StateEditNodesTimeLine.h"
 
 #include <NdBase/CollapsedView.h>
 #include <NdBase/Layout.h>

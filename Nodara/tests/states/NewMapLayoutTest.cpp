@@ -7,9 +7,9 @@
 #include "MapViewFixture.h"
 #include "document/IDocumentApp.h"
 #include "layouts/StraightLineBranch.h"
-#include "layouts/TimeLineDocumentNode.h"
 #include "res/StockMaps.h"
 #include "res/resource.h"
+#include "timeline/TimeLineDocumentNode.h"
 
 #include <NdBase/BoundsFilter.h>
 #include <NdBase/BranchView.h>

@@ -1,4 +1,4 @@
-#include "states/StateFilterTimeLine.h"
+#include "timeline/StateFilterTimeLine.h"
 
 #include "document/MindMapDoc.h"
 #include "res/StatesRes.h"

@@ -1,4 +1,4 @@
-#include "states/StateEditNodesTimeLine.h"
+#include "timeline/StateEditNodesTimeLine.h"
 
 #include "app/MainFrame.h"
 #include "document/MindMapDoc.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layouts/TimelineTitleNode.h"
+#include "timeline/TimelineTitleNode.h"
 
 /// A title that shows a picture above its text.
 class CTimelineTitleImageNode : public CTimelineTitleNode

@@ -2,15 +2,15 @@
 
 #include "MapViewFixture.h"
 #include "document/LookupHookT.h"
-#include "layouts/TimeLineDocumentNode.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
-#include "states/StateDetachObjectTL.h"
-#include "states/StateEditNodesTimeLine.h"
-#include "states/StateFilterTimeLine.h"
 #include "states/StateTextNote.h"
 #include "states/StateTimeBarSelection.h"
-#include "states/StateTimeline.h"
+#include "timeline/StateDetachObjectTL.h"
+#include "timeline/StateEditNodesTimeLine.h"
+#include "timeline/StateFilterTimeLine.h"
+#include "timeline/StateTimeline.h"
+#include "timeline/TimeLineDocumentNode.h"
 
 #include <BCGPPopupMenu.h>
 

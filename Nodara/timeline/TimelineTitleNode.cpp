@@ -1,4 +1,4 @@
-#include "layouts/TimelineTitleNode.h"
+#include "timeline/TimelineTitleNode.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/GDIRect.h>

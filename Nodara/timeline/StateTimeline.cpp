@@ -1,9 +1,9 @@
-#include "states/StateTimeline.h"
+#include "timeline/StateTimeline.h"
 
 #include "document/MindMapBaseDoc.h"
-#include "layouts/TimeLineDocumentNode.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
+#include "timeline/TimeLineDocumentNode.h"
 
 #include <afxwin.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layouts/TimelineSubNode.h"
+#include "timeline/TimelineSubNode.h"
 
 /// The title above a time line. It draws nothing of its own: its text, picture and dots do.
 class CTimelineTitleNode : public CTimelineSubNode

@@ -1,4 +1,4 @@
-#include "states/StateDetachObjectTL.h"
+#include "timeline/StateDetachObjectTL.h"
 
 #include "document/MindMapDoc.h"
 

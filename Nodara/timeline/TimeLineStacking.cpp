@@ -1,4 +1,4 @@
-#include "layouts/TimeLineStacking.h"
+#include "timeline/TimeLineStacking.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "layouts/TimelineTitleImageNode.h"
+#include "timeline/TimelineTitleImageNode.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/GDIRect.h>

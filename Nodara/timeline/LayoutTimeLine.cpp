@@ -1,6 +1,6 @@
-#include "layouts/LayoutTimeLine.h"
+#include "timeline/LayoutTimeLine.h"
 
-#include "layouts/TimeLineDocumentNode.h"
+#include "timeline/TimeLineDocumentNode.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/GraphicEngine.h>

@@ -1,6 +1,6 @@
-#include "layouts/TimeLineBranch.h"
+#include "timeline/TimeLineBranch.h"
 
-#include "layouts/TimeLineDocumentNode.h"
+#include "timeline/TimeLineDocumentNode.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/DrawFlags.h>

@@ -2,13 +2,13 @@
 // over a time type whose scale counts days.
 
 #include "LayoutFixture.h"
-#include "layouts/LayoutTimeLine.h"
-#include "layouts/TLCollapsedView.h"
-#include "layouts/TimeLineBranch.h"
-#include "layouts/TimeLineDocumentNode.h"
-#include "layouts/TimeLineStacking.h"
-#include "layouts/TimelineSubNode.h"
-#include "layouts/TimelineTitleNode.h"
+#include "timeline/LayoutTimeLine.h"
+#include "timeline/TLCollapsedView.h"
+#include "timeline/TimeLineBranch.h"
+#include "timeline/TimeLineDocumentNode.h"
+#include "timeline/TimeLineStacking.h"
+#include "timeline/TimelineSubNode.h"
+#include "timeline/TimelineTitleNode.h"
 
 #include <NdBase/DrawFlags.h>
 #include <NdBase/DrawInfo.h>

@@ -1,6 +1,6 @@
-#include "layouts/TimelineSubNode.h"
+#include "timeline/TimelineSubNode.h"
 
-#include "layouts/TimeLineDocumentNode.h"
+#include "timeline/TimeLineDocumentNode.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/ContainerNode.h>

@@ -1,11 +1,11 @@
-#include "layouts/TimeLineDocumentNode.h"
+#include "timeline/TimeLineDocumentNode.h"
 
 #include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
 #include "editing/TextViewSpellT.h"
-#include "layouts/TimeLineStacking.h"
-#include "layouts/TimelineSubNode.h"
 #include "res/DocumentRes.h"
+#include "timeline/TimeLineStacking.h"
+#include "timeline/TimelineSubNode.h"
 
 #include <NdBase/BoundsFilter.h>
 #include <NdBase/CollapsedView.h>

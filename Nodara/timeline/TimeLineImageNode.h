@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layouts/TimelineSubNode.h"
+#include "timeline/TimelineSubNode.h"
 
 /// A picture topic on a time line: drawn like any topic of the line, made like a sub topic.
 class CTimeLineImageNode : public CTimelineSubNode

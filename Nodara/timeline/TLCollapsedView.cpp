@@ -1,6 +1,6 @@
-#include "layouts/TLCollapsedView.h"
+#include "timeline/TLCollapsedView.h"
 
-#include "layouts/TimeLineDocumentNode.h"
+#include "timeline/TimeLineDocumentNode.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/DrawFlags.h>
