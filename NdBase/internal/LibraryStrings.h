@@ -7,7 +7,7 @@ class CNdBaseApp;
 
 namespace ndbase::internal {
 
-/// Ids of the map model's own string table (resources/NdBase.rc): file-dialog filters and
+/// Ids of the map model's own string table (res/NdBase.rc): file-dialog filters and
 /// default labels.
 enum LibraryStringId : UINT {
     IDS_FILTER_ALL = 1000,
