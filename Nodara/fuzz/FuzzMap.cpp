@@ -1,9 +1,9 @@
 #include "FuzzMap.h"
 
-#include "res/StockMaps.h"
 #include "states/StateClipboard.h"
 #include "states/StateManager.h"
 #include "states/StateObjectResHandler.h"
+#include "stock/StockMaps.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/DocumentNode.h>

@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "document/MindMapDoc.h"
-#include "res/StockMaps.h"
+#include "stock/StockMaps.h"
 
 #include <unistd.h>
 #include <windows.h>

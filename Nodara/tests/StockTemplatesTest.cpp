@@ -4,7 +4,7 @@
 #include "app/MindMapApp.h"
 #include "app/TemplateTabDialog1.h"
 #include "document/MindMapDoc.h"
-#include "res/StockMaps.h"
+#include "stock/StockMaps.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/ContainerNode.h>

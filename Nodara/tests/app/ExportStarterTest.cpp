@@ -7,7 +7,7 @@
 #include "../states/MapViewFixture.h"
 #include "app/MindMapApp.h"
 #include "document/MindMapDoc.h"
-#include "res/StockMaps.h"
+#include "stock/StockMaps.h"
 
 #include <NdBase/ContainerNode.h>
 #include <NdBase/DocumentNode.h>

@@ -7,7 +7,7 @@
 #include "app/MindMapApp.h"
 #include "document/MindMapDoc.h"
 #include "res/ShellRes.h"
-#include "res/StockMaps.h"
+#include "stock/StockMaps.h"
 
 #include <NdBase/ContainerNode.h>
 #include <NdBase/DocumentNode.h>

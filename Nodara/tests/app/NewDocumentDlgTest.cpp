@@ -76,7 +76,7 @@ TEST(NewDocumentDlgTest, OnlyTemplatesInsideTheFoldersAreOffered)
 #include "../document/TestMap.h"
 #include "document/MindMapDoc.h"
 #include "res/DocumentRes.h"
-#include "res/StockMaps.h"
+#include "stock/StockMaps.h"
 
 #include <platform/WindowTest.h>
 

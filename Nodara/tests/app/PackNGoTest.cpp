@@ -7,7 +7,7 @@
 #include "document/MindMapCreator.h"
 #include "document/MindMapDoc.h"
 #include "res/ShellRes.h"
-#include "res/StockMaps.h"
+#include "stock/StockMaps.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/FileHandle.h>

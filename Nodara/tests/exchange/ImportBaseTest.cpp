@@ -1,7 +1,7 @@
 #include "exchange/ImportBase.h"
 
 #include "../document/TestMap.h"
-#include "res/StockMaps.h"
+#include "stock/StockMaps.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/DocumentNode.h>

@@ -1,6 +1,6 @@
 #include "../document/TestMap.h"
 #include "exchange/XMLFilterEntry.h"
-#include "res/StockMaps.h"
+#include "stock/StockMaps.h"
 
 #include <NdBase/DocumentNode.h>
 #include <NdBase/InternalTextObjectRes.h>

@@ -2,7 +2,7 @@
 
 #include "../document/TestMap.h"
 #include "exchange/XMLExport.h"
-#include "res/StockMaps.h"
+#include "stock/StockMaps.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/BranchRelationObjectRes.h>

@@ -1,7 +1,7 @@
 #include "../document/TestMap.h"
 #include "exchange/XMLExport.h"
 #include "exchange/XMLImport.h"
-#include "res/StockMaps.h"
+#include "stock/StockMaps.h"
 #include "tasks/TimeTypeProjectManagement.h"
 
 #include <NdBase/Calendar.h>

@@ -8,9 +8,9 @@
 #include "layouts/TDDocumentNode.h"
 #include "layouts/TDSubNode.h"
 #include "res/DocumentRes.h"
-#include "res/StockMaps.h"
 #include "res/resource.h"
 #include "states/StateConvertDocument.h"
+#include "stock/StockMaps.h"
 
 #include <NdBase/BoundsFilter.h>
 #include <NdBase/BranchView.h>

@@ -7,8 +7,8 @@
 #include "MapViewFixture.h"
 #include "document/IDocumentApp.h"
 #include "layouts/StraightLineBranch.h"
-#include "res/StockMaps.h"
 #include "res/resource.h"
+#include "stock/StockMaps.h"
 #include "timeline/TimeLineDocumentNode.h"
 
 #include <NdBase/BoundsFilter.h>

@@ -7,7 +7,7 @@
 #include "layouts/ShapeSimpleNodeView.h"
 #include "layouts/ShapeSubSquare.h"
 #include "layouts/ShapeSubSquareRound.h"
-#include "res/StockMaps.h"
+#include "stock/StockMaps.h"
 
 #include <NdBase/ContainerNode.h>
 #include <NdBase/Node.h>

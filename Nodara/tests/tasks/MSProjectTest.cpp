@@ -3,7 +3,7 @@
 #include "../document/TestMap.h"
 #include "exchange/XMLExport.h"
 #include "exchange/XMLFilterEntry.h"
-#include "res/StockMaps.h"
+#include "stock/StockMaps.h"
 #include "tasks/DurationFormatter.h"
 #include "tasks/TimeTypeProjectManagement.h"
 

@@ -1,7 +1,7 @@
 // Writes the program's stock templates into the template folder given on the command line.
 
 #include "document/MindMapDoc.h"
-#include "res/StockMaps.h"
+#include "stock/StockMaps.h"
 
 #include <cstdio>
 #include <filesystem>

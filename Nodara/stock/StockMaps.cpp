@@ -1,4 +1,4 @@
-#include "res/StockMaps.h"
+#include "stock/StockMaps.h"
 
 #include "document/MindMapDoc.h"
 #include "states/MindMapView.h"
