@@ -22,11 +22,11 @@ elseif(NODARA_TCMALLOC)
         # the thread-cache and transfer sizes: larger ones change neither the instructions nor
         # the times beyond noise. Freed pages are kept for the next map rather than returned,
         # so the resident size stays at its high-water mark and does not grow from map to map.
-        # The heap grows in ranges advised for huge pages (heap/HugePageAllocator.h): every
+        # The heap grows in ranges advised for huge pages (Heap/HugePageAllocator.h): every
         # program gets the object, whose start-up code makes it tcmalloc's source of memory.
         find_path(NODARA_TCMALLOC_INCLUDE_DIR gperftools/malloc_extension.h)
         if(NODARA_TCMALLOC_INCLUDE_DIR)
-            add_library(NodaraHeap OBJECT ${CMAKE_CURRENT_LIST_DIR}/heap/HugePageAllocator.cpp)
+            add_library(NodaraHeap OBJECT ${PROJECT_SOURCE_DIR}/Heap/HugePageAllocator.cpp)
             target_compile_options(NodaraHeap PRIVATE ${NODARA_WARNINGS})
             target_include_directories(NodaraHeap PRIVATE ${NODARA_TCMALLOC_INCLUDE_DIR})
             link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:NodaraHeap>")
