@@ -1,7 +1,7 @@
 // The time-line root and its layout: widths, range, breaks, ticks, placement and storage,
 // over a time type whose scale counts days.
 
-#include "LayoutFixture.h"
+#include "../layouts/LayoutFixture.h"
 #include "timeline/LayoutTimeLine.h"
 #include "timeline/TLCollapsedView.h"
 #include "timeline/TimeLineBranch.h"

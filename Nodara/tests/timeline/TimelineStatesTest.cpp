@@ -1,6 +1,6 @@
 // The states of a map view over a time line: its commands, node entry, detach and filter.
 
-#include "MapViewFixture.h"
+#include "../states/MapViewFixture.h"
 #include "document/LookupHookT.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
