@@ -1,6 +1,6 @@
 #include "ExpPara1.h"
 
-#include "Parser.h"
+#include "ExpressionKeywords.h"
 
 #include <Px8ImpExp/JInStreamWrapper.h>
 #include <Px8ImpExp/JOutStreamWrapper.h>
@@ -16,7 +16,7 @@ CStringEx CExpPara1::GetExpString() const
 {
     if (!m_pOperand)
         return CStringEx();
-    CStringEx text = CParser::GetKeyword(GetExpType() & 0xFF);
+    CStringEx text = CExpressionKeywords::Text(GetExpType() & 0xFF);
     text += "( ";
     text += m_pOperand->GetExpString();
     text += ")";

@@ -1,6 +1,6 @@
 #include "ExpPara2.h"
 
-#include "Parser.h"
+#include "ExpressionKeywords.h"
 
 #include <Px8ImpExp/JInStreamWrapper.h>
 #include <Px8ImpExp/JOutStreamWrapper.h>
@@ -26,7 +26,7 @@ CStringEx CExpPara2::GetExpString() const
         return CStringEx();
     CStringEx text = m_pLeft->GetExpString();
     text += " ";
-    text += CParser::GetKeyword(GetExpType() & 0xFF);
+    text += CExpressionKeywords::Text(GetExpType() & 0xFF);
     text += " ";
     text += m_pRight->GetExpString();
     return text;

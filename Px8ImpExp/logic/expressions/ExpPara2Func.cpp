@@ -1,6 +1,6 @@
 #include "ExpPara2Func.h"
 
-#include "Parser.h"
+#include "ExpressionKeywords.h"
 
 namespace express {
 
@@ -8,7 +8,7 @@ CStringEx CExpPara2Func::GetExpString() const
 {
     if (!m_pLeft || !m_pRight)
         return CStringEx();
-    CStringEx text = CParser::GetKeyword(GetExpType() & 0xFF);
+    CStringEx text = CExpressionKeywords::Text(GetExpType() & 0xFF);
     text += "( ";
     text += m_pLeft->GetExpString();
     text += ",";

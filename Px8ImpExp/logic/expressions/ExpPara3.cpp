@@ -1,6 +1,6 @@
 #include "ExpPara3.h"
 
-#include "Parser.h"
+#include "ExpressionKeywords.h"
 
 #include <Px8ImpExp/JInStreamWrapper.h>
 #include <Px8ImpExp/JOutStreamWrapper.h>
@@ -33,7 +33,7 @@ CStringEx CExpPara3::GetExpString() const
     for (const CExpressionInternal* pOperand : m_pOperands)
         if (!pOperand)
             return CStringEx();
-    CStringEx text = CParser::GetKeyword(GetExpType() & 0xFF);
+    CStringEx text = CExpressionKeywords::Text(GetExpType() & 0xFF);
     text += "( ";
     text += m_pOperands[0]->GetExpString();
     text += ", ";

@@ -1,6 +1,7 @@
 #include "ExpressionInternal.h"
 
-#include <Px8ImpExp/Expression.h>
+#include "NodeMaker.h"
+
 #include <Px8ImpExp/JInStreamWrapper.h>
 #include <Px8ImpExp/JOutStreamWrapper.h>
 
@@ -33,15 +34,17 @@ CExpressionInternal* CExpressionInternal::CloneOperand(const CExpressionInternal
 void CExpressionInternal::SaveOperand(CJOutStreamWrapper& out, CExpressionInternal* pOperand)
 {
     out << static_cast<unsigned char>(pOperand ? 1 : 0);
-    if (pOperand)
-        CExpression::SaveExp(out, pOperand);
+    if (pOperand) {
+        out << pOperand->GetExpType();
+        pOperand->Save(out);
+    }
 }
 
 CExpressionInternal* CExpressionInternal::LoadOperand(CJInStreamWrapper& in, unsigned short version)
 {
     unsigned char bPresent = 0;
     in >> bPresent;
-    return bPresent ? CExpression::LoadExp(in, version) : nullptr;
+    return bPresent ? ReadNodeRecord(in, version) : nullptr;
 }
 
 } // namespace express

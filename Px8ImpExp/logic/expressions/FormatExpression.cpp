@@ -1,6 +1,6 @@
 #include "FormatExpression.h"
 
-#include "Parser.h"
+#include "ExpressionKeywords.h"
 
 #include <cctype>
 #include <cstdio>
@@ -41,7 +41,7 @@ CStringEx CFormatExpression::GetExpString() const
 {
     if (!m_pLeft || !m_pRight)
         return CStringEx();
-    CStringEx text = CParser::GetKeyword(GetExpType() & 0xFF);
+    CStringEx text = CExpressionKeywords::Text(GetExpType() & 0xFF);
     text += "( ";
     text += m_pLeft->GetExpString();
     text += ", ";

@@ -10,6 +10,7 @@
 #include "DivExpression.h"
 #include "DotExpression.h"
 #include "EquExpression.h"
+#include "ExpressionKeywords.h"
 #include "FalseExpression.h"
 #include "FloatExpression.h"
 #include "FloatNumber.h"
@@ -25,6 +26,7 @@
 #include "LteExpression.h"
 #include "MulExpression.h"
 #include "NeqExpression.h"
+#include "NodeMaker.h"
 #include "NotExpression.h"
 #include "ObjectConstant.h"
 #include "OrExpression.h"
@@ -58,58 +60,6 @@
 using namespace express;
 
 namespace {
-
-struct ParserKeyword
-{
-    const char* pszText;
-    int strength;
-};
-
-// Indexed from 1; the index is the low byte of the record codes, so the order is fixed.
-constexpr ParserKeyword kParserKeywords[] = {
-    {"", 0},
-    {"+", 3},
-    {"-", 4},
-    {"*", 5},
-    {"/", 6},
-    {"=", 2},
-    {"<>", 2},
-    {"AND", 1},
-    {"OR", 1},
-    {">", 2},
-    {">=", 2},
-    {"<", 2},
-    {"<=", 2},
-    {"NOT", 8},
-    {"ABS", 8},
-    {"FLOAT", 8},
-    {"INT", 8},
-    {"RND", 8},
-    {"UPPER", 8},
-    {"LOWER", 8},
-    {"LEN", 8},
-    {"SUBPOS", 8},
-    {"SUBSTR", 8},
-    {"STRING", 8},
-    {"GetObjPosLeft", 8},
-    {"GetObjPosTop", 8},
-    {"GetObjPosRight", 8},
-    {"GetObjPosBottom", 8},
-    {"IsVisible", 8},
-    {"SQR", 8},
-    {"SIN", 8},
-    {"COS", 8},
-    {"LOG", 8},
-    {"^", 7},
-    {"FORMAT", 8},
-    {"TAN", 8},
-    {"ARCSIN", 8},
-    {"ARCCOS", 8},
-    {"ARCTAN", 8},
-    {".", 0},
-    {"RGB", 8},
-};
-constexpr int kParserKeywordCount = 40;
 
 constexpr int kParserInfix[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 12, 11, 33};
 constexpr int kParserFunc1[] = {13, 14, 15, 16, 23, 18, 19, 20, 24, 25, 26,
@@ -252,7 +202,7 @@ CExpressionInternal* ParserMakeFunc1(int index, CExpressionInternal* pArgument)
 
 const char* CParser::GetKeyword(int index)
 {
-    return index >= 1 && index <= kParserKeywordCount ? kParserKeywords[index].pszText : "";
+    return CExpressionKeywords::Text(index);
 }
 
 int CParser::FindKeyword(const char* pszName)
@@ -260,8 +210,8 @@ int CParser::FindKeyword(const char* pszName)
     if (!pszName)
         return 0;
     const size_t length = std::strlen(pszName);
-    for (int i = 1; i <= kParserKeywordCount; ++i) {
-        const char* pszKeyword = kParserKeywords[i].pszText;
+    for (int i = 1; i <= CExpressionKeywords::kCount; ++i) {
+        const char* pszKeyword = CExpressionKeywords::Text(i);
         if (std::strlen(pszKeyword) == length && ParserSameText(pszName, pszKeyword, length))
             return i;
     }
@@ -271,7 +221,7 @@ int CParser::FindKeyword(const char* pszName)
 int CParser::MatchKeyword(const char* pszText, const int* pIndexes, int count)
 {
     for (int i = 0; i < count; ++i) {
-        const char* pszKeyword = kParserKeywords[pIndexes[i]].pszText;
+        const char* pszKeyword = CExpressionKeywords::Text(pIndexes[i]);
         const size_t length = std::strlen(pszKeyword);
         if (!ParserSameText(pszText, pszKeyword, length))
             continue;
@@ -395,8 +345,8 @@ CExpressionInternal* CParser::Parse_InFixOprExp(const char* pszText, int& length
     const int index = MatchKeyword(pszText, kParserInfix, std::size(kParserInfix));
     if (!index)
         return nullptr;
-    length = static_cast<int>(std::strlen(kParserKeywords[index].pszText));
-    const int strength = kParserKeywords[index].strength;
+    length = static_cast<int>(std::strlen(CExpressionKeywords::Text(index)));
+    const int strength = CExpressionKeywords::Strength(index);
     if (strength <= level)
         return nullptr;
     if (stack.empty()) {
@@ -476,7 +426,7 @@ CExpressionInternal* CParser::Parse_PreFixOprExp(const char* pszText, int& lengt
     const int index = MatchKeyword(pszText, kParserFunc1, std::size(kParserFunc1));
     if (!index || level >= 8)
         return nullptr;
-    length = static_cast<int>(std::strlen(kParserKeywords[index].pszText));
+    length = static_cast<int>(std::strlen(CExpressionKeywords::Text(index)));
     CExpressionInternal* pArgument = nullptr;
     if (!ParseArguments(pszText, length, &pArgument, 1))
         return nullptr;
@@ -491,7 +441,7 @@ CExpressionInternal* CParser::Parse_PreFixOprExp2(const char* pszText, int& leng
     const int index = MatchKeyword(pszText, kParserFunc2, std::size(kParserFunc2));
     if (!index || level >= 8)
         return nullptr;
-    length = static_cast<int>(std::strlen(kParserKeywords[index].pszText));
+    length = static_cast<int>(std::strlen(CExpressionKeywords::Text(index)));
     CExpressionInternal* args[2] = {};
     if (!ParseArguments(pszText, length, args, 2))
         return nullptr;
@@ -510,7 +460,7 @@ CExpressionInternal* CParser::Parse_PreFixOprExp3(const char* pszText, int& leng
     const int index = MatchKeyword(pszText, kParserFunc3, std::size(kParserFunc3));
     if (!index || level >= 8)
         return nullptr;
-    length = static_cast<int>(std::strlen(kParserKeywords[index].pszText));
+    length = static_cast<int>(std::strlen(CExpressionKeywords::Text(index)));
     CExpressionInternal* args[3] = {};
     if (!ParseArguments(pszText, length, args, 3))
         return nullptr;
@@ -662,3 +612,16 @@ CExpressionInternal* CParser::Parse_String(const char* pszText, int& length)
         }
     }
 }
+
+namespace express {
+
+CExpressionInternal* ParseNodes(CPageElement* pElement, const char* pszText, int& error)
+{
+    CParser parser(pElement);
+    int consumed = 0;
+    CExpressionInternal* pTree = parser.ParseExp(pszText, consumed, 0);
+    error = parser.GetParseError();
+    return pTree;
+}
+
+} // namespace express

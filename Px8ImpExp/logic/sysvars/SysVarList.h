@@ -15,5 +15,4 @@ public:
 
     /// "@Timer" counts again from 0.
     static void Reset();
-    static DWORD GetTimerOrigin();
 };

@@ -1,10 +1,22 @@
 #include "SysVar_Timer.h"
 
-#include "SysVarList.h"
 #include "SysVarProvider.h"
+
+#include <mmsystem.h>
+
+namespace {
+
+// Set when the library is loaded.
+DWORD g_sysVarTimerOrigin = timeGetTime();
+
+} // namespace
 
 long CSysVar_Timer::GetValue(CPageElement*)
 {
-    return static_cast<long>((CSysVarProvider::Get().GetTime() - CSysVarList::GetTimerOrigin())
-                             / 1000u);
+    return static_cast<long>((CSysVarProvider::Get().GetTime() - g_sysVarTimerOrigin) / 1000u);
+}
+
+void CSysVar_Timer::Restart()
+{
+    g_sysVarTimerOrigin = CSysVarProvider::Get().GetTime();
 }

@@ -10,4 +10,7 @@ public:
     CSysVar_Timer() { SetName("@Timer"); }
 
     long GetValue(CPageElement* pContext) override;
+
+    /// Counts again from 0; it counts from the library's loading until then.
+    static void Restart();
 };
