@@ -62,12 +62,12 @@ constexpr DWORD kPreviewColor = 0xFF1E90FF;
 // The colours of a new map's colour list, in id order.
 struct DefaultColor
 {
-    const char* name;
+    const CString* pPropertyId; // null: a colour no property takes by default, named "!"
     DWORD argb;
 };
-constexpr DefaultColor kDefaultColors[] = {{"!", 0xFFFF0000},   {"158", 0xFF000000},
-                                           {"!", 0xFF000000},   {"!", 0xFFFEFEAE},
-                                           {"256", 0x00000000}, {"259", 0xFF000000}};
+constexpr DefaultColor kDefaultColors[] = {
+    {nullptr, 0xFFFF0000}, {&PROP_BRANCH_COLOR, 0xFF000000},    {nullptr, 0xFF000000},
+    {nullptr, 0xFFFEFEAE}, {&PROP_BRANCH_BG_COLOR, 0x00000000}, {&PROP_TEXT_COLOR, 0xFF000000}};
 
 CString TemplatePath()
 {
@@ -357,7 +357,7 @@ void CDocumentNode::InitColors(CColorList* pList)
     if (!pList)
         return;
     for (const DefaultColor& color : kDefaultColors)
-        pList->CreateColor(color.argb, CString(color.name));
+        pList->CreateColor(color.argb, color.pPropertyId ? *color.pPropertyId : CString("!"));
 }
 
 Gdiplus::Color* CDocumentNode::GetColorFromStyleID(unsigned int nID)
@@ -917,15 +917,16 @@ bool CDocumentNode::InitializeBoundary(CBaseNode* pBaseNode, int nLevel, bool bC
     auto* pMap = dynamic_cast<CPropertyMap*>(pGroupProperty);
     if (!pMap)
         return false;
-    const std::pair<const char*, const char*> settings[] = {{"LineColor", "160"},
-                                                            {"FillColor", "178"},
-                                                            {"LineRoundness", "683"},
-                                                            {"LineThickness", "682"},
-                                                            {"LineDashStyle", "681"}};
-    for (const auto& [pszName, pszId] : settings) {
+    const std::pair<const char*, const CString&> settings[] = {
+        {"LineColor", PROP_BOUNDARY_COLOR},
+        {"FillColor", PROP_BOUNDARY_FILL_COLOR},
+        {"LineRoundness", PROP_BOUNDARY_ROUNDNESS},
+        {"LineThickness", PROP_BOUNDARY_LINE_WIDTH},
+        {"LineDashStyle", PROP_BOUNDARY_DASH_STYLE}};
+    for (const auto& [pszName, id] : settings) {
         CString value;
         if (pMap->GetProperty(CString(pszName), value))
-            pNode->GetBoundaryView()->UpdateProperty(pszId, value);
+            pNode->GetBoundaryView()->UpdateProperty(id, value);
     }
     return false;
 }
@@ -1033,15 +1034,13 @@ bool CDocumentNode::ChangeBranchToDefault(CNode* pNode, int nOldLevel, int nNewL
     pBranch = pNode->GetBranchView();
     if (!pBranch || !m_pStyle)
         return true;
-    for (const auto& [pszName, pszId] :
-         {std::pair<const char*, const char*>{"BranchLineWidth", "122"},
-          {"BranchLineColor", "158"}})
+    for (const auto& [pszName, id] :
+         {std::pair<const char*, const CString&>{"BranchLineWidth", PROP_LINE_WIDTH},
+          {"BranchLineColor", PROP_BRANCH_COLOR}})
         FollowStyle(
             m_pStyle, pszName, nOldLevel, nNewLevel, bForce,
-            [pBranch, pszId = pszId] { return pBranch->GetProperty(pszId); },
-            [pBranch, pszId = pszId](const CString& value) {
-                pBranch->UpdateProperty(pszId, value);
-            });
+            [pBranch, id = id] { return pBranch->GetProperty(id); },
+            [pBranch, id = id](const CString& value) { pBranch->UpdateProperty(id, value); });
     return true;
 }
 
@@ -1068,37 +1067,38 @@ void CDocumentNode::ChangeViewToDefault(CNode* pNode, int nOldLevel, int nNewLev
         if (!m_pStyle)
             return;
         pView = pNode->GetBaseView();
-        for (const auto& [pszId, kept] : {std::pair<const char*, const CString&>{"256", kept256},
-                                          {"712", kept712},
-                                          {"717", kept717}}) {
+        for (const auto& [id, kept] :
+             {std::pair<const CString&, const CString&>{PROP_BRANCH_BG_COLOR, kept256},
+              {PROP_BRANCH_BG_COLOR_1, kept712},
+              {PROP_BORDER_COLOR, kept717}}) {
             if (pView && !kept.IsEmpty())
-                pView->UpdateProperty(pszId, kept);
+                pView->UpdateProperty(id, kept);
         }
     }
     pView = pNode->GetBaseView();
     if (!m_pStyle || !pView)
         return;
-    for (const auto& [pszName, pszId] :
-         {std::pair<const char*, const char*>{"BranchLineWidth", "122"},
-          {"BranchLineColor", "158"}})
+    for (const auto& [pszName, id] :
+         {std::pair<const char*, const CString&>{"BranchLineWidth", PROP_LINE_WIDTH},
+          {"BranchLineColor", PROP_BRANCH_COLOR}})
         FollowStyle(
             m_pStyle, pszName, nOldLevel, nNewLevel, bForce,
-            [pView, pszId = pszId] { return pView->GetProperty(pszId); },
-            [pView, pszId = pszId](const CString& value) { pView->UpdateProperty(pszId, value); });
-    for (const auto& [pszName, pszId, kept] :
-         {std::tuple<const char*, const char*, const CString&>{"BranchFillColor", "256", kept256},
-          {"BranchFillColor1", "712", kept712},
-          {"BranchOutlineColor", "717", kept717}})
+            [pView, id = id] { return pView->GetProperty(id); },
+            [pView, id = id](const CString& value) { pView->UpdateProperty(id, value); });
+    for (const auto& [pszName, id, kept] : {std::tuple<const char*, const CString&, const CString&>{
+                                                "BranchFillColor", PROP_BRANCH_BG_COLOR, kept256},
+                                            {"BranchFillColor1", PROP_BRANCH_BG_COLOR_1, kept712},
+                                            {"BranchOutlineColor", PROP_BORDER_COLOR, kept717}})
         FollowStyle(
             m_pStyle, pszName, nOldLevel, nNewLevel, bForce, [&kept = kept] { return kept; },
-            [pNode, pszId = pszId](const CString& value) { pNode->UpdateProperty(pszId, value); });
+            [pNode, id = id](const CString& value) { pNode->UpdateProperty(id, value); });
     const int nOwnLevel = pNode->GetLevel();
-    for (const auto& [pszName, pszId] :
-         {std::pair<const char*, const char*>{"FillGradientHrz", "714"},
-          {"BorderRoundness", "715"}}) {
+    for (const auto& [pszName, id] :
+         {std::pair<const char*, const CString&>{"FillGradientHrz", PROP_GRADIENT_HORIZONTAL},
+          {"BorderRoundness", PROP_BORDER_ROUNDNESS}}) {
         CString value;
         if (StyleText(m_pStyle, pszName, nOwnLevel, value))
-            pNode->UpdateProperty(pszId, value);
+            pNode->UpdateProperty(id, value);
     }
 }
 
@@ -1171,12 +1171,13 @@ bool CDocumentNode::ChangeNodeShape(CNode* pNode, CString className)
     pOld->Delete();
     pNode->SetBaseView(pNew);
     if (!m_pStyle) {
-        for (const auto& [pszId, kept] : {std::pair<const char*, const CString&>{"256", kept256},
-                                          {"712", kept712},
-                                          {"329", kept329},
-                                          {"717", kept717}}) {
+        for (const auto& [id, kept] :
+             {std::pair<const CString&, const CString&>{PROP_BRANCH_BG_COLOR, kept256},
+              {PROP_BRANCH_BG_COLOR_1, kept712},
+              {PROP_LINE_COLOR, kept329},
+              {PROP_BORDER_COLOR, kept717}}) {
             if (!kept.IsEmpty())
-                pNew->UpdateProperty(pszId, kept);
+                pNew->UpdateProperty(id, kept);
         }
         if (CBranchView* pBranch = pNode->GetBranchView()) {
             const CString branchColor = pBranch->GetProperty(PROP_BRANCH_COLOR);
