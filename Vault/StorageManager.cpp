@@ -5,6 +5,8 @@
 #include "internal/Prefetch.h"
 #include "internal/StoredOwnerTable.h"
 
+#include <platform/Failure.h>
+
 #include <algorithm>
 
 CStorageManager::CStorageManager(CPOM* pPOM)
@@ -102,6 +104,8 @@ bool CStorageManager::CleanUp()
         try {
             DeleteStorage(entry.second);
         } catch (...) {
+            // Says why; the maps are empty either way, so the manager stays usable.
+            platform::ReportFailure("CStorageManager::CleanUp: destroying a storage");
             bResult = false;
         }
     }
