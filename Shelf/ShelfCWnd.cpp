@@ -28,6 +28,8 @@
 #include <shellapi.h>
 #include <winuser_clipboard.h>
 
+#include <platform/Failure.h>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -688,6 +690,7 @@ LRESULT CShelfCWnd::OnCategoryDeleted(WPARAM wParam, LPARAM)
     try {
         pNode->DeleteCategory();
     } catch (...) {
+        platform::ReportFailure("CShelfCWnd: deleting a category");
     }
     return 0;
 }

@@ -14,6 +14,8 @@
 #include <Vault/StorageManager.h>
 #include <Vault/TypeCast.h>
 
+#include <platform/Failure.h>
+
 #include <cstring>
 #include <memory>
 
@@ -130,6 +132,7 @@ CPage* CPageNode::GetPage(int bCreate)
             }
             m_revision = 1;
         } catch (...) {
+            platform::ReportFailure("CPageNode::GetPage: reading the page's stream");
             return nullptr;
         }
     }
@@ -171,6 +174,8 @@ void CPageNode::SavePage()
             m_bNeedToBeSaved = 0;
         }
     } catch (...) {
+        // The page stays marked for saving, so the next save tries again.
+        platform::ReportFailure("CPageNode::SavePage: writing the page's stream");
     }
 }
 
