@@ -3,6 +3,7 @@
 #include "BarDef.h"
 #include "ContentAreaDef.h"
 #include "internal/Owned.h"
+#include "internal/PageFolder.h"
 
 #include <NdBase/FileHandle.h>
 #include <Vault/Storage.h>
@@ -177,3 +178,16 @@ void CPageDef::Destroy()
     CChild::Destroy();
     COwner::Destroy();
 }
+
+namespace pagedefs::internal {
+
+bool GetPageImageRootFolder(COwner* pOwner, CString& folder)
+{
+    auto* pPage = dynamic_cast<CPageDef*>(pOwner);
+    if (!pPage)
+        return false;
+    folder = pPage->GetImageRootFolder();
+    return true;
+}
+
+} // namespace pagedefs::internal

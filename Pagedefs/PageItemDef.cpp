@@ -1,7 +1,7 @@
 #include "PageItemDef.h"
 
-#include "PageDef.h"
 #include "internal/Owned.h"
+#include "internal/PageFolder.h"
 
 #include <Vault/Storage.h>
 
@@ -51,9 +51,9 @@ CString CPageItemDef::GetImageRootFolder()
 {
     if (auto* pOwner = dynamic_cast<CPageItemDef*>(GetOwner()))
         return pOwner->GetImageRootFolder();
-    if (auto* pPage = dynamic_cast<CPageDef*>(GetOwner()))
-        return pPage->GetImageRootFolder();
-    return CString();
+    CString folder;
+    pagedefs::internal::GetPageImageRootFolder(GetOwner(), folder);
+    return folder;
 }
 
 bool CPageItemDef::Save(CStorage* pStorage, bool bDeep)

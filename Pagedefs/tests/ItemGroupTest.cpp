@@ -35,115 +35,48 @@ protected:
 
 TEST_F(ItemGroupTest, RowsFollowTheGapsLimitsAndAlignment)
 {
+    struct Limits
+    {
+        int gapX, gapY, minW, maxW, minH, maxH;
+    };
+    const Limits usual = {10, 5, 50, 120, 10, 40};
     const std::vector<CSize> three = {{60, 20}, {80, 25}, {70, 22}};
     struct Case
     {
         const char* pszName;
         int width;
         std::vector<CSize> sizes;
-        int gapX, gapY, minW, maxW, minH, maxH;
+        Limits limits;
         ITEMALIGNMENT alignment;
         int bSameWidth;
         std::vector<CRect> expected;
         int expectedHeight;
     };
+    // clang-format off
     const Case cases[] = {
-        {"same width, centred",
-         400,
-         three,
-         10,
-         5,
-         50,
-         120,
-         10,
-         40,
-         ITEMALIGN_CENTER,
-         1,
-         {{70, 0, 150, 25}, {160, 0, 240, 25}, {250, 0, 330, 25}},
-         25},
-        {"same width, right",
-         400,
-         three,
-         10,
-         5,
-         50,
-         120,
-         10,
-         40,
-         ITEMALIGN_RIGHT,
-         1,
-         {{140, 0, 220, 25}, {230, 0, 310, 25}, {320, 0, 400, 25}},
-         25},
-        {"same width, two rows, no gap below the last",
-         180,
-         three,
-         10,
-         5,
-         50,
-         120,
-         10,
-         40,
-         ITEMALIGN_LEFT,
-         1,
-         {{0, 0, 80, 25}, {90, 0, 170, 25}, {0, 30, 80, 55}},
-         55},
-        {"variable width, left",
-         400,
-         three,
-         10,
-         5,
-         50,
-         120,
-         10,
-         40,
-         ITEMALIGN_LEFT,
-         0,
-         {{0, 0, 60, 25}, {70, 0, 150, 25}, {160, 0, 230, 25}},
-         30},
-        {"variable width, centred",
-         400,
-         three,
-         10,
-         5,
-         50,
-         120,
-         10,
-         40,
-         ITEMALIGN_CENTER,
-         0,
-         {{85, 0, 145, 25}, {155, 0, 235, 25}, {245, 0, 315, 25}},
-         30},
-        {"variable width, a full row opens the next",
-         100,
-         {{60, 10}, {40, 10}},
-         0,
-         0,
-         0,
-         100,
-         0,
-         100,
-         ITEMALIGN_LEFT,
-         0,
-         {{0, 0, 60, 10}, {0, 10, 40, 20}},
-         20},
-        {"variable width, limits raise then lower",
-         400,
-         {{10, 10}, {500, 50}},
-         0,
-         0,
-         30,
-         200,
-         0,
-         20,
-         ITEMALIGN_RIGHT,
-         0,
-         {{170, 0, 200, 20}, {200, 0, 400, 20}},
-         20},
+        {"same width, centred", 400, three, usual, ITEMALIGN_CENTER, 1,
+         {{70, 0, 150, 25}, {160, 0, 240, 25}, {250, 0, 330, 25}}, 25},
+        {"same width, right", 400, three, usual, ITEMALIGN_RIGHT, 1,
+         {{140, 0, 220, 25}, {230, 0, 310, 25}, {320, 0, 400, 25}}, 25},
+        {"same width, two rows, no gap below the last", 180, three, usual, ITEMALIGN_LEFT, 1,
+         {{0, 0, 80, 25}, {90, 0, 170, 25}, {0, 30, 80, 55}}, 55},
+        {"variable width, left", 400, three, usual, ITEMALIGN_LEFT, 0,
+         {{0, 0, 60, 25}, {70, 0, 150, 25}, {160, 0, 230, 25}}, 30},
+        {"variable width, centred", 400, three, usual, ITEMALIGN_CENTER, 0,
+         {{85, 0, 145, 25}, {155, 0, 235, 25}, {245, 0, 315, 25}}, 30},
+        {"variable width, a full row opens the next", 100, {{60, 10}, {40, 10}},
+         {0, 0, 0, 100, 0, 100}, ITEMALIGN_LEFT, 0,
+         {{0, 0, 60, 10}, {0, 10, 40, 20}}, 20},
+        {"variable width, limits raise then lower", 400, {{10, 10}, {500, 50}},
+         {0, 0, 30, 200, 0, 20}, ITEMALIGN_RIGHT, 0,
+         {{170, 0, 200, 20}, {200, 0, 400, 20}}, 20},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
         CPageItemGroupDef* pGroup = Group(c.width, c.sizes);
-        ASSERT_EQ(pGroup->SetChildPosProperties(c.gapX, c.gapY, c.minW, c.maxW, c.minH, c.maxH,
+        const Limits& l = c.limits;
+        ASSERT_EQ(pGroup->SetChildPosProperties(l.gapX, l.gapY, l.minW, l.maxW, l.minH, l.maxH,
                                                 c.alignment),
                   1);
         pGroup->SetMakeAllChildItemsSameWidth(c.bSameWidth);

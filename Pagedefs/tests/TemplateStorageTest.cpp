@@ -339,6 +339,30 @@ TEST_F(TemplateStorageTest, EachDefinitionWritesItsKeysInItsOwnOrderThenItsBases
     }
 }
 
+TEST_F(TemplateStorageTest, AnItemListedTwiceInADamagedTemplateHasOneOwner)
+{
+    CPageDefinitionGenerator* pRoot = MakeTemplate(m_table);
+    const std::string link =
+        std::string(vault::GuidToString(pRoot->GetTopBar()->GetChildItem(0)->GetObjectId()));
+    std::string xml = SaveTree(m_table, pRoot, "xml");
+    // The left bar lists the top bar's first link as well, twice.
+    const std::string leftId = std::string(vault::GuidToString(pRoot->GetLeftBar()->GetObjectId()));
+    const size_t nLeft = xml.find("<CBarDef OId=\"" + leftId + "\"");
+    ASSERT_NE(nLeft, std::string::npos);
+    const size_t nList =
+        xml.find("m_childItemsList=\"", nLeft) + std::string("m_childItemsList=\"").size();
+    xml.insert(nList, link + ";" + link + ";");
+
+    CPOM target(&m_factory);
+    ASSERT_NE(LoadTree(target, xml, "xml"), nullptr);
+    CPageDefinitionGenerator* pLoaded = FirstRoot(target);
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_EQ(pLoaded->GetLeftBar()->GetChildItemCount(), 2);
+    EXPECT_EQ(pLoaded->GetTopBar()->GetChildItemCount(), 3);
+    pLoaded->Delete(); // each object once
+    EXPECT_EQ(target.Size(), 0);
+}
+
 TEST_F(TemplateStorageTest, ChildListsAreStoredAsRegistryFormIdsEachClosedBySemicolon)
 {
     CPageDefinitionGenerator* pRoot = MakeTemplate(m_table);
