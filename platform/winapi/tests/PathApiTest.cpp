@@ -327,6 +327,32 @@ std::string ReadPathApiText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+TEST_F(PathFilesTest, CopyingAFolderOntoAnExistingFolderPutsItInside)
+{
+    // As a site export copies a map's additional folders into its export folder.
+    std::filesystem::create_directories(m_dir + "/media/clips");
+    std::filesystem::create_directories(m_dir + "/site");
+    std::ofstream(m_dir + "/media/clips/intro.avi") << "v";
+    std::ofstream(m_dir + "/media/readme.txt") << "r";
+    std::ofstream(m_dir + "/site/index.htm") << "i";
+    const std::string from = m_dir + "/media" + '\0' + '\0';
+    const std::string to = m_dir + "/site" + '\0' + '\0';
+    SHFILEOPSTRUCT op = {};
+    op.wFunc = FO_COPY;
+    op.pFrom = from.c_str();
+    op.pTo = to.c_str();
+    op.fFlags = FOF_NOCONFIRMMKDIR | FOF_SILENT; // 0x0204
+    ASSERT_EQ(SHFileOperation(&op), 0);
+    EXPECT_EQ(ReadPathApiText(m_dir + "/site/media/clips/intro.avi"), "v");
+    EXPECT_EQ(ReadPathApiText(m_dir + "/site/media/readme.txt"), "r");
+    EXPECT_EQ(ReadPathApiText(m_dir + "/site/index.htm"), "i");
+    EXPECT_TRUE(std::filesystem::exists(m_dir + "/media/readme.txt"));
+    // Again over the earlier copy: the files are replaced, nothing else changes.
+    std::ofstream(m_dir + "/media/readme.txt") << "newer";
+    ASSERT_EQ(SHFileOperation(&op), 0);
+    EXPECT_EQ(ReadPathApiText(m_dir + "/site/media/readme.txt"), "newer");
+}
+
 TEST_F(PathFilesTest, DeletingWithUndoMovesToTheDesktopsTrashWithItsInfo)
 {
     const std::string data = m_dir + "/data";
