@@ -248,6 +248,29 @@ TEST_F(ListBoxTest, KeysMoveTheSelection)
     EXPECT_EQ(SendMessageA(l, LB_GETCURSEL, 0, 0), 1);
 }
 
+// Characters typed in quick succession find the item they spell together; one that spells
+// nothing with them starts a new search, and a repeated first letter steps on through the items.
+TEST_F(ListBoxTest, CharactersTypedTogetherFindTheItemTheySpell)
+{
+    HWND l = MakeList(LBS_NOTIFY, {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100",
+                                   "two", "three"});
+    SetFocus(l);
+    Pump();
+    const struct
+    {
+        const char* typed;
+        const char* found;
+    } cases[] = {{"50", "50"}, {"100", "100"}, {"507", "70"}, {"t", "two"}, {"tt", "three"}};
+    for (const auto& c : cases) {
+        // A selection set from outside: what was typed for the case before is forgotten.
+        SendMessageA(l, LB_SETCURSEL, 0, 0);
+        platform::SendTestText(l, c.typed);
+        Pump();
+        EXPECT_EQ(ItemText(l, static_cast<int>(SendMessageA(l, LB_GETCURSEL, 0, 0))), c.found)
+            << c.typed;
+    }
+}
+
 TEST_F(ListBoxTest, DoubleClickNotifies)
 {
     HWND l = MakeList(LBS_NOTIFY, {"one", "two"});

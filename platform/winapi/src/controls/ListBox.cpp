@@ -33,6 +33,8 @@ struct ListBoxState : ControlState
     HWND m_combo = nullptr; // set for a "ComboLBox"
     LCID m_locale = 0x0409;
     bool m_redraw = true;
+    std::string m_typed; // the characters typed in quick succession, searched as one prefix
+    DWORD m_typedAt = 0;
 };
 
 bool OwnerDraw(DWORD style)
@@ -609,8 +611,21 @@ void OnChar(HWND hWnd, ListBoxState& s, WPARAM ch)
     }
     if (ch < 0x20 || !HasStrings(style))
         return;
-    const std::string prefix(1, static_cast<char>(ch));
-    const int found = Find(hWnd, s, s.m_caret, prefix, false, 0);
+    // Characters typed in quick succession spell the start of one item ("5", "0" finds "50");
+    // a pause, or a character that spells nothing, starts again from that character.
+    const DWORD now = GetTickCount();
+    if (now - s.m_typedAt > 2 * GetDoubleClickTime())
+        s.m_typed.clear();
+    s.m_typedAt = now;
+    s.m_typed += static_cast<char>(ch);
+    int found = LB_ERR;
+    if (s.m_typed.size() > 1) {
+        found = Find(hWnd, s, s.m_caret - 1, s.m_typed, false, 0);
+        if (found < 0)
+            s.m_typed.assign(1, static_cast<char>(ch));
+    }
+    if (found < 0)
+        found = Find(hWnd, s, s.m_caret, s.m_typed, false, 0);
     if (found >= 0 && MoveTo(hWnd, s, found, false, false)) {
         if (s.m_combo)
             SendMessageA(s.m_combo, kComboListSelChange, static_cast<WPARAM>(s.m_curSel), 0);
@@ -951,6 +966,7 @@ std::optional<LRESULT> OnSelectionMessage(HWND hWnd, ListBoxState& s, UINT msg, 
     case LB_SETCURSEL: {
         if (MultiSel(style))
             return LB_ERR;
+        s.m_typed.clear(); // a selection from outside ends the word being typed
         const auto i = static_cast<int>(static_cast<LONG>(wParam));
         SelectSingle(hWnd, s, i);
         if (Valid(s, i)) {
