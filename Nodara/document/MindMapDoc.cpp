@@ -60,6 +60,8 @@ ON_COMMAND_RANGE(ID_DOC_DETAIL_LEVEL_1, ID_DOC_ALL_LEVELS, OnDetailLevel)
 ON_UPDATE_COMMAND_UI_RANGE(ID_DOC_DETAIL_LEVEL_1, ID_DOC_ALL_LEVELS, OnUpdateDetailLevel)
 ON_COMMAND(ID_DOC_AUTOLAYOUT, OnAutoLayout)
 ON_UPDATE_COMMAND_UI(ID_DOC_AUTOLAYOUT, OnUpdateAutoLayout)
+ON_COMMAND(ID_DOC_CRITICAL_PATH, OnCriticalPath)
+ON_UPDATE_COMMAND_UI(ID_DOC_CRITICAL_PATH, OnUpdateCriticalPath)
 ON_COMMAND(ID_SPELLING_LANGUAGE, OnSpellingLanguage)
 ON_COMMAND(ID_XML_EXPORT, OnXmlExport)
 ON_COMMAND(ID_MSPROJECT_EXPORT, OnMSProjectExport)
@@ -870,6 +872,37 @@ void CMindMapDoc::OnUpdateAutoLayout(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(!IsTimeLine(GetDocumentNode()));
     pCmdUI->SetCheck(m_bAutoLayout ? 1 : 0);
+}
+
+bool CMindMapDoc::CanToggleCriticalPath()
+{
+    return m_nCurrentView == 2 && GetProject();
+}
+
+void CMindMapDoc::ToggleCriticalPath()
+{
+    CProjectBase* pProject = GetProject();
+    if (!CanToggleCriticalPath() || !pProject)
+        return;
+    pProject->ShowCriticalPath(!pProject->ShowCriticalPath());
+    if (IsUndoEnabled())
+        SaveState(GetAppString(IDS_DOC_TOGGLE_CRITICAL_PATH));
+    else {
+        SetModifiedFlag(TRUE);
+        UpdateAllViews(nullptr);
+    }
+}
+
+void CMindMapDoc::OnCriticalPath()
+{
+    ToggleCriticalPath();
+}
+
+void CMindMapDoc::OnUpdateCriticalPath(CCmdUI* pCmdUI)
+{
+    const bool bEnabled = CanToggleCriticalPath();
+    pCmdUI->Enable(bEnabled);
+    pCmdUI->SetCheck(bEnabled && GetProject()->ShowCriticalPath() ? 1 : 0);
 }
 
 void CMindMapDoc::OnDocProperties()

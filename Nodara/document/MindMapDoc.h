@@ -152,6 +152,11 @@ public:
     void ShowDetailLevel(UINT nID);
     /// Turns automatic layout on or off for the whole map; on lays the map out at once.
     void ToggleAutoLayout();
+    /// In the Gantt window of a project: whether the bars with no slack, and their links,
+    /// take the critical-path colour.
+    bool CanToggleCriticalPath();
+    /// Shows or hides the critical path; one undo step, kept with the map.
+    void ToggleCriticalPath();
 
     /// Reads a document of the map exchange format into this (new) map with undo off; xsl is
     /// a sheet to apply first or empty. 1 imported, 0 not; what was left out is reported.
@@ -168,6 +173,8 @@ protected:
     afx_msg void OnUpdateDetailLevel(CCmdUI* pCmdUI);
     afx_msg void OnAutoLayout();
     afx_msg void OnUpdateAutoLayout(CCmdUI* pCmdUI);
+    afx_msg void OnCriticalPath();
+    afx_msg void OnUpdateCriticalPath(CCmdUI* pCmdUI);
     afx_msg void OnSpellingLanguage();
     afx_msg void OnXmlExport();
     afx_msg void OnDocProperties();
