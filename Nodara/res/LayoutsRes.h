@@ -10,3 +10,6 @@
 #define IDS_NUMBERING_LETTERS_UPPER 467
 #define IDS_NUMBERING_DECIMAL_MIXED 468
 #define IDS_NUMBERING_ROMAN_MIXED 469
+
+// The boundary's dash styles as the property list offers them, separated by tabs.
+#define IDS_BOUNDARY_DASH_STYLES 684

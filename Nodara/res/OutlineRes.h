@@ -77,8 +77,7 @@
 #define ID_GANTT_PROJECT_CALENDAR 33004
 #define ID_GANTT_PROJECT_INFO 33005
 #define ID_GANTT_CUSTOMIZE 33033
-// The Gantt chart's options dialog. Its undo step's text takes another number than 689, which
-// the predecessor list's message already has.
+// The Gantt chart's options dialog.
 #define IDD_GANTT_OPTIONS 1032
 #define IDC_GANTT_TASKBAR_COLOR 1313
 #define IDC_GANTT_TASKBAR_FILL_COLOR 1314
@@ -91,7 +90,7 @@
 #define IDC_GANTT_SHOW_TODAY 1479
 #define IDC_GANTT_SET_DEFAULT 1480
 #define IDC_GANTT_RESTORE_DEFAULTS 1487
-#define IDS_GANTT_OPTIONS_CHANGED 684
+#define IDS_GANTT_OPTIONS_CHANGED 689
 #define ID_GANTT_MAIN_PROJECT_INFO 33031
 #define IDS_GANTT_PREDECESSOR_ADDED 620
 #define IDS_GANTT_PREDECESSOR_DELETED 622

@@ -78,7 +78,7 @@
 #define IDS_PRED_LAG 614
 #define IDS_PRED_ADD 619
 #define IDS_PRED_INVALID_ID 678
-#define IDS_PRED_INVALID_NAME 689
+#define IDS_PRED_INVALID_NAME 675
 
 // The time-of-day fields that the pickers embed.
 #define IDD_TIME_PICK 965
