@@ -10,6 +10,8 @@
 #include <NdBase/Node.h>
 #include <NdBase/TaskTimeInfo.h>
 
+#include <set>
+
 IMPLEMENT_DYNCREATE(CGridCellPredecessorName, CGridCellCombo)
 
 namespace {
@@ -34,10 +36,16 @@ void CGridCellPredecessorName::BuildOptions()
     CNDBaseHelper::GetFlatVisibleStructure(dynamic_cast<CBaseNode*>(pDoc->GetDrawNode()), nodes,
                                            true, true);
     CBaseNode* pEdited = pPage->GetEditedNode();
+    // A task cannot follow the summaries it belongs to: offering them would only lead to the
+    // engine's refusal at OK.
+    std::set<CBaseNode*> summaries;
+    for (CBaseNode* pUp = pEdited ? pEdited->GetParentNode() : nullptr; pUp;
+         pUp = pUp->GetParentNode())
+        summaries.insert(pUp);
     CStringArray names;
     m_optionIds.clear();
     for (CNode* pNode : nodes) {
-        if (!pNode || pNode == pEdited)
+        if (!pNode || pNode == pEdited || summaries.count(pNode))
             continue;
         names.Add(PredecessorNameOneLine(pNode->GetName()));
         m_optionIds.push_back(pNode->GetObjectId());
