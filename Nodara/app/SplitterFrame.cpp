@@ -5,6 +5,8 @@
 #include "gantt/GanttOutlineView.h"
 #include "tasks/NdProject.h"
 
+#include <algorithm>
+
 namespace {
 
 void SplitterFramePostToMain(UINT message)
@@ -133,10 +135,27 @@ void CSplitterFrame::ScrollPanesTo(int pos)
 {
     if (!IsScrollBarVisible())
         return;
-    const WPARAM wParam = MAKEWPARAM(SB_THUMBTRACK, pos);
+    const int previous = m_nPanesTarget;
+    m_nPanesTarget = std::max(pos, 0);
+    const WPARAM wParam = MAKEWPARAM(SB_THUMBTRACK, m_nPanesTarget);
     GetScrollPane()->SendMessage(WM_VSCROLL, wParam);
     if (CWnd* pLeft = m_wndSplitter.GetPane(0, 0))
         pLeft->SendMessage(WM_VSCROLL, wParam);
+    m_nPanesTarget = previous;
+}
+
+int CSplitterFrame::WholeThumbPos(int thumb)
+{
+    const auto sameLowWord = [thumb](int pos) { return (pos & 0xFFFF) == (thumb & 0xFFFF); };
+    if (m_nPanesTarget >= 0 && sameLowWord(m_nPanesTarget))
+        return m_nPanesTarget;
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_TRACKPOS;
+    if (CWnd* pPane = GetScrollPane();
+        pPane && pPane->GetScrollInfo(SB_VERT, &info, SIF_TRACKPOS) && sameLowWord(info.nTrackPos))
+        return info.nTrackPos;
+    return thumb;
 }
 
 bool CSplitterFrame::ShowScrollBar(bool show)
@@ -169,7 +188,7 @@ int CSplitterFrame::ComputeScrollPos(int code, int thumb, int line, int page)
     case SB_PAGEDOWN:
         return current + page;
     case SB_THUMBTRACK:
-        return thumb;
+        return WholeThumbPos(thumb);
     case SB_TOP:
         return 0;
     case SB_BOTTOM:

@@ -26,7 +26,9 @@ public:
     void ScrollPanesTo(int pos);
     /// Shows or hides the shared bar; true when that changed anything.
     bool ShowScrollBar(bool show);
-    /// The position a WM_VSCROLL code leads to; 0 without a visible bar.
+    /// The position a WM_VSCROLL code leads to; 0 without a visible bar. A thumb position
+    /// carries only the low 16 bits of a long plan's rows: the whole of it comes from the
+    /// bar's drag or from ScrollPanesTo.
     int ComputeScrollPos(int code, int thumb, int line, int page);
 
     CSplitWnd m_wndSplitter;
@@ -35,7 +37,13 @@ protected:
     /// The right pane, which carries the shared bar; null before the panes exist.
     CWnd* GetScrollPane();
     bool IsScrollBarVisible();
+    /// The whole position that `thumb` holds the low 16 bits of.
+    int WholeThumbPos(int thumb);
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
     DECLARE_MESSAGE_MAP()
+
+private:
+    /// The position ScrollPanesTo is sending to the panes; -1 outside it.
+    int m_nPanesTarget = -1;
 };
