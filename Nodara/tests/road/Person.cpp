@@ -17,6 +17,9 @@ namespace {
 const DWORD kClickPause = 650;
 // How long a dialog may take to show before the step counts as failed.
 const DWORD kDialogWait = 5000;
+// How long any other state a person waits for may take: a limit for what never comes, far
+// beyond a loaded machine's pace, not the time a step takes.
+const DWORD kStateWait = 60000;
 
 // Keys go to the focus window; with none (no map open) to the active window, as a keyboard's do.
 HWND KeyTarget()
@@ -64,6 +67,20 @@ void CPerson::Settle()
         }
         if (nMessages == 0)
             return;
+    }
+}
+
+bool CPerson::WaitFor(const std::function<bool()>& state)
+{
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        Settle();
+        if (state())
+            return true;
+        if (::GetTickCount() - start > kStateWait)
+            return false;
+        // Work that the window system or a timer brings later: the loop sleeps until it comes.
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
 }
 

@@ -19,6 +19,9 @@ public:
     /// Runs the program's loop (the application's own pre-translation, accelerators and idle
     /// updates) until it has nothing left to do.
     static void Settle();
+    /// Runs the loop until `state` holds, as a person waits for what they expect to see; false
+    /// when it never came (after a limit far beyond any slow machine's pace).
+    static bool WaitFor(const std::function<bool()>& state);
 
     void Key(int vk);
     /// The key with Ctrl, Shift or Alt held, as Ctrl+N is pressed.

@@ -32,11 +32,15 @@
 
 #include <Inspector/PropertyChangeRequest.h>
 #include <NdBase/BaseNode.h>
+#include <NdBase/BoundaryView.h>
 #include <NdBase/CollapsedView.h>
 #include <NdBase/ContainerNode.h>
+#include <NdBase/DocumentNode.h>
 #include <NdBase/FloatingImageView.h>
 #include <NdBase/HumanResource.h>
 #include <NdBase/Node.h>
+#include <NdBase/ProjectBase.h>
+#include <NdBase/TaskRelation.h>
 #include <NdBase/TaskTimeInfo.h>
 #include <NdBase/TextNote.h>
 #include <NdBase/TextView.h>
@@ -2093,18 +2097,26 @@ protected:
     /// answered with OK.
     void ViewAsGantt()
     {
-        m_person.WithDialog(
-            [this] {
-                platform::SetTestKeyState(VK_SHIFT, true);
-                m_person.KeyWith(VK_CONTROL, '6');
-                platform::SetTestKeyState(VK_SHIFT, false);
-            },
-            [this](HWND hDialog) {
+        CMindMapDoc* pMap = ActiveMap();
+        const auto keys = [this] {
+            platform::SetTestKeyState(VK_SHIFT, true);
+            m_person.KeyWith(VK_CONTROL, '6');
+            platform::SetTestKeyState(VK_SHIFT, false);
+        };
+        // A plan already: no warning comes to be waited for.
+        if (pMap && pMap->GetProject())
+            keys();
+        else
+            m_person.WithDialog(keys, [this](HWND hDialog) {
                 HWND hOk = ::GetDlgItem(hDialog, IDOK);
                 if (hOk)
                     m_person.Click(hOk, Middle(hOk));
             });
-        CPerson::Settle();
+        // The Gantt window up, its panes laid out.
+        CPerson::WaitFor([pMap] {
+            return pMap && pMap->GetCurrentView() == 2 && Chart(*pMap) && TaskList(*pMap)
+                   && Chart(*pMap)->IsWindowVisible() && TaskList(*pMap)->IsWindowVisible();
+        });
     }
 
     static CGanttOutlineGridCtrl* TaskList(CMindMapDoc& map)
@@ -2229,6 +2241,138 @@ protected:
             names.push_back(byRow.count(r) ? byRow[r] : "?");
         }
     }
+
+    /// The visible child of `hParent` whose window object is a `T`, or null.
+    template <class T> static T* VisibleChild(HWND hParent, int nID = -1)
+    {
+        struct Search
+        {
+            int nID;
+            T* pFound;
+        } search{nID, nullptr};
+        ::EnumChildWindows(
+            hParent,
+            [](HWND hWnd, LPARAM lParam) -> BOOL {
+                auto* pSearch = reinterpret_cast<Search*>(lParam);
+                auto* pFound = dynamic_cast<T*>(CWnd::FromHandlePermanent(hWnd));
+                if (!pFound || !::IsWindowVisible(hWnd)
+                    || (pSearch->nID >= 0 && ::GetDlgCtrlID(hWnd) != pSearch->nID))
+                    return TRUE;
+                pSearch->pFound = pFound;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.pFound;
+    }
+
+    /// The task of the topic at `path`, or null.
+    static CTaskTimeInfo* TaskAt(CMindMapDoc& map, const std::string& path)
+    {
+        const std::vector<Topic> topics = road::Topics(map);
+        const Topic* pTopic = road::Find(topics, path);
+        return pTopic ? dynamic_cast<CTaskTimeInfo*>(pTopic->pNode->GetTimeInfo()) : nullptr;
+    }
+
+    /// The middle of the task's name cell in the task list.
+    static POINT NameCell(CMindMapDoc& map, const std::string& path)
+    {
+        const std::vector<Topic> topics = road::Topics(map);
+        const Topic* pTopic = road::Find(topics, path);
+        CGanttOutlineGridCtrl* pGrid = TaskList(map);
+        CRect cell;
+        if (!pTopic || !pGrid || !pGrid->GetCellRect(pGrid->GetRowOfNode(pTopic->pNode), 1, &cell))
+            ADD_FAILURE() << "no row for " << path;
+        return Middle(cell);
+    }
+
+    /// Pixels of the critical-path red (the stock colour) the chart shows at the points.
+    static int RedAt(CGantView& chart, const std::vector<Gdiplus::Point>& points)
+    {
+        const int offset = chart.GetRowScrollOffset();
+        int nRed = 0;
+        for (const Gdiplus::Point& point : points) {
+            const COLORREF colour =
+                platform::GetBackBufferPixel(chart.GetSafeHwnd(), point.X, point.Y - offset);
+            if (colour != CLR_INVALID && GetRValue(colour) > 200 && GetGValue(colour) < 90
+                && GetBValue(colour) < 90)
+                ++nRed;
+        }
+        return nRed;
+    }
+
+    /// The outline of the task's bar, as drawn.
+    static std::vector<Gdiplus::Point> BarOutline(CTaskTimeInfo& task)
+    {
+        const Gdiplus::Rect bar = task.GetGanttRect();
+        std::vector<Gdiplus::Point> points;
+        for (int x = bar.X; x < bar.X + bar.Width; ++x) {
+            points.emplace_back(x, bar.Y + 3);
+            points.emplace_back(x, bar.Y + 13);
+        }
+        return points;
+    }
+
+    /// The points along the task's links to its successors.
+    static std::vector<Gdiplus::Point> LinksOut(CTaskTimeInfo& task)
+    {
+        std::vector<Gdiplus::Point> points;
+        for (CTaskRelation* pLink : task.GetSuccessors()) {
+            const std::vector<Gdiplus::Point>& path = pLink->GetPath();
+            for (size_t i = 0; i + 1 < path.size(); ++i) {
+                const Gdiplus::Point a = path[i];
+                const Gdiplus::Point b = path[i + 1];
+                const int n = std::max(std::abs(b.X - a.X), std::abs(b.Y - a.Y));
+                for (int k = 1; k < n; ++k)
+                    points.emplace_back(a.X + (b.X - a.X) * k / n, a.Y + (b.Y - a.Y) * k / n);
+            }
+        }
+        return points;
+    }
+
+    /// The state of the Gantt toolbar's button for the command: (found, grey, checked).
+    static std::tuple<bool, bool, bool> ToolbarButton(UINT nID)
+    {
+        auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        if (!pFrame)
+            return {false, false, false};
+        CBCGPToolBar& bar = pFrame->m_wndToolBars[CMainFrame::kGantt];
+        const int index = bar.CommandToIndex(nID);
+        if (index < 0)
+            return {false, false, false};
+        const UINT style = bar.GetButtonStyle(index);
+        return {true, (style & TBBS_DISABLED) != 0, (style & TBBS_CHECKED) != 0};
+    }
+
+    void ClickToolbarButton(UINT nID)
+    {
+        auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        ASSERT_NE(pFrame, nullptr);
+        CBCGPToolBar& bar = pFrame->m_wndToolBars[CMainFrame::kGantt];
+        const int index = bar.CommandToIndex(nID);
+        ASSERT_GE(index, 0) << "the Gantt toolbar has no button " << nID;
+        CRect button;
+        bar.GetItemRect(index, &button);
+        m_person.Click(bar.GetSafeHwnd(), Middle(button));
+    }
+
+    /// The state of an item of Tools > Task Management: (found, grey, checked).
+    std::tuple<bool, bool, bool> TaskManagementItem(const char* label)
+    {
+        std::tuple<bool, bool, bool> state{false, false, false};
+        CBCGPPopupMenu* pTools = OpenMenu("Tools");
+        Choose(pTools, "Task Management");
+        CBCGPPopupMenu* pTasks = CBCGPPopupMenu::GetActiveMenu();
+        CBCGPPopupMenuBar* pItems = pTasks && pTasks != pTools ? pTasks->GetMenuBar() : nullptr;
+        for (int i = 0; pItems && i < pItems->GetCount(); ++i)
+            if (Label(pItems->GetButton(i)->m_strText) == label) {
+                const UINT style = pItems->GetButtonStyle(i);
+                state = {true, (style & TBBS_DISABLED) != 0, (style & TBBS_CHECKED) != 0};
+            }
+        if (pTools)
+            pTools->CloseMenu();
+        CPerson::Settle();
+        return state;
+    }
 };
 
 // The Entry column counts down the list as the person reads it, and the same map shows the
@@ -2316,7 +2460,6 @@ TEST_F(GanttRoad, ResourcesGivenInTheTaskInformationShowInThePanelAtOnce)
     CWnd* pPanel = pFrame->GetPanelWindow(CMainFrame::kTaskInfo);
     ASSERT_NE(pPanel, nullptr);
     pFrame->ShowPanel(pPanel, TRUE);
-    CPerson::Settle();
     // The task page or the project page, whichever the map's kind of time shows.
     const auto panelResources = [pPanel]() -> std::string {
         for (CWnd* pPage = pPanel->GetWindow(GW_CHILD); pPage; pPage = pPage->GetNextWindow())
@@ -2328,6 +2471,7 @@ TEST_F(GanttRoad, ResourcesGivenInTheTaskInformationShowInThePanelAtOnce)
             }
         return "(no page)";
     };
+    CPerson::WaitFor([&] { return panelResources() != "(no page)"; });
     ASSERT_EQ(panelResources(), "");
 
     const bool bShown = m_person.WithDialog(
@@ -2338,22 +2482,25 @@ TEST_F(GanttRoad, ResourcesGivenInTheTaskInformationShowInThePanelAtOnce)
             m_person.KeyWith(VK_CONTROL, VK_TAB);
             // The grid takes the place, and the id, of a frame in the page's template.
             CGridCtrl* pGrid = nullptr;
-            ::EnumChildWindows(
-                hDialog,
-                [](HWND hWnd, LPARAM lParam) -> BOOL {
-                    auto* pFound = dynamic_cast<CGridCtrl*>(CWnd::FromHandlePermanent(hWnd));
-                    if (!pFound || ::GetDlgCtrlID(hWnd) != IDC_TASKRES_GRID
-                        || !::IsWindowVisible(hWnd))
-                        return TRUE;
-                    *reinterpret_cast<CGridCtrl**>(lParam) = pFound;
-                    return FALSE;
-                },
-                reinterpret_cast<LPARAM>(&pGrid));
+            CPerson::WaitFor([&] {
+                pGrid = VisibleChild<CGridCtrl>(hDialog, IDC_TASKRES_GRID);
+                return pGrid != nullptr;
+            });
             HWND hGrid = pGrid ? pGrid->GetSafeHwnd() : nullptr;
             CRect cell;
             if (pGrid && pGrid->GetCellRect(1, 0, &cell)) {
                 m_person.Click(hGrid, cell.CenterPoint());
                 m_person.Type("Ann");
+                // The name is in the cell, or in its editor, before OK is pressed.
+                const bool bTyped = CPerson::WaitFor([&] {
+                    CWnd* pFocus = CWnd::GetFocus();
+                    CString text = pGrid->GetItemText(1, 0);
+                    if (text.IsEmpty() && pFocus && pFocus->GetSafeHwnd() != hGrid
+                        && ::IsChild(hGrid, pFocus->GetSafeHwnd()))
+                        pFocus->GetWindowText(text);
+                    return text == "Ann";
+                });
+                EXPECT_TRUE(bTyped) << "the typed name is not in the grid";
                 m_person.Picture("task-information-resources", hDialog);
             }
             HWND hOk = ::GetDlgItem(hDialog, IDOK);
@@ -2367,6 +2514,8 @@ TEST_F(GanttRoad, ResourcesGivenInTheTaskInformationShowInThePanelAtOnce)
     auto* pDesign = dynamic_cast<CBaseNode*>(pMap->GetAt(1));
     ASSERT_NE(pDesign, nullptr);
     EXPECT_EQ(std::string(pDesign->GetResourcesAsString().GetString()), "Ann");
+    // At once: as soon as the program's loop has handled the dialog's end.
+    CPerson::WaitFor([&] { return panelResources() == "Ann"; });
     EXPECT_EQ(panelResources(), "Ann") << "the panel still shows the resources before the dialog";
     m_person.Picture("panel-resources");
     pMap->SetModifiedFlag(FALSE);
@@ -2755,5 +2904,299 @@ TEST_F(GanttRoad, CtrlPlusAndMinusZoomTheChartAndTheCommandsGreyAtTheEnds)
     pMap->SetModifiedFlag(FALSE);
     AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
     CPerson::Settle();
+}
+// A plan of three tasks, the first two linked: the Gantt toolbar's last button shows the critical
+// path (the linked pair, which have no slack, and the link between them in red; the third task as
+// before), checked while shown; one undo step; Tools > Task Management > Critical Path does the
+// same, and the map keeps it when saved and opened again.
+TEST_F(GanttRoad, TheCriticalPathShowsFromTheToolbarAndTheMenuAndStaysWithTheMap)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Design");
+    AddTopic(VK_RETURN, "Build");
+    AddTopic(VK_RETURN, "Launch");
+    ViewAsGantt();
+    ASSERT_EQ(pMap->GetCurrentView(), 2);
+    CGanttOutlineGridCtrl* pGrid = TaskList(*pMap);
+    ASSERT_NE(pGrid, nullptr);
+    const HWND hList = pGrid->GetSafeHwnd();
+    m_person.Click(hList, NameCell(*pMap, central + " / Design"));
+    platform::SetTestKeyState(VK_CONTROL, true);
+    m_person.Click(hList, NameCell(*pMap, central + " / Build"));
+    platform::SetTestKeyState(VK_CONTROL, false);
+    m_person.KeyWith(VK_CONTROL, VK_F2);
+    CTaskTimeInfo* pDesign = TaskAt(*pMap, central + " / Design");
+    CTaskTimeInfo* pBuild = TaskAt(*pMap, central + " / Build");
+    CTaskTimeInfo* pLaunch = TaskAt(*pMap, central + " / Launch");
+    ASSERT_TRUE(pDesign && pBuild && pLaunch);
+    ASSERT_EQ(pBuild->GetPredecessors().size(), 1u) << "Ctrl+F2 linked nothing";
+    CProjectBase* pProject = pMap->GetProject();
+    ASSERT_NE(pProject, nullptr);
+    CGantView* pChart = Chart(*pMap);
+    ASSERT_NE(pChart, nullptr);
+
+    using State = std::tuple<bool, bool, bool>;
+    EXPECT_EQ(ToolbarButton(ID_GANTT_8), State(true, false, false));
+    EXPECT_EQ(RedAt(*pChart, BarOutline(*pDesign)), 0);
+    m_person.Picture("before", pChart->GetSafeHwnd());
+    ClickToolbarButton(ID_GANTT_8);
+    EXPECT_TRUE(pProject->ShowCriticalPath()) << "the toolbar button did not show the path";
+    EXPECT_EQ(ToolbarButton(ID_GANTT_8), State(true, false, true)) << "not checked while shown";
+    m_person.Picture("critical-path", pChart->GetSafeHwnd());
+    // The bars' outlines are the colour nearly all round (their corners are rounded off); a
+    // link's arrow head and corners leave a few points of its path to other colours.
+    const auto outline = BarOutline(*pDesign);
+    EXPECT_GT(RedAt(*pChart, outline), static_cast<int>(outline.size()) * 3 / 4) << "Design";
+    EXPECT_GT(RedAt(*pChart, BarOutline(*pBuild)), static_cast<int>(outline.size()) * 3 / 4)
+        << "Build";
+    const auto link = LinksOut(*pDesign);
+    ASSERT_FALSE(link.empty());
+    EXPECT_GT(RedAt(*pChart, link), static_cast<int>(link.size()) * 3 / 4) << "the link";
+    EXPECT_EQ(RedAt(*pChart, BarOutline(*pLaunch)), 0) << "a task with slack is drawn critical";
+    CStringArray steps;
+    pMap->GetUndoDescription(steps);
+    ASSERT_GT(steps.GetSize(), 0);
+    EXPECT_EQ(std::string(steps[0]), "Toggle Critical Path");
+
+    // One step back hides it again.
+    m_person.KeyWith(VK_CONTROL, 'Z');
+    EXPECT_FALSE(pMap->GetProject()->ShowCriticalPath());
+    EXPECT_EQ(ToolbarButton(ID_GANTT_8), State(true, false, false));
+    EXPECT_EQ(RedAt(*pChart, BarOutline(*pDesign)), 0);
+
+    // The menu's item, unchecked, then checked.
+    EXPECT_EQ(TaskManagementItem("Critical Path"), State(true, false, false));
+    Choose(OpenMenu("Tools"), "Task Management");
+    Choose(CBCGPPopupMenu::GetActiveMenu(), "Critical Path");
+    CPerson::Settle();
+    EXPECT_TRUE(pMap->GetProject()->ShowCriticalPath()) << "the menu did not show the path";
+    EXPECT_EQ(TaskManagementItem("Critical Path"), State(true, false, true));
+    EXPECT_GT(RedAt(*pChart, BarOutline(*pDesign)), 0);
+
+    const fs::path file = road::Home() / "Documents" / "Critical plan.ndp";
+    {
+        FileDialogs dialogs(file.string());
+        m_person.KeyWith(VK_CONTROL, 'S');
+        ASSERT_EQ(dialogs.m_shown.size(), 1u) << "Ctrl+S showed no Save dialog";
+    }
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+    ASSERT_EQ(OpenMaps(), 0);
+    {
+        FileDialogs dialogs(file.string());
+        m_person.KeyWith(VK_CONTROL, 'O');
+    }
+    CPerson::Settle();
+    pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr) << "the saved plan did not open";
+    ASSERT_EQ(pMap->GetCurrentView(), 2);
+    ASSERT_NE(pMap->GetProject(), nullptr);
+    EXPECT_TRUE(pMap->GetProject()->ShowCriticalPath()) << "the map forgot the critical path";
+    EXPECT_EQ(ToolbarButton(ID_GANTT_8), State(true, false, true));
+    pChart = Chart(*pMap);
+    pDesign = TaskAt(*pMap, central + " / Design");
+    ASSERT_TRUE(pChart && pDesign);
+    EXPECT_GT(RedAt(*pChart, BarOutline(*pDesign)), 0);
+    m_person.Picture("reopened", pChart->GetSafeHwnd());
+
+    // Outside the Gantt window the command is grey.
+    m_person.WithDialog(
+        [this] {
+            platform::SetTestKeyState(VK_SHIFT, true);
+            m_person.KeyWith(VK_CONTROL, '1');
+            platform::SetTestKeyState(VK_SHIFT, false);
+        },
+        [](HWND hDialog) { ::PostMessage(hDialog, WM_COMMAND, IDOK, 0); });
+    CPerson::Settle();
+    ASSERT_EQ(pMap->GetCurrentView(), 0);
+    EXPECT_EQ(TaskManagementItem("Critical Path"), State(true, true, false));
+    pMap->SetModifiedFlag(FALSE);
+}
+// A plan of 2,000 tasks, each after the one before it, opened from its file: the chart's
+// vertical thumb dragged to its foot shows the last rows in both panes (positions past 16 bits),
+// a wheel notch there moves three rows, and the horizontal thumb dragged to the middle of its
+// bar shows the dates there.
+TEST_F(GanttRoad, TheThumbsAndTheWheelMoveALongPlanToWhereTheyAre)
+{
+    constexpr int kTasks = 2000;
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Task 1");
+    ViewAsGantt();
+    ASSERT_EQ(pMap->GetCurrentView(), 2);
+    {
+        // The rest of the plan as its file brings it, made in one go.
+        auto* pRoot = dynamic_cast<CDocumentNode*>(pMap->GetDocumentNode());
+        CBaseNode* pCentral = road::Topics(*pMap)[0].pNode;
+        CTaskTimeInfo* pPrevious = TaskAt(*pMap, central + " / Task 1");
+        ASSERT_TRUE(pRoot && pCentral && pPrevious && pMap->GetTimeType());
+        for (int i = 2; i <= kTasks; ++i) {
+            CBaseNode* pNode = pRoot->CreateNode(pCentral);
+            pCentral->InsertBack(pNode);
+            auto* pTask = dynamic_cast<CTaskTimeInfo*>(pMap->GetTimeType()->CreateTimeInfo(pNode));
+            ASSERT_NE(pTask, nullptr);
+            pTask->AddPredecessorTask(pPrevious, LT_FINISH_TO_START);
+            pPrevious = pTask;
+        }
+        pMap->UpdateDirtyObjects();
+        pMap->SaveState("Long plan");
+    }
+    const fs::path file = road::Home() / "Documents" / "Long plan.ndp";
+    {
+        FileDialogs dialogs(file.string());
+        m_person.KeyWith(VK_CONTROL, 'S');
+        ASSERT_EQ(dialogs.m_shown.size(), 1u) << "Ctrl+S showed no Save dialog";
+    }
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+    ASSERT_EQ(OpenMaps(), 0);
+    {
+        FileDialogs dialogs(file.string());
+        m_person.KeyWith(VK_CONTROL, 'O');
+    }
+    CPerson::Settle();
+    pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr) << "the saved plan did not open";
+    ASSERT_EQ(pMap->GetCurrentView(), 2);
+    CGantView* pChart = Chart(*pMap);
+    CGanttOutlineGridCtrl* pGrid = TaskList(*pMap);
+    ASSERT_TRUE(pChart && pGrid);
+    ASSERT_EQ(pChart->GetRows().size(), static_cast<size_t>(kTasks + 1));
+    const HWND hChart = pChart->GetSafeHwnd();
+    using Rows = std::pair<int, int>;
+
+    // To the top with the keys, then the thumb from there to the foot of its bar.
+    CRect cell;
+    ASSERT_TRUE(pGrid->GetCellRect(FirstRows(*pMap).first + 1, 1, &cell));
+    m_person.Click(pGrid->GetSafeHwnd(), Middle(cell));
+    m_person.KeyWith(VK_CONTROL, VK_HOME);
+    ASSERT_EQ(FirstRows(*pMap), Rows(0, 0));
+    CRect chartWindow, chartClient;
+    pChart->GetWindowRect(&chartWindow);
+    pChart->GetClientRect(&chartClient);
+    pChart->ClientToScreen(&chartClient);
+    const int barWidth = chartWindow.right - chartClient.right;
+    ASSERT_GT(barWidth, 0) << "no vertical bar beside the chart";
+    const int barX = chartClient.right - chartWindow.left + barWidth / 2;
+    auto dragInWindow = [](HWND hWnd, POINT from, POINT to) {
+        using platform::TestButton;
+        using platform::TestMouse;
+        platform::SendTestMouse(hWnd, TestMouse::Move, TestButton::None, from.x, from.y);
+        CPerson::Settle();
+        platform::SendTestMouse(hWnd, TestMouse::Press, TestButton::Left, from.x, from.y);
+        for (int step = 1; step <= 8; ++step)
+            platform::SendTestMouse(hWnd, TestMouse::Move, TestButton::Left,
+                                    from.x + (to.x - from.x) * step / 8,
+                                    from.y + (to.y - from.y) * step / 8);
+        platform::SendTestMouse(hWnd, TestMouse::Release, TestButton::Left, to.x, to.y);
+        CPerson::Settle();
+    };
+    dragInWindow(hChart, POINT{barX, barWidth + 4}, POINT{barX, chartWindow.Height() - 1});
+    const Rows atFoot = FirstRows(*pMap);
+    m_person.Picture("thumb-at-the-foot");
+    EXPECT_EQ(atFoot.first, atFoot.second) << "the panes part";
+    EXPECT_GT(atFoot.second, kTasks - 100) << "the thumb at the foot shows row " << atFoot.second;
+
+    // A notch of the wheel there: three rows up, and back.
+    auto wheel = [](HWND hWnd, int delta) {
+        RECT window{};
+        ::GetWindowRect(hWnd, &window);
+        platform::SendTestMouse(hWnd, platform::TestMouse::Wheel, platform::TestButton::None,
+                                (window.right - window.left) / 2, (window.bottom - window.top) / 2,
+                                delta);
+        CPerson::Settle();
+    };
+    wheel(hChart, 120);
+    EXPECT_EQ(FirstRows(*pMap), Rows(atFoot.first - 3, atFoot.second - 3)) << "a notch up";
+    wheel(pGrid->GetSafeHwnd(), -120);
+    EXPECT_EQ(FirstRows(*pMap), atFoot) << "a notch down over the list";
+
+    // The horizontal thumb, from where it is to the middle of its bar.
+    CScrollBar* pHorz = nullptr;
+    for (CWnd* pChild = pChart->CWnd::GetWindow(GW_CHILD); pChild && !pHorz;
+         pChild = pChild->GetWindow(GW_HWNDNEXT))
+        if (auto* pBar = dynamic_cast<CScrollBar*>(pChild); pBar && pBar->IsWindowVisible())
+            pHorz = pBar;
+    ASSERT_NE(pHorz, nullptr) << "no horizontal bar under the chart";
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(pHorz->GetScrollInfo(&info, SIF_ALL));
+    CRect horz;
+    pHorz->GetClientRect(&horz);
+    const int arrow = std::min<int>(horz.Height(), horz.Width() / 2);
+    const int track = horz.Width() - 2 * arrow;
+    const int range = info.nMax - info.nMin + 1;
+    const int thumb =
+        std::max(8, static_cast<int>(static_cast<long long>(track) * info.nPage / range));
+    const int span = info.nMax - static_cast<int>(info.nPage) + 1 - info.nMin;
+    ASSERT_GT(span, 0) << "the dates fit the chart";
+    const int thumbStart =
+        arrow
+        + static_cast<int>(static_cast<long long>(track - thumb) * (info.nPos - info.nMin) / span);
+    const int y = horz.Height() / 2;
+    dragInWindow(pHorz->GetSafeHwnd(), POINT{thumbStart + thumb / 2, y},
+                 POINT{horz.Width() / 2, y});
+    m_person.Picture("thumb-in-the-middle");
+    ASSERT_TRUE(pHorz->GetScrollInfo(&info, SIF_ALL));
+    EXPECT_NEAR(info.nPos, span / 2, span / 10) << "the thumb went elsewhere than it was let go";
+    // The chart's first date lies as far into the plan as the thumb lies along its bar.
+    const double planStart = TaskAt(*pMap, central + " / Task 1")->GetStartTime();
+    auto* pLast = dynamic_cast<CTaskTimeInfo*>(pChart->GetRows().back()->GetTimeInfo());
+    ASSERT_NE(pLast, nullptr);
+    const double planEnd = pLast->GetEndTime();
+    const double shown = pChart->GetViewStart().GetTime();
+    EXPECT_NEAR((shown - planStart) / (planEnd - planStart), 0.5, 0.1)
+        << "the chart shows another part of the plan than the thumb's";
+    pMap->SetModifiedFlag(FALSE);
+}
+class BoundaryRoad : public MapRoad
+{
+protected:
+    BoundaryRoad()
+        : MapRoad("Boundary")
+    {}
+};
+
+// A topic given a boundary in the properties panel: the panel's dash-style row offers the five
+// dash styles by name.
+TEST_F(BoundaryRoad, TheDashStyleRowListsTheDashStyles)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Budget");
+    ClickTopic(central + " / Budget");
+    // What the properties panel sends to the map when Boundary is ticked.
+    CPropertyChangeRequest request;
+    request.name = "161";
+    request.value = "1";
+    ::SendMessage(ActiveViewWindow(), WM_NODARA_PROPERTY_CHANGE, reinterpret_cast<WPARAM>(&request),
+                  0);
+    CPerson::Settle();
+    const Topic* pBudget = road::Find(road::Topics(*pMap), central + " / Budget");
+    ASSERT_NE(pBudget, nullptr);
+    auto* pNode = dynamic_cast<CNode*>(pBudget->pNode);
+    ASSERT_NE(pNode, nullptr);
+    CBoundaryView* pBoundary = pNode->GetBoundaryView();
+    ASSERT_NE(pBoundary, nullptr) << "ticking Boundary gave the topic none";
+    m_person.Picture("boundary");
+    CString rows;
+    ASSERT_TRUE(pBoundary->GetProperties(rows));
+    const std::string text = rows.GetString();
+    EXPECT_NE(text.find("ChoseList=\"Solid\tDash\tDot\tDashDot\tDashDotDot\""), std::string::npos)
+        << text;
+    pMap->SetModifiedFlag(FALSE);
 }
 } // namespace
