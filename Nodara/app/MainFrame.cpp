@@ -73,6 +73,8 @@ ON_MESSAGE(WM_NODARA_ZOOM, OnZoomRequest)
 ON_MESSAGE(WM_NODARA_CHILD_MOVED, OnChildMoved)
 ON_WM_DESTROY()
 ON_WM_CLOSE()
+ON_WM_QUERYENDSESSION()
+ON_WM_ENDSESSION()
 ON_WM_DROPFILES()
 ON_WM_COPYDATA()
 ON_REGISTERED_MESSAGE(BCGM_RESETTOOLBAR, OnResetToolbar)
@@ -689,6 +691,31 @@ void CMainFrame::OnClose()
     CBCGPMDIFrameWnd::OnClose();
 }
 
+// The session ends (log-off, a plain kill): the system gives a few seconds and no answer to a
+// question would be heard, whatever dialog is open. Nothing is asked; every map's changes wait
+// in its recovery copy for the next start.
+BOOL CMainFrame::OnQueryEndSession()
+{
+    return TRUE;
+}
+
+void CMainFrame::OnEndSession(BOOL bEnding)
+{
+    if (!bEnding)
+        return;
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp)
+        return;
+    // The documents stay: closing one would delete the copy just written.
+    for (POSITION pos = pApp->GetFirstDocTemplatePosition(); pos;) {
+        CDocTemplate* pTemplate = pApp->GetNextDocTemplate(pos);
+        for (POSITION docPos = pTemplate->GetFirstDocPosition(); docPos;)
+            if (auto* pMap = dynamic_cast<CMindMapDoc*>(pTemplate->GetNextDoc(docPos)))
+                pMap->KeepForNextStart();
+    }
+    pApp->ExitInstance();
+}
+
 void CMainFrame::UpdatePanels(UINT nFlags)
 {
     CMindMapDoc* pDocument = GetActiveMindMapDoc();
@@ -1059,8 +1086,19 @@ void CMainFrame::SetFontComboText(LPCTSTR face)
 void CMainFrame::SetFontSizeComboText(LPCTSTR text)
 {
     CBCGPToolbarComboBoxButton* pSize = FindCombo(ID_FONT_SIZE_COMBO);
-    if (pSize && !pSize->IsDroppedDown() && pSize->GetText() != (text ? text : ""))
+    // What a person types into the box stays there until Enter applies it.
+    if (pSize && !pSize->IsDroppedDown() && !pSize->IsOwnerOf(::GetFocus())
+        && pSize->GetText() != (text ? text : ""))
         pSize->SetText(text);
+}
+
+void CMainFrame::ApplyFontSizeCombo()
+{
+    if (const CBCGPToolbarComboBoxButton* pSize = FindCombo(ID_FONT_SIZE_COMBO)) {
+        const long size = StringToLong(pSize->GetText());
+        if (size >= 5 && size <= 99)
+            SendPropertyChange(PROP_FONT_SIZE, FormatDecimal(static_cast<int>(size)));
+    }
 }
 
 void CMainFrame::SendPropertyChange(LPCTSTR key, const CString& value)
@@ -1130,6 +1168,18 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
         return true;
     }
     switch (nID) {
+    case ID_FONT_SIZE_COMBO:
+        // The map views enable the box; its command applies what it shows, and the keyboard
+        // goes back to the map.
+        if (bUpdate) {
+            bContinue = true;
+            return false;
+        }
+        ApplyFontSizeCombo();
+        if (pView)
+            pView->SetFocus();
+        bContinue = false;
+        return true;
     case ID_ZOOM_FIT:
         if (bUpdate)
             pCmdUI->Enable(pView != nullptr);
@@ -1333,11 +1383,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_COMMAND && HIWORD(pMsg->wParam) == CBN_SELCHANGE
         && LOWORD(pMsg->wParam) == ID_FONT_SIZE_COMBO) {
-        if (const CBCGPToolbarComboBoxButton* pSize = FindCombo(ID_FONT_SIZE_COMBO)) {
-            const long size = StringToLong(pSize->GetText());
-            if (size >= 5 && size <= 99)
-                SendPropertyChange(PROP_FONT_SIZE, FormatDecimal(static_cast<int>(size)));
-        }
+        ApplyFontSizeCombo();
         return TRUE;
     }
     if (pMsg->message == WM_COMMAND && HIWORD(pMsg->wParam) == CBN_SELCHANGE
@@ -1364,6 +1410,12 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
         CBCGPToolbarComboBoxButton* pZoom = FindCombo(ID_ZOOM_COMBO);
         if (pZoom && !pZoom->IsDroppedDown() && pZoom->IsOwnerOf(pMsg->hwnd)) {
             SendMessage(WM_COMMAND, ID_ZOOM_COMBO);
+            return TRUE;
+        }
+        // Likewise a size typed into the font-size box.
+        CBCGPToolbarComboBoxButton* pSize = FindCombo(ID_FONT_SIZE_COMBO);
+        if (pSize && !pSize->IsDroppedDown() && pSize->IsOwnerOf(pMsg->hwnd)) {
+            SendMessage(WM_COMMAND, ID_FONT_SIZE_COMBO);
             return TRUE;
         }
     }

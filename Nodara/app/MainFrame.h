@@ -211,6 +211,8 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();
     afx_msg void OnClose();
+    afx_msg BOOL OnQueryEndSession();
+    afx_msg void OnEndSession(BOOL bEnding);
     /// Closes each map with unsaved changes (each asks about saving); false at the first one
     /// that stays open.
     bool CloseModifiedDocuments();
@@ -275,6 +277,8 @@ protected:
     /// Hands a property change (the property's key and its new value) to the active view,
     /// which applies it to the selection.
     void SendPropertyChange(LPCTSTR key, const CString& value);
+    /// Sends the font-size box's size, when it is one from 5 to 99, to the selection.
+    void ApplyFontSizeCombo();
     /// A text of the kit's own: its language library's, else its built-in English one.
     CString LoadKitText(UINT nID) const;
     bool CreateFullScreenToolbar();

@@ -21,6 +21,7 @@
 #include "outline/OutlineView.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
+#include "states/StateClipboard.h"
 
 #include <Crashguard/Crashguard.h>
 #include <Pixelpack/Pixelpackager.h>
@@ -470,6 +471,8 @@ int CMindMapApp::ExitInstance()
     BCGCBProCleanUp();
     if (m_bStartupCompleted)
         WriteProfileString(kAppOptions, "LastClose", "1");
+    // What the clipboard handed over in temporary files dies with the program that wrote them.
+    CStateClipboard::RemoveCopyFiles();
     // The picture cache holds GDI+ pictures: it goes before GDI+ does.
     delete CPixelpackager::GetInstance();
     if (m_gdiplusToken) {

@@ -28,6 +28,9 @@ public:
     /// no map there yet), 1 open the map as a copy, -1 do not open it.
     virtual int Lock(const CString& path);
 
+    /// Closes the held file and deletes the lock file, as a map that is closed does.
+    void Unlock() { Release(); }
+
     GUID CreateObjectId() override;
     void DoDelete() override {}
 

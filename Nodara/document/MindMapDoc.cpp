@@ -115,6 +115,13 @@ void CMindMapDoc::AutoSave()
         pFrame->SetMessageText("");
 }
 
+void CMindMapDoc::KeepForNextStart()
+{
+    if (IsModified() && m_autoSaveFile.Save(this))
+        m_bAutoSaved = true;
+    m_lockFile.Unlock();
+}
+
 void CMindMapDoc::SetModifiedFlag(BOOL bModified)
 {
     // A change, or a save, ends what the last copy holds.

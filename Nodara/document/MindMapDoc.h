@@ -48,6 +48,10 @@ public:
     /// Writes a recovery copy when the map has changes no copy holds yet.
     void AutoSave();
     bool IsAutoSaved() const { return m_bAutoSaved; }
+    /// At the end of the session, when nothing may be asked: the changes go into the recovery
+    /// copy that the next start or open offers, and the lock file goes. The copy stays on disk
+    /// because the process ends without destroying the document.
+    void KeepForNextStart();
 
     /// The first view whose window is enabled, or null.
     virtual CWnd* GetFirstEnabledView();

@@ -423,7 +423,15 @@ CString CStateClipboard::WriteCopyFile() const
     ::CoCreateGuid(&id);
     const CString path = folder + vault::GuidToString(id) + kCopyFileExtension;
     CFileHandler handler;
+    s_copyFiles.insert(path); // a half-written file goes too
     return handler.SaveFile(path, m_pStoredCopy.get()) == CFileHandler::SAVED ? path : CString();
+}
+
+void CStateClipboard::RemoveCopyFiles()
+{
+    for (const CString& path : s_copyFiles)
+        ::DeleteFileA(path);
+    s_copyFiles.clear();
 }
 
 BOOL CStateClipboard::OnRenderGlobalData(LPFORMATETC lpFormatEtc, HGLOBAL* phGlobal)

@@ -87,6 +87,8 @@ public:
     std::vector<BYTE> GetStoredCopyBytes() const;
     /// Writes the stored copy to a new temporary ".MMCopy" file; empty on failure.
     CString WriteCopyFile() const;
+    /// At the program's exit: deletes the ".MMCopy" files this run wrote.
+    static void RemoveCopyFiles();
 
 protected:
     bool BuildCopyText();
@@ -123,4 +125,6 @@ private:
     int m_nCopyImageWidth = 0;
     int m_nCopyImageHeight = 0;
     static inline bool s_bPasteSelects = true;
+    /// The ".MMCopy" files written so far, by every instance of the state.
+    static inline std::set<CString> s_copyFiles;
 };

@@ -39,14 +39,17 @@ void ProfileTest::SetUp()
     setenv("PATH", (bin.string() + ":" + m_oldPath).c_str(), 1);
 }
 
-std::vector<std::string> ProfileTest::OpenedByDesktop(int waitMs) const
+std::vector<std::string> ProfileTest::OpenedByDesktop(bool bWait) const
 {
+    // The desktop's program runs on its own: a loaded machine may take long to start it, so
+    // only a limit no healthy run reaches ends the wait.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     std::vector<std::string> lines;
-    for (int waited = 0;; waited += 20) {
+    for (;;) {
         std::ifstream in(m_dir / "opened.txt");
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
-        if (!lines.empty() || waited >= waitMs)
+        if (!lines.empty() || !bWait || std::chrono::steady_clock::now() > giveUp)
             return lines;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -28,8 +28,9 @@ protected:
     std::string WriteMap(const std::string& relative, const char* topic = "Plan");
 
     /// What the desktop's opener was asked to open so far, one line each; the test's stand-in
-    /// takes the place of the real one, so no test starts a browser.
-    std::vector<std::string> OpenedByDesktop(int waitMs = 0) const;
+    /// takes the place of the real one, so no test starts a browser. With `bWait`, waits until
+    /// it was asked something.
+    std::vector<std::string> OpenedByDesktop(bool bWait = false) const;
 
     std::filesystem::path m_dir;
     std::vector<std::string> m_messages; // texts of the message boxes shown

@@ -153,7 +153,7 @@ TEST_F(FileHelpersTest, OpenWithHtmlHandlerStartsTheRegisteredProgram)
 TEST_F(FileHelpersTest, OpenWithHtmlHandlerWithoutRegistrationStartsTheDesktopsOpener)
 {
     OpenWithHtmlHandler("/tmp/some page.htm");
-    EXPECT_EQ(OpenedByDesktop(5000), std::vector<std::string>{"/tmp/some page.htm"});
+    EXPECT_EQ(OpenedByDesktop(true), std::vector<std::string>{"/tmp/some page.htm"});
 }
 
 } // namespace

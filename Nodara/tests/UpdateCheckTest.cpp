@@ -198,7 +198,7 @@ TEST_F(UpdateCheckTest, AnOKRecordsTheDayAnAddressOpensAndAnythingElseDoesNothin
         checker.TakeReply(c.reply);
         EXPECT_STREQ(app.GetProfileString("AutoUpdate", "LastCheck", "none").GetString(),
                      c.lastCheck);
-        EXPECT_EQ(OpenedByDesktop(c.opened ? 5000 : 0),
+        EXPECT_EQ(OpenedByDesktop(c.opened),
                   c.opened ? std::vector<std::string>{c.reply} : std::vector<std::string>{});
     }
 }

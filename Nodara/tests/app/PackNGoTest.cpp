@@ -356,7 +356,7 @@ TEST_F(PackNGoDialogTest, ADeliveryAsksToShowItAndSelectsItInItsFolder)
     EXPECT_TRUE(fs::exists(archive));
     EXPECT_EQ(std::string(m_app->GetProfileString("Options", "PackNGo_LastDir", "")),
               (m_dir / "out/").string());
-    const std::vector<std::string> opened = OpenedByDesktop(2000);
+    const std::vector<std::string> opened = OpenedByDesktop(true);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], (m_dir / "out").string());
     dialog.DestroyWindow();

@@ -15,11 +15,8 @@ namespace {
 
 // Longer than the layer's double-click time, so two clicks of a person's pace stay two clicks.
 const DWORD kClickPause = 650;
-// How long a dialog may take to show before the step counts as failed.
-const DWORD kDialogWait = 5000;
-// How long any other state a person waits for may take: a limit for what never comes, far
-// beyond a loaded machine's pace, not the time a step takes.
-const DWORD kStateWait = 60000;
+// When a state a scenario waits for has surely gone wrong: far beyond a loaded machine's pace.
+const DWORD kGiveUp = 120000;
 
 // Keys go to the focus window; with none (no map open) to the active window, as a keyboard's do.
 HWND KeyTarget()
@@ -70,17 +67,18 @@ void CPerson::Settle()
     }
 }
 
-bool CPerson::WaitFor(const std::function<bool()>& state)
+bool CPerson::Until(const std::function<bool()>& done)
 {
     const DWORD start = ::GetTickCount();
     for (;;) {
         Settle();
-        if (state())
+        if (done())
             return true;
-        if (::GetTickCount() - start > kStateWait)
+        if (::GetTickCount() - start > kGiveUp)
             return false;
-        // Work that the window system or a timer brings later: the loop sleeps until it comes.
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        // Until the next message or timer; what is not a message (a worker's result) is looked
+        // at again in a while.
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     }
 }
 
@@ -137,14 +135,10 @@ bool CPerson::WithDialog(const std::function<void()>& trigger,
     m_answer = answer;
     m_bAnswered = false;
     s_pWaiting = this;
-    const DWORD start = ::GetTickCount();
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 40, OnDialogTimer);
     trigger();
     // A dialog that shows only after the trigger's messages ran still gets its chance.
-    while (!m_bAnswered && ::GetTickCount() - start < kDialogWait) {
-        Settle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    Until([this] { return m_bAnswered; });
     ::KillTimer(nullptr, timer);
     s_pWaiting = nullptr;
     m_answer = nullptr;

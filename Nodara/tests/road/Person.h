@@ -19,9 +19,10 @@ public:
     /// Runs the program's loop (the application's own pre-translation, accelerators and idle
     /// updates) until it has nothing left to do.
     static void Settle();
-    /// Runs the loop until `state` holds, as a person waits for what they expect to see; false
-    /// when it never came (after a limit far beyond any slow machine's pace).
-    static bool WaitFor(const std::function<bool()>& state);
+    /// Runs the program's loop until `done` holds, looking again each time the loop has handled
+    /// what came (input, posted messages, timers). False only when it never holds: the limit
+    /// is far beyond any wait of a loaded machine, for a scenario that has gone wrong.
+    static bool Until(const std::function<bool()>& done);
 
     void Key(int vk);
     /// The key with Ctrl, Shift or Alt held, as Ctrl+N is pressed.

@@ -3,6 +3,8 @@
 // The running program the scenarios play on, started once for the whole test program.
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 class CMindMapApp;
 
@@ -14,5 +16,8 @@ CMindMapApp& App();
 const std::filesystem::path& Home();
 /// Where the pictures of each step go.
 const std::filesystem::path& PicturesFolder();
+/// What the program's start asked in message boxes, each answered Yes; only a run on a profile
+/// shared with an earlier run (NODARA_ROAD_HOME) is asked, and answers, at all.
+const std::vector<std::string>& StartQuestions();
 
 } // namespace road

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -27,6 +28,7 @@ fs::path g_home;
 fs::path g_pictures;
 int g_result = 1;
 bool g_ran = false;
+std::vector<std::string> g_startQuestions;
 
 fs::path ExeFolder()
 {
@@ -55,10 +57,21 @@ void UseScreenOfADesk()
     setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
 }
 
+// A scenario that plays across runs of the program names the profile the runs share.
+const char* SharedHome()
+{
+    const char* pszHome = std::getenv("NODARA_ROAD_HOME");
+    return pszHome && *pszHome ? pszHome : nullptr;
+}
+
 void MakeProfile()
 {
-    g_home = fs::temp_directory_path() / ("nodara-road-" + std::to_string(getpid()));
-    fs::remove_all(g_home);
+    if (const char* pszShared = SharedHome()) {
+        g_home = pszShared;
+    } else {
+        g_home = fs::temp_directory_path() / ("nodara-road-" + std::to_string(getpid()));
+        fs::remove_all(g_home);
+    }
     for (const char* folder : {"config", "data", "runtime", "tmp", "Documents"})
         fs::create_directories(g_home / folder);
     fs::permissions(g_home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
@@ -138,6 +151,11 @@ const fs::path& PicturesFolder()
     return g_pictures;
 }
 
+const std::vector<std::string>& StartQuestions()
+{
+    return g_startQuestions;
+}
+
 } // namespace road
 
 int main(int argc, char** argv)
@@ -150,11 +168,18 @@ int main(int argc, char** argv)
     fs::create_directories(g_pictures);
     MakeProfile();
     // Whatever the program would ask a person in a message box is recorded by the scenarios;
-    // here it is answered No, so nothing waits.
-    platform::SetMessageBoxHook([](HWND, const char* text, const char*, UINT) {
-        ADD_FAILURE() << "message box: " << (text ? text : "");
-        return IDNO;
-    });
+    // here it is answered No, so nothing waits. A run that follows another one on a shared
+    // profile answers Yes to what its start asks, and the scenario reads the questions.
+    if (SharedHome())
+        platform::SetMessageBoxHook([](HWND, const char* text, const char*, UINT) {
+            g_startQuestions.emplace_back(text ? text : "");
+            return IDYES;
+        });
+    else
+        platform::SetMessageBoxHook([](HWND, const char* text, const char*, UINT) {
+            ADD_FAILURE() << "message box: " << (text ? text : "");
+            return IDNO;
+        });
     ::SetTimer(nullptr, 0, 100, StartWhenUp);
     char* args[] = {argv[0], nullptr};
     platform::RunApplication(1, args);
@@ -163,6 +188,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the program did not start up to its main window\n");
         return 1;
     }
-    fs::remove_all(g_home);
+    if (!SharedHome())
+        fs::remove_all(g_home);
     return g_result;
 }

@@ -46,8 +46,10 @@
 #include <NdBase/TextView.h>
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeType.h>
+#include <winext/EOleDataSource.h>
 
 #include <BCGCBProInc.h>
+#include <afxole.h>
 #include <afxwin.h>
 #include <commctrl.h>
 #include <mapix.h>
@@ -58,9 +60,11 @@
 #include <platform/DialogTest.h>
 #include <platform/ShellExecuteTest.h>
 #include <platform/WindowTest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -703,12 +707,11 @@ TEST_F(OutlineRoad, ACommentIsEditedAndResizedInItsPopup)
     m_person.Move(pGrid->GetSafeHwnd(), cell.CenterPoint());
     auto* pPopup = dynamic_cast<CTextNotePopup*>(
         CWnd::FromHandlePermanent(::GetDlgItem(pGrid->GetSafeHwnd(), CTextNotePopup::ID_POPUP)));
-    for (int i = 0; i < 60 && !(pPopup && pPopup->IsVisible()); ++i) {
-        ::Sleep(50);
-        CPerson::Settle();
+    CPerson::Until([&] {
         pPopup = dynamic_cast<CTextNotePopup*>(CWnd::FromHandlePermanent(
             ::GetDlgItem(pGrid->GetSafeHwnd(), CTextNotePopup::ID_POPUP)));
-    }
+        return pPopup && pPopup->IsVisible();
+    });
     ASSERT_TRUE(pPopup && pPopup->IsVisible()) << "resting on the comment showed no popup";
 
     m_person.Click(pPopup->m_hWnd, CPoint(40, 60));
@@ -1772,6 +1775,112 @@ public:
         m_person.Picture("zoomed");
     }
 
+    /// The tip window that knows the toolbar's button at `nIndex`, or null.
+    static HWND TipsOf(HWND hBar, int nIndex)
+    {
+        struct Search
+        {
+            HWND hBar;
+            UINT_PTR uId;
+            HWND hTip;
+        } search{hBar, static_cast<UINT_PTR>(nIndex + 1), nullptr};
+        ::EnumWindows(
+            [](HWND hWnd, LPARAM lParam) -> BOOL {
+                auto* pSearch = reinterpret_cast<Search*>(lParam);
+                char name[64] = {};
+                ::GetClassNameA(hWnd, name, sizeof name);
+                TOOLINFOA tool{};
+                tool.cbSize = sizeof tool;
+                tool.hwnd = pSearch->hBar;
+                tool.uId = pSearch->uId;
+                if (std::string(name) != TOOLTIPS_CLASSA
+                    || !::SendMessage(hWnd, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool)))
+                    return TRUE;
+                pSearch->hTip = hWnd;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.hTip;
+    }
+
+    void ToolbarWithNoMapIsGreyedAndTellsWhatEachButtonDoes()
+    {
+        ASSERT_EQ(OpenMaps(), 0);
+        CPerson::Settle();
+        auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        ASSERT_NE(pFrame, nullptr);
+        CBCGPToolBar& standard = pFrame->m_wndToolBars[CMainFrame::kStandard];
+        HWND hTip = TipsOf(standard.GetSafeHwnd(), standard.CommandToIndex(ID_FILE_OPEN));
+        ASSERT_NE(hTip, nullptr) << "the Standard toolbar has no tips";
+        std::vector<std::string> wrong;
+        for (int i = 0; i < standard.GetCount(); ++i) {
+            const CBCGPToolbarButton* pButton = standard.GetButton(i);
+            if (pButton->m_nStyle & TBBS_SEPARATOR)
+                continue;
+            CString status;
+            status.LoadString(pButton->m_nID);
+            const std::string tip =
+                status.Find('\n') >= 0 ? status.Mid(status.Find('\n') + 1).GetString() : "";
+            char text[256] = {};
+            TOOLINFOA tool{};
+            tool.cbSize = sizeof tool;
+            tool.hwnd = standard.GetSafeHwnd();
+            tool.uId = static_cast<UINT_PTR>(i + 1);
+            tool.lpszText = text;
+            ::SendMessage(hTip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
+            if (tip.empty() || tip != text)
+                wrong.push_back("button " + std::to_string(pButton->m_nID) + " tips '" + text
+                                + "' of '" + status.GetString() + "'");
+            const bool bOpens = pButton->m_nID == ID_FILE_NEW || pButton->m_nID == ID_FILE_OPEN;
+            const bool bGreyed = (standard.GetButtonStyle(i) & TBBS_DISABLED) != 0;
+            if (bGreyed == bOpens)
+                wrong.push_back(tip + (bGreyed ? " is greyed" : " is not greyed"));
+        }
+        CBCGPToolBar& display = pFrame->m_wndToolBars[CMainFrame::kDisplay];
+        for (UINT nID : {ID_ZOOM_IN, ID_ZOOM_OUT, ID_ZOOM_FIT})
+            if (!(display.GetButtonStyle(display.CommandToIndex(nID)) & TBBS_DISABLED))
+                wrong.push_back("zoom " + std::to_string(nID) + " is not greyed");
+        EXPECT_EQ(wrong, std::vector<std::string>{});
+        // Resting on Open shows its tip.
+        RECT open{};
+        standard.GetItemRect(standard.CommandToIndex(ID_FILE_OPEN), &open);
+        m_person.Move(standard.GetSafeHwnd(), Middle(open));
+        EXPECT_TRUE(CPerson::Until([hTip] { return ::IsWindowVisible(hTip) != FALSE; }))
+            << "resting on Open showed no tip";
+        m_person.Picture("tip-of-open");
+        m_person.Picture("tip", hTip);
+    }
+
+    void FontSizeBoxTakesATypedSize()
+    {
+        StartMap({"Planning"});
+        const std::string path = m_central + " / Planning";
+        ClickTopic(path);
+        const int nBefore = road::Find(road::Topics(*ActiveMap()), path)->rect.Height;
+        auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        ASSERT_NE(pFrame, nullptr);
+        CBCGPToolBar& formatting = pFrame->m_wndToolBars[CMainFrame::kFormatting];
+        const int nSize = formatting.CommandToIndex(ID_FONT_SIZE_COMBO);
+        ASSERT_GE(nSize, 0) << "the Formatting toolbar has no font-size box";
+        auto* pBox = dynamic_cast<CBCGPToolbarComboBoxButton*>(formatting.GetButton(nSize));
+        ASSERT_TRUE(pBox && pBox->GetComboBox());
+        HWND hBox = pBox->GetComboBox()->GetSafeHwnd();
+        ASSERT_TRUE(::IsWindowEnabled(hBox)) << "the box is greyed with a topic selected";
+        m_person.Click(hBox, POINT{10, Middle(hBox).y});
+        m_person.Key(VK_HOME);
+        m_person.KeyWith(VK_SHIFT, VK_END);
+        m_person.Type("28");
+        EXPECT_STREQ(pBox->GetText(), "28") << "the box did not keep what was typed";
+        m_person.Key(VK_RETURN);
+        const road::Topic* pTopic = road::Find(road::Topics(*ActiveMap()), path);
+        ASSERT_NE(pTopic, nullptr) << "the typing renamed the topic";
+        EXPECT_GT(pTopic->rect.Height, nBefore + 10) << "the topic's text did not grow";
+        EXPECT_STREQ(pBox->GetText(), "28");
+        m_person.Picture("font-size-28");
+        // The keyboard is the map's again.
+        EXPECT_EQ(::GetFocus(), ActiveViewWindow());
+    }
+
     void MindMapLeadsBackFromTheOutline()
     {
         StartMap({"Planning"});
@@ -1844,6 +1953,32 @@ public:
         EXPECT_EQ(OpenMaps(), 0);
     }
 
+    void HelpWithoutABrowserSaysSo()
+    {
+        // A desktop with no browser: its opener finds no program for the help's pages.
+        const fs::path bin = road::Home() / "no-browser";
+        fs::create_directories(bin);
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 3\n";
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+        const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+        setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+        std::vector<std::string> told;
+        platform::SetMessageBoxHook([&told](HWND, const char* text, const char*, UINT) {
+            told.emplace_back(text ? text : "");
+            return IDOK;
+        });
+        Choose(OpenMenu("Help"), "Contents");
+        CPerson::Until([&told] { return !told.empty(); });
+        setenv("PATH", path.c_str(), 1);
+        platform::SetMessageBoxHook([](HWND, const char* text, const char*, UINT) {
+            ADD_FAILURE() << "message box: " << (text ? text : "");
+            return IDNO;
+        });
+        ASSERT_EQ(told.size(), 1u) << "Help without a browser said nothing";
+        EXPECT_NE(told[0].find("No program"), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find("index.html"), std::string::npos) << told[0];
+    }
+
     void EditorTakesTheTopicsTextRectangle()
     {
         StartMap({"Planning"});
@@ -1890,21 +2025,14 @@ public:
         // It grows as the text grows, and the topic with it once the text is in.
         const LONG before = frameRect().right - frameRect().left;
         // A loaded machine can be slow to hand the editor the keyboard.
-        const auto within = [](const std::function<bool()>& done) {
-            for (const DWORD start = ::GetTickCount();
-                 !done() && ::GetTickCount() - start < 5000;) {
-                ::Sleep(20);
-                CPerson::Settle();
-            }
-        };
-        within([hView] {
+        CPerson::Until([hView] {
             const HWND hEditFrame = FindControl(hView, CEditPopupView::ID_FRAME);
             return hEditFrame && ::IsChild(hEditFrame, ::GetFocus());
         });
         m_person.Key(VK_END);
         m_person.Type(" and the budget of next year");
         // The frame follows its editor on a timer.
-        within([&] { return frameRect().right - frameRect().left > before + 100; });
+        CPerson::Until([&] { return frameRect().right - frameRect().left > before + 100; });
         EXPECT_GT(frameRect().right - frameRect().left, before + 100);
         m_person.Picture("typed");
         m_person.Key(VK_RETURN);
@@ -1948,9 +2076,12 @@ const FirstDayCase kFirstDay[] = {
     {"FileDialogsStart", &FirstDayRoad::FileDialogsStartInDocumentsWithTheTitlesName},
     {"ClicksAfterCtrlS", &FirstDayRoad::ClicksAfterCtrlSSelectOneTopic},
     {"ZoomBox", &FirstDayRoad::ZoomBoxShowsAndTakesTheZoom},
+    {"ToolbarWithNoMap", &FirstDayRoad::ToolbarWithNoMapIsGreyedAndTellsWhatEachButtonDoes},
+    {"FontSizeBox", &FirstDayRoad::FontSizeBoxTakesATypedSize},
     {"BackFromTheOutline", &FirstDayRoad::MindMapLeadsBackFromTheOutline},
     {"WindowMenu", &FirstDayRoad::WindowMenuListsTheOpenMaps},
     {"Help", &FirstDayRoad::HelpOpensItsPagesInTheBrowser},
+    {"HelpWithoutABrowser", &FirstDayRoad::HelpWithoutABrowserSaysSo},
     {"Editor", &FirstDayRoad::EditorTakesTheTopicsTextRectangle},
     {"SecondClickThenKeys", &FirstDayRoad::KeysRightAfterASecondClickGoToTheNewTopic},
 };
@@ -1960,12 +2091,222 @@ INSTANTIATE_TEST_SUITE_P(Defects, FirstDayRoad, ::testing::ValuesIn(kFirstDay),
                              return std::string(info.param.name);
                          });
 
+// Runs one (disabled) scenario as a run of the program of its own on the profile at `home`,
+// which the next run finds as it was left; the run's exit status.
+int RunOnSharedProfile(const fs::path& home, const std::string& scenario)
+{
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const std::string command = "NODARA_ROAD_HOME='" + home.string() + "' '" + self.string()
+                                + "' --gtest_also_run_disabled_tests --gtest_filter=" + scenario;
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The end of the session (a desktop's log-off, a plain kill) while the program asks whether to
+// save: plays across two runs of the program on one profile, the first ended by SIGTERM.
+class SessionEndRoad : public MapRoad
+{
+protected:
+    SessionEndRoad()
+        : MapRoad("SessionEnd")
+    {}
+
+    static fs::path SharedHome() { return road::Home() / "ended-session"; }
+    static fs::path SavedMap() { return road::Home() / "Documents" / "house move.ndp"; }
+
+    static int RunOnSharedProfile(const char* scenario)
+    {
+        return ::RunOnSharedProfile(SharedHome(), std::string("SessionEndRoad.") + scenario);
+    }
+};
+
+TEST_F(SessionEndRoad, SigtermWithSaveChangesOpenKeepsEveryMapForTheNextStart)
+{
+    fs::remove_all(SharedHome());
+    ASSERT_EQ(RunOnSharedProfile("DISABLED_EndedWhileAskingToSave"), 0) << "the ended run's status";
+    const fs::path documents = SharedHome() / "Documents";
+    EXPECT_FALSE(fs::exists(documents / "~$house move.ndp")) << "a stale lock file stays";
+    EXPECT_TRUE(fs::exists(documents / "~house move.nds")) << "the saved map has no recovery copy";
+    int nUntitledCopies = 0;
+    for (const auto& entry : fs::directory_iterator(SharedHome() / "tmp"))
+        if (entry.path().extension() == ".nds")
+            ++nUntitledCopies;
+    EXPECT_EQ(nUntitledCopies, 1) << "the untitled map's recovery copy";
+    EXPECT_EQ(RunOnSharedProfile("DISABLED_NextStartBringsTheWorkBack"), 0)
+        << "the next start's status";
+}
+
+// The first run: a saved map with a change since, an untitled map, and the program's exit
+// asking about the first; SIGTERM comes while it asks.
+TEST_F(SessionEndRoad, DISABLED_EndedWhileAskingToSave)
+{
+    NewMap("Mind Map");
+    ASSERT_NE(ActiveMap(), nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*ActiveMap())[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Boxes");
+    const fs::path file = road::Home() / "Documents" / SavedMap().filename();
+    {
+        FileDialogs dialogs(file.string());
+        m_person.KeyWith(VK_CONTROL, 'S');
+    }
+    ASSERT_TRUE(fs::exists(file));
+    ASSERT_TRUE(fs::exists(file.parent_path() / ("~$" + file.filename().string())));
+    AddTopic(VK_RETURN, "Van");
+    NewMap("Mind Map");
+    ASSERT_NE(ActiveMap(), nullptr);
+    LookAtMap();
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Keys");
+    // The questions show as a person sees them.
+    platform::SetMessageBoxHook({});
+    const bool bAsked = m_person.WithDialog([] { AfxGetMainWnd()->PostMessage(WM_CLOSE); },
+                                            [this](HWND hBox) {
+                                                m_person.Picture("save-changes", hBox);
+                                                std::raise(SIGTERM);
+                                                // The program ends here; a run that goes on has
+                                                // failed.
+                                                CPerson::Until([] { return false; });
+                                                ADD_FAILURE()
+                                                    << "the program still runs after SIGTERM";
+                                            });
+    EXPECT_TRUE(bAsked) << "closing the program asked nothing";
+    ADD_FAILURE() << "the program still runs after SIGTERM";
+}
+
+// The next run: the untitled map comes back at the start, the saved one when it is opened.
+TEST_F(SessionEndRoad, DISABLED_NextStartBringsTheWorkBack)
+{
+    ASSERT_EQ(road::StartQuestions().size(), 1u);
+    EXPECT_NE(road::StartQuestions()[0].find("not closed correctly"), std::string::npos)
+        << road::StartQuestions()[0];
+    ASSERT_EQ(OpenMaps(), 1);
+    ASSERT_NE(ActiveMap(), nullptr);
+    std::vector<Topic> topics = road::Topics(*ActiveMap());
+    ASSERT_FALSE(topics.empty());
+    EXPECT_NE(road::Find(topics, topics[0].path + " / Keys"), nullptr);
+    m_person.Picture("restored-at-start");
+    ActiveMap()->SetModifiedFlag(FALSE);
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+
+    const fs::path file = road::Home() / "Documents" / SavedMap().filename();
+    std::vector<std::string> asked;
+    platform::SetMessageBoxHook([&asked](HWND, const char* text, const char*, UINT) {
+        asked.emplace_back(text ? text : "");
+        return IDYES;
+    });
+    {
+        FileDialogs dialogs(file.string());
+        m_person.KeyWith(VK_CONTROL, 'O');
+    }
+    platform::SetMessageBoxHook({});
+    ASSERT_EQ(asked.size(), 1u) << Join(asked);
+    EXPECT_NE(asked[0].find("restore"), std::string::npos) << asked[0];
+    ASSERT_NE(ActiveMap(), nullptr);
+    topics = road::Topics(*ActiveMap());
+    ASSERT_FALSE(topics.empty());
+    EXPECT_NE(road::Find(topics, topics[0].path + " / Boxes"), nullptr);
+    EXPECT_NE(road::Find(topics, topics[0].path + " / Van"), nullptr);
+    m_person.Picture("restored-on-open");
+    ActiveMap()->SetModifiedFlag(FALSE);
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+}
+
+// What a run leaves behind when it ends as a person ends it.
+class ProgramExitRoad : public MapRoad
+{
+protected:
+    ProgramExitRoad()
+        : MapRoad("ProgramExit")
+    {}
+
+    static fs::path SharedHome() { return road::Home() / "exited"; }
+
+    static std::vector<fs::path> CopyFiles()
+    {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(road::Home() / "tmp"))
+            if (entry.path().extension() == ".MMCopy")
+                files.push_back(entry.path());
+        return files;
+    }
+};
+
+TEST_F(ProgramExitRoad, TheClipboardsTemporaryFilesGoWithTheProgram)
+{
+    fs::remove_all(SharedHome());
+    ASSERT_EQ(RunOnSharedProfile(SharedHome(), "ProgramExitRoad.DISABLED_CopiesAndCloses"), 0);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(SharedHome() / "tmp"))
+        if (entry.path().extension() == ".MMCopy")
+            left.push_back(entry.path().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+// A topic copied, its map closed: the clipboard keeps the copy in a temporary file.
+TEST_F(ProgramExitRoad, DISABLED_CopiesAndCloses)
+{
+    NewMap("Mind Map");
+    ASSERT_NE(ActiveMap(), nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*ActiveMap())[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Boxes");
+    m_person.KeyWith(VK_CONTROL, 'C');
+    ActiveMap()->SetModifiedFlag(FALSE);
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+    EXPECT_EQ(CopyFiles().size(), 1u) << "the copy was not handed over in a file";
+}
+
 class BranchMoveRoad : public MapRoad
 {
 protected:
     BranchMoveRoad()
         : MapRoad("BranchMove")
     {}
+
+    /// The buttons of the file and zoom commands that a gesture blocks while it lasts, which
+    /// show greyed now.
+    static std::vector<std::string> GreyedButtons()
+    {
+        auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        if (!pFrame)
+            return {"(no main frame)"};
+        const struct
+        {
+            CMainFrame::ToolBar bar;
+            UINT nID;
+            const char* name;
+        } buttons[] = {
+            {CMainFrame::kStandard, ID_FILE_NEW, "New"},
+            {CMainFrame::kStandard, ID_FILE_OPEN, "Open"},
+            {CMainFrame::kStandard, ID_FILE_SAVE, "Save"},
+            {CMainFrame::kStandard, ID_FILE_PRINT, "Print"},
+            {CMainFrame::kDisplay, ID_ZOOM_IN, "Zoom In"},
+            {CMainFrame::kDisplay, ID_ZOOM_OUT, "Zoom Out"},
+        };
+        std::vector<std::string> greyed;
+        for (const auto& button : buttons) {
+            CBCGPToolBar& bar = pFrame->m_wndToolBars[button.bar];
+            const int nIndex = bar.CommandToIndex(button.nID);
+            if (nIndex < 0 || (bar.GetButtonStyle(nIndex) & TBBS_DISABLED))
+                greyed.push_back(button.name);
+        }
+        return greyed;
+    }
+
+    /// The main window's top rows, where the toolbars are, as a picture.
+    void PictureOfToolbars(const std::string& name)
+    {
+        auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        m_person.Picture(name, pFrame->m_wndToolBars[CMainFrame::kStandard].GetSafeHwnd());
+        m_person.Picture(name + "-display",
+                         pFrame->m_wndToolBars[CMainFrame::kDisplay].GetSafeHwnd());
+    }
 };
 
 TEST_F(BranchMoveRoad, DraggedTopicJoinsAnotherParent)
@@ -2012,6 +2353,20 @@ TEST_F(BranchMoveRoad, DraggedTopicJoinsAnotherParent)
     EXPECT_NE(road::Find(after, central + " / Planning / Budget one"), nullptr);
     EXPECT_EQ(road::Find(after, central + " / Budget / Budget one"), nullptr);
     ExpectLaidOut("after the drag");
+    // The commands the drag held back are back once it ends, and Save saves.
+    EXPECT_EQ(GreyedButtons(), std::vector<std::string>{}) << "after the drag";
+    PictureOfToolbars("toolbar-after-drag");
+    {
+        const fs::path file = road::Home() / "Documents" / "dragged.ndp";
+        FileDialogs dialogs(file.string());
+        auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        CBCGPToolBar& standard = pFrame->m_wndToolBars[CMainFrame::kStandard];
+        RECT save{};
+        standard.GetItemRect(standard.CommandToIndex(ID_FILE_SAVE), &save);
+        m_person.Click(standard.GetSafeHwnd(), Middle(save));
+        EXPECT_EQ(dialogs.m_shown.size(), 1u) << "the Save button showed no Save dialog";
+        EXPECT_TRUE(fs::exists(file));
+    }
     // One undo step brings the topic back where it was.
     m_person.KeyWith(VK_CONTROL, 'Z');
     EXPECT_NE(road::Find(road::Topics(*pMap), central + " / Budget / Budget one"), nullptr);
@@ -2020,11 +2375,47 @@ TEST_F(BranchMoveRoad, DraggedTopicJoinsAnotherParent)
     CPerson::Settle();
 }
 
+TEST_F(BranchMoveRoad, DrawingABranchConnectionGivesTheToolbarBack)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    for (const char* branch : {"Planning", "Budget"}) {
+        ClickTopic(central);
+        AddTopic(VK_INSERT, branch);
+    }
+    const std::vector<Topic> topics = road::Topics(*pMap);
+    const Topic* pFrom = road::Find(topics, central + " / Planning");
+    const Topic* pTo = road::Find(topics, central + " / Budget");
+    ASSERT_TRUE(pFrom && pTo);
+    const POINT from = OnScreen(*pFrom);
+    const POINT to = OnScreen(*pTo);
+    // The Display toolbar's Branch Connection, then a click on each topic.
+    auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    CBCGPToolBar& display = pFrame->m_wndToolBars[CMainFrame::kDisplay];
+    const int nTool = display.CommandToIndex(ID_BRANCH_CONNECTION);
+    ASSERT_GE(nTool, 0);
+    RECT tool{};
+    display.GetItemRect(nTool, &tool);
+    m_person.Click(display.GetSafeHwnd(), Middle(tool));
+    HWND hView = ActiveViewWindow();
+    m_person.Click(hView, from);
+    m_person.Click(hView, to);
+    m_person.Picture("connected");
+    EXPECT_EQ(GreyedButtons(), std::vector<std::string>{}) << "after the connection";
+    PictureOfToolbars("toolbar-after-connection");
+    pMap->SetModifiedFlag(FALSE);
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+}
+
 class FloatingPictureRoad : public MapRoad
 {
 protected:
-    FloatingPictureRoad()
-        : MapRoad("FloatingPicture")
+    explicit FloatingPictureRoad(const char* pictures = "FloatingPicture")
+        : MapRoad(pictures)
     {}
 
     /// Where the picture's middle is drawn in the view.
@@ -2086,6 +2477,149 @@ TEST_F(FloatingPictureRoad, ArrowKeysMoveTheSelectedPicture)
     CPerson::Settle();
 }
 
+// A picture file dragged from the Media Shelf onto the map: the shelf's list hands the drag a
+// file list, as here, and the drop asks how the picture is to go in.
+class PictureDropRoad : public FloatingPictureRoad
+{
+protected:
+    PictureDropRoad()
+        : FloatingPictureRoad("PictureDrop")
+    {}
+
+    /// Drags the picture from outside the map and lets go over `to` in the view; `answer` runs
+    /// in the dialog the drop opens, clicking as a person does. False when none opened.
+    bool DropPicture(POINT to, const std::function<void(HWND)>& answer)
+    {
+        HWND hView = ActiveViewWindow();
+        RECT window{};
+        ::GetWindowRect(hView, &window);
+        POINT screen = to;
+        ::ClientToScreen(hView, &screen);
+        const POINT at{screen.x - window.left, screen.y - window.top};
+        // The hand moves in over the map and lets go while the drag's own loop runs.
+        s_moves = {[hView, at] {
+                       platform::SendTestMouse(hView, platform::TestMouse::Move,
+                                               platform::TestButton::Left, at.x - 20, at.y - 20);
+                   },
+                   [hView, at] {
+                       platform::SendTestMouse(hView, platform::TestMouse::Move,
+                                               platform::TestButton::Left, at.x, at.y);
+                   },
+                   [hView, at] {
+                       platform::SendTestMouse(hView, platform::TestMouse::Release,
+                                               platform::TestButton::Left, at.x, at.y);
+                   }};
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, NextMove);
+        const std::string picture = PicturePath();
+        const bool bAsked = m_person.WithDialog(
+            [&picture] {
+                platform::SetTestKeyState(VK_LBUTTON, true);
+                COleDataSource source;
+                source.CacheGlobalData(CF_HDROP,
+                                       EOleDataSource::CreateDropFileHandle(picture.c_str()));
+                CRect now(0, 0, 0, 0);
+                source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_LINK, &now);
+                platform::SetTestKeyState(VK_LBUTTON, false);
+            },
+            [this, &answer](HWND hDialog) {
+                m_person.Picture("drop-dialog", hDialog);
+                answer(hDialog);
+                // A dialog deaf to the clicks is closed, so the road goes on to say so.
+                if (::IsWindow(hDialog)) {
+                    ADD_FAILURE() << "the dialog did not take the clicks";
+                    ::PostMessage(hDialog, WM_COMMAND, IDCANCEL, 0);
+                }
+            });
+        ::KillTimer(nullptr, timer);
+        s_moves.clear();
+        return bAsked;
+    }
+
+    static std::string PicturePath()
+    {
+        return (road::App().GetProfileString("Options", "ResourceImagePath", "") + "deadline.png")
+            .GetString();
+    }
+
+    void ClickControl(HWND hDialog, int nID)
+    {
+        HWND hControl = ::GetDlgItem(hDialog, nID);
+        ASSERT_NE(hControl, nullptr) << nID;
+        RECT rect{};
+        ::GetClientRect(hControl, &rect);
+        // Radio buttons and boxes are clicked on their mark, at the left.
+        m_person.Click(hControl, POINT{std::min<LONG>(8, rect.right / 2), rect.bottom / 2});
+    }
+
+    static void CALLBACK NextMove(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (s_moves.empty())
+            return;
+        const std::function<void()> move = s_moves.front();
+        s_moves.erase(s_moves.begin());
+        move();
+    }
+
+    static inline std::vector<std::function<void()>> s_moves;
+};
+
+TEST_F(PictureDropRoad, OnATopicTheDialogTakesClicksAndMakesAFloatingPicture)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Kitchen");
+    const Topic* pKitchen = road::Find(road::Topics(*pMap), central + " / Kitchen");
+    ASSERT_NE(pKitchen, nullptr);
+    CBaseNode* pNode = pKitchen->pNode;
+    const size_t nBefore = pNode->GetExternalObjectList().size();
+    const bool bAsked = DropPicture(OnScreen(*pKitchen), [this](HWND hDialog) {
+        ClickControl(hDialog, IDC_DROP_AS_FLOATING_PICTURE);
+        EXPECT_EQ(::IsDlgButtonChecked(hDialog, IDC_DROP_AS_FLOATING_PICTURE), BST_CHECKED)
+            << "a click on Floating picture did not choose it";
+        HWND hOk = ::GetDlgItem(hDialog, IDOK);
+        ASSERT_NE(hOk, nullptr);
+        m_person.Click(hOk, Middle(hOk));
+    });
+    ASSERT_TRUE(bAsked) << "the drop on a topic asked nothing";
+    m_person.Picture("dropped-on-topic");
+    EXPECT_EQ(pNode->GetExternalObjectList().size(), nBefore + 1)
+        << "the topic got no floating picture";
+    pMap->SetModifiedFlag(FALSE);
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+}
+
+TEST_F(PictureDropRoad, OnEmptyMapNoLeavesAFloatingPictureWhereItWasLetGo)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    POINT empty = OnScreen(road::Topics(*pMap)[0]);
+    empty.x -= 200;
+    empty.y -= 150;
+    const bool bAsked = DropPicture(empty, [this](HWND hDialog) {
+        // "No": the picture stays free, not connected to a branch.
+        HWND hNo = ::GetDlgItem(hDialog, IDCANCEL);
+        ASSERT_NE(hNo, nullptr);
+        m_person.Click(hNo, Middle(hNo));
+    });
+    ASSERT_TRUE(bAsked) << "the drop on empty map asked nothing";
+    m_person.Picture("dropped-on-empty-map");
+    auto* pPicture = dynamic_cast<CFloatingImageView*>(pMap->GetAt(1));
+    ASSERT_NE(pPicture, nullptr) << "no floating picture was made and selected";
+    const POINT centre = Centre(*pPicture);
+    EXPECT_LE(std::abs(centre.x - empty.x), 2);
+    EXPECT_LE(std::abs(centre.y - empty.y), 2);
+    pMap->SetModifiedFlag(FALSE);
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+}
+
 class GanttRoad : public MapRoad
 {
 protected:
@@ -2113,7 +2647,7 @@ protected:
                     m_person.Click(hOk, Middle(hOk));
             });
         // The Gantt window up, its panes laid out.
-        CPerson::WaitFor([pMap] {
+        CPerson::Until([pMap] {
             return pMap && pMap->GetCurrentView() == 2 && Chart(*pMap) && TaskList(*pMap)
                    && Chart(*pMap)->IsWindowVisible() && TaskList(*pMap)->IsWindowVisible();
         });
@@ -2471,7 +3005,7 @@ TEST_F(GanttRoad, ResourcesGivenInTheTaskInformationShowInThePanelAtOnce)
             }
         return "(no page)";
     };
-    CPerson::WaitFor([&] { return panelResources() != "(no page)"; });
+    CPerson::Until([&] { return panelResources() != "(no page)"; });
     ASSERT_EQ(panelResources(), "");
 
     const bool bShown = m_person.WithDialog(
@@ -2482,7 +3016,7 @@ TEST_F(GanttRoad, ResourcesGivenInTheTaskInformationShowInThePanelAtOnce)
             m_person.KeyWith(VK_CONTROL, VK_TAB);
             // The grid takes the place, and the id, of a frame in the page's template.
             CGridCtrl* pGrid = nullptr;
-            CPerson::WaitFor([&] {
+            CPerson::Until([&] {
                 pGrid = VisibleChild<CGridCtrl>(hDialog, IDC_TASKRES_GRID);
                 return pGrid != nullptr;
             });
@@ -2492,7 +3026,7 @@ TEST_F(GanttRoad, ResourcesGivenInTheTaskInformationShowInThePanelAtOnce)
                 m_person.Click(hGrid, cell.CenterPoint());
                 m_person.Type("Ann");
                 // The name is in the cell, or in its editor, before OK is pressed.
-                const bool bTyped = CPerson::WaitFor([&] {
+                const bool bTyped = CPerson::Until([&] {
                     CWnd* pFocus = CWnd::GetFocus();
                     CString text = pGrid->GetItemText(1, 0);
                     if (text.IsEmpty() && pFocus && pFocus->GetSafeHwnd() != hGrid
@@ -2515,7 +3049,7 @@ TEST_F(GanttRoad, ResourcesGivenInTheTaskInformationShowInThePanelAtOnce)
     ASSERT_NE(pDesign, nullptr);
     EXPECT_EQ(std::string(pDesign->GetResourcesAsString().GetString()), "Ann");
     // At once: as soon as the program's loop has handled the dialog's end.
-    CPerson::WaitFor([&] { return panelResources() == "Ann"; });
+    CPerson::Until([&] { return panelResources() == "Ann"; });
     EXPECT_EQ(panelResources(), "Ann") << "the panel still shows the resources before the dialog";
     m_person.Picture("panel-resources");
     pMap->SetModifiedFlag(FALSE);

@@ -14,6 +14,9 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -44,6 +47,28 @@ platform::ShellExecuteHook& CurrentShellExecuteHook()
 HINSTANCE Result(INT_PTR code)
 {
     return reinterpret_cast<HINSTANCE>(code);
+}
+
+// xdg-open's status when the desktop has no program at all for the file or address (its
+// "operation impossible"): no browser for a page, no viewer for a document.
+constexpr int kOpenerFoundNoProgram = 3;
+
+// Windows tells the person itself when no program opens what was asked; here the desktop's
+// opener gives up on its own time, and the message shows as soon as it has.
+void TellNoProgramOpens(const std::string& file)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [file] {
+            const std::string text = "No program on this computer can open\n" + file
+                                     + "\n\nInstall a web browser, or choose a program for "
+                                       "files of this kind in the desktop's settings.";
+            MessageBoxA(GetActiveWindow(), text.c_str(), "Open", MB_OK | MB_ICONEXCLAMATION);
+        },
+        Qt::QueuedConnection);
 }
 
 bool IsAddress(const std::string& file)
@@ -160,10 +185,12 @@ HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR l
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         return Result(rc == ENOENT ? SE_ERR_NOASSOC : SE_ERR_OOM);
-    std::thread([pid] {
+    std::thread([pid, opener = executable ? std::string() : file] {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
+        if (!opener.empty() && WIFEXITED(status) && WEXITSTATUS(status) == kOpenerFoundNoProgram)
+            TellNoProgramOpens(opener);
     }).detach();
     return Result(42);
 }

@@ -136,6 +136,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL pt, DWORD* e) override
     {
+        m_captureAtDrop = GetCapture();
         FORMATETC fe{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
         STGMEDIUM m{};
         if (data->GetData(&fe, &m) == S_OK) {
@@ -147,6 +148,7 @@ public:
     }
 
     std::string m_dropped;
+    HWND m_captureAtDrop = reinterpret_cast<HWND>(-1);
 
 private:
     HRESULT Answer(const char* what, DWORD keys, POINTL pt, DWORD* e)
@@ -262,6 +264,8 @@ TEST_F(DataXferDragDropTest, DragFromOneWindowDropsOnTheOther)
     EXPECT_FALSE(m_drag.m_source.m_feedback.empty());
     EXPECT_EQ(m_drag.m_source.m_feedback.back(), DWORD(DROPEFFECT_COPY));
     EXPECT_EQ(GetCapture(), nullptr);
+    // The drag's hold on the mouse has ended when the target runs: a dialog it opens hears clicks.
+    EXPECT_EQ(m_targetB.m_captureAtDrop, nullptr);
 }
 
 TEST_F(DataXferDragDropTest, EscapeCancelsWithALeave)

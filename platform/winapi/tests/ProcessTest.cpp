@@ -8,8 +8,10 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <platform/DialogTest.h>
 #include <platform/Paths.h>
 #include <platform/ShellExecuteTest.h>
+#include <platform/WindowTest.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -286,6 +289,36 @@ TEST_F(DesktopOpenerTest, TheOtherDesktopsExplorerAndBrowserOpenThroughTheOpener
                                                      (docs + "/missing").c_str(), nullptr,
                                                      SW_SHOWNORMAL)),
               SE_ERR_FNF);
+}
+
+// With no browser or viewer the desktop's opener gives up (status 3); the person is told which
+// file found no program, as Windows tells them itself.
+TEST_F(DesktopOpenerTest, NoProgramForTheFileIsToldInAMessage)
+{
+    std::ofstream(m_dir + "/bin/xdg-open") << "#!/bin/sh\nexit 3\n";
+    // A program with windows, whose loop runs before the opener ends.
+    HWND hWindow = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                   nullptr, nullptr);
+    ASSERT_NE(hWindow, nullptr);
+    std::vector<std::string> told;
+    platform::SetMessageBoxHook([&told](HWND, const char* text, const char*, UINT) {
+        told.emplace_back(text ? text : "");
+        return IDOK;
+    });
+    const std::string page = m_dir + "/docs/sub/report.rtf";
+    EXPECT_GT(reinterpret_cast<INT_PTR>(
+                  ShellExecute(nullptr, "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
+              32);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (told.empty() && std::chrono::steady_clock::now() < giveUp) {
+        platform::PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    platform::SetMessageBoxHook({});
+    DestroyWindow(hWindow);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(page), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("No program"), std::string::npos) << told[0];
 }
 
 TEST_F(DesktopOpenerTest, FindExecutableNamesTheProgramOfTheFile)

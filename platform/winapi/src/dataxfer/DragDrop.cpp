@@ -424,14 +424,15 @@ HRESULT WINAPI DoDragDrop(LPDATAOBJECT pDataObj, LPDROPSOURCE pDropSource, DWORD
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+    // The mouse is free before the target hears of the drop: a dialog it opens takes clicks.
+    if (GetCapture() == tracker)
+        ReleaseCapture();
     if (!draggedOut) { // else the desktop ran the drop
         if (hr == DRAGDROP_S_DROP)
             effect = loop.Drop(KeyState());
         else
             loop.Leave();
     }
-    if (GetCapture() == tracker)
-        ReleaseCapture();
     DestroyWindow(tracker);
     pDropSource->Release();
     pDataObj->Release();
