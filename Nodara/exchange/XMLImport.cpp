@@ -8,6 +8,7 @@
 #include <NdBase/BaseNode.h>
 #include <NdBase/BoundaryView.h>
 #include <NdBase/BranchRelationObjectRes.h>
+#include <NdBase/BranchView.h>
 #include <NdBase/ButtonObjectRes.h>
 #include <NdBase/Calendar.h>
 #include <NdBase/DocumentNode.h>
@@ -17,6 +18,7 @@
 #include <NdBase/ImageView.h>
 #include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
+#include <NdBase/NoteTextView.h>
 #include <NdBase/ProjectBase.h>
 #include <NdBase/PropertyIds.h>
 #include <NdBase/RelationLink.h>
@@ -764,6 +766,12 @@ void CXMLImport::ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent)
         m_ids.emplace(value, pNode);
     if (Attribute(pBranch, "Color", value) && ReadColor(value, argb))
         pNode->UpdateProperty("158", XmlImportDecimal(argb));
+    if (CBranchView* pLine = pNode->GetBranchView()) {
+        if (Attribute(pBranch, "BackgroundColor", value) && ReadColor(value, argb))
+            pNode->UpdateProperty(PROP_BRANCH_BG_COLOR, XmlImportDecimal(argb));
+        if (Attribute(pBranch, "LineColor", value) && ReadColor(value, argb))
+            pLine->UpdateProperty(PROP_LINE_COLOR, XmlImportDecimal(argb));
+    }
     if (Attribute(pBranch, "IncludeInExport", value))
         pNode->UpdateProperty("416", value);
     if (Attribute(pBranch, "Priority", value))
@@ -830,10 +838,13 @@ bool CXMLImport::ReadTask(IXMLDOMNode* pTask, CTaskTimeInfo* pInfo)
 void CXMLImport::ReadFloatingObjects(IXMLDOMNode* pList, CBaseNode* pOwner)
 {
     auto* pOwnerNode = dynamic_cast<CNode*>(pOwner);
-    auto* pRoot = dynamic_cast<CBaseNode*>(m_pDocument->GetDocumentNode());
     for (CComPtr<IXMLDOMNode>& pItem : Children(pList)) {
         if (Name(pItem) != "tvnd:ResourceItem")
             continue;
+        if (CComPtr<IXMLDOMNode> pComment = Child(pItem, "FloatingComment")) {
+            ReadFloatingComment(pComment, pOwnerNode);
+            continue;
+        }
         CComPtr<IXMLDOMNode> pPicture = Child(pItem, "FloatingPicture");
         if (!pPicture)
             continue;
@@ -847,11 +858,7 @@ void CXMLImport::ReadFloatingObjects(IXMLDOMNode* pList, CBaseNode* pOwner)
         Attribute(pPicture, "Height", height);
         Attribute(pPicture, "Left", left);
         Attribute(pPicture, "Top", top);
-        Gdiplus::Point origin(0, 0);
-        if (pOwnerNode)
-            origin = pOwnerNode->GetFixedPosition(Gdiplus::Point(0, 0));
-        else if (pRoot && !pRoot->GetSubNodes().empty())
-            origin = pRoot->GetSubNodes().front()->GetFixedPosition(Gdiplus::Point(0, 0));
+        const Gdiplus::Point origin = FloatingOrigin(pOwnerNode);
         CImageView* pView = AddFloatingImage(pOwnerNode, path, origin.X + XmlImportInt(left),
                                              origin.Y + XmlImportInt(top), XmlImportInt(width),
                                              XmlImportInt(height));
@@ -867,7 +874,71 @@ void CXMLImport::ReadFloatingObjects(IXMLDOMNode* pList, CBaseNode* pOwner)
             pView->UpdateProperty("329", XmlImportDecimal(argb));
         if (Attribute(pPicture, "LineWidth", value))
             pView->UpdateProperty("122", value);
+        // Written for every floating picture, so read back as well.
+        if (Attribute(pPicture, "Name", value))
+            pView->SetName(value);
+        if (Attribute(pPicture, "IncludeInExport", value))
+            pView->UpdateProperty(PROP_INCLUDE_IN_EXPORT, value);
     }
+}
+
+Gdiplus::Point CXMLImport::FloatingOrigin(CNode* pOwner) const
+{
+    if (pOwner)
+        return pOwner->GetFixedPosition(Gdiplus::Point(0, 0));
+    auto* pRoot = dynamic_cast<CBaseNode*>(m_pDocument->GetDocumentNode());
+    if (pRoot && !pRoot->GetSubNodes().empty())
+        return pRoot->GetSubNodes().front()->GetFixedPosition(Gdiplus::Point(0, 0));
+    return Gdiplus::Point(0, 0);
+}
+
+void CXMLImport::ReadFloatingComment(IXMLDOMNode* pComment, CNode* pOwner)
+{
+    CBaseNode* pHolder = pOwner;
+    if (!pHolder)
+        pHolder = dynamic_cast<CBaseNode*>(m_pDocument->GetDocumentNode());
+    auto* pView = m_pDocument->CreateTypedObject<CNoteTextView>("CNoteTextView", ID_NULL_OBJECT);
+    if (!pHolder || !pView) {
+        Skip("Floating comment \"" + Text(pComment) + "\"");
+        return;
+    }
+    CString value;
+    CString width = "0", left = "0", top = "0";
+    Attribute(pComment, "Width", width);
+    Attribute(pComment, "Left", left);
+    Attribute(pComment, "Top", top);
+    const Gdiplus::Point origin = FloatingOrigin(pOwner);
+    const Gdiplus::Point position(origin.X + XmlImportInt(left), origin.Y + XmlImportInt(top));
+    CString description = "Arial\t10\t0";
+    if (Attribute(pComment, "Font", value))
+        description = ReadFont(value);
+    CFontInfo font(description);
+    pView->SetGraphicEngine(pHolder->GetGraphicEngine());
+    // Colour 3 of the map is black; a background of 0 is none.
+    pView->Create(Text(pComment), position, &font, 3, 0);
+    pHolder->AddExternalObject(pView);
+    if (XmlImportInt(width) != 0)
+        pView->SetMaxWidthBeforeWrap(XmlImportInt(width));
+    DWORD argb = 0;
+    const std::pair<const char*, const CString*> colours[] = {
+        {"TextColor", &PROP_TEXT_COLOR},
+        {"BackgroundColor", &PROP_TEXT_BG_COLOR},
+        {"BorderColor", &PROP_FRAME_COLOR},
+        {"LineColor", &PROP_LINE_COLOR}};
+    for (const auto& [name, property] : colours) {
+        if (Attribute(pComment, name, value) && ReadColor(value, argb))
+            pView->UpdateProperty(*property, XmlImportDecimal(argb));
+    }
+    if (Attribute(pComment, "BorderWidth", value))
+        pView->UpdateProperty(PROP_FRAME_WIDTH, value);
+    if (Attribute(pComment, "LineWidth", value))
+        pView->UpdateProperty(PROP_LINE_WIDTH, value);
+    if (Attribute(pComment, "Alignment", value))
+        pView->UpdateProperty(PROP_ALIGNMENT, ReadAlignment(XmlImportInt(value)));
+    if (Attribute(pComment, "IncludeInExport", value))
+        pView->UpdateProperty(PROP_INCLUDE_IN_EXPORT, value);
+    pView->SetFixedPosition(position);
+    pView->Update(DIRTY_APPEARANCE);
 }
 
 void CXMLImport::ReadAttachedObjects(IXMLDOMNode* pList, CBaseNode* pNode)

@@ -4,6 +4,7 @@
 
 #include <afx.h>
 #include <atlcomcli.h>
+#include <gdiplus.h>
 #include <msxml2.h>
 
 #include <map>
@@ -12,6 +13,7 @@
 
 class CBaseNode;
 class CInternalTextObjectRes;
+class CNode;
 class CTEditWnd;
 class CCalendar;
 class CProjectBase;
@@ -81,6 +83,9 @@ private:
     void ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent);
     bool ReadTask(IXMLDOMNode* pTask, CTaskTimeInfo* pInfo);
     void ReadFloatingObjects(IXMLDOMNode* pList, CBaseNode* pOwner);
+    /// Floating objects sit at offsets from their branch, or from the first main branch.
+    Gdiplus::Point FloatingOrigin(CNode* pOwner) const;
+    void ReadFloatingComment(IXMLDOMNode* pComment, CNode* pOwner);
     void ReadAttachedObjects(IXMLDOMNode* pList, CBaseNode* pNode);
     void ResolveReferences();
     /// The folder for files carried in the document, asked for once it is first needed.

@@ -19,8 +19,12 @@
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -176,6 +180,123 @@ TEST_F(XMLImportTest, AnExportedMapComesBackEqual)
     const CString bytes = pImported->GetInternalTextRTF();
     EXPECT_EQ(std::string(bytes.GetString(), static_cast<size_t>(bytes.GetLength())),
               std::string(rtf.GetString(), static_cast<size_t>(rtf.GetLength())));
+}
+
+/// A map document as lines "element path@attribute=value" and "element path#=text", where a
+/// path names each element with its place among its like-named siblings ("Branch[2]"), and a
+/// reference to a branch (Target, Predecessor) names the branch's path instead of its number.
+/// The summary is left out: it tells when and where the file was written.
+std::multiset<std::string> XmlImportFlatten(const std::string& xml)
+{
+    struct Element
+    {
+        std::string path;
+        std::map<std::string, int> children;
+    };
+    static const std::regex token(
+        "<([/?]?)([A-Za-z:]+)((?:\\s+[A-Za-z:]+=\"[^\"]*\")*)\\s*(/?)>|([^<]+)");
+    static const std::regex attribute("([A-Za-z:]+)=\"([^\"]*)\"");
+    std::vector<Element> stack{{"", {}}};
+    std::vector<std::pair<std::string, std::string>> lines; // path and attribute or text
+    std::map<std::string, std::string> branches;            // Id to path
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), token);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        if (m[5].matched) {
+            if (stack.size() > 1)
+                lines.emplace_back(stack.back().path, "#=" + m[5].str());
+            continue;
+        }
+        if (m[1] == "?")
+            continue;
+        if (m[1] == "/") {
+            stack.pop_back();
+            continue;
+        }
+        std::string name = m[2].str();
+        name = name.substr(name.find(':') + 1);
+        const int n = ++stack.back().children[name];
+        Element element{stack.back().path + "/" + name + "[" + std::to_string(n) + "]", {}};
+        const std::string attributes = m[3].str();
+        for (auto a = std::sregex_iterator(attributes.begin(), attributes.end(), attribute);
+             a != std::sregex_iterator(); ++a) {
+            const std::string key = (*a)[1].str();
+            if (key == "Id")
+                branches[(*a)[2].str()] = element.path;
+            else if (key.rfind("xmlns", 0) != 0 && key != "xsi:schemaLocation")
+                lines.emplace_back(element.path, "@" + key + "=" + (*a)[2].str());
+        }
+        if (m[4] != "/")
+            stack.push_back(element);
+    }
+    std::multiset<std::string> flat;
+    for (auto& [path, what] : lines) {
+        if (path.find("/SummeryInfo") != std::string::npos)
+            continue;
+        for (const char* reference : {"@Target=", "@Predecessor="})
+            if (what.rfind(reference, 0) == 0)
+                what = reference + branches[what.substr(std::string(reference).size())];
+        flat.insert(path + what);
+    }
+    return flat;
+}
+
+/// What one side has that the other has not, one line each.
+std::string XmlImportDifference(const std::multiset<std::string>& expected,
+                                const std::multiset<std::string>& actual)
+{
+    std::vector<std::string> missing;
+    std::vector<std::string> extra;
+    std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(),
+                        std::back_inserter(missing));
+    std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(),
+                        std::back_inserter(extra));
+    std::string text;
+    for (const std::string& line : missing)
+        text += "\n  lost:  " + line;
+    for (const std::string& line : extra)
+        text += "\n  added: " + line;
+    return text;
+}
+
+// Every element and attribute of the format, with values other than the defaults, read into a
+// map made from the stock template and written again: the file comes back as it was, but for
+// what the schedule computes anew.
+TEST_F(XMLImportTest, EveryPropertyTheFormatCarriesComesBack)
+{
+    const std::string picture = Path("dot.png");
+    // A picture of one pixel.
+    const unsigned char png[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+        0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+        0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78,
+        0xda, 0x63, 0x64, 0xf8, 0xcf, 0x50, 0x0f, 0x00, 0x03, 0x86, 0x01, 0x80, 0x5a, 0x34,
+        0x7d, 0x6b, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    WriteFile(picture, std::string(reinterpret_cast<const char*>(png), sizeof png));
+    std::string fixture = ReadFile(std::string(NODARA_TEST_DATA) + "/exchange/every-property.xml");
+    for (size_t at = fixture.find("@PIC@"); at != std::string::npos; at = fixture.find("@PIC@"))
+        fixture.replace(at, 5, picture);
+    WriteFile(Path("in.xml"), fixture);
+
+    {
+        // What the import leaves out it says in a message.
+        CMessageBoxes boxes;
+        ASSERT_EQ(m_pTarget->ImportXML(Path("in.xml").c_str(), ""), 1);
+        EXPECT_TRUE(boxes.m_texts.empty()) << boxes.m_texts.front();
+    }
+    CXMLExport writer(m_pTarget.get());
+    ASSERT_TRUE(writer.ExportDocument(Path("out.xml").c_str(), ""));
+
+    // Computed by the schedule from the durations, links and calendar: not read, only written.
+    const std::regex computed("/(TimeInfo\\[1\\]@(Start|End)|Task\\[1\\]@TotalSlack)=.*");
+    auto carried = [&computed](std::multiset<std::string> lines) {
+        for (auto it = lines.begin(); it != lines.end();)
+            it = std::regex_search(*it, computed) ? lines.erase(it) : std::next(it);
+        return lines;
+    };
+    const std::multiset<std::string> expected = carried(XmlImportFlatten(fixture));
+    const std::multiset<std::string> written = carried(XmlImportFlatten(ReadFile(Path("out.xml"))));
+    EXPECT_EQ(written, expected) << XmlImportDifference(expected, written);
 }
 
 TEST_F(XMLImportTest, ANewMapIsNamedAfterItsFirstImportedMainTopic)

@@ -11,15 +11,19 @@
 #include "document/LookupHookT.h"
 #include "document/MindMapDoc.h"
 #include "editing/EditPopupView.h"
+#include "editing/IconPageDlg.h"
+#include "editing/TextEditControlBar.h"
 #include "editing/TextNotePopup.h"
 #include "gantt/GantView.h"
 #include "gantt/GanttOutlineGridCtrl.h"
 #include "gantt/GanttOutlineView.h"
+#include "layouts/IconView.h"
 #include "outline/GridCellComment.h"
 #include "outline/OutlineGridCtrl.h"
 #include "outline/OutlinePanel.h"
 #include "outline/OutlineView.h"
 #include "res/DocumentRes.h"
+#include "res/EditingRes.h"
 #include "res/StatesRes.h"
 #include "res/TasksRes.h"
 #include "res/resource.h"
@@ -38,7 +42,9 @@
 #include <NdBase/DocumentNode.h>
 #include <NdBase/FloatingImageView.h>
 #include <NdBase/HumanResource.h>
+#include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
+#include <NdBase/NoteTextView.h>
 #include <NdBase/ProjectBase.h>
 #include <NdBase/TaskRelation.h>
 #include <NdBase/TaskTimeInfo.h>
@@ -54,6 +60,7 @@
 #include <commctrl.h>
 #include <mapix.h>
 #include <objsel.h>
+#include <ter32.h>
 
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
@@ -112,6 +119,17 @@ int OpenMaps()
         }
     }
     return nMaps;
+}
+
+/// Marks every open map as saved, so that closing it asks nothing.
+void ForgetChanges()
+{
+    CWinApp& app = road::App();
+    for (POSITION pos = app.GetFirstDocTemplatePosition(); pos;) {
+        CDocTemplate* pTemplate = app.GetNextDocTemplate(pos);
+        for (POSITION docPos = pTemplate->GetFirstDocPosition(); docPos;)
+            pTemplate->GetNextDoc(docPos)->SetModifiedFlag(FALSE);
+    }
 }
 
 std::string MainTitle()
@@ -1661,12 +1679,7 @@ public:
     void TearDown() override
     {
         // The scenarios leave maps unsaved on purpose: they close without the question.
-        CWinApp& app = road::App();
-        for (POSITION pos = app.GetFirstDocTemplatePosition(); pos;) {
-            CDocTemplate* pTemplate = app.GetNextDocTemplate(pos);
-            for (POSITION docPos = pTemplate->GetFirstDocPosition(); docPos;)
-                pTemplate->GetNextDoc(docPos)->SetModifiedFlag(FALSE);
-        }
+        ForgetChanges();
         MapRoad::TearDown();
     }
 
@@ -2618,6 +2631,203 @@ TEST_F(PictureDropRoad, OnEmptyMapNoLeavesAFloatingPictureWhereItWasLetGo)
     pMap->SetModifiedFlag(FALSE);
     AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
     CPerson::Settle();
+}
+
+class XmlRoundTripRoad : public MapRoad
+{
+protected:
+    XmlRoundTripRoad()
+        : MapRoad("XmlRoundTrip")
+    {}
+    void TearDown() override
+    {
+        ForgetChanges();
+        MapRoad::TearDown();
+    }
+
+    /// Chooses File > `menu` > XML..., answering its file dialog with `file`.
+    void FileXml(const char* menu, const fs::path& file)
+    {
+        FileDialogs dialogs(file.string());
+        Choose(OpenMenu("File"), menu);
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "XML");
+        CPerson::Settle();
+        EXPECT_EQ(dialogs.m_shown.size(), 1U) << menu;
+    }
+
+    /// The note editor's paragraphs of the topic's note as a person reads them: the number
+    /// or bullet in front, then the text.
+    std::vector<std::string> NoteLines(const std::string& path)
+    {
+        // Selected as a click selects it: the note editor follows the selection.
+        CMindMapDoc* pMap = ActiveMap();
+        const std::vector<Topic> topics = road::Topics(*pMap);
+        const Topic* pTopic = road::Find(topics, path);
+        if (!pTopic)
+            return {"no topic " + path};
+        static_cast<CSelectSet*>(pMap)->Clear(false);
+        pMap->ToggleSelect(pTopic->pNode, true);
+        CPerson::Settle();
+        std::vector<std::string> lines;
+        CTextEditControlBar* pBar = CTextEditControlBar::GetInstance();
+        if (!pBar)
+            return lines;
+        const HWND hEditor = pBar->GetEditor().m_hWnd;
+        WCHAR text[300] = {};
+        for (LONG line = 0; Ordinal162(hEditor, line, text, 300, nullptr) >= 0; ++line) {
+            Ordinal17(hEditor, line, 0, 0);
+            BOOL bIn = FALSE;
+            BOOL bBullet = FALSE;
+            int level = 0;
+            char number[32] = {};
+            Ordinal581(hEditor, &bIn, &bBullet, &level, nullptr, number);
+            std::string mark = !bIn ? "" : bBullet ? "* " : std::string(number) + " ";
+            std::string words;
+            for (const WCHAR* p = text; *p; ++p)
+                if (*p >= 0x20 && *p < 0x80)
+                    words += static_cast<char>(*p);
+            lines.push_back(mark + words);
+        }
+        return lines;
+    }
+
+    /// What the XML format carries of a map, as a person would compare two of them: the
+    /// topics, their comments and floating comments, and on which side of the central topic
+    /// each main topic is drawn.
+    static std::vector<std::string> Carried(CMindMapDoc& map)
+    {
+        std::vector<std::string> carried;
+        const std::vector<Topic> topics = road::Topics(map);
+        for (const Topic& topic : topics) {
+            carried.push_back("topic " + topic.path);
+            if (topic.nLevel == 2) {
+                const int nCentre = topics[0].rect.X + topics[0].rect.Width / 2;
+                const int nMiddle = topic.rect.X + topic.rect.Width / 2;
+                carried.push_back("side " + topic.path + (nMiddle < nCentre ? " left" : " right"));
+            }
+            auto* pNode = dynamic_cast<CNode*>(topic.pNode);
+            if (CTextNote* pNote = pNode ? pNode->GetTextNote() : nullptr)
+                carried.push_back("comment " + topic.path + ": " + pNote->GetText().GetString());
+            for (CDisplayableObject* pObject : topic.pNode->GetExternalObjectList())
+                if (auto* pComment = dynamic_cast<CNoteTextView*>(pObject))
+                    carried.push_back("floating comment at " + topic.path + ": "
+                                      + pComment->GetText().GetString());
+            for (CObjectRes* pObject : topic.pNode->GetResourceList())
+                if (dynamic_cast<CInternalTextObjectRes*>(pObject))
+                    carried.push_back("note " + topic.path);
+        }
+        return carried;
+    }
+
+    static int Icons(CMindMapDoc& map)
+    {
+        int nIcons = 0;
+        for (const Topic& topic : road::Topics(map)) {
+            auto* pNode = dynamic_cast<CContainerNode*>(topic.pNode);
+            if (auto* pIcons =
+                    pNode ? dynamic_cast<CIconView*>(pNode->GetObjectA("CIconView")) : nullptr)
+                nIcons += pIcons->GetIconCount();
+        }
+        return nIcons;
+    }
+};
+
+// A person makes a map from File New, with an icon, a note holding a numbered list, a comment
+// floating beside a topic and a main topic on the left, exports it to XML and imports the file
+// again: the imported map shows what the format carries as the exported one did.
+TEST_F(XmlRoundTripRoad, AnExportedMapComesBackFromTheImport)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    for (const char* main : {"Planning", "Budget", "Team"}) {
+        ClickTopic(central);
+        AddTopic(VK_INSERT, main);
+    }
+    AddTopic(VK_INSERT, "Hiring");
+
+    // The first icon of the Icons panel on the selected topic, as the panel's click asks.
+    auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    ASSERT_NE(pFrame, nullptr);
+    ClickTopic(central + " / Budget");
+    // (An installation without an icon library has none to give.)
+    auto* pIcons = dynamic_cast<CIconPageDlg*>(pFrame->GetPanelWindow(CMainFrame::kIcons));
+    const bool bIcon = pIcons && !pIcons->GetIconOrder().empty();
+    if (bIcon) {
+        ::SendMessage(ActiveViewWindow(), CIconPageDlg::WM_ICON_CLICKED,
+                      reinterpret_cast<WPARAM>(pIcons->GetIconOrder().front()->name.GetString()),
+                      1);
+        CPerson::Settle();
+        EXPECT_EQ(Icons(*pMap), 1) << "the icon went on no topic";
+    }
+
+    // A note of two numbered steps, typed in the note editor that F8 opens.
+    ClickTopic(central + " / Planning");
+    m_person.Key(VK_F8);
+    m_person.Type("First step");
+    m_person.Key(VK_RETURN);
+    m_person.Type("Second step");
+    m_person.KeyWith(VK_SHIFT, VK_UP);
+    CTextEditControlBar* pBar = CTextEditControlBar::GetInstance();
+    ASSERT_NE(pBar, nullptr);
+    CBCGPToolBar& tools = pBar->GetToolBar();
+    const int nNumbered = tools.CommandToIndex(ID_NOTE_NUMBERED_LIST);
+    ASSERT_GE(nNumbered, 0) << "the note editor has no Numbered List button";
+    m_person.Click(tools.GetSafeHwnd(), Middle(tools.GetButton(nNumbered)->Rect()));
+    m_person.Key(VK_F8);
+    // The editor tells a numbered paragraph by its level's number form, "~1~." for "1.".
+    const std::vector<std::string> steps{"~1~. First step", "~1~. Second step"};
+    EXPECT_EQ(NoteLines(central + " / Planning"), steps);
+
+    // A comment floating above a topic, typed where Insert > Floating Comment puts it.
+    ClickTopic(central + " / Team");
+    Choose(OpenMenu("Insert"), "Floating Comment");
+    CPerson::Settle();
+    m_person.KeyWith(VK_CONTROL, 'A');
+    m_person.Type("Ask the bank");
+    // A click elsewhere ends the typing.
+    ClickTopic(central);
+    m_person.Picture("exported");
+    const std::vector<std::string> exported = Carried(*pMap);
+    EXPECT_NE(std::find(exported.begin(), exported.end(), "side " + central + " / Team left"),
+              exported.end())
+        << Join(exported);
+    EXPECT_NE(std::find(exported.begin(), exported.end(),
+                        "floating comment at " + central + " / Team: Ask the bank"),
+              exported.end())
+        << Join(exported);
+
+    const fs::path file = road::Home() / "Documents" / "round trip.xml";
+    {
+        MessageBoxes boxes; // "Export complete", and no for the folder
+        FileXml("Export", file);
+        EXPECT_EQ(boxes.m_texts.size(), 1U) << Join(boxes.m_texts);
+    }
+    ASSERT_TRUE(fs::exists(file));
+    FileXml("Import", file);
+    CMindMapDoc* pImported = ActiveMap();
+    ASSERT_NE(pImported, nullptr);
+    ASSERT_NE(pImported, pMap) << "the import opened no map of its own";
+    CPerson::Settle();
+    // A project map opens in its Gantt chart after an import; any other in the map view.
+    CTimeType* pType = pMap->GetTimeType();
+    const bool bProject = pType && pType->GetType() == "CTimeTypeProjectManagement";
+    EXPECT_EQ(pImported->GetCurrentView(), bProject ? 2 : pMap->GetCurrentView());
+    if (pImported->GetCurrentView() != 0) {
+        Choose(OpenMenu("View"), "View Map as");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Mind Map");
+        pImported = ActiveMap();
+    }
+    LookAtMap();
+    m_person.Picture("imported");
+    EXPECT_EQ(Carried(*pImported), exported);
+    ExpectLaidOut("imported");
+    EXPECT_EQ(NoteLines(central + " / Planning"), steps);
+    m_person.Picture("imported-note", pBar->GetSafeHwnd());
+    // Icons are no part of the format.
+    EXPECT_EQ(Icons(*pImported), 0);
 }
 
 class GanttRoad : public MapRoad

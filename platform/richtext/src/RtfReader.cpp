@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QUrl>
 
 #include <platform/Text.h>
@@ -25,7 +26,7 @@ constexpr int kMaxDepth = 1000;
 constexpr int kMaxKeyword = 32;
 constexpr int kDefaultHalfPoints = 24; // RTF's default size, 12 points
 
-enum class Dest { Text, Skip, FontTable, ColorTable, Pict, Object, Pn };
+enum class Dest { Text, Skip, FontTable, ColorTable, Pict, Object, Pn, PnBefore, PnAfter };
 
 struct CharState
 {
@@ -54,6 +55,11 @@ struct ParaState
     int sl = 0;
     bool slMult = false;
     bool bullet = false;
+    // Paragraph numbering (\pnlvlbody): a numbered list style, 0 for none.
+    int numbering = 0;
+    int level = 0; // \ilvl
+    QString numberPrefix;
+    QString numberSuffix;
     QList<int> tabs;
 };
 
@@ -307,7 +313,9 @@ private:
     void ApplyBlock();
     void FinishPict();
     void CommitFont();
-    void SetBulletOnOwner();
+    /// The paragraph that a \pn group (or a text group inside it) numbers.
+    ParaState& NumberedParagraph();
+    void JoinNumberedList(const ParaState& p);
     QTextCharFormat Format(const CharState& s) const;
     int CodePage() const;
 
@@ -530,6 +538,14 @@ void Parser::Char(char c)
             m_hasComponent = false;
         }
         break;
+    case Dest::PnBefore:
+    case Dest::PnAfter: {
+        QString& text = Top().dest == Dest::PnBefore ? NumberedParagraph().numberPrefix
+                                                     : NumberedParagraph().numberSuffix;
+        if (text.size() < 32)
+            text += QChar::fromLatin1(c);
+        break;
+    }
     case Dest::Pict: {
         const int v = HexValue(c);
         if (v < 0)
@@ -664,6 +680,15 @@ void Parser::ApplyBlock()
     bf.setTabPositions(tabs);
     bf.setProperty(richtext::kBullet, p.bullet);
     m_cursor.setBlockFormat(bf);
+    if (p.numbering != 0 && !p.bullet) {
+        JoinNumberedList(p);
+        return;
+    }
+    // A bullet does not stay in the numbered list that its new paragraph started in.
+    const QTextBlock block = m_cursor.block();
+    if (QTextList* list = block.textList();
+        list && p.bullet && list->format().style() < QTextListFormat::ListSquare)
+        list->remove(block);
     richtext::SyncBullet(m_cursor.block());
 }
 
@@ -691,13 +716,46 @@ void Parser::CommitFont()
     m_fontNameText.clear();
 }
 
-void Parser::SetBulletOnOwner()
+ParaState& Parser::NumberedParagraph()
 {
     for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it)
-        if (it->dest != Dest::Pn) {
-            it->para.bullet = true;
+        if (it->dest != Dest::Pn && it->dest != Dest::PnBefore && it->dest != Dest::PnAfter)
+            return it->para;
+    return m_stack.front().para;
+}
+
+void Parser::JoinNumberedList(const ParaState& p)
+{
+    QTextListFormat lf;
+    lf.setStyle(static_cast<QTextListFormat::Style>(p.numbering));
+    lf.setIndent(p.level + 1);
+    lf.setNumberPrefix(p.numberPrefix);
+    lf.setNumberSuffix(p.numberSuffix);
+    auto same = [&lf](const QTextList* list) {
+        const QTextListFormat f = list->format();
+        return f.style() == lf.style() && f.indent() == lf.indent()
+               && f.numberPrefix() == lf.numberPrefix() && f.numberSuffix() == lf.numberSuffix();
+    };
+    const QTextBlock block = m_cursor.block();
+    // A new paragraph starts in the list of the one before it.
+    if (QTextList* own = block.textList()) {
+        if (same(own))
+            return;
+        own->remove(block);
+    }
+    // A paragraph continues the nearest list of its level before it, across deeper levels.
+    for (QTextBlock b = block.previous(); b.isValid(); b = b.previous()) {
+        QTextList* list = b.textList();
+        if (!list || b.blockFormat().boolProperty(richtext::kBullet))
+            break;
+        if (same(list)) {
+            list->add(block);
             return;
         }
+        if (list->format().indent() < lf.indent())
+            break;
+    }
+    m_cursor.createList(lf);
 }
 
 void Parser::FinishPict()
@@ -818,6 +876,16 @@ bool Parser::Destination(std::string_view word)
             g.dest = Dest::Text;
     } else if (word == "pn") {
         g.dest = g.dest == Dest::Text ? Dest::Pn : Dest::Skip;
+        if (g.dest == Dest::Pn) {
+            // The group says all of the paragraph's numbering.
+            ParaState& p = NumberedParagraph();
+            p.bullet = false;
+            p.numbering = 0;
+            p.numberPrefix.clear();
+            p.numberSuffix.clear();
+        }
+    } else if ((word == "pntxtb" || word == "pntxta") && g.dest == Dest::Pn) {
+        g.dest = word == "pntxtb" ? Dest::PnBefore : Dest::PnAfter;
     } else if (word == "shppict" || word == "field" || word == "fldrslt") {
         // Their text and pictures are the document's.
     } else {
@@ -899,9 +967,28 @@ void Parser::Keyword(std::string_view word, bool hasParam, int param)
         else if (word == "picscaley")
             m_pict.scaley = param;
         return;
-    case Dest::Pn:
-        if (word == "pnlvlblt")
-            SetBulletOnOwner();
+    case Dest::Pn: {
+        ParaState& p = NumberedParagraph();
+        const std::pair<std::string_view, QTextListFormat::Style> styles[] = {
+            {"pndec", QTextListFormat::ListDecimal},
+            {"pnucrm", QTextListFormat::ListUpperRoman},
+            {"pnlcrm", QTextListFormat::ListLowerRoman},
+            {"pnucltr", QTextListFormat::ListUpperAlpha},
+            {"pnlcltr", QTextListFormat::ListLowerAlpha}};
+        if (word == "pnlvlblt") {
+            p.bullet = true;
+        } else if (word == "pnlvlbody") {
+            if (p.numbering == 0)
+                p.numbering = QTextListFormat::ListDecimal;
+        } else {
+            for (const auto& [name, style] : styles)
+                if (word == name)
+                    p.numbering = style;
+        }
+        return;
+    }
+    case Dest::PnBefore:
+    case Dest::PnAfter:
         return;
     case Dest::Text:
         break;
@@ -991,6 +1078,8 @@ void Parser::Keyword(std::string_view word, bool hasParam, int param)
         p.sl = std::clamp(param, -(1 << 20), 1 << 20);
     } else if (word == "slmult") {
         p.slMult = on;
+    } else if (word == "ilvl") {
+        p.level = std::clamp(param, 0, 8);
     } else if (word == "tx") {
         if (p.tabs.size() < MAX_TAB_STOPS)
             p.tabs.append(std::clamp(param, 0, 1 << 20));

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <QUrl>
 
 #include <algorithm>
@@ -100,6 +101,64 @@ void AppendImage(QByteArray& out, const QTextDocument& doc, const QTextImageForm
         out += '\n';
     }
     out += "}";
+}
+
+constexpr char kRtfBullet[] = "{\\pntext\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\'B7}}";
+
+/// The paragraph numbering of a numbered list's item, as \pn of the paragraph; empty for a
+/// paragraph in no list or in a bullet list.
+QByteArray NumberingOf(const QTextBlock& block)
+{
+    const QTextList* list = block.textList();
+    if (!list)
+        return {};
+    const QTextListFormat f = list->format();
+    const char* kind = nullptr;
+    switch (f.style()) {
+    case QTextListFormat::ListDecimal:
+        kind = "\\pndec";
+        break;
+    case QTextListFormat::ListUpperRoman:
+        kind = "\\pnucrm";
+        break;
+    case QTextListFormat::ListLowerRoman:
+        kind = "\\pnlcrm";
+        break;
+    case QTextListFormat::ListUpperAlpha:
+        kind = "\\pnucltr";
+        break;
+    case QTextListFormat::ListLowerAlpha:
+        kind = "\\pnlcltr";
+        break;
+    default:
+        return {};
+    }
+    // Readers that know no numbering show the item's number from \pntext.
+    QByteArray out = "{\\pntext ";
+    AppendEscaped(out, list->itemText(block));
+    out += "\\tab}{\\*\\pn\\pnlvlbody\\pnindent0\\pnstart1";
+    out += kind;
+    if (!f.numberPrefix().isEmpty()) {
+        out += "{\\pntxtb ";
+        AppendEscaped(out, f.numberPrefix());
+        out += "}";
+    }
+    // Qt shows "." where no suffix was set.
+    const QString suffix =
+        f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
+    if (!suffix.isEmpty()) {
+        out += "{\\pntxta ";
+        AppendEscaped(out, suffix);
+        out += "}";
+    }
+    return out + "}";
+}
+
+/// A list's nesting level as \ilvl, which readers of \pn numbering take as its indent level.
+int LevelOf(const QTextBlock& block)
+{
+    const QTextList* list = block.textList();
+    return list ? std::clamp(list->format().indent() - 1, 0, 8) : 0;
 }
 
 } // namespace
@@ -217,9 +276,16 @@ QByteArray RtfWriter::Write(const QTextDocument& doc, int from, int to)
         }
         for (int i = 0; i < pf.cTabCount; ++i)
             out += "\\tx" + QByteArray::number(pf.rgxTabs[i]);
+        // The rich-text control keeps bullets as a paragraph's flag, the note editor as lists.
+        const QTextList* list = p.block.textList();
+        const bool bullet = pf.wNumbering == PFN_BULLET
+                            || (list && list->format().style() >= QTextListFormat::ListSquare
+                                && list->format().style() <= QTextListFormat::ListDisc);
+        const QByteArray numbering = bullet ? QByteArray(kRtfBullet) : NumberingOf(p.block);
+        if (!bullet && !numbering.isEmpty() && LevelOf(p.block) > 0)
+            out += "\\ilvl" + QByteArray::number(LevelOf(p.block));
         out += ' ';
-        if (pf.wNumbering == PFN_BULLET)
-            out += "{\\pntext\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\'B7}}";
+        out += numbering;
         for (const Run& r : p.runs) {
             const QTextCharFormat& f = r.format;
             QByteArray props =

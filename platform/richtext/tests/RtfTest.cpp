@@ -6,12 +6,14 @@
 #include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 #include <winapi/internal/Gdi.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -282,6 +284,10 @@ std::string Describe(const QTextDocument& doc)
                + std::to_string(pf.wNumbering) + " b" + std::to_string(pf.dySpaceBefore) + " l"
                + std::to_string(pf.bLineSpacingRule) + "/" + std::to_string(pf.dyLineSpacing) + " t"
                + std::to_string(pf.cTabCount) + "]";
+        if (const QTextList* list = b.textList())
+            out += "[list " + std::to_string(list->format().style()) + " level "
+                   + std::to_string(list->format().indent()) + " " + list->itemText(b).toStdString()
+                   + "]";
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             CHARFORMAT2A cf{};
@@ -305,6 +311,35 @@ std::string Describe(const QTextDocument& doc)
     return out;
 }
 
+// Numbered paragraphs: "1.", a nested "a)", "2." in the first list again, "I" on its own.
+const char kNumbered[] =
+    "{\\rtf1\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}one\\par"
+    "\\pard\\ilvl1{\\*\\pn\\pnlvlbody\\pnlcltr{\\pntxta )}}sub\\par"
+    "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}two\\par"
+    "\\pard{\\*\\pn\\pnlvlbody\\pnucrm}three\\par"
+    "\\pard{\\*\\pn\\pnlvlblt{\\pntxtb\\'B7}}dot\\par\\pard plain}";
+
+TEST_F(RtfTest, NumberedParagraphsBecomeNumberedLists)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(Read(kNumbered, doc));
+    ASSERT_EQ(doc.blockCount(), 6);
+    std::vector<std::string> items;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        items.push_back(!b.textList() ? "-"
+                        : b.textList()->format().style() == QTextListFormat::ListDisc
+                            ? "disc"
+                            : b.textList()->itemText(b).toStdString());
+    EXPECT_EQ(items, (std::vector<std::string>{"1.", "a)", "2.", "I", "disc", "-"}));
+    EXPECT_EQ(Text(doc), QStringLiteral("one\rsub\rtwo\rthree\rdot\rplain"));
+    const QTextBlock one = doc.begin();
+    EXPECT_EQ(one.textList(), one.next().next().textList());
+    EXPECT_EQ(one.next().textList()->format().indent(), 2);
+    // Only the control's own bullets are its bullets.
+    EXPECT_EQ(ParaOf(doc, 0).wNumbering, 0);
+    EXPECT_EQ(ParaOf(doc, 4).wNumbering, PFN_BULLET);
+}
+
 TEST_F(RtfTest, WrittenRtfReadsBackToTheSameDocument)
 {
     QImage png(3, 2, QImage::Format_ARGB32);
@@ -320,6 +355,7 @@ TEST_F(RtfTest, WrittenRtfReadsBackToTheSameDocument)
         "{\\rtf1 \\u1087\\u1088\\u1080 \\u8364? {\\{braces\\}} back\\\\slash\\line next}",
         "{\\rtf1{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\'B7}}first\\par{\\*\\pn\\pnlvlblt}"
         "second\\par\\pard plain}",
+        kNumbered,
         "{\\rtf1 x{\\pict\\pngblip\\picwgoal90\\pichgoal60 " + Hex(png, "PNG") + "}y}",
     };
     for (const std::string& rtf : cases) {

@@ -23,6 +23,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -733,6 +734,54 @@ TEST_F(TerControlTest, ListParagraphsFollowTheirOverrideAndLevel)
     EXPECT_EQ(Doc().begin().next().textList(), nullptr);
     SendMessageA(m_ter, WM_COMMAND, TER_CMD_UNDO, 0);
     EXPECT_NE(Doc().begin().textList(), nullptr);
+}
+
+// A note's numbered list, made as the note editor makes one, travels as RTF (the map exchange
+// carries notes so) and comes back numbered, at its levels.
+TEST_F(TerControlTest, NumberedListsGoOutAsRtfAndComeBackNumbered)
+{
+    Insert("one\x15sub\x15two\x15"
+           "after");
+    const int list = Ordinal440(m_ter, 1, 0, 0, "MyFirstList", 1, 0);
+    for (int level = 0; level < 9; ++level) {
+        const std::string text = "~" + std::to_string(level + 1) + "~.";
+        ASSERT_TRUE(Ordinal433(m_ter, 1, list, level, 1, level % 2 ? 4 : 0, 0, text.c_str(), 0, 0));
+    }
+    const int override = Ordinal430(m_ter, 1, 0, 0, list, 1, 0);
+    Ordinal16(m_ter, 0, 0, 2, 1, 0); // the first three paragraphs
+    ASSERT_TRUE(Ordinal434(m_ter, 0, -1, override, 0, 0));
+    Ordinal17(m_ter, 1, 0, 0);
+    ASSERT_TRUE(Ordinal578(m_ter, 1, 0, 0));
+    auto items = [this] {
+        std::vector<std::string> texts;
+        for (QTextBlock b = Doc().begin(); b.isValid(); b = b.next())
+            texts.push_back(b.textList() ? b.textList()->itemText(b).toStdString() : "-");
+        return texts;
+    };
+    const std::vector<std::string> numbered{"1.", "a.", "2.", "-"};
+    ASSERT_EQ(items(), numbered);
+
+    const std::string rtf = Save(TER_FORMAT_RTF);
+    EXPECT_NE(rtf.find("\\pnlvlbody"), std::string::npos) << rtf;
+    ASSERT_TRUE(Load(rtf));
+    EXPECT_EQ(items(), numbered);
+    EXPECT_EQ(Doc().toPlainText(), QStringLiteral("one\nsub\ntwo\nafter"));
+    // The editor sees numbers at their levels, not bullets.
+    for (const auto& [line, level, text] :
+         {std::tuple{0, 0, "~1~."}, std::tuple{1, 1, "~2~."}, std::tuple{2, 0, "~1~."}}) {
+        SCOPED_TRACE(line);
+        Ordinal17(m_ter, line, 0, 0);
+        BOOL in = FALSE;
+        BOOL bullet = TRUE;
+        int read = -1;
+        char number[32] = {};
+        ASSERT_TRUE(Ordinal581(m_ter, &in, &bullet, &read, nullptr, number));
+        EXPECT_TRUE(in);
+        EXPECT_FALSE(bullet);
+        EXPECT_EQ(read, level);
+        EXPECT_STREQ(number, text);
+    }
+    EXPECT_EQ(Save(TER_FORMAT_RTF), rtf);
 }
 
 TEST_F(TerControlTest, PicturesFromFilesWithTheirFilesAndLinks)
