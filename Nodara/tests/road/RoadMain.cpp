@@ -133,6 +133,11 @@ const fs::path& Home()
     return g_home;
 }
 
+fs::path ProgramFolder()
+{
+    return BinFolder();
+}
+
 const fs::path& PicturesFolder()
 {
     return g_pictures;
