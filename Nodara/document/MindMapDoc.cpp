@@ -924,8 +924,8 @@ void CMindMapDoc::OnUpdateMSProjectExport(CCmdUI* pCmdUI)
 
 void CMindMapDoc::OnMSProjectExport()
 {
-    EFileDialog dialog(FALSE, IDF_MSPROJECT_EXPORT, CMSProject::ExportFileName(GetTitle()),
-                       AfxGetMainWnd());
+    EFileDialog dialog(FALSE, IDF_MSPROJECT_EXPORT,
+                       CMSProject::ExportFileName(CDocument::GetTitle()), AfxGetMainWnd());
     dialog.m_ofn.nFilterIndex = CMSProject::kProjectXmlFilter;
     if (dialog.DoModal() != IDOK)
         return;

@@ -62,6 +62,20 @@ protected:
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     }
 
+    /// The installation's own filter for map archives, with the converter program and its sheet.
+    void InstallArchiveFilter()
+    {
+        const std::string installed = std::string(NODARA_TEST_DATA) + "/../../res/xml/Import/";
+        for (const char* name : {"mmap.xsl", "mmapreader.ini"})
+            std::filesystem::copy_file(installed + name, m_filterFolder + name);
+        const char* bin = std::getenv("NODARA_BIN_DIR");
+        std::string filters = ReadFile(installed + "filters.ini");
+        const std::string program =
+            bin ? std::string(bin) + "/" : std::string(XmlProgramFolder()) + "../bin/";
+        filters.replace(filters.find("%appdir%"), 8, program);
+        WriteFilters(filters);
+    }
+
     std::string m_filterFolder;
     std::string m_oldTemp;
 };
@@ -200,15 +214,7 @@ TEST_F(XMLFilterTest, AForeignFileIsConvertedAndTransformedIntoANewMap)
 // The installation's own filter for map archives, with the converter program and its sheet.
 TEST_F(XMLFilterTest, AMapArchiveComesInThroughTheConverterAndItsSheet)
 {
-    const std::string installed = std::string(NODARA_TEST_DATA) + "/../../res/xml/Import/";
-    for (const char* name : {"mmap.xsl", "mmapreader.ini"})
-        std::filesystem::copy_file(installed + name, m_filterFolder + name);
-    const char* bin = std::getenv("NODARA_BIN_DIR");
-    std::string filters = ReadFile(installed + "filters.ini");
-    const std::string program =
-        bin ? std::string(bin) + "/" : std::string(XmlProgramFolder()) + "../bin/";
-    filters.replace(filters.find("%appdir%"), 8, program);
-    WriteFilters(filters);
+    InstallArchiveFilter();
 
     const std::string png("\x89PNG\r\n\x1a\n", 8);
     // Away from the temporary folder where the converter's output goes.
@@ -282,15 +288,7 @@ TEST_F(XMLFilterTest, AMapArchiveComesInThroughTheConverterAndItsSheet)
 // in goes out and back unchanged.
 TEST_F(XMLFilterTest, AnArchiveNoteOfBareTextComesInWithItsLineBreaks)
 {
-    const std::string installed = std::string(NODARA_TEST_DATA) + "/../../res/xml/Import/";
-    for (const char* name : {"mmap.xsl", "mmapreader.ini"})
-        std::filesystem::copy_file(installed + name, m_filterFolder + name);
-    const char* bin = std::getenv("NODARA_BIN_DIR");
-    std::string filters = ReadFile(installed + "filters.ini");
-    const std::string program =
-        bin ? std::string(bin) + "/" : std::string(XmlProgramFolder()) + "../bin/";
-    filters.replace(filters.find("%appdir%"), 8, program);
-    WriteFilters(filters);
+    InstallArchiveFilter();
 
     const std::string document =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -2761,7 +2761,6 @@ TEST_F(GanttRoad, CtrlPlusAndMinusZoomTheChartAndTheCommandsGreyAtTheEnds)
     AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
     CPerson::Settle();
 }
-} // namespace
 
 // A person exchanging plans with the project-planning application through File > Import and
 // File > Export, with the application installed.
@@ -2791,7 +2790,7 @@ protected:
         RegDeleteKeyA(HKEY_CLASSES_ROOT, "MSProject.Application\\CurVer");
         RegDeleteKeyA(HKEY_CLASSES_ROOT, "MSProject.Application");
         if (m_bOwnFilters)
-            fs::remove_all(fs::path(m_filterFolder).parent_path());
+            fs::remove_all(m_filterFolder);
         LoadXmlFilters(false);
     }
 
@@ -3038,3 +3037,5 @@ TEST_F(ProjectExchangeRoad, TheTaskListExportSaysWhereItWroteTheTasks)
     EXPECT_NE(tasks.find("Book the van"), std::string::npos) << tasks;
     pMap->SetModifiedFlag(FALSE);
 }
+
+} // namespace
