@@ -146,6 +146,11 @@ const fs::path& Home()
     return g_home;
 }
 
+fs::path ProgramFolder()
+{
+    return BinFolder();
+}
+
 const fs::path& PicturesFolder()
 {
     return g_pictures;
