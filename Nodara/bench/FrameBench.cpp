@@ -25,6 +25,7 @@
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/ContainerNode.h>
+#include <NdBase/DocumentNode.h>
 #include <NdBase/TaskTimeInfo.h>
 #include <NdBase/TextView.h>
 
@@ -262,9 +263,11 @@ void FrameImport(benchmark::State& state, const char* kind, const char* filter)
         CBaseNode* pCentral = CentralTopic(FrameBenchActiveMap());
         const int nImported = pCentral ? TopicCount(pCentral) : 0;
         state.counters["topics"] = nImported;
-        if (nImported < nTopics - 1)
-            state.SkipWithError(("imported " + std::to_string(nImported) + " topics").c_str());
         CloseAll();
+        if (nImported < nTopics - 1) {
+            state.SkipWithError(("imported " + std::to_string(nImported) + " topics").c_str());
+            break;
+        }
         state.ResumeTiming();
     }
 }
