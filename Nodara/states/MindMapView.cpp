@@ -1006,6 +1006,11 @@ LRESULT CMindMapView::OnRefreshMap(WPARAM wParam, LPARAM)
     CMindMapDoc* pDocument = GetMapDocument();
     if (!pDocument)
         return 0;
+    // An import asks for a refresh after each topic it adds: this one answers for those still
+    // waiting too, as each would lay out and redraw the whole map again.
+    MSG waiting;
+    while (::PeekMessage(&waiting, GetSafeHwnd(), WM_REFRESH_MAP, WM_REFRESH_MAP, PM_REMOVE))
+        wParam |= waiting.wParam;
     CMapLock lock(pDocument, kPaintWait);
     if (!lock.IsLocked())
         return 0;

@@ -2429,6 +2429,102 @@ TEST_F(BranchMoveRoad, DrawingABranchConnectionGivesTheToolbarBack)
     CPerson::Settle();
 }
 
+class LargeMapRoad : public MapRoad
+{
+protected:
+    LargeMapRoad()
+        : MapRoad("LargeMap")
+    {}
+
+    /// The view's pixels as the window shows them.
+    static std::vector<COLORREF> Shown()
+    {
+        HWND hView = ActiveViewWindow();
+        RECT client{};
+        ::GetClientRect(hView, &client);
+        std::vector<COLORREF> pixels;
+        pixels.reserve(static_cast<std::size_t>(client.right) * client.bottom);
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                pixels.push_back(platform::GetBackBufferPixel(hView, x, y));
+        return pixels;
+    }
+};
+
+// On a map of thousands of topics only the area around a changed topic is drawn again: what
+// the window then shows is what a whole repaint shows, whether the text grew, shrank or the
+// topic's siblings moved.
+TEST_F(LargeMapRoad, TypingRepaintsWhatAWholeRepaintShows)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    const std::vector<Topic> start = road::Topics(*pMap);
+    ASSERT_FALSE(start.empty());
+    CBaseNode* pCentral = start[0].pNode;
+    auto* pRoot = dynamic_cast<CDocumentNode*>(pMap->GetDocumentNode());
+    ASSERT_NE(pRoot, nullptr);
+    auto setText = [](CBaseNode* pNode, const CString& text) {
+        auto* pContainer = dynamic_cast<CContainerNode*>(pNode);
+        if (auto* pText = pContainer ? dynamic_cast<CTextView*>(pContainer->GetObjectA("CTextView"))
+                                     : nullptr)
+            pText->SetText(text);
+    };
+    for (int nBranch = 0; nBranch < 20; ++nBranch) {
+        CBaseNode* pBranch = pRoot->CreateNode(pCentral);
+        pCentral->InsertBack(pBranch);
+        setText(pBranch, CString("Branch ") + std::to_string(nBranch + 1).c_str());
+        for (int nTopic = 0; nTopic < 99; ++nTopic) {
+            CBaseNode* pTopic = pRoot->CreateNode(pBranch);
+            pBranch->InsertBack(pTopic);
+            setText(pTopic, CString("Topic ") + std::to_string(nTopic + 1).c_str());
+        }
+    }
+    pMap->SaveState("Two thousand topics");
+    CPerson::Settle();
+    ASSERT_GT(road::Topics(*pMap).size(), 2000u);
+
+    CBaseNode* pTopic = *std::next(pCentral->GetSubNodes().front()->GetSubNodes().begin());
+    auto* pView = dynamic_cast<CMindMapView*>(CWnd::FromHandlePermanent(ActiveViewWindow()));
+    ASSERT_NE(pView, nullptr);
+    pMap->CSelectSet::Clear(false);
+    pMap->ToggleSelect(pTopic, true);
+    pView->CenterOnObject(pTopic);
+    pView->SetFocus();
+    CPerson::Settle();
+    auto expectAsWholeRepaint = [&](const char* step) {
+        const std::vector<COLORREF> partial = Shown();
+        m_person.Picture(std::string(step) + "-partial");
+        pMap->ResetClippingRegion();
+        pView->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        CPerson::Settle();
+        const std::vector<COLORREF> whole = Shown();
+        ASSERT_EQ(partial.size(), whole.size()) << step;
+        std::size_t nDiffering = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            nDiffering += partial[i] != whole[i] ? 1 : 0;
+        EXPECT_EQ(nDiffering, 0u) << step << ": pixels the partial repaint left wrong";
+    };
+    // Typed as a person types, then each character as the text changes under the view.
+    m_person.Key(VK_F2);
+    m_person.Key(VK_END);
+    m_person.Type(" grows much longer than it was");
+    m_person.Key(VK_RETURN);
+    expectAsWholeRepaint("typed");
+    CString text = "Topic";
+    for (const char* step : {"longer", "shorter"}) {
+        text = std::string(step) == "longer" ? text + " and a second line\nof text" : "T";
+        setText(pTopic, text);
+        pView->InvalidateDirtyRegion();
+        pView->UpdateWindow();
+        CPerson::Settle();
+        expectAsWholeRepaint(step);
+    }
+    pMap->SetModifiedFlag(FALSE); // nothing to keep: closing asks nothing
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+}
+
 class FloatingPictureRoad : public MapRoad
 {
 protected:

@@ -1,0 +1,464 @@
+// What a person waits for in the running program: the one application object started as the
+// program's main starts it, commands sent to its main frame as the menus send them, and the
+// program's own message loop run until it is idle. Each figure has a library benchmark of the
+// same work in NodaraBench beside it:
+//   BM_FrameOpen                 BM_OpenMap, BM_OpenLayOutAndDrawFirstScreen
+//   BM_FrameImportXml            BM_XmlImport
+//   BM_FrameImportProjectXml     BM_ProjectXmlImport
+//   BM_FrameViewMapAs            BM_ConvertToTopDownAndBack, BM_OutlineOpen, BM_GanttFirstScreen,
+//                                BM_TimeLineLayOut
+//   BM_FrameTypedCharacter       BM_OneTypedCharacter
+//   BM_FrameFindNext             BM_FindNextFirstToLastMatch
+//   BM_FramePasteBranch          PasteBranch
+// Sizes are topics (or tasks): a central topic with main topics of 99 topics each.
+
+#include "../tests/road/Person.h"
+#include "../tests/road/Profile.h"
+#include "ProjectPlan.h"
+#include "app/MindMapApp.h"
+#include "document/IDocumentApp.h"
+#include "document/MindMapDoc.h"
+#include "exchange/XMLExport.h"
+#include "res/resource.h"
+#include "states/MindMapView.h"
+#include "tasks/TimeTypeProjectManagement.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/ContainerNode.h>
+#include <NdBase/DocumentNode.h>
+#include <NdBase/TaskTimeInfo.h>
+#include <NdBase/TextView.h>
+
+#include <afxwin.h>
+#include <dlgs.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+#include <platform/CommonDialogTest.h>
+#include <platform/DialogTest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CMindMapApp theApp;
+
+fs::path g_home;
+bool g_ran = false;
+
+CFrameWnd* FrameBenchActiveFrame()
+{
+    auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    CFrameWnd* pFrame = pMain ? pMain->GetActiveFrame() : nullptr;
+    return pFrame != pMain ? pFrame : nullptr;
+}
+
+CMindMapDoc* FrameBenchActiveMap()
+{
+    CFrameWnd* pFrame = FrameBenchActiveFrame();
+    return pFrame ? dynamic_cast<CMindMapDoc*>(pFrame->GetActiveDocument()) : nullptr;
+}
+
+CMindMapView* FrameBenchActiveMapView()
+{
+    CFrameWnd* pFrame = FrameBenchActiveFrame();
+    return pFrame ? dynamic_cast<CMindMapView*>(pFrame->GetActiveView()) : nullptr;
+}
+
+void Command(UINT nID)
+{
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, nID);
+    CPerson::Settle();
+}
+
+/// Closes every map without asking, as the bench changed nothing a person would keep.
+void CloseAll()
+{
+    for (POSITION pos = theApp.GetFirstDocTemplatePosition(); pos;) {
+        CDocTemplate* pTemplate = theApp.GetNextDocTemplate(pos);
+        for (POSITION docPos = pTemplate->GetFirstDocPosition(); docPos;)
+            pTemplate->GetNextDoc(docPos)->SetModifiedFlag(FALSE);
+    }
+    theApp.CloseAllDocuments(FALSE);
+    CPerson::Settle();
+}
+
+/// The file dialogs answered with a path and the filter whose text starts with `filter`.
+class CFrameBenchFileDialogs
+{
+public:
+    CFrameBenchFileDialogs(std::string path, std::string filter = std::string())
+    {
+        platform::SetCommonDialogHook([path = std::move(path), filter = std::move(filter)](
+                                          const platform::CommonDialogRequest& request,
+                                          platform::CommonDialogAnswer& answer) {
+            answer.files = {path};
+            for (std::size_t i = 0; i < request.filters.size() && !filter.empty(); ++i)
+                if (request.filters[i].first.rfind(filter, 0) == 0)
+                    answer.filterIndex = static_cast<int>(i) + 1;
+            return true;
+        });
+    }
+    ~CFrameBenchFileDialogs() { platform::SetCommonDialogHook({}); }
+    CFrameBenchFileDialogs(const CFrameBenchFileDialogs&) = delete;
+    CFrameBenchFileDialogs& operator=(const CFrameBenchFileDialogs&) = delete;
+};
+
+void FrameBenchSetText(CBaseNode* pNode, const std::string& text)
+{
+    auto* pContainer = dynamic_cast<CContainerNode*>(pNode);
+    if (auto* pText =
+            pContainer ? dynamic_cast<CTextView*>(pContainer->GetObjectA("CTextView")) : nullptr)
+        pText->SetText(text.c_str());
+}
+
+/// A map of the stock template, outside the frame: its central topic, and main topics of 99
+/// topics each up to `nTopics`; with `bTasks` every topic below a main topic is a task that
+/// follows the one before it. The last topic's text holds "needle", and so does the first's.
+std::unique_ptr<CMindMapDoc> MakeMap(int nTopics, bool bTasks)
+{
+    const CString stock =
+        theApp.GetProfileString("Options", "TemplatePath", "") + "Clean Mindmap.ndt";
+    GetDocumentApp().SetNewDocumentTemplate(stock);
+    auto pDocument = std::make_unique<CMindMapDoc>();
+    pDocument->m_bAutoDelete = FALSE;
+    const BOOL bNew = pDocument->OnNewDocument();
+    GetDocumentApp().SetNewDocumentTemplate(CString());
+    auto* pRoot = dynamic_cast<CDocumentNode*>(pDocument->GetDocumentNode());
+    if (!bNew || !pRoot || pRoot->GetSubNodes().empty())
+        return nullptr;
+    pDocument->EnableUndo(false);
+    CTimeTypeProjectManagement* pProject = nullptr;
+    if (bTasks) {
+        pProject =
+            pDocument->CreateTypedObject<CTimeTypeProjectManagement>("CTimeTypeProjectManagement");
+        pDocument->SetTimeType(pProject);
+    }
+    CBaseNode* pCentral = pRoot->GetSubNodes().front();
+    FrameBenchSetText(pCentral, std::to_string(nTopics) + " topics");
+    CTaskTimeInfo* pPrevious = nullptr;
+    int nMade = 1;
+    for (int nMain = 0; nMade < nTopics; ++nMain) {
+        CBaseNode* pMain = pRoot->CreateNode(pCentral);
+        pCentral->InsertBack(pMain);
+        FrameBenchSetText(pMain, "Branch " + std::to_string(nMain + 1));
+        ++nMade;
+        for (int nSub = 0; nSub < 99 && nMade < nTopics; ++nSub, ++nMade) {
+            CBaseNode* pSub = pRoot->CreateNode(pMain);
+            pMain->InsertBack(pSub);
+            const bool bNeedle = nMade == 2 || nMade == nTopics - 1;
+            FrameBenchSetText(pSub,
+                              "Topic " + std::to_string(nSub + 1) + (bNeedle ? " needle" : ""));
+            if (!pProject)
+                continue;
+            auto* pTask = dynamic_cast<CTaskTimeInfo*>(pProject->CreateTimeInfo(pSub));
+            if (pTask && pPrevious)
+                pTask->AddPredecessorTask(pPrevious, LT_FINISH_TO_START);
+            pPrevious = pTask;
+        }
+    }
+    pDocument->UpdateDirtyObjects();
+    pDocument->UpdateDocumentSize(false);
+    pDocument->UpdateDirtyObjects();
+    return pDocument;
+}
+
+/// The bench's files, made once per run: "map", "plan", "xml" or "project" of `nTopics`.
+std::string BenchFile(const std::string& kind, int nTopics)
+{
+    static std::map<std::pair<std::string, int>, std::string> s_files;
+    const auto key = std::make_pair(kind, nTopics);
+    if (auto found = s_files.find(key); found != s_files.end())
+        return found->second;
+    const bool bXml = kind == "xml" || kind == "project";
+    const std::string path =
+        (g_home / "Documents" / (kind + "-" + std::to_string(nTopics) + (bXml ? ".xml" : ".ndp")))
+            .string();
+    std::unique_ptr<CMindMapDoc> pDocument = MakeMap(nTopics, kind == "plan" || kind == "project");
+    bool bSaved = false;
+    if (pDocument && !bXml) {
+        bSaved = pDocument->OnSaveDocument(path.c_str()) != FALSE;
+    } else if (pDocument) {
+        const CString sheet =
+            kind == "project" ? CString(NODARA_XML_SHEETS "/Export/Project XML.xsl") : CString();
+        CXMLExport writer(pDocument.get());
+        bSaved = writer.ExportDocument(path.c_str(), sheet) != FALSE;
+    }
+    return s_files[key] = bSaved ? path : std::string();
+}
+
+void Open(const std::string& path)
+{
+    CFrameBenchFileDialogs dialogs(path);
+    Command(ID_FILE_OPEN);
+}
+
+/// The number of topics in the active map's tree.
+int TopicCount(CBaseNode* pNode)
+{
+    int nCount = 1;
+    for (CBaseNode* pSub : pNode->GetSubNodes())
+        nCount += TopicCount(pSub);
+    return nCount;
+}
+
+CBaseNode* CentralTopic(CMindMapDoc* pDocument)
+{
+    auto* pRoot = pDocument ? dynamic_cast<CBaseNode*>(pDocument->GetDocumentNode()) : nullptr;
+    return pRoot && !pRoot->GetSubNodes().empty() ? pRoot->GetSubNodes().front() : nullptr;
+}
+
+void SelectOnly(CMindMapDoc* pDocument, CBaseNode* pNode)
+{
+    pDocument->CSelectSet::Clear(false);
+    pDocument->ToggleSelect(pNode, true);
+    if (CMindMapView* pView = FrameBenchActiveMapView()) {
+        pView->SetFocus();
+        pView->CenterOnObject(pNode);
+    }
+    CPerson::Settle();
+}
+
+void BM_FrameOpen(benchmark::State& state)
+{
+    const std::string path = BenchFile("map", static_cast<int>(state.range(0)));
+    if (path.empty()) {
+        state.SkipWithError("the map could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        Open(path);
+        state.PauseTiming();
+        if (!FrameBenchActiveMap())
+            state.SkipWithError("the map did not open");
+        CloseAll();
+        state.ResumeTiming();
+    }
+}
+
+/// File > Import of `kind` ("xml", "project") through the filter whose text starts with
+/// `filter`; the topics imported are checked once.
+void FrameImport(benchmark::State& state, const char* kind, const char* filter)
+{
+    const int nTopics = static_cast<int>(state.range(0));
+    const std::string path = BenchFile(kind, nTopics);
+    if (path.empty()) {
+        state.SkipWithError("the file could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        {
+            CFrameBenchFileDialogs dialogs(path, filter);
+            Command(ID_XML_IMPORT);
+        }
+        state.PauseTiming();
+        CBaseNode* pCentral = CentralTopic(FrameBenchActiveMap());
+        const int nImported = pCentral ? TopicCount(pCentral) : 0;
+        state.counters["topics"] = nImported;
+        CloseAll();
+        if (nImported < nTopics - 1) {
+            state.SkipWithError(("imported " + std::to_string(nImported) + " topics").c_str());
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+
+void BM_FrameImportXml(benchmark::State& state)
+{
+    FrameImport(state, "xml", "Nodara XML");
+}
+
+void BM_FrameImportProjectXml(benchmark::State& state)
+{
+    FrameImport(state, "project", "Project XML");
+}
+
+/// View Map as the view `state.range(1)` names, from the mind map; back again unmeasured.
+void BM_FrameViewMapAs(benchmark::State& state)
+{
+    const auto nView = static_cast<UINT>(state.range(1));
+    // The time line and the Gantt chart show a plan's tasks.
+    const bool bPlan = nView == ID_VIEW_AS_TIMELINE || nView == ID_VIEW_AS_GANTT;
+    const std::string path = BenchFile(bPlan ? "plan" : "map", static_cast<int>(state.range(0)));
+    Open(path);
+    if (!FrameBenchActiveMap()) {
+        state.SkipWithError("the map did not open");
+        return;
+    }
+    for (auto _ : state) {
+        Command(nView);
+        state.PauseTiming();
+        Command(ID_VIEW_AS_MINDMAP);
+        state.ResumeTiming();
+    }
+    CloseAll();
+}
+
+/// One character typed into a topic's text, on a map of `state.range(0)` topics.
+void BM_FrameTypedCharacter(benchmark::State& state)
+{
+    Open(BenchFile("map", static_cast<int>(state.range(0))));
+    CMindMapDoc* pDocument = FrameBenchActiveMap();
+    CBaseNode* pCentral = CentralTopic(pDocument);
+    if (!pCentral || pCentral->GetSubNodes().empty()) {
+        state.SkipWithError("the map did not open");
+        return;
+    }
+    CPerson person(g_home / "pictures");
+    SelectOnly(pDocument, pCentral->GetSubNodes().front()->GetSubNodes().front());
+    person.Key(VK_F2);
+    person.Key(VK_END);
+    for (auto _ : state)
+        person.Type("x");
+    person.Key(VK_RETURN);
+    CloseAll();
+}
+
+/// Find Next from the first match to the last, through the Find dialog's button.
+void BM_FrameFindNext(benchmark::State& state)
+{
+    Open(BenchFile("map", static_cast<int>(state.range(0))));
+    CMindMapDoc* pDocument = FrameBenchActiveMap();
+    CBaseNode* pCentral = CentralTopic(pDocument);
+    if (!pCentral) {
+        state.SkipWithError("the map did not open");
+        return;
+    }
+    CPerson person(g_home / "pictures");
+    SelectOnly(pDocument, pCentral);
+    HWND hDialog = nullptr;
+    person.WithDialog([&person] { person.KeyWith(VK_CONTROL, 'F'); },
+                      [&hDialog](HWND hShown) { hDialog = hShown; });
+    if (!hDialog) {
+        state.SkipWithError("Ctrl+F showed no dialog");
+        CloseAll();
+        return;
+    }
+    ::SetDlgItemTextA(hDialog, edt1, "needle");
+    for (auto _ : state) {
+        ::SendMessage(hDialog, WM_COMMAND, IDOK, 0);
+        CPerson::Settle();
+        ::SendMessage(hDialog, WM_COMMAND, IDOK, 0);
+        CPerson::Settle();
+        state.PauseTiming();
+        SelectOnly(pDocument, pCentral);
+        state.ResumeTiming();
+    }
+    ::SendMessage(hDialog, WM_COMMAND, IDCANCEL, 0);
+    CloseAll();
+}
+
+/// A main topic of 99 topics copied, then pasted onto another, on a map of `state.range(0)`.
+void BM_FramePasteBranch(benchmark::State& state)
+{
+    Open(BenchFile("map", static_cast<int>(state.range(0))));
+    CMindMapDoc* pDocument = FrameBenchActiveMap();
+    CBaseNode* pCentral = CentralTopic(pDocument);
+    if (!pCentral || pCentral->GetSubNodes().size() < 2) {
+        state.SkipWithError("the map did not open");
+        return;
+    }
+    CPerson person(g_home / "pictures");
+    SelectOnly(pDocument, pCentral->GetSubNodes().front());
+    person.KeyWith(VK_CONTROL, 'C');
+    CBaseNode* pTarget = pCentral->GetSubNodes().back();
+    const std::size_t nBefore = pTarget->GetSubNodes().size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        SelectOnly(pDocument, pTarget);
+        state.ResumeTiming();
+        person.KeyWith(VK_CONTROL, 'V');
+        state.PauseTiming();
+        if (pTarget->GetSubNodes().size() != nBefore + 1)
+            state.SkipWithError("nothing was pasted");
+        person.KeyWith(VK_CONTROL, 'Z');
+        state.ResumeTiming();
+    }
+    CloseAll();
+}
+
+void RegisterFrameBenchmarks()
+{
+    for (const int n : {1000, 10000}) {
+        const std::string size = "/" + std::to_string(n);
+        benchmark::RegisterBenchmark(("BM_FrameOpen" + size).c_str(), BM_FrameOpen)
+            ->Arg(n)
+            ->Iterations(n > 1000 ? 3 : 5);
+        benchmark::RegisterBenchmark(("BM_FrameImportXml" + size).c_str(), BM_FrameImportXml)
+            ->Arg(n)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark(("BM_FrameImportProjectXml" + size).c_str(),
+                                     BM_FrameImportProjectXml)
+            ->Arg(n)
+            ->Iterations(1);
+        const std::pair<const char*, UINT> views[] = {
+            {"TopDown", ID_VIEW_AS_TOPDOWN}, {"LeftRight", ID_VIEW_AS_LEFTRIGHT},
+            {"Outline", ID_VIEW_AS_OUTLINE}, {"Timeline", ID_VIEW_AS_TIMELINE},
+            {"Gantt", ID_VIEW_AS_GANTT},
+        };
+        for (const auto& [name, nID] : views)
+            benchmark::RegisterBenchmark((std::string("BM_FrameViewMapAs/") + name + size).c_str(),
+                                         BM_FrameViewMapAs)
+                ->Args({n, static_cast<int64_t>(nID)})
+                ->Iterations(1);
+        benchmark::RegisterBenchmark(("BM_FrameTypedCharacter" + size).c_str(),
+                                     BM_FrameTypedCharacter)
+            ->Arg(n)
+            ->Iterations(20);
+        benchmark::RegisterBenchmark(("BM_FrameFindNext" + size).c_str(), BM_FrameFindNext)
+            ->Arg(n)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark(("BM_FramePasteBranch" + size).c_str(), BM_FramePasteBranch)
+            ->Arg(n)
+            ->Iterations(3);
+    }
+}
+
+// Runs on the program's loop: the welcome screen is closed as a person closes it, and the
+// benchmarks start once the main window is up and nothing else waits.
+void CALLBACK FrameBenchStartWhenUp(HWND, UINT, UINT_PTR id, DWORD)
+{
+    CWnd* pMain = AfxGetMainWnd();
+    if (g_ran || !road::MainWindowReady())
+        return;
+    ::KillTimer(nullptr, id);
+    g_ran = true;
+    benchmark::RunSpecifiedBenchmarks();
+    pMain->PostMessage(WM_CLOSE);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RegisterFrameBenchmarks();
+    g_home = fs::temp_directory_path() / ("nodara-frame-bench-" + std::to_string(getpid()));
+    road::MakeProfile(theApp, g_home);
+    // A message box would wait for a person: it is answered No and reported.
+    platform::SetMessageBoxHook([](HWND, const char* text, const char*, UINT) {
+        std::fprintf(stderr, "message box: %s\n", text ? text : "");
+        return IDNO;
+    });
+    ::SetTimer(nullptr, 0, 100, FrameBenchStartWhenUp);
+    char* args[] = {argv[0], nullptr};
+    platform::RunApplication(1, args);
+    platform::SetMessageBoxHook({});
+    fs::remove_all(g_home);
+    if (!g_ran) {
+        std::fprintf(stderr, "the program did not start up to its main window\n");
+        return 1;
+    }
+    return 0;
+}
