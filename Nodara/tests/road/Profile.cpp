@@ -14,14 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// CTest names the programs' folder; run by hand, it sits beside the caller's folder.
-fs::path ProfileBinFolder()
-{
-    const char* pszBin = std::getenv("NODARA_BIN_DIR");
-    return fs::canonical(pszBin ? fs::path(pszBin)
-                                : fs::read_symlink("/proc/self/exe").parent_path() / "../bin");
-}
-
 // The headless display is a screen of a person's size (1600 x 1000), not the plugin's small
 // default: a maximised window then has room beside the map's page, as on a desk.
 void UseScreenOfADesk(const fs::path& home)
@@ -40,6 +32,14 @@ void UseScreenOfADesk(const fs::path& home)
 } // namespace
 
 namespace road {
+
+// CTest names the programs' folder; run by hand, it sits beside the caller's folder.
+fs::path BinFolder()
+{
+    const char* pszBin = std::getenv("NODARA_BIN_DIR");
+    return fs::canonical(pszBin ? fs::path(pszBin)
+                                : fs::read_symlink("/proc/self/exe").parent_path() / "../bin");
+}
 
 void MakeProfile(CMindMapApp& app, const fs::path& home, bool bFresh)
 {
@@ -61,7 +61,7 @@ void MakeProfile(CMindMapApp& app, const fs::path& home, bool bFresh)
     // service to ask and its notice would wait for a click.
     app.SetRegistryKey(NODARA_REGISTRY_KEY);
     app.SetAppRegEntry(NODARA_PROFILE_ENTRY);
-    const std::string bin = ProfileBinFolder().string() + "/";
+    const std::string bin = road::BinFolder().string() + "/";
     app.WriteProfileInt("AutoUpdate", "CheckInterval", 0);
     const struct
     {

@@ -10,6 +10,9 @@ class CMindMapApp;
 
 namespace road {
 
+/// The folder of the installed program: its templates, resources and lexicons.
+std::filesystem::path BinFolder();
+
 /// Makes the folders under `home` (cleared first when `bFresh`, kept for a scenario that spans
 /// runs), points the process's environment at them and writes the installation's entries into
 /// `app`'s profile.

@@ -69,7 +69,7 @@ const fs::path& Home()
 
 fs::path ProgramFolder()
 {
-    return BinFolder();
+    return road::BinFolder();
 }
 
 const fs::path& PicturesFolder()

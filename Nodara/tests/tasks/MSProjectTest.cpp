@@ -719,11 +719,13 @@ TEST_F(MSProjectTest, AFlatPlanGetsOneCentralTopicAndKeepsItsEstimates)
         CBaseNode* pCentral = pRoot->GetSubNodes().front();
         EXPECT_EQ(std::string(dynamic_cast<CNode*>(pCentral)->GetName()), test.central);
         ASSERT_EQ(pCentral->GetSubNodes().size(), std::size(formats));
-        for (size_t i = 0; i < std::size(formats); ++i) {
-            auto* pTask = dynamic_cast<CTaskTimeInfo*>(pCentral->GetSubNodes()[i]->GetTimeInfo());
+        size_t i = 0;
+        for (CBaseNode* pChild : pCentral->GetSubNodes()) {
+            auto* pTask = dynamic_cast<CTaskTimeInfo*>(pChild->GetTimeInfo());
             ASSERT_NE(pTask, nullptr);
             EXPECT_EQ(static_cast<int>(pTask->GetDurationFormat()), formats[i].format)
                 << formats[i].task;
+            ++i;
         }
     }
     EXPECT_TRUE(m_boxes.m_texts.empty());
