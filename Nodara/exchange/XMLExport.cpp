@@ -33,7 +33,6 @@
 #include <NdBase/TextView.h>
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeStd.h>
-#include <NdBase/TimeTask.h>
 #include <NdBase/TimeType.h>
 #include <NdBase/UrlLink.h>
 #include <NdBase/VideoObjectRes.h>
@@ -176,8 +175,7 @@ CString CXMLExport::DurationText(double seconds)
     const double minutes = std::floor((seconds - 3600.0 * hours) / 60.0);
     const double rest = std::floor(seconds - 3600.0 * hours - 60.0 * minutes);
     CString text;
-    // Hours beyond an int are still hours: a cast would turn them negative.
-    text.Format("PT%lldH%02iM%02iS", static_cast<long long>(hours), static_cast<int>(minutes),
+    text.Format("PT%iH%02iM%02iS", static_cast<int>(hours), static_cast<int>(minutes),
                 static_cast<int>(rest));
     return text;
 }
@@ -533,14 +531,10 @@ void CXMLExport::WriteTask(CTaskTimeInfo* pTask, IXMLDOMNode* pParent)
 {
     CComPtr<IXMLDOMElement> pElement = CreateElement(pParent, "Task");
     SetAttribute(pElement, "DurationFormat", static_cast<int>(pTask->GetDurationFormat()));
-    // A task lasts no less than nothing and no longer than the years planning keeps.
-    SetAttribute(pElement, "Duration",
-                 DurationText(std::clamp(pTask->GetDuration().GetTotalSeconds(), 0.0,
-                                         CTimeTask::kMaximum - CTimeTask::kMinimum)));
+    SetAttribute(pElement, "Duration", DurationText(pTask->GetDuration().GetTotalSeconds()));
     SetAttribute(pElement, "Contact", pTask->GetContact());
     SetAttribute(pElement, "CreateDate", DateText(pTask->GetCreateDate().GetTime()));
-    // A task of no duration is a milestone wherever the program shows it, flagged or not.
-    SetAttribute(pElement, "Milestone", pTask->GetMileStone() || pTask->IsMilestone() ? "-1" : "0");
+    SetAttribute(pElement, "Milestone", pTask->GetMileStone() ? "-1" : "0");
     if (pTask->GetDeadline().GetTime() != 0)
         SetAttribute(pElement, "Deadline", DateTimeText(pTask->GetDeadline().GetTime()));
     const int constraint = static_cast<int>(pTask->GetConstraintType());

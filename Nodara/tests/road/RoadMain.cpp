@@ -67,11 +67,6 @@ const fs::path& Home()
     return g_home;
 }
 
-fs::path ProgramFolder()
-{
-    return road::BinFolder();
-}
-
 const fs::path& PicturesFolder()
 {
     return g_pictures;
