@@ -1885,7 +1885,8 @@ public:
         m_person.Type("28");
         EXPECT_STREQ(pBox->GetText(), "28") << "the box did not keep what was typed";
         m_person.Key(VK_RETURN);
-        const road::Topic* pTopic = road::Find(road::Topics(*ActiveMap()), path);
+        const std::vector<road::Topic> topics = road::Topics(*ActiveMap());
+        const road::Topic* pTopic = road::Find(topics, path);
         ASSERT_NE(pTopic, nullptr) << "the typing renamed the topic";
         EXPECT_GT(pTopic->rect.Height, nBefore + 10) << "the topic's text did not grow";
         EXPECT_STREQ(pBox->GetText(), "28");
@@ -2671,7 +2672,8 @@ TEST_F(PictureDropRoad, DISABLED_OnATopicTheDialogTakesClicksAndMakesAFloatingPi
     const std::string central = road::Topics(*pMap)[0].path;
     ClickTopic(central);
     AddTopic(VK_INSERT, "Kitchen");
-    const Topic* pKitchen = road::Find(road::Topics(*pMap), central + " / Kitchen");
+    const std::vector<Topic> topics = road::Topics(*pMap);
+    const Topic* pKitchen = road::Find(topics, central + " / Kitchen");
     ASSERT_NE(pKitchen, nullptr);
     CBaseNode* pNode = pKitchen->pNode;
     const size_t nBefore = pNode->GetExternalObjectList().size();
@@ -4016,7 +4018,8 @@ TEST_F(BoundaryRoad, TheDashStyleRowListsTheDashStyles)
     ::SendMessage(ActiveViewWindow(), WM_NODARA_PROPERTY_CHANGE, reinterpret_cast<WPARAM>(&request),
                   0);
     CPerson::Settle();
-    const Topic* pBudget = road::Find(road::Topics(*pMap), central + " / Budget");
+    const std::vector<Topic> topics = road::Topics(*pMap);
+    const Topic* pBudget = road::Find(topics, central + " / Budget");
     ASSERT_NE(pBudget, nullptr);
     auto* pNode = dynamic_cast<CNode*>(pBudget->pNode);
     ASSERT_NE(pNode, nullptr);
