@@ -17,9 +17,8 @@ template <class T> void RegisterFactoryClass(CFactory& factory, const char* pszN
     factory.RegisterObject(pszName, new CFactory::CFactoryEntryT<T>);
 }
 
-/// The program's factory of persistent objects: every type name a map, a style or an
-/// exporter stores, mapped to the program's class. Names are part of the file format, so the
-/// table changes only by adding names.
+/// The program's factory of persistent objects, filled from the installed table of stored
+/// types (CStoredTypes), which the factory itself does not know.
 class CMindMapCreator : public CFactory
 {
 public:
@@ -33,11 +32,11 @@ public:
     CGraphicEngine* GetGraphicEngine() const { return m_pGraphicEngine; }
     void SetGraphicEngine(CGraphicEngine* pEngine) { m_pGraphicEngine = pEngine; }
 
-    static void RegisterClasses(CFactory& factory);
-    static void RegisterMMStyleClasses(CFactory& factory);
-    static void RegisterTDStyleClasses(CFactory& factory);
-    static void RegisterLRStyleClasses(CFactory& factory);
+    /// The function that registers every stored type in a new creator.
+    using ClassTable = void (*)(CFactory& factory);
+    static void InstallClassTable(ClassTable table) { s_classTable = table; }
 
 private:
+    static inline ClassTable s_classTable = nullptr;
     CGraphicEngine* m_pGraphicEngine = nullptr;
 };

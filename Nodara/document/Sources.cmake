@@ -16,6 +16,7 @@ list(APPEND NODARA_SOURCES
     document/LookupHookT.cpp
     document/MindMapBaseDoc.cpp
     document/MindMapCreator.cpp
+    document/StoredTypes.cpp
     document/MindMapDoc.cpp
     document/NDDocManager.cpp
     document/NdDocTemplate.cpp
