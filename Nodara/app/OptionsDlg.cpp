@@ -1,6 +1,5 @@
 #include "app/OptionsDlg.h"
 
-#include "app/MindMapApp.h"
 #include "res/TasksRes.h"
 #include "res/resource.h"
 #include "tasks/CalendarOptionsDlg.h"
