@@ -227,6 +227,7 @@ Gdiplus::Image* LoadMarkerPicture(UINT nID)
 CMainFrame::CMainFrame()
 {
     g_pMainFrame = this;
+    IMapFrame::Install(this);
     // Shared by every map view's object dots and comment markers.
     if (!CObjectDot::m_pImage)
         CObjectDot::m_pImage = LoadMarkerPicture(IDB_OBJECT_DOT);
@@ -247,6 +248,7 @@ CMainFrame::~CMainFrame()
     CTextNote::m_pImage = nullptr;
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
+    IMapFrame::Uninstall(this);
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
@@ -365,6 +367,12 @@ void CMainFrame::SetPropertyTarget(CView* pView)
 {
     m_pPropertyTarget = pView;
     m_wndProperties.SetTarget(pView);
+}
+
+void CMainFrame::ClearPropertiesPanel()
+{
+    m_wndProperties.SetPropertiesDocument(nullptr);
+    m_wndProperties.RebuildTabs();
 }
 
 bool CMainFrame::CreatePanelWindow(int nPanel, CWnd* pParent)

@@ -14,6 +14,7 @@
 #include "editing/IconPageDlg.h"
 #include "editing/TextEditControlBar.h"
 #include "outline/OutlinePanel.h"
+#include "states/IMapFrame.h"
 #include "tasks/TimeInfoPanel.h"
 #include "web/ObjectsPageDlg.h"
 
@@ -34,54 +35,37 @@ class CFindReplaceDlg;
 class CMindMapDoc;
 class COptionsDlg;
 
-/// Messages between the frame and the windows around it.
-#define WM_NODARA_REDO_STEPS (WM_APP + 403)
-#define WM_NODARA_UNDO_STEPS (WM_APP + 404)
-#define WM_NODARA_ZOOM (WM_APP + 406)
-#define WM_NODARA_PROPERTY_CHANGE (WM_APP + 409)
-#define WM_NODARA_CHILD_MOVED (WM_APP + 490)
-#define WM_NODARA_CHILD_ACTIVATED (WM_APP + 627)
-#define WM_NODARA_SHOW_TAB_PANELS (WM_APP + 652)
-#define WM_NODARA_SHOW_PANEL (WM_APP + 653)
-/// A notice of the find and replace dialog, relayed to the active map's view.
-#define WM_NODARA_FIND_REPLACE (WM_APP + 649)
-/// The spelling options changed: the view checks its texts again.
-#define WM_NODARA_SPELLING_CHANGED (WM_APP + 617)
-
 /// The main frame's window class: a later start finds the running instance's frame by it.
 #define NODARA_MAIN_FRAME_CLASS "NodaraMainFrame"
 
 class CMainFrame : public CBCGPMDIFrameWnd,
                    public EOleDropTargetPlug,
                    public CObserverSubject,
-                   public IObserver
+                   public IObserver,
+                   public IMapFrame
 {
     DECLARE_DYNAMIC(CMainFrame)
 public:
     CMainFrame();
     ~CMainFrame() override;
 
-    CMindMapDoc* GetActiveMindMapDoc();
+    CMindMapDoc* GetActiveMindMapDoc() override;
     CMindMapDoc* GetCurrentDocument() const { return m_pCurrentDoc; }
-    void SetActiveMapView(CView* pView) { m_pCurrentMapView = pView; }
-    CView* GetActiveMapView() const { return m_pCurrentMapView; }
-    /// The view whose selection the properties panel shows and changes.
-    void SetPropertyTarget(CView* pView);
-    CView* GetPropertyTarget() const { return m_pPropertyTarget; }
+    void SetActiveMapView(CView* pView) override { m_pCurrentMapView = pView; }
+    CView* GetActiveMapView() const override { return m_pCurrentMapView; }
+    void SetPropertyTarget(CView* pView) override;
+    CView* GetPropertyTarget() const override { return m_pPropertyTarget; }
+    void ClearPropertiesPanel() override;
     BOOL HasActiveView();
     CView* FindEnabledView(CRuntimeClass* pClass);
-    /// The modeless find and replace dialog, made on first use when bCreate is set; null
-    /// when there is none. The dialog deletes itself when it closes.
-    CFindReplaceDlg* GetFindReplaceDlg(BOOL bCreate);
-    void SetZoomComboText(LPCTSTR text);
-    /// Shows the face in the font box unless it is dropped down; an empty face empties it.
-    void SetFontComboText(LPCTSTR face);
-    /// Shows the text in the font-size box unless it is dropped down.
-    void SetFontSizeComboText(LPCTSTR text);
-    /// The faces of the Formatting toolbar's font box, in its order: the choices of the
-    /// properties panel's font rows.
-    int GetFontNameCount() const { return static_cast<int>(m_fontNames.size()); }
-    CString GetFontName(int nIndex) const { return m_fontNames[nIndex]; }
+    CFindReplaceDlg* GetFindReplaceDlg(BOOL bCreate) override;
+    void SetZoomComboText(LPCTSTR text) override;
+    void SetFontComboText(LPCTSTR face) override;
+    void SetFontSizeComboText(LPCTSTR text) override;
+    /// The choices of the properties panel's font rows.
+    int GetFontNameCount() const override { return static_cast<int>(m_fontNames.size()); }
+    CString GetFontName(int nIndex) const override { return m_fontNames[nIndex]; }
+    CBCGPToolBar& GetToolBar(ToolBar bar) override { return m_wndToolBars[bar]; }
     /// The zoom box's leading number: 0 counts as 1, anything above 400 or below 0 as 400.
     int GetZoomComboValue();
     static int ClampZoom(int value);
@@ -91,8 +75,8 @@ public:
     CBCGFullScreenToolbar* GetFullScreenToolbar() const { return m_pFullScreenToolbar; }
     void SaveBarState();
     void ShowTimelinePanels(UINT code);
-    BOOL IsDockedPanelVisible(CWnd* pPanel);
-    void ShowPanel(CWnd* pPanel, BOOL show);
+    BOOL IsDockedPanelVisible(CWnd* pPanel) override;
+    void ShowPanel(CWnd* pPanel, BOOL show) override;
     /// What UpdatePanels refreshes for the active map.
     enum PanelUpdate : UINT {
         kUpdateOverview = 0x2,
@@ -158,25 +142,7 @@ public:
     BOOL OnDrawMenuImage(CDC* pDC, const CBCGPToolbarMenuButton* pMenuButton,
                          const CRect& rectImage) override;
 
-    /// Standard, Display, Object, Formatting, Timeline, Filter and Gantt.
-    enum ToolBar { kStandard, kDisplay, kObject, kFormatting, kTimeline, kFilter, kGantt };
-    /// The panels: those of the advanced layout's holders first, then the two that are docking
-    /// bars themselves.
-    enum Panel {
-        kTimelineOutline,
-        kProperties,
-        kObjectList,
-        kTaskInfo,
-        kMultimedia,
-        kIcons,
-        kHolderCount,
-        kOverview = kHolderCount,
-        kTextNote,
-        kPanelCount
-    };
-
-    /// The panel's window once it is made, else null.
-    CWnd* GetPanelWindow(int nPanel);
+    CWnd* GetPanelWindow(int nPanel) override;
 
     CCustomMainMenu m_wndMenuBar;
     CBCGPStatusBar m_wndStatusBar;

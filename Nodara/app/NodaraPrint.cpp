@@ -4,10 +4,8 @@
 #include "app/PrintPreviewDlg.h"
 #include "document/IDocumentView.h"
 #include "document/MindMapDoc.h"
-#include "gantt/GantView.h"
-#include "gantt/GanttOutlineGridCtrl.h"
-#include "gantt/GanttOutlineView.h"
 #include "res/StatesRes.h"
+#include "states/IPrintableGantt.h"
 
 #include <NdBase/BoundsFilter.h>
 #include <NdBase/DisplayableObject.h>
@@ -321,7 +319,7 @@ void CNodaraPrint::BuildDocumentInfoImage(CDisplayableObject* pFilteredMap)
 
 void CNodaraPrint::RenderPreviewImage(CDisplayableObject* pObject)
 {
-    if (CGantView* pChart = GetGanttView()) {
+    if (IPrintableGantt* pChart = GetGanttView()) {
         RenderGanttPreviewImage(pChart);
         return;
     }
@@ -430,7 +428,7 @@ void CNodaraPrint::PrintPage(CDC* pDC, CPrintInfo* pInfo)
 {
     if (!pDC || !pInfo)
         return;
-    if (CGantView* pChart = GetGanttView()) {
+    if (IPrintableGantt* pChart = GetGanttView()) {
         PrintGanttPage(pDC, pInfo, pChart);
         return;
     }
@@ -479,50 +477,18 @@ void CNodaraPrint::PrintPage(CDC* pDC, CPrintInfo* pInfo)
     DrawObject(graphics, nFlags);
 }
 
-CGantView* CNodaraPrint::GetGanttView() const
+IPrintableGantt* CNodaraPrint::GetGanttView() const
 {
     auto* pView = dynamic_cast<CView*>(m_pView);
     auto* pDocument = pView ? dynamic_cast<CMindMapDoc*>(pView->GetDocument()) : nullptr;
-    return pDocument ? dynamic_cast<CGantView*>(pDocument->GetGanttView()) : nullptr;
+    return pDocument ? dynamic_cast<IPrintableGantt*>(pDocument->GetGanttView()) : nullptr;
 }
 
-COutlineGridCtrl* CNodaraPrint::GetGanttGrid() const
+CSize CNodaraPrint::DrawGantt(CDC* pDC, IPrintableGantt* pChart, float fScale)
 {
-    auto* pView = dynamic_cast<CView*>(m_pView);
-    CDocument* pDocument = pView ? pView->GetDocument() : nullptr;
-    if (!pDocument)
-        return nullptr;
-    POSITION position = pDocument->GetFirstViewPosition();
-    while (position) {
-        CView* pOther = pDocument->GetNextView(position);
-        if (IDocumentView::IsKind(pOther, IDocumentView::VIEW_GANTT_OUTLINE))
-            if (auto* pList = dynamic_cast<CGanttOutlineView*>(pOther))
-                return pList->GetGanttGrid();
-    }
-    return nullptr;
-}
-
-namespace {
-
-/// The printed grid's width: its cells are laid a pixel apart.
-CSize NodaraPrintGridExtent(COutlineGridCtrl* pGrid)
-{
-    if (!pGrid)
-        return CSize(0, 0);
-    CSize extent = pGrid->GetTotalExtent();
-    extent.cx += pGrid->GetColumnCount();
-    extent.cy += pGrid->GetRowCount();
-    return extent;
-}
-
-} // namespace
-
-CSize CNodaraPrint::DrawGantt(CDC* pDC, CGantView* pChart, float fScale)
-{
-    COutlineGridCtrl* pGrid = GetGanttGrid();
-    const CSize grid = NodaraPrintGridExtent(pGrid);
+    const CSize grid = pChart->GetTaskListExtent();
     const CPoint origin = pDC->GetViewportOrg();
-    if (pGrid) {
+    if (pChart->HasTaskList()) {
         // The grid draws in GDI: the scale goes into the mapping, which it keeps.
         constexpr int kExtent = 10000;
         const int nSaved = pDC->SaveDC();
@@ -531,7 +497,7 @@ CSize CNodaraPrint::DrawGantt(CDC* pDC, CGantView* pChart, float fScale)
         pDC->SetWindowExt(kExtent, kExtent);
         pDC->SetViewportExt(static_cast<int>(std::lround(kExtent * fScale)),
                             static_cast<int>(std::lround(kExtent * fScale)));
-        pGrid->PrintAll(pDC, nullptr);
+        pChart->PrintTaskList(pDC);
         pDC->RestoreDC(nSaved);
     }
     // The chart draws in GDI+, which takes the DC's origin but not its scale.
@@ -545,11 +511,11 @@ CSize CNodaraPrint::DrawGantt(CDC* pDC, CGantView* pChart, float fScale)
     return CSize(grid.cx + chart.cx, std::max(grid.cy, chart.cy));
 }
 
-void CNodaraPrint::RenderGanttPreviewImage(CGantView* pChart)
+void CNodaraPrint::RenderGanttPreviewImage(IPrintableGantt* pChart)
 {
     m_pPreviewImage.reset();
     m_previewSize = Gdiplus::SizeF();
-    const CSize grid = NodaraPrintGridExtent(GetGanttGrid());
+    const CSize grid = pChart->GetTaskListExtent();
     int nTaskRows = 0;
     const int nChartWidth = pChart->GetChartWidth(); // lays the rows out as they print
     for (CNode* pNode : pChart->GetRows())
@@ -557,7 +523,7 @@ void CNodaraPrint::RenderGanttPreviewImage(CGantView* pChart)
     // The chart's frame closes it one pixel right of its last column.
     const int nWidth = grid.cx + nChartWidth + 1;
     const int nHeight =
-        std::max<int>(grid.cy, pChart->GetHeaderHeight() + nTaskRows * CGantView::kRowHeight);
+        std::max<int>(grid.cy, pChart->GetHeaderHeight() + nTaskRows * pChart->GetRowHeight());
     if (nWidth <= 0 || nHeight <= 0)
         return;
     constexpr int kPictureWidth = 2000;
@@ -603,7 +569,7 @@ void CNodaraPrint::RenderGanttPreviewImage(CGantView* pChart)
                                    static_cast<Gdiplus::REAL>(nPictureHeight));
 }
 
-void CNodaraPrint::PrintGanttPage(CDC* pDC, CPrintInfo* pInfo, CGantView* pChart)
+void CNodaraPrint::PrintGanttPage(CDC* pDC, CPrintInfo* pInfo, IPrintableGantt* pChart)
 {
     const int nColumns = std::clamp(m_layout.nColumns, 1, kMaxPagesPerSide);
     const int nIndex = static_cast<int>(pInfo->m_nCurPage) - 1;

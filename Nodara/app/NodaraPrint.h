@@ -6,10 +6,9 @@
 #include <memory>
 
 class CDisplayableObject;
-class CGantView;
 class CMindMapBaseDoc;
-class COutlineGridCtrl;
 class CPrintInfo;
+class IPrintableGantt;
 
 /// The printing object of a map view: it measures the printer page, lays the map over a
 /// spread of pages (rows by columns, at a zoom and offset) and prints the spread page by page
@@ -99,13 +98,12 @@ public:
 private:
     /// The chart of the view's document and the grid of its task list, when it is shown as a
     /// Gantt chart; the grid may be missing.
-    CGantView* GetGanttView() const;
-    COutlineGridCtrl* GetGanttGrid() const;
-    void RenderGanttPreviewImage(CGantView* pChart);
-    void PrintGanttPage(CDC* pDC, CPrintInfo* pInfo, CGantView* pChart);
+    IPrintableGantt* GetGanttView() const;
+    void RenderGanttPreviewImage(IPrintableGantt* pChart);
+    void PrintGanttPage(CDC* pDC, CPrintInfo* pInfo, IPrintableGantt* pChart);
     /// The task list and, right of it, the chart, at the scale in device pixels from the DC's
     /// origin; the logical width and height of the two together.
-    CSize DrawGantt(CDC* pDC, CGantView* pChart, float fScale);
+    CSize DrawGantt(CDC* pDC, IPrintableGantt* pChart, float fScale);
     /// Draws the current object and what it holds on the graphics, as the printer sees it.
     void DrawObject(Gdiplus::Graphics& graphics, DWORD nFlags);
     bool GradientsDisabled() const;

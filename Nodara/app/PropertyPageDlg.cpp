@@ -1,7 +1,7 @@
 #include "app/PropertyPageDlg.h"
 
-#include "app/MainFrame.h"
 #include "document/IDocumentApp.h"
+#include "states/IMapFrame.h"
 
 #include <Inspector/DefObject.h>
 #include <Inspector/InspectorCtrl1.h>
@@ -174,7 +174,7 @@ DefObject* CPropertyPageDlg::CreatePropertyItem(IXMLDOMNode* pElement, CString& 
     if (element == "FontFace") {
         auto* pCombo = new DefCombo;
         pCombo->value = value;
-        if (const auto* pFrame = dynamic_cast<const CMainFrame*>(AfxGetMainWnd()))
+        if (const auto* pFrame = IMapFrame::Of(AfxGetMainWnd()))
             for (int i = 0; i < pFrame->GetFontNameCount(); ++i)
                 pCombo->choices.Add(pFrame->GetFontName(i));
         pRow = pCombo;

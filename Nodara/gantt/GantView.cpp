@@ -1,9 +1,10 @@
 #include "gantt/GantView.h"
 
-#include "app/MainFrame.h"
 #include "app/NodaraPrint.h"
 #include "app/SplitterFrame.h"
 #include "document/MindMapDoc.h"
+#include "gantt/GanttOutlineGridCtrl.h"
+#include "gantt/GanttOutlineView.h"
 #include "gantt/GanttStateCompletion.h"
 #include "gantt/GanttStateDeadline.h"
 #include "gantt/GanttStatePredecessor.h"
@@ -17,6 +18,7 @@
 #include "gantt/StateGanttStandard.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
+#include "states/IMapFrame.h"
 #include "states/StateConvertDocument.h"
 #include "states/StateUndoRedo.h"
 #include "tasks/TimeScaleUnits.h"
@@ -654,6 +656,38 @@ void CGantView::DrawWholeBackground(Gdiplus::Graphics& graphics, int bodyHeight,
         if (!bVisible)
             break;
     }
+}
+
+COutlineGridCtrl* CGantView::GetTaskList() const
+{
+    CDocument* pDocument = CView::GetDocument();
+    if (!pDocument)
+        return nullptr;
+    POSITION position = pDocument->GetFirstViewPosition();
+    while (position) {
+        CView* pOther = pDocument->GetNextView(position);
+        if (IDocumentView::IsKind(pOther, IDocumentView::VIEW_GANTT_OUTLINE))
+            if (auto* pList = dynamic_cast<CGanttOutlineView*>(pOther))
+                return pList->GetGanttGrid();
+    }
+    return nullptr;
+}
+
+CSize CGantView::GetTaskListExtent() const
+{
+    COutlineGridCtrl* pGrid = GetTaskList();
+    if (!pGrid)
+        return CSize(0, 0);
+    CSize extent = pGrid->GetTotalExtent();
+    extent.cx += pGrid->GetColumnCount();
+    extent.cy += pGrid->GetRowCount();
+    return extent;
+}
+
+void CGantView::PrintTaskList(CDC* pDC)
+{
+    if (COutlineGridCtrl* pGrid = GetTaskList())
+        pGrid->PrintAll(pDC, nullptr);
 }
 
 int CGantView::GetChartWidth()

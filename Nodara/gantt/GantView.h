@@ -3,6 +3,7 @@
 #include "document/IDocumentView.h"
 #include "gantt/GanttTimeScale.h"
 #include "gantt/GanttViewToolTip.h"
+#include "states/IPrintableGantt.h"
 #include "states/MsgHookManagerT.h"
 #include "states/StateManager.h"
 
@@ -20,6 +21,7 @@
 class CMindMapDoc;
 class CNode;
 class CNodaraPrint;
+class COutlineGridCtrl;
 class CTaskRelation;
 class CTaskTimeInfo;
 struct DrawInfo;
@@ -30,7 +32,8 @@ class CSplitterFrame;
 /// the view lays them out and paints the background. Its states take the mouse gestures.
 class CGantView : public CMsgHookManagerT<CView, CStateManager>,
                   public IDocumentView,
-                  public IObserver
+                  public IObserver,
+                  public IPrintableGantt
 {
     DECLARE_DYNCREATE(CGantView)
 public:
@@ -80,22 +83,27 @@ public:
     CString FormatDateText(const CTimeTask& time) const;
     /// The whole chart's width from a step before the project start to two steps past the
     /// last bar and its text; 0 without a document. The view is left as it was.
-    int GetChartWidth();
+    int GetChartWidth() override;
     /// Draws the whole chart, header and every row, into the device context at the page
     /// scale, for printing and pictures; pSize (may be null) gets the extent drawn. The view
     /// is left as it was.
-    void DrawChartTo(CDC* pDC, CSize* pSize, float fPageScale);
+    void DrawChartTo(CDC* pDC, CSize* pSize, float fPageScale) override;
+    // The task list beside the chart is the grid of the document's Gantt list view.
+    bool HasTaskList() const override { return GetTaskList() != nullptr; }
+    CSize GetTaskListExtent() const override;
+    void PrintTaskList(CDC* pDC) override;
+    int GetRowHeight() const override { return kRowHeight; }
     CNodaraPrint& GetPrintHelper() { return *m_pPrint; }
     /// Runs the print job into the file (empty: the print dialog's choice); false when it was
     /// cancelled or failed.
     BOOL PrintChart(const CString& outputFile = CString());
     /// The header's pixels beside the first row's top line.
-    int GetHeaderHeight() const { return m_nHeaderHeight; }
+    int GetHeaderHeight() const override { return m_nHeaderHeight; }
     int GetScrollScale() const { return m_nScrollScale; }
     CGanttTimeScale& GetTimeScale() { return m_TimeScale; }
     /// The label showing the date under the horizontal thumb while it is dragged.
     CGanttViewToolTip& GetScrollToolTip() { return m_wndToolTip; }
-    const std::vector<CNode*>& GetRows() const { return m_rows; }
+    const std::vector<CNode*>& GetRows() const override { return m_rows; }
     CMindMapDoc* GetMapDocument() const { return m_pMapDocument; }
 
     /// Tracks the task, deadline marker or link under the mouse; never takes the message.
@@ -118,6 +126,9 @@ public:
     const CString& GetDragInfo() const { return m_strDragInfo; }
 
 protected:
+    /// The grid of the document's Gantt list view, or null.
+    COutlineGridCtrl* GetTaskList() const;
+
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;

@@ -1,6 +1,5 @@
 #include "gantt/GanttOutlineView.h"
 
-#include "app/MainFrame.h"
 #include "app/SplitterFrame.h"
 #include "document/MindMapDoc.h"
 #include "gantt/GantView.h"
@@ -24,6 +23,7 @@
 #include "res/OutlineRes.h"
 #include "res/TasksRes.h"
 #include "res/resource.h"
+#include "states/IMapFrame.h"
 #include "states/StateConvertDocument.h"
 #include "states/StateOutdentIndent.h"
 #include "states/StateUndoRedo.h"

@@ -1,6 +1,6 @@
 #include "outline/OutlineGridCtrl.h"
 
-#include "app/MainFrame.h"
+#include "app/ShelfDlg.h"
 #include "document/MindMapBaseDoc.h"
 #include "document/MindMapDoc.h"
 #include "document/SelectSet.h"
@@ -18,6 +18,7 @@
 #include "res/OutlineRes.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
+#include "states/IMapFrame.h"
 #include "states/StateClipboard.h"
 #include "states/StateExpandCollapse.h"
 #include "states/StateInsertPicture.h"
@@ -843,8 +844,8 @@ BOOL COutlineGridCtrl::OnDrop(COleDataObject* pDataObject, DROPEFFECT, CPoint)
     m_pGridDocument->CSelectSet::Clear(false);
     m_pGridDocument->ToggleSelect(pNode, false);
     CShelfDlg* pShelf = nullptr;
-    if (auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
-        pShelf = dynamic_cast<CShelfDlg*>(pFrame->GetPanelWindow(CMainFrame::kMultimedia));
+    if (auto* pFrame = IMapFrame::Of(AfxGetMainWnd()))
+        pShelf = dynamic_cast<CShelfDlg*>(pFrame->GetPanelWindow(IMapFrame::kMultimedia));
     for (const CString& path : files) {
         const CString description =
             pShelf ? pShelf->GetResourceDescription(path, false) : CString();

@@ -1,54 +1,13 @@
 #include "states/MindMapView.h"
 
-#include "app/MainFrame.h"
 #include "app/NodaraPrint.h"
 #include "document/MindMapDoc.h"
 #include "document/PaperFittedHint.h"
-#include "outline/StateFilter.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
-#include "states/StateBrainStormMode.h"
-#include "states/StateBranchMoveMM.h"
-#include "states/StateBranchMoveTD.h"
-#include "states/StateBranchRelation.h"
-#include "states/StateClipboard.h"
-#include "states/StateConvertDocument.h"
-#include "states/StateDetachObject.h"
-#include "states/StateDocumentNode.h"
-#include "states/StateDragFence.h"
-#include "states/StateEditNodes.h"
-#include "states/StateEditPopup.h"
-#include "states/StateExpandCollapse.h"
-#include "states/StateExpandOutline.h"
-#include "states/StateFindReplace.h"
-#include "states/StateFloatingImage.h"
-#include "states/StateFloatingText.h"
-#include "states/StateGeneric.h"
-#include "states/StateIcons.h"
-#include "states/StateInsertPicture.h"
-#include "states/StateMousePan.h"
-#include "states/StateNormal.h"
-#include "states/StateObjectDot.h"
-#include "states/StateObjectList.h"
-#include "states/StateObjectResHandler.h"
-#include "states/StateOutdentIndent.h"
-#include "states/StatePropertyHandler.h"
-#include "states/StateRelationLinkBezier.h"
+#include "states/IMapFrame.h"
+#include "states/IMapStateFactory.h"
 #include "states/StateSelectTarget.h"
-#include "states/StateSizeDrag.h"
-#include "states/StateSpellCheckManager.h"
-#include "states/StateTextEditor.h"
-#include "states/StateTextHandler.h"
-#include "states/StateTextNote.h"
-#include "states/StateTextSelector.h"
-#include "states/StateTimeBarSelection.h"
-#include "states/StateTimeInfo.h"
-#include "states/StateToolTip.h"
-#include "states/StateUndoRedo.h"
-#include "timeline/StateDetachObjectTL.h"
-#include "timeline/StateEditNodesTimeLine.h"
-#include "timeline/StateFilterTimeLine.h"
-#include "timeline/StateTimeline.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/BoundsFilter.h>
@@ -127,10 +86,10 @@ private:
     bool m_bLocked = false;
 };
 
-CMainFrame* MainFrame()
+IMapFrame* MainFrame()
 {
     CWinApp* pApp = AfxGetApp();
-    return pApp ? dynamic_cast<CMainFrame*>(pApp->m_pMainWnd) : nullptr;
+    return pApp ? IMapFrame::Of(pApp->m_pMainWnd) : nullptr;
 }
 
 int RoundHalfUp(double value)
@@ -222,12 +181,11 @@ int CMindMapView::OnCreate(LPCREATESTRUCT lpcs)
 
 void CMindMapView::OnDestroy()
 {
-    if (CMainFrame* pFrame = MainFrame(); pFrame && pFrame->GetActiveMapView() == this)
+    if (IMapFrame* pFrame = MainFrame(); pFrame && pFrame->GetActiveMapView() == this)
         pFrame->SetActiveMapView(nullptr);
-    if (CMainFrame* pFrame = MainFrame(); pFrame && pFrame->GetPropertyTarget() == this) {
+    if (IMapFrame* pFrame = MainFrame(); pFrame && pFrame->GetPropertyTarget() == this) {
         pFrame->SetPropertyTarget(nullptr);
-        pFrame->m_wndProperties.SetPropertiesDocument(nullptr);
-        pFrame->m_wndProperties.RebuildTabs();
+        pFrame->ClearPropertiesPanel();
     }
     if (CMindMapDoc* pDocument = GetMapDocument())
         pDocument->RemoveWindow(GetSafeHwnd());
@@ -256,57 +214,9 @@ void CMindMapView::CreateStates()
     CMindMapDoc* pDocument = GetMapDocument();
     if (!pDocument || !pDocument->GetDocumentNode())
         return;
-    // Newest first when asked: the later a state is added, the earlier it sees a message.
-    AddHook(new CStateNormal);
-    AddHook(new CStateDocumentNode);
-    AddHook(new CStateToolTip);
-    AddHook(new CStateGeneric);
-    AddHook(new CStateUndoRedo);
-    AddHook(new CStateFindReplace);
-    AddHook(new CStateClipboard);
-    AddHook(new CStateInsertPicture);
-    AddHook(new CStateObjectResHandler);
-    AddHook(new CStateConvertDocument);
-    AddHook(new CStateMousePan);
-    AddHook(new CStateSizeDrag);
-    AddHook(new CStateDragFence);
-    AddHook(new CStateRelationLinkBezier);
-    AddHook(new CStateBranchRelation);
-    AddHook(new CStateTextNote);
-    AddHook(new CStateObjectDot);
-    AddHook(new CStateFloatingImage);
-    AddHook(new CStateFloatingText);
-    AddHook(new CStateSelectTarget);
-    AddHook(new CStateTextSelector);
-    AddHook(new CStateSpellCheckManager);
-    AddHook(new CStateEditPopup);
-    AddHook(new CStateTextEditor);
-    AddHook(new CStateTextHandler);
-    AddHook(new CStatePropertyHandler);
-    AddHook(new CStateIcons);
-    AddHook(new CStateObjectList);
-    AddHook(new CStateTimeInfo);
-    AddHook(new CStateExpandCollapse);
-    // Time lines move, edit, filter and detach their topics on their own terms.
     CDisplayableObject* pRoot = pDocument->GetDocumentNode();
-    const CString rootType = platform::TypeName(typeid(*pRoot));
-    if (rootType == "CTimeLineDocumentNode") {
-        AddHook(new CStateTimeline);
-        AddHook(new CStateEditNodesTimeLine);
-        AddHook(new CStateExpandOutline);
-        AddHook(new CStateTimeBarSelection);
-        AddHook(new CStateDetachObjectTL);
-        AddHook(new CStateFilterTimeLine);
-        return;
-    }
-    if (rootType == "CTDDocumentNode")
-        AddHook(new CStateBranchMoveTD);
-    else
-        AddHook(new CStateBranchMoveMM);
-    AddHook(new CStateFilter);
-    AddHook(new CStateEditNodes);
-    AddHook(new CStateBrainStormMode);
-    AddHook(new CStateDetachObject);
+    if (IMapStateFactory* pFactory = IMapStateFactory::Installed())
+        pFactory->AddMapStates(*this, platform::TypeName(typeid(*pRoot)));
 }
 
 void CMindMapView::OnInitialUpdate()
@@ -357,8 +267,8 @@ void CMindMapView::OnInitialUpdate()
         pDocument->EnableUndo(false);
         pDocument->EnableUndo(ReadOption("UndoEnabled", 1) != 0);
     }
-    if (CMainFrame* pFrame = MainFrame())
-        pFrame->Invalidate();
+    if (CWinApp* pApp = AfxGetApp(); pApp && MainFrame())
+        pApp->m_pMainWnd->Invalidate();
 }
 
 void CMindMapView::ApplyDrawingOptions()
@@ -637,7 +547,7 @@ void CMindMapView::OnZoomOut()
 void CMindMapView::ShowZoomText()
 {
     CMindMapDoc* pDocument = GetMapDocument();
-    CMainFrame* pFrame = MainFrame();
+    IMapFrame* pFrame = MainFrame();
     if (!pDocument || !pFrame)
         return;
     CString text;
@@ -1078,7 +988,7 @@ int CMindMapView::LButtonDown(UINT nFlags, CPoint& point)
 
 int CMindMapView::DoSetFocus(CWnd*)
 {
-    if (CMainFrame* pFrame = MainFrame())
+    if (IMapFrame* pFrame = MainFrame())
         pFrame->SetActiveMapView(this);
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "states/ObjectListCtrl.h"
 
-#include "app/MainFrame.h"
 #include "document/MindMapDoc.h"
 #include "res/StatesRes.h"
+#include "states/IMapFrame.h"
 #include "states/ObjectListPopup.h"
 
 #include <NdBase/ObjectRes.h>
@@ -301,9 +301,9 @@ void CObjectListCtrl::OnEditLink()
 
 void CObjectListCtrl::OnCopy()
 {
-    if (m_selection.empty() || !g_pMainFrame)
+    if (m_selection.empty() || !IMapFrame::Current())
         return;
-    if (CMindMapDoc* pDocument = g_pMainFrame->GetActiveMindMapDoc()) {
+    if (CMindMapDoc* pDocument = IMapFrame::Current()->GetActiveMindMapDoc()) {
         if (CWnd* pView = pDocument->GetFirstEnabledView())
             pView->PostMessage(WM_COMMAND, ID_STATE_COPY, 0);
     }

@@ -1,5 +1,7 @@
 # The map view, its state manager and one file per interaction state.
 list(APPEND NODARA_SOURCES
+    states/IMapFrame.cpp
+    states/MapStateFactory.cpp
     states/MindMapView.cpp
     states/ObjectListCtrl.cpp
     states/ObjectListPopup.cpp

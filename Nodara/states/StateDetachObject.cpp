@@ -1,10 +1,10 @@
 #include "states/StateDetachObject.h"
 
-#include "app/MainFrame.h"
 #include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
+#include "states/IMapFrame.h"
 #include "states/MindMapView.h"
 #include "states/StateClipboard.h"
 #include "states/internal/WaitCursorScope.h"
@@ -27,10 +27,10 @@ bool DetachObjectIsFloating(const CString& type)
     return type == "CFloatingImageView" || type == "CNoteTextView";
 }
 
-CMainFrame* DetachObjectMainFrame()
+IMapFrame* DetachObjectMainFrame()
 {
     CWinApp* pApp = AfxGetApp();
-    return pApp ? dynamic_cast<CMainFrame*>(pApp->m_pMainWnd) : nullptr;
+    return pApp ? IMapFrame::Of(pApp->m_pMainWnd) : nullptr;
 }
 
 } // namespace
@@ -160,7 +160,7 @@ void CStateDetachObject::DetachAsNewDocument()
     app.SetNewDocumentTemplate(previous);
 
     // Only a map that File New really made takes the branch.
-    CMainFrame* pFrame = DetachObjectMainFrame();
+    IMapFrame* pFrame = DetachObjectMainFrame();
     auto* pNewView = pFrame ? dynamic_cast<CMindMapView*>(pFrame->GetActiveMapView()) : nullptr;
     if (!pNewView || pNewView == pView)
         return;

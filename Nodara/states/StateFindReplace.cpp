@@ -1,11 +1,11 @@
 #include "states/StateFindReplace.h"
 
-#include "app/MainFrame.h"
 #include "document/IFindReplaceBase.h"
 #include "document/MindMapDoc.h"
 #include "editing/FindReplaceDlg.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
+#include "states/IMapFrame.h"
 #include "states/StateEditPopup.h"
 #include "states/StateObjectDot.h"
 #include "states/StateTextNote.h"
@@ -26,7 +26,7 @@ constexpr int kFindReplaceLookIn[] = {
 
 CFindReplaceDlg* StateFindReplaceDialog(bool bCreate)
 {
-    return g_pMainFrame ? g_pMainFrame->GetFindReplaceDlg(bCreate) : nullptr;
+    return IMapFrame::Current() ? IMapFrame::Current()->GetFindReplaceDlg(bCreate) : nullptr;
 }
 
 } // namespace

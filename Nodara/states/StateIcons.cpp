@@ -1,11 +1,11 @@
 #include "states/StateIcons.h"
 
-#include "app/MainFrame.h"
 #include "document/MindMapDoc.h"
 #include "editing/IconPageDlg.h"
 #include "layouts/IconView.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
+#include "states/IMapFrame.h"
 #include "states/StateBrainStormMode.h"
 #include "states/StateBranchRelation.h"
 #include "states/StateManager.h"
@@ -42,9 +42,9 @@ CIconPageDlg* CStateIcons::IconPanel()
 {
     if (s_pPanelOverride)
         return s_pPanelOverride;
-    return g_pMainFrame
-               ? dynamic_cast<CIconPageDlg*>(g_pMainFrame->GetPanelWindow(CMainFrame::kIcons))
-               : nullptr;
+    return IMapFrame::Current() ? dynamic_cast<CIconPageDlg*>(
+               IMapFrame::Current()->GetPanelWindow(IMapFrame::kIcons))
+                                : nullptr;
 }
 
 int CStateIcons::DoSetFocus(CWnd*)

@@ -1,8 +1,8 @@
 #include "states/StateObjectList.h"
 
-#include "app/MainFrame.h"
 #include "document/MindMapDoc.h"
 #include "document/SelectSet.h"
+#include "states/IMapFrame.h"
 #include "web/ObjectsPageDlg.h"
 
 #include <NdBase/DisplayableObject.h>
@@ -11,9 +11,10 @@ namespace {
 
 CObjectsPageDlg* StateObjectListPanel()
 {
-    if (!g_pMainFrame)
+    if (!IMapFrame::Current())
         return nullptr;
-    return dynamic_cast<CObjectsPageDlg*>(g_pMainFrame->GetPanelWindow(CMainFrame::kObjectList));
+    return dynamic_cast<CObjectsPageDlg*>(
+        IMapFrame::Current()->GetPanelWindow(IMapFrame::kObjectList));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "states/StatePropertyHandler.h"
 
-#include "app/MainFrame.h"
 #include "document/MindMapDoc.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
+#include "states/IMapFrame.h"
 #include "states/MindMapView.h"
 #include "states/StateManager.h"
 
@@ -16,10 +16,10 @@
 
 namespace {
 
-CMainFrame* PropertyHandlerFrame()
+IMapFrame* PropertyHandlerFrame()
 {
     CWinApp* pApp = AfxGetApp();
-    return pApp ? dynamic_cast<CMainFrame*>(pApp->m_pMainWnd) : nullptr;
+    return pApp ? IMapFrame::Of(pApp->m_pMainWnd) : nullptr;
 }
 
 } // namespace
@@ -33,7 +33,7 @@ void CStatePropertyHandler::SetMsgHookManager(CMsgHookManager* pManager)
 
 void CStatePropertyHandler::MakeTargetOfPanel()
 {
-    CMainFrame* pFrame = PropertyHandlerFrame();
+    IMapFrame* pFrame = PropertyHandlerFrame();
     if (CMindMapView* pView = GetMapView(); pFrame && pView)
         pFrame->SetPropertyTarget(pView);
 }

@@ -1,14 +1,15 @@
 #include "states/StateTextHandler.h"
 
-#include "app/MainFrame.h"
 #include "document/MindMapDoc.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
+#include "states/IMapFrame.h"
 #include "states/StateManager.h"
 
 #include <Inspector/InspectorColorDlg.h>
 #include <Inspector/PropertyChangeRequest.h>
 
+#include <BCGCBProInc.h>
 #include <afxext.h>
 
 #include <cstdlib>
@@ -24,10 +25,10 @@ constexpr const char* kTextHandlerFontSize = "153";
 constexpr const char* kTextHandlerFontFace = "156";
 constexpr UINT kTextHandlerPropertyChange = 0x8000 + 409;
 
-CMainFrame* TextHandlerFrame()
+IMapFrame* TextHandlerFrame()
 {
     CWinApp* pApp = AfxGetApp();
-    return pApp ? dynamic_cast<CMainFrame*>(pApp->m_pMainWnd) : nullptr;
+    return pApp ? IMapFrame::Of(pApp->m_pMainWnd) : nullptr;
 }
 
 } // namespace
@@ -49,10 +50,10 @@ void CStateTextHandler::SendChange(const char* pszId, const CString& value)
 
 bool CStateTextHandler::IsButtonChecked(UINT nID)
 {
-    CMainFrame* pFrame = TextHandlerFrame();
+    IMapFrame* pFrame = TextHandlerFrame();
     if (!pFrame)
         return false;
-    CBCGPToolBar& bar = pFrame->m_wndToolBars[CMainFrame::kFormatting];
+    CBCGPToolBar& bar = pFrame->GetToolBar(IMapFrame::kFormatting);
     if (!bar.GetSafeHwnd())
         return false;
     const int nIndex = bar.CommandToIndex(nID);
@@ -112,7 +113,7 @@ BOOL CStateTextHandler::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDL
         const bool bHas =
             SelectionProperty(bSize ? kTextHandlerFontSize : kTextHandlerFontFace, &value);
         pCmdUI->Enable(bHas);
-        if (CMainFrame* pFrame = TextHandlerFrame(); pFrame && bHas) {
+        if (IMapFrame* pFrame = TextHandlerFrame(); pFrame && bHas) {
             if (bSize)
                 pFrame->SetFontSizeComboText(value);
             else

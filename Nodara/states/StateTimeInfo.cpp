@@ -1,10 +1,10 @@
 #include "states/StateTimeInfo.h"
 
-#include "app/MainFrame.h"
 #include "document/MindMapDoc.h"
 #include "document/SelectSet.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
+#include "states/IMapFrame.h"
 #include "states/StateManager.h"
 
 #include <NdBase/Node.h>
@@ -18,8 +18,8 @@ CWnd* CStateTimeInfo::PanelForSelection() const
     for (int i = 1; pDocument && i <= pDocument->GetCount() && !bNode; ++i)
         bNode = dynamic_cast<CNode*>(pDocument->GetAt(i)) != nullptr;
     CWinApp* pApp = AfxGetApp();
-    auto* pFrame = pApp ? dynamic_cast<CMainFrame*>(pApp->m_pMainWnd) : nullptr;
-    return bNode && pFrame ? pFrame->GetPanelWindow(CMainFrame::kTaskInfo) : nullptr;
+    auto* pFrame = pApp ? IMapFrame::Of(pApp->m_pMainWnd) : nullptr;
+    return bNode && pFrame ? pFrame->GetPanelWindow(IMapFrame::kTaskInfo) : nullptr;
 }
 
 BOOL CStateTimeInfo::OnCmdMsg(UINT nID, int nCode, void*, AFX_CMDHANDLERINFO*)
@@ -44,7 +44,7 @@ BOOL CStateTimeInfo::PreTranslateMessage(MSG* pMsg)
     if (!pPanel)
         return FALSE;
     CWinApp* pApp = AfxGetApp();
-    if (auto* pFrame = pApp ? dynamic_cast<CMainFrame*>(pApp->m_pMainWnd) : nullptr)
+    if (auto* pFrame = pApp ? IMapFrame::Of(pApp->m_pMainWnd) : nullptr)
         pFrame->ShowPanel(pPanel, TRUE);
     const bool bEnd = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
     pPanel->PostMessage(bEnd ? WM_TIME_INFO_END : WM_TIME_INFO_START);
@@ -56,8 +56,8 @@ BOOL CStateTimeInfo::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, L
 {
     if (uMsg == CSelectSet::WM_SELECTION_NOTICE) {
         CWinApp* pApp = AfxGetApp();
-        auto* pFrame = pApp ? dynamic_cast<CMainFrame*>(pApp->m_pMainWnd) : nullptr;
-        CWnd* pPanel = pFrame ? pFrame->GetPanelWindow(CMainFrame::kTaskInfo) : nullptr;
+        auto* pFrame = pApp ? IMapFrame::Of(pApp->m_pMainWnd) : nullptr;
+        CWnd* pPanel = pFrame ? pFrame->GetPanelWindow(IMapFrame::kTaskInfo) : nullptr;
         if (pPanel && pPanel->IsWindowVisible())
             pPanel->PostMessage(CSelectSet::WM_SELECTION_NOTICE, wParam);
         return FALSE;

@@ -1,9 +1,9 @@
 #include "tasks/TimeInfoPanel.h"
 
-#include "app/MainFrame.h"
 #include "document/MindMapDoc.h"
 #include "document/SelectSet.h"
 #include "res/TasksRes.h"
+#include "states/IMapFrame.h"
 #include "states/StateTimeInfo.h"
 #include "tasks/ConvertTimeScaleWarningDlg.h"
 #include "tasks/TaskInfoDlg.h"
@@ -60,7 +60,7 @@ bool CTimeInfoPanel::IsTaskType(const CTimeType* pType)
 
 CMindMapDoc* CTimeInfoPanel::GetActiveMap()
 {
-    auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    auto* pFrame = IMapFrame::Of(AfxGetMainWnd());
     return pFrame ? pFrame->GetActiveMindMapDoc() : nullptr;
 }
 
@@ -212,7 +212,7 @@ void CTimeInfoPanel::ShowInFrame()
 {
     if (IsWindowVisible())
         return;
-    if (auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+    if (auto* pFrame = IMapFrame::Of(AfxGetMainWnd()))
         pFrame->ShowPanel(this, TRUE);
 }
 

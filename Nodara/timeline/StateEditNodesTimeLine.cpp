@@ -1,10 +1,10 @@
 #include "timeline/StateEditNodesTimeLine.h"
 
-#include "app/MainFrame.h"
 #include "document/MindMapDoc.h"
 #include "outline/OutlineGridCtrl.h"
 #include "outline/OutlinePanel.h"
 #include "res/StatesRes.h"
+#include "states/IMapFrame.h"
 #include "states/MindMapView.h"
 
 #include <NdBase/DisplayableObjectList.h>
@@ -19,10 +19,10 @@ const UINT kEditNodesTLTimeFocus = 1314;
 // The position of the time line's topic popup among the map's menus.
 const int kEditNodesTLPopup = 12;
 
-CMainFrame* EditNodesTLMainFrame()
+IMapFrame* EditNodesTLMainFrame()
 {
     CWinApp* pApp = AfxGetApp();
-    return pApp ? dynamic_cast<CMainFrame*>(pApp->m_pMainWnd) : nullptr;
+    return pApp ? IMapFrame::Of(pApp->m_pMainWnd) : nullptr;
 }
 
 } // namespace
@@ -86,8 +86,8 @@ void CStateEditNodesTimeLine::CheckTimeScale()
     if (!pDocument || pDocument->GetTimeType())
         return;
     AfxMessageBox(pDocument->GetAppString(IDS_STATE_NO_TIME_SCALE), MB_OK);
-    CMainFrame* pFrame = EditNodesTLMainFrame();
-    CWnd* pPanel = pFrame ? pFrame->GetPanelWindow(CMainFrame::kTaskInfo) : nullptr;
+    IMapFrame* pFrame = EditNodesTLMainFrame();
+    CWnd* pPanel = pFrame ? pFrame->GetPanelWindow(IMapFrame::kTaskInfo) : nullptr;
     if (!pPanel)
         return;
     pFrame->ShowPanel(pPanel, TRUE);
@@ -113,8 +113,8 @@ bool CStateEditNodesTimeLine::DropPendingEditText(HWND hWnd)
 void CStateEditNodesTimeLine::FinishNodeEntry()
 {
     DropPendingEditText(GetViewWindow());
-    if (CMainFrame* pFrame = EditNodesTLMainFrame()) {
-        CWnd* pPanel = pFrame->GetPanelWindow(CMainFrame::kTimelineOutline);
+    if (IMapFrame* pFrame = EditNodesTLMainFrame()) {
+        CWnd* pPanel = pFrame->GetPanelWindow(IMapFrame::kTimelineOutline);
         if (pPanel) {
             pFrame->ShowPanel(pPanel, TRUE);
             auto* pOutline = dynamic_cast<COutlinePanel*>(pPanel);
