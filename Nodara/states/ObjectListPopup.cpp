@@ -412,7 +412,7 @@ void CObjectListPopup::OnDelete()
     if (IsWindowVisible())
         PlaceAt(m_fullSize.cy);
     Invalidate();
-    selection.NotifyWindows(1);
+    selection.NotifyWindows(CSelectSet::SELECTION_CHANGED);
 }
 
 void CObjectListPopup::OnEditLink()
@@ -422,7 +422,7 @@ void CObjectListPopup::OnEditLink()
             m_pDocument->UpdateDirtyObjects();
             m_pDocument->SaveState(m_pDocument->GetAppString(IDS_STATE_OBJECT_LIST_CHANGED));
         }
-        m_pDocument->CSelectSet::NotifyWindows(1);
+        m_pDocument->CSelectSet::NotifyWindows(CSelectSet::SELECTION_CHANGED);
     }
 }
 

@@ -398,7 +398,7 @@ void CStateBranchMove::FinishMove(UINT nDescription)
     if (!pDocument->HasPendingChanges())
         return;
     pDocument->UpdateDirtyObjects();
-    pDocument->NotifyWindows(1);
+    pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
     pDocument->SaveState(pDocument->GetAppString(nDescription));
 }
 

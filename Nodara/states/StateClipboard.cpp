@@ -687,7 +687,7 @@ bool CStateClipboard::InsertLoaded(CStorageManager&, const std::vector<GUID>& lo
         for (CObjectRes* pObject : resources) {
             pTarget->AddResourceObject(pObject);
         }
-        pDocument->CSelectSet::NotifyWindows(1);
+        pDocument->CSelectSet::NotifyWindows(CSelectSet::SELECTION_CHANGED);
     }
     if (pRoot)
         pRoot->ForceUpdate(false);

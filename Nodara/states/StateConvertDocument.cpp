@@ -208,7 +208,7 @@ bool CStateConvertDocument::ConvertTo(CMindMapBaseDoc* pDocument, const char* ps
         SetMainLayouts(pNew, false);
     }
     ArrangeMainNodes(pNew);
-    pDocument->NotifyWindows(1);
+    pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
     if (bRecordUndo)
         pDocument->SaveState(pDocument->GetAppString(UndoTextOf(pszClassName)));
     else

@@ -173,7 +173,8 @@ int CStateDragFence::LButtonUp(UINT, CPoint&)
         for (CDisplayableObject* pObject : found)
             pDocument->ToggleSelect(pObject, true);
     }
-    pDocument->NotifyWindows(2); // also when nothing was caught; ends the hold-back
+    pDocument->NotifyWindows(
+        CSelectSet::SELECTION_ADDED); // also when nothing was caught; ends the hold-back
     Activate(false);
     return 1;
 }

@@ -42,7 +42,7 @@ void CStateGeneric::SelectAll()
     pDocument->UpdateDirtyObjects();
     if (CMindMapView* pView = GetMapView(); pView && pView->GetSafeHwnd())
         pView->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    pDocument->NotifyWindows(2); // ends the hold-back
+    pDocument->NotifyWindows(CSelectSet::SELECTION_ADDED); // ends the hold-back
 }
 
 void CStateGeneric::GoToMainNode()

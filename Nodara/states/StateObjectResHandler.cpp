@@ -337,7 +337,7 @@ void CStateObjectResHandler::SaveUndo(UINT nDescriptionId, bool bUndo)
     if (CMindMapView* pView = GetMapView())
         pView->InvalidateDirtyRegion();
     pDocument->SaveState(pDocument->GetAppString(nDescriptionId));
-    pDocument->CSelectSet::NotifyWindows(1);
+    pDocument->CSelectSet::NotifyWindows(CSelectSet::SELECTION_CHANGED);
 }
 
 void CStateObjectResHandler::ApplyMapStyle(const CString& file, bool bUndo)

@@ -162,6 +162,6 @@ int CStateSizeDrag::LButtonDown(UINT, CPoint& point)
     }
     m_tracker.m_bTracking = false;
     Activate(false);
-    pDocument->NotifyWindows(1);
+    pDocument->NotifyWindows(CSelectSet::SELECTION_CHANGED);
     return 1;
 }

@@ -236,7 +236,7 @@ LRESULT CObjectsPageDlg::OnItemsDelete(WPARAM, LPARAM)
     }
     SaveStep(IDS_STATE_RESOURCE_DELETED);
     m_pDocument->UpdateAllViews(nullptr);
-    selection.NotifyWindows(1);
+    selection.NotifyWindows(CSelectSet::SELECTION_CHANGED);
     return 0;
 }
 

@@ -36,7 +36,7 @@ void MoveSelectionBy(CMindMapDoc& document, int dx, int dy)
     }
     if (document.HasPendingChanges()) {
         document.UpdateDirtyObjects();
-        document.NotifyWindows(1);
+        document.NotifyWindows(CSelectSet::SELECTION_CHANGED);
         document.SaveState(document.GetAppString(IDS_STATE_MOVE));
         document.SetModifiedFlag();
     }
@@ -67,7 +67,7 @@ void AttachSelectionTo(CMindMapDoc& document, CBaseNode& target, bool bInMapView
     }
     if (document.HasPendingChanges()) {
         document.UpdateDirtyObjects();
-        document.NotifyWindows(1);
+        document.NotifyWindows(CSelectSet::SELECTION_CHANGED);
         document.SaveState(document.GetAppString(IDS_STATE_MOVE));
     }
     document.SetModifiedFlag();
