@@ -659,234 +659,293 @@ void CTextEditControlBar::ChooseColour(bool bText)
 
 bool CTextEditControlBar::HandleCommand(UINT nID, CCmdUI* pCmdUI)
 {
-    const HWND hEditor = m_wndEditor.m_hWnd;
-    if (!hEditor)
+    if (!m_wndEditor.m_hWnd)
         return false;
-    const bool bEnabled = m_wndEditor.IsWindowEnabled() != FALSE;
-    auto styleBit = [](UINT id) -> UINT {
-        switch (id) {
-        case ID_NOTE_BOLD:
-            return TER_BOLD;
-        case ID_NOTE_ITALIC:
-            return TER_ITALIC;
-        case ID_NOTE_UNDERLINE:
-            return TER_ULINE;
-        case ID_NOTE_SUPERSCRIPT:
-            return TER_SUPSCR;
-        case ID_NOTE_SUBSCRIPT:
-            return TER_SUBSCR;
-        default:
-            return 0;
-        }
-    };
-    auto runMarked = [&](int command) {
-        m_wndEditor.ExecuteCommand(command);
-        MarkModified();
-    };
+    const CommandHandler handler = HandlerOf(nID);
+    return handler && (this->*handler)(nID, pCmdUI);
+}
 
-    switch (nID) {
-    case ID_NOTE_DELETE:
-    case ID_NOTE_CUT:
-        if (pCmdUI)
-            return false;
+CTextEditControlBar::CommandHandler CTextEditControlBar::HandlerOf(UINT nID)
+{
+    struct Entry
+    {
+        UINT nID;
+        CommandHandler handler;
+    };
+    static constexpr Entry kCommands[] = {
+        {ID_NOTE_DELETE, &CTextEditControlBar::ClipboardCommand},
+        {ID_NOTE_CUT, &CTextEditControlBar::ClipboardCommand},
+        {ID_NOTE_COPY, &CTextEditControlBar::ClipboardCommand},
+        {ID_NOTE_PASTE, &CTextEditControlBar::ClipboardCommand},
+        {ID_NOTE_PICTURE, &CTextEditControlBar::PictureCommand},
+        {ID_NOTE_INSERT_PICTURE, &CTextEditControlBar::PictureCommand},
+        {ID_NOTE_SPELLING, &CTextEditControlBar::SpellingCommand},
+        {ID_NOTE_RULER, &CTextEditControlBar::RulerCommand},
+        {ID_NOTE_FONT_SIZE, &CTextEditControlBar::FontBoxCommand},
+        {ID_NOTE_FONT_FACE, &CTextEditControlBar::FontBoxCommand},
+        {ID_NOTE_UNDO, &CTextEditControlBar::UndoCommand},
+        {ID_NOTE_REDO, &CTextEditControlBar::UndoCommand},
+        {ID_NOTE_ALIGN_LEFT, &CTextEditControlBar::AlignCommand},
+        {ID_NOTE_CENTER, &CTextEditControlBar::AlignCommand},
+        {ID_NOTE_ALIGN_RIGHT, &CTextEditControlBar::AlignCommand},
+        {ID_NOTE_BOLD, &CTextEditControlBar::StyleCommand},
+        {ID_NOTE_ITALIC, &CTextEditControlBar::StyleCommand},
+        {ID_NOTE_UNDERLINE, &CTextEditControlBar::StyleCommand},
+        {ID_NOTE_SUPERSCRIPT, &CTextEditControlBar::StyleCommand},
+        {ID_NOTE_SUBSCRIPT, &CTextEditControlBar::StyleCommand},
+        {ID_NOTE_BACKGROUND_COLOR, &CTextEditControlBar::ColourCommand},
+        {ID_NOTE_TEXT_COLOR, &CTextEditControlBar::ColourCommand},
+        {ID_NOTE_BULLETED_LIST, &CTextEditControlBar::ListCommand},
+        {ID_NOTE_NUMBERED_LIST, &CTextEditControlBar::ListCommand},
+        {ID_NOTE_BULLETS, &CTextEditControlBar::ListCommand},
+        {ID_NOTE_INSERT_TABLE, &CTextEditControlBar::TableCommand},
+        {ID_NOTE_ROW_ABOVE, &CTextEditControlBar::TableCommand},
+        {ID_NOTE_ROW_BELOW, &CTextEditControlBar::TableCommand},
+        {ID_NOTE_COLUMN_LEFT, &CTextEditControlBar::TableCommand},
+        {ID_NOTE_COLUMN_RIGHT, &CTextEditControlBar::TableCommand},
+        {ID_NOTE_BORDERS, &CTextEditControlBar::TableCommand},
+        {ID_NOTE_DELETE_ROW, &CTextEditControlBar::TableCommand},
+        {ID_NOTE_DELETE_COLUMN, &CTextEditControlBar::TableCommand},
+        {ID_NOTE_MERGE_CELLS, &CTextEditControlBar::TableCommand},
+        {ID_NOTE_SPLIT_CELL, &CTextEditControlBar::TableCommand},
+        {ID_NOTE_DELETE_TABLE, &CTextEditControlBar::TableCommand},
+        {ID_NOTE_HYPERLINK, &CTextEditControlBar::HyperlinkCommand},
+        {ID_NOTE_INSERT_HYPERLINK, &CTextEditControlBar::HyperlinkCommand},
+    };
+    for (const Entry& entry : kCommands)
+        if (entry.nID == nID)
+            return entry.handler;
+    return nullptr;
+}
+
+bool CTextEditControlBar::ClipboardCommand(UINT nID, CCmdUI* pCmdUI)
+{
+    if (pCmdUI)
+        return false;
+    if (nID == ID_NOTE_COPY) {
+        m_wndEditor.ExecuteCommand(TER_CMD_COPY);
+        return true;
+    }
+    if (nID != ID_NOTE_PASTE) {
         m_wndEditor.ExecuteCommand(nID == ID_NOTE_DELETE ? TER_CMD_DELETE : TER_CMD_CUT);
         RecheckCaretWord();
         MarkModified();
         return true;
-    case ID_NOTE_COPY:
-        if (pCmdUI)
-            return false;
-        m_wndEditor.ExecuteCommand(TER_CMD_COPY);
-        return true;
-    case ID_NOTE_PASTE: {
-        if (pCmdUI)
-            return false;
-        LONG line = 0;
-        int column = 0;
-        if (Ordinal497(hEditor, TER_INFO_SELECTED)) {
-            line = Ordinal497(hEditor, TER_INFO_SEL_LINE);
-            column = static_cast<int>(Ordinal497(hEditor, TER_INFO_SEL_COLUMN));
-        } else if (!Ordinal18(hEditor, &line, &column)) {
-            return true;
-        }
-        if (PasteAndCheck(line, column))
-            MarkModified();
+    }
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    LONG line = 0;
+    int column = 0;
+    if (Ordinal497(hEditor, TER_INFO_SELECTED)) {
+        line = Ordinal497(hEditor, TER_INFO_SEL_LINE);
+        column = static_cast<int>(Ordinal497(hEditor, TER_INFO_SEL_COLUMN));
+    } else if (!Ordinal18(hEditor, &line, &column)) {
         return true;
     }
-    case ID_NOTE_PICTURE:
-    case ID_NOTE_INSERT_PICTURE:
-        if (pCmdUI) {
-            pCmdUI->Enable(bEnabled);
-        } else {
-            CString filter;
-            filter.LoadString(IDS_STATE_PICTURE_FILTER);
-            CPictureBrowser browser(this, nullptr, "PictureBrowser", filter);
-            if (browser.DoModal() == IDOK
-                && Ordinal126(hEditor, browser.GetPathName(), 0, 0, TRUE) >= 0)
-                MarkModified();
-        }
-        return true;
-    case ID_NOTE_SPELLING:
-        if (pCmdUI) {
-            pCmdUI->Enable(bEnabled);
-            pCmdUI->SetCheck(m_wndEditor.IsCommandChecked(TER_CMD_SPELL_MODE) ? 1 : 0);
-        } else if (m_pEditorState) {
-            m_pEditorState->CheckEditorSpelling(0, 0, true, 0);
-        }
-        return true;
-    case ID_NOTE_RULER:
-        if (pCmdUI) {
-            pCmdUI->Enable(bEnabled);
-            pCmdUI->SetCheck(m_wndEditor.IsCommandChecked(TER_CMD_RULER) ? 1 : 0);
-        } else {
-            m_wndEditor.ExecuteCommand(TER_CMD_RULER);
-            if (CWinApp* pApp = AfxGetApp())
-                pApp->WriteProfileInt("Options", "TextEditor_show_ruler",
-                                      m_wndEditor.IsCommandChecked(TER_CMD_RULER) ? 1 : 0);
-        }
-        return true;
-    case ID_NOTE_FONT_SIZE:
-    case ID_NOTE_FONT_FACE:
-        if (!pCmdUI)
-            return false;
-        pCmdUI->Enable(bEnabled);
-        if (m_wndToolBar.m_hWnd) {
-            char face[LF_FACESIZE] = {};
-            int points = 0;
-            UINT style = 0;
-            Ordinal44(hEditor, Ordinal109(hEditor), face, &points, &style);
-            const int index = m_wndToolBar.CommandToIndex(nID);
-            auto* pCombo = dynamic_cast<CBCGPToolbarComboBoxButton*>(m_wndToolBar.GetButton(index));
-            if (nID == ID_NOTE_FONT_SIZE && m_cachedSize != static_cast<short>(points)) {
-                m_cachedSize = static_cast<short>(points);
-                if (pCombo) {
-                    CString text;
-                    text.Format("%d", points);
-                    pCombo->SetText(text);
-                }
-            } else if (nID == ID_NOTE_FONT_FACE && m_cachedFace != face) {
-                m_cachedFace = face;
-                if (pCombo)
-                    pCombo->SetText(face);
-            }
-        }
-        return true;
-    case ID_NOTE_UNDO:
-    case ID_NOTE_REDO: {
-        const int command = nID == ID_NOTE_UNDO ? TER_CMD_UNDO : TER_CMD_REDO;
-        if (pCmdUI)
-            pCmdUI->Enable(m_wndEditor.IsCommandEnabled(command));
-        else
-            runMarked(command);
+    if (PasteAndCheck(line, column))
+        MarkModified();
+    return true;
+}
+
+bool CTextEditControlBar::PictureCommand(UINT, CCmdUI* pCmdUI)
+{
+    if (pCmdUI) {
+        pCmdUI->Enable(m_wndEditor.IsWindowEnabled());
         return true;
     }
-    case ID_NOTE_ALIGN_LEFT:
-    case ID_NOTE_CENTER:
-    case ID_NOTE_ALIGN_RIGHT: {
-        const int command = nID == ID_NOTE_ALIGN_LEFT ? TER_CMD_LEFT
-                            : nID == ID_NOTE_CENTER   ? TER_CMD_CENTER
-                                                      : TER_CMD_RIGHT;
-        if (pCmdUI) {
-            pCmdUI->Enable(m_wndEditor.IsCommandEnabled(command) && bEnabled);
-            pCmdUI->SetCheck(m_wndEditor.IsCommandChecked(command) ? 1 : 0);
-        } else {
-            runMarked(command);
-        }
+    CString filter;
+    filter.LoadString(IDS_STATE_PICTURE_FILTER);
+    CPictureBrowser browser(this, nullptr, "PictureBrowser", filter);
+    if (browser.DoModal() == IDOK
+        && Ordinal126(m_wndEditor.m_hWnd, browser.GetPathName(), 0, 0, TRUE) >= 0)
+        MarkModified();
+    return true;
+}
+
+bool CTextEditControlBar::SpellingCommand(UINT, CCmdUI* pCmdUI)
+{
+    if (pCmdUI) {
+        pCmdUI->Enable(m_wndEditor.IsWindowEnabled());
+        pCmdUI->SetCheck(m_wndEditor.IsCommandChecked(TER_CMD_SPELL_MODE) ? 1 : 0);
+    } else if (m_pEditorState) {
+        m_pEditorState->CheckEditorSpelling(0, 0, true, 0);
+    }
+    return true;
+}
+
+bool CTextEditControlBar::RulerCommand(UINT, CCmdUI* pCmdUI)
+{
+    if (pCmdUI) {
+        pCmdUI->Enable(m_wndEditor.IsWindowEnabled());
+        pCmdUI->SetCheck(m_wndEditor.IsCommandChecked(TER_CMD_RULER) ? 1 : 0);
         return true;
     }
+    m_wndEditor.ExecuteCommand(TER_CMD_RULER);
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->WriteProfileInt("Options", "TextEditor_show_ruler",
+                              m_wndEditor.IsCommandChecked(TER_CMD_RULER) ? 1 : 0);
+    return true;
+}
+
+bool CTextEditControlBar::FontBoxCommand(UINT nID, CCmdUI* pCmdUI)
+{
+    if (!pCmdUI)
+        return false;
+    pCmdUI->Enable(m_wndEditor.IsWindowEnabled());
+    if (!m_wndToolBar.m_hWnd)
+        return true;
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    char face[LF_FACESIZE] = {};
+    int points = 0;
+    UINT style = 0;
+    Ordinal44(hEditor, Ordinal109(hEditor), face, &points, &style);
+    const int index = m_wndToolBar.CommandToIndex(nID);
+    auto* pCombo = dynamic_cast<CBCGPToolbarComboBoxButton*>(m_wndToolBar.GetButton(index));
+    if (nID == ID_NOTE_FONT_SIZE && m_cachedSize != static_cast<short>(points)) {
+        m_cachedSize = static_cast<short>(points);
+        if (pCombo) {
+            CString text;
+            text.Format("%d", points);
+            pCombo->SetText(text);
+        }
+    } else if (nID == ID_NOTE_FONT_FACE && m_cachedFace != face) {
+        m_cachedFace = face;
+        if (pCombo)
+            pCombo->SetText(face);
+    }
+    return true;
+}
+
+bool CTextEditControlBar::UndoCommand(UINT nID, CCmdUI* pCmdUI)
+{
+    const int command = nID == ID_NOTE_UNDO ? TER_CMD_UNDO : TER_CMD_REDO;
+    if (pCmdUI) {
+        pCmdUI->Enable(m_wndEditor.IsCommandEnabled(command));
+    } else {
+        m_wndEditor.ExecuteCommand(command);
+        MarkModified();
+    }
+    return true;
+}
+
+bool CTextEditControlBar::AlignCommand(UINT nID, CCmdUI* pCmdUI)
+{
+    const int command = nID == ID_NOTE_ALIGN_LEFT ? TER_CMD_LEFT
+                        : nID == ID_NOTE_CENTER   ? TER_CMD_CENTER
+                                                  : TER_CMD_RIGHT;
+    if (pCmdUI) {
+        pCmdUI->Enable(m_wndEditor.IsCommandEnabled(command) && m_wndEditor.IsWindowEnabled());
+        pCmdUI->SetCheck(m_wndEditor.IsCommandChecked(command) ? 1 : 0);
+    } else {
+        m_wndEditor.ExecuteCommand(command);
+        MarkModified();
+    }
+    return true;
+}
+
+bool CTextEditControlBar::StyleCommand(UINT nID, CCmdUI* pCmdUI)
+{
+    UINT bit = 0;
+    switch (nID) {
     case ID_NOTE_BOLD:
+        bit = TER_BOLD;
+        break;
     case ID_NOTE_ITALIC:
+        bit = TER_ITALIC;
+        break;
     case ID_NOTE_UNDERLINE:
+        bit = TER_ULINE;
+        break;
     case ID_NOTE_SUPERSCRIPT:
+        bit = TER_SUPSCR;
+        break;
     case ID_NOTE_SUBSCRIPT:
-        if (pCmdUI) {
-            char face[LF_FACESIZE] = {};
-            int points = 0;
-            UINT style = 0;
-            Ordinal44(hEditor, Ordinal109(hEditor), face, &points, &style);
-            pCmdUI->Enable(bEnabled);
-            pCmdUI->SetCheck((style & styleBit(nID)) ? 1 : 0);
-        } else {
-            ToggleStyle(styleBit(nID));
-        }
+        bit = TER_SUBSCR;
+        break;
+    default:
+        break;
+    }
+    if (!pCmdUI) {
+        ToggleStyle(bit);
         return true;
-    case ID_NOTE_BACKGROUND_COLOR:
-    case ID_NOTE_TEXT_COLOR:
-        if (pCmdUI) {
-            pCmdUI->Enable(bEnabled);
-            if (nID == ID_NOTE_TEXT_COLOR && m_wndEditor.IsEmpty())
-                Ordinal12(hEditor,
-                          static_cast<COLORREF>(ReadProfileInt("DefaultTextNoteFontColor", 0)),
-                          TRUE);
-        } else {
-            ChooseColour(nID == ID_NOTE_TEXT_COLOR);
-        }
+    }
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    char face[LF_FACESIZE] = {};
+    int points = 0;
+    UINT style = 0;
+    Ordinal44(hEditor, Ordinal109(hEditor), face, &points, &style);
+    pCmdUI->Enable(m_wndEditor.IsWindowEnabled());
+    pCmdUI->SetCheck((style & bit) ? 1 : 0);
+    return true;
+}
+
+bool CTextEditControlBar::ColourCommand(UINT nID, CCmdUI* pCmdUI)
+{
+    if (!pCmdUI) {
+        ChooseColour(nID == ID_NOTE_TEXT_COLOR);
         return true;
-    case ID_NOTE_BULLETED_LIST:
-    case ID_NOTE_NUMBERED_LIST:
-        if (pCmdUI) {
-            BOOL bIn = FALSE;
-            BOOL bBullet = FALSE;
-            Ordinal581(hEditor, &bIn, &bBullet, nullptr, nullptr, nullptr);
-            pCmdUI->Enable(bEnabled);
-            pCmdUI->SetCheck(bIn && (nID == ID_NOTE_BULLETED_LIST) == (bBullet != FALSE) ? 1 : 0);
-        } else {
-            if (nID == ID_NOTE_BULLETED_LIST)
-                BulletedList();
-            else
-                NumberedList();
-            MarkModified();
-        }
-        return true;
-    case ID_NOTE_INSERT_TABLE:
-        if (pCmdUI)
-            pCmdUI->Enable(bEnabled);
-        else
-            InsertTable();
-        return true;
-    case ID_NOTE_ROW_ABOVE:
-    case ID_NOTE_ROW_BELOW:
-    case ID_NOTE_COLUMN_LEFT:
-    case ID_NOTE_COLUMN_RIGHT:
-        if (pCmdUI)
-            return false;
-        InsertTablePart(nID);
-        return true;
-    case ID_NOTE_BORDERS:
-        if (pCmdUI)
-            return false;
-        Borders();
-        return true;
-    case ID_NOTE_BULLETS:
+    }
+    pCmdUI->Enable(m_wndEditor.IsWindowEnabled());
+    if (nID == ID_NOTE_TEXT_COLOR && m_wndEditor.IsEmpty())
+        Ordinal12(m_wndEditor.m_hWnd,
+                  static_cast<COLORREF>(ReadProfileInt("DefaultTextNoteFontColor", 0)), TRUE);
+    return true;
+}
+
+bool CTextEditControlBar::ListCommand(UINT nID, CCmdUI* pCmdUI)
+{
+    if (nID == ID_NOTE_BULLETS) {
         if (pCmdUI)
             return false;
         BulletsAndNumbering();
         return true;
-    case ID_NOTE_HYPERLINK:
-    case ID_NOTE_INSERT_HYPERLINK:
-        if (pCmdUI) {
-            LONG l1 = -1, l2 = -1;
-            int c1 = 0, c2 = 0;
-            pCmdUI->Enable(Ordinal400(hEditor, &l1, &c1, &l2, &c2)
-                           || Ordinal186(hEditor, -1, 0, nullptr));
-        } else {
-            Hyperlink();
-        }
+    }
+    if (pCmdUI) {
+        BOOL bIn = FALSE;
+        BOOL bBullet = FALSE;
+        Ordinal581(m_wndEditor.m_hWnd, &bIn, &bBullet, nullptr, nullptr, nullptr);
+        pCmdUI->Enable(m_wndEditor.IsWindowEnabled());
+        pCmdUI->SetCheck(bIn && (nID == ID_NOTE_BULLETED_LIST) == (bBullet != FALSE) ? 1 : 0);
         return true;
+    }
+    if (nID == ID_NOTE_BULLETED_LIST)
+        BulletedList();
+    else
+        NumberedList();
+    MarkModified();
+    return true;
+}
+
+bool CTextEditControlBar::TableCommand(UINT nID, CCmdUI* pCmdUI)
+{
+    if (nID == ID_NOTE_INSERT_TABLE) {
+        if (pCmdUI)
+            pCmdUI->Enable(m_wndEditor.IsWindowEnabled());
+        else
+            InsertTable();
+        return true;
+    }
+    // The table's other commands are run only, from the context menu.
+    if (pCmdUI)
+        return false;
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    switch (nID) {
+    case ID_NOTE_ROW_ABOVE:
+    case ID_NOTE_ROW_BELOW:
+    case ID_NOTE_COLUMN_LEFT:
+    case ID_NOTE_COLUMN_RIGHT:
+        InsertTablePart(nID);
+        break;
+    case ID_NOTE_BORDERS:
+        Borders();
+        break;
     case ID_NOTE_DELETE_ROW:
     case ID_NOTE_DELETE_COLUMN:
-        if (pCmdUI)
-            return false;
         Ordinal155(hEditor, nID == ID_NOTE_DELETE_ROW ? 3 : 2, TRUE);
-        return true;
+        break;
     case ID_NOTE_MERGE_CELLS:
-        if (pCmdUI)
-            return false;
         m_wndEditor.ExecuteCommand(TER_CMD_MERGE_CELLS);
-        return true;
+        break;
     case ID_NOTE_SPLIT_CELL: {
-        if (pCmdUI)
-            return false;
         int table = 0;
         int row = 0;
         int column = 0;
@@ -895,17 +954,29 @@ bool CTextEditControlBar::HandleCommand(UINT nID, CCmdUI* pCmdUI)
             Ordinal112(hEditor, table, row, column);
             m_wndEditor.ExecuteCommand(TER_CMD_SPLIT_CELL);
         }
-        return true;
+        break;
     }
     case ID_NOTE_DELETE_TABLE:
-        if (pCmdUI)
-            return false;
         if (Ordinal544(hEditor, -1, 0))
             Ordinal161(hEditor, TRUE);
-        return true;
+        break;
     default:
-        return false;
+        break;
     }
+    return true;
+}
+
+bool CTextEditControlBar::HyperlinkCommand(UINT, CCmdUI* pCmdUI)
+{
+    if (!pCmdUI) {
+        Hyperlink();
+        return true;
+    }
+    const HWND hEditor = m_wndEditor.m_hWnd;
+    LONG l1 = -1, l2 = -1;
+    int c1 = 0, c2 = 0;
+    pCmdUI->Enable(Ordinal400(hEditor, &l1, &c1, &l2, &c2) || Ordinal186(hEditor, -1, 0, nullptr));
+    return true;
 }
 
 BOOL CTextEditControlBar::OnCmdMsg(UINT nID, int nCode, void* pExtra,

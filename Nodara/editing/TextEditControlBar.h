@@ -144,6 +144,23 @@ protected:
 
     /// Whether the command is the bar's; runs it, or fills in its update.
     bool HandleCommand(UINT nID, CCmdUI* pCmdUI);
+    /// One group of the bar's commands: runs the command (pCmdUI null) or fills in its update;
+    /// false when the bar leaves it to the others.
+    using CommandHandler = bool (CTextEditControlBar::*)(UINT nID, CCmdUI* pCmdUI);
+    /// The handler of the command, null for one not the bar's.
+    static CommandHandler HandlerOf(UINT nID);
+    bool ClipboardCommand(UINT nID, CCmdUI* pCmdUI);
+    bool PictureCommand(UINT nID, CCmdUI* pCmdUI);
+    bool SpellingCommand(UINT nID, CCmdUI* pCmdUI);
+    bool RulerCommand(UINT nID, CCmdUI* pCmdUI);
+    bool FontBoxCommand(UINT nID, CCmdUI* pCmdUI);
+    bool UndoCommand(UINT nID, CCmdUI* pCmdUI);
+    bool AlignCommand(UINT nID, CCmdUI* pCmdUI);
+    bool StyleCommand(UINT nID, CCmdUI* pCmdUI);
+    bool ColourCommand(UINT nID, CCmdUI* pCmdUI);
+    bool ListCommand(UINT nID, CCmdUI* pCmdUI);
+    bool TableCommand(UINT nID, CCmdUI* pCmdUI);
+    bool HyperlinkCommand(UINT nID, CCmdUI* pCmdUI);
     void ToggleStyle(UINT bit);
     void ChooseColour(bool bText);
     void MarkModified();
