@@ -24,7 +24,6 @@
 namespace {
 
 constexpr UINT kEditSelectedText = 0x8000 + 651;
-constexpr UINT kEndEdit = 33176;
 
 bool AsYouType()
 {
@@ -337,7 +336,7 @@ int CTextViewSpellT<T>::CheckTextCtrl(CWnd* pParent, long* position, bool return
     if (nResult == 3) {
         if (bWasEditing) {
             pEditing->PauseEditor(false);
-            pMapView->SendMessage(WM_COMMAND, kEndEdit);
+            pMapView->SendMessage(WM_COMMAND, CStateManager::ID_EDIT_TEXT);
         }
         CStateSpellCheck::ReplaceAll(GetChangeAllString(), GetChangeAllNewString());
         if (bWasEditing)

@@ -869,8 +869,8 @@ void CMindMapView::OnTimer(UINT_PTR nIDEvent)
 {
     CMindMapDoc* pDocument = GetMapDocument();
     switch (nIDEvent) {
-    case TIMER_EDIT_TEXT:
-        KillTimer(TIMER_EDIT_TEXT);
+    case ID_EDIT_TEXT:
+        KillTimer(ID_EDIT_TEXT);
         if (GetActiveState() || (GetKeyState(VK_LBUTTON) & 0x8000))
             break;
         PostMessage(WM_COMMAND, ID_STATE_EDIT_TEXT);

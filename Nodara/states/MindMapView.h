@@ -34,7 +34,6 @@ public:
     static constexpr UINT WM_REGISTER_STATES = 0x8000 + 650;
     static constexpr UINT WM_EDIT_SELECTED_TEXT = 0x8000 + 651;
     // Timers.
-    static constexpr UINT TIMER_EDIT_TEXT = 33176;
     static constexpr UINT TIMER_ZOOM_DONE = 33369;
     static constexpr UINT TIMER_RESIZED = 33370;
     static constexpr UINT TIMER_AUTOSAVE = 33379;

@@ -511,7 +511,7 @@ int CStateEditNodes::ContextMenu(CWnd*, CPoint point)
     CMindMapView* pView = GetMapView();
     if (!pDocument || !pView)
         return 0;
-    GetStateManager()->StopTimer(CMindMapView::TIMER_EDIT_TEXT);
+    GetStateManager()->StopTimer(CStateManager::ID_EDIT_TEXT);
     return OpenNodeMenu(point, IDR_STATE_POPUP_SUBNODE);
 }
 

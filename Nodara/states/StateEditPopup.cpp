@@ -129,7 +129,7 @@ void CStateEditPopup::EndEditing(WPARAM nKey, LPARAM)
         return;
     if (nKey == VK_RETURN) {
         if (auto* pNormal = dynamic_cast<CStateNormal*>(LookupState("CStateNormal")))
-            GetStateManager()->StartTimer(CStateNormal::TIMER_EDIT_TEXT, pNormal, 1);
+            GetStateManager()->StartTimer(CStateManager::ID_EDIT_TEXT, pNormal, 1);
     } else if (nKey == VK_F3) {
         ::PostMessage(GetViewWindow(), WM_KEYDOWN, VK_F3, 0);
     }
@@ -214,7 +214,7 @@ BOOL CStateEditPopup::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
         }
         return TRUE;
     }
-    if (nID == ID_END_EDIT) {
+    if (nID == CStateManager::ID_EDIT_TEXT) {
         if (nCode == CN_COMMAND)
             EndEditing(0, 0);
         return TRUE;

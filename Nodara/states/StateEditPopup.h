@@ -11,7 +11,6 @@ class CTextView;
 class CStateEditPopup : public CState
 {
 public:
-    static constexpr UINT ID_END_EDIT = 33176;
     static constexpr UINT WM_END_EDIT = 0x8000 + 408;
     static constexpr UINT WM_PAUSE_EDITOR = 0x8000 + 615;
     static constexpr UINT WM_RESUME_EDITOR = 0x8000 + 616;

@@ -15,6 +15,10 @@ struct AFX_CMDHANDLERINFO;
 class CStateManager : public CMsgHookManager
 {
 public:
+    /// One id for the timer by which a second click starts editing a topic's text and for the
+    /// command that ends the edit.
+    static constexpr UINT ID_EDIT_TEXT = 33176;
+
     CStateManager() = default;
     /// Forgets the timers without killing them; the base deletes the states.
     ~CStateManager() override;

@@ -59,7 +59,7 @@ int CStateNormal::LButtonDown(UINT nFlags, CPoint&)
     }
     if (nCount <= 1) {
         if (pObject && pObject == pDocument->GetAt(1) && !GetStateManager()->GetActiveState()) {
-            GetStateManager()->StartTimer(TIMER_EDIT_TEXT, this, GetDoubleClickTime());
+            GetStateManager()->StartTimer(CStateManager::ID_EDIT_TEXT, this, GetDoubleClickTime());
             return 0;
         }
     } else if (pObject && pDocument->IsSelected(pObject)) {
@@ -81,7 +81,7 @@ int CStateNormal::LButtonUp(UINT nFlags, CPoint&)
         return 0;
     if (m_nClickCount-- != 1) {
         m_nClickCount = 0;
-        GetStateManager()->StopTimer(TIMER_EDIT_TEXT);
+        GetStateManager()->StopTimer(CStateManager::ID_EDIT_TEXT);
         return 0;
     }
     CDisplayableObject* pObject =
@@ -121,13 +121,13 @@ int CStateNormal::LButtonDblClk(UINT, CPoint& point)
 
 int CStateNormal::RButtonDown(UINT, CPoint&)
 {
-    GetStateManager()->StopTimer(TIMER_EDIT_TEXT);
+    GetStateManager()->StopTimer(CStateManager::ID_EDIT_TEXT);
     return 0;
 }
 
 void CStateNormal::OnStateTimer(UINT nID)
 {
-    if (nID != TIMER_EDIT_TEXT)
+    if (nID != CStateManager::ID_EDIT_TEXT)
         return;
     if ((GetKeyState(VK_LBUTTON) & 0x8000) || IsOtherStateActive())
         return;

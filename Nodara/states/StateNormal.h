@@ -7,8 +7,6 @@
 class CStateNormal : public CState
 {
 public:
-    static constexpr UINT TIMER_EDIT_TEXT = 33176;
-
     CStateNormal() = default;
 
     int MouseMove(UINT nFlags, CPoint& point) override;
