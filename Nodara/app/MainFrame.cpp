@@ -524,7 +524,7 @@ void CMainFrame::OnUpdateToolbarSwitch(CCmdUI* pCmdUI)
         bEnable = FALSE; // time-line maps come with the map styles
     } else if (nBar == kGantt) {
         CMindMapDoc* pDoc = GetActiveMindMapDoc();
-        bEnable = pDoc && pDoc->GetCurrentView() == 2;
+        bEnable = pDoc && pDoc->GetCurrentView() == IDocumentView::VIEW_GANTT;
     }
     pCmdUI->Enable(bEnable);
     pCmdUI->SetCheck(m_wndToolBars[nBar].IsVisible() ? 1 : 0);
@@ -967,7 +967,8 @@ void CMainFrame::OnNotify(unsigned int code)
             CString zoom;
             zoom.Format("%d%s", m_pCurrentDoc->GetZoomFactor(), "%");
             SetZoomComboText(zoom);
-            ShowControlBar(&m_wndToolBars[kGantt], m_pCurrentDoc->GetCurrentView() == 2, FALSE,
+            ShowControlBar(&m_wndToolBars[kGantt],
+                           m_pCurrentDoc->GetCurrentView() == IDocumentView::VIEW_GANTT, FALSE,
                            FALSE);
         } else {
             ShowControlBar(&m_wndToolBars[kGantt], FALSE, FALSE, FALSE);

@@ -7,7 +7,8 @@ class CView;
 class IDocumentView
 {
 public:
-    enum ViewKind {
+    /// Stored as the map's current view: the numbers are part of the file format.
+    enum ViewKind : int {
         VIEW_MAP,
         VIEW_OUTLINE,
         VIEW_GANTT,

@@ -272,7 +272,7 @@ bool CMindMapBaseDoc::Load(CStorage* pStorage)
     if (pStorage->HasProperty("ZoomFactor") && pStorage->Load("ZoomFactor", nValue))
         SetZoomFactor(nValue < 5 ? 100 : static_cast<int>(nValue));
     if (pStorage->HasProperty("CurrentView") && pStorage->Load("CurrentView", nValue))
-        m_nCurrentView = static_cast<int>(nValue);
+        m_nCurrentView = static_cast<IDocumentView::ViewKind>(nValue);
     m_lstExportModules.Load(pStorage, "ExportModuleList");
     m_lstDocumentNodes.Load(pStorage, "DocumentsList");
     CString edition;
@@ -610,7 +610,7 @@ void CMindMapBaseDoc::OnExtractIntegratedFiles()
 
 // ---- view kinds
 
-void CMindMapBaseDoc::SetCurrentView(int nView)
+void CMindMapBaseDoc::SetCurrentView(IDocumentView::ViewKind nView)
 {
     m_nCurrentView = nView;
     POSITION position = GetFirstViewPosition();
@@ -654,7 +654,7 @@ CView* CMindMapBaseDoc::GetActiveMapView()
     return position ? GetNextView(position) : nullptr;
 }
 
-void CMindMapBaseDoc::SwitchView(int nView, const CString& description)
+void CMindMapBaseDoc::SwitchView(IDocumentView::ViewKind nView, const CString& description)
 {
     const bool bRecord = m_bViewSwitchRecordsUndo;
     m_bViewSwitchRecordsUndo = true;
@@ -674,14 +674,14 @@ void CMindMapBaseDoc::ShowAsOutline()
         m_bViewSwitchRecordsUndo = true;
         return;
     }
-    SwitchView(1, GetAppString(IDS_DOC_CONVERT_OUTLINE));
+    SwitchView(IDocumentView::VIEW_OUTLINE, GetAppString(IDS_DOC_CONVERT_OUTLINE));
 }
 
 void CMindMapBaseDoc::ShowAsMap()
 {
     CView* pActive = GetActiveMapView();
     if (IDocumentView::IsKind(pActive, IDocumentView::VIEW_MAP)) {
-        m_nCurrentView = 0;
+        m_nCurrentView = IDocumentView::VIEW_MAP;
         m_bViewSwitchRecordsUndo = true;
         return;
     }
@@ -695,7 +695,7 @@ void CMindMapBaseDoc::ShowAsMap()
         description = GetAppString(IDS_DOC_CONVERT_LEFTRIGHT);
     else if (style == "CTimeLineDocumentNode")
         description = GetAppString(IDS_DOC_CONVERT_TIMELINE);
-    SwitchView(0, description);
+    SwitchView(IDocumentView::VIEW_MAP, description);
 }
 
 bool CMindMapBaseDoc::ConfirmGanttConversion()
@@ -731,7 +731,7 @@ void CMindMapBaseDoc::ShowAsGantt()
         SetTimeType(pProject);
         UpdateTaskDependencies();
     }
-    SwitchView(2, GetAppString(IDS_DOC_CONVERT_GANTT));
+    SwitchView(IDocumentView::VIEW_GANTT, GetAppString(IDS_DOC_CONVERT_GANTT));
 }
 
 void CMindMapBaseDoc::OnShowAsOutline()
@@ -908,7 +908,7 @@ void CMindMapBaseDoc::NotifyWindows(int nCode)
 CString CMindMapBaseDoc::GetCatalogueFilter()
 {
     switch (GetCurrentView()) {
-    case 0: {
+    case IDocumentView::VIEW_MAP: {
         CDisplayableObject* pRoot = GetDocumentNode();
         const CString type = pRoot ? CString(platform::TypeName(typeid(*pRoot))) : CString();
         if (type == "CLRDocumentNode")
@@ -919,9 +919,9 @@ CString CMindMapBaseDoc::GetCatalogueFilter()
             return "TimeLine";
         return "MindMap";
     }
-    case 1:
+    case IDocumentView::VIEW_OUTLINE:
         return "Outline";
-    case 2:
+    case IDocumentView::VIEW_GANTT:
         return "Gantt";
     default:
         return CString();

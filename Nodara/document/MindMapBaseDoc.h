@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/AutoSaveFile.h"
+#include "document/IDocumentView.h"
 #include "document/LockFile.h"
 #include "document/SelectSet.h"
 #include "document/SelectionProperties.h"
@@ -87,14 +88,14 @@ public:
     virtual void PrepareUntitledCopy();
     /// Stores the view kind (0 map, 1 outline, 2 Gantt) and, when the map has a window,
     /// replaces it with a window of that kind.
-    virtual void SetCurrentView(int nView);
+    virtual void SetCurrentView(IDocumentView::ViewKind nView);
     virtual void SetDocumentSize(SIZE size) { m_sizeDocument = size; }
     /// The spare root node of the style class, made bare when there is none.
     virtual CDocumentNode* GetStyleDocumentNode(const CString& className);
     /// A root node of the style class to put the map under: the spare one, without the topics
     /// its template came with; null when the class cannot be made.
     virtual CDocumentNode* CreateDocumentNode(const CString& className);
-    virtual int GetCurrentView() { return m_nCurrentView; }
+    virtual IDocumentView::ViewKind GetCurrentView() { return m_nCurrentView; }
 
     /// One spare root node per map style, from the style's clean template where there is one.
     void EnsureStyleDocumentNodes();
@@ -175,7 +176,7 @@ protected:
     /// Asks before the map becomes a project plan for the Gantt view; true to go on.
     virtual bool ConfirmGanttConversion();
     /// Tells the observers around the switch and records it as one undo step.
-    void SwitchView(int nView, const CString& description);
+    void SwitchView(IDocumentView::ViewKind nView, const CString& description);
 
     /// The map's name for a title: the first main topic's text, or empty.
     CString GetFirstMainNodeText();
@@ -191,7 +192,7 @@ protected:
     CVaultList<CExportModule*> m_lstExportModules;
     bool m_bFilesIntegrated = false;
     bool m_bUntitledCopy = false;
-    int m_nCurrentView = 0;
+    IDocumentView::ViewKind m_nCurrentView = IDocumentView::VIEW_MAP;
     CSelectionProperties m_selectionProperties;
     CAutoSaveFile m_autoSaveFile;
     CLockFile m_lockFile;

@@ -135,11 +135,11 @@ void CMindMapDoc::NotifyObservers(unsigned int code)
         // Undo and redo may have brought back another view kind: the window follows it,
         // and following it is no step of its own.
         UINT nCommand = 0;
-        if ((GetMapView() || GetGanttView()) && m_nCurrentView == 1)
+        if ((GetMapView() || GetGanttView()) && m_nCurrentView == IDocumentView::VIEW_OUTLINE)
             nCommand = ID_VIEW_AS_OUTLINE;
-        else if (GetOutlineView() && m_nCurrentView == 0)
+        else if (GetOutlineView() && m_nCurrentView == IDocumentView::VIEW_MAP)
             nCommand = ID_DOC_SHOW_AS_MAP;
-        else if (m_nCurrentView == 2)
+        else if (m_nCurrentView == IDocumentView::VIEW_GANTT)
             nCommand = ID_VIEW_AS_GANTT;
         HWND hMain = GetMainWindowHandle();
         if (nCommand && hMain) {
@@ -883,7 +883,7 @@ void CMindMapDoc::OnUpdateAutoLayout(CCmdUI* pCmdUI)
 
 bool CMindMapDoc::CanToggleCriticalPath()
 {
-    return m_nCurrentView == 2 && GetProject();
+    return m_nCurrentView == IDocumentView::VIEW_GANTT && GetProject();
 }
 
 void CMindMapDoc::ToggleCriticalPath()

@@ -362,7 +362,7 @@ void CMindMapView::OnPaint()
     CMindMapDoc* pDocument = GetMapDocument();
     if (!pDocument)
         return;
-    if (!m_bSetUp || pDocument->GetCurrentView() != 0) {
+    if (!m_bSetUp || pDocument->GetCurrentView() != IDocumentView::VIEW_MAP) {
         PAINTSTRUCT ps;
         ::BeginPaint(GetSafeHwnd(), &ps);
         ::EndPaint(GetSafeHwnd(), &ps);

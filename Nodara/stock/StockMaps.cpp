@@ -60,7 +60,7 @@ bool BuildMindMap(CMindMapDoc& document, const char* topic, int nView, const cha
     if (!pText)
         return false;
     pText->SetText(topic);
-    document.SetCurrentView(nView);
+    document.SetCurrentView(static_cast<IDocumentView::ViewKind>(nView));
     return true;
 }
 
