@@ -480,6 +480,11 @@ protected:
         const std::vector<Topic> topics = road::Topics(*ActiveMap());
         const Topic* pTopic = road::Find(topics, path);
         ASSERT_NE(pTopic, nullptr) << path;
+        // A click on the selected topic starts its text edit once the double-click time has
+        // passed, which a slow run reaches before its next step: a topic selected already, in
+        // the view that has the keyboard, is left as it is.
+        if (Selected() == path && ::GetFocus() == ActiveViewWindow())
+            return;
         m_person.Click(ActiveViewWindow(), OnScreen(*pTopic));
         EXPECT_EQ(Selected(), path);
     }
