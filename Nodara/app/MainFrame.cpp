@@ -1667,6 +1667,7 @@ void CMainFrame::OnMSProjectImport()
     CString filter;
     filter.LoadString(IDS_MSPROJECT_FILTER);
     CFileDialog dialog(TRUE, ".mpp", nullptr, OFN_HIDEREADONLY, filter, this);
+    dialog.m_ofn.nFilterIndex = CMSProject::kProjectXmlFilter;
     if (dialog.DoModal() != IDOK)
         return;
     BeginWaitCursor();

@@ -49,6 +49,7 @@
 #include <comdef.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -963,7 +964,9 @@ void CMindMapDoc::OnUpdateMSProjectExport(CCmdUI* pCmdUI)
 
 void CMindMapDoc::OnMSProjectExport()
 {
-    EFileDialog dialog(FALSE, IDF_MSPROJECT_EXPORT, nullptr, AfxGetMainWnd());
+    EFileDialog dialog(FALSE, IDF_MSPROJECT_EXPORT,
+                       CMSProject::ExportFileName(CDocument::GetTitle()), AfxGetMainWnd());
+    dialog.m_ofn.nFilterIndex = CMSProject::kProjectXmlFilter;
     if (dialog.DoModal() != IDOK)
         return;
     const CString path = dialog.GetPathName();
@@ -1046,6 +1049,7 @@ void CMindMapDoc::OnOutlookExport()
             return;
         }
     }
+    CString file;
     {
         COutlookExport exporter(this);
         if (!exporter.Connect())
@@ -1059,8 +1063,9 @@ void CMindMapDoc::OnOutlookExport()
             return;
         exporter.m_bIncludeWithoutDates = dialog.m_bIncludeWithoutDates != FALSE;
         exporter.ExportAll(pFolder);
+        file = COutlook::GetFolderFile(pFolder);
     } // the task list is written as the connection goes, before the user is told it is complete
-    AfxMessageBox(IDS_OUTLOOK_EXPORT_COMPLETE, MB_ICONINFORMATION);
+    AfxMessageBox(COutlookExport::CompleteText(file), MB_ICONINFORMATION);
     if (IsUndoEnabled())
         SaveState(GetAppString(IDS_OUTLOOK_EXPORT_SETTINGS));
     MindMapDocActivateMain();
@@ -1157,6 +1162,8 @@ int CMindMapDoc::ImportXML(CString path, CString xsl)
         CString message = LoadResourceString(IDS_XML_IMPORT_INCOMPLETE);
         for (const CString& line : skipped)
             message += "\n" + line;
+        // The log keeps the report of a run without a window, where no one sees the dialog.
+        std::fprintf(stderr, "%s: %s\n", path.GetString(), message.GetString());
         AppMessageBox(message, MB_ICONWARNING, 0);
     }
     return 1;

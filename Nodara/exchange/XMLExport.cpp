@@ -33,6 +33,7 @@
 #include <NdBase/TextView.h>
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeStd.h>
+#include <NdBase/TimeTask.h>
 #include <NdBase/TimeType.h>
 #include <NdBase/UrlLink.h>
 #include <NdBase/VideoObjectRes.h>
@@ -175,7 +176,8 @@ CString CXMLExport::DurationText(double seconds)
     const double minutes = std::floor((seconds - 3600.0 * hours) / 60.0);
     const double rest = std::floor(seconds - 3600.0 * hours - 60.0 * minutes);
     CString text;
-    text.Format("PT%iH%02iM%02iS", static_cast<int>(hours), static_cast<int>(minutes),
+    // Hours beyond an int are still hours: a cast would turn them negative.
+    text.Format("PT%lldH%02iM%02iS", static_cast<long long>(hours), static_cast<int>(minutes),
                 static_cast<int>(rest));
     return text;
 }
@@ -531,10 +533,14 @@ void CXMLExport::WriteTask(CTaskTimeInfo* pTask, IXMLDOMNode* pParent)
 {
     CComPtr<IXMLDOMElement> pElement = CreateElement(pParent, "Task");
     SetAttribute(pElement, "DurationFormat", static_cast<int>(pTask->GetDurationFormat()));
-    SetAttribute(pElement, "Duration", DurationText(pTask->GetDuration().GetTotalSeconds()));
+    // A task lasts no less than nothing and no longer than the years planning keeps.
+    SetAttribute(pElement, "Duration",
+                 DurationText(std::clamp(pTask->GetDuration().GetTotalSeconds(), 0.0,
+                                         CTimeTask::kMaximum - CTimeTask::kMinimum)));
     SetAttribute(pElement, "Contact", pTask->GetContact());
     SetAttribute(pElement, "CreateDate", DateText(pTask->GetCreateDate().GetTime()));
-    SetAttribute(pElement, "Milestone", pTask->GetMileStone() ? "-1" : "0");
+    // A task of no duration is a milestone wherever the program shows it, flagged or not.
+    SetAttribute(pElement, "Milestone", pTask->GetMileStone() || pTask->IsMilestone() ? "-1" : "0");
     if (pTask->GetDeadline().GetTime() != 0)
         SetAttribute(pElement, "Deadline", DateTimeText(pTask->GetDeadline().GetTime()));
     const int constraint = static_cast<int>(pTask->GetConstraintType());

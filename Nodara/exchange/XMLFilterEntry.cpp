@@ -118,6 +118,17 @@ CString GetXslForRootElement(const CString& name)
     return CString();
 }
 
+const CXMLFilterEntry* FindXmlFilterForXsl(const CString& xsl)
+{
+    LoadXmlFilters(true);
+    const auto fileName = [](const CString& path) { return path.Mid(path.ReverseFind('/') + 1); };
+    for (const CXMLFilterEntry& entry : GetXmlFilters()) {
+        if (!entry.xsl.IsEmpty() && fileName(entry.xsl).CompareNoCase(fileName(xsl)) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
 CString GetConverterForFile(const CString& path)
 {
     const int dot = path.ReverseFind('.');

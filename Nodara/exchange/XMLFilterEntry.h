@@ -32,6 +32,8 @@ bool IsXmlImportFilterExtension(const CString& extension);
 CString GetXslForRootElement(const CString& name);
 /// The converter of the first import filter whose pattern is "*" and the path's extension.
 CString GetConverterForFile(const CString& path);
+/// The import filter whose style sheet has this file name; null when none has.
+const CXMLFilterEntry* FindXmlFilterForXsl(const CString& xsl);
 /// Runs the converter on the file with its output into the temporary "nd~tmp.xml"; that file's
 /// path, or empty when it failed (its error text shown when it ran and gave a non-zero code).
 CString RunXmlConverter(const CString& converter, const CString& input);

@@ -2,6 +2,7 @@
 
 #include "document/MindMapDoc.h"
 #include "editing/TEditWnd.h"
+#include "exchange/XMLExport.h"
 #include "exchange/XMLFilterEntry.h"
 #include "res/DocumentRes.h"
 
@@ -46,6 +47,8 @@
 #include <oleauto.h>
 #include <ter32.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -68,9 +71,42 @@ int XmlImportInt(const CString& text)
     return static_cast<int>(std::strtol(text.GetString(), nullptr, 10));
 }
 
+/// Whether the document element is the one a filter names; a name without a prefix matches
+/// any prefix, as files may bind the namespace to one.
+bool XmlImportIsRootElement(const CString& root, const CString& expected)
+{
+    if (root == expected)
+        return true;
+    const int colon = root.Find(':');
+    return expected.Find(':') < 0 && colon >= 0 && root.Mid(colon + 1) == expected;
+}
+
 bool XmlImportIsPercentFormat(int format)
 {
     return format == 19 || format == 20 || format == 51 || format == 52;
+}
+
+/// The longest task duration: the span of the years planning keeps.
+constexpr double kLongestDuration = CTimeTask::kMaximum - CTimeTask::kMinimum;
+
+int XmlImportTextLimit()
+{
+    CWinApp* pApp = AfxGetApp();
+    const int limit =
+        pApp ? static_cast<int>(pApp->GetProfileInt("Options", "BranchTextLimit", 1024)) : 1024;
+    return limit > 0 ? limit : 1024;
+}
+
+/// Plain text as the body of an HTML page, its line breaks kept.
+CString XmlImportPlainTextHtml(CString text)
+{
+    text.Replace("&", "&amp;");
+    text.Replace("<", "&lt;");
+    text.Replace(">", "&gt;");
+    text.Replace("\r\n", "\n");
+    text.Replace("\r", "\n");
+    text.Replace("\n", "<br>");
+    return "<html><body>" + text + "</body></html>";
 }
 
 CString XmlImportDecimal(DWORD argb)
@@ -365,28 +401,76 @@ CString CXMLImport::Name(IXMLDOMNode* pNode) const
     return XmlImportText(name);
 }
 
-bool CXMLImport::CheckParseError(IXMLDOMDocument2* pDocument)
+CString CXMLImport::ParseFault(IXMLDOMDocument2* pDocument, const CString& what)
 {
     CComPtr<IXMLDOMParseError> pError;
     XmlImportCheck(pDocument->get_parseError(&pError));
     long code = 0;
     pError->get_errorCode(&code);
     if (code == 0)
-        return true;
+        return CString();
     BSTR reason = nullptr;
-    BSTR source = nullptr;
     long line = 0;
     long position = 0;
     pError->get_reason(&reason);
-    pError->get_srcText(&source);
     pError->get_line(&line);
     pError->get_linepos(&position);
+    // The person needs the file and the fault in words; the file's own text is no help.
+    CString text = XmlImportText(reason);
+    text.Trim();
+    text.TrimRight('.');
     CString message;
-    message.Format("%s\nLine %i\nPosition %i\n%s", XmlImportText(reason).GetString(),
-                   static_cast<int>(line), static_cast<int>(position),
-                   XmlImportText(source).GetString());
-    AfxMessageBox(message, MB_ICONERROR);
+    message.Format("%s: %s (line %i, position %i).", what.GetString(), text.GetString(),
+                   static_cast<int>(line), static_cast<int>(position));
+    return message;
+}
+
+bool CXMLImport::CheckParseError(IXMLDOMDocument2* pDocument, const CString& what)
+{
+    const CString fault = ParseFault(pDocument, what);
+    if (fault.IsEmpty())
+        return true;
+    Fail(fault);
     return false;
+}
+
+CString CXMLImport::CheckXmlFile(const CString& path, const CString& root, const CString& kind)
+{
+    CComPtr<IXMLDOMDocument2> pDom;
+    CLSID clsid{};
+    XmlImportCheck(CLSIDFromProgID(_bstr_t("Msxml2.DOMDocument.4.0"), &clsid));
+    XmlImportCheck(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IXMLDOMDocument2,
+                                    reinterpret_cast<void**>(&pDom)));
+    XmlImportCheck(pDom->put_validateOnParse(VARIANT_FALSE));
+    XmlImportCheck(pDom->put_resolveExternals(VARIANT_FALSE));
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    XmlImportCheck(pDom->load(_variant_t(path.GetString()), &loaded));
+    CString fault = ParseFault(pDom, FileName(path) + " is not well-formed XML");
+    if (!fault.IsEmpty())
+        return fault;
+    if (!loaded)
+        return FileName(path) + " cannot be read.";
+    CComPtr<IXMLDOMElement> pElement;
+    XmlImportCheck(pDom->get_documentElement(&pElement));
+    BSTR name = nullptr;
+    if (pElement)
+        XmlImportCheck(pElement->get_nodeName(&name));
+    const CString found = XmlImportText(name);
+    if (XmlImportIsRootElement(found, root))
+        return CString();
+    fault.Format("%s: not a %s file: the root element is \"%s\".", FileName(path).GetString(),
+                 kind.GetString(), found.GetString());
+    return fault;
+}
+
+void CXMLImport::Fail(const CString& message)
+{
+    AfxMessageBox(message, MB_ICONERROR);
+}
+
+CString CXMLImport::FileName(const CString& path)
+{
+    return "\"" + path.Mid(std::max(path.ReverseFind('/'), path.ReverseFind('\\')) + 1) + "\"";
 }
 
 void CXMLImport::Skip(const CString& what)
@@ -397,13 +481,26 @@ void CXMLImport::Skip(const CString& what)
 bool CXMLImport::ApplyXsl(CString xsl)
 {
     try {
-        if (xsl == "*") {
-            CComPtr<IXMLDOMElement> pElement;
-            XmlImportCheck(m_pDom->get_documentElement(&pElement));
-            xsl = pElement ? GetXslForRootElement(Name(pElement)) : CString();
-        }
+        CComPtr<IXMLDOMElement> pElement;
+        XmlImportCheck(m_pDom->get_documentElement(&pElement));
+        const CString root = pElement ? Name(pElement) : CString();
+        if (xsl == "*")
+            xsl = GetXslForRootElement(root);
         if (xsl.IsEmpty())
             return true;
+        // A sheet made for one kind of file turns any other into text that reads as nothing.
+        if (const CXMLFilterEntry* pFilter = FindXmlFilterForXsl(xsl);
+            pFilter && !pFilter->rootElement.IsEmpty()
+            && !XmlImportIsRootElement(root, pFilter->rootElement)) {
+            CString kind = pFilter->text;
+            if (const int open = kind.Find(" ("); open > 0)
+                kind = kind.Left(open);
+            CString message;
+            message.Format("%s: not a %s file: the root element is \"%s\".",
+                           FileName(m_sourcePath).GetString(), kind.GetString(), root.GetString());
+            Fail(message);
+            return false;
+        }
         CComPtr<IXMLDOMDocument2> pSheet;
         CLSID clsid{};
         XmlImportCheck(CLSIDFromProgID(_bstr_t("Msxml2.DOMDocument.4.0"), &clsid));
@@ -411,7 +508,8 @@ bool CXMLImport::ApplyXsl(CString xsl)
                                         reinterpret_cast<void**>(&pSheet)));
         VARIANT_BOOL sheetLoaded = VARIANT_FALSE;
         XmlImportCheck(pSheet->load(_variant_t(xsl.GetString()), &sheetLoaded));
-        if (!CheckParseError(pSheet) || !sheetLoaded)
+        if (!CheckParseError(pSheet, "The import filter " + FileName(xsl) + " is damaged")
+            || !sheetLoaded)
             return false;
         BSTR output = nullptr;
         XmlImportCheck(m_pDom->transformNode(pSheet, &output));
@@ -420,7 +518,9 @@ bool CXMLImport::ApplyXsl(CString xsl)
         XmlImportCheck(m_pDom->put_resolveExternals(VARIANT_TRUE));
         VARIANT_BOOL parsed = VARIANT_FALSE;
         XmlImportCheck(m_pDom->loadXML(_bstr_t(text.GetString()), &parsed));
-        return CheckParseError(m_pDom);
+        const CString what = FileName(m_sourcePath)
+                             + " could not be converted by the import filter " + FileName(xsl);
+        return CheckParseError(m_pDom, what);
     } catch (const _com_error&) {
         return false;
     }
@@ -432,14 +532,26 @@ bool CXMLImport::Open(CString path, CString xsl)
     XmlImportCheck(m_pDom->put_resolveExternals(VARIANT_FALSE));
     VARIANT_BOOL loaded = VARIANT_FALSE;
     XmlImportCheck(m_pDom->load(_variant_t(path.GetString()), &loaded));
-    if (!CheckParseError(m_pDom) || !loaded || !ApplyXsl(xsl))
+    if (m_sourcePath.IsEmpty())
+        m_sourcePath = path;
+    if (!CheckParseError(m_pDom, FileName(m_sourcePath) + " is not well-formed XML") || !loaded
+        || !ApplyXsl(xsl))
         return false;
     m_pRoot = nullptr;
+    CString root;
     for (CComPtr<IXMLDOMNode>& pChild : Children(m_pDom)) {
-        if (Name(pChild) == "tvnd:Nodara") {
+        root = Name(pChild);
+        if (root == "tvnd:Nodara") {
             m_pRoot = pChild;
             break;
         }
+    }
+    if (!m_pRoot && !root.IsEmpty()) {
+        CString message;
+        message.Format("%s: not a map nor a file an import filter reads: the root element is "
+                       "\"%s\".",
+                       FileName(m_sourcePath).GetString(), root.GetString());
+        Fail(message);
     }
     return m_pRoot != nullptr;
 }
@@ -459,6 +571,9 @@ bool CXMLImport::ImportDocument(CString path, CString xsl)
     }
     if (!Open(path, xsl))
         return false;
+    // What a filter's sheet changed on the way comes first, as it happened first.
+    for (CComPtr<IXMLDOMNode>& pChange : Children(Child(m_pRoot, "ImportReport")))
+        Skip(Text(pChange));
     ReadMapSettings();
     ReadTimeType();
     ReadTaskResources();
@@ -670,7 +785,15 @@ void CXMLImport::ReadBranches(IXMLDOMNode* pList, CBaseNode* pParent)
 void CXMLImport::ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent)
 {
     CComPtr<IXMLDOMNode> pText = Child(pBranch, "BranchText");
-    const CString text = Text(pText);
+    CString text = Text(pText);
+    const CString who = Who(pBranch, text);
+    // The editors keep no more than this; a longer name would be cut at its first edit.
+    if (const int limit = XmlImportTextLimit(); text.GetLength() > limit) {
+        text = text.Left(limit);
+        CString change;
+        change.Format("%s: the name was cut to %i characters.", who.GetString(), limit);
+        Skip(change);
+    }
     CNode* pNode = AddNode(text, pParent);
     if (!pNode) {
         Skip("Branch \"" + text + "\"");
@@ -728,23 +851,24 @@ void CXMLImport::ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent)
         }
     }
     if (CComPtr<IXMLDOMNode> pTime = Child(pBranch, "TimeInfo")) {
-        CString start;
-        CString end;
-        const bool bStart = Attribute(pTime, "Start", start);
-        const bool bEnd = Attribute(pTime, "End", end);
+        CString value;
+        const bool bStart = Attribute(pTime, "Start", value);
+        const bool bEnd = Attribute(pTime, "End", value);
         CTimeType* pType = m_pDocument->GetTimeType();
         if ((bStart || bEnd) && pType) {
             if (CTimeInfo* pInfo = pType->CreateTimeInfo(pNode)) {
-                if (bStart) {
+                const bool bTask = dynamic_cast<CTaskTimeInfo*>(pInfo) != nullptr;
+                double time = 0;
+                if (ReadTimeAttribute(pTime, "Start", "start", who, bTask, time)) {
                     pInfo->SetStartFormatResolution(5);
-                    pInfo->SetStartTime(ReadDateTime(start), false);
+                    pInfo->SetStartTime(time, false);
                 }
-                if (bEnd) {
+                if (ReadTimeAttribute(pTime, "End", "finish", who, bTask, time)) {
                     pInfo->SetEndFormatResolution(5);
-                    pInfo->SetEndTime(ReadDateTime(end), false);
+                    pInfo->SetEndTime(time, false);
                 }
                 if (CComPtr<IXMLDOMNode> pTask = Child(pTime, "Task")) {
-                    if (!ReadTask(pTask, dynamic_cast<CTaskTimeInfo*>(pInfo)))
+                    if (!ReadTask(pTask, dynamic_cast<CTaskTimeInfo*>(pInfo), who))
                         Skip("Task data of branch \"" + text + "\"");
                 }
             }
@@ -792,28 +916,40 @@ void CXMLImport::ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent)
     ReadBranches(Child(pBranch, "SubBranches"), pNode);
 }
 
-bool CXMLImport::ReadTask(IXMLDOMNode* pTask, CTaskTimeInfo* pInfo)
+bool CXMLImport::ReadTask(IXMLDOMNode* pTask, CTaskTimeInfo* pInfo, const CString& who)
 {
     if (!pInfo)
         return false;
     CString value;
     if (Attribute(pTask, "DurationFormat", value))
         pInfo->SetDurationFormat(static_cast<DurationFormat>(XmlImportInt(value)), false);
-    if (Attribute(pTask, "Duration", value))
-        pInfo->SetDuration(CTimeSpanTask(ReadDuration(value, false)), false);
+    if (Attribute(pTask, "Duration", value)) {
+        const double seconds = ReadDuration(value, false);
+        if (seconds < 0) {
+            Skip(who + ": the duration " + value + " is negative: left out.");
+        } else if (seconds > kLongestDuration) {
+            Skip(who + ": the duration " + value + " is longer than a plan can be: cut to "
+                 + CXMLExport::DurationText(kLongestDuration) + ".");
+            pInfo->SetDuration(CTimeSpanTask(kLongestDuration), false);
+        } else {
+            pInfo->SetDuration(CTimeSpanTask(seconds), false);
+        }
+    }
     if (Attribute(pTask, "Contact", value))
         pInfo->SetContact(value);
     if (Attribute(pTask, "CreateDate", value))
         pInfo->SetCreateDate(CTimeStd(ReadDateTime(value)));
-    if (Attribute(pTask, "Deadline", value))
-        pInfo->SetDeadline(CTimeTask(ReadDateTime(value)));
+    double time = 0;
+    if (ReadTimeAttribute(pTask, "Deadline", "deadline", who, true, time))
+        pInfo->SetDeadline(CTimeTask(time));
     if (Attribute(pTask, "Milestone", value))
         pInfo->SetMileStone(ReadBoolean(value));
     if (Attribute(pTask, "ConstraintType", value)) {
         const int type = XmlImportInt(value);
         pInfo->SetConstraintType(static_cast<ConstraintType>(type));
-        if (type > 1 && Attribute(pTask, "ConstraintDate", value))
-            pInfo->SetConstraintDate(CTimeTask(ReadDateTime(value)), false);
+        if (type > 1
+            && ReadTimeAttribute(pTask, "ConstraintDate", "constraint date", who, true, time))
+            pInfo->SetConstraintDate(CTimeTask(time), false);
     }
     DWORD argb = 0;
     if (Attribute(pTask, "FillColor", value) && ReadColor(value, argb))
@@ -831,8 +967,77 @@ bool CXMLImport::ReadTask(IXMLDOMNode* pTask, CTaskTimeInfo* pInfo)
     if (!m_pDocument->GetProject())
         return false;
     for (CComPtr<IXMLDOMNode>& pLink : Children(pPredecessors))
-        m_pendingPredecessors.emplace_back(pInfo, pLink);
+        m_pendingPredecessors.push_back({pInfo, pLink, who});
     return true;
+}
+
+bool CXMLImport::ReadTimeAttribute(IXMLDOMNode* pElement, const char* pszName, const char* pszWhat,
+                                   const CString& who, bool bTaskRange, double& time)
+{
+    CString value;
+    if (!Attribute(pElement, pszName, value))
+        return false;
+    if (!IsDateTime(value)) {
+        Skip(who + ": the " + pszWhat + " \"" + value + "\" is not a date: left out.");
+        return false;
+    }
+    time = ReadDateTime(value);
+    // Planning keeps its dates within these years and would move the date without a word.
+    if (bTaskRange && (time < CTimeTask::kMinimum || time > CTimeTask::kMaximum)) {
+        time = std::clamp(time, CTimeTask::kMinimum, CTimeTask::kMaximum);
+        Skip(who + ": the " + pszWhat + " " + value
+             + " lies outside the years 1984 to 2049: moved to " + CXMLExport::DateTimeText(time)
+             + ".");
+    }
+    return true;
+}
+
+CString CXMLImport::Who(IXMLDOMNode* pBranch, const CString& name) const
+{
+    CString shown = name;
+    shown.Replace('\n', ' ');
+    if (shown.GetLength() > 60)
+        shown = shown.Left(60) + "...";
+    CComPtr<IXMLDOMNode> pTime = Child(pBranch, "TimeInfo");
+    CString who = pTime && Child(pTime, "Task") ? "Task" : "Branch";
+    CString id;
+    if (Attribute(pBranch, "Id", id) && !id.IsEmpty())
+        who += " " + id;
+    return who + " \"" + shown + "\"";
+}
+
+bool CXMLImport::IsDateTime(const CString& text)
+{
+    const char* p = text.GetString();
+    // Exactly `digits` digits, or at least one for 0.
+    const auto number = [&p](int digits, long& value) {
+        const char* start = p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        if (p == start || (digits && p - start != digits) || p - start > 12)
+            return false;
+        value = std::strtol(start, nullptr, 10);
+        return true;
+    };
+    const auto separator = [&p](char c) { return *p == c ? (++p, true) : false; };
+    long year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    separator('-'); // years before the common era
+    if (!number(0, year) || !separator('-') || !number(2, month) || !separator('-')
+        || !number(2, day))
+        return false;
+    if (separator('T')) {
+        if (!number(2, hour) || !separator(':') || !number(2, minute))
+            return false;
+        if (separator(':') && !number(2, second))
+            return false;
+    }
+    if (*p)
+        return false;
+    static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bLeap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month >= 1 && month <= 12 && day >= 1
+           && day <= (month == 2 && !bLeap ? 28 : days[month - 1]) && hour <= 24 && minute <= 59
+           && second <= 59;
 }
 
 void CXMLImport::ReadFloatingObjects(IXMLDOMNode* pList, CBaseNode* pOwner)
@@ -1013,13 +1218,10 @@ void CXMLImport::ReadAttachedObjects(IXMLDOMNode* pList, CBaseNode* pNode)
             finish(pObject);
         } else if (kind == "ASCIIText" || kind == "HTMLText") {
             CString html;
-            if (kind == "ASCIIText") {
-                // The parser has already turned carriage returns into line feeds.
-                html = Text(pElement);
-                html.Replace("\r\n", "\n");
-                html.Replace("\r", "\n");
-                html.Replace("\n", "<br>");
-                html = "<html><body>" + html + "</body></html>";
+            // A body of bare text is a plain note, whatever element carries it: read as markup
+            // it would be no note at all.
+            if (kind == "ASCIIText" || Children(pElement).empty()) {
+                html = XmlImportPlainTextHtml(Text(pElement));
             } else {
                 BSTR markup = nullptr;
                 XmlImportCheck(pElement->get_xml(&markup));
@@ -1102,20 +1304,36 @@ void CXMLImport::ResolveReferences()
         if (it != m_ids.end())
             pLink->SetLinkTarget(it->second);
     }
-    for (auto& [pTask, pLink] : m_pendingPredecessors) {
+    for (auto& [pTask, pLink, who] : m_pendingPredecessors) {
         CString id;
         Attribute(pLink, "Predecessor", id);
         const auto it = m_ids.find(id);
         auto* pNode = it == m_ids.end() ? nullptr : dynamic_cast<CNode*>(it->second);
         auto* pPredecessor = pNode ? dynamic_cast<CTaskTimeInfo*>(pNode->GetTimeInfo()) : nullptr;
-        if (!pPredecessor)
+        if (!pPredecessor) {
+            Skip(who + ": the link to task " + id + " was left out: there is no such task.");
             continue;
+        }
         CString value = "1";
         Attribute(pLink, "Type", value);
-        CTaskRelation* pRelation =
-            pTask->AddPredecessorTask(pPredecessor, static_cast<LinkType>(XmlImportInt(value)));
-        if (!pRelation)
+        int type = XmlImportInt(value);
+        if (type < LT_FINISH_TO_FINISH || type > LT_START_TO_START) {
+            // Planning knows no other kind and would carry it along unplanned.
+            Skip(who + ": the link to task " + id + " has the unknown type " + value
+                 + ": read as finish-to-start.");
+            type = LT_FINISH_TO_START;
+        }
+        if (pTask->GetTaskRelation(pPredecessor->GetObjectId())) {
+            Skip(who + ": the second link to task " + id + " was left out.");
             continue;
+        }
+        CTaskRelation* pRelation =
+            pTask->AddPredecessorTask(pPredecessor, static_cast<LinkType>(type));
+        if (!pRelation) {
+            Skip(who + ": the link to task " + id
+                 + " was left out: it would close a loop, or tie a task to its own summary.");
+            continue;
+        }
         int format = 3;
         if (Attribute(pLink, "LagFormat", value)) {
             format = XmlImportInt(value);

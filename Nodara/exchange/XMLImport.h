@@ -42,12 +42,19 @@ public:
     /// Only the project settings and calendar into the given project.
     virtual int ImportProjectSettings(CProjectBase* pProject, CString path, CString xsl);
 
-    /// What was left out, one line each; empty when everything was read.
+    /// Empty when the file is well-formed XML whose document element is `root` (with any
+    /// prefix); else what is wrong, in words, naming the file (`kind` names what it should be).
+    /// A failing call of the XML library throws _com_error.
+    static CString CheckXmlFile(const CString& path, const CString& root, const CString& kind);
+
+    /// What was changed or left out, one line each; empty when everything was read as it was.
     const std::vector<CString>& GetSkipped() const { return m_skipped; }
 
     /// The reading forms of the format's values.
     static bool ReadColor(const CString& text, DWORD& argb);
     static double ReadDateTime(const CString& text);
+    /// Whether the text is a date of the format ("2026-03-02T08:00:00"), a real day.
+    static bool IsDateTime(const CString& text);
     static double ReadDate(const CString& text);
     static double ReadTimeOfDay(const CString& text);
     /// Seconds; plain numbers only when bPlainNumber (percentage lags).
@@ -64,7 +71,14 @@ private:
     bool Attribute(IXMLDOMNode* pElement, const char* pszName, CString& value) const;
     CString Text(IXMLDOMNode* pElement) const;
     CString Name(IXMLDOMNode* pNode) const;
-    bool CheckParseError(IXMLDOMDocument2* pDocument);
+    /// Says what is wrong when the document did not parse: `what` names the file and its fault.
+    bool CheckParseError(IXMLDOMDocument2* pDocument, const CString& what);
+    /// The parse error in words after `what`; empty when there is none.
+    static CString ParseFault(IXMLDOMDocument2* pDocument, const CString& what);
+    /// Tells the person why the file cannot be imported.
+    void Fail(const CString& message);
+    /// The file's name in quotes, for messages.
+    static CString FileName(const CString& path);
     /// "*" lets the document element choose the sheet; empty is no sheet. A library failure
     /// fails the step without a message.
     bool ApplyXsl(CString xsl);
@@ -81,7 +95,14 @@ private:
     bool ReadWorkingTimes(IXMLDOMNode* pDayElement, CWeekDay* pDay);
     void ReadBranches(IXMLDOMNode* pList, CBaseNode* pParent);
     void ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent);
-    bool ReadTask(IXMLDOMNode* pTask, CTaskTimeInfo* pInfo);
+    /// `who` names the task in the report.
+    bool ReadTask(IXMLDOMNode* pTask, CTaskTimeInfo* pInfo, const CString& who);
+    /// A date attribute; false, reported, when it is there but no date. A task's date outside
+    /// the years planning keeps is moved into them, reported.
+    bool ReadTimeAttribute(IXMLDOMNode* pElement, const char* pszName, const char* pszWhat,
+                           const CString& who, bool bTaskRange, double& time);
+    /// "Task 12 "Name"" (or "Branch …" without task data), for the report.
+    CString Who(IXMLDOMNode* pBranch, const CString& name) const;
     void ReadFloatingObjects(IXMLDOMNode* pList, CBaseNode* pOwner);
     /// Floating objects sit at offsets from their branch, or from the first main branch.
     Gdiplus::Point FloatingOrigin(CNode* pOwner) const;
@@ -100,7 +121,13 @@ private:
     CComPtr<IXMLDOMNode> m_pRoot;
     std::map<CString, CBaseNode*> m_ids;
     std::vector<std::pair<CRelationLink*, CString>> m_pendingRelations;
-    std::vector<std::pair<CTaskTimeInfo*, CComPtr<IXMLDOMNode>>> m_pendingPredecessors;
+    struct PendingLink
+    {
+        CTaskTimeInfo* pTask;
+        CComPtr<IXMLDOMNode> pLink;
+        CString who;
+    };
+    std::vector<PendingLink> m_pendingPredecessors;
     std::vector<CString> m_skipped;
     CString m_path;
     CString m_sourcePath;

@@ -2,6 +2,7 @@
 
 #include "document/MindMapDoc.h"
 #include "exchange/XMLExport.h"
+#include "exchange/XMLImport.h"
 #include "res/TasksRes.h"
 
 #include <afxwin.h>
@@ -12,6 +13,10 @@
 #include <winreg.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -196,8 +201,50 @@ CComPtr<IDispatch> CMSProject::ProjectPane()
     return MSProjectObject(Call(pWindow, platform::kProjectIdWindowPane, DISPATCH_PROPERTYGET));
 }
 
+CString CMSProject::ExportFileName(const CString& mapTitle)
+{
+    CString name = mapTitle;
+    const int dot = name.ReverseFind('.');
+    if (dot > 0
+        && (name.Mid(dot).CompareNoCase(".ndp") == 0 || name.Mid(dot).CompareNoCase(".ndt") == 0))
+        name = name.Left(dot);
+    // A title may hold what a file name cannot.
+    name.Replace('/', '_');
+    name.Trim();
+    return name.IsEmpty() ? CString() : name + ".xml";
+}
+
+CString CMSProject::CheckImportFile(const CString& path)
+{
+    const CString name = path.Mid(std::max(path.ReverseFind('/'), path.ReverseFind('\\')) + 1);
+    FILE* pFile = std::fopen(path.GetString(), "rb");
+    if (!pFile)
+        return "\"" + name + "\" cannot be read: " + std::strerror(errno) + ".";
+    unsigned char head[64] = {};
+    const size_t size = std::fread(head, 1, sizeof head, pFile);
+    std::fclose(pFile);
+    size_t at = 0;
+    if (size >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
+        at = 3;
+    const bool bWide =
+        size >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF));
+    while (at < size && std::isspace(head[at]))
+        ++at;
+    // What is not XML is the application's to read (its own formats).
+    if (!bWide && (at == size || head[at] != '<'))
+        return CString();
+    return CXMLImport::CheckXmlFile(path, "Project", "Project XML");
+}
+
 int CMSProject::Import(CMindMapDoc& document, const CString& path)
 {
+    // The application refuses a damaged or foreign file without saying why: the person learns
+    // it here, with the file's name, instead of a failure put down to the application.
+    if (const CString fault = CheckImportFile(path); !fault.IsEmpty()) {
+        m_bReported = true;
+        AfxMessageBox("Import from Microsoft Project failed: " + fault, MB_ICONERROR);
+        return 0;
+    }
     const CString xmlPath = ImportXmlPath(path);
     // Without the application every later call would go through a missing interface: stop
     // here, with one message.

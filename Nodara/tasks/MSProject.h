@@ -45,6 +45,16 @@ public:
     bool Export(CMindMapDoc& document, const CString& path, const CString& xmlPath,
                 const CString& sheet);
 
+    /// The filter the Project dialogs open on: Project XML, the form of project files that is
+    /// read and written here (the filters are "Microsoft Project", "Project XML", "All").
+    static constexpr DWORD kProjectXmlFilter = 2;
+    /// The file name the export proposes: the map's title as a Project XML file.
+    static CString ExportFileName(const CString& mapTitle);
+
+    /// Empty when the file may go to the application; else why it cannot be imported, in
+    /// words, naming the file: one that cannot be read, or XML that is damaged or no project.
+    static CString CheckImportFile(const CString& path);
+
     /// The temporary Project XML file of an import of the file: its title plus ".xml", or
     /// another name when that is the file itself.
     static CString ImportXmlPath(const CString& path);

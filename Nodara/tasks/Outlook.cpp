@@ -81,6 +81,14 @@ CString COutlook::GetFolderPath(Outlook::MAPIFolder* pFolder)
     return path;
 }
 
+CString COutlook::GetFolderFile(Outlook::MAPIFolder* pFolder)
+{
+    _bstr_t file;
+    if (!pFolder || FAILED(pFolder->get_FilePath(file.GetAddress())) || !file)
+        return CString();
+    return CString(static_cast<const char*>(file));
+}
+
 CComPtr<Outlook::MAPIFolder> COutlook::FindFolderByPath(CString path, Outlook::_Folders* pFolders)
 {
     CComPtr<Outlook::_Folders> pTop;

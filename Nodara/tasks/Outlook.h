@@ -28,6 +28,8 @@ public:
     CComPtr<Outlook::_TaskItem> CreateTaskItem();
     /// The folder names from the top, separated by "\".
     static CString GetFolderPath(Outlook::MAPIFolder* pFolder);
+    /// The file that keeps the folder's tasks, where the person finds them; empty for none.
+    static CString GetFolderFile(Outlook::MAPIFolder* pFolder);
     /// Searches pFolders, or the namespace's top-level folders when null; none without a match.
     CComPtr<Outlook::MAPIFolder> FindFolderByPath(CString path,
                                                   Outlook::_Folders* pFolders = nullptr);

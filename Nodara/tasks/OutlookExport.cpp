@@ -1,6 +1,7 @@
 #include "tasks/OutlookExport.h"
 
 #include "document/MindMapDoc.h"
+#include "res/TasksRes.h"
 #include "tasks/OutlookExportContainer.h"
 
 #include <NdBase/BaseNode.h>
@@ -32,6 +33,16 @@ std::vector<CBaseNode*> OutlookExportChildren(CBaseNode* pNode)
 COutlookExport::COutlookExport(CMindMapDoc* pDocument)
     : m_pExportDocument(pDocument)
 {}
+
+CString COutlookExport::CompleteText(const CString& file)
+{
+    CString text;
+    text.LoadString(IDS_OUTLOOK_EXPORT_COMPLETE);
+    // A person looking for the tasks finds them in this file, which other programs can open.
+    if (!file.IsEmpty())
+        text += "\nThe tasks were written to " + file + ".";
+    return text;
+}
 
 COutlookExportContainer* COutlookExport::GetExportContainer(CMindMapDoc* pDocument)
 {

@@ -19,6 +19,9 @@ public:
     /// The branches below the main topics, and the folder kept in the map's container.
     bool ExportAll(Outlook::MAPIFolder* pFolder);
 
+    /// What the person is told when the export is done: where the tasks went, when known.
+    static CString CompleteText(const CString& file);
+
     /// The map's container, made when it has none.
     static COutlookExportContainer* GetExportContainer(CMindMapDoc* pDocument);
 

@@ -1,4 +1,5 @@
 #include "../document/TestMap.h"
+#include "exchange/XMLExport.h"
 #include "exchange/XMLFilterEntry.h"
 #include "stock/StockMaps.h"
 
@@ -59,6 +60,20 @@ protected:
         const std::string path = m_filterFolder + name;
         WriteFile(path, "#!/bin/sh\n" + script);
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+
+    /// The installation's own filter for map archives, with the converter program and its sheet.
+    void InstallArchiveFilter()
+    {
+        const std::string installed = std::string(NODARA_TEST_DATA) + "/../../res/xml/Import/";
+        for (const char* name : {"mmap.xsl", "mmapreader.ini"})
+            std::filesystem::copy_file(installed + name, m_filterFolder + name);
+        const char* bin = std::getenv("NODARA_BIN_DIR");
+        std::string filters = ReadFile(installed + "filters.ini");
+        const std::string program =
+            bin ? std::string(bin) + "/" : std::string(XmlProgramFolder()) + "../bin/";
+        filters.replace(filters.find("%appdir%"), 8, program);
+        WriteFilters(filters);
     }
 
     std::string m_filterFolder;
@@ -199,15 +214,7 @@ TEST_F(XMLFilterTest, AForeignFileIsConvertedAndTransformedIntoANewMap)
 // The installation's own filter for map archives, with the converter program and its sheet.
 TEST_F(XMLFilterTest, AMapArchiveComesInThroughTheConverterAndItsSheet)
 {
-    const std::string installed = std::string(NODARA_TEST_DATA) + "/../../res/xml/Import/";
-    for (const char* name : {"mmap.xsl", "mmapreader.ini"})
-        std::filesystem::copy_file(installed + name, m_filterFolder + name);
-    const char* bin = std::getenv("NODARA_BIN_DIR");
-    std::string filters = ReadFile(installed + "filters.ini");
-    const std::string program =
-        bin ? std::string(bin) + "/" : std::string(XmlProgramFolder()) + "../bin/";
-    filters.replace(filters.find("%appdir%"), 8, program);
-    WriteFilters(filters);
+    InstallArchiveFilter();
 
     const std::string png("\x89PNG\r\n\x1a\n", 8);
     // Away from the temporary folder where the converter's output goes.
@@ -274,6 +281,76 @@ TEST_F(XMLFilterTest, AMapArchiveComesInThroughTheConverterAndItsSheet)
     EXPECT_EQ(pRelated, pInterviews);
     // The "*" road leaves the converter's output for the next run to replace.
     EXPECT_TRUE(Exists(Path("nd~tmp.xml")));
+}
+
+// A note of bare text, in an XHTML body without markup or straight in the note's data, comes
+// in as a plain note with its line breaks; only a body that is neither gets reported. What came
+// in goes out and back unchanged.
+TEST_F(XMLFilterTest, AnArchiveNoteOfBareTextComesInWithItsLineBreaks)
+{
+    InstallArchiveFilter();
+
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<ap:Map xmlns:ap=\"urn:test:map\"><ap:OneTopic><ap:Topic OId=\"c1\">"
+        "<ap:Text PlainText=\"Move\"/><ap:SubTopics>"
+        "<ap:Topic OId=\"t1\"><ap:Text PlainText=\"Bank\"/><ap:NotesGroup><ap:NotesXhtmlData "
+        "PreviewPlainText=\"Call the bank\"><html xmlns=\"http://www.w3.org/1999/xhtml\">Call the "
+        "bank &amp; the post&#10;Bring the keys</html>"
+        "</ap:NotesXhtmlData></ap:NotesGroup></ap:Topic>"
+        "<ap:Topic OId=\"t2\"><ap:Text PlainText=\"Keys\"/><ap:NotesGroup><ap:NotesXhtmlData>"
+        "Spare key &lt;hall&gt;&#10;Car key</ap:NotesXhtmlData></ap:NotesGroup></ap:Topic>"
+        "</ap:SubTopics></ap:Topic></ap:OneTopic></ap:Map>\n";
+    std::filesystem::create_directories(Path("maps"));
+    const std::string archive = Path("maps/notes.mmap");
+    HZIP hZip = CreateZip(archive.c_str(), "");
+    ZipAdd(hZip, "Document.xml", document.data(), static_cast<unsigned int>(document.size()));
+    CloseZipZ(hZip);
+
+    // The note's text, lines apart, as its rich text holds it.
+    const auto notes = [](CMindMapDoc& map) {
+        std::vector<std::string> texts;
+        auto* pRoot = dynamic_cast<CDocumentNode*>(map.GetDocumentNode());
+        if (pRoot->GetSubNodes().size() != 1)
+            return texts;
+        for (CBaseNode* pTopic : pRoot->GetSubNodes().front()->GetSubNodes())
+            for (CObjectRes* pObject : dynamic_cast<CNode*>(pTopic)->GetResourceList())
+                if (auto* pNote = dynamic_cast<CInternalTextObjectRes*>(pObject))
+                    texts.emplace_back(pNote->GetInternalTextRTF().GetString());
+        return texts;
+    };
+    const auto expectLines = [](const std::string& rtf, const char* first, const char* second) {
+        const size_t a = rtf.find(first);
+        const size_t b = rtf.find(second);
+        ASSERT_NE(a, std::string::npos) << rtf;
+        ASSERT_NE(b, std::string::npos) << rtf;
+        ASSERT_LT(a, b);
+        const std::string between = rtf.substr(a, b - a);
+        EXPECT_TRUE(between.find("\\line") != std::string::npos
+                    || between.find("\\par") != std::string::npos)
+            << rtf;
+    };
+
+    auto pDocument = NewDocument();
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pDocument, "Central Topic", 0));
+    ASSERT_EQ(pDocument->ImportXML(archive.c_str(), "*"), 1);
+    EXPECT_TRUE(m_boxes.m_texts.empty()) << m_boxes.m_texts.front();
+    std::vector<std::string> texts = notes(*pDocument);
+    ASSERT_EQ(texts.size(), 2U);
+    expectLines(texts[0], "Call the bank & the post", "Bring the keys");
+    expectLines(texts[1], "Spare key <hall>", "Car key");
+
+    pDocument->UpdateDirtyObjects();
+    CXMLExport writer(pDocument.get());
+    ASSERT_TRUE(writer.ExportDocument(Path("notes.xml").c_str(), ""));
+    auto pBack = NewDocument();
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pBack, "Central Topic", 0));
+    ASSERT_EQ(pBack->ImportXML(Path("notes.xml").c_str(), ""), 1);
+    EXPECT_TRUE(m_boxes.m_texts.empty()) << m_boxes.m_texts.front();
+    texts = notes(*pBack);
+    ASSERT_EQ(texts.size(), 2U);
+    expectLines(texts[0], "Call the bank & the post", "Bring the keys");
+    expectLines(texts[1], "Spare key <hall>", "Car key");
 }
 
 } // namespace

@@ -14,6 +14,8 @@ namespace road {
 CMindMapApp& App();
 /// The private profile's folder: home, configuration, data, runtime and temporary folders.
 const std::filesystem::path& Home();
+/// The folder of the installed program and what it has beside it.
+std::filesystem::path ProgramFolder();
 /// Where the pictures of each step go.
 const std::filesystem::path& PicturesFolder();
 /// What the program's start asked in message boxes, each answered Yes; only a run on a profile

@@ -67,6 +67,11 @@ const fs::path& Home()
     return g_home;
 }
 
+fs::path ProgramFolder()
+{
+    return road::BinFolder();
+}
+
 const fs::path& PicturesFolder()
 {
     return g_pictures;

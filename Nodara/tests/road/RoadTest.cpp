@@ -14,6 +14,7 @@
 #include "editing/IconPageDlg.h"
 #include "editing/TextEditControlBar.h"
 #include "editing/TextNotePopup.h"
+#include "exchange/XMLFilterEntry.h"
 #include "gantt/GantView.h"
 #include "gantt/GanttOutlineGridCtrl.h"
 #include "gantt/GanttOutlineView.h"
@@ -29,6 +30,7 @@
 #include "res/resource.h"
 #include "states/MindMapView.h"
 #include "states/StateExpandOutline.h"
+#include "tasks/MSProject.h"
 #include "tasks/TimeInfoPanel.h"
 #include "tasks/TimeInfoPanelDlg.h"
 #include "timeline/StateEditNodesTimeLine.h"
@@ -59,8 +61,10 @@
 #include <afxwin.h>
 #include <commctrl.h>
 #include <mapix.h>
+#include <msproject.h>
 #include <objsel.h>
 #include <ter32.h>
+#include <winreg.h>
 
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
@@ -75,6 +79,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <string>
@@ -4038,4 +4043,281 @@ TEST_F(BoundaryRoad, TheDashStyleRowListsTheDashStyles)
         << text;
     pMap->SetModifiedFlag(FALSE);
 }
+
+// A person exchanging plans with the project-planning application through File > Import and
+// File > Export, with the application installed.
+class ProjectExchangeRoad : public MapRoad
+{
+protected:
+    ProjectExchangeRoad()
+        : MapRoad("ProjectExchange")
+        , m_filterFolder(std::string(XmlFilterFolder(true)))
+    {
+        const char version[] = "MSProject.Application.12";
+        RegSetValueA(HKEY_CLASSES_ROOT, "MSProject.Application\\CurVer", REG_SZ, version,
+                     sizeof version - 1);
+        // The import filters an installation has beside the program, which lives elsewhere here.
+        const fs::path installed = road::ProgramFolder() / "XML" / "Import";
+        m_bOwnFilters = !fs::exists(m_filterFolder);
+        if (m_bOwnFilters) {
+            fs::create_directories(m_filterFolder);
+            for (const auto& entry : fs::directory_iterator(installed))
+                fs::copy_file(entry.path(), fs::path(m_filterFolder) / entry.path().filename());
+        }
+        LoadXmlFilters(false);
+        LoadXmlFilters(true);
+    }
+    ~ProjectExchangeRoad() override
+    {
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, "MSProject.Application\\CurVer");
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, "MSProject.Application");
+        if (m_bOwnFilters)
+            fs::remove_all(m_filterFolder);
+        LoadXmlFilters(false);
+    }
+
+    /// File > Import > Microsoft Project, answered with the file; the filter the dialog
+    /// offered first.
+    int ImportProject(const fs::path& file)
+    {
+        int nFilter = 0;
+        platform::SetCommonDialogHook(
+            [&](const platform::CommonDialogRequest&, platform::CommonDialogAnswer& answer) {
+                nFilter = answer.filterIndex;
+                answer.files = {file.string()};
+                return true;
+            });
+        Choose(OpenMenu("File"), "Import");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft Project");
+        CPerson::Settle();
+        platform::SetCommonDialogHook({});
+        return nFilter;
+    }
+
+    std::string m_filterFolder;
+    bool m_bOwnFilters = false;
+};
+
+// A plan kept as a flat list comes in under one central topic named like the project, with
+// estimates only where the file has them; going out again, the dialog offers Project XML under
+// the map's name, and a task of no duration is written as a milestone.
+TEST_F(ProjectExchangeRoad, AFlatPlanComesInUnderItsTitleAndGoesOutWithItsMilestone)
+{
+    const fs::path plan = road::Home() / "Documents" / "move.xml";
+    std::ofstream(plan) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<Project xmlns=\"http://schemas.microsoft.com/project\">"
+                           "<Title>House move</Title><StartDate>2026-03-02T08:00:00</StartDate>"
+                           "<Tasks>"
+                           "<Task><UID>1</UID><Name>Pack</Name><OutlineLevel>1</OutlineLevel>"
+                           "<Start>2026-03-02T08:00:00</Start><Duration>PT16H0M0S</Duration>"
+                           "<DurationFormat>7</DurationFormat></Task>"
+                           "<Task><UID>2</UID><Name>Drive</Name><OutlineLevel>1</OutlineLevel>"
+                           "<Start>2026-03-04T08:00:00</Start><Duration>PT0H0M0S</Duration>"
+                           "<DurationFormat>7</DurationFormat><Milestone>0</Milestone>"
+                           "<PredecessorLink><PredecessorUID>1</PredecessorUID><Type>1</Type>"
+                           "</PredecessorLink></Task>"
+                           "<Task><UID>3</UID><Name>Unpack</Name><OutlineLevel>1</OutlineLevel>"
+                           "<Start>2026-03-04T08:00:00</Start><Duration>PT24H0M0S</Duration>"
+                           "<DurationFormat>39</DurationFormat>"
+                           "<PredecessorLink><PredecessorUID>2</PredecessorUID></PredecessorLink>"
+                           "</Task></Tasks></Project>\n";
+    const int nOpen = OpenMaps();
+    MessageBoxes boxes;
+    EXPECT_EQ(ImportProject(plan), 2) << "the import dialog does not open on Project XML";
+    ASSERT_EQ(OpenMaps(), nOpen + 1) << Join(boxes.m_texts);
+    EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"Import from Microsoft Project complete."});
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    std::vector<std::string> paths;
+    for (const Topic& topic : road::Topics(*pMap))
+        paths.push_back(topic.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"House move", "House move / Pack",
+                                               "House move / Drive", "House move / Unpack"}));
+    ASSERT_EQ(pMap->GetCurrentView(), 2) << "the plan does not open in its Gantt window";
+    // An estimate (shown with its question mark) only where the file had one.
+    std::map<std::string, std::string> durations;
+    for (const Topic& topic : road::Topics(*pMap)) {
+        if (topic.nLevel < 2)
+            continue;
+        auto* pTask = dynamic_cast<CTaskTimeInfo*>(topic.pNode->GetTimeInfo());
+        ASSERT_NE(pTask, nullptr) << topic.path;
+        durations[road::TextOf(topic.pNode)] =
+            (pTask->GetDurationFormat() & DF_ESTIMATED) ? "estimated" : "firm";
+    }
+    EXPECT_EQ(durations, (std::map<std::string, std::string>{
+                             {"Pack", "firm"}, {"Drive", "firm"}, {"Unpack", "estimated"}}));
+    m_person.Picture("imported-plan");
+
+    // File > Export > Microsoft Project.
+    const fs::path out = road::Home() / "Documents" / "exported.xml";
+    std::string proposed;
+    int nFilter = 0;
+    platform::SetCommonDialogHook(
+        [&](const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer) {
+            proposed = request.fileName;
+            nFilter = answer.filterIndex;
+            answer.files = {out.string()};
+            return true;
+        });
+    boxes.m_texts.clear();
+    Choose(OpenMenu("File"), "Export");
+    Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft Project");
+    CPerson::Settle();
+    platform::SetCommonDialogHook({});
+    EXPECT_EQ(proposed, "House move.xml");
+    EXPECT_EQ(nFilter, 2) << "the export dialog does not open on Project XML";
+    EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"Export to Microsoft Project complete."});
+    std::ifstream in(out);
+    const std::string written((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    const size_t drive = written.find("<Name>Drive</Name>");
+    ASSERT_NE(drive, std::string::npos) << written;
+    const size_t milestone = written.find("<Milestone>", drive);
+    ASSERT_NE(milestone, std::string::npos);
+    EXPECT_EQ(written.substr(milestone, 24), "<Milestone>1</Milestone>");
+    EXPECT_EQ(written.find("PT-"), std::string::npos);
+    // Kept beside the pictures to be checked against the format.
+    fs::copy_file(out, m_person.Pictures() / "exported.xml", fs::copy_options::overwrite_existing);
+    pMap->SetModifiedFlag(FALSE);
+    if (CComPtr<IUnknown> pRunning;
+        SUCCEEDED(GetActiveObject(CLSID_MSProjectApplication, nullptr, &pRunning))) {
+        CComPtr<IDispatch> pApplication;
+        pRunning->QueryInterface(IID__MSProject, reinterpret_cast<void**>(&pApplication.p));
+        if (pApplication)
+            CMSProject::Call(pApplication, platform::kProjectIdQuit, DISPATCH_METHOD,
+                             {CComVariant(2)});
+    }
+}
+
+// A damaged file or one of another kind is named, with what is wrong in words: not put down
+// to the application, and not shown as its own text.
+TEST_F(ProjectExchangeRoad, ImportAndOpenErrorsNameTheFileAndSayWhatIsWrong)
+{
+    const fs::path broken = road::Home() / "Documents" / "broken plan.xml";
+    std::ofstream(broken) << "<?xml version=\"1.0\"?>\n<Project xmlns=\"http://schemas.microsoft."
+                             "com/project\"><Tasks><Task><UID>1</UID><Name>Pack</Name>\n</Tasks>";
+    const fs::path foreign = road::Home() / "Documents" / "shopping.xml";
+    std::ofstream(foreign) << "<?xml version=\"1.0\"?>\n<List><Item>Bread</Item></List>\n";
+    const int nOpen = OpenMaps();
+    MessageBoxes boxes;
+    ImportProject(broken);
+    EXPECT_EQ(OpenMaps(), nOpen);
+    ASSERT_EQ(boxes.m_texts.size(), 1u) << Join(boxes.m_texts);
+    const std::string& said = boxes.m_texts[0];
+    EXPECT_EQ(said.rfind("Import from Microsoft Project failed: \"broken plan.xml\" is not "
+                         "well-formed XML: ",
+                         0),
+              0u)
+        << said;
+    EXPECT_EQ(said.find("dialog box"), std::string::npos) << said;
+    EXPECT_EQ(said.find("<Name>"), std::string::npos) << said;
+
+    boxes.m_texts.clear();
+    ImportProject(foreign);
+    EXPECT_EQ(OpenMaps(), nOpen);
+    EXPECT_EQ(boxes.m_texts, std::vector<std::string>{
+                                 "Import from Microsoft Project failed: \"shopping.xml\": not "
+                                 "a Project XML file: the root element is \"List\"."});
+
+    // File > Open of the damaged file: the same words, then that the import failed.
+    boxes.m_texts.clear();
+    {
+        FileDialogs dialogs(broken.string());
+        m_person.KeyWith(VK_CONTROL, 'O');
+    }
+    CPerson::Settle();
+    EXPECT_EQ(OpenMaps(), nOpen);
+    ASSERT_EQ(boxes.m_texts.size(), 2u) << Join(boxes.m_texts);
+    EXPECT_EQ(boxes.m_texts[0].rfind("\"broken plan.xml\" is not well-formed XML: ", 0), 0u)
+        << boxes.m_texts[0];
+    EXPECT_EQ(boxes.m_texts[0].find("<Name>"), std::string::npos) << boxes.m_texts[0];
+    EXPECT_EQ(boxes.m_texts[1], "Import from XML failed.");
+}
+
+// The dialogs of a command, answered with OK as they come, each recorded by its caption.
+class DialogsAnsweredWithOk
+{
+public:
+    DialogsAnsweredWithOk()
+    {
+        s_captions.clear();
+        m_timer = ::SetTimer(nullptr, 0, 40, OnTimer);
+    }
+    ~DialogsAnsweredWithOk() { ::KillTimer(nullptr, m_timer); }
+    DialogsAnsweredWithOk(const DialogsAnsweredWithOk&) = delete;
+    DialogsAnsweredWithOk& operator=(const DialogsAnsweredWithOk&) = delete;
+
+    static inline std::vector<std::string> s_captions;
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
+    {
+        HWND hActive = ::GetActiveWindow();
+        CWnd* pMain = AfxGetMainWnd();
+        if (!hActive || (pMain && hActive == pMain->GetSafeHwnd()) || !::IsWindowVisible(hActive)
+            || dynamic_cast<CBCGPPopupMenu*>(CWnd::FromHandlePermanent(hActive))
+            || hActive == s_hLast)
+            return;
+        s_hLast = hActive;
+        char caption[256] = {};
+        ::GetWindowTextA(hActive, caption, sizeof caption);
+        s_captions.emplace_back(caption);
+        ::PostMessage(hActive, WM_COMMAND, IDOK, 0);
+    }
+
+    static inline HWND s_hLast = nullptr;
+    UINT_PTR m_timer = 0;
+};
+
+// The export of a plan as tasks ends by saying in which file the tasks now are.
+TEST_F(ProjectExchangeRoad, TheTaskListExportSaysWhereItWroteTheTasks)
+{
+    const char version[] = "Outlook.Application.12";
+    RegSetValueA(HKEY_CLASSES_ROOT, "Outlook.Application\\CurVer", REG_SZ, version,
+                 sizeof version - 1);
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    ClickTopic(road::Topics(*pMap)[0].path);
+    AddTopic(VK_INSERT, "Book the van");
+    CTimeType* pType = pMap->GetTimeType();
+    ASSERT_NE(pType, nullptr);
+    const Topic* pTopic =
+        road::Find(road::Topics(*pMap), road::Topics(*pMap)[0].path + " / Book the van");
+    ASSERT_NE(pTopic, nullptr);
+    CTimeInfo* pInfo = pType->CreateTimeInfo(pTopic->pNode);
+    ASSERT_NE(pInfo, nullptr);
+    pInfo->SetStartFormatResolution(2);
+    pInfo->SetStartTime(pType->GetInitTime(), true);
+    pInfo->SetEndFormatResolution(2);
+    pInfo->SetEndTime(pType->GetInitTime() + 86400.0, true);
+    pMap->UpdateDirtyObjects();
+    CPerson::Settle();
+
+    MessageBoxes boxes;
+    {
+        DialogsAnsweredWithOk dialogs;
+        Choose(OpenMenu("File"), "Export");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft Outlook");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Export as new tasks");
+        CPerson::Settle();
+    }
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, "Outlook.Application\\CurVer");
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, "Outlook.Application");
+    EXPECT_EQ(DialogsAnsweredWithOk::s_captions,
+              (std::vector<std::string>{"Select Folder", "Microsoft Outlook Export"}));
+    ASSERT_EQ(boxes.m_texts.size(), 1u) << Join(boxes.m_texts);
+    const std::string head = "Export to Microsoft Outlook complete.\nThe tasks were written to ";
+    ASSERT_EQ(boxes.m_texts[0].rfind(head, 0), 0u) << boxes.m_texts[0];
+    std::string file = boxes.m_texts[0].substr(head.size());
+    ASSERT_FALSE(file.empty());
+    file.pop_back();
+    ASSERT_TRUE(fs::exists(file)) << file;
+    std::ifstream in(file);
+    const std::string tasks((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(tasks.find("Book the van"), std::string::npos) << tasks;
+    pMap->SetModifiedFlag(FALSE);
+}
+
 } // namespace

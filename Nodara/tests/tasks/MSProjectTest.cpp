@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <regex>
 #include <string>
 #include <vector>
@@ -348,6 +349,8 @@ TEST_F(MSProjectTest, TheImportLeavesTheApplicationAsItFoundIt)
 TEST_F(MSProjectTest, WithoutTheApplicationTheImportSaysSoOnce)
 {
     QuitRunningProject();
+    WriteFile(Path("plan.mpp"),
+              ReadFile(std::string(NODARA_TEST_DATA) + "/tasks/plan-project.xml"));
     auto pTarget = NewTarget();
     ASSERT_TRUE(platform::UnregisterComClass(CLSID_MSProjectApplication));
     int result = -1;
@@ -418,9 +421,9 @@ TEST_F(MSProjectTest, TheImportNestsTasksByTheirOutlineLevels)
           {"B", "1", "3", false},
           {"B1", "2", "3.1", false}},
          {"A", "B", " B1"}},
-        {"a task without a level",
-         {{"A", "1", "1", false}, {"X", "", "1.1", false}, {"A1", "2", "1.1", false}},
-         {"A", " A1", "X"}},
+        {"a task without a level, placed by its number",
+         {{"A", "1", "1", false}, {"X", "", "1.1", false}, {"A1", "2", "1.2", false}},
+         {"A", " X", " A1"}},
         {"a task with a second outline number",
          {{"X", "1", "1", false, "<OutlineNumber>2</OutlineNumber>"},
           {"B", "1", "2", false},
@@ -454,6 +457,294 @@ TEST_F(MSProjectTest, TheImportNestsTasksByTheirOutlineLevels)
             line = line.substr(0, line.find(" priority"));
         EXPECT_EQ(lines, test.outline) << test.what;
     }
+}
+
+/// A Project XML file of the tasks given, each a "<Task>" element's content, after the
+/// project's own elements.
+std::string ProjectXml(const std::vector<std::string>& tasks, const std::string& project = "")
+{
+    std::string file = "<?xml version=\"1.0\"?>\n<Project "
+                       "xmlns=\"http://schemas.microsoft.com/project\">"
+                       + project + "<Tasks>";
+    for (const std::string& task : tasks)
+        file += "<Task>" + task + "</Task>\n";
+    return file + "</Tasks></Project>\n";
+}
+
+std::string Row(int uid, const std::string& name, const std::string& level,
+                const std::string& more = "")
+{
+    return "<UID>" + std::to_string(uid) + "</UID><Name>" + name + "</Name>"
+           + (level.empty() ? "" : "<OutlineLevel>" + level + "</OutlineLevel>") + more;
+}
+
+std::string BlankRow(int uid)
+{
+    return "<UID>" + std::to_string(uid) + "</UID><IsNull>1</IsNull><OutlineLevel>0</OutlineLevel>";
+}
+
+/// The outline of the map, names only.
+std::vector<std::string> Outline(CMindMapDoc& document)
+{
+    std::vector<std::string> lines;
+    DescribeBranches(dynamic_cast<CBaseNode*>(document.GetDocumentNode()), 0, lines);
+    for (std::string& line : lines)
+        line = line.substr(0, line.find(" priority"));
+    return lines;
+}
+
+const char kReportHead[] = "The import changed or left out what it could not take as it was:";
+
+// Blank rows (Project's empty lines) and tasks without a level: every task comes in under its
+// parent, and the report says what was skipped or placed.
+TEST_F(MSProjectTest, BlankRowsAndTasksWithoutALevelLoseNoTask)
+{
+    const std::string summary = Row(0, "House move", "0");
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> tasks;
+        std::vector<std::string> outline;
+        std::string report; // the lines after the head, empty for none
+    };
+    const Case cases[] = {
+        {"a blank row in the middle",
+         {summary, Row(1, "Pack", "1", "<OutlineNumber>1</OutlineNumber>"),
+          Row(2, "Boxes", "2", "<OutlineNumber>1.1</OutlineNumber>"), BlankRow(3),
+          Row(4, "Drive", "1", "<OutlineNumber>2</OutlineNumber>"),
+          Row(5, "Unpack", "1", "<OutlineNumber>3</OutlineNumber>"),
+          Row(6, "Lamps", "2", "<OutlineNumber>3.1</OutlineNumber>")},
+         {"Pack", " Boxes", "Drive", "Unpack", " Lamps"},
+         "Skipped 1 blank row."},
+        {"blank rows at the end, without outline numbers",
+         {summary, Row(1, "Pack", "1"), Row(2, "Boxes", "2"), Row(4, "Drive", "1"), BlankRow(7),
+          BlankRow(8)},
+         {"Pack", " Boxes", "Drive"},
+         "Skipped 2 blank rows."},
+        {"tasks without a level",
+         {summary, Row(1, "Pack", "1", "<OutlineNumber>1</OutlineNumber>"),
+          Row(2, "Boxes", "", "<OutlineNumber>1.1</OutlineNumber>"),
+          Row(3, "Tape", "", "<WBS>1.2</WBS>"), Row(4, "Drive", "")},
+         {"Pack", " Boxes", " Tape", "Drive"},
+         "Task 2 \"Boxes\" has no outline level: placed by its outline number 1.1.\n"
+         "Task 3 \"Tape\" has no outline level: placed by its WBS code 1.2.\n"
+         "Task 4 \"Drive\" has no outline level: placed on the first level."},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        m_boxes.m_texts.clear();
+        WriteFile(Path("plan.xml"), ProjectXml(test.tasks, "<Title>House move</Title>"));
+        auto pTarget = NewTarget();
+        ASSERT_EQ(pTarget->ImportMSProject(Path("plan.xml").c_str()), 1);
+        EXPECT_EQ(Outline(*pTarget), test.outline);
+        EXPECT_EQ(m_boxes.m_texts, std::vector<std::string>{kReportHead + ("\n" + test.report)});
+
+        // What came in goes out and back unchanged, with nothing more to report.
+        m_boxes.m_texts.clear();
+        pTarget->UpdateDirtyObjects();
+        ExportPlan(*pTarget);
+        QuitRunningProject();
+        auto pBack = NewTarget();
+        ASSERT_EQ(pBack->ImportMSProject(Path("plan.mpp").c_str()), 1);
+        EXPECT_EQ(Outline(*pBack), test.outline);
+        EXPECT_TRUE(m_boxes.m_texts.empty()) << m_boxes.m_texts.front();
+    }
+}
+
+// What planning cannot keep as the file has it is changed or left out, each with the task's
+// number and name in the report; what is written back is what came in.
+TEST_F(MSProjectTest, WhatPlanningCannotKeepIsChangedAndReported)
+{
+    const std::string longName(1030, 'n');
+    const std::vector<std::string> tasks = {
+        Row(0, "Plan", "0"),
+        Row(1, "Pack", "1", "<Start>2026-03-02T08:00:00</Start><Duration>PT16H0M0S</Duration>"),
+        Row(2, "Drive", "1",
+            "<Start>2026-03-02T08:00:00</Start><Duration>PT8H0M0S</"
+            "Duration><PredecessorLink><PredecessorUID>1</PredecessorUID>"
+            "<Type>99</Type></PredecessorLink><PredecessorLink><PredecessorUID>42</PredecessorUID>"
+            "</PredecessorLink>"),
+        Row(3, "Loop A", "1",
+            "<Start>2026-03-02T08:00:00</Start><PredecessorLink><PredecessorUID>4</"
+            "PredecessorUID></PredecessorLink>"),
+        Row(4, "Loop B", "1",
+            "<Start>2026-03-02T08:00:00</Start><PredecessorLink><PredecessorUID>3</"
+            "PredecessorUID></PredecessorLink>"),
+        Row(5, "Dates", "1",
+            "<Start>2026-02-30T08:00:00</Start><Finish>1970-01-02T17:00:00</Finish>"),
+        Row(6, "Forever", "1",
+            "<Start>2026-03-02T08:00:00</Start><Duration>PT999999999H0M0S</Duration>"),
+        Row(7, longName, "1"),
+    };
+    WriteFile(Path("plan.xml"), ProjectXml(tasks));
+    auto pTarget = NewTarget();
+    ASSERT_EQ(pTarget->ImportMSProject(Path("plan.xml").c_str()), 1);
+    const std::string shown = std::string(60, 'n') + "...";
+    const std::vector<std::string> expected = {
+        std::string(kReportHead)
+        + "\n"
+          "Task 2 \"Drive\": the link to task 1 has the unknown type 99: read as finish-to-start.\n"
+          "Task 5 \"Dates\": the start \"2026-02-30T08:00:00\" is not a date: left out.\n"
+          "Task 5 \"Dates\": the finish 1970-01-02T17:00:00 lies outside the years 1984 to 2049: "
+          "moved to 1984-01-01T00:00:00.\n"
+          "Task 6 \"Forever\": the duration PT999999999H0M0S is longer than a plan can be: cut to "
+          "PT578544H00M00S.\n"
+          "Task 7 \""
+        + shown
+        + "\": the name was cut to 1024 characters.\n"
+          "Task 2 \"Drive\": the link to task 42 was left out: there is no such task.\n"
+          "Task 4 \"Loop B\": the link to task 3 was left out: it would close a loop, or tie a "
+          "task to its own summary."};
+    EXPECT_EQ(m_boxes.m_texts, expected);
+    // The plan's tasks, all on the first level, stand under one central topic named like it.
+    std::vector<std::string> lines = Describe(*pTarget);
+    ASSERT_EQ(lines.size(), 8U);
+    EXPECT_EQ(lines[0].substr(0, 5), "Plan ");
+    EXPECT_NE(lines[2].find("after Pack type 1 "), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[7].substr(0, 1026), " " + std::string(1024, 'n') + " ");
+
+    // Written back, no duration is negative and every link is one planning knows.
+    m_boxes.m_texts.clear();
+    pTarget->UpdateDirtyObjects();
+    ExportPlan(*pTarget);
+    const std::string written = ReadFile(Path("plan.mpp"));
+    EXPECT_EQ(written.find("PT-"), std::string::npos);
+    EXPECT_NE(written.find("<Duration>PT578544H00M00S</Duration>"), std::string::npos);
+    EXPECT_EQ(written.find("<Type>99</Type>"), std::string::npos);
+    QuitRunningProject();
+    auto pBack = NewTarget();
+    ASSERT_EQ(pBack->ImportMSProject(Path("plan.mpp").c_str()), 1);
+    EXPECT_TRUE(m_boxes.m_texts.empty()) << m_boxes.m_texts.front();
+    pBack->UpdateDirtyObjects();
+    EXPECT_EQ(Describe(*pBack), Describe(*pTarget));
+}
+
+// The largest duration the engine holds goes out as the longest a plan can be, never as a
+// negative number of hours.
+TEST_F(MSProjectTest, TheLargestDurationIsWrittenAsTheLongestPlan)
+{
+    auto pPlan = BuildPlan();
+    auto* pRoot = dynamic_cast<CBaseNode*>(pPlan->GetDocumentNode());
+    auto* pTask = dynamic_cast<CTaskTimeInfo*>(
+        pRoot->GetSubNodes().front()->GetSubNodes().front()->GetTimeInfo());
+    ASSERT_NE(pTask, nullptr);
+    pTask->SetDuration(
+        CTimeSpanTask(static_cast<double>(std::numeric_limits<int>::max()) * 3600.0 * 4), false);
+    ExportPlan(*pPlan);
+    const std::string written = ReadFile(Path("plan.mpp"));
+    EXPECT_EQ(written.find("PT-"), std::string::npos);
+    EXPECT_NE(written.find("<Duration>PT578544H00M00S</Duration>"), std::string::npos);
+    EXPECT_EQ(std::string(CXMLExport::DurationText(1e13)), "PT2777777777H46M40S");
+}
+
+// Files that are no Project XML are named, with what is wrong in words, and nothing is tried.
+TEST_F(MSProjectTest, AFileThatIsNoProjectXmlIsNamedWithItsFault)
+{
+    WriteFile(Path("map.xml"), "<?xml version=\"1.0\"?>\n<Map><Topic>Budget</Topic></Map>\n");
+    WriteFile(Path("broken.xml"), ProjectXml({Row(1, "Pack", "1")}).substr(0, 120));
+    auto pTarget = NewTarget();
+    EXPECT_EQ(pTarget->ImportMSProject(Path("map.xml").c_str()), 0);
+    EXPECT_EQ(pTarget->ImportMSProject(Path("broken.xml").c_str()), 0);
+    EXPECT_EQ(pTarget->ImportMSProject(Path("gone.mpp").c_str()), 0);
+    ASSERT_EQ(m_boxes.m_texts.size(), 3U);
+    EXPECT_EQ(m_boxes.m_texts[0], "Import from Microsoft Project failed: \"map.xml\": not a "
+                                  "Project XML file: the root element is \"Map\".");
+    EXPECT_EQ(m_boxes.m_texts[1].rfind("Import from Microsoft Project failed: \"broken.xml\" is "
+                                       "not well-formed XML: ",
+                                       0),
+              0U)
+        << m_boxes.m_texts[1];
+    EXPECT_NE(m_boxes.m_texts[1].find("(line 3, position "), std::string::npos)
+        << m_boxes.m_texts[1];
+    EXPECT_EQ(m_boxes.m_texts[1].find("<Task>"), std::string::npos) << m_boxes.m_texts[1];
+    EXPECT_EQ(m_boxes.m_texts[2], "Import from Microsoft Project failed: \"gone.mpp\" cannot be "
+                                  "read: No such file or directory.");
+    // Nothing was handed to the application.
+    EXPECT_EQ(RunningProject(), nullptr);
+
+    // The XML import with the Project XML filter says the same of the file.
+    m_boxes.m_texts.clear();
+    EXPECT_EQ(
+        pTarget->ImportXML(Path("map.xml").c_str(), (m_filterFolder + "Project XML.xsl").c_str()),
+        0);
+    EXPECT_EQ(m_boxes.m_texts, std::vector<std::string>{"\"map.xml\": not a Project XML file: "
+                                                        "the root element is \"Map\"."});
+}
+
+// A list of tasks without an outline comes in under one central topic named like the project;
+// durations are estimated only where the file says so; a task of no duration goes out as a
+// milestone.
+TEST_F(MSProjectTest, AFlatPlanGetsOneCentralTopicAndKeepsItsEstimates)
+{
+    struct Format
+    {
+        const char* task;
+        int format; // the map's
+    };
+    const Format formats[] = {
+        {"<DurationFormat>7</DurationFormat>", 7},
+        {"<DurationFormat>39</DurationFormat>", 39},
+        {"", 5}, // the project's default unit, hours
+        {"<DurationFormat>7</DurationFormat><Estimated>1</Estimated>", 39},
+        {"<DurationFormat>39</DurationFormat><Estimated>0</Estimated>", 7},
+        {"<DurationFormat>53</DurationFormat>", 37},
+    };
+    std::vector<std::string> tasks;
+    int uid = 1;
+    for (const Format& format : formats) {
+        const std::string name = "T" + std::to_string(uid);
+        tasks.push_back(Row(uid++, name, "1",
+                            "<Start>2026-03-02T08:00:00</Start><Duration>PT8H0M0S</Duration>"
+                                + std::string(format.task)));
+    }
+    struct Case
+    {
+        const char* project;
+        const char* central;
+    };
+    const Case cases[] = {{"<Name>move.mpp</Name><Title>House move</Title>", "House move"},
+                          {"<Name>move.mpp</Name>", "move"},
+                          {"", "Project"}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.central);
+        WriteFile(
+            Path("flat.xml"),
+            ProjectXml(tasks, test.project + std::string("<DurationFormat>5</DurationFormat>")));
+        auto pTarget = NewTarget();
+        ASSERT_EQ(pTarget->ImportXML(Path("flat.xml").c_str(),
+                                     (m_filterFolder + "Project XML.xsl").c_str()),
+                  1);
+        auto* pRoot = dynamic_cast<CBaseNode*>(pTarget->GetDocumentNode());
+        ASSERT_EQ(pRoot->GetSubNodes().size(), 1U);
+        CBaseNode* pCentral = pRoot->GetSubNodes().front();
+        EXPECT_EQ(std::string(dynamic_cast<CNode*>(pCentral)->GetName()), test.central);
+        ASSERT_EQ(pCentral->GetSubNodes().size(), std::size(formats));
+        size_t i = 0;
+        for (CBaseNode* pChild : pCentral->GetSubNodes()) {
+            auto* pTask = dynamic_cast<CTaskTimeInfo*>(pChild->GetTimeInfo());
+            ASSERT_NE(pTask, nullptr);
+            EXPECT_EQ(static_cast<int>(pTask->GetDurationFormat()), formats[i].format)
+                << formats[i].task;
+            ++i;
+        }
+    }
+    EXPECT_TRUE(m_boxes.m_texts.empty());
+
+    // A task made a milestone by its duration of nothing is one in the file.
+    auto pPlan = BuildPlan();
+    auto* pRoot = dynamic_cast<CBaseNode*>(pPlan->GetDocumentNode());
+    auto* pTask = dynamic_cast<CTaskTimeInfo*>(
+        pRoot->GetSubNodes().front()->GetSubNodes().front()->GetTimeInfo());
+    pTask->SetDuration(CTimeSpanTask(0.0), true);
+    ASSERT_FALSE(pTask->GetMileStone());
+    pPlan->UpdateDirtyObjects();
+    ExportPlan(*pPlan);
+    const std::string written = ReadFile(Path("plan.mpp"));
+    size_t milestones = 0;
+    for (size_t at = written.find("<Milestone>1<"); at != std::string::npos;
+         at = written.find("<Milestone>1<", at + 1))
+        ++milestones;
+    EXPECT_EQ(milestones, 2U);
 }
 
 TEST_F(MSProjectTest, AFileInTheTemporaryFolderSurvivesItsImport)

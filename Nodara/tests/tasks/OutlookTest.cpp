@@ -269,7 +269,13 @@ TEST_F(OutlookTest, TheExportWritesEachDatedLeafTaskMarkedWithItsBranch)
     WriteList("");
     Export(*pMap);
     ASSERT_EQ(m_boxes.m_texts.size(), 1u);
-    EXPECT_EQ(m_boxes.m_texts[0], "Export to Microsoft Outlook complete.");
+    // The person is told where the tasks went.
+    const std::string head = "Export to Microsoft Outlook complete.\nThe tasks were written to ";
+    ASSERT_EQ(m_boxes.m_texts[0].rfind(head, 0), 0u) << m_boxes.m_texts[0];
+    std::string file = m_boxes.m_texts[0].substr(head.size());
+    ASSERT_FALSE(file.empty());
+    file.pop_back();
+    EXPECT_TRUE(std::filesystem::equivalent(file, ListPath())) << file;
 
     const auto tasks = Tasks();
     std::map<std::string, platform::office::TaskData> bySubject;

@@ -68,6 +68,9 @@ struct MAPIFolder : IDispatch
     virtual HRESULT STDMETHODCALLTYPE get_Folders(_Folders** ppFolders) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Items(_Items** ppItems) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_DefaultItemType(long* pType) = 0;
+    /// The file that keeps the folder's tasks, for the person to find them; empty for the
+    /// top-level folder.
+    virtual HRESULT STDMETHODCALLTYPE get_FilePath(BSTR* pPath) = 0;
 };
 
 /// Walked with GetFirst and GetNext; each answers S_OK with none past the end.

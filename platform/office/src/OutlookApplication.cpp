@@ -155,6 +155,13 @@ public:
         *pType = m_pList ? olTaskItem : olMailItem;
         return S_OK;
     }
+    HRESULT STDMETHODCALLTYPE get_FilePath(BSTR* pPath) override
+    {
+        if (!pPath)
+            return E_POINTER;
+        *pPath = OutlookBstr(m_pList ? m_pList->GetPath() : std::string());
+        return S_OK;
+    }
 
 private:
     OutlookSessionPtr m_pSession;

@@ -188,6 +188,13 @@ TEST_F(OutlookApplicationTest, OneTopFolderHoldsATaskFolderPerListAndPathsLeadBa
     ASSERT_EQ(pParent->QueryInterface(IID_MAPIFolder, reinterpret_cast<void**>(&pParentFolder)),
               S_OK);
     EXPECT_EQ(NameOf(pParentFolder.get()), NameOf(pPersonal.get()));
+
+    // A task folder names the file its tasks are kept in; the top-level folder keeps none.
+    BSTR path = nullptr;
+    ASSERT_EQ(pWork->get_FilePath(&path), S_OK);
+    EXPECT_TRUE(std::filesystem::equivalent(Text(path), m_dir / "Work.ics"));
+    ASSERT_EQ(pPersonal->get_FilePath(&path), S_OK);
+    EXPECT_EQ(Text(path), "");
 }
 
 TEST_F(OutlookApplicationTest, ANewItemIsSavedToTheDefaultListAndMovedWithItsChanges)

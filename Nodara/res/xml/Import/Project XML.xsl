@@ -15,15 +15,16 @@
   <xsl:key name="task" match="p:Tasks/p:Task" use="generate-id()"/>
   <xsl:key name="number" match="p:Tasks/p:Task" use="string(p:OutlineNumber)"/>
   <xsl:key name="numbered" match="numbered" use="@parent"/>
+  <!-- A blank row is never a parent: the tasks after it belong where they would without it. -->
   <xsl:key name="row" match="tasks/row[not(@null)]"
-      use="string(preceding-sibling::row[number(@level) &lt; number(current()/@level)][1]/@id)"/>
+      use="string(preceding-sibling::row[not(@null)][number(@level) &lt; number(current()/@level)][1]/@id)"/>
 
   <xsl:variable name="source" select="/"/>
   <!-- The project's summary task, which comes first where the numbers are trusted. -->
-  <xsl:variable name="summary" select="generate-id(/p:Project/p:Tasks/p:Task[1][number(p:OutlineLevel) = 0])"/>
+  <xsl:variable name="summary" select="generate-id(/p:Project/p:Tasks/p:Task[not(p:IsNull = 1)][1][number(p:OutlineLevel) = 0])"/>
   <xsl:variable name="numberedTree">
     <xsl:if test="count(//p:Tasks) = 1 and count(/p:Project/p:Tasks) = 1">
-      <xsl:apply-templates select="/p:Project/p:Tasks/p:Task" mode="numbered"/>
+      <xsl:apply-templates select="/p:Project/p:Tasks/p:Task[not(p:IsNull = 1 and not(number(p:OutlineLevel) &gt;= 1))]" mode="numbered"/>
     </xsl:if>
   </xsl:variable>
   <xsl:variable name="numbered" select="msxsl:node-set($numberedTree)"/>
@@ -33,7 +34,10 @@
       <xsl:for-each select="//p:Tasks">
         <tasks>
           <xsl:for-each select="p:Task">
-            <row id="{generate-id()}" level="{p:OutlineLevel}">
+            <row id="{generate-id()}">
+              <xsl:attribute name="level">
+                <xsl:apply-templates select="." mode="level"/>
+              </xsl:attribute>
               <xsl:if test="p:IsNull = 1">
                 <xsl:attribute name="null">1</xsl:attribute>
               </xsl:if>
@@ -51,17 +55,47 @@
 
   <xsl:template match="/p:Project">
     <tvnd:Nodara Time="ProjectManagement">
+      <xsl:call-template name="report"/>
       <tvnd:Roots>
-        <xsl:variable name="summary" select="generate-id(p:Tasks/p:Task[number(p:OutlineLevel) = 0])"/>
-        <xsl:for-each select="$outline">
-          <xsl:variable name="ids" select="key('numbered', $summary)/@id | key('row', $summary)/@id"/>
-          <xsl:for-each select="$ids">
-            <xsl:variable name="id" select="string()"/>
-            <xsl:for-each select="$source">
-              <xsl:apply-templates select="key('task', $id)"/>
+        <xsl:variable name="summary" select="generate-id(p:Tasks/p:Task[not(p:IsNull = 1)][number(p:OutlineLevel) = 0])"/>
+        <xsl:variable name="tasks" select="p:Tasks/p:Task[not(p:IsNull = 1)][number(p:OutlineLevel) != 0 or string(number(p:OutlineLevel)) = 'NaN']"/>
+        <xsl:choose>
+          <!-- A flat list of tasks would come in as as many unconnected topics: it gets one
+               central topic, named like the project. -->
+          <xsl:when test="count($tasks) &gt; 1 and not($tasks[number(p:OutlineLevel) &gt; 1 or contains(p:OutlineNumber, '.')])">
+            <tvnd:Branch>
+              <tvnd:BranchText>
+                <xsl:choose>
+                  <xsl:when test="normalize-space(p:Title) != ''"><xsl:value-of select="p:Title"/></xsl:when>
+                  <xsl:when test="normalize-space(key('task', $summary)/p:Name) != ''">
+                    <xsl:value-of select="key('task', $summary)/p:Name"/>
+                  </xsl:when>
+                  <xsl:when test="contains(p:Name, '.')">
+                    <xsl:call-template name="stem">
+                      <xsl:with-param name="number" select="p:Name"/>
+                    </xsl:call-template>
+                  </xsl:when>
+                  <xsl:when test="normalize-space(p:Name) != ''"><xsl:value-of select="p:Name"/></xsl:when>
+                  <xsl:otherwise>Project</xsl:otherwise>
+                </xsl:choose>
+              </tvnd:BranchText>
+              <tvnd:SubBranches>
+                <xsl:apply-templates select="$tasks"/>
+              </tvnd:SubBranches>
+            </tvnd:Branch>
+          </xsl:when>
+          <xsl:otherwise>
+            <xsl:for-each select="$outline">
+              <xsl:variable name="ids" select="key('numbered', $summary)/@id | key('row', $summary)/@id"/>
+              <xsl:for-each select="$ids">
+                <xsl:variable name="id" select="string()"/>
+                <xsl:for-each select="$source">
+                  <xsl:apply-templates select="key('task', $id)"/>
+                </xsl:for-each>
+              </xsl:for-each>
             </xsl:for-each>
-          </xsl:for-each>
-        </xsl:for-each>
+          </xsl:otherwise>
+        </xsl:choose>
       </tvnd:Roots>
       <xsl:if test="p:Resources/p:Resource[p:Name != '']">
         <tvnd:TaskResources>
@@ -170,9 +204,9 @@
           <xsl:attribute name="End"><xsl:value-of select="p:Finish"/></xsl:attribute>
         </xsl:if>
         <tvnd:Task Milestone="{-number(p:Milestone = 1)}">
-          <xsl:if test="p:DurationFormat">
-            <xsl:attribute name="DurationFormat"><xsl:value-of select="p:DurationFormat"/></xsl:attribute>
-          </xsl:if>
+          <xsl:attribute name="DurationFormat">
+            <xsl:call-template name="durationFormat"/>
+          </xsl:attribute>
           <xsl:if test="p:Duration">
             <xsl:attribute name="Duration"><xsl:value-of select="p:Duration"/></xsl:attribute>
           </xsl:if>
@@ -197,7 +231,8 @@
                 <tvnd:TaskRelation Predecessor="{p:PredecessorUID}">
                   <xsl:attribute name="Type">
                     <xsl:choose>
-                      <xsl:when test="p:Type"><xsl:value-of select="p:Type"/></xsl:when>
+                      <xsl:when test="p:Type = 0 or p:Type = 2 or p:Type = 3"><xsl:value-of select="number(p:Type)"/></xsl:when>
+                      <!-- Finish-to-start, also for a type planning does not know (reported). -->
                       <xsl:otherwise>1</xsl:otherwise>
                     </xsl:choose>
                   </xsl:attribute>
@@ -251,7 +286,8 @@
   <xsl:template match="p:Task" mode="numbered">
     <xsl:variable name="level" select="number(p:OutlineLevel)"/>
     <xsl:variable name="number" select="string(p:OutlineNumber)"/>
-    <xsl:variable name="before" select="preceding-sibling::p:Task[1]"/>
+    <!-- A blank row outside the outline (level 0) takes no number and ends no run. -->
+    <xsl:variable name="before" select="preceding-sibling::p:Task[not(p:IsNull = 1 and not(number(p:OutlineLevel) &gt;= 1))][1]"/>
     <xsl:variable name="levelBefore" select="number($before/p:OutlineLevel)"/>
     <xsl:variable name="numberBefore" select="string($before/p:OutlineNumber)"/>
     <xsl:variable name="dots" select="string-length($number) - string-length(translate($number, '.', ''))"/>
@@ -279,6 +315,7 @@
         <xsl:if test="not($level = 0 or ($level = 1 and $number = '1'))"><wrong/></xsl:if>
       </xsl:when>
       <xsl:when test="$level &lt; 1 or $level &gt; $levelBefore + 1 or $dots != $level - 1"><wrong/></xsl:when>
+      <xsl:when test="$level = $levelBefore + 1 and $before/p:IsNull = 1"><wrong/></xsl:when>
       <xsl:when test="$level = $levelBefore + 1">
         <xsl:if test="not(($levelBefore = 0 and $number = '1') or ($levelBefore &gt;= 1 and $number = concat($numberBefore, '.1')))">
           <wrong/>
@@ -293,13 +330,99 @@
             <xsl:when test="$level = 1">
               <xsl:value-of select="$summary"/>
             </xsl:when>
-            <xsl:when test="$level = $levelBefore + 1"><xsl:value-of select="generate-id($before)"/></xsl:when>
+            <xsl:when test="$level = $levelBefore + 1 and $before/p:IsNull = 1"><wrong/></xsl:when>
+      <xsl:when test="$level = $levelBefore + 1"><xsl:value-of select="generate-id($before)"/></xsl:when>
             <xsl:when test="$level &gt;= 2">
               <xsl:value-of select="generate-id(key('number', $stem)[number(p:OutlineLevel) = $level - 1])"/>
             </xsl:when>
           </xsl:choose>
         </xsl:attribute>
       </numbered>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- A task's outline level; a task without one is placed by its outline number or WBS code,
+       else on the first level. -->
+  <xsl:template match="p:Task" mode="level">
+    <xsl:variable name="code">
+      <xsl:call-template name="code"/>
+    </xsl:variable>
+    <xsl:choose>
+      <xsl:when test="string(number(p:OutlineLevel)) != 'NaN'"><xsl:value-of select="number(p:OutlineLevel)"/></xsl:when>
+      <xsl:when test="$code != ''">
+        <xsl:value-of select="string-length($code) - string-length(translate($code, '.', '')) + 1"/>
+      </xsl:when>
+      <xsl:otherwise>1</xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template name="code">
+    <xsl:choose>
+      <xsl:when test="normalize-space(p:OutlineNumber) != ''"><xsl:value-of select="normalize-space(p:OutlineNumber)"/></xsl:when>
+      <xsl:otherwise><xsl:value-of select="normalize-space(p:WBS)"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- The map's duration format of a task: the file's unit (the project's where the task names
+       none), estimated only where the file says so, by its Estimated flag or else by the
+       format's estimated forms (35 and above). -->
+  <xsl:template name="durationFormat">
+    <xsl:variable name="own" select="number(p:DurationFormat)"/>
+    <xsl:variable name="project" select="number(/p:Project/p:DurationFormat)"/>
+    <xsl:variable name="unit">
+      <xsl:choose>
+        <xsl:when test="$own &gt;= 3 and $own &lt;= 20"><xsl:value-of select="$own"/></xsl:when>
+        <xsl:when test="$own &gt;= 35 and $own &lt;= 52"><xsl:value-of select="$own - 32"/></xsl:when>
+        <xsl:when test="$project &gt;= 3 and $project &lt;= 12"><xsl:value-of select="$project"/></xsl:when>
+        <xsl:when test="$project &gt;= 35 and $project &lt;= 44"><xsl:value-of select="$project - 32"/></xsl:when>
+        <xsl:otherwise>7</xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:variable name="estimated">
+      <xsl:choose>
+        <xsl:when test="p:Estimated"><xsl:value-of select="number(p:Estimated = 1)"/></xsl:when>
+        <xsl:otherwise><xsl:value-of select="number($own &gt;= 35 and $own &lt;= 53)"/></xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:value-of select="$unit + 32 * $estimated"/>
+  </xsl:template>
+
+  <!-- What the import changes or leaves out of the file, one entry each, for its report. -->
+  <xsl:template name="report">
+    <xsl:variable name="blank" select="count(p:Tasks/p:Task[p:IsNull = 1])"/>
+    <xsl:variable name="levelless" select="p:Tasks/p:Task[not(p:IsNull = 1)][string(number(p:OutlineLevel)) = 'NaN']"/>
+    <xsl:variable name="links" select="p:Tasks/p:Task[not(p:IsNull = 1)]/p:PredecessorLink[p:Type][not(p:Type = 0 or p:Type = 1 or p:Type = 2 or p:Type = 3)]"/>
+    <xsl:if test="$blank or $levelless or $links">
+      <tvnd:ImportReport>
+        <xsl:if test="$blank = 1">
+          <tvnd:Change>Skipped 1 blank row.</tvnd:Change>
+        </xsl:if>
+        <xsl:if test="$blank &gt; 1">
+          <tvnd:Change>Skipped <xsl:value-of select="$blank"/> blank rows.</tvnd:Change>
+        </xsl:if>
+        <xsl:for-each select="$levelless">
+          <xsl:variable name="code">
+            <xsl:call-template name="code"/>
+          </xsl:variable>
+          <tvnd:Change>
+            <xsl:text>Task </xsl:text><xsl:value-of select="p:UID"/> "<xsl:value-of select="p:Name"/>
+            <xsl:text>" has no outline level: </xsl:text>
+            <xsl:choose>
+              <xsl:when test="normalize-space(p:OutlineNumber) != ''">placed by its outline number <xsl:value-of select="$code"/>.</xsl:when>
+              <xsl:when test="$code != ''">placed by its WBS code <xsl:value-of select="$code"/>.</xsl:when>
+              <xsl:otherwise>placed on the first level.</xsl:otherwise>
+            </xsl:choose>
+          </tvnd:Change>
+        </xsl:for-each>
+        <xsl:for-each select="$links">
+          <tvnd:Change>
+            <xsl:text>Task </xsl:text><xsl:value-of select="../p:UID"/> "<xsl:value-of select="../p:Name"/>
+            <xsl:text>": the link to task </xsl:text><xsl:value-of select="p:PredecessorUID"/>
+            <xsl:text> has the unknown type </xsl:text><xsl:value-of select="p:Type"/>
+            <xsl:text>: read as finish-to-start.</xsl:text>
+          </tvnd:Change>
+        </xsl:for-each>
+      </tvnd:ImportReport>
     </xsl:if>
   </xsl:template>
 
