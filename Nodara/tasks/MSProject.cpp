@@ -204,6 +204,8 @@ CComPtr<IDispatch> CMSProject::ProjectPane()
 CString CMSProject::ExportFileName(const CString& mapTitle)
 {
     CString name = mapTitle;
+    // The title marks unsaved changes with a star, which is no part of the name.
+    name.TrimRight('*');
     const int dot = name.ReverseFind('.');
     if (dot > 0
         && (name.Mid(dot).CompareNoCase(".ndp") == 0 || name.Mid(dot).CompareNoCase(".ndt") == 0))
@@ -238,19 +240,20 @@ CString CMSProject::CheckImportFile(const CString& path)
 
 int CMSProject::Import(CMindMapDoc& document, const CString& path)
 {
-    // The application refuses a damaged or foreign file without saying why: the person learns
-    // it here, with the file's name, instead of a failure put down to the application.
-    if (const CString fault = CheckImportFile(path); !fault.IsEmpty()) {
-        m_bReported = true;
-        AfxMessageBox("Import from Microsoft Project failed: " + fault, MB_ICONERROR);
-        return 0;
-    }
     const CString xmlPath = ImportXmlPath(path);
     // Without the application every later call would go through a missing interface: stop
     // here, with one message.
     if (!Connect()) {
         if (!m_bReported)
             AfxMessageBox(IDS_MSPROJECT_IMPORT_FAILED, MB_ICONERROR);
+        return 0;
+    }
+    // The application refuses a damaged or foreign file without saying why: the person learns
+    // it here, with the file's name, instead of a failure put down to the application.
+    if (const CString fault = CheckImportFile(path); !fault.IsEmpty()) {
+        m_bReported = true;
+        Disconnect();
+        AfxMessageBox("Import from Microsoft Project failed: " + fault, MB_ICONERROR);
         return 0;
     }
     const bool bWasOpen = IsProjectOpen(path);
