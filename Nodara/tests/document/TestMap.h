@@ -70,6 +70,7 @@ public:
                           unsigned int nSize) override;
     void GetHeaderFooterDefaults(CString&, CString&, int&) override {}
     CWnd* GetMainWnd() override { return m_pMainWnd; }
+    CTEditWnd* GetHiddenTextEditor() override { return m_pHiddenEditor; }
     /// Answers from m_passwords in turn; cancels when they are used up.
     bool AskPassword(const CString& documentName, CString& password) override;
     void RunFileNew() override;
@@ -82,6 +83,8 @@ public:
     std::map<std::string, std::string> m_strings;
     std::map<std::string, std::string> m_binaries;
     CWnd* m_pMainWnd = nullptr;
+    /// The editor that turns notes into rich text and back; none unless a test gives one.
+    CTEditWnd* m_pHiddenEditor = nullptr;
     std::deque<std::string> m_passwords;
     std::vector<std::string> m_passwordDocuments;
     /// Documents made by RunFileNew, owned by the test.

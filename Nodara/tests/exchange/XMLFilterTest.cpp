@@ -1,4 +1,5 @@
 #include "../document/TestMap.h"
+#include "editing/TEditWnd.h"
 #include "exchange/XMLExport.h"
 #include "exchange/XMLFilterEntry.h"
 #include "stock/StockMaps.h"
@@ -38,6 +39,9 @@ protected:
 
     ~XMLFilterTest() override
     {
+        m_app.m_pHiddenEditor = nullptr;
+        if (m_hidden.GetSafeHwnd())
+            m_hidden.DestroyWindow();
         std::filesystem::remove_all(
             std::filesystem::path(m_filterFolder).parent_path().parent_path());
         if (m_oldTemp.empty())
@@ -78,6 +82,7 @@ protected:
 
     std::string m_filterFolder;
     std::string m_oldTemp;
+    CTEditWnd m_hidden{1};
 };
 
 TEST_F(XMLFilterTest, FiltersLoadInFileOrderWithTheirFoldersFilledIn)
@@ -289,6 +294,10 @@ TEST_F(XMLFilterTest, AMapArchiveComesInThroughTheConverterAndItsSheet)
 TEST_F(XMLFilterTest, AnArchiveNoteOfBareTextComesInWithItsLineBreaks)
 {
     InstallArchiveFilter();
+    // The program's own editor reads the notes' text out, and writes it for the export.
+    ASSERT_TRUE(m_hidden.Create(nullptr, "hidden", WS_CHILD, CRect(0, 0, 3000, 100),
+                                CWnd::FromHandle(::GetDesktopWindow()), 9877));
+    m_app.m_pHiddenEditor = &m_hidden;
 
     const std::string document =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

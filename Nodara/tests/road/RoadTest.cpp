@@ -4051,18 +4051,20 @@ class ProjectExchangeRoad : public MapRoad
 protected:
     ProjectExchangeRoad()
         : MapRoad("ProjectExchange")
-        , m_filterFolder(std::string(XmlFilterFolder(true)))
     {
         const char version[] = "MSProject.Application.12";
         RegSetValueA(HKEY_CLASSES_ROOT, "MSProject.Application\\CurVer", REG_SZ, version,
                      sizeof version - 1);
-        // The import filters an installation has beside the program, which lives elsewhere here.
-        const fs::path installed = road::ProgramFolder() / "XML" / "Import";
-        m_bOwnFilters = !fs::exists(m_filterFolder);
-        if (m_bOwnFilters) {
-            fs::create_directories(m_filterFolder);
-            for (const auto& entry : fs::directory_iterator(installed))
-                fs::copy_file(entry.path(), fs::path(m_filterFolder) / entry.path().filename());
+        // The filters an installation has beside the program, which lives elsewhere here.
+        for (const bool bImport : {true, false}) {
+            const fs::path folder(std::string(XmlFilterFolder(bImport)));
+            if (fs::exists(folder))
+                continue;
+            fs::create_directories(folder);
+            m_ownFolders.push_back(folder);
+            for (const auto& entry : fs::directory_iterator(road::ProgramFolder() / "XML"
+                                                            / (bImport ? "Import" : "Export")))
+                fs::copy_file(entry.path(), folder / entry.path().filename());
         }
         LoadXmlFilters(false);
         LoadXmlFilters(true);
@@ -4071,8 +4073,8 @@ protected:
     {
         RegDeleteKeyA(HKEY_CLASSES_ROOT, "MSProject.Application\\CurVer");
         RegDeleteKeyA(HKEY_CLASSES_ROOT, "MSProject.Application");
-        if (m_bOwnFilters)
-            fs::remove_all(m_filterFolder);
+        for (const fs::path& folder : m_ownFolders)
+            fs::remove_all(folder);
         LoadXmlFilters(false);
     }
 
@@ -4094,8 +4096,7 @@ protected:
         return nFilter;
     }
 
-    std::string m_filterFolder;
-    bool m_bOwnFilters = false;
+    std::vector<fs::path> m_ownFolders;
 };
 
 // A plan kept as a flat list comes in under one central topic named like the project, with
@@ -4232,6 +4233,73 @@ TEST_F(ProjectExchangeRoad, ImportAndOpenErrorsNameTheFileAndSayWhatIsWrong)
         << boxes.m_texts[0];
     EXPECT_EQ(boxes.m_texts[0].find("<Name>"), std::string::npos) << boxes.m_texts[0];
     EXPECT_EQ(boxes.m_texts[1], "Import from XML failed.");
+}
+
+// What the import had to change is shown at its end in one report, as a person sees it:
+// blank rows skipped, a task without a level placed, a link type and a missing link mended.
+TEST_F(ProjectExchangeRoad, TheImportReportShowsWhatWasChangedWithEachTask)
+{
+    const fs::path plan = road::Home() / "Documents" / "blank rows.xml";
+    std::ofstream(plan)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<Project xmlns=\"http://schemas.microsoft.com/project\"><Title>House move</Title>"
+           "<Tasks>"
+           "<Task><UID>0</UID><Name>House move</Name><OutlineLevel>0</OutlineLevel></Task>"
+           "<Task><UID>1</UID><Name>Pack</Name><OutlineNumber>1</OutlineNumber>"
+           "<OutlineLevel>1</OutlineLevel><Start>2026-03-02T08:00:00</Start></Task>"
+           "<Task><UID>2</UID><Name>Boxes</Name><OutlineNumber>1.1</OutlineNumber>"
+           "<OutlineLevel>2</OutlineLevel><Start>2026-03-02T08:00:00</Start></Task>"
+           "<Task><UID>3</UID><IsNull>1</IsNull><OutlineLevel>0</OutlineLevel></Task>"
+           "<Task><UID>4</UID><Name>Drive</Name><OutlineNumber>2</OutlineNumber>"
+           "<OutlineLevel>1</OutlineLevel><Start>2026-03-03T08:00:00</Start>"
+           "<PredecessorLink><PredecessorUID>1</PredecessorUID><Type>99</Type></PredecessorLink>"
+           "<PredecessorLink><PredecessorUID>42</PredecessorUID></PredecessorLink></Task>"
+           "<Task><UID>5</UID><Name>Van</Name><WBS>2.1</WBS>"
+           "<Start>2026-03-03T08:00:00</Start></Task>"
+           "<Task><UID>6</UID><IsNull>1</IsNull><OutlineLevel>0</OutlineLevel></Task>"
+           "</Tasks></Project>\n";
+    const int nOpen = OpenMaps();
+    std::string report;
+    MessageBoxes boxes;
+    // The report shows as a person sees it; what follows it is recorded.
+    platform::SetMessageBoxHook({});
+    const bool bShown = m_person.WithDialog(
+        [&] { ImportProject(plan); },
+        [&](HWND hBox) {
+            m_person.Picture("import-report", hBox);
+            char caption[256] = {};
+            ::GetWindowTextA(hBox, caption, sizeof caption);
+            for (HWND hChild = ::GetWindow(hBox, GW_CHILD); hChild;
+                 hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+                char text[2048] = {};
+                ::GetWindowTextA(hChild, text, sizeof text);
+                if (std::string(text).size() > report.size())
+                    report = text;
+            }
+            platform::SetMessageBoxHook([&](HWND, const char* text, const char*, UINT) {
+                boxes.m_texts.emplace_back(text ? text : "");
+                return IDOK;
+            });
+            ::PostMessage(hBox, WM_COMMAND, IDOK, 0);
+        });
+    ASSERT_TRUE(bShown) << "the import showed no report";
+    EXPECT_EQ(report, "The import changed or left out what it could not take as it was:\n"
+                      "Skipped 2 blank rows.\n"
+                      "Task 5 \"Van\" has no outline level: placed by its WBS code 2.1.\n"
+                      "Task 4 \"Drive\": the link to task 1 has the unknown type 99: read as "
+                      "finish-to-start.\n"
+                      "Task 4 \"Drive\": the link to task 42 was left out: there is no such task.");
+    EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"Import from Microsoft Project complete."});
+    ASSERT_EQ(OpenMaps(), nOpen + 1);
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    std::vector<std::string> paths;
+    for (const Topic& topic : road::Topics(*pMap))
+        paths.push_back(topic.path);
+    // Every task after a blank row comes in, under its own parent.
+    EXPECT_EQ(paths, (std::vector<std::string>{"Pack", "Pack / Boxes", "Drive", "Drive / Van"}));
+    m_person.Picture("report-plan");
+    pMap->SetModifiedFlag(FALSE);
 }
 
 // The dialogs of a command, answered with OK as they come, each recorded by its caption.

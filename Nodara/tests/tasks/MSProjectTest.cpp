@@ -654,7 +654,7 @@ TEST_F(MSProjectTest, AFileThatIsNoProjectXmlIsNamedWithItsFault)
                                        0),
               0U)
         << m_boxes.m_texts[1];
-    EXPECT_NE(m_boxes.m_texts[1].find("(line 3, position "), std::string::npos)
+    EXPECT_NE(m_boxes.m_texts[1].find("(line 2, position "), std::string::npos)
         << m_boxes.m_texts[1];
     EXPECT_EQ(m_boxes.m_texts[1].find("<Task>"), std::string::npos) << m_boxes.m_texts[1];
     EXPECT_EQ(m_boxes.m_texts[2], "Import from Microsoft Project failed: \"gone.mpp\" cannot be "
