@@ -4096,6 +4096,23 @@ protected:
         return nFilter;
     }
 
+    /// File > Import > XML with the Project XML filter, answered with the file.
+    void ImportProjectXml(const fs::path& file)
+    {
+        platform::SetCommonDialogHook([&](const platform::CommonDialogRequest& request,
+                                          platform::CommonDialogAnswer& answer) {
+            answer.files = {file.string()};
+            for (size_t i = 0; i < request.filters.size(); ++i)
+                if (request.filters[i].first.rfind("Project XML", 0) == 0)
+                    answer.filterIndex = static_cast<int>(i) + 1;
+            return true;
+        });
+        Choose(OpenMenu("File"), "Import");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "XML");
+        CPerson::Settle();
+        platform::SetCommonDialogHook({});
+    }
+
     std::vector<fs::path> m_ownFolders;
 };
 
@@ -4300,6 +4317,87 @@ TEST_F(ProjectExchangeRoad, TheImportReportShowsWhatWasChangedWithEachTask)
     EXPECT_EQ(paths, (std::vector<std::string>{"Pack", "Pack / Boxes", "Drive", "Drive / Van"}));
     m_person.Picture("report-plan");
     pMap->SetModifiedFlag(FALSE);
+}
+
+// A plan of thousands of linked tasks comes in through File > Import > XML, goes out through
+// the export and comes in again whole.
+TEST_F(ProjectExchangeRoad, AThousandsOfTasksPlanComesInAndBackThroughTheExport)
+{
+    // Phases of 99 tasks, each task after the one before it.
+    std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<Project xmlns=\"http://schemas.microsoft.com/project\">"
+                       "<Title>Big plan</Title><Tasks>"
+                       "<Task><UID>0</UID><Name>Big plan</Name><OutlineLevel>0</OutlineLevel>"
+                       "<OutlineNumber>0</OutlineNumber></Task>\n";
+    constexpr int kTasks = 5000;
+    int uid = 1;
+    int nPhase = 0;
+    for (int nTask = 0; nTask < kTasks; ++nPhase) {
+        const std::string phase = std::to_string(nPhase + 1);
+        file += "<Task><UID>" + std::to_string(uid++) + "</UID><Name>Phase " + phase
+                + "</Name><OutlineLevel>1</OutlineLevel><OutlineNumber>" + phase
+                + "</OutlineNumber></Task>\n";
+        ++nTask;
+        for (int i = 1; i <= 99 && nTask < kTasks; ++i, ++nTask) {
+            file += "<Task><UID>" + std::to_string(uid) + "</UID><Name>Task " + std::to_string(uid)
+                    + "</Name><OutlineLevel>2</OutlineLevel><OutlineNumber>" + phase + "."
+                    + std::to_string(i) + "</OutlineNumber><Start>2026-03-02T08:00:00</Start>"
+                    + "<Duration>PT8H0M0S</Duration><DurationFormat>7</DurationFormat>"
+                    + (i > 1 ? "<PredecessorLink><PredecessorUID>" + std::to_string(uid - 1)
+                                   + "</PredecessorUID><Type>1</Type></PredecessorLink>"
+                             : std::string())
+                    + "</Task>\n";
+            ++uid;
+        }
+    }
+    file += "</Tasks></Project>\n";
+    const fs::path plan = road::Home() / "Documents" / "big plan.xml";
+    std::ofstream(plan) << file;
+    const auto tasks = [](CMindMapDoc& map) {
+        int nTasks = 0;
+        for (const Topic& topic : road::Topics(map))
+            nTasks += dynamic_cast<CTaskTimeInfo*>(topic.pNode->GetTimeInfo()) != nullptr;
+        return nTasks;
+    };
+
+    // File > Import > XML is on the menu of a map.
+    NewMap("Mind Map");
+    const int nOpen = OpenMaps();
+    MessageBoxes boxes;
+    ImportProjectXml(plan);
+    ASSERT_EQ(OpenMaps(), nOpen + 1) << Join(boxes.m_texts);
+    EXPECT_TRUE(boxes.m_texts.empty()) << Join(boxes.m_texts);
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    EXPECT_EQ(tasks(*pMap), kTasks);
+
+    const fs::path out = road::Home() / "Documents" / "big plan exported.xml";
+    {
+        FileDialogs dialogs(out.string());
+        Choose(OpenMenu("File"), "Export");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft Project");
+        CPerson::Settle();
+    }
+    EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"Export to Microsoft Project complete."});
+    pMap->SetModifiedFlag(FALSE);
+    boxes.m_texts.clear();
+    ImportProjectXml(out);
+    ASSERT_EQ(OpenMaps(), nOpen + 2) << Join(boxes.m_texts);
+    EXPECT_TRUE(boxes.m_texts.empty()) << Join(boxes.m_texts);
+    CMindMapDoc* pBack = ActiveMap();
+    ASSERT_NE(pBack, nullptr);
+    ASSERT_NE(pBack, pMap);
+    EXPECT_EQ(tasks(*pBack), kTasks);
+    m_person.Picture("big-plan");
+    pBack->SetModifiedFlag(FALSE);
+    if (CComPtr<IUnknown> pRunning;
+        SUCCEEDED(GetActiveObject(CLSID_MSProjectApplication, nullptr, &pRunning))) {
+        CComPtr<IDispatch> pApplication;
+        pRunning->QueryInterface(IID__MSProject, reinterpret_cast<void**>(&pApplication.p));
+        if (pApplication)
+            CMSProject::Call(pApplication, platform::kProjectIdQuit, DISPATCH_METHOD,
+                             {CComVariant(2)});
+    }
 }
 
 // The dialogs of a command, answered with OK as they come, each recorded by its caption.
