@@ -4113,6 +4113,30 @@ protected:
         platform::SetCommonDialogHook({});
     }
 
+    /// Does `trigger`, showing its first message box as a person sees it: pictured, its text
+    /// given, answered OK; the boxes after it are recorded in `boxes`. False when none showed.
+    bool ShowFirstBox(const std::function<void()>& trigger, const std::string& picture,
+                      std::string& text, MessageBoxes& boxes)
+    {
+        platform::SetMessageBoxHook({});
+        return m_person.WithDialog(trigger, [&](HWND hBox) {
+            m_person.Picture(picture, hBox);
+            // The message is the box's longest text.
+            for (HWND hChild = ::GetWindow(hBox, GW_CHILD); hChild;
+                 hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+                char shown[2048] = {};
+                ::GetWindowTextA(hChild, shown, sizeof shown);
+                if (std::string(shown).size() > text.size())
+                    text = shown;
+            }
+            platform::SetMessageBoxHook([&boxes](HWND, const char* pszText, const char*, UINT) {
+                boxes.m_texts.emplace_back(pszText ? pszText : "");
+                return IDOK;
+            });
+            ::PostMessage(hBox, WM_COMMAND, IDOK, 0);
+        });
+    }
+
     std::vector<fs::path> m_ownFolders;
 };
 
@@ -4218,10 +4242,10 @@ TEST_F(ProjectExchangeRoad, ImportAndOpenErrorsNameTheFileAndSayWhatIsWrong)
     std::ofstream(foreign) << "<?xml version=\"1.0\"?>\n<List><Item>Bread</Item></List>\n";
     const int nOpen = OpenMaps();
     MessageBoxes boxes;
-    ImportProject(broken);
+    std::string said;
+    ASSERT_TRUE(ShowFirstBox([&] { ImportProject(broken); }, "import-error", said, boxes));
     EXPECT_EQ(OpenMaps(), nOpen);
-    ASSERT_EQ(boxes.m_texts.size(), 1u) << Join(boxes.m_texts);
-    const std::string& said = boxes.m_texts[0];
+    EXPECT_TRUE(boxes.m_texts.empty()) << Join(boxes.m_texts);
     EXPECT_EQ(said.rfind("Import from Microsoft Project failed: \"broken plan.xml\" is not "
                          "well-formed XML: ",
                          0),
@@ -4278,27 +4302,7 @@ TEST_F(ProjectExchangeRoad, TheImportReportShowsWhatWasChangedWithEachTask)
     const int nOpen = OpenMaps();
     std::string report;
     MessageBoxes boxes;
-    // The report shows as a person sees it; what follows it is recorded.
-    platform::SetMessageBoxHook({});
-    const bool bShown = m_person.WithDialog(
-        [&] { ImportProject(plan); },
-        [&](HWND hBox) {
-            m_person.Picture("import-report", hBox);
-            char caption[256] = {};
-            ::GetWindowTextA(hBox, caption, sizeof caption);
-            for (HWND hChild = ::GetWindow(hBox, GW_CHILD); hChild;
-                 hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
-                char text[2048] = {};
-                ::GetWindowTextA(hChild, text, sizeof text);
-                if (std::string(text).size() > report.size())
-                    report = text;
-            }
-            platform::SetMessageBoxHook([&](HWND, const char* text, const char*, UINT) {
-                boxes.m_texts.emplace_back(text ? text : "");
-                return IDOK;
-            });
-            ::PostMessage(hBox, WM_COMMAND, IDOK, 0);
-        });
+    const bool bShown = ShowFirstBox([&] { ImportProject(plan); }, "import-report", report, boxes);
     ASSERT_TRUE(bShown) << "the import showed no report";
     EXPECT_EQ(report, "The import changed or left out what it could not take as it was:\n"
                       "Skipped 2 blank rows.\n"
