@@ -835,6 +835,41 @@ CTimeTask NetworkLinkLimit(const CPlanNetwork& network, int at, CProjectBase* pP
     return limit;
 }
 
+// A summary task's anchor among its sub tasks: forward, it starts no earlier than the latest
+// early start of a sub task; backward, it finishes no later than the earliest late finish. Either
+// way the summary's own span is kept.
+template <bool bLate> CTimeTask SummaryAnchor(CNode* pNode, CTaskTimeInfo* pTask, CTimeTask anchor)
+{
+    if constexpr (bLate) {
+        bool bAny = false;
+        CTimeTask earliest;
+        for (CBaseNode* pSub : pNode->GetSubNodes()) {
+            CTaskTimeInfo* pSubTask = TaskOf(FastCast<CNode>(pSub));
+            if (!pSubTask)
+                continue;
+            if (!bAny || earliest.GetTime() > pSubTask->GetLateFinishTime())
+                earliest = pSubTask->GetLateFinish();
+            bAny = true;
+        }
+        if (bAny && IsLater(anchor, earliest))
+            anchor = earliest;
+        if (pTask->GetEndTime() > anchor.GetTime())
+            anchor = pTask->GetEndTime();
+    } else {
+        CTimeTask latest;
+        for (CBaseNode* pSub : pNode->GetSubNodes()) {
+            CTaskTimeInfo* pSubTask = TaskOf(FastCast<CNode>(pSub));
+            if (pSubTask && pSubTask->GetEarlyStartTime() > latest.GetTime())
+                latest = pSubTask->GetEarlyStart();
+        }
+        if (IsLater(latest, anchor))
+            anchor = latest;
+        if (pTask->GetStartTime() < anchor.GetTime())
+            anchor = pTask->GetStartTime();
+    }
+    return anchor;
+}
+
 // Tells the cache, if one is open, that the task moved from the span it had.
 void TellMoved(CPmEngine* pEngine, CTaskTimeInfo* pTask, double oldStart, double oldEnd)
 {
@@ -1168,109 +1203,68 @@ void CPmEngine::CalculateCriticalPathFromFinish(CTaskList& order)
     }
 }
 
-void CPmEngine::CalculateEarlyTimes(CTaskTimeInfo* pTask)
+// The forward pass anchors each task's early start and derives its early finish; the backward
+// pass anchors the late finish and derives the late start. Both are one walk.
+template <bool bLate> void CPmEngine::CalculateTimes(CTaskTimeInfo* pTask)
 {
     CProjectBase* pProject = GetProject();
     if (!pTask || !pProject)
         return;
     const CTimeSpanTask duration = pTask->GetDuration();
     const bool bElapsed = pTask->IsElapsed();
-    CTimeTask earlyStart = m_PlanStart;
-    CTimeTask earlyFinish;
+    CTimeTask start = bLate ? CTimeTask() : m_PlanStart;
+    CTimeTask finish = bLate ? m_PlanFinish : CTimeTask();
+    const auto setDates = [pTask](const CTimeTask& from, const CTimeTask& to) {
+        if constexpr (bLate) {
+            pTask->SetLateStart(from);
+            pTask->SetLateFinish(to);
+        } else {
+            pTask->SetEarlyStart(from);
+            pTask->SetEarlyFinish(to);
+        }
+    };
     switch (pTask->GetConstraintType()) {
     case CT_MUST_START_ON:
     case CT_MUST_FINISH_ON:
         pTask->SetTotalSlack(0.0);
-        pTask->SetEarlyStart(pTask->GetStartTime());
-        pTask->SetEarlyFinish(pTask->GetEndTime());
+        setDates(pTask->GetStartTime(), pTask->GetEndTime());
         return;
     case CT_START_NO_LATER_THAN:
-        earlyStart = pTask->GetConstraintDate();
-        earlyFinish = pProject->GetFinishDate(earlyStart.GetTime(), duration, bElapsed);
+        start = pTask->GetConstraintDate();
+        finish = pProject->GetFinishDate(start.GetTime(), duration, bElapsed);
         break;
     case CT_FINISH_NO_LATER_THAN:
-        earlyFinish = pTask->GetConstraintDate();
-        earlyStart = pProject->GetStartDate(earlyFinish.GetTime(), duration, bElapsed);
+        finish = pTask->GetConstraintDate();
+        start = pProject->GetStartDate(finish.GetTime(), duration, bElapsed);
         break;
     default: {
-        CNode* pNode = NodeIfSummary(this, pTask);
-        if (pNode) {
-            CTimeTask latest;
-            for (CBaseNode* pSub : pNode->GetSubNodes()) {
-                CTaskTimeInfo* pSubTask = TaskOf(FastCast<CNode>(pSub));
-                if (pSubTask && pSubTask->GetEarlyStartTime() > latest.GetTime())
-                    latest = pSubTask->GetEarlyStart();
-            }
-            if (IsLater(latest, earlyStart))
-                earlyStart = latest;
-            if (pTask->GetStartTime() < earlyStart.GetTime())
-                earlyStart = pTask->GetStartTime();
-        }
-        earlyStart = EarlyLinkLimit(pTask, earlyStart);
-        earlyFinish = pProject->GetFinishDate(earlyStart.GetTime(), duration, bElapsed);
+        // The date the pass fixes; the other follows from the duration.
+        CTimeTask& anchor = bLate ? finish : start;
+        if (CNode* pNode = NodeIfSummary(this, pTask))
+            anchor = SummaryAnchor<bLate>(pNode, pTask, anchor);
+        anchor = bLate ? LateLinkLimit(pTask, anchor) : EarlyLinkLimit(pTask, anchor);
+        if constexpr (bLate)
+            start = pProject->GetStartDate(finish.GetTime(), duration, bElapsed);
+        else
+            finish = pProject->GetFinishDate(start.GetTime(), duration, bElapsed);
         break;
     }
     }
-    pTask->SetEarlyStart(earlyStart);
-    pTask->SetEarlyFinish(earlyFinish);
-    const double lateFinish = pTask->GetLateFinishTime();
+    setDates(start, finish);
+    const CTimeTask earlyFinish = bLate ? pTask->GetEarlyFinish() : finish;
+    const double lateFinish = bLate ? finish.GetTime() : pTask->GetLateFinishTime();
     const double slack = pProject->GetWorkingTime(earlyFinish, lateFinish - earlyFinish.GetTime());
     pTask->SetTotalSlack(std::max(slack, 0.0));
 }
 
+void CPmEngine::CalculateEarlyTimes(CTaskTimeInfo* pTask)
+{
+    CalculateTimes<false>(pTask);
+}
+
 void CPmEngine::CalculateLateTimes(CTaskTimeInfo* pTask)
 {
-    CProjectBase* pProject = GetProject();
-    if (!pTask || !pProject)
-        return;
-    const CTimeSpanTask duration = pTask->GetDuration();
-    const bool bElapsed = pTask->IsElapsed();
-    CTimeTask lateFinish = m_PlanFinish;
-    CTimeTask lateStart;
-    switch (pTask->GetConstraintType()) {
-    case CT_MUST_START_ON:
-    case CT_MUST_FINISH_ON:
-        pTask->SetTotalSlack(0.0);
-        pTask->SetLateStart(pTask->GetStartTime());
-        pTask->SetLateFinish(pTask->GetEndTime());
-        return;
-    case CT_START_NO_LATER_THAN:
-        lateStart = pTask->GetConstraintDate();
-        lateFinish = pProject->GetFinishDate(lateStart.GetTime(), duration, bElapsed);
-        break;
-    case CT_FINISH_NO_LATER_THAN:
-        lateFinish = pTask->GetConstraintDate();
-        lateStart = pProject->GetStartDate(lateFinish.GetTime(), duration, bElapsed);
-        break;
-    default: {
-        CNode* pNode = NodeIfSummary(this, pTask);
-        if (pNode) {
-            bool bAny = false;
-            CTimeTask earliest;
-            for (CBaseNode* pSub : pNode->GetSubNodes()) {
-                CTaskTimeInfo* pSubTask = TaskOf(FastCast<CNode>(pSub));
-                if (!pSubTask)
-                    continue;
-                if (!bAny || earliest.GetTime() > pSubTask->GetLateFinishTime())
-                    earliest = pSubTask->GetLateFinish();
-                bAny = true;
-            }
-            if (bAny && IsLater(lateFinish, earliest))
-                lateFinish = earliest;
-            if (pTask->GetEndTime() > lateFinish.GetTime())
-                lateFinish = pTask->GetEndTime();
-        }
-        lateFinish = LateLinkLimit(pTask, lateFinish);
-        lateStart = pProject->GetStartDate(lateFinish.GetTime(), duration, bElapsed);
-        break;
-    }
-    }
-    pTask->SetLateStart(lateStart);
-    pTask->SetLateFinish(lateFinish);
-    const CTimeTask earlyFinish = pTask->GetEarlyFinish();
-    const double slack =
-        pProject->GetWorkingTime(earlyFinish, lateFinish.GetTime() - earlyFinish.GetTime());
-    pTask->SetTotalSlack(std::max(slack, 0.0));
+    CalculateTimes<true>(pTask);
 }
 
 void CPmEngine::UpdateMap(CBaseNode* pNode, unsigned& counter)

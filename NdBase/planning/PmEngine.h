@@ -143,6 +143,8 @@ private:
     void EnsureTask(CBaseNode* pNode);
     /// GetNodeIndex of the node's id, remembered on the node for this numbering.
     unsigned NodeIndex(CBaseNode* pNode);
+    /// CalculateEarlyTimes and CalculateLateTimes; `bLate` tells which.
+    template <bool bLate> void CalculateTimes(CTaskTimeInfo* pTask);
     /// MoveTaskLeft and MoveTaskRight; `bLater` tells which.
     template <bool bLater>
     void MoveTask(CTaskTimeInfo* pTask, CTimeSpanTask amount, bool bWithSubTasks);

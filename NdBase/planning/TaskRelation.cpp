@@ -2,8 +2,8 @@
 
 #include "BaseNode.h"
 #include "DrawInfo.h"
+#include "IPlanEngine.h"
 #include "NdBaseDocument.h"
-#include "PmEngine.h"
 #include "ProjectBase.h"
 #include "TaskTimeInfo.h"
 #include "internal/TypeCast.h"
@@ -202,7 +202,7 @@ bool CTaskRelation::Load(CStorage* pStorage)
 
 void CTaskRelation::SetPmDirty()
 {
-    if (auto* pEngine = ndbase::internal::FastCast<CPmEngine>(GetPOM()))
+    if (auto* pEngine = ndbase::internal::FastCast<IPlanEngine>(GetPOM()))
         pEngine->SetNeedUpdate();
     CDisplayableObject::SetDirty();
     Update(DIRTY_APPEARANCE);
@@ -389,7 +389,7 @@ void CTaskRelation::Destroy()
 {
     if (m_pPredecessor) {
         CPersistentObject::SetDirty();
-        if (auto* pEngine = ndbase::internal::FastCast<CPmEngine>(GetPOM()))
+        if (auto* pEngine = ndbase::internal::FastCast<IPlanEngine>(GetPOM()))
             pEngine->SetNeedUpdate();
         m_pPredecessor->RemoveListener(this);
         m_pPredecessor = nullptr;

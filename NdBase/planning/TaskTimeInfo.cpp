@@ -354,7 +354,7 @@ bool CTaskTimeInfo::IsLinksEnforced()
 
 void CTaskTimeInfo::SetPmDirty()
 {
-    if (auto* pEngine = ndbase::internal::FastCast<CPmEngine>(GetPOM()))
+    if (auto* pEngine = ndbase::internal::FastCast<IPlanEngine>(GetPOM()))
         pEngine->SetNeedUpdate();
     CDisplayableObject::SetDirty();
 }
@@ -395,7 +395,7 @@ void CTaskTimeInfo::Initialize(CPOM* pPOM, const char* pszType, const GUID& id)
 {
     CTimeInfo::Initialize(pPOM, pszType, id);
     // Cast once per table type: opening a map makes a task for every topic.
-    if (auto* pEngine = ndbase::internal::FastCast<CPmEngine>(pPOM))
+    if (auto* pEngine = ndbase::internal::FastCast<IPlanEngine>(pPOM))
         pEngine->SetNeedUpdate();
 }
 
@@ -567,7 +567,7 @@ void CTaskTimeInfo::UpdateConstraint(bool bStartMoved)
 void CTaskTimeInfo::Destroy()
 {
     ndbase::internal::CDeferredTaskUpdates::Forget(this);
-    if (auto* pEngine = ndbase::internal::FastCast<CPmEngine>(GetPOM()))
+    if (auto* pEngine = ndbase::internal::FastCast<IPlanEngine>(GetPOM()))
         pEngine->SetNeedUpdate();
     CTimeInfo::Destroy();
 }
