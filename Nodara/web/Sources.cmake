@@ -2,5 +2,6 @@
 list(APPEND NODARA_SOURCES
     web/DialogImageExport.cpp
     web/DialogRootPick.cpp
+    web/FileKinds.cpp
     web/ObjectsPageDlg.cpp
 )

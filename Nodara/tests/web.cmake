@@ -1,0 +1,4 @@
+# Tests of the web room.
+list(APPEND NODARA_TEST_SOURCES
+    web/FileKindsTest.cpp
+)
