@@ -188,4 +188,38 @@ private:
     friend class XDropTarget;
 };
 
+/// A file over an OLE stream: a memory stream of its own (CreateMemoryStream) or one attached.
+/// The stream is held with one reference, released by Close.
+class COleStreamFile : public CFile
+{
+    DECLARE_DYNAMIC(COleStreamFile)
+public:
+    explicit COleStreamFile(LPSTREAM lpStream = nullptr);
+    ~COleStreamFile() override;
+
+    /// Takes the caller's reference; the file must not have a stream yet.
+    void Attach(LPSTREAM lpStream);
+    /// Gives the stream's reference back to the caller.
+    LPSTREAM Detach();
+    IStream* GetStream() const { return m_lpStream; }
+
+    /// A new, empty stream in memory; FALSE (with the cause in pError) when none can be made.
+    BOOL CreateMemoryStream(CFileException* pError = nullptr);
+
+    // The operations below throw CFileException on a stream failure.
+    UINT Read(void* lpBuf, UINT nCount) override;
+    void Write(const void* lpBuf, UINT nCount) override;
+    ULONGLONG Seek(LONGLONG lOff, UINT nFrom) override;
+    ULONGLONG GetLength() const override;
+    void SetLength(ULONGLONG dwNewLen) override;
+    ULONGLONG GetPosition() const override;
+    void Flush() override;
+    void Close() override;
+    void Abort() override;
+    CFile* Duplicate() const override;
+
+protected:
+    LPSTREAM m_lpStream;
+};
+
 #pragma GCC visibility pop

@@ -529,3 +529,52 @@ TEST(OleMessageFilter, BelongsToTheThreadThatInitialisedOleAndKeepsItsSwitches)
 }
 
 } // namespace
+
+namespace {
+
+TEST(OleStreamFile, AMemoryStreamIsWrittenReadAndLetGo)
+{
+    COleStreamFile file;
+    EXPECT_EQ(file.GetStream(), nullptr);
+    ASSERT_TRUE(file.CreateMemoryStream());
+    ASSERT_NE(file.GetStream(), nullptr);
+    file.Write("metafile", 8);
+    EXPECT_EQ(file.GetLength(), 8u);
+    EXPECT_EQ(file.GetPosition(), 8u);
+    file.SeekToBegin();
+    char text[16] = {};
+    EXPECT_EQ(file.Read(text, sizeof text), 8u);
+    EXPECT_STREQ(text, "metafile");
+    file.SetLength(4);
+    EXPECT_EQ(file.GetLength(), 4u);
+
+    // The stream outlives the file for whoever holds a reference to it.
+    IStream* pStream = file.GetStream();
+    pStream->AddRef();
+    file.Close();
+    EXPECT_EQ(file.GetStream(), nullptr);
+    STATSTG stat{};
+    ASSERT_EQ(pStream->Stat(&stat, STATFLAG_NONAME), S_OK);
+    EXPECT_EQ(stat.cbSize.QuadPart, 4u);
+
+    // A second memory stream starts empty; an attached one is the caller's again on Detach.
+    ASSERT_TRUE(file.CreateMemoryStream());
+    EXPECT_EQ(file.GetLength(), 0u);
+    file.Close();
+    file.Attach(pStream);
+    EXPECT_EQ(file.GetLength(), 4u);
+    EXPECT_EQ(file.Detach(), pStream);
+    pStream->Release();
+
+    // Without a stream every operation throws.
+    bool bThrown = false;
+    try {
+        file.Write("x", 1);
+    } catch (CFileException* e) {
+        bThrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(bThrown);
+}
+
+} // namespace
