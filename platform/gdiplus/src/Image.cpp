@@ -733,6 +733,49 @@ QPainter* GpMetafile::Recorder()
     return m_recorder;
 }
 
+namespace {
+
+/// A recording as a Windows enhanced metafile that other programs read: the frame's pixels at 96
+/// dots per inch as one device-independent bitmap, white where nothing was drawn.
+QByteArray EnhancedMetafileBytes(const QPicture& picture, const QRectF& frame)
+{
+    const int width = std::max(1, static_cast<int>(std::ceil(frame.width())));
+    const int height = std::max(1, static_cast<int>(std::ceil(frame.height())));
+    // The frame in hundredths of a millimetre, rounded up so that it holds every pixel.
+    const RECT hundredths{0, 0, static_cast<LONG>((int64_t(width) * 2540 + 95) / 96),
+                          static_cast<LONG>((int64_t(height) * 2540 + 95) / 96)};
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &hundredths, nullptr);
+    if (!dc)
+        return {};
+    QImage pixels(width, height, QImage::Format_RGB32);
+    pixels.fill(Qt::white);
+    {
+        QPainter painter(&pixels);
+        painter.translate(-frame.topLeft());
+        painter.drawPicture(0, 0, picture);
+    }
+    // A bottom-up DIB, as GDI stores bitmaps.
+    const QImage rows = pixels.mirrored(false, true);
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+    bmi.bmiHeader.biWidth = width;
+    bmi.bmiHeader.biHeight = height;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    StretchDIBits(dc, 0, 0, width, height, 0, 0, width, height, rows.constBits(), &bmi,
+                  DIB_RGB_COLORS, SRCCOPY);
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    if (!emf)
+        return {};
+    QByteArray data(static_cast<qsizetype>(GetEnhMetaFileBits(emf, 0, nullptr)), '\0');
+    GetEnhMetaFileBits(emf, static_cast<UINT>(data.size()), reinterpret_cast<BYTE*>(data.data()));
+    DeleteEnhMetaFile(emf);
+    return data;
+}
+
+} // namespace
+
 void GpMetafile::FinishRecording()
 {
     if (!m_recording)
@@ -746,7 +789,9 @@ void GpMetafile::FinishRecording()
     m_recorded = true;
     if (m_frame.isEmpty())
         m_frame = QRectF(m_picture.boundingRect());
-    const QByteArray data(m_picture.data(), static_cast<qsizetype>(m_picture.size()));
+    if (m_fileName.empty() && !m_stream)
+        return;
+    const QByteArray data = EnhancedMetafileBytes(m_picture, m_frame);
     if (!m_fileName.empty()) {
         std::ofstream out(m_fileName, std::ios::binary | std::ios::trunc);
         out.write(data.constData(), data.size());

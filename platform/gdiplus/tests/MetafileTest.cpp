@@ -6,6 +6,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -261,6 +265,83 @@ TEST_F(MetafileTest, PlayRecordOutsideAnEnumerationIsRefused)
               DllExports::GdipPlayMetafileRecord(
                   nullptr, static_cast<EmfPlusRecordType>(EMR_HEADER), 0, 0, nullptr));
     delete metafile;
+}
+
+} // namespace
+
+namespace {
+
+/// Records a 60x30 picture, its left third red and the rest green, into `target`.
+void RecordThirds(Metafile& target)
+{
+    ASSERT_EQ(target.GetLastStatus(), Ok);
+    Graphics graphics(&target);
+    graphics.Clear(Color(255, 0, 160, 0));
+    SolidBrush red(Color(255, 255, 0, 0));
+    graphics.FillRectangle(&red, 0, 0, 20, 30);
+}
+
+// What the picture export writes must open in other programs: a recording that ends is written
+// as a Windows enhanced metafile, to a file or to a stream, and reads back as one.
+TEST_F(MetafileTest, ARecordingIsWrittenAsAnEnhancedMetafile)
+{
+    const std::string path = ::testing::TempDir() + "recorded.emf";
+    const std::u16string widePath = gdiplus_test::Wide(path);
+    HDC hReference = ::CreateCompatibleDC(nullptr);
+    {
+        Metafile toFile(reinterpret_cast<const WCHAR*>(widePath.c_str()), hReference,
+                        RectF(0, 0, 60, 30), MetafileFrameUnitPixel, EmfTypeEmfPlusDual);
+        RecordThirds(toFile);
+    }
+    IStream* pStream = nullptr;
+    ASSERT_EQ(::CreateStreamOnHGlobal(nullptr, TRUE, &pStream), S_OK);
+    {
+        Metafile toStream(pStream, hReference, RectF(0, 0, 60, 30), MetafileFrameUnitPixel,
+                          EmfTypeEmfPlusDual);
+        RecordThirds(toStream);
+    }
+    ::DeleteDC(hReference);
+
+    FILE* pFile = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(pFile, nullptr);
+    std::vector<BYTE> fileBytes;
+    for (int c; (c = std::fgetc(pFile)) != EOF;)
+        fileBytes.push_back(static_cast<BYTE>(c));
+    std::fclose(pFile);
+    STATSTG stat{};
+    ASSERT_EQ(pStream->Stat(&stat, STATFLAG_NONAME), S_OK);
+    std::vector<BYTE> streamBytes(static_cast<size_t>(stat.cbSize.QuadPart));
+    LARGE_INTEGER start{};
+    pStream->Seek(start, STREAM_SEEK_SET, nullptr);
+    ULONG nRead = 0;
+    pStream->Read(streamBytes.data(), static_cast<ULONG>(streamBytes.size()), &nRead);
+    pStream->Release();
+    EXPECT_EQ(streamBytes, fileBytes);
+
+    ASSERT_GE(fileBytes.size(), 88u);
+    const auto word = [&fileBytes](size_t offset) {
+        uint32_t v = 0;
+        std::memcpy(&v, fileBytes.data() + offset, 4);
+        return v;
+    };
+    EXPECT_EQ(word(0), uint32_t(EMR_HEADER));
+    EXPECT_EQ(word(40), uint32_t(ENHMETA_SIGNATURE));
+    EXPECT_EQ(word(48), fileBytes.size()) << "the header's size is the file's";
+    // The frame is the recording's, in hundredths of a millimetre at 96 dots per inch.
+    EXPECT_NEAR(word(32), 60 * 2540 / 96, 1);
+    EXPECT_NEAR(word(36), 30 * 2540 / 96, 1);
+
+    std::unique_ptr<Metafile> pRead(Load(fileBytes));
+    ASSERT_EQ(pRead->GetLastStatus(), Ok);
+    EXPECT_EQ(pRead->GetWidth(), 60u);
+    EXPECT_EQ(pRead->GetHeight(), 30u);
+    Bitmap shown(60, 30, PixelFormat32bppARGB);
+    {
+        Graphics graphics(&shown);
+        graphics.DrawImage(pRead.get(), 0, 0, 60, 30);
+    }
+    EXPECT_TRUE(Near(PixelAt(shown, 5, 15), 0xFFFF0000, 8));
+    EXPECT_TRUE(Near(PixelAt(shown, 50, 15), 0xFF00A000, 8));
 }
 
 } // namespace
