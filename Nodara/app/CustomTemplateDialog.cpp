@@ -4,7 +4,7 @@
 #include "document/MindMapCreator.h"
 #include "document/MindMapDoc.h"
 #include "res/ShellRes.h"
-#include "web/DialogImageExport.h"
+#include "web/ImageExport.h"
 
 #include <NdBase/Container.h>
 #include <NdBase/DocumentNode.h>
@@ -158,14 +158,11 @@ bool CCustomTemplateDialog::StoreTemplate(CMindMapDoc& document, const CString& 
     // Only a complete template replaces the old picture; without a map to draw the old one
     // would describe another map, so it goes.
     const CString picturePath = base + ".jpg";
-    std::unique_ptr<Gdiplus::Bitmap> pMap;
+    std::unique_ptr<Gdiplus::Image> pMap;
     if (document.GetMapView()) {
-        auto* pRoot = dynamic_cast<CDocumentNode*>(document.GetDocumentNode());
-        Gdiplus::Color background(0xFFFFFFFF);
-        if (pRoot && pRoot->GetBGColor())
-            background = *pRoot->GetBGColor();
         document.UpdateDirtyObjects();
-        pMap = CDialogImageExport::RenderNode(document.GetDocumentNode(), background);
+        CImageExport exporter;
+        pMap = exporter.RenderNode(document.GetDocumentNode());
     }
     std::error_code ignored;
     if (!pMap) {

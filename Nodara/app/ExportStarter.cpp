@@ -2,8 +2,14 @@
 
 #include "app/MainNodeSelectDlg.h"
 #include "app/ProgressDialog.h"
+#include "document/IDocumentView.h"
 #include "document/MindMapDoc.h"
+#include "gantt/GantView.h"
+#include "gantt/GanttOutlineGridCtrl.h"
+#include "gantt/GanttOutlineView.h"
 #include "res/ShellRes.h"
+#include "web/DialogImageExport.h"
+#include "web/ImageExport.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/Node.h>
@@ -35,6 +41,63 @@ CNode* CExportStarter::PrepareExport(CWnd* pFrame, CMindMapDoc* pDoc)
     pDoc->SetHoverObject(nullptr);
     return CMainNodeSelectDlg::ChooseExportNode(pFrame,
                                                 dynamic_cast<CBaseNode*>(pDoc->GetDocumentNode()));
+}
+
+CString CExportStarter::PictureFileTitle(const CString& pathName, const CString& title)
+{
+    CString name = pathName;
+    if (name.IsEmpty()) {
+        name = title;
+        name.Remove('*');
+    }
+    const int nSeparator = std::max(name.ReverseFind('/'), name.ReverseFind('\\'));
+    name = name.Mid(nSeparator + 1);
+    const int nDot = name.ReverseFind('.');
+    return nDot > 0 ? name.Left(nDot) : name;
+}
+
+CDialogImageExport::GanttSource CExportStarter::GanttPictureSource(CMindMapDoc* pDoc)
+{
+    auto* pChart = pDoc ? dynamic_cast<CGantView*>(pDoc->GetGanttView()) : nullptr;
+    CGanttOutlineGridCtrl* pGrid = nullptr;
+    for (POSITION position = pDoc && pChart ? pDoc->GetFirstViewPosition() : nullptr;
+         position && !pGrid;) {
+        CView* pView = pDoc->GetNextView(position);
+        if (IDocumentView::IsKind(pView, IDocumentView::VIEW_GANTT_OUTLINE))
+            if (auto* pList = dynamic_cast<CGanttOutlineView*>(pView))
+                pGrid = pList->GetGanttGrid();
+    }
+    if (!pChart || !pGrid || !pGrid->GetSafeHwnd())
+        return {};
+    CDialogImageExport::GanttSource source;
+    source.size = [pChart, pGrid] {
+        // The grid prints its cells a pixel apart.
+        const CSize grid = pGrid->GetTotalExtent();
+        return CSize(grid.cx + pGrid->GetColumnCount() + pChart->GetChartWidth(),
+                     grid.cy + pGrid->GetRowCount());
+    };
+    source.draw = [pChart, pGrid](CDC& dc) {
+        CSize grid;
+        pGrid->PrintAll(&dc, &grid);
+        const CPoint origin = dc.GetViewportOrg();
+        dc.SetViewportOrg(origin.x + grid.cx, origin.y);
+        CSize chart;
+        pChart->DrawChartTo(&dc, &chart, 1.0f);
+        dc.SetViewportOrg(origin);
+    };
+    return source;
+}
+
+void CExportStarter::PictureExport(CMindMapDoc* pDoc)
+{
+    if (!pDoc)
+        return;
+    pDoc->CSelectSet::Clear(true);
+    pDoc->SetHoverObject(nullptr);
+    CImageExport exporter;
+    exporter.GetDialog().SetGanttSource(GanttPictureSource(pDoc));
+    exporter.ExportWithDialog(pDoc->GetDocumentNode(),
+                              PictureFileTitle(pDoc->GetPathName(), pDoc->CDocument::GetTitle()));
 }
 
 CString CExportStarter::RtfFileName(const CString& title)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/DialogImageExport.h"
+
 #include <afxwin.h>
 
 class CMindMapDoc;
@@ -39,6 +41,12 @@ public:
     static void QuickPowerPointExport(CWnd* pFrame, CMindMapDoc* pDoc, IExportEngine& engine);
     /// Asks for the file again while the chosen one is held open by another program.
     static void QuickRtfExport(CWnd* pFrame, CMindMapDoc* pDoc, IExportEngine& engine);
+    /// The picture export of the whole map, named after the map's file.
+    static void PictureExport(CMindMapDoc* pDoc);
+    /// The map's Gantt grid and chart for the picture export; empty without a Gantt window.
+    static CDialogImageExport::GanttSource GanttPictureSource(CMindMapDoc* pDoc);
+    /// The map's file name without folder and extension; the title for a map never saved.
+    static CString PictureFileTitle(const CString& pathName, const CString& title);
 
 private:
     /// Runs the engine's job under the progress dialog; false when it failed or was cancelled.

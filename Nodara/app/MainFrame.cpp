@@ -1169,6 +1169,7 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
                 pRoot && CString(platform::TypeName(typeid(*pRoot))) == "CTimeLineDocumentNode";
             state.bMapOrGanttView =
                 FindEnabledView(RUNTIME_CLASS(CMindMapView)) || (pDoc && pDoc->GetGanttView());
+            state.nEngines = kPictureEngine;
             pCmdUI->Enable(IsExportCommandEnabled(nID, state));
         } else {
             StartExport(nID);
@@ -1246,6 +1247,10 @@ void CMainFrame::StartExport(UINT nID)
     CMindMapDoc* pDoc = GetActiveChildView() ? GetActiveMindMapDoc() : nullptr;
     if (!pDoc)
         return;
+    if (nID == ID_PICTURE_EXPORT) {
+        CExportStarter::PictureExport(pDoc);
+        return;
+    }
     const char* pszModule = nullptr;
     void (*start)(CWnd*, CMindMapDoc*, CExportStarter::IExportEngine&) = nullptr;
     switch (nID) {

@@ -1,4 +1,5 @@
 # Tests of the web room.
 list(APPEND NODARA_TEST_SOURCES
     web/FileKindsTest.cpp
+    web/ImageExportTest.cpp
 )

@@ -1,7 +1,8 @@
-# Panels and tools that sit beside the web export.
+# The picture export, and panels and tools that sit beside the web export.
 list(APPEND NODARA_SOURCES
     web/DialogImageExport.cpp
     web/DialogRootPick.cpp
     web/FileKinds.cpp
+    web/ImageExport.cpp
     web/ObjectsPageDlg.cpp
 )

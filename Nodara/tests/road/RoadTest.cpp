@@ -27,6 +27,7 @@
 #include "res/EditingRes.h"
 #include "res/StatesRes.h"
 #include "res/TasksRes.h"
+#include "res/WebRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
 #include "states/StateExpandOutline.h"
@@ -35,6 +36,8 @@
 #include "tasks/TimeInfoPanelDlg.h"
 #include "timeline/StateEditNodesTimeLine.h"
 #include "timeline/TimeLineDocumentNode.h"
+#include "web/DialogImageExport.h"
+#include "web/ImageExport.h"
 
 #include <Inspector/PropertyChangeRequest.h>
 #include <NdBase/BaseNode.h>
@@ -3408,6 +3411,130 @@ TEST_F(GanttRoad, AMapSavedInItsGanttWindowReopensThereWithItsToolsAndWidths)
     ASSERT_NE(pFrame, nullptr);
     EXPECT_TRUE(pFrame->m_wndToolBars[CMainFrame::kGantt].IsWindowVisible());
     EXPECT_EQ(pList->GetColumnWidth(1), 240);
+}
+
+// The picture export as a person uses it: File > Export > Picture, the format picked, the file
+// named in the path box, Export. Then the same map in its Gantt window: the picture export
+// shows the chart, while the Office exports' pictures keep showing the map.
+class PictureExportRoad : public GanttRoad
+{
+protected:
+    void TearDown() override
+    {
+        ForgetChanges();
+        GanttRoad::TearDown();
+    }
+
+    /// The dialog opened from the menu: `format` clicked, `path` typed over the path box,
+    /// Export clicked. The question that follows is answered No.
+    void ExportPicture(UINT nFormat, const fs::path& path, const std::string& picture)
+    {
+        MessageBoxes boxes;
+        const bool bShown = m_person.WithDialog(
+            [this] {
+                Choose(OpenMenu("File"), "Export");
+                Choose(CBCGPPopupMenu::GetActiveMenu(), "Picture");
+            },
+            [&](HWND hDialog) {
+                char title[64] = {};
+                ::GetWindowTextA(hDialog, title, sizeof title);
+                EXPECT_STREQ(title, "Picture Export");
+                HWND hFormat = ::GetDlgItem(hDialog, static_cast<int>(nFormat));
+                HWND hPath = ::GetDlgItem(hDialog, IDC_IMAGE_EXPORT_PATH);
+                HWND hExport = ::GetDlgItem(hDialog, IDOK);
+                if (!hFormat || !hPath || !hExport) {
+                    ADD_FAILURE() << "the dialog lacks its controls";
+                    ::PostMessage(hDialog, WM_COMMAND, IDCANCEL, 0);
+                    return;
+                }
+                m_person.Click(hFormat, Middle(hFormat));
+                EXPECT_EQ(::IsDlgButtonChecked(hDialog, static_cast<int>(nFormat)), BST_CHECKED);
+                // The quality is for JPEG files only.
+                EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hDialog, IDC_IMAGE_EXPORT_QUALITY)));
+                m_person.Click(hPath, Middle(hPath));
+                ::SendMessage(hPath, EM_SETSEL, 0, -1); // the whole text, as a triple click
+                m_person.Type(path.string().c_str());
+                m_person.Picture(picture, hDialog);
+                m_person.Click(hExport, Middle(hExport));
+            });
+        ASSERT_TRUE(bShown) << "File > Export > Picture showed no dialog";
+        CPerson::Settle();
+        EXPECT_EQ(boxes.m_texts,
+                  std::vector<std::string>{"Do you want to open the export folder?"});
+    }
+
+    static std::string Bytes(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    static CSize PictureSize(const fs::path& path)
+    {
+        const CStringW wide(path.string().c_str());
+        Gdiplus::Image picture(wide.GetString());
+        if (picture.GetLastStatus() != Gdiplus::Ok)
+            return CSize(0, 0);
+        return CSize(static_cast<int>(picture.GetWidth()), static_cast<int>(picture.GetHeight()));
+    }
+};
+
+TEST_F(PictureExportRoad, APngAndAnEmfOfTheMapAndTheGanttChartOnlyWhereAsked)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Budget");
+    AddTopic(VK_RETURN, "Team");
+    AddTopic(VK_RETURN, "Launch");
+    ClickTopic(central);
+
+    const fs::path folder = road::Home() / "Documents" / "pictures";
+    fs::create_directories(folder);
+    const fs::path png = folder / "road map.png";
+    ExportPicture(IDC_IMAGE_EXPORT_PNG, png, "picture-export-png");
+    ASSERT_TRUE(fs::exists(png)) << "no PNG written";
+    EXPECT_EQ(Bytes(png).compare(0, 4, "\x89PNG"), 0);
+    // The map with its margin of 10 pixels, the topics' bounds inside it.
+    Gdiplus::Rect bounds;
+    pMap->GetDocumentNode()->GetFilteredBoundingRect(bounds, CDialogImageExport().GetRenderFlags());
+    const CSize mapSize = PictureSize(png);
+    EXPECT_EQ(mapSize, CSize(bounds.Width + 20, bounds.Height + 20));
+    fs::copy_file(png, m_person.Pictures() / "picture-export-written.png",
+                  fs::copy_options::overwrite_existing);
+    EXPECT_EQ(road::App().GetProfileInt("Settings", "ImageExportType", 0), 3u);
+    EXPECT_EQ(road::App().GetProfileString("Settings", "ImageExportDefaultDir", ""),
+              (folder.string() + "/").c_str());
+
+    const fs::path emf = folder / "road map.emf";
+    ExportPicture(IDC_IMAGE_EXPORT_EMF, emf, "picture-export-emf");
+    ASSERT_TRUE(fs::exists(emf)) << "no EMF written";
+    const std::string metafile = Bytes(emf);
+    ASSERT_GE(metafile.size(), 88u);
+    EXPECT_EQ(metafile.compare(0, 4, std::string("\x01\0\0\0", 4)), 0) << "no metafile header";
+    EXPECT_EQ(metafile.compare(40, 4, " EMF"), 0);
+    EXPECT_EQ(PictureSize(emf), mapSize) << "the metafile does not read back at the map's size";
+    fs::copy_file(emf, m_person.Pictures() / "picture-export-written.emf",
+                  fs::copy_options::overwrite_existing);
+
+    // In the Gantt window the dialog's export draws the chart; the Office exports' picture
+    // and the fixed export stay with the map.
+    ViewAsGantt();
+    ASSERT_EQ(pMap->GetCurrentView(), 2) << "Ctrl+Shift+6 showed no Gantt window";
+    const fs::path gantt = folder / "gantt.png";
+    ExportPicture(IDC_IMAGE_EXPORT_PNG, gantt, "picture-export-gantt");
+    const CSize ganttSize = PictureSize(gantt);
+    EXPECT_NE(ganttSize, mapSize) << "the Gantt window's picture is not the chart";
+    EXPECT_GT(ganttSize.cx, 0);
+    fs::copy_file(gantt, m_person.Pictures() / "picture-export-gantt-written.png",
+                  fs::copy_options::overwrite_existing);
+    CImageExport exporter;
+    const fs::path office = folder / "for office.png";
+    ASSERT_TRUE(exporter.ExportToFile(pMap->GetDocumentNode(), office.string().c_str()));
+    EXPECT_EQ(PictureSize(office), mapSize) << "the Office exports' picture is not the map";
 }
 
 class ResourcesRoad : public MapRoad
