@@ -69,6 +69,7 @@
 #include "timeline/TimelineSubNode.h"
 #include "timeline/TimelineTitleImageNode.h"
 #include "timeline/TimelineTitleNode.h"
+#include "web/HtmlExport.h"
 
 #include <NdBase/BoundaryView.h>
 #include <NdBase/BranchRelationObjectRes.h>
@@ -268,7 +269,8 @@ void CStoredTypes::RegisterClasses(CFactory& factory)
     ::RegisterFactoryClass<CLayoutRound>(factory);
     ::RegisterFactoryClass<CLayoutEllipse>(factory);
 
-    // CHtmlExport, CHtmlExportPageContainer
+    ::RegisterFactoryClass<CHtmlExport>(factory);
+    // CHtmlExportPageContainer
     ::RegisterFactoryClass<CExportObjectStruct>(factory);
     ::RegisterFactoryClass<CHtmlExportRow>(factory);
     ::RegisterFactoryClass<CBoundaryView>(factory, "CBoundaryLines");

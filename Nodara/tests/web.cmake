@@ -1,5 +1,6 @@
 # Tests of the web room.
 list(APPEND NODARA_TEST_SOURCES
     web/FileKindsTest.cpp
+    web/HtmlExportTest.cpp
     web/ImageExportTest.cpp
 )

@@ -3,6 +3,7 @@ list(APPEND NODARA_SOURCES
     web/DialogImageExport.cpp
     web/DialogRootPick.cpp
     web/FileKinds.cpp
+    web/HtmlExport.cpp
     web/ImageExport.cpp
     web/ObjectsPageDlg.cpp
 )

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <NdBase/ExportModule.h>
+#include <Tools/ProgressHandler.h>
+#include <Vault/Factory.h>
+#include <Vault/POM.h>
+
+#include <afxstr.h>
+#include <gdiplus.h>
+#include <guiddef.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class CBaseNode;
+class CDisplayableObject;
+class CFolderHandle;
+class CPageDefinitionGenerator;
+class CXMLStorageManager;
+
+/// The web export of one map: its settings, stored with the map, the template it exports with,
+/// and the pages and files of a run with their names.
+class CHtmlExport : public CExportModule, public CProgressHandler
+{
+public:
+    /// Subfolders of the export folder that files are copied into.
+    enum FileKind { kExportRoot = 1, kFileFolder = 2, kPictureFolder = 3 };
+
+    CHtmlExport();
+    ~CHtmlExport() override;
+    CHtmlExport(const CHtmlExport&) = delete;
+    CHtmlExport& operator=(const CHtmlExport&) = delete;
+
+    bool Save(CStorage* pStorage, bool bDeep) override;
+    bool Load(CStorage* pStorage) override;
+
+    // The template.
+    /// Uses `pRoot` for the export; its page's Home and site-map flags become IncludeHOME and
+    /// IncludeSITEMAP.
+    void SetPageDefinitionGenerator(CPageDefinitionGenerator* pRoot);
+    CPageDefinitionGenerator* GetPageDefinitionGenerator() const { return m_pPageRoot; }
+    void DeletePageDefinitionGenerator();
+    /// Takes `pStorage` (the map's stored template), deleting the one held before.
+    void SetTemplateStorage(CXMLStorageManager* pStorage);
+    virtual bool HasTemplateStorage() const { return m_pTemplateStorage != nullptr; }
+    CXMLStorageManager* GetTemplateStorage() const { return m_pTemplateStorage.get(); }
+    CPOM& GetExportTable() { return m_exportTable; }
+    CPOM& GetDisplayTable() { return m_displayTable; }
+    CFactory& GetExportFactory() { return m_exportFactory; }
+    CFactory& GetDisplayFactory() { return m_displayFactory; }
+
+    // Settings.
+    CString GetExportFolder() const { return m_htmlExportPath; }
+    void SetExportFolder(const CString& folder) { m_htmlExportPath = folder; }
+    /// The default button picture's full path; an empty DefaultButton is first taken from the
+    /// profile's "DefTemplateGeneratorBtnFile".
+    CString GetDefaultButtonPath();
+    /// Whether the kind of an attached object or view is exported; unknown kinds are.
+    bool IsObjectKindIncluded(CPersistentObject* pObject) const;
+    bool IsObjectKindIncluded(const CString& typeName) const;
+    void SetPlaceBranchOnText(bool bOnText);
+    void SetPlaceSoundOnText(bool bOnText);
+    void SetPlaceTextDocOnText(bool bOnText);
+    void SetIncludeTVLogo(bool bInclude);
+
+    // Page names.
+    /// One page name per included node below `pNode` (only `pNode` with `bOnlyThis`), depth
+    /// first; the root is "index.htm" unless `bTimeline` reserves that name for the index.
+    void BuildPageNames(CBaseNode* pNode, bool bOnlyThis, bool bIsRoot, bool bTimeline = false);
+    void BuildTimelinePageNames(CBaseNode* pNode, bool bOnlyThis, bool bIsRoot)
+    {
+        BuildPageNames(pNode, bOnlyThis, bIsRoot, true);
+    }
+    struct GuidLess
+    {
+        bool operator()(const GUID& a, const GUID& b) const
+        {
+            return std::memcmp(&a, &b, sizeof(GUID)) < 0;
+        }
+    };
+    using PageNames = std::map<GUID, CString, GuidLess>;
+    const PageNames& GetPageNames() const { return m_pageNames; }
+    /// Forgets the page and file names of a run.
+    void ResetNames();
+
+    // Export files and file names.
+    /// Registers a file that a page refers to and gives the path (or URL) the page writes.
+    CString AddExportFile(int nKind, CString source, bool bOptimize, int nWidth, int nHeight,
+                          bool bRandom, bool bUrl, bool bFlatten);
+    bool IsExportFile(const CString& source) const
+    {
+        return m_exportFiles.find(source) != m_exportFiles.end();
+    }
+    const std::map<CString, CString>& GetExportFiles() const { return m_exportFiles; }
+    /// A file name not given out before in this run, at most `nMaxLength` characters for a
+    /// long base; "btn_" and four random characters with `bRandom`.
+    CString MakeUniqueFileName(const CString& name, bool bRandom, int nMaxLength);
+    static CString GetExportSubfolder(int nKind, bool bUrl);
+    /// Empties `folder`, keeping files whose extension is in `kept` (";"-separated, no dots)
+    /// and the folders that hold them.
+    static void CleanExportFolder(const CString& folder, CString kept);
+    static CString GetRandomCharacter();
+    static bool SavePngFile(const CString& path, Gdiplus::Image& picture);
+    void SetFlatteningColor(Gdiplus::ARGB color) { m_flatteningColor = color; }
+    /// The root of the run and its map's additional folders, whose files are copied with
+    /// their folder.
+    void SetRootNode(CBaseNode* pRoot, std::vector<CFolderHandle*> additionalFolders = {})
+    {
+        m_pRootNode = pRoot;
+        m_additionalFolders = std::move(additionalFolders);
+    }
+    CBaseNode* GetRootNode() const { return m_pRootNode; }
+    /// The folder converted pictures are written to before they are copied.
+    static CString GetWorkFolder();
+
+    // The stored settings (keys as named).
+    int m_nPageWidth = 800;
+    int m_nExportRoot = 0;
+    LONG m_hyperlinkColor = static_cast<LONG>(0xFF0000FF);
+    LONG m_activeHyperlinkColor = static_cast<LONG>(0xFF800080);
+    LONG m_hoverColor = static_cast<LONG>(0xFF000000);
+    DWORD m_hyperlinkState = 4;
+    DWORD m_activeHyperlinkState = 4;
+    DWORD m_hoverState = 4;
+    int m_nHyperlinkFontSize = 12;
+    CString m_hyperlinkFontFace = "Arial";
+    CString m_defaultButton;
+    bool m_bPlaceBranchOnText = true;
+    bool m_bPlaceSoundOnText = true;
+    bool m_bPlaceTextDocOnText = true;
+    bool m_bUseImageOptimizer = true;
+    int m_nDefaultPlacement = 1;
+    bool m_bOnlyShowUpdatedPages = true;
+    CString m_htmlExportPath;
+    bool m_bCopyLocalObjects = true;
+    bool m_bIncludeHome = true;
+    bool m_bIncludeSiteMap = true;
+    bool m_bIncludeTVLogo = true;
+    bool m_bIncludeTextNotes = true;
+    bool m_bIncludeBranchPictures = true;
+    bool m_bIncludeFloatingPictures = true;
+    bool m_bIncludeFloatingComments = true;
+    bool m_bIncludeComments = true;
+    bool m_bIncludeBranchRelations = true;
+    bool m_bIncludeTextDocuments = true;
+    bool m_bIncludeButtons = true;
+    bool m_bIncludeHypertext = true;
+    bool m_bIncludeFlashFiles = true;
+    bool m_bIncludePictures = true;
+    bool m_bIncludeVideos = true;
+    bool m_bIncludeSounds = true;
+    /// Not stored: the site map is written only while the map shows no outline.
+    bool m_bSiteMapAllowed = true;
+
+private:
+    void RegisterDisplayClasses();
+
+    CFactory m_exportFactory;
+    CPOM m_exportTable;
+    CFactory m_displayFactory;
+    CPOM m_displayTable;
+    CPageDefinitionGenerator* m_pPageRoot = nullptr;
+    std::unique_ptr<CXMLStorageManager> m_pTemplateStorage;
+    PageNames m_pageNames;
+    std::map<CString, CString> m_exportFiles; // source path to target below the export folder
+    std::set<CString> m_usedFileNames;
+    CBaseNode* m_pRootNode = nullptr;
+    std::vector<CFolderHandle*> m_additionalFolders;
+    Gdiplus::ARGB m_flatteningColor = 0xFFFFFFFF;
+};
