@@ -29,3 +29,6 @@
 
 // The help topic of the picture export.
 #define IDH_IMAGE_EXPORT 57
+
+// Texts of the web export's pages.
+#define IDS_WEB_PREVIEW_LINK 236

@@ -2,5 +2,6 @@
 list(APPEND NODARA_TEST_SOURCES
     web/FileKindsTest.cpp
     web/HtmlExportTest.cpp
+    web/HtmlObjectExportTest.cpp
     web/ImageExportTest.cpp
 )

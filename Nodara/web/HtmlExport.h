@@ -113,6 +113,9 @@ public:
         m_additionalFolders = std::move(additionalFolders);
     }
     CBaseNode* GetRootNode() const { return m_pRootNode; }
+    /// A preview exports the root page alone, and its links only say so.
+    bool IsPreview() const { return m_bPreview; }
+    void SetPreview(bool bPreview) { m_bPreview = bPreview; }
     /// The folder converted pictures are written to before they are copied.
     static CString GetWorkFolder();
 
@@ -168,6 +171,7 @@ private:
     std::map<CString, CString> m_exportFiles; // source path to target below the export folder
     std::set<CString> m_usedFileNames;
     CBaseNode* m_pRootNode = nullptr;
+    bool m_bPreview = false;
     std::vector<CFolderHandle*> m_additionalFolders;
     Gdiplus::ARGB m_flatteningColor = 0xFFFFFFFF;
 };

@@ -4,6 +4,7 @@ list(APPEND NODARA_SOURCES
     web/DialogRootPick.cpp
     web/FileKinds.cpp
     web/HtmlExport.cpp
+    web/HtmlObjectExport.cpp
     web/ImageExport.cpp
     web/ObjectsPageDlg.cpp
 )
