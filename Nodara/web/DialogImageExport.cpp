@@ -435,17 +435,8 @@ void CDialogImageExport::OnBrowse()
 
 void CDialogImageExport::OnPreview()
 {
-    CWinApp* pApp = AfxGetApp();
-    CString folder = pApp ? pApp->GetProfileString("Options", "TempDirectory", "") : CString();
-    if (folder.IsEmpty()) {
-        char temp[MAX_PATH] = {};
-        ::GetTempPathA(MAX_PATH, temp);
-        folder = temp;
-    }
-    if (folder.Right(1) != "/")
-        folder += "/";
     const CString extension = GetExtension();
-    const CString path = folder + "tmp." + extension;
+    const CString path = CImageExport::TempFolder() + "tmp." + extension;
     CDisplayableObject* pRoot = CImageExport::MapRoot(m_pObject);
     std::unique_ptr<Gdiplus::Image> pImage =
         RenderImage(pRoot, CImageExport::MapBackground(m_pObject));

@@ -418,16 +418,7 @@ CString CHtmlExport::GetExportSubfolder(int nKind, bool bUrl)
 
 CString CHtmlExport::GetWorkFolder()
 {
-    CWinApp* pApp = AfxGetApp();
-    CString folder = pApp ? pApp->GetProfileString("Options", "TempDirectory", "") : CString();
-    if (folder.IsEmpty()) {
-        char temp[MAX_PATH] = {};
-        ::GetTempPathA(MAX_PATH, temp);
-        folder = temp;
-    }
-    if (folder.Right(1) != "/")
-        folder += "/";
-    return folder + "~NodaraHtmlExport/";
+    return CImageExport::TempFolder() + "~NodaraHtmlExport/";
 }
 
 bool CHtmlExport::SavePngFile(const CString& path, Gdiplus::Image& picture)

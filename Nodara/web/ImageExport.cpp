@@ -82,6 +82,20 @@ bool CImageExport::SaveImage(Gdiplus::Image& image, const CString& path, const C
     return image.Save(widePath.GetString(), &encoder, &parameters) == Gdiplus::Ok;
 }
 
+CString CImageExport::TempFolder()
+{
+    CWinApp* pApp = AfxGetApp();
+    CString folder = pApp ? pApp->GetProfileString("Options", "TempDirectory", "") : CString();
+    if (folder.IsEmpty()) {
+        char temp[MAX_PATH] = {};
+        ::GetTempPathA(MAX_PATH, temp);
+        folder = temp;
+    }
+    if (folder.Right(1) != "/")
+        folder += "/";
+    return folder;
+}
+
 bool CImageExport::SaveMetafile(Gdiplus::Image& image, const CString& path)
 {
     const CStringW widePath(path);

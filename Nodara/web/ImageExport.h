@@ -48,6 +48,8 @@ public:
     static bool SaveMetafile(Gdiplus::Image& image, const CString& path);
     /// The background colour of the map `pObject` belongs to; white without one.
     static Gdiplus::Color MapBackground(CDisplayableObject* pObject);
+    /// The profile's "TempDirectory", else the system's temporary folder, with a trailing "/".
+    static CString TempFolder();
     /// The document node of the map `pObject` belongs to, or `pObject` itself without one.
     static CDisplayableObject* MapRoot(CDisplayableObject* pObject);
 
