@@ -3426,8 +3426,9 @@ protected:
     }
 
     /// The dialog opened from the menu: `format` clicked, `path` typed over the path box,
-    /// Export clicked. The question that follows is answered No.
-    void ExportPicture(UINT nFormat, const fs::path& path, const std::string& picture)
+    /// Preview clicked when asked, Export clicked. The question that follows is answered No.
+    void ExportPicture(UINT nFormat, const fs::path& path, const std::string& picture,
+                       bool bPreview = false)
     {
         MessageBoxes boxes;
         const bool bShown = m_person.WithDialog(
@@ -3455,6 +3456,25 @@ protected:
                 ::SendMessage(hPath, EM_SETSEL, 0, -1); // the whole text, as a triple click
                 m_person.Type(path.string().c_str());
                 m_person.Picture(picture, hDialog);
+                if (bPreview) {
+                    // The picture opens with the desktop's program.
+                    std::vector<platform::ShellExecuteRequest> opened;
+                    platform::SetShellExecuteHook(
+                        [&opened](const platform::ShellExecuteRequest& request) {
+                            opened.push_back(request);
+                            return true;
+                        });
+                    HWND hPreview = ::GetDlgItem(hDialog, IDC_IMAGE_EXPORT_PREVIEW);
+                    m_person.Click(hPreview, Middle(hPreview));
+                    platform::SetShellExecuteHook({});
+                    EXPECT_EQ(opened.size(), 1u) << "Preview opened nothing";
+                    if (!opened.empty()) {
+                        EXPECT_EQ(opened[0].verb, "open");
+                        const fs::path shown = opened[0].file;
+                        EXPECT_EQ(shown.filename(), "tmp" + path.extension().string());
+                        EXPECT_GT(fs::exists(shown) ? fs::file_size(shown) : 0u, 0u);
+                    }
+                }
                 m_person.Click(hExport, Middle(hExport));
             });
         ASSERT_TRUE(bShown) << "File > Export > Picture showed no dialog";
@@ -3495,7 +3515,7 @@ TEST_F(PictureExportRoad, APngAndAnEmfOfTheMapAndTheGanttChartOnlyWhereAsked)
     const fs::path folder = road::Home() / "Documents" / "pictures";
     fs::create_directories(folder);
     const fs::path png = folder / "road map.png";
-    ExportPicture(IDC_IMAGE_EXPORT_PNG, png, "picture-export-png");
+    ExportPicture(IDC_IMAGE_EXPORT_PNG, png, "picture-export-png", true);
     ASSERT_TRUE(fs::exists(png)) << "no PNG written";
     EXPECT_EQ(Bytes(png).compare(0, 4, "\x89PNG"), 0);
     // The map with its margin of 10 pixels, the topics' bounds inside it.
