@@ -2377,6 +2377,20 @@ TEST_F(BranchMoveRoad, DraggedTopicJoinsAnotherParent)
     EXPECT_NE(road::Find(after, central + " / Planning / Budget one"), nullptr);
     EXPECT_EQ(road::Find(after, central + " / Budget / Budget one"), nullptr);
     ExpectLaidOut("after the drag");
+    // The commands the drag held back are back once it ends, and Save saves.
+    EXPECT_EQ(GreyedButtons(), std::vector<std::string>{}) << "after the drag";
+    PictureOfToolbars("toolbar-after-drag");
+    {
+        const fs::path file = road::Home() / "Documents" / "dragged.ndp";
+        FileDialogs dialogs(file.string());
+        auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        CBCGPToolBar& standard = pFrame->m_wndToolBars[CMainFrame::kStandard];
+        RECT save{};
+        standard.GetItemRect(standard.CommandToIndex(ID_FILE_SAVE), &save);
+        m_person.Click(standard.GetSafeHwnd(), Middle(save));
+        EXPECT_EQ(dialogs.m_shown.size(), 1u) << "the Save button showed no Save dialog";
+        EXPECT_TRUE(fs::exists(file));
+    }
     // One undo step brings the topic back where it was.
     m_person.KeyWith(VK_CONTROL, 'Z');
     EXPECT_NE(road::Find(road::Topics(*pMap), central + " / Budget / Budget one"), nullptr);
@@ -2385,9 +2399,7 @@ TEST_F(BranchMoveRoad, DraggedTopicJoinsAnotherParent)
     CPerson::Settle();
 }
 
-// FIXME: the toolbar stays greyed after a drag or a branch connection until the command states
-// are updated when the gesture ends.
-TEST_F(BranchMoveRoad, DISABLED_DrawingABranchConnectionGivesTheToolbarBack)
+TEST_F(BranchMoveRoad, DrawingABranchConnectionGivesTheToolbarBack)
 {
     NewMap("Mind Map");
     CMindMapDoc* pMap = ActiveMap();
