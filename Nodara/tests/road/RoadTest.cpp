@@ -3872,6 +3872,133 @@ TEST_F(GanttRoad, TheCriticalPathShowsFromTheToolbarAndTheMenuAndStaysWithTheMap
     EXPECT_EQ(TaskManagementItem("Critical Path"), State(true, true, false));
     pMap->SetModifiedFlag(FALSE);
 }
+
+// In the task information of Launch, the "<Add Predecessor>" list is picked by name: Design with
+// the mouse in the dropped list, Build with its first letter and Enter. OK links both, the chart
+// draws the links, and the plan keeps them through save and reopen.
+TEST_F(GanttRoad, APredecessorIsPickedByNameWithTheMouseAndTheKeys)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Design");
+    AddTopic(VK_RETURN, "Build");
+    AddTopic(VK_RETURN, "Launch");
+    ViewAsGantt();
+    ASSERT_EQ(pMap->GetCurrentView(), 2);
+    CGanttOutlineGridCtrl* pTasks = TaskList(*pMap);
+    ASSERT_NE(pTasks, nullptr);
+    m_person.Click(pTasks->GetSafeHwnd(), NameCell(*pMap, central + " / Launch"));
+
+    std::vector<std::string> offered;
+    const auto pick = [&](HWND hDialog) {
+        HWND hTabs = FindControl(hDialog, IDC_TASKINFO_TABS);
+        ASSERT_NE(hTabs, nullptr);
+        RECT tab{};
+        ::SendMessage(hTabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+        m_person.Click(hTabs, Middle(tab));
+        CGridCtrl* pGrid = nullptr;
+        CPerson::Until([&] {
+            pGrid = VisibleChild<CGridCtrl>(hDialog, IDC_PRED_GRID);
+            return pGrid != nullptr;
+        });
+        m_person.Picture("task-information", hDialog);
+        ASSERT_NE(pGrid, nullptr) << "no Predecessors page";
+        const HWND hGrid = pGrid->GetSafeHwnd();
+        // The mouse: a click on the add row's name opens its list, a click drops it, a
+        // click on the name picks it.
+        CRect cell;
+        ASSERT_TRUE(pGrid->GetCellRect(1, 1, &cell));
+        m_person.Click(hGrid, cell.CenterPoint());
+        auto* pList = VisibleChild<CComboBox>(hGrid);
+        ASSERT_NE(pList, nullptr) << "the add row's name opened no list";
+        m_person.Click(pList->GetSafeHwnd(), Middle(pList->GetSafeHwnd()));
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(::GetComboBoxInfo(pList->GetSafeHwnd(), &info));
+        ASSERT_TRUE(::IsWindowVisible(info.hwndList)) << "the list did not drop";
+        for (int i = 0; i < pList->GetCount(); ++i) {
+            CString text;
+            pList->GetLBText(i, text);
+            offered.emplace_back(text.GetString());
+        }
+        const int nDesign = pList->FindStringExact(-1, "Design");
+        ASSERT_GE(nDesign, 0);
+        RECT item{};
+        ::SendMessage(info.hwndList, LB_GETITEMRECT, nDesign, reinterpret_cast<LPARAM>(&item));
+        m_person.Picture("predecessor-list", info.hwndList);
+        m_person.Click(info.hwndList, Middle(item));
+        EXPECT_EQ(std::string(pGrid->GetItemText(1, 1).GetString()), "Design")
+            << "the name picked with the mouse made no row";
+        // The keys: on the new add row, the first letter of the name, then Enter.
+        ASSERT_EQ(pGrid->GetRowCount(), 3) << "no new add row";
+        ASSERT_EQ(pGrid->GetFocusCell(), CCellID(2, 1));
+        m_person.Type("B");
+        m_person.Key(VK_RETURN);
+        EXPECT_EQ(std::string(pGrid->GetItemText(2, 1).GetString()), "Build")
+            << "the name picked with the keys made no row";
+        m_person.Picture("predecessors-picked", hDialog);
+        HWND hOk = ::GetDlgItem(hDialog, IDOK);
+        ASSERT_NE(hOk, nullptr);
+        m_person.Click(hOk, Middle(hOk));
+    };
+    const bool bShown = m_person.WithDialog([this] { m_person.KeyWith(VK_SHIFT, VK_F2); },
+                                            [&](HWND hDialog) {
+                                                pick(hDialog);
+                                                // A road stopped short closes the dialog.
+                                                if (::IsWindow(hDialog))
+                                                    ::PostMessage(hDialog, WM_COMMAND, IDCANCEL, 0);
+                                            });
+    ASSERT_TRUE(bShown) << "Shift+F2 showed no task information";
+    // The test input's Shift, pressed around the key that opened the dialog, is let go of
+    // while the dialog ran: let go of it again for the keys that follow.
+    platform::SendTestKey(AfxGetMainWnd()->GetSafeHwnd(), VK_SHIFT, false);
+    platform::SetTestKeyState(VK_SHIFT, false);
+    CPerson::Settle();
+    // The task's own summary is not offered, nor the task itself.
+    EXPECT_EQ(offered, (std::vector<std::string>{"Design", "Build"}));
+
+    const auto expectLinked = [&](const char* when) {
+        CTaskTimeInfo* pDesign = TaskAt(*pMap, central + " / Design");
+        CTaskTimeInfo* pBuild = TaskAt(*pMap, central + " / Build");
+        CTaskTimeInfo* pLaunch = TaskAt(*pMap, central + " / Launch");
+        ASSERT_TRUE(pDesign && pBuild && pLaunch) << when;
+        std::vector<CTaskTimeInfo*> before;
+        for (CTaskRelation* pLink : pLaunch->GetPredecessors())
+            before.push_back(pLink->GetPredecessorTask());
+        EXPECT_EQ(before, (std::vector<CTaskTimeInfo*>{pDesign, pBuild})) << when;
+        // Drawn: a link path out of each, and Launch's bar after both.
+        EXPECT_FALSE(LinksOut(*pDesign).empty()) << when;
+        EXPECT_FALSE(LinksOut(*pBuild).empty()) << when;
+        EXPECT_GE(pLaunch->GetGanttRect().X, pBuild->GetGanttRect().GetRight()) << when;
+    };
+    expectLinked("after OK");
+    m_person.Picture("linked", Chart(*pMap)->GetSafeHwnd());
+
+    const fs::path file = road::Home() / "Documents" / "Picked plan.ndp";
+    {
+        FileDialogs dialogs(file.string());
+        m_person.KeyWith(VK_CONTROL, 'S');
+        ASSERT_EQ(dialogs.m_shown.size(), 1u) << "Ctrl+S showed no Save dialog";
+    }
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+    ASSERT_EQ(OpenMaps(), 0);
+    {
+        FileDialogs dialogs(file.string());
+        m_person.KeyWith(VK_CONTROL, 'O');
+    }
+    CPerson::Settle();
+    pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr) << "the saved plan did not open";
+    CPerson::Until([pMap] { return Chart(*pMap) && Chart(*pMap)->IsWindowVisible(); });
+    expectLinked("reopened");
+    pMap->SetModifiedFlag(FALSE);
+}
+
 // A plan of 2,000 tasks, each after the one before it, opened from its file: the chart's
 // vertical thumb dragged to its foot shows the last rows in both panes (positions past 16 bits),
 // a wheel notch there moves three rows, and the horizontal thumb dragged to the middle of its
