@@ -20,6 +20,7 @@
 #include "gantt/GanttOutlineView.h"
 #include "layouts/IconView.h"
 #include "outline/GridCellComment.h"
+#include "outline/GridCellCompletion.h"
 #include "outline/OutlineGridCtrl.h"
 #include "outline/OutlinePanel.h"
 #include "outline/OutlineView.h"
@@ -3996,6 +3997,87 @@ TEST_F(GanttRoad, APredecessorIsPickedByNameWithTheMouseAndTheKeys)
     ASSERT_NE(pMap, nullptr) << "the saved plan did not open";
     CPerson::Until([pMap] { return Chart(*pMap) && Chart(*pMap)->IsWindowVisible(); });
     expectLinked("reopened");
+    pMap->SetModifiedFlag(FALSE);
+}
+
+// In the outline of a plan a person types "60" into a task's Completion cell: the task is 60 %
+// done in every view, and its summaries show what the planning rules give them at once, not
+// what they were before the edit.
+TEST_F(GanttRoad, ACompletionTypedInTheOutlineShowsAtOnceUpToTheRoot)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Design");
+    AddTopic(VK_RETURN, "Build");
+    ClickTopic(central + " / Design");
+    AddTopic(VK_INSERT, "Sketch");
+    AddTopic(VK_RETURN, "Review");
+    ViewAsGantt();
+    ASSERT_NE(pMap->GetProject(), nullptr);
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_VIEW_AS_OUTLINE);
+    CPerson::Settle();
+    CFrameWnd* pFrame = ActiveFrame();
+    auto* pView = pFrame ? dynamic_cast<COutlineView*>(pFrame->GetActiveView()) : nullptr;
+    ASSERT_NE(pView, nullptr) << "the plan shows no outline";
+    COutlineGridCtrl* pGrid = pView->GetGrid();
+    ASSERT_NE(pGrid, nullptr);
+    // The Completion column, as its heading's menu shows it.
+    for (int i = 0; i < pGrid->GetColumnTypeCount(); ++i)
+        if (CGridColumn* pType = pGrid->GetColumnType(i);
+            pType->m_pCellClass == RUNTIME_CLASS(CGridCellCompletion) && !pType->m_bShown) {
+            pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + i);
+            CPerson::Settle();
+        }
+    const std::vector<Topic> topics = road::Topics(*pMap);
+    const auto node = [&](const std::string& path) {
+        const Topic* pTopic = road::Find(topics, path);
+        return pTopic ? pTopic->pNode : nullptr;
+    };
+    CBaseNode* pRoot = node(central);
+    CBaseNode* pDesign = node(central + " / Design");
+    CBaseNode* pSketch = node(central + " / Design / Sketch");
+    ASSERT_TRUE(pRoot && pDesign && pSketch);
+    int nColumn = -1;
+    for (int col = 0; col < pGrid->GetColumnCount(); ++col)
+        if (dynamic_cast<CGridCellCompletion*>(pGrid->GetCell(pGrid->GetRowOfNode(pRoot), col)))
+            nColumn = col;
+    ASSERT_GE(nColumn, 0) << "no Completion column";
+    const auto shown = [&](CBaseNode* pNode) {
+        return std::string(pGrid->GetItemText(pGrid->GetRowOfNode(pNode), nColumn).GetString());
+    };
+    // Shown as its list shows it: to the nearest ten.
+    const auto listed = [](int nPercent) { return std::to_string((nPercent + 5) / 10 * 10); };
+
+    // A click on the cell, then the number typed and Enter, as into any cell.
+    CRect cell;
+    ASSERT_TRUE(pGrid->GetCellRect(pGrid->GetRowOfNode(pSketch), nColumn, &cell));
+    m_person.Click(pGrid->GetSafeHwnd(), cell.CenterPoint());
+    m_person.Type("60");
+    m_person.Key(VK_RETURN);
+    m_person.Picture("completion-typed");
+    EXPECT_EQ(pSketch->GetPercentComplete(), 60) << "the typed percentage did not go in";
+    EXPECT_EQ(shown(pSketch), "60");
+    // The summaries: their share of the done work, shown in the outline right away.
+    EXPECT_GT(pDesign->GetPercentComplete(), 0) << "the summary did not take the change in";
+    EXPECT_GT(pRoot->GetPercentComplete(), 0) << "the root did not take the change in";
+    EXPECT_EQ(shown(pDesign), listed(pDesign->GetPercentComplete()));
+    EXPECT_EQ(shown(pRoot), listed(pRoot->GetPercentComplete())) << "the root lags behind the edit";
+
+    // A second edit, down again: the summaries follow at once once more.
+    const int nRootBefore = pRoot->GetPercentComplete();
+    ASSERT_TRUE(pGrid->GetCellRect(pGrid->GetRowOfNode(pSketch), nColumn, &cell));
+    m_person.Click(pGrid->GetSafeHwnd(), cell.CenterPoint());
+    m_person.Type("0");
+    m_person.Key(VK_RETURN);
+    EXPECT_EQ(pSketch->GetPercentComplete(), 0);
+    EXPECT_EQ(pRoot->GetPercentComplete(), 0);
+    EXPECT_LT(pRoot->GetPercentComplete(), nRootBefore);
+    EXPECT_EQ(shown(pDesign), "0");
+    EXPECT_EQ(shown(pRoot), "0") << "the root lags behind the edit";
     pMap->SetModifiedFlag(FALSE);
 }
 
