@@ -3211,6 +3211,24 @@ protected:
         m_person.Click(bar.GetSafeHwnd(), Middle(button));
     }
 
+    /// Ctrl+S into `file`, the map closed, then Ctrl+O of the file.
+    void SaveCloseAndReopen(const fs::path& file)
+    {
+        {
+            FileDialogs dialogs(file.string());
+            m_person.KeyWith(VK_CONTROL, 'S');
+            ASSERT_EQ(dialogs.m_shown.size(), 1u) << "Ctrl+S showed no Save dialog";
+        }
+        AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+        CPerson::Settle();
+        ASSERT_EQ(OpenMaps(), 0);
+        {
+            FileDialogs dialogs(file.string());
+            m_person.KeyWith(VK_CONTROL, 'O');
+        }
+        CPerson::Settle();
+    }
+
     /// The state of an item of Tools > Task Management: (found, grey, checked).
     std::tuple<bool, bool, bool> TaskManagementItem(const char* label)
     {
@@ -3834,20 +3852,7 @@ TEST_F(GanttRoad, TheCriticalPathShowsFromTheToolbarAndTheMenuAndStaysWithTheMap
     EXPECT_EQ(TaskManagementItem("Critical Path"), State(true, false, true));
     EXPECT_GT(RedAt(*pChart, BarOutline(*pDesign)), 0);
 
-    const fs::path file = road::Home() / "Documents" / "Critical plan.ndp";
-    {
-        FileDialogs dialogs(file.string());
-        m_person.KeyWith(VK_CONTROL, 'S');
-        ASSERT_EQ(dialogs.m_shown.size(), 1u) << "Ctrl+S showed no Save dialog";
-    }
-    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
-    CPerson::Settle();
-    ASSERT_EQ(OpenMaps(), 0);
-    {
-        FileDialogs dialogs(file.string());
-        m_person.KeyWith(VK_CONTROL, 'O');
-    }
-    CPerson::Settle();
+    ASSERT_NO_FATAL_FAILURE(SaveCloseAndReopen(road::Home() / "Documents" / "Critical plan.ndp"));
     pMap = ActiveMap();
     ASSERT_NE(pMap, nullptr) << "the saved plan did not open";
     ASSERT_EQ(pMap->GetCurrentView(), 2);
@@ -3979,20 +3984,7 @@ TEST_F(GanttRoad, APredecessorIsPickedByNameWithTheMouseAndTheKeys)
     expectLinked("after OK");
     m_person.Picture("linked", Chart(*pMap)->GetSafeHwnd());
 
-    const fs::path file = road::Home() / "Documents" / "Picked plan.ndp";
-    {
-        FileDialogs dialogs(file.string());
-        m_person.KeyWith(VK_CONTROL, 'S');
-        ASSERT_EQ(dialogs.m_shown.size(), 1u) << "Ctrl+S showed no Save dialog";
-    }
-    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
-    CPerson::Settle();
-    ASSERT_EQ(OpenMaps(), 0);
-    {
-        FileDialogs dialogs(file.string());
-        m_person.KeyWith(VK_CONTROL, 'O');
-    }
-    CPerson::Settle();
+    ASSERT_NO_FATAL_FAILURE(SaveCloseAndReopen(road::Home() / "Documents" / "Picked plan.ndp"));
     pMap = ActiveMap();
     ASSERT_NE(pMap, nullptr) << "the saved plan did not open";
     CPerson::Until([pMap] { return Chart(*pMap) && Chart(*pMap)->IsWindowVisible(); });
