@@ -20,6 +20,7 @@
 #include "gantt/GanttOutlineView.h"
 #include "layouts/IconView.h"
 #include "outline/GridCellComment.h"
+#include "outline/GridCellCompletion.h"
 #include "outline/OutlineGridCtrl.h"
 #include "outline/OutlinePanel.h"
 #include "outline/OutlineView.h"
@@ -2380,6 +2381,20 @@ TEST_F(BranchMoveRoad, DraggedTopicJoinsAnotherParent)
     EXPECT_NE(road::Find(after, central + " / Planning / Budget one"), nullptr);
     EXPECT_EQ(road::Find(after, central + " / Budget / Budget one"), nullptr);
     ExpectLaidOut("after the drag");
+    // The commands the drag held back are back once it ends, and Save saves.
+    EXPECT_EQ(GreyedButtons(), std::vector<std::string>{}) << "after the drag";
+    PictureOfToolbars("toolbar-after-drag");
+    {
+        const fs::path file = road::Home() / "Documents" / "dragged.ndp";
+        FileDialogs dialogs(file.string());
+        auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        CBCGPToolBar& standard = pFrame->m_wndToolBars[CMainFrame::kStandard];
+        RECT save{};
+        standard.GetItemRect(standard.CommandToIndex(ID_FILE_SAVE), &save);
+        m_person.Click(standard.GetSafeHwnd(), Middle(save));
+        EXPECT_EQ(dialogs.m_shown.size(), 1u) << "the Save button showed no Save dialog";
+        EXPECT_TRUE(fs::exists(file));
+    }
     // One undo step brings the topic back where it was.
     m_person.KeyWith(VK_CONTROL, 'Z');
     EXPECT_NE(road::Find(road::Topics(*pMap), central + " / Budget / Budget one"), nullptr);
@@ -2388,9 +2403,7 @@ TEST_F(BranchMoveRoad, DraggedTopicJoinsAnotherParent)
     CPerson::Settle();
 }
 
-// FIXME: the toolbar stays greyed after a drag or a branch connection until the command states
-// are updated when the gesture ends.
-TEST_F(BranchMoveRoad, DISABLED_DrawingABranchConnectionGivesTheToolbarBack)
+TEST_F(BranchMoveRoad, DrawingABranchConnectionGivesTheToolbarBack)
 {
     NewMap("Mind Map");
     CMindMapDoc* pMap = ActiveMap();
@@ -3201,6 +3214,24 @@ protected:
         m_person.Click(bar.GetSafeHwnd(), Middle(button));
     }
 
+    /// Ctrl+S into `file`, the map closed, then Ctrl+O of the file.
+    void SaveCloseAndReopen(const fs::path& file)
+    {
+        {
+            FileDialogs dialogs(file.string());
+            m_person.KeyWith(VK_CONTROL, 'S');
+            ASSERT_EQ(dialogs.m_shown.size(), 1u) << "Ctrl+S showed no Save dialog";
+        }
+        AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+        CPerson::Settle();
+        ASSERT_EQ(OpenMaps(), 0);
+        {
+            FileDialogs dialogs(file.string());
+            m_person.KeyWith(VK_CONTROL, 'O');
+        }
+        CPerson::Settle();
+    }
+
     /// The state of an item of Tools > Task Management: (found, grey, checked).
     std::tuple<bool, bool, bool> TaskManagementItem(const char* label)
     {
@@ -3968,20 +3999,7 @@ TEST_F(GanttRoad, TheCriticalPathShowsFromTheToolbarAndTheMenuAndStaysWithTheMap
     EXPECT_EQ(TaskManagementItem("Critical Path"), State(true, false, true));
     EXPECT_GT(RedAt(*pChart, BarOutline(*pDesign)), 0);
 
-    const fs::path file = road::Home() / "Documents" / "Critical plan.ndp";
-    {
-        FileDialogs dialogs(file.string());
-        m_person.KeyWith(VK_CONTROL, 'S');
-        ASSERT_EQ(dialogs.m_shown.size(), 1u) << "Ctrl+S showed no Save dialog";
-    }
-    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
-    CPerson::Settle();
-    ASSERT_EQ(OpenMaps(), 0);
-    {
-        FileDialogs dialogs(file.string());
-        m_person.KeyWith(VK_CONTROL, 'O');
-    }
-    CPerson::Settle();
+    ASSERT_NO_FATAL_FAILURE(SaveCloseAndReopen(road::Home() / "Documents" / "Critical plan.ndp"));
     pMap = ActiveMap();
     ASSERT_NE(pMap, nullptr) << "the saved plan did not open";
     ASSERT_EQ(pMap->GetCurrentView(), 2);
@@ -4007,6 +4025,201 @@ TEST_F(GanttRoad, TheCriticalPathShowsFromTheToolbarAndTheMenuAndStaysWithTheMap
     EXPECT_EQ(TaskManagementItem("Critical Path"), State(true, true, false));
     pMap->SetModifiedFlag(FALSE);
 }
+
+// In the task information of Launch, the "<Add Predecessor>" list is picked by name: Design with
+// the mouse in the dropped list, Build with its first letter and Enter. OK links both, the chart
+// draws the links, and the plan keeps them through save and reopen.
+TEST_F(GanttRoad, APredecessorIsPickedByNameWithTheMouseAndTheKeys)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Design");
+    AddTopic(VK_RETURN, "Build");
+    AddTopic(VK_RETURN, "Launch");
+    ViewAsGantt();
+    ASSERT_EQ(pMap->GetCurrentView(), 2);
+    CGanttOutlineGridCtrl* pTasks = TaskList(*pMap);
+    ASSERT_NE(pTasks, nullptr);
+    m_person.Click(pTasks->GetSafeHwnd(), NameCell(*pMap, central + " / Launch"));
+
+    std::vector<std::string> offered;
+    const auto pick = [&](HWND hDialog) {
+        HWND hTabs = FindControl(hDialog, IDC_TASKINFO_TABS);
+        ASSERT_NE(hTabs, nullptr);
+        RECT tab{};
+        ::SendMessage(hTabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+        m_person.Click(hTabs, Middle(tab));
+        CGridCtrl* pGrid = nullptr;
+        CPerson::Until([&] {
+            pGrid = VisibleChild<CGridCtrl>(hDialog, IDC_PRED_GRID);
+            return pGrid != nullptr;
+        });
+        m_person.Picture("task-information", hDialog);
+        ASSERT_NE(pGrid, nullptr) << "no Predecessors page";
+        const HWND hGrid = pGrid->GetSafeHwnd();
+        // The mouse: a click on the add row's name opens its list, a click drops it, a
+        // click on the name picks it.
+        CRect cell;
+        ASSERT_TRUE(pGrid->GetCellRect(1, 1, &cell));
+        m_person.Click(hGrid, cell.CenterPoint());
+        auto* pList = VisibleChild<CComboBox>(hGrid);
+        ASSERT_NE(pList, nullptr) << "the add row's name opened no list";
+        m_person.Click(pList->GetSafeHwnd(), Middle(pList->GetSafeHwnd()));
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(::GetComboBoxInfo(pList->GetSafeHwnd(), &info));
+        ASSERT_TRUE(::IsWindowVisible(info.hwndList)) << "the list did not drop";
+        for (int i = 0; i < pList->GetCount(); ++i) {
+            CString text;
+            pList->GetLBText(i, text);
+            offered.emplace_back(text.GetString());
+        }
+        const int nDesign = pList->FindStringExact(-1, "Design");
+        ASSERT_GE(nDesign, 0);
+        RECT item{};
+        ::SendMessage(info.hwndList, LB_GETITEMRECT, nDesign, reinterpret_cast<LPARAM>(&item));
+        m_person.Picture("predecessor-list", info.hwndList);
+        m_person.Click(info.hwndList, Middle(item));
+        EXPECT_EQ(std::string(pGrid->GetItemText(1, 1).GetString()), "Design")
+            << "the name picked with the mouse made no row";
+        // The keys: on the new add row, the first letter of the name, then Enter.
+        ASSERT_EQ(pGrid->GetRowCount(), 3) << "no new add row";
+        ASSERT_EQ(pGrid->GetFocusCell(), CCellID(2, 1));
+        m_person.Type("B");
+        m_person.Key(VK_RETURN);
+        EXPECT_EQ(std::string(pGrid->GetItemText(2, 1).GetString()), "Build")
+            << "the name picked with the keys made no row";
+        m_person.Picture("predecessors-picked", hDialog);
+        HWND hOk = ::GetDlgItem(hDialog, IDOK);
+        ASSERT_NE(hOk, nullptr);
+        m_person.Click(hOk, Middle(hOk));
+    };
+    const bool bShown = m_person.WithDialog([this] { m_person.KeyWith(VK_SHIFT, VK_F2); },
+                                            [&](HWND hDialog) {
+                                                pick(hDialog);
+                                                // A road stopped short closes the dialog.
+                                                if (::IsWindow(hDialog))
+                                                    ::PostMessage(hDialog, WM_COMMAND, IDCANCEL, 0);
+                                            });
+    ASSERT_TRUE(bShown) << "Shift+F2 showed no task information";
+    // The test input's Shift, pressed around the key that opened the dialog, is let go of
+    // while the dialog ran: let go of it again for the keys that follow.
+    platform::SendTestKey(AfxGetMainWnd()->GetSafeHwnd(), VK_SHIFT, false);
+    platform::SetTestKeyState(VK_SHIFT, false);
+    CPerson::Settle();
+    // The task's own summary is not offered, nor the task itself.
+    EXPECT_EQ(offered, (std::vector<std::string>{"Design", "Build"}));
+
+    const auto expectLinked = [&](const char* when) {
+        CTaskTimeInfo* pDesign = TaskAt(*pMap, central + " / Design");
+        CTaskTimeInfo* pBuild = TaskAt(*pMap, central + " / Build");
+        CTaskTimeInfo* pLaunch = TaskAt(*pMap, central + " / Launch");
+        ASSERT_TRUE(pDesign && pBuild && pLaunch) << when;
+        std::vector<CTaskTimeInfo*> before;
+        for (CTaskRelation* pLink : pLaunch->GetPredecessors())
+            before.push_back(pLink->GetPredecessorTask());
+        EXPECT_EQ(before, (std::vector<CTaskTimeInfo*>{pDesign, pBuild})) << when;
+        // Drawn: a link path out of each, and Launch's bar after both.
+        EXPECT_FALSE(LinksOut(*pDesign).empty()) << when;
+        EXPECT_FALSE(LinksOut(*pBuild).empty()) << when;
+        EXPECT_GE(pLaunch->GetGanttRect().X, pBuild->GetGanttRect().GetRight()) << when;
+    };
+    expectLinked("after OK");
+    m_person.Picture("linked", Chart(*pMap)->GetSafeHwnd());
+
+    ASSERT_NO_FATAL_FAILURE(SaveCloseAndReopen(road::Home() / "Documents" / "Picked plan.ndp"));
+    pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr) << "the saved plan did not open";
+    CPerson::Until([pMap] { return Chart(*pMap) && Chart(*pMap)->IsWindowVisible(); });
+    expectLinked("reopened");
+    pMap->SetModifiedFlag(FALSE);
+}
+
+// In the outline of a plan a person types "60" into a task's Completion cell: the task is 60 %
+// done in every view, and its summaries show what the planning rules give them at once, not
+// what they were before the edit.
+TEST_F(GanttRoad, ACompletionTypedInTheOutlineShowsAtOnceUpToTheRoot)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Design");
+    AddTopic(VK_RETURN, "Build");
+    ClickTopic(central + " / Design");
+    AddTopic(VK_INSERT, "Sketch");
+    AddTopic(VK_RETURN, "Review");
+    ViewAsGantt();
+    ASSERT_NE(pMap->GetProject(), nullptr);
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_VIEW_AS_OUTLINE);
+    CPerson::Settle();
+    CFrameWnd* pFrame = ActiveFrame();
+    auto* pView = pFrame ? dynamic_cast<COutlineView*>(pFrame->GetActiveView()) : nullptr;
+    ASSERT_NE(pView, nullptr) << "the plan shows no outline";
+    COutlineGridCtrl* pGrid = pView->GetGrid();
+    ASSERT_NE(pGrid, nullptr);
+    // The Completion column, as its heading's menu shows it.
+    for (int i = 0; i < pGrid->GetColumnTypeCount(); ++i)
+        if (CGridColumn* pType = pGrid->GetColumnType(i);
+            pType->m_pCellClass == RUNTIME_CLASS(CGridCellCompletion) && !pType->m_bShown) {
+            pGrid->SendMessage(WM_COMMAND, ID_GRID_COLUMN_FIRST + i);
+            CPerson::Settle();
+        }
+    const std::vector<Topic> topics = road::Topics(*pMap);
+    const auto node = [&](const std::string& path) {
+        const Topic* pTopic = road::Find(topics, path);
+        return pTopic ? pTopic->pNode : nullptr;
+    };
+    CBaseNode* pRoot = node(central);
+    CBaseNode* pDesign = node(central + " / Design");
+    CBaseNode* pSketch = node(central + " / Design / Sketch");
+    ASSERT_TRUE(pRoot && pDesign && pSketch);
+    int nColumn = -1;
+    for (int col = 0; col < pGrid->GetColumnCount(); ++col)
+        if (dynamic_cast<CGridCellCompletion*>(pGrid->GetCell(pGrid->GetRowOfNode(pRoot), col)))
+            nColumn = col;
+    ASSERT_GE(nColumn, 0) << "no Completion column";
+    const auto shown = [&](CBaseNode* pNode) {
+        return std::string(pGrid->GetItemText(pGrid->GetRowOfNode(pNode), nColumn).GetString());
+    };
+    // Shown as its list shows it: to the nearest ten.
+    const auto listed = [](int nPercent) { return std::to_string((nPercent + 5) / 10 * 10); };
+
+    // A click on the cell, then the number typed and Enter, as into any cell.
+    CRect cell;
+    ASSERT_TRUE(pGrid->GetCellRect(pGrid->GetRowOfNode(pSketch), nColumn, &cell));
+    m_person.Click(pGrid->GetSafeHwnd(), cell.CenterPoint());
+    m_person.Type("60");
+    m_person.Key(VK_RETURN);
+    m_person.Picture("completion-typed");
+    EXPECT_EQ(pSketch->GetPercentComplete(), 60) << "the typed percentage did not go in";
+    EXPECT_EQ(shown(pSketch), "60");
+    // The summaries: their share of the done work, shown in the outline right away.
+    EXPECT_GT(pDesign->GetPercentComplete(), 0) << "the summary did not take the change in";
+    EXPECT_GT(pRoot->GetPercentComplete(), 0) << "the root did not take the change in";
+    EXPECT_EQ(shown(pDesign), listed(pDesign->GetPercentComplete()));
+    EXPECT_EQ(shown(pRoot), listed(pRoot->GetPercentComplete())) << "the root lags behind the edit";
+
+    // A second edit, down again: the summaries follow at once once more.
+    const int nRootBefore = pRoot->GetPercentComplete();
+    ASSERT_TRUE(pGrid->GetCellRect(pGrid->GetRowOfNode(pSketch), nColumn, &cell));
+    m_person.Click(pGrid->GetSafeHwnd(), cell.CenterPoint());
+    m_person.Type("0");
+    m_person.Key(VK_RETURN);
+    EXPECT_EQ(pSketch->GetPercentComplete(), 0);
+    EXPECT_EQ(pRoot->GetPercentComplete(), 0);
+    EXPECT_LT(pRoot->GetPercentComplete(), nRootBefore);
+    EXPECT_EQ(shown(pDesign), "0");
+    EXPECT_EQ(shown(pRoot), "0") << "the root lags behind the edit";
+    pMap->SetModifiedFlag(FALSE);
+}
+
 // A plan of 2,000 tasks, each after the one before it, opened from its file: the chart's
 // vertical thumb dragged to its foot shows the last rows in both panes (positions past 16 bits),
 // a wheel notch there moves three rows, and the horizontal thumb dragged to the middle of its

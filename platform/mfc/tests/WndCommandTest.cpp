@@ -115,7 +115,7 @@ TEST(CmdTargetTest, UpdateHandlersSetTheItemsState)
     EXPECT_EQ(zoom.m_nCheck, 0);
 }
 
-TEST(CmdTargetTest, ItemsWithoutAnyHandlerAreDisabledOnRequest)
+TEST(CmdTargetTest, ItemsAreEnabledByTheirHandlerAndDisabledWithoutOneOnRequest)
 {
     CRouter router;
     struct Case
@@ -125,7 +125,7 @@ TEST(CmdTargetTest, ItemsWithoutAnyHandlerAreDisabledOnRequest)
         int nExpectedEnabled; // -1: left alone
     };
     const Case cases[] = {
-        {ID_ONLY_COMMAND, TRUE, -1}, // a command handler keeps it usable
+        {ID_ONLY_COMMAND, TRUE, TRUE}, // a command handler makes it usable, greyed before or not
         {ID_NOTHING, TRUE, FALSE},
         {ID_NOTHING, FALSE, -1},
     };

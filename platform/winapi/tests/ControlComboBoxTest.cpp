@@ -148,6 +148,27 @@ TEST_F(ComboBoxTest, TheParentMayDestroyTheComboWhileItNotifies)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// Hiding the focused combo box takes its focus while it still tells of the pick: what was
+// picked stays picked, and the parent reads it then.
+TEST_F(ComboBoxTest, ThePickStaysWhenTheParentHidesTheComboWhileItNotifies)
+{
+    HWND c = MakeCombo(CBS_DROPDOWNLIST);
+    SendTestClick(c, TestButton::Left, 20, 5);
+    Pump();
+    const COMBOBOXINFO info = Info(c);
+    ASSERT_EQ(GetFocus(), c);
+    m_hideOn = CBN_SELENDOK;
+    const POINT p = ItemMiddle(info.hwndList, 2);
+    platform::AdvanceTestClock(1000);
+    SendTestClick(info.hwndList, TestButton::Left, p.x, p.y);
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(c));
+    EXPECT_FALSE(IsWindowVisible(info.hwndList));
+    EXPECT_EQ(SendMessageA(c, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(CountOf(50, CBN_SELENDCANCEL), 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 // Alt is held, so the arrows come as system keys: they open and close the list as F4 does,
 // whether the focus is in the combo box or in its edit.
 TEST_F(ComboBoxTest, AltArrowsOpenAndCloseTheList)

@@ -81,6 +81,8 @@ LRESULT CALLBACK ControlTest::ParentProc(HWND hWnd, UINT msg, WPARAM wParam, LPA
         t->m_commands.push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
         if (HIWORD(wParam) == t->m_destroyOn && lParam)
             DestroyWindow(reinterpret_cast<HWND>(lParam));
+        if (HIWORD(wParam) == t->m_hideOn && lParam)
+            ShowWindow(reinterpret_cast<HWND>(lParam), SW_HIDE);
         return 0;
     case WM_HSCROLL:
     case WM_VSCROLL:

@@ -69,6 +69,9 @@ protected:
     bool m_fillOwnerDraw = true;
     /// The parent destroys the control that sends this notification code (-1: none).
     int m_destroyOn = -1;
+    /// The parent hides the control that sends this notification code (-1: none), as an
+    /// in-place editor ends its edit.
+    int m_hideOn = -1;
 
     static ControlTest* s_current;
 };

@@ -26,7 +26,8 @@ struct ComboState : ControlState
     bool m_focus = false;
     bool m_extendedUI = false;
     int m_selAtDrop = -1;
-    int m_quiet = 0; // > 0 while the combo itself writes the edit
+    bool m_picking = false; // while the parent hears of a pick from the dropped list
+    int m_quiet = 0;        // > 0 while the combo itself writes the edit
     WNDPROC m_editProc = nullptr;
 };
 
@@ -122,9 +123,14 @@ void Pick(HWND hWnd, ComboState& s)
         s.m_selAtDrop = sel;
         return;
     }
+    // The pick is made: a parent that ends its use of the box as it hears of it (hides it,
+    // takes its focus) does not cancel it.
+    s.m_selAtDrop = sel;
+    s.m_picking = true;
     if (changed)
         NotifyParent(hWnd, CBN_SELCHANGE);
     NotifyParent(hWnd, CBN_SELENDOK);
+    s.m_picking = false;
     ShowList(hWnd, s, false);
     if (s.m_edit)
         SetFocus(s.m_edit);
@@ -132,7 +138,7 @@ void Pick(HWND hWnd, ComboState& s)
 
 void Cancel(HWND hWnd, ComboState& s)
 {
-    if (!s.m_dropped)
+    if (!s.m_dropped || s.m_picking)
         return;
     SendMessageA(s.m_list, LB_SETCURSEL, static_cast<WPARAM>(s.m_selAtDrop), 0);
     NotifyParent(hWnd, CBN_SELENDCANCEL);
