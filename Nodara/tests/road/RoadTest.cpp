@@ -4813,8 +4813,8 @@ TEST_F(ProjectExchangeRoad, TheTaskListExportSaysWhereItWroteTheTasks)
     AddTopic(VK_INSERT, "Book the van");
     CTimeType* pType = pMap->GetTimeType();
     ASSERT_NE(pType, nullptr);
-    const Topic* pTopic =
-        road::Find(road::Topics(*pMap), road::Topics(*pMap)[0].path + " / Book the van");
+    const std::vector<Topic> topics = road::Topics(*pMap);
+    const Topic* pTopic = road::Find(topics, topics[0].path + " / Book the van");
     ASSERT_NE(pTopic, nullptr);
     CTimeInfo* pInfo = pType->CreateTimeInfo(pTopic->pNode);
     ASSERT_NE(pInfo, nullptr);
