@@ -13,6 +13,7 @@
 #include <Px8ImpExp/Px8Document.h>
 #include <Px8ImpExp/Px8Factory.h>
 #include <Px8ImpExp/Px8View.h>
+#include <Px8ImpExp/StartStopablePlug.h>
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
 
@@ -119,6 +120,38 @@ BOOL CLayoutObject::UnPrepare(CPx8View* pView)
     if (CEventList* pEvents = PeekEventList())
         pEvents->UnPrepare(GetPage(), pView);
     return TRUE;
+}
+
+BOOL CLayoutObject::PrepareForScreen(CPx8View*, CAdvSurface*)
+{
+    return TRUE;
+}
+
+int CLayoutObject::Start(CPx8View* pView)
+{
+    return RunPlug(pView, &CStartStopablePlug::Start);
+}
+
+int CLayoutObject::Stop(CPx8View* pView)
+{
+    return RunPlug(pView, &CStartStopablePlug::Stop);
+}
+
+int CLayoutObject::Pause(CPx8View* pView)
+{
+    return RunPlug(pView, &CStartStopablePlug::Pause);
+}
+
+int CLayoutObject::RunPlug(CPx8View* pView, int (CStartStopablePlug::*pRun)(CPx8View*))
+{
+    auto* pPlug = dynamic_cast<CStartStopablePlug*>(this);
+    CPage* pPage = GetPage();
+    if (!pPlug || !pPage)
+        return FALSE;
+    pPage->LockPage();
+    const int result = (pPlug->*pRun)(pView);
+    pPage->UnlockPage();
+    return result;
 }
 
 void CLayoutObject::Show(CPx8View* pView)
