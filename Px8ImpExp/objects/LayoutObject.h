@@ -18,6 +18,7 @@
 #include <windows.h>
 
 class CAdvSurface;
+class CAlphaWrapper;
 class CLayoutObjectList;
 class CPOM;
 class CPx8View;
@@ -62,7 +63,8 @@ public:
     virtual BOOL CanRotate() { return FALSE; }
     virtual double GetRotation() { return 0.0; }
     virtual POINT GetRotationCenter();
-    virtual RECT GetObjectSurfaceRect() { return m_position; }
+    /// The position, grown to hold the shadow and the glow.
+    virtual RECT GetObjectSurfaceRect();
     /// Right and bottom exclusive.
     virtual BOOL InsideObj(POINT point);
     virtual BOOL Prepare(CPx8View* pView);
@@ -181,8 +183,11 @@ public:
     void SetNotes(const char* pszNotes) { m_notes = pszNotes ? pszNotes : ""; }
     BOOL HasVisibleShadow() const;
     BOOL HasVisibleGlow() const;
-    /// The alpha mask's picture; kept and stored until masks are drawn.
-    CStringEx GetAlphaPath() const { return m_alphaPath; }
+    /// The alpha mask's picture; empty without a mask.
+    CStringEx GetAlphaPath() const;
+    /// Makes the mask when there is none and has the object composited again with it.
+    virtual void SetAlphaPath(const char* pszPath);
+    CAlphaWrapper* GetAlphaMask() const { return m_pAlphaMask; }
     CShadow* GetShadow() const { return m_pShadow; }
     CShadow* GetGlow() const { return m_pGlow; }
     int IsOnTopAnimating() const { return m_onTopAnimating; }
@@ -216,7 +221,7 @@ private:
     BOOL m_bHitTest = 0;
     BOOL m_bMouseTransparent = 0;
     CStringEx m_notes;
-    CStringEx m_alphaPath;
+    CAlphaWrapper* m_pAlphaMask = nullptr;
     CShadow* m_pShadow = nullptr;
     CShadow* m_pGlow = nullptr;
     int m_onTopAnimating = 0;
