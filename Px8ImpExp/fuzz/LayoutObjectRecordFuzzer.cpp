@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -29,6 +30,8 @@ public:
 CPx8Factory& LayoutObjectRecordFuzzerFactory()
 {
     static CPx8Factory* pFactory = [] {
+        // Video objects open a hidden window of their own.
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
         auto* p = new CPx8Factory;
         InitializeFactory(*p);
         p->RegisterComFactoryClass<CLayoutObjectRecordFuzzerBox>(kLayoutObjectRecordFuzzerBoxId);

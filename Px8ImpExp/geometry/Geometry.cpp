@@ -16,6 +16,18 @@ QUAD GeometryCorners(const RECT& rect)
              {rect.left, rect.bottom}}};
 }
 
+// Takes each corner of the quad into the bounds.
+RECT GeometryTakeIn(RECT bounds, const QUAD& quad)
+{
+    for (const POINT& point : quad.pt) {
+        bounds.left = std::min(bounds.left, point.x);
+        bounds.top = std::min(bounds.top, point.y);
+        bounds.right = std::max(bounds.right, point.x);
+        bounds.bottom = std::max(bounds.bottom, point.y);
+    }
+    return bounds;
+}
+
 } // namespace
 
 void RotatePoints(POINT* pPoints, int count, double angle, POINT center)
@@ -67,29 +79,16 @@ QUAD RotateRectCorners(const RECT& rect, POINT center, double angle, double fact
 
 RECT GetQuadBounds(const QUAD& quad)
 {
-    RECT bounds = {quad.pt[0].x, quad.pt[0].y, quad.pt[0].x, quad.pt[0].y};
-    for (const POINT& point : quad.pt) {
-        bounds.left = std::min(bounds.left, point.x);
-        bounds.top = std::min(bounds.top, point.y);
-        bounds.right = std::max(bounds.right, point.x);
-        bounds.bottom = std::max(bounds.bottom, point.y);
-    }
-    return bounds;
+    return GeometryTakeIn({quad.pt[0].x, quad.pt[0].y, quad.pt[0].x, quad.pt[0].y}, quad);
 }
 
 RECT GetRotatedRectBounds(POINT topLeft, POINT bottomRight, double angle, POINT center)
 {
     if (angle == 0.0)
         return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-    QUAD quad = RotateRect({topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}, angle, center);
-    RECT bounds = {8888, 8888, -8888, -8888};
-    for (const POINT& point : quad.pt) {
-        bounds.left = std::min(bounds.left, point.x);
-        bounds.top = std::min(bounds.top, point.y);
-        bounds.right = std::max(bounds.right, point.x);
-        bounds.bottom = std::max(bounds.bottom, point.y);
-    }
-    return bounds;
+    const QUAD quad =
+        RotateRect({topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}, angle, center);
+    return GeometryTakeIn({8888, 8888, -8888, -8888}, quad);
 }
 
 QUAD TransformRectCorners(const RECT& rect, POINT center, double ax, double ay, double az,

@@ -55,9 +55,6 @@ CVideoNotifyWnd* CVideoObject::GetNotifyWnd()
 
 void CVideoObject::FinalRelease()
 {
-    if (m_bReleased)
-        return;
-    m_bReleased = true;
     CLayoutObject::Destroy();
     ClosePlayer();
     if (--g_nVideoObjects == 0)

@@ -102,5 +102,4 @@ private:
     double m_rotation = 0.0;
     POINT m_centerOffset = {0, 0};
     CPx8View* m_pView = nullptr;
-    bool m_bReleased = false;
 };

@@ -4,8 +4,6 @@
 #include "PresentationFixture.h"
 
 #include <Px8ImpExp/AlphaWrapper.h>
-#include <Px8ImpExp/JInStream.h>
-#include <Px8ImpExp/JOutStream.h>
 #include <Px8ImpExp/Shadow.h>
 #include <Vault/BinStorageManager.h>
 
@@ -77,18 +75,6 @@ protected:
         const char* pszAfter = pTail ? dynamic_cast<CLayoutObject*>(pTail)->GetName() : nullptr;
         return m_pPage->CreateObject("TestBox", pszName, pszAfter);
     }
-    static std::vector<BYTE> Record(CJPersist* pObject)
-    {
-        CJOutStream stream;
-        EXPECT_TRUE(stream.SaveObject(pObject));
-        return std::vector<BYTE>(stream.GetBuffer() + 1, stream.GetBuffer() + stream.GetSize());
-    }
-    static int Load(CJPersist* pObject, std::vector<BYTE> block)
-    {
-        block.insert(block.begin(), 0);
-        CJInStream in(block.data(), static_cast<DWORD>(block.size()), false);
-        return in.LoadObject(pObject);
-    }
 
     CPage* m_pPage = nullptr;
     px8test::CPageTreeTestView m_view{nullptr};
@@ -150,7 +136,7 @@ TEST_F(ShadowObjectTest, TheMaskPathRoundTripsAndAnEmptyOneIsNotWritten)
     CLayoutObject* pMasked = Box("Masked");
     pMasked->SetAlphaPath("fade.bmp");
     CLayoutObject* pCopy = Box("Copy");
-    ASSERT_EQ(Load(pCopy, Record(pMasked)), 1);
+    ASSERT_EQ(px8test::LoadRecord(pCopy, px8test::RecordOf(pMasked)), 1);
     EXPECT_STREQ(pCopy->GetAlphaPath().c_str(), "fade.bmp");
 
     CBinStorageManager manager(m_pDocument->GetPOM());
@@ -163,10 +149,10 @@ TEST_F(ShadowObjectTest, TheMaskPathRoundTripsAndAnEmptyOneIsNotWritten)
     // A mask whose path was emptied is dropped when the record is written.
     pMasked->SetAlphaPath("");
     ASSERT_NE(pMasked->GetAlphaMask(), nullptr);
-    const std::vector<BYTE> record = Record(pMasked);
+    const std::vector<BYTE> record = px8test::RecordOf(pMasked);
     EXPECT_EQ(pMasked->GetAlphaMask(), nullptr);
     CLayoutObject* pEmpty = Box("Empty");
-    ASSERT_EQ(Load(pEmpty, record), 1);
+    ASSERT_EQ(px8test::LoadRecord(pEmpty, record), 1);
     EXPECT_EQ(pEmpty->GetAlphaMask(), nullptr);
 }
 

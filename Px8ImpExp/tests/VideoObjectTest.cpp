@@ -4,8 +4,6 @@
 #include "PresentationFixture.h"
 
 #include <Px8ImpExp/AniGifObject.h>
-#include <Px8ImpExp/JInStream.h>
-#include <Px8ImpExp/JOutStream.h>
 #include <Px8ImpExp/VideoNotifyWnd.h>
 #include <Px8ImpExp/VideoObject.h>
 #include <Vault/BinStorageManager.h>
@@ -83,18 +81,6 @@ protected:
         MSG msg;
         while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             ::DispatchMessageA(&msg);
-    }
-    static std::vector<BYTE> Record(CJPersist* pObject)
-    {
-        CJOutStream stream;
-        EXPECT_TRUE(stream.SaveObject(pObject));
-        return std::vector<BYTE>(stream.GetBuffer() + 1, stream.GetBuffer() + stream.GetSize());
-    }
-    static int Load(CJPersist* pObject, std::vector<BYTE> block)
-    {
-        block.insert(block.begin(), 0); // uncompressed
-        CJInStream in(block.data(), static_cast<DWORD>(block.size()), false);
-        return in.LoadObject(pObject);
     }
     /// The record cut back to a version-1 kind record: the rotation and its centre (12 bytes
     /// at the end of the kind's data) go.
@@ -240,11 +226,11 @@ TEST_F(VideoObjectTest, RotationFollowsTheNoRotateFlagAndTheHitTest)
 
     // The no-rotate flag comes only from a stored object.
     CVideoObject* pFixed = Video("Fixed");
-    std::vector<BYTE> record = Record(pFixed);
+    std::vector<BYTE> record = px8test::RecordOf(pFixed);
     const size_t flagsAt = 22 + 2 + 5 + 8 + 1 + 4 + 2 + 1 + 22 + 8 + 2;
     ASSERT_EQ(record[flagsAt], 0x31);
     record[flagsAt] = 0x71;
-    ASSERT_EQ(Load(pFixed, record), 1);
+    ASSERT_EQ(px8test::LoadRecord(pFixed, record), 1);
     EXPECT_FALSE(pFixed->CanRotate());
     EXPECT_EQ(pFixed->put_Rotate(45.0), S_OK);
     EXPECT_EQ(pFixed->GetRotation(), 0.0);
@@ -262,10 +248,10 @@ TEST_F(VideoObjectTest, RecordsRoundTripInBothVersions)
     pVideo->put_Rotate(12.5);
     pVideo->put_RotateCenterX(-7);
     pVideo->put_RotateCenterY(9);
-    const std::vector<BYTE> record = Record(pVideo);
+    const std::vector<BYTE> record = px8test::RecordOf(pVideo);
 
     CVideoObject* pCopy = Video("Copy");
-    ASSERT_EQ(Load(pCopy, record), 1);
+    ASSERT_EQ(px8test::LoadRecord(pCopy, record), 1);
     EXPECT_EQ(pCopy->GetRect().left, -5);
     EXPECT_EQ(pCopy->GetRect().bottom, 200);
     EXPECT_STREQ(pCopy->GetPath().GetPath().c_str(), "movies/clip.avi");
@@ -277,7 +263,7 @@ TEST_F(VideoObjectTest, RecordsRoundTripInBothVersions)
     EXPECT_EQ(pCopy->GetRotationCenterOffset().y, 9);
 
     CVideoObject* pOld = Video("Old");
-    ASSERT_EQ(Load(pOld, AsVersion1(record, "Video")), 1);
+    ASSERT_EQ(px8test::LoadRecord(pOld, AsVersion1(record, "Video")), 1);
     EXPECT_EQ(pOld->GetTransparentColor(), 0x00FF00FFu);
     EXPECT_EQ(pOld->GetRotation(), 0.0);
     EXPECT_EQ(pOld->GetRotationCenterOffset().x, 0);
@@ -286,7 +272,7 @@ TEST_F(VideoObjectTest, RecordsRoundTripInBothVersions)
     std::vector<BYTE> cut = record;
     cut.resize(22 + 2 + 5 + 8 + 1 + 4 + 2 + 1 + 22 + 4);
     CVideoObject* pShort = Video("Short");
-    EXPECT_NE(Load(pShort, cut), 1);
+    EXPECT_NE(px8test::LoadRecord(pShort, cut), 1);
 }
 
 TEST_F(VideoObjectTest, StoredPropertiesRoundTrip)
@@ -479,10 +465,10 @@ TEST_F(VideoObjectTest, AnimatedPictureRecordsRoundTripInBothVersions)
     SysFreeString(path);
     pGif->put_Rotate(33.0);
     pGif->put_RotateCenterX(-2);
-    const std::vector<BYTE> record = Record(pGif);
+    const std::vector<BYTE> record = px8test::RecordOf(pGif);
 
     CAniGifObject* pCopy = Gif("Copy");
-    ASSERT_EQ(Load(pCopy, record), 1);
+    ASSERT_EQ(px8test::LoadRecord(pCopy, record), 1);
     EXPECT_EQ(pCopy->GetRect().right, 30);
     EXPECT_STREQ(pCopy->GetPath().c_str(), "spin.gif");
     EXPECT_EQ(pCopy->GetFlags(), 0x31);
@@ -490,7 +476,7 @@ TEST_F(VideoObjectTest, AnimatedPictureRecordsRoundTripInBothVersions)
     EXPECT_EQ(pCopy->GetRotationCenterOffset().x, -2);
 
     CAniGifObject* pOld = Gif("Old");
-    ASSERT_EQ(Load(pOld, AsVersion1(record, "Gif")), 1);
+    ASSERT_EQ(px8test::LoadRecord(pOld, AsVersion1(record, "Gif")), 1);
     EXPECT_STREQ(pOld->GetPath().c_str(), "spin.gif");
     EXPECT_EQ(pOld->GetRotation(), 0.0);
     EXPECT_EQ(pOld->GetRotationCenterOffset().x, 0);
