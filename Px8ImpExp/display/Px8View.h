@@ -7,6 +7,7 @@
 
 class CLayoutObject;
 class CPage;
+class CPx8AnimationPlug;
 class CPx8Document;
 
 /// What a host that shows a presentation gives the library: its document, the page it shows
@@ -29,6 +30,10 @@ public:
     virtual long InvalidateRedraw(RECT* pRect);
     /// The host's window; none here.
     virtual HWND GetWindowHandle() { return nullptr; }
+    /// Runs the plug on the object's animation channels; a null plug empties them. 0 or E_FAIL.
+    virtual long AddAnimation(CPx8AnimationPlug*, CLayoutObject*, int) { return 0; }
+    /// The lock of whatever draws the page; null while nothing does.
+    virtual HANDLE GetDisplayMutex() { return nullptr; }
 
     CPage* GetCurrentPage() const { return m_pPage; }
 

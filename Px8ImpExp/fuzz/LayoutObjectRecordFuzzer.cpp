@@ -1,6 +1,6 @@
-// Damaged layout-object list records: the objects are made by their kinds' ids, with their
-// masks, shadows and events; a record reads what it can and fails, and what was read writes
-// itself again.
+// Damaged layout-object list records: the objects are made by their kinds' ids (videos and
+// animated pictures among them), with their masks, shadows and events; a record reads what it
+// can and fails, and what was read writes itself again.
 
 #include <Px8ImpExp/JInStream.h>
 #include <Px8ImpExp/JOutStream.h>
@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -29,6 +30,8 @@ public:
 CPx8Factory& LayoutObjectRecordFuzzerFactory()
 {
     static CPx8Factory* pFactory = [] {
+        // Video objects open a hidden window of their own.
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
         auto* p = new CPx8Factory;
         InitializeFactory(*p);
         p->RegisterComFactoryClass<CLayoutObjectRecordFuzzerBox>(kLayoutObjectRecordFuzzerBoxId);

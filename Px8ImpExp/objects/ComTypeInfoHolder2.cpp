@@ -1,6 +1,7 @@
 #include "ComTypeInfoHolder2.h"
 
 #include "KernelTypeLibrary.h"
+#include "VideoTypeLibrary.h"
 
 #include <mutex>
 
@@ -22,5 +23,8 @@ std::u16string Px8TypeLibraryFile(UINT index)
 void Px8EnsureTypeLibraries()
 {
     static std::once_flag once;
-    std::call_once(once, [] { Px8RegisterKernelTypeLibrary(); });
+    std::call_once(once, [] {
+        Px8RegisterKernelTypeLibrary();
+        Px8RegisterVideoTypeLibrary();
+    });
 }

@@ -1,5 +1,6 @@
 #include "LayoutObject.h"
 
+#include "AlphaWrapper.h"
 #include "Shadow.h"
 
 #include <Px8ImpExp/EventList.h>
@@ -13,6 +14,7 @@
 #include <Px8ImpExp/Px8Document.h>
 #include <Px8ImpExp/Px8Factory.h>
 #include <Px8ImpExp/Px8View.h>
+#include <Px8ImpExp/StartStopablePlug.h>
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
 
@@ -68,6 +70,7 @@ CLayoutObject::CLayoutObject() = default;
 
 CLayoutObject::~CLayoutObject()
 {
+    delete m_pAlphaMask;
     delete m_pShadow;
     delete m_pGlow;
 }
@@ -94,6 +97,19 @@ POINT CLayoutObject::GetRotationCenter()
     return {(m_position.left + m_position.right) / 2, (m_position.top + m_position.bottom) / 2};
 }
 
+RECT CLayoutObject::GetObjectSurfaceRect()
+{
+    RECT rect = m_position;
+    for (CShadow* pEffect : {m_pShadow, m_pGlow}) {
+        if (!pEffect)
+            continue;
+        RECT grown = rect;
+        pEffect->AddShadowRect(&grown);
+        UnionRect(&rect, &rect, &grown);
+    }
+    return rect;
+}
+
 BOOL CLayoutObject::InsideObj(POINT point)
 {
     return point.x >= m_position.left && point.x < m_position.right && point.y >= m_position.top
@@ -111,14 +127,63 @@ BOOL CLayoutObject::Prepare(CPx8View* pView)
     m_requestedOnTopAnimating = 0;
     if (CEventList* pEvents = PeekEventList())
         pEvents->Prepare(GetPage(), pView);
-    return TRUE;
+    return m_pAlphaMask ? m_pAlphaMask->Prepare(this, pView) : TRUE;
 }
 
 BOOL CLayoutObject::UnPrepare(CPx8View* pView)
 {
     if (CEventList* pEvents = PeekEventList())
         pEvents->UnPrepare(GetPage(), pView);
+    if (m_pAlphaMask)
+        m_pAlphaMask->UnPrepare(pView);
     return TRUE;
+}
+
+CStringEx CLayoutObject::GetAlphaPath() const
+{
+    return m_pAlphaMask ? CStringEx(m_pAlphaMask->GetAlphaPath().c_str()) : CStringEx();
+}
+
+void CLayoutObject::SetAlphaPath(const char* pszPath)
+{
+    StartChangeProperties(nullptr);
+    if (!m_pAlphaMask)
+        m_pAlphaMask = new CAlphaWrapper;
+    m_pAlphaMask->SetAlphaPath(pszPath);
+    InvalidateObjectSurface(12);
+    EndChangeProperties(nullptr);
+}
+
+BOOL CLayoutObject::PrepareForScreen(CPx8View*, CAdvSurface*)
+{
+    return TRUE;
+}
+
+int CLayoutObject::Start(CPx8View* pView)
+{
+    return RunPlug(pView, &CStartStopablePlug::Start);
+}
+
+int CLayoutObject::Stop(CPx8View* pView)
+{
+    return RunPlug(pView, &CStartStopablePlug::Stop);
+}
+
+int CLayoutObject::Pause(CPx8View* pView)
+{
+    return RunPlug(pView, &CStartStopablePlug::Pause);
+}
+
+int CLayoutObject::RunPlug(CPx8View* pView, int (CStartStopablePlug::*pRun)(CPx8View*))
+{
+    auto* pPlug = dynamic_cast<CStartStopablePlug*>(this);
+    CPage* pPage = GetPage();
+    if (!pPlug || !pPage)
+        return FALSE;
+    pPage->LockPage();
+    const int result = (pPlug->*pRun)(pView);
+    pPage->UnlockPage();
+    return result;
 }
 
 void CLayoutObject::Show(CPx8View* pView)
@@ -230,6 +295,9 @@ void CLayoutObject::Destroy()
     CChild::Destroy();
     CNamedObject::Destroy();
     DestroyObjectSurface();
+    DestroyObjectSurfacePlug();
+    delete m_pAlphaMask;
+    m_pAlphaMask = nullptr;
     delete m_pShadow;
     m_pShadow = nullptr;
     delete m_pGlow;
@@ -251,8 +319,8 @@ bool CLayoutObject::Save(CStorage* pStorage, bool bDeep)
     pStorage->Save("Position", m_position);
     pStorage->Save("HitTest", static_cast<LONG>(m_bHitTest));
     pStorage->Save("MouseTransparent", static_cast<LONG>(m_bMouseTransparent));
-    if (!m_alphaPath.IsEmpty())
-        pStorage->Save("AlphaPathWrapper", m_alphaPath.c_str());
+    if (m_pAlphaMask)
+        pStorage->Save("AlphaPathWrapper", m_pAlphaMask->GetAlphaPath().c_str());
     const bool bShadow = HasVisibleShadow();
     if (bShadow)
         m_pShadow->Save(pStorage, "Shadow");
@@ -289,7 +357,13 @@ bool CLayoutObject::Load(CStorage* pStorage)
     pStorage->Load("Position", m_position);
     loadInt("HitTest", m_bHitTest);
     loadInt("MouseTransparent", m_bMouseTransparent);
-    loadText("AlphaPathWrapper", m_alphaPath);
+    CStringEx alphaPath;
+    loadText("AlphaPathWrapper", alphaPath);
+    if (!alphaPath.IsEmpty()) {
+        if (!m_pAlphaMask)
+            m_pAlphaMask = new CAlphaWrapper;
+        m_pAlphaMask->SetAlphaPath(alphaPath.c_str());
+    }
     int bExists = 0;
     loadInt("ExistShadow", bExists);
     if (bExists) {
@@ -342,10 +416,13 @@ int CLayoutObject::LoadM7(CJInStream* pStream, WORD version)
             SetNamePool(pPage);
         if (version >= 2) {
             if (LayoutObjectReadByte(in)) {
+                if (!m_pAlphaMask)
+                    m_pAlphaMask = new CAlphaWrapper;
                 CStringEx path;
                 in >> path;
-                CPx8Document* pDocument = GetDocument();
-                m_alphaPath = pDocument ? pDocument->AdjustPath(path.c_str()) : path;
+                m_pAlphaMask->SetAlphaPath(path.c_str());
+                if (CPx8Document* pDocument = GetDocument())
+                    m_pAlphaMask->SetAlphaPath(pDocument->AdjustPath(path.c_str()).c_str());
             }
             if (LayoutObjectReadByte(in)) {
                 if (!m_pShadow)
@@ -378,6 +455,10 @@ int CLayoutObject::LoadM7(CJInStream* pStream, WORD version)
 
 int CLayoutObject::SaveM7(CJOutStream* pStream)
 {
+    if (m_pAlphaMask && !m_pAlphaMask->HasAlphaPicture()) {
+        delete m_pAlphaMask;
+        m_pAlphaMask = nullptr;
+    }
     if (m_pShadow && !HasVisibleShadow()) {
         delete m_pShadow;
         m_pShadow = nullptr;
@@ -402,10 +483,9 @@ int CLayoutObject::SaveM7(CJOutStream* pStream)
         LayoutObjectWriteByte(out, bHasEvents ? 1 : 0);
         if (bHasEvents)
             out.Save(PeekEventList());
-        const bool bMask = !m_alphaPath.IsEmpty();
-        LayoutObjectWriteByte(out, bMask ? 1 : 0);
-        if (bMask)
-            out << m_alphaPath;
+        LayoutObjectWriteByte(out, m_pAlphaMask ? 1 : 0);
+        if (m_pAlphaMask)
+            out << static_cast<const CStringEx&>(m_pAlphaMask->GetAlphaPath());
         LayoutObjectWriteByte(out, m_pShadow ? 1 : 0);
         if (m_pShadow)
             m_pShadow->SaveToStream(pStream);

@@ -9,6 +9,7 @@
 #include <Px8ImpExp/PageElement.h>
 #include <Px8ImpExp/PersistentListElement.h>
 #include <Px8ImpExp/Px8ComObject.h>
+#include <Px8ImpExp/StartStopable.h>
 #include <Px8ImpExp/StringEx.h>
 
 #include <atlcom.h>
@@ -16,10 +17,13 @@
 #include <px8impexp_export.h>
 #include <windows.h>
 
+class CAdvSurface;
+class CAlphaWrapper;
 class CLayoutObjectList;
 class CPOM;
 class CPx8View;
 class CShadow;
+class CStartStopablePlug;
 
 /// Base of every object placed on a page: its name in the page's pool, its place in the
 /// page's list, its rectangle, visibility, opacity, notes, shadow and glow. Scripts reach it
@@ -29,6 +33,7 @@ class PX8IMPEXP_EXPORT CLayoutObject
       public CPersistentListElement,
       public CEventSource,
       public CPx8ComObject,
+      public CStartStopable,
       public ATL::IDispatchImpl<IScriptLayoutObject, &IID_IScriptLayoutObject,
                                 &LIBID_PravexKernelLib, 1, 0, CComTypeInfoHolder2<100>>,
       public CJPersist,
@@ -58,12 +63,15 @@ public:
     virtual BOOL CanRotate() { return FALSE; }
     virtual double GetRotation() { return 0.0; }
     virtual POINT GetRotationCenter();
-    virtual RECT GetObjectSurfaceRect() { return m_position; }
+    /// The position, grown to hold the shadow and the glow.
+    virtual RECT GetObjectSurfaceRect();
     /// Right and bottom exclusive.
     virtual BOOL InsideObj(POINT point);
     virtual BOOL Prepare(CPx8View* pView);
     virtual BOOL UnPrepare(CPx8View* pView);
     virtual BOOL PrepareWinCtrls(CPx8View*) { return TRUE; }
+    /// Loads the mask at the object's size for the screen.
+    virtual BOOL PrepareForScreen(CPx8View* pView, CAdvSurface* pPrimary);
     virtual BOOL RemoveWinCtrls(CPx8View*) { return TRUE; }
     virtual void Show(CPx8View* pView);
     virtual void Hide(CPx8View* pView);
@@ -86,9 +94,15 @@ public:
     /// Asks the view (the page's when none is given) to redraw the object's area.
     virtual void EndChangeProperties(CPx8View* pView);
     virtual void DestroyObjectSurface() {}
+    virtual void DestroyObjectSurfacePlug() {}
     virtual void InvalidateObjectSurface(int) {}
 
     CLayoutObject* GetObjectA() override { return this; }
+
+    /// Run on the page, locked, when the kind can start; FALSE otherwise.
+    int Start(CPx8View* pView) override;
+    int Stop(CPx8View* pView) override;
+    int Pause(CPx8View* pView) override;
 
     void DeleteAllChildren() override { CEventSource::DeleteAllChildren(); }
     bool RemoveChild(CChild* pChild) override { return CEventSource::RemoveChild(pChild); }
@@ -169,8 +183,11 @@ public:
     void SetNotes(const char* pszNotes) { m_notes = pszNotes ? pszNotes : ""; }
     BOOL HasVisibleShadow() const;
     BOOL HasVisibleGlow() const;
-    /// The alpha mask's picture; kept and stored until masks are drawn.
-    CStringEx GetAlphaPath() const { return m_alphaPath; }
+    /// The alpha mask's picture; empty without a mask.
+    CStringEx GetAlphaPath() const;
+    /// Makes the mask when there is none and has the object composited again with it.
+    virtual void SetAlphaPath(const char* pszPath);
+    CAlphaWrapper* GetAlphaMask() const { return m_pAlphaMask; }
     CShadow* GetShadow() const { return m_pShadow; }
     CShadow* GetGlow() const { return m_pGlow; }
     int IsOnTopAnimating() const { return m_onTopAnimating; }
@@ -189,6 +206,7 @@ protected:
 private:
     /// The view of the shown page, or null.
     CPx8View* ShownView();
+    int RunPlug(CPx8View* pView, int (CStartStopablePlug::*pRun)(CPx8View*));
     HRESULT PutEffect(CShadow*& pEffect, int reason, void (CShadow::*pSet)(int), int value);
     static HRESULT GetEffect(const CShadow* pEffect, LONG (*pGet)(const CShadow&), LONG* pValue);
 
@@ -203,7 +221,7 @@ private:
     BOOL m_bHitTest = 0;
     BOOL m_bMouseTransparent = 0;
     CStringEx m_notes;
-    CStringEx m_alphaPath;
+    CAlphaWrapper* m_pAlphaMask = nullptr;
     CShadow* m_pShadow = nullptr;
     CShadow* m_pGlow = nullptr;
     int m_onTopAnimating = 0;

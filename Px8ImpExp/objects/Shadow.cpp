@@ -43,6 +43,26 @@ void CShadow::SetWidth(int value)
     m_width = width < 0 ? 0 : (width > 20 ? 20 : width);
 }
 
+HRESULT CShadow::AddShadowRect(RECT* pRect)
+{
+    if (!pRect || m_opacity <= 0)
+        return S_OK;
+    if (m_x < 1)
+        pRect->left += m_x;
+    else
+        pRect->right += m_x;
+    if (m_y < 1)
+        pRect->top += m_y;
+    else
+        pRect->bottom += m_y;
+    const int grow = m_blur + m_width;
+    pRect->left -= grow;
+    pRect->top -= grow;
+    pRect->right += grow;
+    pRect->bottom += grow;
+    return S_OK;
+}
+
 bool CShadow::IsVisible() const
 {
     return m_opacity > 0 && (m_blur > 0 || m_width > 0 || m_x != 0 || m_y != 0);

@@ -18,6 +18,10 @@ public:
     CShadow& operator=(const CShadow& other) = default;
     virtual ~CShadow() = default;
 
+    /// Grows the rectangle by what the shadow covers beside it: the displacement on its side,
+    /// then blur and spread all round. Nothing at opacity 0 or below. S_OK.
+    virtual HRESULT AddShadowRect(RECT* pRect);
+
     /// Each stored under the key prefix ("Shadow", "Glow"), read back without the limits.
     virtual bool Save(CStorage* pStorage, const char* pszPrefix);
     virtual bool Load(CStorage* pStorage, const char* pszPrefix);

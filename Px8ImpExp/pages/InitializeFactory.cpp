@@ -8,6 +8,7 @@
 #include "Reference.h"
 
 #include <Px8ImpExp/ActionList.h>
+#include <Px8ImpExp/AniGifObject.h>
 #include <Px8ImpExp/AssignAction.h>
 #include <Px8ImpExp/BoolVariable.h>
 #include <Px8ImpExp/BreakAction.h>
@@ -62,6 +63,7 @@
 #include <Px8ImpExp/SysVarList.h>
 #include <Px8ImpExp/TimeLine.h>
 #include <Px8ImpExp/VarList.h>
+#include <Px8ImpExp/VideoObject.h>
 #include <Px8ImpExp/WaveAction.h>
 
 // Type names and class ids are stored in files: the order and the texts are part of the
@@ -77,6 +79,8 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterComFactoryClass<CVarList>(GUID_NULL);
     factory.RegisterFactoryClass<CReference>("Reference");
     factory.RegisterFactoryClass<CPageReference>("PageReference");
+    factory.RegisterComFactoryClass<CVideoObject>(CVideoObject::kKindId);
+    factory.RegisterComFactoryClass<CAniGifObject>(CAniGifObject::kKindId);
 
     // Created by name from the object table and re-created by name from stored documents,
     // though their owners are the only ones to make them.

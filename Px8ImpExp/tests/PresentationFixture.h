@@ -3,6 +3,8 @@
 #include "TempFolder.h"
 
 #include <Px8ImpExp/FileSystemBase.h>
+#include <Px8ImpExp/JInStream.h>
+#include <Px8ImpExp/JOutStream.h>
 #include <Px8ImpExp/LayoutObject.h>
 #include <Px8ImpExp/LayoutObjectList.h>
 #include <Px8ImpExp/Page.h>
@@ -77,6 +79,22 @@ public:
 private:
     CPx8Document* m_pDocument;
 };
+
+/// The object's record as a list holds it, without the stream's leading form byte.
+inline std::vector<BYTE> RecordOf(CJPersist* pObject)
+{
+    CJOutStream stream;
+    EXPECT_TRUE(stream.SaveObject(pObject));
+    return std::vector<BYTE>(stream.GetBuffer() + 1, stream.GetBuffer() + stream.GetSize());
+}
+
+/// Loads a record made by RecordOf (or by hand) into the object.
+inline int LoadRecord(CJPersist* pObject, std::vector<BYTE> block)
+{
+    block.insert(block.begin(), 0); // uncompressed
+    CJInStream in(block.data(), static_cast<DWORD>(block.size()), false);
+    return in.LoadObject(pObject);
+}
 
 inline bool PageTreeSameId(const GUID& a, const GUID& b)
 {
