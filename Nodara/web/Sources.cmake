@@ -4,6 +4,13 @@ list(APPEND NODARA_SOURCES
     web/DialogRootPick.cpp
     web/FileKinds.cpp
     web/HtmlExport.cpp
+    web/HtmlBar.cpp
+    web/HtmlExportPageContainer.cpp
+    web/HtmlLevelList.cpp
+    web/HtmlLink.cpp
+    web/HtmlPageItem.cpp
+    web/HtmlPageItemGroup.cpp
+    web/HtmlText.cpp
     web/HtmlObjectExport.cpp
     web/ImageExport.cpp
     web/ObjectsPageDlg.cpp

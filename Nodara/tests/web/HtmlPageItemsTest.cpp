@@ -1,0 +1,364 @@
+// Template texts, links, item groups and level lists written as HTML.
+
+#include "../AppTestSupport.h"
+#include "app/MindMapApp.h"
+#include "web/HtmlBar.h"
+#include "web/HtmlExport.h"
+#include "web/HtmlLevelList.h"
+#include "web/HtmlLink.h"
+#include "web/HtmlPageItem.h"
+#include "web/HtmlPageItemGroup.h"
+#include "web/HtmlText.h"
+
+#include <Vault/Factory.h>
+#include <Vault/POM.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// The web export's item classes under the template's type names.
+class HtmlItemFactory : public CFactory
+{
+public:
+    HtmlItemFactory()
+    {
+        RegisterFactoryClass<CHtmlPageItem>("CPageItemDef");
+        RegisterFactoryClass<CHtmlText>("CTextDef");
+        RegisterFactoryClass<CHtmlLink>("CLinkDef");
+        RegisterFactoryClass<CHtmlPageItemGroup>("CPageItemGroupDef");
+        RegisterFactoryClass<CHtmlLevelList>("CLevelListDef");
+        RegisterFactoryClass<CHtmlBar>("CBarDef");
+    }
+};
+
+class HtmlPageItemsTest : public ProfileTest
+{
+protected:
+    void SetUp() override
+    {
+        ProfileTest::SetUp();
+        m_app = std::make_unique<CMindMapApp>();
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        ProfileTest::TearDown();
+    }
+    template <class T> T* Make(const char* pszType, CRect rect)
+    {
+        T* pItem = m_table.CreateTypedObject<T>(pszType);
+        pItem->SetPositionRect(rect);
+        return pItem;
+    }
+    CHtmlLink* Link(const char* pszText, CRect rect, int nFontSize = 12)
+    {
+        auto* pLink = Make<CHtmlLink>("CLinkDef", rect);
+        pLink->SetFontSize(nFontSize);
+        pLink->SetText(pszText, 0);
+        return pLink;
+    }
+    /// The width of `text` in Arial of `nSize` pixels, measured as the writers measure.
+    static int Width(const std::string& text, int nSize)
+    {
+        HDC hDC = ::CreateCompatibleDC(nullptr);
+        HFONT hFont = ::CreateFontA(-nSize, 0, 0, 0, 400, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
+        HGDIOBJ hOld = ::SelectObject(hDC, hFont);
+        SIZE size{0, 0};
+        ::GetTextExtentPoint32A(hDC, text.c_str(), static_cast<int>(text.size()), &size);
+        ::SelectObject(hDC, hOld);
+        ::DeleteObject(hFont);
+        ::DeleteDC(hDC);
+        return size.cx;
+    }
+    static void Place(CPageItemDef* pItem, CRect rect) { pItem->SetPositionRect(rect); }
+    static int Count(const std::string& text, const std::string& part)
+    {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    }
+
+    std::unique_ptr<CMindMapApp> m_app;
+    HtmlItemFactory m_factory;
+    CPOM m_table{&m_factory};
+    CHtmlExport m_export;
+};
+
+TEST_F(HtmlPageItemsTest, ATextIsOnePlacedDivision)
+{
+    auto* pText = Make<CHtmlText>("CTextDef", CRect(10, 5, 210, 35));
+    pText->SetText("Fish & <chips>", 0);
+    pText->SetFontSize(12);
+    pText->SetHorizontalTextMargin(4);
+    pText->SetTextColor(RGB(0x12, 0x34, 0xab));
+    pText->SetFontItalic(1);
+    pText->SetTextAlignment(TEXTALIGN_RIGHT);
+    EXPECT_EQ(pText->GetHtml(&m_export),
+              "<DIV style=\"left: 14px;  width: 192px; top: 5px; height: 30px; position: "
+              "absolute;font-family: Arial; font-size: 12px; font-style: italic;  font-weight: "
+              "400; COLOR: #1234ab; TEXT-ALIGN: right; PADDING-TOP: 9px; MARGIN: 0px 0px 0px 0px; "
+              "BORDER-TOP-STYLE: none; BORDER-BOTTOM-STYLE: none; BORDER-LEFT-STYLE: none; "
+              "BORDER-RIGHT-STYLE: none;\">\nFish & <chips>\n</DIV>\n");
+
+    // Padding drops the remainder; alignments other than left and right centre the text.
+    const struct
+    {
+        int nFontSize, nAlignment;
+        const char* pszExpected;
+    } cases[] = {
+        {13, 1, "TEXT-ALIGN: center; PADDING-TOP: 8px;"},
+        {12, 0, "TEXT-ALIGN: left; PADDING-TOP: 9px;"},
+        {12, 7, "TEXT-ALIGN: center; PADDING-TOP: 9px;"},
+        {40, 2, "TEXT-ALIGN: right; PADDING-TOP: -5px;"},
+    };
+    for (const auto& c : cases) {
+        pText->SetFontSize(c.nFontSize);
+        pText->SetTextAlignment(static_cast<TEXTALIGNMENT>(c.nAlignment));
+        EXPECT_NE(std::string(pText->GetHtml(&m_export)).find(c.pszExpected), std::string::npos)
+            << c.nFontSize << " " << c.nAlignment;
+    }
+}
+
+TEST_F(HtmlPageItemsTest, FittedTextsAreCutAtWholeCharactersAndEndInDots)
+{
+    auto* pText = Make<CHtmlText>("CTextDef", CRect(0, 0, 400, 20));
+    pText->SetFontSize(12);
+    pText->SetText("Short", 0);
+    EXPECT_EQ(pText->GetFittedText(), "Short");
+
+    // Narrow enough to cut a blank: it goes with the cut.
+    pText->SetText("Planning the spring garden party", 0);
+    const int nWhole = Width("Planning the spring garden party", 12);
+    Place(pText, CRect(0, 0, nWhole / 2, 20));
+    const std::string cut = pText->GetFittedText().GetString();
+    ASSERT_GT(cut.size(), 3u);
+    EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+    EXPECT_NE(cut[cut.size() - 4], ' ') << cut;
+    EXPECT_EQ(std::string("Planning the spring garden party").find(cut.substr(0, cut.size() - 3)),
+              0u);
+    EXPECT_LE(Width(cut, 12), nWhole / 2);
+
+    // No room at all: only the dots; margins count against the width.
+    Place(pText, CRect(0, 0, 40, 20));
+    pText->SetHorizontalTextMargin(20);
+    EXPECT_EQ(pText->GetFittedText(), "...");
+    pText->SetText("", 0);
+    EXPECT_EQ(pText->GetFittedText(), "");
+
+    // A multi-byte character is never split.
+    pText->SetHorizontalTextMargin(0);
+    pText->SetText("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 0);
+    Place(pText, CRect(0, 0, Width(pText->GetText().GetString(), 12) / 2, 20));
+    const std::string accented = pText->GetFittedText().GetString();
+    ASSERT_GT(accented.size(), 3u);
+    EXPECT_EQ((accented.size() - 3) % 2, 0u) << accented;
+}
+
+TEST_F(HtmlPageItemsTest, ALinkLeadsToItsNodesPageWithItsOwnStyle)
+{
+    CHtmlLink* pLink = Link("Garden", CRect(0, 0, 120, 24));
+    pLink->SetTextColor(RGB(0, 0, 255));
+    pLink->SetHoveredTextColor(RGB(255, 0, 0));
+    pLink->SetPressedTextColor(RGB(0, 128, 0));
+    const GUID node = {0x1, 0x2, 0x3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    pLink->SetLinkId(node);
+    const_cast<CHtmlExport::PageNames&>(m_export.GetPageNames())[node] = "Garde_01.htm";
+
+    pLink->SetStyleName("linkgroupstyle_9");
+    pLink->SetMargins(10, 4);
+    EXPECT_EQ(pLink->GetHtml(&m_export),
+              "<A CLASS=\"linkgroupstyle_9\" style=\"WIDTH: 120px; HEIGHT: 18px;\" "
+              "href=\"Garde_01.htm\" title=\"\">Garden</A>");
+    const std::string css = pLink->GetCss().GetString();
+    EXPECT_EQ(css.rfind("\nA.linkgroupstyle_9 {\n  FONT-SIZE: 12px;\n  FONT-FAMILY: Arial;\n"
+                        "  FLOAT: left;\n  DISPLAY: block;\n  TEXT-ALIGN: center;\n"
+                        "  MARGIN-TOP: 10px;\n  MARGIN-BOTTOM: 0px;\n  MARGIN-RIGHT: 10px;\n"
+                        "  MARGIN-LEFT: 0px;\n",
+                        0),
+              0u)
+        << css;
+    EXPECT_NE(css.find("  COLOR: #0000ff;\n  FONT-WEIGHT: 400;\n  TEXT-DECORATION: underline;\n}\n"
+                       "\nA.linkgroupstyle_9:VISITED {\n  COLOR: #0000ff;\n}\n</style>\n"),
+              std::string::npos);
+    EXPECT_NE(css.find("document.writeln('A.linkgroupstyle_9:HOVER {');\n"
+                       "document.writeln('  COLOR: #ff0000;');\n"),
+              std::string::npos);
+    EXPECT_NE(css.find("--></SCRIPT>\n<style type=\"text/css\">\n\nA.linkgroupstyle_9:ACTIVE {\n"
+                       "  COLOR: #008000;\n}\n"),
+              std::string::npos);
+
+    // Without a class everything is inline; a node without a page gets no address.
+    pLink->SetStyleName("");
+    pLink->SetMargins(0, 0);
+    pLink->SetLinkId(GUID{});
+    EXPECT_EQ(pLink->GetHtml(&m_export),
+              "<A style=\"WIDTH: 121px; HEIGHT: 18px; FONT-SIZE: 12px; FONT-FAMILY: Arial; FLOAT: "
+              "left; DISPLAY: block; MARGIN-TOP: 6px; TEXT-ALIGN: center; MARGIN-LEFT: 0px; "
+              "MARGIN-RIGHT: 0px; PADDING-LEFT: 0px; PADDING-RIGHT: 0px; COLOR: #0000ff; "
+              "TEXT-DECORATION: underline; font-weight: 400;\" href=\"\" title=\"\">Garden</A>");
+
+    // In a preview the link only says it does not work.
+    m_export.SetPreview(true);
+    EXPECT_NE(std::string(pLink->GetHtml(&m_export))
+                  .find("href=\"javascript:alert('Sorry.\\nLinks do not work in preview.');\""),
+              std::string::npos);
+}
+
+// Node names are map text: markup in them shows as text, also in the title of a cut label.
+TEST_F(HtmlPageItemsTest, ALinkShowsANodeNameAsText)
+{
+    CHtmlLink* pLink =
+        Link("<b>x</b> & <script>alert(1)</script> and a long tail of words", CRect(0, 0, 60, 24));
+    pLink->SetHorizontalTextMargin(3);
+    const std::string html = pLink->GetHtml(&m_export).GetString();
+    EXPECT_EQ(html.find("<b>"), std::string::npos) << html;
+    EXPECT_EQ(html.find("<script>"), std::string::npos) << html;
+    EXPECT_NE(html.find("title=\"&lt;b&gt;x&lt;/b&gt; &amp; &lt;script&gt;alert(1)&lt;/script&gt; "
+                        "and a long tail of words\""),
+              std::string::npos)
+        << html;
+    EXPECT_EQ(Count(html, "<SPAN style=\"WIDTH: 3px; FLOAT: left; FONT-SIZE: 1px;\">&nbsp;</SPAN>"),
+              2);
+}
+
+TEST_F(HtmlPageItemsTest, AGroupWritesItsLinksWithOneStyle)
+{
+    auto* pGroup = Make<CHtmlPageItemGroup>("CPageItemGroupDef", CRect(0, 0, 500, 40));
+    EXPECT_EQ(pGroup->GetHtml(&m_export), "");
+    EXPECT_EQ(pGroup->GetItemOffset(), CPoint(0, 0));
+    pGroup->SetChildPosProperties(10, 4, 0, 0, 0, 0, ITEMALIGN_LEFT);
+    pGroup->SetChildItemDefinitionObject(Link("", CRect(0, 0, 80, 24)));
+    pGroup->CreateNewChildItem(GUID{}, "One");
+    pGroup->CreateNewChildItem(GUID{}, "Two");
+    EXPECT_EQ(pGroup->GetItemOffset(), CPoint(0, -6));
+
+    const std::string first = pGroup->GetHtml(&m_export).GetString();
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(first, match, std::regex("linkgroupstyle_([0-9]+)")));
+    const int n = std::stoi(match[1]);
+    EXPECT_EQ(Count(first, "<A CLASS=\"" + match.str(0) + "\""), 2);
+    const std::string end = "<DIV style=\"FONT-SIZE: 1px; CLEAR: left\">&nbsp;</DIV>";
+    EXPECT_EQ(first.substr(first.size() - end.size()), end);
+    const std::string css = pGroup->GetCss().GetString();
+    EXPECT_NE(css.find("MARGIN-RIGHT: 10px;"), std::string::npos);
+    EXPECT_NE(css.find("MARGIN-TOP: " + std::to_string((24 - 12) / 2 + 4) + "px;"),
+              std::string::npos);
+    EXPECT_EQ(Count(css, ":ACTIVE {"), 1);
+
+    // Every page numbers its group anew.
+    EXPECT_NE(std::string(pGroup->GetHtml(&m_export))
+                  .find("linkgroupstyle_" + std::to_string(n + 1) + "\""),
+              std::string::npos);
+
+    pGroup->ClearGeneratedItems();
+    EXPECT_EQ(pGroup->GetChildItemCount(), 0);
+    EXPECT_EQ(pGroup->GetHtml(&m_export), "");
+    EXPECT_NE(pGroup->GetChildItemDefinitionObject(), nullptr);
+}
+
+TEST_F(HtmlPageItemsTest, ALevelListStylesEachLevelOnce)
+{
+    auto* pList = Make<CHtmlLevelList>("CLevelListDef", CRect(0, 0, 200, 300));
+    EXPECT_EQ(pList->GetHtml(&m_export), "");
+    pList->SetFontSize(12);
+    pList->SetIndentPerLevel(15);
+    const struct
+    {
+        int nLevel;
+        const char* pszText;
+    } items[] = {{0, "A"}, {1, "A1"}, {2, "A1a"}, {1, "A2"}, {0, "B"}};
+    for (const auto& item : items)
+        ASSERT_TRUE(pList->CreateNewChildItem(item.nLevel, GUID{}, item.pszText));
+    pList->AutoPositionChildItems();
+
+    const std::string html = pList->GetHtml(&m_export).GetString();
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(html, match, std::regex("level_1_liststyle_([0-9]+)")));
+    const std::string n = match[1];
+    const std::string css = pList->GetCss().GetString();
+    for (const char* pszLevel : {"1", "2", "3"}) {
+        const std::string name = std::string("level_") + pszLevel + "_liststyle_" + n;
+        EXPECT_EQ(Count(css, "\nA." + name + " {\n"), 1) << name;
+    }
+    EXPECT_LT(css.find("level_1_"), css.find("level_2_"));
+    EXPECT_LT(css.find("level_2_"), css.find("level_3_"));
+    // Each link keeps its indentation as its left margin, and is then shown inline.
+    EXPECT_NE(css.find("\nA.level_2_liststyle_" + n
+                       + " {\n  FONT-SIZE: 12px;\n  FONT-FAMILY: "
+                         "Arial;\n  FLOAT: left;\n  DISPLAY: inline;\n"),
+              std::string::npos)
+        << css;
+    EXPECT_NE(css.find("MARGIN-LEFT: 30px;"), std::string::npos);
+    EXPECT_EQ(Count(html, "<A CLASS="), 5);
+
+    const std::string again = pList->GetHtml(&m_export).GetString();
+    EXPECT_NE(again.find("level_1_liststyle_" + std::to_string(std::stoi(n) + 1)),
+              std::string::npos);
+}
+
+TEST_F(HtmlPageItemsTest, ABarFramesItsTitleAndContent)
+{
+    auto* pBar = Make<CHtmlBar>("CBarDef", CRect(0, 0, 800, 60));
+    pBar->SetBackgroundColor(RGB(0xff, 0xee, 0xdd));
+    // Without a content item the bar is a plain coloured division, its title left out.
+    auto* pTitle = Make<CHtmlText>("CTextDef", CRect(0, 0, 200, 20));
+    pTitle->SetText("Title", 0);
+    pBar->AddChildItem(pTitle);
+    pBar->SetExplicitWidth(true);
+    EXPECT_EQ(pBar->GetHtml(&m_export), "<DIV style=\"BACKGROUND-COLOR: #ffeedd; HEIGHT: 60px; "
+                                        "WIDTH: 800px; CLEAR: both; DISPLAY: block;\"></DIV>");
+
+    auto* pGroup = Make<CHtmlPageItemGroup>("CPageItemGroupDef", CRect(5, 25, 405, 55));
+    pGroup->SetChildPosProperties(10, 4, 0, 0, 0, 0, ITEMALIGN_LEFT);
+    pGroup->SetChildItemDefinitionObject(Link("", CRect(0, 0, 80, 24)));
+    pGroup->CreateNewChildItem(GUID{}, "One");
+    pBar->AddChildItem(pGroup);
+    pBar->SetExplicitWidth(false);
+    pBar->SetMinHeight(90);
+    const std::string html = pBar->GetHtml(&m_export).GetString();
+    const std::string frame = "<DIV style=\"position: relative; HEIGHT: 90px; CLEAR: both; "
+                              "DISPLAY: block; BACKGROUND-COLOR: #ffeedd; BACKGROUND-REPEAT: "
+                              "no-repeat\"><DIV style=\"left: 0px;";
+    EXPECT_EQ(html.rfind(frame, 0), 0u) << html;
+    // The group's offset (0, -6) lifts its spacer.
+    EXPECT_NE(
+        html.find("<DIV style=\" BACKGROUND-COLOR: #ffeedd; BACKGROUND-REPEAT: no-repeat\">"
+                  "<div style=\"HEIGHT: 19px\"><FONT size=\"1px\"></FONT></div>"
+                  "<DIV style=\"PADDING-LEFT: 5px; WIDTH: 400px;\"><A CLASS=\"linkgroupstyle_"),
+        std::string::npos)
+        << html;
+    EXPECT_EQ(html.substr(html.size() - 18), "</DIV></DIV></DIV>");
+    EXPECT_EQ(pBar->GetCss(), pGroup->GetCss());
+
+    pBar->ClearGeneratedItems();
+    EXPECT_EQ(pGroup->GetChildItemCount(), 0);
+    pBar->AutoPositionChildItems();
+    EXPECT_EQ(pBar->GetPositionRect().Height(), 90);
+}
+
+TEST_F(HtmlPageItemsTest, RelativePicturePathsComeFromThePagesFolder)
+{
+    auto* pItem = Make<CHtmlPageItem>("CPageItemDef", CRect(0, 0, 10, 10));
+    EXPECT_EQ(pItem->GetHtml(&m_export), "");
+    const struct
+    {
+        const char* pszPath;
+        const char* pszExpected;
+    } cases[] = {
+        {"/home/ann/bar.png", "/home/ann/bar.png"},
+        {"c:\\pictures\\bar.png", "c:\\pictures\\bar.png"},
+        {"bar.png", "bar.png"}, // off a page the folder is empty
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pItem->ResolveImagePath(c.pszPath), c.pszExpected) << c.pszPath;
+}
+
+} // namespace
