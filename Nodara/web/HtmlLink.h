@@ -6,7 +6,7 @@
 
 /// A template link as an anchor to the page of the node it stands for, with a style sheet of
 /// its own class.
-class CHtmlLink : public CLinkDef, public CHtmlText
+class CHtmlLink : public virtual CLinkDef, public CHtmlText
 {
 public:
     CHtmlLink() = default;

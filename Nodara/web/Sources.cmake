@@ -5,6 +5,7 @@ list(APPEND NODARA_SOURCES
     web/FileKinds.cpp
     web/HtmlExport.cpp
     web/HtmlBar.cpp
+    web/HtmlButton.cpp
     web/HtmlExportPageContainer.cpp
     web/HtmlLevelList.cpp
     web/HtmlLink.cpp

@@ -3,6 +3,7 @@
 #include "../AppTestSupport.h"
 #include "app/MindMapApp.h"
 #include "web/HtmlBar.h"
+#include "web/HtmlButton.h"
 #include "web/HtmlExport.h"
 #include "web/HtmlLevelList.h"
 #include "web/HtmlLink.h"
@@ -10,6 +11,7 @@
 #include "web/HtmlPageItemGroup.h"
 #include "web/HtmlText.h"
 
+#include <NdBase/FileHandle.h>
 #include <Vault/Factory.h>
 #include <Vault/POM.h>
 
@@ -34,6 +36,8 @@ public:
         RegisterFactoryClass<CHtmlPageItemGroup>("CPageItemGroupDef");
         RegisterFactoryClass<CHtmlLevelList>("CLevelListDef");
         RegisterFactoryClass<CHtmlBar>("CBarDef");
+        RegisterFactoryClass<CHtmlButton>("CButtonDef");
+        RegisterFactoryClass<CFileHandle>("CFileHandle");
     }
 };
 
@@ -44,11 +48,46 @@ protected:
     {
         ProfileTest::SetUp();
         m_app = std::make_unique<CMindMapApp>();
+        m_app->WriteProfileString("Options", "TempDirectory", (m_dir / "temp/").string().c_str());
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
     }
     void TearDown() override
     {
+        Gdiplus::GdiplusShutdown(m_token);
         m_app.reset();
         ProfileTest::TearDown();
+    }
+    /// A button picture 40 x 20: red left cap, green middle, blue right cap, 10 pixels each.
+    std::string CapPicture(const char* pszName)
+    {
+        Gdiplus::Bitmap picture(40, 20, Gdiplus::PixelFormat32bppARGB);
+        for (int x = 0; x < 40; ++x)
+            for (int y = 0; y < 20; ++y)
+                picture.SetPixel(x, y,
+                                 Gdiplus::Color(x < 10    ? 0xFFFF0000
+                                                : x >= 30 ? 0xFF0000FF
+                                                          : 0xFF00C000));
+        const std::string path = (m_dir / pszName).string();
+        EXPECT_TRUE(CHtmlExport::SavePngFile(path.c_str(), picture));
+        return path;
+    }
+    CHtmlButton* Button(const char* pszText, CRect rect)
+    {
+        auto* pButton = Make<CHtmlButton>("CButtonDef", rect);
+        pButton->SetFontSize(12);
+        pButton->SetText(pszText, 0);
+        pButton->SetDefaultImagePath(CapPicture("normal.png").c_str());
+        pButton->SetHoveredImagePath(CapPicture("hover.png").c_str());
+        return pButton;
+    }
+    /// The drawn picture that the export copies to `target`.
+    std::string SourceOf(const CString& target)
+    {
+        for (const auto& [source, copied] : m_export.GetExportFiles())
+            if (copied == target)
+                return source.GetString();
+        return std::string();
     }
     template <class T> T* Make(const char* pszType, CRect rect)
     {
@@ -87,6 +126,7 @@ protected:
     }
 
     std::unique_ptr<CMindMapApp> m_app;
+    ULONG_PTR m_token = 0;
     HtmlItemFactory m_factory;
     CPOM m_table{&m_factory};
     CHtmlExport m_export;
@@ -342,6 +382,86 @@ TEST_F(HtmlPageItemsTest, ABarFramesItsTitleAndContent)
     EXPECT_EQ(pGroup->GetChildItemCount(), 0);
     pBar->AutoPositionChildItems();
     EXPECT_EQ(pBar->GetPositionRect().Height(), 90);
+}
+
+// The caps of a button picture keep their width; its middle stretches to the button.
+TEST_F(HtmlPageItemsTest, AButtonDrawsItsStatesFromThreeSlices)
+{
+    CHtmlButton* pButton = Button("", CRect(0, 0, 100, 20));
+    const CString normal = pButton->RenderStateImage(0, m_export);
+    ASSERT_FALSE(normal.IsEmpty());
+    EXPECT_EQ(normal.Left(12), "ndfiles/btn_");
+    EXPECT_EQ(normal.Right(4), ".png");
+    Gdiplus::Bitmap drawn(CStringW(SourceOf(normal).c_str()).GetString());
+    ASSERT_EQ(drawn.GetLastStatus(), Gdiplus::Ok);
+    EXPECT_EQ(drawn.GetWidth(), 100u);
+    const struct
+    {
+        int x;
+        Gdiplus::ARGB expected;
+    } pixels[] = {{0, 0xFFFF0000},  {9, 0xFFFF0000},  {11, 0xFF00C000}, {50, 0xFF00C000},
+                  {88, 0xFF00C000}, {91, 0xFF0000FF}, {99, 0xFF0000FF}};
+    for (const auto& p : pixels) {
+        Gdiplus::Color color;
+        drawn.GetPixel(p.x, 10, &color);
+        EXPECT_EQ(color.GetValue(), p.expected) << "x " << p.x;
+    }
+    // No pressed picture: no path, and nothing registered for it.
+    const size_t nFiles = m_export.GetExportFiles().size();
+    EXPECT_EQ(pButton->RenderStateImage(2, m_export), "");
+    EXPECT_EQ(m_export.GetExportFiles().size(), nFiles);
+}
+
+TEST_F(HtmlPageItemsTest, AButtonIsAPictureLinkThatSwapsItsStates)
+{
+    CHtmlButton* pButton = Button("Say \"hello\" to the whole wide world", CRect(0, 0, 100, 20));
+    const GUID node = {0x7, 0x2, 0x3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    pButton->SetLinkId(node);
+    const_cast<CHtmlExport::PageNames&>(m_export.GetPageNames())[node] = "Hell_01.htm";
+    pButton->SetMargins(8, 3);
+    pButton->SetStyleName("buttongroupstyle_1");
+    const std::string html = pButton->GetHtml(&m_export).GetString();
+    const std::regex form(
+        "<a href=\"Hell_01.htm\" style=\" FLOAT: LEFT; \"><IMG "
+        "CLASS=\"buttongroupstyle_1\" alt=\"Say &quot;hello&quot; to the whole "
+        "wide world\" src=\"(ndfiles/btn_[a-z0-9]{4}.png)\" width=\"100\" "
+        "align=\"middle\" onclick=\"javascript:window.location.href='Hell_01.htm'\" "
+        " onmouseover=\"this.src='(ndfiles/btn_[a-z0-9]{4}.png)'\"  "
+        "onmouseout=\"this.src='(ndfiles/btn_[a-z0-9]{4}.png)'\"  "
+        "onmousedown=\"this.src=''\"  onmouseup=\"this.src='(ndfiles/"
+        "btn_[a-z0-9]{4}.png)'\" ></a>");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(html, match, form)) << html;
+    EXPECT_EQ(match[1], match[3]);
+    EXPECT_EQ(match[2], match[4]);
+    EXPECT_NE(match[1], match[2]);
+    EXPECT_EQ(pButton->GetCss(),
+              "\nIMG.buttongroupstyle_1 {\n MARGIN: 3px 8px 0px 0px;\n "
+              "PADDING-RIGHT: 0px;\n PADDING-LEFT: 0px;\n PADDING-BOTTOM: 0px;\n "
+              "PADDING-TOP: 0px;\n BORDER-TOP-STYLE: none;\n "
+              "BORDER-RIGHT-STYLE: none;\n BORDER-LEFT-STYLE: none;\n "
+              "BORDER-BOTTOM-STYLE: none;\n}\n");
+
+    // In a preview the button only says links do not work, and has no click handler.
+    m_export.SetPreview(true);
+    const std::string preview = pButton->GetHtml(&m_export).GetString();
+    EXPECT_EQ(preview.rfind("<a href=\"javascript:alert('Sorry.\\nLinks do not work in "
+                            "preview.');\"",
+                            0),
+              0u)
+        << preview;
+    EXPECT_EQ(preview.find("onclick"), std::string::npos);
+
+    // A group of buttons is lifted by its gaps.
+    auto* pGroup = Make<CHtmlPageItemGroup>("CPageItemGroupDef", CRect(0, 0, 300, 40));
+    pGroup->SetChildPosProperties(10, 5, 0, 0, 0, 0, ITEMALIGN_LEFT);
+    pGroup->SetChildItemDefinitionObject(Button("Go", CRect(0, 0, 60, 20)));
+    pGroup->CreateNewChildItem(GUID{}, "Go");
+    EXPECT_EQ(pGroup->GetItemOffset(), CPoint(-10, -5));
+    EXPECT_NE(std::string(pGroup->GetHtml(&m_export)).find("<IMG CLASS=\"buttongroupstyle_"),
+              std::string::npos);
+    EXPECT_NE(std::string(pGroup->GetCss()).find(" MARGIN: 5px 10px 0px 0px;\n"),
+              std::string::npos);
 }
 
 TEST_F(HtmlPageItemsTest, RelativePicturePathsComeFromThePagesFolder)
