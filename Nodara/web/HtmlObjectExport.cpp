@@ -20,6 +20,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -322,6 +323,8 @@ CString CHtmlObjectExport::GetButtonHtml(const CString& templatePath,
             target = htmlExport.AddExportFile(CHtmlExport::kExportRoot, link.target, false, -1, -1,
                                               false, true, false);
         script.Empty();
+        // An apostrophe in the address would end the script's string early.
+        target.Replace("'", "\\'");
         if (!target.IsEmpty())
             script =
                 link.bNewWindow ? "window.open('" + target + "')" : "location='" + target + "'";
@@ -334,6 +337,8 @@ CString CHtmlObjectExport::GetButtonHtml(const CString& templatePath,
             return CString();
         CString path;
         path.Format("%sbtn%d_%s.png", CImageExport::TempFolder().GetString(), nButton, pszState);
+        std::error_code ignored;
+        std::filesystem::create_directories(CImageExport::TempFolder().GetString(), ignored);
         if (!button.SaveBitmapAsPng(path, pPicture))
             return CString();
         CString exported = htmlExport.AddExportFile(CHtmlExport::kFileFolder, path, false, -1, -1,

@@ -25,8 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 
 namespace {
@@ -38,6 +40,8 @@ protected:
     {
         ProfileTest::SetUp();
         m_app = std::make_unique<CMindMapApp>();
+        m_app->SetRegistryKey("Tarnvale");
+        m_app->SetAppRegEntry("Nodara 2.0 QX");
         m_app->WriteProfileString("Options", "TempDirectory", (m_dir / "temp").string().c_str());
         Gdiplus::GdiplusStartupInput input;
         Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
@@ -302,6 +306,58 @@ TEST_F(HtmlExportPageContainerTest, CellsCarryTheirObjectsHtml)
     EXPECT_EQ(pLayout->GetCellHtml(&m_export, 4, 2, 300),
               "\n<Table width=\"300\"><tr><td  align=\"right\"  >\n"
               "&lt;b&gt;x&lt;/b&gt; &amp; y<br>second line</td></tr></table>\n\n");
+}
+
+// A button object is drawn from the export's default button template, its three state
+// pictures copied into the site.
+TEST_F(HtmlExportPageContainerTest, AButtonCellShowsTheTemplatesPictures)
+{
+    const auto picture = [this](const char* pszName, Gdiplus::ARGB color) {
+        Gdiplus::Bitmap bitmap(60, 30, Gdiplus::PixelFormat32bppARGB);
+        for (int x = 0; x < 60; ++x)
+            for (int y = 0; y < 30; ++y)
+                bitmap.SetPixel(x, y, Gdiplus::Color(color));
+        ASSERT_TRUE(
+            CHtmlExport::SavePngFile((m_dir / "buttons" / pszName).string().c_str(), bitmap));
+    };
+    std::filesystem::create_directories(m_dir / "buttons");
+    picture("normal.png", 0xFF3060C0);
+    picture("hover.png", 0xFF4080E0);
+    picture("activate.png", 0xFF204080);
+    WriteFile("buttons/blue.btn", "Arial\t10\t1\r\n1,1\r\n#ffffff00\r\n10,5,10,5\r\n10\r\n"
+                                  "30\r\n1\r\nnormal.png\r\nhover.png\r\nactivate.png\r\n");
+    m_app->WriteProfileString("Options", "ButtonPath", (m_dir / "buttons/").string().c_str());
+    m_app->WriteProfileString("Options", "DefTemplateGeneratorBtnFile", "blue.btn");
+
+    CObjectRes* pButton = Attach(m_pNode, "CButtonObjectRes", "Open");
+    auto* pUrl = m_table.CreateTypedObject<CUrlLink>("CUrlLink");
+    pUrl->UpdateProperty(PROP_URL, "https://example.org/it's");
+    pUrl->SetOpenInNewWindow(false);
+    pButton->SetObjectLink(pUrl);
+    CHtmlExportPageContainer* pLayout = Layout(m_pNode);
+    pLayout->AutoPlaceObjects(&m_export, 2);
+
+    const std::string html = pLayout->GetCellHtml(&m_export, 2, 0, 400).GetString();
+    const std::regex form("\n<TABLE style=\"cursor: hand;\" cellspacing=0 cellpadding=0 "
+                          "onclick=\"location='https://example.org/it\\\\'s'\" border=0 "
+                          "WIDTH=\"([0-9]+)\" HEIGHT=\"30\" ><TR><td "
+                          "onmouseover=\"(ownBtn[0-9]+).src='ndfiles/btn([0-9]+)_h.png'\" "
+                          "onmouseout=\"\\2.src='ndfiles/btn\\3_n.png'\" "
+                          "onmousedown=\"\\2.src='ndfiles/btn\\3_a.png'\" "
+                          "onmouseup=\"\\2.src='ndfiles/btn\\3_h.png'\">\n<img id=\\2 "
+                          "src=\"ndfiles/btn\\3_n.png\" width=\"\\1\" height=\"30\">\n"
+                          "</td></tr></table>\n\n");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(html, match, form)) << html;
+    EXPECT_EQ(match[2].str(), "ownBtn" + match[3].str());
+    EXPECT_EQ(m_export.GetExportFiles().size(), 3u);
+
+    // A narrow cell scales the button down; a template that is not there says so.
+    const std::string narrow = pLayout->GetCellHtml(&m_export, 2, 0, 20).GetString();
+    EXPECT_NE(narrow.find("WIDTH=\"20\" HEIGHT=\""), std::string::npos) << narrow;
+    m_app->WriteProfileString("Options", "ButtonPath", (m_dir / "none/").string().c_str());
+    CHtmlExport other;
+    EXPECT_EQ(pLayout->GetCellHtml(&other, 2, 0, 400), "\nButton not found\n");
 }
 
 TEST_F(HtmlExportPageContainerTest, TheLayoutComesBackFromStorage)

@@ -48,6 +48,8 @@ protected:
     {
         ProfileTest::SetUp();
         m_app = std::make_unique<CMindMapApp>();
+        m_app->SetRegistryKey("Tarnvale");
+        m_app->SetAppRegEntry("Nodara 2.0 QX");
         m_app->WriteProfileString("Options", "TempDirectory", (m_dir / "temp/").string().c_str());
         Gdiplus::GdiplusStartupInput input;
         Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
