@@ -18,6 +18,7 @@
 class CBaseNode;
 class CDisplayableObject;
 class CFolderHandle;
+class CHtmlExportPageContainer;
 class CPageDefinitionGenerator;
 class CXMLStorageManager;
 
@@ -113,6 +114,9 @@ public:
         m_additionalFolders = std::move(additionalFolders);
     }
     CBaseNode* GetRootNode() const { return m_pRootNode; }
+    /// The layout of the node whose page is being written; not owned.
+    void SetPageContainer(CHtmlExportPageContainer* pContainer) { m_pPageContainer = pContainer; }
+    CHtmlExportPageContainer* GetPageContainer() const { return m_pPageContainer; }
     /// A preview exports the root page alone, and its links only say so.
     bool IsPreview() const { return m_bPreview; }
     void SetPreview(bool bPreview) { m_bPreview = bPreview; }
@@ -172,6 +176,7 @@ private:
     std::set<CString> m_usedFileNames;
     CBaseNode* m_pRootNode = nullptr;
     bool m_bPreview = false;
+    CHtmlExportPageContainer* m_pPageContainer = nullptr;
     std::vector<CFolderHandle*> m_additionalFolders;
     Gdiplus::ARGB m_flatteningColor = 0xFFFFFFFF;
 };

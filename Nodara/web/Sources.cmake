@@ -6,6 +6,7 @@ list(APPEND NODARA_SOURCES
     web/HtmlExport.cpp
     web/HtmlBar.cpp
     web/HtmlButton.cpp
+    web/HtmlContentArea.cpp
     web/HtmlExportPageContainer.cpp
     web/HtmlLevelList.cpp
     web/HtmlLink.cpp

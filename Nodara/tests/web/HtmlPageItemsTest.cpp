@@ -2,9 +2,13 @@
 
 #include "../AppTestSupport.h"
 #include "app/MindMapApp.h"
+#include "document/ExportObjectStruct.h"
+#include "document/HtmlExportRow.h"
 #include "web/HtmlBar.h"
 #include "web/HtmlButton.h"
+#include "web/HtmlContentArea.h"
 #include "web/HtmlExport.h"
+#include "web/HtmlExportPageContainer.h"
 #include "web/HtmlLevelList.h"
 #include "web/HtmlLink.h"
 #include "web/HtmlPageItem.h"
@@ -12,6 +16,7 @@
 #include "web/HtmlText.h"
 
 #include <NdBase/FileHandle.h>
+#include <NdBase/TextNote.h>
 #include <Vault/Factory.h>
 #include <Vault/POM.h>
 
@@ -38,6 +43,11 @@ public:
         RegisterFactoryClass<CHtmlBar>("CBarDef");
         RegisterFactoryClass<CHtmlButton>("CButtonDef");
         RegisterFactoryClass<CFileHandle>("CFileHandle");
+        RegisterFactoryClass<CHtmlContentArea>("CContentAreaDef");
+        RegisterFactoryClass<CHtmlExportPageContainer>("CHtmlExportPageContainer");
+        RegisterFactoryClass<CHtmlExportRow>("CHtmlExportRow");
+        RegisterFactoryClass<CExportObjectStruct>("CExportObjectStruct");
+        RegisterFactoryClass<CTextNote>("CTextNote");
     }
 };
 
@@ -464,6 +474,132 @@ TEST_F(HtmlPageItemsTest, AButtonIsAPictureLinkThatSwapsItsStates)
               std::string::npos);
     EXPECT_NE(std::string(pGroup->GetCss()).find(" MARGIN: 5px 10px 0px 0px;\n"),
               std::string::npos);
+}
+
+TEST_F(HtmlPageItemsTest, AContentAreaIsATableAsHighAsThreeQuartersOfThePageWidth)
+{
+    // A table without a link definition: no link class, no locator; the spacer row is the
+    // default top margin of 20.
+    CFactory bare;
+    bare.RegisterFactoryClass<CHtmlContentArea>("CContentAreaDef");
+    CPOM table(&bare);
+    auto* pArea = table.CreateTypedObject<CHtmlContentArea>("CContentAreaDef");
+    const struct
+    {
+        int nPageWidth;
+        const char* pszHeight;
+    } heights[] = {{800, "600px"}, {1024, "768px"}, {1000, "750px"}};
+    for (const auto& h : heights) {
+        m_export.m_nPageWidth = h.nPageWidth;
+        EXPECT_EQ(pArea->GetHtml(&m_export),
+                  CString("     <table  style=\"WIDTH: 100%; HEIGHT: ") + h.pszHeight
+                      + "; VERTICAL-ALIGN: top;\" border=\"0\" cellpadding=\"0\" "
+                        "cellspacing=\"0\">\n<tr style=\"HEIGHT: 20\"><td></td></tr>      <tr>\n"
+                        "       <td valign=\"top\">     <table width=\"100%\" border=\"0\" "
+                        "cellpadding=\"0\" cellspacing=\"10\" style=\"VERTICAL-ALIGN: top\">\n"
+                        "     <tr>\n      <td style=\" WIDTH: 20%\"></td>\n      <td style=\" "
+                        "WIDTH: 20%\"></td>\n      <td style=\" WIDTH: 20%\"></td>\n      <td "
+                        "style=\" WIDTH: 20%\"></td>\n      <td style=\" WIDTH: 20%\"></td>\n"
+                        "     </tr>\n</table>\n</td>\n</tr>\n</table>\n");
+    }
+    EXPECT_EQ(pArea->GetCss(), "");
+
+    // A tiled picture is written 1200 high whatever its size.
+    pArea = Make<CHtmlContentArea>("CContentAreaDef", CRect(0, 0, 600, 400));
+    pArea->SetBackgroundImage((m_dir / "tile.png").string().c_str());
+    pArea->SetBackgroundImagePlacement(1);
+    EXPECT_NE(std::string(pArea->GetHtml(&m_export))
+                  .find("background-position: left top; BACKGROUND-IMAGE: url(ndfiles/tile.png); "
+                        "BACKGROUND-REPEAT: repeat; WIDTH: 100%; HEIGHT: 1200px;"),
+              std::string::npos);
+    pArea->SetBackgroundImagePlacement(0);
+    EXPECT_NE(std::string(pArea->GetHtml(&m_export))
+                  .find("background-position: center top; BACKGROUND-IMAGE: url(ndfiles/tile.png); "
+                        "BACKGROUND-REPEAT: no-repeat; WIDTH: 100%; HEIGHT: 0px;"),
+              std::string::npos);
+}
+
+TEST_F(HtmlPageItemsTest, AContentAreaLaysOutTheNodesObjects)
+{
+    auto* pArea = Make<CHtmlContentArea>("CContentAreaDef", CRect(0, 0, 600, 400));
+    pArea->SetBackgroundColor(RGB(0x10, 0x20, 0x30));
+    auto* pContainer =
+        m_table.CreateTypedObject<CHtmlExportPageContainer>("CHtmlExportPageContainer");
+    m_export.SetPageContainer(pContainer);
+    const auto place = [&](const char* pszText, int nColumn, int nRow) {
+        auto* pNote = m_table.CreateTypedObject<CTextNote>("CTextNote");
+        pNote->SetText(pszText);
+        auto* pEntry = m_table.CreateTypedObject<CExportObjectStruct>("CExportObjectStruct");
+        pEntry->m_pObject = pNote;
+        pEntry->m_nXPos = nColumn;
+        pEntry->m_nYPos = nRow;
+        pContainer->GetExportObjects().push_back(pEntry);
+        for (int i = 0; i < 5; ++i)
+            pContainer->GetRow(nRow)->SetCellRect(i, i, nRow, 1, 1);
+    };
+    place("One", 2, 0);
+    place("Two", 2, 2); // row 1 stays empty
+
+    // Every object in one column: a single column 730 wide with a gap of 10.
+    const std::string single = pArea->GetHtml(&m_export).GetString();
+    EXPECT_NE(single.find("      <td width=\"730\"></td>\n     </tr>\n  <tr>\n  <td  colspan=\"1\" "
+                          "rowspan=\"1\"  align=\"center\">\n<Table width=\"730\">"),
+              std::string::npos)
+        << single;
+    EXPECT_NE(single.find("  <tr>\n  <td  height=\"40\"  colspan=\"1\" rowspan=\"1\"  "
+                          "align=\"center\">&nbsp;  </td>\n</tr>\n"),
+              std::string::npos)
+        << single;
+    // The link class goes to the cells, the background to the flattening.
+    const std::string css = pArea->GetCss().GetString();
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(css, match, std::regex("A\\.(content_area_link_[0-9]+) \\{")));
+    EXPECT_EQ(pContainer->m_linkClassName, match[1].str().c_str());
+    EXPECT_NE(single.find("<tr style=\"HEIGHT: 38\"><td></td></tr>"), std::string::npos);
+
+    // Objects in different columns: the five-column grid; a span of two skips a column.
+    place("Three", 0, 1);
+    pContainer->GetRow(1)->SetCellRect(0, 0, 1, 2, 1);
+    const std::string grid = pArea->GetHtml(&m_export).GetString();
+    EXPECT_NE(grid.find("      <td style=\" WIDTH: 20%\"></td>\n      <td style=\" WIDTH: "
+                        "20%\"></td>\n      <td style=\" WIDTH: 20%\"></td>\n      <td style=\" "
+                        "WIDTH: 19%\"></td>\n      <td style=\" WIDTH: 19%\"></td>\n"),
+              std::string::npos)
+        << grid;
+    const size_t nRow1 = grid.find("  <td  colspan=\"2\" align=\"center\">\n<Table width=\"286\"");
+    ASSERT_NE(nRow1, std::string::npos) << grid;
+    EXPECT_EQ(Count(grid.substr(nRow1, grid.find(" </tr>", nRow1) - nRow1), "  <td "), 4);
+    EXPECT_EQ(Count(grid, "height=\"40\""), 0);
+}
+
+TEST_F(HtmlPageItemsTest, TheLocatorLeadsToThePagesAbove)
+{
+    auto* pArea = Make<CHtmlContentArea>("CContentAreaDef", CRect(0, 0, 600, 400));
+    pArea->SetShowWhereAmILocator(1);
+    pArea->SetWhereAmILocatorOffsetX(7);
+    pArea->SetWhereAmILocatorOffsetY(3);
+    pArea->SetContentTopMargin(5);
+    auto* pLink = dynamic_cast<CHtmlLink*>(pArea->GetLinkDefinitionObject());
+    ASSERT_NE(pLink, nullptr);
+    pLink->SetFontSize(12);
+    const GUID ids[] = {{0x21, 1, 1, {}}, {0x22, 1, 1, {}}, {0x23, 1, 1, {}}};
+    auto& names = const_cast<CHtmlExport::PageNames&>(m_export.GetPageNames());
+    names[ids[0]] = "index.htm";
+    names[ids[1]] = "Garde_01.htm";
+    names[ids[2]] = "Beds_01.htm";
+    *pArea->GetWhereAmILocatorLinks() = {{"Home", ids[0]}, {"Garden", ids[1]}, {"Beds", ids[2]}};
+
+    const std::string html = pArea->GetHtml(&m_export).GetString();
+    EXPECT_NE(html.find("<tr style=\"HEIGHT: 3\"><td></td></tr><tr><td height=\"17\" "
+                        "valign=\"top\" align=\"left\"><SPAN style=\"WIDTH: 7\"></SPAN><SPAN "
+                        "style=\"FONT-SIZE: 12px; FONT-FAMILY: Arial; FONT-WEIGHT: 400; COLOR: "
+                        "#000000;\"><A CLASS=\"content_area_link_"),
+              std::string::npos)
+        << html;
+    EXPECT_EQ(Count(html, " :&nbsp;<A CLASS="), 2);
+    EXPECT_NE(html.find("href=\"Beds_01.htm\" title=\"\">Beds</A>&nbsp;</SPAN></td></tr>"),
+              std::string::npos);
+    EXPECT_NE(html.find("href=\"Garde_01.htm\""), std::string::npos);
 }
 
 TEST_F(HtmlPageItemsTest, RelativePicturePathsComeFromThePagesFolder)
