@@ -32,3 +32,5 @@
 
 // Texts of the web export's pages.
 #define IDS_WEB_PREVIEW_LINK 236
+#define IDS_WEB_LOGO_TEXT 722
+#define IDS_WEB_LOGO_LINK 723

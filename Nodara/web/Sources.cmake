@@ -10,6 +10,7 @@ list(APPEND NODARA_SOURCES
     web/HtmlExportPageContainer.cpp
     web/HtmlLevelList.cpp
     web/HtmlLink.cpp
+    web/HtmlPage.cpp
     web/HtmlPageItem.cpp
     web/HtmlPageItemGroup.cpp
     web/HtmlText.cpp

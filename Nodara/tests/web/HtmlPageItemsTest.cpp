@@ -11,6 +11,8 @@
 #include "web/HtmlExportPageContainer.h"
 #include "web/HtmlLevelList.h"
 #include "web/HtmlLink.h"
+#include "web/HtmlPage.h"
+#include "web/HtmlPageGenerator.h"
 #include "web/HtmlPageItem.h"
 #include "web/HtmlPageItemGroup.h"
 #include "web/HtmlText.h"
@@ -48,6 +50,8 @@ public:
         RegisterFactoryClass<CHtmlExportRow>("CHtmlExportRow");
         RegisterFactoryClass<CExportObjectStruct>("CExportObjectStruct");
         RegisterFactoryClass<CTextNote>("CTextNote");
+        RegisterFactoryClass<CHtmlPageGenerator>("CPageDefinitionGenerator");
+        RegisterFactoryClass<CHtmlPage>("CPageDef");
     }
 };
 
@@ -600,6 +604,154 @@ TEST_F(HtmlPageItemsTest, TheLocatorLeadsToThePagesAbove)
     EXPECT_NE(html.find("href=\"Beds_01.htm\" title=\"\">Beds</A>&nbsp;</SPAN></td></tr>"),
               std::string::npos);
     EXPECT_NE(html.find("href=\"Garde_01.htm\""), std::string::npos);
+}
+
+class HtmlPageTest : public HtmlPageItemsTest
+{
+protected:
+    /// A template of a page with the parts asked for.
+    CHtmlPage* Page(bool bTop, bool bLeft, int nTopHeight = 100)
+    {
+        m_pRoot = m_table.CreateTypedObject<CHtmlPageGenerator>("CPageDefinitionGenerator");
+        auto* pPage = dynamic_cast<CHtmlPage*>(m_pRoot->CreateNewPageDef());
+        if (bTop) {
+            CRect rect(0, 0, 800, nTopHeight);
+            pPage->CreateNewTopBarDef()->SetPositionRect(rect);
+        }
+        if (bLeft) {
+            CRect rect(0, 0, 150, 300);
+            pPage->CreateNewLeftBarDef()->SetPositionRect(rect);
+        }
+        pPage->CreateNewContentAreaDef();
+        m_export.SetPageDefinitionGenerator(m_pRoot);
+        return pPage;
+    }
+    CHtmlPageGenerator* m_pRoot = nullptr;
+};
+
+TEST_F(HtmlPageTest, TheLeftBarReachesDownToThreeQuartersOfThePageWidth)
+{
+    const struct
+    {
+        int nPageWidth;
+        bool bTop;
+        int nMinHeight;
+    } cases[] = {{800, true, 500}, {1024, false, 768}};
+    for (const auto& c : cases) {
+        CHtmlPage* pPage = Page(c.bTop, true);
+        m_export.m_nPageWidth = c.nPageWidth;
+        pPage->GetHtml(&m_export);
+        auto* pLeft = dynamic_cast<CHtmlBar*>(pPage->GetLeftBar());
+        EXPECT_EQ(pLeft->GetMinHeight(), c.nMinHeight) << c.nPageWidth;
+        EXPECT_TRUE(pLeft->HasExplicitWidth());
+        if (c.bTop)
+            EXPECT_FALSE(dynamic_cast<CHtmlBar*>(pPage->GetTopBar())->HasExplicitWidth());
+    }
+}
+
+TEST_F(HtmlPageTest, APageIsHeadStylesAndOneTable)
+{
+    CHtmlPage* pPage = Page(true, false);
+    m_pRoot->SetIncludeTVLogo(0);
+    pPage->SetSiteDescriptionMetaData("Plans & \"ideas\"");
+    pPage->SetTitle("<b>x</b> & <script>alert(1)</script>");
+    const std::string html = pPage->GetHtml(&m_export).GetString();
+    EXPECT_EQ(
+        html.rfind("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
+                   "<HTML>\n <HEAD>\n<TITLE>&lt;b&gt;x&lt;/b&gt; &amp; "
+                   "&lt;script&gt;alert(1)&lt;/script&gt;</TITLE>\n<META http-equiv=\"Content-"
+                   "Type\" content=\"text/html; charset=utf-8\">\n<META name=\"description\" "
+                   "content=\"Plans &amp; &quot;ideas&quot;\">\n<META name=\"keywords\" "
+                   "content=\" \">\n<style type=\"text/css\">",
+                   0),
+        0u)
+        << html;
+    EXPECT_NE(
+        html.find("</style> </HEAD>\n <script src=\"obj_embed_functions.js\"></script>\n "
+                  "<BODY style=\"margin: 0px; HEIGHT: 100%; PADDING: 0px; FONT-FAMILY: "
+                  "Arial; \">\n<table id=\"maintable\" cellpadding=\"0\" cellspacing=\"0\" "
+                  "style=\"WIDTH: 100%; HEIGHT: 100%;\"><tr><td><DIV style=\"BACKGROUND-COLOR:"),
+        std::string::npos)
+        << html;
+    // Without a left bar the second row is bare.
+    EXPECT_NE(html.find("</td></tr><tr><td style=\"WIDTH: 100%; HEIGHT:100%; VERTICAL-ALIGN: top; "
+                        "BACKGROUND-COLOR: #ffffff; background-image:url(); background-position: ; "
+                        "BACKGROUND-REPEAT: ;\">     <table "),
+              std::string::npos)
+        << html;
+    const std::string end = "    </td>\n   </tr>\n  </table>\n </BODY>\n</HTML>\n";
+    EXPECT_EQ(html.substr(html.size() - end.size()), end);
+    EXPECT_EQ(html.find("tvlogo"), std::string::npos);
+
+    // With a left bar the top bar spans both columns.
+    pPage = Page(true, true);
+    const std::string both = pPage->GetHtml(&m_export).GetString();
+    EXPECT_NE(both.find("<tr><td colspan=\"2\"><DIV"), std::string::npos);
+    EXPECT_NE(both.find("<tr style=\"HEIGHT: 100%;\"><td width=\"150\" valign=\"top\" "
+                        "style=\"WIDTH: 150px; BACKGROUND-COLOR: #000000;\"><DIV"),
+              std::string::npos)
+        << both;
+}
+
+TEST_F(HtmlPageTest, TheLogoTakesItsColourFromTheContentBackground)
+{
+    const struct
+    {
+        COLORREF background;
+        const char* pszColor;
+    } cases[] = {{RGB(255, 255, 255), "#ebebeb"},
+                 {RGB(0, 0, 0), "#141414"},
+                 {RGB(200, 10, 30), "#b40a0a"},
+                 {RGB(100, 0, 127), "#781493"}};
+    for (const auto& c : cases) {
+        CHtmlPage* pPage = Page(false, false);
+        m_pRoot->SetIncludeTVLogo(1);
+        pPage->GetContentArea()->SetBackgroundColor(c.background);
+        const std::string html = pPage->GetHtml(&m_export).GetString();
+        EXPECT_NE(html.find(" <BODY onload=\"OnNewSize();\"style="), std::string::npos);
+        const std::string rules = std::string("A.tvlogolink {\nFONT-SIZE: 10px;\nFONT-FAMILY: "
+                                              "Verdana;\nCOLOR: ")
+                                  + c.pszColor
+                                  + ";\nFONT-WEIGHT: 500;\n}\nA.tvlogolink:VISITED "
+                                    "{\nCOLOR: "
+                                  + c.pszColor + ";\n}\n</style>";
+        EXPECT_NE(html.find(rules), std::string::npos) << c.pszColor;
+        EXPECT_NE(html.find("<a class=\"tvlogolink\" href=\"https://www.tarnvale.com/nodara/\" "
+                            "target=\"_blank\">Powered By Tarnvale Nodara\n</a>"),
+                  std::string::npos);
+    }
+    // The person's profile can switch the logo off.
+    m_app->WriteProfileInt("options", "HTMLIncludeTVLogo", 0);
+    EXPECT_EQ(std::string(Page(false, false)->GetHtml(&m_export)).find("tvlogo"),
+              std::string::npos);
+}
+
+// The site map's background picture shows only when it is switched on and named.
+TEST_F(HtmlPageTest, TheSiteMapPageFramesTheMapPicture)
+{
+    CHtmlPage* pPage = Page(false, false);
+    m_pRoot->SetIncludeTVLogo(0);
+    pPage->SetSiteMap(true, 640, 480);
+    const std::string html = pPage->GetHtml(&m_export).GetString();
+    EXPECT_NE(html.find("background-image:url(); background-position: left top; "
+                        "BACKGROUND-REPEAT: no-repeat;\"><IFRAME frameborder=\"0\" "
+                        "style=\"border-width:0px; margin:0px; \"  WIDTH=\"640\" HEIGHT=\"480\" "
+                        "SRC=\"_sitemap.htm\" scrolling=\"no\"></IFRAME>\n    </td>"),
+              std::string::npos)
+        << html;
+    EXPECT_TRUE(m_export.GetExportFiles().empty());
+
+    CContentAreaDef* pArea = pPage->GetContentArea();
+    pArea->SetBackgroundImage((m_dir / "paper.png").string().c_str());
+    pArea->SetBackgroundImagePlacement(1);
+    pArea->UseBackgroundImage(0);
+    EXPECT_NE(std::string(pPage->GetHtml(&m_export)).find("background-image:url();"),
+              std::string::npos);
+    pArea->UseBackgroundImage(1);
+    EXPECT_NE(std::string(pPage->GetHtml(&m_export))
+                  .find("background-image:url(ndfiles/paper.png); background-position: left top; "
+                        "BACKGROUND-REPEAT: repeat;"),
+              std::string::npos);
 }
 
 TEST_F(HtmlPageItemsTest, RelativePicturePathsComeFromThePagesFolder)
