@@ -19,6 +19,7 @@ class CBaseNode;
 class CDisplayableObject;
 class CFolderHandle;
 class CHtmlExportPageContainer;
+class CPageItemGroupDef;
 class CPageDefinitionGenerator;
 class CXMLStorageManager;
 
@@ -66,6 +67,19 @@ public:
     void SetPlaceSoundOnText(bool bOnText);
     void SetPlaceTextDocOnText(bool bOnText);
     void SetIncludeTVLogo(bool bInclude);
+
+    // The run.
+    /// Exports from the root set with SetRootNode into the export folder; 0 when every page
+    /// was written, -1 on a failure or when the person cancelled.
+    int Execute() override;
+    int DoExport(CString folder, CBaseNode* pRoot, bool bPreview);
+    /// The HTML of the page of `pNode`; empty without a node or template.
+    CString BuildPageHtml(CBaseNode* pNode, bool bSiteMap);
+    /// One link per exported sub-node of `pNode` into `pGroup`.
+    void AddChildNodeLinks(CBaseNode* pNode, CPageItemGroupDef* pGroup);
+    /// The start page of the last run.
+    CString GetStartPagePath() const { return m_startPage; }
+    CString GetCookieName() const { return m_cookieName; }
 
     // Page names.
     /// One page name per included node below `pNode` (only `pNode` with `bOnlyThis`), depth
@@ -177,6 +191,9 @@ private:
     CBaseNode* m_pRootNode = nullptr;
     bool m_bPreview = false;
     CHtmlExportPageContainer* m_pPageContainer = nullptr;
+    CString m_startPage;
+    CString m_cookieName;
+    GUID m_siteMapId{}; // null while no site map is written
     std::vector<CFolderHandle*> m_additionalFolders;
     Gdiplus::ARGB m_flatteningColor = 0xFFFFFFFF;
 };

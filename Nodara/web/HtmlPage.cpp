@@ -146,8 +146,7 @@ CString CHtmlPage::GetHtml(CHtmlExport* pExport)
         link.LoadString(IDS_WEB_LOGO_LINK);
         html += "<div id=\"tvlogo\" style=\"position:absolute;left:0px;top:0px;\">\n<table "
                 "width=\"100%\"><tr><td align=\"right\">\n<a class=\"tvlogolink\" href=\""
-                + link + "\" target=\"_blank\">" + text
-                + "\n</a>\n</td></tr></table>\n</div>\n";
+                + link + "\" target=\"_blank\">" + text + "\n</a>\n</td></tr></table>\n</div>\n";
         html += "<script language=\"JavaScript\" type=\"text/javascript\">\n";
         html += "function OnNewSize(){\n";
         html += "var ptable = document.getElementById(\"maintable\");\n";

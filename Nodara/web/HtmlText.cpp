@@ -32,8 +32,8 @@ CString CHtmlText::GetHtml(CHtmlExport*)
     html += " BORDER-TOP-STYLE: none; BORDER-BOTTOM-STYLE: none; BORDER-LEFT-STYLE: none; "
             "BORDER-RIGHT-STYLE: none;";
     html += "\">\n";
-    // A template's text is the template maker's markup, not map text: it goes out as it is.
-    html += GetFittedText() + "\n";
+    // Titles are node names: map text, shown as text.
+    html += CHtmlObjectExport::EscapeHtml(GetFittedText()) + "\n";
     html += "</DIV>\n";
     return html;
 }

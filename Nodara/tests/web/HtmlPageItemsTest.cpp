@@ -1,6 +1,7 @@
 // Template texts, links, item groups and level lists written as HTML.
 
 #include "../AppTestSupport.h"
+#include "HtmlTemplateFactory.h"
 #include "app/MindMapApp.h"
 #include "document/ExportObjectStruct.h"
 #include "document/HtmlExportRow.h"
@@ -30,30 +31,6 @@
 #include <vector>
 
 namespace {
-
-/// The web export's item classes under the template's type names.
-class HtmlItemFactory : public CFactory
-{
-public:
-    HtmlItemFactory()
-    {
-        RegisterFactoryClass<CHtmlPageItem>("CPageItemDef");
-        RegisterFactoryClass<CHtmlText>("CTextDef");
-        RegisterFactoryClass<CHtmlLink>("CLinkDef");
-        RegisterFactoryClass<CHtmlPageItemGroup>("CPageItemGroupDef");
-        RegisterFactoryClass<CHtmlLevelList>("CLevelListDef");
-        RegisterFactoryClass<CHtmlBar>("CBarDef");
-        RegisterFactoryClass<CHtmlButton>("CButtonDef");
-        RegisterFactoryClass<CFileHandle>("CFileHandle");
-        RegisterFactoryClass<CHtmlContentArea>("CContentAreaDef");
-        RegisterFactoryClass<CHtmlExportPageContainer>("CHtmlExportPageContainer");
-        RegisterFactoryClass<CHtmlExportRow>("CHtmlExportRow");
-        RegisterFactoryClass<CExportObjectStruct>("CExportObjectStruct");
-        RegisterFactoryClass<CTextNote>("CTextNote");
-        RegisterFactoryClass<CHtmlPageGenerator>("CPageDefinitionGenerator");
-        RegisterFactoryClass<CHtmlPage>("CPageDef");
-    }
-};
 
 class HtmlPageItemsTest : public ProfileTest
 {
@@ -143,7 +120,7 @@ protected:
 
     std::unique_ptr<CMindMapApp> m_app;
     ULONG_PTR m_token = 0;
-    HtmlItemFactory m_factory;
+    htmltest::HtmlItemFactory m_factory;
     CPOM m_table{&m_factory};
     CHtmlExport m_export;
 };
@@ -162,7 +139,7 @@ TEST_F(HtmlPageItemsTest, ATextIsOnePlacedDivision)
               "absolute;font-family: Arial; font-size: 12px; font-style: italic;  font-weight: "
               "400; COLOR: #1234ab; TEXT-ALIGN: right; PADDING-TOP: 9px; MARGIN: 0px 0px 0px 0px; "
               "BORDER-TOP-STYLE: none; BORDER-BOTTOM-STYLE: none; BORDER-LEFT-STYLE: none; "
-              "BORDER-RIGHT-STYLE: none;\">\nFish & <chips>\n</DIV>\n");
+              "BORDER-RIGHT-STYLE: none;\">\nFish &amp; &lt;chips&gt;\n</DIV>\n");
 
     // Padding drops the remainder; alignments other than left and right centre the text.
     const struct
