@@ -49,6 +49,7 @@ protected:
         CRect rect(0, 0, 800, 60);
         pTop->SetPositionRect(rect);
         pTop->SetBarCanHaveHomeLink(1);
+        pTop->SetBackgroundColor(RGB(0xdd, 0xe6, 0xf0));
         auto* pTitle = m_table.CreateTypedObject<CHtmlText>("CTextDef");
         rect = CRect(10, 5, 400, 30);
         pTitle->SetPositionRect(rect);
@@ -65,6 +66,7 @@ protected:
         CBarDef* pLeft = pPage->CreateNewLeftBarDef();
         rect = CRect(0, 0, 160, 400);
         pLeft->SetPositionRect(rect);
+        pLeft->SetBackgroundColor(RGB(0xee, 0xf2, 0xe6));
         auto* pList = m_table.CreateTypedObject<CHtmlLevelList>("CLevelListDef");
         rect = CRect(5, 10, 155, 390);
         pList->SetPositionRect(rect);
