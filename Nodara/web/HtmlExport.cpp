@@ -545,20 +545,6 @@ void CHtmlExport::CleanExportFolder(const CString& folder, CString kept)
 
 namespace {
 
-/// A node's name as pages show it: on one line.
-CString HtmlExportDisplayName(CBaseNode* pNode)
-{
-    auto* pNamed = dynamic_cast<CNode*>(pNode);
-    if (!pNamed)
-        return pNode->GetEvaluatedName();
-    CString name = pNamed->GetName();
-    name.Replace(" \r\n", " ");
-    name.Replace("\r\n", " ");
-    name.Replace(" \n", " ");
-    name.Replace("\n", " ");
-    return name;
-}
-
 /// A node's name as a link label.
 CString HtmlExportLinkLabel(CNode* pNode)
 {
@@ -619,9 +605,8 @@ CString CHtmlExport::BuildPageHtml(CBaseNode* pNode, bool bSiteMap)
         std::vector<WHERE_AM_I_LOCATOR_LINK>* pLocator = pArea->GetWhereAmILocatorLinks();
         pLocator->clear();
         for (CBaseNode* pStep = pNode; pStep; pStep = pStep->GetParentNode()) {
-            pLocator->insert(
-                pLocator->begin(),
-                WHERE_AM_I_LOCATOR_LINK{HtmlExportDisplayName(pStep), pStep->GetObjectId()});
+            pLocator->insert(pLocator->begin(), WHERE_AM_I_LOCATOR_LINK{GetOneLineNodeName(pStep),
+                                                                        pStep->GetObjectId()});
             if (pStep == pMain)
                 break;
         }
@@ -651,7 +636,7 @@ CString CHtmlExport::BuildPageHtml(CBaseNode* pNode, bool bSiteMap)
         if (!pTitle || pTitle->GetTextIsFixed())
             continue;
         pTitle->SetText(bSiteMap ? HtmlExportString(bTimeline ? IDS_WEB_TIMELINE : IDS_WEB_SITE_MAP)
-                                 : HtmlExportDisplayName(pNode),
+                                 : GetOneLineNodeName(pNode),
                         0);
     }
 
@@ -734,7 +719,7 @@ CString CHtmlExport::BuildPageHtml(CBaseNode* pNode, bool bSiteMap)
     pHtmlPage->AutoPositionChildItems();
     pHtmlPage->SetSiteMap(bSiteMap, 0, 0);
     pHtmlPage->SetTitle(bSiteMap ? HtmlExportString(IDS_WEB_SITE_MAP_TITLE)
-                                 : HtmlExportDisplayName(pNode));
+                                 : GetOneLineNodeName(pNode));
     const CString html = pHtmlPage->GetHtml(this);
     pHtmlPage->ClearGeneratedItems();
     SetPageContainer(nullptr);
