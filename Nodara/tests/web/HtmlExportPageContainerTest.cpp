@@ -3,7 +3,7 @@
 
 #include "web/HtmlExportPageContainer.h"
 
-#include "../AppTestSupport.h"
+#include "HtmlTemplateFactory.h"
 #include "app/MindMapApp.h"
 #include "document/ExportObjectStruct.h"
 #include "document/HtmlExportRow.h"
@@ -33,29 +33,16 @@
 
 namespace {
 
-class HtmlExportPageContainerTest : public ProfileTest
+class HtmlExportPageContainerTest : public htmltest::WebAppTest
 {
 protected:
     void SetUp() override
     {
-        ProfileTest::SetUp();
-        m_app = std::make_unique<CMindMapApp>();
-        m_app->SetRegistryKey("Tarnvale");
-        m_app->SetAppRegEntry("Nodara 2.0 QX");
-        m_app->WriteProfileString("Options", "TempDirectory", (m_dir / "temp").string().c_str());
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
+        WebAppTest::SetUp();
         m_pDocument = m_table.CreateTypedObject<CDocumentNode>("CMMDocumentNode");
         m_pMain = AddNode(m_pDocument);
         m_pNode = AddNode(m_pMain);
     }
-    void TearDown() override
-    {
-        Gdiplus::GdiplusShutdown(m_token);
-        m_app.reset();
-        ProfileTest::TearDown();
-    }
-
     CNode* AddNode(CBaseNode* pParent)
     {
         auto* pNode = m_table.CreateTypedObject<CNode>("CNode");
@@ -86,8 +73,6 @@ protected:
             pNode->GetContainer("CHtmlExportPageContainer"));
     }
 
-    std::unique_ptr<CMindMapApp> m_app;
-    ULONG_PTR m_token = 0;
     CMindMapCreator m_creator;
     CPOM m_table{&m_creator};
     CHtmlExport m_export;

@@ -1,6 +1,5 @@
 // Template texts, links, item groups and level lists written as HTML.
 
-#include "../AppTestSupport.h"
 #include "HtmlTemplateFactory.h"
 #include "app/MindMapApp.h"
 #include "document/ExportObjectStruct.h"
@@ -32,25 +31,9 @@
 
 namespace {
 
-class HtmlPageItemsTest : public ProfileTest
+class HtmlPageItemsTest : public htmltest::WebAppTest
 {
 protected:
-    void SetUp() override
-    {
-        ProfileTest::SetUp();
-        m_app = std::make_unique<CMindMapApp>();
-        m_app->SetRegistryKey("Tarnvale");
-        m_app->SetAppRegEntry("Nodara 2.0 QX");
-        m_app->WriteProfileString("Options", "TempDirectory", (m_dir / "temp/").string().c_str());
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
-    }
-    void TearDown() override
-    {
-        Gdiplus::GdiplusShutdown(m_token);
-        m_app.reset();
-        ProfileTest::TearDown();
-    }
     /// A button picture 40 x 20: red left cap, green middle, blue right cap, 10 pixels each.
     std::string CapPicture(const char* pszName)
     {
@@ -118,8 +101,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<CMindMapApp> m_app;
-    ULONG_PTR m_token = 0;
     htmltest::HtmlItemFactory m_factory;
     CPOM m_table{&m_factory};
     CHtmlExport m_export;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../AppTestSupport.h"
+#include "app/MindMapApp.h"
 #include "document/ExportObjectStruct.h"
 #include "document/HtmlExportRow.h"
 #include "web/HtmlBar.h"
@@ -18,6 +20,10 @@
 #include <NdBase/TextNote.h>
 #include <Pagedefs/TreeListDef.h>
 #include <Vault/Factory.h>
+
+#include <gdiplus.h>
+
+#include <memory>
 
 namespace htmltest {
 
@@ -44,6 +50,31 @@ public:
         RegisterFactoryClass<CHtmlPageGenerator>("CPageDefinitionGenerator");
         RegisterFactoryClass<CHtmlPage>("CPageDef");
     }
+};
+
+/// The application with its profile, a temporary folder of its own and GDI+ running.
+class WebAppTest : public ProfileTest
+{
+protected:
+    void SetUp() override
+    {
+        ProfileTest::SetUp();
+        m_app = std::make_unique<CMindMapApp>();
+        m_app->SetRegistryKey("Tarnvale");
+        m_app->SetAppRegEntry("Nodara 2.0 QX");
+        m_app->WriteProfileString("Options", "TempDirectory", (m_dir / "temp/").string().c_str());
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
+    }
+    void TearDown() override
+    {
+        Gdiplus::GdiplusShutdown(m_token);
+        m_app.reset();
+        ProfileTest::TearDown();
+    }
+
+    std::unique_ptr<CMindMapApp> m_app;
+    ULONG_PTR m_token = 0;
 };
 
 } // namespace htmltest
