@@ -8,6 +8,7 @@ list(APPEND NODARA_SOURCES
     web/HtmlButton.cpp
     web/HtmlContentArea.cpp
     web/HtmlExportPageContainer.cpp
+    web/HtmlExportRun.cpp
     web/HtmlLevelList.cpp
     web/HtmlLink.cpp
     web/HtmlPage.cpp
