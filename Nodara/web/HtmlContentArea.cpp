@@ -18,7 +18,7 @@ CString ContentAreaNumber(int n)
 }
 
 /// The container's rows; none without a container.
-CVaultList<CHtmlExportRow*>& Rows(CHtmlExportPageContainer* pContainer)
+CVaultList<CHtmlExportRow*>& ContentAreaRows(CHtmlExportPageContainer* pContainer)
 {
     static CVaultList<CHtmlExportRow*> s_none;
     return pContainer ? pContainer->GetRows() : s_none;
@@ -141,7 +141,7 @@ CString CHtmlContentArea::GetHtml(CHtmlExport* pExport)
         }
         html += "     </tr>\n";
         int r = 0;
-        for (CHtmlExportRow* pRow : Rows(pContainer)) {
+        for (CHtmlExportRow* pRow : ContentAreaRows(pContainer)) {
             html += "  <tr>\n";
             CString text;
             bool bEmpty = true;
@@ -176,7 +176,7 @@ CString CHtmlContentArea::GetHtml(CHtmlExport* pExport)
         html += "      <td width=\"" + ContentAreaNumber(w) + "\"></td>\n";
         html += "     </tr>\n";
         int r = 0;
-        for (CHtmlExportRow* pRow : Rows(pContainer)) {
+        for (CHtmlExportRow* pRow : ContentAreaRows(pContainer)) {
             html += "  <tr>\n";
             const bool bEmpty = pContainer->FindObjectAt(k, r) == nullptr;
             CString td = "  <td <--ROWHEIGHT--> colspan=\"1\" rowspan=\"1\" <-AH-><-AV->>"

@@ -12,7 +12,7 @@
 
 namespace {
 
-CString PageNumber(int n)
+CString HtmlPageNumber(int n)
 {
     CString text;
     text.Format("%d", n);
@@ -91,7 +91,7 @@ CString CHtmlPage::GetHtml(CHtmlExport* pExport)
         styles += pTop->GetCss();
     }
     if (pLeft) {
-        const CString width = PageNumber(pLeft->GetPositionRect().Width());
+        const CString width = HtmlPageNumber(pLeft->GetPositionRect().Width());
         html += "<tr style=\"HEIGHT: 100%;\"><td width=\"" + width
                 + "\" valign=\"top\" style=\"WIDTH: " + width + "px; BACKGROUND-COLOR: "
                 + CHtmlObjectExport::ColorToHtml(pLeft->GetBackgroundColor()) + ";\">"
@@ -123,7 +123,8 @@ CString CHtmlPage::GetHtml(CHtmlExport* pExport)
                                        : "no-repeat");
         html += cell;
         html += "<IFRAME frameborder=\"0\" style=\"border-width:0px; margin:0px; \"  WIDTH=\""
-                + PageNumber(m_nSiteMapWidth) + "\" HEIGHT=\"" + PageNumber(m_nSiteMapHeight)
+                + HtmlPageNumber(m_nSiteMapWidth) + "\" HEIGHT=\""
+                + HtmlPageNumber(m_nSiteMapHeight)
                 + "\" SRC=\"_sitemap.htm\" scrolling=\"no\"></IFRAME>\n";
     } else {
         // The content area paints its own background inside the cell.
