@@ -21,7 +21,7 @@ struct WHERE_AM_I_LOCATOR_LINK
 
 /// Where a map node's own content goes: its background, which of the node's objects become
 /// buttons, the locator row and the style of the links written into it.
-class PAGEDEFS_EXPORT CContentAreaDef : public CPageItemDef
+class PAGEDEFS_EXPORT CContentAreaDef : public virtual CPageItemDef
 {
 public:
     CContentAreaDef() = default;

@@ -29,20 +29,6 @@ CStringTree* CStringTree::AddChild(const CString& text)
 
 namespace {
 
-/// A node's name on one line: each line break becomes one blank.
-CString StringTreeNodeText(CBaseNode* pNode)
-{
-    auto* pNamed = dynamic_cast<CNode*>(pNode);
-    if (!pNamed)
-        return pNode->GetEvaluatedName();
-    CString name = pNamed->GetName();
-    name.Replace(" \r\n", " ");
-    name.Replace("\r\n", " ");
-    name.Replace(" \n", " ");
-    name.Replace("\n", " ");
-    return name;
-}
-
 /// The entry with that id among the tree's children, or null.
 CStringTree* StringTreeEntry(CStringTree& tree, const GUID& id)
 {
@@ -59,7 +45,7 @@ void BuildStringTree(CBaseNode* pNode, CStringTree& tree, int depth)
 {
     if (depth == 0 || !pNode)
         return;
-    tree = CStringTree(StringTreeNodeText(pNode));
+    tree = CStringTree(GetOneLineNodeName(pNode));
     tree.m_objectId = pNode->GetObjectId();
     if (depth == 1)
         return;
@@ -67,7 +53,7 @@ void BuildStringTree(CBaseNode* pNode, CStringTree& tree, int depth)
         auto* pSubNode = dynamic_cast<CNode*>(pSub);
         if (!pSubNode || !pSubNode->IncludeInExport())
             continue;
-        CStringTree* pChild = tree.AddChild(StringTreeNodeText(pSubNode), pSubNode->GetObjectId());
+        CStringTree* pChild = tree.AddChild(GetOneLineNodeName(pSubNode), pSubNode->GetObjectId());
         BuildStringTree(pSubNode, *pChild, depth == -1 ? -1 : depth - 1);
     }
 }
@@ -101,4 +87,17 @@ void BuildLevelListStyleStringTree(CBaseNode* pNode, CStringTree& tree)
         if (CStringTree* pEntry = StringTreeEntry(*pParentEntry, pNode->GetObjectId()))
             BuildStringTree(pNode, *pEntry, 2);
     }
+}
+
+CString GetOneLineNodeName(CBaseNode* pNode)
+{
+    auto* pNamed = dynamic_cast<CNode*>(pNode);
+    if (!pNamed)
+        return pNode->GetEvaluatedName();
+    CString name = pNamed->GetName();
+    name.Replace(" \r\n", " ");
+    name.Replace("\r\n", " ");
+    name.Replace(" \n", " ");
+    name.Replace("\n", " ");
+    return name;
 }

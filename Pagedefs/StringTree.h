@@ -32,6 +32,8 @@ public:
     std::vector<CStringTree> m_children;
 };
 
+/// A node's name on one line: each line break becomes one blank.
+PAGEDEFS_EXPORT CString GetOneLineNodeName(CBaseNode* pNode);
 /// The node as a tree of names down to `depth` levels (0 nothing, 1 the node alone, -1 no
 /// limit); sub nodes excluded from export are left out with their branches.
 PAGEDEFS_EXPORT void BuildStringTree(CBaseNode* pNode, CStringTree& tree, int depth);

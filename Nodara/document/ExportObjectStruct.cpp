@@ -1,6 +1,21 @@
 #include "document/ExportObjectStruct.h"
 
+#include <NdBase/DisplayableObject.h>
+#include <Vault/POM.h>
 #include <Vault/Storage.h>
+
+CDisplayableObject* CExportObjectStruct::GetObject()
+{
+    if (!m_pObject && GetPOM() && !IsEqualGUID(m_objectRef, GUID{}))
+        m_pObject = dynamic_cast<CDisplayableObject*>(GetPOM()->GetObjectA(m_objectRef));
+    return m_pObject;
+}
+
+CString CExportObjectStruct::GetEvaluatedName()
+{
+    CDisplayableObject* pObject = GetObject();
+    return pObject ? pObject->GetEvaluatedName() : CString();
+}
 
 bool CExportObjectStruct::Save(CStorage* pStorage, bool)
 {

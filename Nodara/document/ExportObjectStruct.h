@@ -15,6 +15,13 @@ public:
     CExportObjectStruct() = default;
     ~CExportObjectStruct() override = default;
 
+    /// The object the entry stands for, looked up in the entry's table on first use.
+    CDisplayableObject* GetObject();
+    CString GetName() const { return m_strName; }
+    CString GetTipText() const { return m_strTip; }
+    /// The object's evaluated name; empty when the object is gone.
+    CString GetEvaluatedName();
+
     /// Every value is written; always true.
     bool Save(CStorage* pStorage, bool bDeep) override;
     /// A value the storage lacks keeps the member's present one; always true.

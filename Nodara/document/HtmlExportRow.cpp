@@ -30,6 +30,58 @@ CHtmlExportRow::CHtmlExportRow()
     }
 }
 
+void CHtmlExportRow::SetCellRect(int nCell, int nColumn, int nRow, int nColumnSpan, int nRowSpan)
+{
+    if (nCell < 0 || nCell >= CELLS)
+        return;
+    const RECT cell{nColumn, nRow, nColumnSpan, nRowSpan};
+    RECT& present = m_cells[nCell];
+    if (present.left == cell.left && present.top == cell.top && present.right == cell.right
+        && present.bottom == cell.bottom)
+        return;
+    present = cell;
+    SetDirty();
+}
+
+void CHtmlExportRow::SetCellPlacement(int nCell, int nHorz, int nVert)
+{
+    if (nCell < 0 || nCell >= CELLS)
+        return;
+    if (m_nHorzPlace[nCell] == nHorz && m_nVertPlace[nCell] == nVert)
+        return;
+    m_nHorzPlace[nCell] = nHorz;
+    m_nVertPlace[nCell] = nVert;
+    SetDirty();
+}
+
+CString CHtmlExportRow::GetHorzAlignAttribute(int nCell) const
+{
+    if (nCell < 0 || nCell >= CELLS)
+        return CString();
+    switch (m_nHorzPlace[nCell]) {
+    case 2:
+        return " align=\"center\"";
+    case 4:
+        return " align=\"right\"";
+    default:
+        return CString();
+    }
+}
+
+CString CHtmlExportRow::GetVertAlignAttribute(int nCell) const
+{
+    if (nCell < 0 || nCell >= CELLS)
+        return CString();
+    switch (m_nVertPlace[nCell]) {
+    case 16:
+        return " valign=\"top\"";
+    case 64:
+        return " valign=\"bottom\"";
+    default:
+        return CString();
+    }
+}
+
 bool CHtmlExportRow::Save(CStorage* pStorage, bool)
 {
     for (int i = 0; i < CELLS; ++i) {

@@ -70,6 +70,7 @@
 #include "timeline/TimelineTitleImageNode.h"
 #include "timeline/TimelineTitleNode.h"
 #include "web/HtmlExport.h"
+#include "web/HtmlExportPageContainer.h"
 
 #include <NdBase/BoundaryView.h>
 #include <NdBase/BranchRelationObjectRes.h>
@@ -270,7 +271,7 @@ void CStoredTypes::RegisterClasses(CFactory& factory)
     ::RegisterFactoryClass<CLayoutEllipse>(factory);
 
     ::RegisterFactoryClass<CHtmlExport>(factory);
-    // CHtmlExportPageContainer
+    ::RegisterFactoryClass<CHtmlExportPageContainer>(factory);
     ::RegisterFactoryClass<CExportObjectStruct>(factory);
     ::RegisterFactoryClass<CHtmlExportRow>(factory);
     ::RegisterFactoryClass<CBoundaryView>(factory, "CBoundaryLines");

@@ -6,6 +6,7 @@
 #include <NdBase/BaseNode.h>
 #include <NdBase/FolderHandle.h>
 #include <Pagedefs/PageDefinitionClasses.h>
+#include <Pagedefs/PageDefinitionGenerator.h>
 #include <Tools/FileNames.h>
 #include <Tools/FileString.h>
 #include <Vault/Storage.h>

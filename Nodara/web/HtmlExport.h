@@ -18,6 +18,8 @@
 class CBaseNode;
 class CDisplayableObject;
 class CFolderHandle;
+class CHtmlExportPageContainer;
+class CPageItemGroupDef;
 class CPageDefinitionGenerator;
 class CXMLStorageManager;
 
@@ -66,6 +68,19 @@ public:
     void SetPlaceTextDocOnText(bool bOnText);
     void SetIncludeTVLogo(bool bInclude);
 
+    // The run.
+    /// Exports from the root set with SetRootNode into the export folder; 0 when every page
+    /// was written, -1 on a failure or when the person cancelled.
+    int Execute() override;
+    int DoExport(CString folder, CBaseNode* pRoot, bool bPreview);
+    /// The HTML of the page of `pNode`; empty without a node or template.
+    CString BuildPageHtml(CBaseNode* pNode, bool bSiteMap);
+    /// One link per exported sub-node of `pNode` into `pGroup`.
+    void AddChildNodeLinks(CBaseNode* pNode, CPageItemGroupDef* pGroup);
+    /// The start page of the last run.
+    CString GetStartPagePath() const { return m_startPage; }
+    CString GetCookieName() const { return m_cookieName; }
+
     // Page names.
     /// One page name per included node below `pNode` (only `pNode` with `bOnlyThis`), depth
     /// first; the root is "index.htm" unless `bTimeline` reserves that name for the index.
@@ -113,6 +128,9 @@ public:
         m_additionalFolders = std::move(additionalFolders);
     }
     CBaseNode* GetRootNode() const { return m_pRootNode; }
+    /// The layout of the node whose page is being written; not owned.
+    void SetPageContainer(CHtmlExportPageContainer* pContainer) { m_pPageContainer = pContainer; }
+    CHtmlExportPageContainer* GetPageContainer() const { return m_pPageContainer; }
     /// A preview exports the root page alone, and its links only say so.
     bool IsPreview() const { return m_bPreview; }
     void SetPreview(bool bPreview) { m_bPreview = bPreview; }
@@ -172,6 +190,10 @@ private:
     std::set<CString> m_usedFileNames;
     CBaseNode* m_pRootNode = nullptr;
     bool m_bPreview = false;
+    CHtmlExportPageContainer* m_pPageContainer = nullptr;
+    CString m_startPage;
+    CString m_cookieName;
+    GUID m_siteMapId{}; // null while no site map is written
     std::vector<CFolderHandle*> m_additionalFolders;
     Gdiplus::ARGB m_flatteningColor = 0xFFFFFFFF;
 };

@@ -3,7 +3,9 @@
 #include "res/WebRes.h"
 #include "web/FileKinds.h"
 #include "web/HtmlExport.h"
+#include "web/ImageExport.h"
 
+#include <Facets/TemplateButton.h>
 #include <NdBase/BaseNode.h>
 #include <NdBase/FileLink.h>
 #include <NdBase/MailLink.h>
@@ -18,7 +20,9 @@
 
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -272,6 +276,90 @@ CString CHtmlObjectExport::GetFlashHtml(const CString& path, CHtmlExport& htmlEx
     html.Replace("<--HEIGHT-->", number(nHeight));
     html.Replace("<--FILE-->", htmlExport.AddExportFile(CHtmlExport::kExportRoot, path, false, -1,
                                                         -1, false, true, false));
+    return html;
+}
+
+CString CHtmlObjectExport::GetButtonHtml(const CString& templatePath,
+                                         const CHtmlLinkDescriptor& link, CHtmlExport& htmlExport,
+                                         int nMaxWidth)
+{
+    // Never reset: every button of a program run has its own id and picture files.
+    static int s_nButtons = 0;
+    CTemplateButton button;
+    button.LoadButton(templatePath);
+    const int nButton = ++s_nButtons;
+    CString id;
+    id.Format("ownBtn%d", nButton);
+    const std::unique_ptr<Gdiplus::Bitmap> normal(button.GetImageNormal(link.text, true));
+    if (!normal)
+        return "Button not found";
+    const std::unique_ptr<Gdiplus::Bitmap> hover(button.GetImageHover(link.text, true));
+    const std::unique_ptr<Gdiplus::Bitmap> pressed(button.GetImageActivate(link.text, true));
+
+    CString html = "<TABLE style=\"cursor: hand;\" cellspacing=0 cellpadding=0 "
+                   "onclick=\"<--TARGET-->\" border=0 WIDTH=\"<--WIDTH-->\" "
+                   "HEIGHT=\"<--HEIGHT-->\" ><TR><td <--MOUSEOVER--> <--MOUSEOUT--> "
+                   "<--MOUSEDOWN--> <--MOUSEUP-->>\n<img id="
+                   + id
+                   + " src=\"<--IMGNORMAL-->\" width=\"<--WIDTH-->\" height=\"<--HEIGHT-->\">\n"
+                     "</td></tr></table>\n";
+    int nWidth = static_cast<int>(normal->GetWidth());
+    int nHeight = static_cast<int>(normal->GetHeight());
+    if (nWidth > 0 && nMaxWidth < nWidth) {
+        nHeight = static_cast<int>(static_cast<double>(nMaxWidth) / nWidth * nHeight);
+        nWidth = nMaxWidth;
+    }
+    CString number;
+    number.Format("%d", nWidth);
+    html.Replace("<--WIDTH-->", number);
+    number.Format("%d", nHeight);
+    html.Replace("<--HEIGHT-->", number);
+
+    CString script = link.href;
+    if (link.kind != "PREVIEW") {
+        CString target = link.href;
+        if (!link.kind.IsEmpty() && link.kind != "CRelationLink" && link.kind != "CMailLink"
+            && !HasUrlScheme(link.href))
+            target = htmlExport.AddExportFile(CHtmlExport::kExportRoot, link.target, false, -1, -1,
+                                              false, true, false);
+        script.Empty();
+        // An apostrophe in the address would end the script's string early.
+        target.Replace("'", "\\'");
+        if (!target.IsEmpty())
+            script =
+                link.bNewWindow ? "window.open('" + target + "')" : "location='" + target + "'";
+    }
+    html.Replace("<--TARGET-->", EscapeHtml(script));
+
+    // The state pictures go to the temporary folder first; the export copies them.
+    const auto savedState = [&](Gdiplus::Bitmap* pPicture, const char* pszState) {
+        if (!pPicture)
+            return CString();
+        CString path;
+        path.Format("%sbtn%d_%s.png", CImageExport::TempFolder().GetString(), nButton, pszState);
+        std::error_code ignored;
+        std::filesystem::create_directories(CImageExport::TempFolder().GetString(), ignored);
+        if (!button.SaveBitmapAsPng(path, pPicture))
+            return CString();
+        CString exported = htmlExport.AddExportFile(CHtmlExport::kFileFolder, path, false, -1, -1,
+                                                    false, false, false);
+        exported.Replace('\\', '/');
+        return exported;
+    };
+    const CString normalPath = savedState(normal.get(), "n");
+    const CString hoverPath = savedState(hover.get(), "h");
+    const CString pressedPath = savedState(pressed.get(), "a");
+    html.Replace("<--IMGNORMAL-->", normalPath);
+    html.Replace("<--MOUSEOUT-->", "onmouseout=\"" + id + ".src='" + normalPath + "'\"");
+    html.Replace("<--MOUSEOVER-->", hoverPath.IsEmpty()
+                                        ? CString()
+                                        : "onmouseover=\"" + id + ".src='" + hoverPath + "'\"");
+    html.Replace("<--MOUSEDOWN-->", pressedPath.IsEmpty()
+                                        ? CString()
+                                        : "onmousedown=\"" + id + ".src='" + pressedPath + "'\"");
+    html.Replace("<--MOUSEUP-->", pressedPath.IsEmpty()
+                                      ? CString()
+                                      : "onmouseup=\"" + id + ".src='" + hoverPath + "'\"");
     return html;
 }
 

@@ -39,6 +39,11 @@ public:
     static CSize GetFlashSize(const CString& path);
     /// The script that embeds the movie at `path`, at most `nMaxWidth` wide.
     static CString GetFlashHtml(const CString& path, CHtmlExport& htmlExport, int nMaxWidth);
+    /// A button drawn from the template at `templatePath` with the link's text, at most
+    /// `nMaxWidth` wide, its three state pictures copied into the site; "Button not found"
+    /// when the template gives no picture.
+    static CString GetButtonHtml(const CString& templatePath, const CHtmlLinkDescriptor& link,
+                                 CHtmlExport& htmlExport, int nMaxWidth);
     static CString GetTextStyleCss(DWORD nStyle, Gdiplus::ARGB color);
     /// "#" and six lower-case hexadecimal digits, red first.
     static CString ColorToHtml(COLORREF color);

@@ -4,6 +4,17 @@ list(APPEND NODARA_SOURCES
     web/DialogRootPick.cpp
     web/FileKinds.cpp
     web/HtmlExport.cpp
+    web/HtmlBar.cpp
+    web/HtmlButton.cpp
+    web/HtmlContentArea.cpp
+    web/HtmlExportPageContainer.cpp
+    web/HtmlExportRun.cpp
+    web/HtmlLevelList.cpp
+    web/HtmlLink.cpp
+    web/HtmlPage.cpp
+    web/HtmlPageItem.cpp
+    web/HtmlPageItemGroup.cpp
+    web/HtmlText.cpp
     web/HtmlObjectExport.cpp
     web/ImageExport.cpp
     web/ObjectsPageDlg.cpp

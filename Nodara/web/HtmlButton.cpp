@@ -1,0 +1,168 @@
+#include "web/HtmlButton.h"
+
+#include "res/WebRes.h"
+#include "web/HtmlExport.h"
+#include "web/HtmlObjectExport.h"
+
+#include <Tools/FileNames.h>
+#include <Tools/FileString.h>
+
+#include <wininet.h>
+
+#include <filesystem>
+
+void CHtmlButton::SetMargins(int nRight, int nTop)
+{
+    m_nRightMargin = nRight;
+    m_nTopMargin = nTop;
+}
+
+void CHtmlButton::MakeStyleSheet(const CString& styleName)
+{
+    CString margin;
+    margin.Format(" MARGIN: %dpx %dpx 0px 0px;\n", m_nTopMargin, m_nRightMargin);
+    m_styleSheet = "\nIMG." + styleName + " {\n" + margin
+                   + " PADDING-RIGHT: 0px;\n PADDING-LEFT: 0px;\n PADDING-BOTTOM: 0px;\n"
+                     " PADDING-TOP: 0px;\n BORDER-TOP-STYLE: none;\n BORDER-RIGHT-STYLE: none;\n"
+                     " BORDER-LEFT-STYLE: none;\n BORDER-BOTTOM-STYLE: none;\n}\n";
+}
+
+CString CHtmlButton::RenderStateImage(int nState, CHtmlExport& htmlExport)
+{
+    const CString source = ResolveImagePath(nState == 0   ? GetDefaultImagePath()
+                                            : nState == 1 ? GetHoveredImagePath()
+                                                          : GetPressedImagePath());
+    const CRect rc = GetGlobalPositionRect();
+    const int W = rc.Width();
+    const int H = rc.Height();
+    Gdiplus::Bitmap picture(CStringW(source).GetString());
+    if (source.IsEmpty() || picture.GetLastStatus() != Gdiplus::Ok || picture.GetWidth() == 0
+        || picture.GetHeight() == 0 || W <= 0 || H <= 0)
+        return CString();
+
+    CString suffix = "_";
+    for (int i = 0; i < 6; ++i)
+        suffix += CHtmlExport::GetRandomCharacter();
+    const CString folder = CHtmlExport::GetWorkFolder();
+    const CString file =
+        folder + CFileString::GetFileName(source) + ReplaceInvalidCharacters(suffix) + ".png";
+    if (!htmlExport.IsExportFile(file)) {
+        Gdiplus::Bitmap target(W, H, Gdiplus::PixelFormat32bppARGB);
+        {
+            Gdiplus::Graphics graphics(&target);
+            graphics.Clear(Gdiplus::Color(0x00FFFFFF));
+            const int nSourceWidth = static_cast<int>(picture.GetWidth());
+            const int nSourceHeight = static_cast<int>(picture.GetHeight());
+            // Three slices: the caps keep their width, the middle stretches.
+            const int q = static_cast<int>(nSourceWidth * 0.25);
+            graphics.DrawImage(&picture, Gdiplus::Rect(0, 0, q, H), 0, 0, q, nSourceHeight,
+                               Gdiplus::UnitPixel);
+            graphics.DrawImage(&picture, Gdiplus::Rect(q, 0, W - 2 * q, H), q, 0,
+                               nSourceWidth - 2 * q, nSourceHeight, Gdiplus::UnitPixel);
+            graphics.DrawImage(&picture, Gdiplus::Rect(W - q, 0, q, H), nSourceWidth - q, 0, q,
+                               nSourceHeight, Gdiplus::UnitPixel);
+
+            const DWORD color = nState == 0   ? GetTextColor()
+                                : nState == 1 ? GetHoveredTextColor()
+                                              : GetPressedTextColor();
+            const Gdiplus::SolidBrush brush(
+                Gdiplus::Color(255, GetRValue(color), GetGValue(color), GetBValue(color)));
+            graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
+            int nStyle = Gdiplus::FontStyleRegular;
+            if (m_iFontWeight >= 700)
+                nStyle |= Gdiplus::FontStyleBold;
+            if (m_bItalic)
+                nStyle |= Gdiplus::FontStyleItalic;
+            if (m_bUnderline)
+                nStyle |= Gdiplus::FontStyleUnderline;
+            const Gdiplus::Font font(CStringW(m_fontFace).GetString(),
+                                     static_cast<Gdiplus::REAL>(m_iFontSize), nStyle,
+                                     Gdiplus::UnitPixel);
+            Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap
+                                         | Gdiplus::StringFormatFlagsNoClip
+                                         | Gdiplus::StringFormatFlagsNoFitBlackBox);
+            int x = W / 2;
+            format.SetAlignment(Gdiplus::StringAlignmentCenter);
+            if (m_textAlignment == 0) {
+                x = m_iHorizontalTextMargin;
+                format.SetAlignment(Gdiplus::StringAlignmentNear);
+            } else if (m_textAlignment == 2) {
+                x = W - m_iHorizontalTextMargin;
+                format.SetAlignment(Gdiplus::StringAlignmentFar);
+            }
+            const CStringW text(GetFittedText());
+            graphics.DrawString(text.GetString(), text.GetLength(), &font,
+                                Gdiplus::PointF(static_cast<Gdiplus::REAL>(x),
+                                                static_cast<Gdiplus::REAL>((H - m_iFontSize) / 2)),
+                                &format, &brush);
+        }
+        std::error_code ignored;
+        std::filesystem::create_directories(folder.GetString(), ignored);
+        CHtmlExport::SavePngFile(file, target);
+    }
+    return htmlExport.AddExportFile(CHtmlExport::kFileFolder, file, false, -1, -1, true, false,
+                                    false);
+}
+
+CString CHtmlButton::GetHtml(CHtmlExport* pExport)
+{
+    MakeStyleSheet(m_styleName);
+    if (!pExport)
+        return CString();
+    const CRect rc = GetGlobalPositionRect();
+    const auto rendered = [&](int nState) {
+        CString path = RenderStateImage(nState, *pExport);
+        path.Replace('\\', '/');
+        return path;
+    };
+    const CString N = rendered(0);
+    const CString O = rendered(1);
+    const CString P = rendered(2);
+
+    CString u;
+    if (pExport->IsPreview()) {
+        CString message;
+        message.LoadString(IDS_WEB_PREVIEW_LINK);
+        message.Replace("\n", "\\n");
+        u = "javascript:alert('" + message + "');";
+    } else {
+        const auto found = pExport->GetPageNames().find(GetLinkId());
+        if (found != pExport->GetPageNames().end())
+            u = found->second;
+        char buffer[256] = {};
+        DWORD nLength = sizeof buffer;
+        if (::InternetCanonicalizeUrlA(u, buffer, &nLength, ICU_BROWSER_MODE | ICU_NO_META))
+            u = CString(buffer, static_cast<int>(nLength));
+    }
+    const CString text = GetText();
+    // The tip is a node name: map text, shown as text.
+    const CString a = GetFittedText() != text ? CHtmlObjectExport::EscapeHtml(text) : CString();
+    CString width;
+    width.Format("%d", rc.Width());
+
+    CString html = "<a href=\"" + u + "\" style=\" FLOAT: LEFT; \">";
+    if (!m_styleName.IsEmpty()) {
+        html += "<IMG CLASS=\"" + m_styleName + "\"";
+    } else {
+        CString style;
+        style.Format("<IMG style=\"PADDING-RIGHT: 0px; PADDING-LEFT: 0px; PADDING-BOTTOM: 0px; "
+                     "MARGIN: %dpx %dpx 0px 0px; BORDER-TOP-STYLE: none; PADDING-TOP: 0px; "
+                     "BORDER-RIGHT-STYLE: none; BORDER-LEFT-STYLE: none; BORDER-BOTTOM-STYLE: "
+                     "none\"",
+                     m_nTopMargin, m_nRightMargin);
+        html += style;
+    }
+    html += " alt=\"" + a + "\" src=\"" + N + "\" width=\"" + width + "\" align=\"middle\"";
+    const CString close = "'\" ";
+    if (!pExport->IsPreview()) {
+        CString quoted = u;
+        quoted.Replace("'", "\\'");
+        html += " onclick=\"javascript:window.location.href='" + quoted + close;
+    }
+    html += " onmouseover=\"this.src='" + O + close;
+    html += " onmouseout=\"this.src='" + N + close;
+    html += " onmousedown=\"this.src='" + P + close;
+    html += " onmouseup=\"this.src='" + O + close;
+    html += "></a>";
+    return html;
+}
