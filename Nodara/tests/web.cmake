@@ -4,4 +4,5 @@ list(APPEND NODARA_TEST_SOURCES
     web/HtmlExportTest.cpp
     web/HtmlObjectExportTest.cpp
     web/ImageExportTest.cpp
+    web/RtfHtmlConverterTest.cpp
 )

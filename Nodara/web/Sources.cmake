@@ -7,4 +7,6 @@ list(APPEND NODARA_SOURCES
     web/HtmlObjectExport.cpp
     web/ImageExport.cpp
     web/ObjectsPageDlg.cpp
+    # Converters and helpers the page writers call.
+    web/RTF_HTMLConverter.cpp
 )
