@@ -4,5 +4,6 @@ list(APPEND NODARA_TEST_SOURCES
     web/HtmlExportTest.cpp
     web/HtmlObjectExportTest.cpp
     web/ImageExportTest.cpp
+    web/ImageOptimizerTest.cpp
     web/RtfHtmlConverterTest.cpp
 )

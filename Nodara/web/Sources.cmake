@@ -8,5 +8,6 @@ list(APPEND NODARA_SOURCES
     web/ImageExport.cpp
     web/ObjectsPageDlg.cpp
     # Converters and helpers the page writers call.
+    web/ImageOptimizer.cpp
     web/RTF_HTMLConverter.cpp
 )
