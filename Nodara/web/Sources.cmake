@@ -8,6 +8,7 @@ list(APPEND NODARA_SOURCES
     web/ImageExport.cpp
     web/ObjectsPageDlg.cpp
     # Converters and helpers the page writers call.
+    web/IconList.cpp
     web/ImageOptimizer.cpp
     web/RTF_HTMLConverter.cpp
 )
