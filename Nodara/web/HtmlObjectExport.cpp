@@ -5,14 +5,29 @@
 #include "web/HtmlExport.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/BranchRelationObjectRes.h>
+#include <NdBase/ButtonObjectRes.h>
 #include <NdBase/FileLink.h>
+#include <NdBase/FlashObjectRes.h>
+#include <NdBase/ImageObjectRes.h>
+#include <NdBase/ImageView.h>
+#include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/MailLink.h>
+#include <NdBase/NoteTextView.h>
 #include <NdBase/ObjectLink.h>
 #include <NdBase/RelationLink.h>
 #include <NdBase/RelationLinkExternal.h>
+#include <NdBase/SoundObjectRes.h>
+#include <NdBase/TextDocObjectRes.h>
+#include <NdBase/TextNote.h>
+#include <NdBase/TextObjectRes.h>
 #include <NdBase/UrlLink.h>
+#include <NdBase/VideoObjectRes.h>
+#include <Tools/AutoRichEditCtrl.h>
 #include <Tools/FileString.h>
 
+#include <dshow.h>
+#include <objbase.h>
 #include <wininet.h>
 #include <zlib.h>
 
@@ -273,6 +288,117 @@ CString CHtmlObjectExport::GetFlashHtml(const CString& path, CHtmlExport& htmlEx
     html.Replace("<--FILE-->", htmlExport.AddExportFile(CHtmlExport::kExportRoot, path, false, -1,
                                                         -1, false, true, false));
     return html;
+}
+
+CSize CHtmlObjectExport::GetVideoSize(const CString& path)
+{
+    CSize size(-1, -1);
+    IGraphBuilder* pGraph = nullptr;
+    if (FAILED(::CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IGraphBuilder, reinterpret_cast<void**>(&pGraph)))
+        || !pGraph)
+        return size;
+    IBaseFilter* pRenderer = nullptr;
+    if (FAILED(::CoCreateInstance(CLSID_DSoundRender, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IBaseFilter, reinterpret_cast<void**>(&pRenderer)))
+        || !pRenderer) {
+        pGraph->Release();
+        return size;
+    }
+    pGraph->AddFilter(pRenderer, u"Audio Renderer");
+    if (SUCCEEDED(pGraph->RenderFile(CStringW(path).GetString(), nullptr))) {
+        IBasicVideo* pVideo = nullptr;
+        if (SUCCEEDED(pGraph->QueryInterface(IID_IBasicVideo, reinterpret_cast<void**>(&pVideo)))
+            && pVideo) {
+            long nWidth = 0;
+            long nHeight = 0;
+            if (SUCCEEDED(pVideo->GetVideoSize(&nWidth, &nHeight)))
+                size = CSize(static_cast<int>(nWidth), static_cast<int>(nHeight));
+            pVideo->Release();
+        }
+    }
+    pRenderer->Release();
+    pGraph->Release();
+    return size;
+}
+
+CString CHtmlObjectExport::GetVideoHtml(CDisplayableObject* pObject, CHtmlExport& htmlExport,
+                                        int nMaxWidth)
+{
+    auto* pVideo = dynamic_cast<CVideoObjectRes*>(pObject);
+    if (!pVideo)
+        return CString();
+    CString html = "<SCRIPT LANGUAGE=JavaScript type=\"text/javascript\"><!--\n"
+                   "EmbedVideoObject(\"<--FILE-->\", <--WIDTH-->, <--HEIGHT-->);\n"
+                   "--></SCRIPT>\n";
+    const CString path = pVideo->GetPath();
+    const CSize size = GetVideoSize(path);
+    int nWidth = size.cx;
+    int nHeight = size.cy;
+    if (nMaxWidth < nWidth) {
+        nHeight = static_cast<int>(static_cast<float>(nMaxWidth) / static_cast<float>(nWidth)
+                                   * static_cast<float>(nHeight));
+        nWidth = nMaxWidth;
+    }
+    nHeight += 45; // the player's controls
+    CString number;
+    number.Format("%d", nWidth);
+    html.Replace("<--WIDTH-->", number);
+    number.Format("%d", nHeight);
+    html.Replace("<--HEIGHT-->", number);
+    html.Replace("<--FILE-->", htmlExport.AddExportFile(CHtmlExport::kExportRoot, path, false, -1,
+                                                        -1, false, false, false));
+    return html;
+}
+
+CString CHtmlObjectExport::GetRtfPlainText(const CString& rtf)
+{
+    CAutoRichEditCtrl control;
+    if (!control.Create(WS_CHILD | ES_MULTILINE, CRect(0, 0, 500, 500),
+                        CWnd::FromHandle(::GetDesktopWindow()), 0))
+        return CString();
+    control.SetRTF(rtf);
+    control.SetSel(0, -1);
+    CString text;
+    control.GetWindowText(text);
+    control.DestroyWindow();
+    return text;
+}
+
+CString CHtmlObjectExport::GetObjectName(CDisplayableObject* pObject, CHtmlExport&, CString& tip)
+{
+    tip.Empty();
+    if (!pObject)
+        return CString();
+    if (auto* pText = dynamic_cast<CInternalTextObjectRes*>(pObject)) {
+        tip = GetRtfPlainText(pText->GetInternalTextRTF());
+        return pText->GetText();
+    }
+    if (auto* pFlash = dynamic_cast<CFlashObjectRes*>(pObject)) {
+        tip = pFlash->GetPath();
+        return CFileString::GetHoleFileName(tip);
+    }
+    if (dynamic_cast<CImageObjectRes*>(pObject) || dynamic_cast<CTextDocObjectRes*>(pObject)
+        || dynamic_cast<CSoundObjectRes*>(pObject) || dynamic_cast<CVideoObjectRes*>(pObject)) {
+        tip = dynamic_cast<CObjectRes*>(pObject)->GetPath();
+        return pObject->GetEvaluatedName();
+    }
+    if (dynamic_cast<CButtonObjectRes*>(pObject) || dynamic_cast<CTextObjectRes*>(pObject)
+        || dynamic_cast<CBranchRelationObjectRes*>(pObject))
+        return pObject->GetEvaluatedName();
+    if (auto* pImage = dynamic_cast<CImageView*>(pObject)) {
+        tip = pImage->GetPath();
+        return pObject->GetEvaluatedName();
+    }
+    if (auto* pNote = dynamic_cast<CTextNote*>(pObject)) {
+        tip = pNote->GetText();
+        return pObject->GetEvaluatedName();
+    }
+    if (auto* pNote = dynamic_cast<CNoteTextView*>(pObject)) {
+        tip = pNote->GetText();
+        return pObject->GetEvaluatedName();
+    }
+    return CString();
 }
 
 CString CHtmlObjectExport::GetTextStyleCss(DWORD nStyle, Gdiplus::ARGB color)
