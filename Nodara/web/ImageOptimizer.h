@@ -24,7 +24,11 @@ public:
     /// `folder` is what the registered names are relative to; a trailing "/" is added.
     void SetOutputFolder(const CString& folder);
     /// Forgets the pictures of the previous run.
-    void Clear() { m_pictures.clear(); }
+    void Clear()
+    {
+        m_pictures.clear();
+        m_position = m_pictures.end();
+    }
     /// Registers a picture shown at `nWidth` x `nHeight`; on true `name` is replaced by the
     /// name the pages must use. False, with `name` as it was, for a type not handled.
     bool AddImage(CString& name, int nWidth, int nHeight);
