@@ -1,6 +1,7 @@
 #pragma once
 
 #include <afxstr.h>
+#include <afxwin.h>
 #include <gdiplus.h>
 
 class CDisplayableObject;
