@@ -61,22 +61,23 @@ bool HtmlObjectSwfRect(const BYTE* pData, size_t nSize, CSize& size)
     if ((5 + 4 * static_cast<size_t>(nBits) + 7) / 8 > nSize)
         return false;
     size_t nPosition = 5;
+    // In 64 bits: fields of 31 bits and their differences overflow an int on the way.
     const auto field = [&]() {
-        int32_t value = 0;
+        int64_t value = 0;
         for (int i = 0; i < nBits; ++i, ++nPosition) {
             const int bit = (pData[nPosition / 8] >> (7 - nPosition % 8)) & 1;
             value = (value << 1) | bit;
         }
         // Two's complement of nBits bits.
-        if (nBits > 0 && nBits < 32 && (value & (1 << (nBits - 1))))
-            value -= (1 << nBits);
+        if (nBits > 0 && (value & (int64_t{1} << (nBits - 1))))
+            value -= int64_t{1} << nBits;
         return value;
     };
-    const int32_t xMin = field();
-    const int32_t xMax = field();
-    const int32_t yMin = field();
-    const int32_t yMax = field();
-    size = CSize(xMax - xMin, yMax - yMin);
+    const int64_t xMin = field();
+    const int64_t xMax = field();
+    const int64_t yMin = field();
+    const int64_t yMax = field();
+    size = CSize(static_cast<int>(xMax - xMin), static_cast<int>(yMax - yMin));
     return true;
 }
 

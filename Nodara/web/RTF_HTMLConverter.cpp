@@ -260,6 +260,10 @@ void CRTF_HTMLConverter::BuildElements(const CString& text)
     CString pending;
     for (int i = 0; i < text.GetLength();) {
         const char c = text[i];
+        if (c == '\0') {
+            ++i; // no character of a document: a page must not carry it
+            continue;
+        }
         if (c != '\\') {
             const auto byte = static_cast<unsigned char>(c);
             // Bytes above ASCII are of the declared code page; the page says so in references.

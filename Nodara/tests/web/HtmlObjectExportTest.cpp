@@ -188,6 +188,11 @@ TEST_F(HtmlObjectExportTest, FlashMoviesAreSizedFromTheirHeader)
         {"short.swf", {'F', 'W', 'S', 6, 0}, CSize(100, 100)},
         {"other.swf", std::vector<BYTE>(40, 'x'), CSize(100, 100)},
         {"missing.swf", {}, CSize(100, 100)},
+        // Fields of 31 bits, whose differences overflowed on the way.
+        {"wide.swf",
+         {'F', 'W', 'S', 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x13, 0,    0,    0,
+          0,   0,   0,   0,    0,    0x80, 0,    0x55, 0xF0, 0,    0x80, 0x01, 0x24},
+         CSize(248512512, 735969535)},
     };
     for (const auto& m : movies) {
         const std::string path =

@@ -99,10 +99,11 @@ TEST(RtfHtmlConverter, WritesCharactersOfTheDeclaredCodePageAndUnicodeEscapes)
         {"{\\rtf1 a\\par\nb}", "a<p>\nb"},
         // Text bytes above ASCII are characters of the code page, never raw page bytes.
         {"{\\rtf1\\ansicpg1250 \x8a}", "&#x160;"},
+        {std::string("{\\rtf1 a\0b}", 11), "ab"},
     };
     for (const auto& [rtf, body] : cases) {
         SCOPED_TRACE(rtf);
-        EXPECT_EQ(BodyOf(ConvertToHtml(rtf.c_str())), body);
+        EXPECT_EQ(BodyOf(ConvertToHtml(CString(rtf.data(), static_cast<int>(rtf.size())))), body);
     }
 }
 
