@@ -260,20 +260,8 @@ void CRTF_HTMLConverter::BuildElements(const CString& text)
     CString pending;
     for (int i = 0; i < text.GetLength();) {
         const char c = text[i];
-        if (c == '\0') {
-            ++i; // no character of a document: a page must not carry it
-            continue;
-        }
         if (c != '\\') {
-            const auto byte = static_cast<unsigned char>(c);
-            // Bytes above ASCII are of the declared code page; the page says so in references.
-            if (byte >= 0x80) {
-                CString digits;
-                digits.Format("%02x", byte);
-                pending += ByteReference(byte, digits);
-            } else {
-                pending += EscapeText(CString(c));
-            }
+            pending += DocumentText(CString(c));
             ++i;
             continue;
         }
@@ -300,6 +288,23 @@ void CRTF_HTMLConverter::BuildElements(const CString& text)
     }
     if (!pending.IsEmpty())
         AppendText(pending);
+}
+
+CString CRTF_HTMLConverter::DocumentText(const CString& text) const
+{
+    CString out;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        // Bytes above ASCII are of the declared code page; the page carries them as references.
+        if (byte >= 0x80) {
+            CString digits;
+            digits.Format("%02x", byte);
+            out += ByteReference(byte, digits);
+        } else if (byte != 0) { // no character of a document: a page must not carry it
+            out += EscapeText(CString(text[i]));
+        }
+    }
+    return out;
 }
 
 CString CRTF_HTMLConverter::ByteReference(int nByte, const CString& digits) const
@@ -381,7 +386,7 @@ void CRTF_HTMLConverter::AddFontElement(std::unique_ptr<CHTMLElement>& pElement)
     pElement->text = "font";
     // The face comes from the document: escaped so that it cannot end the attribute.
     pElement->attributes = {{"style", "\"font-size: " + m_fontSize
-                                          + "pt; font-family:" + EscapeText(m_fontFace) + ";\""},
+                                          + "pt; font-family:" + DocumentText(m_fontFace) + ";\""},
                             {"color", "\"" + m_color + "\""}};
 }
 

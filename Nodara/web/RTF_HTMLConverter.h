@@ -65,6 +65,8 @@ private:
     CString GetHeader() const;
     static CString GetFooter();
     static CString EscapeText(const CString& text);
+    /// Text of the document as page text: escaped, its code-page bytes as references.
+    CString DocumentText(const CString& text) const;
 
     void AppendText(CString text);
     void CloseParagraph();

@@ -100,6 +100,9 @@ TEST(RtfHtmlConverter, WritesCharactersOfTheDeclaredCodePageAndUnicodeEscapes)
         // Text bytes above ASCII are characters of the code page, never raw page bytes.
         {"{\\rtf1\\ansicpg1250 \x8a}", "&#x160;"},
         {std::string("{\\rtf1 a\0b}", 11), "ab"},
+        {"{\\rtf1\\ansicpg1250{\\fonttbl{\\f0 Courier\xA0New;}}\\f0 x}",
+         "<font style = \"font-size: 10pt; font-family:Courier&#xa0;New;\" color = "
+         "\"#000000\">x"},
     };
     for (const auto& [rtf, body] : cases) {
         SCOPED_TRACE(rtf);
