@@ -1,5 +1,6 @@
 #include "app/NodaraPrint.h"
 
+#include "app/GdiBitmap.h"
 #include "app/OptionsDlg.h"
 #include "app/PrintPreviewDlg.h"
 #include "document/IDocumentView.h"
@@ -530,40 +531,11 @@ void CNodaraPrint::RenderGanttPreviewImage(IPrintableGantt* pChart)
     m_fGanttImageScale = static_cast<float>(kPictureWidth) / static_cast<float>(nWidth);
     const int nPictureHeight =
         std::max(1, static_cast<int>(std::ceil(static_cast<float>(nHeight) * m_fGanttImageScale)));
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kPictureWidth;
-    info.bmiHeader.biHeight = -nPictureHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* pBits = nullptr;
-    HDC hDC = ::CreateCompatibleDC(nullptr);
-    HBITMAP hBitmap = ::CreateDIBSection(hDC, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    if (!hBitmap || !pBits) {
-        ::DeleteDC(hDC);
+    auto pPicture =
+        RenderGdiToBitmap(kPictureWidth, nPictureHeight, RGB(255, 255, 255),
+                          [this, pChart](CDC& dc) { DrawGantt(&dc, pChart, m_fGanttImageScale); });
+    if (!pPicture)
         return;
-    }
-    HGDIOBJ hOld = ::SelectObject(hDC, hBitmap);
-    {
-        CDC dc;
-        dc.Attach(hDC);
-        dc.FillSolidRect(0, 0, kPictureWidth, nPictureHeight, RGB(255, 255, 255));
-        DrawGantt(&dc, pChart, m_fGanttImageScale);
-        dc.Detach();
-    }
-    // The picture keeps pixels of its own; the DC's go with it.
-    Gdiplus::Bitmap drawn(kPictureWidth, nPictureHeight, kPictureWidth * 4,
-                          Gdiplus::PixelFormat32bppRGB, static_cast<BYTE*>(pBits));
-    auto pPicture = std::make_unique<Gdiplus::Bitmap>(kPictureWidth, nPictureHeight,
-                                                      Gdiplus::PixelFormat32bppARGB);
-    {
-        Gdiplus::Graphics graphics(pPicture.get());
-        graphics.DrawImage(&drawn, 0, 0, kPictureWidth, nPictureHeight);
-    }
-    ::SelectObject(hDC, hOld);
-    ::DeleteObject(hBitmap);
-    ::DeleteDC(hDC);
     m_pPreviewImage = std::move(pPicture);
     m_previewSize = Gdiplus::SizeF(static_cast<Gdiplus::REAL>(kPictureWidth),
                                    static_cast<Gdiplus::REAL>(nPictureHeight));

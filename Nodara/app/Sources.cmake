@@ -13,6 +13,7 @@ list(APPEND NODARA_SOURCES
     app/EditDocInfoDlg.cpp
     app/ExportStarter.cpp
     app/FileHelpers.cpp
+    app/GdiBitmap.cpp
     app/HtmlProjectReports.cpp
     app/InstanceChecker.cpp
     app/MMSplashScreen.cpp

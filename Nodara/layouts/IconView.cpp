@@ -86,8 +86,7 @@ void CIconView::Draw(const DrawInfo& info)
 bool CIconView::Save(CStorage* pStorage, bool bDeep)
 {
     CString names;
-    for (const Icon& icon : m_icons)
-        names += icon.name + ";";
+    JoinIconList(m_icons, names);
     pStorage->Save("Icons", names.GetString());
     pStorage->Save("IconSize", SIZE{m_iconWidth, m_iconHeight});
     return CNodeView::Save(pStorage, bDeep);
@@ -95,28 +94,9 @@ bool CIconView::Save(CStorage* pStorage, bool bDeep)
 
 bool CIconView::Load(CStorage* pStorage)
 {
-    m_icons.clear();
     CString names;
     pStorage->Load("Icons", names);
-    CString name;
-    for (int i = 0; i < names.GetLength(); ++i) {
-        if (names[i] != ';') {
-            name += names[i];
-            continue;
-        }
-        if (!name.IsEmpty()) {
-            name.MakeLower();
-            Gdiplus::Bitmap* pBitmap = FindCachedIcon(name);
-            if (!pBitmap) {
-                // Older maps name icons of the .ico set that the program now ships as .png.
-                name.Replace(".ico", ".png");
-                pBitmap = FindCachedIcon(name);
-            }
-            if (pBitmap)
-                m_icons.push_back({name, pBitmap});
-        }
-        name.Empty();
-    }
+    ParseIconList(m_icons, names);
     SIZE size{m_iconWidth, m_iconHeight};
     if (pStorage->Load("IconSize", size)) {
         m_iconWidth = size.cx;

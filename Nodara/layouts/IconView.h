@@ -1,23 +1,15 @@
 #pragma once
 
+#include "web/IconList.h"
+
 #include <NdBase/NodeView.h>
-
-#include <vector>
-
-namespace Gdiplus {
-class Bitmap;
-}
 
 /// The row of small pictures a person puts on a topic. The pictures belong to the program's
 /// picture cache; the view keeps their names and borrows the pictures.
 class CIconView : public CNodeView
 {
 public:
-    struct Icon
-    {
-        CString name;
-        Gdiplus::Bitmap* pBitmap = nullptr; // the cache's
-    };
+    using Icon = CIconRecord;
 
     CIconView();
     ~CIconView() override = default;
@@ -43,7 +35,7 @@ public:
 protected:
     int m_iconWidth = 16;
     int m_iconHeight = 16;
-    std::vector<Icon> m_icons;
+    CIconList m_icons;
     int m_spacing = 2;
 
 private:

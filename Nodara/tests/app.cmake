@@ -13,6 +13,7 @@ list(APPEND NODARA_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/app/DocPropertiesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/EditDocInfoTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/ExportStarterTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/GdiBitmapTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/HtmlProjectReportsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/MainNodeSelectTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/PackNGoTest.cpp

@@ -6,5 +6,8 @@ list(APPEND NODARA_TEST_SOURCES
     web/HtmlExportTest.cpp
     web/HtmlObjectExportTest.cpp
     web/HtmlPageItemsTest.cpp
+    web/IconListTest.cpp
     web/ImageExportTest.cpp
+    web/ImageOptimizerTest.cpp
+    web/RtfHtmlConverterTest.cpp
 )

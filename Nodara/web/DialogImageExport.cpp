@@ -1,5 +1,6 @@
 #include "web/DialogImageExport.h"
 
+#include "app/GdiBitmap.h"
 #include "res/WebRes.h"
 #include "web/ImageExport.h"
 
@@ -250,41 +251,18 @@ std::unique_ptr<Gdiplus::Image> CDialogImageExport::RenderGanttImage(Gdiplus::Co
     if (nWidth <= 0 || nHeight <= 0)
         return nullptr;
     // Grid and chart draw through GDI: into a bitmap, which the picture then takes.
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = nWidth;
-    info.bmiHeader.biHeight = -nHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* pBits = nullptr;
-    HDC hDC = ::CreateCompatibleDC(nullptr);
-    HBITMAP hBitmap = ::CreateDIBSection(hDC, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    if (!hBitmap || !pBits) {
-        ::DeleteDC(hDC);
+    const std::unique_ptr<Gdiplus::Bitmap> pDrawn = RenderGdiToBitmap(
+        nWidth, nHeight, RGB(background.GetRed(), background.GetGreen(), background.GetBlue()),
+        [this](CDC& dc) { m_gantt.draw(dc); });
+    if (!pDrawn)
         return nullptr;
-    }
-    HGDIOBJ hOld = ::SelectObject(hDC, hBitmap);
-    {
-        CDC dc;
-        dc.Attach(hDC);
-        dc.FillSolidRect(0, 0, nWidth, nHeight,
-                         RGB(background.GetRed(), background.GetGreen(), background.GetBlue()));
-        m_gantt.draw(dc);
-        dc.Detach();
-    }
-    Gdiplus::Bitmap drawn(nWidth, nHeight, nWidth * 4, Gdiplus::PixelFormat32bppRGB,
-                          static_cast<BYTE*>(pBits));
     std::unique_ptr<Gdiplus::Image> pImage =
         ImageExportCanvas(m_nType == kEmf, m_metafileStream, nWidth, nHeight);
     if (pImage) {
         Gdiplus::Graphics graphics(pImage.get());
         graphics.Clear(background);
-        graphics.DrawImage(&drawn, 0, 0, nWidth, nHeight);
+        graphics.DrawImage(pDrawn.get(), 0, 0, nWidth, nHeight);
     }
-    ::SelectObject(hDC, hOld);
-    ::DeleteObject(hBitmap);
-    ::DeleteDC(hDC);
     return pImage;
 }
 

@@ -427,9 +427,15 @@ bool CHtmlExport::SavePngFile(const CString& path, Gdiplus::Image& picture)
     return CImageExport::SaveImage(picture, path, u"image/png", 100, true);
 }
 
-CString CHtmlExport::AddExportFile(int nKind, CString source, bool, int, int, bool bRandom,
-                                   bool bUrl, bool bFlatten)
+CString CHtmlExport::AddExportFile(int nKind, CString source, bool bOptimize, int nWidth,
+                                   int nHeight, bool bRandom, bool bUrl, bool bFlatten)
 {
+    // The file is copied under its target; pages name the picture the optimiser makes of it.
+    const auto optimized = [this, bOptimize, nWidth, nHeight](CString target) {
+        if (m_bUseImageOptimizer && bOptimize)
+            m_imageOptimizer.AddImage(target, nWidth, nHeight);
+        return target;
+    };
     const auto urlForm = [bUrl](CString result) {
         if (!bUrl)
             return result;
@@ -512,11 +518,11 @@ CString CHtmlExport::AddExportFile(int nKind, CString source, bool, int, int, bo
 
     const auto registered = m_exportFiles.find(source);
     if (registered != m_exportFiles.end())
-        return urlForm(registered->second);
+        return urlForm(optimized(registered->second));
     const CString name = MakeUniqueFileName(CFileString::GetHoleFileName(source), bRandom, 50);
     const CString target = GetExportSubfolder(nKind, false) + name;
     m_exportFiles[source] = target;
-    return urlForm(target);
+    return urlForm(optimized(target));
 }
 
 void CHtmlExport::CleanExportFolder(const CString& folder, CString kept)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/ImageOptimizer.h"
+
 #include <NdBase/ExportModule.h>
 #include <Tools/ProgressHandler.h>
 #include <Vault/Factory.h>
@@ -134,6 +136,8 @@ public:
     /// A preview exports the root page alone, and its links only say so.
     bool IsPreview() const { return m_bPreview; }
     void SetPreview(bool bPreview) { m_bPreview = bPreview; }
+    /// Collects the copied pictures that pages show, to rewrite them after the copy.
+    CImageOptimizer& GetImageOptimizer() { return m_imageOptimizer; }
     /// The folder converted pictures are written to before they are copied.
     static CString GetWorkFolder();
 
@@ -196,4 +200,5 @@ private:
     GUID m_siteMapId{}; // null while no site map is written
     std::vector<CFolderHandle*> m_additionalFolders;
     Gdiplus::ARGB m_flatteningColor = 0xFFFFFFFF;
+    CImageOptimizer m_imageOptimizer;
 };

@@ -7,14 +7,29 @@
 
 #include <Facets/TemplateButton.h>
 #include <NdBase/BaseNode.h>
+#include <NdBase/BranchRelationObjectRes.h>
+#include <NdBase/ButtonObjectRes.h>
 #include <NdBase/FileLink.h>
+#include <NdBase/FlashObjectRes.h>
+#include <NdBase/ImageObjectRes.h>
+#include <NdBase/ImageView.h>
+#include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/MailLink.h>
+#include <NdBase/NoteTextView.h>
 #include <NdBase/ObjectLink.h>
 #include <NdBase/RelationLink.h>
 #include <NdBase/RelationLinkExternal.h>
+#include <NdBase/SoundObjectRes.h>
+#include <NdBase/TextDocObjectRes.h>
+#include <NdBase/TextNote.h>
+#include <NdBase/TextObjectRes.h>
 #include <NdBase/UrlLink.h>
+#include <NdBase/VideoObjectRes.h>
+#include <Tools/AutoRichEditCtrl.h>
 #include <Tools/FileString.h>
 
+#include <dshow.h>
+#include <objbase.h>
 #include <wininet.h>
 #include <zlib.h>
 
@@ -50,22 +65,23 @@ bool HtmlObjectSwfRect(const BYTE* pData, size_t nSize, CSize& size)
     if ((5 + 4 * static_cast<size_t>(nBits) + 7) / 8 > nSize)
         return false;
     size_t nPosition = 5;
+    // In 64 bits: fields of 31 bits and their differences overflow an int on the way.
     const auto field = [&]() {
-        int32_t value = 0;
+        int64_t value = 0;
         for (int i = 0; i < nBits; ++i, ++nPosition) {
             const int bit = (pData[nPosition / 8] >> (7 - nPosition % 8)) & 1;
             value = (value << 1) | bit;
         }
         // Two's complement of nBits bits.
-        if (nBits > 0 && nBits < 32 && (value & (1 << (nBits - 1))))
-            value -= (1 << nBits);
+        if (nBits > 0 && (value & (int64_t{1} << (nBits - 1))))
+            value -= int64_t{1} << nBits;
         return value;
     };
-    const int32_t xMin = field();
-    const int32_t xMax = field();
-    const int32_t yMin = field();
-    const int32_t yMax = field();
-    size = CSize(xMax - xMin, yMax - yMin);
+    const int64_t xMin = field();
+    const int64_t xMax = field();
+    const int64_t yMin = field();
+    const int64_t yMax = field();
+    size = CSize(static_cast<int>(xMax - xMin), static_cast<int>(yMax - yMin));
     return true;
 }
 
@@ -361,6 +377,117 @@ CString CHtmlObjectExport::GetButtonHtml(const CString& templatePath,
                                       ? CString()
                                       : "onmouseup=\"" + id + ".src='" + hoverPath + "'\"");
     return html;
+}
+
+CSize CHtmlObjectExport::GetVideoSize(const CString& path)
+{
+    CSize size(-1, -1);
+    IGraphBuilder* pGraph = nullptr;
+    if (FAILED(::CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IGraphBuilder, reinterpret_cast<void**>(&pGraph)))
+        || !pGraph)
+        return size;
+    IBaseFilter* pRenderer = nullptr;
+    if (FAILED(::CoCreateInstance(CLSID_DSoundRender, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IBaseFilter, reinterpret_cast<void**>(&pRenderer)))
+        || !pRenderer) {
+        pGraph->Release();
+        return size;
+    }
+    pGraph->AddFilter(pRenderer, u"Audio Renderer");
+    if (SUCCEEDED(pGraph->RenderFile(CStringW(path).GetString(), nullptr))) {
+        IBasicVideo* pVideo = nullptr;
+        if (SUCCEEDED(pGraph->QueryInterface(IID_IBasicVideo, reinterpret_cast<void**>(&pVideo)))
+            && pVideo) {
+            long nWidth = 0;
+            long nHeight = 0;
+            if (SUCCEEDED(pVideo->GetVideoSize(&nWidth, &nHeight)))
+                size = CSize(static_cast<int>(nWidth), static_cast<int>(nHeight));
+            pVideo->Release();
+        }
+    }
+    pRenderer->Release();
+    pGraph->Release();
+    return size;
+}
+
+CString CHtmlObjectExport::GetVideoHtml(CDisplayableObject* pObject, CHtmlExport& htmlExport,
+                                        int nMaxWidth)
+{
+    auto* pVideo = dynamic_cast<CVideoObjectRes*>(pObject);
+    if (!pVideo)
+        return CString();
+    CString html = "<SCRIPT LANGUAGE=JavaScript type=\"text/javascript\"><!--\n"
+                   "EmbedVideoObject(\"<--FILE-->\", <--WIDTH-->, <--HEIGHT-->);\n"
+                   "--></SCRIPT>\n";
+    const CString path = pVideo->GetPath();
+    const CSize size = GetVideoSize(path);
+    int nWidth = size.cx;
+    int nHeight = size.cy;
+    if (nMaxWidth < nWidth) {
+        nHeight = static_cast<int>(static_cast<float>(nMaxWidth) / static_cast<float>(nWidth)
+                                   * static_cast<float>(nHeight));
+        nWidth = nMaxWidth;
+    }
+    nHeight += 45; // the player's controls
+    CString number;
+    number.Format("%d", nWidth);
+    html.Replace("<--WIDTH-->", number);
+    number.Format("%d", nHeight);
+    html.Replace("<--HEIGHT-->", number);
+    html.Replace("<--FILE-->", htmlExport.AddExportFile(CHtmlExport::kExportRoot, path, false, -1,
+                                                        -1, false, false, false));
+    return html;
+}
+
+CString CHtmlObjectExport::GetRtfPlainText(const CString& rtf)
+{
+    CAutoRichEditCtrl control;
+    if (!control.Create(WS_CHILD | ES_MULTILINE, CRect(0, 0, 500, 500),
+                        CWnd::FromHandle(::GetDesktopWindow()), 0))
+        return CString();
+    control.SetRTF(rtf);
+    control.SetSel(0, -1);
+    CString text;
+    control.GetWindowText(text);
+    control.DestroyWindow();
+    return text;
+}
+
+CString CHtmlObjectExport::GetObjectName(CDisplayableObject* pObject, CHtmlExport&, CString& tip)
+{
+    tip.Empty();
+    if (!pObject)
+        return CString();
+    if (auto* pText = dynamic_cast<CInternalTextObjectRes*>(pObject)) {
+        tip = GetRtfPlainText(pText->GetInternalTextRTF());
+        return pText->GetText();
+    }
+    if (auto* pFlash = dynamic_cast<CFlashObjectRes*>(pObject)) {
+        tip = pFlash->GetPath();
+        return CFileString::GetHoleFileName(tip);
+    }
+    if (dynamic_cast<CImageObjectRes*>(pObject) || dynamic_cast<CTextDocObjectRes*>(pObject)
+        || dynamic_cast<CSoundObjectRes*>(pObject) || dynamic_cast<CVideoObjectRes*>(pObject)) {
+        tip = dynamic_cast<CObjectRes*>(pObject)->GetPath();
+        return pObject->GetEvaluatedName();
+    }
+    if (dynamic_cast<CButtonObjectRes*>(pObject) || dynamic_cast<CTextObjectRes*>(pObject)
+        || dynamic_cast<CBranchRelationObjectRes*>(pObject))
+        return pObject->GetEvaluatedName();
+    if (auto* pImage = dynamic_cast<CImageView*>(pObject)) {
+        tip = pImage->GetPath();
+        return pObject->GetEvaluatedName();
+    }
+    if (auto* pNote = dynamic_cast<CTextNote*>(pObject)) {
+        tip = pNote->GetText();
+        return pObject->GetEvaluatedName();
+    }
+    if (auto* pNote = dynamic_cast<CNoteTextView*>(pObject)) {
+        tip = pNote->GetText();
+        return pObject->GetEvaluatedName();
+    }
+    return CString();
 }
 
 CString CHtmlObjectExport::GetTextStyleCss(DWORD nStyle, Gdiplus::ARGB color)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <afxstr.h>
+#include <afxwin.h>
 #include <gdiplus.h>
 
 class CDisplayableObject;
@@ -44,9 +45,22 @@ public:
     /// when the template gives no picture.
     static CString GetButtonHtml(const CString& templatePath, const CHtmlLinkDescriptor& link,
                                  CHtmlExport& htmlExport, int nMaxWidth);
+    /// A video's frame size in pixels, as the filter graph renders the file; -1 x -1 when it
+    /// cannot.
+    static CSize GetVideoSize(const CString& path);
+    /// The script that embeds the video `pObject`, at most `nMaxWidth` wide with room for the
+    /// player's controls below; empty for any other object.
+    static CString GetVideoHtml(CDisplayableObject* pObject, CHtmlExport& htmlExport,
+                                int nMaxWidth);
     static CString GetTextStyleCss(DWORD nStyle, Gdiplus::ARGB color);
     /// "#" and six lower-case hexadecimal digits, red first.
     static CString ColorToHtml(COLORREF color);
+    /// The name the placement dialogs list an exportable object by, and its tip text; both
+    /// empty for no object or a kind that is not exported.
+    static CString GetObjectName(CDisplayableObject* pObject, CHtmlExport& htmlExport,
+                                 CString& tip);
+    /// The text of an RTF document without its formatting, as a rich-edit control shows it.
+    static CString GetRtfPlainText(const CString& rtf);
     /// Map text as page text: "&", "<", ">" and '"' as references.
     static CString EscapeHtml(const CString& text);
     /// Whether `target` names its scheme ("mailto:", "https:"): such targets are written as

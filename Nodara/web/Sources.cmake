@@ -18,4 +18,8 @@ list(APPEND NODARA_SOURCES
     web/HtmlObjectExport.cpp
     web/ImageExport.cpp
     web/ObjectsPageDlg.cpp
+    # Converters and helpers the page writers call.
+    web/IconList.cpp
+    web/ImageOptimizer.cpp
+    web/RTF_HTMLConverter.cpp
 )

@@ -346,6 +346,39 @@ TEST_F(HtmlExportFilesTest, FilesAreRegisteredOnceUnderTheirKindsFolder)
     EXPECT_EQ(left.GetValue(), 0xFF00FF00u) << "the transparent half shows the colour";
 }
 
+TEST_F(HtmlExportFilesTest, PicturesToOptimiseAreNamedAsTheOptimiserWritesThem)
+{
+    const std::string photo = Picture("Photo.jpeg", u"image/jpeg");
+    const std::string sound = WriteFile("media/Song.mp3");
+    // The page names the rewritten picture; the copy keeps the name the optimiser reads.
+    EXPECT_EQ(m_export.AddExportFile(CHtmlExport::kPictureFolder, photo.c_str(), true, 200, 100,
+                                     false, true, false),
+              "img/Photo.jpg");
+    EXPECT_EQ(m_export.GetExportFiles().at(photo.c_str()), "img/Photo.jpeg");
+    EXPECT_EQ(m_export.AddExportFile(CHtmlExport::kPictureFolder, photo.c_str(), true, 300, 50,
+                                     false, false, false),
+              "img/Photo.jpg");
+    // The raw target of a link is copied, not optimised; nor is any file without the flag.
+    EXPECT_EQ(m_export.AddExportFile(CHtmlExport::kPictureFolder, photo.c_str(), false, -1, -1,
+                                     false, false, false),
+              "img/Photo.jpeg");
+    EXPECT_EQ(m_export.AddExportFile(CHtmlExport::kFileFolder, sound.c_str(), true, 10, 10, false,
+                                     false, false),
+              "ndfiles/Song.mp3");
+    const auto& pictures = m_export.GetImageOptimizer().GetPictures();
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures.at("img/Photo.jpeg").nWidth, 300);
+    EXPECT_EQ(pictures.at("img/Photo.jpeg").nHeight, 100);
+
+    // Switched off, pictures keep their names.
+    m_export.m_bUseImageOptimizer = false;
+    const std::string other = Picture("Other.jpeg", u"image/jpeg");
+    EXPECT_EQ(m_export.AddExportFile(CHtmlExport::kPictureFolder, other.c_str(), true, 20, 20,
+                                     false, false, false),
+              "img/Other.jpeg");
+    EXPECT_EQ(m_export.GetImageOptimizer().GetCount(), 1);
+}
+
 TEST_F(HtmlExportFilesTest, CleaningKeepsTheUploadProgramsFiles)
 {
     WriteFile("site/index.htm");

@@ -8,9 +8,16 @@
 #include "web/HtmlExport.h"
 #include "web/ImageExport.h"
 
+#include <NdBase/ButtonObjectRes.h>
+#include <NdBase/FlashObjectRes.h>
+#include <NdBase/ImageObjectRes.h>
+#include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/MailLink.h>
 #include <NdBase/PropertyIds.h>
+#include <NdBase/SoundObjectRes.h>
+#include <NdBase/TextNote.h>
 #include <NdBase/UrlLink.h>
+#include <NdBase/VideoObjectRes.h>
 #include <Vault/POM.h>
 
 #include <gtest/gtest.h>
@@ -181,6 +188,11 @@ TEST_F(HtmlObjectExportTest, FlashMoviesAreSizedFromTheirHeader)
         {"short.swf", {'F', 'W', 'S', 6, 0}, CSize(100, 100)},
         {"other.swf", std::vector<BYTE>(40, 'x'), CSize(100, 100)},
         {"missing.swf", {}, CSize(100, 100)},
+        // Fields of 31 bits, whose differences overflowed on the way.
+        {"wide.swf",
+         {'F', 'W', 'S', 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x13, 0,    0,    0,
+          0,   0,   0,   0,    0,    0x80, 0,    0x55, 0xF0, 0,    0x80, 0x01, 0x24},
+         CSize(248512512, 735969535)},
     };
     for (const auto& m : movies) {
         const std::string path =
@@ -194,6 +206,78 @@ TEST_F(HtmlObjectExportTest, FlashMoviesAreSizedFromTheirHeader)
     const CString narrow =
         CHtmlObjectExport::GetFlashHtml((m_dir / "plain.swf").string().c_str(), m_export, 275);
     EXPECT_NE(narrow.Find("\"275\", \"200\""), -1) << narrow;
+}
+
+TEST_F(HtmlObjectExportTest, VideosAreSizedByTheFilterGraphWithRoomForTheControls)
+{
+    const std::string clip = (m_dir / "clip.avi").string();
+    fs::copy_file(std::string(NODARA_TEST_DATA) + "/web/clip.avi", clip);
+    const std::string text = Write("notes.avi", std::vector<BYTE>(64, 'x'));
+    EXPECT_EQ(CHtmlObjectExport::GetVideoSize(clip.c_str()), CSize(40, 30));
+    for (const std::string& path : {text, (m_dir / "missing.avi").string()})
+        EXPECT_EQ(CHtmlObjectExport::GetVideoSize(path.c_str()), CSize(-1, -1)) << path;
+
+    auto* pVideo = m_table.CreateTypedObject<CVideoObjectRes>("CVideoObjectRes", ID_NULL_OBJECT);
+    pVideo->SetPath(clip.c_str());
+    const std::pair<int, const char*> cells[] = {
+        {600, "EmbedVideoObject(\"clip.avi\", 40, 75);\n"},
+        {20, "EmbedVideoObject(\"clip.avi\", 20, 60);\n"},
+    };
+    for (const auto& [nWidth, call] : cells)
+        EXPECT_EQ(CHtmlObjectExport::GetVideoHtml(pVideo, m_export, nWidth),
+                  CString("<SCRIPT LANGUAGE=JavaScript type=\"text/javascript\"><!--\n") + call
+                      + "--></SCRIPT>\n")
+            << nWidth;
+    EXPECT_EQ(m_export.GetExportFiles().size(), 1u) << "copied once";
+    // A video that cannot be read is written with the failure size.
+    auto* pBroken = m_table.CreateTypedObject<CVideoObjectRes>("CVideoObjectRes", ID_NULL_OBJECT);
+    pBroken->SetPath(text.c_str());
+    EXPECT_NE(CHtmlObjectExport::GetVideoHtml(pBroken, m_export, 600)
+                  .Find("EmbedVideoObject(\"notes.avi\", -1, 44);"),
+              -1);
+    auto* pSound = m_table.CreateTypedObject<CSoundObjectRes>("CSoundObjectRes", ID_NULL_OBJECT);
+    EXPECT_EQ(CHtmlObjectExport::GetVideoHtml(pSound, m_export, 600), "");
+    EXPECT_EQ(CHtmlObjectExport::GetVideoHtml(nullptr, m_export, 600), "");
+}
+
+TEST_F(HtmlObjectExportTest, ObjectsAreNamedForThePlacementDialogs)
+{
+    const std::string picture = (m_dir / "Photo.png").string();
+    auto* pImage = m_table.CreateTypedObject<CImageObjectRes>("CImageObjectRes", ID_NULL_OBJECT);
+    pImage->SetPath(picture.c_str());
+    auto* pFlash = m_table.CreateTypedObject<CFlashObjectRes>("CFlashObjectRes", ID_NULL_OBJECT);
+    pFlash->SetPath((m_dir / "intro.swf").string().c_str());
+    auto* pButton = m_table.CreateTypedObject<CButtonObjectRes>("CButtonObjectRes", ID_NULL_OBJECT);
+    pButton->SetText("Next");
+    auto* pNote = m_table.CreateTypedObject<CTextNote>("CTextNote", ID_NULL_OBJECT);
+    pNote->SetText("Remember the milk");
+    auto* pRich =
+        m_table.CreateTypedObject<CInternalTextObjectRes>("CInternalTextObjectRes", ID_NULL_OBJECT);
+    pRich->SetText("Minutes");
+    pRich->SetInternalText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Caf\\u233? "
+                           "\\b bold\\b0\\par\n}");
+    const struct
+    {
+        CDisplayableObject* pObject;
+        CString name;
+        CString tip;
+    } cases[] = {
+        {pImage, pImage->GetEvaluatedName(), picture.c_str()},
+        {pFlash, "intro.swf", (m_dir / "intro.swf").string().c_str()},
+        {pButton, pButton->GetEvaluatedName(), ""},
+        {pNote, pNote->GetEvaluatedName(), "Remember the milk"},
+        {pRich, "Minutes", "Caf\xC3\xA9 bold"},
+        {nullptr, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CString tip = "stale";
+        EXPECT_EQ(CHtmlObjectExport::GetObjectName(c.pObject, m_export, tip), c.name);
+        CString expectedTip = c.tip;
+        tip.TrimRight("\r\n");
+        EXPECT_EQ(tip, expectedTip);
+    }
+    EXPECT_FALSE(pImage->GetEvaluatedName().IsEmpty());
 }
 
 TEST(HtmlObjectStyleTest, StyleBitsAndColours)

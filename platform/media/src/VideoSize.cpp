@@ -1,8 +1,16 @@
 #include "platform/VideoSize.h"
 
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
+
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <vector>
 
 namespace platform::media {
@@ -147,6 +155,33 @@ bool ReadAsf(const unsigned char* data, std::size_t size, long& width, long& hei
     return false;
 }
 
+// The size of the file's main video stream as the system's demuxers read it; a picture attached
+// to a sound file (a cover) is no video.
+bool ReadVideoSizeWithDemuxer(const char* path, long& width, long& height)
+{
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    AVFormatContext* pContext = nullptr;
+    if (avformat_open_input(&pContext, path, nullptr, nullptr) < 0)
+        return false;
+    bool found = false;
+    if (avformat_find_stream_info(pContext, nullptr) >= 0) {
+        const int index = av_find_best_stream(pContext, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (index >= 0) {
+            const AVStream* pStream = pContext->streams[index];
+            const AVCodecParameters* pCodec = pStream->codecpar;
+            if (!(pStream->disposition & AV_DISPOSITION_ATTACHED_PIC) && pCodec->width > 0
+                && pCodec->height > 0) {
+                width = pCodec->width;
+                height = pCodec->height;
+                found = true;
+            }
+        }
+    }
+    avformat_close_input(&pContext);
+    return found;
+}
+
 } // namespace
 
 bool ReadVideoSize(const unsigned char* data, std::size_t size, long& width, long& height)
@@ -164,6 +199,14 @@ bool ReadVideoSizeFromFile(const char* path, long& width, long& height)
 {
     if (!path)
         return false;
+    // A pipe can be read once only: its bytes go to the header reader alone.
+    struct stat info
+    {
+    };
+    if (stat(path, &info) == 0 && S_ISREG(info.st_mode)
+        && ReadVideoSizeWithDemuxer(path, width, height))
+        return true;
+    // Headers without frames, which the demuxers give up on, still state their size.
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;

@@ -3,11 +3,17 @@
 #include <unistd.h>
 #include <windows.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/mathematics.h>
+}
+
 #include <gtest/gtest.h>
 #include <platform/Text.h>
 #include <platform/VideoSize.h>
 #include <platform/WindowTest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -358,6 +364,73 @@ TEST_F(FilterGraphTest, AGraphOffTheGuiThreadTellsTheFrameSizeFromTheHeaders)
     EXPECT_EQ(rendered, S_OK);
     EXPECT_EQ(w, 352);
     EXPECT_EQ(h, 240);
+}
+
+/// A QuickTime movie of `frames` raw frames of `width` x `height`, muxed by the system's library:
+/// a container whose headers the reader above does not know.
+bool WriteMovie(const std::string& path, int width, int height, int frames)
+{
+    AVFormatContext* pContext = nullptr;
+    if (avformat_alloc_output_context2(&pContext, nullptr, "mov", path.c_str()) < 0)
+        return false;
+    AVStream* pStream = avformat_new_stream(pContext, nullptr);
+    pStream->time_base = AVRational{1, 25};
+    pStream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+    pStream->codecpar->codec_id = AV_CODEC_ID_RAWVIDEO;
+    pStream->codecpar->format = AV_PIX_FMT_RGB24;
+    pStream->codecpar->width = width;
+    pStream->codecpar->height = height;
+    bool written = avio_open(&pContext->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0
+                   && avformat_write_header(pContext, nullptr) >= 0;
+    std::vector<std::uint8_t> frame(static_cast<std::size_t>(width * height * 3), 0x80);
+    for (int i = 0; written && i < frames; ++i) {
+        AVPacket* pPacket = av_packet_alloc();
+        av_new_packet(pPacket, static_cast<int>(frame.size()));
+        std::copy(frame.begin(), frame.end(), pPacket->data);
+        pPacket->stream_index = 0;
+        pPacket->pts = pPacket->dts = av_rescale_q(i, AVRational{1, 25}, pStream->time_base);
+        pPacket->duration = av_rescale_q(1, AVRational{1, 25}, pStream->time_base);
+        pPacket->flags |= AV_PKT_FLAG_KEY;
+        written = av_interleaved_write_frame(pContext, pPacket) >= 0;
+        av_packet_free(&pPacket);
+    }
+    written = written && av_write_trailer(pContext) >= 0;
+    if (pContext->pb)
+        avio_closep(&pContext->pb);
+    avformat_free_context(pContext);
+    return written;
+}
+
+TEST(VideoSize, FilesOfAnyContainerTellTheirSizeThroughTheDemuxers)
+{
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("videosize-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(WriteMovie((dir / "clip.mov").string(), 48, 32, 3));
+    long w = -1;
+    long h = -1;
+    EXPECT_FALSE(platform::media::ReadVideoSize(Bytes(64, 0).data(), 64, w, h));
+    EXPECT_TRUE(platform::media::ReadVideoSizeFromFile((dir / "clip.mov").string().c_str(), w, h));
+    EXPECT_EQ(w, 48);
+    EXPECT_EQ(h, 32);
+    // Headers the demuxers give up on still count; text, a missing file and a folder do not.
+    const Bytes avi = Avi(640, 480, "vids", 320, 240);
+    std::ofstream(dir / "header.avi", std::ios::binary)
+        .write(reinterpret_cast<const char*>(avi.data()), static_cast<std::streamsize>(avi.size()));
+    EXPECT_TRUE(
+        platform::media::ReadVideoSizeFromFile((dir / "header.avi").string().c_str(), w, h));
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    std::ofstream(dir / "notes.mov") << "not a movie at all";
+    for (const char* name : {"notes.mov", "missing.mov", ""}) {
+        SCOPED_TRACE(name);
+        long w2 = -1;
+        long h2 = -1;
+        EXPECT_FALSE(platform::media::ReadVideoSizeFromFile((dir / name).string().c_str(), w2, h2));
+        EXPECT_EQ(w2, -1);
+        EXPECT_EQ(h2, -1);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 class FilterGraphPlayerTest : public FilterGraphTest

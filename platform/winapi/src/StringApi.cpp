@@ -1,10 +1,14 @@
 #include <errhandlingapi.h>
+#include <iconv.h>
 #include <stringapiset.h>
 
 #include <platform/Text.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -15,6 +19,7 @@ enum class Encoding {
     Cp1252,
     Latin1,
     Ascii,
+    SingleByte, // the other Windows code pages of one byte a character, through iconv
     Unsupported
 };
 
@@ -34,9 +39,54 @@ Encoding Classify(UINT codePage)
         return Encoding::Latin1;
     case 20127:
         return Encoding::Ascii;
+    case 874:
+    case 1250:
+    case 1251:
+    case 1253:
+    case 1254:
+    case 1255:
+    case 1256:
+    case 1257:
+    case 1258:
+        return Encoding::SingleByte;
     default:
         return Encoding::Unsupported;
     }
+}
+
+// The character of each byte of a single-byte Windows code page; -1 where the code page leaves
+// the byte undefined. Built once per code page from the C library's converters.
+const std::array<int, 256>& SingleByteTable(UINT codePage)
+{
+    static std::mutex mutex;
+    static std::map<UINT, std::array<int, 256>> tables;
+    const std::lock_guard lock(mutex);
+    const auto found = tables.find(codePage);
+    if (found != tables.end())
+        return found->second;
+    std::array<int, 256> table;
+    table.fill(-1);
+    const std::string name = "CP" + std::to_string(codePage);
+    iconv_t cd = iconv_open("UTF-32LE", name.c_str());
+    for (int b = 0; b < 256; ++b) {
+        if (b < 0x80 || cd == reinterpret_cast<iconv_t>(-1)) {
+            table[b] = b < 0x80 ? b : -1;
+            continue;
+        }
+        char in = static_cast<char>(b);
+        unsigned char out[4] = {};
+        char* pIn = &in;
+        char* pOut = reinterpret_cast<char*>(out);
+        std::size_t inLeft = 1;
+        std::size_t outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &pIn, &inLeft, &pOut, &outLeft) != static_cast<std::size_t>(-1)
+            && outLeft == 0)
+            table[b] = out[0] | (out[1] << 8) | (out[2] << 16);
+    }
+    if (cd != reinterpret_cast<iconv_t>(-1))
+        iconv_close(cd);
+    return tables.emplace(codePage, table).first->second;
 }
 
 template <typename CharT> std::size_t Length(const CharT* s)
@@ -179,6 +229,20 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
             }
         }
         break;
+    case Encoding::SingleByte: {
+        const std::array<int, 256>& table = SingleByteTable(CodePage);
+        out.resize(in.size());
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const auto b = static_cast<unsigned char>(in[i]);
+            if (table[b] < 0 && (dwFlags & MB_ERR_INVALID_CHARS)) {
+                SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+                return 0;
+            }
+            // A byte the code page leaves undefined keeps its value, as Windows maps it.
+            out[i] = static_cast<char16_t>(table[b] < 0 ? b : table[b]);
+        }
+        break;
+    }
     case Encoding::Unsupported:
         break;
     }
@@ -223,10 +287,21 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
     } else {
         const char fallback = lpDefaultChar ? *lpDefaultChar : '?';
         const int limit = cp == Encoding::Cp1252 ? 0x100 : (cp == Encoding::Latin1 ? 0x100 : 0x80);
+        const std::array<int, 256>* pTable =
+            cp == Encoding::SingleByte ? &SingleByteTable(CodePage) : nullptr;
+        const auto encode = [cp, limit, pTable](char16_t c) {
+            if (cp == Encoding::Cp1252)
+                return EncodeCp1252(c);
+            if (pTable) {
+                const auto found = std::find(pTable->begin(), pTable->end(), c);
+                return found == pTable->end() ? -1 : static_cast<int>(found - pTable->begin());
+            }
+            return c < limit ? static_cast<int>(c) : -1;
+        };
         out.reserve(in.size());
         for (std::size_t i = 0; i < in.size(); ++i) {
             const char16_t c = in[i];
-            int b = cp == Encoding::Cp1252 ? EncodeCp1252(c) : (c < limit ? c : -1);
+            int b = encode(c);
             if (b < 0) {
                 b = static_cast<unsigned char>(fallback);
                 usedDefault = true;

@@ -85,6 +85,38 @@ TEST(MultiByteToWideChar, SystemCodePageFallsBackToCp1252)
     EXPECT_EQ(out[0], 0x20AC);
 }
 
+TEST(MultiByteToWideChar, ReadsTheSingleByteWindowsCodePages)
+{
+    // The same byte is another letter under each code page; ASCII stays itself.
+    const std::tuple<UINT, char, char16_t> cases[] = {
+        {1250, '\x8A', 0x0160}, {1250, '\xE8', 0x010D}, {1251, '\xC0', 0x0410},
+        {1253, '\xC1', 0x0391}, {1254, '\xF0', 0x011F}, {1257, '\xE0', 0x0105},
+        {874, '\xA1', 0x0E01},  {1250, 'A', u'A'}};
+    for (const auto& [cp, byte, expected] : cases) {
+        SCOPED_TRACE(cp);
+        WCHAR out[2] = {};
+        ASSERT_EQ(MultiByteToWideChar(cp, 0, &byte, 1, out, 2), 1);
+        EXPECT_EQ(out[0], expected);
+        char back[2] = {};
+        ASSERT_EQ(WideCharToMultiByte(cp, 0, out, 1, back, 2, nullptr, nullptr), 1);
+        EXPECT_EQ(back[0], byte);
+        EXPECT_TRUE(IsValidCodePage(cp));
+    }
+    // 0x81 is no character of 1250: kept as its value, refused when asked to.
+    const char undefined = '\x81';
+    WCHAR out[2] = {};
+    ASSERT_EQ(MultiByteToWideChar(1250, 0, &undefined, 1, out, 2), 1);
+    EXPECT_EQ(out[0], 0x0081);
+    EXPECT_EQ(MultiByteToWideChar(1250, MB_ERR_INVALID_CHARS, &undefined, 1, out, 2), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_UNICODE_TRANSLATION));
+    BOOL bUsedDefault = FALSE;
+    char back[2] = {};
+    const WCHAR cyrillicA[] = {0x0410};
+    ASSERT_EQ(WideCharToMultiByte(1250, 0, cyrillicA, 1, back, 2, nullptr, &bUsedDefault), 1);
+    EXPECT_EQ(back[0], '?');
+    EXPECT_TRUE(bUsedDefault);
+}
+
 TEST(MultiByteToWideChar, ReportsErrors)
 {
     WCHAR out[4];

@@ -14,7 +14,9 @@ constexpr std::size_t VideoProbeBytes = 1 << 20;
 /// ASF/WMV file whose first bytes are `data`; false, with the outputs untouched, for anything
 /// else or a size of 0.
 bool ReadVideoSize(const unsigned char* data, std::size_t size, long& width, long& height);
-/// The same for the file at `path` (UTF-8).
+/// The frame size of the file at `path` (UTF-8): its main video stream as the system's demuxers
+/// read it (any container they know), else the headers as above. False, with the outputs
+/// untouched, for a file without video or one that cannot be read.
 bool ReadVideoSizeFromFile(const char* path, long& width, long& height);
 
 } // namespace platform::media
