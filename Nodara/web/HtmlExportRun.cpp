@@ -227,6 +227,8 @@ int CHtmlExport::DoExport(CString folder, CBaseNode* pRoot, bool bPreview)
         if (folder.IsEmpty() || (folder.Right(1) != "/" && folder.Right(1) != "\\"))
             folder += "/";
         CleanExportFolder(folder, "spd");
+        m_imageOptimizer.Clear();
+        m_imageOptimizer.SetOutputFolder(folder);
         m_bPreview = bPreview;
         SetProgressDescription(HtmlExportString(IDS_WEB_INITIALIZING));
         SetCurrentProgressTic(0);
@@ -290,6 +292,14 @@ int CHtmlExport::DoExport(CString folder, CBaseNode* pRoot, bool bPreview)
             std::filesystem::last_write_time(to, std::filesystem::file_time_type::clock::now(),
                                              ignored);
             Tic(1);
+        }
+        if (m_bUseImageOptimizer) {
+            SetCurrentProgressTic(0);
+            SetMaxProgressTic(m_imageOptimizer.GetCount());
+            SetProgressDescription(HtmlExportString(IDS_WEB_OPTIMIZING_IMAGES));
+            m_imageOptimizer.BeginProcessing();
+            while (m_imageOptimizer.ProcessNext())
+                Tic(1);
         }
         const auto start = pRoot ? m_pageNames.find(pRoot->GetObjectId()) : m_pageNames.end();
         m_startPage = folder + (start != m_pageNames.end() ? start->second : CString());

@@ -6,10 +6,12 @@
 #include "web/HtmlExport.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/ImageObjectRes.h>
 #include <Vault/POM.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -84,6 +86,43 @@ protected:
     {
         const auto found = m_export.GetPageNames().find(pNode->GetObjectId());
         return found == m_export.GetPageNames().end() ? "" : found->second.GetString();
+    }
+    /// A 24-bit BMP of `nWidth` x `nHeight` in one grey.
+    static void WriteBmp(const fs::path& path, int nWidth, int nHeight)
+    {
+        const int nRow = (nWidth * 3 + 3) & ~3;
+        const int nBits = nRow * nHeight;
+        std::string bytes(54 + nBits, '\x80');
+        const auto put = [&](size_t at, uint32_t value, int nBytes) {
+            for (int i = 0; i < nBytes; ++i)
+                bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        };
+        bytes[0] = 'B';
+        bytes[1] = 'M';
+        put(2, static_cast<uint32_t>(bytes.size()), 4);
+        put(6, 0, 4);
+        put(10, 54, 4);
+        put(14, 40, 4);
+        put(18, static_cast<uint32_t>(nWidth), 4);
+        put(22, static_cast<uint32_t>(nHeight), 4);
+        put(26, 1, 2);
+        put(28, 24, 2);
+        put(30, 0, 4);
+        put(34, static_cast<uint32_t>(nBits), 4);
+        put(38, 2835, 4);
+        put(42, 2835, 4);
+        put(46, 0, 4);
+        put(50, 0, 4);
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    /// The files below `folder` with the extension, as paths relative to it.
+    static std::set<std::string> FilesWith(const fs::path& folder, const std::string& extension)
+    {
+        std::set<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.path().extension() == extension)
+                files.insert(fs::relative(entry.path(), folder).generic_string());
+        return files;
     }
     std::set<std::string> Pages(const fs::path& folder)
     {
@@ -172,3 +211,38 @@ TEST_F(HtmlExportRunTest, AnUnwritableFolderFailsTheRun)
 }
 
 } // namespace
+
+TEST_F(HtmlExportRunTest, PicturesWiderThanTheirCellAreScaledLastWhenAsked)
+{
+    BuildMap(1);
+    const fs::path scan = m_dir / "Scan.bmp";
+    WriteBmp(scan, 1000, 100);
+    auto* pPicture = Main()->GetPOM()->CreateTypedObject<CImageObjectRes>("CImageObjectRes");
+    ASSERT_NE(pPicture, nullptr);
+    pPicture->SetPath(scan.string().c_str());
+    Main()->AddResourceObject(pPicture);
+    MakeTemplate();
+    for (const bool bOptimise : {true, false}) {
+        SCOPED_TRACE(bOptimise);
+        m_export.m_bUseImageOptimizer = bOptimise;
+        const fs::path site = m_dir / (bOptimise ? "optimised" : "plain");
+        ASSERT_EQ(m_export.DoExport(site.string().c_str(), Main(), false), 0);
+
+        // The page shows the picture narrower than it is; the optimiser rewrites the site's
+        // copy at the shown width, and without it the copy keeps its own.
+        const std::set<std::string> pictures = FilesWith(site, ".png");
+        ASSERT_EQ(pictures.size(), 1u);
+        const std::string page = Read(site / "index.htm");
+        EXPECT_NE(page.find(*pictures.begin()), std::string::npos);
+        const size_t width = page.find("width=\"", page.find(*pictures.begin()));
+        ASSERT_NE(width, std::string::npos);
+        const int nShown = std::stoi(page.substr(width + 7));
+        ASSERT_LT(nShown, 1000);
+        const std::string png = Read(site / *pictures.begin());
+        ASSERT_GE(png.size(), 24u);
+        const uint32_t nWidth = (uint32_t(uint8_t(png[16])) << 24)
+                                | (uint32_t(uint8_t(png[17])) << 16)
+                                | (uint32_t(uint8_t(png[18])) << 8) | uint32_t(uint8_t(png[19]));
+        EXPECT_EQ(nWidth, bOptimise ? uint32_t(nShown) : 1000u);
+    }
+}
