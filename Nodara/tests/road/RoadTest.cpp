@@ -2620,14 +2620,11 @@ protected:
         POINT screen = to;
         ::ClientToScreen(hView, &screen);
         const POINT at{screen.x - window.left, screen.y - window.top};
-        // The hand moves in over the map and lets go while the drag's own loop runs.
+        // The hand moves in over the map and lets go a little further on while the drag's own
+        // loop runs: the drop lands where the button is let go.
         s_moves = {[hView, at] {
                        platform::SendTestMouse(hView, platform::TestMouse::Move,
                                                platform::TestButton::Left, at.x - 20, at.y - 20);
-                   },
-                   [hView, at] {
-                       platform::SendTestMouse(hView, platform::TestMouse::Move,
-                                               platform::TestButton::Left, at.x, at.y);
                    },
                    [hView, at] {
                        platform::SendTestMouse(hView, platform::TestMouse::Release,
@@ -2647,9 +2644,11 @@ protected:
             },
             [this, &answer](HWND hDialog) {
                 m_person.Picture("drop-dialog", hDialog);
+                HWND hOwner = ::GetWindow(hDialog, GW_OWNER);
                 answer(hDialog);
-                // A dialog deaf to the clicks is closed, so the road goes on to say so.
-                if (::IsWindow(hDialog)) {
+                // The dialog goes once its modal loop, which runs this, returns; ended, it gave
+                // its owner back the mouse. One deaf to the clicks is closed, so the road goes on.
+                if (hOwner && !::IsWindowEnabled(hOwner)) {
                     ADD_FAILURE() << "the dialog did not take the clicks";
                     ::PostMessage(hDialog, WM_COMMAND, IDCANCEL, 0);
                 }
@@ -2687,9 +2686,7 @@ protected:
     static inline std::vector<std::function<void()>> s_moves;
 };
 
-// FIXME: the scenario does not yet find the dialog the drop opens (no control 1107 in the window
-// it takes for it).
-TEST_F(PictureDropRoad, DISABLED_OnATopicTheDialogTakesClicksAndMakesAFloatingPicture)
+TEST_F(PictureDropRoad, OnATopicTheDialogTakesClicksAndMakesAFloatingPicture)
 {
     NewMap("Mind Map");
     CMindMapDoc* pMap = ActiveMap();
@@ -2720,8 +2717,7 @@ TEST_F(PictureDropRoad, DISABLED_OnATopicTheDialogTakesClicksAndMakesAFloatingPi
     CPerson::Settle();
 }
 
-// FIXME: as above; a drop on empty map space does not yet ask how the picture goes in.
-TEST_F(PictureDropRoad, DISABLED_OnEmptyMapNoLeavesAFloatingPictureWhereItWasLetGo)
+TEST_F(PictureDropRoad, OnEmptyMapNoLeavesAFloatingPictureWhereItWasLetGo)
 {
     NewMap("Mind Map");
     CMindMapDoc* pMap = ActiveMap();
