@@ -19,6 +19,7 @@
 #include <platform/WindowTest.h>
 
 #include <string>
+#include <utility>
 
 using namespace platform::internal;
 
@@ -83,8 +84,9 @@ void SetTestKeyState(int vk, bool down, bool toggled)
     }
     SetKeyboardState(keys);
     // A button held in the table is held by the hand: the moves that follow carry it.
-    const std::pair<int, Qt::MouseButton> buttons[] = {
-        {VK_LBUTTON, Qt::LeftButton}, {VK_RBUTTON, Qt::RightButton}, {VK_MBUTTON, Qt::MiddleButton}};
+    const std::pair<int, Qt::MouseButton> buttons[] = {{VK_LBUTTON, Qt::LeftButton},
+                                                       {VK_RBUTTON, Qt::RightButton},
+                                                       {VK_MBUTTON, Qt::MiddleButton}};
     for (const auto& [button, qt] : buttons)
         if (vk == button)
             g_testButtons.setFlag(qt, down);
