@@ -4587,6 +4587,41 @@ TEST_F(ProjectExchangeRoad, AFlatPlanComesInUnderItsTitleAndGoesOutWithItsMilest
     }
 }
 
+// A plan with its project summary row and several phases comes in as one map: one central
+// topic named from the project's title, the phases below it, and the map named alike.
+TEST_F(ProjectExchangeRoad, APlanOfPhasesComesInUnderOneCentralTopicNamedFromItsTitle)
+{
+    const fs::path plan = road::Home() / "Documents" / "phases.xml";
+    auto task = [](int nUid, const char* name, int nLevel, const char* number) {
+        return "<Task><UID>" + std::to_string(nUid) + "</UID><Name>" + name
+               + "</Name><OutlineNumber>" + number + "</OutlineNumber><OutlineLevel>"
+               + std::to_string(nLevel)
+               + "</OutlineLevel><Start>2026-03-02T08:00:00</Start><Duration>PT8H0M0S</Duration>"
+                 "<DurationFormat>7</DurationFormat></Task>";
+    };
+    std::ofstream(plan) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<Project xmlns=\"http://schemas.microsoft.com/project\">"
+                           "<Title>House move</Title><StartDate>2026-03-02T08:00:00</StartDate>"
+                           "<Tasks>"
+                        << task(0, "Summary", 0, "0") << task(1, "Phase 1", 1, "1")
+                        << task(2, "Pack", 2, "1.1") << task(3, "Phase 2", 1, "2")
+                        << task(4, "Drive", 2, "2.1") << "</Tasks></Project>\n";
+    MessageBoxes boxes;
+    ImportProject(plan);
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr) << Join(boxes.m_texts);
+    std::vector<std::string> paths;
+    for (const Topic& topic : road::Topics(*pMap))
+        paths.push_back(topic.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{
+                         "House move", "House move / Phase 1", "House move / Phase 1 / Pack",
+                         "House move / Phase 2", "House move / Phase 2 / Drive"}));
+    EXPECT_EQ(std::string(pMap->CDocument::GetTitle()).rfind("House move", 0), 0U)
+        << pMap->CDocument::GetTitle().GetString();
+    m_person.Picture("imported-phases");
+    pMap->SetModifiedFlag(FALSE);
+}
+
 // A damaged file or one of another kind is named, with what is wrong in words: not put down
 // to the application, and not shown as its own text.
 TEST_F(ProjectExchangeRoad, ImportAndOpenErrorsNameTheFileAndSayWhatIsWrong)
@@ -4674,7 +4709,9 @@ TEST_F(ProjectExchangeRoad, TheImportReportShowsWhatWasChangedWithEachTask)
     for (const Topic& topic : road::Topics(*pMap))
         paths.push_back(topic.path);
     // Every task after a blank row comes in, under its own parent.
-    EXPECT_EQ(paths, (std::vector<std::string>{"Pack", "Pack / Boxes", "Drive", "Drive / Van"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{"House move", "House move / Pack",
+                                               "House move / Pack / Boxes", "House move / Drive",
+                                               "House move / Drive / Van"}));
     m_person.Picture("report-plan");
     pMap->SetModifiedFlag(FALSE);
 }
@@ -4729,7 +4766,8 @@ TEST_F(ProjectExchangeRoad, AThousandsOfTasksPlanComesInAndBackThroughTheExport)
     EXPECT_TRUE(boxes.m_texts.empty()) << Join(boxes.m_texts);
     CMindMapDoc* pMap = ActiveMap();
     ASSERT_NE(pMap, nullptr);
-    EXPECT_EQ(tasks(*pMap), kTasks);
+    // The phases come in under one central topic, a summary task of its own.
+    EXPECT_EQ(tasks(*pMap), kTasks + 1);
 
     const fs::path out = road::Home() / "Documents" / "big plan exported.xml";
     {
@@ -4747,7 +4785,7 @@ TEST_F(ProjectExchangeRoad, AThousandsOfTasksPlanComesInAndBackThroughTheExport)
     CMindMapDoc* pBack = ActiveMap();
     ASSERT_NE(pBack, nullptr);
     ASSERT_NE(pBack, pMap);
-    EXPECT_EQ(tasks(*pBack), kTasks);
+    EXPECT_EQ(tasks(*pBack), kTasks + 1);
     m_person.Picture("big-plan");
     pBack->SetModifiedFlag(FALSE);
     if (CComPtr<IUnknown> pRunning;
