@@ -4619,7 +4619,32 @@ TEST_F(ProjectExchangeRoad, APlanOfPhasesComesInUnderOneCentralTopicNamedFromIts
     EXPECT_EQ(std::string(pMap->CDocument::GetTitle()).rfind("House move", 0), 0U)
         << pMap->CDocument::GetTitle().GetString();
     m_person.Picture("imported-phases");
+
+    // Out through File > Export and in again: the chart opens on the plan's first week, not
+    // on today's.
+    const fs::path out = road::Home() / "Documents" / "phases exported.xml";
+    {
+        FileDialogs dialogs(out.string());
+        Choose(OpenMenu("File"), "Export");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft Project");
+        CPerson::Settle();
+    }
     pMap->SetModifiedFlag(FALSE);
+    ImportProjectXml(out);
+    CMindMapDoc* pBack = ActiveMap();
+    ASSERT_NE(pBack, nullptr);
+    ASSERT_NE(pBack, pMap) << Join(boxes.m_texts);
+    CGantView* pChart = nullptr;
+    for (POSITION pos = pBack->GetFirstViewPosition(); pos && !pChart;)
+        pChart = dynamic_cast<CGantView*>(pBack->GetNextView(pos));
+    ASSERT_NE(pChart, nullptr) << "the plan did not open in its Gantt chart";
+    m_person.Picture("phases-back");
+    const double shown = pChart->GetViewStart().GetTime();
+    EXPECT_GE(shown, CTimeTask(2026, 2, 23, 0, 0, 0).GetTime())
+        << "the chart starts after the plan's week: " << CTimeTask(shown).Format("%d %b %Y");
+    EXPECT_LE(shown, CTimeTask(2026, 3, 2, 8, 0, 0).GetTime())
+        << "the chart starts after the plan: " << CTimeTask(shown).Format("%d %b %Y");
+    pBack->SetModifiedFlag(FALSE);
 }
 
 // A damaged file or one of another kind is named, with what is wrong in words: not put down
