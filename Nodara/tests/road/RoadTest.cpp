@@ -4216,6 +4216,72 @@ TEST_F(GanttRoad, ACompletionTypedInTheOutlineShowsAtOnceUpToTheRoot)
     pMap->SetModifiedFlag(FALSE);
 }
 
+// In the task panel beside a plan a person types "60" into the selected task's Completion box
+// and leaves it: the task and every summary up to the root take the change in at once, in the
+// model and in the outline beside the chart.
+TEST_F(GanttRoad, ACompletionTypedInTheTaskPanelReachesTheRootAtOnce)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Design");
+    AddTopic(VK_RETURN, "Build");
+    ClickTopic(central + " / Design");
+    AddTopic(VK_INSERT, "Sketch");
+    AddTopic(VK_RETURN, "Review");
+    ClickTopic(central + " / Design / Sketch");
+    ViewAsGantt();
+    ASSERT_NE(pMap->GetProject(), nullptr);
+    const std::vector<Topic> topics = road::Topics(*pMap);
+    const auto node = [&](const std::string& path) {
+        const Topic* pTopic = road::Find(topics, path);
+        return pTopic ? pTopic->pNode : nullptr;
+    };
+    CBaseNode* pRoot = node(central);
+    CBaseNode* pDesign = node(central + " / Design");
+    CBaseNode* pSketch = node(central + " / Design / Sketch");
+    ASSERT_TRUE(pRoot && pDesign && pSketch);
+    ASSERT_TRUE(pSketch->IsSelected());
+
+    auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    ASSERT_NE(pFrame, nullptr);
+    CWnd* pPanel = pFrame->GetPanelWindow(CMainFrame::kTaskInfo);
+    ASSERT_NE(pPanel, nullptr);
+    pFrame->ShowPanel(pPanel, TRUE);
+    const auto completionBox = [pPanel]() -> CWnd* {
+        for (CWnd* pPage = pPanel->GetWindow(GW_CHILD); pPage; pPage = pPage->GetNextWindow())
+            if (CWnd* pBox = pPage->GetDlgItem(IDC_TASKPAGE_COMPLETION);
+                pBox && pPage->IsWindowVisible() && pBox->IsWindowVisible())
+                return pBox;
+        return nullptr;
+    };
+    CPerson::Until([&] { return completionBox() != nullptr; });
+    CWnd* pBox = completionBox();
+    ASSERT_NE(pBox, nullptr) << "the panel shows no Completion box";
+    // Into the box's text, everything in it replaced, then Tab away.
+    HWND hEdit = ::GetWindow(pBox->GetSafeHwnd(), GW_CHILD);
+    HWND hTyped = hEdit ? hEdit : pBox->GetSafeHwnd();
+    m_person.Click(hTyped, Middle(hTyped));
+    m_person.KeyWith(VK_CONTROL, 'A');
+    m_person.Type("60");
+    m_person.Key(VK_TAB);
+    m_person.Picture("panel-completion-typed");
+    EXPECT_EQ(pSketch->GetPercentComplete(), 60) << "the typed percentage did not go in";
+    const int nDesign = pDesign->GetPercentComplete();
+    const int nRoot = pRoot->GetPercentComplete();
+    EXPECT_GT(nDesign, 0) << "the summary did not take the change in";
+    EXPECT_GT(nRoot, 0) << "the root lags behind the edit";
+    // Another step: nothing more comes in later, as it would were the summaries a step behind.
+    pFrame->SendMessage(WM_COMMAND, ID_VIEW_AS_OUTLINE);
+    CPerson::Settle();
+    EXPECT_EQ(pDesign->GetPercentComplete(), nDesign);
+    EXPECT_EQ(pRoot->GetPercentComplete(), nRoot);
+    pMap->SetModifiedFlag(FALSE);
+}
+
 // A plan of 2,000 tasks, each after the one before it, opened from its file: the chart's
 // vertical thumb dragged to its foot shows the last rows in both panes (positions past 16 bits),
 // a wheel notch there moves three rows, and the horizontal thumb dragged to the middle of its
