@@ -2535,6 +2535,54 @@ TEST_F(LargeMapRoad, TypingRepaintsWhatAWholeRepaintShows)
     CPerson::Settle();
 }
 
+class MapScrollRoad : public MapRoad
+{
+protected:
+    MapScrollRoad()
+        : MapRoad("MapScroll")
+    {}
+};
+
+// On a new map Page Down moves the view by a page of the map, a twentieth of its height, and a
+// click on the scroll bar's lower arrow by a line, a tenth of that: not by rows of a list.
+TEST_F(MapScrollRoad, PageDownMovesAPageAndTheArrowALine)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    ClickTopic(road::Topics(*pMap)[0].path);
+    HWND hView = ActiveViewWindow();
+    auto* pView = dynamic_cast<CMindMapView*>(CWnd::FromHandlePermanent(hView));
+    ASSERT_NE(pView, nullptr);
+    CRect client;
+    pView->GetClientRect(&client);
+    const CPoint start = pView->GetScrollPosition();
+    m_person.Key(VK_NEXT);
+    const int paged = pView->GetScrollPosition().y - start.y;
+    m_person.Picture("paged-down");
+    const int total = pView->GetTotalSize().cy;
+    ASSERT_GT(total - client.Height(), start.y + total / 20 + total / 200) << "no room to scroll";
+    EXPECT_EQ(paged, total / 20) << "Page Down";
+
+    // The lower arrow sits at the foot of the bar beside the client area.
+    RECT window{};
+    ::GetWindowRect(hView, &window);
+    POINT corner{client.right, client.bottom};
+    ::ClientToScreen(hView, &corner);
+    const int x = corner.x - window.left + ::GetSystemMetrics(SM_CXVSCROLL) / 2;
+    const int y = corner.y - window.top - ::GetSystemMetrics(SM_CYVSCROLL) / 2;
+    const CPoint before = pView->GetScrollPosition();
+    platform::SendTestClick(hView, platform::TestButton::Left, x, y);
+    CPerson::Settle();
+    const int lined = pView->GetScrollPosition().y - before.y;
+    m_person.Picture("arrow-clicked");
+    EXPECT_EQ(lined, total / 200) << "a click on the arrow";
+    pMap->SetModifiedFlag(FALSE);
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+}
+
 class FloatingPictureRoad : public MapRoad
 {
 protected:
