@@ -77,8 +77,10 @@
             <xsl:for-each select="$outline">
               <xsl:variable name="ids" select="key('numbered', $summary)/@id | key('row', $summary)/@id"/>
               <xsl:choose>
-                <!-- Many first-level tasks are one plan: one central topic holds them. -->
-                <xsl:when test="count($ids) &gt; 1">
+                <!-- Many first-level tasks under the project's summary row are one plan: one
+                     central topic holds them. Without that row (as the map's own export writes
+                     its main topics) each stays a topic of its own. -->
+                <xsl:when test="$summary != '' and count($ids) &gt; 1">
                   <tvnd:Branch>
                     <tvnd:BranchText>
                       <xsl:for-each select="$project">
