@@ -586,8 +586,13 @@ void CDocumentNode::MoveRecursive(Gdiplus::Point offset, bool bNotify)
     for (CBaseNode* pSub : GetSubNodes())
         pSub->MoveRecursive(offset, bNotify);
     const Gdiplus::Point position = GetFixedPosition(Gdiplus::Point(0, 0));
-    if (position.X != 0 || position.Y != 0)
-        CBaseNode::Move(offset, bNotify);
+    if (position.X != 0 || position.Y != 0) {
+        CBaseNode::Move(offset, bNotify); // moves the floating objects too
+        return;
+    }
+    // Pictures and comments floating free on the map stay where they are on it.
+    for (CDisplayableObject* pObject : GetExternalObjectList())
+        pObject->Move(offset, true);
 }
 
 // ---- property list

@@ -199,4 +199,16 @@ TEST_F(BaseNodeMapTest, MovingASubtreeTellsTheMapRootOnce)
     EXPECT_EQ(m_pRoot->m_nMoves, 1);
 }
 
+// The paper refitted around the map moves the whole map: what floats free on it goes along.
+TEST_F(BaseNodeMapTest, MovingTheMapMovesItsFreeFloatingObjects)
+{
+    auto* pFree = m_document.CreateTypedObject<CBaseNode>();
+    pFree->SetGraphicEngine(&m_document);
+    pFree->Create(Gdiplus::Rect(100, 40, 10, 10));
+    ASSERT_TRUE(m_pRoot->AddExternalObject(pFree));
+    m_pRoot->MoveRecursive(Gdiplus::Point(-30, 20), true);
+    EXPECT_EQ(pFree->GetBoundingRect().GetCenter().X, 75);
+    EXPECT_EQ(pFree->GetBoundingRect().GetCenter().Y, 65);
+}
+
 } // namespace

@@ -262,8 +262,9 @@ std::string XmlImportDifference(const std::multiset<std::string>& expected,
 // Every element and attribute of the format, with values other than the defaults, read into a
 // map made from the stock template and written again: the file comes back as it was, but for
 // what the schedule computes anew.
-// FIXME: floating comments and pictures come back at positions relative to the map, not where
-// the export wrote them (Left and Top differ).
+// FIXME: still differing: the map's text and branch colours, a main topic's colours, a note's
+// numbered list, a milestone's duration, a topic's export flag, the project start's hour, and
+// the default values written for what the file left out.
 TEST_F(XMLImportTest, DISABLED_EveryPropertyTheFormatCarriesComesBack)
 {
     const std::string picture = Path("dot.png");
@@ -299,6 +300,26 @@ TEST_F(XMLImportTest, DISABLED_EveryPropertyTheFormatCarriesComesBack)
     const std::multiset<std::string> expected = carried(XmlImportFlatten(fixture));
     const std::multiset<std::string> written = carried(XmlImportFlatten(ReadFile(Path("out.xml"))));
     EXPECT_EQ(written, expected) << XmlImportDifference(expected, written);
+}
+
+// The paper is fitted around the imported map, which moves it: what floats free on the map
+// moves with its topics, so it comes back where the file put it beside the first main topic.
+TEST_F(XMLImportTest, TheMapsFreeFloatingObjectsComeBackWhereTheFileSaysTheyAre)
+{
+    WriteFile(Path("in.xml"),
+              "<tvnd:Nodara xmlns:tvnd=\"http://www.tarnvale.com/nodara/xml/map\">"
+              "<tvnd:DocumentResources><tvnd:ResourceItem><tvnd:FloatingComment Left=\"-220\" "
+              "Top=\"140\">Map note</tvnd:FloatingComment></tvnd:ResourceItem>"
+              "</tvnd:DocumentResources><tvnd:Roots><tvnd:Branch><tvnd:BranchText>Plan"
+              "</tvnd:BranchText></tvnd:Branch></tvnd:Roots></tvnd:Nodara>");
+    ASSERT_EQ(m_pTarget->ImportXML(Path("in.xml").c_str(), ""), 1);
+    CXMLExport writer(m_pTarget.get());
+    ASSERT_TRUE(writer.ExportDocument(Path("out.xml").c_str(), ""));
+    const std::multiset<std::string> written = XmlImportFlatten(ReadFile(Path("out.xml")));
+    const std::string comment =
+        "/Nodara[1]/DocumentResources[1]/ResourceItem[1]/FloatingComment[1]";
+    EXPECT_EQ(written.count(comment + "@Left=-220"), 1U) << XmlImportDifference({}, written);
+    EXPECT_EQ(written.count(comment + "@Top=140"), 1U);
 }
 
 TEST_F(XMLImportTest, ANewMapIsNamedAfterItsFirstImportedMainTopic)

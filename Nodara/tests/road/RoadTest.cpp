@@ -2535,6 +2535,54 @@ TEST_F(LargeMapRoad, TypingRepaintsWhatAWholeRepaintShows)
     CPerson::Settle();
 }
 
+class MapScrollRoad : public MapRoad
+{
+protected:
+    MapScrollRoad()
+        : MapRoad("MapScroll")
+    {}
+};
+
+// On a new map Page Down moves the view by a page of the map, a twentieth of its height, and a
+// click on the scroll bar's lower arrow by a line, a tenth of that: not by rows of a list.
+TEST_F(MapScrollRoad, PageDownMovesAPageAndTheArrowALine)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    ClickTopic(road::Topics(*pMap)[0].path);
+    HWND hView = ActiveViewWindow();
+    auto* pView = dynamic_cast<CMindMapView*>(CWnd::FromHandlePermanent(hView));
+    ASSERT_NE(pView, nullptr);
+    CRect client;
+    pView->GetClientRect(&client);
+    const CPoint start = pView->GetScrollPosition();
+    m_person.Key(VK_NEXT);
+    const int paged = pView->GetScrollPosition().y - start.y;
+    m_person.Picture("paged-down");
+    const int total = pView->GetTotalSize().cy;
+    ASSERT_GT(total - client.Height(), start.y + total / 20 + total / 200) << "no room to scroll";
+    EXPECT_EQ(paged, total / 20) << "Page Down";
+
+    // The lower arrow sits at the foot of the bar beside the client area.
+    RECT window{};
+    ::GetWindowRect(hView, &window);
+    POINT corner{client.right, client.bottom};
+    ::ClientToScreen(hView, &corner);
+    const int x = corner.x - window.left + ::GetSystemMetrics(SM_CXVSCROLL) / 2;
+    const int y = corner.y - window.top - ::GetSystemMetrics(SM_CYVSCROLL) / 2;
+    const CPoint before = pView->GetScrollPosition();
+    platform::SendTestClick(hView, platform::TestButton::Left, x, y);
+    CPerson::Settle();
+    const int lined = pView->GetScrollPosition().y - before.y;
+    m_person.Picture("arrow-clicked");
+    EXPECT_EQ(lined, total / 200) << "a click on the arrow";
+    pMap->SetModifiedFlag(FALSE);
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+}
+
 class FloatingPictureRoad : public MapRoad
 {
 protected:
@@ -2620,14 +2668,11 @@ protected:
         POINT screen = to;
         ::ClientToScreen(hView, &screen);
         const POINT at{screen.x - window.left, screen.y - window.top};
-        // The hand moves in over the map and lets go while the drag's own loop runs.
+        // The hand moves in over the map and lets go a little further on while the drag's own
+        // loop runs: the drop lands where the button is let go.
         s_moves = {[hView, at] {
                        platform::SendTestMouse(hView, platform::TestMouse::Move,
                                                platform::TestButton::Left, at.x - 20, at.y - 20);
-                   },
-                   [hView, at] {
-                       platform::SendTestMouse(hView, platform::TestMouse::Move,
-                                               platform::TestButton::Left, at.x, at.y);
                    },
                    [hView, at] {
                        platform::SendTestMouse(hView, platform::TestMouse::Release,
@@ -2647,9 +2692,11 @@ protected:
             },
             [this, &answer](HWND hDialog) {
                 m_person.Picture("drop-dialog", hDialog);
+                HWND hOwner = ::GetWindow(hDialog, GW_OWNER);
                 answer(hDialog);
-                // A dialog deaf to the clicks is closed, so the road goes on to say so.
-                if (::IsWindow(hDialog)) {
+                // The dialog goes once its modal loop, which runs this, returns; ended, it gave
+                // its owner back the mouse. One deaf to the clicks is closed, so the road goes on.
+                if (hOwner && !::IsWindowEnabled(hOwner)) {
                     ADD_FAILURE() << "the dialog did not take the clicks";
                     ::PostMessage(hDialog, WM_COMMAND, IDCANCEL, 0);
                 }
@@ -2687,9 +2734,7 @@ protected:
     static inline std::vector<std::function<void()>> s_moves;
 };
 
-// FIXME: the scenario does not yet find the dialog the drop opens (no control 1107 in the window
-// it takes for it).
-TEST_F(PictureDropRoad, DISABLED_OnATopicTheDialogTakesClicksAndMakesAFloatingPicture)
+TEST_F(PictureDropRoad, OnATopicTheDialogTakesClicksAndMakesAFloatingPicture)
 {
     NewMap("Mind Map");
     CMindMapDoc* pMap = ActiveMap();
@@ -2720,8 +2765,7 @@ TEST_F(PictureDropRoad, DISABLED_OnATopicTheDialogTakesClicksAndMakesAFloatingPi
     CPerson::Settle();
 }
 
-// FIXME: as above; a drop on empty map space does not yet ask how the picture goes in.
-TEST_F(PictureDropRoad, DISABLED_OnEmptyMapNoLeavesAFloatingPictureWhereItWasLetGo)
+TEST_F(PictureDropRoad, OnEmptyMapNoLeavesAFloatingPictureWhereItWasLetGo)
 {
     NewMap("Mind Map");
     CMindMapDoc* pMap = ActiveMap();
@@ -4220,6 +4264,72 @@ TEST_F(GanttRoad, ACompletionTypedInTheOutlineShowsAtOnceUpToTheRoot)
     pMap->SetModifiedFlag(FALSE);
 }
 
+// In the task panel beside a plan a person types "60" into the selected task's Completion box
+// and leaves it: the task and every summary up to the root take the change in at once, in the
+// model and in the outline beside the chart.
+TEST_F(GanttRoad, ACompletionTypedInTheTaskPanelReachesTheRootAtOnce)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Design");
+    AddTopic(VK_RETURN, "Build");
+    ClickTopic(central + " / Design");
+    AddTopic(VK_INSERT, "Sketch");
+    AddTopic(VK_RETURN, "Review");
+    ClickTopic(central + " / Design / Sketch");
+    ViewAsGantt();
+    ASSERT_NE(pMap->GetProject(), nullptr);
+    const std::vector<Topic> topics = road::Topics(*pMap);
+    const auto node = [&](const std::string& path) {
+        const Topic* pTopic = road::Find(topics, path);
+        return pTopic ? pTopic->pNode : nullptr;
+    };
+    CBaseNode* pRoot = node(central);
+    CBaseNode* pDesign = node(central + " / Design");
+    CBaseNode* pSketch = node(central + " / Design / Sketch");
+    ASSERT_TRUE(pRoot && pDesign && pSketch);
+    ASSERT_TRUE(pSketch->IsSelected());
+
+    auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    ASSERT_NE(pFrame, nullptr);
+    CWnd* pPanel = pFrame->GetPanelWindow(CMainFrame::kTaskInfo);
+    ASSERT_NE(pPanel, nullptr);
+    pFrame->ShowPanel(pPanel, TRUE);
+    const auto completionBox = [pPanel]() -> CWnd* {
+        for (CWnd* pPage = pPanel->GetWindow(GW_CHILD); pPage; pPage = pPage->GetNextWindow())
+            if (CWnd* pBox = pPage->GetDlgItem(IDC_TASKPAGE_COMPLETION);
+                pBox && pPage->IsWindowVisible() && pBox->IsWindowVisible())
+                return pBox;
+        return nullptr;
+    };
+    CPerson::Until([&] { return completionBox() != nullptr; });
+    CWnd* pBox = completionBox();
+    ASSERT_NE(pBox, nullptr) << "the panel shows no Completion box";
+    // Into the box's text, everything in it replaced, then Tab away.
+    HWND hEdit = ::GetWindow(pBox->GetSafeHwnd(), GW_CHILD);
+    HWND hTyped = hEdit ? hEdit : pBox->GetSafeHwnd();
+    m_person.Click(hTyped, Middle(hTyped));
+    m_person.KeyWith(VK_CONTROL, 'A');
+    m_person.Type("60");
+    m_person.Key(VK_TAB);
+    m_person.Picture("panel-completion-typed");
+    EXPECT_EQ(pSketch->GetPercentComplete(), 60) << "the typed percentage did not go in";
+    const int nDesign = pDesign->GetPercentComplete();
+    const int nRoot = pRoot->GetPercentComplete();
+    EXPECT_GT(nDesign, 0) << "the summary did not take the change in";
+    EXPECT_GT(nRoot, 0) << "the root lags behind the edit";
+    // Another step: nothing more comes in later, as it would were the summaries a step behind.
+    pFrame->SendMessage(WM_COMMAND, ID_VIEW_AS_OUTLINE);
+    CPerson::Settle();
+    EXPECT_EQ(pDesign->GetPercentComplete(), nDesign);
+    EXPECT_EQ(pRoot->GetPercentComplete(), nRoot);
+    pMap->SetModifiedFlag(FALSE);
+}
+
 // A plan of 2,000 tasks, each after the one before it, opened from its file: the chart's
 // vertical thumb dragged to its foot shows the last rows in both panes (positions past 16 bits),
 // a wheel notch there moves three rows, and the horizontal thumb dragged to the middle of its
@@ -4591,6 +4701,66 @@ TEST_F(ProjectExchangeRoad, AFlatPlanComesInUnderItsTitleAndGoesOutWithItsMilest
     }
 }
 
+// A plan with its project summary row and several phases comes in as one map: one central
+// topic named from the project's title, the phases below it, and the map named alike.
+TEST_F(ProjectExchangeRoad, APlanOfPhasesComesInUnderOneCentralTopicNamedFromItsTitle)
+{
+    const fs::path plan = road::Home() / "Documents" / "phases.xml";
+    auto task = [](int nUid, const char* name, int nLevel, const char* number) {
+        return "<Task><UID>" + std::to_string(nUid) + "</UID><Name>" + name
+               + "</Name><OutlineNumber>" + number + "</OutlineNumber><OutlineLevel>"
+               + std::to_string(nLevel)
+               + "</OutlineLevel><Start>2026-03-02T08:00:00</Start><Duration>PT8H0M0S</Duration>"
+                 "<DurationFormat>7</DurationFormat></Task>";
+    };
+    std::ofstream(plan) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<Project xmlns=\"http://schemas.microsoft.com/project\">"
+                           "<Title>House move</Title><StartDate>2026-03-02T08:00:00</StartDate>"
+                           "<Tasks>"
+                        << task(0, "Summary", 0, "0") << task(1, "Phase 1", 1, "1")
+                        << task(2, "Pack", 2, "1.1") << task(3, "Phase 2", 1, "2")
+                        << task(4, "Drive", 2, "2.1") << "</Tasks></Project>\n";
+    MessageBoxes boxes;
+    ImportProject(plan);
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr) << Join(boxes.m_texts);
+    std::vector<std::string> paths;
+    for (const Topic& topic : road::Topics(*pMap))
+        paths.push_back(topic.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{
+                         "House move", "House move / Phase 1", "House move / Phase 1 / Pack",
+                         "House move / Phase 2", "House move / Phase 2 / Drive"}));
+    EXPECT_EQ(std::string(pMap->CDocument::GetTitle()).rfind("House move", 0), 0U)
+        << pMap->CDocument::GetTitle().GetString();
+    m_person.Picture("imported-phases");
+
+    // Out through File > Export and in again: the chart opens on the plan's first week, not
+    // on today's.
+    const fs::path out = road::Home() / "Documents" / "phases exported.xml";
+    {
+        FileDialogs dialogs(out.string());
+        Choose(OpenMenu("File"), "Export");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft Project");
+        CPerson::Settle();
+    }
+    pMap->SetModifiedFlag(FALSE);
+    ImportProjectXml(out);
+    CMindMapDoc* pBack = ActiveMap();
+    ASSERT_NE(pBack, nullptr);
+    ASSERT_NE(pBack, pMap) << Join(boxes.m_texts);
+    CGantView* pChart = nullptr;
+    for (POSITION pos = pBack->GetFirstViewPosition(); pos && !pChart;)
+        pChart = dynamic_cast<CGantView*>(pBack->GetNextView(pos));
+    ASSERT_NE(pChart, nullptr) << "the plan did not open in its Gantt chart";
+    m_person.Picture("phases-back");
+    const double shown = pChart->GetViewStart().GetTime();
+    EXPECT_GE(shown, CTimeTask(2026, 2, 23, 0, 0, 0).GetTime())
+        << "the chart starts after the plan's week: " << CTimeTask(shown).Format("%d %b %Y");
+    EXPECT_LE(shown, CTimeTask(2026, 3, 2, 8, 0, 0).GetTime())
+        << "the chart starts after the plan: " << CTimeTask(shown).Format("%d %b %Y");
+    pBack->SetModifiedFlag(FALSE);
+}
+
 // A damaged file or one of another kind is named, with what is wrong in words: not put down
 // to the application, and not shown as its own text.
 TEST_F(ProjectExchangeRoad, ImportAndOpenErrorsNameTheFileAndSayWhatIsWrong)
@@ -4678,7 +4848,9 @@ TEST_F(ProjectExchangeRoad, TheImportReportShowsWhatWasChangedWithEachTask)
     for (const Topic& topic : road::Topics(*pMap))
         paths.push_back(topic.path);
     // Every task after a blank row comes in, under its own parent.
-    EXPECT_EQ(paths, (std::vector<std::string>{"Pack", "Pack / Boxes", "Drive", "Drive / Van"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{"House move", "House move / Pack",
+                                               "House move / Pack / Boxes", "House move / Drive",
+                                               "House move / Drive / Van"}));
     m_person.Picture("report-plan");
     pMap->SetModifiedFlag(FALSE);
 }
@@ -4733,7 +4905,8 @@ TEST_F(ProjectExchangeRoad, AThousandsOfTasksPlanComesInAndBackThroughTheExport)
     EXPECT_TRUE(boxes.m_texts.empty()) << Join(boxes.m_texts);
     CMindMapDoc* pMap = ActiveMap();
     ASSERT_NE(pMap, nullptr);
-    EXPECT_EQ(tasks(*pMap), kTasks);
+    // The phases come in under one central topic, a summary task of its own.
+    EXPECT_EQ(tasks(*pMap), kTasks + 1);
 
     const fs::path out = road::Home() / "Documents" / "big plan exported.xml";
     {
@@ -4751,7 +4924,7 @@ TEST_F(ProjectExchangeRoad, AThousandsOfTasksPlanComesInAndBackThroughTheExport)
     CMindMapDoc* pBack = ActiveMap();
     ASSERT_NE(pBack, nullptr);
     ASSERT_NE(pBack, pMap);
-    EXPECT_EQ(tasks(*pBack), kTasks);
+    EXPECT_EQ(tasks(*pBack), kTasks + 1);
     m_person.Picture("big-plan");
     pBack->SetModifiedFlag(FALSE);
     if (CComPtr<IUnknown> pRunning;

@@ -397,7 +397,7 @@ TEST_F(MSProjectTest, TheImportNestsTasksByTheirOutlineLevels)
           {"A2", "2", "1.2", false},
           {"A2a", "3", "1.2.1", false},
           {"B", "1", "2", false}},
-         nested},
+         {"Plan", " A", "  A1", "  A2", "   A2a", " B"}},
         {"without numbers",
          {{"A", "1", "", false},
           {"A1", "2", "", false},
@@ -536,7 +536,11 @@ TEST_F(MSProjectTest, BlankRowsAndTasksWithoutALevelLoseNoTask)
         WriteFile(Path("plan.xml"), ProjectXml(test.tasks, "<Title>House move</Title>"));
         auto pTarget = NewTarget();
         ASSERT_EQ(pTarget->ImportMSProject(Path("plan.xml").c_str()), 1);
-        EXPECT_EQ(Outline(*pTarget), test.outline);
+        // The tasks under the project's summary row come in under one central topic.
+        std::vector<std::string> outline{"House move"};
+        for (const std::string& line : test.outline)
+            outline.push_back(" " + line);
+        EXPECT_EQ(Outline(*pTarget), outline);
         EXPECT_EQ(m_boxes.m_texts, std::vector<std::string>{kReportHead + ("\n" + test.report)});
 
         // What came in goes out and back unchanged, with nothing more to report.
@@ -546,7 +550,7 @@ TEST_F(MSProjectTest, BlankRowsAndTasksWithoutALevelLoseNoTask)
         QuitRunningProject();
         auto pBack = NewTarget();
         ASSERT_EQ(pBack->ImportMSProject(Path("plan.mpp").c_str()), 1);
-        EXPECT_EQ(Outline(*pBack), test.outline);
+        EXPECT_EQ(Outline(*pBack), outline);
         EXPECT_TRUE(m_boxes.m_texts.empty()) << m_boxes.m_texts.front();
     }
 }

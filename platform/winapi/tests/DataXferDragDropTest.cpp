@@ -294,6 +294,20 @@ TEST_F(DataXferDragDropTest, ReleaseOutsideEveryTargetDropsNothing)
     EXPECT_EQ(m_drag.m_source.m_feedback.back(), DWORD(DROPEFFECT_NONE));
 }
 
+// The button let go away from the last move's point: the target hears of that point first and
+// takes the drop there.
+TEST_F(DataXferDragDropTest, DropLandsWhereTheButtonIsLetGo)
+{
+    Run({MoveTo(m_b, 10, 10), [this] {
+             platform::SendTestMouse(m_b, platform::TestMouse::Release, platform::TestButton::Left,
+                                     40, 30);
+         }});
+    const std::vector<std::string> expected = {"A enter 20,20", "A leave", "B enter 310,10",
+                                               "B over 340,30", "B drop 340,30"};
+    EXPECT_EQ(m_log, expected);
+    EXPECT_EQ(m_drag.m_result, DRAGDROP_S_DROP);
+}
+
 TEST_F(DataXferDragDropTest, RegistrationRules)
 {
     EXPECT_EQ(RegisterDragDrop(m_a, &m_targetB), DRAGDROP_E_ALREADYREGISTERED);

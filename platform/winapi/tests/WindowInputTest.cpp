@@ -376,6 +376,19 @@ TEST_F(WindowInputTest, TestKeyStateIsWhatGetKeyStateReads)
     EXPECT_EQ(Find(m_a, WM_LBUTTONDOWN)->wParam, static_cast<WPARAM>(MK_LBUTTON | MK_CONTROL));
     platform::ResetTestKeyState();
     EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
+    // A button held in the table is held by the hand: the moves say so, as in a drag begun
+    // outside the window; let go, they do not.
+    for (const bool bHeld : {true, false}) {
+        SCOPED_TRACE(bHeld);
+        platform::SetTestKeyState(VK_LBUTTON, bHeld);
+        Log().clear();
+        platform::SendTestMouse(m_top, TestMouse::Move, TestButton::None, bHeld ? 35 : 40, 25);
+        platform::PumpMessages();
+        const Record* pMove = Find(m_a, WM_MOUSEMOVE);
+        ASSERT_NE(pMove, nullptr);
+        EXPECT_EQ((pMove->wParam & MK_LBUTTON) != 0, bHeld);
+    }
+    platform::ResetTestKeyState();
     EXPECT_EQ(GetKeyState(-5), 0);
     EXPECT_EQ(GetKeyState(999), 0);
 }

@@ -19,10 +19,18 @@
 #include <platform/WindowTest.h>
 
 #include <string>
+#include <utility>
 
 using namespace platform::internal;
 
 namespace platform {
+
+namespace {
+
+// The buttons the test's hand holds, which every mouse event it gives reports.
+Qt::MouseButtons g_testButtons;
+
+} // namespace
 
 int PumpMessages()
 {
@@ -75,12 +83,20 @@ void SetTestKeyState(int vk, bool down, bool toggled)
         sides(VK_MENU, VK_LMENU, VK_RMENU);
     }
     SetKeyboardState(keys);
+    // A button held in the table is held by the hand: the moves that follow carry it.
+    const std::pair<int, Qt::MouseButton> buttons[] = {{VK_LBUTTON, Qt::LeftButton},
+                                                       {VK_RBUTTON, Qt::RightButton},
+                                                       {VK_MBUTTON, Qt::MiddleButton}};
+    for (const auto& [button, qt] : buttons)
+        if (vk == button)
+            g_testButtons.setFlag(qt, down);
 }
 
 void ResetTestKeyState()
 {
     BYTE keys[256] = {};
     SetKeyboardState(keys);
+    g_testButtons = Qt::NoButton;
 }
 
 BOOL SaveWindowImage(HWND hWnd, const char* path)
@@ -135,8 +151,6 @@ Qt::MouseButton QtButton(TestButton b)
         return Qt::NoButton;
     }
 }
-
-Qt::MouseButtons g_testButtons;
 
 // What Qt would report: the keys taken so far, then the modifier presses and releases sent
 // but still waiting in the queue, since Qt saw them before the loop takes them.

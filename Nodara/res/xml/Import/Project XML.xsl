@@ -65,19 +65,7 @@
           <xsl:when test="count($tasks) &gt; 1 and not($tasks[number(p:OutlineLevel) &gt; 1 or contains(p:OutlineNumber, '.')])">
             <tvnd:Branch>
               <tvnd:BranchText>
-                <xsl:choose>
-                  <xsl:when test="normalize-space(p:Title) != ''"><xsl:value-of select="p:Title"/></xsl:when>
-                  <xsl:when test="normalize-space(key('task', $summary)/p:Name) != ''">
-                    <xsl:value-of select="key('task', $summary)/p:Name"/>
-                  </xsl:when>
-                  <xsl:when test="contains(p:Name, '.')">
-                    <xsl:call-template name="stem">
-                      <xsl:with-param name="number" select="p:Name"/>
-                    </xsl:call-template>
-                  </xsl:when>
-                  <xsl:when test="normalize-space(p:Name) != ''"><xsl:value-of select="p:Name"/></xsl:when>
-                  <xsl:otherwise>Project</xsl:otherwise>
-                </xsl:choose>
+                <xsl:call-template name="plan-name"/>
               </tvnd:BranchText>
               <tvnd:SubBranches>
                 <xsl:apply-templates select="$tasks"/>
@@ -85,14 +73,33 @@
             </tvnd:Branch>
           </xsl:when>
           <xsl:otherwise>
+            <xsl:variable name="project" select="."/>
             <xsl:for-each select="$outline">
               <xsl:variable name="ids" select="key('numbered', $summary)/@id | key('row', $summary)/@id"/>
-              <xsl:for-each select="$ids">
-                <xsl:variable name="id" select="string()"/>
-                <xsl:for-each select="$source">
-                  <xsl:apply-templates select="key('task', $id)"/>
-                </xsl:for-each>
-              </xsl:for-each>
+              <xsl:choose>
+                <!-- Many first-level tasks under the project's summary row are one plan: one
+                     central topic holds them. Without that row (as the map's own export writes
+                     its main topics) each stays a topic of its own. -->
+                <xsl:when test="$summary != '' and count($ids) &gt; 1">
+                  <tvnd:Branch>
+                    <tvnd:BranchText>
+                      <xsl:for-each select="$project">
+                        <xsl:call-template name="plan-name"/>
+                      </xsl:for-each>
+                    </tvnd:BranchText>
+                    <tvnd:SubBranches>
+                      <xsl:call-template name="outline-tasks">
+                        <xsl:with-param name="ids" select="$ids"/>
+                      </xsl:call-template>
+                    </tvnd:SubBranches>
+                  </tvnd:Branch>
+                </xsl:when>
+                <xsl:otherwise>
+                  <xsl:call-template name="outline-tasks">
+                    <xsl:with-param name="ids" select="$ids"/>
+                  </xsl:call-template>
+                </xsl:otherwise>
+              </xsl:choose>
             </xsl:for-each>
           </xsl:otherwise>
         </xsl:choose>
@@ -179,6 +186,36 @@
         </tvnd:WorkingTimes>
       </xsl:if>
     </tvnd:WeekDay>
+  </xsl:template>
+
+  <!-- The plan's central topic is named like the project: its title, its summary task, its
+       file's name. Called on the project element. -->
+  <xsl:template name="plan-name">
+    <xsl:variable name="summaryTask" select="p:Tasks/p:Task[not(p:IsNull = 1)][number(p:OutlineLevel) = 0]"/>
+    <xsl:choose>
+      <xsl:when test="normalize-space(p:Title) != ''"><xsl:value-of select="p:Title"/></xsl:when>
+      <xsl:when test="normalize-space($summaryTask/p:Name) != ''">
+        <xsl:value-of select="$summaryTask/p:Name"/>
+      </xsl:when>
+      <xsl:when test="contains(p:Name, '.')">
+        <xsl:call-template name="stem">
+          <xsl:with-param name="number" select="p:Name"/>
+        </xsl:call-template>
+      </xsl:when>
+      <xsl:when test="normalize-space(p:Name) != ''"><xsl:value-of select="p:Name"/></xsl:when>
+      <xsl:otherwise>Project</xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- The tasks of the source document whose ids are given, in their order. -->
+  <xsl:template name="outline-tasks">
+    <xsl:param name="ids"/>
+    <xsl:for-each select="$ids">
+      <xsl:variable name="id" select="string()"/>
+      <xsl:for-each select="$source">
+        <xsl:apply-templates select="key('task', $id)"/>
+      </xsl:for-each>
+    </xsl:for-each>
   </xsl:template>
 
   <xsl:template match="p:Task">

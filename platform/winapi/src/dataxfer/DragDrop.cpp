@@ -406,6 +406,10 @@ HRESULT WINAPI DoDragDrop(LPDATAOBJECT pDataObj, LPDROPSOURCE pDropSource, DWORD
             }
             if (hr == S_OK && msg.message == WM_MOUSEMOVE)
                 loop.Move(msg.pt, keys);
+            // The drop goes where the button was let go, which need not be the last move's point.
+            const POINT last = loop.Point();
+            if (hr == DRAGDROP_S_DROP && (msg.pt.x != last.x || msg.pt.y != last.y))
+                loop.Move(msg.pt, keys);
             continue;
         }
         if (msg.message == WM_TIMER && msg.hwnd == tracker && msg.wParam == kScrollTimer) {
