@@ -83,6 +83,16 @@ void CIconView::Draw(const DrawInfo& info)
     }
 }
 
+void CIconView::AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive)
+{
+    // An empty row has no size and draws nothing; listed, it would leave its topic's drawn
+    // area unknown, and every topic of the map would be walked on every small repaint.
+    const Gdiplus::Rect bounds = m_boundingRect.GetRect();
+    if (m_icons.empty() && !GetSelectRect() && bounds.Width <= 0 && bounds.Height <= 0)
+        return;
+    CNodeView::AddToDrawList(pHolder, bRecursive);
+}
+
 bool CIconView::Save(CStorage* pStorage, bool bDeep)
 {
     CString names;

@@ -26,6 +26,7 @@ public:
     int GetIconCount() const { return static_cast<int>(m_icons.size()); }
 
     void Draw(const DrawInfo& info) override;
+    void AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive) override;
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;
 

@@ -46,6 +46,7 @@
 #include <NdBase/CollapsedView.h>
 #include <NdBase/ContainerNode.h>
 #include <NdBase/DocumentNode.h>
+#include <NdBase/DrawObjectHolder.h>
 #include <NdBase/FloatingImageView.h>
 #include <NdBase/HumanResource.h>
 #include <NdBase/InternalTextObjectRes.h>
@@ -2492,7 +2493,8 @@ TEST_F(LargeMapRoad, TypingRepaintsWhatAWholeRepaintShows)
     }
     pMap->SaveState("Two thousand topics");
     CPerson::Settle();
-    ASSERT_GT(road::Topics(*pMap).size(), 2000u);
+    const std::size_t nTopics = road::Topics(*pMap).size();
+    ASSERT_GT(nTopics, 2000u);
 
     CBaseNode* pTopic = *std::next(pCentral->GetSubNodes().front()->GetSubNodes().begin());
     auto* pView = dynamic_cast<CMindMapView*>(CWnd::FromHandlePermanent(ActiveViewWindow()));
@@ -2521,14 +2523,29 @@ TEST_F(LargeMapRoad, TypingRepaintsWhatAWholeRepaintShows)
     m_person.Type(" grows much longer than it was");
     m_person.Key(VK_RETURN);
     expectAsWholeRepaint("typed");
+    // What the last paint listed: a small repaint lists what lies near the change, fewer
+    // objects than the map has topics, not every topic's views (an empty icon row once made
+    // each topic's drawn area unknown).
+    auto listed = [pMap] {
+        std::size_t nListed = 0;
+        for (const auto& layer : pMap->GetDrawObjectHolder()->GetLayers())
+            nListed += layer.second.size();
+        return nListed;
+    };
     CString text = "Topic";
-    for (const char* step : {"longer", "shorter"}) {
-        text = std::string(step) == "longer" ? text + " and a second line\nof text" : "T";
+    // The first change after an undo step repaints everything; the next is the small one.
+    for (const std::string step : {"first character", "one character", "longer", "shorter"}) {
+        text = step == "longer"    ? text + " and a second line\nof text"
+               : step == "shorter" ? CString("T")
+                                   : text + "s";
         setText(pTopic, text);
         pView->InvalidateDirtyRegion();
         pView->UpdateWindow();
+        if (step == "one character")
+            EXPECT_LT(listed(), nTopics) << "objects listed to repaint one typed character";
         CPerson::Settle();
-        expectAsWholeRepaint(step);
+        if (step == "longer" || step == "shorter")
+            expectAsWholeRepaint(step.c_str());
     }
     pMap->SetModifiedFlag(FALSE); // nothing to keep: closing asks nothing
     AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
