@@ -235,7 +235,7 @@ void BM_AddLinksOneByOne(benchmark::State& state)
     }
     state.counters["links"] = links;
 }
-BENCHMARK(BM_AddLinksOneByOne)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddLinksOneByOne)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // A forward plan of a map that holds one cycle (range 1), a link made back against one of
 // the plan's, against the same plan without it (range 0). Planning deletes one link of the

@@ -121,8 +121,8 @@ bool COutlineGridCtrl::SetDocument(CMindMapBaseDoc* pDocument, int nFixedCols)
         SetRedraw(FALSE);
         m_rootId = ID_NULL_OBJECT;
         m_nodeRows.clear();
-        while (GetRowCount() > 1)
-            DeleteRow(GetRowCount() - 1);
+        if (GetRowCount() > 1)
+            SetRowCount(1);
         UpdateColumns();
         SetRedraw(TRUE);
     }

@@ -303,6 +303,7 @@ protected:
     int GetRowTop(int nRow) const; // from the top of the scrolled area, without fixed rows
     int GetColLeft(int nCol) const;
     void ResetSelectionKeys();
+    void DropRowsFrom(int nFirst);
     /// The row after the last that fits on a printed page beginning at nFirstRow.
     int PrintPageEnd(int nFirstRow) const;
     /// After rows or columns changed: the scroll bars and the picture follow, unless redraw is off.

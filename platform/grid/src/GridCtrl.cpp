@@ -117,8 +117,8 @@ BOOL CGridCtrl::SetRowCount(int nRows)
 {
     if (nRows < 0)
         return FALSE;
-    while (GetRowCount() > nRows)
-        DeleteRow(GetRowCount() - 1);
+    if (GetRowCount() > nRows)
+        DropRowsFrom(nRows);
     while (GetRowCount() < nRows)
         if (InsertRow(nullptr) < 0)
             return FALSE;
@@ -354,6 +354,29 @@ BOOL CGridCtrl::DeleteRow(int nRow)
     ResetSelectionKeys();
     RefreshLayout();
     return TRUE;
+}
+
+void CGridCtrl::DropRowsFrom(int nFirst)
+{
+    // Rows leave from the end, so none moves: the selection is rescanned once, not once per
+    // row, which made emptying a large grid quadratic.
+    for (size_t r = static_cast<size_t>(nFirst); r < m_RowData.size(); ++r)
+        for (auto& pCell : m_RowData[r])
+            if (pCell->IsEditing())
+                pCell->EndEdit();
+    const size_t nDropped = m_RowData.size() - static_cast<size_t>(nFirst);
+    m_RowData.resize(static_cast<size_t>(nFirst));
+    m_arRowHeights.resize(static_cast<size_t>(nFirst));
+    if (m_bRowTopsValid && m_arRowTops.size() >= nDropped)
+        m_arRowTops.resize(m_arRowTops.size() - nDropped);
+    else
+        m_bRowTopsValid = false;
+    m_nFixedRows = std::min(m_nFixedRows, nFirst);
+    for (CCellID* pCell : {&m_idCurrentCell, &m_SelectionStartCell})
+        if (pCell->row >= nFirst)
+            *pCell = CCellID();
+    ResetSelectionKeys();
+    RefreshLayout();
 }
 
 BOOL CGridCtrl::DeleteColumn(int nColumn)

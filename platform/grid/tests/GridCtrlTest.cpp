@@ -185,6 +185,31 @@ TEST_F(GridCtrlTest, InsertAndDeleteRowsKeepCoordinatesFocusAndSelection)
     EXPECT_TRUE(m_grid.GetCellFromPt(CPoint(5, 5)) == CCellID(-1, -1));
 }
 
+TEST_F(GridCtrlTest, ShrinkingTheRowCountKeepsWhatStaysAndForgetsWhatGoes)
+{
+    m_grid.SetSelectedRange(2, 1, 8, 2);
+    m_grid.SetFocusCell(7, 1);
+    ASSERT_EQ(m_grid.GetSelectedCount(), 14);
+
+    EXPECT_TRUE(m_grid.SetRowCount(5));
+    EXPECT_EQ(m_grid.GetRowCount(), 5);
+    EXPECT_EQ(m_grid.GetSelectedCount(), 6); // rows 2 to 4 of columns 1 and 2
+    EXPECT_TRUE(m_grid.IsCellSelected(4, 2));
+    EXPECT_FALSE(m_grid.IsCellSelected(5, 1));
+    EXPECT_FALSE(m_grid.GetFocusCell().IsValid());
+    EXPECT_EQ(m_grid.GetItemText(4, 3), "R4C3");
+    EXPECT_EQ(m_grid.GetCell(5, 0), nullptr);
+    EXPECT_EQ(m_grid.GetFixedRowCount(), 1);
+
+    // Rows grown back are fresh; dropping below the fixed rows takes them along.
+    EXPECT_TRUE(m_grid.SetRowCount(7));
+    EXPECT_EQ(m_grid.GetItemText(6, 1), "");
+    EXPECT_FALSE(m_grid.IsCellSelected(5, 1));
+    EXPECT_TRUE(m_grid.SetRowCount(0));
+    EXPECT_EQ(m_grid.GetFixedRowCount(), 0);
+    EXPECT_EQ(m_grid.GetSelectedCount(), 0);
+}
+
 TEST_F(GridCtrlTest, EveryVisibleCellPaintsThroughItsOwnDraw)
 {
     m_grid.SetDefaultCellType(RUNTIME_CLASS(CCountingCell));
