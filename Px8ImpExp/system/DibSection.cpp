@@ -43,12 +43,47 @@ bool CDibSection::Create(int nWidth, int nHeight, int nBitCount, const RGBQUAD* 
 
 void CDibSection::Destroy()
 {
+    // A section is never deleted while a context holds it.
+    if (m_hdc)
+        ReleaseDC(m_hdc);
+    m_bLocked = false;
     if (m_hSection) {
         DeleteObject(m_hSection);
         m_hSection = nullptr;
         m_pBits = nullptr; // they went with the section
     }
     CDib::Destroy();
+}
+
+HDC CDibSection::GetDC()
+{
+    if (m_hdc || !m_hSection)
+        return nullptr;
+    HDC screen = ::GetDC(nullptr);
+    m_hdc = CreateCompatibleDC(screen);
+    ::ReleaseDC(nullptr, screen);
+    if (m_hdc)
+        m_hOldBitmap = SelectObject(m_hdc, m_hSection);
+    return m_hdc;
+}
+
+void CDibSection::ReleaseDC(HDC hdc)
+{
+    if (!m_hdc || hdc != m_hdc)
+        return;
+    SelectObject(m_hdc, m_hOldBitmap);
+    DeleteDC(m_hdc);
+    m_hdc = nullptr;
+    m_hOldBitmap = nullptr;
+}
+
+BYTE* CDibSection::Lock()
+{
+    if (m_bLocked || !m_pBits)
+        return nullptr;
+    m_bLocked = true;
+    GdiFlush();
+    return m_pBits;
 }
 
 } // namespace pravex

@@ -20,8 +20,21 @@ public:
     void Destroy() override;
     HBITMAP GetHandle() const { return m_hSection; }
 
+    /// A memory device context with the section selected, one at a time; null while one is
+    /// out or without a section.
+    HDC GetDC();
+    /// Ends the context GetDC gave; any other is ignored.
+    void ReleaseDC(HDC hdc);
+    /// The rows, after GDI has finished drawing on them, one lock at a time; null while locked
+    /// or without rows.
+    BYTE* Lock();
+    void Unlock() { m_bLocked = false; }
+
 private:
     HBITMAP m_hSection = nullptr;
+    HDC m_hdc = nullptr;
+    HGDIOBJ m_hOldBitmap = nullptr;
+    bool m_bLocked = false;
 };
 
 } // namespace pravex

@@ -8,41 +8,25 @@ CDibSurface::~CDibSurface()
 HDC CDibSurface::GetDC()
 {
     CSingleLock lock(&m_lock, TRUE);
-    if (m_hdc || !m_dib.GetHandle())
-        return nullptr;
-    HDC screen = ::GetDC(nullptr);
-    m_hdc = CreateCompatibleDC(screen);
-    ::ReleaseDC(nullptr, screen);
-    if (m_hdc)
-        m_hOldBitmap = SelectObject(m_hdc, m_dib.GetHandle());
-    return m_hdc;
+    return m_dib.GetDC();
 }
 
 void CDibSurface::ReleaseDC(HDC hdc)
 {
     CSingleLock lock(&m_lock, TRUE);
-    if (!m_hdc || hdc != m_hdc)
-        return;
-    SelectObject(m_hdc, m_hOldBitmap);
-    DeleteDC(m_hdc);
-    m_hdc = nullptr;
-    m_hOldBitmap = nullptr;
+    m_dib.ReleaseDC(hdc);
 }
 
 BYTE* CDibSurface::Lock()
 {
     CSingleLock lock(&m_lock, TRUE);
-    if (m_bLocked || !m_dib.GetBits())
-        return nullptr;
-    m_bLocked = true;
-    GdiFlush();
-    return m_dib.GetBits();
+    return m_dib.Lock();
 }
 
 void CDibSurface::Unlock()
 {
     CSingleLock lock(&m_lock, TRUE);
-    m_bLocked = false;
+    m_dib.Unlock();
 }
 
 BOOL CDibSurface::Create(int nWidth, int nHeight)
@@ -61,11 +45,8 @@ BOOL CDibSurface::Create(int nWidth, int nHeight)
 void CDibSurface::Free()
 {
     CSingleLock lock(&m_lock, TRUE);
-    if (m_hdc)
-        ReleaseDC(m_hdc);
     if (m_dib.GetHandle())
         CountPixelMemory(-std::int64_t{m_nWidth} * m_nHeight * 4);
     m_dib.Destroy();
     m_nWidth = m_nHeight = m_nPitch = 0;
-    m_bLocked = false;
 }

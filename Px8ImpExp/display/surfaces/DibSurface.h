@@ -19,7 +19,4 @@ public:
 
 private:
     pravex::CDibSection m_dib;
-    HDC m_hdc = nullptr;
-    HGDIOBJ m_hOldBitmap = nullptr;
-    bool m_bLocked = false;
 };
