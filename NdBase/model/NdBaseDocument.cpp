@@ -56,7 +56,7 @@ void LoadColor(CStorage* pStorage, const char* pszName, Gdiplus::Color& color)
 
 CNdBaseDocument::CNdBaseDocument(CCreator* pCreator)
     : CUndoManager(pCreator)
-    , CPmEngine(this)
+    , m_pPlanEngine(MakePlanEngine(this))
 {}
 
 CNdBaseDocument::~CNdBaseDocument()
@@ -73,7 +73,7 @@ CNdBaseDocument::~CNdBaseDocument()
     // nor the planning engine's list.
     m_dirtyObjects.clear();
     DirtyListChanged();
-    ObjectsChanged();
+    m_pPlanEngine->ObjectsChanged();
     CPOM::Clear();
     m_dirtyObjects.clear();
     DirtyListChanged();
@@ -95,6 +95,57 @@ CProjectBase* CNdBaseDocument::GetProject()
     return m_pProject;
 }
 
+CString CNdBaseDocument::GetErrorDescription(unsigned long)
+{
+    return CString();
+}
+
+void CNdBaseDocument::ResolveInvalidPredecessorLinkToSummary(CTaskRelation* pLink)
+{
+    m_pPlanEngine->ResolveInvalidPredecessorLinkToSummary(pLink);
+}
+
+void CNdBaseDocument::SetNeedUpdate()
+{
+    m_pPlanEngine->SetNeedUpdate();
+}
+
+CProjectBase* CNdBaseDocument::GetPlannedProject()
+{
+    return m_pPlanEngine->GetPlannedProject();
+}
+
+void CNdBaseDocument::UpdateTaskDependencies()
+{
+    m_pPlanEngine->UpdateTaskDependencies();
+}
+
+bool CNdBaseDocument::IsValidLink(CTaskTimeInfo* pPredecessor, CTaskTimeInfo* pSuccessor)
+{
+    return m_pPlanEngine->IsValidLink(pPredecessor, pSuccessor);
+}
+
+unsigned long CNdBaseDocument::ValidateTaskRelation(CTaskTimeInfo* pPredecessor,
+                                                    CTaskTimeInfo* pSuccessor)
+{
+    return m_pPlanEngine->ValidateTaskRelation(pPredecessor, pSuccessor);
+}
+
+void CNdBaseDocument::UpdateOIdToIndexMap(CBaseNode* pNode)
+{
+    m_pPlanEngine->UpdateOIdToIndexMap(pNode);
+}
+
+unsigned CNdBaseDocument::GetNodeIndex(const GUID& id)
+{
+    return m_pPlanEngine->GetNodeIndex(id);
+}
+
+GUID CNdBaseDocument::GetObjectIdFromIndex(unsigned index) const
+{
+    return m_pPlanEngine->GetObjectIdFromIndex(index);
+}
+
 void CNdBaseDocument::HoldTimeType(CTimeType* pTimeType)
 {
     m_pTimeType = pTimeType;
@@ -107,10 +158,10 @@ bool CNdBaseDocument::AddObject(CPersistentObject* pObject)
         if (!CUndoManager::AddObject(pObject))
             return false;
     } catch (...) {
-        ObjectsChanged();
+        m_pPlanEngine->ObjectsChanged();
         throw;
     }
-    ObjectAdded(pObject);
+    m_pPlanEngine->ObjectAdded(pObject);
     return true;
 }
 
@@ -120,7 +171,7 @@ bool CNdBaseDocument::RemoveObject(CPersistentObject* pObject)
     const GUID id = pObject ? pObject->GetObjectId() : ID_NULL_OBJECT;
     if (!CUndoManager::RemoveObject(pObject))
         return false;
-    ObjectRemoved(pObject, id);
+    m_pPlanEngine->ObjectRemoved(pObject, id);
     return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include "ContainerProvider.h"
 #include "DrawingEngine.h"
-#include "PmEngine.h"
+#include "IPlanEngine.h"
 #include "PropertyObject.h"
 #include "ResourceBase.h"
 
@@ -13,17 +13,21 @@
 #include <gdiplus.h>
 #include <ndbase_export.h>
 
+#include <memory>
+
 class CProjectBase;
+class CTaskRelation;
 class CTimeType;
 
 /// The model side of an open map: at once the drawing engine of its views, the object table
-/// of all its persistent objects with undo, the project engine of its tasks and a property
-/// object with the map-wide rows. It holds the map's resources, time type and Gantt settings.
+/// of all its persistent objects with undo and a property object with the map-wide rows. It
+/// holds the planning engine of its tasks, and answers for it to the objects that cast their
+/// table, and the map's resources, time type and Gantt settings.
 class NDBASE_EXPORT CNdBaseDocument : public CDrawingEngine,
                                       public virtual CContainerProvider,
                                       public CPropertyObject,
                                       public CUndoManager,
-                                      public CPmEngine
+                                      public IPlanEngine
 {
 public:
     /// `pCreator` makes the map's objects by type name; not owned.
@@ -46,6 +50,25 @@ public:
     virtual CString GetAppString(unsigned int nID) = 0;
     /// Shows a message box of the program; the button pressed.
     virtual int AppMessageBox(LPCTSTR pszText, UINT nType, UINT nHelpContext) = 0;
+
+    IDocumentPlanEngine& GetPlanEngine() { return *m_pPlanEngine; }
+    /// The message of a TaskRelationError code; empty here: the messages belong to the
+    /// program's document.
+    virtual CString GetErrorDescription(unsigned long code);
+    /// Called by planning for a finish-to-finish or start-to-finish link into a summary task;
+    /// the link must afterwards be deleted or carry a type the summary accepts. Planning
+    /// deletes it here.
+    virtual void ResolveInvalidPredecessorLinkToSummary(CTaskRelation* pLink);
+
+    void SetNeedUpdate() override;
+    CProjectBase* GetPlannedProject() override;
+    void UpdateTaskDependencies() override;
+    bool IsValidLink(CTaskTimeInfo* pPredecessor, CTaskTimeInfo* pSuccessor) override;
+    unsigned long ValidateTaskRelation(CTaskTimeInfo* pPredecessor,
+                                       CTaskTimeInfo* pSuccessor) override;
+    void UpdateOIdToIndexMap(CBaseNode* pNode) override;
+    unsigned GetNodeIndex(const GUID& id) override;
+    GUID GetObjectIdFromIndex(unsigned index) const override;
 
     /// Every displayable object the table makes, new or loaded, gets this engine.
     CPersistentObject* CreateObject(const char* pszType, const GUID& id) override;
@@ -98,6 +121,7 @@ private:
     void SetFlag(bool& bFlag, bool bValue);
     void SetColor(Gdiplus::Color& color, Gdiplus::Color value);
 
+    std::unique_ptr<IDocumentPlanEngine> m_pPlanEngine;
     CTimeType* m_pTimeType = nullptr;   // owned child
     CProjectBase* m_pProject = nullptr; // m_pTimeType as a project, or null
     bool m_bShowInfoView = false;

@@ -939,6 +939,11 @@ constexpr std::size_t kSearchedPending = 256;
 
 } // namespace
 
+std::unique_ptr<IDocumentPlanEngine> MakePlanEngine(CNdBaseDocument* pDocument)
+{
+    return std::make_unique<CPmEngine>(pDocument);
+}
+
 CPmEngine::CPmEngine(CNdBaseDocument* pDocument)
     : m_pDocument(pDocument)
     , m_nNumbering(NextNumbering())
@@ -1503,11 +1508,6 @@ void CPmEngine::ReCalculateSummeryTask(CTaskTimeInfo* pTask)
         m_PlanStart = earliest;
     if (IsLater(latest, m_PlanFinish))
         m_PlanFinish = latest;
-}
-
-CString CPmEngine::GetErrorDescription(unsigned long)
-{
-    return CString();
 }
 
 void CPmEngine::UpdateOIdToIndexMap(CBaseNode* pNode)
@@ -2075,7 +2075,10 @@ bool CPmEngine::AddLinkEdges(CTaskRelation* pLink, CExecutionGraph& graph)
         // An override may ask the user and change the table in any way.
         bIntact = false;
         const GUID id = pLink->GetObjectId();
-        ResolveInvalidPredecessorLinkToSummary(pLink);
+        if (m_pDocument)
+            m_pDocument->ResolveInvalidPredecessorLinkToSummary(pLink);
+        else
+            ResolveInvalidPredecessorLinkToSummary(pLink);
         if (!GetTable()->GetObjectA(id))
             return false;
     }

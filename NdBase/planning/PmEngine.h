@@ -29,20 +29,10 @@ class CLinkGraph;
 
 using CTaskList = std::list<CTaskTimeInfo*>;
 
-/// What ValidateTaskRelation answers; the document turns a code into its message.
-enum TaskRelationError : unsigned long {
-    TRE_VALID = 0,
-    TRE_UNKNOWN = 20002,
-    TRE_SELF_LINK = 20003,
-    TRE_DUPLICATE_LINK = 20004,
-    TRE_CIRCULAR_LINK = 20005,
-    TRE_SUMMARY_TO_SUBTASK = 20006,
-    TRE_BEFORE_PROJECT_START = 20007, // asked for by a task moved before the project start
-};
-
-/// The planning engine of a map document. Objects that change the schedule find it by casting
-/// their object table and mark the plan out of date; UpdateTaskDependencies plans again.
-class NDBASE_EXPORT CPmEngine : public IPlanEngine
+/// The planning engine of a map document, held by it. Objects that change the schedule find it
+/// by casting their object table and mark the plan out of date; UpdateTaskDependencies plans
+/// again.
+class NDBASE_EXPORT CPmEngine : public IDocumentPlanEngine
 {
 public:
     explicit CPmEngine(CNdBaseDocument* pDocument = nullptr);
@@ -65,32 +55,25 @@ public:
                                   ndbase::internal::CLinkGraph& graph);
     virtual void CreateDummyLinks(CBaseNode* pNode, int target,
                                   ndbase::internal::CExecutionGraph& graph);
-    /// Called for a finish-to-finish or start-to-finish link into a summary task; the link
-    /// must afterwards be deleted or carry a type the summary accepts. Deletes it here.
-    virtual void ResolveInvalidPredecessorLinkToSummary(CTaskRelation* pLink);
-    virtual bool IsValidLink(CTaskTimeInfo* pPredecessor, CTaskTimeInfo* pSuccessor);
+    bool IsValidLink(CTaskTimeInfo* pPredecessor, CTaskTimeInfo* pSuccessor) override;
     /// A TaskRelationError code; never changes a link. The search for a cycle starts at the
     /// successor and goes only as far as it reaches, so a cycle the new link is not part of
     /// (from a damaged file) is left to the next plan.
-    virtual unsigned long ValidateTaskRelation(CTaskTimeInfo* pPredecessor,
-                                               CTaskTimeInfo* pSuccessor);
+    unsigned long ValidateTaskRelation(CTaskTimeInfo* pPredecessor,
+                                       CTaskTimeInfo* pSuccessor) override;
     /// Plans in the project's direction when the plan is out of date; nothing without a project.
-    virtual void UpdateTaskDependencies();
+    void UpdateTaskDependencies() override;
     /// Deletes the first link, in table order, that closes a cycle. Like validation, it takes
     /// the dummy links of a summary predecessor from the tree, not from CreateDummyLinks.
     virtual void ResolveGraph();
     virtual void ReCalculateSummeryTask(CTaskTimeInfo* pTask);
-    /// Empty here: the messages belong to the program's document.
-    virtual CString GetErrorDescription(unsigned long code);
-    virtual void UpdateOIdToIndexMap(CBaseNode* pNode);
+    void UpdateOIdToIndexMap(CBaseNode* pNode) override;
     void SetNeedUpdate() override;
     /// GetProject.
     CProjectBase* GetPlannedProject() override;
 
-    /// An id not numbered yet gets the next free index.
-    unsigned GetNodeIndex(const GUID& id);
-    /// ID_NULL_OBJECT for an index nobody has.
-    GUID GetObjectIdFromIndex(unsigned index) const;
+    unsigned GetNodeIndex(const GUID& id) override;
+    GUID GetObjectIdFromIndex(unsigned index) const override;
     /// Null without a document or when its time type is no project.
     CProjectBase* GetProject();
     CNdBaseDocument* GetNdBaseDocument() const { return m_pDocument; }
@@ -106,19 +89,19 @@ public:
     /// Keeps the constraint types a summary task may carry in the planning direction.
     void NormalizeSummaryConstraint(CTaskTimeInfo* pTask);
 
-protected:
-    /// Objects came into the table or left it in a way not told below: the next plan lists
-    /// them all again.
-    void ObjectsChanged() { m_bListedValid = false; }
-    /// An object came into the table; the next plan adds it to its list.
-    void ObjectAdded(CPersistentObject* pObject);
-    /// The object with this id left the table.
-    void ObjectRemoved(CPersistentObject* pObject, const GUID& id);
+    /// Whether the next UpdateTaskDependencies plans.
+    bool NeedsUpdate() const { return m_bNeedUpdate; }
+
+    void ObjectsChanged() override { m_bListedValid = false; }
+    void ObjectAdded(CPersistentObject* pObject) override;
+    void ObjectRemoved(CPersistentObject* pObject, const GUID& id) override;
+    void ResolveInvalidPredecessorLinkToSummary(CTaskRelation* pLink) override;
 
     /// ValidateTaskRelation on a graph of the whole table, for tasks outside the tree; it also
     /// finds a cycle the new link is not part of.
     unsigned long ValidateInWholeGraph(CTaskTimeInfo* pPredecessor, CTaskTimeInfo* pSuccessor);
 
+protected:
     CTimeTask m_PlanStart;
     CTimeTask m_PlanFinish;
     CNdBaseDocument* m_pDocument; // not owned

@@ -2,9 +2,9 @@
 
 #include "BaseNode.h"
 #include "DrawInfo.h"
+#include "IPlanEngine.h"
 #include "NdBaseDocument.h"
 #include "Node.h"
-#include "PmEngine.h"
 #include "ProjectBase.h"
 #include "PropertyIds.h"
 #include "TaskRelation.h"
@@ -301,7 +301,7 @@ CTaskRelation* CTaskTimeInfo::AddPredecessorTask(CTaskTimeInfo* pPredecessor, Li
     if (CTaskRelation* pLink = GetTaskRelation(pPredecessor->GetObjectId()))
         return pLink;
     CPOM* pPOM = GetPOM();
-    if (auto* pEngine = dynamic_cast<CPmEngine*>(pPOM)) {
+    if (auto* pEngine = ndbase::internal::FastCast<IPlanEngine>(pPOM)) {
         if (!pEngine->IsValidLink(pPredecessor, this))
             return nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include <NdBase/HumanResource.h>
 #include <NdBase/MaterialResource.h>
+#include <NdBase/PmEngine.h>
 #include <NdBase/TimeType.h>
 #include <Vault/BinStorageManager.h>
 #include <Vault/DataBlock.h>
@@ -73,7 +74,7 @@ TEST_F(NdBaseDocumentTest, ANewDocumentHasTheDocumentedGanttSettings)
     EXPECT_EQ(m_document.GetGanttCritPathColor().GetValue(), 0xFFFF0000u);
     EXPECT_EQ(m_document.GetTimeType(), nullptr);
     EXPECT_EQ(m_document.GetProject(), nullptr);
-    EXPECT_EQ(m_document.GetNdBaseDocument(), &m_document);
+    EXPECT_EQ(static_cast<CPmEngine&>(m_document.GetPlanEngine()).GetNdBaseDocument(), &m_document);
 }
 
 TEST_F(NdBaseDocumentTest, ResourcesAreFoundByTrimmedNameWithoutRegardToCase)

@@ -87,8 +87,12 @@ public:
         return m_nAnswer;
     }
 
-    bool NeedsUpdate() const { return m_bNeedUpdate; }
-    using CPmEngine::ValidateInWholeGraph;
+    CPmEngine& Engine() { return static_cast<CPmEngine&>(GetPlanEngine()); }
+    bool NeedsUpdate() { return Engine().NeedsUpdate(); }
+    unsigned long ValidateInWholeGraph(CTaskTimeInfo* pPredecessor, CTaskTimeInfo* pSuccessor)
+    {
+        return Engine().ValidateInWholeGraph(pPredecessor, pSuccessor);
+    }
 
     int m_nAnswer = IDOK;
     CString m_strQuestion;

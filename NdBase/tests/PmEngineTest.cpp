@@ -388,7 +388,7 @@ TEST_F(PmEngineTest, ATaskWithoutSlackIsNotShifted)
         pTask->SetTotalSlack(c.slack);
         pLinked->SetTotalSlack(kWorkDay);
         const Dates linked{pLinked->GetStartTime(), pLinked->GetEndTime()};
-        (m_document.*c.move)(pTask, kWorkDay, true);
+        (m_document.Engine().*c.move)(pTask, kWorkDay, true);
         ExpectDates(pTask, Day(6));
         EXPECT_EQ(pTask->GetTotalSlack().GetSpan(), c.slack);
         ExpectDates(pLinked, linked);
@@ -676,7 +676,7 @@ TEST_F(PmEngineTest, ValidationWithoutAProjectIsAnUnknownError)
     CTaskTimeInfo* pB = AddTask();
     CTestDocument document;
     EXPECT_EQ(document.ValidateTaskRelation(pA, pB), TRE_UNKNOWN);
-    EXPECT_EQ(m_document.CPmEngine::GetErrorDescription(TRE_CIRCULAR_LINK), "");
+    EXPECT_EQ(m_document.CNdBaseDocument::GetErrorDescription(TRE_CIRCULAR_LINK), "");
 }
 
 struct ConstraintCase

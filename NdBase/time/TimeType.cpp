@@ -3,7 +3,6 @@
 #include "BaseNode.h"
 #include "NdBaseDocument.h"
 #include "Node.h"
-#include "PmEngine.h"
 #include "TimeBase.h"
 #include "TimeData.h"
 #include "TimeInfo.h"
@@ -247,8 +246,7 @@ CString CTimeType::GetTimeText(CTimeInfo* pInfo)
     static CString s_strEnd;
     if (!s_bLabels) {
         s_bLabels = true;
-        auto* pEngine = dynamic_cast<CPmEngine*>(GetPOM());
-        if (CNdBaseDocument* pDocument = pEngine ? pEngine->GetNdBaseDocument() : nullptr) {
+        if (auto* pDocument = dynamic_cast<CNdBaseDocument*>(GetPOM())) {
             s_strStart = pDocument->LoadResourceString(515);
             s_strEnd = pDocument->LoadResourceString(516);
         } else {

@@ -75,6 +75,11 @@ bool IDocumentApp::GetProfileBinary(const char* pszSection, const char* pszEntry
     return bFits;
 }
 
+int IDocumentApp::ShowMessage(const CString& text, unsigned int nType)
+{
+    return AfxMessageBox(text, nType);
+}
+
 IDocumentApp& GetDocumentApp()
 {
     static CStandInApp standIn;

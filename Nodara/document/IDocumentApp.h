@@ -32,6 +32,10 @@ public:
     virtual void GetHeaderFooterDefaults(CString& font, CString& format, int& nAlignment) = 0;
     /// The main window, or null.
     virtual CWnd* GetMainWnd() = 0;
+    /// Tells the person what a map's load, save or command came to, or asks them, in the
+    /// program's message box (`nType` as for one); the button pressed. The document shows
+    /// nothing itself: the application decides how a message reaches the person.
+    virtual int ShowMessage(const CString& text, unsigned int nType);
     /// Asks for the password of the map `documentName`; false when cancelled.
     virtual bool AskPassword(const CString& documentName, CString& password) = 0;
     /// The framework's File New: a new map from GetNewDocumentTemplate, no questions.

@@ -128,9 +128,9 @@ CString CMindMapBaseDoc::GetAppString(unsigned int nID)
     return LoadDocumentString(nID);
 }
 
-int CMindMapBaseDoc::AppMessageBox(LPCTSTR pszText, UINT nType, UINT nHelpContext)
+int CMindMapBaseDoc::AppMessageBox(LPCTSTR pszText, UINT nType, UINT)
 {
-    return AfxMessageBox(pszText, nType, nHelpContext);
+    return GetDocumentApp().ShowMessage(pszText, nType);
 }
 
 HWND CMindMapBaseDoc::GetMainWindowHandle()
@@ -161,6 +161,7 @@ void CMindMapBaseDoc::Serialize(CArchive& ar)
         return;
     }
 
+    m_strLoadFailure.Empty();
     CFile* pFile = ar.GetFile();
     const ULONGLONG nLength = pFile ? pFile->GetLength() : 0;
     if (nLength > 0x7FFFFFFF)
@@ -185,7 +186,7 @@ void CMindMapBaseDoc::Serialize(CArchive& ar)
         repository.SetPassword(m_strPassword);
         status = repository.LoadUnconfirmed(bytes.data(), static_cast<LONG>(bytes.size()));
         if (status == CRepository::WRONG_PASSWORD) {
-            AfxMessageBox(GetAppString(IDS_DOC_PASSWORD_WRONG), MB_OK);
+            m_strLoadFailure = GetAppString(IDS_DOC_PASSWORD_WRONG);
             return;
         }
     }
@@ -205,7 +206,7 @@ void CMindMapBaseDoc::Serialize(CArchive& ar)
         }
         if (repository.Confirm() == CRepository::LOADED) {
             if (!bSection)
-                AfxMessageBox(GetAppString(IDS_DOC_NO_VALID_DATA), MB_OK);
+                m_strLoadFailure = GetAppString(IDS_DOC_NO_VALID_DATA);
             return;
         }
         // Nothing of a damaged payload stays: what the parse made goes as on a failed open,
@@ -221,7 +222,7 @@ void CMindMapBaseDoc::Serialize(CArchive& ar)
     // An empty file, or bytes that read as a stream of no objects, would otherwise end the
     // open without a word: the person asked for a map and must hear why none came.
     if (!GetDocumentNode())
-        AfxMessageBox(GetAppString(IDS_DOC_NO_VALID_DATA), MB_OK);
+        m_strLoadFailure = GetAppString(IDS_DOC_NO_VALID_DATA);
 }
 
 void CMindMapBaseDoc::ParseObjects(const void* pData, LONG nLength)
@@ -374,7 +375,11 @@ BOOL CMindMapBaseDoc::OnOpenDocument(LPCTSTR lpszPathName)
             m_autoSaveFile.RestoreDocument(path);
         }
     }
-    if (!CDocument::OnOpenDocument(lpszPathName)) {
+    m_strLoadFailure.Empty();
+    const BOOL bRead = CDocument::OnOpenDocument(lpszPathName);
+    if (!m_strLoadFailure.IsEmpty())
+        GetDocumentApp().ShowMessage(m_strLoadFailure, MB_OK);
+    if (!bRead) {
         SetModifiedFlag(FALSE);
         return FALSE;
     }
@@ -399,9 +404,9 @@ BOOL CMindMapBaseDoc::OnOpenDocument(LPCTSTR lpszPathName)
 void CMindMapBaseDoc::ShowVersionNotes(const CString& path)
 {
     if (m_nDocVersion < 2 && m_nDocCompatible == 1) {
-        AfxMessageBox(GetAppString(IDS_DOC_OLDER_VERSION), MB_OK);
+        GetDocumentApp().ShowMessage(GetAppString(IDS_DOC_OLDER_VERSION), MB_OK);
     } else if (m_nDocVersion < 2) {
-        AfxMessageBox(GetAppString(IDS_DOC_OLDER_VERSION_COPY), MB_OK);
+        GetDocumentApp().ShowMessage(GetAppString(IDS_DOC_OLDER_VERSION_COPY), MB_OK);
         if (path.GetLength() > 4) {
             CString copy;
             copy.Format("%s_v%d%s", path.Left(path.GetLength() - 4).GetString(), m_nDocVersion,
@@ -409,7 +414,7 @@ void CMindMapBaseDoc::ShowVersionNotes(const CString& path)
             ::CopyFileA(path, copy, FALSE);
         }
     } else if (m_nDocVersion > 2) {
-        AfxMessageBox(GetAppString(IDS_DOC_NEWER_VERSION), MB_OK);
+        GetDocumentApp().ShowMessage(GetAppString(IDS_DOC_NEWER_VERSION), MB_OK);
     }
 }
 
@@ -581,7 +586,8 @@ void CMindMapBaseDoc::OnExtractIntegratedFiles()
     for (CPersistentObject* pObject : objects)
         bHasFiles = bHasFiles || dynamic_cast<CFileHandle*>(pObject) != nullptr;
     if (bHasFiles
-        && AfxMessageBox(GetAppString(IDS_DOC_EXTRACT_FILES), MB_YESNO | MB_ICONEXCLAMATION)
+        && GetDocumentApp().ShowMessage(GetAppString(IDS_DOC_EXTRACT_FILES),
+                                        MB_YESNO | MB_ICONEXCLAMATION)
                == IDYES) {
         const CString title = GetAppString(IDS_DOC_SELECT_FOLDER);
         const CString start = DirectoryOf(GetPathName());
@@ -853,7 +859,7 @@ void CMindMapBaseDoc::OnCloseDocument()
         CString text;
         text.Format(format, StripStar(CDocument::GetTitle()).GetString());
         text.Remove('*');
-        switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        switch (GetDocumentApp().ShowMessage(text, MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDCANCEL:
             return;
         case IDYES:

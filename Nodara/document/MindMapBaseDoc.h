@@ -53,6 +53,8 @@ public:
     CMindMapBaseDoc();
     ~CMindMapBaseDoc() override;
 
+    /// Reading, a file that yields no map leaves the reason in GetLoadFailure and shows
+    /// nothing; OnOpenDocument tells the person.
     void Serialize(CArchive& ar) override;
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
@@ -142,6 +144,8 @@ public:
     /// The title with "*" exactly while the map is modified.
     virtual void RefreshTitle();
 
+    /// Why the last read yielded no map; empty when it did, or when it was cancelled.
+    const CString& GetLoadFailure() const { return m_strLoadFailure; }
     const CString& GetPassword() const { return m_strPassword; }
     void SetPassword(const CString& password) { m_strPassword = password; }
     bool IsUntitledCopy() const { return m_bUntitledCopy; }
@@ -203,6 +207,7 @@ protected:
     SIZE m_sizeDocument{2000, 2000};
     bool m_bSkipPathName = false;
     CString m_strPassword;
+    CString m_strLoadFailure;
     bool m_bStockTemplate = false;
     /// Set by a map read from a template or a recovery copy.
     bool m_bOpenedFromTemplate = false;

@@ -950,7 +950,7 @@ void CMindMapDoc::OnXmlExport()
     CString question;
     question.Format("%s.\n%s", LoadResourceString(IDS_EXPORT_COMPLETE).GetString(),
                     LoadResourceString(IDS_OPEN_EXPORT_FOLDER).GetString());
-    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (GetDocumentApp().ShowMessage(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     CWnd* pMain = AfxGetMainWnd();
     ShellExecute(pMain ? pMain->GetSafeHwnd() : nullptr, "open", "explorer.exe", "/select," + path,
@@ -975,7 +975,7 @@ void CMindMapDoc::OnMSProjectExport()
         if (!test.Open(path, CFile::modeCreate | CFile::modeWrite)) {
             CString message;
             message.Format(LoadResourceString(IDS_FILE_IN_USE), path.GetString());
-            AfxMessageBox(message, MB_ICONERROR);
+            GetDocumentApp().ShowMessage(message, MB_ICONERROR);
             return;
         }
         test.Close();
@@ -990,11 +990,13 @@ void CMindMapDoc::OnMSProjectExport()
     CMSProject project;
     try {
         if (project.Export(*this, path, xmlPath, XmlFilterFolder(false) + "Project XML.xsl"))
-            AfxMessageBox(IDS_MSPROJECT_EXPORT_COMPLETE, MB_ICONINFORMATION);
+            GetDocumentApp().ShowMessage(LoadResourceString(IDS_MSPROJECT_EXPORT_COMPLETE),
+                                         MB_ICONINFORMATION);
         else if (!project.HasReportedFailure())
-            AfxMessageBox(IDS_MSPROJECT_NOT_OPENED, MB_ICONERROR);
+            GetDocumentApp().ShowMessage(LoadResourceString(IDS_MSPROJECT_NOT_OPENED),
+                                         MB_ICONERROR);
     } catch (const _com_error&) {
-        AfxMessageBox(IDS_MSPROJECT_NOT_OPENED, MB_ICONERROR);
+        GetDocumentApp().ShowMessage(LoadResourceString(IDS_MSPROJECT_NOT_OPENED), MB_ICONERROR);
     }
 }
 
@@ -1065,7 +1067,7 @@ void CMindMapDoc::OnOutlookExport()
         exporter.ExportAll(pFolder);
         file = COutlook::GetFolderFile(pFolder);
     } // the task list is written as the connection goes, before the user is told it is complete
-    AfxMessageBox(COutlookExport::CompleteText(file), MB_ICONINFORMATION);
+    GetDocumentApp().ShowMessage(COutlookExport::CompleteText(file), MB_ICONINFORMATION);
     if (IsUndoEnabled())
         SaveState(GetAppString(IDS_OUTLOOK_EXPORT_SETTINGS));
     MindMapDocActivateMain();
@@ -1101,7 +1103,7 @@ void CMindMapDoc::OnOutlookSynchronize()
     MindMapDocActivateMain();
     if (IsUndoEnabled())
         SaveState(GetAppString(IDS_OUTLOOK_SYNCHRONIZE));
-    AfxMessageBox(IDS_OUTLOOK_SYNC_COMPLETE, MB_ICONINFORMATION);
+    GetDocumentApp().ShowMessage(LoadResourceString(IDS_OUTLOOK_SYNC_COMPLETE), MB_ICONINFORMATION);
 }
 
 bool CMindMapDoc::ImportOutlook()

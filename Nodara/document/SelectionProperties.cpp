@@ -1,5 +1,7 @@
 #include "document/SelectionProperties.h"
 
+#include <NdBase/PropertyIds.h>
+
 #include <comutil.h>
 #include <msxml2.h>
 
@@ -8,9 +10,6 @@
 #include <utility>
 
 namespace {
-
-constexpr const char* kPathProperty = "273";
-constexpr const char* kFontStyleProperty = "155";
 
 /// One line of a sheet: a tab and a property, or the hidden properties (tab 0).
 struct SheetLine
@@ -232,7 +231,7 @@ void CSelectionProperties::MergeElement(IXMLDOMElement* pNew)
             || SelectionPropertiesAttribute(pOld, "Tab", &bOldTab) != tab || !bOldTab)
             continue;
         // Several pictures never share one file.
-        if (name == kPathProperty) {
+        if (name == PROP_PATH) {
             SelectionPropertiesRemove(pOld);
             continue;
         }
@@ -244,7 +243,7 @@ void CSelectionProperties::MergeElement(IXMLDOMElement* pNew)
         if (oldValue != value) {
             CString shared;
             // Font styles: 3 (bold and italic) holds the other's part, 0 holds nothing shared.
-            if (name == kFontStyleProperty && oldValue != "0" && value != "0") {
+            if (name == PROP_FONT_STYLE && oldValue != "0" && value != "0") {
                 if (value == "3")
                     shared = oldValue;
                 else if (oldValue == "3")

@@ -10,6 +10,7 @@
 #include <NdBase/Node.h>
 #include <NdBase/NodeView.h>
 #include <NdBase/ObjectRes.h>
+#include <NdBase/PropertyIds.h>
 #include <NdBase/PropertyObject.h>
 #include <NdBase/SelectRect.h>
 #include <NdBase/SoundObjectRes.h>
@@ -80,7 +81,7 @@ CNode* CImportBase::AddNode(CString text, CBaseNode* pParent)
         const auto& siblings = pParent->GetSubNodes();
         if (std::find(siblings.begin(), siblings.end(), pNode) == siblings.end())
             pParent->InsertBack(pNode);
-        pNode->UpdateProperty("149", text);
+        pNode->UpdateProperty(PROP_NAME, text);
         pParent->Update(DIRTY_APPEARANCE);
     } else {
         // Views made for a node that did not come belong to no one.
@@ -119,10 +120,10 @@ int CImportBase::PlaceObject(CPropertyObject* pTarget, CString path, int nWidth,
         return 0;
     if (!Lock())
         return 0;
-    pTarget->UpdateProperty("268", path);
-    pTarget->UpdateProperty("417", "0");
-    pTarget->UpdateProperty("267", ImportBaseNumber(nWidth));
-    pTarget->UpdateProperty("266", ImportBaseNumber(nHeight));
+    pTarget->UpdateProperty(PROP_PICTURE_PATH, path);
+    pTarget->UpdateProperty(PROP_MAINTAIN_ASPECT_RATIO, "0");
+    pTarget->UpdateProperty(PROP_PICTURE_WIDTH, ImportBaseNumber(nWidth));
+    pTarget->UpdateProperty(PROP_PICTURE_HEIGHT, ImportBaseNumber(nHeight));
     m_pDocument->UpdateDirtyObjects();
     UnlockAndRefresh(false);
     return 1;
@@ -144,10 +145,10 @@ CImageView* CImportBase::AddFloatingImage(CBaseNode* pNode, CString path, int x,
         return nullptr;
     pNode->AddExternalObject(pView);
     pView->Create(Gdiplus::Size(nWidth, nHeight));
-    pView->UpdateProperty("268", path);
-    pView->UpdateProperty("417", "0");
-    pView->UpdateProperty("267", ImportBaseNumber(nWidth));
-    pView->UpdateProperty("266", ImportBaseNumber(nHeight));
+    pView->UpdateProperty(PROP_PICTURE_PATH, path);
+    pView->UpdateProperty(PROP_MAINTAIN_ASPECT_RATIO, "0");
+    pView->UpdateProperty(PROP_PICTURE_WIDTH, ImportBaseNumber(nWidth));
+    pView->UpdateProperty(PROP_PICTURE_HEIGHT, ImportBaseNumber(nHeight));
     m_pDocument->UpdateDirtyObjects();
     pView->SetFixedPosition(Gdiplus::Point(x, y));
     if (auto* pSelect = m_pDocument->CreateTypedObject<CSelectRect>(nullptr, ID_NULL_OBJECT))
@@ -165,7 +166,7 @@ CObjectRes* CImportBase::AddSound(CBaseNode* pNode, CString path, CString name)
     if (!pSound)
         return nullptr;
     pNode->AddResourceObject(pSound);
-    pSound->UpdateProperty("149", name);
-    pSound->UpdateProperty("273", path);
+    pSound->UpdateProperty(PROP_NAME, name);
+    pSound->UpdateProperty(PROP_PATH, path);
     return pSound;
 }

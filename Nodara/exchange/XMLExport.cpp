@@ -22,6 +22,7 @@
 #include <NdBase/Node.h>
 #include <NdBase/NoteTextView.h>
 #include <NdBase/ProjectBase.h>
+#include <NdBase/PropertyIds.h>
 #include <NdBase/RelationLink.h>
 #include <NdBase/ResourceBase.h>
 #include <NdBase/SoundObjectRes.h>
@@ -376,10 +377,12 @@ void CXMLExport::WriteBranch(CBaseNode* pBaseNode, IXMLDOMNode* pParent)
         SetAttribute(pBranch, "IncludeInExport", 0);
     if (pNode) {
         if (CNodeView* pShape = pNode->GetBaseView()) {
-            SetAttribute(pBranch, "BackgroundColor",
-                         XmlExportColorFromProperty(pShape->GetProperty("154"), 0x00000000));
-            SetAttribute(pBranch, "LineColor",
-                         XmlExportColorFromProperty(pShape->GetProperty("329"), 0xFF000000));
+            SetAttribute(
+                pBranch, "BackgroundColor",
+                XmlExportColorFromProperty(pShape->GetProperty(PROP_BG_COLOR), 0x00000000));
+            SetAttribute(
+                pBranch, "LineColor",
+                XmlExportColorFromProperty(pShape->GetProperty(PROP_LINE_COLOR), 0xFF000000));
         }
     }
     if (pBaseNode->GetPriority() != 500)

@@ -1,5 +1,6 @@
 #include "exchange/XMLImport.h"
 
+#include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
 #include "editing/TEditWnd.h"
 #include "exchange/XMLExport.h"
@@ -465,7 +466,7 @@ CString CXMLImport::CheckXmlFile(const CString& path, const CString& root, const
 
 void CXMLImport::Fail(const CString& message)
 {
-    AfxMessageBox(message, MB_ICONERROR);
+    GetDocumentApp().ShowMessage(message, MB_ICONERROR);
 }
 
 CString CXMLImport::FileName(const CString& path)

@@ -4,7 +4,7 @@
 #include "gantt/GantView.h"
 #include "res/OutlineRes.h"
 
-#include <NdBase/PmEngine.h>
+#include <NdBase/IPlanEngine.h>
 #include <NdBase/TaskRelation.h>
 #include <NdBase/TaskTimeInfo.h>
 

@@ -1,7 +1,7 @@
 #include "gantt/GridCellTaskIndex.h"
 
 #include <NdBase/BaseNode.h>
-#include <NdBase/PmEngine.h>
+#include <NdBase/IPlanEngine.h>
 #include <NdBase/TaskTimeInfo.h>
 
 #include <GridCtrl.h>
@@ -17,7 +17,7 @@ void CGridCellTaskIndex::SetObject(CDisplayableObject* pObject)
 {
     CGridCellNdBase::SetObject(pObject);
     CBaseNode* pNode = GetBaseNode();
-    auto* pEngine = pNode ? dynamic_cast<CPmEngine*>(pNode->GetPOM()) : nullptr;
+    auto* pEngine = pNode ? dynamic_cast<IPlanEngine*>(pNode->GetPOM()) : nullptr;
     if (!pEngine || !dynamic_cast<CTaskTimeInfo*>(pNode->GetTimeInfo()))
         return;
     CString text;

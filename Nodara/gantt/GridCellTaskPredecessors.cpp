@@ -4,7 +4,7 @@
 #include "tasks/DurationFormatter.h"
 
 #include <NdBase/BaseNode.h>
-#include <NdBase/PmEngine.h>
+#include <NdBase/NdBaseDocument.h>
 #include <NdBase/TaskRelation.h>
 #include <NdBase/TaskTimeInfo.h>
 #include <Vault/POM.h>
@@ -28,7 +28,7 @@ CString TaskPredecessorsLinkText(int type)
     return text;
 }
 
-CTaskTimeInfo* TaskPredecessorsTaskOfNumber(CPmEngine* pEngine, CPOM* pTable, int nNumber)
+CTaskTimeInfo* TaskPredecessorsTaskOfNumber(IPlanEngine* pEngine, CPOM* pTable, int nNumber)
 {
     if (!pEngine || !pTable || nNumber < 1)
         return nullptr;
@@ -155,7 +155,7 @@ void CGridCellTaskPredecessors::SetObject(CDisplayableObject* pObject)
     CString text;
     CBaseNode* pNode = GetBaseNode();
     auto* pTask = pNode ? dynamic_cast<CTaskTimeInfo*>(pNode->GetTimeInfo()) : nullptr;
-    auto* pEngine = pTask ? dynamic_cast<CPmEngine*>(pTask->GetPOM()) : nullptr;
+    auto* pEngine = pTask ? dynamic_cast<CNdBaseDocument*>(pTask->GetPOM()) : nullptr;
     if (pEngine) {
         CDurationFormatter formatter;
         formatter.m_bAllowPercent = true;
@@ -184,7 +184,7 @@ void CGridCellTaskPredecessors::OnEndEdit()
 {
     CBaseNode* pNode = GetBaseNode();
     auto* pTask = pNode ? dynamic_cast<CTaskTimeInfo*>(pNode->GetTimeInfo()) : nullptr;
-    auto* pEngine = pTask ? dynamic_cast<CPmEngine*>(pTask->GetPOM()) : nullptr;
+    auto* pEngine = pTask ? dynamic_cast<CNdBaseDocument*>(pTask->GetPOM()) : nullptr;
     // The grid has handed over the edited text, or the old one after Escape.
     if (m_pEditWnd && pEngine) {
         CPOM* pTable = pTask->GetPOM();

@@ -5,6 +5,7 @@
 #include <NdBase/DocumentNode.h>
 #include <NdBase/Node.h>
 #include <NdBase/NodeView.h>
+#include <NdBase/PropertyIds.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,7 +36,7 @@ void CLRCollapsedView::LateUpdate()
         if (pBranch && pBranch->GetBranchColor()) {
             m_lineColor = pBranch->GetBranchColor()->GetValue();
         } else if (CNodeView* pView = pNode->GetBaseView()) {
-            const CString text = pView->GetProperty("329");
+            const CString text = pView->GetProperty(PROP_LINE_COLOR);
             if (!text.IsEmpty())
                 m_lineColor = static_cast<DWORD>(std::strtoul(text.GetString(), nullptr, 10));
         }

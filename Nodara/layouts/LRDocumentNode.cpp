@@ -9,6 +9,7 @@
 #include <NdBase/GraphicEngine.h>
 #include <NdBase/Layout.h>
 #include <NdBase/Node.h>
+#include <NdBase/PropertyIds.h>
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
 
@@ -161,7 +162,7 @@ bool CLRDocumentNode::ChangeBranchToDefault(CNode* pNode, int nOldLevel, int nNe
     CDocumentNode::ChangeBranchToDefault(pNode, nOldLevel, nNewLevel, bForce);
     CBranchView* pBranch = pNode ? pNode->GetBranchView() : nullptr;
     if (!GetStyle() && pBranch)
-        pBranch->UpdateProperty("122", "1");
+        pBranch->UpdateProperty(PROP_LINE_WIDTH, "1");
     return true;
 }
 
@@ -172,13 +173,14 @@ bool CLRDocumentNode::GetProperties(CString& properties)
     const CString left = LoadDocumentString(IDS_DOC_LAYOUT_LEFT);
     CString choices;
     choices.Format("%s\t%s", right.GetString(), left.GetString());
-    properties += ConvertToComboBoxTag("146", "189", m_layoutRight ? right : left, choices);
+    properties +=
+        ConvertToComboBoxTag(PROP_TAB_GENERAL, PROP_LAYOUT, m_layoutRight ? right : left, choices);
     return true;
 }
 
 bool CLRDocumentNode::UpdateProperty(const CString& id, const CString& value)
 {
-    if (id != "189")
+    if (id != PROP_LAYOUT)
         return CDocumentNode::UpdateProperty(id, value);
     const bool bRight = value == LoadDocumentString(IDS_DOC_LAYOUT_RIGHT);
     if (bRight == m_layoutRight)

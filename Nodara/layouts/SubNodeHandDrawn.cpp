@@ -2,6 +2,7 @@
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/ContainerNode.h>
+#include <NdBase/PropertyIds.h>
 
 #include <cstdlib>
 
@@ -110,13 +111,13 @@ bool CSubNodeHandDrawn::GetProperties(CString& properties)
         return false;
     const DWORD branch = m_branchColor.pColor ? m_branchColor.pColor->GetValue() : 0;
     const DWORD background = m_backgroundColor.pColor ? m_backgroundColor.pColor->GetValue() : 0;
-    properties += ConvertToColorTag("146", "717", branch, background, true);
+    properties += ConvertToColorTag(PROP_TAB_GENERAL, PROP_BORDER_COLOR, branch, background, true);
     return CSubNode::GetProperties(properties);
 }
 
 CString CSubNodeHandDrawn::GetProperty(const CString& id)
 {
-    if (id == "717") {
+    if (id == PROP_BORDER_COLOR) {
         if (!ResolveColors() || !m_branchColor.pColor)
             return CString();
         CString text;
@@ -128,7 +129,7 @@ CString CSubNodeHandDrawn::GetProperty(const CString& id)
 
 bool CSubNodeHandDrawn::UpdateProperty(const CString& id, const CString& value)
 {
-    if (id == "717" && ResolveColors()) {
+    if (id == PROP_BORDER_COLOR && ResolveColors()) {
         const DWORD argb = static_cast<DWORD>(std::strtoul(value.GetString(), nullptr, 10));
         if (!m_branchColor.pColor || m_branchColor.pColor->GetValue() != argb) {
             SetDirty();

@@ -7,6 +7,7 @@
 #include <NdBase/GraphicEngine.h>
 #include <NdBase/Layout.h>
 #include <NdBase/Node.h>
+#include <NdBase/PropertyIds.h>
 #include <Vault/POM.h>
 
 #include <cstdlib>
@@ -212,6 +213,6 @@ bool CTDDocumentNode::ChangeBranchToDefault(CNode* pNode, int nOldLevel, int nNe
     CDocumentNode::ChangeBranchToDefault(pNode, nOldLevel, nNewLevel, bForce);
     CBranchView* pBranch = pNode ? pNode->GetBranchView() : nullptr;
     if (!GetStyle() && pBranch)
-        pBranch->UpdateProperty("122", "1");
+        pBranch->UpdateProperty(PROP_LINE_WIDTH, "1");
     return true;
 }

@@ -1,6 +1,7 @@
 #include "layouts/TDSubNode.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/PropertyIds.h>
 
 namespace {
 
@@ -48,7 +49,8 @@ bool CTDSubNode::GetProperties(CString& properties)
     if (!ResolveColors())
         return false;
     const DWORD background = m_backgroundColor.pColor ? m_backgroundColor.pColor->GetValue() : 0;
-    properties += ConvertToColorTag("146", "256", m_fillColor, background, true);
+    properties +=
+        ConvertToColorTag(PROP_TAB_GENERAL, PROP_BRANCH_BG_COLOR, m_fillColor, background, true);
     return true;
 }
 

@@ -3,8 +3,8 @@
 #include "res/OutlineRes.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/IPlanEngine.h>
 #include <NdBase/NdBaseDocument.h>
-#include <NdBase/PmEngine.h>
 #include <NdBase/ResourceBase.h>
 #include <Vault/POM.h>
 
@@ -46,7 +46,7 @@ void CGridCellTaskResourceNames::OnEndEdit()
     CBaseNode* pNode = GetBaseNode();
     CNdBaseDocument* pDocument = pNode ? pNode->GetNdBaseDocument() : nullptr;
     // The grid has handed over the edited text, or the old one after Escape or a refusal.
-    if (m_pEditWnd && pDocument && dynamic_cast<CPmEngine*>(pNode->GetPOM())) {
+    if (m_pEditWnd && pDocument && dynamic_cast<IPlanEngine*>(pNode->GetPOM())) {
         std::map<std::string, CResourceBase*> removed = m_shown;
         const CString text = GetText();
         int start = 0;

@@ -8,6 +8,7 @@
 
 #include <Inspector/InspectorColorDlg.h>
 #include <Inspector/PropertyChangeRequest.h>
+#include <NdBase/PropertyIds.h>
 
 #include <BCGCBProInc.h>
 #include <afxext.h>
@@ -16,13 +17,6 @@
 
 namespace {
 
-constexpr const char* kTextHandlerFontStyle = "155";
-constexpr const char* kTextHandlerBold = "159";
-constexpr const char* kTextHandlerItalic = "163";
-constexpr const char* kTextHandlerTextColor = "259";
-constexpr const char* kTextHandlerBackColor = "179";
-constexpr const char* kTextHandlerFontSize = "153";
-constexpr const char* kTextHandlerFontFace = "156";
 constexpr UINT kTextHandlerPropertyChange = 0x8000 + 409;
 
 IMapFrame* TextHandlerFrame()
@@ -83,7 +77,7 @@ BOOL CStateTextHandler::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDL
     case ID_FORMAT_BOLD:
     case ID_FORMAT_ITALIC:
         if (pCmdUI) {
-            const bool bHas = SelectionProperty(kTextHandlerFontStyle, &value);
+            const bool bHas = SelectionProperty(PROP_FONT_STYLE, &value);
             pCmdUI->Enable(bHas);
             const char* pszOn = nID == ID_FORMAT_BOLD ? "1" : "2";
             pCmdUI->SetCheck(bHas && (value == pszOn || value == "3") ? 1 : 0);
@@ -96,7 +90,7 @@ BOOL CStateTextHandler::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDL
         return TRUE;
     case ID_FORMAT_COLOR:
     case ID_FORMAT_UNDERLINE: {
-        const char* pszId = nID == ID_FORMAT_COLOR ? kTextHandlerTextColor : kTextHandlerBackColor;
+        const char* pszId = nID == ID_FORMAT_COLOR ? PROP_TEXT_COLOR : PROP_TEXT_BG_COLOR;
         if (pCmdUI) {
             pCmdUI->Enable(SelectionProperty(pszId));
             pCmdUI->SetCheck(0);
@@ -110,8 +104,7 @@ BOOL CStateTextHandler::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDL
         if (!pCmdUI)
             return FALSE;
         const bool bSize = nID == ID_FONT_SIZE_COMBO;
-        const bool bHas =
-            SelectionProperty(bSize ? kTextHandlerFontSize : kTextHandlerFontFace, &value);
+        const bool bHas = SelectionProperty(bSize ? PROP_FONT_SIZE : PROP_FONT_FACE, &value);
         pCmdUI->Enable(bHas);
         if (IMapFrame* pFrame = TextHandlerFrame(); pFrame && bHas) {
             if (bSize)
@@ -130,22 +123,22 @@ void CStateTextHandler::ToggleBold()
 {
     if (IsOtherStateActive())
         return;
-    SendChange(kTextHandlerBold, IsButtonChecked(ID_FORMAT_BOLD) ? "0" : "1");
+    SendChange(PROP_BOLD, IsButtonChecked(ID_FORMAT_BOLD) ? "0" : "1");
 }
 
 void CStateTextHandler::ToggleItalic()
 {
-    SendChange(kTextHandlerItalic, IsButtonChecked(ID_FORMAT_ITALIC) ? "0" : "1");
+    SendChange(PROP_ITALIC, IsButtonChecked(ID_FORMAT_ITALIC) ? "0" : "1");
 }
 
 void CStateTextHandler::PickTextColor()
 {
-    PickColor(kTextHandlerTextColor);
+    PickColor(PROP_TEXT_COLOR);
 }
 
 void CStateTextHandler::PickBackgroundColor()
 {
-    PickColor(kTextHandlerBackColor);
+    PickColor(PROP_TEXT_BG_COLOR);
 }
 
 void CStateTextHandler::PickColor(const char* pszId)

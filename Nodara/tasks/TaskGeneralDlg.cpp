@@ -6,6 +6,7 @@
 #include <NdBase/BaseNode.h>
 #include <NdBase/Node.h>
 #include <NdBase/ProjectBase.h>
+#include <NdBase/PropertyIds.h>
 #include <NdBase/TaskTimeInfo.h>
 
 #include <cmath>
@@ -397,7 +398,7 @@ void CTaskGeneralDlg::OnOK()
             continue;
         auto* pNamed = dynamic_cast<CNode*>(pNode);
         if ((!name.IsEmpty() || bSingle) && !(pNamed && pNamed->GetName() == name))
-            pNode->UpdateProperty("149", name);
+            pNode->UpdateProperty(PROP_NAME, name);
         // An empty field was left blank, not cleared: it is never written.
         if (!completion.IsEmpty())
             pNode->SetPercentComplete(std::atoi(completion.GetString()));

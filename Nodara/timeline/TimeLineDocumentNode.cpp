@@ -1137,7 +1137,8 @@ void CTimeLineDocumentNode::OnNotify(unsigned int code)
         if (m_bWarnNoTimedBranches && !m_bShowFlatStructure && m_timeLineNodes.empty()
             && pDocument->GetMapView()) {
             m_bWarnNoTimedBranches = false;
-            AfxMessageBox(LoadDocumentString(IDS_TL_NO_TIMED_BRANCHES), MB_OK | MB_ICONINFORMATION);
+            GetDocumentApp().ShowMessage(LoadDocumentString(IDS_TL_NO_TIMED_BRANCHES),
+                                         MB_OK | MB_ICONINFORMATION);
         }
         break;
     case 16:
