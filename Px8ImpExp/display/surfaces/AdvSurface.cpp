@@ -370,20 +370,8 @@ BOOL CAdvSurface::DrawRotated(const RECT* pDestRect, double angle, POINT centre,
 {
     if (!m_pSurface || !pSource || !pSource->m_pSurface)
         return FALSE;
-    const CRect rect = pDestRect ? CRect(*pDestRect) : CRect(0, 0, m_nWidth, m_nHeight);
-    const POINT from[4] = {{rect.left, rect.top},
-                           {rect.right, rect.top},
-                           {rect.right, rect.bottom},
-                           {rect.left, rect.bottom}};
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
     POINT corners[4];
-    for (int i = 0; i < 4; ++i) {
-        const double dx = from[i].x - centre.x;
-        const double dy = from[i].y - centre.y;
-        corners[i].x = static_cast<LONG>(centre.x + c * dx - s * dy);
-        corners[i].y = static_cast<LONG>(centre.y + s * dx + c * dy);
-    }
+    RotatedCorners(pDestRect, angle, centre, corners);
     if (!m_pAlpha || !pSource->m_pAlpha)
         return DrawQuad(corners, pSource, pSrcRect, pClip);
     // Both with alpha: colour and alpha are turned apart into a cleared surface, then blended.

@@ -188,20 +188,8 @@ BOOL CAlphaChannel::DrawQuad(const POINT corners[4], CAlphaChannel* pSource, con
 BOOL CAlphaChannel::DrawRotated(const RECT* pDestRect, double angle, POINT centre,
                                 CAlphaChannel* pSource, const RECT* pSrcRect, const RECT* pClip)
 {
-    const CRect dest = pDestRect ? CRect(*pDestRect) : CRect(0, 0, m_nWidth, m_nHeight);
-    const POINT from[4] = {{dest.left, dest.top},
-                           {dest.right, dest.top},
-                           {dest.right, dest.bottom},
-                           {dest.left, dest.bottom}};
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
     POINT corners[4];
-    for (int i = 0; i < 4; ++i) {
-        const double dx = from[i].x - centre.x;
-        const double dy = from[i].y - centre.y;
-        corners[i].x = static_cast<LONG>(centre.x + c * dx - s * dy);
-        corners[i].y = static_cast<LONG>(centre.y + s * dx + c * dy);
-    }
+    RotatedCorners(pDestRect, angle, centre, corners);
     return DrawQuad(corners, pSource, pSrcRect, pClip);
 }
 
