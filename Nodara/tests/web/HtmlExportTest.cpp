@@ -4,6 +4,7 @@
 
 #include "../AppTestSupport.h"
 #include "../states/MapViewFixture.h"
+#include "HtmlTemplateFactory.h"
 #include "app/MindMapApp.h"
 #include "document/MindMapCreator.h"
 #include "web/ImageExport.h"
@@ -256,25 +257,9 @@ TEST_F(HtmlExportNamesTest, RandomNamesAndSubfolders)
     EXPECT_EQ(CHtmlExport::GetExportSubfolder(7, false), "");
 }
 
-class HtmlExportFilesTest : public ProfileTest
+class HtmlExportFilesTest : public htmltest::WebAppTest
 {
 protected:
-    void SetUp() override
-    {
-        ProfileTest::SetUp();
-        m_app = std::make_unique<CMindMapApp>();
-        m_app->SetRegistryKey("Tarnvale");
-        m_app->SetAppRegEntry("Nodara 2.0 QX");
-        m_app->WriteProfileString("Options", "TempDirectory", (m_dir / "temp").string().c_str());
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
-    }
-    void TearDown() override
-    {
-        Gdiplus::GdiplusShutdown(m_token);
-        m_app.reset();
-        ProfileTest::TearDown();
-    }
     /// A 4x3 picture, its left half transparent, written with `mime`'s encoder.
     std::string Picture(const char* name, const char16_t* mime)
     {
@@ -289,8 +274,6 @@ protected:
         return path;
     }
 
-    std::unique_ptr<CMindMapApp> m_app;
-    ULONG_PTR m_token = 0;
     CHtmlExport m_export;
 };
 
