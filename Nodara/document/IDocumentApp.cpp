@@ -80,6 +80,11 @@ int IDocumentApp::ShowMessage(const CString& text, unsigned int nType)
     return AfxMessageBox(text, nType);
 }
 
+int IDocumentApp::ShowMessage(const CString& text, const CString& caption, unsigned int nType)
+{
+    return ::MessageBoxA(nullptr, text, caption, nType);
+}
+
 IDocumentApp& GetDocumentApp()
 {
     static CStandInApp standIn;

@@ -36,6 +36,8 @@ public:
     /// program's message box (`nType` as for one); the button pressed. The document shows
     /// nothing itself: the application decides how a message reaches the person.
     virtual int ShowMessage(const CString& text, unsigned int nType);
+    /// The same with a caption of its own in place of the program's name.
+    virtual int ShowMessage(const CString& text, const CString& caption, unsigned int nType);
     /// Asks for the password of the map `documentName`; false when cancelled.
     virtual bool AskPassword(const CString& documentName, CString& password) = 0;
     /// The framework's File New: a new map from GetNewDocumentTemplate, no questions.

@@ -99,7 +99,7 @@ CMindMapBaseDoc::CMindMapBaseDoc()
     EnableUndo(false);
     SetQueueSize(20);
     SetFailureHandler([](const CString& text, const CString& caption) {
-        ::MessageBoxA(nullptr, text, caption, MB_OK);
+        GetDocumentApp().ShowMessage(text, caption, MB_OK);
     });
 }
 
