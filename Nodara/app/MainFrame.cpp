@@ -1390,7 +1390,9 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
             CBCGPMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
         return TRUE;
     }
-    return CBCGPMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (CBCGPMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return m_mapCommands.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
@@ -1685,7 +1687,7 @@ void CMainFrame::OnMSProjectImport()
     if (pDocument) {
         pDocument->EnableUndo(false);
         try {
-            result = pDocument->ImportMSProject(dialog.GetPathName());
+            result = CMapCommands::ImportMSProject(*pDocument, dialog.GetPathName());
         } catch (const _com_error&) {
             bFailed = true;
         }
@@ -1727,7 +1729,7 @@ void CMainFrame::OnOutlookImport()
     if (auto* pType =
             pDocument->CreateTypedObject<CTimeType>("CTimeTypeTaskManagement", ID_NULL_OBJECT))
         pDocument->SetTimeType(pType);
-    if (!pDocument->ImportOutlook()) {
+    if (!CMapCommands::ImportOutlook(*pDocument)) {
         pDocument->OnCloseDocument();
         return;
     }

@@ -7,6 +7,7 @@
 #include "app/AdvancedPanelHolder.h"
 #include "app/BCGColors.h"
 #include "app/CustomMainMenu.h"
+#include "app/MapCommands.h"
 #include "app/PropertyPageDlg.h"
 #include "app/ShelfDlg.h"
 #include "app/TabToolbar.h"
@@ -265,6 +266,7 @@ protected:
     CString m_strZoomText;
     CBCGColors* m_pColors = nullptr;
     CFindReplaceDlg* m_pFindReplaceDlg = nullptr;
+    CMapCommands m_mapCommands{[this] { return GetActiveMindMapDoc(); }};
 };
 
 /// The program's main frame, set while one exists.

@@ -18,6 +18,7 @@ list(APPEND NODARA_SOURCES
     app/InstanceChecker.cpp
     app/MMSplashScreen.cpp
     app/MainFrame.cpp
+    app/MapCommands.cpp
     app/MindMapApp.cpp
     app/NdFileHandle.cpp
     app/MainNodeSelectDlg.cpp

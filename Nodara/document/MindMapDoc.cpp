@@ -1,28 +1,14 @@
 #include "document/MindMapDoc.h"
 
-#include "app/DocPropertiesDlg.h"
-#include "app/HtmlProjectReports.h"
 #include "document/IDocumentApp.h"
 #include "document/IDocumentView.h"
 #include "document/OverViewPageDialog.h"
 #include "document/PaperFittedHint.h"
-#include "exchange/XMLExport.h"
-#include "exchange/XMLFileBrowser.h"
-#include "exchange/XMLFilterEntry.h"
 #include "exchange/XMLImport.h"
 #include "layouts/MMDocumentNode.h"
 #include "res/DocumentRes.h"
-#include "res/ShellRes.h"
-#include "res/TasksRes.h"
 #include "res/resource.h"
-#include "tasks/MSProject.h"
 #include "tasks/NdProject.h"
-#include "tasks/OutlookExport.h"
-#include "tasks/OutlookExportContainer.h"
-#include "tasks/OutlookExportDlg.h"
-#include "tasks/OutlookImport.h"
-#include "tasks/OutlookSyncDlg.h"
-#include "tasks/OutlookSynchronize.h"
 #include "tasks/TimeTypeTaskManagement.h"
 
 #include <NdBase/BaseNode.h>
@@ -42,12 +28,9 @@
 #include <Speller/TvSe.h>
 #include <Vault/Storage.h>
 #include <Vault/TypeCast.h>
-#include <winext/EDialog.h>
-#include <winext/EFileDialog.h>
 
 #include <afxwin.h>
 #include <comdef.h>
-#include <shellapi.h>
 
 #include <cstdio>
 #include <cstring>
@@ -64,15 +47,6 @@ ON_UPDATE_COMMAND_UI(ID_DOC_AUTOLAYOUT, OnUpdateAutoLayout)
 ON_COMMAND(ID_DOC_CRITICAL_PATH, OnCriticalPath)
 ON_UPDATE_COMMAND_UI(ID_DOC_CRITICAL_PATH, OnUpdateCriticalPath)
 ON_COMMAND(ID_SPELLING_LANGUAGE, OnSpellingLanguage)
-ON_COMMAND(ID_XML_EXPORT, OnXmlExport)
-ON_COMMAND(ID_MSPROJECT_EXPORT, OnMSProjectExport)
-ON_UPDATE_COMMAND_UI(ID_MSPROJECT_EXPORT, OnUpdateMSProjectExport)
-ON_COMMAND(ID_OUTLOOK_EXPORT, OnOutlookExport)
-ON_UPDATE_COMMAND_UI(ID_OUTLOOK_EXPORT, OnUpdateOutlookExport)
-ON_COMMAND(ID_OUTLOOK_SYNCHRONIZE, OnOutlookSynchronize)
-ON_UPDATE_COMMAND_UI(ID_OUTLOOK_SYNCHRONIZE, OnUpdateOutlookSynchronize)
-ON_COMMAND(ID_DOC_PROPERTIES, OnDocProperties)
-ON_COMMAND(ID_HTML_PROJECT_REPORTS, OnHtmlProjectReports)
 END_MESSAGE_MAP()
 
 namespace {
@@ -913,234 +887,25 @@ void CMindMapDoc::OnUpdateCriticalPath(CCmdUI* pCmdUI)
     pCmdUI->SetCheck(bEnabled && GetProject()->ShowCriticalPath() ? 1 : 0);
 }
 
-void CMindMapDoc::OnDocProperties()
+void CMindMapDoc::RemoveMainTopics()
 {
-    CView* pParent = nullptr;
-    for (POSITION position = GetFirstViewPosition(); position && !pParent;) {
-        CView* pView = GetNextView(position);
-        if (pView && pView->GetSafeHwnd() && pView->IsWindowEnabled())
-            pParent = pView;
-    }
-    CDocPropertiesDlg dialog(this, pParent);
-    dialog.DoModal();
-}
-
-void CMindMapDoc::OnHtmlProjectReports()
-{
-    CHtmlProjectReports(this).Run();
-}
-
-void CMindMapDoc::OnXmlExport()
-{
-    CXMLFileBrowser dialog(FALSE, ".xml", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                           AfxGetMainWnd());
-    if (dialog.DoModal() != IDOK)
-        return;
-    const CString path = dialog.GetPathName();
-    bool bWritten = false;
-    try {
-        CXMLExport writer(this);
-        bWritten = writer.ExportDocument(path, dialog.GetSelectedXsl());
-    } catch (const _com_error&) {
-        // A library failure leaves nothing to offer; the file is not there to show.
-        bWritten = false;
-    }
-    if (!bWritten)
-        return;
-    CString question;
-    question.Format("%s.\n%s", LoadResourceString(IDS_EXPORT_COMPLETE).GetString(),
-                    LoadResourceString(IDS_OPEN_EXPORT_FOLDER).GetString());
-    if (GetDocumentApp().ShowMessage(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    CWnd* pMain = AfxGetMainWnd();
-    ShellExecute(pMain ? pMain->GetSafeHwnd() : nullptr, "open", "explorer.exe", "/select," + path,
-                 nullptr, SW_SHOWNORMAL);
-}
-
-void CMindMapDoc::OnUpdateMSProjectExport(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(GetProject() != nullptr && CMSProject::IsProjectAvailable());
-}
-
-void CMindMapDoc::OnMSProjectExport()
-{
-    EFileDialog dialog(FALSE, IDF_MSPROJECT_EXPORT,
-                       CMSProject::ExportFileName(CDocument::GetTitle()), AfxGetMainWnd());
-    dialog.m_ofn.nFilterIndex = CMSProject::kProjectXmlFilter;
-    if (dialog.DoModal() != IDOK)
-        return;
-    const CString path = dialog.GetPathName();
-    {
-        CFile test;
-        if (!test.Open(path, CFile::modeCreate | CFile::modeWrite)) {
-            CString message;
-            message.Format(LoadResourceString(IDS_FILE_IN_USE), path.GetString());
-            GetDocumentApp().ShowMessage(message, MB_ICONERROR);
-            return;
-        }
-        test.Close();
-        DeleteFile(path);
-    }
-    char folder[MAX_PATH] = {};
-    GetTempPath(MAX_PATH, folder);
-    CString xmlPath(folder);
-    if (!xmlPath.IsEmpty() && xmlPath.Right(1) != "/")
-        xmlPath += "/";
-    xmlPath += "nd~tmp.xml";
-    CMSProject project;
-    try {
-        if (project.Export(*this, path, xmlPath, XmlFilterFolder(false) + "Project XML.xsl"))
-            GetDocumentApp().ShowMessage(LoadResourceString(IDS_MSPROJECT_EXPORT_COMPLETE),
-                                         MB_ICONINFORMATION);
-        else if (!project.HasReportedFailure())
-            GetDocumentApp().ShowMessage(LoadResourceString(IDS_MSPROJECT_NOT_OPENED),
-                                         MB_ICONERROR);
-    } catch (const _com_error&) {
-        GetDocumentApp().ShowMessage(LoadResourceString(IDS_MSPROJECT_NOT_OPENED), MB_ICONERROR);
-    }
-}
-
-int CMindMapDoc::ImportMSProject(CString path)
-{
-    CMSProject project;
-    return project.Import(*this, path);
-}
-
-namespace {
-
-/// Empties a map made from a template for an import: the template's central topic would stand
-/// where the imported main topics go.
-void MindMapDocRemoveMainTopics(CMindMapDoc& document)
-{
-    auto* pRoot = dynamic_cast<CDocumentNode*>(document.GetDocumentNode());
+    auto* pRoot = dynamic_cast<CDocumentNode*>(GetDocumentNode());
     if (!pRoot)
         return;
-    document.CSelectSet::Clear(false);
+    CSelectSet::Clear(false);
     const std::vector<CBaseNode*> topics(pRoot->GetSubNodes().begin(), pRoot->GetSubNodes().end());
     for (CBaseNode* pTopic : topics) {
-        if (document.GetDrawNode() == pTopic)
-            document.SetDrawNode(pRoot);
+        if (GetDrawNode() == pTopic)
+            SetDrawNode(pRoot);
         if (pRoot->RemoveNode(pTopic))
             pTopic->Delete();
     }
 }
 
-} // namespace
-
-namespace {
-
-void MindMapDocActivateMain()
-{
-    if (CWnd* pMain = AfxGetMainWnd())
-        pMain->SetForegroundWindow();
-}
-
-} // namespace
-
-void CMindMapDoc::OnUpdateOutlookExport(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(COutlook::IsOutlookAvailable());
-}
-
-void CMindMapDoc::OnOutlookExport()
-{
-    if (HasContainer("COutlookExportContainer")) {
-        EDialog ask(IDD_OUTLOOK_EXPORTED, AfxGetMainWnd(), IDC_OUTLOOK_HELP, 84);
-        if (ask.DoModal() == IDCANCEL) {
-            OnOutlookSynchronize();
-            return;
-        }
-    }
-    CString file;
-    {
-        COutlookExport exporter(this);
-        if (!exporter.Connect())
-            return;
-        CComPtr<Outlook::MAPIFolder> pFolder = exporter.PickTaskFolder();
-        MindMapDocActivateMain();
-        if (!pFolder)
-            return;
-        COutlookExportDlg dialog(AfxGetMainWnd());
-        if (dialog.DoModal() != IDOK)
-            return;
-        exporter.m_bIncludeWithoutDates = dialog.m_bIncludeWithoutDates != FALSE;
-        exporter.ExportAll(pFolder);
-        file = COutlook::GetFolderFile(pFolder);
-    } // the task list is written as the connection goes, before the user is told it is complete
-    GetDocumentApp().ShowMessage(COutlookExport::CompleteText(file), MB_ICONINFORMATION);
-    if (IsUndoEnabled())
-        SaveState(GetAppString(IDS_OUTLOOK_EXPORT_SETTINGS));
-    MindMapDocActivateMain();
-}
-
-void CMindMapDoc::OnUpdateOutlookSynchronize(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(COutlook::IsOutlookAvailable() && HasContainer("COutlookExportContainer"));
-}
-
-void CMindMapDoc::OnOutlookSynchronize()
-{
-    COutlookExportContainer* pContainer = COutlookExport::GetExportContainer(this);
-    if (!pContainer)
-        return;
-    COutlookSyncDlg dialog(pContainer, AfxGetMainWnd());
-    if (dialog.DoModal() != IDOK)
-        return;
-    {
-        COutlookSynchronize synchronizer(this);
-        if (!synchronizer.Connect())
-            return;
-        CComPtr<Outlook::MAPIFolder> pFolder =
-            synchronizer.FindFolderByPath(pContainer->m_exportFolder);
-        if (!pFolder)
-            pFolder = synchronizer.PickTaskFolder();
-        if (!pFolder)
-            return;
-        synchronizer.Synchronize(pFolder);
-    } // the task list is written as the connection goes, before the user is told it is done
-    UpdateDirtyObjects();
-    UpdateAllViews(nullptr);
-    MindMapDocActivateMain();
-    if (IsUndoEnabled())
-        SaveState(GetAppString(IDS_OUTLOOK_SYNCHRONIZE));
-    GetDocumentApp().ShowMessage(LoadResourceString(IDS_OUTLOOK_SYNC_COMPLETE), MB_ICONINFORMATION);
-}
-
-bool CMindMapDoc::ImportOutlook()
-{
-    COutlookImport importer(this);
-    if (!importer.Connect())
-        return false;
-    CComPtr<Outlook::MAPIFolder> pFolder = importer.PickTaskFolder();
-    if (!pFolder)
-        return false;
-    BeginWaitCursor();
-    EnableUndo(false);
-    MindMapDocRemoveMainTopics(*this);
-    if (COutlookExportContainer* pContainer = COutlookExport::GetExportContainer(this)) {
-        pContainer->m_exportFolder = COutlook::GetFolderPath(pFolder);
-        pContainer->SetDirty();
-    }
-    SaveState(GetAppString(IDS_OUTLOOK_EXPORT_SETTINGS));
-    const bool bImported = importer.ImportFolder(pFolder);
-    UpdateDirtyObjects();
-    UpdateDocumentSize(false);
-    EnableUndo(GetDocumentApp().GetProfileInt("Options", "UndoEnabled", 1) != 0);
-    if (CView* pView = FirstViewOf(this, IDocumentView::VIEW_MAP))
-        pView->PostMessage(WM_COMMAND, ID_ZOOM_FIT, 0);
-    EndWaitCursor();
-    MindMapDocActivateMain();
-    if (bImported) {
-        SetModifiedFlag(TRUE);
-        RefreshTitle(); // named after its first main topic, "Tasks"
-    }
-    return bImported;
-}
-
 int CMindMapDoc::ImportXML(CString path, CString xsl)
 {
     EnableUndo(false);
-    MindMapDocRemoveMainTopics(*this);
+    RemoveMainTopics();
     bool bImported = false;
     std::vector<CString> skipped;
     try {

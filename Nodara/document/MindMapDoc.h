@@ -165,12 +165,9 @@ public:
     /// Reads a document of the map exchange format into this (new) map with undo off; xsl is
     /// a sheet to apply first or empty. 1 imported, 0 not; what was left out is reported.
     virtual int ImportXML(CString path, CString xsl);
-    /// Has the project-planning application turn the project file into Project XML and reads
-    /// that into this (new) map. 1 imported, 0 not; a failing call throws _com_error.
-    int ImportMSProject(CString path);
-    /// Reads a task folder the user picks into this (new) map under a "Tasks" main topic and
-    /// remembers the folder. False when there was no folder or the user cancelled.
-    bool ImportOutlook();
+    /// Empties a map made from a template for an import: the template's central topic would
+    /// stand where the imported main topics go.
+    void RemoveMainTopics();
 
 protected:
     afx_msg void OnDetailLevel(UINT nID);
@@ -180,15 +177,6 @@ protected:
     afx_msg void OnCriticalPath();
     afx_msg void OnUpdateCriticalPath(CCmdUI* pCmdUI);
     afx_msg void OnSpellingLanguage();
-    afx_msg void OnXmlExport();
-    afx_msg void OnDocProperties();
-    afx_msg void OnHtmlProjectReports();
-    afx_msg void OnMSProjectExport();
-    afx_msg void OnUpdateMSProjectExport(CCmdUI* pCmdUI);
-    afx_msg void OnOutlookExport();
-    afx_msg void OnUpdateOutlookExport(CCmdUI* pCmdUI);
-    afx_msg void OnOutlookSynchronize();
-    afx_msg void OnUpdateOutlookSynchronize(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -1,6 +1,7 @@
 #include "tasks/MSProject.h"
 
 #include "../document/TestMap.h"
+#include "app/MapCommands.h"
 #include "exchange/XMLExport.h"
 #include "exchange/XMLFilterEntry.h"
 #include "stock/StockMaps.h"
@@ -292,7 +293,7 @@ TEST_F(MSProjectTest, AnExportedPlanComesBackThroughTheImport)
     EXPECT_TRUE(check.IsProjectOpen(Path("plan.mpp").c_str()));
 
     auto pTarget = NewTarget();
-    ASSERT_EQ(pTarget->ImportMSProject(Path("plan.mpp").c_str()), 1);
+    ASSERT_EQ(CMapCommands::ImportMSProject(*pTarget, Path("plan.mpp").c_str()), 1);
     EXPECT_TRUE(m_boxes.m_texts.empty()) << m_boxes.m_texts.front();
     pTarget->UpdateDirtyObjects();
     EXPECT_EQ(Describe(*pTarget), Describe(*pPlan));
@@ -333,7 +334,7 @@ TEST_F(MSProjectTest, TheImportLeavesTheApplicationAsItFoundIt)
         if (c.open)
             OpenInProject(pPerson, plan);
         auto pTarget = NewTarget();
-        EXPECT_EQ(pTarget->ImportMSProject(plan.c_str()), 1);
+        EXPECT_EQ(CMapCommands::ImportMSProject(*pTarget, plan.c_str()), 1);
         CComPtr<IDispatch> pRunning = RunningProject();
         EXPECT_EQ(pRunning != nullptr, c.running);
         // A project that was open stays open (under the name of the XML file it was last
@@ -354,7 +355,7 @@ TEST_F(MSProjectTest, WithoutTheApplicationTheImportSaysSoOnce)
     auto pTarget = NewTarget();
     ASSERT_TRUE(platform::UnregisterComClass(CLSID_MSProjectApplication));
     int result = -1;
-    EXPECT_NO_THROW(result = pTarget->ImportMSProject(Path("plan.mpp").c_str()));
+    EXPECT_NO_THROW(result = CMapCommands::ImportMSProject(*pTarget, Path("plan.mpp").c_str()));
     platform::RegisterComClass(CLSID_MSProjectApplication, "MSProject.Application",
                                platform::CreateProjectApplication);
     EXPECT_EQ(result, 0);
@@ -535,7 +536,7 @@ TEST_F(MSProjectTest, BlankRowsAndTasksWithoutALevelLoseNoTask)
         m_boxes.m_texts.clear();
         WriteFile(Path("plan.xml"), ProjectXml(test.tasks, "<Title>House move</Title>"));
         auto pTarget = NewTarget();
-        ASSERT_EQ(pTarget->ImportMSProject(Path("plan.xml").c_str()), 1);
+        ASSERT_EQ(CMapCommands::ImportMSProject(*pTarget, Path("plan.xml").c_str()), 1);
         // The tasks under the project's summary row come in under one central topic.
         std::vector<std::string> outline{"House move"};
         for (const std::string& line : test.outline)
@@ -549,7 +550,7 @@ TEST_F(MSProjectTest, BlankRowsAndTasksWithoutALevelLoseNoTask)
         ExportPlan(*pTarget);
         QuitRunningProject();
         auto pBack = NewTarget();
-        ASSERT_EQ(pBack->ImportMSProject(Path("plan.mpp").c_str()), 1);
+        ASSERT_EQ(CMapCommands::ImportMSProject(*pBack, Path("plan.mpp").c_str()), 1);
         EXPECT_EQ(Outline(*pBack), outline);
         EXPECT_TRUE(m_boxes.m_texts.empty()) << m_boxes.m_texts.front();
     }
@@ -582,7 +583,7 @@ TEST_F(MSProjectTest, WhatPlanningCannotKeepIsChangedAndReported)
     };
     WriteFile(Path("plan.xml"), ProjectXml(tasks));
     auto pTarget = NewTarget();
-    ASSERT_EQ(pTarget->ImportMSProject(Path("plan.xml").c_str()), 1);
+    ASSERT_EQ(CMapCommands::ImportMSProject(*pTarget, Path("plan.xml").c_str()), 1);
     const std::string shown = std::string(60, 'n') + "...";
     const std::vector<std::string> expected = {
         std::string(kReportHead)
@@ -617,7 +618,7 @@ TEST_F(MSProjectTest, WhatPlanningCannotKeepIsChangedAndReported)
     EXPECT_EQ(written.find("<Type>99</Type>"), std::string::npos);
     QuitRunningProject();
     auto pBack = NewTarget();
-    ASSERT_EQ(pBack->ImportMSProject(Path("plan.mpp").c_str()), 1);
+    ASSERT_EQ(CMapCommands::ImportMSProject(*pBack, Path("plan.mpp").c_str()), 1);
     EXPECT_TRUE(m_boxes.m_texts.empty()) << m_boxes.m_texts.front();
     pBack->UpdateDirtyObjects();
     EXPECT_EQ(Describe(*pBack), Describe(*pTarget));
@@ -647,9 +648,9 @@ TEST_F(MSProjectTest, AFileThatIsNoProjectXmlIsNamedWithItsFault)
     WriteFile(Path("map.xml"), "<?xml version=\"1.0\"?>\n<Map><Topic>Budget</Topic></Map>\n");
     WriteFile(Path("broken.xml"), ProjectXml({Row(1, "Pack", "1")}).substr(0, 120));
     auto pTarget = NewTarget();
-    EXPECT_EQ(pTarget->ImportMSProject(Path("map.xml").c_str()), 0);
-    EXPECT_EQ(pTarget->ImportMSProject(Path("broken.xml").c_str()), 0);
-    EXPECT_EQ(pTarget->ImportMSProject(Path("gone.mpp").c_str()), 0);
+    EXPECT_EQ(CMapCommands::ImportMSProject(*pTarget, Path("map.xml").c_str()), 0);
+    EXPECT_EQ(CMapCommands::ImportMSProject(*pTarget, Path("broken.xml").c_str()), 0);
+    EXPECT_EQ(CMapCommands::ImportMSProject(*pTarget, Path("gone.mpp").c_str()), 0);
     ASSERT_EQ(m_boxes.m_texts.size(), 3U);
     EXPECT_EQ(m_boxes.m_texts[0], "Import from Microsoft Project failed: \"map.xml\": not a "
                                   "Project XML file: the root element is \"Map\".");
@@ -762,7 +763,7 @@ TEST_F(MSProjectTest, AFileInTheTemporaryFolderSurvivesItsImport)
     EXPECT_EQ(std::string(CMSProject::ImportXmlPath(Path("plan.xml").c_str())), Path("plan~1.xml"));
 
     auto pTarget = NewTarget();
-    ASSERT_EQ(pTarget->ImportMSProject(Path("plan.xml").c_str()), 1);
+    ASSERT_EQ(CMapCommands::ImportMSProject(*pTarget, Path("plan.xml").c_str()), 1);
     EXPECT_TRUE(m_boxes.m_texts.empty());
     pTarget->UpdateDirtyObjects();
     EXPECT_EQ(Describe(*pTarget), Describe(*pPlan));
@@ -775,7 +776,7 @@ TEST_F(MSProjectTest, ABinaryProjectFileFailsTheImportWithAnException)
 {
     WriteFile(Path("binary.mpp"), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "data");
     auto pTarget = NewTarget();
-    EXPECT_THROW(pTarget->ImportMSProject(Path("binary.mpp").c_str()), _com_error);
+    EXPECT_THROW(CMapCommands::ImportMSProject(*pTarget, Path("binary.mpp").c_str()), _com_error);
     EXPECT_TRUE(m_boxes.m_texts.empty());
 }
 

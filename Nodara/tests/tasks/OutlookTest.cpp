@@ -2,6 +2,7 @@
 
 #include "../document/TestMap.h"
 #include "TaskList.h"
+#include "app/MapCommands.h"
 #include "res/TasksRes.h"
 #include "tasks/OutlookExport.h"
 #include "tasks/OutlookExportContainer.h"
@@ -229,7 +230,8 @@ protected:
     }
     static void Run(CMindMapDoc& document, UINT nId)
     {
-        document.OnCmdMsg(nId, CN_COMMAND, nullptr, nullptr);
+        CMapCommands commands([&document] { return &document; });
+        commands.OnCmdMsg(nId, CN_COMMAND, nullptr, nullptr);
     }
     void Export(CMindMapDoc& document, bool bIncludeWithoutDates = false)
     {
@@ -352,7 +354,7 @@ TEST_F(OutlookTest, TheImportMakesATasksBranchWithoutPrivateTasksAndKeepsDatesIn
     doctest::BuildMap(*pMap, 1, 0); // the template's central topic, which the import replaces
     pMap->SetTimeType(pMap->CreateTypedObject<CTimeTypeTaskManagement>("CTimeTypeTaskManagement"));
     ExpectPick();
-    ASSERT_TRUE(pMap->ImportOutlook());
+    ASSERT_TRUE(CMapCommands::ImportOutlook(*pMap));
 
     auto* pRoot = dynamic_cast<CBaseNode*>(pMap->GetDocumentNode());
     ASSERT_EQ(pRoot->GetSubNodes().size(), 1u);
