@@ -197,3 +197,8 @@ int CSplitterFrame::ComputeScrollPos(int code, int thumb, int line, int page)
         return current;
     }
 }
+
+CWnd* CSplitterFrame::GetListPane()
+{
+    return m_wndSplitter.GetPane(0, 0);
+}

@@ -3,6 +3,8 @@
 // The frame of the Gantt view kind: the task grid on the left and the chart on the right,
 // sharing the vertical scroll bar of the right pane.
 
+#include "gantt/IGanttPanes.h"
+
 #include <afxext.h>
 #include <afxwin.h>
 
@@ -13,23 +15,23 @@ public:
     void RecalcLayout() override;
 };
 
-class CSplitterFrame : public CMDIChildWnd
+class CSplitterFrame : public CMDIChildWnd, public IGanttPanes
 {
     DECLARE_DYNCREATE(CSplitterFrame)
 public:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
 
-    void SetScrollRange(int page, int max);
-    int GetScrollPos();
-    void SetScrollPos(int pos);
+    void SetScrollRange(int page, int max) override;
+    int GetScrollPos() override;
+    void SetScrollPos(int pos) override;
     int GetScrollMax();
-    void ScrollPanesTo(int pos);
-    /// Shows or hides the shared bar; true when that changed anything.
-    bool ShowScrollBar(bool show);
+    void ScrollPanesTo(int pos) override;
+    bool ShowScrollBar(bool show) override;
     /// The position a WM_VSCROLL code leads to; 0 without a visible bar. A thumb position
     /// carries only the low 16 bits of a long plan's rows: the whole of it comes from the
     /// bar's drag or from ScrollPanesTo.
-    int ComputeScrollPos(int code, int thumb, int line, int page);
+    int ComputeScrollPos(int code, int thumb, int line, int page) override;
+    CWnd* GetListPane() override;
 
     CSplitWnd m_wndSplitter;
 

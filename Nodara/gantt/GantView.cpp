@@ -1,7 +1,6 @@
 #include "gantt/GantView.h"
 
 #include "app/NodaraPrint.h"
-#include "app/SplitterFrame.h"
 #include "document/MindMapDoc.h"
 #include "gantt/GanttOutlineGridCtrl.h"
 #include "gantt/GanttOutlineView.h"
@@ -15,6 +14,7 @@
 #include "gantt/GanttStateTaskSelect.h"
 #include "gantt/GanttStateTextComment.h"
 #include "gantt/GanttStateTierResolution.h"
+#include "gantt/IGanttPanes.h"
 #include "gantt/StateGanttStandard.h"
 #include "res/StatesRes.h"
 #include "res/resource.h"
@@ -112,9 +112,9 @@ CGantView::CGantView()
 
 CGantView::~CGantView() = default;
 
-CSplitterFrame* CGantView::GetSplitterFrame() const
+IGanttPanes* CGantView::GetPanes() const
 {
-    return dynamic_cast<CSplitterFrame*>(GetParentFrame());
+    return dynamic_cast<IGanttPanes*>(GetParentFrame());
 }
 
 void CGantView::OnInitialUpdate()
@@ -511,7 +511,7 @@ void CGantView::UpdateScrollBars()
     const int visible = client.Height() - m_nHeaderHeight - m_nScrollBarHeight;
     const int needed = static_cast<int>(m_rows.size()) * kRowHeight;
     const bool bVertical = needed > visible;
-    if (CSplitterFrame* pFrame = GetSplitterFrame()) {
+    if (IGanttPanes* pFrame = GetPanes()) {
         if (bVertical)
             pFrame->SetScrollRange(visible, needed - 2);
         // A change of the bar re-lays the panes out, and the size message that follows
@@ -573,7 +573,7 @@ void CGantView::UpdateChartWidth()
 
 int CGantView::GetRowScrollOffset()
 {
-    CSplitterFrame* pFrame = GetSplitterFrame();
+    IGanttPanes* pFrame = GetPanes();
     const int pos = pFrame ? pFrame->GetScrollPos() : 0;
     return (pos + kRowHeight - 1) / kRowHeight * kRowHeight;
 }
@@ -948,7 +948,7 @@ void CGantView::OnSize(UINT nType, int cx, int cy)
 
 BOOL CGantView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 {
-    if (CSplitterFrame* pFrame = GetSplitterFrame()) {
+    if (IGanttPanes* pFrame = GetPanes()) {
         const int rows = 3 * kRowHeight;
         pFrame->ScrollPanesTo(pFrame->GetScrollPos() + (zDelta > 0 ? -rows : rows));
     }
@@ -957,7 +957,7 @@ BOOL CGantView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 
 void CGantView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 {
-    CSplitterFrame* pFrame = GetSplitterFrame();
+    IGanttPanes* pFrame = GetPanes();
     if (!pFrame)
         return;
     CRect client;
@@ -969,7 +969,7 @@ void CGantView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
     pFrame->SetScrollPos(pos);
     RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
     // The list shows the same first row as the chart, which rounds up to whole rows.
-    if (CWnd* pList = pFrame->m_wndSplitter.GetPane(0, 0); pList && pList != this)
+    if (CWnd* pList = pFrame->GetListPane(); pList && pList != this)
         pList->SendMessage(WM_APP + 659, (pos + kRowHeight - 1) / kRowHeight);
 }
 

@@ -25,7 +25,7 @@ class COutlineGridCtrl;
 class CTaskRelation;
 class CTaskTimeInfo;
 struct DrawInfo;
-class CSplitterFrame;
+class IGanttPanes;
 
 /// The chart pane of a map's Gantt window: the two-tier time scale along the top, one row per
 /// visible task and a horizontal scroll bar along the bottom. The tasks draw their own bars;
@@ -149,7 +149,7 @@ protected:
     afx_msg void OnPrintWithPreview();
     DECLARE_MESSAGE_MAP()
 
-    CSplitterFrame* GetSplitterFrame() const;
+    IGanttPanes* GetPanes() const;
     /// Places the label over the thumb when it is hidden and shows the date at the position.
     void TrackThumb(int pos);
     int GetPageCount();

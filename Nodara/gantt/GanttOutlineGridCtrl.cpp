@@ -1,8 +1,8 @@
 #include "gantt/GanttOutlineGridCtrl.h"
 
-#include "app/SplitterFrame.h"
 #include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
+#include "gantt/IGanttPanes.h"
 #include "outline/GridCellNdBase.h"
 
 #include <NdBase/BaseNode.h>
@@ -71,7 +71,7 @@ BOOL CGanttOutlineGridCtrl::SetScrollPos32(int nBar, int nPos, BOOL bRedraw)
     static bool s_bPassing = false;
     if (nBar != SB_VERT || !m_bScrollSync || s_bPassing || GetScrollPos32(SB_VERT) == before)
         return result;
-    auto* pFrame = dynamic_cast<CSplitterFrame*>(GetParentFrame());
+    auto* pFrame = dynamic_cast<IGanttPanes*>(GetParentFrame());
     if (!pFrame)
         return result;
     s_bPassing = true;

@@ -1,12 +1,12 @@
 #include "gantt/GanttOutlineView.h"
 
-#include "app/SplitterFrame.h"
 #include "document/MindMapDoc.h"
 #include "gantt/GantView.h"
 #include "gantt/GanttOutlineGridCtrl.h"
 #include "gantt/GridCellTaskIndex.h"
 #include "gantt/GridCellTaskIndicator.h"
 #include "gantt/GridCellTaskPredecessors.h"
+#include "gantt/IGanttPanes.h"
 #include "gantt/StateGanttStandard.h"
 #include "outline/GridCellBranchPicture.h"
 #include "outline/GridCellComment.h"
@@ -66,9 +66,9 @@ CGanttOutlineGridCtrl* CGanttOutlineView::GetGanttGrid() const
     return dynamic_cast<CGanttOutlineGridCtrl*>(m_pGrid);
 }
 
-CSplitterFrame* CGanttOutlineView::GetSplitterFrame() const
+IGanttPanes* CGanttOutlineView::GetPanes() const
 {
-    return dynamic_cast<CSplitterFrame*>(GetParentFrame());
+    return dynamic_cast<IGanttPanes*>(GetParentFrame());
 }
 
 bool CGanttOutlineView::CreateGrid()
@@ -189,7 +189,7 @@ LRESULT CGanttOutlineView::OnFirstRow(WPARAM wParam, LPARAM)
 
 void CGanttOutlineView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 {
-    CSplitterFrame* pFrame = GetSplitterFrame();
+    IGanttPanes* pFrame = GetPanes();
     CGanttOutlineGridCtrl* pGrid = GetGanttGrid();
     if (!pFrame || !pGrid || !pGrid->GetSafeHwnd())
         return;
@@ -203,7 +203,7 @@ void CGanttOutlineView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 
 BOOL CGanttOutlineView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 {
-    if (CSplitterFrame* pFrame = GetSplitterFrame()) {
+    if (IGanttPanes* pFrame = GetPanes()) {
         const int rows = 3 * CGanttOutlineGridCtrl::kRowHeight;
         pFrame->ScrollPanesTo(pFrame->GetScrollPos() + (zDelta > 0 ? -rows : rows));
     }

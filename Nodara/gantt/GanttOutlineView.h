@@ -3,7 +3,7 @@
 #include "outline/OutlineView.h"
 
 class CGanttOutlineGridCtrl;
-class CSplitterFrame;
+class IGanttPanes;
 
 /// The task list of a map's Gantt window, left of the chart: an outline view whose grid shows
 /// the task columns and scrolls with the chart on the frame's one vertical bar.
@@ -30,7 +30,7 @@ protected:
     afx_msg LRESULT OnZoomRequest(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
-    CSplitterFrame* GetSplitterFrame() const;
+    IGanttPanes* GetPanes() const;
     /// Moves the grid to the pixel position without passing the move back to the frame.
     void ScrollGridTo(int pos);
 };
