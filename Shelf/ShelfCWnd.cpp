@@ -660,7 +660,7 @@ LRESULT CShelfCWnd::OnResourceDeleted(WPARAM wParam, LPARAM)
     if (!pItem)
         return 0;
     if (auto* pOwner = dynamic_cast<CShelfTreeNode*>(pItem->GetOwner())) {
-        pOwner->RemoveResourceItem(pItem);
+        RemoveResourceItem(pOwner, pItem);
         if (pOwner == m_treeCtrl.GetSelectedNode())
             RefreshList();
     }
@@ -1017,6 +1017,16 @@ bool CShelfCWnd::CanDeleteFromSelected(CResourceItem* pItem)
     return pNode != m_pSearchNode && pItem->CanUserDelete();
 }
 
+bool CShelfCWnd::RemoveResourceItem(CShelfTreeNode* pNode, CResourceItem* pItem)
+{
+    const bool bRemoved = pNode->RemoveResourceItem(pItem);
+    const CString failure = pNode->TakeFailure();
+    if (!failure.IsEmpty())
+        ::MessageBoxA(GetSafeHwnd(), failure, shelf::internal::LoadShelfString(IDS_SHELF_WARNING),
+                      MB_OK | MB_ICONERROR);
+    return bRemoved;
+}
+
 void CShelfCWnd::OnItemRemove()
 {
     CResourceItem* pItem = m_listCtrl.GetSelectedResourceItem();
@@ -1027,7 +1037,7 @@ void CShelfCWnd::OnItemRemove()
         OnItemRemovefromfavorites();
     } else if (pNode == m_pRecentNode) {
         OnItemRemovefromrecent();
-    } else if (pNode->RemoveResourceItem(pItem)) {
+    } else if (RemoveResourceItem(pNode, pItem)) {
         if (m_pCopyResourceItem == pItem)
             m_pCopyResourceItem = nullptr;
         pItem->Delete();
@@ -1497,7 +1507,7 @@ bool CShelfCWnd::AddUserElement(CString path, CShelfTreeNode* pNode, bool bSelec
         if (answer == IDOK) {
             if (CResourceItem* pListed = pNode->FindResourceByFileName(destination, true, false)) {
                 if (auto* pOwner = dynamic_cast<CShelfTreeNode*>(pListed->GetOwner()))
-                    pOwner->RemoveResourceItem(pListed);
+                    RemoveResourceItem(pOwner, pListed);
                 if (m_pCopyResourceItem == pListed)
                     m_pCopyResourceItem = nullptr;
                 pListed->Delete();

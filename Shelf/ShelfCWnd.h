@@ -209,6 +209,8 @@ protected:
     CShelfConnectNode* SelectedConnectNode();
     /// Whether the selected category's menu offers Delete and Cut for the item.
     bool CanDeleteFromSelected(CResourceItem* pItem);
+    /// The node's RemoveResourceItem; what keeps it from deleting the file is shown.
+    bool RemoveResourceItem(CShelfTreeNode* pNode, CResourceItem* pItem);
     /// The band between the tree and the list.
     CRect SplitterRect() const;
     /// Stops every rescan of a connected folder and waits until each has ended.

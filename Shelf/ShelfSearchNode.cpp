@@ -36,7 +36,11 @@ bool CShelfSearchNode::RemoveResourceItem(CResourceItem* pItem)
     if (found != m_resources.end())
         m_resources.erase(found);
     auto* pOwner = pItem ? dynamic_cast<CShelfTreeNode*>(pItem->GetOwner()) : nullptr;
-    return pOwner ? pOwner->RemoveResourceItem(pItem) : false;
+    if (!pOwner)
+        return false;
+    const bool bRemoved = pOwner->RemoveResourceItem(pItem);
+    m_failure = pOwner->TakeFailure();
+    return bRemoved;
 }
 
 void CShelfSearchNode::UpdateResources(CShelfTreeNode* /*pRoot*/)

@@ -109,6 +109,13 @@ bool CShelfTreeNode::RemoveResourceItem(CResourceItem* pItem)
     return true;
 }
 
+CString CShelfTreeNode::TakeFailure()
+{
+    CString failure = m_failure;
+    m_failure.Empty();
+    return failure;
+}
+
 bool CShelfTreeNode::DeleteResourceItem(CResourceItem* pItem)
 {
     if (std::find(m_resources.begin(), m_resources.end(), pItem) == m_resources.end())

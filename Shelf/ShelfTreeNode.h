@@ -29,6 +29,9 @@ public:
     virtual bool DeleteResourceItem(CResourceItem* pItem);
     /// Takes the item off the list without deleting it.
     virtual bool RemoveResourceItem(CResourceItem* pItem);
+    /// Why the last RemoveResourceItem failed, for the window to tell the user; empty when it
+    /// did not fail or has nothing to say. Reading it clears it.
+    CString TakeFailure();
     /// Adds a child node of type `nodeType` per subfolder of `folder`, further down when
     /// `bIncludeSubfolders`.
     virtual void LoadDirectory(CString folder, bool bIncludeSubfolders, CString nodeType);
@@ -58,6 +61,7 @@ protected:
     /// The prefix of the item type names this node asks for.
     virtual CString GetTypePrefix() { return "shelf"; }
 
+    CString m_failure; // see TakeFailure
     CString m_sValidExtensions = "*.*";
     CString m_sBaseFolder;
     ResourceItemList m_resources;

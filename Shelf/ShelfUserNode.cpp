@@ -116,11 +116,8 @@ bool CShelfUserNode::RemoveResourceItem(CResourceItem* pItem)
     if (!DeleteFileA(path)) {
         const DWORD error = GetLastError();
         if (error == ERROR_ACCESS_DENIED) {
-            CString text;
-            text.Format(shelf::internal::LoadShelfString(IDS_SHELF_NODELETE_ACCESS),
-                        static_cast<LPCSTR>(pItem->GetResourceFile()));
-            MessageBoxA(GetListBox() ? GetListBox()->GetSafeHwnd() : nullptr, text,
-                        shelf::internal::LoadShelfString(IDS_SHELF_WARNING), MB_OK | MB_ICONERROR);
+            m_failure.Format(shelf::internal::LoadShelfString(IDS_SHELF_NODELETE_ACCESS),
+                             static_cast<LPCSTR>(pItem->GetResourceFile()));
             return false;
         }
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)

@@ -595,6 +595,22 @@ TEST_F(ShelfCWndCommandTest, AddingAFileWhoseNameIsTakenAsksWhatToDo)
     EXPECT_EQ(Read("repo/UserArea/Beach.png"), "fresh");
 }
 
+TEST_F(ShelfCWndCommandTest, AUserItemWhoseFileCannotBeDeletedIsReportedByTheWindow)
+{
+    ShelfCWndScriptedWindow& wnd = OpenScripted();
+    CShelfTreeNode* pUser = wnd.GetMainUserNode();
+    ASSERT_TRUE(wnd.AddUserElement(Write("src/Sea.png", "sea").c_str(), nullptr, false));
+    CResourceItem* pItem = pUser->FindResourceByFileName("Sea.png", false, true);
+    ASSERT_NE(pItem, nullptr);
+    const std::string file = UserFolder() + "/Sea.png";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    wnd.SendMessage(CShelfCWnd::WM_RESOURCE_DELETED, reinterpret_cast<WPARAM>(pItem), 0);
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{"Cannot delete Sea.png. Access denied."}));
+    EXPECT_TRUE(fs::exists(file));
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(ShelfCWndCommandTest, PastingFilesAddsThemToTheSelectedCategory)
 {
     CShelfCWnd& wnd = Open();

@@ -2,6 +2,7 @@
 
 #include <Shelf/ShelfTreeCtrl.h>
 
+#include <platform/DialogTest.h>
 #include <platform/WindowTest.h>
 
 #include <algorithm>
@@ -232,6 +233,31 @@ TEST_F(ShelfTreeNodeTest, RemovingAUserItemDeletesItsFileAndSideFile)
     EXPECT_TRUE(pCat->RemoveResourceItem(pItem));
     EXPECT_TRUE(pCat->DeleteResourceItem(pItem));
     EXPECT_TRUE(pCat->GetResourceList().empty());
+}
+
+TEST_F(ShelfTreeNodeTest, AUserItemWhoseFileCannotBeDeletedSaysWhyToItsCaller)
+{
+    Write("Area/Cat/a.jpg");
+    auto* pCat = static_cast<CShelfUserNode*>(Node("Area/Cat", "CShelfUserNode"));
+    pCat->SetValidFileExtentions(".jpg");
+    pCat->SetBaseFolder("", false);
+    pCat->SetBaseFolder((m_dir + "/Area/Cat").c_str(), true);
+    ASSERT_EQ(pCat->GetResourceList().size(), 1u);
+    const std::string file = m_dir + "/Area/Cat/a.jpg";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    int nBoxes = 0;
+    platform::SetMessageBoxHook([&nBoxes](HWND, const char*, const char*, UINT) {
+        ++nBoxes;
+        return IDOK;
+    });
+
+    EXPECT_FALSE(pCat->RemoveResourceItem(pCat->GetResourceList().front()));
+    platform::SetMessageBoxHook(nullptr);
+    EXPECT_EQ(nBoxes, 0);
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(std::string(pCat->TakeFailure()), "Cannot delete a.jpg. Access denied.");
+    EXPECT_TRUE(pCat->TakeFailure().IsEmpty());
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(ShelfTreeNodeTest, AStandardCategoryRefusesAnItemOfTheSamePathTwice)
