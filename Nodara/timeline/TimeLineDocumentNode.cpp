@@ -198,11 +198,11 @@ void CTimeLineDocumentNode::InitColors(CColorList* pList)
     if (!pList)
         return;
     pList->CreateColor(Gdiplus::Color(0xFFFF0000), "!");
-    pList->CreateColor(Gdiplus::Color(0xFF3F445A), "158");
+    pList->CreateColor(Gdiplus::Color(0xFF3F445A), PROP_BRANCH_COLOR);
     pList->CreateColor(Gdiplus::Color(0xFF000000), "!");
     pList->CreateColor(Gdiplus::Color(0xFFC2C5CA), "!");
-    pList->CreateColor(Gdiplus::Color(0xFFFFFFFF), "256");
-    pList->CreateColor(Gdiplus::Color(0xFF000000), "259");
+    pList->CreateColor(Gdiplus::Color(0xFFFFFFFF), PROP_BRANCH_BG_COLOR);
+    pList->CreateColor(Gdiplus::Color(0xFF000000), PROP_TEXT_COLOR);
 }
 
 void CTimeLineDocumentNode::SetGraphicEngine(CGraphicEngine* pEngine)
@@ -989,17 +989,17 @@ void CTimeLineDocumentNode::AddToDrawList(CDrawObjectHolder* pHolder, bool)
 
 bool CTimeLineDocumentNode::GetProperties(CString& properties)
 {
-    properties += ConvertToCheckBoxTag("146", "563", m_bShowTimeSpan);
-    properties += ConvertToCheckBoxTag("146", "539", m_bShowTitle);
+    properties += ConvertToCheckBoxTag(PROP_TAB_GENERAL, "563", m_bShowTimeSpan);
+    properties += ConvertToCheckBoxTag(PROP_TAB_GENERAL, "539", m_bShowTitle);
     Gdiplus::Color* pBG = GetBGColor();
     const DWORD bg = pBG ? pBG->GetValue() : 0xFFFFFFFF;
-    properties += ConvertToColorTag("146", "260", bg, bg, false);
+    properties += ConvertToColorTag(PROP_TAB_GENERAL, PROP_PAGE_COLOR, bg, bg, false);
     if (CColorList* pList = GetColorList())
-        for (const char* pszName : {"259", "256"})
-            if (Gdiplus::Color* pColor = pList->GetColor(CString(pszName)))
-                properties +=
-                    ConvertToColorTag("146", pszName, pColor->GetValue(), pColor->GetValue(), true);
-    properties += ConvertToCheckBoxTag("146", "542", WordWrapText());
+        for (const CString& name : {PROP_TEXT_COLOR, PROP_BRANCH_BG_COLOR})
+            if (Gdiplus::Color* pColor = pList->GetColor(name))
+                properties += ConvertToColorTag(PROP_TAB_GENERAL, name, pColor->GetValue(),
+                                                pColor->GetValue(), true);
+    properties += ConvertToCheckBoxTag(PROP_TAB_GENERAL, PROP_WORD_WRAP, WordWrapText());
     if (CNdBaseDocument* pDocument = GetNdBaseDocument())
         pDocument->GetProperties(properties);
     return true;
