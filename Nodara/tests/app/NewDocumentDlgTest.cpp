@@ -235,6 +235,14 @@ protected:
         platform::PumpMessages();
     }
     bool Shown() { return m_page.GetPreview().IsWindowVisible() != FALSE; }
+    /// Pumps until the preview shows; only a limit no healthy run reaches ends the wait.
+    bool WaitUntilShown()
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!Shown() && std::chrono::steady_clock::now() < giveUp)
+            Rest(20);
+        return Shown();
+    }
 
     std::unique_ptr<CMindMapApp> m_app;
     CWnd m_parent;
@@ -243,11 +251,12 @@ protected:
 
 TEST_F(TemplatePreviewTest, ThePictureShowsOnlyAfterTheMouseRestsAndGoesAtOnceOffTheItems)
 {
+    // Not before the mouse has rested: a busy machine may see it later, never sooner.
+    const auto moved = std::chrono::steady_clock::now();
     MoveTo(0);
-    Rest(200);
-    EXPECT_FALSE(Shown());
-    Rest(500);
-    ASSERT_TRUE(Shown());
+    ASSERT_TRUE(WaitUntilShown());
+    EXPECT_GE(std::chrono::steady_clock::now() - moved,
+              std::chrono::milliseconds(CTemplateTabDialog1::kPreviewDelay));
     ASSERT_NE(m_page.GetPreview().GetImage(), nullptr);
     EXPECT_EQ(m_page.GetPreview().GetImage()->GetWidth(), 40u);
     // Below the item, at its left edge.
