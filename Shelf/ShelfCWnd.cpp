@@ -224,7 +224,7 @@ bool CShelfCWnd::DeleteObject(CPersistentObject* pObject)
         for (CShelfParasiteNode* pNode : m_parasites)
             pNode->DeleteObjectNotification(pObject);
     // The list's thumbnail worker may be drawing this very item.
-    const auto hold = m_listCtrl.HoldItems();
+    const auto hold = m_listCtrl.HoldItems(dynamic_cast<CResourceItem*>(pObject));
     return CPOM::DeleteObject(pObject);
 }
 

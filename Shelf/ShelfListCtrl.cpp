@@ -282,7 +282,8 @@ void CShelfListCtrl::ClearPendingThumbnailList()
 
 void CShelfListCtrl::StartThumbnailCreator()
 {
-    ResetEvent(m_hWorkEvent);
+    // The event starts unsignalled: entries queued before this thread ran have signalled it
+    // already and must not be forgotten.
     const HANDLE events[2] = {m_hStopEvent, m_hWorkEvent};
     for (;;) {
         if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
@@ -329,10 +330,24 @@ void CShelfListCtrl::StartThumbnailCreator()
     }
 }
 
-std::unique_lock<std::recursive_mutex> CShelfListCtrl::HoldItems()
+std::unique_lock<std::recursive_mutex> CShelfListCtrl::HoldItems(const CResourceItem* pGoing)
 {
     std::unique_lock hold(m_itemLock);
     ++m_itemGeneration;
+    if (!pGoing || !GetSafeHwnd())
+        return hold;
+    if (m_preview.GetResourceItem() == pGoing) {
+        HidePreview();
+        m_preview.SetResourceItem(nullptr);
+    }
+    for (int i = GetItemCount() - 1; i >= 0; --i) {
+        if (ItemAt(i) != pGoing)
+            continue;
+        if (i == m_nHotItem)
+            HidePreview();
+        m_nHotItem = -1;
+        DeleteItem(i);
+    }
     return hold;
 }
 

@@ -43,8 +43,10 @@ public:
     void ClearPendingThumbnailList();
     /// The worker's body; ends once the stop event is signalled.
     void StartThumbnailCreator();
-    /// Hold while an item the list may show is deleted: the worker draws no item fetched before.
-    std::unique_lock<std::recursive_mutex> HoldItems();
+    /// Hold while an item the list may show is deleted: the worker draws no item fetched before,
+    /// and the list lets go of `pGoing` at once, so neither the worker nor a paint reaches it
+    /// before the list is filled again.
+    std::unique_lock<std::recursive_mutex> HoldItems(const CResourceItem* pGoing = nullptr);
 
     int GetMinWidth() const { return 20; }
     int GetMinHeight() const { return 20; }

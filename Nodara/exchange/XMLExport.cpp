@@ -286,13 +286,16 @@ void CXMLExport::WriteMapSettings()
     if (pRoot) {
         SetAttribute(m_pRoot, "PageColor", ColorText(pRoot->GetBGColor(), 0xFFFFFFFF));
         CColorList* pColors = pRoot->GetColorList();
+        // The list's entries are named by their property; their own ids are the list's.
         SetAttribute(m_pRoot, "TextColor",
-                     ColorText(pColors ? pColors->GetColor(259u) : nullptr, 0xFF000000));
+                     ColorText(pColors ? pColors->GetColor(PROP_TEXT_COLOR) : nullptr, 0xFF000000));
         SetAttribute(m_pRoot, "WordWrapText", pRoot->WordWrapText() ? 1 : 0);
-        SetAttribute(m_pRoot, "BranchColor",
-                     ColorText(pColors ? pColors->GetColor(158u) : nullptr, 0xFF000000));
-        SetAttribute(m_pRoot, "BranchBackgroundColor",
-                     ColorText(pColors ? pColors->GetColor(256u) : nullptr, 0x00000000));
+        SetAttribute(
+            m_pRoot, "BranchColor",
+            ColorText(pColors ? pColors->GetColor(PROP_BRANCH_COLOR) : nullptr, 0xFF000000));
+        SetAttribute(
+            m_pRoot, "BranchBackgroundColor",
+            ColorText(pColors ? pColors->GetColor(PROP_BRANCH_BG_COLOR) : nullptr, 0x00000000));
         const std::pair<const char*, int> numbers[] = {
             {"HorizontalGap", static_cast<int>(pRoot->GetHorizontalGap())},
             {"VerticalGap", static_cast<int>(pRoot->GetVerticalGap())},

@@ -20,6 +20,7 @@
 #include <NdBase/ImageView.h>
 #include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
+#include <NdBase/NodeView.h>
 #include <NdBase/NoteTextView.h>
 #include <NdBase/ProjectBase.h>
 #include <NdBase/PropertyIds.h>
@@ -891,14 +892,19 @@ void CXMLImport::ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent)
         m_ids.emplace(value, pNode);
     if (Attribute(pBranch, "Color", value) && ReadColor(value, argb))
         pNode->UpdateProperty("158", XmlImportDecimal(argb));
-    if (CBranchView* pLine = pNode->GetBranchView()) {
-        if (Attribute(pBranch, "BackgroundColor", value) && ReadColor(value, argb))
+    // Both colours are the shape's, as the writer reads them: a shape whose style gives it a
+    // fill of its own would not take the branch's background, and a main topic has no branch.
+    if (Attribute(pBranch, "BackgroundColor", value) && ReadColor(value, argb)) {
+        if (pNode->GetBranchView())
             pNode->UpdateProperty(PROP_BRANCH_BG_COLOR, XmlImportDecimal(argb));
-        if (Attribute(pBranch, "LineColor", value) && ReadColor(value, argb))
-            pLine->UpdateProperty(PROP_LINE_COLOR, XmlImportDecimal(argb));
+        if (CNodeView* pShape = pNode->GetBaseView())
+            pShape->UpdateProperty(PROP_BRANCH_BG_COLOR, XmlImportDecimal(argb));
     }
+    if (Attribute(pBranch, "LineColor", value) && ReadColor(value, argb))
+        if (CNodeView* pShape = pNode->GetBaseView())
+            pShape->UpdateProperty(PROP_LINE_COLOR, XmlImportDecimal(argb));
     if (Attribute(pBranch, "IncludeInExport", value))
-        pNode->UpdateProperty("416", value);
+        pNode->SetIncludeInExport(ReadBoolean(value));
     if (Attribute(pBranch, "Priority", value))
         pNode->SetPriority(XmlImportInt(value));
     if (Attribute(pBranch, "PercentComplete", value))
@@ -922,6 +928,10 @@ bool CXMLImport::ReadTask(IXMLDOMNode* pTask, CTaskTimeInfo* pInfo, const CStrin
     if (!pInfo)
         return false;
     CString value;
+    // Flagging a milestone drops the duration; a milestone given a duration afterwards keeps it,
+    // so the flag is read first.
+    if (Attribute(pTask, "Milestone", value))
+        pInfo->SetMileStone(ReadBoolean(value));
     if (Attribute(pTask, "DurationFormat", value))
         pInfo->SetDurationFormat(static_cast<DurationFormat>(XmlImportInt(value)), false);
     if (Attribute(pTask, "Duration", value)) {
@@ -943,8 +953,6 @@ bool CXMLImport::ReadTask(IXMLDOMNode* pTask, CTaskTimeInfo* pInfo, const CStrin
     double time = 0;
     if (ReadTimeAttribute(pTask, "Deadline", "deadline", who, true, time))
         pInfo->SetDeadline(CTimeTask(time));
-    if (Attribute(pTask, "Milestone", value))
-        pInfo->SetMileStone(ReadBoolean(value));
     if (Attribute(pTask, "ConstraintType", value)) {
         const int type = XmlImportInt(value);
         pInfo->SetConstraintType(static_cast<ConstraintType>(type));

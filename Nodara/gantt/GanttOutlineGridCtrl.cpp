@@ -136,8 +136,14 @@ void CGanttOutlineGridCtrl::LoadDocumentColumnState(const CString& key)
             int width = 0;
             if (!pContainer || !pContainer->GetProperty(name + "_ColWidth", width) || width < 0
                 || width > kGanttOutlineMaxColumnWidth) {
+                // Measured as the heading cell draws it (its bold font and margins), and one
+                // pixel for the grid line: the bare text in the window's font cut the heading.
+                const int col = GetGridColumnOfType(i);
+                CGridCellBase* pHeading = col >= 0 && GetFixedRowCount() > 0
+                                              ? GetCell(0, col)
+                                              : GetDefaultCell(TRUE, FALSE);
                 CClientDC dc(this);
-                width = dc.GetTextExtent(pColumn->GetHeading()).cx;
+                width = pHeading->GetTextExtent(pColumn->GetHeading(), &dc).cx + 1;
             }
             pColumn->m_nWidth = width;
             if (const int col = GetGridColumnOfType(i); col >= 0)

@@ -405,7 +405,17 @@ TEST_F(ShelfCWndTest, TheDeleteKeyDeletesOnlyWhereTheMenuOffersDelete)
     EXPECT_TRUE(wnd.GetFavoritesNode()->GetResourceList().empty());
     EXPECT_TRUE(fs::exists(m_dir + "/base/Shapes/Star.png"));
 
-    pressDelete(pUser, VK_DELETE); // the user's own file goes
+    // The user's own file goes. The list refreshes later, from a posted message: until then
+    // neither its paint nor its thumbnail worker may reach the deleted item.
+    Pick(pUser);
+    CShelfListCtrl& list = wnd.GetListCtrl();
+    list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetSelectionMark(0);
+    ASSERT_EQ(list.GetSelectedResourceItem(), pMine);
+    wnd.SendMessage(WM_COMMAND, 30045);
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        EXPECT_NE(reinterpret_cast<CResourceItem*>(list.GetItemData(i)), pMine) << "entry " << i;
+    platform::PumpMessages();
     EXPECT_FALSE(fs::exists(mine));
     EXPECT_EQ(pUser->FindResourceByFileName("Mine.png", false, true), nullptr);
     EXPECT_TRUE(wnd.GetSearchNode()->GetResourceList().empty());

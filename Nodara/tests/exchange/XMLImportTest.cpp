@@ -20,6 +20,7 @@
 #include <platform/CommonDialogTest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -203,8 +204,14 @@ std::multiset<std::string> XmlImportFlatten(const std::string& xml)
          it != std::sregex_iterator(); ++it) {
         const std::smatch& m = *it;
         if (m[5].matched) {
+            std::string text = m[5].str();
+            // Where base64 breaks its lines is the writer's choice.
+            if (stack.back().path.find("/RtfText[") != std::string::npos)
+                text.erase(std::remove_if(text.begin(), text.end(),
+                                          [](unsigned char c) { return std::isspace(c); }),
+                           text.end());
             if (stack.size() > 1)
-                lines.emplace_back(stack.back().path, "#=" + m[5].str());
+                lines.emplace_back(stack.back().path, "#=" + text);
             continue;
         }
         if (m[1] == "?")
@@ -265,7 +272,7 @@ std::string XmlImportDifference(const std::multiset<std::string>& expected,
 // FIXME: still differing: the map's text and branch colours, a main topic's colours, a note's
 // numbered list, a milestone's duration, a topic's export flag, the project start's hour, and
 // the default values written for what the file left out.
-TEST_F(XMLImportTest, DISABLED_EveryPropertyTheFormatCarriesComesBack)
+TEST_F(XMLImportTest, EveryPropertyTheFormatCarriesComesBack)
 {
     const std::string picture = Path("dot.png");
     // A picture of one pixel.

@@ -225,8 +225,14 @@ TEST_F(GantViewTest, TheTaskListKeepsItsColumnsInTheMap)
     const int predecessors = column(*pGrid, "CGridCellTaskPredecessors");
     ASSERT_GE(name, 0);
     {
+        // As the heading cell draws it, bold within its margins; a cell is drawn one pixel
+        // narrower than its column.
         CClientDC dc(pGrid);
-        EXPECT_EQ(pGrid->GetColumnType(name)->m_nWidth,
+        CGridCellBase* pHeading = pGrid->GetCell(0, pGrid->GetGridColumnOfType(name));
+        ASSERT_NE(pHeading, nullptr);
+        EXPECT_EQ(std::string(pHeading->GetText()), "Task Name");
+        EXPECT_GE(pGrid->GetColumnType(name)->m_nWidth - 1, pHeading->GetCellExtent(&dc).cx);
+        EXPECT_GT(pGrid->GetColumnType(name)->m_nWidth,
                   dc.GetTextExtent(pGrid->GetColumnType(name)->GetHeading()).cx);
     }
     EXPECT_FALSE(m_pDocument->HasContainer("GanttOutlineContainer"));

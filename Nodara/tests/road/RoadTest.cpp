@@ -6,6 +6,7 @@
 
 #include "MapLook.h"
 #include "Person.h"
+#include "app/DialogIntroScreen.h"
 #include "app/MainFrame.h"
 #include "app/MindMapApp.h"
 #include "document/LookupHookT.h"
@@ -2809,6 +2810,48 @@ TEST_F(PictureDropRoad, OnEmptyMapNoLeavesAFloatingPictureWhereItWasLetGo)
     CPerson::Settle();
 }
 
+class WelcomeRoad : public MapRoad
+{
+protected:
+    WelcomeRoad()
+        : MapRoad("Welcome")
+    {}
+};
+
+// The welcome screen as a fresh profile shows it over the main window once that is up (the
+// start's own showing is closed before the scenarios run). It is modal: a click on the menu bar
+// meanwhile opens no menu. Once Escape has closed it, the very first click on File opens File, and
+// no map was made.
+TEST_F(WelcomeRoad, TheFirstClickOnTheMenuAfterTheWelcomeOpensTheMenu)
+{
+    ASSERT_EQ(road::App().GetProfileInt("Options", "ShowIntroScreen", 1), 1)
+        << "a fresh profile shows the welcome screen";
+    bool bFrontWhileShown = false;
+    const bool bShown = m_person.WithDialog(
+        [] {
+            CDialogIntroScreen welcome(AfxGetMainWnd());
+            EXPECT_EQ(welcome.DoModal(), IDCANCEL);
+        },
+        [this, &bFrontWhileShown](HWND hWelcome) {
+            m_person.Picture("welcome", hWelcome);
+            OpenMenu("File");
+            CPerson::Settle();
+            bFrontWhileShown = ::GetActiveWindow() == hWelcome && !CBCGPPopupMenu::GetActiveMenu();
+            m_person.Key(VK_ESCAPE);
+        });
+    ASSERT_TRUE(bShown) << "the welcome screen did not show";
+    EXPECT_TRUE(bFrontWhileShown) << "a click beside the welcome screen went past it";
+    EXPECT_EQ(OpenMaps(), 0);
+    CBCGPPopupMenu* pFile = OpenMenu("File");
+    ASSERT_NE(pFile, nullptr) << "the first click on File after the welcome was lost";
+    CPerson::Settle();
+    m_person.Picture("file-menu-after-welcome", pFile->GetSafeHwnd());
+    const std::vector<std::string> items = Items(pFile);
+    EXPECT_NE(std::find(items.begin(), items.end(), "New..."), items.end()) << Join(items);
+    m_person.Key(VK_ESCAPE);
+    CPerson::Settle();
+}
+
 class XmlRoundTripRoad : public MapRoad
 {
 protected:
@@ -3379,6 +3422,34 @@ TEST_F(GanttRoad, TheTaskListCountsDownItsRowsAndItsToolbarStaysOffIt)
     CPerson::Settle();
     EXPECT_EQ(OpenMaps(), 0);
     EXPECT_FALSE(gantt.IsWindowVisible()) << "the Gantt toolbar stays without a map";
+}
+
+// A plan made from File New shows its task list with every heading whole: no stored widths yet,
+// each column is as wide as its heading cell draws the heading, bold and within its margins.
+TEST_F(GanttRoad, AFreshPlansTaskListShowsItsHeadingsWhole)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Pack the kitchen");
+    AddTopic(VK_RETURN, "Book the van");
+    ViewAsGantt();
+    ASSERT_EQ(pMap->GetCurrentView(), 2) << "Ctrl+Shift+6 showed no Gantt window";
+    CGanttOutlineGridCtrl* pList = TaskList(*pMap);
+    ASSERT_NE(pList, nullptr);
+    m_person.Picture("task-list-headings", pList->GetSafeHwnd());
+    CClientDC dc(pList);
+    for (int col = 0; col < pList->GetColumnCount(); ++col) {
+        CGridCellBase* pHeading = pList->GetCell(0, col);
+        ASSERT_NE(pHeading, nullptr);
+        // A cell is drawn one pixel narrower than its column.
+        EXPECT_GE(pList->GetColumnWidth(col) - 1, pHeading->GetCellExtent(&dc).cx)
+            << "the heading \"" << pHeading->GetText() << "\" is cut";
+    }
+    pMap->SetModifiedFlag(FALSE);
 }
 
 // The task information (Shift+F2) gives the selected task a resource: the docked time info
