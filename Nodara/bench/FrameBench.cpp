@@ -415,8 +415,7 @@ void RegisterFrameBenchmarks()
         benchmark::RegisterBenchmark(("BM_FrameOpen" + size).c_str(), BM_FrameOpen)
             ->Arg(n)
             ->Iterations(n > 1000 ? 3 : 5);
-        benchmark::RegisterBenchmark(("BM_FrameOpenTimeLine" + size).c_str(),
-                                     BM_FrameOpenTimeLine)
+        benchmark::RegisterBenchmark(("BM_FrameOpenTimeLine" + size).c_str(), BM_FrameOpenTimeLine)
             ->Arg(n)
             ->Iterations(3);
         benchmark::RegisterBenchmark(("BM_FrameImportXml" + size).c_str(), BM_FrameImportXml)
