@@ -212,8 +212,18 @@ void CTimeInfo::Update(DirtyType type)
     const Gdiplus::Rect pixels = m_boundingRect.GetRect();
     Gdiplus::Region region(pixels);
     SetLocalRegion(&region);
-    m_strLabel = BarLabel(*this, GetNdBaseDocument());
+    m_bLabelStale = true;
     CDisplayableObject::Update(type);
+}
+
+const CString& CTimeInfo::GetLabel()
+{
+    // An empty text may have been made before the map became a time line.
+    if (m_bLabelStale || m_strLabel.IsEmpty()) {
+        m_strLabel = BarLabel(*this, GetNdBaseDocument());
+        m_bLabelStale = false;
+    }
+    return m_strLabel;
 }
 
 void CTimeInfo::UpdateRegion() {}
@@ -224,8 +234,6 @@ void CTimeInfo::Draw(const DrawInfo& info)
     const float height = m_boundingRect.bottom - m_boundingRect.top;
     if (!(width > FLT_EPSILON) || !(height > FLT_EPSILON) || !info.pGraphics)
         return;
-    if (m_strLabel.IsEmpty())
-        m_strLabel = BarLabel(*this, GetNdBaseDocument());
     Gdiplus::Graphics& graphics = *info.pGraphics;
 
     const Gdiplus::RectF box(m_boundingRect.left, m_boundingRect.top, width, height);
@@ -238,7 +246,7 @@ void CTimeInfo::Draw(const DrawInfo& info)
     Gdiplus::SolidBrush fill(m_bSelected ? Gdiplus::Color(kSelectedFill) : m_IdentifyColor);
     graphics.FillRectangle(&fill, inner);
 
-    if (info.nRenderMode == RENDER_OUTLINE || m_strLabel.IsEmpty() || !(inner.Width > 10))
+    if (info.nRenderMode == RENDER_OUTLINE || GetLabel().IsEmpty() || !(inner.Width > 10))
         return;
     inner.X += 2;
     inner.Width -= 4;

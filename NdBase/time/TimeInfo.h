@@ -52,7 +52,8 @@ public:
 
     void SetTimeInfoGroupItemId(const GUID& id);
     const GUID& GetTimeInfoGroupItemId() const { return m_TimeInfoGroupItemId; }
-    const CString& GetLabel() const { return m_strLabel; }
+    /// The bar's text, made when first asked for after a change: a layout updates every bar.
+    const CString& GetLabel();
 
 protected:
     friend class CTimeType; // brings dates within its range without the setters' side effects
@@ -61,6 +62,7 @@ protected:
     double m_dEndTime = 0;
     Gdiplus::Color m_IdentifyColor;
     CString m_strLabel;
+    bool m_bLabelStale = true;
     int m_nStartFormatResolution = -1;
     int m_nEndFormatResolution = -1;
     GUID m_TimeInfoGroupItemId = ID_NULL_OBJECT;

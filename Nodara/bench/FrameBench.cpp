@@ -3,6 +3,7 @@
 // program's own message loop run until it is idle. Each figure has a library benchmark of the
 // same work in NodaraBench beside it:
 //   BM_FrameOpen                 BM_OpenMap, BM_OpenLayOutAndDrawFirstScreen
+//   BM_FrameOpenTimeLine         BM_TimeLineLayOut
 //   BM_FrameImportXml            BM_XmlImport
 //   BM_FrameImportProjectXml     BM_ProjectXmlImport
 //   BM_FrameViewMapAs            BM_ConvertToTopDownAndBack, BM_OutlineOpen, BM_GanttFirstScreen,
@@ -21,7 +22,9 @@
 #include "exchange/XMLExport.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
+#include "states/StateConvertDocument.h"
 #include "tasks/TimeTypeProjectManagement.h"
+#include "timeline/TimeLineDocumentNode.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/ContainerNode.h>
@@ -171,7 +174,8 @@ std::unique_ptr<CMindMapDoc> MakeMap(int nTopics, bool bTasks)
     return pDocument;
 }
 
-/// The bench's files, made once per run: "map", "plan", "xml" or "project" of `nTopics`.
+/// The bench's files, made once per run: "map", "plan", "timeline" (a plan shown as a time
+/// line), "xml" or "project" of `nTopics`.
 std::string BenchFile(const std::string& kind, int nTopics)
 {
     static std::map<std::pair<std::string, int>, std::string> s_files;
@@ -182,7 +186,12 @@ std::string BenchFile(const std::string& kind, int nTopics)
     const std::string path =
         (g_home / "Documents" / (kind + "-" + std::to_string(nTopics) + (bXml ? ".xml" : ".ndp")))
             .string();
-    std::unique_ptr<CMindMapDoc> pDocument = MakeMap(nTopics, kind == "plan" || kind == "project");
+    const bool bTimeLine = kind == "timeline";
+    std::unique_ptr<CMindMapDoc> pDocument =
+        MakeMap(nTopics, kind == "plan" || kind == "project" || bTimeLine);
+    if (pDocument && bTimeLine
+        && !CStateConvertDocument::ConvertTo(pDocument.get(), "CTimeLineDocumentNode", false))
+        pDocument.reset();
     bool bSaved = false;
     if (pDocument && !bXml) {
         bSaved = pDocument->OnSaveDocument(path.c_str()) != FALSE;
@@ -227,9 +236,9 @@ void SelectOnly(CMindMapDoc* pDocument, CBaseNode* pNode)
     CPerson::Settle();
 }
 
-void BM_FrameOpen(benchmark::State& state)
+void FrameOpen(benchmark::State& state, const char* kind)
 {
-    const std::string path = BenchFile("map", static_cast<int>(state.range(0)));
+    const std::string path = BenchFile(kind, static_cast<int>(state.range(0)));
     if (path.empty()) {
         state.SkipWithError("the map could not be made");
         return;
@@ -237,11 +246,24 @@ void BM_FrameOpen(benchmark::State& state)
     for (auto _ : state) {
         Open(path);
         state.PauseTiming();
-        if (!FrameBenchActiveMap())
+        CMindMapDoc* pDocument = FrameBenchActiveMap();
+        if (!pDocument)
             state.SkipWithError("the map did not open");
+        else if (std::string(kind) == "timeline" && !GetTimeLineDocumentNode(pDocument))
+            state.SkipWithError("the map did not open as a time line");
         CloseAll();
         state.ResumeTiming();
     }
+}
+
+void BM_FrameOpen(benchmark::State& state)
+{
+    FrameOpen(state, "map");
+}
+
+void BM_FrameOpenTimeLine(benchmark::State& state)
+{
+    FrameOpen(state, "timeline");
 }
 
 /// File > Import of `kind` ("xml", "project") through the filter whose text starts with
@@ -393,6 +415,9 @@ void RegisterFrameBenchmarks()
         benchmark::RegisterBenchmark(("BM_FrameOpen" + size).c_str(), BM_FrameOpen)
             ->Arg(n)
             ->Iterations(n > 1000 ? 3 : 5);
+        benchmark::RegisterBenchmark(("BM_FrameOpenTimeLine" + size).c_str(), BM_FrameOpenTimeLine)
+            ->Arg(n)
+            ->Iterations(3);
         benchmark::RegisterBenchmark(("BM_FrameImportXml" + size).c_str(), BM_FrameImportXml)
             ->Arg(n)
             ->Iterations(1);

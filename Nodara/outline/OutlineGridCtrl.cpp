@@ -323,8 +323,9 @@ bool COutlineGridCtrl::Refill(CBaseNode* pRoot)
     m_nodeRows.clear();
     int nRow = 1;
     InsertNodeRows(nRow, GetRootNode());
-    while (GetRowCount() > nRow)
-        DeleteRow(GetRowCount() - 1);
+    // The rows left over go at once: deleting them one by one rescans the selection per row.
+    if (GetRowCount() > nRow)
+        SetRowCount(nRow);
     UpdateColumns();
     ResetSelectedRange();
     if (m_pGridDocument)
