@@ -9,6 +9,7 @@
 #include <sched.h>
 #include <synchapi.h>
 #include <unistd.h>
+#include <winuser_display.h>
 
 #include <platform/Failure.h>
 
@@ -291,6 +292,28 @@ BOOL SetThreadPriority(HANDLE hThread, int nPriority)
     std::lock_guard lock(SyncMutex());
     state->m_priority = nPriority;
     return TRUE;
+}
+
+namespace {
+std::atomic<DWORD> g_priorityClass{NORMAL_PRIORITY_CLASS};
+} // namespace
+
+BOOL SetPriorityClass(HANDLE hProcess, DWORD dwPriorityClass)
+{
+    if (hProcess != GetCurrentProcess()
+        || (dwPriorityClass != IDLE_PRIORITY_CLASS && dwPriorityClass != NORMAL_PRIORITY_CLASS
+            && dwPriorityClass != HIGH_PRIORITY_CLASS
+            && dwPriorityClass != REALTIME_PRIORITY_CLASS)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    g_priorityClass = dwPriorityClass;
+    return TRUE;
+}
+
+DWORD GetPriorityClass(HANDLE hProcess)
+{
+    return hProcess == GetCurrentProcess() ? g_priorityClass.load() : 0;
 }
 
 int GetThreadPriority(HANDLE hThread)

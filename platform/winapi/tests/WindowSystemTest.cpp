@@ -2,6 +2,8 @@
 
 #include "WindowTestSupport.h"
 
+#include <winuser_display.h>
+
 #include <platform/SessionEnd.h>
 
 #include <chrono>
@@ -34,6 +36,27 @@ TEST_F(WindowSystemTest, MetricsAreTheClassicSet)
     EXPECT_GE(GetSystemMetrics(SM_CMONITORS), 1);
     EXPECT_GE(GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(GetSystemMetrics(-1), 0);
+}
+
+TEST_F(WindowSystemTest, TheDisplayHasOneModeOfTheScreenAt32Bits)
+{
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof(mode);
+    ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode));
+    EXPECT_STREQ(reinterpret_cast<const char*>(mode.dmDeviceName), "DISPLAY1");
+    EXPECT_EQ(static_cast<int>(mode.dmPelsWidth), GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(static_cast<int>(mode.dmPelsHeight), GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_EQ(mode.dmBitsPerPel, 32u);
+    EXPECT_GT(mode.dmDisplayFrequency, 0u);
+    EXPECT_TRUE(EnumDisplaySettingsA("DISPLAY1", 0, &mode));
+    EXPECT_FALSE(EnumDisplaySettingsA(nullptr, 1, &mode));
+    EXPECT_FALSE(EnumDisplaySettingsA("DISPLAY2", ENUM_CURRENT_SETTINGS, &mode));
+    // The priority class is kept for the asking, as on a system that allows it.
+    EXPECT_TRUE(SetPriorityClass(GetCurrentProcess(), REALTIME_PRIORITY_CLASS));
+    EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(REALTIME_PRIORITY_CLASS));
+    EXPECT_FALSE(SetPriorityClass(GetCurrentProcess(), 0x1234));
+    EXPECT_TRUE(SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS));
+    EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
 }
 
 TEST_F(WindowSystemTest, ColoursCanBeChangedAndTellTheWindows)

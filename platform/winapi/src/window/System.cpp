@@ -9,6 +9,7 @@
 #include "WindowState.h"
 
 #include <unistd.h>
+#include <winuser_display.h>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -137,6 +138,27 @@ template <class T> bool Put(PVOID pv, T value)
 } // namespace platform::internal
 
 using namespace platform::internal;
+
+BOOL EnumDisplaySettingsA(LPCSTR lpszDeviceName, DWORD iModeNum, DEVMODEA* lpDevMode)
+{
+    if (!lpDevMode || (lpszDeviceName && std::strcmp(lpszDeviceName, "DISPLAY1") != 0)
+        || (iModeNum != ENUM_CURRENT_SETTINGS && iModeNum != ENUM_REGISTRY_SETTINGS
+            && iModeNum != 0))
+        return FALSE;
+    const WORD size = lpDevMode->dmSize;
+    std::memset(lpDevMode, 0, sizeof(DEVMODEA));
+    lpDevMode->dmSize = size ? size : static_cast<WORD>(sizeof(DEVMODEA));
+    std::strcpy(reinterpret_cast<char*>(lpDevMode->dmDeviceName), "DISPLAY1");
+    const QRect screen = ScreenRect();
+    QScreen* s = QGuiApplication::primaryScreen();
+    lpDevMode->dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
+    lpDevMode->dmBitsPerPel = 32;
+    lpDevMode->dmPelsWidth = static_cast<DWORD>(screen.width());
+    lpDevMode->dmPelsHeight = static_cast<DWORD>(screen.height());
+    const double rate = s ? s->refreshRate() : 0.0;
+    lpDevMode->dmDisplayFrequency = rate > 0.0 ? static_cast<DWORD>(rate + 0.5) : 60;
+    return TRUE;
+}
 
 int GetSystemMetrics(int nIndex)
 {
