@@ -3,6 +3,9 @@
 #include "AlphaWrapper.h"
 #include "Shadow.h"
 
+#include <Px8ImpExp/AdvSurface.h>
+#include <Px8ImpExp/AlphaChannel.h>
+#include <Px8ImpExp/DisplayManager.h>
 #include <Px8ImpExp/EventList.h>
 #include <Px8ImpExp/HResultExcept.h>
 #include <Px8ImpExp/JInStream.h>
@@ -15,6 +18,7 @@
 #include <Px8ImpExp/Px8Factory.h>
 #include <Px8ImpExp/Px8View.h>
 #include <Px8ImpExp/StartStopablePlug.h>
+#include <Px8ImpExp/Surface.h>
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
 
@@ -64,12 +68,46 @@ void LayoutObjectSetColor(CShadow& s, int value)
     s.SetColor(static_cast<COLORREF>(value));
 }
 
+// Holds a view's display lock for a scope. A view without a lock draws on the caller's thread
+// and needs none.
+class LayoutObjectDisplayLock
+{
+public:
+    LayoutObjectDisplayLock(CPx8View* pView, DWORD timeout)
+        : m_hMutex(pView ? pView->GetDisplayMutex() : nullptr)
+    {
+        if (m_hMutex) {
+            const DWORD wait = WaitForSingleObject(m_hMutex, timeout);
+            m_bHeld = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+        }
+    }
+    LayoutObjectDisplayLock(const LayoutObjectDisplayLock&) = delete;
+    LayoutObjectDisplayLock& operator=(const LayoutObjectDisplayLock&) = delete;
+    ~LayoutObjectDisplayLock()
+    {
+        if (m_bHeld)
+            ReleaseMutex(m_hMutex);
+    }
+    bool Held() const { return !m_hMutex || m_bHeld; }
+
+private:
+    HANDLE m_hMutex;
+    bool m_bHeld = false;
+};
+
+constexpr DWORD kLayoutObjectLockWait = 10000;
+constexpr DWORD kLayoutObjectPlugLockWait = 5000;
+
 } // namespace
 
 CLayoutObject::CLayoutObject() = default;
 
 CLayoutObject::~CLayoutObject()
 {
+    if (m_pObjectSurface)
+        m_pObjectSurface->Release();
+    if (m_pPlug)
+        m_pPlug->Release();
     delete m_pAlphaMask;
     delete m_pShadow;
     delete m_pGlow;
@@ -154,9 +192,376 @@ void CLayoutObject::SetAlphaPath(const char* pszPath)
     EndChangeProperties(nullptr);
 }
 
-BOOL CLayoutObject::PrepareForScreen(CPx8View*, CAdvSurface*)
+BOOL CLayoutObject::PrepareForScreen(CPx8View* pView, CAdvSurface* pPrimary)
 {
+    if (m_pAlphaMask)
+        m_pAlphaMask->PrepareForScreen(pView, GetDocument(), pPrimary);
     return TRUE;
+}
+
+bool CLayoutObject::NeedsObjectSurface()
+{
+    return (m_pAlphaMask && m_pAlphaMask->HasAlphaPicture()) || HasVisibleShadow()
+           || HasVisibleGlow() || EffectiveOpacity() != 100;
+}
+
+void CLayoutObject::Draw(CAdvSurface* pTarget, const POINT* pOffset, const RECT* pClip,
+                         CPx8View* pView, DRAWCONTEXT context)
+{
+    if (!pTarget)
+        return;
+    const POINT offset = pOffset ? *pOffset : POINT{0, 0};
+    if (m_bShow && context != DRAW_PLUGSURFACE && NeedsObjectSurface()) {
+        RECT rect = GetObjectSurfaceRect();
+        OffsetRect(&rect, offset.x, offset.y);
+        RECT clipped = rect;
+        if (pClip && !IntersectRect(&clipped, &rect, pClip))
+            return;
+        if (CAdvSurface* pSurface = GetObjectSurface(pView)) {
+            pTarget->Blt(rect.left, rect.top, pSurface, nullptr, &clipped);
+            ReleaseObjectSurface(pSurface, 0);
+            return;
+        }
+    }
+    if (!m_bShow && context != DRAW_PLUGSURFACE)
+        return;
+    if (pClip) {
+        RECT rect = GetObjectSurfaceRect();
+        ++rect.right;
+        ++rect.bottom;
+        OffsetRect(&rect, offset.x, offset.y);
+        RECT meet;
+        if (!IntersectRect(&meet, &rect, pClip))
+            return;
+    }
+    DrawPlug(pTarget, pOffset, pClip, pView, context);
+}
+
+void CLayoutObject::DrawAnimate(CAdvSurface* pSurface, CPx8View* pView)
+{
+    if (!pSurface)
+        return;
+    const RECT clip = {0, 0, pSurface->GetWidth(), pSurface->GetHeight()};
+    Draw(pSurface, nullptr, &clip, pView, DRAW_ANIMATE);
+}
+
+CAdvSurface* CLayoutObject::GetObjectSurfacePlug(CPx8View* pView)
+{
+    if (!m_pPlug) {
+        const RECT rect = GetObjectSurfaceRectPlug();
+        CDisplayManager* pManager = CDisplayManager::GetDisplayManager();
+        m_pPlug = pManager ? pManager->CreateAdvSurface(rect.right - rect.left,
+                                                        rect.bottom - rect.top, NeedAlpha() != 0)
+                           : nullptr;
+        if (!m_pPlug)
+            return nullptr;
+        m_bPlugDirty = TRUE;
+    }
+    m_pPlug->AddRef();
+    ++m_nPlugUses;
+    UpdateObjectSurfacePlug(&m_pPlug, pView);
+    return m_pPlug;
+}
+
+void CLayoutObject::UpdateObjectSurfacePlug(CAdvSurface** ppSurface, CPx8View* pView)
+{
+    if (!ppSurface)
+        return;
+    // The new hand-out first, so that giving back the old one cannot free it.
+    CAdvSurface* pHeld = *ppSurface;
+    if (m_pPlug) {
+        m_pPlug->AddRef();
+        ++m_nPlugUses;
+    }
+    if (pHeld) {
+        if (pHeld == m_pPlug && m_nPlugUses > 0)
+            --m_nPlugUses;
+        pHeld->Release();
+    }
+    *ppSurface = m_pPlug;
+    if (m_bPlugDirty && m_pPlug) {
+        LayoutObjectDisplayLock lock(pView ? pView : GetWindow(), kLayoutObjectPlugLockWait);
+        if (lock.Held())
+            RenderPlugSurface(pView);
+    }
+    m_bPlugDirty = FALSE;
+}
+
+void CLayoutObject::ReleaseObjectSurfacePlug(CAdvSurface* pSurface, BOOL bKeep)
+{
+    if (!pSurface)
+        return;
+    const bool bPlug = pSurface == m_pPlug;
+    pSurface->Release();
+    if (!bPlug)
+        return;
+    if (m_nPlugUses > 0)
+        --m_nPlugUses;
+    if (m_nPlugUses == 0 && !bKeep) {
+        m_pPlug->Release();
+        m_pPlug = nullptr;
+    }
+}
+
+void CLayoutObject::DestroyObjectSurfacePlug()
+{
+    CPx8View* pView = GetPage() ? GetWindow() : nullptr;
+    LayoutObjectDisplayLock lock(pView, kLayoutObjectLockWait);
+    if (!lock.Held())
+        return;
+    // Hand-outs still out keep their own references; the object gives up its own.
+    if (m_pPlug)
+        m_pPlug->Release();
+    m_pPlug = nullptr;
+    m_nPlugUses = 0;
+}
+
+void CLayoutObject::RenderPlugSurface(CPx8View* pView)
+{
+    if (!m_pPlug)
+        return;
+    const POINT offset = {-m_position.left, -m_position.top};
+    DrawPlug(m_pPlug, &offset, nullptr, pView, DRAW_PLUGSURFACE);
+}
+
+CAdvSurface* CLayoutObject::GetObjectSurface(CPx8View* pView)
+{
+    CPx8View* pShown = GetPage() ? GetWindow() : nullptr;
+    if (!pShown)
+        return nullptr;
+    LayoutObjectDisplayLock lock(pShown, kLayoutObjectLockWait);
+    if (!lock.Held())
+        return nullptr;
+    if (!m_pPlug) {
+        CAdvSurface* pPlug = GetObjectSurfacePlug(pView);
+        if (!pPlug)
+            return nullptr;
+        ReleaseObjectSurfacePlug(pPlug, TRUE);
+    }
+    CAdvSurface* pResult = nullptr;
+    if (m_pObjectSurface) {
+        m_pObjectSurface->AddRef();
+        ++m_nObjectSurfaceUses;
+        pResult = m_pObjectSurface;
+        if (m_surfaceFlags)
+            UpdateObjectSurface(&pResult, pView);
+        return pResult;
+    }
+    if (NeedsObjectSurface()) {
+        const RECT rect = GetObjectSurfaceRect();
+        const int width = rect.right - rect.left;
+        const int height = rect.bottom - rect.top;
+        CDisplayManager* pManager = CDisplayManager::GetDisplayManager();
+        if (!pManager)
+            return nullptr;
+        CAdvSurface* pSurface = nullptr;
+        if (HasVisibleShadow() || HasVisibleGlow()) {
+            pSurface = pManager->CreateAdvSurface(width, height, true);
+        } else {
+            // Opacity and mask only add an alpha channel to the content's own pixels.
+            CAlphaChannel* pAlpha = pManager->CreateAlphaChannel(width, height);
+            if (pAlpha) {
+                pSurface = new CAdvSurface;
+                pSurface->SetSurface(m_pPlug->GetSurface());
+                pSurface->SetAlphaChannel(pAlpha);
+                pAlpha->Release();
+            }
+        }
+        if (!pSurface)
+            return nullptr;
+        m_pObjectSurface = pSurface;
+        m_surfaceFlags = 4;
+    } else {
+        m_pObjectSurface = m_pPlug;
+        m_pObjectSurface->AddRef();
+    }
+    m_pObjectSurface->AddRef();
+    ++m_nObjectSurfaceUses;
+    pResult = m_pObjectSurface;
+    UpdateObjectSurface(&pResult, pView);
+    return pResult;
+}
+
+void CLayoutObject::UpdateObjectSurface(CAdvSurface** ppSurface, CPx8View* pView)
+{
+    if (!m_pObjectSurface)
+        return;
+    const RECT rect = GetObjectSurfaceRect();
+    if (rect.right - rect.left != m_pObjectSurface->GetWidth()
+        || rect.bottom - rect.top != m_pObjectSurface->GetHeight()) {
+        DestroyObjectSurface();
+        if (ppSurface) {
+            if (*ppSurface)
+                ReleaseObjectSurface(*ppSurface, 0);
+            *ppSurface = GetObjectSurface(pView);
+        }
+        return;
+    }
+    if (m_surfaceFlags & 8)
+        UpdateObjectSurfacePlug(&m_pPlug, pView);
+    if (!m_pPlug)
+        return;
+    if (m_pAlphaMask && m_pAlphaMask->HasAlphaPicture()) {
+        if (!m_pAlphaMask->IsPrepared())
+            m_pAlphaMask->Prepare(this, pView);
+        if (!m_pAlphaMask->IsPreparedForScreen())
+            m_pAlphaMask->PrepareForScreen(pView, GetDocument(), nullptr);
+    }
+    if ((m_surfaceFlags & 4) && m_pObjectSurface != m_pPlug) {
+        if (!HasVisibleShadow() && !HasVisibleGlow())
+            CompositeShared();
+        else if (!CompositeOwn(pView))
+            return;
+    }
+    m_surfaceFlags = 0;
+}
+
+void CLayoutObject::CompositeShared()
+{
+    // A content surface made again since brings new pixels.
+    if (m_pObjectSurface->GetSurface() != m_pPlug->GetSurface())
+        m_pObjectSurface->SetSurface(m_pPlug->GetSurface());
+    CAlphaChannel* pTarget = m_pObjectSurface->GetAlphaChannel();
+    if (!pTarget)
+        return;
+    const int a = EffectiveOpacity() * 255 / 100;
+    CAlphaChannel* pContent = m_pPlug->GetAlphaChannel();
+    CAlphaChannel* pMask = m_pAlphaMask ? m_pAlphaMask->GetAlphaChannel() : nullptr;
+    if (pContent) {
+        pTarget->Copy(0, 0, pContent, nullptr, nullptr);
+        if (pMask)
+            pTarget->Multiply(0, 0, pMask, nullptr, nullptr);
+        if (a != 255)
+            pTarget->Scale(nullptr, a);
+    } else if (pMask) {
+        pTarget->Copy(0, 0, pMask, nullptr, nullptr);
+        if (a != 255)
+            pTarget->Scale(nullptr, a);
+    } else {
+        pTarget->Fill(nullptr, static_cast<BYTE>(a));
+        if (m_pPlug->HasColorKey())
+            pTarget->ClearWhereKey(0, 0, m_pPlug->GetSurface(),
+                                   static_cast<COLORREF>(m_pPlug->GetColorKey()), nullptr, nullptr);
+    }
+}
+
+bool CLayoutObject::CompositeOwn(CPx8View* pView)
+{
+    CAlphaChannel* pTarget = m_pObjectSurface->GetAlphaChannel();
+    if (!pTarget)
+        return false;
+    const int a = EffectiveOpacity() * 255 / 100;
+    const RECT rect = GetObjectSurfaceRect();
+    const int dx = m_position.left - rect.left;
+    const int dy = m_position.top - rect.top;
+    pTarget->Fill(nullptr, 0);
+    m_pObjectSurface->GetSurface()->Fill(nullptr, RGB(0, 0, 0), nullptr);
+    for (CShadow* pEffect : {m_pShadow, m_pGlow}) {
+        if (pEffect && pEffect->GetOpacity() > 0)
+            pEffect->Draw(m_pObjectSurface, dx, dy, pView, this, nullptr);
+    }
+    CAlphaChannel* pContent = m_pPlug->GetAlphaChannel();
+    CAlphaChannel* pMask = m_pAlphaMask ? m_pAlphaMask->GetAlphaChannel() : nullptr;
+    if (pMask) {
+        CAlphaChannel* pUsed = pMask;
+        if (pContent || a != 255) {
+            CDisplayManager* pManager = CDisplayManager::GetDisplayManager();
+            pUsed = pManager ? pManager->CreateAlphaChannel(pMask->GetWidth(), pMask->GetHeight())
+                             : nullptr;
+            if (!pUsed)
+                return true;
+            pUsed->Copy(0, 0, pMask, nullptr, nullptr);
+            if (pContent)
+                pUsed->Multiply(0, 0, pContent, nullptr, nullptr);
+            if (a != 255)
+                pUsed->Scale(nullptr, a);
+        }
+        m_pObjectSurface->BltMasked(dx, dy, m_pPlug, pUsed, nullptr, nullptr);
+        if (pUsed != pMask)
+            pUsed->Release();
+    } else if (a == 255) {
+        if (pContent)
+            m_pObjectSurface->BltMasked(dx, dy, m_pPlug, pContent, nullptr, nullptr);
+        else
+            m_pObjectSurface->Blt(dx, dy, m_pPlug, nullptr, nullptr);
+    } else {
+        m_pObjectSurface->BlendBlt(dx, dy, m_pPlug, a, nullptr, nullptr);
+    }
+    return true;
+}
+
+void CLayoutObject::ReleaseObjectSurface(CAdvSurface* pSurface, int)
+{
+    if (!pSurface)
+        return;
+    if (pSurface == m_pObjectSurface && m_nObjectSurfaceUses > 0)
+        --m_nObjectSurfaceUses;
+    pSurface->Release();
+}
+
+void CLayoutObject::DropShapes()
+{
+    if (m_pShadow)
+        m_pShadow->Destroy();
+    if (m_pGlow)
+        m_pGlow->Destroy();
+}
+
+void CLayoutObject::DestroyObjectSurface()
+{
+    if (!m_pObjectSurface)
+        return;
+    CPx8View* pView = GetPage() ? GetWindow() : nullptr;
+    LayoutObjectDisplayLock lock(pView, kLayoutObjectLockWait);
+    if (!lock.Held())
+        return;
+    DestroyObjectSurfacePlug();
+    if (m_pAlphaMask)
+        m_pAlphaMask->Invalidate();
+    m_nObjectSurfaceUses = 0;
+    m_pObjectSurface->Release();
+    m_pObjectSurface = nullptr;
+    DropShapes();
+}
+
+void CLayoutObject::InvalidateObjectSurface(int reasons)
+{
+    CPx8View* pView = GetPage() ? GetWindow() : nullptr;
+    if (!pView)
+        return;
+    {
+        LayoutObjectDisplayLock lock(pView, kLayoutObjectLockWait);
+        if (!lock.Held())
+            return;
+        if ((reasons & 1) && m_pShadow)
+            m_pShadow->Destroy();
+        if ((reasons & 2) && m_pGlow)
+            m_pGlow->Destroy();
+        if (reasons & 8) {
+            InvalidateObjectSurfacePlug();
+            if (m_pAlphaMask)
+                m_pAlphaMask->Invalidate();
+        }
+        m_surfaceFlags = reasons & 12;
+    }
+    // A container composites what it holds: it changes with it.
+    CLayoutObjectList* pList = GetObjectList();
+    if (auto* pContainer = pList ? dynamic_cast<CLayoutObject*>(pList->GetOwner()) : nullptr)
+        pContainer->InvalidateObjectSurface(reasons);
+}
+
+void CLayoutObject::Invalidate()
+{
+    CPx8View* pView = GetPage() ? GetWindow() : nullptr;
+    if (!pView)
+        return;
+    LayoutObjectDisplayLock lock(pView, kLayoutObjectLockWait);
+    if (!lock.Held())
+        return;
+    DestroyObjectSurface();
+    DropShapes();
+    if (m_pAlphaMask)
+        m_pAlphaMask->Destroy();
 }
 
 int CLayoutObject::Start(CPx8View* pView)
@@ -252,6 +657,11 @@ CPx8View* CLayoutObject::GetWindow()
 {
     CPage* pPage = GetPage();
     return pPage ? pPage->GetPx8Window() : nullptr;
+}
+
+CPictureFiles* CLayoutObject::GetPictureFiles()
+{
+    return GetDocument();
 }
 
 CPx8View* CLayoutObject::ShownView()

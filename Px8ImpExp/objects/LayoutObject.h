@@ -1,6 +1,8 @@
 #pragma once
 
 #include <Px8ImpExp/ComTypeInfoHolder2.h>
+#include <Px8ImpExp/DrawContext.h>
+#include <Px8ImpExp/EffectOwner.h>
 #include <Px8ImpExp/EventSource.h>
 #include <Px8ImpExp/IScriptLayoutObject.h>
 #include <Px8ImpExp/JPersist.h>
@@ -37,6 +39,7 @@ class PX8IMPEXP_EXPORT CLayoutObject
       public ATL::IDispatchImpl<IScriptLayoutObject, &IID_IScriptLayoutObject,
                                 &LIBID_PravexKernelLib, 1, 0, CComTypeInfoHolder2<100>>,
       public CJPersist,
+      public CEffectOwner,
       public virtual CPageElement
 {
 public:
@@ -60,11 +63,24 @@ public:
     /// The objects a container holds; none here.
     virtual CLayoutObjectList* GetSubObjectList() { return nullptr; }
     virtual CStringEx GetNotesWithoutTags();
+    /// Blits the composited object surface when the object has mask, shadow, glow or opacity,
+    /// else lets the kind draw. The offset moves page to target coordinates; the clip is in
+    /// target coordinates.
+    virtual void Draw(CAdvSurface* pTarget, const POINT* pOffset, const RECT* pClip,
+                      CPx8View* pView, DRAWCONTEXT context);
+    /// The kind's own content; kinds that show something draw it here.
+    virtual void DrawPlug(CAdvSurface*, const POINT*, const RECT*, CPx8View*, DRAWCONTEXT) {}
     virtual BOOL CanRotate() { return FALSE; }
-    virtual double GetRotation() { return 0.0; }
-    virtual POINT GetRotationCenter();
+    double GetRotation() override { return 0.0; }
+    POINT GetRotationCenter() override;
     /// The position, grown to hold the shadow and the glow.
-    virtual RECT GetObjectSurfaceRect();
+    RECT GetObjectSurfaceRect() override;
+    /// The composited surface with a reference for the caller, up to date; null without a
+    /// shown page, a surface or the display lock.
+    virtual CAdvSurface* GetObjectSurface(CPx8View* pView);
+    /// Carries out the pending work; a changed size makes a new surface in *ppSurface.
+    virtual void UpdateObjectSurface(CAdvSurface** ppSurface, CPx8View* pView);
+    virtual void ReleaseObjectSurface(CAdvSurface* pSurface, int flag);
     /// Right and bottom exclusive.
     virtual BOOL InsideObj(POINT point);
     virtual BOOL Prepare(CPx8View* pView);
@@ -93,9 +109,22 @@ public:
     virtual void StartChangeProperties(CPx8View* pView);
     /// Asks the view (the page's when none is given) to redraw the object's area.
     virtual void EndChangeProperties(CPx8View* pView);
-    virtual void DestroyObjectSurface() {}
-    virtual void DestroyObjectSurfacePlug() {}
-    virtual void InvalidateObjectSurface(int) {}
+    virtual void DestroyObjectSurface();
+    /// Reason flags: 1 shadow, 2 glow, 4 recomposite, 8 content.
+    virtual void InvalidateObjectSurface(int reasons);
+    /// Drops every cached surface, shape and mask, so all is rebuilt on the next draw.
+    virtual void Invalidate();
+    RECT GetObjectSurfaceRectPlug() override { return m_position; }
+    /// The content surface with a reference and a use for the caller, drawn when dirty.
+    CAdvSurface* GetObjectSurfacePlug(CPx8View* pView) override;
+    /// Swaps the caller's surface for the current content surface, drawing it when dirty.
+    virtual void UpdateObjectSurfacePlug(CAdvSurface** ppSurface, CPx8View* pView);
+    /// Without bKeep the last use gives the content surface up.
+    void ReleaseObjectSurfacePlug(CAdvSurface* pSurface, BOOL bKeep) override;
+    virtual void DestroyObjectSurfacePlug();
+    virtual void InvalidateObjectSurfacePlug() { m_bPlugDirty = TRUE; }
+    /// Draw into the surface's own area for an animation.
+    virtual void DrawAnimate(CAdvSurface* pSurface, CPx8View* pView);
 
     CLayoutObject* GetObjectA() override { return this; }
 
@@ -196,17 +225,28 @@ public:
     /// Whether the state in force changed.
     int ApplyNewOnTopAnimating();
     /// The view showing the object's page.
-    CPx8View* GetWindow();
+    CPx8View* GetWindow() override;
+    CPictureFiles* GetPictureFiles() override;
     /// Twice the document's window, or 640 by 480 without a document.
     SIZE GetMaxSize();
 
 protected:
     void Destroy() override;
+    virtual void RenderPlugSurface(CPx8View* pView);
+    /// Whether the content surface is made with an alpha channel.
+    virtual BOOL NeedAlpha() { return FALSE; }
 
 private:
     /// The view of the shown page, or null.
     CPx8View* ShownView();
     int RunPlug(CPx8View* pView, int (CStartStopablePlug::*pRun)(CPx8View*));
+    /// The opacity in force: the object's where the kind supports it, else 100.
+    int EffectiveOpacity() { return OpacitySupport() == 1 ? m_opacity : 100; }
+    bool NeedsObjectSurface();
+    void CompositeShared();
+    /// False when the surface has no alpha channel: the work stays pending.
+    bool CompositeOwn(CPx8View* pView);
+    void DropShapes();
     HRESULT PutEffect(CShadow*& pEffect, int reason, void (CShadow::*pSet)(int), int value);
     static HRESULT GetEffect(const CShadow* pEffect, LONG (*pGet)(const CShadow&), LONG* pValue);
 
@@ -227,4 +267,10 @@ private:
     int m_onTopAnimating = 0;
     int m_requestedOnTopAnimating = 0;
     int m_nAnimations = 0;
+    int m_surfaceFlags = 0;
+    int m_nObjectSurfaceUses = 0;
+    CAdvSurface* m_pObjectSurface = nullptr; // one reference
+    BOOL m_bPlugDirty = 0;
+    int m_nPlugUses = 0;
+    CAdvSurface* m_pPlug = nullptr; // one reference
 };

@@ -1,5 +1,6 @@
 #include "Px8Document.h"
 
+#include <Pictor/Pictor.h>
 #include <Px8ImpExp/Cript.h>
 #include <Px8ImpExp/FileWrapper.h>
 #include <Px8ImpExp/HResultExcept.h>
@@ -585,6 +586,12 @@ CStringEx CPx8Document::GetCachedFile(const char* pszPath)
     m_pDownload->GetLocalFile(url.GetString(), local);
     local[MAX_PATH - 1] = '\0';
     return CStringEx(local);
+}
+
+CImageLoader* CPx8Document::OpenImageLoader(const char* pszPath)
+{
+    CPictor* pPictor = CPictor::GetPictor();
+    return pPictor && pszPath ? pPictor->OpenLoaderFromPath(pszPath) : nullptr;
 }
 
 int CPx8Document::ExistUrl(const char* pszUrl)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PictureFiles.h"
 #include "StringEx.h"
 
 #include <Vault/PersistentObject.h>
@@ -28,7 +29,7 @@ typedef int (*PX8_LOAD_PROGRESS)(int percent, const char* pszPageName);
 
 /// A presentation: its settings, its page tree and the structured file that holds them.
 /// It owns the object table it is initialised with.
-class PX8IMPEXP_EXPORT CPx8Document : public CPersistentObject
+class PX8IMPEXP_EXPORT CPx8Document : public CPersistentObject, public CPictureFiles
 {
 public:
     CPx8Document();
@@ -58,8 +59,10 @@ public:
     virtual int IsLocal();
     virtual int PrepareFile(const char* pszPath);
     /// The local copy of a web file; other paths as they are.
-    virtual CStringEx GetCachedFile(const char* pszPath);
+    CStringEx GetCachedFile(const char* pszPath) override;
     virtual void SetIdxPathForDoc(const char* pszPath);
+    /// From the image-loader registry; null without one.
+    CImageLoader* OpenImageLoader(const char* pszPath) override;
     virtual int ExistUrl(const char* pszUrl);
     virtual int GotoURL(const char* pszUrl, int flag);
     /// Read from the index file beside the document on first use; empty without one.
