@@ -3,8 +3,15 @@
 #include <Px8ImpExp/AdvSurface.h>
 #include <Px8ImpExp/DibAlphaChannel.h>
 #include <Px8ImpExp/DibSurface.h>
+#include <Px8ImpExp/PrimarySurface.h>
+#include <Px8ImpExp/SystemHelpers.h>
+
+#include <winuser_display.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -17,6 +24,8 @@ template <class T> T* DisplayManagerMade(T* pSurface, BOOL bCreated)
     pSurface->Release();
     return nullptr;
 }
+
+constexpr const char* kDisplayProfileRoot = "Software/Tarnvale/Display Profiles/";
 
 } // namespace
 
@@ -37,6 +46,86 @@ CDisplayManager::~CDisplayManager()
 CDisplayManager* CDisplayManager::GetDisplayManager()
 {
     return g_displayManager;
+}
+
+int CDisplayManager::Initialize()
+{
+    return m_bUseDirectDraw ? 0 : 1;
+}
+
+int CDisplayManager::SetWindow(HWND hWnd)
+{
+    m_hWnd = hWnd;
+    Initialize();
+    return 1;
+}
+
+bool CDisplayManager::SetDisplayMode(int, int, int)
+{
+    return false;
+}
+
+bool CDisplayManager::IsModeAvailable(int, int, int)
+{
+    return false;
+}
+
+CPrimarySurface* CDisplayManager::CreatePrimarySurface()
+{
+    auto* pPrimary = new CPrimarySurface;
+    if (pPrimary->Create(this))
+        return pPrimary;
+    pPrimary->Release();
+    return nullptr;
+}
+
+std::string CDisplayManager::GetModeName()
+{
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof(mode);
+    if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode))
+        return std::string();
+    char name[128];
+    std::snprintf(name, sizeof(name), "%s %ix%i %i bits (%i Hz)",
+                  reinterpret_cast<const char*>(mode.dmDeviceName),
+                  static_cast<int>(mode.dmPelsWidth), static_cast<int>(mode.dmPelsHeight),
+                  static_cast<int>(mode.dmBitsPerPel), static_cast<int>(mode.dmDisplayFrequency));
+    return name;
+}
+
+HKEY CDisplayManager::OpenProfileKey()
+{
+    const std::string path = kDisplayProfileRoot + GetModeName();
+    HKEY hKey = pravex::GetRegistryKey(HKEY_CURRENT_USER, path.c_str(), KEY_ALL_ACCESS);
+    return hKey ? hKey : pravex::CreateRegistryKey(HKEY_CURRENT_USER, path.c_str(), KEY_ALL_ACCESS);
+}
+
+std::int64_t CDisplayManager::ReadProfileValue(const char* pszName)
+{
+    HKEY hKey = OpenProfileKey();
+    if (!hKey)
+        return -1;
+    char text[33] = {};
+    DWORD nBytes = 32;
+    DWORD nType = 0;
+    const LONG result =
+        RegQueryValueExA(hKey, pszName, nullptr, &nType, reinterpret_cast<BYTE*>(text), &nBytes);
+    RegCloseKey(hKey);
+    if (result != ERROR_SUCCESS)
+        return -1;
+    return _atoi64(text);
+}
+
+void CDisplayManager::WriteProfileValue(const char* pszName, std::int64_t nValue)
+{
+    HKEY hKey = OpenProfileKey();
+    if (!hKey)
+        return;
+    char text[32] = {};
+    _i64toa(nValue, text, 10);
+    RegSetValueExA(hKey, pszName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                   static_cast<DWORD>(std::strlen(text) + 1));
+    RegCloseKey(hKey);
 }
 
 CSurface* CDisplayManager::CreateSurface(int nWidth, int nHeight)
