@@ -4,6 +4,7 @@
 #include <errhandlingapi.h>
 #include <fileapi.h>
 #include <limits.h>
+#include <process.h>
 #include <processthreadsapi.h>
 #include <pthread.h>
 #include <sched.h>
@@ -292,6 +293,39 @@ BOOL SetThreadPriority(HANDLE hThread, int nPriority)
     std::lock_guard lock(SyncMutex());
     state->m_priority = nPriority;
     return TRUE;
+}
+
+namespace {
+
+struct BeginThreadStart
+{
+    void (*pStart)(void*);
+    void* pArgument;
+};
+
+DWORD WINAPI BeginThreadRun(LPVOID pParameter)
+{
+    const BeginThreadStart start = *static_cast<BeginThreadStart*>(pParameter);
+    delete static_cast<BeginThreadStart*>(pParameter);
+    start.pStart(start.pArgument);
+    return 0;
+}
+
+} // namespace
+
+uintptr_t _beginthread(void (*start_address)(void*), unsigned stack_size, void* arglist)
+{
+    if (!start_address) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return static_cast<uintptr_t>(-1);
+    }
+    auto* pStart = new BeginThreadStart{start_address, arglist};
+    HANDLE hThread = CreateThread(nullptr, stack_size, BeginThreadRun, pStart, 0, nullptr);
+    if (!hThread) {
+        delete pStart;
+        return static_cast<uintptr_t>(-1);
+    }
+    return reinterpret_cast<uintptr_t>(hThread);
 }
 
 namespace {

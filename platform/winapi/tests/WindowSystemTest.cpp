@@ -2,10 +2,12 @@
 
 #include "WindowTestSupport.h"
 
+#include <process.h>
 #include <winuser_display.h>
 
 #include <platform/SessionEnd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -57,6 +59,19 @@ TEST_F(WindowSystemTest, TheDisplayHasOneModeOfTheScreenAt32Bits)
     EXPECT_FALSE(SetPriorityClass(GetCurrentProcess(), 0x1234));
     EXPECT_TRUE(SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS));
     EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
+}
+
+TEST_F(WindowSystemTest, BeginThreadRunsTheFunctionAndItsHandleCanBeWaitedFor)
+{
+    std::atomic<int> value{0};
+    const uintptr_t handle =
+        _beginthread([](void* p) { static_cast<std::atomic<int>*>(p)->store(7); }, 0, &value);
+    ASSERT_NE(handle, static_cast<uintptr_t>(-1));
+    HANDLE hThread = reinterpret_cast<HANDLE>(handle);
+    EXPECT_EQ(WaitForSingleObject(hThread, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(value.load(), 7);
+    CloseHandle(hThread);
+    EXPECT_EQ(_beginthread(nullptr, 0, nullptr), static_cast<uintptr_t>(-1));
 }
 
 TEST_F(WindowSystemTest, ColoursCanBeChangedAndTellTheWindows)
