@@ -239,8 +239,9 @@ TEST_F(CompositingTest, OpacityZeroWithAMaskIsFullyTransparent)
         for (const POINT p : {POINT{0, 0}, POINT{4, 4}, POINT{7, 7}})
             EXPECT_EQ(Probe::Byte(surface->GetAlphaChannel(), p.x, p.y), 0)
                 << bShadow << " at " << p.x << "," << p.y;
-        if (bShadow)
+        if (bShadow) {
             EXPECT_EQ(Probe::Byte(surface->GetAlphaChannel(), 15, 4), 255);
+        }
     }
 }
 
